@@ -1,0 +1,196 @@
+#include "PC/Debugging/Tevra_PlatformLogfile.h"
+
+#include "Independent/Debugging/Tevra_Assert.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
+#include <mutex>
+#include <set>
+#include <string>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+Tevra_PlatformLogfile::OutputHook s_pfnOutputHook = nullptr;
+void* s_pOutputHookUser = nullptr;
+
+// The log files written during this run: the first timed entry to a path empties it.
+std::set<std::string>& LogsWritten()
+{
+    static std::set<std::string> s_xLogs;
+    return s_xLogs;
+}
+
+// Log paths are written with backslashes and in mixed case ("Logfiles\\Memory.txt", "logfiles\\crash.txt"):
+// the separators become slashes and the folder part is matched against existing folders without case, so that
+// both spellings reach one folder.
+std::string ResolveLogPath(const char* pcPath)
+{
+    std::string xPath(pcPath);
+    for (char& c : xPath)
+        if (c == '\\')
+            c = '/';
+    const std::size_t uSlash = xPath.rfind('/');
+    if (uSlash == std::string::npos || uSlash == 0)
+        return xPath;
+    const std::string xFolder = xPath.substr(0, uSlash);
+    if (xFolder.find('/') != std::string::npos)
+        return xPath; // deeper folders are taken as they stand
+    struct stat xStat;
+    if (stat(xFolder.c_str(), &xStat) == 0)
+        return xPath;
+    if (DIR* pxDir = opendir("."))
+    {
+        while (dirent* pxEntry = readdir(pxDir))
+        {
+            if (strcasecmp(pxEntry->d_name, xFolder.c_str()) == 0)
+            {
+                xPath = std::string(pxEntry->d_name) + xPath.substr(uSlash);
+                break;
+            }
+        }
+        closedir(pxDir);
+    }
+    return xPath;
+}
+
+// Opens a log file; when the file's folder is missing it is made (one level only) and the open is tried again.
+FILE* OpenWithFolder(const char* pcPath, const char* pcMode, bool bMakeFolder)
+{
+    const std::string xPath = ResolveLogPath(pcPath);
+    FILE* pxFile = std::fopen(xPath.c_str(), pcMode);
+    if (pxFile || !bMakeFolder || errno != ENOENT)
+        return pxFile;
+    const std::size_t uSlash = xPath.rfind('/');
+    if (uSlash == std::string::npos || uSlash >= 260)
+        return nullptr;
+    const std::string xFolder = xPath.substr(0, uSlash);
+    if (mkdir(xFolder.c_str(), 0777) != 0 && errno != EEXIST)
+        return nullptr;
+    return std::fopen(xPath.c_str(), pcMode);
+}
+
+void FormatEntry(char* pcBuffer, const char* pcFormat, va_list xArgs)
+{
+    std::vsnprintf(pcBuffer, Tevra_PlatformLogfile::MAX_LINE_CHARS + 1, pcFormat, xArgs);
+}
+} // namespace
+
+void Tevra_PlatformLogfile::SetOutputHook(OutputHook pfnHook, void* pUser)
+{
+    s_pfnOutputHook = pfnHook;
+    s_pOutputHookUser = pUser;
+}
+
+void Tevra_PlatformLogfile::DebugOutput(const char* pcText)
+{
+    if (s_pfnOutputHook)
+    {
+        s_pfnOutputHook(pcText, s_pOutputHookUser);
+        return;
+    }
+    // One write per text, so lines from several threads do not interleave within a line.
+    std::fputs(pcText, stderr);
+    std::fflush(stderr);
+}
+
+void Tevra_PlatformLogfile::DebugVPrintf(const char* pcFormat, va_list xArgs)
+{
+    char acBuffer[MAX_LINE_CHARS + 1];
+    FormatEntry(acBuffer, pcFormat, xArgs);
+    DebugOutput(acBuffer);
+}
+
+void Tevra_PlatformLogfile::DebugPrintf(const char* pcFormat, ...)
+{
+    va_list xArgs;
+    va_start(xArgs, pcFormat);
+    DebugVPrintf(pcFormat, xArgs);
+    va_end(xArgs);
+}
+
+void Tevra_PlatformLogfile::FormatLocalTime(char* pcBuffer, unsigned uSize)
+{
+    const std::time_t xNow = std::time(nullptr);
+    std::tm xLocal{};
+    localtime_r(&xNow, &xLocal);
+    if (std::strftime(pcBuffer, uSize, "%H:%M:%S", &xLocal) == 0 && uSize > 0)
+        pcBuffer[0] = '\0';
+}
+
+void Tevra_PlatformLogfile::FormatLocalDate(char* pcBuffer, unsigned uSize)
+{
+    const std::time_t xNow = std::time(nullptr);
+    std::tm xLocal{};
+    localtime_r(&xNow, &xLocal);
+    if (std::strftime(pcBuffer, uSize, "%A, %B %d, %Y", &xLocal) == 0 && uSize > 0)
+        pcBuffer[0] = '\0';
+}
+
+bool Tevra_PlatformLogfile::Create(const char* pcPath)
+{
+    FILE* pxFile = OpenWithFolder(pcPath, "w", true);
+    if (!pxFile)
+        return false;
+    char acDate[100];
+    char acTime[100];
+    FormatLocalDate(acDate, sizeof(acDate));
+    FormatLocalTime(acTime, sizeof(acTime));
+    std::fprintf(pxFile, "Tevra Logfile \"%s\", opened %s %s\n\n", pcPath, acDate, acTime);
+    return std::fclose(pxFile) == 0;
+}
+
+void Tevra_PlatformLogfile::LogWithTime(const char* pcPath, const char* pcFormat, ...)
+{
+    if (!TEVRA_VERIFY(pcPath, "Log filename is NULL"))
+        return;
+    if (LogsWritten().insert(pcPath).second && !Create(pcPath))
+        return;
+
+    char acEntry[MAX_LINE_CHARS + 1];
+    va_list xArgs;
+    va_start(xArgs, pcFormat);
+    FormatEntry(acEntry, pcFormat, xArgs);
+    va_end(xArgs);
+
+    FILE* pxFile = OpenWithFolder(pcPath, "a", false);
+    if (!pxFile)
+        return;
+    char acDate[100];
+    char acTime[100];
+    FormatLocalDate(acDate, sizeof(acDate));
+    FormatLocalTime(acTime, sizeof(acTime));
+    std::fprintf(pxFile, "%s\t(%s %s)\n\n", acEntry, acDate, acTime);
+    std::fclose(pxFile);
+}
+
+void Tevra_PlatformLogfile::Log(const char* pcPath, const char* pcFormat, ...)
+{
+    if (!TEVRA_VERIFY(pcPath, "Log filename is NULL"))
+        return;
+    char acEntry[MAX_LINE_CHARS + 1];
+    va_list xArgs;
+    va_start(xArgs, pcFormat);
+    FormatEntry(acEntry, pcFormat, xArgs);
+    va_end(xArgs);
+    AppendText(pcPath, acEntry);
+}
+
+void Tevra_PlatformLogfile::AppendText(const char* pcPath, const char* pcText)
+{
+    FILE* pxFile = OpenWithFolder(pcPath, "a", true);
+    if (!pxFile)
+        return;
+    std::fputs(pcText, pxFile);
+    std::fclose(pxFile);
+}
+
+void Tevra_PlatformLogfile::Reset()
+{
+    LogsWritten().clear();
+}
