@@ -6,7 +6,6 @@
 #include "PC/Debugging/Tevra_PlatformLogfile.h"
 
 #include <cstdarg>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
