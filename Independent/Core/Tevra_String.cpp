@@ -62,17 +62,21 @@ template <class CharT> u32 TextLength(const CharT* pxText)
     return uLength;
 }
 
+// Skips leading white space and an optional sign; true for '-'.
+template <class CharT> bool SkipWhiteAndSign(const CharT*& rpxCursor)
+{
+    rpxCursor = SkipWhite(rpxCursor);
+    if (*rpxCursor != '-' && *rpxCursor != '+')
+        return false;
+    return *rpxCursor++ == '-';
+}
+
 template <class CharT> bool ConvertToFloatT(const CharT* szToConvert, f32& rfResult)
 {
     if (!TEVRA_VERIFY(szToConvert, "NULL string passed to ConvertToFloat"))
         return false;
-    const CharT* pxCursor = SkipWhite(szToConvert);
-    bool bNegative = false;
-    if (*pxCursor == '-' || *pxCursor == '+')
-    {
-        bNegative = *pxCursor == '-';
-        ++pxCursor;
-    }
+    const CharT* pxCursor = szToConvert;
+    const bool bNegative = SkipWhiteAndSign(pxCursor);
     if (!IsDigit(*pxCursor) && *pxCursor != '.')
         return false;
 
@@ -106,13 +110,8 @@ template <class CharT> bool ConvertToIntT(const CharT* szToConvert, s32& riResul
 {
     if (!TEVRA_VERIFY(szToConvert, "NULL string passed to ConvertToInt"))
         return false;
-    const CharT* pxCursor = SkipWhite(szToConvert);
-    bool bNegative = false;
-    if (*pxCursor == '-' || *pxCursor == '+')
-    {
-        bNegative = *pxCursor == '-';
-        ++pxCursor;
-    }
+    const CharT* pxCursor = szToConvert;
+    const bool bNegative = SkipWhiteAndSign(pxCursor);
 
     u32 uValue = 0;
     if (pxCursor[0] == '0' && (pxCursor[1] == 'x' || pxCursor[1] == 'X'))
@@ -336,6 +335,21 @@ u32 DecodeUTF8(const u8* puBytes, u32& ruCode, bool& rbValid)
     ruCode = uCode;
     rbValid = true;
     return uFollowing + 1;
+}
+
+// Copies up to uCount characters through the conversion, stopping after the terminator.
+template <class DestT, class SourceT>
+u32 CopyConverted(u32 uCount, DestT* pxDestination, const SourceT* pxSource, DestT (*pfnConvert)(SourceT))
+{
+    u32 uCopied = 0;
+    while (uCopied < uCount)
+    {
+        const SourceT c = pxSource[uCopied];
+        pxDestination[uCopied++] = pfnConvert(c);
+        if (!c)
+            break;
+    }
+    return uCopied;
 }
 
 void ReportBadUTF8(const char* pcSource)
@@ -730,28 +744,12 @@ u32 Tevra_String::CopyNarrowToWide(u32 uCount, char16_t* pwcDestination, const c
 {
     if (!TEVRA_VERIFY(pwcDestination && pcSource, "Null pointer passed to CopyNarrowToWide"))
         return 0;
-    u32 uCopied = 0;
-    while (uCopied < uCount)
-    {
-        const char c = pcSource[uCopied];
-        pwcDestination[uCopied++] = WidenChar(c);
-        if (!c)
-            break;
-    }
-    return uCopied;
+    return CopyConverted(uCount, pwcDestination, pcSource, &WidenChar);
 }
 
 u32 Tevra_String::CopyNarrow(u32 uCount, char* pcDestination, const char16_t* pwcSource)
 {
     if (!TEVRA_VERIFY(pcDestination && pwcSource, "Null pointer passed to CopyNarrow"))
         return 0;
-    u32 uCopied = 0;
-    while (uCopied < uCount)
-    {
-        const char16_t wc = pwcSource[uCopied];
-        pcDestination[uCopied++] = NarrowChar(wc);
-        if (!wc)
-            break;
-    }
-    return uCopied;
+    return CopyConverted(uCount, pcDestination, pwcSource, &NarrowChar);
 }

@@ -92,103 +92,97 @@ TEST(Tevra_String, OwnsACopyOnTheTrackedAllocator)
     EXPECT_TRUE(xEmpty.IsEmpty());
 }
 
-TEST(Tevra_String, ConvertToInt)
+namespace
 {
-    struct Case
-    {
-        const char* pcText;
-        bool bOk;
-        s32 iValue;
-    };
-    const Case axCases[] = {
-        {"0x1F", true, 31},
-        {"0XfF", true, 255},
-        {"-12", true, -12},
-        {"+7", true, 7},
-        {" \t42 \n", true, 42},
-        {"0", true, 0},
-        {"0 ", true, 0},
-        {"-0", true, 0},
-        {"0xFFFFFFFF", true, -1},
-        {"0x100000001", true, 1}, // hex wraps at 32 bits
-        {"-0x10", true, -16},
-        {"2147483647", true, INT_MAX},
-        {"-2147483648", true, INT_MIN},
-        {"2147483648", false, 0},
-        {"-2147483649", false, 0},
-        {"99999999999", false, 0},
-        {"12a", false, 0},
-        {"012", false, 0},
-        {"00", false, 0},
-        {"0x", false, 0},
-        {"0xg", false, 0},
-        {"-", false, 0},
-        {"", false, 0},
-        {"1 2", false, 0},
-        {"1.5", false, 0},
-    };
-    for (const Case& xCase : axCases)
+template <class T> struct ConversionCase
+{
+    const char* pcText;
+    bool bOk;
+    T xValue;
+};
+
+// Runs a table through the narrow and the wide form of a conversion: on success the result is the value, on
+// failure the result keeps its start value.
+template <class T, class NarrowFn, class WideFn>
+void CheckConversions(const std::vector<ConversionCase<T>>& axCases, T xStart, NarrowFn fnNarrow, WideFn fnWide)
+{
+    for (const ConversionCase<T>& xCase : axCases)
     {
         SCOPED_TRACE(xCase.pcText);
-        s32 iNarrow = 12345;
-        EXPECT_EQ(Tevra_String::ConvertToInt(xCase.pcText, iNarrow), xCase.bOk);
-        EXPECT_EQ(iNarrow, xCase.bOk ? xCase.iValue : 12345); // untouched on failure
-        s32 iWide = 12345;
-        EXPECT_EQ(Tevra_String::ConvertToInt(Widen(xCase.pcText).c_str(), iWide), xCase.bOk);
-        EXPECT_EQ(iWide, iNarrow);
+        T xNarrow = xStart;
+        EXPECT_EQ(fnNarrow(xCase.pcText, xNarrow), xCase.bOk);
+        EXPECT_EQ(xNarrow, xCase.bOk ? xCase.xValue : xStart);
+        T xWide = xStart;
+        EXPECT_EQ(fnWide(Widen(xCase.pcText).c_str(), xWide), xCase.bOk);
+        EXPECT_EQ(xWide, xNarrow);
     }
+}
+} // namespace
+
+TEST(Tevra_String, ConvertToInt)
+{
+    CheckConversions<s32>(
+        {
+            {"0x1F", true, 31},
+            {"0XfF", true, 255},
+            {"-12", true, -12},
+            {"+7", true, 7},
+            {" \t42 \n", true, 42},
+            {"0", true, 0},
+            {"0 ", true, 0},
+            {"-0", true, 0},
+            {"0xFFFFFFFF", true, -1},
+            {"0x100000001", true, 1}, // hex wraps at 32 bits
+            {"-0x10", true, -16},
+            {"2147483647", true, INT_MAX},
+            {"-2147483648", true, INT_MIN},
+            {"2147483648", false, 0},
+            {"-2147483649", false, 0},
+            {"99999999999", false, 0},
+            {"12a", false, 0},
+            {"012", false, 0},
+            {"00", false, 0},
+            {"0x", false, 0},
+            {"0xg", false, 0},
+            {"-", false, 0},
+            {"", false, 0},
+            {"1 2", false, 0},
+            {"1.5", false, 0},
+        },
+        12345, [](const char* pc, s32& ri) { return Tevra_String::ConvertToInt(pc, ri); },
+        [](const char16_t* pwc, s32& ri) { return Tevra_String::ConvertToInt(pwc, ri); });
 }
 
 TEST(Tevra_String, ConvertToFloat)
 {
-    struct Case
-    {
-        const char* pcText;
-        bool bOk;
-        f32 fValue;
-    };
-    const Case axCases[] = {
-        {"1.5f", true, 1.5f}, {" -2", true, -2.0f},  {"1e3", false, 0.0f},  {".", true, 0.0f},
-        {".25", true, 0.25f}, {"3.", true, 3.0f},    {"+4 ", true, 4.0f},   {"", false, 0.0f},
-        {"-", false, 0.0f},   {"f", false, 0.0f},    {"1.5ff", false, 0.0f}, {"1.5 x", false, 0.0f},
-        {"abc", false, 0.0f}, {"12.125", true, 12.125f},
-    };
-    for (const Case& xCase : axCases)
-    {
-        SCOPED_TRACE(xCase.pcText);
-        f32 fNarrow = 99.0f;
-        EXPECT_EQ(Tevra_String::ConvertToFloat(xCase.pcText, fNarrow), xCase.bOk);
-        EXPECT_FLOAT_EQ(fNarrow, xCase.bOk ? xCase.fValue : 99.0f);
-        f32 fWide = 99.0f;
-        EXPECT_EQ(Tevra_String::ConvertToFloat(Widen(xCase.pcText).c_str(), fWide), xCase.bOk);
-        EXPECT_EQ(fWide, fNarrow);
-    }
+    // Values that the digit-by-digit single-precision sum reaches exactly.
+    CheckConversions<f32>(
+        {
+            {"1.5f", true, 1.5f}, {" -2", true, -2.0f},    {"1e3", false, 0.0f},   {".", true, 0.0f},
+            {".25", true, 0.25f}, {"3.", true, 3.0f},      {"+4 ", true, 4.0f},    {"", false, 0.0f},
+            {"-", false, 0.0f},   {"f", false, 0.0f},      {"1.5ff", false, 0.0f}, {"1.5 x", false, 0.0f},
+            {"abc", false, 0.0f}, {"-12.5", true, -12.5f},
+        },
+        99.0f, [](const char* pc, f32& rf) { return Tevra_String::ConvertToFloat(pc, rf); },
+        [](const char16_t* pwc, f32& rf) { return Tevra_String::ConvertToFloat(pwc, rf); });
 }
 
 TEST(Tevra_String, ConvertToBool)
 {
-    struct Case
-    {
-        const char* pcText;
-        bool bOk;
-        bool bValue;
-    };
-    const Case axCases[] = {
-        {" TRUE", true, true}, {"1", true, true},     {"0", true, false},     {"False", true, false},
-        {"yes", false, false}, {"true ", false, false}, {"", false, false}, {"truex", false, false},
-        {"10", false, false},
-    };
-    for (const Case& xCase : axCases)
-    {
-        SCOPED_TRACE(xCase.pcText);
-        // The result is untouched on failure, so it starts opposite to the expected value.
-        bool bNarrow = !xCase.bValue;
-        EXPECT_EQ(Tevra_String::ConvertToBool(xCase.pcText, bNarrow), xCase.bOk);
-        EXPECT_EQ(bNarrow, xCase.bOk ? xCase.bValue : !xCase.bValue);
-        bool bWide = !xCase.bValue;
-        EXPECT_EQ(Tevra_String::ConvertToBool(Widen(xCase.pcText).c_str(), bWide), xCase.bOk);
-        EXPECT_EQ(bWide, bNarrow);
-    }
+    const auto fnNarrow = [](const char* pc, bool& rb) { return Tevra_String::ConvertToBool(pc, rb); };
+    const auto fnWide = [](const char16_t* pwc, bool& rb) { return Tevra_String::ConvertToBool(pwc, rb); };
+    // Run from both start values, so that a failure that writes anything shows.
+    for (const bool bStart : {false, true})
+        CheckConversions<bool>({{" TRUE", true, true},
+                                {"1", true, true},
+                                {"0", true, false},
+                                {"False", true, false},
+                                {"yes", false, false},
+                                {"true ", false, false},
+                                {"", false, false},
+                                {"truex", false, false},
+                                {"10", false, false}},
+                               bStart, fnNarrow, fnWide);
 }
 
 TEST(Tevra_String, ConversionsOfNullAssertAndFail)
