@@ -194,7 +194,7 @@ private:
     bool IsSkipped(const T* pxObject, bool bSkipDestroyed) const
     {
         if constexpr (requires(const T& xObject) { xObject.IsDestroyPending(); })
-            return (bSkipDestroyed || m_bSkipDestroyed) && pxObject->IsDestroyPending();
+            return (bSkipDestroyed || m_bAlwaysSkipDestroyed) && pxObject->IsDestroyPending();
         else
             return false;
     }
