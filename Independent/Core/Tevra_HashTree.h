@@ -60,7 +60,7 @@ public:
         return pxNode ? pxNode->m_pxRecord : nullptr;
     }
     // The record of a name (by its name hash).
-    T* Find(const char* szSearchName) const
+    T* FindByName(const char* szSearchName) const
     {
         if (!TEVRA_VERIFY(szSearchName, "No name to search for"))
             return nullptr;

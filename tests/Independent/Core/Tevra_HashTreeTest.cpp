@@ -134,15 +134,15 @@ TEST(Tevra_HashTree, RecordsByKeyAndByName)
     EXPECT_TRUE(xTree.Add(Tevra_HashName("Textures\\Wall.tga"), pxFirst));
     EXPECT_FALSE(xTree.Add(Tevra_HashName("textures/wall.tga"), pxSecond)); // the same name
     EXPECT_TRUE(xTree.Add(77, pxSecond));
-    EXPECT_EQ(xTree.Find("TEXTURES/WALL.TGA"), pxFirst);
-    EXPECT_EQ(xTree.Find(78u), nullptr);
+    EXPECT_EQ(xTree.FindByName("TEXTURES/WALL.TGA"), pxFirst);
+    EXPECT_EQ(xTree.Find(78), nullptr);
 
     int iVisited = 0;
     EXPECT_FALSE(xTree.Traverse([&](const Tevra_HashTree<Record>::Node&) { return ++iVisited < 1; }));
     EXPECT_EQ(iVisited, 1);
     {
         AssertCapture xCapture;
-        EXPECT_EQ(xTree.Find(static_cast<const char*>(nullptr)), nullptr);
+        EXPECT_EQ(xTree.FindByName(nullptr), nullptr);
         EXPECT_EQ(xCapture.Count(), 1u);
     }
     xTree.DeleteAll(); // the tracked heap's leak check sees the records go
