@@ -1,5 +1,7 @@
 #include "PC/Debugging/Tevra_PlatformLogfile.h"
 
+#include "Support/AssertCapture.h"
+
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -24,7 +26,25 @@ std::size_t CountOf(const std::string& xText, const std::string& xPiece)
         ++uCount;
     return uCount;
 }
+
+const char* NullText()
+{
+    static const char* volatile s_pcNull = nullptr;
+    return s_pcNull;
+}
 } // namespace
+
+TEST(Tevra_PlatformLogfile, DebugPrintfUsesTheEngineFormatterAndItsLimit)
+{
+    DebugOutputCapture xOutput;
+    Tevra_PlatformLogfile::DebugPrintf("%s|%-5s|%d\n", NullText(), "ab", 42);
+    EXPECT_EQ(xOutput.Text(), "[NULL]|ab   |42\n");
+
+    xOutput.Clear();
+    const std::string xLong(3000, 'x');
+    Tevra_PlatformLogfile::DebugPrintf("%s", xLong.c_str());
+    EXPECT_EQ(xOutput.Text(), std::string(Tevra_PlatformLogfile::MAX_LINE_CHARS, 'x'));
+}
 
 // The first timed entry of a run to a path empties the file and writes its header; later entries append.
 TEST(Tevra_PlatformLogfile, FirstTimedEntryOfARunEmptiesTheFile)
