@@ -40,7 +40,9 @@ void BM_TrackedAllocFree(benchmark::State& xState)
     auto TrackedAlloc = [](u32 uBytes) {
         return Tevra_MemoryManagement::Alloc(uBytes, Tevra_MemoryManagement::KIND_ALLOCATE, 0, __FILE__, __LINE__, 0);
     };
-    auto TrackedFree = [](void* pBlock) { Tevra_MemoryManagement::Free(pBlock, Tevra_MemoryManagement::KIND_DEALLOCATE); };
+    auto TrackedFree = [](void* pBlock) {
+        Tevra_MemoryManagement::Free(pBlock, Tevra_MemoryManagement::KIND_DEALLOCATE);
+    };
     auto PlainAlloc = [](u32 uBytes) { return std::malloc(uBytes); };
     auto PlainFree = [](void* pBlock) { std::free(pBlock); };
 

@@ -235,9 +235,10 @@ TEST(Tevra_MemoryManagement, DumpListsEveryLiveBlock)
 
     MM::DumpMemory("Dump.txt", nullptr, 63);
     const std::string xDump = xDirectory.ReadFile("Logfiles/Dump.txt");
-    const std::string xHeader = "Memory dump: " + std::to_string(MM::GetBytesOutstanding()) +
-                                " bytes outstanding in " + std::to_string(MM::GetLiveBlockCount()) +
-                                " allocations.\n\nFrame\tBytes\tFile and line\tReturn addr\tExtra info\tActual address\t\n";
+    const std::string xHeader =
+        "Memory dump: " + std::to_string(MM::GetBytesOutstanding()) + " bytes outstanding in " +
+        std::to_string(MM::GetLiveBlockCount()) +
+        " allocations.\n\nFrame\tBytes\tFile and line\tReturn addr\tExtra info\tActual address\t\n";
     EXPECT_NE(xDump.find(xHeader), std::string::npos) << xDump;
     EXPECT_NE(xDump.find("\n12\t24\tGame/Thing.cpp @ 321\t0x0000ABCD\t\t" + Hex16(pThing) + "\t\n"), std::string::npos)
         << xDump;
