@@ -32,6 +32,16 @@ TEST(Tevra_PlatformLogfile, FirstTimedEntryEmptiesTheFileAndWritesTheHeader)
     Tevra_PlatformLogfile::Log("Logfiles\\Entities.txt", "plain %c", 'x');
     Tevra_PlatformLogfile::AppendText("Logfiles\\Entities.txt", "%d unformatted");
     EXPECT_EQ(xDirectory.ReadFile("Logfiles/Entities.txt"), xText + "plain x%d unformatted");
+
+    // A new run (the set forgotten) starts the file afresh.
+    Tevra_PlatformLogfile::Reset();
+    Tevra_PlatformLogfile::LogWithTime("Logfiles\\Entities.txt", "third");
+    const std::string xRestarted = xDirectory.ReadFile("Logfiles/Entities.txt");
+    EXPECT_EQ(xRestarted.rfind("Tevra Logfile \"Logfiles\\Entities.txt\", opened ", 0), 0u);
+    EXPECT_EQ(xRestarted.find("first 1"), std::string::npos);
+    EXPECT_NE(xRestarted.find("\n\nthird\t("), std::string::npos);
+
+    Tevra_PlatformLogfile::Reset(); // the set's names are tracked blocks
 }
 
 TEST(Tevra_PlatformLogfile, MakesTheFolderOneLevelDeepOnly)
@@ -52,6 +62,7 @@ TEST(Tevra_PlatformLogfile, MakesTheFolderOneLevelDeepOnly)
     // A timed entry whose file cannot be created is lost without a trace.
     Tevra_PlatformLogfile::LogWithTime("Gone\\Away\\Entities.txt", "%s", "lost");
     EXPECT_FALSE(std::filesystem::exists("Gone"));
+    Tevra_PlatformLogfile::Reset();
 }
 
 TEST(Tevra_PlatformLogfile, EntriesAreCutTo1023Characters)
