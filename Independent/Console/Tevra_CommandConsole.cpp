@@ -187,6 +187,34 @@ void AddToHistory(const char16_t* pwcLine)
         ++s_uConsoleNumInputHistoryLines;
 }
 
+// A line cut into its name and its parameter: the name runs to the first white space; the parameter is the
+// rest, without the white space around it. The line is at most one input line long.
+struct SplitLine
+{
+    explicit SplitLine(const char16_t* pwcLine)
+    {
+        u32 uNameLength = 0;
+        while (pwcLine[uNameLength] && !IsWhiteSpace(pwcLine[uNameLength]))
+            ++uNameLength;
+        CopyText(m_awcName, INPUT_SIZE, pwcLine, uNameLength);
+        const char16_t* pwcParam = pwcLine + uNameLength;
+        while (IsWhiteSpace(*pwcParam))
+            ++pwcParam;
+        u32 uParamLength = BoundedLength(pwcParam, INPUT_SIZE - 1);
+        while (uParamLength > 0 && IsWhiteSpace(pwcParam[uParamLength - 1]))
+            --uParamLength;
+        CopyText(m_awcParam, INPUT_SIZE, pwcParam, uParamLength);
+        m_pxCmd = uNameLength ? FindCmd(m_awcName) : nullptr;
+        m_iVar = (uNameLength && !m_pxCmd) ? FindVarIndex(m_awcName) : -1;
+    }
+    bool SetsSecret() const { return m_iVar >= 0 && s_abVarSecret[m_iVar] && m_awcParam[0] != 0; }
+
+    char16_t m_awcName[INPUT_SIZE];
+    char16_t m_awcParam[INPUT_SIZE];
+    Cmd* m_pxCmd;
+    s32 m_iVar;
+};
+
 bool RunCmd(const Cmd& rxCmd, const char16_t* pwcParam, bool bHelp)
 {
     const bool bNoParam = pwcParam[0] == 0;
@@ -488,7 +516,7 @@ void Tevra_CommandConsole::Shutdown()
 {
     if (!TEVRA_VERIFY(s_bInitialised, "Tevra_CommandConsole not initialised"))
         return;
-    Tevra_CommandConsole_Remote::Reset();
+    Tevra_CommandConsole_Remote::Shutdown();
     RemoveRegistrations(false);
     if (s_pwcOutputBlock)
         TEVRA_DELETE_ARRAY(s_pwcOutputBlock);
@@ -781,26 +809,15 @@ bool Tevra_CommandConsole::ExecuteLine(const char16_t* pwcLine, bool bEcho, bool
     // The caller's line may be the input line, which running it clears: work on a copy.
     char16_t awcLine[INPUT_SIZE];
     CopyText(awcLine, INPUT_SIZE, pwcLine, uLength);
-
-    // The name runs to the first white space; the parameter is the rest, without the white space around it.
-    char16_t awcName[INPUT_SIZE];
-    u32 uNameLength = 0;
-    while (awcLine[uNameLength] && !IsWhiteSpace(awcLine[uNameLength]))
-        ++uNameLength;
-    CopyText(awcName, INPUT_SIZE, awcLine, uNameLength);
-    const char16_t* pwcParam = awcLine + uNameLength;
-    while (IsWhiteSpace(*pwcParam))
-        ++pwcParam;
-    char16_t awcParam[INPUT_SIZE];
-    u32 uParamLength = TextLength(pwcParam);
-    while (uParamLength > 0 && IsWhiteSpace(pwcParam[uParamLength - 1]))
-        --uParamLength;
-    CopyText(awcParam, INPUT_SIZE, pwcParam, uParamLength);
-
-    Cmd* pxCmd = uNameLength ? FindCmd(awcName) : nullptr;
-    const s32 iVar = (uNameLength && !pxCmd) ? FindVarIndex(awcName) : -1;
+    const SplitLine xSplit(awcLine);
+    const char16_t* awcName = xSplit.m_awcName;
+    const char16_t* awcParam = xSplit.m_awcParam;
+    const u32 uNameLength = TextLength(awcName);
+    const u32 uParamLength = TextLength(awcParam);
+    Cmd* pxCmd = xSplit.m_pxCmd;
+    const s32 iVar = xSplit.m_iVar;
     // A line that sets a secret shows no value and stays out of the history.
-    const bool bSetsSecret = iVar >= 0 && s_abVarSecret[iVar] && uParamLength > 0;
+    const bool bSetsSecret = xSplit.SetsSecret();
 
     const OutputFunction pfnPreviousOverride = s_pfnOutputOverride;
     if (pfnOutput)
@@ -912,6 +929,17 @@ void Tevra_CommandConsole::ClearOutput()
     s_uConsoleNumLinesUsed = 0;
     s_uConsoleFirstLineUsed = 0;
     s_uConsoleLastLineUsed = 0;
+}
+
+bool Tevra_CommandConsole::LineSetsSecret(const char16_t* pwcLine)
+{
+    if (!pwcLine)
+        return false;
+    while (IsBlank(*pwcLine))
+        ++pwcLine;
+    char16_t awcLine[INPUT_SIZE];
+    CopyText(awcLine, INPUT_SIZE, pwcLine, BoundedLength(pwcLine, INPUT_SIZE - 1));
+    return SplitLine(awcLine).SetsSecret();
 }
 
 // ---- Keys --------------------------------------------------------------------------------------------------

@@ -154,6 +154,8 @@ public:
     // A secret variable (a password) is never shown: printing it tells only whether it is set, an echoed or
     // remotely reported line that sets it shows no value, and the line stays out of the history.
     static bool SetVarSecret(const char16_t* pwcName);
+    // Whether running the line would set a secret variable.
+    static bool LineSetsSecret(const char16_t* pwcLine);
 
     // ---- Running and output --------------------------------------------------------------------------------
     // Runs one line. bEcho prints "> line" first; bHistory keeps the line in the history and clears the input

@@ -22,6 +22,7 @@ void Tevra_CommandConsole_Remote::Initialise()
 }
 
 void Tevra_CommandConsole_Remote::Reset() {}
+void Tevra_CommandConsole_Remote::Shutdown() {}
 void Tevra_CommandConsole_Remote::Update() {}
 bool Tevra_CommandConsole_Remote::HandleMessage(Tevra_Message*)
 {

@@ -32,8 +32,10 @@ public:
     // Registers RemoteCmd and con_szRemoteCmdPassword (kept until shut-down), clears the pending command and
     // the challenges. Called by Tevra_CommandConsole::Initialise.
     static void Initialise();
-    // Clears the pending command and frees the challenges (console reset and shut-down).
+    // Clears the pending command and frees the challenges (console reset).
     static void Reset();
+    // Reset, and the network no longer hands messages here (console shut-down).
+    static void Shutdown();
     // First in every console update: the client's reply time-out, the server's expired challenges.
     static void Update();
     // The network hands messages 70 to 73 here; true when the message was one of them.

@@ -585,6 +585,9 @@ TEST_F(Tevra_CommandConsoleTest, SecretVariableIsNeverShown)
     ASSERT_TRUE(Console::SetVarSecret(u"secret"));
 
     EXPECT_EQ(RunAndRead("Secret"), Lines{"Secret: (not set)"});
+    EXPECT_TRUE(Console::LineSetsSecret(u"  SECRET  x "));
+    EXPECT_FALSE(Console::LineSetsSecret(u"Secret   "));
+    EXPECT_FALSE(Console::LineSetsSecret(u"Secretive x"));
     Console::ClearOutput();
     TypeKeys("Secret hunter2");
     Console::HandleKey(13);
