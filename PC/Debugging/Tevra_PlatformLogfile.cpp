@@ -1,5 +1,6 @@
 #include "PC/Debugging/Tevra_PlatformLogfile.h"
 
+#include "Independent/Core/Tevra_NameTree.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "PC/FileAccess/Tevra_PlatformPath.h"
 
@@ -8,7 +9,6 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
-#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,10 +18,13 @@ namespace
 Tevra_PlatformLogfile::OutputHook s_pfnOutputHook = nullptr;
 void* s_pOutputHookUser = nullptr;
 
-// The log files written during this run: the first timed entry to a path empties it.
-std::set<std::string>& LogsWritten()
+// The log files written during this run: the first timed entry to a path empties it. Far more room than the
+// fixed log names need; freed at program exit.
+constexpr u32 TEVRA_MAX_LOGFILES_WRITTEN = 64;
+
+Tevra_NameTree& LogsWritten()
 {
-    static std::set<std::string> s_xLogs;
+    static Tevra_NameTree s_xLogs(TEVRA_MAX_LOGFILES_WRITTEN, Tevra_NameTree::COMPARE_EXACT);
     return s_xLogs;
 }
 
@@ -121,7 +124,10 @@ void Tevra_PlatformLogfile::LogWithTime(const char* pcPath, const char* pcFormat
 {
     if (!TEVRA_VERIFY(pcPath, "Log filename is NULL"))
         return;
-    if (LogsWritten().insert(pcPath).second && !Create(pcPath))
+    // A path the set has no room for is appended to without being emptied, so no entry is lost.
+    s32 iIndex = TEVRA_INVALID_HANDLE;
+    const bool bKnown = LogsWritten().Add(pcPath, true, iIndex);
+    if (!bKnown && iIndex != TEVRA_INVALID_HANDLE && !Create(pcPath))
         return;
 
     char acEntry[MAX_LINE_CHARS + 1];
@@ -164,5 +170,5 @@ void Tevra_PlatformLogfile::AppendText(const char* pcPath, const char* pcText)
 
 void Tevra_PlatformLogfile::Reset()
 {
-    LogsWritten().clear();
+    LogsWritten().RemoveAll();
 }
