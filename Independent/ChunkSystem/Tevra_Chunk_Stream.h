@@ -79,6 +79,9 @@ public:
     // the stream for good.
     bool EndChunkRead(bool bWarn);
 
+    // Gives the stream up: it enters the error state (a loader that cannot go on calls it).
+    void Abandon() { m_eState = STREAM_ERROR; }
+
     // ---- Writing chunks ----
     void BeginWriteChunk(u32 uType, s32 iVersion, s32 iFlags);
     // Stores the chunk's size; false when any byte of the chunk could not be stored.
