@@ -1,6 +1,8 @@
 #include "PC/Debugging/Tevra_PlatformLogfile.h"
 
 #include "Independent/Core/Tevra_NameTree.h"
+#include "Independent/Core/Tevra_Printf.h"
+#include "Independent/Core/Tevra_String.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "PC/FileAccess/Tevra_PlatformPath.h"
 
@@ -18,13 +20,14 @@ namespace
 Tevra_PlatformLogfile::OutputHook s_pfnOutputHook = nullptr;
 void* s_pOutputHookUser = nullptr;
 
-// The log files written during this run: the first timed entry to a path empties it. Far more room than the
+// The log files written during this run: the first timed entry to a path empties it. Paths compare as file
+// names (case and separator ignored), as the file system resolves them. Far more room than the
 // fixed log names need; freed at program exit.
 constexpr u32 TEVRA_MAX_LOGFILES_WRITTEN = 64;
 
 Tevra_NameTree& LogsWritten()
 {
-    static Tevra_NameTree s_xLogs(TEVRA_MAX_LOGFILES_WRITTEN, Tevra_NameTree::COMPARE_EXACT);
+    static Tevra_NameTree s_xLogs(TEVRA_MAX_LOGFILES_WRITTEN, Tevra_NameTree::COMPARE_FILENAME);
     return s_xLogs;
 }
 
@@ -50,9 +53,11 @@ FILE* OpenWithFolder(const char* pcPath, const char* pcMode, bool bMakeFolder)
     return std::fopen(acPath, pcMode);
 }
 
+// Formats one entry through the engine's formatter: at most 1023 characters, always terminated.
 void FormatEntry(char* pcBuffer, const char* pcFormat, va_list xArgs)
 {
-    std::vsnprintf(pcBuffer, Tevra_PlatformLogfile::MAX_LINE_CHARS + 1, pcFormat, xArgs);
+    pcBuffer[0] = '\0';
+    InternalPrintfToBfr(xArgs, pcBuffer, pcFormat, Tevra_PlatformLogfile::MAX_LINE_CHARS + 1, true);
 }
 } // namespace
 
@@ -116,7 +121,10 @@ bool Tevra_PlatformLogfile::Create(const char* pcPath)
     char acTime[100];
     FormatLocalDate(acDate, sizeof(acDate));
     FormatLocalTime(acTime, sizeof(acTime));
-    std::fprintf(pxFile, "Tevra Logfile \"%s\", opened %s %s\n\n", pcPath, acDate, acTime);
+    char acHeader[MAX_LINE_CHARS + 1];
+    Tevra_String::Printf(acHeader, "Tevra Logfile \"%s\", opened %s %s\n\n", sizeof(acHeader), true, pcPath, acDate,
+                         acTime);
+    std::fputs(acHeader, pxFile);
     return std::fclose(pxFile) == 0;
 }
 
@@ -143,7 +151,9 @@ void Tevra_PlatformLogfile::LogWithTime(const char* pcPath, const char* pcFormat
     char acTime[100];
     FormatLocalDate(acDate, sizeof(acDate));
     FormatLocalTime(acTime, sizeof(acTime));
-    std::fprintf(pxFile, "%s\t(%s %s)\n\n", acEntry, acDate, acTime);
+    char acLine[MAX_LINE_CHARS + 1 + sizeof(acDate) + sizeof(acTime) + 8];
+    Tevra_String::Printf(acLine, "%s\t(%s %s)\n\n", sizeof(acLine), true, acEntry, acDate, acTime);
+    std::fputs(acLine, pxFile);
     std::fclose(pxFile);
 }
 
