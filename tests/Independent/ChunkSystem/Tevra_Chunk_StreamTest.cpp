@@ -59,8 +59,10 @@ TEST(Tevra_Chunk_Stream, ReadsAChunkListAndSkipsWhatAReaderLeft)
         EXPECT_TRUE(xStream.EndChunkRead(bWarn));
         EXPECT_EQ(xCapture.Count(), bWarn ? 1u : 0u);
         if (bWarn)
+        {
             EXPECT_TRUE(xCapture.HasMessage("Unexpected end position for chunk ABCD: didn't read 6 bytes of chunk - "
                                             "skipping extra data"));
+        }
         EXPECT_EQ(xStream.Tell(), 36);
         EXPECT_FALSE(xStream.GetNewChunkID(xHeader));
         EXPECT_EQ(xStream.GetState(), Tevra_Chunk_Stream::STREAM_END);
@@ -234,7 +236,9 @@ TEST(Tevra_Chunk_Stream, StringsArePaddedAndMissingOnesAreMarked)
         xWriter << xText << 0x12345678u;
         EXPECT_EQ(xWriter.Tell(), static_cast<s32>(rxCase.uBytes + 4)) << (rxCase.pcText ? rxCase.pcText : "(null)");
         if (!rxCase.pcText)
+        {
             EXPECT_EQ(Tevra_ReadLE32(aucBuffer), TEVRA_STREAM_NULL_STRING);
+        }
 
         Tevra_Chunk_MemoryStream xReader(sizeof(aucBuffer), static_cast<const void*>(aucBuffer));
         Tevra_String xRead("old text");
