@@ -53,11 +53,13 @@ bool Tevra_HuffmanReader::Package::IsValid() const
 Tevra_HuffmanReader::Tevra_HuffmanReader()
 {
     m_puTable = TEVRA_NEW_ARRAY(u32, TABLE_ENTRIES);
+    m_puPairTable = TEVRA_NEW_ARRAY(u32, TABLE_ENTRIES);
 }
 
 Tevra_HuffmanReader::~Tevra_HuffmanReader()
 {
     TEVRA_DELETE_ARRAY(m_puTable);
+    TEVRA_DELETE_ARRAY(m_puPairTable);
 }
 
 void Tevra_HuffmanReader::BuildTable(const Package& rxPackage, u32* puTable)
@@ -103,6 +105,25 @@ bool Tevra_HuffmanReader::Start(const u8* pucPackage)
         return false;
     }
     BuildTable(m_xPackage, m_puTable);
+    // The pair table decodes two bytes at once where both codes fit in the 11 bits looked up: bits 0-7 the bits
+    // used (255 for the end code), bits 8-15 and 16-23 the bytes, bits 24-31 how many bytes (1 or 2).
+    for (u32 uIndex = 0; uIndex < TABLE_ENTRIES; ++uIndex)
+    {
+        const u32 uFirst = m_puTable[uIndex];
+        const u32 uFirstLength = uFirst & 0xFF;
+        if (uFirstLength == END_CODE_LENGTH)
+        {
+            m_puPairTable[uIndex] = END_CODE_LENGTH;
+            continue;
+        }
+        const u32 uSecond = m_puTable[uIndex >> uFirstLength];
+        const u32 uSecondLength = uSecond & 0xFF;
+        if (uSecondLength != END_CODE_LENGTH && uFirstLength + uSecondLength <= MAX_CODE_LENGTH)
+            m_puPairTable[uIndex] = (uFirstLength + uSecondLength) | (uFirst & 0xFF00) | (uSecond & 0xFF00) << 8 |
+                                    2u << 24;
+        else
+            m_puPairTable[uIndex] = uFirstLength | (uFirst & 0xFF00) | 1u << 24;
+    }
     return true;
 }
 
@@ -211,25 +232,31 @@ u32 Tevra_HuffmanReader::Read(void* pDestination, u32 uNumBytes)
     u32 uBitCount = m_uBitCount;
     u32 uDone = 0;
 
-    // Fast path: with 8 coded bytes at hand the buffer holds at least 56 bits, enough for five codes.
-    while (uWanted - uDone >= 5 && m_pucInputEnd - m_pucInput >= 8)
+    // Fast path: with 8 coded bytes at hand the buffer holds at least 56 bits, enough for five lookups of up to 11
+    // bits; each gives one or two bytes (both are stored, the count says how many count), so ten bytes of room
+    // are needed.
+    const u32* puPairTable = m_puPairTable;
+    bool bEndSeen = false;
+    while (!bEndSeen && uWanted - uDone >= 10 && m_pucInputEnd - m_pucInput >= 8)
     {
         uBits |= LoadLE64(m_pucInput) << uBitCount;
         m_pucInput += (63 - uBitCount) >> 3;
         uBitCount |= 56;
-        u32 uEntry = 0;
         for (u32 u = 0; u < 5; ++u)
         {
-            uEntry = puTable[uBits & TABLE_MASK];
+            const u32 uEntry = puPairTable[uBits & TABLE_MASK];
             const u32 uLength = uEntry & 0xFF;
             if (uLength > MAX_CODE_LENGTH)
+            {
+                bEndSeen = true; // the end code: the careful path below meets it
                 break;
+            }
             uBits >>= uLength;
             uBitCount -= uLength;
-            pucOut[uDone++] = static_cast<u8>(uEntry >> 8);
+            pucOut[uDone] = static_cast<u8>(uEntry >> 8);
+            pucOut[uDone + 1] = static_cast<u8>(uEntry >> 16);
+            uDone += uEntry >> 24;
         }
-        if ((uEntry & 0xFF) > MAX_CODE_LENGTH)
-            break;
     }
 
     m_uBitBuffer = uBits;

@@ -85,7 +85,8 @@ private:
     bool FetchInput();
     void RefillSlow();
 
-    u32* m_puTable;
+    u32* m_puTable;     // one code per entry, as BuildTable gives it
+    u32* m_puPairTable; // up to two codes per entry, for the fast path (see Start)
     Package m_xPackage;
     const u8* m_pucInput = nullptr;    // next coded byte
     const u8* m_pucInputEnd = nullptr; // end of the coded bytes at hand

@@ -14,8 +14,11 @@ Tevra_ChunkWriter::Tevra_ChunkWriter(bool bWriteMagic)
 
 void Tevra_ChunkWriter::WriteBytes(const void* pData, std::size_t uSize)
 {
-    const u8* pucData = static_cast<const u8*>(pData);
-    m_xData.insert(m_xData.end(), pucData, pucData + uSize);
+    if (uSize == 0)
+        return;
+    const std::size_t uOld = m_xData.size();
+    m_xData.resize(uOld + uSize);
+    std::memcpy(m_xData.data() + uOld, pData, uSize);
 }
 
 void Tevra_ChunkWriter::WriteU8(u8 uValue)
