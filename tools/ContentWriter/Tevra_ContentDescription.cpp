@@ -2,6 +2,8 @@
 
 #include "tools/ContentWriter/Tevra_ContentChunks.h"
 
+#include "Independent/Core/Tevra_HashName.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -222,8 +224,13 @@ private:
         }
         if (m_eBlock == BLOCK_HTXT)
         {
+            // The hash is given as a number, or as the quoted name it is the hash of.
             u64 uHash = 0;
-            if (rxLine.xTokens.size() != 2 || !Number(rxLine, 0, uHash) || !rxLine.xTokens[1].bQuoted)
+            if (rxLine.xTokens.size() == 2 && rxLine.xTokens[0].bQuoted)
+                uHash = Tevra_HashName(rxLine.xTokens[0].xText.c_str());
+            else if (rxLine.xTokens.size() != 2 || !Number(rxLine, 0, uHash))
+                return Fail("expected a hash and a quoted text");
+            if (!rxLine.xTokens[1].bQuoted)
                 return Fail("expected a hash and a quoted text");
             m_xHashed.emplace_back(static_cast<u32>(uHash), Tevra_ContentChunks::Widen(rxLine.xTokens[1].xText));
             return true;

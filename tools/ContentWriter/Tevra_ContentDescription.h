@@ -11,7 +11,8 @@
 //   resource type=N param=N name="..." [version=N] [data=HEX | text="..." | file="path"]
 //   ltxt [version=N]                        then one "text" a line, then: end
 //   ptxt page=N language=N name="..." [version=N]   then one "text" a line, then: end
-//   htxt [version=N]                        then lines <hash> "text", then: end
+//   htxt [version=N]                        then lines <hash> "text" or "NAME" "text" (the name's hash),
+//                                           then: end
 //   chunk <TYPE> [version=N] [flags=N] [header=W,W,...]
 //       u8 N | u16 N | u32 N | s32 N | f32 X | string "..." | nullstring | wide "..." | bytes HEX | fill N [B]
 //   end

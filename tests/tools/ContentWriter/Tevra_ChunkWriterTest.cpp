@@ -3,6 +3,7 @@
 #include "tools/ContentWriter/Tevra_ContentDescription.h"
 
 #include "Independent/ChunkSystem/Tevra_HuffmanReader.h"
+#include "Independent/Core/Tevra_HashName.h"
 #include "Independent/Core/Memory/Tevra_MemoryManagement.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +108,7 @@ ptxt page=3 language=1 name="Menu"
 end
 htxt
     0x1234 "hashed"
+    "Menu\Title" "by name"
 end
 resource type=3 param=2 name="sounds\boom.wav" data="01 02 03"
 chunk "FOG " version=2 flags=1 header=7,8
@@ -125,7 +127,8 @@ padd 4
     Tevra_ContentChunks::WriteFileInfo(xExpected, 1234);
     Tevra_ContentChunks::WriteLocalText(xExpected, {u"One", u"Caf\u00e9"});
     Tevra_ContentChunks::WriteTextPage(xExpected, 3, 1, "Menu", {u"Oui"});
-    Tevra_ContentChunks::WriteHashedText(xExpected, {{0x1234, u"hashed"}});
+    Tevra_ContentChunks::WriteHashedText(xExpected,
+                                         {{0x1234, u"hashed"}, {Tevra_HashName("menu/title"), u"by name"}});
     Tevra_ContentChunks::WriteResource(xExpected, 3, 2, "sounds\\boom.wav", Bytes({1, 2, 3}));
     xExpected.BeginChunk(Tevra_MakeChunkID("FOG "), 2, 1, {7, 8});
     xExpected.WriteU32(5);
