@@ -18,6 +18,13 @@ bool SkipData(s32 iFileHandle, u32 uNumBytes)
     return uNumBytes == 0 || (uNumBytes <= 0x7FFFFFFFu && Tevra_FileAccess::Skip(iFileHandle, static_cast<s32>(uNumBytes)));
 }
 
+// Skips what is left of uDataSize bytes that began at uStart.
+bool SkipRest(s32 iFileHandle, u32 uStart, u32 uDataSize)
+{
+    const u32 uUsed = Tevra_FileAccess::GetPosition(iFileHandle) - uStart;
+    return SkipData(iFileHandle, uDataSize > uUsed ? uDataSize - uUsed : 0);
+}
+
 bool ReadWord(s32 iFileHandle, u32& ruWord)
 {
     u8 aucWord[4];
@@ -160,8 +167,7 @@ bool Tevra_Chunk_ResourceFile::ProcessSoundProperties(s32 iFileHandle, u32 uData
                 pfProperties[uProperty] = fValue;
         }
     }
-    const u32 uUsed = Tevra_FileAccess::GetPosition(iFileHandle) - uStart;
-    return SkipData(iFileHandle, uDataSize > uUsed ? uDataSize - uUsed : 0) && bRead;
+    return SkipRest(iFileHandle, uStart, uDataSize) && bRead;
 }
 
 bool Tevra_Chunk_ResourceFile::ProcessSoundAliases(s32 iFileHandle, u32 uDataSize)
@@ -178,6 +184,5 @@ bool Tevra_Chunk_ResourceFile::ProcessSoundAliases(s32 iFileHandle, u32 uDataSiz
         if (bRead && s_xHooks.pfnMapSound)
             s_xHooks.pfnMapSound(uNew, uExisting);
     }
-    const u32 uUsed = Tevra_FileAccess::GetPosition(iFileHandle) - uStart;
-    return SkipData(iFileHandle, uDataSize > uUsed ? uDataSize - uUsed : 0) && bRead;
+    return SkipRest(iFileHandle, uStart, uDataSize) && bRead;
 }

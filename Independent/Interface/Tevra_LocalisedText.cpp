@@ -24,6 +24,24 @@ u32 g_uMaxStrings = 0;
 char16_t* g_pcStringBuffer = nullptr;
 Tevra_LocalisedText_Page** g_ppxPageStorage = nullptr;
 u32 s_uPageResetGroup = Tevra_LocalisedText::PAGERESETGROUP_LEVEL;
+
+// A page's probe sequence: its home slot (ID mod 11), then the following slots in turn, 10 wrapping to 0. Gives
+// the first slot holding the page (bFind) or the first free one; -1 when the search comes back to its start.
+s32 ProbeSlots(u32 uPageID, bool bFind)
+{
+    if (!g_ppxPageStorage)
+        return -1;
+    const u32 uStart = uPageID % NUM_SLOTS;
+    u32 uSlot = uStart;
+    do
+    {
+        const Tevra_LocalisedText_Page* pxPage = g_ppxPageStorage[uSlot];
+        if (bFind ? pxPage && pxPage->GetPageID() == uPageID : !pxPage)
+            return static_cast<s32>(uSlot);
+        uSlot = (uSlot + 1) % NUM_SLOTS;
+    } while (uSlot != uStart);
+    return -1;
+}
 } // namespace
 
 // ---- Pages ----------------------------------------------------------------------------------------------------
@@ -170,37 +188,21 @@ u32 Tevra_LocalisedText::GetPageResetGroup()
 
 Tevra_LocalisedText_Page* Tevra_LocalisedText::FindPage(u32 uPageID)
 {
-    if (!g_ppxPageStorage)
-        return nullptr;
-    const u32 uStart = uPageID % NUM_SLOTS;
-    u32 uSlot = uStart;
-    do
-    {
-        if (g_ppxPageStorage[uSlot] && g_ppxPageStorage[uSlot]->GetPageID() == uPageID)
-            return g_ppxPageStorage[uSlot];
-        uSlot = (uSlot + 1) % NUM_SLOTS;
-    } while (uSlot != uStart);
-    return nullptr;
+    const s32 iSlot = ProbeSlots(uPageID, true);
+    return iSlot >= 0 ? g_ppxPageStorage[iSlot] : nullptr;
 }
 
 Tevra_LocalisedText_Page* Tevra_LocalisedText::CreatePage(u32 uPageID)
 {
-    if (!g_ppxPageStorage)
-        return nullptr;
-    const u32 uStart = uPageID % NUM_SLOTS;
-    u32 uSlot = uStart;
-    do
+    const s32 iSlot = ProbeSlots(uPageID, false);
+    if (iSlot < 0)
     {
-        if (!g_ppxPageStorage[uSlot])
-        {
-            g_ppxPageStorage[uSlot] = TEVRA_NEW Tevra_LocalisedText_Page(uPageID, s_uPageResetGroup);
-            return g_ppxPageStorage[uSlot];
-        }
-        uSlot = (uSlot + 1) % NUM_SLOTS;
-    } while (uSlot != uStart);
-    TEVRA_FAIL("Out of storage space for localised text pages. You need to increase "
-               "TEVRA_LOCALISEDTEXT_PAGE_STORAGE_SIZE.");
-    return nullptr;
+        TEVRA_FAIL("Out of storage space for localised text pages. You need to increase "
+                   "TEVRA_LOCALISEDTEXT_PAGE_STORAGE_SIZE.");
+        return nullptr;
+    }
+    g_ppxPageStorage[iSlot] = TEVRA_NEW Tevra_LocalisedText_Page(uPageID, s_uPageResetGroup);
+    return g_ppxPageStorage[iSlot];
 }
 
 const char16_t* Tevra_LocalisedText::GetPageText(s32 iTextID, u32 uPageID)

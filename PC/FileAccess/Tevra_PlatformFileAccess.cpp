@@ -49,8 +49,16 @@ OpenFile* GetRecord(s32 iHandle)
     return &g_axOpenFiles[iHandle];
 }
 
-void StoreName(OpenFile& rxFile, const char* pcPath)
+// A record taken by an open: position 0, the first window (or the whole buffer) at hand, flags cleared.
+void FillRecord(OpenFile& rxFile, int iDescriptor, u8* pucData, u64 uSize, u64 uWindowEnd, const char* pcPath)
 {
+    rxFile.uFlags.store(0, std::memory_order_relaxed);
+    rxFile.iDescriptor = iDescriptor;
+    rxFile.pucData = pucData;
+    rxFile.uPosition = 0;
+    rxFile.uSize = uSize;
+    rxFile.uWindowStart = 0;
+    rxFile.uWindowEnd = uWindowEnd;
     std::strncpy(rxFile.acName, pcPath, sizeof(rxFile.acName) - 1);
     rxFile.acName[sizeof(rxFile.acName) - 1] = '\0';
 }
@@ -176,14 +184,7 @@ bool Tevra_PlatformFileAccess::Open(s32 iHandle, const char* pcPath)
         close(iDescriptor);
         return false;
     }
-    pxFile->uFlags.store(0, std::memory_order_relaxed);
-    pxFile->iDescriptor = iDescriptor;
-    pxFile->pucData = pucView;
-    pxFile->uPosition = 0;
-    pxFile->uSize = uSize;
-    pxFile->uWindowStart = 0;
-    pxFile->uWindowEnd = WindowLength(0, uSize);
-    StoreName(*pxFile, pcPath);
+    FillRecord(*pxFile, iDescriptor, pucView, uSize, WindowLength(0, uSize), pcPath);
     return true;
 }
 
@@ -208,13 +209,7 @@ bool PlatformFileAccess_LoadAsync(s32 iHandle, const char* pcPath)
         close(iDescriptor);
         return false;
     }
-    pxFile->iDescriptor = iDescriptor;
-    pxFile->pucData = static_cast<u8*>(pBuffer);
-    pxFile->uPosition = 0;
-    pxFile->uSize = uSize;
-    pxFile->uWindowStart = 0;
-    pxFile->uWindowEnd = uSize;
-    StoreName(*pxFile, pcPath);
+    FillRecord(*pxFile, iDescriptor, static_cast<u8*>(pBuffer), uSize, uSize, pcPath);
     if (uSize == 0)
     {
         // Nothing to read: the load is complete at once.
