@@ -1,6 +1,8 @@
 #pragma once
 // Hashed localised texts: UTF-16 texts addressed by a 32-bit hash (chunk HTXT, version 0; header word: count;
-// body: count entries of hash (u32) then a text entry). A new HTXT chunk replaces the whole store.
+// body: count entries of hash (u32) then a text entry). A new HTXT chunk replaces the whole store. Among entries
+// with the same hash the first is kept (the others are reported); a chunk of any size and order loads in
+// n log n steps.
 
 #include "Independent/Core/Tevra_Types.h"
 
@@ -21,7 +23,8 @@ public:
     static bool Exists(u32 uHash);
     static u32 GetCount();
 
-    // For the chunk reader: the store's buffer, and adding a text read into it.
+    // For the chunk reader: the store's buffer, and adding a text read into it (a repeated hash is reported when
+    // the store is next looked at).
     static char16_t* GetBuffer();
     static u32 GetBufferChars();
     static bool AddText(u32 uHash, const char16_t* pwcText);

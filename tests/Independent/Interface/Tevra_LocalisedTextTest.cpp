@@ -251,3 +251,17 @@ TEST_F(Tevra_LocalisedTextTest, MalformedTextChunksAreRefused)
         Tevra_LocalisedText::ResetPages(Tevra_LocalisedText::PAGERESETGROUP_LEVEL);
     }
 }
+
+TEST_F(Tevra_LocalisedTextTest, ALargeHashedStoreInHashOrderLoadsInGoodTime)
+{
+    // Hashes in rising order are the worst case for a tree built one key at a time; the store copes with them.
+    std::vector<std::pair<u32, std::u16string>> xTexts;
+    for (u32 u = 0; u < 100000; ++u)
+        xTexts.emplace_back(u * 3, std::u16string(1, static_cast<char16_t>(u'a' + u % 26)));
+    Tevra_ChunkWriter xWriter;
+    Tevra_ContentChunks::WriteHashedText(xWriter, xTexts);
+    ASSERT_TRUE(Tevra_Chunk_Loaders::LoadFile(Save("many.tvx", xWriter).c_str()));
+    EXPECT_EQ(Tevra_HashedLocalisedText::GetCount(), 100000u);
+    EXPECT_EQ(Text(Tevra_HashedLocalisedText::GetText(3 * 99999)), std::u16string(1, u'a' + 99999 % 26));
+    EXPECT_FALSE(Tevra_HashedLocalisedText::Exists(1));
+}
