@@ -180,6 +180,13 @@ bool Tevra_NetSocket::ReceivePass()
             Fail();
             return false;
         }
+        if (!Tevra_Platform_NetSocket::IsAddressAllowed(uAddress))
+        {
+            // Loopback only: this machine does not talk to others, nor answer them.
+            Tevra_NetTransport_System::LogDropped("datagram from %s outside the loopback network",
+                                                  Tevra_NetAddress::Format(uAddress, uPort).c_str());
+            continue;
+        }
         if (uLength > sizeof(acBuffer))
         {
             Tevra_NetTransport_System::LogDropped("datagram of %u bytes from %s is larger than the receive buffer",

@@ -91,7 +91,7 @@ void Tevra_NetTransport_Hooks::OnConnectRejected(u32 uDisconnectReason)
 void Tevra_NetTransport_Hooks::OnHostLost(u32 uCloseReason)
 {
     u32 uReason;
-    if (m_bConnected && Tevra_NetConnection::GetDisconnectReason(uCloseReason, &uReason))
+    if ((m_bConnected || m_bConnecting) && Tevra_NetConnection::GetDisconnectReason(uCloseReason, &uReason))
         m_uDisconnectReason = uReason;
     m_bConnected = false;
     m_bConnecting = false;

@@ -57,8 +57,9 @@ public:
     virtual void OnConnectFailed(u32 uResult);
     virtual void OnConnectAccepted();
     virtual void OnConnectRejected(u32 uDisconnectReason);
-    // The connection to the host closed with this close reason (Tevra_NetConnection::GetDisconnectReason maps
-    // it; while connected a mapped reason becomes the disconnect reason).
+    // The connection to the host closed with this close reason. Tevra_NetConnection::GetDisconnectReason maps
+    // it; while connecting or connected a mapped reason becomes the disconnect reason, so that a refusal sent
+    // as a close (another protocol version) or a host that never answered reaches the player with its reason.
     virtual void OnHostLost(u32 uCloseReason);
     // The socket failed for good; the transport forgets it.
     virtual void OnFatalSocketError();
