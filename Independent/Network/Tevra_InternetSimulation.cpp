@@ -1,6 +1,8 @@
 #include "Independent/Network/Tevra_InternetSimulation.h"
 
+#include "Independent/Core/Memory/Tevra_MemHeap.h"
 #include "Independent/Core/Memory/Tevra_New.h"
+#include "Independent/Core/Tevra_Random.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Network/Tevra_NetClock.h"
 
@@ -22,41 +24,6 @@ struct DelayedDatagram
     u8* Bytes() { return reinterpret_cast<u8*>(this + 1); }
 };
 
-// The block's allocator: a fixed capacity of TEVRA_INTERNETSIMULATION_BUFFER_SIZE bytes, first come first
-// served.
-class SimulationHeap
-{
-public:
-    void Init(u32 uCapacity)
-    {
-        m_uCapacity = uCapacity;
-        m_uUsed = 0;
-    }
-    void* Alloc(u32 uSize)
-    {
-        if (m_uUsed + uSize > m_uCapacity)
-            return nullptr;
-        void* pBlock = Tevra_MemoryManagement::Alloc(uSize + 16, Tevra_MemoryManagement::KIND_ALLOCATE, 0, __FILE__,
-                                                     __LINE__, 0);
-        if (!pBlock)
-            return nullptr;
-        *static_cast<u32*>(pBlock) = uSize;
-        m_uUsed += uSize;
-        return static_cast<u8*>(pBlock) + 16;
-    }
-    void Free(void* pBlock)
-    {
-        if (!pBlock)
-            return;
-        u8* pcBase = static_cast<u8*>(pBlock) - 16;
-        m_uUsed -= *reinterpret_cast<u32*>(pcBase);
-        Tevra_MemoryManagement::Free(pcBase, Tevra_MemoryManagement::KIND_DEALLOCATE);
-    }
-
-private:
-    u32 m_uCapacity = 0;
-    u32 m_uUsed = 0;
-};
 } // namespace
 
 struct Tevra_InternetSimulation::State
@@ -65,12 +32,12 @@ struct Tevra_InternetSimulation::State
     u32 m_uLatency = 0;
     u32 m_uLatencyDeviation = 0;
     f32 m_fDropPercent = 0.0f;
-    SimulationHeap* m_pxHeap = nullptr;
+    u8* m_pcBuffer = nullptr; // the fixed block
+    Tevra_MemHeap* m_pxHeap = nullptr;
     DelayedDatagram* m_pxHead = nullptr;
     DelayedDatagram* m_pxTail = nullptr;
     u32 m_uNumberDelayed = 0;
     bool m_bInUpdate = false;
-    u32 m_uRandomState = 0x2545F491;
 };
 
 namespace
@@ -78,14 +45,10 @@ namespace
 Tevra_InternetSimulation::State s_xProcessState;
 Tevra_InternetSimulation::State* s_pxState = &s_xProcessState;
 
-// A uniform value in [0, 1) from the engine's random stream.
+// A uniform value in [0, 1) from the engine's main random stream.
 f64 NextUniform()
 {
-    u32& ruState = s_pxState->m_uRandomState;
-    ruState ^= ruState << 13;
-    ruState ^= ruState >> 17;
-    ruState ^= ruState << 5;
-    return static_cast<f64>(ruState >> 1) * (1.0 / 2147483648.0);
+    return static_cast<f64>(Tevra_Random::Next() >> 1) * (1.0 / 2147483648.0);
 }
 
 // A normally distributed latency by the polar method, rounded, never negative.
@@ -143,10 +106,17 @@ Tevra_InternetSimulation::State* Tevra_InternetSimulation::SwapState(State* pxSt
 
 void Tevra_InternetSimulation::Initialise()
 {
-    if (!TEVRA_VERIFY(!s_pxState->m_pxHeap, "already initialised"))
+    State& rxState = *s_pxState;
+    if (!TEVRA_VERIFY(!rxState.m_pcBuffer, "already initialised"))
         return;
-    s_pxState->m_pxHeap = TEVRA_NEW SimulationHeap();
-    s_pxState->m_pxHeap->Init(TEVRA_INTERNETSIMULATION_BUFFER_SIZE);
+    rxState.m_pcBuffer = TEVRA_NEW_ARRAY(u8, TEVRA_INTERNETSIMULATION_BUFFER_SIZE);
+    rxState.m_pxHeap = rxState.m_pcBuffer ? TEVRA_NEW Tevra_MemHeap() : nullptr;
+    if (!rxState.m_pxHeap)
+    {
+        TEVRA_DELETE_ARRAY(rxState.m_pcBuffer);
+        return;
+    }
+    rxState.m_pxHeap->Init(rxState.m_pcBuffer, TEVRA_INTERNETSIMULATION_BUFFER_SIZE);
     s_pxState->m_pxHead = nullptr;
     s_pxState->m_pxTail = nullptr;
     s_pxState->m_uNumberDelayed = 0;
@@ -158,6 +128,7 @@ void Tevra_InternetSimulation::Shutdown()
         return;
     FreeAll(*s_pxState);
     TEVRA_DELETE(s_pxState->m_pxHeap);
+    TEVRA_DELETE_ARRAY(s_pxState->m_pcBuffer);
 }
 
 bool Tevra_InternetSimulation::IsInitialised()
@@ -231,8 +202,11 @@ bool Tevra_InternetSimulation::AddToBuffer(const u8* pcData, u32 uLength, u32 uA
     if (uLatency == 0)
         return false;
 
-    DelayedDatagram* pxEntry =
-        static_cast<DelayedDatagram*>(rxState.m_pxHeap->Alloc(static_cast<u32>(sizeof(DelayedDatagram)) + uLength));
+    // A full block lets the datagram through now.
+    const u32 uRecordSize = static_cast<u32>(sizeof(DelayedDatagram)) + uLength;
+    if (rxState.m_pxHeap->GetLargestFree() < uRecordSize)
+        return false;
+    DelayedDatagram* pxEntry = static_cast<DelayedDatagram*>(rxState.m_pxHeap->Alloc(uRecordSize));
     if (!pxEntry)
         return false;
     pxEntry->m_uReleaseTime = Tevra_NetClock::GetMSecs() + uLatency;

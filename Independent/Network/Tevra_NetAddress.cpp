@@ -1,6 +1,7 @@
 #include "Independent/Network/Tevra_NetAddress.h"
 
-#include <cstdio>
+#include "Independent/Core/Tevra_String.h"
+
 #include <cstring>
 
 u32 Tevra_NetAddress::Make(u8 uA, u8 uB, u8 uC, u8 uD)
@@ -75,15 +76,18 @@ bool Tevra_NetAddress::Parse(const char* pcText, u32* puAddress, u16* puPort)
 Tevra_NetAddressText Tevra_NetAddress::Format(u32 uAddress, u16 uPort)
 {
     Tevra_NetAddressText xText;
-    std::snprintf(xText.m_acText, sizeof(xText.m_acText), "%u.%u.%u.%u:%u", GetByte(uAddress, 0),
-                  GetByte(uAddress, 1), GetByte(uAddress, 2), GetByte(uAddress, 3), static_cast<u32>(uPort));
+    Tevra_String::Printf(xText.m_acText, "%u.%u.%u.%u:%u", sizeof(xText.m_acText), true,
+                         static_cast<u32>(GetByte(uAddress, 0)), static_cast<u32>(GetByte(uAddress, 1)),
+                         static_cast<u32>(GetByte(uAddress, 2)), static_cast<u32>(GetByte(uAddress, 3)),
+                         static_cast<u32>(uPort));
     return xText;
 }
 
 Tevra_NetAddressText Tevra_NetAddress::FormatAddress(u32 uAddress)
 {
     Tevra_NetAddressText xText;
-    std::snprintf(xText.m_acText, sizeof(xText.m_acText), "%u.%u.%u.%u", GetByte(uAddress, 0), GetByte(uAddress, 1),
-                  GetByte(uAddress, 2), GetByte(uAddress, 3));
+    Tevra_String::Printf(xText.m_acText, "%u.%u.%u.%u", sizeof(xText.m_acText), true,
+                         static_cast<u32>(GetByte(uAddress, 0)), static_cast<u32>(GetByte(uAddress, 1)),
+                         static_cast<u32>(GetByte(uAddress, 2)), static_cast<u32>(GetByte(uAddress, 3)));
     return xText;
 }

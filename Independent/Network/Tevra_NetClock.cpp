@@ -1,17 +1,23 @@
 #include "Independent/Network/Tevra_NetClock.h"
 
-#include <chrono>
+#include "Independent/Core/Tevra_Timers.h"
 
 namespace
 {
 Tevra_NetClock::Source s_pfnSource = nullptr;
 void* s_pSourceUser = nullptr;
 
+// The engine's millisecond clock is 32 bits; the network counts in 64, carrying each wrap of it.
+u32 s_uLastEngineMSecs = 0;
+u64 s_uEngineWraps = 0;
+
 u64 EngineMSecs()
 {
-    static const auto s_xStart = std::chrono::steady_clock::now();
-    return static_cast<u64>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - s_xStart).count());
+    const u32 uNow = Tevra_Timers::GetMSecsSinceStart();
+    if (uNow < s_uLastEngineMSecs)
+        s_uEngineWraps += u64(1) << 32;
+    s_uLastEngineMSecs = uNow;
+    return s_uEngineWraps + uNow;
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "Independent/Network/Tevra_NetConnection.h"
 
 #include "Independent/Core/Memory/Tevra_New.h"
+#include "Independent/Core/Tevra_String.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Network/Tevra_NetAddress.h"
 #include "Independent/Network/Tevra_NetClock.h"
@@ -9,7 +10,6 @@
 #include "PC/Debugging/Tevra_PlatformLogfile.h"
 
 #include <cstdarg>
-#include <cstdio>
 #include <cstring>
 
 namespace
@@ -42,7 +42,7 @@ void Tevra_NetConnection::LogEvent(const char* pcFormat, ...)
     char acText[512];
     va_list xArgs;
     va_start(xArgs, pcFormat);
-    std::vsnprintf(acText, sizeof(acText), pcFormat, xArgs);
+    Tevra_String::VPrintf(acText, pcFormat, xArgs, sizeof(acText), true);
     va_end(xArgs);
     Tevra_PlatformLogfile::DebugPrintf("Tevra_NetConnection[%d] : %s\n", m_iMachine, acText);
 }

@@ -1,6 +1,9 @@
 #include "Independent/Network/Tevra_NetTransport_System.h"
 
 #include "Independent/Core/Memory/Tevra_New.h"
+#include "Independent/Core/Tevra_HashName.h"
+#include "Independent/Core/Tevra_MD5.h"
+#include "Independent/Core/Tevra_String.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Network/Tevra_InternetSimulation.h"
 #include "Independent/Network/Tevra_NetAddress.h"
@@ -12,13 +15,12 @@
 #include "PC/Network/Tevra_Platform_NetTransport_System.h"
 
 #include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include <random>
 
 namespace
 {
-constexpr u32 PASSWORD_KEY_SIZE = 16;
+constexpr u32 PASSWORD_KEY_SIZE = MD5::DIGEST_BYTES;
 
 // Enumeration replies: each requesting address may have a burst of a few, refilled one per interval, and all
 // addresses together at most so many a second.
@@ -113,43 +115,50 @@ u32 DrawRandom31()
     return static_cast<u32>(s_xDevice()) >> 1;
 }
 
-// The engine's buffer hash: h = h x 31 + byte from a fixed seed.
-u32 HashBuffer(const u8* pcData, u32 uLength)
+// HMAC (RFC 2104) over the engine's message digest: the keyed digest of the password proof.
+void HmacMD5(const u8* pcKey, u32 uKeyLength, const u8* pcMessage, u32 uMessageLength, u8* pcDigest)
 {
-    u32 uHash = 0x9E3779B9u;
-    for (u32 u = 0; u < uLength; ++u)
-        uHash = uHash * 31u + pcData[u];
-    return uHash;
-}
+    constexpr u32 BLOCK = 64;
+    u8 acKeyBlock[BLOCK] = {};
+    if (uKeyLength > BLOCK)
+        MD5::Digest(pcKey, uKeyLength, acKeyBlock);
+    else if (uKeyLength)
+        std::memcpy(acKeyBlock, pcKey, uKeyLength);
 
-// Keyed digest of the password proof: HMAC (RFC 2104) over the engine's message digest. A stand-in keeps the
-// layout until the digest is available to this module.
-void HmacDigest(const u8* pcKey, u32 uKeyLength, const u8* pcMessage, u32 uMessageLength, u8* pcDigest)
-{
-    u32 uHash = HashBuffer(pcKey, uKeyLength);
-    for (u32 u = 0; u < uMessageLength; ++u)
-        uHash = uHash * 31u + pcMessage[u];
-    std::memset(pcDigest, 0, 16);
-    Tevra_NetWrite32(pcDigest, uHash);
+    u8 acPad[BLOCK];
+    for (u32 u = 0; u < BLOCK; ++u)
+        acPad[u] = static_cast<u8>(acKeyBlock[u] ^ 0x36);
+    u8 acInner[MD5::DIGEST_BYTES];
+    MD5 xContext;
+    xContext.Update(acPad, BLOCK);
+    xContext.Update(pcMessage, uMessageLength);
+    xContext.Final(acInner);
+
+    for (u32 u = 0; u < BLOCK; ++u)
+        acPad[u] = static_cast<u8>(acKeyBlock[u] ^ 0x5C);
+    xContext.Init();
+    xContext.Update(acPad, BLOCK);
+    xContext.Update(acInner, sizeof(acInner));
+    xContext.Final(pcDigest);
+    std::memset(acKeyBlock, 0, sizeof(acKeyBlock));
+    std::memset(acPad, 0, sizeof(acPad));
 }
 
 // The password key: the digest of the text with A..Z lower-cased and backslashes read as slashes, the same
-// folding the name hash applies, so a password matches as it always has.
+// folding the name hash applies, so a password matches as it always has. Only the key is kept.
 void DerivePasswordKey(const char* pcPassword, u8* pcKey)
 {
-    u8 acFolded[256];
-    u32 uLength = 0;
-    for (; pcPassword[uLength] != '\0' && uLength < sizeof(acFolded); ++uLength)
+    MD5 xContext;
+    for (const char* pcCursor = pcPassword; *pcCursor != '\0'; ++pcCursor)
     {
-        char c = pcPassword[uLength];
+        char c = *pcCursor;
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c + 32);
         else if (c == '\\')
             c = '/';
-        acFolded[uLength] = static_cast<u8>(c);
+        xContext.Update(&c, 1);
     }
-    HmacDigest(acFolded, uLength, nullptr, 0, pcKey);
-    std::memset(acFolded, 0, sizeof(acFolded));
+    xContext.Final(pcKey);
 }
 
 Tevra_NetTransport_MachineInfo* MachineOf(s32 iMachine)
@@ -1019,7 +1028,8 @@ bool Tevra_NetTransport_System::GetLocalAddressText(u32 uIndex, char* pcBuffer, 
     if (uAddress == 0)
         return false;
     const u32 uPort = s_pxState->m_pxSocket ? s_pxState->m_pxSocket->GetPort() : 0;
-    std::snprintf(pcBuffer, uSize, "%s:%d", Tevra_NetAddress::FormatAddress(uAddress).c_str(), static_cast<int>(uPort));
+    const Tevra_NetAddressText xAddress = Tevra_NetAddress::FormatAddress(uAddress);
+    Tevra_String::Printf(pcBuffer, "%s:%d", uSize, true, xAddress.c_str(), static_cast<int>(uPort));
     return true;
 }
 
@@ -1091,7 +1101,7 @@ u16 Tevra_NetTransport_System::ComputePacketChecksum(const u8* pcData, u32 uLeng
 {
     if (!TEVRA_VERIFY(uLength <= TEVRA_NET_MAX_CHECKSUM_LENGTH, "packet too long"))
         return 0;
-    const u32 uHash = HashBuffer(pcData, uLength);
+    const u32 uHash = Tevra_HashBuffer(pcData, uLength);
     return static_cast<u16>((uHash ^ (uHash >> 16)) & 0xFFFF);
 }
 
@@ -1108,7 +1118,7 @@ u32 Tevra_NetTransport_System::ComputeChallengeResponse(u32 uChallenge)
 {
     u8 acChallenge[4];
     Tevra_NetWrite32(acChallenge, uChallenge);
-    return HashBuffer(acChallenge, sizeof(acChallenge));
+    return Tevra_HashBuffer(acChallenge, sizeof(acChallenge));
 }
 
 u32 Tevra_NetTransport_System::ComputePasswordProof(const u8* pcKey, u32 uChallenge, u32 uNonce)
@@ -1118,8 +1128,8 @@ u32 Tevra_NetTransport_System::ComputePasswordProof(const u8* pcKey, u32 uChalle
     u8 acMessage[8];
     Tevra_NetWrite32(acMessage, uChallenge);
     Tevra_NetWrite32(acMessage + 4, uNonce);
-    u8 acDigest[16];
-    HmacDigest(pcKey, PASSWORD_KEY_SIZE, acMessage, sizeof(acMessage), acDigest);
+    u8 acDigest[MD5::DIGEST_BYTES];
+    HmacMD5(pcKey, PASSWORD_KEY_SIZE, acMessage, sizeof(acMessage), acDigest);
     // 0 means "no password" on the wire, so a proof never takes that value.
     const u32 uProof = Tevra_NetRead32(acDigest);
     return uProof ? uProof : 1;
@@ -1169,7 +1179,7 @@ void Tevra_NetTransport_System::LogDropped(const char* pcFormat, ...)
     char acText[512];
     va_list xArgs;
     va_start(xArgs, pcFormat);
-    std::vsnprintf(acText, sizeof(acText), pcFormat, xArgs);
+    Tevra_String::VPrintf(acText, pcFormat, xArgs, sizeof(acText), true);
     va_end(xArgs);
     Tevra_PlatformLogfile::DebugPrintf("network: %s\n", acText);
 }
