@@ -278,7 +278,7 @@ bool Tevra_NetConnection::ReceivePacket(const u8* pcDatagram, u32 uLength)
 {
     if (uLength < 6)
     {
-        Tevra_NetTransport_System::LogDropped("No data in message (%u bytes)", uLength);
+        Tevra_NetTransport_System::LogRemote("No data in message (%u bytes)", uLength);
         return true;
     }
     const u16 uSequenceNumber = Tevra_NetRead16(pcDatagram);
@@ -292,13 +292,13 @@ bool Tevra_NetConnection::ReceivePacket(const u8* pcDatagram, u32 uLength)
         Tevra_NetMessageHeader xHeader;
         if (uLength < TEVRA_NET_GAME_MESSAGE_OVERHEAD)
         {
-            Tevra_NetTransport_System::LogDropped("data sizes do not match (%u bytes, no header)", uLength);
+            Tevra_NetTransport_System::LogRemote("data sizes do not match (%u bytes, no header)", uLength);
             return true;
         }
         xHeader.Read(pcDatagram + TEVRA_NET_DATAGRAM_PREFIX_SIZE);
         if (xHeader.m_uDataSize != uLength - TEVRA_NET_GAME_MESSAGE_OVERHEAD)
         {
-            Tevra_NetTransport_System::LogDropped("data sizes do not match (%u bytes, %u of data claimed)", uLength,
+            Tevra_NetTransport_System::LogRemote("data sizes do not match (%u bytes, %u of data claimed)", uLength,
                                                   xHeader.m_uDataSize);
             return true;
         }
@@ -331,7 +331,7 @@ void Tevra_NetConnection::HandleControl(u16 uMessageId, const u8* pcBody, u32 uB
         if (m_bInitiated)
             Tevra_NetTransport_System::OnConnectAccepted(this);
         else
-            Tevra_NetTransport_System::LogDropped("connect accept from %s, which this side did not call",
+            Tevra_NetTransport_System::LogRemote("connect accept from %s, which this side did not call",
                                                   Tevra_NetAddress::Format(m_uPeerAddress, m_uPeerPort).c_str());
         break;
 
@@ -351,7 +351,7 @@ void Tevra_NetConnection::HandleControl(u16 uMessageId, const u8* pcBody, u32 uB
     case TEVRA_NETTRANSPORT_MSG_CLOSE:
         if (uBodyLength != 4)
         {
-            Tevra_NetTransport_System::LogDropped("No reason for close given (%u bytes)", uBodyLength);
+            Tevra_NetTransport_System::LogRemote("No reason for close given (%u bytes)", uBodyLength);
             break;
         }
         m_uCloseReason = Tevra_NetRead16(pcBody + 2);
@@ -367,7 +367,7 @@ void Tevra_NetConnection::HandleControl(u16 uMessageId, const u8* pcBody, u32 uB
     {
         if (uBodyLength != 6)
         {
-            Tevra_NetTransport_System::LogDropped("Incorrect message data length (ping, %u bytes)", uBodyLength);
+            Tevra_NetTransport_System::LogRemote("Incorrect message data length (ping, %u bytes)", uBodyLength);
             break;
         }
         const u64 uNow = Tevra_NetClock::GetMSecs();
@@ -387,7 +387,7 @@ void Tevra_NetConnection::HandleControl(u16 uMessageId, const u8* pcBody, u32 uB
             break;
         if (uBodyLength != 6)
         {
-            Tevra_NetTransport_System::LogDropped("Incorrect message data length (ping reply, %u bytes)",
+            Tevra_NetTransport_System::LogRemote("Incorrect message data length (ping reply, %u bytes)",
                                                   uBodyLength);
             break;
         }
@@ -406,7 +406,7 @@ void Tevra_NetConnection::HandleControl(u16 uMessageId, const u8* pcBody, u32 uB
     {
         if (uBodyLength < 2)
         {
-            Tevra_NetTransport_System::LogDropped("No SNs in ACK (%u bytes)", uBodyLength);
+            Tevra_NetTransport_System::LogRemote("No SNs in ACK (%u bytes)", uBodyLength);
             break;
         }
         u32 uAcknowledged = 0;
@@ -428,7 +428,7 @@ void Tevra_NetConnection::HandleControl(u16 uMessageId, const u8* pcBody, u32 uB
         break;
 
     default:
-        Tevra_NetTransport_System::LogDropped("Unrecognised message ID: %u", static_cast<u32>(uMessageId));
+        Tevra_NetTransport_System::LogRemote("Unrecognised message ID: %u", static_cast<u32>(uMessageId));
         break;
     }
 }

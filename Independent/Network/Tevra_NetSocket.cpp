@@ -183,13 +183,13 @@ bool Tevra_NetSocket::ReceivePass()
         if (!Tevra_Platform_NetSocket::IsAddressAllowed(uAddress))
         {
             // Loopback only: this machine does not talk to others, nor answer them.
-            Tevra_NetTransport_System::LogDropped("datagram from %s outside the loopback network",
+            Tevra_NetTransport_System::LogRemote("datagram from %s outside the loopback network",
                                                   Tevra_NetAddress::Format(uAddress, uPort).c_str());
             continue;
         }
         if (uLength > sizeof(acBuffer))
         {
-            Tevra_NetTransport_System::LogDropped("datagram of %u bytes from %s is larger than the receive buffer",
+            Tevra_NetTransport_System::LogRemote("datagram of %u bytes from %s is larger than the receive buffer",
                                                   uLength, Tevra_NetAddress::Format(uAddress, uPort).c_str());
             continue;
         }
@@ -208,7 +208,7 @@ bool Tevra_NetSocket::RouteDatagram(u32 uAddress, u16 uPort, const u8* pcData, u
                                                 uLength + TEVRA_NET_UDP_IP_OVERHEAD);
     if (!pcData || uLength < 6)
     {
-        Tevra_NetTransport_System::LogDropped("datagram of %u bytes from %s is too short", uLength,
+        Tevra_NetTransport_System::LogRemote("datagram of %u bytes from %s is too short", uLength,
                                               Tevra_NetAddress::Format(uAddress, uPort).c_str());
         return true;
     }
@@ -225,13 +225,13 @@ bool Tevra_NetSocket::RouteDatagram(u32 uAddress, u16 uPort, const u8* pcData, u
             return true;
         if (uLength != Tevra_NetTransport_System::GetConnectRequestSize())
         {
-            Tevra_NetTransport_System::LogDropped("connect request of %u bytes from %s has the wrong size", uLength,
+            Tevra_NetTransport_System::LogRemote("connect request of %u bytes from %s has the wrong size", uLength,
                                                   Tevra_NetAddress::Format(uAddress, uPort).c_str());
             return true;
         }
         if (!Tevra_NetTransport_System::IsChecksumValid(pcData, uLength))
         {
-            Tevra_NetTransport_System::LogDropped("checksum failed: connect request from %s",
+            Tevra_NetTransport_System::LogRemote("checksum failed: connect request from %s",
                                                   Tevra_NetAddress::Format(uAddress, uPort).c_str());
             return true;
         }
@@ -254,13 +254,13 @@ bool Tevra_NetSocket::RouteDatagram(u32 uAddress, u16 uPort, const u8* pcData, u
     // Datagrams of a connection are never longer than the transport's buffer; the checksum covers no more.
     if (uLength - TEVRA_NET_DATAGRAM_PREFIX_SIZE > TEVRA_NET_MAX_CHECKSUM_LENGTH)
     {
-        Tevra_NetTransport_System::LogDropped("datagram of %u bytes from %s is too long", uLength,
+        Tevra_NetTransport_System::LogRemote("datagram of %u bytes from %s is too long", uLength,
                                               Tevra_NetAddress::Format(uAddress, uPort).c_str());
         return true;
     }
     if (!Tevra_NetTransport_System::IsChecksumValid(pcData, uLength))
     {
-        Tevra_NetTransport_System::LogDropped("checksum failed: datagram from %s",
+        Tevra_NetTransport_System::LogRemote("checksum failed: datagram from %s",
                                               Tevra_NetAddress::Format(uAddress, uPort).c_str());
         pxConnection->Close(TEVRA_CLOSE_CHECKSUM);
         return true;
@@ -293,7 +293,7 @@ void Tevra_NetSocket::HandleConnectionless(u32 uAddress, u16 uPort, const u8* pc
     {
         if (uLength != TEVRA_NETTRANSPORT_CHALLENGE_SIZE)
         {
-            Tevra_NetTransport_System::LogDropped("challenge request of %u bytes from %s", uLength,
+            Tevra_NetTransport_System::LogRemote("challenge request of %u bytes from %s", uLength,
                                                   Tevra_NetAddress::Format(uAddress, uPort).c_str());
             break;
         }

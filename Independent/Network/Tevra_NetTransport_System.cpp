@@ -199,7 +199,7 @@ void MachineAdded(Tevra_NetConnection* pxConnection, u32 uPlayers, const u8* pcC
 void Reject(Tevra_NetConnection* pxConnection, u32 uReason, const char* pcReasonName)
 {
     if (pcReasonName)
-        Tevra_NetTransport_System::LogDropped("Rejecting connection. Reason [%s]", pcReasonName);
+        Tevra_NetTransport_System::LogRemote("Rejecting connection. Reason [%s]", pcReasonName);
     pxConnection->Reject(uReason);
 }
 } // namespace
@@ -803,7 +803,7 @@ void Tevra_NetTransport_System::OnConnectRequest(Tevra_NetConnection* pxConnecti
     const u32 uRecordLength = uBodyLength - 2;
     if (uRecordLength < TEVRA_NETTRANSPORT_CONNECT_BODY_SIZE)
         return Reject(pxConnection, TEVRA_NDR_VERSION, "TEVRA_NDR_VERSION");
-    LogDropped("Received a connection request from client %s",
+    LogRemote("Received a connection request from client %s",
                Tevra_NetAddress::Format(pxConnection->GetPeerAddress(), pxConnection->GetPeerPort()).c_str());
 
     const u32 uDataSize = rxHooks.GetConnectDataSize();
@@ -816,7 +816,7 @@ void Tevra_NetTransport_System::OnConnectRequest(Tevra_NetConnection* pxConnecti
     const u32 uPlayers = Tevra_NetRead16(pcRecord + 2);
     if (uPlayers == 0 || uPlayers > rxState.m_uMaxPlayersPerMachine || uPlayers > uTEVRA_MAX_PLAYERS_PER_MACHINE)
     {
-        LogDropped("too many players in connect request (%u). Need to call "
+        LogRemote("too many players in connect request (%u). Need to call "
                    "Tevra_NetTransport_System::SetMaxPlayersPerMachine()?",
                    uPlayers);
         return Reject(pxConnection, TEVRA_NDR_VERSION, "TEVRA_NDR_VERSION");
@@ -842,7 +842,7 @@ void Tevra_NetTransport_System::OnConnectRequest(Tevra_NetConnection* pxConnecti
     u32 uReason = 0;
     if (!rxHooks.ValidateConnectData(pcConnectData, uDataSize, &uReason))
     {
-        LogDropped("Rejecting connection. Reason [%u]", uReason);
+        LogRemote("Rejecting connection. Reason [%u]", uReason);
         return Reject(pxConnection, uReason, nullptr);
     }
 
@@ -850,7 +850,7 @@ void Tevra_NetTransport_System::OnConnectRequest(Tevra_NetConnection* pxConnecti
         Tevra_NetAddress::Format(pxConnection->GetPeerAddress(), pxConnection->GetPeerPort());
     if (!pxConnection->Accept())
     {
-        LogDropped("connection from %s failed", xPeer.c_str());
+        LogRemote("connection from %s failed", xPeer.c_str());
         return;
     }
     MachineAdded(pxConnection, uPlayers, pcConnectData, uDataSize);
@@ -1156,7 +1156,7 @@ bool Tevra_NetTransport_System::IsChallengeResponseValid(u32 uResponse)
            uResponse == ComputeChallengeResponse(s_pxState->m_uPreviousChallenge);
 }
 
-void Tevra_NetTransport_System::LogDropped(const char* pcFormat, ...)
+void Tevra_NetTransport_System::LogRemote(const char* pcFormat, ...)
 {
     static u64 s_uWindowStart = 0;
     static u32 s_uLinesInWindow = 0;

@@ -223,6 +223,7 @@ public:
     // a forged request cannot turn a host into a traffic source against a third address.
     static bool AllowEnumerationReply(u32 uAddress);
 
-    // Remote input that is dropped is written to the debugger output, at most a few lines a second.
-    static void LogDropped(const char* pcFormat, ...) __attribute__((format(printf, 1, 2)));
+    // Lines about remote input (datagrams dropped, requests refused) go to the debugger output, at most a few a
+    // second, so that a flood of bad datagrams cannot flood the output too.
+    static void LogRemote(const char* pcFormat, ...) __attribute__((format(printf, 1, 2)));
 };

@@ -8,6 +8,7 @@
 #include "Independent/Network/Tevra_NetTransport_Hooks.h"
 #include "Independent/Network/Tevra_NetTransport_System.h"
 
+#include <cerrno>
 #include <cstring>
 #include <ifaddrs.h>
 #include <net/if.h>
@@ -76,7 +77,7 @@ void Tevra_Platform_NetTransport_System::HandleEnumHostsRequest(u32 uAddress, u1
     Tevra_NetTransport_Hooks& rxHooks = Tevra_NetTransport_System::GetHooks();
     if (!pcPacket || uLength < TEVRA_NETTRANSPORT_ENUM_REQUEST_SIZE)
     {
-        Tevra_NetTransport_System::LogDropped("bad data length in enum hosts (%u bytes from %s)", uLength,
+        Tevra_NetTransport_System::LogRemote("bad data length in enum hosts (%u bytes from %s)", uLength,
                                               Tevra_NetAddress::Format(uAddress, uPort).c_str());
         return;
     }
@@ -86,13 +87,13 @@ void Tevra_Platform_NetTransport_System::HandleEnumHostsRequest(u32 uAddress, u1
         return;
     if (uLength != TEVRA_NETTRANSPORT_ENUM_REQUEST_SIZE)
     {
-        Tevra_NetTransport_System::LogDropped("bad data length in enum hosts (%u bytes from %s)", uLength,
+        Tevra_NetTransport_System::LogRemote("bad data length in enum hosts (%u bytes from %s)", uLength,
                                               Tevra_NetAddress::Format(uAddress, uPort).c_str());
         return;
     }
     if (!Tevra_NetTransport_System::IsChecksumValid(pcPacket, uLength))
     {
-        Tevra_NetTransport_System::LogDropped("bad checksum in enum hosts (from %s)",
+        Tevra_NetTransport_System::LogRemote("bad checksum in enum hosts (from %s)",
                                               Tevra_NetAddress::Format(uAddress, uPort).c_str());
         return;
     }
@@ -127,7 +128,7 @@ void Tevra_Platform_NetTransport_System::HandleEnumHostsResponse(u32 uAddress, u
     Tevra_NetTransport_Hooks& rxHooks = Tevra_NetTransport_System::GetHooks();
     if (!pcPacket || uLength < TEVRA_NETTRANSPORT_ENUM_REPLY_SIZE)
     {
-        Tevra_NetTransport_System::LogDropped("wrong data length in enum hosts response (%u bytes from %s)", uLength,
+        Tevra_NetTransport_System::LogRemote("wrong data length in enum hosts response (%u bytes from %s)", uLength,
                                               Tevra_NetAddress::Format(uAddress, uPort).c_str());
         return;
     }
@@ -138,13 +139,13 @@ void Tevra_Platform_NetTransport_System::HandleEnumHostsResponse(u32 uAddress, u
     if (uSessionDataSize != uLength - TEVRA_NETTRANSPORT_ENUM_REPLY_SIZE ||
         uSessionDataSize > TEVRA_NETTRANSPORT_MAX_SESSION_DATA)
     {
-        Tevra_NetTransport_System::LogDropped("wrong data length in enum hosts response (%u bytes from %s)", uLength,
+        Tevra_NetTransport_System::LogRemote("wrong data length in enum hosts response (%u bytes from %s)", uLength,
                                               Tevra_NetAddress::Format(uAddress, uPort).c_str());
         return;
     }
     if (!Tevra_NetTransport_System::IsChecksumValid(pcPacket, uLength))
     {
-        Tevra_NetTransport_System::LogDropped("bad checksum in enum hosts response (from %s)",
+        Tevra_NetTransport_System::LogRemote("bad checksum in enum hosts response (from %s)",
                                               Tevra_NetAddress::Format(uAddress, uPort).c_str());
         return;
     }
@@ -172,7 +173,10 @@ u32 Tevra_Platform_NetTransport_System::GetLocalAddresses(u32 uIndex)
 {
     ifaddrs* pxList = nullptr;
     if (::getifaddrs(&pxList) != 0)
+    {
+        TEVRA_ASSERT_FORMATTED(false, ("WINSOCK : Error (%d) in Host Name Lookup", errno));
         return 0;
+    }
     // Addresses other machines can reach come first; loopback ones after them.
     u32 uFound = 0;
     u32 uResult = 0;
