@@ -275,7 +275,7 @@ TEST_F(RawPeerTest, UnacknowledgedDatagramsAreResent)
 }
 
 // A bad checksum from the connected peer closes its connection with reason 9; from an unknown address the
-// same datagram is dropped without an answer.
+// same datagram is dropped without an answer. What else arrives on the closed connection is answered with 2.
 TEST_F(RawPeerTest, ChecksumFailures)
 {
     RawPeer xStranger;
@@ -288,12 +288,15 @@ TEST_F(RawPeerTest, ChecksumFailures)
     ASSERT_TRUE(Join());
     m_xPeer.ReceiveAll();
     ASSERT_TRUE(m_xPeer.Send(m_uHostPort, xBad, false));
+    // Behind it in the same pass: the connection has closed, so this is answered with a close of reason 2.
+    ASSERT_TRUE(m_xPeer.Send(m_uHostPort, MakeControl(0, TEVRA_NETTRANSPORT_MSG_KEEPALIVE, {}, VERSION)));
     HostFrame();
     EXPECT_EQ(HostConnection(), nullptr);
     EXPECT_EQ(m_pxHost->m_xHooks.m_xLostMachines.size(), 1u);
     const std::vector<std::vector<u8>> xCloses = RawPeer::WithId(m_xPeer.ReceiveAll(), TEVRA_NETTRANSPORT_MSG_CLOSE);
-    ASSERT_EQ(xCloses.size(), 1u);
+    ASSERT_EQ(xCloses.size(), 2u);
     EXPECT_EQ(Tevra_NetRead16(xCloses[0].data() + 8), TEVRA_CLOSE_CHECKSUM);
+    EXPECT_EQ(Tevra_NetRead16(xCloses[1].data() + 8), TEVRA_CLOSE_TIMEOUT);
 }
 
 // Malformed and oversized datagrams from a connected peer and from strangers: none asserts, none ends the
