@@ -3,6 +3,7 @@
 #include "Independent/Console/Tevra_CommandConsole.h"
 #include "Independent/Console/Tevra_CommandConsole_Text.h"
 #include "Independent/Core/Tevra_Timers.h"
+#include "Independent/Network/Tevra_InternetSimulation.h"
 
 using namespace Tevra_CommandConsole_Text;
 
@@ -201,6 +202,64 @@ bool TimeScale(f32 fScale, bool bNoParam, bool bHelp)
     Console::Printf(u"Timescale set to %.2f", fScale);
     return true;
 }
+const char16_t* OnOff(bool bOn)
+{
+    return bOn ? u"on" : u"off";
+}
+
+bool NetSim(bool bOn, bool bNoParam, bool bHelp)
+{
+    if (bHelp)
+    {
+        Console::Printf(u"NetSim: turns network packet simulator on/off. Also see other commands with NetSimprefix.");
+        return true;
+    }
+    if (bNoParam)
+    {
+        Console::Printf(u"NetSim currently: %s", OnOff(Tevra_InternetSimulation::IsEnabled()));
+        return true;
+    }
+    Tevra_InternetSimulation::SetEnabled(bOn);
+    Console::Printf(u"NetSim now: %s", OnOff(bOn));
+    if (bOn)
+        Console::Printf(u"  PacketLoss: %.1f%%, Latency Mean %u, Latency StdDev %u",
+                        Tevra_InternetSimulation::GetDropPercent(), Tevra_InternetSimulation::GetLatency(),
+                        Tevra_InternetSimulation::GetLatencyDeviation());
+    return true;
+}
+
+bool NetSimLatency(u32 uMilliseconds, bool bNoParam, bool bHelp)
+{
+    if (bHelp)
+        Console::Printf(u"NetSim_Latency: sets mean latency.");
+    else if (bNoParam)
+        Console::Printf(u"Mean Latency currently: %u", Tevra_InternetSimulation::GetLatency());
+    else
+        Tevra_InternetSimulation::SetLatency(uMilliseconds);
+    return true;
+}
+
+bool NetSimLatencyStdDev(u32 uMilliseconds, bool bNoParam, bool bHelp)
+{
+    if (bHelp)
+        Console::Printf(u"NetSim_LatencyStdDev: sets standard deviation of latency.");
+    else if (bNoParam)
+        Console::Printf(u"Latency standard deviation currently: %u", Tevra_InternetSimulation::GetLatencyDeviation());
+    else
+        Tevra_InternetSimulation::SetLatencyDeviation(uMilliseconds);
+    return true;
+}
+
+bool NetSimPacketLoss(f32 fPercent, bool bNoParam, bool bHelp)
+{
+    if (bHelp)
+        Console::Printf(u"NetSim_PacketLoss: sets percentage of packets dropped.");
+    else if (bNoParam)
+        Console::Printf(u"Packet loss currently: %.1f%%", Tevra_InternetSimulation::GetDropPercent());
+    else
+        Tevra_InternetSimulation::SetDropPercent(fPercent);
+    return true;
+}
 } // namespace
 
 void Tevra_CommandConsole_Builtins::Register()
@@ -215,4 +274,8 @@ void Tevra_CommandConsole_Builtins::Register()
     Console::AddCmdFloat(u"TextBorder", &TextBorder, 0, 0);
     Console::AddCmdInt(u"SetFont", &SetFont, 0, 0);
     Console::AddCmdFloat(u"TimeScale", &TimeScale, 0, 0);
+    Console::AddCmdBool(u"NetSim", &NetSim, 0, 0);
+    Console::AddCmdUnsigned(u"NetSim_Latency", &NetSimLatency, 0, 0);
+    Console::AddCmdUnsigned(u"NetSim_LatencyStdDev", &NetSimLatencyStdDev, 0, 0);
+    Console::AddCmdFloat(u"NetSim_PacketLoss", &NetSimPacketLoss, 0, 0);
 }

@@ -504,6 +504,14 @@ TEST_F(Tevra_CommandConsoleTest, BuiltInCommands)
         {"ListVars zz", {"Available variables:", "    [none found matching specified prefix]"}},
         {"ListCmds list", {"Available console commands:", "    ListCmds", "    ListVars"}},
         {"Quit", {"Bye!"}},
+        {"NetSim_Latency 120", {}},
+        {"NetSim_LatencyStdDev 15", {}},
+        {"NetSim_PacketLoss 12.5", {}},
+        {"NetSim 1", {"NetSim now: on", "  PacketLoss: 12.5%, Latency Mean 120, Latency StdDev 15"}},
+        {"NetSim", {"NetSim currently: on"}},
+        {"NetSim 0", {"NetSim now: off"}},
+        {"NetSim_Latency", {"Mean Latency currently: 120"}},
+        {"NetSim_PacketLoss", {"Packet loss currently: 12.5%"}},
     };
     for (const Case& rxCase : axCases)
         EXPECT_EQ(RunAndRead(rxCase.pcLine), rxCase.xOutput) << rxCase.pcLine;
