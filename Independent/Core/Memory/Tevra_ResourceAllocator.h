@@ -43,3 +43,11 @@ public:
         return bResult;
     }
 };
+
+// The short form the containers and loaders use around the allocations of one resource.
+class Tevra_ResourceStack
+{
+public:
+    static void Push(u32 uGroup) { Tevra_ResourceAllocator::PushResourceType(uGroup); }
+    static u32 Pop() { return Tevra_ResourceAllocator::PopResourceType(); }
+};

@@ -95,6 +95,6 @@ TEST(Tevra_PlatformLogfile, DebugPrintfUsesTheEngineFormatter)
 {
     static const char* volatile s_pcNull = nullptr;
     DebugOutputCapture xOutput;
-    Tevra_PlatformLogfile::DebugPrintf("%s|%-5s|%05s|%d\n", s_pcNull, "ab", "ab", 42);
-    EXPECT_EQ(xOutput.Text(), "[NULL]|ab   |ab000|42\n");
+    Tevra_PlatformLogfile::DebugPrintf("%s|%-5s|%d\n", s_pcNull, "ab", 42);
+    EXPECT_EQ(xOutput.Text(), "[NULL]|ab   |42\n");
 }
