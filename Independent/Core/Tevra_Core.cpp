@@ -1,6 +1,12 @@
 #include "Independent/Core/Tevra_Core.h"
 
+#include "Independent/Core/Tevra_ClassifiedList_System.h"
+#include "Independent/Core/Tevra_Random.h"
+#include "Independent/Core/Tevra_Timers.h"
+#include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Interface/Tevra_Input.h"
+
+#include <string>
 
 namespace
 {
@@ -13,16 +19,31 @@ struct Step
     void (*pfnRun)();
 };
 
+// The engine's wide text is 16-bit: a library whose wide length counts otherwise would break every text.
+void CheckWideLength()
+{
+    TEVRA_ASSERT(std::char_traits<char16_t>::length(u"1234") == 4, "incorrect version of wcslen");
+}
+
 // The phases. A system joins its phase's list when it becomes part of the engine.
 constexpr Step s_axPreInitialise[] = {
+    {"Tevra_Random::Reset", &Tevra_Random::Reset},
     {"Tevra_Input::Initialise", &Tevra_Input::Initialise},
 };
 
 constexpr Step s_axInitialise[] = {
     {"Tevra_Core::ResetDebugSwitches", &Tevra_Core::ResetDebugSwitches},
+    {"Tevra_ClassifiedList_System::Initialise", &Tevra_ClassifiedList_System::Initialise},
+    {"Tevra_Timers::Initialise", &Tevra_Timers::Initialise},
+    {"wide text length check", &CheckWideLength},
+};
+
+constexpr Step s_axResetLevel[] = {
+    {"Tevra_Timers::Reset", &Tevra_Timers::Reset},
 };
 
 constexpr Step s_axShutdown[] = {
+    {"Tevra_ClassifiedList_System::Shutdown", &Tevra_ClassifiedList_System::Shutdown},
     {"Tevra_Input::Shutdown", &Tevra_Input::Shutdown},
 };
 
@@ -48,6 +69,7 @@ void Tevra_Core::Initialise()
 
 void Tevra_Core::ResetLevel()
 {
+    RunPhase(s_axResetLevel);
 }
 
 void Tevra_Core::Shutdown()

@@ -1,5 +1,6 @@
 #include "Independent/Interface/Tevra_Input.h"
 
+#include "Independent/Core/Tevra_Timers.h"
 #include "PC/Input/Tevra_PC_Input.h"
 
 #include <cmath>
@@ -22,9 +23,6 @@ bool s_bAnyKeyNewlyPressed = false;
 bool s_bAnyKeyNewlyPressedKnown = false;
 bool s_bAnyAnalogueMoved = false;
 bool s_bAnyAnalogueMovedKnown = false;
-
-// The frame rate the mouse speed is measured with, until the frame timer is part of the engine.
-constexpr f32 MOUSE_FRAME_RATE = 60.0f;
 
 // The editing keys the line editor takes from the key slots, in the order it applies them.
 constexpr u32 s_auEditKeys[] = {Tevra_Input::KEY_HOME,       Tevra_Input::KEY_END,       Tevra_Input::KEY_LEFT,
@@ -91,7 +89,7 @@ void Tevra_Input::UpdateKeyStates()
     std::memcpy(s_auPrevious, s_auCurrent, sizeof(s_auCurrent));
     std::memset(s_auCurrent, 0, sizeof(s_auCurrent));
     std::memset(s_afAnalogues, 0, sizeof(s_afAnalogues));
-    Tevra_PC_Input::UpdateFrame(MOUSE_FRAME_RATE, s_auCurrent, s_afAnalogues, &s_pcChars, &s_uCharCount);
+    Tevra_PC_Input::UpdateFrame(Tevra_Timers::GetFrameRate(), s_auCurrent, s_afAnalogues, &s_pcChars, &s_uCharCount);
     s_auCurrent[0] = 0;
     s_auPrevious[0] = 0;
 }

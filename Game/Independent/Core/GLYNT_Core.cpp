@@ -1,5 +1,7 @@
 #include "Game/Independent/Core/GLYNT_Core.h"
 
+#include "Independent/Core/Tevra_Time_System.h"
+#include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 
 namespace
@@ -10,6 +12,18 @@ bool s_bQuit = false;
 bool s_bSettingsChangePending = false;
 f32 s_fSettingsSendCooldown = 0.0f;
 bool s_bUseFrontEnd = true;
+
+// The project's side of the engine's date and time texts: no day or month names, the 12-hour time and the
+// day/month/year date.
+const char16_t* NoName(u32)
+{
+    return u"";
+}
+
+u32 FormatOne()
+{
+    return 1;
+}
 
 void UpdateStartup()
 {
@@ -31,11 +45,17 @@ void UpdateFrontEnd()
 
 void UpdateInGame()
 {
+    s_fSettingsSendCooldown -= Tevra_Timers::GetFrameTime();
+    if (s_fSettingsSendCooldown < 0.0f)
+        s_fSettingsSendCooldown = 0.0f;
 }
 } // namespace
 
 bool GLYNT_Core::PreInit()
 {
+    const Tevra_Time_System::ProjectHooks xTimeHooks{&NoName, &NoName, &NoName, &FormatOne, &FormatOne};
+    Tevra_Time_System::SetProjectHooks(&xTimeHooks);
+
     // From here on every assertion behaves as if "Ignore Always" had been chosen: a running game shows no
     // assertion dialog (a developer console command switches them on again).
     Tevra_Assert::SetIgnoreAll(true);
@@ -71,6 +91,12 @@ bool GLYNT_Core::Update()
 
 void GLYNT_Core::Shutdown()
 {
+    StopNetwork();
+}
+
+void GLYNT_Core::StopNetwork()
+{
+    Tevra_Timers::Reset();
 }
 
 void GLYNT_Core::SetCoreState(u32 uState)
@@ -78,6 +104,7 @@ void GLYNT_Core::SetCoreState(u32 uState)
     switch (uState)
     {
     case GLYNT_CORE_STATE_STARTUP:
+        StopNetwork();
         break;
     case GLYNT_CORE_STATE_DEVELOPMENT_FRONTEND:
         break;

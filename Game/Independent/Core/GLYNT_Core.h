@@ -37,6 +37,9 @@ public:
     static u32 GetCoreState();
     // The entry action of the front end.
     static void EnterFrontEnd();
+    // Stops the game's network and restarts the engine clocks (entering start-up, shutting down, a full reset of
+    // the connection).
+    static void StopNetwork();
 
     // The quit request (the console's quit command, the development front end's quit entry) is read in the
     // development front end; quit itself ends the main loop (the front end's Quit entry sets it directly).

@@ -114,11 +114,23 @@ TEST(Program, StartsRunsFramesQuitsAndShutsDownInOrderWithoutLeaks)
     const ProgramRun xRun = RunProgram({"-subwindow"}, TRACE);
     ASSERT_TRUE(xRun.bExited) << xRun.xOutput;
     EXPECT_EQ(xRun.iExitCode, 0) << xRun.xOutput;
-    const std::vector<std::string> xExpected = {
-        "Tevra_Windows::CreateMainWindow", "Tevra_Core::PreInitialise", "Tevra_Input::Initialise",
-        "GLYNT_Core::PreInit",             "Tevra_Core::Initialise",    "Tevra_Core::ResetDebugSwitches",
-        "GLYNT_Core::Init",                "main loop",                 "GLYNT_Core::Shutdown",
-        "Tevra_Core::Shutdown",            "Tevra_Input::Shutdown",     "Tevra_Windows::DestroyMainWindow"};
+    const std::vector<std::string> xExpected = {"Tevra_Windows::CreateMainWindow",
+                                                "Tevra_Core::PreInitialise",
+                                                "Tevra_Random::Reset",
+                                                "Tevra_Input::Initialise",
+                                                "GLYNT_Core::PreInit",
+                                                "Tevra_Core::Initialise",
+                                                "Tevra_Core::ResetDebugSwitches",
+                                                "Tevra_ClassifiedList_System::Initialise",
+                                                "Tevra_Timers::Initialise",
+                                                "wide text length check",
+                                                "GLYNT_Core::Init",
+                                                "main loop",
+                                                "GLYNT_Core::Shutdown",
+                                                "Tevra_Core::Shutdown",
+                                                "Tevra_ClassifiedList_System::Shutdown",
+                                                "Tevra_Input::Shutdown",
+                                                "Tevra_Windows::DestroyMainWindow"};
     EXPECT_EQ(TraceLines(xRun.xOutput), xExpected) << xRun.xOutput;
     EXPECT_EQ(xRun.xOutput.find("MEMORY LEAKS"), std::string::npos) << xRun.xOutput;
     EXPECT_EQ(xRun.xOutput.find("Sanitizer"), std::string::npos) << xRun.xOutput;

@@ -36,8 +36,11 @@ TEST_F(Phases, RunTheirSystemsInOrder)
     Tevra_Core::ResetLevel(); // a second reset finds every system empty
     Tevra_Core::Shutdown();
     EXPECT_FALSE(Tevra_Input::IsInitialised());
-    const std::vector<std::string> xExpected = {"Tevra_Input::Initialise", "Tevra_Core::ResetDebugSwitches",
-                                                "Tevra_Input::Shutdown"};
+    const std::vector<std::string> xExpected = {
+        "Tevra_Random::Reset",      "Tevra_Input::Initialise",                 "Tevra_Core::ResetDebugSwitches",
+        "Tevra_ClassifiedList_System::Initialise",                              "Tevra_Timers::Initialise",
+        "wide text length check",   "Tevra_Timers::Reset",                     "Tevra_Timers::Reset",
+        "Tevra_ClassifiedList_System::Shutdown",                                "Tevra_Input::Shutdown"};
     EXPECT_EQ(s_xSteps, xExpected);
 }
 
@@ -51,4 +54,5 @@ TEST_F(Phases, InitialiseTurnsEveryDebugSwitchOff)
     Tevra_Core::Initialise();
     for (u32 u = 0; u < Tevra_Core::NUM_DEBUG_SWITCHES; ++u)
         EXPECT_FALSE(Tevra_Core::GetDebugSwitch(u)) << u;
+    Tevra_Core::Shutdown();
 }
