@@ -4,6 +4,7 @@
 #include "PC/Core/Tevra_SDL.h"
 #include "PC/Core/Tevra_Windows.h"
 #include "PC/Debugging/Tevra_PlatformDebug.h"
+#include "PC/Input/Tevra_Mouse.h"
 
 #include <SDL.h>
 #include <string>
@@ -95,13 +96,13 @@ bool SetClipboardText(const char* pcText)
 // The pointer belongs to the game while it runs; a dialog needs it back.
 void BeforeModalDialog()
 {
-    if (SDL_WasInit(SDL_INIT_VIDEO))
-        SDL_SetRelativeMouseMode(SDL_FALSE);
+    Tevra_Mouse::SetCaptured(false);
 }
 
 // Keys held while a full-screen dialog was up would stick.
 void AfterModalDialog()
 {
+    Tevra_Mouse::SetCaptured(true);
     if (Tevra_Windows::IsFullScreen())
         Tevra_Input::ClearAll();
 }

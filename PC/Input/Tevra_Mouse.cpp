@@ -2,6 +2,7 @@
 
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "PC/Debugging/Tevra_PlatformLogfile.h"
+#include "PC/Core/Tevra_SDL.h"
 #include "PC/Input/Tevra_PC_Input.h"
 
 #include <SDL.h>
@@ -49,14 +50,11 @@ bool Tevra_Mouse::Initialise()
     if (!TEVRA_VERIFY(Tevra_PC_Input::IsDirectInputCreated(),
                       "Tried to set up the mouse, but DirectInput has not been initialised."))
         return false;
-    // The mouse belongs to the game while its window has the focus: relative movement and no pointer. A video
-    // driver without relative mode (the headless one) still delivers the movement.
-    if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetMouseFocus() && SDL_SetRelativeMouseMode(SDL_TRUE) != 0)
-        Tevra_PlatformLogfile::DebugPrintf("Relative mouse mode is not available: %s\n", SDL_GetError());
     Clear();
     s_fSpeedX = 0.0f;
     s_fSpeedY = 0.0f;
     s_bInitialised = true;
+    SetCaptured(true);
     return true;
 }
 
@@ -64,8 +62,7 @@ void Tevra_Mouse::Shutdown()
 {
     if (!s_bInitialised)
         return;
-    if (SDL_WasInit(SDL_INIT_VIDEO))
-        SDL_SetRelativeMouseMode(SDL_FALSE);
+    SetCaptured(false);
     Clear();
     s_fSpeedX = 0.0f;
     s_fSpeedY = 0.0f;
@@ -75,6 +72,15 @@ void Tevra_Mouse::Shutdown()
 bool Tevra_Mouse::IsInitialised()
 {
     return s_bInitialised;
+}
+
+void Tevra_Mouse::SetCaptured(bool bCaptured)
+{
+    // Without a display (the headless video driver) there is no pointer to capture; the movement still arrives.
+    if (!SDL_WasInit(SDL_INIT_VIDEO) || Tevra_SDL::IsHeadless())
+        return;
+    if (SDL_SetRelativeMouseMode((bCaptured && s_bInitialised) ? SDL_TRUE : SDL_FALSE) != 0)
+        Tevra_PlatformLogfile::DebugPrintf("Relative mouse mode is not available: %s\n", SDL_GetError());
 }
 
 void Tevra_Mouse::UpdateSpeed(f32 fFrameRate)

@@ -34,6 +34,9 @@ public:
     static bool Initialise();
     static void Shutdown();
     static bool IsInitialised();
+    // While the mouse is set up and captured it belongs to the game: relative movement, no pointer. A dialog
+    // releases it and captures it again afterwards.
+    static void SetCaptured(bool bCaptured);
 
     // First step of each transfer: the counts read since the last call become the speed (counts per second).
     static void UpdateSpeed(f32 fFrameRate);
