@@ -110,47 +110,42 @@ const char* SignalName(int iSignal)
 // folder does not move it.
 void ResolveCrashPath(const char* pcPath)
 {
-    char acPath[PATH_MAX];
-    std::strncpy(acPath, pcPath, sizeof(acPath) - 1);
-    acPath[sizeof(acPath) - 1] = '\0';
-    for (char* pc = acPath; *pc; ++pc)
-        if (*pc == '\\')
-            *pc = '/';
+    std::string xPath = pcPath;
+    for (char& rc : xPath)
+        if (rc == '\\')
+            rc = '/';
 
     char acWorkingFolder[PATH_MAX];
-    if (!getcwd(acWorkingFolder, sizeof(acWorkingFolder)))
-        std::strcpy(acWorkingFolder, ".");
+    const std::string xWorkingFolder = getcwd(acWorkingFolder, sizeof(acWorkingFolder)) ? acWorkingFolder : ".";
 
-    char* pcSlash = std::strrchr(acPath, '/');
-    const char* pcName = pcSlash ? pcSlash + 1 : acPath;
-    char acFolder[NAME_MAX + 1] = ".";
-    if (pcSlash)
+    const std::size_t uSlash = xPath.rfind('/');
+    const std::string xName = uSlash == std::string::npos ? xPath : xPath.substr(uSlash + 1);
+    std::string xFolder = uSlash == std::string::npos ? "." : xPath.substr(0, uSlash);
+    if (uSlash != std::string::npos)
     {
-        *pcSlash = '\0';
-        std::strncpy(acFolder, acPath, sizeof(acFolder) - 1);
-        acFolder[sizeof(acFolder) - 1] = '\0';
-        if (DIR* pxDir = opendir(acWorkingFolder))
+        if (DIR* pxDir = opendir(xWorkingFolder.c_str()))
         {
             while (dirent* pxEntry = readdir(pxDir))
             {
-                if (strcasecmp(pxEntry->d_name, acFolder) == 0)
+                if (strcasecmp(pxEntry->d_name, xFolder.c_str()) == 0)
                 {
-                    std::strncpy(acFolder, pxEntry->d_name, sizeof(acFolder) - 1);
+                    xFolder = pxEntry->d_name;
                     break;
                 }
             }
             closedir(pxDir);
         }
     }
-    const std::string xFolder = std::string(acWorkingFolder) + "/" + acFolder;
-    const std::string xFile = xFolder + "/" + pcName;
+
+    const std::string xFullFolder = xWorkingFolder + "/" + xFolder;
+    const std::string xFile = xFullFolder + "/" + xName;
     if (xFile.size() >= sizeof(s_acCrashFile))
     {
         s_acCrashFolder[0] = s_acCrashFile[0] = '\0'; // no report rather than one in the wrong place
         return;
     }
-    xFolder.copy(s_acCrashFolder, xFolder.size());
-    s_acCrashFolder[xFolder.size()] = '\0';
+    xFullFolder.copy(s_acCrashFolder, xFullFolder.size());
+    s_acCrashFolder[xFullFolder.size()] = '\0';
     xFile.copy(s_acCrashFile, xFile.size());
     s_acCrashFile[xFile.size()] = '\0';
 }
