@@ -1,5 +1,6 @@
 #include "PC/Core/Tevra_Windows.h"
 
+#include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Interface/Tevra_Input.h"
 #include "PC/Core/Tevra_SDL.h"
 #include "PC/Debugging/Tevra_PlatformDialogs.h"
@@ -199,6 +200,8 @@ void HandleWindowEvent(const SDL_WindowEvent& rxEvent)
 
 bool Tevra_Windows::CreateMainWindow(bool bFullScreen)
 {
+    if (!TEVRA_VERIFY(!s_pxWindow, "The main window already exists"))
+        return true;
     if (!Tevra_SDL::InitSubSystem(SDL_INIT_VIDEO))
         return false;
     s_bFullScreen = bFullScreen;

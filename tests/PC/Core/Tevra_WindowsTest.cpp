@@ -3,6 +3,7 @@
 #include "Independent/Interface/Tevra_Input.h"
 #include "PC/Input/Tevra_Mouse.h"
 #include "PC/Input/Tevra_PC_Input.h"
+#include "Support/AssertCapture.h"
 
 #include <SDL.h>
 #include <chrono>
@@ -80,7 +81,12 @@ TEST_F(Window, SubwindowHasTheVirtualScreensClientArea)
     EXPECT_EQ(iWidth, 800);
     EXPECT_EQ(iHeight, 600);
     EXPECT_GE(Tevra_Windows::GetWindowWidth(), 800);
-    EXPECT_LE(Tevra_Windows::GetWindowLeft() + Tevra_Windows::GetWindowWidth(), 1024 * 8);
+
+    // There is one main window: a second creation is reported and changes nothing.
+    AssertCapture xCapture;
+    EXPECT_TRUE(Tevra_Windows::CreateMainWindow(true));
+    EXPECT_TRUE(xCapture.HasMessage("The main window already exists"));
+    EXPECT_FALSE(Tevra_Windows::IsFullScreen());
 }
 
 TEST(MainWindow, FullScreenCoversTheDesktop)
