@@ -4,7 +4,10 @@
 #include "Independent/Core/Tevra_Random.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/FileAccess/Tevra_FileAccess.h"
+#include "Independent/Interface/Tevra_HashedLocalisedText.h"
 #include "Independent/Interface/Tevra_Input.h"
+#include "Independent/Interface/Tevra_LocalisedText.h"
 
 #include <string>
 
@@ -25,8 +28,22 @@ void CheckWideLength()
     TEVRA_ASSERT(std::char_traits<char16_t>::length(u"1234") == 4, "incorrect version of wcslen");
 }
 
+// Hashed text held from an earlier start is released before the engine starts again.
+void ReleaseHeldHashedText()
+{
+    if (Tevra_HashedLocalisedText::IsInitialised())
+        Tevra_HashedLocalisedText::Shutdown();
+}
+
+void ResetLevelTextPages()
+{
+    Tevra_LocalisedText::ResetPages(Tevra_LocalisedText::PAGERESETGROUP_LEVEL);
+}
+
 // The phases. A system joins its phase's list when it becomes part of the engine.
 constexpr Step s_axPreInitialise[] = {
+    {"Tevra_FileAccess::Initialise", &Tevra_FileAccess::Initialise},
+    {"Tevra_HashedLocalisedText::Shutdown", &ReleaseHeldHashedText},
     {"Tevra_Random::Reset", &Tevra_Random::Reset},
     {"Tevra_Input::Initialise", &Tevra_Input::Initialise},
 };
@@ -39,12 +56,16 @@ constexpr Step s_axInitialise[] = {
 };
 
 constexpr Step s_axResetLevel[] = {
+    {"Tevra_LocalisedText::ResetPages", &ResetLevelTextPages},
     {"Tevra_Timers::Reset", &Tevra_Timers::Reset},
 };
 
 constexpr Step s_axShutdown[] = {
+    {"Tevra_HashedLocalisedText::Shutdown", &Tevra_HashedLocalisedText::Shutdown},
     {"Tevra_ClassifiedList_System::Shutdown", &Tevra_ClassifiedList_System::Shutdown},
     {"Tevra_Input::Shutdown", &Tevra_Input::Shutdown},
+    {"Tevra_LocalisedText::Shutdown", &Tevra_LocalisedText::Shutdown},
+    {"Tevra_FileAccess::Shutdown", &Tevra_FileAccess::Shutdown},
 };
 
 template <std::size_t N> void RunPhase(const Step (&axSteps)[N])

@@ -3,6 +3,7 @@
 #include "Independent/Core/Tevra_Time_System.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Interface/Tevra_LocalisedText.h"
 
 namespace
 {
@@ -92,6 +93,7 @@ bool GLYNT_Core::Update()
 void GLYNT_Core::Shutdown()
 {
     StopNetwork();
+    Tevra_LocalisedText::Shutdown();
 }
 
 void GLYNT_Core::StopNetwork()

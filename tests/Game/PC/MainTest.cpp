@@ -116,6 +116,8 @@ TEST(Program, StartsRunsFramesQuitsAndShutsDownInOrderWithoutLeaks)
     EXPECT_EQ(xRun.iExitCode, 0) << xRun.xOutput;
     const std::vector<std::string> xExpected = {"Tevra_Windows::CreateMainWindow",
                                                 "Tevra_Core::PreInitialise",
+                                                "Tevra_FileAccess::Initialise",
+                                                "Tevra_HashedLocalisedText::Shutdown",
                                                 "Tevra_Random::Reset",
                                                 "Tevra_Input::Initialise",
                                                 "GLYNT_Core::PreInit",
@@ -128,8 +130,11 @@ TEST(Program, StartsRunsFramesQuitsAndShutsDownInOrderWithoutLeaks)
                                                 "main loop",
                                                 "GLYNT_Core::Shutdown",
                                                 "Tevra_Core::Shutdown",
+                                                "Tevra_HashedLocalisedText::Shutdown",
                                                 "Tevra_ClassifiedList_System::Shutdown",
                                                 "Tevra_Input::Shutdown",
+                                                "Tevra_LocalisedText::Shutdown",
+                                                "Tevra_FileAccess::Shutdown",
                                                 "Tevra_Windows::DestroyMainWindow"};
     EXPECT_EQ(TraceLines(xRun.xOutput), xExpected) << xRun.xOutput;
     EXPECT_EQ(xRun.xOutput.find("MEMORY LEAKS"), std::string::npos) << xRun.xOutput;

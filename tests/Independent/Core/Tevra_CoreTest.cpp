@@ -37,10 +37,18 @@ TEST_F(Phases, RunTheirSystemsInOrder)
     Tevra_Core::Shutdown();
     EXPECT_FALSE(Tevra_Input::IsInitialised());
     const std::vector<std::string> xExpected = {
-        "Tevra_Random::Reset",      "Tevra_Input::Initialise",                 "Tevra_Core::ResetDebugSwitches",
-        "Tevra_ClassifiedList_System::Initialise",                              "Tevra_Timers::Initialise",
-        "wide text length check",   "Tevra_Timers::Reset",                     "Tevra_Timers::Reset",
-        "Tevra_ClassifiedList_System::Shutdown",                                "Tevra_Input::Shutdown"};
+        // PreInitialise
+        "Tevra_FileAccess::Initialise", "Tevra_HashedLocalisedText::Shutdown", "Tevra_Random::Reset",
+        "Tevra_Input::Initialise",
+        // Initialise
+        "Tevra_Core::ResetDebugSwitches", "Tevra_ClassifiedList_System::Initialise", "Tevra_Timers::Initialise",
+        "wide text length check",
+        // ResetLevel, twice
+        "Tevra_LocalisedText::ResetPages", "Tevra_Timers::Reset", "Tevra_LocalisedText::ResetPages",
+        "Tevra_Timers::Reset",
+        // Shutdown
+        "Tevra_HashedLocalisedText::Shutdown", "Tevra_ClassifiedList_System::Shutdown", "Tevra_Input::Shutdown",
+        "Tevra_LocalisedText::Shutdown", "Tevra_FileAccess::Shutdown"};
     EXPECT_EQ(s_xSteps, xExpected);
 }
 
@@ -51,6 +59,7 @@ TEST_F(Phases, InitialiseTurnsEveryDebugSwitchOff)
     Tevra_Core::SetDebugSwitch(5, true); // no such switch
     EXPECT_TRUE(Tevra_Core::GetDebugSwitch(Tevra_Core::DEBUG_SWITCH_WIREFRAME));
     EXPECT_FALSE(Tevra_Core::GetDebugSwitch(5));
+    Tevra_Core::PreInitialise();
     Tevra_Core::Initialise();
     for (u32 u = 0; u < Tevra_Core::NUM_DEBUG_SWITCHES; ++u)
         EXPECT_FALSE(Tevra_Core::GetDebugSwitch(u)) << u;

@@ -35,8 +35,8 @@ bool RunInPrivateNamespace(const std::string& xTestName, bool bLoopbackOnly, int
     const std::string xCommand =
         std::string("unshare -n sh -c 'ip link set lo up && "
                     "ip route add broadcast 255.255.255.255 dev lo src 127.0.0.1 table local && "
-                    "exec env -u GLYNT_LOOPBACK_ONLY GLYNT_IN_NETNS=1 ") +
-        (bLoopbackOnly ? "GLYNT_LOOPBACK_ONLY=1 " : "") + "\"" + acSelf + "\" --gtest_filter=" + xTestName + "'";
+                    "exec env GLYNT_IN_NETNS=1 ") +
+        (bLoopbackOnly ? "GLYNT_LOOPBACK_ONLY=1 " : "GLYNT_LOOPBACK_ONLY=0 ") + "\"" + acSelf + "\" --gtest_filter=" + xTestName + "'";
     const int iStatus = std::system(xCommand.c_str());
     *piExitCode = WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : 128;
     return true;
