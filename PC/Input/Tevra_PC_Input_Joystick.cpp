@@ -1,6 +1,7 @@
 #include "PC/Input/Tevra_PC_Input_Joystick.h"
 
 #include "Independent/Core/Memory/Tevra_New.h"
+#include "Independent/Core/Tevra_String.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "PC/Input/Tevra_PC_Input.h"
 
@@ -39,15 +40,10 @@ constexpr const char* s_apcButtonNames[Tevra_PC_Input_Joystick::NUM_BUTTONS] = {
     "Button 8", "Button 9", "Button 10", "Button 11", "Button 12", "Button 13", "Button 14", "Button 15"};
 constexpr const char* HAT_NAME = "Hat Switch";
 
+// An owned copy of a name SDL hands out (null, for a device without one, becomes an empty name).
 char* CopyText(const char* pcText)
 {
-    if (!pcText)
-        pcText = "";
-    const std::size_t uLength = std::strlen(pcText);
-    char* pcCopy = TEVRA_NEW_ARRAY(char, uLength + 1);
-    if (pcCopy)
-        std::memcpy(pcCopy, pcText, uLength + 1);
-    return pcCopy;
+    return Tevra_String::Duplicate(pcText ? pcText : "");
 }
 
 // The device index of an attached joystick, -1 when it is gone.
