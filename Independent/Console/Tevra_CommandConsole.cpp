@@ -7,6 +7,7 @@
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_String.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Interface/Tevra_Input.h"
 
 #include <cstdarg>
 
@@ -68,11 +69,12 @@ Tevra_CommandConsole::Var s_axVars[TEVRA_COMMAND_CONSOLE_MAX_VARS] = {};
 bool s_abVarSecret[TEVRA_COMMAND_CONSOLE_MAX_VARS] = {};
 u32 s_uNumVars = 0;
 
-// INTERIM until the input state lands: the text entry and the Ctrl key.
-void EditInputLine(char16_t*, u32, u32&) {}
+// Ctrl as the paging keys read it (the key code both Ctrl keys give).
+constexpr u32 KEY_CTRL = 273;
+
 bool IsCtrlHeld()
 {
-    return false;
+    return Tevra_Input::GetKeyState(KEY_CTRL) != 0;
 }
 
 bool IsBlank(char16_t c)
@@ -553,7 +555,8 @@ void Tevra_CommandConsole::Update()
         else if (bToggle && s_pxIO && s_pxIO->CanBeHidden())
             ForceUp(false, false);
         else
-            EditInputLine(s_awcInput, INPUT_SIZE, s_uInputCursor);
+            Tevra_Input::EditTextLine(s_awcInput, INPUT_SIZE, s_uInputCursor, &Tevra_CommandConsole::HandleKey,
+                                      Tevra_Input::GetChars(), Tevra_Input::GetCharCount());
     }
     else if (s_bEnabled && bToggle)
     {

@@ -1,5 +1,6 @@
 #include "Independent/Core/Tevra_Core.h"
 
+#include "Independent/Console/Tevra_CommandConsole.h"
 #include "Independent/Core/Tevra_ClassifiedList_System.h"
 #include "Independent/Core/Tevra_Random.h"
 #include "Independent/Core/Tevra_Timers.h"
@@ -49,6 +50,7 @@ constexpr Step s_axPreInitialise[] = {
 };
 
 constexpr Step s_axInitialise[] = {
+    {"Tevra_CommandConsole::Initialise", &Tevra_CommandConsole::Initialise},
     {"Tevra_Core::ResetDebugSwitches", &Tevra_Core::ResetDebugSwitches},
     {"Tevra_ClassifiedList_System::Initialise", &Tevra_ClassifiedList_System::Initialise},
     {"Tevra_Timers::Initialise", &Tevra_Timers::Initialise},
@@ -56,6 +58,7 @@ constexpr Step s_axInitialise[] = {
 };
 
 constexpr Step s_axResetLevel[] = {
+    {"Tevra_CommandConsole::Reset", &Tevra_CommandConsole::Reset},
     {"Tevra_LocalisedText::ResetPages", &ResetLevelTextPages},
     {"Tevra_Timers::Reset", &Tevra_Timers::Reset},
 };
@@ -63,6 +66,7 @@ constexpr Step s_axResetLevel[] = {
 constexpr Step s_axShutdown[] = {
     {"Tevra_HashedLocalisedText::Shutdown", &Tevra_HashedLocalisedText::Shutdown},
     {"Tevra_ClassifiedList_System::Shutdown", &Tevra_ClassifiedList_System::Shutdown},
+    {"Tevra_CommandConsole::Shutdown", &Tevra_CommandConsole::Shutdown},
     {"Tevra_Input::Shutdown", &Tevra_Input::Shutdown},
     {"Tevra_LocalisedText::Shutdown", &Tevra_LocalisedText::Shutdown},
     {"Tevra_FileAccess::Shutdown", &Tevra_FileAccess::Shutdown},

@@ -1,5 +1,8 @@
 #include "ConsoleTestSupport.h"
 
+#include "Independent/Interface/Tevra_Input.h"
+#include "PC/Core/Tevra_Windows.h"
+#include "PC/Input/Tevra_PC_Input.h"
 #include "Support/AssertCapture.h"
 
 #include <cmath>
@@ -603,4 +606,32 @@ TEST_F(Tevra_CommandConsoleTest, SecretVariableIsNeverShown)
     EXPECT_EQ(Output(), Lines{"> Secret ********"});
     EXPECT_EQ(Console::GetNumInputHistoryLines(), 0u);
     EXPECT_EQ(RunAndRead("Secret"), Lines{"Secret: (set)"});
+}
+
+TEST_F(Tevra_CommandConsoleTest, TypedKeysReachTheInputLineWhileDown)
+{
+    Console::AddCmdInt(u"I", &OnInt, 0, 0);
+    Console::BringDown();
+    FakeConsoleIO* pxIO = FakeConsoleIO::s_pxLast;
+    pxIO->m_xScrolls.clear();
+
+    // Ctrl with Home pages back to the start; Home alone moves the cursor.
+    Tevra_PC_Input::KeyDown(273);
+    Tevra_PC_Input::KeyDown(Tevra_Input::KEY_HOME);
+    Tevra_Input::UpdateKeyStates();
+    Console::Update();
+    ASSERT_EQ(pxIO->m_xScrolls.size(), 1u);
+    EXPECT_FALSE(pxIO->m_xScrolls[0].bDown);
+    EXPECT_TRUE(pxIO->m_xScrolls[0].bToEnd);
+    Tevra_PC_Input::KeyUp(273);
+    Tevra_PC_Input::KeyUp(Tevra_Input::KEY_HOME);
+
+    for (char16_t wc : std::u16string(u"I 5\rI 6"))
+        Tevra_Windows::AddChar(wc);
+    Tevra_Input::UpdateKeyStates();
+    Console::Update();
+    EXPECT_EQ(s_xReceived.iValue, 5);
+    EXPECT_EQ(Narrow(Console::GetInputLine()), "I 6");
+    EXPECT_EQ(Console::GetInputCursor(), 3u);
+    Tevra_Input::ClearAll();
 }
