@@ -1,0 +1,116 @@
+#include "Game/PC/GLYNT_Platform.h"
+
+#include "Game/Independent/Core/GLYNT_Mission_Table.h"
+#include "Independent/Debugging/Tevra_Assert.h"
+
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
+namespace
+{
+constexpr u32 MISSION_PATH_CHARS = 255;
+
+char s_acMissionPath[MISSION_PATH_CHARS];
+bool s_bPauseWhenInactive = true;
+
+// The level load in progress: the path split into folder and name, whether a ".tvx" fallback may be tried,
+// and the pause flag to restore when the load ends.
+char s_acLoadFolder[GLYNT_Platform::MAX_PATH_CHARS];
+char s_acLoadName[GLYNT_Platform::MAX_PATH_CHARS];
+char s_acFallbackPath[GLYNT_Platform::MAX_PATH_CHARS];
+bool s_bFallbackAvailable = false;
+bool s_bSavedPauseWhenInactive = true;
+} // namespace
+
+const char* GLYNT_Platform::GetMissionPath(const GLYNT_Mission* pxMission)
+{
+    if (!TEVRA_VERIFY(pxMission, "NULL mission passed"))
+        return nullptr;
+    const int iLength = std::snprintf(s_acMissionPath, sizeof(s_acMissionPath), "environments/%s.pc",
+                                      pxMission->m_pcName ? pxMission->m_pcName : "");
+    if (iLength < 0 || static_cast<u32>(iLength) >= sizeof(s_acMissionPath))
+        return nullptr;
+    return s_acMissionPath;
+}
+
+bool GLYNT_Platform::PrepareLevelLoad(const char* pcPath)
+{
+    s_bFallbackAvailable = false;
+    if (!pcPath || pcPath[0] == '\0')
+        return false;
+
+    // Split into folder, name and extension at the last separator and the last dot after it.
+    const char* pcName = pcPath;
+    for (const char* pc = pcPath; *pc; ++pc)
+    {
+        if (*pc == '/' || *pc == '\\')
+            pcName = pc + 1;
+    }
+    const char* pcDot = std::strrchr(pcName, '.');
+    const u32 uFolderLength = pcName > pcPath ? static_cast<u32>(pcName - pcPath - 1) : 0;
+    const u32 uNameLength = pcDot ? static_cast<u32>(pcDot - pcName) : static_cast<u32>(std::strlen(pcName));
+    if (uFolderLength >= MAX_PATH_CHARS || uNameLength >= MAX_PATH_CHARS)
+        return false;
+    std::memcpy(s_acLoadFolder, pcPath, uFolderLength);
+    s_acLoadFolder[uFolderLength] = '\0';
+    std::memcpy(s_acLoadName, pcName, uNameLength);
+    s_acLoadName[uNameLength] = '\0';
+    s_bFallbackAvailable = !(pcDot && strcasecmp(pcDot + 1, "tvx") == 0);
+
+    // Loading goes on while the window is in the background.
+    s_bSavedPauseWhenInactive = s_bPauseWhenInactive;
+    s_bPauseWhenInactive = false;
+    return true;
+}
+
+const char* GLYNT_Platform::GetLevelFallbackPath()
+{
+    if (!s_bFallbackAvailable)
+        return nullptr;
+    s_bFallbackAvailable = false;
+    const int iLength = std::snprintf(s_acFallbackPath, sizeof(s_acFallbackPath), "%s\\%s.tvx", s_acLoadFolder,
+                                      s_acLoadName);
+    if (iLength < 0 || static_cast<u32>(iLength) >= sizeof(s_acFallbackPath))
+        return nullptr;
+    return s_acFallbackPath;
+}
+
+bool GLYNT_Platform::FinishLevelLoad()
+{
+    s_bFallbackAvailable = false;
+    s_bPauseWhenInactive = s_bSavedPauseWhenInactive;
+    return true;
+}
+
+bool GLYNT_Platform::GetPauseWhenInactive()
+{
+    return s_bPauseWhenInactive;
+}
+
+void GLYNT_Platform::SetPauseWhenInactive(bool bPause)
+{
+    s_bPauseWhenInactive = bPause;
+}
+
+void GLYNT_Platform::UpdatePauseWhenInactive(bool bExternalNetworkActive)
+{
+    s_bPauseWhenInactive = !bExternalNetworkActive;
+}
+
+void GLYNT_Platform::GetMovieSubtitleArea(bool bSecondStyle, bool bWidescreen, f32& rfLeft, f32& rfTop, f32& rfRight,
+                                          f32& rfBottom)
+{
+    rfLeft = 0.075f;
+    rfRight = 0.925f;
+    if (bSecondStyle)
+    {
+        rfTop = 0.0f;
+        rfBottom = bWidescreen ? 0.925f : 0.8f;
+    }
+    else
+    {
+        rfTop = 0.85f;
+        rfBottom = 1.0f;
+    }
+}
