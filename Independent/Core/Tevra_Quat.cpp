@@ -1,0 +1,191 @@
+#include "Independent/Core/Tevra_Quat.h"
+
+#include "Independent/Core/Tevra_Matrix.h"
+
+#include <cmath>
+
+namespace
+{
+// The compact form's scale: the float nearest 1 / sqrt(2), the largest magnitude any of the three smaller
+// components of a unit quaternion can have.
+constexpr f32 COMPRESSION_SCALE = 0.70710677f;
+// 2 / 1022: the step between two stored values, so that 0 decodes to -scale and 1022 to +scale.
+constexpr f32 COMPRESSION_STEP = 0.0019569471f;
+
+f32 DecodeComponent(u32 uStored)
+{
+    return static_cast<f32>(uStored) * COMPRESSION_SCALE * COMPRESSION_STEP - COMPRESSION_SCALE;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_Quat::Normalise
+// ---------------------------------------------------------------------------------------------------------------
+f32 Tevra_Quat::Normalise()
+{
+    const f32 fLength = std::sqrt(Dot(*this));
+    if (fLength != 0.0f)
+    {
+        const f32 fInverse = 1.0f / fLength;
+        x *= fInverse;
+        y *= fInverse;
+        z *= fInverse;
+        w *= fInverse;
+    }
+    return fLength;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_Quat::Multiply
+// ---------------------------------------------------------------------------------------------------------------
+Tevra_Quat Tevra_Quat::Multiply(const Tevra_Quat& xOther) const
+{
+    const Tevra_Quat& a = *this;
+    const Tevra_Quat& b = xOther;
+    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
+            a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
+            a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x,
+            a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_Quat::FromAxisAngle
+// ---------------------------------------------------------------------------------------------------------------
+void Tevra_Quat::FromAxisAngle(f32 fAngle, const Tevra_Vector_3& xAxis)
+{
+    const f32 fHalf = fAngle * 0.5f;
+    const f32 fSin = std::sin(fHalf);
+    x = xAxis.x * fSin;
+    y = xAxis.y * fSin;
+    z = xAxis.z * fSin;
+    w = std::cos(fHalf);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_Quat::Rotate
+//   v' = 2 ((w^2 - 1/2) v + (q . v) q + w (q x v)), q the vector part.
+// ---------------------------------------------------------------------------------------------------------------
+Tevra_Vector_3 Tevra_Quat::Rotate(const Tevra_Vector_3& xVector) const
+{
+    const Tevra_Vector_3 xQ(x, y, z);
+    const f32 fScaleV = w * w - 0.5f;
+    const f32 fScaleQ = xQ.DotProduct(xVector);
+    const Tevra_Vector_3 xCross = xQ.CrossProduct(xVector);
+    return {2.0f * (fScaleV * xVector.x + fScaleQ * xQ.x + w * xCross.x),
+            2.0f * (fScaleV * xVector.y + fScaleQ * xQ.y + w * xCross.y),
+            2.0f * (fScaleV * xVector.z + fScaleQ * xQ.z + w * xCross.z)};
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_Quat::ToMatrix
+// ---------------------------------------------------------------------------------------------------------------
+void Tevra_Quat::ToMatrix(Tevra_Matrix& xMatrix) const
+{
+    f32* const m = xMatrix.m;
+    m[0] = 1.0f - 2.0f * (y * y + z * z);
+    m[1] = 2.0f * (x * y - w * z);
+    m[2] = 2.0f * (x * z + w * y);
+    m[3] = 2.0f * (x * y + w * z);
+    m[4] = 1.0f - 2.0f * (x * x + z * z);
+    m[5] = 2.0f * (y * z - w * x);
+    m[6] = 2.0f * (x * z - w * y);
+    m[7] = 2.0f * (y * z + w * x);
+    m[8] = 1.0f - 2.0f * (x * x + y * y);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_Quat::FromMatrix
+//   With a positive trace w is the largest component and is found first; otherwise the component of the
+//   largest diagonal element is, which keeps the square root away from 0.
+// ---------------------------------------------------------------------------------------------------------------
+void Tevra_Quat::FromMatrix(const Tevra_Matrix& xMatrix)
+{
+    const f32* const m = xMatrix.m;
+    const f32 fTrace = m[0] + m[4] + m[8];
+    if (fTrace > 0.0f)
+    {
+        const f32 fS = std::sqrt(fTrace + 1.0f);
+        w = fS * 0.5f;
+        const f32 fF = 0.5f / fS;
+        x = (m[7] - m[5]) * fF;
+        y = (m[2] - m[6]) * fF;
+        z = (m[3] - m[1]) * fF;
+        return;
+    }
+
+    u32 i = m[4] > m[0] ? 1 : 0;
+    if (m[8] > m[i * 4])
+        i = 2;
+    const u32 j = (i + 1) % 3;
+    const u32 k = (j + 1) % 3;
+    auto M = [m](u32 uRow, u32 uColumn) { return m[uRow * 3 + uColumn]; };
+
+    const f32 fS = std::sqrt(M(i, i) - (M(k, k) + M(j, j)) + 1.0f);
+    f32 afQ[3];
+    afQ[i] = fS * 0.5f;
+    const f32 fF = 0.5f / fS;
+    w = (M(k, j) - M(j, k)) * fF;
+    afQ[j] = (M(i, j) + M(j, i)) * fF;
+    afQ[k] = (M(i, k) + M(k, i)) * fF;
+    x = afQ[0];
+    y = afQ[1];
+    z = afQ[2];
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_Quat::Slerp
+// ---------------------------------------------------------------------------------------------------------------
+void Tevra_Quat::Slerp(const Tevra_Quat& xFrom, const Tevra_Quat& xTo, f32 fT)
+{
+    const f32 fCos = xFrom.Dot(xTo);
+    const f32 fAbsCos = std::fabs(fCos);
+    f32 fK0;
+    f32 fK1;
+    if (fAbsCos < SLERP_LINEAR_THRESHOLD)
+    {
+        const f32 fAngle = std::acos(fAbsCos);
+        const f32 fSin = std::sin(fAngle);
+        fK0 = std::sin((1.0f - fT) * fAngle) / fSin;
+        fK1 = std::sin(fT * fAngle) / fSin;
+    }
+    else
+    {
+        fK0 = 1.0f - fT;
+        fK1 = fT;
+    }
+    // q and -q are the same rotation: blending towards the nearer of the two takes the shorter arc.
+    if (!(fCos > 0.0f))
+        fK1 = -fK1;
+
+    *this = xFrom * fK0 + xTo * fK1;
+    Normalise();
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_Quat::Decompress32
+//   The compact form keeps three components of a unit quaternion and rebuilds the fourth from the unit length
+//   (one little-endian word):
+//     bits 0-1    k
+//     bits 22-31  component k
+//     bits 12-21  component (k + 1) mod 4
+//     bits 2-11   component (k + 2) mod 4
+//   Component (k + 3) mod 4 is not stored; it is the largest and taken as positive. Each stored 10-bit value q
+//   decodes to q x scale x 2 / 1022 - scale; the rebuilt component is 0 when rounding leaves no length for it.
+// ---------------------------------------------------------------------------------------------------------------
+void Tevra_Quat::Decompress32(u32 uPacked)
+{
+    const u32 k = uPacked & 3u;
+    f32 afQ[4];
+    const f32 fA = DecodeComponent((uPacked >> 22) & 0x3FFu);
+    const f32 fB = DecodeComponent((uPacked >> 12) & 0x3FFu);
+    const f32 fC = DecodeComponent((uPacked >> 2) & 0x3FFu);
+    afQ[k] = fA;
+    afQ[(k + 1) & 3u] = fB;
+    afQ[(k + 2) & 3u] = fC;
+    const f32 fRest = 1.0f - fA * fA - fB * fB - fC * fC;
+    afQ[(k + 3) & 3u] = fRest > 0.0f ? std::sqrt(fRest) : 0.0f;
+    x = afQ[0];
+    y = afQ[1];
+    z = afQ[2];
+    w = afQ[3];
+}

@@ -1,0 +1,153 @@
+#include "Independent/Core/Tevra_Quat.h"
+
+#include "Independent/Core/Tevra_Matrix.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+constexpr f32 PI = 3.14159265f;
+
+u32 Pack(u32 uK, u32 uFirst, u32 uSecond, u32 uThird)
+{
+    return uK | (uThird << 2) | (uSecond << 12) | (uFirst << 22);
+}
+
+void ExpectQuatNear(const Tevra_Quat& xActual, const Tevra_Quat& xExpected, f32 fTolerance)
+{
+    EXPECT_NEAR(xActual.x, xExpected.x, fTolerance);
+    EXPECT_NEAR(xActual.y, xExpected.y, fTolerance);
+    EXPECT_NEAR(xActual.z, xExpected.z, fTolerance);
+    EXPECT_NEAR(xActual.w, xExpected.w, fTolerance);
+}
+
+// The same rotation: q or -q.
+void ExpectSameRotation(const Tevra_Quat& xActual, const Tevra_Quat& xExpected, f32 fTolerance)
+{
+    ExpectQuatNear(xActual, xExpected.Dot(xActual) < 0.0f ? xExpected * -1.0f : xExpected, fTolerance);
+}
+
+Tevra_Quat AxisAngle(f32 fAngle, Tevra_Vector_3 xAxis)
+{
+    xAxis.Normalise();
+    Tevra_Quat xQuat;
+    xQuat.FromAxisAngle(fAngle, xAxis);
+    return xQuat;
+}
+} // namespace
+
+TEST(Tevra_Quat, Decompress32PlacesEachComponentByK)
+{
+    // Pack(k, component k, component k + 1, component k + 2); component k + 3 is rebuilt from the unit length.
+    // 1022 decodes to +scale, 511 to 0, 0 to -scale.
+    Tevra_Quat xQuat;
+    xQuat.Decompress32(Pack(0, 1022, 511, 511));
+    EXPECT_NEAR(xQuat.x, 0.7071f, 1e-4f);
+    EXPECT_NEAR(xQuat.y, 0.0f, 1e-8f);
+    EXPECT_NEAR(xQuat.z, 0.0f, 1e-8f);
+    EXPECT_NEAR(xQuat.w, 0.7071f, 1e-4f);
+
+    const f32 fS = 0.70710677f;
+    struct Case
+    {
+        u32 uPacked;
+        Tevra_Quat xExpected;
+    };
+    const Case axCases[] = {
+        {Pack(1, 511, 511, 511), {1.0f, 0.0f, 0.0f, 0.0f}}, // y z w stored: x rebuilt
+        {Pack(2, 511, 0, 511), {0.0f, fS, 0.0f, -fS}},      // z w x stored: y rebuilt
+        {Pack(3, 511, 511, 1022), {0.0f, fS, fS, 0.0f}},    // w x y stored: z rebuilt
+    };
+    for (const Case& xCase : axCases)
+    {
+        xQuat.Decompress32(xCase.uPacked);
+        ExpectQuatNear(xQuat, xCase.xExpected, 1e-6f);
+    }
+
+    // Rounding that leaves no length for the rebuilt component gives 0, not NaN.
+    xQuat.Decompress32(Pack(0, 1022, 1022, 1022));
+    EXPECT_EQ(xQuat.w, 0.0f);
+}
+
+TEST(Tevra_Quat, SlerpTakesTheShorterArc)
+{
+    const Tevra_Quat xFrom = AxisAngle(0.0f, {0.0f, 1.0f, 0.0f});
+    const Tevra_Quat xTo = AxisAngle(PI * 0.5f, {0.0f, 1.0f, 0.0f});
+
+    Tevra_Quat xResult;
+    xResult.Slerp(xFrom, xTo, 0.5f);
+    ExpectQuatNear(xResult, AxisAngle(PI * 0.25f, {0.0f, 1.0f, 0.0f}), 1e-6f);
+
+    // The negated target is the same rotation: the blend still goes the short way, to +45 degrees.
+    xResult.Slerp(xFrom, xTo * -1.0f, 0.5f);
+    ExpectSameRotation(xResult, AxisAngle(PI * 0.25f, {0.0f, 1.0f, 0.0f}), 1e-6f);
+
+    // A quaternion and its negation: the shortest arc is no turn at all.
+    const Tevra_Quat xTilted = AxisAngle(1.0f, {1.0f, 2.0f, 3.0f});
+    xResult.Slerp(xTilted, xTilted * -1.0f, 0.5f);
+    ExpectSameRotation(xResult, xTilted, 1e-6f);
+
+    // The ends, and the linear blend for nearly equal rotations.
+    xResult.Slerp(xFrom, xTo, 0.0f);
+    ExpectQuatNear(xResult, xFrom, 1e-6f);
+    xResult.Slerp(xFrom, xTo, 1.0f);
+    ExpectQuatNear(xResult, xTo, 1e-6f);
+    const Tevra_Quat xNear = AxisAngle(0.01f, {0.0f, 1.0f, 0.0f});
+    xResult.Slerp(xFrom, xNear, 0.5f);
+    ExpectQuatNear(xResult, AxisAngle(0.005f, {0.0f, 1.0f, 0.0f}), 1e-6f);
+}
+
+TEST(Tevra_Quat, MatrixRoundTripCoversEveryBranch)
+{
+    // Positive trace, and half turns whose largest diagonal element is on each axis in turn.
+    const Tevra_Quat axRotations[] = {
+        AxisAngle(0.7f, {1.0f, 2.0f, 3.0f}), AxisAngle(PI, {1.0f, 0.1f, 0.2f}), AxisAngle(PI, {0.1f, 1.0f, 0.2f}),
+        AxisAngle(PI, {0.2f, 0.1f, 1.0f}),   AxisAngle(2.5f, {-1.0f, 1.0f, 0.5f}), Tevra_Quat(),
+    };
+    for (const Tevra_Quat& xRotation : axRotations)
+    {
+        Tevra_Matrix xMatrix;
+        xRotation.ToMatrix(xMatrix);
+        Tevra_Quat xBack;
+        xBack.FromMatrix(xMatrix);
+        ExpectSameRotation(xBack, xRotation, 1e-5f);
+
+        // The matrix and the quaternion turn a vector alike (M x v).
+        const Tevra_Vector_3 xVector(0.3f, -1.2f, 2.0f);
+        Tevra_Vector_3 xByMatrix = xVector;
+        xByMatrix.MultiplyByMatrix(xMatrix);
+        const Tevra_Vector_3 xByQuat = xRotation.Rotate(xVector);
+        EXPECT_NEAR(xByMatrix.x, xByQuat.x, 1e-5f);
+        EXPECT_NEAR(xByMatrix.y, xByQuat.y, 1e-5f);
+        EXPECT_NEAR(xByMatrix.z, xByQuat.z, 1e-5f);
+    }
+}
+
+TEST(Tevra_Quat, ProductAppliesTheOtherRotationFirst)
+{
+    const Tevra_Quat xA = AxisAngle(0.5f, {0.0f, 0.0f, 1.0f});
+    const Tevra_Quat xB = AxisAngle(1.1f, {1.0f, 0.0f, 0.0f});
+    const Tevra_Vector_3 xVector(1.0f, 2.0f, 3.0f);
+    const Tevra_Vector_3 xProduct = xA.Multiply(xB).Rotate(xVector);
+    const Tevra_Vector_3 xInTurn = xA.Rotate(xB.Rotate(xVector));
+    EXPECT_NEAR(xProduct.x, xInTurn.x, 1e-5f);
+    EXPECT_NEAR(xProduct.y, xInTurn.y, 1e-5f);
+    EXPECT_NEAR(xProduct.z, xInTurn.z, 1e-5f);
+
+    // A quarter turn about z takes x to y.
+    const Tevra_Vector_3 xTurned = AxisAngle(PI * 0.5f, {0.0f, 0.0f, 1.0f}).Rotate({1.0f, 0.0f, 0.0f});
+    EXPECT_NEAR(xTurned.x, 0.0f, 1e-6f);
+    EXPECT_NEAR(xTurned.y, 1.0f, 1e-6f);
+}
+
+TEST(Tevra_Quat, NormaliseReturnsTheOldLengthAndLeavesZeroAlone)
+{
+    Tevra_Quat xQuat(0.0f, 3.0f, 0.0f, 4.0f);
+    EXPECT_FLOAT_EQ(xQuat.Normalise(), 5.0f);
+    ExpectQuatNear(xQuat, {0.0f, 0.6f, 0.0f, 0.8f}, 1e-7f);
+    Tevra_Quat xZero(0.0f, 0.0f, 0.0f, 0.0f);
+    EXPECT_EQ(xZero.Normalise(), 0.0f);
+    EXPECT_EQ(xZero, Tevra_Quat(0.0f, 0.0f, 0.0f, 0.0f));
+}
