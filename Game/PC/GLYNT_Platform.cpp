@@ -1,10 +1,12 @@
 #include "Game/PC/GLYNT_Platform.h"
 
 #include "Game/Independent/Core/GLYNT_Mission_Table.h"
+#include "Independent/Core/Tevra_Random.h"
+#include "Independent/Core/Tevra_String.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 
-#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <strings.h>
 
 namespace
@@ -27,9 +29,8 @@ const char* GLYNT_Platform::GetMissionPath(const GLYNT_Mission* pxMission)
 {
     if (!TEVRA_VERIFY(pxMission, "NULL mission passed"))
         return nullptr;
-    const int iLength = std::snprintf(s_acMissionPath, sizeof(s_acMissionPath), "environments/%s.pc",
-                                      pxMission->m_pcName ? pxMission->m_pcName : "");
-    if (iLength < 0 || static_cast<u32>(iLength) >= sizeof(s_acMissionPath))
+    if (Tevra_String::Printf(s_acMissionPath, "environments/%s.pc", MISSION_PATH_CHARS, false,
+                             pxMission->m_strName.GetTextOrEmpty()) >= MISSION_PATH_CHARS)
         return nullptr;
     return s_acMissionPath;
 }
@@ -69,9 +70,8 @@ const char* GLYNT_Platform::GetLevelFallbackPath()
     if (!s_bFallbackAvailable)
         return nullptr;
     s_bFallbackAvailable = false;
-    const int iLength = std::snprintf(s_acFallbackPath, sizeof(s_acFallbackPath), "%s\\%s.tvx", s_acLoadFolder,
-                                      s_acLoadName);
-    if (iLength < 0 || static_cast<u32>(iLength) >= sizeof(s_acFallbackPath))
+    if (Tevra_String::Printf(s_acFallbackPath, "%s\\%s.tvx", MAX_PATH_CHARS, false, s_acLoadFolder, s_acLoadName) >=
+        MAX_PATH_CHARS)
         return nullptr;
     return s_acFallbackPath;
 }
@@ -81,6 +81,11 @@ bool GLYNT_Platform::FinishLevelLoad()
     s_bFallbackAvailable = false;
     s_bPauseWhenInactive = s_bSavedPauseWhenInactive;
     return true;
+}
+
+void GLYNT_Platform::InitHook()
+{
+    Tevra_Random::SeedSecondary(static_cast<u32>(std::time(nullptr)));
 }
 
 bool GLYNT_Platform::GetPauseWhenInactive()

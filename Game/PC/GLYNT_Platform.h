@@ -43,6 +43,11 @@ public:
     // Every game frame: a local game holds while the window is inactive, an external network game runs on.
     static void UpdatePauseWhenInactive(bool bExternalNetworkActive);
 
+    // ---- Start-up hooks ----
+    // The game's start: the secondary random stream, which drives repeatable game logic, is seeded from the
+    // current time in seconds.
+    static void InitHook();
+
     // ---- Small hooks ----
     static bool IsFeatureEnabled() { return false; }
     static bool IsDevFeatureEnabled() { return false; }

@@ -2,6 +2,7 @@
 
 #include "Game/PC/GLYNT_Platform.h"
 
+#include "Independent/Core/Tevra_String.h"
 #include "PC/Debugging/Tevra_PlatformLogfile.h"
 
 #include <cerrno>
@@ -19,8 +20,8 @@ char s_acSavePath[GLYNT_Platform::MAX_PATH_CHARS] = "GLYNT_SaveFile.dat";
 // Formats into a path buffer; false when the path does not fit.
 bool FormatPath(char* pcBuffer, const char* pcFolder, const char* pcName)
 {
-    const int iLength = std::snprintf(pcBuffer, GLYNT_Platform::MAX_PATH_CHARS, "%s/%s", pcFolder, pcName);
-    return iLength > 0 && static_cast<u32>(iLength) < GLYNT_Platform::MAX_PATH_CHARS;
+    return Tevra_String::Printf(pcBuffer, "%s/%s", GLYNT_Platform::MAX_PATH_CHARS, false, pcFolder, pcName) <
+           GLYNT_Platform::MAX_PATH_CHARS;
 }
 
 // Makes a folder unless it exists already; an existing folder is fine, anything else in its place is not.
@@ -40,8 +41,8 @@ bool GetDocumentsFolder(char* pcBuffer)
     const char* pcDocuments = std::getenv("XDG_DOCUMENTS_DIR");
     if (pcDocuments && pcDocuments[0] != '\0')
     {
-        const int iLength = std::snprintf(pcBuffer, GLYNT_Platform::MAX_PATH_CHARS, "%s", pcDocuments);
-        if (iLength <= 0 || static_cast<u32>(iLength) >= GLYNT_Platform::MAX_PATH_CHARS)
+        if (Tevra_String::Printf(pcBuffer, "%s", GLYNT_Platform::MAX_PATH_CHARS, false, pcDocuments) >=
+            GLYNT_Platform::MAX_PATH_CHARS)
             return false;
     }
     else
@@ -73,7 +74,7 @@ bool WriteAll(int iFile, const u8* pData, u32 uSize)
 
 void GLYNT_Platform::InitSavePath()
 {
-    std::snprintf(s_acSavePath, sizeof(s_acSavePath), "%s", SAVE_FILE_NAME);
+    Tevra_String::Printf(s_acSavePath, "%s", MAX_PATH_CHARS, true, SAVE_FILE_NAME);
 
     char acDocuments[MAX_PATH_CHARS];
     char acCompany[MAX_PATH_CHARS];
@@ -132,8 +133,7 @@ bool GLYNT_Platform::ReadSaveFile(u8* pBuffer, u32 uCapacity, u32& ruSize)
 bool GLYNT_Platform::WriteSaveFile(const u8* pData, u32 uSize)
 {
     char acTemporary[MAX_PATH_CHARS];
-    const int iLength = std::snprintf(acTemporary, sizeof(acTemporary), "%s.tmp", s_acSavePath);
-    if (iLength <= 0 || static_cast<u32>(iLength) >= sizeof(acTemporary))
+    if (Tevra_String::Printf(acTemporary, "%s.tmp", MAX_PATH_CHARS, false, s_acSavePath) >= MAX_PATH_CHARS)
         return false;
 
     const int iFile = open(acTemporary, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -146,7 +146,7 @@ bool GLYNT_Platform::WriteSaveFile(const u8* pData, u32 uSize)
     const int iWriteError = errno;
     if (close(iFile) != 0)
         bWritten = false;
-    if (!bWritten || rename(acTemporary, s_acSavePath) != 0)
+    if (!bWritten || std::rename(acTemporary, s_acSavePath) != 0)
     {
         Tevra_PlatformLogfile::DebugPrintf("Cannot write %s: %s\n", s_acSavePath,
                                            std::strerror(bWritten ? errno : iWriteError));

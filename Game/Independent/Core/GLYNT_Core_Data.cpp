@@ -1,6 +1,7 @@
 #include "Game/Independent/Core/GLYNT_Core_Data.h"
 
 #include "Game/Independent/Core/GLYNT_Mission_Table.h"
+#include "Independent/Core/Tevra_String.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 
 #include <cstring>
@@ -52,7 +53,7 @@ void CopyWideToNarrow(char* pcField, u32 uSize, const char16_t* pwcText)
 {
     u32 u = 0;
     for (; pwcText && pwcText[u] != u'\0' && u + 1 < uSize; ++u)
-        pcField[u] = pwcText[u] <= 0xFF ? static_cast<char>(pwcText[u]) : '?';
+        pcField[u] = Tevra_String::NarrowChar(pwcText[u]);
     for (; u < uSize; ++u)
         pcField[u] = '\0';
 }
@@ -701,7 +702,7 @@ void GLYNT_Core_Data::SetJoinAddressForNetworkGame(const char16_t* pwcAddress)
 const char16_t* GLYNT_Core_Data::GetJoinAddress()
 {
     for (u32 u = 0; u < JOIN_ADDRESS_SIZE; ++u)
-        m_wszJoinAddress[u] = static_cast<char16_t>(static_cast<u8>(m_szJoinAddress[u]));
+        m_wszJoinAddress[u] = Tevra_String::WidenChar(m_szJoinAddress[u]);
     m_wszJoinAddress[JOIN_ADDRESS_SIZE - 1] = u'\0';
     return m_wszJoinAddress;
 }

@@ -3,7 +3,6 @@
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace
@@ -51,21 +50,9 @@ void GLYNT_Mission::Destroy(GLYNT_Mission*& rpxMission)
 {
     if (!rpxMission)
         return;
-    TEVRA_DELETE_ARRAY(rpxMission->m_pcName);
     for (char16_t*& rpwcName : rpxMission->m_apwszDisplayNames)
         TEVRA_DELETE_ARRAY(rpwcName);
     TEVRA_DELETE(rpxMission);
-}
-
-void GLYNT_Mission::SetName(const char* pcName)
-{
-    TEVRA_DELETE_ARRAY(m_pcName);
-    if (!pcName || pcName[0] == '\0')
-        return;
-    const u32 uLength = static_cast<u32>(std::strlen(pcName));
-    m_pcName = TEVRA_NEW_ARRAY(char, uLength + 1);
-    if (m_pcName)
-        std::memcpy(m_pcName, pcName, uLength + 1);
 }
 
 void GLYNT_Mission::SetDisplayName(u32 uLanguage, const char16_t* pwcText, u32 uLength)
@@ -201,13 +188,13 @@ const GLYNT_Mission* GLYNT_Mission_Table::FindMissionByName(const char* pcName)
     {
         for (const GLYNT_Mission* pxMission = s_apxHeads[uList]; pxMission; pxMission = pxMission->m_apxNext[uList])
         {
-            if (!pxMission->m_pcName)
+            if (pxMission->m_strName.IsEmpty())
             {
                 if (uLength == 0)
                     return pxMission;
                 continue;
             }
-            if (EqualsIgnoringCase(pcBase, uLength, pxMission->m_pcName))
+            if (EqualsIgnoringCase(pcBase, uLength, pxMission->m_strName.GetText()))
                 return pxMission;
         }
     }
@@ -221,7 +208,7 @@ const GLYNT_Mission* GLYNT_Mission_Table::FindMissionByName(const char16_t* pwcN
     for (; pwcName && pwcName[uLength] != u'\0' && uLength < MAX_WIDE_NAME_CHARS; ++uLength)
     {
         const char16_t wc = pwcName[uLength];
-        acName[uLength] = wc < 0x80 ? static_cast<char>(wc) : '?';
+        acName[uLength] = Tevra_String::NarrowChar(wc);
     }
     acName[uLength] = '\0';
     return FindMissionByName(acName);
@@ -249,9 +236,8 @@ bool GLYNT_Mission_Table::GetLevelPath(const GLYNT_Mission* pxMission, char* pcB
     pcBuffer[0] = '\0';
     if (!TEVRA_VERIFY(pxMission, "NULL mission passed"))
         return false;
-    const int iLength = std::snprintf(pcBuffer, uBufferSize, "Environments/%s.lvl",
-                                      pxMission->m_pcName ? pxMission->m_pcName : "");
-    if (iLength < 0 || static_cast<u32>(iLength) >= uBufferSize)
+    if (Tevra_String::Printf(pcBuffer, "Environments/%s.lvl", uBufferSize, false,
+                             pxMission->m_strName.GetTextOrEmpty()) >= uBufferSize)
     {
         pcBuffer[0] = '\0';
         return false;

@@ -9,6 +9,7 @@
 // The table also answers the category-mask tests the multiplayer spawn system applies to spawn points.
 
 #include "Game/Independent/Core/GLYNT_GameType.h"
+#include "Independent/Core/Tevra_String.h"
 
 enum : u32
 {
@@ -23,7 +24,7 @@ enum : u32
 struct GLYNT_Mission
 {
     u32 m_uMissionID;
-    char* m_pcName; // the level's base name; null when the chunk gave none
+    Tevra_String m_strName; // the level's base name; without text when the chunk gave none
     char16_t* m_apwszDisplayNames[GLYNT_NUM_LANGUAGES]; // per language; null when the chunk gave no text
     u32 m_uCategoryMask;
     u8 m_bUnnumbered; // a single-player mission outside the numbered campaign
@@ -33,8 +34,7 @@ struct GLYNT_Mission
     // A zeroed entry from the tracked allocator, and its release with everything it holds.
     static GLYNT_Mission* Create();
     static void Destroy(GLYNT_Mission*& rpxMission);
-    // Replace the name or a display name (a copy is kept; null or empty clears it).
-    void SetName(const char* pcName);
+    // Replaces a display name (a copy is kept; no text clears it).
     void SetDisplayName(u32 uLanguage, const char16_t* pwcText, u32 uLength);
 };
 

@@ -108,7 +108,7 @@ TEST(GLYNT_Platform, LevelLoadFallsBackToTheTvxFileOnce)
 TEST(GLYNT_Platform, MissionPath)
 {
     GLYNT_Mission* pxMission = GLYNT_Mission::Create();
-    pxMission->SetName("Harbour");
+    pxMission->m_strName = "Harbour";
     EXPECT_STREQ(GLYNT_Platform::GetMissionPath(pxMission), "environments/Harbour.pc");
     GLYNT_Mission::Destroy(pxMission);
 

@@ -15,7 +15,7 @@ protected:
     {
         GLYNT_Mission* pxMission = GLYNT_Mission::Create();
         pxMission->m_uMissionID = uID;
-        pxMission->SetName(pcName);
+        pxMission->m_strName = pcName;
         pxMission->m_uCategoryMask = uMask;
         pxMission->m_bUnnumbered = bUnnumbered ? 1 : 0;
         pxMission->m_uCampaignOrder = uOrder;
