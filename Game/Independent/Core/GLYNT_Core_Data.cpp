@@ -5,6 +5,7 @@
 #include "Independent/Debugging/Tevra_Assert.h"
 
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -466,36 +467,43 @@ void GLYNT_Core_Data::SetTextField(char16_t* pwcField, u32 uSize, const char16_t
     MarkProfileChanged();
 }
 
+GLYNT_MPSettings* GLYNT_Core_Data::GetCurrentMPSettings()
+{
+    return const_cast<GLYNT_MPSettings*>(std::as_const(*this).GetCurrentMPSettings());
+}
+
+const GLYNT_MPSettings* GLYNT_Core_Data::GetCurrentMPSettings() const
+{
+    const GLYNT_Profile* pxProfile = GetCurrentProfileRecord();
+    if (!TEVRA_VERIFY(pxProfile, "No current profile"))
+        return nullptr;
+    return &pxProfile->m_xSettings.m_xMPSettings;
+}
+
 void GLYNT_Core_Data::SetTextField1(const char16_t* pwcText)
 {
-    GLYNT_Profile* pxProfile = GetCurrentProfileRecord();
-    if (!TEVRA_VERIFY(pxProfile, "No current profile"))
-        return;
-    SetTextField(pxProfile->m_xSettings.m_xMPSettings.m_wszTextField1, GLYNT_TEXT_FIELD1_SIZE, pwcText);
+    if (GLYNT_MPSettings* pxMP = GetCurrentMPSettings())
+        SetTextField(pxMP->m_wszTextField1, GLYNT_TEXT_FIELD1_SIZE, pwcText);
 }
 
 void GLYNT_Core_Data::SetTextField2(const char16_t* pwcText)
 {
-    GLYNT_Profile* pxProfile = GetCurrentProfileRecord();
-    if (!TEVRA_VERIFY(pxProfile, "No current profile"))
-        return;
-    SetTextField(pxProfile->m_xSettings.m_xMPSettings.m_wszTextField2, GLYNT_TEXT_FIELD2_SIZE, pwcText);
+    if (GLYNT_MPSettings* pxMP = GetCurrentMPSettings())
+        SetTextField(pxMP->m_wszTextField2, GLYNT_TEXT_FIELD2_SIZE, pwcText);
 }
 
 void GLYNT_Core_Data::SetTextField3(const char16_t* pwcText)
 {
-    GLYNT_Profile* pxProfile = GetCurrentProfileRecord();
-    if (!TEVRA_VERIFY(pxProfile, "No current profile"))
-        return;
-    SetTextField(pxProfile->m_xSettings.m_xMPSettings.m_wszTextField3, GLYNT_TEXT_FIELD3_SIZE, pwcText);
+    if (GLYNT_MPSettings* pxMP = GetCurrentMPSettings())
+        SetTextField(pxMP->m_wszTextField3, GLYNT_TEXT_FIELD3_SIZE, pwcText);
 }
 
 bool GLYNT_Core_Data::AddFriend(const char* pcName)
 {
-    GLYNT_Profile* pxProfile = GetCurrentProfileRecord();
-    if (!TEVRA_VERIFY(pxProfile, "No current profile"))
+    GLYNT_MPSettings* pxMP = GetCurrentMPSettings();
+    if (!pxMP)
         return false;
-    GLYNT_MPSettings& rxMP = pxProfile->m_xSettings.m_xMPSettings;
+    GLYNT_MPSettings& rxMP = *pxMP;
     if (rxMP.m_uNumFriends >= GLYNT_MAX_FRIENDS)
         return false;
     CopyNarrow(rxMP.m_aszFriends[rxMP.m_uNumFriends], GLYNT_FRIEND_NAME_SIZE, pcName);
@@ -513,10 +521,10 @@ bool GLYNT_Core_Data::AddFriend(const char16_t* pwcName)
 
 void GLYNT_Core_Data::RemoveFriend(u32 uIndex)
 {
-    GLYNT_Profile* pxProfile = GetCurrentProfileRecord();
-    if (!TEVRA_VERIFY(pxProfile, "No current profile"))
+    GLYNT_MPSettings* pxMP = GetCurrentMPSettings();
+    if (!pxMP)
         return;
-    GLYNT_MPSettings& rxMP = pxProfile->m_xSettings.m_xMPSettings;
+    GLYNT_MPSettings& rxMP = *pxMP;
     if (!TEVRA_VERIFY(uIndex < rxMP.m_uNumFriends, "Friend number too high"))
         return;
     for (u32 u = uIndex; u + 1 < rxMP.m_uNumFriends; ++u)
@@ -528,13 +536,10 @@ void GLYNT_Core_Data::RemoveFriend(u32 uIndex)
 
 const char* GLYNT_Core_Data::GetFriendName(u32 uIndex) const
 {
-    const GLYNT_Profile* pxProfile = GetCurrentProfileRecord();
-    if (!TEVRA_VERIFY(pxProfile, "No current profile"))
+    const GLYNT_MPSettings* pxMP = GetCurrentMPSettings();
+    if (!pxMP || !TEVRA_VERIFY(uIndex < pxMP->m_uNumFriends, "Friend number too high"))
         return "";
-    const GLYNT_MPSettings& rxMP = pxProfile->m_xSettings.m_xMPSettings;
-    if (!TEVRA_VERIFY(uIndex < rxMP.m_uNumFriends, "Friend number too high"))
-        return "";
-    return rxMP.m_aszFriends[uIndex];
+    return pxMP->m_aszFriends[uIndex];
 }
 
 u32 GLYNT_Core_Data::GetNumFriends() const

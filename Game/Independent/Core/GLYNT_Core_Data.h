@@ -242,6 +242,16 @@ private:
         rxField = xValue;
         m_bSettingsChanged = true;
     }
+    // Values that only rise: stored, and the settings marked changed, only when higher.
+    template <class T> void Raise(T& rxField, T xValue)
+    {
+        if (xValue <= rxField)
+            return;
+        rxField = xValue;
+        m_bSettingsChanged = true;
+    }
+    GLYNT_MPSettings* GetCurrentMPSettings();
+    const GLYNT_MPSettings* GetCurrentMPSettings() const;
     void SetTextField(char16_t* pwcField, u32 uSize, const char16_t* pwcText);
     void DropUnknownRotationMissions();
 

@@ -116,12 +116,7 @@ void GLYNT_Core_Data::SetItemPoints(u32 uCampaign, u32 uItemIndex, u32 uPoints)
         return;
     if (!TEVRA_VERIFY(uPoints <= GLYNT_POINTS_ITEM, "too many points spent"))
         return;
-    u32& ruPoints = pxSlot->m_xWorking.m_auItemPoints[uItemIndex];
-    if (uPoints > ruPoints)
-    {
-        ruPoints = uPoints;
-        m_bSettingsChanged = true;
-    }
+    Raise(pxSlot->m_xWorking.m_auItemPoints[uItemIndex], uPoints);
 }
 
 u32 GLYNT_Core_Data::GetCampaignStat(u32 uCampaign, u32 uStatIndex, bool bWorking) const
@@ -138,12 +133,7 @@ void GLYNT_Core_Data::SetCampaignStat(u32 uCampaign, u32 uStatIndex, u32 uValue)
     GLYNT_CampaignProgress* pxSlot = GetCampaignSlot(uCampaign);
     if (!pxSlot || !TEVRA_VERIFY(uStatIndex < 5, "Item out of range"))
         return;
-    u32& ruStat = pxSlot->m_xWorking.m_auStats[uStatIndex];
-    if (uValue > ruStat)
-    {
-        ruStat = uValue;
-        m_bSettingsChanged = true;
-    }
+    Raise(pxSlot->m_xWorking.m_auStats[uStatIndex], uValue);
 }
 
 namespace
