@@ -125,10 +125,14 @@ void Tevra_Assert::SetFormattedContext(const char* pcFile, int iLine, const char
 bool Tevra_Assert::FailFormatted(const char* pcFormat, ...)
 {
     char acMessage[MAX_FORMATTED_CHARS];
-    va_list xArgs;
-    va_start(xArgs, pcFormat);
-    InternalPrintfToBfr(xArgs, acMessage, pcFormat ? pcFormat : "", sizeof(acMessage), true);
-    va_end(xArgs);
+    acMessage[0] = '\0';
+    if (pcFormat)
+    {
+        va_list xArgs;
+        va_start(xArgs, pcFormat);
+        InternalPrintfToBfr(xArgs, acMessage, pcFormat, sizeof(acMessage), true);
+        va_end(xArgs);
+    }
 
     const bool bBreak =
         ::Tevra_Assert(s_pcContextFile, s_iContextLine, s_pcContextExpression, acMessage, s_pbContextIgnore);

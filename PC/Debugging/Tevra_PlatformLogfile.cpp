@@ -21,13 +21,14 @@ namespace
 Tevra_PlatformLogfile::OutputHook s_pfnOutputHook = nullptr;
 void* s_pOutputHookUser = nullptr;
 
-// The log files written during this run: the first timed entry to a path empties it. Far more room than the
+// The log files written during this run: the first timed entry to a path empties it. Paths compare as file
+// names (case and separator ignored), as the file system resolves them. Far more room than the
 // fixed log names need; freed at program exit.
 constexpr u32 TEVRA_MAX_LOGFILES_WRITTEN = 64;
 
 Tevra_NameTree& LogsWritten()
 {
-    static Tevra_NameTree s_xLogs(TEVRA_MAX_LOGFILES_WRITTEN, Tevra_NameTree::COMPARE_EXACT);
+    static Tevra_NameTree s_xLogs(TEVRA_MAX_LOGFILES_WRITTEN, Tevra_NameTree::COMPARE_FILENAME);
     return s_xLogs;
 }
 

@@ -1,75 +1,100 @@
 #include "PC/Debugging/Tevra_PlatformLogfile.h"
 
 #include "Support/AssertCapture.h"
+#include "Support/TempCurrentDirectory.h"
+#include "Support/TextShape.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <random>
-#include <sstream>
 #include <string>
 
 namespace
 {
-std::string ReadAll(const std::filesystem::path& xPath)
-{
-    std::ifstream xFile(xPath);
-    std::stringstream xText;
-    xText << xFile.rdbuf();
-    return xText.str();
+const std::string DATE_AND_TIME = "~, ~ ##, #### ##:##:##";
 }
 
-std::size_t CountOf(const std::string& xText, const std::string& xPiece)
+TEST(Tevra_PlatformLogfile, FirstTimedEntryEmptiesTheFileAndWritesTheHeader)
 {
-    std::size_t uCount = 0;
-    for (std::size_t u = xText.find(xPiece); u != std::string::npos; u = xText.find(xPiece, u + 1))
-        ++uCount;
-    return uCount;
-}
+    TempCurrentDirectory xDirectory;
+    std::filesystem::create_directory("Logfiles");
+    std::ofstream("Logfiles/Entities.txt") << "left over from an earlier run\n";
 
-const char* NullText()
-{
-    static const char* volatile s_pcNull = nullptr;
-    return s_pcNull;
-}
-} // namespace
+    Tevra_PlatformLogfile::LogWithTime("Logfiles\\Entities.txt", "first %d", 1);
+    Tevra_PlatformLogfile::LogWithTime("Logfiles\\Entities.txt", "second %s", "entry");
+    const std::string xText = xDirectory.ReadFile("Logfiles/Entities.txt");
+    EXPECT_TRUE(MatchesShape(xText, "Tevra Logfile \"Logfiles\\Entities.txt\", opened " + DATE_AND_TIME +
+                                        "\n\nfirst 1\t(" + DATE_AND_TIME + ")\n\nsecond entry\t(" + DATE_AND_TIME +
+                                        ")\n\n"))
+        << xText;
 
-TEST(Tevra_PlatformLogfile, DebugPrintfUsesTheEngineFormatterAndItsLimit)
-{
-    DebugOutputCapture xOutput;
-    Tevra_PlatformLogfile::DebugPrintf("%s|%-5s|%d\n", NullText(), "ab", 42);
-    EXPECT_EQ(xOutput.Text(), "[NULL]|ab   |42\n");
-
-    xOutput.Clear();
-    const std::string xLong(3000, 'x');
-    Tevra_PlatformLogfile::DebugPrintf("%s", xLong.c_str());
-    EXPECT_EQ(xOutput.Text(), std::string(Tevra_PlatformLogfile::MAX_LINE_CHARS, 'x'));
-}
-
-// The first timed entry of a run to a path empties the file and writes its header; later entries append.
-TEST(Tevra_PlatformLogfile, FirstTimedEntryOfARunEmptiesTheFile)
-{
-    const std::filesystem::path xPath =
-        std::filesystem::temp_directory_path() / ("glynt_logfile_" + std::to_string(std::random_device{}()) + ".txt");
-    const std::string xName = xPath.string();
-    std::ofstream(xPath) << "left from an earlier run\n";
-
-    Tevra_PlatformLogfile::LogWithTime(xName.c_str(), "first %d", 1);
-    Tevra_PlatformLogfile::LogWithTime(xName.c_str(), "second %d", 2);
-    std::string xText = ReadAll(xPath);
-    EXPECT_EQ(xText.find("left from an earlier run"), std::string::npos);
-    EXPECT_EQ(xText.rfind("Tevra Logfile \"" + xName + "\", opened ", 0), 0u);
-    EXPECT_NE(xText.find("first 1\t("), std::string::npos);
-    EXPECT_NE(xText.find("second 2\t("), std::string::npos);
+    // Plain entries append without header or time.
+    Tevra_PlatformLogfile::Log("Logfiles\\Entities.txt", "plain %c", 'x');
+    Tevra_PlatformLogfile::AppendText("Logfiles\\Entities.txt", "%d unformatted");
+    EXPECT_EQ(xDirectory.ReadFile("Logfiles/Entities.txt"), xText + "plain x%d unformatted");
 
     // A new run (the set forgotten) starts the file afresh.
     Tevra_PlatformLogfile::Reset();
-    Tevra_PlatformLogfile::LogWithTime(xName.c_str(), "third");
-    xText = ReadAll(xPath);
-    EXPECT_EQ(CountOf(xText, "Tevra Logfile"), 1u);
-    EXPECT_EQ(xText.find("first 1"), std::string::npos);
-    EXPECT_NE(xText.find("third\t("), std::string::npos);
+    Tevra_PlatformLogfile::LogWithTime("Logfiles\\Entities.txt", "third");
+    const std::string xRestarted = xDirectory.ReadFile("Logfiles/Entities.txt");
+    EXPECT_EQ(xRestarted.rfind("Tevra Logfile \"Logfiles\\Entities.txt\", opened ", 0), 0u);
+    EXPECT_EQ(xRestarted.find("first 1"), std::string::npos);
+    EXPECT_NE(xRestarted.find("\n\nthird\t("), std::string::npos);
 
     Tevra_PlatformLogfile::Reset(); // the set's names are tracked blocks
-    std::filesystem::remove(xPath);
+}
+
+TEST(Tevra_PlatformLogfile, MakesTheFolderOneLevelDeepOnly)
+{
+    TempCurrentDirectory xDirectory;
+    Tevra_PlatformLogfile::Log("Logfiles\\Memory.txt", "%s", "made");
+    EXPECT_EQ(xDirectory.ReadFile("Logfiles/Memory.txt"), "made");
+
+    // A path written in another case reaches the same folder.
+    Tevra_PlatformLogfile::AppendText("logfiles\\Memory.txt", " again");
+    EXPECT_EQ(xDirectory.ReadFile("Logfiles/Memory.txt"), "made again");
+
+    Tevra_PlatformLogfile::Log("Deep\\Deeper\\Memory.txt", "%s", "lost");
+    EXPECT_FALSE(std::filesystem::exists("Deep"));
+    EXPECT_FALSE(Tevra_PlatformLogfile::Create("Missing\\Inner\\x.txt"));
+    EXPECT_FALSE(std::filesystem::exists("Missing"));
+
+    // A timed entry whose file cannot be created is lost without a trace.
+    Tevra_PlatformLogfile::LogWithTime("Gone\\Away\\Entities.txt", "%s", "lost");
+    EXPECT_FALSE(std::filesystem::exists("Gone"));
+    Tevra_PlatformLogfile::Reset();
+}
+
+TEST(Tevra_PlatformLogfile, EntriesAreCutTo1023Characters)
+{
+    TempCurrentDirectory xDirectory;
+    const std::string xLong(1500, 'w');
+    Tevra_PlatformLogfile::Log("Logfiles\\Long.txt", "%s", xLong.c_str());
+    EXPECT_EQ(xDirectory.ReadFile("Logfiles/Long.txt"), std::string(1023, 'w'));
+
+    DebugOutputCapture xOutput;
+    Tevra_PlatformLogfile::DebugPrintf("%s!", xLong.c_str());
+    EXPECT_EQ(xOutput.Text(), std::string(1023, 'w'));
+    xOutput.Clear();
+    Tevra_PlatformLogfile::DebugPrintf("Loading %s\n", "FrontEnd");
+    EXPECT_EQ(xOutput.Text(), "Loading FrontEnd\n");
+}
+
+TEST(Tevra_PlatformLogfile, NullPathIsReported)
+{
+    TempCurrentDirectory xDirectory;
+    AssertCapture xCapture;
+    Tevra_PlatformLogfile::LogWithTime(nullptr, "%s", "x");
+    Tevra_PlatformLogfile::Log(nullptr, "%s", "x");
+    EXPECT_EQ(xCapture.Count(), 2u);
+    EXPECT_TRUE(xCapture.HasMessage("Log filename is NULL"));
+    EXPECT_TRUE(std::filesystem::is_empty(xDirectory.Path()));
+}
+
+TEST(Tevra_PlatformLogfile, DebugPrintfUsesTheEngineFormatter)
+{
+    static const char* volatile s_pcNull = nullptr;
+    DebugOutputCapture xOutput;
+    Tevra_PlatformLogfile::DebugPrintf("%s|%-5s|%d\n", s_pcNull, "ab", 42);
+    EXPECT_EQ(xOutput.Text(), "[NULL]|ab   |42\n");
 }
