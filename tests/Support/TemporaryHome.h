@@ -1,6 +1,8 @@
 #pragma once
 // Test support: a temporary home folder for the length of a test. HOME points into it and XDG_DOCUMENTS_DIR is
-// cleared (or set by the test), so nothing a test writes reaches the real user's folders.
+// cleared (a test may set it), so nothing a test writes reaches the real user's folders.
+
+#include "Support/TempFolder.h"
 
 #include <filesystem>
 #include <string>
@@ -13,10 +15,10 @@ public:
     TemporaryHome(const TemporaryHome&) = delete;
     TemporaryHome& operator=(const TemporaryHome&) = delete;
 
-    const std::filesystem::path& Path() const { return m_xPath; }
+    std::filesystem::path Path() const { return m_xFolder.Path(); }
 
 private:
-    std::filesystem::path m_xPath;
+    TempFolder m_xFolder;
     std::string m_xOldHome;
     std::string m_xOldDocuments;
     bool m_bHadHome;

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -35,11 +34,7 @@ protected:
     }
     void TearDown() override { GLYNT_Mission_Table::Shutdown(); }
 
-    static std::vector<u8> FileBytes()
-    {
-        std::ifstream xFile(GLYNT_Platform::GetSavePath(), std::ios::binary);
-        return std::vector<u8>(std::istreambuf_iterator<char>(xFile), {});
-    }
+    static std::vector<u8> FileBytes() { return TempFolder::ReadFile(GLYNT_Platform::GetSavePath()); }
     static void WriteFileBytes(const std::vector<u8>& rxBytes)
     {
         std::ofstream xFile(GLYNT_Platform::GetSavePath(), std::ios::binary | std::ios::trunc);
