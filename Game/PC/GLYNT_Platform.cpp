@@ -4,10 +4,13 @@
 #include "Independent/Core/Tevra_Random.h"
 #include "Independent/Core/Tevra_String.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "PC/FileAccess/Tevra_PlatformPath.h"
 
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <strings.h>
+#include <sys/stat.h>
 
 namespace
 {
@@ -24,6 +27,34 @@ char s_acFallbackPath[GLYNT_Platform::MAX_PATH_CHARS];
 bool s_bFallbackAvailable = false;
 bool s_bSavedPauseWhenInactive = true;
 } // namespace
+
+u32 GLYNT_Platform::FindFiles(const char* pcFolder, const char* pcPattern, FoundFile pfnFound, void* pUser)
+{
+    char acFolder[Tevra_PlatformPath::MAX_PATH_CHARS];
+    if (!pcFolder || !pcPattern || !Tevra_PlatformPath::Resolve(pcFolder, acFolder, sizeof(acFolder)))
+        return 0;
+    DIR* pxFolder = opendir(acFolder);
+    if (!pxFolder)
+        return 0;
+    u32 uFound = 0;
+    while (const dirent* pxEntry = readdir(pxFolder))
+    {
+        const char* pcName = pxEntry->d_name;
+        if (std::strcmp(pcName, ".") == 0 || std::strcmp(pcName, "..") == 0 ||
+            !Tevra_String::MatchWildcard(pcName, pcPattern, true))
+            continue;
+        char acEntry[Tevra_PlatformPath::MAX_PATH_CHARS];
+        struct stat xStat;
+        const bool bFolder =
+            Tevra_String::Printf(acEntry, "%s/%s", sizeof(acEntry), false, acFolder, pcName) < sizeof(acEntry) &&
+            stat(acEntry, &xStat) == 0 && S_ISDIR(xStat.st_mode);
+        ++uFound;
+        if (pfnFound)
+            pfnFound(pcName, bFolder, pUser);
+    }
+    closedir(pxFolder);
+    return uFound;
+}
 
 const char* GLYNT_Platform::GetMissionPath(const GLYNT_Mission* pxMission)
 {

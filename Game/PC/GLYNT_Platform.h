@@ -26,6 +26,11 @@ public:
     static bool WriteSaveFile(const u8* pData, u32 uSize);
 
     // ---- Levels ----
+    // Calls pfnFound for each entry of a folder (a path as the engine writes it, under the data root) whose name
+    // matches the pattern ('*' and '?') without regard to case, in the order the system lists them. Returns the
+    // number of matches; 0 when the folder cannot be read.
+    using FoundFile = void (*)(const char* pcName, bool bFolder, void* pUser);
+    static u32 FindFiles(const char* pcFolder, const char* pcPattern, FoundFile pfnFound, void* pUser);
     // "environments/<name>.pc" for a mission, in a buffer of the platform's; null for no mission.
     static const char* GetMissionPath(const GLYNT_Mission* pxMission);
     // Level-load preparation: notes the path and whether its extension differs from "tvx", and lets the

@@ -1,6 +1,9 @@
 #include "Game/Independent/Core/GLYNT_Mission_Table.h"
 
+#include "Game/PC/GLYNT_Platform.h"
+#include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
 #include "Independent/Core/Memory/Tevra_New.h"
+#include "PC/FileAccess/Tevra_PlatformFileAccess.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 
 #include <cstring>
@@ -10,11 +13,13 @@ namespace
 GLYNT_Mission* s_apxHeads[GLYNT_NUM_MISSION_LISTS] = {};
 u32 s_auCounts[GLYNT_NUM_MISSION_LISTS] = {};
 GLYNT_Mission* s_pxMissionBeingLoaded = nullptr;
+bool s_bMissionRejected = false;
 
 constexpr u32 CATEGORY_MASK_MARK = 0x55000000u;
 constexpr u32 RAW_FIRST_TEAM = 0x10000u;
 constexpr u32 RAW_SECOND_TEAM = 0x20000u;
 constexpr u32 MAX_WIDE_NAME_CHARS = 63;
+constexpr u32 MAX_LEVEL_PATH_CHARS = 260;
 
 void PushFront(u32 uList, GLYNT_Mission* pxMission)
 {
@@ -37,6 +42,43 @@ bool EqualsIgnoringCase(const char* pcBase, u32 uLength, const char* pcName)
             return false;
     }
     return pcName[uLength] == '\0';
+}
+// One match of the level folder search: a level file is a mission when a platform file of the same base name
+// exists beside it and its mission data loads.
+void OnLevelFile(const char* pcFileName, bool bFolder, void*)
+{
+    if (bFolder)
+        return;
+    const char* pcDot = std::strrchr(pcFileName, '.');
+    const u32 uBaseLength = pcDot ? static_cast<u32>(pcDot - pcFileName) : static_cast<u32>(std::strlen(pcFileName));
+    char acBaseName[MAX_LEVEL_PATH_CHARS];
+    char acPlatformPath[MAX_LEVEL_PATH_CHARS];
+    char acLevelPath[MAX_LEVEL_PATH_CHARS];
+    if (uBaseLength >= MAX_LEVEL_PATH_CHARS)
+        return;
+    std::memcpy(acBaseName, pcFileName, uBaseLength);
+    acBaseName[uBaseLength] = '\0';
+    if (Tevra_String::Printf(acPlatformPath, "Environments\\%s.pc", MAX_LEVEL_PATH_CHARS, false, acBaseName) >=
+            MAX_LEVEL_PATH_CHARS ||
+        !Tevra_PlatformFileAccess::FileExists(acPlatformPath))
+        return;
+    if (Tevra_String::Printf(acLevelPath, "Environments\\%s", MAX_LEVEL_PATH_CHARS, false, pcFileName) >=
+        MAX_LEVEL_PATH_CHARS)
+        return;
+
+    GLYNT_Mission* pxMission = GLYNT_Mission::Create();
+    if (!pxMission)
+        return;
+    s_pxMissionBeingLoaded = pxMission;
+    s_bMissionRejected = false;
+    const bool bLoaded = Tevra_Chunk_Loaders::LoadFile(acLevelPath);
+    s_pxMissionBeingLoaded = nullptr;
+    if (!bLoaded || s_bMissionRejected)
+    {
+        GLYNT_Mission::Destroy(pxMission);
+        return;
+    }
+    GLYNT_Mission_Table::AddMission(pxMission);
 }
 } // namespace
 
@@ -69,6 +111,13 @@ void GLYNT_Mission::SetDisplayName(u32 uLanguage, const char16_t* pwcText, u32 u
         pwcCopy[u] = pwcText[u];
     pwcCopy[uLength] = u'\0';
     m_apwszDisplayNames[uLanguage] = pwcCopy;
+}
+
+void GLYNT_Mission_Table::Build()
+{
+    // A second build starts from an empty table rather than filing every level twice.
+    Shutdown();
+    GLYNT_Platform::FindFiles("Environments", "*.lvl", &OnLevelFile, nullptr);
 }
 
 void GLYNT_Mission_Table::Shutdown()
@@ -248,6 +297,11 @@ bool GLYNT_Mission_Table::GetLevelPath(const GLYNT_Mission* pxMission, char* pcB
 GLYNT_Mission* GLYNT_Mission_Table::GetMissionBeingLoaded()
 {
     return s_pxMissionBeingLoaded;
+}
+
+void GLYNT_Mission_Table::RejectMissionBeingLoaded()
+{
+    s_bMissionRejected = true;
 }
 
 bool GLYNT_Mission_Table::IsCategoryMask(u32 uMask)
