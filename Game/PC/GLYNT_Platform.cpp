@@ -1,6 +1,9 @@
 #include "Game/PC/GLYNT_Platform.h"
 
+#include "Game/Independent/Core/GLYNT_Core_Data.h"
 #include "Game/Independent/Core/GLYNT_Mission_Table.h"
+#include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
+#include "Independent/Interface/Tevra_LocalisedText.h"
 #include "Independent/Core/Tevra_Random.h"
 #include "Independent/Core/Tevra_String.h"
 #include "Independent/Debugging/Tevra_Assert.h"
@@ -21,6 +24,7 @@ bool s_bPauseWhenInactive = true;
 
 // The level load in progress: the path split into folder and name, whether a ".tvx" fallback may be tried,
 // and the pause flag to restore when the load ends.
+char s_acLoadPath[GLYNT_Platform::MAX_PATH_CHARS];
 char s_acLoadFolder[GLYNT_Platform::MAX_PATH_CHARS];
 char s_acLoadName[GLYNT_Platform::MAX_PATH_CHARS];
 char s_acFallbackPath[GLYNT_Platform::MAX_PATH_CHARS];
@@ -82,7 +86,8 @@ bool GLYNT_Platform::PrepareLevelLoad(const char* pcPath)
     const char* pcDot = std::strrchr(pcName, '.');
     const u32 uFolderLength = pcName > pcPath ? static_cast<u32>(pcName - pcPath - 1) : 0;
     const u32 uNameLength = pcDot ? static_cast<u32>(pcDot - pcName) : static_cast<u32>(std::strlen(pcName));
-    if (uFolderLength >= MAX_PATH_CHARS || uNameLength >= MAX_PATH_CHARS)
+    if (uFolderLength >= MAX_PATH_CHARS || uNameLength >= MAX_PATH_CHARS ||
+        Tevra_String::Printf(s_acLoadPath, "%s", MAX_PATH_CHARS, false, pcPath) >= MAX_PATH_CHARS)
         return false;
     std::memcpy(s_acLoadFolder, pcPath, uFolderLength);
     s_acLoadFolder[uFolderLength] = '\0';
@@ -94,6 +99,17 @@ bool GLYNT_Platform::PrepareLevelLoad(const char* pcPath)
     s_bSavedPauseWhenInactive = s_bPauseWhenInactive;
     s_bPauseWhenInactive = false;
     return true;
+}
+
+bool GLYNT_Platform::LoadLevel()
+{
+    return Tevra_Chunk_Loaders::LoadFile(s_acLoadPath);
+}
+
+bool GLYNT_Platform::LoadLevelFallback()
+{
+    const char* pcFallback = GetLevelFallbackPath();
+    return pcFallback && Tevra_Chunk_Loaders::LoadFile(pcFallback);
 }
 
 const char* GLYNT_Platform::GetLevelFallbackPath()
@@ -112,6 +128,12 @@ bool GLYNT_Platform::FinishLevelLoad()
     s_bFallbackAvailable = false;
     s_bPauseWhenInactive = s_bSavedPauseWhenInactive;
     return true;
+}
+
+void GLYNT_Platform::PreInitHook()
+{
+    Tevra_Random::SeedSecondary(static_cast<u32>(std::time(nullptr)));
+    GLYNT_Core_Data::Get().SetLanguage(Tevra_LocalisedText::GetLanguage());
 }
 
 void GLYNT_Platform::InitHook()

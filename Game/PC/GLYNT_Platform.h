@@ -36,6 +36,10 @@ public:
     // Level-load preparation: notes the path and whether its extension differs from "tvx", and lets the
     // program keep loading while its window is inactive. False without a path.
     static bool PrepareLevelLoad(const char* pcPath);
+    // Loads the prepared path as a chunk file.
+    static bool LoadLevel();
+    // Loads the fallback path instead (see below); false when there is none or it does not load.
+    static bool LoadLevelFallback();
     // The path to try when the prepared one cannot be loaded: its folder, a backslash, its name and ".tvx".
     // Given once per preparation and only when the extension differed; null otherwise.
     static const char* GetLevelFallbackPath();
@@ -49,8 +53,10 @@ public:
     static void UpdatePauseWhenInactive(bool bExternalNetworkActive);
 
     // ---- Start-up hooks ----
-    // The game's start: the secondary random stream, which drives repeatable game logic, is seeded from the
-    // current time in seconds.
+    // The game's pre-initialisation: seeds the secondary random stream, which drives repeatable game logic, from
+    // the current time in seconds, and gives the core data the engine's current language.
+    static void PreInitHook();
+    // The game's start: seeds the secondary random stream again.
     static void InitHook();
 
     // ---- Small hooks ----

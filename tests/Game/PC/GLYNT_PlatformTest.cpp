@@ -1,8 +1,12 @@
 #include "Game/PC/GLYNT_Platform.h"
 
 #include "Game/Independent/Core/GLYNT_Mission_Table.h"
+#include "Independent/FileAccess/Tevra_FileAccess.h"
+#include "PC/FileAccess/Tevra_PlatformPath.h"
 #include "Support/AssertCapture.h"
+#include "Support/TempFolder.h"
 #include "Support/TemporaryHome.h"
+#include "tools/ContentWriter/Tevra_ChunkWriter.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -115,4 +119,28 @@ TEST(GLYNT_Platform, MissionPath)
     AssertCapture xCapture;
     EXPECT_EQ(GLYNT_Platform::GetMissionPath(nullptr), nullptr);
     EXPECT_TRUE(xCapture.HasMessage("NULL mission passed"));
+}
+
+TEST(GLYNT_Platform, LevelLoadTriesTheTvxFileWhenThePlatformFileFails)
+{
+    TempFolder xData;
+    Tevra_FileAccess::Initialise();
+    Tevra_PlatformPath::SetDataRoot(xData.Path().c_str());
+    Tevra_ChunkWriter xWriter;
+    xWriter.WriteEndMarker();
+    xData.MakeFolder("Environments");
+    ASSERT_TRUE(xWriter.SaveToFile(xData / "Environments/Dock.tvx"));
+
+    ASSERT_TRUE(GLYNT_Platform::PrepareLevelLoad("environments/Dock.pc"));
+    EXPECT_FALSE(GLYNT_Platform::LoadLevel());
+    EXPECT_TRUE(GLYNT_Platform::LoadLevelFallback());
+    EXPECT_FALSE(GLYNT_Platform::LoadLevelFallback()); // once per preparation
+    GLYNT_Platform::FinishLevelLoad();
+
+    ASSERT_TRUE(GLYNT_Platform::PrepareLevelLoad("environments/dock.TVX"));
+    EXPECT_TRUE(GLYNT_Platform::LoadLevel());
+    GLYNT_Platform::FinishLevelLoad();
+
+    Tevra_PlatformPath::SetDataRoot(nullptr);
+    Tevra_FileAccess::Shutdown();
 }
