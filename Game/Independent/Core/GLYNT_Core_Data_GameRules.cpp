@@ -88,7 +88,7 @@ struct ModeDefaults
     s32 iShowFlagCampers;       // -1: keep the base value
 };
 constexpr ModeDefaults s_axModeDefaults[] = {
-    // mode                    aim time score wave  mp spec god f28 team  box  delay lws limit flagcampers
+    // mode                   aim time score wave  mp watch god f28 team  box  delay lws limit flagcampers
     {GLYNT_GAME_TYPE_SINGLEPLAYER, 1, 0, 0, 0, 0, 0, 1, 1, 0, 22, -1, -1, -1, -1},
     {GLYNT_GAME_TYPE_FFA, 0, 15, 15, 0, 1, 1, 0, 0, 0, 50, -1, -1, -1, -1},
     {GLYNT_GAME_TYPE_DM, 0, 15, 45, 0, 1, 1, 0, 0, 1, 50, -1, -1, -1, -1},
