@@ -46,7 +46,7 @@ public:
     // Ends the level load: the pause-while-inactive flag is restored.
     static bool FinishLevelLoad();
 
-    // ---- The pause-while-inactive flag the message pump reads ----
+    // ---- The pause-while-inactive flag of the main window's message pump ----
     static bool GetPauseWhenInactive();
     static void SetPauseWhenInactive(bool bPause);
     // Every game frame: a local game holds while the window is inactive, an external network game runs on.
