@@ -3,6 +3,7 @@
 #include "Game/Independent/Core/GLYNT_Core_Data.h"
 #include "Game/Independent/Core/GLYNT_Mission_Table.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
+#include "Independent/Interface/Tevra_Input.h"
 #include "Independent/Interface/Tevra_LocalisedText.h"
 #include "Independent/Core/Tevra_Random.h"
 #include "Independent/Core/Tevra_String.h"
@@ -19,6 +20,7 @@
 namespace
 {
 constexpr u32 MISSION_PATH_CHARS = 255;
+constexpr u32 CLICK_KEY_SLOT = 41;
 
 char s_acMissionPath[MISSION_PATH_CHARS];
 
@@ -154,6 +156,17 @@ void GLYNT_Platform::SetPauseWhenInactive(bool bPause)
 void GLYNT_Platform::UpdatePauseWhenInactive(bool bExternalNetworkActive)
 {
     Tevra_Windows::SetPauseWhenInactive(!bExternalNetworkActive);
+}
+
+bool GLYNT_Platform::IsAnyKeyNewlyPressed()
+{
+    return Tevra_Input::IsAnyKeyNewlyPressed();
+}
+
+bool GLYNT_Platform::IsClickNewlyPressed()
+{
+    return Tevra_Input::GetKeyState(CLICK_KEY_SLOT) == Tevra_Input::KEY_DOWN &&
+           Tevra_Input::GetPreviousKeyState(CLICK_KEY_SLOT) != Tevra_Input::KEY_DOWN;
 }
 
 void GLYNT_Platform::GetMovieSubtitleArea(bool bSecondStyle, bool bWidescreen, f32& rfLeft, f32& rfTop, f32& rfRight,
