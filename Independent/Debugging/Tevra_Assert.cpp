@@ -1,10 +1,11 @@
 #include "Independent/Debugging/Tevra_Assert.h"
 
 #include "Independent/Core/Memory/Tevra_MemoryManagement.h"
+#include "Independent/Core/Tevra_Printf.h"
+#include "Independent/Core/Tevra_String.h"
 #include "PC/Debugging/Tevra_PlatformLogfile.h"
 
 #include <cstdarg>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -61,18 +62,12 @@ unsigned Tevra_Assert::BuildReport(char* pcBuffer, unsigned uSize, const char* p
 
     // An assertion that always fails has the expression "0": print it as nothing.
     const char* pcShownExpression = (pcExpression && std::strcmp(pcExpression, "0") != 0) ? pcExpression : "";
-    const int iWritten = std::snprintf(
-        pcBuffer, uSize,
+    return Tevra_String::Printf(
+        pcBuffer,
         "Assertion failed: %s\r\n\r\n%s\r\n\r\nIn file: \"%s\"\r\nAt line: %d\r\n\r\nBuild timestamp: %s\r\n"
         "Error timestamp: %s, %s.\r\n",
-        pcShownExpression, pcMessage ? pcMessage : "", pcFile ? pcFile : "", iLine, g_pcTevraBuildTimestamp,
-        acTime, acDate);
-    if (iWritten < 0)
-    {
-        pcBuffer[0] = '\0';
-        return 0;
-    }
-    return static_cast<unsigned>(iWritten) < uSize ? static_cast<unsigned>(iWritten) : uSize - 1;
+        uSize, true, pcShownExpression, pcMessage ? pcMessage : "", pcFile ? pcFile : "", iLine,
+        g_pcTevraBuildTimestamp, acTime, acDate);
 }
 
 unsigned Tevra_Assert::BuildDialogText(char* pcBuffer, unsigned uSize, const char* pcReport)
@@ -130,10 +125,14 @@ void Tevra_Assert::SetFormattedContext(const char* pcFile, int iLine, const char
 bool Tevra_Assert::FailFormatted(const char* pcFormat, ...)
 {
     char acMessage[MAX_FORMATTED_CHARS];
-    va_list xArgs;
-    va_start(xArgs, pcFormat);
-    std::vsnprintf(acMessage, sizeof(acMessage), pcFormat ? pcFormat : "", xArgs);
-    va_end(xArgs);
+    acMessage[0] = '\0';
+    if (pcFormat)
+    {
+        va_list xArgs;
+        va_start(xArgs, pcFormat);
+        InternalPrintfToBfr(xArgs, acMessage, pcFormat, sizeof(acMessage), true);
+        va_end(xArgs);
+    }
 
     const bool bBreak =
         ::Tevra_Assert(s_pcContextFile, s_iContextLine, s_pcContextExpression, acMessage, s_pbContextIgnore);

@@ -1,5 +1,8 @@
 #include "PC/Debugging/Tevra_PlatformLogfile.h"
 
+#include "Independent/Core/Tevra_NameTree.h"
+#include "Independent/Core/Tevra_Printf.h"
+#include "Independent/Core/Tevra_String.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 
 #include <cerrno>
@@ -8,7 +11,6 @@
 #include <ctime>
 #include <dirent.h>
 #include <mutex>
-#include <set>
 #include <string>
 #include <strings.h>
 #include <sys/stat.h>
@@ -19,10 +21,14 @@ namespace
 Tevra_PlatformLogfile::OutputHook s_pfnOutputHook = nullptr;
 void* s_pOutputHookUser = nullptr;
 
-// The log files written during this run: the first timed entry to a path empties it.
-std::set<std::string>& LogsWritten()
+// The log files written during this run: the first timed entry to a path empties it. Paths compare as file
+// names (case and separator ignored), as the file system resolves them. Far more room than the
+// fixed log names need; freed at program exit.
+constexpr u32 TEVRA_MAX_LOGFILES_WRITTEN = 64;
+
+Tevra_NameTree& LogsWritten()
 {
-    static std::set<std::string> s_xLogs;
+    static Tevra_NameTree s_xLogs(TEVRA_MAX_LOGFILES_WRITTEN, Tevra_NameTree::COMPARE_FILENAME);
     return s_xLogs;
 }
 
@@ -75,9 +81,11 @@ FILE* OpenWithFolder(const char* pcPath, const char* pcMode, bool bMakeFolder)
     return std::fopen(xPath.c_str(), pcMode);
 }
 
+// Formats one entry through the engine's formatter: at most 1023 characters, always terminated.
 void FormatEntry(char* pcBuffer, const char* pcFormat, va_list xArgs)
 {
-    std::vsnprintf(pcBuffer, Tevra_PlatformLogfile::MAX_LINE_CHARS + 1, pcFormat, xArgs);
+    pcBuffer[0] = '\0';
+    InternalPrintfToBfr(xArgs, pcBuffer, pcFormat, Tevra_PlatformLogfile::MAX_LINE_CHARS + 1, true);
 }
 } // namespace
 
@@ -141,7 +149,10 @@ bool Tevra_PlatformLogfile::Create(const char* pcPath)
     char acTime[100];
     FormatLocalDate(acDate, sizeof(acDate));
     FormatLocalTime(acTime, sizeof(acTime));
-    std::fprintf(pxFile, "Tevra Logfile \"%s\", opened %s %s\n\n", pcPath, acDate, acTime);
+    char acHeader[MAX_LINE_CHARS + 1];
+    Tevra_String::Printf(acHeader, "Tevra Logfile \"%s\", opened %s %s\n\n", sizeof(acHeader), true, pcPath, acDate,
+                         acTime);
+    std::fputs(acHeader, pxFile);
     return std::fclose(pxFile) == 0;
 }
 
@@ -149,7 +160,10 @@ void Tevra_PlatformLogfile::LogWithTime(const char* pcPath, const char* pcFormat
 {
     if (!TEVRA_VERIFY(pcPath, "Log filename is NULL"))
         return;
-    if (LogsWritten().insert(pcPath).second && !Create(pcPath))
+    // A path the set has no room for is appended to without being emptied, so no entry is lost.
+    s32 iIndex = TEVRA_INVALID_HANDLE;
+    const bool bKnown = LogsWritten().Add(pcPath, true, iIndex);
+    if (!bKnown && iIndex != TEVRA_INVALID_HANDLE && !Create(pcPath))
         return;
 
     char acEntry[MAX_LINE_CHARS + 1];
@@ -165,7 +179,9 @@ void Tevra_PlatformLogfile::LogWithTime(const char* pcPath, const char* pcFormat
     char acTime[100];
     FormatLocalDate(acDate, sizeof(acDate));
     FormatLocalTime(acTime, sizeof(acTime));
-    std::fprintf(pxFile, "%s\t(%s %s)\n\n", acEntry, acDate, acTime);
+    char acLine[MAX_LINE_CHARS + 1 + sizeof(acDate) + sizeof(acTime) + 8];
+    Tevra_String::Printf(acLine, "%s\t(%s %s)\n\n", sizeof(acLine), true, acEntry, acDate, acTime);
+    std::fputs(acLine, pxFile);
     std::fclose(pxFile);
 }
 
@@ -192,5 +208,5 @@ void Tevra_PlatformLogfile::AppendText(const char* pcPath, const char* pcText)
 
 void Tevra_PlatformLogfile::Reset()
 {
-    LogsWritten().clear();
+    LogsWritten().RemoveAll();
 }

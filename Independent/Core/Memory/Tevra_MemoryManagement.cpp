@@ -5,6 +5,7 @@
 #include "PC/Debugging/Tevra_PlatformLogfile.h"
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -313,6 +314,20 @@ private:
 };
 char DumpWriter::m_acBuffer[DumpWriter::BUFFER_SIZE];
 
+// Appends one formatted cell to a dump line, which is cut at its buffer's end.
+__attribute__((format(printf, 4, 5))) void AppendCell(char* pcLine, std::size_t uSize, std::size_t* puUsed,
+                                                      const char* pcFormat, ...)
+{
+    if (*puUsed >= uSize - 1)
+        return;
+    va_list xArgs;
+    va_start(xArgs, pcFormat);
+    const int iWritten = std::vsnprintf(pcLine + *puUsed, uSize - *puUsed, pcFormat, xArgs);
+    va_end(xArgs);
+    if (iWritten > 0)
+        *puUsed = std::min(uSize - 1, *puUsed + static_cast<std::size_t>(iWritten));
+}
+
 bool SourceMentions(const char* pcFile, const char* pcName)
 {
     for (const char* pc = pcFile; *pc; ++pc)
@@ -348,22 +363,14 @@ void DumpLocked(Manager& xManager, const char* pcName, const char* pcFolder, u32
         for (const AllocationRecord* pxRecord = pxHead; pxRecord; pxRecord = pxRecord->pxNext)
         {
             std::size_t uUsed = 0;
-            auto Cell = [&](const char* pcFormat, auto... xArgs) {
-                if (uUsed < sizeof(acLine) - 1)
-                {
-                    const int iWritten = std::snprintf(acLine + uUsed, sizeof(acLine) - uUsed, pcFormat, xArgs...);
-                    if (iWritten > 0)
-                        uUsed = std::min(sizeof(acLine) - 1, uUsed + static_cast<std::size_t>(iWritten));
-                }
-            };
             if (uColumns & Tevra_MemoryManagement::DUMP_FRAME)
-                Cell("%u\t", pxRecord->uFrame);
+                AppendCell(acLine, sizeof(acLine), &uUsed, "%u\t", pxRecord->uFrame);
             if (uColumns & Tevra_MemoryManagement::DUMP_BYTES)
-                Cell("%u\t", pxRecord->uBlockSize);
+                AppendCell(acLine, sizeof(acLine), &uUsed, "%u\t", pxRecord->uBlockSize);
             if (uColumns & Tevra_MemoryManagement::DUMP_FILE_AND_LINE)
-                Cell("%s @ %i\t", pxRecord->pcFile, pxRecord->iLine);
+                AppendCell(acLine, sizeof(acLine), &uUsed, "%s @ %i\t", pxRecord->pcFile, pxRecord->iLine);
             if (uColumns & Tevra_MemoryManagement::DUMP_EXTRA)
-                Cell("0x%08X\t", pxRecord->uExtra);
+                AppendCell(acLine, sizeof(acLine), &uUsed, "0x%08X\t", pxRecord->uExtra);
             if (uColumns & Tevra_MemoryManagement::DUMP_EXTRA_INFO)
             {
                 // Engine strings show their text, bounded by the block.
@@ -371,16 +378,17 @@ void DumpLocked(Manager& xManager, const char* pcName, const char* pcFolder, u32
                 {
                     const char* pcText = static_cast<const char*>(pxRecord->pUser);
                     const int iLength = static_cast<int>(strnlen(pcText, std::min<u32>(pxRecord->uSize, 256)));
-                    Cell("%.*s\t", iLength, pcText);
+                    AppendCell(acLine, sizeof(acLine), &uUsed, "%.*s\t", iLength, pcText);
                 }
                 else
                 {
-                    Cell("\t");
+                    AppendCell(acLine, sizeof(acLine), &uUsed, "\t");
                 }
             }
             if (uColumns & Tevra_MemoryManagement::DUMP_ADDRESS)
-                Cell("0x%016llX\t", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(pxRecord->pUser)));
-            Cell("\n");
+                AppendCell(acLine, sizeof(acLine), &uUsed, "0x%016llX\t",
+                           static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(pxRecord->pUser)));
+            AppendCell(acLine, sizeof(acLine), &uUsed, "\n");
             xWriter.Append(acLine);
         }
     }

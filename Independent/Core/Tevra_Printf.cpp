@@ -1,0 +1,568 @@
+#include "Independent/Core/Tevra_Printf.h"
+
+#include "Independent/Core/Tevra_String.h"
+#include "Independent/Debugging/Tevra_Assert.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <type_traits>
+
+// One engine serves both widths: the parse, the literal copy, the text writer and the termination are written
+// once over the character type. Numbers are always formatted narrow by the run-time library into a scratch
+// buffer (one directive at a time, with the argument read here at its exact type) and widened when the output
+// is wide. The scratch buffers live on the stack, so the engine may run on several threads at once.
+
+namespace
+{
+// Number text: longer texts (from very large widths or precisions) are cut to this, never written past it.
+constexpr u32 NUMBER_SCRATCH_CHARS = 512;
+// Widths and precisions handed to the run-time library are held below the scratch size: beyond it nothing more
+// would be shown, and the library would only count padding it cannot store.
+constexpr s32 MAX_NUMBER_FIELD = static_cast<s32>(NUMBER_SCRATCH_CHARS);
+// Widths and precisions written in the format saturate here instead of overflowing.
+constexpr s32 MAX_FIELD = 0x7FFFFFFF;
+// '%', five flags, a width and a precision of at most 11 characters each, '.', two size letters, the conversion.
+constexpr u32 DIRECTIVE_COPY_CHARS = 48;
+
+// The argument list is held in a struct so that helpers can take it by reference on every ABI.
+struct ArgList
+{
+    va_list x;
+};
+
+enum class eSize
+{
+    None,
+    Char,      // hh
+    Short,     // h
+    Long,      // l
+    LongLong,  // ll
+    SizeT,     // z
+    IntMax,    // j
+    PtrDiff,   // t
+};
+
+// One % directive, as parsed.
+struct FormatSpec
+{
+    bool bSpace = false;
+    bool bHash = false;
+    bool bPlus = false;
+    bool bMinus = false;
+    bool bZero = false;
+    s32 iWidth = -1;     // -1 when absent
+    s32 iPrecision = -1; // -1 when absent
+    eSize eIntSize = eSize::None;
+    bool bLongDouble = false; // L
+    u32 uConversion = 0;      // the conversion character; 0 when the format ended inside the directive
+    u32 uNumChars = 0;        // the directive's length in the format
+    u32 uNumStarArgs = 0;     // arguments taken by '*'
+};
+
+template <class CharT> struct Output
+{
+    CharT* pxNext;
+    u32 uLeft;
+
+    void Put(CharT c)
+    {
+        if (uLeft > 0)
+        {
+            *pxNext++ = c;
+            --uLeft;
+        }
+    }
+};
+
+template <class CharT> bool IsDigit(CharT c)
+{
+    return c >= '0' && c <= '9';
+}
+
+template <class CharT> s32 ParseCount(const CharT*& rpxCursor)
+{
+    s32 iValue = 0;
+    while (IsDigit(*rpxCursor))
+    {
+        const s32 iDigit = static_cast<s32>(*rpxCursor - '0');
+        iValue = iValue > (MAX_FIELD - iDigit) / 10 ? MAX_FIELD : iValue * 10 + iDigit;
+        ++rpxCursor;
+    }
+    return iValue;
+}
+
+// Parses the directive at pxDirective (its '%'), taking the arguments of any '*'. Stops at the format's end.
+template <class CharT> void ParseDirective(const CharT* pxDirective, ArgList& xArgs, FormatSpec& xSpec)
+{
+    const CharT* pxCursor = pxDirective + 1;
+    for (bool bFlag = true; bFlag;)
+    {
+        switch (*pxCursor)
+        {
+        case ' ':
+            xSpec.bSpace = true;
+            break;
+        case '#':
+            xSpec.bHash = true;
+            break;
+        case '+':
+            xSpec.bPlus = true;
+            break;
+        case '-':
+            xSpec.bMinus = true;
+            break;
+        case '0':
+            xSpec.bZero = true;
+            break;
+        default:
+            bFlag = false;
+            continue;
+        }
+        ++pxCursor;
+    }
+
+    if (*pxCursor == '*')
+    {
+        xSpec.iWidth = va_arg(xArgs.x, int);
+        ++xSpec.uNumStarArgs;
+        ++pxCursor;
+    }
+    else if (IsDigit(*pxCursor))
+    {
+        xSpec.iWidth = ParseCount(pxCursor);
+    }
+
+    if (*pxCursor == '.')
+    {
+        // A '.' without digits leaves the precision absent.
+        ++pxCursor;
+        if (*pxCursor == '*')
+        {
+            xSpec.iPrecision = va_arg(xArgs.x, int);
+            ++xSpec.uNumStarArgs;
+            ++pxCursor;
+        }
+        else if (IsDigit(*pxCursor))
+        {
+            xSpec.iPrecision = ParseCount(pxCursor);
+        }
+    }
+
+    u32 uH = 0;
+    u32 uL = 0;
+    eSize eWide = eSize::None;
+    for (bool bSize = true; bSize;)
+    {
+        switch (*pxCursor)
+        {
+        case 'h':
+            ++uH;
+            break;
+        case 'l':
+            ++uL;
+            break;
+        case 'L':
+            xSpec.bLongDouble = true;
+            break;
+        case 'z':
+            eWide = eSize::SizeT;
+            break;
+        case 'j':
+            eWide = eSize::IntMax;
+            break;
+        case 't':
+            eWide = eSize::PtrDiff;
+            break;
+        default:
+            bSize = false;
+            continue;
+        }
+        ++pxCursor;
+    }
+    if (eWide != eSize::None)
+        xSpec.eIntSize = eWide;
+    else if (uL >= 2)
+        xSpec.eIntSize = eSize::LongLong;
+    else if (uL == 1)
+        xSpec.eIntSize = eSize::Long;
+    else if (uH >= 2)
+        xSpec.eIntSize = eSize::Char;
+    else if (uH == 1)
+        xSpec.eIntSize = eSize::Short;
+
+    xSpec.uConversion = static_cast<u32>(*pxCursor);
+    if (*pxCursor)
+        ++pxCursor;
+    xSpec.uNumChars = static_cast<u32>(pxCursor - pxDirective);
+}
+
+template <class CharT> CharT ToOutput(char c)
+{
+    if constexpr (sizeof(CharT) == 1)
+        return c;
+    else
+        return Tevra_String::WidenChar(c);
+}
+
+template <class CharT> CharT ToOutput(char16_t c)
+{
+    if constexpr (sizeof(CharT) == 1)
+        return Tevra_String::NarrowChar(c);
+    else
+        return c;
+}
+
+// The string writer behind %s, %S, %c and %C: at most uCount characters of the text (1 for a character),
+// limited further by the precision; "[NULL]" for a null text whatever the precision.
+template <class CharT, class SourceT>
+void WriteText(Output<CharT>& xOut, const SourceT* pxText, u32 uCount, const FormatSpec& xSpec)
+{
+    static const char s_acNull[] = "[NULL]";
+
+    s32 iWidth = xSpec.iWidth == -1 ? 0 : xSpec.iWidth;
+    TEVRA_ASSERT(iWidth >= 0, "Negative field width for a text");
+    if (iWidth < 0)
+        iWidth = 0;
+    s32 iPrecision = xSpec.iPrecision;
+    if (iPrecision != -1)
+    {
+        TEVRA_ASSERT(iPrecision >= 0, "Negative precision for a text");
+        if (iPrecision < 0)
+            iPrecision = -1;
+    }
+
+    u32 uLength = 0;
+    if (!pxText)
+    {
+        uLength = 6;
+    }
+    else
+    {
+        u32 uLimit = uCount;
+        if (iPrecision >= 0 && static_cast<u32>(iPrecision) < uLimit)
+            uLimit = static_cast<u32>(iPrecision);
+        while (uLength < uLimit && pxText[uLength])
+            ++uLength;
+    }
+
+    const u32 uPadding = static_cast<u32>(iWidth) > uLength ? static_cast<u32>(iWidth) - uLength : 0;
+    const bool bPadAfter = xSpec.bMinus || xSpec.bZero;
+    if (!bPadAfter)
+        for (u32 u = 0; u < uPadding && xOut.uLeft > 0; ++u)
+            xOut.Put(' ');
+    for (u32 u = 0; u < uLength && xOut.uLeft > 0; ++u)
+        xOut.Put(pxText ? ToOutput<CharT>(pxText[u]) : ToOutput<CharT>(s_acNull[u]));
+    if (bPadAfter)
+    {
+        const CharT cPad = xSpec.bZero ? '0' : ' ';
+        for (u32 u = 0; u < uPadding && xOut.uLeft > 0; ++u)
+            xOut.Put(cPad);
+    }
+}
+
+void AppendChar(char* acDirective, u32& ruUsed, char c)
+{
+    if (ruUsed + 1 < DIRECTIVE_COPY_CHARS)
+        acDirective[ruUsed++] = c;
+    acDirective[ruUsed] = '\0';
+}
+
+void AppendCount(char* acDirective, u32& ruUsed, s32 iValue)
+{
+    char acDigits[16];
+    u32 uDigits = 0;
+    if (iValue < 0)
+    {
+        AppendChar(acDirective, ruUsed, '-');
+        iValue = -iValue; // callers hold the value within +-MAX_NUMBER_FIELD
+    }
+    do
+    {
+        acDigits[uDigits++] = static_cast<char>('0' + iValue % 10);
+        iValue /= 10;
+    } while (iValue > 0);
+    while (uDigits > 0)
+        AppendChar(acDirective, ruUsed, acDigits[--uDigits]);
+}
+
+s32 ClampNumberField(s32 iValue)
+{
+    if (iValue > MAX_NUMBER_FIELD)
+        return MAX_NUMBER_FIELD;
+    if (iValue < -MAX_NUMBER_FIELD)
+        return -MAX_NUMBER_FIELD;
+    return iValue;
+}
+
+// The directive as the run-time library is given it: the parsed flags, width and precision (a '*' already
+// replaced by its value), the size letters that match the argument read here, and the conversion.
+void BuildNumberDirective(char* acDirective, const FormatSpec& xSpec, const char* pcSize)
+{
+    u32 uUsed = 0;
+    AppendChar(acDirective, uUsed, '%');
+    if (xSpec.bMinus)
+        AppendChar(acDirective, uUsed, '-');
+    if (xSpec.bPlus)
+        AppendChar(acDirective, uUsed, '+');
+    if (xSpec.bSpace)
+        AppendChar(acDirective, uUsed, ' ');
+    if (xSpec.bHash)
+        AppendChar(acDirective, uUsed, '#');
+    if (xSpec.bZero)
+        AppendChar(acDirective, uUsed, '0');
+    if (xSpec.iWidth != -1)
+        AppendCount(acDirective, uUsed, ClampNumberField(xSpec.iWidth));
+    if (xSpec.iPrecision >= 0)
+    {
+        AppendChar(acDirective, uUsed, '.');
+        AppendCount(acDirective, uUsed, ClampNumberField(xSpec.iPrecision));
+    }
+    for (const char* pc = pcSize; *pc; ++pc)
+        AppendChar(acDirective, uUsed, *pc);
+    AppendChar(acDirective, uUsed, static_cast<char>(xSpec.uConversion));
+}
+
+// Formats one number directive into the scratch buffer; returns the characters stored (cut to the scratch).
+u32 FormatNumber(char* acScratch, const char* acDirective, ...)
+{
+    va_list xValue;
+    va_start(xValue, acDirective);
+    const int iWritten = std::vsnprintf(acScratch, NUMBER_SCRATCH_CHARS, acDirective, xValue);
+    va_end(xValue);
+    if (iWritten < 0)
+    {
+        acScratch[0] = '\0';
+        return 0;
+    }
+    return static_cast<u32>(iWritten) < NUMBER_SCRATCH_CHARS ? static_cast<u32>(iWritten) : NUMBER_SCRATCH_CHARS - 1;
+}
+
+const char* SizeLetters(eSize eIntSize)
+{
+    switch (eIntSize)
+    {
+    case eSize::Char:
+        return "hh";
+    case eSize::Short:
+        return "h";
+    case eSize::Long:
+        return "l";
+    case eSize::LongLong:
+        return "ll";
+    case eSize::SizeT:
+        return "z";
+    case eSize::IntMax:
+        return "j";
+    case eSize::PtrDiff:
+        return "t";
+    case eSize::None:
+        break;
+    }
+    return "";
+}
+
+// Reads the integer argument at the type its size letters name and formats it.
+u32 FormatInteger(char* acScratch, const FormatSpec& xSpec, ArgList& xArgs)
+{
+    char acDirective[DIRECTIVE_COPY_CHARS];
+    BuildNumberDirective(acDirective, xSpec, SizeLetters(xSpec.eIntSize));
+    const bool bSigned = xSpec.uConversion == 'd' || xSpec.uConversion == 'i';
+    switch (xSpec.eIntSize)
+    {
+    case eSize::Long:
+        return bSigned ? FormatNumber(acScratch, acDirective, va_arg(xArgs.x, long))
+                       : FormatNumber(acScratch, acDirective, va_arg(xArgs.x, unsigned long));
+    case eSize::LongLong:
+        return bSigned ? FormatNumber(acScratch, acDirective, va_arg(xArgs.x, long long))
+                       : FormatNumber(acScratch, acDirective, va_arg(xArgs.x, unsigned long long));
+    case eSize::SizeT:
+        return bSigned ? FormatNumber(acScratch, acDirective, va_arg(xArgs.x, std::make_signed_t<std::size_t>))
+                       : FormatNumber(acScratch, acDirective, va_arg(xArgs.x, std::size_t));
+    case eSize::IntMax:
+        return bSigned ? FormatNumber(acScratch, acDirective, va_arg(xArgs.x, std::intmax_t))
+                       : FormatNumber(acScratch, acDirective, va_arg(xArgs.x, std::uintmax_t));
+    case eSize::PtrDiff:
+        return bSigned ? FormatNumber(acScratch, acDirective, va_arg(xArgs.x, std::ptrdiff_t))
+                       : FormatNumber(acScratch, acDirective, va_arg(xArgs.x, std::make_unsigned_t<std::ptrdiff_t>));
+    case eSize::None:
+    case eSize::Char:
+    case eSize::Short:
+        // Smaller values arrive promoted to int; the size letters let the library cut them back.
+        break;
+    }
+    return bSigned ? FormatNumber(acScratch, acDirective, va_arg(xArgs.x, int))
+                   : FormatNumber(acScratch, acDirective, va_arg(xArgs.x, unsigned int));
+}
+
+u32 FormatPointer(char* acScratch, const FormatSpec& xSpec, ArgList& xArgs)
+{
+    char acDirective[DIRECTIVE_COPY_CHARS];
+    BuildNumberDirective(acDirective, xSpec, "");
+    return FormatNumber(acScratch, acDirective, va_arg(xArgs.x, void*));
+}
+
+u32 FormatFloat(char* acScratch, const FormatSpec& xSpec, ArgList& xArgs)
+{
+    char acDirective[DIRECTIVE_COPY_CHARS];
+    if (xSpec.bLongDouble)
+    {
+        BuildNumberDirective(acDirective, xSpec, "L");
+        return FormatNumber(acScratch, acDirective, va_arg(xArgs.x, long double));
+    }
+    BuildNumberDirective(acDirective, xSpec, "");
+    return FormatNumber(acScratch, acDirective, va_arg(xArgs.x, double));
+}
+
+void StoreCount(const FormatSpec& xSpec, ArgList& xArgs, u32 uWritten)
+{
+    switch (xSpec.eIntSize)
+    {
+    case eSize::Char:
+        if (signed char* pc = va_arg(xArgs.x, signed char*))
+            *pc = static_cast<signed char>(uWritten);
+        return;
+    case eSize::Short:
+        if (short* p = va_arg(xArgs.x, short*))
+            *p = static_cast<short>(uWritten);
+        return;
+    case eSize::Long:
+        if (long* p = va_arg(xArgs.x, long*))
+            *p = static_cast<long>(uWritten);
+        return;
+    case eSize::LongLong:
+        if (long long* p = va_arg(xArgs.x, long long*))
+            *p = static_cast<long long>(uWritten);
+        return;
+    case eSize::SizeT:
+        if (auto* p = va_arg(xArgs.x, std::make_signed_t<std::size_t>*))
+            *p = static_cast<std::make_signed_t<std::size_t>>(uWritten);
+        return;
+    case eSize::IntMax:
+        if (std::intmax_t* p = va_arg(xArgs.x, std::intmax_t*))
+            *p = static_cast<std::intmax_t>(uWritten);
+        return;
+    case eSize::PtrDiff:
+        if (std::ptrdiff_t* p = va_arg(xArgs.x, std::ptrdiff_t*))
+            *p = static_cast<std::ptrdiff_t>(uWritten);
+        return;
+    case eSize::None:
+        break;
+    }
+    if (int* p = va_arg(xArgs.x, int*))
+        *p = static_cast<int>(uWritten);
+}
+
+// The text of the other width: wide in narrow output, narrow in wide output.
+template <class CharT> using OtherChar = std::conditional_t<sizeof(CharT) == 1, char16_t, char>;
+
+template <class CharT>
+void Convert(const CharT* pxDirective, const FormatSpec& xSpec, ArgList& xArgs, Output<CharT>& xOut, u32 uSize)
+{
+    char acScratch[NUMBER_SCRATCH_CHARS];
+    u32 uNumber = 0;
+    switch (xSpec.uConversion)
+    {
+    case '%':
+        xOut.Put('%');
+        return;
+    case 'c':
+    {
+        // Characters arrive promoted to int.
+        const CharT acChar[1] = {static_cast<CharT>(va_arg(xArgs.x, int))};
+        WriteText(xOut, acChar, 1, xSpec);
+        return;
+    }
+    case 'C':
+    {
+        const OtherChar<CharT> acChar[1] = {static_cast<OtherChar<CharT>>(va_arg(xArgs.x, int))};
+        WriteText(xOut, acChar, 1, xSpec);
+        return;
+    }
+    case 's':
+        WriteText(xOut, va_arg(xArgs.x, const CharT*), 0xFFFFFFFFu, xSpec);
+        return;
+    case 'S':
+        WriteText(xOut, va_arg(xArgs.x, const OtherChar<CharT>*), 0xFFFFFFFFu, xSpec);
+        return;
+    case 'd':
+    case 'i':
+    case 'o':
+    case 'u':
+    case 'x':
+    case 'X':
+        uNumber = FormatInteger(acScratch, xSpec, xArgs);
+        break;
+    case 'p':
+        uNumber = FormatPointer(acScratch, xSpec, xArgs);
+        break;
+    case 'e':
+    case 'E':
+    case 'f':
+    case 'g':
+    case 'G':
+        uNumber = FormatFloat(acScratch, xSpec, xArgs);
+        break;
+    case 'n':
+        StoreCount(xSpec, xArgs, uSize - xOut.uLeft);
+        return;
+    default:
+        // Unknown conversions, and a directive cut short by the end of the format, print as written.
+        for (u32 u = 0; u < xSpec.uNumChars && xOut.uLeft > 0; ++u)
+            xOut.Put(pxDirective[u]);
+        return;
+    }
+    for (u32 u = 0; u < uNumber && xOut.uLeft > 0; ++u)
+        xOut.Put(ToOutput<CharT>(acScratch[u]));
+}
+
+template <class CharT>
+u32 PrintfToBfr(va_list xCallerArgs, CharT* pxBfr, const CharT* pxFormat, u32 uSize, bool bTerminate)
+{
+    if (!TEVRA_VERIFY(pxBfr && pxFormat, "Null pointer passed to InternalPrintfToBfr"))
+        return 0;
+    if (!TEVRA_VERIFY(uSize >= 1, "Zero-sized buffer passed to InternalPrintfToBfr"))
+        return 0;
+
+    ArgList xArgs;
+    va_copy(xArgs.x, xCallerArgs);
+
+    Output<CharT> xOut{pxBfr, uSize};
+    const CharT* pxCursor = pxFormat;
+    while (xOut.uLeft > 0 && *pxCursor)
+    {
+        while (*pxCursor && *pxCursor != '%' && xOut.uLeft > 0)
+            xOut.Put(*pxCursor++);
+        if (!*pxCursor || xOut.uLeft == 0)
+            break;
+
+        FormatSpec xSpec;
+        ParseDirective(pxCursor, xArgs, xSpec);
+        const CharT* pxDirective = pxCursor;
+        pxCursor += xSpec.uNumChars;
+        Convert(pxDirective, xSpec, xArgs, xOut, uSize);
+    }
+    va_end(xArgs.x);
+
+    const u32 uWritten = uSize - xOut.uLeft;
+    if (xOut.uLeft > 0)
+    {
+        pxBfr[uWritten] = 0;
+        return uWritten;
+    }
+    if (!bTerminate)
+        return uSize;
+    pxBfr[uSize - 1] = 0;
+    return uSize - 1;
+}
+} // namespace
+
+u32 InternalPrintfToBfr(va_list xArgs, char* pxBfr, const char* pxFormat, u32 uSize, bool bTerminate)
+{
+    return PrintfToBfr(xArgs, pxBfr, pxFormat, uSize, bTerminate);
+}
+
+u32 InternalPrintfToBfr(va_list xArgs, char16_t* pxBfr, const char16_t* pxFormat, u32 uSize, bool bTerminate)
+{
+    return PrintfToBfr(xArgs, pxBfr, pxFormat, uSize, bTerminate);
+}

@@ -1,0 +1,114 @@
+#include "Independent/Core/Tevra_Mempool.h"
+
+#include "Independent/Core/Memory/Tevra_MemoryManagement.h"
+#include "Support/AssertCapture.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+#include <set>
+#include <vector>
+
+TEST(Tevra_Mempool, GrowsByBlocksAndFreesABlockWhenItEmpties)
+{
+    const u32 uLiveAtStart = Tevra_MemoryManagement::GetLiveBlockCount();
+    {
+        Tevra_Mempool xPool(4, 16);
+        EXPECT_EQ(xPool.GetNumBlocks(), 0u);
+        EXPECT_EQ(Tevra_MemoryManagement::GetLiveBlockCount(), uLiveAtStart); // an idle pool holds nothing
+
+        std::vector<u8*> xElements;
+        for (int i = 0; i < 5; ++i)
+            xElements.push_back(static_cast<u8*>(xPool.Allocate()));
+        EXPECT_EQ(xPool.GetNumBlocks(), 2u);
+        EXPECT_EQ(xPool.GetNumAllocated(), 5u);
+        // A fresh block hands its elements out in address order.
+        for (int i = 1; i < 4; ++i)
+            EXPECT_EQ(xElements[i], xElements[i - 1] + 16);
+        for (u8* pucElement : xElements)
+            std::memset(pucElement, 0xAB, 16);
+
+        xPool.Free(xElements[4]); // the only element of the second block
+        EXPECT_EQ(xPool.GetNumBlocks(), 1u);
+        xPool.Free(xElements[1]);
+        EXPECT_EQ(xPool.Allocate(), xElements[1]); // the freed element is the next one given
+        for (int i = 0; i < 4; ++i)
+            xPool.Free(xElements[i]);
+        EXPECT_EQ(xPool.GetNumBlocks(), 0u);
+        EXPECT_EQ(Tevra_MemoryManagement::GetLiveBlockCount(), uLiveAtStart);
+    }
+}
+
+TEST(Tevra_Mempool, ResetRefusesAPoolInUse)
+{
+    Tevra_Mempool xPool(8, 8);
+    void* pElement = xPool.Allocate();
+    {
+        AssertCapture xCapture;
+        xPool.Reset();
+        EXPECT_TRUE(xCapture.HasMessage("Resetting a non-empty pool! Must clear up allocations before reset!"));
+    }
+    EXPECT_EQ(xPool.GetNumBlocks(), 1u);
+    EXPECT_EQ(xPool.GetNumAllocated(), 1u);
+    xPool.Free(pElement);
+    xPool.Reset();
+    EXPECT_EQ(xPool.GetNumBlocks(), 0u);
+}
+
+TEST(Tevra_Mempool, FreeOfAForeignAddressChangesNothing)
+{
+    Tevra_Mempool xPool(4, 24);
+    u8* pucElement = static_cast<u8*>(xPool.Allocate());
+    u8 aucOutside[24];
+    {
+        AssertCapture xCapture;
+        xPool.Free(aucOutside);
+        xPool.Free(pucElement + 4); // inside the block, between elements
+        EXPECT_EQ(xCapture.Count(), 2u);
+        EXPECT_TRUE(xCapture.HasMessage("Element not found in memory pool!"));
+    }
+    xPool.Free(nullptr);
+    EXPECT_EQ(xPool.GetNumAllocated(), 1u);
+    xPool.Free(pucElement);
+    EXPECT_EQ(xPool.GetNumBlocks(), 0u);
+}
+
+// Element sizes that are not a multiple of a pointer still carry their free-list links.
+TEST(Tevra_Mempool, OddElementSizesKeepDistinctElements)
+{
+    Tevra_Mempool xPool(3, 12);
+    std::set<void*> xSeen;
+    std::vector<void*> xElements;
+    for (int i = 0; i < 7; ++i)
+    {
+        xElements.push_back(xPool.Allocate());
+        EXPECT_TRUE(xSeen.insert(xElements.back()).second);
+    }
+    for (void* pElement : xElements)
+        xPool.Free(pElement);
+    EXPECT_EQ(xPool.GetNumBlocks(), 0u);
+}
+
+TEST(Tevra_Mempool, BadShapesAreReported)
+{
+    struct Case
+    {
+        s32 iCount;
+        s32 iSize;
+        const char* pcMessage;
+        bool bUsable;
+    };
+    const Case axCases[] = {
+        {4, 0, "Invalid element size.", false},
+        {0, 16, "Invalid element count.", false},
+        {4, 2, "Elements are too small.", true}, // widened to hold its link
+    };
+    for (const Case& xCase : axCases)
+    {
+        AssertCapture xCapture;
+        Tevra_Mempool xPool(xCase.iCount, xCase.iSize);
+        EXPECT_TRUE(xCapture.HasMessage(xCase.pcMessage)) << xCase.pcMessage;
+        void* pElement = xPool.Allocate();
+        EXPECT_EQ(pElement != nullptr, xCase.bUsable) << xCase.pcMessage;
+        xPool.Free(pElement);
+    }
+}

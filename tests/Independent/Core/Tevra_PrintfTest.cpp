@@ -1,0 +1,323 @@
+#include "Independent/Core/Tevra_Printf.h"
+#include "Independent/Core/Tevra_String.h"
+
+#include "Support/AssertCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+
+namespace
+{
+constexpr char GUARD = 0x7F;
+constexpr u32 BUFFER_CHARS = 64;
+
+// A narrow buffer with guard bytes behind the size handed to the formatter.
+struct Buffer
+{
+    char acData[BUFFER_CHARS + 16];
+    Buffer() { std::memset(acData, GUARD, sizeof(acData)); }
+    bool GuardsIntact(u32 uSize) const
+    {
+        for (u32 u = uSize; u < sizeof(acData); ++u)
+            if (acData[u] != GUARD)
+                return false;
+        return true;
+    }
+};
+
+struct NarrowCase
+{
+    const char* pcName;
+    std::function<u32(char*, u32)> fnFormat; // formats into the buffer with the size given
+    u32 uSize;
+    const char* pcExpected;
+};
+
+void CheckNarrow(const NarrowCase& xCase)
+{
+    SCOPED_TRACE(xCase.pcName);
+    Buffer xBuffer;
+    const u32 uResult = xCase.fnFormat(xBuffer.acData, xCase.uSize);
+    EXPECT_EQ(uResult, std::strlen(xCase.pcExpected));
+    EXPECT_STREQ(xBuffer.acData, xCase.pcExpected);
+    EXPECT_TRUE(xBuffer.GuardsIntact(xCase.uSize));
+}
+
+using Text = std::function<u32(char*, u32)>;
+} // namespace
+
+TEST(Tevra_Printf, TerminationAndBufferSize)
+{
+    const char* pcTwelve = "abcdefghijkl";
+    {
+        // Terminated: the last character gives way to the terminator.
+        Buffer xBuffer;
+        EXPECT_EQ(Tevra_String::Printf(xBuffer.acData, "%s", 10, true, pcTwelve), 9u);
+        EXPECT_STREQ(xBuffer.acData, "abcdefghi");
+        EXPECT_TRUE(xBuffer.GuardsIntact(10));
+    }
+    {
+        // Not terminated: the buffer holds exactly its size and no terminator.
+        Buffer xBuffer;
+        EXPECT_EQ(Tevra_String::Printf(xBuffer.acData, "%s", 10, false, pcTwelve), 10u);
+        EXPECT_EQ(std::string(xBuffer.acData, 10), "abcdefghij");
+        EXPECT_TRUE(xBuffer.GuardsIntact(10));
+    }
+
+    const NarrowCase axCases[] = {
+        {"fits with room", [](char* p, u32 n) { return Tevra_String::Printf(p, "abc", n, false); }, 4, "abc"},
+        {"literal cut", [](char* p, u32 n) { return Tevra_String::Printf(p, "abcdef", n, true); }, 4, "abc"},
+        {"size one", [](char* p, u32 n) { return Tevra_String::Printf(p, "abc", n, true); }, 1, ""},
+        {"number cut", [](char* p, u32 n) { return Tevra_String::Printf(p, "%d", n, true, 123456); }, 4, "123"},
+        {"padding cut", [](char* p, u32 n) { return Tevra_String::Printf(p, "%20s", n, true, "x"); }, 6, "     "},
+        {"huge width", [](char* p, u32 n) { return Tevra_String::Printf(p, "%*s|", n, true, 2000000000, "x"); },
+         8, "       "},
+        {"empty format", [](char* p, u32 n) { return Tevra_String::Printf(p, "", n, true); }, 8, ""},
+        {"text after full", [](char* p, u32 n) { return Tevra_String::Printf(p, "ab%sef", n, true, "cd"); }, 5,
+         "abcd"},
+    };
+    for (const NarrowCase& xCase : axCases)
+        CheckNarrow(xCase);
+
+    {
+        // Without the flag a full buffer is returned whole, a size-1 buffer included.
+        Buffer xBuffer;
+        EXPECT_EQ(Tevra_String::Printf(xBuffer.acData, "abc", 1, false), 1u);
+        EXPECT_EQ(xBuffer.acData[0], 'a');
+        EXPECT_TRUE(xBuffer.GuardsIntact(1));
+    }
+}
+
+TEST(Tevra_Printf, NullOrEmptyBufferAssertsAndWritesNothing)
+{
+    AssertCapture xCapture;
+    Buffer xBuffer;
+    EXPECT_EQ(Tevra_String::Printf(nullptr, "abc", 10, true), 0u);
+    EXPECT_EQ(Tevra_String::Printf(xBuffer.acData, nullptr, 10, true), 0u);
+    EXPECT_EQ(Tevra_String::Printf(xBuffer.acData, "abc", 0, true), 0u);
+    EXPECT_TRUE(xBuffer.GuardsIntact(0));
+    ASSERT_EQ(xCapture.Count(), 3u);
+    EXPECT_EQ(xCapture.Entries()[0].xExpression, "pxBfr && pxFormat");
+    EXPECT_EQ(xCapture.Entries()[0].xMessage, "Null pointer passed to InternalPrintfToBfr");
+}
+
+TEST(Tevra_Printf, TextConversionsFollowTheEngineWriter)
+{
+    const char* pcNull = nullptr;
+    const char16_t* pwcNull = nullptr;
+    const NarrowCase axCases[] = {
+        {"[NULL]", [=](char* p, u32 n) { return Tevra_String::Printf(p, "%s", n, true, pcNull); }, 64, "[NULL]"},
+        {"[NULL] ignores precision", [=](char* p, u32 n) { return Tevra_String::Printf(p, "%.2s", n, true, pcNull); },
+         64, "[NULL]"},
+        {"[NULL] pads", [=](char* p, u32 n) { return Tevra_String::Printf(p, "%8s", n, true, pcNull); }, 64,
+         "  [NULL]"},
+        {"width", [](char* p, u32 n) { return Tevra_String::Printf(p, "%5s", n, true, "ab"); }, 64, "   ab"},
+        {"minus", [](char* p, u32 n) { return Tevra_String::Printf(p, "%-5s|", n, true, "ab"); }, 64, "ab   |"},
+        {"zero pads after", [](char* p, u32 n) { return Tevra_String::Printf(p, "%05s", n, true, "ab"); }, 64,
+         "ab000"},
+        {"minus and zero", [](char* p, u32 n) { return Tevra_String::Printf(p, "%-05s", n, true, "ab"); }, 64,
+         "ab000"},
+        {"width below length", [](char* p, u32 n) { return Tevra_String::Printf(p, "%2s", n, true, "abcd"); }, 64,
+         "abcd"},
+        {"precision", [](char* p, u32 n) { return Tevra_String::Printf(p, "%.2s", n, true, "abcd"); }, 64, "ab"},
+        {"dot alone", [](char* p, u32 n) { return Tevra_String::Printf(p, "%.s", n, true, "abcd"); }, 64, "abcd"},
+        {"star width", [](char* p, u32 n) { return Tevra_String::Printf(p, "%*s", n, true, 4, "ab"); }, 64,
+         "  ab"},
+        {"star precision", [](char* p, u32 n) { return Tevra_String::Printf(p, "%.*s", n, true, 3, "abcdef"); },
+         64, "abc"},
+        {"char", [](char* p, u32 n) { return Tevra_String::Printf(p, "%c%c", n, true, 'h', 'i'); }, 64, "hi"},
+        {"char width", [](char* p, u32 n) { return Tevra_String::Printf(p, "%3c", n, true, 'x'); }, 64, "  x"},
+        {"char zero writes nothing", [](char* p, u32 n) { return Tevra_String::Printf(p, "a%cb", n, true, 0); },
+         64, "ab"},
+        {"wide char", [](char* p, u32 n) { return Tevra_String::Printf(p, "%C%C", n, true, u'A', u'\u20AC'); },
+         64, "A?"},
+        {"wide char low byte", [](char* p, u32 n) { return Tevra_String::Printf(p, "%C", n, true, u'\u00E9'); },
+         64, "\xE9"},
+        {"wide text", [](char* p, u32 n) { return Tevra_String::Printf(p, "%S", n, true, u"k\u20ACy"); }, 64,
+         "k?y"},
+        {"wide text width", [](char* p, u32 n) { return Tevra_String::Printf(p, "%4S", n, true, u"ab"); }, 64,
+         "  ab"},
+        {"wide [NULL]", [=](char* p, u32 n) { return Tevra_String::Printf(p, "%S", n, true, pwcNull); }, 64,
+         "[NULL]"},
+    };
+    for (const NarrowCase& xCase : axCases)
+        CheckNarrow(xCase);
+}
+
+TEST(Tevra_Printf, NegativeStarWidthOrPrecisionForTextAsserts)
+{
+    AssertCapture xCapture;
+    Buffer xBuffer;
+    EXPECT_EQ(Tevra_String::Printf(xBuffer.acData, "%*s|", 64, true, -4, "ab"), 3u);
+    EXPECT_STREQ(xBuffer.acData, "ab|");
+    EXPECT_EQ(Tevra_String::Printf(xBuffer.acData, "%.*s|", 64, true, -3, "ab"), 3u);
+    EXPECT_STREQ(xBuffer.acData, "ab|");
+    ASSERT_EQ(xCapture.Count(), 2u);
+    EXPECT_EQ(xCapture.Entries()[0].xExpression, "iWidth >= 0");
+    EXPECT_EQ(xCapture.Entries()[1].xExpression, "iPrecision >= 0");
+
+    // -1 is "absent" and reports nothing.
+    xCapture.Clear();
+    Tevra_String::Printf(xBuffer.acData, "%*.*s", 64, true, -1, -1, "ab");
+    EXPECT_STREQ(xBuffer.acData, "ab");
+    EXPECT_EQ(xCapture.Count(), 0u);
+}
+
+TEST(Tevra_Printf, NumbersMatchTheRuntimeLibrary)
+{
+    // Every number directive is the run-time library's; the engine must read each argument at its real type.
+    const void* pAddress = reinterpret_cast<const void*>(static_cast<std::uintptr_t>(0x7ffd12345678ull));
+    char acPointer[64];
+    std::snprintf(acPointer, sizeof(acPointer), "%p|%d", pAddress, 9);
+    char acLongDouble[64];
+    std::snprintf(acLongDouble, sizeof(acLongDouble), "%.3Lf", 1.0L / 3.0L);
+
+    const NarrowCase axCases[] = {
+        {"int", [](char* p, u32 n) { return Tevra_String::Printf(p, "%d %i", n, true, -42, 7); }, 64, "-42 7"},
+        {"flags", [](char* p, u32 n) { return Tevra_String::Printf(p, "[%5d][%-5d][%05d][%+d][% d]", n, true, 42, 42, 42, 42, 42); },
+         64, "[   42][42   ][00042][+42][ 42]"},
+        {"hex octal", [](char* p, u32 n) { return Tevra_String::Printf(p, "%x %X %#x %o", n, true, 255, 255, 255, 8); },
+         64, "ff FF 0xff 10"},
+        {"unsigned", [](char* p, u32 n) { return Tevra_String::Printf(p, "%u", n, true, -1); }, 64, "4294967295"},
+        {"star width", [](char* p, u32 n) { return Tevra_String::Printf(p, "%*d|", n, true, 6, 42); }, 64,
+         "    42|"},
+        {"negative star width", [](char* p, u32 n) { return Tevra_String::Printf(p, "%*d|", n, true, -4, 7); }, 64,
+         "7   |"},
+        {"star precision", [](char* p, u32 n) { return Tevra_String::Printf(p, "%.*f", n, true, 2, 3.14159); }, 64,
+         "3.14"},
+        {"short", [](char* p, u32 n) { return Tevra_String::Printf(p, "%hd %hhu", n, true, 70000, 300); }, 64,
+         "4464 44"},
+        {"long long then int", [](char* p, u32 n) { return Tevra_String::Printf(p, "%lld %d", n, true, LLONG_MIN, 5); },
+         64, "-9223372036854775808 5"},
+        {"long then int", [](char* p, u32 n) { return Tevra_String::Printf(p, "%lx %d", n, true, 0x123456789abcdefL, 5); },
+         64, "123456789abcdef 5"},
+        {"size_t then int", [](char* p, u32 n) { return Tevra_String::Printf(p, "%zu %d", n, true, SIZE_MAX, 5); },
+         64, "18446744073709551615 5"},
+        {"pointer then int", [=](char* p, u32 n) { return Tevra_String::Printf(p, "%p|%d", n, true, pAddress, 9); },
+         64, acPointer},
+        {"double", [](char* p, u32 n) { return Tevra_String::Printf(p, "%f %.2f %8.3f", n, true, 1.5, 2.0, -1.25); },
+         64, "1.500000 2.00   -1.250"},
+        {"float promotes", [](char* p, u32 n) { return Tevra_String::Printf(p, "%.1f %d", n, true, 2.5f, 3); }, 64,
+         "2.5 3"},
+        {"exponent forms", [](char* p, u32 n) { return Tevra_String::Printf(p, "%e %E %g %G", n, true, 1500.0, 1500.0, 0.0001, 1e20); },
+         64, "1.500000e+03 1.500000E+03 0.0001 1E+20"},
+        {"long double then int", [](char* p, u32 n) { return Tevra_String::Printf(p, "%.3Lf", n, true, 1.0L / 3.0L); },
+         64, acLongDouble},
+        {"mixed", [](char* p, u32 n) { return Tevra_String::Printf(p, "%s=%d (%.1f%%) %c", n, true, "hp", 75, 75.0, 'k'); },
+         64, "hp=75 (75.0%) k"},
+    };
+    for (const NarrowCase& xCase : axCases)
+        CheckNarrow(xCase);
+}
+
+TEST(Tevra_Printf, PercentUnknownAndUnfinishedDirectives)
+{
+    const NarrowCase axCases[] = {
+        {"percent", [](char* p, u32 n) { return Tevra_String::Printf(p, "100%%", n, true); }, 64, "100%"},
+        {"unknown", [](char* p, u32 n) { return Tevra_String::Printf(p, "%q", n, true); }, 64, "%q"},
+        {"unknown keeps its text", [](char* p, u32 n) { return Tevra_String::Printf(p, "a%-5qb", n, true); }, 64,
+         "a%-5qb"},
+        // An unknown conversion takes no argument: the next directive gets it.
+        {"unknown takes nothing", [](char* p, u32 n) { return Tevra_String::Printf(p, "%q%d", n, true, 5); }, 64,
+         "%q5"},
+        {"lone percent at the end", [](char* p, u32 n) { return Tevra_String::Printf(p, "abc%", n, true); }, 64,
+         "abc%"},
+        {"flags at the end", [](char* p, u32 n) { return Tevra_String::Printf(p, "abc%-0", n, true); }, 64,
+         "abc%-0"},
+        {"size letters at the end", [](char* p, u32 n) { return Tevra_String::Printf(p, "x%5l", n, true); }, 64,
+         "x%5l"},
+    };
+    for (const NarrowCase& xCase : axCases)
+        CheckNarrow(xCase);
+}
+
+TEST(Tevra_Printf, CountStoresCharactersWrittenSoFar)
+{
+    Buffer xBuffer;
+    int iCount = -1;
+    short sCount = -1;
+    long long llCount = -1;
+    Tevra_String::Printf(xBuffer.acData, "abc%n%s%hn%d%lln!", 64, true, &iCount, "de", &sCount, 123, &llCount);
+    EXPECT_STREQ(xBuffer.acData, "abcde123!");
+    EXPECT_EQ(iCount, 3);
+    EXPECT_EQ(sCount, 5);
+    EXPECT_EQ(llCount, 8);
+
+    // A null pointer stores nothing and the following argument is still read in place.
+    int* piNull = nullptr;
+    Tevra_String::Printf(xBuffer.acData, "ab%n%d", 64, true, piNull, 7);
+    EXPECT_STREQ(xBuffer.acData, "ab7");
+}
+
+TEST(Tevra_Printf, WideFormsUseTheirOwnWriter)
+{
+    char16_t awcBuffer[32];
+    const char16_t* pwcNull = nullptr;
+
+    EXPECT_EQ(Tevra_String::PrintfWide(awcBuffer, u"%s|%-4s|%04s", 32, true, u"w\u20AC", u"ab", u"cd"), 12u);
+    EXPECT_EQ(std::u16string(awcBuffer), u"w\u20AC|ab  |cd00");
+
+    EXPECT_EQ(Tevra_String::PrintfWide(awcBuffer, u"%S %s %c%C", 32, true, "n\xE9", pwcNull, u'\u20AC', 'Z'), 12u);
+    EXPECT_EQ(std::u16string(awcBuffer), u"n\u00E9 [NULL] \u20ACZ");
+
+    EXPECT_EQ(Tevra_String::PrintfWide(awcBuffer, u"%5.1f|%lld|%x", 32, true, 2.25, -5LL, 255u), 11u);
+    EXPECT_EQ(std::u16string(awcBuffer), u"  2.2|-5|ff");
+
+    EXPECT_EQ(Tevra_String::PrintfWide(awcBuffer, u"%q %%", 32, true), 4u);
+    EXPECT_EQ(std::u16string(awcBuffer), u"%q %");
+
+    // The same termination rules over 16-bit characters.
+    char16_t awcSmall[8];
+    std::fill(std::begin(awcSmall), std::end(awcSmall), u'#');
+    EXPECT_EQ(Tevra_String::PrintfWide(awcSmall, u"%s", 4, true, u"abcdef"), 3u);
+    EXPECT_EQ(std::u16string(awcSmall), u"abc");
+    EXPECT_EQ(awcSmall[4], u'#');
+    EXPECT_EQ(Tevra_String::PrintfWide(awcSmall, u"%s", 4, false, u"wxyz12"), 4u);
+    EXPECT_EQ(std::u16string(awcSmall, 5), u"wxyz#");
+}
+
+namespace
+{
+// Formats twice from one argument list: the engine works on a copy of the caller's list.
+u32 FormatTwice(char* pcFirst, char* pcSecond, const char* pcFormat, ...)
+{
+    va_list xArgs;
+    va_start(xArgs, pcFormat);
+    Tevra_String::VPrintf(pcFirst, pcFormat, xArgs, 32, true);
+    const u32 uResult = Tevra_String::VPrintf(pcSecond, pcFormat, xArgs, 32, true);
+    va_end(xArgs);
+    return uResult;
+}
+} // namespace
+
+TEST(Tevra_Printf, VPrintfLeavesTheCallersListInPlace)
+{
+    char acFirst[32];
+    char acSecond[32];
+    EXPECT_EQ(FormatTwice(acFirst, acSecond, "%d-%s", 12, "ab"), 5u);
+    EXPECT_STREQ(acFirst, "12-ab");
+    EXPECT_STREQ(acSecond, "12-ab");
+}
+
+TEST(Tevra_Printf, VeryLongNumbersStayInsideTheBuffer)
+{
+    // A number text longer than the engine's scratch area is cut, never written past either buffer.
+    char acLarge[2048];
+    const u32 uWritten = Tevra_String::Printf(acLarge, "%Lf|%d", sizeof(acLarge), true, LDBL_MAX, 1);
+    EXPECT_EQ(uWritten, std::strlen(acLarge));
+    EXPECT_GT(uWritten, 300u);
+    EXPECT_EQ(std::string(acLarge).substr(uWritten - 2), "|1");
+
+    char acPadded[2048];
+    const u32 uPadded = Tevra_String::Printf(acPadded, "%*d|", sizeof(acPadded), true, 100000, 5);
+    EXPECT_EQ(uPadded, std::strlen(acPadded));
+    EXPECT_EQ(acPadded[uPadded - 1], '|');
+}
