@@ -33,7 +33,7 @@ void ReleaseState()
     Tevra_MessagePool::Destroy();
     TEVRA_DELETE_ARRAY(g_xNetwork.m_puPlayers);
     TEVRA_DELETE_ARRAY(g_xNetwork.m_pxMachines);
-    g_xNetwork.m_xMachineHandles.Destroy();
+    TEVRA_DELETE(g_xNetwork.m_pxMachineHandles);
     g_xNetwork = Tevra_Network_State{};
 }
 } // namespace
@@ -89,7 +89,7 @@ bool Tevra_Network::Start(bool bExternalNetwork, bool bServer, MessageHandler pf
     }
     xState.m_puPlayers = TEVRA_NEW_ARRAY(Tevra_Guid, uMaxNumberOfPlayers ? uMaxNumberOfPlayers : 1u);
     xState.m_pxMachines = TEVRA_NEW_ARRAY(Tevra_Network_Machine, xState.m_uMaxNumberOfMachines);
-    xState.m_xMachineHandles.Create(xState.m_uMaxNumberOfMachines);
+    xState.m_pxMachineHandles = TEVRA_NEW Tevra_HandleList(xState.m_uMaxNumberOfMachines);
     xState.m_bInitialised = true;
 
     const s32 iOwnMachine = TakeMachineHandle(uNumberOfLocalPlayers);

@@ -11,64 +11,12 @@
 #include "Independent/Network/Tevra_Network_Transport.h"
 #include "PC/Debugging/Tevra_PlatformLogfile.h"
 
-// ---------------------------------------------------------------------------------------------------------------
-// Tevra_Network_MachineHandles
-// ---------------------------------------------------------------------------------------------------------------
-void Tevra_Network_MachineHandles::Create(u32 uSize)
-{
-    Destroy();
-    m_piHandles = TEVRA_NEW_ARRAY(s32, uSize ? uSize : 1u);
-    m_uSize = m_piHandles ? uSize : 0;
-    for (u32 u = 0; u < m_uSize; ++u)
-        m_piHandles[u] = static_cast<s32>(u);
-    m_uCount = 0;
-}
-
-void Tevra_Network_MachineHandles::Destroy()
-{
-    TEVRA_DELETE_ARRAY(m_piHandles);
-    m_uSize = 0;
-    m_uCount = 0;
-}
-
-s32 Tevra_Network_MachineHandles::Take()
-{
-    if (m_uCount >= m_uSize)
-        return TEVRA_INVALID_HANDLE;
-    return m_piHandles[m_uCount++];
-}
-
-bool Tevra_Network_MachineHandles::Release(s32 iHandle)
-{
-    for (u32 u = 0; u < m_uCount; ++u)
-    {
-        if (m_piHandles[u] != iHandle)
-            continue;
-        // The last handle in use takes its place; the freed one tops the free stack.
-        m_piHandles[u] = m_piHandles[m_uCount - 1];
-        m_piHandles[m_uCount - 1] = iHandle;
-        --m_uCount;
-        return true;
-    }
-    return false;
-}
-
-bool Tevra_Network_MachineHandles::IsInUse(s32 iHandle) const
-{
-    for (u32 u = 0; u < m_uCount; ++u)
-    {
-        if (m_piHandles[u] == iHandle)
-            return true;
-    }
-    return false;
-}
-
 namespace
 {
 bool IsMachineInUse(s32 iMachine)
 {
     return g_xNetwork.m_bInitialised && iMachine >= 0 && static_cast<u32>(iMachine) < g_xNetwork.m_uMaxNumberOfMachines &&
-           g_xNetwork.m_xMachineHandles.IsInUse(iMachine);
+           g_xNetwork.m_pxMachineHandles->IsHandleInUse(iMachine);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -200,8 +148,8 @@ s32 Tevra_Network::TakeMachineHandle(u32 uPlayers)
         return TEVRA_INVALID_HANDLE;
     if (!TEVRA_VERIFY(uPlayers <= uTEVRA_NETWORK_MAX_PLAYERS_PER_MACHINE, "max players too big"))
         return TEVRA_INVALID_HANDLE;
-    const s32 iMachine = xState.m_xMachineHandles.Take();
-    if (iMachine == TEVRA_INVALID_HANDLE)
+    s32 iMachine = TEVRA_INVALID_HANDLE;
+    if (!xState.m_pxMachineHandles->AllocateHandle(iMachine))
         return TEVRA_INVALID_HANDLE;
     Tevra_Network_Machine& xMachine = xState.m_pxMachines[iMachine];
     xMachine = Tevra_Network_Machine{};
@@ -264,7 +212,7 @@ bool Tevra_Network::RemoveMachine(s32 iMachine)
         }
     }
     xMachine = Tevra_Network_Machine{};
-    xState.m_xMachineHandles.Release(iMachine);
+    xState.m_pxMachineHandles->FreeHandle(iMachine);
     return true;
 }
 
@@ -276,19 +224,20 @@ s32 Tevra_Network::FindMachineOfPlayer(Tevra_Guid uPlayer, bool bIncludeGamePlay
     const Tevra_Network_State& xState = g_xNetwork;
     if (!xState.m_bInitialised || !xState.m_bServer || !Tevra_MessagePool::Exists())
         return TEVRA_INVALID_HANDLE;
+    s32 iFound = TEVRA_INVALID_HANDLE;
     if (uPlayer != TEVRA_GUID_UNREGISTERED)
     {
-        for (u32 u = 0; u < xState.m_xMachineHandles.GetCount(); ++u)
-        {
-            const s32 iMachine = xState.m_xMachineHandles.GetFromLast(u);
+        Tevra_NetworkInternal::ForEachMachine([&](s32 iMachine) {
             const Tevra_Network_Machine& xMachine = xState.m_pxMachines[iMachine];
-            for (u32 p = 0; p < xMachine.m_uNumberOfPlayers; ++p)
+            for (u32 p = 0; iFound == TEVRA_INVALID_HANDLE && p < xMachine.m_uNumberOfPlayers; ++p)
             {
                 if (xMachine.m_auPlayers[p] == uPlayer)
-                    return iMachine;
+                    iFound = iMachine;
             }
-        }
+        });
     }
+    if (iFound != TEVRA_INVALID_HANDLE)
+        return iFound;
     const Tevra_Network_ProjectHooks& xHooks = g_xNetworkSettings.m_xProjectHooks;
     if (bIncludeGamePlayers && xHooks.pfnIsLocalPlayerGuid && xHooks.pfnIsLocalPlayerGuid(uPlayer))
         return 0;
@@ -306,7 +255,7 @@ Tevra_Guid Tevra_Network::GetPlayerGuid(u32 uIndex)
 
 u32 Tevra_Network::GetNumberOfMachinesInUse()
 {
-    return g_xNetwork.m_bInitialised ? g_xNetwork.m_xMachineHandles.GetCount() : 0;
+    return g_xNetwork.m_bInitialised ? g_xNetwork.m_pxMachineHandles->GetCount() : 0;
 }
 
 u32 Tevra_Network::GetMachinePlayerCount(s32 iMachine)

@@ -69,15 +69,13 @@ void ReportUnknownClientMachine(Tevra_Guid uPlayer)
     xState.m_bUnknownMachineReported = true;
     xState.m_uUnknownMachineReportMs = uNow;
     Tevra_PlatformLogfile::DebugPrintf("client machine with Guid %d does not exist. Known machines (%d) have players:-\n",
-                                       static_cast<int>(uPlayer), static_cast<int>(xState.m_xMachineHandles.GetCount()));
-    for (u32 u = 0; u < xState.m_xMachineHandles.GetCount(); ++u)
-    {
-        const s32 iMachine = xState.m_xMachineHandles.GetFromLast(u);
+                                       static_cast<int>(uPlayer), static_cast<int>(xState.m_pxMachineHandles->GetCount()));
+    Tevra_NetworkInternal::ForEachMachine([&](s32 iMachine) {
         const Tevra_Network_Machine& xMachine = xState.m_pxMachines[iMachine];
         if (xMachine.m_uNumberOfPlayers > 0)
             Tevra_PlatformLogfile::DebugPrintf("%d: %d\n", static_cast<int>(iMachine),
                                                static_cast<int>(xMachine.m_auPlayers[0]));
-    }
+    });
     Tevra_PlatformLogfile::DebugPrintf("This message will not be displayed again for at least 5 minutes\n");
 }
 
@@ -107,12 +105,10 @@ void RouteHostOnly(Tevra_Message* pxMessage)
         const s32 iHolder = Tevra_Network::FindMachineOfPlayer(pxMessage->GetFrom(), true);
         if (xState.m_bExternalNetworkActive)
         {
-            for (u32 u = 0; u < xState.m_xMachineHandles.GetCount(); ++u)
-            {
-                const s32 iMachine = xState.m_xMachineHandles.GetFromLast(u);
+            Tevra_NetworkInternal::ForEachMachine([&](s32 iMachine) {
                 if (iMachine > 0 && iMachine != iHolder)
                     Tevra_NetworkInternal::SendToMachine(pxMessage, static_cast<u32>(iMachine));
-            }
+            });
         }
         if (!xState.m_bDedicated && iHolder != 0)
             Tevra_Network::HandleClientMessage(pxMessage);
@@ -312,7 +308,7 @@ void Tevra_NetworkInternal::SendToMachine(Tevra_Message* pxMessage, u32 uMachine
     const Tevra_Network_UpdatePackageHooks& xPackages = g_xNetworkSettings.m_xUpdatePackageHooks;
     if (!pxMessage->IsGuaranteed() && xPackages.pfnTakeMessage && xPackages.pfnTakeMessage(pxMessage, uMachine))
         return;
-    xState.m_pxBuffers->Add(pxMessage, uMachine);
+    xState.m_pxBuffers->Add(*pxMessage, uMachine);
 }
 
 void Tevra_NetworkInternal::SendToAllRemoteMachines(Tevra_Message* pxMessage)
@@ -320,12 +316,10 @@ void Tevra_NetworkInternal::SendToAllRemoteMachines(Tevra_Message* pxMessage)
     Tevra_Network_State& xState = g_xNetwork;
     if (!xState.m_bExternalNetworkActive)
         return;
-    for (u32 u = 0; u < xState.m_xMachineHandles.GetCount(); ++u)
-    {
-        const s32 iMachine = xState.m_xMachineHandles.GetFromLast(u);
+    ForEachMachine([&](s32 iMachine) {
         if (iMachine > 0)
             SendToMachine(pxMessage, static_cast<u32>(iMachine));
-    }
+    });
 }
 
 void Tevra_NetworkInternal::QueueReceivedMessage(Tevra_Message* pxMessage)

@@ -2,6 +2,7 @@
 // The network front's state, shared by the files that make up Tevra_Network (life cycle, routing, players and
 // machines, the engine handlers, the console commands). Nothing outside the front includes it.
 
+#include "Independent/Core/Tevra_HandleList.h"
 #include "Independent/Core/Tevra_Types.h"
 #include "Independent/Network/Tevra_Guid.h"
 #include "Independent/Network/Tevra_Message.h"
@@ -34,26 +35,6 @@ struct Tevra_Network_RecyclerEntry
     u32 m_uTime = 0; // ms
 };
 
-// Free machine slots, handed out as a free-handle list: first in ascending order, then the last freed first.
-// The handles in use are walked from the last taken back to the first.
-class Tevra_Network_MachineHandles
-{
-public:
-    void Create(u32 uSize);
-    void Destroy();
-    s32 Take();
-    bool Release(s32 iHandle);
-    bool IsInUse(s32 iHandle) const;
-    u32 GetCount() const { return m_uCount; }
-    // The i-th handle in use counted from the last taken (0 = the last taken).
-    s32 GetFromLast(u32 uIndex) const { return m_piHandles[m_uCount - 1 - uIndex]; }
-
-private:
-    s32* m_piHandles = nullptr;
-    u32 m_uSize = 0;
-    u32 m_uCount = 0;
-};
-
 struct Tevra_Network_State
 {
     bool m_bInitialised = false;
@@ -74,7 +55,7 @@ struct Tevra_Network_State
     // Machine slots.
     u32 m_uMaxNumberOfMachines = 0;
     Tevra_Network_Machine* m_pxMachines = nullptr;
-    Tevra_Network_MachineHandles m_xMachineHandles;
+    Tevra_HandleList* m_pxMachineHandles = nullptr; // the slots in use, walked from the last taken
 
     // GUID allocator.
     Tevra_Guid m_uInitialClientGuid = TEVRA_GUID_UNREGISTERED;
@@ -128,6 +109,12 @@ struct Tevra_MessageAccess
 // Internal steps shared between the front's files.
 namespace Tevra_NetworkInternal
 {
+// Calls the function with every machine slot in use, the last taken first.
+template <class F> void ForEachMachine(F&& xFunction)
+{
+    if (g_xNetwork.m_pxMachineHandles)
+        g_xNetwork.m_pxMachineHandles->ForEachHandle(xFunction);
+}
 inline Tevra_Message* NextInQueue(const Tevra_Message* pxMessage)
 {
     return Tevra_MessageAccess::GetNext(pxMessage);
