@@ -33,8 +33,11 @@ template <class T> T* AllocateArray(u32 uCount)
 
 template <class T> void FreeArray(T*& rpxArray)
 {
-    if (rpxArray)
-        Tevra_ResourceAllocator::Deallocate(&rpxArray, __FILE__, __LINE__);
+    if (!rpxArray)
+        return;
+    Tevra_ResourceStack::Push(TEVRA_STATICMESSAGE_RESOURCE_TYPE);
+    Tevra_ResourceAllocator::Deallocate(&rpxArray, __FILE__, __LINE__);
+    Tevra_ResourceStack::Pop();
 }
 
 u32 RoundUp4(u32 uSize)
