@@ -136,9 +136,12 @@ public:
     static u32 GetNumberOfFreeMessages();
 
     // ---- Console commands ---------------------------------------------------------------------------------
-    // "ListPlayers" and "RemovePlayer": the console registers them; output goes to the project's print hook.
+    // "ListPlayers" and "RemovePlayer", in the console's command forms; the game registers them with its
+    // developer commands. Their lines go to the project's print hook.
     static bool ListPlayersCommand(bool bHelp);
-    static bool RemovePlayerCommand(const char16_t* pcArgument, bool bHelp);
+    static bool RemovePlayerCommand(const char16_t* pcArgument, bool bNoParam, bool bHelp);
+    // One console line through the project's print hook (the debugger output without one).
+    static void PrintLine(const char16_t* pcLine);
 
     // ---- The systems around the front --------------------------------------------------------------------
     // The hooks are copied; members left null take the defaults.

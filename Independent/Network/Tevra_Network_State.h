@@ -134,6 +134,4 @@ void SendToAllRemoteMachines(Tevra_Message* pxMessage);
 void QueueReceivedMessage(Tevra_Message* pxMessage);
 // Whether the caller runs on the thread that started the network.
 bool IsMainThread();
-// A console line through the project's print hook.
-void PrintLine(const char16_t* pcLine);
 } // namespace Tevra_NetworkInternal
