@@ -9,7 +9,7 @@
 #include "Independent/Network/Tevra_MessageHeader.h"
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "Independent/Network/Tevra_Network.h"
-#include "Independent/Network/Tevra_Network_Transport.h"
+#include "tests/Support/NullNetworkTransport.h"
 
 #include <benchmark/benchmark.h>
 #include <vector>
@@ -89,51 +89,16 @@ void BM_BundleUnpackHeaders(benchmark::State& xState)
 }
 
 // The host side of the front over a transport that only counts.
-class CountingTransport : public Tevra_Network_Transport
-{
-public:
-    bool Start(bool, u32, u32) override { return true; }
-    void Stop() override {}
-    bool StartHosting() override { return true; }
-    void StopHosting() override {}
-    bool Connect(const char*) override { return true; }
-    void Update() override {}
-    void UpdateSocket() override {}
-    void SendToMachine(u32, const Tevra_Message& xMessage) override { m_uBytes += xMessage.GetDataSize(); }
-    void SendToHost(const Tevra_Message& xMessage) override { m_uBytes += xMessage.GetDataSize(); }
-    void CloseMachine(u32, f32) override {}
-    void SetAcceptUnguaranteed(bool) override {}
-    u32 GetPing(u32) override { return 0; }
-    u32 GetBytesPerSecondSent() override { return 0; }
-    u32 GetBytesPerSecondReceived() override { return 0; }
-    u32 GetMaxBytesPerSecondSent() override { return 0; }
-    u32 GetMaxBytesPerSecondReceived() override { return 0; }
-    u64 m_uBytes = 0;
-};
-
-bool CountingHandler(Tevra_Message* pxMessage)
-{
-    benchmark::DoNotOptimize(pxMessage->GetDataSize());
-    return true;
-}
-
 class HostScope
 {
 public:
-    HostScope()
-    {
-        Tevra_Network::SetTransport(&m_xTransport);
-        Tevra_Network::Start(true, true, CountingHandler, CountingHandler, 1, 8, 4, nullptr);
-        const s32 iMachine = Tevra_Network::TakeMachineHandle(1);
-        Tevra_Network::OnMachineConnected(static_cast<u32>(iMachine), 1, 0, 0, nullptr, 0); // player 1001
-        Tevra_Network::FlushPending();
-    }
+    HostScope() { StartHostWithOneMachine(m_xTransport); }
     ~HostScope()
     {
         Tevra_Network::Stop();
         Tevra_Network::SetTransport(nullptr);
     }
-    CountingTransport m_xTransport;
+    NullNetworkTransport m_xTransport;
 };
 
 void BM_HostSendsThroughBundles(benchmark::State& xState)

@@ -7,7 +7,7 @@
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "PC/Debugging/Tevra_PlatformLogfile.h"
 
-#include "fuzz/FuzzNetworkTransport.h"
+#include "tests/Support/NullNetworkTransport.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     // Malformed bundles are reported: quietly, once per site.
     Tevra_Assert::SetIgnoreAll(true);
     Tevra_PlatformLogfile::SetOutputHook(&DiscardOutput, nullptr);
-    StartFuzzHost();
+    static NullNetworkTransport s_xTransport; // the process keeps the host for every input
+    StartHostWithOneMachine(s_xTransport);
     return 0;
 }
 

@@ -8,7 +8,7 @@
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "PC/Debugging/Tevra_PlatformLogfile.h"
 
-#include "fuzz/FuzzNetworkTransport.h"
+#include "tests/Support/NullNetworkTransport.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     Tevra_Network_ProjectHooks xHooks;
     xHooks.pfnFindPlayerByName = FindAnyone;
     Tevra_Network::SetProjectHooks(xHooks);
-    StartFuzzHost();
+    static NullNetworkTransport s_xTransport; // the process keeps the host for every input
+    StartHostWithOneMachine(s_xTransport);
     for (const char* pcWord : {"bad", "darn", "heck"})
         Tevra_Multiplayer_Comms_System::AddWord(pcWord);
     return 0;

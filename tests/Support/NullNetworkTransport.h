@@ -1,12 +1,13 @@
 #pragma once
-// For the network fuzz targets: a transport that sends nothing, and a host started on it with one remote
-// machine (player 1001 on machine 1), so that fuzzed input is received, checked and routed as on a real host.
+// For fuzz targets and benchmarks of the network front (header only: they do not link the test support): a
+// transport that sends nothing and counts the bytes it was given, and a host started on it with one remote
+// machine (player 1001 on machine 1), so that input is received, checked and routed as on a real host.
 
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Independent/Network/Tevra_Network_Transport.h"
 
-class FuzzNetworkTransport : public Tevra_Network_Transport
+class NullNetworkTransport : public Tevra_Network_Transport
 {
 public:
     bool Start(bool, u32, u32) override { return true; }
@@ -29,17 +30,16 @@ public:
     u64 m_uBytesSent = 0;
 };
 
-inline bool FuzzServerHandler(Tevra_Message*)
+inline bool NullNetworkHandler(Tevra_Message*)
 {
     return true;
 }
 
-// Starts the host once; the process keeps it for every input.
-inline void StartFuzzHost()
+// Starts a host on the transport (which must outlive it).
+inline void StartHostWithOneMachine(NullNetworkTransport& xTransport)
 {
-    static FuzzNetworkTransport s_xTransport;
-    Tevra_Network::SetTransport(&s_xTransport);
-    Tevra_Network::Start(true, true, FuzzServerHandler, FuzzServerHandler, 1, 8, 4, nullptr);
+    Tevra_Network::SetTransport(&xTransport);
+    Tevra_Network::Start(true, true, NullNetworkHandler, NullNetworkHandler, 1, 8, 4, nullptr);
     const s32 iMachine = Tevra_Network::TakeMachineHandle(1);
     Tevra_Network::OnMachineConnected(static_cast<u32>(iMachine), 1, 0, 0, nullptr, 0);
     Tevra_Network::FlushPending();
