@@ -4,15 +4,14 @@
 #include "Independent/Core/Tevra_Printf.h"
 #include "Independent/Core/Tevra_String.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "PC/FileAccess/Tevra_PlatformPath.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <dirent.h>
 #include <mutex>
 #include <string>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,53 +31,26 @@ Tevra_NameTree& LogsWritten()
     return s_xLogs;
 }
 
-// Log paths are written with backslashes and in mixed case ("Logfiles\\Memory.txt", "logfiles\\crash.txt"):
-// the separators become slashes and the folder part is matched against existing folders without case, so that
-// both spellings reach one folder.
-std::string ResolveLogPath(const char* pcPath)
-{
-    std::string xPath(pcPath);
-    for (char& c : xPath)
-        if (c == '\\')
-            c = '/';
-    const std::size_t uSlash = xPath.rfind('/');
-    if (uSlash == std::string::npos || uSlash == 0)
-        return xPath;
-    const std::string xFolder = xPath.substr(0, uSlash);
-    if (xFolder.find('/') != std::string::npos)
-        return xPath; // deeper folders are taken as they stand
-    struct stat xStat;
-    if (stat(xFolder.c_str(), &xStat) == 0)
-        return xPath;
-    if (DIR* pxDir = opendir("."))
-    {
-        while (dirent* pxEntry = readdir(pxDir))
-        {
-            if (strcasecmp(pxEntry->d_name, xFolder.c_str()) == 0)
-            {
-                xPath = std::string(pxEntry->d_name) + xPath.substr(uSlash);
-                break;
-            }
-        }
-        closedir(pxDir);
-    }
-    return xPath;
-}
-
 // Opens a log file; when the file's folder is missing it is made (one level only) and the open is tried again.
+// Log paths are written with backslashes and in mixed case ("Logfiles\\Memory.txt", "logfiles\\crash.txt"):
+// the file layer's resolver takes both spellings to one folder under the data root.
 FILE* OpenWithFolder(const char* pcPath, const char* pcMode, bool bMakeFolder)
 {
-    const std::string xPath = ResolveLogPath(pcPath);
-    FILE* pxFile = std::fopen(xPath.c_str(), pcMode);
+    char acPath[Tevra_PlatformPath::MAX_PATH_CHARS];
+    if (!Tevra_PlatformPath::Resolve(pcPath, acPath, sizeof(acPath)))
+        return nullptr;
+    FILE* pxFile = std::fopen(acPath, pcMode);
     if (pxFile || !bMakeFolder || errno != ENOENT)
         return pxFile;
-    const std::size_t uSlash = xPath.rfind('/');
-    if (uSlash == std::string::npos || uSlash >= 260)
+    char* pcSlash = std::strrchr(acPath, '/');
+    if (!pcSlash || pcSlash == acPath)
         return nullptr;
-    const std::string xFolder = xPath.substr(0, uSlash);
-    if (mkdir(xFolder.c_str(), 0777) != 0 && errno != EEXIST)
+    *pcSlash = '\0';
+    const bool bMade = mkdir(acPath, 0777) == 0 || errno == EEXIST;
+    *pcSlash = '/';
+    if (!bMade)
         return nullptr;
-    return std::fopen(xPath.c_str(), pcMode);
+    return std::fopen(acPath, pcMode);
 }
 
 // Formats one entry through the engine's formatter: at most 1023 characters, always terminated.

@@ -5,7 +5,9 @@
 #include "Independent/Debugging/Tevra_Assert.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace
 {
@@ -45,10 +47,29 @@ class LeakCheck : public ::testing::EmptyTestEventListener
         }
     }
 };
+
+// Tests run headless: no window, no sound card, software GL, and nothing sent off the machine. A variable the
+// caller set already is kept.
+void SetHeadlessEnvironment()
+{
+    const std::string xShaderCache = std::string(GLYNT_TEST_BINARY_DIR) + "/mesa_cache";
+    const char* const apcSettings[][2] = {
+        {"SDL_VIDEODRIVER", "offscreen"},
+        {"SDL_AUDIODRIVER", "dummy"},
+        {"ALSOFT_DRIVERS", "null"},
+        {"LIBGL_ALWAYS_SOFTWARE", "1"},
+        {"MESA_SHADER_CACHE_DIR", xShaderCache.c_str()},
+        {"GLYNT_LOOPBACK_ONLY", "1"},
+        {"GLYNT_SOURCE_DIR", GLYNT_TEST_SOURCE_DIR},
+    };
+    for (const auto& apcSetting : apcSettings)
+        setenv(apcSetting[0], apcSetting[1], 0);
+}
 } // namespace
 
 int main(int iArgc, char** ppcArgv)
 {
+    SetHeadlessEnvironment();
     ::testing::InitGoogleTest(&iArgc, ppcArgv);
     Tevra_Assert::SetReportHook(&FailUnexpectedAssert, nullptr);
     ::testing::UnitTest::GetInstance()->listeners().Append(new LeakCheck);

@@ -1,0 +1,582 @@
+#include "Independent/Network/Tevra_NetConnection.h"
+
+#include "Independent/Core/Memory/Tevra_New.h"
+#include "Independent/Core/Tevra_String.h"
+#include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Network/Tevra_NetAddress.h"
+#include "Independent/Network/Tevra_NetClock.h"
+#include "Independent/Network/Tevra_NetSocket.h"
+#include "Independent/Network/Tevra_NetTransport_System.h"
+#include "PC/Debugging/Tevra_PlatformLogfile.h"
+
+#include <cstdarg>
+#include <cstring>
+
+namespace
+{
+// Connection events are development diagnostics, silent in a normal run.
+constexpr bool s_bDebugConnections = false;
+
+// The largest datagram a connection builds on the stack; longer ones are allocated.
+constexpr u32 STACK_DATAGRAM_SIZE = TEVRA_NETTRANSPORT_SYSTEM_BUFFERSIZE + TEVRA_NET_DATAGRAM_PREFIX_SIZE;
+} // namespace
+
+Tevra_NetConnection::Tevra_NetConnection()
+    : m_uPeerAddress(0), m_uPeerPort(0), m_pxSocket(nullptr), m_eState(TEVRA_CONNECTION_CLOSED),
+      m_uActivationResult(TEVRA_NETWORK_SUCCESS), m_uCloseReason(0), m_iMachine(-1), m_bInitiated(false),
+      m_bActive(false), m_uNextSequenceNumber(1), m_uLastReceived(0), m_uLastKeepAlive(0), m_uLastPingReply(0),
+      m_auPendingAck{}, m_uPendingCount(0), m_uLastAckFlush(0), m_uLastResend(0), m_uNumberOfExpectedSNs(0),
+      m_auExpectedSNs{}, m_uHighestReceived(0), m_uCloseTime(0)
+{
+}
+
+Tevra_NetConnection::~Tevra_NetConnection()
+{
+    m_xOutgoingBuffer.Clear();
+}
+
+void Tevra_NetConnection::LogEvent(const char* pcFormat, ...)
+{
+    if (!s_bDebugConnections)
+        return;
+    char acText[512];
+    va_list xArgs;
+    va_start(xArgs, pcFormat);
+    Tevra_String::VPrintf(acText, pcFormat, xArgs, sizeof(acText), true);
+    va_end(xArgs);
+    Tevra_PlatformLogfile::DebugPrintf("Tevra_NetConnection[%d] : %s\n", m_iMachine, acText);
+}
+
+u32 Tevra_NetConnection::Activate(Tevra_NetSocket* pxSocket, u32 uAddress, u16 uPort, bool bInitiated)
+{
+    TEVRA_ASSERT(!IsActive(), "Net connection already active");
+    const u64 uNow = Tevra_NetClock::GetMSecs();
+    m_uPeerAddress = uAddress;
+    m_uPeerPort = uPort;
+    m_pxSocket = pxSocket;
+    m_eState = TEVRA_CONNECTION_CONNECTING;
+    m_uActivationResult = TEVRA_NETWORK_SUCCESS;
+    m_uCloseReason = 0;
+    m_iMachine = -1;
+    m_xOutgoingBuffer.Clear();
+    m_bInitiated = bInitiated;
+    m_bActive = true;
+    m_uNextSequenceNumber = 1;
+    m_uLastReceived = uNow;
+    m_uLastKeepAlive = 0;
+    // The first ping is answered whenever it comes.
+    m_uLastPingReply = uNow - TEVRA_NETCONNECTION_PING_REPLY_MS;
+    m_uPendingCount = 0;
+    m_uLastAckFlush = 0;
+    m_uLastResend = 0;
+    m_uNumberOfExpectedSNs = 0;
+    m_uHighestReceived = 0;
+    m_uCloseTime = 0;
+
+    if (bInitiated)
+    {
+        const u8 auZero[4] = {};
+        if (!SendSimple(TEVRA_NETTRANSPORT_MSG_CHALLENGE_REQUEST, true, auZero, sizeof(auZero)))
+            m_uActivationResult = TEVRA_CLOSE_SOCKET_ERROR;
+    }
+    return m_uActivationResult;
+}
+
+void Tevra_NetConnection::Deactivate()
+{
+    TEVRA_ASSERT(IsActive(), "Net connection deactivated when not active");
+    const u32 uInvalid = m_xOutgoingBuffer.Clear();
+    TEVRA_ASSERT(uInvalid == 0, "Missing message data");
+    m_bActive = false;
+    m_iMachine = -1;
+}
+
+u16 Tevra_NetConnection::NextSequenceNumber()
+{
+    do
+    {
+        if (m_uNextSequenceNumber == 0xFFFF)
+            m_uNextSequenceNumber = 0;
+        ++m_uNextSequenceNumber;
+    } while (Tevra_NetIsUnusedSequenceNumber(m_uNextSequenceNumber));
+    return m_uNextSequenceNumber;
+}
+
+void Tevra_NetConnection::SetSequenceNumbers(u16 uNextToSend, u16 uHighestReceived)
+{
+    // The counter is advanced before use, so it holds the number before the next one.
+    m_uNextSequenceNumber = static_cast<u16>(uNextToSend - 1);
+    m_uHighestReceived = uHighestReceived;
+    m_uNumberOfExpectedSNs = 0;
+}
+
+bool Tevra_NetConnection::Send(const u8* pcBody, u32 uLength, bool bGuaranteed)
+{
+    if (!TEVRA_VERIFY(pcBody, "No message."))
+        return false;
+    if (!TEVRA_VERIFY(uLength > 0, "Zero or negative size message."))
+        return false;
+
+    const u32 uTotal = uLength + TEVRA_NET_DATAGRAM_PREFIX_SIZE;
+    u8 acStackDatagram[STACK_DATAGRAM_SIZE];
+    u8* pcDatagram = acStackDatagram;
+    bool bOwned = false;
+    if (bGuaranteed || uTotal > STACK_DATAGRAM_SIZE)
+    {
+        // A guaranteed datagram stays in the outgoing buffer until it is acknowledged.
+        pcDatagram = TEVRA_NEW_ARRAY(u8, uTotal);
+        if (!pcDatagram)
+        {
+            TEVRA_FAIL("Failed to allocate message buffer");
+            if (bGuaranteed)
+            {
+                LogEvent("Out of memory for reliable message storage.");
+                Close(TEVRA_CLOSE_BUFFER_FULL);
+            }
+            return false;
+        }
+        bOwned = true;
+    }
+
+    std::memcpy(pcDatagram + TEVRA_NET_DATAGRAM_PREFIX_SIZE, pcBody, uLength);
+    Tevra_NetWrite16(pcDatagram + 2, Tevra_NetTransport_System::ComputePacketChecksum(pcBody, uLength));
+    bool bStored = false;
+    if (bGuaranteed)
+    {
+        Tevra_NetWrite16(pcDatagram, NextSequenceNumber());
+        if (m_xOutgoingBuffer.Insert(pcDatagram, uTotal, Tevra_NetClock::GetMSecs()) !=
+            Tevra_NetReliableStore::INSERT_OK)
+        {
+            // Closing keeps the promise: a guaranteed datagram is never dropped while the connection lives.
+            LogEvent("Connection closed due to outgoing buffer overflow");
+            TEVRA_DELETE_ARRAY(pcDatagram);
+            Close(TEVRA_CLOSE_BUFFER_FULL);
+            return false;
+        }
+        bStored = true;
+    }
+    else
+    {
+        Tevra_NetWrite16(pcDatagram, 0);
+    }
+
+    const bool bSent = m_pxSocket && m_pxSocket->SendTo(m_uPeerAddress, m_uPeerPort, pcDatagram, uTotal);
+    if (bOwned && !bStored)
+        TEVRA_DELETE_ARRAY(pcDatagram);
+    if (bSent)
+    {
+        Tevra_NetTransport_System::AddBytesSent(m_iMachine, uTotal + TEVRA_NET_UDP_IP_OVERHEAD);
+        return true;
+    }
+
+    const Tevra_Platform_NetSocket::eError eError =
+        m_pxSocket ? m_pxSocket->GetLastError() : Tevra_Platform_NetSocket::ERROR_NOT_OPEN;
+    switch (eError)
+    {
+    case Tevra_Platform_NetSocket::ERROR_MSGSIZE:
+        LogEvent("Message too large.");
+        TEVRA_FAIL("Tevra_NetConection : Message too large.");
+        Close(TEVRA_CLOSE_TOO_LARGE);
+        return false;
+    case Tevra_Platform_NetSocket::ERROR_CONNRESET:
+        return true;
+    case Tevra_Platform_NetSocket::ERROR_NOBUFS:
+    case Tevra_Platform_NetSocket::ERROR_WOULDBLOCK:
+        // Nothing left the machine this time: a guaranteed datagram goes out again with the next resend.
+        return false;
+    case Tevra_Platform_NetSocket::ERROR_HOSTUNREACH:
+        LogEvent("Host unreachable");
+        Close(TEVRA_CLOSE_HOST_UNREACHABLE);
+        return false;
+    case Tevra_Platform_NetSocket::ERROR_REFUSED_LOOPBACK:
+        // The loopback guard has reported it already.
+        Close(TEVRA_CLOSE_SOCKET_ERROR);
+        return false;
+    default:
+    {
+        const s32 iError = m_pxSocket ? m_pxSocket->GetLastErrorCode() : 0;
+        TEVRA_ASSERT_FORMATTED(false, ("unhandled error from send (%d)", iError));
+        if (iError == 0)
+            return false;
+        Close(TEVRA_CLOSE_SOCKET_ERROR);
+        return false;
+    }
+    }
+}
+
+bool Tevra_NetConnection::SendSimple(u16 uMessageId, bool bGuaranteed, const void* pData, u32 uLength)
+{
+    u8 acBody[TEVRA_NETCONNECTION_MAX_SIMPLEMESSAGE_LENGTH];
+    Tevra_NetWrite16(acBody, uMessageId);
+    if (!pData || uLength == 0)
+        return Send(acBody, 2, bGuaranteed);
+    if (!TEVRA_VERIFY(uLength + 4 < TEVRA_NETCONNECTION_MAX_SIMPLEMESSAGE_LENGTH, "Simple message buffer overflow."))
+        return false;
+    Tevra_NetWrite16(acBody + 2, Tevra_NetTransport_System::GetProtocolVersion());
+    std::memcpy(acBody + 4, pData, uLength);
+    return Send(acBody, uLength + 4, bGuaranteed);
+}
+
+void Tevra_NetConnection::FlushAcknowledgements()
+{
+    if (m_uPendingCount == 0)
+        return;
+    u8 acBody[4 + 2 * TEVRA_NETCONNECTION_MAX_PENDING_ACKS];
+    Tevra_NetWrite16(acBody, TEVRA_NETTRANSPORT_MSG_ACK);
+    Tevra_NetWrite16(acBody + 2, Tevra_NetTransport_System::GetProtocolVersion());
+    for (u32 u = 0; u < m_uPendingCount; ++u)
+        Tevra_NetWrite16(acBody + 4 + 2 * u, m_auPendingAck[u]);
+    const u32 uLength = 4 + 2 * m_uPendingCount;
+    m_uPendingCount = 0;
+    Send(acBody, uLength, false);
+}
+
+bool Tevra_NetConnection::AcceptSequenceNumber(u16 uSequenceNumber)
+{
+    // Every guaranteed datagram is acknowledged, duplicates included: the first acknowledgement may be lost.
+    m_auPendingAck[m_uPendingCount++] = uSequenceNumber;
+    if (m_uPendingCount == TEVRA_NETCONNECTION_MAX_PENDING_ACKS)
+        FlushAcknowledgements();
+
+    if (uSequenceNumber == m_uHighestReceived)
+        return false;
+
+    if (Tevra_NetSequenceAfter(uSequenceNumber, m_uHighestReceived))
+    {
+        const u32 uDistance = static_cast<u16>(uSequenceNumber - m_uHighestReceived);
+        const u32 uNeeded = uDistance + m_uNumberOfExpectedSNs;
+        if (uNeeded > TEVRA_NETCONNECTION_MAX_EXPECTED_SNS)
+        {
+            // Too many datagrams are missing to tell new ones from duplicates any more: give up the link, and
+            // tell the peer why rather than leave it to time out.
+            LogEvent("Closing connection. Reason TEVRA_NETCONNECTION_MAX_EXPECTED_SNS [%u - %u - %u]",
+                     m_uNumberOfExpectedSNs, uNeeded, TEVRA_NETCONNECTION_MAX_EXPECTED_SNS);
+            Close(TEVRA_CLOSE_SOCKET_ERROR);
+            return false;
+        }
+        for (u16 uMissing = static_cast<u16>(m_uHighestReceived + 1); uMissing != uSequenceNumber; ++uMissing)
+        {
+            if (!Tevra_NetIsUnusedSequenceNumber(uMissing))
+                m_auExpectedSNs[m_uNumberOfExpectedSNs++] = uMissing;
+        }
+        m_uHighestReceived = uSequenceNumber;
+        return true;
+    }
+
+    for (u32 u = 0; u < m_uNumberOfExpectedSNs; ++u)
+    {
+        if (m_auExpectedSNs[u] == uSequenceNumber)
+        {
+            m_auExpectedSNs[u] = m_auExpectedSNs[--m_uNumberOfExpectedSNs];
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Tevra_NetConnection::ReceivePacket(const u8* pcDatagram, u32 uLength)
+{
+    if (uLength < 6)
+    {
+        Tevra_NetTransport_System::LogRemote("No data in message (%u bytes)", uLength);
+        return true;
+    }
+    const u16 uSequenceNumber = Tevra_NetRead16(pcDatagram);
+    if (uSequenceNumber != 0 && !AcceptSequenceNumber(uSequenceNumber))
+        return true;
+    m_uLastReceived = Tevra_NetClock::GetMSecs();
+
+    const u16 uMessageId = Tevra_NetRead16(pcDatagram + 4);
+    if (uMessageId < TEVRA_NETTRANSPORT_MSG_FIRST_CONTROL)
+    {
+        Tevra_NetMessageHeader xHeader;
+        if (uLength < TEVRA_NET_GAME_MESSAGE_OVERHEAD)
+        {
+            Tevra_NetTransport_System::LogRemote("data sizes do not match (%u bytes, no header)", uLength);
+            return true;
+        }
+        xHeader.Read(pcDatagram + TEVRA_NET_DATAGRAM_PREFIX_SIZE);
+        if (xHeader.m_uDataSize != uLength - TEVRA_NET_GAME_MESSAGE_OVERHEAD)
+        {
+            Tevra_NetTransport_System::LogRemote("data sizes do not match (%u bytes, %u of data claimed)", uLength,
+                                                  xHeader.m_uDataSize);
+            return true;
+        }
+        const bool bGuaranteed = uSequenceNumber != 0;
+        if (bGuaranteed || uMessageId == TEVRA_NET_MSG_CLIENTGUID || Tevra_NetTransport_System::GetAcceptUnguaranteed())
+            Tevra_NetTransport_System::OnMessageReceived(this, xHeader, pcDatagram + TEVRA_NET_GAME_MESSAGE_OVERHEAD,
+                                                         bGuaranteed);
+        return true;
+    }
+
+    HandleControl(uMessageId, pcDatagram + 6, uLength - 6);
+    return true;
+}
+
+void Tevra_NetConnection::HandleControl(u16 uMessageId, const u8* pcBody, u32 uBodyLength)
+{
+    switch (uMessageId)
+    {
+    case TEVRA_NETTRANSPORT_MSG_ENUMHOSTS:
+    case TEVRA_NETTRANSPORT_MSG_ENUMHOSTS_REPLY:
+        LogEvent("ignoring enum hosts or reply message for active connection");
+        break;
+
+    case TEVRA_NETTRANSPORT_MSG_CONNECT_REQUEST:
+        if (m_eState == TEVRA_CONNECTION_CONNECTING && !m_bInitiated)
+            Tevra_NetTransport_System::OnConnectRequest(this, pcBody, uBodyLength);
+        break;
+
+    case TEVRA_NETTRANSPORT_MSG_CONNECT_ACCEPT:
+        if (m_bInitiated)
+            Tevra_NetTransport_System::OnConnectAccepted(this);
+        else
+            Tevra_NetTransport_System::LogRemote("connect accept from %s, which this side did not call",
+                                                  Tevra_NetAddress::Format(m_uPeerAddress, m_uPeerPort).c_str());
+        break;
+
+    case TEVRA_NETTRANSPORT_MSG_CONNECT_REJECT:
+    {
+        if (m_eState != TEVRA_CONNECTION_CONNECTING || !m_bInitiated)
+            break;
+        m_eState = TEVRA_CONNECTION_CLOSED;
+        m_uCloseReason = TEVRA_CLOSE_TIMEOUT;
+        LogEvent("Closing connection : Received a Reject connection message");
+        SendCloseMessage(TEVRA_CLOSE_TIMEOUT);
+        const u32 uReason = uBodyLength == 6 ? Tevra_NetRead32(pcBody + 2) : static_cast<u32>(TEVRA_NDR_VERSION);
+        Tevra_NetTransport_System::OnConnectRejected(this, uReason);
+        break;
+    }
+
+    case TEVRA_NETTRANSPORT_MSG_CLOSE:
+        if (uBodyLength != 4)
+        {
+            Tevra_NetTransport_System::LogRemote("No reason for close given (%u bytes)", uBodyLength);
+            break;
+        }
+        m_uCloseReason = Tevra_NetRead16(pcBody + 2);
+        m_eState = TEVRA_CONNECTION_CLOSED;
+        LogEvent("Received close connection message. reason [%u].", m_uCloseReason);
+        break;
+
+    case TEVRA_NETTRANSPORT_MSG_KEEPALIVE:
+    case TEVRA_NETTRANSPORT_MSG_CHALLENGE_REQUEST:
+        break;
+
+    case TEVRA_NETTRANSPORT_MSG_PING:
+    {
+        if (uBodyLength != 6)
+        {
+            Tevra_NetTransport_System::LogRemote("Incorrect message data length (ping, %u bytes)", uBodyLength);
+            break;
+        }
+        const u64 uNow = Tevra_NetClock::GetMSecs();
+        if (uNow - m_uLastPingReply >= TEVRA_NETCONNECTION_PING_REPLY_MS)
+        {
+            m_uLastPingReply = uNow;
+            SendSimple(TEVRA_NETTRANSPORT_MSG_PING_REPLY, false, pcBody + 2, 4);
+        }
+        break;
+    }
+
+    case TEVRA_NETTRANSPORT_MSG_PING_REPLY:
+    {
+        Tevra_NetTransport_MachineInfo* pxInfo =
+            m_iMachine >= 0 ? Tevra_NetTransport_System::GetMachineInfo(static_cast<u32>(m_iMachine)) : nullptr;
+        if (!pxInfo)
+            break;
+        if (uBodyLength != 6)
+        {
+            Tevra_NetTransport_System::LogRemote("Incorrect message data length (ping reply, %u bytes)",
+                                                  uBodyLength);
+            break;
+        }
+        // The ping carried the low 32 bits of our clock; the round trip is their difference, modulo 2^32.
+        const u32 uRoundTrip = static_cast<u32>(Tevra_NetClock::GetMSecs()) - Tevra_NetRead32(pcBody + 2);
+        pxInfo->m_auSamples[pxInfo->m_uSampleIndex] = uRoundTrip;
+        pxInfo->m_uSampleIndex = (pxInfo->m_uSampleIndex + 1) % 4;
+        u64 uSum = 0;
+        for (u32 u = 0; u < 4; ++u)
+            uSum += pxInfo->m_auSamples[u];
+        pxInfo->m_uPing = static_cast<u32>(uSum / 4);
+        break;
+    }
+
+    case TEVRA_NETTRANSPORT_MSG_ACK:
+    {
+        if (uBodyLength < 2)
+        {
+            Tevra_NetTransport_System::LogRemote("No SNs in ACK (%u bytes)", uBodyLength);
+            break;
+        }
+        u32 uAcknowledged = 0;
+        for (u32 uOffset = 2; uOffset + 2 <= uBodyLength; uOffset += 2)
+        {
+            if (m_xOutgoingBuffer.Remove(Tevra_NetRead16(pcBody + uOffset)))
+                ++uAcknowledged;
+        }
+        Tevra_NetTransport_MachineInfo* pxInfo =
+            m_iMachine >= 0 ? Tevra_NetTransport_System::GetMachineInfo(static_cast<u32>(m_iMachine)) : nullptr;
+        if (pxInfo)
+            pxInfo->m_uAcknowledged += uAcknowledged;
+        break;
+    }
+
+    case TEVRA_NETTRANSPORT_MSG_CHALLENGE:
+        if (uBodyLength == 6 && m_bInitiated && m_eState == TEVRA_CONNECTION_CONNECTING)
+            Tevra_NetTransport_System::OnChallengeReceived(this, Tevra_NetRead32(pcBody + 2));
+        break;
+
+    default:
+        Tevra_NetTransport_System::LogRemote("Unrecognised message ID: %u", static_cast<u32>(uMessageId));
+        break;
+    }
+}
+
+bool Tevra_NetConnection::Update()
+{
+    if (!TEVRA_VERIFY(IsActive(), "Net connection being used when not active"))
+        return true;
+    if (m_eState == TEVRA_CONNECTION_CLOSED)
+        return true;
+    const u64 uNow = Tevra_NetClock::GetMSecs();
+
+    const u32 uTimeout = Tevra_NetTransport_System::GetTimeout();
+    if (Tevra_NetTransport_System::GetTimeoutsEnabled() && uTimeout != 0 && uNow - m_uLastReceived > uTimeout)
+    {
+        // The loss is reported once, by the socket's connection pass that removes the closed connection.
+        LogEvent("Connection Timed Out [%u secs / %u secs]", static_cast<u32>((uNow - m_uLastReceived) / 1000),
+                 uTimeout / 1000);
+        if (!m_bInitiated)
+            LogEvent("Closing connection : not initiated");
+        Close(TEVRA_CLOSE_TIMEOUT);
+        return true;
+    }
+
+    if (uNow - m_uLastKeepAlive > TEVRA_NETCONNECTION_KEEPALIVE_MS)
+    {
+        SendSimple(TEVRA_NETTRANSPORT_MSG_KEEPALIVE, false, nullptr, 0);
+        m_uLastKeepAlive = uNow;
+    }
+
+    if (uNow - m_uLastAckFlush > TEVRA_NETCONNECTION_ACK_FLUSH_MS)
+    {
+        FlushAcknowledgements();
+        m_uLastAckFlush = uNow;
+    }
+
+    if (uNow - m_uLastResend > TEVRA_NETCONNECTION_RESEND_MS)
+    {
+        // The stored clock is not renewed: a datagram still unacknowledged goes out again on every later pass.
+        Tevra_NetTransport_MachineInfo* pxInfo =
+            m_iMachine >= 0 ? Tevra_NetTransport_System::GetMachineInfo(static_cast<u32>(m_iMachine)) : nullptr;
+        for (u32 u = 0; u < m_xOutgoingBuffer.GetNumberOfMessages() && m_pxSocket; ++u)
+        {
+            const Tevra_NetReliableStore::Entry& rxEntry = m_xOutgoingBuffer.GetEntry(u);
+            if (uNow - rxEntry.m_uStoredTime <= TEVRA_NETCONNECTION_RESEND_MS)
+                continue;
+            if (!m_pxSocket->SendTo(m_uPeerAddress, m_uPeerPort, rxEntry.m_pcData, rxEntry.m_uLength))
+                break;
+            if (pxInfo)
+            {
+                pxInfo->m_uBytesSent += rxEntry.m_uLength + TEVRA_NET_UDP_IP_OVERHEAD;
+                ++pxInfo->m_uResent;
+            }
+        }
+        m_uLastResend = uNow;
+    }
+
+    if (m_eState == TEVRA_CONNECTION_CLOSING && uNow >= m_uCloseTime)
+        Close(TEVRA_CLOSE_IN_ORDER);
+    return true;
+}
+
+bool Tevra_NetConnection::Accept()
+{
+    if (!TEVRA_VERIFY(m_eState == TEVRA_CONNECTION_CONNECTING, "Already connected or closed this connection"))
+        return false;
+    m_eState = TEVRA_CONNECTION_CONNECTED;
+    return SendSimple(TEVRA_NETTRANSPORT_MSG_CONNECT_ACCEPT, true, nullptr, 0);
+}
+
+void Tevra_NetConnection::Reject(u32 uDisconnectReason)
+{
+    u8 acReason[4];
+    Tevra_NetWrite32(acReason, uDisconnectReason);
+    SendSimple(TEVRA_NETTRANSPORT_MSG_CONNECT_REJECT, false, acReason, sizeof(acReason));
+    Close(TEVRA_CLOSE_IN_ORDER);
+}
+
+bool Tevra_NetConnection::Close(u32 uCloseReason)
+{
+    m_uCloseReason = uCloseReason;
+    m_eState = TEVRA_CONNECTION_CLOSED;
+    LogEvent("Closing connection. reason[%u].", uCloseReason);
+    if (uCloseReason != TEVRA_CLOSE_IN_ORDER)
+        return m_pxSocket && m_pxSocket->SendClose(m_uPeerAddress, m_uPeerPort, uCloseReason);
+    return SendCloseMessage(TEVRA_CLOSE_PEER_QUIT);
+}
+
+bool Tevra_NetConnection::SendCloseMessage(u32 uCloseReason)
+{
+    LogEvent("Sending close message. reason [%u]", uCloseReason);
+    u8 acReason[2];
+    Tevra_NetWrite16(acReason, static_cast<u16>(uCloseReason));
+    return SendSimple(TEVRA_NETTRANSPORT_MSG_CLOSE, false, acReason, sizeof(acReason));
+}
+
+void Tevra_NetConnection::SetClosed(f32 fSeconds)
+{
+    if (!TEVRA_VERIFY(m_eState == TEVRA_CONNECTION_CONNECTED, "connection not connected, but SetClosed() called"))
+        return;
+    m_eState = TEVRA_CONNECTION_CLOSING;
+    const f32 fMilliseconds = fSeconds > 0.0f ? fSeconds * 1000.0f : 0.0f;
+    m_uCloseTime = Tevra_NetClock::GetMSecs() + static_cast<u64>(fMilliseconds);
+}
+
+bool Tevra_NetConnection::SendPing()
+{
+    u8 acClock[4];
+    Tevra_NetWrite32(acClock, static_cast<u32>(Tevra_NetClock::GetMSecs()));
+    return SendSimple(TEVRA_NETTRANSPORT_MSG_PING, false, acClock, sizeof(acClock));
+}
+
+u64 Tevra_NetConnection::GetTimeSinceLastReceived() const
+{
+    return Tevra_NetClock::GetMSecs() - m_uLastReceived;
+}
+
+bool Tevra_NetConnection::GetDisconnectReason(u32 uCloseReason, u32* puDisconnectReason)
+{
+    u32 uReason;
+    switch (uCloseReason)
+    {
+    case TEVRA_CLOSE_IN_ORDER:
+        return false;
+    case TEVRA_CLOSE_PEER_QUIT:
+    case TEVRA_CLOSE_HOST_UNREACHABLE:
+        uReason = TEVRA_NDR_SERVERQUIT;
+        break;
+    case TEVRA_CLOSE_TIMEOUT:
+        uReason = TEVRA_NDR_TIMEOUT;
+        break;
+    case TEVRA_CLOSE_SOCKET_ERROR:
+    case TEVRA_CLOSE_RESERVED:
+    case TEVRA_CLOSE_BUFFER_FULL:
+    case TEVRA_CLOSE_TOO_LARGE:
+        uReason = TEVRA_NDR_NETWORKING_ERROR;
+        break;
+    case TEVRA_CLOSE_WRONG_VERSION:
+        uReason = TEVRA_NDR_VERSION;
+        break;
+    case TEVRA_CLOSE_CHECKSUM:
+        uReason = TEVRA_NDR_CHECKSUM;
+        break;
+    default:
+        uReason = TEVRA_NDR_UNKNOWN;
+        break;
+    }
+    if (puDisconnectReason)
+        *puDisconnectReason = uReason;
+    return true;
+}

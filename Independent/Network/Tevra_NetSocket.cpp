@@ -1,0 +1,424 @@
+#include "Independent/Network/Tevra_NetSocket.h"
+
+#include "Independent/Core/Memory/Tevra_New.h"
+#include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Network/Tevra_InternetSimulation.h"
+#include "Independent/Network/Tevra_NetAddress.h"
+#include "Independent/Network/Tevra_NetConnection.h"
+#include "Independent/Network/Tevra_NetProtocol.h"
+#include "Independent/Network/Tevra_NetTransport_System.h"
+#include "PC/Network/Tevra_Platform_NetTransport_System.h"
+
+namespace
+{
+// The socket's routing, as the network-condition simulation releases delayed datagrams into it.
+void DeliverDelayed(void* pUser, u32 uAddress, u16 uPort, const u8* pcData, u32 uLength)
+{
+    static_cast<Tevra_NetSocket*>(pUser)->RouteDatagram(uAddress, uPort, pcData, uLength);
+}
+} // namespace
+
+Tevra_NetSocket::Tevra_NetSocket(u32 uMaxNumConnections)
+    : m_uAddress(0), m_uPort(0), m_bFailed(false), m_bOpen(false), m_bAcceptingConnections(false),
+      m_uMaxNumConnections(uMaxNumConnections), m_uNumConnections(0), m_pxConnectionObjects(nullptr),
+      m_ppxConnections(nullptr)
+{
+    if (uMaxNumConnections == 0)
+        return;
+    m_pxConnectionObjects = TEVRA_NEW_ARRAY(Tevra_NetConnection, uMaxNumConnections);
+    m_ppxConnections = TEVRA_NEW_ARRAY(Tevra_NetConnection*, uMaxNumConnections);
+    if (!m_pxConnectionObjects || !m_ppxConnections)
+    {
+        TEVRA_FAIL("Failed to allocate the connection table");
+        TEVRA_DELETE_ARRAY(m_pxConnectionObjects);
+        TEVRA_DELETE_ARRAY(m_ppxConnections);
+        m_uMaxNumConnections = 0;
+        return;
+    }
+    for (u32 u = 0; u < uMaxNumConnections; ++u)
+        m_ppxConnections[u] = &m_pxConnectionObjects[u];
+}
+
+Tevra_NetSocket::~Tevra_NetSocket()
+{
+    for (u32 u = 0; u < m_uNumConnections; ++u)
+        m_ppxConnections[u]->Deactivate();
+    m_uNumConnections = 0;
+    Close();
+    TEVRA_DELETE_ARRAY(m_pxConnectionObjects);
+    TEVRA_DELETE_ARRAY(m_ppxConnections);
+}
+
+bool Tevra_NetSocket::Open(u32 uAddress, u16* puPort)
+{
+    const Tevra_NetTransport_PortSettings& rxPorts = Tevra_NetTransport_System::GetPortSettings();
+    u16 uPort = puPort ? *puPort : 0;
+    const bool bAutomatic = uPort == 0;
+    if (bAutomatic)
+        uPort = rxPorts.m_uDefaultPort;
+
+    for (;;)
+    {
+        if (!m_xSocket.Create())
+        {
+            switch (m_xSocket.GetLastError())
+            {
+            case Tevra_Platform_NetSocket::ERROR_NETDOWN:
+                TEVRA_FAIL("Failed to create socket: WSAENETDOWN");
+                break;
+            case Tevra_Platform_NetSocket::ERROR_AFNOSUPPORT:
+                TEVRA_FAIL("Failed to create socket: WSAEAFNOSUPPORT");
+                break;
+            case Tevra_Platform_NetSocket::ERROR_NOBUFS:
+                TEVRA_FAIL("Failed to create socket: WSAENOBUFS");
+                break;
+            case Tevra_Platform_NetSocket::ERROR_PROTONOSUPPORT:
+                TEVRA_FAIL("Failed to create socket: WSAEPROTONOSUPPORT");
+                break;
+            default:
+                TEVRA_FAIL("Failed to create socket: Unknown error");
+                break;
+            }
+            return false;
+        }
+
+        if (m_xSocket.Bind(uAddress, uPort))
+        {
+            u32 uBoundAddress = 0;
+            u16 uBoundPort = uPort;
+            m_xSocket.GetBoundName(&uBoundAddress, &uBoundPort);
+            m_uAddress = uBoundAddress;
+            m_uPort = uBoundPort;
+            m_bOpen = true;
+            m_bFailed = false;
+            m_bAcceptingConnections = false;
+            m_xSocket.SetNonBlocking();
+            if (puPort)
+                *puPort = uBoundPort;
+            return true;
+        }
+
+        const Tevra_Platform_NetSocket::eError eError = m_xSocket.GetLastError();
+        if (eError != Tevra_Platform_NetSocket::ERROR_ADDRINUSE)
+        {
+            switch (eError)
+            {
+            case Tevra_Platform_NetSocket::ERROR_NETDOWN:
+                TEVRA_ASSERT(false, "Failed to create socket: WSAENETDOWN");
+                break;
+            case Tevra_Platform_NetSocket::ERROR_AFNOSUPPORT:
+                TEVRA_ASSERT(false, "Failed to create socket: WSAEAFNOSUPPORT");
+                break;
+            case Tevra_Platform_NetSocket::ERROR_NOBUFS:
+                TEVRA_ASSERT(false, "Failed to create socket: WSAENOBUFS");
+                break;
+            default:
+                TEVRA_ASSERT(eError == Tevra_Platform_NetSocket::ERROR_ADDRINUSE, "Failed to bind socket.");
+                break;
+            }
+        }
+        m_xSocket.Close();
+
+        if (!bAutomatic || eError != Tevra_Platform_NetSocket::ERROR_ADDRINUSE)
+            return false;
+        if (uPort == rxPorts.m_uDefaultPort)
+            uPort = rxPorts.m_uFirstFallbackPort;
+        else if (uPort < rxPorts.m_uLastFallbackPort)
+            ++uPort;
+        else
+            return false;
+    }
+}
+
+void Tevra_NetSocket::Close()
+{
+    if (m_bOpen)
+        m_xSocket.Close();
+    m_bOpen = false;
+}
+
+bool Tevra_NetSocket::Update()
+{
+    const bool bResult = ReceivePass();
+    if (m_bOpen)
+        ConnectionPass();
+    return bResult;
+}
+
+void Tevra_NetSocket::Fail()
+{
+    if (m_bFailed)
+        return;
+    m_bFailed = true;
+    CloseAllConnections(TEVRA_CLOSE_SOCKET_ERROR);
+    Tevra_NetTransport_System::OnFatalSocketError(this);
+    Close();
+}
+
+bool Tevra_NetSocket::ReceivePass()
+{
+    Tevra_InternetSimulation::Update(&DeliverDelayed, this);
+    if (!m_bOpen)
+        return false;
+
+    u8 acBuffer[TEVRA_RECEIVE_BUFFER_SIZE];
+    for (;;)
+    {
+        u32 uLength = 0;
+        u32 uAddress = 0;
+        u16 uPort = 0;
+        const Tevra_Platform_NetSocket::eReceive eResult =
+            m_xSocket.ReceiveFrom(acBuffer, sizeof(acBuffer), &uLength, &uAddress, &uPort);
+        if (eResult == Tevra_Platform_NetSocket::RECEIVE_NOTHING)
+            return true;
+        if (eResult == Tevra_Platform_NetSocket::RECEIVE_ERROR)
+        {
+            const Tevra_Platform_NetSocket::eError eError = m_xSocket.GetLastError();
+            // A port-unreachable answer to an earlier send, or a datagram too large to read: skip it.
+            if (eError == Tevra_Platform_NetSocket::ERROR_CONNRESET || eError == Tevra_Platform_NetSocket::ERROR_MSGSIZE)
+                continue;
+            Fail();
+            return false;
+        }
+        if (!Tevra_Platform_NetSocket::IsAddressAllowed(uAddress))
+        {
+            // Loopback only: this machine does not talk to others, nor answer them.
+            Tevra_NetTransport_System::LogRemote("datagram from %s outside the loopback network",
+                                                  Tevra_NetAddress::Format(uAddress, uPort).c_str());
+            continue;
+        }
+        if (uLength > sizeof(acBuffer))
+        {
+            Tevra_NetTransport_System::LogRemote("datagram of %u bytes from %s is larger than the receive buffer",
+                                                  uLength, Tevra_NetAddress::Format(uAddress, uPort).c_str());
+            continue;
+        }
+        if (Tevra_InternetSimulation::AddToBuffer(acBuffer, uLength, uAddress, uPort))
+            continue;
+        RouteDatagram(uAddress, uPort, acBuffer, uLength);
+        if (!m_bOpen)
+            return false;
+    }
+}
+
+bool Tevra_NetSocket::RouteDatagram(u32 uAddress, u16 uPort, const u8* pcData, u32 uLength)
+{
+    Tevra_NetConnection* pxConnection = FindConnection(uAddress, uPort);
+    Tevra_NetTransport_System::AddBytesReceived(pxConnection ? pxConnection->GetMachine() : -1,
+                                                uLength + TEVRA_NET_UDP_IP_OVERHEAD);
+    if (!pcData || uLength < 6)
+    {
+        Tevra_NetTransport_System::LogRemote("datagram of %u bytes from %s is too short", uLength,
+                                              Tevra_NetAddress::Format(uAddress, uPort).c_str());
+        return true;
+    }
+
+    if (!pxConnection)
+    {
+        const u16 uMessageId = Tevra_NetRead16(pcData + 4);
+        if (uMessageId != TEVRA_NETTRANSPORT_MSG_CONNECT_REQUEST)
+        {
+            HandleConnectionless(uAddress, uPort, pcData, uLength);
+            return true;
+        }
+        if (!m_bAcceptingConnections)
+            return true;
+        if (uLength != Tevra_NetTransport_System::GetConnectRequestSize())
+        {
+            Tevra_NetTransport_System::LogRemote("connect request of %u bytes from %s has the wrong size", uLength,
+                                                  Tevra_NetAddress::Format(uAddress, uPort).c_str());
+            return true;
+        }
+        if (!Tevra_NetTransport_System::IsChecksumValid(pcData, uLength))
+        {
+            Tevra_NetTransport_System::LogRemote("checksum failed: connect request from %s",
+                                                  Tevra_NetAddress::Format(uAddress, uPort).c_str());
+            return true;
+        }
+        if (!Tevra_NetTransport_System::IsChallengeResponseValid(Tevra_NetRead32(pcData + 20)))
+        {
+            SendReject(uAddress, uPort, TEVRA_NDR_WRONG_CHALLENGE_RESPONSE);
+            return true;
+        }
+        if (m_uNumConnections >= m_uMaxNumConnections)
+        {
+            // No slot to hold the connection: the refusal still reaches the requester.
+            SendReject(uAddress, uPort, TEVRA_NDR_SERVERFULL);
+            return true;
+        }
+        pxConnection = CreateConnection(uAddress, uPort, false);
+        if (!pxConnection)
+            return true;
+    }
+
+    // Datagrams of a connection are never longer than the transport's buffer; the checksum covers no more.
+    if (uLength - TEVRA_NET_DATAGRAM_PREFIX_SIZE > TEVRA_NET_MAX_CHECKSUM_LENGTH)
+    {
+        Tevra_NetTransport_System::LogRemote("datagram of %u bytes from %s is too long", uLength,
+                                              Tevra_NetAddress::Format(uAddress, uPort).c_str());
+        return true;
+    }
+    if (!Tevra_NetTransport_System::IsChecksumValid(pcData, uLength))
+    {
+        Tevra_NetTransport_System::LogRemote("checksum failed: datagram from %s",
+                                              Tevra_NetAddress::Format(uAddress, uPort).c_str());
+        pxConnection->Close(TEVRA_CLOSE_CHECKSUM);
+        return true;
+    }
+    if (pxConnection->GetState() == Tevra_NetConnection::TEVRA_CONNECTION_CLOSED)
+    {
+        if (Tevra_NetRead16(pcData + 4) != TEVRA_NETTRANSPORT_MSG_CLOSE)
+            pxConnection->SendCloseMessage(TEVRA_CLOSE_TIMEOUT);
+        return true;
+    }
+    return pxConnection->ReceivePacket(pcData, uLength);
+}
+
+void Tevra_NetSocket::HandleConnectionless(u32 uAddress, u16 uPort, const u8* pcData, u32 uLength)
+{
+    const u16 uMessageId = Tevra_NetRead16(pcData + 4);
+    switch (uMessageId)
+    {
+    case TEVRA_NETTRANSPORT_MSG_ENUMHOSTS:
+        // Answered only while this host reports itself on the LAN; otherwise ignored, and the pass goes on.
+        if (Tevra_NetTransport_System::IsReportingOnLAN())
+            Tevra_Platform_NetTransport_System::HandleEnumHostsRequest(uAddress, uPort, pcData, uLength);
+        break;
+
+    case TEVRA_NETTRANSPORT_MSG_ENUMHOSTS_REPLY:
+        Tevra_Platform_NetTransport_System::HandleEnumHostsResponse(uAddress, uPort, pcData, uLength);
+        break;
+
+    case TEVRA_NETTRANSPORT_MSG_CHALLENGE_REQUEST:
+    {
+        if (uLength != TEVRA_NETTRANSPORT_CHALLENGE_SIZE)
+        {
+            Tevra_NetTransport_System::LogRemote("challenge request of %u bytes from %s", uLength,
+                                                  Tevra_NetAddress::Format(uAddress, uPort).c_str());
+            break;
+        }
+        const u16 uVersion = Tevra_NetTransport_System::GetProtocolVersion();
+        if (Tevra_NetRead16(pcData + 6) != uVersion)
+        {
+            SendClose(uAddress, uPort, TEVRA_CLOSE_WRONG_VERSION);
+            break;
+        }
+        u8 acReply[TEVRA_NETTRANSPORT_CHALLENGE_SIZE];
+        Tevra_NetWrite16(acReply, 0);
+        Tevra_NetWrite16(acReply + 4, TEVRA_NETTRANSPORT_MSG_CHALLENGE);
+        Tevra_NetWrite16(acReply + 6, uVersion);
+        Tevra_NetWrite32(acReply + 8, Tevra_NetTransport_System::GetCurrentChallenge());
+        Tevra_NetWrite16(acReply + 2, Tevra_NetTransport_System::ComputePacketChecksum(acReply + 4, sizeof(acReply) - 4));
+        if (SendTo(uAddress, uPort, acReply, sizeof(acReply)))
+            Tevra_NetTransport_System::AddBytesSent(-1, sizeof(acReply) + TEVRA_NET_UDP_IP_OVERHEAD);
+        break;
+    }
+
+    case TEVRA_NETTRANSPORT_MSG_CLOSE:
+    case TEVRA_NETTRANSPORT_MSG_KEEPALIVE:
+        break;
+
+    default:
+        // The platform's hook for unknown datagrams declines them.
+        break;
+    }
+}
+
+bool Tevra_NetSocket::SendTo(u32 uAddress, u16 uPort, const u8* pcData, u32 uLength)
+{
+    if (!TEVRA_VERIFY(pcData, "No message."))
+        return true;
+    if (!TEVRA_VERIFY(uLength >= 3, "Message appears to only consist of sequence number or less."))
+        return true;
+    if (!m_bOpen)
+        return false;
+    return m_xSocket.SendTo(uAddress, uPort, pcData, uLength);
+}
+
+void Tevra_NetSocket::SetBroadcast(bool bAllow)
+{
+    const bool bResult = m_xSocket.SetBroadcast(bAllow);
+    TEVRA_ASSERT(bResult, "setsockopt error");
+}
+
+bool Tevra_NetSocket::SendClose(u32 uAddress, u16 uPort, u32 uCloseReason)
+{
+    u8 acClose[TEVRA_NETTRANSPORT_CLOSE_SIZE];
+    Tevra_NetWrite16(acClose, 0);
+    Tevra_NetWrite16(acClose + 4, TEVRA_NETTRANSPORT_MSG_CLOSE);
+    Tevra_NetWrite16(acClose + 6, Tevra_NetTransport_System::GetProtocolVersion());
+    Tevra_NetWrite16(acClose + 8, static_cast<u16>(uCloseReason));
+    Tevra_NetWrite16(acClose + 2, Tevra_NetTransport_System::ComputePacketChecksum(acClose + 4, sizeof(acClose) - 4));
+    return SendTo(uAddress, uPort, acClose, sizeof(acClose));
+}
+
+bool Tevra_NetSocket::SendReject(u32 uAddress, u16 uPort, u32 uDisconnectReason)
+{
+    u8 acReject[TEVRA_NETTRANSPORT_REJECT_SIZE];
+    Tevra_NetWrite16(acReject, 0);
+    Tevra_NetWrite16(acReject + 4, TEVRA_NETTRANSPORT_MSG_CONNECT_REJECT);
+    Tevra_NetWrite16(acReject + 6, Tevra_NetTransport_System::GetProtocolVersion());
+    Tevra_NetWrite32(acReject + 8, uDisconnectReason);
+    Tevra_NetWrite16(acReject + 2, Tevra_NetTransport_System::ComputePacketChecksum(acReject + 4, sizeof(acReject) - 4));
+    return SendTo(uAddress, uPort, acReject, sizeof(acReject));
+}
+
+Tevra_NetConnection* Tevra_NetSocket::FindConnection(u32 uAddress, u16 uPort) const
+{
+    for (u32 u = 0; u < m_uNumConnections; ++u)
+    {
+        Tevra_NetConnection* pxConnection = m_ppxConnections[u];
+        if (pxConnection->GetPeerAddress() == uAddress && pxConnection->GetPeerPort() == uPort)
+            return pxConnection;
+    }
+    return nullptr;
+}
+
+Tevra_NetConnection* Tevra_NetSocket::CreateConnection(u32 uAddress, u16 uPort, bool bInitiated)
+{
+    Tevra_NetConnection* pxExisting = FindConnection(uAddress, uPort);
+    if (!TEVRA_VERIFY(!pxExisting, "Already a connection on this address and port"))
+        return pxExisting;
+    if (!TEVRA_VERIFY(m_uNumConnections < m_uMaxNumConnections, "Cannot create any more connections!"))
+        return nullptr;
+    Tevra_NetConnection* pxConnection = m_ppxConnections[m_uNumConnections++];
+    pxConnection->Activate(this, uAddress, uPort, bInitiated);
+    return pxConnection;
+}
+
+Tevra_NetConnection* Tevra_NetSocket::GetConnection(u32 uIndex) const
+{
+    return uIndex < m_uNumConnections ? m_ppxConnections[uIndex] : nullptr;
+}
+
+void Tevra_NetSocket::CloseAllConnections(u32 uCloseReason)
+{
+    for (u32 u = 0; u < m_uNumConnections; ++u)
+    {
+        if (m_ppxConnections[u]->GetState() != Tevra_NetConnection::TEVRA_CONNECTION_CLOSED)
+            m_ppxConnections[u]->Close(uCloseReason);
+    }
+    ConnectionPass();
+}
+
+void Tevra_NetSocket::ConnectionPass()
+{
+    u32 u = 0;
+    while (u < m_uNumConnections)
+    {
+        Tevra_NetConnection* pxConnection = m_ppxConnections[u];
+        if (pxConnection->GetState() != Tevra_NetConnection::TEVRA_CONNECTION_CLOSED)
+            pxConnection->Update();
+        if (pxConnection->GetState() != Tevra_NetConnection::TEVRA_CONNECTION_CLOSED)
+        {
+            ++u;
+            continue;
+        }
+        Tevra_NetTransport_System::OnConnectionClosed(pxConnection);
+        pxConnection->Deactivate();
+        // The last slot in use moves into this one, which is then looked at again.
+        const u32 uLast = --m_uNumConnections;
+        m_ppxConnections[u] = m_ppxConnections[uLast];
+        m_ppxConnections[uLast] = pxConnection;
+    }
+}

@@ -1,0 +1,48 @@
+#pragma once
+// Shared by the fuzz targets: assertions are reported once per site and then passed over (a malformed input is
+// expected to raise them), the debugger output goes nowhere, and inputs that must come from a file are written to
+// one scratch file per process.
+
+#include "Independent/Debugging/Tevra_Assert.h"
+#include "PC/Debugging/Tevra_PlatformLogfile.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace FuzzSupport
+{
+inline void Quiet()
+{
+    Tevra_Assert::SetIgnoreAll(true);
+    Tevra_PlatformLogfile::SetOutputHook([](const char*, void*) {}, nullptr);
+}
+
+// The scratch file's path, made on first use and removed at exit.
+inline const std::string& ScratchPath()
+{
+    static std::string s_xPath = [] {
+        const char* pcBase = std::getenv("TMPDIR");
+        std::string xTemplate = std::string(pcBase && *pcBase ? pcBase : "/tmp") + "/glynt_fuzz_XXXXXX";
+        const int iDescriptor = mkstemp(xTemplate.data());
+        if (iDescriptor >= 0)
+            close(iDescriptor);
+        static std::string s_xRemove = xTemplate;
+        std::atexit([] { unlink(s_xRemove.c_str()); });
+        return xTemplate;
+    }();
+    return s_xPath;
+}
+
+// Writes the bytes to the scratch file; false when it cannot be written.
+inline bool WriteScratch(const uint8_t* pucData, size_t uSize)
+{
+    FILE* pxFile = std::fopen(ScratchPath().c_str(), "wb");
+    if (!pxFile)
+        return false;
+    const bool bWritten = std::fwrite(pucData, 1, uSize, pxFile) == uSize;
+    return std::fclose(pxFile) == 0 && bWritten;
+}
+} // namespace FuzzSupport

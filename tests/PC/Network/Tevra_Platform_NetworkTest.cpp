@@ -1,0 +1,156 @@
+#include "Independent/Network/NetTestSupport.h"
+
+#include "Independent/Core/Tevra_HashName.h"
+#include "Independent/Network/Tevra_NetAddress.h"
+#include "Independent/Network/Tevra_NetSocket.h"
+#include "PC/Network/Tevra_Platform_NetSocket.h"
+#include "PC/Network/Tevra_Platform_NetTransport_System.h"
+#include "PC/Network/Tevra_Platform_Network.h"
+#include "Support/AssertCapture.h"
+
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+bool InPrivateNamespace()
+{
+    const char* pcValue = std::getenv("GLYNT_IN_NETNS");
+    return pcValue && pcValue[0] == '1';
+}
+
+// Runs one test of this program again inside a private network namespace whose loopback also carries the
+// limited broadcast. Only the loopback device exists there, so nothing can leave the machine. False (and the
+// test is skipped) where namespaces are not permitted.
+bool RunInPrivateNamespace(const std::string& xTestName, bool bLoopbackOnly, int* piExitCode)
+{
+    if (std::system("unshare -n true >/dev/null 2>&1") != 0)
+        return false;
+    char acSelf[4096];
+    const ssize_t iLength = ::readlink("/proc/self/exe", acSelf, sizeof(acSelf) - 1);
+    if (iLength <= 0)
+        return false;
+    acSelf[iLength] = '\0';
+    const std::string xCommand =
+        std::string("unshare -n sh -c 'ip link set lo up && "
+                    "ip route add broadcast 255.255.255.255 dev lo src 127.0.0.1 table local && "
+                    "exec env GLYNT_IN_NETNS=1 ") +
+        (bLoopbackOnly ? "GLYNT_LOOPBACK_ONLY=1 " : "GLYNT_LOOPBACK_ONLY=0 ") + "\"" + acSelf + "\" --gtest_filter=" + xTestName + "'";
+    const int iStatus = std::system(xCommand.c_str());
+    *piExitCode = WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : 128;
+    return true;
+}
+
+#define RUN_IN_PRIVATE_NAMESPACE(test_name, loopback_only)                                                       \
+    if (!InPrivateNamespace())                                                                                 \
+    {                                                                                                          \
+        int iExitCode = 0;                                                                                     \
+        if (!RunInPrivateNamespace(test_name, loopback_only, &iExitCode))                                      \
+            GTEST_SKIP() << "private network namespaces are not permitted here";                               \
+        EXPECT_EQ(iExitCode, 0) << "the test failed inside its network namespace";                             \
+        return;                                                                                                \
+    }
+} // namespace
+
+// Enumeration packets byte for byte.
+TEST(Tevra_Platform_NetTransport_System, EnumerationPacketLayouts)
+{
+    u8 acRequest[16];
+    Tevra_Platform_NetTransport_System::BuildEnumHostsRequest(acRequest, 1000, 0x474C594E);
+    const u8 acExpected[16] = {0, 0, 0, 0, 0x00, 0xF0, 0xE8, 0x03, 0, 0, 0, 0, 0x4E, 0x59, 0x4C, 0x47};
+    const u32 uHash = Tevra_HashBuffer(acExpected + 4, 12);
+    EXPECT_EQ(Tevra_NetRead16(acRequest + 2), static_cast<u16>(uHash ^ (uHash >> 16)));
+    for (u32 u = 4; u < 16; ++u)
+        EXPECT_EQ(acRequest[u], acExpected[u]) << "byte " << u;
+    EXPECT_EQ(Tevra_NetRead16(acRequest), 0);
+
+    u8 acReply[TEVRA_NETTRANSPORT_ENUM_REPLY_SIZE + 3];
+    const u8 acSession[3] = {7, 8, 9};
+    const std::u16string xLongName(40, u'x');
+    const u32 uLength = Tevra_Platform_NetTransport_System::BuildEnumHostsReply(acReply, 1000, 0x474C594E, 0x01020304,
+                                                                               xLongName.c_str(), 3, 12, acSession, 3);
+    ASSERT_EQ(uLength, 87u);
+    EXPECT_EQ(Tevra_NetRead16(acReply + 4), 0xF001);
+    EXPECT_EQ(Tevra_NetRead16(acReply + 6), 1000);
+    EXPECT_EQ(Tevra_NetRead32(acReply + 8), 0x474C594Eu);
+    EXPECT_EQ(Tevra_NetRead32(acReply + 12), 0x01020304u);
+    EXPECT_EQ(Tevra_NetRead16(acReply + 16), 3);
+    EXPECT_EQ(Tevra_NetRead16(acReply + 18 + 2 * 30), u'x');
+    EXPECT_EQ(Tevra_NetRead16(acReply + 18 + 2 * 31), 0); // cut to 31 characters and terminated
+    EXPECT_EQ(acReply[82], 3);
+    EXPECT_EQ(acReply[83], 12);
+    EXPECT_EQ(acReply[86], 9);
+    EXPECT_TRUE(Tevra_NetTransport_System::IsChecksumValid(acReply, uLength));
+}
+
+TEST(Tevra_Platform_NetTransport_System, LocalAddresses)
+{
+    EXPECT_NE(Tevra_Platform_NetTransport_System::GetLocalAddresses(0), 0u);
+    EXPECT_EQ(Tevra_Platform_NetTransport_System::GetLocalAddresses(10000), 0u);
+}
+
+TEST(Tevra_Platform_Network, ServerAddressText)
+{
+    Tevra_NetTransport_System::State* pxState = Tevra_NetTransport_System::CreateState();
+    Tevra_NetTransport_System::State* pxPrevious = Tevra_NetTransport_System::SwapState(pxState);
+    EXPECT_TRUE(Tevra_Platform_Network::SetServerAddress("127.0.0.1:27020"));
+    EXPECT_EQ(Tevra_Platform_Network::GetServerAddress(), Tevra_NetAddress::Loopback());
+    EXPECT_EQ(Tevra_NetTransport_System::GetHostPort(), 27020);
+    EXPECT_FALSE(Tevra_Platform_Network::SetServerAddress("no address"));
+    Tevra_NetTransport_System::SwapState(pxPrevious);
+    Tevra_NetTransport_System::DestroyState(pxState);
+}
+
+// The loopback guard lets only 127.0.0.0/8 through while the environment asks for it.
+TEST(Tevra_Platform_NetSocket, LoopbackGuardDecisions)
+{
+    if (!Tevra_Platform_NetSocket::IsLoopbackOnly())
+        GTEST_SKIP() << "GLYNT_LOOPBACK_ONLY is not set";
+    EXPECT_TRUE(Tevra_Platform_NetSocket::IsAddressAllowed(Tevra_NetAddress::Make(127, 0, 0, 1)));
+    EXPECT_TRUE(Tevra_Platform_NetSocket::IsAddressAllowed(Tevra_NetAddress::Make(127, 255, 255, 255)));
+    EXPECT_FALSE(Tevra_Platform_NetSocket::IsAddressAllowed(Tevra_NetAddress::Make(255, 255, 255, 255)));
+    EXPECT_FALSE(Tevra_Platform_NetSocket::IsAddressAllowed(Tevra_NetAddress::Make(10, 1, 2, 3)));
+    EXPECT_FALSE(Tevra_Platform_NetSocket::IsAddressAllowed(Tevra_NetAddress::Make(128, 0, 0, 1)));
+}
+
+// A send to another address is refused and reported. It runs where nothing could leave even without the guard.
+TEST(Tevra_Platform_NetSocket, LoopbackGuardRefusesAndReports)
+{
+    RUN_IN_PRIVATE_NAMESPACE("Tevra_Platform_NetSocket.LoopbackGuardRefusesAndReports", true);
+    ASSERT_TRUE(Tevra_Platform_NetSocket::IsLoopbackOnly());
+    Tevra_Platform_NetSocket xSocket;
+    ASSERT_TRUE(xSocket.Create());
+    ASSERT_TRUE(xSocket.SetBroadcast(true));
+    const u8 acData[8] = {};
+    AssertCapture xCapture;
+    EXPECT_FALSE(xSocket.SendTo(Tevra_NetAddress::Make(10, 1, 2, 3), 3658, acData, sizeof(acData)));
+    EXPECT_EQ(xSocket.GetLastError(), Tevra_Platform_NetSocket::ERROR_REFUSED_LOOPBACK);
+    EXPECT_FALSE(xSocket.SendTo(Tevra_NetAddress::LimitedBroadcast(), 3658, acData, sizeof(acData)));
+    EXPECT_EQ(xCapture.Count(), 2u);
+    EXPECT_TRUE(xCapture.HasMessage("Loopback only: refused to send to 10.1.2.3:3658"));
+    EXPECT_TRUE(xSocket.SendTo(Tevra_NetAddress::Loopback(), 3658, acData, sizeof(acData)));
+}
+
+// Enumeration by the limited broadcast, as on a real LAN, inside a private network namespace.
+TEST_F(NetLoopbackTest, LimitedBroadcastFindsTheHost)
+{
+    RUN_IN_PRIVATE_NAMESPACE("NetLoopbackTest.LimitedBroadcastFindsTheHost", false);
+    for (TestTransport* pxTransport : {m_pxHost, m_pxClient})
+        pxTransport->Run([] { Tevra_NetTransport_System::SetBroadcastAddress(Tevra_NetAddress::LimitedBroadcast()); });
+    StartHost();
+    const u16 uHostPort = m_pxHost->GetPort();
+    m_pxClient->Run([] { ASSERT_TRUE(Tevra_Platform_Network::StartHostEnumeration()); });
+    ASSERT_TRUE(PumpUntil([&] {
+        u32 uHosts = 0;
+        m_pxClient->Run([&] {
+            Tevra_NetTransport_System::UpdateHostList();
+            uHosts = Tevra_NetTransport_System::GetNumberOfHosts();
+        });
+        return uHosts > 0;
+    }));
+    m_pxClient->Run([&] {
+        EXPECT_EQ(Tevra_NetTransport_System::GetHost(0)->m_uPort, uHostPort);
+        Tevra_Platform_Network::StopHostEnumeration();
+    });
+}

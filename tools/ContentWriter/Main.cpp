@@ -1,0 +1,41 @@
+// glynt_content_writer: builds a chunk file from a short text description (see Tevra_ContentDescription.h).
+//   glynt_content_writer <description> <output file>
+
+#include "tools/ContentWriter/Tevra_ContentDescription.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+int main(int iArgc, char** ppcArgv)
+{
+    if (iArgc != 3)
+    {
+        std::fprintf(stderr, "usage: %s <description> <output file>\n", ppcArgv[0]);
+        return 2;
+    }
+    std::ifstream xInput(ppcArgv[1], std::ios::binary);
+    if (!xInput)
+    {
+        std::fprintf(stderr, "%s: cannot read %s\n", ppcArgv[0], ppcArgv[1]);
+        return 1;
+    }
+    const std::string xText((std::istreambuf_iterator<char>(xInput)), std::istreambuf_iterator<char>());
+    std::string xFolder(ppcArgv[1]);
+    const std::size_t uSlash = xFolder.rfind('/');
+    xFolder = uSlash == std::string::npos ? std::string() : xFolder.substr(0, uSlash);
+
+    Tevra_ContentDescription xDescription;
+    if (!xDescription.Build(xText, xFolder))
+    {
+        std::fprintf(stderr, "%s: %s: %s\n", ppcArgv[0], ppcArgv[1], xDescription.xError.c_str());
+        return 1;
+    }
+    if (!xDescription.xWriter.SaveToFile(ppcArgv[2], xDescription.bCompressed))
+    {
+        std::fprintf(stderr, "%s: cannot write %s\n", ppcArgv[0], ppcArgv[2]);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,483 @@
+#include "tools/ContentWriter/Tevra_ContentDescription.h"
+
+#include "tools/ContentWriter/Tevra_ContentChunks.h"
+
+#include "Independent/Core/Tevra_HashName.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <vector>
+
+namespace
+{
+struct Token
+{
+    std::string xText;
+    bool bQuoted = false;
+};
+
+struct Line
+{
+    std::vector<Token> xTokens;        // positional tokens
+    std::map<std::string, Token> xKeys; // key=value tokens
+};
+
+bool Tokenise(const std::string& xLine, Line& rxOut, std::string& rxError)
+{
+    std::size_t u = 0;
+    while (u < xLine.size())
+    {
+        const char c = xLine[u];
+        if (c == ' ' || c == '\t' || c == '\r')
+        {
+            ++u;
+            continue;
+        }
+        if (c == '#')
+            break;
+        // An optional key: letters up to '='.
+        std::string xKey;
+        std::size_t uKeyEnd = u;
+        while (uKeyEnd < xLine.size() && (std::isalnum(static_cast<unsigned char>(xLine[uKeyEnd])) || xLine[uKeyEnd] == '_'))
+            ++uKeyEnd;
+        if (uKeyEnd < xLine.size() && xLine[uKeyEnd] == '=' && uKeyEnd > u)
+        {
+            xKey = xLine.substr(u, uKeyEnd - u);
+            u = uKeyEnd + 1;
+        }
+        Token xToken;
+        if (u < xLine.size() && xLine[u] == '"')
+        {
+            xToken.bQuoted = true;
+            ++u;
+            bool bClosed = false;
+            while (u < xLine.size())
+            {
+                char cChar = xLine[u++];
+                if (cChar == '"')
+                {
+                    bClosed = true;
+                    break;
+                }
+                if (cChar == '\\' && u < xLine.size())
+                {
+                    const char cEscape = xLine[u++];
+                    switch (cEscape)
+                    {
+                    case 'n':
+                        cChar = '\n';
+                        break;
+                    case 't':
+                        cChar = '\t';
+                        break;
+                    case 'x':
+                        if (u + 2 > xLine.size())
+                        {
+                            rxError = "bad \\x escape";
+                            return false;
+                        }
+                        cChar = static_cast<char>(std::strtoul(xLine.substr(u, 2).c_str(), nullptr, 16));
+                        u += 2;
+                        break;
+                    case '"':
+                    case '\\':
+                        cChar = cEscape;
+                        break;
+                    default:
+                        // Any other backslash is kept, so paths can be written as the engine spells them.
+                        xToken.xText.push_back('\\');
+                        cChar = cEscape;
+                        break;
+                    }
+                }
+                xToken.xText.push_back(cChar);
+            }
+            if (!bClosed)
+            {
+                rxError = "unclosed quote";
+                return false;
+            }
+        }
+        else
+        {
+            while (u < xLine.size() && xLine[u] != ' ' && xLine[u] != '\t' && xLine[u] != '\r')
+                xToken.xText.push_back(xLine[u++]);
+        }
+        if (xKey.empty())
+            rxOut.xTokens.push_back(xToken);
+        else
+            rxOut.xKeys[xKey] = xToken;
+    }
+    return true;
+}
+
+bool ParseNumber(const std::string& xText, u64& ruValue, bool bSigned = true)
+{
+    if (xText.empty())
+        return false;
+    errno = 0;
+    char* pcEnd = nullptr;
+    if (xText[0] == '-' && bSigned)
+        ruValue = static_cast<u64>(std::strtoll(xText.c_str(), &pcEnd, 0));
+    else
+        ruValue = std::strtoull(xText.c_str(), &pcEnd, 0);
+    return errno == 0 && pcEnd && *pcEnd == '\0';
+}
+
+bool ParseHex(const std::string& xText, std::vector<u8>& rxOut)
+{
+    std::string xDigits;
+    for (char c : xText)
+        if (!std::isspace(static_cast<unsigned char>(c)))
+            xDigits.push_back(c);
+    if (xDigits.size() % 2)
+        return false;
+    for (std::size_t u = 0; u < xDigits.size(); u += 2)
+    {
+        if (!std::isxdigit(static_cast<unsigned char>(xDigits[u])) ||
+            !std::isxdigit(static_cast<unsigned char>(xDigits[u + 1])))
+            return false;
+        rxOut.push_back(static_cast<u8>(std::strtoul(xDigits.substr(u, 2).c_str(), nullptr, 16)));
+    }
+    return true;
+}
+
+class Builder
+{
+public:
+    Builder(Tevra_ContentDescription& rxDescription, const std::string& xBaseFolder)
+        : m_rxDescription(rxDescription), m_xBaseFolder(xBaseFolder)
+    {
+    }
+
+    bool Run(const std::string& xText)
+    {
+        std::istringstream xStream(xText);
+        std::string xLineText;
+        while (std::getline(xStream, xLineText))
+        {
+            ++m_uLine;
+            Line xLine;
+            std::string xError;
+            if (!Tokenise(xLineText, xLine, xError))
+                return Fail(xError);
+            if (xLine.xTokens.empty() && xLine.xKeys.empty())
+                continue;
+            if (!Statement(xLine))
+                return false;
+        }
+        if (m_eBlock != BLOCK_NONE)
+            return Fail("missing end");
+        m_rxDescription.xWriter.WriteEndMarker();
+        return true;
+    }
+
+private:
+    enum eBlock
+    {
+        BLOCK_NONE,
+        BLOCK_LTXT,
+        BLOCK_PTXT,
+        BLOCK_HTXT,
+        BLOCK_CHUNK,
+    };
+
+    bool Fail(const std::string& xMessage)
+    {
+        m_rxDescription.xError = "line " + std::to_string(m_uLine) + ": " + xMessage;
+        return false;
+    }
+
+    bool Number(const Line& rxLine, std::size_t uIndex, u64& ruValue)
+    {
+        return uIndex < rxLine.xTokens.size() && ParseNumber(rxLine.xTokens[uIndex].xText, ruValue);
+    }
+
+    bool Key(const Line& rxLine, const char* pcKey, u64& ruValue, u64 uDefault)
+    {
+        const auto xFound = rxLine.xKeys.find(pcKey);
+        if (xFound == rxLine.xKeys.end())
+        {
+            ruValue = uDefault;
+            return true;
+        }
+        return ParseNumber(xFound->second.xText, ruValue);
+    }
+
+    bool Statement(const Line& rxLine)
+    {
+        Tevra_ChunkWriter& rxWriter = m_rxDescription.xWriter;
+        const std::string xWord = rxLine.xTokens.empty() ? std::string() : rxLine.xTokens[0].xText;
+        if (m_eBlock != BLOCK_NONE && xWord == "end" && !rxLine.xTokens[0].bQuoted)
+            return EndBlock();
+        if (m_eBlock == BLOCK_LTXT || m_eBlock == BLOCK_PTXT)
+        {
+            if (rxLine.xTokens.size() != 1 || !rxLine.xTokens[0].bQuoted)
+                return Fail("expected one quoted text");
+            m_xTexts.push_back(Tevra_ContentChunks::Widen(rxLine.xTokens[0].xText));
+            return true;
+        }
+        if (m_eBlock == BLOCK_HTXT)
+        {
+            // The hash is given as a number, or as the quoted name it is the hash of.
+            u64 uHash = 0;
+            if (rxLine.xTokens.size() == 2 && rxLine.xTokens[0].bQuoted)
+                uHash = Tevra_HashName(rxLine.xTokens[0].xText.c_str());
+            else if (rxLine.xTokens.size() != 2 || !Number(rxLine, 0, uHash))
+                return Fail("expected a hash and a quoted text");
+            if (!rxLine.xTokens[1].bQuoted)
+                return Fail("expected a hash and a quoted text");
+            m_xHashed.emplace_back(static_cast<u32>(uHash), Tevra_ContentChunks::Widen(rxLine.xTokens[1].xText));
+            return true;
+        }
+        if (m_eBlock == BLOCK_CHUNK)
+            return ChunkField(rxLine);
+
+        u64 uValue = 0;
+        u64 uVersion = 0;
+        if (xWord == "compressed")
+        {
+            m_rxDescription.bCompressed = true;
+            return true;
+        }
+        if (xWord == "fnfo")
+        {
+            if (!Number(rxLine, 1, uValue) || !Key(rxLine, "version", uVersion, TEVRA_CHUNK_FILEINFO_VERSION))
+                return Fail("fnfo <total size> [version=N]");
+            Tevra_ContentChunks::WriteFileInfo(rxWriter, static_cast<u32>(uValue), static_cast<s32>(uVersion));
+            return true;
+        }
+        if (xWord == "padd" || xWord == "engu")
+        {
+            if (!Number(rxLine, 1, uValue))
+                return Fail(xWord + " <body bytes>");
+            if (xWord == "padd")
+                Tevra_ContentChunks::WritePadding(rxWriter, static_cast<u32>(uValue));
+            else
+                Tevra_ContentChunks::WriteIgnored(rxWriter, static_cast<u32>(uValue));
+            return true;
+        }
+        if (xWord == "rsfl")
+        {
+            if (!Number(rxLine, 1, uValue))
+                return Fail("rsfl <count>");
+            Tevra_ContentChunks::WriteResourceList(rxWriter, static_cast<u32>(uValue));
+            return true;
+        }
+        if (xWord == "resource")
+            return Resource(rxLine);
+        if (xWord == "ltxt")
+        {
+            if (!Key(rxLine, "version", uVersion, CHUNK_LOCAL_TEXT_VERSION))
+                return Fail("ltxt [version=N]");
+            m_iVersion = static_cast<s32>(uVersion);
+            m_eBlock = BLOCK_LTXT;
+            return true;
+        }
+        if (xWord == "ptxt")
+        {
+            u64 uPage = 0;
+            u64 uLanguage = 0;
+            const auto xName = rxLine.xKeys.find("name");
+            if (rxLine.xKeys.find("page") == rxLine.xKeys.end() || !Key(rxLine, "page", uPage, 0) ||
+                !Key(rxLine, "language", uLanguage, 0) ||
+                !Key(rxLine, "version", uVersion, CHUNK_LOCAL_TEXT_PAGE_VERSION))
+                return Fail("ptxt page=N language=N name=\"...\" [version=N]");
+            m_uPage = static_cast<u32>(uPage);
+            m_uLanguage = static_cast<u32>(uLanguage);
+            m_xName = xName == rxLine.xKeys.end() ? std::string() : xName->second.xText;
+            m_iVersion = static_cast<s32>(uVersion);
+            m_eBlock = BLOCK_PTXT;
+            return true;
+        }
+        if (xWord == "htxt")
+        {
+            if (!Key(rxLine, "version", uVersion, TEVRA_CHUNK_HASHEDLOCALISEDTEXT_VERSION))
+                return Fail("htxt [version=N]");
+            m_iVersion = static_cast<s32>(uVersion);
+            m_eBlock = BLOCK_HTXT;
+            return true;
+        }
+        if (xWord == "chunk")
+            return BeginChunk(rxLine);
+        return Fail("unknown statement '" + xWord + "'");
+    }
+
+    bool Resource(const Line& rxLine)
+    {
+        u64 uType = 0;
+        u64 uParameter = 0;
+        u64 uVersion = 0;
+        const auto xName = rxLine.xKeys.find("name");
+        if (rxLine.xKeys.find("type") == rxLine.xKeys.end() || !Key(rxLine, "type", uType, 0) ||
+            !Key(rxLine, "param", uParameter, 0) || !Key(rxLine, "version", uVersion, 0) ||
+            xName == rxLine.xKeys.end())
+            return Fail("resource type=N param=N name=\"...\" [version=N] [data=HEX | text=\"...\" | file=\"path\"]");
+        std::vector<u8> xData;
+        if (const auto xHex = rxLine.xKeys.find("data"); xHex != rxLine.xKeys.end())
+        {
+            if (!ParseHex(xHex->second.xText, xData))
+                return Fail("data must be hexadecimal bytes");
+        }
+        else if (const auto xText = rxLine.xKeys.find("text"); xText != rxLine.xKeys.end())
+        {
+            xData.assign(xText->second.xText.begin(), xText->second.xText.end());
+        }
+        else if (const auto xFile = rxLine.xKeys.find("file"); xFile != rxLine.xKeys.end())
+        {
+            std::string xPath = xFile->second.xText;
+            if (!xPath.empty() && xPath[0] != '/' && !m_xBaseFolder.empty())
+                xPath = m_xBaseFolder + "/" + xPath;
+            std::ifstream xInput(xPath, std::ios::binary);
+            if (!xInput)
+                return Fail("cannot read '" + xPath + "'");
+            xData.assign(std::istreambuf_iterator<char>(xInput), std::istreambuf_iterator<char>());
+        }
+        Tevra_ContentChunks::WriteResource(m_rxDescription.xWriter, static_cast<u32>(uType),
+                                           static_cast<u32>(uParameter), xName->second.xText.c_str(), xData,
+                                           static_cast<s32>(uVersion));
+        return true;
+    }
+
+    bool BeginChunk(const Line& rxLine)
+    {
+        if (rxLine.xTokens.size() != 2 || rxLine.xTokens[1].xText.size() != 4)
+            return Fail("chunk <TYPE> [version=N] [flags=N] [header=W,W,...]");
+        u64 uVersion = 0;
+        u64 uFlags = 0;
+        if (!Key(rxLine, "version", uVersion, 0) || !Key(rxLine, "flags", uFlags, 0))
+            return Fail("bad version or flags");
+        std::vector<u32> xHeader;
+        if (const auto xWords = rxLine.xKeys.find("header"); xWords != rxLine.xKeys.end())
+        {
+            std::istringstream xList(xWords->second.xText);
+            std::string xWord;
+            while (std::getline(xList, xWord, ','))
+            {
+                u64 uWord = 0;
+                if (!ParseNumber(xWord, uWord))
+                    return Fail("bad header word '" + xWord + "'");
+                xHeader.push_back(static_cast<u32>(uWord));
+            }
+        }
+        const std::string& rxType = rxLine.xTokens[1].xText;
+        const char acType[5] = {rxType[0], rxType[1], rxType[2], rxType[3], '\0'};
+        m_rxDescription.xWriter.BeginChunk(Tevra_MakeChunkID(acType), static_cast<s32>(uVersion),
+                                           static_cast<s32>(uFlags), xHeader);
+        m_eBlock = BLOCK_CHUNK;
+        return true;
+    }
+
+    bool ChunkField(const Line& rxLine)
+    {
+        Tevra_ChunkWriter& rxWriter = m_rxDescription.xWriter;
+        const std::string& rxWord = rxLine.xTokens.empty() ? m_xEmpty : rxLine.xTokens[0].xText;
+        u64 uValue = 0;
+        if (rxWord == "nullstring")
+        {
+            rxWriter.WriteString(nullptr);
+            return true;
+        }
+        if (rxLine.xTokens.size() < 2)
+            return Fail("expected a field type and a value");
+        const Token& rxValue = rxLine.xTokens[1];
+        if (rxWord == "string")
+        {
+            if (!rxWriter.WriteString(rxValue.xText.c_str()))
+                return Fail("string longer than 511 bytes");
+            return true;
+        }
+        if (rxWord == "wide")
+        {
+            rxWriter.WriteTextEntry(Tevra_ContentChunks::Widen(rxValue.xText));
+            return true;
+        }
+        if (rxWord == "bytes")
+        {
+            std::vector<u8> xBytes;
+            if (!ParseHex(rxValue.xText, xBytes))
+                return Fail("bytes must be hexadecimal");
+            rxWriter.WriteBytes(xBytes.data(), xBytes.size());
+            return true;
+        }
+        if (rxWord == "f32")
+        {
+            char* pcEnd = nullptr;
+            const f32 fValue = std::strtof(rxValue.xText.c_str(), &pcEnd);
+            if (!pcEnd || *pcEnd)
+                return Fail("bad float");
+            rxWriter.WriteF32(fValue);
+            return true;
+        }
+        if (!ParseNumber(rxValue.xText, uValue))
+            return Fail("bad number '" + rxValue.xText + "'");
+        if (rxWord == "u8")
+            rxWriter.WriteU8(static_cast<u8>(uValue));
+        else if (rxWord == "u16")
+            rxWriter.WriteU16(static_cast<u16>(uValue));
+        else if (rxWord == "u32" || rxWord == "s32")
+            rxWriter.WriteU32(static_cast<u32>(uValue));
+        else if (rxWord == "fill")
+        {
+            u64 uByte = 0;
+            if (rxLine.xTokens.size() > 2 && !ParseNumber(rxLine.xTokens[2].xText, uByte))
+                return Fail("bad fill byte");
+            rxWriter.WriteFill(static_cast<std::size_t>(uValue), static_cast<u8>(uByte));
+        }
+        else
+            return Fail("unknown field type '" + rxWord + "'");
+        return true;
+    }
+
+    bool EndBlock()
+    {
+        Tevra_ChunkWriter& rxWriter = m_rxDescription.xWriter;
+        switch (m_eBlock)
+        {
+        case BLOCK_LTXT:
+            Tevra_ContentChunks::WriteLocalText(rxWriter, m_xTexts, m_iVersion);
+            break;
+        case BLOCK_PTXT:
+            Tevra_ContentChunks::WriteTextPage(rxWriter, m_uPage, m_uLanguage, m_xName.c_str(), m_xTexts,
+                                               m_iVersion);
+            break;
+        case BLOCK_HTXT:
+            Tevra_ContentChunks::WriteHashedText(rxWriter, m_xHashed, m_iVersion);
+            break;
+        case BLOCK_CHUNK:
+            rxWriter.EndChunk();
+            break;
+        case BLOCK_NONE:
+            break;
+        }
+        m_xTexts.clear();
+        m_xHashed.clear();
+        m_eBlock = BLOCK_NONE;
+        return true;
+    }
+
+    Tevra_ContentDescription& m_rxDescription;
+    std::string m_xBaseFolder;
+    std::size_t m_uLine = 0;
+    eBlock m_eBlock = BLOCK_NONE;
+    s32 m_iVersion = 0;
+    u32 m_uPage = 0;
+    u32 m_uLanguage = 0;
+    std::string m_xName;
+    std::vector<std::u16string> m_xTexts;
+    std::vector<std::pair<u32, std::u16string>> m_xHashed;
+    const std::string m_xEmpty;
+};
+} // namespace
+
+bool Tevra_ContentDescription::Build(const std::string& xText, const std::string& xBaseFolder)
+{
+    xError.clear();
+    Builder xBuilder(*this, xBaseFolder);
+    return xBuilder.Run(xText);
+}

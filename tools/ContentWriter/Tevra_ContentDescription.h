@@ -1,0 +1,36 @@
+#pragma once
+// A short text description of a chunk file, turned into the file by the content writer's command-line front.
+// One statement a line; '#' starts a comment; texts are in double quotes (UTF-8; escapes \" \\ \n \t \xNN, any
+// other backslash is kept, so paths read as written).
+//
+//   compressed                              write the "TevraCmp" form
+//   fnfo <total size> [version=N]
+//   padd <body bytes>
+//   engu <body bytes>
+//   rsfl <count>
+//   resource type=N param=N name="..." [version=N] [data=HEX | text="..." | file="path"]
+//   ltxt [version=N]                        then one "text" a line, then: end
+//   ptxt page=N language=N name="..." [version=N]   then one "text" a line, then: end
+//   htxt [version=N]                        then lines <hash> "text" or "NAME" "text" (the name's hash),
+//                                           then: end
+//   chunk <TYPE> [version=N] [flags=N] [header=W,W,...]
+//       u8 N | u16 N | u32 N | s32 N | f32 X | string "..." | nullstring | wide "..." | bytes HEX | fill N [B]
+//   end
+//
+// The end marker is written after the last statement. Numbers may be decimal or 0x hexadecimal; a chunk type is
+// four characters (pad with blanks in quotes: "FOG ").
+
+#include "tools/ContentWriter/Tevra_ChunkWriter.h"
+
+#include <string>
+
+struct Tevra_ContentDescription
+{
+    Tevra_ChunkWriter xWriter;
+    bool bCompressed = false;
+    std::string xError; // "line N: ..." when building failed
+
+    // Builds the file described by the text (relative "file=" paths are taken from xBaseFolder); false with
+    // xError set when the description is wrong.
+    bool Build(const std::string& xText, const std::string& xBaseFolder = "");
+};
