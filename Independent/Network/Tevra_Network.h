@@ -18,13 +18,13 @@
 
 #include "Independent/Core/Tevra_Types.h"
 #include "Independent/Network/Tevra_Guid.h"
+#include "Independent/Network/Tevra_NetProtocol.h"
 #include "Independent/Network/Tevra_Network_Hooks.h"
 
 class Tevra_Message;
 class Tevra_Network_Transport;
 
 constexpr u32 TEVRA_NETWORK_MESSAGE_POOL_SIZE = 1000;
-constexpr u32 uTEVRA_NETWORK_MAX_PLAYERS_PER_MACHINE = 4;
 constexpr u32 TEVRA_NETWORK_HOST_NAME_CHARS = 16;
 constexpr u32 TEVRA_NETWORK_RECYCLER_ENTRIES = 32;
 constexpr Tevra_Guid TEVRA_NETWORK_RECYCLE_LIMIT = 1031;     // only GUIDs up to this one are recycled
@@ -152,7 +152,8 @@ public:
     // Engine systems that handle their own engine messages (IDs below 84) from the engine's server and client
     // handlers: full-screen effects, beams, music, the remote console, texture animation, cutscenes.
     static void SetEngineMessageHandler(u16 uMessageId, MessageHandler pfnHandler);
-    // The transport the external network runs on (null: none; Start with the external network then fails).
+    // The transport the external network runs on: the UDP transport (Tevra_Network_TransportLink) unless one is
+    // given here; null restores it.
     static void SetTransport(Tevra_Network_Transport* pxTransport);
     static Tevra_Network_Transport* GetTransport();
 

@@ -118,5 +118,5 @@ bool Tevra_Network::RemovePlayerCommand(const char16_t* pcArgument, bool bNoPara
         return false;
     }
     Print(u"Removing %s (#%u)...", NameOf(uPlayer), static_cast<unsigned>(uPlayer));
-    return RemovePlayer(uPlayer, TEVRA_NETWORK_NDR_SERVERKICK);
+    return RemovePlayer(uPlayer, TEVRA_NDR_SERVERKICK);
 }
