@@ -8,6 +8,7 @@
 #include "Independent/Network/Tevra_MessagePool.h"
 #include "Independent/Network/Tevra_Network_State.h"
 #include "Independent/Network/Tevra_Network_Transport.h"
+#include "Independent/Network/Tevra_Network_TransportLink.h"
 
 #include <chrono>
 #include <cstring>
@@ -54,7 +55,7 @@ bool Tevra_Network::Start(bool bExternalNetwork, bool bServer, MessageHandler pf
         return false;
     if (bExternalNetwork && !TEVRA_VERIFY(g_xNetworkSettings.m_pxTransport, "no network transport to start"))
         return false;
-    if (!TEVRA_VERIFY(uNumberOfLocalPlayers <= uTEVRA_NETWORK_MAX_PLAYERS_PER_MACHINE, "max players too big"))
+    if (!TEVRA_VERIFY(uNumberOfLocalPlayers <= uTEVRA_MAX_PLAYERS_PER_MACHINE, "max players too big"))
         return false;
     TEVRA_ASSERT((pfnServerHandler != nullptr) == bServer, "(s_pfnProject_ServerMessageHandler != NULL) == s_bServer");
 
@@ -320,8 +321,8 @@ bool Tevra_Network::WaitForClientGuids()
                 break;
             if (Tevra_Timers::GetMSecsSinceStart() - uStart >= TEVRA_NETWORK_CLIENTGUID_WAIT_MS)
             {
-                if (xState.m_uDisconnectReason == TEVRA_NETWORK_NDR_NOTDISCONNECTED)
-                    xState.m_uDisconnectReason = TEVRA_NETWORK_NDR_TIMEOUT;
+                if (xState.m_uDisconnectReason == TEVRA_NDR_NOTDISCONNECTED)
+                    xState.m_uDisconnectReason = TEVRA_NDR_TIMEOUT;
                 xState.m_bConnected = false;
                 xState.m_bConnecting = false;
                 break;
@@ -529,10 +530,14 @@ void Tevra_Network::SetEngineMessageHandler(u16 uMessageId, MessageHandler pfnHa
     g_xNetworkSettings.m_apfnEngineHandlers[uMessageId] = pfnHandler;
 }
 
+Tevra_Network_Settings::Tevra_Network_Settings() : m_pxTransport(&Tevra_Network_TransportLink::GetInstance())
+{
+}
+
 void Tevra_Network::SetTransport(Tevra_Network_Transport* pxTransport)
 {
     TEVRA_ASSERT(!g_xNetwork.m_bInitialised, "transport changed while the network runs");
-    g_xNetworkSettings.m_pxTransport = pxTransport;
+    g_xNetworkSettings.m_pxTransport = pxTransport ? pxTransport : &Tevra_Network_TransportLink::GetInstance();
 }
 
 Tevra_Network_Transport* Tevra_Network::GetTransport()
@@ -626,7 +631,7 @@ void Tevra_Network::OnConnectFailed()
 
 void Tevra_Network::OnHostLost(u32 uDisconnectReason)
 {
-    if (g_xNetwork.m_bConnected && uDisconnectReason != TEVRA_NETWORK_NDR_NOTDISCONNECTED)
+    if (g_xNetwork.m_bConnected && uDisconnectReason != TEVRA_NDR_NOTDISCONNECTED)
         g_xNetwork.m_uDisconnectReason = uDisconnectReason;
     g_xNetwork.m_bConnecting = false;
     g_xNetwork.m_bConnected = false;

@@ -18,13 +18,13 @@
 
 #include "Independent/Core/Tevra_Types.h"
 #include "Independent/Network/Tevra_Guid.h"
+#include "Independent/Network/Tevra_NetProtocol.h"
 #include "Independent/Network/Tevra_Network_Hooks.h"
 
 class Tevra_Message;
 class Tevra_Network_Transport;
 
 constexpr u32 TEVRA_NETWORK_MESSAGE_POOL_SIZE = 1000;
-constexpr u32 uTEVRA_NETWORK_MAX_PLAYERS_PER_MACHINE = 4;
 constexpr u32 TEVRA_NETWORK_HOST_NAME_CHARS = 16;
 constexpr u32 TEVRA_NETWORK_RECYCLER_ENTRIES = 32;
 constexpr Tevra_Guid TEVRA_NETWORK_RECYCLE_LIMIT = 1031;     // only GUIDs up to this one are recycled
@@ -136,9 +136,12 @@ public:
     static u32 GetNumberOfFreeMessages();
 
     // ---- Console commands ---------------------------------------------------------------------------------
-    // "ListPlayers" and "RemovePlayer": the console registers them; output goes to the project's print hook.
+    // "ListPlayers" and "RemovePlayer", in the console's command forms; the game registers them with its
+    // developer commands. Their lines go to the project's print hook.
     static bool ListPlayersCommand(bool bHelp);
-    static bool RemovePlayerCommand(const char16_t* pcArgument, bool bHelp);
+    static bool RemovePlayerCommand(const char16_t* pcArgument, bool bNoParam, bool bHelp);
+    // One console line through the project's print hook (the debugger output without one).
+    static void PrintLine(const char16_t* pcLine);
 
     // ---- The systems around the front --------------------------------------------------------------------
     // The hooks are copied; members left null take the defaults.
@@ -149,7 +152,8 @@ public:
     // Engine systems that handle their own engine messages (IDs below 84) from the engine's server and client
     // handlers: full-screen effects, beams, music, the remote console, texture animation, cutscenes.
     static void SetEngineMessageHandler(u16 uMessageId, MessageHandler pfnHandler);
-    // The transport the external network runs on (null: none; Start with the external network then fails).
+    // The transport the external network runs on: the UDP transport (Tevra_Network_TransportLink) unless one is
+    // given here; null restores it.
     static void SetTransport(Tevra_Network_Transport* pxTransport);
     static Tevra_Network_Transport* GetTransport();
 

@@ -5,6 +5,7 @@
 #include "Independent/Multiplayer/Tevra_Multiplayer_CommsMessage.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_Network.h"
+#include "Independent/Network/Tevra_Network_SenderCheck.h"
 #include "Independent/Network/Tevra_Network_State.h"
 
 namespace
@@ -57,6 +58,13 @@ bool Tevra_Network::HandleServerMessage(Tevra_Message* pxMessage)
     case TEVRA_MSG_SKIPCUTSCENES:
         ForwardMessage(pxMessage, TEVRA_GUID_ALLOTHERCLIENTS, TEVRA_GUID_UNREGISTERED, pxMessage->IsGuaranteed());
         return true;
+    case TEVRA_MSG_PLAYERCONNECTED:
+    case TEVRA_MSG_PLAYERDISCONNECTED:
+        // A machine announces only its own players' coming and going.
+        if (!TEVRA_VERIFY(pxMessage->GetDataSize() >= 4, "Invalid message size.") ||
+            !Tevra_Network_SenderCheck::Check(*pxMessage, Tevra_NetworkInternal::ReadU32(pxMessage, 0)))
+            return true;
+        break;
     default:
         break;
     }

@@ -146,7 +146,7 @@ s32 Tevra_Network::TakeMachineHandle(u32 uPlayers)
     Tevra_Network_State& xState = g_xNetwork;
     if (!TEVRA_VERIFY(xState.m_bInitialised, "network not initialised"))
         return TEVRA_INVALID_HANDLE;
-    if (!TEVRA_VERIFY(uPlayers <= uTEVRA_NETWORK_MAX_PLAYERS_PER_MACHINE, "max players too big"))
+    if (!TEVRA_VERIFY(uPlayers <= uTEVRA_MAX_PLAYERS_PER_MACHINE, "max players too big"))
         return TEVRA_INVALID_HANDLE;
     s32 iMachine = TEVRA_INVALID_HANDLE;
     if (!xState.m_pxMachineHandles->AllocateHandle(iMachine))
@@ -203,7 +203,7 @@ bool Tevra_Network::RemoveMachine(s32 iMachine)
         if (pxMessage)
         {
             Tevra_NetworkInternal::WriteU32(pxMessage, 0, uPlayer);
-            Tevra_NetworkInternal::WriteU32(pxMessage, 4, TEVRA_NETWORK_NDR_UNKNOWN);
+            Tevra_NetworkInternal::WriteU32(pxMessage, 4, TEVRA_NDR_UNKNOWN);
             pxMessage->SetTo(TEVRA_GUID_SERVER);
             pxMessage->SetFrom(TEVRA_GUID_UNREGISTERED);
             SendToServer(pxMessage, u + 1 == xMachine.m_uNumberOfPlayers, true);

@@ -1,6 +1,7 @@
 // The network front's routing: SendToServer and the sends built on it, the received-message queue and the
 // hand-over of messages to the external network.
 
+#include "Independent/Core/Tevra_String.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Network/Tevra_Message.h"
@@ -376,7 +377,7 @@ bool Tevra_NetworkInternal::IsMainThread()
     return std::this_thread::get_id() == g_xNetwork.m_xMainThread;
 }
 
-void Tevra_NetworkInternal::PrintLine(const char16_t* pcLine)
+void Tevra_Network::PrintLine(const char16_t* pcLine)
 {
     const Tevra_Network_ProjectHooks& xHooks = g_xNetworkSettings.m_xProjectHooks;
     if (xHooks.pfnPrintLine)
@@ -384,11 +385,8 @@ void Tevra_NetworkInternal::PrintLine(const char16_t* pcLine)
         xHooks.pfnPrintLine(pcLine);
         return;
     }
-    // Without a console the line goes to the debugger output, narrowed: the console's texts are plain.
-    char acLine[256];
-    u32 u = 0;
-    for (; pcLine[u] != 0 && u + 1 < sizeof(acLine); ++u)
-        acLine[u] = pcLine[u] < 0x80 ? static_cast<char>(pcLine[u]) : '?';
-    acLine[u] = 0;
+    // Without a console the line goes to the debugger output.
+    char acLine[512];
+    Tevra_String::WideToUTF8(pcLine, acLine, sizeof(acLine));
     Tevra_PlatformLogfile::DebugPrintf("%s\n", acLine);
 }

@@ -7,6 +7,7 @@
 #include "Independent/Network/Tevra_Guid.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
+#include "Independent/Network/Tevra_NetProtocol.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Independent/Network/Tevra_Network_Hooks.h"
 
@@ -14,18 +15,12 @@
 
 class Tevra_MessageBufferManager;
 
-// Disconnect reasons the front itself gives.
-constexpr u32 TEVRA_NETWORK_NDR_NOTDISCONNECTED = 0;
-constexpr u32 TEVRA_NETWORK_NDR_UNKNOWN = 1;
-constexpr u32 TEVRA_NETWORK_NDR_SERVERKICK = 3;
-constexpr u32 TEVRA_NETWORK_NDR_TIMEOUT = 11;
-
 // One machine's players.
 struct Tevra_Network_Machine
 {
     u32 m_uMaxNumberOfPlayers = 0;
     u32 m_uNumberOfPlayers = 0;
-    Tevra_Guid m_auPlayers[uTEVRA_NETWORK_MAX_PLAYERS_PER_MACHINE] = {};
+    Tevra_Guid m_auPlayers[uTEVRA_MAX_PLAYERS_PER_MACHINE] = {};
 };
 
 // A GUID resting before it is handed out again.
@@ -45,7 +40,7 @@ struct Tevra_Network_State
     bool m_bConnected = false;
     bool m_bGuidReceived = false;
     bool m_bAcceptUnguaranteed = false;
-    u32 m_uDisconnectReason = TEVRA_NETWORK_NDR_NOTDISCONNECTED;
+    u32 m_uDisconnectReason = TEVRA_NDR_NOTDISCONNECTED;
 
     // The game's players and their limit.
     u32 m_uNumberOfPlayers = 0;
@@ -87,12 +82,13 @@ struct Tevra_Network_State
 // Settings and hooks: kept across Start and Stop.
 struct Tevra_Network_Settings
 {
+    Tevra_Network_Settings();
     char16_t m_acHostName[TEVRA_NETWORK_HOST_NAME_CHARS + 1] = {u'h', u'o', u's', u't', 0};
     Tevra_Network_EntityRouting m_xEntityRouting;
     Tevra_Network_ProjectHooks m_xProjectHooks;
     Tevra_Network_UpdatePackageHooks m_xUpdatePackageHooks;
     Tevra_Network::MessageHandler m_apfnEngineHandlers[TEVRA_MSG_NUM_ENGINE_IDS] = {};
-    Tevra_Network_Transport* m_pxTransport = nullptr;
+    Tevra_Network_Transport* m_pxTransport; // the UDP transport unless a test puts in its own
 };
 
 extern Tevra_Network_State g_xNetwork;
@@ -134,6 +130,4 @@ void SendToAllRemoteMachines(Tevra_Message* pxMessage);
 void QueueReceivedMessage(Tevra_Message* pxMessage);
 // Whether the caller runs on the thread that started the network.
 bool IsMainThread();
-// A console line through the project's print hook.
-void PrintLine(const char16_t* pcLine);
 } // namespace Tevra_NetworkInternal

@@ -515,6 +515,17 @@ TEST_F(Tevra_NetworkTest, HostBindsEachMessageToTheMachineItCameFrom)
         EXPECT_EQ(xCapture.Count() != 0, xCase.bRefused) << xCaseName;
     }
     EXPECT_EQ(Tevra_Network::GetNumberOfFreeMessages(), TEVRA_NETWORK_MESSAGE_POOL_SIZE);
+
+    // A machine announces only its own players' coming and going.
+    for (Tevra_Guid uPlayer : {1001u, 1002u})
+    {
+        s_xDeliveries.clear();
+        AssertCapture xCapture;
+        FakeReceive(1, TEVRA_MSG_PLAYERDISCONNECTED, TEVRA_GUID_SERVER, 1001, LittleEndian32({uPlayer, 1}));
+        Tevra_Network::Update();
+        EXPECT_EQ(Where(s_xDeliveries), uPlayer == 1001 ? "server" : "") << uPlayer;
+        EXPECT_EQ(xCapture.HasMessage("sender may not speak for this GUID"), uPlayer != 1001) << uPlayer;
+    }
 }
 
 // A chat line's sender is the player of the machine it came from, and its text always ends.
