@@ -6,6 +6,7 @@
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Entity/Tevra_Chunk_Entity.h"
 #include "Independent/Entity/Tevra_Entity_PeriodicClientUpdateList.h"
 #include "Independent/Entity/Tevra_Entity_System_State.h"
 #include "Independent/Entity/Tevra_Project_Entity.h"
@@ -89,6 +90,7 @@ void Tevra_Entity_System::Init()
     xState.m_bInitialised = true;
     ResetToolsGuids();
     InstallRouting();
+    Tevra_Chunk_Entity::RegisterChunkReaders();
 }
 
 bool Tevra_Entity_System::IsInitialised()
@@ -137,6 +139,7 @@ void Tevra_Entity_System::Shutdown()
     xState.m_pxPeriodicClientUpdates->Reset();
     TEVRA_DELETE(xState.m_pxPeriodicClientUpdates);
     Tevra_Network::SetEntityRouting(Tevra_Network_EntityRouting());
+    Tevra_Chunk_Entity::UnregisterChunkReaders();
     xState.m_xServerUpdateables.RemoveAll();
     xState.m_xClientUpdateables.RemoveAll();
     xState.m_xRenderList.RemoveAll();

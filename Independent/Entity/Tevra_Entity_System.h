@@ -41,7 +41,8 @@ public:
     static constexpr u32 CUTSCENE_FILE_GUID_WARNING = 189988;
 
     // ---- Life ---------------------------------------------------------------------------------------------
-    // Makes the registry and the counters, and installs the deliveries as the network front's entity routing.
+    // Makes the registry and the counters, installs the deliveries as the network front's entity routing and the
+    // readers of the entity chunks in the chunk dispatch.
     static void Init();
     static bool IsInitialised();
     // The tools counters back to their starts (each level reset, before Reset).

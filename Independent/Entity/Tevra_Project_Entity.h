@@ -5,8 +5,10 @@
 
 #include "Independent/Core/Tevra_Types.h"
 
+class Tevra_Chunk_Stream;
 class Tevra_EntityExtension;
 class Tevra_Message;
+struct Tevra_Chunk_Header;
 
 class Tevra_Project_Entity
 {
@@ -24,6 +26,12 @@ public:
         // An extension for a new server or client half of the classification, or none. Default: none.
         Tevra_EntityExtension* (*pfnCreateServerExtension)(u16 uClassification) = nullptr;
         Tevra_EntityExtension* (*pfnCreateClientExtension)(u16 uClassification) = nullptr;
+        // The same for a level record that carries extension data: the hook reads it from the stream. Default:
+        // none, nothing read.
+        Tevra_EntityExtension* (*pfnCreateServerExtensionFromData)(u16 uClassification,
+                                                                   Tevra_Chunk_Stream& rxStream) = nullptr;
+        Tevra_EntityExtension* (*pfnCreateClientExtensionFromData)(u16 uClassification,
+                                                                   Tevra_Chunk_Stream& rxStream) = nullptr;
     };
 
     // The hooks are copied.
@@ -35,4 +43,23 @@ public:
     static f32 GetUpdatePeriod(u16 uMessageId, u16 uClassification);
     static Tevra_EntityExtension* CreateServerExtension(u16 uClassification);
     static Tevra_EntityExtension* CreateClientExtension(u16 uClassification);
+    static Tevra_EntityExtension* CreateServerExtensionFromData(u16 uClassification, Tevra_Chunk_Stream& rxStream);
+    static Tevra_EntityExtension* CreateClientExtensionFromData(u16 uClassification, Tevra_Chunk_Stream& rxStream);
+};
+
+// Tevra_Project_Chunk_Entity: the game's factory of level-file entities, asked before the engine's. Each hook gets
+// the record's ENTI header and a stream over the record (after any extension data) and returns true when it built
+// the half. Defaults: false.
+class Tevra_Project_Chunk_Entity
+{
+public:
+    struct Hooks
+    {
+        bool (*pfnCreateServerEntity)(const Tevra_Chunk_Header& rxHeader, Tevra_Chunk_Stream& rxRecord) = nullptr;
+        bool (*pfnCreateClientEntity)(const Tevra_Chunk_Header& rxHeader, Tevra_Chunk_Stream& rxRecord) = nullptr;
+    };
+
+    static void SetHooks(const Hooks& xHooks);
+    static bool CreateServerEntity(const Tevra_Chunk_Header& rxHeader, Tevra_Chunk_Stream& rxRecord);
+    static bool CreateClientEntity(const Tevra_Chunk_Header& rxHeader, Tevra_Chunk_Stream& rxRecord);
 };
