@@ -1,0 +1,70 @@
+#pragma once
+// The top of the game layer. The program's main loop calls PreInit once between the engine's two start-up phases,
+// Init once after them, Update once per frame for as long as it returns true, and Shutdown once at the end.
+// Update runs the core state machine, which decides each frame whether the development front end, the front end
+// or a game runs:
+//   0 start-up               chooses the first real state (runs once)
+//   1 development front end  the developer's menu of levels and servers
+//   2 front end              the "FrontEnd" level, played through the game connection
+//   3 in game                the game connection, which runs the game
+// The game ends the program by setting quit: Update then returns false in the same frame.
+
+#include "Independent/Core/Tevra_Types.h"
+
+struct GLYNT_CrashInfo;
+
+class GLYNT_Core
+{
+public:
+    enum eCoreState : u32
+    {
+        GLYNT_CORE_STATE_STARTUP = 0,
+        GLYNT_CORE_STATE_DEVELOPMENT_FRONTEND = 1,
+        GLYNT_CORE_STATE_FRONTEND = 2,
+        GLYNT_CORE_STATE_INGAME = 3,
+    };
+
+    static constexpr f32 SETTINGS_SEND_COOLDOWN = 5.0f; // seconds between two settings messages of the server
+
+    static bool PreInit();
+    static void Init();
+    // False means quit.
+    static bool Update();
+    static void Shutdown();
+
+    // Runs the entry action of the state and stores it; any other value is reported and stored all the same.
+    static void SetCoreState(u32 uState);
+    static u32 GetCoreState();
+    // The entry action of the front end.
+    static void EnterFrontEnd();
+    // Stops the game's network and restarts the engine clocks (entering start-up, shutting down, a full reset of
+    // the connection).
+    static void StopNetwork();
+
+    // The quit request (the console's quit command, the development front end's quit entry) is read in the
+    // development front end; quit itself ends the main loop (the front end's Quit entry sets it directly).
+    static void SetQuitRequest();
+    static bool GetQuitRequest();
+    static void SetQuit();
+    static bool GetQuit();
+
+    // Where a finished game and the start-up go: the front end (true) or the development front end (false).
+    static void SetUseFrontEnd(bool bUseFrontEnd);
+    static bool GetUseFrontEnd();
+
+    // The server has changed game settings to send to the clients, at most one message per 5 s.
+    static void SetSettingsChangePending(bool bPending);
+    static bool GetSettingsChangePending();
+    static f32 GetSettingsSendCooldown();
+
+    // The project's name.
+    static const char16_t* GetGameNameText();
+
+    // The crash report: installed by the program's start-up, it writes a report of a fatal signal with a stack
+    // trace to the crash file beside the program ("logfiles\crash.txt") and lets the signal end the program.
+    static constexpr const char* CRASH_FILE = "logfiles\\crash.txt";
+    static void InstallCrashHandler();
+    // Writes the report of the crash to the crash file; true when it was written.
+    static bool WriteCrashDump(const GLYNT_CrashInfo& rxCrash);
+    static bool WriteMiniDump(const char* pcFileName, const GLYNT_CrashInfo& rxCrash);
+};

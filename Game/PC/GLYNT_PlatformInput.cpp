@@ -1,0 +1,10 @@
+#include "Game/PC/GLYNT_PlatformInput.h"
+
+#include "PC/Input/Tevra_PC_Input_Joystick.h"
+
+void GLYNT_PlatformInput::SelectFirstJoystick()
+{
+    Tevra_JoystickGuid xGuid;
+    if (Tevra_PC_Input_Joystick::GetJoystickGuid(0, xGuid))
+        Tevra_PC_Input_Joystick::Select(xGuid);
+}

@@ -1,0 +1,127 @@
+#include "Independent/Core/Tevra_Core.h"
+
+#include "Independent/Core/Tevra_ClassifiedList_System.h"
+#include "Independent/Core/Tevra_Random.h"
+#include "Independent/Core/Tevra_Timers.h"
+#include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/FileAccess/Tevra_FileAccess.h"
+#include "Independent/Interface/Tevra_HashedLocalisedText.h"
+#include "Independent/Interface/Tevra_Input.h"
+#include "Independent/Interface/Tevra_LocalisedText.h"
+
+#include <string>
+
+namespace
+{
+bool s_abDebugSwitches[Tevra_Core::NUM_DEBUG_SWITCHES] = {};
+Tevra_Core::TraceHook s_pfnTraceHook = nullptr;
+
+struct Step
+{
+    const char* pcName;
+    void (*pfnRun)();
+};
+
+// The engine's wide text is 16-bit: a library whose wide length counts otherwise would break every text.
+void CheckWideLength()
+{
+    TEVRA_ASSERT(std::char_traits<char16_t>::length(u"1234") == 4, "incorrect version of wcslen");
+}
+
+// Hashed text held from an earlier start is released before the engine starts again.
+void ReleaseHeldHashedText()
+{
+    if (Tevra_HashedLocalisedText::IsInitialised())
+        Tevra_HashedLocalisedText::Shutdown();
+}
+
+void ResetLevelTextPages()
+{
+    Tevra_LocalisedText::ResetPages(Tevra_LocalisedText::PAGERESETGROUP_LEVEL);
+}
+
+// The phases. A system joins its phase's list when it becomes part of the engine.
+constexpr Step s_axPreInitialise[] = {
+    {"Tevra_FileAccess::Initialise", &Tevra_FileAccess::Initialise},
+    {"Tevra_HashedLocalisedText::Shutdown", &ReleaseHeldHashedText},
+    {"Tevra_Random::Reset", &Tevra_Random::Reset},
+    {"Tevra_Input::Initialise", &Tevra_Input::Initialise},
+};
+
+constexpr Step s_axInitialise[] = {
+    {"Tevra_Core::ResetDebugSwitches", &Tevra_Core::ResetDebugSwitches},
+    {"Tevra_ClassifiedList_System::Initialise", &Tevra_ClassifiedList_System::Initialise},
+    {"Tevra_Timers::Initialise", &Tevra_Timers::Initialise},
+    {"wide text length check", &CheckWideLength},
+};
+
+constexpr Step s_axResetLevel[] = {
+    {"Tevra_LocalisedText::ResetPages", &ResetLevelTextPages},
+    {"Tevra_Timers::Reset", &Tevra_Timers::Reset},
+};
+
+constexpr Step s_axShutdown[] = {
+    {"Tevra_HashedLocalisedText::Shutdown", &Tevra_HashedLocalisedText::Shutdown},
+    {"Tevra_ClassifiedList_System::Shutdown", &Tevra_ClassifiedList_System::Shutdown},
+    {"Tevra_Input::Shutdown", &Tevra_Input::Shutdown},
+    {"Tevra_LocalisedText::Shutdown", &Tevra_LocalisedText::Shutdown},
+    {"Tevra_FileAccess::Shutdown", &Tevra_FileAccess::Shutdown},
+};
+
+template <std::size_t N> void RunPhase(const Step (&axSteps)[N])
+{
+    for (const Step& rxStep : axSteps)
+    {
+        Tevra_Core::Trace(rxStep.pcName);
+        rxStep.pfnRun();
+    }
+}
+} // namespace
+
+void Tevra_Core::PreInitialise()
+{
+    RunPhase(s_axPreInitialise);
+}
+
+void Tevra_Core::Initialise()
+{
+    RunPhase(s_axInitialise);
+}
+
+void Tevra_Core::ResetLevel()
+{
+    RunPhase(s_axResetLevel);
+}
+
+void Tevra_Core::Shutdown()
+{
+    RunPhase(s_axShutdown);
+}
+
+void Tevra_Core::ResetDebugSwitches()
+{
+    for (bool& rbSwitch : s_abDebugSwitches)
+        rbSwitch = false;
+}
+
+bool Tevra_Core::GetDebugSwitch(u32 uSwitch)
+{
+    return uSwitch < NUM_DEBUG_SWITCHES && s_abDebugSwitches[uSwitch];
+}
+
+void Tevra_Core::SetDebugSwitch(u32 uSwitch, bool bOn)
+{
+    if (uSwitch < NUM_DEBUG_SWITCHES)
+        s_abDebugSwitches[uSwitch] = bOn;
+}
+
+void Tevra_Core::SetTraceHook(TraceHook pfnHook)
+{
+    s_pfnTraceHook = pfnHook;
+}
+
+void Tevra_Core::Trace(const char* pcStep)
+{
+    if (s_pfnTraceHook)
+        s_pfnTraceHook(pcStep);
+}

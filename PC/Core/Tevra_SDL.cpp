@@ -1,0 +1,46 @@
+#include "PC/Core/Tevra_SDL.h"
+
+#include "PC/Debugging/Tevra_PlatformLogfile.h"
+
+#include <SDL.h>
+#include <cstdlib>
+#include <strings.h>
+
+namespace
+{
+bool IsHeadlessDriver(const char* pcDriver)
+{
+    return pcDriver && (strcasecmp(pcDriver, "offscreen") == 0 || strcasecmp(pcDriver, "dummy") == 0);
+}
+} // namespace
+
+bool Tevra_SDL::InitSubSystem(u32 uFlags)
+{
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(uFlags) != 0)
+    {
+        Tevra_PlatformLogfile::DebugPrintf("SDL could not start (0x%x): %s\n", uFlags, SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+void Tevra_SDL::QuitSubSystem(u32 uFlags)
+{
+    SDL_QuitSubSystem(uFlags);
+    // Once nothing runs any more SDL releases what it still holds.
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+        SDL_Quit();
+}
+
+bool Tevra_SDL::IsHeadless()
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        return IsHeadlessDriver(SDL_GetCurrentVideoDriver());
+    const char* pcDriver = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (pcDriver && *pcDriver)
+        return IsHeadlessDriver(pcDriver);
+    const char* pcDisplay = std::getenv("DISPLAY");
+    const char* pcWayland = std::getenv("WAYLAND_DISPLAY");
+    return !(pcDisplay && *pcDisplay) && !(pcWayland && *pcWayland);
+}

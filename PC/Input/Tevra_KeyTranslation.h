@@ -1,0 +1,60 @@
+#pragma once
+// Keyboard translation. SDL names a physical key by its scancode; the engine's key codes are made from the
+// virtual-key and scan codes a Windows keyboard gives for the same key, so that every key reaches the same one of
+// the engine's key slots on every machine and the key codes kept in the save file stay valid.
+//
+// A key event carries the character the key gives in the current layout with no modifier and no lock key down,
+// or its virtual key + 256 when it gives none; the numeric-keypad keys (virtual keys 96 to 111) always give
+// virtual key + 256. Shift, Alt and Ctrl also report a side code: 416 left Shift, 417 right Shift (only with an
+// extended Shift event, which a keyboard never sends: the right Shift key is not an extended key), 418 left Alt,
+// 419 right Alt, 420 left Ctrl, 421 right Ctrl.
+
+#include "Independent/Core/Tevra_Types.h"
+
+class Tevra_KeyTranslation
+{
+public:
+    // The Windows identity of a key.
+    struct Key
+    {
+        u8 uVirtualKey;
+        u8 uScanCode;
+        bool bExtended;
+    };
+
+    // The character an SDL scancode gives in the current layout, as a Unicode code point (0 when none).
+    using LayoutFunction = u32 (*)(s32 iScancode);
+
+    static constexpr u32 VIRTUAL_KEY_CODE_BASE = 256;
+    static constexpr u32 KEYPAD_FIRST_VIRTUAL_KEY = 96;  // VK_NUMPAD0
+    static constexpr u32 KEYPAD_LAST_VIRTUAL_KEY = 111;  // VK_DIVIDE
+    // Key codes the mouse owns (buttons 425..429, wheel 430 and 431): a keyboard key never reports them.
+    static constexpr u32 FIRST_MOUSE_CODE = 425;
+    static constexpr u32 LAST_MOUSE_CODE = 431;
+
+    // The key an SDL scancode stands for; false for a key the engine does not know. While Num Lock is off the
+    // keypad digits and point give the navigation keys (Home, Up, ...), as on a Windows keyboard.
+    static bool FromScancode(s32 iScancode, bool bNumLock, Key& rxKey);
+
+    // Builds the translation table (256 virtual keys x 256 scan codes) from the layout and the modifier side
+    // table. Run when the window is created and whenever the keyboard layout changes.
+    static void Build(LayoutFunction pfnLayout);
+
+    // The table's character for a key, 0 when it gives none.
+    static u8 GetCharacter(u8 uVirtualKey, u8 uScanCode);
+    // The engine key code of a key event.
+    static u32 GetKeyCode(u8 uVirtualKey, u8 uScanCode);
+    // The side code of a modifier key event (416..421), 0 for any other key.
+    static u32 GetModifierCode(u8 uVirtualKey, bool bExtended);
+
+    // Reports a key event to the input layer: the key code, then its side code. A key-up reports the codes its
+    // key-down reported, so a key never sticks when Num Lock changes while it is held. Keys whose code would land on
+    // the mouse's slots (the browser-stop, search, favourites, home and volume keys) are not reported at all.
+    static void ReportKey(s32 iScancode, bool bNumLock, bool bDown);
+    // Forgets which codes the held keys reported.
+    static void ForgetHeldKeys();
+
+    // Writes the SDL scancodes that give a virtual key (both keys for Shift, Ctrl and Alt, the keypad key and its
+    // navigation twin, ...); returns how many were written.
+    static u32 FindScancodes(u8 uVirtualKey, s32* piScancodes, u32 uMaxScancodes);
+};
