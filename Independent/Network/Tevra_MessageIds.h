@@ -1,0 +1,44 @@
+#pragma once
+// Message IDs. Engine messages use 0..83, the game's 0x8000 and up; the transport's control IDs
+// 0xF000..0xF00B never reach a Tevra_Message. Inside a bundle an ID travels in 8 bits (Tevra_MessageHeader), so
+// engine IDs must stay below TEVRA_MSG_NUM_ENGINE_IDS and game IDs below 0x8000 + 172.
+
+#include "Independent/Core/Tevra_Types.h"
+
+enum eTevra_MessageId : u16
+{
+    TEVRA_MSG_DESTRUCT = 2,
+    TEVRA_MSG_ACTIVATE = 3,
+    TEVRA_MSG_DEACTIVATE = 4,
+    TEVRA_MSG_TRIGGER = 5,
+    TEVRA_MSG_FULLSCREENEFFECT = 33,       // u32: the full-screen effect, 0 none
+    TEVRA_MSG_CLIENTUPDATE = 39,
+    TEVRA_MSG_BUNDLE = 40,                 // several messages packed by Tevra_MessageBuffer
+    TEVRA_MSG_CLIENTUPDATE_PACKAGE = 41,   // an entity update package
+    TEVRA_MSG_REQUESTCREATE = 42,
+    TEVRA_MSG_CLIENTGUID = 43,             // u32: the first player GUID of the receiving machine
+    TEVRA_MSG_PLAYERCONNECTED = 44,        // u32: the player GUID
+    TEVRA_MSG_PLAYERDISCONNECTED = 45,     // u32: the player GUID; u32: TEVRA_NDR_* reason
+    TEVRA_MSG_CUTSCENE_SETOPTIONS = 50,
+    TEVRA_MSG_GLASS_COPYFROMSERVER = 54,
+    TEVRA_MSG_PICKUP_CLIENTUPDATE = 55,
+    TEVRA_MSG_BEAM_CREATE = 61,
+    TEVRA_MSG_MUSIC_PLAY = 62,             // f32 fade time; u8 track; u8 loop flag; u8 volume in 1/128
+    TEVRA_MSG_METAMUSIC_START = 63,
+    TEVRA_MSG_METAMUSIC_DESTINATION = 64,
+    TEVRA_MSG_METAMUSIC_RESUME = 65,
+    TEVRA_MSG_REMOTECONSOLE_66 = 66,       // remote console messages, handled by the remote console
+    TEVRA_MSG_REMOTECONSOLE_70 = 70,
+    TEVRA_MSG_REMOTECONSOLE_71 = 71,
+    TEVRA_MSG_REMOTECONSOLE_72 = 72,
+    TEVRA_MSG_REMOTECONSOLE_73 = 73,
+    TEVRA_MSG_MULTIPLAYERCOMMS_TALK = 74,     // u32 sender; 256 UTF-16 characters
+    TEVRA_MSG_MULTIPLAYERCOMMS_TEAMTALK = 75, // as 74
+    TEVRA_MSG_MULTIPLAYERCOMMS_TELL = 76,     // u32 sender; 256 UTF-16 characters; u32 recipient
+    TEVRA_MSG_VOICEDATA = 79,
+    TEVRA_MSG_TEXTUREANIMATION_STATE = 81,
+    TEVRA_MSG_SKIPCUTSCENES = 83,          // every playing cutscene skips to its end
+
+    TEVRA_MSG_NUM_ENGINE_IDS = 84,
+    TEVRA_MSG_FIRST_GAME_ID = 0x8000,
+};

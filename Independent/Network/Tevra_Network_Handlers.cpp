@@ -1,0 +1,134 @@
+// The engine's handlers in front of the game's: messages To the server on the host, and To the client.
+
+#include "Independent/Core/Tevra_Timers.h"
+#include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Multiplayer/Tevra_Multiplayer_CommsMessage.h"
+#include "Independent/Network/Tevra_Message.h"
+#include "Independent/Network/Tevra_Network.h"
+#include "Independent/Network/Tevra_Network_SenderCheck.h"
+#include "Independent/Network/Tevra_Network_State.h"
+
+namespace
+{
+// The engine system registered for an engine message; true when one took it.
+bool HandleByEngineSystem(Tevra_Message* pxMessage)
+{
+    const u16 uMessageId = pxMessage->GetMessageId();
+    if (uMessageId >= TEVRA_MSG_NUM_ENGINE_IDS)
+        return false;
+    Tevra_Network::MessageHandler pfnHandler = g_xNetworkSettings.m_apfnEngineHandlers[uMessageId];
+    if (!pfnHandler)
+        return false;
+    pfnHandler(pxMessage);
+    return true;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_Network::HandleServerMessage
+//   Chat lines are passed on by the engine: a talk to every player, a tell to its recipient's player, and a team
+//   talk to the game, which knows the teams. Before that the host binds each line to the machine it came from.
+// ---------------------------------------------------------------------------------------------------------------
+bool Tevra_Network::HandleServerMessage(Tevra_Message* pxMessage)
+{
+    const u16 uMessageId = pxMessage->GetMessageId();
+    switch (uMessageId)
+    {
+    case TEVRA_MSG_REMOTECONSOLE_70:
+    case TEVRA_MSG_REMOTECONSOLE_72:
+        HandleByEngineSystem(pxMessage);
+        return true;
+    case TEVRA_MSG_MULTIPLAYERCOMMS_TALK:
+        if (Tevra_Multiplayer_CommsMessage::BindSender(pxMessage))
+            ForwardMessage(pxMessage, TEVRA_GUID_ALLPLAYERS, TEVRA_GUID_UNREGISTERED, pxMessage->IsGuaranteed());
+        return true;
+    case TEVRA_MSG_MULTIPLAYERCOMMS_TELL:
+        if (Tevra_Multiplayer_CommsMessage::BindSender(pxMessage))
+        {
+            const Tevra_Guid uRecipient = Tevra_NetworkInternal::ReadU32(pxMessage, TEVRA_MPCOMMS_RECIPIENT_OFFSET);
+            // A recipient that is no player would make From name an entity or a destination.
+            if (TEVRA_VERIFY(Tevra_IsPlayerGuid(uRecipient), "tell to an invalid recipient"))
+                ForwardMessage(pxMessage, TEVRA_GUID_PLAYER, uRecipient, pxMessage->IsGuaranteed());
+        }
+        return true;
+    case TEVRA_MSG_MULTIPLAYERCOMMS_TEAMTALK:
+        if (!Tevra_Multiplayer_CommsMessage::BindSender(pxMessage))
+            return true;
+        break;
+    case TEVRA_MSG_SKIPCUTSCENES:
+        ForwardMessage(pxMessage, TEVRA_GUID_ALLOTHERCLIENTS, TEVRA_GUID_UNREGISTERED, pxMessage->IsGuaranteed());
+        return true;
+    case TEVRA_MSG_PLAYERCONNECTED:
+    case TEVRA_MSG_PLAYERDISCONNECTED:
+        // A machine announces only its own players' coming and going.
+        if (!TEVRA_VERIFY(pxMessage->GetDataSize() >= 4, "Invalid message size.") ||
+            !Tevra_Network_SenderCheck::Check(*pxMessage, Tevra_NetworkInternal::ReadU32(pxMessage, 0)))
+            return true;
+        break;
+    default:
+        break;
+    }
+    if (!TEVRA_VERIFY(g_xNetwork.m_pfnServerHandler, "This machine has been set to be server, but no server message "
+                                                     "handler has been provided for this project."))
+        return false;
+    return g_xNetwork.m_pfnServerHandler(pxMessage);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_Network::HandleClientMessage
+// ---------------------------------------------------------------------------------------------------------------
+bool Tevra_Network::HandleClientMessage(Tevra_Message* pxMessage)
+{
+    Tevra_Network_State& xState = g_xNetwork;
+    const Tevra_Network_ProjectHooks& xHooks = g_xNetworkSettings.m_xProjectHooks;
+    if (xHooks.pfnAcceptMessage && !xHooks.pfnAcceptMessage(pxMessage))
+        return true;
+
+    switch (pxMessage->GetMessageId())
+    {
+    case TEVRA_MSG_CLIENTUPDATE_PACKAGE:
+    {
+        const Tevra_Network_UpdatePackageHooks& xPackages = g_xNetworkSettings.m_xUpdatePackageHooks;
+        if (xPackages.pfnReceivePackage)
+            xPackages.pfnReceivePackage(static_cast<const u8*>(pxMessage->GetConstData()), pxMessage->GetDataSize(),
+                                        pxMessage->GetSentTime());
+        return true;
+    }
+    case TEVRA_MSG_CLIENTGUID:
+    {
+        if (!TEVRA_VERIFY(pxMessage->GetDataSize() >= 4, "Invalid message size."))
+            return true;
+        const Tevra_Guid uGuid = Tevra_NetworkInternal::ReadU32(pxMessage, 0);
+        if (!TEVRA_VERIFY(Tevra_IsPlayerGuid(uGuid), "invalid client guid"))
+            return true;
+        xState.m_uNextLocalGuid = uGuid;
+        xState.m_uInitialClientGuid = uGuid;
+        xState.m_bGuidReceived = true;
+        Tevra_Timers::AddFrameTimeSample(pxMessage->GetSentTime(), GetPingSeconds(), true);
+        return true;
+    }
+    case TEVRA_MSG_PLAYERDISCONNECTED:
+        if (pxMessage->GetDataSize() >= 8)
+            xState.m_uDisconnectReason = Tevra_NetworkInternal::ReadU32(pxMessage, 4);
+        xState.m_bConnected = false;
+        return true;
+    case TEVRA_MSG_FULLSCREENEFFECT:
+    case TEVRA_MSG_BEAM_CREATE:
+    case TEVRA_MSG_MUSIC_PLAY:
+    case TEVRA_MSG_METAMUSIC_START:
+    case TEVRA_MSG_METAMUSIC_DESTINATION:
+    case TEVRA_MSG_METAMUSIC_RESUME:
+    case TEVRA_MSG_REMOTECONSOLE_66:
+    case TEVRA_MSG_REMOTECONSOLE_71:
+    case TEVRA_MSG_REMOTECONSOLE_73:
+    case TEVRA_MSG_TEXTUREANIMATION_STATE:
+    case TEVRA_MSG_SKIPCUTSCENES:
+        HandleByEngineSystem(pxMessage);
+        return true;
+    default:
+        break;
+    }
+    if (!TEVRA_VERIFY(xState.m_pfnClientHandler, "Unhandled message"))
+        return false;
+    return xState.m_pfnClientHandler(pxMessage);
+}

@@ -1,0 +1,310 @@
+// The network front's players and machines: the GUID allocator and its recycler, machine slots and their player
+// lists, the game's player list and the kick.
+
+#include "Independent/Core/Memory/Tevra_New.h"
+#include "Independent/Core/Tevra_Timers.h"
+#include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Network/Tevra_Message.h"
+#include "Independent/Network/Tevra_MessagePool.h"
+#include "Independent/Network/Tevra_Network.h"
+#include "Independent/Network/Tevra_Network_State.h"
+#include "Independent/Network/Tevra_Network_Transport.h"
+#include "PC/Debugging/Tevra_PlatformLogfile.h"
+
+namespace
+{
+bool IsMachineInUse(s32 iMachine)
+{
+    return g_xNetwork.m_bInitialised && iMachine >= 0 && static_cast<u32>(iMachine) < g_xNetwork.m_uMaxNumberOfMachines &&
+           g_xNetwork.m_pxMachineHandles->IsHandleInUse(iMachine);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The recycler: GUIDs of players who left rest 30 s before they are handed out again, so that a late message to
+// the old player never reaches the new one. Only the first 32 player GUIDs are recycled.
+// ---------------------------------------------------------------------------------------------------------------
+void RecyclerPut(Tevra_Guid uGuid)
+{
+    Tevra_Network_State& xState = g_xNetwork;
+    if (!xState.m_bRecyclerActive || uGuid > TEVRA_NETWORK_RECYCLE_LIMIT)
+        return;
+    for (u32 u = 0; u < xState.m_uRecyclerCount; ++u)
+    {
+        if (!TEVRA_VERIFY(xState.m_axRecycler[u].m_uGuid != uGuid, "duplicate guid in recycler"))
+            return;
+    }
+    if (!TEVRA_VERIFY(xState.m_uRecyclerCount < TEVRA_NETWORK_RECYCLER_ENTRIES, "not enough storage to recycle guid"))
+        return;
+    Tevra_Network_RecyclerEntry& xEntry = xState.m_axRecycler[xState.m_uRecyclerCount++];
+    xEntry.m_uGuid = uGuid;
+    xEntry.m_uTime = Tevra_Timers::GetMSecsSinceStart();
+}
+
+Tevra_Guid RecyclerTake()
+{
+    Tevra_Network_State& xState = g_xNetwork;
+    if (!xState.m_bRecyclerActive || xState.m_uRecyclerCount == 0)
+        return TEVRA_GUID_UNREGISTERED;
+    const u32 uNow = Tevra_Timers::GetMSecsSinceStart();
+    const Tevra_Network_RecyclerEntry& xOldest = xState.m_axRecycler[0];
+    // The millisecond clock wraps after 49 days: an entry "from the future" is a clock that went backwards.
+    const u32 uAge = uNow - xOldest.m_uTime;
+    if (!TEVRA_VERIFY(uAge <= 0x80000000u, "time went backwards?"))
+        return TEVRA_GUID_UNREGISTERED;
+    if (uAge < TEVRA_NETWORK_RECYCLE_DELAY_MS)
+        return TEVRA_GUID_UNREGISTERED;
+    const Tevra_Guid uGuid = xOldest.m_uGuid;
+    for (u32 u = 1; u < xState.m_uRecyclerCount; ++u)
+        xState.m_axRecycler[u - 1] = xState.m_axRecycler[u];
+    --xState.m_uRecyclerCount;
+    return uGuid;
+}
+
+bool RemoveFromPlayerList(Tevra_Guid uPlayer)
+{
+    Tevra_Network_State& xState = g_xNetwork;
+    for (u32 u = 0; u < xState.m_uNumberOfPlayers; ++u)
+    {
+        if (xState.m_puPlayers[u] != uPlayer)
+            continue;
+        xState.m_puPlayers[u] = xState.m_puPlayers[xState.m_uNumberOfPlayers - 1];
+        xState.m_puPlayers[--xState.m_uNumberOfPlayers] = TEVRA_GUID_UNREGISTERED;
+        return true;
+    }
+    return false;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_Network::GetClientID
+// ---------------------------------------------------------------------------------------------------------------
+Tevra_Guid Tevra_Network::GetClientID()
+{
+    const Tevra_Network_State& xState = g_xNetwork;
+    if (!TEVRA_VERIFY(xState.m_bInitialised, "network not initialised"))
+        return TEVRA_GUID_UNREGISTERED;
+    if (xState.m_bDedicated)
+        return TEVRA_GUID_UNREGISTERED;
+    if (!TEVRA_VERIFY(IsClient(), "no client") || !TEVRA_VERIFY(!IsWaitingForClientGuid(), "client guid not yet received"))
+        return TEVRA_GUID_UNREGISTERED;
+    TEVRA_ASSERT(Tevra_IsPlayerGuid(xState.m_uInitialClientGuid), "invalid client guid");
+    return xState.m_uInitialClientGuid;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_Network::AllocatePlayerGuid
+//   Local players take the next local GUID; a host hands joining machines the next remote one. Both counters
+//   climb past every GUID handed out, so the two never give the same GUID twice. Once more than 32 players have
+//   come, the GUIDs of those who left are offered first.
+// ---------------------------------------------------------------------------------------------------------------
+Tevra_Guid Tevra_Network::AllocatePlayerGuid(bool bRemote)
+{
+    Tevra_Network_State& xState = g_xNetwork;
+    if (!TEVRA_VERIFY(xState.m_bInitialised, "network not initialised"))
+        return TEVRA_GUID_UNREGISTERED;
+    if (bRemote && !TEVRA_VERIFY(xState.m_bServer, "Can't add players to other machines if we're not a server"))
+        return TEVRA_GUID_UNREGISTERED;
+
+    if (xState.m_bServer && xState.m_uNextRemoteGuid > TEVRA_NETWORK_RECYCLE_LIMIT)
+    {
+        const Tevra_Guid uRecycled = RecyclerTake();
+        if (uRecycled != TEVRA_GUID_UNREGISTERED)
+            return uRecycled;
+    }
+    if (bRemote)
+    {
+        const Tevra_Guid uGuid = xState.m_uNextRemoteGuid;
+        xState.m_uNextRemoteGuid = uGuid + 1;
+        if (xState.m_uNextLocalGuid <= uGuid)
+            xState.m_uNextLocalGuid = uGuid + 1;
+        return uGuid;
+    }
+    // A client knows its first GUID only once the host has sent it.
+    if (xState.m_uNextLocalGuid == TEVRA_GUID_UNREGISTERED)
+        return TEVRA_GUID_UNREGISTERED;
+    const Tevra_Guid uGuid = xState.m_uNextLocalGuid++;
+    if (xState.m_bServer && xState.m_uNextRemoteGuid <= uGuid)
+        xState.m_uNextRemoteGuid = uGuid + 1;
+    return uGuid;
+}
+
+Tevra_Guid Tevra_Network::GetNextLocalGuid()
+{
+    return g_xNetwork.m_uNextLocalGuid;
+}
+
+Tevra_Guid Tevra_Network::GetNextRemoteGuid()
+{
+    return g_xNetwork.m_uNextRemoteGuid;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Machines
+// ---------------------------------------------------------------------------------------------------------------
+s32 Tevra_Network::TakeMachineHandle(u32 uPlayers)
+{
+    Tevra_Network_State& xState = g_xNetwork;
+    if (!TEVRA_VERIFY(xState.m_bInitialised, "network not initialised"))
+        return TEVRA_INVALID_HANDLE;
+    if (!TEVRA_VERIFY(uPlayers <= uTEVRA_MAX_PLAYERS_PER_MACHINE, "max players too big"))
+        return TEVRA_INVALID_HANDLE;
+    s32 iMachine = TEVRA_INVALID_HANDLE;
+    if (!xState.m_pxMachineHandles->AllocateHandle(iMachine))
+        return TEVRA_INVALID_HANDLE;
+    Tevra_Network_Machine& xMachine = xState.m_pxMachines[iMachine];
+    xMachine = Tevra_Network_Machine{};
+    xMachine.m_uMaxNumberOfPlayers = uPlayers;
+    for (Tevra_Guid& uPlayer : xMachine.m_auPlayers)
+        uPlayer = TEVRA_GUID_UNREGISTERED;
+    return iMachine;
+}
+
+void Tevra_Network::AddPlayerToMachine(Tevra_Guid uPlayer, s32 iMachine)
+{
+    Tevra_Network_State& xState = g_xNetwork;
+    if (!TEVRA_VERIFY(xState.m_bInitialised, "network not initialised") || !TEVRA_VERIFY(xState.m_bServer, "not server"))
+        return;
+    if (!TEVRA_VERIFY(iMachine >= 0 && static_cast<u32>(iMachine) < xState.m_uMaxNumberOfMachines, "Machine number too high"))
+        return;
+    if (uPlayer != TEVRA_GUID_UNREGISTERED &&
+        !TEVRA_VERIFY(xState.m_uNumberOfPlayers < xState.m_uMaxNumberOfPlayers, "Too many players"))
+        return;
+    Tevra_Network_Machine& xMachine = xState.m_pxMachines[iMachine];
+    if (!TEVRA_VERIFY(xMachine.m_uNumberOfPlayers < xMachine.m_uMaxNumberOfPlayers, "too many players"))
+    {
+        Tevra_PlatformLogfile::DebugPrintf(" ERROR: cannot add player %d to machine: too many players (%d) \n",
+                                           static_cast<int>(uPlayer), static_cast<int>(xMachine.m_uNumberOfPlayers));
+        return;
+    }
+    xMachine.m_auPlayers[xMachine.m_uNumberOfPlayers++] = uPlayer;
+    if (uPlayer != TEVRA_GUID_UNREGISTERED)
+        xState.m_puPlayers[xState.m_uNumberOfPlayers++] = uPlayer;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_Network::RemoveMachine
+//   The server handler hears of every player that left with one disconnect message, sent once per player.
+// ---------------------------------------------------------------------------------------------------------------
+bool Tevra_Network::RemoveMachine(s32 iMachine)
+{
+    Tevra_Network_State& xState = g_xNetwork;
+    if (!TEVRA_VERIFY(xState.m_bInitialised, "network not initialised") || !TEVRA_VERIFY(xState.m_bServer, "not server"))
+        return false;
+    if (!TEVRA_VERIFY(IsMachineInUse(iMachine), "invalid machine"))
+        return false;
+    Tevra_Network_Machine& xMachine = xState.m_pxMachines[iMachine];
+    Tevra_Message* pxMessage =
+        xMachine.m_uNumberOfPlayers > 0 ? CreateMessage(TEVRA_MSG_PLAYERDISCONNECTED, 8, 0) : nullptr;
+    for (u32 u = 0; u < xMachine.m_uNumberOfPlayers; ++u)
+    {
+        const Tevra_Guid uPlayer = xMachine.m_auPlayers[u];
+        TEVRA_ASSERT(RemoveFromPlayerList(uPlayer), "failed to find player to remove");
+        RecyclerPut(uPlayer);
+        if (pxMessage)
+        {
+            Tevra_NetworkInternal::WriteU32(pxMessage, 0, uPlayer);
+            Tevra_NetworkInternal::WriteU32(pxMessage, 4, TEVRA_NDR_UNKNOWN);
+            pxMessage->SetTo(TEVRA_GUID_SERVER);
+            pxMessage->SetFrom(TEVRA_GUID_UNREGISTERED);
+            SendToServer(pxMessage, u + 1 == xMachine.m_uNumberOfPlayers, true);
+            if (!xState.m_bInitialised)
+                return true;
+        }
+    }
+    xMachine = Tevra_Network_Machine{};
+    xState.m_pxMachineHandles->FreeHandle(iMachine);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_Network::FindMachineOfPlayer
+// ---------------------------------------------------------------------------------------------------------------
+s32 Tevra_Network::FindMachineOfPlayer(Tevra_Guid uPlayer, bool bIncludeGamePlayers)
+{
+    const Tevra_Network_State& xState = g_xNetwork;
+    if (!xState.m_bInitialised || !xState.m_bServer || !Tevra_MessagePool::Exists())
+        return TEVRA_INVALID_HANDLE;
+    s32 iFound = TEVRA_INVALID_HANDLE;
+    if (uPlayer != TEVRA_GUID_UNREGISTERED)
+    {
+        Tevra_NetworkInternal::ForEachMachine([&](s32 iMachine) {
+            const Tevra_Network_Machine& xMachine = xState.m_pxMachines[iMachine];
+            for (u32 p = 0; iFound == TEVRA_INVALID_HANDLE && p < xMachine.m_uNumberOfPlayers; ++p)
+            {
+                if (xMachine.m_auPlayers[p] == uPlayer)
+                    iFound = iMachine;
+            }
+        });
+    }
+    if (iFound != TEVRA_INVALID_HANDLE)
+        return iFound;
+    const Tevra_Network_ProjectHooks& xHooks = g_xNetworkSettings.m_xProjectHooks;
+    if (bIncludeGamePlayers && xHooks.pfnIsLocalPlayerGuid && xHooks.pfnIsLocalPlayerGuid(uPlayer))
+        return 0;
+    return TEVRA_INVALID_HANDLE;
+}
+
+Tevra_Guid Tevra_Network::GetPlayerGuid(u32 uIndex)
+{
+    const Tevra_Network_State& xState = g_xNetwork;
+    if (!TEVRA_VERIFY(xState.m_bInitialised, "network not initialised") ||
+        !TEVRA_VERIFY(xState.m_bServer, "Shouldn't be called on a client machine"))
+        return TEVRA_GUID_UNREGISTERED;
+    return uIndex < xState.m_uNumberOfPlayers ? xState.m_puPlayers[uIndex] : TEVRA_GUID_UNREGISTERED;
+}
+
+u32 Tevra_Network::GetNumberOfMachinesInUse()
+{
+    return g_xNetwork.m_bInitialised ? g_xNetwork.m_pxMachineHandles->GetCount() : 0;
+}
+
+u32 Tevra_Network::GetMachinePlayerCount(s32 iMachine)
+{
+    return IsMachineInUse(iMachine) ? g_xNetwork.m_pxMachines[iMachine].m_uNumberOfPlayers : 0;
+}
+
+Tevra_Guid Tevra_Network::GetMachinePlayer(s32 iMachine, u32 uIndex)
+{
+    if (!IsMachineInUse(iMachine) || uIndex >= g_xNetwork.m_pxMachines[iMachine].m_uNumberOfPlayers)
+        return TEVRA_GUID_UNREGISTERED;
+    return g_xNetwork.m_pxMachines[iMachine].m_auPlayers[uIndex];
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_Network::RemovePlayer
+//   The kicked machine hears why before its connection closes: the disconnect message goes to its client
+//   handler, guaranteed, and the close follows 5 s later. The server handler hears of it at once.
+// ---------------------------------------------------------------------------------------------------------------
+bool Tevra_Network::RemovePlayer(Tevra_Guid uPlayer, u32 uReason)
+{
+    Tevra_Network_State& xState = g_xNetwork;
+    if (!TEVRA_VERIFY(xState.m_bInitialised, "network not initialised") ||
+        !TEVRA_VERIFY(xState.m_bServer, "can only remove players from the server"))
+        return false;
+    const s32 iMachine = FindMachineOfPlayer(uPlayer, false);
+    if (iMachine < 0)
+    {
+        const Tevra_Network_ProjectHooks& xHooks = g_xNetworkSettings.m_xProjectHooks;
+        return xHooks.pfnOnPlayerRemoved ? xHooks.pfnOnPlayerRemoved(uPlayer) : false;
+    }
+    if (!TEVRA_VERIFY(iMachine != 0, "can't kick human from server with this call"))
+        return false;
+
+    Tevra_Message* pxMessage = CreateMessage(TEVRA_MSG_PLAYERDISCONNECTED, 8, 0);
+    if (!pxMessage)
+        return false;
+    Tevra_NetworkInternal::WriteU32(pxMessage, 0, uPlayer);
+    Tevra_NetworkInternal::WriteU32(pxMessage, 4, uReason);
+    pxMessage->SetTo(TEVRA_GUID_PLAYERCLIENT);
+    pxMessage->SetFrom(uPlayer);
+    pxMessage->SetGuaranteed(true);
+    SendToServer(pxMessage, false, true);
+    if (!xState.m_bInitialised)
+        return true;
+    pxMessage->SetTo(TEVRA_GUID_SERVER);
+    pxMessage->SetFrom(TEVRA_GUID_SERVER);
+    SendToServer(pxMessage, true, true);
+    if (xState.m_bInitialised && xState.m_bExternalNetworkActive)
+        g_xNetworkSettings.m_pxTransport->CloseMachine(static_cast<u32>(iMachine), TEVRA_NETWORK_KICK_CLOSE_SECONDS);
+    return true;
+}

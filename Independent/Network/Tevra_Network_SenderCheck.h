@@ -1,0 +1,38 @@
+#pragma once
+// The host's check of who sent a message. A client writes To and From itself, so neither says who it is: the
+// host judges a message by the machine it arrived from (Tevra_Message::GetSourceMachine). A machine speaks only
+// for its own players and for what they own (an entity whose owner, followed up its owners, is one of them).
+// The network front routes another machine's message only when that machine may say it, and every handler that
+// acts on a GUID a client names (a From, or a GUID in the data) asks here before it believes it.
+//
+// Messages made on this machine are trusted, and so is everything a client receives: only the host sends to a
+// client.
+
+#include "Independent/Core/Tevra_Types.h"
+#include "Independent/Network/Tevra_Guid.h"
+
+class Tevra_Message;
+
+class Tevra_Network_SenderCheck
+{
+public:
+    // Made on this machine, or received by a client (from its host).
+    static bool IsTrustedSource(const Tevra_Message& xMessage);
+
+    // Whether the sender may speak for the GUID: a trusted source always; another machine for 999, for one of
+    // its players, and for an entity owned by one of them.
+    static bool MaySpeakFor(const Tevra_Message& xMessage, Tevra_Guid uGuid);
+    // The same, with a report when it may not ("sender may not speak for this GUID").
+    static bool Check(const Tevra_Message& xMessage, Tevra_Guid uGuid);
+    // Whether the GUID is one of the sending machine's own players (for a trusted source: any player GUID).
+    static bool IsSenderPlayer(const Tevra_Message& xMessage, Tevra_Guid uPlayer);
+    // The player the message speaks for: the claimed GUID when it is one of the sending machine's players,
+    // otherwise that machine's first player. A trusted source keeps the claim. 999 when the machine has none.
+    static Tevra_Guid GetSenderPlayer(const Tevra_Message& xMessage, Tevra_Guid uClaimed);
+
+    // The front's gate before it routes another machine's message on the host. A client may address the server
+    // (To 0), a player's machine (To 3) or an entity (To 12 and up); the kinds that fan out to machines or
+    // deliver on this one are the host's own. Its From must be one it may speak for, or, addressing an entity,
+    // that entity itself (a client half speaking to its own server half). Refused messages are reported.
+    static bool MayRoute(const Tevra_Message& xMessage);
+};

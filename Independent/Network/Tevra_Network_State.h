@@ -1,0 +1,133 @@
+#pragma once
+// The network front's state, shared by the files that make up Tevra_Network (life cycle, routing, players and
+// machines, the engine handlers, the console commands). Nothing outside the front includes it.
+
+#include "Independent/Core/Tevra_HandleList.h"
+#include "Independent/Core/Tevra_Types.h"
+#include "Independent/Network/Tevra_Guid.h"
+#include "Independent/Network/Tevra_Message.h"
+#include "Independent/Network/Tevra_MessageIds.h"
+#include "Independent/Network/Tevra_NetProtocol.h"
+#include "Independent/Network/Tevra_Network.h"
+#include "Independent/Network/Tevra_Network_Hooks.h"
+
+#include <thread>
+
+class Tevra_MessageBufferManager;
+
+// One machine's players.
+struct Tevra_Network_Machine
+{
+    u32 m_uMaxNumberOfPlayers = 0;
+    u32 m_uNumberOfPlayers = 0;
+    Tevra_Guid m_auPlayers[uTEVRA_MAX_PLAYERS_PER_MACHINE] = {};
+};
+
+// A GUID resting before it is handed out again.
+struct Tevra_Network_RecyclerEntry
+{
+    Tevra_Guid m_uGuid = TEVRA_GUID_UNREGISTERED;
+    u32 m_uTime = 0; // ms
+};
+
+struct Tevra_Network_State
+{
+    bool m_bInitialised = false;
+    bool m_bServer = false;
+    bool m_bExternalNetworkActive = false;
+    bool m_bDedicated = false;
+    bool m_bConnecting = false;
+    bool m_bConnected = false;
+    bool m_bGuidReceived = false;
+    bool m_bAcceptUnguaranteed = false;
+    u32 m_uDisconnectReason = TEVRA_NDR_NOTDISCONNECTED;
+
+    // The game's players and their limit.
+    u32 m_uNumberOfPlayers = 0;
+    u32 m_uMaxNumberOfPlayers = 0;
+    Tevra_Guid* m_puPlayers = nullptr;
+
+    // Machine slots.
+    u32 m_uMaxNumberOfMachines = 0;
+    Tevra_Network_Machine* m_pxMachines = nullptr;
+    Tevra_HandleList* m_pxMachineHandles = nullptr; // the slots in use, walked from the last taken
+
+    // GUID allocator.
+    Tevra_Guid m_uInitialClientGuid = TEVRA_GUID_UNREGISTERED;
+    Tevra_Guid m_uNextLocalGuid = TEVRA_GUID_UNREGISTERED;
+    Tevra_Guid m_uNextRemoteGuid = TEVRA_GUID_UNREGISTERED;
+    bool m_bRecyclerActive = false;
+    u32 m_uRecyclerCount = 0;
+    Tevra_Network_RecyclerEntry m_axRecycler[TEVRA_NETWORK_RECYCLER_ENTRIES];
+
+    // Received messages waiting for dispatch, in order of arrival.
+    Tevra_Message* m_pxQueueHead = nullptr;
+    Tevra_Message* m_pxQueueTail = nullptr;
+
+    Tevra_MessageBufferManager* m_pxBuffers = nullptr;
+
+    Tevra_Network::MessageHandler m_pfnServerHandler = nullptr;
+    Tevra_Network::MessageHandler m_pfnClientHandler = nullptr;
+
+    f32 m_fFlushAccumulator = 0.0f;
+    u32 m_uLastDispatchMs = 0;
+    bool m_bUnknownMachineReported = false;
+    u32 m_uUnknownMachineReportMs = 0;
+    std::thread::id m_xMainThread;
+    // Routing calls in progress; a stop asked for inside one waits until the outermost returns.
+    u32 m_uRoutingDepth = 0;
+    bool m_bStopRequested = false;
+};
+
+// Settings and hooks: kept across Start and Stop.
+struct Tevra_Network_Settings
+{
+    Tevra_Network_Settings();
+    char16_t m_acHostName[TEVRA_NETWORK_HOST_NAME_CHARS + 1] = {u'h', u'o', u's', u't', 0};
+    Tevra_Network_EntityRouting m_xEntityRouting;
+    Tevra_Network_ProjectHooks m_xProjectHooks;
+    Tevra_Network_UpdatePackageHooks m_xUpdatePackageHooks;
+    Tevra_Network::MessageHandler m_apfnEngineHandlers[TEVRA_MSG_NUM_ENGINE_IDS] = {};
+    Tevra_Network_Transport* m_pxTransport; // the UDP transport unless a test puts in its own
+};
+
+extern Tevra_Network_State g_xNetwork;
+extern Tevra_Network_Settings g_xNetworkSettings;
+
+// The front's access to a message's own bookkeeping.
+struct Tevra_MessageAccess
+{
+    static Tevra_Message* GetNext(const Tevra_Message* pxMessage) { return pxMessage->m_pxNext; }
+    static void SetNext(Tevra_Message* pxMessage, Tevra_Message* pxNext) { pxMessage->m_pxNext = pxNext; }
+    static void SetSourceMachine(Tevra_Message* pxMessage, s32 iMachine) { pxMessage->m_iSourceMachine = iMachine; }
+};
+
+// Internal steps shared between the front's files.
+namespace Tevra_NetworkInternal
+{
+// Calls the function with every machine slot in use, the last taken first.
+template <class F> void ForEachMachine(F&& xFunction)
+{
+    if (g_xNetwork.m_pxMachineHandles)
+        g_xNetwork.m_pxMachineHandles->ForEachHandle(xFunction);
+}
+inline Tevra_Message* NextInQueue(const Tevra_Message* pxMessage)
+{
+    return Tevra_MessageAccess::GetNext(pxMessage);
+}
+// Takes the oldest received message off the queue; none when empty.
+Tevra_Message* PopQueue();
+// Little-endian u32 fields of a message's data (the message must own its data, or the offset lie outside it:
+// then nothing is written and 0 is read, after a report).
+void WriteU32(Tevra_Message* pxMessage, u32 uOffset, u32 uValue);
+u32 ReadU32(const Tevra_Message* pxMessage, u32 uOffset);
+// Sends a message over the external network to one machine slot (packed into its buffer, or alone); on a
+// client the slot is 0, the host.
+void SendToMachine(Tevra_Message* pxMessage, u32 uMachine);
+// To every remote machine (host).
+void SendToAllRemoteMachines(Tevra_Message* pxMessage);
+// Appends a received message to the dispatch queue.
+void QueueReceivedMessage(Tevra_Message* pxMessage);
+// Whether the caller runs on the thread that started the network.
+bool IsMainThread();
+} // namespace Tevra_NetworkInternal
