@@ -1,5 +1,6 @@
 #include "Independent/Multiplayer/Tevra_Multiplayer_Comms_System.h"
 
+#include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_HashName.h"
 #include "Independent/Core/Tevra_HashTree.h"
@@ -372,6 +373,11 @@ bool Tevra_Multiplayer_Comms_System::FilterProfanity(char16_t* pcText)
         }
     }
     return bMasked;
+}
+
+bool Tevra_Multiplayer_Comms_System::LoadWordList()
+{
+    return Tevra_Chunk_Loaders::LoadFileEx("text\\bndwrds.tvx", 0);
 }
 
 void Tevra_Multiplayer_Comms_System::AddWord(const char* pcWord)

@@ -80,6 +80,9 @@ public:
 
     // Masks the listed words of a text in place; true when the last word examined was masked.
     static bool FilterProfanity(char16_t* pcText);
+    // Loads "text\bndwrds.tvx": the reader of its RUDE chunks adds each word (AddWord). False when the file
+    // could not be loaded.
+    static bool LoadWordList();
     // The word list: a word's name hash is added once; 2 when a (wide) word is listed, else 0.
     static void AddWord(const char* pcWord);
     static u32 IsListedWord(const char16_t* pcWord);

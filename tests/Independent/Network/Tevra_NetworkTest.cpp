@@ -29,6 +29,7 @@ struct Delivery
     Tevra_Guid uTo;
     Tevra_Guid uFrom;
     std::vector<u8> xData;
+    u32 uFlags;
 };
 std::vector<Delivery> s_xDeliveries;
 Tevra_Guid s_uOwnerOf300000 = TEVRA_GUID_UNREGISTERED;
@@ -38,7 +39,8 @@ void Record(const char* pcWhere, const Tevra_Message* pxMessage)
 {
     const u8* puData = static_cast<const u8*>(pxMessage->GetConstData());
     s_xDeliveries.push_back({pcWhere, pxMessage->GetMessageId(), pxMessage->GetTo(), pxMessage->GetFrom(),
-                             puData ? std::vector<u8>(puData, puData + pxMessage->GetDataSize()) : std::vector<u8>()});
+                             puData ? std::vector<u8>(puData, puData + pxMessage->GetDataSize()) : std::vector<u8>(),
+                             pxMessage->GetFlags()});
 }
 
 bool ServerHandler(Tevra_Message* pxMessage)
@@ -277,6 +279,38 @@ TEST_F(Tevra_NetworkTest, HostRoutesToItsOwnMachineAndToRemoteMachines)
     xOutput.Clear();
     Send(TEVRA_GUID_PLAYERCLIENT, 4242);
     EXPECT_EQ(xOutput.Text().find("Known machines"), std::string::npos);
+}
+
+TEST_F(Tevra_NetworkTest, SendToClientAndForwardMessage)
+{
+    StartHost(1, 1);
+    for (Tevra_Guid uPlayer : {1000u, 1001u, 4242u})
+    {
+        s_xDeliveries.clear();
+        m_xTransport.Clear();
+        Tevra_Message* pxMessage = Tevra_Network::CreateMessage(GAME_MSG, 0, 0);
+        pxMessage->SetTo(TEVRA_GUID_CLIENTENTITIES);
+        pxMessage->SetFrom(ENTITY);
+        Tevra_Network::SendToClient(pxMessage, uPlayer);
+        EXPECT_EQ(Where(s_xDeliveries), uPlayer == 1000 ? "client entity" : "") << uPlayer;
+        EXPECT_EQ(Remote(), uPlayer == 1001 ? "1:2" : "") << uPlayer;
+    }
+    EXPECT_EQ(Tevra_Network::GetNumberOfFreeMessages(), TEVRA_NETWORK_MESSAGE_POOL_SIZE);
+
+    // A forwarded copy keeps the original's data and From (unless given one), and says it was forwarded.
+    s_xDeliveries.clear();
+    const u8 auData[2] = {5, 6};
+    Tevra_Message* pxOriginal = Tevra_Network::CreateMessage(GAME_MSG, 2, 0, auData);
+    pxOriginal->SetFrom(1001);
+    EXPECT_TRUE(Tevra_Network::ForwardMessage(pxOriginal, TEVRA_GUID_SERVER, TEVRA_GUID_UNREGISTERED, true));
+    EXPECT_TRUE(Tevra_Network::ForwardMessage(pxOriginal, TEVRA_GUID_SERVER, 1000, false));
+    Tevra_Network::FreeMessage(pxOriginal);
+    ASSERT_EQ(s_xDeliveries.size(), 2u);
+    EXPECT_EQ(s_xDeliveries[0].uFrom, 1001u);
+    EXPECT_EQ(s_xDeliveries[0].uFlags, Tevra_Message::FLAG_GUARANTEED | Tevra_Message::FLAG_FORWARDED);
+    EXPECT_EQ(s_xDeliveries[1].uFrom, 1000u);
+    EXPECT_EQ(s_xDeliveries[1].uFlags, Tevra_Message::FLAG_FORWARDED);
+    EXPECT_EQ(s_xDeliveries[1].xData, std::vector<u8>({5, 6}));
 }
 
 TEST_F(Tevra_NetworkTest, DedicatedHostHasASpareSlotAndNoLocalClient)
