@@ -3,10 +3,12 @@
 #include "Game/Independent/Core/GLYNT_Core_Data.h"
 #include "Game/Independent/Core/GLYNT_Mission_Table.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
+#include "Independent/Interface/Tevra_Input.h"
 #include "Independent/Interface/Tevra_LocalisedText.h"
 #include "Independent/Core/Tevra_Random.h"
 #include "Independent/Core/Tevra_String.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "PC/Core/Tevra_Windows.h"
 #include "PC/FileAccess/Tevra_PlatformPath.h"
 
 #include <cstring>
@@ -18,9 +20,9 @@
 namespace
 {
 constexpr u32 MISSION_PATH_CHARS = 255;
+constexpr u32 CLICK_KEY_SLOT = 41;
 
 char s_acMissionPath[MISSION_PATH_CHARS];
-bool s_bPauseWhenInactive = true;
 
 // The level load in progress: the path split into folder and name, whether a ".tvx" fallback may be tried,
 // and the pause flag to restore when the load ends.
@@ -96,8 +98,8 @@ bool GLYNT_Platform::PrepareLevelLoad(const char* pcPath)
     s_bFallbackAvailable = !(pcDot && strcasecmp(pcDot + 1, "tvx") == 0);
 
     // Loading goes on while the window is in the background.
-    s_bSavedPauseWhenInactive = s_bPauseWhenInactive;
-    s_bPauseWhenInactive = false;
+    s_bSavedPauseWhenInactive = Tevra_Windows::GetPauseWhenInactive();
+    Tevra_Windows::SetPauseWhenInactive(false);
     return true;
 }
 
@@ -126,7 +128,7 @@ const char* GLYNT_Platform::GetLevelFallbackPath()
 bool GLYNT_Platform::FinishLevelLoad()
 {
     s_bFallbackAvailable = false;
-    s_bPauseWhenInactive = s_bSavedPauseWhenInactive;
+    Tevra_Windows::SetPauseWhenInactive(s_bSavedPauseWhenInactive);
     return true;
 }
 
@@ -143,17 +145,28 @@ void GLYNT_Platform::InitHook()
 
 bool GLYNT_Platform::GetPauseWhenInactive()
 {
-    return s_bPauseWhenInactive;
+    return Tevra_Windows::GetPauseWhenInactive();
 }
 
 void GLYNT_Platform::SetPauseWhenInactive(bool bPause)
 {
-    s_bPauseWhenInactive = bPause;
+    Tevra_Windows::SetPauseWhenInactive(bPause);
 }
 
 void GLYNT_Platform::UpdatePauseWhenInactive(bool bExternalNetworkActive)
 {
-    s_bPauseWhenInactive = !bExternalNetworkActive;
+    Tevra_Windows::SetPauseWhenInactive(!bExternalNetworkActive);
+}
+
+bool GLYNT_Platform::IsAnyKeyNewlyPressed()
+{
+    return Tevra_Input::IsAnyKeyNewlyPressed();
+}
+
+bool GLYNT_Platform::IsClickNewlyPressed()
+{
+    return Tevra_Input::GetKeyState(CLICK_KEY_SLOT) == Tevra_Input::KEY_DOWN &&
+           Tevra_Input::GetPreviousKeyState(CLICK_KEY_SLOT) != Tevra_Input::KEY_DOWN;
 }
 
 void GLYNT_Platform::GetMovieSubtitleArea(bool bSecondStyle, bool bWidescreen, f32& rfLeft, f32& rfTop, f32& rfRight,

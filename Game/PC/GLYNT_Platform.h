@@ -46,7 +46,7 @@ public:
     // Ends the level load: the pause-while-inactive flag is restored.
     static bool FinishLevelLoad();
 
-    // ---- The pause-while-inactive flag the message pump reads ----
+    // ---- The pause-while-inactive flag of the main window's message pump ----
     static bool GetPauseWhenInactive();
     static void SetPauseWhenInactive(bool bPause);
     // Every game frame: a local game holds while the window is inactive, an external network game runs on.
@@ -64,6 +64,10 @@ public:
     static bool IsDevFeatureEnabled() { return false; }
     static const char16_t* GetPressAnyKeyText() { return u"Press any key to continue"; }
     static bool UpdateHook() { return true; }
+    // The loading screen's "press any key".
+    static bool IsAnyKeyNewlyPressed();
+    // The front-end controls' click: the click key went down this frame.
+    static bool IsClickNewlyPressed();
 
     // Movie subtitles: the game font, the text scale and the text area in screen fractions.
     static s32 GetMovieSubtitleFont() { return 0; }

@@ -94,6 +94,13 @@ void HandOver(Tevra_Entity* pxEntity, Tevra_EntityExtension* pxExtension)
         TEVRA_DELETE(pxExtension);
 }
 
+void ReportDuplicate(Tevra_Guid uGuid)
+{
+    TEVRA_ASSERT_FORMATTED(false, ("Entity with Guid %d already exists - ignoring subsequent occurences of this "
+                                   "entity.",
+                                   static_cast<int>(uGuid)));
+}
+
 u32 RoundUp4(u32 uSize)
 {
     return (uSize + 3u) & ~3u;
@@ -149,9 +156,7 @@ bool Tevra_Chunk_Entity::CreateEntity(const Tevra_Chunk_Header& rxHeader, const 
     {
         if (bServer && Tevra_Entity_System::FindServerEntity(uGuid))
         {
-            TEVRA_ASSERT_FORMATTED(false, ("Entity with Guid %d already exists - ignoring subsequent occurences of "
-                                           "this entity.",
-                                           static_cast<int>(uGuid)));
+            ReportDuplicate(uGuid);
             return true;
         }
         Tevra_Chunk_MemoryStream xRecord(uBodyBytes, static_cast<const void*>(pucBody));
@@ -168,9 +173,7 @@ bool Tevra_Chunk_Entity::CreateEntity(const Tevra_Chunk_Header& rxHeader, const 
     // A client machine builds only client halves: a second record of one GUID is refused there too.
     if (!bServer && Tevra_Entity_System::FindClientEntity(uGuid))
     {
-        TEVRA_ASSERT_FORMATTED(false, ("Entity with Guid %d already exists - ignoring subsequent occurences of this "
-                                       "entity.",
-                                       static_cast<int>(uGuid)));
+        ReportDuplicate(uGuid);
         return true;
     }
     Tevra_Chunk_MemoryStream xRecord(uBodyBytes, static_cast<const void*>(pucBody));

@@ -126,12 +126,14 @@ void Tevra_Entity_System::Reset()
 
 // ---------------------------------------------------------------------------------------------------------------
 // Tevra_Entity_System::Shutdown
-//   Kept player halves outlive the registry: their owner deletes them later, and they then find nothing to leave.
+//   The program shuts the entity system down after its main loop and the engine core's shut-down does so again:
+//   the second call finds nothing to do. Kept player halves outlive the registry: their owner deletes them later,
+//   and they then find nothing to leave.
 // ---------------------------------------------------------------------------------------------------------------
 void Tevra_Entity_System::Shutdown()
 {
     Tevra_Entity_System_State& xState = State();
-    if (!TEVRA_VERIFY(xState.m_bInitialised, "Tevra_Entity_System not initialised"))
+    if (!xState.m_bInitialised)
         return;
     DestroyAllEntities();
     ClearDestroyedGuids(0);

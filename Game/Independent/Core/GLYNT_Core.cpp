@@ -5,6 +5,7 @@
 #include "Game/Independent/Core/GLYNT_Core_State.h"
 #include "Game/Independent/Core/GLYNT_Mission_Table.h"
 #include "Game/Independent/Multiplayer/GLYNT_Project_Chat.h"
+#include "Game/Independent/LoadAndSave/GLYNT_LoadAndSave.h"
 #include "Game/Independent/Network/GLYNT_Project_Network.h"
 #include "Game/PC/GLYNT_Platform.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
@@ -116,7 +117,6 @@ bool GLYNT_Core::PreInit()
 {
     const Tevra_Time_System::ProjectHooks xTimeHooks{&NoName, &NoName, &NoName, &FormatOne, &FormatOne};
     Tevra_Time_System::SetProjectHooks(&xTimeHooks);
-
     Tevra_Chunk_Loaders::SetUnknownChunkHandler(&GLYNT_Chunk_ProcessProjectChunk);
     GLYNT_Platform::PreInitHook();
     GLYNT_Mission_Table::Build();
@@ -130,9 +130,12 @@ bool GLYNT_Core::PreInit()
 void GLYNT_Core::Init()
 {
     GLYNT_Platform::InitHook();
+    GLYNT_Platform::InitSavePath();
     GLYNT_Project_Network::Register();
     GLYNT_Project_Chat::Register();
     Tevra_Multiplayer_Comms_System::LoadWordList();
+    // Last: the player's settings from the save file.
+    GLYNT_LoadAndSave::LoadSaveFile(GetCoreData());
 }
 
 bool GLYNT_Core::Update()
@@ -162,12 +165,13 @@ bool GLYNT_Core::Update()
 void GLYNT_Core::Shutdown()
 {
     Tevra_Multiplayer_Comms_System::Shutdown();
+    GLYNT_LoadAndSave::SaveIfChanged(GetCoreData());
     StopNetwork();
-    Tevra_LocalisedText::Shutdown();
     // No frame follows to run the terminated state's reset: the game frame stops here.
     GLYNT_Core_State::TerminateConnection(GLYNT_Core_State::GLYNT_CONNECTION_PROBLEM_NONE);
     GLYNT_Core_State::ResetConnection(true);
-    GLYNT_Core_Data::Get().SetCurrentMission(nullptr);
+    Tevra_LocalisedText::Shutdown();
+    GetCoreData().SetCurrentMission(nullptr);
     GLYNT_Mission_Table::Shutdown();
 }
 
@@ -280,6 +284,11 @@ s32 GLYNT_Core::GetGameTypeID()
 bool GLYNT_Core::GetIsCampaign()
 {
     return GLYNT_IsCampaignGameType(GetGameTypeID());
+}
+
+GLYNT_Core_Data& GLYNT_Core::GetCoreData()
+{
+    return GLYNT_Core_Data::Get();
 }
 
 const char16_t* GLYNT_Core::GetGameNameText()

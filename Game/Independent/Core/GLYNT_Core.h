@@ -13,6 +13,7 @@
 
 struct GLYNT_CrashInfo;
 struct GLYNT_Mission;
+class GLYNT_Core_Data;
 
 class GLYNT_Core
 {
@@ -89,6 +90,9 @@ public:
     static void SetSettingsChangePending(bool bPending);
     static bool GetSettingsChangePending();
     static f32 GetSettingsSendCooldown();
+
+    // The one core-data object: game type, current mission, rules, the save record.
+    static GLYNT_Core_Data& GetCoreData();
 
     // The project's name.
     static const char16_t* GetGameNameText();

@@ -56,6 +56,20 @@ void GLYNT_LoadAndSave::WriteProfileStore(GLYNT_Core_Data& rxCoreData)
     rxCoreData.ClearProfileChanged();
 }
 
+bool GLYNT_LoadAndSave::SaveIfChanged(GLYNT_Core_Data& rxCoreData)
+{
+    if (rxCoreData.GetSavingEnabled())
+    {
+        if (!s_bSettingsChanged && !rxCoreData.GetSettingsChanged())
+            return true;
+        s_bSettingsChanged = false;
+        return WriteSaveFile(rxCoreData);
+    }
+    if (rxCoreData.GetProfileChanged())
+        WriteProfileStore(rxCoreData);
+    return true;
+}
+
 bool GLYNT_LoadAndSave::GetSettingsChanged()
 {
     return s_bSettingsChanged;

@@ -18,6 +18,10 @@ public:
     static bool WriteSaveFile(GLYNT_Core_Data& rxCoreData);
     // The platform's profile store (nothing to do on the PC); clears the profile-changed flag.
     static void WriteProfileStore(GLYNT_Core_Data& rxCoreData);
+    // The save step of the options screens and of shut-down: while saving is enabled and anything changed (this
+    // flag or the core data's settings), clears this flag and writes the save file; while saving is disabled and
+    // the profile changed, only the profile store runs. False when a write failed.
+    static bool SaveIfChanged(GLYNT_Core_Data& rxCoreData);
 
     // Raised by the options screens when they apply a change; the save step clears it before it writes.
     static bool GetSettingsChanged();

@@ -170,3 +170,30 @@ TEST_F(GLYNT_LoadAndSaveTest, AFailedWriteIsReportedAndKeepsTheChangedFlags)
     ASSERT_TRUE(GLYNT_LoadAndSave::LoadSaveFile(xReader));
     EXPECT_STREQ(xReader.GetProfileName(1), "Echo");
 }
+
+TEST_F(GLYNT_LoadAndSaveTest, TheSaveStepWritesOnlyWhatChangedAndOnlyWhileSavingIsEnabled)
+{
+    GLYNT_Core_Data xCore;
+    EXPECT_TRUE(GLYNT_LoadAndSave::SaveIfChanged(xCore));
+    EXPECT_FALSE(fs::exists(GLYNT_Platform::GetSavePath()));
+
+    // The options screens' flag alone is enough.
+    GLYNT_LoadAndSave::SetSettingsChanged(true);
+    EXPECT_TRUE(GLYNT_LoadAndSave::SaveIfChanged(xCore));
+    EXPECT_FALSE(GLYNT_LoadAndSave::GetSettingsChanged());
+    EXPECT_EQ(FileBytes(), DefaultBytes());
+
+    // So is a change in the core data (a console command, a campaign result).
+    xCore.SetBrightness(0.9f);
+    EXPECT_TRUE(GLYNT_LoadAndSave::SaveIfChanged(xCore));
+    EXPECT_FALSE(xCore.GetSettingsChanged());
+    EXPECT_NE(FileBytes(), DefaultBytes());
+
+    // With saving disabled the file is left alone; a changed profile only reaches the profile store.
+    const std::vector<u8> xBefore = FileBytes();
+    xCore.SetSavingEnabled(false);
+    ASSERT_TRUE(xCore.CreateProfile(3, "Foxtrot"));
+    EXPECT_TRUE(GLYNT_LoadAndSave::SaveIfChanged(xCore));
+    EXPECT_FALSE(xCore.GetProfileChanged());
+    EXPECT_EQ(FileBytes(), xBefore);
+}
