@@ -372,7 +372,9 @@ bool GLYNT_Core::LoadEnvironment()
     s_bLevelLoading = false;
     if (!bLoaded)
     {
-        Tevra_PlatformLogfile::DebugPrintf("Failed to load the level \"%s\".\n", s_acEnvironmentPath);
+        // The path is cleared, so the retries that follow report nothing more.
+        if (s_acEnvironmentPath[0] != '\0')
+            Tevra_PlatformLogfile::DebugPrintf("Failed to load the level \"%s\".\n", s_acEnvironmentPath);
         TEVRA_FAIL("failed to load env");
         s_acEnvironmentPath[0] = '\0';
     }

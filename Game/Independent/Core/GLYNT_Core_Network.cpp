@@ -90,8 +90,8 @@ bool GLYNT_Core::StartNetwork()
     if (bStarted)
     {
         PrintNetworkStart(rxCoreData, bServer, bExternal, uLocalPlayers, uMaxPlayers);
-        // A host answers the machines that look for games on the network.
-        if (bServer && bExternal)
+        // A host answers the machines that look for games on the network (over the UDP transport).
+        if (bServer && bExternal && Tevra_NetTransport_System::IsStarted() && Tevra_NetTransport_System::IsServer())
             Tevra_Platform_Network::EnableLANReporting(true);
     }
     ApplyMultiplayerDefaults(rxCoreData);
