@@ -11,9 +11,18 @@
 #include "Support/TemporaryHome.h"
 
 #include "Independent/Core/Tevra_Types.h"
+#include "Independent/Network/Tevra_Guid.h"
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
+
+// A join block of players on the named mission, packed as a client sends it.
+std::vector<u8> JoinBlock(Tevra_Guid uFirstGuid, const char* pcMission, s32 iPlayers = 1);
+// The game's messages among those sent (the network front's own, a machine's GUID among them, left out), and
+// their IDs.
+std::vector<FakeSentMessage> GameMessages(const std::vector<FakeSentMessage>& rxMessages);
+std::vector<u16> MessageIds(const std::vector<FakeSentMessage>& rxMessages);
 
 class GameCoreTest : public ::testing::Test
 {
@@ -37,6 +46,17 @@ protected:
         }
         return xDone();
     }
+
+    // A host of a deathmatch on Depot over the fake transport, joined by its own player; the transport's record
+    // is cleared.
+    void HostGame();
+    // Another machine with one player connects to the host; returns its player's GUID.
+    Tevra_Guid ConnectMachine(s32& riMachine);
+    // A client on Depot whose host accepted the connection and gave it GUID 1005, up to its join request.
+    void ClientUpToJoinRequest();
+    // The host's acknowledgement of that client's join, and the client joined with it (sent at fSentTime).
+    static std::vector<u8> Acknowledgement();
+    void JoinAsClient(f32 fSentTime = 1.0f);
 
     TemporaryHome m_xHome;
     TempFolder m_xData;
