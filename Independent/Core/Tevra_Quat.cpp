@@ -189,3 +189,26 @@ void Tevra_Quat::Decompress32(u32 uPacked)
     z = afQ[2];
     w = afQ[3];
 }
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_Quat::ToEuler
+// ---------------------------------------------------------------------------------------------------------------
+Tevra_Vector_3 Tevra_Quat::ToEuler(const Tevra_Quat& xQuat)
+{
+    constexpr f32 HALF_PI = 1.5707964f;
+    const f32 fX = xQuat.x;
+    const f32 fY = xQuat.y;
+    const f32 fZ = xQuat.z;
+    const f32 fW = xQuat.w;
+    const f32 fSinX = 2.0f * (fW * fX - fZ * fY);
+    Tevra_Vector_3 xEuler;
+    if (fSinX <= -1.0f)
+        xEuler.x = -HALF_PI;
+    else if (fSinX >= 1.0f)
+        xEuler.x = HALF_PI;
+    else
+        xEuler.x = std::asin(fSinX);
+    xEuler.y = std::atan2(2.0f * (fY * fW + fZ * fX), 1.0f - 2.0f * (fY * fY + fX * fX));
+    xEuler.z = std::atan2(2.0f * (fZ * fW + fY * fX), 1.0f - 2.0f * (fX * fX + fZ * fZ));
+    return xEuler;
+}

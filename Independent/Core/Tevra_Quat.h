@@ -53,6 +53,9 @@ public:
 
     // Unpacks the compact 32-bit form of animation data (layout in the source).
     void Decompress32(u32 uPacked);
+    // Euler angles (x, y, z) of a unit quaternion, in radians: x = asin(2 (w x - z y)), held at +-pi/2 at the
+    // poles; y = atan2(2 (y w + z x), 1 - 2 (y^2 + x^2)); z = atan2(2 (z w + y x), 1 - 2 (x^2 + z^2)).
+    static Tevra_Vector_3 ToEuler(const Tevra_Quat& xQuat);
 
     // The absolute cosine above which Slerp blends linearly instead of following the arc.
     static constexpr f32 SLERP_LINEAR_THRESHOLD = 0.99945068359375f;

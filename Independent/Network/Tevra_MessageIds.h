@@ -19,6 +19,9 @@ enum eTevra_MessageId : u16
     TEVRA_MSG_CLIENTGUID = 43,             // u32: the first player GUID of the receiving machine
     TEVRA_MSG_PLAYERCONNECTED = 44,        // u32: the player GUID
     TEVRA_MSG_PLAYERDISCONNECTED = 45,     // u32: the player GUID; u32: TEVRA_NDR_* reason
+    TEVRA_MSG_CUTSCENE_SETOPTIONS = 50,
+    TEVRA_MSG_GLASS_COPYFROMSERVER = 54,
+    TEVRA_MSG_PICKUP_CLIENTUPDATE = 55,
     TEVRA_MSG_BEAM_CREATE = 61,
     TEVRA_MSG_MUSIC_PLAY = 62,             // f32 fade time; u8 track; u8 loop flag; u8 volume in 1/128
     TEVRA_MSG_METAMUSIC_START = 63,

@@ -1,5 +1,6 @@
 #include "tools/ContentWriter/Tevra_ContentDescription.h"
 
+#include "tools/ContentWriter/GLYNT_ContentChunks.h"
 #include "tools/ContentWriter/Tevra_ContentChunks.h"
 
 #include "Independent/Core/Tevra_HashName.h"
@@ -184,6 +185,7 @@ private:
         BLOCK_LTXT,
         BLOCK_PTXT,
         BLOCK_HTXT,
+        BLOCK_MISD,
         BLOCK_CHUNK,
     };
 
@@ -215,10 +217,12 @@ private:
         const std::string xWord = rxLine.xTokens.empty() ? std::string() : rxLine.xTokens[0].xText;
         if (m_eBlock != BLOCK_NONE && xWord == "end" && !rxLine.xTokens[0].bQuoted)
             return EndBlock();
-        if (m_eBlock == BLOCK_LTXT || m_eBlock == BLOCK_PTXT)
+        if (m_eBlock == BLOCK_LTXT || m_eBlock == BLOCK_PTXT || m_eBlock == BLOCK_MISD)
         {
             if (rxLine.xTokens.size() != 1 || !rxLine.xTokens[0].bQuoted)
                 return Fail("expected one quoted text");
+            if (m_eBlock == BLOCK_MISD && m_xTexts.size() == GLYNT_CHUNK_MISD_LANGUAGES)
+                return Fail("a mission has 8 display names at most");
             m_xTexts.push_back(Tevra_ContentChunks::Widen(rxLine.xTokens[0].xText));
             return true;
         }
@@ -303,6 +307,8 @@ private:
             m_eBlock = BLOCK_HTXT;
             return true;
         }
+        if (xWord == "misd")
+            return BeginMission(rxLine);
         if (xWord == "chunk")
             return BeginChunk(rxLine);
         return Fail("unknown statement '" + xWord + "'");
@@ -341,6 +347,31 @@ private:
         Tevra_ContentChunks::WriteResource(m_rxDescription.xWriter, static_cast<u32>(uType),
                                            static_cast<u32>(uParameter), xName->second.xText.c_str(), xData,
                                            static_cast<s32>(uVersion));
+        return true;
+    }
+
+    bool BeginMission(const Line& rxLine)
+    {
+        u64 uID = 0;
+        u64 uMask = 0;
+        u64 uUnnumbered = 0;
+        u64 uOrder = 0;
+        u64 uVersion = 0;
+        if (rxLine.xKeys.find("id") == rxLine.xKeys.end() || rxLine.xKeys.find("mask") == rxLine.xKeys.end() ||
+            !Key(rxLine, "id", uID, 0) || !Key(rxLine, "mask", uMask, 0) ||
+            !Key(rxLine, "unnumbered", uUnnumbered, 0) || !Key(rxLine, "order", uOrder, 0) ||
+            !Key(rxLine, "version", uVersion, GLYNT_CHUNK_MISD_VERSION))
+            return Fail("misd id=N [name=\"...\"] mask=N [unnumbered=0|1] [order=N] [version=N]");
+        m_xMission = GLYNT_ContentChunks::MissionData();
+        m_xMission.uMissionID = static_cast<u32>(uID);
+        m_xMission.uCategoryMask = static_cast<u32>(uMask);
+        m_xMission.bUnnumbered = uUnnumbered != 0;
+        m_xMission.uCampaignOrder = static_cast<u32>(uOrder);
+        const auto xName = rxLine.xKeys.find("name");
+        m_bMissionNamed = xName != rxLine.xKeys.end();
+        m_xName = m_bMissionNamed ? xName->second.xText : std::string();
+        m_iVersion = static_cast<s32>(uVersion);
+        m_eBlock = BLOCK_MISD;
         return true;
     }
 
@@ -449,6 +480,13 @@ private:
         case BLOCK_HTXT:
             Tevra_ContentChunks::WriteHashedText(rxWriter, m_xHashed, m_iVersion);
             break;
+        case BLOCK_MISD:
+            for (std::size_t u = 0; u < m_xTexts.size(); ++u)
+                m_xMission.axDisplayNames[u] = m_xTexts[u];
+            m_xMission.pcName = m_bMissionNamed ? m_xName.c_str() : nullptr;
+            if (!GLYNT_ContentChunks::WriteMissionData(rxWriter, m_xMission, m_iVersion))
+                return Fail("mission name longer than 511 bytes");
+            break;
         case BLOCK_CHUNK:
             rxWriter.EndChunk();
             break;
@@ -471,6 +509,8 @@ private:
     std::string m_xName;
     std::vector<std::u16string> m_xTexts;
     std::vector<std::pair<u32, std::u16string>> m_xHashed;
+    GLYNT_ContentChunks::MissionData m_xMission;
+    bool m_bMissionNamed = false;
     const std::string m_xEmpty;
 };
 } // namespace

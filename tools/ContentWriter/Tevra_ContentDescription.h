@@ -13,6 +13,9 @@
 //   ptxt page=N language=N name="..." [version=N]   then one "text" a line, then: end
 //   htxt [version=N]                        then lines <hash> "text" or "NAME" "text" (the name's hash),
 //                                           then: end
+//   misd id=N [name="..."] mask=N [unnumbered=0|1] [order=N] [version=N]
+//                                           then up to 8 "display name" lines (languages 0, 1, ... in order;
+//                                           "" for none), then: end
 //   chunk <TYPE> [version=N] [flags=N] [header=W,W,...]
 //       u8 N | u16 N | u32 N | s32 N | f32 X | string "..." | nullstring | wide "..." | bytes HEX | fill N [B]
 //   end

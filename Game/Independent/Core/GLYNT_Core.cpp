@@ -1,5 +1,11 @@
 #include "Game/Independent/Core/GLYNT_Core.h"
 
+#include "Game/Independent/ChunkSystem/GLYNT_Chunk_ProjectHandler.h"
+#include "Game/Independent/Core/GLYNT_Core_Data.h"
+#include "Game/Independent/Core/GLYNT_Mission_Table.h"
+#include "Game/Independent/LoadAndSave/GLYNT_LoadAndSave.h"
+#include "Game/PC/GLYNT_Platform.h"
+#include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
 #include "Independent/Core/Tevra_Time_System.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
@@ -56,6 +62,9 @@ bool GLYNT_Core::PreInit()
 {
     const Tevra_Time_System::ProjectHooks xTimeHooks{&NoName, &NoName, &NoName, &FormatOne, &FormatOne};
     Tevra_Time_System::SetProjectHooks(&xTimeHooks);
+    Tevra_Chunk_Loaders::SetUnknownChunkHandler(&GLYNT_Chunk_ProcessProjectChunk);
+    GLYNT_Platform::PreInitHook();
+    GLYNT_Mission_Table::Build();
 
     // From here on every assertion behaves as if "Ignore Always" had been chosen: a running game shows no
     // assertion dialog (a developer console command switches them on again).
@@ -65,6 +74,10 @@ bool GLYNT_Core::PreInit()
 
 void GLYNT_Core::Init()
 {
+    GLYNT_Platform::InitHook();
+    GLYNT_Platform::InitSavePath();
+    // Last: the player's settings from the save file.
+    GLYNT_LoadAndSave::LoadSaveFile(GetCoreData());
 }
 
 bool GLYNT_Core::Update()
@@ -92,8 +105,11 @@ bool GLYNT_Core::Update()
 
 void GLYNT_Core::Shutdown()
 {
+    GLYNT_LoadAndSave::SaveIfChanged(GetCoreData());
     StopNetwork();
     Tevra_LocalisedText::Shutdown();
+    GetCoreData().SetCurrentMission(nullptr);
+    GLYNT_Mission_Table::Shutdown();
 }
 
 void GLYNT_Core::StopNetwork()
@@ -179,6 +195,11 @@ bool GLYNT_Core::GetSettingsChangePending()
 f32 GLYNT_Core::GetSettingsSendCooldown()
 {
     return s_fSettingsSendCooldown;
+}
+
+GLYNT_Core_Data& GLYNT_Core::GetCoreData()
+{
+    return GLYNT_Core_Data::Get();
 }
 
 const char16_t* GLYNT_Core::GetGameNameText()

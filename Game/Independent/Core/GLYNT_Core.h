@@ -12,6 +12,7 @@
 #include "Independent/Core/Tevra_Types.h"
 
 struct GLYNT_CrashInfo;
+class GLYNT_Core_Data;
 
 class GLYNT_Core
 {
@@ -56,6 +57,9 @@ public:
     static void SetSettingsChangePending(bool bPending);
     static bool GetSettingsChangePending();
     static f32 GetSettingsSendCooldown();
+
+    // The one core-data object: game type, current mission, rules, the save record.
+    static GLYNT_Core_Data& GetCoreData();
 
     // The project's name.
     static const char16_t* GetGameNameText();

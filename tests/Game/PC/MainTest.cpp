@@ -1,6 +1,8 @@
 // The real program, started headless: it must start, run frames, quit and shut down in order, with nothing left
 // allocated, and refuse a bad command line with its message and a failure status.
 
+#include "Support/TempFolder.h"
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -34,9 +36,17 @@ ProgramRun RunProgram(const std::vector<std::string>& xArguments, const std::vec
     if (pipe(aiPipe) != 0)
         return xRun;
 
+    // The program makes its save folder under the documents folder: a temporary home keeps the user's own
+    // folders out of the tests.
+    const TempFolder xHome;
     std::vector<std::string> xEnvironmentText;
     for (char** ppc = environ; *ppc; ++ppc)
-        xEnvironmentText.emplace_back(*ppc);
+    {
+        const std::string xEntry(*ppc);
+        if (xEntry.rfind("HOME=", 0) != 0 && xEntry.rfind("XDG_DOCUMENTS_DIR=", 0) != 0)
+            xEnvironmentText.push_back(xEntry);
+    }
+    xEnvironmentText.push_back("HOME=" + xHome.Path());
     xEnvironmentText.insert(xEnvironmentText.end(), xEnvironment.begin(), xEnvironment.end());
     std::vector<char*> xEnvp;
     for (std::string& rxText : xEnvironmentText)
@@ -124,6 +134,8 @@ TEST(Program, StartsRunsFramesQuitsAndShutsDownInOrderWithoutLeaks)
                                                 "Tevra_Core::Initialise",
                                                 "Tevra_Core::ResetDebugSwitches",
                                                 "Tevra_ClassifiedList_System::Initialise",
+                                                "Tevra_Entity_System::Init",
+                                                "Tevra_StaticMessage_System::Initialise",
                                                 "Tevra_Timers::Initialise",
                                                 "wide text length check",
                                                 "GLYNT_Core::Init",
@@ -131,7 +143,9 @@ TEST(Program, StartsRunsFramesQuitsAndShutsDownInOrderWithoutLeaks)
                                                 "GLYNT_Core::Shutdown",
                                                 "Tevra_Core::Shutdown",
                                                 "Tevra_HashedLocalisedText::Shutdown",
+                                                "Tevra_Entity_System::Shutdown",
                                                 "Tevra_ClassifiedList_System::Shutdown",
+                                                "Tevra_StaticMessage_System::Shutdown",
                                                 "Tevra_Input::Shutdown",
                                                 "Tevra_LocalisedText::Shutdown",
                                                 "Tevra_FileAccess::Shutdown",

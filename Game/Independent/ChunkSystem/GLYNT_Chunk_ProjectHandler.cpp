@@ -1,0 +1,18 @@
+#include "Game/Independent/ChunkSystem/GLYNT_Chunk_ProjectHandler.h"
+
+#include "Game/Independent/ChunkSystem/GLYNT_ChunkFormat.h"
+#include "Game/Independent/ChunkSystem/GLYNT_Chunk_MissionData.h"
+#include "Independent/ChunkSystem/Tevra_Chunk_FileReader.h"
+
+bool GLYNT_Chunk_ProcessProjectChunk(Tevra_Chunk_Header& rxHeader, Tevra_Chunk_FileReader& rxStream)
+{
+    switch (rxHeader.m_uType)
+    {
+    case GLYNT_CHUNK_MISD:
+        if (rxStream.GetNewChunkHeader(rxHeader, GLYNT_CHUNK_MISD_HEADER_BYTES))
+            GLYNT_Chunk_MissionData::Process(rxStream, rxHeader);
+        return true;
+    default:
+        return false;
+    }
+}

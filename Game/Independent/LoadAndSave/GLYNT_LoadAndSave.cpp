@@ -1,0 +1,81 @@
+#include "Game/Independent/LoadAndSave/GLYNT_LoadAndSave.h"
+
+#include "Game/Independent/Core/GLYNT_Core_Data.h"
+#include "Game/Independent/LoadAndSave/GLYNT_SaveFile.h"
+#include "Game/PC/GLYNT_Platform.h"
+#include "PC/Debugging/Tevra_PlatformLogfile.h"
+
+namespace
+{
+bool s_bSettingsChanged = false;
+
+// The file's bytes; static, so that the 15 KB never sit on the stack.
+u8 s_auFileBytes[GLYNT_SaveFile::FILE_SIZE];
+} // namespace
+
+bool GLYNT_LoadAndSave::LoadSaveFile(GLYNT_Core_Data& rxCoreData)
+{
+    GLYNT_SaveData xRecord;
+    xRecord.SetDefaults();
+    u32 uSize = 0;
+    bool bUsed = false;
+    if (GLYNT_Platform::ReadSaveFile(s_auFileBytes, sizeof(s_auFileBytes), uSize))
+    {
+        bUsed = GLYNT_SaveFile::Decode(s_auFileBytes, uSize, xRecord);
+        if (!bUsed)
+            Tevra_PlatformLogfile::DebugPrintf("Save file %s is damaged or of another version: defaults used\n",
+                                               GLYNT_Platform::GetSavePath());
+    }
+    rxCoreData.ApplySaveData(xRecord);
+    rxCoreData.ClearSettingsChanged();
+    rxCoreData.CopyProfileToPlayers();
+    return bUsed;
+}
+
+bool GLYNT_LoadAndSave::WriteSaveFile(GLYNT_Core_Data& rxCoreData)
+{
+    const u32 uSize = GLYNT_SaveFile::Encode(rxCoreData.GetSaveData(), s_auFileBytes, sizeof(s_auFileBytes));
+    const bool bWritten = uSize != 0 && GLYNT_Platform::WriteSaveFile(s_auFileBytes, uSize);
+    if (bWritten)
+    {
+        rxCoreData.ClearSettingsChanged();
+        rxCoreData.ClearProfileChanged();
+    }
+    else
+    {
+        Tevra_PlatformLogfile::DebugPrintf("Failed to write the save file %s: settings kept for the next try\n",
+                                           GLYNT_Platform::GetSavePath());
+        s_bSettingsChanged = true;
+    }
+    rxCoreData.CopyProfileToPlayers();
+    return bWritten;
+}
+
+void GLYNT_LoadAndSave::WriteProfileStore(GLYNT_Core_Data& rxCoreData)
+{
+    rxCoreData.ClearProfileChanged();
+}
+
+bool GLYNT_LoadAndSave::SaveIfChanged(GLYNT_Core_Data& rxCoreData)
+{
+    if (rxCoreData.GetSavingEnabled())
+    {
+        if (!s_bSettingsChanged && !rxCoreData.GetSettingsChanged())
+            return true;
+        s_bSettingsChanged = false;
+        return WriteSaveFile(rxCoreData);
+    }
+    if (rxCoreData.GetProfileChanged())
+        WriteProfileStore(rxCoreData);
+    return true;
+}
+
+bool GLYNT_LoadAndSave::GetSettingsChanged()
+{
+    return s_bSettingsChanged;
+}
+
+void GLYNT_LoadAndSave::SetSettingsChanged(bool bChanged)
+{
+    s_bSettingsChanged = bChanged;
+}

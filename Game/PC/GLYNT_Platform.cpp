@@ -1,0 +1,187 @@
+#include "Game/PC/GLYNT_Platform.h"
+
+#include "Game/Independent/Core/GLYNT_Core_Data.h"
+#include "Game/Independent/Core/GLYNT_Mission_Table.h"
+#include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
+#include "Independent/Interface/Tevra_Input.h"
+#include "Independent/Interface/Tevra_LocalisedText.h"
+#include "Independent/Core/Tevra_Random.h"
+#include "Independent/Core/Tevra_String.h"
+#include "Independent/Debugging/Tevra_Assert.h"
+#include "PC/Core/Tevra_Windows.h"
+#include "PC/FileAccess/Tevra_PlatformPath.h"
+
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+
+namespace
+{
+constexpr u32 MISSION_PATH_CHARS = 255;
+constexpr u32 CLICK_KEY_SLOT = 41;
+
+char s_acMissionPath[MISSION_PATH_CHARS];
+
+// The level load in progress: the path split into folder and name, whether a ".tvx" fallback may be tried,
+// and the pause flag to restore when the load ends.
+char s_acLoadPath[GLYNT_Platform::MAX_PATH_CHARS];
+char s_acLoadFolder[GLYNT_Platform::MAX_PATH_CHARS];
+char s_acLoadName[GLYNT_Platform::MAX_PATH_CHARS];
+char s_acFallbackPath[GLYNT_Platform::MAX_PATH_CHARS];
+bool s_bFallbackAvailable = false;
+bool s_bSavedPauseWhenInactive = true;
+} // namespace
+
+u32 GLYNT_Platform::FindFiles(const char* pcFolder, const char* pcPattern, FoundFile pfnFound, void* pUser)
+{
+    char acFolder[Tevra_PlatformPath::MAX_PATH_CHARS];
+    if (!pcFolder || !pcPattern || !Tevra_PlatformPath::Resolve(pcFolder, acFolder, sizeof(acFolder)))
+        return 0;
+    DIR* pxFolder = opendir(acFolder);
+    if (!pxFolder)
+        return 0;
+    u32 uFound = 0;
+    while (const dirent* pxEntry = readdir(pxFolder))
+    {
+        const char* pcName = pxEntry->d_name;
+        if (std::strcmp(pcName, ".") == 0 || std::strcmp(pcName, "..") == 0 ||
+            !Tevra_String::MatchWildcard(pcName, pcPattern, true))
+            continue;
+        char acEntry[Tevra_PlatformPath::MAX_PATH_CHARS];
+        struct stat xStat;
+        const bool bFolder =
+            Tevra_String::Printf(acEntry, "%s/%s", sizeof(acEntry), false, acFolder, pcName) < sizeof(acEntry) &&
+            stat(acEntry, &xStat) == 0 && S_ISDIR(xStat.st_mode);
+        ++uFound;
+        if (pfnFound)
+            pfnFound(pcName, bFolder, pUser);
+    }
+    closedir(pxFolder);
+    return uFound;
+}
+
+const char* GLYNT_Platform::GetMissionPath(const GLYNT_Mission* pxMission)
+{
+    if (!TEVRA_VERIFY(pxMission, "NULL mission passed"))
+        return nullptr;
+    if (Tevra_String::Printf(s_acMissionPath, "environments/%s.pc", MISSION_PATH_CHARS, false,
+                             pxMission->m_strName.GetTextOrEmpty()) >= MISSION_PATH_CHARS)
+        return nullptr;
+    return s_acMissionPath;
+}
+
+bool GLYNT_Platform::PrepareLevelLoad(const char* pcPath)
+{
+    s_bFallbackAvailable = false;
+    if (!pcPath || pcPath[0] == '\0')
+        return false;
+
+    // Split into folder, name and extension at the last separator and the last dot after it.
+    const char* pcName = pcPath;
+    for (const char* pc = pcPath; *pc; ++pc)
+    {
+        if (*pc == '/' || *pc == '\\')
+            pcName = pc + 1;
+    }
+    const char* pcDot = std::strrchr(pcName, '.');
+    const u32 uFolderLength = pcName > pcPath ? static_cast<u32>(pcName - pcPath - 1) : 0;
+    const u32 uNameLength = pcDot ? static_cast<u32>(pcDot - pcName) : static_cast<u32>(std::strlen(pcName));
+    if (uFolderLength >= MAX_PATH_CHARS || uNameLength >= MAX_PATH_CHARS ||
+        Tevra_String::Printf(s_acLoadPath, "%s", MAX_PATH_CHARS, false, pcPath) >= MAX_PATH_CHARS)
+        return false;
+    std::memcpy(s_acLoadFolder, pcPath, uFolderLength);
+    s_acLoadFolder[uFolderLength] = '\0';
+    std::memcpy(s_acLoadName, pcName, uNameLength);
+    s_acLoadName[uNameLength] = '\0';
+    s_bFallbackAvailable = !(pcDot && strcasecmp(pcDot + 1, "tvx") == 0);
+
+    // Loading goes on while the window is in the background.
+    s_bSavedPauseWhenInactive = Tevra_Windows::GetPauseWhenInactive();
+    Tevra_Windows::SetPauseWhenInactive(false);
+    return true;
+}
+
+bool GLYNT_Platform::LoadLevel()
+{
+    return Tevra_Chunk_Loaders::LoadFile(s_acLoadPath);
+}
+
+bool GLYNT_Platform::LoadLevelFallback()
+{
+    const char* pcFallback = GetLevelFallbackPath();
+    return pcFallback && Tevra_Chunk_Loaders::LoadFile(pcFallback);
+}
+
+const char* GLYNT_Platform::GetLevelFallbackPath()
+{
+    if (!s_bFallbackAvailable)
+        return nullptr;
+    s_bFallbackAvailable = false;
+    if (Tevra_String::Printf(s_acFallbackPath, "%s\\%s.tvx", MAX_PATH_CHARS, false, s_acLoadFolder, s_acLoadName) >=
+        MAX_PATH_CHARS)
+        return nullptr;
+    return s_acFallbackPath;
+}
+
+bool GLYNT_Platform::FinishLevelLoad()
+{
+    s_bFallbackAvailable = false;
+    Tevra_Windows::SetPauseWhenInactive(s_bSavedPauseWhenInactive);
+    return true;
+}
+
+void GLYNT_Platform::PreInitHook()
+{
+    Tevra_Random::SeedSecondary(static_cast<u32>(std::time(nullptr)));
+    GLYNT_Core_Data::Get().SetLanguage(Tevra_LocalisedText::GetLanguage());
+}
+
+void GLYNT_Platform::InitHook()
+{
+    Tevra_Random::SeedSecondary(static_cast<u32>(std::time(nullptr)));
+}
+
+bool GLYNT_Platform::GetPauseWhenInactive()
+{
+    return Tevra_Windows::GetPauseWhenInactive();
+}
+
+void GLYNT_Platform::SetPauseWhenInactive(bool bPause)
+{
+    Tevra_Windows::SetPauseWhenInactive(bPause);
+}
+
+void GLYNT_Platform::UpdatePauseWhenInactive(bool bExternalNetworkActive)
+{
+    Tevra_Windows::SetPauseWhenInactive(!bExternalNetworkActive);
+}
+
+bool GLYNT_Platform::IsAnyKeyNewlyPressed()
+{
+    return Tevra_Input::IsAnyKeyNewlyPressed();
+}
+
+bool GLYNT_Platform::IsClickNewlyPressed()
+{
+    return Tevra_Input::GetKeyState(CLICK_KEY_SLOT) == Tevra_Input::KEY_DOWN &&
+           Tevra_Input::GetPreviousKeyState(CLICK_KEY_SLOT) != Tevra_Input::KEY_DOWN;
+}
+
+void GLYNT_Platform::GetMovieSubtitleArea(bool bSecondStyle, bool bWidescreen, f32& rfLeft, f32& rfTop, f32& rfRight,
+                                          f32& rfBottom)
+{
+    rfLeft = 0.075f;
+    rfRight = 0.925f;
+    if (bSecondStyle)
+    {
+        rfTop = 0.0f;
+        rfBottom = bWidescreen ? 0.925f : 0.8f;
+    }
+    else
+    {
+        rfTop = 0.85f;
+        rfBottom = 1.0f;
+    }
+}

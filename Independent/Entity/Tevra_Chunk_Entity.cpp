@@ -1,0 +1,389 @@
+#include "Independent/Entity/Tevra_Chunk_Entity.h"
+
+#include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
+#include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
+#include "Independent/ChunkSystem/Tevra_Chunk_SaveBlockWriter.h"
+#include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
+#include "Independent/Core/Memory/Tevra_New.h"
+#include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Entity/Tevra_EntityChunkFormat.h"
+#include "Independent/Entity/Tevra_EntityExtension.h"
+#include "Independent/Entity/Tevra_Entity_Client.h"
+#include "Independent/Entity/Tevra_Entity_Server.h"
+#include "Independent/Entity/Tevra_Entity_System.h"
+#include "Independent/Entity/Tevra_Project_Entity.h"
+#include "Independent/Entity/Tevra_StaticMessage_System.h"
+#include "Independent/FileAccess/Tevra_FileAccess.h"
+#include "Independent/LoadAndSave/Tevra_SaveBlock.h"
+#include "Independent/Network/Tevra_Network.h"
+
+#include <cstring>
+
+namespace
+{
+// A stream that stores nothing and counts what is written: the length of an extension's data.
+class CountingStream : public Tevra_Chunk_Stream
+{
+public:
+    u32 Read(u32, void*) override { return 0; }
+    u32 Skip(u32) override { return 0; }
+    u32 Insert(u32 uNumBytes, const void*, s32) override { return uNumBytes; }
+    u32 Write(u32 uNumBytes, const void*) override
+    {
+        m_uCount += uNumBytes;
+        return uNumBytes;
+    }
+    s32 Tell() override { return static_cast<s32>(m_uCount); }
+
+    u32 m_uCount = 0;
+};
+
+// The record of a chunk read whole into tracked storage.
+class ChunkBody
+{
+public:
+    ChunkBody(s32 iFileHandle, u32 uBytes) : m_uBytes(uBytes)
+    {
+        if (uBytes == 0)
+        {
+            m_bRead = true;
+            return;
+        }
+        m_pucBytes = TEVRA_NEW_ARRAY(u8, uBytes);
+        m_bRead = m_pucBytes && Tevra_FileAccess::Read(iFileHandle, m_pucBytes, static_cast<s32>(uBytes));
+    }
+    ~ChunkBody() { TEVRA_DELETE_ARRAY(m_pucBytes); }
+    ChunkBody(const ChunkBody&) = delete;
+    ChunkBody& operator=(const ChunkBody&) = delete;
+
+    bool IsRead() const { return m_bRead; }
+    const u8* GetBytes() const { return m_pucBytes; }
+    u32 GetSize() const { return m_uBytes; }
+
+private:
+    u8* m_pucBytes = nullptr;
+    u32 m_uBytes;
+    bool m_bRead = false;
+};
+
+// The engine's own kinds, server halves. The kinds whose records the engine does not build are refused.
+void CreateEngineServerEntity(u16 uClassification, Tevra_Guid uGuid, Tevra_Chunk_Stream& /*rxRecord*/)
+{
+    switch (uClassification)
+    {
+    case TevraEntityClass_VolumeTrigger:
+        TEVRA_FAIL("The old volume trigger class is now redundant");
+        break;
+    default:
+        TEVRA_ASSERT_FORMATTED(false, ("Unknown entity type (classification %u, Guid %u)",
+                                       static_cast<unsigned>(uClassification), static_cast<unsigned>(uGuid)));
+        break;
+    }
+}
+
+// The engine's own kinds, client halves (the game's factory declined); the pending client GUID is the record's.
+void CreateEngineClientEntity(u16 /*uClassification*/, Tevra_Chunk_Stream& /*rxRecord*/)
+{
+}
+
+void HandOver(Tevra_Entity* pxEntity, Tevra_EntityExtension* pxExtension)
+{
+    if (pxEntity)
+        pxEntity->SetExtension(pxExtension);
+    else
+        TEVRA_DELETE(pxExtension);
+}
+
+void ReportDuplicate(Tevra_Guid uGuid)
+{
+    TEVRA_ASSERT_FORMATTED(false, ("Entity with Guid %d already exists - ignoring subsequent occurences of this "
+                                   "entity.",
+                                   static_cast<int>(uGuid)));
+}
+
+u32 RoundUp4(u32 uSize)
+{
+    return (uSize + 3u) & ~3u;
+}
+} // namespace
+
+void Tevra_Chunk_Entity::RegisterChunkReaders()
+{
+    Tevra_Chunk_Loaders::RegisterChunkReader(TEVRA_CHUNK_ENTI, &Tevra_Chunk_Entity::ReadEntityChunk);
+    Tevra_Chunk_Loaders::RegisterChunkReader(TEVRA_CHUNK_SMSG, &Tevra_Chunk_Entity::ReadStaticMessages);
+}
+
+void Tevra_Chunk_Entity::UnregisterChunkReaders()
+{
+    Tevra_Chunk_Loaders::RegisterChunkReader(TEVRA_CHUNK_ENTI, nullptr);
+    Tevra_Chunk_Loaders::RegisterChunkReader(TEVRA_CHUNK_SMSG, nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_Chunk_Entity::ReadEntityChunk
+// ---------------------------------------------------------------------------------------------------------------
+bool Tevra_Chunk_Entity::ReadEntityChunk(Tevra_Chunk_Header& rxHeader, s32 iFileHandle)
+{
+    const ChunkBody xBody(iFileHandle, rxHeader.GetBodyBytes());
+    if (!TEVRA_VERIFY(xBody.IsRead(), "entity record could not be read"))
+        return false;
+    CreateEntity(rxHeader, xBody.GetBytes(), xBody.GetSize());
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_Chunk_Entity::CreateEntity
+//   GUIDs below the entities' ranges name message destinations (and 999 none): such a record would make an
+//   entity that messages can never reach, so it is refused.
+// ---------------------------------------------------------------------------------------------------------------
+bool Tevra_Chunk_Entity::CreateEntity(const Tevra_Chunk_Header& rxHeader, const u8* pucBody, u32 uBodyBytes)
+{
+    const Tevra_Guid uGuid = rxHeader.GetWord(TEVRA_CHUNK_ENTI_GUID_OFFSET);
+    const u32 uClassWord = rxHeader.GetWord(TEVRA_CHUNK_ENTI_CLASS_OFFSET);
+    const u16 uClassification = static_cast<u16>(uClassWord & 0xFFFF);
+    const bool bExtensionData = rxHeader.m_iVersion >= 1 && ((uClassWord >> 16) & 0xFF) != 0;
+
+    if (!TEVRA_VERIFY(!Tevra_IsDestinationGuid(uGuid) && uGuid != TEVRA_GUID_UNREGISTERED,
+                      "Entity record with a GUID that names no entity - ignoring it."))
+        return true;
+    if (uGuid >= TEVRA_GUID_FIRST_ENTITY_FILE && uGuid < TEVRA_GUID_FIRST_RUNTIME)
+        Tevra_Entity_System::RegisterToolsGuid(uGuid);
+    else if (uGuid >= TEVRA_GUID_FIRST_RUNTIME)
+        Tevra_Entity_System::CheckGameCreatedGuid(uGuid);
+
+    const bool bServer = Tevra_Network::IsServer();
+    if (bServer || uClassification == TevraEntityClass_Glass)
+    {
+        if (bServer && Tevra_Entity_System::FindServerEntity(uGuid))
+        {
+            ReportDuplicate(uGuid);
+            return true;
+        }
+        Tevra_Chunk_MemoryStream xRecord(uBodyBytes, static_cast<const void*>(pucBody));
+        Tevra_EntityExtension* pxExtension =
+            bExtensionData ? Tevra_Project_Entity::CreateServerExtensionFromData(uClassification, xRecord)
+                           : Tevra_Project_Entity::CreateServerExtension(uClassification);
+        if (!Tevra_Project_Chunk_Entity::CreateServerEntity(rxHeader, xRecord) && bServer)
+            CreateEngineServerEntity(uClassification, uGuid, xRecord);
+        HandOver(Tevra_Entity_System::FindServerEntity(uGuid), pxExtension);
+    }
+
+    if (Tevra_Network::IsDedicatedServer())
+        return true;
+    // A client machine builds only client halves: a second record of one GUID is refused there too.
+    if (!bServer && Tevra_Entity_System::FindClientEntity(uGuid))
+    {
+        ReportDuplicate(uGuid);
+        return true;
+    }
+    Tevra_Chunk_MemoryStream xRecord(uBodyBytes, static_cast<const void*>(pucBody));
+    Tevra_EntityExtension* pxExtension =
+        bExtensionData ? Tevra_Project_Entity::CreateClientExtensionFromData(uClassification, xRecord)
+                       : Tevra_Project_Entity::CreateClientExtension(uClassification);
+    // The client half built here takes the record's GUID; nothing built leaves the pending GUID unused.
+    Tevra_Entity_System::SetPendingClientGuid(uGuid);
+    if (!Tevra_Project_Chunk_Entity::CreateClientEntity(rxHeader, xRecord))
+        CreateEngineClientEntity(uClassification, xRecord);
+    Tevra_Entity_System::SetPendingClientGuid(TEVRA_GUID_UNREGISTERED);
+    HandOver(Tevra_Entity_System::FindClientEntity(uGuid), pxExtension);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_Chunk_Entity::WriteEntity
+//   The chunk-buffer form is written through a bounded stream over exactly the bytes the kind announced: a kind
+//   that writes more is stopped at the chunk's end, one that writes less leaves zeros, and either is reported.
+// ---------------------------------------------------------------------------------------------------------------
+bool Tevra_Chunk_Entity::WriteEntity(Tevra_Entity_Server* pxEntity, Tevra_SaveBlock& rxSaveBlock)
+{
+    if (!TEVRA_VERIFY(pxEntity, "no entity to save"))
+        return false;
+    const Tevra_EntityExtension* pxExtension = pxEntity->GetExtension();
+    const u32 uClassWord = Tevra_MakeEntityClassWord(pxEntity->GetClassification(), pxExtension != nullptr);
+
+    if (!pxEntity->UsesChunkBuffer())
+    {
+        Tevra_Chunk_SaveBlockWriter xStream(&rxSaveBlock);
+        xStream.BeginWriteChunk(TEVRA_CHUNK_ENTI, TEVRA_CHUNK_ENTITY_VERSION, 0);
+        xStream << pxEntity->GetGuid() << uClassWord;
+        if (pxExtension)
+            pxExtension->WriteData(xStream);
+        pxEntity->WriteToStream(xStream);
+        return xStream.EndWriteChunk();
+    }
+
+    const u32 uRecordBytes = pxEntity->GetChunkBufferSize();
+    if (uRecordBytes == 0)
+        return true;
+    TEVRA_ASSERT((uRecordBytes & 3) == 0, "Chunk size is not a multiple of 4 bytes.  This will crash on the PS2");
+    u32 uExtensionBytes = 0;
+    if (pxExtension)
+    {
+        CountingStream xCounter;
+        pxExtension->WriteData(xCounter);
+        uExtensionBytes = xCounter.m_uCount;
+    }
+    const u64 uChunkBytes = static_cast<u64>(TEVRA_CHUNK_ENTI_HEADER_BYTES) + uExtensionBytes + uRecordBytes;
+    if (!TEVRA_VERIFY(uChunkBytes <= 0x7FFFFFFFu, "entity record too large to save"))
+        return false;
+    u8* pucChunk = rxSaveBlock.Allocate(static_cast<s32>(uChunkBytes));
+    if (!pucChunk)
+        return false;
+    std::memset(pucChunk, 0, static_cast<size_t>(uChunkBytes));
+    Tevra_WriteLE32(pucChunk, TEVRA_CHUNK_ENTI);
+    Tevra_WriteLE32(pucChunk + 4, static_cast<u32>(uChunkBytes));
+    Tevra_WriteLE32(pucChunk + 8, static_cast<u32>(TEVRA_CHUNK_ENTITY_VERSION));
+    Tevra_WriteLE32(pucChunk + 12, 0);
+    Tevra_WriteLE32(pucChunk + TEVRA_CHUNK_ENTI_GUID_OFFSET, pxEntity->GetGuid());
+    Tevra_WriteLE32(pucChunk + TEVRA_CHUNK_ENTI_CLASS_OFFSET, uClassWord);
+
+    const u32 uBodyBytes = static_cast<u32>(uChunkBytes) - TEVRA_CHUNK_ENTI_HEADER_BYTES;
+    Tevra_Chunk_MemoryStream xCursor(uBodyBytes, static_cast<void*>(pucChunk + TEVRA_CHUNK_ENTI_HEADER_BYTES));
+    if (pxExtension)
+        pxExtension->WriteData(xCursor);
+    pxEntity->WriteChunkBuffer(xCursor);
+    TEVRA_ASSERT(!xCursor.HasFailed() && static_cast<u32>(xCursor.Tell()) == uBodyBytes,
+                 "GetChunkBufferSize returned incorrect value");
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_Chunk_Entity::ReadStaticMessages
+// ---------------------------------------------------------------------------------------------------------------
+bool Tevra_Chunk_Entity::ReadStaticMessages(Tevra_Chunk_Header& rxHeader, s32 iFileHandle)
+{
+    const ChunkBody xBody(iFileHandle, rxHeader.GetBodyBytes());
+    if (!TEVRA_VERIFY(xBody.IsRead(), "static messages could not be read"))
+        return false;
+    return ReadStaticMessages(static_cast<const Tevra_Chunk_Header&>(rxHeader), xBody.GetBytes(), xBody.GetSize());
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_Chunk_Entity::ReadStaticMessages (body in memory)
+//   The block count and every record are checked against the bytes of the chunk before storage is made for them.
+// ---------------------------------------------------------------------------------------------------------------
+bool Tevra_Chunk_Entity::ReadStaticMessages(const Tevra_Chunk_Header& rxHeader, const u8* pucBody, u32 uBodyBytes)
+{
+    Tevra_StaticMessage_System* pxMessages = Tevra_StaticMessage_System::GetCurrentHandler();
+    if (!TEVRA_VERIFY(pxMessages, "Tevra_StaticMessage_System not initialised"))
+        return false;
+    const u32 uVersionWord = static_cast<u32>(rxHeader.m_iVersion);
+    const u32 uVersion = uVersionWord & TEVRA_CHUNK_STATICMESSAGES_VERSION_MASK;
+    const bool bPadded = (uVersionWord >> 16) != 0;
+    const bool bReservedWord = uVersion >= TEVRA_CHUNK_STATICMESSAGES_RESERVED_VERSION &&
+                               (rxHeader.m_iFlags & TEVRA_CHUNK_STATICMESSAGES_FLAG_RESERVED) != 0;
+    TEVRA_ASSERT(uVersion <= TEVRA_CHUNK_STATICMESSAGES_VERSION, "Unknown chunk version");
+
+    Tevra_Chunk_MemoryStream xStream(uBodyBytes, static_cast<const void*>(pucBody));
+    u32 uSet = 0;
+    if (uVersion >= TEVRA_CHUNK_STATICMESSAGES_SET_VERSION)
+        xStream >> uSet;
+    if (xStream.HasFailed() || !TEVRA_VERIFY(uSet < TEVRA_STATICMESSAGE_NUMSETS, "Unknown message set index"))
+        return false;
+
+    const u32 uNumBlocks = rxHeader.GetWord(TEVRA_CHUNK_SMSG_COUNT_OFFSET);
+    const u32 uPadding = bPadded ? (4u - uNumBlocks % 4u) % 4u : 0u;
+    const u32 uLeft = uBodyBytes - static_cast<u32>(xStream.Tell());
+    if (!TEVRA_VERIFY(uNumBlocks <= uLeft && uPadding <= uLeft - uNumBlocks, "message counts run past the chunk") ||
+        !pxMessages->AllocateSet(uSet, uNumBlocks))
+        return false;
+    const u8* pucCounts = xStream.GetCurrentPointer();
+    xStream.Skip(uNumBlocks + uPadding);
+
+    for (u32 uBlock = 0; uBlock < uNumBlocks; ++uBlock)
+    {
+        const u32 uCount = pucCounts[uBlock];
+        if (uCount == 0)
+            continue;
+        Tevra_StaticMessage* pxBlock = pxMessages->AllocateBlock(uSet, uBlock, uCount);
+        if (!pxBlock)
+        {
+            pxMessages->ClearSet(uSet);
+            return false;
+        }
+        for (u32 uMessage = 0; uMessage < uCount && !xStream.HasFailed(); ++uMessage)
+        {
+            Tevra_StaticMessage& rxMessage = pxBlock[uMessage];
+            u16 uDataSize = 0;
+            xStream >> rxMessage.m_uMessageId >> uDataSize >> rxMessage.m_uTo;
+            if (uVersion == 0)
+                continue;
+            if (uVersion >= TEVRA_CHUNK_STATICMESSAGES_DELAY_VERSION)
+                xStream >> rxMessage.m_fDelay;
+            if (bReservedWord)
+                xStream.Skip(4);
+            if (uDataSize == 0 || xStream.HasFailed())
+                continue;
+            const u32 uStored = RoundUp4(uDataSize);
+            if (uStored > uBodyBytes - static_cast<u32>(xStream.Tell()))
+            {
+                xStream.Skip(uStored); // fails the stream: the record runs past the chunk
+                break;
+            }
+            if (u8* pucData = pxMessages->AllocateData(rxMessage, uDataSize))
+                xStream.Read(uDataSize, pucData);
+            else
+                xStream.Skip(uDataSize);
+            xStream.Skip(uStored - uDataSize);
+        }
+        if (!TEVRA_VERIFY(!xStream.HasFailed(), "static message records run past the end of the chunk"))
+        {
+            pxMessages->ClearSet(uSet);
+            return false;
+        }
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_Chunk_Entity::WriteStaticMessageState
+// ---------------------------------------------------------------------------------------------------------------
+bool Tevra_Chunk_Entity::WriteStaticMessageState(Tevra_Chunk_Stream& rxStream)
+{
+    const Tevra_StaticMessage_System* pxMessages = Tevra_StaticMessage_System::GetCurrentHandler();
+    const u32 uCount = pxMessages ? pxMessages->GetNumberOfPendingDelayedMessages() : 0;
+    if (uCount == 0)
+        return true;
+    rxStream.BeginWriteChunk(TEVRA_CHUNK_SMGM, TEVRA_CHUNK_STATICMESSAGESTATE_VERSION, 0);
+    rxStream << uCount;
+    for (u32 u = 0; u < uCount; ++u)
+    {
+        const Tevra_StaticMessage_System::DelayedMessage& rxEntry = pxMessages->GetPendingDelayedMessage(u);
+        rxStream << rxEntry.m_uBlockId << rxEntry.m_uMessageIndex << rxEntry.m_fSecondsLeft << rxEntry.m_uSender;
+    }
+    return rxStream.EndWriteChunk();
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_Chunk_Entity::ReadStaticMessageState
+//   A saved count above the table's 100 entries is reported and only the first 100 are read; what the table held
+//   before is replaced, not added to.
+// ---------------------------------------------------------------------------------------------------------------
+bool Tevra_Chunk_Entity::ReadStaticMessageState(const Tevra_Chunk_Header& rxHeader, Tevra_Chunk_Stream& rxStream)
+{
+    Tevra_StaticMessage_System* pxMessages = Tevra_StaticMessage_System::GetCurrentHandler();
+    if (!TEVRA_VERIFY(pxMessages, "Tevra_StaticMessage_System not initialised"))
+        return false;
+    if (rxHeader.m_iVersion > TEVRA_CHUNK_STATICMESSAGESTATE_VERSION)
+    {
+        TEVRA_ASSERT_FORMATTED(false, ("Unknown chunk version %d for in game static message system",
+                                       static_cast<int>(rxHeader.m_iVersion)));
+        return false;
+    }
+    if (!TEVRA_VERIFY(pxMessages->GetNumberOfPendingDelayedMessages() == 0,
+                      "Delayed message queue should have been cleared out before loading"))
+        pxMessages->ClearDelayedMessages();
+    u32 uCount = 0;
+    rxStream >> uCount;
+    if (!TEVRA_VERIFY(uCount <= TEVRA_STATICMESSAGE_MAXDELAYEDMESSAGES, "Too many messages in save block"))
+        uCount = TEVRA_STATICMESSAGE_MAXDELAYEDMESSAGES;
+    for (u32 u = 0; u < uCount; ++u)
+    {
+        Tevra_StaticMessage_System::DelayedMessage xEntry;
+        rxStream >> xEntry.m_uBlockId >> xEntry.m_uMessageIndex >> xEntry.m_fSecondsLeft >> xEntry.m_uSender;
+        if (rxStream.HasFailed())
+            return false;
+        pxMessages->RestoreDelayedMessage(xEntry);
+    }
+    return true;
+}

@@ -1,0 +1,83 @@
+#include "Independent/Entity/Tevra_Entity.h"
+
+#include "Independent/Core/Memory/Tevra_New.h"
+#include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Entity/Tevra_EntityExtension.h"
+#include "Independent/Entity/Tevra_Entity_System.h"
+#include "Independent/Network/Tevra_Message.h"
+#include "Independent/Network/Tevra_MessageIds.h"
+#include "Independent/Network/Tevra_Network.h"
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_Entity::~Tevra_Entity
+// ---------------------------------------------------------------------------------------------------------------
+Tevra_Entity::~Tevra_Entity()
+{
+    TEVRA_DELETE(m_pxExtension);
+    Tevra_Entity_System::RemovePendingDestroy(this);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_Entity::Destroy
+// ---------------------------------------------------------------------------------------------------------------
+void Tevra_Entity::Destroy()
+{
+    if (IsDestroyPending())
+        return;
+    m_uFlags |= FLAG_DESTROY_PENDING;
+    Tevra_Entity_System::PushPendingDestroy(this);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_Entity::HandleMessage
+// ---------------------------------------------------------------------------------------------------------------
+bool Tevra_Entity::HandleMessage(Tevra_Message* pxMessage)
+{
+    if (!TEVRA_VERIFY(pxMessage, "pxMessage"))
+        return false;
+    if (m_pxExtension && m_pxExtension->HandleMessage(pxMessage))
+        return true;
+    if (pxMessage->GetMessageId() == TEVRA_MSG_DESTRUCT)
+    {
+        Destroy();
+        return true;
+    }
+    TEVRA_ASSERT_FORMATTED(false, ("Unhandled message (To: %d From: %d ID:%d)", static_cast<int>(pxMessage->GetTo()),
+                                   static_cast<int>(pxMessage->GetFrom()),
+                                   static_cast<int>(pxMessage->GetMessageId())));
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_Entity::Update
+// ---------------------------------------------------------------------------------------------------------------
+void Tevra_Entity::Update()
+{
+    if (m_pxExtension)
+        m_pxExtension->Update();
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_Entity::SendMessage
+//   Unregistered, the message still goes, From 999.
+// ---------------------------------------------------------------------------------------------------------------
+void Tevra_Entity::SendMessage(Tevra_Message* pxMessage, Tevra_Guid uTo)
+{
+    if (!TEVRA_VERIFY(pxMessage, "pxMessage"))
+        return;
+    TEVRA_ASSERT(m_uGuid != TEVRA_GUID_UNREGISTERED, "Unregistered entity!");
+    pxMessage->SetTo(uTo == TEVRA_GUID_UNREGISTERED ? m_uGuid : uTo);
+    pxMessage->SetFrom(m_uGuid);
+    Tevra_Network::SendToServer(pxMessage, true, true);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_Entity::SetExtension
+// ---------------------------------------------------------------------------------------------------------------
+void Tevra_Entity::SetExtension(Tevra_EntityExtension* pxExtension)
+{
+    if (pxExtension == m_pxExtension)
+        return;
+    TEVRA_DELETE(m_pxExtension);
+    m_pxExtension = pxExtension;
+}

@@ -1,0 +1,171 @@
+// Entity chunks: any bytes, loaded as a chunk file whose ENTI records build entities (through a game factory that
+// reads a small record) and whose SMSG chunks fill the message sets; the same bytes are then read as a saved
+// game's chunk list, whose SMGM chunk restores delayed messages. The message blocks are sent and the delayed
+// messages run down; then the level is reset. A malformed chunk must be refused without a crash, a read out of
+// bounds, a hang or a leak.
+
+#include "FuzzSupport.h"
+
+#include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
+#include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
+#include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
+#include "Independent/Core/Memory/Tevra_New.h"
+#include "Independent/Core/Tevra_ClassifiedList_System.h"
+#include "Independent/Core/Tevra_Timers.h"
+#include "Independent/Entity/Tevra_Chunk_Entity.h"
+#include "Independent/Entity/Tevra_EntityChunkFormat.h"
+#include "Independent/Entity/Tevra_EntityExtension.h"
+#include "Independent/Entity/Tevra_Entity_Renderable.h"
+#include "Independent/Entity/Tevra_Entity_Server.h"
+#include "Independent/Entity/Tevra_Entity_System.h"
+#include "Independent/Entity/Tevra_Project_Entity.h"
+#include "Independent/Entity/Tevra_StaticMessage_System.h"
+#include "Independent/FileAccess/Tevra_FileAccess.h"
+#include "Independent/Network/Tevra_Message.h"
+#include "Independent/Network/Tevra_Network.h"
+
+namespace
+{
+// A server kind whose record is a word count (at most 4), the words and a float.
+class FuzzServer : public virtual Tevra_Entity_Server
+{
+public:
+    FuzzServer(Tevra_Guid uGuid, u16 uClassification, Tevra_Chunk_Stream& rxRecord)
+        : Tevra_Entity_Server(uGuid, uClassification)
+    {
+        u32 uCount = 0;
+        rxRecord >> uCount;
+        for (u32 u = 0; u < (uCount < 4 ? uCount : 4); ++u)
+            rxRecord >> m_auWords[u];
+        rxRecord >> m_fValue;
+        StopClientUpdates();
+    }
+    bool HandleMessage(Tevra_Message* pxMessage) override
+    {
+        return pxMessage && pxMessage->GetMessageId() >= 0x8000 ? true : Tevra_Entity_Server::HandleMessage(pxMessage);
+    }
+
+    u32 m_auWords[4] = {};
+    f32 m_fValue = 0.0f;
+};
+
+// A client kind whose record starts with its position.
+class FuzzClient : public Tevra_Entity_Renderable
+{
+public:
+    explicit FuzzClient(Tevra_Chunk_Stream& rxRecord)
+    {
+        Tevra_Vector_3 xPosition;
+        rxRecord >> xPosition;
+        SetPosAndOri(xPosition, Tevra_Matrix());
+    }
+    void Render() override {}
+    bool HandleMessage(Tevra_Message* pxMessage) override
+    {
+        return pxMessage && pxMessage->GetMessageId() >= 0x8000 ? true : Tevra_Entity_Renderable::HandleMessage(pxMessage);
+    }
+};
+
+class FuzzExtension : public Tevra_EntityExtension
+{
+public:
+    void WriteData(Tevra_Chunk_Stream& rxStream) const override { rxStream << m_uWord; }
+    bool HandleMessage(Tevra_Message*) override { return false; }
+    void Update() override {}
+    u32 m_uWord = 0;
+};
+
+Tevra_EntityExtension* ExtensionFromData(u16, Tevra_Chunk_Stream& rxStream)
+{
+    FuzzExtension* pxExtension = TEVRA_NEW FuzzExtension();
+    rxStream >> pxExtension->m_uWord;
+    return pxExtension;
+}
+
+bool CreateServer(const Tevra_Chunk_Header& rxHeader, Tevra_Chunk_Stream& rxRecord)
+{
+    const u16 uClassification = static_cast<u16>(rxHeader.GetWord(TEVRA_CHUNK_ENTI_CLASS_OFFSET));
+    if (uClassification < TevraEntityClass_FirstGameClass && uClassification != TevraEntityClass_Glass)
+        return false;
+    TEVRA_NEW FuzzServer(rxHeader.GetWord(TEVRA_CHUNK_ENTI_GUID_OFFSET), uClassification, rxRecord);
+    return true;
+}
+
+bool CreateClient(const Tevra_Chunk_Header& rxHeader, Tevra_Chunk_Stream& rxRecord)
+{
+    const u16 uClassification = static_cast<u16>(rxHeader.GetWord(TEVRA_CHUNK_ENTI_CLASS_OFFSET));
+    if (uClassification < TevraEntityClass_FirstGameClass)
+        return false;
+    TEVRA_NEW FuzzClient(rxRecord);
+    return true;
+}
+
+bool Handler(Tevra_Message*)
+{
+    return true;
+}
+
+// The input read as a chunk list after its magic: each SMGM restores delayed messages.
+void ReadSavedState(const uint8_t* pucData, size_t uSize)
+{
+    if (uSize <= TEVRA_CHUNK_MAGIC_BYTES)
+        return;
+    Tevra_Chunk_MemoryStream xStream(static_cast<u32>(uSize - TEVRA_CHUNK_MAGIC_BYTES),
+                                     static_cast<const void*>(pucData + TEVRA_CHUNK_MAGIC_BYTES));
+    Tevra_Chunk_Header xHeader;
+    for (u32 uChunks = 0; uChunks < 64 && xStream.GetNewChunkID(xHeader); ++uChunks)
+    {
+        if (!xStream.GetNewChunkHeader(xHeader, TEVRA_CHUNK_HEADER_BYTES))
+            break;
+        if (xHeader.m_uType == TEVRA_CHUNK_SMGM)
+            Tevra_Chunk_Entity::ReadStaticMessageState(xHeader, xStream);
+        if (!xStream.EndChunkRead(false))
+            break;
+    }
+    xStream.Abandon();
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    FuzzSupport::Quiet();
+    Tevra_Timers::Initialise();
+    Tevra_FileAccess::Initialise();
+    Tevra_ClassifiedList_System::Initialise();
+    Tevra_Network::Start(false, true, Handler, Handler, 1, 8, 1, nullptr);
+    Tevra_Entity_System::Init();
+    Tevra_StaticMessage_System::Initialise();
+    Tevra_Project_Entity::Hooks xHooks;
+    xHooks.pfnCreateServerExtensionFromData = ExtensionFromData;
+    xHooks.pfnCreateClientExtensionFromData = ExtensionFromData;
+    Tevra_Project_Entity::SetHooks(xHooks);
+    Tevra_Project_Chunk_Entity::Hooks xFactory;
+    xFactory.pfnCreateServerEntity = CreateServer;
+    xFactory.pfnCreateClientEntity = CreateClient;
+    Tevra_Project_Chunk_Entity::SetHooks(xFactory);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t uSize)
+{
+    if (uSize > 0x100000 || !FuzzSupport::WriteScratch(pucData, uSize))
+        return 0;
+    Tevra_Chunk_Loaders::LoadFile(FuzzSupport::ScratchPath().c_str());
+    ReadSavedState(pucData, uSize);
+
+    Tevra_StaticMessage_System* pxMessages = Tevra_StaticMessage_System::GetCurrentHandler();
+    for (u32 uSet = 0; uSet < TEVRA_STATICMESSAGE_NUMSETS; ++uSet)
+    {
+        const u32 uBlocks = pxMessages->GetNumberOfMessageBlocks(uSet);
+        for (u32 u = 0; u < uBlocks && u < 8; ++u)
+            pxMessages->SendMessageBlock(static_cast<u16>(g_ausFirstBlockID[uSet] + u), 100000);
+    }
+    for (u32 u = 0; u < 4; ++u)
+        Tevra_Entity_System::Update();
+    Tevra_Entity_System::SendAllClientUpdates(true);
+
+    Tevra_Entity_System::ResetToolsGuids();
+    Tevra_Entity_System::Reset();
+    Tevra_StaticMessage_System::Reset();
+    return 0;
+}

@@ -1,0 +1,61 @@
+#include "tools/ContentWriter/Tevra_EntityChunks.h"
+
+namespace Tevra_EntityChunks
+{
+void WriteEntity(Tevra_ChunkWriter& rxWriter, u32 uGuid, u16 uClassification, const std::vector<u8>& xRecord,
+                 bool bExtensionData, s32 iVersion)
+{
+    rxWriter.BeginChunk(TEVRA_CHUNK_ENTI, iVersion, 0,
+                        {uGuid, Tevra_MakeEntityClassWord(uClassification, bExtensionData)});
+    rxWriter.WriteBytes(xRecord.data(), xRecord.size());
+    rxWriter.EndChunk();
+}
+
+void WriteStaticMessages(Tevra_ChunkWriter& rxWriter, u32 uSet, const std::vector<std::vector<StaticMessage>>& xBlocks,
+                         u32 uFormat, bool bPadCounts, bool bReservedWords)
+{
+    const u32 uVersionWord = (uFormat & TEVRA_CHUNK_STATICMESSAGES_VERSION_MASK) | (bPadCounts ? 1u << 16 : 0u);
+    const s32 iFlags = bReservedWords ? TEVRA_CHUNK_STATICMESSAGES_FLAG_RESERVED : 0;
+    const u32 uNumBlocks = static_cast<u32>(xBlocks.size());
+    rxWriter.BeginChunk(TEVRA_CHUNK_SMSG, static_cast<s32>(uVersionWord), iFlags, {uNumBlocks});
+    if (uFormat >= TEVRA_CHUNK_STATICMESSAGES_SET_VERSION)
+        rxWriter.WriteU32(uSet);
+    for (const std::vector<StaticMessage>& rxBlock : xBlocks)
+        rxWriter.WriteU8(static_cast<u8>(rxBlock.size()));
+    if (bPadCounts)
+        rxWriter.WriteFill((4 - uNumBlocks % 4) % 4);
+    for (const std::vector<StaticMessage>& rxBlock : xBlocks)
+    {
+        for (const StaticMessage& rxMessage : rxBlock)
+        {
+            rxWriter.WriteU16(rxMessage.uMessageId);
+            rxWriter.WriteU16(uFormat == 0 ? 0 : static_cast<u16>(rxMessage.xData.size()));
+            rxWriter.WriteU32(rxMessage.uTo);
+            if (uFormat == 0)
+                continue;
+            if (uFormat >= TEVRA_CHUNK_STATICMESSAGES_DELAY_VERSION)
+                rxWriter.WriteF32(rxMessage.fDelay);
+            if (uFormat >= TEVRA_CHUNK_STATICMESSAGES_RESERVED_VERSION && bReservedWords)
+                rxWriter.WriteU32(0);
+            rxWriter.WriteBytes(rxMessage.xData.data(), rxMessage.xData.size());
+            rxWriter.WriteFill((4 - rxMessage.xData.size() % 4) % 4);
+        }
+    }
+    rxWriter.EndChunk();
+}
+
+void WriteStaticMessageState(Tevra_ChunkWriter& rxWriter, const std::vector<DelayedMessage>& xMessages, s32 iVersion,
+                             s64 iCount)
+{
+    rxWriter.BeginChunk(TEVRA_CHUNK_SMGM, iVersion, 0);
+    rxWriter.WriteU32(iCount < 0 ? static_cast<u32>(xMessages.size()) : static_cast<u32>(iCount));
+    for (const DelayedMessage& rxMessage : xMessages)
+    {
+        rxWriter.WriteU16(rxMessage.uBlockId);
+        rxWriter.WriteU16(rxMessage.uMessageIndex);
+        rxWriter.WriteF32(rxMessage.fSecondsLeft);
+        rxWriter.WriteU32(rxMessage.uSender);
+    }
+    rxWriter.EndChunk();
+}
+} // namespace Tevra_EntityChunks
