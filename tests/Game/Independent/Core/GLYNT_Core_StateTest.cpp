@@ -375,3 +375,26 @@ TEST_F(Connection, AClientWhoseServerIsNeverReachedGivesUpAfterOneAndAQuarterTim
     EXPECT_GE(uFrames, 122u);
     EXPECT_LE(uFrames, 125u);
 }
+
+TEST_F(Connection, ADedicatedServerJoinsNobodyAndStartsTheGameItself)
+{
+    GLYNT_Core::GetCoreData().SetNumLocalPlayers(0);
+    GLYNT_Core::GetCoreData().RequestHost();
+    GLYNT_Core::SetEnvironmentPath("Depot");
+    UseFakeTransport();
+    ASSERT_TRUE(RunUntil([] { return InState(State::GLYNT_GAMECONNECTION_JOINED); }));
+    EXPECT_TRUE(Tevra_Network::IsDedicatedServer());
+    EXPECT_EQ(GLYNT_Game_Core::GetNumberLocalPlayers(), 0u);
+    EXPECT_FALSE(State::IsJoinRequestSent());
+    EXPECT_EQ(GLYNT_Game_State::GetState(), GLYNT_Game_State::GLYNT_GAME_RULE_STATE_STARTING);
+    // No view, no pause, no player: the frames run on to Playing.
+    EXPECT_TRUE(RunUntil([] { return GLYNT_Game_State::GetState() == GLYNT_Game_State::GLYNT_GAME_RULE_STATE_PLAYING; }));
+
+    // A machine joins the dedicated server.
+    s32 iMachine = -1;
+    const Tevra_Guid uPlayer = ConnectMachine(iMachine);
+    FakeReceive(static_cast<u32>(iMachine), GLYNT_MSG_JOINGAME_CLIENTREQ, TEVRA_GUID_SERVER, uPlayer,
+                JoinBlock(uPlayer, "Depot"));
+    Frame();
+    EXPECT_EQ(MessageIds(m_xTransport.MessagesTo(static_cast<u32>(iMachine))).back(), GLYNT_MSG_JOINGAME_SERVERACK);
+}
