@@ -10,7 +10,15 @@ BUILD=build/release
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGLYNT_TESTS=OFF >/dev/null
 cmake --build "$BUILD" -j "$(glynt_jobs)"
 
+# The network stays on this machine: the game binds to loopback and broadcasts only there.
+export GLYNT_BIND_ADDRESS="${GLYNT_BIND_ADDRESS:-127.0.0.1}"
+export GLYNT_BROADCAST_ADDRESS="${GLYNT_BROADCAST_ADDRESS:-127.255.255.255}"
+
 if [ -x "$BUILD/glynt" ]; then
+    # Without words of its own the game starts on the demo level.
+    if [ $# -eq 0 ]; then
+        set -- Depot
+    fi
     exec "$BUILD/glynt" "$@"
 fi
 # The program's entry point is not built yet: run what exists, the engine's benchmarks.

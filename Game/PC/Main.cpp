@@ -1,22 +1,34 @@
 // The program's entry: the working folder, the command line, the window, the engine's and the game's start-up
 // phases, the main loop, and the shut-down in the reverse order.
 //
-// Two environment variables serve tests and diagnostics, since the command line accepts nothing but its own
-// words and the main loop ends only when the game says so:
-//   GLYNT_QUIT_AFTER_FRAMES=N  the game is told to quit after N frames, as its front end's Quit entry does;
-//   GLYNT_TRACE_LIFECYCLE=1    every start-up and shut-down step is written to the debugger output.
+// Environment variables serve tests, diagnostics and the demo, since the command line accepts nothing but its own
+// words, the main loop ends only when the game says so, and the front end that sets up network games is not part
+// of this program yet:
+//   GLYNT_QUIT_AFTER_FRAMES=N   the game is told to quit after N frames, as its front end's Quit entry does;
+//   GLYNT_QUIT_AFTER_SECONDS=N  the same after N seconds;
+//   GLYNT_TRACE_LIFECYCLE=1     every start-up and shut-down step is written to the debugger output;
+//   GLYNT_HOST=1                the game hosts a network game (a multiplayer mode) on the command line's level;
+//   GLYNT_JOIN=a.b.c.d:port     the game joins the network game of that host;
+//   GLYNT_MAX_PLAYERS=N         the players a host takes (2 to 32);
+//   GLYNT_BIND_ADDRESS=a.b.c.d, GLYNT_BROADCAST_ADDRESS=a.b.c.d, GLYNT_PORT=N
+//                               the network's bind and broadcast addresses and this machine's port (tests and the
+//                               demo keep everything on the loopback network).
 
 #include "Game/Independent/Core/GLYNT_Core.h"
+#include "Game/Independent/Core/GLYNT_Core_Data.h"
 #include "Game/PC/GLYNT_PlatformInput.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_Core.h"
 #include "Independent/Core/Tevra_VirtualScreen.h"
 #include "Independent/Interface/Tevra_Input.h"
+#include "Independent/Network/Tevra_NetAddress.h"
+#include "Independent/Network/Tevra_NetTransport_System.h"
 #include "PC/Core/Tevra_Platform.h"
 #include "PC/Core/Tevra_Windows.h"
 #include "PC/Debugging/Tevra_PlatformDialogs.h"
 #include "PC/Debugging/Tevra_PlatformLogfile.h"
 
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 
@@ -34,14 +46,47 @@ template <class Function> void Step(const char* pcName, Function fnRun)
     fnRun();
 }
 
-u32 FramesBeforeQuit()
+// A positive whole number from the environment; 0 when the variable is unset or not such a number.
+u32 NumberSetting(const char* pcName)
 {
-    const char* pcFrames = std::getenv("GLYNT_QUIT_AFTER_FRAMES");
-    if (!pcFrames || !*pcFrames)
+    const char* pcValue = std::getenv(pcName);
+    if (!pcValue || !*pcValue)
         return 0;
     char* pcEnd = nullptr;
-    const unsigned long uFrames = std::strtoul(pcFrames, &pcEnd, 10);
-    return (*pcEnd == '\0' && uFrames > 0 && uFrames <= 0xFFFFFFFFul) ? static_cast<u32>(uFrames) : 0;
+    const unsigned long uValue = std::strtoul(pcValue, &pcEnd, 10);
+    return (*pcEnd == '\0' && uValue > 0 && uValue <= 0xFFFFFFFFul) ? static_cast<u32>(uValue) : 0;
+}
+
+void ApplyAddressSetting(const char* pcName, void (*pfnSet)(u32))
+{
+    const char* pcValue = std::getenv(pcName);
+    u32 uAddress = 0;
+    u16 uPort = 0;
+    if (!pcValue || !*pcValue)
+        return;
+    if (Tevra_NetAddress::Parse(pcValue, &uAddress, &uPort))
+        pfnSet(uAddress);
+    else
+        Tevra_PlatformLogfile::DebugPrintf("%s: \"%s\" is no IPv4 address; the setting is ignored.\n", pcName, pcValue);
+}
+
+// The network settings of this machine, and the network game it hosts or joins.
+void ApplyNetworkSettings()
+{
+    ApplyAddressSetting("GLYNT_BIND_ADDRESS", &Tevra_NetTransport_System::SetBindAddress);
+    ApplyAddressSetting("GLYNT_BROADCAST_ADDRESS", &Tevra_NetTransport_System::SetBroadcastAddress);
+    const u32 uPort = NumberSetting("GLYNT_PORT");
+    if (uPort > 0 && uPort <= 0xFFFF)
+        Tevra_NetTransport_System::SetLocalPort(static_cast<u16>(uPort));
+
+    GLYNT_Core_Data& rxCoreData = GLYNT_Core_Data::Get();
+    if (const u32 uMaxPlayers = NumberSetting("GLYNT_MAX_PLAYERS"))
+        rxCoreData.SetMaxPlayers(uMaxPlayers);
+    const char* pcJoin = std::getenv("GLYNT_JOIN");
+    if (pcJoin && *pcJoin)
+        rxCoreData.RequestJoin(pcJoin);
+    else if (NumberSetting("GLYNT_HOST"))
+        rxCoreData.RequestHost();
 }
 
 bool ProcessCommandLine(int iArgc, const char* const* ppcArgv)
@@ -63,7 +108,8 @@ int main(int iArgc, char** ppcArgv)
     const char* pcTrace = std::getenv("GLYNT_TRACE_LIFECYCLE");
     if (pcTrace && *pcTrace && *pcTrace != '0')
         Tevra_Core::SetTraceHook(&PrintStep);
-    const u32 uFramesBeforeQuit = FramesBeforeQuit();
+    const u32 uFramesBeforeQuit = NumberSetting("GLYNT_QUIT_AFTER_FRAMES");
+    const u32 uSecondsBeforeQuit = NumberSetting("GLYNT_QUIT_AFTER_SECONDS");
 
     if (!ProcessCommandLine(iArgc, ppcArgv))
     {
@@ -73,6 +119,8 @@ int main(int iArgc, char** ppcArgv)
         return EXIT_FAILURE;
     }
 
+    // The command line's level is where the game starts.
+    GLYNT_Core::SetEnvironmentPath(Tevra_Platform::GetCommandLineLevel());
     Tevra_VirtualScreen::Set(Tevra_VirtualScreen::DEFAULT_WIDTH, Tevra_VirtualScreen::DEFAULT_HEIGHT);
 
     Tevra_Core::Trace("Tevra_Windows::CreateMainWindow");
@@ -87,13 +135,17 @@ int main(int iArgc, char** ppcArgv)
     Step("GLYNT_Core::PreInit", &GLYNT_Core::PreInit);
     Step("Tevra_Core::Initialise", &Tevra_Core::Initialise);
     Step("GLYNT_Core::Init", &GLYNT_Core::Init);
+    ApplyNetworkSettings();
 
     Tevra_Core::Trace("main loop");
     u32 uFrames = 0;
+    const auto xStart = std::chrono::steady_clock::now();
     do
     {
         Tevra_Windows::PumpMessages();
         if (uFramesBeforeQuit && ++uFrames >= uFramesBeforeQuit)
+            GLYNT_Core::SetQuit();
+        if (uSecondsBeforeQuit && std::chrono::steady_clock::now() - xStart >= std::chrono::seconds(uSecondsBeforeQuit))
             GLYNT_Core::SetQuit();
     } while (GLYNT_Core::Update());
 

@@ -59,6 +59,7 @@ protected:
 private:
     // The GUID is given only by the bases' constructors and the entity system.
     friend class Tevra_Entity_Client;
+    friend class Tevra_Entity_Player;
     friend class Tevra_Entity_Server;
     friend class Tevra_Entity_System;
 

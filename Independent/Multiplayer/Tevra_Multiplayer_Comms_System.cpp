@@ -8,6 +8,7 @@
 #include "Independent/Core/Tevra_String.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Interface/Tevra_Input.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "Independent/Network/Tevra_Network.h"
@@ -140,6 +141,11 @@ bool SendText(u16 uMessageId, const char16_t* pcText, Tevra_Guid uRecipient)
     return true;
 }
 
+s32 EditFilter(u32 uCode)
+{
+    return Tevra_Multiplayer_Comms_System::HandleSpecialKey(uCode) ? 1 : 0;
+}
+
 bool SendLineByMode()
 {
     if (s_xHooks.pfnTakeLine && s_xHooks.pfnTakeLine(s_acLine, s_uMode))
@@ -201,15 +207,25 @@ void Tevra_Multiplayer_Comms_System::Update()
     s_fSendCooldown -= fFrameTime;
     if (s_xHooks.pfnUpdate)
         s_xHooks.pfnUpdate();
+    if (s_bOpen)
+        EditLine(Tevra_Input::GetChars(), Tevra_Input::GetCharCount());
     s_fBlinkTimer -= fFrameTime;
     if (s_fBlinkTimer < -0.5f)
         s_fBlinkTimer = 0.5f;
+}
+
+void Tevra_Multiplayer_Comms_System::EditLine(const char16_t* pcChars, u32 uCharCount)
+{
+    if (s_bOpen)
+        Tevra_Input::EditTextLine(s_acLine, LINE_CAPACITY, s_uCursor, EditFilter, pcChars, uCharCount);
 }
 
 void Tevra_Multiplayer_Comms_System::Open(Tevra_Guid uSender, u32 uMode)
 {
     if (s_bOpen)
         return;
+    // The key that opened the line must not be typed into it.
+    Tevra_Input::UpdateKeyStates();
     if (uMode != s_uMode)
         ClearLine();
     s_uSender = uSender;

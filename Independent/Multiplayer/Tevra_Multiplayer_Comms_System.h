@@ -67,6 +67,9 @@ public:
     static f32 GetBlinkTimer();
     static f32 GetSendCooldown();
 
+    // Characters typed into the open line: editing keys and characters as the engine's line editor applies
+    // them, Enter (13) and Escape (27) to HandleSpecialKey. Update feeds it the frame's typed characters.
+    static void EditLine(const char16_t* pcChars, u32 uCharCount);
     // Enter sends the line (when the cool-down has run out and the line is not empty) and closes it; Escape
     // closes it. True for the keys it handles.
     static bool HandleSpecialKey(u32 uKey);

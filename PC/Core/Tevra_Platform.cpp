@@ -4,21 +4,26 @@
 
 namespace
 {
-// Made on first use and never destroyed, so the lock serves from the first static initialiser that allocates
-// to the last destructor that frees.
-std::recursive_mutex& CriticalSection()
+// The lock itself is a plain mutex; re-entry by the thread that holds it is counted per thread, so that only
+// the outermost Enter and Leave touch the mutex. It is made on first use and never destroyed, so it serves
+// from the first static initialiser that allocates to the last destructor that frees.
+std::mutex& CriticalSection()
 {
-    static std::recursive_mutex* const s_pxCriticalSection = new std::recursive_mutex;
+    static std::mutex* const s_pxCriticalSection = new std::mutex;
     return *s_pxCriticalSection;
 }
+
+thread_local unsigned t_uCriticalSectionDepth = 0;
 } // namespace
 
 void Tevra_Platform::EnterCriticalSection()
 {
-    CriticalSection().lock();
+    if (t_uCriticalSectionDepth++ == 0)
+        CriticalSection().lock();
 }
 
 void Tevra_Platform::LeaveCriticalSection()
 {
-    CriticalSection().unlock();
+    if (--t_uCriticalSectionDepth == 0)
+        CriticalSection().unlock();
 }

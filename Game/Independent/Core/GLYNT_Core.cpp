@@ -2,14 +2,22 @@
 
 #include "Game/Independent/ChunkSystem/GLYNT_Chunk_ProjectHandler.h"
 #include "Game/Independent/Core/GLYNT_Core_Data.h"
+#include "Game/Independent/Core/GLYNT_Core_State.h"
 #include "Game/Independent/Core/GLYNT_Mission_Table.h"
+#include "Game/Independent/Multiplayer/GLYNT_Project_Chat.h"
 #include "Game/Independent/LoadAndSave/GLYNT_LoadAndSave.h"
+#include "Game/Independent/Network/GLYNT_Project_Network.h"
 #include "Game/PC/GLYNT_Platform.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
+#include "Independent/Core/Tevra_Core.h"
+#include "Independent/Core/Tevra_String.h"
 #include "Independent/Core/Tevra_Time_System.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Interface/Tevra_LocalisedText.h"
+#include "Independent/Multiplayer/Tevra_Multiplayer_Comms_System.h"
+#include "Independent/Network/Tevra_Network.h"
+#include "PC/Debugging/Tevra_PlatformLogfile.h"
 
 namespace
 {
@@ -19,6 +27,16 @@ bool s_bQuit = false;
 bool s_bSettingsChangePending = false;
 f32 s_fSettingsSendCooldown = 0.0f;
 bool s_bUseFrontEnd = true;
+// The command line named a level: the first frame starts a game on it.
+bool s_bStartOnCommandLineLevel = false;
+char s_acCommandLineLevel[GLYNT_Core::ENVIRONMENT_PATH_SIZE] = {};
+// The level loader's path, and whether it overrides the current mission's level.
+char s_acEnvironmentPath[GLYNT_Core::ENVIRONMENT_PATH_SIZE] = {};
+bool s_bEnvironmentPathOverride = false;
+bool s_bLevelLoading = false;
+bool s_bGlobalTimerResetRequest = false;
+
+constexpr const char* FRONT_END_MISSION = "FrontEnd";
 
 // The project's side of the engine's date and time texts: no day or month names, the 12-hour time and the
 // day/month/year date.
@@ -32,8 +50,29 @@ u32 FormatOne()
     return 1;
 }
 
+// The command line's level: a mission of the table, or a level file of that name.
+void TakeCommandLineLevel()
+{
+    const GLYNT_Mission* pxMission = GLYNT_Mission_Table::FindMissionByName(s_acCommandLineLevel);
+    GLYNT_Core::SetCurrentMission(pxMission);
+    GLYNT_Core::SetEnvironmentPathOverride(pxMission == nullptr);
+    if (!pxMission)
+        Tevra_String::Printf(s_acEnvironmentPath, "Environments\\%s.pc", GLYNT_Core::ENVIRONMENT_PATH_SIZE, true,
+                             s_acCommandLineLevel);
+}
+
 void UpdateStartup()
 {
+    GLYNT_Core_Data& rxCoreData = GLYNT_Core_Data::Get();
+    if (rxCoreData.GetStartRequested() || s_bStartOnCommandLineLevel)
+    {
+        rxCoreData.ClearStartRequested();
+        if (s_bStartOnCommandLineLevel)
+            TakeCommandLineLevel();
+        s_bStartOnCommandLineLevel = false;
+        GLYNT_Core::SetCoreState(GLYNT_Core::GLYNT_CORE_STATE_INGAME);
+        return;
+    }
     GLYNT_Core::SetCoreState(s_bUseFrontEnd ? GLYNT_Core::GLYNT_CORE_STATE_FRONTEND
                                             : GLYNT_Core::GLYNT_CORE_STATE_DEVELOPMENT_FRONTEND);
 }
@@ -48,6 +87,9 @@ void UpdateDevelopmentFrontEnd()
 
 void UpdateFrontEnd()
 {
+    GLYNT_Core_State::Update();
+    if (GLYNT_Core_State::IsQuitToOS())
+        s_bQuit = true;
 }
 
 void UpdateInGame()
@@ -58,6 +100,19 @@ void UpdateInGame()
     s_fSettingsSendCooldown -= Tevra_Timers::GetFrameTime();
     if (s_fSettingsSendCooldown < 0.0f)
         s_fSettingsSendCooldown = 0.0f;
+
+    GLYNT_Core_State::Update();
+    if (GLYNT_Core_State::IsFinished())
+    {
+        // The game is over: back to a front end.
+        GLYNT_Core_State::TerminateConnection(GLYNT_Core_State::GLYNT_CONNECTION_PROBLEM_NONE);
+        GLYNT_Core::SetCoreState(s_bUseFrontEnd ? GLYNT_Core::GLYNT_CORE_STATE_FRONTEND
+                                                : GLYNT_Core::GLYNT_CORE_STATE_DEVELOPMENT_FRONTEND);
+    }
+    else if (GLYNT_Core_State::IsQuitToOS())
+    {
+        s_bQuit = true;
+    }
 }
 } // namespace
 
@@ -79,6 +134,9 @@ void GLYNT_Core::Init()
 {
     GLYNT_Platform::InitHook();
     GLYNT_Platform::InitSavePath();
+    GLYNT_Project_Network::Register();
+    GLYNT_Project_Chat::Register();
+    Tevra_Multiplayer_Comms_System::LoadWordList();
     // Last: the player's settings from the save file.
     GLYNT_LoadAndSave::LoadSaveFile(GetCoreData());
 }
@@ -103,21 +161,21 @@ bool GLYNT_Core::Update()
         TEVRA_FAIL("unhandled game state");
         break;
     }
+    GLYNT_Platform::UpdateHook();
     return !s_bQuit;
 }
 
 void GLYNT_Core::Shutdown()
 {
+    Tevra_Multiplayer_Comms_System::Shutdown();
     GLYNT_LoadAndSave::SaveIfChanged(GetCoreData());
     StopNetwork();
+    // No frame follows to run the terminated state's reset: the game frame stops here.
+    GLYNT_Core_State::TerminateConnection(GLYNT_Core_State::GLYNT_CONNECTION_PROBLEM_NONE);
+    GLYNT_Core_State::ResetConnection(true);
     Tevra_LocalisedText::Shutdown();
     GetCoreData().SetCurrentMission(nullptr);
     GLYNT_Mission_Table::Shutdown();
-}
-
-void GLYNT_Core::StopNetwork()
-{
-    Tevra_Timers::Reset();
 }
 
 void GLYNT_Core::SetCoreState(u32 uState)
@@ -128,6 +186,7 @@ void GLYNT_Core::SetCoreState(u32 uState)
         StopNetwork();
         break;
     case GLYNT_CORE_STATE_DEVELOPMENT_FRONTEND:
+        SetEnvironmentPathOverride(false);
         break;
     case GLYNT_CORE_STATE_FRONTEND:
         EnterFrontEnd();
@@ -135,6 +194,7 @@ void GLYNT_Core::SetCoreState(u32 uState)
     case GLYNT_CORE_STATE_INGAME:
         s_bSettingsChangePending = false;
         s_fSettingsSendCooldown = 0.0f;
+        GLYNT_Core_State::StartConnection();
         break;
     default:
         TEVRA_FAIL("unhandled GLYNT_Core state");
@@ -151,8 +211,12 @@ u32 GLYNT_Core::GetCoreState()
 void GLYNT_Core::EnterFrontEnd()
 {
     s_bUseFrontEnd = true;
+    SetEnvironmentPathOverride(false);
+    SetCurrentMission(GLYNT_Mission_Table::FindMissionByName(FRONT_END_MISSION));
+    SetGameTypeID(GLYNT_GAME_TYPE_SINGLEPLAYER);
     s_bSettingsChangePending = false;
     s_fSettingsSendCooldown = 0.0f;
+    GLYNT_Core_State::StartConnection();
 }
 
 void GLYNT_Core::SetQuitRequest()
@@ -205,6 +269,31 @@ void GLYNT_Core::SetSettingsSendCooldown(f32 fSeconds)
     s_fSettingsSendCooldown = fSeconds;
 }
 
+void GLYNT_Core::SetCurrentMission(const GLYNT_Mission* pxMission)
+{
+    GLYNT_Core_Data::Get().SetCurrentMission(pxMission);
+}
+
+const GLYNT_Mission* GLYNT_Core::GetCurrentMission()
+{
+    return GLYNT_Core_Data::Get().GetCurrentMission();
+}
+
+void GLYNT_Core::SetGameTypeID(s32 eGameType)
+{
+    GLYNT_Core_Data::Get().SetGameType(eGameType);
+}
+
+s32 GLYNT_Core::GetGameTypeID()
+{
+    return GLYNT_Core_Data::Get().GetGameType();
+}
+
+bool GLYNT_Core::GetIsCampaign()
+{
+    return GLYNT_IsCampaignGameType(GetGameTypeID());
+}
+
 GLYNT_Core_Data& GLYNT_Core::GetCoreData()
 {
     return GLYNT_Core_Data::Get();
@@ -213,4 +302,98 @@ GLYNT_Core_Data& GLYNT_Core::GetCoreData()
 const char16_t* GLYNT_Core::GetGameNameText()
 {
     return u"GLYNT";
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Levels
+// ---------------------------------------------------------------------------------------------------------------
+void GLYNT_Core::SetEnvironmentPath(const char* pcLevel)
+{
+    Tevra_String::Printf(s_acCommandLineLevel, "%s", sizeof(s_acCommandLineLevel), true, pcLevel ? pcLevel : "");
+    s_bStartOnCommandLineLevel = s_acCommandLineLevel[0] != '\0';
+}
+
+const char* GLYNT_Core::GetEnvironmentPath()
+{
+    return s_acEnvironmentPath;
+}
+
+void GLYNT_Core::SetEnvironmentPathOverride(bool bOverride)
+{
+    s_bEnvironmentPathOverride = bOverride;
+}
+
+bool GLYNT_Core::GetEnvironmentPathOverride()
+{
+    return s_bEnvironmentPathOverride;
+}
+
+bool GLYNT_Core::IsLevelLoading()
+{
+    return s_bLevelLoading;
+}
+
+void GLYNT_Core::RequestGlobalTimerReset()
+{
+    s_bGlobalTimerResetRequest = true;
+}
+
+bool GLYNT_Core::GetGlobalTimerResetRequest()
+{
+    return s_bGlobalTimerResetRequest;
+}
+
+bool GLYNT_Core::LoadEnvironment()
+{
+    if (!s_bEnvironmentPathOverride)
+    {
+        const GLYNT_Mission* pxMission = GetCurrentMission();
+        const char* pcPath = GLYNT_Platform::GetMissionPath(pxMission);
+        if (!pcPath ||
+            Tevra_String::Printf(s_acEnvironmentPath, "%s", ENVIRONMENT_PATH_SIZE, false, pcPath) >= ENVIRONMENT_PATH_SIZE)
+            s_acEnvironmentPath[0] = '\0';
+    }
+
+    // The server's clock restarts now and then, so that float time keeps its precision over a long session.
+    f32 fKeptTime = Tevra_Timers::GetGlobalTime();
+    if (Tevra_Network::IsNetworkInitialised() && Tevra_Network::IsServer() &&
+        (fKeptTime > GLOBAL_TIMER_RESET_SECONDS || s_bGlobalTimerResetRequest))
+    {
+        Tevra_PlatformLogfile::DebugPrintf("Reseting Global game timers to 0.\n");
+        fKeptTime = 0.0f;
+        s_bGlobalTimerResetRequest = false;
+    }
+
+    Tevra_Core::ResetLevel();
+    Tevra_Timers::AddFrameTimeSample(fKeptTime, 1.0f, true);
+    Tevra_Chunk_Loaders::SetLoadTotalSize(LOADING_BAR_TOTAL_BYTES);
+    s_bLevelLoading = true;
+
+    bool bLoaded = false;
+    if (GLYNT_Platform::PrepareLevelLoad(s_acEnvironmentPath))
+    {
+        Tevra_PlatformLogfile::DebugPrintf("Loading %s\n", s_acEnvironmentPath);
+        bLoaded = GLYNT_Platform::LoadLevel() || GLYNT_Platform::LoadLevelFallback();
+        GLYNT_Platform::FinishLevelLoad();
+    }
+    // Loaded or not, the load is over: nothing it held stays held.
+    s_bLevelLoading = false;
+    if (!bLoaded)
+    {
+        // The path is cleared, so the retries that follow report nothing more.
+        if (s_acEnvironmentPath[0] != '\0')
+            Tevra_PlatformLogfile::DebugPrintf("Failed to load the level \"%s\".\n", s_acEnvironmentPath);
+        TEVRA_FAIL("failed to load env");
+        s_acEnvironmentPath[0] = '\0';
+    }
+    return bLoaded;
+}
+
+void GLYNT_Core::ResetLevelState()
+{
+    s_bSettingsChangePending = false;
+    s_fSettingsSendCooldown = 0.0f;
+    const f32 fGameTime = Tevra_Timers::GetGlobalTime();
+    Tevra_Core::ResetLevel();
+    Tevra_Timers::AddFrameTimeSample(fGameTime, 1.0f, true);
 }

@@ -39,9 +39,41 @@ public:
     static u32 GetCoreState();
     // The entry action of the front end.
     static void EnterFrontEnd();
+    // Starts the network from the core data's start parameters (server or client, external network, local
+    // players, player limit, server address); false when it did not start.
+    static bool StartNetwork();
     // Stops the game's network and restarts the engine clocks (entering start-up, shutting down, a full reset of
     // the connection).
     static void StopNetwork();
+
+    // ---- Levels ----
+    static constexpr u32 ENVIRONMENT_PATH_SIZE = 200; // characters with the terminator
+    static constexpr f32 GLOBAL_TIMER_RESET_SECONDS = 7200.0f;
+    static constexpr u32 LOADING_BAR_TOTAL_BYTES = 80000000;
+    // Loads the current mission's level (or the environment path while it overrides the mission). On failure
+    // the reason is reported, the path cleared, and nothing stays paused or flagged.
+    static bool LoadEnvironment();
+    // Between levels: the core's level state, the engine's level systems and the clock ring.
+    static void ResetLevelState();
+    // The command line's level: the game starts on it. A level of the mission table becomes the current
+    // mission; any other name is loaded as "Environments\<name>.pc".
+    static void SetEnvironmentPath(const char* pcLevel);
+    static const char* GetEnvironmentPath();
+    static void SetEnvironmentPathOverride(bool bOverride);
+    static bool GetEnvironmentPathOverride();
+    // True while a level loads.
+    static bool IsLevelLoading();
+    // A console request: the server's global timers restart at the next level load.
+    static void RequestGlobalTimerReset();
+    static bool GetGlobalTimerResetRequest();
+
+    // ---- The game ----
+    static void SetCurrentMission(const GLYNT_Mission* pxMission);
+    static const GLYNT_Mission* GetCurrentMission();
+    static void SetGameTypeID(s32 eGameType);
+    static s32 GetGameTypeID();
+    // Single player or co-operative.
+    static bool GetIsCampaign();
 
     // The quit request (the console's quit command, the development front end's quit entry) is read in the
     // development front end; quit itself ends the main loop (the front end's Quit entry sets it directly).
@@ -71,8 +103,16 @@ public:
     static void SetTimeLimit(s32 iMinutes);
     static void SetRespawnWave(s32 iSeconds);
     static void SetMaxPlayers(s32 iPlayers);
-    // Enters the game from the front ends; refused while in game.
+    // Enters the game from the front ends; refused while in game. Disconnect leaves it for the front end.
     static void Connect();
+    static void Disconnect();
+    // Map changes on the server, refused while a game starts, restarts or ends: the current map again, a named
+    // map of the current game type, or the rotation's next one (NextMap with bShowOnly only names it).
+    static void RestartMap();
+    static void SetMap(const char16_t* pwcMissionName);
+    static void NextMap(bool bShowOnly);
+    // The time left (with a time limit, at most 2:46:40) or the time since the game started.
+    static void ShowClock();
     // The server's map rotation and the missions of the current game type.
     static void ListRotation();
     static void AddToRotation(const char16_t* pwcMissionName);

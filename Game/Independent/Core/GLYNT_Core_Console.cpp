@@ -6,7 +6,10 @@
 
 #include "Game/Independent/Core/GLYNT_Core_Data.h"
 #include "Game/Independent/Core/GLYNT_Core_Data_GameRules.h"
+#include "Game/Independent/Core/GLYNT_Core_State.h"
+#include "Game/Independent/Core/GLYNT_Game_State.h"
 #include "Game/Independent/Core/GLYNT_Mission_Table.h"
+#include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Game/Independent/Inventory/GLYNT_Weapon_Types.h"
 #include "Independent/Console/Tevra_CommandConsole.h"
 #include "Independent/Debugging/Tevra_Assert.h"
@@ -19,12 +22,11 @@ namespace
 {
 using Console = Tevra_CommandConsole;
 
-// The server's answer to it sends the current settings to the asking player, or to every client machine.
-constexpr u16 GLYNT_MSG_GAME_SETTINGSREQ = 0x806C;
 // The chat line that tells every player the server's settings changed.
 constexpr s32 TEXT_SETTINGS_CHANGED = 1502;
 
 constexpr s32 MAX_RESPAWN_WAVE = 60;
+constexpr s32 MAX_CLOCK_SECONDS = 10000;
 constexpr u32 MODE_LIST_SIZE = 64;
 constexpr u32 MISSION_NAME_SIZE = 64;
 constexpr char16_t SEPARATOR[] = u"-----------------";
@@ -65,6 +67,20 @@ GLYNT_Core_Data& CoreData()
 bool IsNetworkClient()
 {
     return Tevra_Network::IsNetworkInitialised() && !Tevra_Network::IsServer();
+}
+
+bool IsInGame()
+{
+    return GLYNT_Core::GetCoreState() == GLYNT_Core::GLYNT_CORE_STATE_INGAME;
+}
+
+// Map changes wait while a game starts, restarts or ends.
+bool RefusedOutsidePlay()
+{
+    if (GLYNT_Game_State::IsInPlay())
+        return false;
+    Console::Printf(u"Can't execute command right now. wait a bit...");
+    return true;
 }
 
 // Server-only commands say so on a networked client.
@@ -195,6 +211,83 @@ void GLYNT_Core::Connect()
     }
     // Entering the game clears the pending settings and their cool-down and starts the connection.
     SetCoreState(GLYNT_CORE_STATE_INGAME);
+}
+
+void GLYNT_Core::Disconnect()
+{
+    if (!IsInGame())
+    {
+        Console::Printf(u"fail to disconnect. Not in game.");
+        return;
+    }
+    GLYNT_Core_State::TerminateConnection(GLYNT_Core_State::GLYNT_CONNECTION_PROBLEM_QUIT_TO_FRONTEND);
+}
+
+void GLYNT_Core::RestartMap()
+{
+    if (RefusedOutsidePlay())
+        return;
+    if (Tevra_Network::IsNetworkInitialised())
+        GLYNT_Core_State::SetNextMission(CoreData().GetCurrentMission());
+}
+
+void GLYNT_Core::SetMap(const char16_t* pwcMissionName)
+{
+    if (IsInGame() && RefusedOutsidePlay())
+        return;
+    const GLYNT_Mission* pxMission = GLYNT_Mission_Table::FindMissionByName(pwcMissionName);
+    if (!GLYNT_Mission_Table::HasCategory(pxMission, CoreData().GetGameType()))
+    {
+        Console::Printf(u"Map \"%s\" not available for this game mode.", pwcMissionName ? pwcMissionName : u"");
+        return;
+    }
+    if (Tevra_Network::IsNetworkInitialised())
+        GLYNT_Core_State::SetNextMission(pxMission);
+    else
+        CoreData().SetCurrentMission(pxMission);
+}
+
+void GLYNT_Core::NextMap(bool bShowOnly)
+{
+    if (RefusedOnClient())
+        return;
+    GLYNT_Core_Data& rxData = CoreData();
+    if (rxData.GetRotationSize() == 0)
+    {
+        Console::Printf(u"No maps in rotation.");
+        return;
+    }
+    if (bShowOnly)
+    {
+        const GLYNT_Mission* pxNext = nullptr;
+        rxData.GetNextRotationMap(pxNext, false);
+        char16_t awcName[MISSION_NAME_SIZE];
+        Console::Printf(u"Next Map : %s", MissionDisplayName(pxNext, awcName, MISSION_NAME_SIZE));
+        return;
+    }
+    if (IsInGame() && RefusedOutsidePlay())
+        return;
+    // No mission named: the rotation decides.
+    if (Tevra_Network::IsNetworkInitialised())
+        GLYNT_Core_State::SetNextMission(nullptr);
+}
+
+void GLYNT_Core::ShowClock()
+{
+    if (!GLYNT_Game_State::IsRunning())
+    {
+        Console::Printf(u"Can't execute command. Game not running.");
+        return;
+    }
+    const bool bTimeLimit = GLYNT_Game_State::HasTimeLimit();
+    s32 iSeconds = static_cast<s32>(GLYNT_Game_State::GetClockSeconds());
+    if (bTimeLimit)
+        iSeconds = Clamp(iSeconds, 0, MAX_CLOCK_SECONDS);
+    const s32 iHours = iSeconds / 3600;
+    const s32 iMinutes = (iSeconds / 60) % 60;
+    Console::Printf(bTimeLimit ? u"Time left in the game : %d:%02d:%02d"
+                               : u"Time elapsed since start of the game : %d:%02d:%02d",
+                    iHours, iMinutes, iSeconds % 60);
 }
 
 void GLYNT_Core::ListRotation()
@@ -335,6 +428,11 @@ void GLYNT_Core::GiveWeapon(u32 uLocalPlayer, s32 iWeaponIndex, bool bList)
     if (iWeaponIndex < 1 || iWeaponIndex > NUM_GIVE_WEAPONS)
     {
         Console::Printf(u"Invalid weapon index");
+        return;
+    }
+    if (!GLYNT_Game_State::HasGameStarted())
+    {
+        Console::Printf(u"Failed to give weapon. the game hasn't started yet.");
         return;
     }
     // Players carry no inventory yet: nothing can be handed over.

@@ -1,22 +1,13 @@
 // The real program, started headless: it must start, run frames, quit and shut down in order, with nothing left
 // allocated, and refuse a bad command line with its message and a failure status.
 
-#include "Support/TempFolder.h"
+#include "Support/ProgramProcess.h"
 
-#include <cerrno>
 #include <chrono>
-#include <csignal>
-#include <cstring>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <spawn.h>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace
 {
@@ -31,77 +22,11 @@ struct ProgramRun
 // program that has not ended after two minutes is killed (the run then fails).
 ProgramRun RunProgram(const std::vector<std::string>& xArguments, const std::vector<std::string>& xEnvironment)
 {
+    ProgramProcess xProgram(GLYNT_PROGRAM_PATH, xArguments, xEnvironment);
     ProgramRun xRun;
-    int aiPipe[2];
-    if (pipe(aiPipe) != 0)
-        return xRun;
-
-    // The program makes its save folder under the documents folder: a temporary home keeps the user's own
-    // folders out of the tests.
-    const TempFolder xHome;
-    std::vector<std::string> xEnvironmentText;
-    for (char** ppc = environ; *ppc; ++ppc)
-    {
-        const std::string xEntry(*ppc);
-        if (xEntry.rfind("HOME=", 0) != 0 && xEntry.rfind("XDG_DOCUMENTS_DIR=", 0) != 0)
-            xEnvironmentText.push_back(xEntry);
-    }
-    xEnvironmentText.push_back("HOME=" + xHome.Path());
-    xEnvironmentText.insert(xEnvironmentText.end(), xEnvironment.begin(), xEnvironment.end());
-    std::vector<char*> xEnvp;
-    for (std::string& rxText : xEnvironmentText)
-        xEnvp.push_back(rxText.data());
-    xEnvp.push_back(nullptr);
-
-    std::vector<std::string> xArgumentText{GLYNT_PROGRAM_PATH};
-    xArgumentText.insert(xArgumentText.end(), xArguments.begin(), xArguments.end());
-    std::vector<char*> xArgv;
-    for (std::string& rxText : xArgumentText)
-        xArgv.push_back(rxText.data());
-    xArgv.push_back(nullptr);
-
-    posix_spawn_file_actions_t xActions;
-    posix_spawn_file_actions_init(&xActions);
-    posix_spawn_file_actions_adddup2(&xActions, aiPipe[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&xActions, aiPipe[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&xActions, aiPipe[0]);
-    pid_t iChild = 0;
-    const int iSpawned = posix_spawn(&iChild, xArgv[0], &xActions, nullptr, xArgv.data(), xEnvp.data());
-    posix_spawn_file_actions_destroy(&xActions);
-    close(aiPipe[1]);
-    if (iSpawned != 0)
-    {
-        close(aiPipe[0]);
-        xRun.xOutput = std::string("spawn failed: ") + std::strerror(iSpawned);
-        return xRun;
-    }
-
-    const auto xDeadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    char acBuffer[4096];
-    for (;;)
-    {
-        pollfd xPoll{aiPipe[0], POLLIN, 0};
-        const int iReady = poll(&xPoll, 1, 100);
-        if (iReady > 0)
-        {
-            const ssize_t iRead = read(aiPipe[0], acBuffer, sizeof(acBuffer));
-            if (iRead > 0)
-                xRun.xOutput.append(acBuffer, static_cast<std::size_t>(iRead));
-            else if (iRead == 0 || errno != EINTR)
-                break;
-        }
-        if (std::chrono::steady_clock::now() > xDeadline)
-        {
-            kill(iChild, SIGKILL);
-            xRun.xOutput += "\n[killed: the program did not end]\n";
-            break;
-        }
-    }
-    close(aiPipe[0]);
-    int iStatus = 0;
-    waitpid(iChild, &iStatus, 0);
-    xRun.bExited = WIFEXITED(iStatus);
-    xRun.iExitCode = xRun.bExited ? WEXITSTATUS(iStatus) : -1;
+    xRun.bExited = xProgram.Wait(std::chrono::minutes(2));
+    xRun.iExitCode = xRun.bExited ? xProgram.ExitCode() : -1;
+    xRun.xOutput = xProgram.Output();
     return xRun;
 }
 
@@ -141,7 +66,28 @@ TEST(Program, StartsRunsFramesQuitsAndShutsDownInOrderWithoutLeaks)
                                                 "wide text length check",
                                                 "GLYNT_Core::Init",
                                                 "main loop",
+                                                // The front end's connection starts from a clean level, then
+                                                // loads the "FrontEnd" level.
+                                                "Tevra_CommandConsole::Reset",
+                                                "Tevra_Entity_System::Reset",
+                                                "Tevra_Entity_System::ResetToolsGuids",
+                                                "Tevra_StaticMessage_System::Reset",
+                                                "Tevra_LocalisedText::ResetPages",
+                                                "Tevra_Timers::Reset",
+                                                "Tevra_CommandConsole::Reset",
+                                                "Tevra_Entity_System::Reset",
+                                                "Tevra_Entity_System::ResetToolsGuids",
+                                                "Tevra_StaticMessage_System::Reset",
+                                                "Tevra_LocalisedText::ResetPages",
+                                                "Tevra_Timers::Reset",
                                                 "GLYNT_Core::Shutdown",
+                                                // The connection's end leaves no level behind.
+                                                "Tevra_CommandConsole::Reset",
+                                                "Tevra_Entity_System::Reset",
+                                                "Tevra_Entity_System::ResetToolsGuids",
+                                                "Tevra_StaticMessage_System::Reset",
+                                                "Tevra_LocalisedText::ResetPages",
+                                                "Tevra_Timers::Reset",
                                                 "Tevra_Core::Shutdown",
                                                 "Tevra_HashedLocalisedText::Shutdown",
                                                 "Tevra_Entity_System::Shutdown",

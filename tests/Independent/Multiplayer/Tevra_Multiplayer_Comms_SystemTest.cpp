@@ -175,6 +175,45 @@ TEST_F(Tevra_Multiplayer_Comms_SystemTest, TalkReachesEveryPlayerFromItsSender)
     EXPECT_FALSE(Tevra_Multiplayer_Comms_System::HandleSpecialKey('a'));
 }
 
+// Enter sends the typed line by its mode and closes it; within 0.5 s of the last line it only closes it.
+TEST_F(Tevra_Multiplayer_Comms_SystemTest, EnterSendsATypedLineOncePerCooldown)
+{
+    StartGame();
+    for (u32 u = 0; u < 40; ++u)
+        Tevra_Multiplayer_Comms_System::Update(); // frames of 1/60 s: the start's cool-down runs out
+    Tevra_Multiplayer_Comms_System::Open(1001, Tevra_Multiplayer_Comms_System::MODE_TALK);
+    Tevra_Multiplayer_Comms_System::EditLine(u"hi all\r", 7);
+    EXPECT_FALSE(Tevra_Multiplayer_Comms_System::IsOpen());
+    ASSERT_EQ(s_xTold.size(), 1u);
+    EXPECT_EQ(std::u16string(s_xTold[0].xLine.m_acText), u"hi all");
+    EXPECT_EQ(s_xTold[0].xLine.m_uSender, 1001u);
+
+    Tevra_Multiplayer_Comms_System::Update();
+    Tevra_Multiplayer_Comms_System::Open(1001, Tevra_Multiplayer_Comms_System::MODE_TELL);
+    Tevra_Multiplayer_Comms_System::EditLine(u"John_Smith too soon\r", 20);
+    EXPECT_FALSE(Tevra_Multiplayer_Comms_System::IsOpen());
+    EXPECT_EQ(s_xTold.size(), 1u);
+    EXPECT_EQ(Tevra_Multiplayer_Comms_System::GetLine()[0], 0);
+
+    for (u32 u = 0; u < 40; ++u)
+        Tevra_Multiplayer_Comms_System::Update();
+    Tevra_Multiplayer_Comms_System::Open(1001, Tevra_Multiplayer_Comms_System::MODE_TELL);
+    Tevra_Multiplayer_Comms_System::EditLine(u"John_Smith hello\r", 17);
+    ASSERT_EQ(s_xTold.size(), 2u);
+    EXPECT_EQ(s_xTold[1].uPlayer, 1001u);
+    EXPECT_EQ(std::u16string(s_xTold[1].xLine.m_acText), u"hello");
+
+    // A tell to nobody is reported as a failed send, and the line is dropped.
+    for (u32 u = 0; u < 40; ++u)
+        Tevra_Multiplayer_Comms_System::Update();
+    Tevra_Multiplayer_Comms_System::Open(1001, Tevra_Multiplayer_Comms_System::MODE_TELL);
+    AssertCapture xCapture;
+    Tevra_Multiplayer_Comms_System::EditLine(u"Nobody hello\r", 13);
+    EXPECT_TRUE(xCapture.HasMessage("Send message failed."));
+    EXPECT_FALSE(Tevra_Multiplayer_Comms_System::IsOpen());
+    EXPECT_EQ(s_xTold.size(), 2u);
+}
+
 TEST_F(Tevra_Multiplayer_Comms_SystemTest, TellsFindTheirRecipientByName)
 {
     StartGame();

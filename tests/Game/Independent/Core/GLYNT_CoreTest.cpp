@@ -1,5 +1,10 @@
 #include "Game/Independent/Core/GLYNT_Core.h"
 
+#include "GameCoreTestSupport.h"
+
+#include "Game/Independent/Core/GLYNT_Core_Data.h"
+#include "Game/Independent/Core/GLYNT_Core_State.h"
+#include "Game/Independent/Core/GLYNT_Mission_Table.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Support/AssertCapture.h"
 
@@ -7,19 +12,22 @@
 
 // Each test runs in a process of its own: the core's state starts fresh.
 
-TEST(GLYNT_Core, StartupGoesToTheFrontEndByDefault)
+using GLYNT_CoreStates = GameCoreTest;
+
+TEST_F(GLYNT_CoreStates, StartupGoesToTheFrontEndWhichPlaysTheFrontEndLevel)
 {
     ASSERT_EQ(GLYNT_Core::GetCoreState(), GLYNT_Core::GLYNT_CORE_STATE_STARTUP);
     GLYNT_Core::SetSettingsChangePending(true);
-    EXPECT_TRUE(GLYNT_Core::Update());
+    Frame();
     EXPECT_EQ(GLYNT_Core::GetCoreState(), GLYNT_Core::GLYNT_CORE_STATE_FRONTEND);
     EXPECT_TRUE(GLYNT_Core::GetUseFrontEnd());
     EXPECT_FALSE(GLYNT_Core::GetSettingsChangePending()); // entering the front end clears it
-    EXPECT_TRUE(GLYNT_Core::Update());
+    EXPECT_EQ(GLYNT_Core::GetCurrentMission(), GLYNT_Mission_Table::FindMissionByName("FrontEnd"));
+    EXPECT_TRUE(RunUntil([] { return GLYNT_Core_State::GetState() == GLYNT_Core_State::GLYNT_GAMECONNECTION_JOINED; }));
     EXPECT_EQ(GLYNT_Core::GetCoreState(), GLYNT_Core::GLYNT_CORE_STATE_FRONTEND);
 }
 
-TEST(GLYNT_Core, WithoutTheFrontEndStartupGoesToTheDevelopmentFrontEndWhereAQuitRequestEndsTheGame)
+TEST_F(GLYNT_CoreStates, WithoutTheFrontEndStartupGoesToTheDevelopmentFrontEndWhereAQuitRequestEndsTheGame)
 {
     GLYNT_Core::SetUseFrontEnd(false);
     EXPECT_TRUE(GLYNT_Core::Update());
@@ -30,7 +38,26 @@ TEST(GLYNT_Core, WithoutTheFrontEndStartupGoesToTheDevelopmentFrontEndWhereAQuit
     EXPECT_TRUE(GLYNT_Core::GetQuit());
 }
 
-TEST(GLYNT_Core, QuitEndsTheLoopInTheSameFrameInEveryState)
+TEST_F(GLYNT_CoreStates, TheCommandLineLevelStartsAGameAtOnce)
+{
+    GLYNT_Core::SetEnvironmentPath("depot");
+    Frame();
+    EXPECT_EQ(GLYNT_Core::GetCoreState(), GLYNT_Core::GLYNT_CORE_STATE_INGAME);
+    EXPECT_EQ(GLYNT_Core::GetCurrentMission(), GLYNT_Mission_Table::FindMissionByName("Depot"));
+    EXPECT_FALSE(GLYNT_Core::GetEnvironmentPathOverride());
+    EXPECT_EQ(GLYNT_Core_State::GetState(), GLYNT_Core_State::GLYNT_GAMECONNECTION_GUID);
+}
+
+TEST_F(GLYNT_CoreStates, TheStartInGameRequestWinsOverTheFrontEndAndIsCleared)
+{
+    GLYNT_Core::GetCoreData().RequestJoin("127.0.0.1:1");
+    UseFakeTransport();
+    Frame();
+    EXPECT_EQ(GLYNT_Core::GetCoreState(), GLYNT_Core::GLYNT_CORE_STATE_INGAME);
+    EXPECT_FALSE(GLYNT_Core::GetCoreData().GetStartRequested());
+}
+
+TEST_F(GLYNT_CoreStates, QuitEndsTheLoopInTheSameFrameInEveryState)
 {
     GLYNT_Core::SetCoreState(GLYNT_Core::GLYNT_CORE_STATE_INGAME);
     EXPECT_TRUE(GLYNT_Core::Update());
@@ -39,7 +66,22 @@ TEST(GLYNT_Core, QuitEndsTheLoopInTheSameFrameInEveryState)
     EXPECT_EQ(GLYNT_Core::GetCoreState(), GLYNT_Core::GLYNT_CORE_STATE_INGAME);
 }
 
-TEST(GLYNT_Core, AnUnknownStateIsReportedAndKept)
+TEST_F(GLYNT_CoreStates, AConnectionThatQuitsToTheSystemEndsTheProgramAndAFinishedGameReturnsToTheFrontEnd)
+{
+    GLYNT_Core::SetEnvironmentPath("Depot");
+    ASSERT_TRUE(RunUntil([] { return GLYNT_Core_State::GetState() == GLYNT_Core_State::GLYNT_GAMECONNECTION_JOINED; }));
+    GLYNT_Core_State::TerminateConnection(GLYNT_Core_State::GLYNT_CONNECTION_PROBLEM_QUIT_TO_FRONTEND);
+    ASSERT_TRUE(RunUntil([] { return GLYNT_Core::GetCoreState() == GLYNT_Core::GLYNT_CORE_STATE_FRONTEND; }, 5));
+    EXPECT_EQ(GLYNT_Core::GetCurrentMission(), GLYNT_Mission_Table::FindMissionByName("FrontEnd"));
+
+    ASSERT_TRUE(RunUntil([] { return GLYNT_Core_State::GetState() == GLYNT_Core_State::GLYNT_GAMECONNECTION_JOINED; }));
+    GLYNT_Core_State::TerminateConnection(GLYNT_Core_State::GLYNT_CONNECTION_PROBLEM_QUIT_TO_OS);
+    EXPECT_TRUE(GLYNT_Core::Update()); // the terminated state's entry
+    EXPECT_FALSE(GLYNT_Core::Update()); // idle with "quit to the system"
+    EXPECT_TRUE(GLYNT_Core_State::IsQuitToOS());
+}
+
+TEST_F(GLYNT_CoreStates, AnUnknownStateIsReportedAndKept)
 {
     AssertCapture xCapture;
     GLYNT_Core::SetCoreState(7);
@@ -49,7 +91,7 @@ TEST(GLYNT_Core, AnUnknownStateIsReportedAndKept)
     EXPECT_TRUE(xCapture.HasMessage("unhandled game state"));
 }
 
-TEST(GLYNT_Core, EnteringAGameClearsThePendingSettings)
+TEST_F(GLYNT_CoreStates, EnteringAGameClearsThePendingSettings)
 {
     GLYNT_Core::SetSettingsChangePending(true);
     GLYNT_Core::SetCoreState(GLYNT_Core::GLYNT_CORE_STATE_INGAME);
@@ -57,7 +99,7 @@ TEST(GLYNT_Core, EnteringAGameClearsThePendingSettings)
     EXPECT_EQ(GLYNT_Core::GetSettingsSendCooldown(), 0.0f);
 }
 
-TEST(GLYNT_Core, PreInitSilencesAssertionDialogs)
+TEST_F(GLYNT_CoreStates, PreInitSilencesAssertionDialogs)
 {
     Tevra_Assert::SetIgnoreAll(false);
     EXPECT_TRUE(GLYNT_Core::PreInit());

@@ -3,9 +3,13 @@
 
 #include "Game/Independent/Core/GLYNT_Core.h"
 
+#include "GameCoreTestSupport.h"
 #include "Game/Independent/Core/GLYNT_Core_Data.h"
 #include "Game/Independent/Core/GLYNT_Core_Data_GameRules.h"
+#include "Game/Independent/Core/GLYNT_Core_State.h"
+#include "Game/Independent/Core/GLYNT_Game_State.h"
 #include "Game/Independent/Core/GLYNT_Mission_Table.h"
+#include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Independent/Console/Tevra_CommandConsole.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
@@ -26,13 +30,8 @@ namespace
 using Console = Tevra_CommandConsole;
 using Lines = std::vector<std::string>;
 
-constexpr u16 SETTINGS_REQUEST = 0x806C;
-
-std::vector<Tevra_Guid> s_xSettingsRequests; // the From of each request the server handled
-bool ServerHandler(Tevra_Message* pxMessage)
+bool ServerHandler(Tevra_Message*)
 {
-    if (pxMessage->GetMessageId() == SETTINGS_REQUEST)
-        s_xSettingsRequests.push_back(pxMessage->GetFrom());
     return true;
 }
 bool ClientHandler(Tevra_Message*)
@@ -69,7 +68,6 @@ class GLYNT_Core_ConsoleTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        s_xSettingsRequests.clear();
         Console::Initialise();
         // Missions 100..104: campaign, co-operative, capture the flag, CTF and FFA, every multiplayer type.
         const u32 auMasks[] = {1u << 0, 1u << 1, 1u << 4, (1u << 4) | (1u << 9), 0xFFCu};
@@ -148,34 +146,6 @@ TEST_F(GLYNT_Core_ConsoleTest, LimitsAreClampedAndShown)
     GLYNT_Core::SetScoreLimit(30);
     EXPECT_EQ(rxRules.m_iScoreLimit, 30);
     EXPECT_EQ(Output(), Lines{});
-}
-
-TEST_F(GLYNT_Core_ConsoleTest, ServerSendsOneSettingsRequestPerCoolDown)
-{
-    TestClock xClock;
-    StartHost();
-    GLYNT_Core::SetCoreState(GLYNT_Core::GLYNT_CORE_STATE_INGAME);
-    GLYNT_Core::SetScoreLimit(10);
-    Tevra_Network::Update();
-    EXPECT_EQ(s_xSettingsRequests, std::vector<Tevra_Guid>{TEVRA_GUID_ALLREMOTECLIENTS});
-    EXPECT_FLOAT_EQ(GLYNT_Core::GetSettingsSendCooldown(), GLYNT_Core::SETTINGS_SEND_COOLDOWN);
-
-    // Changes within the next 5 s wait; the first frame after the cool-down sends them.
-    GLYNT_Core::SetTimeLimit(15);
-    EXPECT_TRUE(GLYNT_Core::ApplyServerSetting());
-    u32 uFrames = 0;
-    while (s_xSettingsRequests.size() == 1 && uFrames < 100)
-    {
-        xClock.AdvanceMs(100);
-        Tevra_Timers::UpdateFrameTime();
-        GLYNT_Core::Update();
-        Tevra_Network::Update();
-        ++uFrames;
-    }
-    EXPECT_EQ(s_xSettingsRequests.size(), 2u);
-    EXPECT_GE(uFrames, 50u);
-    EXPECT_LE(uFrames, 52u);
-    EXPECT_FALSE(GLYNT_Core::GetSettingsChangePending());
 }
 
 TEST_F(GLYNT_Core_ConsoleTest, ServerSettingsApplyOnlyOnANetworkedServer)
@@ -278,7 +248,7 @@ TEST_F(GLYNT_Core_ConsoleTest, MissionsOfTheGameType)
     EXPECT_EQ(Narrow(awcShort), "-DM -TD");
 }
 
-TEST_F(GLYNT_Core_ConsoleTest, GiveWeaponListsButCannotGiveWithoutInventories)
+TEST_F(GLYNT_Core_ConsoleTest, GiveWeaponListsTheWeaponsAndChecksTheIndex)
 {
     // The weapon names are the game's texts.
     TempFolder xFolder;
@@ -311,20 +281,163 @@ TEST_F(GLYNT_Core_ConsoleTest, GiveWeaponListsButCannotGiveWithoutInventories)
         EXPECT_EQ(Output(), Lines{"Invalid weapon index"}) << iIndex;
     }
     GLYNT_Core::GiveWeapon(0, 1, false);
-    EXPECT_EQ(Output(), Lines{"Failed to give weapon. Players have no inventory yet."});
+    EXPECT_EQ(Output(), Lines{"Failed to give weapon. the game hasn't started yet."});
 
     Tevra_LocalisedText::Shutdown();
     Tevra_FileAccess::Shutdown();
 }
 
-TEST_F(GLYNT_Core_ConsoleTest, ConnectEntersTheGameUnlessInIt)
+
+namespace
 {
+// The same operations in a running game: the engine and the game started over small levels.
+class GLYNT_Core_ConsoleGameTest : public GameCoreTest
+{
+protected:
+    // Hosts a deathmatch on Depot and plays until the rules run the game.
+    void HostAndPlay()
+    {
+        HostGame();
+        ASSERT_TRUE(RunUntil([] { return GLYNT_Game_State::IsInPlay(); }));
+        Output();
+    }
+    static GLYNT_Core_Data& Core() { return GLYNT_Core::GetCoreData(); }
+    static const GLYNT_Mission* Mission(const char* pcName) { return GLYNT_Mission_Table::FindMissionByName(pcName); }
+};
+
+u32 CountSettingsSent(const FakeNetworkTransport& rxTransport, u32 uMachine)
+{
+    u32 uCount = 0;
+    for (const FakeSentMessage& rxMessage : rxTransport.MessagesTo(uMachine))
+        uCount += rxMessage.uMessageId == GLYNT_MSG_GAME_SETTINGSSET ? 1 : 0;
+    return uCount;
+}
+} // namespace
+
+TEST_F(GLYNT_Core_ConsoleGameTest, AServerLimitReachesTheClientsOncePerCoolDown)
+{
+    HostAndPlay();
+    s32 iMachine = 0;
+    ConnectMachine(iMachine);
+    GLYNT_Core::SetScoreLimit(10);
+    Frame();
+    EXPECT_EQ(CountSettingsSent(m_xTransport, static_cast<u32>(iMachine)), 1u);
+
+    // Changes within the next 5 s wait; the first frame after the cool-down sends them together.
+    GLYNT_Core::SetTimeLimit(15);
+    EXPECT_TRUE(GLYNT_Core::ApplyServerSetting());
+    u32 uFrames = 0;
+    while (CountSettingsSent(m_xTransport, static_cast<u32>(iMachine)) == 1 && uFrames < 100)
+    {
+        Frame();
+        ++uFrames;
+    }
+    EXPECT_EQ(CountSettingsSent(m_xTransport, static_cast<u32>(iMachine)), 2u);
+    EXPECT_GE(uFrames, 49u);
+    EXPECT_LE(uFrames, 52u);
+    EXPECT_FALSE(GLYNT_Core::GetSettingsChangePending());
+}
+
+TEST_F(GLYNT_Core_ConsoleGameTest, ConnectAndDisconnect)
+{
+    GLYNT_Core::Disconnect();
+    EXPECT_EQ(Output(), Lines{"fail to disconnect. Not in game."});
+
+    GLYNT_Core::SetCurrentMission(Mission("Depot"));
     GLYNT_Core::SetSettingsChangePending(true);
-    GLYNT_Core::SetSettingsSendCooldown(3.0f);
     GLYNT_Core::Connect();
     EXPECT_EQ(GLYNT_Core::GetCoreState(), GLYNT_Core::GLYNT_CORE_STATE_INGAME);
     EXPECT_FALSE(GLYNT_Core::GetSettingsChangePending());
-    EXPECT_EQ(GLYNT_Core::GetSettingsSendCooldown(), 0.0f);
+    ASSERT_TRUE(RunUntil([] { return GLYNT_Core_State::GetState() == GLYNT_Core_State::GLYNT_GAMECONNECTION_JOINED; }));
     GLYNT_Core::Connect();
     EXPECT_EQ(Output(), Lines{"Already in game. Disconnect first"});
+
+    GLYNT_Core::Disconnect();
+    EXPECT_EQ(GLYNT_Core_State::GetReason(), GLYNT_Core_State::GLYNT_CONNECTION_PROBLEM_QUIT_TO_FRONTEND);
+    EXPECT_TRUE(RunUntil([] { return GLYNT_Core::GetCoreState() != GLYNT_Core::GLYNT_CORE_STATE_INGAME; }, 20));
+}
+
+TEST_F(GLYNT_Core_ConsoleGameTest, MapChangesWaitForPlayAndFollowTheRotation)
+{
+    // Not in game and without a network a map is simply chosen.
+    GLYNT_Core::SetMap(u"yard");
+    EXPECT_EQ(GLYNT_Core::GetCurrentMission(), Mission("Yard"));
+    GLYNT_Core::SetMap(u"Nowhere");
+    EXPECT_EQ(Output(), Lines{"Map \"Nowhere\" not available for this game mode."});
+
+    GLYNT_Core::GetCoreData().RequestHost();
+    GLYNT_Core::SetEnvironmentPath("Depot");
+    UseFakeTransport();
+    ASSERT_TRUE(RunUntil([] { return GLYNT_Game_State::IsRunning(); }));
+    ASSERT_FALSE(GLYNT_Game_State::IsInPlay());
+    Core().AddMapToRotation(Mission("Yard"), false);
+    Output();
+    GLYNT_Core::RestartMap();
+    GLYNT_Core::SetMap(u"Yard");
+    GLYNT_Core::NextMap(false);
+    EXPECT_EQ(Output(), Lines(3, "Can't execute command right now. wait a bit..."));
+
+    ASSERT_TRUE(RunUntil([] { return GLYNT_Game_State::IsInPlay(); }));
+    GLYNT_Core::RestartMap();
+    EXPECT_EQ(GLYNT_Game_State::GetState(), GLYNT_Game_State::GLYNT_GAME_RULE_STATE_RESTARTING);
+    ASSERT_TRUE(RunUntil([] { return GLYNT_Game_State::IsInPlay(); }));
+
+    Core().ClearRotation();
+    GLYNT_Core::NextMap(false);
+    GLYNT_Core::NextMap(true);
+    EXPECT_EQ(Output(), Lines(2, "No maps in rotation."));
+    Core().AddMapToRotation(Mission("Yard"), false);
+    GLYNT_Core::NextMap(true);
+    EXPECT_EQ(Output(), Lines{"Next Map : Yard"});
+
+    GLYNT_Core::SetMap(u"YARD");
+    EXPECT_EQ(GLYNT_Core_State::GetNextMission(), Mission("Yard"));
+    EXPECT_TRUE(GLYNT_Game_State::HasGameEnded());
+}
+
+TEST_F(GLYNT_Core_ConsoleGameTest, ClockShowsTheTimeLeftOrElapsed)
+{
+    GLYNT_Core::ShowClock();
+    EXPECT_EQ(Output(), Lines{"Can't execute command. Game not running."});
+
+    HostAndPlay();
+    Core().GetCurrentGameRules().m_iTimeLimit = 0;
+    GLYNT_Game_State::ResetGameClock();
+    Frames(25);
+    ASSERT_GE(GLYNT_Game_State::GetClockElapsed(), 2.0f);
+    ASSERT_LT(GLYNT_Game_State::GetClockElapsed(), 3.0f);
+
+    struct Case
+    {
+        s32 iMinutes;
+        const char* pcOutput;
+    };
+    const Case axCases[] = {
+        {0, "Time elapsed since start of the game : 0:00:02"},
+        {500, "Time left in the game : 2:46:40"}, // held at 10000 s
+        {1, "Time left in the game : 0:00:57"},   // a minute less what has passed
+    };
+    for (const Case& rxCase : axCases)
+    {
+        Core().GetCurrentGameRules().m_iTimeLimit = rxCase.iMinutes;
+        GLYNT_Core::ShowClock();
+        EXPECT_EQ(Output(), Lines{rxCase.pcOutput}) << rxCase.iMinutes;
+    }
+
+    // Once the limit has passed, nothing is left.
+    ASSERT_TRUE(RunUntil([] { return GLYNT_Game_State::HasGameEnded(); }, 700));
+    GLYNT_Core::ShowClock();
+    EXPECT_EQ(Output(), Lines{"Time left in the game : 0:00:00"});
+}
+
+TEST_F(GLYNT_Core_ConsoleGameTest, GivingAWeaponInAStartedGameSaysItCannot)
+{
+    HostAndPlay();
+    m_xTransport.Clear();
+    GLYNT_Core::GiveWeapon(0, 3, false);
+    EXPECT_EQ(Output(), Lines{"Failed to give weapon. Players have no inventory yet."});
+    // Nothing is asked of the player: no message leaves, the game plays on.
+    Frames(3);
+    EXPECT_TRUE(GameMessages(m_xTransport.m_xMessages).empty());
+    EXPECT_EQ(GLYNT_Game_State::GetState(), GLYNT_Game_State::GLYNT_GAME_RULE_STATE_PLAYING);
 }

@@ -1,0 +1,359 @@
+// The connection's messages: the join handshake, terminations, map changes, and the engine's player connected
+// and disconnected messages on the server.
+//
+// Wire forms (little-endian):
+//   CLIENT_TERMINATED   u32 reason [, u32 value: its upper 16 bits a game type for 107 and 113]
+//   NEW_MISSION         u8 unused, u8 the next game mode
+//   JOINGAME_CLIENTREQ  the join block (GLYNT_PlayerJoin)
+//   JOINGAME_SERVERACK  the core-data network chunk (504 bytes), then the join block
+//   JOINGAME_RETRYREQ   u8 reason (102)
+
+#include "Game/Independent/Core/GLYNT_Core_State.h"
+
+#include "Game/Independent/Core/GLYNT_Core.h"
+#include "Game/Independent/Core/GLYNT_Core_Data.h"
+#include "Game/Independent/Core/GLYNT_Core_State_Record.h"
+#include "Game/Independent/Core/GLYNT_Game_State.h"
+#include "Game/Independent/Core/GLYNT_Mission_Table.h"
+#include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
+#include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_PlayerInfo.h"
+#include "Game/Independent/LoadAndSave/GLYNT_RecordBytes.h"
+#include "Game/Independent/Network/GLYNT_MessageIds.h"
+#include "Independent/Core/Tevra_String.h"
+#include "Independent/Core/Tevra_Timers.h"
+#include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Network/Tevra_Message.h"
+#include "Independent/Network/Tevra_MessageIds.h"
+#include "Independent/Network/Tevra_Network.h"
+#include "Independent/Network/Tevra_Network_SenderCheck.h"
+#include "PC/Debugging/Tevra_PlatformLogfile.h"
+
+namespace
+{
+constexpr u32 NEW_MISSION_BYTES = 2;
+constexpr u32 RETRY_BYTES = 1;
+
+bool IsServer()
+{
+    return Tevra_Network::IsNetworkInitialised() && Tevra_Network::IsServer();
+}
+
+u32 ReadU32(const Tevra_Message& rxMessage, u32 uOffset)
+{
+    GLYNT_RecordReader xReader(static_cast<const u8*>(rxMessage.GetConstData()), rxMessage.GetDataSize());
+    xReader.Skip(uOffset);
+    return xReader.ReadU32();
+}
+
+// The stamp of the connection messages a client keeps; none for the others.
+f32* MessageStamp(u16 uMessageId)
+{
+    switch (uMessageId)
+    {
+    case GLYNT_MSG_CLIENT_TERMINATED:
+        return &g_xConnection.m_afMessageStamps[0];
+    case GLYNT_MSG_NEW_MISSION:
+        return &g_xConnection.m_afMessageStamps[1];
+    case GLYNT_MSG_JOINGAME_SERVERACK:
+        return &g_xConnection.m_afMessageStamps[2];
+    default:
+        return nullptr;
+    }
+}
+
+void PrintReason(const char* pcFormat, const char* pcFirst, u32 uReason)
+{
+    char acText[256];
+    Tevra_String::WideToUTF8(GLYNT_Core_State::GetReasonText(uReason), acText, sizeof(acText));
+    Tevra_PlatformLogfile::DebugPrintf(pcFormat, pcFirst, GLYNT_Core_State::GetReasonNameNarrow(uReason), acText);
+}
+} // namespace
+
+bool GLYNT_Core_State::HandleMessage(Tevra_Message* pxMessage)
+{
+    if (!TEVRA_VERIFY(pxMessage, "NULL message ptr"))
+        return false;
+    const u16 uMessageId = pxMessage->GetMessageId();
+    switch (uMessageId)
+    {
+    case TEVRA_MSG_PLAYERCONNECTED:
+        TEVRA_ASSERT(IsServer(), "Can't run on remote clients.");
+        return true;
+    case TEVRA_MSG_PLAYERDISCONNECTED:
+    {
+        if (!TEVRA_VERIFY(IsServer(), "Can't run on remote clients."))
+            return true;
+        // The player's entity goes with its machine.
+        if (pxMessage->GetDataSize() >= 4)
+        {
+            Tevra_Message* pxDestroy = Tevra_Network::CreateMessage(TEVRA_MSG_DESTRUCT, 0, 0);
+            if (pxDestroy)
+            {
+                pxDestroy->SetTo(ReadU32(*pxMessage, 0));
+                pxDestroy->SetFrom(TEVRA_GUID_SERVER);
+                Tevra_Network::SendToServer(pxDestroy, true, true);
+            }
+        }
+        return true;
+    }
+    default:
+        break;
+    }
+
+    if (!IsServer() && !GLYNT_Entity_System::CheckMessageTimeStamp(*pxMessage, MessageStamp(uMessageId)))
+        return false;
+    switch (uMessageId)
+    {
+    case GLYNT_MSG_CLIENT_TERMINATED:
+        return HandleClientTerminated(pxMessage);
+    case GLYNT_MSG_NEW_MISSION:
+        return HandleNewMission(pxMessage);
+    case GLYNT_MSG_JOINGAME_CLIENTREQ:
+        return HandleJoinRequest(pxMessage);
+    case GLYNT_MSG_JOINGAME_SERVERACK:
+        return HandleJoinAccept(pxMessage);
+    case GLYNT_MSG_JOINGAME_RETRYREQ:
+        return HandleJoinRetry(pxMessage);
+    default:
+        TEVRA_FAIL("Invalid message ID.");
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The server's side of the join
+// ---------------------------------------------------------------------------------------------------------------
+bool GLYNT_Core_State::HandleJoinRequest(Tevra_Message* pxMessage)
+{
+    if (!TEVRA_VERIFY(IsServer(), "Can't run on remote clients."))
+        return false;
+    const Tevra_Guid uPlayer = pxMessage->GetFrom();
+    if (!TEVRA_VERIFY(Tevra_Network::FindMachineOfPlayer(uPlayer, false) >= 0, "join request from non-existent player"))
+        return true;
+    // The join speaks for the player From: only that player's machine may send it.
+    if (!Tevra_Network_SenderCheck::Check(*pxMessage, uPlayer))
+        return true;
+
+    GLYNT_Core_State_Record& rxConnection = g_xConnection;
+    const u32 uNow = Tevra_Timers::GetMSecsSinceStart();
+    if (uNow < rxConnection.m_uLastAcceptedJoinMs)
+        rxConnection.m_uLastAcceptedJoinMs = 0;
+    if (rxConnection.m_uLastAcceptedJoinMs != 0 && uNow - rxConnection.m_uLastAcceptedJoinMs < JOIN_BUSY_MS)
+    {
+        Tevra_Message* pxRetry = Tevra_Network::CreateMessage(GLYNT_MSG_JOINGAME_RETRYREQ, RETRY_BYTES, 0);
+        if (pxRetry)
+        {
+            static_cast<u8*>(pxRetry->GetData())[0] = static_cast<u8>(GLYNT_CONNECTION_PROBLEM_SERVER_BUSY);
+            pxRetry->SetTo(TEVRA_GUID_PLAYERCLIENT);
+            pxRetry->SetFrom(uPlayer);
+            pxRetry->SetGuaranteed(true);
+            Tevra_Network::SendToServer(pxRetry, true, true);
+        }
+        return true;
+    }
+
+    u32 uReason = GLYNT_CONNECTION_PROBLEM_NONE;
+    u32 uValue = 0;
+    if (GLYNT_Game_State::CheckJoinRequest(*pxMessage, uReason, uValue))
+    {
+        rxConnection.m_uLastAcceptedJoinMs = uNow != 0 ? uNow : 1;
+        SendJoinAccept(uPlayer);
+    }
+    else
+    {
+        SendClientTerminated(uReason, uValue, uPlayer, true);
+    }
+    return true;
+}
+
+bool GLYNT_Core_State::SendJoinAccept(Tevra_Guid uPlayer)
+{
+    if (!TEVRA_VERIFY(IsServer(), "Can't run on remote clients."))
+        return false;
+    if (!TEVRA_VERIFY(Tevra_Network::FindMachineOfPlayer(uPlayer, false) >= 0, "No player."))
+        return false;
+    const GLYNT_PlayerJoin& rxJoin = GLYNT_PlayerJoin::Get();
+    const u32 uChunkSize = GLYNT_Core_Data::NETWORK_CHUNK_SIZE;
+    const u32 uSize = uChunkSize + rxJoin.GetPackedSize();
+    Tevra_Message* pxMessage = Tevra_Network::CreateMessage(GLYNT_MSG_JOINGAME_SERVERACK, uSize, 0);
+    if (!pxMessage)
+        return false;
+    u8* pData = static_cast<u8*>(pxMessage->GetData());
+    const u32 uWritten = GLYNT_Core_Data::Get().WriteNetworkChunk(pData, uChunkSize, g_xConnection.m_uLocalClientGuid);
+    const u32 uJoinWritten = uWritten == uChunkSize ? rxJoin.Pack(pData + uChunkSize, uSize - uChunkSize) : 0;
+    if (!TEVRA_VERIFY(uWritten + uJoinWritten == uSize, "Invalid chunk buffer size."))
+    {
+        Tevra_Network::FreeMessage(pxMessage);
+        return false;
+    }
+    pxMessage->SetTo(TEVRA_GUID_PLAYERCLIENT);
+    pxMessage->SetFrom(uPlayer);
+    pxMessage->SetGuaranteed(true);
+    Tevra_Network::SendToServer(pxMessage, true, true);
+    Tevra_Network::FlushPending();
+    return true;
+}
+
+bool GLYNT_Core_State::SendClientTerminated(u32 uReason, u32 uValue, Tevra_Guid uPlayer, bool bReliable)
+{
+    if (!TEVRA_VERIFY(IsServer(), "Can't run on remote clients."))
+        return false;
+    const u32 uSize = uValue != 0 ? 8u : 4u;
+    Tevra_Message* pxMessage = Tevra_Network::CreateMessage(GLYNT_MSG_CLIENT_TERMINATED, uSize, 0);
+    if (!pxMessage)
+        return false;
+    GLYNT_RecordWriter xWriter(static_cast<u8*>(pxMessage->GetData()), uSize);
+    xWriter.WriteU32(uReason);
+    if (uValue != 0)
+        xWriter.WriteU32(uValue);
+    const bool bAllClients = uPlayer == TEVRA_GUID_ALLREMOTECLIENTS;
+    pxMessage->SetTo(bAllClients ? TEVRA_GUID_ALLREMOTECLIENTS : TEVRA_GUID_PLAYERCLIENT);
+    pxMessage->SetFrom(bAllClients ? TEVRA_GUID_SERVER : uPlayer);
+    pxMessage->SetGuaranteed(bReliable);
+
+    char acName[64] = "All clients";
+    if (!bAllClients)
+    {
+        const char16_t* pwcName = Tevra_Network::GetPlayerName(uPlayer);
+        if (pwcName && pwcName[0])
+            Tevra_String::WideToUTF8(pwcName, acName, sizeof(acName));
+        else
+            Tevra_String::Printf(acName, "Player %u", sizeof(acName), true, static_cast<unsigned>(uPlayer));
+    }
+    PrintReason("%s terminated. (%s, \"%s\")\n", acName, uReason);
+    Tevra_Network::SendToServer(pxMessage, true, true);
+    return true;
+}
+
+void GLYNT_Core_State::TerminateClient(Tevra_Guid uPlayer, u32 uReason, u32 uValue, bool bReliable)
+{
+    if (!TEVRA_VERIFY(IsServer(), "Can't run on remote clients."))
+        return;
+    SendClientTerminated(uReason, uValue, uPlayer, bReliable);
+    Tevra_Network::RemovePlayer(uPlayer, uReason);
+}
+
+bool GLYNT_Core_State::SendNewMission()
+{
+    if (!TEVRA_VERIFY(IsServer(), "Can't run on remote clients."))
+        return false;
+    Tevra_Message* pxMessage = Tevra_Network::CreateMessage(GLYNT_MSG_NEW_MISSION, NEW_MISSION_BYTES, 0);
+    if (!pxMessage)
+        return false;
+    u8* pData = static_cast<u8*>(pxMessage->GetData());
+    pData[0] = 0;
+    pData[1] = static_cast<u8>(g_xConnection.m_iPendingGameMode);
+    pxMessage->SetTo(TEVRA_GUID_ALLREMOTECLIENTS);
+    pxMessage->SetFrom(TEVRA_GUID_SERVER);
+    pxMessage->SetGuaranteed(true);
+    Tevra_PlatformLogfile::DebugPrintf("Next mission message Sent\n");
+    Tevra_Network::SendToServer(pxMessage, true, true);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The client's side
+// ---------------------------------------------------------------------------------------------------------------
+bool GLYNT_Core_State::HandleJoinAccept(Tevra_Message* pxMessage)
+{
+    if (!TEVRA_VERIFY(!(IsServer() && Tevra_Network::IsDedicatedServer()), "Can't run on dedicated server."))
+        return false;
+    GLYNT_Core_State_Record& rxConnection = g_xConnection;
+    if (!TEVRA_VERIFY(!rxConnection.m_bJoinAccepted, "Game already joined."))
+        return true;
+    if (!TEVRA_VERIFY(rxConnection.m_eState == GLYNT_GAMECONNECTION_JOINGAME,
+                      "HandleMessage_JoinTheGameResponse() : Invalid state. can't process the message."))
+        return false;
+    u32 uReason = GLYNT_CONNECTION_PROBLEM_NONE;
+    u32 uValue = 0;
+    if (!GLYNT_Game_State::ApplyJoinAccept(*pxMessage, uReason, uValue))
+    {
+        Tevra_PlatformLogfile::DebugPrintf("Join the game failed.\n");
+        TerminateConnection(uReason);
+        return true;
+    }
+    rxConnection.m_bJoinAccepted = true;
+    if (!IsServer())
+    {
+        // The client's clock follows the server's from here.
+        Tevra_PlatformLogfile::DebugPrintf("Synching Global Timers : Local(%.3f). Server(%.3f).\n",
+                                           static_cast<double>(Tevra_Timers::GetGlobalTime()),
+                                           static_cast<double>(pxMessage->GetSentTime()));
+        Tevra_Timers::AddFrameTimeSample(pxMessage->GetSentTime(), 1.0f, true);
+        Tevra_Timers::InvalidateFrameTimeAverage();
+        Tevra_PlatformLogfile::DebugPrintf("Synched Global Timers : Time is now %.3f\n",
+                                           static_cast<double>(Tevra_Timers::GetGlobalTime()));
+    }
+    return true;
+}
+
+bool GLYNT_Core_State::HandleJoinRetry(Tevra_Message* pxMessage)
+{
+    if (!TEVRA_VERIFY(!IsServer(), "Can't run on server.") ||
+        !TEVRA_VERIFY(g_xConnection.m_eState == GLYNT_GAMECONNECTION_JOINGAME, "Not in join game state."))
+        return false;
+    if (!TEVRA_VERIFY(pxMessage->GetDataSize() >= RETRY_BYTES && pxMessage->GetConstData(), "Empty message."))
+        return false;
+    const u32 uReason = static_cast<const u8*>(pxMessage->GetConstData())[0];
+    GLYNT_Core_State_Record& rxConnection = g_xConnection;
+    if (uReason == GLYNT_CONNECTION_PROBLEM_SERVER_BUSY && rxConnection.m_uReason != GLYNT_CONNECTION_PROBLEM_NONE)
+        return false;
+    rxConnection.m_uReason = uReason;
+    rxConnection.m_fRetryDelay = -1.0f;
+    char acText[256];
+    Tevra_String::WideToUTF8(GetReasonText(uReason), acText, sizeof(acText));
+    Tevra_PlatformLogfile::DebugPrintf("Join the game attempt failed. (%s, \"%s\")\n", GetReasonNameNarrow(uReason),
+                                       acText);
+    return true;
+}
+
+bool GLYNT_Core_State::HandleClientTerminated(Tevra_Message* pxMessage)
+{
+    if (!TEVRA_VERIFY(!IsServer(), "Can't run on server."))
+        return false;
+    const u32 uSize = pxMessage->GetDataSize();
+    if (uSize == 0 || !pxMessage->GetConstData())
+        return true;
+    GLYNT_Core_State_Record& rxConnection = g_xConnection;
+    if (!TEVRA_VERIFY(rxConnection.m_eState != GLYNT_GAMECONNECTION_TERMINATED,
+                      "We are already shutting down. can't shut down twice."))
+        return false;
+    if (!TEVRA_VERIFY(uSize >= 4, "Empty message."))
+        return false;
+    const u32 uReason = ReadU32(*pxMessage, 0);
+    if (uSize >= 8)
+        rxConnection.m_uTerminatedValue = ReadU32(*pxMessage, 4);
+    rxConnection.m_uReason = uReason;
+    if (uReason == GLYNT_CONNECTION_PROBLEM_SERVER_BUSY)
+    {
+        // Not an end: the join is asked again.
+        TEVRA_ASSERT(rxConnection.m_eState == GLYNT_GAMECONNECTION_JOINGAME, "Not in join the game state.");
+        return true;
+    }
+    if (uReason == TEVRA_NDR_SERVERFULL)
+        TEVRA_ASSERT(rxConnection.m_eState == GLYNT_GAMECONNECTION_GUID, "Not in connection state.");
+    TerminateConnection(uReason);
+    return true;
+}
+
+bool GLYNT_Core_State::HandleNewMission(Tevra_Message* pxMessage)
+{
+    if (!TEVRA_VERIFY(!IsServer(), "Can't run on server."))
+        return false;
+    GLYNT_Core_State_Record& rxConnection = g_xConnection;
+    if (pxMessage->GetDataSize() >= NEW_MISSION_BYTES && pxMessage->GetConstData())
+    {
+        const s32 eMode = static_cast<const u8*>(pxMessage->GetConstData())[1];
+        // The mode selects a rules record: a value that names none is not taken.
+        if (TEVRA_VERIFY(eMode < GLYNT_NUM_PLAYABLE_GAME_TYPES, "Invalid game type."))
+            rxConnection.m_iPendingGameMode = eMode;
+    }
+    if (rxConnection.m_pxNextMission)
+        Tevra_PlatformLogfile::DebugPrintf("Received new mission \"%s\" : \"%s\"\n",
+                                           rxConnection.m_pxNextMission->m_strName.GetTextOrEmpty(),
+                                           GLYNT_GetGameTypeName(rxConnection.m_iPendingGameMode)
+                                               ? GLYNT_GetGameTypeName(rxConnection.m_iPendingGameMode)
+                                               : "*UNKNOWN");
+    EnterState(GLYNT_GAMECONNECTION_LOADINGMAP);
+    return true;
+}

@@ -1,0 +1,182 @@
+#include "Game/Independent/Core/GLYNT_Game_Core.h"
+
+#include "Game/Independent/Core/GLYNT_Core_Data.h"
+#include "Game/Independent/Core/GLYNT_Game_State.h"
+#include "Game/Independent/Core/GLYNT_Input.h"
+#include "Game/Independent/Core/GLYNT_Pause_States.h"
+#include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
+#include "Game/PC/GLYNT_Platform.h"
+#include "Independent/Core/Tevra_Core.h"
+#include "Independent/Core/Tevra_Timers.h"
+#include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Entity/Tevra_Entity_System.h"
+#include "Independent/Interface/Tevra_Input.h"
+#include "Independent/Multiplayer/Tevra_Multiplayer_Comms_System.h"
+#include "Independent/Network/Tevra_Network.h"
+
+namespace
+{
+u32 s_uNumLocalPlayers = 0;
+bool s_bLocalPlayersCreated = false;
+bool s_bLeaveGame = false;
+GLYNT_Game_Core::TraceHook s_pfnTraceHook = nullptr;
+
+bool IsNetworkRunning()
+{
+    return Tevra_Network::IsNetworkInitialised();
+}
+
+void SetRulesTimeScale()
+{
+    Tevra_Timers::SetGameTimeScale(GLYNT_Pause_States::GetRulesTimeScale());
+}
+
+// ---- The update's steps ---------------------------------------------------------------------------------------
+
+void PermitInputAndReadKeys()
+{
+    GLYNT_Input::EnableInputMask(GLYNT_Input::ALL_BITS);
+    if (Tevra_Input::IsInitialised())
+        Tevra_Input::UpdateKeyStates();
+}
+
+void ReceiveNetwork()
+{
+    if (IsNetworkRunning())
+        Tevra_Network::Update();
+}
+
+void UpdateEntities()
+{
+    if (Tevra_Entity_System::IsInitialised())
+        Tevra_Entity_System::Update();
+    GLYNT_Entity_System::IncrementFrameCounter();
+}
+
+void SwitchWireframeOffWhenLeaving()
+{
+    if (s_bLeaveGame)
+        Tevra_Core::SetDebugSwitch(Tevra_Core::DEBUG_SWITCH_WIREFRAME, false);
+}
+
+void SendNetwork()
+{
+    if (IsNetworkRunning())
+        Tevra_Network::Flush();
+}
+
+void EndFrame()
+{
+    Tevra_Timers::UpdateFrameTime();
+    // A local game holds while the window is in the background; a game with other machines goes on.
+    GLYNT_Platform::UpdatePauseWhenInactive(IsNetworkRunning() && Tevra_Network::IsExternalNetworkActive());
+    GLYNT_Platform::UpdateHook();
+}
+
+struct Step
+{
+    const char* pcName;
+    void (*pfnRun)();
+};
+
+// The game frame, in its order. A system joins the frame with one line at its place.
+constexpr Step s_axUpdate[] = {
+    {"GLYNT_Input::EnableInputMask", &PermitInputAndReadKeys},
+    {"Tevra_Multiplayer_Comms_System::Update", &Tevra_Multiplayer_Comms_System::Update},
+    {"GLYNT_Pause_States::Update", &GLYNT_Pause_States::Update},
+    {"Tevra_Network::Update", &ReceiveNetwork},
+    {"Tevra_Entity_System::Update", &UpdateEntities},
+    {"wireframe off when leaving", &SwitchWireframeOffWhenLeaving},
+    {"Tevra_Network::Flush", &SendNetwork},
+    {"GLYNT_Game_Core::Render", &GLYNT_Game_Core::Render},
+    {"Tevra_Timers::UpdateFrameTime", &EndFrame},
+};
+} // namespace
+
+void GLYNT_Game_Core::Init()
+{
+    s_bLeaveGame = false;
+    GLYNT_Pause_States::Init();
+    const u32 uConfigured = GLYNT_Core_Data::Get().GetNumLocalPlayers();
+    s_uNumLocalPlayers = uConfigured < MAX_LOCAL_PLAYERS ? uConfigured : MAX_LOCAL_PLAYERS;
+    s_bLocalPlayersCreated = true;
+    GLYNT_Input::ClearInput();
+    SetRulesTimeScale();
+}
+
+void GLYNT_Game_Core::StartGame(bool bStartPlaying)
+{
+    if (!s_bLocalPlayersCreated)
+        Init();
+
+    // The level start.
+    s_bLeaveGame = false;
+    GLYNT_Pause_States::Start();
+    Tevra_Multiplayer_Comms_System::LoadWordList();
+    SetRulesTimeScale();
+    GLYNT_Input::ClearInput();
+
+    GLYNT_Game_State::Reset(bStartPlaying);
+}
+
+void GLYNT_Game_Core::EndGame()
+{
+    Tevra_Multiplayer_Comms_System::Shutdown();
+}
+
+void GLYNT_Game_Core::Shutdown()
+{
+    s_bLocalPlayersCreated = false;
+    SetRulesTimeScale();
+    s_uNumLocalPlayers = 0;
+}
+
+bool GLYNT_Game_Core::Update()
+{
+    for (const Step& rxStep : s_axUpdate)
+    {
+        if (s_pfnTraceHook)
+            s_pfnTraceHook(rxStep.pcName);
+        rxStep.pfnRun();
+    }
+    GLYNT_Input::EnableInputMask(GLYNT_Input::ALL_BITS);
+    return !s_bLeaveGame;
+}
+
+void GLYNT_Game_Core::Render()
+{
+    // A dedicated server has no view to draw.
+    if (s_uNumLocalPlayers == 0)
+        return;
+    TEVRA_ASSERT(s_uNumLocalPlayers == 1, "we can only support 1 player!");
+}
+
+u32 GLYNT_Game_Core::GetNumberLocalPlayers()
+{
+    return s_uNumLocalPlayers;
+}
+
+bool GLYNT_Game_Core::AreLocalPlayersCreated()
+{
+    return s_bLocalPlayersCreated;
+}
+
+void GLYNT_Game_Core::SetLeaveGame(bool bLeave)
+{
+    s_bLeaveGame = bLeave;
+}
+
+bool GLYNT_Game_Core::GetLeaveGame()
+{
+    return s_bLeaveGame;
+}
+
+bool GLYNT_Game_Core::IsScreenEffectActive()
+{
+    return GLYNT_Pause_States::GetPauseState() != GLYNT_Pause_States::GLYNT_PAUSE_STATE_NO_PAUSE;
+}
+
+void GLYNT_Game_Core::SetTraceHook(TraceHook pfnHook)
+{
+    s_pfnTraceHook = pfnHook;
+}

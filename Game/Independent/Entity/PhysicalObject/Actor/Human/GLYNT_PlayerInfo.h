@@ -1,0 +1,126 @@
+#pragma once
+// How a multiplayer participant chooses to play, and the join block a machine sends for its local players.
+//
+// GLYNT_PlayerInfo: three weapon choices, team, skill, class, spawn zone and name. Packed form (little-endian,
+// 4-byte aligned): one 32-bit word, then, when its name length L is not 0, L UTF-16 characters:
+//   bits 0-4, 5-9, 10-14  weapon choices 1, 2, 3 (weapon types 0..31 survive)
+//   bits 15-17 team, 18-19 skill, 20 class, 21-24 spawn zone (-1 written as 15)
+//   bits 25-30 L: the name's length plus its terminator rounded up to even, 0 when the name is not sent
+//   bit 31 the talk flag
+// The name travels only when it was set on this machine (the name-changed flag).
+//
+// GLYNT_PlayerStateInfo wraps it with the mission the player has loaded and its rank. Packed: four 32-bit words
+// (0, the mission's identity, the fourth field, the rank), then the packed player info.
+//
+// GLYNT_PlayerJoin: the block of GLYNT_MSG_JOINGAME_CLIENTREQ and of the server's acknowledgement. Packed: the
+// number of players (1..4), the GUID of the first (a machine's players take consecutive GUIDs), then each
+// player's packed state info. One block per program: the client fills it from its local players, the server
+// reads a request into it and writes it back in the acknowledgement.
+
+#include "Independent/Core/Tevra_Types.h"
+#include "Independent/Network/Tevra_Guid.h"
+
+struct GLYNT_Mission;
+class GLYNT_RecordReader;
+class GLYNT_RecordWriter;
+class Tevra_Message;
+
+class GLYNT_PlayerInfo
+{
+public:
+    static constexpr u32 NAME_SIZE = 32;  // characters, terminator included
+    static constexpr s32 SPAWN_ZONE_NONE = -1;
+
+    void Clear();
+    void SetWeapon(u32 uChoice, s32 iWeapon); // choice 0..2
+    void SetTeam(s32 iTeam);
+    void SetSkill(s32 iSkill);
+    void SetClass(s32 iClass);
+    void SetSpawnZone(s32 iZone); // a packed 15 is -1
+    // At most 31 characters; marks the name as set here.
+    void SetName(const char16_t* pwcName);
+
+    s32 GetWeapon(u32 uChoice) const { return uChoice < 3 ? m_aiWeapons[uChoice] : 0; }
+    s32 GetTeam() const { return m_iTeam; }
+    s32 GetSkill() const { return m_iSkill; }
+    s32 GetClass() const { return m_iClass; }
+    s32 GetSpawnZone() const { return m_iSpawnZone; }
+    const char16_t* GetName() const { return m_awcName; }
+    bool GetNameChanged() const { return m_bNameChanged; }
+    bool GetTalk() const { return m_bTalk; }
+    void SetTalk(bool bTalk) { m_bTalk = bTalk; }
+
+    u32 GetPackedSize() const;
+    void Pack(GLYNT_RecordWriter& rxWriter) const;
+    // False when the data is cut short.
+    bool Unpack(GLYNT_RecordReader& rxReader);
+
+    // From local player i's settings: campaign loadout or multiplayer choices, team, skill and class; with
+    // bCopyName the player's name too.
+    void InitFromPlayerSettings(u32 uLocalPlayer, bool bCopyName);
+    // Back into local player i's settings (multiplayer rules only).
+    void StoreToPlayerSettings(u32 uLocalPlayer) const;
+
+private:
+    u32 GetPackedNameLength() const;
+
+    s32 m_aiWeapons[3] = {};
+    s32 m_iTeam = 0;
+    s32 m_iSkill = 1;
+    s32 m_iClass = 0;
+    s32 m_iSpawnZone = 0;
+    char16_t m_awcName[NAME_SIZE] = {};
+    bool m_bNameChanged = false;
+    bool m_bTalk = false;
+};
+
+class GLYNT_PlayerStateInfo
+{
+public:
+    void Clear();
+
+    u32 GetPackedSize() const;
+    void Pack(GLYNT_RecordWriter& rxWriter) const;
+    bool Unpack(GLYNT_RecordReader& rxReader);
+
+    const GLYNT_Mission* m_pxMission = nullptr;
+    s32 m_iReserved = 0;
+    s32 m_iCarriedItem = -1;
+    f32 m_fCarryTime = 0.0f;
+    f32 m_fFlagPickupDelay = 0.0f;
+    s32 m_iFourth = -1;
+    s32 m_iRank = 0;
+    GLYNT_PlayerInfo m_xPlayerInfo;
+};
+
+class GLYNT_PlayerJoin
+{
+public:
+    static constexpr u32 MAX_PLAYERS = 4;
+
+    static GLYNT_PlayerJoin& Get();
+
+    void Clear();
+    // This machine's local players, each asking to be put on a team by the server.
+    void FillFromLocalPlayers();
+    void StoreToLocalPlayers() const;
+
+    u32 GetPackedSize() const;
+    // Writes the block; returns the bytes written (0 when it does not fit).
+    u32 Pack(u8* pBuffer, u32 uBufferSize) const;
+    // Reads a block; returns the bytes read, 0 when it is cut short or its count is outside 1..4.
+    u32 Unpack(const u8* pData, u32 uSize);
+
+    // Client: the join request for the local players (To the server, From this client's GUID); none when the
+    // message cannot be made.
+    static Tevra_Message* CreateJoinRequest(bool bGuaranteed, bool bWithPlayers);
+    // Server: reads and validates a join request into the block. False with the refusal reason and value.
+    static bool HandleJoinRequest(const Tevra_Message& rxMessage, u32& ruReason, u32& ruValue);
+    // Client: reads the block of the server's acknowledgement and takes the server's choices into the local
+    // players' settings. Returns the bytes read; the reason is 101 unless the block is refused.
+    static u32 ReadJoinAck(const u8* pData, u32 uSize, u32& ruReason, u32& ruValue);
+
+    s32 m_iNumPlayers = 0;
+    Tevra_Guid m_uFirstGuid = TEVRA_GUID_UNREGISTERED;
+    GLYNT_PlayerStateInfo m_axPlayers[MAX_PLAYERS];
+};

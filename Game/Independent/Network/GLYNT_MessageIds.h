@@ -1,0 +1,28 @@
+#pragma once
+// The game's message IDs (0x8000 and up; inside a bundle a game ID travels as its offset from 0x8000 in 8 bits,
+// so every ID stays below 0x8000 + 172).
+
+#include "Independent/Core/Tevra_Types.h"
+
+enum eGLYNT_MessageId : u16
+{
+    // The connection: the join handshake, terminations and map changes.
+    GLYNT_MSG_CLIENT_TERMINATED = 0x805A,  // u32 reason [, u32 value]
+    GLYNT_MSG_NEW_MISSION = 0x805B,        // u8 unused, u8 the next game mode
+    GLYNT_MSG_JOINGAME_CLIENTREQ = 0x805C, // the join block of the client's local players
+    GLYNT_MSG_JOINGAME_SERVERACK = 0x805D, // the core-data network chunk, then the join block
+    GLYNT_MSG_JOINGAME_RETRYREQ = 0x805E,  // u8 reason (102: busy, try again)
+
+    // The game's rule state, clock, settings and speed, kept in step by the server.
+    GLYNT_MSG_GAME_RESTART = 0x8067,     // the core-data network chunk
+    GLYNT_MSG_GAME_CLOCKREQ = 0x8068,    // none
+    GLYNT_MSG_GAME_CLOCKSET = 0x8069,    // f32 the game time at which the game clock started
+    GLYNT_MSG_GAME_STATEREQ = 0x806A,    // none
+    GLYNT_MSG_GAME_STATESET = 0x806B,    // u8 rule state [, the 4-byte mission outcome in Debriefing]
+    GLYNT_MSG_GAME_SETTINGSREQ = 0x806C, // none; From is the answer's recipient
+    GLYNT_MSG_GAME_SETTINGSSET = 0x806D, // the core-data network chunk
+    GLYNT_MSG_GAME_SPEEDREQ = 0x806E,    // none
+    GLYNT_MSG_GAME_SPEEDSET = 0x806F,    // u8 game speed in percent
+    GLYNT_MSG_GAME_RESERVED_8070 = 0x8070, // sent by nothing
+    GLYNT_MSG_GAME_RESERVED_8071 = 0x8071, // sent by nothing
+};

@@ -1,0 +1,44 @@
+// Frames per second of the headless game loop on the demo level ("Depot", written into the build's data folder by
+// the content writer): the engine and the game started as the program starts them, a single-player game joined,
+// then one game-core update per iteration - the connection, the rule states and the game frame with every system
+// the program has. Reported as "fps".
+
+#include "Game/Independent/Core/GLYNT_Core.h"
+#include "Game/Independent/Core/GLYNT_Core_State.h"
+#include "Independent/Core/Tevra_Core.h"
+#include "Independent/Debugging/Tevra_Assert.h"
+#include "PC/FileAccess/Tevra_PlatformPath.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+void BM_GameLoopOnTheDemoLevel(benchmark::State& rxState)
+{
+    Tevra_PlatformPath::SetDataRoot(GLYNT_DATA_DIR);
+    Tevra_Core::PreInitialise();
+    GLYNT_Core::PreInit();
+    Tevra_Core::Initialise();
+    GLYNT_Core::Init();
+    GLYNT_Core::SetEnvironmentPath("Depot");
+    for (u32 u = 0; u < 1000 && GLYNT_Core_State::GetState() != GLYNT_Core_State::GLYNT_GAMECONNECTION_JOINED; ++u)
+        GLYNT_Core::Update();
+    if (GLYNT_Core_State::GetState() != GLYNT_Core_State::GLYNT_GAMECONNECTION_JOINED)
+        rxState.SkipWithError("the demo level did not load: build the glynt_demo_content target");
+
+    u64 uFrames = 0;
+    for (auto _ : rxState)
+    {
+        benchmark::DoNotOptimize(GLYNT_Core::Update());
+        ++uFrames;
+    }
+    rxState.counters["fps"] = benchmark::Counter(static_cast<double>(uFrames), benchmark::Counter::kIsRate);
+
+    GLYNT_Core::Shutdown();
+    Tevra_Core::Shutdown();
+    Tevra_Assert::SetIgnoreAll(false);
+    Tevra_PlatformPath::SetDataRoot(nullptr);
+}
+// The game starts once per process: one run of a fixed number of frames.
+BENCHMARK(BM_GameLoopOnTheDemoLevel)->Unit(benchmark::kMicrosecond)->Iterations(20000);
+} // namespace

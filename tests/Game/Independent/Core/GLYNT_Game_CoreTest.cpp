@@ -1,0 +1,92 @@
+#include "Game/Independent/Core/GLYNT_Game_Core.h"
+
+#include "GameCoreTestSupport.h"
+
+#include "Game/Independent/Core/GLYNT_Core.h"
+#include "Game/Independent/Core/GLYNT_Core_Data.h"
+#include "Game/Independent/Core/GLYNT_Core_State.h"
+#include "Game/Independent/Core/GLYNT_Game_State.h"
+#include "Game/Independent/Core/GLYNT_Input.h"
+#include "Independent/Core/Tevra_Core.h"
+#include "Support/AssertCapture.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::vector<std::string> s_xSteps;
+
+void Record(const char* pcStep)
+{
+    s_xSteps.emplace_back(pcStep);
+}
+
+using GameFrame = GameCoreTest;
+
+bool PlayingJoined()
+{
+    return GLYNT_Game_State::GetState() == GLYNT_Game_State::GLYNT_GAME_RULE_STATE_PLAYING &&
+           GLYNT_Core_State::GetState() == GLYNT_Core_State::GLYNT_GAMECONNECTION_JOINED &&
+           GLYNT_Core_State::IsEntryDone();
+}
+} // namespace
+
+TEST_F(GameFrame, RunsItsStepsInOrderOncePerFrame)
+{
+    GLYNT_Core::SetEnvironmentPath("Depot");
+    ASSERT_TRUE(RunUntil(&PlayingJoined));
+    GLYNT_Game_Core::SetTraceHook(&Record);
+    Frame();
+    GLYNT_Game_Core::SetTraceHook(nullptr);
+    const std::vector<std::string> xExpected = {
+        "GLYNT_Input::EnableInputMask", "Tevra_Multiplayer_Comms_System::Update", "GLYNT_Pause_States::Update",
+        "Tevra_Network::Update",        "Tevra_Entity_System::Update",            "wireframe off when leaving",
+        "Tevra_Network::Flush",         "GLYNT_Game_Core::Render",                "Tevra_Timers::UpdateFrameTime"};
+    EXPECT_EQ(s_xSteps, xExpected);
+}
+
+TEST_F(GameFrame, TheLocalPlayersComeFromTheCoreDataAndOnlyOneIsDrawn)
+{
+    struct Case
+    {
+        u32 uConfigured;
+        u32 uPlayers;
+        bool bReported; // rendering more than one player is reported
+    };
+    const Case axCases[] = {{6, 4, true}, {4, 4, true}, {2, 2, true}, {1, 1, false}, {0, 0, false}};
+    for (const Case& rxCase : axCases)
+    {
+        GLYNT_Core::GetCoreData().SetNumLocalPlayers(rxCase.uConfigured);
+        GLYNT_Game_Core::Init();
+        EXPECT_TRUE(GLYNT_Game_Core::AreLocalPlayersCreated());
+        EXPECT_EQ(GLYNT_Game_Core::GetNumberLocalPlayers(), rxCase.uPlayers) << rxCase.uConfigured;
+        AssertCapture xCapture;
+        // With no local player (a dedicated server) there is no view: nothing is drawn and nothing reported.
+        GLYNT_Game_Core::Render();
+        EXPECT_EQ(xCapture.HasMessage("we can only support 1 player!"), rxCase.bReported) << rxCase.uConfigured;
+        GLYNT_Game_Core::Shutdown();
+        EXPECT_FALSE(GLYNT_Game_Core::AreLocalPlayersCreated());
+        EXPECT_EQ(GLYNT_Game_Core::GetNumberLocalPlayers(), 0u);
+    }
+    GLYNT_Core::GetCoreData().SetNumLocalPlayers(1);
+}
+
+TEST_F(GameFrame, LeavingTheGameEndsTheFrameWithTheWireframeOffAndTheNextGameClearsIt)
+{
+    GLYNT_Core::SetEnvironmentPath("Depot");
+    ASSERT_TRUE(RunUntil(&PlayingJoined));
+    Tevra_Core::SetDebugSwitch(Tevra_Core::DEBUG_SWITCH_WIREFRAME, true);
+    GLYNT_Input::DisableInputMask(GLYNT_Input::ALL_BITS);
+    EXPECT_TRUE(GLYNT_Game_Core::Update());
+    EXPECT_EQ(GLYNT_Input::GetInputMask(), GLYNT_Input::ALL_BITS); // the frame ends with every input permitted
+    EXPECT_TRUE(Tevra_Core::GetDebugSwitch(Tevra_Core::DEBUG_SWITCH_WIREFRAME));
+
+    GLYNT_Game_Core::SetLeaveGame(true);
+    EXPECT_FALSE(GLYNT_Game_Core::Update());
+    EXPECT_FALSE(Tevra_Core::GetDebugSwitch(Tevra_Core::DEBUG_SWITCH_WIREFRAME));
+    GLYNT_Game_Core::StartGame(false);
+    EXPECT_FALSE(GLYNT_Game_Core::GetLeaveGame());
+    EXPECT_EQ(GLYNT_Game_State::GetState(), GLYNT_Game_State::GLYNT_GAME_RULE_STATE_LIMBO);
+}

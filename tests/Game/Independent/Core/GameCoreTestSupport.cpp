@@ -1,0 +1,154 @@
+#include "GameCoreTestSupport.h"
+
+#include "Game/Independent/Core/GLYNT_Core.h"
+#include "Game/Independent/Core/GLYNT_Core_Data.h"
+#include "Game/Independent/Core/GLYNT_Core_State.h"
+#include "Game/Independent/Core/GLYNT_Mission_Table.h"
+#include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_PlayerInfo.h"
+#include "Game/Independent/Network/GLYNT_MessageIds.h"
+#include "Independent/Network/Tevra_MessageIds.h"
+#include "Independent/Core/Tevra_Core.h"
+#include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Network/Tevra_Network.h"
+#include "PC/FileAccess/Tevra_PlatformPath.h"
+#include "tools/ContentWriter/Tevra_ContentDescription.h"
+
+namespace
+{
+void WriteLevel(const TempFolder& rxData, const char* pcName, const std::string& xMissionData)
+{
+    Tevra_ContentDescription xLevel;
+    ASSERT_TRUE(xLevel.Build(xMissionData)) << xLevel.xError;
+    ASSERT_TRUE(xLevel.xWriter.SaveToFile(rxData / (std::string("Environments/") + pcName + ".lvl")));
+    Tevra_ContentDescription xPlatform;
+    ASSERT_TRUE(xPlatform.Build("")) << xPlatform.xError;
+    ASSERT_TRUE(xPlatform.xWriter.SaveToFile(rxData / (std::string("Environments/") + pcName + ".pc")));
+}
+bool InState(u32 uState)
+{
+    return GLYNT_Core_State::GetState() == uState;
+}
+} // namespace
+
+std::vector<u8> JoinBlock(Tevra_Guid uFirstGuid, const char* pcMission, s32 iPlayers)
+{
+    GLYNT_PlayerJoin xJoin;
+    xJoin.m_iNumPlayers = iPlayers;
+    xJoin.m_uFirstGuid = uFirstGuid;
+    for (s32 i = 0; i < iPlayers; ++i)
+        xJoin.m_axPlayers[i].m_pxMission = GLYNT_Mission_Table::FindMissionByName(pcMission);
+    std::vector<u8> xBytes(xJoin.GetPackedSize());
+    xJoin.Pack(xBytes.data(), static_cast<u32>(xBytes.size()));
+    return xBytes;
+}
+
+std::vector<FakeSentMessage> GameMessages(const std::vector<FakeSentMessage>& rxMessages)
+{
+    std::vector<FakeSentMessage> xGame;
+    for (const FakeSentMessage& rxMessage : rxMessages)
+        if (rxMessage.uMessageId >= TEVRA_MSG_FIRST_GAME_ID)
+            xGame.push_back(rxMessage);
+    return xGame;
+}
+
+std::vector<u16> MessageIds(const std::vector<FakeSentMessage>& rxMessages)
+{
+    std::vector<u16> xIds;
+    for (const FakeSentMessage& rxMessage : GameMessages(rxMessages))
+        xIds.push_back(rxMessage.uMessageId);
+    return xIds;
+}
+
+void GameCoreTest::HostGame()
+{
+    GLYNT_Core::GetCoreData().RequestHost();
+    GLYNT_Core::SetEnvironmentPath("Depot");
+    UseFakeTransport();
+    ASSERT_TRUE(RunUntil([] { return InState(GLYNT_Core_State::GLYNT_GAMECONNECTION_JOINED); }));
+    m_xTransport.Clear();
+}
+
+Tevra_Guid GameCoreTest::ConnectMachine(s32& riMachine)
+{
+    riMachine = Tevra_Network::TakeMachineHandle(1);
+    Tevra_Network::OnMachineConnected(static_cast<u32>(riMachine), 1, 0x7F000001, 4000, nullptr, 0);
+    Frame(); // the machine hears its GUID
+    m_xTransport.Clear();
+    return Tevra_Network::GetMachinePlayer(riMachine, 0);
+}
+
+void GameCoreTest::ClientUpToJoinRequest()
+{
+    GLYNT_Core::GetCoreData().RequestJoin("127.0.0.1:5");
+    GLYNT_Core::SetEnvironmentPath("Depot");
+    UseFakeTransport();
+    Frames(2);
+    Tevra_Network::OnConnectAccepted();
+    FakeReceive(0, TEVRA_MSG_CLIENTGUID, TEVRA_GUID_CLIENT, 1005, LittleEndian32({1005}));
+    ASSERT_TRUE(RunUntil([] { return GLYNT_Core_State::IsJoinRequestSent(); }));
+}
+
+std::vector<u8> GameCoreTest::Acknowledgement()
+{
+    std::vector<u8> xBytes(GLYNT_Core_Data::NETWORK_CHUNK_SIZE);
+    GLYNT_Core::GetCoreData().WriteNetworkChunk(xBytes.data(), GLYNT_Core_Data::NETWORK_CHUNK_SIZE, 1000);
+    const std::vector<u8> xJoin = JoinBlock(1005, "Depot");
+    xBytes.insert(xBytes.end(), xJoin.begin(), xJoin.end());
+    return xBytes;
+}
+
+void GameCoreTest::JoinAsClient(f32 fSentTime)
+{
+    ClientUpToJoinRequest();
+    // The host plays a deathmatch: its settings come with the acknowledgement.
+    GLYNT_Core::SetGameTypeID(GLYNT_GAME_TYPE_DM);
+    FakeReceive(0, GLYNT_MSG_JOINGAME_SERVERACK, TEVRA_GUID_CLIENT, 1005, Acknowledgement(), true, 0, fSentTime);
+    ASSERT_TRUE(RunUntil([] { return InState(GLYNT_Core_State::GLYNT_GAMECONNECTION_JOINED); }, 3));
+    Frame(); // the joined state's entry
+    m_xTransport.Clear();
+}
+
+void GameCoreTest::SetUp()
+{
+    m_xData.MakeFolder("Environments");
+    WriteLevel(m_xData, "FrontEnd", "misd id=1 name=\"FrontEnd\" mask=0x1 unnumbered=1\nend\n");
+    WriteLevel(m_xData, "Depot", "misd id=2 name=\"Depot\" mask=0xFFF order=1\nend\n");
+    WriteLevel(m_xData, "Yard", "misd id=3 name=\"Yard\" mask=0xFFF order=2\nend\n");
+    Tevra_PlatformPath::SetDataRoot(m_xData.Path().c_str());
+    m_pxClock = std::make_unique<TestClock>();
+
+    Tevra_Core::PreInitialise();
+    GLYNT_Core::PreInit();
+    // The game silences assertions; a test hears every one.
+    Tevra_Assert::SetIgnoreAll(false);
+    Tevra_Core::Initialise();
+    GLYNT_Core::Init();
+}
+
+void GameCoreTest::TearDown()
+{
+    GLYNT_Core::Shutdown();
+    Tevra_Core::Shutdown();
+    if (m_bFakeTransport)
+        Tevra_Network::SetTransport(nullptr);
+    m_pxClock.reset();
+    Tevra_PlatformPath::SetDataRoot(nullptr);
+}
+
+void GameCoreTest::UseFakeTransport()
+{
+    Tevra_Network::SetTransport(&m_xTransport);
+    m_bFakeTransport = true;
+}
+
+void GameCoreTest::Frame(u32 uMs)
+{
+    m_pxClock->AdvanceMs(uMs);
+    GLYNT_Core::Update();
+}
+
+void GameCoreTest::Frames(u32 uCount, u32 uMs)
+{
+    for (u32 u = 0; u < uCount; ++u)
+        Frame(uMs);
+}

@@ -1,0 +1,137 @@
+#include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_PlayerInfo.h"
+
+#include "Game/Independent/LoadAndSave/GLYNT_RecordBytes.h"
+#include "Support/AssertCapture.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::vector<u8> Pack(const GLYNT_PlayerInfo& rxInfo)
+{
+    std::vector<u8> xBytes(rxInfo.GetPackedSize());
+    GLYNT_RecordWriter xWriter(xBytes.data(), static_cast<u32>(xBytes.size()));
+    rxInfo.Pack(xWriter);
+    EXPECT_FALSE(xWriter.Failed());
+    EXPECT_EQ(xWriter.GetPosition(), xBytes.size());
+    return xBytes;
+}
+
+u32 Word(const std::vector<u8>& rxBytes)
+{
+    return static_cast<u32>(rxBytes[0]) | static_cast<u32>(rxBytes[1]) << 8 | static_cast<u32>(rxBytes[2]) << 16 |
+           static_cast<u32>(rxBytes[3]) << 24;
+}
+} // namespace
+
+TEST(GLYNT_PlayerInfo, TheNameTravelsOnlyWhenSetHereWithItsLengthKeptEven)
+{
+    struct Case
+    {
+        std::u16string xName;
+        bool bSet;
+        u32 uLength; // characters sent: the name, its terminator, rounded up to even
+    };
+    const Case axCases[] = {
+        {u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcde", true, 32}, // 31 characters
+        {u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcd", true, 32},  // 30
+        {u"Ann", true, 4},
+        {u"", true, 2},
+        {u"Ann", false, 0},
+    };
+    for (const Case& rxCase : axCases)
+    {
+        GLYNT_PlayerInfo xInfo;
+        if (rxCase.bSet)
+            xInfo.SetName(rxCase.xName.c_str());
+        const std::vector<u8> xBytes = Pack(xInfo);
+        EXPECT_EQ(xBytes.size(), 4u + 2u * rxCase.uLength) << rxCase.uLength;
+        EXPECT_EQ((Word(xBytes) >> 25) & 63u, rxCase.uLength);
+
+        GLYNT_PlayerInfo xReceived;
+        xReceived.SetName(u"Kept");
+        GLYNT_RecordReader xReader(xBytes.data(), static_cast<u32>(xBytes.size()));
+        ASSERT_TRUE(xReceived.Unpack(xReader));
+        EXPECT_EQ(std::u16string(xReceived.GetName()), rxCase.bSet ? rxCase.xName : u"Kept");
+        // A name that travelled is the sender's: here it counts as not set locally.
+        EXPECT_EQ(xReceived.GetNameChanged(), !rxCase.bSet);
+    }
+}
+
+TEST(GLYNT_PlayerInfo, FieldsSurviveThePackedWordWithinTheirWidths)
+{
+    GLYNT_PlayerInfo xInfo;
+    xInfo.SetWeapon(0, 33); // five bits: weapon 33 arrives as 1
+    xInfo.SetWeapon(1, 16);
+    xInfo.SetWeapon(2, 19);
+    xInfo.SetTeam(5);
+    xInfo.SetSkill(3);
+    xInfo.SetClass(1);
+    xInfo.SetSpawnZone(GLYNT_PlayerInfo::SPAWN_ZONE_NONE);
+    xInfo.SetTalk(true);
+    const std::vector<u8> xBytes = Pack(xInfo);
+    EXPECT_EQ((Word(xBytes) >> 21) & 15u, 15u); // no zone is written as 15
+
+    GLYNT_PlayerInfo xReceived;
+    GLYNT_RecordReader xReader(xBytes.data(), static_cast<u32>(xBytes.size()));
+    ASSERT_TRUE(xReceived.Unpack(xReader));
+    EXPECT_EQ(xReceived.GetWeapon(0), 1);
+    EXPECT_EQ(xReceived.GetWeapon(1), 16);
+    EXPECT_EQ(xReceived.GetWeapon(2), 19);
+    EXPECT_EQ(xReceived.GetTeam(), 5);
+    EXPECT_EQ(xReceived.GetSkill(), 3);
+    EXPECT_EQ(xReceived.GetClass(), 1);
+    EXPECT_EQ(xReceived.GetSpawnZone(), GLYNT_PlayerInfo::SPAWN_ZONE_NONE);
+    EXPECT_TRUE(xReceived.GetTalk());
+}
+
+TEST(GLYNT_PlayerInfo, OutOfRangeValuesAreReportedAndAnOddNameLengthIsRefused)
+{
+    {
+        AssertCapture xCapture;
+        GLYNT_PlayerInfo xInfo;
+        xInfo.SetSpawnZone(12);
+        EXPECT_EQ(xInfo.GetSpawnZone(), 12); // stored all the same
+        xInfo.SetTeam(6);
+        EXPECT_TRUE(xCapture.HasMessage("Invalid spawn zone."));
+        EXPECT_TRUE(xCapture.HasMessage("Invalid Team."));
+    }
+    AssertCapture xCapture;
+    const std::vector<u8> xOdd = {0, 0, 0, 3u << 1, 'A', 0, 'B', 0, 0, 0}; // L = 3
+    GLYNT_PlayerInfo xInfo;
+    GLYNT_RecordReader xReader(xOdd.data(), static_cast<u32>(xOdd.size()));
+    EXPECT_FALSE(xInfo.Unpack(xReader));
+    EXPECT_TRUE(xCapture.HasMessage("Unaligned data."));
+}
+
+TEST(GLYNT_PlayerJoin, ABlockOfOneToFourPlayersRoundTripsAndAnyOtherCountReadsNothing)
+{
+    GLYNT_PlayerJoin xJoin;
+    xJoin.m_iNumPlayers = 2;
+    xJoin.m_uFirstGuid = 1004;
+    xJoin.m_axPlayers[0].m_xPlayerInfo.SetName(u"One");
+    xJoin.m_axPlayers[1].m_iRank = 7;
+    std::vector<u8> xBytes(xJoin.GetPackedSize());
+    ASSERT_EQ(xJoin.Pack(xBytes.data(), static_cast<u32>(xBytes.size())), xBytes.size());
+    EXPECT_EQ(xBytes.size() % 4, 0u);
+
+    GLYNT_PlayerJoin xRead;
+    EXPECT_EQ(xRead.Unpack(xBytes.data(), static_cast<u32>(xBytes.size())), xBytes.size());
+    EXPECT_EQ(xRead.m_iNumPlayers, 2);
+    EXPECT_EQ(xRead.m_uFirstGuid, 1004u);
+    EXPECT_EQ(std::u16string(xRead.m_axPlayers[0].m_xPlayerInfo.GetName()), u"One");
+    EXPECT_EQ(xRead.m_axPlayers[1].m_iRank, 7);
+    EXPECT_EQ(xRead.m_axPlayers[0].m_pxMission, nullptr);
+
+    // Cut short: nothing read.
+    EXPECT_EQ(xRead.Unpack(xBytes.data(), static_cast<u32>(xBytes.size()) - 2), 0u);
+    for (const u32 uCount : {0u, 5u})
+    {
+        AssertCapture xCapture;
+        xBytes[0] = static_cast<u8>(uCount);
+        EXPECT_EQ(xRead.Unpack(xBytes.data(), static_cast<u32>(xBytes.size())), 0u) << uCount;
+        EXPECT_TRUE(xCapture.HasMessage("invalid num players")) << uCount;
+    }
+}

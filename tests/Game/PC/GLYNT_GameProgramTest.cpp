@@ -1,0 +1,143 @@
+// The real program playing, headless: a single-player game on the demo level, a level that cannot be loaded, and
+// a network game over the loopback network between a host and client programs (the join handshake, the clients
+// following the host's clock, rule state and settings, refusals, and clients leaving while the host plays on).
+
+#include "Support/ProgramProcess.h"
+#include "Support/TempFolder.h"
+
+#include <chrono>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace
+{
+// Everything stays on this machine, and the save file goes to a folder of the test's own.
+std::vector<std::string> Settings(const TempFolder& rxDocuments, std::vector<std::string> xMore)
+{
+    xMore.push_back("XDG_DOCUMENTS_DIR=" + rxDocuments.Path());
+    xMore.push_back("GLYNT_BIND_ADDRESS=127.0.0.1");
+    xMore.push_back("GLYNT_BROADCAST_ADDRESS=127.255.255.255");
+    return xMore;
+}
+
+// Ports of this test process alone, so that parallel runs do not meet.
+unsigned BasePort()
+{
+    return 20000u + static_cast<unsigned>(getpid()) % 4000u * 10u;
+}
+
+// The lines appear in this order in the output.
+::testing::AssertionResult InOrder(const std::string& xOutput, const std::vector<std::string>& xLines)
+{
+    std::size_t uAt = 0;
+    for (const std::string& rxLine : xLines)
+    {
+        const std::size_t uFound = xOutput.find(rxLine, uAt);
+        if (uFound == std::string::npos)
+            return ::testing::AssertionFailure() << "\"" << rxLine << "\" missing (or out of order) in:\n" << xOutput;
+        uAt = uFound + rxLine.size();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Ended by itself, successfully, with nothing left allocated and nothing for the sanitizers to say.
+::testing::AssertionResult EndedCleanly(ProgramProcess& rxProgram)
+{
+    if (!rxProgram.Wait(2min) || rxProgram.ExitCode() != 0)
+        return ::testing::AssertionFailure() << "exit " << rxProgram.ExitCode() << ":\n" << rxProgram.Output();
+    const std::string xOutput = rxProgram.Output();
+    if (xOutput.find("MEMORY LEAKS") != std::string::npos || xOutput.find("Sanitizer") != std::string::npos)
+        return ::testing::AssertionFailure() << xOutput;
+    return ::testing::AssertionSuccess();
+}
+} // namespace
+
+TEST(GameProgram, SinglePlayerGoesFromTheLevelNameThroughTheConnectionToPlaying)
+{
+    TempFolder xDocuments;
+    ProgramProcess xGame(GLYNT_PROGRAM_PATH, {"Depot"}, Settings(xDocuments, {"GLYNT_QUIT_AFTER_SECONDS=8"}));
+    ASSERT_TRUE(xGame.Started());
+    ASSERT_TRUE(EndedCleanly(xGame));
+    EXPECT_TRUE(InOrder(xGame.Output(), {"Network Started :", "Loading Depot...", "Loading environments/Depot.pc",
+                                         "Joining the game...", "Starting the game", "Join the game accepted.",
+                                         "Game joined.", "Playing the game"}));
+    EXPECT_EQ(xGame.Output().find("Terminated."), std::string::npos) << xGame.Output();
+}
+
+TEST(GameProgram, ALevelThatCannotBeLoadedIsReportedAndTheGameGoesBackToTheFrontEnd)
+{
+    TempFolder xDocuments;
+    ProgramProcess xGame(GLYNT_PROGRAM_PATH, {"Nowhere"}, Settings(xDocuments, {"GLYNT_QUIT_AFTER_SECONDS=6"}));
+    ASSERT_TRUE(EndedCleanly(xGame));
+    EXPECT_TRUE(InOrder(xGame.Output(), {"Failed to load the level \"Environments\\Nowhere.pc\".",
+                                         "Terminated. (GLYNT_CONNECTION_PROBLEM_FAILED_TO_LOAD",
+                                         "Loading FrontEnd...", "Game joined."}));
+}
+
+TEST(GameProgram, ClientsJoinAHostOverLoopbackFollowItAndLeaveWhileItPlaysOn)
+{
+    TempFolder xDocuments;
+    const unsigned uPort = BasePort();
+    const std::string xHostAddress = "GLYNT_JOIN=127.0.0.1:" + std::to_string(uPort);
+    auto xClient = [&](unsigned uOffset, const char* pcLevel, const char* pcSeconds) {
+        return std::make_unique<ProgramProcess>(
+            GLYNT_PROGRAM_PATH, std::vector<std::string>{pcLevel},
+            Settings(xDocuments, {xHostAddress, "GLYNT_PORT=" + std::to_string(uPort + uOffset),
+                                  std::string("GLYNT_QUIT_AFTER_SECONDS=") + pcSeconds}));
+    };
+
+    // A host for three players: itself and two more.
+    ProgramProcess xHost(GLYNT_PROGRAM_PATH, {"Depot"},
+                         Settings(xDocuments, {"GLYNT_HOST=1", "GLYNT_MAX_PLAYERS=3", "GLYNT_TRACE_LIFECYCLE=1",
+                                               "GLYNT_PORT=" + std::to_string(uPort), "GLYNT_QUIT_AFTER_SECONDS=24"}));
+    ASSERT_TRUE(xHost.WaitForText("Game joined.", 60s)) << xHost.Output();
+
+    // Two clients at once: both join (one may be asked to wait while the host takes the other).
+    std::unique_ptr<ProgramProcess> pxFirst = xClient(1, "Depot", "8");
+    std::unique_ptr<ProgramProcess> pxSecond = xClient(2, "Depot", "8");
+    ASSERT_TRUE(pxFirst->WaitForText("Playing the game", 60s)) << pxFirst->Output();
+    ASSERT_TRUE(pxSecond->WaitForText("Playing the game", 60s)) << pxSecond->Output();
+    for (ProgramProcess* pxClient : {pxFirst.get(), pxSecond.get()})
+    {
+        const std::string xOutput = pxClient->Output();
+        // The host's settings, its clock and its rule state.
+        EXPECT_TRUE(InOrder(xOutput, {"Connecting to server 127.0.0.1:" + std::to_string(uPort), "Loading Depot...",
+                                      "Sending join the game message.", "Received game info...",
+                                      "GameMode   : Deathmatch.", "Join the game accepted.",
+                                      "Synching Global Timers", "Game joined.", "Playing the game"}));
+        if (xOutput.find("Join the game attempt failed. (GLYNT_CONNECTION_PROBLEM_SERVER_BUSY") != std::string::npos)
+        {
+            EXPECT_TRUE(InOrder(xOutput, {"Join the game attempt failed.", "Retrying to join the game.",
+                                          "Join the game accepted."}));
+        }
+    }
+
+    // The host is full: a third client is turned away by the transport.
+    std::unique_ptr<ProgramProcess> pxFull = xClient(3, "Depot", "4");
+    EXPECT_TRUE(pxFull->WaitForText("Terminated. (TEVRA_NDR_SERVERFULL", 60s)) << pxFull->Output();
+
+    // The first two leave; the host plays on.
+    EXPECT_TRUE(EndedCleanly(*pxFirst));
+    EXPECT_TRUE(EndedCleanly(*pxSecond));
+    EXPECT_TRUE(EndedCleanly(*pxFull));
+
+    // A client on another level gets in, and is refused with the host's game type.
+    std::unique_ptr<ProgramProcess> pxWrongMap = xClient(4, "FrontEnd", "5");
+    EXPECT_TRUE(pxWrongMap->WaitForText("Terminated. (GLYNT_CONNECTION_PROBLEM_SERVER_WRONG_GAME_MAP", 60s))
+        << pxWrongMap->Output();
+    EXPECT_TRUE(EndedCleanly(*pxWrongMap));
+
+    ASSERT_TRUE(EndedCleanly(xHost));
+    const std::string xHostOutput = xHost.Output();
+    EXPECT_TRUE(InOrder(xHostOutput, {"- Server       (true)", "Game joined.", "Playing the game",
+                                      "is playing the wrong mission.",
+                                      "terminated. (GLYNT_CONNECTION_PROBLEM_SERVER_WRONG_GAME_MAP",
+                                      "lifecycle: GLYNT_Core::Shutdown"}));
+    // The host's own game never ended while clients came and went.
+    EXPECT_EQ(xHostOutput.find("Terminated."), std::string::npos) << xHostOutput;
+}
