@@ -643,54 +643,40 @@ bool Tevra_CommandConsole::AddCmd(const char16_t* pwcName, u32 uType, CmdFunctio
 
 bool Tevra_CommandConsole::AddCmdNone(const char16_t* pwcName, CmdFunctionNone pfn, u32 uLifetime, u32 uHookWord)
 {
-    CmdFunction xFunction;
-    xFunction.pfnNone = pfn;
-    return AddCmd(pwcName, CMD_TYPE_NONE, xFunction, uLifetime, uHookWord);
+    return AddTypedCmd(pwcName, CMD_TYPE_NONE, pfn, &CmdFunction::pfnNone, uLifetime, uHookWord);
 }
 
 bool Tevra_CommandConsole::AddCmdBool(const char16_t* pwcName, CmdFunctionBool pfn, u32 uLifetime, u32 uHookWord)
 {
-    CmdFunction xFunction;
-    xFunction.pfnBool = pfn;
-    return AddCmd(pwcName, CMD_TYPE_BOOL, xFunction, uLifetime, uHookWord);
+    return AddTypedCmd(pwcName, CMD_TYPE_BOOL, pfn, &CmdFunction::pfnBool, uLifetime, uHookWord);
 }
 
 bool Tevra_CommandConsole::AddCmdInt(const char16_t* pwcName, CmdFunctionInt pfn, u32 uLifetime, u32 uHookWord)
 {
-    CmdFunction xFunction;
-    xFunction.pfnInt = pfn;
-    return AddCmd(pwcName, CMD_TYPE_INT, xFunction, uLifetime, uHookWord);
+    return AddTypedCmd(pwcName, CMD_TYPE_INT, pfn, &CmdFunction::pfnInt, uLifetime, uHookWord);
 }
 
 bool Tevra_CommandConsole::AddCmdUnsigned(const char16_t* pwcName, CmdFunctionUnsigned pfn, u32 uLifetime,
                                           u32 uHookWord)
 {
-    CmdFunction xFunction;
-    xFunction.pfnUnsigned = pfn;
-    return AddCmd(pwcName, CMD_TYPE_UNSIGNED, xFunction, uLifetime, uHookWord);
+    return AddTypedCmd(pwcName, CMD_TYPE_UNSIGNED, pfn, &CmdFunction::pfnUnsigned, uLifetime, uHookWord);
 }
 
 bool Tevra_CommandConsole::AddCmdFloat(const char16_t* pwcName, CmdFunctionFloat pfn, u32 uLifetime, u32 uHookWord)
 {
-    CmdFunction xFunction;
-    xFunction.pfnFloat = pfn;
-    return AddCmd(pwcName, CMD_TYPE_FLOAT, xFunction, uLifetime, uHookWord);
+    return AddTypedCmd(pwcName, CMD_TYPE_FLOAT, pfn, &CmdFunction::pfnFloat, uLifetime, uHookWord);
 }
 
 bool Tevra_CommandConsole::AddCmdString(const char16_t* pwcName, CmdFunctionString pfn, u32 uLifetime,
                                         u32 uHookWord)
 {
-    CmdFunction xFunction;
-    xFunction.pfnString = pfn;
-    return AddCmd(pwcName, CMD_TYPE_STRING, xFunction, uLifetime, uHookWord);
+    return AddTypedCmd(pwcName, CMD_TYPE_STRING, pfn, &CmdFunction::pfnString, uLifetime, uHookWord);
 }
 
 bool Tevra_CommandConsole::AddCmdWideString(const char16_t* pwcName, CmdFunctionWideString pfn, u32 uLifetime,
                                             u32 uHookWord)
 {
-    CmdFunction xFunction;
-    xFunction.pfnWideString = pfn;
-    return AddCmd(pwcName, CMD_TYPE_WIDE_STRING, xFunction, uLifetime, uHookWord);
+    return AddTypedCmd(pwcName, CMD_TYPE_WIDE_STRING, pfn, &CmdFunction::pfnWideString, uLifetime, uHookWord);
 }
 
 bool Tevra_CommandConsole::RemoveCmd(const char16_t* pwcName)

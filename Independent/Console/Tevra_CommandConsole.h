@@ -222,6 +222,16 @@ public:
     static void SetBackgroundTexture(s32 iTextureIndex);
 
 private:
+    // The typed wrappers: the function goes into its member of the union.
+    template <class Fn>
+    static bool AddTypedCmd(const char16_t* pwcName, u32 uType, Fn pfn, Fn CmdFunction::*pMember, u32 uLifetime,
+                            u32 uHookWord)
+    {
+        CmdFunction xFunction;
+        xFunction.*pMember = pfn;
+        return AddCmd(pwcName, uType, xFunction, uLifetime, uHookWord);
+    }
+
     template <class T>
     static constexpr bool IsPrintfArgument =
         std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_pointer_v<T> || std::is_null_pointer_v<T>;

@@ -9,10 +9,10 @@
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
+#include "Independent/Network/Tevra_NetProtocol.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Independent/Network/Tevra_Network_SenderCheck.h"
 #include "PC/Core/Tevra_PlatformRandom.h"
-#include "PC/Debugging/Tevra_PlatformLogfile.h"
 
 using namespace Tevra_CommandConsole_Text;
 
@@ -59,20 +59,6 @@ Tevra_LinkList<Challenge>& Challenges()
 Tevra_LinkList<Challenge>::Element* FindChallenge(Tevra_Guid uPlayer)
 {
     return s_pxChallenges ? s_pxChallenges->Find(Challenge{0, uPlayer, 0.0f}) : nullptr;
-}
-
-void WriteU32(u8* puData, u32 uValue)
-{
-    puData[0] = static_cast<u8>(uValue);
-    puData[1] = static_cast<u8>(uValue >> 8);
-    puData[2] = static_cast<u8>(uValue >> 16);
-    puData[3] = static_cast<u8>(uValue >> 24);
-}
-
-u32 ReadU32(const u8* puData)
-{
-    return static_cast<u32>(puData[0]) | (static_cast<u32>(puData[1]) << 8) | (static_cast<u32>(puData[2]) << 16) |
-           (static_cast<u32>(puData[3]) << 24);
 }
 
 void WriteText(u8* puData, const char16_t* pwcText, u32 uLength)
@@ -201,7 +187,7 @@ void OnChallenge(const Tevra_Message& xMessage)
 {
     if (s_awcPendingCommand[0] == 0 || s_bDigestSent || xMessage.GetDataSize() != CHALLENGE_BYTES)
         return;
-    const u32 uChallenge = ReadU32(static_cast<const u8*>(xMessage.GetConstData()));
+    const u32 uChallenge = Tevra_NetRead32(static_cast<const u8*>(xMessage.GetConstData()));
     const u32 uLength = TextLength(s_awcPendingCommand);
     Tevra_Message* pxMessage = nullptr;
     u8* puData = BeginMessage(pxMessage, TEVRA_MSG_REMOTECONSOLE_72,
@@ -265,7 +251,7 @@ void OnRequest(const Tevra_Message& xMessage)
     u8* puData = BeginMessage(pxMessage, TEVRA_MSG_REMOTECONSOLE_71, CHALLENGE_BYTES);
     if (!pxMessage)
         return;
-    WriteU32(puData, uChallenge);
+    Tevra_NetWrite32(puData, uChallenge);
     SendMessage(pxMessage, TEVRA_GUID_PLAYERCLIENT, uPlayer);
 }
 
