@@ -94,6 +94,9 @@ void UpdateFrontEnd()
 
 void UpdateInGame()
 {
+    // Changed server settings go to the clients, once the cool-down of the last sending has run out.
+    if (s_bSettingsChangePending)
+        GLYNT_Core::SendSettingsRequest();
     s_fSettingsSendCooldown -= Tevra_Timers::GetFrameTime();
     if (s_fSettingsSendCooldown < 0.0f)
         s_fSettingsSendCooldown = 0.0f;
@@ -259,6 +262,11 @@ bool GLYNT_Core::GetSettingsChangePending()
 f32 GLYNT_Core::GetSettingsSendCooldown()
 {
     return s_fSettingsSendCooldown;
+}
+
+void GLYNT_Core::SetSettingsSendCooldown(f32 fSeconds)
+{
+    s_fSettingsSendCooldown = fSeconds;
 }
 
 void GLYNT_Core::SetCurrentMission(const GLYNT_Mission* pxMission)

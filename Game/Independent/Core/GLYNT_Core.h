@@ -90,6 +90,39 @@ public:
     static void SetSettingsChangePending(bool bPending);
     static bool GetSettingsChangePending();
     static f32 GetSettingsSendCooldown();
+    static void SetSettingsSendCooldown(f32 fSeconds);
+
+    // ---- Console operations: what the game's console commands do to the running game ----
+    // Server settings that must reach the clients. ApplyServerSetting marks the change on a networked server
+    // (false elsewhere); SendSettingsRequest asks the server to send the settings, at most once per cool-down.
+    static bool ApplyServerSetting();
+    static bool SendSettingsRequest();
+    // Limits of the current rules, clamped: score 0..65535, time 0..65535 minutes, respawn wave 0..60 s; the
+    // maximum players 2..32. Each then shows the setting through its console command.
+    static void SetScoreLimit(s32 iLimit);
+    static void SetTimeLimit(s32 iMinutes);
+    static void SetRespawnWave(s32 iSeconds);
+    static void SetMaxPlayers(s32 iPlayers);
+    // Enters the game from the front ends; refused while in game. Disconnect leaves it for the front end.
+    static void Connect();
+    static void Disconnect();
+    // Map changes on the server, refused while a game starts, restarts or ends: the current map again, a named
+    // map of the current game type, or the rotation's next one (NextMap with bShowOnly only names it).
+    static void RestartMap();
+    static void SetMap(const char16_t* pwcMissionName);
+    static void NextMap(bool bShowOnly);
+    // The time left (with a time limit, at most 2:46:40) or the time since the game started.
+    static void ShowClock();
+    // The server's map rotation and the missions of the current game type.
+    static void ListRotation();
+    static void AddToRotation(const char16_t* pwcMissionName);
+    static void RemoveFromRotation(s32 iSlot);
+    static void ClearRotation();
+    static void ListMapsForMode();
+    // "-CAMP -COOP " and so on: the abbreviations of the game types the mission offers (at most 63 characters).
+    static void GetModeListText(const GLYNT_Mission* pxMission, char16_t* pwcText, u32 uSize);
+    // Lists the weapons that can be given, or gives one (1-based index) to a local player.
+    static void GiveWeapon(u32 uLocalPlayer, s32 iWeaponIndex, bool bList);
 
     // The one core-data object: game type, current mission, rules, the save record.
     static GLYNT_Core_Data& GetCoreData();

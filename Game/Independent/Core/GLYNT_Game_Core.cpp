@@ -6,6 +6,7 @@
 #include "Game/Independent/Core/GLYNT_Pause_States.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
 #include "Game/PC/GLYNT_Platform.h"
+#include "Independent/Console/Tevra_CommandConsole.h"
 #include "Independent/Core/Tevra_Core.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
@@ -38,6 +39,16 @@ void PermitInputAndReadKeys()
     GLYNT_Input::EnableInputMask(GLYNT_Input::ALL_BITS);
     if (Tevra_Input::IsInitialised())
         Tevra_Input::UpdateKeyStates();
+}
+
+// Keys typed into the open console are not the game's.
+void UpdateConsole()
+{
+    if (!Tevra_CommandConsole::IsInitialised())
+        return;
+    Tevra_CommandConsole::Update();
+    if (Tevra_CommandConsole::IsDown())
+        GLYNT_Input::DisableInputMask(GLYNT_Input::ALL_BITS);
 }
 
 void ReceiveNetwork()
@@ -82,6 +93,7 @@ struct Step
 // The game frame, in its order. A system joins the frame with one line at its place.
 constexpr Step s_axUpdate[] = {
     {"GLYNT_Input::EnableInputMask", &PermitInputAndReadKeys},
+    {"Tevra_CommandConsole::Update", &UpdateConsole},
     {"Tevra_Multiplayer_Comms_System::Update", &Tevra_Multiplayer_Comms_System::Update},
     {"GLYNT_Pause_States::Update", &GLYNT_Pause_States::Update},
     {"Tevra_Network::Update", &ReceiveNetwork},
@@ -149,6 +161,9 @@ void GLYNT_Game_Core::Render()
     if (s_uNumLocalPlayers == 0)
         return;
     TEVRA_ASSERT(s_uNumLocalPlayers == 1, "we can only support 1 player!");
+    // Last, over everything else.
+    if (Tevra_CommandConsole::IsInitialised())
+        Tevra_CommandConsole::Draw();
 }
 
 u32 GLYNT_Game_Core::GetNumberLocalPlayers()

@@ -57,6 +57,7 @@ TEST(Program, StartsRunsFramesQuitsAndShutsDownInOrderWithoutLeaks)
                                                 "Tevra_Input::Initialise",
                                                 "GLYNT_Core::PreInit",
                                                 "Tevra_Core::Initialise",
+                                                "Tevra_CommandConsole::Initialise",
                                                 "Tevra_Core::ResetDebugSwitches",
                                                 "Tevra_ClassifiedList_System::Initialise",
                                                 "Tevra_Entity_System::Init",
@@ -67,11 +68,13 @@ TEST(Program, StartsRunsFramesQuitsAndShutsDownInOrderWithoutLeaks)
                                                 "main loop",
                                                 // The front end's connection starts from a clean level, then
                                                 // loads the "FrontEnd" level.
+                                                "Tevra_CommandConsole::Reset",
                                                 "Tevra_Entity_System::Reset",
                                                 "Tevra_Entity_System::ResetToolsGuids",
                                                 "Tevra_StaticMessage_System::Reset",
                                                 "Tevra_LocalisedText::ResetPages",
                                                 "Tevra_Timers::Reset",
+                                                "Tevra_CommandConsole::Reset",
                                                 "Tevra_Entity_System::Reset",
                                                 "Tevra_Entity_System::ResetToolsGuids",
                                                 "Tevra_StaticMessage_System::Reset",
@@ -79,6 +82,7 @@ TEST(Program, StartsRunsFramesQuitsAndShutsDownInOrderWithoutLeaks)
                                                 "Tevra_Timers::Reset",
                                                 "GLYNT_Core::Shutdown",
                                                 // The connection's end leaves no level behind.
+                                                "Tevra_CommandConsole::Reset",
                                                 "Tevra_Entity_System::Reset",
                                                 "Tevra_Entity_System::ResetToolsGuids",
                                                 "Tevra_StaticMessage_System::Reset",
@@ -89,6 +93,7 @@ TEST(Program, StartsRunsFramesQuitsAndShutsDownInOrderWithoutLeaks)
                                                 "Tevra_Entity_System::Shutdown",
                                                 "Tevra_ClassifiedList_System::Shutdown",
                                                 "Tevra_StaticMessage_System::Shutdown",
+                                                "Tevra_CommandConsole::Shutdown",
                                                 "Tevra_Input::Shutdown",
                                                 "Tevra_LocalisedText::Shutdown",
                                                 "Tevra_FileAccess::Shutdown",

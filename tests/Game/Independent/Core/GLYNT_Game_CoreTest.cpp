@@ -7,6 +7,7 @@
 #include "Game/Independent/Core/GLYNT_Core_State.h"
 #include "Game/Independent/Core/GLYNT_Game_State.h"
 #include "Game/Independent/Core/GLYNT_Input.h"
+#include "Independent/Console/Tevra_CommandConsole.h"
 #include "Independent/Core/Tevra_Core.h"
 #include "Support/AssertCapture.h"
 
@@ -41,9 +42,10 @@ TEST_F(GameFrame, RunsItsStepsInOrderOncePerFrame)
     Frame();
     GLYNT_Game_Core::SetTraceHook(nullptr);
     const std::vector<std::string> xExpected = {
-        "GLYNT_Input::EnableInputMask", "Tevra_Multiplayer_Comms_System::Update", "GLYNT_Pause_States::Update",
-        "Tevra_Network::Update",        "Tevra_Entity_System::Update",            "wireframe off when leaving",
-        "Tevra_Network::Flush",         "GLYNT_Game_Core::Render",                "Tevra_Timers::UpdateFrameTime"};
+        "GLYNT_Input::EnableInputMask", "Tevra_CommandConsole::Update",  "Tevra_Multiplayer_Comms_System::Update",
+        "GLYNT_Pause_States::Update",   "Tevra_Network::Update",         "Tevra_Entity_System::Update",
+        "wireframe off when leaving",   "Tevra_Network::Flush",          "GLYNT_Game_Core::Render",
+        "Tevra_Timers::UpdateFrameTime"};
     EXPECT_EQ(s_xSteps, xExpected);
 }
 
@@ -89,4 +91,36 @@ TEST_F(GameFrame, LeavingTheGameEndsTheFrameWithTheWireframeOffAndTheNextGameCle
     GLYNT_Game_Core::StartGame(false);
     EXPECT_FALSE(GLYNT_Game_Core::GetLeaveGame());
     EXPECT_EQ(GLYNT_Game_State::GetState(), GLYNT_Game_State::GLYNT_GAME_RULE_STATE_LIMBO);
+}
+
+namespace
+{
+std::vector<u32> s_xMasks; // the game-input mask as each step after the console's begins
+void RecordMask(const char* pcStep)
+{
+    if (std::string(pcStep) != "GLYNT_Input::EnableInputMask" && std::string(pcStep) != "Tevra_CommandConsole::Update")
+        s_xMasks.push_back(GLYNT_Input::GetInputMask());
+}
+} // namespace
+
+TEST_F(GameFrame, TheOpenConsoleTakesTheGameInputForTheRestOfTheFrame)
+{
+    GLYNT_Core::SetEnvironmentPath("Depot");
+    ASSERT_TRUE(RunUntil(&PlayingJoined));
+    Tevra_CommandConsole::BringDown();
+    GLYNT_Game_Core::SetTraceHook(&RecordMask);
+    Frame();
+    GLYNT_Game_Core::SetTraceHook(nullptr);
+    ASSERT_FALSE(s_xMasks.empty());
+    for (u32 uMask : s_xMasks)
+        EXPECT_EQ(uMask, 0u);
+    EXPECT_EQ(GLYNT_Input::GetInputMask(), GLYNT_Input::ALL_BITS);
+
+    Tevra_CommandConsole::ForceUp(true, true);
+    s_xMasks.clear();
+    GLYNT_Game_Core::SetTraceHook(&RecordMask);
+    Frame();
+    GLYNT_Game_Core::SetTraceHook(nullptr);
+    for (u32 uMask : s_xMasks)
+        EXPECT_EQ(uMask, GLYNT_Input::ALL_BITS);
 }

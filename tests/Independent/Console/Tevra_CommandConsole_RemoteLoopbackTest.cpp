@@ -1,0 +1,186 @@
+// The remote console between two processes over the real UDP transport on loopback: a child process hosts a
+// dedicated server with the console and its password; this process joins as a client and runs RemoteCmd with
+// the right, a wrong and an empty password.
+
+#include "Independent/Console/Tevra_CommandConsole_Remote.h"
+
+#include "ConsoleTestSupport.h"
+#include "Independent/Core/Tevra_Timers.h"
+#include "Independent/Network/Tevra_NetAddress.h"
+#include "Independent/Network/Tevra_NetTransport_System.h"
+#include "Independent/Network/Tevra_Network.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+using Console = Tevra_CommandConsole;
+
+constexpr u32 HOST_SECONDS = 60; // the host gives up on its own after this
+
+int s_iEchoRuns = 0;
+bool Echo(const char16_t* pwcText, bool bNoParam, bool bHelp)
+{
+    ++s_iEchoRuns;
+    Console::Printf(u"echo: %s", pwcText);
+    return true;
+}
+
+bool Handler(Tevra_Message*)
+{
+    return true;
+}
+
+// Every player has a name: the host knows who asks.
+const char16_t* AnyName(Tevra_Guid uPlayer)
+{
+    return Tevra_IsPlayerGuid(uPlayer) ? u"Player" : nullptr;
+}
+
+// Both processes take their ports from a block derived from this test process's id, so that parallel runs do
+// not meet; the host binds first and takes the block's first port.
+void UseTestPorts(pid_t iTestProcess)
+{
+    const u32 uBlock = static_cast<u32>(iTestProcess) % 1400u;
+    Tevra_NetTransport_PortSettings xPorts;
+    xPorts.m_uDefaultPort = static_cast<u16>(20000 + uBlock * 24);
+    xPorts.m_uFirstFallbackPort = static_cast<u16>(xPorts.m_uDefaultPort + 1);
+    xPorts.m_uLastFallbackPort = static_cast<u16>(xPorts.m_uDefaultPort + 20);
+    xPorts.m_uNumEnumFallbackPorts = 8;
+    Tevra_NetTransport_System::SetPortSettings(xPorts);
+    Tevra_NetTransport_System::SetBindAddress(Tevra_NetAddress::Loopback());
+    Tevra_NetTransport_System::SetBroadcastAddress(Tevra_NetAddress::Make(127, 255, 255, 255));
+    Tevra_Network_ProjectHooks xHooks;
+    xHooks.pfnGetPlayerName = &AnyName;
+    Tevra_Network::SetProjectHooks(xHooks);
+}
+
+void Frame()
+{
+    Tevra_Timers::UpdateFrameTime();
+    Tevra_Network::Update();
+    Console::Update();
+    Tevra_Network::Flush();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+}
+
+// The child: hosts until this process closes the pipe, then exits with the number of times Echo ran.
+[[noreturn]] void Host(pid_t iTestProcess, int iPortPipe, int iQuitPipe)
+{
+    UseTestPorts(iTestProcess);
+    Tevra_Timers::Initialise();
+    Console::Initialise();
+    Console::AddCmdWideString(u"Echo", &Echo, 0, 0);
+    bool bResult = false;
+    Console::ExecuteLine(u"con_szRemoteCmdPassword swordfish", bResult, nullptr);
+    if (!Tevra_Network::Start(true, true, Handler, Handler, 0, 8, 4, nullptr))
+        _exit(100);
+    const u16 uPort = Tevra_NetTransport_System::GetPort();
+    if (write(iPortPipe, &uPort, sizeof(uPort)) != sizeof(uPort))
+        _exit(101);
+    close(iPortPipe);
+
+    fcntl(iQuitPipe, F_SETFL, O_NONBLOCK);
+    const auto xEnd = std::chrono::steady_clock::now() + std::chrono::seconds(HOST_SECONDS);
+    char cByte = 0;
+    while (read(iQuitPipe, &cByte, 1) < 0 && std::chrono::steady_clock::now() < xEnd)
+        Frame();
+    Tevra_Network::Stop();
+    Console::Shutdown();
+    _exit(s_iEchoRuns);
+}
+
+// Runs frames until the console shows a line that starts with the text, or 10 s pass.
+bool WaitForLine(const std::string& xStart)
+{
+    const auto xEnd = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < xEnd)
+    {
+        Frame();
+        for (u32 u = 0; u < Console::GetNumOutputLines(); ++u)
+            if (Narrow(Console::GetOutputLine(u)).rfind(xStart, 0) == 0)
+                return true;
+    }
+    return false;
+}
+
+class RemoteConsoleLoopbackTest : public ConsoleTest
+{
+protected:
+    void TearDown() override
+    {
+        if (Tevra_Network::IsNetworkInitialised())
+            Tevra_Network::Stop();
+        Tevra_Network::SetProjectHooks({});
+        ConsoleTest::TearDown();
+    }
+};
+} // namespace
+
+TEST_F(RemoteConsoleLoopbackTest, RightPasswordRunsTheCommandWrongOrEmptyIsRefused)
+{
+    // The child must not share this process's console: it starts its own after the fork.
+    Console::Shutdown();
+    int aiPortPipe[2];
+    int aiQuitPipe[2];
+    ASSERT_EQ(pipe(aiPortPipe), 0);
+    ASSERT_EQ(pipe(aiQuitPipe), 0);
+    const pid_t iTestProcess = getpid();
+    const pid_t iHost = fork();
+    ASSERT_GE(iHost, 0);
+    if (iHost == 0)
+    {
+        close(aiPortPipe[0]);
+        close(aiQuitPipe[1]);
+        Host(iTestProcess, aiPortPipe[1], aiQuitPipe[0]);
+    }
+    close(aiPortPipe[1]);
+    close(aiQuitPipe[0]);
+    Console::Initialise();
+
+    u16 uPort = 0;
+    ASSERT_EQ(read(aiPortPipe[0], &uPort, sizeof(uPort)), static_cast<ssize_t>(sizeof(uPort)));
+    close(aiPortPipe[0]);
+    UseTestPorts(iTestProcess);
+    Tevra_Timers::Initialise();
+    const std::string xAddress = "127.0.0.1:" + std::to_string(uPort);
+    ASSERT_TRUE(Tevra_Network::Start(true, false, nullptr, Handler, 1, 8, 1, xAddress.c_str()));
+    const auto xEnd = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((!Tevra_Network::IsConnected() || Tevra_Network::IsWaitingForClientGuid()) &&
+           std::chrono::steady_clock::now() < xEnd)
+        Frame();
+    ASSERT_TRUE(Tevra_Network::IsConnected());
+
+    // The right password: the command runs on the host and its output comes back.
+    Run("con_szRemoteCmdPassword swordfish");
+    Console::ClearOutput();
+    EXPECT_TRUE(Run("RemoteCmd Echo hello from afar"));
+    EXPECT_TRUE(WaitForLine("[R] ")) << ::testing::PrintToString(Output());
+    EXPECT_EQ(Output(), std::vector<std::string>{"[R] echo: hello from afar"});
+
+    // A wrong password is refused by the host.
+    Run("con_szRemoteCmdPassword swordfisk");
+    Console::ClearOutput();
+    EXPECT_TRUE(Run("RemoteCmd Echo not for you"));
+    EXPECT_TRUE(WaitForLine("[R] ")) << ::testing::PrintToString(Output());
+    EXPECT_EQ(Output(), std::vector<std::string>{"[R] Access denied."});
+
+    // An empty one never leaves this machine.
+    Run("con_szRemoteCmdPassword \"\"");
+    EXPECT_EQ(RunAndRead("RemoteCmd Echo nothing"),
+              std::vector<std::string>{"Need to set con_szRemoteCmdPassword first."});
+    EXPECT_FALSE(Tevra_CommandConsole_Remote::IsCommandPending());
+
+    Tevra_Network::Stop();
+    close(aiQuitPipe[1]);
+    int iStatus = 0;
+    ASSERT_EQ(waitpid(iHost, &iStatus, 0), iHost);
+    ASSERT_TRUE(WIFEXITED(iStatus));
+    EXPECT_EQ(WEXITSTATUS(iStatus), 1) << "Echo ran on the host this many times";
+}
