@@ -1,6 +1,7 @@
 #include "Independent/Multiplayer/Tevra_Multiplayer_Comms_System.h"
 
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
+#include "Independent/Console/Tevra_CommandConsole.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_HashName.h"
 #include "Independent/Core/Tevra_HashTree.h"
@@ -207,7 +208,8 @@ void Tevra_Multiplayer_Comms_System::Update()
     s_fSendCooldown -= fFrameTime;
     if (s_xHooks.pfnUpdate)
         s_xHooks.pfnUpdate();
-    if (s_bOpen)
+    // While the console is down the typed keys are its own.
+    if (s_bOpen && !Tevra_CommandConsole::IsDown())
         EditLine(Tevra_Input::GetChars(), Tevra_Input::GetCharCount());
     s_fBlinkTimer -= fFrameTime;
     if (s_fBlinkTimer < -0.5f)
