@@ -1,5 +1,7 @@
 #include "Independent/Network/Tevra_NetTransport_System.h"
 
+#include "PC/Core/Tevra_PlatformRandom.h"
+
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_HashName.h"
 #include "Independent/Core/Tevra_MD5.h"
@@ -11,12 +13,12 @@
 #include "Independent/Network/Tevra_NetConnection.h"
 #include "Independent/Network/Tevra_NetSocket.h"
 #include "Independent/Network/Tevra_NetTransport_Hooks.h"
+#include "PC/Core/Tevra_PlatformRandom.h"
 #include "PC/Debugging/Tevra_PlatformLogfile.h"
 #include "PC/Network/Tevra_Platform_NetTransport_System.h"
 
 #include <cstdarg>
 #include <cstring>
-#include <random>
 
 namespace
 {
@@ -111,8 +113,10 @@ u8 s_acSendBuffer[TEVRA_NETTRANSPORT_SYSTEM_BUFFERSIZE];
 // let a forged address pass the handshake, and the password proof is only as fresh as its challenge.
 u32 DrawRandom31()
 {
-    static std::random_device s_xDevice;
-    return static_cast<u32>(s_xDevice()) >> 1;
+    u32 uValue = 0;
+    const bool bDrawn = Tevra_PlatformRandom::GetSecureU32(uValue);
+    TEVRA_ASSERT(bDrawn, "The system gave no random bytes");
+    return uValue >> 1;
 }
 
 // HMAC (RFC 2104) over the engine's message digest: the keyed digest of the password proof.
