@@ -43,6 +43,11 @@ export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-include_file_mtime,include_file_c
 # Nothing leaves this machine: the socket layer refuses any address outside 127.0.0.0/8.
 export GLYNT_LOOPBACK_ONLY=1
 
+# GLYNT_JOBS caps the parallel jobs of the build and of ctest (several builds sharing one machine).
 glynt_jobs() {
-    nproc 2>/dev/null || echo 2
+    if [ -n "${GLYNT_JOBS:-}" ]; then
+        echo "$GLYNT_JOBS"
+    else
+        nproc 2>/dev/null || echo 2
+    fi
 }
