@@ -210,6 +210,7 @@ void Tevra_Sound_System::Initialise()
     }
     rxState.m_bInitialised = true;
 
+    InstallResourceHooks();
     Tevra_Project_Sound::Initialise();
     if (!Tevra_CommandConsole::CmdExists(MUTE_COMMAND))
         Tevra_CommandConsole::AddCmdNone(MUTE_COMMAND, &Mute, 0, 0);
@@ -252,6 +253,7 @@ void Tevra_Sound_System::Shutdown()
     Tevra_Sound_System_State& rxState = g_xSoundSystem;
     DestroyFinishedSounds();
     ForEachActiveSlot([](s32 iSlot) { ReleaseSlot(iSlot); });
+    RemoveResourceHooks();
     DestroyLoadedSoundTables();
 
     rxState.m_pxStreamingHandleList->ForEachHandle([](s32 iHandle) { Platform_StopStream(iHandle); });

@@ -117,4 +117,6 @@ void CreateLoadedSoundTables();
 void DestroyLoadedSoundTables();
 // Unloads every ID recorded at the reset point and empties it.
 void UnloadResetPointSounds();
+// The resource-file reader's sound hooks go (the other hooks stay).
+void RemoveResourceHooks();
 } // namespace Tevra_Sound_System_Detail

@@ -5,6 +5,8 @@
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 #include "Independent/Sound/Tevra_Wav.h"
 
+// OpenAL Soft exports its extension functions (the loopback device's among them).
+#define AL_ALEXT_PROTOTYPES
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>

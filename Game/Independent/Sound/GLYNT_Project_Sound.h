@@ -1,0 +1,9 @@
+#pragma once
+// The game's answers to the sound system (Tevra_Project_Sound): every sound may load and play as the engine mixes
+// it, and a sound device that cannot start goes to the platform's hook. Installed once at pre-initialisation.
+
+class GLYNT_Project_Sound
+{
+public:
+    static void Register();
+};
