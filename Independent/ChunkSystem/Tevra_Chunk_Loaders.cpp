@@ -8,8 +8,6 @@
 #include "Independent/Compression/Tevra_HuffmanReader.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
-#include "Independent/Interface/Tevra_HashedLocalisedText.h"
-#include "Independent/Interface/Tevra_LocalisedText.h"
 #include "PC/Debugging/Tevra_PlatformLogfile.h"
 
 #include <strings.h>
@@ -22,25 +20,23 @@ bool AcceptedNotRead(Tevra_Chunk_Header&, s32)
     return false;
 }
 
-// The reader of each known type, by its place in TEVRA_CHUNK_TYPES.
+// The reader of each known type, by its place in TEVRA_CHUNK_TYPES. The table holds the container's own readers
+// before any code runs, so that systems may register theirs while the program starts (the text readers do).
 struct ReaderTable
 {
     Tevra_Chunk_Reader apfnReaders[TEVRA_NUM_CHUNK_TYPES] = {};
 
-    ReaderTable()
+    constexpr ReaderTable()
     {
         Set(TEVRA_CHUNK_PADD, &Tevra_Chunk_Loaders::ProcessPadding);
         Set(TEVRA_CHUNK_FNFO, &Tevra_Chunk_FileInfo::Process);
         Set(TEVRA_CHUNK_RSCF, &Tevra_Chunk_ResourceFile::Process);
         Set(TEVRA_CHUNK_RSFL, &Tevra_Chunk_ResourceFile::ProcessList);
-        Set(TEVRA_CHUNK_LTXT, &Tevra_Chunk_LocalText::Process);
-        Set(TEVRA_CHUNK_PTXT, &Tevra_Chunk_LocalText::ProcessPage);
-        Set(TEVRA_CHUNK_HTXT, &Tevra_Chunk_HashedLocalisedText::Process);
         Set(Tevra_MakeChunkID("ENTT"), &AcceptedNotRead);
         Set(Tevra_MakeChunkID("MTNM"), &AcceptedNotRead);
     }
 
-    static s32 IndexOf(u32 uType)
+    static constexpr s32 IndexOf(u32 uType)
     {
         for (u32 u = 0; u < TEVRA_NUM_CHUNK_TYPES; ++u)
             if (TEVRA_CHUNK_TYPES[u].uType == uType)
@@ -48,10 +44,10 @@ struct ReaderTable
         return -1;
     }
 
-    void Set(u32 uType, Tevra_Chunk_Reader pfnReader) { apfnReaders[IndexOf(uType)] = pfnReader; }
+    constexpr void Set(u32 uType, Tevra_Chunk_Reader pfnReader) { apfnReaders[IndexOf(uType)] = pfnReader; }
 };
 
-ReaderTable s_xReaders;
+constinit ReaderTable s_xReaders;
 Tevra_Chunk_UnknownChunkHandler s_pfnUnknownChunkHandler = nullptr;
 s32 s_iLoadDepth = -1;
 
