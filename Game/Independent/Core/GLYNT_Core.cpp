@@ -4,13 +4,12 @@
 #include "Game/Independent/Core/GLYNT_Core_Data.h"
 #include "Game/Independent/Core/GLYNT_Core_State.h"
 #include "Game/Independent/Core/GLYNT_Mission_Table.h"
-#include "Game/Independent/Multiplayer/GLYNT_Project_Chat.h"
 #include "Game/Independent/LoadAndSave/GLYNT_LoadAndSave.h"
+#include "Game/Independent/Multiplayer/GLYNT_Project_Chat.h"
 #include "Game/Independent/Network/GLYNT_Project_Network.h"
 #include "Game/Independent/Sound/GLYNT_Project_Sound.h"
 #include "Game/PC/GLYNT_Platform.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
-#include "Independent/Core/Tevra_Core.h"
 #include "Independent/Core/Tevra_String.h"
 #include "Independent/Core/Tevra_Time_System.h"
 #include "Independent/Core/Tevra_Timers.h"
@@ -19,6 +18,7 @@
 #include "Independent/Multiplayer/Tevra_Multiplayer_Comms_System.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
+#include "Independent/Startup/Tevra_Core.h"
 #include "PC/Debugging/Tevra_PlatformLogfile.h"
 
 namespace

@@ -8,7 +8,6 @@
 #include "Game/PC/GLYNT_Platform.h"
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Console/Tevra_CommandConsole.h"
-#include "Independent/Core/Tevra_Core.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
@@ -16,6 +15,7 @@
 #include "Independent/Multiplayer/Tevra_Multiplayer_Comms_System.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
+#include "Independent/Startup/Tevra_Core.h"
 
 namespace
 {
