@@ -57,6 +57,7 @@ void Install()
     setenv("ALSOFT_DRIVERS", "null", 0);
     Tevra_Sound_System::Initialise();
     Tevra_Sound_System::SetResetPoint();
+    std::atexit([] { Tevra_Sound_System::Shutdown(); });
 }
 } // namespace
 
