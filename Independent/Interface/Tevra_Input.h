@@ -64,7 +64,8 @@ public:
         ANALOGUE_JOYSTICK_RZ = 26,
     };
 
-    // The game's hook that picks the active joystick once the platform input has started.
+    // The game's hook that picks the active joystick once the platform input has started. A hook installed while
+    // the input runs is called at once.
     using JoystickHook = void (*)();
     static void SetJoystickHook(JoystickHook pfnHook);
 
