@@ -72,6 +72,9 @@ public:
         WriteU16(0);
     }
 
+    // Marks the record unwritable (a field that cannot hold its value): nothing more is written.
+    void Fail() { m_bFailed = true; }
+
     u32 GetPosition() const { return m_uPosition; }
     u32 GetRemaining() const { return m_uSize - m_uPosition; }
     bool Failed() const { return m_bFailed; }
