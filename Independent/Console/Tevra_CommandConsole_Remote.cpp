@@ -67,27 +67,15 @@ void SendRecord(u16 uMessageId, const Record* pxRecord, u32 uNumBytes, Tevra_Gui
     Tevra_Message* pxMessage = Tevra_Network::CreateMessage(uMessageId, uNumBytes, 0);
     if (!pxMessage)
         return;
-    if (pxRecord)
+    if (pxRecord && !TEVRA_VERIFY(Tevra_WriteMessageData(*pxMessage, *pxRecord), "remote console message size"))
     {
-        Tevra_RecordWriter xWriter(static_cast<u8*>(pxMessage->GetData()), uNumBytes);
-        pxRecord->Write(xWriter);
-        if (!TEVRA_VERIFY(!xWriter.Failed() && xWriter.GetRemaining() == 0, "remote console message size"))
-        {
-            Tevra_Network::FreeMessage(pxMessage);
-            return;
-        }
+        Tevra_Network::FreeMessage(pxMessage);
+        return;
     }
     pxMessage->SetGuaranteed(true);
     pxMessage->SetTo(uTo);
     pxMessage->SetFrom(uFrom);
     Tevra_Network::SendToServer(pxMessage, true, true);
-}
-
-// Reads the data of a received message into its record; false when it is not one whole record.
-template <class Record> bool ReadRecord(const Tevra_Message& xMessage, Record& rxRecord)
-{
-    Tevra_RecordReader xReader(static_cast<const u8*>(xMessage.GetConstData()), xMessage.GetDataSize());
-    return rxRecord.Read(xReader);
 }
 
 // Server: a line of text to the machine of a player.
@@ -165,7 +153,7 @@ bool RemoteCmd(const char16_t* pwcLine, bool bNoParam, bool bHelp)
 void OnChallenge(const Tevra_Message& xMessage)
 {
     Tevra_CommandConsole_RemoteChallenge xChallenge;
-    if (s_awcPendingCommand[0] == 0 || s_bDigestSent || !ReadRecord(xMessage, xChallenge))
+    if (s_awcPendingCommand[0] == 0 || s_bDigestSent || !Tevra_ReadMessageData(xMessage, xChallenge))
         return;
     Tevra_CommandConsole_RemoteCommand xCommand;
     CopyText(xCommand.m_awcCommand, INPUT_SIZE, s_awcPendingCommand, TextLength(s_awcPendingCommand));
@@ -181,7 +169,7 @@ void OnChallenge(const Tevra_Message& xMessage)
 void OnReply(const Tevra_Message& xMessage)
 {
     Tevra_CommandConsole_RemoteReply xReply;
-    if (!ReadRecord(xMessage, xReply))
+    if (!Tevra_ReadMessageData(xMessage, xReply))
         return;
     Tevra_CommandConsole::Printf(u"[R] %s", xReply.m_awcText);
     s_awcPendingCommand[0] = 0;
@@ -245,7 +233,7 @@ void OnCommand(const Tevra_Message& xMessage)
         return;
 
     Tevra_CommandConsole_RemoteCommand xCommand;
-    if (!ReadRecord(xMessage, xCommand))
+    if (!Tevra_ReadMessageData(xMessage, xCommand))
     {
         DenyAccess(uPlayer);
         return;

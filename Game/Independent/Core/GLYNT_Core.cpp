@@ -136,6 +136,7 @@ void GLYNT_Core::Init()
     GLYNT_Platform::InitSavePath();
     GLYNT_Project_Network::Register();
     GLYNT_Project_Chat::Register();
+    Tevra_Multiplayer_Comms_System::Initialise();
     Tevra_Multiplayer_Comms_System::LoadWordList();
     // Last: the player's settings from the save file.
     GLYNT_LoadAndSave::LoadSaveFile(GetCoreData());
