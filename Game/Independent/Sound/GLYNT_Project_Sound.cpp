@@ -1,7 +1,6 @@
 #include "Game/Independent/Sound/GLYNT_Project_Sound.h"
 
 #include "Game/PC/GLYNT_Platform.h"
-#include "Independent/Sound/Tevra_Project_Sound.h"
 
 namespace
 {
@@ -29,14 +28,12 @@ bool AllowLoadSound(s32)
 }
 } // namespace
 
-void GLYNT_Project_Sound::Register()
+void GLYNT_Project_Sound::FillHooks(Tevra_Project_Sound::Hooks& rxHooks)
 {
-    Tevra_Project_Sound::Hooks xHooks;
-    xHooks.pfnInitialise = &Initialise;
-    xHooks.pfnUpdate = &Update;
-    xHooks.pfnAllowPlay3D = &AllowPlay3D;
-    xHooks.pfnAllowPlay2D = &AllowPlay2D;
-    xHooks.pfnAllowLoadSound = &AllowLoadSound;
-    xHooks.pfnSoundDeviceFailed = &GLYNT_Platform::SoundDeviceFailed;
-    Tevra_Project_Sound::SetHooks(xHooks);
+    rxHooks.pfnInitialise = &Initialise;
+    rxHooks.pfnUpdate = &Update;
+    rxHooks.pfnAllowPlay3D = &AllowPlay3D;
+    rxHooks.pfnAllowPlay2D = &AllowPlay2D;
+    rxHooks.pfnAllowLoadSound = &AllowLoadSound;
+    rxHooks.pfnSoundDeviceFailed = &GLYNT_Platform::SoundDeviceFailed;
 }
