@@ -1,6 +1,7 @@
 #include "Independent/Sound/Tevra_Wav.h"
 
 #include "Independent/Core/Memory/Tevra_New.h"
+#include "Independent/Core/Tevra_RecordBytes.h"
 
 #include <cstring>
 
@@ -17,17 +18,57 @@ constexpr u32 ID_WAVE = MakeId("WAVE");
 constexpr u32 ID_FMT = MakeId("fmt ");
 constexpr u32 ID_DATA = MakeId("data");
 
-u16 Read16(const u8* pucBytes)
+// The image's first 12 bytes: 0 u32 "RIFF", 4 u32 the size of what follows, 8 u32 the form type "WAVE".
+struct RiffHeader
 {
-    return static_cast<u16>(pucBytes[0] | pucBytes[1] << 8);
+    u32 uId;
+    u32 uSize;
+    u32 uForm;
+
+    void Read(Tevra_RecordReader& rxReader)
+    {
+        uId = rxReader.ReadU32();
+        uSize = rxReader.ReadU32();
+        uForm = rxReader.ReadU32();
+    }
+};
+
+// A chunk's header: 0 u32 id, 4 u32 the size of its body (an odd body is followed by a pad byte).
+struct ChunkHeader
+{
+    u32 uId;
+    u32 uSize;
+
+    void Read(Tevra_RecordReader& rxReader)
+    {
+        uId = rxReader.ReadU32();
+        uSize = rxReader.ReadU32();
+    }
+};
+} // namespace
+
+void Tevra_WaveFormat::ReadBase(Tevra_RecordReader& rxReader)
+{
+    wFormatTag = rxReader.ReadU16();
+    nChannels = rxReader.ReadU16();
+    nSamplesPerSec = rxReader.ReadU32();
+    nAvgBytesPerSec = rxReader.ReadU32();
+    nBlockAlign = rxReader.ReadU16();
+    wBitsPerSample = rxReader.ReadU16();
+    cbSize = 0;
 }
 
-u32 Read32(const u8* pucBytes)
+void Tevra_WaveFormat::Write(Tevra_RecordWriter& rxWriter) const
 {
-    return static_cast<u32>(pucBytes[0]) | static_cast<u32>(pucBytes[1]) << 8 | static_cast<u32>(pucBytes[2]) << 16 |
-           static_cast<u32>(pucBytes[3]) << 24;
+    rxWriter.WriteU16(wFormatTag);
+    rxWriter.WriteU16(nChannels);
+    rxWriter.WriteU32(nSamplesPerSec);
+    rxWriter.WriteU32(nAvgBytesPerSec);
+    rxWriter.WriteU16(nBlockAlign);
+    rxWriter.WriteU16(wBitsPerSample);
+    if (wFormatTag != TEVRA_WAVE_FORMAT_PCM)
+        rxWriter.WriteU16(cbSize);
 }
-} // namespace
 
 Tevra_WavReader::~Tevra_WavReader()
 {
@@ -57,42 +98,36 @@ bool Tevra_WavReader::OpenFromMemory(const u8* pucBytes, u32 uSize)
 // The RIFF chunk, then the format from the "fmt " chunk. Every read stays inside the chunk it belongs to.
 bool Tevra_WavReader::ReadHeader()
 {
-    if (m_uImageSize < TEVRA_WAVE_RIFF_HEADER_BYTES || Read32(m_pucImage) != ID_RIFF ||
-        Read32(m_pucImage + 8) != ID_WAVE)
+    Tevra_RecordReader xImage(m_pucImage, m_uImageSize);
+    RiffHeader xRiff;
+    xRiff.Read(xImage);
+    if (xImage.Failed() || xRiff.uId != ID_RIFF || xRiff.uForm != ID_WAVE || xRiff.uSize < 4 ||
+        xRiff.uSize > m_uImageSize - TEVRA_WAVE_CHUNK_HEADER_BYTES)
         return false;
-    const u32 uRiffSize = Read32(m_pucImage + 4);
-    if (uRiffSize < 4 || uRiffSize > m_uImageSize - TEVRA_WAVE_CHUNK_HEADER_BYTES)
-        return false;
-    m_uRiffEnd = TEVRA_WAVE_CHUNK_HEADER_BYTES + uRiffSize;
+    m_uRiffEnd = TEVRA_WAVE_CHUNK_HEADER_BYTES + xRiff.uSize;
 
     u32 uFormatOffset = 0;
     u32 uFormatSize = 0;
     if (!FindChunk(ID_FMT, uFormatOffset, uFormatSize) || uFormatSize < Tevra_WaveFormat::BASE_BYTES)
         return false;
-    const u8* pucFormat = m_pucImage + uFormatOffset;
+    Tevra_RecordReader xChunk(m_pucImage + uFormatOffset, uFormatSize);
     Tevra_WaveFormat xFormat = {};
-    xFormat.wFormatTag = Read16(pucFormat);
-    xFormat.nChannels = Read16(pucFormat + 2);
-    xFormat.nSamplesPerSec = Read32(pucFormat + 4);
-    xFormat.nAvgBytesPerSec = Read32(pucFormat + 8);
-    xFormat.nBlockAlign = Read16(pucFormat + 12);
-    xFormat.wBitsPerSample = Read16(pucFormat + 14);
-    xFormat.cbSize = 0;
+    xFormat.ReadBase(xChunk);
+    const u8* pucExtra = nullptr;
     if (xFormat.wFormatTag != TEVRA_WAVE_FORMAT_PCM)
     {
         // Other formats carry their extra size and extra bytes inside the same chunk.
-        if (uFormatSize < Tevra_WaveFormat::BYTES)
+        xFormat.cbSize = xChunk.ReadU16();
+        pucExtra = xChunk.ReadSpan(xFormat.cbSize);
+    }
+    if (xChunk.Failed())
+        return false;
+    if (xFormat.cbSize > 0)
+    {
+        m_pucExtra = TEVRA_NEW_ARRAY(u8, xFormat.cbSize);
+        if (!m_pucExtra)
             return false;
-        xFormat.cbSize = Read16(pucFormat + Tevra_WaveFormat::BASE_BYTES);
-        if (xFormat.cbSize > uFormatSize - Tevra_WaveFormat::BYTES)
-            return false;
-        if (xFormat.cbSize > 0)
-        {
-            m_pucExtra = TEVRA_NEW_ARRAY(u8, xFormat.cbSize);
-            if (!m_pucExtra)
-                return false;
-            std::memcpy(m_pucExtra, pucFormat + Tevra_WaveFormat::BYTES, xFormat.cbSize);
-        }
+        std::memcpy(m_pucExtra, pucExtra, xFormat.cbSize);
     }
     m_xFormat = xFormat;
     m_bHasFormat = true;
@@ -103,24 +138,24 @@ bool Tevra_WavReader::ReadHeader()
 // when a chunk on the way claims more bytes than the RIFF chunk has left.
 bool Tevra_WavReader::FindChunk(u32 uId, u32& ruOffset, u32& ruSize) const
 {
-    u32 uOffset = TEVRA_WAVE_RIFF_HEADER_BYTES;
-    while (m_uRiffEnd - uOffset >= TEVRA_WAVE_CHUNK_HEADER_BYTES)
+    Tevra_RecordReader xBody(m_pucImage, m_uRiffEnd);
+    xBody.Skip(TEVRA_WAVE_RIFF_HEADER_BYTES);
+    while (!xBody.Failed() && xBody.GetRemaining() >= TEVRA_WAVE_CHUNK_HEADER_BYTES)
     {
-        const u32 uChunkId = Read32(m_pucImage + uOffset);
-        const u32 uChunkSize = Read32(m_pucImage + uOffset + 4);
-        const u32 uBody = uOffset + TEVRA_WAVE_CHUNK_HEADER_BYTES;
-        if (uChunkSize > m_uRiffEnd - uBody)
+        ChunkHeader xChunk;
+        xChunk.Read(xBody);
+        if (xChunk.uSize > xBody.GetRemaining())
             return false;
-        if (uChunkId == uId)
+        if (xChunk.uId == uId)
         {
-            ruOffset = uBody;
-            ruSize = uChunkSize;
+            ruOffset = xBody.GetPosition();
+            ruSize = xChunk.uSize;
             return true;
         }
-        const u64 uNext = static_cast<u64>(uBody) + uChunkSize + (uChunkSize & 1);
-        if (uNext >= m_uRiffEnd)
-            return false;
-        uOffset = static_cast<u32>(uNext);
+        // The pad byte of an odd chunk may be missing at the very end.
+        xBody.Skip(xChunk.uSize);
+        if (xChunk.uSize & 1)
+            xBody.Skip(xBody.GetRemaining() > 0 ? 1 : 0);
     }
     return false;
 }

@@ -13,7 +13,16 @@
 
 #include "Independent/Core/Tevra_Types.h"
 
-// The format of the sound data (the 18-byte layout of WAVEFORMATEX; the extra bytes follow it).
+class Tevra_RecordReader;
+class Tevra_RecordWriter;
+
+constexpr u16 TEVRA_WAVE_FORMAT_PCM = 1;
+
+// The format of the sound data (the 18-byte layout of WAVEFORMATEX; the extra bytes follow it). The body of a
+// "fmt " chunk, offsets from its start:
+//   0  u16 format tag (1 PCM)     2  u16 channels           4  u32 samples per second
+//   8  u32 bytes per second       12 u16 block alignment    14 u16 bits per sample
+//   16 u16 extra size (tags other than PCM only)            18 the extra bytes
 struct Tevra_WaveFormat
 {
     static constexpr u32 BASE_BYTES = 16; // what every "fmt " chunk holds
@@ -26,9 +35,14 @@ struct Tevra_WaveFormat
     u16 nBlockAlign;
     u16 wBitsPerSample;
     u16 cbSize; // the number of extra format bytes
+
+    // The first 16 bytes (the extra size is left 0).
+    void ReadBase(Tevra_RecordReader& rxReader);
+    // The 16 bytes, then for a tag other than PCM the extra size (the extra bytes are the caller's).
+    void Write(Tevra_RecordWriter& rxWriter) const;
+    u32 GetWrittenSize() const { return wFormatTag == TEVRA_WAVE_FORMAT_PCM ? BASE_BYTES : BYTES; }
 };
 
-constexpr u16 TEVRA_WAVE_FORMAT_PCM = 1;
 constexpr u32 TEVRA_WAVE_RIFF_HEADER_BYTES = 12; // "RIFF", size, "WAVE"
 constexpr u32 TEVRA_WAVE_CHUNK_HEADER_BYTES = 8; // id, size
 

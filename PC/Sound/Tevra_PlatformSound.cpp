@@ -181,26 +181,25 @@ bool Platform_UnloadSound(s32 iLoadedSoundIndex)
     return CheckIndex(iLoadedSoundIndex) && Tevra_DirectSound::UnloadSound(iLoadedSoundIndex);
 }
 
+// There is no replaceable-sound file to bring data from yet: nothing can be loaded or swapped.
 bool Platform_LoadReplaceableSound(s32 iLoadedSoundIndex)
 {
-    // There is no replaceable-sound file to bring data from yet.
-    return CheckIndex(iLoadedSoundIndex) && false;
+    CheckIndex(iLoadedSoundIndex);
+    return false;
 }
 
 bool Platform_SwapReplaceableSound(s32 iExistingSoundLoadedID, s32 iNewSoundLoadedID)
 {
-    const bool bValid =
-        TEVRA_VERIFY(iExistingSoundLoadedID >= 0 && iExistingSoundLoadedID < TEVRA_MAX_NUMBER_OF_LOADED_SOUNDS,
-                     "invalid loaded sound index") &&
-        TEVRA_VERIFY(iNewSoundLoadedID >= 0 && iNewSoundLoadedID < TEVRA_MAX_NUMBER_OF_LOADED_SOUNDS,
-                     "invalid loaded sound index");
-    return bValid && false;
+    CheckIndex(iExistingSoundLoadedID);
+    CheckIndex(iNewSoundLoadedID);
+    return false;
 }
 
 // The stream slots: no stream can be opened yet, so every slot stays closed.
 bool Platform_OpenStream(s32 iHandle, const char*, s32)
 {
-    return CheckSlot(iHandle) && false;
+    CheckSlot(iHandle);
+    return false;
 }
 
 void Platform_PlayStream(s32 iHandle, bool)

@@ -1,5 +1,7 @@
 #include "tools/ContentWriter/Tevra_SoundContent.h"
 
+#include "Independent/Core/Tevra_RecordBytes.h"
+
 #include <cmath>
 
 namespace
@@ -36,18 +38,13 @@ std::vector<u8> Tevra_SoundContent::MakeWaveImage(const Tevra_WaveFormat& xForma
                                                   const std::vector<u8>& xExtraFormatBytes,
                                                   const std::vector<ExtraChunk>& xChunksBeforeData)
 {
-    std::vector<u8> xFormatBody;
-    Put16(xFormatBody, xFormat.wFormatTag);
-    Put16(xFormatBody, xFormat.nChannels);
-    Put32(xFormatBody, xFormat.nSamplesPerSec);
-    Put32(xFormatBody, xFormat.nAvgBytesPerSec);
-    Put16(xFormatBody, xFormat.nBlockAlign);
-    Put16(xFormatBody, xFormat.wBitsPerSample);
+    Tevra_WaveFormat xStored = xFormat;
+    xStored.cbSize = static_cast<u16>(xExtraFormatBytes.size());
+    std::vector<u8> xFormatBody(xStored.GetWrittenSize());
+    Tevra_RecordWriter xWriter(xFormatBody.data(), static_cast<u32>(xFormatBody.size()));
+    xStored.Write(xWriter);
     if (xFormat.wFormatTag != TEVRA_WAVE_FORMAT_PCM)
-    {
-        Put16(xFormatBody, static_cast<u32>(xExtraFormatBytes.size()));
         xFormatBody.insert(xFormatBody.end(), xExtraFormatBytes.begin(), xExtraFormatBytes.end());
-    }
 
     std::vector<u8> xBody;
     PutId(xBody, "WAVE");
