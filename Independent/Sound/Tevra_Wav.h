@@ -18,7 +18,7 @@ class Tevra_RecordWriter;
 
 constexpr u16 TEVRA_WAVE_FORMAT_PCM = 1;
 
-// The format of the sound data (the 18-byte layout of WAVEFORMATEX; the extra bytes follow it). The body of a
+// The format of the sound data (the usual 18-byte wave format record; the extra bytes follow it). The body of a
 // "fmt " chunk, offsets from its start:
 //   0  u16 format tag (1 PCM)     2  u16 channels           4  u32 samples per second
 //   8  u32 bytes per second       12 u16 block alignment    14 u16 bits per sample

@@ -8,7 +8,8 @@
 //
 // Voices: a voice is an OpenAL source playing one loaded sound. A positioned voice (3D) stands at its world
 // position, which the one listener hears panned; any other voice, and a positioned one with its 3D processing off,
-// plays from the centre of the listener's head. There is no distance attenuation here: the sound system computes
+// plays from the centre of the listener's head (or the side its pan names). A stereo sound cannot be positioned:
+// its voice gets no 3D control and refuses a position. There is no distance attenuation here: the sound system computes
 // the volume from distance itself and sends it as the voice volume (so a voice beyond its outer radius is silent).
 // Volumes are in hundredths of a decibel (0 full, -10000 silent) with a master offset added to every voice; pitch
 // is a frequency of 100..200000 Hz. Pause and a pitch of 0 are two independent holds: a voice plays only while
@@ -16,9 +17,6 @@
 //
 // Axes: the engine's positions and orientations reach the listener and the voices as a left-handed system with x
 // right, y up and z forward; OpenAL's is right-handed, so z is negated on the way in.
-//
-// Changes to voices and the listener are deferred and take effect together: when a voice starts, and once a frame
-// when the listener is placed.
 //
 // Without a device (none could be opened) sounds still load and unload, so the game's tables behave the same,
 // but every voice is refused.
@@ -78,7 +76,6 @@ public:
     static bool SetMinMaxDistance(s32 iVoice, f32 fMinimum, f32 fMaximum);
 
     // The listener: the position and the orientation, whose third column is the front and second the top.
-    // Commits every deferred change.
     static void UpdateListener(const Tevra_Vector_3& xPosition, const Tevra_Matrix& xOrientation);
     // The offset in hundredths of a decibel added to every voice's own volume.
     static void SetMasterVolume(s32 iVolume);
