@@ -177,6 +177,8 @@ void Tevra_Multiplayer_Comms_System::SetProjectHooks(const ProjectHooks& xHooks)
 
 void Tevra_Multiplayer_Comms_System::Initialise()
 {
+    // The network front passes chat lines on through the chat's own reading of them.
+    Tevra_Network::SetChatHooks(Tevra_Multiplayer_CommsMessage::GetNetworkHooks());
     s_uSender = TEVRA_GUID_UNREGISTERED;
     ClearLine();
     s_bOpen = false;

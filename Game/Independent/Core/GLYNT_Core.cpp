@@ -118,6 +118,7 @@ void GLYNT_Core::Init()
 {
     GLYNT_Platform::InitHook();
     GLYNT_Platform::InitSavePath();
+    Tevra_Multiplayer_Comms_System::Initialise();
     Tevra_Multiplayer_Comms_System::LoadWordList();
     // Last: the player's settings from the save file.
     GLYNT_LoadAndSave::LoadSaveFile(GetCoreData());
