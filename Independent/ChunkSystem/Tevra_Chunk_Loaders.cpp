@@ -4,7 +4,7 @@
 #include "Independent/ChunkSystem/Tevra_Chunk_FileInfo.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_FileReader.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_ResourceFile.h"
-#include "Independent/ChunkSystem/Tevra_HuffmanReader.h"
+#include "Independent/Compression/Tevra_HuffmanReader.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 #include "Independent/Interface/Tevra_HashedLocalisedText.h"

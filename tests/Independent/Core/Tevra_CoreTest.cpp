@@ -38,7 +38,8 @@ TEST_F(Phases, RunTheirSystemsInOrder)
     EXPECT_FALSE(Tevra_Input::IsInitialised());
     const std::vector<std::string> xExpected = {
         // PreInitialise
-        "Tevra_FileAccess::Initialise", "Tevra_HashedLocalisedText::Shutdown", "Tevra_Random::Reset",
+        "Tevra_FileAccess::Initialise", "Tevra_HashedLocalisedText::Shutdown", "Tevra_Camera::ResetCurrentCamera",
+        "Tevra_Random::Reset",
         "Tevra_Input::Initialise",
         // Initialise
         "Tevra_CommandConsole::Initialise", "Tevra_Core::ResetDebugSwitches",
