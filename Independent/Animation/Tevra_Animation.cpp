@@ -4,6 +4,7 @@
 #include "Independent/Animation/Tevra_Hierarchy_Animation.h"
 #include "Independent/Animation/Tevra_Hierarchy_Skin.h"
 #include "Independent/Animation/Tevra_Hierarchy_System.h"
+#include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Core/Tevra_HashName.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
@@ -81,7 +82,7 @@ void Tevra_Animation::Initialise()
     m_xTweenStorage.Resize(Skin ? Skin->NumberOfBones : 0);
     m_fFadeValue = 1.0f;
     m_iFurtherValue = -1;
-    m_uOwnerGuid = TEVRA_ANIMATION_NO_OWNER;
+    m_uOwnerGuid = TEVRA_GUID_UNREGISTERED;
     m_pxParentAnimation = nullptr;
     m_xPosition.Zero();
     m_xOrientation.SetIdentity();
@@ -817,12 +818,16 @@ void Tevra_Animation::SetPosition(const Tevra_Vector_3& rxPosition)
 
 // ---------------------------------------------------------------------------------------------------------------
 // Tevra_Animation::PlaySoundEvents
-//   A sound key is looked up in the skin's definitions first, then in the animation's.
+//   A sound key is looked up in the skin's definitions first, then in the animation's. Positioned sounds may
+//   select cameras as listeners: the current camera is restored afterwards.
 // ---------------------------------------------------------------------------------------------------------------
 void Tevra_Animation::PlaySoundEvents()
 {
+    const u32 uCamera = Tevra_Camera::GetCurrentCameraIndex();
     for (const Tevra_AnimStatus* pxStatus = m_pxFirstAnimation; pxStatus; pxStatus = pxStatus->m_pxNextAnimStatus)
         PlaySoundEventsOf(*pxStatus);
+    if (uCamera < TEVRA_MAX_NO_OF_CAMERAS && Tevra_Camera::GetCurrentCameraIndex() != uCamera)
+        Tevra_Camera::SetCurrentCamera(uCamera);
 }
 
 void Tevra_Animation::PlaySoundEventsOf(const Tevra_AnimStatus& rxStatus)
@@ -960,10 +965,10 @@ bool Tevra_Animation::GetMotionTransform(Tevra_Vector_3& rxPosition, Tevra_Quat&
     return bAny;
 }
 
-u32 Tevra_Animation::GetOwnerGuid() const
+Tevra_Guid Tevra_Animation::GetOwnerGuid() const
 {
     const Tevra_Animation* pxAnimation = this;
-    while (pxAnimation->m_uOwnerGuid == TEVRA_ANIMATION_NO_OWNER && pxAnimation->m_pxParentAnimation)
+    while (pxAnimation->m_uOwnerGuid == TEVRA_GUID_UNREGISTERED && pxAnimation->m_pxParentAnimation)
         pxAnimation = pxAnimation->m_pxParentAnimation;
     return pxAnimation->m_uOwnerGuid;
 }

@@ -13,6 +13,7 @@
 
 #include "Independent/Animation/Tevra_AnimStatus.h"
 #include "Independent/Animation/Tevra_AnimTweenStorage.h"
+#include "Independent/Core/Tevra_Guid.h"
 #include "Independent/Core/Tevra_Matrix.h"
 #include "Independent/Core/Tevra_Quat.h"
 #include "Independent/Core/Tevra_String.h"
@@ -23,8 +24,6 @@ class Tevra_Hierarchy_Skin;
 
 constexpr s32 TEVRA_PRIMARY_ANIMATION_HANDLE = 0;
 constexpr s32 TEVRA_MAX_NO_OF_RUNNING_ANIMATIONS = 256;
-// Owner GUID of an instance that has none.
-constexpr u32 TEVRA_ANIMATION_NO_OWNER = 999;
 
 class Tevra_Animation
 {
@@ -128,9 +127,11 @@ public:
     bool GetMovementTurn(Tevra_Vector_3& rxAxis, f32& rfAngle) const;
     bool GetMotionTransform(Tevra_Vector_3& rxPosition, Tevra_Quat& rxRotation) const;
 
-    void SetOwnerGuid(u32 uGuid) { m_uOwnerGuid = uGuid; }
+    // The entity the object belongs to (TEVRA_GUID_UNREGISTERED for none); a camera that ignores that entity does
+    // not draw it.
+    void SetOwnerGuid(Tevra_Guid uGuid) { m_uOwnerGuid = uGuid; }
     // The owner, found through the parents for a child without one of its own.
-    u32 GetOwnerGuid() const;
+    Tevra_Guid GetOwnerGuid() const;
     void SetFadeValue(f32 fValue, bool bPassOn) { m_fFadeValue = fValue; }
     f32 GetFadeValue() const { return m_fFadeValue; }
 
@@ -182,7 +183,7 @@ private:
     s32 m_iLastPoseFrame = -1;
     Tevra_AnimStatus* m_pxFirstAnimation = nullptr;
     Tevra_AnimStatus* m_pxPrimaryAnimation = nullptr;
-    u32 m_uOwnerGuid = TEVRA_ANIMATION_NO_OWNER;
+    Tevra_Guid m_uOwnerGuid = TEVRA_GUID_UNREGISTERED;
     f32 m_fFadeValue = 1.0f;
     s32 m_iFurtherValue = -1; // kept and copied for the renderer; nothing here reads it
     Tevra_Vector_3 m_xPosition;

@@ -374,7 +374,8 @@ bool Tevra_Chunk_HierarchyAnim::Process(const Tevra_Chunk_Header& rxHeader, cons
         Tevra_PlatformLogfile::DebugPrintf("WARNING: Anim \"%s\" already loaded.\n", xName.GetTextOrEmpty());
         return true;
     }
-    if (!xReader.CheckCount(iNumberOfBones, 0, "bone count"))
+    // Every track holds at least its key count.
+    if (!xReader.CheckCount(iNumberOfBones, 4, "bone count"))
         return false;
 
     ResourceScope xScope(RESOURCE_HIERARCHY_DATA);
@@ -428,7 +429,8 @@ bool Tevra_Chunk_HierarchyCompressedAnim::Process(const Tevra_Chunk_Header& rxHe
         return true;
     }
     const s32 iNumberOfBones = static_cast<s32>(rxHeader.GetWord(TEVRA_CHUNK_HCAN_BONES_OFFSET));
-    if (!xReader.CheckCount(iNumberOfBones, 0, "bone count"))
+    // Every track holds at least an 8-byte record.
+    if (!xReader.CheckCount(iNumberOfBones, TEVRA_CHUNK_SHORT_TRACK_BYTES, "bone count"))
         return false;
 
     ResourceScope xScope(RESOURCE_HIERARCHY_DATA);

@@ -6,6 +6,7 @@
 #include "Independent/Animation/Tevra_Hierarchy_Animation.h"
 #include "Independent/Animation/Tevra_Hierarchy_Collision.h"
 #include "Independent/Animation/Tevra_Hierarchy_Skin.h"
+#include "Independent/Animation/Tevra_Hierarchy_System.h"
 #include "Independent/Animation/Tevra_HierarchyChunkFormat.h"
 #include "Independent/Animation/Tevra_Project_Hierarchy.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
@@ -14,6 +15,8 @@
 #include "Independent/Core/Memory/Tevra_ResourceAllocator.h"
 #include "Independent/Core/Tevra_HashName.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+
+#include <initializer_list>
 
 namespace
 {

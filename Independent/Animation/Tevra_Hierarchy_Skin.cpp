@@ -1,6 +1,7 @@
 #include "Independent/Animation/Tevra_Hierarchy_Skin.h"
 
 #include "Independent/Animation/Tevra_Hierarchy_Collision.h"
+#include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 
@@ -141,6 +142,20 @@ void Tevra_Hierarchy_Skin::DestroyCollisionData()
 {
     Tevra_Hierarchy_Collision::Destroy(m_pxCollisionData);
     m_uCollisionDataFlags = 0;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_Hierarchy_Skin::SelectLODForDistance
+//   The walk stops at the first level whose distance exceeds the scaled distance, so a chain whose distances do
+//   not ascend never reaches the levels after such a step.
+// ---------------------------------------------------------------------------------------------------------------
+const Tevra_Hierarchy_Skin* Tevra_Hierarchy_Skin::SelectLODForDistance(f32 fDistance) const
+{
+    const f32 fScaled = fDistance * Tevra_Camera::GetCurrent().m_fLODScale;
+    const Tevra_Hierarchy_Skin* pxLevel = this;
+    while (pxLevel->m_pxNextLOD && !(pxLevel->m_pxNextLOD->m_fLODDistance > fScaled))
+        pxLevel = pxLevel->m_pxNextLOD;
+    return pxLevel;
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -77,6 +77,10 @@ public:
     // The held collision data (box or mesh), or none.
     Tevra_Collision_Object* GetBoundingBox() const { return m_pxCollisionData; }
 
+    // The level of detail to draw at a distance from the current camera (scaled by its LOD scale): the last level
+    // along the chain whose distance is not above it.
+    const Tevra_Hierarchy_Skin* SelectLODForDistance(f32 fDistance) const;
+
     // A lower level of detail that shares this skin's bone data (made by the level-of-detail chunk).
     void ShareBoneDataWith(Tevra_Hierarchy_Skin& rxLevel) const;
     // Appends a level after the last of this skin's chain; the skin it follows becomes its owner.
