@@ -1,4 +1,4 @@
-#include "Independent/Core/Tevra_Core.h"
+#include "Independent/Startup/Tevra_Core.h"
 
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Console/Tevra_CommandConsole.h"
