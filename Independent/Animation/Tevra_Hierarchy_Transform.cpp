@@ -38,7 +38,7 @@ void Tevra_Hierarchy_System::TransformAnimation(Tevra_Animation& rxAnimation, co
                                                 const Tevra_Matrix& rxOrientation, u32 uRenderFlags)
 {
     const Tevra_Hierarchy_Skin* pxSkin = rxAnimation.GetSkin();
-    if (!pxSkin)
+    if (!pxSkin || !rxAnimation.GetTweenStorage().m_pxOutputPose)
         return;
     MakeCurrent(rxAnimation, rxPosition, rxOrientation);
     TEVRA_ASSERT(s_pxSkin->m_pxSectionBoundingBoxData, "Skin has no section boxes");
