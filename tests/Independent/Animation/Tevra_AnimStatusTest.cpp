@@ -1,9 +1,12 @@
-// One running animation's clock: delays, tweens, ends, wraps round the loop start, tweens out, and the trigger
-// bits a frame passes.
+// One running animation's clock: delays, tweens, ends, wraps round the loop start, tweens out, the trigger bits a
+// frame passes, and the movement it contributes.
 
 #include "AnimationTestSupport.h"
 
 #include "Independent/Animation/Tevra_AnimStatus.h"
+#include "Independent/Animation/Tevra_Animation.h"
+
+#include <tuple>
 
 using namespace AnimationTestSupport;
 namespace HC = Tevra_HierarchyChunks;
@@ -199,4 +202,60 @@ TEST_F(Tevra_AnimStatusTest, DelaysWaitOrCatchUp)
     EXPECT_EQ(xFollower.m_fTime, xPrimary.m_fTime);
     EXPECT_EQ(xFollower.m_fPreviousTime, xPrimary.m_fPreviousTime);
     EXPECT_EQ(xFollower.m_uWrapCount, 1);
+}
+
+TEST_F(Tevra_AnimStatusTest, MovementFollowsTheNaturalSpeedAndHeading)
+{
+    HC::Animation xStride;
+    xStride.xName = "stride";
+    xStride.fLength = 0.5f;
+    xStride.fSpeed = 2.0f;
+    xStride.fHeading = 1.5707964f; // along +x
+    xStride.xTracks.push_back(YawTrack({{0.0f, 0.0f}}));
+    LoadAnimation(xStride);
+    Tevra_Hierarchy_Animation* pxStride = Tevra_Hierarchy_System::FindAnimationByName("stride");
+    struct Case
+    {
+        const char* pcWhat;
+        u32 uFlags;
+        f32 fRequestedSpeed; // 0: the natural duration
+        Tevra_Vector_3 xVelocity;
+    };
+    const Case axCases[] = {
+        {"natural", 0, 0.0f, {2, 0, 0}},
+        {"played at 3 a second", 0, 3.0f, {3, 0, 0}},
+        {"reversed", TevraAnimationFlag_Reversed, 0.0f, {-2, 0, 0}},
+        {"mirrored", TevraAnimationFlag_Mirrored, 0.0f, {-2, 0, 0}},
+    };
+    for (const Case& rxCase : axCases)
+    {
+        Tevra_AnimStatus xStatus;
+        xStatus.Initialise(pxStride, rxCase.uFlags, 0.0f);
+        xStatus.SetMovementSpeed(rxCase.fRequestedSpeed);
+        Tevra_Vector_3 xVelocity;
+        ASSERT_TRUE(xStatus.GetMovementVelocity(xVelocity)) << rxCase.pcWhat;
+        ExpectVectorNear(xVelocity, rxCase.xVelocity, 1e-5f);
+    }
+}
+
+TEST_F(Tevra_AnimStatusTest, AnInstanceBlendsTheMovementOfItsContributors)
+{
+    LoadSkin(HC::MakeChainSkin("one", 1));
+    for (auto [pcName, fHeading, fSpeed] : {std::tuple{"east", 1.5707964f, 2.0f}, std::tuple{"north", 0.0f, 4.0f}})
+    {
+        HC::Animation xAnimation;
+        xAnimation.xName = pcName;
+        xAnimation.fHeading = fHeading;
+        xAnimation.fSpeed = fSpeed;
+        xAnimation.xTracks.push_back(YawTrack({{0.0f, 0.0f}}));
+        LoadAnimation(xAnimation);
+    }
+    Tevra_Animation xAnimation("one");
+    Tevra_Vector_3 xVelocity;
+    EXPECT_FALSE(xAnimation.GetMovementVelocity(xVelocity)) << "nothing contributes yet";
+    xAnimation.SetPrimaryAnimationWithFlags(Tevra_HashName("east"), TevraAnimationFlag_Movement, 0.0f, 0.0f);
+    xAnimation.AddSecondaryAnimationByName("north", 0.5f, TevraAnimationFlag_Movement, 0.0f);
+    // Halfway between the directions, halfway between the speeds.
+    ASSERT_TRUE(xAnimation.GetMovementVelocity(xVelocity));
+    ExpectVectorNear(xVelocity, {3.0f * 0.70710677f, 0, 3.0f * 0.70710677f}, 1e-5f);
 }
