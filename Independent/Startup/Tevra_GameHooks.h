@@ -14,9 +14,12 @@
 //                    the profanity filter
 //   sound            start-up and per-frame work, whether a sound may       Tevra_Project_Sound.h
 //                    load or play, a sound device that failed
+//   hierarchies      the game's skin class, drawing characters and          Tevra_Project_Hierarchy.h
+//                    object hierarchies, start, shut-down and reset
 //
 // The systems keep their own setters, so that a test of one system installs only what it needs.
 
+#include "Independent/Animation/Tevra_Project_Hierarchy.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
 #include "Independent/Console/Tevra_CommandConsole.h"
 #include "Independent/Core/Tevra_Time_System.h"
@@ -37,6 +40,7 @@ struct Tevra_GameHooks
     Tevra_Network_ProjectHooks xNetwork;
     Tevra_Multiplayer_Comms_System::ProjectHooks xChat;
     Tevra_Project_Sound::Hooks xSound;
+    Tevra_Project_Hierarchy::Hooks xHierarchy;
 };
 
 // Hands every part of the table to its system, replacing whatever was installed before. The console's part must be
