@@ -224,7 +224,8 @@ void Tevra_NetTransport_System::HandleEnumHostsRequest(u32 uAddress, u16 uPort, 
         return;
     }
     // Another game's or another version's request is none of this host's business.
-    if (xRequest.m_uGameIdentifier != rxHooks.GetGameIdentifier() || xRequest.m_uVersion != rxHooks.GetProtocolVersion())
+    if (xRequest.m_uGameIdentifier != rxHooks.GetGameIdentifier() ||
+        xRequest.m_uVersion != rxHooks.GetProtocolVersion())
         return;
     if (!IsChecksumValid(pcDatagram, uLength))
     {
