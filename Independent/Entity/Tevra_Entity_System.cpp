@@ -275,6 +275,19 @@ Tevra_Entity* Tevra_Entity_System::FindPlayer(Tevra_Guid uGuid)
     return State().m_xPlayers.FindObject(uGuid, true);
 }
 
+Tevra_Entity* Tevra_Entity_System::GetPlayer(u32 uIndex)
+{
+    if (!State().m_bInitialised)
+        return nullptr;
+    for (Tevra_HashedList<Tevra_Entity>::Iterator xIterator(&State().m_xPlayers, true); !xIterator.Done();
+         xIterator.Next())
+    {
+        if (uIndex-- == 0)
+            return xIterator.GetCurrent();
+    }
+    return nullptr;
+}
+
 u32 Tevra_Entity_System::GetNumberOfServerEntities()
 {
     return State().m_xServerEntities.GetCount();
@@ -322,7 +335,15 @@ void Tevra_Entity_System::RemoveServerEntity(Tevra_Entity_Server* pxEntity)
     {
     }
     xState.m_xServerEntities.Remove(pxEntity);
-    xState.m_xServerUpdateables.Remove(pxEntity);
+    // Kinds without per-frame work left the update list already.
+    xState.m_xServerUpdateables.Remove(pxEntity, false);
+}
+
+void Tevra_Entity_System::RemoveServerUpdateable(Tevra_Entity_Server* pxEntity)
+{
+    Tevra_Entity_System_State& xState = State();
+    if (xState.m_bInitialised && pxEntity)
+        xState.m_xServerUpdateables.Remove(pxEntity);
 }
 
 void Tevra_Entity_System::AddClientEntity(Tevra_Entity_Client* pxEntity)
