@@ -6,6 +6,7 @@
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Entity/Spawners/Tevra_StartPositions.h"
 #include "Independent/Entity/Tevra_Chunk_Entity.h"
 #include "Independent/Entity/Tevra_Entity_PeriodicClientUpdateList.h"
 #include "Independent/Entity/Tevra_Entity_System_State.h"
@@ -112,6 +113,8 @@ void Tevra_Entity_System::Reset()
     if (!TEVRA_VERIFY(xState.m_bInitialised, "Tevra_Entity_System not initialised"))
         return;
     DestroyAllEntities();
+    // The level's start positions come with its entity file: they go with the level.
+    Tevra_StartPositions::Reset();
     xState.m_uNextRunTimeGuid = TEVRA_GUID_FIRST_RUNTIME;
     xState.m_uPendingClientGuid = TEVRA_GUID_UNREGISTERED;
     if (Tevra_Network::IsExternalNetworkActive())
@@ -136,6 +139,7 @@ void Tevra_Entity_System::Shutdown()
     if (!xState.m_bInitialised)
         return;
     DestroyAllEntities();
+    Tevra_StartPositions::Reset();
     ClearDestroyedGuids(0);
     ClearDestroyedGuids(1);
     xState.m_pxPeriodicClientUpdates->Reset();

@@ -47,7 +47,8 @@ public:
     static bool IsInitialised();
     // The tools counters back to their starts (each level reset, before Reset).
     static void ResetToolsGuids();
-    // Destroys every entity (players excepted) and restarts the run-time counter; per level.
+    // Destroys every entity (players excepted), forgets the level's start positions and restarts the run-time
+    // counter; per level.
     static void Reset();
     // Destroys every entity (players excepted) and frees the registry.
     static void Shutdown();
