@@ -1,0 +1,55 @@
+#pragma once
+// Test support for the level-logic kinds: a fixture on top of the entity fixture whose message blocks all report
+// to one recorder entity, so that a test reads which blocks a logic entity sent, in order; and helpers that build
+// entities from content-writer records through the engine's factory and save them back.
+//
+// Block b of set 0 (0..63) and of set 1 (30000..30007) holds one message: TEST_MSG to the recorder (GUID 100999)
+// with the block's ID as its u32 data.
+
+#include "EntityTestSupport.h"
+
+#include "Independent/Entity/Tevra_Entity_System.h"
+
+#include "tools/ContentWriter/Tevra_LogicRecords.h"
+
+#include <vector>
+
+class Tevra_Entity_Server;
+
+constexpr Tevra_Guid RECORDER_GUID = 100999;
+constexpr u32 SET0_BLOCKS = 64;
+constexpr u32 SET1_BLOCKS = 8;
+
+class LogicTest : public EntityTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Builds the halves of a record through the engine's factory (Tevra_Chunk_Entity::CreateEntity).
+    void Build(Tevra_Guid uGuid, u16 uClassification, const Tevra_LogicRecords::Record& xRecord);
+    template <class T> T* BuildServer(Tevra_Guid uGuid, u16 uClassification, const Tevra_LogicRecords::Record& xRecord)
+    {
+        Build(uGuid, uClassification, xRecord);
+        return dynamic_cast<T*>(Tevra_Entity_System::FindServerEntity(uGuid));
+    }
+
+    // The saved ENTI chunk of a server half (header and body).
+    static std::vector<u8> Save(Tevra_Entity_Server* pxEntity);
+    // Saves the server half, deletes it, builds it again from the saved chunk; true when the second save is the
+    // same bytes as the first. The rebuilt half is found by its GUID.
+    bool RoundTrips(Tevra_Guid uGuid);
+
+    // The blocks that reached the recorder since the last call (or since set-up), in order; and who sent them.
+    std::vector<u32> TakeBlocks();
+    std::vector<Tevra_Guid> TakeSenders();
+
+    // A message made on this machine To the entity, From the entity itself, with the data given.
+    static void Send(Tevra_Guid uTo, u16 uMessageId, const std::vector<u8>& xData = {});
+    static void SendWord(Tevra_Guid uTo, u16 uMessageId, u32 uWord);
+    // A frame of the given game time.
+    void Step(f32 fSeconds);
+
+private:
+    std::vector<Tevra_Guid> m_xSenders;
+};
