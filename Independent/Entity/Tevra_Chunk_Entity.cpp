@@ -2,7 +2,6 @@
 
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
-#include "Independent/ChunkSystem/Tevra_Chunk_SaveBlockWriter.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Debugging/Tevra_Assert.h"
@@ -26,6 +25,7 @@
 #include "Independent/Entity/Triggers/Tevra_ServerEntity_TimeTrigger.h"
 #include "Independent/Entity/Triggers/Tevra_ServerEntity_TimelineTrigger.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
+#include "Independent/LoadAndSave/Tevra_Chunk_SaveBlockWriter.h"
 #include "Independent/LoadAndSave/Tevra_SaveBlock.h"
 #include "Independent/Network/Tevra_Network.h"
 

@@ -8,8 +8,8 @@
 // The text holds at most 255 characters, so its last character is always the terminator; a reader that gets
 // a text without one (from an older or a hostile sender) ends it there all the same.
 
+#include "Independent/Core/Tevra_Guid.h"
 #include "Independent/Core/Tevra_Types.h"
-#include "Independent/Network/Tevra_Guid.h"
 
 class Tevra_Message;
 

@@ -16,9 +16,9 @@
 //
 // Main thread only.
 
+#include "Independent/Core/Tevra_Guid.h"
 #include "Independent/Core/Tevra_Types.h"
 #include "Independent/Multiplayer/Tevra_Multiplayer_CommsMessage.h"
-#include "Independent/Network/Tevra_Guid.h"
 
 constexpr f32 TEVRA_MPCOMMS_SEND_COOLDOWN = 0.5f;
 

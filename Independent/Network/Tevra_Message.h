@@ -15,8 +15,8 @@
 // TEVRA_MESSAGE_SOURCE_LOCAL; one that arrived over the network has the sending machine's slot. The host's
 // sender check (Tevra_Network_SenderCheck) judges a message by it, never by the From the sender wrote.
 
+#include "Independent/Core/Tevra_Guid.h"
 #include "Independent/Core/Tevra_Types.h"
-#include "Independent/Network/Tevra_Guid.h"
 
 constexpr s32 TEVRA_MESSAGE_SOURCE_LOCAL = -1;
 

@@ -16,8 +16,8 @@
 // arrived from another machine is routed only after the sender check (Tevra_Network_SenderCheck): a client
 // speaks only for its own players and what they own.
 
+#include "Independent/Core/Tevra_Guid.h"
 #include "Independent/Core/Tevra_Types.h"
-#include "Independent/Network/Tevra_Guid.h"
 #include "Independent/Network/Tevra_NetProtocol.h"
 #include "Independent/Network/Tevra_Network_Hooks.h"
 

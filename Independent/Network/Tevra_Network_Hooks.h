@@ -7,8 +7,8 @@
 // the host's sender check. The game answers the project questions (the network hooks of the game and its
 // client layer's name table and relevance test). The entity update-package system takes part in the send.
 
+#include "Independent/Core/Tevra_Guid.h"
 #include "Independent/Core/Tevra_Types.h"
-#include "Independent/Network/Tevra_Guid.h"
 
 class Tevra_Message;
 

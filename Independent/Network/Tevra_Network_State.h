@@ -2,9 +2,9 @@
 // The network front's state, shared by the files that make up Tevra_Network (life cycle, routing, players and
 // machines, the engine handlers, the console commands). Nothing outside the front includes it.
 
+#include "Independent/Core/Tevra_Guid.h"
 #include "Independent/Core/Tevra_HandleList.h"
 #include "Independent/Core/Tevra_Types.h"
-#include "Independent/Network/Tevra_Guid.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "Independent/Network/Tevra_NetProtocol.h"

@@ -2,8 +2,8 @@
 // The game's answers to the network front's questions (Tevra_Network_ProjectHooks). Plain functions without
 // state, called on the main thread. Register installs them, keeping the hooks other game modules have set.
 
+#include "Independent/Core/Tevra_Guid.h"
 #include "Independent/Core/Tevra_Types.h"
-#include "Independent/Network/Tevra_Guid.h"
 
 class Tevra_Message;
 

@@ -17,8 +17,8 @@
 // player's packed state info. One block per program: the client fills it from its local players, the server
 // reads a request into it and writes it back in the acknowledgement.
 
+#include "Independent/Core/Tevra_Guid.h"
 #include "Independent/Core/Tevra_Types.h"
-#include "Independent/Network/Tevra_Guid.h"
 
 struct GLYNT_Mission;
 class GLYNT_RecordReader;
