@@ -1,6 +1,7 @@
 #include "Independent/Entity/Tevra_EntityRecord.h"
 
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
+#include "Independent/Core/Tevra_LittleEndian.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Network/Tevra_Message.h"
 
@@ -47,8 +48,7 @@ bool ReadMessageWord(const Tevra_Message& xMessage, u32& ruWord)
     const u8* pucData = static_cast<const u8*>(xMessage.GetConstData());
     if (!TEVRA_VERIFY(pucData && xMessage.GetDataSize() >= 4, "Invalid message size."))
         return false;
-    ruWord = static_cast<u32>(pucData[0]) | static_cast<u32>(pucData[1]) << 8 | static_cast<u32>(pucData[2]) << 16 |
-             static_cast<u32>(pucData[3]) << 24;
+    ruWord = Tevra_ReadLE32(pucData);
     return true;
 }
 } // namespace Tevra_EntityRecord
