@@ -16,6 +16,8 @@
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Entity/Tevra_Project_Entity.h"
 #include "Independent/Entity/Tevra_StaticMessage_System.h"
+#include "Independent/Entity/Triggers/Tevra_ClientEntity_ClientVolumeTrigger.h"
+#include "Independent/Entity/Triggers/Tevra_ClientEntity_LookAtTrigger.h"
 #include "Independent/Entity/Triggers/Tevra_ServerEntity_ClientVolumeTrigger.h"
 #include "Independent/Entity/Triggers/Tevra_ServerEntity_ClockTrigger.h"
 #include "Independent/Entity/Triggers/Tevra_ServerEntity_CountedTrigger.h"
@@ -135,8 +137,28 @@ void CreateEngineServerEntity(u16 uClassification, Tevra_Guid uGuid, Tevra_Chunk
 }
 
 // The engine's own kinds, client halves (the game's factory declined); the pending client GUID is the record's.
-void CreateEngineClientEntity(u16 /*uClassification*/, Tevra_Chunk_Stream& /*rxRecord*/)
+void CreateEngineClientEntity(u16 uClassification, Tevra_Chunk_Stream& rxRecord)
 {
+    switch (uClassification)
+    {
+    case TevraEntityClass_LookAtTrigger:
+        TEVRA_NEW Tevra_ClientEntity_LookAtTrigger();
+        break;
+    case TevraEntityClass_ClientVolumeTrigger:
+    {
+        Tevra_Entity_Client* pxEntity = TEVRA_NEW Tevra_ClientEntity_ClientVolumeTrigger(rxRecord);
+        if (pxEntity && Tevra_EntityRecord::IsRefused(rxRecord))
+        {
+            TEVRA_ASSERT_FORMATTED(false, ("Bad record for entity type %u (Guid %u) - refused",
+                                           static_cast<unsigned>(uClassification),
+                                           static_cast<unsigned>(pxEntity->GetGuid())));
+            pxEntity->Destroy();
+        }
+        break;
+    }
+    default:
+        break;
+    }
 }
 
 void HandOver(Tevra_Entity* pxEntity, Tevra_EntityExtension* pxExtension)

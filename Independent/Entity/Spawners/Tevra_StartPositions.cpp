@@ -92,7 +92,7 @@ bool Tevra_StartPositions::ReadChunk(const Tevra_Chunk_Header& rxHeader, const u
     if (rxHeader.m_iVersion >= CHUNK_VERSION_INDEX)
         xBody >> iIndex;
     if (rxHeader.m_iVersion >= CHUNK_VERSION_EXTRA)
-        xBody >> xPosition.m_iExtra;
+        xBody >> xPosition.m_uValue;
     if (!TEVRA_VERIFY(!xBody.HasFailed(), "start position chunk cut short"))
         return false;
     for (u32 u = 0; u < 9; ++u)
@@ -128,7 +128,7 @@ bool Tevra_StartPositions::GetStartPosition(u32 uIndex, Tevra_StartPosition& rxP
             continue;
         rxPosition.m_xPosition = pxPoint->GetPosition();
         rxPosition.m_xOrientation = pxPoint->GetOrientation();
-        rxPosition.m_iExtra = 0;
+        rxPosition.m_uValue = 0;
         return true;
     }
     if (const Tevra_StartPosition* pxEntry = GetEnvironmentPosition(uIndex))

@@ -19,11 +19,12 @@
 
 struct Tevra_Chunk_Header;
 
+// One start position; its value is the STPS extra (the position's category mask for the game).
 struct Tevra_StartPosition
 {
     Tevra_Vector_3 m_xPosition;
     Tevra_Matrix m_xOrientation;
-    s32 m_iExtra = 0;
+    u32 m_uValue = 0;
 };
 
 class Tevra_StartPositions

@@ -22,6 +22,11 @@ constexpr u32 SET1_BLOCKS = 8;
 
 class LogicTest : public EntityTest
 {
+public:
+    // A message made on this machine To the entity, From the entity itself, with the data given.
+    static void Send(Tevra_Guid uTo, u16 uMessageId, const std::vector<u8>& xData = {});
+    static void SendWord(Tevra_Guid uTo, u16 uMessageId, u32 uWord);
+
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -44,9 +49,6 @@ protected:
     std::vector<u32> TakeBlocks();
     std::vector<Tevra_Guid> TakeSenders();
 
-    // A message made on this machine To the entity, From the entity itself, with the data given.
-    static void Send(Tevra_Guid uTo, u16 uMessageId, const std::vector<u8>& xData = {});
-    static void SendWord(Tevra_Guid uTo, u16 uMessageId, u32 uWord);
     // A frame of the given game time.
     void Step(f32 fSeconds);
 

@@ -75,11 +75,11 @@ TEST_F(StartPositionsTest, ChunksInAnyOrderFillTheList)
         const Tevra_StartPosition* pxEntry = Tevra_StartPositions::GetEnvironmentPosition(u);
         ASSERT_NE(pxEntry, nullptr);
         EXPECT_EQ(pxEntry->m_xPosition, Tevra_Vector_3(static_cast<f32>(u), 0.0f, 1.0f));
-        EXPECT_EQ(pxEntry->m_iExtra, static_cast<s32>(u * 10));
+        EXPECT_EQ(pxEntry->m_uValue, u * 10);
         EXPECT_EQ(pxEntry->m_xOrientation.Get(0, 2), 1.0f);
     }
     EXPECT_EQ(Tevra_StartPositions::GetEnvironmentPosition(4)->m_xPosition, Tevra_Vector_3(0.0f, -0.2f, 0.0f));
-    EXPECT_EQ(Tevra_StartPositions::GetEnvironmentPosition(6)->m_iExtra, 0); // version 2 has no extra
+    EXPECT_EQ(Tevra_StartPositions::GetEnvironmentPosition(6)->m_uValue, 0u); // version 2 has no extra
 
     Tevra_ChunkWriter xVersion1;
     WriteStartPosition(xVersion1, At(5, 7.0f, 1));
