@@ -8,6 +8,7 @@
 
 #include "EntityTestSupport.h"
 
+#include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
 
 #include "tools/ContentWriter/Tevra_LogicRecords.h"
@@ -44,6 +45,19 @@ protected:
     // Saves the server half, deletes it, builds it again from the saved chunk; true when the second save is the
     // same bytes as the first. The rebuilt half is found by its GUID.
     bool RoundTrips(Tevra_Guid uGuid);
+
+    // For kinds the engine's factory does not build (the game's factory does): the saved body builds a T (with
+    // another GUID) whose saved body is the same. The copy is destroyed again.
+    template <class T> static bool SavedBodyRebuilds(T* pxEntity, Tevra_Guid uCopyGuid)
+    {
+        const std::vector<u8> xSaved = Save(pxEntity);
+        const std::vector<u8> xBody(xSaved.begin() + 24, xSaved.end());
+        Tevra_Chunk_MemoryStream xStream(static_cast<u32>(xBody.size()), static_cast<const void*>(xBody.data()));
+        T* pxCopy = TEVRA_NEW T(uCopyGuid, xStream);
+        const std::vector<u8> xCopySaved = Save(pxCopy);
+        pxCopy->Destroy();
+        return std::vector<u8>(xCopySaved.begin() + 24, xCopySaved.end()) == xBody;
+    }
 
     // The blocks that reached the recorder since the last call (or since set-up), in order; and who sent them.
     std::vector<u32> TakeBlocks();

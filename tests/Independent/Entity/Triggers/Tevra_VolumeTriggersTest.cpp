@@ -210,15 +210,9 @@ TEST_F(VolumeTriggersTest, CountedVolumesFireOnCountChanges)
             Frame();
         }
         EXPECT_EQ(TakeBlocks(), rxCase.xBlocks) << rxCase.uUp << " " << rxCase.uDown;
-        // Not built from level records by the engine, but its saved state reads back as one.
-        const std::vector<u8> xSaved = Save(pxTrigger);
-        ASSERT_EQ(xSaved.size(), 24u + 24u + 48u + 40u);
-        CountingVolumeTrigger* pxCopy =
-            Make<CountingVolumeTrigger>(uGuid + 100, Record(xSaved.begin() + 24, xSaved.end()));
-        const std::vector<u8> xCopySaved = Save(pxCopy);
-        EXPECT_EQ(Record(xCopySaved.begin() + 24, xCopySaved.end()), Record(xSaved.begin() + 24, xSaved.end()));
+        EXPECT_EQ(pxTrigger->GetChunkBufferSize(), 24u + 48u + 40u);
+        EXPECT_TRUE(SavedBodyRebuilds(pxTrigger, uGuid + 100));
         pxTrigger->Destroy();
-        pxCopy->Destroy();
         ++uGuid;
     }
 
