@@ -43,7 +43,8 @@ public:
     };
     static void SetProjectHooks(const ProjectHooks& xHooks);
 
-    // Back to the start: sender 999, cursor 0, line empty, closed, talk mode, send cool-down 0.5 s.
+    // Back to the start: sender 999, cursor 0, line empty, closed, talk mode, send cool-down 0.5 s. The network
+    // front reads received chat lines through this system from the first call on.
     static void Initialise();
     static void Reset() { Initialise(); }
     // Leaving a game changes nothing here.

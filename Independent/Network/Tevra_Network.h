@@ -149,6 +149,7 @@ public:
     static void SetProjectHooks(const Tevra_Network_ProjectHooks& xHooks);
     static const Tevra_Network_ProjectHooks& GetProjectHooks();
     static void SetUpdatePackageHooks(const Tevra_Network_UpdatePackageHooks& xHooks);
+    static void SetChatHooks(const Tevra_Network_ChatHooks& xHooks);
     // Engine systems that handle their own engine messages (IDs below 84) from the engine's server and client
     // handlers: full-screen effects, beams, music, the remote console, texture animation, cutscenes.
     static void SetEngineMessageHandler(u16 uMessageId, MessageHandler pfnHandler);
