@@ -1,7 +1,7 @@
 #include "Independent/Entity/Tevra_EntityRecord.h"
 
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
-#include "Independent/Core/Tevra_LittleEndian.h"
+#include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Network/Tevra_Message.h"
 
@@ -45,10 +45,8 @@ bool IsRefused(const Tevra_Chunk_Stream& rxRecord)
 }
 bool ReadMessageWord(const Tevra_Message& xMessage, u32& ruWord)
 {
-    const u8* pucData = static_cast<const u8*>(xMessage.GetConstData());
-    if (!TEVRA_VERIFY(pucData && xMessage.GetDataSize() >= 4, "Invalid message size."))
-        return false;
-    ruWord = Tevra_ReadLE32(pucData);
-    return true;
+    Tevra_RecordReader xReader(static_cast<const u8*>(xMessage.GetConstData()), xMessage.GetDataSize());
+    ruWord = xReader.ReadU32();
+    return TEVRA_VERIFY(!xReader.Failed(), "Invalid message size.");
 }
 } // namespace Tevra_EntityRecord

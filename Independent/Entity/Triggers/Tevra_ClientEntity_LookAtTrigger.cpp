@@ -2,6 +2,7 @@
 
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Core/Tevra_Random.h"
+#include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
@@ -11,7 +12,6 @@
 #include "Independent/Network/Tevra_Network.h"
 
 #include <cmath>
-#include <cstring>
 
 Tevra_ClientEntity_LookAtTrigger::Tevra_ClientEntity_LookAtTrigger()
 {
@@ -41,15 +41,16 @@ bool Tevra_ClientEntity_LookAtTrigger::HandleMessage(Tevra_Message* pxMessage)
     {
     case TEVRA_MSG_CLIENTUPDATE:
     {
-        const u8* pucData = static_cast<const u8*>(pxMessage->GetConstData());
-        if (TEVRA_VERIFY(pucData && pxMessage->GetDataSize() >= 1, "Invalid message size."))
-            m_xSetup.m_bActive = pucData[0] != 0;
+        Tevra_RecordReader xReader(static_cast<const u8*>(pxMessage->GetConstData()), pxMessage->GetDataSize());
+        const u8 uActive = xReader.ReadU8();
+        if (TEVRA_VERIFY(!xReader.Failed(), "Invalid message size."))
+            m_xSetup.m_bActive = uActive != 0;
         return true;
     }
     case TEVRA_MSG_LOOKAT_SETUP:
     {
         Tevra_LookAtSetupMessage xSetup;
-        if (!TEVRA_VERIFY(xSetup.Read(*pxMessage), "Invalid message size."))
+        if (!TEVRA_VERIFY(xSetup.ReadMessage(*pxMessage), "Invalid message size."))
             return true;
         m_xSetup = xSetup;
         m_fCheckTimer = Tevra_Random::ToUnitFloat(Tevra_Random::NextSecondary()) * CHECK_SECONDS;
@@ -166,9 +167,8 @@ void Tevra_ClientEntity_LookAtTrigger::ReportChange(s32 iOld, s32 iNew)
     Tevra_LookAtCountChangeMessage xChange;
     xChange.m_iOldCount = iOld;
     xChange.m_iNewCount = iNew;
-    u8 aucData[Tevra_LookAtCountChangeMessage::DATA_BYTES];
-    xChange.Write(aucData);
-    std::memcpy(pxMessage->GetData(), aucData, sizeof(aucData));
+    Tevra_RecordWriter xWriter(static_cast<u8*>(pxMessage->GetData()), pxMessage->GetDataSize());
+    xChange.Write(xWriter);
     pxMessage->SetGuaranteed(true);
     SendMessage(pxMessage, GetGuid());
 }

@@ -1,75 +1,100 @@
 #include "Independent/Entity/Triggers/Tevra_LookAtMessages.h"
 
-#include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
+#include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Network/Tevra_Message.h"
-
-#include <cstring>
 
 namespace
 {
-// A byte field followed by its padding up to the next 4-byte boundary.
-void WriteFlag(Tevra_Chunk_Stream& rxStream, bool bValue)
+// A byte field and its three bytes of padding.
+void WriteFlag(Tevra_RecordWriter& rxWriter, bool bValue)
 {
-    rxStream << static_cast<u8>(bValue ? 1 : 0);
-    rxStream.WritePadding(3, 0);
+    rxWriter.WriteU8(bValue ? 1 : 0);
+    rxWriter.WriteZeros(3);
 }
 
-bool ReadFlag(Tevra_Chunk_Stream& rxStream)
+bool ReadFlag(Tevra_RecordReader& rxReader)
 {
-    u8 uValue = 0;
-    rxStream >> uValue;
-    rxStream.Skip(3);
+    const u8 uValue = rxReader.ReadU8();
+    rxReader.Skip(3);
     return uValue != 0;
 }
 
-// Whether the message holds exactly the expected bytes.
-bool HasSize(const Tevra_Message& xMessage, u32 uBytes)
+void WriteVector(Tevra_RecordWriter& rxWriter, const Tevra_Vector_3& xVector)
 {
-    return xMessage.GetDataSize() == uBytes && xMessage.GetConstData() != nullptr;
+    rxWriter.WriteF32(xVector.x);
+    rxWriter.WriteF32(xVector.y);
+    rxWriter.WriteF32(xVector.z);
+}
+
+Tevra_Vector_3 ReadVector(Tevra_RecordReader& rxReader)
+{
+    const f32 fX = rxReader.ReadF32();
+    const f32 fY = rxReader.ReadF32();
+    const f32 fZ = rxReader.ReadF32();
+    return Tevra_Vector_3(fX, fY, fZ);
+}
+
+// Reads the record from a message whose data holds exactly it.
+template <class T> bool ReadWhole(T& rxRecord, const Tevra_Message& xMessage)
+{
+    if (xMessage.GetDataSize() != T::DATA_BYTES)
+        return false;
+    Tevra_RecordReader xReader(static_cast<const u8*>(xMessage.GetConstData()), xMessage.GetDataSize());
+    rxRecord.Read(xReader);
+    return !xReader.Failed() && xReader.IsAtEnd();
 }
 } // namespace
 
-void Tevra_LookAtSetupMessage::Write(u8 (&raucData)[DATA_BYTES]) const
+void Tevra_LookAtSetupMessage::Write(Tevra_RecordWriter& rxWriter) const
 {
-    std::memset(raucData, 0, sizeof(raucData));
-    Tevra_Chunk_MemoryStream xStream(DATA_BYTES, static_cast<void*>(raucData));
-    WriteFlag(xStream, m_bActive);
-    xStream << m_fMaxDistance << m_fMinDistance;
-    WriteFlag(xStream, m_bUseScreenArea);
-    xStream << m_fValueA << m_fValueB;
-    WriteFlag(xStream, m_bLineOfSight);
-    xStream << m_fFacingCosine;
-    WriteFlag(xStream, m_bZoomScaling);
-    xStream << m_iWho << m_xPosition << m_xFacingDirection;
+    WriteFlag(rxWriter, m_bActive);
+    rxWriter.WriteF32(m_fMaxDistance);
+    rxWriter.WriteF32(m_fMinDistance);
+    WriteFlag(rxWriter, m_bUseScreenArea);
+    rxWriter.WriteF32(m_fValueA);
+    rxWriter.WriteF32(m_fValueB);
+    WriteFlag(rxWriter, m_bLineOfSight);
+    rxWriter.WriteF32(m_fFacingCosine);
+    WriteFlag(rxWriter, m_bZoomScaling);
+    rxWriter.WriteS32(m_iWho);
+    WriteVector(rxWriter, m_xPosition);
+    WriteVector(rxWriter, m_xFacingDirection);
 }
 
-bool Tevra_LookAtSetupMessage::Read(const Tevra_Message& xMessage)
+void Tevra_LookAtSetupMessage::Read(Tevra_RecordReader& rxReader)
 {
-    if (!HasSize(xMessage, DATA_BYTES))
-        return false;
-    Tevra_Chunk_MemoryStream xStream(DATA_BYTES, xMessage.GetConstData());
-    m_bActive = ReadFlag(xStream);
-    xStream >> m_fMaxDistance >> m_fMinDistance;
-    m_bUseScreenArea = ReadFlag(xStream);
-    xStream >> m_fValueA >> m_fValueB;
-    m_bLineOfSight = ReadFlag(xStream);
-    xStream >> m_fFacingCosine;
-    m_bZoomScaling = ReadFlag(xStream);
-    xStream >> m_iWho >> m_xPosition >> m_xFacingDirection;
-    return !xStream.HasFailed();
+    m_bActive = ReadFlag(rxReader);
+    m_fMaxDistance = rxReader.ReadF32();
+    m_fMinDistance = rxReader.ReadF32();
+    m_bUseScreenArea = ReadFlag(rxReader);
+    m_fValueA = rxReader.ReadF32();
+    m_fValueB = rxReader.ReadF32();
+    m_bLineOfSight = ReadFlag(rxReader);
+    m_fFacingCosine = rxReader.ReadF32();
+    m_bZoomScaling = ReadFlag(rxReader);
+    m_iWho = rxReader.ReadS32();
+    m_xPosition = ReadVector(rxReader);
+    m_xFacingDirection = ReadVector(rxReader);
 }
 
-void Tevra_LookAtCountChangeMessage::Write(u8 (&raucData)[DATA_BYTES]) const
+bool Tevra_LookAtSetupMessage::ReadMessage(const Tevra_Message& xMessage)
 {
-    Tevra_Chunk_MemoryStream xStream(DATA_BYTES, static_cast<void*>(raucData));
-    xStream << m_iOldCount << m_iNewCount;
+    return ReadWhole(*this, xMessage);
 }
 
-bool Tevra_LookAtCountChangeMessage::Read(const Tevra_Message& xMessage)
+void Tevra_LookAtCountChangeMessage::Write(Tevra_RecordWriter& rxWriter) const
 {
-    if (!HasSize(xMessage, DATA_BYTES))
-        return false;
-    Tevra_Chunk_MemoryStream xStream(DATA_BYTES, xMessage.GetConstData());
-    xStream >> m_iOldCount >> m_iNewCount;
-    return !xStream.HasFailed();
+    rxWriter.WriteS32(m_iOldCount);
+    rxWriter.WriteS32(m_iNewCount);
+}
+
+void Tevra_LookAtCountChangeMessage::Read(Tevra_RecordReader& rxReader)
+{
+    m_iOldCount = rxReader.ReadS32();
+    m_iNewCount = rxReader.ReadS32();
+}
+
+bool Tevra_LookAtCountChangeMessage::ReadMessage(const Tevra_Message& xMessage)
+{
+    return ReadWhole(*this, xMessage);
 }

@@ -13,12 +13,14 @@
 // TEVRA_MSG_LOOKAT_COUNTCHANGE (78), client half to its server half, 8 bytes:
 //   0   s32 old count          4   s32 new count
 //
-// Both are outside input where they arrive: Read checks the size first and reads nothing from a message of
-// another size.
+// Both are outside input where they arrive: a message's data must be exactly its record (ReadMessage refuses any
+// other size).
 
 #include "Independent/Core/Tevra_Vector_3.h"
 
 class Tevra_Message;
+class Tevra_RecordReader;
+class Tevra_RecordWriter;
 
 struct Tevra_LookAtSetupMessage
 {
@@ -39,9 +41,10 @@ struct Tevra_LookAtSetupMessage
     Tevra_Vector_3 m_xPosition;
     Tevra_Vector_3 m_xFacingDirection;
 
-    void Write(u8 (&raucData)[DATA_BYTES]) const;
+    void Write(Tevra_RecordWriter& rxWriter) const;
+    void Read(Tevra_RecordReader& rxReader);
     // False when the message does not hold exactly a setup.
-    bool Read(const Tevra_Message& xMessage);
+    bool ReadMessage(const Tevra_Message& xMessage);
 };
 
 struct Tevra_LookAtCountChangeMessage
@@ -51,6 +54,7 @@ struct Tevra_LookAtCountChangeMessage
     s32 m_iOldCount = 0;
     s32 m_iNewCount = 0;
 
-    void Write(u8 (&raucData)[DATA_BYTES]) const;
-    bool Read(const Tevra_Message& xMessage);
+    void Write(Tevra_RecordWriter& rxWriter) const;
+    void Read(Tevra_RecordReader& rxReader);
+    bool ReadMessage(const Tevra_Message& xMessage);
 };

@@ -2,6 +2,7 @@
 
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Core/Tevra_Random.h"
+#include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Entity/Triggers/Tevra_LookAtMessages.h"
@@ -127,7 +128,8 @@ void Tevra_ServerEntity_LookAtTrigger::SendSetup() const
     xSetup.m_xPosition = m_xPosition;
     xSetup.m_xFacingDirection = m_xFacingDirection;
     u8 aucData[Tevra_LookAtSetupMessage::DATA_BYTES];
-    xSetup.Write(aucData);
+    Tevra_RecordWriter xWriter(aucData, sizeof(aucData));
+    xSetup.Write(xWriter);
     SendToClientHalves(GetGuid(), GetClassification(), TEVRA_MSG_LOOKAT_SETUP, aucData, sizeof(aucData));
 }
 
@@ -170,7 +172,7 @@ bool Tevra_ServerEntity_LookAtTrigger::IsReportCurrent(const MachineReport& xRep
 void Tevra_ServerEntity_LookAtTrigger::TakeReport(const Tevra_Message& xMessage)
 {
     Tevra_LookAtCountChangeMessage xChange;
-    if (!TEVRA_VERIFY(xChange.Read(xMessage), "Invalid message size."))
+    if (!TEVRA_VERIFY(xChange.ReadMessage(xMessage), "Invalid message size."))
         return;
     const s32 iMachine = Tevra_Network_SenderCheck::GetSenderMachine(xMessage);
     const s32 iBound = GetMachineBound(iMachine);

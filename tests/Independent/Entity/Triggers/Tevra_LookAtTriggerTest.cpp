@@ -145,7 +145,7 @@ TEST_F(LookAtTriggerTest, ClientHalvesAreToldTheSetupAndTheActiveFlag)
         if (rxSent.uMessageId == TEVRA_MSG_LOOKAT_SETUP)
         {
             Tevra_LookAtSetupMessage xSetup;
-            ASSERT_TRUE(xSetup.Read(xMessage));
+            ASSERT_TRUE(xSetup.ReadMessage(xMessage));
             EXPECT_EQ(rxSent.uTo, TEVRA_GUID_CLIENTENTITIES);
             EXPECT_EQ(xSetup.m_iWho, 3);
             EXPECT_TRUE(xSetup.m_bUseScreenArea);
