@@ -193,3 +193,32 @@ TEST_F(TriggerTest, AnotherMachineCannotDriveTheLogic)
     Send(100001, TEVRA_MSG_TRIGGER);
     EXPECT_EQ(TakeBlocks(), std::vector<u32>{12});
 }
+
+// The positioned activatable reads its place after the header and saves 60 bytes that read back the same.
+TEST_F(TriggerTest, APositionedActivatableKeepsItsPlace)
+{
+    struct Placed : public Tevra_ServerEntity_ActivatableWithPosition
+    {
+        Placed(Tevra_Guid uGuid, Tevra_Chunk_Stream& rxRecord)
+            : Tevra_Entity_Server(uGuid, TEST_SERVER_CLASS), Tevra_ServerEntity_ActivatableWithPosition(rxRecord)
+        {
+        }
+    };
+    Tevra_ChunkWriter xWriter(false);
+    for (const u32 uWord : {2u, 0u, 0u})
+        xWriter.WriteU32(uWord);
+    for (const f32 fValue : {1.0f, 2.0f, 3.0f, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, -1.0f, 0.0f, 0.0f})
+        xWriter.WriteF32(fValue);
+    const std::vector<u8>& xRecord = xWriter.GetData();
+    Tevra_Chunk_MemoryStream xStream(static_cast<u32>(xRecord.size()), static_cast<const void*>(xRecord.data()));
+    Placed xPlaced(100001, xStream);
+    EXPECT_FALSE(xPlaced.IsActive());
+    EXPECT_EQ(xPlaced.GetPosition(), Tevra_Vector_3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(xPlaced.GetOrientation().Get(2, 0), -1.0f);
+
+    u8 aucSaved[60] = {};
+    Tevra_Chunk_MemoryStream xSave(sizeof(aucSaved), static_cast<void*>(aucSaved));
+    xPlaced.WriteChunkBuffer(xSave);
+    EXPECT_EQ(xSave.Tell(), 60);
+    EXPECT_EQ(std::vector<u8>(aucSaved, aucSaved + 60), xRecord);
+}
