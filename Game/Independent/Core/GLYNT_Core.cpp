@@ -27,7 +27,8 @@ bool s_bUseFrontEnd = true;
 // The command line named a level: the first frame starts a game on it.
 bool s_bStartOnCommandLineLevel = false;
 char s_acCommandLineLevel[GLYNT_Core::ENVIRONMENT_PATH_SIZE] = {};
-// The level loader's path, and whether it overrides the current mission's level.
+// The path of a level that is no mission of the table, built once from its name, and whether it overrides the
+// current mission's level. A mission's path comes from the platform whenever its level loads.
 char s_acEnvironmentPath[GLYNT_Core::ENVIRONMENT_PATH_SIZE] = {};
 bool s_bEnvironmentPathOverride = false;
 bool s_bLevelLoading = false;
@@ -327,14 +328,8 @@ bool GLYNT_Core::GetGlobalTimerResetRequest()
 
 bool GLYNT_Core::LoadEnvironment()
 {
-    if (!s_bEnvironmentPathOverride)
-    {
-        const GLYNT_Mission* pxMission = GetCurrentMission();
-        const char* pcPath = GLYNT_Platform::GetMissionPath(pxMission);
-        if (!pcPath ||
-            Tevra_String::Printf(s_acEnvironmentPath, "%s", ENVIRONMENT_PATH_SIZE, false, pcPath) >= ENVIRONMENT_PATH_SIZE)
-            s_acEnvironmentPath[0] = '\0';
-    }
+    const char* pcPath =
+        s_bEnvironmentPathOverride ? s_acEnvironmentPath : GLYNT_Platform::GetMissionPath(GetCurrentMission());
 
     // The server's clock restarts now and then, so that float time keeps its precision over a long session.
     f32 fKeptTime = Tevra_Timers::GetGlobalTime();
@@ -352,9 +347,9 @@ bool GLYNT_Core::LoadEnvironment()
     s_bLevelLoading = true;
 
     bool bLoaded = false;
-    if (GLYNT_Platform::PrepareLevelLoad(s_acEnvironmentPath))
+    if (GLYNT_Platform::PrepareLevelLoad(pcPath))
     {
-        Tevra_PlatformLogfile::DebugPrintf("Loading %s\n", s_acEnvironmentPath);
+        Tevra_PlatformLogfile::DebugPrintf("Loading %s\n", pcPath);
         bLoaded = GLYNT_Platform::LoadLevel() || GLYNT_Platform::LoadLevelFallback();
         GLYNT_Platform::FinishLevelLoad();
     }
@@ -363,8 +358,8 @@ bool GLYNT_Core::LoadEnvironment()
     if (!bLoaded)
     {
         // The path is cleared, so the retries that follow report nothing more.
-        if (s_acEnvironmentPath[0] != '\0')
-            Tevra_PlatformLogfile::DebugPrintf("Failed to load the level \"%s\".\n", s_acEnvironmentPath);
+        if (pcPath && pcPath[0] != '\0')
+            Tevra_PlatformLogfile::DebugPrintf("Failed to load the level \"%s\".\n", pcPath);
         TEVRA_FAIL("failed to load env");
         s_acEnvironmentPath[0] = '\0';
     }
