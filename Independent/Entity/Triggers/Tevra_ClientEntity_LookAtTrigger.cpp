@@ -6,7 +6,7 @@
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
-#include "Independent/Entity/Triggers/Tevra_LookAtTests.h"
+#include "Independent/Entity/Triggers/Tevra_LookAtConditions.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "Independent/Network/Tevra_Network.h"
@@ -116,7 +116,7 @@ bool Tevra_ClientEntity_LookAtTrigger::CameraLooks(u32 uCamera) const
     const Tevra_Camera::Record& rxCamera = Tevra_Camera::GetCamera(uCamera);
     Tevra_Vector_3 xDirection;
     f32 fDistance = 0.0f;
-    Tevra_LookAtTests::ToPoint(rxCamera.m_xPosition, m_xSetup.m_xPosition, xDirection, fDistance);
+    Tevra_LookAtConditions::ToPoint(rxCamera.m_xPosition, m_xSetup.m_xPosition, xDirection, fDistance);
 
     f32 fMin = m_xSetup.m_fMinDistance;
     f32 fMax = m_xSetup.m_fMaxDistance;
@@ -151,10 +151,10 @@ bool Tevra_ClientEntity_LookAtTrigger::CameraLooks(u32 uCamera) const
             return false;
     }
 
-    if (!Tevra_LookAtTests::IsOnFacingSide(m_xSetup.m_fFacingCosine, xDirection, m_xSetup.m_xFacingDirection))
+    if (!Tevra_LookAtConditions::IsOnFacingSide(m_xSetup.m_fFacingCosine, xDirection, m_xSetup.m_xFacingDirection))
         return false;
     return !m_xSetup.m_bLineOfSight ||
-           !Tevra_LookAtTests::IsLineBlocked(rxCamera.m_xPosition, xDirection, fDistance);
+           !Tevra_LookAtConditions::IsLineBlocked(rxCamera.m_xPosition, xDirection, fDistance);
 }
 
 void Tevra_ClientEntity_LookAtTrigger::ReportChange(s32 iOld, s32 iNew)

@@ -6,7 +6,7 @@
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Entity/Triggers/Tevra_LookAtMessages.h"
-#include "Independent/Entity/Triggers/Tevra_LookAtTests.h"
+#include "Independent/Entity/Triggers/Tevra_LookAtConditions.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "Independent/Network/Tevra_Network.h"
@@ -255,15 +255,15 @@ s32 Tevra_ServerEntity_LookAtTrigger::CountActors() const
                 return;
             Tevra_Vector_3 xDirection;
             f32 fDistance = 0.0f;
-            Tevra_LookAtTests::ToPoint(xActor.m_xPosition, rxTrigger.m_xPosition, xDirection, fDistance);
+            Tevra_LookAtConditions::ToPoint(xActor.m_xPosition, rxTrigger.m_xPosition, xDirection, fDistance);
             if (fDistance < rxTrigger.m_fMinDistance || fDistance > rxTrigger.m_fMaxDistance)
                 return;
             const f32 fCosine = xDirection.DotProduct(xActor.m_xLookDirection);
             if (fCosine < rxTrigger.m_fCosMaxAngle || fCosine > rxTrigger.m_fCosMinAngle)
                 return;
-            if (!Tevra_LookAtTests::IsOnFacingSide(rxTrigger.m_fFacingCosine, xDirection, rxTrigger.m_xFacingDirection))
+            if (!Tevra_LookAtConditions::IsOnFacingSide(rxTrigger.m_fFacingCosine, xDirection, rxTrigger.m_xFacingDirection))
                 return;
-            if (rxTrigger.m_bLineOfSight && Tevra_LookAtTests::IsLineBlocked(xActor.m_xPosition, xDirection, fDistance))
+            if (rxTrigger.m_bLineOfSight && Tevra_LookAtConditions::IsLineBlocked(xActor.m_xPosition, xDirection, fDistance))
                 return;
             ++rxWalk.iCount;
         },

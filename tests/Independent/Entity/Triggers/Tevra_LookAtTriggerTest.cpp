@@ -3,7 +3,7 @@
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Entity/Triggers/Tevra_ClientEntity_LookAtTrigger.h"
 #include "Independent/Entity/Triggers/Tevra_LookAtMessages.h"
-#include "Independent/Entity/Triggers/Tevra_LookAtTests.h"
+#include "Independent/Entity/Triggers/Tevra_LookAtConditions.h"
 #include "Independent/Entity/Triggers/Tevra_ServerEntity_LookAtTrigger.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
@@ -41,7 +41,7 @@ class LookAtTriggerTest : public LogicTest
 protected:
     void TearDown() override
     {
-        Tevra_LookAtTests::SetLineTest(nullptr);
+        Tevra_LookAtConditions::SetLineTest(nullptr);
         Tevra_ServerEntity_LookAtTrigger::SetActorWalker(nullptr);
         Tevra_Camera::ResetTable();
         LogicTest::TearDown();
@@ -187,7 +187,7 @@ TEST_F(LookAtTriggerTest, TheLocalPlayersCameraLooks)
         s32 iLookers;
     };
     static bool s_bBlocked = false;
-    Tevra_LookAtTests::SetLineTest([](const Tevra_Vector_3&, const Tevra_Vector_3&, f32) { return s_bBlocked; });
+    Tevra_LookAtConditions::SetLineTest([](const Tevra_Vector_3&, const Tevra_Vector_3&, f32) { return s_bBlocked; });
     const f32 fDegree = 0.017453292f;
     for (const Case& rxCase : {Case{{0, 0, 0}, 0.0f, false, 1}, Case{{0, 0, 0}, 31.0f * fDegree, false, 0},
                                Case{{0, 0, 0}, 29.0f * fDegree, false, 1}, Case{{0, 0, 10}, 3.14159265f, false, 0},

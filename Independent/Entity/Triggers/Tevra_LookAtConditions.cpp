@@ -1,11 +1,11 @@
-#include "Independent/Entity/Triggers/Tevra_LookAtTests.h"
+#include "Independent/Entity/Triggers/Tevra_LookAtConditions.h"
 
 namespace
 {
-Tevra_LookAtTests::LineTest s_pfnLineTest = nullptr;
+Tevra_LookAtConditions::LineTest s_pfnLineTest = nullptr;
 } // namespace
 
-namespace Tevra_LookAtTests
+namespace Tevra_LookAtConditions
 {
 void SetLineTest(LineTest pfnTest)
 {
@@ -27,4 +27,4 @@ bool IsOnFacingSide(f32 fFacingCosine, const Tevra_Vector_3& xDirection, const T
 {
     return fFacingCosine >= 1.0f || fFacingCosine <= -xDirection.DotProduct(xFacingDirection);
 }
-} // namespace Tevra_LookAtTests
+} // namespace Tevra_LookAtConditions
