@@ -32,7 +32,7 @@ u8 s_acSendBuffer[TEVRA_NET_DATAGRAM_PREFIX_SIZE + TEVRA_NETTRANSPORT_SYSTEM_BUF
 // Lines about dropped remote input, at most this many a second.
 constexpr u32 LOG_LINES_PER_SECOND = 16;
 u32 s_uRemoteReports = 0;
-const char* s_pcLastRemoteReport = "";
+char s_acLastRemoteReport[512] = {};
 } // namespace
 
 State* Tevra_NetTransportInternal::g_pxState = &s_xProcessState;
@@ -460,7 +460,10 @@ void Tevra_NetTransport_System::LogRemote(const char* pcFormat, ...)
     static u32 s_uLinesInWindow = 0;
     static u32 s_uSuppressed = 0;
     ++s_uRemoteReports;
-    s_pcLastRemoteReport = pcFormat;
+    va_list xArgs;
+    va_start(xArgs, pcFormat);
+    Tevra_String::VPrintf(s_acLastRemoteReport, pcFormat, xArgs, sizeof(s_acLastRemoteReport), true);
+    va_end(xArgs);
     const u64 uNow = Tevra_NetClock::GetMSecs();
     if (uNow - s_uWindowStart >= 1000)
     {
@@ -476,12 +479,7 @@ void Tevra_NetTransport_System::LogRemote(const char* pcFormat, ...)
         return;
     }
     ++s_uLinesInWindow;
-    char acText[512];
-    va_list xArgs;
-    va_start(xArgs, pcFormat);
-    Tevra_String::VPrintf(acText, pcFormat, xArgs, sizeof(acText), true);
-    va_end(xArgs);
-    Tevra_PlatformLogfile::DebugPrintf("network: %s\n", acText);
+    Tevra_PlatformLogfile::DebugPrintf("network: %s\n", s_acLastRemoteReport);
 }
 
 u32 Tevra_NetTransport_System::GetRemoteReportCount()
@@ -491,5 +489,5 @@ u32 Tevra_NetTransport_System::GetRemoteReportCount()
 
 const char* Tevra_NetTransport_System::GetLastRemoteReport()
 {
-    return s_pcLastRemoteReport;
+    return s_acLastRemoteReport;
 }

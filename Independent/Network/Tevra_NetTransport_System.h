@@ -241,7 +241,7 @@ public:
     // Lines about remote input (datagrams dropped, requests refused) go to the debugger output, at most a few a
     // second, so that a flood of bad datagrams cannot flood the output too.
     static void LogRemote(const char* pcFormat, ...) __attribute__((format(printf, 1, 2)));
-    // Every report of remote input so far, the suppressed ones included, and the format of the last one.
+    // Every report of remote input so far, the suppressed ones included, and the text of the last one.
     static u32 GetRemoteReportCount();
     static const char* GetLastRemoteReport();
 };
