@@ -662,7 +662,6 @@ bool Tevra_Entity_System::HasPendingDestroyOverflowed()
 // ---------------------------------------------------------------------------------------------------------------
 // Update messages
 // ---------------------------------------------------------------------------------------------------------------
-// ---------------------------------------------------------------------------------------------------------------
 // Tevra_Entity_System::RegisterUpdateMessage
 //   The game knows its own kinds' layouts; the engine's own follow when it declines: the physical-object update
 //   of static objects, advanced lights, doors and switches, and the pickup update, which any kind may carry.
