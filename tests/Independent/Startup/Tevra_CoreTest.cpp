@@ -13,6 +13,7 @@
 #include "Independent/Interface/Tevra_HashedLocalisedText.h"
 #include "Independent/Interface/Tevra_Input.h"
 #include "Independent/Interface/Tevra_LocalisedText.h"
+#include "Independent/Sound/Tevra_Sound_System.h"
 #include "Support/AssertCapture.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +59,9 @@ const std::map<std::string, std::function<std::string()>>& Probes()
         {"Tevra_Animation_System::Initialise", [] { return std::to_string(Tevra_Animation_System::IsInitialised()); }},
         {"Tevra_Animation_System::Reset", [] { return std::to_string(Tevra_Animation_System::GetNumberOfSkins()); }},
         {"Tevra_Animation_System::Shutdown", [] { return std::to_string(Tevra_Animation_System::IsInitialised()); }},
+        {"Tevra_Sound_System::Initialise", [] { return std::to_string(Tevra_Sound_System::IsInitialised()); }},
+        {"Tevra_Sound_System::Reset", [] { return std::to_string(Tevra_Sound_System::GetNumActiveSounds()); }},
+        {"Tevra_Sound_System::Shutdown", [] { return std::to_string(Tevra_Sound_System::IsInitialised()); }},
         {"Tevra_ClassifiedList_System::Initialise", [] { return std::to_string(Tevra_ClassifiedList_System::IsInitialised()); }},
         {"Tevra_ClassifiedList_System::Shutdown", [] { return std::to_string(Tevra_ClassifiedList_System::IsInitialised()); }},
         {"Tevra_Entity_System::Init", [] { return std::to_string(Tevra_Entity_System::IsInitialised()); }},
@@ -134,8 +138,13 @@ TEST_F(Phases, RunTheirSystemsInOrder)
         AssertCapture xCapture; // no text file: the store stands empty, which is all the pages need
         Tevra_LocalisedText::Initialise("Text\\NoSuchFile.tvx", 0);
     }
+    constexpr s32 LEVEL_SOUND = 777;
+    ASSERT_GE(Tevra_Sound_System::RegisterSound(LEVEL_SOUND), 0);
     for (u32 uReset = 0; uReset < 2; ++uReset) // a second reset finds every system empty again
     {
+        s32 iSound = Tevra_Sound_System::CreateSound(LEVEL_SOUND);
+        ASSERT_GE(iSound, 0);
+        Tevra_Sound_System::FinishedWithSound(iSound); // given up, yet active until the reset
         ASSERT_TRUE(Tevra_CommandConsole::AddCmdNone(u"LevelCmd", [](bool) { return true; }, 1, 0));
         Tevra_Entity_System::CheckGameCreatedGuid(250000);
         Tevra_Entity_System::RegisterToolsGuid(120000);
