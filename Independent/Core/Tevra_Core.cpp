@@ -12,6 +12,8 @@
 #include "Independent/Interface/Tevra_HashedLocalisedText.h"
 #include "Independent/Interface/Tevra_Input.h"
 #include "Independent/Interface/Tevra_LocalisedText.h"
+#include "Independent/Rendering/Tevra_Render.h"
+#include "PC/Rendering/Tevra_Platform_Render.h"
 
 #include <string>
 
@@ -39,6 +41,13 @@ void ReleaseHeldHashedText()
         Tevra_HashedLocalisedText::Shutdown();
 }
 
+// The render device comes up in the first phase; a failure reaches the game through its hook, and the
+// phase goes on.
+void InitialiseRender()
+{
+    Tevra_Render::Initialise();
+}
+
 void ResetLevelTextPages()
 {
     Tevra_LocalisedText::ResetPages(Tevra_LocalisedText::PAGERESETGROUP_LEVEL);
@@ -48,6 +57,7 @@ void ResetLevelTextPages()
 constexpr Step s_axPreInitialise[] = {
     {"Tevra_FileAccess::Initialise", &Tevra_FileAccess::Initialise},
     {"Tevra_HashedLocalisedText::Shutdown", &ReleaseHeldHashedText},
+    {"Tevra_Render::Initialise", &InitialiseRender},
     {"Tevra_Camera::ResetCurrentCamera", &Tevra_Camera::ResetCurrentCamera},
     {"Tevra_Random::Reset", &Tevra_Random::Reset},
     {"Tevra_Input::Initialise", &Tevra_Input::Initialise},
@@ -64,6 +74,7 @@ constexpr Step s_axInitialise[] = {
 };
 
 constexpr Step s_axResetLevel[] = {
+    {"Tevra_Render::Shutdown", &Tevra_Render::Shutdown},
     {"Tevra_CommandConsole::Reset", &Tevra_CommandConsole::Reset},
     {"Tevra_Entity_System::Reset", &Tevra_Entity_System::Reset},
     {"Tevra_Entity_System::ResetToolsGuids", &Tevra_Entity_System::ResetToolsGuids},
@@ -73,6 +84,7 @@ constexpr Step s_axResetLevel[] = {
 };
 
 constexpr Step s_axShutdown[] = {
+    {"Tevra_Platform_Render::BeginShutdown", &Tevra_Platform_Render::BeginShutdown},
     {"Tevra_HashedLocalisedText::Shutdown", &Tevra_HashedLocalisedText::Shutdown},
     {"Tevra_Entity_System::Shutdown", &Tevra_Entity_System::Shutdown},
     {"Tevra_ClassifiedList_System::Shutdown", &Tevra_ClassifiedList_System::Shutdown},
@@ -80,6 +92,7 @@ constexpr Step s_axShutdown[] = {
     {"Tevra_CommandConsole::Shutdown", &Tevra_CommandConsole::Shutdown},
     {"Tevra_Input::Shutdown", &Tevra_Input::Shutdown},
     {"Tevra_LocalisedText::Shutdown", &Tevra_LocalisedText::Shutdown},
+    {"Tevra_Platform_Render::Shutdown", &Tevra_Platform_Render::Shutdown},
     {"Tevra_FileAccess::Shutdown", &Tevra_FileAccess::Shutdown},
 };
 

@@ -14,6 +14,7 @@
 #include "Independent/Interface/Tevra_Input.h"
 #include "Independent/Multiplayer/Tevra_Multiplayer_Comms_System.h"
 #include "Independent/Network/Tevra_Network.h"
+#include "Independent/Rendering/Tevra_Render.h"
 
 namespace
 {
@@ -161,9 +162,11 @@ void GLYNT_Game_Core::Render()
     if (s_uNumLocalPlayers == 0)
         return;
     TEVRA_ASSERT(s_uNumLocalPlayers == 1, "we can only support 1 player!");
+    Tevra_Render::BeginFrame();
     // Last, over everything else.
     if (Tevra_CommandConsole::IsInitialised())
         Tevra_CommandConsole::Draw();
+    Tevra_Render::EndFrame();
 }
 
 u32 GLYNT_Game_Core::GetNumberLocalPlayers()
