@@ -34,7 +34,8 @@ public:
     // "environments/<name>.pc" for a mission, in a buffer of the platform's; null for no mission.
     static const char* GetMissionPath(const GLYNT_Mission* pxMission);
     // Level-load preparation: notes the path and whether its extension differs from "tvx", and lets the
-    // program keep loading while its window is inactive. False without a path.
+    // program keep loading while its window is inactive. False without a path. The path stays the caller's: it
+    // must last until FinishLevelLoad.
     static bool PrepareLevelLoad(const char* pcPath);
     // Loads the prepared path as a chunk file.
     static bool LoadLevel();

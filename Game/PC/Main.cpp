@@ -17,18 +17,15 @@
 #include "Game/Independent/Core/GLYNT_Core.h"
 #include "Game/Independent/Core/GLYNT_Core_Data.h"
 #include "Game/PC/GLYNT_Platform.h"
-#include "Game/PC/GLYNT_PlatformInput.h"
 #include "Independent/Core/Memory/Tevra_New.h"
-#include "Independent/Core/Tevra_Core.h"
 #include "Independent/Core/Tevra_VirtualScreen.h"
-#include "Independent/Interface/Tevra_Input.h"
 #include "Independent/Network/Tevra_NetAddress.h"
 #include "Independent/Network/Tevra_NetTransport_System.h"
+#include "Independent/Startup/Tevra_Core.h"
 #include "PC/Core/Tevra_Platform.h"
 #include "PC/Core/Tevra_Windows.h"
 #include "PC/Debugging/Tevra_PlatformDialogs.h"
 #include "PC/Debugging/Tevra_PlatformLogfile.h"
-#include "PC/Rendering/Tevra_Platform_Render.h"
 
 #include <chrono>
 #include <climits>
@@ -132,15 +129,13 @@ int main(int iArgc, char** ppcArgv)
         return EXIT_FAILURE;
     }
 
-    Tevra_Input::SetJoystickHook(&GLYNT_PlatformInput::SelectFirstJoystick);
-    Tevra_Platform_Render::SetDeviceFailureHook(&GLYNT_Platform::DeviceFailureHook);
     Step("Tevra_Core::PreInitialise", &Tevra_Core::PreInitialise);
     Step("GLYNT_Core::PreInit", &GLYNT_Core::PreInit);
     Step("Tevra_Core::Initialise", &Tevra_Core::Initialise);
     Step("GLYNT_Core::Init", &GLYNT_Core::Init);
     if (GLYNT_Platform::HasDeviceFailed())
     {
-        // The device-failure hook has said why; everything that started stops again, and no frame is run.
+        // The game's device-failure hook has said why; everything that started stops again, and no frame is run.
         Step("GLYNT_Core::Shutdown", &GLYNT_Core::Shutdown);
         Step("Tevra_Core::Shutdown", &Tevra_Core::Shutdown);
         Step("Tevra_Windows::DestroyMainWindow", &Tevra_Windows::DestroyMainWindow);

@@ -13,7 +13,7 @@
 #include "Independent/Core/Tevra_Euler_3.h"
 #include "Independent/Core/Tevra_Matrix.h"
 #include "Independent/Core/Tevra_Vector_3.h"
-#include "Independent/Network/Tevra_Guid.h"
+#include "Independent/Core/Tevra_Guid.h"
 
 constexpr u32 TEVRA_MAX_NO_OF_CAMERAS = 4;
 

@@ -2,7 +2,6 @@
 
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Core/Memory/Tevra_New.h"
-#include "Independent/Core/Tevra_Core.h"
 #include "Independent/Core/Tevra_VirtualScreen.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "PC/Core/Tevra_Windows.h"
@@ -34,6 +33,7 @@ Tevra_GL_Device* s_pxOwnedDevice = nullptr;
 bool s_bDeviceCreated = false;
 bool s_bInScene = false;
 bool s_bClearTargetRequest = false;
+bool s_bWireframeView = false;
 Tevra_D3DHandle s_uDefaultTexture = 0;
 char s_acCreateFailure[256] = {};
 
@@ -341,9 +341,14 @@ void Tevra_Direct3D::ClearBuffers()
     if (s_bClearTargetRequest)
     {
         s_bClearTargetRequest = false;
-        bColour = Tevra_Core::GetDebugSwitch(Tevra_Core::DEBUG_SWITCH_WIREFRAME);
+        bColour = s_bWireframeView;
     }
     D3DDevice->Clear(bColour, true, true, 0xFF000000, 1.0f, 0);
+}
+
+void Tevra_Direct3D::SetWireframeView(bool bOn)
+{
+    s_bWireframeView = bOn;
 }
 
 // ---------------------------------------------------------------------------------------------------------------

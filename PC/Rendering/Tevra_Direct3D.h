@@ -65,9 +65,10 @@ public:
     static void BeginScene();
     static void EndScene();
     static bool IsInScene();
-    // Depth to 1 and stencil to 0; colour to black too on the first clear of a frame while the wireframe debug
-    // switch is on.
+    // Depth to 1 and stencil to 0; colour to black too on the first clear of a frame while the wireframe view is
+    // on (the engine's wireframe debug switch sets it).
     static void ClearBuffers();
+    static void SetWireframeView(bool bOn);
     static void SetupDefaultStates();
     static void SetFullScreenViewport();
     // The current camera's viewport, view and projection (see the source for the matrices).

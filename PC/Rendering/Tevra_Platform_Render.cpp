@@ -6,11 +6,13 @@
 namespace
 {
 Tevra_Platform_Render::DeviceFailureHook s_pfnDeviceFailureHook = nullptr;
+bool s_bDeviceFailed = false;
 } // namespace
 
 bool Tevra_Platform_Render::Initialise()
 {
-    if (!Tevra_Direct3D::CreateDevice() && s_pfnDeviceFailureHook)
+    s_bDeviceFailed = !Tevra_Direct3D::CreateDevice();
+    if (s_bDeviceFailed && s_pfnDeviceFailureHook)
         s_pfnDeviceFailureHook(Tevra_Direct3D::GetCreateFailure());
     return true;
 }
@@ -27,6 +29,7 @@ void Tevra_Platform_Render::BeginShutdown()
 void Tevra_Platform_Render::Shutdown()
 {
     Tevra_Direct3D::ReleaseDevice();
+    s_bDeviceFailed = false;
 }
 
 void Tevra_Platform_Render::BeginFrame()
@@ -61,4 +64,6 @@ void Tevra_Platform_Render::FlushPrimitiveBatches()
 void Tevra_Platform_Render::SetDeviceFailureHook(DeviceFailureHook pfnHook)
 {
     s_pfnDeviceFailureHook = pfnHook;
+    if (s_bDeviceFailed && pfnHook)
+        pfnHook(Tevra_Direct3D::GetCreateFailure());
 }

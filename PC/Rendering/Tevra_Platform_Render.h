@@ -25,6 +25,8 @@ public:
     static void ClearBuffers();
     static void FlushPrimitiveBatches();
 
+    // The game's device-failure hook, told why the device could not be made. Installed after a failure, it hears
+    // of it at once.
     using DeviceFailureHook = void (*)(const char* pcReason);
     static void SetDeviceFailureHook(DeviceFailureHook pfnHook);
 };

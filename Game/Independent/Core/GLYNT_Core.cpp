@@ -1,22 +1,19 @@
 #include "Game/Independent/Core/GLYNT_Core.h"
 
-#include "Game/Independent/ChunkSystem/GLYNT_Chunk_ProjectHandler.h"
 #include "Game/Independent/Core/GLYNT_Core_Data.h"
 #include "Game/Independent/Core/GLYNT_Core_State.h"
+#include "Game/Independent/Core/GLYNT_GameHooks.h"
 #include "Game/Independent/Core/GLYNT_Mission_Table.h"
-#include "Game/Independent/Multiplayer/GLYNT_Project_Chat.h"
 #include "Game/Independent/LoadAndSave/GLYNT_LoadAndSave.h"
-#include "Game/Independent/Network/GLYNT_Project_Network.h"
 #include "Game/PC/GLYNT_Platform.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
-#include "Independent/Core/Tevra_Core.h"
 #include "Independent/Core/Tevra_String.h"
-#include "Independent/Core/Tevra_Time_System.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Interface/Tevra_LocalisedText.h"
 #include "Independent/Multiplayer/Tevra_Multiplayer_Comms_System.h"
 #include "Independent/Network/Tevra_Network.h"
+#include "Independent/Startup/Tevra_Core.h"
 #include "PC/Debugging/Tevra_PlatformLogfile.h"
 
 namespace
@@ -30,25 +27,14 @@ bool s_bUseFrontEnd = true;
 // The command line named a level: the first frame starts a game on it.
 bool s_bStartOnCommandLineLevel = false;
 char s_acCommandLineLevel[GLYNT_Core::ENVIRONMENT_PATH_SIZE] = {};
-// The level loader's path, and whether it overrides the current mission's level.
+// The path of a level that is no mission of the table, built once from its name, and whether it overrides the
+// current mission's level. A mission's path comes from the platform whenever its level loads.
 char s_acEnvironmentPath[GLYNT_Core::ENVIRONMENT_PATH_SIZE] = {};
 bool s_bEnvironmentPathOverride = false;
 bool s_bLevelLoading = false;
 bool s_bGlobalTimerResetRequest = false;
 
 constexpr const char* FRONT_END_MISSION = "FrontEnd";
-
-// The project's side of the engine's date and time texts: no day or month names, the 12-hour time and the
-// day/month/year date.
-const char16_t* NoName(u32)
-{
-    return u"";
-}
-
-u32 FormatOne()
-{
-    return 1;
-}
 
 // The command line's level: a mission of the table, or a level file of that name.
 void TakeCommandLineLevel()
@@ -118,9 +104,7 @@ void UpdateInGame()
 
 bool GLYNT_Core::PreInit()
 {
-    const Tevra_Time_System::ProjectHooks xTimeHooks{&NoName, &NoName, &NoName, &FormatOne, &FormatOne};
-    Tevra_Time_System::SetProjectHooks(&xTimeHooks);
-    Tevra_Chunk_Loaders::SetUnknownChunkHandler(&GLYNT_Chunk_ProcessProjectChunk);
+    GLYNT_GameHooks::Install();
     GLYNT_Platform::PreInitHook();
     GLYNT_Mission_Table::Build();
 
@@ -134,8 +118,7 @@ void GLYNT_Core::Init()
 {
     GLYNT_Platform::InitHook();
     GLYNT_Platform::InitSavePath();
-    GLYNT_Project_Network::Register();
-    GLYNT_Project_Chat::Register();
+    Tevra_Multiplayer_Comms_System::Initialise();
     Tevra_Multiplayer_Comms_System::LoadWordList();
     // Last: the player's settings from the save file.
     GLYNT_LoadAndSave::LoadSaveFile(GetCoreData());
@@ -345,14 +328,8 @@ bool GLYNT_Core::GetGlobalTimerResetRequest()
 
 bool GLYNT_Core::LoadEnvironment()
 {
-    if (!s_bEnvironmentPathOverride)
-    {
-        const GLYNT_Mission* pxMission = GetCurrentMission();
-        const char* pcPath = GLYNT_Platform::GetMissionPath(pxMission);
-        if (!pcPath ||
-            Tevra_String::Printf(s_acEnvironmentPath, "%s", ENVIRONMENT_PATH_SIZE, false, pcPath) >= ENVIRONMENT_PATH_SIZE)
-            s_acEnvironmentPath[0] = '\0';
-    }
+    const char* pcPath =
+        s_bEnvironmentPathOverride ? s_acEnvironmentPath : GLYNT_Platform::GetMissionPath(GetCurrentMission());
 
     // The server's clock restarts now and then, so that float time keeps its precision over a long session.
     f32 fKeptTime = Tevra_Timers::GetGlobalTime();
@@ -370,9 +347,9 @@ bool GLYNT_Core::LoadEnvironment()
     s_bLevelLoading = true;
 
     bool bLoaded = false;
-    if (GLYNT_Platform::PrepareLevelLoad(s_acEnvironmentPath))
+    if (GLYNT_Platform::PrepareLevelLoad(pcPath))
     {
-        Tevra_PlatformLogfile::DebugPrintf("Loading %s\n", s_acEnvironmentPath);
+        Tevra_PlatformLogfile::DebugPrintf("Loading %s\n", pcPath);
         bLoaded = GLYNT_Platform::LoadLevel() || GLYNT_Platform::LoadLevelFallback();
         GLYNT_Platform::FinishLevelLoad();
     }
@@ -381,8 +358,8 @@ bool GLYNT_Core::LoadEnvironment()
     if (!bLoaded)
     {
         // The path is cleared, so the retries that follow report nothing more.
-        if (s_acEnvironmentPath[0] != '\0')
-            Tevra_PlatformLogfile::DebugPrintf("Failed to load the level \"%s\".\n", s_acEnvironmentPath);
+        if (pcPath && pcPath[0] != '\0')
+            Tevra_PlatformLogfile::DebugPrintf("Failed to load the level \"%s\".\n", pcPath);
         TEVRA_FAIL("failed to load env");
         s_acEnvironmentPath[0] = '\0';
     }

@@ -101,8 +101,11 @@ TEST(GameProgram, ClientsJoinAHostOverLoopbackFollowItAndLeaveWhileItPlaysOn)
     // enough for a third client to start up, draw its first frame and be turned away while they are in.
     std::unique_ptr<ProgramProcess> pxFirst = xClient(1, "Depot", "14");
     std::unique_ptr<ProgramProcess> pxSecond = xClient(2, "Depot", "14");
-    ASSERT_TRUE(pxFirst->WaitForText("Game joined.", 60s)) << pxFirst->Output();
-    ASSERT_TRUE(pxSecond->WaitForText("Game joined.", 60s)) << pxSecond->Output();
+    for (ProgramProcess* pxClient : {pxFirst.get(), pxSecond.get()})
+    {
+        ASSERT_TRUE(pxClient->WaitForText("Game joined.", 60s)) << pxClient->Output();
+        ASSERT_TRUE(pxClient->WaitForText("Playing the game", 60s)) << pxClient->Output();
+    }
     for (ProgramProcess* pxClient : {pxFirst.get(), pxSecond.get()})
     {
         const std::string xOutput = pxClient->Output();

@@ -105,8 +105,9 @@ TEST(VideoModes, TheFallbackIsTheModeNearest640By480TheFirstOfEquals)
 TEST(DeviceCreation, WithoutAWindowThereIsNoDeviceAndTheReasonIsGiven)
 {
     static std::string s_xReason;
-    Tevra_Platform_Render::SetDeviceFailureHook([](const char* pcReason) { s_xReason = pcReason; });
     EXPECT_TRUE(Tevra_Platform_Render::Initialise());
+    // The game installs its hook after the engine's first phase: it hears of the failure then.
+    Tevra_Platform_Render::SetDeviceFailureHook([](const char* pcReason) { s_xReason = pcReason; });
     Tevra_Platform_Render::SetDeviceFailureHook(nullptr);
     EXPECT_EQ(Tevra_Direct3D::D3DDevice, nullptr);
     EXPECT_FALSE(Tevra_Direct3D::IsFullScreen());

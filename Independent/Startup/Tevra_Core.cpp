@@ -1,4 +1,4 @@
-#include "Independent/Core/Tevra_Core.h"
+#include "Independent/Startup/Tevra_Core.h"
 
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Console/Tevra_CommandConsole.h"
@@ -13,6 +13,7 @@
 #include "Independent/Interface/Tevra_Input.h"
 #include "Independent/Interface/Tevra_LocalisedText.h"
 #include "Independent/Rendering/Tevra_Render.h"
+#include "PC/Rendering/Tevra_Direct3D.h"
 #include "PC/Rendering/Tevra_Platform_Render.h"
 
 #include <string>
@@ -130,6 +131,7 @@ void Tevra_Core::ResetDebugSwitches()
 {
     for (bool& rbSwitch : s_abDebugSwitches)
         rbSwitch = false;
+    Tevra_Direct3D::SetWireframeView(false);
 }
 
 bool Tevra_Core::GetDebugSwitch(u32 uSwitch)
@@ -139,8 +141,12 @@ bool Tevra_Core::GetDebugSwitch(u32 uSwitch)
 
 void Tevra_Core::SetDebugSwitch(u32 uSwitch, bool bOn)
 {
-    if (uSwitch < NUM_DEBUG_SWITCHES)
-        s_abDebugSwitches[uSwitch] = bOn;
+    if (uSwitch >= NUM_DEBUG_SWITCHES)
+        return;
+    s_abDebugSwitches[uSwitch] = bOn;
+    // The device clears the picture to black while the world is drawn as wires.
+    if (uSwitch == DEBUG_SWITCH_WIREFRAME)
+        Tevra_Direct3D::SetWireframeView(bOn);
 }
 
 void Tevra_Core::SetTraceHook(TraceHook pfnHook)

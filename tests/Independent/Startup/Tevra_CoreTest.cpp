@@ -1,4 +1,4 @@
-#include "Independent/Core/Tevra_Core.h"
+#include "Independent/Startup/Tevra_Core.h"
 
 #include "Independent/Interface/Tevra_Input.h"
 
