@@ -24,6 +24,8 @@ constexpr u32 MAX_PROGRAMS = 512;
 constexpr u32 NUM_ATTRIBUTES = 16;
 constexpr u32 FIXED_FUNCTION_KEY = 0x80000000u;
 constexpr u32 STREAM_BUFFER_BYTES = 1u << 20;
+// Textures are made and filled on a unit of their own, beyond the stages, so that no stage loses its texture.
+constexpr GLenum WORK_TEXTURE_UNIT = GL_TEXTURE0 + Tevra_Direct3D_Device::NUM_TEXTURE_STAGES;
 
 struct Texture
 {
@@ -443,6 +445,7 @@ bool Tevra_GL_Device::ResizeBackBuffer(u32 uWidth, u32 uHeight)
     GLuint uColour = 0;
     GLuint uDepth = 0;
     glGenTextures(1, &uColour);
+    glActiveTexture(WORK_TEXTURE_UNIT);
     glBindTexture(GL_TEXTURE_2D, uColour);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(uWidth), static_cast<GLsizei>(uHeight), 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, nullptr);
@@ -708,7 +711,7 @@ Tevra_D3DHandle Tevra_GL_Device::CreateTexture(u32 uWidth, u32 uHeight, eTevra_D
 
     GLuint uId = 0;
     glGenTextures(1, &uId);
-    glActiveTexture(GL_TEXTURE0);
+    glActiveTexture(WORK_TEXTURE_UNIT);
     glBindTexture(GL_TEXTURE_2D, uId);
     const GLenum eInternal = eFormat == eTevra_D3DFormat::R5G6B5 ? GL_RGB565 : GL_RGBA8;
     glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(eInternal), static_cast<GLsizei>(uWidth),
@@ -717,8 +720,6 @@ Tevra_D3DHandle Tevra_GL_Device::CreateTexture(u32 uWidth, u32 uHeight, eTevra_D
     if (eFormat != eTevra_D3DFormat::A8R8G8B8)
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
     rxState.axTextures[uHandle] = Texture{uId, uWidth, uHeight, eFormat, bRenderTarget};
-    // Stage 0 had its texture replaced above.
-    glBindTexture(GL_TEXTURE_2D, 0);
     return uHandle;
 }
 
@@ -730,15 +731,12 @@ bool Tevra_GL_Device::UpdateTexture(Tevra_D3DHandle uTexture, const u8* pucTexel
     const Texture& rxTexture = rxState.axTextures[uTexture];
     if (uPitch < rxTexture.uWidth * 4)
         return false;
-    glActiveTexture(GL_TEXTURE0);
-    GLint iBound = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &iBound);
+    glActiveTexture(WORK_TEXTURE_UNIT);
     glBindTexture(GL_TEXTURE_2D, rxTexture.uId);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(uPitch / 4));
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(rxTexture.uWidth),
                     static_cast<GLsizei>(rxTexture.uHeight), GL_BGRA, GL_UNSIGNED_BYTE, pucTexels);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(iBound));
     return true;
 }
 

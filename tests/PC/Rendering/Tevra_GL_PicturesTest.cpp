@@ -292,3 +292,22 @@ TEST_F(GLPictures, TheWorldIsDrawnWhereTheCameraProjectsItAndMirroredTurnsRound)
         EXPECT_EQ(PixelAt(xPicture, uX, HEIGHT - 1 - uY).r, 0u);
     }
 }
+
+TEST_F(GLPictures, MakingAndFillingTexturesLeavesTheStagesTheirTextures)
+{
+    const Tevra_D3DHandle uRed = MakeChecker(0xFFFF0000, 0xFFFF0000);
+    Tevra_Render::BeginFrame();
+    Tevra_Direct3D::D3DDevice->SetTexture(0, uRed);
+    // Another texture made and filled, and the back buffer copied into a texture of its own, meanwhile.
+    const Tevra_D3DHandle uOther = MakeChecker(0xFF00FF00, 0xFF0000FF);
+    ASSERT_TRUE(Tevra_Direct3D::CaptureBackBuffer());
+    DrawQuad(0, 0, WIDTH, HEIGHT, 0xFFFFFFFF, 0xFFFFFFFF, 0, Tevra_Quad2D::TEXTURE_STALE);
+    Tevra_Direct3D::FlushPrimitiveBatches();
+    const Picture xPicture = PictureCompare::ReadBackBuffer();
+    Tevra_Render::EndFrame();
+    Tevra_Direct3D::D3DDevice->ReleaseTexture(uOther);
+    Tevra_Direct3D::D3DDevice->ReleaseTexture(uRed);
+    const Pixel xCentre = PixelAt(xPicture, WIDTH / 2, HEIGHT / 2);
+    EXPECT_EQ(xCentre.r, 255u);
+    EXPECT_EQ(xCentre.g, 0u);
+}
