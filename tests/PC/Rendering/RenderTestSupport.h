@@ -3,7 +3,7 @@
 // the real OpenGL device on the main window (SDL's offscreen driver on llvmpipe), its back buffer at a small
 // size. Both leave the camera table, the screen and the device as they found them.
 
-#include "RecordingDevice.h"
+#include "Support/RecordingDevice.h"
 
 #include <gtest/gtest.h>
 

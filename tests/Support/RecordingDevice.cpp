@@ -1,4 +1,4 @@
-#include "RecordingDevice.h"
+#include "Support/RecordingDevice.h"
 
 size_t RecordingDevice::Count(const std::string& xStart) const
 {
