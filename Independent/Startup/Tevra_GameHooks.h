@@ -12,10 +12,13 @@
 //   network          messages taken, local players, names, player lists     Tevra_Network_Hooks.h
 //   chat             per-frame work, the lines the game sends itself,       Tevra_Multiplayer_Comms_System.h
 //                    the profanity filter
+//   hierarchies      the game's skin class, drawing characters and          Tevra_Project_Hierarchy.h
+//                    object hierarchies, start, shut-down and reset
 //   render device    what to do when it cannot be made                      Tevra_Platform_Render.h
 //
 // The systems keep their own setters, so that a test of one system installs only what it needs.
 
+#include "Independent/Animation/Tevra_Project_Hierarchy.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
 #include "Independent/Console/Tevra_CommandConsole.h"
 #include "Independent/Core/Tevra_Time_System.h"
@@ -35,6 +38,7 @@ struct Tevra_GameHooks
     Tevra_Project_Chunk_Entity::Hooks xChunkEntity;
     Tevra_Network_ProjectHooks xNetwork;
     Tevra_Multiplayer_Comms_System::ProjectHooks xChat;
+    Tevra_Project_Hierarchy::Hooks xHierarchy;
     Tevra_Platform_Render::DeviceFailureHook pfnDeviceFailure = nullptr;
 };
 

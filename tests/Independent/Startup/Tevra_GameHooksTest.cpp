@@ -23,6 +23,9 @@ void SelectJoystick()
 {
     ++s_uJoystickCalls;
 }
+void ResetHierarchies()
+{
+}
 } // namespace
 
 TEST(GameHooks, EveryPartReachesItsSystemAndAnEmptyTableRestoresTheDefaults)
@@ -37,13 +40,16 @@ TEST(GameHooks, EveryPartReachesItsSystemAndAnEmptyTableRestoresTheDefaults)
     xHooks.xEntity.pfnGetUpdatePeriod = &UpdatePeriod;
     xHooks.xNetwork.pfnIsLocalPlayerGuid = &IsLocalPlayer;
     xHooks.xChat.pfnIsProfanityFilterOn = &FilterOff;
+    xHooks.xHierarchy.pfnResetHooks = &ResetHierarchies;
     Tevra_InstallGameHooks(xHooks);
     EXPECT_EQ(s_uJoystickCalls, 1u);
     EXPECT_EQ(Tevra_Project_Entity::GetUpdatePeriod(1, 2), 0.25f);
     EXPECT_EQ(Tevra_Network::GetProjectHooks().pfnIsLocalPlayerGuid, &IsLocalPlayer);
     EXPECT_FALSE(Tevra_Multiplayer_Comms_System::FilterProfanity(acLine));
+    EXPECT_EQ(Tevra_Project_Hierarchy::GetHooks().pfnResetHooks, &ResetHierarchies);
 
     Tevra_InstallGameHooks(Tevra_GameHooks{});
+    EXPECT_EQ(Tevra_Project_Hierarchy::GetHooks().pfnResetHooks, nullptr);
     EXPECT_EQ(Tevra_Project_Entity::GetUpdatePeriod(1, 2), 0.0f);
     EXPECT_EQ(Tevra_Network::GetProjectHooks().pfnIsLocalPlayerGuid, nullptr);
     EXPECT_TRUE(Tevra_Multiplayer_Comms_System::FilterProfanity(acLine));
