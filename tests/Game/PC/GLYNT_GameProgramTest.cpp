@@ -94,23 +94,22 @@ TEST(GameProgram, ClientsJoinAHostOverLoopbackFollowItAndLeaveWhileItPlaysOn)
     // A host for three players: itself and two more.
     ProgramProcess xHost(GLYNT_PROGRAM_PATH, {"Depot"},
                          Settings(xDocuments, {"GLYNT_HOST=1", "GLYNT_MAX_PLAYERS=3", "GLYNT_TRACE_LIFECYCLE=1",
-                                               "GLYNT_PORT=" + std::to_string(uPort), "GLYNT_QUIT_AFTER_SECONDS=32"}));
+                                               "GLYNT_PORT=" + std::to_string(uPort), "GLYNT_QUIT_AFTER_SECONDS=40"}));
     ASSERT_TRUE(xHost.WaitForText("Game joined.", 60s)) << xHost.Output();
 
     // Two clients at once: both join (one may be asked to wait while the host takes the other). They stay long
     // enough for a third client to start up, draw its first frame and be turned away while they are in.
-    std::unique_ptr<ProgramProcess> pxFirst = xClient(1, "Depot", "14");
-    std::unique_ptr<ProgramProcess> pxSecond = xClient(2, "Depot", "14");
-    for (ProgramProcess* pxClient : {pxFirst.get(), pxSecond.get()})
-    {
-        ASSERT_TRUE(pxClient->WaitForText("Game joined.", 60s)) << pxClient->Output();
-        ASSERT_TRUE(pxClient->WaitForText("Playing the game", 60s)) << pxClient->Output();
-    }
+    std::unique_ptr<ProgramProcess> pxFirst = xClient(1, "Depot", "20");
+    std::unique_ptr<ProgramProcess> pxSecond = xClient(2, "Depot", "20");
+    ASSERT_TRUE(pxFirst->WaitForText("Playing the game", 60s)) << pxFirst->Output();
+    ASSERT_TRUE(pxSecond->WaitForText("Playing the game", 60s)) << pxSecond->Output();
+    ASSERT_TRUE(pxFirst->WaitForText("Game joined.", 60s)) << pxFirst->Output();
+    ASSERT_TRUE(pxSecond->WaitForText("Game joined.", 60s)) << pxSecond->Output();
     for (ProgramProcess* pxClient : {pxFirst.get(), pxSecond.get()})
     {
         const std::string xOutput = pxClient->Output();
-        // The host's settings, its clock and its rule state. The host sends its rule state with its answer to
-        // the join, ahead of the settings, so a client may take up "Playing" before the join is complete.
+        // The host's settings and its clock, then its rule state. A client that joins once the host is playing
+        // hears the host's state while its own join is still being answered.
         EXPECT_TRUE(InOrder(xOutput, {"Connecting to server 127.0.0.1:" + std::to_string(uPort), "Loading Depot...",
                                       "Sending join the game message.", "Received game info...",
                                       "GameMode   : Deathmatch.", "Join the game accepted.",
