@@ -7,8 +7,8 @@
 class Tevra_Platform
 {
 public:
-    // The one process-wide critical section: it serialises the tracked memory manager and the network's
-    // message pool. It is recursive, because the message pool allocates while holding it.
+    // The one process-wide critical section: it serialises the network's message pool. It is recursive. (The
+    // tracked memory manager has a lock of its own, taken inside this one when the pool allocates.)
     static void EnterCriticalSection();
     static void LeaveCriticalSection();
 
