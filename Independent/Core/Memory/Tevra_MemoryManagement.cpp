@@ -30,9 +30,9 @@
 // also what the leak report, the statistics and the dump walk.
 //
 // One lock guards the table and the statistics. It is held only for that bookkeeping (the system heap is called
-// outside it, and assertions are raised after it is released), so it is almost never contended, and taking it
-// costs one atomic exchange. A thread may take it again while it holds it: a memory dump writes its file with
-// the lock held, and whatever that allocates comes back here.
+// outside it, and assertions are raised after it is released), so it is almost never contended. A thread may
+// take it again while it holds it: a memory dump writes its file with the lock held, and whatever that
+// allocates comes back here.
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TEVRA_MM_UNCHECKED_READ __attribute__((no_sanitize_address, noinline))
@@ -184,6 +184,8 @@ void* SystemAlloc(std::size_t uBytes, u32 uAlignment)
 
 void* SystemBlockOf(BlockHeader* pxHeader)
 {
+    if (pxHeader->uAlignmentShift == 0)
+        return pxHeader;
     return reinterpret_cast<char*>(pxHeader) + HEADER_BYTES - LeadOf(AlignmentOf(*pxHeader));
 }
 
@@ -524,33 +526,12 @@ void Tevra_MemoryManagement::SetCurrentFrame(u32 uFrame)
     s_uCurrentFrame.store(uFrame, std::memory_order_relaxed);
 }
 
-void* Tevra_MemoryManagement::Alloc(u32 uSize, u32 uKind, u32 uAlignment, const char* pcFile, s32 iLine,
-                                    u32 uExtra)
+namespace
 {
-    if (uSize == 0)
-        uSize = 1;
-    switch (uKind)
-    {
-    case KIND_NEW:
-    case KIND_NEW_ARRAY:
-    case KIND_ALLOCATE:
-        TEVRA_ASSERT(!uAlignment, "cannot be aligned");
-        break;
-    case KIND_NEW_ALIGNED:
-        break;
-    default:
-        TEVRA_FAIL("Unexpected case");
-        return nullptr;
-    }
-    if (uAlignment != 0 && !TEVRA_VERIFY(IsPowerOfTwo(uAlignment), "alignment must be a power of two"))
-    {
-        while (!IsPowerOfTwo(uAlignment))
-            uAlignment &= uAlignment - 1; // keep the highest bit, then double it below
-        uAlignment <<= 1;
-    }
-    if (static_cast<u64>(uSize) + uAlignment > 0xFFFFFFFFu)
-        return nullptr;
-
+// Takes the system block, writes the header and records the block. The size is at least 1 and the alignment
+// is 0 or a checked power of two.
+inline void* AllocBlock(u32 uSize, u32 uKind, u32 uAlignment, const char* pcFile, s32 iLine, u32 uExtra)
+{
     const std::size_t uLead = LeadOf(uAlignment);
     void* pSystemBlock = SystemAlloc(uLead + uSize, uAlignment);
     if (!pSystemBlock)
@@ -570,12 +551,12 @@ void* Tevra_MemoryManagement::Alloc(u32 uSize, u32 uKind, u32 uAlignment, const 
     bool bNoEntry = false;
     Manager& xManager = s_xManager;
     xManager.xLock.Lock();
-    if (!xManager.bCreated)
+    if (!xManager.bCreated) [[unlikely]]
         CreateLocked(xManager);
-    if (xManager.bTracking)
+    if (xManager.bTracking) [[likely]]
     {
         const u32 uSlot = TakeEntry(xManager, pxHeader);
-        if (uSlot == NO_SLOT)
+        if (uSlot == NO_SLOT) [[unlikely]]
         {
             bNoEntry = true;
         }
@@ -593,7 +574,7 @@ void* Tevra_MemoryManagement::Alloc(u32 uSize, u32 uKind, u32 uAlignment, const 
     }
     xManager.xLock.Unlock();
 
-    if (bNoEntry)
+    if (bNoEntry) [[unlikely]]
     {
         TEVRA_ASSERT(!bNoEntry, "Couldn't acquire memory node.");
         std::free(pSystemBlock);
@@ -602,12 +583,51 @@ void* Tevra_MemoryManagement::Alloc(u32 uSize, u32 uKind, u32 uAlignment, const 
     return pcUser;
 }
 
+// Alloc with an alignment or an unusual kind: checked, reported, then made.
+__attribute__((noinline)) void* AllocChecked(u32 uSize, u32 uKind, u32 uAlignment, const char* pcFile, s32 iLine,
+                                              u32 uExtra)
+{
+    switch (uKind)
+    {
+    case Tevra_MemoryManagement::KIND_NEW:
+    case Tevra_MemoryManagement::KIND_NEW_ARRAY:
+    case Tevra_MemoryManagement::KIND_ALLOCATE:
+        TEVRA_ASSERT(!uAlignment, "cannot be aligned");
+        break;
+    case Tevra_MemoryManagement::KIND_NEW_ALIGNED:
+        break;
+    default:
+        TEVRA_FAIL("Unexpected case");
+        return nullptr;
+    }
+    if (uAlignment != 0 && !TEVRA_VERIFY(IsPowerOfTwo(uAlignment), "alignment must be a power of two"))
+    {
+        while (!IsPowerOfTwo(uAlignment))
+            uAlignment &= uAlignment - 1; // keep the highest bit, then double it below
+        uAlignment <<= 1;
+    }
+    if (static_cast<u64>(uSize) + uAlignment > 0xFFFFFFFFu)
+        return nullptr;
+    return AllocBlock(uSize, uKind, uAlignment, pcFile, iLine, uExtra);
+}
+} // namespace
+
+void* Tevra_MemoryManagement::Alloc(u32 uSize, u32 uKind, u32 uAlignment, const char* pcFile, s32 iLine,
+                                    u32 uExtra)
+{
+    if (uSize == 0)
+        uSize = 1;
+    if (uAlignment != 0 || (uKind != KIND_NEW && uKind != KIND_NEW_ARRAY && uKind != KIND_ALLOCATE)) [[unlikely]]
+        return AllocChecked(uSize, uKind, uAlignment, pcFile, iLine, uExtra);
+    return AllocBlock(uSize, uKind, 0, pcFile, iLine, uExtra);
+}
+
 void Tevra_MemoryManagement::Free(void* pAddress, u32 uFreeKind, const char* pcFile, s32 iLine)
 {
     if (!pAddress)
         return;
     const bool bFreeKind = IsFreeKind(uFreeKind);
-    if (!bFreeKind)
+    if (!bFreeKind) [[unlikely]]
         TEVRA_FAIL("Unexpected case");
 
     BlockHeader* pxHeader = HeaderOf(pAddress);
@@ -619,12 +639,12 @@ void Tevra_MemoryManagement::Free(void* pAddress, u32 uFreeKind, const char* pcF
     xManager.xLock.Lock();
     const HeaderPeek xPeek = pxHeader ? PeekHeader(pxHeader) : HeaderPeek{UNTRACKED, 0};
     const bool bOurs = pxHeader && xPeek.uCheck == CheckOf(pxHeader);
-    if (!xManager.bCreated)
+    if (!xManager.bCreated) [[unlikely]]
     {
         // After shut-down every block goes straight back to the system heap.
         pSystemBlock = bOurs ? SystemBlockOf(pxHeader) : pAddress;
     }
-    else if (pxHeader && IsLiveEntry(xManager, pxHeader, xPeek.uSlot))
+    else if (pxHeader && IsLiveEntry(xManager, pxHeader, xPeek.uSlot)) [[likely]]
     {
         if (bFreeKind)
             ++xManager.auKindCounts[uFreeKind];
@@ -648,7 +668,8 @@ void Tevra_MemoryManagement::Free(void* pAddress, u32 uFreeKind, const char* pcF
     xManager.xLock.Unlock();
 
     TEVRA_ASSERT(bFound, "No matching address found for deallocate");
-    if (uBlockKind != NUM_KINDS)
+    // Each free kind is its allocation kind plus one.
+    if (uBlockKind != NUM_KINDS && uBlockKind + 1 != uFreeKind) [[unlikely]]
         CheckFreeKind(uFreeKind, uBlockKind);
     std::free(pSystemBlock);
 }
