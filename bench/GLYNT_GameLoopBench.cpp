@@ -6,9 +6,9 @@
 
 #include "Game/Independent/Core/GLYNT_Core.h"
 #include "Game/Independent/Core/GLYNT_Core_State.h"
-#include "Independent/Core/Tevra_Core.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
+#include "Independent/Startup/Tevra_Core.h"
 #include "PC/FileAccess/Tevra_PlatformPath.h"
 
 #include <benchmark/benchmark.h>

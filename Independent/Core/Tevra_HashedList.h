@@ -10,9 +10,10 @@
 //
 // T provides `u32 GetGuid() const`. Objects that provide `bool IsDestroyPending() const` (entities: flag bit 0)
 // can be passed over by lookups and iterators; a list made with bAlwaysSkipDestroyed always passes over them.
-// GUID 999 (TEVRA_GUID_UNREGISTERED) marks an object without a GUID: it is never found.
+// TEVRA_GUID_UNREGISTERED marks an object without a GUID: it is never found.
 
 #include "Independent/Core/Memory/Tevra_New.h"
+#include "Independent/Core/Tevra_Guid.h"
 #include "Independent/Core/Tevra_Types.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 
@@ -26,9 +27,6 @@ public:
         Node* m_pxPrev;
         u32 m_uGuid; // the object's GUID when it was added
     };
-
-    // The GUID of an object that has none.
-    static constexpr u32 GUID_UNREGISTERED = 999;
 
     // An empty list without buckets: Initialise gives it its size.
     Tevra_HashedList() = default;
@@ -89,10 +87,10 @@ public:
     {
         if (!TEVRA_VERIFY(pxObject, "No object to add") || !TEVRA_VERIFY(m_ppxBuckets, "Hashed list not initialised"))
             return nullptr;
-        if (pxObject->GetGuid() != GUID_UNREGISTERED)
+        if (pxObject->GetGuid() != TEVRA_GUID_UNREGISTERED)
             TEVRA_ASSERT(!FindObject(pxObject->GetGuid()), "object already exists in list");
         const u32 uGuid = pxObject->GetGuid();
-        if (uGuid != GUID_UNREGISTERED && !TEVRA_VERIFY(ReserveIndexSlot(), "Out of memory"))
+        if (uGuid != TEVRA_GUID_UNREGISTERED && !TEVRA_VERIFY(ReserveIndexSlot(), "Out of memory"))
             return nullptr;
         void* pNode = Tevra_OperatorNew(sizeof(Node), __FILE__, __LINE__);
         if (!TEVRA_VERIFY(pNode, "Out of memory"))
@@ -103,7 +101,7 @@ public:
             rpxHead->m_pxPrev = pxNode;
         rpxHead = pxNode;
         ++m_uCount;
-        if (uGuid != GUID_UNREGISTERED)
+        if (uGuid != TEVRA_GUID_UNREGISTERED)
             IndexAdd(pxNode);
         return pxNode;
     }
@@ -121,7 +119,7 @@ public:
                 m_ppxBuckets[BucketOf(pxNode->m_uGuid)] = pxNode->m_pxNext;
             if (pxNode->m_pxNext)
                 pxNode->m_pxNext->m_pxPrev = pxNode->m_pxPrev;
-            if (pxNode->m_uGuid != GUID_UNREGISTERED)
+            if (pxNode->m_uGuid != TEVRA_GUID_UNREGISTERED)
                 IndexRemove(pxNode);
             Tevra_OperatorDelete(pxNode);
             --m_uCount;
@@ -135,7 +133,7 @@ public:
     // asked (or always, for lists made so).
     T* FindObject(u32 uGuid, bool bSkipDestroyed = false) const
     {
-        if (uGuid == GUID_UNREGISTERED || !m_ppxBuckets)
+        if (uGuid == TEVRA_GUID_UNREGISTERED || !m_ppxBuckets)
             return nullptr;
         const IndexSlot* pxSlot = FindSlot(uGuid);
         if (!pxSlot)
@@ -277,7 +275,7 @@ private:
     Node* NodeOf(const T* pxObject)
     {
         const u32 uGuid = pxObject->GetGuid();
-        if (uGuid != GUID_UNREGISTERED)
+        if (uGuid != TEVRA_GUID_UNREGISTERED)
         {
             if (const IndexSlot* pxSlot = FindSlot(uGuid))
             {

@@ -7,13 +7,13 @@
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
 #include "Game/PC/GLYNT_Platform.h"
 #include "Independent/Console/Tevra_CommandConsole.h"
-#include "Independent/Core/Tevra_Core.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Interface/Tevra_Input.h"
 #include "Independent/Multiplayer/Tevra_Multiplayer_Comms_System.h"
 #include "Independent/Network/Tevra_Network.h"
+#include "Independent/Startup/Tevra_Core.h"
 
 namespace
 {

@@ -5,8 +5,8 @@
 #include "Game/Independent/Core/GLYNT_Core_Data.h"
 #include "Game/Independent/Core/GLYNT_Core_State.h"
 #include "Game/Independent/Core/GLYNT_Mission_Table.h"
-#include "Independent/Core/Tevra_Core.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Startup/Tevra_Core.h"
 #include "Support/AssertCapture.h"
 
 #include <gtest/gtest.h>
