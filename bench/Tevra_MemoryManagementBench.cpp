@@ -7,6 +7,10 @@
 // BM_TrackedAllocFreeLive/<live>/<order>: <live> blocks of 16 to 256 bytes stay live; each pair frees one of them
 // and takes a new block in its place. Order 0 frees the oldest block, order 1 a block picked at random (the same
 // picks and sizes for both allocators).
+// BM_TrackedAllocFreeBesideAThread/<bytes>: the 64-block window in a child process that runs a second, idle
+// thread, as a program with a sound or loader thread does. The manager's lock takes its atomic exchange only in
+// a process with more than one thread, and a thread started in this process would change every benchmark after
+// it; the child keeps that apart.
 
 #include "Independent/Core/Memory/Tevra_MemoryManagement.h"
 
@@ -14,6 +18,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <random>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -151,9 +158,77 @@ void BM_TrackedAllocFreeLive(benchmark::State& xState)
         PlainFree(xPlainLive[u]);
     }
 }
+[[noreturn]] void RunWindowBatchesBesideAThread(u32 uSize, int iCommands, int iAnswers)
+{
+    int aiIdle[2];
+    if (pipe(aiIdle) != 0)
+        _exit(1);
+    std::thread xIdle([iIdle = aiIdle[0]] {
+        char c;
+        while (read(iIdle, &c, 1) < 0)
+        {
+        }
+    });
+    char cCommand = 0;
+    while (read(iCommands, &cCommand, 1) == 1 && cCommand == 'b')
+    {
+        const double afSeconds[2] = {TimeWindowBatch(uSize, TrackedAlloc, TrackedFree),
+                                     TimeWindowBatch(uSize, PlainAlloc, PlainFree)};
+        if (write(iAnswers, afSeconds, sizeof(afSeconds)) != static_cast<ssize_t>(sizeof(afSeconds)))
+            break;
+    }
+    if (write(aiIdle[1], "q", 1) != 1)
+        _exit(1);
+    xIdle.join();
+    _exit(0);
+}
+
+void BM_TrackedAllocFreeBesideAThread(benchmark::State& xState)
+{
+    const u32 uSize = static_cast<u32>(xState.range(0));
+    int aiCommands[2];
+    int aiAnswers[2];
+    if (pipe(aiCommands) != 0 || pipe(aiAnswers) != 0)
+    {
+        xState.SkipWithError("no pipe");
+        return;
+    }
+    const pid_t iChild = fork();
+    if (iChild == 0)
+    {
+        close(aiCommands[1]);
+        close(aiAnswers[0]);
+        RunWindowBatchesBesideAThread(uSize, aiCommands[0], aiAnswers[1]);
+    }
+    close(aiCommands[0]);
+    close(aiAnswers[1]);
+
+    double fTracked = 0.0;
+    double fPlain = 0.0;
+    for (auto _ : xState)
+    {
+        double afSeconds[2] = {0.0, 0.0};
+        if (iChild < 0 || write(aiCommands[1], "b", 1) != 1 ||
+            read(aiAnswers[0], afSeconds, sizeof(afSeconds)) != static_cast<ssize_t>(sizeof(afSeconds)))
+        {
+            xState.SkipWithError("the child process stopped");
+            break;
+        }
+        xState.SetIterationTime(afSeconds[0]);
+        fTracked += afSeconds[0];
+        fPlain += afSeconds[1];
+    }
+    ReportRatio(xState, fTracked, fPlain, static_cast<u64>(xState.iterations()) * PAIRS_PER_BATCH);
+
+    close(aiCommands[1]);
+    close(aiAnswers[0]);
+    if (iChild > 0)
+        waitpid(iChild, nullptr, 0);
+}
 } // namespace
 
 BENCHMARK(BM_TrackedAllocFree)->RangeMultiplier(2)->Range(16, 256)->UseManualTime();
+BENCHMARK(BM_TrackedAllocFreeBesideAThread)->Arg(64)->UseManualTime();
 BENCHMARK(BM_TrackedAllocFreeLive)
     ->ArgsProduct({{64, 100000}, {0, 1}})
     ->ArgNames({"live", "random"})

@@ -1,6 +1,7 @@
 #include "PC/Core/Tevra_Platform.h"
 
 #include <mutex>
+#include <sys/single_threaded.h>
 
 namespace
 {
@@ -26,4 +27,9 @@ void Tevra_Platform::LeaveCriticalSection()
 {
     if (--t_uCriticalSectionDepth == 0)
         CriticalSection().unlock();
+}
+
+const volatile char* Tevra_Platform::GetSingleThreadedFlag()
+{
+    return &__libc_single_threaded;
 }

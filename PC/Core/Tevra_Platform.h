@@ -12,6 +12,10 @@ public:
     static void EnterCriticalSection();
     static void LeaveCriticalSection();
 
+    // A byte that is non-zero while the process runs a single thread: the C library's own flag, cleared for good
+    // before a second thread starts. A lock may then be taken without an atomic exchange.
+    static const volatile char* GetSingleThreadedFlag();
+
     // The command line. Words are separated by spaces and tabs outside double quotes; a word in double quotes
     // may hold spaces. "-subwindow" (the whole word, case ignored) runs in a framed window instead of full screen;
     // words beginning "-batch" are accepted and ignored; words beginning "-noassert" switch assertion dialogs off;

@@ -2,6 +2,7 @@
 
 #include "Independent/Core/Tevra_String.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "PC/Core/Tevra_Platform.h"
 #include "PC/Debugging/Tevra_PlatformLogfile.h"
 
 #include <algorithm>
@@ -69,6 +70,12 @@ constexpr u64 CHECK_KEY = 0x7E77A6B1C0DE5EEDull;
 constexpr u32 FIRST_TABLE_ENTRIES = 1024;
 
 // A spin lock that its holder may take again. The owner is named by the address of a thread-local byte.
+//
+// An atomic exchange costs about as much as a whole allocation from the system heap. While the process runs a
+// single thread (the C library's flag says so) nothing else can reach the lock, and the owner is set with a
+// plain store. The flag is cleared before a second thread starts, by the thread that starts it, and the owner
+// it may have set is seen by the new thread as any store made before the start; from then on the exchange is
+// used.
 class ManagerLock
 {
 public:
@@ -80,15 +87,24 @@ public:
             ++m_uDepth;
             return;
         }
-        const void* pExpected = nullptr;
-        while (!m_pOwner.compare_exchange_weak(pExpected, pSelf, std::memory_order_acquire,
-                                               std::memory_order_relaxed))
+        if (m_pcSingleThreaded && *m_pcSingleThreaded)
         {
-            WaitUntilFree();
-            pExpected = nullptr;
+            m_pOwner.store(pSelf, std::memory_order_relaxed);
+        }
+        else
+        {
+            const void* pExpected = nullptr;
+            while (!m_pOwner.compare_exchange_weak(pExpected, pSelf, std::memory_order_acquire,
+                                                   std::memory_order_relaxed))
+            {
+                WaitUntilFree();
+                pExpected = nullptr;
+            }
         }
         m_uDepth = 1;
     }
+
+    void UseSingleThreadedFlag(const volatile char* pcFlag) { m_pcSingleThreaded = pcFlag; }
 
     void Unlock()
     {
@@ -113,6 +129,7 @@ private:
 
     static thread_local char t_cThreadTag;
     std::atomic<const void*> m_pOwner{nullptr};
+    const volatile char* m_pcSingleThreaded = nullptr; // until the manager is made, always the exchange
     u32 m_uDepth = 0;
 };
 thread_local char ManagerLock::t_cThreadTag = 0;
@@ -125,7 +142,6 @@ struct Manager
     u32 uTableUsed = 0;                // entries ever used: the walks stop here
     u32 uFreeEntry = NO_SLOT;          // first free entry below uTableUsed
     u32 uLiveBlocks = 0;
-    u32 auKindCounts[Tevra_MemoryManagement::NUM_KINDS] = {};
     u64 uBytesEverAllocated = 0;
     u64 uBytesOutstanding = 0;
     u64 uPeakBytesOutstanding = 0;
@@ -270,6 +286,7 @@ void CreateLocked(Manager& xManager)
 {
     if (xManager.bCreated)
         return;
+    xManager.xLock.UseSingleThreadedFlag(Tevra_Platform::GetSingleThreadedFlag());
     xManager.bCreated = true;
     xManager.bTracking = true;
     std::atexit(&Tevra_MemoryManagement::Destroy);
@@ -286,7 +303,6 @@ u32 ShutdownLocked(Manager& xManager)
     xManager.uTableUsed = 0;
     xManager.uFreeEntry = NO_SLOT;
     xManager.uLiveBlocks = 0;
-    std::fill(std::begin(xManager.auKindCounts), std::end(xManager.auKindCounts), 0u);
     xManager.uBytesEverAllocated = 0;
     xManager.uBytesOutstanding = 0;
     xManager.uPeakBytesOutstanding = 0;
@@ -564,7 +580,6 @@ inline void* AllocBlock(u32 uSize, u32 uKind, u32 uAlignment, const char* pcFile
         {
             pxHeader->uSlot = uSlot;
             ++xManager.uLiveBlocks;
-            ++xManager.auKindCounts[uKind];
             const u32 uBlockSize = uSize + uAlignment;
             xManager.uBytesEverAllocated += uBlockSize;
             xManager.uBytesOutstanding += uBlockSize;
@@ -626,8 +641,7 @@ void Tevra_MemoryManagement::Free(void* pAddress, u32 uFreeKind, const char* pcF
 {
     if (!pAddress)
         return;
-    const bool bFreeKind = IsFreeKind(uFreeKind);
-    if (!bFreeKind) [[unlikely]]
+    if (!IsFreeKind(uFreeKind)) [[unlikely]]
         TEVRA_FAIL("Unexpected case");
 
     BlockHeader* pxHeader = HeaderOf(pAddress);
@@ -646,8 +660,6 @@ void Tevra_MemoryManagement::Free(void* pAddress, u32 uFreeKind, const char* pcF
     }
     else if (pxHeader && IsLiveEntry(xManager, pxHeader, xPeek.uSlot)) [[likely]]
     {
-        if (bFreeKind)
-            ++xManager.auKindCounts[uFreeKind];
         uBlockKind = pxHeader->uKind;
         xManager.uBytesOutstanding -= BlockSizeOf(*pxHeader);
         --xManager.uLiveBlocks;

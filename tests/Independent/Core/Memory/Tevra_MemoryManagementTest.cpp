@@ -293,6 +293,32 @@ TEST(Tevra_MemoryManagement, ThreadsShareTheManagerSafely)
     EXPECT_EQ(MM::GetBytesOutstanding(), uBytes);
 }
 
+// The thread that ran alone before takes its turns with the others once they start.
+TEST(Tevra_MemoryManagement, TheFirstThreadAndLaterOnesAllocateAtOnce)
+{
+    const u32 uBlocks = MM::GetLiveBlockCount();
+    const u64 uBytes = MM::GetBytesOutstanding();
+    const auto Churn = [](int iSeed) {
+        void* apBlocks[16] = {};
+        for (int i = 0; i < 20000; ++i)
+        {
+            void*& rpBlock = apBlocks[(i * 5 + iSeed) % 16];
+            MM::Free(rpBlock, MM::KIND_DEALLOCATE);
+            rpBlock = MM::Alloc(static_cast<u32>(8 + i % 100), MM::KIND_ALLOCATE, 0, __FILE__, __LINE__, 0);
+        }
+        for (void* pBlock : apBlocks)
+            MM::Free(pBlock, MM::KIND_DEALLOCATE);
+    };
+    std::vector<std::thread> xThreads;
+    for (int iThread = 1; iThread <= 3; ++iThread)
+        xThreads.emplace_back(Churn, iThread);
+    Churn(0);
+    for (std::thread& xThread : xThreads)
+        xThread.join();
+    EXPECT_EQ(MM::GetLiveBlockCount(), uBlocks);
+    EXPECT_EQ(MM::GetBytesOutstanding(), uBytes);
+}
+
 TEST(Tevra_MemoryManagement, DumpListsEveryLiveBlock)
 {
     TempCurrentDirectory xDirectory;
