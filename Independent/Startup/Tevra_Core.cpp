@@ -1,5 +1,7 @@
 #include "Independent/Startup/Tevra_Core.h"
 
+#include "Independent/Animation/Tevra_Animation_System.h"
+#include "Independent/Animation/Tevra_Hierarchy_System.h"
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Console/Tevra_CommandConsole.h"
 #include "Independent/Core/Tevra_ClassifiedList_System.h"
@@ -12,6 +14,7 @@
 #include "Independent/Interface/Tevra_HashedLocalisedText.h"
 #include "Independent/Interface/Tevra_Input.h"
 #include "Independent/Interface/Tevra_LocalisedText.h"
+#include "Independent/Sound/Tevra_Sound_System.h"
 
 #include <string>
 
@@ -56,7 +59,10 @@ constexpr Step s_axPreInitialise[] = {
 constexpr Step s_axInitialise[] = {
     {"Tevra_CommandConsole::Initialise", &Tevra_CommandConsole::Initialise},
     {"Tevra_Core::ResetDebugSwitches", &Tevra_Core::ResetDebugSwitches},
+    {"Tevra_Animation_System::Initialise", &Tevra_Animation_System::Initialise},
+    {"Tevra_Hierarchy_System::Initialise", &Tevra_Hierarchy_System::Initialise},
     {"Tevra_ClassifiedList_System::Initialise", &Tevra_ClassifiedList_System::Initialise},
+    {"Tevra_Sound_System::Initialise", &Tevra_Sound_System::Initialise},
     {"Tevra_Entity_System::Init", &Tevra_Entity_System::Init},
     {"Tevra_StaticMessage_System::Initialise", &Tevra_StaticMessage_System::Initialise},
     {"Tevra_Timers::Initialise", &Tevra_Timers::Initialise},
@@ -68,6 +74,8 @@ constexpr Step s_axResetLevel[] = {
     {"Tevra_Entity_System::Reset", &Tevra_Entity_System::Reset},
     {"Tevra_Entity_System::ResetToolsGuids", &Tevra_Entity_System::ResetToolsGuids},
     {"Tevra_StaticMessage_System::Reset", &Tevra_StaticMessage_System::Reset},
+    {"Tevra_Sound_System::Reset", &Tevra_Sound_System::Reset},
+    {"Tevra_Animation_System::Reset", &Tevra_Animation_System::Reset},
     {"Tevra_LocalisedText::ResetPages", &ResetLevelTextPages},
     {"Tevra_Timers::Reset", &Tevra_Timers::Reset},
 };
@@ -75,8 +83,10 @@ constexpr Step s_axResetLevel[] = {
 constexpr Step s_axShutdown[] = {
     {"Tevra_HashedLocalisedText::Shutdown", &Tevra_HashedLocalisedText::Shutdown},
     {"Tevra_Entity_System::Shutdown", &Tevra_Entity_System::Shutdown},
+    {"Tevra_Animation_System::Shutdown", &Tevra_Animation_System::Shutdown},
     {"Tevra_ClassifiedList_System::Shutdown", &Tevra_ClassifiedList_System::Shutdown},
     {"Tevra_StaticMessage_System::Shutdown", &Tevra_StaticMessage_System::Shutdown},
+    {"Tevra_Sound_System::Shutdown", &Tevra_Sound_System::Shutdown},
     {"Tevra_CommandConsole::Shutdown", &Tevra_CommandConsole::Shutdown},
     {"Tevra_Input::Shutdown", &Tevra_Input::Shutdown},
     {"Tevra_LocalisedText::Shutdown", &Tevra_LocalisedText::Shutdown},
