@@ -7,10 +7,9 @@
 // BM_TrackedAllocFreeLive/<live>/<order>: <live> blocks of 16 to 256 bytes stay live; each pair frees one of them
 // and takes a new block in its place. Order 0 frees the oldest block, order 1 a block picked at random (the same
 // picks and sizes for both allocators).
-// BM_TrackedAllocFreeBesideAThread/<bytes>: the 64-block window in a child process that runs a second, idle
-// thread, as a program with a sound or loader thread does. The manager's lock takes its atomic exchange only in
-// a process with more than one thread, and a thread started in this process would change every benchmark after
-// it; the child keeps that apart.
+// BM_TrackedAllocFreeShared/<bytes>: the 64-block window once a second thread has allocated too, in a child
+// process. The manager's lock takes an atomic exchange only from the time a second thread first uses the
+// manager, for good; the child keeps that from every benchmark after this one.
 
 #include "Independent/Core/Memory/Tevra_MemoryManagement.h"
 
@@ -158,12 +157,14 @@ void BM_TrackedAllocFreeLive(benchmark::State& xState)
         PlainFree(xPlainLive[u]);
     }
 }
-[[noreturn]] void RunWindowBatchesBesideAThread(u32 uSize, int iCommands, int iAnswers)
+[[noreturn]] void RunWindowBatchesShared(u32 uSize, int iCommands, int iAnswers)
 {
     int aiIdle[2];
     if (pipe(aiIdle) != 0)
         _exit(1);
+    // The second thread allocates once, then waits.
     std::thread xIdle([iIdle = aiIdle[0]] {
+        TrackedFree(TrackedAlloc(16));
         char c;
         while (read(iIdle, &c, 1) < 0)
         {
@@ -183,7 +184,7 @@ void BM_TrackedAllocFreeLive(benchmark::State& xState)
     _exit(0);
 }
 
-void BM_TrackedAllocFreeBesideAThread(benchmark::State& xState)
+void BM_TrackedAllocFreeShared(benchmark::State& xState)
 {
     const u32 uSize = static_cast<u32>(xState.range(0));
     int aiCommands[2];
@@ -198,7 +199,7 @@ void BM_TrackedAllocFreeBesideAThread(benchmark::State& xState)
     {
         close(aiCommands[1]);
         close(aiAnswers[0]);
-        RunWindowBatchesBesideAThread(uSize, aiCommands[0], aiAnswers[1]);
+        RunWindowBatchesShared(uSize, aiCommands[0], aiAnswers[1]);
     }
     close(aiCommands[0]);
     close(aiAnswers[1]);
@@ -228,7 +229,7 @@ void BM_TrackedAllocFreeBesideAThread(benchmark::State& xState)
 } // namespace
 
 BENCHMARK(BM_TrackedAllocFree)->RangeMultiplier(2)->Range(16, 256)->UseManualTime();
-BENCHMARK(BM_TrackedAllocFreeBesideAThread)->Arg(64)->UseManualTime();
+BENCHMARK(BM_TrackedAllocFreeShared)->Arg(64)->UseManualTime();
 BENCHMARK(BM_TrackedAllocFreeLive)
     ->ArgsProduct({{64, 100000}, {0, 1}})
     ->ArgNames({"live", "random"})

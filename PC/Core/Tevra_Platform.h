@@ -12,9 +12,12 @@ public:
     static void EnterCriticalSection();
     static void LeaveCriticalSection();
 
-    // A byte that is non-zero while the process runs a single thread: the C library's own flag, cleared for good
-    // before a second thread starts. A lock may then be taken without an atomic exchange.
-    static const volatile char* GetSingleThreadedFlag();
+    // A full memory barrier on every running thread of the process at once (the system's process-wide barrier):
+    // a thread that pays for it lets another order its memory accesses with compiler barriers only.
+    // EnableProcessBarrier prepares it and says whether the system has it; ProcessBarrier returns false when it
+    // could not be made.
+    static bool EnableProcessBarrier();
+    static bool ProcessBarrier();
 
     // The command line. Words are separated by spaces and tabs outside double quotes; a word in double quotes
     // may hold spaces. "-subwindow" (the whole word, case ignored) runs in a framed window instead of full screen;

@@ -69,67 +69,127 @@ constexpr u32 NO_SLOT = 0xFFFFFFFFu;
 constexpr u64 CHECK_KEY = 0x7E77A6B1C0DE5EEDull;
 constexpr u32 FIRST_TABLE_ENTRIES = 1024;
 
-// A spin lock that its holder may take again. The owner is named by the address of a thread-local byte.
+// The manager's lock: a spin lock that its holder may take again, the holder named by the address of a
+// thread-local byte.
 //
-// An atomic exchange costs about as much as a whole allocation from the system heap. While the process runs a
-// single thread (the C library's flag says so) nothing else can reach the lock, and the owner is set with a
-// plain store. The flag is cleared before a second thread starts, by the thread that starts it, and the owner
-// it may have set is seen by the new thread as any store made before the start; from then on the exchange is
-// used.
+// An atomic exchange costs about as much as a whole allocation from the system heap, and in the engine one
+// thread does the allocating (other threads, the sound mixer's among them, use the system heap). So the first
+// thread to take the lock becomes its "sole" thread and, for as long as no other thread has taken it, enters
+// with plain stores: it raises m_uSoleInside (its depth), then checks that the lock is not shared yet. The
+// first time another thread comes, that thread marks the lock shared, makes every running thread of the process
+// pass a full memory barrier (the system's process-wide barrier, this once) and waits until the sole thread is
+// out. The barrier orders the sole thread's "raise, then check" against the newcomer's "share, then look":
+// either the newcomer sees the sole thread inside and waits, or the sole thread sees the lock shared. From then
+// on every thread, the sole one too, takes the lock with an atomic exchange. Without the system's barrier the
+// lock is shared from the start.
 class ManagerLock
 {
 public:
     void Lock()
     {
         const void* pSelf = &t_cThreadTag;
-        if (m_pOwner.load(std::memory_order_relaxed) == pSelf)
+        if (m_pSole.load(std::memory_order_relaxed) == pSelf)
+        {
+            const u32 uInside = m_uSoleInside.load(std::memory_order_relaxed);
+            m_uSoleInside.store(uInside + 1, std::memory_order_relaxed);
+            std::atomic_signal_fence(std::memory_order_seq_cst);
+            if (uInside != 0 || !m_bShared.load(std::memory_order_relaxed))
+                return;
+            m_uSoleInside.store(0, std::memory_order_release);
+        }
+        if (m_pHolder.load(std::memory_order_relaxed) == pSelf)
         {
             ++m_uDepth;
             return;
         }
-        if (m_pcSingleThreaded && *m_pcSingleThreaded)
+        if (!m_pSole.load(std::memory_order_relaxed) && BecomeSole(pSelf))
         {
-            m_pOwner.store(pSelf, std::memory_order_relaxed);
+            Lock();
+            return;
         }
-        else
+        LockShared(pSelf);
+    }
+
+    void Unlock()
+    {
+        const u32 uInside = m_uSoleInside.load(std::memory_order_relaxed);
+        if (uInside != 0 && m_pSole.load(std::memory_order_relaxed) == &t_cThreadTag)
         {
-            const void* pExpected = nullptr;
-            while (!m_pOwner.compare_exchange_weak(pExpected, pSelf, std::memory_order_acquire,
-                                                   std::memory_order_relaxed))
-            {
-                WaitUntilFree();
-                pExpected = nullptr;
-            }
+            m_uSoleInside.store(uInside - 1, std::memory_order_release);
+            return;
+        }
+        if (--m_uDepth == 0)
+            m_pHolder.store(nullptr, std::memory_order_release);
+    }
+
+private:
+    // The first thread to come becomes the sole thread, when the system has the barrier that ends that state.
+    bool BecomeSole(const void* pSelf)
+    {
+        static const bool s_bBarrier = Tevra_Platform::EnableProcessBarrier();
+        if (!s_bBarrier)
+        {
+            m_bShared.store(true, std::memory_order_relaxed);
+            m_bSettled.store(true, std::memory_order_release);
+            return false;
+        }
+        const void* pExpected = nullptr;
+        return m_pSole.compare_exchange_strong(pExpected, pSelf, std::memory_order_relaxed);
+    }
+
+    void LockShared(const void* pSelf)
+    {
+        if (!m_bSettled.load(std::memory_order_acquire))
+            Share();
+        const void* pExpected = nullptr;
+        while (!m_pHolder.compare_exchange_weak(pExpected, pSelf, std::memory_order_acquire,
+                                                std::memory_order_relaxed))
+        {
+            Wait([this] { return m_pHolder.load(std::memory_order_relaxed) == nullptr; });
+            pExpected = nullptr;
         }
         m_uDepth = 1;
     }
 
-    void UseSingleThreadedFlag(const volatile char* pcFlag) { m_pcSingleThreaded = pcFlag; }
-
-    void Unlock()
+    // Ends the sole thread's plain entries, once; a thread that comes while another does it waits for it.
+    void Share()
     {
-        if (--m_uDepth == 0)
-            m_pOwner.store(nullptr, std::memory_order_release);
+        bool bExpected = false;
+        if (m_bShared.compare_exchange_strong(bExpected, true, std::memory_order_seq_cst))
+        {
+            // It fails only in a child of fork() that cannot register, where the sole thread is gone.
+            Tevra_Platform::ProcessBarrier();
+            Wait([this] { return m_uSoleInside.load(std::memory_order_acquire) == 0; });
+            m_bSettled.store(true, std::memory_order_release);
+            return;
+        }
+        Wait([this] { return m_bSettled.load(std::memory_order_acquire); });
     }
 
-private:
-    void WaitUntilFree() const
+    template <class Ready> static void Wait(Ready&& fnReady)
     {
-        for (u32 u = 0; u < 128; ++u)
+        for (u32 uSpins = 0; !fnReady(); ++uSpins)
         {
-            if (!m_pOwner.load(std::memory_order_relaxed))
-                return;
+            if (uSpins < 128)
+            {
 #if defined(__x86_64__) || defined(__i386__)
-            __builtin_ia32_pause();
+                __builtin_ia32_pause();
 #endif
+            }
+            else
+            {
+                // The holder may have been descheduled: let it run.
+                std::this_thread::yield();
+            }
         }
-        // The holder may have been descheduled: let it run.
-        std::this_thread::yield();
     }
 
     static thread_local char t_cThreadTag;
-    std::atomic<const void*> m_pOwner{nullptr};
-    const volatile char* m_pcSingleThreaded = nullptr; // until the manager is made, always the exchange
+    std::atomic<const void*> m_pHolder{nullptr};
+    std::atomic<const void*> m_pSole{nullptr};
+    std::atomic<u32> m_uSoleInside{0};
+    std::atomic<bool> m_bShared{false};
+    std::atomic<bool> m_bSettled{false};
     u32 m_uDepth = 0;
 };
 thread_local char ManagerLock::t_cThreadTag = 0;
@@ -286,7 +346,6 @@ void CreateLocked(Manager& xManager)
 {
     if (xManager.bCreated)
         return;
-    xManager.xLock.UseSingleThreadedFlag(Tevra_Platform::GetSingleThreadedFlag());
     xManager.bCreated = true;
     xManager.bTracking = true;
     std::atexit(&Tevra_MemoryManagement::Destroy);
