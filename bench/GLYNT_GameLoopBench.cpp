@@ -6,6 +6,7 @@
 
 #include "Game/Independent/Core/GLYNT_Core.h"
 #include "Game/Independent/Core/GLYNT_Core_State.h"
+#include "Game/Independent/Core/GLYNT_Mission_Table.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Startup/Tevra_Core.h"
@@ -16,6 +17,14 @@
 
 namespace
 {
+bool PlaysTheDemoLevel()
+{
+    if (GLYNT_Core::GetEnvironmentPathOverride())
+        return std::strstr(GLYNT_Core::GetEnvironmentPath(), "Depot") != nullptr;
+    const GLYNT_Mission* pxDepot = GLYNT_Mission_Table::FindMissionByName("Depot");
+    return pxDepot && GLYNT_Core::GetCurrentMission() == pxDepot;
+}
+
 void BM_GameLoopOnTheDemoLevel(benchmark::State& rxState)
 {
     Tevra_PlatformPath::SetDataRoot(GLYNT_DATA_DIR);
@@ -28,7 +37,7 @@ void BM_GameLoopOnTheDemoLevel(benchmark::State& rxState)
         GLYNT_Core::Update();
     if (GLYNT_Core_State::GetState() != GLYNT_Core_State::GLYNT_GAMECONNECTION_JOINED)
         rxState.SkipWithError("the demo level did not load: build the glynt_demo_content target");
-    else if (!std::strstr(GLYNT_Core::GetEnvironmentPath(), "Depot"))
+    else if (!PlaysTheDemoLevel())
         rxState.SkipWithError("another level than the demo level was loaded");
 
     u64 uFrames = 0;
