@@ -48,6 +48,23 @@ void TakeCommandLineLevel()
                              s_acCommandLineLevel);
 }
 
+// Back to the state of a program that has just started, so that the next start-up runs as the first did.
+void ResetCoreState()
+{
+    s_uCoreState = GLYNT_Core::GLYNT_CORE_STATE_STARTUP;
+    s_bQuitRequest = false;
+    s_bQuit = false;
+    s_bSettingsChangePending = false;
+    s_fSettingsSendCooldown = 0.0f;
+    s_bUseFrontEnd = true;
+    s_bStartOnCommandLineLevel = false;
+    s_acCommandLineLevel[0] = '\0';
+    s_acEnvironmentPath[0] = '\0';
+    s_bEnvironmentPathOverride = false;
+    s_bLevelLoading = false;
+    s_bGlobalTimerResetRequest = false;
+}
+
 void UpdateStartup()
 {
     GLYNT_Core_Data& rxCoreData = GLYNT_Core_Data::Get();
@@ -189,6 +206,7 @@ void GLYNT_Core::Shutdown()
     Tevra_LocalisedText::Shutdown();
     GetCoreData().SetCurrentMission(nullptr);
     GLYNT_Mission_Table::Shutdown();
+    ResetCoreState();
 }
 
 void GLYNT_Core::SetCoreState(u32 uState)
@@ -305,6 +323,23 @@ s32 GLYNT_Core::GetGameTypeID()
 bool GLYNT_Core::GetIsCampaign()
 {
     return GLYNT_IsCampaignGameType(GetGameTypeID());
+}
+
+bool GLYNT_Core::GetShouldUseVoiceChat()
+{
+    const s32 eGameType = GetGameTypeID();
+    const bool bVoiceMode =
+        eGameType == GLYNT_GAME_TYPE_COOP || eGameType == GLYNT_GAME_TYPE_DM || eGameType == GLYNT_GAME_TYPE_TDM;
+    return bVoiceMode && GetCoreData().GetNetworkGame();
+}
+
+void GLYNT_Core::SaveSettingsIfChanged()
+{
+    GLYNT_Core_Data& rxCoreData = GetCoreData();
+    if (rxCoreData.GetCurrentProfile() < GLYNT_MAX_NUM_PROFILES)
+        GLYNT_LoadAndSave::SaveIfChanged(rxCoreData);
+    else if (rxCoreData.GetProfileChanged())
+        GLYNT_LoadAndSave::WriteProfileStore(rxCoreData);
 }
 
 GLYNT_Core_Data& GLYNT_Core::GetCoreData()
