@@ -7,6 +7,10 @@
 #include "Independent/Network/Tevra_NetConnection.h"
 #include "Independent/Network/Tevra_NetSocket.h"
 
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
 namespace
 {
 constexpr u16 VERSION = TEVRA_NET_DEFAULT_PROTOCOL_VERSION;
@@ -80,8 +84,8 @@ TEST_F(HostilePeerTest, AChallengeServesOnlyTheSourceThatAskedForIt)
     EXPECT_EQ(m_pxHost->m_xHooks.m_xConnectedMachines.size(), 1u);
 }
 
-// Guaranteed datagrams just before and after the wrap of the 16-bit sequence numbers, each sent again later,
-// are delivered once. The peer walks its numbers up from the start of the connection, as a long game does.
+// Guaranteed datagrams just before and after the wrap of the 16-bit sequence numbers, lost, reordered and sent
+// again, are delivered exactly once. The peer walks its numbers up from the start of the connection, as a long game does.
 TEST_F(HostilePeerTest, DuplicatesAcrossTheSequenceWrapAreDeliveredOnce)
 {
     TransportPeer xPeer(LoopbackAddress(0, 0, 2));
@@ -104,13 +108,20 @@ TEST_F(HostilePeerTest, DuplicatesAcrossTheSequenceWrapAreDeliveredOnce)
     HostFrame(1);
     ASSERT_EQ(NumConnections(), 1u);
 
+    // Around the wrap: first out of order, some lost and one twice; then everything again in another order, as
+    // the resends bring it; then all of it once more.
     const u16 auNumbers[] = {65530, 65531, 65532, 65533, 65534, 65535, 1, 2, 3, 4, 5};
-    for (u16 uNumber : auNumbers)
-        ASSERT_TRUE(xPeer.Send(m_uHostPort, MakeMessage(uNumber, 100, {static_cast<u8>(uNumber)})));
-    HostFrame();
-    for (u16 uNumber : auNumbers)
-        ASSERT_TRUE(xPeer.Send(m_uHostPort, MakeMessage(uNumber, 100, {static_cast<u8>(uNumber)})));
-    HostFrame();
+    const std::vector<u16> axPasses[] = {
+        {65533, 2, 65530, 65535, 2, 4, 65531},
+        {5, 1, 65534, 3, 65532, 65530, 65535, 4, 65533, 2, 65531},
+        {std::begin(auNumbers), std::end(auNumbers)},
+    };
+    for (const std::vector<u16>& rxPass : axPasses)
+    {
+        for (u16 uNumber : rxPass)
+            ASSERT_TRUE(xPeer.Send(m_uHostPort, MakeMessage(uNumber, 100, {static_cast<u8>(uNumber)})));
+        HostFrame();
+    }
     ASSERT_EQ(NumConnections(), 1u);
     std::vector<u8> xDelivered;
     for (const ReceivedMessage& rxMessage : m_pxHost->m_xHooks.m_xMessages)
@@ -118,6 +129,8 @@ TEST_F(HostilePeerTest, DuplicatesAcrossTheSequenceWrapAreDeliveredOnce)
     std::vector<u8> xExpected;
     for (u16 uNumber : auNumbers)
         xExpected.push_back(static_cast<u8>(uNumber));
+    std::sort(xDelivered.begin(), xDelivered.end());
+    std::sort(xExpected.begin(), xExpected.end());
     EXPECT_EQ(xDelivered, xExpected);
 }
 
