@@ -13,4 +13,5 @@ void Tevra_InstallGameHooks(const Tevra_GameHooks& rxHooks)
     Tevra_Network::SetProjectHooks(rxHooks.xNetwork);
     Tevra_Multiplayer_Comms_System::SetProjectHooks(rxHooks.xChat);
     Tevra_Project_Hierarchy::SetHooks(rxHooks.xHierarchy);
+    Tevra_Project_AnimTable::SetHooks(rxHooks.xAnimTable);
 }

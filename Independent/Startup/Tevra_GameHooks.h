@@ -14,9 +14,11 @@
 //                    the profanity filter
 //   hierarchies      the game's skin class, drawing characters and          Tevra_Project_Hierarchy.h
 //                    object hierarchies, start, shut-down and reset
+//   animation tables the page of each weapon and vehicle state              Tevra_Project_AnimTable.h
 //
 // The systems keep their own setters, so that a test of one system installs only what it needs.
 
+#include "Independent/Animation/Tevra_Project_AnimTable.h"
 #include "Independent/Animation/Tevra_Project_Hierarchy.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
 #include "Independent/Console/Tevra_CommandConsole.h"
@@ -37,6 +39,7 @@ struct Tevra_GameHooks
     Tevra_Network_ProjectHooks xNetwork;
     Tevra_Multiplayer_Comms_System::ProjectHooks xChat;
     Tevra_Project_Hierarchy::Hooks xHierarchy;
+    Tevra_Project_AnimTable::Hooks xAnimTable;
 };
 
 // Hands every part of the table to its system, replacing whatever was installed before. The console's part must be
