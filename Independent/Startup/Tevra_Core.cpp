@@ -14,6 +14,7 @@
 #include "Independent/Interface/Tevra_HashedLocalisedText.h"
 #include "Independent/Interface/Tevra_Input.h"
 #include "Independent/Interface/Tevra_LocalisedText.h"
+#include "Independent/Sound/Tevra_Sound_System.h"
 
 #include <string>
 
@@ -61,6 +62,7 @@ constexpr Step s_axInitialise[] = {
     {"Tevra_Animation_System::Initialise", &Tevra_Animation_System::Initialise},
     {"Tevra_Hierarchy_System::Initialise", &Tevra_Hierarchy_System::Initialise},
     {"Tevra_ClassifiedList_System::Initialise", &Tevra_ClassifiedList_System::Initialise},
+    {"Tevra_Sound_System::Initialise", &Tevra_Sound_System::Initialise},
     {"Tevra_Entity_System::Init", &Tevra_Entity_System::Init},
     {"Tevra_StaticMessage_System::Initialise", &Tevra_StaticMessage_System::Initialise},
     {"Tevra_Timers::Initialise", &Tevra_Timers::Initialise},
@@ -72,6 +74,7 @@ constexpr Step s_axResetLevel[] = {
     {"Tevra_Entity_System::Reset", &Tevra_Entity_System::Reset},
     {"Tevra_Entity_System::ResetToolsGuids", &Tevra_Entity_System::ResetToolsGuids},
     {"Tevra_StaticMessage_System::Reset", &Tevra_StaticMessage_System::Reset},
+    {"Tevra_Sound_System::Reset", &Tevra_Sound_System::Reset},
     {"Tevra_Animation_System::Reset", &Tevra_Animation_System::Reset},
     {"Tevra_LocalisedText::ResetPages", &ResetLevelTextPages},
     {"Tevra_Timers::Reset", &Tevra_Timers::Reset},
@@ -83,6 +86,7 @@ constexpr Step s_axShutdown[] = {
     {"Tevra_Animation_System::Shutdown", &Tevra_Animation_System::Shutdown},
     {"Tevra_ClassifiedList_System::Shutdown", &Tevra_ClassifiedList_System::Shutdown},
     {"Tevra_StaticMessage_System::Shutdown", &Tevra_StaticMessage_System::Shutdown},
+    {"Tevra_Sound_System::Shutdown", &Tevra_Sound_System::Shutdown},
     {"Tevra_CommandConsole::Shutdown", &Tevra_CommandConsole::Shutdown},
     {"Tevra_Input::Shutdown", &Tevra_Input::Shutdown},
     {"Tevra_LocalisedText::Shutdown", &Tevra_LocalisedText::Shutdown},

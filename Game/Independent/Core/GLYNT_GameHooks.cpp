@@ -5,6 +5,7 @@
 #include "Game/Independent/ChunkSystem/GLYNT_Chunk_ProjectHandler.h"
 #include "Game/Independent/Multiplayer/GLYNT_Project_Chat.h"
 #include "Game/Independent/Network/GLYNT_Project_Network.h"
+#include "Game/Independent/Sound/GLYNT_Project_Sound.h"
 #include "Game/PC/GLYNT_PlatformInput.h"
 #include "Independent/Startup/Tevra_GameHooks.h"
 
@@ -31,6 +32,7 @@ void GLYNT_GameHooks::Install()
     xHooks.pfnSelectJoystick = &GLYNT_PlatformInput::SelectFirstJoystick;
     GLYNT_Project_Network::FillHooks(xHooks.xNetwork);
     GLYNT_Project_Chat::FillHooks(xHooks.xChat);
+    GLYNT_Project_Sound::FillHooks(xHooks.xSound);
     GLYNT_Project_Hierarchy::FillHooks(xHooks.xHierarchy);
     xHooks.xAnimTable.pfnConvertState = &GLYNT_Project_AnimTable::ConvertState;
     Tevra_InstallGameHooks(xHooks);
