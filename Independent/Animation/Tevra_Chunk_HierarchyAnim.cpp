@@ -18,7 +18,6 @@
 namespace
 {
 constexpr u32 RESOURCE_HIERARCHY_DATA = 2;
-constexpr u32 RESOURCE_TEMPORARY_CHUNK_BUFFER = 23;
 
 // Brackets allocations with a resource type.
 class ResourceScope
