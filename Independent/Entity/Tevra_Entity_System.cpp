@@ -6,11 +6,13 @@
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Entity/Spawners/Tevra_StartPositions.h"
 #include "Independent/Entity/Tevra_Chunk_Entity.h"
 #include "Independent/Entity/Tevra_Entity_PeriodicClientUpdateList.h"
 #include "Independent/Entity/Tevra_Entity_System_State.h"
 #include "Independent/Entity/Tevra_Project_Entity.h"
 #include "Independent/Entity/Tevra_StaticMessage_System.h"
+#include "Independent/Network/Tevra_MessageIds.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Independent/Network/Tevra_Network_Hooks.h"
 
@@ -106,12 +108,16 @@ void Tevra_Entity_System::ResetToolsGuids()
     xState.m_bCutsceneFileMode = false;
 }
 
+// A system already shut down holds nothing to reset: the game's own shut-down ends its connection, with a level
+// reset, after the program has shut the entity system down.
 void Tevra_Entity_System::Reset()
 {
     Tevra_Entity_System_State& xState = State();
-    if (!TEVRA_VERIFY(xState.m_bInitialised, "Tevra_Entity_System not initialised"))
+    if (!xState.m_bInitialised)
         return;
     DestroyAllEntities();
+    // The level's start positions come with its entity file: they go with the level.
+    Tevra_StartPositions::Reset();
     xState.m_uNextRunTimeGuid = TEVRA_GUID_FIRST_RUNTIME;
     xState.m_uPendingClientGuid = TEVRA_GUID_UNREGISTERED;
     if (Tevra_Network::IsExternalNetworkActive())
@@ -136,6 +142,7 @@ void Tevra_Entity_System::Shutdown()
     if (!xState.m_bInitialised)
         return;
     DestroyAllEntities();
+    Tevra_StartPositions::Reset();
     ClearDestroyedGuids(0);
     ClearDestroyedGuids(1);
     xState.m_pxPeriodicClientUpdates->Reset();
@@ -275,6 +282,19 @@ Tevra_Entity* Tevra_Entity_System::FindPlayer(Tevra_Guid uGuid)
     return State().m_xPlayers.FindObject(uGuid, true);
 }
 
+Tevra_Entity* Tevra_Entity_System::GetPlayer(u32 uIndex)
+{
+    if (!State().m_bInitialised)
+        return nullptr;
+    for (Tevra_HashedList<Tevra_Entity>::Iterator xIterator(&State().m_xPlayers, true); !xIterator.Done();
+         xIterator.Next())
+    {
+        if (uIndex-- == 0)
+            return xIterator.GetCurrent();
+    }
+    return nullptr;
+}
+
 u32 Tevra_Entity_System::GetNumberOfServerEntities()
 {
     return State().m_xServerEntities.GetCount();
@@ -322,7 +342,15 @@ void Tevra_Entity_System::RemoveServerEntity(Tevra_Entity_Server* pxEntity)
     {
     }
     xState.m_xServerEntities.Remove(pxEntity);
-    xState.m_xServerUpdateables.Remove(pxEntity);
+    // Kinds without per-frame work left the update list already.
+    xState.m_xServerUpdateables.Remove(pxEntity, false);
+}
+
+void Tevra_Entity_System::RemoveServerUpdateable(Tevra_Entity_Server* pxEntity)
+{
+    Tevra_Entity_System_State& xState = State();
+    if (xState.m_bInitialised && pxEntity)
+        xState.m_xServerUpdateables.Remove(pxEntity);
 }
 
 void Tevra_Entity_System::AddClientEntity(Tevra_Entity_Client* pxEntity)
@@ -659,9 +687,24 @@ bool Tevra_Entity_System::HasPendingDestroyOverflowed()
 // ---------------------------------------------------------------------------------------------------------------
 // Update messages
 // ---------------------------------------------------------------------------------------------------------------
+// Tevra_Entity_System::RegisterUpdateMessage
+//   The game knows its own kinds' layouts; the engine's own follow when it declines: the physical-object update
+//   of static objects, advanced lights, doors and switches, and the pickup update, which any kind may carry.
+// ---------------------------------------------------------------------------------------------------------------
 bool Tevra_Entity_System::RegisterUpdateMessage(u16 uMessageId, u16 uClassification)
 {
-    return Tevra_Project_Entity::RegisterUpdateMessage(uMessageId, uClassification);
+    if (Tevra_Project_Entity::RegisterUpdateMessage(uMessageId, uClassification))
+        return true;
+    switch (uMessageId)
+    {
+    case TEVRA_MSG_CLIENTUPDATE:
+        return uClassification == TevraEntityClass_StaticObject || uClassification == TevraEntityClass_AdvancedLight ||
+               uClassification == TevraEntityClass_Door || uClassification == TevraEntityClass_SwitchObject;
+    case TEVRA_MSG_PICKUP_CLIENTUPDATE:
+        return true;
+    default:
+        return false;
+    }
 }
 
 f32 Tevra_Entity_System::GetUpdatePeriod(u16 uMessageId, u16 uClassification)

@@ -4,11 +4,13 @@
 #include "Game/Independent/Core/GLYNT_Core_Data.h"
 #include "Game/Independent/Core/GLYNT_Core_Data_GameRules.h"
 #include "Game/Independent/Core/GLYNT_Core_Data_NetworkChunk.h"
+#include "Game/Independent/Core/GLYNT_Core_State.h"
 #include "Game/Independent/Core/GLYNT_Game_State.h"
 #include "Game/Independent/Core/GLYNT_Game_State_Messages.h"
 #include "Game/Independent/Core/GLYNT_Game_State_Record.h"
 #include "Game/Independent/Core/GLYNT_Mission_Table.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
+#include "Game/Independent/Multiplayer/GLYNT_Multiplayer_SpawnSystem.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Core/Tevra_Timers.h"
@@ -250,6 +252,7 @@ bool GLYNT_Game_State::HandleClientMessage(Tevra_Message* pxMessage)
     {
     case GLYNT_MSG_GAME_RESTART:
         ReadCoreDataChunk(*pxMessage);
+        GLYNT_Multiplayer_SpawnSystem::Start();
         break;
     case GLYNT_MSG_GAME_CLOCKSET:
     {
@@ -268,6 +271,14 @@ bool GLYNT_Game_State::HandleClientMessage(Tevra_Message* pxMessage)
         const u32 uState = xState.m_uState;
         if (!TEVRA_VERIFY(uState < GLYNT_NUM_GAME_RULE_STATES, "Invalid game rule state."))
             break;
+        // The rule states run only while joined. Before that (a join still being answered, or a host that is
+        // busy with another player's) the host's state is kept as the one to take: the first frame of the joined
+        // game changes to it, once the join's settings and clock have arrived.
+        if (GLYNT_Core_State::GetState() != GLYNT_Core_State::GLYNT_GAMECONNECTION_JOINED)
+        {
+            g_xGameState.m_eRequestedState = uState;
+            break;
+        }
         const u32 uCurrent = g_xGameState.m_eCurrentState;
         if (uState == uCurrent)
             break;
