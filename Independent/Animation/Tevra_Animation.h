@@ -196,7 +196,7 @@ public:
     // A child animation at a bone, where it stands now: its present world placement becomes the offset.
     bool AttachChildAnimationAtBone(Tevra_Animation* pxChildAnimation, s32 iBoneIndex, bool bOwnsChild,
                                     s32 iAttachmentID);
-    // Unlinks the attachment that carries the child; false when there is none.
+    // Unlinks the attachment that carries the child, which lives on; false when there is none.
     bool DetachChildAnimation(Tevra_Animation* pxChildAnimation);
     // The first attachment, in list order and depth first through child animations, on that marker index or with
     // that attachment ID; none when there is none.

@@ -247,6 +247,12 @@ void Tevra_AnimationAttachment_ChildBase::DestroyChild()
     m_bOwnsCopy = false;
 }
 
+void Tevra_AnimationAttachment_ChildBase::Release(u32& ruFlags)
+{
+    m_bOwnsCopy = false;
+    ruFlags &= ~Tevra_AnimationAttachment::FLAG_OWNS_PAYLOAD;
+}
+
 // A child with a motion track moves along it from the attachment point.
 void Tevra_AnimationAttachment_ChildBase::AddChildMotion(Tevra_Vector_3& rxPosition, Tevra_Quat& rxRotation) const
 {
@@ -323,6 +329,11 @@ Tevra_AnimationAttachment* Tevra_AnimationAttachment_ChildAnimation::Clone(Tevra
     pxCopy->m_xChild.m_bOwnsCopy = true;
     CopyBaseInto(*pxCopy, pxNewParent);
     return pxCopy;
+}
+
+void Tevra_AnimationAttachment_ChildAnimation::ReleaseChildAnimation()
+{
+    m_xChild.Release(m_uFlags);
 }
 
 void Tevra_AnimationAttachment_ChildAnimation::Update(f32 fTime)
@@ -508,6 +519,11 @@ Tevra_AnimationAttachment* Tevra_AnimationAttachment_BoneChildAnimation::Clone(T
     pxCopy->m_xChild.m_bOwnsCopy = true;
     CopyBoneInto(*pxCopy, pxNewParent);
     return pxCopy;
+}
+
+void Tevra_AnimationAttachment_BoneChildAnimation::ReleaseChildAnimation()
+{
+    m_xChild.Release(m_uFlags);
 }
 
 void Tevra_AnimationAttachment_BoneChildAnimation::Update(f32 fTime)

@@ -62,6 +62,9 @@ public:
     // before it is used.
     virtual Tevra_AnimationAttachment* Clone(Tevra_Animation* pxNewParent) const = 0;
     virtual Tevra_Animation* GetChildAnimation() const { return nullptr; }
+    // Gives up any claim on the child animation: it lives on when the attachment goes (a child detached from its
+    // parent, or destroyed by its owner).
+    virtual void ReleaseChildAnimation() {}
     // Advances what the attachment carries by the time step.
     virtual void Update(f32 fTime) {}
     // Places what the attachment carries.
@@ -139,6 +142,8 @@ public:
 
     // Destroys the child (after clearing its parent) when it is owned.
     void DestroyChild();
+    // The child stays whoever else's it is.
+    void Release(u32& ruFlags);
     // Adds the child's motion to a transform held at the attachment point.
     void AddChildMotion(Tevra_Vector_3& rxPosition, Tevra_Quat& rxRotation) const;
     // The child's ray test at the attachment's world transform.
@@ -159,6 +164,7 @@ public:
                       const Tevra_LOS_Query& rxQuery, Tevra_LOS_Result& rxResult) override;
     Tevra_AnimationAttachment* Clone(Tevra_Animation* pxNewParent) const override;
     Tevra_Animation* GetChildAnimation() const override { return m_xChild.m_pxChildAnimation; }
+    void ReleaseChildAnimation() override;
     void Update(f32 fTime) override;
     void SetWorldTransform(const Tevra_Vector_3& rxPosition, const Tevra_Matrix& rxOrientation,
                            u32 uRenderFlags) override;
@@ -241,6 +247,7 @@ public:
                       const Tevra_LOS_Query& rxQuery, Tevra_LOS_Result& rxResult) override;
     Tevra_AnimationAttachment* Clone(Tevra_Animation* pxNewParent) const override;
     Tevra_Animation* GetChildAnimation() const override { return m_xChild.m_pxChildAnimation; }
+    void ReleaseChildAnimation() override;
     void Update(f32 fTime) override;
     void SetWorldTransform(const Tevra_Vector_3& rxPosition, const Tevra_Matrix& rxOrientation,
                            u32 uRenderFlags) override;

@@ -87,6 +87,8 @@ bool Tevra_Animation::DetachChildAnimation(Tevra_Animation* pxChildAnimation)
     {
         if (pxAttachment->GetChildAnimation() != pxChildAnimation)
             continue;
+        // A detached child lives on, even one the attachment held a copy of.
+        pxAttachment->ReleaseChildAnimation();
         pxAttachment->Unlink();
         return true;
     }

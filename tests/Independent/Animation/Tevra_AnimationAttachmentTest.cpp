@@ -290,6 +290,11 @@ TEST_F(Tevra_AnimationAttachmentTest, ACopyOwnsCopiesOfItsChildrenAndOwnedChildr
         EXPECT_EQ(s_xDestroyed, std::vector<s32>{5});
         Place(xCopy, {0.0f, 0.0f, 0.0f});
         EXPECT_NE(xCopy.FindAttachmentByID(1)->GetChildAnimation()->GetPosition(), Tevra_Vector_3());
+        // A copied child destroyed on its own leaves its parent's list, once.
+        Tevra_Animation* pxCopiedChild = xCopy.FindAttachmentByID(1)->GetChildAnimation();
+        TEVRA_DELETE(pxCopiedChild);
+        EXPECT_EQ(s_iDestroyed, 3);
+        EXPECT_EQ(IDs(xCopy), (std::vector<s32>{3, 2}));
     }
     EXPECT_EQ(s_iDestroyed, 4) << "the copy's children are copies of the counted kind";
     EXPECT_EQ(s_xDestroyed, (std::vector<s32>{5, 105}));
