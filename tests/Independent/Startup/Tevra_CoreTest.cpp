@@ -168,7 +168,8 @@ TEST_F(Phases, RunTheirSystemsInOrder)
             xSteps.push_back(rxSnapshot.xStep);
     const std::vector<std::string> xExpected = {
         // PreInitialise
-        "Tevra_FileAccess::Initialise", "Tevra_HashedLocalisedText::Shutdown", "Tevra_Camera::ResetCurrentCamera",
+        "Tevra_FileAccess::Initialise", "Tevra_HashedLocalisedText::Shutdown", "Tevra_Render::Initialise",
+        "Tevra_Camera::ResetCurrentCamera",
         "Tevra_Random::Reset",
         "Tevra_Input::Initialise",
         // Initialise
@@ -177,16 +178,17 @@ TEST_F(Phases, RunTheirSystemsInOrder)
         "Tevra_Sound_System::Initialise", "Tevra_Entity_System::Init", "Tevra_StaticMessage_System::Initialise",
         "Tevra_Timers::Initialise", "wide text length check",
         // ResetLevel, twice
-        "Tevra_CommandConsole::Reset", "Tevra_Entity_System::Reset", "Tevra_Entity_System::ResetToolsGuids",
-        "Tevra_StaticMessage_System::Reset", "Tevra_Sound_System::Reset", "Tevra_Animation_System::Reset",
-        "Tevra_LocalisedText::ResetPages", "Tevra_Timers::Reset",
-        "Tevra_CommandConsole::Reset", "Tevra_Entity_System::Reset", "Tevra_Entity_System::ResetToolsGuids",
-        "Tevra_StaticMessage_System::Reset", "Tevra_Sound_System::Reset", "Tevra_Animation_System::Reset",
-        "Tevra_LocalisedText::ResetPages", "Tevra_Timers::Reset",
+        "Tevra_Render::Shutdown", "Tevra_CommandConsole::Reset", "Tevra_Entity_System::Reset",
+        "Tevra_Entity_System::ResetToolsGuids", "Tevra_StaticMessage_System::Reset", "Tevra_Sound_System::Reset",
+        "Tevra_Animation_System::Reset", "Tevra_LocalisedText::ResetPages", "Tevra_Timers::Reset",
+        "Tevra_Render::Shutdown", "Tevra_CommandConsole::Reset", "Tevra_Entity_System::Reset",
+        "Tevra_Entity_System::ResetToolsGuids", "Tevra_StaticMessage_System::Reset", "Tevra_Sound_System::Reset",
+        "Tevra_Animation_System::Reset", "Tevra_LocalisedText::ResetPages", "Tevra_Timers::Reset",
         // Shutdown
-        "Tevra_HashedLocalisedText::Shutdown", "Tevra_Entity_System::Shutdown", "Tevra_Animation_System::Shutdown",
-        "Tevra_ClassifiedList_System::Shutdown", "Tevra_StaticMessage_System::Shutdown", "Tevra_Sound_System::Shutdown",
-        "Tevra_CommandConsole::Shutdown", "Tevra_Input::Shutdown", "Tevra_LocalisedText::Shutdown",
+        "Tevra_Platform_Render::BeginShutdown", "Tevra_HashedLocalisedText::Shutdown", "Tevra_Entity_System::Shutdown",
+        "Tevra_Animation_System::Shutdown", "Tevra_ClassifiedList_System::Shutdown", "Tevra_StaticMessage_System::Shutdown",
+        "Tevra_Sound_System::Shutdown", "Tevra_CommandConsole::Shutdown", "Tevra_Input::Shutdown",
+        "Tevra_LocalisedText::Shutdown", "Tevra_Platform_Render::Shutdown",
         "Tevra_FileAccess::Shutdown"};
     EXPECT_EQ(xSteps, xExpected);
 
