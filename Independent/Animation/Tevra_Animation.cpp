@@ -142,6 +142,10 @@ bool Tevra_Animation::CopyFrom(const Tevra_Animation& rxSource, bool bCopySkin, 
     m_xPosition = pxSrcAnim->m_xPosition;
     m_xOrientation = pxSrcAnim->m_xOrientation;
     m_uObjectFlags = pxSrcAnim->m_uObjectFlags;
+    // The ground-valid flag comes over with the flags, so the ground it vouches for comes too: the copy stands
+    // where the source stands.
+    m_fGroundOffset = pxSrcAnim->m_fGroundOffset;
+    m_iGroundMaterial = pxSrcAnim->m_iGroundMaterial;
     m_xTextureAnimation = pxSrcAnim->m_xTextureAnimation;
     if (!m_xTweenStorage.Resize(pxSrcAnim->m_xTweenStorage.m_iNumberOfBones) ||
         !m_xTweenStorage.CopyFrom(pxSrcAnim->m_xTweenStorage))
