@@ -133,7 +133,7 @@ TEST(GameProgram, ClientsJoinAHostOverLoopbackFollowItAndLeaveWhileItPlaysOn)
     EXPECT_TRUE(EndedCleanly(*pxFull));
 
     // A client on another level gets in, and is refused with the host's game type.
-    std::unique_ptr<ProgramProcess> pxWrongMap = xClient(4, "FrontEnd", "5");
+    std::unique_ptr<ProgramProcess> pxWrongMap = xClient(4, "FrontEnd", "10");
     EXPECT_TRUE(pxWrongMap->WaitForText("Terminated. (GLYNT_CONNECTION_PROBLEM_SERVER_WRONG_GAME_MAP", 60s))
         << pxWrongMap->Output();
     EXPECT_TRUE(EndedCleanly(*pxWrongMap));
