@@ -344,6 +344,12 @@ void Tevra_NetworkInternal::QueueReceivedMessage(Tevra_Message* pxMessage)
     Tevra_Network_State& xState = g_xNetwork;
     TEVRA_ASSERT((xState.m_pxQueueTail == nullptr) == (xState.m_pxQueueHead == nullptr), "last should be 0 iff head is 0");
     Tevra_MessageAccess::SetNext(pxMessage, nullptr);
+    const s32 iMachine = pxMessage->GetSourceMachine();
+    if (iMachine >= 0 && static_cast<u32>(iMachine) < xState.m_uMaxNumberOfMachines)
+    {
+        ++xState.m_puQueuedFromMachine[iMachine];
+        ++xState.m_uQueuedFromMachines;
+    }
     if (xState.m_pxQueueTail)
         Tevra_MessageAccess::SetNext(xState.m_pxQueueTail, pxMessage);
     else
@@ -360,6 +366,13 @@ Tevra_Message* Tevra_NetworkInternal::PopQueue()
     xState.m_pxQueueHead = Tevra_MessageAccess::GetNext(pxMessage);
     if (!xState.m_pxQueueHead)
         xState.m_pxQueueTail = nullptr;
+    const s32 iMachine = pxMessage->GetSourceMachine();
+    if (iMachine >= 0 && static_cast<u32>(iMachine) < xState.m_uMaxNumberOfMachines &&
+        xState.m_puQueuedFromMachine[iMachine] > 0)
+    {
+        --xState.m_puQueuedFromMachine[iMachine];
+        --xState.m_uQueuedFromMachines;
+    }
     Tevra_MessageAccess::SetNext(pxMessage, nullptr);
     return pxMessage;
 }
