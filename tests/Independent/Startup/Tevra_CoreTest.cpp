@@ -48,10 +48,10 @@ TEST_F(Phases, RunTheirSystemsInOrder)
         "Tevra_Timers::Initialise", "wide text length check",
         // ResetLevel, twice
         "Tevra_CommandConsole::Reset", "Tevra_Entity_System::Reset", "Tevra_Entity_System::ResetToolsGuids",
-        "Tevra_StaticMessage_System::Reset", "Tevra_Animation_System::Reset", "Tevra_LocalisedText::ResetPages",
+        "Tevra_NetMsg_System::Reset", "Tevra_StaticMessage_System::Reset", "Tevra_Animation_System::Reset", "Tevra_LocalisedText::ResetPages",
         "Tevra_Timers::Reset",
         "Tevra_CommandConsole::Reset", "Tevra_Entity_System::Reset", "Tevra_Entity_System::ResetToolsGuids",
-        "Tevra_StaticMessage_System::Reset", "Tevra_Animation_System::Reset", "Tevra_LocalisedText::ResetPages",
+        "Tevra_NetMsg_System::Reset", "Tevra_StaticMessage_System::Reset", "Tevra_Animation_System::Reset", "Tevra_LocalisedText::ResetPages",
         "Tevra_Timers::Reset",
         // Shutdown
         "Tevra_HashedLocalisedText::Shutdown", "Tevra_Entity_System::Shutdown", "Tevra_Animation_System::Shutdown",
