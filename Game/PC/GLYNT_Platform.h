@@ -59,6 +59,8 @@ public:
     static void PreInitHook();
     // The game's start: seeds the secondary random stream again.
     static void InitHook();
+    // The sound device could not be started: the game runs on without sound (the sound system has said so).
+    static void SoundDeviceFailed() {}
 
     // ---- Small hooks ----
     static bool IsFeatureEnabled() { return false; }

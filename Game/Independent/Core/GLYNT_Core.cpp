@@ -13,6 +13,7 @@
 #include "Independent/Interface/Tevra_LocalisedText.h"
 #include "Independent/Multiplayer/Tevra_Multiplayer_Comms_System.h"
 #include "Independent/Network/Tevra_Network.h"
+#include "Independent/Sound/Tevra_Sound_System.h"
 #include "Independent/Startup/Tevra_Core.h"
 #include "PC/Debugging/Tevra_PlatformLogfile.h"
 
@@ -63,8 +64,36 @@ void UpdateStartup()
                                             : GLYNT_Core::GLYNT_CORE_STATE_DEVELOPMENT_FRONTEND);
 }
 
+// The game's sound bank of the current language. It loads before the reset point is set, so it stays for the
+// whole run, while the sounds every level loads after it go with the level.
+void LoadSoundBank()
+{
+    const char* pcBank = "sounds\\gamesnds.tvx";
+    switch (GLYNT_Core_Data::Get().GetLanguage())
+    {
+    case Tevra_LocalisedText::LANGUAGE_FRENCH:
+        pcBank = "sounds\\gsnds_fr.tvx";
+        break;
+    case Tevra_LocalisedText::LANGUAGE_GERMAN:
+        pcBank = "sounds\\gsnds_ge.tvx";
+        break;
+    case Tevra_LocalisedText::LANGUAGE_SPANISH:
+        pcBank = "sounds\\gsnds_sp.tvx";
+        break;
+    case Tevra_LocalisedText::LANGUAGE_ITALIAN:
+        pcBank = "sounds\\gsnds_it.tvx";
+        break;
+    default:
+        break;
+    }
+    const bool bIsLoaded = Tevra_Chunk_Loaders::LoadFile(pcBank);
+    TEVRA_ASSERT(bIsLoaded, "Sound file not loaded");
+    Tevra_Sound_System::SetResetPoint();
+}
+
 void UpdateDevelopmentFrontEnd()
 {
+    Tevra_Sound_System::Update();
     // The developer's choice ends this state; a quit request ends it too.
     if (!s_bQuitRequest)
         return;
@@ -118,6 +147,7 @@ void GLYNT_Core::Init()
 {
     GLYNT_Platform::InitHook();
     GLYNT_Platform::InitSavePath();
+    LoadSoundBank();
     Tevra_Multiplayer_Comms_System::Initialise();
     Tevra_Multiplayer_Comms_System::LoadWordList();
     // Last: the player's settings from the save file.
