@@ -8,6 +8,7 @@
 #include "Independent/Core/Tevra_Random.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_PhysicalObject.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Entity/Tevra_NetMsg_System.h"
 #include "Independent/Entity/Tevra_StaticMessage_System.h"
@@ -43,6 +44,14 @@ void ReleaseHeldHashedText()
         Tevra_HashedLocalisedText::Shutdown();
 }
 
+// The update packages thin distant entities' updates by the server physical objects' places.
+void InstallUpdatePackageQueries()
+{
+    Tevra_NetMsg_System::WorldQueries xQueries;
+    xQueries.pfnGetEntityPosition = &Tevra_ServerEntity_PhysicalObject::GetEntityPosition;
+    Tevra_NetMsg_System::SetWorldQueries(xQueries);
+}
+
 void ResetLevelTextPages()
 {
     Tevra_LocalisedText::ResetPages(Tevra_LocalisedText::PAGERESETGROUP_LEVEL);
@@ -66,6 +75,7 @@ constexpr Step s_axInitialise[] = {
     {"Tevra_Sound_System::Initialise", &Tevra_Sound_System::Initialise},
     {"Tevra_Entity_System::Init", &Tevra_Entity_System::Init},
     {"Tevra_StaticMessage_System::Initialise", &Tevra_StaticMessage_System::Initialise},
+    {"Tevra_NetMsg_System::SetWorldQueries", &InstallUpdatePackageQueries},
     {"Tevra_Timers::Initialise", &Tevra_Timers::Initialise},
     {"wide text length check", &CheckWideLength},
 };

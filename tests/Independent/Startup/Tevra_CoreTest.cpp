@@ -45,6 +45,7 @@ TEST_F(Phases, RunTheirSystemsInOrder)
         "Tevra_CommandConsole::Initialise", "Tevra_Core::ResetDebugSwitches", "Tevra_Animation_System::Initialise",
         "Tevra_Hierarchy_System::Initialise", "Tevra_ClassifiedList_System::Initialise",
         "Tevra_Sound_System::Initialise", "Tevra_Entity_System::Init", "Tevra_StaticMessage_System::Initialise",
+        "Tevra_NetMsg_System::SetWorldQueries",
         "Tevra_Timers::Initialise", "wide text length check",
         // ResetLevel, twice
         "Tevra_CommandConsole::Reset", "Tevra_Entity_System::Reset", "Tevra_Entity_System::ResetToolsGuids",

@@ -51,7 +51,6 @@ public:
     static const Tevra_HashedList<GLYNT_ClientEntity_PhysicalObject>& GetList();
 
 private:
-    u32 m_uReserved = 0;
     f32 m_fUpdateTimeStamp = 0.0f;
     bool m_bListed = false;
 };
