@@ -267,6 +267,11 @@ void Tevra_NetMsg_System::SetWorldQueries(const WorldQueries& xQueries)
     State().m_xQueries = xQueries;
 }
 
+const Tevra_NetMsg_System::WorldQueries& Tevra_NetMsg_System::GetWorldQueries()
+{
+    return State().m_xQueries;
+}
+
 void Tevra_NetMsg_System::Initialise()
 {
     Tevra_NetMsg_System_State& xState = State();

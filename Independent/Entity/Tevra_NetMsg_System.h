@@ -49,6 +49,7 @@ public:
         bool (*pfnIsModuleLinked)(s32 iFrom, s32 iTo) = nullptr;
     };
     static void SetWorldQueries(const WorldQueries& xQueries);
+    static const WorldQueries& GetWorldQueries();
 
     // ---- Life ---------------------------------------------------------------------------------------------
     // The network's start (its update-package hooks): a host makes its packages, as many as the network has
