@@ -16,6 +16,7 @@
 #include "Independent/Interface/Tevra_HashedLocalisedText.h"
 #include "Independent/Interface/Tevra_Input.h"
 #include "Independent/Interface/Tevra_LocalisedText.h"
+#include "Independent/Rendering/Tevra_Render.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
 #include "Support/AssertCapture.h"
 
@@ -31,9 +32,13 @@ constexpr u32 LEVEL_PAGE = 7;
 const char* const PHASE_END = "(end of phase)";
 
 // Steps with nothing to show: the wide-text check unless it fails, the hierarchy system's empty start.
+// Steps with nothing to show yet: the platform renderers keep no level data, and with no window there is no
+// device for the render shut-down to release.
 bool ShowsNothing(const std::string& rxStep)
 {
-    return rxStep == "wide text length check" || rxStep == "Tevra_Hierarchy_System::Initialise";
+    return rxStep == "wide text length check" || rxStep == "Tevra_Hierarchy_System::Initialise" ||
+           rxStep == "Tevra_Render::Shutdown" || rxStep == "Tevra_Platform_Render::BeginShutdown" ||
+           rxStep == "Tevra_Platform_Render::Shutdown";
 }
 
 // What each step leaves behind, as text: a step is shown to have run when its own probe reads differently after
@@ -44,6 +49,7 @@ const std::map<std::string, std::function<std::string()>>& Probes()
         {"Tevra_FileAccess::Initialise", [] { return std::to_string(Tevra_FileAccess::IsInitialised()); }},
         {"Tevra_FileAccess::Shutdown", [] { return std::to_string(Tevra_FileAccess::IsInitialised()); }},
         {"Tevra_HashedLocalisedText::Shutdown", [] { return std::to_string(Tevra_HashedLocalisedText::IsInitialised()); }},
+        {"Tevra_Render::Initialise", [] { return std::to_string(Tevra_Render::IsCutsceneView()); }},
         {"Tevra_Camera::ResetCurrentCamera", [] { return std::to_string(Tevra_Camera::GetFOV()); }},
         {"Tevra_Random::Reset",
          [] {
@@ -132,6 +138,7 @@ TEST_F(Phases, RunTheirSystemsInOrder)
     // What the first phase puts back: hashed text held from an earlier start, a moved camera, a used random stream.
     ASSERT_TRUE(Tevra_HashedLocalisedText::Initialise(4, 64));
     Tevra_Camera::SetProjectionVertical(0.5f, 1.0f);
+    Tevra_Render::SetCutsceneView(true);
     Tevra_Random::Next();
     RunPhase(&Tevra_Core::PreInitialise);
     EXPECT_TRUE(Tevra_Input::IsInitialised());
