@@ -16,6 +16,7 @@
 //                    load or play, a sound device that failed
 //   hierarchies      the game's skin class, drawing characters and          Tevra_Project_Hierarchy.h
 //                    object hierarchies, start, shut-down and reset
+//   special effects  start, shut-down, level reset and per-frame work      Tevra_SpecialFX_System.h
 //
 // The systems keep their own setters, so that a test of one system installs only what it needs.
 
@@ -28,6 +29,7 @@
 #include "Independent/Multiplayer/Tevra_Multiplayer_Comms_System.h"
 #include "Independent/Network/Tevra_Network_Hooks.h"
 #include "Independent/Sound/Tevra_Project_Sound.h"
+#include "Independent/SpecialFX/Tevra_SpecialFX_System.h"
 
 struct Tevra_GameHooks
 {
@@ -41,6 +43,7 @@ struct Tevra_GameHooks
     Tevra_Multiplayer_Comms_System::ProjectHooks xChat;
     Tevra_Project_Sound::Hooks xSound;
     Tevra_Project_Hierarchy::Hooks xHierarchy;
+    Tevra_SpecialFX_System::ProjectHooks xSpecialFX;
 };
 
 // Hands every part of the table to its system, replacing whatever was installed before. The console's part must be
