@@ -14,8 +14,11 @@
 #include "Independent/Interface/Tevra_HashedLocalisedText.h"
 #include "Independent/Interface/Tevra_Input.h"
 #include "Independent/Interface/Tevra_LocalisedText.h"
+#include "Independent/Rendering/Tevra_Render.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
 #include "Independent/SpecialFX/Tevra_SpecialFX_System.h"
+#include "PC/Rendering/Tevra_Direct3D.h"
+#include "PC/Rendering/Tevra_Platform_Render.h"
 
 #include <string>
 
@@ -30,10 +33,14 @@ struct Step
     void (*pfnRun)();
 };
 
-// The engine's wide text is 16-bit: a library whose wide length counts otherwise would break every text.
+// The engine's wide text is 16-bit: a library whose wide length counts otherwise would break every text. The
+// text is reached through a volatile pointer, so the library's routine measures it at run time rather than the
+// compiler folding the answer.
 void CheckWideLength()
 {
-    TEVRA_ASSERT(std::char_traits<char16_t>::length(u"1234") == 4, "incorrect version of wcslen");
+    const char16_t* volatile pwcText = u"1234";
+    const std::size_t uLength = std::char_traits<char16_t>::length(pwcText);
+    TEVRA_ASSERT(uLength == 4, "incorrect version of wcslen");
 }
 
 // Hashed text held from an earlier start is released before the engine starts again.
@@ -41,6 +48,13 @@ void ReleaseHeldHashedText()
 {
     if (Tevra_HashedLocalisedText::IsInitialised())
         Tevra_HashedLocalisedText::Shutdown();
+}
+
+// The render device comes up in the first phase; a failure reaches the game through its hook, and the
+// phase goes on.
+void InitialiseRender()
+{
+    Tevra_Render::Initialise();
 }
 
 void ResetLevelTextPages()
@@ -52,6 +66,7 @@ void ResetLevelTextPages()
 constexpr Step s_axPreInitialise[] = {
     {"Tevra_FileAccess::Initialise", &Tevra_FileAccess::Initialise},
     {"Tevra_HashedLocalisedText::Shutdown", &ReleaseHeldHashedText},
+    {"Tevra_Render::Initialise", &InitialiseRender},
     {"Tevra_Camera::ResetCurrentCamera", &Tevra_Camera::ResetCurrentCamera},
     {"Tevra_Random::Reset", &Tevra_Random::Reset},
     {"Tevra_Input::Initialise", &Tevra_Input::Initialise},
@@ -72,6 +87,7 @@ constexpr Step s_axInitialise[] = {
 };
 
 constexpr Step s_axResetLevel[] = {
+    {"Tevra_Render::Shutdown", &Tevra_Render::Shutdown},
     {"Tevra_CommandConsole::Reset", &Tevra_CommandConsole::Reset},
     {"Tevra_Entity_System::Reset", &Tevra_Entity_System::Reset},
     {"Tevra_Entity_System::ResetToolsGuids", &Tevra_Entity_System::ResetToolsGuids},
@@ -85,6 +101,7 @@ constexpr Step s_axResetLevel[] = {
 };
 
 constexpr Step s_axShutdown[] = {
+    {"Tevra_Platform_Render::BeginShutdown", &Tevra_Platform_Render::BeginShutdown},
     {"Tevra_HashedLocalisedText::Shutdown", &Tevra_HashedLocalisedText::Shutdown},
     {"Tevra_Entity_System::Shutdown", &Tevra_Entity_System::Shutdown},
     {"Tevra_Animation_System::Shutdown", &Tevra_Animation_System::Shutdown},
@@ -95,6 +112,7 @@ constexpr Step s_axShutdown[] = {
     {"Tevra_CommandConsole::Shutdown", &Tevra_CommandConsole::Shutdown},
     {"Tevra_Input::Shutdown", &Tevra_Input::Shutdown},
     {"Tevra_LocalisedText::Shutdown", &Tevra_LocalisedText::Shutdown},
+    {"Tevra_Platform_Render::Shutdown", &Tevra_Platform_Render::Shutdown},
     {"Tevra_FileAccess::Shutdown", &Tevra_FileAccess::Shutdown},
 };
 
@@ -132,6 +150,7 @@ void Tevra_Core::ResetDebugSwitches()
 {
     for (bool& rbSwitch : s_abDebugSwitches)
         rbSwitch = false;
+    Tevra_Direct3D::SetWireframeView(false);
 }
 
 bool Tevra_Core::GetDebugSwitch(u32 uSwitch)
@@ -141,8 +160,12 @@ bool Tevra_Core::GetDebugSwitch(u32 uSwitch)
 
 void Tevra_Core::SetDebugSwitch(u32 uSwitch, bool bOn)
 {
-    if (uSwitch < NUM_DEBUG_SWITCHES)
-        s_abDebugSwitches[uSwitch] = bOn;
+    if (uSwitch >= NUM_DEBUG_SWITCHES)
+        return;
+    s_abDebugSwitches[uSwitch] = bOn;
+    // The device clears the picture to black while the world is drawn as wires.
+    if (uSwitch == DEBUG_SWITCH_WIREFRAME)
+        Tevra_Direct3D::SetWireframeView(bOn);
 }
 
 void Tevra_Core::SetTraceHook(TraceHook pfnHook)

@@ -15,4 +15,5 @@ void Tevra_InstallGameHooks(const Tevra_GameHooks& rxHooks)
     Tevra_Project_Sound::SetHooks(rxHooks.xSound);
     Tevra_Project_Hierarchy::SetHooks(rxHooks.xHierarchy);
     Tevra_SpecialFX_System::SetProjectHooks(rxHooks.xSpecialFX);
+    Tevra_Platform_Render::SetDeviceFailureHook(rxHooks.pfnDeviceFailure);
 }

@@ -17,6 +17,7 @@
 //   hierarchies      the game's skin class, drawing characters and          Tevra_Project_Hierarchy.h
 //                    object hierarchies, start, shut-down and reset
 //   special effects  start, shut-down, level reset and per-frame work      Tevra_SpecialFX_System.h
+//   render device    what to do when it cannot be made                      Tevra_Platform_Render.h
 //
 // The systems keep their own setters, so that a test of one system installs only what it needs.
 
@@ -28,6 +29,7 @@
 #include "Independent/Interface/Tevra_Input.h"
 #include "Independent/Multiplayer/Tevra_Multiplayer_Comms_System.h"
 #include "Independent/Network/Tevra_Network_Hooks.h"
+#include "PC/Rendering/Tevra_Platform_Render.h"
 #include "Independent/Sound/Tevra_Project_Sound.h"
 #include "Independent/SpecialFX/Tevra_SpecialFX_System.h"
 
@@ -44,9 +46,11 @@ struct Tevra_GameHooks
     Tevra_Project_Sound::Hooks xSound;
     Tevra_Project_Hierarchy::Hooks xHierarchy;
     Tevra_SpecialFX_System::ProjectHooks xSpecialFX;
+    Tevra_Platform_Render::DeviceFailureHook pfnDeviceFailure = nullptr;
 };
 
 // Hands every part of the table to its system, replacing whatever was installed before. The console's part must be
 // in place before the engine's Initialise phase, which builds the console's display from it; a joystick hook
-// installed after the input has started runs at once.
+// installed after the input has started runs at once, and so does a device-failure hook installed after the device
+// could not be made.
 void Tevra_InstallGameHooks(const Tevra_GameHooks& rxHooks);

@@ -15,6 +15,7 @@
 #include "Independent/Interface/Tevra_Input.h"
 #include "Independent/Multiplayer/Tevra_Multiplayer_Comms_System.h"
 #include "Independent/Network/Tevra_Network.h"
+#include "Independent/Rendering/Tevra_Render.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
 #include "Independent/SpecialFX/Tevra_SpecialFX_System.h"
 #include "Independent/Startup/Tevra_Core.h"
@@ -209,12 +210,14 @@ void GLYNT_Game_Core::Render()
     if (s_uNumLocalPlayers == 0)
         return;
     TEVRA_ASSERT(s_uNumLocalPlayers == 1, "we can only support 1 player!");
+    Tevra_Render::BeginFrame();
     RunSteps(s_axRenderWorld, std::size(s_axRenderWorld));
     if (GLYNT_Multiplayer_SpawnSystem::IsRenderingSpawnPoints())
         GLYNT_Multiplayer_SpawnSystem::RenderSpawnPoints();
     // Last, over everything else.
     if (Tevra_CommandConsole::IsInitialised())
         Tevra_CommandConsole::Draw();
+    Tevra_Render::EndFrame();
 }
 
 u32 GLYNT_Game_Core::GetNumberLocalPlayers()
