@@ -92,6 +92,15 @@ Tevra_Platform_PFX_Vertices::View Tevra_Platform_PFX_Vertices::GetCurrentView()
     return xView;
 }
 
+void Tevra_Platform_PFX_Vertices::BuildIndices(u16* puIndices)
+{
+    static constexpr u16 s_auQuad[INDICES_PER_PARTICLE] = {0, 1, 2, 0, 2, 3};
+    for (u32 uParticle = 0; uParticle < BATCH_PARTICLES; ++uParticle)
+        for (u32 u = 0; u < INDICES_PER_PARTICLE; ++u)
+            puIndices[uParticle * INDICES_PER_PARTICLE + u] =
+                static_cast<u16>(uParticle * VERTICES_PER_PARTICLE + s_auQuad[u]);
+}
+
 u32 Tevra_Platform_PFX_Vertices::PackColour(const Tevra_Vector_4& rxColour)
 {
     return ChannelByte(rxColour.w) << 24 | ChannelByte(rxColour.x) << 16 | ChannelByte(rxColour.y) << 8 |
@@ -274,14 +283,10 @@ u32 Tevra_Platform_PFX_Vertices::BuildBatch(const Tevra_PFX_Effect& rxEffect, co
         }
 
         const u32 uColour = PackColour(xColour);
-        static constexpr u32 s_auCornerOrder[VERTICES_PER_PARTICLE] = {0, 1, 2, 0, 2, 3};
         Tevra_PFX_Vertex* pxQuad = pxVertices + uKept * VERTICES_PER_PARTICLE;
-        for (u32 u = 0; u < VERTICES_PER_PARTICLE; ++u)
-        {
-            const u32 uCorner = s_auCornerOrder[u];
-            SetVertex(pxQuad[u], axCorners[uCorner], uColour, xFirst.afU[uCorner], xFirst.afV[uCorner],
+        for (u32 uCorner = 0; uCorner < VERTICES_PER_PARTICLE; ++uCorner)
+            SetVertex(pxQuad[uCorner], axCorners[uCorner], uColour, xFirst.afU[uCorner], xFirst.afV[uCorner],
                       xSecond.afU[uCorner], xSecond.afV[uCorner], fWeight);
-        }
         ++uKept;
     }
     return uKept;

@@ -1,5 +1,5 @@
 #pragma once
-// The CPU side of the particle pass: each particle becomes one quad (two triangles, six vertices) facing the
+// The CPU side of the particle pass: each particle becomes one quad (four corners, drawn as two triangles) facing the
 // camera, lying in a plane of the effect, tumbling, or stretched along its motion; coloured by its template's
 // colour graph (times the source's light for lit templates) and faded by its distance from the camera; with its
 // texture frame (or the two frames of a cross-fade and the first one's weight) from the particle atlas.
@@ -37,7 +37,8 @@ class Tevra_Platform_PFX_Vertices
 {
 public:
     static constexpr u32 BATCH_PARTICLES = 16;
-    static constexpr u32 VERTICES_PER_PARTICLE = 6;
+    static constexpr u32 VERTICES_PER_PARTICLE = 4;
+    static constexpr u32 INDICES_PER_PARTICLE = 6; // corners 0, 1, 2 and 0, 2, 3
     static constexpr u32 BATCH_VERTICES = BATCH_PARTICLES * VERTICES_PER_PARTICLE;
     static constexpr f32 POSITION_LIMIT = 6000.0f;
 
@@ -52,12 +53,14 @@ public:
     // The current camera and the game's time scale.
     static View GetCurrentView();
 
-    // Builds the quads of up to BATCH_PARTICLES particles into pxVertices (room for BATCH_VERTICES); the number of
-    // particles kept.
+    // Builds the quads of up to BATCH_PARTICLES particles into pxVertices (room for BATCH_VERTICES), four corners
+    // each in the order (-a -b), (+a -b), (+a +b), (-a +b); the number of particles kept.
     static u32 BuildBatch(const Tevra_PFX_Effect& rxEffect, const Tevra_PFX_Particle* pxParticles, u32 uCount,
                           const Tevra_PFX_ParticleTemplate& rxTemplate, const Tevra_Vector_4& rxColour,
                           const View& rxView, Tevra_PFX_Vertex* pxVertices);
 
+    // The indices of a batch's triangles: corners 0, 1, 2 and 0, 2, 3 of each quad.
+    static void BuildIndices(u16* puIndices);
     // The colour as packed ARGB, each channel clamped to 0..1 and scaled to 0..255.
     static u32 PackColour(const Tevra_Vector_4& rxColour);
     // The side of the square heat-haze capture for a back buffer this wide: the largest power of two not above it.

@@ -11,6 +11,7 @@
 #include "Independent/SpecialFX/PFX/Tevra_PFX_System.h"
 #include "Independent/SpecialFX/Tevra_PerlinNoise_System.h"
 #include "PC/Core/Tevra_PlatformClock.h"
+#include "Independent/Rendering/Tevra_Render.h"
 #include "PC/SpecialFX/Tevra_Platform_PFX.h"
 
 namespace
@@ -37,7 +38,7 @@ void PFXTest::SetUp()
         Tevra_PerlinNoise_System::Initialise();
     Tevra_PFX_System::SetServices(Tevra_PFX_Services());
     Tevra_PFX_System::Initialise();
-    Tevra_Platform_PFX::ResetTriangleCount();
+    ClearFrameStatistics();
 }
 
 void PFXTest::TearDown()
@@ -95,4 +96,15 @@ u32 PFXTest::Create(const char* pcEffect, const Tevra_Vector_3& xPosition, u32 u
 Tevra_PFX_Entity_Effect* PFXTest::Find(u32 uEffectID)
 {
     return Tevra_PFX_System::GetEntityEffect(uEffectID);
+}
+
+void PFXTest::ClearFrameStatistics()
+{
+    Tevra_Render::BeginFrame();
+    Tevra_Render::EndFrame();
+}
+
+u32 PFXTest::Triangles()
+{
+    return Tevra_Render::GetPolygonCount(Tevra_Render::POLYGON_COUNTER_MESHES);
 }

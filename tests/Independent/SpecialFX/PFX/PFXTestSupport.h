@@ -43,6 +43,10 @@ protected:
                       u32 uFlags = Tevra_PFX_Effect::FLAG_CAMERA_MASK);
     static Tevra_PFX_Entity_Effect* Find(u32 uEffectID);
 
+    // The frame statistics: cleared, and the triangles the particle pass has counted since.
+    static void ClearFrameStatistics();
+    static u32 Triangles();
+
     TempFolder m_xFolder;
     u32 m_uFiles = 0;
 };

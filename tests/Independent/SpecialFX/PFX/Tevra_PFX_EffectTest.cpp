@@ -246,14 +246,14 @@ TEST_F(Tevra_PFX_EffectTest, ADormantEffectDrawsNothingUntilRestarted)
     Frames(5);
     Tevra_PFX_System::RenderEffects(Tevra_PFX_Effect::RENDER_GROUP_WORLD);
     EXPECT_EQ(Find(uID)->GetNumParticles(), 0u);
-    EXPECT_EQ(Tevra_Platform_PFX::GetTriangleCount(), 0u);
+    EXPECT_EQ(Triangles(), 0u);
 
     Find(uID)->Restart();
     EXPECT_EQ(Find(uID)->GetState(), Tevra_PFX_Effect::STATE_ACTIVE);
     Frames(5);
     Tevra_PFX_System::RenderEffects(Tevra_PFX_Effect::RENDER_GROUP_WORLD);
     EXPECT_GT(Find(uID)->GetNumParticles(), 0u);
-    EXPECT_EQ(Tevra_Platform_PFX::GetTriangleCount(), 2 * Find(uID)->GetNumParticles());
+    EXPECT_EQ(Triangles(), 2 * Find(uID)->GetNumParticles());
 
     // Kept effects finish instead of dying; an immediate stop clears the particles.
     Find(uID)->SetStopped(true);
