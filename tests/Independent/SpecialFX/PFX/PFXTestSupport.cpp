@@ -33,9 +33,11 @@ void PFXTest::SetUp()
     Tevra_Camera::ResetTable();
     Tevra_Camera::SetCurrentCamera(0);
     Tevra_Camera::ResetCurrentCamera();
-    Tevra_Random::Reset();
+    // The noise tables take numbers from the random stream once per process: reset the stream after them, so
+    // that every test sees the same numbers whichever ran before it.
     if (!Tevra_PerlinNoise_System::IsInitialised())
         Tevra_PerlinNoise_System::Initialise();
+    Tevra_Random::Reset();
     Tevra_PFX_System::SetServices(Tevra_PFX_Services());
     Tevra_PFX_System::Initialise();
     ClearFrameStatistics();
