@@ -137,7 +137,7 @@ TEST_F(ShaderRows, EveryWrittenRowCompilesAndLinksOnTheDevice)
         EXPECT_TRUE(pxDevice->LinkProgram(uScreenQuad, Shaders::GetPixelShaderHandle(uRow))) << "pixel row " << uRow;
     }
     // The screen-pass rows and the particles' heat-haze pair.
-    EXPECT_EQ(uVertexRows, 7u);
+    EXPECT_EQ(uVertexRows, 8u);
     EXPECT_EQ(uPixelRows, 8u);
 
     // Every texture-stage combination, with the quads' vertex format.
