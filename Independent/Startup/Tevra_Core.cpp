@@ -18,6 +18,7 @@
 #include "Independent/Interface/Tevra_LocalisedText.h"
 #include "Independent/Rendering/Tevra_Render.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
+#include "Independent/SpecialFX/Tevra_SpecialFX_System.h"
 #include "PC/Rendering/Tevra_Direct3D.h"
 #include "PC/Rendering/Tevra_Platform_Render.h"
 
@@ -92,6 +93,7 @@ constexpr Step s_axInitialise[] = {
     {"Tevra_StaticMessage_System::Initialise", &Tevra_StaticMessage_System::Initialise},
     {"Tevra_NetMsg_System::SetWorldQueries", &InstallUpdatePackageQueries},
     {"Tevra_Timers::Initialise", &Tevra_Timers::Initialise},
+    {"Tevra_SpecialFX_System::Initialise", &Tevra_SpecialFX_System::Initialise},
     {"wide text length check", &CheckWideLength},
 };
 
@@ -102,6 +104,8 @@ constexpr Step s_axResetLevel[] = {
     {"Tevra_Entity_System::ResetToolsGuids", &Tevra_Entity_System::ResetToolsGuids},
     {"Tevra_NetMsg_System::Reset", &Tevra_NetMsg_System::Reset},
     {"Tevra_StaticMessage_System::Reset", &Tevra_StaticMessage_System::Reset},
+    // Effects let go of their sounds before the sound system drops them.
+    {"Tevra_SpecialFX_System::Reset", &Tevra_SpecialFX_System::Reset},
     {"Tevra_Sound_System::Reset", &Tevra_Sound_System::Reset},
     {"Tevra_Animation_System::Reset", &Tevra_Animation_System::Reset},
     {"Tevra_LocalisedText::ResetPages", &ResetLevelTextPages},
@@ -115,6 +119,7 @@ constexpr Step s_axShutdown[] = {
     {"Tevra_Animation_System::Shutdown", &Tevra_Animation_System::Shutdown},
     {"Tevra_ClassifiedList_System::Shutdown", &Tevra_ClassifiedList_System::Shutdown},
     {"Tevra_StaticMessage_System::Shutdown", &Tevra_StaticMessage_System::Shutdown},
+    {"Tevra_SpecialFX_System::Shutdown", &Tevra_SpecialFX_System::Shutdown},
     {"Tevra_Sound_System::Shutdown", &Tevra_Sound_System::Shutdown},
     {"Tevra_CommandConsole::Shutdown", &Tevra_CommandConsole::Shutdown},
     {"Tevra_Input::Shutdown", &Tevra_Input::Shutdown},

@@ -2,6 +2,7 @@
 
 #include "tools/ContentWriter/GLYNT_ContentChunks.h"
 #include "tools/ContentWriter/Tevra_ContentChunks.h"
+#include "tools/ContentWriter/Tevra_PFXDescription.h"
 #include "tools/ContentWriter/Tevra_SoundContent.h"
 
 #include "Independent/Core/Tevra_HashName.h"
@@ -189,7 +190,18 @@ private:
         BLOCK_MISD,
         BLOCK_ANTM,
         BLOCK_CHUNK,
+        BLOCK_PFX,
     };
+
+    static Tevra_DescriptionLine Plain(const Line& rxLine)
+    {
+        Tevra_DescriptionLine xPlain;
+        for (const Token& rxToken : rxLine.xTokens)
+            xPlain.xWords.push_back(rxToken.xText);
+        for (const auto& rxKey : rxLine.xKeys)
+            xPlain.xKeys[rxKey.first] = rxKey.second.xText;
+        return xPlain;
+    }
 
     bool Fail(const std::string& xMessage)
     {
@@ -257,6 +269,11 @@ private:
         }
         if (m_eBlock == BLOCK_CHUNK)
             return ChunkField(rxLine);
+        if (m_eBlock == BLOCK_PFX)
+        {
+            std::string xError;
+            return m_xPFX.Field(Plain(rxLine), xError) || Fail(xError);
+        }
         if (m_eBlock == BLOCK_ANTM)
             return TemplateLine(rxLine);
 
@@ -331,6 +348,14 @@ private:
             return BeginMission(rxLine);
         if (xWord == "chunk")
             return BeginChunk(rxLine);
+        if (Tevra_PFXDescription::IsBlock(xWord))
+        {
+            std::string xError;
+            if (!m_xPFX.Begin(Plain(rxLine), xError))
+                return Fail(xError);
+            m_eBlock = BLOCK_PFX;
+            return true;
+        }
         if (xWord == "antm")
         {
             m_xTemplates.clear();
@@ -612,6 +637,9 @@ private:
         case BLOCK_CHUNK:
             rxWriter.EndChunk();
             break;
+        case BLOCK_PFX:
+            m_xPFX.End(rxWriter);
+            break;
         case BLOCK_NONE:
             break;
         }
@@ -633,6 +661,7 @@ private:
     std::vector<std::pair<u32, std::u16string>> m_xHashed;
     GLYNT_ContentChunks::MissionData m_xMission;
     bool m_bMissionNamed = false;
+    Tevra_PFXDescription m_xPFX;
     std::vector<GLYNT_ContentChunks::AnimTemplate> m_xTemplates;
     const std::string m_xEmpty;
 };

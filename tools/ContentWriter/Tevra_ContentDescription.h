@@ -28,6 +28,7 @@
 //   chunk <TYPE> [version=N] [flags=N] [header=W,W,...]
 //       u8 N | u16 N | u32 N | s32 N | f32 X | string "..." | nullstring | wide "..." | bytes HEX | fill N [B]
 //   end
+//   particle | source | effect ...          the particle templates (FXPT, FXST, FXET): Tevra_PFXDescription.h
 //
 // The end marker is written after the last statement. Numbers may be decimal or 0x hexadecimal; a chunk type is
 // four characters (pad with blanks in quotes: "FOG ").

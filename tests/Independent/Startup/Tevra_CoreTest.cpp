@@ -4,6 +4,7 @@
 #include "Independent/Animation/Tevra_Hierarchy_System.h"
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Console/Tevra_CommandConsole.h"
+#include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_ClassifiedList_System.h"
 #include "Independent/Core/Tevra_Random.h"
 #include "Independent/Core/Tevra_Timers.h"
@@ -18,6 +19,8 @@
 #include "Independent/Interface/Tevra_LocalisedText.h"
 #include "Independent/Rendering/Tevra_Render.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
+#include "Independent/SpecialFX/PFX/Tevra_PFX_System.h"
+#include "Independent/SpecialFX/PFX/Tevra_PFX_Templates.h"
 #include "PC/Rendering/Tevra_Direct3D.h"
 #include "Support/AssertCapture.h"
 #include "Support/RecordingDevice.h"
@@ -93,6 +96,9 @@ const std::map<std::string, std::function<std::string()>>& Probes()
         {"Tevra_LocalisedText::ResetPages",
          [] { return std::to_string(Tevra_LocalisedText::IsOperational() && Tevra_LocalisedText::FindPage(LEVEL_PAGE)); }},
         {"Tevra_LocalisedText::Shutdown", [] { return std::to_string(Tevra_LocalisedText::IsOperational()); }},
+        {"Tevra_SpecialFX_System::Initialise", [] { return std::to_string(Tevra_PFX_System::IsInitialised()); }},
+        {"Tevra_SpecialFX_System::Reset", [] { return std::to_string(Tevra_PFX_System::GetNumParticleTemplates()); }},
+        {"Tevra_SpecialFX_System::Shutdown", [] { return std::to_string(Tevra_PFX_System::IsInitialised()); }},
     };
     return s_xProbes;
 }
@@ -174,6 +180,7 @@ TEST_F(Phases, RunTheirSystemsInOrder)
         pxLayout->BeginRegistration(39, 0x8005, 1, 4);
         pxLayout->RegisterBitsField(Tevra_FieldType_uint_bits, 0, 32, 1, 1, Tevra_Threshold_AnyChange);
         pxLayout->EndRegistration();
+        ASSERT_EQ(Tevra_PFX_System::AddParticleTemplate(1234, TEVRA_NEW Tevra_PFX_ParticleTemplate()), 0);
         Tevra_Timers::SetGameTimeScale(0.5f);
         RunPhase(&Tevra_Core::ResetLevel);
     }
@@ -200,20 +207,22 @@ TEST_F(Phases, RunTheirSystemsInOrder)
         "Tevra_Hierarchy_System::Initialise", "Tevra_ClassifiedList_System::Initialise",
         "Tevra_Sound_System::Initialise", "Tevra_Entity_System::Init", "Tevra_StaticMessage_System::Initialise",
         "Tevra_NetMsg_System::SetWorldQueries",
-        "Tevra_Timers::Initialise", "wide text length check",
+        "Tevra_Timers::Initialise", "Tevra_SpecialFX_System::Initialise", "wide text length check",
         // ResetLevel, twice
         "Tevra_Render::Shutdown", "Tevra_CommandConsole::Reset", "Tevra_Entity_System::Reset",
         "Tevra_Entity_System::ResetToolsGuids", "Tevra_NetMsg_System::Reset", "Tevra_StaticMessage_System::Reset",
+        "Tevra_SpecialFX_System::Reset",
         "Tevra_Sound_System::Reset", "Tevra_Animation_System::Reset", "Tevra_LocalisedText::ResetPages",
         "Tevra_Timers::Reset",
         "Tevra_Render::Shutdown", "Tevra_CommandConsole::Reset", "Tevra_Entity_System::Reset",
         "Tevra_Entity_System::ResetToolsGuids", "Tevra_NetMsg_System::Reset", "Tevra_StaticMessage_System::Reset",
-        "Tevra_Sound_System::Reset",
-        "Tevra_Animation_System::Reset", "Tevra_LocalisedText::ResetPages", "Tevra_Timers::Reset",
+        "Tevra_SpecialFX_System::Reset",
+        "Tevra_Sound_System::Reset", "Tevra_Animation_System::Reset", "Tevra_LocalisedText::ResetPages",
+        "Tevra_Timers::Reset",
         // Shutdown
         "Tevra_Platform_Render::BeginShutdown", "Tevra_HashedLocalisedText::Shutdown", "Tevra_Entity_System::Shutdown",
         "Tevra_Animation_System::Shutdown", "Tevra_ClassifiedList_System::Shutdown", "Tevra_StaticMessage_System::Shutdown",
-        "Tevra_Sound_System::Shutdown", "Tevra_CommandConsole::Shutdown", "Tevra_Input::Shutdown",
+        "Tevra_SpecialFX_System::Shutdown", "Tevra_Sound_System::Shutdown", "Tevra_CommandConsole::Shutdown", "Tevra_Input::Shutdown",
         "Tevra_LocalisedText::Shutdown", "Tevra_Platform_Render::Shutdown",
         "Tevra_FileAccess::Shutdown"};
     EXPECT_EQ(xSteps, xExpected);
