@@ -5,12 +5,15 @@
 #include "Independent/Core/Tevra_Random.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Dynamics/Tevra_Dynamics_System.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Entity/Tevra_StaticMessage_System.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 #include "Independent/Interface/Tevra_HashedLocalisedText.h"
 #include "Independent/Interface/Tevra_Input.h"
 #include "Independent/Interface/Tevra_LocalisedText.h"
+#include "Independent/Mesh/Tevra_Environment_System.h"
+#include "Independent/Rendering/Tevra_Module_System.h"
 
 #include <string>
 
@@ -49,12 +52,14 @@ constexpr Step s_axPreInitialise[] = {
     {"Tevra_HashedLocalisedText::Shutdown", &ReleaseHeldHashedText},
     {"Tevra_Random::Reset", &Tevra_Random::Reset},
     {"Tevra_Input::Initialise", &Tevra_Input::Initialise},
+    {"Tevra_Module_System::Initialise", &Tevra_Module_System::Initialise},
 };
 
 constexpr Step s_axInitialise[] = {
     {"Tevra_CommandConsole::Initialise", &Tevra_CommandConsole::Initialise},
     {"Tevra_Core::ResetDebugSwitches", &Tevra_Core::ResetDebugSwitches},
     {"Tevra_ClassifiedList_System::Initialise", &Tevra_ClassifiedList_System::Initialise},
+    {"Tevra_Dynamics_System::Init", &Tevra_Dynamics_System::Init},
     {"Tevra_Entity_System::Init", &Tevra_Entity_System::Init},
     {"Tevra_StaticMessage_System::Initialise", &Tevra_StaticMessage_System::Initialise},
     {"Tevra_Timers::Initialise", &Tevra_Timers::Initialise},
@@ -65,6 +70,9 @@ constexpr Step s_axResetLevel[] = {
     {"Tevra_CommandConsole::Reset", &Tevra_CommandConsole::Reset},
     {"Tevra_Entity_System::Reset", &Tevra_Entity_System::Reset},
     {"Tevra_Entity_System::ResetToolsGuids", &Tevra_Entity_System::ResetToolsGuids},
+    {"Tevra_Dynamics_System::ResetLevel", &Tevra_Dynamics_System::ResetLevel},
+    {"Tevra_Module_System::Reset", &Tevra_Module_System::Reset},
+    {"Tevra_Environment_System::ResetLevel", &Tevra_Environment_System::ResetLevel},
     {"Tevra_StaticMessage_System::Reset", &Tevra_StaticMessage_System::Reset},
     {"Tevra_LocalisedText::ResetPages", &ResetLevelTextPages},
     {"Tevra_Timers::Reset", &Tevra_Timers::Reset},
@@ -73,6 +81,9 @@ constexpr Step s_axResetLevel[] = {
 constexpr Step s_axShutdown[] = {
     {"Tevra_HashedLocalisedText::Shutdown", &Tevra_HashedLocalisedText::Shutdown},
     {"Tevra_Entity_System::Shutdown", &Tevra_Entity_System::Shutdown},
+    {"Tevra_Dynamics_System::Shutdown", &Tevra_Dynamics_System::Shutdown},
+    {"Tevra_Module_System::Shutdown", &Tevra_Module_System::Shutdown},
+    {"Tevra_Environment_System::Shutdown", &Tevra_Environment_System::Shutdown},
     {"Tevra_ClassifiedList_System::Shutdown", &Tevra_ClassifiedList_System::Shutdown},
     {"Tevra_StaticMessage_System::Shutdown", &Tevra_StaticMessage_System::Shutdown},
     {"Tevra_CommandConsole::Shutdown", &Tevra_CommandConsole::Shutdown},

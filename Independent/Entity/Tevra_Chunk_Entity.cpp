@@ -1,5 +1,6 @@
 #include "Independent/Entity/Tevra_Chunk_Entity.h"
 
+#include "Independent/ChunkSystem/Tevra_Chunk_Body.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_SaveBlockWriter.h"
@@ -13,7 +14,6 @@
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Entity/Tevra_Project_Entity.h"
 #include "Independent/Entity/Tevra_StaticMessage_System.h"
-#include "Independent/FileAccess/Tevra_FileAccess.h"
 #include "Independent/LoadAndSave/Tevra_SaveBlock.h"
 #include "Independent/Network/Tevra_Network.h"
 
@@ -36,34 +36,6 @@ public:
     s32 Tell() override { return static_cast<s32>(m_uCount); }
 
     u32 m_uCount = 0;
-};
-
-// The record of a chunk read whole into tracked storage.
-class ChunkBody
-{
-public:
-    ChunkBody(s32 iFileHandle, u32 uBytes) : m_uBytes(uBytes)
-    {
-        if (uBytes == 0)
-        {
-            m_bRead = true;
-            return;
-        }
-        m_pucBytes = TEVRA_NEW_ARRAY(u8, uBytes);
-        m_bRead = m_pucBytes && Tevra_FileAccess::Read(iFileHandle, m_pucBytes, static_cast<s32>(uBytes));
-    }
-    ~ChunkBody() { TEVRA_DELETE_ARRAY(m_pucBytes); }
-    ChunkBody(const ChunkBody&) = delete;
-    ChunkBody& operator=(const ChunkBody&) = delete;
-
-    bool IsRead() const { return m_bRead; }
-    const u8* GetBytes() const { return m_pucBytes; }
-    u32 GetSize() const { return m_uBytes; }
-
-private:
-    u8* m_pucBytes = nullptr;
-    u32 m_uBytes;
-    bool m_bRead = false;
 };
 
 // The engine's own kinds, server halves. The kinds whose records the engine does not build are refused.
@@ -124,7 +96,7 @@ void Tevra_Chunk_Entity::UnregisterChunkReaders()
 // ---------------------------------------------------------------------------------------------------------------
 bool Tevra_Chunk_Entity::ReadEntityChunk(Tevra_Chunk_Header& rxHeader, s32 iFileHandle)
 {
-    const ChunkBody xBody(iFileHandle, rxHeader.GetBodyBytes());
+    const Tevra_Chunk_Body xBody(iFileHandle, rxHeader.GetBodyBytes());
     if (!TEVRA_VERIFY(xBody.IsRead(), "entity record could not be read"))
         return false;
     CreateEntity(rxHeader, xBody.GetBytes(), xBody.GetSize());
@@ -252,7 +224,7 @@ bool Tevra_Chunk_Entity::WriteEntity(Tevra_Entity_Server* pxEntity, Tevra_SaveBl
 // ---------------------------------------------------------------------------------------------------------------
 bool Tevra_Chunk_Entity::ReadStaticMessages(Tevra_Chunk_Header& rxHeader, s32 iFileHandle)
 {
-    const ChunkBody xBody(iFileHandle, rxHeader.GetBodyBytes());
+    const Tevra_Chunk_Body xBody(iFileHandle, rxHeader.GetBodyBytes());
     if (!TEVRA_VERIFY(xBody.IsRead(), "static messages could not be read"))
         return false;
     return ReadStaticMessages(static_cast<const Tevra_Chunk_Header&>(rxHeader), xBody.GetBytes(), xBody.GetSize());

@@ -11,6 +11,7 @@
 #include "Independent/Entity/Tevra_Entity_System_State.h"
 #include "Independent/Entity/Tevra_Project_Entity.h"
 #include "Independent/Entity/Tevra_StaticMessage_System.h"
+#include "Independent/Mesh/Tevra_Collision_Object.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Independent/Network/Tevra_Network_Hooks.h"
 
@@ -18,6 +19,10 @@ Tevra_Entity_System_State g_xEntitySystem;
 
 namespace
 {
+// The actor's box, every dynamics block's shape until its owner gives it another: standing on its origin, 1.8
+// high (y points down) and 0.6 wide. Built at program start.
+Tevra_Collision_Box s_xDefaultCollisionBox(-0.3f, 0.3f, -1.8f, 0.0f, -0.3f, 0.3f);
+
 constexpr f32 DEFAULT_UPDATE_PERIOD = 5.0f;
 
 Tevra_Entity_System_State& State()
@@ -668,4 +673,9 @@ f32 Tevra_Entity_System::GetUpdatePeriod(u16 uMessageId, u16 uClassification)
 {
     const f32 fPeriod = Tevra_Project_Entity::GetUpdatePeriod(uMessageId, uClassification);
     return fPeriod != 0.0f ? fPeriod : DEFAULT_UPDATE_PERIOD;
+}
+
+Tevra_Collision_Object* Tevra_Entity_System::GetDefaultCollisionObject()
+{
+    return &s_xDefaultCollisionBox;
 }

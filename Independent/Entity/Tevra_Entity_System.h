@@ -23,6 +23,7 @@
 #include "Independent/Core/Tevra_Types.h"
 #include "Independent/Network/Tevra_Guid.h"
 
+class Tevra_Collision_Object;
 class Tevra_Entity;
 class Tevra_Entity_Client;
 class Tevra_Entity_PeriodicClientUpdateList;
@@ -51,6 +52,10 @@ public:
     static void Reset();
     // Destroys every entity (players excepted) and frees the registry.
     static void Shutdown();
+
+    // The shape every dynamics block has until its owner sets another: the actor's box (x and z from -0.3 to
+    // 0.3, y from -1.8 to 0).
+    static Tevra_Collision_Object* GetDefaultCollisionObject();
 
     // ---- GUIDs --------------------------------------------------------------------------------------------
     // The next run-time GUID, or with bTools the next tools GUID, for an entity that has none.

@@ -10,8 +10,10 @@
 #include "Independent/Core/Tevra_Core.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Dynamics/Tevra_Dynamics_System.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Interface/Tevra_Input.h"
+#include "Independent/Mesh/Tevra_Environment_System.h"
 #include "Independent/Multiplayer/Tevra_Multiplayer_Comms_System.h"
 #include "Independent/Network/Tevra_Network.h"
 
@@ -64,6 +66,14 @@ void UpdateEntities()
     GLYNT_Entity_System::IncrementFrameCounter();
 }
 
+// The bodies move after the local players' controllers have set their drives, by the frame's game time (the
+// frame time scaled by the game speed).
+void UpdateDynamics()
+{
+    if (Tevra_Dynamics_System::IsInitialised())
+        Tevra_Dynamics_System::Update(Tevra_Timers::GetGameFrameTime());
+}
+
 void SwitchWireframeOffWhenLeaving()
 {
     if (s_bLeaveGame)
@@ -98,6 +108,7 @@ constexpr Step s_axUpdate[] = {
     {"GLYNT_Pause_States::Update", &GLYNT_Pause_States::Update},
     {"Tevra_Network::Update", &ReceiveNetwork},
     {"Tevra_Entity_System::Update", &UpdateEntities},
+    {"Tevra_Dynamics_System::Update", &UpdateDynamics},
     {"wireframe off when leaving", &SwitchWireframeOffWhenLeaving},
     {"Tevra_Network::Flush", &SendNetwork},
     {"GLYNT_Game_Core::Render", &GLYNT_Game_Core::Render},
@@ -157,6 +168,8 @@ bool GLYNT_Game_Core::Update()
 
 void GLYNT_Game_Core::Render()
 {
+    // The views drawn this frame mark the regions they need afresh.
+    Tevra_Environment_System::ClearFrameWords();
     // A dedicated server has no view to draw.
     if (s_uNumLocalPlayers == 0)
         return;

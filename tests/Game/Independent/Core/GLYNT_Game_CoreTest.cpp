@@ -44,8 +44,8 @@ TEST_F(GameFrame, RunsItsStepsInOrderOncePerFrame)
     const std::vector<std::string> xExpected = {
         "GLYNT_Input::EnableInputMask", "Tevra_CommandConsole::Update",  "Tevra_Multiplayer_Comms_System::Update",
         "GLYNT_Pause_States::Update",   "Tevra_Network::Update",         "Tevra_Entity_System::Update",
-        "wireframe off when leaving",   "Tevra_Network::Flush",          "GLYNT_Game_Core::Render",
-        "Tevra_Timers::UpdateFrameTime"};
+        "Tevra_Dynamics_System::Update", "wireframe off when leaving",  "Tevra_Network::Flush",
+        "GLYNT_Game_Core::Render",      "Tevra_Timers::UpdateFrameTime"};
     EXPECT_EQ(s_xSteps, xExpected);
 }
 

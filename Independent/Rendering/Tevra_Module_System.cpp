@@ -1,0 +1,253 @@
+#include "Independent/Rendering/Tevra_Module_System.h"
+
+#include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
+#include "Independent/Core/Memory/Tevra_New.h"
+#include "Independent/Core/Tevra_BoundingBox.h"
+#include "Independent/Core/Tevra_LBAABB_Tree.h"
+#include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Mesh/Tevra_CollisionFormat.h"
+#include "Independent/Mesh/Tevra_CollisionMesh.h"
+#include "Independent/Mesh/Tevra_Environment_System.h"
+#include "Independent/Rendering/Tevra_Chunk_Env.h"
+#include "Independent/Rendering/Tevra_Chunk_EnvironmentLBAABBTree.h"
+
+namespace
+{
+Tevra_Module* s_pxModules = nullptr;
+s32 s_iNumberOfModules = 0;
+bool s_bModulesAllocated = false;
+Tevra_LBAABB_Tree* s_pxModuleTree = nullptr;
+s32* s_piModuleForLeaf = nullptr;
+u32 s_uNumLeaves = 0;
+Tevra_LBAABB_Tree** s_ppxLBAABBTreeForModule = nullptr;
+u32 s_uNumModuleTrees = 0;
+
+bool IsValidModule(s32 iModule)
+{
+    return TEVRA_VERIFY(iModule >= 0 && iModule < s_iNumberOfModules, "Module number is out of bounds");
+}
+
+void FreeModuleTrees()
+{
+    for (u32 u = 0; u < s_uNumModuleTrees; ++u)
+        TEVRA_DELETE(s_ppxLBAABBTreeForModule[u]);
+    TEVRA_DELETE_ARRAY(s_ppxLBAABBTreeForModule);
+    s_uNumModuleTrees = 0;
+}
+
+void UpdateCentre(Tevra_Module& rxModule)
+{
+    rxModule.m_xCentre = rxModule.m_xOffset;
+    if (rxModule.m_pxCollisionMesh)
+        rxModule.m_xCentre += rxModule.m_pxCollisionMesh->GetBox().GetCentre();
+}
+
+// A module query's state while the module tree calls back.
+struct BoxQuery
+{
+    const Tevra_BoundingBox* pxBox;
+    Tevra_Module_System::ModuleFunction pfnModule;
+    void* pUser;
+};
+
+void OnModuleLeaf(u32 uLeaf, void* pUser)
+{
+    const BoxQuery& rxQuery = *static_cast<const BoxQuery*>(pUser);
+    const s32 iModule = Tevra_Module_System::GetModuleForLeaf(uLeaf);
+    Tevra_BoundingBox xBounds;
+    if (iModule >= 0 && Tevra_Module_System::GetModuleWorldBounds(iModule, xBounds) &&
+        xBounds.Overlaps(*rxQuery.pxBox))
+        rxQuery.pfnModule(iModule, rxQuery.pUser);
+}
+} // namespace
+
+// The level's environment chunks fill this system: their readers join the chunk dispatch.
+void Tevra_Module_System::Initialise()
+{
+    Tevra_Chunk_Loaders::RegisterChunkReader(TEVRA_CHUNK_EMOD, &Tevra_Chunk_Env::ReadModuleList);
+    Tevra_Chunk_Loaders::RegisterChunkReader(TEVRA_CHUNK_LBAB, &Tevra_Chunk_EnvironmentLBAABBTree::ReadEnvironmentTrees);
+}
+
+bool Tevra_Module_System::SetEnvironment(Tevra_Environment* pxEnvironment)
+{
+    if (!TEVRA_VERIFY(pxEnvironment, "No environment"))
+        return false;
+    const s32 iCount = pxEnvironment->NumberOfModules();
+    if (s_bModulesAllocated)
+        return TEVRA_VERIFY(iCount == s_iNumberOfModules, "Module count changed.");
+    if (iCount > 0)
+    {
+        s_pxModules = TEVRA_NEW_ARRAY(Tevra_Module, static_cast<u32>(iCount));
+        if (!TEVRA_VERIFY(s_pxModules, "Out of memory for the module records"))
+            return false;
+    }
+    s_iNumberOfModules = iCount;
+    s_bModulesAllocated = true;
+    return true;
+}
+
+s32 Tevra_Module_System::GetNumberOfModules()
+{
+    return s_iNumberOfModules;
+}
+
+Tevra_Module* Tevra_Module_System::GetModuleInfo(s32 iModule)
+{
+    return IsValidModule(iModule) ? &s_pxModules[iModule] : nullptr;
+}
+
+Tevra_CollisionMesh* Tevra_Module_System::GetModule(s32 iModule)
+{
+    return IsValidModule(iModule) ? s_pxModules[iModule].m_pxCollisionMesh : nullptr;
+}
+
+Tevra_Vector_3 Tevra_Module_System::GetModuleOffset(s32 iModule)
+{
+    return IsValidModule(iModule) ? s_pxModules[iModule].m_xOffset : Tevra_Vector_3();
+}
+
+void Tevra_Module_System::SetModuleMesh(s32 iModule, Tevra_CollisionMesh* pxMesh)
+{
+    if (!IsValidModule(iModule))
+    {
+        TEVRA_DELETE(pxMesh);
+        return;
+    }
+    Tevra_Module& rxModule = s_pxModules[iModule];
+    if (rxModule.m_pxCollisionMesh != pxMesh)
+        TEVRA_DELETE(rxModule.m_pxCollisionMesh);
+    rxModule.m_pxCollisionMesh = pxMesh;
+    UpdateCentre(rxModule);
+}
+
+void Tevra_Module_System::SetModuleOffset(s32 iModule, const Tevra_Vector_3& xOffset)
+{
+    if (!IsValidModule(iModule))
+        return;
+    s_pxModules[iModule].m_xOffset = xOffset;
+    UpdateCentre(s_pxModules[iModule]);
+}
+
+bool Tevra_Module_System::GetModuleWorldBounds(s32 iModule, Tevra_BoundingBox& rxBounds)
+{
+    const Tevra_CollisionMesh* pxMesh = GetModule(iModule);
+    if (!pxMesh)
+        return false;
+    rxBounds = pxMesh->GetBox();
+    rxBounds.Translate(s_pxModules[iModule].m_xOffset);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Trees
+// ---------------------------------------------------------------------------------------------------------------
+Tevra_LBAABB_Tree* Tevra_Module_System::CreateModuleTrees()
+{
+    TEVRA_DELETE(s_pxModuleTree);
+    s_pxModuleTree = TEVRA_NEW Tevra_LBAABB_Tree;
+    return s_pxModuleTree;
+}
+
+Tevra_LBAABB_Tree* Tevra_Module_System::GetModuleTree()
+{
+    return s_pxModuleTree;
+}
+
+s32* Tevra_Module_System::AllocateModuleLeafTable(u32 uNumLeaves)
+{
+    TEVRA_DELETE_ARRAY(s_piModuleForLeaf);
+    s_uNumLeaves = 0;
+    if (uNumLeaves)
+    {
+        s_piModuleForLeaf = TEVRA_NEW_ARRAY(s32, uNumLeaves);
+        if (s_piModuleForLeaf)
+            s_uNumLeaves = uNumLeaves;
+    }
+    return s_piModuleForLeaf;
+}
+
+s32 Tevra_Module_System::GetModuleForLeaf(u32 uLeaf)
+{
+    return uLeaf < s_uNumLeaves ? s_piModuleForLeaf[uLeaf] : -1;
+}
+
+bool Tevra_Module_System::AllocateModuleTrees(u32 uNumModules)
+{
+    if (s_ppxLBAABBTreeForModule)
+    {
+        TEVRA_FAIL("unexpected existing LBAABB tree");
+        FreeModuleTrees();
+    }
+    if (uNumModules == 0)
+        return true;
+    s_ppxLBAABBTreeForModule = TEVRA_NEW_ARRAY(Tevra_LBAABB_Tree*, uNumModules);
+    if (!TEVRA_VERIFY(s_ppxLBAABBTreeForModule, "Out of memory for the module trees"))
+        return false;
+    s_uNumModuleTrees = uNumModules;
+    return true;
+}
+
+void Tevra_Module_System::SetModuleTree(s32 iModule, Tevra_LBAABB_Tree* pxTree)
+{
+    if (!TEVRA_VERIFY(iModule >= 0 && static_cast<u32>(iModule) < s_uNumModuleTrees, "module trees not initialised"))
+    {
+        TEVRA_DELETE(pxTree);
+        return;
+    }
+    if (s_ppxLBAABBTreeForModule[iModule] != pxTree)
+        TEVRA_DELETE(s_ppxLBAABBTreeForModule[iModule]);
+    s_ppxLBAABBTreeForModule[iModule] = pxTree;
+}
+
+Tevra_LBAABB_Tree* Tevra_Module_System::GetModuleTree(s32 iModule)
+{
+    if (iModule < 0 || static_cast<u32>(iModule) >= s_uNumModuleTrees)
+        return nullptr;
+    return s_ppxLBAABBTreeForModule[iModule];
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Queries
+// ---------------------------------------------------------------------------------------------------------------
+void Tevra_Module_System::ForEachModuleInBox(const Tevra_BoundingBox& xBox, ModuleFunction pfnModule, void* pUser)
+{
+    if (!s_pxModuleTree || !s_bModulesAllocated)
+        return;
+    BoxQuery xQuery{&xBox, pfnModule, pUser};
+    s_pxModuleTree->QueryBox(xBox, &OnModuleLeaf, &xQuery, MODULE_TREE_SLOT);
+}
+
+void Tevra_Module_System::QueryModuleTree(s32 iModule, const Tevra_BoundingBox& xBox, PolygonFunction pfnPolygon,
+                                          void* pUser)
+{
+    if (!TEVRA_VERIFY(s_ppxLBAABBTreeForModule, "module trees not initialised"))
+        return;
+    if (const Tevra_LBAABB_Tree* pxTree = GetModuleTree(iModule))
+        pxTree->QueryBox(xBox, pfnPolygon, pUser, POLYGON_TREE_SLOT);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Reset, Shutdown
+// ---------------------------------------------------------------------------------------------------------------
+void Tevra_Module_System::Reset()
+{
+    FreeModuleTrees();
+    TEVRA_DELETE(s_pxModuleTree);
+    TEVRA_DELETE_ARRAY(s_piModuleForLeaf);
+    s_uNumLeaves = 0;
+    for (s32 i = 0; i < s_iNumberOfModules; ++i)
+    {
+        TEVRA_DELETE(s_pxModules[i].m_pxCollisionMesh);
+        TEVRA_DELETE_ARRAY(s_pxModules[i].m_piLinks);
+    }
+    TEVRA_DELETE_ARRAY(s_pxModules);
+    s_iNumberOfModules = 0;
+    s_bModulesAllocated = false;
+}
+
+void Tevra_Module_System::Shutdown()
+{
+    Reset();
+    Tevra_Chunk_Loaders::RegisterChunkReader(TEVRA_CHUNK_EMOD, nullptr);
+    Tevra_Chunk_Loaders::RegisterChunkReader(TEVRA_CHUNK_LBAB, nullptr);
+}
