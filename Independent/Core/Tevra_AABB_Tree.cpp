@@ -310,8 +310,8 @@ Tevra_AABB_Tree* Tevra_AABB_Tree::Build(u32 uNumObjects, BoxFunction pfnBoxes, v
             }
             else
             {
-                pxTasks[uNumTasks++] = {uStart + uNumLeft, uEnd,         xRightBox, xRightDecoded, static_cast<s32>(uThis),
-                                        false,             xTask.uDepth + 1};
+                pxTasks[uNumTasks++] = {uStart + uNumLeft, uEnd,  xRightBox,       xRightDecoded,
+                                        static_cast<s32>(uThis), false, xTask.uDepth + 1};
             }
             if (uNumLeft == 1)
             {
@@ -320,8 +320,8 @@ Tevra_AABB_Tree* Tevra_AABB_Tree::Build(u32 uNumObjects, BoxFunction pfnBoxes, v
             }
             else
             {
-                pxTasks[uNumTasks++] = {uStart, uStart + uNumLeft, xLeftBox, xLeftDecoded, static_cast<s32>(uThis),
-                                        true,   xTask.uDepth + 1};
+                pxTasks[uNumTasks++] = {uStart,       uStart + uNumLeft, xLeftBox, xLeftDecoded,
+                                        static_cast<s32>(uThis), true,  xTask.uDepth + 1};
             }
         }
         if (!pxTree->AllocateStack(uDepth))

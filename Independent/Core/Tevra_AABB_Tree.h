@@ -64,7 +64,10 @@ public:
     // children name nodes or objects outside the tree.
     static Tevra_AABB_Tree* Load(u32 uSchemaVersion, const u8* pucData, u32 uBytes, u32 uNumObjects);
     // The bytes of the raw form.
-    static u64 GetRawBytes(u32 uNumObjects) { return ROOT_BOX_BYTES + (static_cast<u64>(uNumObjects) - 1) * Node::BYTES; }
+    static u64 GetRawBytes(u32 uNumObjects)
+    {
+        return ROOT_BOX_BYTES + (static_cast<u64>(uNumObjects) - 1) * Node::BYTES;
+    }
     void Save(u8* pucData) const;
 
     // Frees the nodes (the owner then deletes the tree).

@@ -143,8 +143,8 @@ void AddBoxPolygons(const Tevra_Dynamic_Object& rxBody)
     if (!pxShape)
         return;
     Tevra_CollisionPolygon* pxCursor = s_pxCollisionPolysArray + s_uNumCollisionPolys;
-    const u32 uWritten =
-        Tevra_Collision_Object::WriteBoxPolygons(pxShape->GetBox(), RoomLeft(), pxCursor, rxBody.GetPosition(), nullptr);
+    const u32 uWritten = Tevra_Collision_Object::WriteBoxPolygons(pxShape->GetBox(), RoomLeft(), pxCursor,
+                                                                  rxBody.GetPosition(), nullptr);
     if (uWritten < Tevra_Collision_Object::NUM_BOX_POLYGONS)
         NoteCandidateOverflow();
     s_uNumCollisionPolys += uWritten;

@@ -110,7 +110,8 @@ Tevra_Vector_3 LeadingPoint(const Tevra_BoundingBox& xBox, const Tevra_Vector_3&
     for (u32 u = 0; u < 3; ++u)
     {
         const f32 fD = Tevra_GetAxis(xDirection, u);
-        afPoint[u] = fD > 0.0f ? xBox.GetMax(u) : (fD < 0.0f ? xBox.GetMin(u) : (xBox.GetMin(u) + xBox.GetMax(u)) * 0.5f);
+        const f32 fCentre = (xBox.GetMin(u) + xBox.GetMax(u)) * 0.5f;
+        afPoint[u] = fD > 0.0f ? xBox.GetMax(u) : (fD < 0.0f ? xBox.GetMin(u) : fCentre);
     }
     return Tevra_Vector_3(afPoint[0], afPoint[1], afPoint[2]);
 }
@@ -209,8 +210,9 @@ void Tevra_DynamicsState::PerObjectStep(Tevra_DynamicBlock_Dynamic& rxBody, f32 
     rxBody.SetVelocity(xVelocity);
 
     const Tevra_Vector_3 xDrive = rxBody.GetDriveVelocity();
-    if (rxBody.HasFlag(Tevra_Dynamic_Object::FLAG_ON_GROUND) && !rxBody.HasFlag(Tevra_Dynamic_Object::FLAG_PUSHING_WALL) &&
-        xDrive.x * xDrive.x + xDrive.z * xDrive.z < 0.001f && xVelocity.y > -0.0001f)
+    if (rxBody.HasFlag(Tevra_Dynamic_Object::FLAG_ON_GROUND) &&
+        !rxBody.HasFlag(Tevra_Dynamic_Object::FLAG_PUSHING_WALL) && xDrive.x * xDrive.x + xDrive.z * xDrive.z < 0.001f &&
+        xVelocity.y > -0.0001f)
     {
         bool bRoomBelow = false;
         if (Tevra_Collision_Object* pxShape = rxBody.GetCollisionObject())

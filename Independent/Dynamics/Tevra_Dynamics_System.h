@@ -155,7 +155,4 @@ public:
                                          Tevra_CollisionPolygon* pxArray, u32 uRoom);
     static void SetGatherObjectsHook(GatherObjectsHook pfnHook);
     static void SetGatherCandidatesHook(GatherCandidatesHook pfnHook);
-
-private:
-    friend struct Tevra_Dynamics_Sweep;
 };

@@ -71,14 +71,20 @@ void Tevra_CollisionMesh::Release()
 // ---------------------------------------------------------------------------------------------------------------
 bool Tevra_CollisionMesh::Read(Tevra_Chunk_Stream& rxCursor)
 {
+    const s64 iStreamSize = rxCursor.GetStreamSize();
+    if (!TEVRA_VERIFY(iStreamSize >= 0, "A collision mesh is read from a cursor over its bytes"))
+        return false;
+    auto BytesLeft = [&]() { return static_cast<u64>(iStreamSize) - static_cast<u64>(rxCursor.Tell()); };
+    if (!TEVRA_VERIFY(BytesLeft() >= 4, "Collision mesh cut short"))
+        return false;
     rxCursor >> m_iVersion;
-    if (rxCursor.HasFailed())
-        return TEVRA_VERIFY(false, "Collision mesh cut short");
     TEVRA_ASSERT(TEVRA_CHUNK_COLLISION_MESH_OLDEST_VERSION <= m_iVersion &&
                      m_iVersion <= TEVRA_CHUNK_COLLISON_MESH_CHUNK_VERSION,
                  "Unknown Collision Mesh version number");
     if (m_iVersion < TEVRA_CHUNK_COLLISION_MESH_OLDEST_VERSION)
         return true;
+    if (!TEVRA_VERIFY(BytesLeft() >= TEVRA_COLLISION_MESH_HEADER_BYTES - 4, "Collision mesh cut short"))
+        return false;
 
     u32 uNumVertices = 0;
     u32 uNumPolys = 0;
@@ -90,13 +96,7 @@ bool Tevra_CollisionMesh::Read(Tevra_Chunk_Stream& rxCursor)
     f32 fRadius = 0.0f;
     rxCursor >> uNumVertices >> uNumPolys >> uHasFlags >> uHasMaterials >> usOverallFlags >> sOverallMaterial >>
         xBox >> fRadius;
-    if (rxCursor.HasFailed())
-        return TEVRA_VERIFY(false, "Collision mesh cut short");
-
-    const s64 iStreamSize = rxCursor.GetStreamSize();
-    if (!TEVRA_VERIFY(iStreamSize >= 0, "A collision mesh is read from a cursor over its bytes"))
-        return false;
-    const u64 uAvailable = static_cast<u64>(iStreamSize) - static_cast<u64>(rxCursor.Tell());
+    const u64 uAvailable = BytesLeft();
     const u64 uPolygonTables = (uHasFlags ? 2ull : 0ull) + (uHasMaterials ? 2ull : 0ull);
     const u64 uNeeded = static_cast<u64>(uNumVertices) * TEVRA_COLLISION_MESH_VERTEX_BYTES +
                         static_cast<u64>(uNumPolys) * (TEVRA_COLLISION_MESH_POLYGON_BYTES + uPolygonTables);

@@ -65,7 +65,8 @@ void OnModuleLeaf(u32 uLeaf, void* pUser)
 void Tevra_Module_System::Initialise()
 {
     Tevra_Chunk_Loaders::RegisterChunkReader(TEVRA_CHUNK_EMOD, &Tevra_Chunk_Env::ReadModuleList);
-    Tevra_Chunk_Loaders::RegisterChunkReader(TEVRA_CHUNK_LBAB, &Tevra_Chunk_EnvironmentLBAABBTree::ReadEnvironmentTrees);
+    Tevra_Chunk_Loaders::RegisterChunkReader(TEVRA_CHUNK_LBAB,
+                                             &Tevra_Chunk_EnvironmentLBAABBTree::ReadEnvironmentTrees);
 }
 
 bool Tevra_Module_System::SetEnvironment(Tevra_Environment* pxEnvironment)

@@ -70,6 +70,12 @@ Tevra_Dynamic_Object* CollisionTest::AddBody(const Tevra_BoundingBox& xShape, co
     return pxBody;
 }
 
+void CollisionTest::FreeBody(Tevra_Dynamic_Object*& rpxBody)
+{
+    std::erase(s_xBodies, rpxBody);
+    Tevra_Dynamics_System::FreeBlock(rpxBody);
+}
+
 void CollisionTest::Step(f32 fTimeStep, u32 uFrames)
 {
     for (u32 u = 0; u < uFrames; ++u)

@@ -25,7 +25,10 @@ protected:
     bool LoadChunks(Tevra_ChunkWriter& rxWriter);
 
     // A moving body of the given box shape (kept alive by the fixture) at the position.
-    Tevra_Dynamic_Object* AddBody(const Tevra_BoundingBox& xShape, const Tevra_Vector_3& xPosition, u16 usExtraFlags = 0);
+    Tevra_Dynamic_Object* AddBody(const Tevra_BoundingBox& xShape, const Tevra_Vector_3& xPosition,
+                                  u16 usExtraFlags = 0);
+    // Frees a body the fixture made.
+    void FreeBody(Tevra_Dynamic_Object*& rpxBody);
     // Runs the dynamics world's frame n times with the time step.
     void Step(f32 fTimeStep, u32 uFrames = 1);
 

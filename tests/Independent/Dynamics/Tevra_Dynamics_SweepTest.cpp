@@ -2,7 +2,9 @@
 
 #include "Independent/Dynamics/CollisionTestSupport.h"
 
+#include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"
+#include "Independent/Entity/Tevra_PosAndOriInterpolator.h"
 #include "Independent/Mesh/Tevra_Collision_Object.h"
 #include "Support/AssertCapture.h"
 
@@ -157,8 +159,8 @@ TEST_F(SweepTest, ARampSteeperThanFlatIsGroundButNotFlat)
         xLevel.xModules[0].xMesh.AddQuad(Tevra_Vector_3(-2.0f, 0.0f, -2.0f), Tevra_Vector_3(2.0f, -fRise, -2.0f),
                                          Tevra_Vector_3(2.0f, -fRise, 2.0f), Tevra_Vector_3(-2.0f, 0.0f, 2.0f));
         ASSERT_TRUE(LoadEnvironment(xLevel));
-        Tevra_Dynamic_Object* pxBody =
-            AddBody(Tevra_BoundingBox(-0.1f, 0.1f, -0.2f, 0.0f, -0.1f, 0.1f), Tevra_Vector_3(0.0f, -fRise * 0.5f - 1.0f, 0.0f));
+        Tevra_Dynamic_Object* pxBody = AddBody(Tevra_BoundingBox(-0.1f, 0.1f, -0.2f, 0.0f, -0.1f, 0.1f),
+                                               Tevra_Vector_3(0.0f, -fRise * 0.5f - 1.0f, 0.0f));
         bool bGround = false;
         bool bFlat = false;
         for (u32 u = 0; u < 30; ++u)
@@ -209,4 +211,22 @@ TEST_F(SweepTest, TooManyPolygonsForTheCandidatesAreReported)
     EXPECT_TRUE(xCapture.HasMessage("Collision polygon array is full"));
     EXPECT_EQ(Tevra_Dynamics_System::GetCandidateCount(), Tevra_Dynamics_System::MAX_COLLISION_POLYGONS);
     (void)pxBody;
+}
+
+TEST_F(SweepTest, AnInterpolatorsGuessBeyondItsNewestReportStopsAtAWall)
+{
+    ASSERT_TRUE(LoadEnvironment(MakeLevel({Tevra_BoundingBox(1.5f, 3.0f, -3.0f, 0.0f, -2.0f, 2.0f)})));
+    Tevra_Collision_Box xShape(HumanBox());
+    Tevra_PosAndOriInterpolator xInterpolator;
+    xInterpolator.SetCollisionObject(&xShape, -1);
+    // Reports 0.1 s apart moving 1 along x: the guess 0.1 s past the newest would put the box into the wall.
+    xInterpolator.AddSample(Tevra_Vector_3(0.0f, -0.01f, 0.0f), Tevra_Quat(), 10.0f);
+    xInterpolator.AddSample(Tevra_Vector_3(1.0f, -0.01f, 0.0f), Tevra_Quat(), 10.1f);
+    Tevra_Timers::AddFrameTimeSample(10.3f, 0.0f, true);
+    Tevra_Vector_3 xPosition;
+    Tevra_Vector_3 xVelocity;
+    xInterpolator.GetPositionAndVelocity(xPosition, xVelocity);
+    EXPECT_LE(xPosition.x + 0.3f, 1.5f);
+    EXPECT_GT(xPosition.x + 0.3f, 1.45f);
+    Tevra_Timers::Reset();
 }

@@ -9,6 +9,8 @@
 #include "Game/Independent/Core/GLYNT_Input.h"
 #include "Independent/Console/Tevra_CommandConsole.h"
 #include "Independent/Core/Tevra_Core.h"
+#include "Independent/Core/Tevra_Timers.h"
+#include "Independent/Dynamics/Tevra_Dynamics_System.h"
 #include "Support/AssertCapture.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +49,29 @@ TEST_F(GameFrame, RunsItsStepsInOrderOncePerFrame)
         "Tevra_Dynamics_System::Update", "wireframe off when leaving",  "Tevra_Network::Flush",
         "GLYNT_Game_Core::Render",      "Tevra_Timers::UpdateFrameTime"};
     EXPECT_EQ(s_xSteps, xExpected);
+}
+
+TEST_F(GameFrame, TheBodiesMoveByTheFramesGameTime)
+{
+    GLYNT_Core::SetEnvironmentPath("Depot");
+    ASSERT_TRUE(RunUntil(&PlayingJoined));
+    Tevra_Dynamic_Object* pxBody = nullptr;
+    Tevra_Dynamics_System::AllocateBlock(pxBody, TEVRA_DYNAMIC_BLOCK_DYNAMIC);
+    ASSERT_TRUE(pxBody);
+    // At half the game speed a frame moves the world by half its time: a falling body gains half as much speed.
+    GLYNT_Core_Data_GameRules& rxRules = GLYNT_Core::GetCoreData().GetCurrentGameRules();
+    const s32 iSpeed = rxRules.m_iGameSpeed;
+    rxRules.m_iGameSpeed = 50;
+    Tevra_Timers::SetGameTimeScale(0.5f);
+    Frame(100);
+    const f32 fGameTime = Tevra_Timers::GetGameFrameTime();
+    EXPECT_FLOAT_EQ(fGameTime, Tevra_Timers::GetFrameTime() * 0.5f);
+    const f32 fBefore = pxBody->GetVelocity().y;
+    Frame(100);
+    EXPECT_NEAR(pxBody->GetVelocity().y - fBefore, Tevra_Dynamics_System::GRAVITY * fGameTime, 1e-4f);
+    Tevra_Dynamics_System::FreeBlock(pxBody);
+    rxRules.m_iGameSpeed = iSpeed;
+    Tevra_Timers::SetGameTimeScale(1.0f);
 }
 
 TEST_F(GameFrame, TheLocalPlayersComeFromTheCoreDataAndOnlyOneIsDrawn)
