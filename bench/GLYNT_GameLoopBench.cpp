@@ -5,8 +5,8 @@
 
 #include "Game/Independent/Core/GLYNT_Core.h"
 #include "Game/Independent/Core/GLYNT_Core_State.h"
-#include "Independent/Core/Tevra_Core.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Startup/Tevra_Core.h"
 #include "PC/FileAccess/Tevra_PlatformPath.h"
 
 #include <benchmark/benchmark.h>

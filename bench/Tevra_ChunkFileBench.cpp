@@ -4,7 +4,7 @@
 
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
-#include "Independent/ChunkSystem/Tevra_HuffmanReader.h"
+#include "Independent/Compression/Tevra_HuffmanReader.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 #include "Independent/Interface/Tevra_HashedLocalisedText.h"
 #include "tools/ContentWriter/Tevra_ContentChunks.h"

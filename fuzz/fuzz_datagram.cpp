@@ -5,8 +5,8 @@
 // Input: one settings byte (bit 0 simulation on, bits 1-3 its drop percentage in steps of 12, bits 4-7 its mean
 // latency in steps of 10 ms), then records until the input ends:
 //   byte 0  bits 0-1 the sender (a machine that has joined, the host this machine is connecting to, two
-//           strangers); bit 2 fix the checksum (and the challenge response of a connect request), so that the
-//           datagram gets past the first stage; bit 3 run frames first, bits 4-7 how many (20 ms each)
+//           strangers); bit 2 fix the checksum (and the challenge response of a whole connect request), so that
+//           the datagram gets past the first stage; bit 3 run frames first, bits 4-7 how many (20 ms each)
 //   byte 1-2  length, little-endian; then that many bytes (as many as are left).
 
 #include "Independent/Core/Tevra_Types.h"
@@ -14,6 +14,7 @@
 #include "Independent/Network/Tevra_InternetSimulation.h"
 #include "Independent/Network/Tevra_NetAddress.h"
 #include "Independent/Network/Tevra_NetClock.h"
+#include "Independent/Network/Tevra_NetDatagrams.h"
 #include "Independent/Network/Tevra_NetProtocol.h"
 #include "Independent/Network/Tevra_NetSocket.h"
 #include "Independent/Network/Tevra_NetTransport_Hooks.h"
@@ -92,11 +93,16 @@ void Deliver(u32 uSender, u8* pcData, u32 uLength, bool bFix)
     if (bFix && uLength >= TEVRA_NET_DATAGRAM_PREFIX_SIZE &&
         uLength - TEVRA_NET_DATAGRAM_PREFIX_SIZE <= TEVRA_NET_MAX_CHECKSUM_LENGTH)
     {
-        if (uLength >= 24 && Tevra_NetRead16(pcData + 4) == TEVRA_NETTRANSPORT_MSG_CONNECT_REQUEST)
-            Tevra_NetWrite32(pcData + 20, Tevra_NetTransport_System::ComputeChallengeResponse(
-                                              Tevra_NetTransport_System::GetCurrentChallenge()));
-        Tevra_NetWrite16(pcData + 2, Tevra_NetTransport_System::ComputePacketChecksum(
-                                         pcData + TEVRA_NET_DATAGRAM_PREFIX_SIZE, uLength - TEVRA_NET_DATAGRAM_PREFIX_SIZE));
+        // A whole connect request answers the current challenge.
+        Tevra_NetConnectRequest xRequest;
+        if (Tevra_NetReadDatagram(xRequest, pcData, uLength) &&
+            xRequest.m_xHead.m_uMessageId == TEVRA_NETTRANSPORT_MSG_CONNECT_REQUEST)
+        {
+            xRequest.m_uChallengeResponse =
+                Tevra_NetTransport_System::ComputeChallengeResponse(Tevra_NetTransport_System::GetCurrentChallenge());
+            Tevra_NetWriteDatagram(xRequest, pcData, uLength);
+        }
+        Tevra_NetDatagramHead::SealChecksum(pcData, uLength);
     }
     Tevra_NetSocket* pxSocket = Tevra_NetTransport_System::GetSocket();
     if (!pxSocket)

@@ -3,8 +3,8 @@
 
 #include "FuzzSupport.h"
 
-#include "Independent/ChunkSystem/Tevra_HuffmanCompressor.h"
-#include "Independent/ChunkSystem/Tevra_HuffmanReader.h"
+#include "Independent/Compression/Tevra_HuffmanCompressor.h"
+#include "Independent/Compression/Tevra_HuffmanReader.h"
 #include "Independent/Core/Memory/Tevra_MemoryManagement.h"
 
 #include <cstring>

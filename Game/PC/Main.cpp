@@ -16,13 +16,11 @@
 
 #include "Game/Independent/Core/GLYNT_Core.h"
 #include "Game/Independent/Core/GLYNT_Core_Data.h"
-#include "Game/PC/GLYNT_PlatformInput.h"
 #include "Independent/Core/Memory/Tevra_New.h"
-#include "Independent/Core/Tevra_Core.h"
 #include "Independent/Core/Tevra_VirtualScreen.h"
-#include "Independent/Interface/Tevra_Input.h"
 #include "Independent/Network/Tevra_NetAddress.h"
 #include "Independent/Network/Tevra_NetTransport_System.h"
+#include "Independent/Startup/Tevra_Core.h"
 #include "PC/Core/Tevra_Platform.h"
 #include "PC/Core/Tevra_Windows.h"
 #include "PC/Debugging/Tevra_PlatformDialogs.h"
@@ -130,7 +128,6 @@ int main(int iArgc, char** ppcArgv)
         return EXIT_FAILURE;
     }
 
-    Tevra_Input::SetJoystickHook(&GLYNT_PlatformInput::SelectFirstJoystick);
     Step("Tevra_Core::PreInitialise", &Tevra_Core::PreInitialise);
     Step("GLYNT_Core::PreInit", &GLYNT_Core::PreInit);
     Step("Tevra_Core::Initialise", &Tevra_Core::Initialise);

@@ -11,7 +11,10 @@
 // Strings inside chunks are NUL-terminated and padded with zero bytes to a multiple of 4; the word 0x00FFFF00
 // (bytes 00 FF FF 00) stands for a missing string; a string holds at most 512 bytes.
 
+#include "Independent/Compression/Tevra_HuffmanReader.h"
+#include "Independent/Core/Tevra_LittleEndian.h"
 #include "Independent/Core/Tevra_Types.h"
+#include "Independent/FileAccess/Tevra_FileAccess.h"
 
 // Four characters as a chunk type: the first character in the lowest byte, as the type is stored.
 constexpr u32 Tevra_MakeChunkID(const char (&acText)[5])
@@ -21,14 +24,15 @@ constexpr u32 Tevra_MakeChunkID(const char (&acText)[5])
 }
 
 constexpr char TEVRA_CHUNK_MAGIC[] = "Tevra   ";
-constexpr char TEVRA_CHUNK_COMPRESSED_MAGIC[] = "TevraCmp";
+inline constexpr const auto& TEVRA_CHUNK_COMPRESSED_MAGIC = Tevra_HuffmanReader::MAGIC; // "TevraCmp"
 constexpr u32 TEVRA_CHUNK_MAGIC_BYTES = 8;
+static_assert(Tevra_HuffmanReader::MAGIC_BYTES == TEVRA_CHUNK_MAGIC_BYTES, "both magics take the first 8 bytes");
 constexpr u32 TEVRA_CHUNK_MAGIC_COMPARED_BYTES = 5; // "Tevra", without case
 constexpr u32 TEVRA_CHUNK_HEADER_BYTES = 16;
 constexpr u32 TEVRA_CHUNK_END_MARKER_BYTES = 16;
 constexpr u32 TEVRA_CHUNK_MAX_HEADER_BYTES = 116; // the longest header of any type (GISN)
 
-constexpr u32 TEVRA_STREAM_NULL_STRING = 0x00FFFF00;
+constexpr u32 TEVRA_STREAM_NULL_STRING = Tevra_FileAccess::NULL_STRING_WORD; // 0x00FFFF00
 constexpr u32 TEVRA_STREAM_MAX_STRING_BYTES = 512;
 
 // The chunk types of the container and of the localised text.
@@ -117,30 +121,4 @@ constexpr u32 Tevra_GetChunkHeaderBytes(u32 uType)
         if (rxInfo.uType == uType)
             return rxInfo.uHeaderBytes;
     return 0;
-}
-
-// Little-endian access to stored words, for readers and writers alike.
-inline u32 Tevra_ReadLE32(const u8* pucBytes)
-{
-    return static_cast<u32>(pucBytes[0]) | static_cast<u32>(pucBytes[1]) << 8 | static_cast<u32>(pucBytes[2]) << 16 |
-           static_cast<u32>(pucBytes[3]) << 24;
-}
-
-inline u16 Tevra_ReadLE16(const u8* pucBytes)
-{
-    return static_cast<u16>(pucBytes[0] | pucBytes[1] << 8);
-}
-
-inline void Tevra_WriteLE32(u8* pucBytes, u32 uValue)
-{
-    pucBytes[0] = static_cast<u8>(uValue);
-    pucBytes[1] = static_cast<u8>(uValue >> 8);
-    pucBytes[2] = static_cast<u8>(uValue >> 16);
-    pucBytes[3] = static_cast<u8>(uValue >> 24);
-}
-
-inline void Tevra_WriteLE16(u8* pucBytes, u16 uValue)
-{
-    pucBytes[0] = static_cast<u8>(uValue);
-    pucBytes[1] = static_cast<u8>(uValue >> 8);
 }

@@ -4,43 +4,49 @@
 #include "Independent/ChunkSystem/Tevra_Chunk_FileInfo.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_FileReader.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_ResourceFile.h"
-#include "Independent/ChunkSystem/Tevra_HuffmanReader.h"
+#include "Independent/ChunkSystem/Tevra_ProgressBarBase.h"
+#include "Independent/Compression/Tevra_HuffmanReader.h"
+#include "Independent/Core/Tevra_String.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
-#include "Independent/Interface/Tevra_HashedLocalisedText.h"
-#include "Independent/Interface/Tevra_LocalisedText.h"
-#include "Independent/LoadAndSave/Tevra_ProgressBarBase.h"
 #include "PC/Debugging/Tevra_PlatformLogfile.h"
 
-#include <strings.h>
+#include <cstring>
 
 namespace
 {
+// True when the magic read (terminated after its 8 bytes) begins with the first uCount characters of the expected
+// magic, in any case.
+bool MagicIs(const char* pcMagic, const char* pcExpected, u32 uCount)
+{
+    char acExpected[TEVRA_CHUNK_MAGIC_BYTES + 1] = {};
+    std::memcpy(acExpected, pcExpected, uCount);
+    return Tevra_String::StartsWith(pcMagic, acExpected, true);
+}
+
 // Types the engine accepts and does not read.
 bool AcceptedNotRead(Tevra_Chunk_Header&, s32)
 {
     return false;
 }
 
-// The reader of each known type, by its place in TEVRA_CHUNK_TYPES.
+// The reader of each known type, by its place in TEVRA_CHUNK_TYPES. The table holds the container's own readers
+// before any code runs, so that systems may register theirs while the program starts (the text readers do).
 struct ReaderTable
 {
     Tevra_Chunk_Reader apfnReaders[TEVRA_NUM_CHUNK_TYPES] = {};
 
-    ReaderTable()
+    constexpr ReaderTable()
     {
         Set(TEVRA_CHUNK_PADD, &Tevra_Chunk_Loaders::ProcessPadding);
         Set(TEVRA_CHUNK_FNFO, &Tevra_Chunk_FileInfo::Process);
         Set(TEVRA_CHUNK_RSCF, &Tevra_Chunk_ResourceFile::Process);
         Set(TEVRA_CHUNK_RSFL, &Tevra_Chunk_ResourceFile::ProcessList);
-        Set(TEVRA_CHUNK_LTXT, &Tevra_Chunk_LocalText::Process);
-        Set(TEVRA_CHUNK_PTXT, &Tevra_Chunk_LocalText::ProcessPage);
-        Set(TEVRA_CHUNK_HTXT, &Tevra_Chunk_HashedLocalisedText::Process);
         Set(Tevra_MakeChunkID("ENTT"), &AcceptedNotRead);
         Set(Tevra_MakeChunkID("MTNM"), &AcceptedNotRead);
     }
 
-    static s32 IndexOf(u32 uType)
+    static constexpr s32 IndexOf(u32 uType)
     {
         for (u32 u = 0; u < TEVRA_NUM_CHUNK_TYPES; ++u)
             if (TEVRA_CHUNK_TYPES[u].uType == uType)
@@ -48,10 +54,10 @@ struct ReaderTable
         return -1;
     }
 
-    void Set(u32 uType, Tevra_Chunk_Reader pfnReader) { apfnReaders[IndexOf(uType)] = pfnReader; }
+    constexpr void Set(u32 uType, Tevra_Chunk_Reader pfnReader) { apfnReaders[IndexOf(uType)] = pfnReader; }
 };
 
-ReaderTable s_xReaders;
+constinit ReaderTable s_xReaders;
 Tevra_Chunk_UnknownChunkHandler s_pfnUnknownChunkHandler = nullptr;
 s32 s_iLoadDepth = -1;
 bool s_bFileRefused = false;
@@ -160,24 +166,24 @@ bool Tevra_Chunk_Loaders::LoadFromHandle(s32 iFileHandle)
 {
     if (!TEVRA_VERIFY(iFileHandle != TEVRA_INVALID_HANDLE, "No file to load."))
         return false;
-    char acMagic[TEVRA_CHUNK_MAGIC_BYTES];
+    char acMagic[TEVRA_CHUNK_MAGIC_BYTES + 1] = {};
     if (!Tevra_FileAccess::Read(iFileHandle, acMagic, TEVRA_CHUNK_MAGIC_BYTES))
         return false;
-    if (strncasecmp(acMagic, TEVRA_CHUNK_MAGIC, TEVRA_CHUNK_MAGIC_COMPARED_BYTES) != 0)
+    if (!MagicIs(acMagic, TEVRA_CHUNK_MAGIC, TEVRA_CHUNK_MAGIC_COMPARED_BYTES))
     {
         TEVRA_ASSERT_FORMATTED(false, ("\"%s\" isn't an Tevra file.", Tevra_FileAccess::GetFileName(iFileHandle)));
         return false;
     }
-    if (strncasecmp(acMagic, TEVRA_CHUNK_COMPRESSED_MAGIC, TEVRA_CHUNK_MAGIC_BYTES) == 0)
+    if (MagicIs(acMagic, TEVRA_CHUNK_COMPRESSED_MAGIC, TEVRA_CHUNK_MAGIC_BYTES))
     {
         // From here on every read is decoded and the position counts decoded bytes, so chunk positions agree
         // with those of the plain file. The inner magic is decoded straight from the decoder, uncounted.
         Tevra_HuffmanReader* pxDecoder = Tevra_FileAccess::SetCompressed(iFileHandle);
         if (!pxDecoder)
             return false;
-        char acInner[TEVRA_CHUNK_MAGIC_BYTES];
+        char acInner[TEVRA_CHUNK_MAGIC_BYTES + 1] = {};
         if (pxDecoder->Read(acInner, TEVRA_CHUNK_MAGIC_BYTES) != TEVRA_CHUNK_MAGIC_BYTES ||
-            strncasecmp(acInner, TEVRA_CHUNK_MAGIC, TEVRA_CHUNK_MAGIC_COMPARED_BYTES) != 0)
+            !MagicIs(acInner, TEVRA_CHUNK_MAGIC, TEVRA_CHUNK_MAGIC_COMPARED_BYTES))
         {
             TEVRA_ASSERT_FORMATTED(false, ("\"%s\" isn't an Tevra file.", Tevra_FileAccess::GetFileName(iFileHandle)));
             return false;

@@ -38,7 +38,8 @@ public:
     static bool LoadFromHandle(s32 iFileHandle);
 
     // Installs the reader of a known type (null removes it). False for a type the engine does not know. The
-    // container's own types and the localised text are registered from the start.
+    // container's own types are registered from the start; the localised text registers its types as the program
+    // starts, the other systems when they start.
     static bool RegisterChunkReader(u32 uType, Tevra_Chunk_Reader pfnReader);
     static Tevra_Chunk_Reader GetChunkReader(u32 uType);
     // The game's hook; installed once during its start-up.

@@ -1,6 +1,7 @@
 #include "Independent/Console/Tevra_CommandConsole_Remote.h"
 
 #include "Independent/Console/Tevra_CommandConsole.h"
+#include "Independent/Console/Tevra_CommandConsole_RemoteMessages.h"
 #include "Independent/Console/Tevra_CommandConsole_Text.h"
 #include "Independent/Core/Tevra_LinkList.h"
 #include "Independent/Core/Tevra_MD5.h"
@@ -9,7 +10,6 @@
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
-#include "Independent/Network/Tevra_NetProtocol.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Independent/Network/Tevra_Network_SenderCheck.h"
 #include "PC/Core/Tevra_PlatformRandom.h"
@@ -21,7 +21,6 @@ namespace
 constexpr u32 INPUT_SIZE = TEVRA_COMMAND_CONSOLE_INPUT_BUFFER_SIZE;
 // "%i%s%s": a signed 32-bit number, a password of 15 and a command of 127 characters, and the terminator.
 constexpr u32 DIGEST_TEXT_SIZE = 153;
-constexpr u32 CHALLENGE_BYTES = 4;
 
 // One challenge the server has issued and not yet seen answered.
 struct Challenge
@@ -61,44 +60,19 @@ Tevra_LinkList<Challenge>::Element* FindChallenge(Tevra_Guid uPlayer)
     return s_pxChallenges ? s_pxChallenges->Find(Challenge{0, uPlayer, 0.0f}) : nullptr;
 }
 
-void WriteText(u8* puData, const char16_t* pwcText, u32 uLength)
+// Sends one of the console's messages, guaranteed and stamped, with a record as its data (none without).
+template <class Record>
+void SendRecord(u16 uMessageId, const Record* pxRecord, u32 uNumBytes, Tevra_Guid uTo, Tevra_Guid uFrom)
 {
-    for (u32 u = 0; u <= uLength; ++u)
+    Tevra_Message* pxMessage = Tevra_Network::CreateMessage(uMessageId, uNumBytes, 0);
+    if (!pxMessage)
+        return;
+    if (pxRecord && !TEVRA_VERIFY(Tevra_WriteMessageData(*pxMessage, *pxRecord), "remote console message size"))
     {
-        const char16_t wc = u < uLength ? pwcText[u] : 0;
-        puData[2 * u] = static_cast<u8>(wc);
-        puData[2 * u + 1] = static_cast<u8>(wc >> 8);
+        Tevra_Network::FreeMessage(pxMessage);
+        return;
     }
-}
-
-// Reads a UTF-16LE text that must end with its terminator inside the data and hold fewer than uSize
-// characters; false for anything else.
-bool ReadText(const u8* puData, u32 uNumBytes, char16_t* pwcText, u32 uSize)
-{
-    if (uNumBytes < 2 || (uNumBytes & 1) != 0)
-        return false;
-    const u32 uUnits = uNumBytes / 2;
-    for (u32 u = 0; u < uUnits && u < uSize; ++u)
-    {
-        pwcText[u] = static_cast<char16_t>(puData[2 * u] | (puData[2 * u + 1] << 8));
-        if (pwcText[u] == 0)
-            return u + 1 == uUnits;
-    }
-    return false;
-}
-
-// Sends one of the console's messages, guaranteed and stamped; uNumBytes of data written by the caller.
-u8* BeginMessage(Tevra_Message*& rpxMessage, u16 uMessageId, u32 uNumBytes)
-{
-    rpxMessage = Tevra_Network::CreateMessage(uMessageId, uNumBytes, 0);
-    if (!rpxMessage)
-        return nullptr;
-    rpxMessage->SetGuaranteed(true);
-    return uNumBytes ? static_cast<u8*>(rpxMessage->GetData()) : nullptr;
-}
-
-void SendMessage(Tevra_Message* pxMessage, Tevra_Guid uTo, Tevra_Guid uFrom)
-{
+    pxMessage->SetGuaranteed(true);
     pxMessage->SetTo(uTo);
     pxMessage->SetFrom(uFrom);
     Tevra_Network::SendToServer(pxMessage, true, true);
@@ -107,13 +81,9 @@ void SendMessage(Tevra_Message* pxMessage, Tevra_Guid uTo, Tevra_Guid uFrom)
 // Server: a line of text to the machine of a player.
 void SendReply(Tevra_Guid uPlayer, const char16_t* pwcText)
 {
-    const u32 uLength = BoundedLength(pwcText, INPUT_SIZE - 1);
-    Tevra_Message* pxMessage = nullptr;
-    u8* puData = BeginMessage(pxMessage, TEVRA_MSG_REMOTECONSOLE_73, (uLength + 1) * 2);
-    if (!pxMessage)
-        return;
-    WriteText(puData, pwcText, uLength);
-    SendMessage(pxMessage, TEVRA_GUID_PLAYERCLIENT, uPlayer);
+    Tevra_CommandConsole_RemoteReply xReply;
+    xReply.SetText(pwcText);
+    SendRecord(TEVRA_MSG_REMOTECONSOLE_73, &xReply, xReply.GetSize(), TEVRA_GUID_PLAYERCLIENT, uPlayer);
 }
 
 // The output function of a remotely run line: its first printed line goes back to the requester.
@@ -171,44 +141,37 @@ bool RemoteCmd(const char16_t* pwcLine, bool bNoParam, bool bHelp)
     if (!TEVRA_VERIFY(uLength < INPUT_SIZE, "wcslen(wszCmd) < TEVRA_COMMAND_CONSOLE_INPUT_BUFFER_SIZE"))
         return false;
 
-    Tevra_Message* pxMessage = nullptr;
-    BeginMessage(pxMessage, TEVRA_MSG_REMOTECONSOLE_70, 0);
-    if (!pxMessage)
-        return false;
     CopyText(s_awcPendingCommand, INPUT_SIZE, pwcLine, uLength);
     s_fPendingSince = Now();
     s_bDigestSent = false;
-    SendMessage(pxMessage, TEVRA_GUID_SERVER, Tevra_Network::GetClientID());
+    SendRecord<Tevra_CommandConsole_RemoteReply>(TEVRA_MSG_REMOTECONSOLE_70, nullptr, 0, TEVRA_GUID_SERVER,
+                                                 Tevra_Network::GetClientID());
     return true;
 }
 
 // 71: the server's challenge for the pending command, answered with the digest and the command.
 void OnChallenge(const Tevra_Message& xMessage)
 {
-    if (s_awcPendingCommand[0] == 0 || s_bDigestSent || xMessage.GetDataSize() != CHALLENGE_BYTES)
+    Tevra_CommandConsole_RemoteChallenge xChallenge;
+    if (s_awcPendingCommand[0] == 0 || s_bDigestSent || !Tevra_ReadMessageData(xMessage, xChallenge))
         return;
-    const u32 uChallenge = Tevra_NetRead32(static_cast<const u8*>(xMessage.GetConstData()));
-    const u32 uLength = TextLength(s_awcPendingCommand);
-    Tevra_Message* pxMessage = nullptr;
-    u8* puData = BeginMessage(pxMessage, TEVRA_MSG_REMOTECONSOLE_72,
-                              Tevra_CommandConsole_Remote::DIGEST_BYTES + (uLength + 1) * 2);
-    if (!pxMessage)
-        return;
-    Tevra_CommandConsole_Remote::ComputeDigest(static_cast<s32>(uChallenge), s_awcPassword, s_awcPendingCommand,
-                                               puData);
-    WriteText(puData + Tevra_CommandConsole_Remote::DIGEST_BYTES, s_awcPendingCommand, uLength);
+    Tevra_CommandConsole_RemoteCommand xCommand;
+    CopyText(xCommand.m_awcCommand, INPUT_SIZE, s_awcPendingCommand, TextLength(s_awcPendingCommand));
+    Tevra_CommandConsole_Remote::ComputeDigest(static_cast<s32>(xChallenge.m_uChallenge), s_awcPassword,
+                                               s_awcPendingCommand, xCommand.m_auDigest);
     // The command stays pending until its reply or the time-out.
     s_bDigestSent = true;
-    SendMessage(pxMessage, TEVRA_GUID_SERVER, Tevra_Network::GetClientID());
+    SendRecord(TEVRA_MSG_REMOTECONSOLE_72, &xCommand, xCommand.GetSize(), TEVRA_GUID_SERVER,
+               Tevra_Network::GetClientID());
 }
 
 // 73: a line of the server's output.
 void OnReply(const Tevra_Message& xMessage)
 {
-    char16_t awcText[INPUT_SIZE];
-    if (!ReadText(static_cast<const u8*>(xMessage.GetConstData()), xMessage.GetDataSize(), awcText, INPUT_SIZE))
+    Tevra_CommandConsole_RemoteReply xReply;
+    if (!Tevra_ReadMessageData(xMessage, xReply))
         return;
-    Tevra_CommandConsole::Printf(u"[R] %s", awcText);
+    Tevra_CommandConsole::Printf(u"[R] %s", xReply.m_awcText);
     s_awcPendingCommand[0] = 0;
     s_bDigestSent = false;
 }
@@ -247,12 +210,10 @@ void OnRequest(const Tevra_Message& xMessage)
     pxEntry->GetValue().uChallenge = uChallenge;
     pxEntry->GetValue().fIssued = Now();
 
-    Tevra_Message* pxMessage = nullptr;
-    u8* puData = BeginMessage(pxMessage, TEVRA_MSG_REMOTECONSOLE_71, CHALLENGE_BYTES);
-    if (!pxMessage)
-        return;
-    Tevra_NetWrite32(puData, uChallenge);
-    SendMessage(pxMessage, TEVRA_GUID_PLAYERCLIENT, uPlayer);
+    Tevra_CommandConsole_RemoteChallenge xChallenge;
+    xChallenge.m_uChallenge = uChallenge;
+    SendRecord(TEVRA_MSG_REMOTECONSOLE_71, &xChallenge, Tevra_CommandConsole_RemoteChallenge::SIZE,
+               TEVRA_GUID_PLAYERCLIENT, uPlayer);
 }
 
 // 72: the digest and the command; the command runs when the digest proves the password.
@@ -271,20 +232,17 @@ void OnCommand(const Tevra_Message& xMessage)
     if (!IsKnownPlayer(uPlayer))
         return;
 
-    const u8* puData = static_cast<const u8*>(xMessage.GetConstData());
-    const u32 uNumBytes = xMessage.GetDataSize();
-    char16_t awcCommand[INPUT_SIZE];
-    if (uNumBytes <= Tevra_CommandConsole_Remote::DIGEST_BYTES ||
-        !ReadText(puData + Tevra_CommandConsole_Remote::DIGEST_BYTES,
-                  uNumBytes - Tevra_CommandConsole_Remote::DIGEST_BYTES, awcCommand, INPUT_SIZE))
+    Tevra_CommandConsole_RemoteCommand xCommand;
+    if (!Tevra_ReadMessageData(xMessage, xCommand))
     {
         DenyAccess(uPlayer);
         return;
     }
+    const char16_t* awcCommand = xCommand.m_awcCommand;
     u8 auExpected[Tevra_CommandConsole_Remote::DIGEST_BYTES];
     Tevra_CommandConsole_Remote::ComputeDigest(static_cast<s32>(xChallenge.uChallenge), s_awcPassword, awcCommand,
                                                auExpected);
-    if (s_awcPassword[0] == 0 || !MD5::Equal(auExpected, puData))
+    if (s_awcPassword[0] == 0 || !MD5::Equal(auExpected, xCommand.m_auDigest))
     {
         DenyAccess(uPlayer);
         return;

@@ -6,14 +6,8 @@
 // answers with the MD5 digest of the wide text "%i%s%s" (challenge as a signed 32-bit number, password,
 // command), its UTF-16 bytes without the terminator.
 //
-// Messages (engine message IDs, all guaranteed, sent time stamped):
-//   70 client -> server  To 0, From the client's first local player (999 when none)   no data
-//   71 server -> client  To 11 (that player's machine), From the requester            u32 challenge
-//   72 client -> server  To 0, From the client's first local player                   16-byte digest, then the
-//                                                                                      command, UTF-16 with its
-//                                                                                      terminator
-//   73 server -> client  To 11, From the reply player                                 UTF-16 text with its
-//                                                                                      terminator
+// Four engine messages carry it, all guaranteed and stamped: 70 asks for a challenge, 71 brings it, 72 sends the
+// digest and the command, 73 brings a line of output (their data: Tevra_CommandConsole_RemoteMessages.h).
 // A challenge answers one command only and lives 2 seconds; the client gives up on a reply after 2 seconds.
 // The requester is the player of the machine the request arrived from, never a GUID the request names.
 

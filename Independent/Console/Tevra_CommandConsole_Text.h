@@ -11,6 +11,12 @@ inline char16_t FoldCase(char16_t c)
     return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c;
 }
 
+// A space or a tab: what separates words on a console line.
+inline bool IsBlank(char16_t c)
+{
+    return c == u' ' || c == u'\t';
+}
+
 inline bool IsWhiteSpace(char16_t c)
 {
     return c == u' ' || (c >= u'\t' && c <= u'\r');

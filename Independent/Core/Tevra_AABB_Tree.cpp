@@ -2,9 +2,11 @@
 
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_LOS.h"
+#include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 
 #include <cstring>
+#include <initializer_list>
 
 struct Tevra_AABB_Tree::StackItem
 {
@@ -17,33 +19,6 @@ struct Tevra_AABB_Tree::StackItem
 
 namespace
 {
-u32 ReadU32(const u8* pucBytes)
-{
-    return static_cast<u32>(pucBytes[0]) | static_cast<u32>(pucBytes[1]) << 8 | static_cast<u32>(pucBytes[2]) << 16 |
-           static_cast<u32>(pucBytes[3]) << 24;
-}
-
-void WriteU32(u8* pucBytes, u32 uValue)
-{
-    for (u32 u = 0; u < 4; ++u)
-        pucBytes[u] = static_cast<u8>(uValue >> (8 * u));
-}
-
-f32 ReadF32(const u8* pucBytes)
-{
-    const u32 uBits = ReadU32(pucBytes);
-    f32 fValue;
-    std::memcpy(&fValue, &uBits, sizeof(fValue));
-    return fValue;
-}
-
-void WriteF32(u8* pucBytes, f32 fValue)
-{
-    u32 uBits;
-    std::memcpy(&uBits, &fValue, sizeof(uBits));
-    WriteU32(pucBytes, uBits);
-}
-
 f32 Volume(const Tevra_BoundingBox& xBox)
 {
     return (xBox.MaxX - xBox.MinX) * (xBox.MaxY - xBox.MinY) * (xBox.MaxZ - xBox.MinZ);
@@ -81,23 +56,24 @@ struct BuildTask
 // ---------------------------------------------------------------------------------------------------------------
 // Node records
 // ---------------------------------------------------------------------------------------------------------------
-void Tevra_AABB_Tree::Node::Read(const u8* pucBytes)
+void Tevra_AABB_Tree::Node::Read(Tevra_RecordReader& rxReader)
 {
-    std::memcpy(m_aucOffsets, pucBytes, 6);
-    m_uLeft = static_cast<u16>(pucBytes[6] | pucBytes[7] << 8);
-    m_uRight = static_cast<u16>(pucBytes[8] | pucBytes[9] << 8);
-    m_uFlags = pucBytes[10];
+    for (u8& ruOffset : m_aucOffsets)
+        ruOffset = rxReader.ReadU8();
+    m_uLeft = rxReader.ReadU16();
+    m_uRight = rxReader.ReadU16();
+    m_uFlags = rxReader.ReadU8();
+    rxReader.Skip(1);
 }
 
-void Tevra_AABB_Tree::Node::Write(u8* pucBytes) const
+void Tevra_AABB_Tree::Node::Write(Tevra_RecordWriter& rxWriter) const
 {
-    std::memcpy(pucBytes, m_aucOffsets, 6);
-    pucBytes[6] = static_cast<u8>(m_uLeft);
-    pucBytes[7] = static_cast<u8>(m_uLeft >> 8);
-    pucBytes[8] = static_cast<u8>(m_uRight);
-    pucBytes[9] = static_cast<u8>(m_uRight >> 8);
-    pucBytes[10] = m_uFlags;
-    pucBytes[11] = 0;
+    for (u8 uOffset : m_aucOffsets)
+        rxWriter.WriteU8(uOffset);
+    rxWriter.WriteU16(m_uLeft);
+    rxWriter.WriteU16(m_uRight);
+    rxWriter.WriteU8(m_uFlags);
+    rxWriter.WriteZeros(1);
 }
 
 Tevra_AABB_Tree::~Tevra_AABB_Tree()
@@ -360,13 +336,14 @@ Tevra_AABB_Tree* Tevra_AABB_Tree::Load(u32 uSchemaVersion, const u8* pucData, u3
     if (!TEVRA_VERIFY(pxTree, "Could not create new AABB tree!"))
         return nullptr;
     pxTree->m_uNumObjects = uNumObjects;
+    Tevra_RecordReader xReader(pucData, uBytes);
     Tevra_BoundingBox& rxRoot = pxTree->m_xRoot;
-    rxRoot.MinX = ReadF32(pucData);
-    rxRoot.MaxX = ReadF32(pucData + 4);
-    rxRoot.MinY = ReadF32(pucData + 8);
-    rxRoot.MaxY = ReadF32(pucData + 12);
-    rxRoot.MinZ = ReadF32(pucData + 16);
-    rxRoot.MaxZ = ReadF32(pucData + 20);
+    rxRoot.MinX = xReader.ReadF32();
+    rxRoot.MaxX = xReader.ReadF32();
+    rxRoot.MinY = xReader.ReadF32();
+    rxRoot.MaxY = xReader.ReadF32();
+    rxRoot.MinZ = xReader.ReadF32();
+    rxRoot.MaxZ = xReader.ReadF32();
 
     const u32 uNumNodes = uNumObjects - 1;
     u32 uDepth = 0;
@@ -379,7 +356,7 @@ Tevra_AABB_Tree* Tevra_AABB_Tree::Load(u32 uSchemaVersion, const u8* pucData, u3
         for (u32 u = 0; bValid && u < uNumNodes; ++u)
         {
             Node& rxNode = pxTree->m_pxNodes[u];
-            rxNode.Read(pucData + ROOT_BOX_BYTES + u * Node::BYTES);
+            rxNode.Read(xReader);
             const bool bLeftObject = (rxNode.m_uFlags & Node::LEFT_IS_OBJECT) != 0;
             const bool bRightObject = (rxNode.m_uFlags & Node::RIGHT_IS_OBJECT) != 0;
             bValid = (bLeftObject ? rxNode.m_uLeft < uNumObjects
@@ -408,16 +385,14 @@ Tevra_AABB_Tree* Tevra_AABB_Tree::Load(u32 uSchemaVersion, const u8* pucData, u3
     return pxTree;
 }
 
-void Tevra_AABB_Tree::Save(u8* pucData) const
+bool Tevra_AABB_Tree::Save(u8* pucData, u32 uBytes) const
 {
-    WriteF32(pucData, m_xRoot.MinX);
-    WriteF32(pucData + 4, m_xRoot.MaxX);
-    WriteF32(pucData + 8, m_xRoot.MinY);
-    WriteF32(pucData + 12, m_xRoot.MaxY);
-    WriteF32(pucData + 16, m_xRoot.MinZ);
-    WriteF32(pucData + 20, m_xRoot.MaxZ);
+    Tevra_RecordWriter xWriter(pucData, uBytes);
+    for (f32 fValue : {m_xRoot.MinX, m_xRoot.MaxX, m_xRoot.MinY, m_xRoot.MaxY, m_xRoot.MinZ, m_xRoot.MaxZ})
+        xWriter.WriteF32(fValue);
     for (u32 u = 0; u < GetNumNodes(); ++u)
-        m_pxNodes[u].Write(pucData + ROOT_BOX_BYTES + u * Node::BYTES);
+        m_pxNodes[u].Write(xWriter);
+    return !xWriter.Failed();
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -24,6 +24,9 @@
 #include "Independent/Core/Tevra_Types.h"
 #include "Independent/Core/Tevra_Vector_3.h"
 
+class Tevra_RecordReader;
+class Tevra_RecordWriter;
+
 class Tevra_AABB_Tree
 {
 public:
@@ -42,8 +45,8 @@ public:
         u16 m_uRight = 0;
         u8 m_uFlags = 0;
 
-        void Read(const u8* pucBytes);
-        void Write(u8* pucBytes) const;
+        void Read(Tevra_RecordReader& rxReader);
+        void Write(Tevra_RecordWriter& rxWriter) const;
     };
 
     // Fills one box per object; may fill one centre per object and then answers true (otherwise each centre is
@@ -68,7 +71,8 @@ public:
     {
         return ROOT_BOX_BYTES + (static_cast<u64>(uNumObjects) - 1) * Node::BYTES;
     }
-    void Save(u8* pucData) const;
+    // Writes the raw form; false when the buffer is too small.
+    bool Save(u8* pucData, u32 uBytes) const;
 
     // Frees the nodes (the owner then deletes the tree).
     void Clear();

@@ -106,6 +106,7 @@ u32 Tevra_BitUnpacker::Unpack(u32 uNumBitsToUnpack)
     if (!TEVRA_VERIFY(uNumBitsToUnpack <= m_uNumBitsRemaining, "invalid unpack amount requested"))
     {
         m_uNumBitsRemaining = 0;
+        m_bFailed = true;
         return 0;
     }
     m_uNumBitsRemaining -= uNumBitsToUnpack;
@@ -130,8 +131,10 @@ u32 Tevra_BitUnpacker::Peek(u32 uNumBitsToUnpack)
 {
     const u32 uRemaining = m_uNumBitsRemaining;
     const u32 uPosition = m_uNextBitToRead;
+    const bool bFailed = m_bFailed;
     const u32 uValue = Unpack(uNumBitsToUnpack);
     m_uNumBitsRemaining = uRemaining;
     m_uNextBitToRead = uPosition;
+    m_bFailed = bFailed;
     return uValue;
 }

@@ -53,15 +53,19 @@ public:
     Tevra_BitUnpacker(const u8* puBuffer, u32 uBufferSize);
 
     // Reads the next uNumBitsToUnpack bits (0 to 32). Asking for more bits than remain is reported, uses up the
-    // stream and returns 0; every later read of one bit or more then reports and returns 0 as well.
+    // stream, returns 0 and marks the stream failed; every later read of one bit or more then reports and returns
+    // 0 as well. A reader of outside bits asks GetNumBitsRemaining first, or checks Failed() once at the end.
     u32 Unpack(u32 uNumBitsToUnpack);
-    // As Unpack, without moving on.
+    // As Unpack, without moving on (the failed mark included).
     u32 Peek(u32 uNumBitsToUnpack);
 
     u32 GetNumBitsRemaining() const { return m_uNumBitsRemaining; }
+    // True once a read ran past the end of the stream; it stays set.
+    bool Failed() const { return m_bFailed; }
 
 private:
     const u8* m_puBuffer;
     u32 m_uNumBitsRemaining;
     u32 m_uNextBitToRead = 0;
+    bool m_bFailed = false;
 };

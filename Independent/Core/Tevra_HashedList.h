@@ -4,9 +4,10 @@
 //
 // T provides `u32 GetGuid() const`. Objects that provide `bool IsDestroyPending() const` (entities: flag bit 0)
 // can be passed over by lookups and iterators; a list made with bAlwaysSkipDestroyed always passes over them.
-// GUID 999 (TEVRA_GUID_UNREGISTERED) marks an object without a GUID: it is never found.
+// TEVRA_GUID_UNREGISTERED marks an object without a GUID: it is never found.
 
 #include "Independent/Core/Memory/Tevra_New.h"
+#include "Independent/Core/Tevra_Guid.h"
 #include "Independent/Core/Tevra_Types.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 
@@ -18,9 +19,6 @@ public:
         T* m_pxObject;
         Node* m_pxNext;
     };
-
-    // The GUID of an object that has none.
-    static constexpr u32 GUID_UNREGISTERED = 999;
 
     // An empty list without buckets: Initialise gives it its size.
     Tevra_HashedList() = default;
@@ -76,7 +74,7 @@ public:
     {
         if (!TEVRA_VERIFY(pxObject, "No object to add") || !TEVRA_VERIFY(m_ppxBuckets, "Hashed list not initialised"))
             return nullptr;
-        if (pxObject->GetGuid() != GUID_UNREGISTERED)
+        if (pxObject->GetGuid() != TEVRA_GUID_UNREGISTERED)
             TEVRA_ASSERT(!FindObject(pxObject->GetGuid()), "object already exists in list");
         void* pNode = Tevra_OperatorNew(sizeof(Node), __FILE__, __LINE__);
         if (!TEVRA_VERIFY(pNode, "Out of memory"))
@@ -115,7 +113,7 @@ public:
     // passed over when asked (or always, for lists made so).
     T* FindObject(u32 uGuid, bool bSkipDestroyed = false) const
     {
-        if (uGuid == GUID_UNREGISTERED || !m_ppxBuckets)
+        if (uGuid == TEVRA_GUID_UNREGISTERED || !m_ppxBuckets)
             return nullptr;
         for (Node* pxNode = m_ppxBuckets[BucketOf(uGuid)]; pxNode; pxNode = pxNode->m_pxNext)
             if (pxNode->m_pxObject->GetGuid() == uGuid && !IsSkipped(pxNode->m_pxObject, bSkipDestroyed))

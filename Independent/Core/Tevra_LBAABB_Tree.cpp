@@ -1,6 +1,7 @@
 #include "Independent/Core/Tevra_LBAABB_Tree.h"
 
 #include "Independent/Core/Memory/Tevra_New.h"
+#include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 
 #include <cstring>
@@ -22,33 +23,6 @@ struct Slot
 };
 
 Slot s_axSlots[Tevra_LBAABB_Tree::NUM_SLOTS];
-
-u32 ReadU32(const u8* pucBytes)
-{
-    return static_cast<u32>(pucBytes[0]) | static_cast<u32>(pucBytes[1]) << 8 | static_cast<u32>(pucBytes[2]) << 16 |
-           static_cast<u32>(pucBytes[3]) << 24;
-}
-
-void WriteU32(u8* pucBytes, u32 uValue)
-{
-    for (u32 u = 0; u < 4; ++u)
-        pucBytes[u] = static_cast<u8>(uValue >> (8 * u));
-}
-
-f32 ReadF32(const u8* pucBytes)
-{
-    const u32 uBits = ReadU32(pucBytes);
-    f32 fValue;
-    std::memcpy(&fValue, &uBits, sizeof(fValue));
-    return fValue;
-}
-
-void WriteF32(u8* pucBytes, f32 fValue)
-{
-    u32 uBits;
-    std::memcpy(&uBits, &fValue, sizeof(uBits));
-    WriteU32(pucBytes, uBits);
-}
 
 // A walk's claim on its slot: a query must not restart a walk in the slot it runs in.
 class SlotClaim
@@ -120,26 +94,26 @@ void Tevra_LBAABB_Tree::Clear()
 // ---------------------------------------------------------------------------------------------------------------
 // Header
 // ---------------------------------------------------------------------------------------------------------------
-void Tevra_LBAABB_Tree::Header::Read(const u8* pucBytes)
+void Tevra_LBAABB_Tree::Header::Read(Tevra_RecordReader& rxReader)
 {
-    m_uNodeCount = ReadU32(pucBytes);
-    m_xRoot.MinX = ReadF32(pucBytes + 4);
-    m_xRoot.MaxX = ReadF32(pucBytes + 8);
-    m_xRoot.MinY = ReadF32(pucBytes + 12);
-    m_xRoot.MaxY = ReadF32(pucBytes + 16);
-    m_xRoot.MinZ = ReadF32(pucBytes + 20);
-    m_xRoot.MaxZ = ReadF32(pucBytes + 24);
+    m_uNodeCount = rxReader.ReadU32();
+    m_xRoot.MinX = rxReader.ReadF32();
+    m_xRoot.MaxX = rxReader.ReadF32();
+    m_xRoot.MinY = rxReader.ReadF32();
+    m_xRoot.MaxY = rxReader.ReadF32();
+    m_xRoot.MinZ = rxReader.ReadF32();
+    m_xRoot.MaxZ = rxReader.ReadF32();
 }
 
-void Tevra_LBAABB_Tree::Header::Write(u8* pucBytes, const Tevra_Vector_3& xOffset) const
+void Tevra_LBAABB_Tree::Header::Write(Tevra_RecordWriter& rxWriter, const Tevra_Vector_3& xOffset) const
 {
-    WriteU32(pucBytes, m_uNodeCount);
-    WriteF32(pucBytes + 4, m_xRoot.MinX + xOffset.x);
-    WriteF32(pucBytes + 8, m_xRoot.MaxX + xOffset.x);
-    WriteF32(pucBytes + 12, m_xRoot.MinY + xOffset.y);
-    WriteF32(pucBytes + 16, m_xRoot.MaxY + xOffset.y);
-    WriteF32(pucBytes + 20, m_xRoot.MinZ + xOffset.z);
-    WriteF32(pucBytes + 24, m_xRoot.MaxZ + xOffset.z);
+    rxWriter.WriteU32(m_uNodeCount);
+    rxWriter.WriteF32(m_xRoot.MinX + xOffset.x);
+    rxWriter.WriteF32(m_xRoot.MaxX + xOffset.x);
+    rxWriter.WriteF32(m_xRoot.MinY + xOffset.y);
+    rxWriter.WriteF32(m_xRoot.MaxY + xOffset.y);
+    rxWriter.WriteF32(m_xRoot.MinZ + xOffset.z);
+    rxWriter.WriteF32(m_xRoot.MaxZ + xOffset.z);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -185,22 +159,26 @@ Tevra_LBAABB_Tree::Header Tevra_LBAABB_Tree::GetHeader() const
     return xHeader;
 }
 
-bool Tevra_LBAABB_Tree::ReadNodePair(u32 uPair, const u8* pucRecord)
+bool Tevra_LBAABB_Tree::ReadNodePair(u32 uPair, Tevra_RecordReader& rxReader)
 {
     if (!TEVRA_VERIFY(uPair < GetNumNodePairs(m_uNodeCount) && m_pbNodes, "LB AABB node pair beyond the tree"))
         return false;
-    std::memcpy(m_pbNodes + static_cast<std::size_t>(uPair) * NODE_PAIR_BYTES, pucRecord, NODE_PAIR_BYTES);
-    return true;
+    s8* pbPair = m_pbNodes + static_cast<std::size_t>(uPair) * NODE_PAIR_BYTES;
+    for (u32 u = 0; u < NODE_PAIR_BYTES; ++u)
+        pbPair[u] = static_cast<s8>(rxReader.ReadU8());
+    return !rxReader.Failed();
 }
 
-void Tevra_LBAABB_Tree::WriteNodePair(u32 uPair, u8* pucRecord) const
+void Tevra_LBAABB_Tree::WriteNodePair(u32 uPair, Tevra_RecordWriter& rxWriter) const
 {
     if (!TEVRA_VERIFY(uPair < GetNumNodePairs(m_uNodeCount) && m_pbNodes, "LB AABB node pair beyond the tree"))
     {
-        std::memset(pucRecord, 0, NODE_PAIR_BYTES);
+        rxWriter.WriteZeros(NODE_PAIR_BYTES);
         return;
     }
-    std::memcpy(pucRecord, m_pbNodes + static_cast<std::size_t>(uPair) * NODE_PAIR_BYTES, NODE_PAIR_BYTES);
+    const s8* pbPair = m_pbNodes + static_cast<std::size_t>(uPair) * NODE_PAIR_BYTES;
+    for (u32 u = 0; u < NODE_PAIR_BYTES; ++u)
+        rxWriter.WriteU8(static_cast<u8>(pbPair[u]));
 }
 
 void Tevra_LBAABB_Tree::SetNode(u32 uNode, const s8 (&abBytes)[NODE_BYTES])

@@ -28,6 +28,9 @@
 
 #include <type_traits>
 
+class Tevra_RecordReader;
+class Tevra_RecordWriter;
+
 class Tevra_LBAABB_Tree
 {
 public:
@@ -48,9 +51,9 @@ public:
         u32 m_uNodeCount = 0;
         Tevra_BoundingBox m_xRoot;
 
-        void Read(const u8* pucBytes);
+        void Read(Tevra_RecordReader& rxReader);
         // The root box moved by the offset (each bound plus the offset's component).
-        void Write(u8* pucBytes, const Tevra_Vector_3& xOffset = Tevra_Vector_3()) const;
+        void Write(Tevra_RecordWriter& rxWriter, const Tevra_Vector_3& xOffset = Tevra_Vector_3()) const;
     };
 
     Tevra_LBAABB_Tree() = default;
@@ -72,8 +75,8 @@ public:
     bool SetHeader(const Header& xHeader);
     Header GetHeader() const;
     // One 12-byte record; a pair beyond the tree's is refused (reported).
-    bool ReadNodePair(u32 uPair, const u8* pucRecord);
-    void WriteNodePair(u32 uPair, u8* pucRecord) const;
+    bool ReadNodePair(u32 uPair, Tevra_RecordReader& rxReader);
+    void WriteNodePair(u32 uPair, Tevra_RecordWriter& rxWriter) const;
 
     // ---- Nodes (the tools' builder sets them) ------------------------------------------------------------------
     void SetNode(u32 uNode, const s8 (&abBytes)[NODE_BYTES]);

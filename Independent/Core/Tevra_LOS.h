@@ -8,7 +8,7 @@
 // metres. The small geometric tests every system uses (ray against sphere, triangle and box, half-line to segment
 // distance) live here too.
 
-#include "Independent/Network/Tevra_Guid.h"
+#include "Independent/Core/Tevra_Guid.h"
 #include "Independent/Core/Tevra_Types.h"
 #include "Independent/Core/Tevra_Vector_3.h"
 

@@ -3,7 +3,6 @@
 #include "Independent/ChunkSystem/Tevra_Chunk_Body.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
-#include "Independent/ChunkSystem/Tevra_Chunk_SaveBlockWriter.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Debugging/Tevra_Assert.h"
@@ -14,6 +13,7 @@
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Entity/Tevra_Project_Entity.h"
 #include "Independent/Entity/Tevra_StaticMessage_System.h"
+#include "Independent/LoadAndSave/Tevra_Chunk_SaveBlockWriter.h"
 #include "Independent/LoadAndSave/Tevra_SaveBlock.h"
 #include "Independent/Network/Tevra_Network.h"
 

@@ -12,9 +12,9 @@
 // over. A kind's HandleMessage handles its own message IDs and hands every other one to its base, so that
 // TEVRA_MSG_DESTRUCT and the report of an unhandled message are reached.
 
+#include "Independent/Core/Tevra_Guid.h"
 #include "Independent/Core/Tevra_Types.h"
 #include "Independent/Entity/Tevra_EntityClass.h"
-#include "Independent/Network/Tevra_Guid.h"
 
 class Tevra_EntityExtension;
 class Tevra_Message;

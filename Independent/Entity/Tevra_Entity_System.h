@@ -20,8 +20,8 @@
 // message delivery may nest (a handler may destroy entities or send messages delivered at once), and an entity
 // marked during the frame stays valid until the sweep.
 
+#include "Independent/Core/Tevra_Guid.h"
 #include "Independent/Core/Tevra_Types.h"
-#include "Independent/Network/Tevra_Guid.h"
 
 class Tevra_Collision_Object;
 class Tevra_Entity;

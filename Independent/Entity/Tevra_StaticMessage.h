@@ -3,8 +3,8 @@
 // (Tevra_StaticMessage_System). When its block is sent it goes To its receiver with the sending entity as From,
 // at once or after its delay.
 
+#include "Independent/Core/Tevra_Guid.h"
 #include "Independent/Core/Tevra_Types.h"
-#include "Independent/Network/Tevra_Guid.h"
 
 struct Tevra_StaticMessage
 {

@@ -1,9 +1,9 @@
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 
-#include "Independent/ChunkSystem/Tevra_ChunkFormat.h"
-#include "Independent/ChunkSystem/Tevra_HuffmanReader.h"
+#include "Independent/Compression/Tevra_HuffmanReader.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_HandleList.h"
+#include "Independent/Core/Tevra_LittleEndian.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "PC/Debugging/Tevra_PlatformLogfile.h"
 #include "PC/FileAccess/Tevra_PlatformFileAccess.h"
@@ -250,7 +250,7 @@ const char* Tevra_FileAccess::ReadString(s32 iFileHandle, u32* puLength, u32* pu
         return nullptr;
     }
     s_acString[uLength] = '\0';
-    if (uWords == 1 && Tevra_ReadLE32(reinterpret_cast<const u8*>(s_acString)) == TEVRA_STREAM_NULL_STRING)
+    if (uWords == 1 && Tevra_ReadLE32(reinterpret_cast<const u8*>(s_acString)) == NULL_STRING_WORD)
     {
         s_acString[0] = '\0';
         return nullptr;

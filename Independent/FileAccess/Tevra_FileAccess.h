@@ -14,9 +14,10 @@ class Tevra_HuffmanReader;
 class Tevra_FileAccess
 {
 public:
-    static constexpr u32 MAX_FILE_NAME_CHARS = 256; // including the terminator
-    static constexpr u32 MAX_STRING_CHARS = 512;    // the longest string ReadString keeps
-    static constexpr u32 SKIP_PIECE_BYTES = 1024;   // compressed skips decode through a buffer of this size
+    static constexpr u32 MAX_FILE_NAME_CHARS = 256;     // including the terminator
+    static constexpr u32 MAX_STRING_CHARS = 512;        // the longest string ReadString keeps
+    static constexpr u32 NULL_STRING_WORD = 0x00FFFF00; // bytes 00 FF FF 00 stand for a missing string
+    static constexpr u32 SKIP_PIECE_BYTES = 1024;       // compressed skips decode through a buffer of this size
 
     // Creates the handle list and the decoders and initialises the platform layer; first call of engine start-up.
     static void Initialise();

@@ -1,6 +1,7 @@
 #include "Independent/Interface/Tevra_HashedLocalisedText.h"
 
 #include "Independent/ChunkSystem/Tevra_ChunkFormat.h"
+#include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Debugging/Tevra_Assert.h"
@@ -60,6 +61,15 @@ const HashEntry* Find(u32 uHash)
                                                 [](const HashEntry& rxEntry, u32 uKey) { return rxEntry.uHash < uKey; });
     return pxFound != pxEnd && pxFound->uHash == uHash ? pxFound : nullptr;
 }
+
+// Hashed text files may be loaded before any engine system is started: the reader is there from the start.
+struct RegisterChunkReader
+{
+    RegisterChunkReader()
+    {
+        Tevra_Chunk_Loaders::RegisterChunkReader(TEVRA_CHUNK_HTXT, &Tevra_Chunk_HashedLocalisedText::Process);
+    }
+} s_xRegisterChunkReader;
 } // namespace
 
 bool Tevra_HashedLocalisedText::Initialise(u32 uMaxEntries, u32 uBufferChars)

@@ -48,6 +48,9 @@ u32 TextLength(const char16_t* pcText, u32 uCapacity)
 void Tevra_Input::SetJoystickHook(JoystickHook pfnHook)
 {
     s_pfnJoystickHook = pfnHook;
+    // The game installs its hooks after the input has started: the joystick is picked then.
+    if (s_bInitialised && s_pfnJoystickHook)
+        s_pfnJoystickHook();
 }
 
 void Tevra_Input::Initialise()

@@ -23,6 +23,10 @@ public:
     enum eKey : u32
     {
         KEY_BACKSPACE = 8,
+        KEY_TAB = 9,
+        KEY_ENTER = 13, // the main and the keypad Enter key both type a carriage return
+        KEY_ESCAPE = 27,
+        KEY_CTRL = 273, // either Ctrl key, by its virtual key
         KEY_PAGE_UP = 289,
         KEY_PAGE_DOWN = 290,
         KEY_END = 291,
@@ -64,7 +68,8 @@ public:
         ANALOGUE_JOYSTICK_RZ = 26,
     };
 
-    // The game's hook that picks the active joystick once the platform input has started.
+    // The game's hook that picks the active joystick once the platform input has started. A hook installed while
+    // the input runs is called at once.
     using JoystickHook = void (*)();
     static void SetJoystickHook(JoystickHook pfnHook);
 

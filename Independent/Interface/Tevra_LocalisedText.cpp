@@ -42,6 +42,17 @@ s32 ProbeSlots(u32 uPageID, bool bFind)
     } while (uSlot != uStart);
     return -1;
 }
+
+// The text chunks reach their readers from the moment the program starts: a program may load text files before
+// any engine system is started.
+struct RegisterChunkReaders
+{
+    RegisterChunkReaders()
+    {
+        Tevra_Chunk_Loaders::RegisterChunkReader(TEVRA_CHUNK_LTXT, &Tevra_Chunk_LocalText::Process);
+        Tevra_Chunk_Loaders::RegisterChunkReader(TEVRA_CHUNK_PTXT, &Tevra_Chunk_LocalText::ProcessPage);
+    }
+} s_xRegisterChunkReaders;
 } // namespace
 
 // ---- Pages ----------------------------------------------------------------------------------------------------

@@ -1,7 +1,7 @@
 #include "Independent/LoadAndSave/Tevra_SaveBlock.h"
 
 #include "Independent/ChunkSystem/Tevra_ChunkFormat.h"
-#include "Independent/ChunkSystem/Tevra_HuffmanCompressor.h"
+#include "Independent/Compression/Tevra_HuffmanCompressor.h"
 #include "Independent/Core/Memory/Tevra_MemoryManagement.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "PC/FileAccess/Tevra_PlatformPath.h"

@@ -4,31 +4,66 @@
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "Independent/Network/Tevra_Network.h"
+#include "Independent/Network/Tevra_Network_Hooks.h"
 #include "Independent/Network/Tevra_Network_SenderCheck.h"
 
 namespace
 {
-void Write32(u8* puData, u32 uValue)
-{
-    puData[0] = static_cast<u8>(uValue);
-    puData[1] = static_cast<u8>(uValue >> 8);
-    puData[2] = static_cast<u8>(uValue >> 16);
-    puData[3] = static_cast<u8>(uValue >> 24);
-}
-
-u32 Read32(const u8* puData)
-{
-    return static_cast<u32>(puData[0]) | (static_cast<u32>(puData[1]) << 8) | (static_cast<u32>(puData[2]) << 16) |
-           (static_cast<u32>(puData[3]) << 24);
-}
-
 bool HasItsSize(const Tevra_Message& xMessage)
 {
     return TEVRA_VERIFY(xMessage.GetConstData() &&
                             xMessage.GetDataSize() == Tevra_Multiplayer_CommsMessage::GetDataSize(xMessage.GetMessageId()),
                         "Invalid message size.");
 }
+
+bool IsTell(const Tevra_Message& xMessage)
+{
+    return xMessage.GetMessageId() == TEVRA_MSG_MULTIPLAYERCOMMS_TELL;
+}
+
+// The whole data of a chat message that owns data of its size.
+bool WriteLine(Tevra_Message& xMessage, const Tevra_Multiplayer_CommsLine& xLine)
+{
+    if (!xMessage.OwnsData())
+        return false;
+    Tevra_RecordWriter xWriter(static_cast<u8*>(xMessage.GetData()), xMessage.GetDataSize());
+    xLine.Write(xWriter, IsTell(xMessage));
+    return !xWriter.Failed() && xWriter.GetRemaining() == 0;
+}
 } // namespace
+
+void Tevra_Multiplayer_CommsLine::SetText(const char16_t* pcText)
+{
+    u32 u = 0;
+    for (; pcText && u + 1 < TEVRA_MPCOMMS_MAX_MSG_SIZE && pcText[u] != 0; ++u)
+        m_acText[u] = pcText[u];
+    for (; u < TEVRA_MPCOMMS_MAX_MSG_SIZE; ++u)
+        m_acText[u] = 0;
+}
+
+void Tevra_Multiplayer_CommsLine::Write(Tevra_RecordWriter& rxWriter, bool bTell) const
+{
+    rxWriter.WriteU32(m_uSender);
+    // The field is always terminated, whatever the line holds.
+    bool bEnded = false;
+    for (u32 u = 0; u < TEVRA_MPCOMMS_MAX_MSG_SIZE; ++u)
+    {
+        bEnded = bEnded || m_acText[u] == 0 || u + 1 == TEVRA_MPCOMMS_MAX_MSG_SIZE;
+        rxWriter.WriteU16(bEnded ? 0 : static_cast<u16>(m_acText[u]));
+    }
+    if (bTell)
+        rxWriter.WriteU32(m_uRecipient);
+}
+
+bool Tevra_Multiplayer_CommsLine::Read(Tevra_RecordReader& rxReader, bool bTell)
+{
+    m_uSender = rxReader.ReadU32();
+    char16_t acText[TEVRA_MPCOMMS_MAX_MSG_SIZE];
+    rxReader.ReadWide(acText, TEVRA_MPCOMMS_MAX_MSG_SIZE);
+    SetText(acText);
+    m_uRecipient = bTell ? rxReader.ReadU32() : TEVRA_GUID_UNREGISTERED;
+    return !rxReader.Failed() && rxReader.IsAtEnd();
+}
 
 bool Tevra_Multiplayer_CommsMessage::IsCommsMessage(u16 uMessageId)
 {
@@ -58,16 +93,15 @@ Tevra_Message* Tevra_Multiplayer_CommsMessage::Create(u16 uMessageId, Tevra_Guid
     Tevra_Message* pxMessage = Tevra_Network::CreateMessage(uMessageId, uDataSize, 0);
     if (!pxMessage)
         return nullptr;
-    u8* puData = static_cast<u8*>(pxMessage->GetData());
-    Write32(puData, uSender);
-    u8* puText = puData + TEVRA_MPCOMMS_TEXT_OFFSET;
-    for (u32 u = 0; pcText && u + 1 < TEVRA_MPCOMMS_MAX_MSG_SIZE && pcText[u] != 0; ++u)
+    Tevra_Multiplayer_CommsLine xLine;
+    xLine.m_uSender = uSender;
+    xLine.SetText(pcText);
+    xLine.m_uRecipient = uRecipient;
+    if (!TEVRA_VERIFY(WriteLine(*pxMessage, xLine), "Invalid message size."))
     {
-        puText[u * 2] = static_cast<u8>(pcText[u]);
-        puText[u * 2 + 1] = static_cast<u8>(pcText[u] >> 8);
+        Tevra_Network::FreeMessage(pxMessage);
+        return nullptr;
     }
-    if (uMessageId == TEVRA_MSG_MULTIPLAYERCOMMS_TELL)
-        Write32(puData + TEVRA_MPCOMMS_RECIPIENT_OFFSET, uRecipient);
     pxMessage->SetFrom(uSender);
     return pxMessage;
 }
@@ -77,37 +111,43 @@ bool Tevra_Multiplayer_CommsMessage::Read(const Tevra_Message& xMessage, Tevra_M
     xLine = Tevra_Multiplayer_CommsLine{};
     if (!TEVRA_VERIFY(IsCommsMessage(xMessage.GetMessageId()), "Wrong Message ID.") || !HasItsSize(xMessage))
         return false;
-    const u8* puData = static_cast<const u8*>(xMessage.GetConstData());
-    xLine.m_uSender = Read32(puData);
-    const u8* puText = puData + TEVRA_MPCOMMS_TEXT_OFFSET;
-    u32 u = 0;
-    for (; u + 1 < TEVRA_MPCOMMS_MAX_MSG_SIZE; ++u)
-    {
-        const char16_t cChar = static_cast<char16_t>(puText[u * 2] | (puText[u * 2 + 1] << 8));
-        if (cChar == 0)
-            break;
-        xLine.m_acText[u] = cChar;
-    }
-    xLine.m_acText[u] = 0;
-    if (xMessage.GetMessageId() == TEVRA_MSG_MULTIPLAYERCOMMS_TELL)
-        xLine.m_uRecipient = Read32(puData + TEVRA_MPCOMMS_RECIPIENT_OFFSET);
-    return true;
+    Tevra_RecordReader xReader(static_cast<const u8*>(xMessage.GetConstData()), xMessage.GetDataSize());
+    return xLine.Read(xReader, IsTell(xMessage));
 }
 
 bool Tevra_Multiplayer_CommsMessage::BindSender(Tevra_Message* pxMessage)
 {
     if (!pxMessage || !HasItsSize(*pxMessage) || !TEVRA_VERIFY(pxMessage->OwnsData(), "Invalid message size."))
         return false;
-    u8* puData = static_cast<u8*>(pxMessage->GetData());
-    u8* puLast = puData + TEVRA_MPCOMMS_TEXT_OFFSET + (TEVRA_MPCOMMS_MAX_MSG_SIZE - 1) * 2;
-    puLast[0] = 0;
-    puLast[1] = 0;
-    if (Tevra_Network_SenderCheck::IsTrustedSource(*pxMessage))
-        return true;
-    const Tevra_Guid uSender = Tevra_Network_SenderCheck::GetSenderPlayer(*pxMessage, Read32(puData));
-    if (!TEVRA_VERIFY(uSender != TEVRA_GUID_UNREGISTERED, "chat line from a machine without players"))
+    Tevra_Multiplayer_CommsLine xLine;
+    Tevra_RecordReader xReader(static_cast<const u8*>(pxMessage->GetConstData()), pxMessage->GetDataSize());
+    if (!xLine.Read(xReader, IsTell(*pxMessage)))
         return false;
-    Write32(puData, uSender);
-    pxMessage->SetFrom(uSender);
-    return true;
+    if (!Tevra_Network_SenderCheck::IsTrustedSource(*pxMessage))
+    {
+        const Tevra_Guid uSender = Tevra_Network_SenderCheck::GetSenderPlayer(*pxMessage, xLine.m_uSender);
+        if (!TEVRA_VERIFY(uSender != TEVRA_GUID_UNREGISTERED, "chat line from a machine without players"))
+            return false;
+        xLine.m_uSender = uSender;
+        pxMessage->SetFrom(uSender);
+    }
+    // Written back terminated, and with the sender it is now bound to.
+    return WriteLine(*pxMessage, xLine);
+}
+
+Tevra_Guid Tevra_Multiplayer_CommsMessage::GetRecipient(const Tevra_Message* pxMessage)
+{
+    Tevra_Multiplayer_CommsLine xLine;
+    if (!pxMessage || !IsTell(*pxMessage) || !HasItsSize(*pxMessage))
+        return TEVRA_GUID_UNREGISTERED;
+    Tevra_RecordReader xReader(static_cast<const u8*>(pxMessage->GetConstData()), pxMessage->GetDataSize());
+    return xLine.Read(xReader, true) ? xLine.m_uRecipient : TEVRA_GUID_UNREGISTERED;
+}
+
+Tevra_Network_ChatHooks Tevra_Multiplayer_CommsMessage::GetNetworkHooks()
+{
+    Tevra_Network_ChatHooks xHooks;
+    xHooks.pfnBindSender = &BindSender;
+    xHooks.pfnGetRecipient = &GetRecipient;
+    return xHooks;
 }

@@ -19,8 +19,6 @@ namespace
 constexpr u32 LINE_CAPACITY = TEVRA_MPCOMMS_MAX_MSG_SIZE; // characters, the terminator included
 constexpr char16_t REPLACEMENTS[] = u"!$&*@#?";
 constexpr u32 NUM_REPLACEMENTS = 7;
-constexpr u32 KEY_ENTER = 13;
-constexpr u32 KEY_ESCAPE = 27;
 
 char16_t s_acLine[LINE_CAPACITY];
 u32 s_uCursor = 0;
@@ -179,6 +177,8 @@ void Tevra_Multiplayer_Comms_System::SetProjectHooks(const ProjectHooks& xHooks)
 
 void Tevra_Multiplayer_Comms_System::Initialise()
 {
+    // The network front passes chat lines on through the chat's own reading of them.
+    Tevra_Network::SetChatHooks(Tevra_Multiplayer_CommsMessage::GetNetworkHooks());
     s_uSender = TEVRA_GUID_UNREGISTERED;
     ClearLine();
     s_bOpen = false;
@@ -278,7 +278,7 @@ f32 Tevra_Multiplayer_Comms_System::GetSendCooldown()
 
 bool Tevra_Multiplayer_Comms_System::HandleSpecialKey(u32 uKey)
 {
-    if (uKey == KEY_ENTER)
+    if (uKey == Tevra_Input::KEY_ENTER)
     {
         if (s_fSendCooldown <= 0.0f && s_acLine[0] != 0)
         {
@@ -288,7 +288,7 @@ bool Tevra_Multiplayer_Comms_System::HandleSpecialKey(u32 uKey)
         Close();
         return true;
     }
-    if (uKey == KEY_ESCAPE)
+    if (uKey == Tevra_Input::KEY_ESCAPE)
     {
         Close();
         return true;

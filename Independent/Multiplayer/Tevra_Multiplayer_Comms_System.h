@@ -16,9 +16,9 @@
 //
 // Main thread only.
 
+#include "Independent/Core/Tevra_Guid.h"
 #include "Independent/Core/Tevra_Types.h"
 #include "Independent/Multiplayer/Tevra_Multiplayer_CommsMessage.h"
-#include "Independent/Network/Tevra_Guid.h"
 
 constexpr f32 TEVRA_MPCOMMS_SEND_COOLDOWN = 0.5f;
 
@@ -43,7 +43,8 @@ public:
     };
     static void SetProjectHooks(const ProjectHooks& xHooks);
 
-    // Back to the start: sender 999, cursor 0, line empty, closed, talk mode, send cool-down 0.5 s.
+    // Back to the start: sender 999, cursor 0, line empty, closed, talk mode, send cool-down 0.5 s. The network
+    // front reads received chat lines through this system from the first call on.
     static void Initialise();
     static void Reset() { Initialise(); }
     // Leaving a game changes nothing here.

@@ -15,8 +15,9 @@
 // TEVRA_MESSAGE_SOURCE_LOCAL; one that arrived over the network has the sending machine's slot. The host's
 // sender check (Tevra_Network_SenderCheck) judges a message by it, never by the From the sender wrote.
 
+#include "Independent/Core/Tevra_Guid.h"
+#include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Core/Tevra_Types.h"
-#include "Independent/Network/Tevra_Guid.h"
 
 constexpr s32 TEVRA_MESSAGE_SOURCE_LOCAL = -1;
 
@@ -86,3 +87,20 @@ private:
     Tevra_Message* m_pxNext = nullptr;
     bool m_bInPool = false;
 };
+
+// Reads a message's data into its record; false unless the data is one whole record of that kind.
+template <class Record> bool Tevra_ReadMessageData(const Tevra_Message& xMessage, Record& rxRecord)
+{
+    Tevra_RecordReader xReader(static_cast<const u8*>(xMessage.GetConstData()), xMessage.GetDataSize());
+    return rxRecord.Read(xReader);
+}
+
+// Writes a record as the whole data of a message that owns its data; false when the sizes differ.
+template <class Record> bool Tevra_WriteMessageData(Tevra_Message& xMessage, const Record& xRecord)
+{
+    if (!xMessage.OwnsData())
+        return false;
+    Tevra_RecordWriter xWriter(static_cast<u8*>(xMessage.GetData()), xMessage.GetDataSize());
+    xRecord.Write(xWriter);
+    return !xWriter.Failed() && xWriter.GetRemaining() == 0;
+}

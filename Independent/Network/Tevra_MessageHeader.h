@@ -30,8 +30,8 @@
 // Reading checks every field against the bytes it was given: a header cut short, a data size of 0 behind a
 // "has data" bit, or data running past the end are refused with a report, never read past.
 
+#include "Independent/Core/Tevra_Guid.h"
 #include "Independent/Core/Tevra_Types.h"
-#include "Independent/Network/Tevra_Guid.h"
 
 class Tevra_BitPacker;
 class Tevra_BitUnpacker;

@@ -73,12 +73,8 @@ u32 Tevra_NetConnection::Activate(Tevra_NetSocket* pxSocket, u32 uAddress, u16 u
     m_uHighestReceived = 0;
     m_uCloseTime = 0;
 
-    if (bInitiated)
-    {
-        const u8 auZero[4] = {};
-        if (!SendSimple(TEVRA_NETTRANSPORT_MSG_CHALLENGE_REQUEST, true, auZero, sizeof(auZero)))
-            m_uActivationResult = TEVRA_CLOSE_SOCKET_ERROR;
-    }
+    if (bInitiated && !SendControlWord(TEVRA_NETTRANSPORT_MSG_CHALLENGE_REQUEST, 0, true))
+        m_uActivationResult = TEVRA_CLOSE_SOCKET_ERROR;
     return m_uActivationResult;
 }
 
@@ -110,14 +106,13 @@ void Tevra_NetConnection::SetSequenceNumbers(u16 uNextToSend, u16 uHighestReceiv
     m_uNumberOfExpectedSNs = 0;
 }
 
-bool Tevra_NetConnection::Send(const u8* pcBody, u32 uLength, bool bGuaranteed)
+bool Tevra_NetConnection::Send(const u8* pcSource, u32 uTotal, bool bGuaranteed)
 {
-    if (!TEVRA_VERIFY(pcBody, "No message."))
+    if (!TEVRA_VERIFY(pcSource, "No message."))
         return false;
-    if (!TEVRA_VERIFY(uLength > 0, "Zero or negative size message."))
+    if (!TEVRA_VERIFY(uTotal > TEVRA_NET_DATAGRAM_PREFIX_SIZE, "Zero or negative size message."))
         return false;
 
-    const u32 uTotal = uLength + TEVRA_NET_DATAGRAM_PREFIX_SIZE;
     u8 acStackDatagram[STACK_DATAGRAM_SIZE];
     u8* pcDatagram = acStackDatagram;
     bool bOwned = false;
@@ -138,12 +133,13 @@ bool Tevra_NetConnection::Send(const u8* pcBody, u32 uLength, bool bGuaranteed)
         bOwned = true;
     }
 
-    std::memcpy(pcDatagram + TEVRA_NET_DATAGRAM_PREFIX_SIZE, pcBody, uLength);
-    Tevra_NetWrite16(pcDatagram + 2, Tevra_NetTransport_System::ComputePacketChecksum(pcBody, uLength));
+    std::memcpy(pcDatagram, pcSource, uTotal);
+    Tevra_RecordWriter xSequence(pcDatagram, 2);
+    xSequence.WriteU16(bGuaranteed ? NextSequenceNumber() : 0);
+    Tevra_NetDatagramHead::SealChecksum(pcDatagram, uTotal);
     bool bStored = false;
     if (bGuaranteed)
     {
-        Tevra_NetWrite16(pcDatagram, NextSequenceNumber());
         if (m_xOutgoingBuffer.Insert(pcDatagram, uTotal, Tevra_NetClock::GetMSecs()) !=
             Tevra_NetReliableStore::INSERT_OK)
         {
@@ -154,10 +150,6 @@ bool Tevra_NetConnection::Send(const u8* pcBody, u32 uLength, bool bGuaranteed)
             return false;
         }
         bStored = true;
-    }
-    else
-    {
-        Tevra_NetWrite16(pcDatagram, 0);
     }
 
     const bool bSent = m_pxSocket && m_pxSocket->SendTo(m_uPeerAddress, m_uPeerPort, pcDatagram, uTotal);
@@ -204,31 +196,35 @@ bool Tevra_NetConnection::Send(const u8* pcBody, u32 uLength, bool bGuaranteed)
     }
 }
 
-bool Tevra_NetConnection::SendSimple(u16 uMessageId, bool bGuaranteed, const void* pData, u32 uLength)
+bool Tevra_NetConnection::SendControl(u16 uMessageId, bool bGuaranteed)
 {
-    u8 acBody[TEVRA_NETCONNECTION_MAX_SIMPLEMESSAGE_LENGTH];
-    Tevra_NetWrite16(acBody, uMessageId);
-    if (!pData || uLength == 0)
-        return Send(acBody, 2, bGuaranteed);
-    if (!TEVRA_VERIFY(uLength + 4 < TEVRA_NETCONNECTION_MAX_SIMPLEMESSAGE_LENGTH, "Simple message buffer overflow."))
-        return false;
-    Tevra_NetWrite16(acBody + 2, Tevra_NetTransport_System::GetProtocolVersion());
-    std::memcpy(acBody + 4, pData, uLength);
-    return Send(acBody, uLength + 4, bGuaranteed);
+    Tevra_NetDatagramHead xHead;
+    xHead.m_uMessageId = uMessageId;
+    return SendRecord(xHead, bGuaranteed);
+}
+
+bool Tevra_NetConnection::SendControlWord(u16 uMessageId, u32 uWord, bool bGuaranteed)
+{
+    Tevra_NetControlWord xControl;
+    xControl.m_xHead.m_uMessageId = uMessageId;
+    xControl.m_uVersion = Tevra_NetTransport_System::GetProtocolVersion();
+    xControl.m_uWord = uWord;
+    return SendRecord(xControl, bGuaranteed);
 }
 
 void Tevra_NetConnection::FlushAcknowledgements()
 {
     if (m_uPendingCount == 0)
         return;
-    u8 acBody[4 + 2 * TEVRA_NETCONNECTION_MAX_PENDING_ACKS];
-    Tevra_NetWrite16(acBody, TEVRA_NETTRANSPORT_MSG_ACK);
-    Tevra_NetWrite16(acBody + 2, Tevra_NetTransport_System::GetProtocolVersion());
+    static_assert(TEVRA_NETCONNECTION_MAX_PENDING_ACKS <= Tevra_NetAckDatagram::MAX_NUMBERS);
+    Tevra_NetAckDatagram xAck;
+    xAck.m_xHead.m_uMessageId = TEVRA_NETTRANSPORT_MSG_ACK;
+    xAck.m_uVersion = Tevra_NetTransport_System::GetProtocolVersion();
+    xAck.m_uCount = m_uPendingCount;
     for (u32 u = 0; u < m_uPendingCount; ++u)
-        Tevra_NetWrite16(acBody + 4 + 2 * u, m_auPendingAck[u]);
-    const u32 uLength = 4 + 2 * m_uPendingCount;
+        xAck.m_auSequenceNumbers[u] = m_auPendingAck[u];
     m_uPendingCount = 0;
-    Send(acBody, uLength, false);
+    SendRecord(xAck, false);
 }
 
 bool Tevra_NetConnection::AcceptSequenceNumber(u16 uSequenceNumber)
@@ -276,44 +272,37 @@ bool Tevra_NetConnection::AcceptSequenceNumber(u16 uSequenceNumber)
 
 bool Tevra_NetConnection::ReceivePacket(const u8* pcDatagram, u32 uLength)
 {
-    if (uLength < 6)
+    Tevra_RecordReader xReader(pcDatagram, uLength);
+    Tevra_NetDatagramHead xHead;
+    xHead.ReadHead(xReader);
+    if (xReader.Failed())
     {
         Tevra_NetTransport_System::LogRemote("No data in message (%u bytes)", uLength);
         return true;
     }
-    const u16 uSequenceNumber = Tevra_NetRead16(pcDatagram);
-    if (uSequenceNumber != 0 && !AcceptSequenceNumber(uSequenceNumber))
+    if (xHead.m_uSequenceNumber != 0 && !AcceptSequenceNumber(xHead.m_uSequenceNumber))
         return true;
     m_uLastReceived = Tevra_NetClock::GetMSecs();
 
-    const u16 uMessageId = Tevra_NetRead16(pcDatagram + 4);
-    if (uMessageId < TEVRA_NETTRANSPORT_MSG_FIRST_CONTROL)
+    if (xHead.m_uMessageId >= TEVRA_NETTRANSPORT_MSG_FIRST_CONTROL)
     {
-        Tevra_NetMessageHeader xHeader;
-        if (uLength < TEVRA_NET_GAME_MESSAGE_OVERHEAD)
-        {
-            Tevra_NetTransport_System::LogRemote("data sizes do not match (%u bytes, no header)", uLength);
-            return true;
-        }
-        xHeader.Read(pcDatagram + TEVRA_NET_DATAGRAM_PREFIX_SIZE);
-        if (xHeader.m_uDataSize != uLength - TEVRA_NET_GAME_MESSAGE_OVERHEAD)
-        {
-            Tevra_NetTransport_System::LogRemote("data sizes do not match (%u bytes, %u of data claimed)", uLength,
-                                                  xHeader.m_uDataSize);
-            return true;
-        }
-        const bool bGuaranteed = uSequenceNumber != 0;
-        if (bGuaranteed || uMessageId == TEVRA_NET_MSG_CLIENTGUID || Tevra_NetTransport_System::GetAcceptUnguaranteed())
-            Tevra_NetTransport_System::OnMessageReceived(this, xHeader, pcDatagram + TEVRA_NET_GAME_MESSAGE_OVERHEAD,
-                                                         bGuaranteed);
+        HandleControl(xHead.m_uMessageId, pcDatagram, uLength);
         return true;
     }
-
-    HandleControl(uMessageId, pcDatagram + 6, uLength - 6);
+    Tevra_NetMessageDatagram xMessage;
+    if (!Tevra_NetReadDatagram(xMessage, pcDatagram, uLength))
+    {
+        Tevra_NetTransport_System::LogRemote("data sizes do not match (%u bytes, %u of data claimed)", uLength,
+                                              xMessage.m_xHeader.m_uDataSize);
+        return true;
+    }
+    const bool bGuaranteed = xHead.m_uSequenceNumber != 0;
+    if (bGuaranteed || xHead.m_uMessageId == TEVRA_NET_MSG_CLIENTGUID || Tevra_NetTransport_System::GetAcceptUnguaranteed())
+        Tevra_NetTransport_System::OnMessageReceived(this, xMessage.m_xHeader, xMessage.m_pcData, bGuaranteed);
     return true;
 }
 
-void Tevra_NetConnection::HandleControl(u16 uMessageId, const u8* pcBody, u32 uBodyLength)
+void Tevra_NetConnection::HandleControl(u16 uMessageId, const u8* pcDatagram, u32 uLength)
 {
     switch (uMessageId)
     {
@@ -324,7 +313,7 @@ void Tevra_NetConnection::HandleControl(u16 uMessageId, const u8* pcBody, u32 uB
 
     case TEVRA_NETTRANSPORT_MSG_CONNECT_REQUEST:
         if (m_eState == TEVRA_CONNECTION_CONNECTING && !m_bInitiated)
-            Tevra_NetTransport_System::OnConnectRequest(this, pcBody, uBodyLength);
+            Tevra_NetTransport_System::OnConnectRequest(this, pcDatagram, uLength);
         break;
 
     case TEVRA_NETTRANSPORT_MSG_CONNECT_ACCEPT:
@@ -343,21 +332,27 @@ void Tevra_NetConnection::HandleControl(u16 uMessageId, const u8* pcBody, u32 uB
         m_uCloseReason = TEVRA_CLOSE_TIMEOUT;
         LogEvent("Closing connection : Received a Reject connection message");
         SendCloseMessage(TEVRA_CLOSE_TIMEOUT);
-        const u32 uReason = uBodyLength == 6 ? Tevra_NetRead32(pcBody + 2) : static_cast<u32>(TEVRA_NDR_VERSION);
+        // A refusal without a readable reason is taken as one of another version.
+        Tevra_NetControlWord xReject;
+        const u32 uReason = Tevra_NetReadDatagram(xReject, pcDatagram, uLength) ? xReject.m_uWord
+                                                                                 : static_cast<u32>(TEVRA_NDR_VERSION);
         Tevra_NetTransport_System::OnConnectRejected(this, uReason);
         break;
     }
 
     case TEVRA_NETTRANSPORT_MSG_CLOSE:
-        if (uBodyLength != 4)
+    {
+        Tevra_NetCloseDatagram xClose;
+        if (!Tevra_NetReadDatagram(xClose, pcDatagram, uLength))
         {
-            Tevra_NetTransport_System::LogRemote("No reason for close given (%u bytes)", uBodyLength);
+            Tevra_NetTransport_System::LogRemote("No reason for close given (%u bytes)", uLength);
             break;
         }
-        m_uCloseReason = Tevra_NetRead16(pcBody + 2);
+        m_uCloseReason = xClose.m_uReason;
         m_eState = TEVRA_CONNECTION_CLOSED;
         LogEvent("Received close connection message. reason [%u].", m_uCloseReason);
         break;
+    }
 
     case TEVRA_NETTRANSPORT_MSG_KEEPALIVE:
     case TEVRA_NETTRANSPORT_MSG_CHALLENGE_REQUEST:
@@ -365,16 +360,17 @@ void Tevra_NetConnection::HandleControl(u16 uMessageId, const u8* pcBody, u32 uB
 
     case TEVRA_NETTRANSPORT_MSG_PING:
     {
-        if (uBodyLength != 6)
+        Tevra_NetControlWord xPing;
+        if (!Tevra_NetReadDatagram(xPing, pcDatagram, uLength))
         {
-            Tevra_NetTransport_System::LogRemote("Incorrect message data length (ping, %u bytes)", uBodyLength);
+            Tevra_NetTransport_System::LogRemote("Incorrect message data length (ping, %u bytes)", uLength);
             break;
         }
         const u64 uNow = Tevra_NetClock::GetMSecs();
         if (uNow - m_uLastPingReply >= TEVRA_NETCONNECTION_PING_REPLY_MS)
         {
             m_uLastPingReply = uNow;
-            SendSimple(TEVRA_NETTRANSPORT_MSG_PING_REPLY, false, pcBody + 2, 4);
+            SendControlWord(TEVRA_NETTRANSPORT_MSG_PING_REPLY, xPing.m_uWord, false);
         }
         break;
     }
@@ -385,14 +381,14 @@ void Tevra_NetConnection::HandleControl(u16 uMessageId, const u8* pcBody, u32 uB
             m_iMachine >= 0 ? Tevra_NetTransport_System::GetMachineInfo(static_cast<u32>(m_iMachine)) : nullptr;
         if (!pxInfo)
             break;
-        if (uBodyLength != 6)
+        Tevra_NetControlWord xReply;
+        if (!Tevra_NetReadDatagram(xReply, pcDatagram, uLength))
         {
-            Tevra_NetTransport_System::LogRemote("Incorrect message data length (ping reply, %u bytes)",
-                                                  uBodyLength);
+            Tevra_NetTransport_System::LogRemote("Incorrect message data length (ping reply, %u bytes)", uLength);
             break;
         }
         // The ping carried the low 32 bits of our clock; the round trip is their difference, modulo 2^32.
-        const u32 uRoundTrip = static_cast<u32>(Tevra_NetClock::GetMSecs()) - Tevra_NetRead32(pcBody + 2);
+        const u32 uRoundTrip = static_cast<u32>(Tevra_NetClock::GetMSecs()) - xReply.m_uWord;
         pxInfo->m_auSamples[pxInfo->m_uSampleIndex] = uRoundTrip;
         pxInfo->m_uSampleIndex = (pxInfo->m_uSampleIndex + 1) % 4;
         u64 uSum = 0;
@@ -404,15 +400,16 @@ void Tevra_NetConnection::HandleControl(u16 uMessageId, const u8* pcBody, u32 uB
 
     case TEVRA_NETTRANSPORT_MSG_ACK:
     {
-        if (uBodyLength < 2)
+        Tevra_NetAckDatagram xAck;
+        if (!Tevra_NetReadDatagram(xAck, pcDatagram, uLength))
         {
-            Tevra_NetTransport_System::LogRemote("No SNs in ACK (%u bytes)", uBodyLength);
+            Tevra_NetTransport_System::LogRemote("Malformed ACK (%u bytes)", uLength);
             break;
         }
         u32 uAcknowledged = 0;
-        for (u32 uOffset = 2; uOffset + 2 <= uBodyLength; uOffset += 2)
+        for (u32 u = 0; u < xAck.m_uCount; ++u)
         {
-            if (m_xOutgoingBuffer.Remove(Tevra_NetRead16(pcBody + uOffset)))
+            if (m_xOutgoingBuffer.Remove(xAck.m_auSequenceNumbers[u]))
                 ++uAcknowledged;
         }
         Tevra_NetTransport_MachineInfo* pxInfo =
@@ -423,9 +420,13 @@ void Tevra_NetConnection::HandleControl(u16 uMessageId, const u8* pcBody, u32 uB
     }
 
     case TEVRA_NETTRANSPORT_MSG_CHALLENGE:
-        if (uBodyLength == 6 && m_bInitiated && m_eState == TEVRA_CONNECTION_CONNECTING)
-            Tevra_NetTransport_System::OnChallengeReceived(this, Tevra_NetRead32(pcBody + 2));
+    {
+        Tevra_NetControlWord xChallenge;
+        if (Tevra_NetReadDatagram(xChallenge, pcDatagram, uLength) && m_bInitiated &&
+            m_eState == TEVRA_CONNECTION_CONNECTING)
+            Tevra_NetTransport_System::OnChallengeReceived(this, xChallenge.m_uWord);
         break;
+    }
 
     default:
         Tevra_NetTransport_System::LogRemote("Unrecognised message ID: %u", static_cast<u32>(uMessageId));
@@ -455,7 +456,7 @@ bool Tevra_NetConnection::Update()
 
     if (uNow - m_uLastKeepAlive > TEVRA_NETCONNECTION_KEEPALIVE_MS)
     {
-        SendSimple(TEVRA_NETTRANSPORT_MSG_KEEPALIVE, false, nullptr, 0);
+        SendControl(TEVRA_NETTRANSPORT_MSG_KEEPALIVE, false);
         m_uLastKeepAlive = uNow;
     }
 
@@ -496,14 +497,12 @@ bool Tevra_NetConnection::Accept()
     if (!TEVRA_VERIFY(m_eState == TEVRA_CONNECTION_CONNECTING, "Already connected or closed this connection"))
         return false;
     m_eState = TEVRA_CONNECTION_CONNECTED;
-    return SendSimple(TEVRA_NETTRANSPORT_MSG_CONNECT_ACCEPT, true, nullptr, 0);
+    return SendControl(TEVRA_NETTRANSPORT_MSG_CONNECT_ACCEPT, true);
 }
 
 void Tevra_NetConnection::Reject(u32 uDisconnectReason)
 {
-    u8 acReason[4];
-    Tevra_NetWrite32(acReason, uDisconnectReason);
-    SendSimple(TEVRA_NETTRANSPORT_MSG_CONNECT_REJECT, false, acReason, sizeof(acReason));
+    SendControlWord(TEVRA_NETTRANSPORT_MSG_CONNECT_REJECT, uDisconnectReason, false);
     Close(TEVRA_CLOSE_IN_ORDER);
 }
 
@@ -520,9 +519,11 @@ bool Tevra_NetConnection::Close(u32 uCloseReason)
 bool Tevra_NetConnection::SendCloseMessage(u32 uCloseReason)
 {
     LogEvent("Sending close message. reason [%u]", uCloseReason);
-    u8 acReason[2];
-    Tevra_NetWrite16(acReason, static_cast<u16>(uCloseReason));
-    return SendSimple(TEVRA_NETTRANSPORT_MSG_CLOSE, false, acReason, sizeof(acReason));
+    Tevra_NetCloseDatagram xClose;
+    xClose.m_xHead.m_uMessageId = TEVRA_NETTRANSPORT_MSG_CLOSE;
+    xClose.m_uVersion = Tevra_NetTransport_System::GetProtocolVersion();
+    xClose.m_uReason = static_cast<u16>(uCloseReason);
+    return SendRecord(xClose, false);
 }
 
 void Tevra_NetConnection::SetClosed(f32 fSeconds)
@@ -536,9 +537,7 @@ void Tevra_NetConnection::SetClosed(f32 fSeconds)
 
 bool Tevra_NetConnection::SendPing()
 {
-    u8 acClock[4];
-    Tevra_NetWrite32(acClock, static_cast<u32>(Tevra_NetClock::GetMSecs()));
-    return SendSimple(TEVRA_NETTRANSPORT_MSG_PING, false, acClock, sizeof(acClock));
+    return SendControlWord(TEVRA_NETTRANSPORT_MSG_PING, static_cast<u32>(Tevra_NetClock::GetMSecs()), false);
 }
 
 u64 Tevra_NetConnection::GetTimeSinceLastReceived() const

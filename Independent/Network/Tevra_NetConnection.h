@@ -7,7 +7,9 @@
 //
 // Sequence numbers are compared as serial numbers, so the stream carries on across the wrap of the counter.
 
+#include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Core/Tevra_Types.h"
+#include "Independent/Network/Tevra_NetDatagrams.h"
 #include "Independent/Network/Tevra_NetProtocol.h"
 #include "Independent/Network/Tevra_NetReliableStore.h"
 
@@ -23,6 +25,10 @@ constexpr u64 TEVRA_NETCONNECTION_PING_REPLY_MS = 500;
 class Tevra_NetConnection
 {
 public:
+    // The largest control datagram: a connect request with the most connect data.
+    static constexpr u32 CONTROL_DATAGRAM_SIZE =
+        TEVRA_NETTRANSPORT_CONNECT_REQUEST_SIZE + TEVRA_NETTRANSPORT_MAX_CONNECT_DATA;
+
     enum eState : u32
     {
         TEVRA_CONNECTION_CONNECTING = 0,
@@ -43,10 +49,19 @@ public:
     void Deactivate();
     bool IsActive() const { return m_bActive; }
 
-    // Sends one datagram body (from the message ID on).
-    bool Send(const u8* pcBody, u32 uLength, bool bGuaranteed);
-    // Sends a control message: the ID, this program's protocol version and the data, or the ID alone.
-    bool SendSimple(u16 uMessageId, bool bGuaranteed, const void* pData, u32 uLength);
+    // Sends one whole datagram; its first four bytes (the sequence number and the checksum) are filled here.
+    bool Send(const u8* pcDatagram, u32 uLength, bool bGuaranteed);
+    // Writes a datagram record (Tevra_NetDatagrams.h) and sends it.
+    template <class Record> bool SendRecord(const Record& xRecord, bool bGuaranteed)
+    {
+        u8 acDatagram[CONTROL_DATAGRAM_SIZE];
+        Tevra_RecordWriter xWriter(acDatagram, sizeof(acDatagram));
+        xRecord.Write(xWriter);
+        return !xWriter.Failed() && Send(acDatagram, xWriter.GetPosition(), bGuaranteed);
+    }
+    // Sends a control message: the ID alone, or the ID, this program's protocol version and a 32-bit word.
+    bool SendControl(u16 uMessageId, bool bGuaranteed);
+    bool SendControlWord(u16 uMessageId, u32 uWord, bool bGuaranteed);
     // Handles one datagram of this peer whose checksum the socket has checked. Always lets the socket's
     // receive pass go on.
     bool ReceivePacket(const u8* pcDatagram, u32 uLength);
@@ -92,7 +107,8 @@ private:
     // The duplicate filter for a guaranteed datagram; true when it is new.
     bool AcceptSequenceNumber(u16 uSequenceNumber);
     void FlushAcknowledgements();
-    void HandleControl(u16 uMessageId, const u8* pcBody, u32 uBodyLength);
+    // A control message: the whole datagram, its ID read.
+    void HandleControl(u16 uMessageId, const u8* pcDatagram, u32 uLength);
     void LogEvent(const char* pcFormat, ...) __attribute__((format(printf, 2, 3)));
 
     u32 m_uPeerAddress;

@@ -1,19 +1,11 @@
 #pragma once
-// The datagram layout shared by the socket, the connections and the transport.
+// The transport's constants: sizes and limits, ports, the message IDs of the control messages, the disconnect
+// and close reasons, and the order of sequence numbers. The datagrams themselves, each drawn beside the record
+// that reads and writes it, are in Tevra_NetDatagrams.h.
 //
-// Every datagram starts with a 6-byte prefix, little-endian:
-//   offset 0  u16  sequence number (SN): 0 unreliable, otherwise guaranteed (acknowledged and resent)
-//   offset 2  u16  checksum of bytes 4..end (Tevra_NetTransport_System::ComputePacketChecksum)
-//   offset 4  u16  message ID: 0x0000..0xEFFF a game or engine message, 0xF000..0xF00B a transport control message
-//
-// A game or engine message continues with the rest of the 20-byte message header (offsets 4..23: ID,
-// classification, To, From, f32 sent time, u32 data size) and the data; its length is data size + 24.
-// A control message with data continues with the sender's u16 protocol version and the data; one without data
-// is the ID alone.
-//
-// Control messages:
+// Control messages (the rest of each datagram after the six bytes every datagram starts with):
 //   0xF000 enumeration request    u16 version, 4 zero bytes, u32 game identifier (16 bytes in all)
-//   0xF001 enumeration reply      host description, 84 + n bytes (see Tevra_Platform_NetTransport_System)
+//   0xF001 enumeration reply      the host's description, 84 + n bytes
 //   0xF002 connect request        u16 version, the connect-request record (guaranteed)
 //   0xF003 connect accept         ID only (guaranteed)
 //   0xF004 connect reject         u16 version, u32 disconnect reason
@@ -21,35 +13,20 @@
 //   0xF006 keep-alive             ID only
 //   0xF007 ping                   u16 version, u32 sender's millisecond clock
 //   0xF008 ping reply             u16 version, the u32 of the ping echoed
-//   0xF009 acknowledgement        u16 version, 1..32 u16 sequence numbers
+//   0xF009 acknowledgement        u16 version, 0..32 u16 sequence numbers
 //   0xF00A challenge request      u16 version, u32 zero (guaranteed)
 //   0xF00B challenge              u16 version, u32 current challenge
-//
-// Connect request (0xF002), 28 + m bytes:
-//   offset 6  u16 version (control header)     offset 8  u16 version
-//   offset 10 u16 number of players            offset 12 u32 password proof (0 without a password)
-//   offset 16 u32 nonce of the requester       offset 20 u32 challenge response
-//   offset 24 u32 m, size of the connect data  offset 28 the game's connect data
-//
-// The password proof is bound to the challenge, so neither the password nor a fixed hash of it travels: it is
-// the first four bytes (little-endian) of HMAC-MD5 keyed with the MD5 of the password text, over the challenge
-// and the requester's nonce (Tevra_NetTransport_System::ComputePasswordProof).
 
 #include "Independent/Core/Tevra_Types.h"
-
-#include <cstring>
 
 // Sizes and limits.
 constexpr u32 TEVRA_NET_DATAGRAM_PREFIX_SIZE = 4;  // sequence number and checksum
 constexpr u32 TEVRA_NET_MESSAGE_HEADER_SIZE = 20; // the message header from the ID on
-constexpr u32 TEVRA_NET_GAME_MESSAGE_OVERHEAD = TEVRA_NET_DATAGRAM_PREFIX_SIZE + TEVRA_NET_MESSAGE_HEADER_SIZE;
 constexpr u32 TEVRA_NET_UDP_IP_OVERHEAD = 28; // IPv4 and UDP headers, counted in the traffic statistics
 constexpr u32 TEVRA_RECEIVE_BUFFER_SIZE = 8192;
 constexpr u32 TEVRA_NETTRANSPORT_SYSTEM_BUFFERSIZE = 2048;
-constexpr u32 TEVRA_NETCONNECTION_MAX_SIMPLEMESSAGE_LENGTH = 256;
 constexpr u32 TEVRA_NET_MAX_CHECKSUM_LENGTH = 2048;
 constexpr u32 TEVRA_NETTRANSPORT_CONNECT_REQUEST_SIZE = 28; // without the game's connect data
-constexpr u32 TEVRA_NETTRANSPORT_CONNECT_BODY_SIZE = 20;    // after the control header's version
 constexpr u32 TEVRA_NETTRANSPORT_ENUM_REQUEST_SIZE = 16;
 constexpr u32 TEVRA_NETTRANSPORT_ENUM_REPLY_SIZE = 84; // without the session data
 constexpr u32 TEVRA_NETTRANSPORT_CHALLENGE_SIZE = 12;
@@ -123,78 +100,6 @@ enum eTevra_NetCloseReason : u32
 };
 
 constexpr u32 TEVRA_NETWORK_SUCCESS = 0;
-
-// Little-endian field access. Callers check the datagram's length before they read.
-inline u16 Tevra_NetRead16(const u8* pData)
-{
-    return static_cast<u16>(pData[0] | (pData[1] << 8));
-}
-
-inline u32 Tevra_NetRead32(const u8* pData)
-{
-    return static_cast<u32>(pData[0]) | (static_cast<u32>(pData[1]) << 8) | (static_cast<u32>(pData[2]) << 16) |
-           (static_cast<u32>(pData[3]) << 24);
-}
-
-inline f32 Tevra_NetReadF32(const u8* pData)
-{
-    const u32 uBits = Tevra_NetRead32(pData);
-    f32 fValue;
-    std::memcpy(&fValue, &uBits, sizeof(fValue));
-    return fValue;
-}
-
-inline void Tevra_NetWrite16(u8* pData, u16 uValue)
-{
-    pData[0] = static_cast<u8>(uValue);
-    pData[1] = static_cast<u8>(uValue >> 8);
-}
-
-inline void Tevra_NetWrite32(u8* pData, u32 uValue)
-{
-    pData[0] = static_cast<u8>(uValue);
-    pData[1] = static_cast<u8>(uValue >> 8);
-    pData[2] = static_cast<u8>(uValue >> 16);
-    pData[3] = static_cast<u8>(uValue >> 24);
-}
-
-inline void Tevra_NetWriteF32(u8* pData, f32 fValue)
-{
-    u32 uBits;
-    std::memcpy(&uBits, &fValue, sizeof(uBits));
-    Tevra_NetWrite32(pData, uBits);
-}
-
-// The 20-byte header of a game or engine message as it travels (offsets 4..23 of its datagram).
-struct Tevra_NetMessageHeader
-{
-    u16 m_uMessageId = 0;
-    u16 m_uClassification = 0;
-    u32 m_uTo = 0;
-    u32 m_uFrom = 0;
-    f32 m_fSentTime = 0.0f;
-    u32 m_uDataSize = 0;
-
-    void Write(u8* pData) const
-    {
-        Tevra_NetWrite16(pData + 0, m_uMessageId);
-        Tevra_NetWrite16(pData + 2, m_uClassification);
-        Tevra_NetWrite32(pData + 4, m_uTo);
-        Tevra_NetWrite32(pData + 8, m_uFrom);
-        Tevra_NetWriteF32(pData + 12, m_fSentTime);
-        Tevra_NetWrite32(pData + 16, m_uDataSize);
-    }
-
-    void Read(const u8* pData)
-    {
-        m_uMessageId = Tevra_NetRead16(pData + 0);
-        m_uClassification = Tevra_NetRead16(pData + 2);
-        m_uTo = Tevra_NetRead32(pData + 4);
-        m_uFrom = Tevra_NetRead32(pData + 8);
-        m_fSentTime = Tevra_NetReadF32(pData + 12);
-        m_uDataSize = Tevra_NetRead32(pData + 16);
-    }
-};
 
 // Sequence numbers are compared as serial numbers: a is after b when the forward distance from b to a is
 // below half the number space, so the order survives the wrap from 65535 to 1.

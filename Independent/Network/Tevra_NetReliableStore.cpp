@@ -1,7 +1,7 @@
 #include "Independent/Network/Tevra_NetReliableStore.h"
 
 #include "Independent/Core/Memory/Tevra_New.h"
-#include "Independent/Network/Tevra_NetProtocol.h"
+#include "Independent/Network/Tevra_NetDatagrams.h"
 
 static_assert(TEVRA_NETWORK_BUFFER_MAX_MESSAGES <= 256, "entry numbers are kept in a byte");
 static_assert(2 * TEVRA_NETWORK_BUFFER_MAX_MESSAGES <= 256, "the index keeps at least half its slots free");
@@ -13,7 +13,7 @@ bool Tevra_NetReliableStore::Entry::IsValid() const
 
 u16 Tevra_NetReliableStore::Entry::GetSequenceNumber() const
 {
-    return m_pcData && m_uLength >= 2 ? Tevra_NetRead16(m_pcData) : 0;
+    return m_pcData && m_uLength >= 2 ? Tevra_NetDatagramHead::ReadSequenceNumber(m_pcData, m_uLength) : 0;
 }
 
 Tevra_NetReliableStore::Tevra_NetReliableStore() : m_uNumberOfMessages(0), m_uTotalMessageSize(0)
@@ -74,7 +74,7 @@ Tevra_NetReliableStore::eInsertResult Tevra_NetReliableStore::Insert(u8* pcData,
         return INSERT_BUFFER_FULL;
     if (m_uNumberOfMessages >= TEVRA_NETWORK_BUFFER_MAX_MESSAGES)
         return INSERT_TOO_MANY;
-    const u16 uSequenceNumber = Tevra_NetRead16(pcData);
+    const u16 uSequenceNumber = Tevra_NetDatagramHead::ReadSequenceNumber(pcData, uLength);
     if (uSequenceNumber == 0)
         return INSERT_NO_MESSAGE;
     if (FindSlot(uSequenceNumber) >= 0)

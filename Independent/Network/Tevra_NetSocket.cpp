@@ -5,9 +5,9 @@
 #include "Independent/Network/Tevra_InternetSimulation.h"
 #include "Independent/Network/Tevra_NetAddress.h"
 #include "Independent/Network/Tevra_NetConnection.h"
+#include "Independent/Network/Tevra_NetDatagrams.h"
 #include "Independent/Network/Tevra_NetProtocol.h"
 #include "Independent/Network/Tevra_NetTransport_System.h"
-#include "PC/Network/Tevra_Platform_NetTransport_System.h"
 
 namespace
 {
@@ -206,7 +206,10 @@ bool Tevra_NetSocket::RouteDatagram(u32 uAddress, u16 uPort, const u8* pcData, u
     Tevra_NetConnection* pxConnection = FindConnection(uAddress, uPort);
     Tevra_NetTransport_System::AddBytesReceived(pxConnection ? pxConnection->GetMachine() : -1,
                                                 uLength + TEVRA_NET_UDP_IP_OVERHEAD);
-    if (!pcData || uLength < 6)
+    Tevra_RecordReader xReader(pcData, uLength);
+    Tevra_NetDatagramHead xHead;
+    xHead.ReadHead(xReader);
+    if (xReader.Failed())
     {
         Tevra_NetTransport_System::LogRemote("datagram of %u bytes from %s is too short", uLength,
                                               Tevra_NetAddress::Format(uAddress, uPort).c_str());
@@ -215,15 +218,16 @@ bool Tevra_NetSocket::RouteDatagram(u32 uAddress, u16 uPort, const u8* pcData, u
 
     if (!pxConnection)
     {
-        const u16 uMessageId = Tevra_NetRead16(pcData + 4);
-        if (uMessageId != TEVRA_NETTRANSPORT_MSG_CONNECT_REQUEST)
+        if (xHead.m_uMessageId != TEVRA_NETTRANSPORT_MSG_CONNECT_REQUEST)
         {
-            HandleConnectionless(uAddress, uPort, pcData, uLength);
+            HandleConnectionless(uAddress, uPort, xHead.m_uMessageId, pcData, uLength);
             return true;
         }
         if (!m_bAcceptingConnections)
             return true;
-        if (uLength != Tevra_NetTransport_System::GetConnectRequestSize())
+        Tevra_NetConnectRequest xRequest;
+        if (uLength != Tevra_NetTransport_System::GetConnectRequestSize() ||
+            !Tevra_NetReadDatagram(xRequest, pcData, uLength))
         {
             Tevra_NetTransport_System::LogRemote("connect request of %u bytes from %s has the wrong size", uLength,
                                                   Tevra_NetAddress::Format(uAddress, uPort).c_str());
@@ -235,7 +239,7 @@ bool Tevra_NetSocket::RouteDatagram(u32 uAddress, u16 uPort, const u8* pcData, u
                                                   Tevra_NetAddress::Format(uAddress, uPort).c_str());
             return true;
         }
-        if (!Tevra_NetTransport_System::IsChallengeResponseValid(Tevra_NetRead32(pcData + 20)))
+        if (!Tevra_NetTransport_System::IsChallengeResponseValid(xRequest.m_uChallengeResponse))
         {
             SendReject(uAddress, uPort, TEVRA_NDR_WRONG_CHALLENGE_RESPONSE);
             return true;
@@ -267,50 +271,50 @@ bool Tevra_NetSocket::RouteDatagram(u32 uAddress, u16 uPort, const u8* pcData, u
     }
     if (pxConnection->GetState() == Tevra_NetConnection::TEVRA_CONNECTION_CLOSED)
     {
-        if (Tevra_NetRead16(pcData + 4) != TEVRA_NETTRANSPORT_MSG_CLOSE)
+        if (xHead.m_uMessageId != TEVRA_NETTRANSPORT_MSG_CLOSE)
             pxConnection->SendCloseMessage(TEVRA_CLOSE_TIMEOUT);
         return true;
     }
     return pxConnection->ReceivePacket(pcData, uLength);
 }
 
-void Tevra_NetSocket::HandleConnectionless(u32 uAddress, u16 uPort, const u8* pcData, u32 uLength)
+void Tevra_NetSocket::HandleConnectionless(u32 uAddress, u16 uPort, u16 uMessageId, const u8* pcData, u32 uLength)
 {
-    const u16 uMessageId = Tevra_NetRead16(pcData + 4);
     switch (uMessageId)
     {
     case TEVRA_NETTRANSPORT_MSG_ENUMHOSTS:
         // Answered only while this host reports itself on the LAN; otherwise ignored, and the pass goes on.
         if (Tevra_NetTransport_System::IsReportingOnLAN())
-            Tevra_Platform_NetTransport_System::HandleEnumHostsRequest(uAddress, uPort, pcData, uLength);
+            Tevra_NetTransport_System::HandleEnumHostsRequest(uAddress, uPort, pcData, uLength);
         break;
 
     case TEVRA_NETTRANSPORT_MSG_ENUMHOSTS_REPLY:
-        Tevra_Platform_NetTransport_System::HandleEnumHostsResponse(uAddress, uPort, pcData, uLength);
+        Tevra_NetTransport_System::HandleEnumHostsResponse(uAddress, uPort, pcData, uLength);
         break;
 
     case TEVRA_NETTRANSPORT_MSG_CHALLENGE_REQUEST:
     {
-        if (uLength != TEVRA_NETTRANSPORT_CHALLENGE_SIZE)
+        Tevra_NetControlWord xRequest;
+        if (!Tevra_NetReadDatagram(xRequest, pcData, uLength))
         {
             Tevra_NetTransport_System::LogRemote("challenge request of %u bytes from %s", uLength,
                                                   Tevra_NetAddress::Format(uAddress, uPort).c_str());
             break;
         }
         const u16 uVersion = Tevra_NetTransport_System::GetProtocolVersion();
-        if (Tevra_NetRead16(pcData + 6) != uVersion)
+        if (xRequest.m_uVersion != uVersion)
         {
             SendClose(uAddress, uPort, TEVRA_CLOSE_WRONG_VERSION);
             break;
         }
+        Tevra_NetControlWord xChallenge;
+        xChallenge.m_xHead.m_uMessageId = TEVRA_NETTRANSPORT_MSG_CHALLENGE;
+        xChallenge.m_uVersion = uVersion;
+        xChallenge.m_uWord = Tevra_NetTransport_System::GetCurrentChallenge();
         u8 acReply[TEVRA_NETTRANSPORT_CHALLENGE_SIZE];
-        Tevra_NetWrite16(acReply, 0);
-        Tevra_NetWrite16(acReply + 4, TEVRA_NETTRANSPORT_MSG_CHALLENGE);
-        Tevra_NetWrite16(acReply + 6, uVersion);
-        Tevra_NetWrite32(acReply + 8, Tevra_NetTransport_System::GetCurrentChallenge());
-        Tevra_NetWrite16(acReply + 2, Tevra_NetTransport_System::ComputePacketChecksum(acReply + 4, sizeof(acReply) - 4));
-        if (SendTo(uAddress, uPort, acReply, sizeof(acReply)))
-            Tevra_NetTransport_System::AddBytesSent(-1, sizeof(acReply) + TEVRA_NET_UDP_IP_OVERHEAD);
+        const u32 uReplyLength = Tevra_NetWriteDatagram(xChallenge, acReply, sizeof(acReply));
+        if (SendTo(uAddress, uPort, acReply, uReplyLength))
+            Tevra_NetTransport_System::AddBytesSent(-1, uReplyLength + TEVRA_NET_UDP_IP_OVERHEAD);
         break;
     }
 
@@ -343,24 +347,22 @@ void Tevra_NetSocket::SetBroadcast(bool bAllow)
 
 bool Tevra_NetSocket::SendClose(u32 uAddress, u16 uPort, u32 uCloseReason)
 {
+    Tevra_NetCloseDatagram xClose;
+    xClose.m_xHead.m_uMessageId = TEVRA_NETTRANSPORT_MSG_CLOSE;
+    xClose.m_uVersion = Tevra_NetTransport_System::GetProtocolVersion();
+    xClose.m_uReason = static_cast<u16>(uCloseReason);
     u8 acClose[TEVRA_NETTRANSPORT_CLOSE_SIZE];
-    Tevra_NetWrite16(acClose, 0);
-    Tevra_NetWrite16(acClose + 4, TEVRA_NETTRANSPORT_MSG_CLOSE);
-    Tevra_NetWrite16(acClose + 6, Tevra_NetTransport_System::GetProtocolVersion());
-    Tevra_NetWrite16(acClose + 8, static_cast<u16>(uCloseReason));
-    Tevra_NetWrite16(acClose + 2, Tevra_NetTransport_System::ComputePacketChecksum(acClose + 4, sizeof(acClose) - 4));
-    return SendTo(uAddress, uPort, acClose, sizeof(acClose));
+    return SendTo(uAddress, uPort, acClose, Tevra_NetWriteDatagram(xClose, acClose, sizeof(acClose)));
 }
 
 bool Tevra_NetSocket::SendReject(u32 uAddress, u16 uPort, u32 uDisconnectReason)
 {
+    Tevra_NetControlWord xReject;
+    xReject.m_xHead.m_uMessageId = TEVRA_NETTRANSPORT_MSG_CONNECT_REJECT;
+    xReject.m_uVersion = Tevra_NetTransport_System::GetProtocolVersion();
+    xReject.m_uWord = uDisconnectReason;
     u8 acReject[TEVRA_NETTRANSPORT_REJECT_SIZE];
-    Tevra_NetWrite16(acReject, 0);
-    Tevra_NetWrite16(acReject + 4, TEVRA_NETTRANSPORT_MSG_CONNECT_REJECT);
-    Tevra_NetWrite16(acReject + 6, Tevra_NetTransport_System::GetProtocolVersion());
-    Tevra_NetWrite32(acReject + 8, uDisconnectReason);
-    Tevra_NetWrite16(acReject + 2, Tevra_NetTransport_System::ComputePacketChecksum(acReject + 4, sizeof(acReject) - 4));
-    return SendTo(uAddress, uPort, acReject, sizeof(acReject));
+    return SendTo(uAddress, uPort, acReject, Tevra_NetWriteDatagram(xReject, acReject, sizeof(acReject)));
 }
 
 Tevra_NetConnection* Tevra_NetSocket::FindConnection(u32 uAddress, u16 uPort) const

@@ -55,7 +55,7 @@ public:
     s32 GetLastErrorCode() const { return m_xSocket.GetLastErrorCode(); }
 
 private:
-    void HandleConnectionless(u32 uAddress, u16 uPort, const u8* pcData, u32 uLength);
+    void HandleConnectionless(u32 uAddress, u16 uPort, u16 uMessageId, const u8* pcData, u32 uLength);
     void Fail();
 
     Tevra_Platform_NetSocket m_xSocket;

@@ -8,6 +8,7 @@
 // messages dropped. The network front overrides what it owns.
 
 #include "Independent/Core/Tevra_Types.h"
+#include "Independent/Network/Tevra_NetDatagrams.h"
 #include "Independent/Network/Tevra_NetProtocol.h"
 
 constexpr u16 TEVRA_NET_DEFAULT_PROTOCOL_VERSION = 1000;

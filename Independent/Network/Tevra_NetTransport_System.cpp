@@ -1,7 +1,5 @@
 #include "Independent/Network/Tevra_NetTransport_System.h"
 
-#include "PC/Core/Tevra_PlatformRandom.h"
-
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_HashName.h"
 #include "Independent/Core/Tevra_MD5.h"
@@ -106,8 +104,8 @@ namespace
 State s_xProcessState;
 State* s_pxState = &s_xProcessState;
 
-// The one buffer every outgoing message is assembled in.
-u8 s_acSendBuffer[TEVRA_NETTRANSPORT_SYSTEM_BUFFERSIZE];
+// The one buffer every outgoing message is assembled in, as a whole datagram.
+u8 s_acSendBuffer[TEVRA_NET_DATAGRAM_PREFIX_SIZE + TEVRA_NETTRANSPORT_SYSTEM_BUFFERSIZE];
 
 // Challenges and nonces come from the system's unpredictable source: a challenge that could be foreseen would
 // let a forged address pass the handshake, and the password proof is only as fresh as its challenge.
@@ -635,7 +633,7 @@ bool Tevra_NetTransport_System::StartSearch(bool bNoBroadcast)
     TEVRA_DELETE_ARRAY(rxState.m_pxHosts);
     rxState.m_pxHosts = TEVRA_NEW_ARRAY(Tevra_NetTransport_HostEntry, TEVRA_NETTRANSPORT_MAX_HOSTS);
     rxState.m_uNumHosts = 0;
-    Tevra_Platform_NetTransport_System::BroadcastEnumHosts();
+    BroadcastEnumHosts();
     return rxState.m_pxHosts != nullptr;
 }
 
@@ -652,7 +650,7 @@ void Tevra_NetTransport_System::UpdateHostList()
         return;
     const u64 uNow = Tevra_NetClock::GetMSecs();
     if (uNow - rxState.m_uLastBroadcast >= TEVRA_NETTRANSPORT_BROADCAST_INTERVAL_MS)
-        Tevra_Platform_NetTransport_System::BroadcastEnumHosts();
+        BroadcastEnumHosts();
     u32 u = 0;
     while (u < rxState.m_uNumHosts)
     {
@@ -673,22 +671,10 @@ const Tevra_NetTransport_HostEntry* Tevra_NetTransport_System::GetHost(u32 uInde
     return s_pxState->m_pxHosts && uIndex < s_pxState->m_uNumHosts ? &s_pxState->m_pxHosts[uIndex] : nullptr;
 }
 
-void Tevra_NetTransport_System::SetLastBroadcastTime(u64 uTime)
+namespace
 {
-    s_pxState->m_uLastBroadcast = uTime;
-}
-
-u64 Tevra_NetTransport_System::GetLastBroadcastTime()
-{
-    return s_pxState->m_uLastBroadcast;
-}
-
-bool Tevra_NetTransport_System::HasHostList()
-{
-    return s_pxState->m_pxHosts != nullptr;
-}
-
-void Tevra_NetTransport_System::RecordHost(const Tevra_NetTransport_HostEntry& xEntry)
+// A host that answered; one with the same address and port is replaced.
+void RecordHost(const Tevra_NetTransport_HostEntry& xEntry)
 {
     State& rxState = *s_pxState;
     if (!rxState.m_pxHosts)
@@ -705,12 +691,9 @@ void Tevra_NetTransport_System::RecordHost(const Tevra_NetTransport_HostEntry& x
         rxState.m_pxHosts[rxState.m_uNumHosts++] = xEntry;
 }
 
-u32 Tevra_NetTransport_System::GetNonce()
-{
-    return s_pxState->m_uNonce;
-}
-
-bool Tevra_NetTransport_System::AllowEnumerationReply(u32 uAddress)
+// Whether a reply may go to this requester now: each address has a burst of a few, refilled one per interval,
+// and all addresses together at most so many a second.
+bool AllowEnumerationReply(u32 uAddress)
 {
     State& rxState = *s_pxState;
     const u64 uNow = Tevra_NetClock::GetMSecs();
@@ -759,6 +742,121 @@ bool Tevra_NetTransport_System::AllowEnumerationReply(u32 uAddress)
     ++rxState.m_uRepliesInWindow;
     return true;
 }
+} // namespace
+
+u64 Tevra_NetTransport_System::GetLastBroadcastTime()
+{
+    return s_pxState->m_uLastBroadcast;
+}
+
+bool Tevra_NetTransport_System::BroadcastEnumHosts()
+{
+    State& rxState = *s_pxState;
+    Tevra_NetTransport_Hooks& rxHooks = GetHooks();
+    Tevra_NetEnumRequest xRequest;
+    xRequest.m_xHead.m_uMessageId = TEVRA_NETTRANSPORT_MSG_ENUMHOSTS;
+    xRequest.m_uVersion = rxHooks.GetProtocolVersion();
+    xRequest.m_uGameIdentifier = rxHooks.GetGameIdentifier();
+    u8 acRequest[TEVRA_NETTRANSPORT_ENUM_REQUEST_SIZE];
+    const u32 uLength = Tevra_NetWriteDatagram(xRequest, acRequest, sizeof(acRequest));
+
+    bool bAnySent = false;
+    const u32 uNumPorts = 1u + rxState.m_xPorts.m_uNumEnumFallbackPorts;
+    for (u32 u = 0; u < uNumPorts; ++u)
+    {
+        const u16 uPort = u == 0 ? rxState.m_xPorts.m_uDefaultPort
+                                 : static_cast<u16>(rxState.m_xPorts.m_uFirstFallbackPort + u - 1);
+        if (!TEVRA_VERIFY(rxState.m_pxSocket, "No socket"))
+            continue;
+        if (rxState.m_pxSocket->SendTo(rxState.m_uBroadcastAddress, uPort, acRequest, uLength))
+            bAnySent = true;
+        AddBytesSent(-1, uLength + TEVRA_NET_UDP_IP_OVERHEAD);
+    }
+    TEVRA_ASSERT(bAnySent || !rxState.m_pxSocket, "failed to send broadcast message");
+    rxState.m_uLastBroadcast = Tevra_NetClock::GetMSecs();
+    return bAnySent;
+}
+
+void Tevra_NetTransport_System::HandleEnumHostsRequest(u32 uAddress, u16 uPort, const u8* pcDatagram, u32 uLength)
+{
+    State& rxState = *s_pxState;
+    Tevra_NetTransport_Hooks& rxHooks = GetHooks();
+    Tevra_NetEnumRequest xRequest;
+    if (!Tevra_NetReadDatagram(xRequest, pcDatagram, uLength))
+    {
+        LogRemote("bad data length in enum hosts (%u bytes from %s)", uLength,
+                  Tevra_NetAddress::Format(uAddress, uPort).c_str());
+        return;
+    }
+    // Another game's or another version's request is none of this host's business.
+    if (xRequest.m_uGameIdentifier != rxHooks.GetGameIdentifier() || xRequest.m_uVersion != rxHooks.GetProtocolVersion())
+        return;
+    if (!IsChecksumValid(pcDatagram, uLength))
+    {
+        LogRemote("bad checksum in enum hosts (from %s)", Tevra_NetAddress::Format(uAddress, uPort).c_str());
+        return;
+    }
+    if (!AllowEnumerationReply(uAddress))
+        return;
+
+    Tevra_NetEnumReply xReply;
+    xReply.m_xHead.m_uMessageId = TEVRA_NETTRANSPORT_MSG_ENUMHOSTS_REPLY;
+    xReply.m_uVersion = rxHooks.GetProtocolVersion();
+    xReply.m_uGameIdentifier = rxHooks.GetGameIdentifier();
+    xReply.m_uNonce = rxState.m_uNonce;
+    u32 uSessionDataSize = rxHooks.GetSessionData(xReply.m_auSessionData, sizeof(xReply.m_auSessionData));
+    if (uSessionDataSize > sizeof(xReply.m_auSessionData))
+        uSessionDataSize = sizeof(xReply.m_auSessionData);
+    xReply.m_uSessionDataSize = static_cast<u16>(uSessionDataSize);
+    char16_t acHostName[TEVRA_NETTRANSPORT_HOST_NAME_CHARS] = {};
+    rxHooks.GetHostName(acHostName, TEVRA_NETTRANSPORT_HOST_NAME_CHARS);
+    acHostName[TEVRA_NETTRANSPORT_HOST_NAME_CHARS - 1] = 0;
+    xReply.SetHostName(acHostName);
+    const u32 uPlayers = rxHooks.GetNumberOfPlayers();
+    const u32 uMaxPlayers = rxHooks.GetMaxNumberOfPlayers();
+    xReply.m_uPlayers = static_cast<u8>(uPlayers > 255 ? 255 : uPlayers);
+    xReply.m_uMaxPlayers = static_cast<u8>(uMaxPlayers > 255 ? 255 : uMaxPlayers);
+
+    u8 acReply[TEVRA_NETTRANSPORT_ENUM_REPLY_SIZE + TEVRA_NETTRANSPORT_MAX_SESSION_DATA];
+    const u32 uReplyLength = Tevra_NetWriteDatagram(xReply, acReply, sizeof(acReply));
+    const bool bResult = rxState.m_pxSocket && rxState.m_pxSocket->SendTo(uAddress, uPort, acReply, uReplyLength);
+    AddBytesSent(-1, uReplyLength + TEVRA_NET_UDP_IP_OVERHEAD);
+    TEVRA_ASSERT(bResult, "failed to send broadcast message");
+}
+
+void Tevra_NetTransport_System::HandleEnumHostsResponse(u32 uAddress, u16 uPort, const u8* pcDatagram, u32 uLength)
+{
+    Tevra_NetTransport_Hooks& rxHooks = GetHooks();
+    Tevra_NetEnumReply xReply;
+    if (!Tevra_NetReadDatagram(xReply, pcDatagram, uLength))
+    {
+        LogRemote("wrong data length in enum hosts response (%u bytes from %s)", uLength,
+                  Tevra_NetAddress::Format(uAddress, uPort).c_str());
+        return;
+    }
+    if (xReply.m_uGameIdentifier != rxHooks.GetGameIdentifier() || xReply.m_uVersion != rxHooks.GetProtocolVersion())
+        return;
+    if (!IsChecksumValid(pcDatagram, uLength))
+    {
+        LogRemote("bad checksum in enum hosts response (from %s)", Tevra_NetAddress::Format(uAddress, uPort).c_str());
+        return;
+    }
+    if (!s_pxState->m_pxHosts)
+        return;
+
+    Tevra_NetTransport_HostEntry xEntry;
+    xEntry.m_uAddress = uAddress;
+    xEntry.m_uPort = uPort;
+    xEntry.m_uReceived = Tevra_NetClock::GetMSecs();
+    xEntry.m_uPing = static_cast<u32>(xEntry.m_uReceived - s_pxState->m_uLastBroadcast);
+    xEntry.m_uNonce = xReply.m_uNonce;
+    xEntry.m_uSessionDataSize = xReply.m_uSessionDataSize;
+    std::memcpy(xEntry.m_auSessionData, xReply.m_auSessionData, sizeof(xEntry.m_auSessionData));
+    std::memcpy(xEntry.m_acName, xReply.m_acHostName, sizeof(xEntry.m_acName));
+    xEntry.m_uPlayers = xReply.m_uPlayers;
+    xEntry.m_uMaxPlayers = xReply.m_uMaxPlayers;
+    RecordHost(xEntry);
+}
 
 // ------------------------------------------------------------------------------------------------------------
 // The join handshake
@@ -776,73 +874,68 @@ void Tevra_NetTransport_System::OnChallengeReceived(Tevra_NetConnection* pxConne
     // A fresh nonce per request: the password proof is bound to it and to the host's challenge.
     const u32 uNonce = DrawRandom31();
     const u16 uVersion = rxHooks.GetProtocolVersion();
-    u8 acBody[24 + TEVRA_NETTRANSPORT_MAX_CONNECT_DATA] = {};
-    Tevra_NetWrite16(acBody + 0, TEVRA_NETTRANSPORT_MSG_CONNECT_REQUEST);
-    Tevra_NetWrite16(acBody + 2, uVersion);
-    Tevra_NetWrite16(acBody + 4, uVersion);
-    Tevra_NetWrite16(acBody + 6, 1);
-    Tevra_NetWrite32(acBody + 8,
-                     rxState.m_bHasPassword ? ComputePasswordProof(rxState.m_auPasswordKey, uChallenge, uNonce) : 0);
-    Tevra_NetWrite32(acBody + 12, uNonce);
-    Tevra_NetWrite32(acBody + 16, ComputeChallengeResponse(uChallenge));
-    Tevra_NetWrite32(acBody + 20, uDataSize);
+    Tevra_NetConnectRequest xRequest;
+    xRequest.m_xHead.m_uMessageId = TEVRA_NETTRANSPORT_MSG_CONNECT_REQUEST;
+    xRequest.m_uControlVersion = uVersion;
+    xRequest.m_uVersion = uVersion;
+    xRequest.m_uPlayers = 1;
+    xRequest.m_uPasswordProof =
+        rxState.m_bHasPassword ? ComputePasswordProof(rxState.m_auPasswordKey, uChallenge, uNonce) : 0;
+    xRequest.m_uNonce = uNonce;
+    xRequest.m_uChallengeResponse = ComputeChallengeResponse(uChallenge);
+    xRequest.m_uConnectDataSize = uDataSize;
     if (uDataSize)
-        rxHooks.FillConnectData(acBody + 24);
-    if (!pxConnection->Send(acBody, 24 + uDataSize, true))
+        rxHooks.FillConnectData(xRequest.m_auConnectData);
+    if (!pxConnection->SendRecord(xRequest, true))
         Tevra_PlatformLogfile::DebugPrintf("Connection request message failed.\n");
 }
 
-void Tevra_NetTransport_System::OnConnectRequest(Tevra_NetConnection* pxConnection, const u8* pcBody,
-                                                 u32 uBodyLength)
+void Tevra_NetTransport_System::OnConnectRequest(Tevra_NetConnection* pxConnection, const u8* pcDatagram,
+                                                 u32 uLength)
 {
     State& rxState = *s_pxState;
     Tevra_NetTransport_Hooks& rxHooks = GetHooks();
     const u16 uVersion = rxHooks.GetProtocolVersion();
 
-    if (uBodyLength < 2 || Tevra_NetRead16(pcBody) != uVersion)
+    // A request that is not one whole record is taken as one of another version.
+    Tevra_NetConnectRequest xRequest;
+    if (!Tevra_NetReadDatagram(xRequest, pcDatagram, uLength) || xRequest.m_uControlVersion != uVersion)
         return Reject(pxConnection, TEVRA_NDR_VERSION, "TEVRA_NDR_VERSION");
     if (rxHooks.GetNumberOfMachinesInUse() >= rxState.m_uMaxNumberOfMachines)
         return Reject(pxConnection, TEVRA_NDR_SERVERFULL, nullptr);
-    const u8* pcRecord = pcBody + 2;
-    const u32 uRecordLength = uBodyLength - 2;
-    if (uRecordLength < TEVRA_NETTRANSPORT_CONNECT_BODY_SIZE)
-        return Reject(pxConnection, TEVRA_NDR_VERSION, "TEVRA_NDR_VERSION");
     LogRemote("Received a connection request from client %s",
-               Tevra_NetAddress::Format(pxConnection->GetPeerAddress(), pxConnection->GetPeerPort()).c_str());
+              Tevra_NetAddress::Format(pxConnection->GetPeerAddress(), pxConnection->GetPeerPort()).c_str());
 
     const u32 uDataSize = rxHooks.GetConnectDataSize();
-    if (uRecordLength != TEVRA_NETTRANSPORT_CONNECT_BODY_SIZE + uDataSize ||
-        Tevra_NetRead32(pcRecord + 16) != uDataSize)
-        return Reject(pxConnection, TEVRA_NDR_VERSION, "TEVRA_NDR_VERSION");
-    if (Tevra_NetRead16(pcRecord) != uVersion)
+    if (xRequest.m_uConnectDataSize != uDataSize || xRequest.m_uVersion != uVersion)
         return Reject(pxConnection, TEVRA_NDR_VERSION, "TEVRA_NDR_VERSION");
 
-    const u32 uPlayers = Tevra_NetRead16(pcRecord + 2);
+    const u32 uPlayers = xRequest.m_uPlayers;
     if (uPlayers == 0 || uPlayers > rxState.m_uMaxPlayersPerMachine || uPlayers > uTEVRA_MAX_PLAYERS_PER_MACHINE)
     {
         LogRemote("too many players in connect request (%u). Need to call "
-                   "Tevra_NetTransport_System::SetMaxPlayersPerMachine()?",
-                   uPlayers);
+                  "Tevra_NetTransport_System::SetMaxPlayersPerMachine()?",
+                  uPlayers);
         return Reject(pxConnection, TEVRA_NDR_VERSION, "TEVRA_NDR_VERSION");
     }
     if (uPlayers + rxHooks.GetNumberOfPlayers() > rxHooks.GetMaxNumberOfPlayers())
         return Reject(pxConnection, TEVRA_NDR_SERVERFULL, "TEVRA_NDR_SERVERFULL");
 
     // The proof is checked against the challenge that the response names.
-    const u32 uResponse = Tevra_NetRead32(pcRecord + 12);
+    const u32 uResponse = xRequest.m_uChallengeResponse;
     const bool bCurrent = uResponse == ComputeChallengeResponse(rxState.m_uCurrentChallenge);
     const bool bPrevious = !bCurrent && uResponse == ComputeChallengeResponse(rxState.m_uPreviousChallenge);
     if (rxState.m_bHasPassword && (bCurrent || bPrevious))
     {
         const u32 uChallenge = bCurrent ? rxState.m_uCurrentChallenge : rxState.m_uPreviousChallenge;
-        const u32 uExpected = ComputePasswordProof(rxState.m_auPasswordKey, uChallenge, Tevra_NetRead32(pcRecord + 8));
-        if (Tevra_NetRead32(pcRecord + 4) != uExpected)
+        const u32 uExpected = ComputePasswordProof(rxState.m_auPasswordKey, uChallenge, xRequest.m_uNonce);
+        if (xRequest.m_uPasswordProof != uExpected)
             return Reject(pxConnection, TEVRA_NDR_PASSWORD, "TEVRA_NDR_PASSWORD");
     }
     if (!bCurrent && !bPrevious)
         return Reject(pxConnection, TEVRA_NDR_WRONG_CHALLENGE_RESPONSE, "TEVRA_NDR_WRONG_CHALLENGE_RESPONSE");
 
-    const u8* pcConnectData = pcRecord + TEVRA_NETTRANSPORT_CONNECT_BODY_SIZE;
+    const u8* pcConnectData = xRequest.m_auConnectData;
     u32 uReason = 0;
     if (!rxHooks.ValidateConnectData(pcConnectData, uDataSize, &uReason))
     {
@@ -932,14 +1025,16 @@ bool Tevra_NetTransport_System::SendToMachine(u32 uMachine, const Tevra_NetMessa
     const u32 uTotalSize = TEVRA_NET_MESSAGE_HEADER_SIZE + xHeader.m_uDataSize;
     if (!TEVRA_VERIFY(uTotalSize < TEVRA_NETTRANSPORT_SYSTEM_BUFFERSIZE, "Packet buffer size too small"))
         return false;
-    xHeader.Write(s_acSendBuffer);
-    if (xHeader.m_uDataSize)
-    {
-        if (!TEVRA_VERIFY(pData, "No message."))
-            return false;
-        std::memcpy(s_acSendBuffer + TEVRA_NET_MESSAGE_HEADER_SIZE, pData, xHeader.m_uDataSize);
-    }
-    return pxConnection->Send(s_acSendBuffer, uTotalSize, bGuaranteed);
+    if (xHeader.m_uDataSize && !TEVRA_VERIFY(pData, "No message."))
+        return false;
+    Tevra_NetMessageDatagram xDatagram;
+    xDatagram.m_xHeader = xHeader;
+    xDatagram.m_pcData = static_cast<const u8*>(pData);
+    Tevra_RecordWriter xWriter(s_acSendBuffer, sizeof(s_acSendBuffer));
+    xDatagram.Write(xWriter);
+    if (!TEVRA_VERIFY(!xWriter.Failed(), "Packet buffer size too small"))
+        return false;
+    return pxConnection->Send(s_acSendBuffer, xWriter.GetPosition(), bGuaranteed);
 }
 
 bool Tevra_NetTransport_System::SendToAllMachines(const Tevra_NetMessageHeader& xHeader, const void* pData,
@@ -1114,14 +1209,18 @@ bool Tevra_NetTransport_System::IsChecksumValid(const u8* pcDatagram, u32 uLengt
     if (!pcDatagram || uLength < TEVRA_NET_DATAGRAM_PREFIX_SIZE ||
         uLength - TEVRA_NET_DATAGRAM_PREFIX_SIZE > TEVRA_NET_MAX_CHECKSUM_LENGTH)
         return false;
-    return Tevra_NetRead16(pcDatagram + 2) ==
+    Tevra_RecordReader xReader(pcDatagram, uLength);
+    xReader.Skip(2);
+    const u16 uChecksum = xReader.ReadU16();
+    return uChecksum ==
            ComputePacketChecksum(pcDatagram + TEVRA_NET_DATAGRAM_PREFIX_SIZE, uLength - TEVRA_NET_DATAGRAM_PREFIX_SIZE);
 }
 
 u32 Tevra_NetTransport_System::ComputeChallengeResponse(u32 uChallenge)
 {
     u8 acChallenge[4];
-    Tevra_NetWrite32(acChallenge, uChallenge);
+    Tevra_RecordWriter xWriter(acChallenge, sizeof(acChallenge));
+    xWriter.WriteU32(uChallenge);
     return Tevra_HashBuffer(acChallenge, sizeof(acChallenge));
 }
 
@@ -1130,12 +1229,14 @@ u32 Tevra_NetTransport_System::ComputePasswordProof(const u8* pcKey, u32 uChalle
     if (!pcKey)
         return 0;
     u8 acMessage[8];
-    Tevra_NetWrite32(acMessage, uChallenge);
-    Tevra_NetWrite32(acMessage + 4, uNonce);
+    Tevra_RecordWriter xWriter(acMessage, sizeof(acMessage));
+    xWriter.WriteU32(uChallenge);
+    xWriter.WriteU32(uNonce);
     u8 acDigest[MD5::DIGEST_BYTES];
     HmacMD5(pcKey, PASSWORD_KEY_SIZE, acMessage, sizeof(acMessage), acDigest);
     // 0 means "no password" on the wire, so a proof never takes that value.
-    const u32 uProof = Tevra_NetRead32(acDigest);
+    Tevra_RecordReader xDigest(acDigest, sizeof(acDigest));
+    const u32 uProof = xDigest.ReadU32();
     return uProof ? uProof : 1;
 }
 

@@ -16,6 +16,7 @@
 // or refuses (0xF004 with the reason).
 
 #include "Independent/Core/Tevra_Types.h"
+#include "Independent/Network/Tevra_NetDatagrams.h"
 #include "Independent/Network/Tevra_NetProtocol.h"
 
 class Tevra_NetSocket;
@@ -208,20 +209,23 @@ public:
     static void OnChallengeReceived(Tevra_NetConnection* pxConnection, u32 uChallenge);
     static void OnConnectAccepted(Tevra_NetConnection* pxConnection);
     static void OnConnectRejected(Tevra_NetConnection* pxConnection, u32 uDisconnectReason);
-    // Host: a connect request on a connection still connecting (the body from the control version on).
-    static void OnConnectRequest(Tevra_NetConnection* pxConnection, const u8* pcBody, u32 uBodyLength);
+    // Host: a connect request on a connection still connecting (the whole datagram).
+    static void OnConnectRequest(Tevra_NetConnection* pxConnection, const u8* pcDatagram, u32 uLength);
     static void OnMessageReceived(Tevra_NetConnection* pxConnection, const Tevra_NetMessageHeader& xHeader,
                                   const u8* pcData, bool bGuaranteed);
 
-    // Enumeration bookkeeping, for the platform's enumeration handlers.
-    static void SetLastBroadcastTime(u64 uTime);
+    // Host enumeration on the wire (Tevra_NetEnumRequest, Tevra_NetEnumReply). Requests of another game or
+    // protocol version are ignored silently; malformed ones are logged and dropped. The reply is larger than
+    // the request, so replies are rate-limited per requesting address and in all: a forged request cannot make
+    // a host a source of traffic against a third machine.
+    // Sends the request to the broadcast address at every enumeration port; remembers the time.
+    static bool BroadcastEnumHosts();
+    // A received 0xF000 (the socket passes it on only while the host reports itself on the LAN).
+    static void HandleEnumHostsRequest(u32 uAddress, u16 uPort, const u8* pcDatagram, u32 uLength);
+    // A received 0xF001: recorded in the host list while one exists.
+    static void HandleEnumHostsResponse(u32 uAddress, u16 uPort, const u8* pcDatagram, u32 uLength);
+    // The clock of the last broadcast, ms.
     static u64 GetLastBroadcastTime();
-    static bool HasHostList();
-    static void RecordHost(const Tevra_NetTransport_HostEntry& xEntry);
-    static u32 GetNonce();
-    // Whether a reply may go to this requester now: replies are rate-limited per address and in all, so that
-    // a forged request cannot turn a host into a traffic source against a third address.
-    static bool AllowEnumerationReply(u32 uAddress);
 
     // Lines about remote input (datagrams dropped, requests refused) go to the debugger output, at most a few a
     // second, so that a flood of bad datagrams cannot flood the output too.

@@ -6,6 +6,7 @@
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageBuffer.h"
 #include "Independent/Network/Tevra_MessagePool.h"
+#include "Independent/Network/Tevra_NetworkMessages.h"
 #include "Independent/Network/Tevra_Network_State.h"
 #include "Independent/Network/Tevra_Network_Transport.h"
 #include "Independent/Network/Tevra_Network_TransportLink.h"
@@ -254,7 +255,7 @@ void Tevra_Network::Update()
     while (xState.m_bInitialised && xState.m_pxQueueHead)
     {
         Tevra_Message* pxMessage = Tevra_NetworkInternal::PopQueue();
-        SendToServer(pxMessage, true, false);
+        Tevra_NetworkInternal::DispatchReceivedMessage(pxMessage);
         bDispatched = true;
     }
     if (bDispatched && xState.m_bInitialised)
@@ -523,6 +524,11 @@ void Tevra_Network::SetUpdatePackageHooks(const Tevra_Network_UpdatePackageHooks
     g_xNetworkSettings.m_xUpdatePackageHooks = xHooks;
 }
 
+void Tevra_Network::SetChatHooks(const Tevra_Network_ChatHooks& xHooks)
+{
+    g_xNetworkSettings.m_xChatHooks = xHooks;
+}
+
 void Tevra_Network::SetEngineMessageHandler(u16 uMessageId, MessageHandler pfnHandler)
 {
     if (!TEVRA_VERIFY(uMessageId < TEVRA_MSG_NUM_ENGINE_IDS, "not an engine message ID"))
@@ -583,10 +589,11 @@ void Tevra_Network::OnMachineConnected(u32 uMachine, u32 uPlayers, u32 uAddress,
     {
         const Tevra_Guid uPlayer = AllocatePlayerGuid(true);
         AddPlayerToMachine(uPlayer, static_cast<s32>(uMachine));
-        Tevra_Message* pxMessage = CreateMessage(TEVRA_MSG_CLIENTGUID, 4, 0);
-        if (pxMessage)
+        Tevra_Message* pxMessage = CreateMessage(TEVRA_MSG_CLIENTGUID, Tevra_Network_PlayerGuidData::SIZE, 0);
+        Tevra_Network_PlayerGuidData xGuid;
+        xGuid.m_uPlayer = uPlayer;
+        if (pxMessage && Tevra_WriteMessageData(*pxMessage, xGuid))
         {
-            Tevra_NetworkInternal::WriteU32(pxMessage, 0, uPlayer);
             pxMessage->SetTo(TEVRA_GUID_PLAYERCLIENT);
             pxMessage->SetFrom(uPlayer);
             pxMessage->SetGuaranteed(true);

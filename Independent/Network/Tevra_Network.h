@@ -16,8 +16,8 @@
 // arrived from another machine is routed only after the sender check (Tevra_Network_SenderCheck): a client
 // speaks only for its own players and what they own.
 
+#include "Independent/Core/Tevra_Guid.h"
 #include "Independent/Core/Tevra_Types.h"
-#include "Independent/Network/Tevra_Guid.h"
 #include "Independent/Network/Tevra_NetProtocol.h"
 #include "Independent/Network/Tevra_Network_Hooks.h"
 
@@ -149,6 +149,7 @@ public:
     static void SetProjectHooks(const Tevra_Network_ProjectHooks& xHooks);
     static const Tevra_Network_ProjectHooks& GetProjectHooks();
     static void SetUpdatePackageHooks(const Tevra_Network_UpdatePackageHooks& xHooks);
+    static void SetChatHooks(const Tevra_Network_ChatHooks& xHooks);
     // Engine systems that handle their own engine messages (IDs below 84) from the engine's server and client
     // handlers: full-screen effects, beams, music, the remote console, texture animation, cutscenes.
     static void SetEngineMessageHandler(u16 uMessageId, MessageHandler pfnHandler);

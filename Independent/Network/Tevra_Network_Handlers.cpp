@@ -2,9 +2,9 @@
 
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
-#include "Independent/Multiplayer/Tevra_Multiplayer_CommsMessage.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_Network.h"
+#include "Independent/Network/Tevra_NetworkMessages.h"
 #include "Independent/Network/Tevra_Network_SenderCheck.h"
 #include "Independent/Network/Tevra_Network_State.h"
 
@@ -21,6 +21,33 @@ bool HandleByEngineSystem(Tevra_Message* pxMessage)
         return false;
     pfnHandler(pxMessage);
     return true;
+}
+
+// Host: a chat line bound to the machine it came from by the multiplayer chat; false when it is refused or no
+// chat reads it.
+bool BindChatLine(Tevra_Message* pxMessage)
+{
+    const Tevra_Network_ChatHooks& xChat = g_xNetworkSettings.m_xChatHooks;
+    return xChat.pfnBindSender && xChat.pfnBindSender(pxMessage);
+}
+
+// The player a machine announces as come or gone; false, after a report, when the data is not that record.
+bool ReadAnnouncedPlayer(const Tevra_Message& xMessage, Tevra_Guid& ruPlayer)
+{
+    bool bRead = false;
+    if (xMessage.GetMessageId() == TEVRA_MSG_PLAYERCONNECTED)
+    {
+        Tevra_Network_PlayerGuidData xData;
+        bRead = Tevra_ReadMessageData(xMessage, xData);
+        ruPlayer = xData.m_uPlayer;
+    }
+    else
+    {
+        Tevra_Network_PlayerDisconnectedData xData;
+        bRead = Tevra_ReadMessageData(xMessage, xData);
+        ruPlayer = xData.m_uPlayer;
+    }
+    return TEVRA_VERIFY(bRead, "Invalid message size.");
 }
 } // namespace
 
@@ -39,20 +66,22 @@ bool Tevra_Network::HandleServerMessage(Tevra_Message* pxMessage)
         HandleByEngineSystem(pxMessage);
         return true;
     case TEVRA_MSG_MULTIPLAYERCOMMS_TALK:
-        if (Tevra_Multiplayer_CommsMessage::BindSender(pxMessage))
+        if (BindChatLine(pxMessage))
             ForwardMessage(pxMessage, TEVRA_GUID_ALLPLAYERS, TEVRA_GUID_UNREGISTERED, pxMessage->IsGuaranteed());
         return true;
     case TEVRA_MSG_MULTIPLAYERCOMMS_TELL:
-        if (Tevra_Multiplayer_CommsMessage::BindSender(pxMessage))
+        if (BindChatLine(pxMessage))
         {
-            const Tevra_Guid uRecipient = Tevra_NetworkInternal::ReadU32(pxMessage, TEVRA_MPCOMMS_RECIPIENT_OFFSET);
+            const Tevra_Network_ChatHooks& xChat = g_xNetworkSettings.m_xChatHooks;
+            const Tevra_Guid uRecipient =
+                xChat.pfnGetRecipient ? xChat.pfnGetRecipient(pxMessage) : TEVRA_GUID_UNREGISTERED;
             // A recipient that is no player would make From name an entity or a destination.
             if (TEVRA_VERIFY(Tevra_IsPlayerGuid(uRecipient), "tell to an invalid recipient"))
                 ForwardMessage(pxMessage, TEVRA_GUID_PLAYER, uRecipient, pxMessage->IsGuaranteed());
         }
         return true;
     case TEVRA_MSG_MULTIPLAYERCOMMS_TEAMTALK:
-        if (!Tevra_Multiplayer_CommsMessage::BindSender(pxMessage))
+        if (!BindChatLine(pxMessage))
             return true;
         break;
     case TEVRA_MSG_SKIPCUTSCENES:
@@ -60,11 +89,13 @@ bool Tevra_Network::HandleServerMessage(Tevra_Message* pxMessage)
         return true;
     case TEVRA_MSG_PLAYERCONNECTED:
     case TEVRA_MSG_PLAYERDISCONNECTED:
+    {
         // A machine announces only its own players' coming and going.
-        if (!TEVRA_VERIFY(pxMessage->GetDataSize() >= 4, "Invalid message size.") ||
-            !Tevra_Network_SenderCheck::Check(*pxMessage, Tevra_NetworkInternal::ReadU32(pxMessage, 0)))
+        Tevra_Guid uPlayer = TEVRA_GUID_UNREGISTERED;
+        if (!ReadAnnouncedPlayer(*pxMessage, uPlayer) || !Tevra_Network_SenderCheck::Check(*pxMessage, uPlayer))
             return true;
         break;
+    }
     default:
         break;
     }
@@ -96,9 +127,10 @@ bool Tevra_Network::HandleClientMessage(Tevra_Message* pxMessage)
     }
     case TEVRA_MSG_CLIENTGUID:
     {
-        if (!TEVRA_VERIFY(pxMessage->GetDataSize() >= 4, "Invalid message size."))
+        Tevra_Network_PlayerGuidData xData;
+        if (!TEVRA_VERIFY(Tevra_ReadMessageData(*pxMessage, xData), "Invalid message size."))
             return true;
-        const Tevra_Guid uGuid = Tevra_NetworkInternal::ReadU32(pxMessage, 0);
+        const Tevra_Guid uGuid = xData.m_uPlayer;
         if (!TEVRA_VERIFY(Tevra_IsPlayerGuid(uGuid), "invalid client guid"))
             return true;
         xState.m_uNextLocalGuid = uGuid;
@@ -108,10 +140,14 @@ bool Tevra_Network::HandleClientMessage(Tevra_Message* pxMessage)
         return true;
     }
     case TEVRA_MSG_PLAYERDISCONNECTED:
-        if (pxMessage->GetDataSize() >= 8)
-            xState.m_uDisconnectReason = Tevra_NetworkInternal::ReadU32(pxMessage, 4);
+    {
+        // Disconnected whatever the data; the reason only when it came.
+        Tevra_Network_PlayerDisconnectedData xData;
+        if (Tevra_ReadMessageData(*pxMessage, xData))
+            xState.m_uDisconnectReason = xData.m_uReason;
         xState.m_bConnected = false;
         return true;
+    }
     case TEVRA_MSG_FULLSCREENEFFECT:
     case TEVRA_MSG_BEAM_CREATE:
     case TEVRA_MSG_MUSIC_PLAY:

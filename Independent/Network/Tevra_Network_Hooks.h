@@ -5,10 +5,11 @@
 //
 // The entity system delivers the messages routed to entities and players, and names the owner of an entity for
 // the host's sender check. The game answers the project questions (the network hooks of the game and its
-// client layer's name table and relevance test). The entity update-package system takes part in the send.
+// client layer's name table and relevance test). The multiplayer chat reads its chat lines. The entity
+// update-package system takes part in the send.
 
+#include "Independent/Core/Tevra_Guid.h"
 #include "Independent/Core/Tevra_Types.h"
-#include "Independent/Network/Tevra_Guid.h"
 
 class Tevra_Message;
 
@@ -56,6 +57,17 @@ struct Tevra_Network_ProjectHooks
     void (*pfnOnPlayerDisconnected)(Tevra_Guid uPlayer) = nullptr;
     // One line of console output. Default: the debugger output.
     void (*pfnPrintLine)(const char16_t* pcLine) = nullptr;
+};
+
+// The chat lines, which the multiplayer chat reads and binds (Tevra_Multiplayer_CommsMessage). Default: no
+// chat line is passed on.
+struct Tevra_Network_ChatHooks
+{
+    // Host: binds a received chat line to the machine it came from (its sender becomes that machine's player,
+    // its text is terminated); false refuses it.
+    bool (*pfnBindSender)(Tevra_Message* pxMessage) = nullptr;
+    // The player a bound tell line is for; 999 when it names none.
+    Tevra_Guid (*pfnGetRecipient)(const Tevra_Message* pxMessage) = nullptr;
 };
 
 // The entity update packages.

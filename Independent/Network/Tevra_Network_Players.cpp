@@ -7,6 +7,7 @@
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessagePool.h"
 #include "Independent/Network/Tevra_Network.h"
+#include "Independent/Network/Tevra_NetworkMessages.h"
 #include "Independent/Network/Tevra_Network_State.h"
 #include "Independent/Network/Tevra_Network_Transport.h"
 #include "PC/Debugging/Tevra_PlatformLogfile.h"
@@ -193,17 +194,20 @@ bool Tevra_Network::RemoveMachine(s32 iMachine)
     if (!TEVRA_VERIFY(IsMachineInUse(iMachine), "invalid machine"))
         return false;
     Tevra_Network_Machine& xMachine = xState.m_pxMachines[iMachine];
-    Tevra_Message* pxMessage =
-        xMachine.m_uNumberOfPlayers > 0 ? CreateMessage(TEVRA_MSG_PLAYERDISCONNECTED, 8, 0) : nullptr;
+    Tevra_Message* pxMessage = xMachine.m_uNumberOfPlayers > 0
+                                   ? CreateMessage(TEVRA_MSG_PLAYERDISCONNECTED,
+                                                   Tevra_Network_PlayerDisconnectedData::SIZE, 0)
+                                   : nullptr;
     for (u32 u = 0; u < xMachine.m_uNumberOfPlayers; ++u)
     {
         const Tevra_Guid uPlayer = xMachine.m_auPlayers[u];
         TEVRA_ASSERT(RemoveFromPlayerList(uPlayer), "failed to find player to remove");
         RecyclerPut(uPlayer);
-        if (pxMessage)
+        Tevra_Network_PlayerDisconnectedData xLeft;
+        xLeft.m_uPlayer = uPlayer;
+        xLeft.m_uReason = TEVRA_NDR_UNKNOWN;
+        if (pxMessage && Tevra_WriteMessageData(*pxMessage, xLeft))
         {
-            Tevra_NetworkInternal::WriteU32(pxMessage, 0, uPlayer);
-            Tevra_NetworkInternal::WriteU32(pxMessage, 4, TEVRA_NDR_UNKNOWN);
             pxMessage->SetTo(TEVRA_GUID_SERVER);
             pxMessage->SetFrom(TEVRA_GUID_UNREGISTERED);
             SendToServer(pxMessage, u + 1 == xMachine.m_uNumberOfPlayers, true);
@@ -290,11 +294,13 @@ bool Tevra_Network::RemovePlayer(Tevra_Guid uPlayer, u32 uReason)
     if (!TEVRA_VERIFY(iMachine != 0, "can't kick human from server with this call"))
         return false;
 
-    Tevra_Message* pxMessage = CreateMessage(TEVRA_MSG_PLAYERDISCONNECTED, 8, 0);
+    Tevra_Message* pxMessage = CreateMessage(TEVRA_MSG_PLAYERDISCONNECTED, Tevra_Network_PlayerDisconnectedData::SIZE, 0);
+    Tevra_Network_PlayerDisconnectedData xKick;
+    xKick.m_uPlayer = uPlayer;
+    xKick.m_uReason = uReason;
     if (!pxMessage)
         return false;
-    Tevra_NetworkInternal::WriteU32(pxMessage, 0, uPlayer);
-    Tevra_NetworkInternal::WriteU32(pxMessage, 4, uReason);
+    Tevra_WriteMessageData(*pxMessage, xKick);
     pxMessage->SetTo(TEVRA_GUID_PLAYERCLIENT);
     pxMessage->SetFrom(uPlayer);
     pxMessage->SetGuaranteed(true);

@@ -1,5 +1,5 @@
-// The network front's routing: SendToServer and the sends built on it, the received-message queue and the
-// hand-over of messages to the external network.
+// The network front's routing: SendToServer and the sends built on it, the dispatch of received messages, the
+// received-message queue and the hand-over of messages to the external network.
 
 #include "Independent/Core/Tevra_String.h"
 #include "Independent/Core/Tevra_Timers.h"
@@ -234,17 +234,33 @@ void Tevra_Network::SendToServer(Tevra_Message* pxMessage, bool bFree, bool bSta
         return;
     if (bStampTime)
         pxMessage->SetSentTime(Tevra_Timers::GetGlobalTime());
+    Tevra_NetworkInternal::RouteAndRelease(pxMessage, bFree);
+}
 
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_NetworkInternal::DispatchReceivedMessage
+//   A message taken off the received queue goes where its To says, as it was sent: its time is the sender's.
+// ---------------------------------------------------------------------------------------------------------------
+void Tevra_NetworkInternal::DispatchReceivedMessage(Tevra_Message* pxMessage)
+{
+    if (!TEVRA_VERIFY(pxMessage, "NULL message ptr"))
+        return;
+    RouteAndRelease(pxMessage, true);
+}
+
+void Tevra_NetworkInternal::RouteAndRelease(Tevra_Message* pxMessage, bool bFree)
+{
+    Tevra_Network_State& xState = g_xNetwork;
     ++xState.m_uRoutingDepth;
     Route(pxMessage);
     --xState.m_uRoutingDepth;
 
     if (bFree)
-        FreeMessage(pxMessage);
+        Tevra_Network::FreeMessage(pxMessage);
     if (xState.m_uRoutingDepth == 0 && xState.m_bStopRequested)
     {
         xState.m_bStopRequested = false;
-        Stop();
+        Tevra_Network::Stop();
     }
 }
 
@@ -346,30 +362,6 @@ Tevra_Message* Tevra_NetworkInternal::PopQueue()
         xState.m_pxQueueTail = nullptr;
     Tevra_MessageAccess::SetNext(pxMessage, nullptr);
     return pxMessage;
-}
-
-void Tevra_NetworkInternal::WriteU32(Tevra_Message* pxMessage, u32 uOffset, u32 uValue)
-{
-    if (!TEVRA_VERIFY(pxMessage->OwnsData() && uOffset <= pxMessage->GetDataSize() &&
-                          pxMessage->GetDataSize() - uOffset >= 4,
-                      "Invalid message size."))
-        return;
-    u8* puData = static_cast<u8*>(pxMessage->GetData()) + uOffset;
-    puData[0] = static_cast<u8>(uValue);
-    puData[1] = static_cast<u8>(uValue >> 8);
-    puData[2] = static_cast<u8>(uValue >> 16);
-    puData[3] = static_cast<u8>(uValue >> 24);
-}
-
-u32 Tevra_NetworkInternal::ReadU32(const Tevra_Message* pxMessage, u32 uOffset)
-{
-    if (!TEVRA_VERIFY(pxMessage->GetConstData() && uOffset <= pxMessage->GetDataSize() &&
-                          pxMessage->GetDataSize() - uOffset >= 4,
-                      "Invalid message size."))
-        return 0;
-    const u8* puData = static_cast<const u8*>(pxMessage->GetConstData()) + uOffset;
-    return static_cast<u32>(puData[0]) | (static_cast<u32>(puData[1]) << 8) | (static_cast<u32>(puData[2]) << 16) |
-           (static_cast<u32>(puData[3]) << 24);
 }
 
 bool Tevra_NetworkInternal::IsMainThread()

@@ -8,8 +8,8 @@
 // Messages made on this machine are trusted, and so is everything a client receives: only the host sends to a
 // client.
 
+#include "Independent/Core/Tevra_Guid.h"
 #include "Independent/Core/Tevra_Types.h"
-#include "Independent/Network/Tevra_Guid.h"
 
 class Tevra_Message;
 

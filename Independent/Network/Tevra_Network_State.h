@@ -2,9 +2,9 @@
 // The network front's state, shared by the files that make up Tevra_Network (life cycle, routing, players and
 // machines, the engine handlers, the console commands). Nothing outside the front includes it.
 
+#include "Independent/Core/Tevra_Guid.h"
 #include "Independent/Core/Tevra_HandleList.h"
 #include "Independent/Core/Tevra_Types.h"
-#include "Independent/Network/Tevra_Guid.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "Independent/Network/Tevra_NetProtocol.h"
@@ -87,6 +87,7 @@ struct Tevra_Network_Settings
     Tevra_Network_EntityRouting m_xEntityRouting;
     Tevra_Network_ProjectHooks m_xProjectHooks;
     Tevra_Network_UpdatePackageHooks m_xUpdatePackageHooks;
+    Tevra_Network_ChatHooks m_xChatHooks;
     Tevra_Network::MessageHandler m_apfnEngineHandlers[TEVRA_MSG_NUM_ENGINE_IDS] = {};
     Tevra_Network_Transport* m_pxTransport; // the UDP transport unless a test puts in its own
 };
@@ -117,10 +118,11 @@ inline Tevra_Message* NextInQueue(const Tevra_Message* pxMessage)
 }
 // Takes the oldest received message off the queue; none when empty.
 Tevra_Message* PopQueue();
-// Little-endian u32 fields of a message's data (the message must own its data, or the offset lie outside it:
-// then nothing is written and 0 is read, after a report).
-void WriteU32(Tevra_Message* pxMessage, u32 uOffset, u32 uValue);
-u32 ReadU32(const Tevra_Message* pxMessage, u32 uOffset);
+// Routes a message taken off the received queue by its To, then returns it to the pool.
+void DispatchReceivedMessage(Tevra_Message* pxMessage);
+// The routing of every send and dispatch: routes the message, returns it to the pool when asked, and runs a stop
+// that was asked for while messages were being routed.
+void RouteAndRelease(Tevra_Message* pxMessage, bool bFree);
 // Sends a message over the external network to one machine slot (packed into its buffer, or alone); on a
 // client the slot is 0, the host.
 void SendToMachine(Tevra_Message* pxMessage, u32 uMachine);

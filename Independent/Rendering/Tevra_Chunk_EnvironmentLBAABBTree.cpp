@@ -6,6 +6,7 @@
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Memory/Tevra_ResourceAllocator.h"
 #include "Independent/Core/Tevra_LBAABB_Tree.h"
+#include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Mesh/Tevra_CollisionFormat.h"
 #include "Independent/Mesh/Tevra_CollisionMesh.h"
@@ -114,7 +115,8 @@ bool Tevra_Chunk_EnvironmentLBAABBTree::ReadTree(Tevra_Chunk_Stream& rxCursor, T
     if (!TEVRA_VERIFY(rxCursor.Read(sizeof(aucHeader), aucHeader) == sizeof(aucHeader), "LB AABB tree cut short"))
         return false;
     Tevra_LBAABB_Tree::Header xHeader;
-    xHeader.Read(aucHeader);
+    Tevra_RecordReader xHeaderReader(aucHeader, sizeof(aucHeader));
+    xHeader.Read(xHeaderReader);
     const u64 uNumPairs = Tevra_LBAABB_Tree::GetNumNodePairs(xHeader.m_uNodeCount);
     if (!TEVRA_VERIFY(uNumPairs * Tevra_LBAABB_Tree::NODE_PAIR_BYTES <= BytesLeft(rxCursor),
                       "LB AABB tree nodes run past the chunk") ||
@@ -126,7 +128,8 @@ bool Tevra_Chunk_EnvironmentLBAABBTree::ReadTree(Tevra_Chunk_Stream& rxCursor, T
     {
         u8 aucPair[Tevra_LBAABB_Tree::NODE_PAIR_BYTES];
         rxCursor.Read(sizeof(aucPair), aucPair);
-        rxTree.ReadNodePair(u, aucPair);
+        Tevra_RecordReader xPair(aucPair, sizeof(aucPair));
+        rxTree.ReadNodePair(u, xPair);
     }
     return true;
 }

@@ -3,7 +3,7 @@
 // it (a bundle is also split into the messages it carries), and tests feed it what machines "send" by calling
 // the front's transport entry points. A test clock drives Tevra_Timers' millisecond count.
 
-#include "Independent/Network/Tevra_Guid.h"
+#include "Independent/Core/Tevra_Guid.h"
 #include "Independent/Network/Tevra_Network_Transport.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 #include "tools/ContentWriter/Tevra_ChunkWriter.h"
 
-#include "Independent/ChunkSystem/Tevra_HuffmanCompressor.h"
+#include "Independent/Compression/Tevra_HuffmanCompressor.h"
 #include "Independent/Core/Memory/Tevra_MemoryManagement.h"
 
 #include <cstdio>

@@ -1,6 +1,7 @@
 #include "tools/ContentWriter/Tevra_CollisionChunks.h"
 
 #include "Independent/Core/Tevra_LBAABB_Tree.h"
+#include "Independent/Core/Tevra_RecordBytes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -248,13 +249,15 @@ bool BuildLBTree(const std::vector<Tevra_BoundingBox>& xBoxes, Tevra_LBAABB_Tree
 void WriteLBTree(Tevra_ChunkWriter& rxWriter, const Tevra_LBAABB_Tree& rxTree, const Tevra_Vector_3& xOffset)
 {
     u8 aucHeader[Tevra_LBAABB_Tree::HEADER_BYTES];
-    rxTree.GetHeader().Write(aucHeader, xOffset);
+    Tevra_RecordWriter xHeader(aucHeader, sizeof(aucHeader));
+    rxTree.GetHeader().Write(xHeader, xOffset);
     rxWriter.WriteBytes(aucHeader, sizeof(aucHeader));
     const u64 uPairs = Tevra_LBAABB_Tree::GetNumNodePairs(rxTree.GetNodeCount());
     for (u32 u = 0; u < uPairs; ++u)
     {
         u8 aucPair[Tevra_LBAABB_Tree::NODE_PAIR_BYTES];
-        rxTree.WriteNodePair(u, aucPair);
+        Tevra_RecordWriter xPair(aucPair, sizeof(aucPair));
+        rxTree.WriteNodePair(u, xPair);
         rxWriter.WriteBytes(aucPair, sizeof(aucPair));
     }
 }

@@ -1,22 +1,19 @@
 #include "Game/Independent/Core/GLYNT_Core.h"
 
-#include "Game/Independent/ChunkSystem/GLYNT_Chunk_ProjectHandler.h"
 #include "Game/Independent/Core/GLYNT_Core_Data.h"
 #include "Game/Independent/Core/GLYNT_Core_State.h"
+#include "Game/Independent/Core/GLYNT_GameHooks.h"
 #include "Game/Independent/Core/GLYNT_Mission_Table.h"
-#include "Game/Independent/Multiplayer/GLYNT_Project_Chat.h"
 #include "Game/Independent/LoadAndSave/GLYNT_LoadAndSave.h"
-#include "Game/Independent/Network/GLYNT_Project_Network.h"
 #include "Game/PC/GLYNT_Platform.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
-#include "Independent/Core/Tevra_Core.h"
 #include "Independent/Core/Tevra_String.h"
-#include "Independent/Core/Tevra_Time_System.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Interface/Tevra_LocalisedText.h"
 #include "Independent/Multiplayer/Tevra_Multiplayer_Comms_System.h"
 #include "Independent/Network/Tevra_Network.h"
+#include "Independent/Startup/Tevra_Core.h"
 #include "PC/Debugging/Tevra_PlatformLogfile.h"
 
 namespace
@@ -37,18 +34,6 @@ bool s_bLevelLoading = false;
 bool s_bGlobalTimerResetRequest = false;
 
 constexpr const char* FRONT_END_MISSION = "FrontEnd";
-
-// The project's side of the engine's date and time texts: no day or month names, the 12-hour time and the
-// day/month/year date.
-const char16_t* NoName(u32)
-{
-    return u"";
-}
-
-u32 FormatOne()
-{
-    return 1;
-}
 
 // The command line's level: a mission of the table, or a level file of that name.
 void TakeCommandLineLevel()
@@ -118,9 +103,7 @@ void UpdateInGame()
 
 bool GLYNT_Core::PreInit()
 {
-    const Tevra_Time_System::ProjectHooks xTimeHooks{&NoName, &NoName, &NoName, &FormatOne, &FormatOne};
-    Tevra_Time_System::SetProjectHooks(&xTimeHooks);
-    Tevra_Chunk_Loaders::SetUnknownChunkHandler(&GLYNT_Chunk_ProcessProjectChunk);
+    GLYNT_GameHooks::Install();
     GLYNT_Platform::PreInitHook();
     GLYNT_Mission_Table::Build();
 
@@ -134,8 +117,7 @@ void GLYNT_Core::Init()
 {
     GLYNT_Platform::InitHook();
     GLYNT_Platform::InitSavePath();
-    GLYNT_Project_Network::Register();
-    GLYNT_Project_Chat::Register();
+    Tevra_Multiplayer_Comms_System::Initialise();
     Tevra_Multiplayer_Comms_System::LoadWordList();
     // Last: the player's settings from the save file.
     GLYNT_LoadAndSave::LoadSaveFile(GetCoreData());

@@ -1,6 +1,6 @@
 #include "Game/Independent/Core/GLYNT_Core_Data_GameRules.h"
 
-#include "Game/Independent/LoadAndSave/GLYNT_RecordBytes.h"
+#include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 
 #include <utility>
@@ -131,7 +131,7 @@ bool EqualsIgnoringCase(const char16_t* pwcText, const char* pcName)
     return pwcText[u] == u'\0';
 }
 
-void WriteEntry(GLYNT_RecordWriter& rxWriter, const GLYNT_RestrictionEntry& rxEntry)
+void WriteEntry(Tevra_RecordWriter& rxWriter, const GLYNT_RestrictionEntry& rxEntry)
 {
     rxWriter.WriteS32(rxEntry.m_iIndex);
     rxWriter.WriteU8(rxEntry.m_bRestricted);
@@ -139,7 +139,7 @@ void WriteEntry(GLYNT_RecordWriter& rxWriter, const GLYNT_RestrictionEntry& rxEn
     rxWriter.WriteS32(rxEntry.m_iLimit);
 }
 
-void ReadEntry(GLYNT_RecordReader& rxReader, GLYNT_RestrictionEntry& rxEntry)
+void ReadEntry(Tevra_RecordReader& rxReader, GLYNT_RestrictionEntry& rxEntry)
 {
     rxEntry.m_iIndex = rxReader.ReadS32();
     rxEntry.m_bRestricted = rxReader.ReadU8();
@@ -430,7 +430,7 @@ bool GLYNT_Core_Data_GameRules::IsRestrictable(GLYNT_Weapon_Type eType)
     return true;
 }
 
-void GLYNT_Core_Data_GameRules::Write(GLYNT_RecordWriter& rxWriter) const
+void GLYNT_Core_Data_GameRules::Write(Tevra_RecordWriter& rxWriter) const
 {
     rxWriter.WriteS32(m_iAutoAim);
     rxWriter.WriteS32(m_eMode);
@@ -469,7 +469,7 @@ void GLYNT_Core_Data_GameRules::Write(GLYNT_RecordWriter& rxWriter) const
         WriteEntry(rxWriter, rxEntry);
 }
 
-void GLYNT_Core_Data_GameRules::Read(GLYNT_RecordReader& rxReader)
+void GLYNT_Core_Data_GameRules::Read(Tevra_RecordReader& rxReader)
 {
     m_iAutoAim = rxReader.ReadS32();
     m_eMode = rxReader.ReadS32();

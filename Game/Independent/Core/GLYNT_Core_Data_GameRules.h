@@ -7,8 +7,8 @@
 #include "Game/Independent/Core/GLYNT_GameType.h"
 #include "Game/Independent/Inventory/GLYNT_Weapon_Types.h"
 
-class GLYNT_RecordWriter;
-class GLYNT_RecordReader;
+class Tevra_RecordWriter;
+class Tevra_RecordReader;
 
 // Restrictions are indexed by restricted-weapon index (0..27) or by skill (0..3).
 struct GLYNT_RestrictionEntry
@@ -105,8 +105,8 @@ public:
     static bool IsRestrictable(GLYNT_Weapon_Type eType);
 
     // The stored form, 460 bytes.
-    void Write(GLYNT_RecordWriter& rxWriter) const;
-    void Read(GLYNT_RecordReader& rxReader);
+    void Write(Tevra_RecordWriter& rxWriter) const;
+    void Read(Tevra_RecordReader& rxReader);
     // A record read from a file or the network is used only when its mode and entries can be trusted.
     bool IsValid() const;
 

@@ -13,14 +13,14 @@
 
 #include "Game/Independent/Core/GLYNT_Mission_Table.h"
 #include "Game/Independent/Inventory/GLYNT_Weapon_Availability.h"
-#include "Game/Independent/LoadAndSave/GLYNT_RecordBytes.h"
+#include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 
 u32 GLYNT_Core_Data::WriteNetworkChunk(u8* pBuffer, u32 uBufferSize, u32 uServerPlayerGuid)
 {
     if (!TEVRA_VERIFY(pBuffer && uBufferSize >= NETWORK_CHUNK_SIZE, "Buffer too small for core data network chunk"))
         return 0;
-    GLYNT_RecordWriter xWriter(pBuffer, NETWORK_CHUNK_SIZE);
+    Tevra_RecordWriter xWriter(pBuffer, NETWORK_CHUNK_SIZE);
     xWriter.WriteS32(NETWORK_CHUNK_VERSION);
     xWriter.WriteU32(m_pxCurrentMission ? m_pxCurrentMission->m_uMissionID : GLYNT_MISSION_ID_NONE);
     xWriter.WriteS32(m_eGameType);
@@ -42,7 +42,7 @@ u32 GLYNT_Core_Data::WriteNetworkChunk(u8* pBuffer, u32 uBufferSize, u32 uServer
 
 u32 GLYNT_Core_Data::ReadNetworkChunk(const u8* pData, u32 uSize)
 {
-    GLYNT_RecordReader xReader(pData, pData ? uSize : 0);
+    Tevra_RecordReader xReader(pData, pData ? uSize : 0);
     const s32 iVersion = xReader.ReadS32();
     if (!TEVRA_VERIFY(!xReader.Failed(), "Core data network chunk too short"))
         return 0;

@@ -23,8 +23,8 @@
 // GLYNT_MSG_CLIENT_TERMINATED and a reason. The server takes a join only from the machine that holds the player
 // GUIDs it names.
 
+#include "Independent/Core/Tevra_Guid.h"
 #include "Independent/Core/Tevra_Types.h"
-#include "Independent/Network/Tevra_Guid.h"
 
 struct GLYNT_Mission;
 class Tevra_Message;

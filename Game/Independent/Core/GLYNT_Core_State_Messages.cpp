@@ -17,8 +17,8 @@
 #include "Game/Independent/Core/GLYNT_Mission_Table.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_PlayerInfo.h"
-#include "Game/Independent/LoadAndSave/GLYNT_RecordBytes.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
+#include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Core/Tevra_String.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
@@ -40,7 +40,7 @@ bool IsServer()
 
 u32 ReadU32(const Tevra_Message& rxMessage, u32 uOffset)
 {
-    GLYNT_RecordReader xReader(static_cast<const u8*>(rxMessage.GetConstData()), rxMessage.GetDataSize());
+    Tevra_RecordReader xReader(static_cast<const u8*>(rxMessage.GetConstData()), rxMessage.GetDataSize());
     xReader.Skip(uOffset);
     return xReader.ReadU32();
 }
@@ -202,7 +202,7 @@ bool GLYNT_Core_State::SendClientTerminated(u32 uReason, u32 uValue, Tevra_Guid 
     Tevra_Message* pxMessage = Tevra_Network::CreateMessage(GLYNT_MSG_CLIENT_TERMINATED, uSize, 0);
     if (!pxMessage)
         return false;
-    GLYNT_RecordWriter xWriter(static_cast<u8*>(pxMessage->GetData()), uSize);
+    Tevra_RecordWriter xWriter(static_cast<u8*>(pxMessage->GetData()), uSize);
     xWriter.WriteU32(uReason);
     if (uValue != 0)
         xWriter.WriteU32(uValue);

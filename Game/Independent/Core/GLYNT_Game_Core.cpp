@@ -7,7 +7,6 @@
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
 #include "Game/PC/GLYNT_Platform.h"
 #include "Independent/Console/Tevra_CommandConsole.h"
-#include "Independent/Core/Tevra_Core.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"
@@ -16,6 +15,7 @@
 #include "Independent/Mesh/Tevra_Environment_System.h"
 #include "Independent/Multiplayer/Tevra_Multiplayer_Comms_System.h"
 #include "Independent/Network/Tevra_Network.h"
+#include "Independent/Startup/Tevra_Core.h"
 
 namespace
 {

@@ -20,8 +20,8 @@
 // message only when it is not older than the last one of its kind, so a late periodic broadcast cannot undo a
 // newer change.
 
+#include "Independent/Core/Tevra_Guid.h"
 #include "Independent/Core/Tevra_Types.h"
-#include "Independent/Network/Tevra_Guid.h"
 
 class Tevra_Message;
 

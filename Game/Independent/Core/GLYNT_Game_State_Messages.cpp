@@ -15,8 +15,8 @@
 #include "Game/Independent/Core/GLYNT_Game_State_Record.h"
 #include "Game/Independent/Core/GLYNT_Mission_Table.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
-#include "Game/Independent/LoadAndSave/GLYNT_RecordBytes.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
+#include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Network/Tevra_Message.h"
@@ -215,7 +215,7 @@ bool GLYNT_Game_State::HandleClientMessage(Tevra_Message* pxMessage)
     {
         if (!TEVRA_VERIFY(uSize >= CLOCK_BYTES && pData, "Empty message."))
             break;
-        GLYNT_RecordReader xReader(pData, uSize);
+        Tevra_RecordReader xReader(pData, uSize);
         g_xGameState.m_fClockStart = xReader.ReadF32();
         g_xGameState.m_fClockElapsed = 0.0f;
         break;
@@ -283,7 +283,7 @@ bool GLYNT_Game_State::SendClock(Tevra_Guid uRecipient, bool bReliable)
     if (!TEVRA_VERIFY(IsServer(), "Can't run from clients."))
         return false;
     u8 aucData[CLOCK_BYTES];
-    GLYNT_RecordWriter xWriter(aucData, sizeof(aucData));
+    Tevra_RecordWriter xWriter(aucData, sizeof(aucData));
     xWriter.WriteF32(g_xGameState.m_fClockStart);
     return Send(GLYNT_MSG_GAME_CLOCKSET, aucData, sizeof(aucData), uRecipient, bReliable);
 }

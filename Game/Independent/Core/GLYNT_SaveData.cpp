@@ -1,7 +1,7 @@
 #include "Game/Independent/Core/GLYNT_SaveData.h"
 
 #include "Game/Independent/Inventory/GLYNT_Weapon_Types.h"
-#include "Game/Independent/LoadAndSave/GLYNT_RecordBytes.h"
+#include "Independent/Core/Tevra_RecordBytes.h"
 
 #include <cstring>
 
@@ -67,7 +67,7 @@ template <u32 N> bool IsTerminated(const char16_t (&awcText)[N])
     return false;
 }
 
-void WriteDisplay(GLYNT_RecordWriter& rxWriter, const GLYNT_DisplayOptions& rxDisplay)
+void WriteDisplay(Tevra_RecordWriter& rxWriter, const GLYNT_DisplayOptions& rxDisplay)
 {
     rxWriter.WriteU8(rxDisplay.m_bWidescreen);
     rxWriter.WriteZeros(3);
@@ -85,7 +85,7 @@ void WriteDisplay(GLYNT_RecordWriter& rxWriter, const GLYNT_DisplayOptions& rxDi
     rxWriter.WriteZeros(3);
 }
 
-void ReadDisplay(GLYNT_RecordReader& rxReader, GLYNT_DisplayOptions& rxDisplay)
+void ReadDisplay(Tevra_RecordReader& rxReader, GLYNT_DisplayOptions& rxDisplay)
 {
     rxDisplay.m_bWidescreen = rxReader.ReadU8();
     rxReader.Skip(3);
@@ -103,7 +103,7 @@ void ReadDisplay(GLYNT_RecordReader& rxReader, GLYNT_DisplayOptions& rxDisplay)
     rxReader.Skip(3);
 }
 
-void WriteProgressSet(GLYNT_RecordWriter& rxWriter, const GLYNT_ProgressSet& rxSet)
+void WriteProgressSet(Tevra_RecordWriter& rxWriter, const GLYNT_ProgressSet& rxSet)
 {
     for (u32 uPoints : rxSet.m_auItemPoints)
         rxWriter.WriteU32(uPoints);
@@ -112,7 +112,7 @@ void WriteProgressSet(GLYNT_RecordWriter& rxWriter, const GLYNT_ProgressSet& rxS
     rxWriter.WriteBytes(rxSet.m_abMissionFlags, sizeof(rxSet.m_abMissionFlags));
 }
 
-void ReadProgressSet(GLYNT_RecordReader& rxReader, GLYNT_ProgressSet& rxSet)
+void ReadProgressSet(Tevra_RecordReader& rxReader, GLYNT_ProgressSet& rxSet)
 {
     for (u32& ruPoints : rxSet.m_auItemPoints)
         ruPoints = rxReader.ReadU32();
@@ -121,7 +121,7 @@ void ReadProgressSet(GLYNT_RecordReader& rxReader, GLYNT_ProgressSet& rxSet)
     rxReader.ReadBytes(rxSet.m_abMissionFlags, sizeof(rxSet.m_abMissionFlags));
 }
 
-void WriteProfile(GLYNT_RecordWriter& rxWriter, const GLYNT_Profile& rxProfile)
+void WriteProfile(Tevra_RecordWriter& rxWriter, const GLYNT_Profile& rxProfile)
 {
     rxProfile.m_xSettings.Write(rxWriter);
     rxWriter.WriteBytes(rxProfile.m_szName, sizeof(rxProfile.m_szName));
@@ -139,7 +139,7 @@ void WriteProfile(GLYNT_RecordWriter& rxWriter, const GLYNT_Profile& rxProfile)
     rxWriter.WriteU32(rxProfile.m_uDifficulty);
 }
 
-void ReadProfile(GLYNT_RecordReader& rxReader, GLYNT_Profile& rxProfile)
+void ReadProfile(Tevra_RecordReader& rxReader, GLYNT_Profile& rxProfile)
 {
     rxProfile.m_xSettings.Read(rxReader);
     rxReader.ReadBytes(rxProfile.m_szName, sizeof(rxProfile.m_szName));
@@ -157,7 +157,7 @@ void ReadProfile(GLYNT_RecordReader& rxReader, GLYNT_Profile& rxProfile)
     rxProfile.m_uDifficulty = rxReader.ReadU32();
 }
 
-void WriteMPOptions(GLYNT_RecordWriter& rxWriter, const GLYNT_MPOptions& rxOptions)
+void WriteMPOptions(Tevra_RecordWriter& rxWriter, const GLYNT_MPOptions& rxOptions)
 {
     rxWriter.WriteS32(rxOptions.m_iOption0);
     rxWriter.WriteU32(rxOptions.m_uMapRotationSize);
@@ -174,7 +174,7 @@ void WriteMPOptions(GLYNT_RecordWriter& rxWriter, const GLYNT_MPOptions& rxOptio
     rxWriter.WriteS32(rxOptions.m_uMaxRank);
 }
 
-void ReadMPOptions(GLYNT_RecordReader& rxReader, GLYNT_MPOptions& rxOptions)
+void ReadMPOptions(Tevra_RecordReader& rxReader, GLYNT_MPOptions& rxOptions)
 {
     rxOptions.m_iOption0 = rxReader.ReadS32();
     rxOptions.m_uMapRotationSize = rxReader.ReadU32();
@@ -266,7 +266,7 @@ void GLYNT_PlayerSettings::SetHUDDefaults()
     m_uHUDColour = DEFAULT_HUD_COLOUR;
 }
 
-void GLYNT_PlayerSettings::Write(GLYNT_RecordWriter& rxWriter) const
+void GLYNT_PlayerSettings::Write(Tevra_RecordWriter& rxWriter) const
 {
     rxWriter.WriteU8(m_bInvertY);
     rxWriter.WriteU8(m_bAutoReload);
@@ -294,7 +294,7 @@ void GLYNT_PlayerSettings::Write(GLYNT_RecordWriter& rxWriter) const
     rxWriter.WriteU32(m_uHUDColour);
 }
 
-void GLYNT_PlayerSettings::Read(GLYNT_RecordReader& rxReader)
+void GLYNT_PlayerSettings::Read(Tevra_RecordReader& rxReader)
 {
     m_bInvertY = rxReader.ReadU8();
     m_bAutoReload = rxReader.ReadU8();
@@ -376,7 +376,7 @@ void GLYNT_SaveData::SetDefaults()
     m_xSavedTDMRules.SetDefaults(GLYNT_GAME_TYPE_TDM);
 }
 
-void GLYNT_SaveData::Write(GLYNT_RecordWriter& rxWriter) const
+void GLYNT_SaveData::Write(Tevra_RecordWriter& rxWriter) const
 {
     rxWriter.WriteU32(m_auReserved[0]);
     rxWriter.WriteU32(m_auReserved[1]);
@@ -397,7 +397,7 @@ void GLYNT_SaveData::Write(GLYNT_RecordWriter& rxWriter) const
     rxWriter.WriteU32(m_uReserved15300);
 }
 
-void GLYNT_SaveData::Read(GLYNT_RecordReader& rxReader)
+void GLYNT_SaveData::Read(Tevra_RecordReader& rxReader)
 {
     m_auReserved[0] = rxReader.ReadU32();
     m_auReserved[1] = rxReader.ReadU32();

@@ -6,8 +6,8 @@
 
 #include "Game/Independent/Core/GLYNT_Core_Data_GameRules.h"
 
-class GLYNT_RecordWriter;
-class GLYNT_RecordReader;
+class Tevra_RecordWriter;
+class Tevra_RecordReader;
 
 enum : u32
 {
@@ -106,8 +106,8 @@ struct GLYNT_PlayerSettings
 
     void SetDefaults();
     void SetHUDDefaults();
-    void Write(GLYNT_RecordWriter& rxWriter) const;
-    void Read(GLYNT_RecordReader& rxReader);
+    void Write(Tevra_RecordWriter& rxWriter) const;
+    void Read(Tevra_RecordReader& rxReader);
 };
 
 struct GLYNT_MissionProgress
@@ -181,8 +181,8 @@ struct GLYNT_SaveData
     GLYNT_SaveData();
     void SetDefaults();
 
-    void Write(GLYNT_RecordWriter& rxWriter) const;
-    void Read(GLYNT_RecordReader& rxReader);
+    void Write(Tevra_RecordWriter& rxWriter) const;
+    void Read(Tevra_RecordReader& rxReader);
     // A record from a file is used only when every count and index in it is in range and every text ends
     // within its field.
     bool IsValid() const;

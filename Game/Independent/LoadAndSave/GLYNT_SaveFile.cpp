@@ -1,7 +1,7 @@
 #include "Game/Independent/LoadAndSave/GLYNT_SaveFile.h"
 
 #include "Game/Independent/Core/GLYNT_SaveData.h"
-#include "Game/Independent/LoadAndSave/GLYNT_RecordBytes.h"
+#include "Independent/Core/Tevra_RecordBytes.h"
 
 static_assert(GLYNT_SaveFile::FILE_SIZE == 4 + GLYNT_SaveData::STORED_SIZE);
 
@@ -9,7 +9,7 @@ u32 GLYNT_SaveFile::Encode(const GLYNT_SaveData& rxData, u8* pBuffer, u32 uBuffe
 {
     if (uBufferSize < FILE_SIZE)
         return 0;
-    GLYNT_RecordWriter xWriter(pBuffer, FILE_SIZE);
+    Tevra_RecordWriter xWriter(pBuffer, FILE_SIZE);
     xWriter.WriteS32(VERSION);
     rxData.Write(xWriter);
     if (xWriter.Failed() || xWriter.GetPosition() != FILE_SIZE)
@@ -21,7 +21,7 @@ bool GLYNT_SaveFile::Decode(const u8* pData, u32 uSize, GLYNT_SaveData& rxData)
 {
     if (!pData || uSize != FILE_SIZE)
         return false;
-    GLYNT_RecordReader xReader(pData, uSize);
+    Tevra_RecordReader xReader(pData, uSize);
     if (xReader.ReadS32() != VERSION)
         return false;
     // Read into a record of its own first, so that a refused file changes nothing.

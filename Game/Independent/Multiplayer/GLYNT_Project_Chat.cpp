@@ -26,12 +26,17 @@ bool GLYNT_Project_Chat::IsProfanityFilterOn()
     return true;
 }
 
+void GLYNT_Project_Chat::FillHooks(Tevra_Multiplayer_Comms_System::ProjectHooks& rxHooks)
+{
+    rxHooks.pfnUpdate = Update;
+    rxHooks.pfnStart = Start;
+    rxHooks.pfnTakeLine = TakeLine;
+    rxHooks.pfnIsProfanityFilterOn = IsProfanityFilterOn;
+}
+
 void GLYNT_Project_Chat::Register()
 {
     Tevra_Multiplayer_Comms_System::ProjectHooks xHooks;
-    xHooks.pfnUpdate = Update;
-    xHooks.pfnStart = Start;
-    xHooks.pfnTakeLine = TakeLine;
-    xHooks.pfnIsProfanityFilterOn = IsProfanityFilterOn;
+    FillHooks(xHooks);
     Tevra_Multiplayer_Comms_System::SetProjectHooks(xHooks);
 }

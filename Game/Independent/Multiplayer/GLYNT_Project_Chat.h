@@ -1,8 +1,9 @@
 #pragma once
 // The game's answers to the engine chat (Tevra_Multiplayer_Comms_System). Plain functions without state,
-// called on the main thread; Register installs the ones the chat asks.
+// called on the main thread. The game installs them with the rest of its hooks (GLYNT_GameHooks).
 
 #include "Independent/Core/Tevra_Types.h"
+#include "Independent/Multiplayer/Tevra_Multiplayer_Comms_System.h"
 
 class GLYNT_Project_Chat
 {
@@ -19,5 +20,8 @@ public:
     // Lines are filtered.
     static bool IsProfanityFilterOn();
 
+    // Puts the answers the chat asks into the chat part of the game's hooks.
+    static void FillHooks(Tevra_Multiplayer_Comms_System::ProjectHooks& rxHooks);
+    // Installs them alone: for running the chat without the rest of the game.
     static void Register();
 };

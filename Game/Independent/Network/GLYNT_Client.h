@@ -5,8 +5,8 @@
 // The handler passes the connection messages (the join handshake, terminations, map changes) to the game
 // connection and the server's state, clock, settings and speed messages to the rule states.
 
+#include "Independent/Core/Tevra_Guid.h"
 #include "Independent/Core/Tevra_Types.h"
-#include "Independent/Network/Tevra_Guid.h"
 
 class Tevra_Message;
 

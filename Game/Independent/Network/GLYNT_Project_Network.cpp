@@ -35,12 +35,17 @@ bool GLYNT_Project_Network::ListPlayers()
     return bPrinted;
 }
 
+void GLYNT_Project_Network::FillHooks(Tevra_Network_ProjectHooks& rxHooks)
+{
+    rxHooks.pfnAcceptMessage = AcceptMessage;
+    rxHooks.pfnIsLocalPlayerGuid = IsLocalPlayerGuid;
+    rxHooks.pfnOnPlayerRemoved = OnPlayerRemoved;
+    rxHooks.pfnListPlayers = ListPlayers;
+}
+
 void GLYNT_Project_Network::Register()
 {
     Tevra_Network_ProjectHooks xHooks = Tevra_Network::GetProjectHooks();
-    xHooks.pfnAcceptMessage = AcceptMessage;
-    xHooks.pfnIsLocalPlayerGuid = IsLocalPlayerGuid;
-    xHooks.pfnOnPlayerRemoved = OnPlayerRemoved;
-    xHooks.pfnListPlayers = ListPlayers;
+    FillHooks(xHooks);
     Tevra_Network::SetProjectHooks(xHooks);
 }

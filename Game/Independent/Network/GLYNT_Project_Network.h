@@ -1,11 +1,12 @@
 #pragma once
 // The game's answers to the network front's questions (Tevra_Network_ProjectHooks). Plain functions without
-// state, called on the main thread. Register installs them, keeping the hooks other game modules have set.
+// state, called on the main thread. The game installs them with the rest of its hooks (GLYNT_GameHooks).
 
+#include "Independent/Core/Tevra_Guid.h"
 #include "Independent/Core/Tevra_Types.h"
-#include "Independent/Network/Tevra_Guid.h"
 
 class Tevra_Message;
+struct Tevra_Network_ProjectHooks;
 
 class GLYNT_Project_Network
 {
@@ -20,5 +21,9 @@ public:
     // printed.
     static bool ListPlayers();
 
+    // Puts these answers into the network part of the game's hooks.
+    static void FillHooks(Tevra_Network_ProjectHooks& rxHooks);
+    // Installs these answers alone, keeping the front's other hooks: for running the front without the rest of
+    // the game.
     static void Register();
 };

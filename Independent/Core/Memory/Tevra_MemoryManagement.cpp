@@ -1,5 +1,6 @@
 #include "Independent/Core/Memory/Tevra_MemoryManagement.h"
 
+#include "Independent/Core/Tevra_String.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "PC/Core/Tevra_Platform.h"
 #include "PC/Debugging/Tevra_PlatformLogfile.h"
@@ -10,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <strings.h>
 
 namespace
 {
@@ -331,7 +331,7 @@ __attribute__((format(printf, 4, 5))) void AppendCell(char* pcLine, std::size_t 
 bool SourceMentions(const char* pcFile, const char* pcName)
 {
     for (const char* pc = pcFile; *pc; ++pc)
-        if (strncasecmp(pc, pcName, std::strlen(pcName)) == 0)
+        if (Tevra_String::StartsWith(pc, pcName, true))
             return true;
     return false;
 }

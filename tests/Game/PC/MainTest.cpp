@@ -53,6 +53,7 @@ TEST(Program, StartsRunsFramesQuitsAndShutsDownInOrderWithoutLeaks)
                                                 "Tevra_Core::PreInitialise",
                                                 "Tevra_FileAccess::Initialise",
                                                 "Tevra_HashedLocalisedText::Shutdown",
+                                                "Tevra_Camera::ResetCurrentCamera",
                                                 "Tevra_Random::Reset",
                                                 "Tevra_Input::Initialise",
                                                 "Tevra_Module_System::Initialise",

@@ -2,9 +2,9 @@
 
 #include "Independent/ChunkSystem/Tevra_Chunk_FileReader.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_ResourceFile.h"
-#include "Independent/ChunkSystem/Tevra_Chunk_SaveBlockWriter.h"
+#include "Independent/ChunkSystem/Tevra_ProgressBarBase.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
-#include "Independent/LoadAndSave/Tevra_ProgressBarBase.h"
+#include "Independent/LoadAndSave/Tevra_Chunk_SaveBlockWriter.h"
 #include "Independent/LoadAndSave/Tevra_SaveBlock.h"
 #include "Support/AssertCapture.h"
 #include "Support/TempFolder.h"

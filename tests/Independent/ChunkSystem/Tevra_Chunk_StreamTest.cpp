@@ -1,6 +1,6 @@
 #include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
-#include "Independent/ChunkSystem/Tevra_Chunk_SaveBlockWriter.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
+#include "Independent/LoadAndSave/Tevra_Chunk_SaveBlockWriter.h"
 
 #include "Independent/Core/Tevra_BoundingBox.h"
 #include "Independent/Core/Tevra_Matrix.h"

@@ -171,7 +171,7 @@ TEST(AABBTree, RawDataRoundTripsAndBadIndicesAreRefused)
     Tevra_AABB_Tree* pxTree = xObjects.Build();
     ASSERT_TRUE(pxTree);
     std::vector<u8> xRaw(Tevra_AABB_Tree::GetRawBytes(30));
-    pxTree->Save(xRaw.data());
+    EXPECT_TRUE(pxTree->Save(xRaw.data(), static_cast<u32>(xRaw.size())));
     TEVRA_DELETE(pxTree);
 
     Tevra_AABB_Tree* pxLoaded = Tevra_AABB_Tree::Load(1, xRaw.data(), static_cast<u32>(xRaw.size()), 30);

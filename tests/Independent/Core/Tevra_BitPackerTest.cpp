@@ -152,3 +152,19 @@ TEST(Tevra_BitUnpacker, AnExhaustedStreamReadsZero)
     EXPECT_EQ(xCapture.Count(), 1u);
     EXPECT_EQ(xOther.Unpack(8), 0xFFu);
 }
+
+// A read past the end marks the stream failed for good; a peek past it leaves the stream as it was.
+TEST(Tevra_BitUnpacker, AReadPastTheEndFailsTheStream)
+{
+    const u8 auData[] = {0xAB};
+    AssertCapture xCapture;
+    Tevra_BitUnpacker xUnpacker(auData, 1);
+    EXPECT_EQ(xUnpacker.Peek(9), 0u);
+    EXPECT_FALSE(xUnpacker.Failed());
+    EXPECT_EQ(xUnpacker.Unpack(4), 0xAu);
+    EXPECT_FALSE(xUnpacker.Failed());
+    EXPECT_EQ(xUnpacker.Unpack(5), 0u);
+    EXPECT_TRUE(xUnpacker.Failed());
+    EXPECT_EQ(xUnpacker.Unpack(0), 0u);
+    EXPECT_TRUE(xUnpacker.Failed());
+}

@@ -4,9 +4,9 @@
 // test kinds that record what happens to them.
 
 #include "Independent/Core/Memory/Tevra_New.h"
+#include "Independent/Core/Tevra_Guid.h"
 #include "Independent/Entity/Tevra_Entity_Renderable.h"
 #include "Independent/Entity/Tevra_Entity_Server.h"
-#include "Independent/Network/Tevra_Guid.h"
 
 #include "Support/FakeNetworkTransport.h"
 

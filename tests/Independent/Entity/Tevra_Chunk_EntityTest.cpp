@@ -2,7 +2,6 @@
 
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
-#include "Independent/ChunkSystem/Tevra_Chunk_SaveBlockWriter.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Entity/Tevra_Chunk_Entity.h"
 #include "Independent/Entity/Tevra_EntityExtension.h"
@@ -10,6 +9,7 @@
 #include "Independent/Entity/Tevra_Project_Entity.h"
 #include "Independent/Entity/Tevra_StaticMessage_System.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
+#include "Independent/LoadAndSave/Tevra_Chunk_SaveBlockWriter.h"
 #include "Independent/LoadAndSave/Tevra_SaveBlock.h"
 
 #include "Support/AssertCapture.h"

@@ -1,6 +1,6 @@
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 
-#include "Independent/ChunkSystem/Tevra_HuffmanReader.h"
+#include "Independent/Compression/Tevra_HuffmanReader.h"
 #include "PC/FileAccess/Tevra_PlatformFileAccess.h"
 #include "Support/AssertCapture.h"
 #include "Support/TempFolder.h"

@@ -159,3 +159,26 @@ TEST_F(Input, LineEditorAppliesNewEditKeysBeforeTypedCharactersAndHonoursItsFilt
     EXPECT_EQ(Line(acLine), u"xyab");
     EXPECT_EQ(uCursor, 2u);
 }
+
+namespace
+{
+u32 s_uJoystickHookCalls = 0;
+void CountJoystickHook()
+{
+    ++s_uJoystickHookCalls;
+}
+} // namespace
+
+TEST_F(Input, TheJoystickHookRunsAtStartAndAtOnceWhenInstalledWhileTheInputRuns)
+{
+    s_uJoystickHookCalls = 0;
+    Tevra_Input::SetJoystickHook(&CountJoystickHook);
+    EXPECT_EQ(s_uJoystickHookCalls, 0u); // not started: it waits for the start
+    Tevra_Input::Initialise();
+    EXPECT_EQ(s_uJoystickHookCalls, 1u);
+    Tevra_Input::SetJoystickHook(nullptr);
+    Tevra_Input::SetJoystickHook(&CountJoystickHook); // the game installs its hooks after the engine's start
+    EXPECT_EQ(s_uJoystickHookCalls, 2u);
+    Tevra_Input::Shutdown();
+    Tevra_Input::SetJoystickHook(nullptr);
+}

@@ -1,7 +1,7 @@
 #include "Independent/LoadAndSave/Tevra_SaveBlock.h"
 
 #include "Independent/ChunkSystem/Tevra_ChunkFormat.h"
-#include "Independent/ChunkSystem/Tevra_HuffmanReader.h"
+#include "Independent/Compression/Tevra_HuffmanReader.h"
 #include "Independent/Core/Memory/Tevra_MemoryManagement.h"
 #include "Support/AssertCapture.h"
 #include "Support/TempFolder.h"

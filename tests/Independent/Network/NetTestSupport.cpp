@@ -207,7 +207,7 @@ bool NetLoopbackTest::SendCounter(TestTransport& rxFrom, u32 uMachine, u32 uCoun
                                   u16 uMessageId)
 {
     u8 acData[4];
-    Tevra_NetWrite32(acData, uCounter);
+    WriteField32(acData, uCounter);
     Tevra_NetMessageHeader xHeader;
     xHeader.m_uMessageId = uMessageId;
     xHeader.m_uClassification = 7;
@@ -233,7 +233,7 @@ RawPeer::RawPeer()
 bool RawPeer::Send(u16 uPort, std::vector<u8> xBytes, bool bFixChecksum)
 {
     if (bFixChecksum && xBytes.size() >= 4 && xBytes.size() - 4 <= TEVRA_NET_MAX_CHECKSUM_LENGTH)
-        Tevra_NetWrite16(xBytes.data() + 2, Tevra_NetTransport_System::ComputePacketChecksum(
+        WriteField16(xBytes.data() + 2, Tevra_NetTransport_System::ComputePacketChecksum(
                                                  xBytes.data() + 4, static_cast<u32>(xBytes.size() - 4)));
     return m_xSocket.SendTo(Tevra_NetAddress::Loopback(), uPort, xBytes.data(), static_cast<u32>(xBytes.size()));
 }
@@ -259,7 +259,7 @@ std::vector<std::vector<u8>> RawPeer::WithId(const std::vector<std::vector<u8>>&
     std::vector<std::vector<u8>> xResult;
     for (const std::vector<u8>& rxDatagram : xDatagrams)
     {
-        if (rxDatagram.size() >= 6 && Tevra_NetRead16(rxDatagram.data() + 4) == uMessageId)
+        if (rxDatagram.size() >= 6 && ReadField16(rxDatagram.data() + 4) == uMessageId)
             xResult.push_back(rxDatagram);
     }
     return xResult;
@@ -300,7 +300,8 @@ std::vector<u8> MakeMessage(u16 uSequence, u16 uMessageId, const std::vector<u8>
     xHeader.m_uMessageId = uMessageId;
     xHeader.m_uDataSize = static_cast<u32>(xData.size());
     xBytes.resize(4 + TEVRA_NET_MESSAGE_HEADER_SIZE);
-    xHeader.Write(xBytes.data() + 4);
+    Tevra_RecordWriter xWriter(xBytes.data() + 4, TEVRA_NET_MESSAGE_HEADER_SIZE);
+    xHeader.Write(xWriter);
     xBytes.insert(xBytes.end(), xData.begin(), xData.end());
     return xBytes;
 }
@@ -317,4 +318,31 @@ std::vector<u8> MakeConnectRequest(u32 uChallenge, u16 uPlayers, u16 uVersion, u
     AppendU32(xBody, uDataSize);
     xBody.insert(xBody.end(), xConnectData.begin(), xConnectData.end());
     return MakeControl(uSequence, TEVRA_NETTRANSPORT_MSG_CONNECT_REQUEST, xBody, uVersion);
+}
+
+void BuildEnumHostsRequest(u8* pcPacket, u16 uVersion, u32 uGameIdentifier)
+{
+    Tevra_NetEnumRequest xRequest;
+    xRequest.m_xHead.m_uMessageId = TEVRA_NETTRANSPORT_MSG_ENUMHOSTS;
+    xRequest.m_uVersion = uVersion;
+    xRequest.m_uGameIdentifier = uGameIdentifier;
+    EXPECT_EQ(Tevra_NetWriteDatagram(xRequest, pcPacket, TEVRA_NETTRANSPORT_ENUM_REQUEST_SIZE),
+              TEVRA_NETTRANSPORT_ENUM_REQUEST_SIZE);
+}
+
+u32 BuildEnumHostsReply(u8* pcPacket, u16 uVersion, u32 uGameIdentifier, u32 uNonce, const char16_t* pcHostName,
+                        u8 uPlayers, u8 uMaxPlayers, const u8* pcSessionData, u32 uSessionDataSize)
+{
+    Tevra_NetEnumReply xReply;
+    xReply.m_xHead.m_uMessageId = TEVRA_NETTRANSPORT_MSG_ENUMHOSTS_REPLY;
+    xReply.m_uVersion = uVersion;
+    xReply.m_uGameIdentifier = uGameIdentifier;
+    xReply.m_uNonce = uNonce;
+    xReply.SetHostName(pcHostName);
+    xReply.m_uPlayers = uPlayers;
+    xReply.m_uMaxPlayers = uMaxPlayers;
+    xReply.m_uSessionDataSize = static_cast<u16>(uSessionDataSize);
+    for (u32 u = 0; u < uSessionDataSize && u < TEVRA_NETTRANSPORT_MAX_SESSION_DATA; ++u)
+        xReply.m_auSessionData[u] = pcSessionData[u];
+    return Tevra_NetWriteDatagram(xReply, pcPacket, TEVRA_NETTRANSPORT_ENUM_REPLY_SIZE + uSessionDataSize);
 }

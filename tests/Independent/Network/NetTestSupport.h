@@ -2,10 +2,12 @@
 // Shared by the network tests: a simulated millisecond clock, hooks that record what the transport reports, a
 // host and a client transport in one process on loopback, and a raw peer that speaks bytes to a transport.
 
+#include "Independent/Network/Tevra_NetDatagrams.h"
 #include "Independent/Network/Tevra_NetProtocol.h"
 #include "Independent/Network/Tevra_NetTransport_Hooks.h"
 #include "Independent/Network/Tevra_NetTransport_System.h"
 #include "PC/Network/Tevra_Platform_NetSocket.h"
+#include "Support/WireFields.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -143,3 +145,9 @@ std::vector<u8> MakeConnectRequest(u32 uChallenge, u16 uPlayers, u16 uVersion, u
                                    const std::vector<u8>& xConnectData, u16 uSequence = 3);
 void AppendU16(std::vector<u8>& rxBytes, u16 uValue);
 void AppendU32(std::vector<u8>& rxBytes, u32 uValue);
+
+// Enumeration datagrams, whole and with their checksum: the request (16 bytes) and the reply (84 + the session
+// data size bytes, returned).
+void BuildEnumHostsRequest(u8* pcPacket, u16 uVersion, u32 uGameIdentifier);
+u32 BuildEnumHostsReply(u8* pcPacket, u16 uVersion, u32 uGameIdentifier, u32 uNonce, const char16_t* pcHostName,
+                        u8 uPlayers, u8 uMaxPlayers, const u8* pcSessionData, u32 uSessionDataSize);

@@ -27,7 +27,7 @@ std::vector<u16> AcknowledgedNumbers(const std::vector<std::vector<u8>>& xDatagr
     for (const std::vector<u8>& rxAck : RawPeer::WithId(xDatagrams, TEVRA_NETTRANSPORT_MSG_ACK))
     {
         for (std::size_t u = 8; u + 2 <= rxAck.size(); u += 2)
-            xNumbers.push_back(Tevra_NetRead16(rxAck.data() + u));
+            xNumbers.push_back(ReadField16(rxAck.data() + u));
     }
     return xNumbers;
 }
@@ -52,9 +52,9 @@ public:
         const std::vector<std::vector<u8>> xChallenges = RawPeer::WithId(xAnswers, TEVRA_NETTRANSPORT_MSG_CHALLENGE);
         if (xChallenges.size() != 1 || xChallenges[0].size() != 12)
             return 0;
-        EXPECT_EQ(Tevra_NetRead16(xChallenges[0].data()), 0); // not guaranteed
+        EXPECT_EQ(ReadField16(xChallenges[0].data()), 0); // not guaranteed
         EXPECT_TRUE(Tevra_NetTransport_System::IsChecksumValid(xChallenges[0].data(), 12));
-        return Tevra_NetRead32(xChallenges[0].data() + 8);
+        return ReadField32(xChallenges[0].data() + 8);
     }
 
     // Joins the host; the connect request carries sequence number 3.
@@ -70,7 +70,7 @@ public:
             return false;
         // The host's first guaranteed datagram carries 2.
         EXPECT_EQ(xAccepts[0].size(), 6u);
-        EXPECT_EQ(Tevra_NetRead16(xAccepts[0].data()), 2);
+        EXPECT_EQ(ReadField16(xAccepts[0].data()), 2);
         return true;
     }
 
@@ -118,8 +118,8 @@ TEST_F(RawPeerTest, RefusedRequests)
     std::vector<std::vector<u8>> xAnswers = m_xPeer.ReceiveAll();
     ASSERT_EQ(xAnswers.size(), 1u);
     ASSERT_EQ(xAnswers[0].size(), TEVRA_NETTRANSPORT_CLOSE_SIZE);
-    EXPECT_EQ(Tevra_NetRead16(xAnswers[0].data() + 4), TEVRA_NETTRANSPORT_MSG_CLOSE);
-    EXPECT_EQ(Tevra_NetRead16(xAnswers[0].data() + 8), TEVRA_CLOSE_WRONG_VERSION);
+    EXPECT_EQ(ReadField16(xAnswers[0].data() + 4), TEVRA_NETTRANSPORT_MSG_CLOSE);
+    EXPECT_EQ(ReadField16(xAnswers[0].data() + 8), TEVRA_CLOSE_WRONG_VERSION);
 
     struct Case
     {
@@ -145,7 +145,7 @@ TEST_F(RawPeerTest, RefusedRequests)
             RawPeer::WithId(m_xPeer.ReceiveAll(), TEVRA_NETTRANSPORT_MSG_CONNECT_REJECT);
         ASSERT_EQ(xRejects.size(), 1u);
         ASSERT_EQ(xRejects[0].size(), TEVRA_NETTRANSPORT_REJECT_SIZE);
-        EXPECT_EQ(Tevra_NetRead32(xRejects[0].data() + 8), rxCase.uExpected);
+        EXPECT_EQ(ReadField32(xRejects[0].data() + 8), rxCase.uExpected);
         EXPECT_EQ(HostConnection(), nullptr);
         EXPECT_TRUE(m_pxHost->m_xHooks.m_xConnectedMachines.empty());
     }
@@ -187,7 +187,7 @@ TEST_F(RawPeerTest, DuplicateWindow)
     const std::vector<std::vector<u8>> xCloses =
         RawPeer::WithId(m_xPeer.ReceiveAll(), TEVRA_NETTRANSPORT_MSG_CLOSE);
     ASSERT_EQ(xCloses.size(), 1u);
-    EXPECT_EQ(Tevra_NetRead16(xCloses[0].data() + 8), TEVRA_CLOSE_SOCKET_ERROR);
+    EXPECT_EQ(ReadField16(xCloses[0].data() + 8), TEVRA_CLOSE_SOCKET_ERROR);
     EXPECT_EQ(m_pxHost->m_xHooks.m_xMessages.size(), 2u);
 }
 
@@ -229,7 +229,7 @@ TEST_F(RawPeerTest, PingReplies)
             RawPeer::WithId(m_xPeer.ReceiveAll(), TEVRA_NETTRANSPORT_MSG_PING_REPLY);
         if (xReplies.size() == 1)
         {
-            EXPECT_EQ(Tevra_NetRead32(xReplies[0].data() + 8), uClock);
+            EXPECT_EQ(ReadField32(xReplies[0].data() + 8), uClock);
         }
         return xReplies.size();
     };
@@ -264,7 +264,7 @@ TEST_F(RawPeerTest, UnacknowledgedDatagramsAreResent)
         HostFrame();
         for (const std::vector<u8>& rxDatagram : m_xPeer.ReceiveAll())
         {
-            if (rxDatagram.size() == 28 && Tevra_NetRead16(rxDatagram.data() + 4) == 100)
+            if (rxDatagram.size() == 28 && ReadField16(rxDatagram.data() + 4) == 100)
                 ++uCopies;
         }
     }
@@ -280,7 +280,7 @@ TEST_F(RawPeerTest, ChecksumFailures)
 {
     RawPeer xStranger;
     std::vector<u8> xBad = MakeMessage(0, 100, {1, 2, 3, 4});
-    Tevra_NetWrite16(xBad.data() + 2, 0x1234);
+    WriteField16(xBad.data() + 2, 0x1234);
     ASSERT_TRUE(xStranger.Send(m_uHostPort, xBad, false));
     HostFrame();
     EXPECT_TRUE(xStranger.ReceiveAll().empty());
@@ -295,8 +295,8 @@ TEST_F(RawPeerTest, ChecksumFailures)
     EXPECT_EQ(m_pxHost->m_xHooks.m_xLostMachines.size(), 1u);
     const std::vector<std::vector<u8>> xCloses = RawPeer::WithId(m_xPeer.ReceiveAll(), TEVRA_NETTRANSPORT_MSG_CLOSE);
     ASSERT_EQ(xCloses.size(), 2u);
-    EXPECT_EQ(Tevra_NetRead16(xCloses[0].data() + 8), TEVRA_CLOSE_CHECKSUM);
-    EXPECT_EQ(Tevra_NetRead16(xCloses[1].data() + 8), TEVRA_CLOSE_TIMEOUT);
+    EXPECT_EQ(ReadField16(xCloses[0].data() + 8), TEVRA_CLOSE_CHECKSUM);
+    EXPECT_EQ(ReadField16(xCloses[1].data() + 8), TEVRA_CLOSE_TIMEOUT);
 }
 
 // Malformed and oversized datagrams from a connected peer and from strangers: none asserts, none ends the
@@ -321,7 +321,7 @@ TEST_F(RawPeerTest, MalformedDatagramsAreDroppedQuietly)
         MakeControl(14, TEVRA_NETTRANSPORT_MSG_ENUMHOSTS_REPLY, {1}, VERSION),
     };
     std::vector<u8> xLying = MakeMessage(15, 100, {1, 2, 3});
-    Tevra_NetWrite32(xLying.data() + 20, 0xFFFFFFF0u); // claims a huge data size
+    WriteField32(xLying.data() + 20, 0xFFFFFFF0u); // claims a huge data size
     xGarbage.push_back(xLying);
     std::vector<u8> xShortHeader = MakeMessage(16, 100, {});
     xShortHeader.resize(12);

@@ -94,7 +94,7 @@ public:
         for (const ReceivedMessage& rxMessage : rxHooks.m_xMessages)
         {
             EXPECT_TRUE(rxMessage.m_bGuaranteed);
-            ++xCounts[Tevra_NetRead32(rxMessage.m_xData.data())];
+            ++xCounts[ReadField32(rxMessage.m_xData.data())];
         }
         return xCounts;
     }

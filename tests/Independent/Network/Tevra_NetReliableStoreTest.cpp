@@ -1,6 +1,7 @@
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Network/Tevra_NetProtocol.h"
 #include "Independent/Network/Tevra_NetReliableStore.h"
+#include "Support/WireFields.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -11,7 +12,7 @@ namespace
 u8* MakeDatagram(u16 uSequence, u32 uLength)
 {
     u8* pcData = TEVRA_NEW_ARRAY(u8, uLength);
-    Tevra_NetWrite16(pcData, uSequence);
+    WriteField16(pcData, uSequence);
     return pcData;
 }
 } // namespace
@@ -25,9 +26,9 @@ TEST(Tevra_NetReliableStore, LimitsRefuseWithoutTakingOwnership)
     EXPECT_EQ(xStore.Insert(pcExtra, 8, 0), Tevra_NetReliableStore::INSERT_TOO_MANY);
     EXPECT_TRUE(xStore.Remove(1));
     EXPECT_FALSE(xStore.Remove(1));
-    Tevra_NetWrite16(pcExtra, 2);
+    WriteField16(pcExtra, 2);
     EXPECT_EQ(xStore.Insert(pcExtra, 8, 0), Tevra_NetReliableStore::INSERT_DUPLICATE);
-    Tevra_NetWrite16(pcExtra, 0);
+    WriteField16(pcExtra, 0);
     EXPECT_EQ(xStore.Insert(pcExtra, 8, 0), Tevra_NetReliableStore::INSERT_NO_MESSAGE);
     TEVRA_DELETE_ARRAY(pcExtra);
 

@@ -3,7 +3,6 @@
 #include "Independent/Network/Tevra_NetAddress.h"
 #include "Independent/Network/Tevra_NetConnection.h"
 #include "Independent/Network/Tevra_NetSocket.h"
-#include "PC/Network/Tevra_Platform_NetTransport_System.h"
 #include "Support/AssertCapture.h"
 
 #include <string>
@@ -66,7 +65,7 @@ TEST_F(NetLoopbackTest, EnumerationThenHandshakeThenMessages)
     EXPECT_EQ(rxFirst.m_xHeader.m_uClassification, 7);
     EXPECT_EQ(rxFirst.m_xHeader.m_uFrom, 1000u);
     EXPECT_EQ(rxFirst.m_xHeader.m_fSentTime, 1.5f);
-    EXPECT_EQ(Tevra_NetRead32(rxFirst.m_xData.data()), 11u);
+    EXPECT_EQ(ReadField32(rxFirst.m_xData.data()), 11u);
     ASSERT_EQ(m_pxClient->m_xHooks.m_xMessages.size(), 1u);
     EXPECT_EQ(m_pxClient->m_xHooks.m_xMessages[0].m_xHeader.m_uMessageId, TEVRA_NET_MSG_CLIENTGUID);
     EXPECT_FALSE(m_pxClient->m_xHooks.m_xMessages[0].m_bGuaranteed);
@@ -75,7 +74,7 @@ TEST_F(NetLoopbackTest, EnumerationThenHandshakeThenMessages)
     ASSERT_TRUE(SendCounter(*m_pxClient, 0, 13, false));
     Pump(2);
     ASSERT_EQ(m_pxHost->m_xHooks.m_xMessages.size(), 2u);
-    EXPECT_EQ(Tevra_NetRead32(m_pxHost->m_xHooks.m_xMessages[1].m_xData.data()), 13u);
+    EXPECT_EQ(ReadField32(m_pxHost->m_xHooks.m_xMessages[1].m_xData.data()), 13u);
 
     // Pings settle on the loopback round trip (the clock does not move between the two updates of a frame).
     Pump(300);
@@ -248,7 +247,7 @@ TEST_F(NetLoopbackTest, HostListLimitsRepliesAndExpiry)
     std::vector<RawPeer> xHosts(17);
     u8 acReply[TEVRA_NETTRANSPORT_ENUM_REPLY_SIZE + 12];
     const char16_t acName[] = u"a host whose name is far longer than the thirty-one characters";
-    const u32 uLength = Tevra_Platform_NetTransport_System::BuildEnumHostsReply(
+    const u32 uLength = BuildEnumHostsReply(
         acReply, TEVRA_NET_DEFAULT_PROTOCOL_VERSION, TEVRA_NET_DEFAULT_GAME_IDENTIFIER, 5, acName, 2, 8,
         m_pxClient->m_xHooks.m_xSessionData.data(), 12);
     const std::vector<u8> xReply(acReply, acReply + uLength);
@@ -313,15 +312,14 @@ TEST_F(NetLoopbackTest, EnumerationRequestsAreFilteredAndNeverStallTheReceivePas
     RawPeer xSearcher;
     u8 acRequest[TEVRA_NETTRANSPORT_ENUM_REQUEST_SIZE];
 
-    Tevra_Platform_NetTransport_System::BuildEnumHostsRequest(acRequest, 999, TEVRA_NET_DEFAULT_GAME_IDENTIFIER);
+    BuildEnumHostsRequest(acRequest, 999, TEVRA_NET_DEFAULT_GAME_IDENTIFIER);
     ASSERT_TRUE(xSearcher.Send(uHostPort, std::vector<u8>(acRequest, acRequest + 16), false));
-    Tevra_Platform_NetTransport_System::BuildEnumHostsRequest(acRequest, TEVRA_NET_DEFAULT_PROTOCOL_VERSION, 1234);
+    BuildEnumHostsRequest(acRequest, TEVRA_NET_DEFAULT_PROTOCOL_VERSION, 1234);
     ASSERT_TRUE(xSearcher.Send(uHostPort, std::vector<u8>(acRequest, acRequest + 16), false));
     m_pxHost->Update();
     EXPECT_TRUE(xSearcher.ReceiveAll().empty());
 
-    Tevra_Platform_NetTransport_System::BuildEnumHostsRequest(acRequest, TEVRA_NET_DEFAULT_PROTOCOL_VERSION,
-                                                              TEVRA_NET_DEFAULT_GAME_IDENTIFIER);
+    BuildEnumHostsRequest(acRequest, TEVRA_NET_DEFAULT_PROTOCOL_VERSION, TEVRA_NET_DEFAULT_GAME_IDENTIFIER);
     const std::vector<u8> xRequest(acRequest, acRequest + 16);
     ASSERT_TRUE(xSearcher.Send(uHostPort, xRequest, false));
     m_pxHost->Update();
@@ -338,7 +336,7 @@ TEST_F(NetLoopbackTest, EnumerationRequestsAreFilteredAndNeverStallTheReceivePas
     m_pxHost->Update();
     const std::vector<std::vector<u8>> xAnswers = xSearcher.ReceiveAll();
     ASSERT_EQ(xAnswers.size(), 1u);
-    EXPECT_EQ(Tevra_NetRead16(xAnswers[0].data() + 4), TEVRA_NETTRANSPORT_MSG_CHALLENGE);
+    EXPECT_EQ(ReadField16(xAnswers[0].data() + 4), TEVRA_NETTRANSPORT_MSG_CHALLENGE);
 }
 
 // A forged request names a victim as its sender: the host answers a burst, then no more than the refill rate.
@@ -348,8 +346,7 @@ TEST_F(NetLoopbackTest, EnumerationRepliesAreRateLimitedPerAddress)
     const u16 uHostPort = m_pxHost->GetPort();
     RawPeer xVictim;
     u8 acRequest[TEVRA_NETTRANSPORT_ENUM_REQUEST_SIZE];
-    Tevra_Platform_NetTransport_System::BuildEnumHostsRequest(acRequest, TEVRA_NET_DEFAULT_PROTOCOL_VERSION,
-                                                              TEVRA_NET_DEFAULT_GAME_IDENTIFIER);
+    BuildEnumHostsRequest(acRequest, TEVRA_NET_DEFAULT_PROTOCOL_VERSION, TEVRA_NET_DEFAULT_GAME_IDENTIFIER);
     const std::vector<u8> xRequest(acRequest, acRequest + 16);
 
     u32 uReplies = 0;

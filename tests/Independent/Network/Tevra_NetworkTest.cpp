@@ -125,6 +125,7 @@ protected:
             Tevra_Network::Stop();
         Tevra_Network::SetEntityRouting({});
         Tevra_Network::SetProjectHooks({});
+        Tevra_Network::SetChatHooks({});
     }
 
     static void StartSinglePlayer()
@@ -565,6 +566,7 @@ TEST_F(Tevra_NetworkTest, HostBindsEachMessageToTheMachineItCameFrom)
 // A chat line's sender is the player of the machine it came from, and its text always ends.
 TEST_F(Tevra_NetworkTest, HostBindsChatLinesToTheirMachine)
 {
+    Tevra_Network::SetChatHooks(Tevra_Multiplayer_CommsMessage::GetNetworkHooks());
     StartHost(1, 2);
     std::vector<u8> xTalk = LittleEndian32({1002}); // claims to be machine 2's player
     for (u32 u = 0; u < TEVRA_MPCOMMS_MAX_MSG_SIZE; ++u)

@@ -162,7 +162,7 @@ TEST_F(Tevra_Network_TransportLinkTest, AClientJoinsTalksAndIsKicked)
     EXPECT_EQ(xGuid.m_xHeader.m_uMessageId, TEVRA_MSG_CLIENTGUID);
     EXPECT_TRUE(xGuid.m_bGuaranteed);
     ASSERT_EQ(xGuid.m_xData.size(), 4u);
-    EXPECT_EQ(Tevra_NetRead32(xGuid.m_xData.data()), 1001u);
+    EXPECT_EQ(ReadField32(xGuid.m_xData.data()), 1001u);
     m_pxHost->Run([] { EXPECT_EQ(Tevra_Network::FindMachineOfPlayer(1001, false), 1); });
 
     // The client speaks for its own player; not for the host's.
@@ -273,7 +273,7 @@ TEST_F(Tevra_Network_TransportLinkClientTest, AClientFrontLearnsItsGuidAndWhyThe
 
     // The host sends the client its GUID.
     u8 acGuid[4];
-    Tevra_NetWrite32(acGuid, 1007);
+    WriteField32(acGuid, 1007);
     Tevra_NetMessageHeader xHeader;
     xHeader.m_uMessageId = TEVRA_MSG_CLIENTGUID;
     xHeader.m_uTo = TEVRA_GUID_CLIENT;

@@ -5,6 +5,7 @@
 
 #include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
 #include "Independent/Core/Tevra_LBAABB_Tree.h"
+#include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Mesh/Tevra_CollisionMesh.h"
 #include "Independent/Mesh/Tevra_Environment_System.h"
 #include "Independent/Rendering/Tevra_Chunk_EnvironmentLBAABBTree.h"
@@ -115,8 +116,10 @@ TEST_F(ModuleStoreTest, LBTreesOfOneAndOfFourObjectsRoundTripThroughTheirStreamF
         {
             u8 aucWritten[12];
             u8 aucRead[12];
-            xTree.WriteNodePair(u, aucWritten);
-            xRead.WriteNodePair(u, aucRead);
+            Tevra_RecordWriter xWritten(aucWritten, 12);
+            Tevra_RecordWriter xRecordRead(aucRead, 12);
+            xTree.WriteNodePair(u, xWritten);
+            xRead.WriteNodePair(u, xRecordRead);
             EXPECT_EQ(std::memcmp(aucWritten, aucRead, 12), 0);
         }
         std::vector<u32> xFound;

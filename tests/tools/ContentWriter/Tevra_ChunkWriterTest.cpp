@@ -2,9 +2,9 @@
 #include "tools/ContentWriter/Tevra_ContentChunks.h"
 #include "tools/ContentWriter/Tevra_ContentDescription.h"
 
-#include "Independent/ChunkSystem/Tevra_HuffmanReader.h"
-#include "Independent/Core/Tevra_HashName.h"
+#include "Independent/Compression/Tevra_HuffmanReader.h"
 #include "Independent/Core/Memory/Tevra_MemoryManagement.h"
+#include "Independent/Core/Tevra_HashName.h"
 
 #include <gtest/gtest.h>
 

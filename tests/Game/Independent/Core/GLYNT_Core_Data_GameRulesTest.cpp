@@ -1,7 +1,7 @@
 #include "Game/Independent/Core/GLYNT_Core_Data_GameRules.h"
 
 #include "Game/Independent/Core/GLYNT_Core_Data.h"
-#include "Game/Independent/LoadAndSave/GLYNT_RecordBytes.h"
+#include "Independent/Core/Tevra_RecordBytes.h"
 #include "Support/AssertCapture.h"
 
 #include <gtest/gtest.h>
@@ -235,7 +235,7 @@ TEST(GLYNT_Core_Data_GameRules, StoredRecordIs460BytesAndRoundTrips)
     xRules.m_fCamperHUDTimer = 33.0f;
     xRules.m_axWeapons[3].m_bRestricted = 1;
     std::vector<u8> xBytes(GLYNT_Core_Data_GameRules::STORED_SIZE, 0xEE);
-    GLYNT_RecordWriter xWriter(xBytes.data(), static_cast<u32>(xBytes.size()));
+    Tevra_RecordWriter xWriter(xBytes.data(), static_cast<u32>(xBytes.size()));
     xRules.Write(xWriter);
     ASSERT_FALSE(xWriter.Failed());
     EXPECT_EQ(xWriter.GetPosition(), 460u);
@@ -250,7 +250,7 @@ TEST(GLYNT_Core_Data_GameRules, StoredRecordIs460BytesAndRoundTrips)
     EXPECT_EQ(xBytes[412 + 12 + 8], 32);   // skill 1 limit
 
     GLYNT_Core_Data_GameRules xRead;
-    GLYNT_RecordReader xReader(xBytes.data(), static_cast<u32>(xBytes.size()));
+    Tevra_RecordReader xReader(xBytes.data(), static_cast<u32>(xBytes.size()));
     xRead.Read(xReader);
     EXPECT_FALSE(xReader.Failed());
     EXPECT_EQ(xRead.m_fCamperHUDTimer, 33.0f);

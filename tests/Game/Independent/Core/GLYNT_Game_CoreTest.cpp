@@ -8,9 +8,9 @@
 #include "Game/Independent/Core/GLYNT_Game_State.h"
 #include "Game/Independent/Core/GLYNT_Input.h"
 #include "Independent/Console/Tevra_CommandConsole.h"
-#include "Independent/Core/Tevra_Core.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"
+#include "Independent/Startup/Tevra_Core.h"
 #include "Support/AssertCapture.h"
 
 #include <gtest/gtest.h>

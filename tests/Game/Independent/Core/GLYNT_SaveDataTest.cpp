@@ -1,6 +1,6 @@
 #include "Game/Independent/Core/GLYNT_SaveData.h"
 
-#include "Game/Independent/LoadAndSave/GLYNT_RecordBytes.h"
+#include "Independent/Core/Tevra_RecordBytes.h"
 
 #include <bit>
 #include <cstring>
@@ -16,7 +16,7 @@ constexpr u32 MP_OPTIONS = 13652;
 std::vector<u8> Encode(const GLYNT_SaveData& rxData, u8 uFill = 0xCD)
 {
     std::vector<u8> xBytes(GLYNT_SaveData::STORED_SIZE, uFill);
-    GLYNT_RecordWriter xWriter(xBytes.data(), static_cast<u32>(xBytes.size()));
+    Tevra_RecordWriter xWriter(xBytes.data(), static_cast<u32>(xBytes.size()));
     rxData.Write(xWriter);
     EXPECT_FALSE(xWriter.Failed());
     EXPECT_EQ(xWriter.GetPosition(), GLYNT_SaveData::STORED_SIZE);
@@ -190,7 +190,7 @@ TEST(GLYNT_SaveData, EveryFieldLandsAtItsOffset)
 
     // Reading the bytes back gives the same record.
     GLYNT_SaveData xRead;
-    GLYNT_RecordReader xReader(xBytes.data(), static_cast<u32>(xBytes.size()));
+    Tevra_RecordReader xReader(xBytes.data(), static_cast<u32>(xBytes.size()));
     xRead.Read(xReader);
     EXPECT_FALSE(xReader.Failed());
     EXPECT_EQ(Encode(xRead), xBytes);

@@ -6,10 +6,10 @@
 #include "Game/Independent/Core/GLYNT_Mission_Table.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_PlayerInfo.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
-#include "Independent/Network/Tevra_MessageIds.h"
-#include "Independent/Core/Tevra_Core.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Network/Tevra_MessageIds.h"
 #include "Independent/Network/Tevra_Network.h"
+#include "Independent/Startup/Tevra_Core.h"
 #include "PC/FileAccess/Tevra_PlatformPath.h"
 #include "tools/ContentWriter/Tevra_ContentDescription.h"
 

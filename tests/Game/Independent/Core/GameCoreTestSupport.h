@@ -10,8 +10,8 @@
 #include "Support/TempFolder.h"
 #include "Support/TemporaryHome.h"
 
+#include "Independent/Core/Tevra_Guid.h"
 #include "Independent/Core/Tevra_Types.h"
-#include "Independent/Network/Tevra_Guid.h"
 
 #include <gtest/gtest.h>
 #include <memory>

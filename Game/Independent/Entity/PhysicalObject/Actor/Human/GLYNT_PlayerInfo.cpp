@@ -2,12 +2,12 @@
 
 #include "Game/Independent/Core/GLYNT_Core_Data.h"
 #include "Game/Independent/Core/GLYNT_Core_Data_GameRules.h"
+#include "Game/Independent/Core/GLYNT_Core_State.h"
 #include "Game/Independent/Core/GLYNT_Game_Core.h"
 #include "Game/Independent/Core/GLYNT_Game_State.h"
-#include "Game/Independent/Core/GLYNT_Core_State.h"
 #include "Game/Independent/Core/GLYNT_Mission_Table.h"
-#include "Game/Independent/LoadAndSave/GLYNT_RecordBytes.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
+#include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_NetProtocol.h"
@@ -102,7 +102,7 @@ u32 GLYNT_PlayerInfo::GetPackedSize() const
     return 4 + 2 * GetPackedNameLength();
 }
 
-void GLYNT_PlayerInfo::Pack(GLYNT_RecordWriter& rxWriter) const
+void GLYNT_PlayerInfo::Pack(Tevra_RecordWriter& rxWriter) const
 {
     const u32 uNameLength = GetPackedNameLength();
     const u32 uZone = m_iSpawnZone == SPAWN_ZONE_NONE ? PACKED_ZONE_NONE : static_cast<u32>(m_iSpawnZone) & 15u;
@@ -115,7 +115,7 @@ void GLYNT_PlayerInfo::Pack(GLYNT_RecordWriter& rxWriter) const
         rxWriter.WriteU16(u < NAME_SIZE ? static_cast<u16>(m_awcName[u]) : 0);
 }
 
-bool GLYNT_PlayerInfo::Unpack(GLYNT_RecordReader& rxReader)
+bool GLYNT_PlayerInfo::Unpack(Tevra_RecordReader& rxReader)
 {
     const u32 uWord = rxReader.ReadU32();
     if (rxReader.Failed())
@@ -208,7 +208,7 @@ u32 GLYNT_PlayerStateInfo::GetPackedSize() const
     return STATE_INFO_HEAD_BYTES + m_xPlayerInfo.GetPackedSize();
 }
 
-void GLYNT_PlayerStateInfo::Pack(GLYNT_RecordWriter& rxWriter) const
+void GLYNT_PlayerStateInfo::Pack(Tevra_RecordWriter& rxWriter) const
 {
     rxWriter.WriteU32(0);
     rxWriter.WriteU32(m_pxMission ? m_pxMission->m_uMissionID : GLYNT_MISSION_ID_NONE);
@@ -217,7 +217,7 @@ void GLYNT_PlayerStateInfo::Pack(GLYNT_RecordWriter& rxWriter) const
     m_xPlayerInfo.Pack(rxWriter);
 }
 
-bool GLYNT_PlayerStateInfo::Unpack(GLYNT_RecordReader& rxReader)
+bool GLYNT_PlayerStateInfo::Unpack(Tevra_RecordReader& rxReader)
 {
     rxReader.ReadU32();
     const u32 uMissionID = rxReader.ReadU32();
@@ -286,7 +286,7 @@ u32 GLYNT_PlayerJoin::GetPackedSize() const
 
 u32 GLYNT_PlayerJoin::Pack(u8* pBuffer, u32 uBufferSize) const
 {
-    GLYNT_RecordWriter xWriter(pBuffer, pBuffer ? uBufferSize : 0);
+    Tevra_RecordWriter xWriter(pBuffer, pBuffer ? uBufferSize : 0);
     xWriter.WriteS32(m_iNumPlayers);
     xWriter.WriteU32(m_uFirstGuid);
     for (s32 i = 0; i < m_iNumPlayers && i < static_cast<s32>(MAX_PLAYERS); ++i)
@@ -296,7 +296,7 @@ u32 GLYNT_PlayerJoin::Pack(u8* pBuffer, u32 uBufferSize) const
 
 u32 GLYNT_PlayerJoin::Unpack(const u8* pData, u32 uSize)
 {
-    GLYNT_RecordReader xReader(pData, pData ? uSize : 0);
+    Tevra_RecordReader xReader(pData, pData ? uSize : 0);
     const s32 iNumPlayers = xReader.ReadS32();
     const Tevra_Guid uFirstGuid = xReader.ReadU32();
     if (xReader.Failed())

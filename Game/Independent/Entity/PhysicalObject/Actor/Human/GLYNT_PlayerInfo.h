@@ -17,12 +17,12 @@
 // player's packed state info. One block per program: the client fills it from its local players, the server
 // reads a request into it and writes it back in the acknowledgement.
 
+#include "Independent/Core/Tevra_Guid.h"
 #include "Independent/Core/Tevra_Types.h"
-#include "Independent/Network/Tevra_Guid.h"
 
 struct GLYNT_Mission;
-class GLYNT_RecordReader;
-class GLYNT_RecordWriter;
+class Tevra_RecordReader;
+class Tevra_RecordWriter;
 class Tevra_Message;
 
 class GLYNT_PlayerInfo
@@ -51,9 +51,9 @@ public:
     void SetTalk(bool bTalk) { m_bTalk = bTalk; }
 
     u32 GetPackedSize() const;
-    void Pack(GLYNT_RecordWriter& rxWriter) const;
+    void Pack(Tevra_RecordWriter& rxWriter) const;
     // False when the data is cut short.
-    bool Unpack(GLYNT_RecordReader& rxReader);
+    bool Unpack(Tevra_RecordReader& rxReader);
 
     // From local player i's settings: campaign loadout or multiplayer choices, team, skill and class; with
     // bCopyName the player's name too.
@@ -80,8 +80,8 @@ public:
     void Clear();
 
     u32 GetPackedSize() const;
-    void Pack(GLYNT_RecordWriter& rxWriter) const;
-    bool Unpack(GLYNT_RecordReader& rxReader);
+    void Pack(Tevra_RecordWriter& rxWriter) const;
+    bool Unpack(Tevra_RecordReader& rxReader);
 
     const GLYNT_Mission* m_pxMission = nullptr;
     s32 m_iReserved = 0;

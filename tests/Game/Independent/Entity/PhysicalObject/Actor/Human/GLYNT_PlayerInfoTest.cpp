@@ -1,6 +1,6 @@
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_PlayerInfo.h"
 
-#include "Game/Independent/LoadAndSave/GLYNT_RecordBytes.h"
+#include "Independent/Core/Tevra_RecordBytes.h"
 #include "Support/AssertCapture.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@ namespace
 std::vector<u8> Pack(const GLYNT_PlayerInfo& rxInfo)
 {
     std::vector<u8> xBytes(rxInfo.GetPackedSize());
-    GLYNT_RecordWriter xWriter(xBytes.data(), static_cast<u32>(xBytes.size()));
+    Tevra_RecordWriter xWriter(xBytes.data(), static_cast<u32>(xBytes.size()));
     rxInfo.Pack(xWriter);
     EXPECT_FALSE(xWriter.Failed());
     EXPECT_EQ(xWriter.GetPosition(), xBytes.size());
@@ -52,7 +52,7 @@ TEST(GLYNT_PlayerInfo, TheNameTravelsOnlyWhenSetHereWithItsLengthKeptEven)
 
         GLYNT_PlayerInfo xReceived;
         xReceived.SetName(u"Kept");
-        GLYNT_RecordReader xReader(xBytes.data(), static_cast<u32>(xBytes.size()));
+        Tevra_RecordReader xReader(xBytes.data(), static_cast<u32>(xBytes.size()));
         ASSERT_TRUE(xReceived.Unpack(xReader));
         EXPECT_EQ(std::u16string(xReceived.GetName()), rxCase.bSet ? rxCase.xName : u"Kept");
         // A name that travelled is the sender's: here it counts as not set locally.
@@ -75,7 +75,7 @@ TEST(GLYNT_PlayerInfo, FieldsSurviveThePackedWordWithinTheirWidths)
     EXPECT_EQ((Word(xBytes) >> 21) & 15u, 15u); // no zone is written as 15
 
     GLYNT_PlayerInfo xReceived;
-    GLYNT_RecordReader xReader(xBytes.data(), static_cast<u32>(xBytes.size()));
+    Tevra_RecordReader xReader(xBytes.data(), static_cast<u32>(xBytes.size()));
     ASSERT_TRUE(xReceived.Unpack(xReader));
     EXPECT_EQ(xReceived.GetWeapon(0), 1);
     EXPECT_EQ(xReceived.GetWeapon(1), 16);
@@ -101,7 +101,7 @@ TEST(GLYNT_PlayerInfo, OutOfRangeValuesAreReportedAndAnOddNameLengthIsRefused)
     AssertCapture xCapture;
     const std::vector<u8> xOdd = {0, 0, 0, 3u << 1, 'A', 0, 'B', 0, 0, 0}; // L = 3
     GLYNT_PlayerInfo xInfo;
-    GLYNT_RecordReader xReader(xOdd.data(), static_cast<u32>(xOdd.size()));
+    Tevra_RecordReader xReader(xOdd.data(), static_cast<u32>(xOdd.size()));
     EXPECT_FALSE(xInfo.Unpack(xReader));
     EXPECT_TRUE(xCapture.HasMessage("Unaligned data."));
 }

@@ -23,11 +23,13 @@
 class Tevra_HuffmanReader
 {
 public:
+    static constexpr char MAGIC[] = "TevraCmp";
+    static constexpr u32 MAGIC_BYTES = 8;
     static constexpr u32 MAX_CODE_LENGTH = 11;
     static constexpr u32 NUM_SYMBOLS = 257; // 256 byte values and the end code
     static constexpr u32 TABLE_ENTRIES = 1u << MAX_CODE_LENGTH;
     static constexpr u32 PACKAGE_BYTES = 308;
-    static constexpr u32 FILE_HEADER_BYTES = 8 + PACKAGE_BYTES; // magic and package: 316
+    static constexpr u32 FILE_HEADER_BYTES = MAGIC_BYTES + PACKAGE_BYTES; // magic and package: 316
     static constexpr u32 END_CODE_LENGTH = 255;                 // the table's mark for the end code
     static constexpr u32 INPUT_BUFFER_BYTES = 4096;             // coded bytes fetched from a file at once
 

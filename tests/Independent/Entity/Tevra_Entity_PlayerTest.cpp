@@ -1,4 +1,4 @@
-#include "Independent/Network/Tevra_Entity_Player.h"
+#include "Independent/Entity/Tevra_Entity_Player.h"
 
 #include "Independent/Core/Tevra_ClassifiedList_System.h"
 #include "Independent/Entity/Tevra_Entity_System.h"

@@ -1,8 +1,8 @@
-#include "Independent/ChunkSystem/Tevra_HuffmanCompressor.h"
+#include "Independent/Compression/Tevra_HuffmanCompressor.h"
 
-#include "Independent/ChunkSystem/Tevra_ChunkFormat.h"
-#include "Independent/ChunkSystem/Tevra_HuffmanReader.h"
+#include "Independent/Compression/Tevra_HuffmanReader.h"
 #include "Independent/Core/Memory/Tevra_MemoryManagement.h"
+#include "Independent/Core/Tevra_LittleEndian.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 
 #include <algorithm>
@@ -187,13 +187,13 @@ bool Tevra_HuffmanCompressor::Compress(const void* pData, u32 uSize, bool bSwapE
     if (!pucResult)
         return false;
 
-    std::memcpy(pucResult, TEVRA_CHUNK_COMPRESSED_MAGIC, TEVRA_CHUNK_MAGIC_BYTES);
+    std::memcpy(pucResult, Tevra_HuffmanReader::MAGIC, Tevra_HuffmanReader::MAGIC_BYTES);
     Tevra_HuffmanReader::Package xPackage;
     xPackage.m_uCompressedDataSize = static_cast<u32>(uCodedBytes);
     xPackage.m_uUncompressedSize = uSize;
     std::memcpy(xPackage.m_auCodeCounts, xCode.auCounts, sizeof(xCode.auCounts));
     std::memcpy(xPackage.m_aucSymbols, xCode.aucSymbols, sizeof(xCode.aucSymbols));
-    xPackage.Store(pucResult + TEVRA_CHUNK_MAGIC_BYTES);
+    xPackage.Store(pucResult + Tevra_HuffmanReader::MAGIC_BYTES);
 
     u8* pucOut = pucResult + Tevra_HuffmanReader::FILE_HEADER_BYTES;
     u64 uAccumulator = 0;

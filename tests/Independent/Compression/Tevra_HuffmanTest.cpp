@@ -1,5 +1,5 @@
-#include "Independent/ChunkSystem/Tevra_HuffmanCompressor.h"
-#include "Independent/ChunkSystem/Tevra_HuffmanReader.h"
+#include "Independent/Compression/Tevra_HuffmanCompressor.h"
+#include "Independent/Compression/Tevra_HuffmanReader.h"
 
 #include "Independent/ChunkSystem/Tevra_ChunkFormat.h"
 #include "Independent/Core/Memory/Tevra_MemoryManagement.h"

@@ -1,4 +1,4 @@
-#include "Independent/ChunkSystem/Tevra_Chunk_SaveBlockWriter.h"
+#include "Independent/LoadAndSave/Tevra_Chunk_SaveBlockWriter.h"
 
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/LoadAndSave/Tevra_SaveBlock.h"

@@ -1,7 +1,7 @@
-#include "Independent/ChunkSystem/Tevra_HuffmanReader.h"
+#include "Independent/Compression/Tevra_HuffmanReader.h"
 
-#include "Independent/ChunkSystem/Tevra_ChunkFormat.h"
 #include "Independent/Core/Memory/Tevra_New.h"
+#include "Independent/Core/Tevra_LittleEndian.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "PC/FileAccess/Tevra_PlatformFileAccess.h"
 

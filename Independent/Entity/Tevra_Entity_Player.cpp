@@ -1,9 +1,10 @@
-#include "Independent/Network/Tevra_Entity_Player.h"
+#include "Independent/Entity/Tevra_Entity_Player.h"
 
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "Independent/Network/Tevra_Network.h"
+#include "Independent/Network/Tevra_NetworkMessages.h"
 
 Tevra_Entity_Player::Tevra_Entity_Player()
 {
@@ -14,12 +15,13 @@ Tevra_Entity_Player::Tevra_Entity_Player()
     Tevra_Entity_System::AddPlayer(this);
     m_bListed = true;
 
-    Tevra_Message* pxMessage = Tevra_Network::CreateMessage(TEVRA_MSG_PLAYERCONNECTED, 4, 0);
+    Tevra_Message* pxMessage =
+        Tevra_Network::CreateMessage(TEVRA_MSG_PLAYERCONNECTED, Tevra_Network_PlayerGuidData::SIZE, 0);
     if (!pxMessage)
         return;
-    u8* puData = static_cast<u8*>(pxMessage->GetData());
-    for (u32 u = 0; u < 4; ++u)
-        puData[u] = static_cast<u8>(uGuid >> (8 * u));
+    Tevra_Network_PlayerGuidData xPlayer;
+    xPlayer.m_uPlayer = uGuid;
+    Tevra_WriteMessageData(*pxMessage, xPlayer);
     pxMessage->SetTo(TEVRA_GUID_SERVER);
     pxMessage->SetFrom(uGuid);
     Tevra_Network::SendToServer(pxMessage, true, true);

@@ -1,5 +1,6 @@
-#include "Independent/Core/Tevra_Core.h"
+#include "Independent/Startup/Tevra_Core.h"
 
+#include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Console/Tevra_CommandConsole.h"
 #include "Independent/Core/Tevra_ClassifiedList_System.h"
 #include "Independent/Core/Tevra_Random.h"
@@ -50,6 +51,7 @@ void ResetLevelTextPages()
 constexpr Step s_axPreInitialise[] = {
     {"Tevra_FileAccess::Initialise", &Tevra_FileAccess::Initialise},
     {"Tevra_HashedLocalisedText::Shutdown", &ReleaseHeldHashedText},
+    {"Tevra_Camera::ResetCurrentCamera", &Tevra_Camera::ResetCurrentCamera},
     {"Tevra_Random::Reset", &Tevra_Random::Reset},
     {"Tevra_Input::Initialise", &Tevra_Input::Initialise},
     {"Tevra_Module_System::Initialise", &Tevra_Module_System::Initialise},

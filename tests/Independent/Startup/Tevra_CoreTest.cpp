@@ -1,4 +1,4 @@
-#include "Independent/Core/Tevra_Core.h"
+#include "Independent/Startup/Tevra_Core.h"
 
 #include "Independent/Interface/Tevra_Input.h"
 
@@ -38,8 +38,8 @@ TEST_F(Phases, RunTheirSystemsInOrder)
     EXPECT_FALSE(Tevra_Input::IsInitialised());
     const std::vector<std::string> xExpected = {
         // PreInitialise
-        "Tevra_FileAccess::Initialise", "Tevra_HashedLocalisedText::Shutdown", "Tevra_Random::Reset",
-        "Tevra_Input::Initialise", "Tevra_Module_System::Initialise",
+        "Tevra_FileAccess::Initialise", "Tevra_HashedLocalisedText::Shutdown", "Tevra_Camera::ResetCurrentCamera",
+        "Tevra_Random::Reset", "Tevra_Input::Initialise", "Tevra_Module_System::Initialise",
         // Initialise
         "Tevra_CommandConsole::Initialise", "Tevra_Core::ResetDebugSwitches",
         "Tevra_ClassifiedList_System::Initialise", "Tevra_Dynamics_System::Init", "Tevra_Entity_System::Init",

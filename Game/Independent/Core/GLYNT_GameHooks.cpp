@@ -1,0 +1,33 @@
+#include "Game/Independent/Core/GLYNT_GameHooks.h"
+
+#include "Game/Independent/ChunkSystem/GLYNT_Chunk_ProjectHandler.h"
+#include "Game/Independent/Multiplayer/GLYNT_Project_Chat.h"
+#include "Game/Independent/Network/GLYNT_Project_Network.h"
+#include "Game/PC/GLYNT_PlatformInput.h"
+#include "Independent/Startup/Tevra_GameHooks.h"
+
+namespace
+{
+// The project's side of the engine's date and time texts: no day or month names, the 12-hour time and the
+// day/month/year date.
+const char16_t* NoName(u32)
+{
+    return u"";
+}
+
+u32 FormatOne()
+{
+    return 1;
+}
+} // namespace
+
+void GLYNT_GameHooks::Install()
+{
+    Tevra_GameHooks xHooks;
+    xHooks.pfnProcessProjectChunk = &GLYNT_Chunk_ProcessProjectChunk;
+    xHooks.xTime = {&NoName, &NoName, &NoName, &FormatOne, &FormatOne};
+    xHooks.pfnSelectJoystick = &GLYNT_PlatformInput::SelectFirstJoystick;
+    GLYNT_Project_Network::FillHooks(xHooks.xNetwork);
+    GLYNT_Project_Chat::FillHooks(xHooks.xChat);
+    Tevra_InstallGameHooks(xHooks);
+}

@@ -1,0 +1,15 @@
+#include "Independent/Startup/Tevra_GameHooks.h"
+
+#include "Independent/Network/Tevra_Network.h"
+
+void Tevra_InstallGameHooks(const Tevra_GameHooks& rxHooks)
+{
+    Tevra_Chunk_Loaders::SetUnknownChunkHandler(rxHooks.pfnProcessProjectChunk);
+    Tevra_Time_System::SetProjectHooks(&rxHooks.xTime);
+    Tevra_Input::SetJoystickHook(rxHooks.pfnSelectJoystick);
+    Tevra_CommandConsole::SetProjectHooks(&rxHooks.xConsole);
+    Tevra_Project_Entity::SetHooks(rxHooks.xEntity);
+    Tevra_Project_Chunk_Entity::SetHooks(rxHooks.xChunkEntity);
+    Tevra_Network::SetProjectHooks(rxHooks.xNetwork);
+    Tevra_Multiplayer_Comms_System::SetProjectHooks(rxHooks.xChat);
+}

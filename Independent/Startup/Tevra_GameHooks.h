@@ -1,0 +1,41 @@
+#pragma once
+// Everything the engine asks of the game, in one table. The game fills one Tevra_GameHooks and installs it once, in
+// its pre-initialisation: each part goes to the system that asks, which answers with the default written beside a
+// hook left null, so the engine runs with nothing installed (a tool, a test, the engine on its own).
+//
+//   chunk files      the types the engine does not know                     Tevra_Chunk_Loaders.h
+//   date and time    day and month names, the time and date formats         Tevra_Time_System.h
+//   input            the choice of the active joystick                      Tevra_Input.h
+//   console          its display, command approval, the toggle, quitting    Tevra_CommandConsole.h
+//   entities         untargeted messages, update messages, extensions,      Tevra_Project_Entity.h
+//                    the level file's entities
+//   network          messages taken, local players, names, player lists     Tevra_Network_Hooks.h
+//   chat             per-frame work, the lines the game sends itself,       Tevra_Multiplayer_Comms_System.h
+//                    the profanity filter
+//
+// The systems keep their own setters, so that a test of one system installs only what it needs.
+
+#include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
+#include "Independent/Console/Tevra_CommandConsole.h"
+#include "Independent/Core/Tevra_Time_System.h"
+#include "Independent/Entity/Tevra_Project_Entity.h"
+#include "Independent/Interface/Tevra_Input.h"
+#include "Independent/Multiplayer/Tevra_Multiplayer_Comms_System.h"
+#include "Independent/Network/Tevra_Network_Hooks.h"
+
+struct Tevra_GameHooks
+{
+    Tevra_Chunk_UnknownChunkHandler pfnProcessProjectChunk = nullptr;
+    Tevra_Time_System::ProjectHooks xTime = {};
+    Tevra_Input::JoystickHook pfnSelectJoystick = nullptr;
+    Tevra_CommandConsole::ProjectHooks xConsole = {};
+    Tevra_Project_Entity::Hooks xEntity;
+    Tevra_Project_Chunk_Entity::Hooks xChunkEntity;
+    Tevra_Network_ProjectHooks xNetwork;
+    Tevra_Multiplayer_Comms_System::ProjectHooks xChat;
+};
+
+// Hands every part of the table to its system, replacing whatever was installed before. The console's part must be
+// in place before the engine's Initialise phase, which builds the console's display from it; a joystick hook
+// installed after the input has started runs at once.
+void Tevra_InstallGameHooks(const Tevra_GameHooks& rxHooks);
