@@ -1,6 +1,7 @@
 #include "Independent/Core/Tevra_LBAABB_Tree.h"
 
 #include "Independent/Core/Memory/Tevra_New.h"
+#include "Independent/Core/Tevra_Maths.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 
@@ -11,6 +12,7 @@ namespace
 struct StackEntry
 {
     u32 uNode;
+    f32 fEntry; // where a line walk enters the node's box (0 for box walks)
     Tevra_BoundingBox xBox;
 };
 
@@ -23,6 +25,85 @@ struct Slot
 };
 
 Slot s_axSlots[Tevra_LBAABB_Tree::NUM_SLOTS];
+
+constexpr f32 BYTE_STEP = 1.0f / Tevra_LBAABB_Tree::BYTE_SCALE;
+
+// One axis of a child: a byte v >= 0 raises the minimum by v steps, v < 0 lowers the maximum by -v steps.
+inline void DecodeAxis(f32 fParentMin, f32 fParentMax, f32 fStep, s8 bValue, f32& rfMin, f32& rfMax)
+{
+    const f32 fMove = static_cast<f32>(bValue) * fStep;
+    rfMin = fParentMin + (bValue >= 0 ? fMove : 0.0f);
+    rfMax = fParentMax + (bValue >= 0 ? 0.0f : fMove);
+}
+
+inline void DecodeBox(const Tevra_BoundingBox& xParent, const s8* pbBytes, f32 fStepX, f32 fStepY, f32 fStepZ,
+                      Tevra_BoundingBox& rxChild)
+{
+    DecodeAxis(xParent.MinX, xParent.MaxX, fStepX, pbBytes[0], rxChild.MinX, rxChild.MaxX);
+    DecodeAxis(xParent.MinY, xParent.MaxY, fStepY, pbBytes[1], rxChild.MinY, rxChild.MaxY);
+    DecodeAxis(xParent.MinZ, xParent.MaxZ, fStepZ, pbBytes[2], rxChild.MinZ, rxChild.MaxZ);
+}
+
+// Both children of a node from its parent's box.
+inline void DecodeNode(const s8* pbNode, const Tevra_BoundingBox& xParent, Tevra_BoundingBox& rxLeft,
+                       Tevra_BoundingBox& rxRight)
+{
+    const f32 fStepX = (xParent.MaxX - xParent.MinX) * BYTE_STEP;
+    const f32 fStepY = (xParent.MaxY - xParent.MinY) * BYTE_STEP;
+    const f32 fStepZ = (xParent.MaxZ - xParent.MinZ) * BYTE_STEP;
+    DecodeBox(xParent, pbNode, fStepX, fStepY, fStepZ, rxLeft);
+    DecodeBox(xParent, pbNode + 3, fStepX, fStepY, fStepZ, rxRight);
+}
+
+// A line as the walks test it, with its direction's reciprocals worked out once. An axis whose direction is
+// within 0.000001 of 0 counts as parallel to it: the line never enters a box from that side.
+struct Line
+{
+    explicit Line(const Tevra_Vector_3& xOrigin, const Tevra_Vector_3& xDirection)
+        : fOX(xOrigin.x), fOY(xOrigin.y), fOZ(xOrigin.z), fIX(Reciprocal(xDirection.x)),
+          fIY(Reciprocal(xDirection.y)), fIZ(Reciprocal(xDirection.z)), bParallelX(IsParallel(xDirection.x)),
+          bParallelY(IsParallel(xDirection.y)), bParallelZ(IsParallel(xDirection.z))
+    {
+    }
+    static bool IsParallel(f32 fD) { return fD <= 0.000001f && fD >= -0.000001f; }
+    static f32 Reciprocal(f32 fD) { return IsParallel(fD) ? 0.0f : 1.0f / fD; }
+
+    f32 fOX, fOY, fOZ;
+    f32 fIX, fIY, fIZ;
+    bool bParallelX, bParallelY, bParallelZ;
+};
+
+// One axis's slab: narrows the interval [rfNear, rfFar] of the line inside all slabs; false when a parallel line
+// lies outside it.
+inline bool ClipSlab(f32 fO, f32 fI, bool bParallel, f32 fMin, f32 fMax, f32& rfNear, f32& rfFar)
+{
+    if (bParallel)
+        return fO >= fMin && fO <= fMax;
+    const f32 fT1 = (fMin - fO) * fI;
+    const f32 fT2 = (fMax - fO) * fI;
+    const f32 fIn = fT1 < fT2 ? fT1 : fT2;
+    const f32 fOut = fT1 < fT2 ? fT2 : fT1;
+    rfNear = fIn > rfNear ? fIn : rfNear;
+    rfFar = fOut < rfFar ? fOut : rfFar;
+    return true;
+}
+
+// The line enters the box where it is inside all three slabs at once: true, with the limit lowered to that
+// distance (0 from inside), when that is within the limit.
+inline bool EntersBox(const Tevra_BoundingBox& xBox, const Line& rxLine, f32& rfLimit)
+{
+    f32 fNear = -Tevra_Maths::LargeFloat;
+    f32 fFar = Tevra_Maths::LargeFloat;
+    if (!ClipSlab(rxLine.fOX, rxLine.fIX, rxLine.bParallelX, xBox.MinX, xBox.MaxX, fNear, fFar) ||
+        !ClipSlab(rxLine.fOY, rxLine.fIY, rxLine.bParallelY, xBox.MinY, xBox.MaxY, fNear, fFar) ||
+        !ClipSlab(rxLine.fOZ, rxLine.fIZ, rxLine.bParallelZ, xBox.MinZ, xBox.MaxZ, fNear, fFar))
+        return false;
+    const f32 fEntry = fNear > 0.0f ? fNear : 0.0f;
+    if (fFar < fEntry || fEntry > rfLimit)
+        return false;
+    rfLimit = fEntry;
+    return true;
+}
 
 // A walk's claim on its slot: a query must not restart a walk in the slot it runs in.
 class SlotClaim
@@ -57,13 +138,17 @@ class WalkStack
 public:
     explicit WalkStack(Slot& rxSlot) : m_rxSlot(rxSlot) {}
 
-    void Push(u32 uNode, const Tevra_BoundingBox& xBox)
+    void Push(u32 uNode, const Tevra_BoundingBox& xBox, f32 fEntry = 0.0f)
     {
-        if (!TEVRA_VERIFY(m_uCount < Tevra_LBAABB_Tree::STACK_SIZE, "LB AABB tree too deep for its walk"))
+        if (m_uCount >= Tevra_LBAABB_Tree::STACK_SIZE)
+        {
+            TEVRA_FAIL("LB AABB tree too deep for its walk");
             return;
-        m_rxSlot.axStack[m_uCount].uNode = uNode;
-        m_rxSlot.axStack[m_uCount].xBox = xBox;
-        ++m_uCount;
+        }
+        StackEntry& rxEntry = m_rxSlot.axStack[m_uCount++];
+        rxEntry.uNode = uNode;
+        rxEntry.fEntry = fEntry;
+        rxEntry.xBox = xBox;
     }
     bool Pop(StackEntry& rxEntry)
     {
@@ -77,6 +162,73 @@ private:
     Slot& m_rxSlot;
     u32 m_uCount = 0;
 };
+
+// The line walk: of two entered children the nearer is walked first, so that the objects it holds can lower the
+// limit before the farther is looked at; a node whose box the line now enters beyond the limit is passed over.
+template <bool bVertical>
+void WalkLine(const s8* pbNodes, u32 uN, const Tevra_BoundingBox& xRoot, const Tevra_Vector_3& xOrigin,
+              const Line& rxLine, f32* pfLimit, Tevra_LBAABB_Tree::ObjectFunction pfnObject, void* pUser,
+              Slot& rxSlot)
+{
+    auto Enters = [&](const Tevra_BoundingBox& xBox, f32& rfEntry) {
+        rfEntry = *pfLimit;
+        if constexpr (bVertical)
+            return Tevra_LBAABB_Tree::VerticalIntersectsBox(xBox, xOrigin, rfEntry);
+        else
+            return EntersBox(xBox, rxLine, rfEntry);
+    };
+
+    WalkStack xStack(rxSlot);
+    xStack.Push(0, xRoot);
+    StackEntry xEntry;
+    while (xStack.Pop(xEntry))
+    {
+        if (xEntry.fEntry > *pfLimit)
+            continue;
+        Tevra_BoundingBox xLeft;
+        Tevra_BoundingBox xRight;
+        DecodeNode(pbNodes + xEntry.uNode * Tevra_LBAABB_Tree::NODE_BYTES, xEntry.xBox, xLeft, xRight);
+        const u32 uLeft = 2 * xEntry.uNode + 1;
+        const u32 uRight = uLeft + 1;
+        const bool bLeftLeaf = uLeft >= uN;
+        const bool bRightLeaf = uRight >= uN;
+
+        f32 fLeftEntry;
+        f32 fRightEntry;
+        bool bLeft = Enters(xLeft, fLeftEntry);
+        bool bRight = Enters(xRight, fRightEntry);
+
+        bool bLeftFirst = false;
+        if (bLeft && bRight && fRightEntry > fLeftEntry)
+        {
+            bLeftFirst = true;
+            if (bLeftLeaf)
+            {
+                pfnObject(uLeft - uN, pUser);
+                bLeft = false;
+            }
+            bRight = fRightEntry < *pfLimit;
+        }
+        if (bRight && bRightLeaf)
+        {
+            pfnObject(uRight - uN, pUser);
+            bRight = false;
+            bLeft = bLeft && fLeftEntry < *pfLimit;
+        }
+        if (bLeft && !bLeftFirst)
+        {
+            if (bLeftLeaf)
+                pfnObject(uLeft - uN, pUser);
+            else
+                xStack.Push(uLeft, xLeft, fLeftEntry);
+            bLeft = false;
+        }
+        if (bRight)
+            xStack.Push(uRight, xRight, fRightEntry);
+        if (bLeft && bLeftFirst)
+            xStack.Push(uLeft, xLeft, fLeftEntry);
+    }
+}
 } // namespace
 
 Tevra_LBAABB_Tree::~Tevra_LBAABB_Tree()
@@ -193,25 +345,14 @@ void Tevra_LBAABB_Tree::SetNode(u32 uNode, const s8 (&abBytes)[NODE_BYTES])
 // ---------------------------------------------------------------------------------------------------------------
 void Tevra_LBAABB_Tree::DecodeChild(const Tevra_BoundingBox& xParent, const s8* pbBytes, Tevra_BoundingBox& rxChild)
 {
-    rxChild = xParent;
-    for (u32 u = 0; u < 3; ++u)
-    {
-        const s32 iValue = pbBytes[u];
-        const f32 fExtent = xParent.GetMax(u) - xParent.GetMin(u);
-        const f32 fMove = static_cast<f32>(iValue) * fExtent / BYTE_SCALE;
-        if (iValue >= 0)
-            rxChild.Min(u) = xParent.GetMin(u) + fMove;
-        else
-            rxChild.Max(u) = xParent.GetMax(u) + fMove;
-    }
+    DecodeBox(xParent, pbBytes, (xParent.MaxX - xParent.MinX) * BYTE_STEP, (xParent.MaxY - xParent.MinY) * BYTE_STEP,
+              (xParent.MaxZ - xParent.MinZ) * BYTE_STEP, rxChild);
 }
 
 void Tevra_LBAABB_Tree::DecodeChildren(u32 uNode, const Tevra_BoundingBox& xParent, Tevra_BoundingBox& rxLeft,
                                        Tevra_BoundingBox& rxRight) const
 {
-    const s8* pbNode = GetNode(uNode);
-    DecodeChild(xParent, pbNode, rxLeft);
-    DecodeChild(xParent, pbNode + 3, rxRight);
+    DecodeNode(GetNode(uNode), xParent, rxLeft, rxRight);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -251,7 +392,7 @@ void Tevra_LBAABB_Tree::QueryBox(const Tevra_BoundingBox& xBox, ObjectFunction p
     {
         Tevra_BoundingBox xLeft;
         Tevra_BoundingBox xRight;
-        DecodeChildren(xEntry.uNode, xEntry.xBox, xLeft, xRight);
+        DecodeNode(GetNode(xEntry.uNode), xEntry.xBox, xLeft, xRight);
         const u32 uLeft = 2 * xEntry.uNode + 1;
         const u32 uRight = uLeft + 1;
         const bool bRightOverlaps = xBox.Overlaps(xRight);
@@ -283,51 +424,7 @@ void Tevra_LBAABB_Tree::QueryBox(const Tevra_BoundingBox& xBox, ObjectFunction p
 bool Tevra_LBAABB_Tree::RayIntersectsBox(const Tevra_BoundingBox& xBox, const Tevra_Vector_3& xOrigin,
                                          const Tevra_Vector_3& xDirection, f32& rfLimit)
 {
-    f32 afEntry[3];
-    bool abEntered[3] = {false, false, false};
-    bool bAny = false;
-    for (u32 u = 0; u < 3; ++u)
-    {
-        const f32 fO = Tevra_GetAxis(xOrigin, u);
-        const f32 fD = Tevra_GetAxis(xDirection, u);
-        if (fO < xBox.GetMin(u))
-        {
-            if (fD <= 0.000001f)
-                return false;
-            afEntry[u] = (xBox.GetMin(u) - fO) / fD;
-            abEntered[u] = bAny = true;
-        }
-        else if (fO > xBox.GetMax(u))
-        {
-            if (fD >= -0.000001f)
-                return false;
-            afEntry[u] = (xBox.GetMax(u) - fO) / fD;
-            abEntered[u] = bAny = true;
-        }
-    }
-    if (!bAny)
-    {
-        rfLimit = 0.0f;
-        return true;
-    }
-    u32 uAxis = 3;
-    for (u32 u = 0; u < 3; ++u)
-        if (abEntered[u] && (uAxis == 3 || afEntry[u] > afEntry[uAxis]))
-            uAxis = u;
-    const f32 fHighestDistance = afEntry[uAxis];
-    if (fHighestDistance > rfLimit)
-        return false;
-    TEVRA_ASSERT(fHighestDistance > 0.0f, "Impossible value");
-    for (u32 u = 0; u < 3; ++u)
-    {
-        if (u == uAxis)
-            continue;
-        const f32 fP = Tevra_GetAxis(xOrigin, u) + Tevra_GetAxis(xDirection, u) * fHighestDistance;
-        if (fP < xBox.GetMin(u) || fP > xBox.GetMax(u))
-            return false;
-    }
-    rfLimit = fHighestDistance;
-    return true;
+    return EntersBox(xBox, Line(xOrigin, xDirection), rfLimit);
 }
 
 bool Tevra_LBAABB_Tree::VerticalIntersectsBox(const Tevra_BoundingBox& xBox, const Tevra_Vector_3& xOrigin,
@@ -344,8 +441,7 @@ bool Tevra_LBAABB_Tree::VerticalIntersectsBox(const Tevra_BoundingBox& xBox, con
 
 // ---------------------------------------------------------------------------------------------------------------
 // Tevra_LBAABB_Tree::QueryRay
-//   Of two entered children the nearer is walked first, so that the objects it holds can lower the limit before
-//   the farther is looked at.
+//   A line straight down takes the cheaper box test.
 // ---------------------------------------------------------------------------------------------------------------
 void Tevra_LBAABB_Tree::QueryRay(const Tevra_Vector_3& xOrigin, const Tevra_Vector_3& xDirection, f32* pfLimit,
                                  ObjectFunction pfnObject, void* pUser, u32 uSlot) const
@@ -366,60 +462,9 @@ void Tevra_LBAABB_Tree::QueryRay(const Tevra_Vector_3& xOrigin, const Tevra_Vect
     if (!pxSlot)
         return;
 
-    const bool bVertical = xDirection.y == 1.0f;
-    auto Enters = [&](const Tevra_BoundingBox& xBox, f32& rfEntry) {
-        rfEntry = *pfLimit;
-        return bVertical ? VerticalIntersectsBox(xBox, xOrigin, rfEntry)
-                         : RayIntersectsBox(xBox, xOrigin, xDirection, rfEntry);
-    };
-
-    const u32 uN = m_uNodeCount;
-    WalkStack xStack(*pxSlot);
-    xStack.Push(0, m_xRoot);
-    StackEntry xEntry;
-    while (xStack.Pop(xEntry))
-    {
-        Tevra_BoundingBox xLeft;
-        Tevra_BoundingBox xRight;
-        DecodeChildren(xEntry.uNode, xEntry.xBox, xLeft, xRight);
-        const u32 uLeft = 2 * xEntry.uNode + 1;
-        const u32 uRight = uLeft + 1;
-        const bool bLeftLeaf = uLeft >= uN;
-        const bool bRightLeaf = uRight >= uN;
-
-        f32 fLeftEntry;
-        f32 fRightEntry;
-        bool bLeft = Enters(xLeft, fLeftEntry);
-        bool bRight = Enters(xRight, fRightEntry);
-
-        bool bLeftFirst = false;
-        if (bLeft && bRight && fRightEntry > fLeftEntry)
-        {
-            bLeftFirst = true;
-            if (bLeftLeaf)
-            {
-                pfnObject(uLeft - uN, pUser);
-                bLeft = false;
-            }
-            bRight = fRightEntry < *pfLimit;
-        }
-        if (bRight && bRightLeaf)
-        {
-            pfnObject(uRight - uN, pUser);
-            bRight = false;
-            bLeft = bLeft && fLeftEntry < *pfLimit;
-        }
-        if (bLeft && !bLeftFirst)
-        {
-            if (bLeftLeaf)
-                pfnObject(uLeft - uN, pUser);
-            else
-                xStack.Push(uLeft, xLeft);
-            bLeft = false;
-        }
-        if (bRight)
-            xStack.Push(uRight, xRight);
-        if (bLeft && bLeftFirst)
-            xStack.Push(uLeft, xLeft);
-    }
+    const Line xLine(xOrigin, xDirection);
+    if (xDirection.y == 1.0f)
+        WalkLine<true>(m_pbNodes, m_uNodeCount, m_xRoot, xOrigin, xLine, pfLimit, pfnObject, pUser, *pxSlot);
+    else
+        WalkLine<false>(m_pbNodes, m_uNodeCount, m_xRoot, xOrigin, xLine, pfLimit, pfnObject, pUser, *pxSlot);
 }

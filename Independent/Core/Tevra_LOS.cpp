@@ -4,6 +4,14 @@
 #include "Independent/Core/Tevra_Maths.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 
+namespace
+{
+Tevra_LOS::LevelTest s_pfnLevelTest = nullptr;
+Tevra_LOS::EntityPass s_pfnEntityPass = nullptr;
+Tevra_LOS_Result s_xResult;
+u32 s_uNumberOfTests = 0;
+} // namespace
+
 // ---------------------------------------------------------------------------------------------------------------
 // Tevra_LOS_Query setters: each names the line; the masks go back to their defaults unless given.
 // ---------------------------------------------------------------------------------------------------------------
@@ -60,6 +68,59 @@ void Tevra_LOS_Result::Reset(f32 fDistance)
 }
 
 // ---------------------------------------------------------------------------------------------------------------
+// The entry points
+// ---------------------------------------------------------------------------------------------------------------
+void Tevra_LOS::SetLevelTest(LevelTest pfnTest)
+{
+    s_pfnLevelTest = pfnTest;
+}
+
+void Tevra_LOS::SetEntityPass(EntityPass pfnPass)
+{
+    s_pfnEntityPass = pfnPass;
+}
+
+void Tevra_LOS::CountTest()
+{
+    ++s_uNumberOfTests;
+}
+
+u32 Tevra_LOS::GetNumberOfTests()
+{
+    return s_uNumberOfTests;
+}
+
+bool Tevra_LOS::TestEnvironmentInto(const Tevra_LOS_Query& xQuery, Tevra_LOS_Result& rxResult)
+{
+    return s_pfnLevelTest && s_pfnLevelTest(&xQuery, &rxResult);
+}
+
+void Tevra_LOS::TestEntitiesInto(const Tevra_LOS_Query& xQuery, Tevra_LOS_Result& rxResult,
+                                 EntityHitFunction pfnHit, void* pUser)
+{
+    // A line without a direction meets nothing (the level test has reported it).
+    if (s_pfnEntityPass && xQuery.m_xDirection != Tevra_Vector_3())
+        s_pfnEntityPass(&xQuery, &rxResult, pfnHit, pUser);
+}
+
+const Tevra_LOS_Result& Tevra_LOS::TestEnvironment(const Tevra_LOS_Query& xQuery)
+{
+    CountTest();
+    s_xResult.Reset(xQuery.m_fMaxDistance);
+    s_xResult.m_bLevelHit = TestEnvironmentInto(xQuery, s_xResult);
+    return s_xResult;
+}
+
+const Tevra_LOS_Result& Tevra_LOS::TestEnvironmentAndEntities(const Tevra_LOS_Query& xQuery)
+{
+    TestEnvironment(xQuery);
+    TestEntitiesInto(xQuery, s_xResult);
+    if (s_xResult.m_uEntity != 0)
+        s_xResult.m_bLevelHit = false;
+    return s_xResult;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
 // Tevra_LOS::RayIntersectsSphere
 // ---------------------------------------------------------------------------------------------------------------
 bool Tevra_LOS::RayIntersectsSphere(const Tevra_Vector_3& xOrigin, const Tevra_Vector_3& xDirection,
@@ -77,32 +138,6 @@ bool Tevra_LOS::RayIntersectsSphere(const Tevra_Vector_3& xOrigin, const Tevra_V
     if (pfDistance)
         *pfDistance = fDD > fRR ? fTca - Tevra_Maths::Sqrt(fRR - fM) : 0.0f;
     return true;
-}
-
-// ---------------------------------------------------------------------------------------------------------------
-// Tevra_LOS::RayIntersectsTriangle
-//   Moller-Trumbore: the barycentric coordinates and t from three determinants, no plane equation needed.
-// ---------------------------------------------------------------------------------------------------------------
-f32 Tevra_LOS::RayIntersectsTriangle(const Tevra_Vector_3& xOrigin, const Tevra_Vector_3& xDirection,
-                                     const Tevra_Vector_3& xA, const Tevra_Vector_3& xB, const Tevra_Vector_3& xC,
-                                     bool& rbFrontFacing)
-{
-    const Tevra_Vector_3 xE1 = xB - xA;
-    const Tevra_Vector_3 xE2 = xC - xA;
-    const Tevra_Vector_3 xP = xDirection.CrossProduct(xE2);
-    const f32 fDet = xE1.DotProduct(xP);
-    if (fDet > -0.00001f && fDet < 0.00001f)
-        return NO_HIT;
-    const Tevra_Vector_3 xS = xOrigin - xA;
-    const f32 fU = xS.DotProduct(xP) / fDet;
-    if (fU < 0.0f || fU > 1.0f)
-        return NO_HIT;
-    const Tevra_Vector_3 xQ = xS.CrossProduct(xE1);
-    const f32 fV = xDirection.DotProduct(xQ) / fDet;
-    if (fV < 0.0f || fU + fV > 1.0f)
-        return NO_HIT;
-    rbFrontFacing = fDet > 0.0f;
-    return xE2.DotProduct(xQ) / fDet;
 }
 
 // ---------------------------------------------------------------------------------------------------------------

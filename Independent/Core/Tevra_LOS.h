@@ -66,10 +66,40 @@ public:
     void Reset(f32 fDistance);
 };
 
+// The two entry points answer with one static result that the next test overwrites: callers copy what they need
+// first. The level's test (the module system's) and the entity pass (the entity system's) are installed by those
+// systems when they start. Main thread only; a line test must not start another from inside an entity's or a
+// polygon's test.
 class Tevra_LOS
 {
 public:
     static constexpr f32 NO_HIT = 1e30f;
+
+    // The nearest level polygon along the line nearer than the result's distance: true when one was written.
+    using LevelTest = bool (*)(const Tevra_LOS_Query* pxQuery, Tevra_LOS_Result* pxResult);
+    // After an entity reported a hit (told its classification): the record the next entity writes into, or null
+    // to end the pass.
+    using EntityHitFunction = Tevra_LOS_Result* (*)(u16 uClassification, void* pUser);
+    // Offers the line to every entity that may be hit; each writes the result only for a hit nearer than its
+    // distance. With a hit function, that is told of every entity that reported a hit.
+    using EntityPass = void (*)(const Tevra_LOS_Query* pxQuery, Tevra_LOS_Result* pxResult,
+                                EntityHitFunction pfnHit, void* pUser);
+    static void SetLevelTest(LevelTest pfnTest);
+    static void SetEntityPass(EntityPass pfnPass);
+
+    // The level alone: the result is reset to the query's length first, and its level-hit flag says whether a
+    // polygon was met.
+    static const Tevra_LOS_Result& TestEnvironment(const Tevra_LOS_Query& xQuery);
+    // The level, then the entities on the same result; an entity nearer than the level clears the level-hit flag.
+    static const Tevra_LOS_Result& TestEnvironmentAndEntities(const Tevra_LOS_Query& xQuery);
+    // The level test on a caller's record, without reset or counting.
+    static bool TestEnvironmentInto(const Tevra_LOS_Query& xQuery, Tevra_LOS_Result& rxResult);
+    // The entity pass on a caller's record. A line without a direction meets nothing.
+    static void TestEntitiesInto(const Tevra_LOS_Query& xQuery, Tevra_LOS_Result& rxResult,
+                                 EntityHitFunction pfnHit = nullptr, void* pUser = nullptr);
+    // Every line test counts itself (for statistics).
+    static void CountTest();
+    static u32 GetNumberOfTests();
 
     // Ray from o along the unit direction d against the sphere: false when it lies behind an origin outside it or
     // is missed. The distance to the surface (0 from inside) goes to pfDistance when asked.
@@ -78,9 +108,30 @@ public:
 
     // Line o + t d against the triangle a, b, c: t, or NO_HIT. A negative t is returned as it is (callers reject
     // it). rbFrontFacing: the line meets the side that (b - a) x (c - a) points to.
+    // (Inline: the level's line test runs it for every polygon it reaches.)
     static f32 RayIntersectsTriangle(const Tevra_Vector_3& xOrigin, const Tevra_Vector_3& xDirection,
                                      const Tevra_Vector_3& xA, const Tevra_Vector_3& xB, const Tevra_Vector_3& xC,
-                                     bool& rbFrontFacing);
+                                     bool& rbFrontFacing)
+    {
+        // Moller-Trumbore: the barycentric coordinates and t from three determinants, no plane equation needed.
+        const Tevra_Vector_3 xE1 = xB - xA;
+        const Tevra_Vector_3 xE2 = xC - xA;
+        const Tevra_Vector_3 xP = xDirection.CrossProduct(xE2);
+        const f32 fDet = xE1.DotProduct(xP);
+        if (fDet > -0.00001f && fDet < 0.00001f)
+            return NO_HIT;
+        const f32 fInverse = 1.0f / fDet;
+        const Tevra_Vector_3 xS = xOrigin - xA;
+        const f32 fU = xS.DotProduct(xP) * fInverse;
+        if (fU < 0.0f || fU > 1.0f)
+            return NO_HIT;
+        const Tevra_Vector_3 xQ = xS.CrossProduct(xE1);
+        const f32 fV = xDirection.DotProduct(xQ) * fInverse;
+        if (fV < 0.0f || fU + fV > 1.0f)
+            return NO_HIT;
+        rbFrontFacing = fDet > 0.0f;
+        return xE2.DotProduct(xQ) * fInverse;
+    }
 
     // The line s + f d (f not limited to 1: a box beyond the end is still reported) against the box. From inside:
     // fraction 0, started inside, normal -d. Otherwise the face met, with its unit normal against d. Every out

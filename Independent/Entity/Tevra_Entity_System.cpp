@@ -4,6 +4,7 @@
 #include "Independent/Entity/Tevra_Entity_System.h"
 
 #include "Independent/Core/Memory/Tevra_New.h"
+#include "Independent/Core/Tevra_LOS.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Entity/Tevra_Chunk_Entity.h"
@@ -96,6 +97,7 @@ void Tevra_Entity_System::Init()
     ResetToolsGuids();
     InstallRouting();
     Tevra_Chunk_Entity::RegisterChunkReaders();
+    Tevra_LOS::SetEntityPass(&TestLineOfSightForEachHit);
 }
 
 bool Tevra_Entity_System::IsInitialised()
@@ -147,6 +149,7 @@ void Tevra_Entity_System::Shutdown()
     TEVRA_DELETE(xState.m_pxPeriodicClientUpdates);
     Tevra_Network::SetEntityRouting(Tevra_Network_EntityRouting());
     Tevra_Chunk_Entity::UnregisterChunkReaders();
+    Tevra_LOS::SetEntityPass(nullptr);
     xState.m_xServerUpdateables.RemoveAll();
     xState.m_xClientUpdateables.RemoveAll();
     xState.m_xRenderList.RemoveAll();
@@ -481,6 +484,45 @@ void Tevra_Entity_System::RenderEntities()
         xIterator.Next();
         if (pxEntity && !pxEntity->IsDestroyPending())
             pxEntity->Render();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_Entity_System::TestLineOfSight
+//   Each entity only shortens the result's distance, so the order they are offered the line in does not matter.
+// ---------------------------------------------------------------------------------------------------------------
+void Tevra_Entity_System::TestLineOfSight(const Tevra_LOS_Query* pxQuery, Tevra_LOS_Result* pxResult)
+{
+    TestLineOfSightForEachHit(pxQuery, pxResult, nullptr, nullptr);
+}
+
+void Tevra_Entity_System::TestLineOfSightForEachHit(const Tevra_LOS_Query* pxQuery, Tevra_LOS_Result* pxResult,
+                                                    Tevra_LOS_Result* (*pfnHit)(u16 uClassification, void* pUser),
+                                                    void* pUser)
+{
+    if (!TEVRA_VERIFY(pxQuery && pxResult, "LOS, input or output data is null"))
+        return;
+    Tevra_Entity_System_State& xState = State();
+    if (!xState.m_bInitialised)
+        return;
+    const Tevra_Guid uIgnore = pxQuery->m_uEntityToIgnore;
+    // On a machine without a local client the server's physical objects take the line: that kind, with its own
+    // list, is not part of this engine, so nothing there can be hit.
+    if (!Tevra_Network::IsClient())
+        return;
+    Tevra_HashedList<Tevra_Entity_Renderable>::Iterator xIterator(&xState.m_xRenderables);
+    while (!xIterator.Done())
+    {
+        Tevra_Entity_Renderable* pxEntity = xIterator.GetCurrent();
+        xIterator.Next();
+        if (!pxEntity || pxEntity->IsDestroyPending() ||
+            (uIgnore != TEVRA_GUID_UNREGISTERED && pxEntity->GetGuid() == uIgnore))
+            continue;
+        if (!pxEntity->TestLineOfSight(*pxQuery, *pxResult) || !pfnHit)
+            continue;
+        pxResult = pfnHit(pxEntity->GetClassification(), pUser);
+        if (!pxResult)
+            return;
     }
 }
 

@@ -71,6 +71,7 @@ void Tevra_CollisionMesh::Release()
 // ---------------------------------------------------------------------------------------------------------------
 bool Tevra_CollisionMesh::Read(Tevra_Chunk_Stream& rxCursor)
 {
+    static_assert(TRIANGLE_MARK == TEVRA_COLLISION_MESH_TRIANGLE, "the stored triangle mark");
     const s64 iStreamSize = rxCursor.GetStreamSize();
     if (!TEVRA_VERIFY(iStreamSize >= 0, "A collision mesh is read from a cursor over its bytes"))
         return false;
@@ -178,30 +179,10 @@ bool Tevra_CollisionMesh::Read(Tevra_Chunk_Stream& rxCursor)
 // ---------------------------------------------------------------------------------------------------------------
 // Polygon accessors
 // ---------------------------------------------------------------------------------------------------------------
-bool Tevra_CollisionMesh::IsValidIndex(u32 uPolyIndex) const
+u32 Tevra_CollisionMesh::ReportInvalidIndex()
 {
-    return TEVRA_VERIFY(uPolyIndex < m_uNumberOfPolys, "Invalid index");
-}
-
-u32 Tevra_CollisionMesh::GetPolygonVertexCount(u32 uPolyIndex) const
-{
-    if (!IsValidIndex(uPolyIndex))
-        return 0;
-    return m_pusPolygons[uPolyIndex * 4 + 3] == TEVRA_COLLISION_MESH_TRIANGLE ? 3 : 4;
-}
-
-bool Tevra_CollisionMesh::IsQuad(u32 uPolyIndex) const
-{
-    return GetPolygonVertexCount(uPolyIndex) == 4;
-}
-
-u32 Tevra_CollisionMesh::GetPolygonVertices(u32 uPolyIndex, Tevra_Vector_3 (&axVertices)[4]) const
-{
-    const u32 uCount = GetPolygonVertexCount(uPolyIndex);
-    const u16* pusIndices = m_pusPolygons + uPolyIndex * 4;
-    for (u32 u = 0; u < uCount; ++u)
-        axVertices[u] = m_pxVertices[pusIndices[u]];
-    return uCount;
+    TEVRA_FAIL("Invalid index");
+    return 0;
 }
 
 Tevra_Vector_3 Tevra_CollisionMesh::GetPolygonNormal(u32 uPolyIndex) const
@@ -212,20 +193,6 @@ Tevra_Vector_3 Tevra_CollisionMesh::GetPolygonNormal(u32 uPolyIndex) const
     Tevra_Vector_3 xNormal = (axVertices[1] - axVertices[0]).CrossProduct(axVertices[2] - axVertices[0]);
     xNormal.Normalise();
     return xNormal;
-}
-
-u16 Tevra_CollisionMesh::GetPolygonFlags(u32 uPolyIndex) const
-{
-    if (!IsValidIndex(uPolyIndex))
-        return 0;
-    return m_pusPolygonFlags ? m_pusPolygonFlags[uPolyIndex] : m_usOverallFlags;
-}
-
-s16 Tevra_CollisionMesh::GetPolygonMaterial(u32 uPolyIndex) const
-{
-    if (!IsValidIndex(uPolyIndex))
-        return -1;
-    return m_psPolygonMaterials ? m_psPolygonMaterials[uPolyIndex] : m_sOverallMaterial;
 }
 
 void Tevra_CollisionMesh::SetOverallMaterial(s16 sMaterial)

@@ -44,23 +44,52 @@ public:
     bool HasPolygonFlags() const { return m_pusPolygonFlags != nullptr; }
     bool HasPolygonMaterials() const { return m_psPolygonMaterials != nullptr; }
 
-    // Per polygon; an index at or beyond the count is reported ("Invalid index") and answered with nothing.
-    u32 GetPolygonVertexCount(u32 uPolyIndex) const;
-    bool IsQuad(u32 uPolyIndex) const;
+    // Per polygon; an index at or beyond the count is reported ("Invalid index") and answered with nothing. They
+    // are inline: the line tests and the level's gathering ask them for every polygon they meet.
+    u32 GetPolygonVertexCount(u32 uPolyIndex) const
+    {
+        if (uPolyIndex >= m_uNumberOfPolys)
+            return ReportInvalidIndex();
+        return m_pusPolygons[uPolyIndex * 4 + 3] == TRIANGLE_MARK ? 3 : 4;
+    }
+    bool IsQuad(u32 uPolyIndex) const { return GetPolygonVertexCount(uPolyIndex) == 4; }
     // The polygon's 3 or 4 points (module or shape space); returns how many.
-    u32 GetPolygonVertices(u32 uPolyIndex, Tevra_Vector_3 (&axVertices)[4]) const;
+    u32 GetPolygonVertices(u32 uPolyIndex, Tevra_Vector_3 (&axVertices)[4]) const
+    {
+        const u32 uCount = GetPolygonVertexCount(uPolyIndex);
+        const u16* pusIndices = m_pusPolygons + uPolyIndex * 4;
+        for (u32 u = 0; u < uCount; ++u)
+            axVertices[u] = m_pxVertices[pusIndices[u]];
+        return uCount;
+    }
     // (second - first) x (third - first), normalised when not zero.
     Tevra_Vector_3 GetPolygonNormal(u32 uPolyIndex) const;
-    u16 GetPolygonFlags(u32 uPolyIndex) const;
-    s16 GetPolygonMaterial(u32 uPolyIndex) const;
+    u16 GetPolygonFlags(u32 uPolyIndex) const
+    {
+        if (uPolyIndex >= m_uNumberOfPolys)
+            return static_cast<u16>(ReportInvalidIndex());
+        return m_pusPolygonFlags ? m_pusPolygonFlags[uPolyIndex] : m_usOverallFlags;
+    }
+    s16 GetPolygonMaterial(u32 uPolyIndex) const
+    {
+        if (uPolyIndex >= m_uNumberOfPolys)
+        {
+            ReportInvalidIndex();
+            return -1;
+        }
+        return m_psPolygonMaterials ? m_psPolygonMaterials[uPolyIndex] : m_sOverallMaterial;
+    }
 
     // Every polygon takes this material; the per-polygon table is freed.
     void SetOverallMaterial(s16 sMaterial);
 
 private:
+    static constexpr u16 TRIANGLE_MARK = 0xFFFF;
+
     bool Read(Tevra_Chunk_Stream& rxCursor);
     void Release();
-    bool IsValidIndex(u32 uPolyIndex) const;
+    // Reports a polygon index beyond the polygons; answers 0.
+    static u32 ReportInvalidIndex();
 
     s32 m_iVersion = 0;
     u32 m_uNumberOfVertices = 0;

@@ -4,6 +4,7 @@
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_BoundingBox.h"
 #include "Independent/Core/Tevra_LBAABB_Tree.h"
+#include "Independent/Core/Tevra_LOS.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Mesh/Tevra_CollisionFormat.h"
 #include "Independent/Mesh/Tevra_CollisionMesh.h"
@@ -50,6 +51,74 @@ struct BoxQuery
     void* pUser;
 };
 
+// A line test's state while the module tree and then a module's polygon tree call back.
+struct LineQuery
+{
+    const Tevra_LOS_Query* pxQuery;
+    Tevra_LOS_Result* pxResult;
+    s32 iModule;             // the module being walked
+    const Tevra_CollisionMesh* pxMesh;
+    Tevra_Vector_3 xLocalStart; // the line's start in that module's space
+    s32 iHitModule;
+    s32 iHitPolygon;
+};
+
+// One polygon along the line: the query's masks choose it, then its first triangle and, for a quad missed there,
+// the second; a hit nearer than the limit counts on the face the normal points to, or on either side of a
+// double-sided polygon.
+void OnLinePolygon(u32 uPolygon, void* pUser)
+{
+    LineQuery& rxLine = *static_cast<LineQuery*>(pUser);
+    const Tevra_LOS_Query& rxQuery = *rxLine.pxQuery;
+    const u16 usFlags = rxLine.pxMesh->GetPolygonFlags(uPolygon);
+    const u32 uExtended = static_cast<u32>(static_cast<s32>(static_cast<s16>(usFlags)));
+    if (rxQuery.m_uPolyFlagsToTestFor != Tevra_LOS_Query::TEST_ALL_POLYGONS &&
+        !(rxQuery.m_uPolyFlagsToTestFor & uExtended))
+        return;
+    if (usFlags & rxQuery.m_uPolyFlagsToIgnore)
+        return;
+    Tevra_Vector_3 axVertices[4];
+    const u32 uCount = rxLine.pxMesh->GetPolygonVertices(uPolygon, axVertices);
+    if (uCount < 3)
+        return;
+    f32& rfLimit = rxLine.pxResult->m_fDistance;
+    bool bFront = false;
+    f32 fT = Tevra_LOS::RayIntersectsTriangle(rxLine.xLocalStart, rxQuery.m_xDirection, axVertices[0], axVertices[1],
+                                              axVertices[2], bFront);
+    if (!(fT >= 0.0f && fT < rfLimit) && uCount == 4)
+        fT = Tevra_LOS::RayIntersectsTriangle(rxLine.xLocalStart, rxQuery.m_xDirection, axVertices[2], axVertices[3],
+                                              axVertices[0], bFront);
+    if (!(fT >= 0.0f && fT < rfLimit))
+        return;
+    if (!bFront && !(usFlags & TEVRA_POLYFLAG_DOUBLE_SIDED))
+        return;
+    rfLimit = fT;
+    rxLine.iHitModule = rxLine.iModule;
+    rxLine.iHitPolygon = static_cast<s32>(uPolygon);
+}
+
+void OnLineModule(u32 uLeaf, void* pUser)
+{
+    LineQuery& rxLine = *static_cast<LineQuery*>(pUser);
+    const s32 iModule = Tevra_Module_System::GetModuleForLeaf(uLeaf);
+    if (iModule < 0)
+        return;
+    const Tevra_CollisionMesh* pxMesh = Tevra_Module_System::GetModule(iModule);
+    // A module without a mesh has nothing to be hit; it is reported and passed over.
+    if (!TEVRA_VERIFY(pxMesh, "NULL collision mesh"))
+        return;
+    if (pxMesh->GetOverallFlags() & rxLine.pxQuery->m_uPolyFlagsToIgnore)
+        return;
+    const Tevra_LBAABB_Tree* pxTree = Tevra_Module_System::GetModuleTree(iModule);
+    if (!pxTree)
+        return;
+    rxLine.iModule = iModule;
+    rxLine.pxMesh = pxMesh;
+    rxLine.xLocalStart = rxLine.pxQuery->m_xStart - Tevra_Module_System::GetModuleOffset(iModule);
+    pxTree->QueryRay(rxLine.pxQuery->m_xStart, rxLine.pxQuery->m_xDirection, &rxLine.pxResult->m_fDistance,
+                     &OnLinePolygon, &rxLine, Tevra_Module_System::POLYGON_TREE_SLOT);
+}
+
 void OnModuleLeaf(u32 uLeaf, void* pUser)
 {
     const BoxQuery& rxQuery = *static_cast<const BoxQuery*>(pUser);
@@ -61,9 +130,11 @@ void OnModuleLeaf(u32 uLeaf, void* pUser)
 }
 } // namespace
 
-// The level's environment chunks fill this system: their readers join the chunk dispatch.
+// The level's environment chunks fill this system (their readers join the chunk dispatch), and the line tests ask
+// it for the level.
 void Tevra_Module_System::Initialise()
 {
+    Tevra_LOS::SetLevelTest(&LineOfSight);
     Tevra_Chunk_Loaders::RegisterChunkReader(TEVRA_CHUNK_EMOD, &Tevra_Chunk_Env::ReadModuleList);
     Tevra_Chunk_Loaders::RegisterChunkReader(TEVRA_CHUNK_LBAB,
                                              &Tevra_Chunk_EnvironmentLBAABBTree::ReadEnvironmentTrees);
@@ -228,6 +299,35 @@ void Tevra_Module_System::QueryModuleTree(s32 iModule, const Tevra_BoundingBox& 
 }
 
 // ---------------------------------------------------------------------------------------------------------------
+// Tevra_Module_System::LineOfSight
+//   The module tree is walked along the line with the result's distance as the shrinking limit, and each module's
+//   polygon tree inside it (world space) with the same limit; the triangles are tested in module space.
+// ---------------------------------------------------------------------------------------------------------------
+bool Tevra_Module_System::LineOfSight(const Tevra_LOS_Query* pxQuery, Tevra_LOS_Result* pxResult)
+{
+    if (!TEVRA_VERIFY(pxQuery && pxResult, "Input or Output data is null"))
+        return false;
+    // A line without a direction has no first polygon: every distance along it is the start.
+    if (!TEVRA_VERIFY(pxQuery->m_xDirection.MagnitudeSquared() != 0.0f, "direction is zero"))
+        return false;
+    if (!s_pxModuleTree || !s_bModulesAllocated)
+        return false;
+    LineQuery xLine{pxQuery, pxResult, -1, nullptr, Tevra_Vector_3(), -1, -1};
+    s_pxModuleTree->QueryRay(pxQuery->m_xStart, pxQuery->m_xDirection, &pxResult->m_fDistance, &OnLineModule, &xLine,
+                             MODULE_TREE_SLOT);
+    if (xLine.iHitModule < 0)
+        return false;
+    const Tevra_CollisionMesh* pxMesh = GetModule(xLine.iHitModule);
+    const u32 uPolygon = static_cast<u32>(xLine.iHitPolygon);
+    pxResult->m_xNormal = pxMesh->GetPolygonNormal(uPolygon);
+    pxResult->m_uPolyFlags = pxMesh->GetPolygonFlags(uPolygon);
+    pxResult->m_uMaterial = static_cast<u16>(pxMesh->GetPolygonMaterial(uPolygon));
+    pxResult->m_iModule = xLine.iHitModule;
+    pxResult->m_iPolygon = xLine.iHitPolygon;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
 // Reset, Shutdown
 // ---------------------------------------------------------------------------------------------------------------
 void Tevra_Module_System::Reset()
@@ -249,6 +349,7 @@ void Tevra_Module_System::Reset()
 void Tevra_Module_System::Shutdown()
 {
     Reset();
+    Tevra_LOS::SetLevelTest(nullptr);
     Tevra_Chunk_Loaders::RegisterChunkReader(TEVRA_CHUNK_EMOD, nullptr);
     Tevra_Chunk_Loaders::RegisterChunkReader(TEVRA_CHUNK_LBAB, nullptr);
 }

@@ -17,6 +17,8 @@ class Tevra_BoundingBox;
 class Tevra_CollisionMesh;
 class Tevra_Environment;
 class Tevra_LBAABB_Tree;
+class Tevra_LOS_Query;
+class Tevra_LOS_Result;
 
 struct Tevra_Module
 {
@@ -80,6 +82,12 @@ public:
     {
         QueryModuleTree(iModule, xBox, &PolygonThunk<F>, &xFunction);
     }
+
+    // The nearest level polygon along the query's line nearer than the result's distance: its distance, normal,
+    // flags, material, module and index go into the result and the answer is true. Back faces count only on
+    // double-sided polygons; the query's masks choose the polygons (and whole modules) tested. A missing query or
+    // result, or a line without a direction, is reported and meets nothing.
+    static bool LineOfSight(const Tevra_LOS_Query* pxQuery, Tevra_LOS_Result* pxResult);
 
     // Free every tree, the leaf table and the records with their meshes and links.
     static void Reset();

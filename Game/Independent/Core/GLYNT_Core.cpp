@@ -4,6 +4,7 @@
 #include "Game/Independent/Core/GLYNT_Core_State.h"
 #include "Game/Independent/Core/GLYNT_GameHooks.h"
 #include "Game/Independent/Core/GLYNT_Mission_Table.h"
+#include "Game/Independent/Dynamics/GLYNT_Dynamics_SelfRightingMechanism.h"
 #include "Game/Independent/LoadAndSave/GLYNT_LoadAndSave.h"
 #include "Game/PC/GLYNT_Platform.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
@@ -119,6 +120,7 @@ void GLYNT_Core::Init()
     GLYNT_Platform::InitSavePath();
     Tevra_Multiplayer_Comms_System::Initialise();
     Tevra_Multiplayer_Comms_System::LoadWordList();
+    GLYNT_Dynamics_SelfRightingMechanism::InitPushPool();
     // Last: the player's settings from the save file.
     GLYNT_LoadAndSave::LoadSaveFile(GetCoreData());
 }
@@ -156,6 +158,7 @@ void GLYNT_Core::Shutdown()
     GLYNT_Core_State::TerminateConnection(GLYNT_Core_State::GLYNT_CONNECTION_PROBLEM_NONE);
     GLYNT_Core_State::ResetConnection(true);
     Tevra_LocalisedText::Shutdown();
+    GLYNT_Dynamics_SelfRightingMechanism::ShutdownPushPool();
     GetCoreData().SetCurrentMission(nullptr);
     GLYNT_Mission_Table::Shutdown();
 }
