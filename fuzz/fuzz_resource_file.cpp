@@ -1,6 +1,7 @@
 // Resource files and chunk dispatch: any bytes, loaded as a chunk file (plain or compressed) with the container's
-// own readers, the localised text, resource hooks that read what they are given, and a game hook. A malformed
-// file must be refused without a crash, a read out of bounds, a hang or a leak.
+// own readers, the localised text, the sound system's resource hooks (sounds, properties and mappings, on OpenAL
+// Soft's null device), other resource hooks that read what they are given, and a game hook. A malformed file must
+// be refused without a crash, a read out of bounds, a hang or a leak.
 
 #include "FuzzSupport.h"
 
@@ -10,11 +11,12 @@
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 #include "Independent/Interface/Tevra_HashedLocalisedText.h"
 #include "Independent/Interface/Tevra_LocalisedText.h"
+#include "Independent/Sound/Tevra_Sound_System.h"
+
+#include <cstdlib>
 
 namespace
 {
-f32 s_afProperties[4];
-
 bool ReadData(s32 iFileHandle, u32 uDataSize)
 {
     u8 aucScratch[256];
@@ -50,12 +52,12 @@ void Install()
     xHooks.pfnRequestTexture = [](const char* pcName) -> s32 { return pcName[0] == 'x' ? -1 : pcName[0] & 3; };
     xHooks.pfnIsTextureLoaded = [](s32 iIndex) { return iIndex == 1; };
     xHooks.pfnLoadTexture = [](s32 iFileHandle, u32 uDataSize, s32) { ReadData(iFileHandle, uDataSize); };
-    xHooks.pfnLoadSound = [](s32 iFileHandle, u32 uDataSize, u32, const char*) {
-        return ReadData(iFileHandle, uDataSize);
-    };
-    xHooks.pfnGetSoundProperties = [](u32 uSoundID) -> f32* { return uSoundID < 4 ? s_afProperties : nullptr; };
-    xHooks.pfnMapSound = [](u32, u32) {};
     Tevra_Chunk_ResourceFile::SetHooks(&xHooks);
+    // The sounds a file loads are recorded at the reset point and unloaded after each input.
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    Tevra_Sound_System::Initialise();
+    Tevra_Sound_System::SetResetPoint();
+    std::atexit([] { Tevra_Sound_System::Shutdown(); });
 }
 } // namespace
 
@@ -83,5 +85,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t uSize)
     Tevra_LocalisedText::Shutdown();
     Tevra_HashedLocalisedText::Shutdown();
     Tevra_LocalisedText::SetPageResetGroup(Tevra_LocalisedText::PAGERESETGROUP_LEVEL);
+    Tevra_Sound_System::Reset();
     return 0;
 }

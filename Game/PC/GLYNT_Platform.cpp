@@ -24,11 +24,12 @@ constexpr u32 CLICK_KEY_SLOT = 41;
 
 char s_acMissionPath[MISSION_PATH_CHARS];
 
-// The level load in progress: the path split into folder and name, whether a ".tvx" fallback may be tried,
-// and the pause flag to restore when the load ends.
-char s_acLoadPath[GLYNT_Platform::MAX_PATH_CHARS];
-char s_acLoadFolder[GLYNT_Platform::MAX_PATH_CHARS];
-char s_acLoadName[GLYNT_Platform::MAX_PATH_CHARS];
+// The level load in progress: the caller's path with the lengths of its folder and of its name, whether a ".tvx"
+// fallback may be tried (built from them when it is asked for), and the pause flag to restore when the load ends.
+const char* s_pcLoadPath = nullptr;
+u32 s_uLoadFolderLength = 0;
+const char* s_pcLoadName = nullptr;
+u32 s_uLoadNameLength = 0;
 char s_acFallbackPath[GLYNT_Platform::MAX_PATH_CHARS];
 bool s_bFallbackAvailable = false;
 bool s_bSavedPauseWhenInactive = true;
@@ -75,6 +76,7 @@ const char* GLYNT_Platform::GetMissionPath(const GLYNT_Mission* pxMission)
 bool GLYNT_Platform::PrepareLevelLoad(const char* pcPath)
 {
     s_bFallbackAvailable = false;
+    s_pcLoadPath = nullptr;
     if (!pcPath || pcPath[0] == '\0')
         return false;
 
@@ -86,15 +88,12 @@ bool GLYNT_Platform::PrepareLevelLoad(const char* pcPath)
             pcName = pc + 1;
     }
     const char* pcDot = std::strrchr(pcName, '.');
-    const u32 uFolderLength = pcName > pcPath ? static_cast<u32>(pcName - pcPath - 1) : 0;
-    const u32 uNameLength = pcDot ? static_cast<u32>(pcDot - pcName) : static_cast<u32>(std::strlen(pcName));
-    if (uFolderLength >= MAX_PATH_CHARS || uNameLength >= MAX_PATH_CHARS ||
-        Tevra_String::Printf(s_acLoadPath, "%s", MAX_PATH_CHARS, false, pcPath) >= MAX_PATH_CHARS)
+    if (std::strlen(pcPath) >= MAX_PATH_CHARS)
         return false;
-    std::memcpy(s_acLoadFolder, pcPath, uFolderLength);
-    s_acLoadFolder[uFolderLength] = '\0';
-    std::memcpy(s_acLoadName, pcName, uNameLength);
-    s_acLoadName[uNameLength] = '\0';
+    s_pcLoadPath = pcPath;
+    s_uLoadFolderLength = pcName > pcPath ? static_cast<u32>(pcName - pcPath - 1) : 0;
+    s_pcLoadName = pcName;
+    s_uLoadNameLength = pcDot ? static_cast<u32>(pcDot - pcName) : static_cast<u32>(std::strlen(pcName));
     s_bFallbackAvailable = !(pcDot && strcasecmp(pcDot + 1, "tvx") == 0);
 
     // Loading goes on while the window is in the background.
@@ -105,7 +104,7 @@ bool GLYNT_Platform::PrepareLevelLoad(const char* pcPath)
 
 bool GLYNT_Platform::LoadLevel()
 {
-    return Tevra_Chunk_Loaders::LoadFile(s_acLoadPath);
+    return s_pcLoadPath && Tevra_Chunk_Loaders::LoadFile(s_pcLoadPath);
 }
 
 bool GLYNT_Platform::LoadLevelFallback()
@@ -119,15 +118,26 @@ const char* GLYNT_Platform::GetLevelFallbackPath()
     if (!s_bFallbackAvailable)
         return nullptr;
     s_bFallbackAvailable = false;
-    if (Tevra_String::Printf(s_acFallbackPath, "%s\\%s.tvx", MAX_PATH_CHARS, false, s_acLoadFolder, s_acLoadName) >=
-        MAX_PATH_CHARS)
+    // The folder, a backslash, the name and ".tvx"; the path the caller prepared is shorter than MAX_PATH_CHARS
+    // and the fallback adds at most five characters to it.
+    constexpr char EXTENSION[] = ".tvx";
+    if (s_uLoadFolderLength + 1 + s_uLoadNameLength + sizeof(EXTENSION) > MAX_PATH_CHARS)
         return nullptr;
+    char* pcOut = s_acFallbackPath;
+    std::memcpy(pcOut, s_pcLoadPath, s_uLoadFolderLength);
+    pcOut += s_uLoadFolderLength;
+    *pcOut++ = '\\';
+    std::memcpy(pcOut, s_pcLoadName, s_uLoadNameLength);
+    pcOut += s_uLoadNameLength;
+    std::memcpy(pcOut, EXTENSION, sizeof(EXTENSION));
     return s_acFallbackPath;
 }
 
 bool GLYNT_Platform::FinishLevelLoad()
 {
     s_bFallbackAvailable = false;
+    s_pcLoadPath = nullptr;
+    s_pcLoadName = nullptr;
     Tevra_Windows::SetPauseWhenInactive(s_bSavedPauseWhenInactive);
     return true;
 }

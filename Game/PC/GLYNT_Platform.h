@@ -34,7 +34,8 @@ public:
     // "environments/<name>.pc" for a mission, in a buffer of the platform's; null for no mission.
     static const char* GetMissionPath(const GLYNT_Mission* pxMission);
     // Level-load preparation: notes the path and whether its extension differs from "tvx", and lets the
-    // program keep loading while its window is inactive. False without a path.
+    // program keep loading while its window is inactive. False without a path. The path stays the caller's: it
+    // must last until FinishLevelLoad.
     static bool PrepareLevelLoad(const char* pcPath);
     // Loads the prepared path as a chunk file.
     static bool LoadLevel();
@@ -58,6 +59,8 @@ public:
     static void PreInitHook();
     // The game's start: seeds the secondary random stream again.
     static void InitHook();
+    // The sound device could not be started: the game runs on without sound (the sound system has said so).
+    static void SoundDeviceFailed() {}
 
     // ---- Small hooks ----
     static bool IsFeatureEnabled() { return false; }

@@ -331,3 +331,26 @@ f32 Tevra_Camera::GetNearestCameraDistance(const Tevra_Vector_3& xPoint, u32 uCa
     }
     return fNearest;
 }
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_Camera::IsSphereInFrustum
+//   The centre in view coordinates (right, up, forward); the sphere is inside a side plane when its distance
+//   across the view axis is within the plane's spread at that depth plus the radius measured along the plane's
+//   normal (the radius times the secant of the half angle).
+// ---------------------------------------------------------------------------------------------------------------
+bool Tevra_Camera::IsSphereInFrustum(const Tevra_Vector_3& xCentre, f32 fRadius)
+{
+    const Record& xCamera = *s_pxCurrent;
+    const Tevra_Matrix& xAxes = xCamera.m_xOrientation;
+    const Tevra_Vector_3 xOffset = xCentre - xCamera.m_xPosition;
+    const f32 fX = xOffset.x * xAxes.Get(0, 0) + xOffset.y * xAxes.Get(1, 0) + xOffset.z * xAxes.Get(2, 0);
+    const f32 fY = xOffset.x * xAxes.Get(0, 1) + xOffset.y * xAxes.Get(1, 1) + xOffset.z * xAxes.Get(2, 1);
+    const f32 fZ = xOffset.x * xAxes.Get(0, 2) + xOffset.y * xAxes.Get(1, 2) + xOffset.z * xAxes.Get(2, 2);
+    if (fZ + fRadius < 0.0f)
+        return false;
+    const f32 fAbsX = fX < 0.0f ? -fX : fX;
+    const f32 fAbsY = fY < 0.0f ? -fY : fY;
+    return fAbsX <= fZ * xCamera.m_fTanHalfHorizontal + fRadius * xCamera.m_fSecHalfHorizontal &&
+           fAbsY <= fZ * xCamera.m_fTanHalfHorizontal * xCamera.m_fInverseAspect +
+                        fRadius * xCamera.m_fSecHalfVertical;
+}

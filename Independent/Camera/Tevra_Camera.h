@@ -120,6 +120,9 @@ public:
     // The smallest squared distance from the point to a camera in use whose bit is in the mask, times that
     // camera's LOD scale squared; 1e30 when no camera qualifies.
     static f32 GetNearestCameraDistance(const Tevra_Vector_3& xPoint, u32 uCameraMask);
+    // True when the sphere may be seen by the current camera: tested against the four side planes of its view
+    // only, with no near or far limit. A sphere wholly behind the eye is never seen.
+    static bool IsSphereInFrustum(const Tevra_Vector_3& xCentre, f32 fRadius);
 
     static void SetTarget(const Target& xTarget) { s_xTarget = xTarget; }
     static const Target& GetTarget() { return s_xTarget; }

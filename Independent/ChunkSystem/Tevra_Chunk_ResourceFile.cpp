@@ -157,15 +157,11 @@ bool Tevra_Chunk_ResourceFile::ProcessSoundProperties(s32 iFileHandle, u32 uData
         u32 auEntry[5];
         for (u32& ruWord : auEntry)
             bRead = bRead && ReadWord(iFileHandle, ruWord);
-        f32* pfProperties = bRead && s_xHooks.pfnGetSoundProperties ? s_xHooks.pfnGetSoundProperties(auEntry[0])
-                                                                    : nullptr;
-        for (u32 uProperty = 0; pfProperties && uProperty < 4; ++uProperty)
-        {
-            f32 fValue;
-            std::memcpy(&fValue, &auEntry[1 + uProperty], 4);
-            if (fValue >= 0.0f)
-                pfProperties[uProperty] = fValue;
-        }
+        if (!bRead || !s_xHooks.pfnSetSoundProperties)
+            continue;
+        f32 afValues[4];
+        std::memcpy(afValues, &auEntry[1], sizeof(afValues));
+        s_xHooks.pfnSetSoundProperties(auEntry[0], afValues);
     }
     return SkipRest(iFileHandle, uStart, uDataSize) && bRead;
 }

@@ -37,8 +37,9 @@ public:
         void (*pfnLoadTexture)(s32 iFileHandle, u32 uDataSize, s32 iTextureIndex) = nullptr;
         // Type 3: registers a sound and reads its wave data.
         bool (*pfnLoadSound)(s32 iFileHandle, u32 uDataSize, u32 uParameter, const char* pcName) = nullptr;
-        // Type 4: the four float properties of a known sound (defaults 1, 1, 1, 20), or null.
-        f32* (*pfnGetSoundProperties)(u32 uSoundID) = nullptr;
+        // Type 4: one entry of a properties table: the sound's four float properties (pitch, volume, inner and
+        // outer radius) as stored, a negative value keeping the sound's current one. False for an unknown sound.
+        bool (*pfnSetSoundProperties)(u32 uSoundID, const f32* pfValues) = nullptr;
         // Type 5: makes a new sound ID play the loaded sound of an existing one.
         void (*pfnMapSound)(u32 uNewSoundID, u32 uExistingSoundID) = nullptr;
     };

@@ -1,6 +1,7 @@
 #include "Independent/Core/Tevra_Quat.h"
 
 #include "Independent/Core/Tevra_Matrix.h"
+#include "Independent/Debugging/Tevra_Assert.h"
 
 #include <cmath>
 
@@ -12,9 +13,34 @@ constexpr f32 COMPRESSION_SCALE = 0.70710677f;
 // 2 / 1022: the step between two stored values, so that 0 decodes to -scale and 1022 to +scale.
 constexpr f32 COMPRESSION_STEP = 0.0019569471f;
 
+// 1022 / (2 x scale): a component in [-scale, +scale] is stored as the nearest whole number in 0..1022.
+constexpr f32 COMPRESSION_RANGE = 722.66315f;
+// The squared length a quaternion must keep to be packed without a report.
+constexpr f32 NORMALISED_EPSILON = 0.01f;
+
 f32 DecodeComponent(u32 uStored)
 {
     return static_cast<f32>(uStored) * COMPRESSION_SCALE * COMPRESSION_STEP - COMPRESSION_SCALE;
+}
+
+// A component of a unit quaternion's smaller three as its 10-bit value. Out-of-range input (a quaternion that
+// was not of unit length) is held to the field, so that it cannot spill into its neighbours.
+u32 EncodeComponent(f32 fComponent)
+{
+    const f32 fScaled = std::nearbyint((fComponent + COMPRESSION_SCALE) * COMPRESSION_RANGE);
+    if (!(fScaled > 0.0f))
+        return 0;
+    return fScaled >= 1023.0f ? 1023u : static_cast<u32>(fScaled);
+}
+
+// The older form's angles: 9 bits of pi / 512 steps, held to a quarter turn.
+constexpr f32 OLD_FORM_ANGLE_STEP = 0.0061359233f;
+constexpr f32 OLD_FORM_MAX_ANGLE = 1.5708f;
+
+f32 DecodeOldFormAngle(u32 uStored)
+{
+    const f32 fAngle = static_cast<f32>(uStored) * OLD_FORM_ANGLE_STEP;
+    return fAngle > OLD_FORM_MAX_ANGLE ? OLD_FORM_MAX_ANGLE : fAngle;
 }
 } // namespace
 
@@ -162,6 +188,29 @@ void Tevra_Quat::Slerp(const Tevra_Quat& xFrom, const Tevra_Quat& xTo, f32 fT)
 }
 
 // ---------------------------------------------------------------------------------------------------------------
+// Tevra_Quat::Compress32
+//   The largest component (by size; the first of equals in the order x, y, z, w) is left out: with m its index
+//   the word keeps k = (m + 1) mod 4 and components k, k + 1, k + 2. When the largest is negative the three kept
+//   are negated, which packs -q, the same rotation, so that the rebuilt component is positive.
+// ---------------------------------------------------------------------------------------------------------------
+u32 Tevra_Quat::Compress32() const
+{
+    const f32 fMagnitude = Dot(*this);
+    const f32 fEpsilon = NORMALISED_EPSILON;
+    TEVRA_ASSERT((1.f - fEpsilon) < fMagnitude && fMagnitude < (1.f + fEpsilon), "Quat must be normalised");
+
+    const f32 afQ[4] = {x, y, z, w};
+    u32 uLargest = 0;
+    for (u32 u = 1; u < 4; ++u)
+        if (std::fabs(afQ[u]) > std::fabs(afQ[uLargest]))
+            uLargest = u;
+    const u32 k = (uLargest + 1) & 3u;
+    const f32 fSign = afQ[uLargest] < 0.0f ? -1.0f : 1.0f;
+    return k | EncodeComponent(afQ[k] * fSign) << 22 | EncodeComponent(afQ[(k + 1) & 3u] * fSign) << 12 |
+           EncodeComponent(afQ[(k + 2) & 3u] * fSign) << 2;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
 // Tevra_Quat::Decompress32
 //   The compact form keeps three components of a unit quaternion and rebuilds the fourth from the unit length
 //   (one little-endian word):
@@ -188,6 +237,38 @@ void Tevra_Quat::Decompress32(u32 uPacked)
     y = afQ[1];
     z = afQ[2];
     w = afQ[3];
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_Quat::Decompress
+//   The older form (one little-endian word):
+//     bits 0-10   w x 1024; 1024 or more stands for the identity
+//     bits 11-19  angle B, bits 20-28 angle A, each in steps of pi / 512 (held to pi / 2)
+//     bit 29      negates z, bit 30 negates y, bit 31 negates x
+//   The axis is (cos B sin A, sin B, cos B cos A), scaled by sqrt(1 - w^2) to give the vector part.
+// ---------------------------------------------------------------------------------------------------------------
+void Tevra_Quat::Decompress(u32 uPacked)
+{
+    const f32 fW = static_cast<f32>(uPacked & 0x7FFu) / 1024.0f;
+    if (fW >= 1.0f)
+    {
+        SetIdentity();
+        return;
+    }
+    const f32 fB = DecodeOldFormAngle((uPacked >> 11) & 0x1FFu);
+    const f32 fA = DecodeOldFormAngle((uPacked >> 20) & 0x1FFu);
+    const f32 fCosB = std::cos(fB);
+    const f32 fScale = std::sqrt(1.0f - fW * fW);
+    x = fCosB * std::sin(fA) * fScale;
+    y = std::sin(fB) * fScale;
+    z = fCosB * std::cos(fA) * fScale;
+    w = fW;
+    if (uPacked & 0x80000000u)
+        x = -x;
+    if (uPacked & 0x40000000u)
+        y = -y;
+    if (uPacked & 0x20000000u)
+        z = -z;
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -51,8 +51,13 @@ public:
     // equal rotations blend linearly.
     void Slerp(const Tevra_Quat& xFrom, const Tevra_Quat& xTo, f32 fT);
 
-    // Unpacks the compact 32-bit form of animation data (layout in the source).
+    // The compact 32-bit form of animation data (layout in the source): the three smaller components in 10 bits
+    // each and the place of the largest, which is rebuilt from the unit length. Packing reports a quaternion
+    // that is not of unit length ("Quat must be normalised") and packs it all the same.
+    u32 Compress32() const;
     void Decompress32(u32 uPacked);
+    // Unpacks the older 32-bit form that animation files of earlier versions store (layout in the source).
+    void Decompress(u32 uPacked);
     // Euler angles (x, y, z) of a unit quaternion, in radians: x = asin(2 (w x - z y)), held at +-pi/2 at the
     // poles; y = atan2(2 (y w + z x), 1 - 2 (y^2 + x^2)); z = atan2(2 (z w + y x), 1 - 2 (x^2 + z^2)).
     static Tevra_Vector_3 ToEuler(const Tevra_Quat& xQuat);

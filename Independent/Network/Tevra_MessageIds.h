@@ -16,9 +16,9 @@ enum eTevra_MessageId : u16
     TEVRA_MSG_BUNDLE = 40,                 // several messages packed by Tevra_MessageBuffer
     TEVRA_MSG_CLIENTUPDATE_PACKAGE = 41,   // an entity update package
     TEVRA_MSG_REQUESTCREATE = 42,
-    TEVRA_MSG_CLIENTGUID = 43,             // u32: the first player GUID of the receiving machine
-    TEVRA_MSG_PLAYERCONNECTED = 44,        // u32: the player GUID
-    TEVRA_MSG_PLAYERDISCONNECTED = 45,     // u32: the player GUID; u32: TEVRA_NDR_* reason
+    TEVRA_MSG_CLIENTGUID = 43,             // u32: the first player GUID of the receiving machine (Tevra_NetworkMessages.h)
+    TEVRA_MSG_PLAYERCONNECTED = 44,        // u32: the player GUID (Tevra_NetworkMessages.h)
+    TEVRA_MSG_PLAYERDISCONNECTED = 45,     // u32: the player GUID; u32: TEVRA_NDR_* reason (Tevra_NetworkMessages.h)
     TEVRA_MSG_CUTSCENE_SETOPTIONS = 50,
     TEVRA_MSG_GLASS_COPYFROMSERVER = 54,
     TEVRA_MSG_PICKUP_CLIENTUPDATE = 55,

@@ -297,7 +297,8 @@ bool Tevra_NetConnection::ReceivePacket(const u8* pcDatagram, u32 uLength)
         return true;
     }
     const bool bGuaranteed = xHead.m_uSequenceNumber != 0;
-    if (bGuaranteed || xHead.m_uMessageId == TEVRA_NET_MSG_CLIENTGUID || Tevra_NetTransport_System::GetAcceptUnguaranteed())
+    if (bGuaranteed || xHead.m_uMessageId == TEVRA_NET_MSG_CLIENTGUID ||
+        Tevra_NetTransport_System::GetAcceptUnguaranteed())
         Tevra_NetTransport_System::OnMessageReceived(this, xMessage.m_xHeader, xMessage.m_pcData, bGuaranteed);
     return true;
 }

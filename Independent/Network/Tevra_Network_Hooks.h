@@ -59,7 +59,7 @@ struct Tevra_Network_ProjectHooks
     void (*pfnPrintLine)(const char16_t* pcLine) = nullptr;
 };
 
-// The chat lines, which the multiplayer chat reads and binds (Tevra_Multiplayer_CommsMessage). Default: no
+// The chat lines, which the multiplayer chat reads and binds when it starts. Default: no
 // chat line is passed on.
 struct Tevra_Network_ChatHooks
 {

@@ -294,7 +294,8 @@ bool Tevra_Network::RemovePlayer(Tevra_Guid uPlayer, u32 uReason)
     if (!TEVRA_VERIFY(iMachine != 0, "can't kick human from server with this call"))
         return false;
 
-    Tevra_Message* pxMessage = CreateMessage(TEVRA_MSG_PLAYERDISCONNECTED, Tevra_Network_PlayerDisconnectedData::SIZE, 0);
+    Tevra_Message* pxMessage =
+        CreateMessage(TEVRA_MSG_PLAYERDISCONNECTED, Tevra_Network_PlayerDisconnectedData::SIZE, 0);
     Tevra_Network_PlayerDisconnectedData xKick;
     xKick.m_uPlayer = uPlayer;
     xKick.m_uReason = uReason;

@@ -1,5 +1,7 @@
 #include "Independent/Startup/Tevra_Core.h"
 
+#include "Independent/Animation/Tevra_Animation_System.h"
+#include "Independent/Animation/Tevra_Hierarchy_System.h"
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Console/Tevra_CommandConsole.h"
 #include "Independent/Core/Tevra_ClassifiedList_System.h"
@@ -15,6 +17,7 @@
 #include "Independent/Interface/Tevra_LocalisedText.h"
 #include "Independent/Mesh/Tevra_Environment_System.h"
 #include "Independent/Rendering/Tevra_Module_System.h"
+#include "Independent/Sound/Tevra_Sound_System.h"
 
 #include <string>
 
@@ -60,8 +63,11 @@ constexpr Step s_axPreInitialise[] = {
 constexpr Step s_axInitialise[] = {
     {"Tevra_CommandConsole::Initialise", &Tevra_CommandConsole::Initialise},
     {"Tevra_Core::ResetDebugSwitches", &Tevra_Core::ResetDebugSwitches},
+    {"Tevra_Animation_System::Initialise", &Tevra_Animation_System::Initialise},
+    {"Tevra_Hierarchy_System::Initialise", &Tevra_Hierarchy_System::Initialise},
     {"Tevra_ClassifiedList_System::Initialise", &Tevra_ClassifiedList_System::Initialise},
     {"Tevra_Dynamics_System::Init", &Tevra_Dynamics_System::Init},
+    {"Tevra_Sound_System::Initialise", &Tevra_Sound_System::Initialise},
     {"Tevra_Entity_System::Init", &Tevra_Entity_System::Init},
     {"Tevra_StaticMessage_System::Initialise", &Tevra_StaticMessage_System::Initialise},
     {"Tevra_Timers::Initialise", &Tevra_Timers::Initialise},
@@ -76,6 +82,8 @@ constexpr Step s_axResetLevel[] = {
     {"Tevra_Module_System::Reset", &Tevra_Module_System::Reset},
     {"Tevra_Environment_System::ResetLevel", &Tevra_Environment_System::ResetLevel},
     {"Tevra_StaticMessage_System::Reset", &Tevra_StaticMessage_System::Reset},
+    {"Tevra_Sound_System::Reset", &Tevra_Sound_System::Reset},
+    {"Tevra_Animation_System::Reset", &Tevra_Animation_System::Reset},
     {"Tevra_LocalisedText::ResetPages", &ResetLevelTextPages},
     {"Tevra_Timers::Reset", &Tevra_Timers::Reset},
 };
@@ -86,8 +94,10 @@ constexpr Step s_axShutdown[] = {
     {"Tevra_Dynamics_System::Shutdown", &Tevra_Dynamics_System::Shutdown},
     {"Tevra_Module_System::Shutdown", &Tevra_Module_System::Shutdown},
     {"Tevra_Environment_System::Shutdown", &Tevra_Environment_System::Shutdown},
+    {"Tevra_Animation_System::Shutdown", &Tevra_Animation_System::Shutdown},
     {"Tevra_ClassifiedList_System::Shutdown", &Tevra_ClassifiedList_System::Shutdown},
     {"Tevra_StaticMessage_System::Shutdown", &Tevra_StaticMessage_System::Shutdown},
+    {"Tevra_Sound_System::Shutdown", &Tevra_Sound_System::Shutdown},
     {"Tevra_CommandConsole::Shutdown", &Tevra_CommandConsole::Shutdown},
     {"Tevra_Input::Shutdown", &Tevra_Input::Shutdown},
     {"Tevra_LocalisedText::Shutdown", &Tevra_LocalisedText::Shutdown},

@@ -12,4 +12,6 @@ void Tevra_InstallGameHooks(const Tevra_GameHooks& rxHooks)
     Tevra_Project_Chunk_Entity::SetHooks(rxHooks.xChunkEntity);
     Tevra_Network::SetProjectHooks(rxHooks.xNetwork);
     Tevra_Multiplayer_Comms_System::SetProjectHooks(rxHooks.xChat);
+    Tevra_Project_Sound::SetHooks(rxHooks.xSound);
+    Tevra_Project_Hierarchy::SetHooks(rxHooks.xHierarchy);
 }

@@ -12,9 +12,14 @@
 //   network          messages taken, local players, names, player lists     Tevra_Network_Hooks.h
 //   chat             per-frame work, the lines the game sends itself,       Tevra_Multiplayer_Comms_System.h
 //                    the profanity filter
+//   sound            start-up and per-frame work, whether a sound may       Tevra_Project_Sound.h
+//                    load or play, a sound device that failed
+//   hierarchies      the game's skin class, drawing characters and          Tevra_Project_Hierarchy.h
+//                    object hierarchies, start, shut-down and reset
 //
 // The systems keep their own setters, so that a test of one system installs only what it needs.
 
+#include "Independent/Animation/Tevra_Project_Hierarchy.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
 #include "Independent/Console/Tevra_CommandConsole.h"
 #include "Independent/Core/Tevra_Time_System.h"
@@ -22,6 +27,7 @@
 #include "Independent/Interface/Tevra_Input.h"
 #include "Independent/Multiplayer/Tevra_Multiplayer_Comms_System.h"
 #include "Independent/Network/Tevra_Network_Hooks.h"
+#include "Independent/Sound/Tevra_Project_Sound.h"
 
 struct Tevra_GameHooks
 {
@@ -33,6 +39,8 @@ struct Tevra_GameHooks
     Tevra_Project_Chunk_Entity::Hooks xChunkEntity;
     Tevra_Network_ProjectHooks xNetwork;
     Tevra_Multiplayer_Comms_System::ProjectHooks xChat;
+    Tevra_Project_Sound::Hooks xSound;
+    Tevra_Project_Hierarchy::Hooks xHierarchy;
 };
 
 // Hands every part of the table to its system, replacing whatever was installed before. The console's part must be

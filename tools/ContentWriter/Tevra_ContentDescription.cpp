@@ -3,6 +3,7 @@
 #include "tools/ContentWriter/GLYNT_ContentChunks.h"
 #include "tools/ContentWriter/Tevra_CollisionChunks.h"
 #include "tools/ContentWriter/Tevra_ContentChunks.h"
+#include "tools/ContentWriter/Tevra_SoundContent.h"
 
 #include "Independent/Core/Tevra_HashName.h"
 
@@ -236,6 +237,20 @@ private:
         return ParseNumber(xFound->second.xText, ruValue);
     }
 
+    bool FloatKey(const Line& rxLine, const char* pcKey, f32& rfValue, f32 fDefault)
+    {
+        const auto xFound = rxLine.xKeys.find(pcKey);
+        rfValue = fDefault;
+        if (xFound == rxLine.xKeys.end())
+            return true;
+        char* pcEnd = nullptr;
+        const f64 fValue = std::strtod(xFound->second.xText.c_str(), &pcEnd);
+        if (xFound->second.xText.empty() || !pcEnd || *pcEnd != '\0' || !(fValue >= 0.0) || fValue > 1e6)
+            return false;
+        rfValue = static_cast<f32>(fValue);
+        return true;
+    }
+
     bool Statement(const Line& rxLine)
     {
         Tevra_ChunkWriter& rxWriter = m_rxDescription.xWriter;
@@ -308,6 +323,8 @@ private:
         }
         if (xWord == "resource")
             return Resource(rxLine);
+        if (xWord == "sound")
+            return Sound(rxLine);
         if (xWord == "ltxt")
         {
             if (!Key(rxLine, "version", uVersion, CHUNK_LOCAL_TEXT_VERSION))
@@ -390,6 +407,41 @@ private:
         Tevra_ContentChunks::WriteResource(m_rxDescription.xWriter, static_cast<u32>(uType),
                                            static_cast<u32>(uParameter), xName->second.xText.c_str(), xData,
                                            static_cast<s32>(uVersion));
+        return true;
+    }
+
+    // A synthesised sound as an RSCF of resource type 3 with the sound ID as its parameter.
+    bool Sound(const Line& rxLine)
+    {
+        static const char* const s_pcUsage =
+            "sound id=N name=\"...\" seconds=S [rate=N] [channels=1|2] [bits=8|16] [tone=HZ] [sweep=HZ] "
+            "[noise=A] [attack=S] [release=S] [peak=A] [seed=N]";
+        u64 uID = 0;
+        u64 uRate = 0;
+        u64 uChannels = 0;
+        u64 uBits = 0;
+        u64 uSeed = 0;
+        Tevra_SoundContent::Synthesis xSynthesis;
+        const auto xName = rxLine.xKeys.find("name");
+        if (rxLine.xKeys.find("id") == rxLine.xKeys.end() || rxLine.xKeys.find("seconds") == rxLine.xKeys.end() ||
+            xName == rxLine.xKeys.end() || !Key(rxLine, "id", uID, 0) || !Key(rxLine, "rate", uRate, 22050) ||
+            !Key(rxLine, "channels", uChannels, 1) || !Key(rxLine, "bits", uBits, 16) ||
+            !Key(rxLine, "seed", uSeed, 1) || !FloatKey(rxLine, "seconds", xSynthesis.fSeconds, 0.5f) ||
+            !FloatKey(rxLine, "tone", xSynthesis.fToneHz, 0.0f) ||
+            !FloatKey(rxLine, "sweep", xSynthesis.fSweepHz, 0.0f) ||
+            !FloatKey(rxLine, "noise", xSynthesis.fNoise, 0.0f) ||
+            !FloatKey(rxLine, "attack", xSynthesis.fAttack, 0.0f) ||
+            !FloatKey(rxLine, "release", xSynthesis.fRelease, 0.0f) ||
+            !FloatKey(rxLine, "peak", xSynthesis.fPeak, 0.5f))
+            return Fail(s_pcUsage);
+        if ((uChannels != 1 && uChannels != 2) || (uBits != 8 && uBits != 16) || uRate < 1000 || uRate > 192000 ||
+            xSynthesis.fSeconds > 60.0f)
+            return Fail(s_pcUsage);
+        xSynthesis.uSeed = static_cast<u32>(uSeed);
+        Tevra_ContentChunks::WriteResource(
+            m_rxDescription.xWriter, TEVRA_RESOURCE_SOUND, static_cast<u32>(uID), xName->second.xText.c_str(),
+            Tevra_SoundContent::MakeSynthesisedWave(xSynthesis, static_cast<u32>(uRate), static_cast<u16>(uChannels),
+                                                    static_cast<u16>(uBits)));
         return true;
     }
 

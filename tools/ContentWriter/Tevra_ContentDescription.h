@@ -9,6 +9,11 @@
 //   engu <body bytes>
 //   rsfl <count>
 //   resource type=N param=N name="..." [version=N] [data=HEX | text="..." | file="path"]
+//   sound id=N name="..." seconds=S [rate=N] [channels=1|2] [bits=8|16] [tone=HZ] [sweep=HZ] [noise=A]
+//         [attack=S] [release=S] [peak=A] [seed=N]
+//                                           a sound resource (RSCF type 3) holding a synthesised PCM WAVE
+//                                           image (Tevra_SoundContent.h); rate 22050, 1 channel, 16 bits unless
+//                                           given; floats are decimal and not negative
 //   ltxt [version=N]                        then one "text" a line, then: end
 //   ptxt page=N language=N name="..." [version=N]   then one "text" a line, then: end
 //   htxt [version=N]                        then lines <hash> "text" or "NAME" "text" (the name's hash),

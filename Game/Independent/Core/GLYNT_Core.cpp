@@ -14,6 +14,7 @@
 #include "Independent/Interface/Tevra_LocalisedText.h"
 #include "Independent/Multiplayer/Tevra_Multiplayer_Comms_System.h"
 #include "Independent/Network/Tevra_Network.h"
+#include "Independent/Sound/Tevra_Sound_System.h"
 #include "Independent/Startup/Tevra_Core.h"
 #include "PC/Debugging/Tevra_PlatformLogfile.h"
 
@@ -28,7 +29,8 @@ bool s_bUseFrontEnd = true;
 // The command line named a level: the first frame starts a game on it.
 bool s_bStartOnCommandLineLevel = false;
 char s_acCommandLineLevel[GLYNT_Core::ENVIRONMENT_PATH_SIZE] = {};
-// The level loader's path, and whether it overrides the current mission's level.
+// The path of a level that is no mission of the table, built once from its name, and whether it overrides the
+// current mission's level. A mission's path comes from the platform whenever its level loads.
 char s_acEnvironmentPath[GLYNT_Core::ENVIRONMENT_PATH_SIZE] = {};
 bool s_bEnvironmentPathOverride = false;
 bool s_bLevelLoading = false;
@@ -63,8 +65,36 @@ void UpdateStartup()
                                             : GLYNT_Core::GLYNT_CORE_STATE_DEVELOPMENT_FRONTEND);
 }
 
+// The game's sound bank of the current language. It loads before the reset point is set, so it stays for the
+// whole run, while the sounds every level loads after it go with the level.
+void LoadSoundBank()
+{
+    const char* pcBank = "sounds\\gamesnds.tvx";
+    switch (GLYNT_Core_Data::Get().GetLanguage())
+    {
+    case Tevra_LocalisedText::LANGUAGE_FRENCH:
+        pcBank = "sounds\\gsnds_fr.tvx";
+        break;
+    case Tevra_LocalisedText::LANGUAGE_GERMAN:
+        pcBank = "sounds\\gsnds_ge.tvx";
+        break;
+    case Tevra_LocalisedText::LANGUAGE_SPANISH:
+        pcBank = "sounds\\gsnds_sp.tvx";
+        break;
+    case Tevra_LocalisedText::LANGUAGE_ITALIAN:
+        pcBank = "sounds\\gsnds_it.tvx";
+        break;
+    default:
+        break;
+    }
+    const bool bIsLoaded = Tevra_Chunk_Loaders::LoadFile(pcBank);
+    TEVRA_ASSERT(bIsLoaded, "Sound file not loaded");
+    Tevra_Sound_System::SetResetPoint();
+}
+
 void UpdateDevelopmentFrontEnd()
 {
+    Tevra_Sound_System::Update();
     // The developer's choice ends this state; a quit request ends it too.
     if (!s_bQuitRequest)
         return;
@@ -118,6 +148,7 @@ void GLYNT_Core::Init()
 {
     GLYNT_Platform::InitHook();
     GLYNT_Platform::InitSavePath();
+    LoadSoundBank();
     Tevra_Multiplayer_Comms_System::Initialise();
     Tevra_Multiplayer_Comms_System::LoadWordList();
     GLYNT_Dynamics_SelfRightingMechanism::InitPushPool();
@@ -330,14 +361,8 @@ bool GLYNT_Core::GetGlobalTimerResetRequest()
 
 bool GLYNT_Core::LoadEnvironment()
 {
-    if (!s_bEnvironmentPathOverride)
-    {
-        const GLYNT_Mission* pxMission = GetCurrentMission();
-        const char* pcPath = GLYNT_Platform::GetMissionPath(pxMission);
-        if (!pcPath ||
-            Tevra_String::Printf(s_acEnvironmentPath, "%s", ENVIRONMENT_PATH_SIZE, false, pcPath) >= ENVIRONMENT_PATH_SIZE)
-            s_acEnvironmentPath[0] = '\0';
-    }
+    const char* pcPath =
+        s_bEnvironmentPathOverride ? s_acEnvironmentPath : GLYNT_Platform::GetMissionPath(GetCurrentMission());
 
     // The server's clock restarts now and then, so that float time keeps its precision over a long session.
     f32 fKeptTime = Tevra_Timers::GetGlobalTime();
@@ -355,9 +380,9 @@ bool GLYNT_Core::LoadEnvironment()
     s_bLevelLoading = true;
 
     bool bLoaded = false;
-    if (GLYNT_Platform::PrepareLevelLoad(s_acEnvironmentPath))
+    if (GLYNT_Platform::PrepareLevelLoad(pcPath))
     {
-        Tevra_PlatformLogfile::DebugPrintf("Loading %s\n", s_acEnvironmentPath);
+        Tevra_PlatformLogfile::DebugPrintf("Loading %s\n", pcPath);
         bLoaded = GLYNT_Platform::LoadLevel() || GLYNT_Platform::LoadLevelFallback();
         GLYNT_Platform::FinishLevelLoad();
     }
@@ -366,8 +391,8 @@ bool GLYNT_Core::LoadEnvironment()
     if (!bLoaded)
     {
         // The path is cleared, so the retries that follow report nothing more.
-        if (s_acEnvironmentPath[0] != '\0')
-            Tevra_PlatformLogfile::DebugPrintf("Failed to load the level \"%s\".\n", s_acEnvironmentPath);
+        if (pcPath && pcPath[0] != '\0')
+            Tevra_PlatformLogfile::DebugPrintf("Failed to load the level \"%s\".\n", pcPath);
         TEVRA_FAIL("failed to load env");
         s_acEnvironmentPath[0] = '\0';
     }

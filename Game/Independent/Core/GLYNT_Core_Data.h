@@ -25,6 +25,8 @@ struct GLYNT_LocalPlayerSlot
     u8 m_bFlag1;
 };
 
+struct GLYNT_Core_Data_NetworkChunk;
+
 class GLYNT_Core_Data
 {
 public:
@@ -221,12 +223,18 @@ public:
     void SetGPSCamperTime(f32 fSeconds) { m_fGPSCamperTime = fSeconds; }
     u32 GetServerPlayerGuid() const { return m_uServerPlayerGuid; }
 
-    // ---- The core-data network chunk: s32 version 1, then 500 bytes ----
-    // Writes the chunk for a joining client or a settings message; returns the bytes written (0 when the
-    // buffer is too small).
+    // ---- The core-data network chunk (GLYNT_Core_Data_NetworkChunk.h): s32 version 1, then 500 bytes ----
+    // The chunk for a joining client or a settings message.
+    GLYNT_Core_Data_NetworkChunk MakeNetworkChunk(u32 uServerPlayerGuid);
+    // Writes the chunk; returns the bytes written (0 when the buffer is too small).
     u32 WriteNetworkChunk(u8* pBuffer, u32 uBufferSize, u32 uServerPlayerGuid);
-    // Applies a chunk from the server. Refused (false, nothing applied) when it is short, of another version,
-    // or names a game type or rules record that cannot be right. Returns the bytes consumed.
+    // Whether a chunk from the server may be applied: false, after a report, for another version or a game type
+    // or rules record that cannot be right.
+    bool CheckNetworkChunk(const GLYNT_Core_Data_NetworkChunk& xChunk) const;
+    // Takes a checked chunk's settings.
+    void ApplyNetworkChunk(const GLYNT_Core_Data_NetworkChunk& xChunk);
+    // Reads, checks and applies a chunk from the server; refused (0, nothing applied) when it is short or fails
+    // its check. Returns the bytes consumed.
     u32 ReadNetworkChunk(const u8* pData, u32 uSize);
 
 private:

@@ -1,17 +1,12 @@
 // The connection's messages: the join handshake, terminations, map changes, and the engine's player connected
-// and disconnected messages on the server.
-//
-// Wire forms (little-endian):
-//   CLIENT_TERMINATED   u32 reason [, u32 value: its upper 16 bits a game type for 107 and 113]
-//   NEW_MISSION         u8 unused, u8 the next game mode
-//   JOINGAME_CLIENTREQ  the join block (GLYNT_PlayerJoin)
-//   JOINGAME_SERVERACK  the core-data network chunk (504 bytes), then the join block
-//   JOINGAME_RETRYREQ   u8 reason (102)
+// and disconnected messages on the server. Their data: GLYNT_Core_State_Messages.h.
 
 #include "Game/Independent/Core/GLYNT_Core_State.h"
+#include "Game/Independent/Core/GLYNT_Core_State_Messages.h"
 
 #include "Game/Independent/Core/GLYNT_Core.h"
 #include "Game/Independent/Core/GLYNT_Core_Data.h"
+#include "Game/Independent/Core/GLYNT_Core_Data_NetworkChunk.h"
 #include "Game/Independent/Core/GLYNT_Core_State_Record.h"
 #include "Game/Independent/Core/GLYNT_Game_State.h"
 #include "Game/Independent/Core/GLYNT_Mission_Table.h"
@@ -25,24 +20,69 @@
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "Independent/Network/Tevra_Network.h"
+#include "Independent/Network/Tevra_NetworkMessages.h"
 #include "Independent/Network/Tevra_Network_SenderCheck.h"
 #include "PC/Debugging/Tevra_PlatformLogfile.h"
 
+// ---------------------------------------------------------------------------------------------------------------
+// The records
+// ---------------------------------------------------------------------------------------------------------------
+void GLYNT_ClientTerminatedData::Write(Tevra_RecordWriter& rxWriter) const
+{
+    rxWriter.WriteU32(m_uReason);
+    if (m_bHasValue)
+        rxWriter.WriteU32(m_uValue);
+}
+
+bool GLYNT_ClientTerminatedData::Read(Tevra_RecordReader& rxReader)
+{
+    m_uReason = rxReader.ReadU32();
+    m_bHasValue = rxReader.GetRemaining() > 0;
+    m_uValue = m_bHasValue ? rxReader.ReadU32() : 0;
+    return !rxReader.Failed() && rxReader.IsAtEnd();
+}
+
+void GLYNT_NewMissionData::Write(Tevra_RecordWriter& rxWriter) const
+{
+    rxWriter.WriteU8(m_uUnused);
+    rxWriter.WriteU8(m_uGameMode);
+}
+
+bool GLYNT_NewMissionData::Read(Tevra_RecordReader& rxReader)
+{
+    m_uUnused = rxReader.ReadU8();
+    m_uGameMode = rxReader.ReadU8();
+    return !rxReader.Failed() && rxReader.IsAtEnd();
+}
+
+void GLYNT_JoinRetryData::Write(Tevra_RecordWriter& rxWriter) const
+{
+    rxWriter.WriteU8(m_uReason);
+}
+
+bool GLYNT_JoinRetryData::Read(Tevra_RecordReader& rxReader)
+{
+    m_uReason = rxReader.ReadU8();
+    return !rxReader.Failed() && rxReader.IsAtEnd();
+}
+
 namespace
 {
-constexpr u32 NEW_MISSION_BYTES = 2;
-constexpr u32 RETRY_BYTES = 1;
-
 bool IsServer()
 {
     return Tevra_Network::IsNetworkInitialised() && Tevra_Network::IsServer();
 }
 
-u32 ReadU32(const Tevra_Message& rxMessage, u32 uOffset)
+// A message of the connection with a record as its data; none when the pool is empty.
+template <class Record> Tevra_Message* CreateRecordMessage(u16 uMessageId, const Record& xRecord, u32 uSize)
 {
-    Tevra_RecordReader xReader(static_cast<const u8*>(rxMessage.GetConstData()), rxMessage.GetDataSize());
-    xReader.Skip(uOffset);
-    return xReader.ReadU32();
+    Tevra_Message* pxMessage = Tevra_Network::CreateMessage(uMessageId, uSize, 0);
+    if (pxMessage && !TEVRA_VERIFY(Tevra_WriteMessageData(*pxMessage, xRecord), "Invalid chunk buffer size."))
+    {
+        Tevra_Network::FreeMessage(pxMessage);
+        return nullptr;
+    }
+    return pxMessage;
 }
 
 // The stamp of the connection messages a client keeps; none for the others.
@@ -84,12 +124,13 @@ bool GLYNT_Core_State::HandleMessage(Tevra_Message* pxMessage)
         if (!TEVRA_VERIFY(IsServer(), "Can't run on remote clients."))
             return true;
         // The player's entity goes with its machine.
-        if (pxMessage->GetDataSize() >= 4)
+        Tevra_Network_PlayerDisconnectedData xLeft;
+        if (Tevra_ReadMessageData(*pxMessage, xLeft))
         {
             Tevra_Message* pxDestroy = Tevra_Network::CreateMessage(TEVRA_MSG_DESTRUCT, 0, 0);
             if (pxDestroy)
             {
-                pxDestroy->SetTo(ReadU32(*pxMessage, 0));
+                pxDestroy->SetTo(xLeft.m_uPlayer);
                 pxDestroy->SetFrom(TEVRA_GUID_SERVER);
                 Tevra_Network::SendToServer(pxDestroy, true, true);
             }
@@ -140,10 +181,11 @@ bool GLYNT_Core_State::HandleJoinRequest(Tevra_Message* pxMessage)
         rxConnection.m_uLastAcceptedJoinMs = 0;
     if (rxConnection.m_uLastAcceptedJoinMs != 0 && uNow - rxConnection.m_uLastAcceptedJoinMs < JOIN_BUSY_MS)
     {
-        Tevra_Message* pxRetry = Tevra_Network::CreateMessage(GLYNT_MSG_JOINGAME_RETRYREQ, RETRY_BYTES, 0);
+        GLYNT_JoinRetryData xRetry;
+        xRetry.m_uReason = static_cast<u8>(GLYNT_CONNECTION_PROBLEM_SERVER_BUSY);
+        Tevra_Message* pxRetry = CreateRecordMessage(GLYNT_MSG_JOINGAME_RETRYREQ, xRetry, GLYNT_JoinRetryData::SIZE);
         if (pxRetry)
         {
-            static_cast<u8*>(pxRetry->GetData())[0] = static_cast<u8>(GLYNT_CONNECTION_PROBLEM_SERVER_BUSY);
             pxRetry->SetTo(TEVRA_GUID_PLAYERCLIENT);
             pxRetry->SetFrom(uPlayer);
             pxRetry->SetGuaranteed(true);
@@ -173,15 +215,15 @@ bool GLYNT_Core_State::SendJoinAccept(Tevra_Guid uPlayer)
     if (!TEVRA_VERIFY(Tevra_Network::FindMachineOfPlayer(uPlayer, false) >= 0, "No player."))
         return false;
     const GLYNT_PlayerJoin& rxJoin = GLYNT_PlayerJoin::Get();
-    const u32 uChunkSize = GLYNT_Core_Data::NETWORK_CHUNK_SIZE;
-    const u32 uSize = uChunkSize + rxJoin.GetPackedSize();
+    const u32 uSize = GLYNT_Core_Data_NetworkChunk::SIZE + rxJoin.GetPackedSize();
     Tevra_Message* pxMessage = Tevra_Network::CreateMessage(GLYNT_MSG_JOINGAME_SERVERACK, uSize, 0);
     if (!pxMessage)
         return false;
-    u8* pData = static_cast<u8*>(pxMessage->GetData());
-    const u32 uWritten = GLYNT_Core_Data::Get().WriteNetworkChunk(pData, uChunkSize, g_xConnection.m_uLocalClientGuid);
-    const u32 uJoinWritten = uWritten == uChunkSize ? rxJoin.Pack(pData + uChunkSize, uSize - uChunkSize) : 0;
-    if (!TEVRA_VERIFY(uWritten + uJoinWritten == uSize, "Invalid chunk buffer size."))
+    // The core-data network chunk, then the join block.
+    Tevra_RecordWriter xWriter(static_cast<u8*>(pxMessage->GetData()), uSize);
+    GLYNT_Core_Data::Get().MakeNetworkChunk(g_xConnection.m_uLocalClientGuid).Write(xWriter);
+    rxJoin.Pack(xWriter);
+    if (!TEVRA_VERIFY(!xWriter.Failed() && xWriter.GetRemaining() == 0, "Invalid chunk buffer size."))
     {
         Tevra_Network::FreeMessage(pxMessage);
         return false;
@@ -198,14 +240,13 @@ bool GLYNT_Core_State::SendClientTerminated(u32 uReason, u32 uValue, Tevra_Guid 
 {
     if (!TEVRA_VERIFY(IsServer(), "Can't run on remote clients."))
         return false;
-    const u32 uSize = uValue != 0 ? 8u : 4u;
-    Tevra_Message* pxMessage = Tevra_Network::CreateMessage(GLYNT_MSG_CLIENT_TERMINATED, uSize, 0);
+    GLYNT_ClientTerminatedData xTerminated;
+    xTerminated.m_uReason = uReason;
+    xTerminated.m_bHasValue = uValue != 0;
+    xTerminated.m_uValue = uValue;
+    Tevra_Message* pxMessage = CreateRecordMessage(GLYNT_MSG_CLIENT_TERMINATED, xTerminated, xTerminated.GetSize());
     if (!pxMessage)
         return false;
-    Tevra_RecordWriter xWriter(static_cast<u8*>(pxMessage->GetData()), uSize);
-    xWriter.WriteU32(uReason);
-    if (uValue != 0)
-        xWriter.WriteU32(uValue);
     const bool bAllClients = uPlayer == TEVRA_GUID_ALLREMOTECLIENTS;
     pxMessage->SetTo(bAllClients ? TEVRA_GUID_ALLREMOTECLIENTS : TEVRA_GUID_PLAYERCLIENT);
     pxMessage->SetFrom(bAllClients ? TEVRA_GUID_SERVER : uPlayer);
@@ -237,12 +278,11 @@ bool GLYNT_Core_State::SendNewMission()
 {
     if (!TEVRA_VERIFY(IsServer(), "Can't run on remote clients."))
         return false;
-    Tevra_Message* pxMessage = Tevra_Network::CreateMessage(GLYNT_MSG_NEW_MISSION, NEW_MISSION_BYTES, 0);
+    GLYNT_NewMissionData xNewMission;
+    xNewMission.m_uGameMode = static_cast<u8>(g_xConnection.m_iPendingGameMode);
+    Tevra_Message* pxMessage = CreateRecordMessage(GLYNT_MSG_NEW_MISSION, xNewMission, GLYNT_NewMissionData::SIZE);
     if (!pxMessage)
         return false;
-    u8* pData = static_cast<u8*>(pxMessage->GetData());
-    pData[0] = 0;
-    pData[1] = static_cast<u8>(g_xConnection.m_iPendingGameMode);
     pxMessage->SetTo(TEVRA_GUID_ALLREMOTECLIENTS);
     pxMessage->SetFrom(TEVRA_GUID_SERVER);
     pxMessage->SetGuaranteed(true);
@@ -292,9 +332,10 @@ bool GLYNT_Core_State::HandleJoinRetry(Tevra_Message* pxMessage)
     if (!TEVRA_VERIFY(!IsServer(), "Can't run on server.") ||
         !TEVRA_VERIFY(g_xConnection.m_eState == GLYNT_GAMECONNECTION_JOINGAME, "Not in join game state."))
         return false;
-    if (!TEVRA_VERIFY(pxMessage->GetDataSize() >= RETRY_BYTES && pxMessage->GetConstData(), "Empty message."))
+    GLYNT_JoinRetryData xRetry;
+    if (!TEVRA_VERIFY(Tevra_ReadMessageData(*pxMessage, xRetry), "Empty message."))
         return false;
-    const u32 uReason = static_cast<const u8*>(pxMessage->GetConstData())[0];
+    const u32 uReason = xRetry.m_uReason;
     GLYNT_Core_State_Record& rxConnection = g_xConnection;
     if (uReason == GLYNT_CONNECTION_PROBLEM_SERVER_BUSY && rxConnection.m_uReason != GLYNT_CONNECTION_PROBLEM_NONE)
         return false;
@@ -318,11 +359,12 @@ bool GLYNT_Core_State::HandleClientTerminated(Tevra_Message* pxMessage)
     if (!TEVRA_VERIFY(rxConnection.m_eState != GLYNT_GAMECONNECTION_TERMINATED,
                       "We are already shutting down. can't shut down twice."))
         return false;
-    if (!TEVRA_VERIFY(uSize >= 4, "Empty message."))
+    GLYNT_ClientTerminatedData xTerminated;
+    if (!TEVRA_VERIFY(Tevra_ReadMessageData(*pxMessage, xTerminated), "Empty message."))
         return false;
-    const u32 uReason = ReadU32(*pxMessage, 0);
-    if (uSize >= 8)
-        rxConnection.m_uTerminatedValue = ReadU32(*pxMessage, 4);
+    const u32 uReason = xTerminated.m_uReason;
+    if (xTerminated.m_bHasValue)
+        rxConnection.m_uTerminatedValue = xTerminated.m_uValue;
     rxConnection.m_uReason = uReason;
     if (uReason == GLYNT_CONNECTION_PROBLEM_SERVER_BUSY)
     {
@@ -341,9 +383,10 @@ bool GLYNT_Core_State::HandleNewMission(Tevra_Message* pxMessage)
     if (!TEVRA_VERIFY(!IsServer(), "Can't run on server."))
         return false;
     GLYNT_Core_State_Record& rxConnection = g_xConnection;
-    if (pxMessage->GetDataSize() >= NEW_MISSION_BYTES && pxMessage->GetConstData())
+    GLYNT_NewMissionData xNewMission;
+    if (Tevra_ReadMessageData(*pxMessage, xNewMission))
     {
-        const s32 eMode = static_cast<const u8*>(pxMessage->GetConstData())[1];
+        const s32 eMode = xNewMission.m_uGameMode;
         // The mode selects a rules record: a value that names none is not taken.
         if (TEVRA_VERIFY(eMode < GLYNT_NUM_PLAYABLE_GAME_TYPES, "Invalid game type."))
             rxConnection.m_iPendingGameMode = eMode;

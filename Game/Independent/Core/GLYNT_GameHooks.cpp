@@ -3,6 +3,7 @@
 #include "Game/Independent/ChunkSystem/GLYNT_Chunk_ProjectHandler.h"
 #include "Game/Independent/Multiplayer/GLYNT_Project_Chat.h"
 #include "Game/Independent/Network/GLYNT_Project_Network.h"
+#include "Game/Independent/Sound/GLYNT_Project_Sound.h"
 #include "Game/PC/GLYNT_PlatformInput.h"
 #include "Independent/Startup/Tevra_GameHooks.h"
 
@@ -29,5 +30,6 @@ void GLYNT_GameHooks::Install()
     xHooks.pfnSelectJoystick = &GLYNT_PlatformInput::SelectFirstJoystick;
     GLYNT_Project_Network::FillHooks(xHooks.xNetwork);
     GLYNT_Project_Chat::FillHooks(xHooks.xChat);
+    GLYNT_Project_Sound::FillHooks(xHooks.xSound);
     Tevra_InstallGameHooks(xHooks);
 }

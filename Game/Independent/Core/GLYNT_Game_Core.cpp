@@ -6,6 +6,7 @@
 #include "Game/Independent/Core/GLYNT_Pause_States.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
 #include "Game/PC/GLYNT_Platform.h"
+#include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Console/Tevra_CommandConsole.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
@@ -15,6 +16,7 @@
 #include "Independent/Mesh/Tevra_Environment_System.h"
 #include "Independent/Multiplayer/Tevra_Multiplayer_Comms_System.h"
 #include "Independent/Network/Tevra_Network.h"
+#include "Independent/Sound/Tevra_Sound_System.h"
 #include "Independent/Startup/Tevra_Core.h"
 
 namespace
@@ -86,6 +88,13 @@ void SendNetwork()
         Tevra_Network::Flush();
 }
 
+// The sound follows the local players' cameras; a dedicated server has no listener.
+void UpdateSound()
+{
+    if (s_uNumLocalPlayers > 0)
+        Tevra_Sound_System::Update();
+}
+
 void EndFrame()
 {
     Tevra_Timers::UpdateFrameTime();
@@ -112,6 +121,7 @@ constexpr Step s_axUpdate[] = {
     {"wireframe off when leaving", &SwitchWireframeOffWhenLeaving},
     {"Tevra_Network::Flush", &SendNetwork},
     {"GLYNT_Game_Core::Render", &GLYNT_Game_Core::Render},
+    {"Tevra_Sound_System::Update", &UpdateSound},
     {"Tevra_Timers::UpdateFrameTime", &EndFrame},
 };
 } // namespace
@@ -123,6 +133,12 @@ void GLYNT_Game_Core::Init()
     const u32 uConfigured = GLYNT_Core_Data::Get().GetNumLocalPlayers();
     s_uNumLocalPlayers = uConfigured < MAX_LOCAL_PLAYERS ? uConfigured : MAX_LOCAL_PLAYERS;
     s_bLocalPlayersCreated = true;
+    // A view per local player (at least one), and as many listeners.
+    const u32 uNumCameras = s_uNumLocalPlayers > 0 ? s_uNumLocalPlayers : 1;
+    Tevra_Camera::SetNumberOfCameras(uNumCameras);
+    Tevra_Sound_System::SetUseAutomaticSoundCentre(false);
+    Tevra_Sound_System::SetNumSplitScreens(static_cast<s32>(uNumCameras));
+    Tevra_Sound_System::SetUseAutomaticSoundCentre(true);
     GLYNT_Input::ClearInput();
     SetRulesTimeScale();
 }

@@ -10,7 +10,7 @@
 // step's name as it runs):
 //   game input permitted and the key states rebuilt; the multiplayer chat; the pause states; the network
 //   receive; the entity system and the game's frame counter; the wireframe switch off when the game is left;
-//   the network send; the render; the frame timer and the platform's per-frame hook (the pause-while-inactive
+//   the network send; the render; the sound (with local players); the frame timer and the platform's per-frame hook (the pause-while-inactive
 //   flag follows the external network); game input permitted again.
 
 #include "Independent/Core/Tevra_Types.h"

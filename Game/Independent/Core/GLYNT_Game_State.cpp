@@ -2,6 +2,7 @@
 
 #include "Game/Independent/Core/GLYNT_Core_Data.h"
 #include "Game/Independent/Core/GLYNT_Core_Data_GameRules.h"
+#include "Game/Independent/Core/GLYNT_Core_Data_NetworkChunk.h"
 #include "Game/Independent/Core/GLYNT_Core_State.h"
 #include "Game/Independent/Core/GLYNT_Game_Core.h"
 #include "Game/Independent/Core/GLYNT_Game_State_Record.h"
@@ -412,26 +413,26 @@ bool GLYNT_Game_State::ApplyJoinAccept(const Tevra_Message& rxMessage, u32& ruRe
         ruReason = TEVRA_NDR_CHECKSUM;
         return false;
     }
-    const u32 uChunk = GLYNT_Core_Data::Get().ReadNetworkChunk(pData, uSize);
-    if (uChunk == 0)
+    // The core-data network chunk, then the join block: both are read and checked before either is taken.
+    GLYNT_Core_Data& rxCoreData = GLYNT_Core_Data::Get();
+    Tevra_RecordReader xReader(pData, uSize);
+    GLYNT_Core_Data_NetworkChunk xChunk;
+    if (!TEVRA_VERIFY(xChunk.Read(xReader), "Core data network chunk too short") ||
+        !rxCoreData.CheckNetworkChunk(xChunk))
     {
         ruReason = TEVRA_NDR_CHECKSUM;
         return false;
     }
-    u32 uReason = GLYNT_Core_State::GLYNT_CONNECTION_PROBLEM_NONE;
-    u32 uValue = 0;
-    const u32 uJoin = GLYNT_PlayerJoin::ReadJoinAck(pData + uChunk, uSize - uChunk, uReason, uValue);
-    if (uReason != GLYNT_Core_State::GLYNT_CONNECTION_PROBLEM_NONE)
-    {
-        ruReason = uReason;
-        ruValue = uValue;
+    GLYNT_PlayerJoin xJoin;
+    if (!GLYNT_PlayerJoin::ReadJoinAck(xReader, xJoin, ruReason, ruValue))
         return false;
-    }
-    if (!TEVRA_VERIFY(uChunk + uJoin == uSize, "Invalid chunk buffer size."))
+    if (!TEVRA_VERIFY(xReader.IsAtEnd(), "Invalid chunk buffer size."))
     {
         ruReason = TEVRA_NDR_CHECKSUM;
         return false;
     }
+    rxCoreData.ApplyNetworkChunk(xChunk);
+    GLYNT_PlayerJoin::StoreJoinAck(xJoin);
     // The host's own players start the game; other machines follow the state the host sends.
     if (IsServer())
         ::GoTo(g_xGameState.m_bStartPlaying ? GLYNT_GAME_RULE_STATE_PLAYING : GLYNT_GAME_RULE_STATE_STARTING);

@@ -1,17 +1,11 @@
 // The messages that keep clients in step with the server's game - rule state, game clock, settings, speed and
-// restart - and the game clock with its time limit and warnings.
-//
-// Wire forms (little-endian):
-//   RESTART, SETTINGSSET  the core-data network chunk (GLYNT_Core_Data::WriteNetworkChunk)
-//   CLOCKSET              f32 the game time at which the game clock started
-//   STATESET              u8 the rule state; in Debriefing 4 more bytes: u16 the objectives' outcome value,
-//                         u8 bit 0 failed / bit 1 complete, u8 0
-//   SPEEDSET              u8 the game speed in percent
-//   the requests          no data
+// restart - and the game clock with its time limit and warnings. Their data: GLYNT_Game_State_Messages.h.
 
 #include "Game/Independent/Core/GLYNT_Core_Data.h"
 #include "Game/Independent/Core/GLYNT_Core_Data_GameRules.h"
+#include "Game/Independent/Core/GLYNT_Core_Data_NetworkChunk.h"
 #include "Game/Independent/Core/GLYNT_Game_State.h"
+#include "Game/Independent/Core/GLYNT_Game_State_Messages.h"
 #include "Game/Independent/Core/GLYNT_Game_State_Record.h"
 #include "Game/Independent/Core/GLYNT_Mission_Table.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
@@ -24,12 +18,58 @@
 #include "Independent/Network/Tevra_Network_SenderCheck.h"
 #include "PC/Debugging/Tevra_PlatformLogfile.h"
 
+// ---------------------------------------------------------------------------------------------------------------
+// The records
+// ---------------------------------------------------------------------------------------------------------------
+void GLYNT_GameClockData::Write(Tevra_RecordWriter& rxWriter) const
+{
+    rxWriter.WriteF32(m_fClockStart);
+}
+
+bool GLYNT_GameClockData::Read(Tevra_RecordReader& rxReader)
+{
+    m_fClockStart = rxReader.ReadF32();
+    return !rxReader.Failed() && rxReader.IsAtEnd();
+}
+
+bool GLYNT_GameStateData::HasOutcome() const
+{
+    return m_uState == GLYNT_Game_State::GLYNT_GAME_RULE_STATE_DEBRIEFING;
+}
+
+void GLYNT_GameStateData::Write(Tevra_RecordWriter& rxWriter) const
+{
+    rxWriter.WriteU8(m_uState);
+    if (!HasOutcome())
+        return;
+    rxWriter.WriteU16(m_uOutcome);
+    rxWriter.WriteU8(m_uOutcomeFlags);
+    rxWriter.WriteZeros(1);
+}
+
+bool GLYNT_GameStateData::Read(Tevra_RecordReader& rxReader)
+{
+    m_uState = rxReader.ReadU8();
+    m_uOutcome = HasOutcome() ? rxReader.ReadU16() : 0;
+    m_uOutcomeFlags = HasOutcome() ? rxReader.ReadU8() : 0;
+    if (HasOutcome())
+        rxReader.Skip(1);
+    return !rxReader.Failed() && rxReader.IsAtEnd();
+}
+
+void GLYNT_GameSpeedData::Write(Tevra_RecordWriter& rxWriter) const
+{
+    rxWriter.WriteU8(m_uSpeed);
+}
+
+bool GLYNT_GameSpeedData::Read(Tevra_RecordReader& rxReader)
+{
+    m_uSpeed = rxReader.ReadU8();
+    return !rxReader.Failed() && rxReader.IsAtEnd();
+}
+
 namespace
 {
-constexpr u32 STATE_BYTES = 1;
-constexpr u32 STATE_WITH_OUTCOME_BYTES = 5;
-constexpr u32 CLOCK_BYTES = 4;
-constexpr u32 SPEED_BYTES = 1;
 constexpr s32 MAX_SENT_GAME_SPEED = 255;
 
 // Whole seconds left at which the clients are warned, each once per game.
@@ -86,16 +126,17 @@ void Address(Tevra_Message* pxMessage, Tevra_Guid uRecipient)
     }
 }
 
-bool Send(u16 uMessageId, const u8* pData, u32 uSize, Tevra_Guid uRecipient, bool bReliable)
+// Sends a record as a message's whole data.
+template <class Record>
+bool Send(u16 uMessageId, const Record& xRecord, u32 uSize, Tevra_Guid uRecipient, bool bReliable)
 {
     Tevra_Message* pxMessage = Tevra_Network::CreateMessage(uMessageId, uSize, 0);
     if (!pxMessage)
         return false;
-    if (uSize > 0)
+    if (!TEVRA_VERIFY(Tevra_WriteMessageData(*pxMessage, xRecord), "Invalid chunk buffer size."))
     {
-        u8* pTarget = static_cast<u8*>(pxMessage->GetData());
-        for (u32 u = 0; u < uSize; ++u)
-            pTarget[u] = pData[u];
+        Tevra_Network::FreeMessage(pxMessage);
+        return false;
     }
     Address(pxMessage, uRecipient);
     pxMessage->SetGuaranteed(bReliable);
@@ -105,22 +146,23 @@ bool Send(u16 uMessageId, const u8* pData, u32 uSize, Tevra_Guid uRecipient, boo
 
 bool SendCoreDataChunk(u16 uMessageId, Tevra_Guid uRecipient, bool bReliable)
 {
-    u8 aucChunk[GLYNT_Core_Data::NETWORK_CHUNK_SIZE];
-    const u32 uWritten =
-        GLYNT_Core_Data::Get().WriteNetworkChunk(aucChunk, sizeof(aucChunk), Tevra_Network::GetClientID());
-    if (!TEVRA_VERIFY(uWritten == GLYNT_Core_Data::NETWORK_CHUNK_SIZE, "Invalid chunk buffer size."))
-        return false;
-    return Send(uMessageId, aucChunk, uWritten, uRecipient, bReliable);
+    const GLYNT_Core_Data_NetworkChunk xChunk = GLYNT_Core_Data::Get().MakeNetworkChunk(Tevra_Network::GetClientID());
+    return Send(uMessageId, xChunk, GLYNT_Core_Data_NetworkChunk::SIZE, uRecipient, bReliable);
 }
 
-// The core-data chunk of a restart or settings message; false when it is refused.
+// The core-data chunk of a restart or settings message, the message's whole data; false when it is refused.
 bool ReadCoreDataChunk(const Tevra_Message& rxMessage)
 {
     if (rxMessage.GetDataSize() == 0)
         return true;
-    const u32 uRead = GLYNT_Core_Data::Get().ReadNetworkChunk(static_cast<const u8*>(rxMessage.GetConstData()),
-                                                              rxMessage.GetDataSize());
-    return TEVRA_VERIFY(uRead != 0 && uRead == rxMessage.GetDataSize(), "Invalid chunk buffer size.");
+    GLYNT_Core_Data& rxCoreData = GLYNT_Core_Data::Get();
+    Tevra_RecordReader xReader(static_cast<const u8*>(rxMessage.GetConstData()), rxMessage.GetDataSize());
+    GLYNT_Core_Data_NetworkChunk xChunk;
+    if (!TEVRA_VERIFY(xChunk.Read(xReader), "Core data network chunk too short") ||
+        !rxCoreData.CheckNetworkChunk(xChunk) || !TEVRA_VERIFY(xReader.IsAtEnd(), "Invalid chunk buffer size."))
+        return false;
+    rxCoreData.ApplyNetworkChunk(xChunk);
+    return true;
 }
 
 void PrintSettings()
@@ -204,8 +246,6 @@ bool GLYNT_Game_State::HandleClientMessage(Tevra_Message* pxMessage)
     // The server set these itself.
     if (IsServer())
         return true;
-    const u32 uSize = pxMessage->GetDataSize();
-    const u8* pData = static_cast<const u8*>(pxMessage->GetConstData());
     switch (pxMessage->GetMessageId())
     {
     case GLYNT_MSG_GAME_RESTART:
@@ -213,22 +253,20 @@ bool GLYNT_Game_State::HandleClientMessage(Tevra_Message* pxMessage)
         break;
     case GLYNT_MSG_GAME_CLOCKSET:
     {
-        if (!TEVRA_VERIFY(uSize >= CLOCK_BYTES && pData, "Empty message."))
+        GLYNT_GameClockData xClock;
+        if (!TEVRA_VERIFY(Tevra_ReadMessageData(*pxMessage, xClock), "Empty message."))
             break;
-        Tevra_RecordReader xReader(pData, uSize);
-        g_xGameState.m_fClockStart = xReader.ReadF32();
+        g_xGameState.m_fClockStart = xClock.m_fClockStart;
         g_xGameState.m_fClockElapsed = 0.0f;
         break;
     }
     case GLYNT_MSG_GAME_STATESET:
     {
-        if (!TEVRA_VERIFY(uSize >= STATE_BYTES && pData, "Empty message."))
+        GLYNT_GameStateData xState;
+        if (!TEVRA_VERIFY(Tevra_ReadMessageData(*pxMessage, xState), "Empty message."))
             break;
-        const u32 uState = pData[0];
+        const u32 uState = xState.m_uState;
         if (!TEVRA_VERIFY(uState < GLYNT_NUM_GAME_RULE_STATES, "Invalid game rule state."))
-            break;
-        if (uState == GLYNT_GAME_RULE_STATE_DEBRIEFING &&
-            !TEVRA_VERIFY(uSize >= STATE_WITH_OUTCOME_BYTES, "Empty message."))
             break;
         const u32 uCurrent = g_xGameState.m_eCurrentState;
         if (uState == uCurrent)
@@ -245,12 +283,15 @@ bool GLYNT_Game_State::HandleClientMessage(Tevra_Message* pxMessage)
             PrintSettings();
         break;
     case GLYNT_MSG_GAME_SPEEDSET:
-        if (!TEVRA_VERIFY(uSize >= SPEED_BYTES && pData, "Empty message."))
+    {
+        GLYNT_GameSpeedData xSpeed;
+        if (!TEVRA_VERIFY(Tevra_ReadMessageData(*pxMessage, xSpeed), "Empty message."))
             break;
-        CurrentRules().m_iGameSpeed = pData[0];
+        CurrentRules().m_iGameSpeed = xSpeed.m_uSpeed;
         Tevra_PlatformLogfile::DebugPrintf("Received new game speed from server. Game Speed changed to %d%%\n",
-                                           static_cast<int>(pData[0]));
+                                           static_cast<int>(xSpeed.m_uSpeed));
         break;
+    }
     case GLYNT_MSG_GAME_RESERVED_8070:
     case GLYNT_MSG_GAME_RESERVED_8071:
         TEVRA_FAIL("TO DO : Fix Me!");
@@ -270,22 +311,19 @@ bool GLYNT_Game_State::SendState(Tevra_Guid uRecipient, bool bReliable)
     if (!TEVRA_VERIFY(IsServer(), "Can't run from clients."))
         return false;
     g_xGameState.m_fStateBroadcastTimer = 0.0f;
-    u8 aucData[STATE_WITH_OUTCOME_BYTES] = {};
-    aucData[0] = static_cast<u8>(g_xGameState.m_eCurrentState);
     // The objectives' outcome travels with Debriefing; no outcome is set while there are no objectives.
-    const u32 uSize =
-        g_xGameState.m_eCurrentState == GLYNT_GAME_RULE_STATE_DEBRIEFING ? STATE_WITH_OUTCOME_BYTES : STATE_BYTES;
-    return Send(GLYNT_MSG_GAME_STATESET, aucData, uSize, uRecipient, bReliable);
+    GLYNT_GameStateData xState;
+    xState.m_uState = static_cast<u8>(g_xGameState.m_eCurrentState);
+    return Send(GLYNT_MSG_GAME_STATESET, xState, xState.GetSize(), uRecipient, bReliable);
 }
 
 bool GLYNT_Game_State::SendClock(Tevra_Guid uRecipient, bool bReliable)
 {
     if (!TEVRA_VERIFY(IsServer(), "Can't run from clients."))
         return false;
-    u8 aucData[CLOCK_BYTES];
-    Tevra_RecordWriter xWriter(aucData, sizeof(aucData));
-    xWriter.WriteF32(g_xGameState.m_fClockStart);
-    return Send(GLYNT_MSG_GAME_CLOCKSET, aucData, sizeof(aucData), uRecipient, bReliable);
+    GLYNT_GameClockData xClock;
+    xClock.m_fClockStart = g_xGameState.m_fClockStart;
+    return Send(GLYNT_MSG_GAME_CLOCKSET, xClock, GLYNT_GameClockData::SIZE, uRecipient, bReliable);
 }
 
 bool GLYNT_Game_State::SendSettings(Tevra_Guid uRecipient, bool bReliable)
@@ -308,8 +346,9 @@ bool GLYNT_Game_State::SendSpeed(Tevra_Guid uRecipient, bool bReliable)
     // One byte carries the speed: a faster game is sent as the fastest the byte holds, not as its low byte.
     TEVRA_ASSERT_FORMATTED(iSpeed <= MAX_SENT_GAME_SPEED, ("Game speed > 255%%."));
     iSpeed = iSpeed < 0 ? 0 : (iSpeed > MAX_SENT_GAME_SPEED ? MAX_SENT_GAME_SPEED : iSpeed);
-    const u8 uSpeed = static_cast<u8>(iSpeed);
-    return Send(GLYNT_MSG_GAME_SPEEDSET, &uSpeed, SPEED_BYTES, uRecipient, bReliable);
+    GLYNT_GameSpeedData xSpeed;
+    xSpeed.m_uSpeed = static_cast<u8>(iSpeed);
+    return Send(GLYNT_MSG_GAME_SPEEDSET, xSpeed, GLYNT_GameSpeedData::SIZE, uRecipient, bReliable);
 }
 
 bool GLYNT_Game_State::SendRestart(Tevra_Guid uRecipient, bool bReliable)

@@ -7,6 +7,7 @@
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Network/Tevra_Network.h"
+#include "Independent/Sound/Tevra_Sound_System.h"
 
 namespace
 {
@@ -16,6 +17,20 @@ s32 s_iPausingPlayer = 0;
 bool IsExternalNetworkActive()
 {
     return Tevra_Network::IsNetworkInitialised() && Tevra_Network::IsExternalNetworkActive();
+}
+
+// Every sound holds while paused, at its own pitch (not the stopped game's); resuming follows the game time
+// scale again.
+void PauseSounds()
+{
+    Tevra_Sound_System::PauseAllSounds();
+    Tevra_Sound_System::SetPitchScale(false, 1.0f);
+}
+
+void ResumeSounds()
+{
+    Tevra_Sound_System::UnpauseAllSounds();
+    Tevra_Sound_System::SetPitchScale(true, 1.0f);
 }
 
 // The world stops for a pause only when no other machine plays in it.
@@ -30,8 +45,10 @@ void LeaveState()
     switch (s_eCurrentPauseState)
     {
     case GLYNT_Pause_States::GLYNT_PAUSE_STATE_NO_PAUSE:
+        break;
     case GLYNT_Pause_States::GLYNT_PAUSE_STATE_PLAYER:
     case GLYNT_Pause_States::GLYNT_PAUSE_STATE_SYSTEM:
+        ResumeSounds();
         break;
     default:
         TEVRA_FAIL("Unhandled pause state");
@@ -67,10 +84,12 @@ void GLYNT_Pause_States::SetPauseState(u32 uState, s32 iPlayer)
         break;
     case GLYNT_PAUSE_STATE_PLAYER:
         FreezeGameTime();
+        PauseSounds();
         GLYNT_Input::DisableInputMask(GLYNT_Input::ALL_BITS);
         break;
     case GLYNT_PAUSE_STATE_SYSTEM:
         FreezeGameTime();
+        PauseSounds();
         GLYNT_Input::DisableInputMask(GLYNT_Input::ALL_BITS);
         GLYNT_Core_State::TerminateConnection(GLYNT_Core_State::GLYNT_CONNECTION_PROBLEM_QUIT_TO_FRONTEND);
         break;

@@ -102,14 +102,18 @@ TEST(GameProgram, ClientsJoinAHostOverLoopbackFollowItAndLeaveWhileItPlaysOn)
     std::unique_ptr<ProgramProcess> pxSecond = xClient(2, "Depot", "8");
     ASSERT_TRUE(pxFirst->WaitForText("Playing the game", 60s)) << pxFirst->Output();
     ASSERT_TRUE(pxSecond->WaitForText("Playing the game", 60s)) << pxSecond->Output();
+    ASSERT_TRUE(pxFirst->WaitForText("Game joined.", 60s)) << pxFirst->Output();
+    ASSERT_TRUE(pxSecond->WaitForText("Game joined.", 60s)) << pxSecond->Output();
     for (ProgramProcess* pxClient : {pxFirst.get(), pxSecond.get()})
     {
         const std::string xOutput = pxClient->Output();
-        // The host's settings, its clock and its rule state.
+        // The host's settings and its clock, then its rule state. A client that joins once the host is playing
+        // hears the host's state while its own join is still being answered.
         EXPECT_TRUE(InOrder(xOutput, {"Connecting to server 127.0.0.1:" + std::to_string(uPort), "Loading Depot...",
                                       "Sending join the game message.", "Received game info...",
                                       "GameMode   : Deathmatch.", "Join the game accepted.",
-                                      "Synching Global Timers", "Game joined.", "Playing the game"}));
+                                      "Synching Global Timers", "Game joined."}));
+        EXPECT_TRUE(InOrder(xOutput, {"Sending join the game message.", "Playing the game"}));
         if (xOutput.find("Join the game attempt failed. (GLYNT_CONNECTION_PROBLEM_SERVER_BUSY") != std::string::npos)
         {
             EXPECT_TRUE(InOrder(xOutput, {"Join the game attempt failed.", "Retrying to join the game.",

@@ -209,7 +209,7 @@ TEST_F(Tevra_Chunk_LoadersTest, ResourcesGoToTheirSystems)
 {
     struct Sounds
     {
-        f32 aafProperties[2][4] = {{1, 1, 1, 20}, {1, 1, 1, 20}};
+        std::vector<std::pair<u32, std::vector<f32>>> xProperties;
         std::vector<std::pair<u32, u32>> xAliases;
         std::vector<std::string> xLoaded;
         std::vector<std::string> xTextures;
@@ -217,8 +217,9 @@ TEST_F(Tevra_Chunk_LoadersTest, ResourcesGoToTheirSystems)
     static Sounds s_xSounds;
     s_xSounds = Sounds();
     Tevra_Chunk_ResourceFile::Hooks xHooks;
-    xHooks.pfnGetSoundProperties = [](u32 uSoundID) -> f32* {
-        return uSoundID < 2 ? s_xSounds.aafProperties[uSoundID] : nullptr;
+    xHooks.pfnSetSoundProperties = [](u32 uSoundID, const f32* pfValues) {
+        s_xSounds.xProperties.emplace_back(uSoundID, std::vector<f32>(pfValues, pfValues + 4));
+        return uSoundID < 2;
     };
     xHooks.pfnMapSound = [](u32 uNew, u32 uExisting) { s_xSounds.xAliases.emplace_back(uNew, uExisting); };
     xHooks.pfnLoadSound = [](s32 iFileHandle, u32 uDataSize, u32 uParameter, const char* pcName) {
@@ -265,13 +266,10 @@ TEST_F(Tevra_Chunk_LoadersTest, ResourcesGoToTheirSystems)
     ASSERT_EQ(s_xVisits.size(), 1u);
     EXPECT_EQ(s_xVisits[0].uFirstWord, 0xAAu);
 
-    const f32 afSound0[4] = {0.5f, 1.0f, 2.0f, 20.0f};
-    const f32 afSound1[4] = {0, 0, 0, 0};
-    for (u32 u = 0; u < 4; ++u)
-    {
-        EXPECT_EQ(s_xSounds.aafProperties[0][u], afSound0[u]);
-        EXPECT_EQ(s_xSounds.aafProperties[1][u], afSound1[u]);
-    }
+    // Every entry reaches the sound system as stored, an unknown sound's too (the sound system refuses it).
+    const std::vector<std::pair<u32, std::vector<f32>>> xExpectedProperties = {
+        {0, {0.5f, -1.0f, 2.0f, -1.0f}}, {7, {3, 3, 3, 3}}, {1, {0, 0, 0, 0}}};
+    EXPECT_EQ(s_xSounds.xProperties, xExpectedProperties);
     EXPECT_EQ(s_xSounds.xAliases, (std::vector<std::pair<u32, u32>>{{100, 1}, {101, 0}}));
     EXPECT_EQ(s_xSounds.xLoaded, std::vector<std::string>{"sounds\\bang.wav:4"});
     // Only the texture not loaded yet is read; the others are skipped by their data size.

@@ -1,6 +1,7 @@
 #include "Independent/Core/Tevra_Quat.h"
 
 #include "Independent/Core/Tevra_Matrix.h"
+#include "Support/AssertCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,76 @@ TEST(Tevra_Quat, Decompress32PlacesEachComponentByK)
     // Rounding that leaves no length for the rebuilt component gives 0, not NaN.
     xQuat.Decompress32(Pack(0, 1022, 1022, 1022));
     EXPECT_EQ(xQuat.w, 0.0f);
+}
+
+TEST(Tevra_Quat, Compress32StoresTheSmallerThreeAndTheLargestsPlace)
+{
+    // The identity: w is the largest (k = 0), x y z are 0 and stored as 511.
+    const u32 uIdentity = Tevra_Quat().Compress32();
+    EXPECT_EQ(uIdentity, Pack(0, 511, 511, 511));
+    Tevra_Quat xQuat;
+    xQuat.Decompress32(uIdentity);
+    ExpectQuatNear(xQuat, Tevra_Quat(), 1e-7f);
+
+    // Four equal components: x wins the tie (k = 1) and y z w are stored as 872.
+    const u32 uHalves = Tevra_Quat(0.5f, 0.5f, 0.5f, 0.5f).Compress32();
+    EXPECT_EQ(uHalves, Pack(1, 872, 872, 872));
+    xQuat.Decompress32(uHalves);
+    ExpectQuatNear(xQuat, {0.50137f, 0.49954f, 0.49954f, 0.49954f}, 1e-5f);
+
+    // A negative largest component packs the negation: the same rotation, rebuilt with a positive component.
+    const Tevra_Quat xNegative = AxisAngle(2.0f * PI - 0.4f, {0.0f, 1.0f, 0.0f});
+    ASSERT_LT(xNegative.w, -0.9f);
+    xQuat.Decompress32(xNegative.Compress32());
+    EXPECT_GT(xQuat.w, 0.0f);
+    ExpectQuatNear(xQuat, xNegative * -1.0f, 2e-3f);
+
+    // Any rotation comes back within the form's step.
+    for (u32 u = 0; u < 64; ++u)
+    {
+        const f32 fT = static_cast<f32>(u);
+        const Tevra_Quat xRotation = AxisAngle(fT * 0.37f, {std::sin(fT), std::cos(fT * 1.3f), 0.5f - fT / 64.0f});
+        xQuat.Decompress32(xRotation.Compress32());
+        ExpectSameRotation(xQuat, xRotation, 2e-3f);
+    }
+}
+
+TEST(Tevra_Quat, Compress32ReportsAQuaternionNotOfUnitLengthAndStillPacksIt)
+{
+    AssertCapture xAsserts;
+    // Twice the identity: w is still the largest, and the out-of-range w cannot spill into the stored fields.
+    EXPECT_EQ(Tevra_Quat(0.0f, 0.0f, 0.0f, 2.0f).Compress32(), Pack(0, 511, 511, 511));
+    EXPECT_TRUE(xAsserts.HasMessage("Quat must be normalised"));
+    xAsserts.Clear();
+    // Components beyond the field are held to it.
+    EXPECT_EQ(Tevra_Quat(3.0f, -3.0f, 0.0f, 4.0f).Compress32(), Pack(0, 1023, 0, 511));
+    EXPECT_EQ(xAsserts.Count(), 1u);
+    Tevra_Quat(0.0f, 0.6f, 0.0f, 0.8f).Compress32();
+    EXPECT_EQ(xAsserts.Count(), 1u);
+}
+
+TEST(Tevra_Quat, DecompressReadsTheOlderForm)
+{
+    Tevra_Quat xQuat(1.0f, 2.0f, 3.0f, 4.0f);
+    // w of 1024 and above is the identity, whatever the other bits say.
+    xQuat.Decompress(1024u | 0xE0000000u | 37u << 11);
+    EXPECT_EQ(xQuat, Tevra_Quat());
+    xQuat.Decompress(2047u);
+    EXPECT_EQ(xQuat, Tevra_Quat());
+
+    // No angles, no signs, w = 0: the half turn about z.
+    xQuat.Decompress(0u);
+    ExpectQuatNear(xQuat, {0.0f, 0.0f, 1.0f, 0.0f}, 1e-7f);
+
+    // w = 0.5, B = 0 and A = pi / 4 (128 steps): the axis (sin A, 0, cos A) scaled by sqrt(0.75); bit 31 negates x.
+    xQuat.Decompress(512u | 128u << 20 | 0x80000000u);
+    const f32 fScale = std::sqrt(0.75f) * std::sqrt(0.5f);
+    ExpectQuatNear(xQuat, {-fScale, 0.0f, fScale, 0.5f}, 1e-5f);
+
+    // B of the largest 9-bit value is held to a quarter turn: the axis is y, negated by bit 30.
+    xQuat.Decompress(0x1FFu << 11 | 0x40000000u);
+    EXPECT_NEAR(xQuat.y, -1.0f, 1e-6f);
+    EXPECT_NEAR(xQuat.x * xQuat.x + xQuat.z * xQuat.z, 0.0f, 1e-9f);
 }
 
 TEST(Tevra_Quat, SlerpTakesTheShorterArc)

@@ -1,12 +1,15 @@
 // The dynamics world's blocks and frame: allocation and type changes, linking, the static tree, lifts, resting
-// bodies and the placement questions.
+// bodies, the placement questions and the shapes skins get from the collision system.
 
 #include "Independent/Dynamics/CollisionTestSupport.h"
 
+#include "Independent/Animation/Tevra_Hierarchy_Collision.h"
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
+#include "Independent/Mesh/Tevra_CollisionMesh.h"
 #include "Independent/Mesh/Tevra_Collision_Object.h"
 #include "Support/AssertCapture.h"
+#include "tools/ContentWriter/Tevra_CollisionChunks.h"
 
 #include <cmath>
 
@@ -195,4 +198,26 @@ TEST_F(DynamicsSystemTest, TheLaunchElevationReachesItsTarget)
     EXPECT_NEAR(400.0f * std::sin(2.0f * fAngle) / 10.0f, 10.0f, 1e-3f);
     EXPECT_FALSE(Tevra_Dynamics_System::SolveLaunchElevation(fAngle, 100.0f, 0.0f, 5.0f));
     EXPECT_FALSE(Tevra_Dynamics_System::SolveLaunchElevation(fAngle, 0.0f, 1.0f, 5.0f));
+}
+
+TEST_F(DynamicsSystemTest, SkinsGetTheirBoxesAndMeshesFromTheCollisionSystem)
+{
+    Tevra_Collision_Object* pxBox = Tevra_Hierarchy_Collision::CreateBox(Tevra_BoundingBox(-1, 1, -2, 0, -0.5f, 0.5f));
+    ASSERT_TRUE(pxBox);
+    EXPECT_EQ(pxBox->GetBox().MinY, -2.0f);
+    Tevra_Hierarchy_Collision::Destroy(pxBox);
+    EXPECT_FALSE(pxBox);
+
+    Tevra_CollisionChunks::Mesh xMesh;
+    xMesh.AddBox(Tevra_BoundingBox(0, 1, 0, 1, 0, 1));
+    const std::vector<u8> xBytes = Tevra_CollisionChunks::MakeCollisionMesh(xMesh);
+    ASSERT_TRUE(Tevra_Hierarchy_Collision::CanCreateMeshes());
+    Tevra_Collision_Object* pxMesh = Tevra_Hierarchy_Collision::CreateMesh(xBytes.data(), static_cast<u32>(xBytes.size()));
+    ASSERT_TRUE(pxMesh && pxMesh->AsCollisionMesh());
+    EXPECT_EQ(pxMesh->AsCollisionMesh()->GetNumberOfPolys(), 6u);
+    Tevra_Hierarchy_Collision::Destroy(pxMesh);
+
+    // Bytes cut short are no mesh.
+    AssertCapture xCapture;
+    EXPECT_FALSE(Tevra_Hierarchy_Collision::CreateMesh(xBytes.data(), static_cast<u32>(xBytes.size() / 2)));
 }

@@ -41,21 +41,24 @@ TEST_F(Phases, RunTheirSystemsInOrder)
         "Tevra_FileAccess::Initialise", "Tevra_HashedLocalisedText::Shutdown", "Tevra_Camera::ResetCurrentCamera",
         "Tevra_Random::Reset", "Tevra_Input::Initialise", "Tevra_Module_System::Initialise",
         // Initialise
-        "Tevra_CommandConsole::Initialise", "Tevra_Core::ResetDebugSwitches",
-        "Tevra_ClassifiedList_System::Initialise", "Tevra_Dynamics_System::Init", "Tevra_Entity_System::Init",
-        "Tevra_StaticMessage_System::Initialise", "Tevra_Timers::Initialise", "wide text length check",
+        "Tevra_CommandConsole::Initialise", "Tevra_Core::ResetDebugSwitches", "Tevra_Animation_System::Initialise",
+        "Tevra_Hierarchy_System::Initialise", "Tevra_ClassifiedList_System::Initialise", "Tevra_Dynamics_System::Init",
+        "Tevra_Sound_System::Initialise", "Tevra_Entity_System::Init", "Tevra_StaticMessage_System::Initialise",
+        "Tevra_Timers::Initialise", "wide text length check",
         // ResetLevel, twice
         "Tevra_CommandConsole::Reset", "Tevra_Entity_System::Reset", "Tevra_Entity_System::ResetToolsGuids",
         "Tevra_Dynamics_System::ResetLevel", "Tevra_Module_System::Reset", "Tevra_Environment_System::ResetLevel",
-        "Tevra_StaticMessage_System::Reset", "Tevra_LocalisedText::ResetPages", "Tevra_Timers::Reset",
+        "Tevra_StaticMessage_System::Reset", "Tevra_Sound_System::Reset", "Tevra_Animation_System::Reset",
+        "Tevra_LocalisedText::ResetPages", "Tevra_Timers::Reset",
         "Tevra_CommandConsole::Reset", "Tevra_Entity_System::Reset", "Tevra_Entity_System::ResetToolsGuids",
         "Tevra_Dynamics_System::ResetLevel", "Tevra_Module_System::Reset", "Tevra_Environment_System::ResetLevel",
-        "Tevra_StaticMessage_System::Reset", "Tevra_LocalisedText::ResetPages", "Tevra_Timers::Reset",
+        "Tevra_StaticMessage_System::Reset", "Tevra_Sound_System::Reset", "Tevra_Animation_System::Reset",
+        "Tevra_LocalisedText::ResetPages", "Tevra_Timers::Reset",
         // Shutdown
         "Tevra_HashedLocalisedText::Shutdown", "Tevra_Entity_System::Shutdown", "Tevra_Dynamics_System::Shutdown",
-        "Tevra_Module_System::Shutdown", "Tevra_Environment_System::Shutdown", "Tevra_ClassifiedList_System::Shutdown",
-        "Tevra_StaticMessage_System::Shutdown", "Tevra_CommandConsole::Shutdown", "Tevra_Input::Shutdown",
-        "Tevra_LocalisedText::Shutdown",
+        "Tevra_Module_System::Shutdown", "Tevra_Environment_System::Shutdown", "Tevra_Animation_System::Shutdown",
+        "Tevra_ClassifiedList_System::Shutdown", "Tevra_StaticMessage_System::Shutdown", "Tevra_Sound_System::Shutdown",
+        "Tevra_CommandConsole::Shutdown", "Tevra_Input::Shutdown", "Tevra_LocalisedText::Shutdown",
         "Tevra_FileAccess::Shutdown"};
     EXPECT_EQ(s_xSteps, xExpected);
 }

@@ -47,7 +47,7 @@ TEST_F(GameFrame, RunsItsStepsInOrderOncePerFrame)
         "GLYNT_Input::EnableInputMask", "Tevra_CommandConsole::Update",  "Tevra_Multiplayer_Comms_System::Update",
         "GLYNT_Pause_States::Update",   "Tevra_Network::Update",         "Tevra_Entity_System::Update",
         "Tevra_Dynamics_System::Update", "wireframe off when leaving",  "Tevra_Network::Flush",
-        "GLYNT_Game_Core::Render",      "Tevra_Timers::UpdateFrameTime"};
+        "GLYNT_Game_Core::Render",      "Tevra_Sound_System::Update",   "Tevra_Timers::UpdateFrameTime"};
     EXPECT_EQ(s_xSteps, xExpected);
 }
 

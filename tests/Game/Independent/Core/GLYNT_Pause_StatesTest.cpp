@@ -8,6 +8,8 @@
 #include "Game/Independent/Core/GLYNT_Game_State.h"
 #include "Game/Independent/Core/GLYNT_Input.h"
 #include "Independent/Core/Tevra_Timers.h"
+#include "Independent/Sound/Tevra_Sound_System.h"
+#include "PC/Sound/Tevra_DirectSound.h"
 #include "Support/AssertCapture.h"
 
 #include <gtest/gtest.h>
@@ -75,4 +77,27 @@ TEST_F(PauseStates, TheFailurePauseFreezesTheGameAndEndsTheConnectionTowardsTheF
     EXPECT_EQ(GLYNT_Input::GetInputMask(), 0u);
     EXPECT_EQ(GLYNT_Core_State::GetState(), GLYNT_Core_State::GLYNT_GAMECONNECTION_TERMINATED);
     EXPECT_EQ(GLYNT_Core_State::GetReason(), GLYNT_Core_State::GLYNT_CONNECTION_PROBLEM_QUIT_TO_FRONTEND);
+}
+
+// The pause holds every sound where it is, at its own pitch; leaving it lets them go on with the game's speed.
+TEST_F(PauseStates, ThePauseHoldsEverySoundUntilItEnds)
+{
+    GLYNT_Core::SetEnvironmentPath("Depot");
+    ASSERT_TRUE(RunUntil(&Playing));
+    s32 iSound = Tevra_Sound_System::CreateSound(1123); // from the test's bank, loaded at game start
+    ASSERT_TRUE(Tevra_Sound_System::PlaySound(iSound, true));
+    const s32 iVoice = Tevra_Sound_System::GetSoundVoice(iSound);
+    ASSERT_NE(iVoice, -1);
+
+    Pause::SetPauseState(Pause::GLYNT_PAUSE_STATE_PLAYER, 0);
+    Frames(3);
+    EXPECT_TRUE(Tevra_DirectSound::GetVoiceInfo(iVoice).bPaused);
+    EXPECT_EQ(Tevra_Sound_System::GetPitchScale(), 1.0f); // not the stopped game's 0
+
+    Pause::SetPauseState(Pause::GLYNT_PAUSE_STATE_NO_PAUSE, 0);
+    Frames(2);
+    EXPECT_FALSE(Tevra_DirectSound::GetVoiceInfo(iVoice).bPaused);
+    EXPECT_FALSE(Tevra_DirectSound::GetVoiceInfo(iVoice).bHeldByZeroPitch);
+    EXPECT_TRUE(Tevra_Sound_System::IsSoundPlaying(iSound));
+    Tevra_Sound_System::DestroySound(iSound);
 }

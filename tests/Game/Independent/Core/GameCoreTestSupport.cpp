@@ -24,6 +24,15 @@ void WriteLevel(const TempFolder& rxData, const char* pcName, const std::string&
     ASSERT_TRUE(xPlatform.Build("")) << xPlatform.xError;
     ASSERT_TRUE(xPlatform.xWriter.SaveToFile(rxData / (std::string("Environments/") + pcName + ".pc")));
 }
+// The game loads its sound bank at start: a bank of one sound is enough here.
+void WriteSoundBank(const TempFolder& rxData)
+{
+    Tevra_ContentDescription xBank;
+    ASSERT_TRUE(xBank.Build("sound id=1123 name=\"sounds\\beep\" seconds=0.1 tone=440\n")) << xBank.xError;
+    rxData.MakeFolder("sounds");
+    ASSERT_TRUE(xBank.xWriter.SaveToFile(rxData / "sounds/gamesnds.tvx"));
+}
+
 bool InState(u32 uState)
 {
     return GLYNT_Core_State::GetState() == uState;
@@ -114,6 +123,7 @@ void GameCoreTest::SetUp()
     WriteLevel(m_xData, "FrontEnd", "misd id=1 name=\"FrontEnd\" mask=0x1 unnumbered=1\nend\n");
     WriteLevel(m_xData, "Depot", "misd id=2 name=\"Depot\" mask=0xFFF order=1\nend\n");
     WriteLevel(m_xData, "Yard", "misd id=3 name=\"Yard\" mask=0xFFF order=2\nend\n");
+    WriteSoundBank(m_xData);
     Tevra_PlatformPath::SetDataRoot(m_xData.Path().c_str());
     m_pxClock = std::make_unique<TestClock>();
 

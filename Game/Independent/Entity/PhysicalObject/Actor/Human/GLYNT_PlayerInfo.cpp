@@ -11,6 +11,7 @@
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_NetProtocol.h"
+#include "Independent/Network/Tevra_NetTransport_System.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Independent/Network/Tevra_Network_SenderCheck.h"
 
@@ -19,6 +20,7 @@ namespace
 constexpr s32 NUM_WEAPON_TYPES = 49;
 constexpr s32 TEAM_AUTOASSIGN = 7;
 constexpr s32 LAST_SIDE_TEAM = 5;
+constexpr s32 INVALID_TEAM = 6;
 constexpr s32 NUM_SKILLS = 4;
 constexpr s32 NUM_CLASSES = 2;
 constexpr s32 LAST_SPAWN_ZONE = 9;
@@ -123,23 +125,38 @@ bool GLYNT_PlayerInfo::Unpack(Tevra_RecordReader& rxReader)
     const u32 uNameLength = (uWord >> 25) & 63u;
     // An odd length would leave everything after it misaligned.
     if (!TEVRA_VERIFY((uNameLength & 1u) == 0, "Unaligned data."))
+    {
+        rxReader.Fail();
         return false;
-
-    m_aiWeapons[0] = static_cast<s32>(uWord & 31u);
-    SetWeapon(1, static_cast<s32>((uWord >> 5) & 31u));
-    SetWeapon(2, static_cast<s32>((uWord >> 10) & 31u));
-    SetTeam(static_cast<s32>((uWord >> 15) & 7u));
-    SetSkill(static_cast<s32>((uWord >> 18) & 3u));
-    SetClass(static_cast<s32>((uWord >> 20) & 1u));
-    SetSpawnZone(static_cast<s32>((uWord >> 21) & 15u));
-    m_bTalk = (uWord >> 31) != 0;
-    if (uNameLength == 0)
-        return true;
-
+    }
     char16_t awcName[64] = {};
     rxReader.ReadWide(awcName, uNameLength);
     if (rxReader.Failed())
         return false;
+
+    // Three bits hold the team and four the spawn zone: the values they can hold beyond the ranges would index
+    // past the tables kept per team and per zone, so such a record is refused whole.
+    const s32 iTeam = static_cast<s32>((uWord >> 15) & 7u);
+    const u32 uZone = (uWord >> 21) & 15u;
+    if (iTeam == INVALID_TEAM || (uZone > static_cast<u32>(LAST_SPAWN_ZONE) && uZone != PACKED_ZONE_NONE))
+    {
+        Tevra_NetTransport_System::LogRemote("player info refused: team %d, spawn zone %u", static_cast<int>(iTeam),
+                                             static_cast<unsigned>(uZone));
+        rxReader.Fail();
+        return false;
+    }
+
+    // Weapon types of five bits, a skill of two and a class of one are always in range.
+    m_aiWeapons[0] = static_cast<s32>(uWord & 31u);
+    m_aiWeapons[1] = static_cast<s32>((uWord >> 5) & 31u);
+    m_aiWeapons[2] = static_cast<s32>((uWord >> 10) & 31u);
+    m_iTeam = iTeam;
+    m_iSkill = static_cast<s32>((uWord >> 18) & 3u);
+    m_iClass = static_cast<s32>((uWord >> 20) & 1u);
+    m_iSpawnZone = uZone == PACKED_ZONE_NONE ? SPAWN_ZONE_NONE : static_cast<s32>(uZone);
+    m_bTalk = (uWord >> 31) != 0;
+    if (uNameLength == 0)
+        return true;
     // Over a real network the host keeps the name it holds for the connection.
     if (!IsServerOverRealNetwork())
     {
@@ -223,12 +240,15 @@ bool GLYNT_PlayerStateInfo::Unpack(Tevra_RecordReader& rxReader)
     const u32 uMissionID = rxReader.ReadU32();
     const s32 iFourth = rxReader.ReadS32();
     const s32 iRank = rxReader.ReadS32();
-    if (rxReader.Failed())
+    // The player info lands here only once the whole record has been read.
+    GLYNT_PlayerInfo xPlayerInfo = m_xPlayerInfo;
+    if (rxReader.Failed() || !xPlayerInfo.Unpack(rxReader))
         return false;
     m_pxMission = uMissionID == GLYNT_MISSION_ID_NONE ? nullptr : GLYNT_Mission_Table::FindMission(uMissionID);
     m_iFourth = iFourth;
     m_iRank = iRank;
-    return m_xPlayerInfo.Unpack(rxReader);
+    m_xPlayerInfo = xPlayerInfo;
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -284,37 +304,49 @@ u32 GLYNT_PlayerJoin::GetPackedSize() const
     return uSize;
 }
 
+void GLYNT_PlayerJoin::Pack(Tevra_RecordWriter& rxWriter) const
+{
+    rxWriter.WriteS32(m_iNumPlayers);
+    rxWriter.WriteU32(m_uFirstGuid);
+    for (s32 i = 0; i < m_iNumPlayers && i < static_cast<s32>(MAX_PLAYERS); ++i)
+        m_axPlayers[i].Pack(rxWriter);
+}
+
+bool GLYNT_PlayerJoin::Unpack(Tevra_RecordReader& rxReader)
+{
+    const s32 iNumPlayers = rxReader.ReadS32();
+    const Tevra_Guid uFirstGuid = rxReader.ReadU32();
+    if (rxReader.Failed())
+        return false;
+    if (!TEVRA_VERIFY(iNumPlayers >= 1 && iNumPlayers <= static_cast<s32>(MAX_PLAYERS), "invalid num players"))
+    {
+        rxReader.Fail();
+        return false;
+    }
+    // Read into a block of its own: this one changes only when the whole block has been read.
+    GLYNT_PlayerJoin xRead;
+    xRead.m_iNumPlayers = iNumPlayers;
+    xRead.m_uFirstGuid = uFirstGuid;
+    for (s32 i = 0; i < iNumPlayers; ++i)
+    {
+        if (!xRead.m_axPlayers[i].Unpack(rxReader))
+            return false;
+    }
+    *this = xRead;
+    return true;
+}
+
 u32 GLYNT_PlayerJoin::Pack(u8* pBuffer, u32 uBufferSize) const
 {
     Tevra_RecordWriter xWriter(pBuffer, pBuffer ? uBufferSize : 0);
-    xWriter.WriteS32(m_iNumPlayers);
-    xWriter.WriteU32(m_uFirstGuid);
-    for (s32 i = 0; i < m_iNumPlayers && i < static_cast<s32>(MAX_PLAYERS); ++i)
-        m_axPlayers[i].Pack(xWriter);
+    Pack(xWriter);
     return xWriter.Failed() ? 0 : xWriter.GetPosition();
 }
 
 u32 GLYNT_PlayerJoin::Unpack(const u8* pData, u32 uSize)
 {
     Tevra_RecordReader xReader(pData, pData ? uSize : 0);
-    const s32 iNumPlayers = xReader.ReadS32();
-    const Tevra_Guid uFirstGuid = xReader.ReadU32();
-    if (xReader.Failed())
-        return 0;
-    if (!TEVRA_VERIFY(iNumPlayers >= 1 && iNumPlayers <= static_cast<s32>(MAX_PLAYERS), "invalid num players"))
-        return 0;
-    Clear();
-    m_iNumPlayers = iNumPlayers;
-    m_uFirstGuid = uFirstGuid;
-    for (s32 i = 0; i < iNumPlayers; ++i)
-    {
-        if (!m_axPlayers[i].Unpack(xReader))
-        {
-            Clear();
-            return 0;
-        }
-    }
-    return xReader.GetPosition();
+    return Unpack(xReader) ? xReader.GetPosition() : 0;
 }
 
 Tevra_Message* GLYNT_PlayerJoin::CreateJoinRequest(bool bGuaranteed, bool bWithPlayers)
@@ -404,23 +436,28 @@ bool GLYNT_PlayerJoin::HandleJoinRequest(const Tevra_Message& rxMessage, u32& ru
     return true;
 }
 
-u32 GLYNT_PlayerJoin::ReadJoinAck(const u8* pData, u32 uSize, u32& ruReason, u32& ruValue)
+bool GLYNT_PlayerJoin::ReadJoinAck(Tevra_RecordReader& rxReader, GLYNT_PlayerJoin& rxJoin, u32& ruReason,
+                                   u32& ruValue)
 {
     ruReason = GLYNT_Core_State::GLYNT_CONNECTION_PROBLEM_NONE;
     ruValue = 0;
-    GLYNT_PlayerJoin& rxJoin = Get();
-    const u32 uRead = rxJoin.Unpack(pData, uSize);
-    if (uRead == 0)
+    if (!rxJoin.Unpack(rxReader))
     {
         ruReason = TEVRA_NDR_CHECKSUM;
-        return 0;
+        return false;
     }
     if (!TEVRA_VERIFY(rxJoin.m_iNumPlayers <= static_cast<s32>(GLYNT_Game_Core::GetNumberLocalPlayers()),
                       "Invalid number of players."))
     {
         ruReason = TEVRA_NDR_CHECKSUM;
-        return uRead;
+        return false;
     }
+    return true;
+}
+
+void GLYNT_PlayerJoin::StoreJoinAck(const GLYNT_PlayerJoin& xJoin)
+{
+    GLYNT_PlayerJoin& rxJoin = Get();
+    rxJoin = xJoin;
     rxJoin.StoreToLocalPlayers();
-    return uRead;
 }

@@ -52,7 +52,8 @@ public:
 
     u32 GetPackedSize() const;
     void Pack(Tevra_RecordWriter& rxWriter) const;
-    // False when the data is cut short.
+    // False, and nothing stored, when the data is cut short, or holds team 6 or a spawn zone of 10 to 14 (such a
+    // record from another machine is refused with a report, not taken as it is).
     bool Unpack(Tevra_RecordReader& rxReader);
 
     // From local player i's settings: campaign loadout or multiplayer choices, team, skill and class; with
@@ -81,6 +82,7 @@ public:
 
     u32 GetPackedSize() const;
     void Pack(Tevra_RecordWriter& rxWriter) const;
+    // False, and nothing stored, when the record is cut short or its player info is refused.
     bool Unpack(Tevra_RecordReader& rxReader);
 
     const GLYNT_Mission* m_pxMission = nullptr;
@@ -106,9 +108,12 @@ public:
     void StoreToLocalPlayers() const;
 
     u32 GetPackedSize() const;
-    // Writes the block; returns the bytes written (0 when it does not fit).
+    void Pack(Tevra_RecordWriter& rxWriter) const;
+    // Reads a block; false when it is cut short, its count is outside 1..4 or a player's record is refused.
+    // The block is changed only by a block read whole.
+    bool Unpack(Tevra_RecordReader& rxReader);
+    // The same over a buffer: the bytes written or read, 0 when the block does not fit or is refused.
     u32 Pack(u8* pBuffer, u32 uBufferSize) const;
-    // Reads a block; returns the bytes read, 0 when it is cut short or its count is outside 1..4.
     u32 Unpack(const u8* pData, u32 uSize);
 
     // Client: the join request for the local players (To the server, From this client's GUID); none when the
@@ -116,9 +121,12 @@ public:
     static Tevra_Message* CreateJoinRequest(bool bGuaranteed, bool bWithPlayers);
     // Server: reads and validates a join request into the block. False with the refusal reason and value.
     static bool HandleJoinRequest(const Tevra_Message& rxMessage, u32& ruReason, u32& ruValue);
-    // Client: reads the block of the server's acknowledgement and takes the server's choices into the local
-    // players' settings. Returns the bytes read; the reason is 101 unless the block is refused.
-    static u32 ReadJoinAck(const u8* pData, u32 uSize, u32& ruReason, u32& ruValue);
+    // Client: reads the block of the server's acknowledgement into rxJoin and checks it against the local
+    // players; false with the refusal reason (101 otherwise). Nothing is stored.
+    static bool ReadJoinAck(Tevra_RecordReader& rxReader, GLYNT_PlayerJoin& rxJoin, u32& ruReason, u32& ruValue);
+    // Client: a block that ReadJoinAck passed becomes the program's, and the server's choices go into the local
+    // players' settings.
+    static void StoreJoinAck(const GLYNT_PlayerJoin& xJoin);
 
     s32 m_iNumPlayers = 0;
     Tevra_Guid m_uFirstGuid = TEVRA_GUID_UNREGISTERED;

@@ -135,3 +135,45 @@ TEST(GLYNT_PlayerJoin, ABlockOfOneToFourPlayersRoundTripsAndAnyOtherCountReadsNo
         EXPECT_TRUE(xCapture.HasMessage("invalid num players")) << uCount;
     }
 }
+
+// Three bits of team and four of spawn zone can hold values past their ranges: a record with one is refused whole,
+// with no assertion a peer could raise, and the receiver keeps what it had; so is a join block that holds it.
+TEST(GLYNT_PlayerInfo, ATeamOrSpawnZoneOutsideItsRangeRefusesTheRecord)
+{
+    struct Case
+    {
+        u32 uTeam;
+        u32 uZone;
+        bool bTaken;
+    };
+    const Case axCases[] = {
+        {5, 9, true}, {7, 0, true}, {4, 15, true}, // 15 is "no zone"
+        {6, 0, false}, {0, 10, false}, {0, 14, false}, {6, 12, false},
+    };
+    for (const Case& rxCase : axCases)
+    {
+        const u32 uWord = 3u | rxCase.uTeam << 15 | rxCase.uZone << 21;
+        const std::vector<u8> xBytes = {static_cast<u8>(uWord), static_cast<u8>(uWord >> 8),
+                                        static_cast<u8>(uWord >> 16), static_cast<u8>(uWord >> 24)};
+        AssertCapture xCapture;
+        GLYNT_PlayerInfo xInfo;
+        xInfo.SetTeam(1);
+        Tevra_RecordReader xReader(xBytes.data(), static_cast<u32>(xBytes.size()));
+        EXPECT_EQ(xInfo.Unpack(xReader), rxCase.bTaken) << rxCase.uTeam << " " << rxCase.uZone;
+        EXPECT_EQ(xReader.Failed(), !rxCase.bTaken);
+        EXPECT_EQ(xCapture.Count(), 0u);
+        EXPECT_EQ(xInfo.GetTeam(), rxCase.bTaken ? static_cast<s32>(rxCase.uTeam) : 1);
+        EXPECT_EQ(xInfo.GetWeapon(0), rxCase.bTaken ? 3 : 0);
+    }
+
+    GLYNT_PlayerJoin xJoin;
+    xJoin.m_iNumPlayers = 2;
+    xJoin.m_uFirstGuid = 1004;
+    std::vector<u8> xBlock(xJoin.GetPackedSize());
+    ASSERT_EQ(xJoin.Pack(xBlock.data(), static_cast<u32>(xBlock.size())), xBlock.size());
+    GLYNT_PlayerJoin xRead;
+    xRead.m_uFirstGuid = 2000;
+    xBlock[8 + 20 + 16 + 2] |= 3; // the second player's team becomes 6: bits 16 and 17 of its word
+    EXPECT_EQ(xRead.Unpack(xBlock.data(), static_cast<u32>(xBlock.size())), 0u);
+    EXPECT_EQ(xRead.m_uFirstGuid, 2000u); // nothing of the block was taken
+}

@@ -1,0 +1,39 @@
+#include "Game/Independent/Sound/GLYNT_Project_Sound.h"
+
+#include "Game/PC/GLYNT_Platform.h"
+
+namespace
+{
+void Initialise()
+{
+}
+
+void Update()
+{
+}
+
+bool AllowPlay3D(s32, f32&, f32&, f32&)
+{
+    return true;
+}
+
+bool AllowPlay2D(s32, f32&)
+{
+    return true;
+}
+
+bool AllowLoadSound(s32)
+{
+    return true;
+}
+} // namespace
+
+void GLYNT_Project_Sound::FillHooks(Tevra_Project_Sound::Hooks& rxHooks)
+{
+    rxHooks.pfnInitialise = &Initialise;
+    rxHooks.pfnUpdate = &Update;
+    rxHooks.pfnAllowPlay3D = &AllowPlay3D;
+    rxHooks.pfnAllowPlay2D = &AllowPlay2D;
+    rxHooks.pfnAllowLoadSound = &AllowLoadSound;
+    rxHooks.pfnSoundDeviceFailed = &GLYNT_Platform::SoundDeviceFailed;
+}

@@ -1,0 +1,49 @@
+#pragma once
+// What the hierarchy system asks of the renderer and of the level's render data while it places animated
+// objects: the renderer's own start, shut-down and reset hooks for hierarchies, the sorted-render queue (which
+// collects instances while it is open and draws them later through Tevra_Hierarchy_System::RenderAnimation),
+// whether an instance lies in a level module that is visible to the current camera, and the instance's lighting
+// update before it is drawn. The renderer installs these when it starts; a hook left null gives the answer
+// written beside it.
+
+#include "Independent/Core/Tevra_Types.h"
+
+class Tevra_Animation;
+class Tevra_Matrix;
+class Tevra_Vector_3;
+
+class Tevra_Hierarchy_Render
+{
+public:
+    struct Hooks
+    {
+        // Default: nothing.
+        void (*pfnInitialiseHooks)() = nullptr;
+        void (*pfnShutdownHooks)() = nullptr;
+        void (*pfnResetHooks)() = nullptr;
+        // True while the sorted-render queue collects. Default: false.
+        bool (*pfnIsSortedRenderCollecting)() = nullptr;
+        // Queues an instance with its placement. Default: nothing.
+        void (*pfnAddSortedAnimation)(Tevra_Animation& rxAnimation, const Tevra_Vector_3& rxPosition,
+                                      const Tevra_Matrix& rxOrientation, u32 uCameraMask, u32 uRenderFlags,
+                                      const Tevra_Vector_3& rxCentre, f32 fRadius) = nullptr;
+        // True when the instance lies in a level module the current camera sees. Default: true.
+        bool (*pfnIsInVisibleModule)(Tevra_Animation& rxAnimation) = nullptr;
+        // Updates the instance's lighting for the render flags. Default: nothing.
+        void (*pfnUpdateLighting)(Tevra_Animation& rxAnimation, u32 uRenderFlags) = nullptr;
+    };
+
+    // The hooks are copied.
+    static void SetHooks(const Hooks& xHooks);
+    static const Hooks& GetHooks();
+
+    static void InitialiseHooks();
+    static void ShutdownHooks();
+    static void ResetHooks();
+    static bool IsSortedRenderCollecting();
+    static void AddSortedAnimation(Tevra_Animation& rxAnimation, const Tevra_Vector_3& rxPosition,
+                                   const Tevra_Matrix& rxOrientation, u32 uCameraMask, u32 uRenderFlags,
+                                   const Tevra_Vector_3& rxCentre, f32 fRadius);
+    static bool IsInVisibleModule(Tevra_Animation& rxAnimation);
+    static void UpdateLighting(Tevra_Animation& rxAnimation, u32 uRenderFlags);
+};

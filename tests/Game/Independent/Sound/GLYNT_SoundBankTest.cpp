@@ -1,0 +1,34 @@
+#include "Independent/Sound/SoundTestSupport.h"
+#include "PC/Sound/Tevra_DirectSound.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace
+{
+class SoundBank : public SoundTest
+{
+};
+} // namespace
+
+// The bank the build writes from content/ holds every sound the game plays by ID; those played at a position are
+// mono, since only mono sounds can be positioned.
+TEST_F(SoundBank, HoldsTheGamesSoundsMonoWhereTheyArePositioned)
+{
+    const char* pcSource = std::getenv("GLYNT_SOURCE_DIR");
+    ASSERT_NE(pcSource, nullptr);
+    std::ifstream xInput(std::string(pcSource) + "/content/sounds/gamesnds.tvx.txt");
+    ASSERT_TRUE(xInput);
+    ASSERT_TRUE(LoadSounds(std::string(std::istreambuf_iterator<char>(xInput), std::istreambuf_iterator<char>())));
+
+    const s32 aeSoundsWithoutPosition[] = {1123, 1522, 1523, 1524, 1525, 1925};
+    for (s32 eSoundID : aeSoundsWithoutPosition)
+        EXPECT_TRUE(Tevra_Sound_System::IsSoundLoaded(eSoundID)) << eSoundID;
+    std::vector<s32> xPositioned = {1033, 1034, 1662, 2019, 2020, 2021, 2022};
+    for (s32 eSoundID = 3000; eSoundID <= 3024; ++eSoundID)
+        xPositioned.push_back(eSoundID);
+    for (s32 eSoundID : xPositioned)
+        EXPECT_EQ(Tevra_DirectSound::GetNumChannels(Tevra_Sound_System::GetLoadedSoundIndex(eSoundID)), 1u) << eSoundID;
+}
