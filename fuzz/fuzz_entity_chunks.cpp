@@ -1,8 +1,9 @@
-// Entity chunks: any bytes, loaded as a chunk file whose ENTI records build entities (through a game factory that
-// reads a small record) and whose SMSG chunks fill the message sets; the same bytes are then read as a saved
-// game's chunk list, whose SMGM chunk restores delayed messages. The message blocks are sent and the delayed
-// messages run down; then the level is reset. A malformed chunk must be refused without a crash, a read out of
-// bounds, a hang or a leak.
+// Entity chunks: any bytes, loaded as a chunk file whose ENTI records build entities (the engine's logic kinds
+// through its own factory; the volume and damage kinds that the game's factory builds, and a small kind of the
+// game's, through a game factory here), whose SMSG chunks fill the message sets and whose STPS chunks give the
+// start positions; the same bytes are then read as a saved game's chunk list, whose SMGM chunk restores delayed
+// messages. The message blocks are sent, the entities run a few frames and are saved; then the level is reset. A
+// malformed chunk must be refused without a crash, a read out of bounds, a hang or a leak.
 
 #include "FuzzSupport.h"
 
@@ -14,12 +15,16 @@
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Entity/Tevra_Chunk_Entity.h"
 #include "Independent/Entity/Tevra_EntityChunkFormat.h"
+#include "Independent/Entity/Tevra_EntityRecord.h"
 #include "Independent/Entity/Tevra_EntityExtension.h"
 #include "Independent/Entity/Tevra_Entity_Renderable.h"
 #include "Independent/Entity/Tevra_Entity_Server.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Entity/Tevra_Project_Entity.h"
 #include "Independent/Entity/Tevra_StaticMessage_System.h"
+#include "Independent/Entity/Triggers/Tevra_ServerEntity_CountedVolumeTrigger.h"
+#include "Independent/Entity/Triggers/Tevra_ServerEntity_DamageVolume.h"
+#include "Independent/LoadAndSave/Tevra_SaveBlock.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_Network.h"
@@ -82,13 +87,45 @@ Tevra_EntityExtension* ExtensionFromData(u16, Tevra_Chunk_Stream& rxStream)
     return pxExtension;
 }
 
+// The engine's kinds that the game's factory builds, as it builds them: refused when the record is.
+template <class T> void BuildGameKind(Tevra_Guid uGuid, Tevra_Chunk_Stream& rxRecord)
+{
+    T* pxEntity = TEVRA_NEW T(uGuid, rxRecord);
+    if (Tevra_EntityRecord::IsRefused(rxRecord))
+        pxEntity->Destroy();
+}
+
 bool CreateServer(const Tevra_Chunk_Header& rxHeader, Tevra_Chunk_Stream& rxRecord)
 {
     const u16 uClassification = static_cast<u16>(rxHeader.GetWord(TEVRA_CHUNK_ENTI_CLASS_OFFSET));
+    const Tevra_Guid uGuid = rxHeader.GetWord(TEVRA_CHUNK_ENTI_GUID_OFFSET);
+    switch (uClassification)
+    {
+    case TevraEntityClass_AdvancedVolumeTrigger:
+        BuildGameKind<Tevra_ServerEntity_AdvancedVolumeTrigger>(uGuid, rxRecord);
+        return true;
+    case TevraEntityClass_DamageVolume:
+        BuildGameKind<Tevra_ServerEntity_DamageVolume>(uGuid, rxRecord);
+        return true;
+    case TevraEntityClass_MultiDamageVolume:
+        BuildGameKind<Tevra_ServerEntity_MultiDamageVolume>(uGuid, rxRecord);
+        return true;
+    case TevraEntityClass_CountedVolumeTrigger:
+        BuildGameKind<Tevra_ServerEntity_CountedVolumeTrigger>(uGuid, rxRecord);
+        return true;
+    default:
+        break;
+    }
     if (uClassification < TevraEntityClass_FirstGameClass && uClassification != TevraEntityClass_Glass)
         return false;
-    TEVRA_NEW FuzzServer(rxHeader.GetWord(TEVRA_CHUNK_ENTI_GUID_OFFSET), uClassification, rxRecord);
+    TEVRA_NEW FuzzServer(uGuid, uClassification, rxRecord);
     return true;
+}
+
+void SaveEntity(Tevra_Entity_Server* pxEntity, void* pSave)
+{
+    if (!pxEntity->IsDestroyPending())
+        Tevra_Chunk_Entity::WriteEntity(pxEntity, *static_cast<Tevra_GrowingSaveBlock*>(pSave));
 }
 
 bool CreateClient(const Tevra_Chunk_Header& rxHeader, Tevra_Chunk_Stream& rxRecord)
@@ -163,6 +200,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t uSize)
     for (u32 u = 0; u < 4; ++u)
         Tevra_Entity_System::Update();
     Tevra_Entity_System::SendAllClientUpdates(true);
+    Tevra_GrowingSaveBlock xSave;
+    Tevra_Entity_System::ForEachServerEntity(&SaveEntity, &xSave);
 
     Tevra_Entity_System::ResetToolsGuids();
     Tevra_Entity_System::Reset();

@@ -210,9 +210,9 @@ void Tevra_DynamicsState::PerObjectStep(Tevra_DynamicBlock_Dynamic& rxBody, f32 
     rxBody.SetVelocity(xVelocity);
 
     const Tevra_Vector_3 xDrive = rxBody.GetDriveVelocity();
-    if (rxBody.HasFlag(Tevra_Dynamic_Object::FLAG_ON_GROUND) &&
-        !rxBody.HasFlag(Tevra_Dynamic_Object::FLAG_PUSHING_WALL) && xDrive.x * xDrive.x + xDrive.z * xDrive.z < 0.001f &&
-        xVelocity.y > -0.0001f)
+    const bool bResting = rxBody.HasFlag(Tevra_Dynamic_Object::FLAG_ON_GROUND) &&
+                          !rxBody.HasFlag(Tevra_Dynamic_Object::FLAG_PUSHING_WALL);
+    if (bResting && xDrive.x * xDrive.x + xDrive.z * xDrive.z < 0.001f && xVelocity.y > -0.0001f)
     {
         bool bRoomBelow = false;
         if (Tevra_Collision_Object* pxShape = rxBody.GetCollisionObject())

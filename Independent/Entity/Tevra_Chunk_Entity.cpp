@@ -6,13 +6,27 @@
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Entity/EntityTemplate/Tevra_ServerEntity_Template.h"
+#include "Independent/Entity/Spawners/Tevra_ServerEntity_StartPoint.h"
+#include "Independent/Entity/Spawners/Tevra_StartPositions.h"
 #include "Independent/Entity/Tevra_EntityChunkFormat.h"
+#include "Independent/Entity/Tevra_EntityRecord.h"
 #include "Independent/Entity/Tevra_EntityExtension.h"
 #include "Independent/Entity/Tevra_Entity_Client.h"
 #include "Independent/Entity/Tevra_Entity_Server.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Entity/Tevra_Project_Entity.h"
 #include "Independent/Entity/Tevra_StaticMessage_System.h"
+#include "Independent/Entity/Triggers/Tevra_ClientEntity_ClientVolumeTrigger.h"
+#include "Independent/Entity/Triggers/Tevra_ClientEntity_LookAtTrigger.h"
+#include "Independent/Entity/Triggers/Tevra_ServerEntity_ClientVolumeTrigger.h"
+#include "Independent/Entity/Triggers/Tevra_ServerEntity_ClockTrigger.h"
+#include "Independent/Entity/Triggers/Tevra_ServerEntity_CountedTrigger.h"
+#include "Independent/Entity/Triggers/Tevra_ServerEntity_LogicTrigger.h"
+#include "Independent/Entity/Triggers/Tevra_ServerEntity_LookAtTrigger.h"
+#include "Independent/Entity/Triggers/Tevra_ServerEntity_SplitterBlock.h"
+#include "Independent/Entity/Triggers/Tevra_ServerEntity_TimeTrigger.h"
+#include "Independent/Entity/Triggers/Tevra_ServerEntity_TimelineTrigger.h"
 #include "Independent/LoadAndSave/Tevra_Chunk_SaveBlockWriter.h"
 #include "Independent/LoadAndSave/Tevra_SaveBlock.h"
 #include "Independent/Network/Tevra_Network.h"
@@ -38,13 +52,54 @@ public:
     u32 m_uCount = 0;
 };
 
+// A kind built from its record; a record the kind gave up (or read past) refuses the entity.
+template <class T> void BuildServerKind(Tevra_Guid uGuid, Tevra_Chunk_Stream& rxRecord)
+{
+    T* pxEntity = TEVRA_NEW T(uGuid, rxRecord);
+    if (!pxEntity || !Tevra_EntityRecord::IsRefused(rxRecord))
+        return;
+    TEVRA_ASSERT_FORMATTED(false, ("Bad record for entity type %u (Guid %u) - refused",
+                                   static_cast<unsigned>(pxEntity->GetClassification()), static_cast<unsigned>(uGuid)));
+    pxEntity->Destroy();
+}
+
 // The engine's own kinds, server halves. The kinds whose records the engine does not build are refused.
-void CreateEngineServerEntity(u16 uClassification, Tevra_Guid uGuid, Tevra_Chunk_Stream& /*rxRecord*/)
+void CreateEngineServerEntity(u16 uClassification, Tevra_Guid uGuid, Tevra_Chunk_Stream& rxRecord)
 {
     switch (uClassification)
     {
+    case TevraEntityClass_TimeTrigger:
+        BuildServerKind<Tevra_ServerEntity_TimeTrigger>(uGuid, rxRecord);
+        break;
     case TevraEntityClass_VolumeTrigger:
         TEVRA_FAIL("The old volume trigger class is now redundant");
+        break;
+    case TevraEntityClass_SplitterBlock:
+        BuildServerKind<Tevra_ServerEntity_SplitterBlock>(uGuid, rxRecord);
+        break;
+    case TevraEntityClass_CountedTrigger:
+        BuildServerKind<Tevra_ServerEntity_CountedTrigger>(uGuid, rxRecord);
+        break;
+    case TevraEntityClass_Template:
+        BuildServerKind<Tevra_ServerEntity_Template>(uGuid, rxRecord);
+        break;
+    case TevraEntityClass_LookAtTrigger:
+        BuildServerKind<Tevra_ServerEntity_LookAtTrigger>(uGuid, rxRecord);
+        break;
+    case TevraEntityClass_ClockTrigger:
+        BuildServerKind<Tevra_ServerEntity_ClockTrigger>(uGuid, rxRecord);
+        break;
+    case TevraEntityClass_LogicTrigger:
+        BuildServerKind<Tevra_ServerEntity_LogicTrigger>(uGuid, rxRecord);
+        break;
+    case TevraEntityClass_ClientVolumeTrigger:
+        BuildServerKind<Tevra_ServerEntity_ClientVolumeTrigger>(uGuid, rxRecord);
+        break;
+    case TevraEntityClass_StartPoint:
+        BuildServerKind<Tevra_ServerEntity_StartPoint>(uGuid, rxRecord);
+        break;
+    case TevraEntityClass_TimelineTrigger:
+        BuildServerKind<Tevra_ServerEntity_TimelineTrigger>(uGuid, rxRecord);
         break;
     default:
         TEVRA_ASSERT_FORMATTED(false, ("Unknown entity type (classification %u, Guid %u)",
@@ -54,8 +109,28 @@ void CreateEngineServerEntity(u16 uClassification, Tevra_Guid uGuid, Tevra_Chunk
 }
 
 // The engine's own kinds, client halves (the game's factory declined); the pending client GUID is the record's.
-void CreateEngineClientEntity(u16 /*uClassification*/, Tevra_Chunk_Stream& /*rxRecord*/)
+void CreateEngineClientEntity(u16 uClassification, Tevra_Chunk_Stream& rxRecord)
 {
+    switch (uClassification)
+    {
+    case TevraEntityClass_LookAtTrigger:
+        TEVRA_NEW Tevra_ClientEntity_LookAtTrigger();
+        break;
+    case TevraEntityClass_ClientVolumeTrigger:
+    {
+        Tevra_Entity_Client* pxEntity = TEVRA_NEW Tevra_ClientEntity_ClientVolumeTrigger(rxRecord);
+        if (pxEntity && Tevra_EntityRecord::IsRefused(rxRecord))
+        {
+            TEVRA_ASSERT_FORMATTED(false, ("Bad record for entity type %u (Guid %u) - refused",
+                                           static_cast<unsigned>(uClassification),
+                                           static_cast<unsigned>(pxEntity->GetGuid())));
+            pxEntity->Destroy();
+        }
+        break;
+    }
+    default:
+        break;
+    }
 }
 
 void HandOver(Tevra_Entity* pxEntity, Tevra_EntityExtension* pxExtension)
@@ -83,12 +158,14 @@ void Tevra_Chunk_Entity::RegisterChunkReaders()
 {
     Tevra_Chunk_Loaders::RegisterChunkReader(TEVRA_CHUNK_ENTI, &Tevra_Chunk_Entity::ReadEntityChunk);
     Tevra_Chunk_Loaders::RegisterChunkReader(TEVRA_CHUNK_SMSG, &Tevra_Chunk_Entity::ReadStaticMessages);
+    Tevra_Chunk_Loaders::RegisterChunkReader(TEVRA_CHUNK_STPS, &Tevra_StartPositions::ReadChunk);
 }
 
 void Tevra_Chunk_Entity::UnregisterChunkReaders()
 {
     Tevra_Chunk_Loaders::RegisterChunkReader(TEVRA_CHUNK_ENTI, nullptr);
     Tevra_Chunk_Loaders::RegisterChunkReader(TEVRA_CHUNK_SMSG, nullptr);
+    Tevra_Chunk_Loaders::RegisterChunkReader(TEVRA_CHUNK_STPS, nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------------------------

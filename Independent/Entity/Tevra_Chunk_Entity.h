@@ -9,7 +9,10 @@
 // Building an entity from its record: on the server its server half (a GUID that already has one is refused with
 // its whole record), and unless the machine is a dedicated server its client half; the game's factory is asked
 // first, then the engine's. Records are read through bounded streams over the chunk's body: a record shorter than
-// its kind expects is reported by the stream and never read past.
+// its kind expects is reported by the stream and never read past, and a record its kind cannot take (a count that
+// does not fit, a record cut short) is reported and its entity refused; the level goes on loading.
+//
+// The entity system also installs the reader of the level's start positions (STPS, Tevra_StartPositions).
 
 #include "Independent/Core/Tevra_Types.h"
 

@@ -17,6 +17,9 @@
 //     format 1..4: u16 message ID, u16 data size, u32 To, [f32 delay from format 3], [u32 reserved in format 4
 //                  with flag bit 0], the data padded with zeros to a multiple of 4
 //
+// STPS, one start position of a level file (64-byte header): the layout is in
+// Independent/Entity/Spawners/Tevra_StartPositions.h.
+//
 // SMGM, the delayed static messages of a saved game (16-byte header, version 0): u32 count (at most 100), then
 // per message u16 block ID, u16 message index, f32 seconds still to wait, u32 sender GUID.
 
@@ -25,12 +28,15 @@
 constexpr u32 TEVRA_CHUNK_ENTI = Tevra_MakeChunkID("ENTI");
 constexpr u32 TEVRA_CHUNK_SMSG = Tevra_MakeChunkID("SMSG");
 constexpr u32 TEVRA_CHUNK_SMGM = Tevra_MakeChunkID("SMGM");
+constexpr u32 TEVRA_CHUNK_STPS = Tevra_MakeChunkID("STPS");
 
 constexpr u32 TEVRA_CHUNK_ENTI_HEADER_BYTES = 24;
 constexpr u32 TEVRA_CHUNK_SMSG_HEADER_BYTES = 20;
 constexpr u32 TEVRA_CHUNK_SMGM_HEADER_BYTES = 16;
+constexpr u32 TEVRA_CHUNK_STPS_HEADER_BYTES = 64;
 static_assert(Tevra_GetChunkHeaderBytes(TEVRA_CHUNK_ENTI) == TEVRA_CHUNK_ENTI_HEADER_BYTES, "ENTI header length");
 static_assert(Tevra_GetChunkHeaderBytes(TEVRA_CHUNK_SMSG) == TEVRA_CHUNK_SMSG_HEADER_BYTES, "SMSG header length");
+static_assert(Tevra_GetChunkHeaderBytes(TEVRA_CHUNK_STPS) == TEVRA_CHUNK_STPS_HEADER_BYTES, "STPS header length");
 
 constexpr s32 TEVRA_CHUNK_ENTITY_VERSION = 1;
 constexpr u32 TEVRA_CHUNK_ENTI_GUID_OFFSET = 16;

@@ -7,6 +7,7 @@
 #include "Independent/Core/Tevra_LOS.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Entity/Spawners/Tevra_StartPositions.h"
 #include "Independent/Entity/Tevra_Chunk_Entity.h"
 #include "Independent/Entity/Tevra_Entity_PeriodicClientUpdateList.h"
 #include "Independent/Entity/Tevra_Entity_System_State.h"
@@ -119,6 +120,8 @@ void Tevra_Entity_System::Reset()
     if (!TEVRA_VERIFY(xState.m_bInitialised, "Tevra_Entity_System not initialised"))
         return;
     DestroyAllEntities();
+    // The level's start positions come with its entity file: they go with the level.
+    Tevra_StartPositions::Reset();
     xState.m_uNextRunTimeGuid = TEVRA_GUID_FIRST_RUNTIME;
     xState.m_uPendingClientGuid = TEVRA_GUID_UNREGISTERED;
     if (Tevra_Network::IsExternalNetworkActive())
@@ -143,6 +146,7 @@ void Tevra_Entity_System::Shutdown()
     if (!xState.m_bInitialised)
         return;
     DestroyAllEntities();
+    Tevra_StartPositions::Reset();
     ClearDestroyedGuids(0);
     ClearDestroyedGuids(1);
     xState.m_pxPeriodicClientUpdates->Reset();
@@ -283,6 +287,19 @@ Tevra_Entity* Tevra_Entity_System::FindPlayer(Tevra_Guid uGuid)
     return State().m_xPlayers.FindObject(uGuid, true);
 }
 
+Tevra_Entity* Tevra_Entity_System::GetPlayer(u32 uIndex)
+{
+    if (!State().m_bInitialised)
+        return nullptr;
+    for (Tevra_HashedList<Tevra_Entity>::Iterator xIterator(&State().m_xPlayers, true); !xIterator.Done();
+         xIterator.Next())
+    {
+        if (uIndex-- == 0)
+            return xIterator.GetCurrent();
+    }
+    return nullptr;
+}
+
 u32 Tevra_Entity_System::GetNumberOfServerEntities()
 {
     return State().m_xServerEntities.GetCount();
@@ -330,7 +347,15 @@ void Tevra_Entity_System::RemoveServerEntity(Tevra_Entity_Server* pxEntity)
     {
     }
     xState.m_xServerEntities.Remove(pxEntity);
-    xState.m_xServerUpdateables.Remove(pxEntity);
+    // Kinds without per-frame work left the update list already.
+    xState.m_xServerUpdateables.Remove(pxEntity, false);
+}
+
+void Tevra_Entity_System::RemoveServerUpdateable(Tevra_Entity_Server* pxEntity)
+{
+    Tevra_Entity_System_State& xState = State();
+    if (xState.m_bInitialised && pxEntity)
+        xState.m_xServerUpdateables.Remove(pxEntity);
 }
 
 void Tevra_Entity_System::AddClientEntity(Tevra_Entity_Client* pxEntity)

@@ -50,7 +50,8 @@ public:
     static bool IsInitialised();
     // The tools counters back to their starts (each level reset, before Reset).
     static void ResetToolsGuids();
-    // Destroys every entity (players excepted) and restarts the run-time counter; per level.
+    // Destroys every entity (players excepted), forgets the level's start positions and restarts the run-time
+    // counter; per level.
     static void Reset();
     // Destroys every entity (players excepted) and frees the registry.
     static void Shutdown();
@@ -86,6 +87,9 @@ public:
     static Tevra_Entity_Renderable* FindRenderable(Tevra_Guid uGuid, bool bSkipDestroyPending);
     static Tevra_Entity* FindPlayer(Tevra_Guid uGuid);
 
+    // The local players' entities in list order, skipping destroy-pending ones; none past the end.
+    static Tevra_Entity* GetPlayer(u32 uIndex);
+
     static u32 GetNumberOfServerEntities();
     static u32 GetNumberOfClientEntities();
     static u32 GetNumberOfRenderables();
@@ -95,6 +99,8 @@ public:
     // ---- Registration (by the entity bases) ---------------------------------------------------------------
     static void AddServerEntity(Tevra_Entity_Server* pxEntity);
     static void RemoveServerEntity(Tevra_Entity_Server* pxEntity);
+    // A server kind with no per-frame work leaves the update list (its own constructor calls it).
+    static void RemoveServerUpdateable(Tevra_Entity_Server* pxEntity);
     static void AddClientEntity(Tevra_Entity_Client* pxEntity);
     static void RemoveClientEntity(Tevra_Entity_Client* pxEntity);
     // Client halves whose kind needs per-frame updates add and remove themselves.

@@ -11,6 +11,16 @@ enum eTevra_MessageId : u16
     TEVRA_MSG_ACTIVATE = 3,
     TEVRA_MSG_DEACTIVATE = 4,
     TEVRA_MSG_TRIGGER = 5,
+    TEVRA_MSG_ACTIVATEOUTPUT = 6,          // u32: the splitter output
+    TEVRA_MSG_DEACTIVATEOUTPUT = 7,        // u32: the splitter output
+    TEVRA_MSG_UNTRIGGER = 10,
+    TEVRA_MSG_RESET = 14,
+    TEVRA_MSG_TEMPLATE_KEY_A = 17,         // u32: the key
+    TEVRA_MSG_TEMPLATE_KEY_B = 18,         // u32: the key
+    TEVRA_MSG_LOGICINPUT_TRUE = 20,        // u32: the input's GUID
+    TEVRA_MSG_LOGICINPUT_FALSE = 21,       // u32: the input's GUID
+    TEVRA_MSG_ACTIVATEEVENT = 24,          // u32: the timeline event's ID
+    TEVRA_MSG_DEACTIVATEEVENT = 25,        // u32: the timeline event's ID
     TEVRA_MSG_FULLSCREENEFFECT = 33,       // u32: the full-screen effect, 0 none
     TEVRA_MSG_CLIENTUPDATE = 39,
     TEVRA_MSG_BUNDLE = 40,                 // several messages packed by Tevra_MessageBuffer
@@ -35,6 +45,8 @@ enum eTevra_MessageId : u16
     TEVRA_MSG_MULTIPLAYERCOMMS_TALK = 74,     // u32 sender; 256 UTF-16 characters
     TEVRA_MSG_MULTIPLAYERCOMMS_TEAMTALK = 75, // as 74
     TEVRA_MSG_MULTIPLAYERCOMMS_TELL = 76,     // u32 sender; 256 UTF-16 characters; u32 recipient
+    TEVRA_MSG_LOOKAT_SETUP = 77,           // a look-at trigger's setup for its client halves (64 bytes)
+    TEVRA_MSG_LOOKAT_COUNTCHANGE = 78,     // s32 old count, s32 new count, to the server half
     TEVRA_MSG_VOICEDATA = 79,
     TEVRA_MSG_TEXTUREANIMATION_STATE = 81,
     TEVRA_MSG_SKIPCUTSCENES = 83,          // every playing cutscene skips to its end

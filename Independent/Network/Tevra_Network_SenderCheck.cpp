@@ -83,6 +83,12 @@ Tevra_Guid Tevra_Network_SenderCheck::GetSenderPlayer(const Tevra_Message& xMess
     return Tevra_Network::GetMachinePlayer(iMachine, 0);
 }
 
+s32 Tevra_Network_SenderCheck::GetSenderMachine(const Tevra_Message& xMessage)
+{
+    const s32 iMachine = RemoteMachineOf(xMessage);
+    return iMachine == TEVRA_INVALID_HANDLE ? 0 : iMachine;
+}
+
 bool Tevra_Network_SenderCheck::MayRoute(const Tevra_Message& xMessage)
 {
     if (IsTrustedSource(xMessage))

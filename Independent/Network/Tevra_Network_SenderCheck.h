@@ -30,6 +30,10 @@ public:
     // otherwise that machine's first player. A trusted source keeps the claim. 999 when the machine has none.
     static Tevra_Guid GetSenderPlayer(const Tevra_Message& xMessage, Tevra_Guid uClaimed);
 
+    // The machine a message speaks from, for state kept per machine: on the host, another machine's slot; for a
+    // message made here, this machine (0). Its players are Tevra_Network::GetMachinePlayer(machine, i).
+    static s32 GetSenderMachine(const Tevra_Message& xMessage);
+
     // The front's gate before it routes another machine's message on the host. A client may address the server
     // (To 0), a player's machine (To 3) or an entity (To 12 and up); the kinds that fan out to machines or
     // deliver on this one are the host's own. Its From must be one it may speak for, or, addressing an entity,

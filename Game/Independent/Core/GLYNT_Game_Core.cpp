@@ -5,6 +5,7 @@
 #include "Game/Independent/Core/GLYNT_Input.h"
 #include "Game/Independent/Core/GLYNT_Pause_States.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
+#include "Game/Independent/Multiplayer/GLYNT_Multiplayer_SpawnSystem.h"
 #include "Game/PC/GLYNT_Platform.h"
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Console/Tevra_CommandConsole.h"
@@ -190,6 +191,8 @@ void GLYNT_Game_Core::Render()
     if (s_uNumLocalPlayers == 0)
         return;
     TEVRA_ASSERT(s_uNumLocalPlayers == 1, "we can only support 1 player!");
+    if (GLYNT_Multiplayer_SpawnSystem::IsRenderingSpawnPoints())
+        GLYNT_Multiplayer_SpawnSystem::RenderSpawnPoints();
     // Last, over everything else.
     if (Tevra_CommandConsole::IsInitialised())
         Tevra_CommandConsole::Draw();

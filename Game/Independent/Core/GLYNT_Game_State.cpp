@@ -9,6 +9,7 @@
 #include "Game/Independent/Core/GLYNT_Mission_Table.h"
 #include "Game/Independent/Core/GLYNT_Pause_States.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_PlayerInfo.h"
+#include "Game/Independent/Multiplayer/GLYNT_Multiplayer_SpawnSystem.h"
 #include "Game/Independent/Network/GLYNT_Client.h"
 #include "Independent/Core/Tevra_String.h"
 #include "Independent/Core/Tevra_Timers.h"
@@ -99,6 +100,9 @@ void GLYNT_Game_State_Internal::ExitState()
 {
     switch (g_xGameState.m_eCurrentState)
     {
+    case GLYNT_Game_State::GLYNT_GAME_RULE_STATE_PLAYING:
+        GLYNT_Multiplayer_SpawnSystem::Reset();
+        break;
     case GLYNT_Game_State::GLYNT_GAME_RULE_STATE_CUTSCENE:
         Print("Leaving cutscene");
         break;
@@ -127,12 +131,14 @@ void GLYNT_Game_State_Internal::EnterState(u32 uState)
         GLYNT_Core_Data& rxCoreData = GLYNT_Core_Data::Get();
         if (GLYNT_Core_State::GetPendingGameMode() != rxCoreData.GetGameType())
             rxCoreData.SetGameType(GLYNT_Core_State::GetPendingGameMode());
+        GLYNT_Multiplayer_SpawnSystem::Start();
         GLYNT_Game_State::SendRestart(TEVRA_GUID_ALLCLIENTS, true);
         GLYNT_Game_State::SendSettings(TEVRA_GUID_ALLCLIENTS, true);
         break;
     }
     case GLYNT_Game_State::GLYNT_GAME_RULE_STATE_PLAYING:
         Print("Playing the game");
+        GLYNT_Multiplayer_SpawnSystem::Start();
         if (IsServer())
             GLYNT_Game_State::ResetGameClock();
         break;

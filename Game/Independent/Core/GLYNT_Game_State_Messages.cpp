@@ -9,6 +9,7 @@
 #include "Game/Independent/Core/GLYNT_Game_State_Record.h"
 #include "Game/Independent/Core/GLYNT_Mission_Table.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
+#include "Game/Independent/Multiplayer/GLYNT_Multiplayer_SpawnSystem.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Core/Tevra_Timers.h"
@@ -250,6 +251,7 @@ bool GLYNT_Game_State::HandleClientMessage(Tevra_Message* pxMessage)
     {
     case GLYNT_MSG_GAME_RESTART:
         ReadCoreDataChunk(*pxMessage);
+        GLYNT_Multiplayer_SpawnSystem::Start();
         break;
     case GLYNT_MSG_GAME_CLOCKSET:
     {

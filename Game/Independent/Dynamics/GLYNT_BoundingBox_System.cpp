@@ -1,6 +1,8 @@
 #include "Game/Independent/Dynamics/GLYNT_BoundingBox_System.h"
 
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Dynamics/Tevra_Dynamic_Object.h"
+#include "Independent/Dynamics/Tevra_Dynamics_System.h"
 #include "Independent/Mesh/Tevra_Collision_Object.h"
 
 namespace
@@ -34,4 +36,15 @@ Tevra_Collision_Object* GLYNT_BoundingBox_System::GetBoundingBoxForObject(s32 iI
         if (Tevra_Collision_Object* pxBox = GetBoundingBox(iIndex))
             return pxBox;
     return &s_axBoxes[0];
+}
+
+bool GLYNT_BoundingBox_System::CanStandAt(const Tevra_Vector_3& xPoint)
+{
+    return Tevra_Dynamics_System::CanPlaceCollisionObjectAt(xPoint, &s_axBoxes[0], Tevra_Dynamic_Object::NO_ID);
+}
+
+bool GLYNT_BoundingBox_System::GetStandingBox(Tevra_BoundingBox& rxBox)
+{
+    rxBox = s_axBoxes[0].GetBox();
+    return true;
 }

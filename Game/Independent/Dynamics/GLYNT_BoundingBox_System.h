@@ -16,7 +16,9 @@
 #include "Independent/Core/Tevra_Guid.h"
 #include "Independent/Core/Tevra_Types.h"
 
+class Tevra_BoundingBox;
 class Tevra_Collision_Object;
+class Tevra_Vector_3;
 
 class GLYNT_BoundingBox_System
 {
@@ -29,4 +31,9 @@ public:
     // The shape of an object: the predefined box of its index when it has one, else its shape's collision data or
     // its skin's box where those are loaded, else the standing human's box.
     static Tevra_Collision_Object* GetBoundingBoxForObject(s32 iIndex, u32 uShapeHash, Tevra_Guid uGuid);
+
+    // The standing human's box placed at the point touches neither the level nor any body (none excepted).
+    static bool CanStandAt(const Tevra_Vector_3& xPoint);
+    // The standing human's box.
+    static bool GetStandingBox(Tevra_BoundingBox& rxBox);
 };

@@ -212,7 +212,8 @@ TEST_F(DynamicsSystemTest, SkinsGetTheirBoxesAndMeshesFromTheCollisionSystem)
     xMesh.AddBox(Tevra_BoundingBox(0, 1, 0, 1, 0, 1));
     const std::vector<u8> xBytes = Tevra_CollisionChunks::MakeCollisionMesh(xMesh);
     ASSERT_TRUE(Tevra_Hierarchy_Collision::CanCreateMeshes());
-    Tevra_Collision_Object* pxMesh = Tevra_Hierarchy_Collision::CreateMesh(xBytes.data(), static_cast<u32>(xBytes.size()));
+    Tevra_Collision_Object* pxMesh =
+        Tevra_Hierarchy_Collision::CreateMesh(xBytes.data(), static_cast<u32>(xBytes.size()));
     ASSERT_TRUE(pxMesh && pxMesh->AsCollisionMesh());
     EXPECT_EQ(pxMesh->AsCollisionMesh()->GetNumberOfPolys(), 6u);
     Tevra_Hierarchy_Collision::Destroy(pxMesh);

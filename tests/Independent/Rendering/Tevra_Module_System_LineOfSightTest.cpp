@@ -1,10 +1,11 @@
 // Line tests through a writer-built level: which polygons a line meets, and what a penetrating line passes
-// through with each stopping power.
+// through with each stopping power; the look-at triggers' line test goes through them too.
 
 #include "Independent/Dynamics/CollisionTestSupport.h"
 
 #include "Independent/Core/Tevra_LOS.h"
 #include "Independent/Core/Tevra_LOS_Penetration.h"
+#include "Independent/Entity/Triggers/Tevra_LookAtConditions.h"
 #include "Independent/Mesh/Tevra_CollisionFormat.h"
 #include "Independent/Rendering/Tevra_Module_System.h"
 #include "Support/AssertCapture.h"
@@ -72,8 +73,8 @@ TEST_F(LineOfSightTest, PolygonsAreChosenBySideAndByTheQuerysMasks)
     Mesh& rxMesh = xLevel.xModules[0].xMesh;
     AddWall(rxMesh, 6.0f, TEVRA_POLYFLAG_NO_LOS);
     AddWall(rxMesh, 7.0f, TEVRA_POLYFLAG_NO_DECALS);
-    rxMesh.AddQuad(Tevra_Vector_3(3.0f, -5.0f, -5.0f), Tevra_Vector_3(3.0f, 5.0f, -5.0f), Tevra_Vector_3(3.0f, 5.0f, 5.0f),
-                   Tevra_Vector_3(3.0f, -5.0f, 5.0f));
+    rxMesh.AddQuad(Tevra_Vector_3(3.0f, -5.0f, -5.0f), Tevra_Vector_3(3.0f, 5.0f, -5.0f),
+                   Tevra_Vector_3(3.0f, 5.0f, 5.0f), Tevra_Vector_3(3.0f, -5.0f, 5.0f));
     ASSERT_TRUE(LoadEnvironment(xLevel));
 
     struct Case
@@ -205,4 +206,14 @@ TEST_F(LineOfSightTest, TheNinthLevelHitStopsTheLine)
     EXPECT_NEAR(Tevra_LOS_Penetration::GetMaxDistance(), 9.0f, 1e-4f);
     EXPECT_NEAR(Tevra_LOS_Penetration::GetCumulativeWeight(7), 0.08f, 1e-6f);
     EXPECT_EQ(Tevra_LOS_Penetration::GetCumulativeWeight(8), 1.0f);
+}
+
+TEST_F(LineOfSightTest, ALookAtLookerIsBlockedOnlyByWhatStandsBeforeThePoint)
+{
+    ASSERT_TRUE(LoadEnvironment(Walls({5.0f})));
+    const Tevra_Vector_3 xEye(0.0f, 0.0f, 0.0f);
+    const Tevra_Vector_3 xAlong(1.0f, 0.0f, 0.0f);
+    EXPECT_TRUE(Tevra_LookAtConditions::IsLineBlocked(xEye, xAlong, 8.0f));
+    EXPECT_FALSE(Tevra_LookAtConditions::IsLineBlocked(xEye, xAlong, 4.0f));
+    EXPECT_FALSE(Tevra_LookAtConditions::IsLineBlocked(xEye, Tevra_Vector_3(), 0.0f));
 }

@@ -7,11 +7,14 @@
 #include "Game/Independent/Core/GLYNT_Core_State.h"
 #include "Game/Independent/Core/GLYNT_Game_State.h"
 #include "Game/Independent/Core/GLYNT_Input.h"
+#include "Game/Independent/Multiplayer/GLYNT_Multiplayer_SpawnSystem.h"
 #include "Independent/Console/Tevra_CommandConsole.h"
+#include "Independent/Core/Tevra_BoundingBox.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"
 #include "Independent/Startup/Tevra_Core.h"
 #include "Support/AssertCapture.h"
+#include "tools/ContentWriter/Tevra_ContentDescription.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -72,6 +75,26 @@ TEST_F(GameFrame, TheBodiesMoveByTheFramesGameTime)
     Tevra_Dynamics_System::FreeBlock(pxBody);
     rxRules.m_iGameSpeed = iSpeed;
     Tevra_Timers::SetGameTimeScale(1.0f);
+}
+
+TEST_F(GameFrame, TheSpawnSystemAsksTheLevelWhetherAPlayerFits)
+{
+    // Depot's collision: a floor whose top is at y = 0 and a crate on it.
+    Tevra_ContentDescription xPlatform;
+    ASSERT_TRUE(xPlatform.Build("environment name=\"Depot\"\n    module name=\"Yard\" region=0\n"
+                                "        box -20 20 0 1 -20 20\n        box -12 -10 -1 0 8 10\n    end\nend\n"))
+        << xPlatform.xError;
+    ASSERT_TRUE(xPlatform.xWriter.SaveToFile(m_xData / "Environments/Depot.pc"));
+    GLYNT_Core::SetEnvironmentPath("Depot");
+    ASSERT_TRUE(RunUntil(&PlayingJoined));
+    const GLYNT_Multiplayer_SpawnSystem::Hooks& rxHooks = GLYNT_Multiplayer_SpawnSystem::GetHooks();
+    ASSERT_TRUE(rxHooks.pfnCanStandAt && rxHooks.pfnGetStandingBox);
+    // Just above the floor a player fits; inside the crate it does not.
+    EXPECT_TRUE(rxHooks.pfnCanStandAt(Tevra_Vector_3(0.0f, -0.05f, 0.0f)));
+    EXPECT_FALSE(rxHooks.pfnCanStandAt(Tevra_Vector_3(-11.0f, -0.05f, 9.0f)));
+    Tevra_BoundingBox xBox;
+    ASSERT_TRUE(rxHooks.pfnGetStandingBox(xBox));
+    EXPECT_EQ(xBox.MinY, -2.0f);
 }
 
 TEST_F(GameFrame, TheLocalPlayersComeFromTheCoreDataAndOnlyOneIsDrawn)

@@ -1,0 +1,28 @@
+#pragma once
+// Teams of actors and players, and which teams are hostile to each other.
+
+#include "Independent/Core/Tevra_Types.h"
+
+enum eGLYNT_Team : s32
+{
+    GLYNT_TEAM_NEUTRAL = 0,
+    GLYNT_TEAM_USARMY = 1,
+    GLYNT_TEAM_MILITIA = 2,
+    GLYNT_TEAM_DEATHMATCH = 3,    // every player for himself
+    GLYNT_TEAM_MP_ALPHA = 4,
+    GLYNT_TEAM_MP_BETA = 5,
+    GLYNT_TEAM_MP_AUTOASSIGN = 7, // a request only: the server chooses the team
+};
+
+// Auto-assign is nobody's enemy yet; deathmatch players are hostile to everyone, neutrals to no one, and other
+// teams to every team but their own.
+inline bool GLYNT_IsHostileTeam(s32 iTeamA, s32 iTeamB)
+{
+    if (iTeamA == GLYNT_TEAM_MP_AUTOASSIGN || iTeamB == GLYNT_TEAM_MP_AUTOASSIGN)
+        return false;
+    if (iTeamA == GLYNT_TEAM_DEATHMATCH || iTeamB == GLYNT_TEAM_DEATHMATCH)
+        return true;
+    if (iTeamA == GLYNT_TEAM_NEUTRAL || iTeamB == GLYNT_TEAM_NEUTRAL)
+        return false;
+    return iTeamA != iTeamB;
+}

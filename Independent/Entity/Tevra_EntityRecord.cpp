@@ -1,0 +1,52 @@
+#include "Independent/Entity/Tevra_EntityRecord.h"
+
+#include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
+#include "Independent/Core/Tevra_RecordBytes.h"
+#include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Network/Tevra_Message.h"
+
+namespace Tevra_EntityRecord
+{
+u32 GetBytesLeft(Tevra_Chunk_Stream& rxRecord)
+{
+    const s64 iSize = rxRecord.GetStreamSize();
+    if (iSize < 0)
+        return 0xFFFFFFFFu;
+    const s64 iLeft = iSize - rxRecord.Tell();
+    return iLeft > 0 ? static_cast<u32>(iLeft) : 0u;
+}
+
+bool CheckCount(Tevra_Chunk_Stream& rxRecord, s64 iCount, u32 uEntryBytes, const char* pcWhat)
+{
+    if (!IsRefused(rxRecord) && iCount >= 0 &&
+        static_cast<u64>(iCount) * uEntryBytes <= static_cast<u64>(GetBytesLeft(rxRecord)))
+        return true;
+    TEVRA_ASSERT_FORMATTED(false, ("%s count %lld does not fit the record", pcWhat, static_cast<long long>(iCount)));
+    Refuse(rxRecord);
+    return false;
+}
+
+void SkipSizedBlock(Tevra_Chunk_Stream& rxRecord)
+{
+    s32 iSize = 0;
+    rxRecord >> iSize;
+    if (CheckCount(rxRecord, iSize, 1, "skipped block"))
+        rxRecord.Skip(static_cast<u32>(iSize));
+}
+
+void Refuse(Tevra_Chunk_Stream& rxRecord)
+{
+    rxRecord.Abandon();
+}
+
+bool IsRefused(const Tevra_Chunk_Stream& rxRecord)
+{
+    return rxRecord.HasFailed() || rxRecord.GetState() == Tevra_Chunk_Stream::STREAM_ERROR;
+}
+bool ReadMessageWord(const Tevra_Message& xMessage, u32& ruWord)
+{
+    Tevra_RecordReader xReader(static_cast<const u8*>(xMessage.GetConstData()), xMessage.GetDataSize());
+    ruWord = xReader.ReadU32();
+    return TEVRA_VERIFY(!xReader.Failed(), "Invalid message size.");
+}
+} // namespace Tevra_EntityRecord
