@@ -3,6 +3,9 @@
 // the faulting address, the build time stamp and a stack trace to the crash file, then lets the signal take its
 // default course, which ends the program.
 //
+// A call to a pure virtual function (an object used while it is built or torn down) reaches the C++ run time's
+// handler for it, which this program supplies: the report then names that reason beside the abort it ends in.
+//
 // Only async-signal-safe calls run in the handler: the file's path is resolved when the handler is installed, the
 // text is formatted by hand, and the stack trace is written straight to the file (the unwinder is loaded at
 // installation, not in the handler).
@@ -36,6 +39,8 @@ constexpr u32 MAX_FRAMES = 64;
 constexpr std::size_t ALTERNATE_STACK_SIZE = 64 * 1024;
 
 alignas(16) char s_acAlternateStack[ALTERNATE_STACK_SIZE];
+// Why the program is ending, when it knows before the signal comes; read by the handler.
+const char* volatile s_pcCrashReason = nullptr;
 char s_acCrashFolder[PATH_MAX];
 char s_acCrashFile[PATH_MAX];
 
@@ -213,6 +218,11 @@ bool GLYNT_Core::WriteMiniDump(const char* pcFileName, const GLYNT_CrashInfo& rx
         xReport.Add("\nAddress: ");
         xReport.AddUnsigned(reinterpret_cast<unsigned long long>(rxCrash.pxInfo->si_addr), 16);
     }
+    if (const char* pcReason = s_pcCrashReason)
+    {
+        xReport.Add("\nReason: ");
+        xReport.Add(pcReason);
+    }
     xReport.Add("\nProcess: ");
     xReport.AddUnsigned(static_cast<unsigned>(getpid()), 10);
     xReport.Add("\nBuild timestamp: ");
@@ -225,4 +235,17 @@ bool GLYNT_Core::WriteMiniDump(const char* pcFileName, const GLYNT_CrashInfo& rx
     backtrace_symbols_fd(apFrames, iFrames, iFile);
     const bool bClosed = close(iFile) == 0;
     return iFrames > 0 && bClosed;
+}
+
+void GLYNT_Core::OnPureVirtualCall()
+{
+    s_pcCrashReason = "pure virtual function call";
+    throw "purevirtualcaught";
+}
+
+// The C++ run time calls this from the table slot of a pure virtual function; the program's own definition takes
+// the place of the library's.
+extern "C" [[noreturn]] void __cxa_pure_virtual()
+{
+    GLYNT_Core::OnPureVirtualCall();
 }

@@ -18,6 +18,7 @@
 #include "Game/Independent/Core/GLYNT_Core_Data.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_VirtualScreen.h"
+#include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Network/Tevra_NetAddress.h"
 #include "Independent/Network/Tevra_NetTransport_System.h"
 #include "Independent/Startup/Tevra_Core.h"
@@ -146,6 +147,8 @@ int main(int iArgc, char** ppcArgv)
             GLYNT_Core::SetQuit();
     } while (GLYNT_Core::Update());
 
+    // Every entity goes first, while the game and the engine systems they lean on still stand.
+    Step("Tevra_Entity_System::Shutdown", &Tevra_Entity_System::Shutdown);
     Step("GLYNT_Core::Shutdown", &GLYNT_Core::Shutdown);
     Step("Tevra_Core::Shutdown", &Tevra_Core::Shutdown);
     Step("Tevra_Windows::DestroyMainWindow", &Tevra_Windows::DestroyMainWindow);

@@ -51,7 +51,8 @@ void Tevra_CommandConsole::Initialise()
 
     StartOutput(!s_pxIO || !s_pxIO->KeepsOutput());
     RestartLineEditor();
-    RemoveRegistrations(false);
+    // A system that started before the console may already have registered its variables: they stay.
+    RemoveCommands(false);
 
     Tevra_CommandConsole_Builtins::Register();
     SetTextBorder(3.25f);

@@ -109,10 +109,9 @@ void Tevra_CommandConsole_Parts::ForgetCompletion()
     s_awcCompletionPrefix[0] = 0;
 }
 
+// Stepping past either end of the history, an empty one too, clears the input line.
 void Tevra_CommandConsole_Parts::BrowseHistory(bool bOlder)
 {
-    if (s_uConsoleNumInputHistoryLines == 0)
-        return;
     const s32 iCount = static_cast<s32>(s_uConsoleNumInputHistoryLines);
     s32 iEntry = s_iConsoleCurInputHistoryEntry;
     if (iEntry < 0)

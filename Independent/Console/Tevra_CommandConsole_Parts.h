@@ -43,6 +43,8 @@ s32 FindVarIndex(const char16_t* pwcName);
 bool IsVarSecret(u32 uIndex);
 // Removes every command and variable; with bOnlyLifetime1 only those registered with lifetime flag 1.
 void RemoveRegistrations(bool bOnlyLifetime1);
+// The same over the commands alone.
+void RemoveCommands(bool bOnlyLifetime1);
 
 // ---- Typed variables -----------------------------------------------------------------------------------------
 // Sets the variable from text (the game's hook asked first); false, with the reason printed, when it is refused.

@@ -61,7 +61,7 @@ bool Tevra_CommandConsole_Parts::IsVarSecret(u32 uIndex)
     return uIndex < s_uNumVars && s_abVarSecret[uIndex];
 }
 
-void Tevra_CommandConsole_Parts::RemoveRegistrations(bool bOnlyLifetime1)
+void Tevra_CommandConsole_Parts::RemoveCommands(bool bOnlyLifetime1)
 {
     for (Cmd** ppxLink = &s_pxFirstCmd; *ppxLink;)
     {
@@ -74,6 +74,11 @@ void Tevra_CommandConsole_Parts::RemoveRegistrations(bool bOnlyLifetime1)
         *ppxLink = pxCmd->pxNext;
         TEVRA_DELETE(pxCmd);
     }
+}
+
+void Tevra_CommandConsole_Parts::RemoveRegistrations(bool bOnlyLifetime1)
+{
+    RemoveCommands(bOnlyLifetime1);
     for (u32 u = s_uNumVars; u-- > 0;)
         if (!bOnlyLifetime1 || s_axVars[u].uLifetime == 1)
             RemoveVarAt(u);

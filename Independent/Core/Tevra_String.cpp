@@ -125,8 +125,8 @@ template <class CharT> bool ConvertToIntT(const CharT* szToConvert, s32& riResul
     }
     else
     {
-        // A decimal number never starts with 0 (that would read as octal elsewhere), except 0 itself.
-        if (pxCursor[0] == '0' && pxCursor[1] && !IsWhite(pxCursor[1]))
+        // A decimal number never starts with 0 (that would read as octal elsewhere): a 0 is the whole text.
+        if (pxCursor[0] == '0' && pxCursor[1])
             return false;
         if (!IsDigit(*pxCursor))
             return false;

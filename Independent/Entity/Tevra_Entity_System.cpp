@@ -14,6 +14,7 @@
 #include "Independent/Entity/Tevra_Project_Entity.h"
 #include "Independent/Entity/Tevra_StaticMessage_System.h"
 #include "Independent/Mesh/Tevra_Collision_Object.h"
+#include "Independent/Network/Tevra_MessageIds.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Independent/Network/Tevra_Network_Hooks.h"
 
@@ -114,10 +115,12 @@ void Tevra_Entity_System::ResetToolsGuids()
     xState.m_bCutsceneFileMode = false;
 }
 
+// A system already shut down holds nothing to reset: the game's own shut-down ends its connection, with a level
+// reset, after the program has shut the entity system down.
 void Tevra_Entity_System::Reset()
 {
     Tevra_Entity_System_State& xState = State();
-    if (!TEVRA_VERIFY(xState.m_bInitialised, "Tevra_Entity_System not initialised"))
+    if (!xState.m_bInitialised)
         return;
     DestroyAllEntities();
     // The level's start positions come with its entity file: they go with the level.
@@ -731,9 +734,24 @@ bool Tevra_Entity_System::HasPendingDestroyOverflowed()
 // ---------------------------------------------------------------------------------------------------------------
 // Update messages
 // ---------------------------------------------------------------------------------------------------------------
+// Tevra_Entity_System::RegisterUpdateMessage
+//   The game knows its own kinds' layouts; the engine's own follow when it declines: the physical-object update
+//   of static objects, advanced lights, doors and switches, and the pickup update, which any kind may carry.
+// ---------------------------------------------------------------------------------------------------------------
 bool Tevra_Entity_System::RegisterUpdateMessage(u16 uMessageId, u16 uClassification)
 {
-    return Tevra_Project_Entity::RegisterUpdateMessage(uMessageId, uClassification);
+    if (Tevra_Project_Entity::RegisterUpdateMessage(uMessageId, uClassification))
+        return true;
+    switch (uMessageId)
+    {
+    case TEVRA_MSG_CLIENTUPDATE:
+        return uClassification == TevraEntityClass_StaticObject || uClassification == TevraEntityClass_AdvancedLight ||
+               uClassification == TevraEntityClass_Door || uClassification == TevraEntityClass_SwitchObject;
+    case TEVRA_MSG_PICKUP_CLIENTUPDATE:
+        return true;
+    default:
+        return false;
+    }
 }
 
 f32 Tevra_Entity_System::GetUpdatePeriod(u16 uMessageId, u16 uClassification)

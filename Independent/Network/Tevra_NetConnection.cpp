@@ -407,16 +407,14 @@ void Tevra_NetConnection::HandleControl(u16 uMessageId, const u8* pcDatagram, u3
             Tevra_NetTransport_System::LogRemote("Malformed ACK (%u bytes)", uLength);
             break;
         }
-        u32 uAcknowledged = 0;
         for (u32 u = 0; u < xAck.m_uCount; ++u)
-        {
-            if (m_xOutgoingBuffer.Remove(xAck.m_auSequenceNumbers[u]))
-                ++uAcknowledged;
-        }
+            m_xOutgoingBuffer.Remove(xAck.m_auSequenceNumbers[u]);
+        // Every number counts, a repeated one too: the peer acknowledges each copy it receives, so resent
+        // datagrams weigh on both sides of the packet-loss figure.
         Tevra_NetTransport_MachineInfo* pxInfo =
             m_iMachine >= 0 ? Tevra_NetTransport_System::GetMachineInfo(static_cast<u32>(m_iMachine)) : nullptr;
         if (pxInfo)
-            pxInfo->m_uAcknowledged += uAcknowledged;
+            pxInfo->m_uAcknowledged += xAck.m_uCount;
         break;
     }
 

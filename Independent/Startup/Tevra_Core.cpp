@@ -32,10 +32,14 @@ struct Step
     void (*pfnRun)();
 };
 
-// The engine's wide text is 16-bit: a library whose wide length counts otherwise would break every text.
+// The engine's wide text is 16-bit: a library whose wide length counts otherwise would break every text. The
+// text is reached through a volatile pointer, so the library's routine measures it at run time rather than the
+// compiler folding the answer.
 void CheckWideLength()
 {
-    TEVRA_ASSERT(std::char_traits<char16_t>::length(u"1234") == 4, "incorrect version of wcslen");
+    const char16_t* volatile pwcText = u"1234";
+    const std::size_t uLength = std::char_traits<char16_t>::length(pwcText);
+    TEVRA_ASSERT(uLength == 4, "incorrect version of wcslen");
 }
 
 // Hashed text held from an earlier start is released before the engine starts again.

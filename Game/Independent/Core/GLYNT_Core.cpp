@@ -317,6 +317,23 @@ bool GLYNT_Core::GetIsCampaign()
     return GLYNT_IsCampaignGameType(GetGameTypeID());
 }
 
+bool GLYNT_Core::GetShouldUseVoiceChat()
+{
+    const s32 eGameType = GetGameTypeID();
+    const bool bVoiceMode =
+        eGameType == GLYNT_GAME_TYPE_COOP || eGameType == GLYNT_GAME_TYPE_DM || eGameType == GLYNT_GAME_TYPE_TDM;
+    return bVoiceMode && GetCoreData().GetNetworkGame();
+}
+
+void GLYNT_Core::SaveSettingsIfChanged()
+{
+    GLYNT_Core_Data& rxCoreData = GetCoreData();
+    if (rxCoreData.GetCurrentProfile() < GLYNT_MAX_NUM_PROFILES)
+        GLYNT_LoadAndSave::SaveIfChanged(rxCoreData);
+    else if (rxCoreData.GetProfileChanged())
+        GLYNT_LoadAndSave::WriteProfileStore(rxCoreData);
+}
+
 GLYNT_Core_Data& GLYNT_Core::GetCoreData()
 {
     return GLYNT_Core_Data::Get();

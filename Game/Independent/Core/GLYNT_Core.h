@@ -74,6 +74,11 @@ public:
     static s32 GetGameTypeID();
     // Single player or co-operative.
     static bool GetIsCampaign();
+    // Voice chat runs only over an external network, in co-operative, deathmatch and team deathmatch games.
+    static bool GetShouldUseVoiceChat();
+    // The options screens' save step as they close: with a current profile, the save file is written when
+    // anything changed; without one, a changed profile only reaches the platform's profile store.
+    static void SaveSettingsIfChanged();
 
     // The quit request (the console's quit command, the development front end's quit entry) is read in the
     // development front end; quit itself ends the main loop (the front end's Quit entry sets it directly).
@@ -137,4 +142,7 @@ public:
     // Writes the report of the crash to the crash file; true when it was written.
     static bool WriteCrashDump(const GLYNT_CrashInfo& rxCrash);
     static bool WriteMiniDump(const char* pcFileName, const GLYNT_CrashInfo& rxCrash);
+    // The handler of a call to a pure virtual function: notes the reason for the crash report, then throws the
+    // text "purevirtualcaught"; nothing catches it, so the program ends through the report.
+    [[noreturn]] static void OnPureVirtualCall();
 };

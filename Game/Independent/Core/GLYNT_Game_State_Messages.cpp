@@ -4,6 +4,7 @@
 #include "Game/Independent/Core/GLYNT_Core_Data.h"
 #include "Game/Independent/Core/GLYNT_Core_Data_GameRules.h"
 #include "Game/Independent/Core/GLYNT_Core_Data_NetworkChunk.h"
+#include "Game/Independent/Core/GLYNT_Core_State.h"
 #include "Game/Independent/Core/GLYNT_Game_State.h"
 #include "Game/Independent/Core/GLYNT_Game_State_Messages.h"
 #include "Game/Independent/Core/GLYNT_Game_State_Record.h"
@@ -270,6 +271,14 @@ bool GLYNT_Game_State::HandleClientMessage(Tevra_Message* pxMessage)
         const u32 uState = xState.m_uState;
         if (!TEVRA_VERIFY(uState < GLYNT_NUM_GAME_RULE_STATES, "Invalid game rule state."))
             break;
+        // The rule states run only while joined. Before that (a join still being answered, or a host that is
+        // busy with another player's) the host's state is kept as the one to take: the first frame of the joined
+        // game changes to it, once the join's settings and clock have arrived.
+        if (GLYNT_Core_State::GetState() != GLYNT_Core_State::GLYNT_GAMECONNECTION_JOINED)
+        {
+            g_xGameState.m_eRequestedState = uState;
+            break;
+        }
         const u32 uCurrent = g_xGameState.m_eCurrentState;
         if (uState == uCurrent)
             break;

@@ -3,10 +3,16 @@
 #include "Game/Independent/Core/GLYNT_Core_Data.h"
 #include "Game/Independent/LoadAndSave/GLYNT_SaveFile.h"
 #include "Game/PC/GLYNT_Platform.h"
+#include "Independent/ChunkSystem/Tevra_ChunkFormat.h"
+#include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
+#include "Independent/Debugging/Tevra_Assert.h"
 #include "PC/Debugging/Tevra_PlatformLogfile.h"
 
 namespace
 {
+// The interactive music's state in a checkpoint save block.
+constexpr u32 MUSIC_STATE_CHUNK = Tevra_MakeChunkID("MMUG");
+
 bool s_bSettingsChanged = false;
 
 // The file's bytes; static, so that the 15 KB never sit on the stack.
@@ -68,6 +74,18 @@ bool GLYNT_LoadAndSave::SaveIfChanged(GLYNT_Core_Data& rxCoreData)
     if (rxCoreData.GetProfileChanged())
         WriteProfileStore(rxCoreData);
     return true;
+}
+
+bool GLYNT_LoadAndSave::LoadUnknownChunk(Tevra_Chunk_Header& rxHeader, Tevra_Chunk_Stream& rxStream)
+{
+    if (rxHeader.m_uType != MUSIC_STATE_CHUNK)
+    {
+        TEVRA_FAIL("Unhandled chunk type");
+        return false;
+    }
+    if (!rxStream.GetNewChunkHeader(rxHeader, TEVRA_CHUNK_HEADER_BYTES))
+        return false;
+    return rxStream.EndChunkRead(false);
 }
 
 bool GLYNT_LoadAndSave::GetSettingsChanged()

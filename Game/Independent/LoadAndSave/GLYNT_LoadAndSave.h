@@ -4,6 +4,8 @@
 // settings and at shut-down.
 
 class GLYNT_Core_Data;
+class Tevra_Chunk_Stream;
+struct Tevra_Chunk_Header;
 
 class GLYNT_LoadAndSave
 {
@@ -22,6 +24,12 @@ public:
     // flag or the core data's settings), clears this flag and writes the save file; while saving is disabled and
     // the profile changed, only the profile store runs. False when a write failed.
     static bool SaveIfChanged(GLYNT_Core_Data& rxCoreData);
+
+    // The game's chunks in a checkpoint save block, handed over by the engine's reader with only their type read.
+    // The music-state chunk (type "MMUG") is taken: the rest of its 16-byte header is read, then its body is
+    // passed over whole, whatever part of it the music reads; the stream then stands at the next chunk. Any other
+    // type is reported ("Unhandled chunk type") and refused, as is a music chunk whose size does not fit.
+    static bool LoadUnknownChunk(Tevra_Chunk_Header& rxHeader, Tevra_Chunk_Stream& rxStream);
 
     // Raised by the options screens when they apply a change; the save step clears it before it writes.
     static bool GetSettingsChanged();

@@ -103,3 +103,44 @@ TEST(CrashDump, AbortIsReported)
     EXPECT_NE(ReadFile(xFolder + "/logfiles/crash.txt").find("Signal: 6 SIGABRT"), std::string::npos);
     RemoveFolder(xFolder);
 }
+
+namespace
+{
+// An object whose constructor calls one of its own pure virtual functions, through a pointer the compiler cannot
+// see through: the slot still holds the run time's pure-virtual entry at that point.
+struct HalfBuilt
+{
+    HalfBuilt();
+    virtual ~HalfBuilt() = default;
+    virtual void Run() = 0;
+};
+HalfBuilt* volatile s_pxHalfBuilt = nullptr;
+HalfBuilt::HalfBuilt()
+{
+    s_pxHalfBuilt = this;
+    s_pxHalfBuilt->Run();
+}
+struct Whole : HalfBuilt
+{
+    void Run() override {}
+};
+// Nothing in the program catches the handler's exception; the test's harness would, so the object is built where
+// no exception may leave.
+void BuildWhole() noexcept
+{
+    Whole xWhole;
+}
+} // namespace
+
+TEST(CrashDump, PureVirtualCallIsReportedWithItsReason)
+{
+    const std::string xFolder = MakeFolder();
+    ASSERT_FALSE(xFolder.empty());
+    const int iStatus = CrashInFolder(xFolder, [] { BuildWhole(); });
+    ASSERT_TRUE(WIFSIGNALED(iStatus)) << "status " << iStatus;
+    EXPECT_EQ(WTERMSIG(iStatus), SIGABRT);
+    const std::string xReport = ReadFile(xFolder + "/logfiles/crash.txt");
+    EXPECT_NE(xReport.find("Signal: 6 SIGABRT"), std::string::npos) << xReport;
+    EXPECT_NE(xReport.find("Reason: pure virtual function call"), std::string::npos) << xReport;
+    RemoveFolder(xFolder);
+}

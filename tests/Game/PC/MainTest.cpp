@@ -96,6 +96,7 @@ TEST(Program, StartsRunsFramesQuitsAndShutsDownInOrderWithoutLeaks)
                                                 "Tevra_Animation_System::Reset",
                                                 "Tevra_LocalisedText::ResetPages",
                                                 "Tevra_Timers::Reset",
+                                                "Tevra_Entity_System::Shutdown",
                                                 "GLYNT_Core::Shutdown",
                                                 // The connection's end leaves no level behind.
                                                 "Tevra_CommandConsole::Reset",

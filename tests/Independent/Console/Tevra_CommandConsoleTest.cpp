@@ -85,6 +85,25 @@ void CaptureOverride(const char16_t* pwcLine)
     s_xOverrideLines.push_back(Narrow(pwcLine));
 }
 
+std::vector<std::string> s_xInnerLines;
+void CaptureInner(const char16_t* pwcLine)
+{
+    s_xInnerLines.push_back(Narrow(pwcLine));
+}
+
+// Runs a line of its own while its caller's line runs: one that shows a value (no output function of its own),
+// one with an output function of its own, then prints its answer.
+bool s_bShowFirst = true;
+bool OnNested(bool bHelp)
+{
+    bool bResult = false;
+    if (s_bShowFirst)
+        Console::ExecuteLine(u"Shown", bResult, nullptr);
+    Console::ExecuteLine(u"Two", bResult, &CaptureInner);
+    Console::Printf(u"done");
+    return true;
+}
+
 void TypeKeys(const std::string& xText)
 {
     Console::SetInputLine(Wide(xText).c_str());
@@ -335,6 +354,38 @@ TEST_F(Tevra_CommandConsoleTest, OutputFunctionReceivesOnlyTheFirstPrintedLine)
     EXPECT_EQ(s_xOverrideLines, Lines{"first 1"});
 }
 
+// A line run inside another (a command that shows a setting through its own line, as the game's do) prints into
+// the outer caller's output function, and one with an output function of its own hands the outer one back: a
+// remote administrator's command still gets its answer.
+TEST_F(Tevra_CommandConsoleTest, NestedLinesLeaveTheOuterOutputFunctionInPlace)
+{
+    s32 iShown = 7;
+    Console::AddVarInt(u"Shown", &iShown, 0, 10, 0, 0);
+    Console::AddCmdNone(u"Two", &OnTwoLines, 0, 0);
+    Console::AddCmdNone(u"Nested", &OnNested, 0, 0);
+    s_xInnerLines.clear();
+    s_bShowFirst = true;
+    Console::ClearOutput();
+    bool bResult = false;
+    EXPECT_TRUE(Console::ExecuteLine(u"Nested", bResult, &CaptureOverride));
+    EXPECT_EQ(s_xOverrideLines, Lines{"Shown: 7"});
+    EXPECT_EQ(s_xInnerLines, Lines{"first 1"});
+    EXPECT_EQ(Output(), (Lines{"second 2", "done"}));
+
+    // With nothing shown before it, the answer after the nested line reaches the outer function.
+    s_xOverrideLines.clear();
+    s_xInnerLines.clear();
+    s_bShowFirst = false;
+    Console::ClearOutput();
+    Console::ExecuteLine(u"Nested", bResult, &CaptureOverride);
+    EXPECT_EQ(s_xInnerLines, Lines{"first 1"});
+    EXPECT_EQ(s_xOverrideLines, Lines{"done"});
+    EXPECT_EQ(Output(), Lines{"second 2"});
+    // Nothing is left waiting for a later line.
+    Console::Printf(u"later");
+    EXPECT_EQ(s_xOverrideLines, Lines{"done"});
+}
+
 TEST_F(Tevra_CommandConsoleTest, HistoryKeepsTheEightNewestLinesAndClearsTheInput)
 {
     Console::AddCmdInt(u"I", &OnInt, 0, 0);
@@ -365,6 +416,19 @@ TEST_F(Tevra_CommandConsoleTest, HistoryKeepsTheEightNewestLinesAndClearsTheInpu
     EXPECT_EQ(Narrow(Console::GetInputLine()), "I 2");
     Console::HandleKey(294); // nothing older
     EXPECT_EQ(Narrow(Console::GetInputLine()), "");
+}
+
+// With no history at all, Up and Down step past its end at once: the typed line is cleared.
+TEST_F(Tevra_CommandConsoleTest, UpOrDownWithAnEmptyHistoryClearsTheTypedLine)
+{
+    ASSERT_EQ(Console::GetNumInputHistoryLines(), 0u);
+    for (u32 uKey : {294u, 296u})
+    {
+        TypeKeys("typed");
+        Console::HandleKey(uKey);
+        EXPECT_EQ(Narrow(Console::GetInputLine()), "") << uKey;
+        EXPECT_EQ(Console::GetInputCursor(), 0u);
+    }
 }
 
 TEST_F(Tevra_CommandConsoleTest, KeysRunClearAndScroll)
@@ -447,6 +511,22 @@ TEST_F(Tevra_CommandConsoleTest, ResetRemovesOnlyLifetimeOneRegistrations)
     EXPECT_EQ(FakeConsoleIO::s_pxLast->m_uResets, 1u);
     // Registered again after the reset, as the game does.
     EXPECT_TRUE(Console::AddCmdNone(u"Level", &OnNone, 1, 0));
+}
+
+// Starting the console empties the command list and registers the built-ins; a variable that a system
+// registered before the console started keeps its place.
+TEST_F(Tevra_CommandConsoleTest, InitialiseClearsTheCommandsOnly)
+{
+    Console::Shutdown();
+    s32 iEarly = 3;
+    ASSERT_TRUE(Console::AddVarInt(u"EarlyVar", &iEarly, 0, 10, 0, 0));
+    ASSERT_TRUE(Console::AddCmdNone(u"EarlyCmd", &OnNone, 0, 0));
+    Console::Initialise();
+    EXPECT_NE(Console::FindVar(u"EarlyVar"), nullptr);
+    EXPECT_NE(Console::FindVar(u"con_szRemoteCmdPassword"), nullptr);
+    EXPECT_FALSE(Console::CmdExists(u"EarlyCmd"));
+    EXPECT_TRUE(Console::CmdExists(u"Help"));
+    EXPECT_EQ(RunAndRead("EarlyVar"), Lines{"EarlyVar: 3"});
 }
 
 TEST_F(Tevra_CommandConsoleTest, OutputRingKeepsTheNewestSixtyFourLines)

@@ -129,7 +129,9 @@ TEST(Tevra_String, ConvertToInt)
             {"+7", true, 7},
             {" \t42 \n", true, 42},
             {"0", true, 0},
-            {"0 ", true, 0},
+            {"0 ", false, 0}, // a leading 0 is the whole number or the start of 0x
+            {" 0", true, 0},
+            {"-0 ", false, 0},
             {"-0", true, 0},
             {"0xFFFFFFFF", true, -1},
             {"0x100000001", true, 1}, // hex wraps at 32 bits

@@ -417,3 +417,33 @@ TEST_F(Tevra_Entity_SystemTest, UpdatePeriodFallsBackToFiveSeconds)
     EXPECT_EQ(Tevra_Entity_System::GetUpdatePeriod(TEVRA_MSG_CLIENTUPDATE, 0x8001), 0.5f);
     EXPECT_EQ(Tevra_Entity_System::GetUpdatePeriod(TEVRA_MSG_CLIENTUPDATE, 0x8002), 5.0f);
 }
+
+// The layout of an update message: the game's hook first, then the engine's own kinds.
+TEST_F(Tevra_Entity_SystemTest, UpdateMessageLayoutsFallBackToTheEngineKinds)
+{
+    struct Case
+    {
+        u16 uMessageId;
+        u16 uClassification;
+        bool bRegistered;
+    };
+    const Case axCases[] = {
+        {TEVRA_MSG_CLIENTUPDATE, TevraEntityClass_StaticObject, true},
+        {TEVRA_MSG_CLIENTUPDATE, TevraEntityClass_AdvancedLight, true},
+        {TEVRA_MSG_CLIENTUPDATE, TevraEntityClass_Door, true},
+        {TEVRA_MSG_CLIENTUPDATE, TevraEntityClass_SwitchObject, true},
+        {TEVRA_MSG_CLIENTUPDATE, TevraEntityClass_Lift, false},
+        {TEVRA_MSG_CLIENTUPDATE, 0x8001, true}, // the game's
+        {TEVRA_MSG_CLIENTUPDATE, 0x8002, false},
+        {TEVRA_MSG_PICKUP_CLIENTUPDATE, TevraEntityClass_PickupObject, true},
+        {TEVRA_MSG_PICKUP_CLIENTUPDATE, 0x8002, true},
+        {TEVRA_MSG_DESTRUCT, TevraEntityClass_StaticObject, false},
+    };
+    Tevra_Project_Entity::Hooks xHooks;
+    xHooks.pfnRegisterUpdateMessage = [](u16 uMessageId, u16 uClassification)
+    { return uMessageId == TEVRA_MSG_CLIENTUPDATE && uClassification == 0x8001; };
+    Tevra_Project_Entity::SetHooks(xHooks);
+    for (const Case& xCase : axCases)
+        EXPECT_EQ(Tevra_Entity_System::RegisterUpdateMessage(xCase.uMessageId, xCase.uClassification), xCase.bRegistered)
+            << xCase.uMessageId << " / " << xCase.uClassification;
+}

@@ -274,6 +274,27 @@ TEST_F(RawPeerTest, UnacknowledgedDatagramsAreResent)
     m_pxHost->Run([] { EXPECT_GT(Tevra_NetTransport_System::GetPacketLossPercent(1), 0u); });
 }
 
+// An acknowledgement removes what it names from the outgoing buffer and counts every number it carries, a
+// repeated or unknown one too, towards the machine's acknowledged datagrams.
+TEST_F(RawPeerTest, AcknowledgementsCountEveryNumber)
+{
+    ASSERT_TRUE(Join());
+    m_xPeer.ReceiveAll();
+    u32 uBefore = 0;
+    m_pxHost->Run([&] { uBefore = Tevra_NetTransport_System::GetMachineInfo(1)->m_uAcknowledged; });
+    std::vector<u8> xBody;
+    for (u16 uNumber : {2, 2, 77})
+        AppendU16(xBody, uNumber);
+    ASSERT_TRUE(m_xPeer.Send(m_uHostPort, MakeControl(0, TEVRA_NETTRANSPORT_MSG_ACK, xBody, VERSION)));
+    HostFrame();
+    m_pxHost->Run([&] { EXPECT_EQ(Tevra_NetTransport_System::GetMachineInfo(1)->m_uAcknowledged, uBefore + 3); });
+
+    // The accept (2) was acknowledged: the resend passes leave it alone.
+    for (u32 u = 0; u < 60; ++u)
+        HostFrame();
+    EXPECT_TRUE(RawPeer::WithId(m_xPeer.ReceiveAll(), TEVRA_NETTRANSPORT_MSG_CONNECT_ACCEPT).empty());
+}
+
 // A bad checksum from the connected peer closes its connection with reason 9; from an unknown address the
 // same datagram is dropped without an answer. What else arrives on the closed connection is answered with 2.
 TEST_F(RawPeerTest, ChecksumFailures)

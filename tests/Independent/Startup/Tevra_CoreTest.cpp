@@ -1,18 +1,127 @@
 #include "Independent/Startup/Tevra_Core.h"
 
+#include "Independent/Animation/Tevra_Animation_System.h"
+#include "Independent/Animation/Tevra_Hierarchy_System.h"
+#include "Independent/Camera/Tevra_Camera.h"
+#include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
+#include "Independent/Console/Tevra_CommandConsole.h"
+#include "Independent/Core/Tevra_ClassifiedList_System.h"
+#include "Independent/Core/Tevra_Random.h"
+#include "Independent/Core/Tevra_Timers.h"
+#include "Independent/Dynamics/Tevra_Dynamic_Object.h"
+#include "Independent/Dynamics/Tevra_Dynamics_System.h"
+#include "Independent/Entity/Tevra_Entity_System.h"
+#include "Independent/Entity/Tevra_StaticMessage_System.h"
+#include "Independent/FileAccess/Tevra_FileAccess.h"
+#include "Independent/Interface/Tevra_HashedLocalisedText.h"
 #include "Independent/Interface/Tevra_Input.h"
+#include "Independent/Interface/Tevra_LocalisedText.h"
+#include "Independent/Mesh/Tevra_CollisionFormat.h"
+#include "Independent/Mesh/Tevra_Environment_System.h"
+#include "Independent/Rendering/Tevra_Module_System.h"
+#include "Independent/Sound/Tevra_Sound_System.h"
+#include "Support/AssertCapture.h"
 
 #include <gtest/gtest.h>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace
 {
-std::vector<std::string> s_xSteps;
+constexpr u32 LEVEL_PAGE = 7;
+const char* const PHASE_END = "(end of phase)";
+
+// Steps with nothing to show: the wide-text check unless it fails, the hierarchy system's empty start.
+bool ShowsNothing(const std::string& rxStep)
+{
+    return rxStep == "wide text length check" || rxStep == "Tevra_Hierarchy_System::Initialise";
+}
+
+// The collision system's module store: whether its chunk readers are registered, and how many modules it holds.
+std::string ModuleStore()
+{
+    return std::to_string(Tevra_Chunk_Loaders::GetChunkReader(TEVRA_CHUNK_EMOD) != nullptr) + "," +
+           std::to_string(Tevra_Module_System::GetNumberOfModules());
+}
+
+// What each step leaves behind, as text: a step is shown to have run when its own probe reads differently after
+// it than before it.
+const std::map<std::string, std::function<std::string()>>& Probes()
+{
+    static const std::map<std::string, std::function<std::string()>> s_xProbes = {
+        {"Tevra_FileAccess::Initialise", [] { return std::to_string(Tevra_FileAccess::IsInitialised()); }},
+        {"Tevra_FileAccess::Shutdown", [] { return std::to_string(Tevra_FileAccess::IsInitialised()); }},
+        {"Tevra_HashedLocalisedText::Shutdown", [] { return std::to_string(Tevra_HashedLocalisedText::IsInitialised()); }},
+        {"Tevra_Camera::ResetCurrentCamera", [] { return std::to_string(Tevra_Camera::GetFOV()); }},
+        {"Tevra_Random::Reset",
+         [] {
+             u32 uX = 0, uY = 0;
+             Tevra_Random::GetState(uX, uY);
+             return std::to_string(uX) + "," + std::to_string(uY);
+         }},
+        {"Tevra_Input::Initialise", [] { return std::to_string(Tevra_Input::IsInitialised()); }},
+        {"Tevra_Input::Shutdown", [] { return std::to_string(Tevra_Input::IsInitialised()); }},
+        {"Tevra_CommandConsole::Initialise", [] { return std::to_string(Tevra_CommandConsole::IsInitialised()); }},
+        {"Tevra_CommandConsole::Reset",
+         [] { return std::to_string(Tevra_CommandConsole::IsInitialised() && Tevra_CommandConsole::CmdExists(u"LevelCmd")); }},
+        {"Tevra_CommandConsole::Shutdown", [] { return std::to_string(Tevra_CommandConsole::IsInitialised()); }},
+        {"Tevra_Core::ResetDebugSwitches",
+         [] { return std::to_string(Tevra_Core::GetDebugSwitch(Tevra_Core::DEBUG_SWITCH_WIREFRAME)); }},
+        {"Tevra_Animation_System::Initialise", [] { return std::to_string(Tevra_Animation_System::IsInitialised()); }},
+        {"Tevra_Animation_System::Reset", [] { return std::to_string(Tevra_Animation_System::GetNumberOfSkins()); }},
+        {"Tevra_Animation_System::Shutdown", [] { return std::to_string(Tevra_Animation_System::IsInitialised()); }},
+        {"Tevra_Sound_System::Initialise", [] { return std::to_string(Tevra_Sound_System::IsInitialised()); }},
+        {"Tevra_Sound_System::Reset", [] { return std::to_string(Tevra_Sound_System::GetNumActiveSounds()); }},
+        {"Tevra_Sound_System::Shutdown", [] { return std::to_string(Tevra_Sound_System::IsInitialised()); }},
+        {"Tevra_ClassifiedList_System::Initialise", [] { return std::to_string(Tevra_ClassifiedList_System::IsInitialised()); }},
+        {"Tevra_ClassifiedList_System::Shutdown", [] { return std::to_string(Tevra_ClassifiedList_System::IsInitialised()); }},
+        {"Tevra_Module_System::Initialise", &ModuleStore},
+        {"Tevra_Module_System::Reset", &ModuleStore},
+        {"Tevra_Module_System::Shutdown", &ModuleStore},
+        {"Tevra_Environment_System::ResetLevel",
+         [] { return std::to_string(Tevra_Environment_System::GetNumberOfEnvironments()); }},
+        {"Tevra_Environment_System::Shutdown",
+         [] { return std::to_string(Tevra_Environment_System::GetNumberOfEnvironments()); }},
+        {"Tevra_Dynamics_System::Init", [] { return std::to_string(Tevra_Dynamics_System::IsInitialised()); }},
+        {"Tevra_Dynamics_System::ResetLevel",
+         [] { return std::to_string(Tevra_Dynamics_System::GetNumberOfUsedBlocks(TEVRA_DYNAMIC_BLOCK_DYNAMIC)); }},
+        {"Tevra_Dynamics_System::Shutdown", [] { return std::to_string(Tevra_Dynamics_System::IsInitialised()); }},
+        {"Tevra_Entity_System::Init", [] { return std::to_string(Tevra_Entity_System::IsInitialised()); }},
+        {"Tevra_Entity_System::Reset", [] { return std::to_string(Tevra_Entity_System::GetNextRunTimeGuid()); }},
+        {"Tevra_Entity_System::ResetToolsGuids", [] { return std::to_string(Tevra_Entity_System::GetNextEntityFileGuid()); }},
+        {"Tevra_Entity_System::Shutdown", [] { return std::to_string(Tevra_Entity_System::IsInitialised()); }},
+        {"Tevra_StaticMessage_System::Initialise", [] { return std::to_string(Tevra_StaticMessage_System::IsInitialised()); }},
+        {"Tevra_StaticMessage_System::Reset",
+         [] {
+             const Tevra_StaticMessage_System* pxSystem = Tevra_StaticMessage_System::GetCurrentHandler();
+             return std::to_string(pxSystem ? pxSystem->GetNumberOfPendingDelayedMessages() : 0);
+         }},
+        {"Tevra_StaticMessage_System::Shutdown", [] { return std::to_string(Tevra_StaticMessage_System::IsInitialised()); }},
+        {"Tevra_Timers::Initialise", [] { return std::to_string(Tevra_Timers::GetGameTimeScale()); }},
+        {"Tevra_Timers::Reset", [] { return std::to_string(Tevra_Timers::GetGameTimeScale()); }},
+        {"Tevra_LocalisedText::ResetPages",
+         [] { return std::to_string(Tevra_LocalisedText::IsOperational() && Tevra_LocalisedText::FindPage(LEVEL_PAGE)); }},
+        {"Tevra_LocalisedText::Shutdown", [] { return std::to_string(Tevra_LocalisedText::IsOperational()); }},
+    };
+    return s_xProbes;
+}
+
+// Each step as the trace names it, with every probe read just before it ran.
+struct Snapshot
+{
+    std::string xStep;
+    std::map<std::string, std::string> xValues;
+};
+std::vector<Snapshot> s_xSnapshots;
 
 void Record(const char* pcStep)
 {
-    s_xSteps.emplace_back(pcStep);
+    Snapshot xSnapshot{pcStep, {}};
+    for (const auto& [xName, fnProbe] : Probes())
+        xSnapshot.xValues[xName] = fnProbe();
+    s_xSnapshots.push_back(xSnapshot);
 }
 
 class Phases : public ::testing::Test
@@ -20,22 +129,74 @@ class Phases : public ::testing::Test
 protected:
     void SetUp() override
     {
-        s_xSteps.clear();
+        s_xSnapshots.clear();
         Tevra_Core::SetTraceHook(&Record);
     }
     void TearDown() override { Tevra_Core::SetTraceHook(nullptr); }
+
+    // Runs a phase and marks its end, so that its last step has an "after" too.
+    static void RunPhase(void (*pfnPhase)())
+    {
+        pfnPhase();
+        Record(PHASE_END);
+    }
 };
 } // namespace
 
+// Every phase runs its steps in their order, and each step does what its name says: what the step is meant to
+// change, and was set up to differ, has changed by the next step.
 TEST_F(Phases, RunTheirSystemsInOrder)
 {
-    Tevra_Core::PreInitialise();
+    // What the first phase puts back: hashed text held from an earlier start, a moved camera, a used random stream.
+    ASSERT_TRUE(Tevra_HashedLocalisedText::Initialise(4, 64));
+    Tevra_Camera::SetProjectionVertical(0.5f, 1.0f);
+    Tevra_Random::Next();
+    RunPhase(&Tevra_Core::PreInitialise);
     EXPECT_TRUE(Tevra_Input::IsInitialised());
-    Tevra_Core::Initialise();
-    Tevra_Core::ResetLevel();
-    Tevra_Core::ResetLevel(); // a second reset finds every system empty
-    Tevra_Core::Shutdown();
+
+    Tevra_Core::SetDebugSwitch(Tevra_Core::DEBUG_SWITCH_WIREFRAME, true);
+    Tevra_Timers::SetGameTimeScale(0.5f);
+    RunPhase(&Tevra_Core::Initialise);
+
+    {
+        AssertCapture xCapture; // no text file: the store stands empty, which is all the pages need
+        Tevra_LocalisedText::Initialise("Text\\NoSuchFile.tvx", 0);
+    }
+    constexpr s32 LEVEL_SOUND = 777;
+    ASSERT_GE(Tevra_Sound_System::RegisterSound(LEVEL_SOUND), 0);
+    for (u32 uReset = 0; uReset < 2; ++uReset) // a second reset finds every system empty again
+    {
+        s32 iSound = Tevra_Sound_System::CreateSound(LEVEL_SOUND);
+        ASSERT_GE(iSound, 0);
+        Tevra_Sound_System::FinishedWithSound(iSound); // given up, yet active until the reset
+        ASSERT_TRUE(Tevra_CommandConsole::AddCmdNone(u"LevelCmd", [](bool) { return true; }, 1, 0));
+        Tevra_Entity_System::CheckGameCreatedGuid(250000);
+        Tevra_Entity_System::RegisterToolsGuid(120000);
+        Tevra_StaticMessage_System::DelayedMessage xDelayed;
+        ASSERT_TRUE(Tevra_StaticMessage_System::GetCurrentHandler()->RestoreDelayedMessage(xDelayed));
+        Tevra_LocalisedText::SetPageResetGroup(Tevra_LocalisedText::PAGERESETGROUP_LEVEL);
+        ASSERT_NE(Tevra_LocalisedText::CreatePage(LEVEL_PAGE), nullptr);
+        Tevra_Hierarchy_Skin* pxSkin = nullptr;
+        ASSERT_TRUE(Tevra_Hierarchy_System::CreateSkin("LevelSkin", pxSkin));
+        Tevra_Dynamic_Object* pxBody = nullptr;
+        Tevra_Dynamics_System::AllocateBlock(pxBody, TEVRA_DYNAMIC_BLOCK_DYNAMIC);
+        ASSERT_TRUE(pxBody);
+        Tevra_Environment* pxEnvironment = Tevra_Environment_System::AddEnvironment("LevelEnvironment");
+        ASSERT_TRUE(pxEnvironment && pxEnvironment->CreateModules(2));
+        ASSERT_TRUE(Tevra_Module_System::SetEnvironment(pxEnvironment));
+        Tevra_Timers::SetGameTimeScale(0.5f);
+        RunPhase(&Tevra_Core::ResetLevel);
+    }
+
+    ASSERT_TRUE(Tevra_HashedLocalisedText::Initialise(4, 64));
+    ASSERT_TRUE(Tevra_Environment_System::AddEnvironment("ToolsEnvironment"));
+    RunPhase(&Tevra_Core::Shutdown);
     EXPECT_FALSE(Tevra_Input::IsInitialised());
+
+    std::vector<std::string> xSteps;
+    for (const Snapshot& rxSnapshot : s_xSnapshots)
+        if (rxSnapshot.xStep != PHASE_END)
+            xSteps.push_back(rxSnapshot.xStep);
     const std::vector<std::string> xExpected = {
         // PreInitialise
         "Tevra_FileAccess::Initialise", "Tevra_HashedLocalisedText::Shutdown", "Tevra_Camera::ResetCurrentCamera",
@@ -60,7 +221,17 @@ TEST_F(Phases, RunTheirSystemsInOrder)
         "Tevra_ClassifiedList_System::Shutdown", "Tevra_StaticMessage_System::Shutdown", "Tevra_Sound_System::Shutdown",
         "Tevra_CommandConsole::Shutdown", "Tevra_Input::Shutdown", "Tevra_LocalisedText::Shutdown",
         "Tevra_FileAccess::Shutdown"};
-    EXPECT_EQ(s_xSteps, xExpected);
+    EXPECT_EQ(xSteps, xExpected);
+
+    for (std::size_t u = 0; u + 1 < s_xSnapshots.size(); ++u)
+    {
+        const std::string& rxStep = s_xSnapshots[u].xStep;
+        if (rxStep == PHASE_END || ShowsNothing(rxStep))
+            continue;
+        ASSERT_TRUE(Probes().count(rxStep)) << rxStep << " has no probe";
+        EXPECT_NE(s_xSnapshots[u].xValues.at(rxStep), s_xSnapshots[u + 1].xValues.at(rxStep))
+            << rxStep << " (step " << u << ") changed nothing";
+    }
 }
 
 TEST_F(Phases, InitialiseTurnsEveryDebugSwitchOff)

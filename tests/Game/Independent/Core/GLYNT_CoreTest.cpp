@@ -6,9 +6,12 @@
 #include "Game/Independent/Core/GLYNT_Core_State.h"
 #include "Game/Independent/Core/GLYNT_Mission_Table.h"
 #include "Game/Independent/Dynamics/GLYNT_Dynamics_SelfRightingMechanism.h"
+#include "Game/Independent/LoadAndSave/GLYNT_LoadAndSave.h"
+#include "Game/PC/GLYNT_Platform.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Support/AssertCapture.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 // Each test runs in a process of its own: the core's state starts fresh.
@@ -108,4 +111,40 @@ TEST_F(GLYNT_CoreStates, PreInitSilencesAssertionDialogs)
     EXPECT_TRUE(Tevra_Assert::GetIgnoreAll());
     Tevra_Assert::SetIgnoreAll(false);
     EXPECT_EQ(std::u16string(GLYNT_Core::GetGameNameText()), u"GLYNT");
+}
+
+TEST_F(GLYNT_CoreStates, VoiceChatRunsOnlyOverAnExternalNetworkInItsModes)
+{
+    for (s32 eType = GLYNT_GAME_TYPE_SINGLEPLAYER; eType <= GLYNT_GAME_TYPE_INVALID; ++eType)
+    {
+        const bool bVoiceMode = eType == GLYNT_GAME_TYPE_COOP || eType == GLYNT_GAME_TYPE_DM || eType == GLYNT_GAME_TYPE_TDM;
+        GLYNT_Core::SetGameTypeID(eType);
+        GLYNT_Core::GetCoreData().SetNetworkGame(false);
+        EXPECT_FALSE(GLYNT_Core::GetShouldUseVoiceChat()) << eType;
+        GLYNT_Core::GetCoreData().SetNetworkGame(true);
+        EXPECT_EQ(GLYNT_Core::GetShouldUseVoiceChat(), bVoiceMode) << eType;
+    }
+}
+
+// The options screens' save step writes the save file only for a current profile; without one, the changes wait
+// (for a profile, or for the shut-down) and a changed profile reaches only the profile store.
+TEST_F(GLYNT_CoreStates, TheOptionsSaveStepWritesOnlyWithACurrentProfile)
+{
+    GLYNT_Core_Data& rxCoreData = GLYNT_Core::GetCoreData();
+    const std::filesystem::path xSaveFile = GLYNT_Platform::GetSavePath();
+    std::filesystem::remove(xSaveFile);
+    ASSERT_TRUE(rxCoreData.CreateProfile(2, "Echo"));
+    rxCoreData.SetCurrentProfile(GLYNT_MAX_NUM_PROFILES);
+    GLYNT_LoadAndSave::SetSettingsChanged(true);
+
+    GLYNT_Core::SaveSettingsIfChanged();
+    EXPECT_FALSE(std::filesystem::exists(xSaveFile));
+    EXPECT_TRUE(GLYNT_LoadAndSave::GetSettingsChanged());
+    EXPECT_FALSE(rxCoreData.GetProfileChanged());
+
+    rxCoreData.SetCurrentProfile(2);
+    GLYNT_Core::SaveSettingsIfChanged();
+    EXPECT_TRUE(std::filesystem::exists(xSaveFile));
+    EXPECT_FALSE(GLYNT_LoadAndSave::GetSettingsChanged());
+    EXPECT_FALSE(rxCoreData.GetSettingsChanged());
 }

@@ -184,6 +184,24 @@ TEST_F(RuleStates, LeavingTheGameRunsEndingAndThenAsksForTheFrontEnd)
     EXPECT_EQ(GLYNT_Core_State::GetReason(), GLYNT_Core_State::GLYNT_CONNECTION_PROBLEM_QUIT_TO_FRONTEND);
 }
 
+// A client still waiting for its join (the host's answer to it, or a busy host's retry) hears the host's state but
+// does not enter it: its first joined frame does, after the join's settings, and prints the change there.
+TEST_F(RuleStates, AClientThatHasNotJoinedTakesTheServersStateOnlyOnceJoined)
+{
+    ClientUpToJoinRequest();
+    DebugOutputCapture xOutput;
+    FakeReceive(0, GLYNT_MSG_GAME_STATESET, TEVRA_GUID_CLIENT, 0, {Rules::GLYNT_GAME_RULE_STATE_PLAYING}, false, 0, 1.0f);
+    Frame();
+    EXPECT_TRUE(InRuleState(Rules::GLYNT_GAME_RULE_STATE_LIMBO));
+    EXPECT_EQ(xOutput.Text().find("Playing the game"), std::string::npos) << xOutput.Text();
+
+    FakeReceive(0, GLYNT_MSG_JOINGAME_SERVERACK, TEVRA_GUID_CLIENT, 1005, Acknowledgement(), true, 0, 2.0f);
+    ASSERT_TRUE(RunUntil([] { return PlayingJoined(); }, 5));
+    const std::size_t uJoined = xOutput.Text().find("Game joined.");
+    ASSERT_NE(uJoined, std::string::npos) << xOutput.Text();
+    EXPECT_NE(xOutput.Text().find("Playing the game", uJoined), std::string::npos) << xOutput.Text();
+}
+
 TEST_F(RuleStates, AClientFollowsTheServersStateClockSettingsAndSpeedAndDropsWhatIsStale)
 {
     JoinAsClient(10.0f);

@@ -4,6 +4,10 @@
 #include "Game/Independent/Core/GLYNT_Mission_Table.h"
 #include "Game/Independent/LoadAndSave/GLYNT_SaveFile.h"
 #include "Game/PC/GLYNT_Platform.h"
+#include "Independent/ChunkSystem/Tevra_ChunkFormat.h"
+#include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
+#include "Independent/LoadAndSave/Tevra_Chunk_SaveBlockWriter.h"
+#include "Independent/LoadAndSave/Tevra_SaveBlock.h"
 #include "Support/AssertCapture.h"
 #include "Support/TemporaryHome.h"
 
@@ -196,4 +200,45 @@ TEST_F(GLYNT_LoadAndSaveTest, TheSaveStepWritesOnlyWhatChangedAndOnlyWhileSaving
     EXPECT_TRUE(GLYNT_LoadAndSave::SaveIfChanged(xCore));
     EXPECT_FALSE(xCore.GetProfileChanged());
     EXPECT_EQ(FileBytes(), xBefore);
+}
+
+// A checkpoint block as the game writes it: the music state, then a chunk of no one's, then the end marker. The
+// music chunk is passed over whole, read or not; the stranger is reported and refused; so is a music chunk whose
+// size runs past the block.
+TEST_F(GLYNT_LoadAndSaveTest, TheCheckpointHookTakesTheMusicStateAndRefusesOtherChunks)
+{
+    constexpr u32 MUSIC = Tevra_MakeChunkID("MMUG");
+    Tevra_GrowingSaveBlock xBlock;
+    Tevra_Chunk_SaveBlockWriter xWriter(&xBlock);
+    xWriter.BeginWriteChunk(MUSIC, 1, 0);
+    xWriter << 7u << 8u << 9u;
+    ASSERT_TRUE(xWriter.EndWriteChunk());
+    xWriter.BeginWriteChunk(Tevra_MakeChunkID("GAME"), 0, 0);
+    xWriter << 1u;
+    ASSERT_TRUE(xWriter.EndWriteChunk());
+    ASSERT_TRUE(xBlock.WriteEndMarker());
+
+    Tevra_Chunk_MemoryStream xStream(xBlock.GetUsed() - TEVRA_CHUNK_MAGIC_BYTES,
+                                     static_cast<const void*>(xBlock.GetStart() + TEVRA_CHUNK_MAGIC_BYTES));
+    Tevra_Chunk_Header xHeader;
+    ASSERT_TRUE(xStream.GetNewChunkID(xHeader));
+    EXPECT_TRUE(GLYNT_LoadAndSave::LoadUnknownChunk(xHeader, xStream));
+    EXPECT_EQ(xStream.Tell(), 16 + 12);
+
+    ASSERT_TRUE(xStream.GetNewChunkID(xHeader));
+    {
+        AssertCapture xCapture;
+        EXPECT_FALSE(GLYNT_LoadAndSave::LoadUnknownChunk(xHeader, xStream));
+        EXPECT_TRUE(xCapture.HasMessage("Unhandled chunk type"));
+    }
+    xStream.Abandon(); // as the engine's reader gives up on a refused chunk
+
+    // The music chunk claims more than the block holds.
+    std::vector<u8> xBytes(xBlock.GetStart() + TEVRA_CHUNK_MAGIC_BYTES, xBlock.GetStart() + 16 + 12 + 8);
+    xBytes[4] = 200;
+    Tevra_Chunk_MemoryStream xCut(static_cast<u32>(xBytes.size()), static_cast<const void*>(xBytes.data()));
+    ASSERT_TRUE(xCut.GetNewChunkID(xHeader));
+    AssertCapture xCapture;
+    EXPECT_FALSE(GLYNT_LoadAndSave::LoadUnknownChunk(xHeader, xCut));
+    EXPECT_EQ(xCut.GetState(), Tevra_Chunk_Stream::STREAM_ERROR);
 }
