@@ -9,6 +9,7 @@
 #include "Independent/Core/Tevra_String.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "PC/Core/Tevra_Windows.h"
+#include "PC/Debugging/Tevra_PlatformLogfile.h"
 #include "PC/FileAccess/Tevra_PlatformPath.h"
 
 #include <cstring>
@@ -33,6 +34,7 @@ u32 s_uLoadNameLength = 0;
 char s_acFallbackPath[GLYNT_Platform::MAX_PATH_CHARS];
 bool s_bFallbackAvailable = false;
 bool s_bSavedPauseWhenInactive = true;
+bool s_bDeviceFailed = false;
 } // namespace
 
 u32 GLYNT_Platform::FindFiles(const char* pcFolder, const char* pcPattern, FoundFile pfnFound, void* pUser)
@@ -194,4 +196,16 @@ void GLYNT_Platform::GetMovieSubtitleArea(bool bSecondStyle, bool bWidescreen, f
         rfTop = 0.85f;
         rfBottom = 1.0f;
     }
+}
+
+void GLYNT_Platform::DeviceFailureHook(const char* pcReason)
+{
+    s_bDeviceFailed = true;
+    Tevra_PlatformLogfile::DebugPrintf("%s\nThe game needs OpenGL 3.3 to draw its picture and cannot run.\n",
+                                       pcReason && *pcReason ? pcReason : "The render device could not be made.");
+}
+
+bool GLYNT_Platform::HasDeviceFailed()
+{
+    return s_bDeviceFailed;
 }

@@ -62,6 +62,12 @@ public:
     // The sound device could not be started: the game runs on without sound (the sound system has said so).
     static void SoundDeviceFailed() {}
 
+    // ---- The render device ----
+    // The engine's device-failure hook: the reason goes to the debugger output and the log, and the failure is
+    // kept; the program ends once the engine's first phase is over (a game without a picture cannot be played).
+    static void DeviceFailureHook(const char* pcReason);
+    static bool HasDeviceFailed();
+
     // ---- Small hooks ----
     static bool IsFeatureEnabled() { return false; }
     static bool IsDevFeatureEnabled() { return false; }

@@ -16,6 +16,7 @@
 
 #include "Game/Independent/Core/GLYNT_Core.h"
 #include "Game/Independent/Core/GLYNT_Core_Data.h"
+#include "Game/PC/GLYNT_Platform.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_VirtualScreen.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
@@ -133,6 +134,14 @@ int main(int iArgc, char** ppcArgv)
     Step("GLYNT_Core::PreInit", &GLYNT_Core::PreInit);
     Step("Tevra_Core::Initialise", &Tevra_Core::Initialise);
     Step("GLYNT_Core::Init", &GLYNT_Core::Init);
+    if (GLYNT_Platform::HasDeviceFailed())
+    {
+        // The game's device-failure hook has said why; everything that started stops again, and no frame is run.
+        Step("GLYNT_Core::Shutdown", &GLYNT_Core::Shutdown);
+        Step("Tevra_Core::Shutdown", &Tevra_Core::Shutdown);
+        Step("Tevra_Windows::DestroyMainWindow", &Tevra_Windows::DestroyMainWindow);
+        return EXIT_FAILURE;
+    }
     ApplyNetworkSettings();
 
     Tevra_Core::Trace("main loop");

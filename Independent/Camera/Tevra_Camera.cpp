@@ -2,6 +2,7 @@
 
 #include "Independent/Camera/Tevra_Frustum_Planes.h"
 #include "Independent/Core/Tevra_Maths.h"
+#include "Independent/Core/Tevra_VirtualScreen.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 
 #include <cmath>
@@ -13,7 +14,6 @@ constexpr Tevra_Camera::Record LOAD_RECORD = {
     0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0u, true};
 
 constexpr f32 START_ASPECT_RATIO = 1.3333334f;
-constexpr Tevra_Camera::Target START_TARGET = {1024.0f, 768.0f, 0.0f, 0.0f};
 
 f32 LODReferenceOf(f32 fFOV)
 {
@@ -42,7 +42,6 @@ f32 Tevra_Camera::s_fAspectRatio = START_ASPECT_RATIO;
 bool Tevra_Camera::s_bSixteenByNine = false;
 bool Tevra_Camera::s_bCameraChanged = true;
 f32 Tevra_Camera::s_fLODReference = 1.3032254f; // 1 / tan(37.5 degrees)
-Tevra_Camera::Target Tevra_Camera::s_xTarget = START_TARGET;
 bool Tevra_Camera::s_bMirrored = false;
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -60,7 +59,6 @@ void Tevra_Camera::ResetTable()
     s_bSixteenByNine = false;
     s_bCameraChanged = true;
     s_fLODReference = LODReferenceOf(DEFAULT_LOD_REFERENCE_FOV);
-    s_xTarget = START_TARGET;
     s_bMirrored = false;
     Tevra_Frustum_Planes::GetGlobal().SetDirty();
 }
@@ -306,8 +304,10 @@ bool Tevra_Camera::ProjectToScreen(Tevra_Vector_3& xPoint, bool bToPixels)
     if (bToPixels)
     {
         const Viewport& rxViewport = rxCamera.m_xViewport;
-        xPoint.x = (rxViewport.fWidth * xPoint.x + rxViewport.fLeft) * s_xTarget.fWidth + s_xTarget.fOffsetX;
-        xPoint.y = (rxViewport.fHeight * xPoint.y + rxViewport.fTop) * s_xTarget.fHeight + s_xTarget.fOffsetY;
+        xPoint.x = (rxViewport.fWidth * xPoint.x + rxViewport.fLeft) * static_cast<f32>(Tevra_VirtualScreen::GetWidth()) +
+                   Tevra_VirtualScreen::GetOffsetX();
+        xPoint.y = (rxViewport.fHeight * xPoint.y + rxViewport.fTop) * static_cast<f32>(Tevra_VirtualScreen::GetHeight()) +
+                   Tevra_VirtualScreen::GetOffsetY();
     }
     return bOnScreen;
 }

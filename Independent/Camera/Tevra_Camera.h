@@ -52,16 +52,6 @@ public:
         bool m_bActive;
     };
 
-    // Where the renderer draws: the current render target's size and pixel offset, and whether the picture is
-    // mirrored left to right. The render core keeps these up to date; projections to pixels use them.
-    struct Target
-    {
-        f32 fWidth;
-        f32 fHeight;
-        f32 fOffsetX;
-        f32 fOffsetY;
-    };
-
     static constexpr f32 SIXTEEN_BY_NINE = 1.7777778f;
     static constexpr f32 DEFAULT_VERTICAL_FOV = 1.1780972f; // 67.5 degrees
     static constexpr f32 DEFAULT_LOD_REFERENCE_FOV = 1.3089969f; // 75 degrees
@@ -69,7 +59,7 @@ public:
 
     // Back to the state at program start: every record at the origin with the identity orientation, zero
     // viewport and projection, no entity to ignore, active; record 0 current but not yet selected; one camera in
-    // use; aspect 4:3; the LOD reference at 75 degrees; the changed flag set.
+    // use; aspect 4:3; the LOD reference at 75 degrees; the changed flag set; not mirrored.
     static void ResetTable();
 
     // Makes the record current when it is not already. An index outside the table is reported and refused.
@@ -114,8 +104,8 @@ public:
     static bool IsCameraActive() { return s_pxCurrent->m_bActive; }
 
     // The point becomes (screen x, screen y, view depth); screen coordinates run 0..1 over the viewport, or are
-    // pixels of the render target with bToPixels. True when the point lies on screen. Points behind the camera
-    // are not rejected: callers check the depth.
+    // pixels of the screen (Tevra_VirtualScreen, moved by its offset) with bToPixels. True when the point lies on
+    // screen. Points behind the camera are not rejected: callers check the depth.
     static bool ProjectToScreen(Tevra_Vector_3& xPoint, bool bToPixels);
     // The smallest squared distance from the point to a camera in use whose bit is in the mask, times that
     // camera's LOD scale squared; 1e30 when no camera qualifies.
@@ -124,8 +114,7 @@ public:
     // only, with no near or far limit. A sphere wholly behind the eye is never seen.
     static bool IsSphereInFrustum(const Tevra_Vector_3& xCentre, f32 fRadius);
 
-    static void SetTarget(const Target& xTarget) { s_xTarget = xTarget; }
-    static const Target& GetTarget() { return s_xTarget; }
+    // The picture is mirrored left to right: projections negate x and the renderer swaps its culling.
     static void SetMirrored(bool bMirrored) { s_bMirrored = bMirrored; }
     static bool IsMirrored() { return s_bMirrored; }
 
@@ -142,6 +131,5 @@ private:
     static bool s_bSixteenByNine;
     static bool s_bCameraChanged;
     static f32 s_fLODReference; // 1 / tan(reference angle / 2)
-    static Target s_xTarget;
     static bool s_bMirrored;
 };

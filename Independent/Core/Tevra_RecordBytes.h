@@ -10,6 +10,7 @@
 //
 // Wide text is UTF-16LE, one char16_t per code unit, never wchar_t.
 
+#include "Independent/Core/Tevra_LittleEndian.h"
 #include "Independent/Core/Tevra_Types.h"
 
 #include <bit>
@@ -28,15 +29,15 @@ public:
     {
         if (!Reserve(2))
             return;
-        m_pBuffer[m_uPosition++] = static_cast<u8>(uValue);
-        m_pBuffer[m_uPosition++] = static_cast<u8>(uValue >> 8);
+        Tevra_WriteLE16(m_pBuffer + m_uPosition, uValue);
+        m_uPosition += 2;
     }
     void WriteU32(u32 uValue)
     {
         if (!Reserve(4))
             return;
-        for (u32 u = 0; u < 4; ++u)
-            m_pBuffer[m_uPosition++] = static_cast<u8>(uValue >> (8 * u));
+        Tevra_WriteLE32(m_pBuffer + m_uPosition, uValue);
+        m_uPosition += 4;
     }
     void WriteS16(s16 iValue) { WriteU16(static_cast<u16>(iValue)); }
     void WriteS32(s32 iValue) { WriteU32(static_cast<u32>(iValue)); }
@@ -111,7 +112,7 @@ public:
     {
         if (!Take(2))
             return 0;
-        const u16 uValue = static_cast<u16>(m_pBuffer[m_uPosition] | (m_pBuffer[m_uPosition + 1] << 8));
+        const u16 uValue = Tevra_ReadLE16(m_pBuffer + m_uPosition);
         m_uPosition += 2;
         return uValue;
     }
@@ -119,9 +120,8 @@ public:
     {
         if (!Take(4))
             return 0;
-        u32 uValue = 0;
-        for (u32 u = 0; u < 4; ++u)
-            uValue |= static_cast<u32>(m_pBuffer[m_uPosition++]) << (8 * u);
+        const u32 uValue = Tevra_ReadLE32(m_pBuffer + m_uPosition);
+        m_uPosition += 4;
         return uValue;
     }
     s16 ReadS16() { return static_cast<s16>(ReadU16()); }

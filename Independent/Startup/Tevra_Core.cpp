@@ -17,7 +17,10 @@
 #include "Independent/Interface/Tevra_LocalisedText.h"
 #include "Independent/Mesh/Tevra_Environment_System.h"
 #include "Independent/Rendering/Tevra_Module_System.h"
+#include "Independent/Rendering/Tevra_Render.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
+#include "PC/Rendering/Tevra_Direct3D.h"
+#include "PC/Rendering/Tevra_Platform_Render.h"
 
 #include <string>
 
@@ -49,6 +52,13 @@ void ReleaseHeldHashedText()
         Tevra_HashedLocalisedText::Shutdown();
 }
 
+// The render device comes up in the first phase; a failure reaches the game through its hook, and the
+// phase goes on.
+void InitialiseRender()
+{
+    Tevra_Render::Initialise();
+}
+
 void ResetLevelTextPages()
 {
     Tevra_LocalisedText::ResetPages(Tevra_LocalisedText::PAGERESETGROUP_LEVEL);
@@ -58,6 +68,7 @@ void ResetLevelTextPages()
 constexpr Step s_axPreInitialise[] = {
     {"Tevra_FileAccess::Initialise", &Tevra_FileAccess::Initialise},
     {"Tevra_HashedLocalisedText::Shutdown", &ReleaseHeldHashedText},
+    {"Tevra_Render::Initialise", &InitialiseRender},
     {"Tevra_Camera::ResetCurrentCamera", &Tevra_Camera::ResetCurrentCamera},
     {"Tevra_Random::Reset", &Tevra_Random::Reset},
     {"Tevra_Input::Initialise", &Tevra_Input::Initialise},
@@ -79,6 +90,7 @@ constexpr Step s_axInitialise[] = {
 };
 
 constexpr Step s_axResetLevel[] = {
+    {"Tevra_Render::Shutdown", &Tevra_Render::Shutdown},
     {"Tevra_CommandConsole::Reset", &Tevra_CommandConsole::Reset},
     {"Tevra_Entity_System::Reset", &Tevra_Entity_System::Reset},
     {"Tevra_Entity_System::ResetToolsGuids", &Tevra_Entity_System::ResetToolsGuids},
@@ -93,6 +105,7 @@ constexpr Step s_axResetLevel[] = {
 };
 
 constexpr Step s_axShutdown[] = {
+    {"Tevra_Platform_Render::BeginShutdown", &Tevra_Platform_Render::BeginShutdown},
     {"Tevra_HashedLocalisedText::Shutdown", &Tevra_HashedLocalisedText::Shutdown},
     {"Tevra_Entity_System::Shutdown", &Tevra_Entity_System::Shutdown},
     {"Tevra_Dynamics_System::Shutdown", &Tevra_Dynamics_System::Shutdown},
@@ -105,6 +118,7 @@ constexpr Step s_axShutdown[] = {
     {"Tevra_CommandConsole::Shutdown", &Tevra_CommandConsole::Shutdown},
     {"Tevra_Input::Shutdown", &Tevra_Input::Shutdown},
     {"Tevra_LocalisedText::Shutdown", &Tevra_LocalisedText::Shutdown},
+    {"Tevra_Platform_Render::Shutdown", &Tevra_Platform_Render::Shutdown},
     {"Tevra_FileAccess::Shutdown", &Tevra_FileAccess::Shutdown},
 };
 
@@ -142,6 +156,7 @@ void Tevra_Core::ResetDebugSwitches()
 {
     for (bool& rbSwitch : s_abDebugSwitches)
         rbSwitch = false;
+    Tevra_Direct3D::SetWireframeView(false);
 }
 
 bool Tevra_Core::GetDebugSwitch(u32 uSwitch)
@@ -151,8 +166,12 @@ bool Tevra_Core::GetDebugSwitch(u32 uSwitch)
 
 void Tevra_Core::SetDebugSwitch(u32 uSwitch, bool bOn)
 {
-    if (uSwitch < NUM_DEBUG_SWITCHES)
-        s_abDebugSwitches[uSwitch] = bOn;
+    if (uSwitch >= NUM_DEBUG_SWITCHES)
+        return;
+    s_abDebugSwitches[uSwitch] = bOn;
+    // The device clears the picture to black while the world is drawn as wires.
+    if (uSwitch == DEBUG_SWITCH_WIREFRAME)
+        Tevra_Direct3D::SetWireframeView(bOn);
 }
 
 void Tevra_Core::SetTraceHook(TraceHook pfnHook)

@@ -16,6 +16,7 @@
 //                    load or play, a sound device that failed
 //   hierarchies      the game's skin class, drawing characters and          Tevra_Project_Hierarchy.h
 //                    object hierarchies, start, shut-down and reset
+//   render device    what to do when it cannot be made                      Tevra_Platform_Render.h
 //
 // The systems keep their own setters, so that a test of one system installs only what it needs.
 
@@ -27,6 +28,7 @@
 #include "Independent/Interface/Tevra_Input.h"
 #include "Independent/Multiplayer/Tevra_Multiplayer_Comms_System.h"
 #include "Independent/Network/Tevra_Network_Hooks.h"
+#include "PC/Rendering/Tevra_Platform_Render.h"
 #include "Independent/Sound/Tevra_Project_Sound.h"
 
 struct Tevra_GameHooks
@@ -41,9 +43,11 @@ struct Tevra_GameHooks
     Tevra_Multiplayer_Comms_System::ProjectHooks xChat;
     Tevra_Project_Sound::Hooks xSound;
     Tevra_Project_Hierarchy::Hooks xHierarchy;
+    Tevra_Platform_Render::DeviceFailureHook pfnDeviceFailure = nullptr;
 };
 
 // Hands every part of the table to its system, replacing whatever was installed before. The console's part must be
 // in place before the engine's Initialise phase, which builds the console's display from it; a joystick hook
-// installed after the input has started runs at once.
+// installed after the input has started runs at once, and so does a device-failure hook installed after the device
+// could not be made.
 void Tevra_InstallGameHooks(const Tevra_GameHooks& rxHooks);

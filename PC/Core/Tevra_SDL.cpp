@@ -4,7 +4,17 @@
 
 #include <SDL.h>
 #include <cstdlib>
+#include <dlfcn.h>
+#include <link.h>
 #include <strings.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TEVRA_KEEP_LIBRARIES 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TEVRA_KEEP_LIBRARIES 1
+#endif
+#endif
 
 namespace
 {
@@ -43,4 +53,18 @@ bool Tevra_SDL::IsHeadless()
     const char* pcDisplay = std::getenv("DISPLAY");
     const char* pcWayland = std::getenv("WAYLAND_DISPLAY");
     return !(pcDisplay && *pcDisplay) && !(pcWayland && *pcWayland);
+}
+
+void Tevra_SDL::KeepLoadedLibraries()
+{
+#if defined(TEVRA_KEEP_LIBRARIES)
+    dl_iterate_phdr(
+        [](dl_phdr_info* pxInfo, size_t, void*) -> int {
+            // Opening a loaded library again with "no delete" pins it; the handle itself is not needed.
+            if (pxInfo->dlpi_name && pxInfo->dlpi_name[0])
+                dlopen(pxInfo->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+#endif
 }

@@ -15,4 +15,10 @@ public:
     // True when no dialog can be shown: the video driver is a headless one ("offscreen", "dummy") or there is no
     // display to show it on. SDL would otherwise look for a display of its own when no window exists.
     static bool IsHeadless();
+
+    // Sanitizer builds only: every library loaded so far stays loaded until the program ends. The video drivers
+    // load OpenGL drivers and unload them again when SDL stops; what they still hold would then be reported
+    // as leaked from code no longer there, which hides nothing of ours but names nothing either. Kept loaded,
+    // their memory is seen for what it is. Elsewhere this does nothing.
+    static void KeepLoadedLibraries();
 };

@@ -233,7 +233,17 @@ bool Tevra_Windows::CreateMainWindow(bool bFullScreen)
         iHeight = SUBWINDOW_CLIENT_HEIGHT;
     }
 
-    s_pxWindow = SDL_CreateWindow(WINDOW_TITLE, iX, iY, iWidth, iHeight, uFlags);
+    // The window is made for the render device: an OpenGL 3.3 core context, double-buffered. Where the video driver
+    // has no OpenGL the window is made without, and the device says why it cannot draw.
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    s_pxWindow = SDL_CreateWindow(WINDOW_TITLE, iX, iY, iWidth, iHeight, uFlags | SDL_WINDOW_OPENGL);
+    if (!s_pxWindow)
+        s_pxWindow = SDL_CreateWindow(WINDOW_TITLE, iX, iY, iWidth, iHeight, uFlags);
+    Tevra_SDL::KeepLoadedLibraries();
     if (!s_pxWindow)
     {
         Tevra_PlatformLogfile::DebugPrintf("The main window could not be created: %s\n", SDL_GetError());

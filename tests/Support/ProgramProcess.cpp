@@ -16,9 +16,19 @@ ProgramProcess::ProgramProcess(const std::string& xProgram, const std::vector<st
     if (pipe(aiPipe) != 0)
         return;
 
+    // A setting given here replaces the one of the same name this process has.
+    const auto IsGiven = [&xEnvironment](const char* pcEntry) {
+        const char* pcEquals = std::strchr(pcEntry, '=');
+        const size_t uNameBytes = pcEquals ? static_cast<size_t>(pcEquals - pcEntry) + 1 : std::strlen(pcEntry);
+        for (const std::string& rxGiven : xEnvironment)
+            if (rxGiven.compare(0, uNameBytes, pcEntry, uNameBytes) == 0)
+                return true;
+        return false;
+    };
     std::vector<std::string> xEnvironmentText;
     for (char** ppc = environ; *ppc; ++ppc)
-        xEnvironmentText.emplace_back(*ppc);
+        if (!IsGiven(*ppc))
+            xEnvironmentText.emplace_back(*ppc);
     xEnvironmentText.insert(xEnvironmentText.end(), xEnvironment.begin(), xEnvironment.end());
     std::vector<char*> xEnvp;
     for (std::string& rxText : xEnvironmentText)

@@ -13,7 +13,7 @@ class ProgramProcess
 {
 public:
     // Starts the program with the arguments and, on top of this process's environment, the given "NAME=value"
-    // settings.
+    // settings (each replaces a setting of the same name).
     ProgramProcess(const std::string& xProgram, const std::vector<std::string>& xArguments,
                    const std::vector<std::string>& xEnvironment);
     ~ProgramProcess();

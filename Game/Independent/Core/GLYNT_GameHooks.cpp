@@ -4,6 +4,7 @@
 #include "Game/Independent/Multiplayer/GLYNT_Project_Chat.h"
 #include "Game/Independent/Network/GLYNT_Project_Network.h"
 #include "Game/Independent/Sound/GLYNT_Project_Sound.h"
+#include "Game/PC/GLYNT_Platform.h"
 #include "Game/PC/GLYNT_PlatformInput.h"
 #include "Independent/Startup/Tevra_GameHooks.h"
 
@@ -28,6 +29,7 @@ void GLYNT_GameHooks::Install()
     xHooks.pfnProcessProjectChunk = &GLYNT_Chunk_ProcessProjectChunk;
     xHooks.xTime = {&NoName, &NoName, &NoName, &FormatOne, &FormatOne};
     xHooks.pfnSelectJoystick = &GLYNT_PlatformInput::SelectFirstJoystick;
+    xHooks.pfnDeviceFailure = &GLYNT_Platform::DeviceFailureHook;
     GLYNT_Project_Network::FillHooks(xHooks.xNetwork);
     GLYNT_Project_Chat::FillHooks(xHooks.xChat);
     GLYNT_Project_Sound::FillHooks(xHooks.xSound);

@@ -17,6 +17,7 @@
 #include "Independent/Mesh/Tevra_Environment_System.h"
 #include "Independent/Multiplayer/Tevra_Multiplayer_Comms_System.h"
 #include "Independent/Network/Tevra_Network.h"
+#include "Independent/Rendering/Tevra_Render.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
 #include "Independent/Startup/Tevra_Core.h"
 
@@ -191,11 +192,13 @@ void GLYNT_Game_Core::Render()
     if (s_uNumLocalPlayers == 0)
         return;
     TEVRA_ASSERT(s_uNumLocalPlayers == 1, "we can only support 1 player!");
+    Tevra_Render::BeginFrame();
     if (GLYNT_Multiplayer_SpawnSystem::IsRenderingSpawnPoints())
         GLYNT_Multiplayer_SpawnSystem::RenderSpawnPoints();
     // Last, over everything else.
     if (Tevra_CommandConsole::IsInitialised())
         Tevra_CommandConsole::Draw();
+    Tevra_Render::EndFrame();
 }
 
 u32 GLYNT_Game_Core::GetNumberLocalPlayers()

@@ -3,6 +3,7 @@
 
 #include "Support/ProgramProcess.h"
 
+#include <algorithm>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -53,6 +54,7 @@ TEST(Program, StartsRunsFramesQuitsAndShutsDownInOrderWithoutLeaks)
                                                 "Tevra_Core::PreInitialise",
                                                 "Tevra_FileAccess::Initialise",
                                                 "Tevra_HashedLocalisedText::Shutdown",
+                                                "Tevra_Render::Initialise",
                                                 "Tevra_Camera::ResetCurrentCamera",
                                                 "Tevra_Random::Reset",
                                                 "Tevra_Input::Initialise",
@@ -74,6 +76,7 @@ TEST(Program, StartsRunsFramesQuitsAndShutsDownInOrderWithoutLeaks)
                                                 "main loop",
                                                 // The front end's connection starts from a clean level, then
                                                 // loads the "FrontEnd" level.
+                                                "Tevra_Render::Shutdown",
                                                 "Tevra_CommandConsole::Reset",
                                                 "Tevra_Entity_System::Reset",
                                                 "Tevra_Entity_System::ResetToolsGuids",
@@ -85,6 +88,7 @@ TEST(Program, StartsRunsFramesQuitsAndShutsDownInOrderWithoutLeaks)
                                                 "Tevra_Animation_System::Reset",
                                                 "Tevra_LocalisedText::ResetPages",
                                                 "Tevra_Timers::Reset",
+                                                "Tevra_Render::Shutdown",
                                                 "Tevra_CommandConsole::Reset",
                                                 "Tevra_Entity_System::Reset",
                                                 "Tevra_Entity_System::ResetToolsGuids",
@@ -99,6 +103,7 @@ TEST(Program, StartsRunsFramesQuitsAndShutsDownInOrderWithoutLeaks)
                                                 "Tevra_Entity_System::Shutdown",
                                                 "GLYNT_Core::Shutdown",
                                                 // The connection's end leaves no level behind.
+                                                "Tevra_Render::Shutdown",
                                                 "Tevra_CommandConsole::Reset",
                                                 "Tevra_Entity_System::Reset",
                                                 "Tevra_Entity_System::ResetToolsGuids",
@@ -111,6 +116,7 @@ TEST(Program, StartsRunsFramesQuitsAndShutsDownInOrderWithoutLeaks)
                                                 "Tevra_LocalisedText::ResetPages",
                                                 "Tevra_Timers::Reset",
                                                 "Tevra_Core::Shutdown",
+                                                "Tevra_Platform_Render::BeginShutdown",
                                                 "Tevra_HashedLocalisedText::Shutdown",
                                                 "Tevra_Entity_System::Shutdown",
                                                 "Tevra_Dynamics_System::Shutdown",
@@ -123,6 +129,7 @@ TEST(Program, StartsRunsFramesQuitsAndShutsDownInOrderWithoutLeaks)
                                                 "Tevra_CommandConsole::Shutdown",
                                                 "Tevra_Input::Shutdown",
                                                 "Tevra_LocalisedText::Shutdown",
+                                                "Tevra_Platform_Render::Shutdown",
                                                 "Tevra_FileAccess::Shutdown",
                                                 "Tevra_Windows::DestroyMainWindow"};
     EXPECT_EQ(TraceLines(xRun.xOutput), xExpected) << xRun.xOutput;
@@ -150,4 +157,23 @@ TEST(Program, RefusesABadCommandLineWithItsMessageAndAFailureStatus)
         EXPECT_NE(xRun.xOutput.find(pcMessage), std::string::npos) << xRun.xOutput;
         EXPECT_TRUE(TraceLines(xRun.xOutput).empty()) << "no window before the command line is accepted";
     }
+}
+
+TEST(Program, WithoutOpenGLSaysSoAndEndsWithAFailureStatus)
+{
+    // The dummy video driver makes windows without OpenGL.
+    const ProgramRun xRun = RunProgram({"-subwindow"}, {"GLYNT_TRACE_LIFECYCLE=1", "SDL_VIDEODRIVER=dummy"});
+    ASSERT_TRUE(xRun.bExited) << xRun.xOutput;
+    EXPECT_NE(xRun.iExitCode, 0) << xRun.xOutput;
+    EXPECT_NE(xRun.xOutput.find("No OpenGL 3.3 context could be made: the video driver \"dummy\""), std::string::npos)
+        << xRun.xOutput;
+    EXPECT_NE(xRun.xOutput.find("cannot run"), std::string::npos) << xRun.xOutput;
+    // Everything that started stopped again, in order, and no frame ran.
+    const std::vector<std::string> xTrace = TraceLines(xRun.xOutput);
+    ASSERT_FALSE(xTrace.empty());
+    EXPECT_EQ(xTrace.back(), "Tevra_Windows::DestroyMainWindow");
+    EXPECT_NE(std::find(xTrace.begin(), xTrace.end(), "GLYNT_Core::Shutdown"), xTrace.end());
+    EXPECT_EQ(std::find(xTrace.begin(), xTrace.end(), "main loop"), xTrace.end());
+    EXPECT_EQ(xRun.xOutput.find("MEMORY LEAKS"), std::string::npos) << xRun.xOutput;
+    EXPECT_EQ(xRun.xOutput.find("Sanitizer"), std::string::npos) << xRun.xOutput;
 }

@@ -1,5 +1,6 @@
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Camera/Tevra_Frustum_Planes.h"
+#include "Independent/Core/Tevra_VirtualScreen.h"
 
 #include "Support/AssertCapture.h"
 
@@ -125,10 +126,13 @@ TEST_F(Camera, ProjectsPointsOntoTheScreen)
     EXPECT_FLOAT_EQ(xMirrored.x, 1.0f - xScreen.x);
     Tevra_Camera::SetMirrored(false);
 
-    // Pixels: the viewport's part of the render target, moved by the target's offset.
+    // Pixels: the viewport's part of the screen, moved by the screen's offset.
     Tevra_Camera::SetViewport(0.5f, 0.5f, 0.5f, 0.0f);
-    Tevra_Camera::SetTarget({800.0f, 600.0f, 10.0f, 20.0f});
+    Tevra_VirtualScreen::Set(800, 600);
+    Tevra_VirtualScreen::SetOffset(10.0f, 20.0f);
     xScreen = Project({0.0f, 0.0f, 10.0f}, &bOnScreen, true);
+    Tevra_VirtualScreen::SetOffset(0.0f, 0.0f);
+    Tevra_VirtualScreen::Set(Tevra_VirtualScreen::DEFAULT_WIDTH, Tevra_VirtualScreen::DEFAULT_HEIGHT);
     EXPECT_TRUE(bOnScreen);
     EXPECT_FLOAT_EQ(xScreen.x, (0.5f * 0.5f + 0.5f) * 800.0f + 10.0f);
     EXPECT_FLOAT_EQ(xScreen.y, (0.5f * 0.5f + 0.0f) * 600.0f + 20.0f);

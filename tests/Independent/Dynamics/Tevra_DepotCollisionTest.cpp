@@ -1,7 +1,7 @@
 // The demo level's collision as the content describes it: walkers climb its steps and its ramp and are held by
 // its walls.
 
-#include "Independent/Dynamics/CollisionTestSupport.h"
+#include "Support/CollisionTestSupport.h"
 
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"

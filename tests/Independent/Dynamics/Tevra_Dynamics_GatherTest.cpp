@@ -1,6 +1,6 @@
 // Collision polygon gathering and the box tests.
 
-#include "Independent/Dynamics/CollisionTestSupport.h"
+#include "Support/CollisionTestSupport.h"
 
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"
 #include "Independent/Mesh/Tevra_Collision_Object.h"

@@ -1,6 +1,6 @@
 // Swept movement on writer-built levels: falling and landing, steps, walls, ramps, bouncing, resting.
 
-#include "Independent/Dynamics/CollisionTestSupport.h"
+#include "Support/CollisionTestSupport.h"
 
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"

@@ -1,7 +1,7 @@
 // The dynamics world's blocks and frame: allocation and type changes, linking, the static tree, lifts, resting
 // bodies, the placement questions and the shapes skins get from the collision system.
 
-#include "Independent/Dynamics/CollisionTestSupport.h"
+#include "Support/CollisionTestSupport.h"
 
 #include "Independent/Animation/Tevra_Hierarchy_Collision.h"
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"

@@ -1,7 +1,7 @@
 // The level's module list and trees, written by the content writer and loaded through the chunk loader: what
 // they fill in the module store, and what they refuse.
 
-#include "Independent/Dynamics/CollisionTestSupport.h"
+#include "Support/CollisionTestSupport.h"
 
 #include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
 #include "Independent/Core/Tevra_LBAABB_Tree.h"

@@ -1,7 +1,7 @@
 // Line tests through a writer-built level: which polygons a line meets, and what a penetrating line passes
 // through with each stopping power; the look-at triggers' line test goes through them too.
 
-#include "Independent/Dynamics/CollisionTestSupport.h"
+#include "Support/CollisionTestSupport.h"
 
 #include "Independent/Core/Tevra_LOS.h"
 #include "Independent/Core/Tevra_LOS_Penetration.h"

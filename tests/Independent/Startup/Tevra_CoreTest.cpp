@@ -19,6 +19,7 @@
 #include "Independent/Mesh/Tevra_CollisionFormat.h"
 #include "Independent/Mesh/Tevra_Environment_System.h"
 #include "Independent/Rendering/Tevra_Module_System.h"
+#include "Independent/Rendering/Tevra_Render.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
 #include "Support/AssertCapture.h"
 
@@ -34,9 +35,13 @@ constexpr u32 LEVEL_PAGE = 7;
 const char* const PHASE_END = "(end of phase)";
 
 // Steps with nothing to show: the wide-text check unless it fails, the hierarchy system's empty start.
+// Steps with nothing to show yet: the platform renderers keep no level data, and with no window there is no
+// device for the render shut-down to release.
 bool ShowsNothing(const std::string& rxStep)
 {
-    return rxStep == "wide text length check" || rxStep == "Tevra_Hierarchy_System::Initialise";
+    return rxStep == "wide text length check" || rxStep == "Tevra_Hierarchy_System::Initialise" ||
+           rxStep == "Tevra_Render::Shutdown" || rxStep == "Tevra_Platform_Render::BeginShutdown" ||
+           rxStep == "Tevra_Platform_Render::Shutdown";
 }
 
 // The collision system's module store: whether its chunk readers are registered, and how many modules it holds.
@@ -54,6 +59,7 @@ const std::map<std::string, std::function<std::string()>>& Probes()
         {"Tevra_FileAccess::Initialise", [] { return std::to_string(Tevra_FileAccess::IsInitialised()); }},
         {"Tevra_FileAccess::Shutdown", [] { return std::to_string(Tevra_FileAccess::IsInitialised()); }},
         {"Tevra_HashedLocalisedText::Shutdown", [] { return std::to_string(Tevra_HashedLocalisedText::IsInitialised()); }},
+        {"Tevra_Render::Initialise", [] { return std::to_string(Tevra_Render::IsCutsceneView()); }},
         {"Tevra_Camera::ResetCurrentCamera", [] { return std::to_string(Tevra_Camera::GetFOV()); }},
         {"Tevra_Random::Reset",
          [] {
@@ -150,6 +156,7 @@ TEST_F(Phases, RunTheirSystemsInOrder)
     // What the first phase puts back: hashed text held from an earlier start, a moved camera, a used random stream.
     ASSERT_TRUE(Tevra_HashedLocalisedText::Initialise(4, 64));
     Tevra_Camera::SetProjectionVertical(0.5f, 1.0f);
+    Tevra_Render::SetCutsceneView(true);
     Tevra_Random::Next();
     RunPhase(&Tevra_Core::PreInitialise);
     EXPECT_TRUE(Tevra_Input::IsInitialised());
@@ -199,27 +206,29 @@ TEST_F(Phases, RunTheirSystemsInOrder)
             xSteps.push_back(rxSnapshot.xStep);
     const std::vector<std::string> xExpected = {
         // PreInitialise
-        "Tevra_FileAccess::Initialise", "Tevra_HashedLocalisedText::Shutdown", "Tevra_Camera::ResetCurrentCamera",
-        "Tevra_Random::Reset", "Tevra_Input::Initialise", "Tevra_Module_System::Initialise",
+        "Tevra_FileAccess::Initialise", "Tevra_HashedLocalisedText::Shutdown", "Tevra_Render::Initialise",
+        "Tevra_Camera::ResetCurrentCamera", "Tevra_Random::Reset", "Tevra_Input::Initialise",
+        "Tevra_Module_System::Initialise",
         // Initialise
         "Tevra_CommandConsole::Initialise", "Tevra_Core::ResetDebugSwitches", "Tevra_Animation_System::Initialise",
         "Tevra_Hierarchy_System::Initialise", "Tevra_ClassifiedList_System::Initialise", "Tevra_Dynamics_System::Init",
         "Tevra_Sound_System::Initialise", "Tevra_Entity_System::Init", "Tevra_StaticMessage_System::Initialise",
         "Tevra_Timers::Initialise", "wide text length check",
         // ResetLevel, twice
-        "Tevra_CommandConsole::Reset", "Tevra_Entity_System::Reset", "Tevra_Entity_System::ResetToolsGuids",
-        "Tevra_Dynamics_System::ResetLevel", "Tevra_Module_System::Reset", "Tevra_Environment_System::ResetLevel",
-        "Tevra_StaticMessage_System::Reset", "Tevra_Sound_System::Reset", "Tevra_Animation_System::Reset",
-        "Tevra_LocalisedText::ResetPages", "Tevra_Timers::Reset",
-        "Tevra_CommandConsole::Reset", "Tevra_Entity_System::Reset", "Tevra_Entity_System::ResetToolsGuids",
-        "Tevra_Dynamics_System::ResetLevel", "Tevra_Module_System::Reset", "Tevra_Environment_System::ResetLevel",
-        "Tevra_StaticMessage_System::Reset", "Tevra_Sound_System::Reset", "Tevra_Animation_System::Reset",
-        "Tevra_LocalisedText::ResetPages", "Tevra_Timers::Reset",
+        "Tevra_Render::Shutdown", "Tevra_CommandConsole::Reset", "Tevra_Entity_System::Reset",
+        "Tevra_Entity_System::ResetToolsGuids", "Tevra_Dynamics_System::ResetLevel", "Tevra_Module_System::Reset",
+        "Tevra_Environment_System::ResetLevel", "Tevra_StaticMessage_System::Reset", "Tevra_Sound_System::Reset",
+        "Tevra_Animation_System::Reset", "Tevra_LocalisedText::ResetPages", "Tevra_Timers::Reset",
+        "Tevra_Render::Shutdown", "Tevra_CommandConsole::Reset", "Tevra_Entity_System::Reset",
+        "Tevra_Entity_System::ResetToolsGuids", "Tevra_Dynamics_System::ResetLevel", "Tevra_Module_System::Reset",
+        "Tevra_Environment_System::ResetLevel", "Tevra_StaticMessage_System::Reset", "Tevra_Sound_System::Reset",
+        "Tevra_Animation_System::Reset", "Tevra_LocalisedText::ResetPages", "Tevra_Timers::Reset",
         // Shutdown
-        "Tevra_HashedLocalisedText::Shutdown", "Tevra_Entity_System::Shutdown", "Tevra_Dynamics_System::Shutdown",
-        "Tevra_Module_System::Shutdown", "Tevra_Environment_System::Shutdown", "Tevra_Animation_System::Shutdown",
-        "Tevra_ClassifiedList_System::Shutdown", "Tevra_StaticMessage_System::Shutdown", "Tevra_Sound_System::Shutdown",
-        "Tevra_CommandConsole::Shutdown", "Tevra_Input::Shutdown", "Tevra_LocalisedText::Shutdown",
+        "Tevra_Platform_Render::BeginShutdown", "Tevra_HashedLocalisedText::Shutdown", "Tevra_Entity_System::Shutdown",
+        "Tevra_Dynamics_System::Shutdown", "Tevra_Module_System::Shutdown", "Tevra_Environment_System::Shutdown",
+        "Tevra_Animation_System::Shutdown", "Tevra_ClassifiedList_System::Shutdown",
+        "Tevra_StaticMessage_System::Shutdown", "Tevra_Sound_System::Shutdown", "Tevra_CommandConsole::Shutdown",
+        "Tevra_Input::Shutdown", "Tevra_LocalisedText::Shutdown", "Tevra_Platform_Render::Shutdown",
         "Tevra_FileAccess::Shutdown"};
     EXPECT_EQ(xSteps, xExpected);
 

@@ -13,7 +13,9 @@
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"
 #include "Independent/Startup/Tevra_Core.h"
+#include "PC/Rendering/Tevra_Direct3D.h"
 #include "Support/AssertCapture.h"
+#include "Support/RecordingDevice.h"
 #include "tools/ContentWriter/Tevra_ContentDescription.h"
 
 #include <gtest/gtest.h>
@@ -120,6 +122,24 @@ TEST_F(GameFrame, TheLocalPlayersComeFromTheCoreDataAndOnlyOneIsDrawn)
         EXPECT_FALSE(GLYNT_Game_Core::AreLocalPlayersCreated());
         EXPECT_EQ(GLYNT_Game_Core::GetNumberLocalPlayers(), 0u);
     }
+    GLYNT_Core::GetCoreData().SetNumLocalPlayers(1);
+}
+
+TEST_F(GameFrame, ThePlayersViewIsOnePictureAFrameAndADedicatedServerDrawsNone)
+{
+    RecordingDevice xDevice;
+    ASSERT_TRUE(Tevra_Direct3D::CreateDeviceOn(&xDevice));
+    for (const u32 uPlayers : {1u, 0u})
+    {
+        GLYNT_Core::GetCoreData().SetNumLocalPlayers(uPlayers);
+        GLYNT_Game_Core::Init();
+        xDevice.Clear();
+        GLYNT_Game_Core::Render();
+        EXPECT_EQ(xDevice.Count("BeginScene"), uPlayers) << uPlayers;
+        EXPECT_EQ(xDevice.Count("Present"), uPlayers) << uPlayers;
+        GLYNT_Game_Core::Shutdown();
+    }
+    Tevra_Direct3D::ReleaseDevice();
     GLYNT_Core::GetCoreData().SetNumLocalPlayers(1);
 }
 

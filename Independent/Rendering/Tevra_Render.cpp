@@ -1,0 +1,177 @@
+#include "Independent/Rendering/Tevra_Render.h"
+
+#include "Independent/Camera/Tevra_Camera.h"
+#include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
+#include "Independent/Core/Tevra_VirtualScreen.h"
+#include "Independent/Debugging/Tevra_Assert.h"
+#include "PC/Rendering/Tevra_Direct3D_Caps.h"
+#include "PC/Rendering/Tevra_Platform_Render.h"
+
+namespace
+{
+u32 s_auPolygonCounters[Tevra_Render::NUM_POLYGON_COUNTERS] = {};
+u32 s_uFramePolygonTotal = 0;
+u32 s_uAnimationsDrawn = 0;
+u32 s_uHierarchiesDrawn = 0;
+bool s_bInFrame = false;
+bool s_bWidescreen = false;
+bool s_bCutsceneView = false;
+bool s_bHighEndEnvironment = false;
+} // namespace
+
+bool Tevra_Render::Initialise()
+{
+    s_bCutsceneView = false;
+    Tevra_Chunk_Loaders::SetLoadingBarFrameHooks(&Tevra_Render::BeginFrame, &Tevra_Render::EndFrame);
+    return Tevra_Platform_Render::Initialise();
+}
+
+void Tevra_Render::Shutdown()
+{
+    Tevra_Platform_Render::Reset();
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_Render::BeginFrame, EndFrame
+// ---------------------------------------------------------------------------------------------------------------
+void Tevra_Render::BeginFrame()
+{
+    for (u32& ruCounter : s_auPolygonCounters)
+        ruCounter = 0;
+    s_uFramePolygonTotal = 0;
+    s_uAnimationsDrawn = 0;
+    s_uHierarchiesDrawn = 0;
+    s_bInFrame = true;
+    Tevra_Platform_Render::BeginFrame();
+}
+
+void Tevra_Render::EndFrame()
+{
+    Tevra_Platform_Render::EndFrame();
+    s_bInFrame = false;
+}
+
+bool Tevra_Render::IsInFrame()
+{
+    return s_bInFrame;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The screen
+// ---------------------------------------------------------------------------------------------------------------
+void Tevra_Render::SetScreenSize(s32 iWidth, s32 iHeight)
+{
+    Tevra_VirtualScreen::Set(iWidth, iHeight);
+}
+
+s32 Tevra_Render::GetScreenWidth()
+{
+    return Tevra_VirtualScreen::GetWidth();
+}
+
+s32 Tevra_Render::GetScreenHeight()
+{
+    return Tevra_VirtualScreen::GetHeight();
+}
+
+f32 Tevra_Render::GetScreenCentreX()
+{
+    return Tevra_VirtualScreen::GetCentreX();
+}
+
+f32 Tevra_Render::GetScreenCentreY()
+{
+    return Tevra_VirtualScreen::GetCentreY();
+}
+
+void Tevra_Render::SetScreenOffset(f32 fX, f32 fY)
+{
+    Tevra_VirtualScreen::SetOffset(fX, fY);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Statistics
+// ---------------------------------------------------------------------------------------------------------------
+void Tevra_Render::AddPolygons(u32 uCount, u32 uSize, u32 uCategory)
+{
+    if (!TEVRA_VERIFY(uCategory < NUM_POLYGON_COUNTERS, "Unknown polygon counter"))
+        return;
+    s_auPolygonCounters[uCategory] += uCount;
+    s_uFramePolygonTotal += uCount * uSize;
+}
+
+u32 Tevra_Render::GetPolygonCount(u32 uCategory)
+{
+    return uCategory < NUM_POLYGON_COUNTERS ? s_auPolygonCounters[uCategory] : 0;
+}
+
+u32 Tevra_Render::GetFramePolygonTotal()
+{
+    return s_uFramePolygonTotal;
+}
+
+void Tevra_Render::AddAnimationDrawn()
+{
+    ++s_uAnimationsDrawn;
+}
+
+void Tevra_Render::AddHierarchyDrawn()
+{
+    ++s_uHierarchiesDrawn;
+}
+
+u32 Tevra_Render::GetAnimationsDrawn()
+{
+    return s_uAnimationsDrawn;
+}
+
+u32 Tevra_Render::GetHierarchiesDrawn()
+{
+    return s_uHierarchiesDrawn;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// View flags
+// ---------------------------------------------------------------------------------------------------------------
+void Tevra_Render::SetMirror(bool bMirror)
+{
+    Tevra_Camera::SetMirrored(bMirror);
+}
+
+bool Tevra_Render::IsMirror()
+{
+    return Tevra_Camera::IsMirrored();
+}
+
+void Tevra_Render::SetWidescreen(bool bWidescreen)
+{
+    s_bWidescreen = bWidescreen;
+}
+
+bool Tevra_Render::ShouldRenderForWidescreen()
+{
+    return s_bWidescreen;
+}
+
+void Tevra_Render::SetCutsceneView(bool bOn)
+{
+    s_bCutsceneView = bOn;
+}
+
+bool Tevra_Render::IsCutsceneView()
+{
+    return s_bCutsceneView;
+}
+
+bool Tevra_Render::SetHighEndEnvironment(bool bOn)
+{
+    if (bOn != s_bHighEndEnvironment)
+        s_bHighEndEnvironment =
+            bOn && Tevra_Direct3D_Caps::GetVertexShaderVersion() >= 1.1f && Tevra_Direct3D_Caps::GetPixelShaderVersion() >= 1.1f;
+    return s_bHighEndEnvironment;
+}
+
+bool Tevra_Render::IsHighEndEnvironment()
+{
+    return s_bHighEndEnvironment;
+}

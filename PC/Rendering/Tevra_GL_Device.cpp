@@ -1,0 +1,1447 @@
+#include "PC/Rendering/Tevra_GL_Device.h"
+
+#include "Independent/Core/Memory/Tevra_New.h"
+#include "Independent/Debugging/Tevra_Assert.h"
+#include "PC/Core/Tevra_SDL.h"
+#include "PC/Rendering/Tevra_GL_Programs.h"
+
+#include <SDL.h>
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+#include <epoxy/gl.h>
+
+namespace
+{
+constexpr u32 MAX_TEXTURES = 1024;
+constexpr u32 MAX_SURFACES = 64;
+constexpr u32 MAX_BUFFERS = 256;
+constexpr u32 MAX_VERTEX_SHADERS = 128;
+constexpr u32 MAX_PIXEL_SHADERS = 64;
+constexpr u32 MAX_DECLARATIONS = 160;
+constexpr u32 MAX_DECLARATION_ELEMENTS = 16;
+constexpr u32 MAX_PROGRAMS = 512;
+constexpr u32 NUM_ATTRIBUTES = 16;
+constexpr u32 FIXED_FUNCTION_KEY = 0x80000000u;
+constexpr u32 STREAM_BUFFER_BYTES = 1u << 20;
+// Textures are made and filled on a unit of their own, beyond the stages, so that no stage loses its texture.
+constexpr GLenum WORK_TEXTURE_UNIT = GL_TEXTURE0 + Tevra_Direct3D_Device::NUM_TEXTURE_STAGES;
+
+struct Texture
+{
+    GLuint uId;
+    u32 uWidth;
+    u32 uHeight;
+    eTevra_D3DFormat eFormat;
+    bool bRenderTarget;
+};
+
+struct Surface
+{
+    GLuint uId;
+    u32 uWidth;
+    u32 uHeight;
+};
+
+struct Buffer
+{
+    GLuint uId;
+    GLenum eTarget;
+    u32 uBytes;
+    u8* pucStaging; // what a lock hands out; written to GL at the unlock
+    bool bDynamic;
+    bool bLocked;
+};
+
+struct Declaration
+{
+    bool bUsed;
+    u32 uCount;
+    Tevra_D3DVertexElement axElements[MAX_DECLARATION_ELEMENTS];
+};
+
+struct Program
+{
+    u32 uVertexKey;
+    u32 uPixelKey;
+    GLuint uId; // 0: the pair did not link (not tried again)
+    GLint iVertexConstants;
+    GLint iPixelConstants;
+    GLint iViewport;
+    GLint iWorldViewProjection;
+    GLint iAlphaTest;
+    GLint iTextureFactor;
+    GLint iSpecularAdd;
+    u32 uVertexConstantsSeen; // the constant generations last uploaded
+    u32 uPixelConstantsSeen;
+};
+
+// The layout the draws read: a declaration handle, or a vertex format with the high bit set.
+constexpr u32 LayoutOfFVF(u32 uFVF)
+{
+    return FIXED_FUNCTION_KEY | uFVF;
+}
+
+GLenum CompareToGL(eTevra_D3DCompare eFunction)
+{
+    switch (eFunction)
+    {
+    case eTevra_D3DCompare::Never:
+        return GL_NEVER;
+    case eTevra_D3DCompare::Less:
+        return GL_LESS;
+    case eTevra_D3DCompare::Equal:
+        return GL_EQUAL;
+    case eTevra_D3DCompare::LessEqual:
+        return GL_LEQUAL;
+    case eTevra_D3DCompare::Greater:
+        return GL_GREATER;
+    case eTevra_D3DCompare::NotEqual:
+        return GL_NOTEQUAL;
+    case eTevra_D3DCompare::GreaterEqual:
+        return GL_GEQUAL;
+    case eTevra_D3DCompare::Always:
+        return GL_ALWAYS;
+    }
+    return GL_ALWAYS;
+}
+
+GLenum BlendToGL(eTevra_D3DBlend eBlend)
+{
+    switch (eBlend)
+    {
+    case eTevra_D3DBlend::Zero:
+        return GL_ZERO;
+    case eTevra_D3DBlend::One:
+        return GL_ONE;
+    case eTevra_D3DBlend::SourceColour:
+        return GL_SRC_COLOR;
+    case eTevra_D3DBlend::InverseSourceColour:
+        return GL_ONE_MINUS_SRC_COLOR;
+    case eTevra_D3DBlend::SourceAlpha:
+        return GL_SRC_ALPHA;
+    case eTevra_D3DBlend::InverseSourceAlpha:
+        return GL_ONE_MINUS_SRC_ALPHA;
+    case eTevra_D3DBlend::DestinationAlpha:
+        return GL_DST_ALPHA;
+    case eTevra_D3DBlend::InverseDestinationAlpha:
+        return GL_ONE_MINUS_DST_ALPHA;
+    case eTevra_D3DBlend::DestinationColour:
+        return GL_DST_COLOR;
+    case eTevra_D3DBlend::InverseDestinationColour:
+        return GL_ONE_MINUS_DST_COLOR;
+    }
+    return GL_ONE;
+}
+
+GLenum PrimitiveToGL(eTevra_D3DPrimitive ePrimitive)
+{
+    switch (ePrimitive)
+    {
+    case eTevra_D3DPrimitive::PointList:
+        return GL_POINTS;
+    case eTevra_D3DPrimitive::LineList:
+        return GL_LINES;
+    case eTevra_D3DPrimitive::LineStrip:
+        return GL_LINE_STRIP;
+    case eTevra_D3DPrimitive::TriangleList:
+        return GL_TRIANGLES;
+    case eTevra_D3DPrimitive::TriangleStrip:
+        return GL_TRIANGLE_STRIP;
+    case eTevra_D3DPrimitive::TriangleFan:
+        return GL_TRIANGLE_FAN;
+    }
+    return GL_TRIANGLES;
+}
+
+u32 VerticesOf(eTevra_D3DPrimitive ePrimitive, u32 uPrimitives)
+{
+    switch (ePrimitive)
+    {
+    case eTevra_D3DPrimitive::PointList:
+        return uPrimitives;
+    case eTevra_D3DPrimitive::LineList:
+        return uPrimitives * 2;
+    case eTevra_D3DPrimitive::LineStrip:
+        return uPrimitives + 1;
+    case eTevra_D3DPrimitive::TriangleList:
+        return uPrimitives * 3;
+    case eTevra_D3DPrimitive::TriangleStrip:
+    case eTevra_D3DPrimitive::TriangleFan:
+        return uPrimitives + 2;
+    }
+    return 0;
+}
+
+GLenum MinifyFilter(const Tevra_D3DSampler& xSampler)
+{
+    const bool bLinear = xSampler.eMinify != eTevra_D3DFilter::Point;
+    switch (xSampler.eMip)
+    {
+    case eTevra_D3DFilter::None:
+        return bLinear ? GL_LINEAR : GL_NEAREST;
+    case eTevra_D3DFilter::Point:
+        return bLinear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+    default:
+        return bLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+    }
+}
+
+void CopyText(char* pcOut, u32 uOutBytes, const char* pcText)
+{
+    if (!pcOut || uOutBytes == 0)
+        return;
+    std::snprintf(pcOut, uOutBytes, "%s", pcText ? pcText : "");
+}
+
+// The layout of a vertex format, as a declaration.
+u32 ElementsOfFVF(u32 uFVF, Tevra_D3DVertexElement* pxElements)
+{
+    u32 uCount = 0;
+    u16 uOffset = 0;
+    if (uFVF & Tevra_D3DFVF::XYZRHW)
+    {
+        pxElements[uCount++] = {0, uOffset, Tevra_D3DDeclType::FLOAT4, 0, Tevra_D3DDeclUsage::POSITION, 0};
+        uOffset += 16;
+    }
+    else if (uFVF & Tevra_D3DFVF::XYZ)
+    {
+        pxElements[uCount++] = {0, uOffset, Tevra_D3DDeclType::FLOAT3, 0, Tevra_D3DDeclUsage::POSITION, 0};
+        uOffset += 12;
+    }
+    if (uFVF & Tevra_D3DFVF::DIFFUSE)
+    {
+        pxElements[uCount++] = {0, uOffset, Tevra_D3DDeclType::ARGB, 0, Tevra_D3DDeclUsage::COLOUR, 0};
+        uOffset += 4;
+    }
+    if (uFVF & Tevra_D3DFVF::SPECULAR)
+    {
+        pxElements[uCount++] = {0, uOffset, Tevra_D3DDeclType::ARGB, 0, Tevra_D3DDeclUsage::COLOUR, 1};
+        uOffset += 4;
+    }
+    const u32 uTexCount = (uFVF & Tevra_D3DFVF::TEXCOUNT_MASK) >> Tevra_D3DFVF::TEXCOUNT_SHIFT;
+    for (u32 u = 0; u < uTexCount && u < 8; ++u)
+    {
+        pxElements[uCount++] = {0, uOffset, Tevra_D3DDeclType::FLOAT2, 0, Tevra_D3DDeclUsage::TEXCOORD,
+                                static_cast<u8>(u)};
+        uOffset += 8;
+    }
+    return uCount;
+}
+
+template <class T, u32 N> Tevra_D3DHandle FreeSlot(const T (&axTable)[N], bool (*pfnUsed)(const T&))
+{
+    for (u32 u = 1; u < N; ++u)
+        if (!pfnUsed(axTable[u]))
+            return u;
+    return 0;
+}
+} // namespace
+
+struct Tevra_GL_Device::State
+{
+    SDL_Window* pxWindow = nullptr;
+    SDL_GLContext pContext = nullptr;
+
+    GLuint uBackBufferFramebuffer = 0;
+    GLuint uBackBufferColour = 0;
+    GLuint uBackBufferDepth = 0;
+    GLuint uTargetFramebuffer = 0; // render-target textures are drawn through this one
+    GLuint uCopyFramebuffer = 0;   // the other end of a copy
+    GLuint uVertexArray = 0;
+    GLuint uStreamBuffer = 0;
+    GLuint auSamplers[NUM_TEXTURE_STAGES] = {};
+    bool bAnisotropy = false;
+
+    Texture axTextures[MAX_TEXTURES] = {};
+    Surface axSurfaces[MAX_SURFACES] = {};
+    Buffer axBuffers[MAX_BUFFERS] = {};
+    GLuint auVertexShaders[MAX_VERTEX_SHADERS] = {};
+    GLuint auPixelShaders[MAX_PIXEL_SHADERS] = {};
+    Declaration axDeclarations[MAX_DECLARATIONS] = {};
+    Program axPrograms[MAX_PROGRAMS] = {};
+    u32 uNumPrograms = 0;
+
+    // What draws use.
+    Tevra_D3DHandle uTarget = 0;
+    Tevra_D3DHandle uDepthSurface = 0;
+    Tevra_D3DViewport xViewport = {};
+    Tevra_D3DMatrix axTransforms[3] = {};
+    bool bTransformsChanged = true;
+    f32 afWorldViewProjection[16] = {};
+    u32 uLayout = 0;
+    Tevra_D3DHandle uVertexShader = 0;
+    Tevra_D3DHandle uPixelShader = 0;
+    u32 uCombiner = 0;
+    u32 uTextureFactor = 0xFFFFFFFF;
+    bool bSpecular = false;
+    bool bAlphaTest = false;
+    u32 uAlphaRef = 0;
+    eTevra_D3DCompare eAlphaFunc = eTevra_D3DCompare::Always;
+    f32 afVertexConstants[NUM_VERTEX_CONSTANTS * 4] = {};
+    f32 afPixelConstants[NUM_PIXEL_CONSTANTS * 4] = {};
+    u32 uVertexConstantsGeneration = 1;
+    u32 uPixelConstantsGeneration = 1;
+    Tevra_D3DHandle uStreamSource = 0;
+    u32 uStreamStride = 0;
+    Tevra_D3DHandle uIndices = 0;
+    Program* pxCurrentProgram = nullptr;
+
+    // The attribute pointers last set: layout, GL buffer, stride; re-pointed when any differs.
+    u32 uBoundLayout = 0xFFFFFFFF;
+    GLuint uBoundBuffer = 0;
+    u32 uBoundStride = 0;
+    bool bInScene = false;
+};
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_GL_Device::Create
+// ---------------------------------------------------------------------------------------------------------------
+Tevra_GL_Device* Tevra_GL_Device::Create(SDL_Window* pxWindow, u32 uWidth, u32 uHeight, char* pcReason,
+                                         u32 uReasonBytes)
+{
+    if (!pxWindow)
+    {
+        CopyText(pcReason, uReasonBytes, "there is no window to draw into");
+        return nullptr;
+    }
+    if (!(SDL_GetWindowFlags(pxWindow) & SDL_WINDOW_OPENGL))
+    {
+        if (pcReason && uReasonBytes)
+            std::snprintf(pcReason, uReasonBytes, "the video driver \"%s\" gives the window no OpenGL",
+                          SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none");
+        return nullptr;
+    }
+    SDL_GLContext pContext = SDL_GL_CreateContext(pxWindow);
+    if (!pContext)
+    {
+        CopyText(pcReason, uReasonBytes, SDL_GetError());
+        return nullptr;
+    }
+    if (SDL_GL_MakeCurrent(pxWindow, pContext) != 0 || !epoxy_is_desktop_gl() || epoxy_gl_version() < 33)
+    {
+        if (pcReason && uReasonBytes)
+            std::snprintf(pcReason, uReasonBytes, "the context offers OpenGL %d.%d; 3.3 core is needed",
+                          epoxy_gl_version() / 10, epoxy_gl_version() % 10);
+        SDL_GL_DeleteContext(pContext);
+        return nullptr;
+    }
+    // Frames are shown as soon as they are done.
+    SDL_GL_SetSwapInterval(0);
+    Tevra_SDL::KeepLoadedLibraries();
+
+    Tevra_GL_Device* pxDevice = TEVRA_NEW Tevra_GL_Device();
+    State& rxState = *pxDevice->m_pxState;
+    rxState.pxWindow = pxWindow;
+    rxState.pContext = pContext;
+    rxState.bAnisotropy = epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic");
+
+    glGenFramebuffers(1, &rxState.uBackBufferFramebuffer);
+    glGenFramebuffers(1, &rxState.uTargetFramebuffer);
+    glGenFramebuffers(1, &rxState.uCopyFramebuffer);
+    glGenVertexArrays(1, &rxState.uVertexArray);
+    glBindVertexArray(rxState.uVertexArray);
+    glGenBuffers(1, &rxState.uStreamBuffer);
+    glGenSamplers(NUM_TEXTURE_STAGES, rxState.auSamplers);
+    for (u32 uStage = 0; uStage < NUM_TEXTURE_STAGES; ++uStage)
+        glBindSampler(uStage, rxState.auSamplers[uStage]);
+    // A stage nobody has set samples as a new device does: point filtering, no mip levels, wrapping.
+    for (u32 uStage = 0; uStage < NUM_TEXTURE_STAGES; ++uStage)
+        pxDevice->SetSamplerState(uStage, Tevra_D3DSampler{eTevra_D3DFilter::Point, eTevra_D3DFilter::Point,
+                                                           eTevra_D3DFilter::None, eTevra_D3DAddress::Wrap,
+                                                           eTevra_D3DAddress::Wrap, 1});
+    glFrontFace(GL_CCW);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (eTevra_D3DTransform eWhich : {eTevra_D3DTransform::World, eTevra_D3DTransform::View,
+                                       eTevra_D3DTransform::Projection})
+        rxState.axTransforms[static_cast<u32>(eWhich)] = Tevra_D3DMatrix::Identity();
+
+    if (!pxDevice->ResizeBackBuffer(uWidth, uHeight))
+    {
+        CopyText(pcReason, uReasonBytes, "the back buffer could not be made");
+        TEVRA_DELETE(pxDevice);
+        return nullptr;
+    }
+    // A new back buffer starts black, as the window does.
+    pxDevice->Clear(true, true, true, 0xFF000000, 1.0f, 0);
+    return pxDevice;
+}
+
+Tevra_GL_Device::Tevra_GL_Device()
+    : m_pxState(TEVRA_NEW State()), m_uBackBufferWidth(0), m_uBackBufferHeight(0)
+{
+}
+
+Tevra_GL_Device::~Tevra_GL_Device()
+{
+    State& rxState = *m_pxState;
+    if (rxState.pContext)
+    {
+        SDL_GL_MakeCurrent(rxState.pxWindow, rxState.pContext);
+        for (Program& rxProgram : rxState.axPrograms)
+            if (rxProgram.uId)
+                glDeleteProgram(rxProgram.uId);
+        for (u32 u = 1; u < MAX_TEXTURES; ++u)
+            ReleaseTexture(u);
+        for (u32 u = 1; u < MAX_SURFACES; ++u)
+            ReleaseDepthStencilSurface(u);
+        for (u32 u = 1; u < MAX_BUFFERS; ++u)
+            ReleaseBuffer(u);
+        for (u32 u = 1; u < MAX_VERTEX_SHADERS; ++u)
+            ReleaseVertexShader(u);
+        for (u32 u = 1; u < MAX_PIXEL_SHADERS; ++u)
+            ReleasePixelShader(u);
+        glDeleteSamplers(NUM_TEXTURE_STAGES, rxState.auSamplers);
+        glDeleteBuffers(1, &rxState.uStreamBuffer);
+        glDeleteVertexArrays(1, &rxState.uVertexArray);
+        glDeleteFramebuffers(1, &rxState.uCopyFramebuffer);
+        glDeleteFramebuffers(1, &rxState.uTargetFramebuffer);
+        glDeleteFramebuffers(1, &rxState.uBackBufferFramebuffer);
+        glDeleteTextures(1, &rxState.uBackBufferColour);
+        glDeleteRenderbuffers(1, &rxState.uBackBufferDepth);
+        SDL_GL_MakeCurrent(rxState.pxWindow, nullptr);
+        SDL_GL_DeleteContext(rxState.pContext);
+    }
+    TEVRA_DELETE(m_pxState);
+}
+
+s32 Tevra_GL_Device::AttributeLocation(u8 uUsage, u8 uUsageIndex)
+{
+    switch (uUsage)
+    {
+    case Tevra_D3DDeclUsage::POSITION:
+        return uUsageIndex == 0 ? 0 : -1;
+    case Tevra_D3DDeclUsage::BLENDWEIGHT:
+        return uUsageIndex == 0 ? 1 : -1;
+    case Tevra_D3DDeclUsage::BLENDINDICES:
+        return uUsageIndex == 0 ? 2 : -1;
+    case Tevra_D3DDeclUsage::NORMAL:
+        return uUsageIndex == 0 ? 3 : -1;
+    case Tevra_D3DDeclUsage::COLOUR:
+        return uUsageIndex < 2 ? 4 + uUsageIndex : (uUsageIndex < 4 ? 12 + uUsageIndex : -1);
+    case Tevra_D3DDeclUsage::TEXCOORD:
+        return uUsageIndex < 8 ? 6 + uUsageIndex : -1;
+    case Tevra_D3DDeclUsage::TANGENT:
+        return uUsageIndex == 0 ? 14 : -1;
+    case Tevra_D3DDeclUsage::BINORMAL:
+        return uUsageIndex == 0 ? 15 : -1;
+    default:
+        return -1;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_GL_Device::ResizeBackBuffer
+// ---------------------------------------------------------------------------------------------------------------
+bool Tevra_GL_Device::ResizeBackBuffer(u32 uWidth, u32 uHeight)
+{
+    State& rxState = *m_pxState;
+    GLint iMaxSize = 0;
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &iMaxSize);
+    if (uWidth == 0 || uHeight == 0 || uWidth > static_cast<u32>(iMaxSize) || uHeight > static_cast<u32>(iMaxSize))
+        return false;
+
+    GLuint uColour = 0;
+    GLuint uDepth = 0;
+    glGenTextures(1, &uColour);
+    glActiveTexture(WORK_TEXTURE_UNIT);
+    glBindTexture(GL_TEXTURE_2D, uColour);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(uWidth), static_cast<GLsizei>(uHeight), 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glGenRenderbuffers(1, &uDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, uDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, static_cast<GLsizei>(uWidth),
+                          static_cast<GLsizei>(uHeight));
+    glBindFramebuffer(GL_FRAMEBUFFER, rxState.uBackBufferFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, uColour, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, uDepth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    {
+        // Back to the buffer there was.
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, rxState.uBackBufferColour, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  rxState.uBackBufferDepth);
+        glDeleteTextures(1, &uColour);
+        glDeleteRenderbuffers(1, &uDepth);
+        SetRenderTarget(rxState.uTarget);
+        return false;
+    }
+    glDeleteTextures(1, &rxState.uBackBufferColour);
+    glDeleteRenderbuffers(1, &rxState.uBackBufferDepth);
+    rxState.uBackBufferColour = uColour;
+    rxState.uBackBufferDepth = uDepth;
+    m_uBackBufferWidth = uWidth;
+    m_uBackBufferHeight = uHeight;
+    rxState.uTarget = 0;
+    rxState.uDepthSurface = 0;
+    SetRenderTarget(0);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Frame
+// ---------------------------------------------------------------------------------------------------------------
+bool Tevra_GL_Device::BeginScene()
+{
+    if (m_pxState->bInScene)
+        return false;
+    m_pxState->bInScene = true;
+    return true;
+}
+
+bool Tevra_GL_Device::EndScene()
+{
+    if (!m_pxState->bInScene)
+        return false;
+    m_pxState->bInScene = false;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_GL_Device::Present
+//   The back buffer is stored top row first; the window's framebuffer wants it bottom row first.
+// ---------------------------------------------------------------------------------------------------------------
+void Tevra_GL_Device::Present()
+{
+    State& rxState = *m_pxState;
+    s32 iWindowWidth = 0;
+    s32 iWindowHeight = 0;
+    SDL_GL_GetDrawableSize(rxState.pxWindow, &iWindowWidth, &iWindowHeight);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, rxState.uBackBufferFramebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    const bool bSameSize = static_cast<u32>(iWindowWidth) == m_uBackBufferWidth &&
+                           static_cast<u32>(iWindowHeight) == m_uBackBufferHeight;
+    glBlitFramebuffer(0, 0, static_cast<GLint>(m_uBackBufferWidth), static_cast<GLint>(m_uBackBufferHeight), 0,
+                      iWindowHeight, iWindowWidth, 0, GL_COLOR_BUFFER_BIT, bSameSize ? GL_NEAREST : GL_LINEAR);
+    SDL_GL_SwapWindow(rxState.pxWindow);
+    SetDepthStencilSurface(rxState.uDepthSurface);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_GL_Device::Clear
+//   A clear covers the viewport and writes whatever the write masks say.
+// ---------------------------------------------------------------------------------------------------------------
+void Tevra_GL_Device::Clear(bool bColour, bool bDepth, bool bStencil, u32 uColour, f32 fDepth, u32 uStencil)
+{
+    const State& rxState = *m_pxState;
+    GLbitfield uMask = 0;
+    if (bColour)
+    {
+        glClearColor(static_cast<f32>((uColour >> 16) & 0xFF) / 255.0f, static_cast<f32>((uColour >> 8) & 0xFF) / 255.0f,
+                     static_cast<f32>(uColour & 0xFF) / 255.0f, static_cast<f32>(uColour >> 24) / 255.0f);
+        uMask |= GL_COLOR_BUFFER_BIT;
+    }
+    if (bDepth)
+    {
+        glClearDepth(fDepth);
+        uMask |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (bStencil)
+    {
+        glClearStencil(static_cast<GLint>(uStencil));
+        uMask |= GL_STENCIL_BUFFER_BIT;
+    }
+    GLboolean bDepthMask = GL_TRUE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &bDepthMask);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(static_cast<GLint>(rxState.xViewport.uX), static_cast<GLint>(rxState.xViewport.uY),
+              static_cast<GLsizei>(rxState.xViewport.uWidth), static_cast<GLsizei>(rxState.xViewport.uHeight));
+    glClear(uMask);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(bDepthMask);
+}
+
+void Tevra_GL_Device::SetViewport(const Tevra_D3DViewport& xViewport)
+{
+    m_pxState->xViewport = xViewport;
+    glViewport(static_cast<GLint>(xViewport.uX), static_cast<GLint>(xViewport.uY),
+               static_cast<GLsizei>(xViewport.uWidth), static_cast<GLsizei>(xViewport.uHeight));
+    glDepthRange(xViewport.fMinZ, xViewport.fMaxZ);
+}
+
+void Tevra_GL_Device::SetTransform(eTevra_D3DTransform eWhich, const Tevra_D3DMatrix& xMatrix)
+{
+    m_pxState->axTransforms[static_cast<u32>(eWhich)] = xMatrix;
+    m_pxState->bTransformsChanged = true;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Render states
+// ---------------------------------------------------------------------------------------------------------------
+void Tevra_GL_Device::SetFillMode(bool bWireframe)
+{
+    glPolygonMode(GL_FRONT_AND_BACK, bWireframe ? GL_LINE : GL_FILL);
+}
+
+void Tevra_GL_Device::SetDither(bool bOn)
+{
+    bOn ? glEnable(GL_DITHER) : glDisable(GL_DITHER);
+}
+
+void Tevra_GL_Device::SetZEnable(bool bOn)
+{
+    bOn ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
+}
+
+void Tevra_GL_Device::SetZFunc(eTevra_D3DCompare eFunction)
+{
+    glDepthFunc(CompareToGL(eFunction));
+}
+
+void Tevra_GL_Device::SetZWriteEnable(bool bOn)
+{
+    glDepthMask(bOn ? GL_TRUE : GL_FALSE);
+}
+
+void Tevra_GL_Device::SetAlphaBlendEnable(bool bOn)
+{
+    bOn ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+}
+
+void Tevra_GL_Device::SetBlendFactors(eTevra_D3DBlend eSource, eTevra_D3DBlend eDestination)
+{
+    glBlendFunc(BlendToGL(eSource), BlendToGL(eDestination));
+}
+
+void Tevra_GL_Device::SetAlphaTestEnable(bool bOn)
+{
+    m_pxState->bAlphaTest = bOn;
+}
+
+void Tevra_GL_Device::SetAlphaRef(u32 uReference)
+{
+    m_pxState->uAlphaRef = uReference;
+}
+
+void Tevra_GL_Device::SetAlphaFunc(eTevra_D3DCompare eFunction)
+{
+    m_pxState->eAlphaFunc = eFunction;
+}
+
+// Fixed-function lighting has no user yet: every renderer lights in its own shaders, and the quads and lines
+// of the fixed-function path are drawn unlit.
+void Tevra_GL_Device::SetLighting(bool)
+{
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_GL_Device::SetCullMode
+//   GL's front faces (counter-clockwise in its window coordinates) are the clockwise ones on screen.
+// ---------------------------------------------------------------------------------------------------------------
+void Tevra_GL_Device::SetCullMode(eTevra_D3DCull eCull)
+{
+    switch (eCull)
+    {
+    case eTevra_D3DCull::None:
+        glDisable(GL_CULL_FACE);
+        break;
+    case eTevra_D3DCull::Clockwise:
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_FRONT);
+        break;
+    case eTevra_D3DCull::CounterClockwise:
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        break;
+    }
+}
+
+// GL always clips against the view volume.
+void Tevra_GL_Device::SetClipping(bool)
+{
+}
+
+void Tevra_GL_Device::SetSpecularEnable(bool bOn)
+{
+    m_pxState->bSpecular = bOn;
+}
+
+void Tevra_GL_Device::SetTextureCombiner(u32 uPreset)
+{
+    m_pxState->uCombiner = uPreset < Tevra_GL_Programs::NUM_COMBINERS ? uPreset : 0;
+}
+
+void Tevra_GL_Device::SetTextureFactor(u32 uColour)
+{
+    m_pxState->uTextureFactor = uColour;
+}
+
+void Tevra_GL_Device::SetSamplerState(u32 uStage, const Tevra_D3DSampler& xSampler)
+{
+    if (uStage >= NUM_TEXTURE_STAGES)
+        return;
+    const GLuint uSampler = m_pxState->auSamplers[uStage];
+    const bool bAnisotropic =
+        xSampler.eMinify == eTevra_D3DFilter::Anisotropic || xSampler.eMagnify == eTevra_D3DFilter::Anisotropic;
+    glSamplerParameteri(uSampler, GL_TEXTURE_MAG_FILTER,
+                        xSampler.eMagnify == eTevra_D3DFilter::Point ? GL_NEAREST : GL_LINEAR);
+    glSamplerParameteri(uSampler, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(MinifyFilter(xSampler)));
+    glSamplerParameteri(uSampler, GL_TEXTURE_WRAP_S,
+                        xSampler.eAddressU == eTevra_D3DAddress::Wrap ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(uSampler, GL_TEXTURE_WRAP_T,
+                        xSampler.eAddressV == eTevra_D3DAddress::Wrap ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+    if (m_pxState->bAnisotropy)
+        glSamplerParameterf(uSampler, GL_TEXTURE_MAX_ANISOTROPY_EXT,
+                            bAnisotropic && xSampler.uMaxAnisotropy > 1 ? static_cast<f32>(xSampler.uMaxAnisotropy)
+                                                                         : 1.0f);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Textures
+//   Texels arrive as ARGB words (bytes B, G, R, A) and are uploaded as they are; a format without alpha reads
+//   its alpha as 1.
+// ---------------------------------------------------------------------------------------------------------------
+Tevra_D3DHandle Tevra_GL_Device::CreateTexture(u32 uWidth, u32 uHeight, eTevra_D3DFormat eFormat, bool bRenderTarget)
+{
+    State& rxState = *m_pxState;
+    const Tevra_D3DHandle uHandle = FreeSlot(rxState.axTextures, +[](const Texture& x) { return x.uId != 0; });
+    if (!TEVRA_VERIFY(uHandle != 0, "the device's texture table is full"))
+        return 0;
+    if (uWidth == 0 || uHeight == 0 ||
+        (eFormat != eTevra_D3DFormat::A8R8G8B8 && eFormat != eTevra_D3DFormat::X8R8G8B8 &&
+         eFormat != eTevra_D3DFormat::R5G6B5))
+        return 0;
+    GLint iMaxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &iMaxSize);
+    if (uWidth > static_cast<u32>(iMaxSize) || uHeight > static_cast<u32>(iMaxSize))
+        return 0;
+
+    GLuint uId = 0;
+    glGenTextures(1, &uId);
+    glActiveTexture(WORK_TEXTURE_UNIT);
+    glBindTexture(GL_TEXTURE_2D, uId);
+    const GLenum eInternal = eFormat == eTevra_D3DFormat::R5G6B5 ? GL_RGB565 : GL_RGBA8;
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(eInternal), static_cast<GLsizei>(uWidth),
+                 static_cast<GLsizei>(uHeight), 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    if (eFormat != eTevra_D3DFormat::A8R8G8B8)
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
+    rxState.axTextures[uHandle] = Texture{uId, uWidth, uHeight, eFormat, bRenderTarget};
+    return uHandle;
+}
+
+bool Tevra_GL_Device::UpdateTexture(Tevra_D3DHandle uTexture, const u8* pucTexels, u32 uPitch)
+{
+    State& rxState = *m_pxState;
+    if (uTexture == 0 || uTexture >= MAX_TEXTURES || rxState.axTextures[uTexture].uId == 0 || !pucTexels)
+        return false;
+    const Texture& rxTexture = rxState.axTextures[uTexture];
+    if (uPitch < rxTexture.uWidth * 4)
+        return false;
+    glActiveTexture(WORK_TEXTURE_UNIT);
+    glBindTexture(GL_TEXTURE_2D, rxTexture.uId);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(uPitch / 4));
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(rxTexture.uWidth),
+                    static_cast<GLsizei>(rxTexture.uHeight), GL_BGRA, GL_UNSIGNED_BYTE, pucTexels);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    return true;
+}
+
+void Tevra_GL_Device::ReleaseTexture(Tevra_D3DHandle uTexture)
+{
+    State& rxState = *m_pxState;
+    if (uTexture == 0 || uTexture >= MAX_TEXTURES || rxState.axTextures[uTexture].uId == 0)
+        return;
+    if (rxState.uTarget == uTexture)
+        SetRenderTarget(0);
+    glDeleteTextures(1, &rxState.axTextures[uTexture].uId);
+    rxState.axTextures[uTexture] = Texture{};
+}
+
+void Tevra_GL_Device::SetTexture(u32 uStage, Tevra_D3DHandle uTexture)
+{
+    if (uStage >= NUM_TEXTURE_STAGES)
+        return;
+    const State& rxState = *m_pxState;
+    const GLuint uId = uTexture < MAX_TEXTURES ? rxState.axTextures[uTexture].uId : 0;
+    glActiveTexture(GL_TEXTURE0 + uStage);
+    glBindTexture(GL_TEXTURE_2D, uId);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Render targets
+// ---------------------------------------------------------------------------------------------------------------
+Tevra_D3DHandle Tevra_GL_Device::CreateDepthStencilSurface(u32 uWidth, u32 uHeight, eTevra_D3DFormat eFormat)
+{
+    State& rxState = *m_pxState;
+    const Tevra_D3DHandle uHandle = FreeSlot(rxState.axSurfaces, +[](const Surface& x) { return x.uId != 0; });
+    if (!TEVRA_VERIFY(uHandle != 0, "the device's surface table is full"))
+        return 0;
+    if (uWidth == 0 || uHeight == 0 || (eFormat != eTevra_D3DFormat::D24S8 && eFormat != eTevra_D3DFormat::D16))
+        return 0;
+    GLint iMaxSize = 0;
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &iMaxSize);
+    if (uWidth > static_cast<u32>(iMaxSize) || uHeight > static_cast<u32>(iMaxSize))
+        return 0;
+    GLuint uId = 0;
+    glGenRenderbuffers(1, &uId);
+    glBindRenderbuffer(GL_RENDERBUFFER, uId);
+    // Depth and stencil always come together, so that either fits the same attachment.
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, static_cast<GLsizei>(uWidth),
+                          static_cast<GLsizei>(uHeight));
+    rxState.axSurfaces[uHandle] = Surface{uId, uWidth, uHeight};
+    return uHandle;
+}
+
+void Tevra_GL_Device::ReleaseDepthStencilSurface(Tevra_D3DHandle uSurface)
+{
+    State& rxState = *m_pxState;
+    if (uSurface == 0 || uSurface >= MAX_SURFACES || rxState.axSurfaces[uSurface].uId == 0)
+        return;
+    if (rxState.uDepthSurface == uSurface)
+        SetDepthStencilSurface(0);
+    glDeleteRenderbuffers(1, &rxState.axSurfaces[uSurface].uId);
+    rxState.axSurfaces[uSurface] = Surface{};
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_GL_Device::SetRenderTarget
+//   The back buffer with its own depth is a framebuffer of its own; any other pairing is put together on the
+//   target framebuffer. A new render target makes the viewport its whole size.
+// ---------------------------------------------------------------------------------------------------------------
+bool Tevra_GL_Device::SetRenderTarget(Tevra_D3DHandle uTexture)
+{
+    State& rxState = *m_pxState;
+    if (uTexture != 0 &&
+        (uTexture >= MAX_TEXTURES || rxState.axTextures[uTexture].uId == 0 || !rxState.axTextures[uTexture].bRenderTarget))
+        return false;
+    rxState.uTarget = uTexture;
+    if (!SetDepthStencilSurface(rxState.uDepthSurface))
+        return false;
+    const u32 uWidth = uTexture ? rxState.axTextures[uTexture].uWidth : m_uBackBufferWidth;
+    const u32 uHeight = uTexture ? rxState.axTextures[uTexture].uHeight : m_uBackBufferHeight;
+    SetViewport(Tevra_D3DViewport{0, 0, uWidth, uHeight, 0.0f, 1.0f});
+    return true;
+}
+
+bool Tevra_GL_Device::SetDepthStencilSurface(Tevra_D3DHandle uSurface)
+{
+    State& rxState = *m_pxState;
+    if (uSurface != 0 && (uSurface >= MAX_SURFACES || rxState.axSurfaces[uSurface].uId == 0))
+        return false;
+    rxState.uDepthSurface = uSurface;
+    if (rxState.uTarget == 0 && uSurface == 0)
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, rxState.uBackBufferFramebuffer);
+        return true;
+    }
+    const GLuint uColour = rxState.uTarget ? rxState.axTextures[rxState.uTarget].uId : rxState.uBackBufferColour;
+    const GLuint uDepth = uSurface ? rxState.axSurfaces[uSurface].uId : rxState.uBackBufferDepth;
+    glBindFramebuffer(GL_FRAMEBUFFER, rxState.uTargetFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, uColour, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, uDepth);
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+bool Tevra_GL_Device::StretchBackBuffer(Tevra_D3DHandle uTexture)
+{
+    State& rxState = *m_pxState;
+    if (uTexture == 0 || uTexture >= MAX_TEXTURES || rxState.axTextures[uTexture].uId == 0)
+        return false;
+    const Texture& rxTexture = rxState.axTextures[uTexture];
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, rxState.uCopyFramebuffer);
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, rxTexture.uId, 0);
+    const bool bComplete = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (bComplete)
+    {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, rxState.uBackBufferFramebuffer);
+        glBlitFramebuffer(0, 0, static_cast<GLint>(m_uBackBufferWidth), static_cast<GLint>(m_uBackBufferHeight), 0, 0,
+                          static_cast<GLint>(rxTexture.uWidth), static_cast<GLint>(rxTexture.uHeight),
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    SetDepthStencilSurface(rxState.uDepthSurface);
+    return bComplete;
+}
+
+bool Tevra_GL_Device::ReadPixels(u32 uX, u32 uY, u32 uWidth, u32 uHeight, u8* pucRGBA)
+{
+    const State& rxState = *m_pxState;
+    const u32 uTargetWidth = rxState.uTarget ? rxState.axTextures[rxState.uTarget].uWidth : m_uBackBufferWidth;
+    const u32 uTargetHeight = rxState.uTarget ? rxState.axTextures[rxState.uTarget].uHeight : m_uBackBufferHeight;
+    if (!pucRGBA || uWidth == 0 || uHeight == 0 || uX > uTargetWidth || uY > uTargetHeight ||
+        uWidth > uTargetWidth - uX || uHeight > uTargetHeight - uY)
+        return false;
+    // Rows are stored top first, so GL's row order is already the picture's.
+    glReadPixels(static_cast<GLint>(uX), static_cast<GLint>(uY), static_cast<GLsizei>(uWidth),
+                 static_cast<GLsizei>(uHeight), GL_RGBA, GL_UNSIGNED_BYTE, pucRGBA);
+    return glGetError() == GL_NO_ERROR;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Buffers
+//   A lock hands out the buffer's copy in memory; the unlock writes it to GL (with discard into fresh storage,
+//   so that draws still reading the old contents are not waited for).
+// ---------------------------------------------------------------------------------------------------------------
+namespace
+{
+Tevra_D3DHandle CreateBuffer(Tevra_GL_Device::State& rxState, GLenum eTarget, u32 uBytes, bool bDynamic);
+}
+
+Tevra_D3DHandle Tevra_GL_Device::CreateVertexBuffer(u32 uBytes, bool bDynamic)
+{
+    return CreateBuffer(*m_pxState, GL_ARRAY_BUFFER, uBytes, bDynamic);
+}
+
+Tevra_D3DHandle Tevra_GL_Device::CreateIndexBuffer(u32 uBytes, bool bDynamic)
+{
+    return CreateBuffer(*m_pxState, GL_ELEMENT_ARRAY_BUFFER, uBytes, bDynamic);
+}
+
+namespace
+{
+Tevra_D3DHandle CreateBuffer(Tevra_GL_Device::State& rxState, GLenum eTarget, u32 uBytes, bool bDynamic)
+{
+    const Tevra_D3DHandle uHandle = FreeSlot(rxState.axBuffers, +[](const Buffer& x) { return x.uId != 0; });
+    if (!TEVRA_VERIFY(uHandle != 0, "the device's buffer table is full"))
+        return 0;
+    if (uBytes == 0)
+        return 0;
+    u8* pucStaging = TEVRA_NEW_ARRAY(u8, uBytes);
+    if (!pucStaging)
+        return 0;
+    GLuint uId = 0;
+    glGenBuffers(1, &uId);
+    // Element arrays belong to the vertex array object: bind it to the copy target for the upload.
+    glBindBuffer(GL_COPY_WRITE_BUFFER, uId);
+    glBufferData(GL_COPY_WRITE_BUFFER, uBytes, nullptr, bDynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW);
+    rxState.axBuffers[uHandle] = Buffer{uId, eTarget, uBytes, pucStaging, bDynamic, false};
+    return uHandle;
+}
+} // namespace
+
+void Tevra_GL_Device::ReleaseBuffer(Tevra_D3DHandle uBuffer)
+{
+    State& rxState = *m_pxState;
+    if (uBuffer == 0 || uBuffer >= MAX_BUFFERS || rxState.axBuffers[uBuffer].uId == 0)
+        return;
+    Buffer& rxBuffer = rxState.axBuffers[uBuffer];
+    if (rxState.uStreamSource == uBuffer)
+        rxState.uStreamSource = 0;
+    if (rxState.uIndices == uBuffer)
+        rxState.uIndices = 0;
+    if (rxState.uBoundBuffer == rxBuffer.uId)
+        rxState.uBoundLayout = 0xFFFFFFFF;
+    glDeleteBuffers(1, &rxBuffer.uId);
+    TEVRA_DELETE_ARRAY(rxBuffer.pucStaging);
+    rxBuffer = Buffer{};
+}
+
+u8* Tevra_GL_Device::LockBuffer(Tevra_D3DHandle uBuffer, bool)
+{
+    State& rxState = *m_pxState;
+    if (uBuffer == 0 || uBuffer >= MAX_BUFFERS || rxState.axBuffers[uBuffer].uId == 0)
+        return nullptr;
+    rxState.axBuffers[uBuffer].bLocked = true;
+    return rxState.axBuffers[uBuffer].pucStaging;
+}
+
+void Tevra_GL_Device::UnlockBuffer(Tevra_D3DHandle uBuffer)
+{
+    State& rxState = *m_pxState;
+    if (uBuffer == 0 || uBuffer >= MAX_BUFFERS || !rxState.axBuffers[uBuffer].bLocked)
+        return;
+    Buffer& rxBuffer = rxState.axBuffers[uBuffer];
+    rxBuffer.bLocked = false;
+    glBindBuffer(GL_COPY_WRITE_BUFFER, rxBuffer.uId);
+    glBufferData(GL_COPY_WRITE_BUFFER, rxBuffer.uBytes, rxBuffer.pucStaging,
+                 rxBuffer.bDynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW);
+}
+
+void Tevra_GL_Device::SetStreamSource(Tevra_D3DHandle uBuffer, u32 uStride)
+{
+    m_pxState->uStreamSource = uBuffer < MAX_BUFFERS ? uBuffer : 0;
+    m_pxState->uStreamStride = uStride;
+}
+
+void Tevra_GL_Device::SetIndices(Tevra_D3DHandle uBuffer)
+{
+    m_pxState->uIndices = uBuffer < MAX_BUFFERS ? uBuffer : 0;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Vertex processing and shaders
+// ---------------------------------------------------------------------------------------------------------------
+Tevra_D3DHandle Tevra_GL_Device::CreateVertexDeclaration(const Tevra_D3DVertexElement* pxElements)
+{
+    State& rxState = *m_pxState;
+    if (!pxElements)
+        return 0;
+    const Tevra_D3DHandle uHandle =
+        FreeSlot(rxState.axDeclarations, +[](const Declaration& x) { return x.bUsed; });
+    if (!TEVRA_VERIFY(uHandle != 0, "the device's declaration table is full"))
+        return 0;
+    Declaration& rxDeclaration = rxState.axDeclarations[uHandle];
+    u32 uCount = 0;
+    while (!(pxElements[uCount] == TEVRA_D3DDECL_END))
+    {
+        if (uCount == MAX_DECLARATION_ELEMENTS)
+            return 0;
+        rxDeclaration.axElements[uCount] = pxElements[uCount];
+        ++uCount;
+    }
+    rxDeclaration.uCount = uCount;
+    rxDeclaration.bUsed = true;
+    return uHandle;
+}
+
+void Tevra_GL_Device::ReleaseVertexDeclaration(Tevra_D3DHandle uDeclaration)
+{
+    State& rxState = *m_pxState;
+    if (uDeclaration == 0 || uDeclaration >= MAX_DECLARATIONS)
+        return;
+    if (rxState.uLayout == uDeclaration)
+        rxState.uLayout = 0;
+    if (rxState.uBoundLayout == uDeclaration)
+        rxState.uBoundLayout = 0xFFFFFFFF;
+    rxState.axDeclarations[uDeclaration] = Declaration{};
+}
+
+void Tevra_GL_Device::SetVertexDeclaration(Tevra_D3DHandle uDeclaration)
+{
+    m_pxState->uLayout = uDeclaration < MAX_DECLARATIONS ? uDeclaration : 0;
+}
+
+void Tevra_GL_Device::SetFVF(u32 uFVF)
+{
+    m_pxState->uLayout = LayoutOfFVF(uFVF);
+}
+
+namespace
+{
+GLuint CompileShader(GLenum eKind, const char* pcPrologue, const char* pcSource, char* pcErrors, u32 uErrorBytes)
+{
+    const GLuint uId = glCreateShader(eKind);
+    const char* apcParts[2] = {pcPrologue, pcSource};
+    glShaderSource(uId, 2, apcParts, nullptr);
+    glCompileShader(uId);
+    GLint iCompiled = GL_FALSE;
+    glGetShaderiv(uId, GL_COMPILE_STATUS, &iCompiled);
+    if (iCompiled == GL_TRUE)
+        return uId;
+    if (pcErrors && uErrorBytes)
+    {
+        GLsizei iLength = 0;
+        glGetShaderInfoLog(uId, static_cast<GLsizei>(uErrorBytes), &iLength, pcErrors);
+    }
+    glDeleteShader(uId);
+    return 0;
+}
+} // namespace
+
+Tevra_D3DHandle Tevra_GL_Device::CreateVertexShader(const char* pcSource, char* pcErrors, u32 uErrorBytes)
+{
+    State& rxState = *m_pxState;
+    const Tevra_D3DHandle uHandle = FreeSlot(rxState.auVertexShaders, +[](const GLuint& x) { return x != 0; });
+    if (!TEVRA_VERIFY(uHandle != 0, "the device's vertex-shader table is full") || !pcSource)
+        return 0;
+    const GLuint uId =
+        CompileShader(GL_VERTEX_SHADER, Tevra_GL_Programs::VERTEX_PROLOGUE, pcSource, pcErrors, uErrorBytes);
+    rxState.auVertexShaders[uHandle] = uId;
+    return uId ? uHandle : 0;
+}
+
+Tevra_D3DHandle Tevra_GL_Device::CreatePixelShader(const char* pcSource, char* pcErrors, u32 uErrorBytes)
+{
+    State& rxState = *m_pxState;
+    const Tevra_D3DHandle uHandle = FreeSlot(rxState.auPixelShaders, +[](const GLuint& x) { return x != 0; });
+    if (!TEVRA_VERIFY(uHandle != 0, "the device's pixel-shader table is full") || !pcSource)
+        return 0;
+    const GLuint uId =
+        CompileShader(GL_FRAGMENT_SHADER, Tevra_GL_Programs::FRAGMENT_PROLOGUE, pcSource, pcErrors, uErrorBytes);
+    rxState.auPixelShaders[uHandle] = uId;
+    return uId ? uHandle : 0;
+}
+
+namespace
+{
+// Programs made with a released shader go with it.
+void ForgetPrograms(Tevra_GL_Device::State& rxState, bool bVertexSide, u32 uKey)
+{
+    u32 uKept = 0;
+    for (u32 u = 0; u < rxState.uNumPrograms; ++u)
+    {
+        Program& rxProgram = rxState.axPrograms[u];
+        const bool bUses = bVertexSide ? rxProgram.uVertexKey == uKey : rxProgram.uPixelKey == uKey;
+        if (bUses)
+        {
+            if (rxProgram.uId)
+                glDeleteProgram(rxProgram.uId);
+            continue;
+        }
+        rxState.axPrograms[uKept++] = rxProgram;
+    }
+    for (u32 u = uKept; u < rxState.uNumPrograms; ++u)
+        rxState.axPrograms[u] = Program{};
+    rxState.uNumPrograms = uKept;
+    rxState.pxCurrentProgram = nullptr;
+}
+} // namespace
+
+void Tevra_GL_Device::ReleaseVertexShader(Tevra_D3DHandle uShader)
+{
+    State& rxState = *m_pxState;
+    if (uShader == 0 || uShader >= MAX_VERTEX_SHADERS || rxState.auVertexShaders[uShader] == 0)
+        return;
+    ForgetPrograms(rxState, true, uShader);
+    glDeleteShader(rxState.auVertexShaders[uShader]);
+    rxState.auVertexShaders[uShader] = 0;
+    if (rxState.uVertexShader == uShader)
+        rxState.uVertexShader = 0;
+}
+
+void Tevra_GL_Device::ReleasePixelShader(Tevra_D3DHandle uShader)
+{
+    State& rxState = *m_pxState;
+    if (uShader == 0 || uShader >= MAX_PIXEL_SHADERS || rxState.auPixelShaders[uShader] == 0)
+        return;
+    ForgetPrograms(rxState, false, uShader);
+    glDeleteShader(rxState.auPixelShaders[uShader]);
+    rxState.auPixelShaders[uShader] = 0;
+    if (rxState.uPixelShader == uShader)
+        rxState.uPixelShader = 0;
+}
+
+void Tevra_GL_Device::SetVertexShader(Tevra_D3DHandle uShader)
+{
+    m_pxState->uVertexShader = uShader < MAX_VERTEX_SHADERS ? uShader : 0;
+}
+
+void Tevra_GL_Device::SetPixelShader(Tevra_D3DHandle uShader)
+{
+    m_pxState->uPixelShader = uShader < MAX_PIXEL_SHADERS ? uShader : 0;
+}
+
+void Tevra_GL_Device::SetVertexShaderConstantF(u32 uStart, const f32* pfValues, u32 uCount)
+{
+    State& rxState = *m_pxState;
+    if (!pfValues || uStart >= NUM_VERTEX_CONSTANTS)
+        return;
+    if (uCount > NUM_VERTEX_CONSTANTS - uStart)
+        uCount = NUM_VERTEX_CONSTANTS - uStart;
+    std::memcpy(&rxState.afVertexConstants[uStart * 4], pfValues, uCount * 4 * sizeof(f32));
+    ++rxState.uVertexConstantsGeneration;
+}
+
+void Tevra_GL_Device::SetPixelShaderConstantF(u32 uStart, const f32* pfValues, u32 uCount)
+{
+    State& rxState = *m_pxState;
+    if (!pfValues || uStart >= NUM_PIXEL_CONSTANTS)
+        return;
+    if (uCount > NUM_PIXEL_CONSTANTS - uStart)
+        uCount = NUM_PIXEL_CONSTANTS - uStart;
+    std::memcpy(&rxState.afPixelConstants[uStart * 4], pfValues, uCount * 4 * sizeof(f32));
+    ++rxState.uPixelConstantsGeneration;
+}
+
+// Every program runs on the GPU's own vertex processing.
+void Tevra_GL_Device::SetSoftwareVertexProcessing(bool)
+{
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Programs
+// ---------------------------------------------------------------------------------------------------------------
+namespace
+{
+bool LinkPair(GLuint uVertex, GLuint uFragment, GLuint& ruProgram, char* pcLog, u32 uLogBytes)
+{
+    ruProgram = glCreateProgram();
+    glAttachShader(ruProgram, uVertex);
+    glAttachShader(ruProgram, uFragment);
+    glLinkProgram(ruProgram);
+    GLint iLinked = GL_FALSE;
+    glGetProgramiv(ruProgram, GL_LINK_STATUS, &iLinked);
+    glDetachShader(ruProgram, uVertex);
+    glDetachShader(ruProgram, uFragment);
+    if (iLinked == GL_TRUE)
+        return true;
+    GLsizei iLength = 0;
+    glGetProgramInfoLog(ruProgram, static_cast<GLsizei>(uLogBytes), &iLength, pcLog);
+    glDeleteProgram(ruProgram);
+    ruProgram = 0;
+    return false;
+}
+
+Program* FindOrLinkProgram(Tevra_GL_Device::State& rxState, u32 uVertexKey, u32 uPixelKey)
+{
+    Program* pxCurrent = rxState.pxCurrentProgram;
+    if (pxCurrent && pxCurrent->uVertexKey == uVertexKey && pxCurrent->uPixelKey == uPixelKey)
+        return pxCurrent;
+    for (u32 u = 0; u < rxState.uNumPrograms; ++u)
+    {
+        Program& rxProgram = rxState.axPrograms[u];
+        if (rxProgram.uVertexKey == uVertexKey && rxProgram.uPixelKey == uPixelKey)
+            return &rxProgram;
+    }
+    if (!TEVRA_VERIFY(rxState.uNumPrograms < MAX_PROGRAMS, "the device's program table is full"))
+        return nullptr;
+
+    char acLog[2048] = {};
+    GLuint uVertex = 0;
+    GLuint uFragment = 0;
+    bool bOwnVertex = false;
+    bool bOwnFragment = false;
+    if (uVertexKey & FIXED_FUNCTION_KEY)
+    {
+        char acSource[4096];
+        if (Tevra_GL_Programs::BuildFixedFunctionVertex(uVertexKey & ~FIXED_FUNCTION_KEY, acSource, sizeof(acSource)))
+            uVertex = CompileShader(GL_VERTEX_SHADER, "", acSource, acLog, sizeof(acLog));
+        else
+            std::snprintf(acLog, sizeof(acLog), "vertex format 0x%X has no fixed-function program",
+                          uVertexKey & ~FIXED_FUNCTION_KEY);
+        bOwnVertex = true;
+    }
+    else
+    {
+        uVertex = rxState.auVertexShaders[uVertexKey];
+    }
+    if (uPixelKey & FIXED_FUNCTION_KEY)
+    {
+        if (uVertex)
+            uFragment = CompileShader(GL_FRAGMENT_SHADER, Tevra_GL_Programs::FRAGMENT_PROLOGUE,
+                                      Tevra_GL_Programs::CombinerSource(uPixelKey & ~FIXED_FUNCTION_KEY), acLog,
+                                      sizeof(acLog));
+        bOwnFragment = true;
+    }
+    else
+    {
+        uFragment = rxState.auPixelShaders[uPixelKey];
+    }
+
+    Program& rxProgram = rxState.axPrograms[rxState.uNumPrograms++];
+    rxProgram = Program{};
+    rxProgram.uVertexKey = uVertexKey;
+    rxProgram.uPixelKey = uPixelKey;
+    GLuint uId = 0;
+    if (uVertex && uFragment && LinkPair(uVertex, uFragment, uId, acLog, sizeof(acLog)))
+    {
+        rxProgram.uId = uId;
+        glUseProgram(uId);
+        static const char* const s_apcSamplers[Tevra_Direct3D_Device::NUM_TEXTURE_STAGES] = {"s0", "s1", "s2",
+                                                                                               "s3"};
+        for (u32 uStage = 0; uStage < Tevra_Direct3D_Device::NUM_TEXTURE_STAGES; ++uStage)
+        {
+            const GLint iSampler = glGetUniformLocation(uId, s_apcSamplers[uStage]);
+            if (iSampler >= 0)
+                glUniform1i(iSampler, static_cast<GLint>(uStage));
+        }
+        rxProgram.iVertexConstants = glGetUniformLocation(uId, "c");
+        rxProgram.iPixelConstants = glGetUniformLocation(uId, "pc");
+        rxProgram.iViewport = glGetUniformLocation(uId, "uViewport");
+        rxProgram.iWorldViewProjection = glGetUniformLocation(uId, "uWorldViewProjection");
+        rxProgram.iAlphaTest = glGetUniformLocation(uId, "uAlphaTest");
+        rxProgram.iTextureFactor = glGetUniformLocation(uId, "uTextureFactor");
+        rxProgram.iSpecularAdd = glGetUniformLocation(uId, "uSpecularAdd");
+        rxState.pxCurrentProgram = nullptr; // a different program is in use now
+    }
+    else
+    {
+        TEVRA_ASSERT_FORMATTED(false, ("The vertex side 0x%X and the pixel side 0x%X do not make a program:\n%s",
+                                       uVertexKey, uPixelKey, acLog));
+    }
+    if (bOwnVertex && uVertex)
+        glDeleteShader(uVertex);
+    if (bOwnFragment && uFragment)
+        glDeleteShader(uFragment);
+    return &rxProgram;
+}
+
+void ColourToVec4(u32 uColour, f32 afOut[4])
+{
+    afOut[0] = static_cast<f32>((uColour >> 16) & 0xFF) / 255.0f;
+    afOut[1] = static_cast<f32>((uColour >> 8) & 0xFF) / 255.0f;
+    afOut[2] = static_cast<f32>(uColour & 0xFF) / 255.0f;
+    afOut[3] = static_cast<f32>(uColour >> 24) / 255.0f;
+}
+
+// Points the attributes at the buffer in the layout; disables the rest.
+bool PointAttributes(Tevra_GL_Device::State& rxState, u32 uLayout, GLuint uBuffer, u32 uStride)
+{
+    if (rxState.uBoundLayout == uLayout && rxState.uBoundBuffer == uBuffer && rxState.uBoundStride == uStride)
+        return true;
+    Tevra_D3DVertexElement axFromFVF[MAX_DECLARATION_ELEMENTS];
+    const Tevra_D3DVertexElement* pxElements = axFromFVF;
+    u32 uCount = 0;
+    if (uLayout & FIXED_FUNCTION_KEY)
+    {
+        uCount = ElementsOfFVF(uLayout & ~FIXED_FUNCTION_KEY, axFromFVF);
+    }
+    else if (uLayout != 0 && uLayout < MAX_DECLARATIONS && rxState.axDeclarations[uLayout].bUsed)
+    {
+        pxElements = rxState.axDeclarations[uLayout].axElements;
+        uCount = rxState.axDeclarations[uLayout].uCount;
+    }
+    else
+    {
+        return false;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, uBuffer);
+    bool abEnabled[NUM_ATTRIBUTES] = {};
+    for (u32 u = 0; u < uCount; ++u)
+    {
+        const Tevra_D3DVertexElement& rxElement = pxElements[u];
+        const s32 iLocation = Tevra_GL_Device::AttributeLocation(rxElement.uUsage, rxElement.uUsageIndex);
+        if (rxElement.uStream != 0 || iLocation < 0)
+            continue;
+        const GLuint uLocation = static_cast<GLuint>(iLocation);
+        const void* pOffset = reinterpret_cast<const void*>(static_cast<uintptr_t>(rxElement.uOffset));
+        const GLsizei iStride = static_cast<GLsizei>(uStride);
+        switch (rxElement.uType)
+        {
+        case Tevra_D3DDeclType::FLOAT1:
+        case Tevra_D3DDeclType::FLOAT2:
+        case Tevra_D3DDeclType::FLOAT3:
+        case Tevra_D3DDeclType::FLOAT4:
+            glVertexAttribPointer(uLocation, rxElement.uType - Tevra_D3DDeclType::FLOAT1 + 1, GL_FLOAT, GL_FALSE,
+                                  iStride, pOffset);
+            break;
+        case Tevra_D3DDeclType::ARGB:
+            glVertexAttribPointer(uLocation, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, iStride, pOffset);
+            break;
+        case Tevra_D3DDeclType::UBYTE4:
+            glVertexAttribPointer(uLocation, 4, GL_UNSIGNED_BYTE, GL_FALSE, iStride, pOffset);
+            break;
+        case Tevra_D3DDeclType::SHORT2:
+            glVertexAttribPointer(uLocation, 2, GL_SHORT, GL_FALSE, iStride, pOffset);
+            break;
+        case Tevra_D3DDeclType::SHORT4:
+            glVertexAttribPointer(uLocation, 4, GL_SHORT, GL_FALSE, iStride, pOffset);
+            break;
+        default:
+            continue;
+        }
+        abEnabled[uLocation] = true;
+    }
+    for (u32 uLocation = 0; uLocation < NUM_ATTRIBUTES; ++uLocation)
+        abEnabled[uLocation] ? glEnableVertexAttribArray(uLocation) : glDisableVertexAttribArray(uLocation);
+    rxState.uBoundLayout = uLayout;
+    rxState.uBoundBuffer = uBuffer;
+    rxState.uBoundStride = uStride;
+    return true;
+}
+} // namespace
+
+bool Tevra_GL_Device::LinkProgram(Tevra_D3DHandle uVertexShader, Tevra_D3DHandle uPixelShader)
+{
+    State& rxState = *m_pxState;
+    const u32 uVertexKey = uVertexShader ? uVertexShader : (FIXED_FUNCTION_KEY | (rxState.uLayout & ~FIXED_FUNCTION_KEY));
+    const u32 uPixelKey = uPixelShader ? uPixelShader : (FIXED_FUNCTION_KEY | rxState.uCombiner);
+    const Program* pxProgram = FindOrLinkProgram(rxState, uVertexKey, uPixelKey);
+    return pxProgram && pxProgram->uId != 0;
+}
+
+namespace
+{
+// Makes the program of the current shaders current and gives it the current constants. False when there is none
+// to draw with.
+bool PrepareProgram(Tevra_GL_Device::State& rxState)
+{
+    u32 uVertexKey = rxState.uVertexShader;
+    if (uVertexKey == 0)
+    {
+        if (!(rxState.uLayout & FIXED_FUNCTION_KEY))
+        {
+            TEVRA_FAIL("A draw without a vertex shader needs a vertex format");
+            return false;
+        }
+        uVertexKey = rxState.uLayout;
+    }
+    const u32 uPixelKey = rxState.uPixelShader ? rxState.uPixelShader : (FIXED_FUNCTION_KEY | rxState.uCombiner);
+    Program* pxProgram = FindOrLinkProgram(rxState, uVertexKey, uPixelKey);
+    if (!pxProgram || pxProgram->uId == 0)
+        return false;
+    if (rxState.pxCurrentProgram != pxProgram)
+    {
+        glUseProgram(pxProgram->uId);
+        rxState.pxCurrentProgram = pxProgram;
+    }
+    if (pxProgram->iVertexConstants >= 0 && pxProgram->uVertexConstantsSeen != rxState.uVertexConstantsGeneration)
+    {
+        glUniform4fv(pxProgram->iVertexConstants, Tevra_Direct3D_Device::NUM_VERTEX_CONSTANTS,
+                     rxState.afVertexConstants);
+        pxProgram->uVertexConstantsSeen = rxState.uVertexConstantsGeneration;
+    }
+    if (pxProgram->iPixelConstants >= 0 && pxProgram->uPixelConstantsSeen != rxState.uPixelConstantsGeneration)
+    {
+        glUniform4fv(pxProgram->iPixelConstants, Tevra_Direct3D_Device::NUM_PIXEL_CONSTANTS,
+                     rxState.afPixelConstants);
+        pxProgram->uPixelConstantsSeen = rxState.uPixelConstantsGeneration;
+    }
+    if (pxProgram->iViewport >= 0)
+        glUniform4f(pxProgram->iViewport, static_cast<f32>(rxState.xViewport.uX),
+                    static_cast<f32>(rxState.xViewport.uY), static_cast<f32>(rxState.xViewport.uWidth),
+                    static_cast<f32>(rxState.xViewport.uHeight));
+    if (pxProgram->iWorldViewProjection >= 0)
+    {
+        if (rxState.bTransformsChanged)
+        {
+            // Row vectors times world, view and projection: as GL reads the rows as columns, the shader's
+            // matrix x column vector is the same product.
+            const Tevra_D3DMatrix xProduct = rxState.axTransforms[0]
+                                                 .Multiply(rxState.axTransforms[1])
+                                                 .Multiply(rxState.axTransforms[2]);
+            std::memcpy(rxState.afWorldViewProjection, xProduct.m, sizeof(xProduct.m));
+            rxState.bTransformsChanged = false;
+        }
+        glUniformMatrix4fv(pxProgram->iWorldViewProjection, 1, GL_FALSE, rxState.afWorldViewProjection);
+    }
+    if (pxProgram->iAlphaTest >= 0)
+        glUniform2i(pxProgram->iAlphaTest, rxState.bAlphaTest ? static_cast<GLint>(rxState.eAlphaFunc) + 1 : 0,
+                    static_cast<GLint>(rxState.uAlphaRef & 0xFF));
+    if (pxProgram->iTextureFactor >= 0)
+    {
+        f32 afFactor[4];
+        ColourToVec4(rxState.uTextureFactor, afFactor);
+        glUniform4fv(pxProgram->iTextureFactor, 1, afFactor);
+    }
+    if (pxProgram->iSpecularAdd >= 0)
+        glUniform1i(pxProgram->iSpecularAdd, rxState.bSpecular ? 1 : 0);
+    return true;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------------
+// Draws
+// ---------------------------------------------------------------------------------------------------------------
+void Tevra_GL_Device::DrawIndexedPrimitive(eTevra_D3DPrimitive ePrimitive, s32 iBaseVertex, u32, u32,
+                                           u32 uStartIndex, u32 uPrimitiveCount)
+{
+    State& rxState = *m_pxState;
+    const u32 uStream = rxState.uStreamSource;
+    const u32 uIndices = rxState.uIndices;
+    if (uPrimitiveCount == 0 || uStream == 0 || uIndices == 0 || rxState.axBuffers[uStream].uId == 0 ||
+        rxState.axBuffers[uIndices].uId == 0)
+        return;
+    const u32 uIndexCount = VerticesOf(ePrimitive, uPrimitiveCount);
+    if (!TEVRA_VERIFY(uStartIndex <= rxState.axBuffers[uIndices].uBytes / 2 &&
+                          uIndexCount <= rxState.axBuffers[uIndices].uBytes / 2 - uStartIndex,
+                      "the draw reads past the end of its index buffer"))
+        return;
+    if (!PrepareProgram(rxState) ||
+        !PointAttributes(rxState, rxState.uLayout, rxState.axBuffers[uStream].uId, rxState.uStreamStride))
+        return;
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, rxState.axBuffers[uIndices].uId);
+    glDrawElementsBaseVertex(PrimitiveToGL(ePrimitive), static_cast<GLsizei>(uIndexCount), GL_UNSIGNED_SHORT,
+                             reinterpret_cast<const void*>(static_cast<uintptr_t>(uStartIndex) * 2), iBaseVertex);
+}
+
+void Tevra_GL_Device::DrawPrimitiveUP(eTevra_D3DPrimitive ePrimitive, u32 uPrimitiveCount, const void* pVertices,
+                                      u32 uStride)
+{
+    State& rxState = *m_pxState;
+    const u32 uVertexCount = VerticesOf(ePrimitive, uPrimitiveCount);
+    if (uVertexCount == 0 || !pVertices || uStride == 0 || uVertexCount > STREAM_BUFFER_BYTES / uStride)
+        return;
+    if (!PrepareProgram(rxState))
+        return;
+    glBindBuffer(GL_ARRAY_BUFFER, rxState.uStreamBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uVertexCount) * uStride, pVertices, GL_STREAM_DRAW);
+    // Stream 0 is no longer the set one.
+    if (!PointAttributes(rxState, rxState.uLayout, rxState.uStreamBuffer, uStride))
+        return;
+    glDrawArrays(PrimitiveToGL(ePrimitive), 0, static_cast<GLsizei>(uVertexCount));
+}

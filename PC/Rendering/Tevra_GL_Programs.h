@@ -1,0 +1,26 @@
+#pragma once
+// The GLSL texts the GL device builds its programs from: the common opening of every vertex and fragment
+// program (inputs, outputs, constant registers, the clip-space conversion and the alpha test), the
+// fixed-function vertex program of a vertex format, and the texture-stage combiners.
+//
+// Every vertex program writes the same outputs: vD0 and vD1 (diffuse and specular colour) and vT0..vT7 (texture
+// coordinates); every fragment program reads them and ends with TevraOutput (saturate, then the alpha test).
+
+#include "Independent/Core/Tevra_Types.h"
+
+namespace Tevra_GL_Programs
+{
+inline constexpr u32 NUM_COMBINERS = 18;
+
+// The common opening of vertex and fragment programs; a program is one of these followed by its own text.
+extern const char* const VERTEX_PROLOGUE;
+extern const char* const FRAGMENT_PROLOGUE;
+
+// Writes the fixed-function vertex program of the vertex format into pcOut; false when the format is not one
+// this path draws (a position of three floats or a pre-transformed four, diffuse, specular, up to 8 sets of
+// two-float texture coordinates).
+bool BuildFixedFunctionVertex(u32 uFVF, char* pcOut, u32 uOutBytes);
+
+// The fragment text of a texture-stage preset; presets outside 0..17 draw as preset 0.
+const char* CombinerSource(u32 uPreset);
+} // namespace Tevra_GL_Programs

@@ -1,0 +1,69 @@
+#include "PC/Rendering/Tevra_Platform_Render.h"
+
+#include "PC/Rendering/Tevra_Direct3D.h"
+#include "PC/Rendering/Tevra_Render_States.h"
+
+namespace
+{
+Tevra_Platform_Render::DeviceFailureHook s_pfnDeviceFailureHook = nullptr;
+bool s_bDeviceFailed = false;
+} // namespace
+
+bool Tevra_Platform_Render::Initialise()
+{
+    s_bDeviceFailed = !Tevra_Direct3D::CreateDevice();
+    if (s_bDeviceFailed && s_pfnDeviceFailureHook)
+        s_pfnDeviceFailureHook(Tevra_Direct3D::GetCreateFailure());
+    return true;
+}
+
+// The device's textures and buffers outlive levels; the platform renderers keep no level data yet.
+void Tevra_Platform_Render::Reset()
+{
+}
+
+void Tevra_Platform_Render::BeginShutdown()
+{
+}
+
+void Tevra_Platform_Render::Shutdown()
+{
+    Tevra_Direct3D::ReleaseDevice();
+    s_bDeviceFailed = false;
+}
+
+void Tevra_Platform_Render::BeginFrame()
+{
+    if (!Tevra_Direct3D::D3DDevice)
+        return;
+    Tevra_Render_States& rxStates = Tevra_Render_States::Get();
+    rxStates.RequestBlendMode(0);
+    rxStates.RequestZFunc(0);
+    rxStates.RequestZWriteEnable(true);
+    Tevra_Direct3D::BeginScene();
+}
+
+void Tevra_Platform_Render::EndFrame()
+{
+    if (!Tevra_Direct3D::D3DDevice)
+        return;
+    Tevra_Direct3D::FlushPrimitiveBatches();
+    Tevra_Direct3D::EndScene();
+}
+
+void Tevra_Platform_Render::ClearBuffers()
+{
+    Tevra_Direct3D::ClearBuffers();
+}
+
+void Tevra_Platform_Render::FlushPrimitiveBatches()
+{
+    Tevra_Direct3D::FlushPrimitiveBatches();
+}
+
+void Tevra_Platform_Render::SetDeviceFailureHook(DeviceFailureHook pfnHook)
+{
+    s_pfnDeviceFailureHook = pfnHook;
+    if (s_bDeviceFailed && pfnHook)
+        pfnHook(Tevra_Direct3D::GetCreateFailure());
+}
