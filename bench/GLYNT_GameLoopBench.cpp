@@ -1,18 +1,30 @@
 // Frames per second of the headless game loop on the demo level ("Depot", written into the build's data folder by
 // the content writer): the engine and the game started as the program starts them, a single-player game joined,
 // then one game-core update per iteration - the connection, the rule states and the game frame with every system
-// the program has. Reported as "fps".
+// the program has. Reported as "fps", with the number of server entities the frame holds ("server_entities").
+// Every repetition starts the game afresh and plays the same level.
 
 #include "Game/Independent/Core/GLYNT_Core.h"
 #include "Game/Independent/Core/GLYNT_Core_State.h"
+#include "Game/Independent/Core/GLYNT_Mission_Table.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Startup/Tevra_Core.h"
 #include "PC/FileAccess/Tevra_PlatformPath.h"
 
 #include <benchmark/benchmark.h>
+#include <cstring>
 
 namespace
 {
+bool PlaysTheDemoLevel()
+{
+    if (GLYNT_Core::GetEnvironmentPathOverride())
+        return std::strstr(GLYNT_Core::GetEnvironmentPath(), "Depot") != nullptr;
+    const GLYNT_Mission* pxDepot = GLYNT_Mission_Table::FindMissionByName("Depot");
+    return pxDepot && GLYNT_Core::GetCurrentMission() == pxDepot;
+}
+
 void BM_GameLoopOnTheDemoLevel(benchmark::State& rxState)
 {
     Tevra_PlatformPath::SetDataRoot(GLYNT_DATA_DIR);
@@ -25,6 +37,8 @@ void BM_GameLoopOnTheDemoLevel(benchmark::State& rxState)
         GLYNT_Core::Update();
     if (GLYNT_Core_State::GetState() != GLYNT_Core_State::GLYNT_GAMECONNECTION_JOINED)
         rxState.SkipWithError("the demo level did not load: build the glynt_demo_content target");
+    else if (!PlaysTheDemoLevel())
+        rxState.SkipWithError("another level than the demo level was loaded");
 
     u64 uFrames = 0;
     for (auto _ : rxState)
@@ -33,12 +47,15 @@ void BM_GameLoopOnTheDemoLevel(benchmark::State& rxState)
         ++uFrames;
     }
     rxState.counters["fps"] = benchmark::Counter(static_cast<double>(uFrames), benchmark::Counter::kIsRate);
+    const u32 uEntities =
+        Tevra_Entity_System::IsInitialised() ? Tevra_Entity_System::GetNumberOfServerEntities() : 0;
+    rxState.counters["server_entities"] = static_cast<double>(uEntities);
 
     GLYNT_Core::Shutdown();
     Tevra_Core::Shutdown();
     Tevra_Assert::SetIgnoreAll(false);
     Tevra_PlatformPath::SetDataRoot(nullptr);
 }
-// The game starts once per process: one run of a fixed number of frames.
+// Each repetition starts the game and plays a fixed number of frames.
 BENCHMARK(BM_GameLoopOnTheDemoLevel)->Unit(benchmark::kMicrosecond)->Iterations(20000);
 } // namespace

@@ -1,8 +1,10 @@
 // The hashed list beside std::unordered_map on the same GUID-like keys: lookups of listed GUIDs, and filling a
 // list (insert every object, then empty it). Each benchmark times both containers and reports the hashed list's
-// time per operation over the map's as the counter "ratio" (below 1: the hashed list is faster).
+// time per operation over the map's as the counter "ratio" (below 1: the hashed list is faster). The lists have
+// the bucket count the entity system gives its own, whatever the number of objects, as the engine uses them.
 
 #include "Independent/Core/Tevra_HashedList.h"
+#include "Independent/Entity/Tevra_Entity_System.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -33,15 +35,6 @@ std::vector<BenchEntity> MakeEntities(u32 uCount)
     return xEntities;
 }
 
-// One bucket per object, as the map keeps at most one element per bucket on average.
-u32 Log2Buckets(u32 uCount)
-{
-    u32 uLog2 = 0;
-    while ((1u << uLog2) < uCount && uLog2 < 15)
-        ++uLog2;
-    return uLog2;
-}
-
 using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::duration xDuration)
@@ -60,7 +53,7 @@ void BM_HashedListLookup(benchmark::State& xState)
 {
     const u32 uCount = static_cast<u32>(xState.range(0));
     std::vector<BenchEntity> xEntities = MakeEntities(uCount);
-    Tevra_HashedList<BenchEntity> xList(Log2Buckets(uCount));
+    Tevra_HashedList<BenchEntity> xList(Tevra_Entity_System::HASH_LOG2_BUCKETS);
     std::unordered_map<u32, BenchEntity*> xMap;
     for (BenchEntity& xEntity : xEntities)
     {
@@ -94,7 +87,7 @@ void BM_HashedListInsert(benchmark::State& xState)
 {
     const u32 uCount = static_cast<u32>(xState.range(0));
     std::vector<BenchEntity> xEntities = MakeEntities(uCount);
-    Tevra_HashedList<BenchEntity> xList(Log2Buckets(uCount));
+    Tevra_HashedList<BenchEntity> xList(Tevra_Entity_System::HASH_LOG2_BUCKETS);
     std::unordered_map<u32, BenchEntity*> xMap;
     xMap.reserve(uCount);
 

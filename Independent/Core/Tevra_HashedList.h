@@ -1,6 +1,12 @@
 #pragma once
-// Objects by 32-bit GUID: 2^n buckets (n <= 15) of singly linked nodes {object, next}; an object's bucket is
+// Objects by 32-bit GUID: 2^n buckets (n <= 15) of linked nodes {object, GUID, links}; an object's bucket is
 // GUID AND (bucket count - 1) and new nodes go to the front of their bucket. The list never owns its objects.
+//
+// The buckets give the walking order. Lookups by GUID go through an index beside them, sized to the number of
+// GUIDs listed (it doubles as the list grows), so a lookup costs the same with ten objects or ten thousand
+// whatever the bucket count: an open-addressed table from each listed GUID to the newest node with that GUID and
+// the number of nodes that have it. Each node keeps the GUID its object had when it was added, so a lookup that
+// misses never reads an object; an object's GUID must not change while it is listed.
 //
 // T provides `u32 GetGuid() const`. Objects that provide `bool IsDestroyPending() const` (entities: flag bit 0)
 // can be passed over by lookups and iterators; a list made with bAlwaysSkipDestroyed always passes over them.
@@ -18,6 +24,8 @@ public:
     {
         T* m_pxObject;
         Node* m_pxNext;
+        Node* m_pxPrev;
+        u32 m_uGuid; // the object's GUID when it was added
     };
 
     // An empty list without buckets: Initialise gives it its size.
@@ -48,7 +56,7 @@ public:
         m_uBucketCount = uBuckets;
     }
 
-    // Frees every node and the buckets; the objects are untouched.
+    // Frees every node, the buckets and the index; the objects are untouched.
     void Shutdown()
     {
         for (u32 u = 0; u < m_uBucketCount; ++u)
@@ -63,9 +71,14 @@ public:
         }
         if (m_ppxBuckets)
             Tevra_OperatorDeleteArray(m_ppxBuckets);
+        if (m_pxIndex)
+            Tevra_OperatorDeleteArray(m_pxIndex);
         m_ppxBuckets = nullptr;
         m_uBucketCount = 0;
         m_uCount = 0;
+        m_pxIndex = nullptr;
+        m_uIndexSlots = 0;
+        m_uIndexUsed = 0;
     }
 
     // Puts the object at the front of its bucket and returns its node (none when the list has no buckets or no
@@ -76,13 +89,20 @@ public:
             return nullptr;
         if (pxObject->GetGuid() != TEVRA_GUID_UNREGISTERED)
             TEVRA_ASSERT(!FindObject(pxObject->GetGuid()), "object already exists in list");
+        const u32 uGuid = pxObject->GetGuid();
+        if (uGuid != TEVRA_GUID_UNREGISTERED && !TEVRA_VERIFY(ReserveIndexSlot(), "Out of memory"))
+            return nullptr;
         void* pNode = Tevra_OperatorNew(sizeof(Node), __FILE__, __LINE__);
         if (!TEVRA_VERIFY(pNode, "Out of memory"))
             return nullptr;
-        Node*& rpxHead = m_ppxBuckets[BucketOf(pxObject->GetGuid())];
-        Node* pxNode = new (pNode) Node{pxObject, rpxHead};
+        Node*& rpxHead = m_ppxBuckets[BucketOf(uGuid)];
+        Node* pxNode = new (pNode) Node{pxObject, rpxHead, nullptr, uGuid};
+        if (rpxHead)
+            rpxHead->m_pxPrev = pxNode;
         rpxHead = pxNode;
         ++m_uCount;
+        if (uGuid != TEVRA_GUID_UNREGISTERED)
+            IndexAdd(pxNode);
         return pxNode;
     }
 
@@ -90,34 +110,44 @@ public:
     // "Node not found" unless bAssertIfMissing is false.
     bool Remove(T* pxObject, bool bAssertIfMissing = true)
     {
-        bool bFound = false;
-        if (pxObject && m_ppxBuckets)
+        Node* pxNode = pxObject && m_ppxBuckets ? NodeOf(pxObject) : nullptr;
+        if (pxNode)
         {
-            Node** ppxLink = &m_ppxBuckets[BucketOf(pxObject->GetGuid())];
-            while (*ppxLink && (*ppxLink)->m_pxObject != pxObject)
-                ppxLink = &(*ppxLink)->m_pxNext;
-            if (Node* pxNode = *ppxLink)
-            {
-                *ppxLink = pxNode->m_pxNext;
-                Tevra_OperatorDelete(pxNode);
-                --m_uCount;
-                bFound = true;
-            }
+            if (pxNode->m_pxPrev)
+                pxNode->m_pxPrev->m_pxNext = pxNode->m_pxNext;
+            else
+                m_ppxBuckets[BucketOf(pxNode->m_uGuid)] = pxNode->m_pxNext;
+            if (pxNode->m_pxNext)
+                pxNode->m_pxNext->m_pxPrev = pxNode->m_pxPrev;
+            if (pxNode->m_uGuid != TEVRA_GUID_UNREGISTERED)
+                IndexRemove(pxNode);
+            Tevra_OperatorDelete(pxNode);
+            --m_uCount;
         }
         if (bAssertIfMissing)
-            TEVRA_ASSERT(bFound, "Node not found");
-        return bFound;
+            TEVRA_ASSERT(pxNode != nullptr, "Node not found");
+        return pxNode != nullptr;
     }
 
-    // The first object of the GUID's bucket with that GUID; none for GUID 999. Destroy-pending objects are
-    // passed over when asked (or always, for lists made so).
+    // The newest object listed with that GUID; none for GUID 999. Destroy-pending objects are passed over when
+    // asked (or always, for lists made so).
     T* FindObject(u32 uGuid, bool bSkipDestroyed = false) const
     {
         if (uGuid == TEVRA_GUID_UNREGISTERED || !m_ppxBuckets)
             return nullptr;
-        for (Node* pxNode = m_ppxBuckets[BucketOf(uGuid)]; pxNode; pxNode = pxNode->m_pxNext)
-            if (pxNode->m_pxObject->GetGuid() == uGuid && !IsSkipped(pxNode->m_pxObject, bSkipDestroyed))
+        const IndexSlot* pxSlot = FindSlot(uGuid);
+        if (!pxSlot)
+            return nullptr;
+        Node* pxNode = pxSlot->m_pxNewest;
+        if (!IsSkipped(pxNode->m_pxObject, bSkipDestroyed))
+            return pxNode->m_pxObject;
+        // Older nodes with the same GUID follow the newest in its bucket.
+        for (u32 uLeft = pxSlot->m_uNodes - 1; uLeft > 0; --uLeft)
+        {
+            pxNode = NextWithGuid(pxNode);
+            if (!IsSkipped(pxNode->m_pxObject, bSkipDestroyed))
                 return pxNode->m_pxObject;
+        }
         return nullptr;
     }
 
@@ -187,7 +217,20 @@ public:
     };
 
 private:
+    // One listed GUID: the newest node with it and how many nodes have it. An empty slot has no node.
+    struct IndexSlot
+    {
+        u32 m_uGuid;
+        u32 m_uNodes;
+        Node* m_pxNewest;
+    };
+
+    static constexpr u32 FIRST_INDEX_SLOTS = 64;
+
     u32 BucketOf(u32 uGuid) const { return uGuid & (m_uBucketCount - 1); }
+
+    // The slot a GUID's probe starts at (Fibonacci hashing spreads runs of consecutive GUIDs).
+    u32 HomeOf(u32 uGuid) const { return (uGuid * 0x9E3779B1u) >> m_uIndexShift; }
 
     bool IsSkipped(const T* pxObject, bool bSkipDestroyed) const
     {
@@ -197,8 +240,145 @@ private:
             return false;
     }
 
+    // The next node of the same bucket, after pxNode, with pxNode's GUID; there must be one.
+    static Node* NextWithGuid(Node* pxNode)
+    {
+        const u32 uGuid = pxNode->m_uGuid;
+        do
+            pxNode = pxNode->m_pxNext;
+        while (pxNode->m_uGuid != uGuid);
+        return pxNode;
+    }
+
+    const IndexSlot* FindSlot(u32 uGuid) const
+    {
+        if (!m_pxIndex)
+            return nullptr;
+        const u32 uMask = m_uIndexSlots - 1;
+        for (u32 uSlot = HomeOf(uGuid);; uSlot = (uSlot + 1) & uMask)
+        {
+            const IndexSlot& rxSlot = m_pxIndex[uSlot];
+            if (!rxSlot.m_pxNewest)
+                return nullptr;
+            if (rxSlot.m_uGuid == uGuid)
+                return &rxSlot;
+        }
+    }
+
+    IndexSlot* FindSlot(u32 uGuid)
+    {
+        return const_cast<IndexSlot*>(static_cast<const Tevra_HashedList*>(this)->FindSlot(uGuid));
+    }
+
+    // The node that holds this very object, found by its GUID; a node whose object's GUID has changed since it
+    // was added is looked for along the bucket of the GUID the object has now.
+    Node* NodeOf(const T* pxObject)
+    {
+        const u32 uGuid = pxObject->GetGuid();
+        if (uGuid != TEVRA_GUID_UNREGISTERED)
+        {
+            if (const IndexSlot* pxSlot = FindSlot(uGuid))
+            {
+                Node* pxNode = pxSlot->m_pxNewest;
+                for (u32 uLeft = pxSlot->m_uNodes;;)
+                {
+                    if (pxNode->m_pxObject == pxObject)
+                        return pxNode;
+                    if (--uLeft == 0)
+                        break;
+                    pxNode = NextWithGuid(pxNode);
+                }
+            }
+        }
+        for (Node* pxNode = m_ppxBuckets[BucketOf(uGuid)]; pxNode; pxNode = pxNode->m_pxNext)
+            if (pxNode->m_pxObject == pxObject)
+                return pxNode;
+        return nullptr;
+    }
+
+    // Makes sure the index has room for one more GUID at most half full, doubling it when not.
+    bool ReserveIndexSlot()
+    {
+        if (m_pxIndex && (m_uIndexUsed + 1) * 2 <= m_uIndexSlots)
+            return true;
+        const u32 uSlots = m_pxIndex ? m_uIndexSlots * 2 : FIRST_INDEX_SLOTS;
+        void* pIndex = Tevra_OperatorNewArray(uSlots * sizeof(IndexSlot), __FILE__, __LINE__, 0);
+        if (!pIndex)
+            return false;
+        IndexSlot* pxOld = m_pxIndex;
+        const u32 uOldSlots = m_uIndexSlots;
+        m_pxIndex = static_cast<IndexSlot*>(pIndex);
+        m_uIndexSlots = uSlots;
+        m_uIndexShift = 32 - static_cast<u32>(__builtin_ctz(uSlots));
+        for (u32 u = 0; u < uSlots; ++u)
+            m_pxIndex[u] = IndexSlot{0, 0, nullptr};
+        for (u32 u = 0; u < uOldSlots; ++u)
+            if (pxOld[u].m_pxNewest)
+                *EmptySlotFor(pxOld[u].m_uGuid) = pxOld[u];
+        if (pxOld)
+            Tevra_OperatorDeleteArray(pxOld);
+        return true;
+    }
+
+    IndexSlot* EmptySlotFor(u32 uGuid)
+    {
+        const u32 uMask = m_uIndexSlots - 1;
+        u32 uSlot = HomeOf(uGuid);
+        while (m_pxIndex[uSlot].m_pxNewest)
+            uSlot = (uSlot + 1) & uMask;
+        return &m_pxIndex[uSlot];
+    }
+
+    // Records a node that has just gone to the front of its bucket: it is the newest with its GUID.
+    void IndexAdd(Node* pxNode)
+    {
+        if (IndexSlot* pxSlot = FindSlot(pxNode->m_uGuid))
+        {
+            ++pxSlot->m_uNodes;
+            pxSlot->m_pxNewest = pxNode;
+            return;
+        }
+        *EmptySlotFor(pxNode->m_uGuid) = IndexSlot{pxNode->m_uGuid, 1, pxNode};
+        ++m_uIndexUsed;
+    }
+
+    // Forgets a node that is still linked into its bucket.
+    void IndexRemove(Node* pxNode)
+    {
+        IndexSlot* pxSlot = FindSlot(pxNode->m_uGuid);
+        if (!pxSlot)
+            return;
+        if (--pxSlot->m_uNodes > 0)
+        {
+            if (pxSlot->m_pxNewest == pxNode)
+                pxSlot->m_pxNewest = NextWithGuid(pxNode);
+            return;
+        }
+        // The last node with the GUID: the slot empties, and the slots after it in the same run move back so
+        // that every probe still reaches its GUID before an empty slot.
+        const u32 uMask = m_uIndexSlots - 1;
+        u32 uHole = static_cast<u32>(pxSlot - m_pxIndex);
+        for (u32 uSlot = (uHole + 1) & uMask; m_pxIndex[uSlot].m_pxNewest; uSlot = (uSlot + 1) & uMask)
+        {
+            const u32 uHome = HomeOf(m_pxIndex[uSlot].m_uGuid);
+            // The entry may fill the hole when its home is not between the hole and itself (cyclically).
+            const bool bStays =
+                uHole <= uSlot ? (uHole < uHome && uHome <= uSlot) : (uHole < uHome || uHome <= uSlot);
+            if (bStays)
+                continue;
+            m_pxIndex[uHole] = m_pxIndex[uSlot];
+            uHole = uSlot;
+        }
+        m_pxIndex[uHole] = IndexSlot{0, 0, nullptr};
+        --m_uIndexUsed;
+    }
+
     Node** m_ppxBuckets = nullptr;
     u32 m_uBucketCount = 0;
     u32 m_uCount = 0;
+    IndexSlot* m_pxIndex = nullptr;
+    u32 m_uIndexSlots = 0;
+    u32 m_uIndexShift = 32;
+    u32 m_uIndexUsed = 0;
     bool m_bAlwaysSkipDestroyed = false;
 };

@@ -9,9 +9,10 @@
 #include <type_traits>
 
 // One engine serves both widths: the parse, the literal copy, the text writer and the termination are written
-// once over the character type. Numbers are always formatted narrow by the run-time library into a scratch
-// buffer (one directive at a time, with the argument read here at its exact type) and widened when the output
-// is wide. The scratch buffers live on the stack, so the engine may run on several threads at once.
+// once over the character type. Numbers are always formatted narrow into a scratch buffer, one directive at a
+// time with the argument read here at its exact type, and widened when the output is wide: integers by the
+// engine's own writer, pointers and floating-point values by the run-time library. The scratch buffers live on
+// the stack, so the engine may run on several threads at once.
 
 namespace
 {
@@ -338,61 +339,166 @@ u32 FormatNumber(char* acScratch, const char* acDirective, ...)
     return static_cast<u32>(iWritten) < NUMBER_SCRATCH_CHARS ? static_cast<u32>(iWritten) : NUMBER_SCRATCH_CHARS - 1;
 }
 
-const char* SizeLetters(eSize eIntSize)
+// Integers are written here, as the run-time library writes them, without a round trip through it:
+//   [padding][sign][0x or 0X][zeros][digits][padding]
+// The sign ('-', or '+' / ' ' by flag) is for d and i only. The precision is the least number of digits (zeros
+// in front), and a precision of 0 prints no digit for the value 0. '#' puts 0x / 0X before a non-zero hex value
+// and makes an octal text start with 0. The width pads with spaces in front, or behind with '-' (or a negative
+// '*' width); with '0' and no precision it pads with zeros after the sign and the prefix instead. Widths and
+// precisions are held to +-MAX_NUMBER_FIELD and the text is cut to the scratch buffer, as for the library's
+// numbers.
+class ScratchWriter
 {
-    switch (eIntSize)
+public:
+    explicit ScratchWriter(char* acScratch) : m_pcNext(acScratch), m_pcEnd(acScratch + NUMBER_SCRATCH_CHARS - 1) {}
+
+    void Put(char c)
     {
-    case eSize::Char:
-        return "hh";
-    case eSize::Short:
-        return "h";
-    case eSize::Long:
-        return "l";
-    case eSize::LongLong:
-        return "ll";
-    case eSize::SizeT:
-        return "z";
-    case eSize::IntMax:
-        return "j";
-    case eSize::PtrDiff:
-        return "t";
-    case eSize::None:
-        break;
+        if (m_pcNext < m_pcEnd)
+            *m_pcNext++ = c;
     }
-    return "";
+    void Repeat(char c, u32 uCount)
+    {
+        while (uCount-- > 0 && m_pcNext < m_pcEnd)
+            *m_pcNext++ = c;
+    }
+    void Write(const char* pcText, u32 uCount)
+    {
+        while (uCount-- > 0 && m_pcNext < m_pcEnd)
+            *m_pcNext++ = *pcText++;
+    }
+    u32 Finish(const char* acScratch)
+    {
+        *m_pcNext = '\0';
+        return static_cast<u32>(m_pcNext - acScratch);
+    }
+
+private:
+    char* m_pcNext;
+    char* m_pcEnd;
+};
+
+u32 WriteInteger(char* acScratch, const FormatSpec& xSpec, u64 uMagnitude, bool bNegative)
+{
+    const u32 uConversion = xSpec.uConversion;
+    const bool bSigned = uConversion == 'd' || uConversion == 'i';
+
+    // The digits, from the last one back.
+    char acDigits[24];
+    char* pcDigits = acDigits + sizeof(acDigits);
+    if (uConversion == 'x' || uConversion == 'X')
+    {
+        const char* pcHex = uConversion == 'x' ? "0123456789abcdef" : "0123456789ABCDEF";
+        for (u64 u = uMagnitude; u != 0; u >>= 4)
+            *--pcDigits = pcHex[u & 15];
+    }
+    else if (uConversion == 'o')
+    {
+        for (u64 u = uMagnitude; u != 0; u >>= 3)
+            *--pcDigits = static_cast<char>('0' + (u & 7));
+    }
+    else
+    {
+        for (u64 u = uMagnitude; u != 0; u /= 10)
+            *--pcDigits = static_cast<char>('0' + u % 10);
+    }
+    u32 uDigits = static_cast<u32>(acDigits + sizeof(acDigits) - pcDigits);
+
+    const bool bPrecision = xSpec.iPrecision >= 0;
+    const u32 uPrecision = bPrecision ? static_cast<u32>(ClampNumberField(xSpec.iPrecision)) : 1;
+    u32 uZeros = uPrecision > uDigits ? uPrecision - uDigits : 0;
+    if (uConversion == 'o' && xSpec.bHash && uZeros == 0 && (uDigits == 0 || *pcDigits != '0'))
+        uZeros = 1;
+
+    char acPrefix[3];
+    u32 uPrefix = 0;
+    if (bSigned)
+    {
+        if (bNegative)
+            acPrefix[uPrefix++] = '-';
+        else if (xSpec.bPlus)
+            acPrefix[uPrefix++] = '+';
+        else if (xSpec.bSpace)
+            acPrefix[uPrefix++] = ' ';
+    }
+    else if ((uConversion == 'x' || uConversion == 'X') && xSpec.bHash && uMagnitude != 0)
+    {
+        acPrefix[uPrefix++] = '0';
+        acPrefix[uPrefix++] = static_cast<char>(uConversion);
+    }
+
+    bool bLeft = xSpec.bMinus;
+    u32 uWidth = 0;
+    if (xSpec.iWidth != -1)
+    {
+        const s32 iWidth = ClampNumberField(xSpec.iWidth);
+        bLeft = bLeft || iWidth < 0;
+        uWidth = static_cast<u32>(iWidth < 0 ? -iWidth : iWidth);
+    }
+    const u32 uLength = uPrefix + uZeros + uDigits;
+    u32 uPadding = uWidth > uLength ? uWidth - uLength : 0;
+    if (!bLeft && xSpec.bZero && !bPrecision)
+    {
+        uZeros += uPadding;
+        uPadding = 0;
+    }
+
+    ScratchWriter xOut(acScratch);
+    if (!bLeft)
+        xOut.Repeat(' ', uPadding);
+    xOut.Write(acPrefix, uPrefix);
+    xOut.Repeat('0', uZeros);
+    xOut.Write(pcDigits, uDigits);
+    if (bLeft)
+        xOut.Repeat(' ', uPadding);
+    return xOut.Finish(acScratch);
+}
+
+template <class SignedT> u32 WriteSigned(char* acScratch, const FormatSpec& xSpec, SignedT iValue)
+{
+    const bool bNegative = iValue < 0;
+    const u64 uValue = static_cast<u64>(static_cast<s64>(iValue));
+    return WriteInteger(acScratch, xSpec, bNegative ? 0 - uValue : uValue, bNegative);
+}
+
+template <class UnsignedT> u32 WriteUnsigned(char* acScratch, const FormatSpec& xSpec, UnsignedT uValue)
+{
+    return WriteInteger(acScratch, xSpec, static_cast<u64>(uValue), false);
 }
 
 // Reads the integer argument at the type its size letters name and formats it.
 u32 FormatInteger(char* acScratch, const FormatSpec& xSpec, ArgList& xArgs)
 {
-    char acDirective[DIRECTIVE_COPY_CHARS];
-    BuildNumberDirective(acDirective, xSpec, SizeLetters(xSpec.eIntSize));
     const bool bSigned = xSpec.uConversion == 'd' || xSpec.uConversion == 'i';
     switch (xSpec.eIntSize)
     {
     case eSize::Long:
-        return bSigned ? FormatNumber(acScratch, acDirective, va_arg(xArgs.x, long))
-                       : FormatNumber(acScratch, acDirective, va_arg(xArgs.x, unsigned long));
+        return bSigned ? WriteSigned(acScratch, xSpec, va_arg(xArgs.x, long))
+                       : WriteUnsigned(acScratch, xSpec, va_arg(xArgs.x, unsigned long));
     case eSize::LongLong:
-        return bSigned ? FormatNumber(acScratch, acDirective, va_arg(xArgs.x, long long))
-                       : FormatNumber(acScratch, acDirective, va_arg(xArgs.x, unsigned long long));
+        return bSigned ? WriteSigned(acScratch, xSpec, va_arg(xArgs.x, long long))
+                       : WriteUnsigned(acScratch, xSpec, va_arg(xArgs.x, unsigned long long));
     case eSize::SizeT:
-        return bSigned ? FormatNumber(acScratch, acDirective, va_arg(xArgs.x, std::make_signed_t<std::size_t>))
-                       : FormatNumber(acScratch, acDirective, va_arg(xArgs.x, std::size_t));
+        return bSigned ? WriteSigned(acScratch, xSpec, va_arg(xArgs.x, std::make_signed_t<std::size_t>))
+                       : WriteUnsigned(acScratch, xSpec, va_arg(xArgs.x, std::size_t));
     case eSize::IntMax:
-        return bSigned ? FormatNumber(acScratch, acDirective, va_arg(xArgs.x, std::intmax_t))
-                       : FormatNumber(acScratch, acDirective, va_arg(xArgs.x, std::uintmax_t));
+        return bSigned ? WriteSigned(acScratch, xSpec, va_arg(xArgs.x, std::intmax_t))
+                       : WriteUnsigned(acScratch, xSpec, va_arg(xArgs.x, std::uintmax_t));
     case eSize::PtrDiff:
-        return bSigned ? FormatNumber(acScratch, acDirective, va_arg(xArgs.x, std::ptrdiff_t))
-                       : FormatNumber(acScratch, acDirective, va_arg(xArgs.x, std::make_unsigned_t<std::ptrdiff_t>));
-    case eSize::None:
+        return bSigned ? WriteSigned(acScratch, xSpec, va_arg(xArgs.x, std::ptrdiff_t))
+                       : WriteUnsigned(acScratch, xSpec, va_arg(xArgs.x, std::make_unsigned_t<std::ptrdiff_t>));
     case eSize::Char:
+        // Smaller values arrive promoted to int and are cut back to their size.
+        return bSigned ? WriteSigned(acScratch, xSpec, static_cast<signed char>(va_arg(xArgs.x, int)))
+                       : WriteUnsigned(acScratch, xSpec, static_cast<unsigned char>(va_arg(xArgs.x, unsigned int)));
     case eSize::Short:
-        // Smaller values arrive promoted to int; the size letters let the library cut them back.
+        return bSigned ? WriteSigned(acScratch, xSpec, static_cast<short>(va_arg(xArgs.x, int)))
+                       : WriteUnsigned(acScratch, xSpec, static_cast<unsigned short>(va_arg(xArgs.x, unsigned int)));
+    case eSize::None:
         break;
     }
-    return bSigned ? FormatNumber(acScratch, acDirective, va_arg(xArgs.x, int))
-                   : FormatNumber(acScratch, acDirective, va_arg(xArgs.x, unsigned int));
+    return bSigned ? WriteSigned(acScratch, xSpec, va_arg(xArgs.x, int))
+                   : WriteUnsigned(acScratch, xSpec, va_arg(xArgs.x, unsigned int));
 }
 
 u32 FormatPointer(char* acScratch, const FormatSpec& xSpec, ArgList& xArgs)

@@ -1,7 +1,7 @@
 #pragma once
 // The network front's fixed pool of messages. The free list is taken from and given back to only inside the
-// platform's critical section, the one that also guards the tracked memory manager (it is recursive, so the
-// data allocation of a message may happen while it is held). A message that is given back twice, or that is not
+// platform's critical section (the data allocation of a message may happen while it is held: the tracked memory
+// manager's own lock is then taken inside it). A message that is given back twice, or that is not
 // the pool's, is reported and refused, so the free list can never hold a message twice.
 
 #include "Independent/Core/Tevra_Types.h"

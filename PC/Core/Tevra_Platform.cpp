@@ -1,6 +1,9 @@
 #include "PC/Core/Tevra_Platform.h"
 
+#include <linux/membarrier.h>
 #include <mutex>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace
 {
@@ -26,4 +29,28 @@ void Tevra_Platform::LeaveCriticalSection()
 {
     if (--t_uCriticalSectionDepth == 0)
         CriticalSection().unlock();
+}
+
+namespace
+{
+long Membarrier(int iCommand)
+{
+    return syscall(__NR_membarrier, iCommand, 0u, 0);
+}
+} // namespace
+
+bool Tevra_Platform::EnableProcessBarrier()
+{
+    const long iCommands = Membarrier(MEMBARRIER_CMD_QUERY);
+    if (iCommands < 0 || !(iCommands & MEMBARRIER_CMD_PRIVATE_EXPEDITED))
+        return false;
+    return Membarrier(MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED) == 0;
+}
+
+bool Tevra_Platform::ProcessBarrier()
+{
+    if (Membarrier(MEMBARRIER_CMD_PRIVATE_EXPEDITED) == 0)
+        return true;
+    // A child of fork() may have to register again.
+    return EnableProcessBarrier() && Membarrier(MEMBARRIER_CMD_PRIVATE_EXPEDITED) == 0;
 }

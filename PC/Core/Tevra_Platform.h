@@ -7,10 +7,17 @@
 class Tevra_Platform
 {
 public:
-    // The one process-wide critical section: it serialises the tracked memory manager and the network's
-    // message pool. It is recursive, because the message pool allocates while holding it.
+    // The one process-wide critical section: it serialises the network's message pool. It is recursive. (The
+    // tracked memory manager has a lock of its own, taken inside this one when the pool allocates.)
     static void EnterCriticalSection();
     static void LeaveCriticalSection();
+
+    // A full memory barrier on every running thread of the process at once (the system's process-wide barrier):
+    // a thread that pays for it lets another order its memory accesses with compiler barriers only.
+    // EnableProcessBarrier prepares it and says whether the system has it; ProcessBarrier returns false when it
+    // could not be made.
+    static bool EnableProcessBarrier();
+    static bool ProcessBarrier();
 
     // The command line. Words are separated by spaces and tabs outside double quotes; a word in double quotes
     // may hold spaces. "-subwindow" (the whole word, case ignored) runs in a framed window instead of full screen;

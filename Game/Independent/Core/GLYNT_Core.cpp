@@ -51,6 +51,23 @@ void TakeCommandLineLevel()
                              s_acCommandLineLevel);
 }
 
+// Back to the state of a program that has just started, so that the next start-up runs as the first did.
+void ResetCoreState()
+{
+    s_uCoreState = GLYNT_Core::GLYNT_CORE_STATE_STARTUP;
+    s_bQuitRequest = false;
+    s_bQuit = false;
+    s_bSettingsChangePending = false;
+    s_fSettingsSendCooldown = 0.0f;
+    s_bUseFrontEnd = true;
+    s_bStartOnCommandLineLevel = false;
+    s_acCommandLineLevel[0] = '\0';
+    s_acEnvironmentPath[0] = '\0';
+    s_bEnvironmentPathOverride = false;
+    s_bLevelLoading = false;
+    s_bGlobalTimerResetRequest = false;
+}
+
 void UpdateStartup()
 {
     GLYNT_Core_Data& rxCoreData = GLYNT_Core_Data::Get();
@@ -199,6 +216,7 @@ void GLYNT_Core::Shutdown()
     GLYNT_Dynamics_SelfRightingMechanism::ShutdownPushPool();
     GetCoreData().SetCurrentMission(nullptr);
     GLYNT_Mission_Table::Shutdown();
+    ResetCoreState();
 }
 
 void GLYNT_Core::SetCoreState(u32 uState)

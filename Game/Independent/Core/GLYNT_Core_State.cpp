@@ -281,6 +281,8 @@ void GLYNT_Core_State::ResetConnection(bool bFull)
         if (GLYNT_Game_Core::AreLocalPlayersCreated())
             GLYNT_Game_Core::Shutdown();
         GLYNT_Core::StopNetwork();
+        // The server's rest between joins belongs to the network session that has just ended.
+        rxConnection.m_uLastAcceptedJoinMs = 0;
     }
     rxConnection.m_pxNextMission = nullptr;
     rxConnection.m_iWaitingCount = 0;

@@ -6,259 +6,412 @@
 #include "PC/Debugging/Tevra_PlatformLogfile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdarg>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
+#include <thread>
+
+// Every block the manager hands out carries its record in a header right in front of the caller's bytes, so a
+// free finds the record at once:
+//
+//   system block   [ slack ][ BlockHeader, 48 bytes ][ the caller's bytes ... ]
+//                  ^ malloc or posix_memalign        ^ the address Alloc returns
+//
+// The slack is empty unless an alignment above 16 was asked; then the returned address is the first multiple of
+// the alignment at least 48 bytes into the block, so the header's alignment gives the slack back.
+//
+// The live table has one entry per tracked block: the address of its header, or, on a free entry, the index of
+// the next free entry (shifted up, with bit 0 set). A header keeps the index of its entry, so a free checks
+// "table[index] == header" and knows without a search that the address is a live block of this manager; an
+// address the manager never handed out, or one freed already, fails the check and is left alone. The table is
+// also what the leak report, the statistics and the dump walk.
+//
+// One lock guards the table and the statistics. It is held only for that bookkeeping (the system heap is called
+// outside it, and assertions are raised after it is released), so it is almost never contended. A thread may
+// take it again while it holds it: a memory dump writes its file with the lock held, and whatever that
+// allocates comes back here.
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TEVRA_MM_UNCHECKED_READ __attribute__((no_sanitize_address, noinline))
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TEVRA_MM_UNCHECKED_READ __attribute__((no_sanitize_address, noinline))
+#endif
+#endif
+#ifndef TEVRA_MM_UNCHECKED_READ
+#define TEVRA_MM_UNCHECKED_READ inline
+#endif
 
 namespace
 {
-// One record per live block. Blocks are taken with posix_memalign at their alignment, so the user address is
-// the block itself: a block freed after the manager has shut down goes straight back to the system heap. The
-// block size is still accounted as the requested size plus the alignment.
-struct AllocationRecord
+struct alignas(16) BlockHeader
 {
-    void* pBlock;
-    u32 uBlockSize;
-    void* pUser;
-    u32 uSize;
-    u32 uKind;
     const char* pcFile;
+    u64 uCheck;          // the header's own address, keyed: a header of ours, not stray bytes
+    u32 uSize;           // the requested size (1 when 0 was asked)
+    u32 uSlot;           // the block's entry in the live table; UNTRACKED for a block made while not tracking
     s32 iLine;
     u32 uFrame;
     u32 uExtra;
-    AllocationRecord* pxPrev;
-    AllocationRecord* pxNext;
+    u8 uKind;
+    u8 uAlignmentShift;  // log2(alignment) + 1; 0 when no alignment was asked
 };
+constexpr std::size_t HEADER_BYTES = sizeof(BlockHeader);
+static_assert(HEADER_BYTES == 48 && HEADER_BYTES % alignof(std::max_align_t) == 0,
+              "the caller's bytes must keep the system heap's alignment");
+
+constexpr u32 UNTRACKED = 0xFFFFFFFFu;
+constexpr u32 NO_SLOT = 0xFFFFFFFFu;
+constexpr u64 CHECK_KEY = 0x7E77A6B1C0DE5EEDull;
+constexpr u32 FIRST_TABLE_ENTRIES = 1024;
+
+// The manager's lock: a spin lock that its holder may take again, the holder named by the address of a
+// thread-local byte.
+//
+// An atomic exchange costs about as much as a whole allocation from the system heap, and in the engine one
+// thread does the allocating (other threads, the sound mixer's among them, use the system heap). So the first
+// thread to take the lock becomes its "sole" thread and, for as long as no other thread has taken it, enters
+// with plain stores: it raises m_uSoleInside (its depth), then checks that the lock is not shared yet. The
+// first time another thread comes, that thread marks the lock shared, makes every running thread of the process
+// pass a full memory barrier (the system's process-wide barrier, this once) and waits until the sole thread is
+// out. The barrier orders the sole thread's "raise, then check" against the newcomer's "share, then look":
+// either the newcomer sees the sole thread inside and waits, or the sole thread sees the lock shared. From then
+// on every thread, the sole one too, takes the lock with an atomic exchange. Without the system's barrier the
+// lock is shared from the start.
+class ManagerLock
+{
+public:
+    void Lock()
+    {
+        const void* pSelf = &t_cThreadTag;
+        if (m_pSole.load(std::memory_order_relaxed) == pSelf)
+        {
+            const u32 uInside = m_uSoleInside.load(std::memory_order_relaxed);
+            m_uSoleInside.store(uInside + 1, std::memory_order_relaxed);
+            std::atomic_signal_fence(std::memory_order_seq_cst);
+            if (uInside != 0 || !m_bShared.load(std::memory_order_relaxed))
+                return;
+            m_uSoleInside.store(0, std::memory_order_release);
+        }
+        if (m_pHolder.load(std::memory_order_relaxed) == pSelf)
+        {
+            ++m_uDepth;
+            return;
+        }
+        if (!m_pSole.load(std::memory_order_relaxed) && BecomeSole(pSelf))
+        {
+            Lock();
+            return;
+        }
+        LockShared(pSelf);
+    }
+
+    void Unlock()
+    {
+        const u32 uInside = m_uSoleInside.load(std::memory_order_relaxed);
+        if (uInside != 0 && m_pSole.load(std::memory_order_relaxed) == &t_cThreadTag)
+        {
+            m_uSoleInside.store(uInside - 1, std::memory_order_release);
+            return;
+        }
+        if (--m_uDepth == 0)
+            m_pHolder.store(nullptr, std::memory_order_release);
+    }
+
+private:
+    // The first thread to come becomes the sole thread, when the system has the barrier that ends that state.
+    bool BecomeSole(const void* pSelf)
+    {
+        static const bool s_bBarrier = Tevra_Platform::EnableProcessBarrier();
+        if (!s_bBarrier)
+        {
+            m_bShared.store(true, std::memory_order_relaxed);
+            m_bSettled.store(true, std::memory_order_release);
+            return false;
+        }
+        const void* pExpected = nullptr;
+        return m_pSole.compare_exchange_strong(pExpected, pSelf, std::memory_order_relaxed);
+    }
+
+    void LockShared(const void* pSelf)
+    {
+        if (!m_bSettled.load(std::memory_order_acquire))
+            Share();
+        const void* pExpected = nullptr;
+        while (!m_pHolder.compare_exchange_weak(pExpected, pSelf, std::memory_order_acquire,
+                                                std::memory_order_relaxed))
+        {
+            Wait([this] { return m_pHolder.load(std::memory_order_relaxed) == nullptr; });
+            pExpected = nullptr;
+        }
+        m_uDepth = 1;
+    }
+
+    // Ends the sole thread's plain entries, once; a thread that comes while another does it waits for it.
+    void Share()
+    {
+        bool bExpected = false;
+        if (m_bShared.compare_exchange_strong(bExpected, true, std::memory_order_seq_cst))
+        {
+            // It fails only in a child of fork() that cannot register, where the sole thread is gone.
+            Tevra_Platform::ProcessBarrier();
+            Wait([this] { return m_uSoleInside.load(std::memory_order_acquire) == 0; });
+            m_bSettled.store(true, std::memory_order_release);
+            return;
+        }
+        Wait([this] { return m_bSettled.load(std::memory_order_acquire); });
+    }
+
+    template <class Ready> static void Wait(Ready&& fnReady)
+    {
+        for (u32 uSpins = 0; !fnReady(); ++uSpins)
+        {
+            if (uSpins < 128)
+            {
+#if defined(__x86_64__) || defined(__i386__)
+                __builtin_ia32_pause();
+#endif
+            }
+            else
+            {
+                // The holder may have been descheduled: let it run.
+                std::this_thread::yield();
+            }
+        }
+    }
+
+    static thread_local char t_cThreadTag;
+    std::atomic<const void*> m_pHolder{nullptr};
+    std::atomic<const void*> m_pSole{nullptr};
+    std::atomic<u32> m_uSoleInside{0};
+    std::atomic<bool> m_bShared{false};
+    std::atomic<bool> m_bSettled{false};
+    u32 m_uDepth = 0;
+};
+thread_local char ManagerLock::t_cThreadTag = 0;
 
 struct Manager
 {
-    AllocationRecord* pxSpare = nullptr;
-    AllocationRecord* apxBuckets[Tevra_MemoryManagement::NUM_BUCKETS] = {};
-    u32 uRecordsCreated = 0;
-    u32 uSpareCount = 0;
-    u32 auKindCounts[Tevra_MemoryManagement::NUM_KINDS] = {};
+    ManagerLock xLock;
+    std::uintptr_t* puTable = nullptr; // the live table
+    u32 uTableEntries = 0;             // entries allocated
+    u32 uTableUsed = 0;                // entries ever used: the walks stop here
+    u32 uFreeEntry = NO_SLOT;          // first free entry below uTableUsed
+    u32 uLiveBlocks = 0;
     u64 uBytesEverAllocated = 0;
     u64 uBytesOutstanding = 0;
     u64 uPeakBytesOutstanding = 0;
     s64 aiCheckpointBlocks[Tevra_MemoryManagement::TEVRA_MM_STATE_NUM_TYPES] = {-1, -1};
     s64 aiCheckpointBytes[Tevra_MemoryManagement::TEVRA_MM_STATE_NUM_TYPES] = {-1, -1};
+    bool bCreated = false;
     bool bTracking = false;
-    bool bBusy = false;
-    bool bReportLeaks = true;
 };
 
-Manager* s_pxManager = nullptr;
-u32 s_uCurrentFrame = 0;
-bool s_bReportLeaks = true; // kept outside the manager so that it survives a quit before the manager exists
+// Constant-initialised: it exists before any static initialiser runs, so the first allocation can always take
+// the lock.
+constinit Manager s_xManager;
+std::atomic<u32> s_uCurrentFrame{0};
+bool s_bReportLeaks = true; // kept apart from the manager so that it survives a restart
 
-u32 BucketOf(const void* pAddress)
+// Holds the manager's lock for a scope.
+class ManagerScope
 {
-    return static_cast<u32>((reinterpret_cast<std::uintptr_t>(pAddress) >> 4) & (Tevra_MemoryManagement::NUM_BUCKETS - 1));
-}
-
-u32 LiveBlocks(const Manager& xManager)
-{
-    return xManager.uRecordsCreated - xManager.uSpareCount;
-}
-
-void* SystemAlloc(u32 uSize, u32 uAlignment)
-{
-    if (uAlignment <= alignof(std::max_align_t))
-        return std::malloc(uSize);
-    void* pBlock = nullptr;
-    return posix_memalign(&pBlock, uAlignment, uSize) == 0 ? pBlock : nullptr;
-}
+public:
+    ManagerScope() { s_xManager.xLock.Lock(); }
+    ~ManagerScope() { s_xManager.xLock.Unlock(); }
+    ManagerScope(const ManagerScope&) = delete;
+    ManagerScope& operator=(const ManagerScope&) = delete;
+};
 
 bool IsPowerOfTwo(u32 u)
 {
     return u != 0 && (u & (u - 1)) == 0;
 }
 
-void* TrackedAlloc(Manager& xManager, u32 uSize, u32 uKind, u32 uAlignment, const char* pcFile, s32 iLine,
-                   u32 uExtra)
+u64 CheckOf(const BlockHeader* pxHeader)
 {
-    if (uSize == 0)
-        uSize = 1;
+    return static_cast<u64>(reinterpret_cast<std::uintptr_t>(pxHeader)) ^ CHECK_KEY;
+}
 
-    TEVRA_ASSERT(!xManager.bBusy, "");
-    xManager.bBusy = true;
+u32 AlignmentOf(const BlockHeader& xHeader)
+{
+    return xHeader.uAlignmentShift ? 1u << (xHeader.uAlignmentShift - 1) : 0;
+}
 
-    switch (uKind)
-    {
-    case Tevra_MemoryManagement::KIND_NEW:
-    case Tevra_MemoryManagement::KIND_NEW_ARRAY:
-    case Tevra_MemoryManagement::KIND_ALLOCATE:
-        TEVRA_ASSERT(!uAlignment, "cannot be aligned");
-        break;
-    case Tevra_MemoryManagement::KIND_NEW_ALIGNED:
-        break;
-    default:
-        TEVRA_FAIL("Unexpected case");
-        xManager.bBusy = false;
+// The bytes in front of the caller's address: the header, after slack that keeps the alignment.
+std::size_t LeadOf(u32 uAlignment)
+{
+    if (uAlignment <= alignof(std::max_align_t))
+        return HEADER_BYTES;
+    return (HEADER_BYTES + uAlignment - 1) & ~static_cast<std::size_t>(uAlignment - 1);
+}
+
+void* SystemAlloc(std::size_t uBytes, u32 uAlignment)
+{
+    if (uAlignment <= alignof(std::max_align_t))
+        return std::malloc(uBytes);
+    void* pBlock = nullptr;
+    return posix_memalign(&pBlock, uAlignment, uBytes) == 0 ? pBlock : nullptr;
+}
+
+void* SystemBlockOf(BlockHeader* pxHeader)
+{
+    if (pxHeader->uAlignmentShift == 0)
+        return pxHeader;
+    return reinterpret_cast<char*>(pxHeader) + HEADER_BYTES - LeadOf(AlignmentOf(*pxHeader));
+}
+
+// The counted size: the requested size plus the alignment asked.
+u32 BlockSizeOf(const BlockHeader& xHeader)
+{
+    return xHeader.uSize + AlignmentOf(xHeader);
+}
+
+// Where the header of a block with this address would be; null for an address no block of ours can have.
+BlockHeader* HeaderOf(void* pAddress)
+{
+    const std::uintptr_t uAddress = reinterpret_cast<std::uintptr_t>(pAddress);
+    if (uAddress % alignof(std::max_align_t) != 0 || uAddress < 4096)
         return nullptr;
-    }
-    ++xManager.auKindCounts[uKind];
+    return reinterpret_cast<BlockHeader*>(uAddress - HEADER_BYTES);
+}
 
-    if (uAlignment != 0 && !TEVRA_VERIFY(IsPowerOfTwo(uAlignment), "alignment must be a power of two"))
-    {
-        while (!IsPowerOfTwo(uAlignment))
-            uAlignment &= uAlignment - 1; // keep the highest bit, then double it below
-        uAlignment <<= 1;
-    }
+struct HeaderPeek
+{
+    u32 uSlot;
+    u64 uCheck;
+};
 
-    const u64 uBlockSize = static_cast<u64>(uSize) + uAlignment;
-    if (uBlockSize > 0xFFFFFFFFu)
-    {
-        xManager.bBusy = false;
-        return nullptr;
-    }
-    void* pBlock = SystemAlloc(uSize, uAlignment);
-    if (!pBlock)
-    {
-        xManager.bBusy = false;
-        return nullptr;
-    }
+// Reads what a header would say before anything is known about the address: for an address the manager never
+// handed out, these are the bytes in front of someone else's block, read only to be refused. (The address
+// sanitizer would stop at exactly that read, so it is told to let this one through.)
+TEVRA_MM_UNCHECKED_READ HeaderPeek PeekHeader(const BlockHeader* pxHeader)
+{
+    const volatile BlockHeader* pxRead = pxHeader;
+    return HeaderPeek{pxRead->uSlot, pxRead->uCheck};
+}
 
-    AllocationRecord* pxRecord = xManager.pxSpare;
-    if (pxRecord)
+bool IsLiveEntry(const Manager& xManager, const BlockHeader* pxHeader, u32 uSlot)
+{
+    return uSlot < xManager.uTableUsed && xManager.puTable[uSlot] == reinterpret_cast<std::uintptr_t>(pxHeader);
+}
+
+const BlockHeader* LiveHeaderAt(const Manager& xManager, u32 uSlot)
+{
+    const std::uintptr_t uEntry = xManager.puTable[uSlot];
+    return (uEntry & 1) ? nullptr : reinterpret_cast<const BlockHeader*>(uEntry);
+}
+
+bool GrowTable(Manager& xManager)
+{
+    if (xManager.uTableEntries >= 0x40000000u)
+        return false;
+    const u32 uEntries = xManager.uTableEntries ? xManager.uTableEntries * 2 : FIRST_TABLE_ENTRIES;
+    void* pTable = std::realloc(xManager.puTable, uEntries * sizeof(std::uintptr_t));
+    if (!pTable)
+        return false;
+    xManager.puTable = static_cast<std::uintptr_t*>(pTable);
+    xManager.uTableEntries = uEntries;
+    return true;
+}
+
+u32 TakeEntry(Manager& xManager, const BlockHeader* pxHeader)
+{
+    u32 uSlot = xManager.uFreeEntry;
+    if (uSlot != NO_SLOT)
     {
-        xManager.pxSpare = pxRecord->pxNext;
-        --xManager.uSpareCount;
+        xManager.uFreeEntry = static_cast<u32>(xManager.puTable[uSlot] >> 1);
     }
     else
     {
-        pxRecord = static_cast<AllocationRecord*>(std::malloc(sizeof(AllocationRecord)));
-        if (!TEVRA_VERIFY(pxRecord, "Couldn't acquire memory node."))
-        {
-            std::free(pBlock);
-            xManager.bBusy = false;
-            return nullptr;
-        }
-        ++xManager.uRecordsCreated;
+        if (xManager.uTableUsed == xManager.uTableEntries && !GrowTable(xManager))
+            return NO_SLOT;
+        uSlot = xManager.uTableUsed++;
     }
-
-    pxRecord->pBlock = pBlock;
-    pxRecord->uBlockSize = static_cast<u32>(uBlockSize);
-    pxRecord->pUser = pBlock;
-    pxRecord->uSize = uSize;
-    pxRecord->uKind = uKind;
-    pxRecord->pcFile = pcFile ? pcFile : "<unknown>";
-    pxRecord->iLine = iLine;
-    pxRecord->uFrame = s_uCurrentFrame;
-    pxRecord->uExtra = uExtra;
-
-    AllocationRecord*& rpxHead = xManager.apxBuckets[BucketOf(pBlock)];
-    pxRecord->pxPrev = nullptr;
-    pxRecord->pxNext = rpxHead;
-    if (rpxHead)
-        rpxHead->pxPrev = pxRecord;
-    rpxHead = pxRecord;
-
-    xManager.uBytesEverAllocated += uBlockSize;
-    xManager.uBytesOutstanding += uBlockSize;
-    if (xManager.uBytesOutstanding > xManager.uPeakBytesOutstanding)
-        xManager.uPeakBytesOutstanding = xManager.uBytesOutstanding;
-
-    xManager.bBusy = false;
-    return pBlock;
+    xManager.puTable[uSlot] = reinterpret_cast<std::uintptr_t>(pxHeader);
+    return uSlot;
 }
 
-void TrackedFree(Manager& xManager, void* pAddress, u32 uFreeKind)
+void ReleaseEntry(Manager& xManager, u32 uSlot)
+{
+    xManager.puTable[uSlot] = (static_cast<std::uintptr_t>(xManager.uFreeEntry) << 1) | 1;
+    xManager.uFreeEntry = uSlot;
+}
+
+void CreateLocked(Manager& xManager)
+{
+    if (xManager.bCreated)
+        return;
+    xManager.bCreated = true;
+    xManager.bTracking = true;
+    std::atexit(&Tevra_MemoryManagement::Destroy);
+}
+
+// Empties the manager for a later start; the leaked blocks themselves are left to the process's end. Returns
+// the number of blocks that were still live.
+u32 ShutdownLocked(Manager& xManager)
+{
+    const u32 uLeaks = xManager.uLiveBlocks;
+    std::free(xManager.puTable);
+    xManager.puTable = nullptr;
+    xManager.uTableEntries = 0;
+    xManager.uTableUsed = 0;
+    xManager.uFreeEntry = NO_SLOT;
+    xManager.uLiveBlocks = 0;
+    xManager.uBytesEverAllocated = 0;
+    xManager.uBytesOutstanding = 0;
+    xManager.uPeakBytesOutstanding = 0;
+    std::fill(std::begin(xManager.aiCheckpointBlocks), std::end(xManager.aiCheckpointBlocks), -1);
+    std::fill(std::begin(xManager.aiCheckpointBytes), std::end(xManager.aiCheckpointBytes), -1);
+    xManager.bCreated = false;
+    xManager.bTracking = false;
+    return uLeaks;
+}
+
+// Reports a free whose kind does not match the block's allocation.
+void CheckFreeKind(u32 uFreeKind, u32 uKind)
 {
     switch (uFreeKind)
     {
     case Tevra_MemoryManagement::KIND_DELETE:
-    case Tevra_MemoryManagement::KIND_DELETE_ALIGNED:
-    case Tevra_MemoryManagement::KIND_DELETE_ARRAY:
-    case Tevra_MemoryManagement::KIND_DEALLOCATE:
-        ++xManager.auKindCounts[uFreeKind];
-        break;
-    default:
-        TEVRA_FAIL("Unexpected case");
-        break;
-    }
-
-    AllocationRecord*& rpxHead = xManager.apxBuckets[BucketOf(pAddress)];
-    AllocationRecord* pxNode = rpxHead;
-    while (pxNode && pxNode->pUser != pAddress)
-        pxNode = pxNode->pxNext;
-    if (!pxNode)
-    {
-        TEVRA_ASSERT(pxNode != 0, "No matching address found for deallocate");
-        return;
-    }
-
-    switch (uFreeKind)
-    {
-    case Tevra_MemoryManagement::KIND_DELETE:
-        TEVRA_ASSERT(pxNode->uKind == Tevra_MemoryManagement::KIND_NEW,
-                     "delete called for memory not alloced with new");
+        TEVRA_ASSERT(uKind == Tevra_MemoryManagement::KIND_NEW, "delete called for memory not alloced with new");
         break;
     case Tevra_MemoryManagement::KIND_DELETE_ARRAY:
-        TEVRA_ASSERT(pxNode->uKind == Tevra_MemoryManagement::KIND_NEW_ARRAY,
+        TEVRA_ASSERT(uKind == Tevra_MemoryManagement::KIND_NEW_ARRAY,
                      "delete [] called for memory not alloced with new []");
         break;
     case Tevra_MemoryManagement::KIND_DELETE_ALIGNED:
-        TEVRA_ASSERT(pxNode->uKind == Tevra_MemoryManagement::KIND_NEW_ALIGNED,
+        TEVRA_ASSERT(uKind == Tevra_MemoryManagement::KIND_NEW_ALIGNED,
                      "delete align called for memory not alloced with new align");
         break;
     case Tevra_MemoryManagement::KIND_DEALLOCATE:
-        TEVRA_ASSERT(pxNode->uKind == Tevra_MemoryManagement::KIND_ALLOCATE,
+        TEVRA_ASSERT(uKind == Tevra_MemoryManagement::KIND_ALLOCATE,
                      "Deallocate called for memory not alloced by Allocate");
         break;
     default:
         break;
     }
-
-    xManager.uBytesOutstanding -= pxNode->uBlockSize;
-    if (pxNode->pxPrev)
-        pxNode->pxPrev->pxNext = pxNode->pxNext;
-    else
-        rpxHead = pxNode->pxNext;
-    if (pxNode->pxNext)
-        pxNode->pxNext->pxPrev = pxNode->pxPrev;
-
-    void* pBlock = pxNode->pBlock;
-    pxNode->pxPrev = nullptr;
-    pxNode->pxNext = xManager.pxSpare;
-    xManager.pxSpare = pxNode;
-    ++xManager.uSpareCount;
-    std::free(pBlock);
 }
 
-void Shutdown(Manager& xManager)
+bool IsFreeKind(u32 uKind)
 {
-    xManager.bTracking = false;
-    while (AllocationRecord* pxRecord = xManager.pxSpare)
-    {
-        xManager.pxSpare = pxRecord->pxNext;
-        std::free(pxRecord);
-    }
-    xManager.uSpareCount = 0;
+    return uKind == Tevra_MemoryManagement::KIND_DELETE || uKind == Tevra_MemoryManagement::KIND_DELETE_ALIGNED ||
+           uKind == Tevra_MemoryManagement::KIND_DELETE_ARRAY || uKind == Tevra_MemoryManagement::KIND_DEALLOCATE;
+}
 
-    u32 uLeaks = 0;
-    for (AllocationRecord*& rpxHead : xManager.apxBuckets)
-    {
-        while (AllocationRecord* pxRecord = rpxHead)
-        {
-            rpxHead = pxRecord->pxNext;
-            ++uLeaks;
-            std::free(pxRecord); // the blocks themselves are left to the process's end
-        }
-    }
-
-    if (uLeaks && s_bReportLeaks)
-    {
-        TEVRA_FAIL("TEVRA MEMORY MANAGER DETECTED MEMORY LEAKS - PLEASE SEE LOGFILE");
-        char acStars[97];
-        std::memset(acStars, '*', 96);
-        acStars[96] = '\0';
-        Tevra_PlatformLogfile::DebugPrintf("\n%s\nTEVRA MEMORY MANAGER DETECTED MEMORY LEAKS - TURN ON "
-                                           "TEVRA_LOGFILES_ENABLED TO GET LIST OF LEAKS\n%s\n\n",
-                                           acStars, acStars);
-    }
+void ReportLeaks()
+{
+    TEVRA_FAIL("TEVRA MEMORY MANAGER DETECTED MEMORY LEAKS - PLEASE SEE LOGFILE");
+    char acStars[97];
+    std::memset(acStars, '*', 96);
+    acStars[96] = '\0';
+    Tevra_PlatformLogfile::DebugPrintf("\n%s\nTEVRA MEMORY MANAGER DETECTED MEMORY LEAKS - TURN ON "
+                                       "TEVRA_LOGFILES_ENABLED TO GET LIST OF LEAKS\n%s\n\n",
+                                       acStars, acStars);
 }
 
 // The dump is assembled in a 1 MiB buffer that is written out whenever the next piece would not fit, so a
@@ -338,6 +491,7 @@ bool SourceMentions(const char* pcFile, const char* pcName)
 
 void DumpLocked(Manager& xManager, const char* pcName, const char* pcFolder, u32 uColumns)
 {
+    // What the dump's own writing allocates is not tracked, so it does not show up in the dump or the counts.
     const bool bWasTracking = xManager.bTracking;
     xManager.bTracking = false;
 
@@ -348,7 +502,7 @@ void DumpLocked(Manager& xManager, const char* pcName, const char* pcFolder, u32
     DumpWriter xWriter(acPath);
     char acLine[Tevra_PlatformLogfile::MAX_LINE_CHARS + 1];
     std::snprintf(acLine, sizeof(acLine), "Memory dump: %llu bytes outstanding in %u allocations.\n\n",
-                  static_cast<unsigned long long>(xManager.uBytesOutstanding), LiveBlocks(xManager));
+                  static_cast<unsigned long long>(xManager.uBytesOutstanding), xManager.uLiveBlocks);
     xWriter.Append(acLine);
 
     static const char* const s_apcHeadings[] = {"Frame\t",       "Bytes\t",      "File and line\t",
@@ -358,39 +512,41 @@ void DumpLocked(Manager& xManager, const char* pcName, const char* pcFolder, u32
             xWriter.Append(s_apcHeadings[u]);
     xWriter.Append("\n");
 
-    for (const AllocationRecord* pxHead : xManager.apxBuckets)
+    // By index: a block freed while the file is written leaves its entry, and nothing here moves the table.
+    for (u32 uSlot = 0; uSlot < xManager.uTableUsed; ++uSlot)
     {
-        for (const AllocationRecord* pxRecord = pxHead; pxRecord; pxRecord = pxRecord->pxNext)
+        const BlockHeader* pxHeader = LiveHeaderAt(xManager, uSlot);
+        if (!pxHeader)
+            continue;
+        const void* pUser = pxHeader + 1;
+        std::size_t uUsed = 0;
+        if (uColumns & Tevra_MemoryManagement::DUMP_FRAME)
+            AppendCell(acLine, sizeof(acLine), &uUsed, "%u\t", pxHeader->uFrame);
+        if (uColumns & Tevra_MemoryManagement::DUMP_BYTES)
+            AppendCell(acLine, sizeof(acLine), &uUsed, "%u\t", BlockSizeOf(*pxHeader));
+        if (uColumns & Tevra_MemoryManagement::DUMP_FILE_AND_LINE)
+            AppendCell(acLine, sizeof(acLine), &uUsed, "%s @ %i\t", pxHeader->pcFile, pxHeader->iLine);
+        if (uColumns & Tevra_MemoryManagement::DUMP_EXTRA)
+            AppendCell(acLine, sizeof(acLine), &uUsed, "0x%08X\t", pxHeader->uExtra);
+        if (uColumns & Tevra_MemoryManagement::DUMP_EXTRA_INFO)
         {
-            std::size_t uUsed = 0;
-            if (uColumns & Tevra_MemoryManagement::DUMP_FRAME)
-                AppendCell(acLine, sizeof(acLine), &uUsed, "%u\t", pxRecord->uFrame);
-            if (uColumns & Tevra_MemoryManagement::DUMP_BYTES)
-                AppendCell(acLine, sizeof(acLine), &uUsed, "%u\t", pxRecord->uBlockSize);
-            if (uColumns & Tevra_MemoryManagement::DUMP_FILE_AND_LINE)
-                AppendCell(acLine, sizeof(acLine), &uUsed, "%s @ %i\t", pxRecord->pcFile, pxRecord->iLine);
-            if (uColumns & Tevra_MemoryManagement::DUMP_EXTRA)
-                AppendCell(acLine, sizeof(acLine), &uUsed, "0x%08X\t", pxRecord->uExtra);
-            if (uColumns & Tevra_MemoryManagement::DUMP_EXTRA_INFO)
+            // Engine strings show their text, bounded by the block.
+            if (SourceMentions(pxHeader->pcFile, "Tevra_String."))
             {
-                // Engine strings show their text, bounded by the block.
-                if (SourceMentions(pxRecord->pcFile, "Tevra_String."))
-                {
-                    const char* pcText = static_cast<const char*>(pxRecord->pUser);
-                    const int iLength = static_cast<int>(strnlen(pcText, std::min<u32>(pxRecord->uSize, 256)));
-                    AppendCell(acLine, sizeof(acLine), &uUsed, "%.*s\t", iLength, pcText);
-                }
-                else
-                {
-                    AppendCell(acLine, sizeof(acLine), &uUsed, "\t");
-                }
+                const char* pcText = static_cast<const char*>(pUser);
+                const int iLength = static_cast<int>(strnlen(pcText, std::min<u32>(pxHeader->uSize, 256)));
+                AppendCell(acLine, sizeof(acLine), &uUsed, "%.*s\t", iLength, pcText);
             }
-            if (uColumns & Tevra_MemoryManagement::DUMP_ADDRESS)
-                AppendCell(acLine, sizeof(acLine), &uUsed, "0x%016llX\t",
-                           static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(pxRecord->pUser)));
-            AppendCell(acLine, sizeof(acLine), &uUsed, "\n");
-            xWriter.Append(acLine);
+            else
+            {
+                AppendCell(acLine, sizeof(acLine), &uUsed, "\t");
+            }
         }
+        if (uColumns & Tevra_MemoryManagement::DUMP_ADDRESS)
+            AppendCell(acLine, sizeof(acLine), &uUsed, "0x%016llX\t",
+                       static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(pUser)));
+        AppendCell(acLine, sizeof(acLine), &uUsed, "\n");
+        xWriter.Append(acLine);
     }
 
     xManager.bTracking = bWasTracking;
@@ -407,32 +563,27 @@ __attribute__((init_priority(101))) ManagerStarter s_xManagerStarter;
 
 void Tevra_MemoryManagement::Create()
 {
-    Tevra_CriticalSectionLock xLock;
-    if (s_pxManager)
-        return;
-    void* pStorage = std::malloc(sizeof(Manager));
-    if (!pStorage)
-        return;
-    s_pxManager = new (pStorage) Manager;
-    s_pxManager->bTracking = true;
-    std::atexit(&Tevra_MemoryManagement::Destroy);
+    ManagerScope xScope;
+    CreateLocked(s_xManager);
 }
 
 void Tevra_MemoryManagement::Destroy()
 {
-    Tevra_CriticalSectionLock xLock;
-    if (!s_pxManager)
-        return;
-    Shutdown(*s_pxManager);
-    s_pxManager->~Manager();
-    std::free(s_pxManager);
-    s_pxManager = nullptr;
+    u32 uLeaks = 0;
+    {
+        ManagerScope xScope;
+        if (!s_xManager.bCreated)
+            return;
+        uLeaks = ShutdownLocked(s_xManager);
+    }
+    if (uLeaks && s_bReportLeaks)
+        ReportLeaks();
 }
 
 bool Tevra_MemoryManagement::IsTracking()
 {
-    Tevra_CriticalSectionLock xLock;
-    return s_pxManager && s_pxManager->bTracking;
+    ManagerScope xScope;
+    return s_xManager.bCreated && s_xManager.bTracking;
 }
 
 void Tevra_MemoryManagement::SetReportLeaks(bool bReportLeaks)
@@ -447,104 +598,233 @@ bool Tevra_MemoryManagement::GetReportLeaks()
 
 void Tevra_MemoryManagement::SetCurrentFrame(u32 uFrame)
 {
-    s_uCurrentFrame = uFrame;
+    s_uCurrentFrame.store(uFrame, std::memory_order_relaxed);
 }
+
+namespace
+{
+// Takes the system block, writes the header and records the block. The size is at least 1 and the alignment
+// is 0 or a checked power of two.
+inline void* AllocBlock(u32 uSize, u32 uKind, u32 uAlignment, const char* pcFile, s32 iLine, u32 uExtra)
+{
+    const std::size_t uLead = LeadOf(uAlignment);
+    void* pSystemBlock = SystemAlloc(uLead + uSize, uAlignment);
+    if (!pSystemBlock)
+        return nullptr;
+    char* pcUser = static_cast<char*>(pSystemBlock) + uLead;
+    BlockHeader* pxHeader = reinterpret_cast<BlockHeader*>(pcUser - HEADER_BYTES);
+    pxHeader->pcFile = pcFile ? pcFile : "<unknown>";
+    pxHeader->uCheck = CheckOf(pxHeader);
+    pxHeader->uSize = uSize;
+    pxHeader->uSlot = UNTRACKED;
+    pxHeader->iLine = iLine;
+    pxHeader->uFrame = s_uCurrentFrame.load(std::memory_order_relaxed);
+    pxHeader->uExtra = uExtra;
+    pxHeader->uKind = static_cast<u8>(uKind);
+    pxHeader->uAlignmentShift = uAlignment ? static_cast<u8>(__builtin_ctz(uAlignment) + 1) : 0;
+
+    bool bNoEntry = false;
+    Manager& xManager = s_xManager;
+    xManager.xLock.Lock();
+    if (!xManager.bCreated) [[unlikely]]
+        CreateLocked(xManager);
+    if (xManager.bTracking) [[likely]]
+    {
+        const u32 uSlot = TakeEntry(xManager, pxHeader);
+        if (uSlot == NO_SLOT) [[unlikely]]
+        {
+            bNoEntry = true;
+        }
+        else
+        {
+            pxHeader->uSlot = uSlot;
+            ++xManager.uLiveBlocks;
+            const u32 uBlockSize = uSize + uAlignment;
+            xManager.uBytesEverAllocated += uBlockSize;
+            xManager.uBytesOutstanding += uBlockSize;
+            if (xManager.uBytesOutstanding > xManager.uPeakBytesOutstanding)
+                xManager.uPeakBytesOutstanding = xManager.uBytesOutstanding;
+        }
+    }
+    xManager.xLock.Unlock();
+
+    if (bNoEntry) [[unlikely]]
+    {
+        TEVRA_ASSERT(!bNoEntry, "Couldn't acquire memory node.");
+        std::free(pSystemBlock);
+        return nullptr;
+    }
+    return pcUser;
+}
+
+// Alloc with an alignment or an unusual kind: checked, reported, then made.
+__attribute__((noinline)) void* AllocChecked(u32 uSize, u32 uKind, u32 uAlignment, const char* pcFile, s32 iLine,
+                                              u32 uExtra)
+{
+    switch (uKind)
+    {
+    case Tevra_MemoryManagement::KIND_NEW:
+    case Tevra_MemoryManagement::KIND_NEW_ARRAY:
+    case Tevra_MemoryManagement::KIND_ALLOCATE:
+        TEVRA_ASSERT(!uAlignment, "cannot be aligned");
+        break;
+    case Tevra_MemoryManagement::KIND_NEW_ALIGNED:
+        break;
+    default:
+        TEVRA_FAIL("Unexpected case");
+        return nullptr;
+    }
+    if (uAlignment != 0 && !TEVRA_VERIFY(IsPowerOfTwo(uAlignment), "alignment must be a power of two"))
+    {
+        while (!IsPowerOfTwo(uAlignment))
+            uAlignment &= uAlignment - 1; // keep the highest bit, then double it below
+        uAlignment <<= 1;
+    }
+    if (static_cast<u64>(uSize) + uAlignment > 0xFFFFFFFFu)
+        return nullptr;
+    return AllocBlock(uSize, uKind, uAlignment, pcFile, iLine, uExtra);
+}
+} // namespace
 
 void* Tevra_MemoryManagement::Alloc(u32 uSize, u32 uKind, u32 uAlignment, const char* pcFile, s32 iLine,
                                     u32 uExtra)
 {
-    Tevra_CriticalSectionLock xLock;
-    if (!s_pxManager)
-        Create();
-    if (!s_pxManager || !s_pxManager->bTracking)
-        return SystemAlloc(uSize ? uSize : 1, uAlignment);
-    return TrackedAlloc(*s_pxManager, uSize, uKind, uAlignment, pcFile, iLine, uExtra);
+    if (uSize == 0)
+        uSize = 1;
+    if (uAlignment != 0 || (uKind != KIND_NEW && uKind != KIND_NEW_ARRAY && uKind != KIND_ALLOCATE)) [[unlikely]]
+        return AllocChecked(uSize, uKind, uAlignment, pcFile, iLine, uExtra);
+    return AllocBlock(uSize, uKind, 0, pcFile, iLine, uExtra);
 }
 
 void Tevra_MemoryManagement::Free(void* pAddress, u32 uFreeKind, const char* pcFile, s32 iLine)
 {
     if (!pAddress)
         return;
-    Tevra_CriticalSectionLock xLock;
-    if (!s_pxManager || !s_pxManager->bTracking)
+    if (!IsFreeKind(uFreeKind)) [[unlikely]]
+        TEVRA_FAIL("Unexpected case");
+
+    BlockHeader* pxHeader = HeaderOf(pAddress);
+    void* pSystemBlock = nullptr;
+    bool bFound = true;
+    u32 uBlockKind = NUM_KINDS; // the kind of the tracked block freed
+
+    Manager& xManager = s_xManager;
+    xManager.xLock.Lock();
+    const HeaderPeek xPeek = pxHeader ? PeekHeader(pxHeader) : HeaderPeek{UNTRACKED, 0};
+    const bool bOurs = pxHeader && xPeek.uCheck == CheckOf(pxHeader);
+    if (!xManager.bCreated) [[unlikely]]
     {
-        std::free(pAddress);
-        return;
+        // After shut-down every block goes straight back to the system heap.
+        pSystemBlock = bOurs ? SystemBlockOf(pxHeader) : pAddress;
     }
-    TrackedFree(*s_pxManager, pAddress, uFreeKind);
+    else if (pxHeader && IsLiveEntry(xManager, pxHeader, xPeek.uSlot)) [[likely]]
+    {
+        uBlockKind = pxHeader->uKind;
+        xManager.uBytesOutstanding -= BlockSizeOf(*pxHeader);
+        --xManager.uLiveBlocks;
+        ReleaseEntry(xManager, xPeek.uSlot);
+        pSystemBlock = SystemBlockOf(pxHeader);
+    }
+    else if (bOurs && xPeek.uSlot == UNTRACKED)
+    {
+        // Made while the manager was not tracking (during a dump): it has no entry to leave.
+        pSystemBlock = SystemBlockOf(pxHeader);
+    }
+    else
+    {
+        bFound = false;
+    }
+    if (pSystemBlock && bOurs)
+        pxHeader->uCheck = 0;
+    xManager.xLock.Unlock();
+
+    TEVRA_ASSERT(bFound, "No matching address found for deallocate");
+    // Each free kind is its allocation kind plus one.
+    if (uBlockKind != NUM_KINDS && uBlockKind + 1 != uFreeKind) [[unlikely]]
+        CheckFreeKind(uFreeKind, uBlockKind);
+    std::free(pSystemBlock);
 }
 
 void Tevra_MemoryManagement::DumpMemory(const char* pcName, const char* pcFolder, u32 uColumnFlags)
 {
-    Tevra_CriticalSectionLock xLock;
-    if (!s_pxManager || !s_pxManager->bTracking)
+    ManagerScope xScope;
+    if (!s_xManager.bCreated || !s_xManager.bTracking)
         return;
-    DumpLocked(*s_pxManager, pcName, pcFolder, uColumnFlags);
+    DumpLocked(s_xManager, pcName, pcFolder, uColumnFlags);
 }
 
 void Tevra_MemoryManagement::Checkpoint(s32 iState)
 {
-    Tevra_CriticalSectionLock xLock;
-    if (!s_pxManager || !s_pxManager->bTracking)
-        return;
     if (!TEVRA_VERIFY(0 <= iState && iState < TEVRA_MM_STATE_NUM_TYPES, "State out of range"))
         return;
 
-    Manager& xManager = *s_pxManager;
-    const s64 iBlocks = LiveBlocks(xManager);
-    const s64 iBytes = static_cast<s64>(xManager.uBytesOutstanding);
     constexpr u32 ALL_TEXT_COLUMNS = DUMP_FRAME | DUMP_BYTES | DUMP_FILE_AND_LINE | DUMP_EXTRA | DUMP_EXTRA_INFO;
-    char acName[64];
-    if (xManager.aiCheckpointBlocks[iState] != -1 &&
-        (xManager.aiCheckpointBlocks[iState] != iBlocks || xManager.aiCheckpointBytes[iState] != iBytes))
+    bool bChanged = false;
+    s64 iPreviousBlocks = 0;
+    s64 iPreviousBytes = 0;
+    s64 iBlocks = 0;
+    s64 iBytes = 0;
     {
-        std::snprintf(acName, sizeof(acName), "Memory_Checkpoint_Leak_State_%02i.txt", iState);
+        ManagerScope xScope;
+        Manager& xManager = s_xManager;
+        if (!xManager.bCreated || !xManager.bTracking)
+            return;
+        iBlocks = xManager.uLiveBlocks;
+        iBytes = static_cast<s64>(xManager.uBytesOutstanding);
+        iPreviousBlocks = xManager.aiCheckpointBlocks[iState];
+        iPreviousBytes = xManager.aiCheckpointBytes[iState];
+        char acName[64];
+        if (iPreviousBlocks != -1 && (iPreviousBlocks != iBlocks || iPreviousBytes != iBytes))
+        {
+            bChanged = true;
+            std::snprintf(acName, sizeof(acName), "Memory_Checkpoint_Leak_State_%02i.txt", iState);
+            DumpLocked(xManager, acName, nullptr, ALL_TEXT_COLUMNS);
+        }
+        xManager.aiCheckpointBlocks[iState] = iBlocks;
+        xManager.aiCheckpointBytes[iState] = iBytes;
+        std::snprintf(acName, sizeof(acName), "Memory_Checkpoint_Last_State_%02i.txt", iState);
         DumpLocked(xManager, acName, nullptr, ALL_TEXT_COLUMNS);
-        TEVRA_ASSERT_FORMATTED(false, ("Memory environment has changed since the last time in this state. "
+    }
+    TEVRA_ASSERT_FORMATTED(!bChanged, ("Memory environment has changed since the last time in this state. "
                                        "Previous: %i allocs, %i bytes. Current: %i allocs, %i bytes. See comment "
                                        "for explanation.",
-                                       static_cast<int>(xManager.aiCheckpointBlocks[iState]),
-                                       static_cast<int>(xManager.aiCheckpointBytes[iState]),
+                                       static_cast<int>(iPreviousBlocks), static_cast<int>(iPreviousBytes),
                                        static_cast<int>(iBlocks), static_cast<int>(iBytes)));
-    }
-    xManager.aiCheckpointBlocks[iState] = iBlocks;
-    xManager.aiCheckpointBytes[iState] = iBytes;
-    std::snprintf(acName, sizeof(acName), "Memory_Checkpoint_Last_State_%02i.txt", iState);
-    DumpLocked(xManager, acName, nullptr, ALL_TEXT_COLUMNS);
 }
 
 u32 Tevra_MemoryManagement::GetLiveBlockCount()
 {
-    Tevra_CriticalSectionLock xLock;
-    return s_pxManager ? LiveBlocks(*s_pxManager) : 0;
+    ManagerScope xScope;
+    return s_xManager.uLiveBlocks;
 }
 
 u64 Tevra_MemoryManagement::GetBytesOutstanding()
 {
-    Tevra_CriticalSectionLock xLock;
-    return s_pxManager ? s_pxManager->uBytesOutstanding : 0;
+    ManagerScope xScope;
+    return s_xManager.uBytesOutstanding;
 }
 
 u64 Tevra_MemoryManagement::GetPeakBytesOutstanding()
 {
-    Tevra_CriticalSectionLock xLock;
-    return s_pxManager ? s_pxManager->uPeakBytesOutstanding : 0;
+    ManagerScope xScope;
+    return s_xManager.uPeakBytesOutstanding;
 }
 
 u64 Tevra_MemoryManagement::GetBytesEverAllocated()
 {
-    Tevra_CriticalSectionLock xLock;
-    return s_pxManager ? s_pxManager->uBytesEverAllocated : 0;
+    ManagerScope xScope;
+    return s_xManager.uBytesEverAllocated;
 }
 
 void Tevra_MemoryManagement::ForEachLiveBlock(void (*pfnVisit)(const BlockInfo& xBlock, void* pUser), void* pUser)
 {
-    Tevra_CriticalSectionLock xLock;
-    if (!s_pxManager || !pfnVisit)
+    ManagerScope xScope;
+    const Manager& xManager = s_xManager;
+    if (!xManager.bCreated || !pfnVisit)
         return;
-    for (const AllocationRecord* pxHead : s_pxManager->apxBuckets)
-        for (const AllocationRecord* pxRecord = pxHead; pxRecord; pxRecord = pxRecord->pxNext)
-            pfnVisit(BlockInfo{pxRecord->pUser, pxRecord->uSize, pxRecord->uBlockSize, pxRecord->uKind,
-                               pxRecord->pcFile, pxRecord->iLine, pxRecord->uFrame, pxRecord->uExtra},
+    for (u32 uSlot = 0; uSlot < xManager.uTableUsed; ++uSlot)
+        if (const BlockHeader* pxHeader = LiveHeaderAt(xManager, uSlot))
+            pfnVisit(BlockInfo{pxHeader + 1, pxHeader->uSize, BlockSizeOf(*pxHeader), pxHeader->uKind,
+                               pxHeader->pcFile, pxHeader->iLine, pxHeader->uFrame, pxHeader->uExtra},
                      pUser);
 }

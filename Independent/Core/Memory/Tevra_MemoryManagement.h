@@ -9,6 +9,10 @@
 //   4 new [] (array)        -> 5 delete []
 //   6 Allocate (raw block)  -> 7 Deallocate
 // A mismatched free is reported and still releases the block.
+//
+// Each block carries its record in a header in front of the address handed out, so a free finds it without a
+// search. The manager's lock serialises only this bookkeeping; it is the manager's own, not the process-wide
+// critical section.
 
 #include "Independent/Core/Tevra_Types.h"
 
@@ -40,7 +44,6 @@ public:
     };
 
     static constexpr s32 TEVRA_MM_STATE_NUM_TYPES = 2;
-    static constexpr u32 NUM_BUCKETS = 1024;
 
     // Returns the user address, or null (unknown kind, heap exhausted). A size of 0 gives a distinct 1-byte block.
     static void* Alloc(u32 uSize, u32 uKind, u32 uAlignment, const char* pcFile, s32 iLine, u32 uExtra);

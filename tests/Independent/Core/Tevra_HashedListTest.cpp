@@ -2,7 +2,10 @@
 
 #include "Support/AssertCapture.h"
 
+#include <algorithm>
+#include <deque>
 #include <gtest/gtest.h>
+#include <random>
 #include <vector>
 
 namespace
@@ -103,5 +106,119 @@ TEST(Tevra_HashedList, MisuseIsReported)
         EXPECT_TRUE(xIterator.Done());
         EXPECT_EQ(xIterator.GetCurrent(), nullptr);
         EXPECT_EQ(xCapture.Count(), 1u);
+    }
+}
+
+// Thousands of objects in few buckets, added and removed in a shuffled order, with runs of GUIDs and scattered
+// ones, some GUIDs listed twice and some objects destroy-pending: every lookup finds what a plain model of the
+// buckets finds (the newest object with the GUID, passing over destroy-pending ones when asked), and the walk
+// keeps the buckets' order.
+TEST(Tevra_HashedList, LookupsMatchTheBucketsThroughGrowthAndRemovals)
+{
+    AssertCapture xCapture; // the GUIDs listed twice are reported
+    Tevra_HashedList<Thing> xList(5);
+    std::deque<Thing> xThings;
+    std::vector<std::vector<Thing*>> xModel(32); // each bucket, newest first
+    std::vector<Thing*> xListed;
+    std::vector<u32> xProbes; // every GUID ever listed, and some never listed
+    std::mt19937 xRandom(11);
+
+    const auto Add = [&](u32 uGuid, bool bDoomed) {
+        xThings.push_back(Thing{uGuid, bDoomed});
+        xProbes.push_back(uGuid);
+        Thing* pxThing = &xThings.back();
+        ASSERT_NE(xList.Add(pxThing), nullptr);
+        std::vector<Thing*>& rxBucket = xModel[uGuid & 31];
+        rxBucket.insert(rxBucket.begin(), pxThing);
+        xListed.push_back(pxThing);
+    };
+    const auto RemoveSome = [&](u32 uCount) {
+        std::shuffle(xListed.begin(), xListed.end(), xRandom);
+        for (u32 u = 0; u < uCount && !xListed.empty(); ++u)
+        {
+            Thing* pxThing = xListed.back();
+            xListed.pop_back();
+            ASSERT_TRUE(xList.Remove(pxThing));
+            std::vector<Thing*>& rxBucket = xModel[pxThing->m_uGuid & 31];
+            rxBucket.erase(std::find(rxBucket.begin(), rxBucket.end(), pxThing));
+        }
+    };
+    const auto Check = [&] {
+        for (u32 uGuid : xProbes)
+            for (bool bSkip : {false, true})
+            {
+                Thing* pxExpected = nullptr;
+                for (Thing* pxThing : xModel[uGuid & 31])
+                    if (pxThing->m_uGuid == uGuid && !(bSkip && pxThing->m_bDestroyPending))
+                    {
+                        pxExpected = pxThing;
+                        break;
+                    }
+                ASSERT_EQ(xList.FindObject(uGuid, bSkip), pxExpected) << uGuid << " " << bSkip;
+            }
+        std::vector<u32> xOrder;
+        for (const std::vector<Thing*>& rxBucket : xModel)
+            for (const Thing* pxThing : rxBucket)
+                xOrder.push_back(pxThing->m_uGuid);
+        ASSERT_EQ(Walk(xList, false), xOrder);
+        ASSERT_EQ(xList.GetCount(), xListed.size());
+    };
+
+    for (u32 uGuid = 100000; uGuid < 103000; ++uGuid)
+        Add(uGuid, uGuid % 7 == 0);
+    for (u32 uGuid = 100000; uGuid < 104000; uGuid += 37)
+        Add(uGuid, uGuid % 2 == 0); // listed twice, or new
+    // Scattered GUIDs share their first probe slot far more often than runs do.
+    for (u32 u = 0; u < 3000; ++u)
+        Add(1000 + xRandom() % 2000000, u % 5 == 0);
+    for (u32 u = 0; u < 500; ++u)
+        xProbes.push_back(3000000 + xRandom() % 1000000);
+    Check();
+    RemoveSome(2000);
+    Check();
+    for (u32 uGuid = 103000; uGuid < 104200; ++uGuid)
+        Add(uGuid, false);
+    Check();
+    for (u32 uRound = 0; uRound < 8; ++uRound)
+    {
+        for (u32 u = 0; u < 1500; ++u)
+            Add(1000 + xRandom() % 2000000, false);
+        RemoveSome(1500);
+    }
+    Check();
+    RemoveSome(100000);
+    Check();
+    Add(100001, false);
+    Check();
+}
+
+// A few objects coming and going many times: the index stays small and full enough that its runs of taken
+// slots wrap around its end, and every lookup still finds exactly the objects listed.
+TEST(Tevra_HashedList, LookupsSurviveLongChurnInASmallIndex)
+{
+    Tevra_HashedList<Thing> xList(2);
+    std::vector<Thing> xThings(30);
+    std::vector<bool> xListed(30, false);
+    std::mt19937 xRandom(3);
+    for (u32 uStep = 0; uStep < 20000; ++uStep)
+    {
+        const u32 u = xRandom() % 30;
+        if (xListed[u])
+        {
+            ASSERT_TRUE(xList.Remove(&xThings[u]));
+        }
+        else
+        {
+            xThings[u].m_uGuid = 1000 + xRandom() % 100000 * 30 + u; // distinct from every other slot's GUID
+            ASSERT_NE(xList.Add(&xThings[u]), nullptr);
+        }
+        xListed[u] = !xListed[u];
+        for (u32 v = 0; v < 30; ++v)
+        {
+            if (xListed[v])
+            {
+                ASSERT_EQ(xList.FindObject(xThings[v].m_uGuid), &xThings[v]) << uStep;
+            }
+        }
     }
 }

@@ -12,7 +12,10 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 namespace
 {
@@ -216,6 +219,85 @@ TEST(Tevra_Printf, NumbersMatchTheRuntimeLibrary)
     };
     for (const NarrowCase& xCase : axCases)
         CheckNarrow(xCase);
+}
+
+namespace
+{
+// One integer directive with one value, through the engine and through snprintf; a difference is noted.
+template <class T> void CompareWithLibrary(const std::string& xFormat, T xValue, std::vector<std::string>& rxDiffers)
+{
+    char acEngine[160];
+    char acLibrary[160];
+    Tevra_String::Printf(acEngine, xFormat.c_str(), sizeof(acEngine), true, xValue);
+    std::snprintf(acLibrary, sizeof(acLibrary), xFormat.c_str(), xValue);
+    if (std::strcmp(acEngine, acLibrary) != 0)
+        rxDiffers.push_back(xFormat + " with " + std::to_string(xValue) + ": \"" + acEngine + "\", not \"" +
+                            acLibrary + "\"");
+}
+
+template <class SignedT, class UnsignedT>
+void CompareWithLibrary(const std::string& xDirective, const char* pcSize, char cConversion,
+                        std::vector<std::string>& rxDiffers)
+{
+    const std::string xFormat = "[" + xDirective + pcSize + cConversion + "]";
+    if (cConversion == 'd' || cConversion == 'i')
+    {
+        for (SignedT xValue : {SignedT(0), SignedT(1), SignedT(-1), SignedT(42), SignedT(-42), SignedT(300),
+                               SignedT(-70000), std::numeric_limits<SignedT>::max(),
+                               std::numeric_limits<SignedT>::min()})
+            CompareWithLibrary(xFormat, xValue, rxDiffers);
+    }
+    else
+    {
+        for (UnsignedT xValue : {UnsignedT(0), UnsignedT(1), UnsignedT(8), UnsignedT(255), UnsignedT(70000),
+                                 UnsignedT(-1), std::numeric_limits<UnsignedT>::max() / 3})
+            CompareWithLibrary(xFormat, xValue, rxDiffers);
+    }
+}
+} // namespace
+
+// Integers are written by the engine itself: every mix of flags, width, precision, size and conversion gives the
+// run-time library's text, values cut to the size letters' type as the library cuts them.
+TEST(Tevra_Printf, IntegersMatchTheRuntimeLibraryInEveryForm)
+{
+    const char* const apcFlags[] = {"", "-", "+", " ", "#", "0", "-0", "+0", " 0", "#0", "-#", "+ ", "-+ #0"};
+    const char* const apcWidths[] = {"", "1", "6", "24"};
+    const char* const apcPrecisions[] = {"", ".0", ".1", ".4", ".30"};
+    std::vector<std::string> xDiffers;
+    for (const char* pcFlags : apcFlags)
+        for (const char* pcWidth : apcWidths)
+            for (const char* pcPrecision : apcPrecisions)
+                for (char cConversion : {'d', 'i', 'o', 'u', 'x', 'X'})
+                {
+                    const std::string xDirective = std::string("%") + pcFlags + pcWidth + pcPrecision;
+                    // Values smaller than int arrive promoted; the size letters cut them back.
+                    CompareWithLibrary<int, unsigned>(xDirective, "", cConversion, xDiffers);
+                    CompareWithLibrary<int, unsigned>(xDirective, "hh", cConversion, xDiffers);
+                    CompareWithLibrary<int, unsigned>(xDirective, "h", cConversion, xDiffers);
+                    CompareWithLibrary<long, unsigned long>(xDirective, "l", cConversion, xDiffers);
+                    CompareWithLibrary<long long, unsigned long long>(xDirective, "ll", cConversion, xDiffers);
+                    CompareWithLibrary<std::make_signed_t<std::size_t>, std::size_t>(xDirective, "z", cConversion,
+                                                                                     xDiffers);
+                    CompareWithLibrary<std::intmax_t, std::uintmax_t>(xDirective, "j", cConversion, xDiffers);
+                    CompareWithLibrary<std::ptrdiff_t, std::make_unsigned_t<std::ptrdiff_t>>(
+                        xDirective, "t", cConversion, xDiffers);
+                }
+    EXPECT_TRUE(xDiffers.empty()) << xDiffers.size() << " texts differ, the first: "
+                                  << (xDiffers.empty() ? "" : xDiffers.front());
+
+    // Widths and precisions from the argument list, a negative width meaning '-'.
+    for (int iWidth : {-8, 0, 3, 8})
+        for (int iPrecision : {-3, 0, 5})
+            for (int iValue : {0, 7, -7})
+            {
+                char acEngine[64];
+                char acLibrary[64];
+                Tevra_String::Printf(acEngine, "[%*.*d|%-*.*x]", sizeof(acEngine), true, iWidth, iPrecision, iValue,
+                                     iWidth, iPrecision, iValue);
+                std::snprintf(acLibrary, sizeof(acLibrary), "[%*.*d|%-*.*x]", iWidth, iPrecision, iValue, iWidth,
+                              iPrecision, iValue);
+                EXPECT_STREQ(acEngine, acLibrary) << iWidth << " " << iPrecision << " " << iValue;
+            }
 }
 
 TEST(Tevra_Printf, PercentUnknownAndUnfinishedDirectives)

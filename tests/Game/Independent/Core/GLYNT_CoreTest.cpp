@@ -9,6 +9,7 @@
 #include "Game/Independent/LoadAndSave/GLYNT_LoadAndSave.h"
 #include "Game/PC/GLYNT_Platform.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Startup/Tevra_Core.h"
 #include "Support/AssertCapture.h"
 
 #include <filesystem>
@@ -51,6 +52,31 @@ TEST_F(GLYNT_CoreStates, TheCommandLineLevelStartsAGameAtOnce)
     EXPECT_EQ(GLYNT_Core::GetCurrentMission(), GLYNT_Mission_Table::FindMissionByName("Depot"));
     EXPECT_FALSE(GLYNT_Core::GetEnvironmentPathOverride());
     EXPECT_EQ(GLYNT_Core_State::GetState(), GLYNT_Core_State::GLYNT_GAMECONNECTION_GUID);
+}
+
+// A game shut down and started again in the same process (as a benchmark repeats it) plays its level as the
+// first start did, even when its join comes right after the last one.
+TEST_F(GLYNT_CoreStates, AStartAfterAShutDownPlaysLikeTheFirst)
+{
+    const auto Joined = [] { return GLYNT_Core_State::GetState() == GLYNT_Core_State::GLYNT_GAMECONNECTION_JOINED; };
+    for (int iStart = 0; iStart < 2; ++iStart)
+    {
+        SCOPED_TRACE(iStart);
+        if (iStart > 0)
+        {
+            GLYNT_Core::Shutdown();
+            Tevra_Core::Shutdown();
+            Tevra_Core::PreInitialise();
+            GLYNT_Core::PreInit();
+            Tevra_Assert::SetIgnoreAll(false);
+            Tevra_Core::Initialise();
+            GLYNT_Core::Init();
+        }
+        EXPECT_EQ(GLYNT_Core::GetCoreState(), GLYNT_Core::GLYNT_CORE_STATE_STARTUP);
+        GLYNT_Core::SetEnvironmentPath("Depot");
+        ASSERT_TRUE(RunUntil(Joined, 400, 1));
+        EXPECT_EQ(GLYNT_Core::GetCurrentMission(), GLYNT_Mission_Table::FindMissionByName("Depot"));
+    }
 }
 
 TEST_F(GLYNT_CoreStates, TheStartInGameRequestWinsOverTheFrontEndAndIsCleared)

@@ -4,12 +4,15 @@
 #include "Support/AssertCapture.h"
 #include "Support/TempCurrentDirectory.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -187,6 +190,72 @@ TEST(Tevra_MemoryManagement, OddKindsAndUnknownAddresses)
     EXPECT_EQ(xCapture.Entries()[1].xMessage, "No matching address found for deallocate");
 }
 
+// Thousands of live blocks freed in a shuffled order, then more taken: every block stays listed exactly once and
+// the counts come back to where they started.
+TEST(Tevra_MemoryManagement, ManyBlocksFreedInAnyOrderKeepTheCounts)
+{
+    const u32 uBlocks = MM::GetLiveBlockCount();
+    const u64 uBytes = MM::GetBytesOutstanding();
+    std::vector<void*> xBlocks;
+    for (u32 u = 0; u < 5000; ++u)
+        xBlocks.push_back(MM::Alloc(1 + u % 100, MM::KIND_ALLOCATE, 0, "Many.cpp", static_cast<s32>(u), 0));
+    std::shuffle(xBlocks.begin(), xBlocks.end(), std::mt19937(5));
+    for (u32 u = 0; u < 3000; ++u)
+        MM::Free(xBlocks[u], MM::KIND_DEALLOCATE);
+    xBlocks.erase(xBlocks.begin(), xBlocks.begin() + 3000);
+    for (u32 u = 0; u < 1000; ++u)
+        xBlocks.push_back(MM::Alloc(8, MM::KIND_NEW_ALIGNED, u % 2 ? 64 : 0, "Many.cpp", -1, 0));
+    EXPECT_EQ(MM::GetLiveBlockCount(), uBlocks + 3000);
+
+    struct Seen
+    {
+        std::set<const void*> xAddresses;
+        u32 uVisits = 0;
+    } xSeen;
+    MM::ForEachLiveBlock(
+        [](const MM::BlockInfo& xBlock, void* pUser) {
+            Seen& xS = *static_cast<Seen*>(pUser);
+            if (std::strcmp(xBlock.pcFile, "Many.cpp") == 0)
+            {
+                xS.xAddresses.insert(xBlock.pAddress);
+                ++xS.uVisits;
+            }
+        },
+        &xSeen);
+    EXPECT_EQ(xSeen.uVisits, 3000u);
+    EXPECT_EQ(xSeen.xAddresses, std::set<const void*>(xBlocks.begin(), xBlocks.end()));
+
+    for (u32 u = 0; u < xBlocks.size(); ++u)
+        MM::Free(xBlocks[u], u < 2000 ? MM::KIND_DEALLOCATE : MM::KIND_DELETE_ALIGNED);
+    EXPECT_EQ(MM::GetLiveBlockCount(), uBlocks);
+    EXPECT_EQ(MM::GetBytesOutstanding(), uBytes);
+}
+
+// Addresses that are not the start of a live block: inside one, in the alignment slack in front of an aligned
+// one, or an aligned block freed twice. Each is reported and the live block is left as it was.
+TEST(Tevra_MemoryManagement, AddressesNotStartingALiveBlockAreRefused)
+{
+    AssertCapture xCapture;
+    char* pcBlock = static_cast<char*>(MM::Alloc(256, MM::KIND_ALLOCATE, 0, __FILE__, __LINE__, 0));
+    char* pcAligned = static_cast<char*>(MM::Alloc(64, MM::KIND_NEW_ALIGNED, 128, __FILE__, __LINE__, 0));
+    std::memset(pcBlock, 0xFF, 256);
+    const u32 uBlocks = MM::GetLiveBlockCount();
+    MM::Free(pcBlock + 64, MM::KIND_DEALLOCATE);
+    MM::Free(pcBlock + 3, MM::KIND_DEALLOCATE);
+    MM::Free(pcAligned - 64, MM::KIND_DELETE_ALIGNED);
+    EXPECT_EQ(xCapture.Count(), 3u);
+    EXPECT_EQ(MM::GetLiveBlockCount(), uBlocks);
+    EXPECT_TRUE(FindBlock(pcBlock, nullptr));
+
+    xCapture.Clear();
+    MM::Free(pcAligned, MM::KIND_DELETE_ALIGNED);
+    MM::Free(pcAligned, MM::KIND_DELETE_ALIGNED);
+    MM::Free(pcBlock, MM::KIND_DEALLOCATE);
+    ASSERT_EQ(xCapture.Count(), 1u);
+    EXPECT_EQ(xCapture.Entries()[0].xMessage, "No matching address found for deallocate");
+    EXPECT_EQ(MM::GetLiveBlockCount(), uBlocks - 2);
+}
+
 TEST(Tevra_MemoryManagement, RecordsTheFrame)
 {
     MM::SetCurrentFrame(1234);
@@ -218,6 +287,32 @@ TEST(Tevra_MemoryManagement, ThreadsShareTheManagerSafely)
                 MM::Free(pBlock, MM::KIND_DEALLOCATE);
         });
     }
+    for (std::thread& xThread : xThreads)
+        xThread.join();
+    EXPECT_EQ(MM::GetLiveBlockCount(), uBlocks);
+    EXPECT_EQ(MM::GetBytesOutstanding(), uBytes);
+}
+
+// The thread that ran alone before takes its turns with the others once they start.
+TEST(Tevra_MemoryManagement, TheFirstThreadAndLaterOnesAllocateAtOnce)
+{
+    const u32 uBlocks = MM::GetLiveBlockCount();
+    const u64 uBytes = MM::GetBytesOutstanding();
+    const auto Churn = [](int iSeed) {
+        void* apBlocks[16] = {};
+        for (int i = 0; i < 20000; ++i)
+        {
+            void*& rpBlock = apBlocks[(i * 5 + iSeed) % 16];
+            MM::Free(rpBlock, MM::KIND_DEALLOCATE);
+            rpBlock = MM::Alloc(static_cast<u32>(8 + i % 100), MM::KIND_ALLOCATE, 0, __FILE__, __LINE__, 0);
+        }
+        for (void* pBlock : apBlocks)
+            MM::Free(pBlock, MM::KIND_DEALLOCATE);
+    };
+    std::vector<std::thread> xThreads;
+    for (int iThread = 1; iThread <= 3; ++iThread)
+        xThreads.emplace_back(Churn, iThread);
+    Churn(0);
     for (std::thread& xThread : xThreads)
         xThread.join();
     EXPECT_EQ(MM::GetLiveBlockCount(), uBlocks);
