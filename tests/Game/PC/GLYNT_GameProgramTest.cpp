@@ -94,7 +94,7 @@ TEST(GameProgram, ClientsJoinAHostOverLoopbackFollowItAndLeaveWhileItPlaysOn)
     // A host for three players: itself and two more.
     ProgramProcess xHost(GLYNT_PROGRAM_PATH, {"Depot"},
                          Settings(xDocuments, {"GLYNT_HOST=1", "GLYNT_MAX_PLAYERS=3", "GLYNT_TRACE_LIFECYCLE=1",
-                                               "GLYNT_PORT=" + std::to_string(uPort), "GLYNT_QUIT_AFTER_SECONDS=40"}));
+                                               "GLYNT_PORT=" + std::to_string(uPort), "GLYNT_QUIT_AFTER_SECONDS=50"}));
     ASSERT_TRUE(xHost.WaitForText("Game joined.", 60s)) << xHost.Output();
 
     // Two clients at once: both join (one may be asked to wait while the host takes the other). They stay long
@@ -132,7 +132,7 @@ TEST(GameProgram, ClientsJoinAHostOverLoopbackFollowItAndLeaveWhileItPlaysOn)
     EXPECT_TRUE(EndedCleanly(*pxFull));
 
     // A client on another level gets in, and is refused with the host's game type.
-    std::unique_ptr<ProgramProcess> pxWrongMap = xClient(4, "FrontEnd", "5");
+    std::unique_ptr<ProgramProcess> pxWrongMap = xClient(4, "FrontEnd", "10");
     EXPECT_TRUE(pxWrongMap->WaitForText("Terminated. (GLYNT_CONNECTION_PROBLEM_SERVER_WRONG_GAME_MAP", 60s))
         << pxWrongMap->Output();
     EXPECT_TRUE(EndedCleanly(*pxWrongMap));
