@@ -11,8 +11,10 @@
 #include "Independent/Console/Tevra_CommandConsole.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Dynamics/Tevra_Dynamics_System.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Interface/Tevra_Input.h"
+#include "Independent/Mesh/Tevra_Environment_System.h"
 #include "Independent/Multiplayer/Tevra_Multiplayer_Comms_System.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Independent/Rendering/Tevra_Render.h"
@@ -71,6 +73,14 @@ void UpdateEntities()
     GLYNT_Entity_System::IncrementFrameCounter();
 }
 
+// The bodies move after the local players' controllers have set their drives, by the frame's game time (the
+// frame time scaled by the game speed).
+void UpdateDynamics()
+{
+    if (Tevra_Dynamics_System::IsInitialised())
+        Tevra_Dynamics_System::Update(Tevra_Timers::GetGameFrameTime());
+}
+
 // The late particles are drawn with the local players' own passes, which a paused game skips.
 void RenderParticlesLate()
 {
@@ -119,6 +129,7 @@ constexpr Step s_axUpdate[] = {
     {"GLYNT_Pause_States::Update", &GLYNT_Pause_States::Update},
     {"Tevra_Network::Update", &ReceiveNetwork},
     {"Tevra_Entity_System::Update", &UpdateEntities},
+    {"Tevra_Dynamics_System::Update", &UpdateDynamics},
     {"Tevra_SpecialFX_System::Update", &Tevra_SpecialFX_System::Update},
     {"wireframe off when leaving", &SwitchWireframeOffWhenLeaving},
     {"Tevra_Network::Flush", &SendNetwork},
@@ -206,6 +217,8 @@ bool GLYNT_Game_Core::Update()
 
 void GLYNT_Game_Core::Render()
 {
+    // The views drawn this frame mark the regions they need afresh.
+    Tevra_Environment_System::ClearFrameWords();
     // A dedicated server has no view to draw.
     if (s_uNumLocalPlayers == 0)
         return;
