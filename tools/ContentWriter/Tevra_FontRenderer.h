@@ -1,0 +1,26 @@
+#pragma once
+// Renders a bitmap font for the engine from an outline font file (for example Debian's DejaVu fonts) through
+// FreeType: one page texture of white glyphs whose alpha is the coverage, laid out in rows, and the font record
+// that names its glyphs, with kerning pairs from the font's own kerning table.
+
+#include "tools/ContentWriter/Tevra_RenderContent.h"
+
+#include <string>
+#include <vector>
+
+namespace Tevra_FontRenderer
+{
+struct Result
+{
+    Tevra_RenderContent::Font xFont;
+    Tevra_RenderContent::Image xPage; // the page texture
+    std::vector<u16> xKerning;        // the FNTK table
+    std::string xError;
+};
+
+// Characters uFirst..uLast (a dense page) at uPixelHeight pixels per line on a page of uPageSize x uPageSize.
+// The font's file name and its page's texture name are given. False in xError when the font file cannot be read
+// or the glyphs do not fit the page.
+Result Render(const std::string& xFontPath, u32 uPixelHeight, u16 uFirst, u16 uLast, u32 uPageSize,
+              const std::string& xFontName, const std::string& xTextureName);
+} // namespace Tevra_FontRenderer
