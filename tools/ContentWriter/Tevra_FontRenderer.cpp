@@ -94,3 +94,48 @@ Result Render(const std::string& xFontPath, u32 uPixelHeight, u16 uFirst, u16 uL
     return xResult;
 }
 } // namespace Tevra_FontRenderer
+
+namespace Tevra_FontRenderer
+{
+Tevra_RenderContent::Image RenderDebugFontGrid(const std::string& xFontPath)
+{
+    constexpr u32 SIZE = 256;
+    constexpr u32 CELL = 16;
+    constexpr u32 GLYPH_WIDTH = 10;
+    constexpr u32 GLYPH_HEIGHT = 14;
+    Tevra_RenderContent::Image xImage;
+    FT_Library pxLibrary = nullptr;
+    FT_Face pxFace = nullptr;
+    if (FT_Init_FreeType(&pxLibrary) != 0)
+        return xImage;
+    if (FT_New_Face(pxLibrary, xFontPath.c_str(), 0, &pxFace) != 0 || FT_Set_Pixel_Sizes(pxFace, 0, 12) != 0)
+    {
+        FT_Done_FreeType(pxLibrary);
+        return xImage;
+    }
+    xImage = Tevra_RenderContent::Image{SIZE, SIZE, std::vector<u32>(SIZE * SIZE, 0x00FFFFFF)};
+    const s64 iAscender = pxFace->size->metrics.ascender >> 6;
+    for (u32 uCharacter = 32; uCharacter < 127; ++uCharacter)
+    {
+        if (FT_Load_Char(pxFace, uCharacter, FT_LOAD_RENDER) != 0)
+            continue;
+        const FT_GlyphSlot pxSlot = pxFace->glyph;
+        const u32 uCellX = (uCharacter % 16) * CELL + 1;
+        const u32 uCellY = (uCharacter / 16) * CELL + 1;
+        for (u32 uRow = 0; uRow < pxSlot->bitmap.rows; ++uRow)
+            for (u32 uColumn = 0; uColumn < pxSlot->bitmap.width; ++uColumn)
+            {
+                const s64 iX = static_cast<s64>(pxSlot->bitmap_left) + uColumn + 1;
+                const s64 iY = iAscender - pxSlot->bitmap_top + uRow;
+                if (iX < 0 || iY < 0 || iX >= GLYPH_WIDTH || iY >= GLYPH_HEIGHT)
+                    continue;
+                const u32 uCoverage = pxSlot->bitmap.buffer[uRow * pxSlot->bitmap.pitch + uColumn];
+                xImage.xTexels[(uCellY + static_cast<u32>(iY)) * SIZE + uCellX + static_cast<u32>(iX)] =
+                    uCoverage << 24 | 0x00FFFFFF;
+            }
+    }
+    FT_Done_Face(pxFace);
+    FT_Done_FreeType(pxLibrary);
+    return xImage;
+}
+} // namespace Tevra_FontRenderer

@@ -24,3 +24,11 @@ struct Result
 Result Render(const std::string& xFontPath, u32 uPixelHeight, u16 uFirst, u16 uLast, u32 uPageSize,
               const std::string& xFontName, const std::string& xTextureName);
 } // namespace Tevra_FontRenderer
+
+namespace Tevra_FontRenderer
+{
+// The debug text's font page ("\tools\font.dds"): 256 x 256 texels, a 16 x 16 grid of 16-texel cells in
+// character order, each glyph drawn white (alpha its coverage) into the 10 x 14 texels from texel (1, 1) of its
+// cell. Characters 32..126 are drawn; empty when the font file cannot be read.
+Tevra_RenderContent::Image RenderDebugFontGrid(const std::string& xFontPath);
+} // namespace Tevra_FontRenderer

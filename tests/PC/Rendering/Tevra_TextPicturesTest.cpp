@@ -5,6 +5,10 @@
 #include "RenderTestSupport.h"
 
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
+#include "Independent/Console/Tevra_CommandConsole.h"
+#include "Independent/Core/Memory/Tevra_New.h"
+#include "Independent/Rendering/Tevra_CommandConsole_Display.h"
+#include "Independent/Rendering/Tevra_DebugText.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 #include "Independent/Rendering/Tevra_Font_System.h"
 #include "Independent/Rendering/Tevra_Material_System.h"
@@ -14,6 +18,7 @@
 #include "Independent/Rendering/Tevra_TiledTextureManagement.h"
 #include "Independent/Core/Tevra_HashName.h"
 #include "PC/Rendering/Tevra_Direct3D.h"
+#include "Support/AssertCapture.h"
 #include "Support/PictureCompare.h"
 #include "Support/TempCurrentDirectory.h"
 #include "tools/ContentWriter/Tevra_FontRenderer.h"
@@ -131,4 +136,60 @@ TEST_F(TextPictures, TextAndTilesMatchTheirReference)
     const Picture xPicture = PictureCompare::ReadBackBuffer();
     Tevra_Render::EndFrame();
     EXPECT_TRUE(PictureCompare::MatchesReference(xPicture, "PC/Rendering/Pictures/text_and_tiles.png"));
+}
+
+// The console, down over the whole 160 x 120 screen, with its output lines and input line in the DejaVu font, and
+// debug text over it in the fixed-pitch grid font (right-aligned, centred, and a block kept for two frames).
+TEST_F(TextPictures, TheConsoleAndDebugTextMatchTheirReference)
+{
+    const Tevra_FontRenderer::Result xRendered =
+        Tevra_FontRenderer::Render(FONT_FILE, 11, 32, 126, 128, "dejavu11.fnt", "\\fonts\\dejavu11.tga");
+    ASSERT_TRUE(xRendered.xError.empty()) << xRendered.xError;
+    Write("graphics/fonts/dejavu11.tga", RC::MakeTGA(xRendered.xPage, 32));
+    const RC::Image xGrid = Tevra_FontRenderer::RenderDebugFontGrid("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
+    ASSERT_EQ(xGrid.uWidth, 256u);
+    Write("graphics/tools/font.dds", RC::MakeDDS(xGrid, 32));
+    Tevra_ChunkWriter xWriter;
+    RC::WriteFont(xWriter, xRendered.xFont);
+    xWriter.WriteEndMarker();
+    xWriter.SaveToFile((m_xFolder.Path() / "fonts.tvx").string());
+    ASSERT_TRUE(Tevra_TextureManagement::LoadFileInGroup("fonts.tvx", 1));
+
+    Tevra_CommandConsole::ProjectHooks xHooks = {};
+    xHooks.pfnCreateIO = []() -> Tevra_CommandConsole_IO* { return TEVRA_NEW Tevra_CommandConsole_Display(); };
+    Tevra_CommandConsole::SetProjectHooks(&xHooks);
+    Tevra_CommandConsole::Initialise();
+    Tevra_CommandConsole::SetTextBorder(1.0f);
+    Tevra_CommandConsole::ClearOutput();
+    for (const char16_t* pwcLine : {u"Console ready.", u"map FrontEnd", u"Loading level...", u"3 players"})
+        Tevra_CommandConsole::OutputLine(pwcLine);
+    Tevra_CommandConsole::SetInputLine(u"quit");
+    auto* pxDisplay = static_cast<Tevra_CommandConsole_Display*>(Tevra_CommandConsole::GetIO());
+    pxDisplay->SetDown(true, true);
+    pxDisplay->UpdateBy(0.7f); // the cursor shows
+
+    // A frame before: a block for two frames and one for this frame only.
+    Tevra_DebugText::Initialise();
+    Tevra_DebugText::Print(8, 7, 0xFF40FF40, Tevra_DebugText::FLAG_CENTRE | (2u << 24), "centred");
+    Tevra_DebugText::Print(0, 3, 0xFFFF00FF, 0, "gone");
+    Tevra_Render::BeginFrame();
+    Tevra_DebugText::RenderAll();
+    Tevra_Render::EndFrame();
+
+    // No "\console\consbk.dds": the panel is plain.
+    AssertCapture xAsserts;
+    Tevra_Render::BeginFrame();
+    DrawBackground();
+    Tevra_CommandConsole::Draw();
+    Tevra_Direct3D::FlushPrimitiveBatches();
+    EXPECT_TRUE(xAsserts.HasMessage("Failed to find texture '\\console\\consbk.dds'"));
+    Tevra_DebugText::Print(16, 0, 0xFFFF4040, Tevra_DebugText::FLAG_RIGHT, "fps %d", 60);
+    Tevra_DebugText::Print(0, 5, 0xFF2040FF, 0, "a b");
+    Tevra_DebugText::RenderAll();
+    const Picture xPicture = PictureCompare::ReadBackBuffer();
+    Tevra_Render::EndFrame();
+    EXPECT_EQ(Tevra_DebugText::GetNumBlocks(), 0u);
+    Tevra_CommandConsole::Shutdown();
+    Tevra_CommandConsole::SetProjectHooks(nullptr);
+    EXPECT_TRUE(PictureCompare::MatchesReference(xPicture, "PC/Rendering/Pictures/console_and_debug_text.png"));
 }
