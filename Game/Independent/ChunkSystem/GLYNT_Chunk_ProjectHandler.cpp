@@ -1,6 +1,7 @@
 #include "Game/Independent/ChunkSystem/GLYNT_Chunk_ProjectHandler.h"
 
 #include "Game/Independent/ChunkSystem/GLYNT_ChunkFormat.h"
+#include "Game/Independent/ChunkSystem/GLYNT_Chunk_AnimTemplates.h"
 #include "Game/Independent/ChunkSystem/GLYNT_Chunk_MissionData.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_FileReader.h"
 
@@ -11,6 +12,10 @@ bool GLYNT_Chunk_ProcessProjectChunk(Tevra_Chunk_Header& rxHeader, Tevra_Chunk_F
     case GLYNT_CHUNK_MISD:
         if (rxStream.GetNewChunkHeader(rxHeader, GLYNT_CHUNK_MISD_HEADER_BYTES))
             GLYNT_Chunk_MissionData::Process(rxStream, rxHeader);
+        return true;
+    case GLYNT_CHUNK_ANTM:
+        if (rxStream.GetNewChunkHeader(rxHeader, GLYNT_CHUNK_ANTM_HEADER_BYTES))
+            GLYNT_Chunk_AnimTemplates::Process(rxStream, rxHeader);
         return true;
     default:
         return false;
