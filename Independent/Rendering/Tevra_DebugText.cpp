@@ -131,6 +131,8 @@ void Tevra_DebugText::EndBlock(s32 iColumn, s32 iRow, u32 uColour, u32 uFlags, u
 // ---------------------------------------------------------------------------------------------------------------
 void Tevra_DebugText::RenderAll()
 {
+    if (s_uNumTextBlocksUsed == 0)
+        return;
     if (Tevra_Direct3D::D3DDevice)
     {
         Tevra_Direct3D::SetFullScreenViewport();

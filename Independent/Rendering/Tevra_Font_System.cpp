@@ -6,6 +6,7 @@
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_HashName.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "PC/Core/Tevra_Platform.h"
 #include "Independent/Rendering/Tevra_RenderChunkBody.h"
 #include "Independent/Rendering/Tevra_TextureManagement.h"
 
@@ -19,8 +20,7 @@ constexpr u32 FNTK_CHUNK = Tevra_MakeChunkID("FNTK");
 constexpr u32 GLYPH_BYTES = 16;
 constexpr u32 PAGE_HEADER_BYTES = Tevra_GlyphPage::NAME_CHARS + 4 * 4 + 2 * 2 + 4;
 constexpr char FONT_FOLDER[] = "\\fonts\\";
-// The platform's scale of every font height; 1 on this platform.
-constexpr f32 PLATFORM_FONT_SCALE = 1.0f;
+const f32 PLATFORM_FONT_SCALE = Tevra_Platform::GetFontScale();
 
 Tevra_Font* s_apxFonts[Tevra_Font_System::TEVRA_MAX_FONTS] = {};
 s32 s_iCurrentFont = 0;

@@ -3,6 +3,7 @@
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Core/Tevra_String.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "PC/Core/Tevra_Platform.h"
 #include "Independent/Interface/Tevra_LocalisedText.h"
 #include "Independent/Rendering/Tevra_Font_System.h"
 #include "Independent/Rendering/Tevra_Quad2D.h"
@@ -18,7 +19,7 @@ constexpr f32 NO_WRAP_WIDTH = 1e30f;
 constexpr f32 SHADOW_OFFSET = 1.5f;
 constexpr u32 LANGUAGE_JAPANESE = 7;
 constexpr u32 MAX_SIZE_ESCAPE_CHARS = 9;
-constexpr f32 PLATFORM_FONT_SCALE = 1.0f;
+const f32 PLATFORM_FONT_SCALE = Tevra_Platform::GetFontScale();
 
 s32 s_iTextBlendMode = 1;
 Tevra_Quad2D s_xTextQuad = {};

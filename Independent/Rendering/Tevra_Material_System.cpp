@@ -1,5 +1,6 @@
 #include "Independent/Rendering/Tevra_Material_System.h"
 
+#include "Independent/Animation/Tevra_TextureAnimation.h"
 #include "Independent/ChunkSystem/Tevra_ChunkFormat.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
@@ -271,12 +272,18 @@ void Tevra_Material_System::SetFrameFlagsHook(FrameFlagsHook pfnHook)
 
 u32 Tevra_Material_System::GetAnimatedFlagsOf(const Tevra_Material& rxMaterial)
 {
-    u32 uSet = 0;
-    u32 uClear = 0;
-    if (rxMaterial.m_uTextureAnimation != 0 && s_pfnFrameFlags &&
-        s_pfnFrameFlags(rxMaterial.m_uTextureAnimation, uSet, uClear))
-        return (rxMaterial.m_uFlags | uSet) & ~uClear;
-    return rxMaterial.m_uFlags;
+    if (rxMaterial.m_uTextureAnimation == 0)
+        return rxMaterial.m_uFlags;
+    if (s_pfnFrameFlags)
+    {
+        u32 uSet = 0;
+        u32 uClear = 0;
+        return s_pfnFrameFlags(rxMaterial.m_uTextureAnimation, uSet, uClear) ? (rxMaterial.m_uFlags | uSet) & ~uClear
+                                                                                : rxMaterial.m_uFlags;
+    }
+    u32 uFlags = rxMaterial.m_uFlags;
+    Tevra_TextureAnimation::GetFrameFlags(rxMaterial.m_uTextureAnimation, nullptr, uFlags);
+    return uFlags;
 }
 
 u32 Tevra_Material_System::GetAnimatedFlags(s32 iId)

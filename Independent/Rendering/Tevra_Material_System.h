@@ -78,8 +78,8 @@ public:
     // -1, 0 or 1: the order in which the renderers sort materials.
     static s32 CompareMaterials(s32 iIdA, s32 iIdB);
 
-    // The texture-animation system's answer for an animation hash: true with the bits its current frame sets
-    // and clears. Installed by that system; without it no material is animated.
+    // A stand-in for the texture-animation system's answer (tests): true with the bits the current frame of an
+    // animation hash sets and clears. Without one the texture-animation system answers.
     using FrameFlagsHook = bool (*)(u32 uAnimationHash, u32& ruSetBits, u32& ruClearBits);
     static void SetFrameFlagsHook(FrameFlagsHook pfnHook);
 
