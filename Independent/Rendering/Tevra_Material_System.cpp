@@ -96,10 +96,13 @@ void Tevra_Material_System::Reset()
 {
     if (!s_pxMaterials)
         return;
-    TEVRA_DELETE(s_pxHandleList);
-    s_pxHandleList = TEVRA_NEW Tevra_HandleList(MAX);
-    for (s32 i = 0; i < MAX; ++i)
+    // Freed from the top down, the slots are given out again from 0 upwards.
+    for (s32 i = MAX - 1; i >= 0; --i)
+    {
+        if (s_pxHandleList->IsHandleInUse(i))
+            s_pxHandleList->FreeHandle(i);
         s_piLoadGroups[i] = 0;
+    }
     FreeConversionArray();
 }
 

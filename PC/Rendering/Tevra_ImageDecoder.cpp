@@ -300,6 +300,10 @@ bool Tevra_ImageDecoder::DecodeTGA(const u8* pucBytes, u32 uSize)
         return Fail("TGA header cut short");
     if (!bCoded && static_cast<u64>(uWidth) * uHeight * uPixelBytes > uSize - uPosition)
         return Fail("TGA pixels run past the end of the file");
+    // A coded packet of 1 + pixel bytes gives at most 128 pixels: an image the file cannot hold is refused before
+    // storage is made for it.
+    if (bCoded && static_cast<u64>(uWidth) * uHeight > static_cast<u64>(uSize - uPosition) / (1 + uPixelBytes) * 128)
+        return Fail("TGA pixels run past the end of the file");
     if (!Allocate(uWidth, uHeight))
         return false;
 
