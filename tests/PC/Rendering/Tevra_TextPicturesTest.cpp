@@ -173,8 +173,8 @@ TEST_F(TextPictures, TheConsoleAndDebugTextMatchTheirReference)
     Tevra_DebugText::Print(8, 7, 0xFF40FF40, Tevra_DebugText::FLAG_CENTRE | (2u << 24), "centred");
     Tevra_DebugText::Print(0, 3, 0xFFFF00FF, 0, "gone");
     Tevra_Render::BeginFrame();
-    Tevra_DebugText::RenderAll();
-    Tevra_Render::EndFrame();
+    Tevra_Render::EndFrame(); // the frame's end draws the debug text
+    EXPECT_EQ(Tevra_DebugText::GetNumBlocks(), 1u);
 
     // No "\console\consbk.dds": the panel is plain.
     AssertCapture xAsserts;
