@@ -10,6 +10,7 @@
 #include "Independent/Entity/Tevra_Chunk_Entity.h"
 #include "Independent/Entity/Tevra_Entity_PeriodicClientUpdateList.h"
 #include "Independent/Entity/Tevra_Entity_System_State.h"
+#include "Independent/Entity/Tevra_NetMsg_System.h"
 #include "Independent/Entity/Tevra_Project_Entity.h"
 #include "Independent/Entity/Tevra_StaticMessage_System.h"
 #include "Independent/Network/Tevra_MessageIds.h"
@@ -92,6 +93,7 @@ void Tevra_Entity_System::Init()
     xState.m_bInitialised = true;
     ResetToolsGuids();
     InstallRouting();
+    Tevra_NetMsg_System::InstallNetworkHooks();
     Tevra_Chunk_Entity::RegisterChunkReaders();
 }
 
@@ -148,6 +150,10 @@ void Tevra_Entity_System::Shutdown()
     xState.m_pxPeriodicClientUpdates->Reset();
     TEVRA_DELETE(xState.m_pxPeriodicClientUpdates);
     Tevra_Network::SetEntityRouting(Tevra_Network_EntityRouting());
+    // The update packages go with the entities: a network still running keeps no layouts or packages of them.
+    if (Tevra_NetMsg_System::IsInitialised())
+        Tevra_NetMsg_System::Shutdown();
+    Tevra_NetMsg_System::RemoveNetworkHooks();
     Tevra_Chunk_Entity::UnregisterChunkReaders();
     xState.m_xServerUpdateables.RemoveAll();
     xState.m_xClientUpdateables.RemoveAll();

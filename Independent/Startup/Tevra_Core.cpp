@@ -8,7 +8,9 @@
 #include "Independent/Core/Tevra_Random.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_PhysicalObject.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
+#include "Independent/Entity/Tevra_NetMsg_System.h"
 #include "Independent/Entity/Tevra_StaticMessage_System.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 #include "Independent/Interface/Tevra_HashedLocalisedText.h"
@@ -55,6 +57,14 @@ void ReleaseHeldHashedText()
         Tevra_HashedLocalisedText::Shutdown();
 }
 
+// The update packages thin distant entities' updates by the server physical objects' places.
+void InstallUpdatePackageQueries()
+{
+    Tevra_NetMsg_System::WorldQueries xQueries;
+    xQueries.pfnGetEntityPosition = &Tevra_ServerEntity_PhysicalObject::GetEntityPosition;
+    Tevra_NetMsg_System::SetWorldQueries(xQueries);
+}
+
 // The render device comes up in the first phase; a failure reaches the game through its hook, and the
 // phase goes on.
 void InitialiseRender()
@@ -89,6 +99,7 @@ constexpr Step s_axInitialise[] = {
     {"Tevra_Sound_System::Initialise", &Tevra_Sound_System::Initialise},
     {"Tevra_Entity_System::Init", &Tevra_Entity_System::Init},
     {"Tevra_StaticMessage_System::Initialise", &Tevra_StaticMessage_System::Initialise},
+    {"Tevra_NetMsg_System::SetWorldQueries", &InstallUpdatePackageQueries},
     {"Tevra_Timers::Initialise", &Tevra_Timers::Initialise},
     {"Tevra_TiledTextureManagement::Initialise", &Tevra_TiledTextureManagement::Initialise},
     {"Tevra_ScreenShot_System::Initialise", &Tevra_ScreenShot_System::Initialise},
@@ -104,6 +115,7 @@ constexpr Step s_axResetLevel[] = {
     {"Tevra_CommandConsole::Reset", &Tevra_CommandConsole::Reset},
     {"Tevra_Entity_System::Reset", &Tevra_Entity_System::Reset},
     {"Tevra_Entity_System::ResetToolsGuids", &Tevra_Entity_System::ResetToolsGuids},
+    {"Tevra_NetMsg_System::Reset", &Tevra_NetMsg_System::Reset},
     {"Tevra_StaticMessage_System::Reset", &Tevra_StaticMessage_System::Reset},
     {"Tevra_Sound_System::Reset", &Tevra_Sound_System::Reset},
     {"Tevra_Animation_System::Reset", &Tevra_Animation_System::Reset},

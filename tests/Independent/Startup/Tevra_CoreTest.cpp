@@ -8,7 +8,10 @@
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_Random.h"
 #include "Independent/Core/Tevra_Timers.h"
+#include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
+#include "Independent/Entity/Tevra_NetMsg.h"
+#include "Independent/Entity/Tevra_NetMsg_System.h"
 #include "Independent/Entity/Tevra_StaticMessage_System.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 #include "Independent/Interface/Tevra_HashedLocalisedText.h"
@@ -91,6 +94,9 @@ const std::map<std::string, std::function<std::string()>>& Probes()
              return std::to_string(pxSystem ? pxSystem->GetNumberOfPendingDelayedMessages() : 0);
          }},
         {"Tevra_StaticMessage_System::Shutdown", [] { return std::to_string(Tevra_StaticMessage_System::IsInitialised()); }},
+        {"Tevra_NetMsg_System::SetWorldQueries",
+         [] { return std::to_string(Tevra_NetMsg_System::GetWorldQueries().pfnGetEntityPosition != nullptr); }},
+        {"Tevra_NetMsg_System::Reset", [] { return std::to_string(Tevra_NetMsg::GetNumberOfLayouts()); }},
         {"Tevra_Timers::Initialise", [] { return std::to_string(Tevra_Timers::GetGameTimeScale()); }},
         {"Tevra_Timers::Reset", [] { return std::to_string(Tevra_Timers::GetGameTimeScale()); }},
         {"Tevra_LocalisedText::ResetPages",
@@ -172,6 +178,7 @@ TEST_F(Phases, RunTheirSystemsInOrder)
     Tevra_Core::SetDebugSwitch(Tevra_Core::DEBUG_SWITCH_WIREFRAME, true);
     Tevra_Timers::SetGameTimeScale(0.5f);
     Tevra_ScreenShot_System::RequestScreenShot();
+    Tevra_NetMsg_System::SetWorldQueries({});
     RunPhase(&Tevra_Core::Initialise);
 
     {
@@ -194,6 +201,10 @@ TEST_F(Phases, RunTheirSystemsInOrder)
         ASSERT_NE(Tevra_LocalisedText::CreatePage(LEVEL_PAGE), nullptr);
         Tevra_Hierarchy_Skin* pxSkin = nullptr;
         ASSERT_TRUE(Tevra_Hierarchy_System::CreateSkin("LevelSkin", pxSkin));
+        Tevra_NetMsg* pxLayout = TEVRA_NEW Tevra_NetMsg(); // an update layout of the level
+        pxLayout->BeginRegistration(39, 0x8005, 1, 4);
+        pxLayout->RegisterBitsField(Tevra_FieldType_uint_bits, 0, 32, 1, 1, Tevra_Threshold_AnyChange);
+        pxLayout->EndRegistration();
         Tevra_Timers::SetGameTimeScale(0.5f);
         // The level's tile, texture, material and debug text.
         Tevra_TextureTile xTile;
@@ -229,18 +240,21 @@ TEST_F(Phases, RunTheirSystemsInOrder)
         "Tevra_CommandConsole::Initialise", "Tevra_Core::ResetDebugSwitches", "Tevra_Animation_System::Initialise",
         "Tevra_Hierarchy_System::Initialise", "Tevra_ClassifiedList_System::Initialise",
         "Tevra_Sound_System::Initialise", "Tevra_Entity_System::Init", "Tevra_StaticMessage_System::Initialise",
+        "Tevra_NetMsg_System::SetWorldQueries",
         "Tevra_Timers::Initialise", "Tevra_TiledTextureManagement::Initialise", "Tevra_ScreenShot_System::Initialise",
         "wide text length check",
         // ResetLevel, twice
         "Tevra_Render::Shutdown", "Tevra_TiledTextureManagement::ReleaseLevelTiles",
         "Tevra_TextureManagement::ReleaseLevelTextures", "Tevra_Material_System::Reset", "Tevra_DebugText::Shutdown",
         "Tevra_CommandConsole::Reset", "Tevra_Entity_System::Reset",
-        "Tevra_Entity_System::ResetToolsGuids", "Tevra_StaticMessage_System::Reset", "Tevra_Sound_System::Reset",
-        "Tevra_Animation_System::Reset", "Tevra_LocalisedText::ResetPages", "Tevra_Timers::Reset",
+        "Tevra_Entity_System::ResetToolsGuids", "Tevra_NetMsg_System::Reset", "Tevra_StaticMessage_System::Reset",
+        "Tevra_Sound_System::Reset", "Tevra_Animation_System::Reset", "Tevra_LocalisedText::ResetPages",
+        "Tevra_Timers::Reset",
         "Tevra_Render::Shutdown", "Tevra_TiledTextureManagement::ReleaseLevelTiles",
         "Tevra_TextureManagement::ReleaseLevelTextures", "Tevra_Material_System::Reset", "Tevra_DebugText::Shutdown",
         "Tevra_CommandConsole::Reset", "Tevra_Entity_System::Reset",
-        "Tevra_Entity_System::ResetToolsGuids", "Tevra_StaticMessage_System::Reset", "Tevra_Sound_System::Reset",
+        "Tevra_Entity_System::ResetToolsGuids", "Tevra_NetMsg_System::Reset", "Tevra_StaticMessage_System::Reset",
+        "Tevra_Sound_System::Reset",
         "Tevra_Animation_System::Reset", "Tevra_LocalisedText::ResetPages", "Tevra_Timers::Reset",
         // Shutdown
         "Tevra_Platform_Render::BeginShutdown", "Tevra_HashedLocalisedText::Shutdown", "Tevra_Entity_System::Shutdown",
