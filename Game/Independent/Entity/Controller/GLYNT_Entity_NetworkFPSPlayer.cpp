@@ -353,7 +353,10 @@ void GLYNT_Entity_NetworkFPSPlayer::SendPackage()
     GLYNT_PlayerUpdatePackage& rxCurrent = m_pxUpdatePackageStorage[m_uRingIndex];
     rxCurrent.m_bHasBeenSent = true;
     if (m_pxPredictionBody)
+    {
         rxCurrent.m_xPosition = m_pxPredictionBody->GetPosition();
+        rxCurrent.m_xDriveVelocity = m_pxPredictionBody->GetDriveVelocity();
+    }
 
     GLYNT_PlayerPackageMessage xMessage;
     xMessage.m_xPosition = rxCurrent.m_xPosition;
@@ -463,8 +466,12 @@ void GLYNT_Entity_NetworkFPSPlayer::HandleCorrection(const u8* pucData, u32 uSiz
     if ((xCorrection.m_xPosition - rxFound.m_xPosition).MagnitudeSquared() < CORRECTION_MATCH_DISTANCE_SQUARED)
         return;
 
+    // The correction gives the host's position and velocity after that package; the drive velocity, which the
+    // same commands built the same way on both machines, is the one this machine had then. Replaying from the
+    // drive velocity of now would replay every later command from the wrong speed and never agree with the host.
     m_pxPredictionBody->SetPosition(xCorrection.m_xPosition);
     m_pxPredictionBody->SetVelocity(xCorrection.m_xVelocity);
+    m_pxPredictionBody->SetDriveVelocity(rxFound.m_xDriveVelocity);
     m_pxPredictionBody->SetFlag(Flag::FLAG_ON_GROUND,
                                 (xCorrection.m_uFlags & GLYNT_PlayerCorrectionMessage::FLAG_ON_GROUND) != 0);
 

@@ -25,6 +25,7 @@ struct GLYNT_PlayerUpdatePackage
 {
     f32 m_fTime = 0.0f;            // the clock when the slot was started
     Tevra_Vector_3 m_xPosition;    // the predicted body position when the package was sent
+    Tevra_Vector_3 m_xDriveVelocity; // and its drive velocity, which a correction does not carry
     u16 m_usNumCommands = 0;
     u16 m_usSequence = 0;
     bool m_bHasBeenSent = false;
@@ -99,10 +100,13 @@ protected:
     // Sends a message of movement to the player's server half (To = From = the player).
     virtual void SendToServerHalf(u16 uMessageId, const u8* pucData, u32 uSize, f32 fSentTime, bool bStampTime);
 
-private:
-    void BuildCommand();
+    // One sampled command (predicted at once) and the sending of the current package; Update runs them on their
+    // timers.
     void CommandStep(bool bSend);
     void SendPackage();
+
+private:
+    void BuildCommand();
     void RefreshShape();
     void PredictCommand(const GLYNT_PlayerCommand& xCommand);
     void LinkToServerBody();
