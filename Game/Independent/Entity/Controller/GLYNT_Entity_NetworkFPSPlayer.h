@@ -71,7 +71,8 @@ public:
     virtual void AddAngleOffsets(f32& rfDPitch, f32& rfDYaw) = 0;
     virtual void ClampPitch();
 
-    // Once per frame.
+    // Once per frame, from the controller (the entity's own per-frame update stays as it is).
+    using Tevra_NetworkPlayer::Update;
     void Update(bool bFlag);
     // The host's answers (68 and 69), with their sent times.
     void HandleAck(f32 fSentTime);
