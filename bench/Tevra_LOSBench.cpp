@@ -1,8 +1,8 @@
 // Rays per second against a writer-built mesh of 20,000 triangles (a rolling terrain of 100 x 100 quads, loaded as
 // a level through the chunk loader with its bounding-box trees), beside Bullet casting the same rays at a
 // btBvhTriangleMeshShape of the same triangles. Both find the nearest hit of each of 4096 fixed rays from above,
-// each iteration casting all of them; the setup checks that both find the same distances. Reported as items per
-// second: rays.
+// each iteration casting all of them through each; the setup checks that both find the same distances. Reported
+// as the time per ray of each and their "ratio" (ours over Bullet's; at most 1 is the aim).
 
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
 #include "Independent/Core/Tevra_LOS.h"
@@ -18,6 +18,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -163,27 +164,35 @@ public:
     bool m_bLoaded = false;
 };
 
-void BM_RaysOurs(benchmark::State& rxState)
+// Each iteration casts every ray through our level, then every ray through Bullet's tree, timing the two apart.
+void BM_RaysBesideBullet(benchmark::State& rxState)
 {
     const Scene xScene;
     if (!xScene.Agree())
         rxState.SkipWithError("the level did not load, or the two disagree on a ray");
+    using Clock = std::chrono::steady_clock;
+    Clock::duration xOurs{};
+    Clock::duration xBullets{};
     for (auto _ : rxState)
+    {
+        const Clock::time_point xStart = Clock::now();
         for (const Ray& rxRay : xScene.m_xRays)
             benchmark::DoNotOptimize(xScene.Ours(rxRay));
-    rxState.SetItemsProcessed(static_cast<int64_t>(rxState.iterations()) * NUM_RAYS);
-}
-BENCHMARK(BM_RaysOurs)->Unit(benchmark::kMicrosecond);
-
-void BM_RaysBullet(benchmark::State& rxState)
-{
-    const Scene xScene;
-    if (!xScene.Agree())
-        rxState.SkipWithError("the level did not load, or the two disagree on a ray");
-    for (auto _ : rxState)
+        const Clock::time_point xMiddle = Clock::now();
         for (const Ray& rxRay : xScene.m_xRays)
             benchmark::DoNotOptimize(xScene.Bullets(rxRay));
-    rxState.SetItemsProcessed(static_cast<int64_t>(rxState.iterations()) * NUM_RAYS);
+        xBullets += Clock::now() - xMiddle;
+        xOurs += xMiddle - xStart;
+    }
+    const double fRays = static_cast<double>(rxState.iterations()) * NUM_RAYS;
+    const double fOursNs = std::chrono::duration<double, std::nano>(xOurs).count();
+    const double fBulletNs = std::chrono::duration<double, std::nano>(xBullets).count();
+    if (fRays > 0.0)
+    {
+        rxState.counters["ours_ns_per_ray"] = fOursNs / fRays;
+        rxState.counters["bullet_ns_per_ray"] = fBulletNs / fRays;
+    }
+    rxState.counters["ratio"] = fBulletNs > 0.0 ? fOursNs / fBulletNs : 0.0;
 }
-BENCHMARK(BM_RaysBullet)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RaysBesideBullet)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -1,10 +1,12 @@
 #include "Independent/Animation/Tevra_Animation.h"
 
+#include "Independent/Animation/Tevra_AnimationAttachment.h"
 #include "Independent/Animation/Tevra_Animation_System.h"
 #include "Independent/Animation/Tevra_Hierarchy_Animation.h"
 #include "Independent/Animation/Tevra_Hierarchy_Skin.h"
 #include "Independent/Animation/Tevra_Hierarchy_System.h"
 #include "Independent/Camera/Tevra_Camera.h"
+#include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_HashName.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
@@ -54,10 +56,27 @@ Tevra_Animation::Tevra_Animation(const Tevra_Animation& rxOther)
     CopyFrom(rxOther, false, false, true);
 }
 
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_Animation::~Tevra_Animation
+//   A child leaves its parent's list first. Then every attachment may destroy what it owns, and is unlinked (those
+//   linked to be deleted with this instance go with it).
+// ---------------------------------------------------------------------------------------------------------------
 Tevra_Animation::~Tevra_Animation()
 {
     FreeAllStatuses();
+    if (m_pxParentAnimation)
+        m_pxParentAnimation->DetachChildAnimation(this);
+    for (Tevra_AnimationAttachment* pxAttachment = m_pxAttachments; pxAttachment;
+         pxAttachment = pxAttachment->GetNext())
+        pxAttachment->PreDestroy();
+    while (m_pxAttachments)
+        m_pxAttachments->Unlink();
     m_xTweenStorage.Free();
+}
+
+Tevra_Animation* Tevra_Animation::CopyConstruct() const
+{
+    return TEVRA_NEW Tevra_Animation(*this);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -87,6 +106,9 @@ void Tevra_Animation::Initialise()
     m_xPosition.Zero();
     m_xOrientation.SetIdentity();
     m_uObjectFlags = 0;
+    m_xTextureAnimation = Tevra_TextureAnimationState();
+    m_fGroundOffset = 0.0f;
+    m_iGroundMaterial = NO_GROUND_MATERIAL;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -107,6 +129,7 @@ bool Tevra_Animation::CopyFrom(const Tevra_Animation& rxSource, bool bCopySkin, 
         return false;
 
     RemoveAllSecondaryAnimations();
+    RemoveAllAttachments(false);
     TEVRA_ASSERT(m_pxFirstAnimation == m_pxPrimaryAnimation && !m_pxPrimaryAnimation->m_pxNextAnimStatus,
                  "Only the primary should be left");
     if (Skin != pxSrcAnim->Skin)
@@ -119,6 +142,11 @@ bool Tevra_Animation::CopyFrom(const Tevra_Animation& rxSource, bool bCopySkin, 
     m_xPosition = pxSrcAnim->m_xPosition;
     m_xOrientation = pxSrcAnim->m_xOrientation;
     m_uObjectFlags = pxSrcAnim->m_uObjectFlags;
+    // The ground-valid flag comes over with the flags, so the ground it vouches for comes too: the copy stands
+    // where the source stands.
+    m_fGroundOffset = pxSrcAnim->m_fGroundOffset;
+    m_iGroundMaterial = pxSrcAnim->m_iGroundMaterial;
+    m_xTextureAnimation = pxSrcAnim->m_xTextureAnimation;
     if (!m_xTweenStorage.Resize(pxSrcAnim->m_xTweenStorage.m_iNumberOfBones) ||
         !m_xTweenStorage.CopyFrom(pxSrcAnim->m_xTweenStorage))
         m_xTweenStorage.Resize(Skin ? Skin->NumberOfBones : 0);
@@ -155,6 +183,16 @@ bool Tevra_Animation::CopyFrom(const Tevra_Animation& rxSource, bool bCopySkin, 
         TEVRA_FAIL("Animation has no primary anim status");
         Initialise();
     }
+
+    // The copies are this instance's: deleted with it, each with its own child or corona.
+    if (bCopyAttachments && pxSrcAnim->m_pxAttachments)
+    {
+        m_pxAttachments = pxSrcAnim->m_pxAttachments->Clone(this);
+        for (Tevra_AnimationAttachment* pxAttachment = m_pxAttachments; pxAttachment;
+             pxAttachment = pxAttachment->GetNext())
+            pxAttachment->AddFlags(Tevra_AnimationAttachment::FLAG_DELETE_WHEN_UNLINKED |
+                                   Tevra_AnimationAttachment::FLAG_OWNS_PAYLOAD);
+    }
     return true;
 }
 
@@ -174,9 +212,41 @@ void Tevra_Animation::SetSkin(u32 uSkinNameHash)
         TEVRA_ASSERT_FORMATTED(false, ("Skin '%s' not found", "unknown"));
         return;
     }
+    if (Skin && Skin != pxSkin)
+        RebindAttachmentMarkers(*Skin, *pxSkin);
     Skin = pxSkin;
     if (Skin->NumberOfBones > m_xTweenStorage.m_iNumberOfBones)
         m_xTweenStorage.Resize(Skin->NumberOfBones);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_Animation::RebindAttachmentMarkers
+//   An attachment on a marker follows the marker's name to its index in the new skin.
+// ---------------------------------------------------------------------------------------------------------------
+void Tevra_Animation::RebindAttachmentMarkers(const Tevra_Hierarchy_Skin& rxOldSkin, const Tevra_Hierarchy_Skin& rxNewSkin)
+{
+    for (Tevra_AnimationAttachment* pxAttachment = m_pxAttachments; pxAttachment;
+         pxAttachment = pxAttachment->GetNext())
+    {
+        const s32 iOldIndex = pxAttachment->GetMarkerIndex();
+        if (iOldIndex < 0 || iOldIndex >= rxOldSkin.NumberOfMarkerPoints)
+            continue;
+        const u32 uMarkerHash = rxOldSkin.MarkerPoints[iOldIndex].NameHash;
+        s32 iNewIndex = -1;
+        for (s32 i = 0; i < rxNewSkin.NumberOfMarkerPoints && iNewIndex < 0; ++i)
+            if (rxNewSkin.MarkerPoints[i].NameHash == uMarkerHash)
+                iNewIndex = i;
+        if (iNewIndex >= 0)
+        {
+            pxAttachment->SetMarkerIndex(iNewIndex);
+            continue;
+        }
+        TEVRA_ASSERT_FORMATTED(false, ("ERROR in SetSkin: New skin ('%s') doesn't have a marker point with hash ID "
+                                       "'%x'.\n\n \t\t\t\t\t\t\t\t\t\t   Attachment ID '%d''s marker point is no "
+                                       "longer valid.",
+                                       rxNewSkin.Name.GetTextOrEmpty(), uMarkerHash,
+                                       static_cast<int>(pxAttachment->GetID())));
+    }
 }
 
 void Tevra_Animation::SetSkinByName(const char* pcSkinName)
@@ -792,6 +862,10 @@ void Tevra_Animation::AdvanceTime(f32 fTime)
         while (pxKeep && m_pxFirstAnimation != pxKeep)
             RemoveStatus(m_pxFirstAnimation);
     }
+
+    for (Tevra_AnimationAttachment* pxAttachment = m_pxAttachments; pxAttachment;
+         pxAttachment = pxAttachment->GetNext())
+        pxAttachment->Update(fTime);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -807,6 +881,13 @@ void Tevra_Animation::SetTransform(const Tevra_Vector_3& rxPosition, const Tevra
     if (m_uObjectFlags & OBJECT_FLAG_NO_FRUSTUM_TEST)
         uRenderFlags |= Tevra_Hierarchy_System::RENDER_NO_FRUSTUM_TEST;
     Tevra_Hierarchy_System::TransformAnimation(*this, rxPosition, rxOrientation, uRenderFlags);
+    Tevra_AnimationAttachment* pxAttachment = m_pxAttachments;
+    while (pxAttachment)
+    {
+        Tevra_AnimationAttachment* pxNext = pxAttachment->GetNext();
+        pxAttachment->Apply(uRenderFlags);
+        pxAttachment = pxNext;
+    }
 }
 
 void Tevra_Animation::SetPosition(const Tevra_Vector_3& rxPosition)
@@ -826,6 +907,10 @@ void Tevra_Animation::PlaySoundEvents()
     const u32 uCamera = Tevra_Camera::GetCurrentCameraIndex();
     for (const Tevra_AnimStatus* pxStatus = m_pxFirstAnimation; pxStatus; pxStatus = pxStatus->m_pxNextAnimStatus)
         PlaySoundEventsOf(*pxStatus);
+    for (const Tevra_AnimationAttachment* pxAttachment = m_pxAttachments; pxAttachment;
+         pxAttachment = pxAttachment->GetNext())
+        if (Tevra_Animation* pxChild = pxAttachment->GetChildAnimation())
+            pxChild->PlaySoundEvents();
     if (uCamera < TEVRA_MAX_NO_OF_CAMERAS && Tevra_Camera::GetCurrentCameraIndex() != uCamera)
         Tevra_Camera::SetCurrentCamera(uCamera);
 }
@@ -843,6 +928,8 @@ void Tevra_Animation::PlaySoundEventsOf(const Tevra_AnimStatus& rxStatus)
         const s32 iKey = static_cast<s32>(rxEvent.SoundKey);
         const Tevra_Hierarchy_SoundDefn* pxDefn = Skin ? Skin->FindSoundDefn(iKey) : nullptr;
         if (!pxDefn)
+            pxDefn = FindChildSoundDefn(iKey);
+        if (!pxDefn)
             pxDefn = pxAnimation->FindSoundDefn(iKey);
         if (!pxDefn)
             continue;
@@ -851,6 +938,23 @@ void Tevra_Animation::PlaySoundEventsOf(const Tevra_AnimStatus& rxStatus)
             Tevra_Animation_System::PlayOneShotSound3D(uSoundID, m_xPosition, pxDefn->OuterRadius, pxDefn->InnerRadius,
                                                        pxDefn->Volume, pxDefn->Pitch);
     }
+}
+
+const Tevra_Hierarchy_SoundDefn* Tevra_Animation::FindChildSoundDefn(s32 iKey) const
+{
+    for (const Tevra_AnimationAttachment* pxAttachment = m_pxAttachments; pxAttachment;
+         pxAttachment = pxAttachment->GetNext())
+    {
+        const Tevra_Animation* pxChild = pxAttachment->GetChildAnimation();
+        if (!pxChild)
+            continue;
+        const Tevra_Hierarchy_SoundDefn* pxDefn = pxChild->Skin ? pxChild->Skin->FindSoundDefn(iKey) : nullptr;
+        if (!pxDefn)
+            pxDefn = pxChild->FindChildSoundDefn(iKey);
+        if (pxDefn)
+            return pxDefn;
+    }
+    return nullptr;
 }
 
 u32 Tevra_Animation::GetAnimationTriggers(s32 iHandle) const
@@ -963,6 +1067,16 @@ bool Tevra_Animation::GetMotionTransform(Tevra_Vector_3& rxPosition, Tevra_Quat&
         rxRotation.Slerp(rxRotation, xRotation, f);
     }
     return bAny;
+}
+
+void Tevra_Animation::SetFadeValue(f32 fValue, bool bPassOn)
+{
+    m_fFadeValue = fValue;
+    if (!bPassOn)
+        return;
+    for (Tevra_AnimationAttachment* pxAttachment = m_pxAttachments; pxAttachment;
+         pxAttachment = pxAttachment->GetNext())
+        pxAttachment->SetFadeValue(fValue, bPassOn);
 }
 
 Tevra_Guid Tevra_Animation::GetOwnerGuid() const

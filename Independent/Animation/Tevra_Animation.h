@@ -10,17 +10,27 @@
 //
 // Each frame the owner calls Update (or AdvanceTime and SetTransform apart): the clocks advance at most once a
 // frame, and the pose is built at most once a frame, only when some camera sees the object.
+//
+// Attachments (Tevra_AnimationAttachment) hang on the skin's marker points or bones: child animations advance,
+// move and draw with their parent. The instance also answers where its markers and bones are, how far the ground
+// is below it and what a ray meets on it, and carries a texture-animation state for its materials.
 
 #include "Independent/Animation/Tevra_AnimStatus.h"
 #include "Independent/Animation/Tevra_AnimTweenStorage.h"
+#include "Independent/Animation/Tevra_TextureAnimation.h"
 #include "Independent/Core/Tevra_Guid.h"
 #include "Independent/Core/Tevra_Matrix.h"
 #include "Independent/Core/Tevra_Quat.h"
 #include "Independent/Core/Tevra_String.h"
 #include "Independent/Core/Tevra_Vector_3.h"
 
+class Tevra_AnimationAttachment;
 class Tevra_Hierarchy_Animation;
 class Tevra_Hierarchy_Skin;
+struct Tevra_Hierarchy_BonePose;
+struct Tevra_Hierarchy_SoundDefn;
+class Tevra_LOS_Query;
+class Tevra_LOS_Result;
 
 constexpr s32 TEVRA_PRIMARY_ANIMATION_HANDLE = 0;
 constexpr s32 TEVRA_MAX_NO_OF_RUNNING_ANIMATIONS = 256;
@@ -34,23 +44,35 @@ public:
     static constexpr u8 OBJECT_FLAG_NO_FRUSTUM_TEST = 0x4;     // adds render flag bit 28
     static constexpr u8 OBJECT_FLAG_KEEP_LIGHTING = 0x8;
 
+    // The ground material before the ground was probed.
+    static constexpr s16 NO_GROUND_MATERIAL = -1;
+    // The length of a ground probe asked for with none.
+    static constexpr f32 DEFAULT_GROUND_PROBE_LENGTH = 10000.0f;
+    // How far above the instance's position the ground probe starts.
+    static constexpr f32 GROUND_PROBE_START_HEIGHT = 0.1f;
+
     explicit Tevra_Animation(u32 uSkinNameHash);
     explicit Tevra_Animation(const char* pcSkinName);
-    // An instance on the other's skin with its state, every running status and its attachments.
+    // An instance on the other's skin with its state, its primary status and copies of its attachments.
     Tevra_Animation(const Tevra_Animation& rxOther);
     Tevra_Animation& operator=(const Tevra_Animation&) = delete;
     virtual ~Tevra_Animation();
 
     // Takes the other's state: its skin (with bCopySkin; otherwise the skins must have the same bone count, or
-    // the copy is refused), frames, placement, flags and pose, and either every status or only its primary.
-    // False (nothing changed) when refused.
+    // the copy is refused), frames, placement, flags, texture-animation state and pose, either every status or
+    // only its primary, and with bCopyAttachments copies of its attachments (each with its own copy of a child
+    // animation, owned by this instance). The attachments held before are removed. False (nothing changed) when
+    // refused.
     virtual bool CopyFrom(const Tevra_Animation& rxSource, bool bCopySkin, bool bCopyAllStatuses,
                           bool bCopyAttachments);
+    // A new instance of this one's own kind, made as the copy constructor makes it.
+    virtual Tevra_Animation* CopyConstruct() const;
 
     // Back to one primary status without an animation; needs a skin.
     void Initialise();
 
-    // 0 clears the skin; a missing skin is reported and the old one kept.
+    // 0 clears the skin; a missing skin is reported and the old one kept. Attachments on markers move to the new
+    // skin's markers of the same names (one the new skin lacks is reported and keeps its old index).
     void SetSkin(u32 uSkinNameHash);
     void SetSkinByName(const char* pcSkinName);
     const Tevra_Hierarchy_Skin* GetSkin() const { return Skin; }
@@ -114,10 +136,13 @@ public:
     void Update(const Tevra_Vector_3& rxPosition, const Tevra_Matrix& rxOrientation, f32 fTime, u32 uRenderFlags);
     // Advances every clock once a frame (a second call in the same frame does nothing).
     void AdvanceTime(f32 fTime);
-    // Stores the placement and has the hierarchy system place the instance (visibility, pose, drawing).
+    // Stores the placement, has the hierarchy system place the instance (visibility, pose, drawing), then applies
+    // every attachment (the one linked last first) with the same render flags.
     void SetTransform(const Tevra_Vector_3& rxPosition, const Tevra_Matrix& rxOrientation, u32 uRenderFlags);
+    // The position alone; a move of 0.01 or more makes the ground offset stale.
     void SetPosition(const Tevra_Vector_3& rxPosition);
-    // Plays the sound events that the clocks passed in this frame.
+    // Plays the sound events that the clocks passed in this frame (a key is looked up in the skin, the child
+    // animations' skins and the animation), then those of every child animation.
     void PlaySoundEvents();
     u32 GetAnimationTriggers(s32 iHandle) const;
     u32 GetAllAnimationTriggers() const;
@@ -132,7 +157,8 @@ public:
     void SetOwnerGuid(Tevra_Guid uGuid) { m_uOwnerGuid = uGuid; }
     // The owner, found through the parents for a child without one of its own.
     Tevra_Guid GetOwnerGuid() const;
-    void SetFadeValue(f32 fValue, bool bPassOn) { m_fFadeValue = fValue; }
+    // The value the character renderer hands its shader; with bPassOn every attachment takes it too.
+    void SetFadeValue(f32 fValue, bool bPassOn);
     f32 GetFadeValue() const { return m_fFadeValue; }
 
     const Tevra_Vector_3& GetPosition() const { return m_xPosition; }
@@ -155,6 +181,74 @@ public:
     s32 GetLastPoseFrame() const { return m_iLastPoseFrame; }
     void SetLastPoseFrame(s32 iFrame) { m_iLastPoseFrame = iFrame; }
 
+    // A posable instance turns its pose after blending (Tevra_PosableAnimation).
+    bool IsPosable() const { return m_bPosable; }
+
+    // ---- Children and attachments ----
+    // A child animation at a marker, in a new attachment deleted with this instance; bOwnsChild: the attachment
+    // destroys the child with itself. False (the attachment gone) when the skin has no such marker.
+    bool AttachChildAnimation(Tevra_Animation* pxChildAnimation, u32 uMarkerHash, bool bOwnsChild, s32 iAttachmentID);
+    bool AttachChildAnimationByName(Tevra_Animation* pxChildAnimation, const char* pszMarkerName, bool bOwnsChild,
+                                    s32 iAttachmentID);
+    // A child animation at a bone with an offset in the bone's frame.
+    bool AddChildAnimation(Tevra_Animation* pxChildAnimation, const Tevra_Vector_3& rxOffsetPosition,
+                           const Tevra_Quat& rxOffsetRotation, s32 iBoneIndex, bool bOwnsChild, s32 iAttachmentID);
+    // A child animation at a bone, where it stands now: its present world placement becomes the offset.
+    bool AttachChildAnimationAtBone(Tevra_Animation* pxChildAnimation, s32 iBoneIndex, bool bOwnsChild,
+                                    s32 iAttachmentID);
+    // Unlinks the attachment that carries the child, which lives on; false when there is none.
+    bool DetachChildAnimation(Tevra_Animation* pxChildAnimation);
+    // The first attachment, in list order and depth first through child animations, on that marker index or with
+    // that attachment ID; none when there is none.
+    Tevra_AnimationAttachment* FindAttachment(s32 iMarkerIndex) const;
+    Tevra_AnimationAttachment* FindAttachmentByID(s32 iAttachmentID) const;
+    // Unlinks every attachment, destroying each when bDelete is set (or when it was linked to be).
+    void RemoveAllAttachments(bool bDelete);
+    Tevra_AnimationAttachment* GetFirstAttachment() const { return m_pxAttachments; }
+    // Hands every attachment the bone transforms of the pose built last (nothing before a pose was built).
+    void UpdateAttachmentBoneCache();
+
+    // ---- Where things are (nothing, or false, without a skin or before the pose was first built) ----
+    // Whether the skin, or a child animation through the attachments, has the marker.
+    bool HasMarkerPoint(u32 uMarkerHash) const;
+    // A marker in the instance's model space, or with bWorldSpace in the world.
+    bool GetMarkerPointByIndex(s32 iMarkerIndex, Tevra_Vector_3& rxPosition, Tevra_Matrix& rxOrientation,
+                               bool bWorldSpace) const;
+    // The skin's marker of that name, else the first child animation's that has it.
+    bool GetMarkerPoint(u32 uMarkerHash, Tevra_Vector_3& rxPosition, Tevra_Matrix& rxOrientation,
+                        bool bWorldSpace) const;
+    bool GetMarkerPointByName(const char* pcMarkerName, Tevra_Vector_3& rxPosition, Tevra_Matrix& rxOrientation,
+                              bool bWorldSpace) const;
+    bool GetBoneTransform(s32 iBoneIndex, Tevra_Vector_3& rxPosition, Tevra_Matrix& rxOrientation,
+                          bool bWorldSpace) const;
+    bool GetRootBonePosition(Tevra_Vector_3& rxPosition) const;
+    // A transform in the instance's own space expressed in the frame of a bone of the pose.
+    bool GetBoneRelativeTransform(const Tevra_Vector_3& rxPosition, const Tevra_Quat& rxOrientation, s32 iBoneIndex,
+                                  Tevra_Vector_3& rxBonePosition, Tevra_Quat& rxBoneOrientation) const;
+
+    // ---- The ground below (on the root of the parent chain) ----
+    // The ground's height below the instance: the instance's height plus the offset to the ground, which a line
+    // test straight down finds and which is kept until the instance moves by 0.01 or more. A probe length of 0
+    // probes 10000.
+    f32 UpdateGroundOffset(f32& rfOffset, f32 fProbeLength);
+    // The material of the ground below, after the same refresh.
+    s16 GetGroundMaterial(f32 fProbeLength = 0.0f);
+    // The line test of the ground probe, installed by the collision system: from the start along the unit
+    // direction over the length; true for a hit, with its distance along the line and its material
+    // (NO_GROUND_MATERIAL for none). Without one, the ground is the full probe length below.
+    using GroundTest = bool (*)(const Tevra_Vector_3& rxStart, const Tevra_Vector_3& rxDirection, f32 fLength,
+                                f32& rfDistance, s16& riMaterial);
+    static void SetGroundTest(GroundTest pfnTest);
+
+    // ---- Ray test of the skinned object (for its shape instance) ----
+    // True for a hit nearer than the result's distance, which it then writes (distance, bone or attachment point,
+    // attachment, normal).
+    bool IntersectRay(const Tevra_Vector_3& rxPosition, const Tevra_Matrix& rxOrientation,
+                      const Tevra_LOS_Query& rxQuery, Tevra_LOS_Result& rxResult);
+
+    Tevra_TextureAnimationState& GetTextureAnimationState() { return m_xTextureAnimation; }
+    const Tevra_TextureAnimationState& GetTextureAnimationState() const { return m_xTextureAnimation; }
+
     // When set, Update advances the clocks before it places the instance.
     bool m_bAdvanceBeforeTransform = false;
     u8 m_uObjectFlags = 0;
@@ -162,8 +256,25 @@ public:
 
 protected:
     const Tevra_Hierarchy_Skin* Skin = nullptr;
+    bool m_bPosable = false;
 
 private:
+    friend class Tevra_AnimationAttachment;
+
+    // The bone transforms of the output pose in the instance's model space, for every bone; false before a pose.
+    bool CalculateModelBoneTransforms(Tevra_Hierarchy_BonePose* pxTransforms) const;
+    // A point and rotation of a bone's frame carried up its chain into model space (only the bone itself with
+    // world-space data).
+    void CarryUpChain(s32 iBone, Tevra_Vector_3& rxPosition, Tevra_Quat& rxRotation) const;
+    // Probes the ground for the root of the parent chain when its probe is stale; the root.
+    Tevra_Animation& RefreshGround(f32 fProbeLength);
+    // The marker of a child animation, through its attachment, in this instance's model or world space.
+    bool GetChildMarkerPoint(u32 uMarkerHash, Tevra_Vector_3& rxPosition, Tevra_Matrix& rxOrientation,
+                             bool bWorldSpace) const;
+    // Attachments on markers move to the markers of the same names in the new skin.
+    void RebindAttachmentMarkers(const Tevra_Hierarchy_Skin& rxOldSkin, const Tevra_Hierarchy_Skin& rxNewSkin);
+    // The sound definition of a key in the skins of the child animations, depth first.
+    const Tevra_Hierarchy_SoundDefn* FindChildSoundDefn(s32 iKey) const;
     // A handle that no status uses, or -1 (reported) when all 256 are taken.
     s32 AllocateHandle() const;
     // A status of the handle, with the "Invalid secondary animation handle" report when there is none.
@@ -190,4 +301,8 @@ private:
     Tevra_Quat m_xOrientation;
     Tevra_Vector_3 m_xBoundingSphereCentre;
     f32 m_fBoundingSphereRadius = 0.0f;
+    Tevra_AnimationAttachment* m_pxAttachments = nullptr;
+    Tevra_TextureAnimationState m_xTextureAnimation;
+    f32 m_fGroundOffset = 0.0f;
+    s16 m_iGroundMaterial = NO_GROUND_MATERIAL;
 };

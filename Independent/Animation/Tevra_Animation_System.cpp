@@ -1,13 +1,21 @@
 #include "Independent/Animation/Tevra_Animation_System.h"
 
 #include "Independent/Animation/Tevra_AnimStatus.h"
+#include "Independent/Animation/Tevra_AnimTable.h"
+#include "Independent/Animation/Tevra_AnimationChunkFormat.h"
+#include "Independent/Animation/Tevra_Chunk_AnimationTable.h"
 #include "Independent/Animation/Tevra_Chunk_Hierarchy.h"
+#include "Independent/Animation/Tevra_Chunk_TextureAnimation.h"
 #include "Independent/Animation/Tevra_Hierarchy_Animation.h"
 #include "Independent/Animation/Tevra_Hierarchy_Skin.h"
 #include "Independent/Animation/Tevra_Hierarchy_System.h"
+#include "Independent/Animation/Tevra_TextureAnimation.h"
+#include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
 #include "Independent/Core/Tevra_HashTree.h"
 #include "Independent/Core/Tevra_Mempool.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Network/Tevra_MessageIds.h"
+#include "Independent/Network/Tevra_Network.h"
 
 #include <new>
 
@@ -21,6 +29,26 @@ Tevra_HashTree<Tevra_Hierarchy_Animation> s_xAnimations;
 Tevra_Mempool s_xStatusPool(STATUSES_PER_BLOCK, static_cast<s32>(sizeof(Tevra_AnimStatus)));
 Tevra_Animation_System::SoundHooks s_xSoundHooks;
 bool s_bInitialised = false;
+
+// The readers of the animation tables and texture animations, and the server's message to the shared states.
+void RegisterTablesAndTextureAnimations(bool bRegister)
+{
+    const Tevra_Chunk_Reader pfnTable = &Tevra_Chunk_AnimationTable::Process;
+    const Tevra_Chunk_Reader pfnExportedTable = &Tevra_Chunk_ExportedAnimationTable::Process;
+    const Tevra_Chunk_Reader pfnTextureAnimation = &Tevra_Chunk_TextureAnimation::Process;
+    Tevra_Chunk_Loaders::RegisterChunkReader(TEVRA_CHUNK_ATBL, bRegister ? pfnTable : nullptr);
+    Tevra_Chunk_Loaders::RegisterChunkReader(TEVRA_CHUNK_ATEX, bRegister ? pfnExportedTable : nullptr);
+    Tevra_Chunk_Loaders::RegisterChunkReader(TEVRA_CHUNK_TXAN, bRegister ? pfnTextureAnimation : nullptr);
+    Tevra_Network::SetEngineMessageHandler(TEVRA_MSG_TEXTUREANIMATION_STATE,
+                                           bRegister ? &Tevra_TextureAnimation::HandleMessage : nullptr);
+}
+
+// The level's tables and texture animations.
+void FreeTablesAndTextureAnimations()
+{
+    Tevra_AnimTable_System::Reset();
+    Tevra_TextureAnimation::Reset();
+}
 } // namespace
 
 void Tevra_Animation_System::Initialise()
@@ -29,6 +57,8 @@ void Tevra_Animation_System::Initialise()
         return;
     Tevra_Hierarchy_System::InitialiseHooks();
     Tevra_Chunk_Hierarchy::RegisterChunkReaders();
+    Tevra_AnimTable_System::Initialise();
+    RegisterTablesAndTextureAnimations(true);
     s_bInitialised = true;
 }
 
@@ -37,7 +67,10 @@ void Tevra_Animation_System::Shutdown()
     if (!TEVRA_VERIFY(s_bInitialised, "Tevra_Animation_System not initialised"))
         return;
     Tevra_Chunk_Hierarchy::UnregisterChunkReaders();
+    RegisterTablesAndTextureAnimations(false);
     FreeRegistry();
+    Tevra_AnimTable_System::Shutdown();
+    Tevra_TextureAnimation::Shutdown();
     Tevra_Hierarchy_System::ShutdownHooks();
     s_xStatusPool.Reset();
     s_bInitialised = false;
@@ -46,6 +79,7 @@ void Tevra_Animation_System::Shutdown()
 void Tevra_Animation_System::Reset()
 {
     FreeRegistry();
+    FreeTablesAndTextureAnimations();
     Tevra_Hierarchy_System::ResetHooks();
     s_xStatusPool.Reset();
 }

@@ -1,8 +1,10 @@
 #pragma once
 // Tevra_Animation_System: the animation engine's lifetime and its shared stores. It holds the registry of skins
 // and hierarchy animations (each a tree keyed by name hash, filled by the hierarchy chunks and emptied at every
-// level reset) and the pool from which animation instances take their running statuses. While it runs the
-// loader routes the hierarchy chunks to their readers.
+// level reset) and the pool from which animation instances take their running statuses, and it frees the level's
+// animation tables and texture animations with the registry. While it runs the loader routes the hierarchy,
+// animation-table and texture-animation chunks to their readers, and the network hands it the server's
+// texture-animation states (engine message 81).
 //
 // The sounds that animations play for their sound events go through hooks that the sound system installs.
 
@@ -28,7 +30,8 @@ public:
     // Start-up: the hierarchy system's hooks and the chunk readers. Shut-down frees the registry and the pool.
     static void Initialise();
     static void Shutdown();
-    // Between levels: the registry is emptied and the status pool freed (every instance must be gone).
+    // Between levels: the registry, the animation tables and the texture animations are emptied and the status
+    // pool freed (every instance must be gone).
     static void Reset();
     static bool IsInitialised();
 

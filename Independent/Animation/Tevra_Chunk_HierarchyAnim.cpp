@@ -18,7 +18,6 @@
 namespace
 {
 constexpr u32 RESOURCE_HIERARCHY_DATA = 2;
-constexpr u32 RESOURCE_TEMPORARY_CHUNK_BUFFER = 23;
 
 // Brackets allocations with a resource type.
 class ResourceScope
@@ -29,15 +28,6 @@ public:
     ResourceScope(const ResourceScope&) = delete;
     ResourceScope& operator=(const ResourceScope&) = delete;
 };
-
-template <bool (*Reader)(const Tevra_Chunk_Header&, const u8*, u32)>
-bool ProcessFromFile(const Tevra_Chunk_Header& rxHeader, s32 iFileHandle)
-{
-    const Tevra_Chunk_HierarchyFileBody xBody(rxHeader, iFileHandle);
-    if (!xBody.IsRead())
-        return false;
-    return Reader(rxHeader, xBody.GetBytes(), xBody.GetSize());
-}
 
 // A stored loop start held to 0..1 (anything that is not a number reads as 0).
 f32 ClampLoopStart(f32 fLoopStart)
@@ -335,7 +325,7 @@ bool ReadCompressedAnimation(const Tevra_Chunk_Header& rxHeader, Tevra_Chunk_Hie
 // ---------------------------------------------------------------------------------------------------------------
 bool Tevra_Chunk_HierarchyAnim::Process(Tevra_Chunk_Header& rxHeader, s32 iFileHandle)
 {
-    return ProcessFromFile<&Tevra_Chunk_HierarchyAnim::Process>(rxHeader, iFileHandle);
+    return Tevra_Chunk_ProcessBodyFromFile<&Tevra_Chunk_HierarchyAnim::Process>(rxHeader, iFileHandle);
 }
 
 bool Tevra_Chunk_HierarchyAnim::Process(const Tevra_Chunk_Header& rxHeader, const u8* pucBody, u32 uBodyBytes)
@@ -404,7 +394,7 @@ bool Tevra_Chunk_HierarchyAnim::Process(const Tevra_Chunk_Header& rxHeader, cons
 // ---------------------------------------------------------------------------------------------------------------
 bool Tevra_Chunk_HierarchyCompressedAnim::Process(Tevra_Chunk_Header& rxHeader, s32 iFileHandle)
 {
-    return ProcessFromFile<&Tevra_Chunk_HierarchyCompressedAnim::Process>(rxHeader, iFileHandle);
+    return Tevra_Chunk_ProcessBodyFromFile<&Tevra_Chunk_HierarchyCompressedAnim::Process>(rxHeader, iFileHandle);
 }
 
 bool Tevra_Chunk_HierarchyCompressedAnim::Process(const Tevra_Chunk_Header& rxHeader, const u8* pucBody,

@@ -28,6 +28,17 @@ private:
     bool m_bRead = false;
 };
 
+// The loader's form of a reader of bodies in memory: the body of the chunk just met is read from the file and
+// handed over.
+template <bool (*Reader)(const Tevra_Chunk_Header&, const u8*, u32)>
+bool Tevra_Chunk_ProcessBodyFromFile(const Tevra_Chunk_Header& rxHeader, s32 iFileHandle)
+{
+    const Tevra_Chunk_HierarchyFileBody xBody(rxHeader, iFileHandle);
+    if (!xBody.IsRead())
+        return false;
+    return Reader(rxHeader, xBody.GetBytes(), xBody.GetSize());
+}
+
 class Tevra_Chunk_HierarchyReader : public Tevra_Chunk_MemoryStream
 {
 public:

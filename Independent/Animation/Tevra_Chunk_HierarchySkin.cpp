@@ -33,16 +33,6 @@ public:
     HierarchyResourceScope& operator=(const HierarchyResourceScope&) = delete;
 };
 
-// Reads a chunk's body from the file and hands it to the reader of bodies in memory.
-template <bool (*Reader)(const Tevra_Chunk_Header&, const u8*, u32)>
-bool ProcessFromFile(const Tevra_Chunk_Header& rxHeader, s32 iFileHandle)
-{
-    const Tevra_Chunk_HierarchyFileBody xBody(rxHeader, iFileHandle);
-    if (!xBody.IsRead())
-        return false;
-    return Reader(rxHeader, xBody.GetBytes(), xBody.GetSize());
-}
-
 s32 HeaderInt(const Tevra_Chunk_Header& rxHeader, u32 uOffset)
 {
     return static_cast<s32>(rxHeader.GetWord(uOffset));
@@ -134,7 +124,7 @@ bool ReadSkin(const Tevra_Chunk_Header& rxHeader, Tevra_Chunk_HierarchyReader& r
 // ---------------------------------------------------------------------------------------------------------------
 bool Tevra_Chunk_HierarchySkin::Process(Tevra_Chunk_Header& rxHeader, s32 iFileHandle)
 {
-    return ProcessFromFile<&Tevra_Chunk_HierarchySkin::Process>(rxHeader, iFileHandle);
+    return Tevra_Chunk_ProcessBodyFromFile<&Tevra_Chunk_HierarchySkin::Process>(rxHeader, iFileHandle);
 }
 
 bool Tevra_Chunk_HierarchySkin::Process(const Tevra_Chunk_Header& rxHeader, const u8* pucBody, u32 uBodyBytes)
@@ -182,7 +172,7 @@ bool Tevra_Chunk_HierarchySkin::Process(const Tevra_Chunk_Header& rxHeader, cons
 // ---------------------------------------------------------------------------------------------------------------
 bool Tevra_Chunk_HierarchySkeleton::Process(Tevra_Chunk_Header& rxHeader, s32 iFileHandle)
 {
-    return ProcessFromFile<&Tevra_Chunk_HierarchySkeleton::Process>(rxHeader, iFileHandle);
+    return Tevra_Chunk_ProcessBodyFromFile<&Tevra_Chunk_HierarchySkeleton::Process>(rxHeader, iFileHandle);
 }
 
 bool Tevra_Chunk_HierarchySkeleton::Process(const Tevra_Chunk_Header& rxHeader, const u8* pucBody, u32 uBodyBytes)
@@ -224,7 +214,7 @@ bool Tevra_Chunk_HierarchySkeleton::Process(const Tevra_Chunk_Header& rxHeader, 
 // ---------------------------------------------------------------------------------------------------------------
 bool Tevra_Chunk_HierarchySectionBBs::Process(Tevra_Chunk_Header& rxHeader, s32 iFileHandle)
 {
-    return ProcessFromFile<&Tevra_Chunk_HierarchySectionBBs::Process>(rxHeader, iFileHandle);
+    return Tevra_Chunk_ProcessBodyFromFile<&Tevra_Chunk_HierarchySectionBBs::Process>(rxHeader, iFileHandle);
 }
 
 bool Tevra_Chunk_HierarchySectionBBs::Process(const Tevra_Chunk_Header& rxHeader, const u8* pucBody, u32 uBodyBytes)
@@ -285,7 +275,7 @@ bool Tevra_Chunk_HierarchySectionBBs::Process(const Tevra_Chunk_Header& rxHeader
 // ---------------------------------------------------------------------------------------------------------------
 bool Tevra_Chunk_HierarchySounds::Process(Tevra_Chunk_Header& rxHeader, s32 iFileHandle)
 {
-    return ProcessFromFile<&Tevra_Chunk_HierarchySounds::Process>(rxHeader, iFileHandle);
+    return Tevra_Chunk_ProcessBodyFromFile<&Tevra_Chunk_HierarchySounds::Process>(rxHeader, iFileHandle);
 }
 
 bool Tevra_Chunk_HierarchySounds::Process(const Tevra_Chunk_Header& rxHeader, const u8* pucBody, u32 uBodyBytes)
@@ -362,7 +352,7 @@ bool Tevra_Chunk_HierarchySounds::Process(const Tevra_Chunk_Header& rxHeader, co
 // ---------------------------------------------------------------------------------------------------------------
 bool Tevra_Chunk_HierarchyMarkerPoints::Process(Tevra_Chunk_Header& rxHeader, s32 iFileHandle)
 {
-    return ProcessFromFile<&Tevra_Chunk_HierarchyMarkerPoints::Process>(rxHeader, iFileHandle);
+    return Tevra_Chunk_ProcessBodyFromFile<&Tevra_Chunk_HierarchyMarkerPoints::Process>(rxHeader, iFileHandle);
 }
 
 bool Tevra_Chunk_HierarchyMarkerPoints::Process(const Tevra_Chunk_Header& rxHeader, const u8* pucBody,

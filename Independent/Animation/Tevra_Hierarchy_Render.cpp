@@ -57,3 +57,23 @@ void Tevra_Hierarchy_Render::UpdateLighting(Tevra_Animation& rxAnimation, u32 uR
     if (s_xHooks.pfnUpdateLighting)
         s_xHooks.pfnUpdateLighting(rxAnimation, uRenderFlags);
 }
+
+void Tevra_Hierarchy_Render::DrawCharacter(Tevra_Animation& rxAnimation, u32 uCameraMask, u32 uRenderFlags,
+                                           const Tevra_Vector_3& rxCentre, f32 fRadius, f32 fFadeValue)
+{
+    if (s_xHooks.pfnDrawCharacter)
+        s_xHooks.pfnDrawCharacter(rxAnimation, uCameraMask, uRenderFlags, rxCentre, fRadius, fFadeValue);
+}
+
+void Tevra_Hierarchy_Render::DrawObjectHierarchy(Tevra_Animation& rxAnimation, u32 uCameraMask, u32 uRenderFlags,
+                                                 const Tevra_Vector_3& rxCentre, f32 fRadius)
+{
+    if (s_xHooks.pfnDrawObjectHierarchy)
+        s_xHooks.pfnDrawObjectHierarchy(rxAnimation, uCameraMask, uRenderFlags, rxCentre, fRadius);
+}
+
+void Tevra_Hierarchy_Render::SetCameraViewport()
+{
+    if (s_xHooks.pfnSetCameraViewport)
+        s_xHooks.pfnSetCameraViewport();
+}

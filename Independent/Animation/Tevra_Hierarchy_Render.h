@@ -2,9 +2,10 @@
 // What the hierarchy system asks of the renderer and of the level's render data while it places animated
 // objects: the renderer's own start, shut-down and reset hooks for hierarchies, the sorted-render queue (which
 // collects instances while it is open and draws them later through Tevra_Hierarchy_System::RenderAnimation),
-// whether an instance lies in a level module that is visible to the current camera, and the instance's lighting
-// update before it is drawn. The renderer installs these when it starts; a hook left null gives the answer
-// written beside it.
+// whether an instance lies in a level module that is visible to the current camera, the instance's lighting
+// update before it is drawn, the character and object-hierarchy renderers that the game's drawing hooks call, and
+// the device's viewport of the current camera. The renderer installs these when it starts; a hook left null gives
+// the answer written beside it.
 
 #include "Independent/Core/Tevra_Types.h"
 
@@ -31,6 +32,14 @@ public:
         bool (*pfnIsInVisibleModule)(Tevra_Animation& rxAnimation) = nullptr;
         // Updates the instance's lighting for the render flags. Default: nothing.
         void (*pfnUpdateLighting)(Tevra_Animation& rxAnimation, u32 uRenderFlags) = nullptr;
+        // Draw the hierarchy system's current instance for the cameras of the mask: a character skin (with the
+        // instance's fade value) or any other. Default: nothing drawn.
+        void (*pfnDrawCharacter)(Tevra_Animation& rxAnimation, u32 uCameraMask, u32 uRenderFlags,
+                                 const Tevra_Vector_3& rxCentre, f32 fRadius, f32 fFadeValue) = nullptr;
+        void (*pfnDrawObjectHierarchy)(Tevra_Animation& rxAnimation, u32 uCameraMask, u32 uRenderFlags,
+                                       const Tevra_Vector_3& rxCentre, f32 fRadius) = nullptr;
+        // Makes the current camera's viewport the one drawn into. Default: nothing.
+        void (*pfnSetCameraViewport)() = nullptr;
     };
 
     // The hooks are copied.
@@ -46,4 +55,9 @@ public:
                                    const Tevra_Vector_3& rxCentre, f32 fRadius);
     static bool IsInVisibleModule(Tevra_Animation& rxAnimation);
     static void UpdateLighting(Tevra_Animation& rxAnimation, u32 uRenderFlags);
+    static void DrawCharacter(Tevra_Animation& rxAnimation, u32 uCameraMask, u32 uRenderFlags,
+                              const Tevra_Vector_3& rxCentre, f32 fRadius, f32 fFadeValue);
+    static void DrawObjectHierarchy(Tevra_Animation& rxAnimation, u32 uCameraMask, u32 uRenderFlags,
+                                    const Tevra_Vector_3& rxCentre, f32 fRadius);
+    static void SetCameraViewport();
 };

@@ -5,6 +5,7 @@
 #include "Independent/Animation/Tevra_Hierarchy_Animation.h"
 #include "Independent/Animation/Tevra_Hierarchy_Render.h"
 #include "Independent/Animation/Tevra_Hierarchy_Skin.h"
+#include "Independent/Animation/Tevra_PosableAnimation.h"
 #include "Independent/Animation/Tevra_Project_Hierarchy.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_HashName.h"
@@ -283,6 +284,27 @@ void Tevra_Hierarchy_System::BuildPose(Tevra_Animation& rxAnimation, s32 iFirstB
             std::copy(rxStorage.m_pxOutputPose + iFirstBone, rxStorage.m_pxOutputPose + iLastBone + 1,
                       rxStorage.m_pxPrimaryPose + iFirstBone);
     }
+    if (rxAnimation.IsPosable())
+        PosePosable(static_cast<Tevra_PosableAnimation&>(rxAnimation), iFirstBone, iLastBone);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_Hierarchy_System::PosePosable
+//   The posing step turns bones against their parents as they are built, so it runs on the call that builds
+//   every bone but the root (the root is built alone first); a range starting at the root is built without it.
+// ---------------------------------------------------------------------------------------------------------------
+void Tevra_Hierarchy_System::PosePosable(Tevra_PosableAnimation& rxAnimation, s32 iFirstBone, s32 iLastBone)
+{
+    if (iFirstBone == 0)
+    {
+        TEVRA_ASSERT(iLastBone == 0, "changed behaviour");
+        return;
+    }
+    if (const s32* piPosableBoneIndexArray = rxAnimation.GetPosableBoneIndices())
+        TEVRA_ASSERT(iFirstBone <= piPosableBoneIndexArray[TEVRA_ANIMATION_POSABLE_BONE_TURRET] &&
+                         iLastBone >= piPosableBoneIndexArray[TEVRA_ANIMATION_POSABLE_BONE_HEAD],
+                     "unexpected number of bones to update for posable animation");
+    rxAnimation.Pose();
 }
 
 // ---------------------------------------------------------------------------------------------------------------

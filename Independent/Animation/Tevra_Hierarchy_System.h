@@ -17,6 +17,7 @@ class Tevra_Animation;
 class Tevra_AnimTweenStorage;
 class Tevra_Hierarchy_Animation;
 class Tevra_Hierarchy_Skin;
+class Tevra_PosableAnimation;
 
 class Tevra_Hierarchy_System
 {
@@ -63,7 +64,8 @@ public:
 
     // ---- Poses ----
     // The instance's output pose for bones first..last: the rest pose, then every running animation in list
-    // order; the primary's result is kept as the source of the next tween.
+    // order; the primary's result is kept as the source of the next tween. A posable instance is then posed,
+    // on the call that builds the bones after the root.
     static void BuildPose(Tevra_Animation& rxAnimation, s32 iFirstBone, s32 iLastBone);
     // Places the instance for this frame (called by Tevra_Animation::SetTransform).
     static void TransformAnimation(Tevra_Animation& rxAnimation, const Tevra_Vector_3& rxPosition,
@@ -99,6 +101,8 @@ public:
     static void ClearRenderStatistics();
 
 private:
+    static void PosePosable(Tevra_PosableAnimation& rxAnimation, s32 iFirstBone, s32 iLastBone);
+
     static const Tevra_Hierarchy_Skin* s_pxSkin;
     static Tevra_AnimTweenStorage* s_pxTweenStorage;
     static Tevra_Vector_3 s_xPosition;

@@ -51,6 +51,12 @@ void Tevra_Hierarchy_System::TransformAnimation(Tevra_Animation& rxAnimation, co
     Tevra_Vector_3 xCentre;
     f32 fRadius;
     bool bRootBuilt = false;
+    // A posable instance is posed as its other bones are built, after its root.
+    if (rxAnimation.IsPosable() && !bPoseBuilt)
+    {
+        BuildPose(rxAnimation, 0, 0);
+        bRootBuilt = true;
+    }
     if (pxPrimaryAnimation && pxPrimaryAnimation->BoundingBox)
     {
         xCentre = pxPrimaryAnimation->BoundingBox->GetCentre();
@@ -58,7 +64,7 @@ void Tevra_Hierarchy_System::TransformAnimation(Tevra_Animation& rxAnimation, co
     }
     else
     {
-        if (!bPoseBuilt)
+        if (!bPoseBuilt && !bRootBuilt)
             BuildPose(rxAnimation, 0, 0);
         // The skin's box centre in the root's rest frame, then out again through the root's current pose.
         xCentre = pxSkin->m_xBoundingBox.GetCentre() - pxSkin->BoneRestPosition[0];

@@ -349,8 +349,16 @@ void Tevra_Dynamics_System::ResetLevel()
 {
     if (!s_bInitialised)
         return;
-    DestroyPools();
-    CreatePools();
+    // The pools stay and only give their blocks back: a level that keeps failing to load is retried every frame.
+    FreeStaticTree();
+    s_pxDynamicPool->DestroyAll();
+    s_pxStaticPool->DestroyAll();
+    s_pxMoverPool->DestroyAll();
+    s_pxExternalPool->DestroyAll();
+    for (u32& ruCount : s_auUsedBlocks)
+        ruCount = 0;
+    Tevra_Dynamics_System::EmptyObjectLists();
+    s_pxCurrentObject = nullptr;
 }
 
 void Tevra_Dynamics_System::Shutdown()

@@ -39,7 +39,6 @@ Tevra_Environment::Tevra_Environment(const char* pcName) : m_xName(pcName)
 Tevra_Environment::~Tevra_Environment()
 {
     TEVRA_DELETE_ARRAY(m_pxModules);
-    TEVRA_DELETE_ARRAY(m_pxStartPositions);
 }
 
 bool Tevra_Environment::CreateModules(u32 uCount)
@@ -92,25 +91,11 @@ void Tevra_Environment::ClearFrameWords()
     m_uFrameRegions = 0;
 }
 
-bool Tevra_Environment::AllocateStartPositions(u32 uCount)
+const Tevra_StartPosition* Tevra_Environment::GetStartPosition(u32 uIndex) const
 {
-    TEVRA_DELETE_ARRAY(m_pxStartPositions);
-    m_uNumberOfStartPositions = 0;
-    if (uCount)
-    {
-        m_pxStartPositions = TEVRA_NEW_ARRAY(Tevra_StartPosition, uCount);
-        if (!TEVRA_VERIFY(m_pxStartPositions, "Out of memory for the start positions"))
-            return false;
-    }
-    m_uNumberOfStartPositions = uCount;
-    return true;
-}
-
-Tevra_StartPosition* Tevra_Environment::GetStartPosition(u32 uIndex)
-{
-    if (!TEVRA_VERIFY(uIndex < m_uNumberOfStartPositions, "Invalid start position index"))
-        return nullptr;
-    return &m_pxStartPositions[uIndex];
+    const Tevra_StartPosition* pxPosition = Tevra_StartPositions::GetEnvironmentPosition(uIndex);
+    TEVRA_VERIFY(pxPosition, "Invalid start position index");
+    return pxPosition;
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -5,23 +5,15 @@
 // the modules in view need, and the regions of those modules), which the game core clears at the start of every
 // frame. The modules' meshes, offsets and trees are the module system's.
 
-#include "Independent/Core/Tevra_Matrix.h"
 #include "Independent/Core/Tevra_String.h"
 #include "Independent/Core/Tevra_Types.h"
-#include "Independent/Core/Tevra_Vector_3.h"
+#include "Independent/Entity/Spawners/Tevra_StartPositions.h"
 
 struct Tevra_Env_Module
 {
     u32 m_uRegion = 0;       // 0..31
     u32 m_uReqdRegions = 0;  // holds the module's own region bit
     u32 m_uFlags = 0;        // bit 1: the module is flagged out of point and box queries
-};
-
-struct Tevra_StartPosition
-{
-    Tevra_Vector_3 m_xPosition;
-    Tevra_Matrix m_xOrientation;
-    u32 m_uValue = 0;
 };
 
 class Tevra_Environment
@@ -52,10 +44,11 @@ public:
     u32 GetFrameRegions() const { return m_uFrameRegions; }
     void ClearFrameWords();
 
-    // The level's start positions (the entity loader fills them).
-    bool AllocateStartPositions(u32 uCount);
-    u32 NumberOfStartPositions() const { return m_uNumberOfStartPositions; }
-    Tevra_StartPosition* GetStartPosition(u32 uIndex);
+    // The level's start positions. The entity loader's STPS reader fills the list and the entity system frees it
+    // with the level (Tevra_StartPositions); the environment answers from it.
+    u32 NumberOfStartPositions() const { return Tevra_StartPositions::GetNumberOfEnvironmentPositions(); }
+    // Entry i; none outside the list ("Invalid start position index").
+    const Tevra_StartPosition* GetStartPosition(u32 uIndex) const;
 
 private:
     bool IsValidModuleIndex(s32 iModuleIdx) const;
@@ -64,8 +57,6 @@ private:
     u32 m_uNumberOfModules = 0;
     Tevra_Env_Module* m_pxModules = nullptr;
     bool m_bValid = false; // the module array was made
-    u32 m_uNumberOfStartPositions = 0;
-    Tevra_StartPosition* m_pxStartPositions = nullptr;
     u32 m_uFrameRequiredRegions = 0;
     u32 m_uFrameRegions = 0;
 };

@@ -16,10 +16,12 @@
 //                    load or play, a sound device that failed
 //   hierarchies      the game's skin class, drawing characters and          Tevra_Project_Hierarchy.h
 //                    object hierarchies, start, shut-down and reset
+//   animation tables the page of each weapon and vehicle state              Tevra_Project_AnimTable.h
 //   render device    what to do when it cannot be made                      Tevra_Platform_Render.h
 //
 // The systems keep their own setters, so that a test of one system installs only what it needs.
 
+#include "Independent/Animation/Tevra_Project_AnimTable.h"
 #include "Independent/Animation/Tevra_Project_Hierarchy.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
 #include "Independent/Console/Tevra_CommandConsole.h"
@@ -43,6 +45,7 @@ struct Tevra_GameHooks
     Tevra_Multiplayer_Comms_System::ProjectHooks xChat;
     Tevra_Project_Sound::Hooks xSound;
     Tevra_Project_Hierarchy::Hooks xHierarchy;
+    Tevra_Project_AnimTable::Hooks xAnimTable;
     Tevra_Platform_Render::DeviceFailureHook pfnDeviceFailure = nullptr;
 };
 

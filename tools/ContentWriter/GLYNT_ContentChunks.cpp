@@ -1,5 +1,8 @@
 #include "tools/ContentWriter/GLYNT_ContentChunks.h"
 
+#include "Game/Independent/Animation/GLYNT_AnimationTemplate.h"
+#include "Independent/Core/Tevra_HashName.h"
+
 bool GLYNT_ContentChunks::WriteMissionData(Tevra_ChunkWriter& rxWriter, const MissionData& rxMission, s32 iVersion)
 {
     rxWriter.BeginChunk(GLYNT_CHUNK_MISD, iVersion);
@@ -45,4 +48,69 @@ bool GLYNT_ContentChunks::WriteGlobalParameters(Tevra_ChunkWriter& rxWriter, con
     rxWriter.WriteU32(rxParameters.uSwitches);
     rxWriter.EndChunk();
     return bTextFits;
+}
+
+void GLYNT_ContentChunks::WriteAnimTemplates(Tevra_ChunkWriter& rxWriter, const std::vector<AnimTemplate>& xTemplates)
+{
+    rxWriter.BeginChunk(GLYNT_CHUNK_ANTM, 0);
+    rxWriter.WriteU32(static_cast<u32>(xTemplates.size()));
+    for (const AnimTemplate& rxTemplate : xTemplates)
+    {
+        const u32 uType = rxTemplate.xInnerType.value_or(rxTemplate.uType);
+        rxWriter.WriteU32(rxTemplate.uType);
+        rxWriter.WriteU32(0);
+        rxWriter.WriteString(rxTemplate.xName.c_str());
+        rxWriter.WriteU32(uType);
+        rxWriter.WriteU32(rxTemplate.uTemplateID);
+        rxWriter.WriteU32(static_cast<u32>(rxTemplate.xEntries.size()));
+        for (const AnimTemplateEntry& rxEntry : rxTemplate.xEntries)
+        {
+            rxWriter.WriteU32(rxEntry.uVersion);
+            rxWriter.WriteU32(Tevra_HashName(rxEntry.xAnimation.c_str()));
+            rxWriter.WriteU32(rxEntry.uStoredWord);
+            rxWriter.WriteU32(rxEntry.uFlags);
+            rxWriter.WriteU32(rxEntry.uActionParameter);
+            rxWriter.WriteU32(rxEntry.uSecondStoredWord);
+            if (rxEntry.uVersion >= GLYNT_CHUNK_ANTM_RATE_VERSION)
+                rxWriter.WriteF32(rxEntry.fRate);
+            switch (uType)
+            {
+            case GLYNT_ATT_STATIC:
+                rxWriter.WriteU32(0);
+                rxWriter.WriteF32(rxEntry.fLoopValue);
+                rxWriter.WriteU32(rxEntry.uFidgetTemplateID);
+                break;
+            case GLYNT_ATT_LOOPINGMOVEMENT:
+                rxWriter.WriteU32(0);
+                rxWriter.WriteF32(rxEntry.fLoopValue);
+                break;
+            case GLYNT_ATT_MOVEMENT:
+                rxWriter.WriteU32(rxEntry.xMovementOffset ? GLYNT_CHUNK_ANTM_MOVEMENT_OFFSET_VERSION : 1u);
+                if (rxEntry.xMovementOffset)
+                {
+                    const auto& [xOffset, xOrientation] = *rxEntry.xMovementOffset;
+                    rxWriter.WriteF32(xOffset.x);
+                    rxWriter.WriteF32(xOffset.y);
+                    rxWriter.WriteF32(xOffset.z);
+                    for (f32 fValue : xOrientation.m)
+                        rxWriter.WriteF32(fValue);
+                }
+                break;
+            case GLYNT_ATT_FIDGETS:
+                rxWriter.WriteU32(0);
+                rxWriter.WriteF32(rxEntry.fFidgetWeight);
+                break;
+            default:
+                break;
+            }
+        }
+        rxWriter.WriteU32(0);
+        if (uType == GLYNT_ATT_FIDGETS)
+        {
+            rxWriter.WriteF32(rxTemplate.fMinInterval);
+            rxWriter.WriteF32(rxTemplate.fMaxInterval);
+            rxWriter.WriteF32(rxTemplate.fTotalWeighting);
+        }
+    }
+    rxWriter.EndChunk();
 }

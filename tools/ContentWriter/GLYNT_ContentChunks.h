@@ -1,12 +1,17 @@
 #pragma once
-// Writers of the game's own chunks, each matching its reader: misd (the mission data of a level file) and glob
-// (the level's global parameters).
+// Writers of the game's own chunks, each matching its reader: misd (the mission data of a level file), glob (the
+// level's global parameters) and antm (the animation templates of "Misc\AnimTemp.tvx").
 
 #include "tools/ContentWriter/Tevra_ChunkWriter.h"
 
 #include "Game/Independent/ChunkSystem/GLYNT_ChunkFormat.h"
+#include "Independent/Core/Tevra_Matrix.h"
+#include "Independent/Core/Tevra_Vector_3.h"
 
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace GLYNT_ContentChunks
 {
@@ -41,4 +46,36 @@ bool WriteGlobalParameters(Tevra_ChunkWriter& rxWriter, const GlobalParameters& 
 // misd: false when the name does not fit a chunk string.
 bool WriteMissionData(Tevra_ChunkWriter& rxWriter, const MissionData& rxMission,
                       s32 iVersion = GLYNT_CHUNK_MISD_VERSION);
+
+// An entry of an animation template; the fields of the template's kind are written.
+struct AnimTemplateEntry
+{
+    u32 uVersion = GLYNT_CHUNK_ANTM_RATE_VERSION; // below 2: no rate
+    std::string xAnimation;                       // written as its hash
+    u32 uFlags = 0;
+    u32 uActionParameter = 0;
+    u32 uStoredWord = 0;
+    u32 uSecondStoredWord = 0;
+    f32 fRate = 1.0f;
+    f32 fLoopValue = 0.0f;      // static and looping movement
+    u32 uFidgetTemplateID = 0;  // static
+    f32 fFidgetWeight = 0.0f;   // fidgets
+    // Movement: with an offset and orientation the part's version is 2, without them 1.
+    std::optional<std::pair<Tevra_Vector_3, Tevra_Matrix>> xMovementOffset;
+};
+
+struct AnimTemplate
+{
+    u32 uType = 0;                // eGLYNT_AnimTemplateType: the type word before the template
+    std::optional<u32> xInnerType; // the template's own type word, when it should differ
+    std::string xName;
+    u32 uTemplateID = 0;
+    std::vector<AnimTemplateEntry> xEntries;
+    f32 fMinInterval = 0.0f; // fidgets
+    f32 fMaxInterval = 0.0f;
+    f32 fTotalWeighting = 0.0f;
+};
+
+// antm.
+void WriteAnimTemplates(Tevra_ChunkWriter& rxWriter, const std::vector<AnimTemplate>& xTemplates);
 } // namespace GLYNT_ContentChunks

@@ -210,6 +210,7 @@ private:
         BLOCK_PTXT,
         BLOCK_HTXT,
         BLOCK_MISD,
+        BLOCK_ANTM,
         BLOCK_CHUNK,
         BLOCK_ENVIRONMENT,
         BLOCK_MODULE,
@@ -289,6 +290,8 @@ private:
         }
         if (m_eBlock == BLOCK_MODULE)
             return ModulePolygon(rxLine);
+        if (m_eBlock == BLOCK_ANTM)
+            return TemplateLine(rxLine);
 
         u64 uValue = 0;
         u64 uVersion = 0;
@@ -369,6 +372,12 @@ private:
             m_xEnvironment = Tevra_CollisionChunks::Environment();
             m_xEnvironment.xName = xName->second.xText;
             m_eBlock = BLOCK_ENVIRONMENT;
+            return true;
+        }
+        if (xWord == "antm")
+        {
+            m_xTemplates.clear();
+            m_eBlock = BLOCK_ANTM;
             return true;
         }
         return Fail("unknown statement '" + xWord + "'");
@@ -566,6 +575,64 @@ private:
         return true;
     }
 
+    // Inside antm: "template type=static|loopingmovement|movement|fidgets|N id=N name=\"...\" [min=X max=X total=X]"
+    // opens a template; "entry anim=\"...\" [flags=N] [param=N] [loop=X] [fidget=N] [weight=X] [rate=X]
+    // [version=N]" adds an entry to it.
+    bool TemplateLine(const Line& rxLine)
+    {
+        static const char* const s_apcTypes[] = {"static", "loopingmovement", "movement", "fidgets"};
+        const std::string xWord = rxLine.xTokens.empty() ? std::string() : rxLine.xTokens[0].xText;
+        if (xWord == "template")
+        {
+            GLYNT_ContentChunks::AnimTemplate xTemplate;
+            const auto xType = rxLine.xKeys.find("type");
+            u64 uType = 4;
+            for (u64 u = 0; xType != rxLine.xKeys.end() && u < 4; ++u)
+                if (xType->second.xText == s_apcTypes[u])
+                    uType = u;
+            if (xType == rxLine.xKeys.end() || (uType == 4 && !ParseNumber(xType->second.xText, uType)))
+                return Fail("template type=static|loopingmovement|movement|fidgets|N id=N name=\"...\"");
+            u64 uID = 0;
+            const auto xName = rxLine.xKeys.find("name");
+            if (!Key(rxLine, "id", uID, 0) || xName == rxLine.xKeys.end() ||
+                !FloatKey(rxLine, "min", xTemplate.fMinInterval, 0.0f) ||
+                !FloatKey(rxLine, "max", xTemplate.fMaxInterval, 0.0f) ||
+                !FloatKey(rxLine, "total", xTemplate.fTotalWeighting, 0.0f))
+                return Fail("template type=... id=N name=\"...\" [min=X max=X total=X]");
+            xTemplate.uType = static_cast<u32>(uType);
+            xTemplate.uTemplateID = static_cast<u32>(uID);
+            xTemplate.xName = xName->second.xText;
+            m_xTemplates.push_back(xTemplate);
+            return true;
+        }
+        if (xWord == "entry")
+        {
+            if (m_xTemplates.empty())
+                return Fail("an entry belongs to a template");
+            GLYNT_ContentChunks::AnimTemplateEntry xEntry;
+            const auto xAnimation = rxLine.xKeys.find("anim");
+            u64 uFlags = 0;
+            u64 uParameter = 0;
+            u64 uFidget = 0;
+            u64 uVersion = 0;
+            if (xAnimation == rxLine.xKeys.end() || !Key(rxLine, "flags", uFlags, 0) ||
+                !Key(rxLine, "param", uParameter, 0) || !Key(rxLine, "fidget", uFidget, 0) ||
+                !Key(rxLine, "version", uVersion, GLYNT_CHUNK_ANTM_RATE_VERSION) ||
+                !FloatKey(rxLine, "loop", xEntry.fLoopValue, 0.0f) ||
+                !FloatKey(rxLine, "weight", xEntry.fFidgetWeight, 0.0f) || !FloatKey(rxLine, "rate", xEntry.fRate, 1.0f))
+                return Fail("entry anim=\"...\" [flags=N] [param=N] [loop=X] [fidget=N] [weight=X] [rate=X] "
+                            "[version=N]");
+            xEntry.xAnimation = xAnimation->second.xText;
+            xEntry.uFlags = static_cast<u32>(uFlags);
+            xEntry.uActionParameter = static_cast<u32>(uParameter);
+            xEntry.uFidgetTemplateID = static_cast<u32>(uFidget);
+            xEntry.uVersion = static_cast<u32>(uVersion);
+            m_xTemplates.back().xEntries.push_back(xEntry);
+            return true;
+        }
+        return Fail("expected template, entry or end");
+    }
+
     bool ChunkField(const Line& rxLine)
     {
         Tevra_ChunkWriter& rxWriter = m_rxDescription.xWriter;
@@ -649,6 +716,9 @@ private:
             if (!GLYNT_ContentChunks::WriteMissionData(rxWriter, m_xMission, m_iVersion))
                 return Fail("mission name longer than 511 bytes");
             break;
+        case BLOCK_ANTM:
+            GLYNT_ContentChunks::WriteAnimTemplates(rxWriter, m_xTemplates);
+            break;
         case BLOCK_CHUNK:
             rxWriter.EndChunk();
             break;
@@ -681,6 +751,7 @@ private:
     GLYNT_ContentChunks::MissionData m_xMission;
     Tevra_CollisionChunks::Environment m_xEnvironment;
     bool m_bMissionNamed = false;
+    std::vector<GLYNT_ContentChunks::AnimTemplate> m_xTemplates;
     const std::string m_xEmpty;
 };
 } // namespace

@@ -21,6 +21,10 @@
 //   misd id=N [name="..."] mask=N [unnumbered=0|1] [order=N] [version=N]
 //                                           then up to 8 "display name" lines (languages 0, 1, ... in order;
 //                                           "" for none), then: end
+//   antm                                    the animation templates; then lines
+//       template type=static|loopingmovement|movement|fidgets|N id=N name="..." [min=X max=X total=X]
+//       entry anim="..." [flags=N] [param=N] [loop=X] [fidget=N] [weight=X] [rate=X] [version=N]
+//                                           (entries belong to the template above them), then: end
 //   chunk <TYPE> [version=N] [flags=N] [header=W,W,...]
 //       u8 N | u16 N | u32 N | s32 N | f32 X | string "..." | nullstring | wide "..." | bytes HEX | fill N [B]
 //   end

@@ -11,6 +11,19 @@
 //   u32 campaign order
 //   8 times, one per language 0..7: u32 count, then count UTF-16 characters (no terminator; 0 for no name)
 
+//
+// antm, the animation templates of "Misc\AnimTemp.tvx" (16-byte header, no version check):
+//   u32 template count; per template:
+//     u32 type (0 static, 1 looping movement, 2 movement, 3 fidgets)
+//     u32 version (not used); string name; u32 type; u32 template ID; u32 entry count
+//     entries, each: u32 version v; u32 animation ID (name hash); u32 word (kept); u32 flags; u32 action parameter;
+//       u32 word (kept); from v = 2 on f32 rate (else 1);
+//       then by the template's type: static: u32 (not used), f32 loop value, u32 fidget template ID;
+//       looping movement and fidgets: u32 (not used), f32 loop value or fidget weight;
+//       movement: u32 version w, from w = 2 on 3 f32 offset and 9 f32 orientation (row by row)
+//     u32 (not used); fidget templates then f32 minimum interval, f32 maximum interval, f32 total weighting
+//   A type outside 0..3 ends the chunk: nothing after it can be found.
+
 #include "Independent/ChunkSystem/Tevra_ChunkFormat.h"
 
 constexpr u32 GLYNT_CHUNK_MISD = Tevra_MakeChunkID("misd");
@@ -20,3 +33,11 @@ constexpr u32 GLYNT_CHUNK_MISD_LANGUAGES = 8;
 
 constexpr u32 GLYNT_CHUNK_GLOB = Tevra_MakeChunkID("glob");
 constexpr u32 GLYNT_CHUNK_GLOB_HEADER_BYTES = 16;
+
+constexpr u32 GLYNT_CHUNK_ANTM = Tevra_MakeChunkID("antm");
+constexpr u32 GLYNT_CHUNK_ANTM_HEADER_BYTES = 16;
+constexpr u32 GLYNT_CHUNK_ANTM_RATE_VERSION = 2;            // entries carry a rate from this version
+constexpr u32 GLYNT_CHUNK_ANTM_MOVEMENT_OFFSET_VERSION = 2; // movement entries carry offset and orientation
+constexpr u32 GLYNT_CHUNK_ANTM_MIN_TEMPLATE_BYTES = 28;     // type, version, empty name, type, ID, count, tail
+constexpr u32 GLYNT_CHUNK_ANTM_MIN_ENTRY_BYTES = 28;        // six words and the kind's word
+constexpr const char* GLYNT_ANIMATION_TEMPLATES_FILE = "Misc\\AnimTemp.tvx";

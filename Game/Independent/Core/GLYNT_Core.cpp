@@ -1,5 +1,6 @@
 #include "Game/Independent/Core/GLYNT_Core.h"
 
+#include "Game/Independent/Animation/GLYNT_AnimationTemplate_System.h"
 #include "Game/Independent/Core/GLYNT_Core_Data.h"
 #include "Game/Independent/Core/GLYNT_Core_State.h"
 #include "Game/Independent/Core/GLYNT_GameHooks.h"
@@ -168,6 +169,7 @@ void GLYNT_Core::Init()
     GLYNT_Platform::InitHook();
     GLYNT_Platform::InitSavePath();
     LoadSoundBank();
+    GLYNT_AnimationTemplate_System::Initialise();
     Tevra_Multiplayer_Comms_System::Initialise();
     Tevra_Multiplayer_Comms_System::LoadWordList();
     GLYNT_Dynamics_SelfRightingMechanism::InitPushPool();
@@ -214,6 +216,7 @@ void GLYNT_Core::Shutdown()
     GLYNT_Core_State::ResetConnection(true);
     Tevra_LocalisedText::Shutdown();
     GLYNT_Dynamics_SelfRightingMechanism::ShutdownPushPool();
+    GLYNT_AnimationTemplate_System::Shutdown();
     GetCoreData().SetCurrentMission(nullptr);
     GLYNT_Mission_Table::Shutdown();
     ResetCoreState();

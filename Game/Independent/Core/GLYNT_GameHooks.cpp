@@ -1,5 +1,7 @@
 #include "Game/Independent/Core/GLYNT_GameHooks.h"
 
+#include "Game/Independent/Animation/GLYNT_Project_AnimTable.h"
+#include "Game/Independent/Animation/GLYNT_Project_Hierarchy.h"
 #include "Game/Independent/ChunkSystem/GLYNT_Chunk_ProjectHandler.h"
 #include "Game/Independent/Multiplayer/GLYNT_Project_Chat.h"
 #include "Game/Independent/Network/GLYNT_Project_Network.h"
@@ -33,5 +35,7 @@ void GLYNT_GameHooks::Install()
     GLYNT_Project_Network::FillHooks(xHooks.xNetwork);
     GLYNT_Project_Chat::FillHooks(xHooks.xChat);
     GLYNT_Project_Sound::FillHooks(xHooks.xSound);
+    GLYNT_Project_Hierarchy::FillHooks(xHooks.xHierarchy);
+    xHooks.xAnimTable.pfnConvertState = &GLYNT_Project_AnimTable::ConvertState;
     Tevra_InstallGameHooks(xHooks);
 }

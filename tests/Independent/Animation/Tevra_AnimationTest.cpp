@@ -242,3 +242,78 @@ TEST_F(Tevra_AnimationTest, AnimationsAndCopiesMustFitTheSkin)
     EXPECT_EQ(Handles(xCopy), std::vector<s32>{0});
     EXPECT_EQ(xCopy.GetPrimaryAnimationId(), Tevra_HashName("long"));
 }
+
+namespace
+{
+// A flat floor at y = 2 of material 7, counting its probes.
+struct FloorProbe
+{
+    static inline s32 s_iProbes = 0;
+    static inline f32 s_fLastLength = 0.0f;
+    static inline bool s_bFloor = true;
+
+    static bool Test(const Tevra_Vector_3& rxStart, const Tevra_Vector_3& rxDirection, f32 fLength, f32& rfDistance,
+                     s16& riMaterial)
+    {
+        ++s_iProbes;
+        s_fLastLength = fLength;
+        EXPECT_EQ(rxDirection, Tevra_Vector_3(0.0f, 1.0f, 0.0f)) << "straight down: y points down";
+        const f32 fDistance = 2.0f - rxStart.y;
+        if (!s_bFloor || fDistance < 0.0f || fDistance > fLength)
+            return false;
+        rfDistance = fDistance;
+        riMaterial = 7;
+        return true;
+    }
+};
+} // namespace
+
+TEST_F(Tevra_AnimationTest, TheGroundIsProbedAgainOnlyAfterAMoveOfAHundredthAndChildrenStandOnTheirRoot)
+{
+    Tevra_Animation::SetGroundTest(&FloorProbe::Test);
+    FloorProbe::s_iProbes = 0;
+    FloorProbe::s_bFloor = true;
+    Tevra_Animation xAnimation("chain");
+    xAnimation.SetPosition({0.0f, 0.5f, 0.0f});
+
+    f32 fOffset = 0.0f;
+    EXPECT_FLOAT_EQ(xAnimation.UpdateGroundOffset(fOffset, 0.0f), 2.0f);
+    EXPECT_FLOAT_EQ(fOffset, 1.5f);
+    EXPECT_EQ(FloorProbe::s_fLastLength, Tevra_Animation::DEFAULT_GROUND_PROBE_LENGTH);
+    EXPECT_EQ(xAnimation.GetGroundMaterial(), 7);
+    EXPECT_EQ(FloorProbe::s_iProbes, 1);
+
+    // A move just short of 0.01 keeps the probe; one of 0.01 makes the next query probe again.
+    xAnimation.SetPosition({0.009f, 0.5f, 0.0f});
+    xAnimation.UpdateGroundOffset(fOffset, 0.0f);
+    EXPECT_EQ(FloorProbe::s_iProbes, 1);
+    xAnimation.SetPosition({0.009f, 0.5f, 0.01f});
+    EXPECT_EQ(FloorProbe::s_iProbes, 1) << "only a query probes";
+    xAnimation.UpdateGroundOffset(fOffset, 0.0f);
+    EXPECT_EQ(FloorProbe::s_iProbes, 2);
+
+    // A child answers with its root's ground and does not probe for itself.
+    Tevra_Animation xChild("chain");
+    xChild.SetPosition({5.0f, -3.0f, 5.0f});
+    xChild.m_pxParentAnimation = &xAnimation;
+    EXPECT_FLOAT_EQ(xChild.UpdateGroundOffset(fOffset, 0.0f), 2.0f);
+    EXPECT_EQ(xChild.GetGroundMaterial(), 7);
+    EXPECT_EQ(FloorProbe::s_iProbes, 2);
+    xChild.m_pxParentAnimation = nullptr;
+
+    // A copy takes the ground it stands on with the flag that vouches for it.
+    Tevra_Animation xCopy("chain");
+    ASSERT_TRUE(xCopy.CopyFrom(xAnimation, false, false, false));
+    EXPECT_EQ(xCopy.GetGroundMaterial(), 7);
+    EXPECT_FLOAT_EQ(xCopy.UpdateGroundOffset(fOffset, 0.0f), 2.0f);
+    EXPECT_EQ(FloorProbe::s_iProbes, 2);
+
+    // Nothing below within the probe: the ground is the probe's length away and has no material.
+    FloorProbe::s_bFloor = false;
+    xAnimation.SetPosition({1.0f, 0.5f, 0.0f});
+    EXPECT_FLOAT_EQ(xAnimation.UpdateGroundOffset(fOffset, 5.0f), 0.5f + 4.9f);
+    EXPECT_FLOAT_EQ(fOffset, 4.9f);
+    EXPECT_EQ(FloorProbe::s_fLastLength, 5.0f);
+    EXPECT_EQ(xAnimation.GetGroundMaterial(), Tevra_Animation::NO_GROUND_MATERIAL);
+    Tevra_Animation::SetGroundTest(nullptr);
+}

@@ -229,6 +229,20 @@ TEST(EnvironmentSystem, EntriesByNameHashWithTheFirstOneCurrent)
         EXPECT_FALSE(pxFirst->GetModule(2));
         EXPECT_TRUE(xCapture.HasMessage("Invalid module index."));
     }
+    // The start positions are the level's list, which the STPS reader fills.
+    Tevra_StartPosition xPosition;
+    xPosition.m_xPosition = Tevra_Vector_3(4.0f, -1.0f, 2.0f);
+    ASSERT_TRUE(Tevra_StartPositions::SetEnvironmentPosition(1, xPosition));
+    EXPECT_EQ(pxFirst->NumberOfStartPositions(), 2u);
+    ASSERT_TRUE(pxFirst->GetStartPosition(1));
+    EXPECT_EQ(pxFirst->GetStartPosition(1)->m_xPosition, xPosition.m_xPosition);
+    {
+        AssertCapture xCapture;
+        EXPECT_FALSE(pxFirst->GetStartPosition(2));
+        EXPECT_TRUE(xCapture.HasMessage("Invalid start position index"));
+    }
+    Tevra_StartPositions::Reset();
+
     pxFirst->GetModule(1)->m_uRegion = 5;
     pxFirst->AddModuleRegion(1);
     EXPECT_EQ(pxFirst->GetFrameRegions(), 1u << 5);

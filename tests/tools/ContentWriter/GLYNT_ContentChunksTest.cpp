@@ -75,3 +75,42 @@ end
         EXPECT_EQ(xBad.xError.rfind(pcError, 0), 0u) << xBad.xError;
     }
 }
+
+TEST(GLYNT_ContentChunks, DescriptionWritesAnimationTemplates)
+{
+    Tevra_ContentDescription xDescription;
+    ASSERT_TRUE(xDescription.Build(R"(antm
+template type=static id=4 name="Stand"
+entry anim="idle" flags=0x3 loop=0 fidget=5 rate=0.5
+template type=fidgets id=5 name="Fidgets" min=2 max=6 total=3
+entry anim="scratch" weight=3 version=1
+end
+)")) << xDescription.xError;
+
+    GLYNT_ContentChunks::AnimTemplateEntry xIdle;
+    xIdle.xAnimation = "idle";
+    xIdle.uFlags = 3;
+    xIdle.uFidgetTemplateID = 5;
+    xIdle.fRate = 0.5f;
+    GLYNT_ContentChunks::AnimTemplateEntry xScratch;
+    xScratch.xAnimation = "scratch";
+    xScratch.fFidgetWeight = 3.0f;
+    xScratch.uVersion = 1;
+    Tevra_ChunkWriter xExpected;
+    GLYNT_ContentChunks::WriteAnimTemplates(xExpected, {{0, {}, "Stand", 4, {xIdle}},
+                                                         {3, {}, "Fidgets", 5, {xScratch}, 2.0f, 6.0f, 3.0f}});
+    xExpected.WriteEndMarker();
+    EXPECT_EQ(xDescription.xWriter.GetData(), xExpected.GetData());
+
+    const std::pair<const char*, const char*> axErrors[] = {
+        {"antm\nentry anim=\"idle\"\nend\n", "line 2: an entry belongs to a template"},
+        {"antm\ntemplate type=walking id=1 name=\"x\"\nend\n", "line 2: template type="},
+        {"antm\ntemplate type=static id=1 name=\"x\"\nentry flags=1\nend\n", "line 3: entry anim="},
+    };
+    for (const auto& [pcText, pcError] : axErrors)
+    {
+        Tevra_ContentDescription xBad;
+        EXPECT_FALSE(xBad.Build(pcText));
+        EXPECT_EQ(xBad.xError.rfind(pcError, 0), 0u) << xBad.xError;
+    }
+}

@@ -124,6 +124,10 @@ void GameCoreTest::SetUp()
     WriteLevel(m_xData, "Depot", "misd id=2 name=\"Depot\" mask=0xFFF order=1\nend\n");
     WriteLevel(m_xData, "Yard", "misd id=3 name=\"Yard\" mask=0xFFF order=2\nend\n");
     WriteSoundBank(m_xData);
+    // The game reads its animation templates at start.
+    Tevra_ContentDescription xTemplates;
+    ASSERT_TRUE(xTemplates.Build("antm\nend\n")) << xTemplates.xError;
+    m_xData.WriteFile("Misc/AnimTemp.tvx", xTemplates.xWriter.GetData());
     Tevra_PlatformPath::SetDataRoot(m_xData.Path().c_str());
     m_pxClock = std::make_unique<TestClock>();
 
