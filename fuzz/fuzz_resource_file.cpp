@@ -1,6 +1,6 @@
 // Resource files and chunk dispatch: any bytes, loaded as a chunk file (plain or compressed) with the container's
-// own readers, the localised text, the sound system's resource hooks (sounds, properties and mappings, on OpenAL
-// Soft's null device), other resource hooks that read what they are given, and a game hook. A malformed file must
+// own readers, the localised text, the render settings, the sound system's resource hooks (sounds, properties and
+// mappings, on OpenAL Soft's null device), other resource hooks that read what they are given, and a game hook. A malformed file must
 // be refused without a crash, a read out of bounds, a hang or a leak.
 
 #include "FuzzSupport.h"
@@ -11,6 +11,8 @@
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 #include "Independent/Interface/Tevra_HashedLocalisedText.h"
 #include "Independent/Interface/Tevra_LocalisedText.h"
+#include "Independent/Rendering/Tevra_Chunk_RenderSettings.h"
+#include "Independent/Rendering/Tevra_Render.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
 
 #include <cstdlib>
@@ -45,6 +47,7 @@ void Install()
     FuzzSupport::Quiet();
     Tevra_FileAccess::Initialise();
     Tevra_Chunk_Loaders::SetUnknownChunkHandler(&GameHook);
+    Tevra_Chunk_RenderSettings::RegisterChunkReader();
     Tevra_Chunk_ResourceFile::Hooks xHooks;
     xHooks.pfnProcessPlatformResource = [](const Tevra_Chunk_Header& rxHeader, s32 iFileHandle, const char*) {
         return ReadData(iFileHandle, rxHeader.GetWord(24));
@@ -86,5 +89,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t uSize)
     Tevra_HashedLocalisedText::Shutdown();
     Tevra_LocalisedText::SetPageResetGroup(Tevra_LocalisedText::PAGERESETGROUP_LEVEL);
     Tevra_Sound_System::Reset();
+    Tevra_Render::SetSphereMap(nullptr);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
 #include "Independent/Core/Tevra_VirtualScreen.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Rendering/Tevra_Chunk_RenderSettings.h"
 #include "PC/Rendering/Tevra_Direct3D_Caps.h"
 #include "PC/Rendering/Tevra_Platform_Render.h"
 
@@ -17,18 +18,22 @@ bool s_bInFrame = false;
 bool s_bWidescreen = false;
 bool s_bCutsceneView = false;
 bool s_bHighEndEnvironment = false;
+// A chunk string's text fits: no level name is ever cut.
+char s_acSphereMapName[TEVRA_STREAM_MAX_STRING_BYTES] = {};
 } // namespace
 
 bool Tevra_Render::Initialise()
 {
     s_bCutsceneView = false;
     Tevra_Chunk_Loaders::SetLoadingBarFrameHooks(&Tevra_Render::BeginFrame, &Tevra_Render::EndFrame);
+    Tevra_Chunk_RenderSettings::RegisterChunkReader();
     return Tevra_Platform_Render::Initialise();
 }
 
 void Tevra_Render::Shutdown()
 {
     Tevra_Platform_Render::Reset();
+    s_acSphereMapName[0] = '\0';
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -161,6 +166,22 @@ void Tevra_Render::SetCutsceneView(bool bOn)
 bool Tevra_Render::IsCutsceneView()
 {
     return s_bCutsceneView;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The sphere map
+// ---------------------------------------------------------------------------------------------------------------
+void Tevra_Render::SetSphereMap(const char* pcName)
+{
+    u32 uLength = 0;
+    for (; pcName && pcName[uLength] && uLength + 1 < sizeof(s_acSphereMapName); ++uLength)
+        s_acSphereMapName[uLength] = pcName[uLength];
+    s_acSphereMapName[uLength] = '\0';
+}
+
+const char* Tevra_Render::GetSphereMapName()
+{
+    return s_acSphereMapName[0] ? s_acSphereMapName : DEFAULT_SPHERE_MAP;
 }
 
 bool Tevra_Render::SetHighEndEnvironment(bool bOn)

@@ -17,9 +17,11 @@ public:
     static constexpr u32 POLYGON_COUNTER_MESHES = 10;
 
     // Clears the cutscene view and makes the device (the game hears of a failure through its hook); installs
-    // the frame pair around the loading bar's redraws. Once, in the engine's first start-up phase.
+    // the frame pair around the loading bar's redraws and the reader of the render settings. Once, in the
+    // engine's first start-up phase.
     static bool Initialise();
-    // The per-level reset: the level's render data goes, the device stays.
+    // The per-level reset: the level's render data (the platform renderers' and the sphere map) goes, the device
+    // stays.
     static void Shutdown();
 
     static void BeginFrame();
@@ -50,6 +52,12 @@ public:
     // Set by the cutscene system while a cutscene with cameras plays.
     static void SetCutsceneView(bool bOn);
     static bool IsCutsceneView();
+
+    // The level's sphere map: the texture named by its render settings (REND), or the default when it names none.
+    // The name lives until the level's reset.
+    static constexpr const char* DEFAULT_SPHERE_MAP = "\\specialfx\\spheremap1.bmp";
+    static void SetSphereMap(const char* pcName);
+    static const char* GetSphereMapName();
 
     // The high-end environment renderer: asked for, it is used when the device has vertex and pixel shaders.
     static bool SetHighEndEnvironment(bool bOn);

@@ -19,6 +19,9 @@ public:
     static bool EnableProcessBarrier();
     static bool ProcessBarrier();
 
+    // Text is drawn at the size its font was made for, whatever the screen.
+    static f32 GetFontScale() { return 1.0f; }
+
     // The command line. Words are separated by spaces and tabs outside double quotes; a word in double quotes
     // may hold spaces. "-subwindow" (the whole word, case ignored) runs in a framed window instead of full screen;
     // words beginning "-batch" are accepted and ignored; words beginning "-noassert" switch assertion dialogs off;

@@ -62,10 +62,15 @@ bool CreateObjects(Tevra_Direct3D_RenderTarget& rxTarget)
     return true;
 }
 
+// The next element is taken first: a callback may take itself off its list.
 void RunCallbacks(Tevra_LinkList<Callback>& rxList)
 {
-    for (auto* pxElement = rxList.GetFront(); pxElement; pxElement = pxElement->GetNext())
+    for (auto* pxElement = rxList.GetFront(); pxElement;)
+    {
+        auto* pxNext = pxElement->GetNext();
         pxElement->GetValue()();
+        pxElement = pxNext;
+    }
 }
 } // namespace
 

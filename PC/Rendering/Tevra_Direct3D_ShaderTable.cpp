@@ -74,6 +74,15 @@ constexpr const char* VS_SCREEN_QUAD_FOUR_TAPS = "void main()\n"
                                                  "    vT3 = vec4(aTexCoord0.xy + c[3].xy, 0.0, 1.0);\n"
                                                  "}\n";
 
+// The texture coordinate scaled by c0.xy and moved by c0.zw.
+constexpr const char* VS_SCREEN_QUAD_SCALED = "void main()\n"
+                                              "{\n"
+                                              "    gl_Position = TevraClipFromD3D(vec4(aPosition.xyz, 1.0));\n"
+                                              "    vD0 = vec4(1.0);\n"
+                                              "    vD1 = vec4(0.0, 0.0, 0.0, 1.0);\n"
+                                              "    vT0 = vec4(aTexCoord0.xy * c[0].xy + c[0].zw, 0.0, 1.0);\n"
+                                              "}\n";
+
 // Four texture coordinate sets from the position: set n is (position . c[2n], position . c[2n + 1]).
 constexpr const char* VS_SCREEN_QUAD_FROM_POSITION =
     "void main()\n"
@@ -190,7 +199,7 @@ const Tevra_Direct3D_Shaders::VertexShaderDef
         /* 34 */ {nullptr, DECL_I, V20, 0, nullptr},
         /* 35 */ {nullptr, DECL_I, 1.0f, 0, nullptr},
         /* 36 */ {nullptr, DECL_J, V11, 0, nullptr},
-        /* 37 */ {nullptr, DECL_H, V11, 0, nullptr},
+        /* 37 */ {VS_SCREEN_QUAD_SCALED, DECL_H, V11, 0, nullptr},
         /* 38 */ {nullptr, DECL_K, V11, 0, nullptr},
         /* 39 */ {nullptr, DECL_L, V11, 1, "mainGeometry3D"},
         /* 40 */ {nullptr, DECL_M, V11, 1, "mainLeaf"},

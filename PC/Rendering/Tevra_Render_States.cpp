@@ -185,9 +185,10 @@ void Tevra_Render_States::SetLighting(bool bOn)
 void Tevra_Render_States::SetCullMode(s32 iPreset)
 {
     m_iCullMode = iPreset;
+    const bool bMirrored = Tevra_Camera::IsMirrored();
+    m_bCullMirrored = bMirrored;
     if (!Device())
         return;
-    const bool bMirrored = Tevra_Camera::IsMirrored();
     eTevra_D3DCull eCull = eTevra_D3DCull::None;
     if (iPreset == 1)
         eCull = bMirrored ? eTevra_D3DCull::CounterClockwise : eTevra_D3DCull::Clockwise;
@@ -304,8 +305,10 @@ void Tevra_Render_States::RequestLighting(bool bOn)
         SetLighting(bOn);
 }
 
+// A winding preset cached under the other mirror culls the wrong faces: it is written again.
 void Tevra_Render_States::RequestCullMode(s32 iPreset)
 {
-    if (iPreset != m_iCullMode)
+    const bool bWinding = iPreset == 1 || iPreset == 2;
+    if (iPreset != m_iCullMode || (bWinding && m_bCullMirrored != Tevra_Camera::IsMirrored()))
         SetCullMode(iPreset);
 }

@@ -9,7 +9,8 @@
 //   blend           0 opaque (blending off), 1 alpha, 2 darken by the source, 3 multiply, 4 double multiply,
 //                   5 additive with alpha, 6 invert scaled by the source, 7 keep the target, 8 scaled by the
 //                   target's alpha, 9 add scaled by the target;
-//   cull            1 clockwise, 2 counter-clockwise (swapped while the picture is mirrored), others none;
+//   cull            1 clockwise, 2 counter-clockwise (swapped while the picture is mirrored), others none; a
+//                   request for a winding preset made since the mirror changed reaches the device again;
 //   texture stages  0..17: the combination of stage textures, diffuse colour and texture factor
 //                   (Tevra_GL_Programs); 11, 12 and 14 set the texture factor, and any other value draws as 0.
 // A depth-function or blend value outside its table is stored and leaves the device as it was.
@@ -99,5 +100,6 @@ private:
     bool m_bAlphaTestEnable = true;
     bool m_bLighting = false;
     s32 m_iCullMode = 0;
+    bool m_bCullMirrored = false; // the mirror the device's cull mode was written for
     s32 m_iAlphaReference = DEFAULT_ALPHA_REFERENCE;
 };

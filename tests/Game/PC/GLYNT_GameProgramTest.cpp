@@ -91,10 +91,11 @@ TEST(GameProgram, ClientsJoinAHostOverLoopbackFollowItAndLeaveWhileItPlaysOn)
                                   std::string("GLYNT_QUIT_AFTER_SECONDS=") + pcSeconds}));
     };
 
-    // A host for three players: itself and two more.
+    // A host for three players: itself and two more. It outlives every client below, each of which starts up its
+    // picture and sound first, however loaded the machine.
     ProgramProcess xHost(GLYNT_PROGRAM_PATH, {"Depot"},
                          Settings(xDocuments, {"GLYNT_HOST=1", "GLYNT_MAX_PLAYERS=3", "GLYNT_TRACE_LIFECYCLE=1",
-                                               "GLYNT_PORT=" + std::to_string(uPort), "GLYNT_QUIT_AFTER_SECONDS=50"}));
+                                               "GLYNT_PORT=" + std::to_string(uPort), "GLYNT_QUIT_AFTER_SECONDS=60"}));
     ASSERT_TRUE(xHost.WaitForText("Game joined.", 60s)) << xHost.Output();
 
     // Two clients at once: both join (one may be asked to wait while the host takes the other). They stay long

@@ -2,12 +2,18 @@
 
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
 #include "Independent/ChunkSystem/Tevra_ProgressBarBase.h"
+#include "Independent/FileAccess/Tevra_FileAccess.h"
+#include "Independent/Rendering/Tevra_Chunk_RenderSettings.h"
 #include "PC/Rendering/Tevra_Direct3D.h"
 #include "PC/Rendering/Tevra_Platform_Render.h"
 #include "Support/AssertCapture.h"
 #include "Support/RecordingDevice.h"
+#include "Support/TempFolder.h"
+#include "tools/ContentWriter/Tevra_RenderChunks.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace
 {
@@ -68,4 +74,62 @@ TEST(RenderCore, FrameStatisticsStartAtZeroEachFrame)
     EXPECT_EQ(xAsserts.Count(), 1u);
     EXPECT_EQ(Tevra_Render::GetFramePolygonTotal(), 38u);
     Tevra_Render::EndFrame();
+}
+
+TEST(RenderCore, TheLevelsRenderSettingsNameItsSphereMap)
+{
+    Tevra_FileAccess::Initialise();
+    Tevra_Chunk_RenderSettings::RegisterChunkReader();
+    TempFolder xFolder;
+    const std::string xWater = "\\specialfx\\water.bmp";
+    struct Case
+    {
+        const char* pcName;
+        std::function<void(Tevra_ChunkWriter&)> pfnWrite;
+        bool bLoads;
+        std::string xSphereMap; // after the load
+        const char* pcReport;   // the report it gives, if any
+    };
+    const Case axCases[] = {
+        {"a name", [&](Tevra_ChunkWriter& rxW) { Tevra_RenderChunks::WriteRenderSettings(rxW, xWater.c_str()); },
+         true, xWater, nullptr},
+        {"an empty name", [](Tevra_ChunkWriter& rxW) { Tevra_RenderChunks::WriteRenderSettings(rxW, ""); }, true,
+         Tevra_Render::DEFAULT_SPHERE_MAP, nullptr},
+        {"no name", [](Tevra_ChunkWriter& rxW) { Tevra_RenderChunks::WriteRenderSettings(rxW, nullptr); }, true,
+         Tevra_Render::DEFAULT_SPHERE_MAP, nullptr},
+        {"no settings at all", nullptr, true, Tevra_Render::DEFAULT_SPHERE_MAP, nullptr},
+        {"a later version", [](Tevra_ChunkWriter& rxW) { Tevra_RenderChunks::WriteRenderSettings(rxW, "\\a.bmp", 1); },
+         true, "\\before.bmp", "Unknown chunk version 1 for render settings"},
+        // A name without its NUL inside the chunk runs on into the end marker: the file is refused.
+        {"a name cut short",
+         [](Tevra_ChunkWriter& rxW) {
+             rxW.BeginChunk(TEVRA_CHUNK_REND, 0);
+             rxW.WriteBytes("\\abc", 4);
+             rxW.EndChunk();
+         },
+         false, "\\before.bmp", nullptr},
+    };
+    for (const Case& rxCase : axCases)
+    {
+        // An earlier name is set when the file loads.
+        Tevra_Render::SetSphereMap("\\before.bmp");
+        if (!rxCase.pfnWrite)
+            Tevra_Render::Shutdown(); // the next level's reset: it has no settings of its own
+        Tevra_ChunkWriter xWriter;
+        if (rxCase.pfnWrite)
+            rxCase.pfnWrite(xWriter);
+        xWriter.WriteEndMarker();
+        const std::string xPath = xFolder / "level.tvx";
+        ASSERT_TRUE(xWriter.SaveToFile(xPath));
+        AssertCapture xAsserts;
+        EXPECT_EQ(Tevra_Chunk_Loaders::LoadFile(xPath.c_str()), rxCase.bLoads) << rxCase.pcName;
+        EXPECT_EQ(Tevra_Render::GetSphereMapName(), rxCase.xSphereMap) << rxCase.pcName;
+        if (rxCase.pcReport)
+        {
+            EXPECT_TRUE(xAsserts.HasMessage(rxCase.pcReport)) << rxCase.pcName;
+        }
+    }
+    Tevra_Render::Shutdown();
+    Tevra_Chunk_Loaders::RegisterChunkReader(TEVRA_CHUNK_REND, nullptr);
+    Tevra_FileAccess::Shutdown();
 }

@@ -21,7 +21,9 @@
 #include "Independent/Rendering/Tevra_Module_System.h"
 #include "Independent/Rendering/Tevra_Render.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
+#include "PC/Rendering/Tevra_Direct3D.h"
 #include "Support/AssertCapture.h"
+#include "Support/RecordingDevice.h"
 
 #include <gtest/gtest.h>
 #include <functional>
@@ -34,14 +36,12 @@ namespace
 constexpr u32 LEVEL_PAGE = 7;
 const char* const PHASE_END = "(end of phase)";
 
-// Steps with nothing to show: the wide-text check unless it fails, the hierarchy system's empty start.
-// Steps with nothing to show yet: the platform renderers keep no level data, and with no window there is no
-// device for the render shut-down to release.
+// Steps with nothing to show: the wide-text check unless it fails, the hierarchy system's empty start, the render
+// core's level reset (no renderer keeps level data yet) and the empty first step of the render device's end.
 bool ShowsNothing(const std::string& rxStep)
 {
     return rxStep == "wide text length check" || rxStep == "Tevra_Hierarchy_System::Initialise" ||
-           rxStep == "Tevra_Render::Shutdown" || rxStep == "Tevra_Platform_Render::BeginShutdown" ||
-           rxStep == "Tevra_Platform_Render::Shutdown";
+           rxStep == "Tevra_Render::Shutdown" || rxStep == "Tevra_Platform_Render::BeginShutdown";
 }
 
 // The collision system's module store: whether its chunk readers are registered, and how many modules it holds.
@@ -60,6 +60,7 @@ const std::map<std::string, std::function<std::string()>>& Probes()
         {"Tevra_FileAccess::Shutdown", [] { return std::to_string(Tevra_FileAccess::IsInitialised()); }},
         {"Tevra_HashedLocalisedText::Shutdown", [] { return std::to_string(Tevra_HashedLocalisedText::IsInitialised()); }},
         {"Tevra_Render::Initialise", [] { return std::to_string(Tevra_Render::IsCutsceneView()); }},
+        {"Tevra_Platform_Render::Shutdown", [] { return std::to_string(Tevra_Direct3D::IsFullScreen()); }},
         {"Tevra_Camera::ResetCurrentCamera", [] { return std::to_string(Tevra_Camera::GetFOV()); }},
         {"Tevra_Random::Reset",
          [] {
@@ -153,10 +154,11 @@ protected:
 // change, and was set up to differ, has changed by the next step.
 TEST_F(Phases, RunTheirSystemsInOrder)
 {
-    // What the first phase puts back: hashed text held from an earlier start, a moved camera, a used random stream.
+    // What the first phase puts back: hashed text held from an earlier start, a cutscene's view, a moved camera, a
+    // used random stream.
     ASSERT_TRUE(Tevra_HashedLocalisedText::Initialise(4, 64));
-    Tevra_Camera::SetProjectionVertical(0.5f, 1.0f);
     Tevra_Render::SetCutsceneView(true);
+    Tevra_Camera::SetProjectionVertical(0.5f, 1.0f);
     Tevra_Random::Next();
     RunPhase(&Tevra_Core::PreInitialise);
     EXPECT_TRUE(Tevra_Input::IsInitialised());
@@ -197,6 +199,9 @@ TEST_F(Phases, RunTheirSystemsInOrder)
 
     ASSERT_TRUE(Tevra_HashedLocalisedText::Initialise(4, 64));
     ASSERT_TRUE(Tevra_Environment_System::AddEnvironment("ToolsEnvironment"));
+    // There is no window here, so no device of its own: a recording one stands in for the end to release.
+    RecordingDevice xDevice;
+    ASSERT_TRUE(Tevra_Direct3D::CreateDeviceOn(&xDevice));
     RunPhase(&Tevra_Core::Shutdown);
     EXPECT_FALSE(Tevra_Input::IsInitialised());
 

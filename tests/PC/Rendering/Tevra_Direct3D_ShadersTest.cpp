@@ -137,7 +137,7 @@ TEST_F(ShaderRows, EveryWrittenRowCompilesAndLinksOnTheDevice)
         EXPECT_TRUE(pxDevice->LinkProgram(uScreenQuad, Shaders::GetPixelShaderHandle(uRow))) << "pixel row " << uRow;
     }
     // The screen-pass rows.
-    EXPECT_EQ(uVertexRows, 6u);
+    EXPECT_EQ(uVertexRows, 7u);
     EXPECT_EQ(uPixelRows, 7u);
 
     // Every texture-stage combination, with the quads' vertex format.

@@ -105,6 +105,17 @@ TEST_F(RenderStates, CullingSwapsItsWindingsWhileMirrored)
                   std::vector<std::string>{"SetCullMode " + std::to_string(static_cast<u32>(rxCase.eExpected))})
             << rxCase.iPreset << (rxCase.bMirrored ? " mirrored" : "");
     }
+
+    // A preset requested again after the mirror changed reaches the device with the other winding; again under
+    // the same mirror it costs nothing.
+    Tevra_Render::SetMirror(false);
+    States().RequestCullMode(1);
+    Tevra_Render::SetMirror(true);
+    m_xDevice.Clear();
+    States().RequestCullMode(1);
+    States().RequestCullMode(1);
+    EXPECT_EQ(m_xDevice.Matching("SetCullMode"),
+              std::vector<std::string>{"SetCullMode " + std::to_string(static_cast<u32>(eTevra_D3DCull::CounterClockwise))});
     Tevra_Render::SetMirror(false);
 }
 
