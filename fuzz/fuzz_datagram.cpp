@@ -93,13 +93,14 @@ void Deliver(u32 uSender, u8* pcData, u32 uLength, bool bFix)
     if (bFix && uLength >= TEVRA_NET_DATAGRAM_PREFIX_SIZE &&
         uLength - TEVRA_NET_DATAGRAM_PREFIX_SIZE <= TEVRA_NET_MAX_CHECKSUM_LENGTH)
     {
-        // A whole connect request answers the current challenge.
+        // A whole connect request answers the sender's challenge.
         Tevra_NetConnectRequest xRequest;
         if (Tevra_NetReadDatagram(xRequest, pcData, uLength) &&
             xRequest.m_xHead.m_uMessageId == TEVRA_NETTRANSPORT_MSG_CONNECT_REQUEST)
         {
-            xRequest.m_uChallengeResponse =
-                Tevra_NetTransport_System::ComputeChallengeResponse(Tevra_NetTransport_System::GetCurrentChallenge());
+            const Sender& rxSender = s_axSenders[uSender];
+            xRequest.m_uChallengeResponse = Tevra_NetTransport_System::ComputeChallengeResponse(
+                Tevra_NetTransport_System::GetChallengeFor(rxSender.m_uAddress, rxSender.m_uPort));
             Tevra_NetWriteDatagram(xRequest, pcData, uLength);
         }
         Tevra_NetDatagramHead::SealChecksum(pcData, uLength);

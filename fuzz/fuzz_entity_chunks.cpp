@@ -1,12 +1,12 @@
 // Entity chunks: any bytes, loaded as a chunk file whose ENTI records build entities (the engine's logic kinds
-// through its own factory; the volume and damage kinds that the game's factory builds, and a small kind of the
-// game's, through a game factory here), whose SMSG chunks fill the message sets and whose STPS chunks give the
-// start positions; the same bytes are then read as a saved game's chunk list, whose SMGM chunk restores delayed
-// messages. The message blocks are sent, the entities run a few frames and are saved; then the level is reset. A
-// malformed chunk must be refused without a crash, a read out of bounds, a hang or a leak.
+// through its own factory; the volume and damage kinds that the game's factory builds, the game's physical object
+// and a small kind of the game's, through a game factory here), whose SMSG chunks fill the message sets and whose
+// STPS chunks give the start positions; the same bytes are then read as a saved game's chunk list, whose SMGM
+// chunk restores delayed messages. The message blocks are sent, the entities run a few frames and are saved; then
+// the level is reset. A malformed chunk must be refused without a crash, a read out of bounds, a hang or a leak.
 
 #include "FuzzSupport.h"
-
+#include "Game/Independent/Entity/PhysicalObject/GLYNT_ServerEntity_PhysicalObject.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
@@ -31,6 +31,9 @@
 
 namespace
 {
+// A classification of the game's that stands for its physical objects here.
+constexpr u16 GAME_PHYSICAL_OBJECT_CLASS = 0x8030;
+
 // A server kind whose record is a word count (at most 4), the words and a float.
 class FuzzServer : public virtual Tevra_Entity_Server
 {
@@ -95,10 +98,24 @@ template <class T> void BuildGameKind(Tevra_Guid uGuid, Tevra_Chunk_Stream& rxRe
         pxEntity->Destroy();
 }
 
+// The game's physical object, which every game kind's record starts with (version, resistance, engine record).
+void BuildGamePhysicalObject(Tevra_Guid uGuid, u16 uClassification, Tevra_Chunk_Stream& rxRecord)
+{
+    GLYNT_ServerEntity_PhysicalObject* pxObject = TEVRA_NEW GLYNT_ServerEntity_PhysicalObject(uGuid, uClassification);
+    pxObject->ReadChunkBuffer(rxRecord);
+    if (Tevra_EntityRecord::IsRefused(rxRecord))
+        pxObject->Destroy();
+}
+
 bool CreateServer(const Tevra_Chunk_Header& rxHeader, Tevra_Chunk_Stream& rxRecord)
 {
     const u16 uClassification = static_cast<u16>(rxHeader.GetWord(TEVRA_CHUNK_ENTI_CLASS_OFFSET));
     const Tevra_Guid uGuid = rxHeader.GetWord(TEVRA_CHUNK_ENTI_GUID_OFFSET);
+    if (uClassification == GAME_PHYSICAL_OBJECT_CLASS)
+    {
+        BuildGamePhysicalObject(uGuid, uClassification, rxRecord);
+        return true;
+    }
     switch (uClassification)
     {
     case TevraEntityClass_AdvancedVolumeTrigger:

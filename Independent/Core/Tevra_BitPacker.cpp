@@ -127,6 +127,19 @@ u32 Tevra_BitUnpacker::Unpack(u32 uNumBitsToUnpack)
     return uResult;
 }
 
+bool Tevra_BitUnpacker::TryUnpack(u32 uNumBitsToUnpack, u32& ruValue)
+{
+    if (m_bFailed || uNumBitsToUnpack > 32 || uNumBitsToUnpack > m_uNumBitsRemaining)
+    {
+        m_uNumBitsRemaining = 0;
+        m_bFailed = true;
+        ruValue = 0;
+        return false;
+    }
+    ruValue = Unpack(uNumBitsToUnpack);
+    return true;
+}
+
 u32 Tevra_BitUnpacker::Peek(u32 uNumBitsToUnpack)
 {
     const u32 uRemaining = m_uNumBitsRemaining;

@@ -58,6 +58,10 @@ public:
     u32 Unpack(u32 uNumBitsToUnpack);
     // As Unpack, without moving on (the failed mark included).
     u32 Peek(u32 uNumBitsToUnpack);
+    // For bits from another machine: reads like Unpack when that many bits remain; otherwise nothing is reported,
+    // the stream is used up and marked failed, and the value is 0. False once the stream has failed, so a reader
+    // may take a whole record and test once.
+    bool TryUnpack(u32 uNumBitsToUnpack, u32& ruValue);
 
     u32 GetNumBitsRemaining() const { return m_uNumBitsRemaining; }
     // True once a read ran past the end of the stream; it stays set.

@@ -293,3 +293,15 @@ Tevra_Vector_3 Tevra_Quat::ToEuler(const Tevra_Quat& xQuat)
     xEuler.z = std::atan2(2.0f * (fZ * fW + fY * fX), 1.0f - 2.0f * (fX * fX + fZ * fZ));
     return xEuler;
 }
+
+Tevra_Quat Tevra_Quat::FromEuler(f32 fX, f32 fY, f32 fZ)
+{
+    const f32 fCx = std::cos(fX * 0.5f);
+    const f32 fSx = std::sin(fX * 0.5f);
+    const f32 fCy = std::cos(fY * 0.5f);
+    const f32 fSy = std::sin(fY * 0.5f);
+    const f32 fCz = std::cos(fZ * 0.5f);
+    const f32 fSz = std::sin(fZ * 0.5f);
+    return Tevra_Quat(fSx * fCy * fCz + fCx * fSy * fSz, fCx * fSy * fCz - fSx * fCy * fSz,
+                      fCx * fCy * fSz - fSx * fSy * fCz, fCx * fCy * fCz + fSx * fSy * fSz);
+}

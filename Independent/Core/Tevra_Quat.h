@@ -61,6 +61,10 @@ public:
     // Euler angles (x, y, z) of a unit quaternion, in radians: x = asin(2 (w x - z y)), held at +-pi/2 at the
     // poles; y = atan2(2 (y w + z x), 1 - 2 (y^2 + x^2)); z = atan2(2 (z w + y x), 1 - 2 (x^2 + z^2)).
     static Tevra_Vector_3 ToEuler(const Tevra_Quat& xQuat);
+    // The quaternion of Euler angles x, y, z in radians, the inverse of ToEuler: with c and s the cosine and sine
+    // of each half angle, w = cx cy cz + sx sy sz, x = sx cy cz + cx sy sz, y = cx sy cz - sx cy sz,
+    // z = cx cy sz - sx sy cz.
+    static Tevra_Quat FromEuler(f32 fX, f32 fY, f32 fZ);
 
     // The absolute cosine above which Slerp blends linearly instead of following the arc.
     static constexpr f32 SLERP_LINEAR_THRESHOLD = 0.99945068359375f;

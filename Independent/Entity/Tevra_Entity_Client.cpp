@@ -2,6 +2,7 @@
 
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
+#include "Independent/Entity/Tevra_NetMsg_System.h"
 #include "Independent/Entity/Tevra_Project_Entity.h"
 #include "Independent/Network/Tevra_Network.h"
 
@@ -33,6 +34,7 @@ void Tevra_Entity_Client::Register()
 Tevra_Entity_Client::~Tevra_Entity_Client()
 {
     Tevra_Entity_System::RemoveClientEntity(this);
+    Tevra_NetMsg_System::ForgetGuid(GetGuid());
     if (Tevra_Network::IsExternalNetworkActive())
         Tevra_Entity_System::RememberDestroyedGuid(GetGuid());
 }

@@ -3,6 +3,7 @@
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Entity/Tevra_Entity_PeriodicClientUpdateList.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
+#include "Independent/Entity/Tevra_NetMsg_System.h"
 #include "Independent/Entity/Tevra_Project_Entity.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
@@ -31,6 +32,7 @@ Tevra_Entity_Server::Tevra_Entity_Server(Tevra_Guid uGuid, u16 uClassification)
 Tevra_Entity_Server::~Tevra_Entity_Server()
 {
     Tevra_Entity_System::RemoveServerEntity(this);
+    Tevra_NetMsg_System::ForgetGuid(GetGuid());
 }
 
 // ---------------------------------------------------------------------------------------------------------------

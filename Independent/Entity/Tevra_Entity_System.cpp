@@ -11,6 +11,7 @@
 #include "Independent/Entity/Tevra_Chunk_Entity.h"
 #include "Independent/Entity/Tevra_Entity_PeriodicClientUpdateList.h"
 #include "Independent/Entity/Tevra_Entity_System_State.h"
+#include "Independent/Entity/Tevra_NetMsg_System.h"
 #include "Independent/Entity/Tevra_Project_Entity.h"
 #include "Independent/Entity/Tevra_StaticMessage_System.h"
 #include "Independent/Mesh/Tevra_Collision_Object.h"
@@ -98,6 +99,7 @@ void Tevra_Entity_System::Init()
     xState.m_bInitialised = true;
     ResetToolsGuids();
     InstallRouting();
+    Tevra_NetMsg_System::InstallNetworkHooks();
     Tevra_Chunk_Entity::RegisterChunkReaders();
     Tevra_LOS::SetEntityPass(&TestLineOfSightForEachHit);
 }
@@ -155,6 +157,10 @@ void Tevra_Entity_System::Shutdown()
     xState.m_pxPeriodicClientUpdates->Reset();
     TEVRA_DELETE(xState.m_pxPeriodicClientUpdates);
     Tevra_Network::SetEntityRouting(Tevra_Network_EntityRouting());
+    // The update packages go with the entities: a network still running keeps no layouts or packages of them.
+    if (Tevra_NetMsg_System::IsInitialised())
+        Tevra_NetMsg_System::Shutdown();
+    Tevra_NetMsg_System::RemoveNetworkHooks();
     Tevra_Chunk_Entity::UnregisterChunkReaders();
     Tevra_LOS::SetEntityPass(nullptr);
     xState.m_xServerUpdateables.RemoveAll();

@@ -11,9 +11,9 @@ namespace
 {
 bool HasItsSize(const Tevra_Message& xMessage)
 {
-    return TEVRA_VERIFY(xMessage.GetConstData() &&
-                            xMessage.GetDataSize() == Tevra_Multiplayer_CommsMessage::GetDataSize(xMessage.GetMessageId()),
-                        "Invalid message size.");
+    return (xMessage.GetConstData() &&
+            xMessage.GetDataSize() == Tevra_Multiplayer_CommsMessage::GetDataSize(xMessage.GetMessageId())) ||
+           Tevra_Network_SenderCheck::Refuse(xMessage, "Invalid message size.");
 }
 
 bool IsTell(const Tevra_Message& xMessage)

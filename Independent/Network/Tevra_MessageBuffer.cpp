@@ -6,6 +6,7 @@
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageHeader.h"
 #include "Independent/Network/Tevra_MessageIds.h"
+#include "Independent/Network/Tevra_NetTransport_System.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Independent/Network/Tevra_Network_State.h"
 #include "Independent/Network/Tevra_Network_Transport.h"
@@ -73,28 +74,40 @@ void Tevra_MessageBuffer::Flush()
 // ---------------------------------------------------------------------------------------------------------------
 // Tevra_MessageBuffer::Unpack
 // ---------------------------------------------------------------------------------------------------------------
-void Tevra_MessageBuffer::Unpack(const u8* pData, u32 uDataSize, bool bGuaranteed, u32 uMachine)
+bool Tevra_MessageBuffer::Unpack(const u8* pData, u32 uDataSize, bool bGuaranteed, u32 uMachine)
 {
-    if (!TEVRA_VERIFY(pData && uDataSize > 0, "no data in packed message!"))
-        return;
+    // A bundle comes from another machine: what is wrong with it is reported, never asserted.
+    if (!pData || uDataSize == 0)
+    {
+        Tevra_NetTransport_System::LogRemote("no data in packed message from machine %u", uMachine);
+        return false;
+    }
     u32 uPosition = 0;
     while (uPosition < uDataSize)
     {
         Tevra_MessageHeader xHeader;
         const u32 uHeaderBytes = MessageHeader_Read(pData + uPosition, uDataSize - uPosition, xHeader);
-        if (!TEVRA_VERIFY(uHeaderBytes != 0, "bad message header in bundle"))
-            return;
+        if (uHeaderBytes == 0)
+        {
+            Tevra_NetTransport_System::LogRemote("bad message header in bundle from machine %u", uMachine);
+            return false;
+        }
         // Bundles are made only of messages the sender packed one by one; a bundle inside one is not of them.
-        if (!TEVRA_VERIFY(xHeader.m_uMessageId != TEVRA_MSG_BUNDLE, "bundle inside a bundle"))
-            return;
+        if (xHeader.m_uMessageId == TEVRA_MSG_BUNDLE)
+        {
+            Tevra_NetTransport_System::LogRemote("bundle inside a bundle from machine %u", uMachine);
+            return false;
+        }
         uPosition += uHeaderBytes;
         Tevra_Message xDescription;
         xDescription.Describe(xHeader.m_uMessageId, xHeader.m_uClassification, xHeader.m_uTo, xHeader.m_uFrom,
                               xHeader.m_fSentTime, xHeader.m_uDataSize ? pData + uPosition : nullptr,
                               xHeader.m_uDataSize, bGuaranteed);
-        Tevra_Network::ReceiveMessage(uMachine, xDescription);
+        if (!Tevra_Network::ReceiveMessage(uMachine, xDescription))
+            return false;
         uPosition += xHeader.m_uDataSize;
     }
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------------------------

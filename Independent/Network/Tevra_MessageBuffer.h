@@ -38,8 +38,9 @@ public:
 
     // Receives every message of a bundle's data (guaranteed when the bundle was) as a message from the machine.
     // The headers and sizes are checked against the bytes: a bundle that does not add up is reported and the
-    // rest of it dropped; the messages before the fault are kept.
-    static void Unpack(const u8* pData, u32 uDataSize, bool bGuaranteed, u32 uMachine);
+    // rest of it dropped; the messages before the fault are kept. So is the rest of a bundle from a machine over
+    // its share of the message pool. False when something was dropped.
+    static bool Unpack(const u8* pData, u32 uDataSize, bool bGuaranteed, u32 uMachine);
 
 private:
     u8 m_auBytes[TEVRA_NETWORK_MESSAGE_BUFFER_SIZE] = {};

@@ -4,6 +4,7 @@
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
+#include "Independent/Network/Tevra_NetTransport_System.h"
 
 #include <cstring>
 
@@ -256,7 +257,9 @@ u32 MessageHeader_Read(const u8* pSource, u32 uAvailable, Tevra_MessageHeader& x
     }
     if (!ReadBits(xUnpacker, 1, uFlag))
         return 0;
-    TEVRA_ASSERT(uFlag, "omitting sent time not supported yet");
+    // Headers come from other machines: one without the flag is reported, not asserted, and read as written.
+    if (!uFlag)
+        Tevra_NetTransport_System::LogRemote("omitting sent time not supported yet");
     u32 uTimeBits;
     if (!ReadBits(xUnpacker, SENT_TIME_BITS, uTimeBits))
         return 0;

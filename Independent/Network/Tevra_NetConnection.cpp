@@ -26,7 +26,7 @@ Tevra_NetConnection::Tevra_NetConnection()
       m_uActivationResult(TEVRA_NETWORK_SUCCESS), m_uCloseReason(0), m_iMachine(-1), m_bInitiated(false),
       m_bActive(false), m_uNextSequenceNumber(1), m_uLastReceived(0), m_uLastKeepAlive(0), m_uLastPingReply(0),
       m_auPendingAck{}, m_uPendingCount(0), m_uLastAckFlush(0), m_uLastResend(0), m_uNumberOfExpectedSNs(0),
-      m_auExpectedSNs{}, m_uHighestReceived(0), m_uCloseTime(0)
+      m_auExpectedSNs{}, m_uHighestReceived(0), m_uCloseTime(0), m_auOutstandingPings{}, m_uNumOutstandingPings(0)
 {
 }
 
@@ -72,6 +72,7 @@ u32 Tevra_NetConnection::Activate(Tevra_NetSocket* pxSocket, u32 uAddress, u16 u
     m_uNumberOfExpectedSNs = 0;
     m_uHighestReceived = 0;
     m_uCloseTime = 0;
+    m_uNumOutstandingPings = 0;
 
     if (bInitiated && !SendControlWord(TEVRA_NETTRANSPORT_MSG_CHALLENGE_REQUEST, 0, true))
         m_uActivationResult = TEVRA_CLOSE_SOCKET_ERROR;
@@ -256,6 +257,14 @@ bool Tevra_NetConnection::AcceptSequenceNumber(u16 uSequenceNumber)
                 m_auExpectedSNs[m_uNumberOfExpectedSNs++] = uMissing;
         }
         m_uHighestReceived = uSequenceNumber;
+        // Numbers that are no longer behind the highest in serial order would be taken for new ones next round.
+        for (u32 u = 0; u < m_uNumberOfExpectedSNs;)
+        {
+            if (Tevra_NetSequenceAfter(m_uHighestReceived, m_auExpectedSNs[u]))
+                ++u;
+            else
+                m_auExpectedSNs[u] = m_auExpectedSNs[--m_uNumberOfExpectedSNs];
+        }
         return true;
     }
 
@@ -386,6 +395,12 @@ void Tevra_NetConnection::HandleControl(u16 uMessageId, const u8* pcDatagram, u3
         if (!Tevra_NetReadDatagram(xReply, pcDatagram, uLength))
         {
             Tevra_NetTransport_System::LogRemote("Incorrect message data length (ping reply, %u bytes)", uLength);
+            break;
+        }
+        if (!TakeOutstandingPing(xReply.m_uWord))
+        {
+            Tevra_NetTransport_System::LogRemote("ping reply from %s answers no ping",
+                                                  Tevra_NetAddress::Format(m_uPeerAddress, m_uPeerPort).c_str());
             break;
         }
         // The ping carried the low 32 bits of our clock; the round trip is their difference, modulo 2^32.
@@ -536,7 +551,30 @@ void Tevra_NetConnection::SetClosed(f32 fSeconds)
 
 bool Tevra_NetConnection::SendPing()
 {
-    return SendControlWord(TEVRA_NETTRANSPORT_MSG_PING, static_cast<u32>(Tevra_NetClock::GetMSecs()), false);
+    const u32 uClock = static_cast<u32>(Tevra_NetClock::GetMSecs());
+    if (m_uNumOutstandingPings == TEVRA_NETCONNECTION_MAX_OUTSTANDING_PINGS)
+    {
+        // The oldest is given up.
+        for (u32 u = 1; u < m_uNumOutstandingPings; ++u)
+            m_auOutstandingPings[u - 1] = m_auOutstandingPings[u];
+        --m_uNumOutstandingPings;
+    }
+    m_auOutstandingPings[m_uNumOutstandingPings++] = uClock;
+    return SendControlWord(TEVRA_NETTRANSPORT_MSG_PING, uClock, false);
+}
+
+bool Tevra_NetConnection::TakeOutstandingPing(u32 uClock)
+{
+    for (u32 u = 0; u < m_uNumOutstandingPings; ++u)
+    {
+        if (m_auOutstandingPings[u] != uClock)
+            continue;
+        for (u32 v = u + 1; v < m_uNumOutstandingPings; ++v)
+            m_auOutstandingPings[v - 1] = m_auOutstandingPings[v];
+        --m_uNumOutstandingPings;
+        return true;
+    }
+    return false;
 }
 
 u64 Tevra_NetConnection::GetTimeSinceLastReceived() const

@@ -5,7 +5,12 @@
 // datagram is delivered exactly once (not necessarily in order). The connection keeps the link alive, measures
 // the round trip, times out a silent peer and closes with a reason the other side can read.
 //
-// Sequence numbers are compared as serial numbers, so the stream carries on across the wrap of the counter.
+// Sequence numbers are compared as serial numbers, so the stream carries on across the wrap of the counter. A
+// number still expected when the highest received is half the number space past it is given up: after that it
+// could no longer be told from the same number of the next round.
+//
+// A ping reply counts only when it echoes a ping this side sent and has not had answered yet, once: a reply
+// made up by anyone else says nothing about the round trip.
 
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Core/Tevra_Types.h"
@@ -21,6 +26,9 @@ constexpr u64 TEVRA_NETCONNECTION_KEEPALIVE_MS = 1000;
 constexpr u64 TEVRA_NETCONNECTION_ACK_FLUSH_MS = 250;
 constexpr u64 TEVRA_NETCONNECTION_RESEND_MS = 500;
 constexpr u64 TEVRA_NETCONNECTION_PING_REPLY_MS = 500;
+// Pings sent and not yet answered that a reply may still echo: at the transport's one ping every 2 s, the last
+// 32 s of them.
+constexpr u32 TEVRA_NETCONNECTION_MAX_OUTSTANDING_PINGS = 16;
 
 class Tevra_NetConnection
 {
@@ -107,6 +115,8 @@ private:
     // The duplicate filter for a guaranteed datagram; true when it is new.
     bool AcceptSequenceNumber(u16 uSequenceNumber);
     void FlushAcknowledgements();
+    // Whether the clock word echoes a ping sent and not yet answered; if so it is answered now.
+    bool TakeOutstandingPing(u32 uClock);
     // A control message: the whole datagram, its ID read.
     void HandleControl(u16 uMessageId, const u8* pcDatagram, u32 uLength);
     void LogEvent(const char* pcFormat, ...) __attribute__((format(printf, 2, 3)));
@@ -133,4 +143,6 @@ private:
     u16 m_auExpectedSNs[TEVRA_NETCONNECTION_MAX_EXPECTED_SNS];
     u16 m_uHighestReceived;
     u64 m_uCloseTime; // the end of the closing countdown
+    u32 m_auOutstandingPings[TEVRA_NETCONNECTION_MAX_OUTSTANDING_PINGS]; // clock words, oldest first
+    u32 m_uNumOutstandingPings;
 };

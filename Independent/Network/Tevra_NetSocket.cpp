@@ -239,15 +239,27 @@ bool Tevra_NetSocket::RouteDatagram(u32 uAddress, u16 uPort, const u8* pcData, u
                                                   Tevra_NetAddress::Format(uAddress, uPort).c_str());
             return true;
         }
-        if (!Tevra_NetTransport_System::IsChallengeResponseValid(xRequest.m_uChallengeResponse))
+        // Only a source that received its own challenge can answer it. Anything else is dropped without a word:
+        // an answer would go to an address that may never have spoken.
+        if (!Tevra_NetTransport_System::FindAnsweredChallenge(uAddress, uPort, xRequest.m_uChallengeResponse,
+                                                              nullptr))
         {
-            SendReject(uAddress, uPort, TEVRA_NDR_WRONG_CHALLENGE_RESPONSE);
+            Tevra_NetTransport_System::LogRemote("connect request from %s does not answer its challenge",
+                                                  Tevra_NetAddress::Format(uAddress, uPort).c_str());
             return true;
         }
         if (m_uNumConnections >= m_uMaxNumConnections)
         {
-            // No slot to hold the connection: the refusal still reaches the requester.
+            // No slot to hold the connection: the refusal still reaches the requester, which has shown it
+            // receives there.
             SendReject(uAddress, uPort, TEVRA_NDR_SERVERFULL);
+            return true;
+        }
+        if (!Tevra_NetTransport_System::AllowNewConnection(uAddress))
+        {
+            // The requester's resends of the request come back once the address has its turn again.
+            Tevra_NetTransport_System::LogRemote("connect request from %s: too many connections from that address",
+                                                  Tevra_NetAddress::Format(uAddress, uPort).c_str());
             return true;
         }
         pxConnection = CreateConnection(uAddress, uPort, false);
@@ -310,7 +322,8 @@ void Tevra_NetSocket::HandleConnectionless(u32 uAddress, u16 uPort, u16 uMessage
         Tevra_NetControlWord xChallenge;
         xChallenge.m_xHead.m_uMessageId = TEVRA_NETTRANSPORT_MSG_CHALLENGE;
         xChallenge.m_uVersion = uVersion;
-        xChallenge.m_uWord = Tevra_NetTransport_System::GetCurrentChallenge();
+        // The requester's own challenge: the same size as its request.
+        xChallenge.m_uWord = Tevra_NetTransport_System::GetChallengeFor(uAddress, uPort);
         u8 acReply[TEVRA_NETTRANSPORT_CHALLENGE_SIZE];
         const u32 uReplyLength = Tevra_NetWriteDatagram(xChallenge, acReply, sizeof(acReply));
         if (SendTo(uAddress, uPort, acReply, uReplyLength))

@@ -36,57 +36,6 @@ void RecordHost(const Tevra_NetTransport_HostEntry& xEntry)
         rxState.m_pxHosts[rxState.m_uNumHosts++] = xEntry;
 }
 
-// Whether a reply may go to this requester now: each address has a burst of a few, refilled one per interval,
-// and all addresses together at most so many a second.
-bool AllowEnumerationReply(u32 uAddress)
-{
-    State& rxState = *g_pxState;
-    const u64 uNow = Tevra_NetClock::GetMSecs();
-    if (uNow - rxState.m_uReplyWindowStart >= 1000)
-    {
-        rxState.m_uReplyWindowStart = uNow;
-        rxState.m_uRepliesInWindow = 0;
-    }
-    if (rxState.m_uRepliesInWindow >= REPLY_MAX_PER_SECOND)
-        return false;
-
-    ReplyBucket* pxBucket = nullptr;
-    ReplyBucket* pxOldest = &rxState.m_axReplyBuckets[0];
-    for (ReplyBucket& rxBucket : rxState.m_axReplyBuckets)
-    {
-        if (rxBucket.m_bUsed && rxBucket.m_uAddress == uAddress)
-        {
-            pxBucket = &rxBucket;
-            break;
-        }
-        if (!rxBucket.m_bUsed || (pxOldest->m_bUsed && rxBucket.m_uLastRefill < pxOldest->m_uLastRefill))
-            pxOldest = &rxBucket;
-    }
-    if (!pxBucket)
-    {
-        pxBucket = pxOldest;
-        pxBucket->m_bUsed = true;
-        pxBucket->m_uAddress = uAddress;
-        pxBucket->m_uTokens = REPLY_BURST;
-        pxBucket->m_uLastRefill = uNow;
-    }
-    else
-    {
-        const u64 uRefills = (uNow - pxBucket->m_uLastRefill) / REPLY_REFILL_MS;
-        if (uRefills > 0)
-        {
-            pxBucket->m_uTokens = static_cast<u32>(pxBucket->m_uTokens + uRefills > REPLY_BURST
-                                                       ? REPLY_BURST
-                                                       : pxBucket->m_uTokens + uRefills);
-            pxBucket->m_uLastRefill += uRefills * REPLY_REFILL_MS;
-        }
-    }
-    if (pxBucket->m_uTokens == 0)
-        return false;
-    --pxBucket->m_uTokens;
-    ++rxState.m_uRepliesInWindow;
-    return true;
-}
 } // namespace
 
 // ------------------------------------------------------------------------------------------------------------
@@ -232,7 +181,7 @@ void Tevra_NetTransport_System::HandleEnumHostsRequest(u32 uAddress, u16 uPort, 
         LogRemote("bad checksum in enum hosts (from %s)", Tevra_NetAddress::Format(uAddress, uPort).c_str());
         return;
     }
-    if (!AllowEnumerationReply(uAddress))
+    if (!g_pxState->m_xReplyLimiter.Allow(uAddress, Tevra_NetClock::GetMSecs()))
         return;
 
     Tevra_NetEnumReply xReply;

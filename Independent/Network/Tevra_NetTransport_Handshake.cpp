@@ -1,6 +1,6 @@
 // The join handshake: the client's connect request built on the host's challenge, the host's checks of it
 // (version, room, players, challenge response, password proof, the game's connect data), acceptance and refusal;
-// and the checksum, challenge response and password proof they rest on.
+// and the checksum, the challenges, the challenge response and the password proof they rest on.
 
 #include "Independent/Network/Tevra_NetTransport_System.h"
 
@@ -9,6 +9,7 @@
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Network/Tevra_NetAddress.h"
+#include "Independent/Network/Tevra_NetClock.h"
 #include "Independent/Network/Tevra_NetConnection.h"
 #include "Independent/Network/Tevra_NetDatagrams.h"
 #include "Independent/Network/Tevra_NetTransport_Hooks.h"
@@ -115,21 +116,21 @@ void Tevra_NetTransport_System::OnConnectRequest(Tevra_NetConnection* pxConnecti
                   uPlayers);
         return Reject(pxConnection, TEVRA_NDR_VERSION, "TEVRA_NDR_VERSION");
     }
-    if (uPlayers + rxHooks.GetNumberOfPlayers() > rxHooks.GetMaxNumberOfPlayers())
+    // The players need GUIDs as well as room.
+    if (uPlayers + rxHooks.GetNumberOfPlayers() > rxHooks.GetMaxNumberOfPlayers() || !rxHooks.CanAddPlayers(uPlayers))
         return Reject(pxConnection, TEVRA_NDR_SERVERFULL, "TEVRA_NDR_SERVERFULL");
 
-    // The proof is checked against the challenge that the response names.
-    const u32 uResponse = xRequest.m_uChallengeResponse;
-    const bool bCurrent = uResponse == ComputeChallengeResponse(rxState.m_uCurrentChallenge);
-    const bool bPrevious = !bCurrent && uResponse == ComputeChallengeResponse(rxState.m_uPreviousChallenge);
-    if (rxState.m_bHasPassword && (bCurrent || bPrevious))
+    // The proof is checked against the challenge that the response answers.
+    u32 uChallenge = 0;
+    const bool bAnswered = FindAnsweredChallenge(pxConnection->GetPeerAddress(), pxConnection->GetPeerPort(),
+                                                 xRequest.m_uChallengeResponse, &uChallenge);
+    if (rxState.m_bHasPassword && bAnswered)
     {
-        const u32 uChallenge = bCurrent ? rxState.m_uCurrentChallenge : rxState.m_uPreviousChallenge;
         const u32 uExpected = ComputePasswordProof(rxState.m_auPasswordKey, uChallenge, xRequest.m_uNonce);
         if (xRequest.m_uPasswordProof != uExpected)
             return Reject(pxConnection, TEVRA_NDR_PASSWORD, "TEVRA_NDR_PASSWORD");
     }
-    if (!bCurrent && !bPrevious)
+    if (!bAnswered)
         return Reject(pxConnection, TEVRA_NDR_WRONG_CHALLENGE_RESPONSE, "TEVRA_NDR_WRONG_CHALLENGE_RESPONSE");
 
     const u8* pcConnectData = xRequest.m_auConnectData;
@@ -219,13 +220,53 @@ u32 Tevra_NetTransport_System::ComputePasswordProof(const u8* pcKey, u32 uChalle
     return uProof ? uProof : 1;
 }
 
-u32 Tevra_NetTransport_System::GetCurrentChallenge()
+// A challenge: the first four bytes of HMAC-MD5, keyed with the host's secret, over the requester's address (4
+// bytes as the sockets give it), its port (2) and the number of the 5-second window since hosting started (8),
+// shifted to 31 bits. Only a source that receives at that address and port learns it.
+namespace
 {
-    return g_pxState->m_uCurrentChallenge;
+u32 ChallengeOf(u32 uAddress, u16 uPort, u64 uWindow)
+{
+    u8 acMessage[14];
+    Tevra_RecordWriter xWriter(acMessage, sizeof(acMessage));
+    xWriter.WriteU32(uAddress);
+    xWriter.WriteU16(uPort);
+    xWriter.WriteU32(static_cast<u32>(uWindow));
+    xWriter.WriteU32(static_cast<u32>(uWindow >> 32));
+    u8 acDigest[MD5::DIGEST_BYTES];
+    Tevra_HmacMD5::Digest(g_pxState->m_auChallengeKey, CHALLENGE_KEY_SIZE, acMessage, sizeof(acMessage), acDigest);
+    Tevra_RecordReader xDigest(acDigest, sizeof(acDigest));
+    return xDigest.ReadU32() >> 1;
 }
 
-bool Tevra_NetTransport_System::IsChallengeResponseValid(u32 uResponse)
+u64 CurrentChallengeWindow()
 {
-    return uResponse == ComputeChallengeResponse(g_pxState->m_uCurrentChallenge) ||
-           uResponse == ComputeChallengeResponse(g_pxState->m_uPreviousChallenge);
+    return (Tevra_NetClock::GetMSecs() - g_pxState->m_uChallengeEpoch) / TEVRA_NETTRANSPORT_CHALLENGE_CHANGE_MS;
+}
+} // namespace
+
+u32 Tevra_NetTransport_System::GetChallengeFor(u32 uAddress, u16 uPort)
+{
+    return ChallengeOf(uAddress, uPort, CurrentChallengeWindow());
+}
+
+bool Tevra_NetTransport_System::FindAnsweredChallenge(u32 uAddress, u16 uPort, u32 uResponse, u32* puChallenge)
+{
+    const u64 uWindow = CurrentChallengeWindow();
+    for (u64 uAge = 0; uAge < 2 && uAge <= uWindow; ++uAge)
+    {
+        const u32 uChallenge = ChallengeOf(uAddress, uPort, uWindow - uAge);
+        if (uResponse == ComputeChallengeResponse(uChallenge))
+        {
+            if (puChallenge)
+                *puChallenge = uChallenge;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Tevra_NetTransport_System::AllowNewConnection(u32 uAddress)
+{
+    return g_pxState->m_xConnectLimiter.Allow(uAddress, Tevra_NetClock::GetMSecs());
 }

@@ -42,6 +42,8 @@ public:
     virtual u32 GetNumberOfMachinesInUse();
     virtual u32 GetNumberOfPlayers();
     virtual u32 GetMaxNumberOfPlayers() { return m_uMaxNumberOfPlayers; }
+    // Whether uPlayers more players can be given GUIDs now.
+    virtual bool CanAddPlayers(u32 uPlayers) { return true; }
     // A joining machine was accepted and bound to the machine handle.
     virtual void OnMachineConnected(u32 uMachine, u32 uPlayers, const u8* pConnectData, u32 uConnectDataSize,
                                     u32 uAddress, u16 uPort);

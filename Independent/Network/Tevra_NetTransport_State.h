@@ -6,26 +6,38 @@
 #include "Independent/Core/Tevra_MD5.h"
 #include "Independent/Core/Tevra_Types.h"
 #include "Independent/Network/Tevra_InternetSimulation.h"
+#include "Independent/Network/Tevra_NetRateLimiter.h"
 #include "Independent/Network/Tevra_NetTransport_System.h"
 
 namespace Tevra_NetTransportInternal
 {
 constexpr u32 PASSWORD_KEY_SIZE = MD5::DIGEST_BYTES;
+constexpr u32 CHALLENGE_KEY_SIZE = 16;
 
 // Enumeration replies: each requesting address may have a burst of a few, refilled one per interval, and all
 // addresses together at most so many a second.
-constexpr u32 REPLY_BUCKETS = 16;
-constexpr u32 REPLY_BURST = 4;
-constexpr u64 REPLY_REFILL_MS = 250;
-constexpr u32 REPLY_MAX_PER_SECOND = 32;
-
-struct ReplyBucket
+inline Tevra_NetRateLimiter::Settings EnumerationReplyLimits()
 {
-    u32 m_uAddress = 0;
-    u32 m_uTokens = 0;
-    u64 m_uLastRefill = 0;
-    bool m_bUsed = false;
-};
+    Tevra_NetRateLimiter::Settings xSettings;
+    xSettings.m_uBuckets = 16;
+    xSettings.m_uBurst = 4;
+    xSettings.m_uRefillMs = 250;
+    xSettings.m_uMaxPerSecond = 32;
+    return xSettings;
+}
+
+// Connections opened for one address: a few at once, then one a second. Every connection costs the host a
+// machine record and its players' GUIDs, so an address that connects and closes over and over waits for them.
+// There is no cap over all addresses: it would let one address keep every other out.
+inline Tevra_NetRateLimiter::Settings ConnectLimits()
+{
+    Tevra_NetRateLimiter::Settings xSettings;
+    xSettings.m_uBuckets = Tevra_NetRateLimiter::MAX_BUCKETS;
+    xSettings.m_uBurst = 4;
+    xSettings.m_uRefillMs = 1000;
+    xSettings.m_uMaxPerSecond = 0;
+    return xSettings;
+}
 } // namespace Tevra_NetTransportInternal
 
 struct Tevra_NetTransport_System::State
@@ -53,10 +65,12 @@ struct Tevra_NetTransport_System::State
     u32 m_uMaxNumberOfMachines = 0;
     u32 m_uConnectState = TEVRA_NETTRANSPORT_CONNECT_IDLE;
     u32 m_uConnectAddress = 0;
-    u32 m_uCurrentChallenge = 0;
-    u32 m_uPreviousChallenge = 0;
-    u64 m_uNextChallengeChange = 0;
+    // Challenges are keyed digests of the requester's address and port and of the 5-second window since hosting
+    // started (Tevra_NetTransport_Handshake.cpp); the key is drawn when hosting starts.
+    u8 m_auChallengeKey[Tevra_NetTransportInternal::CHALLENGE_KEY_SIZE] = {};
+    u64 m_uChallengeEpoch = 0;
     u32 m_uNonce = 0;
+    Tevra_NetRateLimiter m_xConnectLimiter{Tevra_NetTransportInternal::ConnectLimits()};
     bool m_bHosting = false;
     bool m_bLANReporting = false;
     bool m_bAcceptUnguaranteed = false;
@@ -65,9 +79,7 @@ struct Tevra_NetTransport_System::State
     Tevra_NetTransport_HostEntry* m_pxHosts = nullptr;
     u32 m_uNumHosts = 0;
     u64 m_uLastBroadcast = 0;
-    Tevra_NetTransportInternal::ReplyBucket m_axReplyBuckets[Tevra_NetTransportInternal::REPLY_BUCKETS];
-    u64 m_uReplyWindowStart = 0;
-    u32 m_uRepliesInWindow = 0;
+    Tevra_NetRateLimiter m_xReplyLimiter{Tevra_NetTransportInternal::EnumerationReplyLimits()};
 
     // Traffic.
     u32 m_uUnattachedSent = 0;

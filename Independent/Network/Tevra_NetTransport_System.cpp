@@ -31,12 +31,14 @@ u8 s_acSendBuffer[TEVRA_NET_DATAGRAM_PREFIX_SIZE + TEVRA_NETTRANSPORT_SYSTEM_BUF
 
 // Lines about dropped remote input, at most this many a second.
 constexpr u32 LOG_LINES_PER_SECOND = 16;
+u32 s_uRemoteReports = 0;
+char s_acLastRemoteReport[512] = {};
 } // namespace
 
 State* Tevra_NetTransportInternal::g_pxState = &s_xProcessState;
 
-// Challenges and nonces come from the system's unpredictable source: a challenge that could be foreseen would
-// let a forged address pass the handshake, and the password proof is only as fresh as its challenge.
+// Nonces come from the system's unpredictable source, as the challenge key does: the password proof is only as
+// fresh as the values it is bound to.
 u32 Tevra_NetTransportInternal::DrawRandom31()
 {
     u32 uValue = 0;
@@ -215,9 +217,11 @@ bool Tevra_NetTransport_System::StartHosting(bool bNoBroadcast)
 {
     State& rxState = *g_pxState;
     rxState.m_uNonce = DrawRandom31();
-    rxState.m_uCurrentChallenge = DrawRandom31();
-    rxState.m_uPreviousChallenge = DrawRandom31();
-    rxState.m_uNextChallengeChange = Tevra_NetClock::GetMSecs() + TEVRA_NETTRANSPORT_CHALLENGE_CHANGE_MS;
+    // A key nobody can know makes a challenge nobody can compute for an address it does not receive at.
+    const bool bDrawn = Tevra_PlatformRandom::GetSecureBytes(rxState.m_auChallengeKey, CHALLENGE_KEY_SIZE);
+    TEVRA_ASSERT(bDrawn, "The system gave no random bytes");
+    rxState.m_uChallengeEpoch = Tevra_NetClock::GetMSecs();
+    rxState.m_xConnectLimiter.Reset();
     if (!TEVRA_VERIFY(rxState.m_pxSocket, "no socket"))
         return false;
     rxState.m_pxSocket->SetAcceptingConnections(true);
@@ -280,13 +284,6 @@ void Tevra_NetTransport_System::Update()
     if (!TEVRA_VERIFY(rxState.m_bStarted, "Tevra Network Transport System not initialised"))
         return;
     const u64 uNow = Tevra_NetClock::GetMSecs();
-
-    if (rxState.m_bHosting && uNow >= rxState.m_uNextChallengeChange)
-    {
-        rxState.m_uPreviousChallenge = rxState.m_uCurrentChallenge;
-        rxState.m_uCurrentChallenge = DrawRandom31();
-        rxState.m_uNextChallengeChange = uNow + TEVRA_NETTRANSPORT_CHALLENGE_CHANGE_MS;
-    }
 
     for (u32 u = 0; u < rxState.m_uMaxNumberOfMachines; ++u)
     {
@@ -462,6 +459,11 @@ void Tevra_NetTransport_System::LogRemote(const char* pcFormat, ...)
     static u64 s_uWindowStart = 0;
     static u32 s_uLinesInWindow = 0;
     static u32 s_uSuppressed = 0;
+    ++s_uRemoteReports;
+    va_list xArgs;
+    va_start(xArgs, pcFormat);
+    Tevra_String::VPrintf(s_acLastRemoteReport, pcFormat, xArgs, sizeof(s_acLastRemoteReport), true);
+    va_end(xArgs);
     const u64 uNow = Tevra_NetClock::GetMSecs();
     if (uNow - s_uWindowStart >= 1000)
     {
@@ -477,10 +479,15 @@ void Tevra_NetTransport_System::LogRemote(const char* pcFormat, ...)
         return;
     }
     ++s_uLinesInWindow;
-    char acText[512];
-    va_list xArgs;
-    va_start(xArgs, pcFormat);
-    Tevra_String::VPrintf(acText, pcFormat, xArgs, sizeof(acText), true);
-    va_end(xArgs);
-    Tevra_PlatformLogfile::DebugPrintf("network: %s\n", acText);
+    Tevra_PlatformLogfile::DebugPrintf("network: %s\n", s_acLastRemoteReport);
+}
+
+u32 Tevra_NetTransport_System::GetRemoteReportCount()
+{
+    return s_uRemoteReports;
+}
+
+const char* Tevra_NetTransport_System::GetLastRemoteReport()
+{
+    return s_acLastRemoteReport;
 }

@@ -11,9 +11,15 @@
 // calls, Stop. What the transport needs from the front and the game it asks through Tevra_NetTransport_Hooks.
 //
 // Join handshake: the client's connection sends a challenge request (0xF00A); the host's socket answers with
-// its current challenge (0xF00B, changed every 5 s; the previous one stays valid); the client sends the connect
-// request (0xF002) with the challenge response and the password proof; the host checks it and accepts (0xF003)
-// or refuses (0xF004 with the reason).
+// the challenge for that requester (0xF00B: a keyed digest of its address, its port and the 5-second window; the
+// previous window's stays valid too); the client sends the connect request (0xF002) with the challenge
+// response and the password proof; the host checks it and accepts (0xF003) or refuses (0xF004 with the reason).
+//
+// Until a source has answered its challenge, the host sends it nothing larger than what it sent: a challenge
+// for a challenge request, a close for one of another version. A connect request whose response does not
+// answer its own source's challenge is dropped without a word, so nobody can open a connection, and with it a
+// stream of the host's traffic, in the name of an address that does not receive there. New connections are
+// rate-limited per address.
 
 #include "Independent/Core/Tevra_Types.h"
 #include "Independent/Network/Tevra_NetDatagrams.h"
@@ -25,7 +31,7 @@ class Tevra_NetTransport_Hooks;
 
 constexpr u32 TEVRA_NETTRANSPORT_MAX_HOSTS = 16;
 constexpr u32 TEVRA_NETTRANSPORT_DEFAULT_TIMEOUT_MS = 30000;
-constexpr u64 TEVRA_NETTRANSPORT_CHALLENGE_CHANGE_MS = 5000;
+constexpr u64 TEVRA_NETTRANSPORT_CHALLENGE_CHANGE_MS = 5000; // the window a challenge belongs to
 constexpr u64 TEVRA_NETTRANSPORT_PING_INTERVAL_MS = 2000;
 constexpr u64 TEVRA_NETTRANSPORT_BROADCAST_INTERVAL_MS = 1500;
 constexpr u64 TEVRA_NETTRANSPORT_HOST_EXPIRY_MS = 2000;
@@ -199,8 +205,13 @@ public:
     // Called by the socket and the connections.
     static u16 GetProtocolVersion();
     static u32 GetConnectRequestSize();
-    static u32 GetCurrentChallenge();
-    static bool IsChallengeResponseValid(u32 uResponse);
+    // Host: the challenge of a requester in the current window.
+    static u32 GetChallengeFor(u32 uAddress, u16 uPort);
+    // Host: whether the response answers the requester's challenge of the current or the previous window; the
+    // challenge it answers goes to *puChallenge.
+    static bool FindAnsweredChallenge(u32 uAddress, u16 uPort, u32 uResponse, u32* puChallenge);
+    // Host: whether a connection for the address may open now; a yes spends one of the address's turns.
+    static bool AllowNewConnection(u32 uAddress);
     static void AddBytesReceived(s32 iMachine, u32 uBytes);
     static void AddBytesSent(s32 iMachine, u32 uBytes);
     static void OnFatalSocketError(Tevra_NetSocket* pxSocket);
@@ -230,4 +241,7 @@ public:
     // Lines about remote input (datagrams dropped, requests refused) go to the debugger output, at most a few a
     // second, so that a flood of bad datagrams cannot flood the output too.
     static void LogRemote(const char* pcFormat, ...) __attribute__((format(printf, 1, 2)));
+    // Every report of remote input so far, the suppressed ones included, and the text of the last one.
+    static u32 GetRemoteReportCount();
+    static const char* GetLastRemoteReport();
 };

@@ -6,10 +6,12 @@
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageBuffer.h"
 #include "Independent/Network/Tevra_MessagePool.h"
+#include "Independent/Network/Tevra_NetTransport_System.h"
 #include "Independent/Network/Tevra_NetworkMessages.h"
 #include "Independent/Network/Tevra_Network_State.h"
 #include "Independent/Network/Tevra_Network_Transport.h"
 #include "Independent/Network/Tevra_Network_TransportLink.h"
+#include "PC/Debugging/Tevra_PlatformLogfile.h"
 
 #include <chrono>
 #include <cstring>
@@ -32,6 +34,8 @@ void ReleaseState()
         pxMessage = pxNext;
     }
     TEVRA_DELETE(g_xNetwork.m_pxBuffers);
+    TEVRA_DELETE_ARRAY(g_xNetwork.m_pxRecycler);
+    TEVRA_DELETE_ARRAY(g_xNetwork.m_puQueuedFromMachine);
     Tevra_MessagePool::Destroy();
     TEVRA_DELETE_ARRAY(g_xNetwork.m_puPlayers);
     TEVRA_DELETE_ARRAY(g_xNetwork.m_pxMachines);
@@ -92,6 +96,15 @@ bool Tevra_Network::Start(bool bExternalNetwork, bool bServer, MessageHandler pf
     xState.m_puPlayers = TEVRA_NEW_ARRAY(Tevra_Guid, uMaxNumberOfPlayers ? uMaxNumberOfPlayers : 1u);
     xState.m_pxMachines = TEVRA_NEW_ARRAY(Tevra_Network_Machine, xState.m_uMaxNumberOfMachines);
     xState.m_pxMachineHandles = TEVRA_NEW Tevra_HandleList(xState.m_uMaxNumberOfMachines);
+    xState.m_puQueuedFromMachine = TEVRA_NEW_ARRAY(u32, xState.m_uMaxNumberOfMachines);
+    for (u32 u = 0; u < xState.m_uMaxNumberOfMachines; ++u)
+        xState.m_puQueuedFromMachine[u] = 0;
+    // The pool's messages beyond this machine's reserve, divided among the other machine slots.
+    const u32 uOtherMachines = xState.m_uMaxNumberOfMachines > 1 ? xState.m_uMaxNumberOfMachines - 1 : 1;
+    const u32 uShared = TEVRA_NETWORK_MESSAGE_POOL_SIZE - TEVRA_NETWORK_LOCAL_MESSAGE_RESERVE;
+    xState.m_uMachineMessageShare = uShared / uOtherMachines > TEVRA_NETWORK_MIN_MACHINE_MESSAGE_SHARE
+                                        ? uShared / uOtherMachines
+                                        : TEVRA_NETWORK_MIN_MACHINE_MESSAGE_SHARE;
     xState.m_bInitialised = true;
 
     const s32 iOwnMachine = TakeMachineHandle(uNumberOfLocalPlayers);
@@ -554,21 +567,34 @@ Tevra_Network_Transport* Tevra_Network::GetTransport()
 // ---------------------------------------------------------------------------------------------------------------
 // Transport entry points
 // ---------------------------------------------------------------------------------------------------------------
-void Tevra_Network::ReceiveMessage(u32 uMachine, const Tevra_Message& xMessage)
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_Network::ReceiveMessage
+//   Received messages wait in the queue until the next Update dispatches them, each holding a pool message. A
+//   machine that sends more than it may hold, or more than the pool can spare beyond this machine's reserve,
+//   loses what is over: the rest of the pool stays for this machine's own messages (a joining machine's GUID
+//   among them) and for the other machines.
+// ---------------------------------------------------------------------------------------------------------------
+bool Tevra_Network::ReceiveMessage(u32 uMachine, const Tevra_Message& xMessage)
 {
     Tevra_Network_State& xState = g_xNetwork;
     if (!xState.m_bInitialised)
-        return;
+        return false;
     if (xMessage.GetMessageId() == TEVRA_MSG_BUNDLE)
+        return Tevra_MessageBuffer::Unpack(static_cast<const u8*>(xMessage.GetConstData()), xMessage.GetDataSize(),
+                                           xMessage.IsGuaranteed(), uMachine);
+    if (uMachine >= xState.m_uMaxNumberOfMachines)
+        return false;
+    if (xState.m_puQueuedFromMachine[uMachine] >= xState.m_uMachineMessageShare ||
+        xState.m_uQueuedFromMachines >= TEVRA_NETWORK_MESSAGE_POOL_SIZE - TEVRA_NETWORK_LOCAL_MESSAGE_RESERVE)
     {
-        Tevra_MessageBuffer::Unpack(static_cast<const u8*>(xMessage.GetConstData()), xMessage.GetDataSize(),
-                                    xMessage.IsGuaranteed(), uMachine);
-        return;
+        Tevra_NetTransport_System::LogRemote("messages from machine %u dropped: it holds %u of the message pool",
+                                             uMachine, xState.m_puQueuedFromMachine[uMachine]);
+        return false;
     }
     Tevra_Message* pxMessage = CreateMessage(xMessage.GetMessageId(), xMessage.GetDataSize(),
                                              xMessage.GetClassification());
     if (!pxMessage)
-        return;
+        return false;
     if (xMessage.GetDataSize() > 0)
         std::memcpy(pxMessage->m_pData, xMessage.GetConstData(), xMessage.GetDataSize());
     pxMessage->m_uTo = xMessage.GetTo();
@@ -577,6 +603,7 @@ void Tevra_Network::ReceiveMessage(u32 uMachine, const Tevra_Message& xMessage)
     pxMessage->SetGuaranteed(xMessage.IsGuaranteed());
     pxMessage->m_iSourceMachine = static_cast<s32>(uMachine);
     Tevra_NetworkInternal::QueueReceivedMessage(pxMessage);
+    return true;
 }
 
 void Tevra_Network::OnMachineConnected(u32 uMachine, u32 uPlayers, u32 uAddress, u16 uPort,
@@ -584,10 +611,19 @@ void Tevra_Network::OnMachineConnected(u32 uMachine, u32 uPlayers, u32 uAddress,
 {
     if (!TEVRA_VERIFY(IsServer(), "machine connected on a client"))
         return;
+    const Tevra_Network_State& xState = g_xNetwork;
     const Tevra_Network_ProjectHooks& xHooks = g_xNetworkSettings.m_xProjectHooks;
     for (u32 u = 0; u < uPlayers; ++u)
     {
         const Tevra_Guid uPlayer = AllocatePlayerGuid(true);
+        if (uPlayer == TEVRA_GUID_UNREGISTERED)
+        {
+            // The transport asked before it accepted; should the GUIDs have gone meanwhile, the machine leaves.
+            Tevra_PlatformLogfile::DebugPrintf("no player GUID left for machine %u\n", uMachine);
+            if (xState.m_bExternalNetworkActive)
+                g_xNetworkSettings.m_pxTransport->CloseMachine(uMachine, 0.0f);
+            return;
+        }
         AddPlayerToMachine(uPlayer, static_cast<s32>(uMachine));
         Tevra_Message* pxMessage = CreateMessage(TEVRA_MSG_CLIENTGUID, Tevra_Network_PlayerGuidData::SIZE, 0);
         Tevra_Network_PlayerGuidData xGuid;

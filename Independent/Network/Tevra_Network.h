@@ -12,6 +12,12 @@
 // host on a client), the player-GUID allocator with its recycler, and the engine's server and client handlers
 // that sit in front of the game's.
 //
+// What other machines send cannot take the pool from this machine or from each other: received messages that
+// wait for dispatch never hold the last 200 messages of the pool, and each machine holds at most its share of
+// the rest (that share divided among the other machine slots, at least 32); what is over it is dropped with a
+// report. Player GUIDs stay within 1000..99999: every departed player's GUID rests 30 s and is then handed out
+// again, and a machine that would need a GUID when none is left is refused as a full server would.
+//
 // Every message goes out through SendToServer, which routes by To (Tevra_Guid.h). On the host, a message that
 // arrived from another machine is routed only after the sender check (Tevra_Network_SenderCheck): a client
 // speaks only for its own players and what they own.
@@ -26,9 +32,11 @@ class Tevra_Network_Transport;
 
 constexpr u32 TEVRA_NETWORK_MESSAGE_POOL_SIZE = 1000;
 constexpr u32 TEVRA_NETWORK_HOST_NAME_CHARS = 16;
-constexpr u32 TEVRA_NETWORK_RECYCLER_ENTRIES = 32;
-constexpr Tevra_Guid TEVRA_NETWORK_RECYCLE_LIMIT = 1031;     // only GUIDs up to this one are recycled
+constexpr u32 TEVRA_NETWORK_RECYCLER_ENTRIES = 32;            // the recycler's first size; it grows as needed
+constexpr Tevra_Guid TEVRA_NETWORK_RECYCLE_LIMIT = 1031;     // GUIDs are reused only once the counter is past it
 constexpr u32 TEVRA_NETWORK_RECYCLE_DELAY_MS = 30000;        // a GUID rests this long before it is reused
+constexpr u32 TEVRA_NETWORK_LOCAL_MESSAGE_RESERVE = 200;      // pool messages received messages never take
+constexpr u32 TEVRA_NETWORK_MIN_MACHINE_MESSAGE_SHARE = 32;   // received messages one machine may hold at least
 constexpr f32 TEVRA_NETWORK_FLUSH_INTERVAL = 0.09f;          // seconds between bundle flushes
 constexpr f32 TEVRA_NETWORK_KICK_CLOSE_SECONDS = 5.0f;       // a kicked machine's connection closes after this
 constexpr u32 TEVRA_NETWORK_CLIENTGUID_WAIT_MS = 30000;      // WaitForClientGuids gives up after this
@@ -85,6 +93,8 @@ public:
     static Tevra_Guid GetClientID();
     static Tevra_Guid GetClientGuid() { return GetClientID(); }
     static Tevra_Guid AllocatePlayerGuid(bool bRemote);
+    // Whether uCount more remote players could be given GUIDs now.
+    static bool CanAllocatePlayerGuids(u32 uCount);
     // A machine slot for a machine with uPlayers players; -1 when none is free.
     static s32 TakeMachineHandle(u32 uPlayers);
     static void AddPlayerToMachine(Tevra_Guid uPlayer, s32 iMachine);
@@ -95,8 +105,11 @@ public:
     static s32 FindMachineOfPlayer(Tevra_Guid uPlayer, bool bIncludeGamePlayers);
     // Host: the i-th player of the game; 999 beyond the count.
     static Tevra_Guid GetPlayerGuid(u32 uIndex);
-    // Host: kicks a remote player (its machine hears the reason, its connection closes 5 s later).
+    // Host: kicks a remote player (its machine hears the reason, its connection closes 5 s later). A machine is
+    // kicked once: while it is leaving, false.
     static bool RemovePlayer(Tevra_Guid uPlayer, u32 uReason);
+    // Host: whether the player's machine has been kicked and is leaving.
+    static bool IsPlayerLeaving(Tevra_Guid uPlayer);
     static u32 GetNumberOfMachinesInUse();
     static u32 GetMachinePlayerCount(s32 iMachine);
     static Tevra_Guid GetMachinePlayer(s32 iMachine, u32 uIndex);
@@ -160,8 +173,9 @@ public:
 
     // ---- Transport entry points ---------------------------------------------------------------------------
     // A message arrived from a machine (on a client, 0 is the host). xMessage describes its header and data;
-    // the data is copied. A bundle is unpacked into the messages it holds.
-    static void ReceiveMessage(u32 uMachine, const Tevra_Message& xMessage);
+    // the data is copied. A bundle is unpacked into the messages it holds. False when the machine is over its
+    // share of the pool and the message was dropped.
+    static bool ReceiveMessage(u32 uMachine, const Tevra_Message& xMessage);
     // Host: a joining machine was accepted on a slot from TakeMachineHandle; its players get GUIDs.
     static void OnMachineConnected(u32 uMachine, u32 uPlayers, u32 uAddress, u16 uPort, const u8* pConnectData,
                                    u32 uConnectDataSize);

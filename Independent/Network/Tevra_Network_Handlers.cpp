@@ -47,7 +47,7 @@ bool ReadAnnouncedPlayer(const Tevra_Message& xMessage, Tevra_Guid& ruPlayer)
         bRead = Tevra_ReadMessageData(xMessage, xData);
         ruPlayer = xData.m_uPlayer;
     }
-    return TEVRA_VERIFY(bRead, "Invalid message size.");
+    return bRead || Tevra_Network_SenderCheck::Refuse(xMessage, "Invalid message size.");
 }
 } // namespace
 
@@ -128,11 +128,13 @@ bool Tevra_Network::HandleClientMessage(Tevra_Message* pxMessage)
     case TEVRA_MSG_CLIENTGUID:
     {
         Tevra_Network_PlayerGuidData xData;
-        if (!TEVRA_VERIFY(Tevra_ReadMessageData(*pxMessage, xData), "Invalid message size."))
+        const bool bRead = Tevra_ReadMessageData(*pxMessage, xData);
+        if (!bRead || !Tevra_IsPlayerGuid(xData.m_uPlayer))
+        {
+            Tevra_Network_SenderCheck::Refuse(*pxMessage, bRead ? "invalid client guid" : "Invalid message size.");
             return true;
+        }
         const Tevra_Guid uGuid = xData.m_uPlayer;
-        if (!TEVRA_VERIFY(Tevra_IsPlayerGuid(uGuid), "invalid client guid"))
-            return true;
         xState.m_uNextLocalGuid = uGuid;
         xState.m_uInitialClientGuid = uGuid;
         xState.m_bGuidReceived = true;

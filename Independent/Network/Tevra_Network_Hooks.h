@@ -70,15 +70,18 @@ struct Tevra_Network_ChatHooks
     Tevra_Guid (*pfnGetRecipient)(const Tevra_Message* pxMessage) = nullptr;
 };
 
-// The entity update packages.
+// The entity update packages. Defaults: no packages; update messages travel as ordinary messages.
 struct Tevra_Network_UpdatePackageHooks
 {
+    // The external network starts and stops.
     void (*pfnStart)() = nullptr;
     void (*pfnStop)() = nullptr;
+    // Host, every frame before the server entities' client updates; and every 0.09 s after them.
     void (*pfnPreparePackages)() = nullptr;
     void (*pfnSendPackages)() = nullptr;
-    // An unguaranteed message bound for a machine (0 the host on a client); true when the packages took it.
-    bool (*pfnTakeMessage)(Tevra_Message* pxMessage, u32 uMachine) = nullptr;
+    // Host: an unguaranteed message it relays to the client machines (To the client entities, all players or all
+    // other players), offered once before it fans out; true when the packages took it.
+    bool (*pfnTakeMessage)(Tevra_Message* pxMessage) = nullptr;
     // A received update package (TEVRA_MSG_CLIENTUPDATE_PACKAGE).
     void (*pfnReceivePackage)(const u8* pData, u32 uDataSize, f32 fSentTime) = nullptr;
 };

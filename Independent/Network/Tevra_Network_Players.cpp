@@ -22,23 +22,64 @@ bool IsMachineInUse(s32 iMachine)
 
 // ---------------------------------------------------------------------------------------------------------------
 // The recycler: GUIDs of players who left rest 30 s before they are handed out again, so that a late message to
-// the old player never reaches the new one. Only the first 32 player GUIDs are recycled.
+// the old player never reaches the new one. Every departed GUID comes back: machines that connect and leave over
+// and over use the same GUIDs again instead of walking the counter out of the players' range. The ring starts
+// small and doubles when full, up to one entry per player GUID, so no GUID is ever dropped.
 // ---------------------------------------------------------------------------------------------------------------
+constexpr u32 RECYCLER_MAX_ENTRIES = TEVRA_GUID_LAST_PLAYER - TEVRA_GUID_FIRST_PLAYER + 1;
+
+Tevra_Network_RecyclerEntry& RecyclerEntry(u32 uIndex)
+{
+    Tevra_Network_State& xState = g_xNetwork;
+    return xState.m_pxRecycler[(xState.m_uRecyclerHead + uIndex) % xState.m_uRecyclerCapacity];
+}
+
+bool GrowRecycler()
+{
+    Tevra_Network_State& xState = g_xNetwork;
+    if (xState.m_uRecyclerCapacity >= RECYCLER_MAX_ENTRIES)
+        return false;
+    u32 uCapacity = xState.m_uRecyclerCapacity ? xState.m_uRecyclerCapacity * 2 : TEVRA_NETWORK_RECYCLER_ENTRIES;
+    if (uCapacity > RECYCLER_MAX_ENTRIES)
+        uCapacity = RECYCLER_MAX_ENTRIES;
+    Tevra_Network_RecyclerEntry* pxEntries = TEVRA_NEW_ARRAY(Tevra_Network_RecyclerEntry, uCapacity);
+    if (!pxEntries)
+        return false;
+    for (u32 u = 0; u < xState.m_uRecyclerCount; ++u)
+        pxEntries[u] = RecyclerEntry(u);
+    TEVRA_DELETE_ARRAY(xState.m_pxRecycler);
+    xState.m_pxRecycler = pxEntries;
+    xState.m_uRecyclerCapacity = uCapacity;
+    xState.m_uRecyclerHead = 0;
+    return true;
+}
+
 void RecyclerPut(Tevra_Guid uGuid)
 {
     Tevra_Network_State& xState = g_xNetwork;
-    if (!xState.m_bRecyclerActive || uGuid > TEVRA_NETWORK_RECYCLE_LIMIT)
+    if (!xState.m_bRecyclerActive || !Tevra_IsPlayerGuid(uGuid))
         return;
     for (u32 u = 0; u < xState.m_uRecyclerCount; ++u)
     {
-        if (!TEVRA_VERIFY(xState.m_axRecycler[u].m_uGuid != uGuid, "duplicate guid in recycler"))
+        if (!TEVRA_VERIFY(RecyclerEntry(u).m_uGuid != uGuid, "duplicate guid in recycler"))
             return;
     }
-    if (!TEVRA_VERIFY(xState.m_uRecyclerCount < TEVRA_NETWORK_RECYCLER_ENTRIES, "not enough storage to recycle guid"))
+    if (xState.m_uRecyclerCount == xState.m_uRecyclerCapacity &&
+        !TEVRA_VERIFY(GrowRecycler(), "not enough storage to recycle guid"))
         return;
-    Tevra_Network_RecyclerEntry& xEntry = xState.m_axRecycler[xState.m_uRecyclerCount++];
+    Tevra_Network_RecyclerEntry& xEntry = RecyclerEntry(xState.m_uRecyclerCount++);
     xEntry.m_uGuid = uGuid;
     xEntry.m_uTime = Tevra_Timers::GetMSecsSinceStart();
+}
+
+// Whether the entry has rested long enough; false, after a report, for a clock that went backwards.
+bool HasRested(const Tevra_Network_RecyclerEntry& xEntry, u32 uNow)
+{
+    // The millisecond clock wraps after 49 days: an entry "from the future" is a clock that went backwards.
+    const u32 uAge = uNow - xEntry.m_uTime;
+    if (!TEVRA_VERIFY(uAge <= 0x80000000u, "time went backwards?"))
+        return false;
+    return uAge >= TEVRA_NETWORK_RECYCLE_DELAY_MS;
 }
 
 Tevra_Guid RecyclerTake()
@@ -46,19 +87,26 @@ Tevra_Guid RecyclerTake()
     Tevra_Network_State& xState = g_xNetwork;
     if (!xState.m_bRecyclerActive || xState.m_uRecyclerCount == 0)
         return TEVRA_GUID_UNREGISTERED;
-    const u32 uNow = Tevra_Timers::GetMSecsSinceStart();
-    const Tevra_Network_RecyclerEntry& xOldest = xState.m_axRecycler[0];
-    // The millisecond clock wraps after 49 days: an entry "from the future" is a clock that went backwards.
-    const u32 uAge = uNow - xOldest.m_uTime;
-    if (!TEVRA_VERIFY(uAge <= 0x80000000u, "time went backwards?"))
-        return TEVRA_GUID_UNREGISTERED;
-    if (uAge < TEVRA_NETWORK_RECYCLE_DELAY_MS)
+    const Tevra_Network_RecyclerEntry& xOldest = RecyclerEntry(0);
+    if (!HasRested(xOldest, Tevra_Timers::GetMSecsSinceStart()))
         return TEVRA_GUID_UNREGISTERED;
     const Tevra_Guid uGuid = xOldest.m_uGuid;
-    for (u32 u = 1; u < xState.m_uRecyclerCount; ++u)
-        xState.m_axRecycler[u - 1] = xState.m_axRecycler[u];
+    xState.m_uRecyclerHead = (xState.m_uRecyclerHead + 1) % xState.m_uRecyclerCapacity;
     --xState.m_uRecyclerCount;
     return uGuid;
+}
+
+// GUIDs that have rested, up to uEnough of them.
+u32 CountRestedGuids(u32 uEnough)
+{
+    Tevra_Network_State& xState = g_xNetwork;
+    if (!xState.m_bRecyclerActive)
+        return 0;
+    const u32 uNow = Tevra_Timers::GetMSecsSinceStart();
+    u32 uRested = 0;
+    while (uRested < uEnough && uRested < xState.m_uRecyclerCount && HasRested(RecyclerEntry(uRested), uNow))
+        ++uRested;
+    return uRested;
 }
 
 bool RemoveFromPlayerList(Tevra_Guid uPlayer)
@@ -115,18 +163,35 @@ Tevra_Guid Tevra_Network::AllocatePlayerGuid(bool bRemote)
     if (bRemote)
     {
         const Tevra_Guid uGuid = xState.m_uNextRemoteGuid;
+        // Past the last player GUID the counter stops: only GUIDs that have rested are handed out.
+        if (!Tevra_IsPlayerGuid(uGuid))
+            return TEVRA_GUID_UNREGISTERED;
         xState.m_uNextRemoteGuid = uGuid + 1;
         if (xState.m_uNextLocalGuid <= uGuid)
             xState.m_uNextLocalGuid = uGuid + 1;
         return uGuid;
     }
     // A client knows its first GUID only once the host has sent it.
-    if (xState.m_uNextLocalGuid == TEVRA_GUID_UNREGISTERED)
+    if (!Tevra_IsPlayerGuid(xState.m_uNextLocalGuid))
         return TEVRA_GUID_UNREGISTERED;
     const Tevra_Guid uGuid = xState.m_uNextLocalGuid++;
     if (xState.m_bServer && xState.m_uNextRemoteGuid <= uGuid)
         xState.m_uNextRemoteGuid = uGuid + 1;
     return uGuid;
+}
+
+bool Tevra_Network::CanAllocatePlayerGuids(u32 uCount)
+{
+    const Tevra_Network_State& xState = g_xNetwork;
+    if (!xState.m_bInitialised || !xState.m_bServer)
+        return false;
+    const u32 uFresh = Tevra_IsPlayerGuid(xState.m_uNextRemoteGuid)
+                           ? TEVRA_GUID_LAST_PLAYER - xState.m_uNextRemoteGuid + 1
+                           : 0;
+    if (uFresh >= uCount)
+        return true;
+    // Rested GUIDs are handed out only once the counter is past the recycling limit, which it is here.
+    return uFresh + CountRestedGuids(uCount - uFresh) >= uCount;
 }
 
 Tevra_Guid Tevra_Network::GetNextLocalGuid()
@@ -293,6 +358,9 @@ bool Tevra_Network::RemovePlayer(Tevra_Guid uPlayer, u32 uReason)
     }
     if (!TEVRA_VERIFY(iMachine != 0, "can't kick human from server with this call"))
         return false;
+    // A machine already told to leave is not told again: its connection is closing.
+    if (xState.m_pxMachines[iMachine].m_bLeaving)
+        return false;
 
     Tevra_Message* pxMessage =
         CreateMessage(TEVRA_MSG_PLAYERDISCONNECTED, Tevra_Network_PlayerDisconnectedData::SIZE, 0);
@@ -301,6 +369,7 @@ bool Tevra_Network::RemovePlayer(Tevra_Guid uPlayer, u32 uReason)
     xKick.m_uReason = uReason;
     if (!pxMessage)
         return false;
+    xState.m_pxMachines[iMachine].m_bLeaving = true;
     Tevra_WriteMessageData(*pxMessage, xKick);
     pxMessage->SetTo(TEVRA_GUID_PLAYERCLIENT);
     pxMessage->SetFrom(uPlayer);
@@ -314,4 +383,10 @@ bool Tevra_Network::RemovePlayer(Tevra_Guid uPlayer, u32 uReason)
     if (xState.m_bInitialised && xState.m_bExternalNetworkActive)
         g_xNetworkSettings.m_pxTransport->CloseMachine(static_cast<u32>(iMachine), TEVRA_NETWORK_KICK_CLOSE_SECONDS);
     return true;
+}
+
+bool Tevra_Network::IsPlayerLeaving(Tevra_Guid uPlayer)
+{
+    const s32 iMachine = FindMachineOfPlayer(uPlayer, false);
+    return iMachine > 0 && g_xNetwork.m_pxMachines[iMachine].m_bLeaving;
 }

@@ -57,6 +57,16 @@ bool HostRelays()
     return g_xNetwork.m_bServer && g_xNetwork.m_bExternalNetworkActive;
 }
 
+// The host relays a message to every remote machine: an update message goes into the update packages when they
+// take it, anything else (and what they decline) travels as it is.
+void RelayToRemoteMachines(Tevra_Message* pxMessage)
+{
+    const Tevra_Network_UpdatePackageHooks& xPackages = g_xNetworkSettings.m_xUpdatePackageHooks;
+    if (!pxMessage->IsGuaranteed() && xPackages.pfnTakeMessage && xPackages.pfnTakeMessage(pxMessage))
+        return;
+    Tevra_NetworkInternal::SendToAllRemoteMachines(pxMessage);
+}
+
 // A message for the client handler of the machine that holds player From, and none of it found.
 void ReportUnknownClientMachine(Tevra_Guid uPlayer)
 {
@@ -156,7 +166,7 @@ void Route(Tevra_Message* pxMessage)
         if (!xState.m_bDedicated)
             DeliverToClientEntity(pxMessage);
         if (HostRelays())
-            Tevra_NetworkInternal::SendToAllRemoteMachines(pxMessage);
+            RelayToRemoteMachines(pxMessage);
         break;
     case TEVRA_GUID_PLAYER:
         if (xState.m_bServer)
@@ -185,12 +195,12 @@ void Route(Tevra_Message* pxMessage)
     case TEVRA_GUID_ALLPLAYERS:
         DeliverToAllPlayers(pxMessage);
         if (HostRelays())
-            Tevra_NetworkInternal::SendToAllRemoteMachines(pxMessage);
+            RelayToRemoteMachines(pxMessage);
         break;
     case TEVRA_GUID_ALLOTHERPLAYERS:
         DeliverToOtherPlayers(pxMessage);
         if (HostRelays())
-            Tevra_NetworkInternal::SendToAllRemoteMachines(pxMessage);
+            RelayToRemoteMachines(pxMessage);
         break;
     case TEVRA_GUID_SERVERANDALLCLIENTS:
     case TEVRA_GUID_ALLCLIENTS:
@@ -322,9 +332,6 @@ void Tevra_NetworkInternal::SendToMachine(Tevra_Message* pxMessage, u32 uMachine
         uMachine = 0;
     else if (!TEVRA_VERIFY(uMachine != 0, "server shouldn't send messages to itself over external network"))
         return;
-    const Tevra_Network_UpdatePackageHooks& xPackages = g_xNetworkSettings.m_xUpdatePackageHooks;
-    if (!pxMessage->IsGuaranteed() && xPackages.pfnTakeMessage && xPackages.pfnTakeMessage(pxMessage, uMachine))
-        return;
     xState.m_pxBuffers->Add(*pxMessage, uMachine);
 }
 
@@ -344,6 +351,12 @@ void Tevra_NetworkInternal::QueueReceivedMessage(Tevra_Message* pxMessage)
     Tevra_Network_State& xState = g_xNetwork;
     TEVRA_ASSERT((xState.m_pxQueueTail == nullptr) == (xState.m_pxQueueHead == nullptr), "last should be 0 iff head is 0");
     Tevra_MessageAccess::SetNext(pxMessage, nullptr);
+    const s32 iMachine = pxMessage->GetSourceMachine();
+    if (iMachine >= 0 && static_cast<u32>(iMachine) < xState.m_uMaxNumberOfMachines)
+    {
+        ++xState.m_puQueuedFromMachine[iMachine];
+        ++xState.m_uQueuedFromMachines;
+    }
     if (xState.m_pxQueueTail)
         Tevra_MessageAccess::SetNext(xState.m_pxQueueTail, pxMessage);
     else
@@ -360,6 +373,13 @@ Tevra_Message* Tevra_NetworkInternal::PopQueue()
     xState.m_pxQueueHead = Tevra_MessageAccess::GetNext(pxMessage);
     if (!xState.m_pxQueueHead)
         xState.m_pxQueueTail = nullptr;
+    const s32 iMachine = pxMessage->GetSourceMachine();
+    if (iMachine >= 0 && static_cast<u32>(iMachine) < xState.m_uMaxNumberOfMachines &&
+        xState.m_puQueuedFromMachine[iMachine] > 0)
+    {
+        --xState.m_puQueuedFromMachine[iMachine];
+        --xState.m_uQueuedFromMachines;
+    }
     Tevra_MessageAccess::SetNext(pxMessage, nullptr);
     return pxMessage;
 }

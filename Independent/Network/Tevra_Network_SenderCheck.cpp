@@ -2,6 +2,7 @@
 
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Network/Tevra_Message.h"
+#include "Independent/Network/Tevra_NetTransport_System.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Independent/Network/Tevra_Network_State.h"
 
@@ -69,9 +70,21 @@ bool Tevra_Network_SenderCheck::Check(const Tevra_Message& xMessage, Tevra_Guid 
 {
     if (MaySpeakFor(xMessage, uGuid))
         return true;
-    TEVRA_ASSERT_FORMATTED(false, ("sender may not speak for this GUID: message %u from machine %d names %u",
-                                   static_cast<unsigned>(xMessage.GetMessageId()),
-                                   static_cast<int>(xMessage.GetSourceMachine()), static_cast<unsigned>(uGuid)));
+    // Only another machine's message is refused here.
+    Tevra_NetTransport_System::LogRemote("sender may not speak for this GUID: message %u from machine %d names %u",
+                                         static_cast<unsigned>(xMessage.GetMessageId()),
+                                         static_cast<int>(xMessage.GetSourceMachine()), static_cast<unsigned>(uGuid));
+    return false;
+}
+
+bool Tevra_Network_SenderCheck::Refuse(const Tevra_Message& xMessage, const char* pcReason)
+{
+    if (xMessage.IsFromRemoteMachine())
+        Tevra_NetTransport_System::LogRemote("%s (message %u from machine %d)", pcReason,
+                                             static_cast<unsigned>(xMessage.GetMessageId()),
+                                             static_cast<int>(xMessage.GetSourceMachine()));
+    else
+        TEVRA_FAIL(pcReason);
     return false;
 }
 
@@ -98,9 +111,10 @@ bool Tevra_Network_SenderCheck::MayRoute(const Tevra_Message& xMessage)
     const bool bEntity = !Tevra_IsDestinationGuid(uTo);
     if (uTo != TEVRA_GUID_SERVER && uTo != TEVRA_GUID_PLAYER && !bEntity)
     {
-        TEVRA_ASSERT_FORMATTED(false, ("message %u from machine %d addressed to %u, which only the host sends to",
-                                       static_cast<unsigned>(xMessage.GetMessageId()),
-                                       static_cast<int>(xMessage.GetSourceMachine()), static_cast<unsigned>(uTo)));
+        Tevra_NetTransport_System::LogRemote("message %u from machine %d addressed to %u, which only the host sends to",
+                                             static_cast<unsigned>(xMessage.GetMessageId()),
+                                             static_cast<int>(xMessage.GetSourceMachine()),
+                                             static_cast<unsigned>(uTo));
         return false;
     }
     if (bEntity && uFrom == uTo)

@@ -7,6 +7,9 @@
 //
 // Messages made on this machine are trusted, and so is everything a client receives: only the host sends to a
 // client.
+//
+// Refusals of another machine's messages are reported with the transport's rate-limited report of remote input,
+// never with an assertion: a peer must not be able to raise an assertion dialog on this machine.
 
 #include "Independent/Core/Tevra_Guid.h"
 #include "Independent/Core/Tevra_Types.h"
@@ -24,6 +27,10 @@ public:
     static bool MaySpeakFor(const Tevra_Message& xMessage, Tevra_Guid uGuid);
     // The same, with a report when it may not ("sender may not speak for this GUID").
     static bool Check(const Tevra_Message& xMessage, Tevra_Guid uGuid);
+    // Reports a message that fails a handler's check and returns false: one from another machine with the
+    // rate-limited report of remote input (another machine must never raise an assertion), one made here with
+    // an assertion (it is this program's fault).
+    static bool Refuse(const Tevra_Message& xMessage, const char* pcReason);
     // Whether the GUID is one of the sending machine's own players (for a trusted source: any player GUID).
     static bool IsSenderPlayer(const Tevra_Message& xMessage, Tevra_Guid uPlayer);
     // The player the message speaks for: the claimed GUID when it is one of the sending machine's players,

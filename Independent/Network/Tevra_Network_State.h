@@ -21,6 +21,7 @@ struct Tevra_Network_Machine
     u32 m_uMaxNumberOfPlayers = 0;
     u32 m_uNumberOfPlayers = 0;
     Tevra_Guid m_auPlayers[uTEVRA_MAX_PLAYERS_PER_MACHINE] = {};
+    bool m_bLeaving = false; // kicked: its connection closes soon
 };
 
 // A GUID resting before it is handed out again.
@@ -56,13 +57,20 @@ struct Tevra_Network_State
     Tevra_Guid m_uInitialClientGuid = TEVRA_GUID_UNREGISTERED;
     Tevra_Guid m_uNextLocalGuid = TEVRA_GUID_UNREGISTERED;
     Tevra_Guid m_uNextRemoteGuid = TEVRA_GUID_UNREGISTERED;
+    // The GUIDs resting before reuse, oldest first: a ring that grows as needed, up to every player GUID.
     bool m_bRecyclerActive = false;
+    Tevra_Network_RecyclerEntry* m_pxRecycler = nullptr;
+    u32 m_uRecyclerCapacity = 0;
+    u32 m_uRecyclerHead = 0;
     u32 m_uRecyclerCount = 0;
-    Tevra_Network_RecyclerEntry m_axRecycler[TEVRA_NETWORK_RECYCLER_ENTRIES];
 
     // Received messages waiting for dispatch, in order of arrival.
     Tevra_Message* m_pxQueueHead = nullptr;
     Tevra_Message* m_pxQueueTail = nullptr;
+    // How many of them each machine slot sent, and all other machines together; the share one machine may hold.
+    u32* m_puQueuedFromMachine = nullptr;
+    u32 m_uQueuedFromMachines = 0;
+    u32 m_uMachineMessageShare = 0;
 
     Tevra_MessageBufferManager* m_pxBuffers = nullptr;
 

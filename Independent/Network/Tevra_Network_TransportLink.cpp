@@ -55,6 +55,11 @@ u32 Tevra_Network_TransportHooks::GetMaxNumberOfPlayers()
     return Tevra_Network::GetMaxNumberOfPlayers();
 }
 
+bool Tevra_Network_TransportHooks::CanAddPlayers(u32 uPlayers)
+{
+    return Tevra_Network::CanAllocatePlayerGuids(uPlayers);
+}
+
 void Tevra_Network_TransportHooks::GetHostName(char16_t* pcName, u32 uMaxChars)
 {
     const char16_t* pcHostName = Tevra_Network::GetHostName();

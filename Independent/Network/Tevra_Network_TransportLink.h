@@ -18,6 +18,7 @@ public:
     u32 GetNumberOfMachinesInUse() override;
     u32 GetNumberOfPlayers() override;
     u32 GetMaxNumberOfPlayers() override;
+    bool CanAddPlayers(u32 uPlayers) override;
     void GetHostName(char16_t* pcName, u32 uMaxChars) override;
     void OnMachineConnected(u32 uMachine, u32 uPlayers, const u8* pConnectData, u32 uConnectDataSize, u32 uAddress,
                             u16 uPort) override;

@@ -9,7 +9,9 @@
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"
+#include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_PhysicalObject.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
+#include "Independent/Entity/Tevra_NetMsg_System.h"
 #include "Independent/Entity/Tevra_StaticMessage_System.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 #include "Independent/Interface/Tevra_HashedLocalisedText.h"
@@ -19,6 +21,7 @@
 #include "Independent/Rendering/Tevra_Module_System.h"
 #include "Independent/Rendering/Tevra_Render.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
+#include "Independent/SpecialFX/Tevra_SpecialFX_System.h"
 #include "PC/Rendering/Tevra_Direct3D.h"
 #include "PC/Rendering/Tevra_Platform_Render.h"
 
@@ -50,6 +53,14 @@ void ReleaseHeldHashedText()
 {
     if (Tevra_HashedLocalisedText::IsInitialised())
         Tevra_HashedLocalisedText::Shutdown();
+}
+
+// The update packages thin distant entities' updates by the server physical objects' places.
+void InstallUpdatePackageQueries()
+{
+    Tevra_NetMsg_System::WorldQueries xQueries;
+    xQueries.pfnGetEntityPosition = &Tevra_ServerEntity_PhysicalObject::GetEntityPosition;
+    Tevra_NetMsg_System::SetWorldQueries(xQueries);
 }
 
 // The render device comes up in the first phase; a failure reaches the game through its hook, and the
@@ -85,7 +96,9 @@ constexpr Step s_axInitialise[] = {
     {"Tevra_Sound_System::Initialise", &Tevra_Sound_System::Initialise},
     {"Tevra_Entity_System::Init", &Tevra_Entity_System::Init},
     {"Tevra_StaticMessage_System::Initialise", &Tevra_StaticMessage_System::Initialise},
+    {"Tevra_NetMsg_System::SetWorldQueries", &InstallUpdatePackageQueries},
     {"Tevra_Timers::Initialise", &Tevra_Timers::Initialise},
+    {"Tevra_SpecialFX_System::Initialise", &Tevra_SpecialFX_System::Initialise},
     {"wide text length check", &CheckWideLength},
 };
 
@@ -97,7 +110,10 @@ constexpr Step s_axResetLevel[] = {
     {"Tevra_Dynamics_System::ResetLevel", &Tevra_Dynamics_System::ResetLevel},
     {"Tevra_Module_System::Reset", &Tevra_Module_System::Reset},
     {"Tevra_Environment_System::ResetLevel", &Tevra_Environment_System::ResetLevel},
+    {"Tevra_NetMsg_System::Reset", &Tevra_NetMsg_System::Reset},
     {"Tevra_StaticMessage_System::Reset", &Tevra_StaticMessage_System::Reset},
+    // Effects let go of their sounds before the sound system drops them.
+    {"Tevra_SpecialFX_System::Reset", &Tevra_SpecialFX_System::Reset},
     {"Tevra_Sound_System::Reset", &Tevra_Sound_System::Reset},
     {"Tevra_Animation_System::Reset", &Tevra_Animation_System::Reset},
     {"Tevra_LocalisedText::ResetPages", &ResetLevelTextPages},
@@ -114,6 +130,7 @@ constexpr Step s_axShutdown[] = {
     {"Tevra_Animation_System::Shutdown", &Tevra_Animation_System::Shutdown},
     {"Tevra_ClassifiedList_System::Shutdown", &Tevra_ClassifiedList_System::Shutdown},
     {"Tevra_StaticMessage_System::Shutdown", &Tevra_StaticMessage_System::Shutdown},
+    {"Tevra_SpecialFX_System::Shutdown", &Tevra_SpecialFX_System::Shutdown},
     {"Tevra_Sound_System::Shutdown", &Tevra_Sound_System::Shutdown},
     {"Tevra_CommandConsole::Shutdown", &Tevra_CommandConsole::Shutdown},
     {"Tevra_Input::Shutdown", &Tevra_Input::Shutdown},

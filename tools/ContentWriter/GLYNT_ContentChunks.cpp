@@ -1,5 +1,7 @@
 #include "tools/ContentWriter/GLYNT_ContentChunks.h"
 
+#include "tools/ContentWriter/Tevra_EntityChunks.h"
+
 #include "Game/Independent/Animation/GLYNT_AnimationTemplate.h"
 #include "Independent/Core/Tevra_HashName.h"
 
@@ -48,6 +50,23 @@ bool GLYNT_ContentChunks::WriteGlobalParameters(Tevra_ChunkWriter& rxWriter, con
     rxWriter.WriteU32(rxParameters.uSwitches);
     rxWriter.EndChunk();
     return bTextFits;
+}
+
+std::vector<u8> GLYNT_ContentChunks::GamePhysicalObjectRecord(const GamePhysicalObject& rxObject)
+{
+    Tevra_ChunkWriter xWriter(false);
+    xWriter.WriteS32(rxObject.iVersion);
+    if (rxObject.iVersion != 0)
+        xWriter.WriteS32(rxObject.iResistance);
+    std::vector<u8> xRecord = xWriter.GetData();
+    Tevra_EntityChunks::AppendPhysicalObjectRecord(xRecord, rxObject.xEngine);
+    return xRecord;
+}
+
+void GLYNT_ContentChunks::WriteGamePhysicalObject(Tevra_ChunkWriter& rxWriter, u32 uGuid, u16 uClassification,
+                                                  const GamePhysicalObject& rxObject)
+{
+    Tevra_EntityChunks::WriteEntity(rxWriter, uGuid, uClassification, GamePhysicalObjectRecord(rxObject));
 }
 
 void GLYNT_ContentChunks::WriteAnimTemplates(Tevra_ChunkWriter& rxWriter, const std::vector<AnimTemplate>& xTemplates)

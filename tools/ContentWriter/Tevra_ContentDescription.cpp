@@ -3,6 +3,7 @@
 #include "tools/ContentWriter/GLYNT_ContentChunks.h"
 #include "tools/ContentWriter/Tevra_CollisionChunks.h"
 #include "tools/ContentWriter/Tevra_ContentChunks.h"
+#include "tools/ContentWriter/Tevra_PFXDescription.h"
 #include "tools/ContentWriter/Tevra_SoundContent.h"
 
 #include "Independent/Core/Tevra_HashName.h"
@@ -214,7 +215,18 @@ private:
         BLOCK_CHUNK,
         BLOCK_ENVIRONMENT,
         BLOCK_MODULE,
+        BLOCK_PFX,
     };
+
+    static Tevra_DescriptionLine Plain(const Line& rxLine)
+    {
+        Tevra_DescriptionLine xPlain;
+        for (const Token& rxToken : rxLine.xTokens)
+            xPlain.xWords.push_back(rxToken.xText);
+        for (const auto& rxKey : rxLine.xKeys)
+            xPlain.xKeys[rxKey.first] = rxKey.second.xText;
+        return xPlain;
+    }
 
     bool Fail(const std::string& xMessage)
     {
@@ -290,6 +302,11 @@ private:
         }
         if (m_eBlock == BLOCK_MODULE)
             return ModulePolygon(rxLine);
+        if (m_eBlock == BLOCK_PFX)
+        {
+            std::string xError;
+            return m_xPFX.Field(Plain(rxLine), xError) || Fail(xError);
+        }
         if (m_eBlock == BLOCK_ANTM)
             return TemplateLine(rxLine);
 
@@ -372,6 +389,14 @@ private:
             m_xEnvironment = Tevra_CollisionChunks::Environment();
             m_xEnvironment.xName = xName->second.xText;
             m_eBlock = BLOCK_ENVIRONMENT;
+            return true;
+        }
+        if (Tevra_PFXDescription::IsBlock(xWord))
+        {
+            std::string xError;
+            if (!m_xPFX.Begin(Plain(rxLine), xError))
+                return Fail(xError);
+            m_eBlock = BLOCK_PFX;
             return true;
         }
         if (xWord == "antm")
@@ -729,6 +754,9 @@ private:
             if (!Tevra_CollisionChunks::WriteEnvironment(rxWriter, m_xEnvironment))
                 return Fail("an environment's modules each need polygons");
             break;
+        case BLOCK_PFX:
+            m_xPFX.End(rxWriter);
+            break;
         case BLOCK_NONE:
             break;
         }
@@ -751,6 +779,7 @@ private:
     GLYNT_ContentChunks::MissionData m_xMission;
     Tevra_CollisionChunks::Environment m_xEnvironment;
     bool m_bMissionNamed = false;
+    Tevra_PFXDescription m_xPFX;
     std::vector<GLYNT_ContentChunks::AnimTemplate> m_xTemplates;
     const std::string m_xEmpty;
 };

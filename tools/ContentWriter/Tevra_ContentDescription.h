@@ -35,6 +35,7 @@
 //           tri X,Y,Z X,Y,Z X,Y,Z [flags=N] [material=N]
 //       end
 //   end
+//   particle | source | effect ...          the particle templates (FXPT, FXST, FXET): Tevra_PFXDescription.h
 //
 // The end marker is written after the last statement. Numbers may be decimal or 0x hexadecimal; a chunk type is
 // four characters (pad with blanks in quotes: "FOG ").

@@ -58,4 +58,24 @@ void WriteStaticMessageState(Tevra_ChunkWriter& rxWriter, const std::vector<Dela
     }
     rxWriter.EndChunk();
 }
+void AppendPhysicalObjectRecord(std::vector<u8>& rxRecord, const Tevra_PhysicalObjectRecord& xObject, s32 iVersion)
+{
+    Tevra_ChunkWriter xWriter(false);
+    xWriter.WriteS32(iVersion);
+    for (f32 fValue : {xObject.m_xPosition.x, xObject.m_xPosition.y, xObject.m_xPosition.z, xObject.m_xOrientation.x,
+                       xObject.m_xOrientation.y, xObject.m_xOrientation.z, xObject.m_xOrientation.w, xObject.m_fHealth})
+        xWriter.WriteF32(fValue);
+    for (u32 uValue : {xObject.m_uShapeID, xObject.m_uSkinID, xObject.m_uAnimID, xObject.m_uAnimValue,
+                       xObject.m_uAnimFlags, static_cast<u32>(xObject.m_iExtentsKind), xObject.m_bDamageable ? 1u : 0u,
+                       xObject.m_uObjectFlags})
+        xWriter.WriteU32(uValue);
+    xWriter.WriteF32(xObject.m_fAnimTime);
+    xWriter.WriteU16(static_cast<u16>(xObject.m_sTextureAnimSpeed));
+    xWriter.WriteU8(xObject.m_ucTextureAnimSequence);
+    xWriter.WriteU8(0);
+    xWriter.WriteU32(xObject.GetNumEvents());
+    for (const Tevra_PhysicalObjectEventWiring& rxWiring : xObject.m_xEvents)
+        xWriter.WriteU32(static_cast<u32>(rxWiring.m_uEvent) | static_cast<u32>(rxWiring.m_uBlock) << 16);
+    rxRecord.insert(rxRecord.end(), xWriter.GetData().begin(), xWriter.GetData().end());
+}
 } // namespace Tevra_EntityChunks

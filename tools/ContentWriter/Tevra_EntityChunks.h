@@ -3,6 +3,7 @@
 // (one set of editor-wired message blocks, in every format version) and SMGM (the delayed messages of a saved
 // game). The layouts are in Independent/Entity/Tevra_EntityChunkFormat.h.
 
+#include "Independent/Entity/PhysicalObject/Tevra_PhysicalObjectRecord.h"
 #include "Independent/Entity/Tevra_EntityChunkFormat.h"
 #include "tools/ContentWriter/Tevra_ChunkWriter.h"
 
@@ -39,4 +40,8 @@ struct DelayedMessage
 // SMGM; uCount other than the entries' number writes that count (for tests of the reader's limit).
 void WriteStaticMessageState(Tevra_ChunkWriter& rxWriter, const std::vector<DelayedMessage>& xMessages,
                              s32 iVersion = TEVRA_CHUNK_STATICMESSAGESTATE_VERSION, s64 iCount = -1);
+// The engine part of a physical object's record (Tevra_PhysicalObjectRecord.h), appended to rxRecord; another version
+// than 12 writes that version word before the same fields (for tests of the reader's refusal).
+void AppendPhysicalObjectRecord(std::vector<u8>& rxRecord, const Tevra_PhysicalObjectRecord& xObject,
+                                s32 iVersion = TEVRA_PHYSICALOBJECT_RECORD_VERSION);
 } // namespace Tevra_EntityChunks

@@ -6,6 +6,7 @@
 #include "Game/Independent/Inventory/GLYNT_Weapon_Availability.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Network/Tevra_NetTransport_System.h"
 
 static_assert(GLYNT_Core_Data_NetworkChunk::VERSION == GLYNT_Core_Data::NETWORK_CHUNK_VERSION);
 static_assert(GLYNT_Core_Data_NetworkChunk::SIZE == GLYNT_Core_Data::NETWORK_CHUNK_SIZE);
@@ -74,21 +75,30 @@ u32 GLYNT_Core_Data::WriteNetworkChunk(u8* pBuffer, u32 uBufferSize, u32 uServer
     return xWriter.Failed() ? 0 : xWriter.GetPosition();
 }
 
+// The chunk comes from the host, another machine: what is wrong with it is reported (rate-limited), never
+// asserted.
 bool GLYNT_Core_Data::CheckNetworkChunk(const GLYNT_Core_Data_NetworkChunk& xChunk) const
 {
-    if (!TEVRA_VERIFY(xChunk.m_iVersion == NETWORK_CHUNK_VERSION,
-                      "Incompatible version for core data network chunk. Client probably running an old build"))
+    if (xChunk.m_iVersion != NETWORK_CHUNK_VERSION)
+    {
+        Tevra_NetTransport_System::LogRemote(
+            "Incompatible version for core data network chunk. Client probably running an old build");
         return false;
+    }
     // The values that select records must be trusted before anything is applied.
-    return TEVRA_VERIFY(xChunk.m_eGameType >= 0 && xChunk.m_eGameType < GLYNT_NUM_PLAYABLE_GAME_TYPES &&
-                            xChunk.m_xRules.IsValid(),
-                        "Bad core data network chunk");
+    if (xChunk.m_eGameType < 0 || xChunk.m_eGameType >= GLYNT_NUM_PLAYABLE_GAME_TYPES || !xChunk.m_xRules.IsValid())
+    {
+        Tevra_NetTransport_System::LogRemote("Bad core data network chunk");
+        return false;
+    }
+    return true;
 }
 
 void GLYNT_Core_Data::ApplyNetworkChunk(const GLYNT_Core_Data_NetworkChunk& xChunk)
 {
     const u32 uCurrentMissionID = m_pxCurrentMission ? m_pxCurrentMission->m_uMissionID : GLYNT_MISSION_ID_NONE;
-    TEVRA_ASSERT(uCurrentMissionID == xChunk.m_uMissionID, "Server playing different map.");
+    if (uCurrentMissionID != xChunk.m_uMissionID)
+        Tevra_NetTransport_System::LogRemote("Server playing different map.");
 
     m_eGameType = xChunk.m_eGameType;
     GetGameRules(xChunk.m_eGameType) = xChunk.m_xRules;
@@ -107,7 +117,12 @@ u32 GLYNT_Core_Data::ReadNetworkChunk(const u8* pData, u32 uSize)
     Tevra_RecordReader xReader(pData, pData ? uSize : 0);
     GLYNT_Core_Data_NetworkChunk xChunk;
     // Nothing is applied unless the whole chunk arrived and the values that select records can be trusted.
-    if (!TEVRA_VERIFY(xChunk.Read(xReader), "Core data network chunk too short") || !CheckNetworkChunk(xChunk))
+    if (!xChunk.Read(xReader))
+    {
+        Tevra_NetTransport_System::LogRemote("Core data network chunk too short");
+        return 0;
+    }
+    if (!CheckNetworkChunk(xChunk))
         return 0;
     ApplyNetworkChunk(xChunk);
     return xReader.GetPosition();

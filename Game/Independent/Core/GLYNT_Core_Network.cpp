@@ -6,9 +6,11 @@
 #include "Game/Independent/Core/GLYNT_Core_Data_GameRules.h"
 #include "Game/Independent/Core/GLYNT_InternetPlay.h"
 #include "Game/Independent/Core/GLYNT_Mission_Table.h"
+#include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Network/GLYNT_Client.h"
 #include "Game/Independent/Network/GLYNT_Server.h"
 #include "Independent/Core/Tevra_Timers.h"
+#include "Independent/Entity/Tevra_NetMsg_System.h"
 #include "Independent/Network/Tevra_NetAddress.h"
 #include "Independent/Network/Tevra_NetTransport_System.h"
 #include "Independent/Network/Tevra_Network.h"
@@ -84,6 +86,10 @@ bool GLYNT_Core::StartNetwork()
     const u32 uPlayerLimit = bExternal ? uMaxPlayers : uLocalPlayers;
     const u32 uMachineLimit = bExternal ? uMaxPlayers : 1;
 
+    // Entity updates travel in packages thinned by distance, players' entries without classification bits.
+    if (!Tevra_NetMsg_System::IsInitialised())
+        Tevra_NetMsg_System::SetLODUpdatesAllowed(true);
+    Tevra_NetMsg_System::SetPlayerEntityClassForProject(GLYNTEntityClass_Player);
     const bool bStarted =
         Tevra_Network::Start(bExternal, bServer, bServer ? &GLYNT_Server::HandleMessage : nullptr,
                              &GLYNT_Client::HandleMessage, uLocalPlayers, uPlayerLimit, uMachineLimit,

@@ -298,6 +298,9 @@ void GLYNT_Core_State::ResetConnection(bool bFull)
         rfStamp = 0.0f;
     rxConnection.m_fTimeInState = 0.0f;
     rxConnection.m_fRetryDelay = -1.0f;
+    // Every machine joins the next level anew.
+    for (GLYNT_Core_State_JoinRecord& rxJoin : rxConnection.m_axJoins)
+        rxJoin = GLYNT_Core_State_JoinRecord{};
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -536,6 +539,8 @@ void GLYNT_Core_State::UpdateLoadingMap()
         GLYNT_Core::SetGameTypeID(rxConnection.m_iPendingGameMode);
         rxConnection.m_iPendingGameMode = GLYNT_Core::GetGameTypeID();
         rxConnection.m_bNewMissionSent = false;
+        for (GLYNT_Core_State_JoinRecord& rxJoin : rxConnection.m_axJoins)
+            rxJoin = GLYNT_Core_State_JoinRecord{};
         rxConnection.m_bEntryDone = true;
         return;
     }

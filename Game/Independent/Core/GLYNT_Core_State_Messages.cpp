@@ -123,10 +123,15 @@ bool GLYNT_Core_State::HandleMessage(Tevra_Message* pxMessage)
     {
         if (!TEVRA_VERIFY(IsServer(), "Can't run on remote clients."))
             return true;
-        // The player's entity goes with its machine.
+        // The player's entity goes with its machine, and its join with it.
         Tevra_Network_PlayerDisconnectedData xLeft;
         if (Tevra_ReadMessageData(*pxMessage, xLeft))
         {
+            for (GLYNT_Core_State_JoinRecord& rxJoin : g_xConnection.m_axJoins)
+            {
+                if (rxJoin.m_uPlayer == xLeft.m_uPlayer)
+                    rxJoin = GLYNT_Core_State_JoinRecord{};
+            }
             Tevra_Message* pxDestroy = Tevra_Network::CreateMessage(TEVRA_MSG_DESTRUCT, 0, 0);
             if (pxDestroy)
             {
@@ -164,19 +169,70 @@ bool GLYNT_Core_State::HandleMessage(Tevra_Message* pxMessage)
 // ---------------------------------------------------------------------------------------------------------------
 // The server's side of the join
 // ---------------------------------------------------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------------------------
+// GLYNT_Core_State::HandleJoinRequest
+//   Join work is bounded per machine, so that a machine that floods join requests delays only itself: each
+//   machine's requests are handled at most once per busy interval (the rest are dropped with a report), and a
+//   player whose join was accepted in this level is not joined again (a second acceptance would send it the
+//   world again and keep every other machine busy).
+// ---------------------------------------------------------------------------------------------------------------
+namespace
+{
+// The join record of the machine that sent a request from another machine; none for this machine's own.
+GLYNT_Core_State_JoinRecord* JoinRecordOf(const Tevra_Message& xMessage, Tevra_Guid uPlayer)
+{
+    if (!xMessage.IsFromRemoteMachine())
+        return nullptr;
+    const s32 iMachine = Tevra_Network_SenderCheck::GetSenderMachine(xMessage);
+    if (iMachine < 0 || static_cast<u32>(iMachine) >= GLYNT_JOIN_RECORDS)
+        return nullptr;
+    GLYNT_Core_State_JoinRecord& rxJoin = g_xConnection.m_axJoins[iMachine];
+    // Another player in the slot: a machine that came after the one recorded.
+    if (rxJoin.m_uPlayer != uPlayer)
+    {
+        rxJoin = GLYNT_Core_State_JoinRecord{};
+        rxJoin.m_uPlayer = uPlayer;
+    }
+    return &rxJoin;
+}
+} // namespace
+
 bool GLYNT_Core_State::HandleJoinRequest(Tevra_Message* pxMessage)
 {
-    if (!TEVRA_VERIFY(IsServer(), "Can't run on remote clients."))
-        return false;
+    if (!IsServer())
+        return Tevra_Network_SenderCheck::Refuse(*pxMessage, "Can't run on remote clients.");
     const Tevra_Guid uPlayer = pxMessage->GetFrom();
-    if (!TEVRA_VERIFY(Tevra_Network::FindMachineOfPlayer(uPlayer, false) >= 0, "join request from non-existent player"))
+    if (Tevra_Network::FindMachineOfPlayer(uPlayer, false) < 0)
+    {
+        Tevra_Network_SenderCheck::Refuse(*pxMessage, "join request from non-existent player");
         return true;
+    }
     // The join speaks for the player From: only that player's machine may send it.
     if (!Tevra_Network_SenderCheck::Check(*pxMessage, uPlayer))
         return true;
 
     GLYNT_Core_State_Record& rxConnection = g_xConnection;
     const u32 uNow = Tevra_Timers::GetMSecsSinceStart();
+    GLYNT_Core_State_JoinRecord* pxJoin = JoinRecordOf(*pxMessage, uPlayer);
+    if (pxJoin)
+    {
+        if (pxJoin->m_bAccepted)
+        {
+            Tevra_NetTransport_System::LogRemote("join request from player %u, who has joined already",
+                                                 static_cast<unsigned>(uPlayer));
+            return true;
+        }
+        if (uNow < pxJoin->m_uLastHandledMs)
+            pxJoin->m_uLastHandledMs = 0;
+        if (pxJoin->m_uLastHandledMs != 0 && uNow - pxJoin->m_uLastHandledMs < JOIN_BUSY_MS)
+        {
+            Tevra_NetTransport_System::LogRemote("join request from player %u too soon after its last",
+                                                 static_cast<unsigned>(uPlayer));
+            return true;
+        }
+        pxJoin->m_uLastHandledMs = uNow != 0 ? uNow : 1;
+    }
+
     if (uNow < rxConnection.m_uLastAcceptedJoinMs)
         rxConnection.m_uLastAcceptedJoinMs = 0;
     if (rxConnection.m_uLastAcceptedJoinMs != 0 && uNow - rxConnection.m_uLastAcceptedJoinMs < JOIN_BUSY_MS)
@@ -199,6 +255,8 @@ bool GLYNT_Core_State::HandleJoinRequest(Tevra_Message* pxMessage)
     if (GLYNT_Game_State::CheckJoinRequest(*pxMessage, uReason, uValue))
     {
         rxConnection.m_uLastAcceptedJoinMs = uNow != 0 ? uNow : 1;
+        if (pxJoin)
+            pxJoin->m_bAccepted = true;
         SendJoinAccept(uPlayer);
     }
     else
@@ -270,6 +328,9 @@ void GLYNT_Core_State::TerminateClient(Tevra_Guid uPlayer, u32 uReason, u32 uVal
 {
     if (!TEVRA_VERIFY(IsServer(), "Can't run on remote clients."))
         return;
+    // A player on its way out has been told why already.
+    if (Tevra_Network::IsPlayerLeaving(uPlayer))
+        return;
     SendClientTerminated(uReason, uValue, uPlayer, bReliable);
     Tevra_Network::RemovePlayer(uPlayer, uReason);
 }
@@ -296,14 +357,18 @@ bool GLYNT_Core_State::SendNewMission()
 // ---------------------------------------------------------------------------------------------------------------
 bool GLYNT_Core_State::HandleJoinAccept(Tevra_Message* pxMessage)
 {
-    if (!TEVRA_VERIFY(!(IsServer() && Tevra_Network::IsDedicatedServer()), "Can't run on dedicated server."))
-        return false;
+    // What the host sends is another machine's input: a message at the wrong time is refused with a report.
+    if (IsServer() && Tevra_Network::IsDedicatedServer())
+        return Tevra_Network_SenderCheck::Refuse(*pxMessage, "Can't run on dedicated server.");
     GLYNT_Core_State_Record& rxConnection = g_xConnection;
-    if (!TEVRA_VERIFY(!rxConnection.m_bJoinAccepted, "Game already joined."))
+    if (rxConnection.m_bJoinAccepted)
+    {
+        Tevra_Network_SenderCheck::Refuse(*pxMessage, "Game already joined.");
         return true;
-    if (!TEVRA_VERIFY(rxConnection.m_eState == GLYNT_GAMECONNECTION_JOINGAME,
-                      "HandleMessage_JoinTheGameResponse() : Invalid state. can't process the message."))
-        return false;
+    }
+    if (rxConnection.m_eState != GLYNT_GAMECONNECTION_JOINGAME)
+        return Tevra_Network_SenderCheck::Refuse(
+            *pxMessage, "HandleMessage_JoinTheGameResponse() : Invalid state. can't process the message.");
     u32 uReason = GLYNT_CONNECTION_PROBLEM_NONE;
     u32 uValue = 0;
     if (!GLYNT_Game_State::ApplyJoinAccept(*pxMessage, uReason, uValue))
@@ -329,12 +394,13 @@ bool GLYNT_Core_State::HandleJoinAccept(Tevra_Message* pxMessage)
 
 bool GLYNT_Core_State::HandleJoinRetry(Tevra_Message* pxMessage)
 {
-    if (!TEVRA_VERIFY(!IsServer(), "Can't run on server.") ||
-        !TEVRA_VERIFY(g_xConnection.m_eState == GLYNT_GAMECONNECTION_JOINGAME, "Not in join game state."))
-        return false;
+    if (IsServer())
+        return Tevra_Network_SenderCheck::Refuse(*pxMessage, "Can't run on server.");
+    if (g_xConnection.m_eState != GLYNT_GAMECONNECTION_JOINGAME)
+        return Tevra_Network_SenderCheck::Refuse(*pxMessage, "Not in join game state.");
     GLYNT_JoinRetryData xRetry;
-    if (!TEVRA_VERIFY(Tevra_ReadMessageData(*pxMessage, xRetry), "Empty message."))
-        return false;
+    if (!Tevra_ReadMessageData(*pxMessage, xRetry))
+        return Tevra_Network_SenderCheck::Refuse(*pxMessage, "Empty message.");
     const u32 uReason = xRetry.m_uReason;
     GLYNT_Core_State_Record& rxConnection = g_xConnection;
     if (uReason == GLYNT_CONNECTION_PROBLEM_SERVER_BUSY && rxConnection.m_uReason != GLYNT_CONNECTION_PROBLEM_NONE)
@@ -350,18 +416,17 @@ bool GLYNT_Core_State::HandleJoinRetry(Tevra_Message* pxMessage)
 
 bool GLYNT_Core_State::HandleClientTerminated(Tevra_Message* pxMessage)
 {
-    if (!TEVRA_VERIFY(!IsServer(), "Can't run on server."))
-        return false;
+    if (IsServer())
+        return Tevra_Network_SenderCheck::Refuse(*pxMessage, "Can't run on server.");
     const u32 uSize = pxMessage->GetDataSize();
     if (uSize == 0 || !pxMessage->GetConstData())
         return true;
     GLYNT_Core_State_Record& rxConnection = g_xConnection;
-    if (!TEVRA_VERIFY(rxConnection.m_eState != GLYNT_GAMECONNECTION_TERMINATED,
-                      "We are already shutting down. can't shut down twice."))
-        return false;
+    if (rxConnection.m_eState == GLYNT_GAMECONNECTION_TERMINATED)
+        return Tevra_Network_SenderCheck::Refuse(*pxMessage, "We are already shutting down. can't shut down twice.");
     GLYNT_ClientTerminatedData xTerminated;
-    if (!TEVRA_VERIFY(Tevra_ReadMessageData(*pxMessage, xTerminated), "Empty message."))
-        return false;
+    if (!Tevra_ReadMessageData(*pxMessage, xTerminated))
+        return Tevra_Network_SenderCheck::Refuse(*pxMessage, "Empty message.");
     const u32 uReason = xTerminated.m_uReason;
     if (xTerminated.m_bHasValue)
         rxConnection.m_uTerminatedValue = xTerminated.m_uValue;
@@ -369,27 +434,30 @@ bool GLYNT_Core_State::HandleClientTerminated(Tevra_Message* pxMessage)
     if (uReason == GLYNT_CONNECTION_PROBLEM_SERVER_BUSY)
     {
         // Not an end: the join is asked again.
-        TEVRA_ASSERT(rxConnection.m_eState == GLYNT_GAMECONNECTION_JOINGAME, "Not in join the game state.");
+        if (rxConnection.m_eState != GLYNT_GAMECONNECTION_JOINGAME)
+            Tevra_Network_SenderCheck::Refuse(*pxMessage, "Not in join the game state.");
         return true;
     }
-    if (uReason == TEVRA_NDR_SERVERFULL)
-        TEVRA_ASSERT(rxConnection.m_eState == GLYNT_GAMECONNECTION_GUID, "Not in connection state.");
+    if (uReason == TEVRA_NDR_SERVERFULL && rxConnection.m_eState != GLYNT_GAMECONNECTION_GUID)
+        Tevra_Network_SenderCheck::Refuse(*pxMessage, "Not in connection state.");
     TerminateConnection(uReason);
     return true;
 }
 
 bool GLYNT_Core_State::HandleNewMission(Tevra_Message* pxMessage)
 {
-    if (!TEVRA_VERIFY(!IsServer(), "Can't run on server."))
-        return false;
+    if (IsServer())
+        return Tevra_Network_SenderCheck::Refuse(*pxMessage, "Can't run on server.");
     GLYNT_Core_State_Record& rxConnection = g_xConnection;
     GLYNT_NewMissionData xNewMission;
     if (Tevra_ReadMessageData(*pxMessage, xNewMission))
     {
         const s32 eMode = xNewMission.m_uGameMode;
         // The mode selects a rules record: a value that names none is not taken.
-        if (TEVRA_VERIFY(eMode < GLYNT_NUM_PLAYABLE_GAME_TYPES, "Invalid game type."))
+        if (eMode < GLYNT_NUM_PLAYABLE_GAME_TYPES)
             rxConnection.m_iPendingGameMode = eMode;
+        else
+            Tevra_Network_SenderCheck::Refuse(*pxMessage, "Invalid game type.");
     }
     if (rxConnection.m_pxNextMission)
         Tevra_PlatformLogfile::DebugPrintf("Received new mission \"%s\" : \"%s\"\n",

@@ -3,6 +3,17 @@
 // (GLYNT_Core_State_Messages.cpp). Not for use elsewhere.
 
 #include "Game/Independent/Core/GLYNT_Core_State.h"
+#include "Independent/Network/Tevra_NetTransport_System.h"
+
+// The server's joins, per machine slot: the player that asked, when its request was last handled, and whether
+// its join was accepted in this level.
+struct GLYNT_Core_State_JoinRecord
+{
+    Tevra_Guid m_uPlayer = TEVRA_GUID_UNREGISTERED;
+    u32 m_uLastHandledMs = 0; // 0: never
+    bool m_bAccepted = false;
+};
+constexpr u32 GLYNT_JOIN_RECORDS = TEVRA_NETTRANSPORT_MAX_MACHINES + 1;
 
 struct GLYNT_Core_State_Record
 {
@@ -25,6 +36,7 @@ struct GLYNT_Core_State_Record
     // The last accepted send times of the terminated, new-mission and acknowledgement messages (clients).
     f32 m_afMessageStamps[3] = {};
     u32 m_uLastAcceptedJoinMs = 0; // 0: no join accepted
+    GLYNT_Core_State_JoinRecord m_axJoins[GLYNT_JOIN_RECORDS];
     // The wait before a busy server is asked again; below 0 until drawn.
     f32 m_fRetryDelay = -1.0f;
     // The server's own client GUID (999 on a dedicated server), sent to clients with the core data.

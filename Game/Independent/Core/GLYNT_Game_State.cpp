@@ -18,6 +18,7 @@
 #include "Independent/Network/Tevra_NetProtocol.h"
 #include "Independent/Network/Tevra_NetTransport_System.h"
 #include "Independent/Network/Tevra_Network.h"
+#include "Independent/Network/Tevra_Network_SenderCheck.h"
 #include "PC/Debugging/Tevra_PlatformLogfile.h"
 
 GLYNT_Game_State_Record g_xGameState;
@@ -318,7 +319,9 @@ void GLYNT_Game_State::UpdatePlayerTimeouts()
     for (u32 u = Tevra_Network::GetNumberOfPlayers(); u-- > 0;)
     {
         const Tevra_Guid uPlayer = Tevra_Network::GetPlayerGuid(u);
-        if (uPlayer == TEVRA_GUID_UNREGISTERED || GLYNT_Client::GetPlayerLatency(uPlayer) <= fTimeout)
+        // A player timed out already is leaving: it is timed out and reported once.
+        if (uPlayer == TEVRA_GUID_UNREGISTERED || Tevra_Network::IsPlayerLeaving(uPlayer) ||
+            GLYNT_Client::GetPlayerLatency(uPlayer) <= fTimeout)
             continue;
         char acName[64];
         const char16_t* pwcName = Tevra_Network::GetPlayerName(uPlayer);
@@ -410,21 +413,26 @@ bool GLYNT_Game_State::ApplyJoinAccept(const Tevra_Message& rxMessage, u32& ruRe
 {
     ruReason = GLYNT_Core_State::GLYNT_CONNECTION_PROBLEM_NONE;
     ruValue = 0;
-    if (!TEVRA_VERIFY(!(IsServer() && Tevra_Network::IsDedicatedServer()), "Can't run on dedicated server."))
-        return false;
+    // The acknowledgement is the host's, another machine's input: a fault in it is refused with a report.
+    if (IsServer() && Tevra_Network::IsDedicatedServer())
+        return Tevra_Network_SenderCheck::Refuse(rxMessage, "Can't run on dedicated server.");
     const u32 uSize = rxMessage.GetDataSize();
     const u8* pData = static_cast<const u8*>(rxMessage.GetConstData());
-    if (!TEVRA_VERIFY(uSize > 0 && pData, "Empty message."))
+    if (uSize == 0 || !pData)
     {
         ruReason = TEVRA_NDR_CHECKSUM;
-        return false;
+        return Tevra_Network_SenderCheck::Refuse(rxMessage, "Empty message.");
     }
     // The core-data network chunk, then the join block: both are read and checked before either is taken.
     GLYNT_Core_Data& rxCoreData = GLYNT_Core_Data::Get();
     Tevra_RecordReader xReader(pData, uSize);
     GLYNT_Core_Data_NetworkChunk xChunk;
-    if (!TEVRA_VERIFY(xChunk.Read(xReader), "Core data network chunk too short") ||
-        !rxCoreData.CheckNetworkChunk(xChunk))
+    if (!xChunk.Read(xReader))
+    {
+        ruReason = TEVRA_NDR_CHECKSUM;
+        return Tevra_Network_SenderCheck::Refuse(rxMessage, "Core data network chunk too short");
+    }
+    if (!rxCoreData.CheckNetworkChunk(xChunk))
     {
         ruReason = TEVRA_NDR_CHECKSUM;
         return false;
@@ -432,10 +440,10 @@ bool GLYNT_Game_State::ApplyJoinAccept(const Tevra_Message& rxMessage, u32& ruRe
     GLYNT_PlayerJoin xJoin;
     if (!GLYNT_PlayerJoin::ReadJoinAck(xReader, xJoin, ruReason, ruValue))
         return false;
-    if (!TEVRA_VERIFY(xReader.IsAtEnd(), "Invalid chunk buffer size."))
+    if (!xReader.IsAtEnd())
     {
         ruReason = TEVRA_NDR_CHECKSUM;
-        return false;
+        return Tevra_Network_SenderCheck::Refuse(rxMessage, "Invalid chunk buffer size.");
     }
     rxCoreData.ApplyNetworkChunk(xChunk);
     GLYNT_PlayerJoin::StoreJoinAck(xJoin);

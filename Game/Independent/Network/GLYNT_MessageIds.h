@@ -6,6 +6,14 @@
 
 enum eGLYNT_MessageId : u16
 {
+    // Every game physical object (data in GLYNT_PhysicalObjectMessages.h).
+    GLYNT_MSG_DAMAGE = 0x8009,             // f32 amount
+    GLYNT_MSG_SET_RESISTANCE = 0x800F,     // s32 resistance type
+    GLYNT_MSG_SET_HEALTH_PERCENT = 0x8013, // f32 percentage of the health to keep
+    GLYNT_MSG_CLIENTCREATE = 0x802E,       // a server half's create data, To the client entities
+    GLYNT_MSG_USE_REQUEST = 0x8044,        // none; From is the actor
+    GLYNT_MSG_PLACE_AT = 0x8046,           // f32 x, y, z, heading
+
     // The connection: the join handshake, terminations and map changes.
     GLYNT_MSG_CLIENT_TERMINATED = 0x805A,  // u32 reason [, u32 value]
     GLYNT_MSG_NEW_MISSION = 0x805B,        // u8 unused, u8 the next game mode

@@ -8,6 +8,7 @@
 #include "Independent/Network/Tevra_Network.h"
 
 #include "Support/AssertCapture.h"
+#include "Support/RemoteReportCapture.h"
 
 namespace
 {
@@ -133,15 +134,16 @@ TEST_F(Tevra_EntityTest, RemoteDestructIsRefusedUnlessTheSendersPlayerOwnsTheEnt
     TestServerEntity* pxOwner = TEVRA_NEW TestServerEntity(100002);
 
     {
-        AssertCapture xCapture;
+        // Refused with the rate-limited report of remote input, never an assertion.
+        RemoteReportCapture xReports;
         // The entity speaking for itself passes the front's gate, and the destruct asks who owns it.
         FakeReceive(static_cast<u32>(iMachine), TEVRA_MSG_DESTRUCT, 100001, 100001, {});
         // The machine's own player names the entity.
         FakeReceive(static_cast<u32>(iMachine), TEVRA_MSG_DESTRUCT, 100001, uRemotePlayer, {});
         Tevra_Network::Update();
         EXPECT_FALSE(pxEntity->IsDestroyPending());
-        EXPECT_EQ(xCapture.Count(), 2u);
-        EXPECT_TRUE(xCapture.HasMessage("sender may not speak for this GUID"));
+        EXPECT_EQ(xReports.Count(), 2u);
+        EXPECT_TRUE(xReports.LastStartsWith("sender may not speak for this GUID"));
     }
 
     // Owned through another entity that the remote player owns.

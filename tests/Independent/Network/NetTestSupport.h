@@ -1,12 +1,14 @@
 #pragma once
-// Shared by the network tests: a simulated millisecond clock, hooks that record what the transport reports, a
-// host and a client transport in one process on loopback, and a raw peer that speaks bytes to a transport.
+// Shared by the network tests: a simulated millisecond clock, hooks that record what the transport reports, and
+// a host and a client transport in one process on loopback. Raw peers that speak bytes to a transport are in
+// Support/LoopbackPeer.h.
 
 #include "Independent/Network/Tevra_NetDatagrams.h"
 #include "Independent/Network/Tevra_NetProtocol.h"
 #include "Independent/Network/Tevra_NetTransport_Hooks.h"
 #include "Independent/Network/Tevra_NetTransport_System.h"
 #include "PC/Network/Tevra_Platform_NetSocket.h"
+#include "Support/LoopbackPeer.h"
 #include "Support/WireFields.h"
 
 #include <functional>
@@ -119,32 +121,6 @@ public:
     TestTransport* m_pxHost = nullptr;
     TestTransport* m_pxClient = nullptr;
 };
-
-// A peer made of a bare platform socket: it sends bytes a test writes and reads what comes back.
-class RawPeer
-{
-public:
-    RawPeer();
-    u16 GetPort() const { return m_uPort; }
-    // Sends bytes to 127.0.0.1:port, with the checksum written first when asked.
-    bool Send(u16 uPort, std::vector<u8> xBytes, bool bFixChecksum = true);
-    // Every datagram waiting, in order.
-    std::vector<std::vector<u8>> ReceiveAll();
-    // The waiting datagrams with this message ID.
-    static std::vector<std::vector<u8>> WithId(const std::vector<std::vector<u8>>& xDatagrams, u16 uMessageId);
-
-private:
-    Tevra_Platform_NetSocket m_xSocket;
-    u16 m_uPort = 0;
-};
-
-// Builders of datagrams as a peer writes them.
-std::vector<u8> MakeControl(u16 uSequence, u16 uMessageId, const std::vector<u8>& xBody, u16 uVersion);
-std::vector<u8> MakeMessage(u16 uSequence, u16 uMessageId, const std::vector<u8>& xData);
-std::vector<u8> MakeConnectRequest(u32 uChallenge, u16 uPlayers, u16 uVersion, u32 uDataSize,
-                                   const std::vector<u8>& xConnectData, u16 uSequence = 3);
-void AppendU16(std::vector<u8>& rxBytes, u16 uValue);
-void AppendU32(std::vector<u8>& rxBytes, u32 uValue);
 
 // Enumeration datagrams, whole and with their checksum: the request (16 bytes) and the reply (84 + the session
 // data size bytes, returned).

@@ -3,6 +3,7 @@
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageHeader.h"
 #include "Independent/Network/Tevra_MessageIds.h"
+#include "Independent/Network/Tevra_NetTransport_System.h"
 #include "Independent/Network/Tevra_Network.h"
 
 #include "Support/AssertCapture.h"
@@ -160,7 +161,8 @@ TEST_F(Tevra_MessageBufferTest, ABundleIsUnpackedIntoMessagesOfItsMachine)
     EXPECT_EQ(Tevra_Network::GetNumberOfFreeMessages(), TEVRA_NETWORK_MESSAGE_POOL_SIZE);
 }
 
-// A received bundle that does not add up keeps the messages before the fault and drops the rest, reported.
+// A received bundle that does not add up keeps the messages before the fault and drops the rest, with the
+// rate-limited report of remote input (another machine never raises an assertion).
 TEST_F(Tevra_MessageBufferTest, AMalformedBundleIsRefusedFromTheFault)
 {
     const std::vector<u8> xGood = Bundle({4, 4});
@@ -185,16 +187,18 @@ TEST_F(Tevra_MessageBufferTest, AMalformedBundleIsRefusedFromTheFault)
         {"cut inside the second header", std::vector<u8>(xGood.begin(), xGood.begin() + xGood.size() / 2 + 3), 1,
          "bad message header in bundle"},
         {"a bundle inside", xNested, 1, "bundle inside a bundle"},
-        {"empty", {}, 0, "no data in packed message!"},
+        {"empty", {}, 0, "no data in packed message"},
     };
     for (const Case& xCase : axCases)
     {
         s_xServerFroms.clear();
-        AssertCapture xCapture;
+        const u32 uReports = Tevra_NetTransport_System::GetRemoteReportCount();
         FakeReceive(1, TEVRA_MSG_BUNDLE, TEVRA_GUID_UNREGISTERED, TEVRA_GUID_CLIENT, xCase.xBytes);
         Tevra_Network::Update();
         EXPECT_EQ(s_xServerFroms.size(), xCase.uKept) << xCase.pcName;
-        EXPECT_TRUE(xCapture.HasMessage(xCase.pcReport)) << xCase.pcName;
+        EXPECT_EQ(Tevra_NetTransport_System::GetRemoteReportCount(), uReports + 1) << xCase.pcName;
+        EXPECT_EQ(std::string(Tevra_NetTransport_System::GetLastRemoteReport()).find(xCase.pcReport), 0u)
+            << xCase.pcName;
     }
     EXPECT_EQ(Tevra_Network::GetNumberOfFreeMessages(), TEVRA_NETWORK_MESSAGE_POOL_SIZE);
 }

@@ -2,6 +2,7 @@
 
 #include "Independent/Core/Tevra_BitPacker.h"
 #include "Independent/Network/Tevra_Message.h"
+#include "Independent/Network/Tevra_NetTransport_System.h"
 
 #include "Support/AssertCapture.h"
 
@@ -142,11 +143,13 @@ TEST(Tevra_MessageHeaderTest, ReadingRefusesWhatDoesNotAddUp)
     xZeroSize[6] = 0;
     EXPECT_EQ(MessageHeader_Read(xZeroSize.data(), static_cast<u32>(xZeroSize.size()), xHeader), 0u);
 
-    // A cleared time bit is reported; the time is read all the same.
+    // A cleared time bit, which came from another machine, gets the rate-limited report (no assertion); the
+    // time is read all the same.
     std::vector<u8> xNoTime = Write({1, 0, 999, 999, 2.0f, 0});
     xNoTime[1] &= static_cast<u8>(~0x10);
-    AssertCapture xCapture;
+    const u32 uReports = Tevra_NetTransport_System::GetRemoteReportCount();
     EXPECT_NE(MessageHeader_Read(xNoTime.data(), static_cast<u32>(xNoTime.size()), xHeader), 0u);
-    EXPECT_TRUE(xCapture.HasMessage("omitting sent time not supported yet"));
+    EXPECT_EQ(Tevra_NetTransport_System::GetRemoteReportCount(), uReports + 1);
+    EXPECT_STREQ(Tevra_NetTransport_System::GetLastRemoteReport(), "omitting sent time not supported yet");
     EXPECT_EQ(xHeader.m_fSentTime, 2.0f);
 }

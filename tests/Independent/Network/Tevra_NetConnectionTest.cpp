@@ -121,15 +121,17 @@ TEST_F(RawPeerTest, RefusedRequests)
     EXPECT_EQ(ReadField16(xAnswers[0].data() + 4), TEVRA_NETTRANSPORT_MSG_CLOSE);
     EXPECT_EQ(ReadField16(xAnswers[0].data() + 8), TEVRA_CLOSE_WRONG_VERSION);
 
+    // A response to neither challenge is dropped without an answer (it may come in another address's name);
+    // the other refusals reach a requester that answered its challenge.
     struct Case
     {
         const char* pcName;
         bool bRightResponse;
         u16 uPlayers;
-        u32 uExpected;
+        u32 uExpected; // 0: no answer
     };
     const Case axCases[] = {
-        {"a response to neither challenge", false, 1, TEVRA_NDR_WRONG_CHALLENGE_RESPONSE},
+        {"a response to neither challenge", false, 1, 0},
         {"two players from one machine", true, 2, TEVRA_NDR_VERSION},
         {"no players", true, 0, TEVRA_NDR_VERSION},
     };
@@ -141,11 +143,18 @@ TEST_F(RawPeerTest, RefusedRequests)
                                                                  rxCase.uPlayers, VERSION,
                                                                  RecordingHooks::CONNECT_DATA_SIZE, ConnectData())));
         HostFrame();
-        const std::vector<std::vector<u8>> xRejects =
-            RawPeer::WithId(m_xPeer.ReceiveAll(), TEVRA_NETTRANSPORT_MSG_CONNECT_REJECT);
-        ASSERT_EQ(xRejects.size(), 1u);
-        ASSERT_EQ(xRejects[0].size(), TEVRA_NETTRANSPORT_REJECT_SIZE);
-        EXPECT_EQ(ReadField32(xRejects[0].data() + 8), rxCase.uExpected);
+        const std::vector<std::vector<u8>> xAnswers = m_xPeer.ReceiveAll();
+        const std::vector<std::vector<u8>> xRejects = RawPeer::WithId(xAnswers, TEVRA_NETTRANSPORT_MSG_CONNECT_REJECT);
+        if (rxCase.uExpected == 0)
+        {
+            EXPECT_TRUE(xAnswers.empty());
+        }
+        else
+        {
+            ASSERT_EQ(xRejects.size(), 1u);
+            ASSERT_EQ(xRejects[0].size(), TEVRA_NETTRANSPORT_REJECT_SIZE);
+            EXPECT_EQ(ReadField32(xRejects[0].data() + 8), rxCase.uExpected);
+        }
         EXPECT_EQ(HostConnection(), nullptr);
         EXPECT_TRUE(m_pxHost->m_xHooks.m_xConnectedMachines.empty());
     }

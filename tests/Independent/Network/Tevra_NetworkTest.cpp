@@ -7,6 +7,7 @@
 
 #include "Support/AssertCapture.h"
 #include "Support/FakeNetworkTransport.h"
+#include "Support/RemoteReportCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -540,14 +541,15 @@ TEST_F(Tevra_NetworkTest, HostBindsEachMessageToTheMachineItCameFrom)
         s_xDeliveries.clear();
         m_xTransport.Clear();
         s_uOwnerOf300000 = xCase.uOwner;
-        AssertCapture xCapture;
+        // A refusal gets the rate-limited report of remote input, never an assertion.
+        RemoteReportCapture xReports;
         FakeReceive(xCase.uMachine, GAME_MSG, xCase.uTo, xCase.uFrom, LittleEndian32({7}));
         Tevra_Network::Update();
         const std::string xCaseName = "machine " + std::to_string(xCase.uMachine) + " To " + std::to_string(xCase.uTo) +
                                       " From " + std::to_string(xCase.uFrom);
         EXPECT_EQ(Where(s_xDeliveries), xCase.pcLocal) << xCaseName;
         EXPECT_EQ(Remote(), xCase.pcRemote) << xCaseName;
-        EXPECT_EQ(xCapture.Count() != 0, xCase.bRefused) << xCaseName;
+        EXPECT_EQ(xReports.Count() != 0, xCase.bRefused) << xCaseName;
     }
     EXPECT_EQ(Tevra_Network::GetNumberOfFreeMessages(), TEVRA_NETWORK_MESSAGE_POOL_SIZE);
 
@@ -555,11 +557,11 @@ TEST_F(Tevra_NetworkTest, HostBindsEachMessageToTheMachineItCameFrom)
     for (Tevra_Guid uPlayer : {1001u, 1002u})
     {
         s_xDeliveries.clear();
-        AssertCapture xCapture;
+        RemoteReportCapture xReports;
         FakeReceive(1, TEVRA_MSG_PLAYERDISCONNECTED, TEVRA_GUID_SERVER, 1001, LittleEndian32({uPlayer, 1}));
         Tevra_Network::Update();
         EXPECT_EQ(Where(s_xDeliveries), uPlayer == 1001 ? "server" : "") << uPlayer;
-        EXPECT_EQ(xCapture.HasMessage("sender may not speak for this GUID"), uPlayer != 1001) << uPlayer;
+        EXPECT_EQ(xReports.LastStartsWith("sender may not speak for this GUID"), uPlayer != 1001) << uPlayer;
     }
 }
 
@@ -607,11 +609,11 @@ TEST_F(Tevra_NetworkTest, HostBindsChatLinesToTheirMachine)
     EXPECT_EQ(m_xTransport.m_xMessages[0].uFrom, 1002u);
     EXPECT_EQ(m_xTransport.m_xMessages[0].ReadU32(0), 1001u);
 
-    // A line of the wrong size is refused.
-    AssertCapture xCapture;
+    // A line of the wrong size is refused with the rate-limited report of remote input.
+    RemoteReportCapture xReports;
     FakeReceive(1, TEVRA_MSG_MULTIPLAYERCOMMS_TALK, TEVRA_GUID_SERVER, 1001, LittleEndian32({1001}));
     Tevra_Network::Update();
-    EXPECT_TRUE(xCapture.HasMessage("Invalid message size."));
+    EXPECT_TRUE(xReports.LastStartsWith("Invalid message size."));
 }
 
 TEST_F(Tevra_NetworkTest, MessagePool)

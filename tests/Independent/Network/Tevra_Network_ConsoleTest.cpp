@@ -120,9 +120,10 @@ TEST_F(Tevra_Network_ConsoleTest, RemovePlayerResolvesIdsAndNames)
         std::vector<std::u16string> xLines;
         bool bKicked;
     };
+    // Bob's machine is kicked once: asked again while it is leaving, nothing more is sent or closed.
     const Case axCases[] = {
         {u"#1002", {u"Removing Bob (#1002)..."}, true},
-        {u"Bob", {u"Removing Bob (#1002)..."}, true},
+        {u"Bob", {u"Removing Bob (#1002)..."}, false},
         {u"1001", {u"Removing 1002 (#1001)..."}, true},
         {u"1002", {u"There's both a name and an ID for '1002'. Use either ",
                    u"'RemovePlayer #1002' or 'RemovePlayer #1001' to resolve."}, false},

@@ -11,7 +11,7 @@
 #include "Independent/Network/Tevra_Network.h"
 
 #include "NetTestSupport.h"
-#include "Support/AssertCapture.h"
+#include "Support/RemoteReportCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -172,10 +172,10 @@ TEST_F(Tevra_Network_TransportLinkTest, AClientJoinsTalksAndIsKicked)
     EXPECT_EQ(s_xServerMessages[0].uFrom, 1001u);
     EXPECT_EQ(s_xServerMessages[0].xData, std::vector<u8>({1, 2, 3}));
     {
-        AssertCapture xCapture;
+        RemoteReportCapture xReports;
         ClientSends(0x8002, TEVRA_GUID_SERVER, 1000, {});
-        Until([&] { return xCapture.Count() != 0; });
-        EXPECT_TRUE(xCapture.HasMessage("sender may not speak for this GUID"));
+        Until([&] { return xReports.Count() != 0; });
+        EXPECT_TRUE(xReports.LastStartsWith("sender may not speak for this GUID"));
     }
     EXPECT_EQ(s_xServerMessages.size(), 1u);
 

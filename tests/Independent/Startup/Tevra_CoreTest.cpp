@@ -5,12 +5,16 @@
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
 #include "Independent/Console/Tevra_CommandConsole.h"
+#include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_ClassifiedList_System.h"
 #include "Independent/Core/Tevra_Random.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Dynamics/Tevra_Dynamic_Object.h"
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"
+#include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
+#include "Independent/Entity/Tevra_NetMsg.h"
+#include "Independent/Entity/Tevra_NetMsg_System.h"
 #include "Independent/Entity/Tevra_StaticMessage_System.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 #include "Independent/Interface/Tevra_HashedLocalisedText.h"
@@ -21,6 +25,8 @@
 #include "Independent/Rendering/Tevra_Module_System.h"
 #include "Independent/Rendering/Tevra_Render.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
+#include "Independent/SpecialFX/PFX/Tevra_PFX_System.h"
+#include "Independent/SpecialFX/PFX/Tevra_PFX_Templates.h"
 #include "PC/Rendering/Tevra_Direct3D.h"
 #include "Support/AssertCapture.h"
 #include "Support/RecordingDevice.h"
@@ -106,11 +112,17 @@ const std::map<std::string, std::function<std::string()>>& Probes()
              return std::to_string(pxSystem ? pxSystem->GetNumberOfPendingDelayedMessages() : 0);
          }},
         {"Tevra_StaticMessage_System::Shutdown", [] { return std::to_string(Tevra_StaticMessage_System::IsInitialised()); }},
+        {"Tevra_NetMsg_System::SetWorldQueries",
+         [] { return std::to_string(Tevra_NetMsg_System::GetWorldQueries().pfnGetEntityPosition != nullptr); }},
+        {"Tevra_NetMsg_System::Reset", [] { return std::to_string(Tevra_NetMsg::GetNumberOfLayouts()); }},
         {"Tevra_Timers::Initialise", [] { return std::to_string(Tevra_Timers::GetGameTimeScale()); }},
         {"Tevra_Timers::Reset", [] { return std::to_string(Tevra_Timers::GetGameTimeScale()); }},
         {"Tevra_LocalisedText::ResetPages",
          [] { return std::to_string(Tevra_LocalisedText::IsOperational() && Tevra_LocalisedText::FindPage(LEVEL_PAGE)); }},
         {"Tevra_LocalisedText::Shutdown", [] { return std::to_string(Tevra_LocalisedText::IsOperational()); }},
+        {"Tevra_SpecialFX_System::Initialise", [] { return std::to_string(Tevra_PFX_System::IsInitialised()); }},
+        {"Tevra_SpecialFX_System::Reset", [] { return std::to_string(Tevra_PFX_System::GetNumParticleTemplates()); }},
+        {"Tevra_SpecialFX_System::Shutdown", [] { return std::to_string(Tevra_PFX_System::IsInitialised()); }},
     };
     return s_xProbes;
 }
@@ -165,6 +177,7 @@ TEST_F(Phases, RunTheirSystemsInOrder)
 
     Tevra_Core::SetDebugSwitch(Tevra_Core::DEBUG_SWITCH_WIREFRAME, true);
     Tevra_Timers::SetGameTimeScale(0.5f);
+    Tevra_NetMsg_System::SetWorldQueries({});
     RunPhase(&Tevra_Core::Initialise);
 
     {
@@ -193,6 +206,11 @@ TEST_F(Phases, RunTheirSystemsInOrder)
         Tevra_Environment* pxEnvironment = Tevra_Environment_System::AddEnvironment("LevelEnvironment");
         ASSERT_TRUE(pxEnvironment && pxEnvironment->CreateModules(2));
         ASSERT_TRUE(Tevra_Module_System::SetEnvironment(pxEnvironment));
+        Tevra_NetMsg* pxLayout = TEVRA_NEW Tevra_NetMsg(); // an update layout of the level
+        pxLayout->BeginRegistration(39, 0x8005, 1, 4);
+        pxLayout->RegisterBitsField(Tevra_FieldType_uint_bits, 0, 32, 1, 1, Tevra_Threshold_AnyChange);
+        pxLayout->EndRegistration();
+        ASSERT_EQ(Tevra_PFX_System::AddParticleTemplate(1234, TEVRA_NEW Tevra_PFX_ParticleTemplate()), 0);
         Tevra_Timers::SetGameTimeScale(0.5f);
         RunPhase(&Tevra_Core::ResetLevel);
     }
@@ -218,22 +236,26 @@ TEST_F(Phases, RunTheirSystemsInOrder)
         "Tevra_CommandConsole::Initialise", "Tevra_Core::ResetDebugSwitches", "Tevra_Animation_System::Initialise",
         "Tevra_Hierarchy_System::Initialise", "Tevra_ClassifiedList_System::Initialise", "Tevra_Dynamics_System::Init",
         "Tevra_Sound_System::Initialise", "Tevra_Entity_System::Init", "Tevra_StaticMessage_System::Initialise",
-        "Tevra_Timers::Initialise", "wide text length check",
+        "Tevra_NetMsg_System::SetWorldQueries",
+        "Tevra_Timers::Initialise", "Tevra_SpecialFX_System::Initialise", "wide text length check",
         // ResetLevel, twice
         "Tevra_Render::Shutdown", "Tevra_CommandConsole::Reset", "Tevra_Entity_System::Reset",
         "Tevra_Entity_System::ResetToolsGuids", "Tevra_Dynamics_System::ResetLevel", "Tevra_Module_System::Reset",
-        "Tevra_Environment_System::ResetLevel", "Tevra_StaticMessage_System::Reset", "Tevra_Sound_System::Reset",
-        "Tevra_Animation_System::Reset", "Tevra_LocalisedText::ResetPages", "Tevra_Timers::Reset",
+        "Tevra_Environment_System::ResetLevel", "Tevra_NetMsg_System::Reset", "Tevra_StaticMessage_System::Reset",
+        "Tevra_SpecialFX_System::Reset", "Tevra_Sound_System::Reset", "Tevra_Animation_System::Reset",
+        "Tevra_LocalisedText::ResetPages", "Tevra_Timers::Reset",
         "Tevra_Render::Shutdown", "Tevra_CommandConsole::Reset", "Tevra_Entity_System::Reset",
         "Tevra_Entity_System::ResetToolsGuids", "Tevra_Dynamics_System::ResetLevel", "Tevra_Module_System::Reset",
-        "Tevra_Environment_System::ResetLevel", "Tevra_StaticMessage_System::Reset", "Tevra_Sound_System::Reset",
-        "Tevra_Animation_System::Reset", "Tevra_LocalisedText::ResetPages", "Tevra_Timers::Reset",
+        "Tevra_Environment_System::ResetLevel", "Tevra_NetMsg_System::Reset", "Tevra_StaticMessage_System::Reset",
+        "Tevra_SpecialFX_System::Reset", "Tevra_Sound_System::Reset", "Tevra_Animation_System::Reset",
+        "Tevra_LocalisedText::ResetPages", "Tevra_Timers::Reset",
         // Shutdown
         "Tevra_Platform_Render::BeginShutdown", "Tevra_HashedLocalisedText::Shutdown", "Tevra_Entity_System::Shutdown",
         "Tevra_Dynamics_System::Shutdown", "Tevra_Module_System::Shutdown", "Tevra_Environment_System::Shutdown",
         "Tevra_Animation_System::Shutdown", "Tevra_ClassifiedList_System::Shutdown",
-        "Tevra_StaticMessage_System::Shutdown", "Tevra_Sound_System::Shutdown", "Tevra_CommandConsole::Shutdown",
-        "Tevra_Input::Shutdown", "Tevra_LocalisedText::Shutdown", "Tevra_Platform_Render::Shutdown",
+        "Tevra_StaticMessage_System::Shutdown", "Tevra_SpecialFX_System::Shutdown", "Tevra_Sound_System::Shutdown",
+        "Tevra_CommandConsole::Shutdown", "Tevra_Input::Shutdown", "Tevra_LocalisedText::Shutdown",
+        "Tevra_Platform_Render::Shutdown",
         "Tevra_FileAccess::Shutdown"};
     EXPECT_EQ(xSteps, xExpected);
 

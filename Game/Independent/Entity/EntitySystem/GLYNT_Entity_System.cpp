@@ -29,3 +29,19 @@ bool GLYNT_Entity_System::CheckMessageTimeStamp(const Tevra_Message& rxMessage, 
     *pfStamp = fSent;
     return true;
 }
+
+bool GLYNT_Entity_System::HasGameClientHalf(u16 uClassification)
+{
+    switch (uClassification)
+    {
+    case TevraEntityClass_StaticObject:
+    case TevraEntityClass_DestructibleLight:
+    case TevraEntityClass_AdvancedLight:
+    case TevraEntityClass_Door:
+    case TevraEntityClass_Lift:
+    case TevraEntityClass_SwitchObject:
+        return true;
+    default:
+        return uClassification >= TevraEntityClass_FirstGameClass;
+    }
+}

@@ -3,6 +3,7 @@
 // messages a client keeps in step with (the server's state, clock and connection messages).
 
 #include "Independent/Core/Tevra_Types.h"
+#include "Independent/Entity/Tevra_EntityClass.h"
 
 class Tevra_Message;
 
@@ -20,4 +21,9 @@ public:
     // and not more than 1800 s ahead of the local clock. A fresh message's send time becomes the stamp. With no
     // stamp every message is fresh.
     static bool CheckMessageTimeStamp(const Tevra_Message& rxMessage, f32* pfStamp);
+
+    // Whether the game makes the client half of an entity of the classification (and so sends its create
+    // message): every game classification, and the engine's destructible lights, static objects, advanced lights,
+    // doors, lifts and switches.
+    static bool HasGameClientHalf(u16 uClassification);
 };

@@ -3,6 +3,7 @@
 #include "Game/Independent/Core/GLYNT_Mission_Table.h"
 #include "Game/Independent/Inventory/GLYNT_Weapon_Availability.h"
 #include "Support/AssertCapture.h"
+#include "Support/RemoteReportCapture.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -347,12 +348,13 @@ TEST_F(GLYNT_Core_DataTest, NetworkChunkRefusals)
     Core().SetGameType(GLYNT_GAME_TYPE_DM);
     ASSERT_EQ(Core().WriteNetworkChunk(xChunk.data(), 504, 999), 504u);
 
+    // The chunk comes from the host: its faults get the rate-limited report of remote input, not assertions.
     GLYNT_Core_Data xClient;
-    AssertCapture xCapture;
+    RemoteReportCapture xReports;
     std::vector<u8> xOtherVersion = xChunk;
     xOtherVersion[0] = 2;
     EXPECT_EQ(xClient.ReadNetworkChunk(xOtherVersion.data(), 504), 0u);
-    EXPECT_TRUE(xCapture.HasMessage("Incompatible version for core data network chunk"));
+    EXPECT_TRUE(xReports.LastStartsWith("Incompatible version for core data network chunk"));
     EXPECT_EQ(xClient.ReadNetworkChunk(xChunk.data(), 503), 0u);
     std::vector<u8> xBadType = xChunk;
     xBadType[8] = 12;
@@ -363,10 +365,9 @@ TEST_F(GLYNT_Core_DataTest, NetworkChunkRefusals)
     EXPECT_EQ(xClient.GetGameType(), GLYNT_GAME_TYPE_SINGLEPLAYER);
 
     // A client on another map is told so; the settings are still taken.
-    xCapture.Clear();
     xClient.SetCurrentMission(Mission(4));
     EXPECT_EQ(xClient.ReadNetworkChunk(xChunk.data(), 504), 504u);
-    EXPECT_TRUE(xCapture.HasMessage("Server playing different map."));
+    EXPECT_TRUE(xReports.LastStartsWith("Server playing different map."));
     EXPECT_EQ(xClient.GetGameType(), GLYNT_GAME_TYPE_DM);
 
     // The accuracy scale is kept within 0.1..10 whatever the server sends.

@@ -49,10 +49,15 @@ TEST_F(GameFrame, RunsItsStepsInOrderOncePerFrame)
     Frame();
     GLYNT_Game_Core::SetTraceHook(nullptr);
     const std::vector<std::string> xExpected = {
-        "GLYNT_Input::EnableInputMask", "Tevra_CommandConsole::Update",  "Tevra_Multiplayer_Comms_System::Update",
-        "GLYNT_Pause_States::Update",   "Tevra_Network::Update",         "Tevra_Entity_System::Update",
-        "Tevra_Dynamics_System::Update", "wireframe off when leaving",  "Tevra_Network::Flush",
-        "GLYNT_Game_Core::Render",      "Tevra_Sound_System::Update",   "Tevra_Timers::UpdateFrameTime"};
+        "GLYNT_Input::EnableInputMask", "Tevra_CommandConsole::Update", "Tevra_Multiplayer_Comms_System::Update",
+        "GLYNT_Pause_States::Update", "Tevra_Network::Update", "Tevra_Entity_System::Update",
+        "Tevra_Dynamics_System::Update", "Tevra_SpecialFX_System::Update", "wireframe off when leaving", "Tevra_Network::Flush",
+        "GLYNT_Game_Core::Render",
+        // the world of the local player's view
+        "Tevra_SpecialFX_System::Render3DDecals", "Tevra_SpecialFX_System::RenderDecals",
+        "Tevra_SpecialFX_System::Render3DDecalBlends", "Tevra_SpecialFX_System::RenderPostEffects",
+        "Tevra_SpecialFX_System::RenderParticlesLate",
+        "Tevra_Sound_System::Update", "Tevra_Timers::UpdateFrameTime"};
     EXPECT_EQ(s_xSteps, xExpected);
 }
 

@@ -13,6 +13,8 @@
 #include "PC/FileAccess/Tevra_PlatformPath.h"
 #include "tools/ContentWriter/Tevra_ContentDescription.h"
 
+#include <unistd.h>
+
 namespace
 {
 void WriteLevel(const TempFolder& rxData, const char* pcName, const std::string& xMissionData)
@@ -145,8 +147,51 @@ void GameCoreTest::TearDown()
     Tevra_Core::Shutdown();
     if (m_bFakeTransport)
         Tevra_Network::SetTransport(nullptr);
+    if (m_bLoopbackTransport)
+    {
+        Tevra_NetTransport_System::SetPortSettings(m_xSavedPorts);
+        Tevra_NetTransport_System::SetBindAddress(m_uSavedBindAddress);
+    }
     m_pxClock.reset();
     Tevra_PlatformPath::SetDataRoot(nullptr);
+}
+
+void GameCoreTest::UseLoopbackTransport()
+{
+    m_xSavedPorts = Tevra_NetTransport_System::GetPortSettings();
+    m_uSavedBindAddress = Tevra_NetTransport_System::GetBindAddress();
+    m_bLoopbackTransport = true;
+    // The fixture's fake transport put itself in place; the front's own goes back.
+    Tevra_Network::SetTransport(nullptr);
+    // The last ports of this process's block of the network tests' scheme, which those tests leave free.
+    Tevra_NetTransport_PortSettings xPorts;
+    xPorts.m_uDefaultPort = static_cast<u16>(20000 + static_cast<u32>(::getpid()) % 1400u * 24 + 21);
+    xPorts.m_uFirstFallbackPort = static_cast<u16>(xPorts.m_uDefaultPort + 1);
+    xPorts.m_uLastFallbackPort = static_cast<u16>(xPorts.m_uDefaultPort + 2);
+    xPorts.m_uNumEnumFallbackPorts = 0;
+    Tevra_NetTransport_System::SetPortSettings(xPorts);
+    Tevra_NetTransport_System::SetBindAddress(LoopbackAddress());
+}
+
+void GameCoreTest::HostGameOnLoopback()
+{
+    GLYNT_Core::GetCoreData().RequestHost();
+    GLYNT_Core::SetEnvironmentPath("Depot");
+    UseLoopbackTransport();
+    ASSERT_TRUE(RunUntil([] { return InState(GLYNT_Core_State::GLYNT_GAMECONNECTION_JOINED); }));
+}
+
+bool GameCoreTest::ConnectPeer(TransportPeer& rxPeer)
+{
+    auto xFrame = [this] { Frame(20); };
+    if (!rxPeer.Join(Tevra_NetTransport_System::GetPort(), {}, xFrame))
+        return false;
+    for (u32 u = 0; u < 20 && rxPeer.GetPlayerGuid() == TEVRA_GUID_UNREGISTERED; ++u)
+    {
+        Frame(20);
+        rxPeer.Poll();
+    }
+    return rxPeer.GetPlayerGuid() != TEVRA_GUID_UNREGISTERED;
 }
 
 void GameCoreTest::UseFakeTransport()

@@ -7,11 +7,13 @@
 // game type).
 
 #include "Support/FakeNetworkTransport.h"
+#include "Support/LoopbackPeer.h"
 #include "Support/TempFolder.h"
 #include "Support/TemporaryHome.h"
 
 #include "Independent/Core/Tevra_Guid.h"
 #include "Independent/Core/Tevra_Types.h"
+#include "Independent/Network/Tevra_NetTransport_System.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -32,6 +34,12 @@ protected:
 
     // Network games run over the fake transport instead of sockets.
     void UseFakeTransport();
+    // Network games run over the UDP transport, bound to 127.0.0.1 at ports of this test process.
+    void UseLoopbackTransport();
+    // A host of a deathmatch on Depot over the UDP transport on loopback, joined by its own player.
+    void HostGameOnLoopback();
+    // The peer joins the loopback host's transport and waits for its player GUID; true when it came.
+    bool ConnectPeer(TransportPeer& rxPeer);
     // One frame of uMs milliseconds: the clock, then the game core's update.
     void Frame(u32 uMs = 100);
     void Frames(u32 uCount, u32 uMs = 100);
@@ -63,4 +71,7 @@ protected:
     std::unique_ptr<TestClock> m_pxClock;
     FakeNetworkTransport m_xTransport;
     bool m_bFakeTransport = false;
+    bool m_bLoopbackTransport = false;
+    Tevra_NetTransport_PortSettings m_xSavedPorts;
+    u32 m_uSavedBindAddress = 0;
 };

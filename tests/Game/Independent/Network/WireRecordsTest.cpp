@@ -6,6 +6,7 @@
 #include "Game/Independent/Core/GLYNT_Game_State.h"
 #include "Game/Independent/Core/GLYNT_Game_State_Messages.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_PlayerInfo.h"
+#include "Game/Independent/Entity/PhysicalObject/GLYNT_PhysicalObjectMessages.h"
 #include "Independent/Console/Tevra_CommandConsole_RemoteMessages.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Multiplayer/Tevra_Multiplayer_CommsMessage.h"
@@ -207,6 +208,9 @@ std::vector<RecordCase> AllRecords()
     const u8 uDebriefing = GLYNT_Game_State::GLYNT_GAME_RULE_STATE_DEBRIEFING;
     xCases.push_back(Make("game state in debriefing", GLYNT_GameStateData{uDebriefing, 3, 2}));
     xCases.push_back(Make("game speed", GLYNT_GameSpeedData{150}));
+    xCases.push_back(Make("physical object amount", GLYNT_PhysicalObject_AmountData{42.5f}));
+    xCases.push_back(Make("physical object resistance", GLYNT_PhysicalObject_ResistanceData{4}));
+    xCases.push_back(Make("physical object place", GLYNT_PhysicalObject_PlaceAtData{{1.0f, -2.0f, 300.0f}, 3.0f}));
     GLYNT_Core_Data_NetworkChunk xChunk;
     xChunk.m_uMissionID = 105;
     xChunk.m_eGameType = GLYNT_GAME_TYPE_CTF;

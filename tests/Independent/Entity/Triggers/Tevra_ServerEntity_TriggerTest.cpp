@@ -8,6 +8,7 @@
 #include "Independent/Network/Tevra_Network.h"
 
 #include "Support/AssertCapture.h"
+#include "Support/RemoteReportCapture.h"
 
 #include <string>
 
@@ -181,11 +182,11 @@ TEST_F(TriggerTest, AnotherMachineCannotDriveTheLogic)
     StartNetwork(eRole::Host);
     ProbeTrigger* pxTrigger = TEVRA_NEW ProbeTrigger(100001);
     const s32 iMachine = ConnectMachine();
-    AssertCapture xCapture;
+    RemoteReportCapture xReports;
     for (const u16 uMessageId : {TEVRA_MSG_TRIGGER, TEVRA_MSG_DEACTIVATE, TEVRA_MSG_DESTRUCT})
         FakeReceive(static_cast<u32>(iMachine), uMessageId, 100001, 100001, {});
     Tevra_Network::Update();
-    EXPECT_TRUE(xCapture.HasMessage("sender may not speak for this GUID"));
+    EXPECT_TRUE(xReports.LastStartsWith("sender may not speak for this GUID"));
     EXPECT_TRUE(TakeBlocks().empty());
     EXPECT_TRUE(pxTrigger->IsActive());
     EXPECT_FALSE(pxTrigger->IsDestroyPending());

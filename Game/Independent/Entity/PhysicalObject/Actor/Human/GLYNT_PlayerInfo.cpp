@@ -123,9 +123,11 @@ bool GLYNT_PlayerInfo::Unpack(Tevra_RecordReader& rxReader)
     if (rxReader.Failed())
         return false;
     const u32 uNameLength = (uWord >> 25) & 63u;
-    // An odd length would leave everything after it misaligned.
-    if (!TEVRA_VERIFY((uNameLength & 1u) == 0, "Unaligned data."))
+    // An odd length would leave everything after it misaligned. The record comes from another machine: it is
+    // refused with a report.
+    if ((uNameLength & 1u) != 0)
     {
+        Tevra_NetTransport_System::LogRemote("Unaligned data.");
         rxReader.Fail();
         return false;
     }
@@ -318,8 +320,9 @@ bool GLYNT_PlayerJoin::Unpack(Tevra_RecordReader& rxReader)
     const Tevra_Guid uFirstGuid = rxReader.ReadU32();
     if (rxReader.Failed())
         return false;
-    if (!TEVRA_VERIFY(iNumPlayers >= 1 && iNumPlayers <= static_cast<s32>(MAX_PLAYERS), "invalid num players"))
+    if (iNumPlayers < 1 || iNumPlayers > static_cast<s32>(MAX_PLAYERS))
     {
+        Tevra_NetTransport_System::LogRemote("invalid num players (%d)", static_cast<int>(iNumPlayers));
         rxReader.Fail();
         return false;
     }
@@ -400,10 +403,10 @@ bool GLYNT_PlayerJoin::HandleJoinRequest(const Tevra_Message& rxMessage, u32& ru
         ruReason = TEVRA_NDR_CHECKSUM;
         return false;
     }
-    if (!TEVRA_VERIFY(rxJoin.Unpack(static_cast<const u8*>(rxMessage.GetConstData()), rxMessage.GetDataSize()) ==
-                          rxMessage.GetDataSize(),
-                      "Invalid message."))
+    if (rxJoin.Unpack(static_cast<const u8*>(rxMessage.GetConstData()), rxMessage.GetDataSize()) !=
+        rxMessage.GetDataSize())
     {
+        Tevra_Network_SenderCheck::Refuse(rxMessage, "Invalid message.");
         rxJoin.Clear();
         ruReason = TEVRA_NDR_CHECKSUM;
         return false;
@@ -446,9 +449,10 @@ bool GLYNT_PlayerJoin::ReadJoinAck(Tevra_RecordReader& rxReader, GLYNT_PlayerJoi
         ruReason = TEVRA_NDR_CHECKSUM;
         return false;
     }
-    if (!TEVRA_VERIFY(rxJoin.m_iNumPlayers <= static_cast<s32>(GLYNT_Game_Core::GetNumberLocalPlayers()),
-                      "Invalid number of players."))
+    // The host's acknowledgement names at most this machine's players.
+    if (rxJoin.m_iNumPlayers > static_cast<s32>(GLYNT_Game_Core::GetNumberLocalPlayers()))
     {
+        Tevra_NetTransport_System::LogRemote("Invalid number of players (%d)", static_cast<int>(rxJoin.m_iNumPlayers));
         ruReason = TEVRA_NDR_CHECKSUM;
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Support/AssertCapture.h"
+#include "Support/RemoteReportCapture.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -98,12 +99,13 @@ TEST(GLYNT_PlayerInfo, OutOfRangeValuesAreReportedAndAnOddNameLengthIsRefused)
         EXPECT_TRUE(xCapture.HasMessage("Invalid spawn zone."));
         EXPECT_TRUE(xCapture.HasMessage("Invalid Team."));
     }
-    AssertCapture xCapture;
+    // The record comes from another machine: refused with the rate-limited report, not an assertion.
+    RemoteReportCapture xReports;
     const std::vector<u8> xOdd = {0, 0, 0, 3u << 1, 'A', 0, 'B', 0, 0, 0}; // L = 3
     GLYNT_PlayerInfo xInfo;
     Tevra_RecordReader xReader(xOdd.data(), static_cast<u32>(xOdd.size()));
     EXPECT_FALSE(xInfo.Unpack(xReader));
-    EXPECT_TRUE(xCapture.HasMessage("Unaligned data."));
+    EXPECT_TRUE(xReports.LastStartsWith("Unaligned data."));
 }
 
 TEST(GLYNT_PlayerJoin, ABlockOfOneToFourPlayersRoundTripsAndAnyOtherCountReadsNothing)
@@ -129,10 +131,10 @@ TEST(GLYNT_PlayerJoin, ABlockOfOneToFourPlayersRoundTripsAndAnyOtherCountReadsNo
     EXPECT_EQ(xRead.Unpack(xBytes.data(), static_cast<u32>(xBytes.size()) - 2), 0u);
     for (const u32 uCount : {0u, 5u})
     {
-        AssertCapture xCapture;
+        RemoteReportCapture xReports;
         xBytes[0] = static_cast<u8>(uCount);
         EXPECT_EQ(xRead.Unpack(xBytes.data(), static_cast<u32>(xBytes.size())), 0u) << uCount;
-        EXPECT_TRUE(xCapture.HasMessage("invalid num players")) << uCount;
+        EXPECT_TRUE(xReports.LastStartsWith("invalid num players")) << uCount;
     }
 }
 

@@ -1,0 +1,104 @@
+#pragma once
+// What the update packages keep per entity and per receiver (Tevra_NetMsg_System):
+//   Tevra_NetMsg_ServerState   on the server, per entity GUID in its layout: the latest record, the copy of each
+//                              field as last sent, a resend countdown per field, the schedule of full updates and
+//                              a distance counter per package slot
+//   Tevra_NetMsg_ClientState   on a client, per entity GUID in its layout: the whole record as rebuilt so far
+//   Tevra_NetMsg_UpdatePackage on the server, one bit-packed package (TEVRA_MSG_CLIENTUPDATE_PACKAGE) being filled
+//                              for one receiver, or for every client machine
+//
+// A package (the data of engine message 41), bit-packed most significant bit first:
+//   byte 0        the number of entries (updates and time offsets), at most 255
+//   then          the entries, with no alignment between them, then zero bits to the next byte boundary
+// Time-offset entry (19 bits): 1, the 8-bit message ID 0, then 10 bits: milliseconds (0..1023) from the package's
+// sent time to the time of the entries that follow.
+// Update entry:
+//   1 bit         the message ID is not 39; when set, the 8-bit message ID (Tevra_MessageHeader::WriteID)
+//   1 bit         the classification is not the player classification; when set, the 7-bit classification
+//   1 bit         full GUID; when set the GUID encoding (Tevra_MessageHeader::WriteGuid), else 5 bits of GUID - 1000
+//   then          the field data and the resume flag (Tevra_NetMsg.h)
+
+#include "Independent/Core/Tevra_BitPacker.h"
+#include "Independent/Core/Tevra_Guid.h"
+#include "Independent/Core/Tevra_Types.h"
+#include "Independent/Core/Tevra_Vector_3.h"
+
+class Tevra_NetMsg;
+
+constexpr u32 uTEVRA_NETMSG_UPDATE_PACKAGE_MAX_SIZE = 1024;
+
+class Tevra_NetMsg_ServerState
+{
+public:
+    // Current and last-sent copies of the record, countdowns and distance counters at 0, sent last time set.
+    Tevra_NetMsg_ServerState(Tevra_Guid uGuid, Tevra_NetMsg* pxLayout, const u8* pData, u32 uFullUpdateInterval,
+                             u32 uTimeOfNextFullUpdate, u32 uNumDistanceCounters);
+    ~Tevra_NetMsg_ServerState();
+    Tevra_NetMsg_ServerState(const Tevra_NetMsg_ServerState&) = delete;
+    Tevra_NetMsg_ServerState& operator=(const Tevra_NetMsg_ServerState&) = delete;
+
+    // False when the storage could not be had.
+    bool IsValid() const { return m_pucCurrent && m_pucLastSent && m_pucResendCountdowns; }
+    Tevra_Guid GetGuid() const { return m_uGuid; }
+
+    Tevra_Guid m_uGuid;
+    Tevra_NetMsg* m_pxLayout;
+    u8* m_pucCurrent = nullptr;
+    u8* m_pucLastSent = nullptr;
+    u8* m_pucResendCountdowns = nullptr; // one per field, 0..3
+    u32 m_uTimeOfNextFullUpdate;
+    u32 m_uFullUpdateInterval;
+    bool m_bSentLastTime = true;
+    u8* m_pucDistanceCounters = nullptr; // one per package slot while distance-based updates are allowed
+    u32 m_uNumDistanceCounters = 0;
+};
+
+class Tevra_NetMsg_ClientState
+{
+public:
+    // The record zeroed.
+    Tevra_NetMsg_ClientState(Tevra_Guid uGuid, Tevra_NetMsg* pxLayout);
+    ~Tevra_NetMsg_ClientState();
+    Tevra_NetMsg_ClientState(const Tevra_NetMsg_ClientState&) = delete;
+    Tevra_NetMsg_ClientState& operator=(const Tevra_NetMsg_ClientState&) = delete;
+
+    bool IsValid() const { return m_pucData != nullptr; }
+    Tevra_Guid GetGuid() const { return m_uGuid; }
+
+    Tevra_Guid m_uGuid;
+    Tevra_NetMsg* m_pxLayout;
+    u8* m_pucData = nullptr;
+};
+
+class Tevra_NetMsg_UpdatePackage
+{
+public:
+    Tevra_NetMsg_UpdatePackage();
+
+    // Empties the package for a receiver: the packer zeroed with its count byte reserved, nothing counted or
+    // pending, the base time set.
+    void Empty(f32 fBaseTime, Tevra_Guid uPlayerGuid);
+    // Bytes used so far, the count byte included.
+    u32 GetBytesUsed() const { return (m_xPacker.GetBitsPacked() + 7) / 8; }
+    u32 GetNumEntries() const { return m_uNumMessages + m_uNumTimeOffsets; }
+    bool HoldsMessages() const { return m_uNumMessages > 0; }
+
+    // The time-offset entry from the base time to fNow, when there is room and the offset is above 0; the pending
+    // mark is cleared either way.
+    void AddTimeOffset(f32 fNow);
+    // A pending time offset first, then the header of an update entry.
+    void AddEntryHeader(u16 uMessageId, u16 uClassification, Tevra_Guid uGuid, u16 uPlayerClassification, f32 fNow);
+    // Sends the package as engine message 41 To uTo From uFrom, stamped with the base time; nothing when it holds
+    // no update.
+    void Send(Tevra_Guid uTo, Tevra_Guid uFrom);
+
+    Tevra_BitPacker m_xPacker;
+    u32 m_uNumMessages = 0;
+    u32 m_uNumTimeOffsets = 0;
+    f32 m_fBaseTime = 0.0f;
+    bool m_bTimeOffsetPending = false;
+    bool m_bHasPosition = false;
+    Tevra_Vector_3 m_xPosition;
+    s32 m_iModule = -1;
+    Tevra_Guid m_uPlayerGuid = TEVRA_GUID_UNREGISTERED;
+};
