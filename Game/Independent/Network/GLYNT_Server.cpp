@@ -187,7 +187,7 @@ bool GLYNT_Server::RelayTeamTalk(Tevra_Message* pxMessage)
                 break;
             s32 iPlayerTeam = 0;
             if (rxHooks.pfnGetPlayerTeam(uPlayer, iPlayerTeam) && iPlayerTeam == iTeam)
-                Tevra_Network::ForwardMessage(pxMessage, TEVRA_GUID_PLAYERCLIENT, uPlayer, false);
+                Tevra_Network::ForwardMessage(pxMessage, TEVRA_GUID_PLAYER, uPlayer, false);
         }
     }
     if (Tevra_Network::IsNetworkInitialised() && Tevra_Network::IsDedicatedServer() && rxMessage.GetDataSize() > 0)
