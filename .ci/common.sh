@@ -9,7 +9,7 @@ GLYNT_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libsdl2-dev libepoxy-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libopenal-dev
     libavcodec-dev libavformat-dev libswscale-dev libswresample-dev libunwind-dev
-    libenet-dev zlib1g-dev
+    libenet-dev zlib1g-dev libbullet-dev
 )
 
 glynt_install_packages() {

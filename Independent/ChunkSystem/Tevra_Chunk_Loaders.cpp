@@ -60,6 +60,7 @@ struct ReaderTable
 constinit ReaderTable s_xReaders;
 Tevra_Chunk_UnknownChunkHandler s_pfnUnknownChunkHandler = nullptr;
 s32 s_iLoadDepth = -1;
+bool s_bFileRefused = false;
 
 Tevra_ProgressBarBase* s_pxLoadingBar = nullptr;
 void (*s_pfnLoadingBarCallback)(f32) = nullptr;
@@ -90,7 +91,16 @@ bool DispatchChunk(Tevra_Chunk_Header& rxHeader, Tevra_Chunk_FileReader& rxStrea
         if (!rxStream.GetNewChunkHeader(rxHeader, uHeaderBytes))
             return false;
         if (Tevra_Chunk_Reader pfnReader = Tevra_Chunk_Loaders::GetChunkReader(uType))
+        {
+            s_bFileRefused = false;
             bHandled = pfnReader(rxHeader, iFileHandle);
+            if (s_bFileRefused)
+            {
+                s_bFileRefused = false;
+                rxStream.Abandon();
+                return false;
+            }
+        }
     }
     else if (s_pfnUnknownChunkHandler && s_pfnUnknownChunkHandler(rxHeader, rxStream))
     {
@@ -274,6 +284,11 @@ void Tevra_Chunk_Loaders::UpdateLoadingBarFromFile(s32 iFileHandle)
 s32 Tevra_Chunk_Loaders::GetLoadDepth()
 {
     return s_iLoadDepth;
+}
+
+void Tevra_Chunk_Loaders::RefuseFile()
+{
+    s_bFileRefused = true;
 }
 
 bool Tevra_Chunk_Loaders::ProcessPadding(Tevra_Chunk_Header& rxHeader, s32 iFileHandle)

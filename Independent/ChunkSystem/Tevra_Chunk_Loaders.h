@@ -59,6 +59,10 @@ public:
     // -1 when no load runs; 0 for the outermost load.
     static s32 GetLoadDepth();
 
+    // Called by a reader that found its chunk unusable (data that would leave what it loads broken, after it has
+    // reported why): the load stops after this chunk and reports false.
+    static void RefuseFile();
+
     // The PADD reader: skips the body.
     static bool ProcessPadding(Tevra_Chunk_Header& rxHeader, s32 iFileHandle);
 };

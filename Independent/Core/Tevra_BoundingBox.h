@@ -66,4 +66,44 @@ public:
 
     // The squared distance from the point to the box; 0 inside or on the surface.
     f32 DistanceSquaredTo(const Tevra_Vector_3& xPoint) const;
+
+    // Every coordinate within [Min, Max], bounds included.
+    bool ContainsPoint(const Tevra_Vector_3& xPoint) const
+    {
+        return xPoint.x >= MinX && xPoint.x <= MaxX && xPoint.y >= MinY && xPoint.y <= MaxY && xPoint.z >= MinZ &&
+               xPoint.z <= MaxZ;
+    }
+    // The boxes share a point; touching faces count.
+    bool Overlaps(const Tevra_BoundingBox& xOther) const
+    {
+        return MinX <= xOther.MaxX && MaxX >= xOther.MinX && MinY <= xOther.MaxY && MaxY >= xOther.MinY &&
+               MinZ <= xOther.MaxZ && MaxZ >= xOther.MinZ;
+    }
+    // The other box lies within this one on all six sides (bounds included).
+    bool Contains(const Tevra_BoundingBox& xOther) const
+    {
+        return xOther.MinX >= MinX && xOther.MaxX <= MaxX && xOther.MinY >= MinY && xOther.MaxY <= MaxY &&
+               xOther.MinZ >= MinZ && xOther.MaxZ <= MaxZ;
+    }
+    // Grows each axis to take in the other box.
+    void AddBox(const Tevra_BoundingBox& xOther)
+    {
+        MinX = xOther.MinX < MinX ? xOther.MinX : MinX;
+        MaxX = xOther.MaxX > MaxX ? xOther.MaxX : MaxX;
+        MinY = xOther.MinY < MinY ? xOther.MinY : MinY;
+        MaxY = xOther.MaxY > MaxY ? xOther.MaxY : MaxY;
+        MinZ = xOther.MinZ < MinZ ? xOther.MinZ : MinZ;
+        MaxZ = xOther.MaxZ > MaxZ ? xOther.MaxZ : MaxZ;
+    }
+    // The ends of an axis by number: 0 x, 1 y, 2 z.
+    f32 GetMin(u32 uAxis) const { return uAxis == 0 ? MinX : (uAxis == 1 ? MinY : MinZ); }
+    f32 GetMax(u32 uAxis) const { return uAxis == 0 ? MaxX : (uAxis == 1 ? MaxY : MaxZ); }
+    f32& Min(u32 uAxis) { return uAxis == 0 ? MinX : (uAxis == 1 ? MinY : MinZ); }
+    f32& Max(u32 uAxis) { return uAxis == 0 ? MaxX : (uAxis == 1 ? MaxY : MaxZ); }
 };
+
+// A vector's component by number: 0 x, 1 y, 2 z.
+inline f32 Tevra_GetAxis(const Tevra_Vector_3& xVector, u32 uAxis)
+{
+    return uAxis == 0 ? xVector.x : (uAxis == 1 ? xVector.y : xVector.z);
+}

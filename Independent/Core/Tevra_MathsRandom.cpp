@@ -135,6 +135,23 @@ Tevra_Vector_2 Tevra_Maths::RandomPointInUnitDisc()
     return PointInUnitDisc(Tevra_Random::Next);
 }
 
+Tevra_Vector_3 Tevra_Maths::RandomUnitVector()
+{
+    for (;;)
+    {
+        const f32 fX = 2.0f * Tevra_Random::GetFloat() - 1.0f;
+        const f32 fY = 2.0f * Tevra_Random::GetFloat() - 1.0f;
+        const f32 fZ = 2.0f * Tevra_Random::GetFloat() - 1.0f;
+        Tevra_Vector_3 xPoint(fX, fY, fZ);
+        const f32 fLengthSquared = xPoint.MagnitudeSquared();
+        if (fLengthSquared >= 0.01f && fLengthSquared <= 1.0f)
+        {
+            xPoint.Normalise();
+            return xPoint;
+        }
+    }
+}
+
 Tevra_Vector_2 Tevra_Maths::RandomPointInUnitDiscSeeded()
 {
     return PointInUnitDisc(Tevra_Random::NextSecondary);

@@ -17,6 +17,10 @@ f32 RandomGaussian();
 Tevra_Vector_2 RandomPointInUnitDisc();
 Tevra_Vector_2 RandomPointInUnitDiscSeeded();
 
+// A random unit-length direction in space, main stream: points uniform in the cube [-1, 1)^3 are drawn (x, y, z
+// in that order) until one has a squared length in [0.01, 1], which is then normalised.
+Tevra_Vector_3 RandomUnitVector();
+
 // The direction turned by a random angle between fAngleB and fAngleA (radians), to a random side. A direction
 // of (almost) zero length is reported and returned unchanged.
 Tevra_Vector_2 ChooseRandomDirectionInSegment(const Tevra_Vector_2& xDirection, f32 fAngleA, f32 fAngleB);

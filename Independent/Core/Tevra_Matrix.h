@@ -28,6 +28,20 @@ public:
 
     void Transpose();
 
+    // M x v, and M transposed x v (for a rotation, the inverse turn).
+    Tevra_Vector_3 Transform(const Tevra_Vector_3& xVector) const
+    {
+        Tevra_Vector_3 xResult = xVector;
+        xResult.MultiplyByMatrix(*this);
+        return xResult;
+    }
+    Tevra_Vector_3 TransformTransposed(const Tevra_Vector_3& xVector) const
+    {
+        return {m[0] * xVector.x + m[3] * xVector.y + m[6] * xVector.z,
+                m[1] * xVector.x + m[4] * xVector.y + m[7] * xVector.z,
+                m[2] * xVector.x + m[5] * xVector.y + m[8] * xVector.z};
+    }
+
     // xResult = this x xOther (rows of this by columns of the other). xResult may be either operand.
     void Multiply(const Tevra_Matrix& xOther, Tevra_Matrix& xResult) const;
 

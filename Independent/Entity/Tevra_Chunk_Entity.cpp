@@ -1,5 +1,6 @@
 #include "Independent/Entity/Tevra_Chunk_Entity.h"
 
+#include "Independent/ChunkSystem/Tevra_Chunk_Body.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
@@ -26,7 +27,6 @@
 #include "Independent/Entity/Triggers/Tevra_ServerEntity_SplitterBlock.h"
 #include "Independent/Entity/Triggers/Tevra_ServerEntity_TimeTrigger.h"
 #include "Independent/Entity/Triggers/Tevra_ServerEntity_TimelineTrigger.h"
-#include "Independent/FileAccess/Tevra_FileAccess.h"
 #include "Independent/LoadAndSave/Tevra_Chunk_SaveBlockWriter.h"
 #include "Independent/LoadAndSave/Tevra_SaveBlock.h"
 #include "Independent/Network/Tevra_Network.h"
@@ -50,34 +50,6 @@ public:
     s32 Tell() override { return static_cast<s32>(m_uCount); }
 
     u32 m_uCount = 0;
-};
-
-// The record of a chunk read whole into tracked storage.
-class ChunkBody
-{
-public:
-    ChunkBody(s32 iFileHandle, u32 uBytes) : m_uBytes(uBytes)
-    {
-        if (uBytes == 0)
-        {
-            m_bRead = true;
-            return;
-        }
-        m_pucBytes = TEVRA_NEW_ARRAY(u8, uBytes);
-        m_bRead = m_pucBytes && Tevra_FileAccess::Read(iFileHandle, m_pucBytes, static_cast<s32>(uBytes));
-    }
-    ~ChunkBody() { TEVRA_DELETE_ARRAY(m_pucBytes); }
-    ChunkBody(const ChunkBody&) = delete;
-    ChunkBody& operator=(const ChunkBody&) = delete;
-
-    bool IsRead() const { return m_bRead; }
-    const u8* GetBytes() const { return m_pucBytes; }
-    u32 GetSize() const { return m_uBytes; }
-
-private:
-    u8* m_pucBytes = nullptr;
-    u32 m_uBytes;
-    bool m_bRead = false;
 };
 
 // A kind built from its record; a record the kind gave up (or read past) refuses the entity.
@@ -201,7 +173,7 @@ void Tevra_Chunk_Entity::UnregisterChunkReaders()
 // ---------------------------------------------------------------------------------------------------------------
 bool Tevra_Chunk_Entity::ReadEntityChunk(Tevra_Chunk_Header& rxHeader, s32 iFileHandle)
 {
-    const ChunkBody xBody(iFileHandle, rxHeader.GetBodyBytes());
+    const Tevra_Chunk_Body xBody(iFileHandle, rxHeader.GetBodyBytes());
     if (!TEVRA_VERIFY(xBody.IsRead(), "entity record could not be read"))
         return false;
     CreateEntity(rxHeader, xBody.GetBytes(), xBody.GetSize());
@@ -329,7 +301,7 @@ bool Tevra_Chunk_Entity::WriteEntity(Tevra_Entity_Server* pxEntity, Tevra_SaveBl
 // ---------------------------------------------------------------------------------------------------------------
 bool Tevra_Chunk_Entity::ReadStaticMessages(Tevra_Chunk_Header& rxHeader, s32 iFileHandle)
 {
-    const ChunkBody xBody(iFileHandle, rxHeader.GetBodyBytes());
+    const Tevra_Chunk_Body xBody(iFileHandle, rxHeader.GetBodyBytes());
     if (!TEVRA_VERIFY(xBody.IsRead(), "static messages could not be read"))
         return false;
     return ReadStaticMessages(static_cast<const Tevra_Chunk_Header&>(rxHeader), xBody.GetBytes(), xBody.GetSize());

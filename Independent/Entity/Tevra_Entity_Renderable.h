@@ -14,6 +14,8 @@
 #include "Independent/Core/Tevra_Vector_3.h"
 #include "Independent/Entity/Tevra_Entity_Client.h"
 
+class Tevra_LOS_Query;
+class Tevra_LOS_Result;
 class Tevra_PosAndOriInterpolator;
 
 class Tevra_Entity_Renderable : public Tevra_Entity_Client
@@ -41,6 +43,9 @@ public:
     virtual void SetPosAndOri(const Tevra_Vector_3& xPosition, const Tevra_Matrix& xOrientation);
     // Draws the entity; every kind supplies it.
     virtual void Render() = 0;
+    // The line against the entity: a kind that can be hit writes the result (its GUID and the hit) only for a hit
+    // nearer than the result's distance, and answers true. The base is never hit.
+    virtual bool TestLineOfSight(const Tevra_LOS_Query& /*xQuery*/, Tevra_LOS_Result& /*rxResult*/) { return false; }
     // Told when the entity starts or stops moving; a kind that reacts stores the new state with
     // StoreCurrentlyMoving. The base does nothing.
     virtual void SetEntityCurrentlyMoving(bool /*bMoving*/) {}

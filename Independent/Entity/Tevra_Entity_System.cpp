@@ -4,6 +4,7 @@
 #include "Independent/Entity/Tevra_Entity_System.h"
 
 #include "Independent/Core/Memory/Tevra_New.h"
+#include "Independent/Core/Tevra_LOS.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Entity/Spawners/Tevra_StartPositions.h"
@@ -13,6 +14,7 @@
 #include "Independent/Entity/Tevra_NetMsg_System.h"
 #include "Independent/Entity/Tevra_Project_Entity.h"
 #include "Independent/Entity/Tevra_StaticMessage_System.h"
+#include "Independent/Mesh/Tevra_Collision_Object.h"
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Independent/Network/Tevra_Network_Hooks.h"
@@ -21,6 +23,10 @@ Tevra_Entity_System_State g_xEntitySystem;
 
 namespace
 {
+// The actor's box, every dynamics block's shape until its owner gives it another: standing on its origin, 1.8
+// high (y points down) and 0.6 wide. Built at program start.
+Tevra_Collision_Box s_xDefaultCollisionBox(-0.3f, 0.3f, -1.8f, 0.0f, -0.3f, 0.3f);
+
 constexpr f32 DEFAULT_UPDATE_PERIOD = 5.0f;
 
 Tevra_Entity_System_State& State()
@@ -95,6 +101,7 @@ void Tevra_Entity_System::Init()
     InstallRouting();
     Tevra_NetMsg_System::InstallNetworkHooks();
     Tevra_Chunk_Entity::RegisterChunkReaders();
+    Tevra_LOS::SetEntityPass(&TestLineOfSightForEachHit);
 }
 
 bool Tevra_Entity_System::IsInitialised()
@@ -155,6 +162,7 @@ void Tevra_Entity_System::Shutdown()
         Tevra_NetMsg_System::Shutdown();
     Tevra_NetMsg_System::RemoveNetworkHooks();
     Tevra_Chunk_Entity::UnregisterChunkReaders();
+    Tevra_LOS::SetEntityPass(nullptr);
     xState.m_xServerUpdateables.RemoveAll();
     xState.m_xClientUpdateables.RemoveAll();
     xState.m_xRenderList.RemoveAll();
@@ -513,6 +521,45 @@ void Tevra_Entity_System::RenderEntities()
     }
 }
 
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_Entity_System::TestLineOfSight
+//   Each entity only shortens the result's distance, so the order they are offered the line in does not matter.
+// ---------------------------------------------------------------------------------------------------------------
+void Tevra_Entity_System::TestLineOfSight(const Tevra_LOS_Query* pxQuery, Tevra_LOS_Result* pxResult)
+{
+    TestLineOfSightForEachHit(pxQuery, pxResult, nullptr, nullptr);
+}
+
+void Tevra_Entity_System::TestLineOfSightForEachHit(const Tevra_LOS_Query* pxQuery, Tevra_LOS_Result* pxResult,
+                                                    Tevra_LOS_Result* (*pfnHit)(u16 uClassification, void* pUser),
+                                                    void* pUser)
+{
+    if (!TEVRA_VERIFY(pxQuery && pxResult, "LOS, input or output data is null"))
+        return;
+    Tevra_Entity_System_State& xState = State();
+    if (!xState.m_bInitialised)
+        return;
+    const Tevra_Guid uIgnore = pxQuery->m_uEntityToIgnore;
+    // On a machine without a local client the server's physical objects take the line: that kind, with its own
+    // list, is not part of this engine, so nothing there can be hit.
+    if (!Tevra_Network::IsClient())
+        return;
+    Tevra_HashedList<Tevra_Entity_Renderable>::Iterator xIterator(&xState.m_xRenderables);
+    while (!xIterator.Done())
+    {
+        Tevra_Entity_Renderable* pxEntity = xIterator.GetCurrent();
+        xIterator.Next();
+        if (!pxEntity || pxEntity->IsDestroyPending() ||
+            (uIgnore != TEVRA_GUID_UNREGISTERED && pxEntity->GetGuid() == uIgnore))
+            continue;
+        if (!pxEntity->TestLineOfSight(*pxQuery, *pxResult) || !pfnHit)
+            continue;
+        pxResult = pfnHit(pxEntity->GetClassification(), pUser);
+        if (!pxResult)
+            return;
+    }
+}
+
 void Tevra_Entity_System::SendAllClientUpdates(bool bFull)
 {
     Tevra_Entity_PeriodicClientUpdateList* pxList = State().m_pxPeriodicClientUpdates;
@@ -717,4 +764,9 @@ f32 Tevra_Entity_System::GetUpdatePeriod(u16 uMessageId, u16 uClassification)
 {
     const f32 fPeriod = Tevra_Project_Entity::GetUpdatePeriod(uMessageId, uClassification);
     return fPeriod != 0.0f ? fPeriod : DEFAULT_UPDATE_PERIOD;
+}
+
+Tevra_Collision_Object* Tevra_Entity_System::GetDefaultCollisionObject()
+{
+    return &s_xDefaultCollisionBox;
 }

@@ -23,6 +23,9 @@
 #include "Independent/Core/Tevra_Guid.h"
 #include "Independent/Core/Tevra_Types.h"
 
+class Tevra_Collision_Object;
+class Tevra_LOS_Query;
+class Tevra_LOS_Result;
 class Tevra_Entity;
 class Tevra_Entity_Client;
 class Tevra_Entity_PeriodicClientUpdateList;
@@ -52,6 +55,10 @@ public:
     static void Reset();
     // Destroys every entity (players excepted) and frees the registry.
     static void Shutdown();
+
+    // The shape every dynamics block has until its owner sets another: the actor's box (x and z from -0.3 to
+    // 0.3, y from -1.8 to 0).
+    static Tevra_Collision_Object* GetDefaultCollisionObject();
 
     // ---- GUIDs --------------------------------------------------------------------------------------------
     // The next run-time GUID, or with bTools the next tools GUID, for an entity that has none.
@@ -114,6 +121,16 @@ public:
     static void Update();
     // Each visible renderable that is not destroy-pending, in the render list's order.
     static void RenderEntities();
+    // The entity pass of a line test: every entity that may be hit is offered the line and writes the result for
+    // a hit nearer than its distance. On a machine with a local client these are the renderables (hidden ones
+    // too), on one without the server's physical objects; entities marked for destruction and the query's entity
+    // to ignore (unless 999) are passed over.
+    static void TestLineOfSight(const Tevra_LOS_Query* pxQuery, Tevra_LOS_Result* pxResult);
+    // The same, telling the function of each entity that reported a hit; it gives the record the next entity
+    // writes into, or null to end the pass (the line tests install this as their entity pass).
+    static void TestLineOfSightForEachHit(const Tevra_LOS_Query* pxQuery, Tevra_LOS_Result* pxResult,
+                                          Tevra_LOS_Result* (*pfnHit)(u16 uClassification, void* pUser),
+                                          void* pUser);
     // The periodic client updates: a full pass, or the next slice.
     static void SendAllClientUpdates(bool bFull);
 

@@ -14,6 +14,7 @@ constexpr f32 TWO_PI = 6.28318531f;
 
 const Tevra_Vector_3 s_xZero;
 const Tevra_Quat s_xIdentity;
+Tevra_PosAndOriInterpolator::SweepFunction s_pfnSweep = nullptr;
 
 // Velocities are in game time: divided by the game time scale, unless the game (nearly) stands still.
 f32 VelocityScale()
@@ -134,6 +135,17 @@ void Tevra_PosAndOriInterpolator::SetPositionAndVelocity(const Tevra_Vector_3& x
     AddSample(xPosition, xOrientation, fTime);
 }
 
+void Tevra_PosAndOriInterpolator::SetCollisionObject(Tevra_Collision_Object* pxObject, s32 iOwnerID)
+{
+    m_pxCollisionObject = pxObject;
+    m_iOwnerID = pxObject ? iOwnerID : -1;
+}
+
+void Tevra_PosAndOriInterpolator::SetSweepFunction(SweepFunction pfnSweep)
+{
+    s_pfnSweep = pfnSweep;
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // Tevra_PosAndOriInterpolator::GetLookAheadLimit
 // ---------------------------------------------------------------------------------------------------------------
@@ -145,12 +157,12 @@ f32 Tevra_PosAndOriInterpolator::GetLookAheadLimit() const
     {
     case 0:
     case 1:
-        return SHORT_LOOK_AHEAD;
+        return m_pxCollisionObject ? LONG_LOOK_AHEAD : SHORT_LOOK_AHEAD;
     case 2:
         return LONG_LOOK_AHEAD;
     default:
         TEVRA_FAIL("unknown time lag type");
-        return SHORT_LOOK_AHEAD;
+        return m_pxCollisionObject ? LONG_LOOK_AHEAD : SHORT_LOOK_AHEAD;
     }
 }
 
@@ -194,7 +206,19 @@ void Tevra_PosAndOriInterpolator::GetPositionAndVelocity(Tevra_Vector_3& rxPosit
                 f32 fAhead = fNow - xNewest.m_fTime;
                 if (fAhead > fLookAhead)
                     fAhead = fLookAhead;
-                rxPosition = xNewest.m_xPosition + xStep * (fAhead / fGap);
+                const Tevra_Vector_3 xOffset = xStep * (fAhead / fGap);
+                if (fNow > xNewest.m_fTime && m_pxCollisionObject && s_pfnSweep)
+                {
+                    // A guess beyond the newest report must not pass into the world.
+                    if (xOffset == s_xZero)
+                        rxPosition = m_xPosition;
+                    else
+                        s_pfnSweep(m_pxCollisionObject, rxPosition, xOffset, m_iOwnerID);
+                }
+                else
+                {
+                    rxPosition = xNewest.m_xPosition + xOffset;
+                }
             }
         }
     }

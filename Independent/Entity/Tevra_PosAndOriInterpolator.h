@@ -17,6 +17,7 @@
 #include "Independent/Core/Tevra_Types.h"
 #include "Independent/Core/Tevra_Vector_3.h"
 
+class Tevra_Collision_Object;
 class Tevra_CubicSpline;
 
 class Tevra_PosAndOriInterpolator
@@ -73,9 +74,22 @@ public:
     void SetSpline(const Tevra_Vector_3& xP0, const Tevra_Vector_3& xP1, const Tevra_Vector_3& xT0,
                    const Tevra_Vector_3& xT1, f32 fStart, f32 fEnd);
 
-    // 0 or 1: a short look-ahead; 2: the long one (while the external network is active).
+    // 0 or 1: a short look-ahead (the long one with a collision object); 2: the long one (while the external
+    // network is active).
     void SetTimeLagType(s32 iType) { m_iTimeLagType = iType; }
     s32 GetTimeLagType() const { return m_iTimeLagType; }
+
+    // With a shape, a position guessed beyond the newest sample is swept through the world from that sample, so
+    // that it does not pass into walls; iOwnerID is its owner's dynamics block, which the sweep passes through.
+    void SetCollisionObject(Tevra_Collision_Object* pxObject, s32 iOwnerID);
+    Tevra_Collision_Object* GetCollisionObject() const { return m_pxCollisionObject; }
+    s32 GetOwnerID() const { return m_iOwnerID; }
+
+    // The dynamics world's sweep of a bare shape (position in and out, displacement, block to pass through); the
+    // dynamics system installs it when it starts. Without one the guess is not swept.
+    using SweepFunction = void (*)(Tevra_Collision_Object* pxShape, Tevra_Vector_3& rxPosition,
+                                   const Tevra_Vector_3& xDisplacement, s32 iLinkedID);
+    static void SetSweepFunction(SweepFunction pfnSweep);
 
 private:
     struct Sample
@@ -98,6 +112,8 @@ private:
     f32 m_fLastEvaluationTime = 0.0f;
     s32 m_iTimeLagType = 1;
     Tevra_CubicSpline* m_pxSpline = nullptr;
+    Tevra_Collision_Object* m_pxCollisionObject = nullptr; // not owned
+    s32 m_iOwnerID = -1;
     f32 m_fSplineStart = 0.0f;
     f32 m_fSplineEnd = 0.0f;
 };

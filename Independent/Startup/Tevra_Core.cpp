@@ -8,6 +8,7 @@
 #include "Independent/Core/Tevra_Random.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Dynamics/Tevra_Dynamics_System.h"
 #include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_PhysicalObject.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Entity/Tevra_NetMsg_System.h"
@@ -16,8 +17,11 @@
 #include "Independent/Interface/Tevra_HashedLocalisedText.h"
 #include "Independent/Interface/Tevra_Input.h"
 #include "Independent/Interface/Tevra_LocalisedText.h"
+#include "Independent/Mesh/Tevra_Environment_System.h"
+#include "Independent/Rendering/Tevra_Module_System.h"
 #include "Independent/Rendering/Tevra_Render.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
+#include "Independent/SpecialFX/Tevra_SpecialFX_System.h"
 #include "PC/Rendering/Tevra_Direct3D.h"
 #include "PC/Rendering/Tevra_Platform_Render.h"
 
@@ -79,6 +83,7 @@ constexpr Step s_axPreInitialise[] = {
     {"Tevra_Camera::ResetCurrentCamera", &Tevra_Camera::ResetCurrentCamera},
     {"Tevra_Random::Reset", &Tevra_Random::Reset},
     {"Tevra_Input::Initialise", &Tevra_Input::Initialise},
+    {"Tevra_Module_System::Initialise", &Tevra_Module_System::Initialise},
 };
 
 constexpr Step s_axInitialise[] = {
@@ -87,11 +92,13 @@ constexpr Step s_axInitialise[] = {
     {"Tevra_Animation_System::Initialise", &Tevra_Animation_System::Initialise},
     {"Tevra_Hierarchy_System::Initialise", &Tevra_Hierarchy_System::Initialise},
     {"Tevra_ClassifiedList_System::Initialise", &Tevra_ClassifiedList_System::Initialise},
+    {"Tevra_Dynamics_System::Init", &Tevra_Dynamics_System::Init},
     {"Tevra_Sound_System::Initialise", &Tevra_Sound_System::Initialise},
     {"Tevra_Entity_System::Init", &Tevra_Entity_System::Init},
     {"Tevra_StaticMessage_System::Initialise", &Tevra_StaticMessage_System::Initialise},
     {"Tevra_NetMsg_System::SetWorldQueries", &InstallUpdatePackageQueries},
     {"Tevra_Timers::Initialise", &Tevra_Timers::Initialise},
+    {"Tevra_SpecialFX_System::Initialise", &Tevra_SpecialFX_System::Initialise},
     {"wide text length check", &CheckWideLength},
 };
 
@@ -101,7 +108,12 @@ constexpr Step s_axResetLevel[] = {
     {"Tevra_Entity_System::Reset", &Tevra_Entity_System::Reset},
     {"Tevra_Entity_System::ResetToolsGuids", &Tevra_Entity_System::ResetToolsGuids},
     {"Tevra_NetMsg_System::Reset", &Tevra_NetMsg_System::Reset},
+    {"Tevra_Dynamics_System::ResetLevel", &Tevra_Dynamics_System::ResetLevel},
+    {"Tevra_Module_System::Reset", &Tevra_Module_System::Reset},
+    {"Tevra_Environment_System::ResetLevel", &Tevra_Environment_System::ResetLevel},
     {"Tevra_StaticMessage_System::Reset", &Tevra_StaticMessage_System::Reset},
+    // Effects let go of their sounds before the sound system drops them.
+    {"Tevra_SpecialFX_System::Reset", &Tevra_SpecialFX_System::Reset},
     {"Tevra_Sound_System::Reset", &Tevra_Sound_System::Reset},
     {"Tevra_Animation_System::Reset", &Tevra_Animation_System::Reset},
     {"Tevra_LocalisedText::ResetPages", &ResetLevelTextPages},
@@ -112,9 +124,13 @@ constexpr Step s_axShutdown[] = {
     {"Tevra_Platform_Render::BeginShutdown", &Tevra_Platform_Render::BeginShutdown},
     {"Tevra_HashedLocalisedText::Shutdown", &Tevra_HashedLocalisedText::Shutdown},
     {"Tevra_Entity_System::Shutdown", &Tevra_Entity_System::Shutdown},
+    {"Tevra_Dynamics_System::Shutdown", &Tevra_Dynamics_System::Shutdown},
+    {"Tevra_Module_System::Shutdown", &Tevra_Module_System::Shutdown},
+    {"Tevra_Environment_System::Shutdown", &Tevra_Environment_System::Shutdown},
     {"Tevra_Animation_System::Shutdown", &Tevra_Animation_System::Shutdown},
     {"Tevra_ClassifiedList_System::Shutdown", &Tevra_ClassifiedList_System::Shutdown},
     {"Tevra_StaticMessage_System::Shutdown", &Tevra_StaticMessage_System::Shutdown},
+    {"Tevra_SpecialFX_System::Shutdown", &Tevra_SpecialFX_System::Shutdown},
     {"Tevra_Sound_System::Shutdown", &Tevra_Sound_System::Shutdown},
     {"Tevra_CommandConsole::Shutdown", &Tevra_CommandConsole::Shutdown},
     {"Tevra_Input::Shutdown", &Tevra_Input::Shutdown},

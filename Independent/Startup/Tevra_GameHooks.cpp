@@ -14,6 +14,7 @@ void Tevra_InstallGameHooks(const Tevra_GameHooks& rxHooks)
     Tevra_Multiplayer_Comms_System::SetProjectHooks(rxHooks.xChat);
     Tevra_Project_Sound::SetHooks(rxHooks.xSound);
     Tevra_Project_Hierarchy::SetHooks(rxHooks.xHierarchy);
+    Tevra_SpecialFX_System::SetProjectHooks(rxHooks.xSpecialFX);
     Tevra_Project_AnimTable::SetHooks(rxHooks.xAnimTable);
     Tevra_Platform_Render::SetDeviceFailureHook(rxHooks.pfnDeviceFailure);
 }

@@ -16,6 +16,7 @@
 //                    load or play, a sound device that failed
 //   hierarchies      the game's skin class, drawing characters and          Tevra_Project_Hierarchy.h
 //                    object hierarchies, start, shut-down and reset
+//   special effects  start, shut-down, level reset and per-frame work      Tevra_SpecialFX_System.h
 //   animation tables the page of each weapon and vehicle state              Tevra_Project_AnimTable.h
 //   render device    what to do when it cannot be made                      Tevra_Platform_Render.h
 //
@@ -32,6 +33,7 @@
 #include "Independent/Network/Tevra_Network_Hooks.h"
 #include "PC/Rendering/Tevra_Platform_Render.h"
 #include "Independent/Sound/Tevra_Project_Sound.h"
+#include "Independent/SpecialFX/Tevra_SpecialFX_System.h"
 
 struct Tevra_GameHooks
 {
@@ -45,6 +47,7 @@ struct Tevra_GameHooks
     Tevra_Multiplayer_Comms_System::ProjectHooks xChat;
     Tevra_Project_Sound::Hooks xSound;
     Tevra_Project_Hierarchy::Hooks xHierarchy;
+    Tevra_SpecialFX_System::ProjectHooks xSpecialFX;
     Tevra_Project_AnimTable::Hooks xAnimTable;
     Tevra_Platform_Render::DeviceFailureHook pfnDeviceFailure = nullptr;
 };

@@ -44,6 +44,10 @@ constexpr Tevra_D3DVertexElement DECL_L[] = {{0, 0, FLOAT3, 0, POSITION, 0}, {0,
 constexpr Tevra_D3DVertexElement DECL_M[] = {{0, 0, FLOAT3, 0, POSITION, 0}, {0, 12, ARGB, 0, COLOUR, 0},
                                              {0, 16, FLOAT2, 0, TEXCOORD, 0}, {0, 24, FLOAT2, 0, TEXCOORD, 1},
                                              TEVRA_D3DDECL_END};
+// The particle vertex (Tevra_PFX_Vertex): position, colour, the two frames' coordinates, the first frame's weight.
+constexpr Tevra_D3DVertexElement DECL_P[] = {{0, 0, FLOAT3, 0, POSITION, 0}, {0, 12, ARGB, 0, COLOUR, 0},
+                                             {0, 16, FLOAT2, 0, TEXCOORD, 0}, {0, 24, FLOAT2, 0, TEXCOORD, 1},
+                                             {0, 32, FLOAT1, 0, TEXCOORD, 2}, TEVRA_D3DDECL_END};
 constexpr Tevra_D3DVertexElement DECL_N[] = {{0, 0, FLOAT3, 0, POSITION, 0}, {0, 12, ARGB, 0, COLOUR, 0},
                                              {0, 16, FLOAT3, 0, TEXCOORD, 0}, {0, 28, ARGB, 0, COLOUR, 1},
                                              {0, 32, ARGB, 0, COLOUR, 2},   {0, 36, ARGB, 0, COLOUR, 3},
@@ -152,6 +156,38 @@ constexpr const char* PS_DESATURATE = "void main()\n"
                                       "    TevraOutput(vec4(mix(t.rgb, l * pc[1].rgb, pc[1].a), t.a));\n"
                                       "}\n";
 
+// ---------------------------------------------------------------------------------------------------------------
+// The heat-haze pass over particles (vertex 33, pixel 13): the picture behind each particle, read from its copy
+// through a scrolling noise texture, so that it shimmers.
+//   c0..c3  the columns of view x projection: clip = (p.c0, p.c1, p.c2, p.c3)
+//   c4      (0.5, -0.02, -0.5, 1): clip x and y to the copy's u (x c4.x + 0.5) and v (x c4.z + 0.5); c4.y pulls
+//           the particle towards the camera (a share of w) so that it is not lost in the surface it touches
+//   c5      (1, 1, jitter, phase): the noise coordinates are the particle's frame coordinates x c5.xy, moved by the
+//           jitter in u and the phase in v
+//   pc0     (8 / width, 8 / height): the distortion, 8 pixels at the noise's full swing
+// Stage 0 holds the particle atlas (its alpha shapes the haze), stage 1 the noise, stage 2 the copy.
+// ---------------------------------------------------------------------------------------------------------------
+constexpr const char* VS_HEAT_HAZE = "void main()\n"
+                                     "{\n"
+                                     "    vec4 p = vec4(aPosition.xyz, 1.0);\n"
+                                     "    vec4 clip = vec4(dot(p, c[0]), dot(p, c[1]), dot(p, c[2]), dot(p, c[3]));\n"
+                                     "    clip.z += c[4].y * clip.w;\n"
+                                     "    gl_Position = TevraClipFromD3D(clip);\n"
+                                     "    vD0 = aColour0;\n"
+                                     "    vD1 = vec4(0.0, 0.0, 0.0, 1.0);\n"
+                                     "    vT0 = vec4(aTexCoord0.xy, 0.0, 1.0);\n"
+                                     "    vT1 = vec4(aTexCoord0.xy * c[5].xy + c[5].zw, 0.0, 1.0);\n"
+                                     "    vT2 = vec4(clip.x * c[4].x + 0.5 * clip.w,\n"
+                                     "               clip.y * c[4].z + 0.5 * clip.w, 0.0, clip.w);\n"
+                                     "}\n";
+
+constexpr const char* PS_HEAT_HAZE = "void main()\n"
+                                     "{\n"
+                                     "    vec2 swing = texture(s1, vT1.xy).rg - 0.5;\n"
+                                     "    vec2 behind = vT2.xy / vT2.w + swing * pc[0].xy;\n"
+                                     "    TevraOutput(vec4(texture(s2, behind).rgb, vD0.a * texture(s0, vT0.xy).a));\n"
+                                     "}\n";
+
 constexpr f32 V11 = 1.1f;
 constexpr f32 V20 = 2.0f;
 constexpr f32 V30 = 3.0f;
@@ -195,7 +231,7 @@ const Tevra_Direct3D_Shaders::VertexShaderDef
         /* 30 */ {nullptr, DECL_G, V11, 0, nullptr},
         /* 31 */ {nullptr, DECL_G, V11, 0, nullptr},
         /* 32 */ {nullptr, DECL_G, V11, 0, nullptr},
-        /* 33 */ {nullptr, DECL_F, V11, 0, nullptr},
+        /* 33 */ {VS_HEAT_HAZE, DECL_P, V11, 0, nullptr},
         /* 34 */ {nullptr, DECL_I, V20, 0, nullptr},
         /* 35 */ {nullptr, DECL_I, 1.0f, 0, nullptr},
         /* 36 */ {nullptr, DECL_J, V11, 0, nullptr},
@@ -235,7 +271,9 @@ const char* const Tevra_Direct3D_ShaderTable::PIXEL_SHADERS[Tevra_Direct3D_Shade
     /* 9 */ PS_FOUR_TAPS,
     /* 10 */ nullptr,
     /* 11 */ PS_CONSTANT,
-    /* 12..20 */ nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    /* 12 */ nullptr,
+    /* 13 */ PS_HEAT_HAZE,
+    /* 14..20 */ nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
     /* 21 */ PS_QUADRATIC_CURVE,
     /* 22 */ PS_CUBIC_CURVE,
     /* 23 */ PS_SCALE_BIAS_DOUBLE,

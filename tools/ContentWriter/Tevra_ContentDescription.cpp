@@ -1,7 +1,9 @@
 #include "tools/ContentWriter/Tevra_ContentDescription.h"
 
 #include "tools/ContentWriter/GLYNT_ContentChunks.h"
+#include "tools/ContentWriter/Tevra_CollisionChunks.h"
 #include "tools/ContentWriter/Tevra_ContentChunks.h"
+#include "tools/ContentWriter/Tevra_PFXDescription.h"
 #include "tools/ContentWriter/Tevra_SoundContent.h"
 
 #include "Independent/Core/Tevra_HashName.h"
@@ -149,6 +151,28 @@ bool ParseHex(const std::string& xText, std::vector<u8>& rxOut)
     return true;
 }
 
+// "x,y,z" as a point.
+bool ParsePoint(const std::string& xText, Tevra_Vector_3& rxPoint)
+{
+    std::istringstream xList(xText);
+    std::string xPart;
+    f32 afValues[3];
+    u32 uCount = 0;
+    while (std::getline(xList, xPart, ','))
+    {
+        char* pcEnd = nullptr;
+        if (uCount == 3 || xPart.empty())
+            return false;
+        afValues[uCount++] = std::strtof(xPart.c_str(), &pcEnd);
+        if (!pcEnd || *pcEnd)
+            return false;
+    }
+    if (uCount != 3)
+        return false;
+    rxPoint = Tevra_Vector_3(afValues[0], afValues[1], afValues[2]);
+    return true;
+}
+
 class Builder
 {
 public:
@@ -189,7 +213,20 @@ private:
         BLOCK_MISD,
         BLOCK_ANTM,
         BLOCK_CHUNK,
+        BLOCK_PFX,
+        BLOCK_ENVIRONMENT,
+        BLOCK_MODULE,
     };
+
+    static Tevra_DescriptionLine Plain(const Line& rxLine)
+    {
+        Tevra_DescriptionLine xPlain;
+        for (const Token& rxToken : rxLine.xTokens)
+            xPlain.xWords.push_back(rxToken.xText);
+        for (const auto& rxKey : rxLine.xKeys)
+            xPlain.xKeys[rxKey.first] = rxKey.second.xText;
+        return xPlain;
+    }
 
     bool Fail(const std::string& xMessage)
     {
@@ -257,6 +294,19 @@ private:
         }
         if (m_eBlock == BLOCK_CHUNK)
             return ChunkField(rxLine);
+        if (m_eBlock == BLOCK_PFX)
+        {
+            std::string xError;
+            return m_xPFX.Field(Plain(rxLine), xError) || Fail(xError);
+        }
+        if (m_eBlock == BLOCK_ENVIRONMENT)
+        {
+            if (xWord != "module")
+                return Fail("expected a module or end");
+            return BeginModule(rxLine);
+        }
+        if (m_eBlock == BLOCK_MODULE)
+            return ModulePolygon(rxLine);
         if (m_eBlock == BLOCK_ANTM)
             return TemplateLine(rxLine);
 
@@ -331,6 +381,24 @@ private:
             return BeginMission(rxLine);
         if (xWord == "chunk")
             return BeginChunk(rxLine);
+        if (Tevra_PFXDescription::IsBlock(xWord))
+        {
+            std::string xError;
+            if (!m_xPFX.Begin(Plain(rxLine), xError))
+                return Fail(xError);
+            m_eBlock = BLOCK_PFX;
+            return true;
+        }
+        if (xWord == "environment")
+        {
+            const auto xName = rxLine.xKeys.find("name");
+            if (xName == rxLine.xKeys.end())
+                return Fail("environment name=\"...\"");
+            m_xEnvironment = Tevra_CollisionChunks::Environment();
+            m_xEnvironment.xName = xName->second.xText;
+            m_eBlock = BLOCK_ENVIRONMENT;
+            return true;
+        }
         if (xWord == "antm")
         {
             m_xTemplates.clear();
@@ -462,6 +530,73 @@ private:
         m_rxDescription.xWriter.BeginChunk(Tevra_MakeChunkID(acType), static_cast<s32>(uVersion),
                                            static_cast<s32>(uFlags), xHeader);
         m_eBlock = BLOCK_CHUNK;
+        return true;
+    }
+
+    bool BeginModule(const Line& rxLine)
+    {
+        Tevra_CollisionChunks::Module xModule;
+        u64 uRegion = 0;
+        u64 uRegions = 0;
+        u64 uFlags = 0;
+        const auto xName = rxLine.xKeys.find("name");
+        const auto xOffset = rxLine.xKeys.find("offset");
+        if (xName == rxLine.xKeys.end() || !Key(rxLine, "region", uRegion, 0) ||
+            !Key(rxLine, "flags", uFlags, 0) ||
+            (xOffset != rxLine.xKeys.end() && !ParsePoint(xOffset->second.xText, xModule.xOffset)))
+            return Fail("module name=\"...\" [offset=X,Y,Z] [region=N] [regions=MASK] [flags=N]");
+        if (!Key(rxLine, "regions", uRegions, uRegion < 32 ? (1ull << uRegion) : 0))
+            return Fail("bad regions mask");
+        xModule.xName = xName->second.xText;
+        xModule.uRegion = static_cast<u32>(uRegion);
+        xModule.uRequiredRegions = static_cast<u32>(uRegions);
+        xModule.uFlags = static_cast<u32>(uFlags);
+        m_xEnvironment.xModules.push_back(xModule);
+        m_eBlock = BLOCK_MODULE;
+        return true;
+    }
+
+    // box MINX MAXX MINY MAXY MINZ MAXZ | quad P P P P | tri P P P, each with [flags=N] [material=N].
+    bool ModulePolygon(const Line& rxLine)
+    {
+        if (rxLine.xTokens.empty())
+            return Fail("expected box, quad, tri or end");
+        const std::string& rxWord = rxLine.xTokens[0].xText;
+        Tevra_CollisionChunks::Mesh& rxMesh = m_xEnvironment.xModules.back().xMesh;
+        u64 uFlags = 0;
+        u64 uMaterial = 0;
+        if (!Key(rxLine, "flags", uFlags, 0) || !Key(rxLine, "material", uMaterial, static_cast<u64>(-1)))
+            return Fail("bad flags or material");
+        const u16 usFlags = static_cast<u16>(uFlags);
+        const s16 sMaterial = static_cast<s16>(uMaterial);
+        if (rxWord == "box")
+        {
+            f32 afBounds[6];
+            for (u32 u = 0; u < 6; ++u)
+            {
+                char* pcEnd = nullptr;
+                if (u + 1 >= rxLine.xTokens.size())
+                    return Fail("box MINX MAXX MINY MAXY MINZ MAXZ");
+                afBounds[u] = std::strtof(rxLine.xTokens[u + 1].xText.c_str(), &pcEnd);
+                if (!pcEnd || *pcEnd)
+                    return Fail("bad box bound");
+            }
+            rxMesh.AddBox(Tevra_BoundingBox(afBounds[0], afBounds[1], afBounds[2], afBounds[3], afBounds[4],
+                                            afBounds[5]),
+                          usFlags, sMaterial);
+            return true;
+        }
+        const u32 uPoints = rxWord == "quad" ? 4 : (rxWord == "tri" ? 3 : 0);
+        if (!uPoints)
+            return Fail("expected box, quad, tri or end");
+        Tevra_Vector_3 axPoints[4];
+        for (u32 u = 0; u < uPoints; ++u)
+            if (u + 1 >= rxLine.xTokens.size() || !ParsePoint(rxLine.xTokens[u + 1].xText, axPoints[u]))
+                return Fail(rxWord + " with " + std::to_string(uPoints) + " points X,Y,Z");
+        if (uPoints == 4)
+            rxMesh.AddQuad(axPoints[0], axPoints[1], axPoints[2], axPoints[3], usFlags, sMaterial);
+        else
+            rxMesh.AddTriangle(axPoints[0], axPoints[1], axPoints[2], usFlags, sMaterial);
         return true;
     }
 
@@ -612,6 +747,16 @@ private:
         case BLOCK_CHUNK:
             rxWriter.EndChunk();
             break;
+        case BLOCK_PFX:
+            m_xPFX.End(rxWriter);
+            break;
+        case BLOCK_MODULE:
+            m_eBlock = BLOCK_ENVIRONMENT;
+            return true;
+        case BLOCK_ENVIRONMENT:
+            if (!Tevra_CollisionChunks::WriteEnvironment(rxWriter, m_xEnvironment))
+                return Fail("an environment's modules each need polygons");
+            break;
         case BLOCK_NONE:
             break;
         }
@@ -632,7 +777,9 @@ private:
     std::vector<std::u16string> m_xTexts;
     std::vector<std::pair<u32, std::u16string>> m_xHashed;
     GLYNT_ContentChunks::MissionData m_xMission;
+    Tevra_CollisionChunks::Environment m_xEnvironment;
     bool m_bMissionNamed = false;
+    Tevra_PFXDescription m_xPFX;
     std::vector<GLYNT_ContentChunks::AnimTemplate> m_xTemplates;
     const std::string m_xEmpty;
 };

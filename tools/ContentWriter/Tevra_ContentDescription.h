@@ -28,6 +28,14 @@
 //   chunk <TYPE> [version=N] [flags=N] [header=W,W,...]
 //       u8 N | u16 N | u32 N | s32 N | f32 X | string "..." | nullstring | wide "..." | bytes HEX | fill N [B]
 //   end
+//   particle | source | effect ...          the particle templates (FXPT, FXST, FXET): Tevra_PFXDescription.h
+//   environment name="..."                  a level's collision: its module list and trees (EMOD, LBAB)
+//       module name="..." [offset=X,Y,Z] [region=N] [regions=MASK] [flags=N]
+//           box MINX MAXX MINY MAXY MINZ MAXZ [flags=N] [material=N]     a solid block (y points down)
+//           quad X,Y,Z X,Y,Z X,Y,Z X,Y,Z [flags=N] [material=N]         faces where (B-A) x (C-A) points
+//           tri X,Y,Z X,Y,Z X,Y,Z [flags=N] [material=N]
+//       end
+//   end
 //
 // The end marker is written after the last statement. Numbers may be decimal or 0x hexadecimal; a chunk type is
 // four characters (pad with blanks in quotes: "FOG ").

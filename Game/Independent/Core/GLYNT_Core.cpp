@@ -5,7 +5,10 @@
 #include "Game/Independent/Core/GLYNT_Core_State.h"
 #include "Game/Independent/Core/GLYNT_GameHooks.h"
 #include "Game/Independent/Core/GLYNT_Mission_Table.h"
+#include "Game/Independent/Dynamics/GLYNT_BoundingBox_System.h"
+#include "Game/Independent/Dynamics/GLYNT_Dynamics_SelfRightingMechanism.h"
 #include "Game/Independent/LoadAndSave/GLYNT_LoadAndSave.h"
+#include "Game/Independent/Multiplayer/GLYNT_Multiplayer_SpawnSystem.h"
 #include "Game/PC/GLYNT_Platform.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
 #include "Independent/Core/Tevra_String.h"
@@ -169,6 +172,12 @@ void GLYNT_Core::Init()
     GLYNT_AnimationTemplate_System::Initialise();
     Tevra_Multiplayer_Comms_System::Initialise();
     Tevra_Multiplayer_Comms_System::LoadWordList();
+    GLYNT_Dynamics_SelfRightingMechanism::InitPushPool();
+    // The spawn system asks the collision system whether a player fits at a start position.
+    GLYNT_Multiplayer_SpawnSystem::Hooks xSpawnHooks = GLYNT_Multiplayer_SpawnSystem::GetHooks();
+    xSpawnHooks.pfnCanStandAt = &GLYNT_BoundingBox_System::CanStandAt;
+    xSpawnHooks.pfnGetStandingBox = &GLYNT_BoundingBox_System::GetStandingBox;
+    GLYNT_Multiplayer_SpawnSystem::SetHooks(xSpawnHooks);
     // Last: the player's settings from the save file.
     GLYNT_LoadAndSave::LoadSaveFile(GetCoreData());
 }
@@ -206,6 +215,7 @@ void GLYNT_Core::Shutdown()
     GLYNT_Core_State::TerminateConnection(GLYNT_Core_State::GLYNT_CONNECTION_PROBLEM_NONE);
     GLYNT_Core_State::ResetConnection(true);
     Tevra_LocalisedText::Shutdown();
+    GLYNT_Dynamics_SelfRightingMechanism::ShutdownPushPool();
     GLYNT_AnimationTemplate_System::Shutdown();
     GetCoreData().SetCurrentMission(nullptr);
     GLYNT_Mission_Table::Shutdown();

@@ -11,13 +11,18 @@
 #include "Independent/Console/Tevra_CommandConsole.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Dynamics/Tevra_Dynamics_System.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Interface/Tevra_Input.h"
+#include "Independent/Mesh/Tevra_Environment_System.h"
 #include "Independent/Multiplayer/Tevra_Multiplayer_Comms_System.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Independent/Rendering/Tevra_Render.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
+#include "Independent/SpecialFX/Tevra_SpecialFX_System.h"
 #include "Independent/Startup/Tevra_Core.h"
+
+#include <iterator>
 
 namespace
 {
@@ -68,6 +73,21 @@ void UpdateEntities()
     GLYNT_Entity_System::IncrementFrameCounter();
 }
 
+// The bodies move after the local players' controllers have set their drives, by the frame's game time (the
+// frame time scaled by the game speed).
+void UpdateDynamics()
+{
+    if (Tevra_Dynamics_System::IsInitialised())
+        Tevra_Dynamics_System::Update(Tevra_Timers::GetGameFrameTime());
+}
+
+// The late particles are drawn with the local players' own passes, which a paused game skips.
+void RenderParticlesLate()
+{
+    if (GLYNT_Pause_States::GetPauseState() == GLYNT_Pause_States::GLYNT_PAUSE_STATE_NO_PAUSE)
+        Tevra_SpecialFX_System::RenderParticlesLate();
+}
+
 void SwitchWireframeOffWhenLeaving()
 {
     if (s_bLeaveGame)
@@ -109,12 +129,39 @@ constexpr Step s_axUpdate[] = {
     {"GLYNT_Pause_States::Update", &GLYNT_Pause_States::Update},
     {"Tevra_Network::Update", &ReceiveNetwork},
     {"Tevra_Entity_System::Update", &UpdateEntities},
+    {"Tevra_Dynamics_System::Update", &UpdateDynamics},
+    {"Tevra_SpecialFX_System::Update", &Tevra_SpecialFX_System::Update},
     {"wireframe off when leaving", &SwitchWireframeOffWhenLeaving},
     {"Tevra_Network::Flush", &SendNetwork},
     {"GLYNT_Game_Core::Render", &GLYNT_Game_Core::Render},
     {"Tevra_Sound_System::Update", &UpdateSound},
     {"Tevra_Timers::UpdateFrameTime", &EndFrame},
 };
+
+// The world of a local player's view, in its order. A system that draws joins it with one line at its place.
+constexpr Step s_axRenderWorld[] = {
+    // the sky
+    {"Tevra_SpecialFX_System::Render3DDecals", &Tevra_SpecialFX_System::Render3DDecals},
+    // the level modules
+    {"Tevra_SpecialFX_System::RenderDecals", &Tevra_SpecialFX_System::RenderDecals},
+    // the entities' renderables
+    {"Tevra_SpecialFX_System::Render3DDecalBlends", &Tevra_SpecialFX_System::Render3DDecalBlends},
+    // the shadows onto the level
+    {"Tevra_SpecialFX_System::RenderPostEffects", &Tevra_SpecialFX_System::RenderPostEffects},
+    // the heat-haze level
+    {"Tevra_SpecialFX_System::RenderParticlesLate", &RenderParticlesLate},
+    // the local players' post-render passes (the HUD)
+};
+
+void RunSteps(const Step* pxSteps, std::size_t uCount)
+{
+    for (std::size_t u = 0; u < uCount; ++u)
+    {
+        if (s_pfnTraceHook)
+            s_pfnTraceHook(pxSteps[u].pcName);
+        pxSteps[u].pfnRun();
+    }
+}
 } // namespace
 
 void GLYNT_Game_Core::Init()
@@ -163,23 +210,21 @@ void GLYNT_Game_Core::Shutdown()
 
 bool GLYNT_Game_Core::Update()
 {
-    for (const Step& rxStep : s_axUpdate)
-    {
-        if (s_pfnTraceHook)
-            s_pfnTraceHook(rxStep.pcName);
-        rxStep.pfnRun();
-    }
+    RunSteps(s_axUpdate, std::size(s_axUpdate));
     GLYNT_Input::EnableInputMask(GLYNT_Input::ALL_BITS);
     return !s_bLeaveGame;
 }
 
 void GLYNT_Game_Core::Render()
 {
+    // The views drawn this frame mark the regions they need afresh.
+    Tevra_Environment_System::ClearFrameWords();
     // A dedicated server has no view to draw.
     if (s_uNumLocalPlayers == 0)
         return;
     TEVRA_ASSERT(s_uNumLocalPlayers == 1, "we can only support 1 player!");
     Tevra_Render::BeginFrame();
+    RunSteps(s_axRenderWorld, std::size(s_axRenderWorld));
     if (GLYNT_Multiplayer_SpawnSystem::IsRenderingSpawnPoints())
         GLYNT_Multiplayer_SpawnSystem::RenderSpawnPoints();
     // Last, over everything else.

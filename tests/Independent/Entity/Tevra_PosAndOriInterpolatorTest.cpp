@@ -2,6 +2,7 @@
 
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Entity/Tevra_PosAndOriInterpolator.h"
+#include "Independent/Mesh/Tevra_Collision_Object.h"
 
 #include "Support/AssertCapture.h"
 
@@ -107,6 +108,46 @@ TEST_F(Tevra_PosAndOriInterpolatorTest, LongLookAheadWithTimeLagTypeTwoOnTheNetw
     AssertCapture xCapture;
     EXPECT_NEAR(PositionAt(11.0f).x, 2.0f, EPSILON);
     EXPECT_TRUE(xCapture.HasMessage("unknown time lag type"));
+}
+
+namespace
+{
+// A world with a wall at x = 1.2 that the sweep stops at, recording the block it was told to pass through.
+s32 s_iSweptOwner = -2;
+u32 s_uSweeps = 0;
+void SweepToWall(Tevra_Collision_Object*, Tevra_Vector_3& rxPosition, const Tevra_Vector_3& xDisplacement,
+                 s32 iLinkedID)
+{
+    ++s_uSweeps;
+    s_iSweptOwner = iLinkedID;
+    rxPosition += xDisplacement;
+    rxPosition.x = rxPosition.x > 1.2f ? 1.2f : rxPosition.x;
+}
+} // namespace
+
+// With a shape, a position guessed beyond the newest report is swept through the world from it (passing through
+// the owner's own block), and the guess may reach 0.5 s ahead on the network.
+TEST_F(Tevra_PosAndOriInterpolatorTest, AGuessBeyondTheNewestSampleIsSweptWithTheShape)
+{
+    AddX(0.0f, 10.0f);
+    AddX(1.0f, 10.1f);
+    Tevra_Collision_Box xShape(-0.3f, 0.3f, -1.8f, 0.0f, -0.3f, 0.3f);
+    Tevra_Collision_Object* pxShape = &xShape;
+    m_xInterpolator.SetCollisionObject(pxShape, 77);
+    Tevra_PosAndOriInterpolator::SetSweepFunction(&SweepToWall);
+    s_uSweeps = 0;
+    EXPECT_NEAR(PositionAt(10.15f).x, 0.5f, EPSILON); // between the samples: not swept
+    EXPECT_EQ(s_uSweeps, 0u);
+    EXPECT_NEAR(PositionAt(10.25f).x, 1.2f, EPSILON);
+    EXPECT_EQ(s_uSweeps, 1u);
+    EXPECT_EQ(s_iSweptOwner, 77);
+
+    m_xInterpolator.SetCollisionObject(nullptr, 77);
+    StartNetwork(eRole::Host);
+    EXPECT_NEAR(PositionAt(11.0f).x, 2.0f, EPSILON); // without a shape: 0.1 s ahead, unswept
+    m_xInterpolator.SetCollisionObject(pxShape, 77);
+    Tevra_PosAndOriInterpolator::SetSweepFunction(nullptr);
+    EXPECT_NEAR(PositionAt(11.0f).x, 6.0f, EPSILON); // with one: 0.5 s ahead
 }
 
 // The orientation blends between the samples and stays at the newest beyond it.

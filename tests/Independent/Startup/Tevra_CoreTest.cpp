@@ -3,11 +3,15 @@
 #include "Independent/Animation/Tevra_Animation_System.h"
 #include "Independent/Animation/Tevra_Hierarchy_System.h"
 #include "Independent/Camera/Tevra_Camera.h"
+#include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
 #include "Independent/Console/Tevra_CommandConsole.h"
+#include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_ClassifiedList_System.h"
 #include "Independent/Core/Tevra_Random.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Core/Memory/Tevra_New.h"
+#include "Independent/Dynamics/Tevra_Dynamic_Object.h"
+#include "Independent/Dynamics/Tevra_Dynamics_System.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Entity/Tevra_NetMsg.h"
 #include "Independent/Entity/Tevra_NetMsg_System.h"
@@ -16,8 +20,13 @@
 #include "Independent/Interface/Tevra_HashedLocalisedText.h"
 #include "Independent/Interface/Tevra_Input.h"
 #include "Independent/Interface/Tevra_LocalisedText.h"
+#include "Independent/Mesh/Tevra_CollisionFormat.h"
+#include "Independent/Mesh/Tevra_Environment_System.h"
+#include "Independent/Rendering/Tevra_Module_System.h"
 #include "Independent/Rendering/Tevra_Render.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
+#include "Independent/SpecialFX/PFX/Tevra_PFX_System.h"
+#include "Independent/SpecialFX/PFX/Tevra_PFX_Templates.h"
 #include "PC/Rendering/Tevra_Direct3D.h"
 #include "Support/AssertCapture.h"
 #include "Support/RecordingDevice.h"
@@ -39,6 +48,13 @@ bool ShowsNothing(const std::string& rxStep)
 {
     return rxStep == "wide text length check" || rxStep == "Tevra_Hierarchy_System::Initialise" ||
            rxStep == "Tevra_Render::Shutdown" || rxStep == "Tevra_Platform_Render::BeginShutdown";
+}
+
+// The collision system's module store: whether its chunk readers are registered, and how many modules it holds.
+std::string ModuleStore()
+{
+    return std::to_string(Tevra_Chunk_Loaders::GetChunkReader(TEVRA_CHUNK_EMOD) != nullptr) + "," +
+           std::to_string(Tevra_Module_System::GetNumberOfModules());
 }
 
 // What each step leaves behind, as text: a step is shown to have run when its own probe reads differently after
@@ -74,6 +90,17 @@ const std::map<std::string, std::function<std::string()>>& Probes()
         {"Tevra_Sound_System::Shutdown", [] { return std::to_string(Tevra_Sound_System::IsInitialised()); }},
         {"Tevra_ClassifiedList_System::Initialise", [] { return std::to_string(Tevra_ClassifiedList_System::IsInitialised()); }},
         {"Tevra_ClassifiedList_System::Shutdown", [] { return std::to_string(Tevra_ClassifiedList_System::IsInitialised()); }},
+        {"Tevra_Module_System::Initialise", &ModuleStore},
+        {"Tevra_Module_System::Reset", &ModuleStore},
+        {"Tevra_Module_System::Shutdown", &ModuleStore},
+        {"Tevra_Environment_System::ResetLevel",
+         [] { return std::to_string(Tevra_Environment_System::GetNumberOfEnvironments()); }},
+        {"Tevra_Environment_System::Shutdown",
+         [] { return std::to_string(Tevra_Environment_System::GetNumberOfEnvironments()); }},
+        {"Tevra_Dynamics_System::Init", [] { return std::to_string(Tevra_Dynamics_System::IsInitialised()); }},
+        {"Tevra_Dynamics_System::ResetLevel",
+         [] { return std::to_string(Tevra_Dynamics_System::GetNumberOfUsedBlocks(TEVRA_DYNAMIC_BLOCK_DYNAMIC)); }},
+        {"Tevra_Dynamics_System::Shutdown", [] { return std::to_string(Tevra_Dynamics_System::IsInitialised()); }},
         {"Tevra_Entity_System::Init", [] { return std::to_string(Tevra_Entity_System::IsInitialised()); }},
         {"Tevra_Entity_System::Reset", [] { return std::to_string(Tevra_Entity_System::GetNextRunTimeGuid()); }},
         {"Tevra_Entity_System::ResetToolsGuids", [] { return std::to_string(Tevra_Entity_System::GetNextEntityFileGuid()); }},
@@ -93,6 +120,9 @@ const std::map<std::string, std::function<std::string()>>& Probes()
         {"Tevra_LocalisedText::ResetPages",
          [] { return std::to_string(Tevra_LocalisedText::IsOperational() && Tevra_LocalisedText::FindPage(LEVEL_PAGE)); }},
         {"Tevra_LocalisedText::Shutdown", [] { return std::to_string(Tevra_LocalisedText::IsOperational()); }},
+        {"Tevra_SpecialFX_System::Initialise", [] { return std::to_string(Tevra_PFX_System::IsInitialised()); }},
+        {"Tevra_SpecialFX_System::Reset", [] { return std::to_string(Tevra_PFX_System::GetNumParticleTemplates()); }},
+        {"Tevra_SpecialFX_System::Shutdown", [] { return std::to_string(Tevra_PFX_System::IsInitialised()); }},
     };
     return s_xProbes;
 }
@@ -174,11 +204,19 @@ TEST_F(Phases, RunTheirSystemsInOrder)
         pxLayout->BeginRegistration(39, 0x8005, 1, 4);
         pxLayout->RegisterBitsField(Tevra_FieldType_uint_bits, 0, 32, 1, 1, Tevra_Threshold_AnyChange);
         pxLayout->EndRegistration();
+        ASSERT_EQ(Tevra_PFX_System::AddParticleTemplate(1234, TEVRA_NEW Tevra_PFX_ParticleTemplate()), 0);
+        Tevra_Dynamic_Object* pxBody = nullptr;
+        Tevra_Dynamics_System::AllocateBlock(pxBody, TEVRA_DYNAMIC_BLOCK_DYNAMIC);
+        ASSERT_TRUE(pxBody);
+        Tevra_Environment* pxEnvironment = Tevra_Environment_System::AddEnvironment("LevelEnvironment");
+        ASSERT_TRUE(pxEnvironment && pxEnvironment->CreateModules(2));
+        ASSERT_TRUE(Tevra_Module_System::SetEnvironment(pxEnvironment));
         Tevra_Timers::SetGameTimeScale(0.5f);
         RunPhase(&Tevra_Core::ResetLevel);
     }
 
     ASSERT_TRUE(Tevra_HashedLocalisedText::Initialise(4, 64));
+    ASSERT_TRUE(Tevra_Environment_System::AddEnvironment("ToolsEnvironment"));
     // There is no window here, so no device of its own: a recording one stands in for the end to release.
     RecordingDevice xDevice;
     ASSERT_TRUE(Tevra_Direct3D::CreateDeviceOn(&xDevice));
@@ -192,29 +230,32 @@ TEST_F(Phases, RunTheirSystemsInOrder)
     const std::vector<std::string> xExpected = {
         // PreInitialise
         "Tevra_FileAccess::Initialise", "Tevra_HashedLocalisedText::Shutdown", "Tevra_Render::Initialise",
-        "Tevra_Camera::ResetCurrentCamera",
-        "Tevra_Random::Reset",
-        "Tevra_Input::Initialise",
+        "Tevra_Camera::ResetCurrentCamera", "Tevra_Random::Reset", "Tevra_Input::Initialise",
+        "Tevra_Module_System::Initialise",
         // Initialise
         "Tevra_CommandConsole::Initialise", "Tevra_Core::ResetDebugSwitches", "Tevra_Animation_System::Initialise",
-        "Tevra_Hierarchy_System::Initialise", "Tevra_ClassifiedList_System::Initialise",
+        "Tevra_Hierarchy_System::Initialise", "Tevra_ClassifiedList_System::Initialise", "Tevra_Dynamics_System::Init",
         "Tevra_Sound_System::Initialise", "Tevra_Entity_System::Init", "Tevra_StaticMessage_System::Initialise",
         "Tevra_NetMsg_System::SetWorldQueries",
-        "Tevra_Timers::Initialise", "wide text length check",
+        "Tevra_Timers::Initialise", "Tevra_SpecialFX_System::Initialise", "wide text length check",
         // ResetLevel, twice
         "Tevra_Render::Shutdown", "Tevra_CommandConsole::Reset", "Tevra_Entity_System::Reset",
-        "Tevra_Entity_System::ResetToolsGuids", "Tevra_NetMsg_System::Reset", "Tevra_StaticMessage_System::Reset",
-        "Tevra_Sound_System::Reset", "Tevra_Animation_System::Reset", "Tevra_LocalisedText::ResetPages",
-        "Tevra_Timers::Reset",
+        "Tevra_Entity_System::ResetToolsGuids", "Tevra_NetMsg_System::Reset", "Tevra_Dynamics_System::ResetLevel",
+        "Tevra_Module_System::Reset", "Tevra_Environment_System::ResetLevel", "Tevra_StaticMessage_System::Reset",
+        "Tevra_SpecialFX_System::Reset", "Tevra_Sound_System::Reset", "Tevra_Animation_System::Reset",
+        "Tevra_LocalisedText::ResetPages", "Tevra_Timers::Reset",
         "Tevra_Render::Shutdown", "Tevra_CommandConsole::Reset", "Tevra_Entity_System::Reset",
-        "Tevra_Entity_System::ResetToolsGuids", "Tevra_NetMsg_System::Reset", "Tevra_StaticMessage_System::Reset",
-        "Tevra_Sound_System::Reset",
-        "Tevra_Animation_System::Reset", "Tevra_LocalisedText::ResetPages", "Tevra_Timers::Reset",
+        "Tevra_Entity_System::ResetToolsGuids", "Tevra_NetMsg_System::Reset", "Tevra_Dynamics_System::ResetLevel",
+        "Tevra_Module_System::Reset", "Tevra_Environment_System::ResetLevel", "Tevra_StaticMessage_System::Reset",
+        "Tevra_SpecialFX_System::Reset", "Tevra_Sound_System::Reset", "Tevra_Animation_System::Reset",
+        "Tevra_LocalisedText::ResetPages", "Tevra_Timers::Reset",
         // Shutdown
         "Tevra_Platform_Render::BeginShutdown", "Tevra_HashedLocalisedText::Shutdown", "Tevra_Entity_System::Shutdown",
-        "Tevra_Animation_System::Shutdown", "Tevra_ClassifiedList_System::Shutdown", "Tevra_StaticMessage_System::Shutdown",
-        "Tevra_Sound_System::Shutdown", "Tevra_CommandConsole::Shutdown", "Tevra_Input::Shutdown",
-        "Tevra_LocalisedText::Shutdown", "Tevra_Platform_Render::Shutdown",
+        "Tevra_Dynamics_System::Shutdown", "Tevra_Module_System::Shutdown", "Tevra_Environment_System::Shutdown",
+        "Tevra_Animation_System::Shutdown", "Tevra_ClassifiedList_System::Shutdown",
+        "Tevra_StaticMessage_System::Shutdown", "Tevra_SpecialFX_System::Shutdown", "Tevra_Sound_System::Shutdown",
+        "Tevra_CommandConsole::Shutdown", "Tevra_Input::Shutdown", "Tevra_LocalisedText::Shutdown",
+        "Tevra_Platform_Render::Shutdown",
         "Tevra_FileAccess::Shutdown"};
     EXPECT_EQ(xSteps, xExpected);
 

@@ -5,6 +5,7 @@
 #include "Game/Independent/Core/GLYNT_Core_Data.h"
 #include "Game/Independent/Core/GLYNT_Core_State.h"
 #include "Game/Independent/Core/GLYNT_Mission_Table.h"
+#include "Game/Independent/Dynamics/GLYNT_Dynamics_SelfRightingMechanism.h"
 #include "Game/Independent/LoadAndSave/GLYNT_LoadAndSave.h"
 #include "Game/PC/GLYNT_Platform.h"
 #include "Independent/Debugging/Tevra_Assert.h"
@@ -21,6 +22,7 @@ using GLYNT_CoreStates = GameCoreTest;
 TEST_F(GLYNT_CoreStates, StartupGoesToTheFrontEndWhichPlaysTheFrontEndLevel)
 {
     ASSERT_EQ(GLYNT_Core::GetCoreState(), GLYNT_Core::GLYNT_CORE_STATE_STARTUP);
+    EXPECT_TRUE(GLYNT_Dynamics_SelfRightingMechanism::HasPushPool()); // made when the game starts
     GLYNT_Core::SetSettingsChangePending(true);
     Frame();
     EXPECT_EQ(GLYNT_Core::GetCoreState(), GLYNT_Core::GLYNT_CORE_STATE_FRONTEND);

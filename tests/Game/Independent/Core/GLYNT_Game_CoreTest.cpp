@@ -7,11 +7,16 @@
 #include "Game/Independent/Core/GLYNT_Core_State.h"
 #include "Game/Independent/Core/GLYNT_Game_State.h"
 #include "Game/Independent/Core/GLYNT_Input.h"
+#include "Game/Independent/Multiplayer/GLYNT_Multiplayer_SpawnSystem.h"
 #include "Independent/Console/Tevra_CommandConsole.h"
+#include "Independent/Core/Tevra_BoundingBox.h"
+#include "Independent/Core/Tevra_Timers.h"
+#include "Independent/Dynamics/Tevra_Dynamics_System.h"
 #include "Independent/Startup/Tevra_Core.h"
 #include "PC/Rendering/Tevra_Direct3D.h"
 #include "Support/AssertCapture.h"
 #include "Support/RecordingDevice.h"
+#include "tools/ContentWriter/Tevra_ContentDescription.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -44,11 +49,59 @@ TEST_F(GameFrame, RunsItsStepsInOrderOncePerFrame)
     Frame();
     GLYNT_Game_Core::SetTraceHook(nullptr);
     const std::vector<std::string> xExpected = {
-        "GLYNT_Input::EnableInputMask", "Tevra_CommandConsole::Update",  "Tevra_Multiplayer_Comms_System::Update",
-        "GLYNT_Pause_States::Update",   "Tevra_Network::Update",         "Tevra_Entity_System::Update",
-        "wireframe off when leaving",   "Tevra_Network::Flush",          "GLYNT_Game_Core::Render",
-        "Tevra_Sound_System::Update",   "Tevra_Timers::UpdateFrameTime"};
+        "GLYNT_Input::EnableInputMask", "Tevra_CommandConsole::Update", "Tevra_Multiplayer_Comms_System::Update",
+        "GLYNT_Pause_States::Update", "Tevra_Network::Update", "Tevra_Entity_System::Update",
+        "Tevra_Dynamics_System::Update", "Tevra_SpecialFX_System::Update", "wireframe off when leaving", "Tevra_Network::Flush",
+        "GLYNT_Game_Core::Render",
+        // the world of the local player's view
+        "Tevra_SpecialFX_System::Render3DDecals", "Tevra_SpecialFX_System::RenderDecals",
+        "Tevra_SpecialFX_System::Render3DDecalBlends", "Tevra_SpecialFX_System::RenderPostEffects",
+        "Tevra_SpecialFX_System::RenderParticlesLate",
+        "Tevra_Sound_System::Update", "Tevra_Timers::UpdateFrameTime"};
     EXPECT_EQ(s_xSteps, xExpected);
+}
+
+TEST_F(GameFrame, TheBodiesMoveByTheFramesGameTime)
+{
+    GLYNT_Core::SetEnvironmentPath("Depot");
+    ASSERT_TRUE(RunUntil(&PlayingJoined));
+    Tevra_Dynamic_Object* pxBody = nullptr;
+    Tevra_Dynamics_System::AllocateBlock(pxBody, TEVRA_DYNAMIC_BLOCK_DYNAMIC);
+    ASSERT_TRUE(pxBody);
+    // At half the game speed a frame moves the world by half its time: a falling body gains half as much speed.
+    GLYNT_Core_Data_GameRules& rxRules = GLYNT_Core::GetCoreData().GetCurrentGameRules();
+    const s32 iSpeed = rxRules.m_iGameSpeed;
+    rxRules.m_iGameSpeed = 50;
+    Tevra_Timers::SetGameTimeScale(0.5f);
+    Frame(100);
+    const f32 fGameTime = Tevra_Timers::GetGameFrameTime();
+    EXPECT_FLOAT_EQ(fGameTime, Tevra_Timers::GetFrameTime() * 0.5f);
+    const f32 fBefore = pxBody->GetVelocity().y;
+    Frame(100);
+    EXPECT_NEAR(pxBody->GetVelocity().y - fBefore, Tevra_Dynamics_System::GRAVITY * fGameTime, 1e-4f);
+    Tevra_Dynamics_System::FreeBlock(pxBody);
+    rxRules.m_iGameSpeed = iSpeed;
+    Tevra_Timers::SetGameTimeScale(1.0f);
+}
+
+TEST_F(GameFrame, TheSpawnSystemAsksTheLevelWhetherAPlayerFits)
+{
+    // Depot's collision: a floor whose top is at y = 0 and a crate on it.
+    Tevra_ContentDescription xPlatform;
+    ASSERT_TRUE(xPlatform.Build("environment name=\"Depot\"\n    module name=\"Yard\" region=0\n"
+                                "        box -20 20 0 1 -20 20\n        box -12 -10 -1 0 8 10\n    end\nend\n"))
+        << xPlatform.xError;
+    ASSERT_TRUE(xPlatform.xWriter.SaveToFile(m_xData / "Environments/Depot.pc"));
+    GLYNT_Core::SetEnvironmentPath("Depot");
+    ASSERT_TRUE(RunUntil(&PlayingJoined));
+    const GLYNT_Multiplayer_SpawnSystem::Hooks& rxHooks = GLYNT_Multiplayer_SpawnSystem::GetHooks();
+    ASSERT_TRUE(rxHooks.pfnCanStandAt && rxHooks.pfnGetStandingBox);
+    // Just above the floor a player fits; inside the crate it does not.
+    EXPECT_TRUE(rxHooks.pfnCanStandAt(Tevra_Vector_3(0.0f, -0.05f, 0.0f)));
+    EXPECT_FALSE(rxHooks.pfnCanStandAt(Tevra_Vector_3(-11.0f, -0.05f, 9.0f)));
+    Tevra_BoundingBox xBox;
+    ASSERT_TRUE(rxHooks.pfnGetStandingBox(xBox));
+    EXPECT_EQ(xBox.MinY, -2.0f);
 }
 
 TEST_F(GameFrame, TheLocalPlayersComeFromTheCoreDataAndOnlyOneIsDrawn)

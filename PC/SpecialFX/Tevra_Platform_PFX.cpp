@@ -1,0 +1,389 @@
+#include "PC/SpecialFX/Tevra_Platform_PFX.h"
+
+#include "Independent/Camera/Tevra_Camera.h"
+#include "Independent/Core/Tevra_Random.h"
+#include "Independent/Core/Tevra_Timers.h"
+#include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Rendering/Tevra_Render.h"
+#include "Independent/SpecialFX/PFX/Tevra_PFX_Effect.h"
+#include "Independent/SpecialFX/PFX/Tevra_PFX_Source.h"
+#include "Independent/SpecialFX/PFX/Tevra_PFX_System.h"
+#include "Independent/SpecialFX/PFX/Tevra_PFX_Templates.h"
+#include "PC/Rendering/Tevra_Direct3D.h"
+#include "PC/Rendering/Tevra_Direct3D_Shaders.h"
+#include "PC/Rendering/Tevra_Render_States.h"
+#include "PC/SpecialFX/Tevra_Platform_PFX_Vertices.h"
+
+#include <cstring>
+
+namespace
+{
+using Vertices = Tevra_Platform_PFX_Vertices;
+
+constexpr u32 HEAT_HAZE_VERTEX_SHADER = 33;
+constexpr s32 HEAT_HAZE_PIXEL_SHADER = 13;
+constexpr s32 BLEND_ALPHA = 1;
+constexpr s32 DEPTH_LESS_EQUAL = 0;
+constexpr s32 DEPTH_ALWAYS = 1;
+
+// The layout of Tevra_PFX_Vertex (shader-table row 33 reads the same).
+constexpr Tevra_D3DVertexElement PARTICLE_ELEMENTS[] = {
+    {0, 0, Tevra_D3DDeclType::FLOAT3, 0, Tevra_D3DDeclUsage::POSITION, 0},
+    {0, 12, Tevra_D3DDeclType::ARGB, 0, Tevra_D3DDeclUsage::COLOUR, 0},
+    {0, 16, Tevra_D3DDeclType::FLOAT2, 0, Tevra_D3DDeclUsage::TEXCOORD, 0},
+    {0, 24, Tevra_D3DDeclType::FLOAT2, 0, Tevra_D3DDeclUsage::TEXCOORD, 1},
+    {0, 32, Tevra_D3DDeclType::FLOAT1, 0, Tevra_D3DDeclUsage::TEXCOORD, 2},
+    TEVRA_D3DDECL_END};
+
+// The normal pass. pc0.x: lit (the texel x colour is doubled, so that light can brighten); pc0.y: cross-fade
+// (the second frame mixed in by the vertex's weight of the first).
+constexpr const char* VS_PARTICLES = "void main()\n"
+                                     "{\n"
+                                     "    gl_Position = TevraClipFromD3D(uWorldViewProjection * vec4(aPosition.xyz, 1.0));\n"
+                                     "    vD0 = aColour0;\n"
+                                     "    vD1 = vec4(0.0, 0.0, 0.0, 1.0);\n"
+                                     "    vT0 = vec4(aTexCoord0.xy, 0.0, 1.0);\n"
+                                     "    vT1 = vec4(aTexCoord1.xy, 0.0, 1.0);\n"
+                                     "    vT2 = vec4(aTexCoord2.x, 0.0, 0.0, 1.0);\n"
+                                     "}\n";
+
+constexpr const char* PS_PARTICLES = "void main()\n"
+                                     "{\n"
+                                     "    vec4 texel = texture(s0, vT0.xy);\n"
+                                     "    if (pc[0].y != 0.0)\n"
+                                     "        texel = mix(texture(s1, vT1.xy), texel, vT2.x);\n"
+                                     "    vec4 colour = texel * vD0;\n"
+                                     "    if (pc[0].x != 0.0)\n"
+                                     "        colour.rgb *= 2.0;\n"
+                                     "    TevraOutput(colour);\n"
+                                     "}\n";
+
+// What the pass made on the device; made when first needed, and made again on a new device.
+struct DeviceObjects
+{
+    Tevra_Direct3D_Device* pxDevice = nullptr;
+    Tevra_D3DHandle uVertexShader = 0;
+    Tevra_D3DHandle uPixelShader = 0;
+    Tevra_D3DHandle uDeclaration = 0;
+    Tevra_D3DHandle uVertexBuffer = 0;
+    Tevra_D3DHandle uIndexBuffer = 0;
+    Tevra_D3DHandle uCapture = 0;
+    u32 uCaptureSize = 0;
+};
+DeviceObjects s_xObjects;
+
+s32 s_iAtlasTexture = Tevra_Render_States::TEXTURE_NONE;
+s32 s_iNoiseTexture = Tevra_Render_States::TEXTURE_NONE;
+f32 s_fHeatHazePhase = 0.0f;
+bool s_bPassOpen = false;
+bool s_bHeatHazePassOpen = false;
+bool s_bCallbacksAdded = false;
+
+Tevra_Platform_PFX::BatchObserver s_pfnObserver = nullptr;
+void* s_pObserverUser = nullptr;
+
+Tevra_Direct3D_Device* Device()
+{
+    return Tevra_Direct3D::D3DDevice;
+}
+
+void ReleaseCapture()
+{
+    if (s_xObjects.uCapture && s_xObjects.pxDevice && s_xObjects.pxDevice == Device())
+        Device()->ReleaseTexture(s_xObjects.uCapture);
+    s_xObjects.uCapture = 0;
+    s_xObjects.uCaptureSize = 0;
+}
+
+// The copy is made again at the back buffer's new size after a device reset.
+void OnDeviceLost()
+{
+    ReleaseCapture();
+}
+
+void OnDeviceReset()
+{
+}
+
+void ReleaseObjects()
+{
+    Tevra_Direct3D_Device* pxDevice = s_xObjects.pxDevice;
+    if (pxDevice && pxDevice == Device())
+    {
+        ReleaseCapture();
+        if (s_xObjects.uVertexShader)
+            pxDevice->ReleaseVertexShader(s_xObjects.uVertexShader);
+        if (s_xObjects.uPixelShader)
+            pxDevice->ReleasePixelShader(s_xObjects.uPixelShader);
+        if (s_xObjects.uDeclaration)
+            pxDevice->ReleaseVertexDeclaration(s_xObjects.uDeclaration);
+        if (s_xObjects.uVertexBuffer)
+            pxDevice->ReleaseBuffer(s_xObjects.uVertexBuffer);
+        if (s_xObjects.uIndexBuffer)
+            pxDevice->ReleaseBuffer(s_xObjects.uIndexBuffer);
+    }
+    s_xObjects = DeviceObjects();
+}
+
+// True when the device has everything the normal pass needs.
+bool EnsureObjects()
+{
+    Tevra_Direct3D_Device* pxDevice = Device();
+    if (!pxDevice)
+        return false;
+    if (s_xObjects.pxDevice != pxDevice)
+    {
+        // Objects of a device that is gone went with it.
+        s_xObjects = DeviceObjects();
+        s_xObjects.pxDevice = pxDevice;
+        char acErrors[512] = {};
+        s_xObjects.uVertexShader = pxDevice->CreateVertexShader(VS_PARTICLES, acErrors, sizeof(acErrors));
+        TEVRA_ASSERT_FORMATTED(s_xObjects.uVertexShader, ("Particle vertex program: %s", acErrors));
+        s_xObjects.uPixelShader = pxDevice->CreatePixelShader(PS_PARTICLES, acErrors, sizeof(acErrors));
+        TEVRA_ASSERT_FORMATTED(s_xObjects.uPixelShader, ("Particle pixel program: %s", acErrors));
+        s_xObjects.uDeclaration = pxDevice->CreateVertexDeclaration(PARTICLE_ELEMENTS);
+        s_xObjects.uVertexBuffer = pxDevice->CreateVertexBuffer(Vertices::BATCH_VERTICES * sizeof(Tevra_PFX_Vertex), true);
+        s_xObjects.uIndexBuffer =
+            pxDevice->CreateIndexBuffer(Vertices::BATCH_PARTICLES * Vertices::INDICES_PER_PARTICLE * sizeof(u16), false);
+        if (u8* pucIndices = s_xObjects.uIndexBuffer ? pxDevice->LockBuffer(s_xObjects.uIndexBuffer, true) : nullptr)
+        {
+            u16 auIndices[Vertices::BATCH_PARTICLES * Vertices::INDICES_PER_PARTICLE];
+            Vertices::BuildIndices(auIndices);
+            std::memcpy(pucIndices, auIndices, sizeof(auIndices));
+            pxDevice->UnlockBuffer(s_xObjects.uIndexBuffer);
+        }
+    }
+    return s_xObjects.uVertexShader && s_xObjects.uPixelShader && s_xObjects.uDeclaration &&
+           s_xObjects.uVertexBuffer && s_xObjects.uIndexBuffer;
+}
+
+// The square copy of the picture for the heat haze: its side is the largest power of two within the back
+// buffer's width.
+bool EnsureCapture()
+{
+    const u32 uSize = Vertices::GetCaptureSize(Device()->GetBackBufferWidth());
+    if (s_xObjects.uCapture && s_xObjects.uCaptureSize == uSize)
+        return true;
+    ReleaseCapture();
+    s_xObjects.uCapture = Device()->CreateTexture(uSize, uSize, eTevra_D3DFormat::X8R8G8B8, true);
+    s_xObjects.uCaptureSize = s_xObjects.uCapture ? uSize : 0;
+    return TEVRA_VERIFY(s_xObjects.uCapture, "Backbuffer capture texture missing");
+}
+
+// Vertex constants c0..c3: the current camera's view x projection, column by column.
+void SetHeatHazeTransform()
+{
+    const Tevra_D3DMatrix xViewProjection =
+        Tevra_Direct3D::BuildViewMatrix().Multiply(Tevra_Direct3D::BuildProjectionMatrix());
+    f32 afColumns[16];
+    for (u32 uColumn = 0; uColumn < 4; ++uColumn)
+        for (u32 uRow = 0; uRow < 4; ++uRow)
+            afColumns[uColumn * 4 + uRow] = xViewProjection.m[uRow][uColumn];
+    Device()->SetVertexShaderConstantF(0, afColumns, 4);
+}
+
+void SetSampler(u32 uStage, eTevra_D3DAddress eAddress)
+{
+    Device()->SetSamplerState(uStage, Tevra_D3DSampler{eTevra_D3DFilter::Linear, eTevra_D3DFilter::Linear,
+                                                       eTevra_D3DFilter::None, eAddress, eAddress, 1});
+}
+
+void BeginHeatHazePass()
+{
+    Tevra_Render_States& rxStates = Tevra_Render_States::Get();
+    if (!EnsureCapture() || !Device()->StretchBackBuffer(s_xObjects.uCapture))
+        return;
+    Device()->SetTexture(2, s_xObjects.uCapture);
+    rxStates.MarkTextureStale(2);
+    rxStates.RequestTextureIndex(1, s_iNoiseTexture);
+    Tevra_Direct3D_Shaders::SetVertexShader(HEAT_HAZE_VERTEX_SHADER, true);
+    Tevra_Direct3D_Shaders::SetPixelShader(HEAT_HAZE_PIXEL_SHADER);
+    rxStates.RequestBlendMode(BLEND_ALPHA);
+
+    const f32 afPlacement[4] = {0.5f, -0.02f, -0.5f, 1.0f};
+    const f32 afNoise[4] = {1.0f, 1.0f, Tevra_Random::GetFloatInRange(-Tevra_Platform_PFX::HEAT_HAZE_JITTER, Tevra_Platform_PFX::HEAT_HAZE_JITTER),
+                            s_fHeatHazePhase};
+    Device()->SetVertexShaderConstantF(4, afPlacement, 1);
+    Device()->SetVertexShaderConstantF(5, afNoise, 1);
+    s_fHeatHazePhase += Tevra_Timers::GetGameFrameTime() * Tevra_Platform_PFX::HEAT_HAZE_PHASE_RATE;
+    if (s_fHeatHazePhase > 1.0f)
+        s_fHeatHazePhase -= 1.0f;
+    SetHeatHazeTransform();
+    const f32 afDistortion[4] = {Tevra_Platform_PFX::HEAT_HAZE_DISTORTION_PIXELS / static_cast<f32>(Device()->GetBackBufferWidth()),
+                                 Tevra_Platform_PFX::HEAT_HAZE_DISTORTION_PIXELS / static_cast<f32>(Device()->GetBackBufferHeight()),
+                                 0.0f, 0.0f};
+    Device()->SetPixelShaderConstantF(0, afDistortion, 1);
+    SetSampler(1, eTevra_D3DAddress::Wrap);
+    SetSampler(2, eTevra_D3DAddress::Clamp);
+    s_bHeatHazePassOpen = true;
+}
+
+// One batch's quads into the stream, drawn.
+void DrawBatch(const Tevra_PFX_Vertex* pxVertices, u32 uKept)
+{
+    Tevra_Direct3D_Device* pxDevice = Device();
+    u8* pucTarget = pxDevice->LockBuffer(s_xObjects.uVertexBuffer, true);
+    if (!pucTarget)
+        return;
+    std::memcpy(pucTarget, pxVertices, uKept * Vertices::VERTICES_PER_PARTICLE * sizeof(Tevra_PFX_Vertex));
+    pxDevice->UnlockBuffer(s_xObjects.uVertexBuffer);
+    pxDevice->SetStreamSource(s_xObjects.uVertexBuffer, sizeof(Tevra_PFX_Vertex));
+    pxDevice->SetIndices(s_xObjects.uIndexBuffer);
+    pxDevice->DrawIndexedPrimitive(eTevra_D3DPrimitive::TriangleList, 0, 0, uKept * Vertices::VERTICES_PER_PARTICLE,
+                                   0, 2 * uKept);
+}
+} // namespace
+
+void Tevra_Platform_PFX::Initialise()
+{
+    if (!s_bCallbacksAdded)
+    {
+        Tevra_Direct3D::AddDeviceCallbacks(&OnDeviceLost, &OnDeviceReset);
+        s_bCallbacksAdded = true;
+    }
+    s_fHeatHazePhase = 0.0f;
+}
+
+void Tevra_Platform_PFX::Shutdown()
+{
+    if (s_bCallbacksAdded)
+    {
+        Tevra_Direct3D::RemoveDeviceCallbacks(&OnDeviceLost, &OnDeviceReset);
+        s_bCallbacksAdded = false;
+    }
+    ReleaseObjects();
+}
+
+void Tevra_Platform_PFX::Reset()
+{
+}
+
+bool Tevra_Platform_PFX::HasHeatHaze()
+{
+    return true;
+}
+
+void Tevra_Platform_PFX::SetTextureIndices(s32 iAtlas, s32 iNoise)
+{
+    s_iAtlasTexture = iAtlas;
+    s_iNoiseTexture = iNoise;
+}
+
+u32 Tevra_Platform_PFX::GetCaptureSize()
+{
+    return s_xObjects.uCaptureSize;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_Platform_PFX::BeginRender
+//   The atlas goes on stages 0 and 1 (stage 1 carries a cross-fade's second frame).
+// ---------------------------------------------------------------------------------------------------------------
+void Tevra_Platform_PFX::BeginRender()
+{
+    s_bPassOpen = false;
+    s_bHeatHazePassOpen = false;
+    if (!EnsureObjects())
+        return;
+    Tevra_Render_States& rxStates = Tevra_Render_States::Get();
+    rxStates.RequestTextureIndex(0, s_iAtlasTexture);
+    rxStates.RequestTextureIndex(1, s_iAtlasTexture);
+    rxStates.RequestZWriteEnable(false);
+    rxStates.RequestCullMode(0);
+    if (Tevra_PFX_System::IsHeatHazePass())
+    {
+        BeginHeatHazePass();
+        s_bPassOpen = s_bHeatHazePassOpen;
+        return;
+    }
+    Tevra_Direct3D_Device* pxDevice = Device();
+    pxDevice->SetVertexDeclaration(s_xObjects.uDeclaration);
+    pxDevice->SetVertexShader(s_xObjects.uVertexShader);
+    pxDevice->SetPixelShader(s_xObjects.uPixelShader);
+    Tevra_Direct3D_Shaders::ForgetCurrent();
+    SetSampler(0, eTevra_D3DAddress::Clamp);
+    SetSampler(1, eTevra_D3DAddress::Clamp);
+    s_bPassOpen = true;
+}
+
+void Tevra_Platform_PFX::EndRender()
+{
+    if (!Device() || !s_bPassOpen)
+        return;
+    Tevra_Render_States& rxStates = Tevra_Render_States::Get();
+    rxStates.RequestZWriteEnable(true);
+    if (s_bHeatHazePassOpen)
+        rxStates.SetTexture(2, Tevra_Render_States::TEXTURE_NONE);
+    // The next renderer sets up its own vertex processing; no shader of this pass stays selected.
+    Device()->SetVertexShader(0);
+    Device()->SetPixelShader(0);
+    Tevra_Direct3D_Shaders::ForgetCurrent();
+    s_bPassOpen = false;
+    s_bHeatHazePassOpen = false;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_Platform_PFX::DrawParticles
+//   For each camera that has the effect in view, in batches of 16 particles: one draw per batch of what it kept.
+// ---------------------------------------------------------------------------------------------------------------
+void Tevra_Platform_PFX::DrawParticles(Tevra_PFX_Effect& rxEffect, const Tevra_PFX_Particle* pxParticles, u32 uCount,
+                                       const Tevra_PFX_ParticleTemplate* pxTemplate, const Tevra_Vector_4& rxColour)
+{
+    if (!TEVRA_VERIFY(pxParticles, "Null particle pointer given") ||
+        !TEVRA_VERIFY(pxTemplate, "Null particle template pointer given") || uCount == 0)
+        return;
+    const bool bDraw = s_bPassOpen && Device();
+    if (bDraw)
+    {
+        Tevra_Render_States& rxStates = Tevra_Render_States::Get();
+        if (!s_bHeatHazePassOpen)
+        {
+            const bool bLit = pxTemplate->m_uFlags & Tevra_PFX_ParticleTemplate::FLAG_LIT;
+            const bool bCrossfade = (pxTemplate->m_uFlags & Tevra_PFX_ParticleTemplate::FLAG_CROSSFADE) &&
+                                    pxTemplate->m_uNumTextureFrames >= 2;
+            const f32 afPath[4] = {bLit ? 1.0f : 0.0f, bCrossfade ? 1.0f : 0.0f, 0.0f, 0.0f};
+            Device()->SetPixelShaderConstantF(0, afPath, 1);
+            rxStates.RequestBlendMode(static_cast<s32>(pxTemplate->m_uBlendMode));
+        }
+        rxStates.RequestZFunc((rxEffect.GetFlags() & Tevra_PFX_Effect::FLAG_DEPTH_ALWAYS) ? DEPTH_ALWAYS
+                                                                                          : DEPTH_LESS_EQUAL);
+    }
+
+    const u32 uInView = rxEffect.GetVisibilityMask(true);
+    const u32 uPreviousCamera = Tevra_Camera::GetCurrentCameraIndex();
+    Tevra_PFX_Vertex axVertices[Vertices::BATCH_VERTICES];
+    for (u32 uCamera = 0; uCamera < TEVRA_MAX_NO_OF_CAMERAS; ++uCamera)
+    {
+        if (!((uInView >> uCamera) & 1))
+            continue;
+        Tevra_Camera::SetCurrentCamera(uCamera);
+        if (bDraw)
+        {
+            Tevra_Direct3D::SetCameraViewport();
+            if (s_bHeatHazePassOpen)
+                SetHeatHazeTransform();
+        }
+        const Vertices::View xView = Vertices::GetCurrentView();
+        for (u32 uFirst = 0; uFirst < uCount; uFirst += Vertices::BATCH_PARTICLES)
+        {
+            const u32 uLeft = uCount - uFirst;
+            const u32 uBatch = uLeft < Vertices::BATCH_PARTICLES ? uLeft : Vertices::BATCH_PARTICLES;
+            const u32 uKept =
+                Vertices::BuildBatch(rxEffect, pxParticles + uFirst, uBatch, *pxTemplate, rxColour, xView, axVertices);
+            if (uKept == 0)
+                continue;
+            if (s_pfnObserver)
+                s_pfnObserver(axVertices, uKept * Vertices::VERTICES_PER_PARTICLE, *pxTemplate, uCamera, s_pObserverUser);
+            if (bDraw)
+                DrawBatch(axVertices, uKept);
+            Tevra_Render::AddPolygons(2 * uKept, 3, Tevra_Render::POLYGON_COUNTER_MESHES);
+        }
+    }
+    if (uPreviousCamera < TEVRA_MAX_NO_OF_CAMERAS && Tevra_Camera::GetCurrentCameraIndex() != uPreviousCamera)
+        Tevra_Camera::SetCurrentCamera(uPreviousCamera);
+}
+
+void Tevra_Platform_PFX::SetBatchObserver(BatchObserver pfnObserver, void* pUser)
+{
+    s_pfnObserver = pfnObserver;
+    s_pObserverUser = pUser;
+}

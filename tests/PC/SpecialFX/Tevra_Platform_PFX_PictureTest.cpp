@@ -1,0 +1,198 @@
+// The particle pass on the real OpenGL device (SDL's offscreen driver on llvmpipe) at 160 x 120: a burst of
+// sparks over striped bars, with a heat-haze puff that bends the bars behind it, read back and compared with its
+// reference picture.
+
+#include "Independent/SpecialFX/PFX/PFXTestSupport.h"
+
+#include "Independent/Camera/Tevra_Camera.h"
+#include "Independent/Core/Tevra_HashName.h"
+#include "Independent/Core/Tevra_VirtualScreen.h"
+#include "Independent/Rendering/Tevra_Quad2D.h"
+#include "Independent/Rendering/Tevra_Render.h"
+#include "Independent/SpecialFX/PFX/Tevra_PFX_Entity_Effect.h"
+#include "Independent/SpecialFX/PFX/Tevra_PFX_System.h"
+#include "Independent/SpecialFX/PFX/Tevra_PFX_Templates.h"
+#include "PC/Core/Tevra_Windows.h"
+#include "PC/Rendering/Tevra_Direct3D.h"
+#include "PC/Rendering/Tevra_Render_States.h"
+#include "PC/SpecialFX/Tevra_Platform_PFX.h"
+#include "Support/PictureCompare.h"
+
+#include <cmath>
+#include <vector>
+
+using namespace Tevra_PFXChunks;
+
+namespace
+{
+constexpr s32 WIDTH = 160;
+constexpr s32 HEIGHT = 120;
+constexpr s32 ATLAS_INDEX = 0;
+constexpr s32 NOISE_INDEX = 1;
+
+Tevra_D3DHandle s_auTextures[2] = {};
+
+Tevra_D3DHandle LookUp(s32 iIndex)
+{
+    return iIndex >= 0 && iIndex < 2 ? s_auTextures[iIndex] : 0;
+}
+
+// A 64 x 64 atlas of 2 x 2 cells; the first holds a soft white disc (alpha falling off to its rim).
+Tevra_D3DHandle MakeAtlas()
+{
+    std::vector<u32> xTexels(64 * 64, 0);
+    for (u32 uY = 0; uY < 32; ++uY)
+        for (u32 uX = 0; uX < 32; ++uX)
+        {
+            const f32 fDX = (static_cast<f32>(uX) + 0.5f - 16.0f) / 16.0f;
+            const f32 fDY = (static_cast<f32>(uY) + 0.5f - 16.0f) / 16.0f;
+            const f32 fFalloff = 1.0f - std::sqrt(fDX * fDX + fDY * fDY);
+            const u32 uAlpha = fFalloff > 0.0f ? static_cast<u32>(255.0f * fFalloff) : 0u;
+            xTexels[uY * 64 + uX] = uAlpha << 24 | 0x00FFFFFF;
+        }
+    const Tevra_D3DHandle uTexture = Tevra_Direct3D::D3DDevice->CreateTexture(64, 64, eTevra_D3DFormat::A8R8G8B8, false);
+    Tevra_Direct3D::D3DDevice->UpdateTexture(uTexture, reinterpret_cast<const u8*>(xTexels.data()), 64 * 4);
+    return uTexture;
+}
+
+// Noise for the haze: red and green swing across and down in bands.
+Tevra_D3DHandle MakeNoise()
+{
+    std::vector<u32> xTexels(32 * 32);
+    for (u32 uY = 0; uY < 32; ++uY)
+        for (u32 uX = 0; uX < 32; ++uX)
+        {
+            const u32 uRed = static_cast<u32>(127.5f + 127.5f * std::sin(0.6f * static_cast<f32>(uY)));
+            const u32 uGreen = static_cast<u32>(127.5f + 127.5f * std::cos(0.45f * static_cast<f32>(uX)));
+            xTexels[uY * 32 + uX] = 0xFF000000 | uRed << 16 | uGreen << 8;
+        }
+    const Tevra_D3DHandle uTexture = Tevra_Direct3D::D3DDevice->CreateTexture(32, 32, eTevra_D3DFormat::A8R8G8B8, false);
+    Tevra_Direct3D::D3DDevice->UpdateTexture(uTexture, reinterpret_cast<const u8*>(xTexels.data()), 32 * 4);
+    return uTexture;
+}
+
+void DrawBar(f32 fX, f32 fWidth, u32 uColour)
+{
+    Tevra_Quad2D xQuad = {};
+    xQuad.SetRectangle(fX, 0.0f, fWidth, static_cast<f32>(HEIGHT));
+    xQuad.SetTextureRectangle(0.0f, 0.0f, 1.0f, 1.0f);
+    xQuad.SetColours(uColour, uColour, uColour, uColour);
+    xQuad.m_iTexture = Tevra_Quad2D::TEXTURE_NONE;
+    xQuad.m_iBlend = 0;
+    xQuad.Render(true);
+}
+
+class Tevra_Platform_PFX_PictureTest : public PFXTest
+{
+protected:
+    void SetUp() override
+    {
+        PFXTest::SetUp();
+        Tevra_VirtualScreen::Set(WIDTH, HEIGHT);
+        ASSERT_TRUE(Tevra_Windows::CreateMainWindow(false));
+        ASSERT_TRUE(Tevra_Direct3D::CreateDevice()) << Tevra_Direct3D::GetCreateFailure();
+        Tevra_Camera::ResetCurrentCamera();
+        s_auTextures[ATLAS_INDEX] = MakeAtlas();
+        s_auTextures[NOISE_INDEX] = MakeNoise();
+        Tevra_Render_States::SetTextureLookup(&LookUp);
+        Tevra_Platform_PFX::SetTextureIndices(ATLAS_INDEX, NOISE_INDEX);
+    }
+    void TearDown() override
+    {
+        Tevra_Platform_PFX::SetTextureIndices(Tevra_Render_States::TEXTURE_NONE, Tevra_Render_States::TEXTURE_NONE);
+        Tevra_Render_States::SetTextureLookup(nullptr);
+        PFXTest::TearDown(); // the particle system lets go of its device objects first
+        for (Tevra_D3DHandle& ruTexture : s_auTextures)
+            if (ruTexture && Tevra_Direct3D::D3DDevice)
+                Tevra_Direct3D::D3DDevice->ReleaseTexture(ruTexture);
+        s_auTextures[0] = s_auTextures[1] = 0;
+        Tevra_Direct3D::ReleaseDevice();
+        Tevra_Windows::DestroyMainWindow();
+        Tevra_VirtualScreen::Set(Tevra_VirtualScreen::DEFAULT_WIDTH, Tevra_VirtualScreen::DEFAULT_HEIGHT);
+        Tevra_Camera::ResetTable();
+    }
+
+    // Sparks bursting upwards (y points down) in a cone, orange fading to dark red, added to the picture; and a
+    // slow puff of haze.
+    void LoadEffects()
+    {
+        ParticleTemplate xSpark;
+        xSpark.xName = "spark";
+        xSpark.uBlendMode = 5;
+        xSpark.fLife = 1.0f;
+        xSpark.xColour = Graph::Of({1.0f, 0.75f, 0.3f, 1.0f, 1.0f, 0.4f, 0.1f, 0.9f, 0.6f, 0.1f, 0.0f, 0.0f});
+        xSpark.xSize = Graph::Of({0.12f, 0.2f});
+        xSpark.xFrames = {{0.0f, 0.0f, 0.5f, 0.5f, 0.0f}};
+        SourceTemplate xBurst;
+        xBurst.xName = "burst";
+        xBurst.xParticleTemplate = "spark";
+        xBurst.xSpeed = Graph::Of({6.0f});
+        xBurst.xSpeedVariation = Graph::Of({0.5f});
+        xBurst.xSpread = Graph::Of({0.3f, 0.3f, 0.0f});
+        xBurst.xAcceleration = Graph::Of({1.0f});
+        xBurst.xGravity = {0.0f, 6.0f, 0.0f};
+        xBurst.fDuration = 1.0f;
+        xBurst.uMaxParticles = 40;
+        xBurst.uFlags = Tevra_PFX_SourceTemplate::FLAG_BURST | Tevra_PFX_SourceTemplate::FLAG_GRAVITY_VECTOR;
+        EffectTemplate xSparks;
+        xSparks.xName = "sparks";
+        xSparks.fLifeTime = 2.0f;
+        xSparks.xSources.emplace_back();
+        xSparks.xSources[0].xSourceTemplate = "burst";
+
+        ParticleTemplate xHaze;
+        xHaze.xName = "haze";
+        xHaze.uBlendMode = Tevra_PFX_ParticleTemplate::BLEND_MODE_HEAT_HAZE;
+        xHaze.fLife = 10.0f;
+        xHaze.xSize = Graph::Of({1.2f});
+        xHaze.xFrames = {{0.0f, 0.0f, 0.5f, 0.5f, 0.0f}};
+        xHaze.uFlags = Tevra_PFX_ParticleTemplate::FLAG_FIXED_ROTATION;
+        SourceTemplate xPuff;
+        xPuff.xName = "puff";
+        xPuff.xParticleTemplate = "haze";
+        xPuff.xSpeed = Graph::Of({0.0f});
+        xPuff.fDuration = 10.0f;
+        xPuff.uMaxParticles = 1;
+        xPuff.uFlags = Tevra_PFX_SourceTemplate::FLAG_BURST;
+        EffectTemplate xShimmer;
+        xShimmer.xName = "shimmer";
+        xShimmer.fLifeTime = 10.0f;
+        xShimmer.xSources.emplace_back();
+        xShimmer.xSources[0].xSourceTemplate = "puff";
+
+        Tevra_ChunkWriter xWriter;
+        WriteParticleTemplate(xWriter, xSpark);
+        WriteParticleTemplate(xWriter, xHaze);
+        WriteSourceTemplate(xWriter, xBurst);
+        WriteSourceTemplate(xWriter, xPuff);
+        WriteEffectTemplate(xWriter, xSparks);
+        WriteEffectTemplate(xWriter, xShimmer);
+        ASSERT_TRUE(Load(xWriter));
+    }
+};
+} // namespace
+
+TEST_F(Tevra_Platform_PFX_PictureTest, ABurstOfSparksAndAHeatHazeMatchTheirReference)
+{
+    LoadEffects();
+    Tevra_Matrix xUp;
+    xUp.FromDirection({0.0f, -1.0f, 0.0f});
+    ASSERT_NE(Tevra_PFX_Entity_Effect::CreateEffect({-0.8f, 1.6f, 6.0f}, xUp, Tevra_HashName("sparks"), nullptr, 0xF),
+              TEVRA_PFX_INVALID_EFFECT_ID);
+    ASSERT_NE(Create("shimmer", {1.6f, -0.2f, 5.0f}), TEVRA_PFX_INVALID_EFFECT_ID);
+    Frames(12); // 0.4 s: the sparks have fanned out and begun to fall
+
+    Tevra_Render::BeginFrame();
+    Tevra_Direct3D::D3DDevice->Clear(true, true, true, 0xFF101828, 1.0f, 0);
+    for (u32 uBar = 0; uBar < 8; ++uBar)
+        DrawBar(static_cast<f32>(uBar) * 20.0f, 10.0f, uBar % 2 ? 0xFF3060A0 : 0xFF60A040);
+    Tevra_Direct3D::FlushPrimitiveBatches();
+    Tevra_Direct3D::SetCameraViewport();
+    Tevra_PFX_System::RenderEffects(Tevra_PFX_Effect::RENDER_GROUP_WORLD);
+    const Picture xPicture = PictureCompare::ReadBackBuffer();
+    Tevra_Render::EndFrame();
+
+    EXPECT_EQ(Tevra_Platform_PFX::GetCaptureSize(), 128u) << "the haze's copy: the power of two within 160";
+    EXPECT_EQ(Triangles(), 2u * 41u) << "40 sparks and the haze";
+    EXPECT_TRUE(PictureCompare::MatchesReference(xPicture, "PC/SpecialFX/Pictures/particle_burst.png"));
+}
