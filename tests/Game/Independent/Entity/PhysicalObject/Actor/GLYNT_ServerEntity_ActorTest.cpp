@@ -12,6 +12,7 @@
 #include "Support/AssertCapture.h"
 #include "Support/FakeNetworkTransport.h"
 #include "Support/RemoteReportCapture.h"
+#include "tools/ContentWriter/GLYNT_ContentChunks.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -147,6 +148,23 @@ TEST_F(GLYNT_ServerEntity_ActorTest, TheSequenceIsResentEveryFifthOfASecondAndTh
     Tevra_RecordReader xBad(auBytes, sizeof(auBytes));
     xRead.Read(xBad);
     EXPECT_TRUE(xBad.Failed());
+
+    // The content writer's actor record starts with the same head; an applied head comes back unchanged.
+    GLYNT_ContentChunks::GameActor xWritten;
+    xWritten.uVehicle = 200005;
+    xWritten.uSequenceID = 9;
+    xWritten.fSequenceStart = 1.5f;
+    xWritten.uActorFlags = 2; // inactive, second flag
+    const std::vector<u8> xRecord = GLYNT_ContentChunks::GameActorRecord(xWritten);
+    Tevra_RecordReader xFromWriter(xRecord.data(), static_cast<u32>(xRecord.size()));
+    GLYNT_ActorChunkHead xLevelHead;
+    xLevelHead.Read(xFromWriter);
+    ASSERT_FALSE(xFromWriter.Failed());
+    xNPC.ApplyChunkHead(xLevelHead);
+    EXPECT_FALSE(xNPC.IsActive());
+    EXPECT_EQ(xNPC.GetVehicleAttachedTo(), 200005u);
+    EXPECT_EQ(xNPC.MakeChunkHead().m_uFlags, xLevelHead.m_uFlags);
+    EXPECT_EQ(xNPC.GetAnimationSequence().m_fStartTime, 1.5f);
 
     EXPECT_EQ(GLYNT_ActorRules::GetActorKind(GLYNTEntityClass_Player), 2u);
     EXPECT_EQ(GLYNT_ActorRules::GetActorKind(GLYNTEntityClass_GunTurret), 1u);
