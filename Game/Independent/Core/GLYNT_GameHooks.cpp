@@ -3,6 +3,7 @@
 #include "Game/Independent/Animation/GLYNT_Project_AnimTable.h"
 #include "Game/Independent/Animation/GLYNT_Project_Hierarchy.h"
 #include "Game/Independent/ChunkSystem/GLYNT_Chunk_ProjectHandler.h"
+#include "Game/Independent/Interface/GLYNT_Project_Font.h"
 #include "Game/Independent/Multiplayer/GLYNT_Project_Chat.h"
 #include "Game/Independent/Network/GLYNT_Project_Network.h"
 #include "Game/Independent/Sound/GLYNT_Project_Sound.h"
@@ -37,5 +38,6 @@ void GLYNT_GameHooks::Install()
     GLYNT_Project_Sound::FillHooks(xHooks.xSound);
     GLYNT_Project_Hierarchy::FillHooks(xHooks.xHierarchy);
     xHooks.xAnimTable.pfnConvertState = &GLYNT_Project_AnimTable::ConvertState;
+    GLYNT_Project_Font::FillHooks(xHooks.xFont);
     Tevra_InstallGameHooks(xHooks);
 }
