@@ -83,7 +83,7 @@ struct Tevra_Project_Font_System
     // The stand-in for a character the font lacks, 0 for none.
     char16_t (*pfnGetReplacementCharacter)(char16_t wcCharacter) = nullptr;
     // Draws a special character at (x, y) in pixels, clipped to the rectangle (left, top, right, bottom), through
-    // the text's quad (Tevra_Font_System::GetTextQuad).
+    // the text's quad (Tevra_Font_System::GetTextQuad). The colour is the one the text call was given.
     void (*pfnDrawSpecialCharacter)(const f32* pfRectangle, f32 fX, f32 fY, f32 fScale, u32 uColour,
                                     char16_t wcCharacter) = nullptr;
 };
@@ -170,6 +170,10 @@ public:
     static f32 GetTextEndY();
     static f32 GetTextMaxX();
     static Tevra_Quad2D& GetTextQuad();
+    // The colour the glyphs that follow are drawn in, for the rest of the text call (a special character may
+    // change it), and the colour the call was given.
+    static void SetTextColour(u32 uColour);
+    static u32 GetTextCallColour();
 
     static bool ProcessFont(Tevra_Chunk_Header& rxHeader, s32 iFileHandle);
     static bool ProcessFontKerning(Tevra_Chunk_Header& rxHeader, s32 iFileHandle);

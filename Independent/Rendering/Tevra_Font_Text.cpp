@@ -27,6 +27,7 @@ f32 s_fTextEndX = 0.0f;
 f32 s_fTextEndY = 0.0f;
 f32 s_fTextMaxX = 0.0f;
 u32 s_uCurrentColour = 0;
+u32 s_uCallColour = 0;
 u32 s_uCurrentFlags = 0;
 
 // One laid-out line: its characters run from its start to End; the next line starts at Next.
@@ -345,7 +346,7 @@ bool DrawCharacter(const f32 afRectangle[4], f32 fPenX, f32 fY, f32 fSizeScale, 
     if (bSpecial)
     {
         if (FS::Hooks().pfnDrawSpecialCharacter)
-            FS::Hooks().pfnDrawSpecialCharacter(afRectangle, fPenX, fY, fSizeScale, s_uCurrentColour, wc);
+            FS::Hooks().pfnDrawSpecialCharacter(afRectangle, fPenX, fY, fSizeScale, s_uCallColour, wc);
         return true;
     }
     return pxPage && DrawGlyph(afRectangle, fPenX, fY, fGlyphScale, rxGlyph, *pxPage);
@@ -400,6 +401,16 @@ f32 Tevra_Font_System::GetTextMaxX()
 Tevra_Quad2D& Tevra_Font_System::GetTextQuad()
 {
     return s_xTextQuad;
+}
+
+void Tevra_Font_System::SetTextColour(u32 uColour)
+{
+    s_uCurrentColour = uColour;
+}
+
+u32 Tevra_Font_System::GetTextCallColour()
+{
+    return s_uCallColour;
 }
 
 f32 Tevra_Font_System::GetTextHeight(const char16_t* pwcText, const f32* pfRectangle, f32 fLineSpacing, f32 fScale,
@@ -457,6 +468,7 @@ bool Tevra_Font_System::RenderText(const char16_t* pwcText, const f32* pfRectang
                                    f32 fScale, u32 uColour, u32 uFlags)
 {
     s_uCurrentColour = uColour;
+    s_uCallColour = uColour;
     s_uCurrentFlags = uFlags;
     const Tevra_Font* pxFont = GetCurrentFont();
     if (!pwcText || !pxFont || !IsInitialised())

@@ -17,4 +17,5 @@ void Tevra_InstallGameHooks(const Tevra_GameHooks& rxHooks)
     Tevra_SpecialFX_System::SetProjectHooks(rxHooks.xSpecialFX);
     Tevra_Project_AnimTable::SetHooks(rxHooks.xAnimTable);
     Tevra_Platform_Render::SetDeviceFailureHook(rxHooks.pfnDeviceFailure);
+    Tevra_Font_System::SetProjectHooks(&rxHooks.xFont);
 }

@@ -19,6 +19,8 @@
 //   special effects  start, shut-down, level reset and per-frame work      Tevra_SpecialFX_System.h
 //   animation tables the page of each weapon and vehicle state              Tevra_Project_AnimTable.h
 //   render device    what to do when it cannot be made                      Tevra_Platform_Render.h
+//   fonts            special characters (icons, colour codes), the stand-in  Tevra_Font_System.h
+//                    for a character the font lacks
 //
 // The systems keep their own setters, so that a test of one system installs only what it needs.
 
@@ -31,6 +33,7 @@
 #include "Independent/Interface/Tevra_Input.h"
 #include "Independent/Multiplayer/Tevra_Multiplayer_Comms_System.h"
 #include "Independent/Network/Tevra_Network_Hooks.h"
+#include "Independent/Rendering/Tevra_Font_System.h"
 #include "PC/Rendering/Tevra_Platform_Render.h"
 #include "Independent/Sound/Tevra_Project_Sound.h"
 #include "Independent/SpecialFX/Tevra_SpecialFX_System.h"
@@ -50,6 +53,7 @@ struct Tevra_GameHooks
     Tevra_SpecialFX_System::ProjectHooks xSpecialFX;
     Tevra_Project_AnimTable::Hooks xAnimTable;
     Tevra_Platform_Render::DeviceFailureHook pfnDeviceFailure = nullptr;
+    Tevra_Project_Font_System xFont;
 };
 
 // Hands every part of the table to its system, replacing whatever was installed before. The console's part must be

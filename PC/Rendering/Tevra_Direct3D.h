@@ -90,6 +90,10 @@ public:
 
     // The quad batches: eight, keyed by texture and blend preset.
     static void AddQuadToBatch(const Tevra_Quad2D& rxQuad);
+    // While a sink is set it takes every quad in place of the batches (a tool or test that looks at the quads
+    // without a device); null goes back to the batches.
+    using QuadSink = void (*)(const Tevra_Quad2D& rxQuad, void* pUser);
+    static void SetQuadSink(QuadSink pfnSink, void* pUser);
     static void FlushPrimitiveBatches();
     static void DrawBatch(u32 uBatch);
     static bool CreateQuadBuffers();

@@ -30,6 +30,8 @@ struct Batch
 };
 
 Batch s_axBatches[Tevra_Direct3D::NUM_BATCHES];
+Tevra_Direct3D::QuadSink s_pfnQuadSink = nullptr;
+void* s_pQuadSinkUser = nullptr;
 Tevra_D3DHandle s_uIndexBuffer = 0;
 
 void WriteVertex(u8* pucOut, f32 fX, f32 fY, u32 uColour, f32 fU, f32 fV)
@@ -102,8 +104,19 @@ void Tevra_Direct3D::ReleaseQuadBuffers()
 //   The first batch that is free or has the quad's key takes it; with none, the fullest batch (the first of
 //   equals) is drawn and takes the new key. A batch that fills is drawn at once.
 // ---------------------------------------------------------------------------------------------------------------
+void Tevra_Direct3D::SetQuadSink(QuadSink pfnSink, void* pUser)
+{
+    s_pfnQuadSink = pfnSink;
+    s_pQuadSinkUser = pUser;
+}
+
 void Tevra_Direct3D::AddQuadToBatch(const Tevra_Quad2D& rxQuad)
 {
+    if (s_pfnQuadSink)
+    {
+        s_pfnQuadSink(rxQuad, s_pQuadSinkUser);
+        return;
+    }
     if (!D3DDevice)
         return;
     u32 uChosen = NUM_BATCHES;

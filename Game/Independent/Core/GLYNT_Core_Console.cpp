@@ -13,6 +13,7 @@
 #include "Game/Independent/Inventory/GLYNT_Weapon_Types.h"
 #include "Independent/Console/Tevra_CommandConsole.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Game/Independent/Interface/GLYNT_Text_Enums.h"
 #include "Independent/Interface/Tevra_LocalisedText.h"
 #include "Independent/Multiplayer/Tevra_Multiplayer_Comms_System.h"
 #include "Independent/Network/Tevra_Message.h"
@@ -95,7 +96,7 @@ bool RefusedOnClient()
 // A localised text, or none while the texts are not loaded.
 const char16_t* LocalisedText(s32 iTextID)
 {
-    return Tevra_LocalisedText::IsOperational() ? Tevra_LocalisedText::GetText(iTextID) : nullptr;
+    return Tevra_LocalisedText::IsOperational() ? GLYNT_Text_Enums::GetText(iTextID) : nullptr;
 }
 
 // Shows a setting through its console command (when the game has registered it).

@@ -14,6 +14,7 @@
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Interface/Tevra_Input.h"
+#include "Game/Independent/Interface/GLYNT_Text_Enums.h"
 #include "Independent/Interface/Tevra_LocalisedText.h"
 #include "Independent/Network/Tevra_NetTransport_System.h"
 #include "Independent/Network/Tevra_Network.h"
@@ -837,6 +838,6 @@ const char16_t* GLYNT_Core_State::GetReasonText(u32 uReason)
 {
     if (!Tevra_LocalisedText::IsOperational())
         return u"";
-    const char16_t* pwcText = Tevra_LocalisedText::GetText(GetReasonTextID(uReason));
+    const char16_t* pwcText = GLYNT_Text_Enums::GetText(static_cast<s32>(GetReasonTextID(uReason)));
     return pwcText ? pwcText : u"";
 }

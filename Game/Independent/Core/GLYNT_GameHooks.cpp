@@ -4,6 +4,7 @@
 #include "Game/Independent/Animation/GLYNT_Project_Hierarchy.h"
 #include "Game/Independent/ChunkSystem/GLYNT_Chunk_ProjectHandler.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_ClientUpdateMessage_Human.h"
+#include "Game/Independent/Interface/GLYNT_Project_Font.h"
 #include "Game/Independent/Multiplayer/GLYNT_Project_Chat.h"
 #include "Game/Independent/Network/GLYNT_NetTransport_System.h"
 #include "Game/Independent/Network/GLYNT_Project_Network.h"
@@ -40,6 +41,7 @@ void GLYNT_GameHooks::Install()
     GLYNT_Project_Hierarchy::FillHooks(xHooks.xHierarchy);
     xHooks.xEntity.pfnRegisterUpdateMessage = &GLYNT_ClientUpdateMessage_Human::RegisterUpdateMessage;
     xHooks.xAnimTable.pfnConvertState = &GLYNT_Project_AnimTable::ConvertState;
+    GLYNT_Project_Font::FillHooks(xHooks.xFont);
     Tevra_InstallGameHooks(xHooks);
     GLYNT_NetTransport_System::Install();
 }
