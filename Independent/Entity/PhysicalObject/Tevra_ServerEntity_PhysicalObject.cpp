@@ -11,7 +11,7 @@
 #include "Independent/Entity/Tevra_EntityKindList.h"
 #include "Independent/Entity/Tevra_NetMsg.h"
 #include "Independent/Entity/Tevra_StaticMessage_System.h"
-#include "Independent/Mesh/Tevra_Collision_Object.h"
+#include "Independent/Core/Tevra_Collision_Object.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "Independent/Network/Tevra_Network.h"
