@@ -3,6 +3,8 @@
 
 #include "Independent/Entity/Tevra_Entity_System.h"
 
+#include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_Door.h"
+
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_Collision_Object.h"
 #include "Independent/Core/Tevra_LOS.h"
@@ -751,8 +753,11 @@ bool Tevra_Entity_System::RegisterUpdateMessage(u16 uMessageId, u16 uClassificat
     switch (uMessageId)
     {
     case TEVRA_MSG_CLIENTUPDATE:
-        return uClassification == TevraEntityClass_StaticObject || uClassification == TevraEntityClass_AdvancedLight ||
-               uClassification == TevraEntityClass_Door || uClassification == TevraEntityClass_SwitchObject;
+        if (uClassification == TevraEntityClass_StaticObject)
+            return Tevra_ServerEntity_PhysicalObject::RegisterClientUpdateMessage(uMessageId, uClassification);
+        if (uClassification == TevraEntityClass_Door)
+            return Tevra_ServerEntity_Door::RegisterUpdateMessage();
+        return uClassification == TevraEntityClass_AdvancedLight || uClassification == TevraEntityClass_SwitchObject;
     case TEVRA_MSG_PICKUP_CLIENTUPDATE:
         return true;
     default:

@@ -1,5 +1,8 @@
 #include "tools/ContentWriter/Tevra_EntityChunks.h"
 
+#include "Independent/Core/Tevra_Euler_3.h"
+#include "Independent/Core/Tevra_Matrix.h"
+
 namespace Tevra_EntityChunks
 {
 void WriteEntity(Tevra_ChunkWriter& rxWriter, u32 uGuid, u16 uClassification, const std::vector<u8>& xRecord,
@@ -62,17 +65,30 @@ void AppendPhysicalObjectRecord(std::vector<u8>& rxRecord, const Tevra_PhysicalO
 {
     Tevra_ChunkWriter xWriter(false);
     xWriter.WriteS32(iVersion);
-    for (f32 fValue : {xObject.m_xPosition.x, xObject.m_xPosition.y, xObject.m_xPosition.z, xObject.m_xOrientation.x,
-                       xObject.m_xOrientation.y, xObject.m_xOrientation.z, xObject.m_xOrientation.w, xObject.m_fHealth})
+    Tevra_Quat xOrientation = xObject.m_xOrientation;
+    if (iVersion == 9 || iVersion == 10)
+    {
+        Tevra_Matrix xMatrix;
+        xOrientation.ToMatrix(xMatrix);
+        Tevra_Euler_3 xEuler;
+        xEuler.SetFromMatrix(xMatrix);
+        xOrientation = Tevra_Quat(xEuler.x, xEuler.y, xEuler.z, 0.0f);
+    }
+    const u32 uFlags = iVersion == 9 ? ((xObject.m_uObjectFlags >> 8) & ~0xFFu) | (xObject.m_uObjectFlags & 0xFFu)
+                                     : xObject.m_uObjectFlags;
+    for (f32 fValue : {xObject.m_xPosition.x, xObject.m_xPosition.y, xObject.m_xPosition.z, xOrientation.x,
+                       xOrientation.y, xOrientation.z, xOrientation.w, xObject.m_fHealth})
         xWriter.WriteF32(fValue);
     for (u32 uValue : {xObject.m_uShapeID, xObject.m_uSkinID, xObject.m_uAnimID, xObject.m_uAnimValue,
                        xObject.m_uAnimFlags, static_cast<u32>(xObject.m_iExtentsKind), xObject.m_bDamageable ? 1u : 0u,
-                       xObject.m_uObjectFlags})
+                       uFlags})
         xWriter.WriteU32(uValue);
     xWriter.WriteF32(xObject.m_fAnimTime);
     xWriter.WriteU16(static_cast<u16>(xObject.m_sTextureAnimSpeed));
     xWriter.WriteU8(xObject.m_ucTextureAnimSequence);
     xWriter.WriteU8(0);
+    if (iVersion == 11)
+        xWriter.WriteFill(TEVRA_PHYSICALOBJECT_RECORD_V11_EXTRA_BYTES);
     xWriter.WriteU32(xObject.GetNumEvents());
     for (const Tevra_PhysicalObjectEventWiring& rxWiring : xObject.m_xEvents)
         xWriter.WriteU32(static_cast<u32>(rxWiring.m_uEvent) | static_cast<u32>(rxWiring.m_uBlock) << 16);

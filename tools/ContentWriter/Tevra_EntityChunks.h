@@ -40,8 +40,10 @@ struct DelayedMessage
 // SMGM; uCount other than the entries' number writes that count (for tests of the reader's limit).
 void WriteStaticMessageState(Tevra_ChunkWriter& rxWriter, const std::vector<DelayedMessage>& xMessages,
                              s32 iVersion = TEVRA_CHUNK_STATICMESSAGESTATE_VERSION, s64 iCount = -1);
-// The engine part of a physical object's record (Tevra_PhysicalObjectRecord.h), appended to rxRecord; another version
-// than 12 writes that version word before the same fields (for tests of the reader's refusal).
+// The engine part of a physical object's record (Tevra_PhysicalObjectRecord.h), appended to rxRecord, in the layout
+// of the version: 11 adds 12 zero bytes before the count, 9 and 10 write the orientation as Euler angles and a zero
+// word, 9 writes the object flags in its narrow form (bits 16 and up move down by 8; bits 8 to 15 must be clear).
+// Another version writes that version word before the fields of 12 (for tests of the reader's refusal).
 void AppendPhysicalObjectRecord(std::vector<u8>& rxRecord, const Tevra_PhysicalObjectRecord& xObject,
                                 s32 iVersion = TEVRA_PHYSICALOBJECT_RECORD_VERSION);
 } // namespace Tevra_EntityChunks

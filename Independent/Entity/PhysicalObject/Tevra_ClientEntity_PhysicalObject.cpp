@@ -2,12 +2,21 @@
 
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Entity/PhysicalObject/Tevra_PhysicalObjectUpdate.h"
+#include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_PhysicalObject.h"
 #include "Independent/Entity/Tevra_EntityKindList.h"
+#include "Independent/Network/Tevra_Message.h"
+#include "Independent/Network/Tevra_MessageIds.h"
+#include "Independent/Network/Tevra_Network.h"
+#include "Independent/Network/Tevra_Network_SenderCheck.h"
 
 namespace
 {
 Tevra_EntityKindList<Tevra_ClientEntity_PhysicalObject, Tevra_ClientEntity_PhysicalObject::LIST_LOG2_BUCKETS>
     s_xClientPhysicalObjects;
+
+constexpr u32 CHANGE_ANIMATION_BYTES = 16;
+constexpr u32 TEXTURE_ANIMATION_BYTES = 12;
 } // namespace
 
 Tevra_ClientEntity_PhysicalObject::Tevra_ClientEntity_PhysicalObject()
@@ -30,6 +39,68 @@ Tevra_ClientEntity_PhysicalObject* Tevra_ClientEntity_PhysicalObject::FindEntity
     return s_xClientPhysicalObjects.GetList().FindObject(uGuid, bSkipDestroyPending);
 }
 
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_ClientEntity_PhysicalObject::HandleMessage
+// ---------------------------------------------------------------------------------------------------------------
+bool Tevra_ClientEntity_PhysicalObject::HandleMessage(Tevra_Message* pxMessage)
+{
+    if (!pxMessage)
+        return false;
+    switch (pxMessage->GetMessageId())
+    {
+    case TEVRA_MSG_DESTRUCT:
+        Destroy();
+        return true;
+    case TEVRA_MSG_PHYSICALOBJECT_CHANGEANIMATION:
+    {
+        if (pxMessage->GetDataSize() != CHANGE_ANIMATION_BYTES)
+            return Tevra_Network_SenderCheck::Refuse(*pxMessage, "serious error. data size has changed"), true;
+        Tevra_RecordReader xReader(static_cast<const u8*>(pxMessage->GetConstData()), pxMessage->GetDataSize());
+        const u32 uAnimID = xReader.ReadU32();
+        xReader.ReadU32(); // the animation value travels for the game's kinds
+        const u32 uAnimFlags = xReader.ReadU32();
+        if (uAnimID != 0 && m_uAnimID != 0)
+        {
+            m_uAnimID = uAnimID;
+            m_uAnimFlags = uAnimFlags;
+        }
+        m_bAnimationChanged = true;
+        return true;
+    }
+    case TEVRA_MSG_TEXTUREANIMATION:
+    {
+        if (pxMessage->GetDataSize() != TEXTURE_ANIMATION_BYTES)
+            return Tevra_Network_SenderCheck::Refuse(*pxMessage, "serious error. data size has changed"), true;
+        Tevra_RecordReader xReader(static_cast<const u8*>(pxMessage->GetConstData()), pxMessage->GetDataSize());
+        const u32 uMask = xReader.ReadU32();
+        const u32 uSequence = xReader.ReadU32();
+        const f32 fSpeed = xReader.ReadF32();
+        if (m_uAnimID != 0)
+        {
+            if (uMask & 1u)
+                m_ucTextureAnimSequence = static_cast<u8>(uSequence);
+            if (uMask & 2u)
+                m_fTextureAnimSpeed = fSpeed;
+        }
+        return true;
+    }
+    case TEVRA_MSG_HIDE:
+    case TEVRA_MSG_SHOW:
+        SetHiddenByMessage(pxMessage->GetMessageId() == TEVRA_MSG_HIDE);
+        return true;
+    case TEVRA_MSG_HIDDENSTATE:
+        if (pxMessage->GetDataSize() != 1)
+            return Tevra_Network_SenderCheck::Refuse(*pxMessage, "hidden state message of the wrong size"), true;
+        SetHiddenByServer(*static_cast<const u8*>(pxMessage->GetConstData()) != 0);
+        return true;
+    default:
+        return Tevra_Entity_Renderable::HandleMessage(pxMessage);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Time-stamped changes
+// ---------------------------------------------------------------------------------------------------------------
 void Tevra_ClientEntity_PhysicalObject::SetHealthAt(f32 fHealth, f32 fTime)
 {
     if (fTime < m_fHealthTime)
@@ -45,6 +116,108 @@ void Tevra_ClientEntity_PhysicalObject::SetHealthAt(f32 fHealth, f32 fTime)
     {
         OnHealthChanged(fHealth);
         m_fHealth = fHealth;
+    }
+}
+
+void Tevra_ClientEntity_PhysicalObject::SetShapeAt(u32 uShapeID, f32 fTime)
+{
+    if (fTime < m_fShapeTime)
+        return;
+    m_fShapeTime = fTime;
+    m_uShapeID = uShapeID;
+    m_uSkinID = 0;
+    m_uAnimID = 0;
+    m_uAnimFlags = 0;
+}
+
+void Tevra_ClientEntity_PhysicalObject::SetSkinAndAnimationAt(u32 uSkinID, u32 uAnimID, u32 uAnimFlags, f32 /*fAnimTime*/,
+                                                              f32 fTime)
+{
+    // An update names both or it is not an animated object's: refused rather than shown half set.
+    if (!TEVRA_VERIFY(uSkinID != 0 && uAnimID != 0, "uShapeID != TEVRA_HASH_ID_UNSET && uAnimID != TEVRA_HASH_ID_UNSET"))
+        return;
+    if (fTime < m_fShapeTime)
+        return;
+    m_fShapeTime = fTime;
+    m_uShapeID = 0;
+    m_uSkinID = uSkinID;
+    m_uAnimID = uAnimID;
+    m_uAnimFlags = uAnimFlags;
+}
+
+void Tevra_ClientEntity_PhysicalObject::SetHiddenState(bool bHidden)
+{
+    if (Tevra_Message* pxMessage = Tevra_Network::CreateMessage(TEVRA_MSG_HIDDENSTATE, 1, GetClassification()))
+    {
+        *static_cast<u8*>(pxMessage->GetData()) = bHidden ? 1 : 0;
+        pxMessage->SetTo(GetGuid());
+        pxMessage->SetFrom(GetGuid());
+        Tevra_Network::SendToServer(pxMessage, true, true);
+    }
+    SetHiddenByServer(bHidden);
+}
+
+void Tevra_ClientEntity_PhysicalObject::SetColour(u32 uColour, bool bEnable)
+{
+    m_uColour = uColour;
+    m_ucRenderFlags = bEnable ? (m_ucRenderFlags | RENDER_FLAG_OWN_COLOUR) : (m_ucRenderFlags & ~RENDER_FLAG_OWN_COLOUR);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_ClientEntity_PhysicalObject::ApplyClientUpdate
+// ---------------------------------------------------------------------------------------------------------------
+void Tevra_ClientEntity_PhysicalObject::ApplyClientUpdate(const Tevra_PhysicalObjectUpdate& xRecord, f32 fTime,
+                                                          bool bAddSample)
+{
+    using Server = Tevra_ServerEntity_PhysicalObject;
+    SetHealthAt(xRecord.m_fHealth, fTime);
+
+    const u32 uFlags = xRecord.m_uObjectFlags;
+    if (uFlags & (Server::OBJECT_FLAG_REMOVED | Server::OBJECT_FLAG_REMOVED_BY_KIND))
+        SetShapeAt(0, fTime);
+    else if (xRecord.m_uAnimID != 0)
+    {
+        if (xRecord.m_uShapeOrSkinID != 0)
+            SetSkinAndAnimationAt(xRecord.m_uShapeOrSkinID, xRecord.m_uAnimID, static_cast<u32>(xRecord.m_iAnimFlags),
+                                  xRecord.m_fAnimTime, fTime);
+    }
+    else
+        SetShapeAt(xRecord.m_uShapeOrSkinID, fTime);
+
+    u8 ucRender = m_ucRenderFlags & ~(RENDER_FLAG_2 | RENDER_FLAG_40 | RENDER_FLAG_80);
+    if (uFlags & Server::OBJECT_FLAG_RENDER_0)
+        ucRender |= RENDER_FLAG_2;
+    if (uFlags & Server::OBJECT_FLAG_RENDER_5)
+        ucRender |= RENDER_FLAG_40;
+    if (uFlags & Server::OBJECT_FLAG_RENDER_8)
+        ucRender |= RENDER_FLAG_80;
+    m_ucRenderFlags = ucRender;
+
+    Tevra_Quat xOrientation = xRecord.m_xOrientation;
+    if (!(xOrientation.Normalise() > 0.0f))
+        xOrientation.SetIdentity();
+    if (uFlags & Server::OBJECT_FLAG_PLACED)
+    {
+        if (m_bPlaced && !m_bAnimationChanged)
+        {
+            if (IsEntityCurrentlyMoving())
+                StoreCurrentlyMoving(false);
+        }
+        else
+        {
+            AddPositionSample(xRecord.m_xPosition, xOrientation, fTime);
+            m_bPlaced = true;
+            m_bAnimationChanged = false;
+        }
+    }
+    else if (bAddSample)
+        AddPositionSample(xRecord.m_xPosition, xOrientation, fTime);
+
+    SetHiddenByMessage((uFlags & Server::OBJECT_FLAG_HIDDEN) != 0);
+    if (m_uAnimID != 0)
+    {
+        m_fTextureAnimSpeed = static_cast<f32>(xRecord.m_sTextureAnimSpeed) * 0.01f;
+        m_ucTextureAnimSequence = xRecord.m_ucTextureAnimSequence;
     }
 }
 
@@ -72,11 +245,12 @@ bool Tevra_ClientEntity_PhysicalObject::ReadCreateData(Tevra_RecordReader& rxRea
     rxReader.Skip(72 - 44); // animation value and flags, extents, damageable, flags, time, texture animation
     if (rxReader.Failed())
         return false;
-    m_uShapeID = uAnimID ? 0u : uShapeID;
-    m_uSkinID = uAnimID ? uSkinID : 0u;
-    m_uAnimID = uAnimID;
     SetHealthAt(fHealth, 0.0f);
-    if (xOrientation.Normalise() == 0.0f)
+    if (uAnimID != 0 && uSkinID != 0)
+        SetSkinAndAnimationAt(uSkinID, uAnimID, 0, 0.0f, 0.0f);
+    else
+        SetShapeAt(uShapeID, 0.0f);
+    if (!(xOrientation.Normalise() > 0.0f))
         xOrientation.SetIdentity();
     AddPositionSample(xPosition, xOrientation, CREATE_SAMPLE_TIME);
     return true;

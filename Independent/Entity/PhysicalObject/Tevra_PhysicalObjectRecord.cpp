@@ -1,6 +1,8 @@
 #include "Independent/Entity/PhysicalObject/Tevra_PhysicalObjectRecord.h"
 
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
+#include "Independent/Core/Tevra_Euler_3.h"
+#include "Independent/Core/Tevra_Matrix.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Entity/Tevra_EntityRecord.h"
 
@@ -10,7 +12,7 @@ bool Tevra_PhysicalObjectRecord::Read(Tevra_Chunk_Stream& rxStream)
     rxStream >> iVersion;
     if (rxStream.HasFailed())
         return false;
-    if (iVersion != TEVRA_PHYSICALOBJECT_RECORD_VERSION)
+    if (iVersion < TEVRA_PHYSICALOBJECT_RECORD_OLDEST_VERSION || iVersion > TEVRA_PHYSICALOBJECT_RECORD_VERSION)
     {
         TEVRA_ASSERT_FORMATTED(false, ("Unsupported chunk version: %i.", static_cast<int>(iVersion)));
         Tevra_EntityRecord::Refuse(rxStream);
@@ -21,7 +23,23 @@ bool Tevra_PhysicalObjectRecord::Read(Tevra_Chunk_Stream& rxStream)
     s32 iEvents = 0;
     rxStream >> m_xPosition >> m_xOrientation >> m_fHealth >> m_uShapeID >> m_uSkinID >> m_uAnimID >> m_uAnimValue >>
         m_uAnimFlags >> m_iExtentsKind >> uDamageable >> m_uObjectFlags >> m_fAnimTime >> m_sTextureAnimSpeed >>
-        m_ucTextureAnimSequence >> ucPadding >> iEvents;
+        m_ucTextureAnimSequence >> ucPadding;
+    if (iVersion == 11 && !rxStream.HasFailed() &&
+        rxStream.Skip(TEVRA_PHYSICALOBJECT_RECORD_V11_EXTRA_BYTES) != TEVRA_PHYSICALOBJECT_RECORD_V11_EXTRA_BYTES)
+    {
+        Tevra_EntityRecord::Refuse(rxStream);
+        return false;
+    }
+    rxStream >> iEvents;
+    if (iVersion <= 10)
+    {
+        // Euler angles in the first three words of the quaternion's place.
+        Tevra_Matrix xMatrix;
+        Tevra_Euler_3(m_xOrientation.x, m_xOrientation.y, m_xOrientation.z).ToMatrix(xMatrix);
+        m_xOrientation.FromMatrix(xMatrix);
+    }
+    if (iVersion < 10)
+        m_uObjectFlags = WidenObjectFlags(m_uObjectFlags);
     m_bDamageable = (uDamageable & 1u) != 0;
     if (!Tevra_EntityRecord::CheckCount(rxStream, iEvents, TEVRA_PHYSICALOBJECT_EVENT_BYTES, "event wiring"))
         return false;

@@ -12,7 +12,9 @@
 //   72  s16 texture animation speed x 100         74  u8 texture animation sequence      75  u8 padding
 //   76  s32 N, the number of event wirings       80  N x u32: event number (low 16 bits), message block (high 16)
 //
-// Other versions are refused: their layouts differ.
+// Older records read too: version 11 has 12 more bytes (skipped) before N; versions 9 and 10 hold three Euler
+// angles (Tevra_Euler_3, radians) and an unused word where the quaternion is; version 9 keeps its object flags in a
+// narrower form whose bits 8 and up move up by 8 when read. Other versions are refused whole: the layouts differ.
 
 #include "Independent/Core/Tevra_Quat.h"
 #include "Independent/Core/Tevra_Types.h"
@@ -23,6 +25,8 @@
 class Tevra_Chunk_Stream;
 
 constexpr s32 TEVRA_PHYSICALOBJECT_RECORD_VERSION = 12;
+constexpr s32 TEVRA_PHYSICALOBJECT_RECORD_OLDEST_VERSION = 9;
+constexpr u32 TEVRA_PHYSICALOBJECT_RECORD_V11_EXTRA_BYTES = 12;
 constexpr u32 TEVRA_PHYSICALOBJECT_RECORD_BYTES = 80; // without the event wirings
 constexpr u32 TEVRA_PHYSICALOBJECT_EVENT_BYTES = 4;
 
@@ -53,8 +57,11 @@ struct Tevra_PhysicalObjectRecord
     u32 GetSize() const { return TEVRA_PHYSICALOBJECT_RECORD_BYTES + TEVRA_PHYSICALOBJECT_EVENT_BYTES * GetNumEvents(); }
     u32 GetNumEvents() const { return static_cast<u32>(m_xEvents.size()); }
 
-    // False, with the stream given up and a report, for another version, a count that does not fit the record, or a
-    // record cut short.
+    // Object flags of a version-9 record in today's form: a zero byte inserted at bits 8 to 15.
+    static u32 WidenObjectFlags(u32 uFlags) { return ((uFlags & ~0xFFu) << 8) | (uFlags & 0xFFu); }
+
+    // False, with the stream given up and a report, for a version outside 9..12, a count that does not fit the
+    // record, or a record cut short.
     bool Read(Tevra_Chunk_Stream& rxStream);
     void Write(Tevra_Chunk_Stream& rxStream) const;
 };

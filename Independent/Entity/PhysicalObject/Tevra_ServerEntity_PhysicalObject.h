@@ -1,11 +1,23 @@
 #pragma once
-// Tevra_ServerEntity_PhysicalObject: the server half of a visible, placed or moving object with a health value and
-// a table that wires its events to the level's static-message blocks (event 3: destroyed). Every derived kind (the
-// game's players, NPCs, vehicles, projectiles and level objects among them) sets its own classification.
+// Tevra_ServerEntity_PhysicalObject: the server half of a visible, placed or moving object with a shape (or an
+// animated skin), a health value, a body in the dynamics world and a table that wires its events to the level's
+// static-message blocks (event 3: destroyed). Every derived kind (static objects, actors, projectiles, doors, lifts,
+// pickups, switches, glass, and the game's players, NPCs, vehicles and level objects) sets its own classification
+// and, when it takes part in collision, allocates its dynamics block.
 //
 // Damage applies only while the object is damageable, alive (health above 0) and not being destroyed; health that
-// reaches 0 stays 0 and the object's destroyed reaction runs once. Its place in the world is the position and
-// orientation it was given (a level record, PlaceAt).
+// reaches 0 stays 0 and the object's destroyed reaction runs once. Its place in the world is its dynamics block's;
+// an object without a block keeps the position and orientation it was given.
+//
+// Messages it answers (the host's own: another machine's are refused with a report):
+//   2  destruct            the destroyed wirings, then destroyed with the client halves told
+//   8  change animation    16 bytes: u32 animation, u32 value, u32 flags, f32 tween; an animation must be playing
+//   26 texture animation   12 bytes: u32 mask (bit 0 sequence, bit 1 speed), u32 sequence, f32 speed; passed on to
+//                          the client halves
+//   27 / 28 hide / show    object flag 6 set / cleared; passed on to the client halves
+//   29 / 30 collision on / off   object flag 2 cleared / set
+//   51 hidden state        1 byte: non-zero hidden (OnHiddenStateChanged)
+// A message of the wrong size is refused with a report and changes nothing.
 //
 // Its record (Tevra_PhysicalObjectRecord.h) is the whole of its level record and saved state, or the tail of a
 // derived kind's. Every server physical object is in one list by GUID.
@@ -15,34 +27,60 @@
 #include "Independent/Entity/PhysicalObject/Tevra_PhysicalObjectRecord.h"
 #include "Independent/Entity/Tevra_Entity_Server.h"
 
+class Tevra_Dynamic_Object;
+class Tevra_LOS_Query;
+class Tevra_LOS_Result;
+class Tevra_NetMsg;
+struct Tevra_PhysicalObjectUpdate;
+
 class Tevra_ServerEntity_PhysicalObject : public virtual Tevra_Entity_Server
 {
 public:
     static constexpr u16 EVENT_DESTROYED = 3;
     static constexpr u32 LIST_LOG2_BUCKETS = 5;
 
-    // The entity base is built by the most derived class. Health 0, not damageable, no wirings.
+    // Object flag bits.
+    enum : u32
+    {
+        OBJECT_FLAG_RENDER_0 = 1u << 0,      // the shape's render flag 0x2
+        OBJECT_FLAG_PLACED = 1u << 1,        // the clients place the shape once instead of following it
+        OBJECT_FLAG_NO_COLLISION = 1u << 2,  // the block is excluded from collision
+        OBJECT_FLAG_REMOVED = 1u << 4,       // no collision, no line-of-sight hit, no shape on the clients
+        OBJECT_FLAG_RENDER_5 = 1u << 5,      // the shape's render flag 0x40
+        OBJECT_FLAG_HIDDEN = 1u << 6,
+        OBJECT_FLAG_REMOVED_BY_KIND = 1u << 7, // as bit 4; a change asks for a client update
+        OBJECT_FLAG_RENDER_8 = 1u << 8,      // the shape's render flag 0x80
+    };
+
+    // The entity base is built by the most derived class. Health 0, not damageable, no wirings, no block.
     Tevra_ServerEntity_PhysicalObject();
     ~Tevra_ServerEntity_PhysicalObject() override;
 
-    // TEVRA_MSG_DESTRUCT (from a machine that may send it): the destroyed wirings, then destroyed with the client
-    // halves told. Anything else goes to the server entity.
     bool HandleMessage(Tevra_Message* pxMessage) override;
+    // The animation time runs while an animation is set.
+    void Update() override;
 
     // The record as the level file and saved games hold it.
     u32 GetChunkBufferSize() const override { return GetRecordSize(); }
     void WriteChunkBuffer(Tevra_Chunk_Stream& rxCursor) const override { WriteRecord(rxCursor); }
     void ReadChunkBuffer(Tevra_Chunk_Stream& rxCursor) override { ReadRecord(rxCursor); }
+    void WriteToStream(Tevra_Chunk_Stream& rxStream) const override { WriteRecord(rxStream); }
     u32 GetRecordSize() const;
     void WriteRecord(Tevra_Chunk_Stream& rxStream) const;
     // False (the stream given up, reported) when the record cannot be taken; the object is then unchanged.
     bool ReadRecord(Tevra_Chunk_Stream& rxStream);
 
-    // ---- Place --------------------------------------------------------------------------------------------
-    virtual Tevra_Vector_3 GetPosition() const { return m_xPosition; }
-    const Tevra_Matrix& GetOrientation() const { return m_xOrientation; }
-    void SetPosition(const Tevra_Vector_3& xPosition) { m_xPosition = xPosition; }
-    void SetOrientation(const Tevra_Matrix& xOrientation) { m_xOrientation = xOrientation; }
+    // ---- Place and motion (the block's; without one, what the object was given and no motion) -----------------
+    virtual Tevra_Vector_3 GetPosition() const;
+    virtual Tevra_Vector_3 GetVelocity() const;
+    virtual void SetVelocity(const Tevra_Vector_3& xVelocity);
+    // The block's own second motion: a moving block adds it to its velocity, a mover takes it as its displacement.
+    virtual Tevra_Vector_3 GetMoveVector() const;
+    virtual void SetMoveVector(const Tevra_Vector_3& xMoveVector);
+    const Tevra_Matrix& GetOrientation() const;
+    void SetPosition(const Tevra_Vector_3& xPosition);
+    void SetOrientation(const Tevra_Matrix& xOrientation);
+    Tevra_Dynamic_Object* GetDynamicsBlock() const { return m_pxDynamicsBlock; }
 
     // ---- Health and damage --------------------------------------------------------------------------------
     f32 GetHealth() const { return m_fHealth; }
@@ -62,13 +100,70 @@ public:
     // One wiring per event: a second is reported ("Entity already has a message block for this event!").
     bool AddEventMessageBlock(u16 uEvent, u16 uBlock);
 
+    // ---- Shape and animation ------------------------------------------------------------------------------
+    // A plain shape: no skin, no animation.
+    void SetShape(u32 uShapeID);
+    void SetSkinAndAnimation(u32 uSkinID, u32 uAnimID);
+    // The shape and animation value of an animated object ("no anim set for skin" otherwise).
+    void SetSkinShape(u32 uShapeID, u32 uAnimValue);
+    u32 GetAnimValue() const;
+    // Needs a playing animation ("can't change anim if no anim is already playing"); the client halves are told.
+    void ChangeAnimation(u32 uAnimID, u32 uAnimValue, u32 uAnimFlags, f32 fTweenTime);
+    bool IsAnimated() const { return m_xRecord.m_uAnimID != 0; }
+    u32 GetShapeID() const { return IsAnimated() ? 0u : m_xRecord.m_uShapeID; }
+    u32 GetSkinID() const { return IsAnimated() ? m_xRecord.m_uSkinID : 0u; }
+    u32 GetAnimID() const { return m_xRecord.m_uAnimID; }
+    u32 GetAnimFlags() const { return IsAnimated() ? m_xRecord.m_uAnimFlags : 0u; }
+    f32 GetAnimTime() const { return m_xRecord.m_fAnimTime; }
+    s16 GetTextureAnimSpeed() const { return m_xRecord.m_sTextureAnimSpeed; }
+    u8 GetTextureAnimSequence() const { return m_xRecord.m_ucTextureAnimSequence; }
+
+    // ---- Flags and collision ------------------------------------------------------------------------------
+    u32 GetObjectFlags() const { return m_xRecord.m_uObjectFlags; }
+    // Keeps the block's collision in step with bit 2; a change of bit 7 asks the kind for a client update.
+    void SetObjectFlags(u32 uFlags);
+    bool IsRemovedByKind() const { return (GetObjectFlags() & OBJECT_FLAG_REMOVED_BY_KIND) != 0; }
+    bool IsCollisionOff() const { return (GetObjectFlags() & OBJECT_FLAG_NO_COLLISION) != 0; }
+    s32 GetExtentsKind() const { return m_xRecord.m_iExtentsKind; }
+    void SetExtentsKind(s32 iKind);
+    // Gives the block the collision shape the project makes for the extents kind and shape, or excludes it.
+    void UpdateCollisionObject();
+    static void UpdateAllCollisionObjects();
+    // Tells the client halves (message 51), then OnHiddenStateChanged.
+    void SetHiddenState(bool bHidden);
+    virtual void OnHiddenStateChanged(bool /*bHidden*/) {}
+    // A kind that sends its state once forgets that it did.
+    virtual void InvalidateClientUpdate() {}
+
+    // The line against the collision shape at the object's place; a hit names this object.
+    virtual bool TestLineOfSight(const Tevra_LOS_Query& xQuery, Tevra_LOS_Result& rxResult) const;
+
+    // ---- Client updates ------------------------------------------------------------------------------------
+    // The physical object's part of the client update and create records.
+    void FillCreateData(Tevra_PhysicalObjectUpdate& rxRecord) const;
+    // The ten fields of the physical object's part on a layout in progress.
+    static void RegisterUpdateFields(Tevra_NetMsg& rxLayout);
+    // The layout of a plain physical-object update for a classification ("invalid msg ID", "already exists").
+    static bool RegisterClientUpdateMessage(u16 uMessageId, u16 uClassification);
+
     // The server physical object with the GUID (destroy-pending ones passed over when asked); none for 999.
     static Tevra_ServerEntity_PhysicalObject* FindEntity(Tevra_Guid uGuid, bool bSkipDestroyPending = true);
     // Its position and whether it is alive, for the update packages' distance test.
     static bool GetEntityPosition(Tevra_Guid uGuid, Tevra_Vector_3& rxPosition, bool& rbAlive);
 
+protected:
+    // A block of the dynamics world's type (0 moving, 1 static, 2 mover, 3 external control), placed where the
+    // object is; false (reported by the world) when none can be had.
+    bool AllocateDynamicsBlock(s32 iType);
+
 private:
-    Tevra_PhysicalObjectRecord m_xRecord; // what the record holds beyond the fields below, kept for saving
+    bool HandleChangeAnimation(const Tevra_Message& rxMessage);
+    bool HandleTextureAnimation(Tevra_Message& rxMessage);
+    // Whether the shape of a plain object is marked as having no collision.
+    bool ShapeHasNoCollision() const { return false; }
+
+    Tevra_PhysicalObjectRecord m_xRecord; // shape, animation, flags, wirings and the rest of the record
+    Tevra_Dynamic_Object* m_pxDynamicsBlock = nullptr;
     Tevra_Vector_3 m_xPosition;
     Tevra_Matrix m_xOrientation;
     f32 m_fHealth = 0.0f;

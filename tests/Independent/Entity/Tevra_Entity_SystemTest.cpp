@@ -1,6 +1,7 @@
 #include "EntityTestSupport.h"
 
 #include "Independent/Entity/Tevra_Entity_System.h"
+#include "Independent/Entity/Tevra_NetMsg.h"
 #include "Independent/Entity/Tevra_Project_Entity.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
@@ -446,4 +447,7 @@ TEST_F(Tevra_Entity_SystemTest, UpdateMessageLayoutsFallBackToTheEngineKinds)
     for (const Case& xCase : axCases)
         EXPECT_EQ(Tevra_Entity_System::RegisterUpdateMessage(xCase.uMessageId, xCase.uClassification), xCase.bRegistered)
             << xCase.uMessageId << " / " << xCase.uClassification;
+    // The static object's layout is made for it.
+    EXPECT_NE(Tevra_NetMsg::FindNetMsgObject(TEVRA_MSG_CLIENTUPDATE, TevraEntityClass_StaticObject), nullptr);
+    Tevra_NetMsg::DestroyAll();
 }

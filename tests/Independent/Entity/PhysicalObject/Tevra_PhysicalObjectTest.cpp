@@ -76,15 +76,19 @@ TEST_F(PhysicalObjectTest, DamageTakesOnlyOnALivingDamageableObjectAndDestroysIt
     Frame();
 }
 
+// Versions 9 to 12 read (9 and 10 with Euler angles, 9 with its narrow flags widened); other versions are refused
+// whole and leave the object, its flags included, as it was.
 TEST_F(PhysicalObjectTest, TheRecordReadsBackAndOtherVersionsAreRefused)
 {
     Tevra_PhysicalObjectRecord xRecord;
     xRecord.m_xPosition = {4.0f, -1.0f, 2.5f};
+    xRecord.m_xOrientation = Tevra_Quat::FromEuler(0.2f, 1.1f, -0.3f);
     xRecord.m_fHealth = 75.0f;
     xRecord.m_uShapeID = 0xABCDEF;
     xRecord.m_bDamageable = true;
+    xRecord.m_uObjectFlags = 0x00050023; // bits 8 to 15 clear, so version 9's narrow form holds it
     xRecord.m_xEvents = {{3, 12}, {10004, 13}};
-    for (s32 iVersion : {12, 11, 9})
+    for (s32 iVersion : {12, 11, 10, 9, 8, 13})
     {
         std::vector<u8> xBytes;
         Tevra_EntityChunks::AppendPhysicalObjectRecord(xBytes, xRecord, iVersion);
@@ -92,18 +96,33 @@ TEST_F(PhysicalObjectTest, TheRecordReadsBackAndOtherVersionsAreRefused)
         Object* pxObject = TEVRA_NEW Object();
         AssertCapture xCapture;
         pxObject->ReadChunkBuffer(xStream);
-        const bool bRead = iVersion == 12;
+        const bool bRead = iVersion >= 9 && iVersion <= 12;
         EXPECT_EQ(Tevra_EntityRecord::IsRefused(xStream), !bRead) << iVersion;
         EXPECT_EQ(xCapture.HasMessage("Unsupported chunk version"), !bRead);
         EXPECT_EQ(pxObject->GetPosition(), bRead ? xRecord.m_xPosition : Tevra_Vector_3());
         EXPECT_EQ(pxObject->IsDamageable(), bRead);
+        EXPECT_EQ(pxObject->GetObjectFlags(), bRead ? xRecord.m_uObjectFlags : 0u) << iVersion;
         if (bRead)
         {
-            EXPECT_EQ(pxObject->GetChunkBufferSize(), xBytes.size());
+            Tevra_Matrix xExpected;
+            xRecord.m_xOrientation.ToMatrix(xExpected);
+            EXPECT_TRUE(pxObject->GetOrientation().IsApproximatelyEqual(xExpected, 1e-4f)) << iVersion;
+            std::vector<u8> xCurrent;
+            Tevra_EntityChunks::AppendPhysicalObjectRecord(xCurrent, xRecord);
+            EXPECT_EQ(pxObject->GetChunkBufferSize(), xCurrent.size());
+        }
+        if (iVersion == 12)
+        {
             std::vector<u8> xSaved(xBytes.size());
             Tevra_Chunk_MemoryStream xOut(static_cast<u32>(xSaved.size()), static_cast<void*>(xSaved.data()));
             pxObject->WriteChunkBuffer(xOut);
-            EXPECT_EQ(xSaved, xBytes);
+            std::vector<u8> xReread = xSaved;
+            Tevra_Chunk_MemoryStream xIn(static_cast<u32>(xReread.size()), static_cast<const void*>(xReread.data()));
+            Object* pxCopy = TEVRA_NEW Object(OBJECT + 1);
+            pxCopy->ReadChunkBuffer(xIn);
+            EXPECT_EQ(pxCopy->GetChunkBufferSize(), xBytes.size());
+            EXPECT_EQ(pxCopy->GetObjectFlags(), xRecord.m_uObjectFlags);
+            TEVRA_DELETE(pxCopy);
             Tevra_Vector_3 xPosition;
             bool bAlive = false;
             EXPECT_TRUE(Tevra_ServerEntity_PhysicalObject::GetEntityPosition(OBJECT, xPosition, bAlive));
@@ -112,6 +131,7 @@ TEST_F(PhysicalObjectTest, TheRecordReadsBackAndOtherVersionsAreRefused)
         }
         TEVRA_DELETE(pxObject);
     }
+    EXPECT_EQ(Tevra_PhysicalObjectRecord::WidenObjectFlags(0x00012345u), 0x01230045u);
 
     // A count of wirings that the record cannot hold is refused before storage is made for it.
     std::vector<u8> xBytes;
