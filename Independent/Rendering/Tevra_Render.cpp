@@ -2,6 +2,7 @@
 
 #include "Independent/Rendering/Tevra_DebugText.h"
 #include "Independent/Rendering/Tevra_ScreenShot_System.h"
+#include "Independent/Rendering/Tevra_SortedRender.h"
 
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
@@ -21,6 +22,7 @@ bool s_bInFrame = false;
 bool s_bWidescreen = false;
 bool s_bCutsceneView = false;
 bool s_bHighEndEnvironment = false;
+bool s_bSingleView = false;
 // A chunk string's text fits: no level name is ever cut.
 char s_acSphereMapName[TEVRA_STREAM_MAX_STRING_BYTES] = {};
 } // namespace
@@ -30,6 +32,7 @@ bool Tevra_Render::Initialise()
     s_bCutsceneView = false;
     Tevra_Chunk_Loaders::SetLoadingBarFrameHooks(&Tevra_Render::BeginFrame, &Tevra_Render::EndFrame);
     Tevra_Chunk_RenderSettings::RegisterChunkReader();
+    Tevra_SortedRender::InstallHierarchyHooks();
     return Tevra_Platform_Render::Initialise();
 }
 
@@ -201,4 +204,14 @@ bool Tevra_Render::SetHighEndEnvironment(bool bOn)
 bool Tevra_Render::IsHighEndEnvironment()
 {
     return s_bHighEndEnvironment;
+}
+
+void Tevra_Render::SetSingleView(bool bOn)
+{
+    s_bSingleView = bOn;
+}
+
+bool Tevra_Render::IsSingleView()
+{
+    return s_bSingleView;
 }

@@ -62,4 +62,12 @@ public:
     // The high-end environment renderer: asked for, it is used when the device has vertex and pixel shaders.
     static bool SetHighEndEnvironment(bool bOn);
     static bool IsHighEndEnvironment();
+
+    // Set by the game while it draws an extra view for the current camera only: queued animated items are then
+    // kept for that camera alone.
+    static void SetSingleView(bool bOn);
+    static bool IsSingleView();
+
+    // The texture-none value that animated items are keyed with.
+    static s32 GetInvalidIndex() { return -1; }
 };

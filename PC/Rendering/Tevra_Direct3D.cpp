@@ -6,6 +6,7 @@
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "PC/Core/Tevra_Windows.h"
 #include "PC/Rendering/Tevra_Direct3D_Caps.h"
+#include "PC/Rendering/Tevra_Direct3D_UserOptions.h"
 #include "PC/Rendering/Tevra_Direct3D_RenderTargetManager.h"
 #include "PC/Rendering/Tevra_Direct3D_Shaders.h"
 #include "PC/Rendering/Tevra_GL_Device.h"
@@ -44,8 +45,7 @@ u32 s_uCaptureHeight = 0;
 bool s_bCapturedThisFrame = false;
 bool s_bCaptureInvalid = true;
 
-// The user options' filtering: no anisotropy, no trilinear filtering.
-constexpr u32 ANISOTROPY_OPTION = 0;
+// Trilinear filtering is the mesh renderers' choice; the default samplers keep point mips.
 constexpr bool TRILINEAR_OPTION = false;
 
 // The near and far planes of every camera's projection: depth = 1.00005 - 0.100005 / view depth, 0 at 0.1 and 1
@@ -365,10 +365,11 @@ void Tevra_Direct3D::SetupDefaultStates()
     D3DDevice->SetSpecularEnable(false);
     rxStates.Reset();
 
-    const bool bAnisotropic = ANISOTROPY_OPTION >= 2;
+    const u32 uAnisotropyOption = Tevra_Direct3D_UserOptions::GetAnisotropy();
+    const bool bAnisotropic = uAnisotropyOption >= 2;
     const eTevra_D3DFilter eFilter = bAnisotropic ? eTevra_D3DFilter::Anisotropic : eTevra_D3DFilter::Linear;
     const eTevra_D3DFilter eMip = TRILINEAR_OPTION ? eTevra_D3DFilter::Linear : eTevra_D3DFilter::Point;
-    const u32 uAnisotropy = bAnisotropic ? ANISOTROPY_OPTION : 1;
+    const u32 uAnisotropy = bAnisotropic ? uAnisotropyOption : 1;
     D3DDevice->SetSamplerState(
         0, Tevra_D3DSampler{eFilter, eFilter, eMip, eTevra_D3DAddress::Wrap, eTevra_D3DAddress::Wrap, uAnisotropy});
     D3DDevice->SetSamplerState(

@@ -1,0 +1,231 @@
+#include "PC/Rendering/Tevra_Direct3D_ShadowBuffer.h"
+
+#include "Independent/Animation/Tevra_Animation.h"
+#include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Rendering/Tevra_Module_System.h"
+
+#include <cmath>
+#include <initializer_list>
+
+Tevra_Direct3D_ShadowBuffer* Tevra_Direct3D_ShadowBuffer::s_pxCurrentShadowBuffer = nullptr;
+
+namespace
+{
+Tevra_Direct3D_ShadowBuffer* s_apxBuffers[Tevra_Direct3D_ShadowBuffer::NUM_BUFFERS] = {};
+bool s_bCreated = false;
+Tevra_Direct3D_ShadowBuffer::StrategyFactory s_pfnStrategyFactory = nullptr;
+Tevra_Direct3D_ShadowBuffer::ModuleVisibleTest s_pfnModuleVisible = nullptr;
+
+// The light stands this far above the top of the object it lights.
+constexpr f32 LIGHT_CLEARANCE = 5.0f;
+} // namespace
+
+void Tevra_Direct3D_ShadowBuffer::SetStrategyFactory(StrategyFactory pfnFactory)
+{
+    s_pfnStrategyFactory = pfnFactory;
+}
+
+void Tevra_Direct3D_ShadowBuffer::SetModuleVisibleTest(ModuleVisibleTest pfnTest)
+{
+    s_pfnModuleVisible = pfnTest;
+}
+
+bool Tevra_Direct3D_ShadowBuffer::IsAvailable()
+{
+    return s_bCreated && s_pfnStrategyFactory;
+}
+
+void Tevra_Direct3D_ShadowBuffer::CreateBuffers()
+{
+    if (s_bCreated || !s_pfnStrategyFactory)
+        return;
+    for (Tevra_Direct3D_ShadowBuffer*& rpxBuffer : s_apxBuffers)
+        rpxBuffer = new Tevra_Direct3D_ShadowBuffer;
+    s_bCreated = true;
+}
+
+void Tevra_Direct3D_ShadowBuffer::DestroyBuffers()
+{
+    ReleaseStrategies();
+    for (Tevra_Direct3D_ShadowBuffer*& rpxBuffer : s_apxBuffers)
+    {
+        delete rpxBuffer;
+        rpxBuffer = nullptr;
+    }
+    s_bCreated = false;
+    s_pxCurrentShadowBuffer = nullptr;
+}
+
+void Tevra_Direct3D_ShadowBuffer::ReleaseStrategies()
+{
+    for (Tevra_Direct3D_ShadowBuffer* pxBuffer : s_apxBuffers)
+    {
+        if (!pxBuffer || !pxBuffer->m_pxStrategy)
+            continue;
+        pxBuffer->m_pxStrategy->ReleaseResources();
+        delete pxBuffer->m_pxStrategy;
+        pxBuffer->m_pxStrategy = nullptr;
+    }
+}
+
+void Tevra_Direct3D_ShadowBuffer::BeginFrame()
+{
+    for (Tevra_Direct3D_ShadowBuffer* pxBuffer : s_apxBuffers)
+        if (pxBuffer)
+        {
+            pxBuffer->m_eState = STATE_FREE;
+            pxBuffer->m_pxOwner = nullptr;
+        }
+}
+
+Tevra_Direct3D_ShadowBuffer* Tevra_Direct3D_ShadowBuffer::GetBuffer(u32 uIndex)
+{
+    return uIndex < NUM_BUFFERS ? s_apxBuffers[uIndex] : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_Direct3D_ShadowBuffer::GetShadowBufferForAnimation
+//   Every part of one object (its attachments up to the root) shares the root's buffer, so an object casts one
+//   shadow however many parts draw into it.
+// ---------------------------------------------------------------------------------------------------------------
+Tevra_Direct3D_ShadowBuffer* Tevra_Direct3D_ShadowBuffer::GetShadowBufferForAnimation(Tevra_Animation* pxAnim,
+                                                                                    const Tevra_Vector_3& xPosition,
+                                                                                    f32 fRadius)
+{
+    if (!TEVRA_VERIFY(pxAnim, "Tried to get shadow buffer for a null anim."))
+        return nullptr;
+    if (!IsAvailable())
+        return nullptr;
+    Tevra_Animation* pxRoot = pxAnim;
+    while (pxRoot->m_pxParentAnimation)
+        pxRoot = pxRoot->m_pxParentAnimation;
+
+    for (Tevra_Direct3D_ShadowBuffer* pxBuffer : s_apxBuffers)
+        if (pxBuffer->m_eState != STATE_FREE && pxBuffer->m_pxOwner == pxRoot)
+            return pxBuffer;
+
+    for (Tevra_Direct3D_ShadowBuffer* pxBuffer : s_apxBuffers)
+    {
+        if (pxBuffer->m_eState != STATE_FREE)
+            continue;
+        if (!pxBuffer->m_pxStrategy)
+            pxBuffer->m_pxStrategy = s_pfnStrategyFactory();
+        if (!TEVRA_VERIFY(pxBuffer->m_pxStrategy, "No available shadowbuffer strategy"))
+            return nullptr;
+        pxBuffer->m_pxStrategy->Clear();
+        pxBuffer->SetUp(pxRoot, xPosition, fRadius);
+        pxBuffer->FillModuleList();
+        return pxBuffer;
+    }
+    return nullptr;
+}
+
+// The light looks straight down (+y) from above the object; its frustum just holds the object's sphere.
+void Tevra_Direct3D_ShadowBuffer::SetUp(Tevra_Animation* pxRoot, const Tevra_Vector_3& xPosition, f32 fRadius)
+{
+    m_eState = STATE_TAKEN;
+    m_pxOwner = pxRoot;
+    m_xLightPosition = {xPosition.x, xPosition.y - fRadius - LIGHT_CLEARANCE, xPosition.z};
+    m_fShadowHeight = xPosition.y + fRadius;
+
+    const Tevra_Vector_3& xL = m_xLightPosition;
+    m_xLightView = {{{1.0f, 0.0f, 0.0f, 0.0f},
+                     {0.0f, 0.0f, 1.0f, 0.0f},
+                     {0.0f, 1.0f, 0.0f, 0.0f},
+                     {-xL.x, -xL.z, -xL.y, 1.0f}}};
+
+    const f32 fDistance = fRadius + LIGHT_CLEARANCE;
+    const f32 fNear = fDistance - fRadius;
+    const f32 fFar = 2.0f * fRadius + 8.0f;
+    const f32 fCot = 1.0f / std::tan(std::atan2(fRadius, fDistance));
+    const f32 fQ = fFar / (fFar - fNear);
+    m_xLightProjection = {{{fCot, 0.0f, 0.0f, 0.0f},
+                           {0.0f, fCot, 0.0f, 0.0f},
+                           {0.0f, 0.0f, fQ, 1.0f},
+                           {0.0f, 0.0f, -fNear * fQ, 0.0f}}};
+
+    const f32 fSize = static_cast<f32>(SIZE);
+    m_xTextureMatrix = {{{0.5f, 0.0f, 0.0f, 0.0f},
+                         {0.0f, -0.5f, 0.0f, 0.0f},
+                         {0.0f, 0.0f, 1.0f, 0.0f},
+                         {0.5f + 0.5f / fSize, 0.5f + 0.5f / fSize, 0.0f, 1.0f}}};
+
+    // The light frustum's corners: view depth n and f, half-widths n / cot and f / cot, back into the world
+    // (view x is world x, view y is world z, view depth is world y).
+    m_xBounds = Tevra_BoundingBox();
+    for (const f32 fDepth : {fNear, fFar})
+    {
+        const f32 fHalf = fDepth / fCot;
+        for (const f32 fSX : {-1.0f, 1.0f})
+            for (const f32 fSY : {-1.0f, 1.0f})
+                m_xBounds.AddPoint({xL.x + fSX * fHalf, xL.y + fDepth, xL.z + fSY * fHalf});
+    }
+    m_bMatricesDirty = true;
+}
+
+void Tevra_Direct3D_ShadowBuffer::UpdateMatrices()
+{
+    if (!m_bMatricesDirty)
+        return;
+    m_xShadowMatrix = m_xLightView.Multiply(m_xLightProjection).Multiply(m_xTextureMatrix);
+    m_bMatricesDirty = false;
+}
+
+const Tevra_D3DMatrix& Tevra_Direct3D_ShadowBuffer::GetShadowMatrix()
+{
+    UpdateMatrices();
+    return m_xShadowMatrix;
+}
+
+const Tevra_BoundingBox& Tevra_Direct3D_ShadowBuffer::GetBounds()
+{
+    UpdateMatrices();
+    return m_xBounds;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_Direct3D_ShadowBuffer::FillModuleList
+//   The modules under the light that the current camera can see, up to 16; further ones are dropped.
+// ---------------------------------------------------------------------------------------------------------------
+void Tevra_Direct3D_ShadowBuffer::FillModuleList()
+{
+    m_uNumModules = 0;
+    if (!TEVRA_VERIFY(s_pxCurrentShadowBuffer == nullptr, "Something else is in the middle of testing still!"))
+        return;
+    s_pxCurrentShadowBuffer = this;
+    Tevra_Module_System::ForEachModuleInBox(m_xBounds, [](s32 iModule) { AddModule(iModule); });
+    s_pxCurrentShadowBuffer = nullptr;
+}
+
+void Tevra_Direct3D_ShadowBuffer::AddModule(s32 iModule)
+{
+    Tevra_Direct3D_ShadowBuffer* pxBuffer = s_pxCurrentShadowBuffer;
+    if (!TEVRA_VERIFY(pxBuffer, "Testing with no current shadow buffer set!"))
+        return;
+    if (s_pfnModuleVisible && !s_pfnModuleVisible(iModule))
+        return;
+    if (pxBuffer->m_uNumModules < MAX_MODULES)
+        pxBuffer->m_aiModules[pxBuffer->m_uNumModules++] = iModule;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_Direct3D_ShadowBuffer::BeginCollectingShadows, EndCollectingShadows
+// ---------------------------------------------------------------------------------------------------------------
+void Tevra_Direct3D_ShadowBuffer::BeginCollectingShadows()
+{
+    UpdateMatrices();
+    if (m_pxStrategy)
+        m_pxStrategy->BeginRender();
+    m_bIsCurrentlyRenderingToBuffer = true;
+    m_eState = STATE_COLLECTED;
+}
+
+void Tevra_Direct3D_ShadowBuffer::EndCollectingShadows()
+{
+    if (!TEVRA_VERIFY(m_bIsCurrentlyRenderingToBuffer, "Forgot to call BeginCollectingShadows"))
+        return;
+    m_bIsCurrentlyRenderingToBuffer = false;
+    if (!TEVRA_VERIFY(m_pxStrategy, "No strategy - should not happen"))
+        return;
+    m_pxStrategy->EndRender();
+}
