@@ -8,4 +8,18 @@ void WriteRenderSettings(Tevra_ChunkWriter& rxWriter, const char* pcSphereMap, s
     rxWriter.WriteString(pcSphereMap);
     rxWriter.EndChunk();
 }
+
+void WriteModuleLinks(Tevra_ChunkWriter& rxWriter, const std::vector<std::vector<u32>>& xLinks, s32 iVersion,
+                      s32 iModuleCount)
+{
+    const u32 uCount = iModuleCount >= 0 ? static_cast<u32>(iModuleCount) : static_cast<u32>(xLinks.size());
+    rxWriter.BeginChunk(TEVRA_CHUNK_MLIN, iVersion, 0, {uCount});
+    for (const std::vector<u32>& rxList : xLinks)
+    {
+        rxWriter.WriteU32(static_cast<u32>(rxList.size()));
+        for (u32 uLinked : rxList)
+            rxWriter.WriteU32(uLinked);
+    }
+    rxWriter.EndChunk();
+}
 } // namespace Tevra_RenderChunks
