@@ -22,4 +22,18 @@ void WriteModuleLinks(Tevra_ChunkWriter& rxWriter, const std::vector<std::vector
     }
     rxWriter.EndChunk();
 }
+
+void WriteFog(Tevra_ChunkWriter& rxWriter, const Fog& rxFog, s32 iFlags, s32 iVersion)
+{
+    rxWriter.BeginChunk(TEVRA_CHUNK_FOG, iVersion, iFlags);
+    if (iVersion == TEVRA_CHUNK_FOG_VERSION)
+    {
+        for (f32 fChannel : rxFog.afColour)
+            rxWriter.WriteF32(fChannel);
+        rxWriter.WriteU32(0);
+        for (f32 fValue : {rxFog.fStart, rxFog.fEnd, rxFog.fMaximum, rxFog.fBlendFactor, rxFog.fGraphX, rxFog.fGraphY})
+            rxWriter.WriteF32(fValue);
+    }
+    rxWriter.EndChunk();
+}
 } // namespace Tevra_RenderChunks
