@@ -4,6 +4,8 @@
 #include "Independent/Rendering/Tevra_Chunk_RenderSettings.h"
 #include "Independent/Rendering/Tevra_Chunk_ModuleLinking.h"
 #include "Independent/Rendering/Tevra_Fog.h"
+#include "Independent/Light/Tevra_GI_Solution.h"
+#include "Independent/Light/Tevra_Light.h"
 #include "tools/ContentWriter/Tevra_ChunkWriter.h"
 
 #include <vector>
@@ -30,4 +32,33 @@ struct Fog
     f32 fGraphY = 0.5f;
 };
 void WriteFog(Tevra_ChunkWriter& rxWriter, const Fog& rxFog, s32 iFlags, s32 iVersion = TEVRA_CHUNK_FOG_VERSION);
+
+// LITE: the ambient colour and the light records (the header's count is the number of records unless given).
+struct Lights
+{
+    f32 afAmbient[3] = {0.2f, 0.2f, 0.2f};
+    f32 afHeaderSettings[3] = {20.0f, 20.0f, 20.0f};
+    std::vector<Tevra_Light::Record> xLights;
+};
+void WriteLights(Tevra_ChunkWriter& rxWriter, const Lights& rxLights, s32 iVersion = TEVRA_CHUNK_LIGHT_VERSION,
+                 s32 iCount = -1);
+
+// GISN: samples in tree order, element 0 included (it is never visited); the coefficients are quantised with
+// the offsets and scales. The split axis of each sample goes into the two low bits of its y.
+struct GISample
+{
+    Tevra_Vector_3 xPosition;
+    u32 uAxis = 0;
+    u8 aucCoefficients[Tevra_LightingCoefficients::NUM_COEFFICIENTS] = {};
+};
+struct GISolution
+{
+    f32 afOffset[Tevra_LightingCoefficients::NUM_COEFFICIENTS] = {};
+    f32 afScale[Tevra_LightingCoefficients::NUM_COEFFICIENTS] = {};
+    std::vector<GISample> xSamples;
+};
+void WriteGISamples(Tevra_ChunkWriter& rxWriter, const GISolution& rxSolution,
+                    s32 iVersion = TEVRA_CHUNK_GISN_VERSION, s32 iCount = -1);
+// Samples for the points, arranged as a k-d tree (median split on the widest axis) behind an unused element 0.
+std::vector<GISample> BuildGITree(std::vector<GISample> xSamples);
 } // namespace Tevra_RenderChunks
