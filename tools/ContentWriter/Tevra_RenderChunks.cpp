@@ -136,4 +136,54 @@ std::vector<GISample> BuildGITree(std::vector<GISample> xSamples)
     fnPlace(1, std::move(xSamples));
     return xTree;
 }
+
+void WriteShape(Tevra_ChunkWriter& rxWriter, const Shape& rxShape)
+{
+    u32 uParts = 0;
+    uParts |= rxShape.xLOSMesh ? TEVRA_SHAPE_PART_LOS_MESH : 0u;
+    uParts |= rxShape.bRenderData ? TEVRA_SHAPE_PART_RENDER_DATA : 0u;
+    uParts |= rxShape.uRenderParameter ? TEVRA_SHAPE_PART_RENDER_PARAMETER : 0u;
+    uParts |= rxShape.xSecondaryMesh ? TEVRA_SHAPE_PART_SECONDARY_MESH : 0u;
+    rxWriter.BeginChunk(TEVRA_CHUNK_SHAP, 0);
+    rxWriter.WriteU32(rxShape.uShapeID);
+    rxWriter.WriteU32(uParts);
+    if (rxShape.xLOSMesh)
+    {
+        const std::vector<u8> xBytes = Tevra_CollisionChunks::MakeCollisionMesh(*rxShape.xLOSMesh);
+        rxWriter.WriteBytes(xBytes.data(), xBytes.size());
+    }
+    if (rxShape.bRenderData)
+        rxWriter.WriteFill(TEVRA_PC_SHAPE_RENDER_DATA_BYTES);
+    if (rxShape.uRenderParameter)
+        rxWriter.WriteU32(*rxShape.uRenderParameter);
+    if (rxShape.xSecondaryMesh)
+    {
+        const std::vector<u8> xBytes = Tevra_CollisionChunks::MakeCollisionMesh(*rxShape.xSecondaryMesh);
+        rxWriter.WriteBytes(xBytes.data(), xBytes.size());
+    }
+    rxWriter.EndChunk();
+}
+
+void WriteShapeData(Tevra_ChunkWriter& rxWriter, u32 uShapeID, u32 uFlags, const Tevra_BoundingBox& xBox)
+{
+    rxWriter.BeginChunk(TEVRA_CHUNK_SHPD, 0);
+    rxWriter.WriteU32(uShapeID);
+    rxWriter.WriteU32(uFlags);
+    if (uFlags & TEVRA_SHAPE_DATA_FLAGS_HAS_CUSTOM_BB)
+        for (f32 fValue : {xBox.MinX, xBox.MaxX, xBox.MinY, xBox.MaxY, xBox.MinZ, xBox.MaxZ})
+            rxWriter.WriteF32(fValue);
+    rxWriter.EndChunk();
+}
+
+void WriteShapeSounds(Tevra_ChunkWriter& rxWriter, const std::vector<Tevra_Shapes::ShapeSound>& xEntries)
+{
+    rxWriter.BeginChunk(TEVRA_CHUNK_SHSN, 0, 0, {static_cast<u32>(xEntries.size())});
+    for (const Tevra_Shapes::ShapeSound& rxEntry : xEntries)
+    {
+        rxWriter.WriteU32(rxEntry.uShapeID);
+        rxWriter.WriteU32(rxEntry.uValue);
+        rxWriter.WriteU32(rxEntry.uSoundID);
+    }
+    rxWriter.EndChunk();
+}
 } // namespace Tevra_RenderChunks

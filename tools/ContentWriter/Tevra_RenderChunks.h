@@ -6,6 +6,10 @@
 #include "Independent/Rendering/Tevra_Fog.h"
 #include "Independent/Light/Tevra_GI_Solution.h"
 #include "Independent/Light/Tevra_Light.h"
+#include "Independent/Shapes/Tevra_Shapes.h"
+#include "tools/ContentWriter/Tevra_CollisionChunks.h"
+
+#include <optional>
 #include "tools/ContentWriter/Tevra_ChunkWriter.h"
 
 #include <vector>
@@ -61,4 +65,19 @@ void WriteGISamples(Tevra_ChunkWriter& rxWriter, const GISolution& rxSolution,
                     s32 iVersion = TEVRA_CHUNK_GISN_VERSION, s32 iCount = -1);
 // Samples for the points, arranged as a k-d tree (median split on the widest axis) behind an unused element 0.
 std::vector<GISample> BuildGITree(std::vector<GISample> xSamples);
+
+// SHAP: the parts present are those given (the render-data block is 260 zero bytes).
+struct Shape
+{
+    u32 uShapeID = 0;
+    std::optional<Tevra_CollisionChunks::Mesh> xLOSMesh;
+    bool bRenderData = false;
+    std::optional<u32> uRenderParameter;
+    std::optional<Tevra_CollisionChunks::Mesh> xSecondaryMesh;
+};
+void WriteShape(Tevra_ChunkWriter& rxWriter, const Shape& rxShape);
+// SHPD: the box is written when the flags carry bit 0.
+void WriteShapeData(Tevra_ChunkWriter& rxWriter, u32 uShapeID, u32 uFlags, const Tevra_BoundingBox& xBox = {});
+// SHSN: entries of shape id, second value, sound id.
+void WriteShapeSounds(Tevra_ChunkWriter& rxWriter, const std::vector<Tevra_Shapes::ShapeSound>& xEntries);
 } // namespace Tevra_RenderChunks
