@@ -5,10 +5,10 @@
 // swept through them. Reported as items per second: swept bodies.
 
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
+#include "Independent/Core/Tevra_Collision_Object.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
-#include "Independent/Mesh/Tevra_Collision_Object.h"
 #include "Independent/Mesh/Tevra_Environment_System.h"
 #include "Independent/Rendering/Tevra_Module_System.h"
 #include "PC/Debugging/Tevra_PlatformLogfile.h"

@@ -1,10 +1,10 @@
 #include "Independent/Dynamics/Tevra_Dynamic_Object.h"
 
+#include "Independent/Core/Tevra_Collision_Object.h"
 #include "Independent/Core/Tevra_Euler_3.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
-#include "Independent/Mesh/Tevra_Collision_Object.h"
 
 // ---------------------------------------------------------------------------------------------------------------
 // Tevra_Dynamic_Object

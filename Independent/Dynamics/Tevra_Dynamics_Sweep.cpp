@@ -8,11 +8,11 @@
 // and dropped 0.0201 after, so that it keeps to the ground over small bumps and down slopes.
 
 #include "Independent/Core/Memory/Tevra_New.h"
+#include "Independent/Core/Tevra_Collision_Object.h"
 #include "Independent/Core/Tevra_Maths.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Dynamics/Tevra_Dynamics_State.h"
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"
-#include "Independent/Mesh/Tevra_Collision_Object.h"
 
 #include <cmath>
 

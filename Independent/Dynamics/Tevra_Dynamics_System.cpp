@@ -4,12 +4,12 @@
 #include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_AABB_Tree.h"
+#include "Independent/Core/Tevra_Collision_Object.h"
 #include "Independent/Core/Tevra_Maths.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Dynamics/Tevra_Dynamics_State.h"
 #include "Independent/Entity/Tevra_PosAndOriInterpolator.h"
 #include "Independent/Mesh/Tevra_CollisionMesh.h"
-#include "Independent/Mesh/Tevra_Collision_Object.h"
 
 #include <cmath>
 

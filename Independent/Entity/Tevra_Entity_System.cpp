@@ -4,6 +4,7 @@
 #include "Independent/Entity/Tevra_Entity_System.h"
 
 #include "Independent/Core/Memory/Tevra_New.h"
+#include "Independent/Core/Tevra_Collision_Object.h"
 #include "Independent/Core/Tevra_LOS.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
@@ -14,7 +15,6 @@
 #include "Independent/Entity/Tevra_NetMsg_System.h"
 #include "Independent/Entity/Tevra_Project_Entity.h"
 #include "Independent/Entity/Tevra_StaticMessage_System.h"
-#include "Independent/Mesh/Tevra_Collision_Object.h"
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Independent/Network/Tevra_Network_Hooks.h"

@@ -7,7 +7,7 @@
 // past the bytes, or a polygon naming a vertex the mesh does not have, make it refuse the data (reported; the
 // mesh is then empty and IsValid() is false), so no later query reads outside its arrays.
 
-#include "Independent/Mesh/Tevra_Collision_Object.h"
+#include "Independent/Core/Tevra_Collision_Object.h"
 
 class Tevra_Chunk_Stream;
 

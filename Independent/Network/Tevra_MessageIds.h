@@ -38,6 +38,9 @@ enum eTevra_MessageId : u16
     TEVRA_MSG_METAMUSIC_DESTINATION = 64,
     TEVRA_MSG_METAMUSIC_RESUME = 65,
     TEVRA_MSG_REMOTECONSOLE_66 = 66,       // remote console messages, handled by the remote console
+    TEVRA_MSG_PLAYER_UPDATEPACKAGE = 67,   // a player's package of movement commands, client half to server half
+    TEVRA_MSG_PLAYER_POSITIONACK = 68,     // the host found the player where the package said
+    TEVRA_MSG_PLAYER_POSITIONCORRECTION = 69, // the host's body state for the client to replay from
     TEVRA_MSG_REMOTECONSOLE_70 = 70,
     TEVRA_MSG_REMOTECONSOLE_71 = 71,
     TEVRA_MSG_REMOTECONSOLE_72 = 72,

@@ -1,5 +1,8 @@
 #include "Independent/Rendering/Tevra_Render.h"
 
+#include "Independent/Rendering/Tevra_DebugText.h"
+#include "Independent/Rendering/Tevra_ScreenShot_System.h"
+
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
 #include "Independent/Core/Tevra_VirtualScreen.h"
@@ -50,8 +53,11 @@ void Tevra_Render::BeginFrame()
     Tevra_Platform_Render::BeginFrame();
 }
 
+// The frame's debug text goes over everything, and a requested screenshot takes the whole picture.
 void Tevra_Render::EndFrame()
 {
+    Tevra_DebugText::RenderAll();
+    Tevra_ScreenShot_System::TakeScreenShot();
     Tevra_Platform_Render::EndFrame();
     s_bInFrame = false;
 }

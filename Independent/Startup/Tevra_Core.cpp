@@ -19,7 +19,13 @@
 #include "Independent/Interface/Tevra_LocalisedText.h"
 #include "Independent/Mesh/Tevra_Environment_System.h"
 #include "Independent/Rendering/Tevra_Module_System.h"
+#include "Independent/Rendering/Tevra_DebugText.h"
+#include "Independent/Rendering/Tevra_Font_System.h"
+#include "Independent/Rendering/Tevra_Material_System.h"
 #include "Independent/Rendering/Tevra_Render.h"
+#include "Independent/Rendering/Tevra_ScreenShot_System.h"
+#include "Independent/Rendering/Tevra_TextureManagement.h"
+#include "Independent/Rendering/Tevra_TiledTextureManagement.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
 #include "Independent/SpecialFX/Tevra_SpecialFX_System.h"
 #include "PC/Rendering/Tevra_Direct3D.h"
@@ -84,6 +90,9 @@ constexpr Step s_axPreInitialise[] = {
     {"Tevra_Random::Reset", &Tevra_Random::Reset},
     {"Tevra_Input::Initialise", &Tevra_Input::Initialise},
     {"Tevra_Module_System::Initialise", &Tevra_Module_System::Initialise},
+    {"Tevra_Material_System::Initialise", &Tevra_Material_System::Initialise},
+    {"Tevra_TextureManagement::Initialise", &Tevra_TextureManagement::Initialise},
+    {"Tevra_Font_System::Initialise", &Tevra_Font_System::Initialise},
 };
 
 constexpr Step s_axInitialise[] = {
@@ -98,12 +107,18 @@ constexpr Step s_axInitialise[] = {
     {"Tevra_StaticMessage_System::Initialise", &Tevra_StaticMessage_System::Initialise},
     {"Tevra_NetMsg_System::SetWorldQueries", &InstallUpdatePackageQueries},
     {"Tevra_Timers::Initialise", &Tevra_Timers::Initialise},
+    {"Tevra_TiledTextureManagement::Initialise", &Tevra_TiledTextureManagement::Initialise},
+    {"Tevra_ScreenShot_System::Initialise", &Tevra_ScreenShot_System::Initialise},
     {"Tevra_SpecialFX_System::Initialise", &Tevra_SpecialFX_System::Initialise},
     {"wide text length check", &CheckWideLength},
 };
 
 constexpr Step s_axResetLevel[] = {
     {"Tevra_Render::Shutdown", &Tevra_Render::Shutdown},
+    {"Tevra_TiledTextureManagement::ReleaseLevelTiles", &Tevra_TiledTextureManagement::ReleaseLevelTiles},
+    {"Tevra_TextureManagement::ReleaseLevelTextures", &Tevra_TextureManagement::ReleaseLevelTextures},
+    {"Tevra_Material_System::Reset", &Tevra_Material_System::Reset},
+    {"Tevra_DebugText::Shutdown", &Tevra_DebugText::Shutdown},
     {"Tevra_CommandConsole::Reset", &Tevra_CommandConsole::Reset},
     {"Tevra_Entity_System::Reset", &Tevra_Entity_System::Reset},
     {"Tevra_Entity_System::ResetToolsGuids", &Tevra_Entity_System::ResetToolsGuids},
@@ -135,6 +150,10 @@ constexpr Step s_axShutdown[] = {
     {"Tevra_CommandConsole::Shutdown", &Tevra_CommandConsole::Shutdown},
     {"Tevra_Input::Shutdown", &Tevra_Input::Shutdown},
     {"Tevra_LocalisedText::Shutdown", &Tevra_LocalisedText::Shutdown},
+    {"Tevra_Font_System::Shutdown", &Tevra_Font_System::Shutdown},
+    {"Tevra_TiledTextureManagement::ReleaseAllTiles", &Tevra_TiledTextureManagement::ReleaseAllTiles},
+    {"Tevra_TextureManagement::Shutdown", &Tevra_TextureManagement::Shutdown},
+    {"Tevra_Material_System::Shutdown", &Tevra_Material_System::Shutdown},
     {"Tevra_Platform_Render::Shutdown", &Tevra_Platform_Render::Shutdown},
     {"Tevra_FileAccess::Shutdown", &Tevra_FileAccess::Shutdown},
 };

@@ -2,9 +2,9 @@
 
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
 #include "Independent/Core/Memory/Tevra_New.h"
+#include "Independent/Core/Tevra_Collision_Object.h"
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
-#include "Independent/Mesh/Tevra_Collision_Object.h"
 #include "Independent/Mesh/Tevra_Environment_System.h"
 #include "Independent/Rendering/Tevra_Module_System.h"
 

@@ -23,6 +23,35 @@ bool GLYNT_ContentChunks::WriteMissionData(Tevra_ChunkWriter& rxWriter, const Mi
     return bNameFits;
 }
 
+bool GLYNT_ContentChunks::WriteGlobalParameters(Tevra_ChunkWriter& rxWriter, const GlobalParameters& rxParameters,
+                                                s32 iVersion)
+{
+    rxWriter.BeginChunk(GLYNT_CHUNK_GLOB, iVersion);
+    rxWriter.WriteF32(rxParameters.fSeaHeight);
+    if (iVersion >= 1)
+        rxWriter.WriteF32(rxParameters.fDirectionOffset);
+    if (iVersion >= 3)
+        rxWriter.WriteF32(rxParameters.fAIDistanceScale);
+    if (iVersion >= 4)
+    {
+        rxWriter.WriteF32(rxParameters.fMissionVolumeNear);
+        rxWriter.WriteF32(rxParameters.fMissionVolumeExtra);
+    }
+    if (iVersion >= 5)
+        rxWriter.WriteF32(rxParameters.fReserved);
+    if (iVersion >= 2)
+    {
+        for (f32 fComponent : rxParameters.afUnderwaterColour)
+            rxWriter.WriteF32(fComponent);
+    }
+    bool bTextFits = true;
+    if (iVersion >= 6)
+        bTextFits = rxWriter.WriteString(rxParameters.pcText ? rxParameters.pcText : "");
+    rxWriter.WriteU32(rxParameters.uSwitches);
+    rxWriter.EndChunk();
+    return bTextFits;
+}
+
 std::vector<u8> GLYNT_ContentChunks::GamePhysicalObjectRecord(const GamePhysicalObject& rxObject)
 {
     Tevra_ChunkWriter xWriter(false);

@@ -3,6 +3,7 @@
 #include "Game/Independent/ChunkSystem/GLYNT_ChunkFormat.h"
 #include "Game/Independent/ChunkSystem/GLYNT_Chunk_AnimTemplates.h"
 #include "Game/Independent/ChunkSystem/GLYNT_Chunk_MissionData.h"
+#include "Game/Independent/Core/GLYNT_GlobalParameters.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_FileReader.h"
 
 bool GLYNT_Chunk_ProcessProjectChunk(Tevra_Chunk_Header& rxHeader, Tevra_Chunk_FileReader& rxStream)
@@ -12,6 +13,10 @@ bool GLYNT_Chunk_ProcessProjectChunk(Tevra_Chunk_Header& rxHeader, Tevra_Chunk_F
     case GLYNT_CHUNK_MISD:
         if (rxStream.GetNewChunkHeader(rxHeader, GLYNT_CHUNK_MISD_HEADER_BYTES))
             GLYNT_Chunk_MissionData::Process(rxStream, rxHeader);
+        return true;
+    case GLYNT_CHUNK_GLOB:
+        if (rxStream.GetNewChunkHeader(rxHeader, GLYNT_CHUNK_GLOB_HEADER_BYTES))
+            GLYNT_GlobalParameters::ReadChunk(rxStream, rxHeader.m_iVersion);
         return true;
     case GLYNT_CHUNK_ANTM:
         if (rxStream.GetNewChunkHeader(rxHeader, GLYNT_CHUNK_ANTM_HEADER_BYTES))

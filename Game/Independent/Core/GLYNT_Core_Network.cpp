@@ -4,6 +4,7 @@
 
 #include "Game/Independent/Core/GLYNT_Core_Data.h"
 #include "Game/Independent/Core/GLYNT_Core_Data_GameRules.h"
+#include "Game/Independent/Core/GLYNT_InternetPlay.h"
 #include "Game/Independent/Core/GLYNT_Mission_Table.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Network/GLYNT_Client.h"
@@ -93,6 +94,7 @@ bool GLYNT_Core::StartNetwork()
         Tevra_Network::Start(bExternal, bServer, bServer ? &GLYNT_Server::HandleMessage : nullptr,
                              &GLYNT_Client::HandleMessage, uLocalPlayers, uPlayerLimit, uMachineLimit,
                              bServer ? nullptr : rxCoreData.GetJoinAddressText());
+    SetInternetPlay(bStarted && bExternal);
     if (bStarted)
     {
         PrintNetworkStart(rxCoreData, bServer, bExternal, uLocalPlayers, uMaxPlayers);
@@ -108,5 +110,6 @@ void GLYNT_Core::StopNetwork()
 {
     if (Tevra_Network::IsNetworkInitialised())
         Tevra_Network::Stop();
+    SetInternetPlay(false);
     Tevra_Timers::Reset();
 }

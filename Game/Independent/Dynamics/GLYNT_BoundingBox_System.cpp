@@ -1,9 +1,9 @@
 #include "Game/Independent/Dynamics/GLYNT_BoundingBox_System.h"
 
+#include "Independent/Core/Tevra_Collision_Object.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Dynamics/Tevra_Dynamic_Object.h"
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"
-#include "Independent/Mesh/Tevra_Collision_Object.h"
 
 namespace
 {

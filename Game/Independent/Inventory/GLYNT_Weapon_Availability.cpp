@@ -19,3 +19,11 @@ void GLYNT_Weapon_Availability::SetAccuracyScale(f32 fScale)
         fScale = MAX_ACCURACY_SCALE;
     s_fAccuracyScale = fScale;
 }
+
+f32 GLYNT_Weapon_Availability::GetPlayerSpeedModifier(bool bCampaign, u32 uSpeedStatistic)
+{
+    if (!bCampaign)
+        return 1.0f;
+    const f32 fModifier = 1.0f + static_cast<f32>(uSpeedStatistic) / 24.0f;
+    return fModifier < 1.0f ? 1.0f : (fModifier > MAX_PLAYER_SPEED_MODIFIER ? MAX_PLAYER_SPEED_MODIFIER : fModifier);
+}

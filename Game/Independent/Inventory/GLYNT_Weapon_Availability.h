@@ -11,6 +11,12 @@ public:
     static constexpr f32 MAX_ACCURACY_SCALE = 10.0f;
     static constexpr f32 DEFAULT_ACCURACY_SCALE = 0.75f;
 
+    static constexpr f32 MAX_PLAYER_SPEED_MODIFIER = 1.25f;
+
+    // The factor on a player's movement speed: 1 outside campaign games; in campaign games 1 + s / 24 within
+    // 1..1.25, s being the speed statistic (campaign statistic 1) of the current profile.
+    static f32 GetPlayerSpeedModifier(bool bCampaign, u32 uSpeedStatistic);
+
     static f32 GetAccuracyScale();
     // Stores the scale clamped to 0.1..10.
     static void SetAccuracyScale(f32 fScale);

@@ -2,8 +2,8 @@
 
 #include "Support/CollisionTestSupport.h"
 
+#include "Independent/Core/Tevra_Collision_Object.h"
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"
-#include "Independent/Mesh/Tevra_Collision_Object.h"
 #include "Independent/Mesh/Tevra_CollisionFormat.h"
 
 #include <vector>

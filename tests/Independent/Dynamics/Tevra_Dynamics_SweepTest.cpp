@@ -2,10 +2,10 @@
 
 #include "Support/CollisionTestSupport.h"
 
+#include "Independent/Core/Tevra_Collision_Object.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"
 #include "Independent/Entity/Tevra_PosAndOriInterpolator.h"
-#include "Independent/Mesh/Tevra_Collision_Object.h"
 #include "Support/AssertCapture.h"
 
 #include <cmath>

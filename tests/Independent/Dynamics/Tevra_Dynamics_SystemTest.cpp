@@ -4,10 +4,10 @@
 #include "Support/CollisionTestSupport.h"
 
 #include "Independent/Animation/Tevra_Hierarchy_Collision.h"
+#include "Independent/Core/Tevra_Collision_Object.h"
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Mesh/Tevra_CollisionMesh.h"
-#include "Independent/Mesh/Tevra_Collision_Object.h"
 #include "Support/AssertCapture.h"
 #include "tools/ContentWriter/Tevra_CollisionChunks.h"
 

@@ -4,11 +4,11 @@
 #include "EntityTestSupport.h"
 
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
+#include "Independent/Core/Tevra_Collision_Object.h"
 #include "Independent/Core/Tevra_LOS.h"
 #include "Independent/Core/Tevra_LOS_Penetration.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
-#include "Independent/Mesh/Tevra_Collision_Object.h"
 #include "Independent/Mesh/Tevra_Environment_System.h"
 #include "Independent/Rendering/Tevra_Module_System.h"
 #include "Support/AssertCapture.h"

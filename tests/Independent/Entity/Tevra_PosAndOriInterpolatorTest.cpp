@@ -1,8 +1,8 @@
 #include "EntityTestSupport.h"
 
+#include "Independent/Core/Tevra_Collision_Object.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Entity/Tevra_PosAndOriInterpolator.h"
-#include "Independent/Mesh/Tevra_Collision_Object.h"
 
 #include "Support/AssertCapture.h"
 

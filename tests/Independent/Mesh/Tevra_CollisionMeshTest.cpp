@@ -2,12 +2,12 @@
 // registry.
 
 #include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
+#include "Independent/Core/Tevra_Collision_Object.h"
 #include "Independent/Core/Tevra_HashName.h"
 #include "Independent/Core/Tevra_LOS.h"
 #include "Independent/Core/Tevra_Matrix.h"
 #include "Independent/Mesh/Tevra_CollisionFormat.h"
 #include "Independent/Mesh/Tevra_CollisionMesh.h"
-#include "Independent/Mesh/Tevra_Collision_Object.h"
 #include "Independent/Mesh/Tevra_Environment_System.h"
 #include "Support/AssertCapture.h"
 #include "tools/ContentWriter/Tevra_CollisionChunks.h"

@@ -3,13 +3,13 @@
 #include "Independent/Animation/Tevra_Animation_System.h"
 #include "Independent/Animation/Tevra_Hierarchy_System.h"
 #include "Independent/Camera/Tevra_Camera.h"
+#include "Independent/ChunkSystem/Tevra_ChunkFormat.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
 #include "Independent/Console/Tevra_CommandConsole.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_ClassifiedList_System.h"
 #include "Independent/Core/Tevra_Random.h"
 #include "Independent/Core/Tevra_Timers.h"
-#include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Dynamics/Tevra_Dynamic_Object.h"
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
@@ -22,8 +22,14 @@
 #include "Independent/Interface/Tevra_LocalisedText.h"
 #include "Independent/Mesh/Tevra_CollisionFormat.h"
 #include "Independent/Mesh/Tevra_Environment_System.h"
+#include "Independent/Rendering/Tevra_DebugText.h"
+#include "Independent/Rendering/Tevra_Font_System.h"
+#include "Independent/Rendering/Tevra_Material_System.h"
 #include "Independent/Rendering/Tevra_Module_System.h"
 #include "Independent/Rendering/Tevra_Render.h"
+#include "Independent/Rendering/Tevra_ScreenShot_System.h"
+#include "Independent/Rendering/Tevra_TextureManagement.h"
+#include "Independent/Rendering/Tevra_TiledTextureManagement.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_System.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_Templates.h"
@@ -123,6 +129,25 @@ const std::map<std::string, std::function<std::string()>>& Probes()
         {"Tevra_SpecialFX_System::Initialise", [] { return std::to_string(Tevra_PFX_System::IsInitialised()); }},
         {"Tevra_SpecialFX_System::Reset", [] { return std::to_string(Tevra_PFX_System::GetNumParticleTemplates()); }},
         {"Tevra_SpecialFX_System::Shutdown", [] { return std::to_string(Tevra_PFX_System::IsInitialised()); }},
+        {"Tevra_Material_System::Initialise", [] { return std::to_string(Tevra_Material_System::IsInitialised()); }},
+        {"Tevra_Material_System::Reset", [] { return std::to_string(Tevra_Material_System::GetNumMaterials()); }},
+        {"Tevra_Material_System::Shutdown", [] { return std::to_string(Tevra_Material_System::IsInitialised()); }},
+        {"Tevra_TextureManagement::Initialise", [] { return std::to_string(Tevra_TextureManagement::IsInitialised()); }},
+        {"Tevra_TextureManagement::ReleaseLevelTextures",
+         [] { return std::to_string(Tevra_TextureManagement::GetNumTextures()); }},
+        {"Tevra_TextureManagement::Shutdown", [] { return std::to_string(Tevra_TextureManagement::IsInitialised()); }},
+        {"Tevra_Font_System::Initialise",
+         [] { return std::to_string(Tevra_Chunk_Loaders::GetChunkReader(Tevra_MakeChunkID("FONT")) != nullptr); }},
+        {"Tevra_Font_System::Shutdown", [] { return std::to_string(Tevra_Font_System::IsInitialised()); }},
+        {"Tevra_TiledTextureManagement::Initialise",
+         [] { return std::to_string(Tevra_Chunk_Loaders::GetChunkReader(Tevra_MakeChunkID("TTXT")) != nullptr); }},
+        {"Tevra_TiledTextureManagement::ReleaseLevelTiles",
+         [] { return std::to_string(Tevra_TiledTextureManagement::GetNumTiles()); }},
+        {"Tevra_TiledTextureManagement::ReleaseAllTiles",
+         [] { return std::to_string(Tevra_TiledTextureManagement::GetNumTiles()); }},
+        {"Tevra_ScreenShot_System::Initialise",
+         [] { return std::to_string(Tevra_ScreenShot_System::IsScreenShotRequested()); }},
+        {"Tevra_DebugText::Shutdown", [] { return std::to_string(Tevra_DebugText::GetNumBlocks()); }},
     };
     return s_xProbes;
 }
@@ -172,11 +197,14 @@ TEST_F(Phases, RunTheirSystemsInOrder)
     Tevra_Render::SetCutsceneView(true);
     Tevra_Camera::SetProjectionVertical(0.5f, 1.0f);
     Tevra_Random::Next();
+    Tevra_Chunk_Loaders::RegisterChunkReader(Tevra_MakeChunkID("FONT"), nullptr);
+    Tevra_Chunk_Loaders::RegisterChunkReader(Tevra_MakeChunkID("TTXT"), nullptr);
     RunPhase(&Tevra_Core::PreInitialise);
     EXPECT_TRUE(Tevra_Input::IsInitialised());
 
     Tevra_Core::SetDebugSwitch(Tevra_Core::DEBUG_SWITCH_WIREFRAME, true);
     Tevra_Timers::SetGameTimeScale(0.5f);
+    Tevra_ScreenShot_System::RequestScreenShot();
     Tevra_NetMsg_System::SetWorldQueries({});
     RunPhase(&Tevra_Core::Initialise);
 
@@ -212,6 +240,12 @@ TEST_F(Phases, RunTheirSystemsInOrder)
         ASSERT_TRUE(pxEnvironment && pxEnvironment->CreateModules(2));
         ASSERT_TRUE(Tevra_Module_System::SetEnvironment(pxEnvironment));
         Tevra_Timers::SetGameTimeScale(0.5f);
+        // The level's tile, texture, material and debug text.
+        Tevra_TextureTile xTile;
+        ASSERT_EQ(Tevra_TiledTextureManagement::AddTile(1234, xTile), 0);
+        ASSERT_GE(Tevra_TextureManagement::RequestTexture("\\level\\wall.tga", 3), 0);
+        ASSERT_GE(Tevra_Material_System::CreateMaterial(), 0);
+        Tevra_DebugText::Print(0, 0, 0xFFFFFFFF, 0, "level");
         RunPhase(&Tevra_Core::ResetLevel);
     }
 
@@ -220,6 +254,9 @@ TEST_F(Phases, RunTheirSystemsInOrder)
     // There is no window here, so no device of its own: a recording one stands in for the end to release.
     RecordingDevice xDevice;
     ASSERT_TRUE(Tevra_Direct3D::CreateDeviceOn(&xDevice));
+    Tevra_TextureTile xPermanentTile;
+    ASSERT_EQ(Tevra_TiledTextureManagement::AddTile(99, xPermanentTile), 0);
+    ASSERT_TRUE(Tevra_Font_System::AddFont(TEVRA_NEW Tevra_Font()));
     RunPhase(&Tevra_Core::Shutdown);
     EXPECT_FALSE(Tevra_Input::IsInitialised());
 
@@ -232,30 +269,40 @@ TEST_F(Phases, RunTheirSystemsInOrder)
         "Tevra_FileAccess::Initialise", "Tevra_HashedLocalisedText::Shutdown", "Tevra_Render::Initialise",
         "Tevra_Camera::ResetCurrentCamera", "Tevra_Random::Reset", "Tevra_Input::Initialise",
         "Tevra_Module_System::Initialise",
+        "Tevra_Material_System::Initialise", "Tevra_TextureManagement::Initialise", "Tevra_Font_System::Initialise",
         // Initialise
         "Tevra_CommandConsole::Initialise", "Tevra_Core::ResetDebugSwitches", "Tevra_Animation_System::Initialise",
         "Tevra_Hierarchy_System::Initialise", "Tevra_ClassifiedList_System::Initialise", "Tevra_Dynamics_System::Init",
         "Tevra_Sound_System::Initialise", "Tevra_Entity_System::Init", "Tevra_StaticMessage_System::Initialise",
         "Tevra_NetMsg_System::SetWorldQueries",
-        "Tevra_Timers::Initialise", "Tevra_SpecialFX_System::Initialise", "wide text length check",
+        "Tevra_Timers::Initialise", "Tevra_TiledTextureManagement::Initialise",
+        "Tevra_ScreenShot_System::Initialise", "Tevra_SpecialFX_System::Initialise", "wide text length check",
         // ResetLevel, twice
-        "Tevra_Render::Shutdown", "Tevra_CommandConsole::Reset", "Tevra_Entity_System::Reset",
-        "Tevra_Entity_System::ResetToolsGuids", "Tevra_NetMsg_System::Reset", "Tevra_Dynamics_System::ResetLevel",
-        "Tevra_Module_System::Reset", "Tevra_Environment_System::ResetLevel", "Tevra_StaticMessage_System::Reset",
+        "Tevra_Render::Shutdown", "Tevra_TiledTextureManagement::ReleaseLevelTiles",
+        "Tevra_TextureManagement::ReleaseLevelTextures", "Tevra_Material_System::Reset",
+        "Tevra_DebugText::Shutdown", "Tevra_CommandConsole::Reset", "Tevra_Entity_System::Reset",
+        "Tevra_Entity_System::ResetToolsGuids", "Tevra_NetMsg_System::Reset",
+        "Tevra_Dynamics_System::ResetLevel", "Tevra_Module_System::Reset",
+        "Tevra_Environment_System::ResetLevel", "Tevra_StaticMessage_System::Reset",
         "Tevra_SpecialFX_System::Reset", "Tevra_Sound_System::Reset", "Tevra_Animation_System::Reset",
         "Tevra_LocalisedText::ResetPages", "Tevra_Timers::Reset",
-        "Tevra_Render::Shutdown", "Tevra_CommandConsole::Reset", "Tevra_Entity_System::Reset",
-        "Tevra_Entity_System::ResetToolsGuids", "Tevra_NetMsg_System::Reset", "Tevra_Dynamics_System::ResetLevel",
-        "Tevra_Module_System::Reset", "Tevra_Environment_System::ResetLevel", "Tevra_StaticMessage_System::Reset",
+        "Tevra_Render::Shutdown", "Tevra_TiledTextureManagement::ReleaseLevelTiles",
+        "Tevra_TextureManagement::ReleaseLevelTextures", "Tevra_Material_System::Reset",
+        "Tevra_DebugText::Shutdown", "Tevra_CommandConsole::Reset", "Tevra_Entity_System::Reset",
+        "Tevra_Entity_System::ResetToolsGuids", "Tevra_NetMsg_System::Reset",
+        "Tevra_Dynamics_System::ResetLevel", "Tevra_Module_System::Reset",
+        "Tevra_Environment_System::ResetLevel", "Tevra_StaticMessage_System::Reset",
         "Tevra_SpecialFX_System::Reset", "Tevra_Sound_System::Reset", "Tevra_Animation_System::Reset",
         "Tevra_LocalisedText::ResetPages", "Tevra_Timers::Reset",
         // Shutdown
-        "Tevra_Platform_Render::BeginShutdown", "Tevra_HashedLocalisedText::Shutdown", "Tevra_Entity_System::Shutdown",
-        "Tevra_Dynamics_System::Shutdown", "Tevra_Module_System::Shutdown", "Tevra_Environment_System::Shutdown",
-        "Tevra_Animation_System::Shutdown", "Tevra_ClassifiedList_System::Shutdown",
-        "Tevra_StaticMessage_System::Shutdown", "Tevra_SpecialFX_System::Shutdown", "Tevra_Sound_System::Shutdown",
-        "Tevra_CommandConsole::Shutdown", "Tevra_Input::Shutdown", "Tevra_LocalisedText::Shutdown",
-        "Tevra_Platform_Render::Shutdown",
+        "Tevra_Platform_Render::BeginShutdown", "Tevra_HashedLocalisedText::Shutdown",
+        "Tevra_Entity_System::Shutdown", "Tevra_Dynamics_System::Shutdown", "Tevra_Module_System::Shutdown",
+        "Tevra_Environment_System::Shutdown", "Tevra_Animation_System::Shutdown",
+        "Tevra_ClassifiedList_System::Shutdown", "Tevra_StaticMessage_System::Shutdown",
+        "Tevra_SpecialFX_System::Shutdown", "Tevra_Sound_System::Shutdown", "Tevra_CommandConsole::Shutdown",
+        "Tevra_Input::Shutdown", "Tevra_LocalisedText::Shutdown", "Tevra_Font_System::Shutdown",
+        "Tevra_TiledTextureManagement::ReleaseAllTiles", "Tevra_TextureManagement::Shutdown",
+        "Tevra_Material_System::Shutdown", "Tevra_Platform_Render::Shutdown",
         "Tevra_FileAccess::Shutdown"};
     EXPECT_EQ(xSteps, xExpected);
 

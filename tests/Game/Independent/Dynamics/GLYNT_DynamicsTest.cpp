@@ -2,8 +2,8 @@
 
 #include "Game/Independent/Dynamics/GLYNT_BoundingBox_System.h"
 #include "Game/Independent/Dynamics/GLYNT_Dynamics_SelfRightingMechanism.h"
+#include "Independent/Core/Tevra_Collision_Object.h"
 #include "Independent/Core/Tevra_Matrix.h"
-#include "Independent/Mesh/Tevra_Collision_Object.h"
 #include "Support/AssertCapture.h"
 
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "Independent/Mesh/Tevra_Collision_Object.h"
+#include "Independent/Core/Tevra_Collision_Object.h"
 
 #include "Independent/Core/Tevra_LOS.h"
 #include "Independent/Core/Tevra_Matrix.h"

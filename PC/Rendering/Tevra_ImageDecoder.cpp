@@ -1,0 +1,450 @@
+#include "PC/Rendering/Tevra_ImageDecoder.h"
+
+#include "Independent/Core/Memory/Tevra_New.h"
+#include "Independent/Core/Tevra_LittleEndian.h"
+
+#include <bit>
+
+namespace
+{
+constexpr u32 DDS_HEADER_BYTES = 128;
+constexpr u32 DDS_FLAG_MIPMAPCOUNT = 0x20000;
+constexpr u32 DDS_PF_ALPHAPIXELS = 0x1;
+constexpr u32 DDS_PF_FOURCC = 0x4;
+constexpr u32 DDS_PF_RGB = 0x40;
+constexpr u32 TGA_HEADER_BYTES = 18;
+constexpr u32 BMP_FILE_HEADER_BYTES = 14;
+constexpr u32 BMP_INFO_HEADER_BYTES = 40;
+
+constexpr u32 FourCC(char a, char b, char c, char d)
+{
+    return static_cast<u32>(static_cast<u8>(a)) | static_cast<u32>(static_cast<u8>(b)) << 8 |
+           static_cast<u32>(static_cast<u8>(c)) << 16 | static_cast<u32>(static_cast<u8>(d)) << 24;
+}
+
+u32 ARGB(u32 uA, u32 uR, u32 uG, u32 uB)
+{
+    return (uA & 0xFF) << 24 | (uR & 0xFF) << 16 | (uG & 0xFF) << 8 | (uB & 0xFF);
+}
+
+// One channel of a packed pixel by its mask: colours are widened by shifting, so 5 bits of 31 read 248 and 6
+// bits of 63 read 252; wider channels keep their top 8 bits.
+u32 ColourChannel(u32 uPixel, u32 uMask)
+{
+    if (uMask == 0)
+        return 0;
+    const u32 uShift = static_cast<u32>(std::countr_zero(uMask));
+    const u32 uBits = static_cast<u32>(std::popcount(uMask));
+    const u32 uValue = (uPixel & uMask) >> uShift;
+    return uBits >= 8 ? uValue >> (uBits - 8) : uValue << (8 - uBits);
+}
+
+// Alpha is scaled exactly, so that a fully opaque value of any width stays 255.
+u32 AlphaChannel(u32 uPixel, u32 uMask)
+{
+    if (uMask == 0)
+        return 255;
+    const u32 uShift = static_cast<u32>(std::countr_zero(uMask));
+    const u32 uBits = static_cast<u32>(std::popcount(uMask));
+    const u32 uValue = (uPixel & uMask) >> uShift;
+    if (uBits >= 8)
+        return uValue >> (uBits - 8);
+    return uValue * 255 / ((1u << uBits) - 1);
+}
+
+u32 ReadPacked(const u8* puc, u32 uBytes)
+{
+    u32 uValue = 0;
+    for (u32 u = 0; u < uBytes; ++u)
+        uValue |= static_cast<u32>(puc[u]) << (8 * u);
+    return uValue;
+}
+
+// 565 colour words of the compressed blocks, widened by shifting like every other format.
+void Expand565(u16 uColour, u32& ruR, u32& ruG, u32& ruB)
+{
+    ruR = (uColour >> 11 & 0x1F) << 3;
+    ruG = (uColour >> 5 & 0x3F) << 2;
+    ruB = (uColour & 0x1F) << 3;
+}
+
+// The four colours of a block's colour part (8 bytes). With bThreeColour (DXT1 with c0 <= c1) the third is the
+// average and the fourth transparent black.
+void BlockColours(const u8* pucBlock, bool bAllowThreeColour, u32 auColours[4])
+{
+    const u16 uC0 = Tevra_ReadLE16(pucBlock);
+    const u16 uC1 = Tevra_ReadLE16(pucBlock + 2);
+    u32 uR0, uG0, uB0, uR1, uG1, uB1;
+    Expand565(uC0, uR0, uG0, uB0);
+    Expand565(uC1, uR1, uG1, uB1);
+    auColours[0] = ARGB(255, uR0, uG0, uB0);
+    auColours[1] = ARGB(255, uR1, uG1, uB1);
+    if (!bAllowThreeColour || uC0 > uC1)
+    {
+        auColours[2] = ARGB(255, (2 * uR0 + uR1) / 3, (2 * uG0 + uG1) / 3, (2 * uB0 + uB1) / 3);
+        auColours[3] = ARGB(255, (uR0 + 2 * uR1) / 3, (uG0 + 2 * uG1) / 3, (uB0 + 2 * uB1) / 3);
+    }
+    else
+    {
+        auColours[2] = ARGB(255, (uR0 + uR1) / 2, (uG0 + uG1) / 2, (uB0 + uB1) / 2);
+        auColours[3] = 0;
+    }
+}
+
+// The 16 alpha values of a DXT5 alpha part (8 bytes), in texel order.
+void BlockAlpha5(const u8* pucBlock, u32 auAlpha[16])
+{
+    const u32 uA0 = pucBlock[0];
+    const u32 uA1 = pucBlock[1];
+    u32 auTable[8] = {uA0, uA1, 0, 0, 0, 0, 0, 255};
+    if (uA0 > uA1)
+        for (u32 u = 1; u < 7; ++u)
+            auTable[u + 1] = ((7 - u) * uA0 + u * uA1) / 7;
+    else
+        for (u32 u = 1; u < 5; ++u)
+            auTable[u + 1] = ((5 - u) * uA0 + u * uA1) / 5;
+    u64 uBits = 0;
+    for (u32 u = 0; u < 6; ++u)
+        uBits |= static_cast<u64>(pucBlock[2 + u]) << (8 * u);
+    for (u32 u = 0; u < 16; ++u)
+        auAlpha[u] = auTable[(uBits >> (3 * u)) & 7];
+}
+
+u32 LevelBytes(u32 uWidth, u32 uHeight, u32 uBlockBytes, u32 uBitsPerPixel)
+{
+    if (uBlockBytes)
+        return ((uWidth + 3) / 4) * ((uHeight + 3) / 4) * uBlockBytes;
+    return uWidth * uHeight * (uBitsPerPixel / 8);
+}
+} // namespace
+
+Tevra_ImageDecoder::~Tevra_ImageDecoder()
+{
+    Free();
+}
+
+void Tevra_ImageDecoder::Free()
+{
+    TEVRA_DELETE_ARRAY(m_puTexels);
+    m_puTexels = nullptr;
+    m_uWidth = m_uHeight = m_uMipLevels = 0;
+}
+
+bool Tevra_ImageDecoder::Fail(const char* pcReason)
+{
+    Free();
+    m_pcError = pcReason;
+    return false;
+}
+
+bool Tevra_ImageDecoder::Allocate(u32 uWidth, u32 uHeight)
+{
+    if (uWidth == 0 || uHeight == 0 || uWidth > MAX_DIMENSION || uHeight > MAX_DIMENSION)
+        return Fail("image size out of range");
+    m_puTexels = TEVRA_NEW_ARRAY(u32, static_cast<std::size_t>(uWidth) * uHeight);
+    if (!m_puTexels)
+        return Fail("out of memory for the image");
+    m_uWidth = uWidth;
+    m_uHeight = uHeight;
+    return true;
+}
+
+bool Tevra_ImageDecoder::Decode(const u8* pucBytes, u32 uSize)
+{
+    Free();
+    m_eFileType = FILE_UNKNOWN;
+    m_pcError = "";
+    if (!pucBytes || uSize < 4)
+        return Fail("not an image file");
+    if (Tevra_ReadLE32(pucBytes) == FourCC('D', 'D', 'S', ' '))
+    {
+        m_eFileType = FILE_DDS;
+        return DecodeDDS(pucBytes, uSize);
+    }
+    if (pucBytes[0] == 'B' && pucBytes[1] == 'M')
+    {
+        m_eFileType = FILE_BMP;
+        return DecodeBMP(pucBytes, uSize);
+    }
+    m_eFileType = FILE_TGA;
+    return DecodeTGA(pucBytes, uSize);
+}
+
+bool Tevra_ImageDecoder::DecodeDDS(const u8* pucBytes, u32 uSize)
+{
+    if (uSize < DDS_HEADER_BYTES || Tevra_ReadLE32(pucBytes + 4) != 124)
+        return Fail("DDS header cut short or of the wrong size");
+    const u32 uFlags = Tevra_ReadLE32(pucBytes + 8);
+    const u32 uHeight = Tevra_ReadLE32(pucBytes + 12);
+    const u32 uWidth = Tevra_ReadLE32(pucBytes + 16);
+    const u32 uMipCount = Tevra_ReadLE32(pucBytes + 28);
+    const u32 uFormatFlags = Tevra_ReadLE32(pucBytes + 80);
+    const u32 uFourCC = Tevra_ReadLE32(pucBytes + 84);
+    const u32 uBitsPerPixel = Tevra_ReadLE32(pucBytes + 88);
+    const u32 auMasks[4] = {Tevra_ReadLE32(pucBytes + 92), Tevra_ReadLE32(pucBytes + 96),
+                            Tevra_ReadLE32(pucBytes + 100), Tevra_ReadLE32(pucBytes + 104)};
+    if (uWidth == 0 || uHeight == 0 || uWidth > MAX_DIMENSION || uHeight > MAX_DIMENSION)
+        return Fail("DDS size out of range");
+
+    u32 uBlockBytes = 0;
+    bool bDXT1 = false;
+    bool bDXT5 = false;
+    if (uFormatFlags & DDS_PF_FOURCC)
+    {
+        if (uFourCC == FourCC('D', 'X', 'T', '1'))
+        {
+            uBlockBytes = 8;
+            bDXT1 = true;
+        }
+        else if (uFourCC == FourCC('D', 'X', 'T', '3'))
+            uBlockBytes = 16;
+        else if (uFourCC == FourCC('D', 'X', 'T', '5'))
+        {
+            uBlockBytes = 16;
+            bDXT5 = true;
+        }
+        else
+            return Fail("DDS compression not supported");
+    }
+    else if (!(uFormatFlags & DDS_PF_RGB) || (uBitsPerPixel != 16 && uBitsPerPixel != 24 && uBitsPerPixel != 32))
+        return Fail("DDS pixel format not supported");
+
+    // Every level must lie inside the file.
+    u32 uLevels = (uFlags & DDS_FLAG_MIPMAPCOUNT) && uMipCount > 0 ? uMipCount : 1;
+    const u32 uMaxLevels = static_cast<u32>(std::bit_width(uWidth > uHeight ? uWidth : uHeight));
+    if (uLevels > uMaxLevels)
+        return Fail("DDS mip count larger than its size allows");
+    u64 uTotal = 0;
+    for (u32 u = 0, uW = uWidth, uH = uHeight; u < uLevels; ++u)
+    {
+        uTotal += LevelBytes(uW, uH, uBlockBytes, uBitsPerPixel);
+        uW = uW > 1 ? uW / 2 : 1;
+        uH = uH > 1 ? uH / 2 : 1;
+    }
+    if (uTotal > uSize - DDS_HEADER_BYTES)
+        return Fail("DDS levels run past the end of the file");
+    if (!Allocate(uWidth, uHeight))
+        return false;
+    m_uMipLevels = uLevels;
+
+    const u8* pucData = pucBytes + DDS_HEADER_BYTES;
+    if (!uBlockBytes)
+    {
+        const u32 uPixelBytes = uBitsPerPixel / 8;
+        const u32 uAlphaMask = (uFormatFlags & DDS_PF_ALPHAPIXELS) ? auMasks[3] : 0;
+        for (u32 u = 0; u < uWidth * uHeight; ++u)
+        {
+            const u32 uPixel = ReadPacked(pucData + u * uPixelBytes, uPixelBytes);
+            m_puTexels[u] = ARGB(AlphaChannel(uPixel, uAlphaMask), ColourChannel(uPixel, auMasks[0]),
+                                 ColourChannel(uPixel, auMasks[1]), ColourChannel(uPixel, auMasks[2]));
+        }
+        return true;
+    }
+
+    const u32 uBlocksAcross = (uWidth + 3) / 4;
+    const u32 uBlocksDown = (uHeight + 3) / 4;
+    for (u32 uBlockY = 0; uBlockY < uBlocksDown; ++uBlockY)
+        for (u32 uBlockX = 0; uBlockX < uBlocksAcross; ++uBlockX)
+        {
+            const u8* pucBlock = pucData + (uBlockY * uBlocksAcross + uBlockX) * uBlockBytes;
+            u32 auAlpha[16];
+            const u8* pucColour = pucBlock;
+            if (bDXT5)
+                BlockAlpha5(pucBlock, auAlpha);
+            else if (!bDXT1)
+                for (u32 u = 0; u < 16; ++u)
+                    auAlpha[u] = ((pucBlock[u / 2] >> (4 * (u % 2))) & 0xF) * 17;
+            if (!bDXT1)
+                pucColour = pucBlock + 8;
+            u32 auColours[4];
+            BlockColours(pucColour, bDXT1, auColours);
+            const u32 uIndices = Tevra_ReadLE32(pucColour + 4);
+            for (u32 u = 0; u < 16; ++u)
+            {
+                const u32 uX = uBlockX * 4 + u % 4;
+                const u32 uY = uBlockY * 4 + u / 4;
+                if (uX >= uWidth || uY >= uHeight)
+                    continue;
+                u32 uTexel = auColours[(uIndices >> (2 * u)) & 3];
+                if (!bDXT1)
+                    uTexel = (uTexel & 0x00FFFFFF) | auAlpha[u] << 24;
+                m_puTexels[uY * uWidth + uX] = uTexel;
+            }
+        }
+    return true;
+}
+
+bool Tevra_ImageDecoder::DecodeTGA(const u8* pucBytes, u32 uSize)
+{
+    if (uSize < TGA_HEADER_BYTES)
+        return Fail("not an image file");
+    const u32 uIdBytes = pucBytes[0];
+    const u32 uColourMapType = pucBytes[1];
+    const u32 uImageType = pucBytes[2];
+    const u32 uWidth = Tevra_ReadLE16(pucBytes + 12);
+    const u32 uHeight = Tevra_ReadLE16(pucBytes + 14);
+    const u32 uBitsPerPixel = pucBytes[16];
+    const u32 uDescriptor = pucBytes[17];
+    const bool bGrey = uImageType == 3 || uImageType == 11;
+    const bool bCoded = uImageType == 10 || uImageType == 11;
+    if (uColourMapType != 0 || (uImageType != 2 && uImageType != 3 && uImageType != 10 && uImageType != 11))
+        return Fail("not an image file");
+    if (bGrey ? uBitsPerPixel != 8 : (uBitsPerPixel != 16 && uBitsPerPixel != 24 && uBitsPerPixel != 32))
+        return Fail("TGA pixel depth not supported");
+    if (uWidth == 0 || uHeight == 0)
+        return Fail("TGA size out of range");
+    const u32 uPixelBytes = uBitsPerPixel / 8;
+    const bool bAlphaBits = (uDescriptor & 0xF) != 0;
+    u32 uPosition = TGA_HEADER_BYTES + uIdBytes;
+    if (uPosition > uSize)
+        return Fail("TGA header cut short");
+    if (!bCoded && static_cast<u64>(uWidth) * uHeight * uPixelBytes > uSize - uPosition)
+        return Fail("TGA pixels run past the end of the file");
+    // A coded packet of 1 + pixel bytes gives at most 128 pixels: an image the file cannot hold is refused before
+    // storage is made for it.
+    if (bCoded && static_cast<u64>(uWidth) * uHeight > static_cast<u64>(uSize - uPosition) / (1 + uPixelBytes) * 128)
+        return Fail("TGA pixels run past the end of the file");
+    if (!Allocate(uWidth, uHeight))
+        return false;
+
+    auto Convert = [&](const u8* puc) -> u32 {
+        switch (uPixelBytes)
+        {
+        case 1:
+            return ARGB(255, puc[0], puc[0], puc[0]);
+        case 2:
+        {
+            const u32 uPixel = Tevra_ReadLE16(puc);
+            return ARGB(bAlphaBits ? AlphaChannel(uPixel, 0x8000) : 255, ColourChannel(uPixel, 0x7C00),
+                        ColourChannel(uPixel, 0x03E0), ColourChannel(uPixel, 0x001F));
+        }
+        case 3:
+            return ARGB(255, puc[2], puc[1], puc[0]);
+        default:
+            return ARGB(puc[3], puc[2], puc[1], puc[0]);
+        }
+    };
+
+    const u32 uCount = uWidth * uHeight;
+    const bool bTopFirst = (uDescriptor & 0x20) != 0;
+    auto Store = [&](u32 uIndex, u32 uTexel) {
+        const u32 uRow = uIndex / uWidth;
+        const u32 uY = bTopFirst ? uRow : uHeight - 1 - uRow;
+        m_puTexels[uY * uWidth + uIndex % uWidth] = uTexel;
+    };
+    if (!bCoded)
+    {
+        for (u32 u = 0; u < uCount; ++u)
+            Store(u, Convert(pucBytes + uPosition + u * uPixelBytes));
+        return true;
+    }
+    for (u32 uDone = 0; uDone < uCount;)
+    {
+        if (uPosition >= uSize)
+            return Fail("TGA pixels run past the end of the file");
+        const u32 uPacket = pucBytes[uPosition++];
+        const u32 uRun = (uPacket & 0x7F) + 1;
+        if (uRun > uCount - uDone)
+            return Fail("TGA run runs past the end of the image");
+        const u32 uNeeded = (uPacket & 0x80) ? uPixelBytes : uRun * uPixelBytes;
+        if (uNeeded > uSize - uPosition)
+            return Fail("TGA pixels run past the end of the file");
+        for (u32 u = 0; u < uRun; ++u)
+            Store(uDone + u, Convert(pucBytes + uPosition + ((uPacket & 0x80) ? 0 : u * uPixelBytes)));
+        uPosition += uNeeded;
+        uDone += uRun;
+    }
+    return true;
+}
+
+bool Tevra_ImageDecoder::DecodeBMP(const u8* pucBytes, u32 uSize)
+{
+    if (uSize < BMP_FILE_HEADER_BYTES + BMP_INFO_HEADER_BYTES)
+        return Fail("BMP header cut short");
+    const u32 uDataOffset = Tevra_ReadLE32(pucBytes + 10);
+    const u32 uInfoBytes = Tevra_ReadLE32(pucBytes + 14);
+    const s32 iWidth = static_cast<s32>(Tevra_ReadLE32(pucBytes + 18));
+    const s32 iHeight = static_cast<s32>(Tevra_ReadLE32(pucBytes + 22));
+    const u32 uPlanes = Tevra_ReadLE16(pucBytes + 26);
+    const u32 uBitsPerPixel = Tevra_ReadLE16(pucBytes + 28);
+    const u32 uCompression = Tevra_ReadLE32(pucBytes + 30);
+    const u32 uColoursUsed = Tevra_ReadLE32(pucBytes + 46);
+    if (uInfoBytes < BMP_INFO_HEADER_BYTES || uInfoBytes > uSize - BMP_FILE_HEADER_BYTES || uPlanes != 1)
+        return Fail("BMP header not understood");
+    if (uBitsPerPixel != 8 && uBitsPerPixel != 16 && uBitsPerPixel != 24 && uBitsPerPixel != 32)
+        return Fail("BMP pixel depth not supported");
+    if (uCompression != 0 && !(uCompression == 3 && (uBitsPerPixel == 16 || uBitsPerPixel == 32)))
+        return Fail("BMP compression not supported");
+    if (iWidth <= 0 || iHeight == 0 || iWidth > static_cast<s32>(MAX_DIMENSION) ||
+        iHeight < -static_cast<s32>(MAX_DIMENSION) || iHeight > static_cast<s32>(MAX_DIMENSION))
+        return Fail("BMP size out of range");
+    const u32 uWidth = static_cast<u32>(iWidth);
+    const u32 uHeight = static_cast<u32>(iHeight < 0 ? -iHeight : iHeight);
+    const u32 uRowBytes = ((uWidth * uBitsPerPixel + 31) / 32) * 4;
+    if (uDataOffset > uSize || static_cast<u64>(uRowBytes) * uHeight > uSize - uDataOffset)
+        return Fail("BMP pixels run past the end of the file");
+
+    u32 auMasks[4] = {0, 0, 0, 0};
+    if (uBitsPerPixel == 16)
+    {
+        auMasks[0] = 0x7C00;
+        auMasks[1] = 0x03E0;
+        auMasks[2] = 0x001F;
+    }
+    else if (uBitsPerPixel == 32)
+    {
+        auMasks[0] = 0x00FF0000;
+        auMasks[1] = 0x0000FF00;
+        auMasks[2] = 0x000000FF;
+    }
+    if (uCompression == 3)
+    {
+        const u32 uMaskEnd = BMP_FILE_HEADER_BYTES + BMP_INFO_HEADER_BYTES + (uInfoBytes >= 56 ? 16 : 12);
+        if (uMaskEnd > uSize)
+            return Fail("BMP bit fields cut short");
+        for (u32 u = 0; u < (uInfoBytes >= 56 ? 4u : 3u); ++u)
+            auMasks[u] = Tevra_ReadLE32(pucBytes + BMP_FILE_HEADER_BYTES + BMP_INFO_HEADER_BYTES + 4 * u);
+    }
+
+    const u8* pucPalette = nullptr;
+    u32 uPaletteCount = 0;
+    if (uBitsPerPixel == 8)
+    {
+        uPaletteCount = uColoursUsed ? uColoursUsed : 256;
+        const u32 uPaletteStart = BMP_FILE_HEADER_BYTES + uInfoBytes;
+        if (uPaletteCount > 256 || uPaletteCount * 4 > uSize - uPaletteStart)
+            return Fail("BMP palette cut short");
+        pucPalette = pucBytes + uPaletteStart;
+    }
+
+    if (!Allocate(uWidth, uHeight))
+        return false;
+    const u32 uPixelBytes = uBitsPerPixel / 8;
+    for (u32 uRow = 0; uRow < uHeight; ++uRow)
+    {
+        const u8* pucRow = pucBytes + uDataOffset + static_cast<std::size_t>(uRow) * uRowBytes;
+        const u32 uY = iHeight < 0 ? uRow : uHeight - 1 - uRow;
+        for (u32 uX = 0; uX < uWidth; ++uX)
+        {
+            const u8* puc = pucRow + uX * uPixelBytes;
+            u32 uTexel = 0;
+            if (uBitsPerPixel == 8)
+            {
+                if (puc[0] >= uPaletteCount)
+                    return Fail("BMP colour index outside its palette");
+                const u8* pucEntry = pucPalette + puc[0] * 4;
+                uTexel = ARGB(255, pucEntry[2], pucEntry[1], pucEntry[0]);
+            }
+            else if (uBitsPerPixel == 24)
+                uTexel = ARGB(255, puc[2], puc[1], puc[0]);
+            else
+            {
+                const u32 uPixel = ReadPacked(puc, uPixelBytes);
+                uTexel = ARGB(AlphaChannel(uPixel, auMasks[3]), ColourChannel(uPixel, auMasks[0]),
+                              ColourChannel(uPixel, auMasks[1]), ColourChannel(uPixel, auMasks[2]));
+            }
+            m_puTexels[uY * uWidth + uX] = uTexel;
+        }
+    }
+    return true;
+}
