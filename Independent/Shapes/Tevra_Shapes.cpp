@@ -8,7 +8,7 @@
 #include "Independent/Core/Tevra_HashTree.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Mesh/Tevra_CollisionMesh.h"
-#include "Independent/Mesh/Tevra_Collision_Object.h"
+#include "Independent/Core/Tevra_Collision_Object.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 #include "Independent/Mesh/Tevra_CollisionMesh.h"
-#include "Independent/Mesh/Tevra_Collision_Object.h"
+#include "Independent/Core/Tevra_Collision_Object.h"
 #include "Independent/Shapes/Tevra_Shapes.h"
 #include "Support/AssertCapture.h"
 #include "Support/TempFolder.h"
