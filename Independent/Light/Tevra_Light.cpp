@@ -8,6 +8,7 @@
 #include "Independent/Light/Tevra_Photon.h"
 
 #include <bit>
+#include <initializer_list>
 #include <cmath>
 
 namespace
@@ -22,6 +23,27 @@ f32 s_afHeaderSettings[3] = {20.0f, 20.0f, 20.0f};
 f32 s_afStreamSettings[3] = {};
 bool s_bStreamFlag = false;
 
+// A light makes a photon when flagged for one and its range is above 0. Its box of influence must be finite,
+// or no tree could hold it: a light whose values are not finite numbers is passed over.
+bool MakesPhoton(const Tevra_Light::Record& rxLight)
+{
+    if (!(rxLight.m_uFlags & Tevra_Light::FLAG_PHOTON) || !(rxLight.m_fRange > 0.0f))
+        return false;
+    const Tevra_Vector_3& rxP = rxLight.m_xPos;
+    const f32 fR = rxLight.m_fRange;
+    for (f32 fValue : {rxP.x - fR, rxP.x + fR, rxP.y - fR, rxP.y + fR, rxP.z - fR, rxP.z + fR})
+        if (!std::isfinite(fValue))
+            return false;
+    if (rxLight.m_uFlags & Tevra_Light::FLAG_CLIP_BOX)
+    {
+        const Tevra_BoundingBox& rxB = rxLight.m_xClipBox;
+        for (f32 fValue : {rxB.MinX, rxB.MaxX, rxB.MinY, rxB.MaxY, rxB.MinZ, rxB.MaxZ})
+            if (!std::isfinite(fValue))
+                return false;
+    }
+    return true;
+}
+
 void FreeStorage()
 {
     TEVRA_DELETE_ARRAY(s_pxLightStorage);
@@ -31,9 +53,14 @@ void FreeStorage()
 
 u32 PackAmbient()
 {
+    // Each channel is held to 0..255 (the file's values are not trusted to lie in 0..1).
     u32 uPacked = 0;
     for (f32 fChannel : s_afAmbient)
-        uPacked = uPacked << 8 | (static_cast<u32>(static_cast<s32>(std::nearbyint(fChannel * 255.0f))) & 0xFFu);
+    {
+        const f32 fScaled = std::nearbyint(fChannel * 255.0f);
+        const u32 uByte = !(fScaled > 0.0f) ? 0u : (fScaled < 255.0f ? static_cast<u32>(fScaled) : 255u);
+        uPacked = uPacked << 8 | uByte;
+    }
     return uPacked;
 }
 } // namespace
@@ -93,8 +120,7 @@ void Tevra_Light::CreateStaticPhotons()
     u32 uCount = 0;
     for (u32 u = 0; u < s_uNumberOfLights; ++u)
     {
-        const Record& rxLight = s_pxLightStorage[u].m_xRecord;
-        if ((rxLight.m_uFlags & FLAG_PHOTON) && rxLight.m_fRange > 0.0f)
+        if (MakesPhoton(s_pxLightStorage[u].m_xRecord))
             ++uCount;
     }
     if (uCount == 0)
@@ -106,7 +132,7 @@ void Tevra_Light::CreateStaticPhotons()
     for (u32 u = 0; u < s_uNumberOfLights; ++u)
     {
         const Record& rxLight = s_pxLightStorage[u].m_xRecord;
-        if (!(rxLight.m_uFlags & FLAG_PHOTON) || !(rxLight.m_fRange > 0.0f))
+        if (!MakesPhoton(rxLight))
             continue;
         Tevra_Photon& rxPhoton = pxPhotons[uPhoton++];
         rxPhoton.m_xPos = rxLight.m_xPos;

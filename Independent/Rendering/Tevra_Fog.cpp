@@ -27,9 +27,11 @@ u32 PackChannel(f32 fValue, bool bClamp)
 {
     if (bClamp)
         fValue = fValue < 0.0f ? 0.0f : (fValue > 1.0f ? 1.0f : fValue);
+    // A packed channel holds 0..255: values beyond (or not a number) are held to its ends.
     const f32 fScaled = std::nearbyint(fValue * 255.0f);
-    // Unclamped values outside 0..1 keep only their low byte, as a packed channel can hold nothing more.
-    return static_cast<u32>(static_cast<s32>(fScaled)) & 0xFFu;
+    if (!(fScaled > 0.0f))
+        return 0;
+    return fScaled < 255.0f ? static_cast<u32>(fScaled) : 255u;
 }
 
 void DestroyGraph()

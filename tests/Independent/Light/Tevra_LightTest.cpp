@@ -43,11 +43,14 @@ TEST_F(LightTest, FlaggedLightsBecomeStaticPhotonsThatQueriesFind)
     xLights.xLights = {PhotonLight(Tevra_Vector_3(0, 0, 0), 10.0f), PhotonLight(Tevra_Vector_3(50, 0, 0), 10.0f),
                        PhotonLight(Tevra_Vector_3(0, 0, 0), 0.0f), PhotonLight(Tevra_Vector_3(1, 0, 0), 5.0f, 0)};
     xLights.xLights[3].m_uFlags = 0; // not for photons
+    // A light whose box of influence is not finite makes no photon; an ambient beyond 0..1 packs to its end.
+    xLights.xLights.push_back(PhotonLight(Tevra_Vector_3(3e38f, 0, 0), 3e38f));
+    xLights.afAmbient[2] = 1e30f;
     Tevra_ChunkWriter xWriter(false);
     Tevra_RenderChunks::WriteLights(xWriter, xLights);
     ASSERT_TRUE(LoadChunks(xWriter));
-    EXPECT_EQ(Tevra_Light::GetNumberOfLights(), 4u);
-    EXPECT_EQ(Tevra_Light::GetEntityAmbientRGB(), 0xFF8033u);
+    EXPECT_EQ(Tevra_Light::GetNumberOfLights(), 5u);
+    EXPECT_EQ(Tevra_Light::GetEntityAmbientRGB(), 0xFF80FFu);
     ASSERT_EQ(Tevra_Photon::GetNumberOfStaticPhotons(), 2u);
 
     const Tevra_Vector_3 xPoint(5.0f, 0.0f, 0.0f);
