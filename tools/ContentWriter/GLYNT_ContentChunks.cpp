@@ -63,6 +63,24 @@ std::vector<u8> GLYNT_ContentChunks::GamePhysicalObjectRecord(const GamePhysical
     return xRecord;
 }
 
+std::vector<u8> GLYNT_ContentChunks::GameActorRecord(const GameActor& rxActor)
+{
+    Tevra_ChunkWriter xWriter(false);
+    xWriter.WriteU32(rxActor.uVehicle);
+    for (const f32 fValue : rxActor.afSequence)
+        xWriter.WriteF32(fValue);
+    xWriter.WriteU32(rxActor.uSequenceID);
+    xWriter.WriteF32(rxActor.fSequenceStart);
+    xWriter.WriteF32(rxActor.fResendCountdown);
+    xWriter.WriteU32((rxActor.xInventoryData.empty() ? 0u : 1u) | (rxActor.uActorFlags & 3u) << 1);
+    std::vector<u8> xRecord = xWriter.GetData();
+    xRecord.insert(xRecord.end(), rxActor.xInventoryData.begin(), rxActor.xInventoryData.end());
+    xRecord.insert(xRecord.end(), rxActor.xAIData.begin(), rxActor.xAIData.end());
+    const std::vector<u8> xObject = GamePhysicalObjectRecord(rxActor.xPhysicalObject);
+    xRecord.insert(xRecord.end(), xObject.begin(), xObject.end());
+    return xRecord;
+}
+
 void GLYNT_ContentChunks::WriteGamePhysicalObject(Tevra_ChunkWriter& rxWriter, u32 uGuid, u16 uClassification,
                                                   const GamePhysicalObject& rxObject)
 {

@@ -57,6 +57,22 @@ struct GamePhysicalObject
     Tevra_PhysicalObjectRecord xEngine;
 };
 std::vector<u8> GamePhysicalObjectRecord(const GamePhysicalObject& rxObject);
+// An actor's record (GLYNT_ActorRecords.h): the 36-byte head (vehicle GUID, the sequence record, the resend
+// countdown, the flags), the server inventory's and the AI's data as given, then the game physical object's record.
+// Flag bit 0 is set when inventory data is given.
+struct GameActor
+{
+    u32 uVehicle = 999;
+    f32 afSequence[4] = {};      // x, y, z, yaw
+    u32 uSequenceID = 0xFFFFFFFFu;
+    f32 fSequenceStart = 0.0f;
+    f32 fResendCountdown = 0.0f;
+    u32 uActorFlags = 1;         // bit 0 active, bit 1 the second flag
+    std::vector<u8> xInventoryData;
+    std::vector<u8> xAIData;
+    GamePhysicalObject xPhysicalObject;
+};
+std::vector<u8> GameActorRecord(const GameActor& rxActor);
 // The record as an entity of a level file: an ENTI chunk.
 void WriteGamePhysicalObject(Tevra_ChunkWriter& rxWriter, u32 uGuid, u16 uClassification,
                              const GamePhysicalObject& rxObject);

@@ -90,6 +90,7 @@ bool GLYNT_Core::StartNetwork()
     if (!Tevra_NetMsg_System::IsInitialised())
         Tevra_NetMsg_System::SetLODUpdatesAllowed(true);
     Tevra_NetMsg_System::SetPlayerEntityClassForProject(GLYNTEntityClass_Player);
+    GLYNT_Server::ClearPlayerTable();
     const bool bStarted =
         Tevra_Network::Start(bExternal, bServer, bServer ? &GLYNT_Server::HandleMessage : nullptr,
                              &GLYNT_Client::HandleMessage, uLocalPlayers, uPlayerLimit, uMachineLimit,
@@ -111,5 +112,6 @@ void GLYNT_Core::StopNetwork()
     if (Tevra_Network::IsNetworkInitialised())
         Tevra_Network::Stop();
     SetInternetPlay(false);
+    GLYNT_Server::ClearPlayerTable();
     Tevra_Timers::Reset();
 }

@@ -3,7 +3,9 @@
 #include "Game/Independent/Animation/GLYNT_Project_AnimTable.h"
 #include "Game/Independent/Animation/GLYNT_Project_Hierarchy.h"
 #include "Game/Independent/ChunkSystem/GLYNT_Chunk_ProjectHandler.h"
+#include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_ClientUpdateMessage_Human.h"
 #include "Game/Independent/Multiplayer/GLYNT_Project_Chat.h"
+#include "Game/Independent/Network/GLYNT_NetTransport_System.h"
 #include "Game/Independent/Network/GLYNT_Project_Network.h"
 #include "Game/Independent/Sound/GLYNT_Project_Sound.h"
 #include "Game/PC/GLYNT_Platform.h"
@@ -36,6 +38,8 @@ void GLYNT_GameHooks::Install()
     GLYNT_Project_Chat::FillHooks(xHooks.xChat);
     GLYNT_Project_Sound::FillHooks(xHooks.xSound);
     GLYNT_Project_Hierarchy::FillHooks(xHooks.xHierarchy);
+    xHooks.xEntity.pfnRegisterUpdateMessage = &GLYNT_ClientUpdateMessage_Human::RegisterUpdateMessage;
     xHooks.xAnimTable.pfnConvertState = &GLYNT_Project_AnimTable::ConvertState;
     Tevra_InstallGameHooks(xHooks);
+    GLYNT_NetTransport_System::Install();
 }

@@ -3,6 +3,8 @@
 #include "Game/Independent/Core/GLYNT_Core_State.h"
 #include "Game/Independent/Core/GLYNT_Game_State.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
+#include "Game/Independent/Network/GLYNT_Server.h"
+#include "Independent/Core/Tevra_String.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
@@ -12,7 +14,91 @@
 namespace
 {
 f32 s_fConnectionTimeout = 0.0f; // 0: not set
+GLYNT_Client::Hooks s_xHooks;
+char16_t s_awcMiscName[64];
+
+constexpr Tevra_Guid FIRST_PLAYER_GUID = 1000;
+constexpr Tevra_Guid LAST_PLAYER_GUID = 99999;
+
+bool IsPlayerGuid(Tevra_Guid uGuid)
+{
+    return uGuid >= FIRST_PLAYER_GUID && uGuid <= LAST_PLAYER_GUID;
+}
 } // namespace
+
+void GLYNT_Client::SetHooks(const Hooks& xHooks)
+{
+    s_xHooks = xHooks;
+}
+
+const char16_t* GLYNT_Client::GetPlayerName(Tevra_Guid uPlayer)
+{
+    if (!IsPlayerGuid(uPlayer))
+    {
+        const char16_t* pwcName = s_xHooks.pfnGetObjectName ? s_xHooks.pfnGetObjectName(uPlayer) : nullptr;
+        if (pwcName)
+            return pwcName;
+        Tevra_String::PrintfWide(s_awcMiscName, u"misc[%u]", 64, true, static_cast<unsigned>(uPlayer));
+        return s_awcMiscName;
+    }
+    if (Tevra_Network::IsNetworkInitialised() && Tevra_Network::IsServer())
+    {
+        if (Tevra_Network::IsExternalNetworkActive() && GLYNT_Server::HasPlayer(uPlayer))
+            return GLYNT_Server::GetPlayerName(uPlayer);
+        const GLYNT_Server::Hooks& rxServer = GLYNT_Server::GetHooks();
+        const char16_t* pwcName = rxServer.pfnGetPlayerInfoName ? rxServer.pfnGetPlayerInfoName(uPlayer) : nullptr;
+        return pwcName ? pwcName : u"Player";
+    }
+    const char16_t* pwcName = s_xHooks.pfnGetClientPlayerName ? s_xHooks.pfnGetClientPlayerName(uPlayer) : nullptr;
+    return pwcName ? pwcName : u"Player";
+}
+
+Tevra_Guid GLYNT_Client::FindPlayerByName(const char16_t* pwcName)
+{
+    if (!pwcName)
+        return TEVRA_GUID_UNREGISTERED;
+    const bool bServer = Tevra_Network::IsNetworkInitialised() && Tevra_Network::IsServer();
+    Tevra_Guid (*pfnPlayer)(u32) = bServer ? GLYNT_Server::GetHooks().pfnGetLivePlayer : s_xHooks.pfnGetClientPlayer;
+    if (!pfnPlayer)
+        return TEVRA_GUID_UNREGISTERED;
+    for (u32 u = 0;; ++u)
+    {
+        const Tevra_Guid uPlayer = pfnPlayer(u);
+        if (uPlayer == TEVRA_GUID_UNREGISTERED)
+            return TEVRA_GUID_UNREGISTERED;
+        if (GLYNT_Server::NamesEqualNoCase(GetPlayerName(uPlayer), pwcName))
+            return uPlayer;
+    }
+}
+
+bool GLYNT_Client::IsWithheldWhileJoining(u16 uMessageId)
+{
+    switch (uMessageId)
+    {
+    case TEVRA_MSG_CLIENTUPDATE:
+    case TEVRA_MSG_CLIENTUPDATE_PACKAGE:
+    case GLYNT_MSG_CLIENTCREATE:
+    case 0x8036: // the attack message
+    case 0x8047: // explosions
+    case 0x804A: // smoke trails
+    case 0x8059:
+    case 0x805F: // score fragments
+    case 0x8063: // frag, flag and bomb events
+    case 0x8064:
+    case 0x8065:
+    case GLYNT_MSG_GAME_SETTINGSSET:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool GLYNT_Client::MayReceiveMessage(const Tevra_Message* pxMessage, Tevra_Guid uPlayer)
+{
+    if (!pxMessage)
+        return false;
+    return GLYNT_Server::IsLivePlayer(uPlayer) || !IsWithheldWhileJoining(pxMessage->GetMessageId());
+}
 
 bool GLYNT_Client::HandleMessage(Tevra_Message* pxMessage)
 {

@@ -13,6 +13,17 @@ class Tevra_Message;
 class GLYNT_Client
 {
 public:
+    // The client players of this machine (the client player entities); null members: none.
+    struct Hooks
+    {
+        const char16_t* (*pfnGetClientPlayerName)(Tevra_Guid uPlayer) = nullptr;
+        // The client players, in order; 999 beyond the last.
+        Tevra_Guid (*pfnGetClientPlayer)(u32 uIndex) = nullptr;
+        // The name of a client physical object (for GUIDs that are not players); none when it has none.
+        const char16_t* (*pfnGetObjectName)(Tevra_Guid uObject) = nullptr;
+    };
+    static void SetHooks(const Hooks& xHooks);
+
     static constexpr f32 DEFAULT_CONNECTION_TIMEOUT = 10.0f; // seconds, until one is set
 
     // True when the message was handled.
@@ -28,4 +39,17 @@ public:
     static f32 GetLatencyToServer();
     static f32 GetPlayerLatency(Tevra_Guid uPlayer);
     static bool IsConnected();
+
+    // ---- Answers to the network front ---------------------------------------------------------------------
+    // A display name: the player table's or the live server player's name on the host, the client player's on
+    // a client, "Player" when there is none; "misc[%u]" for a GUID outside 1000..99999 without a named object
+    // (one shared buffer, overwritten by the next call).
+    static const char16_t* GetPlayerName(Tevra_Guid uPlayer);
+    // The GUID of the first player with that name (A-Z without regard to case); 999 when none.
+    static Tevra_Guid FindPlayerByName(const char16_t* pwcName);
+    // Whether a machine may receive the message for the player: a live server player receives everything, a
+    // player still joining nothing of the entity and game traffic (creations, updates, shots, explosions, score
+    // fragments, game events, settings).
+    static bool MayReceiveMessage(const Tevra_Message* pxMessage, Tevra_Guid uPlayer);
+    static bool IsWithheldWhileJoining(u16 uMessageId);
 };

@@ -7,12 +7,25 @@
 enum eGLYNT_MessageId : u16
 {
     // Every game physical object (data in GLYNT_PhysicalObjectMessages.h).
+    // Actors (data in GLYNT_ActorMessages.h).
+    GLYNT_MSG_ACTOR_AI_SIGNAL_A = 0x8007,  // u32 value for the actor's AI
+    GLYNT_MSG_ACTOR_AI_SIGNAL_B = 0x8008,  // u32 value for the actor's AI
     GLYNT_MSG_DAMAGE = 0x8009,             // f32 amount
+    GLYNT_MSG_ACTOR_CLIENT_VALUE = 0x800B, // u32 value, relayed to the client halves
+    GLYNT_MSG_CHECKPOINT_SAVE = 0x800C,    // none: the host asks for a checkpoint save
     GLYNT_MSG_SET_RESISTANCE = 0x800F,     // s32 resistance type
     GLYNT_MSG_SET_HEALTH_PERCENT = 0x8013, // f32 percentage of the health to keep
+    GLYNT_MSG_ACTOR_DEACTIVATE = 0x802B,   // none
+    GLYNT_MSG_ACTOR_ACTIVATE = 0x802C,     // none
     GLYNT_MSG_CLIENTCREATE = 0x802E,       // a server half's create data, To the client entities
     GLYNT_MSG_USE_REQUEST = 0x8044,        // none; From is the actor
     GLYNT_MSG_PLACE_AT = 0x8046,           // f32 x, y, z, heading
+
+    // Voting: u32 vote type, target GUID or mission.
+    GLYNT_MSG_VOTING_CASTVOTE = 0x803E,
+    GLYNT_MSG_VOTING_STARTPLAYERVOTE = 0x803F,
+    GLYNT_MSG_VOTING_STARTMAPVOTE = 0x8040,
+    GLYNT_MSG_ACTOR_ANIMATION_SEQUENCE = 0x804D, // the 24-byte sequence record, or its compressed form
 
     // The connection: the join handshake, terminations and map changes.
     GLYNT_MSG_CLIENT_TERMINATED = 0x805A,  // u32 reason [, u32 value]
@@ -33,4 +46,13 @@ enum eGLYNT_MessageId : u16
     GLYNT_MSG_GAME_SPEEDSET = 0x806F,    // u8 game speed in percent
     GLYNT_MSG_GAME_RESERVED_8070 = 0x8070, // sent by nothing
     GLYNT_MSG_GAME_RESERVED_8071 = 0x8071, // sent by nothing
+
+    // Voice chat state and the network-condition settings.
+    GLYNT_MSG_VOICE_SYSTEMSTATE = 0x807A,
+    GLYNT_MSG_VOICE_RESERVED_807B = 0x807B,
+    GLYNT_MSG_VOICE_PLAYERSTATE = 0x807C,
+    GLYNT_MSG_VOICE_FIRST_DATA = 0x807D, // 0x807D .. 0x8081
+    GLYNT_MSG_VOICE_LAST_DATA = 0x8081,
+    GLYNT_MSG_NETSIM_FIRST = 0x8082,
+    GLYNT_MSG_NETSIM_LAST = 0x8083,
 };

@@ -1,5 +1,7 @@
 #include "Game/Independent/Network/GLYNT_Project_Network.h"
 
+#include "Game/Independent/Network/GLYNT_Client.h"
+#include "Game/Independent/Network/GLYNT_NetTransport_System.h"
 #include "Independent/Core/Tevra_String.h"
 #include "Independent/Network/Tevra_Network.h"
 
@@ -16,6 +18,11 @@ bool GLYNT_Project_Network::IsLocalPlayerGuid(Tevra_Guid uPlayer)
 bool GLYNT_Project_Network::OnPlayerRemoved(Tevra_Guid uPlayer)
 {
     return false;
+}
+
+Tevra_Guid GLYNT_Project_Network::FindPlayerByName(const char16_t* pcName, bool bFlag)
+{
+    return GLYNT_Client::FindPlayerByName(pcName);
 }
 
 bool GLYNT_Project_Network::ListPlayers()
@@ -41,10 +48,16 @@ void GLYNT_Project_Network::FillHooks(Tevra_Network_ProjectHooks& rxHooks)
     rxHooks.pfnIsLocalPlayerGuid = IsLocalPlayerGuid;
     rxHooks.pfnOnPlayerRemoved = OnPlayerRemoved;
     rxHooks.pfnListPlayers = ListPlayers;
+    rxHooks.pfnMayReceiveMessage = GLYNT_Client::MayReceiveMessage;
+    rxHooks.pfnFindPlayerByName = FindPlayerByName;
+    rxHooks.pfnGetPlayerName = GLYNT_Client::GetPlayerName;
+    rxHooks.pfnOnPlayerConnected = GLYNT_NetTransport_System::OnPlayerConnected;
+    rxHooks.pfnOnPlayerDisconnected = GLYNT_NetTransport_System::OnPlayerDisconnected;
 }
 
 void GLYNT_Project_Network::Register()
 {
+    GLYNT_NetTransport_System::Install();
     Tevra_Network_ProjectHooks xHooks = Tevra_Network::GetProjectHooks();
     FillHooks(xHooks);
     Tevra_Network::SetProjectHooks(xHooks);

@@ -20,6 +20,8 @@ public:
     // Prints "%u: %s" (GUID and name) for every player of the network's player table; true when a line was
     // printed.
     static bool ListPlayers();
+    // The game's name table (GLYNT_Client).
+    static Tevra_Guid FindPlayerByName(const char16_t* pcName, bool bFlag);
 
     // Puts these answers into the network part of the game's hooks.
     static void FillHooks(Tevra_Network_ProjectHooks& rxHooks);

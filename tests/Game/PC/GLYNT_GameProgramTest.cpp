@@ -72,7 +72,9 @@ TEST(GameProgram, SinglePlayerGoesFromTheLevelNameThroughTheConnectionToPlaying)
 TEST(GameProgram, ALevelThatCannotBeLoadedIsReportedAndTheGameGoesBackToTheFrontEnd)
 {
     TempFolder xDocuments;
-    ProgramProcess xGame(GLYNT_PROGRAM_PATH, {"Nowhere"}, Settings(xDocuments, {"GLYNT_QUIT_AFTER_SECONDS=6"}));
+    // The failed load is retried for two seconds of game time before the game gives up; a loaded machine with
+    // sanitizers runs frames slowly, so the program is given time to get there and back to the front end.
+    ProgramProcess xGame(GLYNT_PROGRAM_PATH, {"Nowhere"}, Settings(xDocuments, {"GLYNT_QUIT_AFTER_SECONDS=15"}));
     ASSERT_TRUE(EndedCleanly(xGame));
     EXPECT_TRUE(InOrder(xGame.Output(), {"Failed to load the level \"Environments\\Nowhere.pc\".",
                                          "Terminated. (GLYNT_CONNECTION_PROBLEM_FAILED_TO_LOAD",

@@ -55,12 +55,13 @@ protected:
     void SetUp() override
     {
         s_xLines.clear();
-        Tevra_Network_ProjectHooks xHooks;
+        GLYNT_Project_Network::Register();
+        // The name table of this test in place of the game's.
+        Tevra_Network_ProjectHooks xHooks = Tevra_Network::GetProjectHooks();
         xHooks.pfnPrintLine = CaptureLine;
         xHooks.pfnGetPlayerName = NameOf;
         xHooks.pfnFindPlayerByName = FindByName;
         Tevra_Network::SetProjectHooks(xHooks);
-        GLYNT_Project_Network::Register();
     }
     void TearDown() override
     {

@@ -1,3 +1,5 @@
+#include "Game/Independent/Network/GLYNT_NetTransport_System.h"
+#include "Independent/Core/Tevra_RecordBytes.h"
 #include "GameCoreTestSupport.h"
 
 #include "Game/Independent/Core/GLYNT_Core.h"
@@ -184,7 +186,15 @@ void GameCoreTest::HostGameOnLoopback()
 bool GameCoreTest::ConnectPeer(TransportPeer& rxPeer)
 {
     auto xFrame = [this] { Frame(20); };
-    if (!rxPeer.Join(Tevra_NetTransport_System::GetPort(), {}, xFrame))
+    // The game's connect data: rank 0 and the player's name.
+    GLYNT_ConnectData xData;
+    const char16_t acName[] = u"Peer";
+    for (u32 u = 0; acName[u]; ++u)
+        xData.m_awcName[u] = acName[u];
+    std::vector<u8> xBytes(GLYNT_ConnectData::SIZE);
+    Tevra_RecordWriter xWriter(xBytes.data(), GLYNT_ConnectData::SIZE);
+    xData.Write(xWriter);
+    if (!rxPeer.Join(Tevra_NetTransport_System::GetPort(), xBytes, xFrame))
         return false;
     for (u32 u = 0; u < 20 && rxPeer.GetPlayerGuid() == TEVRA_GUID_UNREGISTERED; ++u)
     {

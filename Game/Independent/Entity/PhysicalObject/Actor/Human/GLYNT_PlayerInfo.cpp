@@ -45,38 +45,59 @@ void GLYNT_PlayerInfo::Clear()
     *this = GLYNT_PlayerInfo();
 }
 
-void GLYNT_PlayerInfo::SetWeapon(u32 uChoice, s32 iWeapon)
+// The setters refuse a value outside its range and keep the one held: a weapon, team, skill, class or zone
+// beyond its table would index past the tables kept per value.
+bool GLYNT_PlayerInfo::SetWeapon(u32 uChoice, s32 iWeapon)
 {
-    if (!TEVRA_VERIFY(uChoice < 3, "Invalid weapon slot."))
-        return;
-    TEVRA_ASSERT(iWeapon >= 0 && iWeapon < NUM_WEAPON_TYPES, "Invalid Weapon.");
+    if (!TEVRA_VERIFY(uChoice < 3, "Invalid weapon slot.") ||
+        !TEVRA_VERIFY(iWeapon >= 0 && iWeapon < NUM_WEAPON_TYPES, "Invalid Weapon."))
+        return false;
     m_aiWeapons[uChoice] = iWeapon;
+    return true;
 }
 
-void GLYNT_PlayerInfo::SetTeam(s32 iTeam)
+bool GLYNT_PlayerInfo::SetTeam(s32 iTeam)
 {
-    TEVRA_ASSERT((iTeam >= 0 && iTeam <= LAST_SIDE_TEAM) || iTeam == TEAM_AUTOASSIGN, "Invalid Team.");
+    if (!TEVRA_VERIFY((iTeam >= 0 && iTeam <= LAST_SIDE_TEAM) || iTeam == TEAM_AUTOASSIGN, "Invalid Team."))
+        return false;
     m_iTeam = iTeam;
+    return true;
 }
 
-void GLYNT_PlayerInfo::SetSkill(s32 iSkill)
+bool GLYNT_PlayerInfo::SetSkill(s32 iSkill)
 {
-    TEVRA_ASSERT(iSkill >= 0 && iSkill < NUM_SKILLS, "Invalid Skill.");
+    if (!TEVRA_VERIFY(iSkill >= 0 && iSkill < NUM_SKILLS, "Invalid Skill."))
+        return false;
     m_iSkill = iSkill;
+    return true;
 }
 
-void GLYNT_PlayerInfo::SetClass(s32 iClass)
+bool GLYNT_PlayerInfo::SetClass(s32 iClass)
 {
-    TEVRA_ASSERT(iClass >= 0 && iClass < NUM_CLASSES, "Invalid Class.");
+    if (!TEVRA_VERIFY(iClass >= 0 && iClass < NUM_CLASSES, "Invalid Class."))
+        return false;
     m_iClass = iClass;
+    return true;
 }
 
-void GLYNT_PlayerInfo::SetSpawnZone(s32 iZone)
+bool GLYNT_PlayerInfo::SetSpawnZone(s32 iZone)
 {
     if (iZone == static_cast<s32>(PACKED_ZONE_NONE))
         iZone = SPAWN_ZONE_NONE;
-    TEVRA_ASSERT(iZone >= SPAWN_ZONE_NONE && iZone <= LAST_SPAWN_ZONE, "Invalid spawn zone.");
+    if (!TEVRA_VERIFY(iZone >= SPAWN_ZONE_NONE && iZone <= LAST_SPAWN_ZONE, "Invalid spawn zone."))
+        return false;
     m_iSpawnZone = iZone;
+    return true;
+}
+
+bool GLYNT_PlayerInfo::IsPackable() const
+{
+    for (s32 iWeapon : m_aiWeapons)
+    {
+        if (iWeapon < 0 || iWeapon > static_cast<s32>(MAX_PACKED_WEAPON))
+            return false;
+    }
+    return true;
 }
 
 void GLYNT_PlayerInfo::SetName(const char16_t* pwcName)
@@ -106,6 +127,13 @@ u32 GLYNT_PlayerInfo::GetPackedSize() const
 
 void GLYNT_PlayerInfo::Pack(Tevra_RecordWriter& rxWriter) const
 {
+    // Five bits carry weapon types 0..31: a higher type would arrive as another weapon, so such a record is not
+    // written at all.
+    if (!TEVRA_VERIFY(IsPackable(), "Weapon type does not fit the packed player info."))
+    {
+        rxWriter.Fail();
+        return;
+    }
     const u32 uNameLength = GetPackedNameLength();
     const u32 uZone = m_iSpawnZone == SPAWN_ZONE_NONE ? PACKED_ZONE_NONE : static_cast<u32>(m_iSpawnZone) & 15u;
     const u32 uWord = (static_cast<u32>(m_aiWeapons[0]) & 31u) | (static_cast<u32>(m_aiWeapons[1]) & 31u) << 5 |
@@ -179,19 +207,19 @@ void GLYNT_PlayerInfo::InitFromPlayerSettings(u32 uLocalPlayer, bool bCopyName)
     if (GLYNT_IsCampaignGameType(rxCoreData.GetGameType()))
     {
         const GLYNT_LocalPlayerSlot& rxSlot = rxCoreData.GetLocalPlayerSlot(uLocalPlayer);
-        m_aiWeapons[0] = rxSlot.m_iPrimaryWeapon;
-        m_aiWeapons[1] = rxSlot.m_iSidearmWeapon;
-        m_aiWeapons[2] = rxSlot.m_iThirdWeapon;
+        SetWeapon(0, rxSlot.m_iPrimaryWeapon);
+        SetWeapon(1, rxSlot.m_iSidearmWeapon);
+        SetWeapon(2, rxSlot.m_iThirdWeapon);
     }
     else
     {
-        m_aiWeapons[0] = rxSettings.m_uPrimaryWeapon;
-        m_aiWeapons[1] = rxSettings.m_uSecondaryWeapon;
-        m_aiWeapons[2] = rxSettings.m_uEquipment;
+        SetWeapon(0, static_cast<s32>(rxSettings.m_uPrimaryWeapon));
+        SetWeapon(1, static_cast<s32>(rxSettings.m_uSecondaryWeapon));
+        SetWeapon(2, static_cast<s32>(rxSettings.m_uEquipment));
     }
-    m_iTeam = rxSettings.m_uTeam;
-    m_iSkill = rxSettings.m_uSkill;
-    m_iClass = rxSettings.m_uClass;
+    SetTeam(static_cast<s32>(rxSettings.m_uTeam));
+    SetSkill(static_cast<s32>(rxSettings.m_uSkill));
+    SetClass(static_cast<s32>(rxSettings.m_uClass));
     m_iSpawnZone = 0;
     m_bTalk = false;
     if (bCopyName)

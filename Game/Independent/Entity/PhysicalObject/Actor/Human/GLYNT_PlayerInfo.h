@@ -31,12 +31,18 @@ public:
     static constexpr u32 NAME_SIZE = 32;  // characters, terminator included
     static constexpr s32 SPAWN_ZONE_NONE = -1;
 
+    static constexpr u32 MAX_PACKED_WEAPON = 31; // the packed form's weapon fields are 5 bits wide
+
     void Clear();
-    void SetWeapon(u32 uChoice, s32 iWeapon); // choice 0..2
-    void SetTeam(s32 iTeam);
-    void SetSkill(s32 iSkill);
-    void SetClass(s32 iClass);
-    void SetSpawnZone(s32 iZone); // a packed 15 is -1
+    // Each refuses (false, the value held kept) a value outside its range: weapon types 0..48, teams 0..5 and
+    // 7, skills 0..3, classes 0..1, spawn zones -1..9.
+    bool SetWeapon(u32 uChoice, s32 iWeapon); // choice 0..2
+    bool SetTeam(s32 iTeam);
+    bool SetSkill(s32 iSkill);
+    bool SetClass(s32 iClass);
+    bool SetSpawnZone(s32 iZone); // a packed 15 is -1
+    // Whether every weapon choice fits the packed form (Pack fails the writer otherwise).
+    bool IsPackable() const;
     // At most 31 characters; marks the name as set here.
     void SetName(const char16_t* pwcName);
 

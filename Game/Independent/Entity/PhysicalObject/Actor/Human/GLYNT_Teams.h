@@ -26,3 +26,16 @@ inline bool GLYNT_IsHostileTeam(s32 iTeamA, s32 iTeamB)
         return false;
     return iTeamA != iTeamB;
 }
+
+// The actors' hostility rule: team 3 (deathmatch) is hostile to every team, itself included; team 0 (neutral) to
+// nobody else; other teams to every team but their own. Friendly is its negation.
+struct GLYNT_Teams
+{
+    static bool AreHostile(s32 iTeamA, s32 iTeamB)
+    {
+        if (iTeamA == GLYNT_TEAM_DEATHMATCH || iTeamB == GLYNT_TEAM_DEATHMATCH)
+            return true;
+        return iTeamA != iTeamB && iTeamA != GLYNT_TEAM_NEUTRAL && iTeamB != GLYNT_TEAM_NEUTRAL;
+    }
+    static bool AreFriendly(s32 iTeamA, s32 iTeamB) { return !AreHostile(iTeamA, iTeamB); }
+};

@@ -64,7 +64,7 @@ TEST(GLYNT_PlayerInfo, TheNameTravelsOnlyWhenSetHereWithItsLengthKeptEven)
 TEST(GLYNT_PlayerInfo, FieldsSurviveThePackedWordWithinTheirWidths)
 {
     GLYNT_PlayerInfo xInfo;
-    xInfo.SetWeapon(0, 33); // five bits: weapon 33 arrives as 1
+    xInfo.SetWeapon(0, 31);
     xInfo.SetWeapon(1, 16);
     xInfo.SetWeapon(2, 19);
     xInfo.SetTeam(5);
@@ -78,7 +78,7 @@ TEST(GLYNT_PlayerInfo, FieldsSurviveThePackedWordWithinTheirWidths)
     GLYNT_PlayerInfo xReceived;
     Tevra_RecordReader xReader(xBytes.data(), static_cast<u32>(xBytes.size()));
     ASSERT_TRUE(xReceived.Unpack(xReader));
-    EXPECT_EQ(xReceived.GetWeapon(0), 1);
+    EXPECT_EQ(xReceived.GetWeapon(0), 31);
     EXPECT_EQ(xReceived.GetWeapon(1), 16);
     EXPECT_EQ(xReceived.GetWeapon(2), 19);
     EXPECT_EQ(xReceived.GetTeam(), 5);
@@ -88,16 +88,53 @@ TEST(GLYNT_PlayerInfo, FieldsSurviveThePackedWordWithinTheirWidths)
     EXPECT_TRUE(xReceived.GetTalk());
 }
 
-TEST(GLYNT_PlayerInfo, OutOfRangeValuesAreReportedAndAnOddNameLengthIsRefused)
+TEST(GLYNT_PlayerInfo, AWeaponTheFiveBitFieldsCannotCarryIsNotPackedAsAnotherWeapon)
+{
+    GLYNT_PlayerInfo xInfo;
+    EXPECT_TRUE(xInfo.SetWeapon(2, 33)); // a real weapon type
+    AssertCapture xCapture;
+    std::vector<u8> xBytes(8, 0xEE);
+    Tevra_RecordWriter xWriter(xBytes.data(), static_cast<u32>(xBytes.size()));
+    xInfo.Pack(xWriter);
+    EXPECT_TRUE(xWriter.Failed());
+    EXPECT_EQ(xBytes[0], 0xEE); // nothing written
+    EXPECT_TRUE(xCapture.HasMessage("Weapon type does not fit the packed player info."));
+}
+
+TEST(GLYNT_PlayerInfo, OutOfRangeValuesAreRefusedAndAnOddNameLengthIsRefused)
 {
     {
         AssertCapture xCapture;
         GLYNT_PlayerInfo xInfo;
-        xInfo.SetSpawnZone(12);
-        EXPECT_EQ(xInfo.GetSpawnZone(), 12); // stored all the same
-        xInfo.SetTeam(6);
-        EXPECT_TRUE(xCapture.HasMessage("Invalid spawn zone."));
-        EXPECT_TRUE(xCapture.HasMessage("Invalid Team."));
+        struct Case
+        {
+            bool (GLYNT_PlayerInfo::*pfnSet)(s32);
+            s32 iValue;
+            const char* pcMessage;
+        };
+        const Case axCases[] = {
+            {&GLYNT_PlayerInfo::SetSpawnZone, 12, "Invalid spawn zone."},
+            {&GLYNT_PlayerInfo::SetSpawnZone, -2, "Invalid spawn zone."},
+            {&GLYNT_PlayerInfo::SetTeam, 6, "Invalid Team."},
+            {&GLYNT_PlayerInfo::SetSkill, 4, "Invalid Skill."},
+            {&GLYNT_PlayerInfo::SetClass, 2, "Invalid Class."},
+        };
+        for (const Case& xCase : axCases)
+            EXPECT_FALSE((xInfo.*xCase.pfnSet)(xCase.iValue)) << xCase.pcMessage << " " << xCase.iValue;
+        EXPECT_FALSE(xInfo.SetWeapon(0, 49));
+        EXPECT_FALSE(xInfo.SetWeapon(0, -1));
+        // The values held before stay.
+        EXPECT_EQ(xInfo.GetSpawnZone(), 0);
+        EXPECT_EQ(xInfo.GetTeam(), 0);
+        EXPECT_EQ(xInfo.GetSkill(), 1);
+        EXPECT_EQ(xInfo.GetClass(), 0);
+        EXPECT_EQ(xInfo.GetWeapon(0), 0);
+        for (const Case& xCase : axCases)
+            EXPECT_TRUE(xCapture.HasMessage(xCase.pcMessage)) << xCase.pcMessage;
+        EXPECT_TRUE(xCapture.HasMessage("Invalid Weapon."));
+        // A packed 15 is no zone.
+        EXPECT_TRUE(xInfo.SetSpawnZone(15));
+        EXPECT_EQ(xInfo.GetSpawnZone(), GLYNT_PlayerInfo::SPAWN_ZONE_NONE);
     }
     // The record comes from another machine: refused with the rate-limited report, not an assertion.
     RemoteReportCapture xReports;

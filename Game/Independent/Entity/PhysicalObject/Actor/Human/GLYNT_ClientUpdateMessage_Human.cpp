@@ -1,0 +1,41 @@
+#include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_ClientUpdateMessage_Human.h"
+
+#include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
+#include "Game/Independent/Entity/PhysicalObject/Actor/GLYNT_ActorRecords.h"
+#include "Game/Independent/Entity/PhysicalObject/GLYNT_ClientUpdateMessage_PhysicalObject.h"
+#include "Independent/Core/Memory/Tevra_New.h"
+#include "Independent/Entity/Tevra_NetMsg.h"
+#include "Independent/Network/Tevra_MessageIds.h"
+
+#include <numbers>
+
+void GLYNT_ClientUpdateMessage_Human::RegisterFields(Tevra_NetMsg& rxLayout)
+{
+    constexpr f32 PI = std::numbers::pi_v<f32>;
+    GLYNT_ClientUpdateMessage_PhysicalObject::RegisterFields(rxLayout);
+    GLYNT_ClientUpdateMessage_Actor::RegisterFields(rxLayout);
+    rxLayout.RegisterField(Tevra_FieldType_CompressedPosition, 8, 96, 1, Tevra_Threshold_Magnitude, 0.02f);
+    rxLayout.RegisterCompressedFloatField(Tevra_FieldType_CompressedFloat, 20, 32, 12, -PI, PI, 1,
+                                          Tevra_Threshold_Magnitude, 0.0017453292f);
+    rxLayout.RegisterCompressedFloatField(Tevra_FieldType_CompressedFloat, 24, 32, 12, -PI, PI, 1,
+                                          Tevra_Threshold_Magnitude, 0.0017453292f);
+    rxLayout.RegisterCompressedFloatField(Tevra_FieldType_CompressedFloat, 28, 32, 7, 0.0f, 1.0f, 1,
+                                          Tevra_Threshold_AnyChange, 0.0f);
+    rxLayout.RegisterBitsField(Tevra_FieldType_uint_bits, 32, 32, 2, 1, Tevra_Threshold_AnyChange);
+    rxLayout.RegisterBitsField(Tevra_FieldType_uint_bits, 36, 32, 1, 1, Tevra_Threshold_AnyChange);
+    rxLayout.RegisterBitsField(Tevra_FieldType_uint_bits, 40, 32, 6, 1, Tevra_Threshold_AnyChange);
+    rxLayout.RegisterBitsField(Tevra_FieldType_uint_bits, 44, 32, 6, 1, Tevra_Threshold_AnyChange);
+    rxLayout.RegisterBitsField(Tevra_FieldType_uint_bits, 48, 32, 3, 1, Tevra_Threshold_AnyChange);
+}
+
+bool GLYNT_ClientUpdateMessage_Human::RegisterUpdateMessage(u16 uMessageId, u16 uClassification)
+{
+    if (uMessageId != TEVRA_MSG_CLIENTUPDATE ||
+        (uClassification != GLYNTEntityClass_NPC && uClassification != GLYNTEntityClass_Player))
+        return false;
+    Tevra_NetMsg* pxLayout = TEVRA_NEW Tevra_NetMsg();
+    pxLayout->BeginRegistration(uMessageId, uClassification, NUM_FIELDS, SIZE);
+    RegisterFields(*pxLayout);
+    pxLayout->EndRegistration();
+    return true;
+}
