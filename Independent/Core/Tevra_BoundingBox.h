@@ -80,6 +80,12 @@ public:
                MinZ <= xOther.MaxZ && MaxZ >= xOther.MinZ;
     }
     // The other box lies within this one on all six sides (bounds included).
+    // The box against the cube centre +- radius on every axis (x, then y, then z; faces touching count).
+    bool OverlapsSphere(const Tevra_Vector_3& xCentre, f32 fRadius) const
+    {
+        return MinX <= xCentre.x + fRadius && MaxX >= xCentre.x - fRadius && MinY <= xCentre.y + fRadius &&
+               MaxY >= xCentre.y - fRadius && MinZ <= xCentre.z + fRadius && MaxZ >= xCentre.z - fRadius;
+    }
     bool Contains(const Tevra_BoundingBox& xOther) const
     {
         return xOther.MinX >= MinX && xOther.MaxX <= MaxX && xOther.MinY >= MinY && xOther.MaxY <= MaxY &&

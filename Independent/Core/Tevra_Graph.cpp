@@ -12,6 +12,7 @@ Tevra_Graph::Tevra_Graph(u32 uComponents)
 Tevra_Graph::~Tevra_Graph()
 {
     TEVRA_DELETE_ARRAY(m_pxDiscreteSamples);
+    FreeCurve();
 }
 
 bool Tevra_Graph::SetNumSamples(u32 uCount)

@@ -89,6 +89,62 @@ public:
     // result, or a line without a direction, is reported and meets nothing.
     static bool LineOfSight(const Tevra_LOS_Query* pxQuery, Tevra_LOS_Result* pxResult);
 
+    // ---- Links and visibility ---------------------------------------------------------------------------------
+    static constexpr s32 MAX_VARIABLE_LENGTH_CLIPPING_COUNT = 16;
+    static constexpr s32 TEVRA_MAX_SHAPE_MODULES = 4;
+    static constexpr u8 NETWORK_RELEVANT_BIT = 0x80; // bit 7 of a module's camera mask
+
+    // Once per environment: the masks (cleared), empty link lists and the module centres.
+    static void BuildModuleLinks();
+    // Appends a link to module iModule's list; false for a bad index on either side.
+    static bool AddModuleLink(s32 iModule, s32 iLinked);
+    static bool AreLinksLoaded();
+    static void MarkLinksLoaded();
+    // Drops every module's links (a refused link chunk leaves none).
+    static void ClearModuleLinks();
+    // True when a equals b or b is in a's link list.
+    static bool IsModuleLinked(s32 iA, s32 iB);
+
+    static void SetModuleLinking(bool bOn);
+    static bool GetModuleLinking();
+
+    static Tevra_Vector_3 GetModuleCentre(s32 iModule);
+    static f32 GetModuleRadius(s32 iModule);
+    static bool IsModuleFlaggedOut(s32 iModule);
+
+    // The module holding the point: a hint whose world box holds it wins; else the last one the module tree
+    // reports that is not flagged out; -1 for none.
+    static s32 IsPointInModule(const Tevra_Vector_3& xPoint, s32 iHint);
+    // The module (visible for the current camera) overlapping the box, kept in riLastKnown.
+    static bool FindModuleContaining(const Tevra_BoundingBox& xBox, s32& riLastKnown);
+    static bool FindModuleForSpawn(const Tevra_Vector_3& xPoint, s32& riLastKnown);
+    static bool IsBoxInVisibleModule(const Tevra_BoundingBox& xBox, const s32* piLastKnown);
+
+    // The current camera's visibility bits for every module: from the given module (or the one holding the point,
+    // or the camera) and its links, then cut by the frustum.
+    static void UpdateModuleIndex(const Tevra_Vector_3* pxPoint, s32* piModule);
+    static bool IsCameraInModule(s32 iModule);
+    static bool IsModuleInFrustum(s32 iModule);
+    static bool IsModuleVisibleInAnyCamera(s32 iModule);
+    // The module's bit for the current camera in the visible mask.
+    static bool IsModuleVisible(s32 iModule);
+    static u8 GetVisibleMask(s32 iModule);
+    static u8 GetCameraMask(s32 iModule);
+
+    // ---- Module lists handed to callers ---------------------------------------------------------------------
+    static void SetClippingListLength(s32 iLength);
+    static void AddToClippingList(s32 iModule);
+    // Copies the list (-1 after the last when shorter than 16) and empties it; false when it overflowed.
+    static bool GetClippingList(s32* piOut);
+    static void AddToShapeModuleList(s32 iModule);
+    static bool GetShapeModuleList(s32* piOut);
+
+    // ---- Drawing the level ------------------------------------------------------------------------------------
+    // The environment renderer registers its single entry here; RenderEnvironment calls it (false when none).
+    using EnvironmentRenderFunction = bool (*)();
+    static void SetEnvironmentRenderer(EnvironmentRenderFunction pfnRender);
+    static bool RenderEnvironment();
+
     // Free every tree, the leaf table and the records with their meshes and links.
     static void Reset();
     static void Shutdown();
