@@ -48,7 +48,8 @@ void GLYNT_Camera_Shake_System::RemoveShake(const GLYNT_CameraShake* pxShake)
     if (!pxShake)
         return;
     const u32 uID = pxShake->m_uID;
-    std::erase_if(m_xShakes, [uID](const std::unique_ptr<GLYNT_CameraShake>& rxShake) { return rxShake->m_uID == uID; });
+    std::erase_if(m_xShakes,
+                  [uID](const std::unique_ptr<GLYNT_CameraShake>& rxShake) { return rxShake->m_uID == uID; });
 }
 
 void GLYNT_Camera_Shake_System::DropNonPersistent()
