@@ -1,5 +1,6 @@
 #include "Game/Independent/Core/GLYNT_Game_Core.h"
 
+#include "Game/Independent/Controls/GLYNT_Rumble_System.h"
 #include "Game/Independent/Core/GLYNT_Core_Data.h"
 #include "Game/Independent/Core/GLYNT_Game_State.h"
 #include "Game/Independent/Core/GLYNT_Input.h"
@@ -171,6 +172,7 @@ void GLYNT_Game_Core::Init()
     const u32 uConfigured = GLYNT_Core_Data::Get().GetNumLocalPlayers();
     s_uNumLocalPlayers = uConfigured < MAX_LOCAL_PLAYERS ? uConfigured : MAX_LOCAL_PLAYERS;
     s_bLocalPlayersCreated = true;
+    GLYNT_Rumble_System::SetRumbleMode(GLYNT_Rumble_System::GetModeForLocalPlayers(s_uNumLocalPlayers));
     // A view per local player (at least one), and as many listeners.
     const u32 uNumCameras = s_uNumLocalPlayers > 0 ? s_uNumLocalPlayers : 1;
     Tevra_Camera::SetNumberOfCameras(uNumCameras);
