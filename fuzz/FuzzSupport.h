@@ -20,6 +20,20 @@ inline void Quiet()
     Tevra_PlatformLogfile::SetOutputHook([](const char*, void*) {}, nullptr);
 }
 
+// For targets that feed another machine's input: remote input must never raise an assertion (it gets the
+// rate-limited report instead), so any assertion ends the run as a finding; the debugger output goes nowhere.
+inline void AbortOnAssert()
+{
+    Tevra_Assert::SetReportHook(
+        [](const Tevra_Assert::Report& xReport, void*) -> Tevra_Assert::eChoice {
+            std::fprintf(stderr, "assertion on remote input: %s:%d: %s: %s\n", xReport.pcFile, xReport.iLine,
+                         xReport.pcExpression, xReport.pcMessage);
+            std::abort();
+        },
+        nullptr);
+    Tevra_PlatformLogfile::SetOutputHook([](const char*, void*) {}, nullptr);
+}
+
 // The scratch file's path, made on first use and removed at exit.
 inline const std::string& ScratchPath()
 {

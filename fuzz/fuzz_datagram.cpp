@@ -9,6 +9,7 @@
 //           the datagram gets past the first stage; bit 3 run frames first, bits 4-7 how many (20 ms each)
 //   byte 1-2  length, little-endian; then that many bytes (as many as are left).
 
+#include "FuzzSupport.h"
 #include "Independent/Core/Tevra_Types.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Network/Tevra_InternetSimulation.h"
@@ -55,15 +56,6 @@ u64 s_uNow = 1000000;
 u64 FuzzClock(void*)
 {
     return s_uNow;
-}
-
-void DiscardOutput(const char*, void*) {}
-
-Tevra_Assert::eChoice FailOnAssert(const Tevra_Assert::Report& xReport, void*)
-{
-    std::fprintf(stderr, "assertion on remote input: %s:%d: %s: %s\n", xReport.pcFile, xReport.iLine,
-                 xReport.pcExpression, xReport.pcMessage);
-    std::abort();
 }
 
 struct Sender
@@ -118,8 +110,7 @@ void Deliver(u32 uSender, u8* pcData, u32 uLength, bool bFix)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    Tevra_Assert::SetReportHook(&FailOnAssert, nullptr);
-    Tevra_PlatformLogfile::SetOutputHook(&DiscardOutput, nullptr);
+    FuzzSupport::AbortOnAssert();
     Tevra_NetClock::SetSource(&FuzzClock, nullptr);
     Tevra_NetTransport_System::SetHooks(&s_xHooks);
     Tevra_NetTransport_PortSettings xPorts;

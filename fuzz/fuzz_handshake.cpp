@@ -11,6 +11,7 @@
 //           bits 5-7 the number of players a connect request names
 //   byte 2  n, then n bytes: the datagram (kinds 0 and 3) or the connect data (kind 2)
 
+#include "FuzzSupport.h"
 #include "Independent/Core/Tevra_Types.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Network/Tevra_NetAddress.h"
@@ -53,15 +54,6 @@ u64 s_uNow = 1000000;
 u64 FuzzClock(void*)
 {
     return s_uNow;
-}
-
-void DiscardOutput(const char*, void*) {}
-
-Tevra_Assert::eChoice FailOnAssert(const Tevra_Assert::Report& xReport, void*)
-{
-    std::fprintf(stderr, "assertion on remote input: %s:%d: %s: %s\n", xReport.pcFile, xReport.iLine,
-                 xReport.pcExpression, xReport.pcMessage);
-    std::abort();
 }
 
 // A source: a socket of its own at 127.0.0.(10 + i), so that what the host sends to it can be counted.
@@ -143,8 +135,7 @@ void Check()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    Tevra_Assert::SetReportHook(&FailOnAssert, nullptr);
-    Tevra_PlatformLogfile::SetOutputHook(&DiscardOutput, nullptr);
+    FuzzSupport::AbortOnAssert();
     Tevra_NetClock::SetSource(&FuzzClock, nullptr);
     Tevra_NetTransport_System::SetHooks(&s_xHooks);
     Tevra_NetTransport_PortSettings xPorts;

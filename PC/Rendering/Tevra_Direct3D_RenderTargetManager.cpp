@@ -35,13 +35,13 @@ bool CreateObjects(Tevra_Direct3D_RenderTarget& rxTarget)
         return false;
     if (rxTarget.bRelative)
     {
-        rxTarget.iWidth = static_cast<s32>(rxTarget.fWidthSpec * static_cast<f32>(pxDevice->GetBackBufferWidth()));
-        rxTarget.iHeight = static_cast<s32>(rxTarget.fHeightSpec * static_cast<f32>(pxDevice->GetBackBufferHeight()));
+        rxTarget.iWidth = static_cast<s32>(rxTarget.fWidthAsked * static_cast<f32>(pxDevice->GetBackBufferWidth()));
+        rxTarget.iHeight = static_cast<s32>(rxTarget.fHeightAsked * static_cast<f32>(pxDevice->GetBackBufferHeight()));
     }
     else
     {
-        rxTarget.iWidth = static_cast<s32>(rxTarget.fWidthSpec);
-        rxTarget.iHeight = static_cast<s32>(rxTarget.fHeightSpec);
+        rxTarget.iWidth = static_cast<s32>(rxTarget.fWidthAsked);
+        rxTarget.iHeight = static_cast<s32>(rxTarget.fHeightAsked);
     }
     if (rxTarget.iWidth <= 0 || rxTarget.iHeight <= 0)
         return false;
@@ -79,7 +79,7 @@ void RunCallbacks(Tevra_LinkList<Callback>& rxList)
 //   A target that cannot be made goes back to the pool and the caller gets none, rather than a target with
 //   nothing to draw into.
 // ---------------------------------------------------------------------------------------------------------------
-Tevra_Direct3D_RenderTarget* Tevra_Direct3D_RenderTargetManager::AllocateRenderTarget(f32 fWidthSpec, f32 fHeightSpec,
+Tevra_Direct3D_RenderTarget* Tevra_Direct3D_RenderTargetManager::AllocateRenderTarget(f32 fWidthAsked, f32 fHeightAsked,
                                                                                       eTevra_D3DFormat eFormat,
                                                                                       eTevra_D3DFormat eDepthFormat,
                                                                                       bool bRelative)
@@ -88,12 +88,12 @@ Tevra_Direct3D_RenderTarget* Tevra_Direct3D_RenderTargetManager::AllocateRenderT
     {
         if (rxTarget.bInUse)
             continue;
-        rxTarget = Tevra_Direct3D_RenderTarget{0, 0, 0, 0, fWidthSpec, fHeightSpec, eFormat, eDepthFormat, bRelative,
+        rxTarget = Tevra_Direct3D_RenderTarget{0, 0, 0, 0, fWidthAsked, fHeightAsked, eFormat, eDepthFormat, bRelative,
                                                true};
         if (!CreateObjects(rxTarget))
         {
             TEVRA_ASSERT_FORMATTED(false, ("Render target resource creation failed (%g x %g%s)",
-                                           static_cast<f64>(fWidthSpec), static_cast<f64>(fHeightSpec),
+                                           static_cast<f64>(fWidthAsked), static_cast<f64>(fHeightAsked),
                                            bRelative ? " of the back buffer" : " pixels"));
             rxTarget.bInUse = false;
             return nullptr;
