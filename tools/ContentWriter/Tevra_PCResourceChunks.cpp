@@ -72,4 +72,126 @@ std::vector<u8> MakeReplaceableSoundsData(const std::vector<ReplaceableSound>& x
     }
     return xData.GetData();
 }
+
+namespace
+{
+void WriteIndices(Tevra_ChunkWriter& rxWriter, const std::vector<u16>& xIndices)
+{
+    for (u16 uIndex : xIndices)
+        rxWriter.WriteU16(uIndex);
+}
+} // namespace
+
+std::vector<u8> MakeCharacterData(const Character& rxCharacter, s32 iVersion)
+{
+    Tevra_ChunkWriter xData(false);
+    xData.WriteString(rxCharacter.xName.c_str());
+    for (std::size_t u = 0; u < rxCharacter.xStrips.size(); ++u)
+    {
+        const CharacterStrip& rxStrip = rxCharacter.xStrips[u];
+        xData.WriteU32(rxStrip.uTriangles);
+        xData.WriteU32(rxStrip.uVertices);
+        xData.WriteU32(static_cast<u32>(rxStrip.xIndices.size()));
+        xData.WriteS32(rxStrip.iMaterial);
+        if (u == 0)
+        {
+            xData.WriteBytes(rxCharacter.xVertices.data(), rxCharacter.xVertices.size());
+            if (iVersion >= 2)
+            {
+                xData.WriteU8(static_cast<u8>(rxCharacter.xBoneMap.size()));
+                xData.WriteBytes(rxCharacter.xBoneMap.data(), rxCharacter.xBoneMap.size());
+            }
+        }
+        WriteIndices(xData, rxStrip.xIndices);
+        if (iVersion >= 1)
+            xData.WriteU8(u + 1 < rxCharacter.xStrips.size() ? 1 : 0);
+    }
+    return xData.GetData();
+}
+
+std::vector<u8> MakeObjectData(const ObjectLOD& rxObject, s32 iVersion)
+{
+    Tevra_ChunkWriter xData(false);
+    xData.WriteU32(rxObject.uKey);
+    xData.WriteU32(rxObject.uTriangles);
+    xData.WriteU32(rxObject.uVertices);
+    xData.WriteU32(static_cast<u32>(rxObject.xIndices.size()));
+    xData.WriteS32(rxObject.iMaterial);
+    xData.WriteBytes(rxObject.xVertices.data(), rxObject.xVertices.size());
+    WriteIndices(xData, rxObject.xIndices);
+    if (iVersion >= 1)
+    {
+        xData.WriteF32(rxObject.fLODDistance);
+        xData.WriteU32(rxObject.uNextKey);
+    }
+    return xData.GetData();
+}
+
+std::vector<u8> MakeHierarchyData(const Hierarchy& rxHierarchy, s32 iVersion)
+{
+    Tevra_ChunkWriter xData(false);
+    xData.WriteString(rxHierarchy.xName.c_str());
+    xData.WriteU32(static_cast<u32>(rxHierarchy.xStrips.size()));
+    xData.WriteU32(rxHierarchy.uVertices);
+    xData.WriteU32(static_cast<u32>(rxHierarchy.xIndices.size()));
+    for (const HierarchyStrip& rxStrip : rxHierarchy.xStrips)
+    {
+        xData.WriteU32(rxStrip.uTriangles);
+        xData.WriteU32(rxStrip.uStartIndex);
+        xData.WriteS32(rxStrip.iMaterial);
+        xData.WriteU32(rxStrip.uLowestVertex);
+        xData.WriteU32(rxStrip.uVertices);
+        if (iVersion >= 1)
+            xData.WriteU16(rxStrip.uNodeKey);
+    }
+    xData.WriteBytes(rxHierarchy.xVertices.data(), rxHierarchy.xVertices.size());
+    WriteIndices(xData, rxHierarchy.xIndices);
+    return xData.GetData();
+}
+
+std::vector<u8> MakeCarpetData(const std::vector<CarpetMesh>& xMeshes)
+{
+    Tevra_ChunkWriter xData(false);
+    xData.WriteU32(static_cast<u32>(xMeshes.size()));
+    for (const CarpetMesh& rxMesh : xMeshes)
+    {
+        xData.WriteU32(rxMesh.uTextureHash);
+        for (f32 fValue : rxMesh.afBounds)
+            xData.WriteF32(fValue);
+        xData.WriteF32(rxMesh.fDrawDistance);
+        for (std::size_t uCount : {rxMesh.xPolygons.size(), rxMesh.xBatches.size(), rxMesh.xPolygonStyles.size(),
+                                   rxMesh.xNodes.size(), rxMesh.xStyles.size(), rxMesh.xVertices.size()})
+            xData.WriteU32(static_cast<u32>(uCount));
+        for (const auto& rxVertex : rxMesh.xVertices)
+            for (f32 fValue : rxVertex)
+                xData.WriteF32(fValue);
+        for (const auto& rxPolygon : rxMesh.xPolygons)
+            for (u32 uValue : rxPolygon)
+                xData.WriteU32(uValue);
+        for (const auto& rxStyle : rxMesh.xPolygonStyles)
+            for (u32 uValue : rxStyle)
+                xData.WriteU32(uValue);
+        for (const auto& rxBatch : rxMesh.xBatches)
+            for (u32 uValue : rxBatch)
+                xData.WriteU32(uValue);
+        for (const CarpetNode& rxNode : rxMesh.xNodes)
+        {
+            for (f32 fValue : rxNode.afBounds)
+                xData.WriteF32(fValue);
+            xData.WriteS32(rxNode.iBatch);
+            xData.WriteS32(rxNode.iNextSibling);
+            xData.WriteS32(rxNode.iFirstChild);
+        }
+        for (const auto& rxStyle : rxMesh.xStyles)
+            for (f32 fValue : rxStyle)
+                xData.WriteF32(fValue);
+    }
+    return xData.GetData();
+}
+
+void WritePCResource(Tevra_ChunkWriter& rxWriter, u32 uSubtype, const char* pcName, const std::vector<u8>& xData,
+                     s32 iVersion, s32 iFlags)
+{
+    Tevra_ContentChunks::WriteResource(rxWriter, TEVRA_RESOURCE_PLATFORM, uSubtype, pcName, xData, iVersion, iFlags);
+}
 } // namespace Tevra_PCResourceChunks
