@@ -158,7 +158,7 @@ bool Tevra_PlatformTextureManagement::LoadTextureFromMemory(const u8* pucBytes, 
     if (!bFullAlpha)
     {
         u32* puTexels = xImage.GetTexels();
-        for (u32 u = 0; u < xImage.GetWidth() * xImage.GetHeight(); ++u)
+        for (u64 u = 0; u < xImage.GetTotalTexels(); ++u)
             puTexels[u] = (puTexels[u] & 0x00FFFFFF) | ((puTexels[u] >> 28) * 17) << 24;
     }
     ReleaseTexture(iIndex);
@@ -171,8 +171,17 @@ bool Tevra_PlatformTextureManagement::LoadTextureFromMemory(const u8* pucBytes, 
         rxSlot.uTexture = pxDevice->CreateTexture(xImage.GetWidth(), xImage.GetHeight(), eTevra_D3DFormat::A8R8G8B8,
                                                   false);
         if (rxSlot.uTexture)
+        {
             pxDevice->UpdateTexture(rxSlot.uTexture, reinterpret_cast<const u8*>(xImage.GetTexels()),
                                     xImage.GetWidth() * 4);
+            // A DDS file brings its own smaller levels (as many as it holds); other images get the whole chain.
+            if (xImage.GetFileType() != Tevra_ImageDecoder::FILE_DDS)
+                pxDevice->GenerateMipLevels(rxSlot.uTexture);
+            for (u32 uLevel = 1; uLevel < xImage.GetMipLevels(); ++uLevel)
+                pxDevice->UpdateTextureLevel(rxSlot.uTexture, uLevel,
+                                             reinterpret_cast<const u8*>(xImage.GetLevelTexels(uLevel)),
+                                             Tevra_ImageDecoder::LevelSide(xImage.GetWidth(), uLevel) * 4);
+        }
     }
     return true;
 }

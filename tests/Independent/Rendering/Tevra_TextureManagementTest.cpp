@@ -9,7 +9,9 @@
 #include "Independent/Core/Tevra_String.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 #include "Independent/Rendering/Tevra_Material_System.h"
+#include "PC/Rendering/Tevra_Direct3D.h"
 #include "PC/Rendering/Tevra_PlatformTextureManagement.h"
+#include "Support/RecordingDevice.h"
 #include "Support/AssertCapture.h"
 #include "Support/TempCurrentDirectory.h"
 #include "tools/ContentWriter/Tevra_RenderContent.h"
@@ -275,4 +277,25 @@ TEST_F(Textures, ChunksWhoseCountsDoNotFitAreRefused)
     }
     EXPECT_EQ(TM::GetNumTextures(), 0);
     EXPECT_EQ(MS::GetNumMaterials(), 0);
+}
+
+TEST_F(Textures, ADdsFileGivesTheDeviceItsOwnSmallerLevelsAndOtherImagesHaveThemMade)
+{
+    RecordingDevice xDevice;
+    Tevra_Direct3D_Device* pxPrevious = Tevra_Direct3D::D3DDevice;
+    Tevra_Direct3D::D3DDevice = &xDevice;
+    Write("graphics/mipped.dds", RC::MakeDDS(Square(4, 0xFF405060), 32, true));
+    Write("graphics/plain.tga", RC::MakeTGA(Square(4, 0xFF405060)));
+    TM::RequestTexture("\\mipped.dds", TM::GetLoadGroup());
+    TM::LoadPendingTextures();
+    EXPECT_EQ(xDevice.Count("UpdateTextureLevel"), 2u) << "4 x 4 has levels 1 and 2 after the first";
+    EXPECT_EQ(xDevice.Count("GenerateMipLevels"), 0u);
+    xDevice.Clear();
+    TM::RequestTexture("\\plain.tga", TM::GetLoadGroup());
+    TM::LoadPendingTextures();
+    EXPECT_EQ(xDevice.Count("UpdateTextureLevel"), 0u);
+    EXPECT_EQ(xDevice.Count("GenerateMipLevels"), 1u);
+    TM::Shutdown(); // releases the device textures while the device is here
+    TM::Initialise();
+    Tevra_Direct3D::D3DDevice = pxPrevious;
 }

@@ -167,3 +167,24 @@ TEST(ImageDecoder, RefusesFilesThatDoNotHoldWhatTheirHeadersSay)
         EXPECT_FALSE(xDecoder.Decode(xFile.data(), static_cast<u32>(xFile.size()))) << rxPatch.pcWhat;
     }
 }
+
+TEST(ImageDecoder, EveryLevelOfADdsFileIsDecodedAndOtherFilesHaveOne)
+{
+    namespace RC = Tevra_RenderContent;
+    const Image xImage = MakePicture();
+    Tevra_ImageDecoder xDecoder;
+    const std::vector<u8> xFile = RC::MakeDDS(xImage, 32, true);
+    ASSERT_TRUE(xDecoder.Decode(xFile.data(), static_cast<u32>(xFile.size()))) << xDecoder.GetError();
+    ASSERT_EQ(xDecoder.GetMipLevels(), 3u); // 5 x 3, 2 x 1, 1 x 1
+    const Image xHalf = RC::HalfSize(xImage);
+    const Image xQuarter = RC::HalfSize(xHalf);
+    EXPECT_EQ(std::vector<u32>(xDecoder.GetLevelTexels(1), xDecoder.GetLevelTexels(1) + 2), xHalf.xTexels);
+    EXPECT_EQ(std::vector<u32>(xDecoder.GetLevelTexels(2), xDecoder.GetLevelTexels(2) + 1), xQuarter.xTexels);
+    EXPECT_EQ(xDecoder.GetLevelTexels(3), nullptr);
+    EXPECT_EQ(xDecoder.GetTotalTexels(), 15u + 2u + 1u);
+
+    const std::vector<u8> xTGA = RC::MakeTGA(xImage, 32);
+    ASSERT_TRUE(xDecoder.Decode(xTGA.data(), static_cast<u32>(xTGA.size())));
+    EXPECT_EQ(xDecoder.GetMipLevels(), 1u);
+    EXPECT_EQ(xDecoder.GetLevelTexels(1), nullptr);
+}
