@@ -3,7 +3,9 @@
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_LittleEndian.h"
 
+#include <algorithm>
 #include <bit>
+#include <initializer_list>
 
 namespace
 {
@@ -152,7 +154,44 @@ void DecodeBlocks(const u8* pucData, u32 uWidth, u32 uHeight, u32 uBlockBytes, b
             }
         }
 }
+
+// One channel of four texels blended by the fractions across and down.
+u32 BlendChannel(u32 uTopLeft, u32 uTopRight, u32 uBottomLeft, u32 uBottomRight, u32 uShift, f32 fX, f32 fY)
+{
+    const auto Channel = [uShift](u32 uTexel) { return static_cast<f32>((uTexel >> uShift) & 0xFF); };
+    const f32 fTop = Channel(uTopLeft) + (Channel(uTopRight) - Channel(uTopLeft)) * fX;
+    const f32 fBottom = Channel(uBottomLeft) + (Channel(uBottomRight) - Channel(uBottomLeft)) * fX;
+    return static_cast<u32>(fTop + (fBottom - fTop) * fY + 0.5f) << uShift;
+}
 } // namespace
+
+void Tevra_ImageDecoder::StretchLinear(const u32* puSource, u32 uSourceWidth, u32 uSourceHeight, u32* puTarget,
+                                       u32 uWidth, u32 uHeight)
+{
+    const f32 fScaleX = static_cast<f32>(uSourceWidth) / static_cast<f32>(uWidth);
+    const f32 fScaleY = static_cast<f32>(uSourceHeight) / static_cast<f32>(uHeight);
+    for (u32 uY = 0; uY < uHeight; ++uY)
+    {
+        const f32 fSourceY = std::clamp((static_cast<f32>(uY) + 0.5f) * fScaleY - 0.5f, 0.0f,
+                                        static_cast<f32>(uSourceHeight - 1));
+        const u32 uY0 = static_cast<u32>(fSourceY);
+        const u32 uY1 = std::min(uY0 + 1, uSourceHeight - 1);
+        for (u32 uX = 0; uX < uWidth; ++uX)
+        {
+            const f32 fSourceX = std::clamp((static_cast<f32>(uX) + 0.5f) * fScaleX - 0.5f, 0.0f,
+                                            static_cast<f32>(uSourceWidth - 1));
+            const u32 uX0 = static_cast<u32>(fSourceX);
+            const u32 uX1 = std::min(uX0 + 1, uSourceWidth - 1);
+            const u32 auCorners[4] = {puSource[uY0 * uSourceWidth + uX0], puSource[uY0 * uSourceWidth + uX1],
+                                      puSource[uY1 * uSourceWidth + uX0], puSource[uY1 * uSourceWidth + uX1]};
+            u32 uTexel = 0;
+            for (u32 uShift : {0u, 8u, 16u, 24u})
+                uTexel |= BlendChannel(auCorners[0], auCorners[1], auCorners[2], auCorners[3], uShift,
+                                       fSourceX - static_cast<f32>(uX0), fSourceY - static_cast<f32>(uY0));
+            puTarget[uY * uWidth + uX] = uTexel;
+        }
+    }
+}
 
 u32 Tevra_ImageDecoder::LevelSide(u32 uSide, u32 uLevel)
 {

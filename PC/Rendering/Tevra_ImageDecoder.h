@@ -59,6 +59,11 @@ public:
     u32* GetLevelTexels(u32 uLevel) const;
     // The texels of every level together.
     u64 GetTotalTexels() const;
+
+    // ARGB texels stretched to another size with linear filtering: each target texel is sampled at its centre
+    // between the four nearest source texels (edges clamped).
+    static void StretchLinear(const u32* puSource, u32 uSourceWidth, u32 uSourceHeight, u32* puTarget, u32 uWidth,
+                              u32 uHeight);
     const char* GetError() const { return m_pcError; }
 
 private:

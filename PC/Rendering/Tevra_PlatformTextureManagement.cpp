@@ -186,6 +186,39 @@ bool Tevra_PlatformTextureManagement::LoadTextureFromMemory(const u8* pucBytes, 
     return true;
 }
 
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_PlatformTextureManagement::LoadSurfaceFromFile
+// ---------------------------------------------------------------------------------------------------------------
+bool Tevra_PlatformTextureManagement::LoadSurfaceFromFile(Tevra_D3DHandle uSurface, u32 uWidth, u32 uHeight,
+                                                          const char* pcName)
+{
+    Tevra_Direct3D_Device* pxDevice = Tevra_Direct3D::D3DDevice;
+    if (!pxDevice || !uSurface || !pcName || uWidth == 0 || uHeight == 0 ||
+        uWidth > Tevra_ImageDecoder::MAX_DIMENSION || uHeight > Tevra_ImageDecoder::MAX_DIMENSION)
+        return false;
+    char acPath[PATH_CHARS];
+    Tevra_String::Printf(acPath, "%s%s", PATH_CHARS, true, TEXTURE_FOLDER, pcName);
+    if (!FileOpens(acPath))
+        return false;
+    u32 uBytes = 0;
+    u8* pucBytes = ReadWholeFile(acPath, uBytes);
+    Tevra_ImageDecoder xImage;
+    const bool bDecoded = pucBytes && xImage.Decode(pucBytes, uBytes);
+    TEVRA_DELETE_ARRAY(pucBytes);
+    if (!bDecoded)
+    {
+        TEVRA_ASSERT_FORMATTED(false, ("Surface image '%s' is not a readable image (%s)", pcName, xImage.GetError()));
+        return false;
+    }
+    u32* puTexels = TEVRA_NEW_ARRAY(u32, static_cast<std::size_t>(uWidth) * uHeight);
+    if (!puTexels)
+        return false;
+    Tevra_ImageDecoder::StretchLinear(xImage.GetTexels(), xImage.GetWidth(), xImage.GetHeight(), puTexels, uWidth, uHeight);
+    const bool bFilled = pxDevice->UpdateTexture(uSurface, reinterpret_cast<const u8*>(puTexels), uWidth * 4);
+    TEVRA_DELETE_ARRAY(puTexels);
+    return bFilled;
+}
+
 void Tevra_PlatformTextureManagement::ReleaseTexture(s32 iIndex)
 {
     if (!IsIndex(iIndex))

@@ -299,3 +299,25 @@ TEST_F(Textures, ADdsFileGivesTheDeviceItsOwnSmallerLevelsAndOtherImagesHaveThem
     TM::Initialise();
     Tevra_Direct3D::D3DDevice = pxPrevious;
 }
+
+TEST_F(Textures, ASurfaceIsFilledFromAnImageFileUnderGraphicsOrLeftAlone)
+{
+    RecordingDevice xDevice;
+    Tevra_Direct3D_Device* pxPrevious = Tevra_Direct3D::D3DDevice;
+    Tevra_Direct3D::D3DDevice = &xDevice;
+    Write("graphics/menu/back.tga", RC::MakeTGA(Square(2, 0xFF405060)));
+    Write("graphics/menu/broken.tga", std::vector<u8>(40, 0xEE));
+    using PTM = Tevra_PlatformTextureManagement;
+    EXPECT_TRUE(PTM::LoadSurfaceFromFile(7, 64, 32, "\\menu\\back.tga"));
+    EXPECT_EQ(xDevice.Matching("UpdateTexture"), std::vector<std::string>{"UpdateTexture 7"});
+    xDevice.Clear();
+    EXPECT_FALSE(PTM::LoadSurfaceFromFile(7, 64, 32, "\\menu\\missing.tga"));
+    {
+        AssertCapture xAsserts;
+        EXPECT_FALSE(PTM::LoadSurfaceFromFile(7, 64, 32, "\\menu\\broken.tga"));
+        EXPECT_TRUE(xAsserts.HasMessage("not a readable image"));
+    }
+    EXPECT_FALSE(PTM::LoadSurfaceFromFile(7, 0, 32, "\\menu\\back.tga"));
+    EXPECT_EQ(xDevice.Count("UpdateTexture"), 0u);
+    Tevra_Direct3D::D3DDevice = pxPrevious;
+}

@@ -188,3 +188,22 @@ TEST(ImageDecoder, EveryLevelOfADdsFileIsDecodedAndOtherFilesHaveOne)
     EXPECT_EQ(xDecoder.GetMipLevels(), 1u);
     EXPECT_EQ(xDecoder.GetLevelTexels(1), nullptr);
 }
+
+TEST(ImageDecoder, StretchingBlendsBetweenTheNearestTexels)
+{
+    // Black and white side by side, stretched to four across: the ends keep their colours, the middle two lie a
+    // quarter of the way in from each end. Each channel, alpha included, blends alike.
+    const u32 auSource[2] = {0x00000000, 0xFFFFFFFF};
+    u32 auWide[4] = {};
+    Tevra_ImageDecoder::StretchLinear(auSource, 2, 1, auWide, 4, 1);
+    EXPECT_EQ(auWide[0], 0x00000000u);
+    EXPECT_EQ(auWide[1], 0x40404040u);
+    EXPECT_EQ(auWide[2], 0xBFBFBFBFu);
+    EXPECT_EQ(auWide[3], 0xFFFFFFFFu);
+    // Shrinking by two samples between each pair.
+    const u32 auRow[4] = {0xFF000000, 0xFF0000FF, 0xFF00FF00, 0xFFFF0000};
+    u32 auNarrow[2] = {};
+    Tevra_ImageDecoder::StretchLinear(auRow, 4, 1, auNarrow, 2, 1);
+    EXPECT_EQ(auNarrow[0], 0xFF000080u);
+    EXPECT_EQ(auNarrow[1], 0xFF808000u);
+}
