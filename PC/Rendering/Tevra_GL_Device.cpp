@@ -990,6 +990,23 @@ void Tevra_GL_Device::UnlockBuffer(Tevra_D3DHandle uBuffer)
                  rxBuffer.bDynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW);
 }
 
+u32 Tevra_GL_Device::GetBufferBytes(Tevra_D3DHandle uBuffer) const
+{
+    if (uBuffer == 0 || uBuffer >= MAX_BUFFERS)
+        return 0;
+    return m_pxState->axBuffers[uBuffer].uId ? m_pxState->axBuffers[uBuffer].uBytes : 0;
+}
+
+bool Tevra_GL_Device::ReadBuffer(Tevra_D3DHandle uBuffer, u8* pucBytes) const
+{
+    const u32 uBytes = GetBufferBytes(uBuffer);
+    if (uBytes == 0 || !pucBytes)
+        return false;
+    glBindBuffer(GL_COPY_READ_BUFFER, m_pxState->axBuffers[uBuffer].uId);
+    glGetBufferSubData(GL_COPY_READ_BUFFER, 0, uBytes, pucBytes);
+    return glGetError() == GL_NO_ERROR;
+}
+
 void Tevra_GL_Device::SetStreamSource(Tevra_D3DHandle uBuffer, u32 uStride)
 {
     m_pxState->uStreamSource = uBuffer < MAX_BUFFERS ? uBuffer : 0;

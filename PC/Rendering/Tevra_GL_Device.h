@@ -100,6 +100,10 @@ public:
     void SetPixelShaderConstantF(u32 uStart, const f32* pfValues, u32 uCount) override;
     void SetSoftwareVertexProcessing(bool bOn) override;
 
+    // A buffer's size in bytes (0 for none), and its contents as GL holds them (what the last unlock stored).
+    u32 GetBufferBytes(Tevra_D3DHandle uBuffer) const;
+    bool ReadBuffer(Tevra_D3DHandle uBuffer, u8* pucBytes) const;
+
     // Links the program of a vertex shader and a pixel shader now (0: the fixed-function side of the current
     // vertex format or texture-stage preset). False when it does not link; the reason has been reported.
     bool LinkProgram(Tevra_D3DHandle uVertexShader, Tevra_D3DHandle uPixelShader);
