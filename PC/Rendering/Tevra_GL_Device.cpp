@@ -6,6 +6,8 @@
 #include "PC/Rendering/Tevra_GL_Programs.h"
 
 #include <SDL.h>
+#include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -737,6 +739,43 @@ bool Tevra_GL_Device::UpdateTexture(Tevra_D3DHandle uTexture, const u8* pucTexel
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(rxTexture.uWidth),
                     static_cast<GLsizei>(rxTexture.uHeight), GL_BGRA, GL_UNSIGNED_BYTE, pucTexels);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    return true;
+}
+
+bool Tevra_GL_Device::UpdateTextureLevel(Tevra_D3DHandle uTexture, u32 uLevel, const u8* pucTexels, u32 uPitch)
+{
+    State& rxState = *m_pxState;
+    if (uTexture == 0 || uTexture >= MAX_TEXTURES || rxState.axTextures[uTexture].uId == 0 || !pucTexels ||
+        uLevel == 0 || uLevel >= 32)
+        return false;
+    const Texture& rxTexture = rxState.axTextures[uTexture];
+    const u32 uWidth = rxTexture.uWidth >> uLevel ? rxTexture.uWidth >> uLevel : 1;
+    const u32 uHeight = rxTexture.uHeight >> uLevel ? rxTexture.uHeight >> uLevel : 1;
+    const u32 uLevels = static_cast<u32>(std::bit_width(std::max(rxTexture.uWidth, rxTexture.uHeight)));
+    if (rxTexture.bRenderTarget || uLevel >= uLevels || uPitch < uWidth * 4)
+        return false;
+    const GLenum eInternal = rxTexture.eFormat == eTevra_D3DFormat::R5G6B5 ? GL_RGB565 : GL_RGBA8;
+    glActiveTexture(WORK_TEXTURE_UNIT);
+    glBindTexture(GL_TEXTURE_2D, rxTexture.uId);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(uPitch / 4));
+    glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(uLevel), static_cast<GLint>(eInternal),
+                 static_cast<GLsizei>(uWidth), static_cast<GLsizei>(uHeight), 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                 pucTexels);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(uLevel));
+    return true;
+}
+
+bool Tevra_GL_Device::GenerateMipLevels(Tevra_D3DHandle uTexture)
+{
+    State& rxState = *m_pxState;
+    if (uTexture == 0 || uTexture >= MAX_TEXTURES || rxState.axTextures[uTexture].uId == 0 ||
+        rxState.axTextures[uTexture].bRenderTarget)
+        return false;
+    glActiveTexture(WORK_TEXTURE_UNIT);
+    glBindTexture(GL_TEXTURE_2D, rxState.axTextures[uTexture].uId);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 1000);
+    glGenerateMipmap(GL_TEXTURE_2D);
     return true;
 }
 

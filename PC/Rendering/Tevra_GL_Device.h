@@ -61,6 +61,8 @@ public:
 
     Tevra_D3DHandle CreateTexture(u32 uWidth, u32 uHeight, eTevra_D3DFormat eFormat, bool bRenderTarget) override;
     bool UpdateTexture(Tevra_D3DHandle uTexture, const u8* pucTexels, u32 uPitch) override;
+    bool UpdateTextureLevel(Tevra_D3DHandle uTexture, u32 uLevel, const u8* pucTexels, u32 uPitch) override;
+    bool GenerateMipLevels(Tevra_D3DHandle uTexture) override;
     void ReleaseTexture(Tevra_D3DHandle uTexture) override;
     void SetTexture(u32 uStage, Tevra_D3DHandle uTexture) override;
 
