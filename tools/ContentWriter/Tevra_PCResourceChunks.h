@@ -7,6 +7,7 @@
 #include "Independent/Core/Tevra_Types.h"
 #include "PC/ChunkSystem/Tevra_Chunk_ResourceFile_PC.h"
 #include "tools/ContentWriter/Tevra_ChunkWriter.h"
+#include "tools/ContentWriter/Tevra_CollisionChunks.h"
 
 #include <array>
 #include <string>
@@ -54,6 +55,13 @@ struct Environment
     std::vector<EnvironmentStrip> xStrips;
     std::vector<EnvironmentBuffer> xBuffers;
 };
+
+// The drawable form of a level's collision modules: mesh i draws module i, each polygon one strip of its own
+// vertices (moved by its module's offset) with its face's normal and tangent, a pre-lit grey shaded by how the face
+// turns to a light from above, and texture coordinates mapped from the plane the face turns to most (one repeat
+// every four units). Polygons wind as the collision mesh winds them. A module's strips share a buffer pair of at
+// most 65536 vertices (a larger module is not drawable).
+Environment MakeModuleGeometry(const Tevra_CollisionChunks::Environment& rxModules);
 
 // The data of subtype 0 (28-byte vertices) or 7 (32-byte vertices).
 std::vector<u8> MakeEnvironmentData(const Environment& rxEnvironment, bool bHighEnd);

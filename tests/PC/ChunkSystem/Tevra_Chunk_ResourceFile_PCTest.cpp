@@ -6,6 +6,11 @@
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
 #include "Independent/Core/Tevra_HashName.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
+#include "Independent/Light/Tevra_GI_Solution.h"
+#include "Independent/Light/Tevra_Light.h"
+#include "Independent/Light/Tevra_Photon.h"
+#include "Independent/Mesh/Tevra_Environment_System.h"
+#include "Independent/Rendering/Tevra_Module_System.h"
 #include "Independent/Rendering/Tevra_Render.h"
 #include "PC/Carpet/Tevra_Direct3D_Carpet_Game_Render.h"
 #include "PC/Rendering/Tevra_Direct3D.h"
@@ -16,12 +21,17 @@
 #include "Support/AssertCapture.h"
 #include "Support/TempFolder.h"
 #include "tools/ContentWriter/Tevra_ContentChunks.h"
+#include "tools/ContentWriter/Tevra_ContentDescription.h"
 #include "tools/ContentWriter/Tevra_PCResourceChunks.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -651,5 +661,65 @@ TEST_F(ResourceFilePCGLTest, EnvironmentBuffersReadBackFromGLEqualToTheFile)
     EXPECT_EQ(std::memcmp(xIndices.data(), xEnvironment.xBuffers[0].xIndices.data(), 14), 0);
 
     Tevra_Chunk_ResourceFile_PC::Shutdown();
+    Tevra_FileAccess::Shutdown();
+}
+
+// The demo level as its content describes it: one mesh per module in static GL buffers that read back as the
+// file holds them, with its lights and GI samples.
+TEST_F(ResourceFilePCGLTest, DepotLoadsItsModuleMeshesLightsAndGISamples)
+{
+    const char* pcSource = std::getenv("GLYNT_SOURCE_DIR");
+    ASSERT_TRUE(pcSource);
+    std::ifstream xInput(std::string(pcSource) + "/content/Environments/Depot.pc.txt");
+    std::stringstream xText;
+    xText << xInput.rdbuf();
+    Tevra_ContentDescription xDescription;
+    ASSERT_TRUE(xDescription.Build(xText.str())) << xDescription.xError;
+    const std::vector<u8>& rxFile = xDescription.xWriter.GetData();
+    TempFolder xFolder;
+    ASSERT_TRUE(xDescription.xWriter.SaveToFile(xFolder / "Depot.pc"));
+
+    Tevra_FileAccess::Initialise();
+    Tevra_Module_System::Initialise();
+    Tevra_Photon::Initialise();
+    Tevra_GI_Solution::Initialise();
+    Tevra_Light::RegisterChunkReaders();
+    Tevra_Chunk_ResourceFile_PC::Initialise();
+    Tevra_Render::SetHighEndEnvironment(true);
+    ASSERT_TRUE(Tevra_Chunk_Loaders::LoadFile((xFolder / "Depot.pc").c_str()));
+
+    ASSERT_EQ(Tevra_Module_System::GetNumberOfModules(), 3);
+    EXPECT_EQ(Tevra_Light::GetNumberOfLights(), 2u);
+    EXPECT_GT(Tevra_GI_Solution::GetNumberOfSamples(), 10u);
+    const Tevra_EnvironmentGeometry& rxStore = Tevra_EnvironmentGeometry::HighEnd();
+    ASSERT_TRUE(rxStore.IsLoaded());
+    ASSERT_EQ(rxStore.GetNumberOfMeshes(), 3u);
+    const Tevra_GL_Device& rxDevice = *static_cast<Tevra_GL_Device*>(Tevra_Direct3D::D3DDevice);
+    for (u32 uMesh = 0; uMesh < 3; ++uMesh)
+    {
+        const Tevra_EnvironmentMesh& rxMesh = rxStore.GetMesh(uMesh);
+        EXPECT_GT(rxMesh.m_uNumberOfStrips, 0u);
+        EXPECT_EQ(rxStore.GetStrip(rxMesh.m_uFirstStrip).m_uModuleIndex, uMesh);
+    }
+    for (u32 uBuffer = 0; uBuffer < rxStore.GetNumberOfBuffers(); ++uBuffer)
+    {
+        const Tevra_EnvironmentBuffer& rxBuffer = rxStore.GetBuffer(uBuffer);
+        for (const auto& [uHandle, uBytes] : {std::pair{rxBuffer.m_uVertexBuffer, rxBuffer.m_uNumberOfVertices * 32},
+                                              std::pair{rxBuffer.m_uIndexBuffer, rxBuffer.m_uNumberOfIndices * 2}})
+        {
+            std::vector<u8> xBytes(rxDevice.GetBufferBytes(uHandle));
+            ASSERT_EQ(xBytes.size(), uBytes);
+            ASSERT_TRUE(rxDevice.ReadBuffer(uHandle, xBytes.data()));
+            EXPECT_NE(std::search(rxFile.begin(), rxFile.end(), xBytes.begin(), xBytes.end()), rxFile.end());
+        }
+    }
+
+    Tevra_Chunk_ResourceFile_PC::Shutdown();
+    Tevra_Light::Shutdown();
+    Tevra_GI_Solution::Shutdown();
+    Tevra_Module_System::Shutdown();
+    Tevra_Environment_System::Shutdown();
+    Tevra_Chunk_Loaders::RegisterChunkReader(TEVRA_CHUNK_LITE, nullptr);
+    Tevra_Chunk_Loaders::RegisterChunkReader(TEVRA_CHUNK_LVIS, nullptr);
     Tevra_FileAccess::Shutdown();
 }
