@@ -31,6 +31,8 @@
 #include "Independent/Rendering/Tevra_TextureManagement.h"
 #include "Independent/Rendering/Tevra_TiledTextureManagement.h"
 #include "Independent/Shapes/Tevra_Shapes.h"
+#include "Independent/Sound/Tevra_Chunk_Phonon.h"
+#include "Independent/Sound/Tevra_Phonon.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
 #include "Independent/SpecialFX/Tevra_SpecialFX_System.h"
 #include "PC/ChunkSystem/Tevra_Chunk_ResourceFile_PC.h"
@@ -112,6 +114,7 @@ constexpr Step s_axInitialise[] = {
     {"Tevra_ClassifiedList_System::Initialise", &Tevra_ClassifiedList_System::Initialise},
     {"Tevra_Dynamics_System::Init", &Tevra_Dynamics_System::Init},
     {"Tevra_Sound_System::Initialise", &Tevra_Sound_System::Initialise},
+    {"Tevra_Chunk_Phonon::RegisterChunkReader", &Tevra_Chunk_Phonon::RegisterChunkReader},
     {"Tevra_Entity_System::Init", &Tevra_Entity_System::Init},
     {"Tevra_StaticMessage_System::Initialise", &Tevra_StaticMessage_System::Initialise},
     {"Tevra_NetMsg_System::SetWorldQueries", &InstallUpdatePackageQueries},
@@ -142,6 +145,7 @@ constexpr Step s_axResetLevel[] = {
     // Effects let go of their sounds before the sound system drops them.
     {"Tevra_SpecialFX_System::Reset", &Tevra_SpecialFX_System::Reset},
     {"Tevra_Sound_System::Reset", &Tevra_Sound_System::Reset},
+    {"Tevra_Phonon::Reset", &Tevra_Phonon::Reset},
     {"Tevra_GI_Solution::Reset", &Tevra_GI_Solution::Reset},
     {"Tevra_Light::Reset", &Tevra_Light::Reset},
     {"Tevra_Shapes::Reset", &Tevra_Shapes::Reset},
@@ -165,6 +169,7 @@ constexpr Step s_axShutdown[] = {
     {"Tevra_GI_Solution::Shutdown", &Tevra_GI_Solution::Shutdown},
     {"Tevra_Light::Shutdown", &Tevra_Light::Shutdown},
     {"Tevra_Fog::Shutdown", &Tevra_Fog::Shutdown},
+    {"Tevra_Phonon::Shutdown", &Tevra_Phonon::Shutdown},
     {"Tevra_Sound_System::Shutdown", &Tevra_Sound_System::Shutdown},
     {"Tevra_CommandConsole::Shutdown", &Tevra_CommandConsole::Shutdown},
     {"Tevra_Input::Shutdown", &Tevra_Input::Shutdown},

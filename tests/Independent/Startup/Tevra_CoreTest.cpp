@@ -36,6 +36,7 @@
 #include "Independent/Rendering/Tevra_TextureManagement.h"
 #include "Independent/Rendering/Tevra_TiledTextureManagement.h"
 #include "Independent/Shapes/Tevra_Shapes.h"
+#include "Independent/Sound/Tevra_Phonon.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_System.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_Templates.h"
@@ -46,6 +47,7 @@
 #include "Support/TempFolder.h"
 #include "tools/ContentWriter/Tevra_PCResourceChunks.h"
 #include "tools/ContentWriter/Tevra_RenderChunks.h"
+#include "tools/ContentWriter/Tevra_SoundContent.h"
 
 #include <gtest/gtest.h>
 #include <functional>
@@ -85,7 +87,7 @@ std::string ReadsPlatformResources()
     return std::to_string(Tevra_Chunk_ResourceFile::GetHooks().pfnProcessPlatformResource != nullptr);
 }
 
-// A level's render data: a light, a GI sample, a shape, a fog curve and the environment's geometry.
+// A level's render data: a light, a GI sample, a shape, a fog curve, the environment's geometry and a phonon.
 bool LoadLevelRenderData(const TempFolder& rxFolder)
 {
     Tevra_ChunkWriter xFile;
@@ -103,6 +105,7 @@ bool LoadLevelRenderData(const TempFolder& rxFolder)
     Tevra_PCResourceChunks::Environment xEnvironment;
     xEnvironment.xMeshes.resize(1);
     Tevra_PCResourceChunks::WriteEnvironment(xFile, xEnvironment, true);
+    Tevra_SoundContent::WritePhonons(xFile, {Tevra_SoundContent::PhononRecord()});
     xFile.WriteEndMarker();
     const std::string xPath = rxFolder / "level.pc";
     return xFile.SaveToFile(xPath) && Tevra_Chunk_Loaders::LoadFile(xPath.c_str());
@@ -220,6 +223,9 @@ const std::map<std::string, std::function<std::string()>>& Probes()
         {"Tevra_Fog::Initialise", [] { return HasReader(TEVRA_CHUNK_FOG); }},
         {"Tevra_Fog::Shutdown", [] { return std::to_string(Tevra_Fog::HasFogGraph()); }},
         {"Tevra_Chunk_ResourceFile_PC::Initialise", &ReadsPlatformResources},
+        {"Tevra_Chunk_Phonon::RegisterChunkReader", [] { return HasReader(Tevra_MakeChunkID("PHON")); }},
+        {"Tevra_Phonon::Reset", [] { return std::to_string(Tevra_Phonon::GetNumberOfPhonons()); }},
+        {"Tevra_Phonon::Shutdown", [] { return std::to_string(Tevra_Phonon::GetNumberOfPhonons()); }},
         {"Tevra_Chunk_ResourceFile_PC::Shutdown", &ReadsPlatformResources},
     };
     return s_xProbes;
@@ -272,7 +278,7 @@ TEST_F(Phases, RunTheirSystemsInOrder)
     Tevra_Random::Next();
     Tevra_Chunk_Loaders::RegisterChunkReader(Tevra_MakeChunkID("FONT"), nullptr);
     Tevra_Chunk_Loaders::RegisterChunkReader(Tevra_MakeChunkID("TTXT"), nullptr);
-    for (u32 uType : {TEVRA_CHUNK_GISN, TEVRA_CHUNK_LITE, TEVRA_CHUNK_SHAP, TEVRA_CHUNK_FOG})
+    for (u32 uType : {TEVRA_CHUNK_GISN, TEVRA_CHUNK_LITE, TEVRA_CHUNK_SHAP, TEVRA_CHUNK_FOG, Tevra_MakeChunkID("PHON")})
         Tevra_Chunk_Loaders::RegisterChunkReader(uType, nullptr);
     Tevra_Chunk_ResourceFile::Hooks xResourceHooks = Tevra_Chunk_ResourceFile::GetHooks();
     xResourceHooks.pfnProcessPlatformResource = nullptr;
@@ -332,6 +338,7 @@ TEST_F(Phases, RunTheirSystemsInOrder)
 
     ASSERT_TRUE(Tevra_HashedLocalisedText::Initialise(4, 64));
     ASSERT_TRUE(Tevra_Environment_System::AddEnvironment("ToolsEnvironment"));
+    ASSERT_TRUE(Tevra_Phonon::Create(Tevra_Phonon::NEXT_FREE_ID));
     // There is no window here, so no device of its own: a recording one stands in for the end to release.
     RecordingDevice xDevice;
     ASSERT_TRUE(Tevra_Direct3D::CreateDeviceOn(&xDevice));
@@ -355,7 +362,7 @@ TEST_F(Phases, RunTheirSystemsInOrder)
         "Tevra_CommandConsole::Initialise", "Tevra_Core::ResetDebugSwitches", "Tevra_Animation_System::Initialise",
         "Tevra_Hierarchy_System::Initialise", "Tevra_GI_Solution::Initialise", "Tevra_Photon::Initialise",
         "Tevra_Light::RegisterChunkReaders", "Tevra_ClassifiedList_System::Initialise", "Tevra_Dynamics_System::Init",
-        "Tevra_Sound_System::Initialise", "Tevra_Entity_System::Init", "Tevra_StaticMessage_System::Initialise",
+        "Tevra_Sound_System::Initialise", "Tevra_Chunk_Phonon::RegisterChunkReader", "Tevra_Entity_System::Init", "Tevra_StaticMessage_System::Initialise",
         "Tevra_NetMsg_System::SetWorldQueries",
         "Tevra_Timers::Initialise", "Tevra_Shapes::Initialise", "Tevra_Fog::Initialise",
         "Tevra_Chunk_ResourceFile_PC::Initialise", "Tevra_TiledTextureManagement::Initialise",
@@ -367,7 +374,7 @@ TEST_F(Phases, RunTheirSystemsInOrder)
         "Tevra_Entity_System::ResetToolsGuids", "Tevra_NetMsg_System::Reset",
         "Tevra_Dynamics_System::ResetLevel", "Tevra_Module_System::Reset",
         "Tevra_Environment_System::ResetLevel", "Tevra_StaticMessage_System::Reset",
-        "Tevra_SpecialFX_System::Reset", "Tevra_Sound_System::Reset", "Tevra_GI_Solution::Reset",
+        "Tevra_SpecialFX_System::Reset", "Tevra_Sound_System::Reset", "Tevra_Phonon::Reset", "Tevra_GI_Solution::Reset",
         "Tevra_Light::Reset", "Tevra_Shapes::Reset", "Tevra_Animation_System::Reset",
         "Tevra_LocalisedText::ResetPages", "Tevra_Timers::Reset",
         "Tevra_Render::Shutdown", "Tevra_TiledTextureManagement::ReleaseLevelTiles",
@@ -376,7 +383,7 @@ TEST_F(Phases, RunTheirSystemsInOrder)
         "Tevra_Entity_System::ResetToolsGuids", "Tevra_NetMsg_System::Reset",
         "Tevra_Dynamics_System::ResetLevel", "Tevra_Module_System::Reset",
         "Tevra_Environment_System::ResetLevel", "Tevra_StaticMessage_System::Reset",
-        "Tevra_SpecialFX_System::Reset", "Tevra_Sound_System::Reset", "Tevra_GI_Solution::Reset",
+        "Tevra_SpecialFX_System::Reset", "Tevra_Sound_System::Reset", "Tevra_Phonon::Reset", "Tevra_GI_Solution::Reset",
         "Tevra_Light::Reset", "Tevra_Shapes::Reset", "Tevra_Animation_System::Reset",
         "Tevra_LocalisedText::ResetPages", "Tevra_Timers::Reset",
         // Shutdown
@@ -385,7 +392,7 @@ TEST_F(Phases, RunTheirSystemsInOrder)
         "Tevra_Environment_System::Shutdown", "Tevra_Animation_System::Shutdown",
         "Tevra_ClassifiedList_System::Shutdown", "Tevra_StaticMessage_System::Shutdown",
         "Tevra_SpecialFX_System::Shutdown", "Tevra_GI_Solution::Shutdown", "Tevra_Light::Shutdown",
-        "Tevra_Fog::Shutdown", "Tevra_Sound_System::Shutdown", "Tevra_CommandConsole::Shutdown",
+        "Tevra_Fog::Shutdown", "Tevra_Phonon::Shutdown", "Tevra_Sound_System::Shutdown", "Tevra_CommandConsole::Shutdown",
         "Tevra_Input::Shutdown", "Tevra_LocalisedText::Shutdown", "Tevra_Font_System::Shutdown",
         "Tevra_TiledTextureManagement::ReleaseAllTiles", "Tevra_TextureManagement::Shutdown",
         "Tevra_Material_System::Shutdown", "Tevra_Chunk_ResourceFile_PC::Shutdown", "Tevra_Platform_Render::Shutdown",
