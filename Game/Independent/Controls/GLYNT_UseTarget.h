@@ -8,6 +8,7 @@
 #include "Independent/Core/Tevra_Guid.h"
 #include "Independent/Core/Tevra_Vector_3.h"
 
+class GLYNT_CameraView;
 class Tevra_LOS_Query;
 class Tevra_LOS_Result;
 
@@ -55,6 +56,16 @@ public:
     virtual bool IsWeaponPickup() const { return false; }
     // A body: the line from the camera must meet it.
     virtual bool TestUseLine(const Tevra_LOS_Query& /*xQuery*/, Tevra_LOS_Result& /*rxResult*/) { return false; }
+
+    // A weapon pickup (kind 7 holding its item): the weapon type and its ammunition word.
+    virtual bool GetPickupWeapon(s32& /*riWeaponType*/, u16& /*rusAmmo*/) const { return false; }
+    // The player took it.
+    virtual void SetTaken() {}
+    // The player swapped his weapon for it: the pickup now holds the old one.
+    virtual void TakeSwappedWeapon(s32 /*iWeaponType*/, s32 /*iLoadedAmmo*/) {}
+
+    // A surveillance camera's view, which a player may look through.
+    virtual const GLYNT_CameraView* GetCameraView() const { return nullptr; }
 
     eCategory GetCategory() const { return m_eCategory; }
     // The registered targets of a category, first to last.
