@@ -91,7 +91,7 @@ f32 GLYNT_ControllerEntity::s_fCameraShakeScale = 1.0f;
 bool GLYNT_ControllerEntity::s_bLookAcceleration = true;
 
 GLYNT_ControllerEntity::GLYNT_ControllerEntity()
-    : m_pxShakeSystem(std::make_unique<GLYNT_Camera_Shake_System>(GLYNT_Game_Core::GetNumberLocalPlayers() <= 1)),
+    : m_pxShakeSystem(std::make_unique<GLYNT_Camera_Shake_System>(GLYNT_Game_Core::GetNumberLocalPlayers() == 1)),
       m_pxLOSManager(std::make_unique<GLYNT_Controller_LOSManager>(GetGuid())), m_iPlayerHealth(0),
       m_iSeatKind(SEAT_NONE), m_uVehicle(TEVRA_GUID_UNREGISTERED), m_iPendingSquadCommand(0),
       m_fSquadCommandDelay(0.0f), m_pxRemoteCameraView(nullptr), m_uRemoteCameraEntity(TEVRA_GUID_UNREGISTERED),
