@@ -89,6 +89,11 @@ Tevra_Entity_Renderable* FindRenderable(Tevra_Guid uGuid)
 
 f32 GLYNT_ControllerEntity::s_fCameraShakeScale = 1.0f;
 bool GLYNT_ControllerEntity::s_bLookAcceleration = true;
+bool GLYNT_ControllerEntity::s_bUseBotControls = false;
+bool GLYNT_ControllerEntity::s_bBotHuntPlayers = false;
+bool GLYNT_ControllerEntity::s_bBotTeleport = false;
+s32 GLYNT_ControllerEntity::s_iBotSkill = 5;
+bool GLYNT_ControllerEntity::s_bBotsSuppressed = false;
 
 GLYNT_ControllerEntity::GLYNT_ControllerEntity()
     : m_pxShakeSystem(std::make_unique<GLYNT_Camera_Shake_System>(GLYNT_Game_Core::GetNumberLocalPlayers() == 1)),
@@ -99,7 +104,8 @@ GLYNT_ControllerEntity::GLYNT_ControllerEntity()
       m_bJumpRequest(false), m_bSwimming(false), m_bQuickSelectModifier(false), m_bEnteredVehicle(false),
       m_fBreath(1.0f), m_fTimeWithoutInput(0.0f), m_fPushStrength(0.0f), m_fPushX(0.0f), m_fPushZ(0.0f),
       m_fFlash(0.0f), m_uPlatform(TEVRA_GUID_UNREGISTERED), m_bPlatformValid(false), m_fPlatformReferenceYaw(0.0f),
-      m_uSelectedEntity(TEVRA_GUID_UNREGISTERED), m_iHUDPrompt(0), m_uLevelStartFrame(0)
+      m_uSelectedEntity(TEVRA_GUID_UNREGISTERED), m_iHUDPrompt(0), m_uLevelStartFrame(0), m_fBotWanderPhase(0.0f),
+      m_uBotRandomBits(0), m_uBotJumpCalls(0), m_uBotProneCalls(0), m_bBotButton5(false)
 {
     m_xGameCamera.SetOwner(this);
 }
@@ -400,11 +406,71 @@ bool GLYNT_ControllerEntity::IsInputDisabled()
 void GLYNT_ControllerEntity::GetMoveAxes(f32& rfWalk, f32& rfStrafe)
 {
     m_xInput.GetMoveAxes(rfWalk, rfStrafe, MakeSituation(false));
+    if (AreBotControlsOn())
+        UpdateBotMovement(rfWalk, rfStrafe);
 }
 
 void GLYNT_ControllerEntity::GetMoveAxesAsPlayer(f32& rfWalk, f32& rfStrafe)
 {
+    s_bBotsSuppressed = true;
     m_xInput.GetMoveAxes(rfWalk, rfStrafe, MakeSituation(true));
+    s_bBotsSuppressed = false;
+}
+
+void GLYNT_ControllerEntity::UpdateBotMovement(f32& rfWalk, f32& rfStrafe)
+{
+    // Wander: two slow waves with a little noise.
+    m_fBotWanderPhase += Tevra_Timers::GetGameFrameTime();
+    if (m_fBotWanderPhase > 240.0f)
+        m_fBotWanderPhase = -240.0f;
+    const f32 fU1 = Random01() * 2.0f - 1.0f;
+    const f32 fU2 = Random01() * 2.0f - 1.0f;
+    rfWalk = std::clamp(std::sin(m_fBotWanderPhase + fU1 * 0.24248302f) + 0.5f, -1.0f, 1.0f);
+    const f32 fWanderStrafe = std::cos(m_fBotWanderPhase + fU2 * 0.42881647f);
+    rfStrafe = fWanderStrafe;
+
+    // The bot's whims change now and then; a skilled bot drops them sooner.
+    const u32 uSkill = static_cast<u32>(s_iBotSkill);
+    if (Tevra_Random::NextSecondary() % (40 - uSkill) == 0)
+    {
+        if (m_uBotRandomBits && uSkill > 4)
+            m_uBotRandomBits = 0;
+        else
+        {
+            if (Tevra_Random::NextSecondary() % (uSkill + 2) == 0)
+                m_uBotRandomBits |= 1;
+            if (Tevra_Random::NextSecondary() % 6 == 0)
+                m_uBotRandomBits |= 2;
+            if (Tevra_Random::NextSecondary() % 8 == 0)
+                m_uBotRandomBits |= 4;
+        }
+    }
+
+    // Keep off walls: back away from one right ahead, slow down near one.
+    const f32 fAhead = m_pxLOSManager->GetAimDistance();
+    if (rfWalk > 0.0f && fAhead < 1.0f)
+    {
+        rfWalk = -1.0f;
+        rfStrafe = fWanderStrafe;
+    }
+    else if (rfWalk > 0.0f && fAhead < 3.0f)
+    {
+        rfWalk *= 0.5f;
+        rfStrafe = (rfStrafe + fWanderStrafe) * 0.5f;
+    }
+    else if (m_uBotRandomBits & 4)
+        rfWalk = -rfWalk;
+    rfWalk = std::clamp(rfWalk, -1.0f, 1.0f);
+    rfStrafe = std::clamp(rfStrafe, -1.0f, 1.0f);
+}
+
+bool GLYNT_ControllerEntity::GetButton5()
+{
+    if (!AreBotControlsOn())
+        return true;
+    if (Tevra_Random::NextSecondary() % 101 < 2)
+        m_bBotButton5 = Tevra_Random::NextSecondary() % 101 < 50;
+    return m_bBotButton5;
 }
 
 void GLYNT_ControllerEntity::GetLookAxes(f32& rfTurn, f32& rfLookUp)
@@ -414,7 +480,9 @@ void GLYNT_ControllerEntity::GetLookAxes(f32& rfTurn, f32& rfLookUp)
 
 void GLYNT_ControllerEntity::GetLookAxesAsPlayer(f32& rfTurn, f32& rfLookUp)
 {
+    s_bBotsSuppressed = true;
     m_xInput.GetLookAxes(rfTurn, rfLookUp, Tevra_Timers::GetFrameTime(), MakeSituation(true));
+    s_bBotsSuppressed = false;
 }
 
 void GLYNT_ControllerEntity::ConvertLookToAngles(f32& rfDPitch, f32& rfDYaw, f32 fTurn, f32 fLookUp, bool bMouse)
@@ -488,6 +556,8 @@ bool GLYNT_ControllerEntity::ConsumeJumpRequest()
 {
     if (!GetPlayerStateProperties().bAllowMovement)
         return false;
+    if (AreBotControlsOn())
+        return ++m_uBotJumpCalls % 128 == 0;
     const bool bJump = m_bJumpRequest;
     m_bJumpRequest = false;
     return bJump;
@@ -500,6 +570,8 @@ bool GLYNT_ControllerEntity::IsZoomed()
 
 bool GLYNT_ControllerEntity::IsProneKeyHeld()
 {
+    if (AreBotControlsOn() && GetPlayerStateProperties().bAllowMovement)
+        return ++m_uBotProneCalls % 512 == 0;
     return m_xInput.IsProneKeyHeld(MakeSituation(false));
 }
 

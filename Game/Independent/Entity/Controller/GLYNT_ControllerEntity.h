@@ -87,7 +87,7 @@ public:
     bool ConsumeJumpRequest() override;
     bool IsLeaning() override { return m_xInput.GetLeanTime() > 0.0f; }
     bool IsZoomed() override;
-    bool GetButton5() override { return true; }
+    bool GetButton5() override;
     void ConvertLookToAngles(f32& rfDPitch, f32& rfDYaw, f32 fLookUp, f32 fTurn, bool bMouse) override;
     void AddAngleOffsets(f32& rfDPitch, f32& rfDYaw) override;
     void GetMoveAxesAsPlayer(f32& rfWalk, f32& rfStrafe);
@@ -160,6 +160,14 @@ public:
     // The global camera-shake setting (0 switches shakes off).
     static void SetCameraShakeScale(f32 fScale) { s_fCameraShakeScale = fScale; }
     static void SetLookAcceleration(bool bOn) { s_bLookAcceleration = bOn; }
+    // The developer's bot controls: random, goal-seeking input in place of the player's.
+    static void SetUseBotControls(bool bOn) { s_bUseBotControls = bOn; }
+    static void SetBotSkill(s32 iSkill) { s_iBotSkill = iSkill < 0 ? 0 : (iSkill > 10 ? 10 : iSkill); }
+    static void SetBotHuntPlayers(bool bOn) { s_bBotHuntPlayers = bOn; }
+    static void SetBotTeleport(bool bOn) { s_bBotTeleport = bOn; }
+    static bool* GetLookAccelerationVariable() { return &s_bLookAcceleration; }
+    static bool* GetUseBotControlsVariable() { return &s_bUseBotControls; }
+    static s32* GetBotSkillVariable() { return &s_iBotSkill; }
 
     // ---- GLYNT_GameCameraOwner ----
     Tevra_Guid GetCameraOwnerGuid() const override { return GetGuid(); }
@@ -197,6 +205,8 @@ private:
     void UseWeaponPickup();
     void SetHUDPrompt();
     void ClearRemoteCamera();
+    bool AreBotControlsOn() const { return s_bUseBotControls && !s_bBotsSuppressed; }
+    void UpdateBotMovement(f32& rfWalk, f32& rfStrafe);
 
     GLYNT_ControllerInput m_xInput;
     std::unique_ptr<GLYNT_Camera_Shake_System> m_pxShakeSystem;
@@ -234,7 +244,17 @@ private:
     Tevra_Guid m_uSelectedEntity;
     s32 m_iHUDPrompt;
     u32 m_uLevelStartFrame;
+    f32 m_fBotWanderPhase;
+    u32 m_uBotRandomBits;
+    u32 m_uBotJumpCalls;
+    u32 m_uBotProneCalls;
+    bool m_bBotButton5;
 
     static f32 s_fCameraShakeScale;
     static bool s_bLookAcceleration;
+    static bool s_bUseBotControls;
+    static bool s_bBotHuntPlayers;
+    static bool s_bBotTeleport;
+    static s32 s_iBotSkill;
+    static bool s_bBotsSuppressed; // set around the player's own reads of the controls
 };

@@ -1,6 +1,7 @@
 #include "Game/Independent/Entity/Controller/GLYNT_ControllerEntity.h"
 
 #include "Game/Independent/Camera/GLYNT_CameraShake.h"
+#include "Game/Independent/Camera/GLYNT_CameraView.h"
 #include "Game/Independent/Camera/GLYNT_Camera_Shake_System.h"
 #include "Game/Independent/Controls/GLYNT_AimAssist.h"
 #include "Game/Independent/Controls/GLYNT_ControllerInventory.h"
@@ -17,6 +18,10 @@
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Entity/Spawners/Tevra_StartPositions.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
+#include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_PhysicalObject.h"
+#include "Independent/Entity/Tevra_EntityClass.h"
+#include "Independent/Core/Memory/Tevra_New.h"
+#include "Independent/Dynamics/Tevra_Dynamic_Object.h"
 #include "Independent/Interface/Tevra_Input.h"
 #include "PC/Input/Tevra_PC_Input.h"
 #include "PlayerTestSupport.h"
@@ -489,4 +494,109 @@ TEST_F(ControllerEntity, ACrouchTapCrouchesOnReleaseAndAHoldGoesProne)
     KeyFrame();
     m_pxController->UpdatePosture();
     EXPECT_EQ(m_pxController->GetPosture(), 2);
+}
+
+TEST_F(ControllerEntity, BotControlsReplaceThePlayersInputButNotHisOwnReads)
+{
+    Tevra_PC_Input::KeyDown('d');
+    KeyFrame();
+    GLYNT_ControllerEntity::SetUseBotControls(true);
+    u32 uJumps = 0;
+    bool bMoved = false;
+    for (u32 u = 0; u < 256; ++u)
+    {
+        Tick(0.016f);
+        f32 fWalk = 0.0f;
+        f32 fStrafe = 0.0f;
+        m_pxController->GetMoveAxes(fWalk, fStrafe);
+        EXPECT_LE(std::fabs(fWalk), 1.0f);
+        EXPECT_LE(std::fabs(fStrafe), 1.0f);
+        bMoved |= fWalk != 0.0f;
+        uJumps += m_pxController->ConsumeJumpRequest() ? 1u : 0u;
+        m_pxController->GetMoveAxesAsPlayer(fWalk, fStrafe);
+        EXPECT_EQ(fStrafe, 1.0f);
+    }
+    GLYNT_ControllerEntity::SetUseBotControls(false);
+    EXPECT_TRUE(bMoved);
+    EXPECT_EQ(uJumps, 2u);
+    f32 fWalk = 0.0f;
+    f32 fStrafe = 0.0f;
+    m_pxController->GetMoveAxes(fWalk, fStrafe);
+    EXPECT_EQ(fWalk, 0.0f);
+    EXPECT_EQ(fStrafe, 1.0f);
+}
+
+namespace
+{
+// A surveillance camera: its body on the host and its view.
+class CameraBody : public Tevra_ServerEntity_PhysicalObject
+{
+public:
+    explicit CameraBody(Tevra_Guid uGuid) : Tevra_Entity_Server(uGuid, TevraEntityClass_StaticObject)
+    {
+        AllocateDynamicsBlock(TEVRA_DYNAMIC_BLOCK_EXTERNAL_CONTROL);
+    }
+};
+
+class TestSurveillanceCamera : public GLYNT_UseTarget
+{
+public:
+    TestSurveillanceCamera(Tevra_Guid uGuid, const Tevra_Vector_3& xCentre)
+        : GLYNT_UseTarget(CATEGORY_SURVEILLANCE_CAMERA), m_uGuid(uGuid), m_xCentre(xCentre)
+    {
+    }
+    Tevra_Guid GetUseGuid() const override { return m_uGuid; }
+    s32 QueryUse(const Tevra_Vector_3&, const Tevra_Vector_3&, f32&) override { return USE_WATCH_CAMERA; }
+    bool GetUseBox(Tevra_BoundingBox& rxBox) const override
+    {
+        rxBox = Tevra_BoundingBox(m_xCentre.x - 0.2f, m_xCentre.x + 0.2f, m_xCentre.y - 0.2f, m_xCentre.y + 0.2f,
+                                  m_xCentre.z - 0.2f, m_xCentre.z + 0.2f);
+        return true;
+    }
+    const GLYNT_CameraView* GetCameraView() const override { return &m_xView; }
+
+    Tevra_Guid m_uGuid;
+    Tevra_Vector_3 m_xCentre;
+    GLYNT_CameraView m_xView;
+};
+} // namespace
+
+TEST_F(ControllerEntity, WalkingOutOfACamerasRangeEndsItsView)
+{
+    constexpr Tevra_Guid CAMERA = 100020;
+    const Tevra_Vector_3 xCameraAt(5.0f, -1.7f, 15.0f);
+    CameraBody* pxBody = TEVRA_NEW CameraBody(CAMERA);
+    std::unique_ptr<TestActor> pxCameraShape(TestActor::Make(CAMERA));
+    pxCameraShape->SetPosAndOri(xCameraAt, Tevra_Matrix());
+    TestSurveillanceCamera xCamera(CAMERA, xCameraAt);
+    struct Case
+    {
+        s32 iMode;
+        f32 fStillWatching;
+        f32 fTooFar;
+    };
+    for (const Case& rxCase : {Case{0, 20.9f, 21.1f}, Case{1, 40.9f, 41.1f}})
+    {
+        xCamera.m_xView.m_iMode = rxCase.iMode;
+        // Seen 15 m away, the camera is a use target; the use key looks through it.
+        m_pxActor->SetPosAndOri(Tevra_Vector_3(5.0f, 0.0f, 0.0f), Tevra_Matrix());
+        LookFrom(Tevra_Vector_3(5.0f, -1.7f, 0.0f));
+        RunAimLine(*m_pxController->GetLOSManager());
+        ASSERT_EQ(m_pxController->GetLOSManager()->GetUseTarget(), CAMERA);
+        Tevra_PC_Input::KeyDown('e');
+        KeyFrame();
+        m_pxController->UpdateUseAction();
+        Tevra_PC_Input::KeyUp('e');
+        KeyFrame();
+        ASSERT_EQ(m_pxController->GetRemoteCameraView(), &xCamera.m_xView);
+        EXPECT_EQ(m_pxController->IsRemoteViewFullScreen(), rxCase.iMode == 1);
+
+        m_pxActor->SetPosAndOri(xCameraAt + Tevra_Vector_3(0.0f, 0.0f, rxCase.fStillWatching), Tevra_Matrix());
+        m_pxController->Update();
+        EXPECT_NE(m_pxController->GetRemoteCameraView(), nullptr) << rxCase.iMode;
+        m_pxActor->SetPosAndOri(xCameraAt + Tevra_Vector_3(0.0f, 0.0f, rxCase.fTooFar), Tevra_Matrix());
+        m_pxController->Update();
+        EXPECT_EQ(m_pxController->GetRemoteCameraView(), nullptr) << rxCase.iMode;
+    }
+    pxBody->Destroy();
 }
