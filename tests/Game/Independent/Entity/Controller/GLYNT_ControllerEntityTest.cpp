@@ -23,6 +23,7 @@
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Dynamics/Tevra_Dynamic_Object.h"
 #include "Independent/Interface/Tevra_Input.h"
+#include "Independent/Rendering/Tevra_ScreenShot_System.h"
 #include "PC/Input/Tevra_PC_Input.h"
 #include "PlayerTestSupport.h"
 #include "Support/AssertCapture.h"
@@ -599,4 +600,18 @@ TEST_F(ControllerEntity, WalkingOutOfACamerasRangeEndsItsView)
         EXPECT_EQ(m_pxController->GetRemoteCameraView(), nullptr) << rxCase.iMode;
     }
     pxBody->Destroy();
+}
+
+TEST_F(ControllerEntity, ThePauseKeyAsksForAScreenshotOnItsPress)
+{
+    Tevra_ScreenShot_System::Initialise();
+    Tevra_PC_Input::KeyDown(GLYNT_ControllerEntity::PAUSE_KEY_SLOT);
+    KeyFrame();
+    m_pxController->Update();
+    EXPECT_TRUE(Tevra_ScreenShot_System::IsScreenShotRequested());
+    // Held, it asks nothing more.
+    Tevra_ScreenShot_System::Initialise();
+    KeyFrame();
+    m_pxController->Update();
+    EXPECT_FALSE(Tevra_ScreenShot_System::IsScreenShotRequested());
 }
