@@ -1,6 +1,10 @@
 #include "Game/Independent/Camera/GLYNT_GameCamera.h"
 
 #include "Game/Independent/Camera/GLYNT_GameCameraOwner.h"
+#include "Game/Independent/Core/GLYNT_Core.h"
+#include "Game/Independent/Core/GLYNT_Core_Data.h"
+#include "Game/Independent/Core/GLYNT_Core_Data_GameRules.h"
+#include "Game/Independent/Core/GLYNT_GameType.h"
 #include "Game/Independent/Entity/Controller/PlayerTestSupport.h"
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Console/Tevra_CommandConsole.h"
@@ -35,10 +39,15 @@ public:
     }
     s32 GetVehicleState() const override { return m_iVehicleState; }
     bool IsSlowEyeChange() const override { return m_bSlowEye; }
-    f32 GetLeanSideways() const override { return 0.0f; }
+    f32 GetLeanSideways() const override { return m_fLean; }
     f32 GetLeanDown() const override { return 0.0f; }
     bool GetPlatformYawChange(f32&) const override { return false; }
-    bool GetClientPlayerState(s32&, bool&) const override { return false; }
+    bool GetClientPlayerState(s32& riState, bool& rbRefused) const override
+    {
+        riState = m_iState;
+        rbRefused = m_bRefused;
+        return m_bHasState;
+    }
     s32 GetPlayerStateViewKind() const override { return 0; }
     bool IsCameraOwnerAlive() const override { return true; }
     GLYNT_Camera_Shake_System* GetCameraShakeSystem() override { return nullptr; }
@@ -61,7 +70,11 @@ public:
         rxRight = Tevra_Vector_3(1.0f, 0.0f, 0.0f);
         return m_bSeat;
     }
-    void GetLookInput(f32& rfPitch, f32& rfYaw) override { rfPitch = rfYaw = 0.0f; }
+    void GetLookInput(f32& rfPitch, f32& rfYaw) override
+    {
+        rfPitch = m_fLookPitch;
+        rfYaw = m_fLookYaw;
+    }
     void GetFlyInputs(f32& rfLookX, f32& rfLookY, f32& rfForward, f32& rfSideways, f32& rfVertical) override
     {
         rfLookX = rfLookY = rfForward = rfSideways = rfVertical = 0.0f;
@@ -78,6 +91,12 @@ public:
     f32 m_fZoom = 1.0f;
     bool m_bSeat = false;
     Tevra_Vector_3 m_xSeat;
+    bool m_bHasState = false;
+    s32 m_iState = 0;
+    bool m_bRefused = false;
+    f32 m_fLookPitch = 0.0f;
+    f32 m_fLookYaw = 0.0f;
+    f32 m_fLean = 0.0f;
 };
 
 class GameCamera : public CollisionTest
@@ -304,4 +323,104 @@ TEST_F(GameCamera, TheSpectatorOrbitAndTheBehindCameraFollowTheirTarget)
     GLYNT_GameCamera::SetDebugFollow(999, false);
     EXPECT_EQ(GLYNT_GameCamera::GetDebugFollowGuid(), TEVRA_GUID_UNREGISTERED);
     EXPECT_FALSE(m_pxCamera->IsHUDHidden());
+}
+
+TEST_F(GameCamera, ThePlayerStateDecidesBetweenTheDeathViewAndSpectating)
+{
+    using Owner = GLYNT_GameCameraOwner;
+    // Without a player state neither view is shown.
+    EXPECT_FALSE(m_pxCamera->IsShowingDeathView());
+    EXPECT_FALSE(m_pxCamera->IsSpectating());
+    m_xOwner.m_bHasState = true;
+    struct Case
+    {
+        s32 iGameType;
+        s32 iState;
+        bool bRefused;
+        bool bDeathView;
+        bool bSpectating;
+    };
+    // In multiplayer the death view needs a focus other than the player; here there is none, so the states that
+    // would show it spectate instead.
+    const Case axCases[] = {
+        {GLYNT_GAME_TYPE_SINGLEPLAYER, Owner::STATE_DYING, false, true, false},
+        {GLYNT_GAME_TYPE_SINGLEPLAYER, Owner::STATE_DEAD, false, true, false},
+        {GLYNT_GAME_TYPE_SINGLEPLAYER, Owner::STATE_PLAYING, false, false, false},
+        {GLYNT_GAME_TYPE_DM, Owner::STATE_DYING, false, true, false},
+        {GLYNT_GAME_TYPE_DM, Owner::STATE_DEAD, false, false, true},
+        {GLYNT_GAME_TYPE_DM, Owner::STATE_SPECTATING, false, false, true},
+        {GLYNT_GAME_TYPE_DM, Owner::STATE_RESPAWNING, false, false, false},
+        {GLYNT_GAME_TYPE_DM, Owner::STATE_RESPAWNING, true, false, true},
+        {GLYNT_GAME_TYPE_DM, Owner::STATE_SPAWN_PROTECT, false, false, false},
+    };
+    GLYNT_Core::SetGameTypeID(GLYNT_GAME_TYPE_DM);
+    u8& rbSpectating = GLYNT_Core::GetCoreData().GetCurrentGameRules().m_bSpectatingAllowed;
+    const u8 bWasAllowed = rbSpectating;
+    rbSpectating = 1;
+    for (const Case& rxCase : axCases)
+    {
+        GLYNT_Core::SetGameTypeID(rxCase.iGameType);
+        m_xOwner.m_iState = rxCase.iState;
+        m_xOwner.m_bRefused = rxCase.bRefused;
+        EXPECT_EQ(m_pxCamera->IsShowingDeathView(), rxCase.bDeathView) << rxCase.iGameType << " " << rxCase.iState;
+        EXPECT_EQ(m_pxCamera->IsSpectating(), rxCase.bSpectating) << rxCase.iGameType << " " << rxCase.iState;
+    }
+    // A focus on the killer brings the death view back in multiplayer.
+    GLYNT_Core::SetGameTypeID(GLYNT_GAME_TYPE_DM);
+    m_xOwner.m_iState = Owner::STATE_DEAD;
+    m_pxCamera->SetDeathFocus(1007);
+    EXPECT_TRUE(m_pxCamera->IsShowingDeathView());
+    EXPECT_FALSE(m_pxCamera->IsSpectating());
+    AssertCapture xCapture;
+    m_xOwner.m_iState = 9;
+    EXPECT_FALSE(m_pxCamera->IsShowingDeathView());
+    EXPECT_TRUE(xCapture.HasMessage("Unhandled player state."));
+    rbSpectating = bWasAllowed;
+    GLYNT_Core::SetGameTypeID(GLYNT_GAME_TYPE_SINGLEPLAYER);
+}
+
+TEST_F(GameCamera, TheSpectatorOrbitWrapsItsYawAndStopsItsPitch)
+{
+    std::unique_ptr<TestActor> pxOther(TestActor::Make(1005));
+    pxOther->SetPosAndOri(Tevra_Vector_3(10.0f, 0.0f, 10.0f), Tevra_Matrix());
+    GLYNT_GameCamera::SetDebugFollow(1005, false);
+    m_xOwner.m_fLookPitch = 0.2f; // each frame: pitch + 0.4, yaw + 0.6
+    m_xOwner.m_fLookYaw = 0.3f;
+    f32 fLastYaw = 0.0f;
+    bool bWrapped = false;
+    for (u32 u = 0; u < 12; ++u)
+    {
+        Frame(0.02f);
+        const Tevra_Euler_3& rxAngles = m_pxCamera->GetOrbitAngles();
+        EXPECT_LE(rxAngles.y, 3.1415927f);
+        EXPECT_GE(rxAngles.y, -3.1415927f);
+        EXPECT_LE(rxAngles.x, 0.9f);
+        bWrapped |= rxAngles.y < fLastYaw;
+        fLastYaw = rxAngles.y;
+    }
+    EXPECT_TRUE(bWrapped);
+    EXPECT_FLOAT_EQ(m_pxCamera->GetOrbitAngles().x, 0.9f);
+}
+
+TEST_F(GameCamera, ALeanRollsTheViewOnlyAsFarAsTheWallLetsItLeanOut)
+{
+    // Beside the end of the wall: leaning left meets it within 0.25 m, leaning right is clear.
+    m_pxCamera->EnableCollision();
+    PlaceActor(Tevra_Vector_3(1.2f, 0.0f, -2.15f));
+    struct Case
+    {
+        f32 fLean;
+        f32 fRoll;
+    };
+    for (const Case& rxCase : {Case{-1.0f, 0.0f}, Case{1.0f, 0.1125f}})
+    {
+        m_xOwner.m_fLean = 0.0f;
+        Frame(0.02f);
+        m_xOwner.m_fLean = rxCase.fLean;
+        for (u32 u = 0; u < 40; ++u)
+            Frame(0.02f);
+        Tevra_Euler_3 xAngles;
+        xAngles.SetFromMatrix(Tevra_Camera::GetCurrent().m_xOrientation);
+        EXPECT_NEAR(std::fabs(xAngles.z), rxCase.fRoll, 0.01f) << rxCase.fLean;
+    }
 }
