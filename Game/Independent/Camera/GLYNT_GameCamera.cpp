@@ -69,9 +69,11 @@ GLYNT_GameCamera::GLYNT_GameCamera()
       m_fTransitionProgress(0.0f), m_fCurrentZoom(0.0f), m_bRefreshFieldOfView(false),
       m_uViewedGuid(TEVRA_GUID_UNREGISTERED), m_uDeathFocus(TEVRA_GUID_UNREGISTERED),
       m_uMarketingState(MARKETING_CAPTURE), m_fMarketingRadius(1.0f), m_fMarketingPitch(0.0f),
-      m_fMarketingYaw(0.0f), m_iShotsLeft(0), m_fShotStep(0.0f), m_bConsoleTaken(false), m_fSeatFade(SEAT_FADE_START),
+      m_fMarketingYaw(0.0f), m_iShotsLeft(0), m_fSmoothedTurretValue(0.0f), m_fTurretValue(0.0f),
+      m_fTimeSinceKick(0.0f), m_fShotStep(0.0f), m_bConsoleTaken(false), m_fSeatFade(SEAT_FADE_START),
       m_bHasRun(false)
 {
+    m_xTurretSpring.Init(1.0f, 1.0f, 25.0f, 25.0f, 5.0f, 5.0f);
 }
 
 GLYNT_GameCamera::~GLYNT_GameCamera()
@@ -109,6 +111,10 @@ void GLYNT_GameCamera::Reset()
     m_fTransitionProgress = 0.0f;
     m_fCurrentZoom = 0.0f;
     m_bTightDeathView = false;
+    m_fTurretValue = 0.0f;
+    m_fSmoothedTurretValue = 0.0f;
+    m_fTimeSinceKick = 0.0f;
+    m_xTurretSpring.Reset();
     m_fSeatFade = SEAT_FADE_START;
     m_uMarketingState = MARKETING_CAPTURE;
     m_uDeathFocus = TEVRA_GUID_UNREGISTERED;
@@ -287,6 +293,7 @@ void GLYNT_GameCamera::SetFlyCam(bool bFly, bool bMarketing)
 void GLYNT_GameCamera::Update()
 {
     m_bTightDeathView = false;
+    m_fTurretValue = NO_TRANSITION;
     m_fSeatFade = std::max(0.0f, m_fSeatFade - 2.0f * Tevra_Timers::GetGameFrameTime());
     if (!TEVRA_VERIFY(m_pxOwner, "NULL owner"))
         return;
@@ -294,6 +301,7 @@ void GLYNT_GameCamera::Update()
     m_iBlockToIgnore = m_pxOwner->GetCameraBlockToIgnore();
     GLYNT_GenericGameCamera::Update();
     ApplyShake();
+    UpdateTurretSpring();
     m_bHasRun = true;
 }
 
@@ -499,11 +507,11 @@ void GLYNT_GameCamera::UpdateTurretView()
 {
     m_uViewedGuid = m_pxOwner->GetCameraOwnerGuid();
     SetTarget(m_uViewedGuid);
-    // The turret's seat: without it (no client gun turret for the seat) the view stays as it was.
+    s32 iKind = 0;
     Tevra_Vector_3 xSeat;
     Tevra_Matrix xSeatOrientation;
-    bool bLowSeat = false;
-    if (!m_pxOwner->GetSeatView(xSeat, xSeatOrientation, bLowSeat))
+    Tevra_Vector_3 xAim;
+    if (!m_pxOwner->GetTurretView(iKind, xSeat, xSeatOrientation, xAim))
         return;
     if (IsSpectating())
     {
@@ -519,10 +527,29 @@ void GLYNT_GameCamera::UpdateTurretView()
     m_xFollowedPoint = xSeat;
     SetMode(MODE_FIRST_PERSON, true);
     m_fEyeHeight = STANDING_EYE;
+
+    f32 fEyeAbove = 1.6f;
+    switch (iKind)
+    {
+    case 0:
+        break;
+    case 1:
+        fEyeAbove = 0.9f;
+        break;
+    case 2:
+        // The heavy turret's view shakes on its spring when the gun swings hard.
+        m_fTurretValue = xAim.y;
+        m_xTurretSpring.Apply(xSeat, xSeatOrientation);
+        fEyeAbove = 1.1f;
+        break;
+    default:
+        TEVRA_FAIL("Unhandled turret type");
+        break;
+    }
     Tevra_Euler_3 xAngles = AnglesOf(xSeatOrientation);
     xAngles.x += m_pxOwner->GetViewPitch();
     xAngles.y += m_pxOwner->GetViewYaw();
-    const Tevra_Vector_3 xEye = xSeat + xSeatOrientation.Transform(Tevra_Vector_3(0.0f, -1.6f, 0.0f));
+    const Tevra_Vector_3 xEye = xSeat + Tevra_Vector_3(0.0f, -fEyeAbove, 0.0f);
     const Tevra_Quat xWanted = QuatOf(MatrixOf(xAngles));
     if (m_fTransitionProgress < 1.0f)
     {
@@ -537,6 +564,37 @@ void GLYNT_GameCamera::UpdateTurretView()
         m_xDesiredOrientation = xWanted;
     }
     m_xSmoothedOrientation = m_xDesiredOrientation;
+}
+
+void GLYNT_GameCamera::UpdateTurretSpring()
+{
+    const f32 fDelta = Tevra_Timers::GetGameFrameTime();
+    if (m_fTurretValue != NO_TRANSITION)
+    {
+        const f32 fD = std::clamp(0.5f * fDelta, 0.01f, 1.0f);
+        m_fSmoothedTurretValue = (1.0f - fD) * m_fSmoothedTurretValue + fD * m_fTurretValue;
+        m_fTimeSinceKick += fDelta;
+        const f32 fSwing = m_fTurretValue - m_fSmoothedTurretValue;
+        if (m_fTimeSinceKick > 2.0f && std::fabs(fSwing) > 0.235619f)
+        {
+            // A swing of more than 13.5 degrees kicks the view round the vertical axis for a quarter second.
+            GLYNT_Dynamics_Push xPush;
+            xPush.m_xAngularPush = Tevra_Vector_3(0.0f, (fSwing + 0.001f) > 0.0f ? HALF_PI : -HALF_PI, 0.0f);
+            xPush.m_fDuration = 0.25f;
+            m_xTurretSpring.AddPush(xPush);
+            m_fSmoothedTurretValue = m_fTurretValue;
+            m_fTimeSinceKick = 0.0f;
+        }
+        const f32 fT = m_fTimeSinceKick;
+        m_xTurretSpring.SetParameters(1.0f, 1.0f, 5.0f, 15.0f * fT + 5.0f, 1.0f, fT + 1.0f);
+    }
+    else
+    {
+        m_fSmoothedTurretValue = 0.0f;
+        m_fTimeSinceKick = 0.0f;
+        m_xTurretSpring.SetParameters(1.0f, 1.0f, 5.0f, 5.0f, 1.0f, 1.0f);
+    }
+    m_xTurretSpring.Update();
 }
 
 void GLYNT_GameCamera::UpdateFollowedPointFromBody()

@@ -8,6 +8,7 @@
 // The developer switches are shared by every local player's camera.
 
 #include "Game/Independent/Camera/GLYNT_GenericGameCamera.h"
+#include "Game/Independent/Dynamics/GLYNT_Dynamics_SelfRightingMechanism.h"
 
 class GLYNT_GameCameraOwner;
 
@@ -59,6 +60,8 @@ public:
     Tevra_Guid GetViewedGuid() const { return m_uViewedGuid; }
     u32 GetMarketingState() const { return m_uMarketingState; }
     const Tevra_Vector_3& GetFollowedPoint() const { return m_xFollowedPoint; }
+    const GLYNT_Dynamics_SelfRightingMechanism& GetTurretSpring() const { return m_xTurretSpring; }
+    f32 GetSmoothedTurretValue() const { return m_fSmoothedTurretValue; }
 
     // ---- Developer switches (console commands) ----
     static void SetDebugFollow(Tevra_Guid uGuid, bool bBehind);
@@ -98,6 +101,7 @@ private:
     void EndMarketingRun();
     void UpdateFieldOfView();
     void ApplyShake();
+    void UpdateTurretSpring();
     void FollowedPointFromRenderable();
 
     GLYNT_GameCameraOwner* m_pxOwner;
@@ -114,6 +118,10 @@ private:
     f32 m_fMarketingPitch;
     f32 m_fMarketingYaw;
     s32 m_iShotsLeft;
+    GLYNT_Dynamics_SelfRightingMechanism m_xTurretSpring;
+    f32 m_fSmoothedTurretValue;
+    f32 m_fTurretValue; // this frame's heavy-turret aim, NO_TRANSITION when none
+    f32 m_fTimeSinceKick;
     f32 m_fShotStep;
     bool m_bConsoleTaken; // this camera switched the console off for a screenshot run
     Tevra_Vector_3 m_xTransitionStartPosition;

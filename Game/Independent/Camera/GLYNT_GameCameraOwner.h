@@ -66,6 +66,9 @@ public:
     virtual bool GetSeatView(Tevra_Vector_3& rxPosition, Tevra_Matrix& rxOrientation, bool& rbLowSeat) const = 0;
     // The vehicle the player sits in: its position and right axis; false without one.
     virtual bool GetSeatVehicle(Tevra_Vector_3& rxPosition, Tevra_Vector_3& rxRight) const = 0;
+    // The gun turret the player mans: its kind (0 and 1 light, 2 heavy), seat and aim vector; false without one.
+    virtual bool GetTurretView(s32& riKind, Tevra_Vector_3& rxSeat, Tevra_Matrix& rxSeatOrientation,
+                               Tevra_Vector_3& rxAim) const = 0;
     // The spectator's look input, as angle steps, read even while the player's input is off.
     virtual void GetLookInput(f32& rfPitch, f32& rfYaw) = 0;
     // The developer cameras' inputs: look (pitch, yaw), move (forward, sideways) and vertical (-1 down, 1 up).

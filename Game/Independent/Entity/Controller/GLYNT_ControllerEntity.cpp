@@ -1135,3 +1135,10 @@ s32 GLYNT_ControllerEntity::GetCameraBlockToIgnore() const
             return pxBlock->GetID();
     return -1;
 }
+
+bool GLYNT_ControllerEntity::GetTurretView(s32& /*riKind*/, Tevra_Vector_3& /*rxSeat*/,
+                                           Tevra_Matrix& /*rxSeatOrientation*/, Tevra_Vector_3& /*rxAim*/) const
+{
+    // The client gun turret gives its kind, seat and aim; until it exists a turret seat shows nothing new.
+    return false;
+}

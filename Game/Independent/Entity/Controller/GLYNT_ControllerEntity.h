@@ -189,6 +189,8 @@ public:
     bool GetCurrentWeaponZoom(f32& rfZoom) const override;
     bool GetSeatView(Tevra_Vector_3& rxPosition, Tevra_Matrix& rxOrientation, bool& rbLowSeat) const override;
     bool GetSeatVehicle(Tevra_Vector_3& rxPosition, Tevra_Vector_3& rxRight) const override;
+    bool GetTurretView(s32& riKind, Tevra_Vector_3& rxSeat, Tevra_Matrix& rxSeatOrientation,
+                       Tevra_Vector_3& rxAim) const override;
     void GetLookInput(f32& rfPitch, f32& rfYaw) override;
     void GetFlyInputs(f32& rfLookX, f32& rfLookY, f32& rfForward, f32& rfSideways, f32& rfVertical) override;
     s32 GetCameraBlockToIgnore() const override;

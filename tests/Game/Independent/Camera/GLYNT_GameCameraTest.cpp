@@ -70,6 +70,15 @@ public:
         rxRight = Tevra_Vector_3(1.0f, 0.0f, 0.0f);
         return m_bSeat;
     }
+    bool GetTurretView(s32& riKind, Tevra_Vector_3& rxSeat, Tevra_Matrix& rxSeatOrientation,
+                       Tevra_Vector_3& rxAim) const override
+    {
+        riKind = m_iTurretKind;
+        rxSeat = m_xSeat;
+        rxSeatOrientation = Tevra_Matrix();
+        rxAim = m_xTurretAim;
+        return m_bSeat;
+    }
     void GetLookInput(f32& rfPitch, f32& rfYaw) override
     {
         rfPitch = m_fLookPitch;
@@ -97,6 +106,8 @@ public:
     f32 m_fLookPitch = 0.0f;
     f32 m_fLookYaw = 0.0f;
     f32 m_fLean = 0.0f;
+    s32 m_iTurretKind = 0;
+    Tevra_Vector_3 m_xTurretAim{0.0f, 0.0f, 1.0f};
 };
 
 class GameCamera : public CollisionTest
@@ -112,6 +123,7 @@ protected:
         Tevra_Camera::ResetTable();
         GLYNT_GameCamera::ResetDeveloperSwitches();
         Tevra_ScreenShot_System::Initialise();
+        GLYNT_Dynamics_SelfRightingMechanism::InitPushPool();
         m_pxActor.reset(TestActor::Make(m_xOwner.m_uGuid));
         PlaceActor(Tevra_Vector_3());
         m_pxCamera = std::make_unique<GLYNT_GameCamera>();
@@ -122,6 +134,7 @@ protected:
     {
         m_pxCamera.reset();
         m_pxActor.reset();
+        GLYNT_Dynamics_SelfRightingMechanism::ShutdownPushPool();
         GLYNT_GameCamera::ResetDeveloperSwitches();
         Tevra_Timers::SetGameTimeScale(1.0f);
         Tevra_Entity_System::Shutdown();
@@ -423,4 +436,40 @@ TEST_F(GameCamera, ALeanRollsTheViewOnlyAsFarAsTheWallLetsItLeanOut)
         xAngles.SetFromMatrix(Tevra_Camera::GetCurrent().m_xOrientation);
         EXPECT_NEAR(std::fabs(xAngles.z), rxCase.fRoll, 0.01f) << rxCase.fLean;
     }
+}
+
+TEST_F(GameCamera, AGunTurretSeatsTheEyeByItsKindAndTheHeavyOneKicksOnAHardSwing)
+{
+    m_xOwner.m_bSeat = true;
+    m_xOwner.m_xSeat = Tevra_Vector_3(2.0f, 0.0f, 4.0f);
+    m_xOwner.m_iVehicleState = GLYNT_GameCameraOwner::VEHICLE_GUN_TURRET;
+    struct Case
+    {
+        s32 iKind;
+        f32 fEye;
+    };
+    for (const Case& rxCase : {Case{0, -1.6f}, Case{1, -0.9f}, Case{2, -1.1f}})
+    {
+        m_xOwner.m_iTurretKind = rxCase.iKind;
+        Frame(0.02f);
+        EXPECT_NEAR(Tevra_Camera::GetCurrent().m_xPosition.y, rxCase.fEye, 1e-4f) << rxCase.iKind;
+        EXPECT_NEAR(Tevra_Camera::GetCurrent().m_xPosition.x, 2.0f, 1e-4f);
+    }
+
+    // The heavy turret: after 2 s at rest, a swing of the aim by more than 13.5 degrees kicks the view once.
+    for (u32 u = 0; u < 110; ++u)
+        Frame(0.02f);
+    EXPECT_EQ(m_pxCamera->GetTurretSpring().GetNumberOfPushes(), 0u);
+    m_xOwner.m_xTurretAim = Tevra_Vector_3(0.0f, -0.5f, 0.85f);
+    Frame(0.02f);
+    EXPECT_EQ(m_pxCamera->GetTurretSpring().GetNumberOfPushes(), 1u);
+    EXPECT_FLOAT_EQ(m_pxCamera->GetSmoothedTurretValue(), -0.5f);
+    for (u32 u = 0; u < 5; ++u)
+        Frame(0.02f);
+    EXPECT_GT(std::fabs(m_pxCamera->GetTurretSpring().GetRotation().y), 0.0f);
+    // Straight after a kick another swing does nothing.
+    m_xOwner.m_xTurretAim = Tevra_Vector_3(0.0f, 0.5f, 0.85f);
+    Frame(0.02f);
+    EXPECT_LE(m_pxCamera->GetTurretSpring().GetNumberOfPushes(), 1u);
+    EXPECT_LT(m_pxCamera->GetSmoothedTurretValue(), 0.0f);
 }
