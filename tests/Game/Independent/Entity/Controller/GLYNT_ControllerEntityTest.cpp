@@ -8,6 +8,10 @@
 #include "Game/Independent/Controls/GLYNT_UseTarget.h"
 #include "Game/Independent/Core/GLYNT_Core.h"
 #include "Game/Independent/Core/GLYNT_GameType.h"
+#include "Game/Independent/Core/GLYNT_Game_Core.h"
+#include "Game/Independent/Core/GLYNT_Core_Data.h"
+#include "Game/Independent/Core/GLYNT_Core_Data_GameRules.h"
+#include "Independent/Multiplayer/Tevra_Multiplayer_Comms_System.h"
 #include "Game/Independent/Core/GLYNT_Input.h"
 #include "Game/Independent/Entity/Controller/GLYNT_Controller_LOSManager.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
@@ -614,4 +618,57 @@ TEST_F(ControllerEntity, ThePauseKeyAsksForAScreenshotOnItsPress)
     KeyFrame();
     m_pxController->Update();
     EXPECT_FALSE(Tevra_ScreenShot_System::IsScreenShotRequested());
+}
+
+TEST_F(ControllerEntity, ChatKeysOpenALineOnlyForASingleLocalPlayer)
+{
+    GLYNT_Core::GetCoreData().GetCurrentGameRules().m_bMultiplayerRules = 1;
+    struct Case
+    {
+        u32 uLocalPlayers;
+        bool bOpens;
+    };
+    for (const Case& rxCase : {Case{1, true}, Case{2, false}})
+    {
+        GLYNT_Core::GetCoreData().SetNumLocalPlayers(rxCase.uLocalPlayers);
+        GLYNT_Game_Core::Init();
+        Tevra_Multiplayer_Comms_System::Close();
+        if (rxCase.bOpens)
+        {
+            // While the last line's send cooldown runs, the key opens nothing.
+            ASSERT_GT(Tevra_Multiplayer_Comms_System::GetSendCooldown(), 0.0f);
+            Tevra_PC_Input::KeyDown('y');
+            KeyFrame();
+            m_pxController->UpdateChatKeys();
+            EXPECT_FALSE(Tevra_Multiplayer_Comms_System::IsOpen());
+            Tevra_PC_Input::KeyUp('y');
+            KeyFrame();
+            for (u32 u = 0; u < 200 && Tevra_Multiplayer_Comms_System::GetSendCooldown() > 0.0f; ++u)
+            {
+                Tick(0.1f);
+                Tevra_Multiplayer_Comms_System::Update();
+            }
+        }
+        Tevra_PC_Input::KeyDown('y');
+        KeyFrame();
+        m_pxController->UpdateChatKeys();
+        EXPECT_EQ(Tevra_Multiplayer_Comms_System::IsOpen(), rxCase.bOpens) << rxCase.uLocalPlayers;
+        if (rxCase.bOpens)
+        {
+            EXPECT_EQ(Tevra_Multiplayer_Comms_System::GetMode(), 0u);
+            EXPECT_EQ(Tevra_Multiplayer_Comms_System::GetSender(), m_pxController->GetGuid());
+        }
+        else
+        {
+            // A line left open is closed.
+            Tevra_Multiplayer_Comms_System::OpenChatLine(m_pxController->GetGuid(), 0);
+            m_pxController->UpdateChatKeys();
+            EXPECT_FALSE(Tevra_Multiplayer_Comms_System::IsOpen());
+        }
+        Tevra_PC_Input::KeyUp('y');
+        KeyFrame();
+        GLYNT_Game_Core::Shutdown();
+    }
+    Tevra_Multiplayer_Comms_System::Close();
+    GLYNT_Core::GetCoreData().SetNumLocalPlayers(1);
 }
