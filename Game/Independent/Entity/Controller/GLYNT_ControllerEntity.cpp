@@ -170,10 +170,9 @@ void GLYNT_ControllerEntity::ResetForSpawn()
     m_fTimeWithoutInput = 0.0f;
     m_fBreath = 1.0f;
     m_pxLOSManager->Reset();
-    const bool bCollision = m_xGameCamera.IsCollisionEnabled();
+    // The camera starts afresh with the player (and takes its collision body back when it has collision).
     m_xGameCamera.Reset();
-    if (bCollision)
-        m_xGameCamera.SetCollisionEnabled(true);
+    m_xGameCamera.Activate();
     m_uPlatform = TEVRA_GUID_UNREGISTERED;
     m_xPlatformAngles = Tevra_Euler_3();
     m_bPlatformValid = false;
@@ -800,6 +799,11 @@ void GLYNT_ControllerEntity::UpdateUseAction()
     }
     case GLYNT_UseTarget::USE_WEAPON_PICKUP:
         UseWeaponPickup();
+        break;
+    case GLYNT_UseTarget::USE_SERVER_PICKUP:
+    case GLYNT_UseTarget::USE_HUMAN:
+    case GLYNT_UseTarget::USE_SERVER_PICKUP_B:
+        // These go through the player's server half, which acts on them on the host.
         break;
     default:
         SendGameMessage(GLYNT_MSG_USE_REQUEST, uTarget, nullptr, 0);

@@ -174,6 +174,8 @@ protected:
         m_pxActor.reset(TestActor::Make(m_pxController->GetGuid()));
         m_pxActor->SetPosAndOri(Tevra_Vector_3(), Tevra_Matrix());
         m_pxController->InitialiseForLevel();
+        // A level start leaves the player's camera with its collision body.
+        ASSERT_NE(m_pxController->GetGameCamera().GetDynamicsBlock(), nullptr);
     }
     void TearDown() override
     {
