@@ -73,18 +73,47 @@ Tevra_Vector_3 Tevra_ServerEntity_Lift::GetPathPoint(f32 fPosition) const
     return m_xStops[uStop] + (m_xStops[uStop + 1] - m_xStops[uStop]) * (fPosition - static_cast<f32>(uStop));
 }
 
-// The segment is the one the lift travels next: from a stop it is reached on, the one in the direction of travel.
-f32 Tevra_ServerEntity_Lift::GetSpeedFactor(bool bTowardsHigher) const
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_ServerEntity_Lift::Advance
+//   The distance is spent segment by segment, so the platform keeps its speed in world units across the stops it
+//   passes; a segment of zero length costs nothing.
+// ---------------------------------------------------------------------------------------------------------------
+void Tevra_ServerEntity_Lift::Advance(f32 fDistance)
 {
-    if (m_xInverseDistances.empty())
-        return 0.0f;
-    const u32 uLastSegment = static_cast<u32>(m_xInverseDistances.size() - 1);
-    u32 uSegment = static_cast<u32>(m_fPosition);
-    if (!bTowardsHigher && static_cast<f32>(uSegment) == m_fPosition && uSegment > 0)
-        --uSegment;
-    if (uSegment > uLastSegment)
-        uSegment = uLastSegment;
-    return m_fSpeed * m_xInverseDistances[uSegment];
+    const f32 fTarget = static_cast<f32>(m_uTargetPosition);
+    const bool bUp = fTarget > m_fPosition;
+    // Each pass ends a segment or the distance: at most one pass a segment.
+    for (std::size_t uPass = 0; uPass <= m_xInverseDistances.size() && m_fPosition != fTarget && fDistance > 0.0f;
+         ++uPass)
+    {
+        // The segment ahead and the stop at its end (or the target, when nearer).
+        const f32 fFloor = std::floor(m_fPosition);
+        u32 uSegment = static_cast<u32>(fFloor);
+        if (!bUp && fFloor == m_fPosition)
+            --uSegment;
+        if (uSegment >= m_xInverseDistances.size())
+            uSegment = static_cast<u32>(m_xInverseDistances.size() - 1);
+        f32 fEnd = bUp ? static_cast<f32>(uSegment + 1) : static_cast<f32>(uSegment);
+        if (bUp ? fEnd > fTarget : fEnd < fTarget)
+            fEnd = fTarget;
+        const f32 fInverse = m_xInverseDistances[uSegment];
+        const f32 fStops = std::fabs(fEnd - m_fPosition);
+        if (fInverse == 0.0f || fDistance * fInverse >= fStops)
+        {
+            fDistance -= fInverse == 0.0f ? 0.0f : fStops / fInverse;
+            m_fPosition = fEnd;
+        }
+        else
+        {
+            m_fPosition += bUp ? fDistance * fInverse : -fDistance * fInverse;
+            fDistance = 0.0f;
+        }
+    }
+    if (m_xInverseDistances.empty() || m_fPosition == fTarget)
+    {
+        m_fPosition = fTarget;
+        m_uLiftFlags &= ~LIFT_FLAG_MOVING;
+    }
 }
 
 void Tevra_ServerEntity_Lift::NextStop()
@@ -169,19 +198,7 @@ void Tevra_ServerEntity_Lift::Update()
     const bool bBlocked = pxBlock && pxBlock->HasFlag(Tevra_Dynamic_Object::FLAG_TOUCHED);
 
     if (bActive && (m_uLiftFlags & LIFT_FLAG_MOVING) && !bBlocked)
-    {
-        const f32 fTarget = static_cast<f32>(m_uTargetPosition);
-        const bool bUp = fTarget > m_fPosition;
-        const f32 fFactor = GetSpeedFactor(bUp);
-        // A zero-length segment is passed in one step.
-        const f32 fStep = fFactor > 0.0f ? fFactor * fTimeStep : 1.0f;
-        m_fPosition = bUp ? m_fPosition + fStep : m_fPosition - fStep;
-        if (bUp ? m_fPosition >= fTarget : m_fPosition <= fTarget)
-        {
-            m_fPosition = fTarget;
-            m_uLiftFlags &= ~LIFT_FLAG_MOVING;
-        }
-    }
+        Advance(m_fSpeed * fTimeStep);
     if ((m_uLiftFlags & LIFT_FLAG_SHUTTLE) && !(m_uLiftFlags & LIFT_FLAG_MOVING))
         NextStop();
     if (pxBlock && !m_xStops.empty())

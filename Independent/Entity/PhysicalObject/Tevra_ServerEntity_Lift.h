@@ -87,8 +87,8 @@ public:
 
 private:
     void ComputeInverseDistances();
-    // Stops a second of travel covers on the segment the lift is on.
-    f32 GetSpeedFactor(bool bTowardsHigher) const;
+    // Moves the position toward the target by a distance in world units; at the target the lift stops.
+    void Advance(f32 fDistance);
 
     std::vector<Tevra_Vector_3> m_xStops;
     std::vector<f32> m_xInverseDistances; // 1 / length of segment i (from stop i to i + 1); 0 for a zero length
