@@ -17,6 +17,7 @@
 #include "Independent/Network/Tevra_Network.h"
 
 #include "Support/AssertCapture.h"
+#include "tools/ContentWriter/Tevra_DoorLiftSwitchRecords.h"
 
 namespace
 {
@@ -199,6 +200,19 @@ TEST_F(DoorTest, RecordReadsBackAndBadRecordsAreRefused)
         EXPECT_EQ(pxRefused->GetChunkBufferSize(), 80u);
         TEVRA_DELETE(pxRefused);
     }
+
+    // A version-5 record from the content writer: passage while closed needs passage while open.
+    Tevra_DoorLiftSwitchRecords::Door xOld;
+    xOld.iVersion = 5;
+    xOld.uFlags = Door::DOOR_FLAG_PATHFINDERS_WHEN_CLOSED;
+    xOld.xConnections = {0x00020005};
+    const std::vector<u8> xOldBytes = Tevra_DoorLiftSwitchRecords::Write(xOld);
+    Tevra_Chunk_MemoryStream xOldIn(static_cast<u32>(xOldBytes.size()), static_cast<const void*>(xOldBytes.data()));
+    Door* pxOld = TEVRA_NEW Door(DOOR + 3);
+    pxOld->ReadChunkBuffer(xOldIn);
+    EXPECT_FALSE(Tevra_EntityRecord::IsRefused(xOldIn));
+    EXPECT_EQ(pxOld->GetDoorFlags(), 0u);
+    EXPECT_EQ(pxOld->GetChunkBufferSize(), 84u);
 }
 
 namespace

@@ -4,7 +4,6 @@
 #include "ObjectTestSupport.h"
 
 #include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
-#include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Dynamics/Tevra_Dynamic_Object.h"
 #include "Independent/Entity/PhysicalObject/Tevra_ClientEntity_Lift.h"
 #include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_Actor.h"
@@ -13,6 +12,7 @@
 #include "Independent/Network/Tevra_MessageIds.h"
 
 #include "Support/AssertCapture.h"
+#include "tools/ContentWriter/Tevra_DoorLiftSwitchRecords.h"
 #include "Support/RemoteReportCapture.h"
 
 namespace
@@ -181,29 +181,32 @@ TEST_F(LiftTest, RecordsAndPathsThatDoNotHoldTogether)
     ASSERT_TRUE(ReadInto(*pxCopy, xBytes));
     EXPECT_EQ(RecordOf(*pxCopy), xBytes);
 
-    // Version 1: no last position and stuck time.
-    std::vector<u8> xOld(xBytes.begin(), xBytes.begin() + 24);
-    xOld[0] = 1;
-    xOld.insert(xOld.end(), xBytes.begin() + 32, xBytes.end());
+    // The content writer's records: version 1 (no last position and stuck time) is taken; a target or position off
+    // the path, a stop count the record cannot hold and another version are refused.
+    using Tevra_DoorLiftSwitchRecords::Write;
+    Tevra_DoorLiftSwitchRecords::Lift xWritten;
+    xWritten.iVersion = 1;
+    xWritten.xStops = {{0, 0, 0}, {0, 2, 0}, {0, 3, 0}};
+    xWritten.uTargetStop = 2;
+    xWritten.fPosition = 1.5f;
+    xWritten.auSounds = {1, 2, 3};
     Lift* pxOld = TEVRA_NEW Lift(LIFT + 2);
-    ASSERT_TRUE(ReadInto(*pxOld, xOld));
-    EXPECT_EQ(pxOld->GetPathPosition(), pxLift->GetPathPosition());
-    EXPECT_EQ(pxOld->GetTargetStop(), 3u);
+    ASSERT_TRUE(ReadInto(*pxOld, Write(xWritten)));
+    EXPECT_EQ(pxOld->GetPathPosition(), 1.5f);
+    EXPECT_EQ(pxOld->GetTargetStop(), 2u);
+    EXPECT_EQ(pxOld->GetNumberOfStops(), 3u);
 
-    struct Bad
+    std::vector<Tevra_DoorLiftSwitchRecords::Lift> xBad(5, xWritten);
+    xBad[0].iVersion = 3;
+    xBad[1].iStopCount = 100;
+    xBad[2].uTargetStop = 3;
+    xBad[3].fPosition = 2.5f;
+    xBad[4].fPosition = -1.0f;
+    for (std::size_t u = 0; u < xBad.size(); ++u)
     {
-        u32 uOffset;
-        u32 uWord;
-    };
-    const Bad axBad[] = {{0, 3}, {4, 100}, {16, 4}, {20, 0x40A00000 /* 5.0 */}, {20, 0xBF800000 /* -1.0 */}};
-    for (const Bad& xBad : axBad)
-    {
-        std::vector<u8> xWrong = xBytes;
-        Tevra_RecordWriter xWriter(xWrong.data() + xBad.uOffset, 4);
-        xWriter.WriteU32(xBad.uWord);
         Lift* pxRefused = TEVRA_NEW Lift(LIFT + 3);
         AssertCapture xCapture;
-        EXPECT_FALSE(ReadInto(*pxRefused, xWrong)) << xBad.uOffset;
+        EXPECT_FALSE(ReadInto(*pxRefused, Write(xBad[u]))) << u;
         EXPECT_EQ(pxRefused->GetNumberOfStops(), 0u);
         TEVRA_DELETE(pxRefused);
     }

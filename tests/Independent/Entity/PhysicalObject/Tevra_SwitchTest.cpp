@@ -12,6 +12,9 @@
 
 #include "Support/AssertCapture.h"
 #include "Support/RemoteReportCapture.h"
+#include "tools/ContentWriter/Tevra_DoorLiftSwitchRecords.h"
+
+#include <cmath>
 
 namespace
 {
@@ -181,15 +184,17 @@ TEST_F(SwitchTest, TheRecordReadsBack)
     ASSERT_TRUE(bTaken);
     EXPECT_EQ(pxCopy->GetSwitchFlags(), pxSwitch->GetSwitchFlags());
 
-    for (u32 uOffset : {0u, 4u})
+    // The content writer's records: another version and a time that is not a number are refused.
+    Tevra_DoorLiftSwitchRecords::Switch xWritten;
+    xWritten.uFlags = Switch::SWITCH_FLAG_TOGGLE;
+    std::vector<Tevra_DoorLiftSwitchRecords::Switch> xBad(2, xWritten);
+    xBad[0].iVersion = 1;
+    xBad[1].fTimeSinceUse = std::nanf("");
+    for (std::size_t u = 0; u < xBad.size(); ++u)
     {
-        std::vector<u8> xBad = xBytes;
-        xBad[uOffset] = 1;
-        if (uOffset == 4)
-            xBad[5] = 0, xBad[6] = 0xC0, xBad[7] = 0x7F; // a NaN
         AssertCapture xCapture;
-        const auto [pxRefused, bRefusedTaken] = Read(xBad, SWITCH + 2 + uOffset);
-        EXPECT_FALSE(bRefusedTaken) << uOffset;
-        EXPECT_EQ(pxRefused->GetSwitchFlags(), u32(Switch::SWITCH_FLAG_ACTIVE)) << uOffset;
+        const auto [pxRefused, bRefusedTaken] = Read(Tevra_DoorLiftSwitchRecords::Write(xBad[u]), SWITCH + 2 + u);
+        EXPECT_FALSE(bRefusedTaken) << u;
+        EXPECT_EQ(pxRefused->GetSwitchFlags(), u32(Switch::SWITCH_FLAG_ACTIVE)) << u;
     }
 }
