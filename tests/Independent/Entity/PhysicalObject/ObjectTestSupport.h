@@ -8,7 +8,6 @@
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"
 #include "Independent/Entity/PhysicalObject/Tevra_Dynamic_Extents.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
-#include "Independent/Entity/Tevra_Project_Entity.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "Independent/Network/Tevra_Network.h"
@@ -69,39 +68,5 @@ protected:
         Frame(uMilliseconds);
         Tevra_Network::Update();
         Tevra_Dynamics_System::Update(static_cast<f32>(uMilliseconds) * 0.001f);
-    }
-};
-
-// Captures what the server halves send their client halves: the client-entity messages reach this recorder in
-// place of a client half (the untargeted hook), in order.
-struct SentToClients
-{
-    struct Sent
-    {
-        u16 uMessageId;
-        Tevra_Guid uFrom;
-        std::vector<u8> xData;
-    };
-    static inline std::vector<Sent> s_xSent;
-
-    SentToClients()
-    {
-        s_xSent.clear();
-        Tevra_Project_Entity::Hooks xHooks;
-        xHooks.pfnHandleUntargetedMessage = [](Tevra_Message* pxMessage) {
-            const u8* puData = static_cast<const u8*>(pxMessage->GetConstData());
-            s_xSent.push_back({pxMessage->GetMessageId(), pxMessage->GetFrom(),
-                               puData ? std::vector<u8>(puData, puData + pxMessage->GetDataSize()) : std::vector<u8>()});
-            return pxMessage->GetMessageId() != TEVRA_MSG_DESTRUCT;
-        };
-        Tevra_Project_Entity::SetHooks(xHooks);
-    }
-    // The data of the last message of the ID.
-    static std::vector<u8> Last(u16 uMessageId)
-    {
-        for (auto xIt = s_xSent.rbegin(); xIt != s_xSent.rend(); ++xIt)
-            if (xIt->uMessageId == uMessageId)
-                return xIt->xData;
-        return {};
     }
 };

@@ -10,6 +10,7 @@
 #include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_Actor.h"
 #include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_Door.h"
 #include "Independent/Entity/Tevra_EntityRecord.h"
+#include "Independent/Entity/Tevra_Project_Entity.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Entity/Tevra_StaticMessage_System.h"
 #include "Independent/Network/Tevra_Message.h"

@@ -9,6 +9,7 @@
 #include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_Actor.h"
 #include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_Lift.h"
 #include "Independent/Entity/Tevra_EntityRecord.h"
+#include "Independent/Entity/Tevra_Project_Entity.h"
 #include "Independent/Network/Tevra_MessageIds.h"
 
 #include "Support/AssertCapture.h"

@@ -7,6 +7,7 @@
 #include "Independent/Entity/PhysicalObject/Tevra_ClientEntity_Switch.h"
 #include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_Switch.h"
 #include "Independent/Entity/Tevra_EntityRecord.h"
+#include "Independent/Entity/Tevra_Project_Entity.h"
 #include "Independent/Entity/Tevra_StaticMessage_System.h"
 #include "Independent/Network/Tevra_MessageIds.h"
 
