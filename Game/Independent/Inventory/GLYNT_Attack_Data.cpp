@@ -78,6 +78,12 @@ bool FitsRelative(const Tevra_Vector_3& xOffset)
     return std::fabs(xOffset.x) < fLimit && std::fabs(xOffset.y) < fLimit && std::fabs(xOffset.z) < fLimit;
 }
 
+// A unit vector as every writer makes one (a packed direction reads back within this).
+bool IsUnit(const Tevra_Vector_3& xVector)
+{
+    return IsFinite(xVector) && std::fabs(xVector.MagnitudeSquared() - 1.0f) < 0.02f;
+}
+
 bool IsEntityGuid(Tevra_Guid uGuid)
 {
     return uGuid != 0 && uGuid != TEVRA_GUID_UNREGISTERED;
@@ -215,7 +221,7 @@ void GLYNT_Attack_Entities::Set(const GLYNT_Attack_Entities* pxEntities)
 // ---------------------------------------------------------------------------------------------------------------
 bool GLYNT_Attack_Hit::IsValid() const
 {
-    return IsFinite(m_xNormal) && IsFinite(m_xPosition) && IsFinite(m_xSourcePosition) &&
+    return IsUnit(m_xNormal) && IsFinite(m_xPosition) && IsFinite(m_xSourcePosition) &&
            IsFinite(m_xEntityPosition) && m_fDamageFactor >= 0.0f && m_fDamageFactor <= 1.0f &&
            m_iHitBoneID >= 0 && m_iHitBoneID < NUM_BONES && m_iHitAttachmentID >= 0 &&
            m_iHitAttachmentID < NUM_ATTACHMENTS;
@@ -421,7 +427,7 @@ GLYNT_Attack_Hit::eReadResult GLYNT_Attack_Hit::ReadCompressed(Tevra_BitUnpacker
 // ---------------------------------------------------------------------------------------------------------------
 bool GLYNT_Attack_Launch::IsValid() const
 {
-    return IsFinite(m_xStart) && IsFinite(m_xDirection) && m_fSpeed >= 0.0f &&
+    return IsFinite(m_xStart) && IsUnit(m_xDirection) && m_fSpeed >= 0.0f &&
            m_fSpeed < Compression::fMAX_VALUE_8_BITS;
 }
 

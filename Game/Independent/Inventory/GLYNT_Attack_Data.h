@@ -153,7 +153,7 @@ struct GLYNT_Attack_Hit
     bool HasSourcePosition() const { return m_bHasSourcePosition; }
     bool HasEntityPosition() const { return m_bHasEntityPosition; }
 
-    // Every field a peer sends within its range: finite vectors, factor 0..1, bone or material 0..33,
+    // Every field a peer sends within its range: a unit normal, finite positions, factor 0..1, bone or material 0..33,
     // attachment 0..3.
     bool IsValid() const;
 
@@ -182,7 +182,7 @@ struct GLYNT_Attack_Launch
     f32 m_fSpeed = 0.0f;
     Tevra_Guid m_uTarget = TEVRA_GUID_UNREGISTERED;
 
-    // Finite vectors, speed 0 up to (not including) 64.
+    // A finite start, a unit direction, speed 0 up to (not including) 64.
     bool IsValid() const;
 
     void Write(Tevra_RecordWriter& xWriter) const;
