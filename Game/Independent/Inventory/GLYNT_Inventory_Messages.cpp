@@ -386,41 +386,42 @@ void GLYNT_Inventory_Messages::SendAttackMessage(GLYNT_Attack_Owner& xOwner)
     if (rxData.m_xWord.GetAttacksMade() == 0)
         return;
     const Tevra_Guid uOwner = xOwner.GetOwnerGuid();
+    u8 auPlain[4 + GLYNT_AttackMessage::MAX_RECORDS * GLYNT_Attack_Hit::PLAIN_SIZE];
     const u32 uPlainSize = rxData.GetPlainSize();
-    Tevra_Message* pxPlain = Tevra_Network::CreateMessage(GLYNT_MSG_INVENTORY_ATTACK_MESSAGE, uPlainSize, 0);
-    if (pxPlain)
+    rxData.WritePlain(auPlain, uPlainSize);
+
+    // A player's own shots are shown here at once, before the server hears of them.
+    if (IsPlayerGuid(uOwner) && s_pfnLocalEffects)
     {
-        rxData.WritePlain(static_cast<u8*>(pxPlain->GetData()), uPlainSize);
-        pxPlain->SetTo(uOwner);
-        pxPlain->SetFrom(uOwner);
-        if (IsPlayerGuid(uOwner) && s_pfnLocalEffects)
-            s_pfnLocalEffects(*pxPlain);
+        Tevra_Message xLocal;
+        xLocal.Describe(GLYNT_MSG_INVENTORY_ATTACK_MESSAGE, 0, uOwner, uOwner, 0.0f, auPlain, uPlainSize, false);
+        s_pfnLocalEffects(xLocal);
+    }
+
+    if (Tevra_Network::IsNetworkInitialised())
+    {
+        const u8* pData = auPlain;
+        u32 uSize = uPlainSize;
+        bool bGuaranteed = false;
+        Tevra_BitPacker xPacker(MAX_COMPRESSED_BYTES);
+        bool bReady = true;
         if (GLYNT_Message_Compression::IsEnabled())
         {
-            Tevra_Network::FreeMessage(pxPlain);
-            Tevra_BitPacker xPacker(MAX_COMPRESSED_BYTES);
-            const u8* pPacked = nullptr;
-            u32 uPacked = 0;
-            if (rxData.WriteCompressed(xPacker, true) && xPacker.GetPackedData(&pPacked, &uPacked))
-            {
-                Tevra_Message* pxPackedMessage =
-                    Tevra_Network::CreateMessage(GLYNT_MSG_INVENTORY_ATTACK_MESSAGE, uPacked, 0);
-                if (pxPackedMessage)
-                {
-                    for (u32 u = 0; u < uPacked; ++u)
-                        static_cast<u8*>(pxPackedMessage->GetData())[u] = pPacked[u];
-                    pxPackedMessage->SetTo(uOwner);
-                    pxPackedMessage->SetFrom(uOwner);
-                    const u32 uType = rxData.m_xWord.GetAppendedDataType();
-                    pxPackedMessage->SetGuaranteed(uType == GLYNT_ATTACKUPDATE_APPENDEDDATA_LAUNCH ||
-                                                   uType == GLYNT_ATTACKUPDATE_APPENDEDDATA_GUID);
-                    Tevra_Network::SendToServer(pxPackedMessage, true, true);
-                }
-            }
+            bReady = rxData.WriteCompressed(xPacker, true) && xPacker.GetPackedData(&pData, &uSize);
+            const u32 uType = rxData.m_xWord.GetAppendedDataType();
+            bGuaranteed = uType == GLYNT_ATTACKUPDATE_APPENDEDDATA_LAUNCH || uType == GLYNT_ATTACKUPDATE_APPENDEDDATA_GUID;
         }
-        else
+        Tevra_Message* pxMessage =
+            bReady ? Tevra_Network::CreateMessage(GLYNT_MSG_INVENTORY_ATTACK_MESSAGE, uSize, 0) : nullptr;
+        if (pxMessage)
         {
-            Tevra_Network::SendToServer(pxPlain, true, true);
+            u8* pOut = static_cast<u8*>(pxMessage->GetData());
+            for (u32 u = 0; u < uSize; ++u)
+                pOut[u] = pData[u];
+            pxMessage->SetTo(uOwner);
+            pxMessage->SetFrom(uOwner);
+            pxMessage->SetGuaranteed(bGuaranteed);
+            Tevra_Network::SendToServer(pxMessage, true, true);
         }
     }
     xOwner.OnAttackSent();
