@@ -1,11 +1,15 @@
 #include "Game/Independent/Inventory/GLYNT_Attack_Data.h"
 
+#include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Entity/PhysicalObject/GLYNT_ClientEntity_PhysicalObject.h"
 #include "Game/Independent/Entity/PhysicalObject/GLYNT_ServerEntity_PhysicalObject.h"
 #include "Game/Independent/Network/GLYNT_Message_Compression.h"
 #include "Independent/Core/Tevra_BitPacker.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Entity/Tevra_Entity_Client.h"
+#include "Independent/Entity/Tevra_Entity_Server.h"
+#include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Network/Tevra_MessageHeader.h"
 #include "Independent/Network/Tevra_Network.h"
 
@@ -118,7 +122,15 @@ public:
         // Humans are the entities whose hits name a skeleton node; every other entity reports its material.
         if (!IsEntityGuid(uEntity))
             return false;
-        return uEntity >= TEVRA_GUID_FIRST_PLAYER && uEntity <= TEVRA_GUID_LAST_PLAYER;
+        const Tevra_Entity* pxEntity = nullptr;
+        if (Tevra_Network::IsServer())
+            pxEntity = Tevra_Entity_System::FindServerEntity(uEntity);
+        else
+            pxEntity = Tevra_Entity_System::FindClientEntity(uEntity);
+        if (!pxEntity)
+            return false;
+        const u16 uClassification = pxEntity->GetClassification();
+        return uClassification == GLYNTEntityClass_NPC || uClassification == GLYNTEntityClass_Player;
     }
     bool IsDedicatedServer() const override { return Tevra_Network::IsDedicatedServer(); }
 };
@@ -324,8 +336,10 @@ void GLYNT_Attack_Hit::WriteCompressed(Tevra_BitPacker& xPacker, bool bIncludePo
     }
     else
     {
-        u8 uMaterial;
-        Compression::CompressMaterialType(m_iHitBoneID, uMaterial);
+        // A bone of an entity this machine does not see as a human travels as material 0.
+        u8 uMaterial = 0;
+        if (m_iHitBoneID >= 0 && m_iHitBoneID < Compression::GLYNT_NUM_MATERIAL_TYPES)
+            Compression::CompressMaterialType(m_iHitBoneID, uMaterial);
         xPacker.Pack(uMaterial, Compression::MATERIAL_TYPE_BITS);
     }
 

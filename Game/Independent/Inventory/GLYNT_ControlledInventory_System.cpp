@@ -808,6 +808,71 @@ u32 GLYNT_ControlledInventory_System::GetCurrentAmmoCount(bool bPrimary) const
     return pxWeapon ? pxWeapon->GetAmmoCount(bPrimary) : 0;
 }
 
+bool GLYNT_ControlledInventory_System::GetCurrentWeaponAim(bool& rbDrawing, f32& rfProgress) const
+{
+    return m_pxCurrentWeapon && m_pxCurrentWeapon->GetSwitchProgress(rbDrawing, rfProgress);
+}
+
+bool GLYNT_ControlledInventory_System::CurrentWeaponQuery(f32& rfProgress) const
+{
+    return m_pxCurrentWeapon && m_pxCurrentWeapon->GetUseProgress(rfProgress);
+}
+
+bool GLYNT_ControlledInventory_System::GetCurrentWeaponZoomProgress(f32& rfProgress) const
+{
+    return m_pxCurrentWeapon && m_pxCurrentWeapon->GetZoomProgress(rfProgress);
+}
+
+bool GLYNT_ControlledInventory_System::IsCurrentWeaponAimAssistReady() const
+{
+    return m_pxCurrentWeapon && m_pxCurrentWeapon->IsAimAssistReady();
+}
+
+bool GLYNT_ControlledInventory_System::GetCurrentWeaponControllerFlag() const
+{
+    const GLYNT_Weapon_Properties* pxProperties = m_pxCurrentWeapon ? m_pxCurrentWeapon->GetProperties() : nullptr;
+    return pxProperties && pxProperties->m_pxFireProperties && pxProperties->m_pxFireProperties->m_bControllerFlag;
+}
+
+f32 GLYNT_ControlledInventory_System::GetCurrentWeaponAimAssistStrength() const
+{
+    const GLYNT_Weapon_Properties* pxProperties = m_pxCurrentWeapon ? m_pxCurrentWeapon->GetProperties() : nullptr;
+    if (!pxProperties || !pxProperties->m_pxFireProperties)
+        return 0.0f;
+    switch (pxProperties->m_pxFireProperties->m_iAimAssistClass)
+    {
+    case 0: return 0.0f;
+    case 1: return 1.0f;
+    case 2: return 2.5f;
+    default: TEVRA_FAIL("Unhandled case"); return 0.0f;
+    }
+}
+
+bool GLYNT_ControlledInventory_System::IsScopeOverlayShown(u32 uActiveCameraViews) const
+{
+    if (!m_pxCurrentWeapon || !m_pxCurrentWeapon->GetProperties())
+        return false;
+    const GLYNT_Weapon_ZoomProperties* pxZoom = m_pxCurrentWeapon->GetProperties()->m_pxZoomProperties;
+    return m_pxCurrentWeapon->GetZoomFactor() > 1.0f && pxZoom && pxZoom->m_bScopeOverlay && uActiveCameraViews == 1;
+}
+
+bool GLYNT_ControlledInventory_System::DoesPendingWeaponHaveSecondaryFire() const
+{
+    const GLYNT_Weapon_Properties* pxProperties = m_pxPendingWeapon ? m_pxPendingWeapon->GetProperties() : nullptr;
+    return pxProperties && pxProperties->m_pxFireProperties && pxProperties->m_pxFireProperties->m_bHasSecondaryFire;
+}
+
+bool GLYNT_ControlledInventory_System::AreCurrentAndPendingSlotted() const
+{
+    return SlotOf(m_pxCurrentWeapon) > GLYNT_WEAPON_SLOT_HIDDEN && SlotOf(m_pxPendingWeapon) > GLYNT_WEAPON_SLOT_HIDDEN;
+}
+
+bool GLYNT_ControlledInventory_System::IsCurrentWeaponUsedUp() const
+{
+    return m_pxCurrentWeapon && m_pxCurrentWeapon == m_pxPendingWeapon && !m_pxCurrentWeapon->CanFire() &&
+           m_pxCurrentWeapon->GetProperties()->GetAmmoType() == GLYNT_AMMO_SELF;
+}
+
 void GLYNT_ControlledInventory_System::UseThrownItem(GLYNT_Weapon_Type eType, u32 uCount)
 {
     GLYNT_Weapon* pxWeapon = FindWeapon(eType);

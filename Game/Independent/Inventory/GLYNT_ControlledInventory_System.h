@@ -8,6 +8,7 @@
 // The controller drives it through Update (once per frame, with the control data it filled) and learns about it
 // through GLYNT_Inventory_Owner; the weapon change and each reload wait for the server's acknowledgement.
 
+#include "Game/Independent/Entity/PhysicalObject/Actor/GLYNT_ServerEntity_Actor.h"
 #include "Game/Independent/Inventory/GLYNT_Inventory_Owner.h"
 #include "Game/Independent/Inventory/GLYNT_Weapon.h"
 
@@ -117,6 +118,20 @@ public:
     s32 GetRememberedType() const { return m_eRememberedType; }
     u32 GetSpecialItemCount() const { return m_uSpecialItems; }
     const GLYNT_WeaponControlData& GetLastControlData() const { return m_xLastControlData; }
+    // For the HUD and the controller entity (neutral answers without a current weapon).
+    bool GetCurrentWeaponAim(bool& rbDrawing, f32& rfProgress) const;
+    bool CurrentWeaponQuery(f32& rfProgress) const;
+    bool GetCurrentWeaponZoomProgress(f32& rfProgress) const;
+    bool IsCurrentWeaponAimAssistReady() const;
+    bool GetCurrentWeaponControllerFlag() const;
+    // 0, 1.0 or 2.5 by the fire record's aim-assist class.
+    f32 GetCurrentWeaponAimAssistStrength() const;
+    // The scope overlay shows while zoomed with a scoped weapon and exactly one camera view is active.
+    bool IsScopeOverlayShown(u32 uActiveCameraViews) const;
+    bool DoesPendingWeaponHaveSecondaryFire() const;
+    bool AreCurrentAndPendingSlotted() const;
+    bool IsCurrentWeaponUsedUp() const;
+
     // The weapon of that type uses the count when it counts itself as its ammunition.
     void UseThrownItem(GLYNT_Weapon_Type eType, u32 uCount);
     // Runs the current weapon's animation attack with the last control data.
@@ -160,7 +175,9 @@ private:
     GLYNT_Inventory_Owner* m_pxOwner;
 };
 
-class GLYNT_AIInventory_System : public GLYNT_ControlledInventory_System
+// An AI actor holds it as its AI inventory (GLYNT_ServerEntity_Actor::SetAIInventory), which hands it the
+// inventory messages of the actor's machine.
+class GLYNT_AIInventory_System : public GLYNT_ControlledInventory_System, public GLYNT_ActorInventory
 {
 public:
     static constexpr f32 NEVER = 1e30f;
@@ -172,6 +189,10 @@ public:
 
     void Update(const GLYNT_WeaponControlData& xControl, f32 fFrameTime) override;
     void OnAttackSent() override { m_fTimeSinceAttack = 0.0f; }
+    bool HandleMessage(Tevra_Message* pxMessage) override
+    {
+        return GLYNT_ControlledInventory_System::HandleMessage(pxMessage);
+    }
 
     Tevra_Guid GetTarget() const { return m_uTarget; }
     f32 GetTimeSinceAttack() const { return m_fTimeSinceAttack; }
