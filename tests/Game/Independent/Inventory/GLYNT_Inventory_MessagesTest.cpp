@@ -429,3 +429,34 @@ TEST(GLYNT_InventorySnapshot, MalformedSnapshotsAreRefused)
     ASSERT_TRUE(xTwo.Write(xBytes.data(), static_cast<u32>(xBytes.size())));
     EXPECT_FALSE(xRead.Read(xBytes.data(), static_cast<u32>(xBytes.size())));
 }
+
+namespace
+{
+std::vector<u8> s_xShownLocally;
+void RecordLocalEffects(const Tevra_Message& xMessage)
+{
+    const u8* pData = static_cast<const u8*>(xMessage.GetConstData());
+    s_xShownLocally.assign(pData, pData + xMessage.GetDataSize());
+}
+} // namespace
+
+TEST(GLYNT_Inventory_Messages, APlayersOwnShotsGoToTheLocalFiringEffectsAndEmptyTheBuffer)
+{
+    TestOwner xOwner;
+    GLYNT_Inventory_Messages::SetLocalEffectsHook(&RecordLocalEffects);
+    s_xShownLocally.clear();
+    GLYNT_Inventory_Messages::ClearBuffer();
+    GLYNT_Inventory_Messages::SendAttackMessage(xOwner); // nothing buffered: nothing sent
+    EXPECT_EQ(xOwner.m_uSent, 0u);
+    EXPECT_TRUE(s_xShownLocally.empty());
+
+    GLYNT_Inventory_Messages::BufferHit(xOwner, Word(GLYNT_WEAPON_M16, 0), Hit(1001, 4, 1.0f), 999, true);
+    GLYNT_Inventory_Messages::SendAttackMessage(xOwner);
+    EXPECT_EQ(xOwner.m_uSent, 1u);
+    ASSERT_EQ(s_xShownLocally.size(), 4u + 68u);
+    GLYNT_AttackMessage xShown;
+    EXPECT_TRUE(xShown.ReadPlain(s_xShownLocally.data(), static_cast<u32>(s_xShownLocally.size())));
+    EXPECT_EQ(xShown.m_axHits[0].m_uHitEntity, 1001u);
+    EXPECT_EQ(GLYNT_Inventory_Messages::GetBuffer().m_xWord.GetAttacksMade(), 0u);
+    GLYNT_Inventory_Messages::SetLocalEffectsHook(nullptr);
+}

@@ -398,3 +398,41 @@ TEST_F(WeaponTest, ASnapshotReplacesTheInventoryInSentTimeOrder)
     EXPECT_TRUE(m_pxInventory->HoldsWeapon(GLYNT_WEAPON_MINIGUN));
     EXPECT_EQ(m_pxInventory->GetAmmo(GLYNT_AMMO_RIFLE), 90u);
 }
+
+TEST(GLYNT_AIInventory_System, FiringHelpersAndTheTimeSinceTheLastAttack)
+{
+    GLYNT_AIInventory_System xAI(200001, nullptr);
+    EXPECT_EQ(xAI.GetTimeSinceAttack(), GLYNT_AIInventory_System::NEVER);
+    xAI.AddWeapon(GLYNT_WEAPON_AK47, -1, false);
+    GLYNT_WeaponControlData xControl;
+    xControl.m_uTarget = 1000;
+    xAI.Update(xControl, 0.1f);
+    EXPECT_EQ(xAI.GetTarget(), 1000u);
+    xAI.OnAttackSent();
+    xAI.Update(GLYNT_WeaponControlData(), 0.25f);
+    EXPECT_FLOAT_EQ(xAI.GetTimeSinceAttack(), 0.25f);
+    EXPECT_EQ(xAI.GetTarget(), 1000u);
+
+    EXPECT_FLOAT_EQ(GLYNT_AIInventory_System::GetReactionDelay(0.5f), 1.125f);
+    EXPECT_FLOAT_EQ(xAI.GetBurstDelay(true, 0.5f), 0.45f);
+    EXPECT_FLOAT_EQ(xAI.GetBurstDelay(false, 0.5f), 0.75f);
+    // Melee with the AK47: within 1.5 m across, between 0.8 m above and 1 m below (y grows downward).
+    const struct
+    {
+        Tevra_Vector_3 xTarget;
+        u32 uRandom;
+        bool bMelee;
+        bool bLow;
+    } axCases[] = {
+        {{1.0f, 0.0f, 1.0f}, 1, true, false},  {{1.0f, 0.5f, 1.0f}, 1, true, true},
+        {{1.0f, 0.0f, 1.0f}, 0, true, true},   {{1.2f, 0.0f, 1.0f}, 1, false, false},
+        {{0.5f, -0.9f, 0.0f}, 1, false, false}, {{0.5f, 1.1f, 0.0f}, 1, false, false},
+    };
+    for (const auto& rxCase : axCases)
+    {
+        bool bLow = false;
+        EXPECT_EQ(xAI.CheckMelee({0.0f, 0.0f, 0.0f}, rxCase.xTarget, rxCase.uRandom, bLow), rxCase.bMelee);
+        if (rxCase.bMelee)
+            EXPECT_EQ(bLow, rxCase.bLow);
+    }
+}
