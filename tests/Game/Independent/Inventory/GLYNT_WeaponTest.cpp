@@ -424,15 +424,17 @@ TEST(GLYNT_AIInventory_System, FiringHelpersAndTheTimeSinceTheLastAttack)
         bool bMelee;
         bool bLow;
     } axCases[] = {
-        {{1.0f, 0.0f, 1.0f}, 1, true, false},  {{1.0f, 0.5f, 1.0f}, 1, true, true},
-        {{1.0f, 0.0f, 1.0f}, 0, true, true},   {{1.2f, 0.0f, 1.0f}, 1, false, false},
-        {{0.5f, -0.9f, 0.0f}, 1, false, false}, {{0.5f, 1.1f, 0.0f}, 1, false, false},
+        {{1.0f, 0.0f, 1.0f}, 2, true, false},  {{1.0f, 0.5f, 1.0f}, 2, true, true},
+        {{1.0f, 0.0f, 1.0f}, 1, true, true},   {{1.2f, 0.0f, 1.0f}, 2, false, false},
+        {{0.5f, -0.9f, 0.0f}, 2, false, false}, {{0.5f, 1.1f, 0.0f}, 2, false, false},
     };
     for (const auto& rxCase : axCases)
     {
         bool bLow = false;
         EXPECT_EQ(xAI.CheckMelee({0.0f, 0.0f, 0.0f}, rxCase.xTarget, rxCase.uRandom, bLow), rxCase.bMelee);
         if (rxCase.bMelee)
+        {
             EXPECT_EQ(bLow, rxCase.bLow);
+        }
     }
 }
