@@ -15,9 +15,12 @@
 //   0x8038  USE_START, 0x8039 USE_STOP  none                                  progress-bar item to the server
 //   0x803A  RESET           inventory snapshot (below)                        server to the player's machine
 //   0x8089  MEDIC_START, 0x808A MEDIC_STOP  u32 medic GUID (4)                syringe to the patient's machine
-//   0x808B  PICKUP_WEAPON   u32 type, u16 rounds (0xFFFF random), u16 0 (8)   server player to its client
+//   0x808B  PICKUP_WEAPON   u32 type, u16 rounds (0xFFFF random), u16 0 (8)   server player to its client;
+//                           the controller's swap of a pickup sends the same form
 //   0x808C  REQUEST_ITEM    u8 kind, u8 index, u16 amount (4)                 controlled inventory to the server
-//   0x808D  GIVE_WEAPON     u32 type (4)                                      to the server inventory
+//   0x808D  GIVE_WEAPON     u32 type (4)                                      to the server inventory; the
+//                           controller's weapon pickup sends the type followed by 0xFFFF 0xFFFF (8), so
+//                           the server inventory reads the type and takes either size
 //
 // Attack message data: the attack word, then attacks-made records of its appended type (68, 32, 0 or 4 bytes each)
 // in the plain form; or, while message compression is on, the bit-packed form of both, padded to whole bytes.

@@ -22,8 +22,6 @@ enum eGLYNT_MessageId : u16
     GLYNT_MSG_ACTION_COMMAND = 0x8045,     // u32 squad command, f32 x, y, z (the position of command 6)
     GLYNT_MSG_PLACE_AT = 0x8046,           // f32 x, y, z, heading
     GLYNT_MSG_NIGHT_VISION = 0x8051,       // u8 on
-    GLYNT_MSG_WEAPON_SWAP = 0x808B,        // u32 weapon type, u16 ammunition word, u16 padding
-    GLYNT_MSG_WEAPON_PICKUP = 0x808D,      // u32 weapon type, u16 0xFFFF, u16 0xFFFF
     GLYNT_MSG_PICKUP_SWAPPED = 0x8090,     // u32 the old weapon type; the host's notice to every client
 
     // Inventories (data in Game/Independent/Inventory/GLYNT_Inventory_Messages.h).
