@@ -4,6 +4,7 @@
 #include "Independent/Entity/Tevra_Entity_System.h"
 
 #include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_Door.h"
+#include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_PickupObject.h"
 
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_Collision_Object.h"
@@ -759,7 +760,7 @@ bool Tevra_Entity_System::RegisterUpdateMessage(u16 uMessageId, u16 uClassificat
             return Tevra_ServerEntity_Door::RegisterUpdateMessage();
         return uClassification == TevraEntityClass_AdvancedLight || uClassification == TevraEntityClass_SwitchObject;
     case TEVRA_MSG_PICKUP_CLIENTUPDATE:
-        return true;
+        return Tevra_ServerEntity_PickupObject::RegisterUpdateMessage(uMessageId);
     default:
         return false;
     }
