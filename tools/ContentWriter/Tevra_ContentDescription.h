@@ -36,6 +36,10 @@
 //           tri X,Y,Z X,Y,Z X,Y,Z [flags=N] [material=N]
 //       end
 //   end
+//   pickup guid=N [version=N] [value=N] [anim=N] [animvalue=N]
+//                                           an ENTI chunk with a pickup's own record (Tevra_PickupGlassRecords.h)
+//   glass guid=N [version=N] [width=X] [height=X] [origin=X,Y,Z] [colour=N] [value=N] [texture="..."]
+//                                           an ENTI chunk with a glass record: the pane faces along z
 //
 // The end marker is written after the last statement. Numbers may be decimal or 0x hexadecimal; a chunk type is
 // four characters (pad with blanks in quotes: "FOG ").
