@@ -3,12 +3,18 @@
 #include "tools/ContentWriter/GLYNT_ContentChunks.h"
 #include "tools/ContentWriter/Tevra_CollisionChunks.h"
 #include "tools/ContentWriter/Tevra_ContentChunks.h"
+<<<<<<< HEAD
 #include "tools/ContentWriter/Tevra_PCResourceChunks.h"
+=======
+#include "tools/ContentWriter/Tevra_EntityChunks.h"
+#include "tools/ContentWriter/Tevra_PickupGlassRecords.h"
+>>>>>>> h-pickups
 #include "tools/ContentWriter/Tevra_PFXDescription.h"
 #include "tools/ContentWriter/Tevra_RenderChunks.h"
 #include "tools/ContentWriter/Tevra_SoundContent.h"
 
 #include "Independent/Core/Tevra_HashName.h"
+#include "Independent/Entity/Tevra_EntityClass.h"
 
 #include <cctype>
 #include <cerrno>
@@ -440,7 +446,53 @@ private:
             m_eBlock = BLOCK_ANTM;
             return true;
         }
+        if (xWord == "pickup")
+            return Pickup(rxLine);
+        if (xWord == "glass")
+            return Glass(rxLine);
         return Fail("unknown statement '" + xWord + "'");
+    }
+
+    // An ENTI chunk holding a pickup's own record.
+    bool Pickup(const Line& rxLine)
+    {
+        Tevra_PickupGlassRecords::Pickup xRecord;
+        u64 uGuid = 0, uVersion = 0, uValue = 0, uAnim = 0, uAnimValue = 0;
+        if (rxLine.xKeys.find("guid") == rxLine.xKeys.end() || !Key(rxLine, "guid", uGuid, 0) ||
+            !Key(rxLine, "version", uVersion, static_cast<u64>(xRecord.iVersion)) || !Key(rxLine, "value", uValue, 0) ||
+            !Key(rxLine, "anim", uAnim, 0) || !Key(rxLine, "animvalue", uAnimValue, 0))
+            return Fail("pickup guid=N [version=N] [value=N] [anim=N] [animvalue=N]");
+        xRecord.iVersion = static_cast<s32>(uVersion);
+        xRecord.uValue = static_cast<u32>(uValue);
+        xRecord.uCollectAnimID = static_cast<u32>(uAnim);
+        xRecord.uCollectAnimValue = static_cast<u32>(uAnimValue);
+        Tevra_EntityChunks::WriteEntity(m_rxDescription.xWriter, static_cast<u32>(uGuid), TevraEntityClass_PickupObject,
+                                        Tevra_PickupGlassRecords::Write(xRecord));
+        return true;
+    }
+
+    // An ENTI chunk holding a glass's record: a pane standing at the origin, facing along z.
+    bool Glass(const Line& rxLine)
+    {
+        Tevra_PickupGlassRecords::Glass xRecord;
+        u64 uGuid = 0, uVersion = 0, uColour = 0, uValue = 0;
+        const auto xOrigin = rxLine.xKeys.find("origin");
+        const auto xTexture = rxLine.xKeys.find("texture");
+        if (rxLine.xKeys.find("guid") == rxLine.xKeys.end() || !Key(rxLine, "guid", uGuid, 0) ||
+            !Key(rxLine, "version", uVersion, static_cast<u64>(xRecord.iVersion)) ||
+            !Key(rxLine, "colour", uColour, xRecord.uColour) || !Key(rxLine, "value", uValue, 1) ||
+            !FloatKey(rxLine, "width", xRecord.fWidth, 1.0f) || !FloatKey(rxLine, "height", xRecord.fHeight, 1.0f) ||
+            (xOrigin != rxLine.xKeys.end() && !ParsePoint(xOrigin->second.xText, xRecord.xOrigin)))
+            return Fail("glass guid=N [version=N] [width=X] [height=X] [origin=X,Y,Z] [colour=N] [value=N] "
+                        "[texture=\"...\"]");
+        xRecord.iVersion = static_cast<s32>(uVersion);
+        xRecord.uColour = static_cast<u32>(uColour);
+        xRecord.iGlassValue = static_cast<s32>(uValue);
+        if (xTexture != rxLine.xKeys.end())
+            xRecord.xTextureName = xTexture->second.xText;
+        Tevra_EntityChunks::WriteEntity(m_rxDescription.xWriter, static_cast<u32>(uGuid), TevraEntityClass_Glass,
+                                        Tevra_PickupGlassRecords::Write(xRecord));
+        return true;
     }
 
     bool Resource(const Line& rxLine)

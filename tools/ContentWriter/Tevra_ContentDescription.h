@@ -44,6 +44,10 @@
 //   gi                                      the level's GI samples (GISN, arranged as their k-d tree); then lines
 //       sample X,Y,Z [light=R,G,B] [direction=X,Y,Z]            light arriving, 0..1 a channel, and where from
 //   end
+//   pickup guid=N [version=N] [value=N] [anim=N] [animvalue=N]
+//                                           an ENTI chunk with a pickup's own record (Tevra_PickupGlassRecords.h)
+//   glass guid=N [version=N] [width=X] [height=X] [origin=X,Y,Z] [colour=N] [value=N] [texture="..."]
+//                                           an ENTI chunk with a glass record: the pane faces along z
 //
 // The end marker is written after the last statement. Numbers may be decimal or 0x hexadecimal; a chunk type is
 // four characters (pad with blanks in quotes: "FOG ").
