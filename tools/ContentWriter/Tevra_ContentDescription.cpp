@@ -3,12 +3,9 @@
 #include "tools/ContentWriter/GLYNT_ContentChunks.h"
 #include "tools/ContentWriter/Tevra_CollisionChunks.h"
 #include "tools/ContentWriter/Tevra_ContentChunks.h"
-<<<<<<< HEAD
-#include "tools/ContentWriter/Tevra_PCResourceChunks.h"
-=======
 #include "tools/ContentWriter/Tevra_EntityChunks.h"
 #include "tools/ContentWriter/Tevra_PickupGlassRecords.h"
->>>>>>> h-pickups
+#include "tools/ContentWriter/Tevra_PCResourceChunks.h"
 #include "tools/ContentWriter/Tevra_PFXDescription.h"
 #include "tools/ContentWriter/Tevra_RenderChunks.h"
 #include "tools/ContentWriter/Tevra_SoundContent.h"
