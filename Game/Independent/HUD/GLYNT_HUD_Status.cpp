@@ -156,8 +156,12 @@ void GLYNT_HUD_PlayerStatus::UpdateStance()
 
     if (iStance == m_iStance)
     {
-        if (m_pxPreviousStance && m_pxPreviousStance->m_uColour >= 0x08000000u)
-            m_pxPreviousStance->m_uColour -= 0x08000000u;
+        // The old icon fades out over 32 frames, the last step taking what is left.
+        if (m_pxPreviousStance)
+        {
+            const u32 uAlpha = m_pxPreviousStance->m_uColour >> 24;
+            m_pxPreviousStance->m_uColour = ((uAlpha > 8 ? uAlpha - 8 : 0) << 24) | (m_pxPreviousStance->m_uColour & 0x00FFFFFFu);
+        }
         return;
     }
     if (m_pxPreviousStance)
