@@ -5,7 +5,10 @@
 #include "Game/Independent/HUD/GLYNT_HUD_Status.h"
 #include "Game/Independent/Interface/GLYNT_Project_Font.h"
 #include "Independent/Core/Tevra_HashName.h"
+#include "Game/Independent/Interface/GLYNT_Text_Enums.h"
 #include "tools/ContentWriter/Tevra_ChunkWriter.h"
+#include "tools/ContentWriter/Tevra_ContentChunks.h"
+#include "tools/ContentWriter/Tevra_FontRenderer.h"
 #include "tools/ContentWriter/Tevra_RenderContent.h"
 
 #include <algorithm>
@@ -427,9 +430,84 @@ std::vector<GLYNT_HUDContent::File> GLYNT_HUDContent::MakeFiles()
     return xFiles;
 }
 
-bool GLYNT_HUDContent::WriteFiles(const std::string& xFolder)
+std::vector<GLYNT_HUDContent::File> GLYNT_HUDContent::MakeFontFiles(const std::string& xFontPath, std::string* pxError)
 {
-    for (const File& rxFile : MakeFiles())
+    struct GameFont
+    {
+        const char* pcName;
+        u32 uHeight;
+        const char* pcTexture;
+    };
+    static constexpr GameFont FONTS[] = {{"Prototype_20.fnt", 20, "\\fonts\\prototype_20.tga"},
+                                         {"Prototype_11.fnt", 11, "\\fonts\\prototype_11.tga"}};
+    std::vector<File> xFiles;
+    Tevra_ChunkWriter xWriter;
+    for (const GameFont& rxFont : FONTS)
+    {
+        const Tevra_FontRenderer::Result xResult =
+            Tevra_FontRenderer::Render(xFontPath, rxFont.uHeight, 32, 126, 256, rxFont.pcName, rxFont.pcTexture);
+        if (!xResult.xError.empty())
+        {
+            if (pxError)
+                *pxError = xResult.xError;
+            return {};
+        }
+        RC::WriteFont(xWriter, xResult.xFont);
+        RC::WriteFontKerning(xWriter, xResult.xKerning);
+        xFiles.push_back({PagePath(rxFont.pcTexture), RC::MakeTGA(xResult.xPage, 32)});
+    }
+    xWriter.WriteEndMarker();
+    xFiles.push_back({"fonts/GLYNTFonts.tvx", xWriter.GetData()});
+    return xFiles;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// GLYNT_HUDContent::MakeTextFiles
+//   Every ID gets a text, so that no lookup of the built game finds a hole; those the game does not show yet read
+//   "#<ID>".
+// ---------------------------------------------------------------------------------------------------------------
+std::vector<GLYNT_HUDContent::File> GLYNT_HUDContent::MakeTextFiles()
+{
+    std::vector<std::u16string> xTexts;
+    for (s32 i = 0; i < GLYNT_Text_Enums::GLYNT_TEXT_ID_NUM_TAGS; ++i)
+    {
+        const std::string xPlaceholder = "#" + std::to_string(i);
+        xTexts.emplace_back(xPlaceholder.begin(), xPlaceholder.end());
+    }
+    const std::pair<s32, const char16_t*> axShown[] = {
+        {2, u"Use the turret"},
+        {3, u"Take a seat"},
+        {4, u"Jump out"},
+        {5, u"Use the mounted gun"},
+        {6, u"Take him down"},
+        {7, u"Use"},
+        {682, u"Follow the marker"},
+        {683, u"Hold the position"},
+        {1454, u"Help your team mate"},
+    };
+    for (const auto& [iID, pwcText] : axShown)
+        xTexts[static_cast<std::size_t>(iID)] = pwcText;
+
+    std::vector<File> xFiles;
+    Tevra_ChunkWriter xGame;
+    Tevra_ContentChunks::WriteLocalText(xGame, xTexts);
+    Tevra_ContentChunks::WriteTextPage(xGame, GLYNT_HUD::TEXT_PAGE, 0, "hud",
+                                       {u"Objective complete", u"Objective failed", u"Checkpoint reached",
+                                        u"Alarm raised", u"Reinforcements are coming"});
+    xGame.WriteEndMarker();
+    xFiles.push_back({"Text/English.tvx", xGame.GetData()});
+    for (const char* pcPath : {"Text/GLYNT_FE_English.tvx", "Text/CSText/CS_En.tvx"})
+    {
+        Tevra_ChunkWriter xEmpty;
+        xEmpty.WriteEndMarker();
+        xFiles.push_back({pcPath, xEmpty.GetData()});
+    }
+    return xFiles;
+}
+
+bool GLYNT_HUDContent::WriteFiles(const std::string& xFolder, const std::vector<File>& xFiles)
+{
+    for (const File& rxFile : xFiles)
     {
         const std::filesystem::path xPath = std::filesystem::path(xFolder) / rxFile.xPath;
         std::error_code xError;
@@ -440,4 +518,12 @@ bool GLYNT_HUDContent::WriteFiles(const std::string& xFolder)
             return false;
     }
     return true;
+}
+
+bool GLYNT_HUDContent::WriteFiles(const std::string& xFolder)
+{
+    std::string xError;
+    const std::vector<File> xFonts = MakeFontFiles("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", &xError);
+    return !xFonts.empty() && WriteFiles(xFolder, xFonts) && WriteFiles(xFolder, MakeTextFiles()) &&
+           WriteFiles(xFolder, MakeFiles());
 }

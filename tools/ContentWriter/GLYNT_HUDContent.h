@@ -1,5 +1,5 @@
 #pragma once
-// The HUD's content, drawn in code: the tile files "Graphics\Tiles\GLYNTTile_HUD2D.tvx" (prompt, markers,
+// The interface's content: the game fonts, the default language's texts, and the HUD's content, drawn in code: the tile files "Graphics\Tiles\GLYNTTile_HUD2D.tvx" (prompt, markers,
 // stance, health frame, pips, reticule, ammunition, modes, equipment, the hit glow "hit_over.tga"),
 // "GLYNTTile_MapIcons.tvx" (the radar's icons) and "GLYNTTile_MiscIcons.tvx" (the icons drawn inside text), each
 // with its page picture; the overlays "\HUD\Overlays\O_*.tga" and the weapon-select pictures
@@ -25,6 +25,14 @@ struct File
 };
 // Every file of the HUD's content.
 std::vector<File> MakeFiles();
-// Writes them under the folder; false when a file cannot be written.
+// The game fonts "fonts\GLYNTFonts.tvx" ("\fonts\Prototype_20" and "\fonts\Prototype_11") rendered from a
+// font file, with their page pictures; empty with the reason in pxError when the font cannot be rendered.
+std::vector<File> MakeFontFiles(const std::string& xFontPath, std::string* pxError);
+// The default language's text files: every game text ID (the texts the game shows, a placeholder for the rest),
+// the HUD's text page, and empty front-end and cutscene files.
+std::vector<File> MakeTextFiles();
+// Writes the files under the folder; false when one cannot be written.
+bool WriteFiles(const std::string& xFolder, const std::vector<File>& xFiles);
+// Writes the HUD's, the fonts' and the texts' files: the demo's interface content.
 bool WriteFiles(const std::string& xFolder);
 } // namespace GLYNT_HUDContent

@@ -81,7 +81,8 @@ protected:
         Tevra_Random::Reset();
         m_pxClock = std::make_unique<TestClock>();
         Tevra_Timers::SetGameTimeScale(1.0f);
-        ASSERT_TRUE(GLYNT_HUDContent::WriteFiles(m_xFolder.Path().string()));
+        static const std::vector<GLYNT_HUDContent::File> s_xFiles = GLYNT_HUDContent::MakeFiles();
+        ASSERT_TRUE(GLYNT_HUDContent::WriteFiles(m_xFolder.Path().string(), s_xFiles));
         {
             AssertCapture xAsserts; // no device: the pages are not uploaded
             for (const char* pcFile : {"Graphics/Tiles/GLYNTTile_HUD2D.tvx", "Graphics/Tiles/GLYNTTile_MapIcons.tvx"})
