@@ -12,6 +12,7 @@
 #include "tools/ContentWriter/Tevra_RenderContent.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -129,12 +130,14 @@ std::vector<u8> TileFile(const std::string& xPageName, const std::vector<RC::Til
     return xWriter.GetData();
 }
 
-// "\hud\tiles\x.tga" lies at "graphics/hud/tiles/x.tga".
+// "\HUD\Tiles\x.tga" lies at "Graphics/hud/tiles/x.tga": one spelling on disk for each folder, which the
+// engine finds whatever case it asks in.
 std::string PagePath(const std::string& xName)
 {
-    std::string xPath = "graphics" + xName;
+    std::string xPath = xName;
     std::replace(xPath.begin(), xPath.end(), '\\', '/');
-    return xPath;
+    std::transform(xPath.begin(), xPath.end(), xPath.begin(), [](char c) { return static_cast<char>(std::tolower(c)); });
+    return "Graphics" + xPath;
 }
 
 // ---- The tiles ------------------------------------------------------------------------------------------------
@@ -410,14 +413,21 @@ std::vector<GLYNT_HUDContent::File> GLYNT_HUDContent::MakeFiles()
     AddTileFile(xFiles, "Graphics/Tiles/GLYNTTile_HUD2D.tvx", "\\hud\\tiles\\hud2d.tga", 512, HUD2DArt());
     AddTileFile(xFiles, "Graphics/Tiles/GLYNTTile_MapIcons.tvx", "\\hud\\tiles\\mapicons.tga", 256, MapArt());
     AddTileFile(xFiles, "Graphics/Tiles/GLYNTTile_MiscIcons.tvx", "\\hud\\tiles\\miscicons.tga", 512, InlineIconArt());
+    // The weapon view's tiles come with the weapon view: its files hold none yet.
+    for (const char* pcPath : {"Graphics/Tiles/GLYNTTile_HUD3D.tvx", "Graphics/Tiles/GLYNTTile_Weapons.tvx"})
+    {
+        Tevra_ChunkWriter xEmpty;
+        xEmpty.WriteEndMarker();
+        xFiles.push_back({pcPath, xEmpty.GetData()});
+    }
 
     for (u32 u = 1; u <= GLYNT_HUD_StealthMeter::NUM_STAGES; ++u)
-        xFiles.push_back({"graphics/HUD/OVERLAYS/O_Stealth_Stage" + std::to_string(u) + ".tga",
+        xFiles.push_back({PagePath("\\HUD\\Overlays\\O_Stealth_Stage" + std::to_string(u) + ".tga"),
                           RC::MakeTGA(StealthStage(u), 32)});
-    xFiles.push_back({"graphics/HUD/OVERLAYS/O_Fullscrn_Combined.tga", RC::MakeTGA(FrameArt(), 32)});
-    xFiles.push_back({"graphics/HUD/Overlays/O_RemoteCameraFS.tga", RC::MakeTGA(Overlay(0xC0508FEF), 32)});
-    xFiles.push_back({"graphics/HUD/Overlays/O_RemoteCameraP2P.tga", RC::MakeTGA(Overlay(0xC0FFFFFF), 32)});
-    xFiles.push_back({"graphics/HUD/Overlays/O_RemoteCameraStatic.tga", RC::MakeTGA(Overlay(0xC0888888), 32)});
+    xFiles.push_back({PagePath("\\HUD\\Overlays\\O_Fullscrn_Combined.tga"), RC::MakeTGA(FrameArt(), 32)});
+    xFiles.push_back({PagePath("\\HUD\\Overlays\\O_RemoteCameraFS.tga"), RC::MakeTGA(Overlay(0xC0508FEF), 32)});
+    xFiles.push_back({PagePath("\\HUD\\Overlays\\O_RemoteCameraP2P.tga"), RC::MakeTGA(Overlay(0xC0FFFFFF), 32)});
+    xFiles.push_back({PagePath("\\HUD\\Overlays\\O_RemoteCameraStatic.tga"), RC::MakeTGA(Overlay(0xC0888888), 32)});
 
     std::set<std::string> xPictures;
     for (s32 i = 0; i < GLYNT_HUD_WeaponReadout::NUM_WEAPON_TYPES; ++i)

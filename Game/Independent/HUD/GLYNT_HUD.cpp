@@ -6,6 +6,7 @@
 #include "Game/Independent/HUD/GLYNT_HUD_Status.h"
 #include "Game/Independent/HUD/GLYNT_HUD_View.h"
 #include "Game/Independent/Interface/GLYNT_Font_System.h"
+#include "Game/Independent/Interface/GLYNT_Project_Font.h"
 #include "Game/Independent/Interface/GLYNT_Text_Enums.h"
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Console/Tevra_CommandConsole.h"
@@ -16,10 +17,15 @@
 #include "Independent/Interface/Tevra_LocalisedText.h"
 #include "Independent/Rendering/Tevra_Font_System.h"
 #include "Independent/Rendering/Tevra_Quad2D.h"
+#include "Independent/Rendering/Tevra_TextureManagement.h"
 #include "Independent/Rendering/Tevra_TiledTextureManagement.h"
 
 #include <algorithm>
 #include <cmath>
+
+const char* const GLYNT_HUD::TILE_FILES[GLYNT_HUD::NUM_TILE_FILES] = {
+    "Graphics\\Tiles\\GLYNTTile_HUD2D.tvx", "Graphics\\Tiles\\GLYNTTile_HUD3D.tvx", "Graphics\\Tiles\\GLYNTTile_MiscIcons.tvx",
+    "Graphics\\Tiles\\GLYNTTile_MapIcons.tvx", "Graphics\\Tiles\\GLYNTTile_Weapons.tvx"};
 
 bool GLYNT_HUD::s_bHideHUD2D = false;
 bool GLYNT_HUD::s_bHideHUDWeapon = false;
@@ -152,6 +158,17 @@ s32 GLYNT_HUD::GetViewSplit()
 void GLYNT_HUD::SetDrawRecorder(void (*pfnRecorder)(const char* pcStep))
 {
     s_pfnDrawRecorder = pfnRecorder;
+}
+
+void GLYNT_HUD::LoadTextures()
+{
+    for (const char* pcFile : TILE_FILES)
+        if (!Tevra_TextureManagement::LoadFileInGroup(pcFile, 1))
+            TEVRA_ASSERT_FORMATTED(false, ("Failed to load the tile file '%s'", pcFile));
+    Tevra_TiledTextureManagement::ReloadTileTextures();
+    GLYNT_Project_Font::ResolveIconTiles();
+    Tevra_TextureManagement::LoadPendingTextures();
+    GLYNT_HUD_RemoteCamera::LoadOverlays();
 }
 
 void GLYNT_HUD::RegisterConsoleVariables()

@@ -94,6 +94,13 @@ public:
     // 0 the current view is the whole screen; 1 it is as wide as the screen but not as high; 2 narrower.
     static s32 GetViewSplit();
 
+    // The game's tiles and HUD pictures, loaded when the tile system starts (its game hook): the HUD tile files
+    // in texture group 1, the inline icons' tiles, the pending pictures and the remote-camera overlays. A
+    // missing file is reported and the game runs on without its tiles.
+    static void LoadTextures();
+    static constexpr u32 NUM_TILE_FILES = 5;
+    static const char* const TILE_FILES[NUM_TILE_FILES];
+
     // Console switches: hide the 2D HUD, the weapon view; outline the placement rectangles.
     static bool s_bHideHUD2D;
     static bool s_bHideHUDWeapon;

@@ -67,6 +67,10 @@ TEST(GameProgram, SinglePlayerGoesFromTheLevelNameThroughTheConnectionToPlaying)
                                          "Joining the game...", "Starting the game", "Join the game accepted.",
                                          "Game joined.", "Playing the game"}));
     EXPECT_EQ(xGame.Output().find("Terminated."), std::string::npos) << xGame.Output();
+    // The interface's fonts, texts and tiles were found at start-up.
+    for (const char* pcMissing : {"Unable to load the game fonts", "Failed to load the tile file", "Failed to load cutscene text",
+                                  "not loaded"})
+        EXPECT_EQ(xGame.Output().find(pcMissing), std::string::npos) << pcMissing << ":\n" << xGame.Output();
 }
 
 TEST(GameProgram, ALevelThatCannotBeLoadedIsReportedAndTheGameGoesBackToTheFrontEnd)
