@@ -1,7 +1,7 @@
 #include "Game/Independent/HUD/GLYNT_HUD_Status.h"
 
 #include "Game/Independent/HUD/GLYNT_HUD.h"
-#include "Game/Independent/HUD/GLYNT_HUD_Sounds.h"
+#include "Game/Independent/Interface/GLYNT_HUD_Sounds.h"
 #include "Game/Independent/HUD/GLYNT_HUD_Sprite.h"
 #include "Game/Independent/HUD/GLYNT_HUD_View.h"
 #include "Game/Independent/Interface/GLYNT_Font_System.h"

@@ -5,7 +5,7 @@
 // and a clock the test drives.
 
 #include "Game/Independent/HUD/GLYNT_HUD.h"
-#include "Game/Independent/HUD/GLYNT_HUD_Sounds.h"
+#include "Game/Independent/Interface/GLYNT_HUD_Sounds.h"
 #include "Game/Independent/HUD/GLYNT_HUD_Source.h"
 #include "Game/Independent/Interface/GLYNT_Text_Enums.h"
 #include "Independent/Camera/Tevra_Camera.h"

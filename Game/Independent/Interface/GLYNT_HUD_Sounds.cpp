@@ -1,4 +1,4 @@
-#include "Game/Independent/HUD/GLYNT_HUD_Sounds.h"
+#include "Game/Independent/Interface/GLYNT_HUD_Sounds.h"
 
 #include "Independent/Core/Tevra_Random.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
