@@ -176,6 +176,7 @@ void GLYNT_Core::Init()
 {
     GLYNT_Platform::InitHook();
     GLYNT_Platform::InitSavePath();
+    GLYNT_HUD::RegisterConsoleVariables();
     LoadSoundBank();
     GLYNT_AnimationTemplate_System::Initialise();
     Tevra_Multiplayer_Comms_System::Initialise();

@@ -4,6 +4,7 @@
 #include "HUDTestSupport.h"
 
 #include "Game/Independent/HUD/GLYNT_HUD_Readouts.h"
+#include "Game/Independent/HUD/GLYNT_HUD_Sprite.h"
 #include "Game/Independent/HUD/GLYNT_HUD_Status.h"
 #include "Game/Independent/Interface/GLYNT_HUD_Settings.h"
 #include "Independent/Rendering/Tevra_TextureManagement.h"
@@ -296,4 +297,24 @@ TEST_F(HUDFixture, RectangleOutlinesAreFourLinesAlongTheEdges)
     EXPECT_NEAR(m_xQuads[0].fTop, 0.0f, 1e-4f);
     EXPECT_NEAR(m_xQuads[0].fWidth, 321.0f, 1e-4f);
     EXPECT_NEAR(m_xQuads[0].fHeight, 1.0f, 1e-4f);
+}
+
+TEST_F(HUDFixture, ASpriteOutlineSitsEvenlyRoundTheSprite)
+{
+    GLYNT_HUD_Sprite xSprite(GLYNT_HUD_WeaponReadout::EQUIPMENT_TILES[4]);
+    m_xQuads.clear();
+    xSprite.Draw(0.5f, 0.5f, GLYNT_HUD_Sprite::WHOLE, 0.0f, 0xFF123456, 0.0f, GLYNT_HUD_Sprite::OUTLINE);
+    ASSERT_EQ(m_xQuads.size(), 5u);
+    const RecordedQuad& rxSprite = m_xQuads[4];
+    EXPECT_EQ(rxSprite.uColour, 0xFF123456u);
+    // A 32-texel tile of a 512 page is 32 reference pixels: 20 x 20 at 640 x 480, centred on the view.
+    EXPECT_NEAR(rxSprite.fWidth, 20.0f, 1e-3f);
+    EXPECT_NEAR(rxSprite.fLeft, 310.0f, 1e-3f);
+    const f32 afOffsets[4][2] = {{-2.0f, 0.0f}, {0.0f, -2.0f}, {2.0f, 0.0f}, {0.0f, 2.0f}};
+    for (u32 u = 0; u < 4; ++u)
+    {
+        EXPECT_EQ(m_xQuads[u].uColour, GLYNT_HUD_Sprite::OUTLINE_COLOUR);
+        EXPECT_NEAR(m_xQuads[u].fLeft - rxSprite.fLeft, afOffsets[u][0], 1e-3f) << u;
+        EXPECT_NEAR(m_xQuads[u].fTop - rxSprite.fTop, afOffsets[u][1], 1e-3f) << u;
+    }
 }
