@@ -530,10 +530,18 @@ bool GLYNT_HUDContent::WriteFiles(const std::string& xFolder, const std::vector<
     return true;
 }
 
+std::vector<GLYNT_HUDContent::File> GLYNT_HUDContent::MakeInterfaceFiles(std::string* pxError)
+{
+    std::vector<File> xFiles = MakeFontFiles("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", pxError);
+    if (xFiles.empty())
+        return {};
+    for (std::vector<File> xMore : {MakeTextFiles(), MakeFiles()})
+        xFiles.insert(xFiles.end(), std::make_move_iterator(xMore.begin()), std::make_move_iterator(xMore.end()));
+    return xFiles;
+}
+
 bool GLYNT_HUDContent::WriteFiles(const std::string& xFolder)
 {
-    std::string xError;
-    const std::vector<File> xFonts = MakeFontFiles("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", &xError);
-    return !xFonts.empty() && WriteFiles(xFolder, xFonts) && WriteFiles(xFolder, MakeTextFiles()) &&
-           WriteFiles(xFolder, MakeFiles());
+    const std::vector<File> xFiles = MakeInterfaceFiles(nullptr);
+    return !xFiles.empty() && WriteFiles(xFolder, xFiles);
 }
