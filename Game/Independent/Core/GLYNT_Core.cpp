@@ -163,7 +163,8 @@ bool GLYNT_Core::PreInit()
     GLYNT_Mission_Table::Build();
     // The game's fonts and texts in the default language; the HUD's tiles load when the tile system starts.
     GLYNT_Font_System::Initialise();
-    GLYNT_Text_System::Initialise(0);
+    if (!Tevra_LocalisedText::IsOperational())
+        GLYNT_Text_System::Initialise(0);
     Tevra_TiledTextureManagement::SetProjectHook(&GLYNT_HUD::LoadTextures);
 
     // From here on every assertion behaves as if "Ignore Always" had been chosen: a running game shows no
