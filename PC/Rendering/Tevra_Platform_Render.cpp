@@ -1,7 +1,9 @@
 #include "PC/Rendering/Tevra_Platform_Render.h"
 
+#include "PC/Carpet/Tevra_Direct3D_Carpet_Game_Render.h"
 #include "PC/Rendering/Tevra_Direct3D.h"
 #include "PC/Rendering/Tevra_EnvironmentGeometry.h"
+#include "PC/Rendering/Tevra_PC_RenderStores.h"
 #include "PC/Rendering/Tevra_Render_States.h"
 
 namespace
@@ -18,11 +20,24 @@ bool Tevra_Platform_Render::Initialise()
     return true;
 }
 
-// The level's geometry goes; the device, its textures and its own buffers stay.
-void Tevra_Platform_Render::Reset()
+namespace
 {
+// What the level's resource files loaded, with its buffers.
+void FreeLevelData()
+{
+    Tevra_PlatformRenderCharacter::Reset();
+    Tevra_PlatformRenderObject::Reset();
+    Tevra_Platform_RenderObjectHierarchy::Reset();
     Tevra_EnvironmentGeometry::Standard().Free();
     Tevra_EnvironmentGeometry::HighEnd().Free();
+    Tevra_Direct3D_Carpet_Game_Render::DestroyMeshes();
+}
+} // namespace
+
+// The level's render data goes; the device, its textures and its own buffers stay.
+void Tevra_Platform_Render::Reset()
+{
+    FreeLevelData();
 }
 
 void Tevra_Platform_Render::BeginShutdown()
@@ -31,8 +46,7 @@ void Tevra_Platform_Render::BeginShutdown()
 
 void Tevra_Platform_Render::Shutdown()
 {
-    Tevra_EnvironmentGeometry::Standard().Free();
-    Tevra_EnvironmentGeometry::HighEnd().Free();
+    FreeLevelData();
     Tevra_Direct3D::ReleaseDevice();
     s_bDeviceFailed = false;
 }

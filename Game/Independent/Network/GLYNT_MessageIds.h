@@ -19,7 +19,29 @@ enum eGLYNT_MessageId : u16
     GLYNT_MSG_ACTOR_ACTIVATE = 0x802C,     // none
     GLYNT_MSG_CLIENTCREATE = 0x802E,       // a server half's create data, To the client entities
     GLYNT_MSG_USE_REQUEST = 0x8044,        // none; From is the actor
+    GLYNT_MSG_ACTION_COMMAND = 0x8045,     // u32 squad command, f32 x, y, z (the position of command 6)
     GLYNT_MSG_PLACE_AT = 0x8046,           // f32 x, y, z, heading
+    GLYNT_MSG_NIGHT_VISION = 0x8051,       // u8 on
+    GLYNT_MSG_PICKUP_SWAPPED = 0x8090,     // u32 the old weapon type; the host's notice to every client
+
+    // Inventories (data in Game/Independent/Inventory/GLYNT_Inventory_Messages.h).
+    GLYNT_MSG_INVENTORY_COLLECT_ITEM = 0x802F,
+    GLYNT_MSG_INVENTORY_COLLECT_WEAPON = 0x8030,
+    GLYNT_MSG_INVENTORY_CHANGE_WEAPON = 0x8031,
+    GLYNT_MSG_INVENTORY_CHANGE_WEAPON_ACK = 0x8032,
+    GLYNT_MSG_INVENTORY_RELOAD_START = 0x8033,
+    GLYNT_MSG_INVENTORY_RELOAD = 0x8034,
+    GLYNT_MSG_INVENTORY_RELOAD_ACK = 0x8035,
+    GLYNT_MSG_INVENTORY_ATTACK_MESSAGE = 0x8036,
+    GLYNT_MSG_INVENTORY_SPECIAL_ATTACK = 0x8037,
+    GLYNT_MSG_INVENTORY_USE_START = 0x8038,
+    GLYNT_MSG_INVENTORY_USE_STOP = 0x8039,
+    GLYNT_MSG_INVENTORY_RESET = 0x803A,
+    GLYNT_MSG_INVENTORY_MEDIC_START = 0x8089,
+    GLYNT_MSG_INVENTORY_MEDIC_STOP = 0x808A,
+    GLYNT_MSG_INVENTORY_PICKUP_WEAPON = 0x808B,
+    GLYNT_MSG_INVENTORY_REQUEST_ITEM = 0x808C,
+    GLYNT_MSG_INVENTORY_GIVE_WEAPON = 0x808D,
 
     // Voting: u32 vote type, target GUID or mission.
     GLYNT_MSG_VOTING_CASTVOTE = 0x803E,
