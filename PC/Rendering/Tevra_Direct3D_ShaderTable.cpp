@@ -188,6 +188,88 @@ constexpr const char* PS_HEAT_HAZE = "void main()\n"
                                      "    TevraOutput(vec4(texture(s2, behind).rgb, vD0.a * texture(s0, vT0.xy).a));\n"
                                      "}\n";
 
+// ---------------------------------------------------------------------------------------------------------------
+// Water (vertex 34 and 35, pixel 14, 15, 16). Three waves of shape s(p) = p^3 - 1.5 p^2 + 0.5 p move the surface
+// (waves 1 and 2) and tilt its normal (all three); the eye vector reflected on the normal finds the sky (set 1)
+// and the glint (set 3); set 2 carries the grazing factor and the depth fade.
+//   c0..c3 view, c4..c7 projection (columns)       c8 x frequencies, glint strength    c9 amplitudes
+//   c10 z frequencies, vertex alpha                 c11 1 / fade distance, .., glint height scale
+//   c12 wave clocks 1-3                             c13 (1, 0, -1, 1 / 2pi)             c16 (.., normal y, sky v)
+//   c17 camera position, heading / 2pi              c18 sin, cos heading, brightness    c19, c20 glint axes
+//   c22 depth fade, scroll clocks                   c23..c27 the fog curve (two cubic segments)
+// Only the version 2.0 program fogs; the 1.1 one leaves the colour unfogged.
+// ---------------------------------------------------------------------------------------------------------------
+#define TEVRA_WATER_VERTEX(fog)                                                                                   \
+    "float WaveShape(float p) { return ((p - 1.5) * p + 0.5) * p; }\n"                                            \
+    "float WaveSlope(float p) { return (3.0 * p - 3.0) * p + 0.5; }\n"                                            \
+    "void main()\n"                                                                                                \
+    "{\n"                                                                                                          \
+    "    vec4 p = vec4(aPosition.xyz, 1.0);\n"                                                                     \
+    "    vec3 phase = fract(p.x * c[8].xyz + p.z * c[10].xyz + c[12].xyz);\n"                                      \
+    "    float depth = dot(p, c[2]);\n"                                                                            \
+    "    float fade = clamp(2.0 - depth * c[11].x, 0.0, 1.0);\n"                                                   \
+    "    float height = fade * (WaveShape(phase.x) * c[9].x + WaveShape(phase.y) * c[9].y);\n"                     \
+    "    p.y += height;\n"                                                                                         \
+    "    vec4 view = vec4(dot(p, c[0]), dot(p, c[1]), dot(p, c[2]), dot(p, c[3]));\n"                              \
+    "    vec4 clip = vec4(dot(view, c[4]), dot(view, c[5]), dot(view, c[6]), dot(view, c[7]));\n"                 \
+    "    gl_Position = TevraClipFromD3D(clip);\n"                                                                  \
+    "    float brightness = c[18].w - c[18].z * height;\n"                                                         \
+    "    vD0 = clamp(aColour0 * brightness, 0.0, 1.0);\n"                                                          \
+    "    vD0.a *= c[10].w;\n"                                                                                      \
+    "    vD1 = vec4(0.0, 0.0, 0.0, 1.0);\n"                                                                        \
+    "    vec3 slope = fade * vec3(WaveSlope(phase.x), WaveSlope(phase.y), WaveSlope(phase.z)) * c[9].xyz;\n"       \
+    "    vec3 n = normalize(vec3(dot(slope, c[8].xyz), -c[16].y, dot(slope, c[10].xyz)));\n"                       \
+    "    vec3 eye = normalize(p.xyz - c[17].xyz);\n"                                                               \
+    "    float grazing = clamp(1.0 - abs(eye.y), 0.0, 1.0);\n"                                                     \
+    "    vT2 = vec4(grazing * grazing, 1.0 - clamp(view.z * c[22].x + c[22].y, 0.0, 1.0), 0.0, 1.0);\n"          \
+    "    vec3 r = reflect(eye, n);\n"                                                                              \
+    "    float across = r.x * c[18].y - r.z * c[18].x;\n"                                                          \
+    "    float along = r.x * c[18].x + r.z * c[18].y;\n"                                                           \
+    "    vT1 = vec4(atan(across, along) * c[13].w + c[17].w, r.y * c[16].w + c[16].z + 1.0, 0.0, 1.0);\n"          \
+    "    vec3 g = vec3(r.x, r.y * c[11].w, r.z);\n"                                                                \
+    "    vT3 = vec4(dot(g, c[19].xyz) + c[19].w, dot(g, c[20].xyz) + c[20].w, 0.0, 1.0);\n"                        \
+    "    vT0 = vec4(aTexCoord0.xy + c[22].zw, 0.0, 1.0);\n" fog "}\n"
+
+constexpr const char* VS_WATER_V20 = TEVRA_WATER_VERTEX(
+    "    float t = clamp(clip.w * c[23].x + c[23].y, 0.0, 1.0);\n"
+    "    int segment = t >= c[23].z ? 1 : 0;\n"
+    "    float u = t * c[24 + segment].x + c[24 + segment].y;\n"
+    "    vFog = 1.0 - dot(vec4(u * u * u, u * u, u, 1.0), c[26 + segment]);\n");
+constexpr const char* VS_WATER_V11 = TEVRA_WATER_VERTEX("    vFog = 1.0;\n");
+#undef TEVRA_WATER_VERTEX
+
+// The base premultiplied by its coverage, plus the sky by the grazing factor, plus the glint by the depth fade;
+// alpha is what the base leaves of the picture behind (the blend is ONE, SRCALPHA).
+constexpr const char* PS_WATER_ADDED =
+    "void main()\n"
+    "{\n"
+    "    vec4 base = texture(s0, vT0.xy);\n"
+    "    float coverage = base.a * vD0.a;\n"
+    "    vec3 colour = base.rgb * vD0.rgb * coverage + texture(s1, vT1.xy).rgb * pc[0].x * vT2.x * pc[3].w +\n"
+    "                  texture(s3, vT3.xy).rgb * vT2.y * pc[1].x;\n"
+    "    TevraOutput(vec4(colour, pc[2].w - coverage));\n"
+    "}\n";
+
+// As 14, with the base and the sky cross-faded by the grazing factor.
+constexpr const char* PS_WATER_CROSS_FADED =
+    "void main()\n"
+    "{\n"
+    "    vec4 base = texture(s0, vT0.xy);\n"
+    "    float coverage = base.a * vD0.a;\n"
+    "    float g = vT2.x * pc[3].w;\n"
+    "    vec3 colour = base.rgb * vD0.rgb * coverage * (1.0 - g) + texture(s1, vT1.xy).rgb * pc[0].x * g +\n"
+    "                  texture(s3, vT3.xy).rgb * vT2.y * pc[1].x;\n"
+    "    TevraOutput(vec4(colour, pc[2].w - coverage));\n"
+    "}\n";
+
+// Devices without the reflections: the base and the vertex colour alone.
+constexpr const char* PS_WATER_BASIC = "void main()\n"
+                                       "{\n"
+                                       "    vec4 base = texture(s0, vT0.xy);\n"
+                                       "    float coverage = base.a * vD0.a;\n"
+                                       "    TevraOutput(vec4(base.rgb * vD0.rgb * coverage, 1.0 - coverage));\n"
+                                       "}\n";
+
 constexpr f32 V11 = 1.1f;
 constexpr f32 V20 = 2.0f;
 constexpr f32 V30 = 3.0f;
@@ -232,8 +314,8 @@ const Tevra_Direct3D_Shaders::VertexShaderDef
         /* 31 */ {nullptr, DECL_G, V11, 0, nullptr},
         /* 32 */ {nullptr, DECL_G, V11, 0, nullptr},
         /* 33 */ {VS_HEAT_HAZE, DECL_P, V11, 0, nullptr},
-        /* 34 */ {nullptr, DECL_I, V20, 0, nullptr},
-        /* 35 */ {nullptr, DECL_I, 1.0f, 0, nullptr},
+        /* 34 */ {VS_WATER_V20, DECL_I, V20, 0, nullptr},
+        /* 35 */ {VS_WATER_V11, DECL_I, 1.0f, 0, nullptr},
         /* 36 */ {nullptr, DECL_J, V11, 0, nullptr},
         /* 37 */ {VS_SCREEN_QUAD_SCALED, DECL_H, V11, 0, nullptr},
         /* 38 */ {nullptr, DECL_K, V11, 0, nullptr},
@@ -273,7 +355,10 @@ const char* const Tevra_Direct3D_ShaderTable::PIXEL_SHADERS[Tevra_Direct3D_Shade
     /* 11 */ PS_CONSTANT,
     /* 12 */ nullptr,
     /* 13 */ PS_HEAT_HAZE,
-    /* 14..20 */ nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    /* 14 */ PS_WATER_ADDED,
+    /* 15 */ PS_WATER_CROSS_FADED,
+    /* 16 */ PS_WATER_BASIC,
+    /* 17..20 */ nullptr, nullptr, nullptr, nullptr,
     /* 21 */ PS_QUADRATIC_CURVE,
     /* 22 */ PS_CUBIC_CURVE,
     /* 23 */ PS_SCALE_BIAS_DOUBLE,
