@@ -112,6 +112,7 @@ void Tevra_Water::Initialise()
 {
     s_xDefaultController.SetDefaults();
     SetController(&s_xDefaultController);
+    RegisterChunkReaders();
 }
 
 void Tevra_Water::SetController(Tevra_Water_Controller* pxController)
