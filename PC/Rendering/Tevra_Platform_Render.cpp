@@ -1,6 +1,7 @@
 #include "PC/Rendering/Tevra_Platform_Render.h"
 
 #include "PC/Rendering/Tevra_Direct3D.h"
+#include "PC/Rendering/Tevra_EnvironmentGeometry.h"
 #include "PC/Rendering/Tevra_Render_States.h"
 
 namespace
@@ -17,9 +18,11 @@ bool Tevra_Platform_Render::Initialise()
     return true;
 }
 
-// The device's textures and buffers outlive levels; the platform renderers keep no level data yet.
+// The level's geometry goes; the device, its textures and its own buffers stay.
 void Tevra_Platform_Render::Reset()
 {
+    Tevra_EnvironmentGeometry::Standard().Free();
+    Tevra_EnvironmentGeometry::HighEnd().Free();
 }
 
 void Tevra_Platform_Render::BeginShutdown()
@@ -28,6 +31,8 @@ void Tevra_Platform_Render::BeginShutdown()
 
 void Tevra_Platform_Render::Shutdown()
 {
+    Tevra_EnvironmentGeometry::Standard().Free();
+    Tevra_EnvironmentGeometry::HighEnd().Free();
     Tevra_Direct3D::ReleaseDevice();
     s_bDeviceFailed = false;
 }
