@@ -270,6 +270,142 @@ constexpr const char* PS_WATER_BASIC = "void main()\n"
                                        "    TevraOutput(vec4(base.rgb * vD0.rgb * coverage, 1.0 - coverage));\n"
                                        "}\n";
 
+// ---------------------------------------------------------------------------------------------------------------
+// The level's geometry (the standard environment renderer's rows 22, 25-29, 31, 32 and the high-end renderer's
+// 46-61), on the environment vertex: position, normal and tangent as colours (c94 = (2, -1, 0, 1) unpacks them),
+// the pre-lit colour (its alpha blends two textures), two 16-bit texture coordinate pairs (c95 unpacks them).
+//   c0..c3 the columns of view x projection          c4..c7 the columns of the view
+// ---------------------------------------------------------------------------------------------------------------
+#define TEVRA_ENV_COMMON                                                                                          \
+    "vec2 Unpack(vec2 s) { return s * c[95].x + c[95].y; }\n"                                                     \
+    "vec3 UnpackNormal(vec4 n) { return n.xyz * c[94].x + c[94].y; }\n"                                           \
+    "vec4 ToClip(vec4 p) { return vec4(dot(p, c[0]), dot(p, c[1]), dot(p, c[2]), dot(p, c[3])); }\n"
+
+// The pre-lit colour, texture 0 moved by c4.
+constexpr const char* VS_ENV_AMBIENT = TEVRA_ENV_COMMON
+    "void main()\n"
+    "{\n"
+    "    vec4 p = vec4(aPosition.xyz, 1.0);\n"
+    "    gl_Position = TevraClipFromD3D(ToClip(p));\n"
+    "    vD0 = aColour0;\n"
+    "    vD1 = vec4(0.0, 0.0, 0.0, 1.0);\n"
+    "    vT0 = vec4(Unpack(aTexCoord0.xy) + c[4].xy, 0.0, 1.0);\n"
+    "    vFog = 1.0;\n"
+    "}\n";
+
+// One photon: c16 its position, c17 half its colour; the colour x (1 + n . l), at least 0; sets 0 and 1 the
+// attenuation coordinates (c8, c9 and c12, c13 dotted with the world position).
+constexpr const char* VS_ENV_DYNAMIC_LIGHT = TEVRA_ENV_COMMON
+    "void main()\n"
+    "{\n"
+    "    vec4 p = vec4(aPosition.xyz, 1.0);\n"
+    "    gl_Position = TevraClipFromD3D(ToClip(p));\n"
+    "    vec3 l = normalize(c[16].xyz - p.xyz);\n"
+    "    vD0 = vec4(c[17].rgb * max(0.0, 1.0 + dot(UnpackNormal(aNormal), l)), c[17].a);\n"
+    "    vD1 = vec4(0.0, 0.0, 0.0, 1.0);\n"
+    "    vT0 = vec4(dot(p, c[8]), dot(p, c[9]), 0.0, 1.0);\n"
+    "    vT1 = vec4(dot(p, c[12]), dot(p, c[13]), 0.0, 1.0);\n"
+    "    vFog = 1.0;\n"
+    "}\n";
+
+// Two texture matrices: set 0 from texture 0 through c8, c9; set 1 from texture 1 through c12, c13 (each row a
+// (u, v, 0, 1) dot). The colour is the vertex's (its alpha blends the textures).
+constexpr const char* VS_ENV_TEXTURED = TEVRA_ENV_COMMON
+    "void main()\n"
+    "{\n"
+    "    vec4 p = vec4(aPosition.xyz, 1.0);\n"
+    "    gl_Position = TevraClipFromD3D(ToClip(p));\n"
+    "    vD0 = aColour0;\n"
+    "    vD1 = vec4(0.0, 0.0, 0.0, 1.0);\n"
+    "    vec4 t0 = vec4(Unpack(aTexCoord0.xy), 0.0, 1.0);\n"
+    "    vec4 t1 = vec4(Unpack(aTexCoord1.xy), 0.0, 1.0);\n"
+    "    vT0 = vec4(dot(t0, c[8]), dot(t0, c[9]), 0.0, 1.0);\n"
+    "    vT1 = vec4(dot(t1, c[12]), dot(t1, c[13]), 0.0, 1.0);\n"
+    "    vFog = 1.0;\n"
+    "}\n";
+
+// As the textured row, with set 1 made from texture 0 (the detail map repeats over the base).
+constexpr const char* VS_ENV_DETAIL = TEVRA_ENV_COMMON
+    "void main()\n"
+    "{\n"
+    "    vec4 p = vec4(aPosition.xyz, 1.0);\n"
+    "    gl_Position = TevraClipFromD3D(ToClip(p));\n"
+    "    vD0 = aColour0;\n"
+    "    vD1 = vec4(0.0, 0.0, 0.0, 1.0);\n"
+    "    vec4 t0 = vec4(Unpack(aTexCoord0.xy), 0.0, 1.0);\n"
+    "    vT0 = vec4(dot(t0, c[8]), dot(t0, c[9]), 0.0, 1.0);\n"
+    "    vT1 = vec4(dot(t0, c[12]), dot(t0, c[13]), 0.0, 1.0);\n"
+    "    vFog = 1.0;\n"
+    "}\n";
+
+// Sphere-map reflection: the eye reflected on the normal in view space (c4..c6 the view's columns) gives set 1
+// through c9, c10; set 0 is texture 0 through the texture matrix c14, c15.
+constexpr const char* VS_ENV_REFLECTIVE = TEVRA_ENV_COMMON
+    "void main()\n"
+    "{\n"
+    "    vec4 p = vec4(aPosition.xyz, 1.0);\n"
+    "    gl_Position = TevraClipFromD3D(ToClip(p));\n"
+    "    vec3 n = UnpackNormal(aNormal);\n"
+    "    vec3 nView = normalize(vec3(dot(n, c[4].xyz), dot(n, c[5].xyz), dot(n, c[6].xyz)));\n"
+    "    vec3 eye = normalize(vec3(dot(p, c[4]), dot(p, c[5]), dot(p, c[6])));\n"
+    "    vec3 r = reflect(eye, nView);\n"
+    "    vec3 m = normalize(vec3(r.xy, r.z - 1.0));\n"
+    "    vec4 s = vec4(-m.xy, 0.0, 1.0);\n"
+    "    vD0 = aColour0;\n"
+    "    vD1 = vec4(0.0, 0.0, 0.0, 1.0);\n"
+    "    vec4 t0 = vec4(Unpack(aTexCoord0.xy), 0.0, 1.0);\n"
+    "    vT0 = vec4(dot(t0, c[14]), dot(t0, c[15]), 0.0, 1.0);\n"
+    "    vT1 = vec4(dot(s, c[9]), dot(s, c[10]), 0.0, 1.0);\n"
+    "    vFog = 1.0;\n"
+    "}\n";
+
+// Flowing water: texture 0 flows by c4 and sways with the waves (c7: amplitudes in x and y, a wave number).
+constexpr const char* VS_ENV_FLOWING_WATER = TEVRA_ENV_COMMON
+    "void main()\n"
+    "{\n"
+    "    vec4 p = vec4(aPosition.xyz, 1.0);\n"
+    "    gl_Position = TevraClipFromD3D(ToClip(p));\n"
+    "    vD0 = aColour0;\n"
+    "    vD1 = vec4(0.0, 0.0, 0.0, 1.0);\n"
+    "    vec2 sway = c[7].xy * sin((p.x + p.z) / c[7].z);\n"
+    "    vT0 = vec4(Unpack(aTexCoord0.xy) + c[4].xy + sway, 0.0, 1.0);\n"
+    "    vFog = 1.0;\n"
+    "}\n";
+
+// The fog pass: the colour c4 with the fog amount as alpha. Linear: clamp((w - start) x r, 0, maximum) from c5.
+constexpr const char* VS_ENV_FOG_LINEAR = TEVRA_ENV_COMMON
+    "void main()\n"
+    "{\n"
+    "    vec4 clip = ToClip(vec4(aPosition.xyz, 1.0));\n"
+    "    gl_Position = TevraClipFromD3D(clip);\n"
+    "    vD0 = vec4(c[4].rgb, clamp(clip.w * c[5].x + c[5].y, 0.0, c[5].w));\n"
+    "    vD1 = vec4(0.0, 0.0, 0.0, 1.0);\n"
+    "    vT0 = vec4(0.0, 0.0, 0.0, 1.0);\n"
+    "    vFog = 1.0;\n"
+    "}\n";
+
+// The fog curve: t = clamp((w - start) x r, 0, 1), rescaled into its segment (c6 below the middle point c5.z,
+// c7 above) and put through that segment's cubic (c8, c9).
+constexpr const char* VS_ENV_FOG_CURVE = TEVRA_ENV_COMMON
+    "void main()\n"
+    "{\n"
+    "    vec4 clip = ToClip(vec4(aPosition.xyz, 1.0));\n"
+    "    gl_Position = TevraClipFromD3D(clip);\n"
+    "    float t = clamp(clip.w * c[5].x + c[5].y, 0.0, 1.0);\n"
+    "    int segment = t >= c[5].z ? 1 : 0;\n"
+    "    float u = t * c[6 + segment].x + c[6 + segment].y;\n"
+    "    vD0 = vec4(c[4].rgb, clamp(dot(vec4(u * u * u, u * u, u, 1.0), c[8 + segment]), 0.0, 1.0));\n"
+    "    vD1 = vec4(0.0, 0.0, 0.0, 1.0);\n"
+    "    vT0 = vec4(0.0, 0.0, 0.0, 1.0);\n"
+    "    vFog = 1.0;\n"
+    "}\n";
+
+// Sphere-map reflection: the sphere map (stage 1) weighted by the base texture's alpha.
+constexpr const char* PS_SPHERE_MAP = "void main()\n"
+                                      "{\n"
+                                      "    TevraOutput(vec4(texture(s1, vT1.xy).rgb, texture(s0, vT0.xy).a));\n"
+                                      "}\n";
+
 constexpr f32 V11 = 1.1f;
 constexpr f32 V20 = 2.0f;
 constexpr f32 V30 = 3.0f;
@@ -302,17 +438,17 @@ const Tevra_Direct3D_Shaders::VertexShaderDef
         /* 19 */ {nullptr, DECL_D, V11, 0, nullptr},
         /* 20 */ {nullptr, DECL_F, V11, 0, nullptr},
         /* 21 */ {nullptr, DECL_F, V11, 0, nullptr},
-        /* 22 */ {nullptr, DECL_G, V11, 0, nullptr},
+        /* 22 */ {VS_ENV_FLOWING_WATER, DECL_G, V11, 0, nullptr},
         /* 23 */ {VS_SCREEN_QUAD, DECL_H, V11, 0, nullptr},
         /* 24 */ {VS_SCREEN_QUAD_FOUR_TAPS, DECL_H, V11, 0, nullptr},
-        /* 25 */ {nullptr, DECL_G, V11, 0, nullptr},
-        /* 26 */ {nullptr, DECL_G, V11, 0, nullptr},
-        /* 27 */ {nullptr, DECL_G, V11, 0, nullptr},
-        /* 28 */ {nullptr, DECL_G, V11, 0, nullptr},
-        /* 29 */ {nullptr, DECL_G, V11, 0, nullptr},
+        /* 25 */ {VS_ENV_DYNAMIC_LIGHT, DECL_G, V11, 0, nullptr},
+        /* 26 */ {VS_ENV_AMBIENT, DECL_G, V11, 0, nullptr},
+        /* 27 */ {VS_ENV_TEXTURED, DECL_G, V11, 0, nullptr},
+        /* 28 */ {VS_ENV_DETAIL, DECL_G, V11, 0, nullptr},
+        /* 29 */ {VS_ENV_REFLECTIVE, DECL_G, V11, 0, nullptr},
         /* 30 */ {nullptr, DECL_G, V11, 0, nullptr},
-        /* 31 */ {nullptr, DECL_G, V11, 0, nullptr},
-        /* 32 */ {nullptr, DECL_G, V11, 0, nullptr},
+        /* 31 */ {VS_ENV_FOG_LINEAR, DECL_G, V11, 0, nullptr},
+        /* 32 */ {VS_ENV_FOG_CURVE, DECL_G, V11, 0, nullptr},
         /* 33 */ {VS_HEAT_HAZE, DECL_P, V11, 0, nullptr},
         /* 34 */ {VS_WATER_V20, DECL_I, V20, 0, nullptr},
         /* 35 */ {VS_WATER_V11, DECL_I, 1.0f, 0, nullptr},
@@ -348,7 +484,8 @@ const Tevra_Direct3D_Shaders::VertexShaderDef
 // The pixel-shader table and the version each row needs.
 // ---------------------------------------------------------------------------------------------------------------
 const char* const Tevra_Direct3D_ShaderTable::PIXEL_SHADERS[Tevra_Direct3D_Shaders::NUM_PIXEL_SHADERS] = {
-    /* 0..7 */ nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    /* 0..6 */ nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    /* 7 */ PS_SPHERE_MAP,
     /* 8 */ PS_LUMINANCE_CUBED,
     /* 9 */ PS_FOUR_TAPS,
     /* 10 */ nullptr,
