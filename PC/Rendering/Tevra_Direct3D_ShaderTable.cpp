@@ -30,6 +30,11 @@ constexpr Tevra_D3DVertexElement DECL_F[] = {{0, 0, FLOAT3, 0, POSITION, 0}, {0,
 constexpr Tevra_D3DVertexElement DECL_G[] = {{0, 0, FLOAT3, 0, POSITION, 0},  {0, 12, ARGB, 0, NORMAL, 0},
                                              {0, 16, ARGB, 0, COLOUR, 0},   {0, 20, SHORT2, 0, TEXCOORD, 0},
                                              {0, 24, SHORT2, 0, TEXCOORD, 1}, TEVRA_D3DDECL_END};
+// The high-end environment vertex: the standard one and a tangent (as texture coordinate set 2).
+constexpr Tevra_D3DVertexElement DECL_Q[] = {{0, 0, FLOAT3, 0, POSITION, 0},  {0, 12, ARGB, 0, NORMAL, 0},
+                                             {0, 16, ARGB, 0, COLOUR, 0},   {0, 20, SHORT2, 0, TEXCOORD, 0},
+                                             {0, 24, SHORT2, 0, TEXCOORD, 1}, {0, 28, ARGB, 0, TEXCOORD, 2},
+                                             TEVRA_D3DDECL_END};
 constexpr Tevra_D3DVertexElement DECL_H[] = {{0, 0, FLOAT3, 0, POSITION, 0}, {0, 12, FLOAT2, 0, TEXCOORD, 0},
                                              TEVRA_D3DDECL_END};
 constexpr Tevra_D3DVertexElement DECL_I[] = {{0, 0, FLOAT3, 0, POSITION, 0}, {0, 12, ARGB, 0, COLOUR, 0},
@@ -400,6 +405,139 @@ constexpr const char* VS_ENV_FOG_CURVE = TEVRA_ENV_COMMON
     "    vFog = 1.0;\n"
     "}\n";
 
+// ---------------------------------------------------------------------------------------------------------------
+// The high-end environment rows. Each vertex group comes in three: fog off, linear fog, the fog curve; the fog
+// factor goes to vFog (1 none, 0 all fog) for the device to mix in.
+//   c8 the texture offset (texture animation or scroll)     c9..c14 fog: linear c9 = (r, end r, 1, 1 - maximum);
+//   curve c9 = (r, -start r, middle x, 1), c10, c11 the segments' rescaling, c12, c13 their cubics
+//   c15 the eye (specular)    c16, c17 a photon's position and half its colour, or sphere-map rows, or waves
+//   c18..c21 the photon's attenuation rows
+// ---------------------------------------------------------------------------------------------------------------
+#define TEVRA_FOG_NONE "    vFog = 1.0;\n"
+#define TEVRA_FOG_LINEAR "    vFog = clamp(c[9].y - clip.w * c[9].x, c[9].w, 1.0);\n"
+#define TEVRA_FOG_CURVE                                                                                           \
+    "    float ft = clamp(clip.w * c[9].x + c[9].y, 0.0, 1.0);\n"                                                 \
+    "    int fs = ft >= c[9].z ? 1 : 0;\n"                                                                        \
+    "    float fu = ft * c[10 + fs].x + c[10 + fs].y;\n"                                                          \
+    "    vFog = 1.0 - clamp(dot(vec4(fu * fu * fu, fu * fu, fu, 1.0), c[12 + fs]), 0.0, 1.0);\n"
+
+#define TEVRA_HE_OPEN                                                                                             \
+    TEVRA_ENV_COMMON "void main()\n"                                                                              \
+    "{\n"                                                                                                          \
+    "    vec4 p = vec4(aPosition.xyz, 1.0);\n"                                                                     \
+    "    vec4 clip = ToClip(p);\n"                                                                                 \
+    "    gl_Position = TevraClipFromD3D(clip);\n"                                                                  \
+    "    vD1 = vec4(0.0, 0.0, 0.0, 1.0);\n"                                                                        \
+    "    vT0 = vec4(Unpack(aTexCoord0.xy) + c[8].xy, 0.0, 1.0);\n"                                                 \
+    "    vT1 = vec4(Unpack(aTexCoord1.xy) + c[8].xy, 0.0, 1.0);\n"
+
+// The pre-lit colour and both textures.
+#define TEVRA_HE_AMBIENT(fog) TEVRA_HE_OPEN "    vD0 = aColour0;\n" fog "}\n"
+// Per-pixel specular: the world normal in set 2 and the direction to the eye (c15) in set 3.
+#define TEVRA_HE_SPECULAR(fog)                                                                                    \
+    TEVRA_HE_OPEN "    vD0 = aColour0;\n"                                                                         \
+    "    vT2 = vec4(UnpackNormal(aNormal), 0.0);\n"                                                                \
+    "    vT3 = vec4(c[15].xyz - p.xyz, 0.0);\n" fog "}\n"
+// One photon: half its colour x (1 + max(0, n . l)), the vertex alpha kept; sets 2 and 3 the attenuation.
+#define TEVRA_HE_DYNAMIC(fog)                                                                                     \
+    TEVRA_HE_OPEN "    vec3 l = normalize(c[16].xyz - p.xyz);\n"                                                  \
+    "    vD0 = vec4(c[17].rgb * (1.0 + max(0.0, dot(UnpackNormal(aNormal), l))), aColour0.a);\n"                   \
+    "    vT2 = vec4(dot(p, c[18]), dot(p, c[19]), 0.0, 1.0);\n"                                                    \
+    "    vT3 = vec4(dot(p, c[20]), dot(p, c[21]), 0.0, 1.0);\n" fog "}\n"
+// Sphere map: the eye reflected on the normal in view space, through the rows c16, c17, into set 1.
+#define TEVRA_HE_SPHERE(fog)                                                                                      \
+    TEVRA_HE_OPEN "    vec3 n = UnpackNormal(aNormal);\n"                                                         \
+    "    vec3 nView = normalize(vec3(dot(n, c[4].xyz), dot(n, c[5].xyz), dot(n, c[6].xyz)));\n"                   \
+    "    vec3 eye = normalize(vec3(dot(p, c[4]), dot(p, c[5]), dot(p, c[6])));\n"                                  \
+    "    vec3 m = normalize(vec3(reflect(eye, nView).xy, reflect(eye, nView).z - 1.0));\n"                        \
+    "    vec4 s = vec4(-m.xy, 0.0, 1.0);\n"                                                                        \
+    "    vD0 = aColour0;\n"                                                                                        \
+    "    vT1 = vec4(dot(s, c[16]), dot(s, c[17]), 0.0, 1.0);\n" fog "}\n"
+// Flowing water: texture 0 flows by c8 and sways with the waves of c16.
+#define TEVRA_HE_WATER(fog)                                                                                       \
+    TEVRA_HE_OPEN "    vD0 = aColour0;\n"                                                                         \
+    "    vT0.xy += c[16].xy * sin((p.x + p.z) / c[16].z);\n" fog "}\n"
+
+constexpr const char* VS_HE_AMBIENT[3] = {TEVRA_HE_AMBIENT(TEVRA_FOG_NONE), TEVRA_HE_AMBIENT(TEVRA_FOG_LINEAR),
+                                          TEVRA_HE_AMBIENT(TEVRA_FOG_CURVE)};
+constexpr const char* VS_HE_SPECULAR[3] = {TEVRA_HE_SPECULAR(TEVRA_FOG_NONE), TEVRA_HE_SPECULAR(TEVRA_FOG_LINEAR),
+                                           TEVRA_HE_SPECULAR(TEVRA_FOG_CURVE)};
+constexpr const char* VS_HE_DYNAMIC[3] = {TEVRA_HE_DYNAMIC(TEVRA_FOG_NONE), TEVRA_HE_DYNAMIC(TEVRA_FOG_LINEAR),
+                                          TEVRA_HE_DYNAMIC(TEVRA_FOG_CURVE)};
+constexpr const char* VS_HE_SPHERE[3] = {TEVRA_HE_SPHERE(TEVRA_FOG_NONE), TEVRA_HE_SPHERE(TEVRA_FOG_LINEAR),
+                                         TEVRA_HE_SPHERE(TEVRA_FOG_CURVE)};
+constexpr const char* VS_HE_WATER[3] = {TEVRA_HE_WATER(TEVRA_FOG_NONE), TEVRA_HE_WATER(TEVRA_FOG_LINEAR),
+                                        TEVRA_HE_WATER(TEVRA_FOG_CURVE)};
+// Depth only: the position, and texture 0 for alpha-tested strips.
+constexpr const char* VS_HE_DEPTH = TEVRA_HE_OPEN "    vD0 = vec4(1.0);\n" TEVRA_FOG_NONE "}\n";
+#undef TEVRA_HE_WATER
+#undef TEVRA_HE_SPHERE
+#undef TEVRA_HE_DYNAMIC
+#undef TEVRA_HE_SPECULAR
+#undef TEVRA_HE_AMBIENT
+#undef TEVRA_HE_OPEN
+#undef TEVRA_FOG_CURVE
+#undef TEVRA_FOG_LINEAR
+#undef TEVRA_FOG_NONE
+
+// Pixel rows 26-34. pc0.w: 1 for a self-lit material (its texture added once more); pc0.x the specular exponent
+// of the highlight of the light from above (world y runs down), scaled by the pre-lit colour.
+#define TEVRA_BLEND2 "    vec4 t = texture(s0, vT0.xy) * vD0.a + texture(s1, vT1.xy) * (1.0 - vD0.a);\n"
+#define TEVRA_SPECULAR(colour, map)                                                                               \
+    "    vec3 h = normalize(vec3(0.0, -1.0, 0.0) + normalize(vT3.xyz));\n"                                        \
+    "    float sp = pow(max(0.0, dot(normalize(vT2.xyz), h)), pc[0].x);\n"                                         \
+    "    TevraOutput(vec4(" colour " * vD0.rgb * 2.0 + " colour " * pc[0].w + " map " * vD0.rgb * sp, t.a));\n"
+constexpr const char* PS_HE_ONE = "void main()\n"
+                                  "{\n"
+                                  "    vec4 t = texture(s0, vT0.xy);\n"
+                                  "    TevraOutput(vec4(t.rgb * vD0.rgb * 2.0 + t.rgb * pc[0].w, t.a));\n"
+                                  "}\n";
+constexpr const char* PS_HE_TWO = "void main()\n"
+                                  "{\n" TEVRA_BLEND2
+                                  "    TevraOutput(vec4(t.rgb * vD0.rgb * 2.0 + t.rgb * pc[0].w, t.a));\n"
+                                  "}\n";
+constexpr const char* PS_HE_SPECULAR_ONE = "void main()\n"
+                                           "{\n"
+                                           "    vec4 t = texture(s0, vT0.xy);\n" TEVRA_SPECULAR("t.rgb", "texture(s1, vT0.xy).rgb")
+                                           "}\n";
+constexpr const char* PS_HE_SPECULAR_TWO = "void main()\n"
+                                           "{\n"
+                                           "    vec4 t = texture(s0, vT0.xy) * vD0.a + texture(s2, vT1.xy) * (1.0 - vD0.a);\n"
+                                           TEVRA_SPECULAR("t.rgb", "texture(s1, vT0.xy).rgb")
+                                           "}\n";
+constexpr const char* PS_HE_SPECULAR_TWO_MAPS =
+    "void main()\n"
+    "{\n"
+    "    vec4 t = texture(s0, vT0.xy) * vD0.a + texture(s2, vT1.xy) * (1.0 - vD0.a);\n"
+    "    vec3 map = texture(s1, vT0.xy).rgb * vD0.a + texture(s3, vT1.xy).rgb * (1.0 - vD0.a);\n"
+    TEVRA_SPECULAR("t.rgb", "map")
+    "}\n";
+// A photon's light: the texture x the light x the two attenuation samples; alpha the vertex's.
+constexpr const char* PS_HE_DYNAMIC_ONE =
+    "void main()\n"
+    "{\n"
+    "    float a = texture(s2, vT2.xy).r * texture(s3, vT3.xy).r;\n"
+    "    TevraOutput(vec4(texture(s0, vT0.xy).rgb * vD0.rgb * a, vD0.a));\n"
+    "}\n";
+constexpr const char* PS_HE_DYNAMIC_TWO =
+    "void main()\n"
+    "{\n" TEVRA_BLEND2
+    "    float a = texture(s2, vT2.xy).r * texture(s3, vT3.xy).r;\n"
+    "    TevraOutput(vec4(t.rgb * vD0.rgb * a, vD0.a));\n"
+    "}\n";
+constexpr const char* PS_HE_ADDITIVE = "void main()\n"
+                                       "{\n"
+                                       "    vec4 t = texture(s0, vT0.xy);\n"
+                                       "    TevraOutput(vec4(t.rgb * vD0.rgb * 2.0, t.a * vD0.a));\n"
+                                       "}\n";
+// Texture 0 by the vertex colour (flowing water; and the alpha of alpha-tested strips in the depth pass).
+constexpr const char* PS_HE_TEXTURE = "void main()\n"
+                                      "{\n"
+                                      "    TevraOutput(texture(s0, vT0.xy) * vD0);\n"
+                                      "}\n";
+#undef TEVRA_SPECULAR
+#undef TEVRA_BLEND2
+
 // Sphere-map reflection: the sphere map (stage 1) weighted by the base texture's alpha.
 constexpr const char* PS_SPHERE_MAP = "void main()\n"
                                       "{\n"
@@ -462,22 +600,22 @@ const Tevra_Direct3D_Shaders::VertexShaderDef
         /* 43 */ {VS_SCREEN_QUAD, DECL_H, V11, 0, nullptr},
         /* 44 */ {VS_SCREEN_QUAD, DECL_H, V11, 0, nullptr},
         /* 45 */ {VS_SCREEN_QUAD_FROM_POSITION, DECL_H, V11, 0, nullptr},
-        /* 46 */ {nullptr, DECL_G, V11, 0, nullptr},
-        /* 47 */ {nullptr, DECL_G, V11, 0, nullptr},
-        /* 48 */ {nullptr, DECL_G, V11, 0, nullptr},
-        /* 49 */ {nullptr, DECL_G, V11, 0, nullptr},
-        /* 50 */ {nullptr, DECL_G, V11, 0, nullptr},
-        /* 51 */ {nullptr, DECL_G, V11, 0, nullptr},
-        /* 52 */ {nullptr, DECL_G, V11, 0, nullptr},
-        /* 53 */ {nullptr, DECL_G, V11, 0, nullptr},
-        /* 54 */ {nullptr, DECL_G, V11, 0, nullptr},
-        /* 55 */ {nullptr, DECL_G, V11, 0, nullptr},
-        /* 56 */ {nullptr, DECL_G, V11, 0, nullptr},
-        /* 57 */ {nullptr, DECL_G, V11, 0, nullptr},
-        /* 58 */ {nullptr, DECL_G, V11, 0, nullptr},
-        /* 59 */ {nullptr, DECL_G, V11, 0, nullptr},
-        /* 60 */ {nullptr, DECL_G, V11, 0, nullptr},
-        /* 61 */ {nullptr, DECL_G, V11, 0, nullptr},
+        /* 46 */ {VS_HE_AMBIENT[0], DECL_Q, V11, 0, nullptr},
+        /* 47 */ {VS_HE_AMBIENT[1], DECL_Q, V11, 0, nullptr},
+        /* 48 */ {VS_HE_AMBIENT[2], DECL_Q, V11, 0, nullptr},
+        /* 49 */ {VS_HE_SPECULAR[0], DECL_Q, V11, 0, nullptr},
+        /* 50 */ {VS_HE_SPECULAR[1], DECL_Q, V11, 0, nullptr},
+        /* 51 */ {VS_HE_SPECULAR[2], DECL_Q, V11, 0, nullptr},
+        /* 52 */ {VS_HE_DYNAMIC[0], DECL_Q, V11, 0, nullptr},
+        /* 53 */ {VS_HE_DYNAMIC[1], DECL_Q, V11, 0, nullptr},
+        /* 54 */ {VS_HE_DYNAMIC[2], DECL_Q, V11, 0, nullptr},
+        /* 55 */ {VS_HE_SPHERE[0], DECL_Q, V11, 0, nullptr},
+        /* 56 */ {VS_HE_SPHERE[1], DECL_Q, V11, 0, nullptr},
+        /* 57 */ {VS_HE_SPHERE[2], DECL_Q, V11, 0, nullptr},
+        /* 58 */ {VS_HE_DEPTH, DECL_Q, V11, 0, nullptr},
+        /* 59 */ {VS_HE_WATER[0], DECL_Q, V11, 0, nullptr},
+        /* 60 */ {VS_HE_WATER[1], DECL_Q, V11, 0, nullptr},
+        /* 61 */ {VS_HE_WATER[2], DECL_Q, V11, 0, nullptr},
 };
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -500,7 +638,16 @@ const char* const Tevra_Direct3D_ShaderTable::PIXEL_SHADERS[Tevra_Direct3D_Shade
     /* 22 */ PS_CUBIC_CURVE,
     /* 23 */ PS_SCALE_BIAS_DOUBLE,
     /* 24 */ PS_DESATURATE,
-    /* 25..34 */ nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    /* 25 */ nullptr,
+    /* 26 */ PS_HE_ONE,
+    /* 27 */ PS_HE_TWO,
+    /* 28 */ PS_HE_SPECULAR_ONE,
+    /* 29 */ PS_HE_SPECULAR_TWO,
+    /* 30 */ PS_HE_SPECULAR_TWO_MAPS,
+    /* 31 */ PS_HE_DYNAMIC_ONE,
+    /* 32 */ PS_HE_DYNAMIC_TWO,
+    /* 33 */ PS_HE_ADDITIVE,
+    /* 34 */ PS_HE_TEXTURE,
 };
 
 const f32 Tevra_Direct3D_ShaderTable::PIXEL_SHADER_VERSIONS[Tevra_Direct3D_Shaders::NUM_PIXEL_SHADERS] = {

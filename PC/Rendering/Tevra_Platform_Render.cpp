@@ -2,6 +2,7 @@
 
 #include "PC/Rendering/Tevra_Direct3D.h"
 #include "PC/Rendering/Tevra_EnvironmentGeometry.h"
+#include "PC/Rendering/Tevra_EnvironmentRenderer.h"
 #include "PC/Rendering/Tevra_Render_States.h"
 
 namespace
@@ -15,14 +16,14 @@ bool Tevra_Platform_Render::Initialise()
     s_bDeviceFailed = !Tevra_Direct3D::CreateDevice();
     if (s_bDeviceFailed && s_pfnDeviceFailureHook)
         s_pfnDeviceFailureHook(Tevra_Direct3D::GetCreateFailure());
+    Tevra_EnvironmentRenderer::Initialise();
     return true;
 }
 
 // The level's geometry goes; the device, its textures and its own buffers stay.
 void Tevra_Platform_Render::Reset()
 {
-    Tevra_EnvironmentGeometry::Standard().Free();
-    Tevra_EnvironmentGeometry::HighEnd().Free();
+    Tevra_EnvironmentRenderer::Reset();
 }
 
 void Tevra_Platform_Render::BeginShutdown()
@@ -31,8 +32,7 @@ void Tevra_Platform_Render::BeginShutdown()
 
 void Tevra_Platform_Render::Shutdown()
 {
-    Tevra_EnvironmentGeometry::Standard().Free();
-    Tevra_EnvironmentGeometry::HighEnd().Free();
+    Tevra_EnvironmentRenderer::Shutdown();
     Tevra_Direct3D::ReleaseDevice();
     s_bDeviceFailed = false;
 }

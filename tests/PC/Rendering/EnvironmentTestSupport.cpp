@@ -114,13 +114,29 @@ std::vector<TextureFile> LevelTextures()
     };
 }
 
+// A light's falloff: grey from white at the middle to black at the rim, opaque.
+RC::Image Falloff()
+{
+    RC::Image xImage{16, 16, std::vector<u32>(256)};
+    for (u32 uY = 0; uY < 16; ++uY)
+        for (u32 uX = 0; uX < 16; ++uX)
+        {
+            const f32 fDX = (static_cast<f32>(uX) - 7.5f) / 8.0f;
+            const f32 fDY = (static_cast<f32>(uY) - 7.5f) / 8.0f;
+            const f32 fLevel = std::fmax(0.0f, 1.0f - std::sqrt(fDX * fDX + fDY * fDY));
+            const u32 uLevel = static_cast<u32>(255.0f * fLevel);
+            xImage.xTexels[uY * 16 + uX] = 0xFF000000u | uLevel << 16 | uLevel << 8 | uLevel;
+        }
+    return xImage;
+}
+
 // The textures the renderers ask for themselves.
 std::vector<TextureFile> RendererTextures()
 {
     RC::Image xWhite{4, 4, std::vector<u32>(16, 0xFFFFFFFFu)};
     RC::Image xSky = Checker(16, 8, 0xFF8090C0u, 0xFF405080u);
     return {
-        {nullptr, "graphics/graphicnovel/expattenuation.dds", Soft(0xFFFFFFFFu), 0},
+        {nullptr, "graphics/graphicnovel/expattenuation.dds", Falloff(), 0},
         {nullptr, "graphics/graphicnovel/detail.dds", xWhite, 0},
         {nullptr, "graphics/specialfx/splash.dds", xWhite, 0},
         {nullptr, "graphics/specialfx/spheremap1.dds", xSky, 0},
@@ -192,6 +208,8 @@ std::vector<RC::MaterialRecord> EnvironmentFixture::MakeMaterials()
     xMaterials[MATERIAL_FLOOR].aiTexture[0] = 0;
     xMaterials[MATERIAL_WALL].aiTexture[0] = 1;
     xMaterials[MATERIAL_WALL].aiTexture[1] = 2;
+    xMaterials[MATERIAL_WALL].aiSpecularMap[0] = 2;
+    xMaterials[MATERIAL_WALL].uFlags = MS::FLAG_BIT15;
     xMaterials[MATERIAL_GRILLE].aiTexture[0] = 3;
     xMaterials[MATERIAL_GRILLE].uFlags = MS::FLAG_ALPHA;
     xMaterials[MATERIAL_WATER].aiTexture[0] = 4;
@@ -199,7 +217,10 @@ std::vector<RC::MaterialRecord> EnvironmentFixture::MakeMaterials()
     xMaterials[MATERIAL_GLOW].aiTexture[0] = 5;
     xMaterials[MATERIAL_GLOW].uFlags = MS::FLAG_ADDITIVE;
     xMaterials[MATERIAL_PILLAR].aiTexture[0] = 6;
-    xMaterials[MATERIAL_PILLAR].uFlags = MS::FLAG_REFLECTIVE | MS::FLAG_SELF_ILLUMINATED;
+    // Two specular maps but only one texture to carry them.
+    xMaterials[MATERIAL_PILLAR].aiSpecularMap[0] = 2;
+    xMaterials[MATERIAL_PILLAR].aiSpecularMap[1] = 0;
+    xMaterials[MATERIAL_PILLAR].uFlags = MS::FLAG_REFLECTIVE | MS::FLAG_SELF_ILLUMINATED | MS::FLAG_BIT16;
     xMaterials[MATERIAL_FAR_FLOOR].aiTexture[0] = 0;
     return xMaterials;
 }
@@ -251,7 +272,7 @@ bool EnvironmentTest::LoadFixture(bool bHighEnd)
             const std::filesystem::path xPath = m_xData.Path() / rxFile.pcFile;
             std::filesystem::create_directories(xPath.parent_path());
             const std::vector<u8> xBytes =
-                xPath.extension() == ".dds" ? RC::MakeDDS(rxFile.xImage) : RC::MakeTGA(rxFile.xImage);
+                RC::MakeDDS(rxFile.xImage);
             std::ofstream(xPath, std::ios::binary)
                 .write(reinterpret_cast<const char*>(xBytes.data()), static_cast<std::streamsize>(xBytes.size()));
             if (rxFile.pcName)

@@ -5,7 +5,8 @@
 // one mesh per module.
 //
 // Module 0 holds a room seen from inside: a floor, a back wall blending two textures by the vertex alpha, a
-// cut-out grille, a pool of flowing water, an additive glow panel and a reflective, self-lit pillar face. Module 1,
+// cut-out grille, a pool of flowing water, an additive glow panel and a reflective, self-lit pillar face (the wall
+// and the pillar have specular maps; the pillar two, with one texture). Module 1,
 // beyond the back wall, holds a red floor that a camera in module 0 must not draw.
 
 #include "Independent/Core/Tevra_Types.h"

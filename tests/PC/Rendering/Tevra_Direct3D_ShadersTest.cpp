@@ -137,8 +137,8 @@ TEST_F(ShaderRows, EveryWrittenRowCompilesAndLinksOnTheDevice)
         EXPECT_TRUE(pxDevice->LinkProgram(uScreenQuad, Shaders::GetPixelShaderHandle(uRow))) << "pixel row " << uRow;
     }
     // The screen-pass rows, the particles' heat-haze pair, the water's rows and the environment's rows.
-    EXPECT_EQ(uVertexRows, 18u);
-    EXPECT_EQ(uPixelRows, 12u);
+    EXPECT_EQ(uVertexRows, 34u);
+    EXPECT_EQ(uPixelRows, 21u);
 
     // Every texture-stage combination, with the quads' vertex format.
     Shaders::SetFixedFunction(Tevra_Direct3D::QUAD_FVF);
