@@ -1,8 +1,10 @@
 #include "PC/Rendering/Tevra_Platform_Render.h"
 
+#include "PC/Carpet/Tevra_Direct3D_Carpet_Game_Render.h"
 #include "PC/Rendering/Tevra_Direct3D.h"
 #include "PC/Rendering/Tevra_EnvironmentGeometry.h"
 #include "PC/Rendering/Tevra_EnvironmentRenderer.h"
+#include "PC/Rendering/Tevra_PC_RenderStores.h"
 #include "PC/Rendering/Tevra_Render_States.h"
 
 namespace
@@ -20,10 +22,24 @@ bool Tevra_Platform_Render::Initialise()
     return true;
 }
 
-// The level's geometry goes; the device, its textures and its own buffers stay.
+namespace
+{
+// What the level's resource files loaded, with its buffers; the environment renderers also forget what they
+// built from theirs.
+void FreeLevelData()
+{
+    Tevra_PlatformRenderCharacter::Reset();
+    Tevra_PlatformRenderObject::Reset();
+    Tevra_Platform_RenderObjectHierarchy::Reset();
+    Tevra_EnvironmentRenderer::Reset();
+    Tevra_Direct3D_Carpet_Game_Render::DestroyMeshes();
+}
+} // namespace
+
+// The level's render data goes; the device, its textures and its own buffers stay.
 void Tevra_Platform_Render::Reset()
 {
-    Tevra_EnvironmentRenderer::Reset();
+    FreeLevelData();
 }
 
 void Tevra_Platform_Render::BeginShutdown()
@@ -32,6 +48,7 @@ void Tevra_Platform_Render::BeginShutdown()
 
 void Tevra_Platform_Render::Shutdown()
 {
+    FreeLevelData();
     Tevra_EnvironmentRenderer::Shutdown();
     Tevra_Direct3D::ReleaseDevice();
     s_bDeviceFailed = false;
