@@ -60,6 +60,9 @@ public:
     void SetCullMode(eTevra_D3DCull) override {}
     void SetClipping(bool) override {}
     void SetSpecularEnable(bool) override {}
+    void SetColourWriteEnable(bool) override {}
+    void SetFogEnable(bool) override {}
+    void SetFogColour(u32) override {}
     void SetTextureCombiner(u32) override {}
     void SetTextureFactor(u32) override {}
     void SetSamplerState(u32, const Tevra_D3DSampler&) override {}
@@ -87,6 +90,7 @@ public:
     void SetStreamSource(Tevra_D3DHandle, u32) override {}
     void SetIndices(Tevra_D3DHandle) override {}
     void DrawIndexedPrimitive(eTevra_D3DPrimitive, s32, u32, u32, u32, u32) override {}
+    void DrawPrimitive(eTevra_D3DPrimitive, u32, u32) override {}
     void DrawPrimitiveUP(eTevra_D3DPrimitive, u32, const void*, u32) override {}
     Tevra_D3DHandle CreateVertexDeclaration(const Tevra_D3DVertexElement*) override { return m_uNext++; }
     void ReleaseVertexDeclaration(Tevra_D3DHandle) override {}

@@ -130,6 +130,11 @@ void Tevra_Fog::SetUseFogGraph(bool bUse)
         BuildGraph();
 }
 
+Tevra_Vector_2 Tevra_Fog::GetFogGraphPoint()
+{
+    return s_xFogGraphPoint;
+}
+
 void Tevra_Fog::SetFogGraphPoint(const Tevra_Vector_2& xPoint)
 {
     s_xFogGraphPoint = xPoint;

@@ -73,6 +73,8 @@ public:
     static f32 GetFogRangeReciprocal();
     static f32 GetFogMaximum();
     static f32 GetBlendFactor();
+    // The curve's middle point: x a share of the range, y a fog amount.
+    static Tevra_Vector_2 GetFogGraphPoint();
     static Tevra_ColourRGBA GetFogColour();
     static u32 GetFogColourARGB();
 

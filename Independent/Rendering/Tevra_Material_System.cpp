@@ -1,5 +1,7 @@
 #include "Independent/Rendering/Tevra_Material_System.h"
 
+#include "Independent/Core/Tevra_Vector_2.h"
+
 #include "Independent/Animation/Tevra_TextureAnimation.h"
 #include "Independent/ChunkSystem/Tevra_ChunkFormat.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
@@ -303,6 +305,59 @@ bool Tevra_Material_System::IsAnimatedFlagBit15Set(s32 iId)
 bool Tevra_Material_System::IsAnimatedFlagBit16Set(s32 iId)
 {
     return (GetAnimatedFlags(iId) & FLAG_BIT16) != 0;
+}
+
+bool Tevra_Material_System::IsSelfIlluminated(s32 iId)
+{
+    return (GetAnimatedFlags(iId) & FLAG_SELF_ILLUMINATED) != 0;
+}
+
+bool Tevra_Material_System::HasDetailMap(s32 iId)
+{
+    return (GetAnimatedFlags(iId) & FLAG_DETAIL_MAP) != 0;
+}
+
+bool Tevra_Material_System::IsReflective(s32 iId)
+{
+    return (GetAnimatedFlags(iId) & FLAG_REFLECTIVE) != 0;
+}
+
+bool Tevra_Material_System::IsFlowingWater(s32 iId)
+{
+    return (GetAnimatedFlags(iId) & FLAG_FLOWING_WATER) != 0;
+}
+
+bool Tevra_Material_System::IsScrolling(s32 iId)
+{
+    return (GetAnimatedFlags(iId) & FLAG_SCROLLING) != 0;
+}
+
+bool Tevra_Material_System::HasRainSplashes(s32 iId)
+{
+    return (GetAnimatedFlags(iId) & FLAG_RAIN_SPLASHES) != 0;
+}
+
+bool Tevra_Material_System::IsHiddenFromEnvironment(s32 iId)
+{
+    return (GetAnimatedFlags(iId) & FLAG_NOT_IN_ENVIRONMENT) != 0;
+}
+
+bool Tevra_Material_System::IsAdditive(s32 iId)
+{
+    return (GetFlags(iId) & FLAG_ADDITIVE) != 0;
+}
+
+bool Tevra_Material_System::GetAnimationFrameOffset(s32 iId, f32& rfU, f32& rfV)
+{
+    const Tevra_Material* pxMaterial = GetMaterial(iId);
+    if (!pxMaterial || pxMaterial->m_uTextureAnimation == 0)
+        return false;
+    Tevra_Vector_2 xOffset;
+    if (!Tevra_TextureAnimation::GetFrameOffset(pxMaterial->m_uTextureAnimation, nullptr, xOffset))
+        return false;
+    rfU = xOffset.x;
+    rfV = xOffset.y;
+    return true;
 }
 
 bool Tevra_Material_System::HasSpecularMap(s32 iId)

@@ -41,6 +41,15 @@ public:
     static constexpr u32 FLAG_BIT15 = 0x8000;
     static constexpr u32 FLAG_BIT16 = 0x10000;
     static constexpr u32 FLAG_BIT17 = 0x20000;
+    // The renderers' bits: on the animated flag word, except additive and alpha, which are the stored word's.
+    static constexpr u32 FLAG_SELF_ILLUMINATED = 1u << 0;
+    static constexpr u32 FLAG_DETAIL_MAP = 1u << 2;
+    static constexpr u32 FLAG_REFLECTIVE = 1u << 7;
+    static constexpr u32 FLAG_FLOWING_WATER = 1u << 9;
+    static constexpr u32 FLAG_SCROLLING = 1u << 10;
+    static constexpr u32 FLAG_ADDITIVE = 1u << 12;
+    static constexpr u32 FLAG_RAIN_SPLASHES = 1u << 14;
+    static constexpr u32 FLAG_NOT_IN_ENVIRONMENT = 1u << 19;
 
     static void Initialise();
     static void Shutdown();
@@ -75,6 +84,16 @@ public:
     static bool IsAnimatedFlagBit16Set(s32 iId);
     static bool HasSpecularMap(s32 iId);
     static bool HasSecondSpecularMap(s32 iId);
+    static bool IsSelfIlluminated(s32 iId);
+    static bool HasDetailMap(s32 iId);
+    static bool IsReflective(s32 iId);
+    static bool IsFlowingWater(s32 iId);
+    static bool IsScrolling(s32 iId);
+    static bool HasRainSplashes(s32 iId);
+    static bool IsHiddenFromEnvironment(s32 iId);
+    static bool IsAdditive(s32 iId);
+    // The texture offset of the material's texture animation at its current frame; false without one.
+    static bool GetAnimationFrameOffset(s32 iId, f32& rfU, f32& rfV);
     // -1, 0 or 1: the order in which the renderers sort materials.
     static s32 CompareMaterials(s32 iIdA, s32 iIdB);
 

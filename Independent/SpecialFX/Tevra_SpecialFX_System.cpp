@@ -3,6 +3,8 @@
 #include "Independent/SpecialFX/PFX/Tevra_PFX_Effect.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_System.h"
 #include "Independent/SpecialFX/Tevra_PerlinNoise_System.h"
+#include "Independent/Core/Tevra_Timers.h"
+#include "Independent/Rendering/Tevra_Water.h"
 #include "PC/SpecialFX/Tevra_Platform_SFX.h"
 
 namespace
@@ -67,6 +69,16 @@ void RenderLateParticles()
     Tevra_PFX_System::RenderEffects(Tevra_PFX_Effect::RENDER_GROUP_LATE);
 }
 
+void UpdateWater()
+{
+    Tevra_Water::UpdateWaveCycle(Tevra_Timers::GetFrameTime());
+}
+
+void RenderWater()
+{
+    Tevra_Water::Render();
+}
+
 void RenderCameraRelativeParticles()
 {
     Tevra_PFX_System::RenderEffects(Tevra_PFX_Effect::RENDER_GROUP_CAMERA_RELATIVE);
@@ -87,7 +99,7 @@ constexpr Step s_axInitialise[] = {
     // Tevra_Beam_System::Initialise
     // Tevra_FullScreenSFX_System::Initialise
     // Tevra_DepthOfField_System::Initialise
-    // Tevra_Water::Initialise
+    {"Tevra_Water::Initialise", &Tevra_Water::Initialise},
     {"Tevra_Platform_SFX::Initialise", &Tevra_Platform_SFX::Initialise},
     {"project special effects initialise", &ProjectInitialise},
 };
@@ -95,7 +107,7 @@ constexpr Step s_axInitialise[] = {
 constexpr Step s_axShutdown[] = {
     {"project special effects shutdown", &ProjectShutdown},
     {"Tevra_Platform_SFX::Shutdown", &Tevra_Platform_SFX::Shutdown},
-    // Tevra_Water::Shutdown
+    {"Tevra_Water::Shutdown", &Tevra_Water::Shutdown},
     // Tevra_DepthOfField_System::Shutdown
     // Tevra_FullScreenSFX_System::Shutdown
     // Tevra_Beam_System::Shutdown
@@ -121,7 +133,7 @@ constexpr Step s_axReset[] = {
     // Tevra_3dDecal_System::ResetLevel
     // Tevra_Shard_System::ResetLevel
     {"Tevra_PFX_System::ResetLevel", &Tevra_PFX_System::ResetLevel},
-    // Tevra_Water::Reset
+    {"Tevra_Water::Reset", &Tevra_Water::Reset},
 };
 
 constexpr Step s_axUpdate[] = {
@@ -132,7 +144,7 @@ constexpr Step s_axUpdate[] = {
     {"Tevra_PFX_System::UpdateEffects", &Tevra_PFX_System::UpdateEffects},
     // Tevra_FullScreenSFX_System::Update
     // Tevra_DepthOfField_System::Update
-    // Tevra_Water::UpdateWaveCycle
+    {"Tevra_Water::UpdateWaveCycle", &UpdateWater},
     {"Tevra_Platform_SFX::Update", &Tevra_Platform_SFX::Update},
     {"project special effects update", &ProjectUpdate},
 };
@@ -141,7 +153,7 @@ constexpr Step s_axUpdate[] = {
 constexpr Step s_axRenderPostEffects[] = {
     {"Tevra_Platform_SFX::Render", &Tevra_Platform_SFX::Render},
     // Tevra_Shard_System::Render
-    // Tevra_Water::Render
+    {"Tevra_Water::Render", &RenderWater},
     // Tevra_Corona_System::Render
     // Tevra_Beam_System::Render
     {"Tevra_PFX_System::RenderEffects(0)", &RenderWorldParticles},

@@ -225,6 +225,12 @@ public:
     virtual void SetCullMode(eTevra_D3DCull eCull) = 0;
     virtual void SetClipping(bool bOn) = 0;
     virtual void SetSpecularEnable(bool bOn) = 0;
+    // Colour writes to the render target (depth-only passes switch them off).
+    virtual void SetColourWriteEnable(bool bOn) = 0;
+    // Distance fog: while it is on, each pixel's colour is mixed towards the fog colour (ARGB) by the fog factor
+    // the vertex program wrote (vFog: 1 keeps the colour, 0 is all fog).
+    virtual void SetFogEnable(bool bOn) = 0;
+    virtual void SetFogColour(u32 uColour) = 0;
 
     // Texture stages of the fixed-function pixel path: the combination of stage textures, vertex colours and the
     // texture factor, as one of the render-state cache's texture-stage presets (0..17), and the texture factor
@@ -267,6 +273,8 @@ public:
     // Draws with the current stream, indices, vertex processing and pixel path.
     virtual void DrawIndexedPrimitive(eTevra_D3DPrimitive ePrimitive, s32 iBaseVertex, u32 uMinIndex,
                                       u32 uNumVertices, u32 uStartIndex, u32 uPrimitiveCount) = 0;
+    // Draws uPrimitiveCount primitives from the current stream without indices, from vertex uStartVertex.
+    virtual void DrawPrimitive(eTevra_D3DPrimitive ePrimitive, u32 uStartVertex, u32 uPrimitiveCount) = 0;
     // Draws vertices from the caller's memory.
     virtual void DrawPrimitiveUP(eTevra_D3DPrimitive ePrimitive, u32 uPrimitiveCount, const void* pVertices,
                                  u32 uStride) = 0;

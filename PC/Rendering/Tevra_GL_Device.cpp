@@ -74,6 +74,7 @@ struct Program
     GLint iAlphaTest;
     GLint iTextureFactor;
     GLint iSpecularAdd;
+    GLint iFog;
     u32 uVertexConstantsSeen; // the constant generations last uploaded
     u32 uPixelConstantsSeen;
 };
@@ -276,6 +277,8 @@ struct Tevra_GL_Device::State
     Tevra_D3DHandle uPixelShader = 0;
     u32 uCombiner = 0;
     u32 uTextureFactor = 0xFFFFFFFF;
+    bool bFog = false;
+    u32 uFogColour = 0;
     bool bSpecular = false;
     bool bAlphaTest = false;
     u32 uAlphaRef = 0;
@@ -659,6 +662,22 @@ void Tevra_GL_Device::SetClipping(bool)
 void Tevra_GL_Device::SetSpecularEnable(bool bOn)
 {
     m_pxState->bSpecular = bOn;
+}
+
+void Tevra_GL_Device::SetColourWriteEnable(bool bOn)
+{
+    const GLboolean bWrite = bOn ? GL_TRUE : GL_FALSE;
+    glColorMask(bWrite, bWrite, bWrite, bWrite);
+}
+
+void Tevra_GL_Device::SetFogEnable(bool bOn)
+{
+    m_pxState->bFog = bOn;
+}
+
+void Tevra_GL_Device::SetFogColour(u32 uColour)
+{
+    m_pxState->uFogColour = uColour;
 }
 
 void Tevra_GL_Device::SetTextureCombiner(u32 uPreset)
@@ -1292,6 +1311,7 @@ Program* FindOrLinkProgram(Tevra_GL_Device::State& rxState, u32 uVertexKey, u32 
         rxProgram.iAlphaTest = glGetUniformLocation(uId, "uAlphaTest");
         rxProgram.iTextureFactor = glGetUniformLocation(uId, "uTextureFactor");
         rxProgram.iSpecularAdd = glGetUniformLocation(uId, "uSpecularAdd");
+        rxProgram.iFog = glGetUniformLocation(uId, "uFog");
         rxState.pxCurrentProgram = nullptr; // a different program is in use now
     }
     else
@@ -1456,6 +1476,13 @@ bool PrepareProgram(Tevra_GL_Device::State& rxState)
     }
     if (pxProgram->iSpecularAdd >= 0)
         glUniform1i(pxProgram->iSpecularAdd, rxState.bSpecular ? 1 : 0);
+    if (pxProgram->iFog >= 0)
+    {
+        f32 afFog[4];
+        ColourToVec4(rxState.uFogColour, afFog);
+        afFog[3] = rxState.bFog ? 1.0f : 0.0f;
+        glUniform4fv(pxProgram->iFog, 1, afFog);
+    }
     return true;
 }
 } // namespace
@@ -1483,6 +1510,23 @@ void Tevra_GL_Device::DrawIndexedPrimitive(eTevra_D3DPrimitive ePrimitive, s32 i
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, rxState.axBuffers[uIndices].uId);
     glDrawElementsBaseVertex(PrimitiveToGL(ePrimitive), static_cast<GLsizei>(uIndexCount), GL_UNSIGNED_SHORT,
                              reinterpret_cast<const void*>(static_cast<uintptr_t>(uStartIndex) * 2), iBaseVertex);
+}
+
+void Tevra_GL_Device::DrawPrimitive(eTevra_D3DPrimitive ePrimitive, u32 uStartVertex, u32 uPrimitiveCount)
+{
+    State& rxState = *m_pxState;
+    const u32 uStream = rxState.uStreamSource;
+    const u32 uVertexCount = VerticesOf(ePrimitive, uPrimitiveCount);
+    if (uVertexCount == 0 || uStream == 0 || rxState.axBuffers[uStream].uId == 0 || rxState.uStreamStride == 0)
+        return;
+    const u32 uAvailable = rxState.axBuffers[uStream].uBytes / rxState.uStreamStride;
+    if (!TEVRA_VERIFY(uStartVertex <= uAvailable && uVertexCount <= uAvailable - uStartVertex,
+                      "the draw reads past the end of its vertex buffer"))
+        return;
+    if (!PrepareProgram(rxState) ||
+        !PointAttributes(rxState, rxState.uLayout, rxState.axBuffers[uStream].uId, rxState.uStreamStride))
+        return;
+    glDrawArrays(PrimitiveToGL(ePrimitive), static_cast<GLint>(uStartVertex), static_cast<GLsizei>(uVertexCount));
 }
 
 void Tevra_GL_Device::DrawPrimitiveUP(eTevra_D3DPrimitive ePrimitive, u32 uPrimitiveCount, const void* pVertices,

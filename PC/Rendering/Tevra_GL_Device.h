@@ -54,6 +54,9 @@ public:
     void SetCullMode(eTevra_D3DCull eCull) override;
     void SetClipping(bool bOn) override;
     void SetSpecularEnable(bool bOn) override;
+    void SetColourWriteEnable(bool bOn) override;
+    void SetFogEnable(bool bOn) override;
+    void SetFogColour(u32 uColour) override;
 
     void SetTextureCombiner(u32 uPreset) override;
     void SetTextureFactor(u32 uColour) override;
@@ -83,6 +86,7 @@ public:
 
     void DrawIndexedPrimitive(eTevra_D3DPrimitive ePrimitive, s32 iBaseVertex, u32 uMinIndex, u32 uNumVertices,
                               u32 uStartIndex, u32 uPrimitiveCount) override;
+    void DrawPrimitive(eTevra_D3DPrimitive ePrimitive, u32 uStartVertex, u32 uPrimitiveCount) override;
     void DrawPrimitiveUP(eTevra_D3DPrimitive ePrimitive, u32 uPrimitiveCount, const void* pVertices,
                          u32 uStride) override;
 

@@ -41,6 +41,7 @@ const char* const Tevra_GL_Programs::VERTEX_PROLOGUE =
     "out vec4 vT5;\n"
     "out vec4 vT6;\n"
     "out vec4 vT7;\n"
+    "out float vFog;\n"
     "vec4 TevraClipFromD3D(vec4 p)\n"
     "{\n"
     "    return vec4(p.x + p.w / uViewport.z, -p.y + p.w / uViewport.w, 2.0 * p.z - p.w, p.w);\n"
@@ -59,6 +60,7 @@ const char* const Tevra_GL_Programs::FRAGMENT_PROLOGUE =
     "in vec4 vT5;\n"
     "in vec4 vT6;\n"
     "in vec4 vT7;\n"
+    "in float vFog;\n"
     "uniform sampler2D s0;\n"
     "uniform sampler2D s1;\n"
     "uniform sampler2D s2;\n"
@@ -67,6 +69,7 @@ const char* const Tevra_GL_Programs::FRAGMENT_PROLOGUE =
     "uniform ivec2 uAlphaTest;\n"
     "uniform vec4 uTextureFactor;\n"
     "uniform int uSpecularAdd;\n"
+    "uniform vec4 uFog;\n"
     "layout(location = 0) out vec4 oColour;\n"
     "bool TevraCompare(int f, int a, int r)\n"
     "{\n"
@@ -87,6 +90,8 @@ const char* const Tevra_GL_Programs::FRAGMENT_PROLOGUE =
     "    colour = clamp(colour, 0.0, 1.0);\n"
     "    if (uAlphaTest.x != 0 && !TevraCompare(uAlphaTest.x, int(colour.a * 255.0 + 0.5), uAlphaTest.y))\n"
     "        discard;\n"
+    "    if (uFog.w != 0.0)\n"
+    "        colour.rgb = mix(uFog.rgb, colour.rgb, clamp(vFog, 0.0, 1.0));\n"
     "    oColour = colour;\n"
     "}\n";
 
@@ -130,7 +135,7 @@ bool Tevra_GL_Programs::BuildFixedFunctionVertex(u32 uFVF, char* pcOut, u32 uOut
     for (u32 u = 0; u < 8; ++u)
         apcTex[u] = u < uTexCount ? s_apcFrom[u] : s_apcDefault[u];
 
-    const int iWritten = std::snprintf(pcOut, uOutBytes, "%svoid main()\n{\n%s%s%s%s%s%s%s%s%s%s%s}\n",
+    const int iWritten = std::snprintf(pcOut, uOutBytes, "%svoid main()\n{\n%s%s%s%s%s%s%s%s%s%s%s    vFog = 1.0;\n}\n",
                                        VERTEX_PROLOGUE, pcPosition, pcDiffuse, pcSpecular, apcTex[0], apcTex[1],
                                        apcTex[2], apcTex[3], apcTex[4], apcTex[5], apcTex[6], apcTex[7]);
     return iWritten > 0 && static_cast<u32>(iWritten) < uOutBytes;

@@ -3,6 +3,7 @@
 #include "PC/Carpet/Tevra_Direct3D_Carpet_Game_Render.h"
 #include "PC/Rendering/Tevra_Direct3D.h"
 #include "PC/Rendering/Tevra_EnvironmentGeometry.h"
+#include "PC/Rendering/Tevra_EnvironmentRenderer.h"
 #include "PC/Rendering/Tevra_PC_RenderStores.h"
 #include "PC/Rendering/Tevra_Render_States.h"
 
@@ -17,19 +18,20 @@ bool Tevra_Platform_Render::Initialise()
     s_bDeviceFailed = !Tevra_Direct3D::CreateDevice();
     if (s_bDeviceFailed && s_pfnDeviceFailureHook)
         s_pfnDeviceFailureHook(Tevra_Direct3D::GetCreateFailure());
+    Tevra_EnvironmentRenderer::Initialise();
     return true;
 }
 
 namespace
 {
-// What the level's resource files loaded, with its buffers.
+// What the level's resource files loaded, with its buffers; the environment renderers also forget what they
+// built from theirs.
 void FreeLevelData()
 {
     Tevra_PlatformRenderCharacter::Reset();
     Tevra_PlatformRenderObject::Reset();
     Tevra_Platform_RenderObjectHierarchy::Reset();
-    Tevra_EnvironmentGeometry::Standard().Free();
-    Tevra_EnvironmentGeometry::HighEnd().Free();
+    Tevra_EnvironmentRenderer::Reset();
     Tevra_Direct3D_Carpet_Game_Render::DestroyMeshes();
 }
 } // namespace
@@ -47,6 +49,7 @@ void Tevra_Platform_Render::BeginShutdown()
 void Tevra_Platform_Render::Shutdown()
 {
     FreeLevelData();
+    Tevra_EnvironmentRenderer::Shutdown();
     Tevra_Direct3D::ReleaseDevice();
     s_bDeviceFailed = false;
 }

@@ -51,6 +51,9 @@ public:
     void SetCullMode(eTevra_D3DCull eCull) override { Record("SetCullMode", static_cast<u32>(eCull)); }
     void SetClipping(bool bOn) override { Record("SetClipping", bOn); }
     void SetSpecularEnable(bool bOn) override { Record("SetSpecularEnable", bOn); }
+    void SetColourWriteEnable(bool bOn) override { Record("SetColourWriteEnable", bOn); }
+    void SetFogEnable(bool bOn) override { Record("SetFogEnable", bOn); }
+    void SetFogColour(u32 uColour) override { Record("SetFogColour", uColour); }
     void SetTextureCombiner(u32 uPreset) override { Record("SetTextureCombiner", uPreset); }
     void SetTextureFactor(u32 uColour) override { Record("SetTextureFactor", uColour); }
     void SetSamplerState(u32 uStage, const Tevra_D3DSampler& xSampler) override;
@@ -78,6 +81,10 @@ public:
     void SetIndices(Tevra_D3DHandle uBuffer) override { Record("SetIndices", uBuffer); }
     void DrawIndexedPrimitive(eTevra_D3DPrimitive ePrimitive, s32 iBaseVertex, u32 uMinIndex, u32 uNumVertices,
                               u32 uStartIndex, u32 uPrimitiveCount) override;
+    void DrawPrimitive(eTevra_D3DPrimitive ePrimitive, u32 uStartVertex, u32 uPrimitiveCount) override
+    {
+        Record("DrawPrimitive", {static_cast<u32>(ePrimitive), uStartVertex, uPrimitiveCount});
+    }
     void DrawPrimitiveUP(eTevra_D3DPrimitive ePrimitive, u32 uPrimitiveCount, const void*, u32 uStride) override;
     Tevra_D3DHandle CreateVertexDeclaration(const Tevra_D3DVertexElement*) override;
     void ReleaseVertexDeclaration(Tevra_D3DHandle uDeclaration) override { Record("ReleaseVertexDeclaration", uDeclaration); }

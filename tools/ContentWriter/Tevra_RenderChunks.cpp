@@ -186,4 +186,58 @@ void WriteShapeSounds(Tevra_ChunkWriter& rxWriter, const std::vector<Tevra_Shape
     }
     rxWriter.EndChunk();
 }
+void WriteWaterController(Tevra_ChunkWriter& rxWriter, const Tevra_Water_Controller& rxController,
+                          const WaterTextures& rxTextures, s32 iVersion)
+{
+    const Tevra_Water_Controller& c = rxController;
+    rxWriter.BeginChunk(Tevra_MakeChunkID("WTCN"), iVersion);
+    const auto Vector = [&](const Tevra_Vector_3& xVector) {
+        rxWriter.WriteF32(xVector.x);
+        rxWriter.WriteF32(xVector.y);
+        rxWriter.WriteF32(xVector.z);
+    };
+    for (f32 fValue : {c.m_fWaterCycleScale1, c.m_fWaterCycleScale2, c.m_fWaterCycleScale3})
+        rxWriter.WriteF32(fValue);
+    Vector(c.m_xWaveFrequencyX);
+    Vector(c.m_xWaveFrequencyZ);
+    Vector(c.m_xWaveAmplitude);
+    for (f32 fValue : {c.m_fWaveFadeDistance, c.m_fDistance2, c.m_fDistance3, c.m_fReserved60, c.m_fBrightnessBase,
+                       c.m_fBrightnessPerHeight, c.m_fVertexAlpha, c.m_fGlintStrength})
+        rxWriter.WriteF32(fValue);
+    rxWriter.WriteU8(c.m_bUseWeatherLight ? 1 : 0);
+    rxWriter.WriteFill(3);
+    Vector(c.m_xLightDirection);
+    for (f32 fValue : {c.m_fGlintOffsetU, c.m_fGlintOffsetV, c.m_fGlintScaleU, c.m_fGlintScaleV})
+        rxWriter.WriteF32(fValue);
+    rxWriter.WriteU32(c.m_uFlags);
+    for (f32 fValue : {c.m_fSkyV_Scale, c.m_fSkyV_Offset, c.m_fNormalY, c.m_fReflectionStrength, c.m_fReserved132,
+                       c.m_fDepthFadeNear, c.m_fDepthFadeFar})
+        rxWriter.WriteF32(fValue);
+    if (iVersion != 1)
+    {
+        rxWriter.WriteF32(c.m_fScrollSpeedU);
+        rxWriter.WriteF32(c.m_fScrollSpeedV);
+    }
+    if (iVersion != 1 && iVersion != 2)
+    {
+        rxWriter.WriteF32(c.m_fGlintHeightScale);
+        rxWriter.WriteF32(c.m_fPixelAlphaParam);
+    }
+    for (const std::string* pxName : {&rxTextures.xBase, &rxTextures.xReflection, &rxTextures.xGlint})
+        rxWriter.WriteString(pxName->c_str());
+    rxWriter.WriteString("");
+    rxWriter.EndChunk();
+}
+
+void WriteWaterPacket(Tevra_ChunkWriter& rxWriter, s32 iModule, const std::vector<WaterVertex>& xVertices,
+                      s32 iVersion, s64 iCount)
+{
+    const u32 uCount = iCount >= 0 ? static_cast<u32>(iCount) : static_cast<u32>(xVertices.size());
+    rxWriter.BeginChunk(Tevra_MakeChunkID("WTPK"), iVersion, 0, {static_cast<u32>(iModule), uCount});
+    for (const WaterVertex& rxVertex : xVertices)
+        for (f32 fValue : {rxVertex.x, rxVertex.y, rxVertex.z, rxVertex.fRed, rxVertex.fGreen, rxVertex.fBlue,
+                           rxVertex.u, rxVertex.v})
+            rxWriter.WriteF32(fValue);
+    rxWriter.EndChunk();
+}
 } // namespace Tevra_RenderChunks

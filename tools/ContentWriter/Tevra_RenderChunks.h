@@ -4,6 +4,7 @@
 #include "Independent/Rendering/Tevra_Chunk_RenderSettings.h"
 #include "Independent/Rendering/Tevra_Chunk_ModuleLinking.h"
 #include "Independent/Rendering/Tevra_Fog.h"
+#include "Independent/Rendering/Tevra_Water.h"
 #include "Independent/Light/Tevra_GI_Solution.h"
 #include "Independent/Light/Tevra_Light.h"
 #include "Independent/Shapes/Tevra_Shapes.h"
@@ -12,6 +13,7 @@
 #include <optional>
 #include "tools/ContentWriter/Tevra_ChunkWriter.h"
 
+#include <string>
 #include <vector>
 
 namespace Tevra_RenderChunks
@@ -80,4 +82,24 @@ void WriteShape(Tevra_ChunkWriter& rxWriter, const Shape& rxShape);
 void WriteShapeData(Tevra_ChunkWriter& rxWriter, u32 uShapeID, u32 uFlags, const Tevra_BoundingBox& xBox = {});
 // SHSN: entries of shape id, second value, sound id.
 void WriteShapeSounds(Tevra_ChunkWriter& rxWriter, const std::vector<Tevra_Shapes::ShapeSound>& xEntries);
+// WTCN: the controller's block as the version lays it out, then the three texture names (empty: none) and the
+// unused fourth string. Versions outside 1..3 get the version 3 block.
+struct WaterTextures
+{
+    std::string xBase;
+    std::string xReflection;
+    std::string xGlint;
+};
+void WriteWaterController(Tevra_ChunkWriter& rxWriter, const Tevra_Water_Controller& rxController,
+                          const WaterTextures& rxTextures, s32 iVersion = 3);
+
+// WTPK: one packet. The header's count is the number of vertices unless given.
+struct WaterVertex
+{
+    f32 x, y, z;
+    f32 fRed, fGreen, fBlue; // 0..255
+    f32 u, v;
+};
+void WriteWaterPacket(Tevra_ChunkWriter& rxWriter, s32 iModule, const std::vector<WaterVertex>& xVertices,
+                      s32 iVersion = Tevra_Water::WTPK_VERSION, s64 iCount = -1);
 } // namespace Tevra_RenderChunks

@@ -21,6 +21,7 @@
 #include "Independent/Network/Tevra_Network.h"
 #include "Independent/Rendering/Tevra_Render.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
+#include "Independent/Rendering/Tevra_Module_System.h"
 #include "Independent/SpecialFX/Tevra_SpecialFX_System.h"
 #include "Independent/Startup/Tevra_Core.h"
 
@@ -125,6 +126,11 @@ struct Step
     void (*pfnRun)();
 };
 
+void RenderLevel()
+{
+    Tevra_Module_System::RenderEnvironment();
+}
+
 // The game frame, in its order. A system joins the frame with one line at its place.
 constexpr Step s_axUpdate[] = {
     {"GLYNT_Input::EnableInputMask", &PermitInputAndReadKeys},
@@ -146,7 +152,7 @@ constexpr Step s_axUpdate[] = {
 constexpr Step s_axRenderWorld[] = {
     // the sky
     {"Tevra_SpecialFX_System::Render3DDecals", &Tevra_SpecialFX_System::Render3DDecals},
-    // the level modules
+    {"Tevra_Module_System::RenderEnvironment", &RenderLevel},
     {"Tevra_SpecialFX_System::RenderDecals", &Tevra_SpecialFX_System::RenderDecals},
     // the entities' renderables
     {"Tevra_SpecialFX_System::Render3DDecalBlends", &Tevra_SpecialFX_System::Render3DDecalBlends},

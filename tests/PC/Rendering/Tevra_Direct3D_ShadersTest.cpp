@@ -136,9 +136,9 @@ TEST_F(ShaderRows, EveryWrittenRowCompilesAndLinksOnTheDevice)
         ASSERT_NE(Shaders::GetPixelShaderHandle(uRow), 0u) << "pixel row " << uRow;
         EXPECT_TRUE(pxDevice->LinkProgram(uScreenQuad, Shaders::GetPixelShaderHandle(uRow))) << "pixel row " << uRow;
     }
-    // The screen-pass rows and the particles' heat-haze pair.
-    EXPECT_EQ(uVertexRows, 8u);
-    EXPECT_EQ(uPixelRows, 8u);
+    // The screen-pass rows, the particles' heat-haze pair, the water's rows and the environment's rows.
+    EXPECT_EQ(uVertexRows, 34u);
+    EXPECT_EQ(uPixelRows, 21u);
 
     // Every texture-stage combination, with the quads' vertex format.
     Shaders::SetFixedFunction(Tevra_Direct3D::QUAD_FVF);

@@ -54,8 +54,8 @@ TEST_F(GameFrame, RunsItsStepsInOrderOncePerFrame)
         "Tevra_Dynamics_System::Update", "Tevra_SpecialFX_System::Update", "wireframe off when leaving", "Tevra_Network::Flush",
         "GLYNT_Game_Core::Render",
         // the world of the local player's view
-        "Tevra_SpecialFX_System::Render3DDecals", "Tevra_SpecialFX_System::RenderDecals",
-        "Tevra_SpecialFX_System::Render3DDecalBlends", "Tevra_SpecialFX_System::RenderPostEffects",
+        "Tevra_SpecialFX_System::Render3DDecals", "Tevra_Module_System::RenderEnvironment",
+        "Tevra_SpecialFX_System::RenderDecals", "Tevra_SpecialFX_System::Render3DDecalBlends", "Tevra_SpecialFX_System::RenderPostEffects",
         "Tevra_SpecialFX_System::RenderParticlesLate",
         "Tevra_Sound_System::Update", "Tevra_Timers::UpdateFrameTime"};
     EXPECT_EQ(s_xSteps, xExpected);

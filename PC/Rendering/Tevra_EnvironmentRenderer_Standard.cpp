@@ -1,0 +1,500 @@
+#include "PC/Rendering/Tevra_EnvironmentRenderer_Standard.h"
+
+#include "Independent/Camera/Tevra_Camera.h"
+#include "Independent/Core/Tevra_BoundingBox.h"
+#include "Independent/Light/Tevra_Photon.h"
+#include "Independent/Rendering/Tevra_Fog.h"
+#include "Independent/Rendering/Tevra_Material_System.h"
+#include "Independent/Rendering/Tevra_Module_System.h"
+#include "Independent/Rendering/Tevra_Render.h"
+#include "Independent/Rendering/Tevra_TextureManagement.h"
+#include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Core/Tevra_Timers.h"
+#include "PC/Rendering/Tevra_Direct3D.h"
+#include "PC/Rendering/Tevra_Direct3D_Shaders.h"
+#include "PC/Rendering/Tevra_Direct3D_UserOptions.h"
+#include "PC/Rendering/Tevra_EnvironmentGeometry.h"
+#include "PC/Rendering/Tevra_EnvironmentShading.h"
+#include "PC/Rendering/Tevra_Render_States.h"
+
+#include <cmath>
+
+using Standard = Tevra_EnvironmentRenderer_Standard;
+using Materials = Tevra_Material_System;
+
+namespace
+{
+constexpr f32 TWO_PI = 6.28318531f;
+
+// The vertex-shader rows of the passes.
+constexpr u32 VS_AMBIENT = 26;
+constexpr u32 VS_DYNAMIC = 25;
+constexpr u32 VS_TEXTURED = 27;
+constexpr u32 VS_DETAIL = 28;
+constexpr u32 VS_REFLECTIVE = 29;
+constexpr u32 VS_FLOWING_WATER = 22;
+constexpr u32 VS_FOG_LINEAR = 31;
+constexpr u32 VS_FOG_CURVE = 32;
+constexpr s32 PS_SPHERE_MAP = 7;
+
+Tevra_EnvironmentWaterAnimation s_xWater;
+u32 s_auStripsDrawn[Standard::NUM_PASSES] = {};
+bool s_bTexturesRequested = false;
+s32 s_iAttenuationTexture = -1;
+s32 s_iDetailTexture = -1;
+s32 s_iSplashTexture = -1;
+u32 s_uBoundBuffer = 0xFFFFFFFF;
+
+Tevra_EnvironmentGeometry& Store()
+{
+    return Tevra_EnvironmentGeometry::Standard();
+}
+
+bool IsFlowingOrAdditive(s32 iMaterial)
+{
+    return Materials::IsFlowingWater(iMaterial) || Materials::IsAdditive(iMaterial);
+}
+
+bool HasTexture0(s32 iMaterial)
+{
+    return Materials::GetTextureIndex(iMaterial, 0) != -1;
+}
+
+// The texture offset of a strip's material: its texture animation's, else the second scroll for a scrolling
+// material, else none.
+void MaterialOffset(s32 iMaterial, f32& rfU, f32& rfV)
+{
+    rfU = rfV = 0.0f;
+    if (Materials::GetAnimationFrameOffset(iMaterial, rfU, rfV))
+        return;
+    if (Materials::IsScrolling(iMaterial))
+    {
+        rfU = s_xWater.m_fScrollU;
+        rfV = s_xWater.m_fScrollV;
+    }
+}
+
+// Binds the strip's buffers when its buffer pair is not the bound one; false when the pair has none.
+bool BindStripBuffers(const Tevra_EnvironmentStrip& rxStrip)
+{
+    const Tevra_EnvironmentBuffer& rxBuffer = Store().GetBuffer(rxStrip.m_uBufferIndex);
+    if (!rxBuffer.m_uVertexBuffer || !rxBuffer.m_uIndexBuffer)
+        return false;
+    if (rxStrip.m_uBufferIndex != s_uBoundBuffer)
+    {
+        Tevra_Direct3D::D3DDevice->SetStreamSource(rxBuffer.m_uVertexBuffer, Tevra_EnvironmentGeometry::STANDARD_VERTEX_BYTES);
+        Tevra_Direct3D::D3DDevice->SetIndices(rxBuffer.m_uIndexBuffer);
+        s_uBoundBuffer = rxStrip.m_uBufferIndex;
+    }
+    return true;
+}
+
+void DrawStrip(const Tevra_EnvironmentStrip& rxStrip, Standard::ePass ePassNumber)
+{
+    if (!BindStripBuffers(rxStrip))
+        return;
+    const eTevra_D3DPrimitive ePrimitive =
+        Store().DrawsTriangleStrips() ? eTevra_D3DPrimitive::TriangleStrip : eTevra_D3DPrimitive::TriangleList;
+    Tevra_Direct3D::D3DDevice->DrawIndexedPrimitive(ePrimitive, 0, rxStrip.m_uLowestVertexUsed,
+                                                    rxStrip.m_uNumberOfVertices, rxStrip.m_uStartIndex,
+                                                    rxStrip.m_uNumberOfTriangles);
+    Tevra_Render::AddPolygons(rxStrip.m_uNumberOfTriangles, 3, Tevra_Render::POLYGON_COUNTER_MESHES);
+    ++s_auStripsDrawn[ePassNumber];
+}
+
+// Calls xFunction(strip) for every strip the current camera sees whose material the pass takes, in file order.
+template <class F> void ForEachPassStrip(Standard::ePass ePassNumber, F&& xFunction)
+{
+    const Tevra_EnvironmentGeometry& rxStore = Store();
+    for (u32 u = 0; u < rxStore.GetNumberOfStrips(); ++u)
+    {
+        const Tevra_EnvironmentStrip& rxStrip = rxStore.GetStrip(u);
+        if (!Tevra_Module_System::IsCameraInModule(static_cast<s32>(rxStrip.m_uModuleIndex)))
+            continue;
+        if (!Standard::PassTakes(ePassNumber, rxStrip.m_iMaterial))
+            continue;
+        xFunction(rxStrip);
+    }
+}
+
+void SetTextureMatrix(u32 uRegister, f32 fScaleU, f32 fScaleV, f32 fOffsetU, f32 fOffsetV)
+{
+    Tevra_EnvironmentShading::SetConstant(uRegister, fScaleU, 0.0f, 0.0f, fOffsetU);
+    Tevra_EnvironmentShading::SetConstant(uRegister + 1, 0.0f, fScaleV, 0.0f, fOffsetV);
+    Tevra_EnvironmentShading::SetConstant(uRegister + 2, 0.0f, 0.0f, 1.0f, 0.0f);
+    Tevra_EnvironmentShading::SetConstant(uRegister + 3, 0.0f, 0.0f, 0.0f, 1.0f);
+}
+
+// Depth test on with the preset, writes as given; blend preset; no alpha test.
+void SetDepthAndBlend(bool bWrite, s32 iDepthPreset, s32 iBlend)
+{
+    Tevra_Render_States& rxStates = Tevra_Render_States::Get();
+    rxStates.RequestZEnable(true);
+    rxStates.RequestZWriteEnable(bWrite);
+    rxStates.RequestZFunc(iDepthPreset);
+    rxStates.RequestAlphaBlendEnable(iBlend != 0);
+    rxStates.RequestBlendMode(iBlend);
+}
+
+constexpr s32 DEPTH_LESS_EQUAL = 0;
+constexpr s32 DEPTH_EQUAL = 2;
+
+// ---------------------------------------------------------------------------------------------------------------
+// The passes
+// ---------------------------------------------------------------------------------------------------------------
+void AmbientPass()
+{
+    Tevra_EnvironmentShading::BeginMarker("Ambient pass");
+    Tevra_Direct3D_Shaders::SetVertexShader(VS_AMBIENT, true);
+    SetDepthAndBlend(true, DEPTH_LESS_EQUAL, 0);
+    Tevra_EnvironmentShading::SetStage(0, eTevra_D3DAddress::Wrap, false);
+    Tevra_Render_States& rxStates = Tevra_Render_States::Get();
+    ForEachPassStrip(Standard::PASS_AMBIENT, [&](const Tevra_EnvironmentStrip& rxStrip) {
+        const Standard::AmbientState xState = Standard::GetAmbientState(rxStrip.m_iMaterial);
+        rxStates.RequestTextureIndex(0, xState.m_iTexture);
+        rxStates.RequestTextureStageMode(xState.m_iStagePreset);
+        rxStates.RequestAlphaBlendEnable(xState.m_iBlend != 0);
+        rxStates.RequestBlendMode(xState.m_iBlend);
+        rxStates.RequestAlphaTest(xState.m_bAlphaTest, xState.m_iAlphaReference);
+        f32 fU = 0.0f;
+        f32 fV = 0.0f;
+        if (xState.m_iTexture != -1)
+            MaterialOffset(rxStrip.m_iMaterial, fU, fV);
+        Tevra_EnvironmentShading::SetConstant(4, fU, fV, 0.0f, 0.0f);
+        DrawStrip(rxStrip, Standard::PASS_AMBIENT);
+    });
+    rxStates.RequestAlphaTest(false, Tevra_Render_States::DEFAULT_ALPHA_REFERENCE);
+    Tevra_EnvironmentShading::EndPass();
+}
+
+void DynamicLightsPass()
+{
+    Tevra_EnvironmentShading::BeginMarker("Dynamic Lights");
+    Tevra_Direct3D_Shaders::SetVertexShader(VS_DYNAMIC, true);
+    Tevra_Render_States& rxStates = Tevra_Render_States::Get();
+    rxStates.RequestAlphaTest(false, Tevra_Render_States::DEFAULT_ALPHA_REFERENCE);
+    SetDepthAndBlend(false, DEPTH_EQUAL, 5);
+    rxStates.RequestTextureIndex(0, s_iAttenuationTexture);
+    rxStates.RequestTextureIndex(1, s_iAttenuationTexture);
+    Tevra_EnvironmentShading::SetStage(0, eTevra_D3DAddress::Clamp, true);
+    Tevra_EnvironmentShading::SetStage(1, eTevra_D3DAddress::Clamp, true);
+    rxStates.RequestTextureStageMode(9);
+    Tevra_EnvironmentShading::SetConstant(18, 0.0f, 0.0f, 0.0f, 0.0f);
+
+    const Tevra_EnvironmentGeometry& rxStore = Store();
+    for (u32 uMesh = 0; uMesh < rxStore.GetNumberOfMeshes(); ++uMesh)
+    {
+        if (!Tevra_Module_System::IsCameraInModule(static_cast<s32>(uMesh)))
+            continue;
+        Tevra_Photon* apxPhotons[Tevra_Photon::MAX_FOUND_PHOTONS];
+        const u32 uPhotons = Tevra_EnvironmentShading::FindModulePhotons(uMesh, apxPhotons);
+        const Tevra_EnvironmentMesh& rxMesh = rxStore.GetMesh(uMesh);
+        for (u32 uPhoton = 0; uPhoton < uPhotons; ++uPhoton)
+        {
+            const Tevra_Photon& rxPhoton = *apxPhotons[uPhoton];
+            const f32 fMultiplier =
+                (rxPhoton.m_uFlags & Tevra_Photon::FLAG_MULTIPLIED) ? Tevra_Photon::s_fLightMultiplier : 1.0f;
+            Tevra_EnvironmentShading::SetConstant(16, rxPhoton.m_xPos.x, rxPhoton.m_xPos.y, rxPhoton.m_xPos.z, 1.0f);
+            Tevra_EnvironmentShading::SetConstant(17, rxPhoton.m_fRed * 0.5f * fMultiplier,
+                                                  rxPhoton.m_fGreen * 0.5f * fMultiplier,
+                                                  rxPhoton.m_fBlue * 0.5f * fMultiplier, 1.0f);
+            Tevra_EnvironmentShading::SetAttenuation(8, 12, rxPhoton);
+            for (u32 u = 0; u < rxMesh.m_uNumberOfStrips; ++u)
+            {
+                const Tevra_EnvironmentStrip& rxStrip = rxStore.GetStrip(rxMesh.m_uFirstStrip + u);
+                if (Standard::PassTakes(Standard::PASS_DYNAMIC_LIGHTS, rxStrip.m_iMaterial))
+                    DrawStrip(rxStrip, Standard::PASS_DYNAMIC_LIGHTS);
+            }
+        }
+    }
+    Tevra_EnvironmentShading::SetStage(0, eTevra_D3DAddress::Wrap, false);
+    Tevra_EnvironmentShading::SetStage(1, eTevra_D3DAddress::Wrap, false);
+    Tevra_EnvironmentShading::EndPass();
+}
+
+void BasicTexturesPass()
+{
+    Tevra_EnvironmentShading::BeginMarker("Basic Textures");
+    Tevra_Direct3D_Shaders::SetVertexShader(VS_TEXTURED, true);
+    SetDepthAndBlend(false, DEPTH_EQUAL, 4);
+    Tevra_Render_States& rxStates = Tevra_Render_States::Get();
+    rxStates.RequestAlphaTest(false, Tevra_Render_States::DEFAULT_ALPHA_REFERENCE);
+    SetTextureMatrix(12, 1.0f, 1.0f, 0.0f, 0.0f);
+    ForEachPassStrip(Standard::PASS_BASIC_TEXTURES, [&](const Tevra_EnvironmentStrip& rxStrip) {
+        f32 fU = 0.0f;
+        f32 fV = 0.0f;
+        MaterialOffset(rxStrip.m_iMaterial, fU, fV);
+        SetTextureMatrix(8, 1.0f, 1.0f, fU, fV);
+        rxStates.RequestTextureIndex(0, Materials::GetTextureIndex(rxStrip.m_iMaterial, 0));
+        if (Materials::HasSecondTexture(rxStrip.m_iMaterial))
+        {
+            rxStates.RequestTextureIndex(1, Materials::GetTextureIndex(rxStrip.m_iMaterial, 1));
+            rxStates.RequestTextureStageMode(15);
+        }
+        else
+            rxStates.RequestTextureStageMode(8);
+        DrawStrip(rxStrip, Standard::PASS_BASIC_TEXTURES);
+    });
+    Tevra_EnvironmentShading::EndPass();
+}
+
+void DetailPass()
+{
+    Tevra_EnvironmentShading::BeginMarker("Rain splashes and detail maps");
+    Tevra_Direct3D_Shaders::SetVertexShader(VS_DETAIL, true);
+    SetDepthAndBlend(false, DEPTH_EQUAL, 4);
+    SetTextureMatrix(8, 1.0f, 1.0f, 0.0f, 0.0f);
+    Tevra_Render_States& rxStates = Tevra_Render_States::Get();
+    ForEachPassStrip(Standard::PASS_DETAIL, [&](const Tevra_EnvironmentStrip& rxStrip) {
+        rxStates.RequestTextureIndex(0, Materials::GetTextureIndex(rxStrip.m_iMaterial, 0));
+        if (Materials::HasDetailMap(rxStrip.m_iMaterial))
+        {
+            rxStates.RequestTextureIndex(1, s_iDetailTexture);
+            SetTextureMatrix(12, Standard::DETAIL_SCALE, Standard::DETAIL_SCALE, 0.0f, 0.0f);
+            rxStates.RequestTextureStageMode(10);
+        }
+        else
+            rxStates.RequestTextureStageMode(8);
+        DrawStrip(rxStrip, Standard::PASS_DETAIL);
+    });
+    Tevra_EnvironmentShading::EndPass();
+}
+
+void SelfIlluminatingPass()
+{
+    Tevra_EnvironmentShading::BeginMarker("Self Illuminating pass");
+    Tevra_Direct3D_Shaders::SetVertexShader(VS_TEXTURED, true);
+    SetDepthAndBlend(false, DEPTH_EQUAL, 5);
+    Tevra_Render_States& rxStates = Tevra_Render_States::Get();
+    rxStates.RequestTextureStageMode(8);
+    SetTextureMatrix(8, 1.0f, 1.0f, 0.0f, 0.0f);
+    SetTextureMatrix(12, 1.0f, 1.0f, 0.0f, 0.0f);
+    ForEachPassStrip(Standard::PASS_SELF_ILLUMINATING, [&](const Tevra_EnvironmentStrip& rxStrip) {
+        rxStates.RequestTextureIndex(0, Materials::GetTextureIndex(rxStrip.m_iMaterial, 0));
+        DrawStrip(rxStrip, Standard::PASS_SELF_ILLUMINATING);
+    });
+    Tevra_EnvironmentShading::EndPass();
+}
+
+void ReflectivePass()
+{
+    Tevra_EnvironmentShading::BeginMarker("Reflective pass");
+    Tevra_Direct3D_Shaders::SetVertexShader(VS_REFLECTIVE, true);
+    Tevra_Direct3D_Shaders::SetPixelShader(PS_SPHERE_MAP);
+    SetDepthAndBlend(false, DEPTH_EQUAL, 5);
+    Tevra_Render_States& rxStates = Tevra_Render_States::Get();
+    rxStates.RequestTextureIndex(1, Tevra_EnvironmentShading::GetSphereMapTexture());
+    Tevra_EnvironmentShading::SetViewConstants(4);
+    Tevra_EnvironmentShading::SetSphereMapConstants(9);
+    Tevra_EnvironmentShading::SetConstant(8, 2.0f, 1.0f, 0.0f, 0.0f);
+    ForEachPassStrip(Standard::PASS_REFLECTIVE, [&](const Tevra_EnvironmentStrip& rxStrip) {
+        f32 fU = 0.0f;
+        f32 fV = 0.0f;
+        MaterialOffset(rxStrip.m_iMaterial, fU, fV);
+        SetTextureMatrix(14, 1.0f, 1.0f, fU, fV);
+        rxStates.RequestTextureIndex(0, Materials::GetTextureIndex(rxStrip.m_iMaterial, 0));
+        DrawStrip(rxStrip, Standard::PASS_REFLECTIVE);
+    });
+    Tevra_Direct3D_Shaders::SetPixelShader(Tevra_Direct3D_Shaders::PIXEL_SHADER_NONE);
+    Tevra_EnvironmentShading::EndPass();
+}
+
+void FlowingWaterPass()
+{
+    Tevra_EnvironmentShading::BeginMarker("Flowing water");
+    Tevra_Direct3D_Shaders::SetVertexShader(VS_FLOWING_WATER, true);
+    Tevra_EnvironmentShading::SetConstant(4, s_xWater.m_fOffsetU, s_xWater.m_fOffsetV, 0.0f, 0.0f);
+    Tevra_EnvironmentShading::SetWaveConstants(7, s_xWater);
+    Tevra_EnvironmentShading::SetStage(0, eTevra_D3DAddress::Wrap, false);
+    SetDepthAndBlend(false, DEPTH_LESS_EQUAL, 1);
+    Tevra_Render_States& rxStates = Tevra_Render_States::Get();
+    rxStates.RequestTextureStageMode(8);
+    ForEachPassStrip(Standard::PASS_FLOWING_WATER, [&](const Tevra_EnvironmentStrip& rxStrip) {
+        rxStates.RequestTextureIndex(0, Materials::GetTextureIndex(rxStrip.m_iMaterial, 0));
+        DrawStrip(rxStrip, Standard::PASS_FLOWING_WATER);
+    });
+    Tevra_EnvironmentShading::EndPass();
+}
+
+void AdditivePass()
+{
+    Tevra_EnvironmentShading::BeginMarker("Additive Alpha");
+    Tevra_Direct3D_Shaders::SetVertexShader(VS_TEXTURED, true);
+    SetDepthAndBlend(false, DEPTH_LESS_EQUAL, 5);
+    Tevra_Render_States& rxStates = Tevra_Render_States::Get();
+    rxStates.RequestTextureStageMode(1);
+    SetTextureMatrix(12, 1.0f, 1.0f, 0.0f, 0.0f);
+    ForEachPassStrip(Standard::PASS_ADDITIVE, [&](const Tevra_EnvironmentStrip& rxStrip) {
+        f32 fU = 0.0f;
+        f32 fV = 0.0f;
+        MaterialOffset(rxStrip.m_iMaterial, fU, fV);
+        SetTextureMatrix(8, 1.0f, 1.0f, fU, fV);
+        rxStates.RequestTextureIndex(0, Materials::GetTextureIndex(rxStrip.m_iMaterial, 0));
+        DrawStrip(rxStrip, Standard::PASS_ADDITIVE);
+    });
+    Tevra_EnvironmentShading::EndPass();
+}
+
+void FogPass()
+{
+    Tevra_EnvironmentShading::BeginMarker("Fog pass");
+    const bool bCurve = Tevra_Fog::IsUsingFogGraph() && Tevra_Fog::HasFogGraph();
+    Tevra_Direct3D_Shaders::SetVertexShader(bCurve ? VS_FOG_CURVE : VS_FOG_LINEAR, true);
+    SetDepthAndBlend(false, DEPTH_EQUAL, 1);
+    Tevra_Render_States& rxStates = Tevra_Render_States::Get();
+    rxStates.RequestTextureIndex(0, Tevra_Render_States::TEXTURE_NONE);
+    rxStates.RequestTextureStageMode(14);
+    Tevra_Direct3D::D3DDevice->SetTextureFactor(Tevra_Fog::GetFogColourARGB() | 0xFF000000u);
+    Tevra_EnvironmentShading::SetConstant(4, 1.0f, 1.0f, 1.0f, 1.0f);
+    Tevra_EnvironmentShading::SetFogConstants(5, bCurve);
+    ForEachPassStrip(Standard::PASS_FOG, [&](const Tevra_EnvironmentStrip& rxStrip) { DrawStrip(rxStrip, Standard::PASS_FOG); });
+    Tevra_EnvironmentShading::EndPass();
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_EnvironmentWaterAnimation::Advance
+// ---------------------------------------------------------------------------------------------------------------
+void Tevra_EnvironmentWaterAnimation::Advance(f32 fFrameTime)
+{
+    const auto Wrap = [](f32 f, f32 fRange) { return f - fRange * std::floor(f / fRange); };
+    m_fOffsetU = Wrap(m_fOffsetU + 0.1525f * fFrameTime, 1.0f);
+    m_fOffsetV = Wrap(m_fOffsetV, 1.0f);
+    m_fPhase1 = Wrap(m_fPhase1 + 1.2f * fFrameTime, TWO_PI);
+    m_fPhase2 = Wrap(m_fPhase2 + 3.0f * fFrameTime, TWO_PI);
+    m_fScrollU = Wrap(m_fScrollU + 0.3f * fFrameTime, 1.0f);
+    m_fScrollV = Wrap(m_fScrollV, 1.0f);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Pass membership
+// ---------------------------------------------------------------------------------------------------------------
+bool Standard::PassTakes(ePass ePassNumber, s32 iMaterial)
+{
+    if (Materials::IsHiddenFromEnvironment(iMaterial))
+        return false;
+    switch (ePassNumber)
+    {
+    case PASS_AMBIENT:
+    case PASS_DYNAMIC_LIGHTS:
+        return !IsFlowingOrAdditive(iMaterial);
+    case PASS_BASIC_TEXTURES:
+        return !IsFlowingOrAdditive(iMaterial) && !Materials::HasDetailMap(iMaterial) && HasTexture0(iMaterial);
+    case PASS_DETAIL:
+        return !IsFlowingOrAdditive(iMaterial) &&
+               (Materials::HasDetailMap(iMaterial) || Materials::HasRainSplashes(iMaterial)) && HasTexture0(iMaterial);
+    case PASS_SELF_ILLUMINATING:
+        return Materials::IsSelfIlluminated(iMaterial) && HasTexture0(iMaterial);
+    case PASS_REFLECTIVE:
+        return Materials::IsReflective(iMaterial) && HasTexture0(iMaterial);
+    case PASS_FLOWING_WATER:
+        return Materials::IsFlowingWater(iMaterial);
+    case PASS_ADDITIVE:
+        return Materials::IsAdditive(iMaterial);
+    case PASS_FOG:
+        return true;
+    default:
+        return false;
+    }
+}
+
+Standard::AmbientState Standard::GetAmbientState(s32 iMaterial)
+{
+    if (!(Materials::GetFlags(iMaterial) & Materials::FLAG_ALPHA))
+        return AmbientState{Tevra_Render_States::TEXTURE_NONE, 0, 0, false, Tevra_Render_States::DEFAULT_ALPHA_REFERENCE};
+    // An alpha material: its texture's alpha cuts the surface out; a texture with an alpha channel also blends.
+    const s32 iTexture = Materials::GetTextureIndex(iMaterial, 0);
+    const bool bTextureAlpha = iTexture != -1 && (Tevra_TextureManagement::GetTextureFlags(iTexture) & 0x8u) != 0;
+    return bTextureAlpha ? AmbientState{iTexture, 13, 1, true, 10} : AmbientState{iTexture, 13, 0, true, 128};
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_EnvironmentRenderer_Standard::Render
+// ---------------------------------------------------------------------------------------------------------------
+void Standard::Render()
+{
+    for (u32& ruCount : s_auStripsDrawn)
+        ruCount = 0;
+    if (!Store().IsLoaded() || Store().GetNumberOfBuffers() == 0 || !Tevra_Direct3D::D3DDevice)
+        return;
+    Tevra_EnvironmentShading::BeginMarker("Environment");
+    if (!s_bTexturesRequested)
+    {
+        s_bTexturesRequested = true;
+        s_iAttenuationTexture = Tevra_TextureManagement::RequestTexture(ATTENUATION_TEXTURE, Tevra_TextureManagement::GetLoadGroup());
+        s_iDetailTexture = Tevra_TextureManagement::RequestTexture(DETAIL_TEXTURE, Tevra_TextureManagement::GetLoadGroup());
+        s_iSplashTexture = Tevra_TextureManagement::RequestTexture(SPLASH_TEXTURE, Tevra_TextureManagement::GetLoadGroup());
+        Tevra_EnvironmentShading::GetSphereMapTexture();
+        Tevra_TextureManagement::LoadPendingTextures();
+    }
+    Tevra_Render_States& rxStates = Tevra_Render_States::Get();
+    rxStates.RequestCullMode(1);
+    Tevra_EnvironmentShading::SetConstant(94, 2.0f, -1.0f, 0.0f, 1.0f);
+    Tevra_EnvironmentShading::SetTextureCoordinateConstant(95);
+    Tevra_EnvironmentShading::SetStage(0, eTevra_D3DAddress::Wrap, false);
+    Tevra_EnvironmentShading::SetStage(1, eTevra_D3DAddress::Wrap, false);
+    Tevra_Direct3D::D3DDevice->SetFogEnable(false);
+
+    const u32 uPreviousCamera = Tevra_Camera::GetCurrentCameraIndex();
+    for (u32 uCamera = 0; uCamera < Tevra_Camera::GetNumberOfCameras(); ++uCamera)
+    {
+        if (!Tevra_Camera::GetCamera(uCamera).m_bActive)
+            continue;
+        Tevra_Camera::SetCurrentCamera(uCamera);
+        Tevra_Direct3D::SetCameraViewport();
+        Tevra_EnvironmentShading::SetCameraConstants();
+        s_uBoundBuffer = 0xFFFFFFFF;
+        AmbientPass();
+        DynamicLightsPass();
+        BasicTexturesPass();
+        DetailPass();
+        SelfIlluminatingPass();
+        ReflectivePass();
+        FlowingWaterPass();
+        AdditivePass();
+        if (Tevra_Fog::IsFogEnabled())
+            FogPass();
+    }
+    if (uPreviousCamera < Tevra_Camera::GetNumberOfCameras())
+        Tevra_Camera::SetCurrentCamera(uPreviousCamera);
+    rxStates.RequestZEnable(true);
+    rxStates.RequestZWriteEnable(true);
+    rxStates.RequestZFunc(DEPTH_LESS_EQUAL);
+    s_xWater.Advance(Tevra_Timers::GetFrameTime());
+    Tevra_EnvironmentShading::EndMarker();
+}
+
+void Standard::DrawModuleMesh(u32 uModule)
+{
+    const Tevra_EnvironmentGeometry& rxStore = Store();
+    if (!TEVRA_VERIFY(uModule < rxStore.GetNumberOfMeshes(), "Module number is out of bounds") ||
+        !Tevra_Direct3D::D3DDevice)
+        return;
+    s_uBoundBuffer = 0xFFFFFFFF;
+    const Tevra_EnvironmentMesh& rxMesh = rxStore.GetMesh(uModule);
+    for (u32 u = 0; u < rxMesh.m_uNumberOfStrips; ++u)
+    {
+        const Tevra_EnvironmentStrip& rxStrip = rxStore.GetStrip(rxMesh.m_uFirstStrip + u);
+        if (!Materials::IsHiddenFromEnvironment(rxStrip.m_iMaterial))
+            DrawStrip(rxStrip, PASS_AMBIENT);
+    }
+    s_uBoundBuffer = 0xFFFFFFFF;
+}
+
+void Standard::FreeLevelData()
+{
+    Store().Free();
+    s_xWater = Tevra_EnvironmentWaterAnimation();
+    s_bTexturesRequested = false;
+    s_uBoundBuffer = 0xFFFFFFFF;
+}
+
+u32 Standard::GetStripsDrawn(ePass ePassNumber)
+{
+    return ePassNumber < NUM_PASSES ? s_auStripsDrawn[ePassNumber] : 0;
+}
+
+const Tevra_EnvironmentWaterAnimation& Standard::GetWaterAnimation()
+{
+    return s_xWater;
+}

@@ -1,0 +1,225 @@
+// The standard environment renderer: which passes take which materials (no device), what a frame draws on a
+// device that records its calls, and the fixture room drawn on the real OpenGL device and compared with its
+// reference picture.
+
+#include "EnvironmentTestSupport.h"
+
+#include "Independent/Camera/Tevra_Camera.h"
+#include "Independent/Core/Tevra_VirtualScreen.h"
+#include "Independent/Rendering/Tevra_Fog.h"
+#include "Independent/Rendering/Tevra_Material_System.h"
+#include "Independent/Rendering/Tevra_Module_System.h"
+#include "Independent/Rendering/Tevra_Render.h"
+#include "Independent/Rendering/Tevra_TextureManagement.h"
+#include "PC/Core/Tevra_Windows.h"
+#include "PC/Rendering/Tevra_Direct3D.h"
+#include "PC/Rendering/Tevra_Direct3D_Shaders.h"
+#include "PC/Rendering/Tevra_EnvironmentRenderer_Standard.h"
+#include "PC/Rendering/Tevra_Render_States.h"
+#include "Support/PictureCompare.h"
+#include "Support/RecordingDevice.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using Standard = Tevra_EnvironmentRenderer_Standard;
+using MS = Tevra_Material_System;
+using namespace EnvironmentFixture;
+
+class StandardPasses : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        MS::Initialise();
+        m_iTexture = 7;
+    }
+    void TearDown() override { MS::Shutdown(); }
+
+    s32 Make(u32 uFlags, bool bTexture = true, bool bSecondTexture = false)
+    {
+        const s32 iId = MS::CreateMaterial();
+        Tevra_Material* pxMaterial = MS::GetMaterial(iId);
+        pxMaterial->m_uFlags = uFlags;
+        pxMaterial->m_aiTextureIndex[0] = bTexture ? m_iTexture : -1;
+        pxMaterial->m_aiTextureIndex[1] = bSecondTexture ? m_iTexture : -1;
+        return iId;
+    }
+
+    s32 m_iTexture = -1;
+};
+
+// The passes a material's strips are drawn in, as a string of pass initials:
+// A ambient, D dynamic lights, B basic textures, R rain/detail, S self-lit, M mirror, W water, + additive, F fog.
+std::string Passes(s32 iMaterial)
+{
+    static const char s_acInitials[] = "ADBRSMW+F";
+    std::string xPasses;
+    for (u32 u = 0; u < Standard::NUM_PASSES; ++u)
+        if (Standard::PassTakes(static_cast<Standard::ePass>(u), iMaterial))
+            xPasses += s_acInitials[u];
+    return xPasses;
+}
+} // namespace
+
+TEST_F(StandardPasses, EachMaterialIsDrawnInThePassesItsFlagsName)
+{
+    struct Case
+    {
+        const char* pcName;
+        u32 uFlags;
+        bool bTexture;
+        const char* pcPasses;
+    };
+    const Case axCases[] = {
+        {"plain textured", 0, true, "ADBF"},
+        {"untextured", 0, false, "ADF"},
+        {"flowing water", MS::FLAG_FLOWING_WATER, true, "WF"},
+        {"additive", MS::FLAG_ADDITIVE, true, "+F"},
+        {"detail map", MS::FLAG_DETAIL_MAP, true, "ADRF"},
+        {"rain splashes", MS::FLAG_RAIN_SPLASHES, true, "ADBRF"},
+        {"self-lit and reflective", MS::FLAG_SELF_ILLUMINATED | MS::FLAG_REFLECTIVE, true, "ADBSMF"},
+        {"self-lit without a texture", MS::FLAG_SELF_ILLUMINATED, false, "ADF"},
+        {"kept out of the environment", MS::FLAG_NOT_IN_ENVIRONMENT | MS::FLAG_REFLECTIVE, true, ""},
+    };
+    for (const Case& rxCase : axCases)
+        EXPECT_EQ(Passes(Make(rxCase.uFlags, rxCase.bTexture)), rxCase.pcPasses) << rxCase.pcName;
+    EXPECT_EQ(Passes(-1), "ADF");
+}
+
+TEST_F(StandardPasses, AnAlphaMaterialCutsOutWithItsTexturesAlphaAndBlendsOnlyWhenTheTextureHasOne)
+{
+    MS::Shutdown();
+    Tevra_TextureManagement::Initialise();
+    MS::Initialise();
+    m_iTexture = Tevra_TextureManagement::RequestTexture("cut", 3);
+    const s32 iAlpha = Make(MS::FLAG_ALPHA);
+    Standard::AmbientState xState = Standard::GetAmbientState(iAlpha);
+    EXPECT_EQ(xState.m_iTexture, m_iTexture);
+    EXPECT_EQ(xState.m_iStagePreset, 13);
+    EXPECT_EQ(xState.m_iBlend, 0);
+    EXPECT_TRUE(xState.m_bAlphaTest);
+    EXPECT_EQ(xState.m_iAlphaReference, 128);
+
+    Tevra_TextureManagement::SetTextureFlags(m_iTexture, 0x8);
+    xState = Standard::GetAmbientState(iAlpha);
+    EXPECT_EQ(xState.m_iBlend, 1);
+    EXPECT_EQ(xState.m_iAlphaReference, 10);
+
+    // Any other material: the pre-lit colour alone.
+    xState = Standard::GetAmbientState(Make(0));
+    EXPECT_EQ(xState.m_iTexture, -1);
+    EXPECT_EQ(xState.m_iStagePreset, 0);
+    EXPECT_FALSE(xState.m_bAlphaTest);
+    MS::Shutdown();
+    Tevra_TextureManagement::Shutdown();
+    MS::Initialise();
+}
+
+namespace
+{
+class StandardFrame : public EnvironmentTest
+{
+protected:
+    void SetUp() override
+    {
+        EnvironmentTest::SetUp();
+        ASSERT_TRUE(Tevra_Direct3D::CreateDeviceOn(&m_xDevice));
+        Tevra_Fog::Initialise();
+        ASSERT_TRUE(LoadFixture(false));
+        PlaceCamera();
+    }
+    void TearDown() override
+    {
+        Tevra_Fog::SetFogEnabled(false);
+        Standard::FreeLevelData();
+        Tevra_Direct3D::ReleaseDevice();
+        EnvironmentTest::TearDown();
+    }
+
+    RecordingDevice m_xDevice;
+};
+} // namespace
+
+TEST_F(StandardFrame, AFrameDrawsEachVisibleStripInItsPassesAndLeavesTheDefaultStates)
+{
+    Tevra_Fog::SetFogEnabled(false);
+    Standard::Render();
+    // Six strips in the camera's module; the far floor's module is not seen.
+    EXPECT_EQ(Standard::GetStripsDrawn(Standard::PASS_AMBIENT), 4u); // all but the water and the glow
+    EXPECT_EQ(Standard::GetStripsDrawn(Standard::PASS_DYNAMIC_LIGHTS), 0u);
+    EXPECT_EQ(Standard::GetStripsDrawn(Standard::PASS_BASIC_TEXTURES), 4u);
+    EXPECT_EQ(Standard::GetStripsDrawn(Standard::PASS_SELF_ILLUMINATING), 1u);
+    EXPECT_EQ(Standard::GetStripsDrawn(Standard::PASS_REFLECTIVE), 1u);
+    EXPECT_EQ(Standard::GetStripsDrawn(Standard::PASS_FLOWING_WATER), 1u);
+    EXPECT_EQ(Standard::GetStripsDrawn(Standard::PASS_ADDITIVE), 1u);
+    EXPECT_EQ(Standard::GetStripsDrawn(Standard::PASS_FOG), 0u); // no fog pass with fog off
+
+    const Tevra_Render_States& rxStates = Tevra_Render_States::Get();
+    EXPECT_EQ(Tevra_Direct3D_Shaders::GetCurrentPixelShader(), Tevra_Direct3D_Shaders::PIXEL_SHADER_CURRENT_NONE);
+    EXPECT_EQ(rxStates.GetBlendMode(), 0);
+    EXPECT_TRUE(rxStates.GetZWriteEnable());
+    EXPECT_EQ(rxStates.GetZFunc(), 0);
+
+    Tevra_Fog::SetFogEnabled(true);
+    Standard::Render();
+    EXPECT_EQ(Standard::GetStripsDrawn(Standard::PASS_FOG), 6u);
+
+    // From the far module only its floor is drawn.
+    Tevra_Camera::SetPosition(Tevra_Vector_3(15.0f, -0.5f, 5.0f));
+    Tevra_Module_System::UpdateModuleIndex(nullptr, nullptr);
+    Standard::Render();
+    EXPECT_EQ(Standard::GetStripsDrawn(Standard::PASS_AMBIENT), 1u);
+    EXPECT_EQ(Standard::GetStripsDrawn(Standard::PASS_FLOWING_WATER), 0u);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The picture: the room on the real device at 160 x 120, fog on, water frozen at its start.
+// ---------------------------------------------------------------------------------------------------------------
+namespace
+{
+class StandardPicture : public EnvironmentTest
+{
+protected:
+    static constexpr s32 WIDTH = 160;
+    static constexpr s32 HEIGHT = 120;
+
+    void SetUp() override
+    {
+        Tevra_VirtualScreen::Set(WIDTH, HEIGHT);
+        ASSERT_TRUE(Tevra_Windows::CreateMainWindow(false));
+        ASSERT_TRUE(Tevra_Direct3D::CreateDevice()) << Tevra_Direct3D::GetCreateFailure();
+        EnvironmentTest::SetUp();
+        Tevra_Fog::Initialise();
+    }
+    void TearDown() override
+    {
+        Tevra_Fog::SetFogEnabled(false);
+        Standard::FreeLevelData();
+        EnvironmentTest::TearDown();
+        Tevra_Direct3D::ReleaseDevice();
+        Tevra_Windows::DestroyMainWindow();
+        Tevra_VirtualScreen::Set(Tevra_VirtualScreen::DEFAULT_WIDTH, Tevra_VirtualScreen::DEFAULT_HEIGHT);
+    }
+};
+} // namespace
+
+TEST_F(StandardPicture, TheFixtureRoomMatchesItsReference)
+{
+    ASSERT_TRUE(LoadFixture(false));
+    Tevra_Fog::SetFogColour(0.55f, 0.6f, 0.7f);
+    Tevra_Fog::SetFogStart(4.0f);
+    Tevra_Fog::SetFogEnd(14.0f);
+    Tevra_Fog::SetFogMaximum(0.6f);
+    Tevra_Fog::SetFogEnabled(true);
+    PlaceCamera();
+
+    Tevra_Render::BeginFrame();
+    Tevra_Direct3D::D3DDevice->Clear(true, true, false, 0xFF000000u, 1.0f, 0);
+    Standard::Render();
+    const Picture xPicture = PictureCompare::ReadBackBuffer();
+    Tevra_Render::EndFrame();
+    EXPECT_EQ(Standard::GetStripsDrawn(Standard::PASS_FOG), 6u);
+    EXPECT_TRUE(PictureCompare::MatchesReference(xPicture, "PC/Rendering/Pictures/environment_standard.png"));
+}
