@@ -105,6 +105,7 @@ constexpr Step s_axPreInitialise[] = {
 
 constexpr Step s_axInitialise[] = {
     {"Tevra_CommandConsole::Initialise", &Tevra_CommandConsole::Initialise},
+    {"Tevra_DebugText::Initialise", &Tevra_DebugText::Initialise},
     {"Tevra_Core::ResetDebugSwitches", &Tevra_Core::ResetDebugSwitches},
     {"Tevra_Animation_System::Initialise", &Tevra_Animation_System::Initialise},
     {"Tevra_Hierarchy_System::Initialise", &Tevra_Hierarchy_System::Initialise},
@@ -133,7 +134,7 @@ constexpr Step s_axResetLevel[] = {
     {"Tevra_TiledTextureManagement::ReleaseLevelTiles", &Tevra_TiledTextureManagement::ReleaseLevelTiles},
     {"Tevra_TextureManagement::ReleaseLevelTextures", &Tevra_TextureManagement::ReleaseLevelTextures},
     {"Tevra_Material_System::Reset", &Tevra_Material_System::Reset},
-    {"Tevra_DebugText::Shutdown", &Tevra_DebugText::Shutdown},
+    {"Tevra_DebugText::Reset", &Tevra_DebugText::Reset},
     {"Tevra_CommandConsole::Reset", &Tevra_CommandConsole::Reset},
     {"Tevra_Entity_System::Reset", &Tevra_Entity_System::Reset},
     {"Tevra_Entity_System::ResetToolsGuids", &Tevra_Entity_System::ResetToolsGuids},

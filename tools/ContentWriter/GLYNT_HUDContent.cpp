@@ -537,6 +537,16 @@ std::vector<GLYNT_HUDContent::File> GLYNT_HUDContent::MakeInterfaceFiles(std::st
         return {};
     for (std::vector<File> xMore : {MakeTextFiles(), MakeFiles()})
         xFiles.insert(xFiles.end(), std::make_move_iterator(xMore.begin()), std::make_move_iterator(xMore.end()));
+    // The engine's debug text draws with its own fixed-pitch grid.
+    const RC::Image xDebugFont =
+        Tevra_FontRenderer::RenderDebugFontGrid("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
+    if (xDebugFont.xTexels.empty())
+    {
+        if (pxError)
+            *pxError = "the debug text's font could not be drawn";
+        return {};
+    }
+    xFiles.push_back({PagePath("\\tools\\font.dds"), RC::MakeDDS(xDebugFont, 32)});
     return xFiles;
 }
 

@@ -44,12 +44,17 @@
 #include "PC/Rendering/Tevra_EnvironmentGeometry.h"
 #include "Support/AssertCapture.h"
 #include "Support/RecordingDevice.h"
+#include "Support/TempCurrentDirectory.h"
 #include "Support/TempFolder.h"
 #include "tools/ContentWriter/Tevra_PCResourceChunks.h"
+#include "tools/ContentWriter/Tevra_RenderContent.h"
 #include "tools/ContentWriter/Tevra_RenderChunks.h"
 #include "tools/ContentWriter/Tevra_SoundContent.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -208,6 +213,8 @@ const std::map<std::string, std::function<std::string()>>& Probes()
          [] { return std::to_string(Tevra_TiledTextureManagement::GetNumTiles()); }},
         {"Tevra_ScreenShot_System::Initialise",
          [] { return std::to_string(Tevra_ScreenShot_System::IsScreenShotRequested()); }},
+        {"Tevra_DebugText::Initialise", [] { return std::to_string(Tevra_DebugText::GetFontTexture()); }},
+        {"Tevra_DebugText::Reset", [] { return std::to_string(Tevra_DebugText::GetNumBlocks()); }},
         {"Tevra_DebugText::Shutdown", [] { return std::to_string(Tevra_DebugText::GetNumBlocks()); }},
         {"Tevra_Render::Shutdown", &EnvironmentLoaded},
         {"Tevra_GI_Solution::Initialise", [] { return HasReader(TEVRA_CHUNK_GISN); }},
@@ -254,8 +261,16 @@ protected:
     {
         s_xSnapshots.clear();
         Tevra_Core::SetTraceHook(&Record);
+        // The debug text's font, which the start-up requests for good.
+        const std::vector<u8> xFont =
+            Tevra_RenderContent::MakeDDS(Tevra_RenderContent::Image{4, 4, std::vector<u32>(16, 0xFFFFFFFF)});
+        std::filesystem::create_directories(m_xDirectory.Path() / "graphics" / "tools");
+        std::ofstream(m_xDirectory.Path() / "graphics" / "tools" / "font.dds", std::ios::binary)
+            .write(reinterpret_cast<const char*>(xFont.data()), static_cast<std::streamsize>(xFont.size()));
     }
     void TearDown() override { Tevra_Core::SetTraceHook(nullptr); }
+
+    TempCurrentDirectory m_xDirectory;
 
     // Runs a phase and marks its end, so that its last step has an "after" too.
     static void RunPhase(void (*pfnPhase)())
@@ -359,7 +374,7 @@ TEST_F(Phases, RunTheirSystemsInOrder)
         "Tevra_Module_System::Initialise",
         "Tevra_Material_System::Initialise", "Tevra_TextureManagement::Initialise", "Tevra_Font_System::Initialise",
         // Initialise
-        "Tevra_CommandConsole::Initialise", "Tevra_Core::ResetDebugSwitches", "Tevra_Animation_System::Initialise",
+        "Tevra_CommandConsole::Initialise", "Tevra_DebugText::Initialise", "Tevra_Core::ResetDebugSwitches", "Tevra_Animation_System::Initialise",
         "Tevra_Hierarchy_System::Initialise", "Tevra_GI_Solution::Initialise", "Tevra_Photon::Initialise",
         "Tevra_Light::RegisterChunkReaders", "Tevra_ClassifiedList_System::Initialise", "Tevra_Dynamics_System::Init",
         "Tevra_Sound_System::Initialise", "Tevra_Chunk_Phonon::RegisterChunkReader", "Tevra_Entity_System::Init", "Tevra_StaticMessage_System::Initialise",
@@ -370,7 +385,7 @@ TEST_F(Phases, RunTheirSystemsInOrder)
         // ResetLevel, twice
         "Tevra_Render::Shutdown", "Tevra_TiledTextureManagement::ReleaseLevelTiles",
         "Tevra_TextureManagement::ReleaseLevelTextures", "Tevra_Material_System::Reset",
-        "Tevra_DebugText::Shutdown", "Tevra_CommandConsole::Reset", "Tevra_Entity_System::Reset",
+        "Tevra_DebugText::Reset", "Tevra_CommandConsole::Reset", "Tevra_Entity_System::Reset",
         "Tevra_Entity_System::ResetToolsGuids", "Tevra_NetMsg_System::Reset",
         "Tevra_Dynamics_System::ResetLevel", "Tevra_Module_System::Reset",
         "Tevra_Environment_System::ResetLevel", "Tevra_StaticMessage_System::Reset",
@@ -379,7 +394,7 @@ TEST_F(Phases, RunTheirSystemsInOrder)
         "Tevra_LocalisedText::ResetPages", "Tevra_Timers::Reset",
         "Tevra_Render::Shutdown", "Tevra_TiledTextureManagement::ReleaseLevelTiles",
         "Tevra_TextureManagement::ReleaseLevelTextures", "Tevra_Material_System::Reset",
-        "Tevra_DebugText::Shutdown", "Tevra_CommandConsole::Reset", "Tevra_Entity_System::Reset",
+        "Tevra_DebugText::Reset", "Tevra_CommandConsole::Reset", "Tevra_Entity_System::Reset",
         "Tevra_Entity_System::ResetToolsGuids", "Tevra_NetMsg_System::Reset",
         "Tevra_Dynamics_System::ResetLevel", "Tevra_Module_System::Reset",
         "Tevra_Environment_System::ResetLevel", "Tevra_StaticMessage_System::Reset",
