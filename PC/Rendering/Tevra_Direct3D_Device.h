@@ -65,6 +65,17 @@ enum class eTevra_D3DBlend : u8
     InverseDestinationColour,
 };
 
+// What a stencil outcome does to the stored value.
+enum class eTevra_D3DStencilOp : u8
+{
+    Keep,
+    Zero,
+    Replace,
+    Increment,
+    Decrement,
+    Invert,
+};
+
 // Which faces are not drawn, by their winding on screen.
 enum class eTevra_D3DCull : u8
 {
@@ -225,6 +236,10 @@ public:
     virtual void SetCullMode(eTevra_D3DCull eCull) = 0;
     virtual void SetClipping(bool bOn) = 0;
     virtual void SetSpecularEnable(bool bOn) = 0;
+    // The stencil test: off, or the reference compared with the stored value (reference op stored) and what a
+    // failed test, a failed depth test and a pass do to the stored value.
+    virtual void SetStencil(bool bOn, eTevra_D3DCompare eFunction, u32 uReference, eTevra_D3DStencilOp eFail,
+                            eTevra_D3DStencilOp eDepthFail, eTevra_D3DStencilOp ePass) = 0;
 
     // Texture stages of the fixed-function pixel path: the combination of stage textures, vertex colours and the
     // texture factor, as one of the render-state cache's texture-stage presets (0..17), and the texture factor

@@ -591,6 +591,32 @@ void Tevra_GL_Device::SetZFunc(eTevra_D3DCompare eFunction)
     glDepthFunc(CompareToGL(eFunction));
 }
 
+void Tevra_GL_Device::SetStencil(bool bOn, eTevra_D3DCompare eFunction, u32 uReference, eTevra_D3DStencilOp eFail,
+                                 eTevra_D3DStencilOp eDepthFail, eTevra_D3DStencilOp ePass)
+{
+    if (!bOn)
+    {
+        glDisable(GL_STENCIL_TEST);
+        return;
+    }
+    auto xOperation = [](eTevra_D3DStencilOp eOperation) -> GLenum {
+        switch (eOperation)
+        {
+        case eTevra_D3DStencilOp::Zero: return GL_ZERO;
+        case eTevra_D3DStencilOp::Replace: return GL_REPLACE;
+        case eTevra_D3DStencilOp::Increment: return GL_INCR;
+        case eTevra_D3DStencilOp::Decrement: return GL_DECR;
+        case eTevra_D3DStencilOp::Invert: return GL_INVERT;
+        case eTevra_D3DStencilOp::Keep: break;
+        }
+        return GL_KEEP;
+    };
+    glEnable(GL_STENCIL_TEST);
+    glStencilMask(0xFF);
+    glStencilFunc(CompareToGL(eFunction), static_cast<GLint>(uReference & 0xFF), 0xFF);
+    glStencilOp(xOperation(eFail), xOperation(eDepthFail), xOperation(ePass));
+}
+
 void Tevra_GL_Device::SetZWriteEnable(bool bOn)
 {
     glDepthMask(bOn ? GL_TRUE : GL_FALSE);

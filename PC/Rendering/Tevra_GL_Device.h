@@ -54,6 +54,8 @@ public:
     void SetCullMode(eTevra_D3DCull eCull) override;
     void SetClipping(bool bOn) override;
     void SetSpecularEnable(bool bOn) override;
+    void SetStencil(bool bOn, eTevra_D3DCompare eFunction, u32 uReference, eTevra_D3DStencilOp eFail,
+                    eTevra_D3DStencilOp eDepthFail, eTevra_D3DStencilOp ePass) override;
 
     void SetTextureCombiner(u32 uPreset) override;
     void SetTextureFactor(u32 uColour) override;

@@ -1,6 +1,9 @@
 #include "PC/Rendering/Tevra_Platform_Render.h"
 
 #include "PC/Rendering/Tevra_Direct3D.h"
+#include "PC/Rendering/Tevra_PlatformRenderCharacter.h"
+#include "PC/Rendering/Tevra_PlatformRenderObject.h"
+#include "PC/Rendering/Tevra_Platform_RenderObjectHierarchy.h"
 #include "PC/Rendering/Tevra_Render_States.h"
 
 namespace
@@ -17,9 +20,12 @@ bool Tevra_Platform_Render::Initialise()
     return true;
 }
 
-// The device's textures and buffers outlive levels; the platform renderers keep no level data yet.
+// The device's textures outlive levels; the mesh renderers' stores are the level's.
 void Tevra_Platform_Render::Reset()
 {
+    Tevra_PlatformRenderObject::Reset();
+    Tevra_PlatformRenderCharacter::Reset();
+    Tevra_Platform_RenderObjectHierarchy::Reset();
 }
 
 void Tevra_Platform_Render::BeginShutdown()
@@ -28,6 +34,7 @@ void Tevra_Platform_Render::BeginShutdown()
 
 void Tevra_Platform_Render::Shutdown()
 {
+    Reset();
     Tevra_Direct3D::ReleaseDevice();
     s_bDeviceFailed = false;
 }

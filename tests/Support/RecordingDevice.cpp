@@ -70,6 +70,13 @@ void RecordingDevice::SetSamplerState(u32 uStage, const Tevra_D3DSampler& xSampl
                                static_cast<u32>(xSampler.eAddressU), xSampler.uMaxAnisotropy});
 }
 
+void RecordingDevice::SetStencil(bool bOn, eTevra_D3DCompare eFunction, u32 uReference, eTevra_D3DStencilOp eFail,
+                                 eTevra_D3DStencilOp eDepthFail, eTevra_D3DStencilOp ePass)
+{
+    Record("SetStencil", {bOn, static_cast<u32>(eFunction), uReference, static_cast<u32>(eFail),
+                          static_cast<u32>(eDepthFail), static_cast<u32>(ePass)});
+}
+
 Tevra_D3DHandle RecordingDevice::CreateTexture(u32 uWidth, u32 uHeight, eTevra_D3DFormat, bool bRenderTarget)
 {
     const Tevra_D3DHandle uHandle = m_uNextHandle++;

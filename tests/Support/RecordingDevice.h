@@ -51,6 +51,8 @@ public:
     void SetCullMode(eTevra_D3DCull eCull) override { Record("SetCullMode", static_cast<u32>(eCull)); }
     void SetClipping(bool bOn) override { Record("SetClipping", bOn); }
     void SetSpecularEnable(bool bOn) override { Record("SetSpecularEnable", bOn); }
+    void SetStencil(bool bOn, eTevra_D3DCompare eFunction, u32 uReference, eTevra_D3DStencilOp eFail,
+                    eTevra_D3DStencilOp eDepthFail, eTevra_D3DStencilOp ePass) override;
     void SetTextureCombiner(u32 uPreset) override { Record("SetTextureCombiner", uPreset); }
     void SetTextureFactor(u32 uColour) override { Record("SetTextureFactor", uColour); }
     void SetSamplerState(u32 uStage, const Tevra_D3DSampler& xSampler) override;
