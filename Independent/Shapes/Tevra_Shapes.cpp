@@ -140,6 +140,7 @@ Tevra_Shape* Tevra_Shapes::AddShape(u32 uShapeID, Tevra_Chunk_Stream& rxStream)
         TEVRA_DELETE(pxShape);
         return nullptr;
     }
+    ++s_uGeneration;
     return pxShape;
 }
 
