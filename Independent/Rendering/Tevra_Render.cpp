@@ -8,6 +8,7 @@
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
 #include "Independent/Core/Tevra_VirtualScreen.h"
+#include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Rendering/Tevra_Chunk_RenderSettings.h"
 #include "PC/Rendering/Tevra_Direct3D_Caps.h"
@@ -82,6 +83,8 @@ void Tevra_Render::InstallRendererHooks()
     };
     xDrawing.pfnUpdateLighting = &UpdateAnimationLighting;
     Tevra_Hierarchy_Render::SetHooks(xDrawing);
+
+    Tevra_Entity_System::SetRenderPassHooks(&Tevra_SortedRender::Begin, [] { Tevra_SortedRender::End(); });
 }
 
 // ---------------------------------------------------------------------------------------------------------------
