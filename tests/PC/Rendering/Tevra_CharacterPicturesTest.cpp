@@ -15,6 +15,7 @@
 #include "PC/Rendering/Tevra_Direct3D_Shaders.h"
 #include "PC/Rendering/Tevra_Direct3D_UserOptions.h"
 #include "PC/Rendering/Tevra_PlatformRenderCharacter.h"
+#include "PC/Rendering/Tevra_Platform_RenderObjectHierarchy.h"
 #include "PC/Rendering/Tevra_Platform_Render.h"
 #include "PC/Rendering/Tevra_Render_States.h"
 #include "Support/PictureCompare.h"
@@ -62,9 +63,14 @@ protected:
         Tevra_Render::InstallRendererHooks();
         Tevra_Project_Hierarchy::Hooks xGame;
         xGame.pfnRenderCharacter = &DrawCharacterThroughTheRenderer;
+        xGame.pfnRenderObjectHierarchy = [](Tevra_Animation& rxAnimation, u32 uMask, u32 uFlags,
+                                            const Tevra_Vector_3& rxCentre, f32 fRadius) {
+            Tevra_Hierarchy_Render::DrawObjectHierarchy(rxAnimation, uMask, uFlags, rxCentre, fRadius);
+        };
         Tevra_Project_Hierarchy::SetHooks(xGame);
         Tevra_Animation::SetGroundTest(&FloorBelow);
         Tevra_Direct3D_UserOptions::SetSmoothSkinShadows(1);
+        Tevra_Direct3D_UserOptions::SetObjectHierarchyShadows(1);
     }
     void TearDown() override
     {
@@ -189,4 +195,53 @@ TEST_F(CharacterPictures, APosedSkinWithItsShadowAndASeeThroughCopyMatchTheirRef
     const Picture xPicture = PictureCompare::ReadBackBuffer();
     Tevra_Render::EndFrame();
     EXPECT_TRUE(PictureCompare::MatchesReference(xPicture, "PC/Rendering/Pictures/characters.png"));
+}
+
+TEST_F(CharacterPictures, AnObjectHierarchyWithItsNodesAndShadowMatchesItsReference)
+{
+    // A two-node crane: a post and, turned on top of it, an arm; its light from the level's samples.
+    LoadColumn(); // for the light
+    HC::Skin xSkin = HC::MakeChainSkin("crane", 2);
+    xSkin.xBones[1].xPosition = Tevra_Vector_3(0.0f, -1.6f, 0.0f);
+    HC::Animation xSwing;
+    xSwing.xName = "swing";
+    xSwing.xTracks.resize(2);
+    xSwing.xTracks[0].xKeys.push_back({AxisAngle(0.0f, {0, 1, 0}), Tevra_Vector_3(), 0.0f});
+    xSwing.xTracks[0].xKeys.push_back({AxisAngle(0.0f, {0, 1, 0}), Tevra_Vector_3(), 1.0f});
+    xSwing.xTracks[1].xKeys.push_back({AxisAngle(0.0f, {0, 1, 0}), Tevra_Vector_3(0, -1.6f, 0), 0.0f});
+    xSwing.xTracks[1].xKeys.push_back({AxisAngle(1.2f, {0, 1, 0}), Tevra_Vector_3(0, -1.6f, 0), 1.0f});
+    Tevra_ChunkWriter xWriter;
+    HC::WriteSkin(xWriter, xSkin);
+    HC::WriteSectionBoxes(xWriter, xSkin.xName, HC::MakeSectionBoxes(xSkin));
+    HC::WriteAnimation(xWriter, xSwing);
+    ASSERT_TRUE(Load(xWriter));
+    const Tevra_Hierarchy_Skin* pxSkin = Tevra_Hierarchy_System::FindSkinByName("crane");
+    ASSERT_TRUE(pxSkin && !pxSkin->IsCharacter());
+    Tevra_MeshContent::HierarchyMesh xMesh =
+        Tevra_MeshContent::MakeNodeBoxes({Tevra_Vector_3(0.2f, 0.8f, 0.2f), Tevra_Vector_3(1.1f, 0.12f, 0.15f)});
+    // The post rises from its node's origin; the arm reaches out from the node at its top.
+    for (u32 u = 0; u < xMesh.xVertices.size(); ++u)
+    {
+        if (u < 24)
+            xMesh.xVertices[u].fY -= 0.8f;
+        else
+            xMesh.xVertices[u].fX += 0.9f;
+    }
+    ASSERT_TRUE(Tevra_Platform_RenderObjectHierarchy::AddRenderData(
+        pxSkin->NameHash, xMesh.xVertices.data(), static_cast<u32>(xMesh.xVertices.size()), xMesh.xIndices.data(),
+        static_cast<u32>(xMesh.xIndices.size()), xMesh.xStrips.data(), static_cast<u32>(xMesh.xStrips.size())));
+    EXPECT_TRUE(Tevra_Render::IsSkinOpaque(*pxSkin));
+
+    PlaceCamera();
+    Tevra_Animation xCrane("crane");
+    xCrane.SetPrimaryAnimationByName("swing", true, false, false);
+    xCrane.AdvanceTime(0.5f);
+    Tevra_Render::BeginFrame();
+    Tevra_Platform_Render::ClearBuffers();
+    DrawFloor();
+    xCrane.SetTransform(Tevra_Vector_3(-0.5f, 0.0f, 2.5f), Tevra_Matrix::Identity, 0);
+    EXPECT_EQ(Tevra_Hierarchy_System::GetNumberOfObjectHierarchiesRendered(), 1);
+    const Picture xPicture = PictureCompare::ReadBackBuffer();
+    Tevra_Render::EndFrame();
+    EXPECT_TRUE(PictureCompare::MatchesReference(xPicture, "PC/Rendering/Pictures/hierarchy.png"));
 }
