@@ -136,8 +136,8 @@ TEST_F(ShaderRows, EveryWrittenRowCompilesAndLinksOnTheDevice)
         ASSERT_NE(Shaders::GetPixelShaderHandle(uRow), 0u) << "pixel row " << uRow;
         EXPECT_TRUE(pxDevice->LinkProgram(uScreenQuad, Shaders::GetPixelShaderHandle(uRow))) << "pixel row " << uRow;
     }
-    // The screen-pass rows and the particles' heat-haze pair.
-    EXPECT_EQ(uVertexRows, 8u);
+    // The screen-pass rows, the particles' heat-haze pair, and the mesh renderers' rows 0, 1, 2, 9, 10 and 19.
+    EXPECT_EQ(uVertexRows, 14u);
     EXPECT_EQ(uPixelRows, 8u);
 
     // Every texture-stage combination, with the quads' vertex format.
