@@ -233,9 +233,9 @@ public:
     f32 UpdateGroundOffset(f32& rfOffset, f32 fProbeLength);
     // The material of the ground below, after the same refresh.
     s16 GetGroundMaterial(f32 fProbeLength = 0.0f);
-    // The line test of the ground probe, installed by the collision system: from the start along the unit
-    // direction over the length; true for a hit, with its distance along the line and its material
-    // (NO_GROUND_MATERIAL for none). Without one, the ground is the full probe length below.
+    // A line test to use in place of the level-and-entities line test of the ground probe (null goes back to
+    // that): from the start along the unit direction over the length; true for a hit, with its distance along the
+    // line and its material (NO_GROUND_MATERIAL for none).
     using GroundTest = bool (*)(const Tevra_Vector_3& rxStart, const Tevra_Vector_3& rxDirection, f32 fLength,
                                 f32& rfDistance, s16& riMaterial);
     static void SetGroundTest(GroundTest pfnTest);
@@ -266,6 +266,9 @@ private:
     // A point and rotation of a bone's frame carried up its chain into model space (only the bone itself with
     // world-space data).
     void CarryUpChain(s32 iBone, Tevra_Vector_3& rxPosition, Tevra_Quat& rxRotation) const;
+    // The ray test before the first pose: a sphere of the skin's radius stands in for the bones.
+    bool IntersectRestSphere(const Tevra_Vector_3& rxPosition, const Tevra_LOS_Query& rxQuery,
+                             Tevra_LOS_Result& rxResult) const;
     // Probes the ground for the root of the parent chain when its probe is stale; the root.
     Tevra_Animation& RefreshGround(f32 fProbeLength);
     // The marker of a child animation, through its attachment, in this instance's model or world space.

@@ -152,7 +152,20 @@ public:
     static void PrintWide(f32 fX, f32 fY, f32 fScale, u32 uColour, u32 uFlags, const char16_t* pwcFormat,
                           Args... xArgs);
     template <class... Args>
+    static void PrintWideAt(f32 fX, f32 fY, u32 uColour, u32 uFlags, const char16_t* pwcFormat, Args... xArgs)
+    {
+        PrintWide(fX, fY, 1.0f, uColour, uFlags, pwcFormat, xArgs...);
+    }
+    template <class... Args>
+    static void PrintWideInRect(const f32* pfRectangle, f32 fX, f32 fY, f32 fLineSpacing, f32 fScale, u32 uColour,
+                                u32 uFlags, const char16_t* pwcFormat, Args... xArgs);
+    template <class... Args>
     static void Print(f32 fX, f32 fY, f32 fScale, u32 uColour, u32 uFlags, const char* pcFormat, Args... xArgs);
+    template <class... Args>
+    static void PrintAt(f32 fX, f32 fY, u32 uColour, u32 uFlags, const char* pcFormat, Args... xArgs)
+    {
+        Print(fX, fY, 1.0f, uColour, uFlags, pcFormat, xArgs...);
+    }
     template <class... Args>
     static void PrintInRect(const f32* pfRectangle, f32 fX, f32 fY, f32 fLineSpacing, f32 fScale, u32 uColour,
                             u32 uFlags, const char* pcFormat, Args... xArgs);
@@ -193,6 +206,15 @@ void Tevra_Font_System::PrintWide(f32 fX, f32 fY, f32 fScale, u32 uColour, u32 u
     char16_t awcText[PRINT_CHARS];
     Tevra_String::PrintfWide(awcText, pwcFormat, PRINT_CHARS, true, xArgs...);
     RenderText(awcText, nullptr, fX, fY, 1.0f, fScale, uColour, uFlags | FLAG_FORMAT);
+}
+
+template <class... Args>
+void Tevra_Font_System::PrintWideInRect(const f32* pfRectangle, f32 fX, f32 fY, f32 fLineSpacing, f32 fScale,
+                                        u32 uColour, u32 uFlags, const char16_t* pwcFormat, Args... xArgs)
+{
+    char16_t awcText[PRINT_CHARS];
+    Tevra_String::PrintfWide(awcText, pwcFormat, PRINT_CHARS, true, xArgs...);
+    RenderText(awcText, pfRectangle, fX, fY, fLineSpacing, fScale, uColour, uFlags | FLAG_FORMAT | FLAG_IN_RECT);
 }
 
 template <class... Args>

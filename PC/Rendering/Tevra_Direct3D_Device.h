@@ -252,6 +252,10 @@ public:
     // own). Rows run from the top, uPitch bytes apart.
     virtual Tevra_D3DHandle CreateTexture(u32 uWidth, u32 uHeight, eTevra_D3DFormat eFormat, bool bRenderTarget) = 0;
     virtual bool UpdateTexture(Tevra_D3DHandle uTexture, const u8* pucTexels, u32 uPitch) = 0;
+    // The smaller levels of a texture: a level given from a file (each side half the level before, at least 1;
+    // levels are given in order after the first), or the whole chain made from the first level.
+    virtual bool UpdateTextureLevel(Tevra_D3DHandle uTexture, u32 uLevel, const u8* pucTexels, u32 uPitch) = 0;
+    virtual bool GenerateMipLevels(Tevra_D3DHandle uTexture) = 0;
     virtual void ReleaseTexture(Tevra_D3DHandle uTexture) = 0;
     virtual void SetTexture(u32 uStage, Tevra_D3DHandle uTexture) = 0;
 

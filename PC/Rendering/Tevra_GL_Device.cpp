@@ -6,6 +6,8 @@
 #include "PC/Rendering/Tevra_GL_Programs.h"
 
 #include <SDL.h>
+#include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -766,6 +768,43 @@ bool Tevra_GL_Device::UpdateTexture(Tevra_D3DHandle uTexture, const u8* pucTexel
     return true;
 }
 
+bool Tevra_GL_Device::UpdateTextureLevel(Tevra_D3DHandle uTexture, u32 uLevel, const u8* pucTexels, u32 uPitch)
+{
+    State& rxState = *m_pxState;
+    if (uTexture == 0 || uTexture >= MAX_TEXTURES || rxState.axTextures[uTexture].uId == 0 || !pucTexels ||
+        uLevel == 0 || uLevel >= 32)
+        return false;
+    const Texture& rxTexture = rxState.axTextures[uTexture];
+    const u32 uWidth = rxTexture.uWidth >> uLevel ? rxTexture.uWidth >> uLevel : 1;
+    const u32 uHeight = rxTexture.uHeight >> uLevel ? rxTexture.uHeight >> uLevel : 1;
+    const u32 uLevels = static_cast<u32>(std::bit_width(std::max(rxTexture.uWidth, rxTexture.uHeight)));
+    if (rxTexture.bRenderTarget || uLevel >= uLevels || uPitch < uWidth * 4)
+        return false;
+    const GLenum eInternal = rxTexture.eFormat == eTevra_D3DFormat::R5G6B5 ? GL_RGB565 : GL_RGBA8;
+    glActiveTexture(WORK_TEXTURE_UNIT);
+    glBindTexture(GL_TEXTURE_2D, rxTexture.uId);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(uPitch / 4));
+    glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(uLevel), static_cast<GLint>(eInternal),
+                 static_cast<GLsizei>(uWidth), static_cast<GLsizei>(uHeight), 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                 pucTexels);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(uLevel));
+    return true;
+}
+
+bool Tevra_GL_Device::GenerateMipLevels(Tevra_D3DHandle uTexture)
+{
+    State& rxState = *m_pxState;
+    if (uTexture == 0 || uTexture >= MAX_TEXTURES || rxState.axTextures[uTexture].uId == 0 ||
+        rxState.axTextures[uTexture].bRenderTarget)
+        return false;
+    glActiveTexture(WORK_TEXTURE_UNIT);
+    glBindTexture(GL_TEXTURE_2D, rxState.axTextures[uTexture].uId);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 1000);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    return true;
+}
+
 void Tevra_GL_Device::ReleaseTexture(Tevra_D3DHandle uTexture)
 {
     State& rxState = *m_pxState;
@@ -975,6 +1014,23 @@ void Tevra_GL_Device::UnlockBuffer(Tevra_D3DHandle uBuffer)
     glBindBuffer(GL_COPY_WRITE_BUFFER, rxBuffer.uId);
     glBufferData(GL_COPY_WRITE_BUFFER, rxBuffer.uBytes, rxBuffer.pucStaging,
                  rxBuffer.bDynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW);
+}
+
+u32 Tevra_GL_Device::GetBufferBytes(Tevra_D3DHandle uBuffer) const
+{
+    if (uBuffer == 0 || uBuffer >= MAX_BUFFERS)
+        return 0;
+    return m_pxState->axBuffers[uBuffer].uId ? m_pxState->axBuffers[uBuffer].uBytes : 0;
+}
+
+bool Tevra_GL_Device::ReadBuffer(Tevra_D3DHandle uBuffer, u8* pucBytes) const
+{
+    const u32 uBytes = GetBufferBytes(uBuffer);
+    if (uBytes == 0 || !pucBytes)
+        return false;
+    glBindBuffer(GL_COPY_READ_BUFFER, m_pxState->axBuffers[uBuffer].uId);
+    glGetBufferSubData(GL_COPY_READ_BUFFER, 0, uBytes, pucBytes);
+    return glGetError() == GL_NO_ERROR;
 }
 
 void Tevra_GL_Device::SetStreamSource(Tevra_D3DHandle uBuffer, u32 uStride)

@@ -63,6 +63,8 @@ public:
 
     Tevra_D3DHandle CreateTexture(u32 uWidth, u32 uHeight, eTevra_D3DFormat eFormat, bool bRenderTarget) override;
     bool UpdateTexture(Tevra_D3DHandle uTexture, const u8* pucTexels, u32 uPitch) override;
+    bool UpdateTextureLevel(Tevra_D3DHandle uTexture, u32 uLevel, const u8* pucTexels, u32 uPitch) override;
+    bool GenerateMipLevels(Tevra_D3DHandle uTexture) override;
     void ReleaseTexture(Tevra_D3DHandle uTexture) override;
     void SetTexture(u32 uStage, Tevra_D3DHandle uTexture) override;
 
@@ -99,6 +101,10 @@ public:
     void SetVertexShaderConstantF(u32 uStart, const f32* pfValues, u32 uCount) override;
     void SetPixelShaderConstantF(u32 uStart, const f32* pfValues, u32 uCount) override;
     void SetSoftwareVertexProcessing(bool bOn) override;
+
+    // A buffer's size in bytes (0 for none), and its contents as GL holds them (what the last unlock stored).
+    u32 GetBufferBytes(Tevra_D3DHandle uBuffer) const;
+    bool ReadBuffer(Tevra_D3DHandle uBuffer, u8* pucBytes) const;
 
     // Links the program of a vertex shader and a pixel shader now (0: the fixed-function side of the current
     // vertex format or texture-stage preset). False when it does not link; the reason has been reported.

@@ -3,7 +3,9 @@
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_LittleEndian.h"
 
+#include <algorithm>
 #include <bit>
+#include <initializer_list>
 
 namespace
 {
@@ -116,7 +118,104 @@ u32 LevelBytes(u32 uWidth, u32 uHeight, u32 uBlockBytes, u32 uBitsPerPixel)
         return ((uWidth + 3) / 4) * ((uHeight + 3) / 4) * uBlockBytes;
     return uWidth * uHeight * (uBitsPerPixel / 8);
 }
+
+// One level of DXT1, DXT3 or DXT5 blocks into width x height texels.
+void DecodeBlocks(const u8* pucData, u32 uWidth, u32 uHeight, u32 uBlockBytes, bool bDXT1, bool bDXT5,
+                  u32* puTexels)
+{
+    const u32 uBlocksAcross = (uWidth + 3) / 4;
+    const u32 uBlocksDown = (uHeight + 3) / 4;
+    for (u32 uBlockY = 0; uBlockY < uBlocksDown; ++uBlockY)
+        for (u32 uBlockX = 0; uBlockX < uBlocksAcross; ++uBlockX)
+        {
+            const u8* pucBlock = pucData + (uBlockY * uBlocksAcross + uBlockX) * uBlockBytes;
+            u32 auAlpha[16];
+            const u8* pucColour = pucBlock;
+            if (bDXT5)
+                BlockAlpha5(pucBlock, auAlpha);
+            else if (!bDXT1)
+                for (u32 u = 0; u < 16; ++u)
+                    auAlpha[u] = ((pucBlock[u / 2] >> (4 * (u % 2))) & 0xF) * 17;
+            if (!bDXT1)
+                pucColour = pucBlock + 8;
+            u32 auColours[4];
+            BlockColours(pucColour, bDXT1, auColours);
+            const u32 uIndices = Tevra_ReadLE32(pucColour + 4);
+            for (u32 u = 0; u < 16; ++u)
+            {
+                const u32 uX = uBlockX * 4 + u % 4;
+                const u32 uY = uBlockY * 4 + u / 4;
+                if (uX >= uWidth || uY >= uHeight)
+                    continue;
+                u32 uTexel = auColours[(uIndices >> (2 * u)) & 3];
+                if (!bDXT1)
+                    uTexel = (uTexel & 0x00FFFFFF) | auAlpha[u] << 24;
+                puTexels[uY * uWidth + uX] = uTexel;
+            }
+        }
+}
+
+// One channel of four texels blended by the fractions across and down.
+u32 BlendChannel(u32 uTopLeft, u32 uTopRight, u32 uBottomLeft, u32 uBottomRight, u32 uShift, f32 fX, f32 fY)
+{
+    const auto Channel = [uShift](u32 uTexel) { return static_cast<f32>((uTexel >> uShift) & 0xFF); };
+    const f32 fTop = Channel(uTopLeft) + (Channel(uTopRight) - Channel(uTopLeft)) * fX;
+    const f32 fBottom = Channel(uBottomLeft) + (Channel(uBottomRight) - Channel(uBottomLeft)) * fX;
+    return static_cast<u32>(fTop + (fBottom - fTop) * fY + 0.5f) << uShift;
+}
 } // namespace
+
+void Tevra_ImageDecoder::StretchLinear(const u32* puSource, u32 uSourceWidth, u32 uSourceHeight, u32* puTarget,
+                                       u32 uWidth, u32 uHeight)
+{
+    const f32 fScaleX = static_cast<f32>(uSourceWidth) / static_cast<f32>(uWidth);
+    const f32 fScaleY = static_cast<f32>(uSourceHeight) / static_cast<f32>(uHeight);
+    for (u32 uY = 0; uY < uHeight; ++uY)
+    {
+        const f32 fSourceY = std::clamp((static_cast<f32>(uY) + 0.5f) * fScaleY - 0.5f, 0.0f,
+                                        static_cast<f32>(uSourceHeight - 1));
+        const u32 uY0 = static_cast<u32>(fSourceY);
+        const u32 uY1 = std::min(uY0 + 1, uSourceHeight - 1);
+        for (u32 uX = 0; uX < uWidth; ++uX)
+        {
+            const f32 fSourceX = std::clamp((static_cast<f32>(uX) + 0.5f) * fScaleX - 0.5f, 0.0f,
+                                            static_cast<f32>(uSourceWidth - 1));
+            const u32 uX0 = static_cast<u32>(fSourceX);
+            const u32 uX1 = std::min(uX0 + 1, uSourceWidth - 1);
+            const u32 auCorners[4] = {puSource[uY0 * uSourceWidth + uX0], puSource[uY0 * uSourceWidth + uX1],
+                                      puSource[uY1 * uSourceWidth + uX0], puSource[uY1 * uSourceWidth + uX1]};
+            u32 uTexel = 0;
+            for (u32 uShift : {0u, 8u, 16u, 24u})
+                uTexel |= BlendChannel(auCorners[0], auCorners[1], auCorners[2], auCorners[3], uShift,
+                                       fSourceX - static_cast<f32>(uX0), fSourceY - static_cast<f32>(uY0));
+            puTarget[uY * uWidth + uX] = uTexel;
+        }
+    }
+}
+
+u32 Tevra_ImageDecoder::LevelSide(u32 uSide, u32 uLevel)
+{
+    const u32 uSideAtLevel = uLevel < 32 ? uSide >> uLevel : 0;
+    return uSideAtLevel ? uSideAtLevel : 1;
+}
+
+u32* Tevra_ImageDecoder::GetLevelTexels(u32 uLevel) const
+{
+    if (!m_puTexels || uLevel >= m_uMipLevels)
+        return nullptr;
+    u32* puTexels = m_puTexels;
+    for (u32 u = 0; u < uLevel; ++u)
+        puTexels += static_cast<std::size_t>(LevelSide(m_uWidth, u)) * LevelSide(m_uHeight, u);
+    return puTexels;
+}
+
+u64 Tevra_ImageDecoder::GetTotalTexels() const
+{
+    u64 uTexels = 0;
+    for (u32 u = 0; u < m_uMipLevels; ++u)
+        uTexels += static_cast<u64>(LevelSide(m_uWidth, u)) * LevelSide(m_uHeight, u);
+    return uTexels;
+}
 
 Tevra_ImageDecoder::~Tevra_ImageDecoder()
 {
@@ -137,15 +236,18 @@ bool Tevra_ImageDecoder::Fail(const char* pcReason)
     return false;
 }
 
-bool Tevra_ImageDecoder::Allocate(u32 uWidth, u32 uHeight)
+bool Tevra_ImageDecoder::Allocate(u32 uWidth, u32 uHeight, u64 uTexels)
 {
     if (uWidth == 0 || uHeight == 0 || uWidth > MAX_DIMENSION || uHeight > MAX_DIMENSION)
         return Fail("image size out of range");
-    m_puTexels = TEVRA_NEW_ARRAY(u32, static_cast<std::size_t>(uWidth) * uHeight);
+    if (uTexels == 0)
+        uTexels = static_cast<u64>(uWidth) * uHeight;
+    m_puTexels = TEVRA_NEW_ARRAY(u32, static_cast<std::size_t>(uTexels));
     if (!m_puTexels)
         return Fail("out of memory for the image");
     m_uWidth = uWidth;
     m_uHeight = uHeight;
+    m_uMipLevels = 1;
     return true;
 }
 
@@ -223,54 +325,34 @@ bool Tevra_ImageDecoder::DecodeDDS(const u8* pucBytes, u32 uSize)
     }
     if (uTotal > uSize - DDS_HEADER_BYTES)
         return Fail("DDS levels run past the end of the file");
-    if (!Allocate(uWidth, uHeight))
+    u64 uTexels = 0;
+    for (u32 u = 0; u < uLevels; ++u)
+        uTexels += static_cast<u64>(LevelSide(uWidth, u)) * LevelSide(uHeight, u);
+    if (!Allocate(uWidth, uHeight, uTexels))
         return false;
     m_uMipLevels = uLevels;
 
     const u8* pucData = pucBytes + DDS_HEADER_BYTES;
-    if (!uBlockBytes)
+    for (u32 u = 0; u < uLevels; ++u)
     {
-        const u32 uPixelBytes = uBitsPerPixel / 8;
-        const u32 uAlphaMask = (uFormatFlags & DDS_PF_ALPHAPIXELS) ? auMasks[3] : 0;
-        for (u32 u = 0; u < uWidth * uHeight; ++u)
+        const u32 uW = LevelSide(uWidth, u);
+        const u32 uH = LevelSide(uHeight, u);
+        u32* puTexels = GetLevelTexels(u);
+        if (uBlockBytes)
+            DecodeBlocks(pucData, uW, uH, uBlockBytes, bDXT1, bDXT5, puTexels);
+        else
         {
-            const u32 uPixel = ReadPacked(pucData + u * uPixelBytes, uPixelBytes);
-            m_puTexels[u] = ARGB(AlphaChannel(uPixel, uAlphaMask), ColourChannel(uPixel, auMasks[0]),
-                                 ColourChannel(uPixel, auMasks[1]), ColourChannel(uPixel, auMasks[2]));
-        }
-        return true;
-    }
-
-    const u32 uBlocksAcross = (uWidth + 3) / 4;
-    const u32 uBlocksDown = (uHeight + 3) / 4;
-    for (u32 uBlockY = 0; uBlockY < uBlocksDown; ++uBlockY)
-        for (u32 uBlockX = 0; uBlockX < uBlocksAcross; ++uBlockX)
-        {
-            const u8* pucBlock = pucData + (uBlockY * uBlocksAcross + uBlockX) * uBlockBytes;
-            u32 auAlpha[16];
-            const u8* pucColour = pucBlock;
-            if (bDXT5)
-                BlockAlpha5(pucBlock, auAlpha);
-            else if (!bDXT1)
-                for (u32 u = 0; u < 16; ++u)
-                    auAlpha[u] = ((pucBlock[u / 2] >> (4 * (u % 2))) & 0xF) * 17;
-            if (!bDXT1)
-                pucColour = pucBlock + 8;
-            u32 auColours[4];
-            BlockColours(pucColour, bDXT1, auColours);
-            const u32 uIndices = Tevra_ReadLE32(pucColour + 4);
-            for (u32 u = 0; u < 16; ++u)
+            const u32 uPixelBytes = uBitsPerPixel / 8;
+            const u32 uAlphaMask = (uFormatFlags & DDS_PF_ALPHAPIXELS) ? auMasks[3] : 0;
+            for (u32 uTexel = 0; uTexel < uW * uH; ++uTexel)
             {
-                const u32 uX = uBlockX * 4 + u % 4;
-                const u32 uY = uBlockY * 4 + u / 4;
-                if (uX >= uWidth || uY >= uHeight)
-                    continue;
-                u32 uTexel = auColours[(uIndices >> (2 * u)) & 3];
-                if (!bDXT1)
-                    uTexel = (uTexel & 0x00FFFFFF) | auAlpha[u] << 24;
-                m_puTexels[uY * uWidth + uX] = uTexel;
+                const u32 uPixel = ReadPacked(pucData + uTexel * uPixelBytes, uPixelBytes);
+                puTexels[uTexel] = ARGB(AlphaChannel(uPixel, uAlphaMask), ColourChannel(uPixel, auMasks[0]),
+                                        ColourChannel(uPixel, auMasks[1]), ColourChannel(uPixel, auMasks[2]));
             }
         }
+        pucData += LevelBytes(uW, uH, uBlockBytes, uBitsPerPixel);
+    }
     return true;
 }
 

@@ -2,7 +2,8 @@
 // Image files for textures: DDS (DXT1, DXT3, DXT5 and plain 16-, 24- and 32-bit pixels with their masks, mip
 // levels after the first), TGA (true colour and grey, plain or run-length coded, either row order) and BMP (8-bit
 // palette, 16-, 24- and 32-bit, bit fields, either row order), each decoded to 32-bit ARGB texels, rows from the
-// top. Only the first level of a DDS file is kept; the others are checked against the file's size.
+// top. Every level of a DDS file is decoded, largest first, one after another in one array; TGA and BMP files have
+// one level.
 //
 // The file's bytes come from outside: every size, count and offset is checked against them before it is used,
 // and an image that does not fit is refused with the reason. Channels of fewer than 8 bits are widened by shifting
@@ -51,14 +52,26 @@ public:
     const u32* GetTexels() const { return m_puTexels; }
     u32* GetTexels() { return m_puTexels; }
     eFileType GetFileType() const { return m_eFileType; }
+    // Levels decoded (at least 1 after a successful decode); each level halves the sides, down to 1.
     u32 GetMipLevels() const { return m_uMipLevels; }
+    static u32 LevelSide(u32 uSide, u32 uLevel);
+    // A level's texels (LevelSide(width) x LevelSide(height), rows from the top); null past the last level.
+    u32* GetLevelTexels(u32 uLevel) const;
+    // The texels of every level together.
+    u64 GetTotalTexels() const;
+
+    // ARGB texels stretched to another size with linear filtering: each target texel is sampled at its centre
+    // between the four nearest source texels (edges clamped).
+    static void StretchLinear(const u32* puSource, u32 uSourceWidth, u32 uSourceHeight, u32* puTarget, u32 uWidth,
+                              u32 uHeight);
     const char* GetError() const { return m_pcError; }
 
 private:
     bool DecodeDDS(const u8* pucBytes, u32 uSize);
     bool DecodeTGA(const u8* pucBytes, u32 uSize);
     bool DecodeBMP(const u8* pucBytes, u32 uSize);
-    bool Allocate(u32 uWidth, u32 uHeight);
+    // Room for the texels of every level (uTexels; 0 for one level of width x height).
+    bool Allocate(u32 uWidth, u32 uHeight, u64 uTexels = 0);
     bool Fail(const char* pcReason);
     void Free();
 

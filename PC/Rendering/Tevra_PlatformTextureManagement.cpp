@@ -158,7 +158,7 @@ bool Tevra_PlatformTextureManagement::LoadTextureFromMemory(const u8* pucBytes, 
     if (!bFullAlpha)
     {
         u32* puTexels = xImage.GetTexels();
-        for (u32 u = 0; u < xImage.GetWidth() * xImage.GetHeight(); ++u)
+        for (u64 u = 0; u < xImage.GetTotalTexels(); ++u)
             puTexels[u] = (puTexels[u] & 0x00FFFFFF) | ((puTexels[u] >> 28) * 17) << 24;
     }
     ReleaseTexture(iIndex);
@@ -171,10 +171,52 @@ bool Tevra_PlatformTextureManagement::LoadTextureFromMemory(const u8* pucBytes, 
         rxSlot.uTexture = pxDevice->CreateTexture(xImage.GetWidth(), xImage.GetHeight(), eTevra_D3DFormat::A8R8G8B8,
                                                   false);
         if (rxSlot.uTexture)
+        {
             pxDevice->UpdateTexture(rxSlot.uTexture, reinterpret_cast<const u8*>(xImage.GetTexels()),
                                     xImage.GetWidth() * 4);
+            // A DDS file brings its own smaller levels (as many as it holds); other images get the whole chain.
+            if (xImage.GetFileType() != Tevra_ImageDecoder::FILE_DDS)
+                pxDevice->GenerateMipLevels(rxSlot.uTexture);
+            for (u32 uLevel = 1; uLevel < xImage.GetMipLevels(); ++uLevel)
+                pxDevice->UpdateTextureLevel(rxSlot.uTexture, uLevel,
+                                             reinterpret_cast<const u8*>(xImage.GetLevelTexels(uLevel)),
+                                             Tevra_ImageDecoder::LevelSide(xImage.GetWidth(), uLevel) * 4);
+        }
     }
     return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_PlatformTextureManagement::LoadSurfaceFromFile
+// ---------------------------------------------------------------------------------------------------------------
+bool Tevra_PlatformTextureManagement::LoadSurfaceFromFile(Tevra_D3DHandle uSurface, u32 uWidth, u32 uHeight,
+                                                          const char* pcName)
+{
+    Tevra_Direct3D_Device* pxDevice = Tevra_Direct3D::D3DDevice;
+    if (!pxDevice || !uSurface || !pcName || uWidth == 0 || uHeight == 0 ||
+        uWidth > Tevra_ImageDecoder::MAX_DIMENSION || uHeight > Tevra_ImageDecoder::MAX_DIMENSION)
+        return false;
+    char acPath[PATH_CHARS];
+    Tevra_String::Printf(acPath, "%s%s", PATH_CHARS, true, TEXTURE_FOLDER, pcName);
+    if (!FileOpens(acPath))
+        return false;
+    u32 uBytes = 0;
+    u8* pucBytes = ReadWholeFile(acPath, uBytes);
+    Tevra_ImageDecoder xImage;
+    const bool bDecoded = pucBytes && xImage.Decode(pucBytes, uBytes);
+    TEVRA_DELETE_ARRAY(pucBytes);
+    if (!bDecoded)
+    {
+        TEVRA_ASSERT_FORMATTED(false, ("Surface image '%s' is not a readable image (%s)", pcName, xImage.GetError()));
+        return false;
+    }
+    u32* puTexels = TEVRA_NEW_ARRAY(u32, static_cast<std::size_t>(uWidth) * uHeight);
+    if (!puTexels)
+        return false;
+    Tevra_ImageDecoder::StretchLinear(xImage.GetTexels(), xImage.GetWidth(), xImage.GetHeight(), puTexels, uWidth, uHeight);
+    const bool bFilled = pxDevice->UpdateTexture(uSurface, reinterpret_cast<const u8*>(puTexels), uWidth * 4);
+    TEVRA_DELETE_ARRAY(puTexels);
+    return bFilled;
 }
 
 void Tevra_PlatformTextureManagement::ReleaseTexture(s32 iIndex)

@@ -32,6 +32,9 @@ public:
     static bool LoadTextureFromMemory(const u8* pucBytes, u32 uBytes, s32 iIndex, const char* pcName);
     static void ReleaseTexture(s32 iIndex);
     static void ReloadTexture(s32 iIndex);
+    // Fills the whole of a device texture of the given size from the image file "graphics" + name, stretched
+    // with linear filtering. False (the texture untouched) when the file is missing or not an image.
+    static bool LoadSurfaceFromFile(Tevra_D3DHandle uSurface, u32 uWidth, u32 uHeight, const char* pcName);
 
     // The device texture of an index (0: none, which draws the default white texture).
     static Tevra_D3DHandle GetDeviceTexture(s32 iIndex);

@@ -1,6 +1,7 @@
 #include "PC/Rendering/Tevra_Platform_Render.h"
 
 #include "PC/Rendering/Tevra_Direct3D.h"
+#include "PC/Rendering/Tevra_EnvironmentGeometry.h"
 #include "PC/Rendering/Tevra_PlatformRenderCharacter.h"
 #include "PC/Rendering/Tevra_PlatformRenderObject.h"
 #include "PC/Rendering/Tevra_Platform_RenderObjectHierarchy.h"
@@ -20,9 +21,11 @@ bool Tevra_Platform_Render::Initialise()
     return true;
 }
 
-// The device's textures outlive levels; the mesh renderers' stores are the level's.
+// The level's geometry and the mesh renderers' stores go; the device, its textures and its own buffers stay.
 void Tevra_Platform_Render::Reset()
 {
+    Tevra_EnvironmentGeometry::Standard().Free();
+    Tevra_EnvironmentGeometry::HighEnd().Free();
     Tevra_PlatformRenderObject::Reset();
     Tevra_PlatformRenderCharacter::Reset();
     Tevra_Platform_RenderObjectHierarchy::Reset();

@@ -58,6 +58,11 @@ public:
     void SetSamplerState(u32 uStage, const Tevra_D3DSampler& xSampler) override;
     Tevra_D3DHandle CreateTexture(u32 uWidth, u32 uHeight, eTevra_D3DFormat eFormat, bool bRenderTarget) override;
     bool UpdateTexture(Tevra_D3DHandle uTexture, const u8*, u32) override { return Record("UpdateTexture", uTexture), true; }
+    bool UpdateTextureLevel(Tevra_D3DHandle uTexture, u32 uLevel, const u8*, u32) override
+    {
+        return Record("UpdateTextureLevel", {uTexture, uLevel}), true;
+    }
+    bool GenerateMipLevels(Tevra_D3DHandle uTexture) override { return Record("GenerateMipLevels", uTexture), true; }
     void ReleaseTexture(Tevra_D3DHandle uTexture) override { Record("ReleaseTexture", uTexture); }
     void SetTexture(u32 uStage, Tevra_D3DHandle uTexture) override;
     Tevra_D3DHandle CreateDepthStencilSurface(u32 uWidth, u32 uHeight, eTevra_D3DFormat) override;

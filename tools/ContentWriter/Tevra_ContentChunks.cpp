@@ -33,9 +33,9 @@ void WriteResourceList(Tevra_ChunkWriter& rxWriter, u32 uCount, const std::vecto
 }
 
 void WriteResource(Tevra_ChunkWriter& rxWriter, u32 uResourceType, u32 uParameter, const char* pcName,
-                   const std::vector<u8>& xData, s32 iVersion)
+                   const std::vector<u8>& xData, s32 iVersion, s32 iFlags)
 {
-    rxWriter.BeginChunk(TEVRA_CHUNK_RSCF, iVersion, 0, {uResourceType, uParameter, static_cast<u32>(xData.size())});
+    rxWriter.BeginChunk(TEVRA_CHUNK_RSCF, iVersion, iFlags, {uResourceType, uParameter, static_cast<u32>(xData.size())});
     rxWriter.WriteString(pcName);
     rxWriter.WriteBytes(xData.data(), xData.size());
     rxWriter.EndChunk();

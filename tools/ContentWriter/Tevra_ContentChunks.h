@@ -21,7 +21,7 @@ void WriteResourceList(Tevra_ChunkWriter& rxWriter, u32 uCount, const std::vecto
 
 // RSCF: one resource: header words type, parameter and data size; body: the name as a chunk string, then the data.
 void WriteResource(Tevra_ChunkWriter& rxWriter, u32 uResourceType, u32 uParameter, const char* pcName,
-                   const std::vector<u8>& xData, s32 iVersion = 0);
+                   const std::vector<u8>& xData, s32 iVersion = 0, s32 iFlags = 0);
 
 // The data of an RSCF of resource type 4: sound property overrides (negative values leave a property alone).
 struct SoundProperties

@@ -47,30 +47,6 @@ void PutPixel(std::vector<u8>& rxOut, u32 uARGB, u32 uBitsPerPixel)
         rxOut.push_back(static_cast<u8>(uARGB >> 24));
 }
 
-Image HalfSize(const Image& rxImage)
-{
-    Image xHalf;
-    xHalf.uWidth = std::max(1u, rxImage.uWidth / 2);
-    xHalf.uHeight = std::max(1u, rxImage.uHeight / 2);
-    for (u32 uY = 0; uY < xHalf.uHeight; ++uY)
-        for (u32 uX = 0; uX < xHalf.uWidth; ++uX)
-        {
-            u32 auSum[4] = {};
-            for (u32 u = 0; u < 4; ++u)
-            {
-                const u32 uSX = std::min(rxImage.uWidth - 1, uX * 2 + u % 2);
-                const u32 uSY = std::min(rxImage.uHeight - 1, uY * 2 + u / 2);
-                const u32 uTexel = rxImage.xTexels[uSY * rxImage.uWidth + uSX];
-                for (u32 uC = 0; uC < 4; ++uC)
-                    auSum[uC] += (uTexel >> (8 * uC)) & 0xFF;
-            }
-            u32 uTexel = 0;
-            for (u32 uC = 0; uC < 4; ++uC)
-                uTexel |= (auSum[uC] / 4) << (8 * uC);
-            xHalf.xTexels.push_back(uTexel);
-        }
-    return xHalf;
-}
 
 std::vector<u8> DDSHeader(u32 uWidth, u32 uHeight, u32 uMipCount, u32 uFormatFlags, u32 uFourCC, u32 uBits,
                           const u32 auMasks[4])
@@ -97,6 +73,31 @@ std::vector<u8> DDSHeader(u32 uWidth, u32 uHeight, u32 uMipCount, u32 uFormatFla
     return xOut;
 }
 } // namespace
+
+Image HalfSize(const Image& rxImage)
+{
+    Image xHalf;
+    xHalf.uWidth = std::max(1u, rxImage.uWidth / 2);
+    xHalf.uHeight = std::max(1u, rxImage.uHeight / 2);
+    for (u32 uY = 0; uY < xHalf.uHeight; ++uY)
+        for (u32 uX = 0; uX < xHalf.uWidth; ++uX)
+        {
+            u32 auSum[4] = {};
+            for (u32 u = 0; u < 4; ++u)
+            {
+                const u32 uSX = std::min(rxImage.uWidth - 1, uX * 2 + u % 2);
+                const u32 uSY = std::min(rxImage.uHeight - 1, uY * 2 + u / 2);
+                const u32 uTexel = rxImage.xTexels[uSY * rxImage.uWidth + uSX];
+                for (u32 uC = 0; uC < 4; ++uC)
+                    auSum[uC] += (uTexel >> (8 * uC)) & 0xFF;
+            }
+            u32 uTexel = 0;
+            for (u32 uC = 0; uC < 4; ++uC)
+                uTexel |= (auSum[uC] / 4) << (8 * uC);
+            xHalf.xTexels.push_back(uTexel);
+        }
+    return xHalf;
+}
 
 void WriteTextureNames(Tevra_ChunkWriter& rxWriter, const std::vector<std::string>& xNames, s32 iVersion)
 {

@@ -72,6 +72,9 @@ void WriteFont(Tevra_ChunkWriter& rxWriter, const Font& rxFont, s32 iVersion = 3
 // FNTK: the kerning table (at a glyph's index: count n, then n pairs of second character and amount).
 void WriteFontKerning(Tevra_ChunkWriter& rxWriter, const std::vector<u16>& xTable, s32 iVersion = 0);
 
+// The next smaller mip level: each side halved (at least 1), each texel the average of the 2 x 2 it covers.
+Image HalfSize(const Image& rxImage);
+
 // Image files. BMP: 24 or 32 bits, or 16 bits as 565 bit fields; rows bottom first, padded to 4 bytes.
 std::vector<u8> MakeBMP(const Image& rxImage, u32 uBitsPerPixel = 24);
 // TGA: 24 or 32 bits, bottom first unless bTopFirst; bRunLength codes the rows.

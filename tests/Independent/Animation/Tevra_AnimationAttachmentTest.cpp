@@ -6,6 +6,7 @@
 
 #include "Independent/Animation/Tevra_Animation.h"
 #include "Independent/Animation/Tevra_AnimationAttachment.h"
+#include "Independent/Core/Tevra_LOS.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 
 #include <cmath>
@@ -348,4 +349,86 @@ TEST_F(Tevra_AnimationAttachmentTest, ANewSkinMovesAttachmentsToTheMarkersOfTheS
     EXPECT_EQ(xFree.GetMarkerIndex(), MarkerIndex("free")) << "kept, reported";
     xFree.Unlink();
     xTip.Unlink();
+}
+
+TEST_F(Tevra_AnimationAttachmentTest, RaysMeetThePosedBonesAndTheChildrenAtMarkers)
+{
+    // Bent, bone 2 stands at (1, -1, 0); a child prop hangs at the tip marker, (1, -1, 1).
+    Tevra_Animation xParent("chain");
+    Tevra_Animation* pxChild = TEVRA_NEW Tevra_Animation("prop");
+    ASSERT_TRUE(xParent.AttachChildAnimationByName(pxChild, "tip", true, 7));
+    xParent.SetPrimaryAnimationByName("bend", true, false, false);
+    const Tevra_Vector_3 xAt(10.0f, 0.0f, 0.0f);
+    Place(xParent, xAt);
+
+    struct Case
+    {
+        const char* pcWhat;
+        Tevra_Vector_3 xStart;
+        Tevra_Vector_3 xDirection;
+        f32 fScale; // box scale of the query, 0 for none
+        bool bHit;
+        f32 fDistance;
+        s32 iBone;
+        s32 iAttachment;
+        Tevra_Vector_3 xNormal;
+    };
+    const s32 iTip = static_cast<s32>(Tevra_HashName("tip"));
+    const Case axCases[] = {
+        {"bone 2 from the side", {15.0f, -1.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}, 0.0f, true, 3.9f, 2, -1, {1, 0, 0}},
+        {"bone 1 from the front", {10.0f, -1.0f, -5.0f}, {0.0f, 0.0f, 1.0f}, 0.0f, true, 4.9f, 1, -1, {0, 0, -1}},
+        {"scaled boxes are met sooner", {15.0f, -1.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}, 3.0f, true, 3.7f, 2, -1, {1, 0, 0}},
+        {"the child before the bone behind it", {11.0f, -1.0f, 5.0f}, {0.0f, 0.0f, -1.0f}, 0.0f, true, 3.9f, iTip, 7,
+         {0, 0, 1}},
+        {"between the bones", {10.5f, -1.5f, 5.0f}, {0.0f, 0.0f, -1.0f}, 0.0f, false, 0, 0, 0, {}},
+        {"outside the sphere", {10.0f, -10.0f, 5.0f}, {0.0f, 0.0f, -1.0f}, 0.0f, false, 0, 0, 0, {}},
+    };
+    for (const Case& rxCase : axCases)
+    {
+        SCOPED_TRACE(rxCase.pcWhat);
+        Tevra_LOS_Query xQuery;
+        xQuery.Set(rxCase.xStart, rxCase.xDirection, TEVRA_GUID_UNREGISTERED);
+        xQuery.m_bUseBoxScale = rxCase.fScale != 0.0f;
+        xQuery.m_xBoxScale = {rxCase.fScale, rxCase.fScale, rxCase.fScale};
+        Tevra_LOS_Result xResult;
+        xResult.Reset(100.0f);
+        ASSERT_EQ(xParent.IntersectRay(xAt, Tevra_Matrix(), xQuery, xResult), rxCase.bHit);
+        if (!rxCase.bHit)
+        {
+            EXPECT_EQ(xResult.m_fDistance, 100.0f) << "a miss leaves the record";
+            continue;
+        }
+        EXPECT_NEAR(xResult.m_fDistance, rxCase.fDistance, 1e-4f);
+        EXPECT_EQ(xResult.m_iBone, rxCase.iBone);
+        EXPECT_EQ(xResult.m_iAttachment, rxCase.iAttachment);
+        ExpectVectorNear(xResult.m_xNormal, rxCase.xNormal, 1e-5f);
+
+        // Only a hit nearer than the record counts.
+        xResult.m_fDistance = rxCase.fDistance - 0.01f;
+        EXPECT_FALSE(xParent.IntersectRay(xAt, Tevra_Matrix(), xQuery, xResult));
+    }
+}
+
+TEST_F(Tevra_AnimationAttachmentTest, BeforeItsFirstPoseAnInstanceIsMetAsASphereAndASkinWithoutBoxesIsReported)
+{
+    Tevra_Animation xFresh("chain");
+    const Tevra_Hierarchy_Skin* pxSkin = Tevra_Hierarchy_System::FindSkinByName("chain");
+    Tevra_LOS_Query xQuery;
+    // The sphere stands on the position raised by the first box's height (0.2).
+    xQuery.Set({3.0f, -0.2f, 5.0f}, {0.0f, 0.0f, -1.0f}, TEVRA_GUID_UNREGISTERED);
+    Tevra_LOS_Result xResult;
+    xResult.Reset(100.0f);
+    ASSERT_TRUE(xFresh.IntersectRay({3.0f, 0.0f, 0.0f}, Tevra_Matrix(), xQuery, xResult));
+    EXPECT_NEAR(xResult.m_fDistance, 5.0f - pxSkin->m_fBoundingRadius, 1e-5f);
+    EXPECT_EQ(xResult.m_iBone, -1);
+    ExpectVectorNear(xResult.m_xNormal, {0.0f, 0.0f, 1.0f}, 1e-5f);
+
+    Tevra_ChunkWriter xWriter;
+    HC::WriteSkin(xWriter, HC::MakeChainSkin("boxless", 2));
+    ASSERT_TRUE(Load(xWriter));
+    Tevra_Animation xBoxless("boxless");
+    AssertCapture xAsserts;
+    xResult.Reset(100.0f);
+    EXPECT_FALSE(xBoxless.IntersectRay({3.0f, 0.0f, 0.0f}, Tevra_Matrix(), xQuery, xResult));
+    EXPECT_TRUE(xAsserts.HasMessage("no bounding box data for skin 'boxless'"));
 }

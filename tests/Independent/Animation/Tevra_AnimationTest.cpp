@@ -4,6 +4,7 @@
 #include "AnimationTestSupport.h"
 
 #include "Independent/Animation/Tevra_Animation.h"
+#include "Independent/Core/Tevra_LOS.h"
 
 #include <vector>
 
@@ -316,4 +317,47 @@ TEST_F(Tevra_AnimationTest, TheGroundIsProbedAgainOnlyAfterAMoveOfAHundredthAndC
     EXPECT_EQ(FloorProbe::s_fLastLength, 5.0f);
     EXPECT_EQ(xAnimation.GetGroundMaterial(), Tevra_Animation::NO_GROUND_MATERIAL);
     Tevra_Animation::SetGroundTest(nullptr);
+}
+
+namespace
+{
+// The level: a floor at y = 3 of material 5. The entities: one (GUID 42) whose box holds every probe's start.
+bool LevelFloor(const Tevra_LOS_Query* pxQuery, Tevra_LOS_Result* pxResult)
+{
+    const f32 fDistance = 3.0f - pxQuery->m_xStart.y;
+    if (fDistance < 0.0f || fDistance >= pxResult->m_fDistance)
+        return false;
+    pxResult->m_fDistance = fDistance;
+    pxResult->m_uMaterial = 5;
+    return true;
+}
+
+void OwnBody(const Tevra_LOS_Query* pxQuery, Tevra_LOS_Result* pxResult, Tevra_LOS::EntityHitFunction, void*)
+{
+    if (pxQuery->m_uEntityToIgnore == 42)
+        return;
+    pxResult->m_fDistance = 0.0f;
+    pxResult->m_uEntity = 42;
+    pxResult->m_uMaterial = 9;
+}
+} // namespace
+
+TEST_F(Tevra_AnimationTest, TheGroundIsTheLevelOrAnotherEntityBelowButNeverTheInstancesOwn)
+{
+    Tevra_LOS::SetLevelTest(&LevelFloor);
+    Tevra_LOS::SetEntityPass(&OwnBody);
+    Tevra_Animation xOwned("chain");
+    xOwned.SetOwnerGuid(42);
+    xOwned.SetPosition({0.0f, 1.0f, 0.0f});
+    f32 fOffset = 0.0f;
+    EXPECT_FLOAT_EQ(xOwned.UpdateGroundOffset(fOffset, 0.0f), 3.0f);
+    EXPECT_EQ(xOwned.GetGroundMaterial(), 5);
+
+    // Without an owner the entity is something else to stand on.
+    Tevra_Animation xFree("chain");
+    xFree.SetPosition({0.0f, 1.0f, 0.0f});
+    EXPECT_FLOAT_EQ(xFree.UpdateGroundOffset(fOffset, 0.0f), 0.9f);
+    EXPECT_EQ(xFree.GetGroundMaterial(), 9);
+    Tevra_LOS::SetLevelTest(nullptr);
+    Tevra_LOS::SetEntityPass(nullptr);
 }

@@ -300,3 +300,21 @@ TEST_F(Fonts, ASizeEscapeScalesTheTextWithoutShowingAndBadRectanglesAreRefused)
     EXPECT_FLOAT_EQ(FS::GetTextWidth(u"ab\nabcd", nullptr, 1.0f, 0), 40.0f);
     EXPECT_FLOAT_EQ(FS::GetTextHeight(u"ab\nabcd", nullptr, 2.0f, 1.0f, 0), 48.0f);
 }
+
+TEST_F(Fonts, ThePrintCallsFormatTheirTextAndDrawItAtScaleOneOrInTheRectangle)
+{
+    LoadLayoutFont();
+    FS::PrintAt(10.0f, 20.0f, 0xFFFFFFFF, 0, "%s%c", "ab", 'c');
+    FS::PrintWideAt(10.0f, 40.0f, 0xFFFFFFFF, 0, u"%s", u"de");
+    const f32 afRectangle[4] = {100.0f, 50.0f, 160.0f, 200.0f};
+    FS::PrintWideInRect(afRectangle, 0.0f, 0.0f, 1.0f, 1.0f, 0xFFFFFFFF, FS::FLAG_CENTRE, u"%s", u"fg");
+    std::u16string xLetters;
+    for (const Drawn& rxDrawn : s_xDrawn)
+        xLetters += rxDrawn.wc;
+    ASSERT_EQ(xLetters, u"abcdefg");
+    EXPECT_FLOAT_EQ(s_xDrawn[2].fX, 30.0f) << "scale 1: ten pixels a letter";
+    EXPECT_FLOAT_EQ(s_xDrawn[2].fY, 20.0f);
+    EXPECT_FLOAT_EQ(s_xDrawn[3].fY, 40.0f);
+    EXPECT_FLOAT_EQ(s_xDrawn[5].fX, 120.0f) << "centred in the rectangle";
+    EXPECT_FLOAT_EQ(s_xDrawn[5].fY, 50.0f);
+}

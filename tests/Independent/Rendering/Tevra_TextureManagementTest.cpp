@@ -9,7 +9,9 @@
 #include "Independent/Core/Tevra_String.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 #include "Independent/Rendering/Tevra_Material_System.h"
+#include "PC/Rendering/Tevra_Direct3D.h"
 #include "PC/Rendering/Tevra_PlatformTextureManagement.h"
+#include "Support/RecordingDevice.h"
 #include "Support/AssertCapture.h"
 #include "Support/TempCurrentDirectory.h"
 #include "tools/ContentWriter/Tevra_RenderContent.h"
@@ -275,4 +277,47 @@ TEST_F(Textures, ChunksWhoseCountsDoNotFitAreRefused)
     }
     EXPECT_EQ(TM::GetNumTextures(), 0);
     EXPECT_EQ(MS::GetNumMaterials(), 0);
+}
+
+TEST_F(Textures, ADdsFileGivesTheDeviceItsOwnSmallerLevelsAndOtherImagesHaveThemMade)
+{
+    RecordingDevice xDevice;
+    Tevra_Direct3D_Device* pxPrevious = Tevra_Direct3D::D3DDevice;
+    Tevra_Direct3D::D3DDevice = &xDevice;
+    Write("graphics/mipped.dds", RC::MakeDDS(Square(4, 0xFF405060), 32, true));
+    Write("graphics/plain.tga", RC::MakeTGA(Square(4, 0xFF405060)));
+    TM::RequestTexture("\\mipped.dds", TM::GetLoadGroup());
+    TM::LoadPendingTextures();
+    EXPECT_EQ(xDevice.Count("UpdateTextureLevel"), 2u) << "4 x 4 has levels 1 and 2 after the first";
+    EXPECT_EQ(xDevice.Count("GenerateMipLevels"), 0u);
+    xDevice.Clear();
+    TM::RequestTexture("\\plain.tga", TM::GetLoadGroup());
+    TM::LoadPendingTextures();
+    EXPECT_EQ(xDevice.Count("UpdateTextureLevel"), 0u);
+    EXPECT_EQ(xDevice.Count("GenerateMipLevels"), 1u);
+    TM::Shutdown(); // releases the device textures while the device is here
+    TM::Initialise();
+    Tevra_Direct3D::D3DDevice = pxPrevious;
+}
+
+TEST_F(Textures, ASurfaceIsFilledFromAnImageFileUnderGraphicsOrLeftAlone)
+{
+    RecordingDevice xDevice;
+    Tevra_Direct3D_Device* pxPrevious = Tevra_Direct3D::D3DDevice;
+    Tevra_Direct3D::D3DDevice = &xDevice;
+    Write("graphics/menu/back.tga", RC::MakeTGA(Square(2, 0xFF405060)));
+    Write("graphics/menu/broken.tga", std::vector<u8>(40, 0xEE));
+    using PTM = Tevra_PlatformTextureManagement;
+    EXPECT_TRUE(PTM::LoadSurfaceFromFile(7, 64, 32, "\\menu\\back.tga"));
+    EXPECT_EQ(xDevice.Matching("UpdateTexture"), std::vector<std::string>{"UpdateTexture 7"});
+    xDevice.Clear();
+    EXPECT_FALSE(PTM::LoadSurfaceFromFile(7, 64, 32, "\\menu\\missing.tga"));
+    {
+        AssertCapture xAsserts;
+        EXPECT_FALSE(PTM::LoadSurfaceFromFile(7, 64, 32, "\\menu\\broken.tga"));
+        EXPECT_TRUE(xAsserts.HasMessage("not a readable image"));
+    }
+    EXPECT_FALSE(PTM::LoadSurfaceFromFile(7, 0, 32, "\\menu\\back.tga"));
+    EXPECT_EQ(xDevice.Count("UpdateTexture"), 0u);
+    Tevra_Direct3D::D3DDevice = pxPrevious;
 }

@@ -311,3 +311,39 @@ TEST_F(GLPictures, MakingAndFillingTexturesLeavesTheStagesTheirTextures)
     EXPECT_EQ(xCentre.r, 255u);
     EXPECT_EQ(xCentre.g, 0u);
 }
+
+TEST_F(GLPictures, SmallerLevelsGivenToATextureAreSampledWhenItIsDrawnSmall)
+{
+    // Level 0 red, 1 green, 2 blue, 3 white: drawn at a quarter of its size the texture shows level 2.
+    const u32 auColours[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
+    Tevra_Direct3D_Device* pxDevice = Tevra_Direct3D::D3DDevice;
+    const Tevra_D3DHandle uTexture = pxDevice->CreateTexture(8, 8, eTevra_D3DFormat::A8R8G8B8, false);
+    std::vector<u32> xTexels(64, auColours[0]);
+    ASSERT_TRUE(pxDevice->UpdateTexture(uTexture, reinterpret_cast<const u8*>(xTexels.data()), 32));
+    for (u32 uLevel = 1; uLevel < 4; ++uLevel)
+    {
+        const u32 uSide = 8u >> uLevel;
+        xTexels.assign(uSide * uSide, auColours[uLevel]);
+        ASSERT_TRUE(pxDevice->UpdateTextureLevel(uTexture, uLevel, reinterpret_cast<const u8*>(xTexels.data()),
+                                                 uSide * 4));
+    }
+    EXPECT_FALSE(pxDevice->UpdateTextureLevel(uTexture, 4, reinterpret_cast<const u8*>(xTexels.data()), 4))
+        << "an 8 x 8 texture has four levels";
+
+    Tevra_Render::BeginFrame();
+    DrawQuad(0, 0, WIDTH, HEIGHT, 0xFF000000, 0xFF000000, 0);
+    pxDevice->SetTexture(0, uTexture);
+    DrawQuad(10, 10, 8, 8, 0xFFFFFFFF, 0xFFFFFFFF, 0, Tevra_Quad2D::TEXTURE_STALE);
+    DrawQuad(40, 10, 2, 2, 0xFFFFFFFF, 0xFFFFFFFF, 0, Tevra_Quad2D::TEXTURE_STALE);
+    Tevra_Direct3D::FlushPrimitiveBatches();
+    const Picture xPicture = PictureCompare::ReadBackBuffer();
+    Tevra_Render::EndFrame();
+    pxDevice->ReleaseTexture(uTexture);
+
+    const Pixel xWhole = PixelAt(xPicture, 14, 14);
+    EXPECT_EQ(xWhole.r, 255u);
+    EXPECT_EQ(xWhole.b, 0u);
+    const Pixel xQuarter = PixelAt(xPicture, 40, 10);
+    EXPECT_EQ(xQuarter.r, 0u) << "level 0 was sampled";
+    EXPECT_GT(xQuarter.b, 128u);
+}

@@ -167,3 +167,43 @@ TEST(ImageDecoder, RefusesFilesThatDoNotHoldWhatTheirHeadersSay)
         EXPECT_FALSE(xDecoder.Decode(xFile.data(), static_cast<u32>(xFile.size()))) << rxPatch.pcWhat;
     }
 }
+
+TEST(ImageDecoder, EveryLevelOfADdsFileIsDecodedAndOtherFilesHaveOne)
+{
+    namespace RC = Tevra_RenderContent;
+    const Image xImage = MakePicture();
+    Tevra_ImageDecoder xDecoder;
+    const std::vector<u8> xFile = RC::MakeDDS(xImage, 32, true);
+    ASSERT_TRUE(xDecoder.Decode(xFile.data(), static_cast<u32>(xFile.size()))) << xDecoder.GetError();
+    ASSERT_EQ(xDecoder.GetMipLevels(), 3u); // 5 x 3, 2 x 1, 1 x 1
+    const Image xHalf = RC::HalfSize(xImage);
+    const Image xQuarter = RC::HalfSize(xHalf);
+    EXPECT_EQ(std::vector<u32>(xDecoder.GetLevelTexels(1), xDecoder.GetLevelTexels(1) + 2), xHalf.xTexels);
+    EXPECT_EQ(std::vector<u32>(xDecoder.GetLevelTexels(2), xDecoder.GetLevelTexels(2) + 1), xQuarter.xTexels);
+    EXPECT_EQ(xDecoder.GetLevelTexels(3), nullptr);
+    EXPECT_EQ(xDecoder.GetTotalTexels(), 15u + 2u + 1u);
+
+    const std::vector<u8> xTGA = RC::MakeTGA(xImage, 32);
+    ASSERT_TRUE(xDecoder.Decode(xTGA.data(), static_cast<u32>(xTGA.size())));
+    EXPECT_EQ(xDecoder.GetMipLevels(), 1u);
+    EXPECT_EQ(xDecoder.GetLevelTexels(1), nullptr);
+}
+
+TEST(ImageDecoder, StretchingBlendsBetweenTheNearestTexels)
+{
+    // Black and white side by side, stretched to four across: the ends keep their colours, the middle two lie a
+    // quarter of the way in from each end. Each channel, alpha included, blends alike.
+    const u32 auSource[2] = {0x00000000, 0xFFFFFFFF};
+    u32 auWide[4] = {};
+    Tevra_ImageDecoder::StretchLinear(auSource, 2, 1, auWide, 4, 1);
+    EXPECT_EQ(auWide[0], 0x00000000u);
+    EXPECT_EQ(auWide[1], 0x40404040u);
+    EXPECT_EQ(auWide[2], 0xBFBFBFBFu);
+    EXPECT_EQ(auWide[3], 0xFFFFFFFFu);
+    // Shrinking by two samples between each pair.
+    const u32 auRow[4] = {0xFF000000, 0xFF0000FF, 0xFF00FF00, 0xFFFF0000};
+    u32 auNarrow[2] = {};
+    Tevra_ImageDecoder::StretchLinear(auRow, 4, 1, auNarrow, 2, 1);
+    EXPECT_EQ(auNarrow[0], 0xFF000080u);
+    EXPECT_EQ(auNarrow[1], 0xFF808000u);
+}
