@@ -256,6 +256,10 @@ public:
     // levels are given in order after the first), or the whole chain made from the first level.
     virtual bool UpdateTextureLevel(Tevra_D3DHandle uTexture, u32 uLevel, const u8* pucTexels, u32 uPitch) = 0;
     virtual bool GenerateMipLevels(Tevra_D3DHandle uTexture) = 0;
+    // The levels a texture holds (0 for no texture), and the most detailed level drawn (0 the first; held to
+    // the levels it has).
+    virtual u32 GetTextureLevelCount(Tevra_D3DHandle uTexture) const = 0;
+    virtual void SetTextureLOD(Tevra_D3DHandle uTexture, u32 uLevel) = 0;
     virtual void ReleaseTexture(Tevra_D3DHandle uTexture) = 0;
     virtual void SetTexture(u32 uStage, Tevra_D3DHandle uTexture) = 0;
 

@@ -65,6 +65,8 @@ public:
     bool UpdateTexture(Tevra_D3DHandle uTexture, const u8* pucTexels, u32 uPitch) override;
     bool UpdateTextureLevel(Tevra_D3DHandle uTexture, u32 uLevel, const u8* pucTexels, u32 uPitch) override;
     bool GenerateMipLevels(Tevra_D3DHandle uTexture) override;
+    u32 GetTextureLevelCount(Tevra_D3DHandle uTexture) const override;
+    void SetTextureLOD(Tevra_D3DHandle uTexture, u32 uLevel) override;
     void ReleaseTexture(Tevra_D3DHandle uTexture) override;
     void SetTexture(u32 uStage, Tevra_D3DHandle uTexture) override;
 
