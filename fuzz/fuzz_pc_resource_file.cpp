@@ -61,6 +61,8 @@ public:
     void SetSamplerState(u32, const Tevra_D3DSampler&) override {}
     Tevra_D3DHandle CreateTexture(u32, u32, eTevra_D3DFormat, bool) override { return m_uNext++; }
     bool UpdateTexture(Tevra_D3DHandle, const u8*, u32) override { return true; }
+    bool UpdateTextureLevel(Tevra_D3DHandle, u32, const u8*, u32) override { return true; }
+    bool GenerateMipLevels(Tevra_D3DHandle) override { return true; }
     void ReleaseTexture(Tevra_D3DHandle) override {}
     void SetTexture(u32, Tevra_D3DHandle) override {}
     Tevra_D3DHandle CreateDepthStencilSurface(u32, u32, eTevra_D3DFormat) override { return m_uNext++; }

@@ -4,6 +4,8 @@
 #include "Independent/Entity/Tevra_Entity_System.h"
 
 #include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_Door.h"
+#include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_Lift.h"
+#include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_Switch.h"
 
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_Collision_Object.h"
@@ -760,7 +762,7 @@ bool Tevra_Entity_System::HasPendingDestroyOverflowed()
 // ---------------------------------------------------------------------------------------------------------------
 // Tevra_Entity_System::RegisterUpdateMessage
 //   The game knows its own kinds' layouts; the engine's own follow when it declines: the physical-object update
-//   of static objects, advanced lights, doors and switches, and the pickup update, which any kind may carry.
+//   of static objects, advanced lights, doors, lifts and switches, and the pickup update, which any kind may carry.
 // ---------------------------------------------------------------------------------------------------------------
 bool Tevra_Entity_System::RegisterUpdateMessage(u16 uMessageId, u16 uClassification)
 {
@@ -773,7 +775,11 @@ bool Tevra_Entity_System::RegisterUpdateMessage(u16 uMessageId, u16 uClassificat
             return Tevra_ServerEntity_PhysicalObject::RegisterClientUpdateMessage(uMessageId, uClassification);
         if (uClassification == TevraEntityClass_Door)
             return Tevra_ServerEntity_Door::RegisterUpdateMessage();
-        return uClassification == TevraEntityClass_AdvancedLight || uClassification == TevraEntityClass_SwitchObject;
+        if (uClassification == TevraEntityClass_Lift)
+            return Tevra_ServerEntity_Lift::RegisterUpdateMessage();
+        if (uClassification == TevraEntityClass_SwitchObject)
+            return Tevra_ServerEntity_Switch::RegisterUpdateMessage();
+        return uClassification == TevraEntityClass_AdvancedLight;
     case TEVRA_MSG_PICKUP_CLIENTUPDATE:
         return true;
     default:

@@ -41,6 +41,8 @@ public:
     const Tevra_Euler_3& GetRotationOffset() const { return m_xRotationOffset; }
     f32 GetViewDistance() const { return m_fViewDistance; }
     u32 GetNumShakes() const { return static_cast<u32>(m_xShakes.size()); }
+    // The shakes in the order they were added; none past the last.
+    const GLYNT_CameraShake* GetShake(u32 uIndex) const { return uIndex < m_xShakes.size() ? m_xShakes[uIndex].get() : nullptr; }
     s32 GetEQHandle() const { return m_iEQHandle; }
     // What the last update asked of the sound: the ringing volume (0 silent) and the EQ level.
     f32 GetRingingVolume() const { return m_fRingingVolume; }

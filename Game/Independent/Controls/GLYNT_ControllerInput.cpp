@@ -119,6 +119,30 @@ bool GLYNT_ControllerInput::Released(u32 uEntry) const
     return iBinding != 0 && GLYNT_Input::WasActionReleased(static_cast<u32>(iBinding), m_uMask);
 }
 
+bool GLYNT_ControllerInput::WasPressed(u32 uEntry) const
+{
+    const s32 iBinding = m_xBindings.m_aiBindings[uEntry];
+    return iBinding != 0 && GLYNT_Input::WasActionPressed(static_cast<u32>(iBinding), m_uMask);
+}
+
+bool GLYNT_ControllerInput::IsSlotHeld(u32 uSlot) const
+{
+    return GLYNT_Input::IsActionDown(uSlot, m_uMask);
+}
+
+bool GLYNT_ControllerInput::WasSlotPressed(u32 uSlot) const
+{
+    return GLYNT_Input::WasActionPressed(uSlot, m_uMask);
+}
+
+f32 GLYNT_ControllerInput::ReadAxisOrKeys(u32 uAxis, u32 uPositive, u32 uNegative) const
+{
+    const f32 fValue = Axis(uAxis);
+    if (fValue != 0.0f)
+        return fValue;
+    return (KeyState(uPositive) - KeyState(uNegative)) / 255.0f;
+}
+
 void GLYNT_ControllerInput::GetMoveAxes(f32& rfWalk, f32& rfStrafe, const Situation& rxSituation) const
 {
     rfWalk = 0.0f;

@@ -29,9 +29,34 @@ public:
         BIND_LOOK_DOWN = 10,
         BIND_TURN_LEFT = 11,
         BIND_TURN_RIGHT = 12,
+        BIND_WEAPON_A = 13,
+        BIND_WEAPON_B = 14,
+        BIND_WEAPON_C = 15,
+        BIND_WEAPON_D = 16,
+        BIND_NIGHT_VISION = 17,
+        BIND_MODE_1 = 18,
+        BIND_MODE_2 = 19,
+        BIND_MODE_3 = 20,
+        BIND_MODE_STEP = 21,
+        BIND_HOVER_CAMERA = 22,
+        BIND_REMOTE_VIEW = 23,
         BIND_MODIFIER = 24,
+        BIND_FIRE = 25,
+        BIND_WEAPON_E = 26,
         BIND_LEAN = 27,
+        BIND_SQUAD_MENU = 28,
+        BIND_RELOAD = 29,
         BIND_CROUCH = 30,
+        BIND_JUMP = 31,
+        BIND_USE = 32,
+        BIND_MODE_1_B = 33,
+        BIND_MODE_2_B = 34,
+        BIND_MODE_3_B = 35,
+        BIND_MODE_STEP_B = 36,
+        BIND_AIM = 38,
+        BIND_PAUSE = 39,
+        BIND_SCOREBOARD = 41,
+        BIND_DEBUG_TELEPORT = 46,
     };
 
     enum ePosture : s32
@@ -95,6 +120,17 @@ public:
     s32 UpdatePosture(s32 iPosture, f32 fRealDeltaTime, const Situation& rxSituation);
     // The lean key eases the view sideways (and forwards while crouched).
     void UpdateLean(s32 iPosture, f32 fGameDeltaTime, f32 fRealDeltaTime, const Situation& rxSituation);
+
+    // A bound control through the player's mask: held now, newly pressed, just released.
+    bool IsHeld(u32 uEntry) const { return Held(uEntry); }
+    bool WasPressed(u32 uEntry) const;
+    bool WasReleased(u32 uEntry) const { return Released(uEntry); }
+    // A fixed key slot (not a binding) through the player's mask.
+    bool IsSlotHeld(u32 uSlot) const;
+    bool WasSlotPressed(u32 uSlot) const;
+    u32 GetMask() const { return m_uMask; }
+    // The strafe and walk axes with the keys as fallback, as movement reads them.
+    f32 ReadAxisOrKeys(u32 uAxis, u32 uPositive, u32 uNegative) const;
 
     f32 GetLookFactor(u32 uAxis) const { return m_afLookFactor[uAxis]; }
     f32 GetLeanTime() const { return m_fLeanTime; }

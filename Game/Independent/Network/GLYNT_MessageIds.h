@@ -19,7 +19,12 @@ enum eGLYNT_MessageId : u16
     GLYNT_MSG_ACTOR_ACTIVATE = 0x802C,     // none
     GLYNT_MSG_CLIENTCREATE = 0x802E,       // a server half's create data, To the client entities
     GLYNT_MSG_USE_REQUEST = 0x8044,        // none; From is the actor
+    GLYNT_MSG_ACTION_COMMAND = 0x8045,     // u32 squad command, f32 x, y, z (the position of command 6)
     GLYNT_MSG_PLACE_AT = 0x8046,           // f32 x, y, z, heading
+    GLYNT_MSG_NIGHT_VISION = 0x8051,       // u8 on
+    GLYNT_MSG_WEAPON_SWAP = 0x808B,        // u32 weapon type, u16 ammunition word, u16 padding
+    GLYNT_MSG_WEAPON_PICKUP = 0x808D,      // u32 weapon type, u16 0xFFFF, u16 0xFFFF
+    GLYNT_MSG_PICKUP_SWAPPED = 0x8090,     // u32 the old weapon type; the host's notice to every client
 
     // Voting: u32 vote type, target GUID or mission.
     GLYNT_MSG_VOTING_CASTVOTE = 0x803E,

@@ -20,6 +20,8 @@
 
 namespace
 {
+Tevra_ServerEntity_Door::PathfinderNotice s_pfnPathfinderNotice = nullptr;
+
 // Boxes that overlap on all three axes; touching counts.
 bool Overlap(const Tevra_BoundingBox& xA, const Tevra_BoundingBox& xB)
 {
@@ -74,6 +76,20 @@ bool Tevra_ServerEntity_Door::IsPassableForPathfinders() const
     return (m_uDoorFlags & (DOOR_FLAG_OPEN | DOOR_FLAG_PATHFINDERS_WHEN_CLOSED)) != 0;
 }
 
+void Tevra_ServerEntity_Door::SetPathfinderNotice(PathfinderNotice pfnNotice)
+{
+    s_pfnPathfinderNotice = pfnNotice;
+}
+
+void Tevra_ServerEntity_Door::UpdatePathfinderPassage() const
+{
+    if (!s_pfnPathfinderNotice)
+        return;
+    const bool bBlocked = !IsPassableForPathfinders();
+    for (u32 uConnection : m_xPathfinderConnections)
+        s_pfnPathfinderNotice(uConnection, bBlocked);
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // Tevra_ServerEntity_Door::HandleMessage
 //   A group command that has not been forwarded yet goes, forwarded, to every other member and then to this door,
@@ -111,12 +127,16 @@ void Tevra_ServerEntity_Door::HandleCommand(u16 uMessageId)
     {
     case TEVRA_MSG_ACTIVATE:
         if (m_uDoorFlags & DOOR_FLAG_LOCKED)
+        {
             m_uDoorFlags |= DOOR_FLAG_OPEN_ATTEMPT_LOCKED;
-        else if (!(m_uDoorFlags & DOOR_FLAG_OPEN))
+            break;
+        }
+        if (!(m_uDoorFlags & DOOR_FLAG_OPEN))
         {
             m_uDoorFlags |= DOOR_FLAG_OPEN | DOOR_FLAG_MOVING;
             SendEventMessages(EVENT_OPENING);
         }
+        UpdatePathfinderPassage();
         break;
     case TEVRA_MSG_DEACTIVATE:
         if (m_uDoorFlags & DOOR_FLAG_OPEN)
@@ -135,10 +155,12 @@ void Tevra_ServerEntity_Door::HandleCommand(u16 uMessageId)
             SendEventMessages(EVENT_CLOSING);
         }
         m_uDoorFlags &= ~DOOR_FLAG_OPEN;
+        UpdatePathfinderPassage();
         break;
     case TEVRA_MSG_UNLOCK:
         m_uDoorFlags &= ~DOOR_FLAG_LOCKED;
         SendEventMessages(EVENT_UNLOCKED);
+        UpdatePathfinderPassage();
         break;
     default:
         break;
@@ -193,6 +215,8 @@ void Tevra_ServerEntity_Door::Update()
         SetPosition(bOpening ? m_xOpenPosition : m_xClosedPosition);
         m_uDoorFlags &= ~DOOR_FLAG_MOVING;
         SendEventMessages(bOpening ? EVENT_OPENED : EVENT_CLOSED);
+        if (!bOpening)
+            UpdatePathfinderPassage();
     }
     Tevra_ServerEntity_PhysicalObject::Update();
 }
@@ -256,6 +280,11 @@ u32 Tevra_ServerEntity_Door::GetChunkBufferSize() const
 
 void Tevra_ServerEntity_Door::WriteChunkBuffer(Tevra_Chunk_Stream& rxCursor) const
 {
+    // Saving changes the object itself (the interface writes through a const object, which the door is not).
+    Tevra_ServerEntity_Door& rxDoor = const_cast<Tevra_ServerEntity_Door&>(*this);
+    rxDoor.SetExtentsKind(-1);
+    if (!(m_uDoorFlags & DOOR_FLAG_MOVING))
+        rxDoor.SetPosition(m_xClosedPosition);
     rxCursor << CURRENT_VERSION << m_xClosedPosition << m_xOpenPosition << m_fMovementTime << m_uDoorFlags;
     for (u32 uSound : m_auSoundIDs)
         rxCursor << uSound;
@@ -321,6 +350,7 @@ void Tevra_ServerEntity_Door::ReadChunkBuffer(Tevra_Chunk_Stream& rxCursor)
     std::copy(std::begin(auSounds), std::end(auSounds), m_auSoundIDs);
     m_xOtherGroupMembers = std::move(xGroup);
     m_xPathfinderConnections = std::move(xConnections);
+    UpdatePathfinderPassage();
 }
 
 bool Tevra_ServerEntity_Door::RegisterUpdateMessage()

@@ -16,6 +16,13 @@
 //
 // Client update (60 bytes): the physical object's 56, then u32 door state. Create message 58 (96 bytes): the update,
 // then the nine sound IDs.
+//
+// Writing the record for a saved game first hands the collision shape back to the project (extents kind -1) and
+// puts a door at rest at its closed place, so that the physical object's part written after it holds that place.
+//
+// The navigation graph learns whether its connections through the door may be passed through the pathfinder
+// notice (none installed: nobody is told): after an open command to an unlocked door, a lock, an unlock, the end
+// of a closing and a record read.
 
 #include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_PhysicalObject.h"
 
@@ -91,6 +98,13 @@ public:
 
     // Whether pathfinders may pass through the door now (the navigation graph's connections through it follow it).
     bool IsPassableForPathfinders() const;
+    // The navigation graph's notice: a connection (waypoint index in the high 16 bits, connection index in the
+    // low 16) blocked or passable.
+    using PathfinderNotice = void (*)(u32 uConnection, bool bBlocked);
+    static void SetPathfinderNotice(PathfinderNotice pfnNotice);
+    // Tells the navigation graph about every connection through the door.
+    void UpdatePathfinderPassage() const;
+    void SetPathfinderConnections(const std::vector<u32>& xConnections) { m_xPathfinderConnections = xConnections; }
 
     // The update record (state after the physical object's 56 bytes), and the create record.
     void FillUpdate(u8* pData, eDoorState eState) const;

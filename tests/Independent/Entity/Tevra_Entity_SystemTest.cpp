@@ -444,7 +444,7 @@ TEST_F(Tevra_Entity_SystemTest, UpdateMessageLayoutsFallBackToTheEngineKinds)
         {TEVRA_MSG_CLIENTUPDATE, TevraEntityClass_AdvancedLight, true},
         {TEVRA_MSG_CLIENTUPDATE, TevraEntityClass_Door, true},
         {TEVRA_MSG_CLIENTUPDATE, TevraEntityClass_SwitchObject, true},
-        {TEVRA_MSG_CLIENTUPDATE, TevraEntityClass_Lift, false},
+        {TEVRA_MSG_CLIENTUPDATE, TevraEntityClass_Lift, true},
         {TEVRA_MSG_CLIENTUPDATE, 0x8001, true}, // the game's
         {TEVRA_MSG_CLIENTUPDATE, 0x8002, false},
         {TEVRA_MSG_PICKUP_CLIENTUPDATE, TevraEntityClass_PickupObject, true},

@@ -1,14 +1,16 @@
-// Doors: commands, locks and groups, the movement with actors in the way, the state the clients are told, and the
-// record.
+// Doors: commands, locks and groups, the movement with actors in the way, the state the clients are told, the
+// client half and its sounds, and the record.
 
-#include "../EntityTestSupport.h"
+#include "ObjectTestSupport.h"
 
 #include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"
 #include "Independent/Entity/PhysicalObject/Tevra_Dynamic_Extents.h"
+#include "Independent/Entity/PhysicalObject/Tevra_ClientEntity_Door.h"
 #include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_Actor.h"
 #include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_Door.h"
 #include "Independent/Entity/Tevra_EntityRecord.h"
+#include "Independent/Entity/Tevra_Project_Entity.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Entity/Tevra_StaticMessage_System.h"
 #include "Independent/Network/Tevra_Message.h"
@@ -16,29 +18,16 @@
 #include "Independent/Network/Tevra_Network.h"
 
 #include "Support/AssertCapture.h"
+#include "tools/ContentWriter/Tevra_DoorLiftSwitchRecords.h"
 
 namespace
 {
 using Door = Tevra_ServerEntity_Door;
 constexpr Tevra_Guid DOOR = 100020;
 
-class DoorTest : public EntityTest
+class DoorTest : public ObjectTest
 {
 protected:
-    void SetUp() override
-    {
-        EntityTest::SetUp();
-        Tevra_Dynamics_System::Init();
-        Tevra_Dynamic_Extents::SetProjectExtentsHandler(
-            [](s32, u32, Tevra_Guid) { return Tevra_Entity_System::GetDefaultCollisionObject(); });
-    }
-    void TearDown() override
-    {
-        EntityTest::TearDown();
-        Tevra_Dynamics_System::Shutdown();
-        Tevra_Dynamic_Extents::SetProjectExtentsHandler(nullptr);
-    }
-
     // A door whose events each send one message to the server, From the door; its events are read back from them.
     Door* MakeDoor(Tevra_Guid uGuid)
     {
@@ -212,4 +201,129 @@ TEST_F(DoorTest, RecordReadsBackAndBadRecordsAreRefused)
         EXPECT_EQ(pxRefused->GetChunkBufferSize(), 80u);
         TEVRA_DELETE(pxRefused);
     }
+
+    // A version-5 record from the content writer: passage while closed needs passage while open.
+    Tevra_DoorLiftSwitchRecords::Door xOld;
+    xOld.iVersion = 5;
+    xOld.uFlags = Door::DOOR_FLAG_PATHFINDERS_WHEN_CLOSED;
+    xOld.xConnections = {0x00020005};
+    const std::vector<u8> xOldBytes = Tevra_DoorLiftSwitchRecords::Write(xOld);
+    Tevra_Chunk_MemoryStream xOldIn(static_cast<u32>(xOldBytes.size()), static_cast<const void*>(xOldBytes.data()));
+    Door* pxOld = TEVRA_NEW Door(DOOR + 3);
+    pxOld->ReadChunkBuffer(xOldIn);
+    EXPECT_FALSE(Tevra_EntityRecord::IsRefused(xOldIn));
+    EXPECT_EQ(pxOld->GetDoorFlags(), 0u);
+    EXPECT_EQ(pxOld->GetChunkBufferSize(), 84u);
+}
+
+namespace
+{
+// The game's part of client creation: a door's create message builds its client half.
+bool BuildClientDoor(Tevra_Message* pxMessage)
+{
+    if (pxMessage->GetMessageId() != TEVRA_MSG_DOOR_CREATE)
+        return false;
+    TEVRA_NEW Tevra_ClientEntity_Door();
+    return Tevra_Entity_System::DeliverMessageToClientEntity(pxMessage);
+}
+} // namespace
+
+// The client half made by the create message follows its server half; every change after the first plays its
+// sound, a reversal stops the sound, and an open attempt on a locked door leaves it locked.
+TEST_F(DoorTest, ClientFollowsTheHostAndPlaysTheSoundOfEachChange)
+{
+    Tevra_Project_Entity::Hooks xHooks;
+    xHooks.pfnHandleUntargetedMessage = BuildClientDoor;
+    Tevra_Project_Entity::SetHooks(xHooks);
+    Door* pxDoor = MakeDoor(DOOR);
+    for (u32 u = 0; u < Door::NUM_SOUNDS; ++u)
+        pxDoor->SetSoundID(u, FIRST_SOUND_ID + u);
+    pxDoor->SendCreateMessage(TEVRA_GUID_UNREGISTERED);
+    Tevra_Network::Update();
+    Tevra_ClientEntity_Door* pxClient = Tevra_ClientEntity_Door::FindEntity(DOOR);
+    ASSERT_NE(pxClient, nullptr);
+    EXPECT_EQ(pxClient->GetDoorState(), Door::ADS_CLOSED);
+    EXPECT_EQ(pxClient->GetSoundHandle(), -1); // the first state is silent
+    EXPECT_EQ(pxClient->GetSoundID(8), u32(FIRST_SOUND_ID + 8));
+
+    Command(*pxDoor, TEVRA_MSG_ACTIVATE);
+    pxDoor->SendClientUpdate();
+    Tevra_Network::Update();
+    EXPECT_EQ(pxClient->GetDoorState(), Door::ADS_OPENING);
+    EXPECT_EQ(SoundIndexOf(pxClient->GetSoundHandle()), 0);
+    Frame(); // the opening sound has no voice here, so the loop takes over
+    EXPECT_EQ(SoundIndexOf(pxClient->GetSoundHandle()), 1);
+
+    struct Step
+    {
+        Door::eDoorState eReported;
+        s32 iSound; // -1: nothing plays
+        Door::eDoorState eShown;
+    };
+    const Step axSteps[] = {
+        {Door::ADS_CLOSING, -1, Door::ADS_CLOSING},
+        {Door::ADS_OPENING, -1, Door::ADS_OPENING},
+        {Door::ADS_OPEN, 2, Door::ADS_OPEN},
+        {Door::ADS_CLOSING, 3, Door::ADS_CLOSING},
+        {Door::ADS_CLOSED, 5, Door::ADS_CLOSED},
+        {Door::ADS_LOCKED, 6, Door::ADS_LOCKED},
+        {Door::ADS_OPEN_ATTEMPT_LOCKED, 8, Door::ADS_LOCKED},
+        {Door::ADS_CLOSED, 7, Door::ADS_CLOSED},
+        {Door::ADS_OPEN, 2, Door::ADS_OPEN},
+        {Door::ADS_LOCKED, 5, Door::ADS_LOCKED},
+    };
+    for (const Step& xStep : axSteps)
+    {
+        pxClient->SetDoorState(xStep.eReported);
+        EXPECT_EQ(SoundIndexOf(pxClient->GetSoundHandle()), xStep.iSound) << xStep.eReported;
+        EXPECT_EQ(pxClient->GetDoorState(), xStep.eShown) << xStep.eReported;
+    }
+
+    // Records of the wrong size or with no state change nothing.
+    std::vector<u8> xUpdate(Door::UPDATE_BYTES);
+    pxDoor->FillUpdate(xUpdate.data(), Door::ADS_OPEN);
+    {
+        AssertCapture xCapture;
+        Deliver(*pxClient, TEVRA_MSG_CLIENTUPDATE, std::vector<u8>(xUpdate.begin(), xUpdate.end() - 1), 5.0f);
+        for (u8 ucState : {u8(0), u8(Door::NUM_TEVRA_DOOR_STATES)})
+        {
+            xUpdate[56] = ucState;
+            Deliver(*pxClient, TEVRA_MSG_CLIENTUPDATE, xUpdate, 5.0f);
+        }
+        Deliver(*pxClient, TEVRA_MSG_DOOR_CREATE, xUpdate, 5.0f);
+        EXPECT_EQ(xCapture.Count(), 4u);
+    }
+    EXPECT_EQ(pxClient->GetDoorState(), Door::ADS_LOCKED);
+    // Destruct still reaches the physical object.
+    Deliver(*pxClient, TEVRA_MSG_DESTRUCT, {});
+    EXPECT_TRUE(pxClient->IsDestroyPending());
+}
+
+// The navigation graph hears about each connection through the door when its passage may change; a saved door
+// hands its shape back to the project and is written at its closed place.
+TEST_F(DoorTest, PathfindersAreToldAndTheSavedDoorIsClosed)
+{
+    static std::vector<std::pair<u32, bool>> s_xNotices;
+    s_xNotices.clear();
+    Door::SetPathfinderNotice([](u32 uConnection, bool bBlocked) { s_xNotices.emplace_back(uConnection, bBlocked); });
+    Door* pxDoor = MakeDoor(DOOR);
+    pxDoor->SetPathfinderConnections({0x00030001});
+    Command(*pxDoor, TEVRA_MSG_ACTIVATE);
+    Command(*pxDoor, TEVRA_MSG_LOCK);
+    Command(*pxDoor, TEVRA_MSG_ACTIVATE); // locked: no notice
+    Command(*pxDoor, TEVRA_MSG_UNLOCK);
+    Door::SetPathfinderNotice(nullptr);
+    EXPECT_EQ(s_xNotices, (std::vector<std::pair<u32, bool>>{{0x00030001, false}, {0x00030001, true}, {0x00030001, true}}));
+
+    Command(*pxDoor, TEVRA_MSG_ACTIVATE);
+    for (u32 u = 0; u < 12; ++u)
+        Frame(100);
+    ASSERT_EQ(pxDoor->GetPosition().x, 4.0f);
+    std::vector<u8> xBytes(pxDoor->GetChunkBufferSize());
+    Tevra_Chunk_MemoryStream xOut(static_cast<u32>(xBytes.size()), static_cast<void*>(xBytes.data()));
+    pxDoor->WriteChunkBuffer(xOut);
+    EXPECT_EQ(pxDoor->GetExtentsKind(), -1);
+    EXPECT_EQ(pxDoor->GetPosition().x, 0.0f);
+    Frame(100); // at rest, an open door goes back to its open place
+    EXPECT_EQ(pxDoor->GetPosition().x, 4.0f);
 }

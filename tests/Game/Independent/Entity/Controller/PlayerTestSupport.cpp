@@ -55,7 +55,7 @@ void ScriptedServerPlayer::SendToClientHalf(u16 uMessageId, const u8* pucData, u
 void PlayerTest::SetUp()
 {
     CollisionTest::SetUp();
-    ASSERT_TRUE(LoadEnvironment(MakeLevel({})));
+    ASSERT_TRUE(LoadEnvironment(TestLevel()));
     Tevra_ClassifiedList_System::Initialise();
     Tevra_Network::SetTransport(&m_xTransport);
     ASSERT_TRUE(Tevra_Network::Start(true, true, Handler, Handler, 1, 8, 4, nullptr));

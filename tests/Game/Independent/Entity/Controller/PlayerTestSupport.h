@@ -85,6 +85,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // The level the fixture loads: a floor, and whatever a test adds.
+    virtual Tevra_CollisionChunks::Environment TestLevel() const { return MakeLevel({}); }
     // A frame of the given length on the test clock.
     void Tick(f32 fSeconds);
     // Sets the level's sea (read through a glob chunk).

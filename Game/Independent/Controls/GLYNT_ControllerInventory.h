@@ -1,0 +1,40 @@
+#pragma once
+// What the local player's controller needs of the player's controlled inventory: it hands it the frame's weapon
+// input and asks about the current weapon. The weapons system supplies the inventory through the factory the
+// controller calls at each level start; without one the controller has no inventory and skips every step that
+// needs it.
+
+#include "Independent/Core/Tevra_Guid.h"
+
+struct GLYNT_WeaponInput;
+
+class GLYNT_ControllerInventory
+{
+public:
+    static constexpr s32 NO_WEAPON = 49;
+
+    virtual ~GLYNT_ControllerInventory() = default;
+
+    virtual void HandleInput(const GLYNT_WeaponInput& rxInput) = 0;
+    virtual s32 GetCurrentWeaponType() const = 0;
+    // 0..7 by the weapon's properties.
+    virtual s32 GetCurrentWeaponClass() const = 0;
+    virtual bool IsCurrentWeaponZoomed() const = 0;
+    virtual f32 GetCurrentWeaponZoom() const = 0;
+    // 0, 1.0 or 2.5 by the weapon's properties.
+    virtual f32 GetAimAssistFactor() const = 0;
+    virtual bool HasSelectableModes() const = 0;
+    virtual s32 GetLoadedAmmo() const = 0;
+    // The current weapon can no longer be used: another should be selected.
+    virtual bool ShouldChangeWeapon() const = 0;
+    virtual u32 GetNumWeapons() const = 0;
+    virtual bool IsBusy() const = 0;
+    // A use of the current weapon with progress (a bomb being disarmed): whether one is active, and its progress.
+    virtual bool GetProgressUse(f32& rfProgress) const = 0;
+    virtual Tevra_Guid GetOwnerGuid() const = 0;
+
+    // Made for the player at each level start by the weapons system; null when it has none.
+    using Factory = GLYNT_ControllerInventory* (*)(Tevra_Guid uPlayer);
+    static void SetFactory(Factory pfnFactory);
+    static GLYNT_ControllerInventory* Create(Tevra_Guid uPlayer);
+};
