@@ -56,6 +56,7 @@ public:
     void SetCullMode(eTevra_D3DCull) override {}
     void SetClipping(bool) override {}
     void SetSpecularEnable(bool) override {}
+    void SetStencil(bool, eTevra_D3DCompare, u32, eTevra_D3DStencilOp, eTevra_D3DStencilOp, eTevra_D3DStencilOp) override {}
     void SetTextureCombiner(u32) override {}
     void SetTextureFactor(u32) override {}
     void SetSamplerState(u32, const Tevra_D3DSampler&) override {}
@@ -63,6 +64,8 @@ public:
     bool UpdateTexture(Tevra_D3DHandle, const u8*, u32) override { return true; }
     bool UpdateTextureLevel(Tevra_D3DHandle, u32, const u8*, u32) override { return true; }
     bool GenerateMipLevels(Tevra_D3DHandle) override { return true; }
+    u32 GetTextureLevelCount(Tevra_D3DHandle) const override { return 1; }
+    void SetTextureLOD(Tevra_D3DHandle, u32) override {}
     void ReleaseTexture(Tevra_D3DHandle) override {}
     void SetTexture(u32, Tevra_D3DHandle) override {}
     Tevra_D3DHandle CreateDepthStencilSurface(u32, u32, eTevra_D3DFormat) override { return m_uNext++; }
