@@ -1,6 +1,6 @@
 // Entity chunks: any bytes, loaded as a chunk file whose ENTI records build entities (the engine's logic kinds
-// through its own factory; the volume and damage kinds that the game's factory builds, the game's physical object
-// and a small kind of the game's, through a game factory here), whose SMSG chunks fill the message sets and whose
+// through its own factory; the volume and damage kinds, pickups and glass (both halves) that the game's factory
+// builds, the game's physical object and a small kind of the game's, through a game factory here), whose SMSG chunks fill the message sets and whose
 // STPS chunks give the start positions; the same bytes are then read as a saved game's chunk list, whose SMGM
 // chunk restores delayed messages. The message blocks are sent, the entities run a few frames and are saved; then
 // the level is reset. A malformed chunk must be refused without a crash, a read out of bounds, a hang or a leak.
@@ -12,7 +12,13 @@
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_ClassifiedList_System.h"
+#include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Core/Tevra_Timers.h"
+#include "Independent/Dynamics/Tevra_Dynamics_System.h"
+#include "Independent/Entity/Glass/Tevra_ClientEntity_Glass.h"
+#include "Independent/Entity/Glass/Tevra_ServerEntity_Glass.h"
+#include "Independent/Entity/PhysicalObject/Tevra_ClientEntity_PickupObject.h"
+#include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_PickupObject.h"
 #include "Independent/Entity/Tevra_Chunk_Entity.h"
 #include "Independent/Entity/Tevra_EntityChunkFormat.h"
 #include "Independent/Entity/Tevra_EntityRecord.h"
@@ -28,6 +34,8 @@
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_Network.h"
+
+#include <vector>
 
 namespace
 {
@@ -98,6 +106,33 @@ template <class T> void BuildGameKind(Tevra_Guid uGuid, Tevra_Chunk_Stream& rxRe
         pxEntity->Destroy();
 }
 
+// The game's pickups build on the engine's, which it reads its own part of the record for.
+class FuzzPickup : public Tevra_ServerEntity_PickupObject
+{
+public:
+    explicit FuzzPickup(Tevra_Guid uGuid) : Tevra_Entity_Server(uGuid), Tevra_ServerEntity_PickupObject(uGuid) {}
+    void UpdateAvailable() override { Collect(TEVRA_GUID_UNREGISTERED, GetPickupValue() & 1u); }
+};
+
+template <class T> void BuildFromChunkBuffer(T* pxEntity, Tevra_Chunk_Stream& rxRecord)
+{
+    pxEntity->ReadChunkBuffer(rxRecord);
+    if (Tevra_EntityRecord::IsRefused(rxRecord))
+        pxEntity->Destroy();
+}
+
+// A client half that reads its create data from the rest of the record, as the game's factory hands it over.
+template <class T> void BuildClientFromCreateData(Tevra_Chunk_Stream& rxRecord)
+{
+    std::vector<u8> xBytes(Tevra_EntityRecord::GetBytesLeft(rxRecord) < 0x10000 ? Tevra_EntityRecord::GetBytesLeft(rxRecord)
+                                                                               : 0x10000);
+    xBytes.resize(rxRecord.Read(static_cast<u32>(xBytes.size()), xBytes.data()));
+    T* pxEntity = TEVRA_NEW T();
+    Tevra_RecordReader xReader(xBytes.data(), static_cast<u32>(xBytes.size()));
+    if (!pxEntity->ReadCreateData(xReader))
+        pxEntity->Destroy();
+}
+
 // The game's physical object, which every game kind's record starts with (version, resistance, engine record).
 void BuildGamePhysicalObject(Tevra_Guid uGuid, u16 uClassification, Tevra_Chunk_Stream& rxRecord)
 {
@@ -118,6 +153,12 @@ bool CreateServer(const Tevra_Chunk_Header& rxHeader, Tevra_Chunk_Stream& rxReco
     }
     switch (uClassification)
     {
+    case TevraEntityClass_PickupObject:
+        BuildFromChunkBuffer(TEVRA_NEW FuzzPickup(uGuid), rxRecord);
+        return true;
+    case TevraEntityClass_Glass:
+        BuildFromChunkBuffer(TEVRA_NEW Tevra_ServerEntity_Glass(uGuid), rxRecord);
+        return true;
     case TevraEntityClass_AdvancedVolumeTrigger:
         BuildGameKind<Tevra_ServerEntity_AdvancedVolumeTrigger>(uGuid, rxRecord);
         return true;
@@ -133,7 +174,7 @@ bool CreateServer(const Tevra_Chunk_Header& rxHeader, Tevra_Chunk_Stream& rxReco
     default:
         break;
     }
-    if (uClassification < TevraEntityClass_FirstGameClass && uClassification != TevraEntityClass_Glass)
+    if (uClassification < TevraEntityClass_FirstGameClass)
         return false;
     TEVRA_NEW FuzzServer(uGuid, uClassification, rxRecord);
     return true;
@@ -148,6 +189,16 @@ void SaveEntity(Tevra_Entity_Server* pxEntity, void* pSave)
 bool CreateClient(const Tevra_Chunk_Header& rxHeader, Tevra_Chunk_Stream& rxRecord)
 {
     const u16 uClassification = static_cast<u16>(rxHeader.GetWord(TEVRA_CHUNK_ENTI_CLASS_OFFSET));
+    if (uClassification == TevraEntityClass_Glass)
+    {
+        BuildClientFromCreateData<Tevra_ClientEntity_Glass>(rxRecord);
+        return true;
+    }
+    if (uClassification == TevraEntityClass_PickupObject)
+    {
+        BuildClientFromCreateData<Tevra_ClientEntity_PickupObject>(rxRecord);
+        return true;
+    }
     if (uClassification < TevraEntityClass_FirstGameClass)
         return false;
     TEVRA_NEW FuzzClient(rxRecord);
@@ -187,6 +238,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     Tevra_FileAccess::Initialise();
     Tevra_ClassifiedList_System::Initialise();
     Tevra_Network::Start(false, true, Handler, Handler, 1, 8, 1, nullptr);
+    Tevra_Dynamics_System::Init();
     Tevra_Entity_System::Init();
     Tevra_StaticMessage_System::Initialise();
     Tevra_Project_Entity::Hooks xHooks;

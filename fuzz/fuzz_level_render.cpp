@@ -1,7 +1,7 @@
 // A level's render data: any bytes, loaded as a chunk file whose EMOD and LBAB chunks build the modules, MLIN
-// chunks link them, LITE and LVIS chunks bring lights, GISN chunks GI samples, "FOG " chunks the fog and SHAP,
-// SHPD and SHSN chunks shapes. Whatever loaded is then asked what the renderers ask (visibility from a camera,
-// photons and lighting at points, fog amounts), and the level is reset. Malformed data must be refused without a
+// chunks link them, LITE and LVIS chunks bring lights, GISN chunks GI samples, "FOG " chunks the fog, SHAP, SHPD
+// and SHSN chunks shapes and PHON chunks phonons. Whatever loaded is then asked what the renderers ask (visibility
+// from a camera, photons and lighting at points, fog amounts), and the level is reset. Malformed data must be refused without a
 // crash, a read out of bounds, a hang or a leak.
 
 #include "FuzzSupport.h"
@@ -16,6 +16,8 @@
 #include "Independent/Rendering/Tevra_Fog.h"
 #include "Independent/Rendering/Tevra_Module_System.h"
 #include "Independent/Shapes/Tevra_Shapes.h"
+#include "Independent/Sound/Tevra_Chunk_Phonon.h"
+#include "Independent/Sound/Tevra_Phonon.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -30,6 +32,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     Tevra_Light::RegisterChunkReaders();
     Tevra_Fog::Initialise();
     Tevra_Shapes::Initialise();
+    Tevra_Chunk_Phonon::RegisterChunkReader();
     Tevra_Camera::ResetTable();
     Tevra_Camera::SetCurrentCamera(0);
     Tevra_Camera::SetActive(true);
@@ -63,6 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t uSize)
     Tevra_Shapes::ApplyRenderData();
 
     Tevra_Fog::Shutdown();
+    Tevra_Phonon::Reset();
     Tevra_Shapes::Reset();
     Tevra_Shapes::ClearShapeSounds();
     Tevra_GI_Solution::Reset();

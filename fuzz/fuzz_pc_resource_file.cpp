@@ -1,19 +1,25 @@
 // The PC resource file: any bytes, loaded as a chunk file whose RSCF resources of type 0 fill the renderers'
 // stores on a device that keeps its buffers in memory (each exactly as large as asked for). Whatever loaded is
 // then walked as a renderer draws it: every strip's indices read from its index buffer and every vertex they name
-// read from its vertex buffer. Malformed data must be refused without a crash, a read or write out of bounds, a
+// read from its vertex buffer, every ground-cover tree from its root with its batches, polygons and styles. Malformed data must be refused without a crash, a read or write out of bounds, a
 // hang or a leak.
 
 #include "FuzzSupport.h"
 
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
+#include "Independent/Core/Tevra_HashName.h"
 #include "Independent/Core/Tevra_LittleEndian.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 #include "Independent/Rendering/Tevra_Render.h"
 #include "PC/ChunkSystem/Tevra_Chunk_ResourceFile_PC.h"
 #include "PC/Rendering/Tevra_Direct3D.h"
+#include "PC/Carpet/Tevra_Direct3D_Carpet_Game_Render.h"
 #include "PC/Rendering/Tevra_EnvironmentGeometry.h"
+#include "PC/Rendering/Tevra_PlatformRenderCharacter.h"
+#include "PC/Rendering/Tevra_PlatformRenderObject.h"
+#include "PC/Rendering/Tevra_Platform_RenderObjectHierarchy.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -115,6 +121,82 @@ private:
 MemoryDevice* s_pxDevice = nullptr;
 volatile u32 s_uSink = 0;
 
+// Reads the indices a strip draws from its index buffer and the last byte of every vertex they name.
+void WalkStrip(Tevra_D3DHandle uVertexBuffer, u32 uVertexBytes, Tevra_D3DHandle uIndexBuffer, u32 uStart,
+               u32 uTriangles)
+{
+    const std::vector<u8>* pxVertices = s_pxDevice->Find(uVertexBuffer);
+    const std::vector<u8>* pxIndices = s_pxDevice->Find(uIndexBuffer);
+    if (!pxVertices || !pxIndices || uTriangles == 0)
+        return;
+    for (u32 uIndex = 0; uIndex < uTriangles + 2; ++uIndex)
+    {
+        const u32 uVertex = Tevra_ReadLE16(pxIndices->data() + (uStart + uIndex) * 2);
+        s_uSink = s_uSink + pxVertices->data()[(uVertex + 1) * uVertexBytes - 1];
+    }
+}
+
+// Every node of a ground-cover tree from its root, with the polygons of its batch and their vertices.
+void WalkCarpet(const CGRMesh& rxMesh, const CGRRTreeNode* pxNode, u32 uDepth)
+{
+    for (; pxNode && uDepth < 100000; pxNode = pxNode->m_pxNextSibling, ++uDepth)
+    {
+        if (pxNode->m_iBatch >= 0)
+        {
+            const CGRBatch& rxBatch = rxMesh.m_pxBatches[pxNode->m_iBatch];
+            for (u32 u = 0; u < rxBatch.m_uPolygonCount; ++u)
+            {
+                const CGRPolygon& rxPolygon = rxMesh.m_pxPolygons[rxBatch.m_uFirstPolygon + u];
+                const CGRPolygonStyle& rxStyles = rxMesh.m_pxPolygonStyles[rxPolygon.m_uPolygonStyle];
+                for (u32 uStyle : rxStyles.m_auStyles)
+                    s_uSink = s_uSink + std::bit_cast<u32>(rxMesh.m_pxStyles[uStyle].m_afValues[0]);
+                for (u32 uVertex : rxPolygon.m_auVertices)
+                    s_uSink = s_uSink + std::bit_cast<u32>(rxMesh.m_pxVertices[uVertex].m_fDensity);
+            }
+        }
+        WalkCarpet(rxMesh, pxNode->m_pxFirstChild, uDepth + 1);
+    }
+}
+
+void WalkModels(const u8* pucData, size_t uSize)
+{
+    // Keys the input may have used: its own words.
+    for (size_t u = 0; u + 4 <= uSize && u < 4096; u += 4)
+    {
+        const u32 uKey = Tevra_ReadLE32(pucData + u);
+        for (const Tevra_CharacterStrip* pxStrip = Tevra_PlatformRenderCharacter::Find(uKey); pxStrip;
+             pxStrip = pxStrip->m_pxNext)
+        {
+            const Tevra_CharacterStrip* pxFirst = Tevra_PlatformRenderCharacter::Find(uKey);
+            WalkStrip(pxFirst->m_uVertexBuffer, Tevra_PlatformRenderCharacter::VERTEX_BYTES, pxStrip->m_uIndexBuffer,
+                      0, pxStrip->m_uNumberOfTriangles);
+        }
+        for (const Tevra_ObjectLOD* pxLOD = Tevra_PlatformRenderObject::Find(uKey); pxLOD; pxLOD = pxLOD->m_pxNextLOD)
+            WalkStrip(pxLOD->m_uVertexBuffer, Tevra_PlatformRenderObject::VERTEX_BYTES, pxLOD->m_uIndexBuffer, 0,
+                      pxLOD->m_uNumberOfTriangles);
+    }
+    for (const char* pcName : {"soldier", "truck"})
+    {
+        const u32 uKey = Tevra_HashName(pcName);
+        for (const Tevra_CharacterStrip* pxStrip = Tevra_PlatformRenderCharacter::Find(uKey); pxStrip;
+             pxStrip = pxStrip->m_pxNext)
+            WalkStrip(Tevra_PlatformRenderCharacter::Find(uKey)->m_uVertexBuffer,
+                      Tevra_PlatformRenderCharacter::VERTEX_BYTES, pxStrip->m_uIndexBuffer, 0,
+                      pxStrip->m_uNumberOfTriangles);
+        if (const Tevra_HierarchyRenderData* pxData = Tevra_Platform_RenderObjectHierarchy::Find(uKey))
+            for (u32 u = 0; u < pxData->m_uNumberOfStrips; ++u)
+                WalkStrip(pxData->m_uVertexBuffer, Tevra_Platform_RenderObjectHierarchy::VERTEX_BYTES,
+                          pxData->m_uIndexBuffer, pxData->m_pxStrips[u].m_uStartVertexIndex,
+                          pxData->m_pxStrips[u].m_uNumberOfTriangles);
+    }
+    for (u32 u = 0; u < Tevra_Direct3D_Carpet_Game_Render::s_uMeshesCount; ++u)
+    {
+        const CGRMesh& rxMesh = Tevra_Direct3D_Carpet_Game_Render::s_pxMeshes[u];
+        if (rxMesh.m_uNodeCount)
+            WalkCarpet(rxMesh, rxMesh.m_pxNodes, 0);
+    }
+}
+
 // Reads what a draw of each strip reads, so that a strip beyond its buffers shows as an out-of-bounds read.
 void WalkStore(const Tevra_EnvironmentGeometry& rxStore)
 {
@@ -162,6 +244,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t uSize)
     Tevra_Chunk_Loaders::LoadFile(FuzzSupport::ScratchPath().c_str());
     WalkStore(Tevra_EnvironmentGeometry::HighEnd());
     WalkStore(Tevra_EnvironmentGeometry::Standard());
+    WalkModels(pucData, uSize);
     Tevra_Chunk_ResourceFile_PC::FreeLevelData();
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_Door.h"
 #include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_Lift.h"
+#include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_PickupObject.h"
 #include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_Switch.h"
 
 #include "Independent/Core/Memory/Tevra_New.h"
@@ -781,7 +782,7 @@ bool Tevra_Entity_System::RegisterUpdateMessage(u16 uMessageId, u16 uClassificat
             return Tevra_ServerEntity_Switch::RegisterUpdateMessage();
         return uClassification == TevraEntityClass_AdvancedLight;
     case TEVRA_MSG_PICKUP_CLIENTUPDATE:
-        return true;
+        return Tevra_ServerEntity_PickupObject::RegisterUpdateMessage(uMessageId);
     default:
         return false;
     }

@@ -1,7 +1,9 @@
 // The entity system's deliveries: the network front routes a message To an entity, To the client halves of an
 // entity, or To players, and these hand it to the entity that handles it.
 
+#include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Entity/Glass/Tevra_ClientEntity_Glass.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Entity/Tevra_Entity_System_State.h"
 #include "Independent/Entity/Tevra_Project_Entity.h"
@@ -85,6 +87,15 @@ bool Tevra_Entity_System::RouteUntargetedMessage(Tevra_Message* pxMessage)
     case TEVRA_MSG_CUTSCENE_SETOPTIONS:
     case MSG_PICKUP_COLLECT:
         return true;
+    case TEVRA_MSG_GLASS_COPYFROMSERVER:
+    {
+        // The glass's client half, made here when the level did not make it: it takes the From GUID and copies
+        // its pane from this machine's server half.
+        Tevra_ClientEntity_Glass* pxGlass = TEVRA_NEW Tevra_ClientEntity_Glass();
+        if (pxGlass)
+            pxGlass->HandleMessage(pxMessage);
+        return true;
+    }
     default:
         break;
     }

@@ -17,17 +17,25 @@
 #include "Independent/Interface/Tevra_HashedLocalisedText.h"
 #include "Independent/Interface/Tevra_Input.h"
 #include "Independent/Interface/Tevra_LocalisedText.h"
+#include "Independent/Light/Tevra_GI_Solution.h"
+#include "Independent/Light/Tevra_Light.h"
+#include "Independent/Light/Tevra_Photon.h"
 #include "Independent/Mesh/Tevra_Environment_System.h"
 #include "Independent/Rendering/Tevra_Module_System.h"
 #include "Independent/Rendering/Tevra_DebugText.h"
+#include "Independent/Rendering/Tevra_Fog.h"
 #include "Independent/Rendering/Tevra_Font_System.h"
 #include "Independent/Rendering/Tevra_Material_System.h"
 #include "Independent/Rendering/Tevra_Render.h"
 #include "Independent/Rendering/Tevra_ScreenShot_System.h"
 #include "Independent/Rendering/Tevra_TextureManagement.h"
 #include "Independent/Rendering/Tevra_TiledTextureManagement.h"
+#include "Independent/Shapes/Tevra_Shapes.h"
+#include "Independent/Sound/Tevra_Chunk_Phonon.h"
+#include "Independent/Sound/Tevra_Phonon.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
 #include "Independent/SpecialFX/Tevra_SpecialFX_System.h"
+#include "PC/ChunkSystem/Tevra_Chunk_ResourceFile_PC.h"
 #include "PC/Rendering/Tevra_Direct3D.h"
 #include "PC/Rendering/Tevra_Platform_Render.h"
 
@@ -100,13 +108,20 @@ constexpr Step s_axInitialise[] = {
     {"Tevra_Core::ResetDebugSwitches", &Tevra_Core::ResetDebugSwitches},
     {"Tevra_Animation_System::Initialise", &Tevra_Animation_System::Initialise},
     {"Tevra_Hierarchy_System::Initialise", &Tevra_Hierarchy_System::Initialise},
+    {"Tevra_GI_Solution::Initialise", &Tevra_GI_Solution::Initialise},
+    {"Tevra_Photon::Initialise", &Tevra_Photon::Initialise},
+    {"Tevra_Light::RegisterChunkReaders", &Tevra_Light::RegisterChunkReaders},
     {"Tevra_ClassifiedList_System::Initialise", &Tevra_ClassifiedList_System::Initialise},
     {"Tevra_Dynamics_System::Init", &Tevra_Dynamics_System::Init},
     {"Tevra_Sound_System::Initialise", &Tevra_Sound_System::Initialise},
+    {"Tevra_Chunk_Phonon::RegisterChunkReader", &Tevra_Chunk_Phonon::RegisterChunkReader},
     {"Tevra_Entity_System::Init", &Tevra_Entity_System::Init},
     {"Tevra_StaticMessage_System::Initialise", &Tevra_StaticMessage_System::Initialise},
     {"Tevra_NetMsg_System::SetWorldQueries", &InstallUpdatePackageQueries},
     {"Tevra_Timers::Initialise", &Tevra_Timers::Initialise},
+    {"Tevra_Shapes::Initialise", &Tevra_Shapes::Initialise},
+    {"Tevra_Fog::Initialise", &Tevra_Fog::Initialise},
+    {"Tevra_Chunk_ResourceFile_PC::Initialise", &Tevra_Chunk_ResourceFile_PC::Initialise},
     {"Tevra_TiledTextureManagement::Initialise", &Tevra_TiledTextureManagement::Initialise},
     {"Tevra_ScreenShot_System::Initialise", &Tevra_ScreenShot_System::Initialise},
     {"Tevra_SpecialFX_System::Initialise", &Tevra_SpecialFX_System::Initialise},
@@ -130,6 +145,10 @@ constexpr Step s_axResetLevel[] = {
     // Effects let go of their sounds before the sound system drops them.
     {"Tevra_SpecialFX_System::Reset", &Tevra_SpecialFX_System::Reset},
     {"Tevra_Sound_System::Reset", &Tevra_Sound_System::Reset},
+    {"Tevra_Phonon::Reset", &Tevra_Phonon::Reset},
+    {"Tevra_GI_Solution::Reset", &Tevra_GI_Solution::Reset},
+    {"Tevra_Light::Reset", &Tevra_Light::Reset},
+    {"Tevra_Shapes::Reset", &Tevra_Shapes::Reset},
     {"Tevra_Animation_System::Reset", &Tevra_Animation_System::Reset},
     {"Tevra_LocalisedText::ResetPages", &ResetLevelTextPages},
     {"Tevra_Timers::Reset", &Tevra_Timers::Reset},
@@ -138,6 +157,7 @@ constexpr Step s_axResetLevel[] = {
 constexpr Step s_axShutdown[] = {
     {"Tevra_Platform_Render::BeginShutdown", &Tevra_Platform_Render::BeginShutdown},
     {"Tevra_HashedLocalisedText::Shutdown", &Tevra_HashedLocalisedText::Shutdown},
+    {"Tevra_Shapes::Shutdown", &Tevra_Shapes::Shutdown},
     {"Tevra_Entity_System::Shutdown", &Tevra_Entity_System::Shutdown},
     {"Tevra_Dynamics_System::Shutdown", &Tevra_Dynamics_System::Shutdown},
     {"Tevra_Module_System::Shutdown", &Tevra_Module_System::Shutdown},
@@ -146,6 +166,10 @@ constexpr Step s_axShutdown[] = {
     {"Tevra_ClassifiedList_System::Shutdown", &Tevra_ClassifiedList_System::Shutdown},
     {"Tevra_StaticMessage_System::Shutdown", &Tevra_StaticMessage_System::Shutdown},
     {"Tevra_SpecialFX_System::Shutdown", &Tevra_SpecialFX_System::Shutdown},
+    {"Tevra_GI_Solution::Shutdown", &Tevra_GI_Solution::Shutdown},
+    {"Tevra_Light::Shutdown", &Tevra_Light::Shutdown},
+    {"Tevra_Fog::Shutdown", &Tevra_Fog::Shutdown},
+    {"Tevra_Phonon::Shutdown", &Tevra_Phonon::Shutdown},
     {"Tevra_Sound_System::Shutdown", &Tevra_Sound_System::Shutdown},
     {"Tevra_CommandConsole::Shutdown", &Tevra_CommandConsole::Shutdown},
     {"Tevra_Input::Shutdown", &Tevra_Input::Shutdown},
@@ -154,6 +178,7 @@ constexpr Step s_axShutdown[] = {
     {"Tevra_TiledTextureManagement::ReleaseAllTiles", &Tevra_TiledTextureManagement::ReleaseAllTiles},
     {"Tevra_TextureManagement::Shutdown", &Tevra_TextureManagement::Shutdown},
     {"Tevra_Material_System::Shutdown", &Tevra_Material_System::Shutdown},
+    {"Tevra_Chunk_ResourceFile_PC::Shutdown", &Tevra_Chunk_ResourceFile_PC::Shutdown},
     {"Tevra_Platform_Render::Shutdown", &Tevra_Platform_Render::Shutdown},
     {"Tevra_FileAccess::Shutdown", &Tevra_FileAccess::Shutdown},
 };

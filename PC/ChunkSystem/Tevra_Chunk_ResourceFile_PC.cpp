@@ -13,6 +13,7 @@
 #include "PC/ChunkSystem/Tevra_PC_ResourceLoaders.h"
 #include "PC/Rendering/Tevra_Direct3D.h"
 #include "PC/Rendering/Tevra_EnvironmentGeometry.h"
+#include "PC/Rendering/Tevra_Platform_Render.h"
 
 #include <cstring>
 
@@ -72,32 +73,6 @@ bool CheckStrip(const Tevra_EnvironmentStrip& rxStrip, const FileBuffer& rxBuffe
         if (Tevra_ReadLE16(rxBuffer.pucIndices + (rxStrip.m_uStartIndex + u) * 2) >= rxBuffer.uNumberOfVertices)
             return false;
     return true;
-}
-
-// A static buffer holding the bytes; with bCut, each uFileStride-byte vertex gives its first uStride bytes.
-Tevra_D3DHandle MakeBuffer(Tevra_Direct3D_Device* pxDevice, bool bIndices, const u8* pucData, u32 uCount,
-                           u32 uFileStride, u32 uStride)
-{
-    if (!pxDevice || uCount == 0)
-        return 0;
-    const u32 uBytes = uCount * uStride;
-    const Tevra_D3DHandle uBuffer =
-        bIndices ? pxDevice->CreateIndexBuffer(uBytes, false) : pxDevice->CreateVertexBuffer(uBytes, false);
-    if (!TEVRA_VERIFY(uBuffer != 0, "Failed to create a resource file buffer."))
-        return 0;
-    u8* pucLocked = pxDevice->LockBuffer(uBuffer, false);
-    if (!TEVRA_VERIFY(pucLocked, "Failed to lock a resource file buffer."))
-    {
-        pxDevice->ReleaseBuffer(uBuffer);
-        return 0;
-    }
-    if (uFileStride == uStride)
-        std::memcpy(pucLocked, pucData, uBytes);
-    else
-        for (u32 u = 0; u < uCount; ++u)
-            std::memcpy(pucLocked + u * uStride, pucData + u * uFileStride, uStride);
-    pxDevice->UnlockBuffer(uBuffer);
-    return uBuffer;
 }
 
 // Subtypes 0 and 7: the meshes, strips and buffer pairs of the level's environment, into rxStore with its vertex
@@ -194,9 +169,10 @@ bool ReadEnvironmentData(Tevra_RecordReader& rxReader, Tevra_EnvironmentGeometry
         rxBuffer.m_uNumberOfIndices = rxFile.uNumberOfIndices;
         if (rxFile.uNumberOfVertices == 0 || rxFile.uNumberOfIndices == 0)
             continue;
-        rxBuffer.m_uVertexBuffer =
-            MakeBuffer(pxDevice, false, rxFile.pucVertices, rxFile.uNumberOfVertices, uFileVertexBytes, uVertexBytes);
-        rxBuffer.m_uIndexBuffer = MakeBuffer(pxDevice, true, rxFile.pucIndices, rxFile.uNumberOfIndices, 2, 2);
+        rxBuffer.m_uVertexBuffer = Tevra_PC_ResourceLoaders::MakeStaticBuffer(
+            false, rxFile.pucVertices, rxFile.uNumberOfVertices, uFileVertexBytes, uVertexBytes);
+        rxBuffer.m_uIndexBuffer =
+            Tevra_PC_ResourceLoaders::MakeStaticBuffer(true, rxFile.pucIndices, rxFile.uNumberOfIndices, 2, 2);
     }
     rxStore.Take(xTables.pxMeshes, uNumberOfMeshes, xTables.pxStrips, uNumberOfStrips, xTables.pxBuffers,
                  uNumberOfBuffers, bTriangleStrips, pxDevice);
@@ -332,9 +308,7 @@ bool Tevra_Chunk_ResourceFile_PC::Process(const Tevra_Chunk_Header& rxHeader, s3
 
 void Tevra_Chunk_ResourceFile_PC::FreeLevelData()
 {
-    Tevra_PC_ResourceLoaders::FreeLevelData();
-    Tevra_EnvironmentGeometry::Standard().Free();
-    Tevra_EnvironmentGeometry::HighEnd().Free();
+    Tevra_Platform_Render::Reset();
 }
 
 void* Tevra_Platform_Chunk_Loaders::Allocate(u32 uSize)

@@ -62,7 +62,7 @@ public:
     // or not their data was taken; subtype 4 and unknown subtypes are skipped by their data size and give false.
     static bool Process(const Tevra_Chunk_Header& rxHeader, s32 iFileHandle, const char* pcName);
 
-    // Frees what the loaders filled: every store and its buffers.
+    // Frees what the loaders filled: every store and its buffers (the platform renderers' level reset).
     static void FreeLevelData();
 };
 

@@ -5,12 +5,12 @@
 #include "Independent/Animation/Tevra_TextureAnimation.h"
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Core/Memory/Tevra_New.h"
-#include "Independent/Core/Tevra_HashTree.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Light/Tevra_Lighting_Solution.h"
 #include "Independent/Rendering/Tevra_Material_System.h"
 #include "Independent/Rendering/Tevra_Render.h"
 #include "PC/Rendering/Tevra_Direct3D.h"
+#include "PC/Rendering/Tevra_RenderDataStore.h"
 #include "PC/Rendering/Tevra_Direct3D_Caps.h"
 #include "PC/Rendering/Tevra_Direct3D_Shaders.h"
 #include "PC/Rendering/Tevra_MeshConstants.h"
@@ -24,16 +24,10 @@ namespace
 constexpr u32 MATERIAL_SELF_ILLUMINATED = 1u << 0;
 constexpr s32 ALPHA_REFERENCE = 10;
 
-Tevra_HashTree<Tevra_CharacterStrip> s_xStore;
+Tevra_RenderDataStore<Tevra_CharacterStrip> s_xStore;
 Tevra_Matrix s_axPaletteMatrix[Tevra_PlatformRenderCharacter::MAX_RENDER_BONES];
 Tevra_Vector_3 s_axPaletteTranslation[Tevra_PlatformRenderCharacter::MAX_RENDER_BONES];
 
-void ReleaseBuffer(Tevra_D3DHandle& ruBuffer)
-{
-    if (ruBuffer && Tevra_Direct3D::D3DDevice)
-        Tevra_Direct3D::D3DDevice->ReleaseBuffer(ruBuffer);
-    ruBuffer = 0;
-}
 
 Tevra_D3DHandle MakeBuffer(bool bIndices, const void* pData, u32 uBytes)
 {
@@ -86,13 +80,6 @@ void DominantLight(const Tevra_LightingCoefficients& rxLighting, Tevra_Vector_3&
 }
 } // namespace
 
-Tevra_CharacterStrip::~Tevra_CharacterStrip()
-{
-    ReleaseBuffer(m_pxVertexBuffer);
-    ReleaseBuffer(m_pxIndexBuffer);
-    TEVRA_DELETE_ARRAY(m_aucRenderBones);
-    TEVRA_DELETE(m_pxNext);
-}
 
 // ---------------------------------------------------------------------------------------------------------------
 // The store
@@ -110,7 +97,7 @@ bool Tevra_PlatformRenderCharacter::AddRenderData(u32 uSkinHash, const Vertex* p
     if (!TEVRA_VERIFY(uNumberOfRenderBones <= MAX_RENDER_BONES && (uNumberOfRenderBones == 0 || pucRenderBones),
                       "No render bone map"))
         return false;
-    if (!TEVRA_VERIFY(!s_xStore.Find(uSkinHash), "Character render data loaded twice"))
+    if (!TEVRA_VERIFY(!s_xStore.xTree.Find(uSkinHash), "Character render data loaded twice"))
         return false;
     const u32 uBoneLimit = uNumberOfRenderBones ? uNumberOfRenderBones : MAX_RENDER_BONES;
     for (u32 u = 0; u < uNumberOfVertices; ++u)
@@ -138,7 +125,7 @@ bool Tevra_PlatformRenderCharacter::AddRenderData(u32 uSkinHash, const Vertex* p
     {
         const StripData& rxData = pxStrips[uStrip];
         Tevra_CharacterStrip* pxStrip = TEVRA_NEW Tevra_CharacterStrip;
-        pxStrip->m_pxIndexBuffer = MakeBuffer(true, rxData.puIndices, rxData.uNumberOfIndices * 2);
+        pxStrip->m_uIndexBuffer = MakeBuffer(true, rxData.puIndices, rxData.uNumberOfIndices * 2);
         pxStrip->m_iMaterial = rxData.iMaterial;
         pxStrip->m_uNumberOfIndices = rxData.uNumberOfIndices;
         pxStrip->m_uNumberOfVertices = uNumberOfVertices;
@@ -147,34 +134,67 @@ bool Tevra_PlatformRenderCharacter::AddRenderData(u32 uSkinHash, const Vertex* p
         *ppxLink = pxStrip;
         ppxLink = &pxStrip->m_pxNext;
     }
-    pxFirst->m_pxVertexBuffer = uVertexBuffer;
+    pxFirst->m_uVertexBuffer = uVertexBuffer;
     if (uNumberOfRenderBones)
     {
-        pxFirst->m_aucRenderBones = TEVRA_NEW_ARRAY(u8, uNumberOfRenderBones);
-        std::memcpy(pxFirst->m_aucRenderBones, pucRenderBones, uNumberOfRenderBones);
+        pxFirst->m_pucRenderBones = TEVRA_NEW_ARRAY(u8, uNumberOfRenderBones);
+        std::memcpy(pxFirst->m_pucRenderBones, pucRenderBones, uNumberOfRenderBones);
         pxFirst->m_uNumberOfRenderBones = static_cast<u8>(uNumberOfRenderBones);
     }
-    s_xStore.Add(uSkinHash, pxFirst);
+    if (!Add(uSkinHash, pxFirst))
+    {
+        Destroy(pxFirst);
+        return false;
+    }
     return true;
+}
+
+const Tevra_CharacterStrip* Tevra_PlatformRenderCharacter::Find(u32 uKey)
+{
+    return s_xStore.xTree.Find(uKey);
+}
+
+bool Tevra_PlatformRenderCharacter::Add(u32 uKey, Tevra_CharacterStrip* pxFirst)
+{
+    return s_xStore.Add(uKey, pxFirst);
+}
+
+void Tevra_PlatformRenderCharacter::Destroy(Tevra_CharacterStrip* pxFirst)
+{
+    while (pxFirst)
+    {
+        Tevra_CharacterStrip* pxNext = pxFirst->m_pxNext;
+        Tevra_ReleaseRenderBuffer(pxFirst->m_uVertexBuffer);
+        Tevra_ReleaseRenderBuffer(pxFirst->m_uIndexBuffer);
+        TEVRA_DELETE_ARRAY(pxFirst->m_pucRenderBones);
+        TEVRA_DELETE(pxFirst);
+        pxFirst = pxNext;
+    }
 }
 
 void Tevra_PlatformRenderCharacter::Reset()
 {
-    s_xStore.DeleteAll();
+    const bool bSameDevice = s_xStore.SameDevice();
+    s_xStore.Reset([bSameDevice](Tevra_CharacterStrip* pxFirst) {
+        if (!bSameDevice)
+            for (Tevra_CharacterStrip* px = pxFirst; px; px = px->m_pxNext)
+                px->m_uVertexBuffer = px->m_uIndexBuffer = 0;
+        Destroy(pxFirst);
+    });
 }
 
 Tevra_CharacterStrip* Tevra_PlatformRenderCharacter::GetRenderData(const Tevra_Hierarchy_Skin* pxSkin)
 {
     if (!TEVRA_VERIFY(pxSkin, "Invalid skin pointer"))
         return nullptr;
-    Tevra_CharacterStrip* pxFirst = s_xStore.Find(pxSkin->NameHash);
+    Tevra_CharacterStrip* pxFirst = s_xStore.xTree.Find(pxSkin->NameHash);
     TEVRA_ASSERT_FORMATTED(pxFirst, ("No strip data for character: <%s>", pxSkin->Name.GetTextOrEmpty()));
     return pxFirst;
 }
 
 bool Tevra_PlatformRenderCharacter::UsesAlpha(const Tevra_Hierarchy_Skin& rxSkin)
 {
-    for (const Tevra_CharacterStrip* pxStrip = s_xStore.Find(rxSkin.NameHash); pxStrip; pxStrip = pxStrip->m_pxNext)
+    for (const Tevra_CharacterStrip* pxStrip = s_xStore.xTree.Find(rxSkin.NameHash); pxStrip; pxStrip = pxStrip->m_pxNext)
         if (pxStrip->m_iMaterial >= 0 && Tevra_Material_System::IsFlagBit1Set(pxStrip->m_iMaterial))
             return true;
     return false;
@@ -182,7 +202,7 @@ bool Tevra_PlatformRenderCharacter::UsesAlpha(const Tevra_Hierarchy_Skin& rxSkin
 
 s32 Tevra_PlatformRenderCharacter::GetFirstMaterial(const Tevra_Hierarchy_Skin& rxSkin)
 {
-    const Tevra_CharacterStrip* pxFirst = s_xStore.Find(rxSkin.NameHash);
+    const Tevra_CharacterStrip* pxFirst = s_xStore.xTree.Find(rxSkin.NameHash);
     return pxFirst ? pxFirst->m_iMaterial : -1;
 }
 
@@ -210,12 +230,12 @@ void Tevra_PlatformRenderCharacter::LoadBoneConstants(const Tevra_CharacterStrip
     const u32 uRenderBones = rxFirst.m_uNumberOfRenderBones ? rxFirst.m_uNumberOfRenderBones
                                                             : (uSkeletonBones < MAX_RENDER_BONES ? uSkeletonBones
                                                                                                  : MAX_RENDER_BONES);
-    if (!TEVRA_VERIFY(rxFirst.m_uNumberOfRenderBones == 0 || rxFirst.m_aucRenderBones, "No render bone map"))
+    if (!TEVRA_VERIFY(rxFirst.m_uNumberOfRenderBones == 0 || rxFirst.m_pucRenderBones, "No render bone map"))
         return;
     f32 afRows[MAX_RENDER_BONES * 12];
     for (u32 uBone = 0; uBone < uRenderBones; ++uBone)
     {
-        u32 uSkeleton = rxFirst.m_uNumberOfRenderBones ? rxFirst.m_aucRenderBones[uBone] : uBone;
+        u32 uSkeleton = rxFirst.m_uNumberOfRenderBones ? rxFirst.m_pucRenderBones[uBone] : uBone;
         if (!TEVRA_VERIFY(uSkeleton < uSkeletonBones && uSkeleton < MAX_RENDER_BONES, "Render bone past the skeleton"))
             uSkeleton = 0;
         const Tevra_Matrix& rxMatrix = s_axPaletteMatrix[uSkeleton];
@@ -269,7 +289,7 @@ void Tevra_PlatformRenderCharacter::RenderBasic(const Tevra_CharacterStrip& rxSt
 {
     Tevra_Direct3D_Device* pxDevice = Tevra_Direct3D::D3DDevice;
     const Tevra_Hierarchy_Skin* pxSkin = rxAnimation.GetSkin();
-    if (!pxDevice || !pxSkin || !rxFirst.m_pxVertexBuffer || !rxStrip.m_pxIndexBuffer)
+    if (!pxDevice || !pxSkin || !rxFirst.m_uVertexBuffer || !rxStrip.m_uIndexBuffer)
         return;
     Tevra_Render_States& rxStates = Tevra_Render_States::Get();
     const u32 uSkeletonBones = static_cast<u32>(pxSkin->NumberOfBones);
@@ -338,9 +358,9 @@ void Tevra_PlatformRenderCharacter::RenderBasic(const Tevra_CharacterStrip& rxSt
     pxDevice->SetPixelShaderConstantF(0, afLightIn, 1);
 
     // Every strip draws from the first strip's vertices with the same bones.
-    pxDevice->SetStreamSource(rxFirst.m_pxVertexBuffer, VERTEX_BYTES);
+    pxDevice->SetStreamSource(rxFirst.m_uVertexBuffer, VERTEX_BYTES);
     LoadBoneConstants(rxFirst, uSkeletonBones);
-    pxDevice->SetIndices(rxStrip.m_pxIndexBuffer);
+    pxDevice->SetIndices(rxStrip.m_uIndexBuffer);
     pxDevice->DrawIndexedPrimitive(eTevra_D3DPrimitive::TriangleStrip, 0, 0, rxStrip.m_uNumberOfVertices, 0,
                                    rxStrip.m_uNumberOfTriangles);
     rxStates.RequestTextureStageMode(0);
@@ -356,12 +376,12 @@ void Tevra_PlatformRenderCharacter::RenderPlanarShadow(const Tevra_Hierarchy_Ski
 {
     Tevra_Direct3D_Device* pxDevice = Tevra_Direct3D::D3DDevice;
     const Tevra_CharacterStrip* pxFirst = pxDevice ? GetRenderData(&rxSkin) : nullptr;
-    if (!pxFirst || !pxFirst->m_pxVertexBuffer)
+    if (!pxFirst || !pxFirst->m_uVertexBuffer)
         return;
     Tevra_Render_States& rxStates = Tevra_Render_States::Get();
     Tevra_Direct3D_Shaders::SetVertexShader(VS_SKINNED_SHADOW, true);
     Tevra_Direct3D_Shaders::SetPixelShader(Tevra_Direct3D_Shaders::PIXEL_SHADER_NONE);
-    pxDevice->SetStreamSource(pxFirst->m_pxVertexBuffer, VERTEX_BYTES);
+    pxDevice->SetStreamSource(pxFirst->m_uVertexBuffer, VERTEX_BYTES);
     LoadBoneConstants(*pxFirst, static_cast<u32>(rxSkin.NumberOfBones));
     rxStates.RequestCullMode(1);
     rxStates.RequestBlendMode(1);
@@ -384,11 +404,11 @@ void Tevra_PlatformRenderCharacter::RenderPlanarShadow(const Tevra_Hierarchy_Ski
             TEVRA_FAIL("Unknown strip type");
             continue;
         }
-        if (!pxStrip->m_pxIndexBuffer)
+        if (!pxStrip->m_uIndexBuffer)
             continue;
         pxDevice->SetStencil(true, eTevra_D3DCompare::Equal, 0, eTevra_D3DStencilOp::Keep, eTevra_D3DStencilOp::Keep,
                              eTevra_D3DStencilOp::Invert);
-        pxDevice->SetIndices(pxStrip->m_pxIndexBuffer);
+        pxDevice->SetIndices(pxStrip->m_uIndexBuffer);
         pxDevice->DrawIndexedPrimitive(eTevra_D3DPrimitive::TriangleStrip, 0, 0, pxStrip->m_uNumberOfVertices, 0,
                                        pxStrip->m_uNumberOfTriangles);
         pxDevice->SetStencil(false, eTevra_D3DCompare::Always, 0, eTevra_D3DStencilOp::Keep,

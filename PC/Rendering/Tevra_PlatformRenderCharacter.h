@@ -27,23 +27,24 @@
 class Tevra_Animation;
 class Tevra_Hierarchy_Skin;
 
+// One draw call of a skin; a skin's strips form a list, owned by the first. Only the first holds the vertex buffer
+// and the map from render bones to skeleton bones.
 struct Tevra_CharacterStrip
 {
     static constexpr u32 TYPE_PLAIN = 0;
 
-    Tevra_D3DHandle m_pxVertexBuffer = 0; // the first strip of a skin only
-    Tevra_D3DHandle m_pxIndexBuffer = 0;
+    Tevra_D3DHandle m_uVertexBuffer = 0; // the first strip of a skin only
+    Tevra_D3DHandle m_uIndexBuffer = 0;
     s32 m_iMaterial = -1;
     u32 m_uNumberOfIndices = 0;
     u32 m_uNumberOfVertices = 0;
     u32 m_uNumberOfTriangles = 0;
     u32 m_uStripType = TYPE_PLAIN;
-    u8* m_aucRenderBones = nullptr; // the first strip of a skin only
+    u8* m_pucRenderBones = nullptr; // the first strip of a skin only
     u8 m_uNumberOfRenderBones = 0;
     Tevra_CharacterStrip* m_pxNext = nullptr;
 
     Tevra_CharacterStrip() = default;
-    ~Tevra_CharacterStrip();
     Tevra_CharacterStrip(const Tevra_CharacterStrip&) = delete;
     Tevra_CharacterStrip& operator=(const Tevra_CharacterStrip&) = delete;
 };
@@ -81,6 +82,13 @@ public:
     // the skin lacks, a vertex names a render bone past the map, or there is no device.
     static bool AddRenderData(u32 uSkinHash, const Vertex* pxVertices, u32 uNumberOfVertices, const StripData* pxStrips,
                               u32 uNumberOfStrips, const u8* pucRenderBones, u32 uNumberOfRenderBones);
+
+    // The store, keyed by the skin's name hash. Add takes the list (records made with TEVRA_NEW, bone maps with
+    // TEVRA_NEW_ARRAY); false, taking nothing, when the key is present. Destroy frees a list that no store took.
+    // Reset empties the store.
+    static const Tevra_CharacterStrip* Find(u32 uKey);
+    static bool Add(u32 uKey, Tevra_CharacterStrip* pxFirst);
+    static void Destroy(Tevra_CharacterStrip* pxFirst);
     static void Reset();
 
     static Tevra_CharacterStrip* GetRenderData(const Tevra_Hierarchy_Skin* pxSkin);

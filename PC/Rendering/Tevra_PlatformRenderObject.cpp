@@ -2,7 +2,6 @@
 
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Core/Memory/Tevra_New.h"
-#include "Independent/Core/Tevra_HashTree.h"
 #include "Independent/Core/Tevra_LOS.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Light/Tevra_Lighting_Solution.h"
@@ -12,12 +11,14 @@
 #include "Independent/Rendering/Tevra_TextureManagement.h"
 #include "Independent/Shapes/Tevra_Shapes.h"
 #include "PC/Rendering/Tevra_Direct3D.h"
+#include "PC/Rendering/Tevra_RenderDataStore.h"
 #include "PC/Rendering/Tevra_Direct3D_Shaders.h"
 #include "PC/Rendering/Tevra_Direct3D_UserOptions.h"
 #include "PC/Rendering/Tevra_MeshConstants.h"
 #include "PC/Rendering/Tevra_Render_States.h"
 
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -36,14 +37,11 @@ constexpr Tevra_D3DVertexElement OBJECT_DECLARATION[] = {
     {0, 16, Tevra_D3DDeclType::SHORT2, 0, Tevra_D3DDeclUsage::TEXCOORD, 0},
     TEVRA_D3DDECL_END};
 
-Tevra_HashTree<Tevra_ObjectLOD> s_xStore;
+Tevra_RenderDataStore<Tevra_ObjectLOD> s_xStore;
+// The levels after the first that AddRenderData made: no key holds them, so they are kept here and freed with the
+// store.
+std::vector<Tevra_ObjectLOD*> s_apxLaterLevels;
 
-void ReleaseBuffer(Tevra_D3DHandle& ruBuffer)
-{
-    if (ruBuffer && Tevra_Direct3D::D3DDevice)
-        Tevra_Direct3D::D3DDevice->ReleaseBuffer(ruBuffer);
-    ruBuffer = 0;
-}
 
 Tevra_D3DHandle MakeBuffer(bool bIndices, const void* pData, u32 uBytes)
 {
@@ -88,12 +86,6 @@ void SetObjectVertexShader(u32 uRow)
 }
 } // namespace
 
-Tevra_ObjectLOD::~Tevra_ObjectLOD()
-{
-    ReleaseBuffer(m_pxVertexBuffer);
-    ReleaseBuffer(m_pxIndexBuffer);
-    TEVRA_DELETE(m_pxNextLOD);
-}
 
 // ---------------------------------------------------------------------------------------------------------------
 // The store
@@ -104,7 +96,7 @@ bool Tevra_PlatformRenderObject::AddRenderData(u32 uShapeID, const LevelData* px
         return false;
     if (!TEVRA_VERIFY(pxLevels && uNumberOfLevels > 0, "No levels for the object"))
         return false;
-    if (!TEVRA_VERIFY(!s_xStore.Find(uShapeID), "Object render data loaded twice"))
+    if (!TEVRA_VERIFY(!s_xStore.xTree.Find(uShapeID), "Object render data loaded twice"))
         return false;
     for (u32 uLevel = 0; uLevel < uNumberOfLevels; ++uLevel)
     {
@@ -127,9 +119,9 @@ bool Tevra_PlatformRenderObject::AddRenderData(u32 uShapeID, const LevelData* px
         {
             u8* pucVertices = TEVRA_NEW_ARRAY(u8, rxLevel.uNumberOfVertices * VERTEX_BYTES);
             WriteVertices(rxLevel.pxVertices, rxLevel.uNumberOfVertices, pucVertices);
-            pxLOD->m_pxVertexBuffer = MakeBuffer(false, pucVertices, rxLevel.uNumberOfVertices * VERTEX_BYTES);
+            pxLOD->m_uVertexBuffer = MakeBuffer(false, pucVertices, rxLevel.uNumberOfVertices * VERTEX_BYTES);
             TEVRA_DELETE_ARRAY(pucVertices);
-            pxLOD->m_pxIndexBuffer = MakeBuffer(true, rxLevel.puIndices, rxLevel.uNumberOfIndices * 2);
+            pxLOD->m_uIndexBuffer = MakeBuffer(true, rxLevel.puIndices, rxLevel.uNumberOfIndices * 2);
             pxLOD->m_uNumberOfVertices = rxLevel.uNumberOfVertices;
             pxLOD->m_uNumberOfIndices = rxLevel.uNumberOfIndices;
             pxLOD->m_uNumberOfTriangles = rxLevel.uNumberOfIndices - 2;
@@ -137,25 +129,64 @@ bool Tevra_PlatformRenderObject::AddRenderData(u32 uShapeID, const LevelData* px
         *ppxLink = pxLOD;
         ppxLink = &pxLOD->m_pxNextLOD;
     }
-    s_xStore.Add(uShapeID, pxFirst);
+    if (!Add(uShapeID, pxFirst))
+    {
+        while (pxFirst)
+        {
+            Tevra_ObjectLOD* pxNext = pxFirst->m_pxNextLOD;
+            Destroy(pxFirst);
+            pxFirst = pxNext;
+        }
+        return false;
+    }
+    for (Tevra_ObjectLOD* pxLOD = pxFirst->m_pxNextLOD; pxLOD; pxLOD = pxLOD->m_pxNextLOD)
+        s_apxLaterLevels.push_back(pxLOD);
     return true;
+}
+
+Tevra_ObjectLOD* Tevra_PlatformRenderObject::Find(u32 uKey)
+{
+    return s_xStore.xTree.Find(uKey);
+}
+
+bool Tevra_PlatformRenderObject::Add(u32 uKey, Tevra_ObjectLOD* pxLOD)
+{
+    return s_xStore.Add(uKey, pxLOD);
+}
+
+void Tevra_PlatformRenderObject::Destroy(Tevra_ObjectLOD* pxLOD)
+{
+    if (!pxLOD)
+        return;
+    Tevra_ReleaseRenderBuffer(pxLOD->m_uVertexBuffer);
+    Tevra_ReleaseRenderBuffer(pxLOD->m_uIndexBuffer);
+    TEVRA_DELETE(pxLOD);
 }
 
 void Tevra_PlatformRenderObject::Reset()
 {
-    s_xStore.DeleteAll();
+    const bool bSameDevice = s_xStore.SameDevice();
+    const auto DestroyLevel = [bSameDevice](Tevra_ObjectLOD* pxLOD) {
+        if (!bSameDevice)
+            pxLOD->m_uVertexBuffer = pxLOD->m_uIndexBuffer = 0;
+        Destroy(pxLOD);
+    };
+    for (Tevra_ObjectLOD* pxLOD : s_apxLaterLevels)
+        DestroyLevel(pxLOD);
+    s_apxLaterLevels.clear();
+    s_xStore.Reset(DestroyLevel);
 }
 
 Tevra_ObjectLOD* Tevra_PlatformRenderObject::GetRenderData(const Tevra_Shape& rxShape)
 {
-    Tevra_ObjectLOD* pxFirst = s_xStore.Find(rxShape.GetShapeID());
+    Tevra_ObjectLOD* pxFirst = s_xStore.xTree.Find(rxShape.GetShapeID());
     TEVRA_ASSERT(pxFirst, "No strip data for Object");
     return pxFirst;
 }
 
 s32 Tevra_PlatformRenderObject::GetFirstMaterial(const Tevra_Shape& rxShape)
 {
-    const Tevra_ObjectLOD* pxFirst = s_xStore.Find(rxShape.GetShapeID());
+    const Tevra_ObjectLOD* pxFirst = s_xStore.xTree.Find(rxShape.GetShapeID());
     return pxFirst ? pxFirst->m_iMaterial : -1;
 }
 
@@ -242,7 +273,7 @@ void Tevra_PlatformRenderObject::RenderBasic(const Tevra_ObjectLOD& rxLevel, con
                                              const Tevra_Vector_3& xScale, s32 iTextureOverride)
 {
     Tevra_Direct3D_Device* pxDevice = Tevra_Direct3D::D3DDevice;
-    if (!pxDevice || !rxLevel.m_pxVertexBuffer || !rxLevel.m_pxIndexBuffer || rxLevel.m_uNumberOfTriangles == 0)
+    if (!pxDevice || !rxLevel.m_uVertexBuffer || !rxLevel.m_uIndexBuffer || rxLevel.m_uNumberOfTriangles == 0)
         return;
     Tevra_Render::AddPolygons(rxLevel.m_uNumberOfTriangles, 1, Tevra_Render::POLYGON_COUNTER_MESHES);
     Tevra_Render_States& rxStates = Tevra_Render_States::Get();
@@ -250,8 +281,8 @@ void Tevra_PlatformRenderObject::RenderBasic(const Tevra_ObjectLOD& rxLevel, con
     SetObjectVertexShader(VS_OBJECT);
     Tevra_Direct3D_Shaders::SetPixelShader(Tevra_Direct3D_Shaders::PIXEL_SHADER_NONE);
     Tevra_MeshConstants::LoadUnpacking();
-    pxDevice->SetStreamSource(rxLevel.m_pxVertexBuffer, VERTEX_BYTES);
-    pxDevice->SetIndices(rxLevel.m_pxIndexBuffer);
+    pxDevice->SetStreamSource(rxLevel.m_uVertexBuffer, VERTEX_BYTES);
+    pxDevice->SetIndices(rxLevel.m_uIndexBuffer);
     rxStates.RequestCullMode(1);
     const s32 iMaterial = rxLevel.m_iMaterial;
     const s32 iTexture =
@@ -324,13 +355,13 @@ void Tevra_PlatformRenderObject::RenderPlanarShadow(const Tevra_ObjectLOD& rxLev
                                                     const Tevra_Matrix& xRotation)
 {
     Tevra_Direct3D_Device* pxDevice = Tevra_Direct3D::D3DDevice;
-    if (!pxDevice || !rxLevel.m_pxVertexBuffer || !rxLevel.m_pxIndexBuffer || rxLevel.m_uNumberOfTriangles == 0)
+    if (!pxDevice || !rxLevel.m_uVertexBuffer || !rxLevel.m_uIndexBuffer || rxLevel.m_uNumberOfTriangles == 0)
         return;
     Tevra_Render_States& rxStates = Tevra_Render_States::Get();
     SetObjectVertexShader(VS_PLANAR_SHADOW);
     Tevra_Direct3D_Shaders::SetPixelShader(Tevra_Direct3D_Shaders::PIXEL_SHADER_NONE);
-    pxDevice->SetStreamSource(rxLevel.m_pxVertexBuffer, VERTEX_BYTES);
-    pxDevice->SetIndices(rxLevel.m_pxIndexBuffer);
+    pxDevice->SetStreamSource(rxLevel.m_uVertexBuffer, VERTEX_BYTES);
+    pxDevice->SetIndices(rxLevel.m_uIndexBuffer);
     rxStates.RequestCullMode(1);
     Tevra_MeshConstants::LoadViewProjection();
     const f32 afRows[8] = {xRotation.Get(0, 0), xRotation.Get(0, 1), xRotation.Get(0, 2), xPlanePoint.x,

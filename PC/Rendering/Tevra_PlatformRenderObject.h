@@ -24,11 +24,12 @@ class Tevra_Shape;
 class Tevra_ShapeInstance;
 
 // One level of detail of a shape; the levels of a shape form a list, most detailed first. A level owns its
-// buffers and the levels after it.
+// buffers; the next level is another shape key's record (or, for levels given to AddRenderData, kept by the store),
+// not owned by this one.
 struct Tevra_ObjectLOD
 {
-    Tevra_D3DHandle m_pxVertexBuffer = 0;
-    Tevra_D3DHandle m_pxIndexBuffer = 0;
+    Tevra_D3DHandle m_uVertexBuffer = 0;
+    Tevra_D3DHandle m_uIndexBuffer = 0;
     s32 m_iMaterial = -1;
     u32 m_uNumberOfIndices = 0;
     u32 m_uNumberOfVertices = 0;
@@ -37,7 +38,6 @@ struct Tevra_ObjectLOD
     Tevra_ObjectLOD* m_pxNextLOD = nullptr;
 
     Tevra_ObjectLOD() = default;
-    ~Tevra_ObjectLOD();
     Tevra_ObjectLOD(const Tevra_ObjectLOD&) = delete;
     Tevra_ObjectLOD& operator=(const Tevra_ObjectLOD&) = delete;
 };
@@ -69,7 +69,12 @@ public:
     // Stores a shape's levels (most detailed first). False, with a report, when the shape has levels already, a
     // level has an index naming a vertex it lacks, or there is no device to hold the buffers.
     static bool AddRenderData(u32 uShapeID, const LevelData* pxLevels, u32 uNumberOfLevels);
-    // Destroys the store.
+    // The store, keyed by the shape's id. Add takes the record (made with TEVRA_NEW) but not the levels after it;
+    // false, taking nothing, when the key is present. Destroy frees one record that no store took. Reset destroys
+    // the store.
+    static Tevra_ObjectLOD* Find(u32 uKey);
+    static bool Add(u32 uKey, Tevra_ObjectLOD* pxLOD);
+    static void Destroy(Tevra_ObjectLOD* pxLOD);
     static void Reset();
 
     // The first level, or null (reported) for a shape without levels.

@@ -1,5 +1,6 @@
 #include "PC/Rendering/Tevra_Platform_Render.h"
 
+#include "PC/Carpet/Tevra_Direct3D_Carpet_Game_Render.h"
 #include "PC/Rendering/Tevra_Direct3D.h"
 #include "PC/Rendering/Tevra_EnvironmentGeometry.h"
 #include "PC/Rendering/Tevra_PlatformRenderCharacter.h"
@@ -21,14 +22,24 @@ bool Tevra_Platform_Render::Initialise()
     return true;
 }
 
-// The level's geometry and the mesh renderers' stores go; the device, its textures and its own buffers stay.
-void Tevra_Platform_Render::Reset()
+namespace
 {
+// What the level's resource files loaded, with its buffers.
+void FreeLevelData()
+{
+    Tevra_PlatformRenderCharacter::Reset();
+    Tevra_PlatformRenderObject::Reset();
+    Tevra_Platform_RenderObjectHierarchy::Reset();
     Tevra_EnvironmentGeometry::Standard().Free();
     Tevra_EnvironmentGeometry::HighEnd().Free();
-    Tevra_PlatformRenderObject::Reset();
-    Tevra_PlatformRenderCharacter::Reset();
-    Tevra_Platform_RenderObjectHierarchy::Reset();
+    Tevra_Direct3D_Carpet_Game_Render::DestroyMeshes();
+}
+} // namespace
+
+// The level's render data goes; the device, its textures and its own buffers stay.
+void Tevra_Platform_Render::Reset()
+{
+    FreeLevelData();
 }
 
 void Tevra_Platform_Render::BeginShutdown()
@@ -37,7 +48,7 @@ void Tevra_Platform_Render::BeginShutdown()
 
 void Tevra_Platform_Render::Shutdown()
 {
-    Reset();
+    FreeLevelData();
     Tevra_Direct3D::ReleaseDevice();
     s_bDeviceFailed = false;
 }

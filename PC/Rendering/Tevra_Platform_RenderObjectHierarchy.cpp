@@ -5,12 +5,12 @@
 #include "Independent/Animation/Tevra_Hierarchy_Skin.h"
 #include "Independent/Animation/Tevra_TextureAnimation.h"
 #include "Independent/Core/Memory/Tevra_New.h"
-#include "Independent/Core/Tevra_HashTree.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Light/Tevra_Lighting_Solution.h"
 #include "Independent/Rendering/Tevra_Material_System.h"
 #include "Independent/Rendering/Tevra_Render.h"
 #include "PC/Rendering/Tevra_Direct3D.h"
+#include "PC/Rendering/Tevra_RenderDataStore.h"
 #include "PC/Rendering/Tevra_Direct3D_Shaders.h"
 #include "PC/Rendering/Tevra_MeshConstants.h"
 #include "PC/Rendering/Tevra_Render_States.h"
@@ -25,18 +25,12 @@ constexpr u32 MATERIAL_SELF_ILLUMINATED = 1u << 0;
 constexpr u32 MATERIAL_ADDITIVE = 1u << 12;
 constexpr s32 ALPHA_REFERENCE = 10;
 
-Tevra_HashTree<Tevra_HierarchyRenderData> s_xStore;
+Tevra_RenderDataStore<Tevra_HierarchyRenderData> s_xStore;
 Tevra_HierarchyRenderData* s_pxCurrentHierarchyObject = nullptr;
 Tevra_Animation* s_pxCurrentAnimation = nullptr;
 bool s_bRenderOpen = false;
 bool s_bShadowOpen = false;
 
-void ReleaseBuffer(Tevra_D3DHandle& ruBuffer)
-{
-    if (ruBuffer && Tevra_Direct3D::D3DDevice)
-        Tevra_Direct3D::D3DDevice->ReleaseBuffer(ruBuffer);
-    ruBuffer = 0;
-}
 
 Tevra_D3DHandle MakeBuffer(bool bIndices, const void* pData, u32 uBytes)
 {
@@ -60,7 +54,7 @@ Tevra_D3DHandle MakeBuffer(bool bIndices, const void* pData, u32 uBytes)
 Tevra_HierarchyRenderData* DataToOpen(const Tevra_Animation& rxAnimation, const char* pcNoPolygons)
 {
     const Tevra_Hierarchy_Skin* pxSkin = rxAnimation.GetSkin();
-    Tevra_HierarchyRenderData* pxData = pxSkin ? s_xStore.Find(pxSkin->NameHash) : nullptr;
+    Tevra_HierarchyRenderData* pxData = pxSkin ? s_xStore.xTree.Find(pxSkin->NameHash) : nullptr;
     if (!pxData)
     {
         TEVRA_FAIL("no Hierarchy strips to render");
@@ -74,7 +68,7 @@ Tevra_HierarchyRenderData* DataToOpen(const Tevra_Animation& rxAnimation, const 
     }
     if (!TEVRA_VERIFY(pxData->m_uNumberOfStrips > 0, "No strips?"))
         return nullptr;
-    if (!TEVRA_VERIFY(pxData->m_pxVertexBuffer, "No VB") || !TEVRA_VERIFY(pxData->m_pxIndexBuffer, "No IB"))
+    if (!TEVRA_VERIFY(pxData->m_uVertexBuffer, "No VB") || !TEVRA_VERIFY(pxData->m_uIndexBuffer, "No IB"))
         return nullptr;
     return Tevra_Direct3D::D3DDevice ? pxData : nullptr;
 }
@@ -86,12 +80,6 @@ void SetVertexShader(u32 uRow)
 }
 } // namespace
 
-Tevra_HierarchyRenderData::~Tevra_HierarchyRenderData()
-{
-    ReleaseBuffer(m_pxVertexBuffer);
-    ReleaseBuffer(m_pxIndexBuffer);
-    TEVRA_DELETE_ARRAY(m_pxStrips);
-}
 
 // ---------------------------------------------------------------------------------------------------------------
 // The store
@@ -103,7 +91,7 @@ bool Tevra_Platform_RenderObjectHierarchy::AddRenderData(u32 uSkinHash, const Ve
 {
     if (!TEVRA_VERIFY(Tevra_Direct3D::D3DDevice, "No device for hierarchy buffers"))
         return false;
-    if (!TEVRA_VERIFY(!s_xStore.Find(uSkinHash), "Hierarchy render data loaded twice"))
+    if (!TEVRA_VERIFY(!s_xStore.xTree.Find(uSkinHash), "Hierarchy render data loaded twice"))
         return false;
     if (!TEVRA_VERIFY((uNumberOfVertices == 0 || pxVertices) && (uNumberOfIndices == 0 || puIndices) &&
                           (uNumberOfStrips == 0 || pxStrips) && uNumberOfVertices <= 0x10000,
@@ -127,11 +115,11 @@ bool Tevra_Platform_RenderObjectHierarchy::AddRenderData(u32 uSkinHash, const Ve
             std::memcpy(pucOut + 18, &pxVertices[u].iV, 2);
             std::memcpy(pucOut + 20, &pxVertices[u].fAlphaScale, 4);
         }
-        pxData->m_pxVertexBuffer = MakeBuffer(false, pucVertices, uNumberOfVertices * VERTEX_BYTES);
+        pxData->m_uVertexBuffer = MakeBuffer(false, pucVertices, uNumberOfVertices * VERTEX_BYTES);
         TEVRA_DELETE_ARRAY(pucVertices);
     }
     if (uNumberOfIndices > 0)
-        pxData->m_pxIndexBuffer = MakeBuffer(true, puIndices, uNumberOfIndices * 2);
+        pxData->m_uIndexBuffer = MakeBuffer(true, puIndices, uNumberOfIndices * 2);
     pxData->m_uTotalNumberOfVertices = uNumberOfVertices;
     pxData->m_uTotalNumberOfIndices = uNumberOfIndices;
     if (uNumberOfStrips > 0)
@@ -141,7 +129,11 @@ bool Tevra_Platform_RenderObjectHierarchy::AddRenderData(u32 uSkinHash, const Ve
             pxData->m_pxStrips[u] = pxStrips[u];
     }
     pxData->m_uNumberOfStrips = uNumberOfStrips;
-    s_xStore.Add(uSkinHash, pxData);
+    if (!Add(uSkinHash, pxData))
+    {
+        Destroy(pxData);
+        return false;
+    }
     return true;
 }
 
@@ -153,22 +145,47 @@ void Tevra_Platform_RenderObjectHierarchy::Initialise()
     s_bShadowOpen = false;
 }
 
+const Tevra_HierarchyRenderData* Tevra_Platform_RenderObjectHierarchy::Find(u32 uKey)
+{
+    return s_xStore.xTree.Find(uKey);
+}
+
+bool Tevra_Platform_RenderObjectHierarchy::Add(u32 uKey, Tevra_HierarchyRenderData* pxData)
+{
+    return s_xStore.Add(uKey, pxData);
+}
+
+void Tevra_Platform_RenderObjectHierarchy::Destroy(Tevra_HierarchyRenderData* pxData)
+{
+    if (!pxData)
+        return;
+    Tevra_ReleaseRenderBuffer(pxData->m_uVertexBuffer);
+    Tevra_ReleaseRenderBuffer(pxData->m_uIndexBuffer);
+    TEVRA_DELETE_ARRAY(pxData->m_pxStrips);
+    TEVRA_DELETE(pxData);
+}
+
 void Tevra_Platform_RenderObjectHierarchy::Reset()
 {
-    s_xStore.DeleteAll();
+    const bool bSameDevice = s_xStore.SameDevice();
+    s_xStore.Reset([bSameDevice](Tevra_HierarchyRenderData* pxData) {
+        if (!bSameDevice)
+            pxData->m_uVertexBuffer = pxData->m_uIndexBuffer = 0;
+        Destroy(pxData);
+    });
     Initialise();
 }
 
 Tevra_HierarchyRenderData* Tevra_Platform_RenderObjectHierarchy::GetRenderData(const Tevra_Hierarchy_Skin& rxSkin)
 {
-    Tevra_HierarchyRenderData* pxData = s_xStore.Find(rxSkin.NameHash);
+    Tevra_HierarchyRenderData* pxData = s_xStore.xTree.Find(rxSkin.NameHash);
     TEVRA_ASSERT(pxData, "No strip data for hierarchy");
     return pxData;
 }
 
 bool Tevra_Platform_RenderObjectHierarchy::UsesAlpha(const Tevra_Hierarchy_Skin& rxSkin)
 {
-    const Tevra_HierarchyRenderData* pxData = s_xStore.Find(rxSkin.NameHash);
+    const Tevra_HierarchyRenderData* pxData = s_xStore.xTree.Find(rxSkin.NameHash);
     for (u32 u = 0; pxData && u < pxData->m_uNumberOfStrips; ++u)
     {
         const s32 iMaterial = pxData->m_pxStrips[u].m_iMaterial;
@@ -215,8 +232,8 @@ void Tevra_Platform_RenderObjectHierarchy::BeginRender(Tevra_Animation& rxAnimat
     Tevra_Render_States& rxStates = Tevra_Render_States::Get();
     SetVertexShader(VS_HIERARCHY);
     Tevra_Direct3D_Shaders::SetPixelShader(Tevra_Direct3D_Shaders::PIXEL_SHADER_NONE);
-    pxDevice->SetStreamSource(pxData->m_pxVertexBuffer, VERTEX_BYTES);
-    pxDevice->SetIndices(pxData->m_pxIndexBuffer);
+    pxDevice->SetStreamSource(pxData->m_uVertexBuffer, VERTEX_BYTES);
+    pxDevice->SetIndices(pxData->m_uIndexBuffer);
     rxStates.RequestCullMode(1);
     Tevra_MeshConstants::LoadViewProjection();
     Tevra_MeshConstants::LoadUnpacking();
@@ -351,8 +368,8 @@ void Tevra_Platform_RenderObjectHierarchy::BeginShadow(Tevra_Animation& rxAnimat
     rxStates.RequestTextureStageMode(0);
     rxStates.RequestBlendMode(1);
     rxStates.RequestAlphaTest(false, ALPHA_REFERENCE);
-    pxDevice->SetStreamSource(pxData->m_pxVertexBuffer, VERTEX_BYTES);
-    pxDevice->SetIndices(pxData->m_pxIndexBuffer);
+    pxDevice->SetStreamSource(pxData->m_uVertexBuffer, VERTEX_BYTES);
+    pxDevice->SetIndices(pxData->m_uIndexBuffer);
 }
 
 void Tevra_Platform_RenderObjectHierarchy::RenderShadowStrips(u16 uNodeKey, const Tevra_Vector_3& xPosition,

@@ -38,13 +38,12 @@ struct Tevra_HierarchyRenderData
 {
     Tevra_HierarchyStrip* m_pxStrips = nullptr;
     u32 m_uNumberOfStrips = 0;
-    Tevra_D3DHandle m_pxVertexBuffer = 0;
-    Tevra_D3DHandle m_pxIndexBuffer = 0;
+    Tevra_D3DHandle m_uVertexBuffer = 0;
+    Tevra_D3DHandle m_uIndexBuffer = 0;
     u32 m_uTotalNumberOfVertices = 0;
     u32 m_uTotalNumberOfIndices = 0;
 
     Tevra_HierarchyRenderData() = default;
-    ~Tevra_HierarchyRenderData();
     Tevra_HierarchyRenderData(const Tevra_HierarchyRenderData&) = delete;
     Tevra_HierarchyRenderData& operator=(const Tevra_HierarchyRenderData&) = delete;
 };
@@ -68,6 +67,13 @@ public:
     static bool AddRenderData(u32 uSkinHash, const Vertex* pxVertices, u32 uNumberOfVertices, const u16* puIndices,
                               u32 uNumberOfIndices, const Tevra_HierarchyStrip* pxStrips, u32 uNumberOfStrips);
     static void Initialise();
+
+    // The store, keyed by the skin's name hash. Add takes the record and its strips (TEVRA_NEW, TEVRA_NEW_ARRAY);
+    // false, taking nothing, when the key is present. Destroy frees a record that no store took. Reset empties the
+    // store and closes any open draw.
+    static const Tevra_HierarchyRenderData* Find(u32 uKey);
+    static bool Add(u32 uKey, Tevra_HierarchyRenderData* pxData);
+    static void Destroy(Tevra_HierarchyRenderData* pxData);
     static void Reset();
 
     static Tevra_HierarchyRenderData* GetRenderData(const Tevra_Hierarchy_Skin& rxSkin);

@@ -1,6 +1,9 @@
 // glynt_content_writer: builds a chunk file from a short text description (see Tevra_ContentDescription.h).
 //   glynt_content_writer <description> <output file>
+//   glynt_content_writer --interface <data folder> <stamp file>
+//       writes the interface's content (GLYNT_HUDContent.h) under the data folder, then the stamp file
 
+#include "tools/ContentWriter/GLYNT_HUDContent.h"
 #include "tools/ContentWriter/Tevra_ContentDescription.h"
 
 #include <cstdio>
@@ -10,6 +13,16 @@
 
 int main(int iArgc, char** ppcArgv)
 {
+    if (iArgc == 4 && std::string(ppcArgv[1]) == "--interface")
+    {
+        if (!GLYNT_HUDContent::WriteFiles(ppcArgv[2]))
+        {
+            std::fprintf(stderr, "%s: cannot write the interface content under %s\n", ppcArgv[0], ppcArgv[2]);
+            return 1;
+        }
+        std::ofstream(ppcArgv[3]) << "interface content\n";
+        return 0;
+    }
     if (iArgc != 3)
     {
         std::fprintf(stderr, "usage: %s <description> <output file>\n", ppcArgv[0]);

@@ -3,13 +3,19 @@
 #include "tools/ContentWriter/GLYNT_ContentChunks.h"
 #include "tools/ContentWriter/Tevra_CollisionChunks.h"
 #include "tools/ContentWriter/Tevra_ContentChunks.h"
+#include "tools/ContentWriter/Tevra_EntityChunks.h"
+#include "tools/ContentWriter/Tevra_PickupGlassRecords.h"
+#include "tools/ContentWriter/Tevra_PCResourceChunks.h"
 #include "tools/ContentWriter/Tevra_PFXDescription.h"
+#include "tools/ContentWriter/Tevra_RenderChunks.h"
 #include "tools/ContentWriter/Tevra_SoundContent.h"
 
 #include "Independent/Core/Tevra_HashName.h"
+#include "Independent/Entity/Tevra_EntityClass.h"
 
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -216,6 +222,8 @@ private:
         BLOCK_PFX,
         BLOCK_ENVIRONMENT,
         BLOCK_MODULE,
+        BLOCK_LIGHTS,
+        BLOCK_GI,
     };
 
     static Tevra_DescriptionLine Plain(const Line& rxLine)
@@ -307,6 +315,10 @@ private:
         }
         if (m_eBlock == BLOCK_MODULE)
             return ModulePolygon(rxLine);
+        if (m_eBlock == BLOCK_LIGHTS)
+            return LightLine(rxLine);
+        if (m_eBlock == BLOCK_GI)
+            return GISampleLine(rxLine);
         if (m_eBlock == BLOCK_ANTM)
             return TemplateLine(rxLine);
 
@@ -394,9 +406,35 @@ private:
             const auto xName = rxLine.xKeys.find("name");
             if (xName == rxLine.xKeys.end())
                 return Fail("environment name=\"...\"");
+            u64 uRender = 0;
+            if (!Key(rxLine, "render", uRender, 0) || uRender > 1)
+                return Fail("environment name=\"...\" [render=0|1]");
             m_xEnvironment = Tevra_CollisionChunks::Environment();
             m_xEnvironment.xName = xName->second.xText;
+            m_bRenderEnvironment = uRender == 1;
             m_eBlock = BLOCK_ENVIRONMENT;
+            return true;
+        }
+        if (xWord == "lights")
+        {
+            m_xLights = Tevra_RenderChunks::Lights();
+            const auto xAmbient = rxLine.xKeys.find("ambient");
+            Tevra_Vector_3 xColour;
+            if (xAmbient != rxLine.xKeys.end())
+            {
+                if (!ParsePoint(xAmbient->second.xText, xColour))
+                    return Fail("lights [ambient=R,G,B]");
+                m_xLights.afAmbient[0] = xColour.x;
+                m_xLights.afAmbient[1] = xColour.y;
+                m_xLights.afAmbient[2] = xColour.z;
+            }
+            m_eBlock = BLOCK_LIGHTS;
+            return true;
+        }
+        if (xWord == "gi")
+        {
+            m_xGISamples.clear();
+            m_eBlock = BLOCK_GI;
             return true;
         }
         if (xWord == "antm")
@@ -405,7 +443,53 @@ private:
             m_eBlock = BLOCK_ANTM;
             return true;
         }
+        if (xWord == "pickup")
+            return Pickup(rxLine);
+        if (xWord == "glass")
+            return Glass(rxLine);
         return Fail("unknown statement '" + xWord + "'");
+    }
+
+    // An ENTI chunk holding a pickup's own record.
+    bool Pickup(const Line& rxLine)
+    {
+        Tevra_PickupGlassRecords::Pickup xRecord;
+        u64 uGuid = 0, uVersion = 0, uValue = 0, uAnim = 0, uAnimValue = 0;
+        if (rxLine.xKeys.find("guid") == rxLine.xKeys.end() || !Key(rxLine, "guid", uGuid, 0) ||
+            !Key(rxLine, "version", uVersion, static_cast<u64>(xRecord.iVersion)) || !Key(rxLine, "value", uValue, 0) ||
+            !Key(rxLine, "anim", uAnim, 0) || !Key(rxLine, "animvalue", uAnimValue, 0))
+            return Fail("pickup guid=N [version=N] [value=N] [anim=N] [animvalue=N]");
+        xRecord.iVersion = static_cast<s32>(uVersion);
+        xRecord.uValue = static_cast<u32>(uValue);
+        xRecord.uCollectAnimID = static_cast<u32>(uAnim);
+        xRecord.uCollectAnimValue = static_cast<u32>(uAnimValue);
+        Tevra_EntityChunks::WriteEntity(m_rxDescription.xWriter, static_cast<u32>(uGuid), TevraEntityClass_PickupObject,
+                                        Tevra_PickupGlassRecords::Write(xRecord));
+        return true;
+    }
+
+    // An ENTI chunk holding a glass's record: a pane standing at the origin, facing along z.
+    bool Glass(const Line& rxLine)
+    {
+        Tevra_PickupGlassRecords::Glass xRecord;
+        u64 uGuid = 0, uVersion = 0, uColour = 0, uValue = 0;
+        const auto xOrigin = rxLine.xKeys.find("origin");
+        const auto xTexture = rxLine.xKeys.find("texture");
+        if (rxLine.xKeys.find("guid") == rxLine.xKeys.end() || !Key(rxLine, "guid", uGuid, 0) ||
+            !Key(rxLine, "version", uVersion, static_cast<u64>(xRecord.iVersion)) ||
+            !Key(rxLine, "colour", uColour, xRecord.uColour) || !Key(rxLine, "value", uValue, 1) ||
+            !FloatKey(rxLine, "width", xRecord.fWidth, 1.0f) || !FloatKey(rxLine, "height", xRecord.fHeight, 1.0f) ||
+            (xOrigin != rxLine.xKeys.end() && !ParsePoint(xOrigin->second.xText, xRecord.xOrigin)))
+            return Fail("glass guid=N [version=N] [width=X] [height=X] [origin=X,Y,Z] [colour=N] [value=N] "
+                        "[texture=\"...\"]");
+        xRecord.iVersion = static_cast<s32>(uVersion);
+        xRecord.uColour = static_cast<u32>(uColour);
+        xRecord.iGlassValue = static_cast<s32>(uValue);
+        if (xTexture != rxLine.xKeys.end())
+            xRecord.xTextureName = xTexture->second.xText;
+        Tevra_EntityChunks::WriteEntity(m_rxDescription.xWriter, static_cast<u32>(uGuid), TevraEntityClass_Glass,
+                                        Tevra_PickupGlassRecords::Write(xRecord));
+        return true;
     }
 
     bool Resource(const Line& rxLine)
@@ -600,6 +684,51 @@ private:
         return true;
     }
 
+    // Inside lights: "light X,Y,Z [colour=R,G,B] [range=N] [intensity=N]" (colour 0..255 a channel).
+    bool LightLine(const Line& rxLine)
+    {
+        Tevra_Light::Record xLight;
+        Tevra_Vector_3 xColour(xLight.m_fRed, xLight.m_fGreen, xLight.m_fBlue);
+        const auto xFound = rxLine.xKeys.find("colour");
+        if (rxLine.xTokens.size() != 2 || rxLine.xTokens[0].xText != "light" ||
+            !ParsePoint(rxLine.xTokens[1].xText, xLight.m_xPos) ||
+            (xFound != rxLine.xKeys.end() && !ParsePoint(xFound->second.xText, xColour)) ||
+            !FloatKey(rxLine, "range", xLight.m_fRange, xLight.m_fRange) ||
+            !FloatKey(rxLine, "intensity", xLight.m_fIntensity, xLight.m_fIntensity))
+            return Fail("light X,Y,Z [colour=R,G,B] [range=N] [intensity=N]");
+        xLight.m_fRed = xColour.x;
+        xLight.m_fGreen = xColour.y;
+        xLight.m_fBlue = xColour.z;
+        m_xLights.xLights.push_back(xLight);
+        return true;
+    }
+
+    // Inside gi: "sample X,Y,Z [light=R,G,B] [direction=X,Y,Z]": the light arriving there (0..1 a channel) and the
+    // direction it mostly comes from.
+    bool GISampleLine(const Line& rxLine)
+    {
+        Tevra_RenderChunks::GISample xSample;
+        Tevra_Vector_3 xColour(0.5f, 0.5f, 0.5f);
+        Tevra_Vector_3 xDirection;
+        const auto xLight = rxLine.xKeys.find("light");
+        const auto xFrom = rxLine.xKeys.find("direction");
+        if (rxLine.xTokens.size() != 2 || rxLine.xTokens[0].xText != "sample" ||
+            !ParsePoint(rxLine.xTokens[1].xText, xSample.xPosition) ||
+            (xLight != rxLine.xKeys.end() && !ParsePoint(xLight->second.xText, xColour)) ||
+            (xFrom != rxLine.xKeys.end() && !ParsePoint(xFrom->second.xText, xDirection)))
+            return Fail("sample X,Y,Z [light=R,G,B] [direction=X,Y,Z]");
+        Tevra_LightingCoefficients xCoefficients;
+        xCoefficients.AddLight(xColour.x, xColour.y, xColour.z, xDirection);
+        // Stored in steps of 2/255 from -1.
+        for (u32 k = 0; k < Tevra_LightingCoefficients::NUM_COEFFICIENTS; ++k)
+        {
+            const f32 fStep = std::round((xCoefficients.m_afValues[k] + 1.0f) * 127.5f);
+            xSample.aucCoefficients[k] = static_cast<u8>(fStep < 0.0f ? 0.0f : (fStep > 255.0f ? 255.0f : fStep));
+        }
+        m_xGISamples.push_back(xSample);
+        return true;
+    }
+
     // Inside antm: "template type=static|loopingmovement|movement|fidgets|N id=N name=\"...\" [min=X max=X total=X]"
     // opens a template; "entry anim=\"...\" [flags=N] [param=N] [loop=X] [fidget=N] [weight=X] [rate=X]
     // [version=N]" adds an entry to it.
@@ -756,7 +885,28 @@ private:
         case BLOCK_ENVIRONMENT:
             if (!Tevra_CollisionChunks::WriteEnvironment(rxWriter, m_xEnvironment))
                 return Fail("an environment's modules each need polygons");
+            if (m_bRenderEnvironment)
+                Tevra_PCResourceChunks::WriteEnvironment(rxWriter,
+                                                         Tevra_PCResourceChunks::MakeModuleGeometry(m_xEnvironment),
+                                                         true, m_xEnvironment.xName.c_str());
             break;
+        case BLOCK_LIGHTS:
+            Tevra_RenderChunks::WriteLights(rxWriter, m_xLights);
+            break;
+        case BLOCK_GI:
+        {
+            if (m_xGISamples.empty())
+                return Fail("gi needs a sample");
+            Tevra_RenderChunks::GISolution xSolution;
+            for (u32 k = 0; k < Tevra_LightingCoefficients::NUM_COEFFICIENTS; ++k)
+            {
+                xSolution.afOffset[k] = -1.0f;
+                xSolution.afScale[k] = 2.0f / 255.0f;
+            }
+            xSolution.xSamples = Tevra_RenderChunks::BuildGITree(m_xGISamples);
+            Tevra_RenderChunks::WriteGISamples(rxWriter, xSolution);
+            break;
+        }
         case BLOCK_NONE:
             break;
         }
@@ -778,6 +928,9 @@ private:
     std::vector<std::pair<u32, std::u16string>> m_xHashed;
     GLYNT_ContentChunks::MissionData m_xMission;
     Tevra_CollisionChunks::Environment m_xEnvironment;
+    bool m_bRenderEnvironment = false;
+    Tevra_RenderChunks::Lights m_xLights;
+    std::vector<Tevra_RenderChunks::GISample> m_xGISamples;
     bool m_bMissionNamed = false;
     Tevra_PFXDescription m_xPFX;
     std::vector<GLYNT_ContentChunks::AnimTemplate> m_xTemplates;

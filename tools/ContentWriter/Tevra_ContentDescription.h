@@ -29,13 +29,25 @@
 //       u8 N | u16 N | u32 N | s32 N | f32 X | string "..." | nullstring | wide "..." | bytes HEX | fill N [B]
 //   end
 //   particle | source | effect ...          the particle templates (FXPT, FXST, FXET): Tevra_PFXDescription.h
-//   environment name="..."                  a level's collision: its module list and trees (EMOD, LBAB)
+//   environment name="..." [render=0|1]     a level's collision: its module list and trees (EMOD, LBAB); with
+//                                           render=1 also its drawable geometry, one mesh per module (RSCF of
+//                                           resource type 0, subtype 7: Tevra_PCResourceChunks::MakeModuleGeometry)
 //       module name="..." [offset=X,Y,Z] [region=N] [regions=MASK] [flags=N]
 //           box MINX MAXX MINY MAXY MINZ MAXZ [flags=N] [material=N]     a solid block (y points down)
 //           quad X,Y,Z X,Y,Z X,Y,Z X,Y,Z [flags=N] [material=N]         faces where (B-A) x (C-A) points
 //           tri X,Y,Z X,Y,Z X,Y,Z [flags=N] [material=N]
 //       end
 //   end
+//   lights [ambient=R,G,B]                  the level's lights (LITE); then lines
+//       light X,Y,Z [colour=R,G,B] [range=N] [intensity=N]      colour 0..255 a channel
+//   end
+//   gi                                      the level's GI samples (GISN, arranged as their k-d tree); then lines
+//       sample X,Y,Z [light=R,G,B] [direction=X,Y,Z]            light arriving, 0..1 a channel, and where from
+//   end
+//   pickup guid=N [version=N] [value=N] [anim=N] [animvalue=N]
+//                                           an ENTI chunk with a pickup's own record (Tevra_PickupGlassRecords.h)
+//   glass guid=N [version=N] [width=X] [height=X] [origin=X,Y,Z] [colour=N] [value=N] [texture="..."]
+//                                           an ENTI chunk with a glass record: the pane faces along z
 //
 // The end marker is written after the last statement. Numbers may be decimal or 0x hexadecimal; a chunk type is
 // four characters (pad with blanks in quotes: "FOG ").

@@ -137,3 +137,37 @@ std::vector<u8> Tevra_SoundContent::MakeSynthesisedWave(const Synthesis& xSynthe
     return MakeWaveImage(MakePcmFormat(uChannels, uSampleRate, uBitsPerSample),
                          EncodePcm(Synthesise(xSynthesis, uSampleRate, uChannels), uBitsPerSample));
 }
+
+void Tevra_SoundContent::WritePhonons(Tevra_ChunkWriter& rxWriter, const std::vector<PhononRecord>& xPhonons,
+                                      s32 iVersion, s32 iFlags, s32 iCount)
+{
+    rxWriter.BeginChunk(Tevra_MakeChunkID("PHON"), iVersion, iFlags,
+                        {iCount < 0 ? static_cast<u32>(xPhonons.size()) : static_cast<u32>(iCount)});
+    const u32 uRecordBytes = Tevra_Chunk_Phonon::GetRecordBytes(iVersion);
+    for (const PhononRecord& rxPhonon : xPhonons)
+    {
+        Tevra_ChunkWriter xRecord(false);
+        xRecord.WriteU32(rxPhonon.uSoundID);
+        for (f32 fValue : rxPhonon.afPosition)
+            xRecord.WriteF32(fValue);
+        for (f32 fValue : {rxPhonon.fInnerRadius, rxPhonon.fOuterRadius, rxPhonon.fMinDelay, rxPhonon.fMaxDelay,
+                           rxPhonon.fStartDelay, rxPhonon.fMinVolume, rxPhonon.fMaxVolume, rxPhonon.fMinPitch,
+                           rxPhonon.fMaxPitch})
+            xRecord.WriteF32(fValue);
+        xRecord.WriteU32(rxPhonon.uFlags);
+        for (f32 fValue : rxPhonon.afInnerHalfExtents)
+            xRecord.WriteF32(fValue);
+        for (f32 fValue : rxPhonon.afOuterHalfExtents)
+            xRecord.WriteF32(fValue);
+        xRecord.WriteU32(rxPhonon.uPhononID);
+        for (f32 fValue : rxPhonon.afGateBox)
+            xRecord.WriteF32(fValue);
+        for (f32 fValue : rxPhonon.afOrientation)
+            xRecord.WriteF32(fValue);
+        // Each version's record ends before the fields of later versions.
+        rxWriter.WriteBytes(xRecord.GetData().data(), uRecordBytes);
+        if (iFlags & Tevra_Chunk_Phonon::FLAG_NAMED)
+            rxWriter.WriteString(rxPhonon.xName.c_str());
+    }
+    rxWriter.EndChunk();
+}

@@ -3,7 +3,9 @@
 // format's constants), and sounds synthesised in code: a tone (optionally sweeping), noise, or both, shaped by a
 // linear attack and release. Samples are deterministic: the same description gives the same bytes everywhere.
 
+#include "Independent/Sound/Tevra_Chunk_Phonon.h"
 #include "Independent/Sound/Tevra_Wav.h"
+#include "tools/ContentWriter/Tevra_ChunkWriter.h"
 
 #include <string>
 #include <utility>
@@ -49,4 +51,30 @@ std::vector<f32> Synthesise(const Synthesis& xSynthesis, u32 uSampleRate, u16 uC
 // A synthesised sound as a PCM WAVE image.
 std::vector<u8> MakeSynthesisedWave(const Synthesis& xSynthesis, u32 uSampleRate, u16 uChannels,
                                     u16 uBitsPerSample);
+
+// PHON: one record a phonon, each written to its version's length (the fields of later versions left out), each
+// followed by its name when the chunk's flags carry bit 0.
+struct PhononRecord
+{
+    u32 uSoundID = 0;
+    f32 afPosition[3] = {};
+    f32 fInnerRadius = 1.0f;
+    f32 fOuterRadius = 10.0f;
+    f32 fMinDelay = 0.0f;
+    f32 fMaxDelay = 0.0f;
+    f32 fStartDelay = 0.0f;
+    f32 fMinVolume = 1.0f;
+    f32 fMaxVolume = 1.0f;
+    f32 fMinPitch = 1.0f;
+    f32 fMaxPitch = 1.0f;
+    u32 uFlags = 0x10;
+    f32 afInnerHalfExtents[3] = {5.0f, 5.0f, 5.0f};
+    f32 afOuterHalfExtents[3] = {10.0f, 10.0f, 10.0f};
+    u32 uPhononID = 999;
+    f32 afGateBox[6] = {};
+    f32 afOrientation[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    std::string xName;
+};
+void WritePhonons(Tevra_ChunkWriter& rxWriter, const std::vector<PhononRecord>& xPhonons,
+                  s32 iVersion = TEVRA_PHONON_CHUNK_VERSION, s32 iFlags = 0, s32 iCount = -1);
 } // namespace Tevra_SoundContent

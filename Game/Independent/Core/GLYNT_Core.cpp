@@ -7,6 +7,9 @@
 #include "Game/Independent/Core/GLYNT_Mission_Table.h"
 #include "Game/Independent/Dynamics/GLYNT_BoundingBox_System.h"
 #include "Game/Independent/Dynamics/GLYNT_Dynamics_SelfRightingMechanism.h"
+#include "Game/Independent/HUD/GLYNT_HUD.h"
+#include "Game/Independent/Interface/GLYNT_Font_System.h"
+#include "Game/Independent/Interface/GLYNT_Text_System.h"
 #include "Game/Independent/LoadAndSave/GLYNT_LoadAndSave.h"
 #include "Game/Independent/Multiplayer/GLYNT_Multiplayer_SpawnSystem.h"
 #include "Game/PC/GLYNT_Platform.h"
@@ -17,6 +20,7 @@
 #include "Independent/Interface/Tevra_LocalisedText.h"
 #include "Independent/Multiplayer/Tevra_Multiplayer_Comms_System.h"
 #include "Independent/Network/Tevra_Network.h"
+#include "Independent/Rendering/Tevra_TiledTextureManagement.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
 #include "Independent/Startup/Tevra_Core.h"
 #include "PC/Debugging/Tevra_PlatformLogfile.h"
@@ -157,6 +161,11 @@ bool GLYNT_Core::PreInit()
     GLYNT_GameHooks::Install();
     GLYNT_Platform::PreInitHook();
     GLYNT_Mission_Table::Build();
+    // The game's fonts and texts in the default language; the HUD's tiles load when the tile system starts.
+    GLYNT_Font_System::Initialise();
+    if (!Tevra_LocalisedText::IsOperational())
+        GLYNT_Text_System::Initialise(0);
+    Tevra_TiledTextureManagement::SetProjectHook(&GLYNT_HUD::LoadTextures);
 
     // From here on every assertion behaves as if "Ignore Always" had been chosen: a running game shows no
     // assertion dialog (a developer console command switches them on again).
@@ -168,6 +177,7 @@ void GLYNT_Core::Init()
 {
     GLYNT_Platform::InitHook();
     GLYNT_Platform::InitSavePath();
+    GLYNT_HUD::RegisterConsoleVariables();
     LoadSoundBank();
     GLYNT_AnimationTemplate_System::Initialise();
     Tevra_Multiplayer_Comms_System::Initialise();
@@ -215,6 +225,7 @@ void GLYNT_Core::Shutdown()
     GLYNT_Core_State::TerminateConnection(GLYNT_Core_State::GLYNT_CONNECTION_PROBLEM_NONE);
     GLYNT_Core_State::ResetConnection(true);
     Tevra_LocalisedText::Shutdown();
+    GLYNT_Font_System::Shutdown();
     GLYNT_Dynamics_SelfRightingMechanism::ShutdownPushPool();
     GLYNT_AnimationTemplate_System::Shutdown();
     GetCoreData().SetCurrentMission(nullptr);

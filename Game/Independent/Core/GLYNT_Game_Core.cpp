@@ -6,6 +6,7 @@
 #include "Game/Independent/Core/GLYNT_Input.h"
 #include "Game/Independent/Core/GLYNT_Pause_States.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
+#include "Game/Independent/Inventory/GLYNT_Weapon_BulletFiringGun.h"
 #include "Game/Independent/Multiplayer/GLYNT_Multiplayer_SpawnSystem.h"
 #include "Game/PC/GLYNT_Platform.h"
 #include "Independent/Camera/Tevra_Camera.h"
@@ -69,6 +70,8 @@ void ReceiveNetwork()
 
 void UpdateEntities()
 {
+    // The guns' count of rounds traced this frame starts again (NPCs beyond the first few trace every other).
+    GLYNT_Weapon_BulletFiringGun::ResetFrameRoundCount();
     if (Tevra_Entity_System::IsInitialised())
         Tevra_Entity_System::Update();
     GLYNT_Entity_System::IncrementFrameCounter();

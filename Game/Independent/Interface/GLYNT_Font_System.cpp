@@ -55,7 +55,11 @@ void GLYNT_Font_System::Initialise()
 {
     const s32 iGroup = Tevra_TextureManagement::GetLoadGroup();
     Tevra_TextureManagement::SetLoadGroup(FONT_LOAD_GROUP);
-    if (!Tevra_Chunk_Loaders::LoadFile(FONT_FILE))
+    // A second start (the game started again in one run) finds its fonts loaded already.
+    bool bLoaded = true;
+    for (const char* pcName : s_apcFontNames)
+        bLoaded = bLoaded && Tevra_Font_System::IsFontLoaded(pcName);
+    if (!bLoaded && !Tevra_Chunk_Loaders::LoadFile(FONT_FILE))
         TEVRA_FAIL("Unable to load the game fonts");
     Tevra_TextureManagement::SetLoadGroup(iGroup);
     for (s32 i = 0; i < GLYNT_NUM_FONTS; ++i)

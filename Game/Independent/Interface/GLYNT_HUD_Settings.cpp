@@ -6,6 +6,7 @@
 #include "Independent/Rendering/Tevra_Quad2D.h"
 #include "Independent/Rendering/Tevra_Render.h"
 #include "PC/Rendering/Tevra_Direct3D.h"
+#include "PC/Rendering/Tevra_Direct3D_MiscRenderers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -244,6 +245,21 @@ void GLYNT_HUD_Settings::DrawQuadOutlined(Tevra_Quad2D& rxQuad, bool bOutlined)
             DrawQuad(xCopy);
         }
     DrawQuad(rxQuad);
+}
+
+void GLYNT_HUD_Settings::DrawRectOutline(const GLYNT_HUDRect& rxRect, u32 uColour)
+{
+    f32 afCorners[4];
+    ToScreenCorners(rxRect, afCorners);
+    const f32 fLeft = afCorners[0];
+    const f32 fTop = afCorners[1];
+    const f32 fRight = afCorners[2];
+    const f32 fBottom = afCorners[3];
+    using Lines = Tevra_Direct3D_MiscRenderers;
+    Lines::DrawLine2D(fLeft, fTop, fRight, fTop, uColour);
+    Lines::DrawLine2D(fRight, fTop, fRight, fBottom, uColour);
+    Lines::DrawLine2D(fRight, fBottom, fLeft, fBottom, uColour);
+    Lines::DrawLine2D(fLeft, fBottom, fLeft, fTop, uColour);
 }
 
 bool GLYNT_HUD_Settings::ProjectPoint(const Tevra_Vector_3& rxWorld, Tevra_Vector_3& rxScreen)

@@ -65,6 +65,8 @@ f32 ScaleX(f32 fValue);
 void DrawQuad(Tevra_Quad2D& rxQuad);
 // With the outline, copies moved one step each way in the outline colour go first.
 void DrawQuadOutlined(Tevra_Quad2D& rxQuad, bool bOutlined);
+// Four lines (top, right, bottom, left) along the rectangle's edges in pixels; the caller flushes before and after.
+void DrawRectOutline(const GLYNT_HUDRect& rxRect, u32 uColour);
 bool ProjectPoint(const Tevra_Vector_3& rxWorld, Tevra_Vector_3& rxScreen);
 f32 FitScale(const GLYNT_HUDRect& rxRect, GLYNT_HUDPoint xSize);
 

@@ -58,6 +58,38 @@ enum : GLYNT_Weapon_Type
     GLYNT_NUM_WEAPONS = 52,
 };
 
+// Ammunition types and the two pseudo types of a weapon's ammunition: SELF (the weapon is its own ammunition, the
+// number held is what is left: grenades, the AT4) and NONE (it needs none).
+enum : s32
+{
+    GLYNT_AMMO_NONE = -2,
+    GLYNT_AMMO_SELF = -1,
+    GLYNT_AMMO_RIFLE = 0,
+    GLYNT_AMMO_PISTOL = 1,
+    GLYNT_AMMO_UNUSED = 2,
+    GLYNT_AMMO_UNDERBARREL_GRENADE = 3,
+    GLYNT_NUM_AMMOS = 4,
+    GLYNT_NUM_SPECIALITEMS = 1,
+};
+
+// What an inventory count is of: every add, has, count and maximum operation takes a kind and an index.
+enum : s32
+{
+    GLYNT_INVENTORY_WEAPON = 0,  // index: weapon type 0..48
+    GLYNT_INVENTORY_AMMO = 1,    // index: ammunition type 0..3
+    GLYNT_INVENTORY_SPECIAL = 2, // index: 0
+};
+
+// Fire modes, one bit each in a fire record's available modes.
+enum : s32
+{
+    GLYNT_WEAPON_FIREMODE_BURST = 0, // up to 3 rounds per press
+    GLYNT_WEAPON_FIREMODE_SINGLE = 1,
+    GLYNT_WEAPON_FIREMODE_AUTOMATIC = 2,
+    GLYNT_WEAPON_FIREMODE_SHOTGUN = 3, // 4 pellets per shot
+    NUM_GLYNT_WEAPON_FIREMODE = 4,
+};
+
 // Weapon slots of an inventory; the spawn choices use 1 primary, 2 sidearm and 6 equipment.
 enum : s32
 {
@@ -72,4 +104,16 @@ enum : s32
     GLYNT_WEAPON_SLOT_SYRINGE = 8,
     GLYNT_WEAPON_SLOT_KNIFE = 9,
     GLYNT_WEAPON_SLOT_COUNT = 10,
+    GLYNT_WEAPON_SLOT_BUCKETS = 3, // weapons one slot of an inventory holds
 };
+
+// Whether a value is a weapon type with a properties record (0..51).
+constexpr bool GLYNT_IsWeaponType(s64 iType)
+{
+    return iType >= 0 && iType < GLYNT_NUM_WEAPONS;
+}
+// Whether a value is a weapon a human can hold (0..48).
+constexpr bool GLYNT_IsRealWeapon(s64 iType)
+{
+    return iType >= 0 && iType < GLYNT_NUM_REAL_WEAPONS;
+}

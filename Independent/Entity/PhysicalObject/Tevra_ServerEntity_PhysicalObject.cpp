@@ -290,6 +290,33 @@ void Tevra_ServerEntity_PhysicalObject::SetShape(u32 uShapeID)
     UpdateCollisionObject();
 }
 
+namespace
+{
+Tevra_ServerEntity_PhysicalObject::FragmentHooks s_xFragmentHooks;
+} // namespace
+
+void Tevra_ServerEntity_PhysicalObject::SetFragmentHooks(const FragmentHooks& xHooks)
+{
+    s_xFragmentHooks = xHooks;
+}
+
+bool Tevra_ServerEntity_PhysicalObject::ReplaceWithFragmentShape()
+{
+    const u32 uShapeID = GetShapeID();
+    if (IsAnimated() || uShapeID == 0 || (GetObjectFlags() & OBJECT_FLAG_REMOVED))
+        return false;
+    u32 uFragmentType = 0;
+    if (!s_xFragmentHooks.pfnGetFragmentType || !s_xFragmentHooks.pfnGetFragmentType(uShapeID, uFragmentType) ||
+        !s_xFragmentHooks.pfnGetMainFragmentShape)
+        return false;
+    const u32 uFragmentShape = s_xFragmentHooks.pfnGetMainFragmentShape(uFragmentType);
+    if (uFragmentShape == 0)
+        return false;
+    SetShape(uFragmentShape);
+    RequestBurstUpdate();
+    return true;
+}
+
 void Tevra_ServerEntity_PhysicalObject::SetSkinAndAnimation(u32 uSkinID, u32 uAnimID)
 {
     m_xRecord.m_uSkinID = uSkinID;

@@ -118,6 +118,21 @@ public:
     s16 GetTextureAnimSpeed() const { return m_xRecord.m_sTextureAnimSpeed; }
     u8 GetTextureAnimSequence() const { return m_xRecord.m_ucTextureAnimSequence; }
 
+    // The broken form of a plain shape: the shape's fragment type (from the shape-flags table) names the main
+    // fragment shape, which replaces the shape, and the clients are sent a burst of updates. False for an
+    // animated object, one without a shape, one already removed (bit 4), or when no fragment shape answers.
+    // The game's hook that breaks destroyed objects calls it as its default.
+    bool ReplaceWithFragmentShape();
+    // Where the fragment shape comes from: the shape-flags table's fragment type of a shape (false: the shape
+    // has no record) and the fragment system's main shape of a type (0: none). Installed by the systems that
+    // own them; without them nothing breaks apart.
+    struct FragmentHooks
+    {
+        bool (*pfnGetFragmentType)(u32 uShapeID, u32& ruFragmentType) = nullptr;
+        u32 (*pfnGetMainFragmentShape)(u32 uFragmentType) = nullptr;
+    };
+    static void SetFragmentHooks(const FragmentHooks& xHooks);
+
     // ---- Flags and collision ------------------------------------------------------------------------------
     u32 GetObjectFlags() const { return m_xRecord.m_uObjectFlags; }
     // Keeps the block's collision in step with bit 2; a change of bit 7 asks the kind for a client update.

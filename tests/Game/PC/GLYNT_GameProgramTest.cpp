@@ -67,6 +67,10 @@ TEST(GameProgram, SinglePlayerGoesFromTheLevelNameThroughTheConnectionToPlaying)
                                          "Joining the game...", "Starting the game", "Join the game accepted.",
                                          "Game joined.", "Playing the game"}));
     EXPECT_EQ(xGame.Output().find("Terminated."), std::string::npos) << xGame.Output();
+    // The interface's fonts, texts and tiles were found at start-up.
+    for (const char* pcMissing : {"Unable to load the game fonts", "Failed to load the tile file", "Failed to load cutscene text",
+                                  "not loaded"})
+        EXPECT_EQ(xGame.Output().find(pcMissing), std::string::npos) << pcMissing << ":\n" << xGame.Output();
 }
 
 TEST(GameProgram, ALevelThatCannotBeLoadedIsReportedAndTheGameGoesBackToTheFrontEnd)
@@ -97,13 +101,13 @@ TEST(GameProgram, ClientsJoinAHostOverLoopbackFollowItAndLeaveWhileItPlaysOn)
     // picture and sound first, however loaded the machine.
     ProgramProcess xHost(GLYNT_PROGRAM_PATH, {"Depot"},
                          Settings(xDocuments, {"GLYNT_HOST=1", "GLYNT_MAX_PLAYERS=3", "GLYNT_TRACE_LIFECYCLE=1",
-                                               "GLYNT_PORT=" + std::to_string(uPort), "GLYNT_QUIT_AFTER_SECONDS=60"}));
+                                               "GLYNT_PORT=" + std::to_string(uPort), "GLYNT_QUIT_AFTER_SECONDS=75"}));
     ASSERT_TRUE(xHost.WaitForText("Game joined.", 60s)) << xHost.Output();
 
     // Two clients at once: both join (one may be asked to wait while the host takes the other). They stay long
     // enough for a third client to start up, draw its first frame and be turned away while they are in.
-    std::unique_ptr<ProgramProcess> pxFirst = xClient(1, "Depot", "20");
-    std::unique_ptr<ProgramProcess> pxSecond = xClient(2, "Depot", "20");
+    std::unique_ptr<ProgramProcess> pxFirst = xClient(1, "Depot", "30");
+    std::unique_ptr<ProgramProcess> pxSecond = xClient(2, "Depot", "30");
     ASSERT_TRUE(pxFirst->WaitForText("Playing the game", 60s)) << pxFirst->Output();
     ASSERT_TRUE(pxSecond->WaitForText("Playing the game", 60s)) << pxSecond->Output();
     ASSERT_TRUE(pxFirst->WaitForText("Game joined.", 60s)) << pxFirst->Output();

@@ -20,9 +20,14 @@
 #include "Independent/Interface/Tevra_HashedLocalisedText.h"
 #include "Independent/Interface/Tevra_Input.h"
 #include "Independent/Interface/Tevra_LocalisedText.h"
+#include "Independent/ChunkSystem/Tevra_Chunk_ResourceFile.h"
+#include "Independent/Light/Tevra_GI_Solution.h"
+#include "Independent/Light/Tevra_Light.h"
+#include "Independent/Light/Tevra_Photon.h"
 #include "Independent/Mesh/Tevra_CollisionFormat.h"
 #include "Independent/Mesh/Tevra_Environment_System.h"
 #include "Independent/Rendering/Tevra_DebugText.h"
+#include "Independent/Rendering/Tevra_Fog.h"
 #include "Independent/Rendering/Tevra_Font_System.h"
 #include "Independent/Rendering/Tevra_Material_System.h"
 #include "Independent/Rendering/Tevra_Module_System.h"
@@ -30,12 +35,19 @@
 #include "Independent/Rendering/Tevra_ScreenShot_System.h"
 #include "Independent/Rendering/Tevra_TextureManagement.h"
 #include "Independent/Rendering/Tevra_TiledTextureManagement.h"
+#include "Independent/Shapes/Tevra_Shapes.h"
+#include "Independent/Sound/Tevra_Phonon.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_System.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_Templates.h"
 #include "PC/Rendering/Tevra_Direct3D.h"
+#include "PC/Rendering/Tevra_EnvironmentGeometry.h"
 #include "Support/AssertCapture.h"
 #include "Support/RecordingDevice.h"
+#include "Support/TempFolder.h"
+#include "tools/ContentWriter/Tevra_PCResourceChunks.h"
+#include "tools/ContentWriter/Tevra_RenderChunks.h"
+#include "tools/ContentWriter/Tevra_SoundContent.h"
 
 #include <gtest/gtest.h>
 #include <functional>
@@ -48,12 +60,61 @@ namespace
 constexpr u32 LEVEL_PAGE = 7;
 const char* const PHASE_END = "(end of phase)";
 
-// Steps with nothing to show: the wide-text check unless it fails, the hierarchy system's empty start, the render
-// core's level reset (no renderer keeps level data yet) and the empty first step of the render device's end.
+// Steps with nothing to show: the wide-text check unless it fails, the hierarchy system's empty start and the
+// empty first step of the render device's end.
 bool ShowsNothing(const std::string& rxStep)
 {
     return rxStep == "wide text length check" || rxStep == "Tevra_Hierarchy_System::Initialise" ||
-           rxStep == "Tevra_Render::Shutdown" || rxStep == "Tevra_Platform_Render::BeginShutdown";
+           rxStep == "Tevra_Platform_Render::BeginShutdown";
+}
+
+std::string HasReader(u32 uType)
+{
+    return std::to_string(Tevra_Chunk_Loaders::GetChunkReader(uType) != nullptr);
+}
+
+// Whether the dynamic photon pool gives a photon (given back at once).
+std::string DynamicPhotonAvailable()
+{
+    Tevra_Photon* pxPhoton = Tevra_Photon::CreateDynamicPhoton();
+    if (pxPhoton)
+        Tevra_Photon::ReleaseDynamicPhoton(pxPhoton);
+    return std::to_string(pxPhoton != nullptr);
+}
+
+std::string ReadsPlatformResources()
+{
+    return std::to_string(Tevra_Chunk_ResourceFile::GetHooks().pfnProcessPlatformResource != nullptr);
+}
+
+// A level's render data: a light, a GI sample, a shape, a fog curve, the environment's geometry and a phonon.
+bool LoadLevelRenderData(const TempFolder& rxFolder)
+{
+    Tevra_ChunkWriter xFile;
+    Tevra_RenderChunks::Lights xLights;
+    xLights.xLights.resize(1);
+    Tevra_RenderChunks::WriteLights(xFile, xLights);
+    Tevra_RenderChunks::GISolution xGI;
+    xGI.xSamples = Tevra_RenderChunks::BuildGITree({Tevra_RenderChunks::GISample()});
+    Tevra_RenderChunks::WriteGISamples(xFile, xGI);
+    Tevra_RenderChunks::Shape xShape;
+    xShape.uShapeID = 0x51;
+    xShape.uRenderParameter = 1;
+    Tevra_RenderChunks::WriteShape(xFile, xShape);
+    Tevra_RenderChunks::WriteFog(xFile, {}, TEVRA_CHUNK_FOG_FLAG_ENABLED | TEVRA_CHUNK_FOG_FLAG_USE_GRAPH);
+    Tevra_PCResourceChunks::Environment xEnvironment;
+    xEnvironment.xMeshes.resize(1);
+    Tevra_PCResourceChunks::WriteEnvironment(xFile, xEnvironment, true);
+    Tevra_SoundContent::WritePhonons(xFile, {Tevra_SoundContent::PhononRecord()});
+    xFile.WriteEndMarker();
+    const std::string xPath = rxFolder / "level.pc";
+    return xFile.SaveToFile(xPath) && Tevra_Chunk_Loaders::LoadFile(xPath.c_str());
+}
+
+std::string EnvironmentLoaded()
+{
+    return std::to_string(Tevra_EnvironmentGeometry::HighEnd().IsLoaded() ||
+                          Tevra_EnvironmentGeometry::Standard().IsLoaded());
 }
 
 // The collision system's module store: whether its chunk readers are registered, and how many modules it holds.
@@ -148,6 +209,24 @@ const std::map<std::string, std::function<std::string()>>& Probes()
         {"Tevra_ScreenShot_System::Initialise",
          [] { return std::to_string(Tevra_ScreenShot_System::IsScreenShotRequested()); }},
         {"Tevra_DebugText::Shutdown", [] { return std::to_string(Tevra_DebugText::GetNumBlocks()); }},
+        {"Tevra_Render::Shutdown", &EnvironmentLoaded},
+        {"Tevra_GI_Solution::Initialise", [] { return HasReader(TEVRA_CHUNK_GISN); }},
+        {"Tevra_GI_Solution::Reset", [] { return std::to_string(Tevra_GI_Solution::GetNumberOfSamples()); }},
+        {"Tevra_GI_Solution::Shutdown", [] { return HasReader(TEVRA_CHUNK_GISN); }},
+        {"Tevra_Photon::Initialise", &DynamicPhotonAvailable},
+        {"Tevra_Light::RegisterChunkReaders", [] { return HasReader(TEVRA_CHUNK_LITE); }},
+        {"Tevra_Light::Reset", [] { return std::to_string(Tevra_Light::GetNumberOfLights()); }},
+        {"Tevra_Light::Shutdown", &DynamicPhotonAvailable},
+        {"Tevra_Shapes::Initialise", [] { return HasReader(TEVRA_CHUNK_SHAP); }},
+        {"Tevra_Shapes::Reset", [] { return std::to_string(Tevra_Shapes::GetNumberOfShapes()); }},
+        {"Tevra_Shapes::Shutdown", [] { return HasReader(TEVRA_CHUNK_SHAP); }},
+        {"Tevra_Fog::Initialise", [] { return HasReader(TEVRA_CHUNK_FOG); }},
+        {"Tevra_Fog::Shutdown", [] { return std::to_string(Tevra_Fog::HasFogGraph()); }},
+        {"Tevra_Chunk_ResourceFile_PC::Initialise", &ReadsPlatformResources},
+        {"Tevra_Chunk_Phonon::RegisterChunkReader", [] { return HasReader(Tevra_MakeChunkID("PHON")); }},
+        {"Tevra_Phonon::Reset", [] { return std::to_string(Tevra_Phonon::GetNumberOfPhonons()); }},
+        {"Tevra_Phonon::Shutdown", [] { return std::to_string(Tevra_Phonon::GetNumberOfPhonons()); }},
+        {"Tevra_Chunk_ResourceFile_PC::Shutdown", &ReadsPlatformResources},
     };
     return s_xProbes;
 }
@@ -199,6 +278,11 @@ TEST_F(Phases, RunTheirSystemsInOrder)
     Tevra_Random::Next();
     Tevra_Chunk_Loaders::RegisterChunkReader(Tevra_MakeChunkID("FONT"), nullptr);
     Tevra_Chunk_Loaders::RegisterChunkReader(Tevra_MakeChunkID("TTXT"), nullptr);
+    for (u32 uType : {TEVRA_CHUNK_GISN, TEVRA_CHUNK_LITE, TEVRA_CHUNK_SHAP, TEVRA_CHUNK_FOG, Tevra_MakeChunkID("PHON")})
+        Tevra_Chunk_Loaders::RegisterChunkReader(uType, nullptr);
+    Tevra_Chunk_ResourceFile::Hooks xResourceHooks = Tevra_Chunk_ResourceFile::GetHooks();
+    xResourceHooks.pfnProcessPlatformResource = nullptr;
+    Tevra_Chunk_ResourceFile::SetHooks(&xResourceHooks);
     RunPhase(&Tevra_Core::PreInitialise);
     EXPECT_TRUE(Tevra_Input::IsInitialised());
 
@@ -214,6 +298,7 @@ TEST_F(Phases, RunTheirSystemsInOrder)
     }
     constexpr s32 LEVEL_SOUND = 777;
     ASSERT_GE(Tevra_Sound_System::RegisterSound(LEVEL_SOUND), 0);
+    TempFolder xFolder;
     for (u32 uReset = 0; uReset < 2; ++uReset) // a second reset finds every system empty again
     {
         s32 iSound = Tevra_Sound_System::CreateSound(LEVEL_SOUND);
@@ -246,11 +331,14 @@ TEST_F(Phases, RunTheirSystemsInOrder)
         ASSERT_GE(Tevra_TextureManagement::RequestTexture("\\level\\wall.tga", 3), 0);
         ASSERT_GE(Tevra_Material_System::CreateMaterial(), 0);
         Tevra_DebugText::Print(0, 0, 0xFFFFFFFF, 0, "level");
+        // Its lights, GI, shapes, fog and geometry.
+        ASSERT_TRUE(LoadLevelRenderData(xFolder));
         RunPhase(&Tevra_Core::ResetLevel);
     }
 
     ASSERT_TRUE(Tevra_HashedLocalisedText::Initialise(4, 64));
     ASSERT_TRUE(Tevra_Environment_System::AddEnvironment("ToolsEnvironment"));
+    ASSERT_TRUE(Tevra_Phonon::Create(Tevra_Phonon::NEXT_FREE_ID));
     // There is no window here, so no device of its own: a recording one stands in for the end to release.
     RecordingDevice xDevice;
     ASSERT_TRUE(Tevra_Direct3D::CreateDeviceOn(&xDevice));
@@ -272,10 +360,12 @@ TEST_F(Phases, RunTheirSystemsInOrder)
         "Tevra_Material_System::Initialise", "Tevra_TextureManagement::Initialise", "Tevra_Font_System::Initialise",
         // Initialise
         "Tevra_CommandConsole::Initialise", "Tevra_Core::ResetDebugSwitches", "Tevra_Animation_System::Initialise",
-        "Tevra_Hierarchy_System::Initialise", "Tevra_ClassifiedList_System::Initialise", "Tevra_Dynamics_System::Init",
-        "Tevra_Sound_System::Initialise", "Tevra_Entity_System::Init", "Tevra_StaticMessage_System::Initialise",
+        "Tevra_Hierarchy_System::Initialise", "Tevra_GI_Solution::Initialise", "Tevra_Photon::Initialise",
+        "Tevra_Light::RegisterChunkReaders", "Tevra_ClassifiedList_System::Initialise", "Tevra_Dynamics_System::Init",
+        "Tevra_Sound_System::Initialise", "Tevra_Chunk_Phonon::RegisterChunkReader", "Tevra_Entity_System::Init", "Tevra_StaticMessage_System::Initialise",
         "Tevra_NetMsg_System::SetWorldQueries",
-        "Tevra_Timers::Initialise", "Tevra_TiledTextureManagement::Initialise",
+        "Tevra_Timers::Initialise", "Tevra_Shapes::Initialise", "Tevra_Fog::Initialise",
+        "Tevra_Chunk_ResourceFile_PC::Initialise", "Tevra_TiledTextureManagement::Initialise",
         "Tevra_ScreenShot_System::Initialise", "Tevra_SpecialFX_System::Initialise", "wide text length check",
         // ResetLevel, twice
         "Tevra_Render::Shutdown", "Tevra_TiledTextureManagement::ReleaseLevelTiles",
@@ -284,7 +374,8 @@ TEST_F(Phases, RunTheirSystemsInOrder)
         "Tevra_Entity_System::ResetToolsGuids", "Tevra_NetMsg_System::Reset",
         "Tevra_Dynamics_System::ResetLevel", "Tevra_Module_System::Reset",
         "Tevra_Environment_System::ResetLevel", "Tevra_StaticMessage_System::Reset",
-        "Tevra_SpecialFX_System::Reset", "Tevra_Sound_System::Reset", "Tevra_Animation_System::Reset",
+        "Tevra_SpecialFX_System::Reset", "Tevra_Sound_System::Reset", "Tevra_Phonon::Reset", "Tevra_GI_Solution::Reset",
+        "Tevra_Light::Reset", "Tevra_Shapes::Reset", "Tevra_Animation_System::Reset",
         "Tevra_LocalisedText::ResetPages", "Tevra_Timers::Reset",
         "Tevra_Render::Shutdown", "Tevra_TiledTextureManagement::ReleaseLevelTiles",
         "Tevra_TextureManagement::ReleaseLevelTextures", "Tevra_Material_System::Reset",
@@ -292,17 +383,19 @@ TEST_F(Phases, RunTheirSystemsInOrder)
         "Tevra_Entity_System::ResetToolsGuids", "Tevra_NetMsg_System::Reset",
         "Tevra_Dynamics_System::ResetLevel", "Tevra_Module_System::Reset",
         "Tevra_Environment_System::ResetLevel", "Tevra_StaticMessage_System::Reset",
-        "Tevra_SpecialFX_System::Reset", "Tevra_Sound_System::Reset", "Tevra_Animation_System::Reset",
+        "Tevra_SpecialFX_System::Reset", "Tevra_Sound_System::Reset", "Tevra_Phonon::Reset", "Tevra_GI_Solution::Reset",
+        "Tevra_Light::Reset", "Tevra_Shapes::Reset", "Tevra_Animation_System::Reset",
         "Tevra_LocalisedText::ResetPages", "Tevra_Timers::Reset",
         // Shutdown
-        "Tevra_Platform_Render::BeginShutdown", "Tevra_HashedLocalisedText::Shutdown",
+        "Tevra_Platform_Render::BeginShutdown", "Tevra_HashedLocalisedText::Shutdown", "Tevra_Shapes::Shutdown",
         "Tevra_Entity_System::Shutdown", "Tevra_Dynamics_System::Shutdown", "Tevra_Module_System::Shutdown",
         "Tevra_Environment_System::Shutdown", "Tevra_Animation_System::Shutdown",
         "Tevra_ClassifiedList_System::Shutdown", "Tevra_StaticMessage_System::Shutdown",
-        "Tevra_SpecialFX_System::Shutdown", "Tevra_Sound_System::Shutdown", "Tevra_CommandConsole::Shutdown",
+        "Tevra_SpecialFX_System::Shutdown", "Tevra_GI_Solution::Shutdown", "Tevra_Light::Shutdown",
+        "Tevra_Fog::Shutdown", "Tevra_Phonon::Shutdown", "Tevra_Sound_System::Shutdown", "Tevra_CommandConsole::Shutdown",
         "Tevra_Input::Shutdown", "Tevra_LocalisedText::Shutdown", "Tevra_Font_System::Shutdown",
         "Tevra_TiledTextureManagement::ReleaseAllTiles", "Tevra_TextureManagement::Shutdown",
-        "Tevra_Material_System::Shutdown", "Tevra_Platform_Render::Shutdown",
+        "Tevra_Material_System::Shutdown", "Tevra_Chunk_ResourceFile_PC::Shutdown", "Tevra_Platform_Render::Shutdown",
         "Tevra_FileAccess::Shutdown"};
     EXPECT_EQ(xSteps, xExpected);
 

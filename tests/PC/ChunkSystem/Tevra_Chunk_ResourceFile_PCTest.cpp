@@ -4,21 +4,36 @@
 #include "PC/ChunkSystem/Tevra_Chunk_ResourceFile_PC.h"
 
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
+#include "Independent/Core/Tevra_HashName.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
+#include "Independent/Light/Tevra_GI_Solution.h"
+#include "Independent/Light/Tevra_Light.h"
+#include "Independent/Light/Tevra_Photon.h"
+#include "Independent/Mesh/Tevra_Environment_System.h"
+#include "Independent/Rendering/Tevra_Module_System.h"
 #include "Independent/Rendering/Tevra_Render.h"
+#include "PC/Carpet/Tevra_Direct3D_Carpet_Game_Render.h"
 #include "PC/Rendering/Tevra_Direct3D.h"
+#include "PC/Rendering/Tevra_PlatformRenderCharacter.h"
+#include "PC/Rendering/Tevra_PlatformRenderObject.h"
+#include "PC/Rendering/Tevra_Platform_RenderObjectHierarchy.h"
 #include "PC/Rendering/Tevra_EnvironmentGeometry.h"
 #include "PC/Rendering/Tevra_GL_Device.h"
 #include "PC/Rendering/RenderTestSupport.h"
 #include "Support/AssertCapture.h"
 #include "Support/TempFolder.h"
 #include "tools/ContentWriter/Tevra_ContentChunks.h"
+#include "tools/ContentWriter/Tevra_ContentDescription.h"
 #include "tools/ContentWriter/Tevra_PCResourceChunks.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -359,6 +374,266 @@ TEST_F(ResourceFilePCTest, ReplaceableSoundTablesBeyondTheLimitOrTheDataAreRefus
 }
 } // namespace
 
+// ---- Model subtypes ----------------------------------------------------------------------------------------
+
+std::vector<u8> Bytes(u32 uCount, u8 uSeed)
+{
+    std::vector<u8> xBytes(uCount);
+    for (u32 u = 0; u < uCount; ++u)
+        xBytes[u] = static_cast<u8>(uSeed + u * 7);
+    return xBytes;
+}
+
+Character MakeCharacter(const char* pcName)
+{
+    Character xCharacter;
+    xCharacter.xName = pcName;
+    xCharacter.xVertices = Bytes(5 * 64, 1);
+    xCharacter.xBoneMap = {4, 0, 9};
+    xCharacter.xStrips = {{2, 5, -1, {0, 1, 2, 3}}, {1, 3, -1, {2, 3, 4}}};
+    return xCharacter;
+}
+
+u32 StripCount(const Tevra_CharacterStrip* pxStrip)
+{
+    u32 uCount = 0;
+    for (; pxStrip; pxStrip = pxStrip->m_pxNext)
+        ++uCount;
+    return uCount;
+}
+
+TEST_F(ResourceFilePCTest, CharacterVersionsReadTheirLayouts)
+{
+    struct Case
+    {
+        s32 iVersion;
+        u32 uStrips;
+        u32 uBones;
+    };
+    for (const Case& rxCase : {Case{0, 1, 0}, Case{1, 2, 0}, Case{2, 2, 3}})
+    {
+        SCOPED_TRACE(rxCase.iVersion);
+        Character xCharacter = MakeCharacter("soldier");
+        xCharacter.xStrips.resize(rxCase.uStrips);
+        Tevra_ChunkWriter xChunks(false);
+        WritePCResource(xChunks, 1, "chars", MakeCharacterData(xCharacter, rxCase.iVersion), rxCase.iVersion);
+        // The stream goes on after it.
+        WriteEnvironment(xChunks, MakeEnvironment(), true);
+        ASSERT_TRUE(Load(xChunks));
+        EXPECT_TRUE(Tevra_EnvironmentGeometry::HighEnd().IsLoaded());
+
+        const Tevra_CharacterStrip* pxFirst = Tevra_PlatformRenderCharacter::Find(Tevra_HashName("soldier"));
+        ASSERT_NE(pxFirst, nullptr);
+        EXPECT_EQ(StripCount(pxFirst), rxCase.uStrips);
+        EXPECT_EQ(pxFirst->m_uNumberOfRenderBones, rxCase.uBones);
+        if (rxCase.uBones)
+        {
+            EXPECT_EQ(std::vector<u8>(pxFirst->m_pucRenderBones, pxFirst->m_pucRenderBones + 3), xCharacter.xBoneMap);
+        }
+        EXPECT_EQ(BufferBytes(pxFirst->m_uVertexBuffer, 5 * 64), xCharacter.xVertices);
+        EXPECT_EQ(pxFirst->m_uNumberOfTriangles, 2u);
+        EXPECT_EQ(pxFirst->m_uNumberOfIndices, 4u);
+        if (rxCase.uStrips == 2)
+        {
+            // Later strips draw from the first strip's vertices.
+            EXPECT_EQ(pxFirst->m_pxNext->m_uVertexBuffer, 0u);
+            EXPECT_EQ(BufferBytes(pxFirst->m_pxNext->m_uIndexBuffer, 6), (std::vector<u8>{2, 0, 3, 0, 4, 0}));
+        }
+        Tevra_Chunk_ResourceFile_PC::FreeLevelData();
+    }
+}
+
+TEST_F(ResourceFilePCTest, AKeyLoadedTwiceKeepsTheFirst)
+{
+    Character xSecond = MakeCharacter("soldier");
+    xSecond.xStrips.resize(1);
+    ObjectLOD xObject{77, 1, 3, -1, Bytes(60, 3), {0, 1, 2}, 10.0f, 0};
+    ObjectLOD xObjectAgain = xObject;
+    xObjectAgain.xVertices = Bytes(60, 9);
+    Tevra_ChunkWriter xChunks(false);
+    WritePCResource(xChunks, 1, "chars", MakeCharacterData(MakeCharacter("soldier"), 2), 2);
+    WritePCResource(xChunks, 1, "chars", MakeCharacterData(xSecond, 2), 2);
+    WritePCResource(xChunks, 2, "object", MakeObjectData(xObject, 2), 2);
+    WritePCResource(xChunks, 2, "object", MakeObjectData(xObjectAgain, 2), 2);
+    ASSERT_TRUE(Load(xChunks));
+
+    EXPECT_EQ(StripCount(Tevra_PlatformRenderCharacter::Find(Tevra_HashName("soldier"))), 2u);
+    const Tevra_ObjectLOD* pxObject = Tevra_PlatformRenderObject::Find(77);
+    ASSERT_NE(pxObject, nullptr);
+    EXPECT_EQ(BufferBytes(pxObject->m_uVertexBuffer, 60), xObject.xVertices);
+    // Nothing was made for the entries passed over.
+    EXPECT_EQ(m_xDevice.Count("CreateVertexBuffer"), 2u);
+    EXPECT_EQ(m_xDevice.Count("CreateIndexBuffer"), 3u);
+}
+
+TEST_F(ResourceFilePCTest, ObjectLevelsLinkToLevelsLoadedBefore)
+{
+    ObjectLOD xLow{2, 1, 3, -1, Bytes(60, 1), {0, 1, 2}, 40.0f, 0};
+    ObjectLOD xHigh{1, 1, 3, -1, Bytes(60, 2), {2, 1, 0}, 0.0f, 2};
+    ObjectLOD xEarly{3, 1, 3, -1, Bytes(60, 3), {0, 1, 2}, 0.0f, 4};
+    ObjectLOD xLater{4, 1, 3, -1, Bytes(60, 4), {0, 1, 2}, 20.0f, 0};
+    AssertCapture xAsserts;
+    Tevra_ChunkWriter xChunks(false);
+    for (const ObjectLOD* pxObject : {&xLow, &xHigh, &xEarly, &xLater})
+        WritePCResource(xChunks, 2, "object", MakeObjectData(*pxObject, 1), 1);
+    // A newer version is reported and read as the current one; version 0 has no distance or next level.
+    xLater.uKey = 5;
+    WritePCResource(xChunks, 2, "object", MakeObjectData(xLater, 2), 3);
+    xLater.uKey = 6;
+    WritePCResource(xChunks, 2, "object", MakeObjectData(xLater, 0), 0);
+    ASSERT_TRUE(Load(xChunks));
+
+    EXPECT_EQ(Tevra_PlatformRenderObject::Find(1)->m_pxNextLOD, Tevra_PlatformRenderObject::Find(2));
+    EXPECT_EQ(Tevra_PlatformRenderObject::Find(3)->m_pxNextLOD, nullptr);
+    EXPECT_TRUE(xAsserts.HasMessage("Failed to find LOD shape"));
+    EXPECT_TRUE(xAsserts.HasMessage("Unrecognised chunk version"));
+    EXPECT_EQ(Tevra_PlatformRenderObject::Find(5)->m_fLODDistance, 20.0f);
+    EXPECT_EQ(Tevra_PlatformRenderObject::Find(6)->m_fLODDistance, 0.0f);
+    EXPECT_EQ(xAsserts.Count(), 2u);
+}
+
+TEST_F(ResourceFilePCTest, HierarchiesOfVersionZeroKeepTwentyBytesAndAnAlphaScaleOfOne)
+{
+    Hierarchy xHierarchy;
+    xHierarchy.xName = "truck";
+    xHierarchy.uVertices = 4;
+    xHierarchy.xIndices = {0, 1, 2, 3, 2, 1};
+    xHierarchy.xStrips = {{2, 0, -1, 0, 4, 7}, {1, 3, -1, 1, 3, 9}};
+    {
+        xHierarchy.xVertices = Bytes(4 * 24, 5);
+        Tevra_ChunkWriter xChunks(false);
+        WritePCResource(xChunks, 5, "truck", MakeHierarchyData(xHierarchy, 2), 2);
+        ASSERT_TRUE(Load(xChunks));
+        const Tevra_HierarchyRenderData* pxData = Tevra_Platform_RenderObjectHierarchy::Find(Tevra_HashName("truck"));
+        ASSERT_NE(pxData, nullptr);
+        ASSERT_EQ(pxData->m_uNumberOfStrips, 2u);
+        EXPECT_EQ(pxData->m_pxStrips[1].m_uNodeKey, 9u);
+        EXPECT_EQ(pxData->m_pxStrips[1].m_uStartVertexIndex, 3u);
+        EXPECT_EQ(BufferBytes(pxData->m_uVertexBuffer, 4 * 24), xHierarchy.xVertices);
+        Tevra_Chunk_ResourceFile_PC::FreeLevelData();
+    }
+    AssertCapture xAsserts;
+    xHierarchy.xVertices = Bytes(4 * 32, 5);
+    Tevra_ChunkWriter xChunks(false);
+    WritePCResource(xChunks, 5, "truck", MakeHierarchyData(xHierarchy, 0), 0);
+    ASSERT_TRUE(Load(xChunks));
+    EXPECT_TRUE(xAsserts.HasMessage("either too old or too new"));
+    const Tevra_HierarchyRenderData* pxData = Tevra_Platform_RenderObjectHierarchy::Find(Tevra_HashName("truck"));
+    ASSERT_NE(pxData, nullptr);
+    EXPECT_EQ(pxData->m_pxStrips[0].m_uNodeKey, 0u);
+    EXPECT_EQ(pxData->m_pxStrips[1].m_uNodeKey, 1u);
+    const std::vector<u8> xVertices = BufferBytes(pxData->m_uVertexBuffer, 4 * 24);
+    ASSERT_EQ(xVertices.size(), 96u);
+    for (u32 u = 0; u < 4; ++u)
+    {
+        EXPECT_EQ(std::memcmp(&xVertices[u * 24], &xHierarchy.xVertices[u * 32], 20), 0);
+        f32 fScale = 0.0f;
+        std::memcpy(&fScale, &xVertices[u * 24 + 20], 4);
+        EXPECT_EQ(fScale, 1.0f);
+    }
+}
+
+// A model whose strips read beyond their buffers is refused whole, with a report and nothing made.
+TEST_F(ResourceFilePCTest, ModelStripsBeyondTheirBuffersAreRefused)
+{
+    Character xCharacter = MakeCharacter("soldier");
+    xCharacter.xStrips[1].xIndices[2] = 5; // the skin has five vertices
+    Character xLongStrip = MakeCharacter("medic");
+    xLongStrip.xStrips[0].uTriangles = 3;  // five indices read from four
+    Character xShortVertices = MakeCharacter("pilot");
+    xShortVertices.xStrips[0].uVertices = 6; // more vertices than the data holds
+    ObjectLOD xObject{77, 1, 3, -1, Bytes(60, 3), {0, 1, 3}, 0.0f, 0};
+    Hierarchy xHierarchy;
+    xHierarchy.xName = "truck";
+    xHierarchy.uVertices = 4;
+    xHierarchy.xVertices = Bytes(4 * 24, 5);
+    xHierarchy.xIndices = {0, 1, 2, 3, 2, 1};
+    xHierarchy.xStrips = {{2, 0, -1, 0, 4, 7}, {1, 3, -1, 2, 3, 9}}; // vertices 2..4 of four
+
+    AssertCapture xAsserts;
+    Tevra_ChunkWriter xChunks(false);
+    WritePCResource(xChunks, 1, "chars", MakeCharacterData(xCharacter, 2), 2);
+    WritePCResource(xChunks, 1, "chars", MakeCharacterData(xLongStrip, 2), 2);
+    WritePCResource(xChunks, 1, "chars", MakeCharacterData(xShortVertices, 2), 2);
+    WritePCResource(xChunks, 2, "object", MakeObjectData(xObject, 2), 2);
+    WritePCResource(xChunks, 5, "truck", MakeHierarchyData(xHierarchy, 2), 2);
+    WriteEnvironment(xChunks, MakeEnvironment(), true);
+    ASSERT_TRUE(Load(xChunks));
+    EXPECT_EQ(xAsserts.Count(), 5u);
+    EXPECT_EQ(Tevra_PlatformRenderCharacter::Find(Tevra_HashName("soldier")), nullptr);
+    EXPECT_EQ(Tevra_PlatformRenderCharacter::Find(Tevra_HashName("medic")), nullptr);
+    EXPECT_EQ(Tevra_PlatformRenderCharacter::Find(Tevra_HashName("pilot")), nullptr);
+    EXPECT_EQ(Tevra_PlatformRenderObject::Find(77), nullptr);
+    EXPECT_EQ(Tevra_Platform_RenderObjectHierarchy::Find(Tevra_HashName("truck")), nullptr);
+    // Only the environment after them made buffers.
+    EXPECT_EQ(m_xDevice.Count("CreateVertexBuffer"), 1u);
+    EXPECT_TRUE(Tevra_EnvironmentGeometry::HighEnd().IsLoaded());
+}
+
+// A root with two children (the second the first's sibling), each child a batch of one polygon.
+CarpetMesh MakeCarpet()
+{
+    CarpetMesh xMesh;
+    xMesh.afBounds = {0, 10, -1, 0, 0, 10};
+    xMesh.xVertices = {{1, 0, 1, 0, 0, 0, 0}, {1, 0, 1, 0, 10, 0, 0}, {1, 0, 1, 0, 0, 0, 10}, {1, 0, 1, 0, 10, 0, 10}};
+    xMesh.xPolygons = {{0, 0, 20, 5, 0, 0, 1, 2}, {0, 0, 10, 6, 1, 1, 3, 2}};
+    std::array<u32, 16> xStyles = {};
+    xMesh.xPolygonStyles = {xStyles, xStyles};
+    xMesh.xPolygonStyles[1][15] = 1;
+    xMesh.xBatches = {{0, 1}, {1, 1}};
+    xMesh.xNodes = {{{0, 10, -1, 0, 0, 10}, -1, -1, 1}, {{0, 10, -1, 0, 0, 5}, 0, 2, -1}, {{0, 10, -1, 0, 5, 10}, 1, -1, -1}};
+    xMesh.xStyles = {{}, {}};
+    return xMesh;
+}
+
+TEST_F(ResourceFilePCTest, CarpetMeshesLinkTheirTreeAndRefuseNumbersBeyondTheirTables)
+{
+    {
+        Tevra_ChunkWriter xChunks(false);
+        WritePCResource(xChunks, 6, "carpet", MakeCarpetData({MakeCarpet(), MakeCarpet()}));
+        ASSERT_TRUE(Load(xChunks));
+        ASSERT_EQ(Tevra_Direct3D_Carpet_Game_Render::s_uMeshesCount, 2u);
+        const CGRMesh& rxMesh = Tevra_Direct3D_Carpet_Game_Render::s_pxMeshes[1];
+        EXPECT_EQ(rxMesh.m_pxNodes[0].m_pxFirstChild, &rxMesh.m_pxNodes[1]);
+        EXPECT_EQ(rxMesh.m_pxNodes[1].m_pxNextSibling, &rxMesh.m_pxNodes[2]);
+        EXPECT_EQ(rxMesh.m_pxNodes[2].m_pxFirstChild, nullptr);
+        EXPECT_EQ(rxMesh.m_pxNodes[2].m_iBatch, 1);
+        EXPECT_EQ(rxMesh.m_pxPolygons[1].m_auVertices[1], 3u);
+        EXPECT_EQ(rxMesh.m_pxVertices[3].m_afPosition[2], 10.0f);
+        EXPECT_EQ(rxMesh.m_xBounds.MaxZ, 10.0f);
+    }
+    struct Case
+    {
+        const char* pcName;
+        std::function<void(CarpetMesh&)> pfnBreak;
+    };
+    const Case axCases[] = {
+        {"polygon vertex", [](CarpetMesh& r) { r.xPolygons[1][7] = 4; }},
+        {"polygon style", [](CarpetMesh& r) { r.xPolygons[0][4] = 2; }},
+        {"style of a polygon style", [](CarpetMesh& r) { r.xPolygonStyles[1][3] = 2; }},
+        {"batch polygons", [](CarpetMesh& r) { r.xBatches[1] = {1, 2}; }},
+        {"node batch", [](CarpetMesh& r) { r.xNodes[2].iBatch = 2; }},
+        {"node child beyond the nodes", [](CarpetMesh& r) { r.xNodes[1].iFirstChild = 3; }},
+        {"link back to the root", [](CarpetMesh& r) { r.xNodes[2].iFirstChild = 0; }},
+        {"node reached twice (a loop)", [](CarpetMesh& r) { r.xNodes[2].iNextSibling = 1; }},
+    };
+    for (const Case& rxCase : axCases)
+    {
+        SCOPED_TRACE(rxCase.pcName);
+        CarpetMesh xBroken = MakeCarpet();
+        rxCase.pfnBreak(xBroken);
+        AssertCapture xAsserts;
+        Tevra_ChunkWriter xChunks(false);
+        WritePCResource(xChunks, 6, "carpet", MakeCarpetData({MakeCarpet(), xBroken, MakeCarpet()}));
+        ASSERT_TRUE(Load(xChunks));
+        // The meshes are still there from before: reported, and replaced.
+        EXPECT_TRUE(xAsserts.HasMessage("Need to clear the CGR Meshes"));
+        EXPECT_TRUE(xAsserts.HasMessage("CGR mesh names a record beyond its tables."));
+        // Reading stops at the broken mesh; the one before it stays.
+        EXPECT_EQ(Tevra_Direct3D_Carpet_Game_Render::s_uMeshesCount, 1u);
+    }
+}
+
 // On the OpenGL device the buffers are GL buffer objects: read back from GL, they hold the file's bytes.
 class ResourceFilePCGLTest : public GLDeviceTest
 {
@@ -388,5 +663,65 @@ TEST_F(ResourceFilePCGLTest, EnvironmentBuffersReadBackFromGLEqualToTheFile)
     EXPECT_EQ(std::memcmp(xIndices.data(), xEnvironment.xBuffers[0].xIndices.data(), 14), 0);
 
     Tevra_Chunk_ResourceFile_PC::Shutdown();
+    Tevra_FileAccess::Shutdown();
+}
+
+// The demo level as its content describes it: one mesh per module in static GL buffers that read back as the
+// file holds them, with its lights and GI samples.
+TEST_F(ResourceFilePCGLTest, DepotLoadsItsModuleMeshesLightsAndGISamples)
+{
+    const char* pcSource = std::getenv("GLYNT_SOURCE_DIR");
+    ASSERT_TRUE(pcSource);
+    std::ifstream xInput(std::string(pcSource) + "/content/Environments/Depot.pc.txt");
+    std::stringstream xText;
+    xText << xInput.rdbuf();
+    Tevra_ContentDescription xDescription;
+    ASSERT_TRUE(xDescription.Build(xText.str())) << xDescription.xError;
+    const std::vector<u8>& rxFile = xDescription.xWriter.GetData();
+    TempFolder xFolder;
+    ASSERT_TRUE(xDescription.xWriter.SaveToFile(xFolder / "Depot.pc"));
+
+    Tevra_FileAccess::Initialise();
+    Tevra_Module_System::Initialise();
+    Tevra_Photon::Initialise();
+    Tevra_GI_Solution::Initialise();
+    Tevra_Light::RegisterChunkReaders();
+    Tevra_Chunk_ResourceFile_PC::Initialise();
+    Tevra_Render::SetHighEndEnvironment(true);
+    ASSERT_TRUE(Tevra_Chunk_Loaders::LoadFile((xFolder / "Depot.pc").c_str()));
+
+    ASSERT_EQ(Tevra_Module_System::GetNumberOfModules(), 3);
+    EXPECT_EQ(Tevra_Light::GetNumberOfLights(), 2u);
+    EXPECT_GT(Tevra_GI_Solution::GetNumberOfSamples(), 10u);
+    const Tevra_EnvironmentGeometry& rxStore = Tevra_EnvironmentGeometry::HighEnd();
+    ASSERT_TRUE(rxStore.IsLoaded());
+    ASSERT_EQ(rxStore.GetNumberOfMeshes(), 3u);
+    const Tevra_GL_Device& rxDevice = *static_cast<Tevra_GL_Device*>(Tevra_Direct3D::D3DDevice);
+    for (u32 uMesh = 0; uMesh < 3; ++uMesh)
+    {
+        const Tevra_EnvironmentMesh& rxMesh = rxStore.GetMesh(uMesh);
+        EXPECT_GT(rxMesh.m_uNumberOfStrips, 0u);
+        EXPECT_EQ(rxStore.GetStrip(rxMesh.m_uFirstStrip).m_uModuleIndex, uMesh);
+    }
+    for (u32 uBuffer = 0; uBuffer < rxStore.GetNumberOfBuffers(); ++uBuffer)
+    {
+        const Tevra_EnvironmentBuffer& rxBuffer = rxStore.GetBuffer(uBuffer);
+        for (const auto& [uHandle, uBytes] : {std::pair{rxBuffer.m_uVertexBuffer, rxBuffer.m_uNumberOfVertices * 32},
+                                              std::pair{rxBuffer.m_uIndexBuffer, rxBuffer.m_uNumberOfIndices * 2}})
+        {
+            std::vector<u8> xBytes(rxDevice.GetBufferBytes(uHandle));
+            ASSERT_EQ(xBytes.size(), uBytes);
+            ASSERT_TRUE(rxDevice.ReadBuffer(uHandle, xBytes.data()));
+            EXPECT_NE(std::search(rxFile.begin(), rxFile.end(), xBytes.begin(), xBytes.end()), rxFile.end());
+        }
+    }
+
+    Tevra_Chunk_ResourceFile_PC::Shutdown();
+    Tevra_Light::Shutdown();
+    Tevra_GI_Solution::Shutdown();
+    Tevra_Module_System::Shutdown();
+    Tevra_Environment_System::Shutdown();
+    Tevra_Chunk_Loaders::RegisterChunkReader(TEVRA_CHUNK_LITE, nullptr);
+    Tevra_Chunk_Loaders::RegisterChunkReader(TEVRA_CHUNK_LVIS, nullptr);
     Tevra_FileAccess::Shutdown();
 }

@@ -827,7 +827,7 @@ void GLYNT_ControllerEntity::UseWeaponPickup()
     {
         xWriter.WriteU16(0xFFFF);
         xWriter.WriteU16(0xFFFF);
-        SendGameMessage(GLYNT_MSG_WEAPON_PICKUP, uOwner, aucData, sizeof(aucData));
+        SendGameMessage(GLYNT_MSG_INVENTORY_GIVE_WEAPON, uOwner, aucData, sizeof(aucData));
         pxPickup->SetTaken();
         return;
     }
@@ -837,7 +837,7 @@ void GLYNT_ControllerEntity::UseWeaponPickup()
     xWriter.WriteU16(usAmmo);
     xWriter.WriteU16(0);
     const s32 iLoaded = m_pxInventory->GetLoadedAmmo();
-    SendGameMessage(GLYNT_MSG_WEAPON_SWAP, uOwner, aucData, sizeof(aucData));
+    SendGameMessage(GLYNT_MSG_INVENTORY_PICKUP_WEAPON, uOwner, aucData, sizeof(aucData));
     if (m_pxInventory->GetCurrentWeaponType() == iCurrent)
         pxPickup->SetTaken();
     else

@@ -13,6 +13,7 @@
 #include "Independent/Network/Tevra_Network.h"
 #include "Independent/Startup/Tevra_Core.h"
 #include "PC/FileAccess/Tevra_PlatformPath.h"
+#include "tools/ContentWriter/GLYNT_HUDContent.h"
 #include "tools/ContentWriter/Tevra_ContentDescription.h"
 
 #include <unistd.h>
@@ -132,6 +133,10 @@ void GameCoreTest::SetUp()
     Tevra_ContentDescription xTemplates;
     ASSERT_TRUE(xTemplates.Build("antm\nend\n")) << xTemplates.xError;
     m_xData.WriteFile("Misc/AnimTemp.tvx", xTemplates.xWriter.GetData());
+    // The interface's fonts, texts and tiles, made once for every test.
+    static const std::vector<GLYNT_HUDContent::File> s_xInterface = GLYNT_HUDContent::MakeInterfaceFiles(nullptr);
+    ASSERT_FALSE(s_xInterface.empty());
+    ASSERT_TRUE(GLYNT_HUDContent::WriteFiles(m_xData.Path(), s_xInterface));
     Tevra_PlatformPath::SetDataRoot(m_xData.Path().c_str());
     m_pxClock = std::make_unique<TestClock>();
 

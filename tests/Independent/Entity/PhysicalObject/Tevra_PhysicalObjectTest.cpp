@@ -157,3 +157,65 @@ TEST_F(PhysicalObjectTest, TheClientsHealthFollowsTheNewestReport)
     EXPECT_EQ(pxClient->m_xSeen, (std::vector<f32>{80.0f, 0.0f, -1.0f}));
     TEVRA_DELETE(pxClient);
 }
+
+namespace
+{
+// The shape-flags table knows shapes 40 (fragment type 3) and 41 (type 9); the fragment system has a main shape
+// for type 3 only.
+bool FragmentType(u32 uShapeID, u32& ruType)
+{
+    if (uShapeID != 40 && uShapeID != 41)
+        return false;
+    ruType = uShapeID == 40 ? 3 : 9;
+    return true;
+}
+u32 MainFragmentShape(u32 uType)
+{
+    return uType == 3 ? 77 : 0;
+}
+} // namespace
+
+TEST_F(PhysicalObjectTest, APlainShapeBreaksIntoItsFragmentShapeAndOthersStayWhole)
+{
+    Object* pxObject = TEVRA_NEW Object();
+    pxObject->SetShape(40);
+    EXPECT_FALSE(pxObject->ReplaceWithFragmentShape()) << "nothing breaks without the table and fragments";
+    Tevra_ServerEntity_PhysicalObject::SetFragmentHooks({&FragmentType, &MainFragmentShape});
+
+    struct Case
+    {
+        const char* pcWhat;
+        u32 uShape;
+        bool bAnimated;
+        u32 uFlags;
+        bool bReplaced;
+    };
+    const Case axCases[] = {
+        {"a shape with a fragment shape", 40, false, 0, true},
+        {"a type without a main shape", 41, false, 0, false},
+        {"a shape the table lacks", 42, false, 0, false},
+        {"no shape", 0, false, 0, false},
+        {"an animated object", 40, true, 0, false},
+        {"an object already removed", 40, false, Tevra_ServerEntity_PhysicalObject::OBJECT_FLAG_REMOVED, false},
+    };
+    for (const Case& rxCase : axCases)
+    {
+        SCOPED_TRACE(rxCase.pcWhat);
+        pxObject->SetShape(rxCase.uShape);
+        if (rxCase.bAnimated)
+            pxObject->SetSkinAndAnimation(5, 6);
+        pxObject->SetObjectFlags(rxCase.uFlags);
+        EXPECT_EQ(pxObject->ReplaceWithFragmentShape(), rxCase.bReplaced);
+        if (rxCase.bReplaced)
+        {
+            EXPECT_EQ(pxObject->GetShapeID(), 77u);
+        }
+        else if (!rxCase.bAnimated)
+        {
+            EXPECT_EQ(pxObject->GetShapeID(), rxCase.uShape);
+        }
+    }
+    Tevra_ServerEntity_PhysicalObject::SetFragmentHooks({});
+    pxObject->Destroy();
+    Frame();
+}

@@ -282,7 +282,7 @@ TEST_F(ControllerEntity, TheUseKeyTakesAWeaponOrSwapsItAndLeavesTheSwapNoticeToT
     Tevra_PC_Input::KeyDown('e');
     KeyFrame();
     m_pxController->UpdateUseAction();
-    std::vector<SentMessage> xPickups = Sent(GLYNT_MSG_WEAPON_PICKUP);
+    std::vector<SentMessage> xPickups = Sent(GLYNT_MSG_INVENTORY_GIVE_WEAPON);
     ASSERT_EQ(xPickups.size(), 1u);
     EXPECT_EQ(xPickups[0].uTo, m_pxController->GetGuid());
     ASSERT_EQ(xPickups[0].xData.size(), 8u);
@@ -300,7 +300,7 @@ TEST_F(ControllerEntity, TheUseKeyTakesAWeaponOrSwapsItAndLeavesTheSwapNoticeToT
     Tevra_PC_Input::KeyDown('e');
     KeyFrame();
     m_pxController->UpdateUseAction();
-    std::vector<SentMessage> xSwaps = Sent(GLYNT_MSG_WEAPON_SWAP);
+    std::vector<SentMessage> xSwaps = Sent(GLYNT_MSG_INVENTORY_PICKUP_WEAPON);
     ASSERT_EQ(xSwaps.size(), 1u);
     Tevra_RecordReader xSwap(xSwaps[0].xData.data(), 8);
     EXPECT_EQ(xSwap.ReadU32(), 5u);

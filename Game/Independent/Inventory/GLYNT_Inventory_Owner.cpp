@@ -1,0 +1,21 @@
+#include "Game/Independent/Inventory/GLYNT_Inventory_Owner.h"
+
+#include "Independent/Network/Tevra_Message.h"
+#include "Independent/Network/Tevra_Network.h"
+
+void GLYNT_Inventory_Owner::SendToServer(Tevra_Guid uOwner, u16 uMessageId, const u8* pData, u32 uSize,
+                                         bool bGuaranteed)
+{
+    if (!Tevra_Network::IsNetworkInitialised())
+        return;
+    Tevra_Message* pxMessage = Tevra_Network::CreateMessage(uMessageId, uSize, 0);
+    if (!pxMessage)
+        return;
+    u8* pOut = static_cast<u8*>(pxMessage->GetData());
+    for (u32 u = 0; u < uSize && pOut; ++u)
+        pOut[u] = pData[u];
+    pxMessage->SetTo(uOwner);
+    pxMessage->SetFrom(uOwner);
+    pxMessage->SetGuaranteed(bGuaranteed);
+    Tevra_Network::SendToServer(pxMessage, true, true);
+}

@@ -1,0 +1,70 @@
+// The messages a controlled inventory takes from its host, from any bytes: each piece is [message][size][data],
+// the message one of the inventory messages (collect item, collect weapon, the acknowledgements, the snapshot,
+// a weapon pick-up), fed to an inventory that starts with the default equipment, with frames of fire, reload and
+// weapon keys between them. Nothing may be read past its data, and the inventory must stay whole: its current
+// weapon one it holds, its counts within what it may hold.
+//
+// Seeds (fuzz/corpus/inventory_messages): pieces the writers made (collects, a pick-up, acknowledgements, a
+// snapshot in both forms).
+
+#include "FuzzSupport.h"
+
+#include "Game/Independent/Inventory/GLYNT_ControlledInventory_System.h"
+#include "Game/Independent/Network/GLYNT_MessageIds.h"
+#include "Independent/Network/Tevra_Message.h"
+
+#include <cstdlib>
+
+namespace
+{
+constexpr u16 s_auMessages[] = {
+    GLYNT_MSG_INVENTORY_COLLECT_ITEM,      GLYNT_MSG_INVENTORY_COLLECT_WEAPON, GLYNT_MSG_INVENTORY_CHANGE_WEAPON_ACK,
+    GLYNT_MSG_INVENTORY_RELOAD_ACK,        GLYNT_MSG_INVENTORY_RESET,          GLYNT_MSG_INVENTORY_PICKUP_WEAPON,
+    GLYNT_MSG_INVENTORY_ATTACK_MESSAGE,    GLYNT_MSG_INVENTORY_SPECIAL_ATTACK,
+};
+
+void Check(bool bCondition)
+{
+    if (!bCondition)
+        std::abort();
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    FuzzSupport::Quiet();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* puData, size_t uSize)
+{
+    GLYNT_ControlledInventory_System xInventory(1000, nullptr);
+    xInventory.FillOutFromLoadout(nullptr);
+    f32 fTime = 0.0f;
+    size_t uAt = 0;
+    while (uAt + 2 <= uSize)
+    {
+        const u8 uSelector = puData[uAt];
+        const u32 uLength = puData[uAt + 1];
+        uAt += 2;
+        const u32 uTake = static_cast<u32>(uSize - uAt < uLength ? uSize - uAt : uLength);
+        Tevra_Message xMessage;
+        const u16 uMessageId = s_auMessages[uSelector % (sizeof(s_auMessages) / sizeof(s_auMessages[0]))];
+        fTime += 0.1f;
+        xMessage.Describe(uMessageId, 0, 1000, 1000, fTime - (uSelector & 0x80 ? 1.0f : 0.0f), puData + uAt, uTake,
+                          true);
+        xInventory.HandleMessage(&xMessage);
+        uAt += uTake;
+
+        GLYNT_WeaponControlData xControl;
+        xControl.m_uFlags = static_cast<u32>(uSelector) << 1 | (uSelector & 0x40 ? GLYNT_WeaponControlData::RESET_FLAGS : 0);
+        xInventory.Update(xControl, 0.05f);
+
+        const GLYNT_Weapon* pxCurrent = xInventory.GetCurrentWeapon();
+        s32 iSlot, iBucket;
+        Check(!pxCurrent || xInventory.FindWeaponPosition(pxCurrent, iSlot, iBucket));
+        for (s32 i = 0; i < GLYNT_NUM_AMMOS; ++i)
+            Check(xInventory.GetAmmo(i) <= GLYNT_Weapon_Properties::GetMaxHeld(GLYNT_INVENTORY_AMMO, i));
+    }
+    return 0;
+}

@@ -1,0 +1,90 @@
+// The messages a host sends the client halves of pickups and glass, taken on a client: the input is a list of
+// messages (u16 message ID, u16 data size, then the data; IDs are taken modulo a table of the messages these kinds
+// and their bases answer), each delivered From a pickup's or a glass's GUID through the entity system as the
+// network front delivers it, so that a glass's copy message to a missing client half builds it. A message of the
+// wrong size must be refused without a read past its data; nothing may crash, hang or leak.
+
+#include "FuzzSupport.h"
+
+#include "Independent/Core/Memory/Tevra_New.h"
+#include "Independent/Core/Tevra_ClassifiedList_System.h"
+#include "Independent/Core/Tevra_RecordBytes.h"
+#include "Independent/Core/Tevra_Timers.h"
+#include "Independent/Dynamics/Tevra_Dynamics_System.h"
+#include "Independent/Entity/Glass/Tevra_ClientEntity_Glass.h"
+#include "Independent/Entity/Glass/Tevra_ServerEntity_Glass.h"
+#include "Independent/Entity/PhysicalObject/Tevra_ClientEntity_PickupObject.h"
+#include "Independent/Entity/Tevra_Entity_System.h"
+#include "Independent/Entity/Tevra_StaticMessage_System.h"
+#include "Independent/Network/Tevra_Message.h"
+#include "Independent/Network/Tevra_MessageIds.h"
+#include "Independent/Network/Tevra_Network.h"
+
+#include <vector>
+
+namespace
+{
+constexpr Tevra_Guid PICKUP = 100001;
+constexpr Tevra_Guid GLASS = 100002;
+constexpr Tevra_Guid LOCAL_GLASS = 100003;
+
+constexpr u16 MESSAGE_IDS[] = {
+    TEVRA_MSG_PICKUP_CLIENTUPDATE, TEVRA_MSG_PICKUP_COLLECT,     TEVRA_MSG_GLASS_SMASH,
+    TEVRA_MSG_GLASS_BREAKAT,       TEVRA_MSG_GLASS_BREAKWITHIMPULSE, TEVRA_MSG_GLASS_COPYFROMSERVER,
+    TEVRA_MSG_CLIENTUPDATE,        TEVRA_MSG_DESTRUCT,           TEVRA_MSG_HIDE,
+    TEVRA_MSG_SHOW,                TEVRA_MSG_HIDDENSTATE,        TEVRA_MSG_PHYSICALOBJECT_CHANGEANIMATION,
+    TEVRA_MSG_TEXTUREANIMATION,
+};
+
+bool Handler(Tevra_Message*)
+{
+    return true;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    FuzzSupport::Quiet();
+    Tevra_Timers::Initialise();
+    Tevra_ClassifiedList_System::Initialise();
+    Tevra_Network::Start(false, true, Handler, Handler, 1, 8, 1, nullptr);
+    Tevra_Dynamics_System::Init();
+    Tevra_Entity_System::Init();
+    Tevra_StaticMessage_System::Initialise();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t uSize)
+{
+    if (uSize > 0x10000)
+        return 0;
+    // The client halves of a pickup and a glass, and the server half a glass has on every machine (its copy
+    // message builds the client half of a third GUID).
+    Tevra_Entity_System::SetPendingClientGuid(PICKUP);
+    TEVRA_NEW Tevra_ClientEntity_PickupObject();
+    Tevra_Entity_System::SetPendingClientGuid(GLASS);
+    TEVRA_NEW Tevra_ClientEntity_Glass();
+    Tevra_Entity_System::SetPendingClientGuid(TEVRA_GUID_UNREGISTERED);
+    TEVRA_NEW Tevra_ServerEntity_Glass(LOCAL_GLASS);
+
+    Tevra_RecordReader xReader(pucData, static_cast<u32>(uSize));
+    const Tevra_Guid auFrom[] = {PICKUP, GLASS, LOCAL_GLASS};
+    for (u32 uMessages = 0; uMessages < 64 && xReader.GetRemaining() >= 4; ++uMessages)
+    {
+        const u16 uId = MESSAGE_IDS[xReader.ReadU16() % (sizeof(MESSAGE_IDS) / sizeof(MESSAGE_IDS[0]))];
+        u32 uDataSize = xReader.ReadU16();
+        if (uDataSize > xReader.GetRemaining())
+            uDataSize = xReader.GetRemaining();
+        // The data is copied into a buffer of its exact size, so that a read past it is seen.
+        const u8* pucSpan = xReader.ReadSpan(uDataSize);
+        std::vector<u8> xData(pucSpan, pucSpan ? pucSpan + uDataSize : pucSpan);
+        Tevra_Message xMessage;
+        xMessage.Describe(uId, 0, TEVRA_GUID_CLIENTENTITIES, auFrom[uMessages % 3], static_cast<f32>(uMessages) * 0.1f,
+                          xData.empty() ? nullptr : xData.data(), uDataSize, false);
+        Tevra_Entity_System::DeliverMessageToClientEntity(&xMessage);
+        Tevra_Timers::UpdateFrameTime();
+        Tevra_Entity_System::Update();
+    }
+    Tevra_Entity_System::Reset();
+    return 0;
+}

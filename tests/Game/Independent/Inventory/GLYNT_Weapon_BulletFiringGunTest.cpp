@@ -1,0 +1,175 @@
+// Guns on a scripted line: the hit records a burst leaves in the frame's attack buffer, misses, damage factors
+// along the line, corpses, the shotgun's pellets, the sniper rifle's bolt and the twin gun's muzzles.
+
+#include "Game/Independent/Core/GLYNT_Core.h"
+#include "Game/Independent/Core/GLYNT_GameType.h"
+#include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
+#include "Game/Independent/Inventory/GLYNT_ControlledInventory_System.h"
+#include "Game/Independent/Inventory/GLYNT_Weapon_BulletFiringGun.h"
+#include "Independent/Network/Tevra_Message.h"
+
+#include "InventoryTestSupport.h"
+#include "ScriptedLineWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+using Control = GLYNT_WeaponControlData;
+
+class GunTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GLYNT_Core::SetGameTypeID(GLYNT_GAME_TYPE_DM);
+        m_pxInventory = std::make_unique<GLYNT_ControlledInventory_System>(1000, &m_xOwner);
+        GLYNT_Inventory_Messages::ClearBuffer();
+        m_xControl.m_uFlags = Control::RESET_FLAGS | Control::PRIMARY_HELD | Control::PRIMARY_PRESSED;
+        m_xControl.m_xEyePosition = {0.0f, 0.0f, 0.0f};
+        m_xControl.m_xAimDirection = {0.0f, 0.0f, 1.0f};
+    }
+    void TearDown() override
+    {
+        GLYNT_Inventory_Messages::ClearBuffer();
+        m_pxInventory.reset();
+        GLYNT_Core::SetGameTypeID(GLYNT_GAME_TYPE_SINGLEPLAYER);
+    }
+    std::unique_ptr<GLYNT_Weapon> Make(GLYNT_Weapon_Type eType)
+    {
+        return std::unique_ptr<GLYNT_Weapon>(GLYNT_Weapon::Create(eType, m_pxInventory.get(), -1));
+    }
+    const GLYNT_AttackMessage& Buffer() const { return GLYNT_Inventory_Messages::GetBuffer(); }
+
+    ScriptedLineWorld m_xWorld;
+    RecordingOwner m_xOwner;
+    std::unique_ptr<GLYNT_ControlledInventory_System> m_pxInventory;
+    Control m_xControl;
+};
+} // namespace
+
+TEST_F(GunTest, AnM16BurstRecordsEverySurfaceWithItsDamageFactor)
+{
+    m_xWorld.m_xWalls = {{5.0f, 5}};
+    m_xWorld.m_xTargets = {{10.0f, 1001, GLYNTEntityClass_Player, 33}, {12.0f, 200001, GLYNTEntityClass_NPC, 4}};
+    auto pxM16 = Make(GLYNT_WEAPON_M16);
+    ASSERT_EQ(pxM16->Attack(m_xControl, true), 3u);
+    const GLYNT_AttackMessage& rxBuffer = Buffer();
+    EXPECT_EQ(rxBuffer.m_xWord.GetWeaponUsed(), GLYNT_WEAPON_M16);
+    EXPECT_TRUE(rxBuffer.m_xWord.IsDelayBetweenShots());
+    EXPECT_TRUE(rxBuffer.m_xWord.IsPrimaryFire());
+    EXPECT_EQ(rxBuffer.m_xWord.GetRoundsUsed(), 3u);
+    EXPECT_EQ(rxBuffer.m_xWord.GetAttacksMade(), 9u);
+    EXPECT_EQ(rxBuffer.m_xWord.GetAmmoCount(), 30u);
+
+    const struct
+    {
+        Tevra_Guid uEntity;
+        s32 iBoneOrMaterial;
+        f32 fFactor;
+        f32 fZ;
+    } axExpected[] = {{TEVRA_GUID_UNREGISTERED, 5, 1.0f, 5.0f}, {1001, 33, 0.9f, 10.0f}, {200001, 4, 0.5f, 12.0f}};
+    for (u32 u = 0; u < 3; ++u)
+    {
+        const GLYNT_Attack_Hit& rxHit = rxBuffer.m_axHits[u];
+        EXPECT_EQ(rxHit.m_uHitEntity, axExpected[u].uEntity) << u;
+        EXPECT_EQ(rxHit.m_iHitBoneID, axExpected[u].iBoneOrMaterial) << u;
+        EXPECT_FLOAT_EQ(rxHit.m_fDamageFactor, axExpected[u].fFactor) << u;
+        EXPECT_NEAR(rxHit.m_xPosition.z, axExpected[u].fZ, 1e-4f) << u;
+        EXPECT_TRUE(rxHit.HasSourcePosition());
+        EXPECT_FALSE(rxHit.HasEntityPosition());
+    }
+    // Recoil: 1 x 3 rounds x 0.1, at the default accuracy scale of 0.75.
+    EXPECT_FLOAT_EQ(m_pxInventory->GetSpread(), 0.75f * 1.0f * 3.0f * 0.1f);
+}
+
+TEST_F(GunTest, AMissLiesOneRangeAheadAndNamesNoEntity)
+{
+    auto pxColt = Make(GLYNT_WEAPON_COLT45);
+    ASSERT_EQ(pxColt->Attack(m_xControl, true), 1u);
+    ASSERT_EQ(Buffer().m_xWord.GetAttacksMade(), 1u);
+    const GLYNT_Attack_Hit& rxMiss = Buffer().m_axHits[0];
+    EXPECT_EQ(rxMiss.m_uHitEntity, 0u);
+    EXPECT_FLOAT_EQ(rxMiss.m_xPosition.z, 100.0f);
+    EXPECT_FLOAT_EQ(rxMiss.m_xNormal.y, -1.0f);
+    EXPECT_EQ(rxMiss.m_fDamageFactor, 1.0f);
+    // Holding the trigger in single mode fires no more.
+    GLYNT_Inventory_Messages::ClearBuffer();
+    m_xControl.m_uFlags &= ~Control::PRIMARY_PRESSED;
+    EXPECT_EQ(pxColt->Attack(m_xControl, true), 0u);
+}
+
+TEST_F(GunTest, DamageFactorsBehindSurfacesAndCorpses)
+{
+    // Weights 0.1 and 0.6 before the third hit: 0.3 is left. Material 12 passes the rifle's threshold, so only
+    // 2 m more of the line remain: the target at 9 m is out of reach.
+    m_xWorld.m_xWalls = {{5.0f, 5}, {6.0f, 12}};
+    m_xWorld.m_xTargets = {{7.0f, 1001, GLYNTEntityClass_Player, 4}, {9.0f, 1002, GLYNTEntityClass_Player, 4}};
+    m_xOwner.m_uCorpse = 1001; // a dead human: his body moves here, the record names nobody
+    auto pxM16 = Make(GLYNT_WEAPON_M16);
+    pxM16->SetFireMode(GLYNT_WEAPON_FIREMODE_SINGLE);
+    ASSERT_EQ(pxM16->Attack(m_xControl, true), 1u);
+    ASSERT_EQ(Buffer().m_xWord.GetAttacksMade(), 3u);
+    EXPECT_FLOAT_EQ(Buffer().m_axHits[2].m_fDamageFactor, 0.3f);
+    EXPECT_EQ(Buffer().m_axHits[2].m_uHitEntity, 0u);
+    // Behind a hit that stopped nothing, at most 0.98 is left.
+    EXPECT_FLOAT_EQ(GLYNT_Weapon_BulletFiringGun::GetDamageFactor(1, 0.0f), 0.98f);
+    EXPECT_FLOAT_EQ(GLYNT_Weapon_BulletFiringGun::GetDamageFactor(0, 0.5f), 1.0f);
+}
+
+TEST_F(GunTest, TheShotgunNeedsFourRoundsAndFiresFourPellets)
+{
+    auto pxShotgun = Make(GLYNT_WEAPON_SHOTGUN);
+    pxShotgun->SetLoadedAmmo(4);
+    EXPECT_TRUE(pxShotgun->CanFire());
+    m_xControl.m_uFlags &= ~Control::PRIMARY_PRESSED; // held fire still fires
+    ASSERT_EQ(pxShotgun->Attack(m_xControl, true), 4u);
+    EXPECT_EQ(Buffer().m_xWord.GetRoundsUsed(), 4u);
+    pxShotgun->UseAmmo(4);
+    pxShotgun->SetLoadedAmmo(3);
+    EXPECT_FALSE(pxShotgun->CanFire());
+}
+
+TEST_F(GunTest, TheSniperRifleCyclesItsBoltAndEjectsACase)
+{
+    m_pxInventory->AddWeapon(GLYNT_WEAPON_M24, -1, false);
+    Tevra_Message xAck;
+    xAck.Describe(0x8032, 0, 1000, 1000, 0.0f, nullptr, 0, true);
+    m_pxInventory->HandleMessage(&xAck);
+    Control xIdle = m_xControl;
+    xIdle.m_uFlags = Control::RESET_FLAGS;
+    for (u32 u = 0; u < 10; ++u)
+        m_pxInventory->Update(xIdle, 0.05f);
+    GLYNT_Weapon* pxRifle = m_pxInventory->GetCurrentWeapon();
+    ASSERT_EQ(pxRifle->GetState(), GLYNT_WEAPONSTATE_IDLE);
+    m_pxInventory->Update(m_xControl, 0.05f);
+    EXPECT_EQ(pxRifle->GetLoadedAmmo(), 5u);
+    // 0.6 s between shots, then the bolt: 0.7 s, the case out at 0.4 s.
+    for (u32 u = 0; u < 12; ++u)
+        m_pxInventory->Update(xIdle, 0.05f);
+    EXPECT_EQ(pxRifle->GetState(), GLYNT_WEAPONSTATE_CYCLING);
+    for (u32 u = 0; u < 10; ++u)
+        m_pxInventory->Update(xIdle, 0.05f);
+    EXPECT_EQ(pxRifle->GetState(), GLYNT_WEAPONSTATE_CYCLING);
+    for (u32 u = 0; u < 5; ++u)
+        m_pxInventory->Update(xIdle, 0.05f);
+    EXPECT_EQ(pxRifle->GetState(), GLYNT_WEAPONSTATE_IDLE);
+}
+
+TEST_F(GunTest, TheTwinGunAlternatesMuzzlesAndLaunchesAShellEveryNineteenRounds)
+{
+    m_xControl.m_xSecondPosition = {1.0f, 0.0f, 0.0f};
+    m_xControl.m_xSecondDirection = {0.0f, 0.0f, 1.0f};
+    auto pxTwin = Make(GLYNT_WEAPON_TWIN_GUN);
+    auto* pxGun = static_cast<GLYNT_Weapon_TwinGun*>(pxTwin.get());
+    EXPECT_TRUE(pxGun->IsPrimaryFire());
+    // The first round: a shot (sent at once) and a shell.
+    EXPECT_EQ(pxGun->Attack(m_xControl, true), 1u);
+    EXPECT_FALSE(pxGun->IsPrimaryFire());
+    for (u32 u = 1; u < 19; ++u)
+        pxGun->Attack(m_xControl, true);
+    EXPECT_EQ(pxGun->GetRoundsFired(), 19u);
+    EXPECT_EQ(Buffer().m_xWord.GetAttacksMade(), 0u); // everything went out as it happened
+}
