@@ -15,7 +15,9 @@
 #include "PC/Rendering/Tevra_Direct3D.h"
 #include "PC/Carpet/Tevra_Direct3D_Carpet_Game_Render.h"
 #include "PC/Rendering/Tevra_EnvironmentGeometry.h"
-#include "PC/Rendering/Tevra_PC_RenderStores.h"
+#include "PC/Rendering/Tevra_PlatformRenderCharacter.h"
+#include "PC/Rendering/Tevra_PlatformRenderObject.h"
+#include "PC/Rendering/Tevra_Platform_RenderObjectHierarchy.h"
 
 #include <bit>
 #include <cstddef>
@@ -63,6 +65,7 @@ public:
     void SetColourWriteEnable(bool) override {}
     void SetFogEnable(bool) override {}
     void SetFogColour(u32) override {}
+    void SetStencil(bool, eTevra_D3DCompare, u32, eTevra_D3DStencilOp, eTevra_D3DStencilOp, eTevra_D3DStencilOp) override {}
     void SetTextureCombiner(u32) override {}
     void SetTextureFactor(u32) override {}
     void SetSamplerState(u32, const Tevra_D3DSampler&) override {}
@@ -70,6 +73,8 @@ public:
     bool UpdateTexture(Tevra_D3DHandle, const u8*, u32) override { return true; }
     bool UpdateTextureLevel(Tevra_D3DHandle, u32, const u8*, u32) override { return true; }
     bool GenerateMipLevels(Tevra_D3DHandle) override { return true; }
+    u32 GetTextureLevelCount(Tevra_D3DHandle) const override { return 1; }
+    void SetTextureLOD(Tevra_D3DHandle, u32) override {}
     void ReleaseTexture(Tevra_D3DHandle) override {}
     void SetTexture(u32, Tevra_D3DHandle) override {}
     Tevra_D3DHandle CreateDepthStencilSurface(u32, u32, eTevra_D3DFormat) override { return m_uNext++; }

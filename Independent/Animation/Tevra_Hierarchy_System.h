@@ -92,6 +92,7 @@ public:
 
     // While set, only the camera already current is considered (a local player's own pre-render pass).
     static void SetCurrentCameraOnly(bool bOn) { s_bCurrentCameraOnly = bOn; }
+    static bool IsCurrentCameraOnly() { return s_bCurrentCameraOnly; }
     // While set, the frustum and module tests are skipped (the HUD's own models).
     static void SetDrawAlways(bool bOn) { s_bDrawAlways = bOn; }
 

@@ -510,11 +510,25 @@ void Tevra_Entity_System::Update()
 // ---------------------------------------------------------------------------------------------------------------
 // Tevra_Entity_System::RenderEntities
 // ---------------------------------------------------------------------------------------------------------------
+namespace
+{
+Tevra_Entity_System::RenderPassHook s_pfnBeginRenderPass = nullptr;
+Tevra_Entity_System::RenderPassHook s_pfnEndRenderPass = nullptr;
+} // namespace
+
+void Tevra_Entity_System::SetRenderPassHooks(RenderPassHook pfnBegin, RenderPassHook pfnEnd)
+{
+    s_pfnBeginRenderPass = pfnBegin;
+    s_pfnEndRenderPass = pfnEnd;
+}
+
 void Tevra_Entity_System::RenderEntities()
 {
     Tevra_Entity_System_State& xState = State();
     if (!TEVRA_VERIFY(xState.m_bInitialised, "Tevra_Entity_System not initialised"))
         return;
+    if (s_pfnBeginRenderPass)
+        s_pfnBeginRenderPass();
     // A renderable may hide itself while it draws: the iterator is past it by then.
     Tevra_Classified_List<Tevra_Entity_Renderable>::Iterator xIterator(&xState.m_xRenderList);
     while (!xIterator.Done())
@@ -524,6 +538,8 @@ void Tevra_Entity_System::RenderEntities()
         if (pxEntity && !pxEntity->IsDestroyPending())
             pxEntity->Render();
     }
+    if (s_pfnEndRenderPass)
+        s_pfnEndRenderPass();
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -119,8 +119,12 @@ public:
     // Due delayed static messages, the server halves (on the server), the client updateables, the sweep, and the
     // recently-destroyed sets' clock.
     static void Update();
-    // Each visible renderable that is not destroy-pending, in the render list's order.
+    // Each visible renderable that is not destroy-pending, in the render list's order, between the render pass's
+    // opening and closing hooks (the renderer's sorted queue collects the renderables' see-through parts and draws
+    // them in order when the pass closes).
     static void RenderEntities();
+    using RenderPassHook = void (*)();
+    static void SetRenderPassHooks(RenderPassHook pfnBegin, RenderPassHook pfnEnd);
     // The entity pass of a line test: every entity that may be hit is offered the line and writes the result for
     // a hit nearer than its distance. On a machine with a local client these are the renderables (hidden ones
     // too), on one without the server's physical objects; entities marked for destruction and the query's entity

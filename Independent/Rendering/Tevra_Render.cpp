@@ -2,15 +2,22 @@
 
 #include "Independent/Rendering/Tevra_DebugText.h"
 #include "Independent/Rendering/Tevra_ScreenShot_System.h"
+#include "Independent/Rendering/Tevra_ShapeInstance.h"
 #include "Independent/Rendering/Tevra_SortedRender.h"
 
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
 #include "Independent/Core/Tevra_VirtualScreen.h"
+#include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Rendering/Tevra_Chunk_RenderSettings.h"
 #include "PC/Rendering/Tevra_Direct3D_Caps.h"
 #include "PC/Rendering/Tevra_Platform_Render.h"
+#include "PC/Rendering/Tevra_PlatformRenderObject.h"
+#include "Independent/Animation/Tevra_Animation.h"
+#include "Independent/Animation/Tevra_Hierarchy_Render.h"
+#include "Independent/Rendering/Tevra_Material_System.h"
+#include "Independent/Shapes/Tevra_Shapes.h"
 
 namespace
 {
@@ -33,6 +40,7 @@ bool Tevra_Render::Initialise()
     Tevra_Chunk_Loaders::SetLoadingBarFrameHooks(&Tevra_Render::BeginFrame, &Tevra_Render::EndFrame);
     Tevra_Chunk_RenderSettings::RegisterChunkReader();
     Tevra_SortedRender::InstallHierarchyHooks();
+    InstallRendererHooks();
     return Tevra_Platform_Render::Initialise();
 }
 
@@ -40,6 +48,43 @@ void Tevra_Render::Shutdown()
 {
     Tevra_Platform_Render::Reset();
     s_acSphereMapName[0] = '\0';
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_Render::InstallRendererHooks
+//   A shape instance sorts as opaque when its opacity is exactly 1 and its object's material is not marked as
+//   using alpha; it is keyed by that material's first texture.
+// ---------------------------------------------------------------------------------------------------------------
+void Tevra_Render::InstallRendererHooks()
+{
+    Tevra_SortedRender::Hooks xHooks = Tevra_SortedRender::GetHooks();
+    xHooks.pfnDescribeShape = [](const Tevra_ShapeInstance& rxInstance, Tevra_SortedRender::ShapeSort& rxSort) {
+        rxSort.fOpacity = rxInstance.m_fOpacity;
+        rxSort.xPosition = rxInstance.GetPosition();
+        const Tevra_Shape* pxShape = rxInstance.GetShape();
+        const s32 iMaterial = pxShape ? Tevra_PlatformRenderObject::GetFirstMaterial(*pxShape) : -1;
+        rxSort.bMaterialAlpha = iMaterial >= 0 && Tevra_Material_System::IsFlagBit1Set(iMaterial);
+        rxSort.iTexture = iMaterial >= 0 ? Tevra_Material_System::GetTextureIndex(iMaterial, 0) : -1;
+    };
+    xHooks.pfnDrawShape = [](Tevra_ShapeInstance& rxInstance, u32 uCameraMask) { rxInstance.Render(uCameraMask); };
+    xHooks.pfnIsSkinOpaque = [](const Tevra_Animation& rxAnimation) {
+        return !rxAnimation.GetSkin() || IsSkinOpaque(*rxAnimation.GetSkin());
+    };
+    Tevra_SortedRender::SetHooks(xHooks);
+
+    Tevra_Hierarchy_Render::Hooks xDrawing = Tevra_Hierarchy_Render::GetHooks();
+    xDrawing.pfnDrawCharacter = [](Tevra_Animation& rxAnimation, u32 uCameraMask, u32 uRenderFlags,
+                                   const Tevra_Vector_3& rxCentre, f32 fRadius, f32) {
+        RenderAnimatedSkin(rxAnimation, uCameraMask, uRenderFlags, rxCentre, fRadius, TEXTURE_NONE);
+    };
+    xDrawing.pfnDrawObjectHierarchy = [](Tevra_Animation& rxAnimation, u32 uCameraMask, u32 uRenderFlags,
+                                         const Tevra_Vector_3& rxCentre, f32 fRadius) {
+        RenderObjectHierarchy(rxAnimation, uCameraMask, uRenderFlags, rxCentre, fRadius);
+    };
+    xDrawing.pfnUpdateLighting = &UpdateAnimationLighting;
+    Tevra_Hierarchy_Render::SetHooks(xDrawing);
+
+    Tevra_Entity_System::SetRenderPassHooks(&Tevra_SortedRender::Begin, [] { Tevra_SortedRender::End(); });
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -9,6 +9,10 @@
 
 #include "Independent/Core/Tevra_Types.h"
 
+class Tevra_Animation;
+class Tevra_Hierarchy_Skin;
+class Tevra_Vector_3;
+
 class Tevra_Render
 {
 public:
@@ -67,6 +71,33 @@ public:
     // kept for that camera alone.
     static void SetSingleView(bool bOn);
     static bool IsSingleView();
+
+    // How the sorted queue sees and draws shape instances and skins, and how the hierarchy system's drawing hooks
+    // reach the character and hierarchy renderers; installed by Initialise.
+    static void InstallRendererHooks();
+
+    // ---- Animated objects, drawn per camera (the hierarchy system has made the object current and built its
+    // pose). The render flags' bit 30 suppresses the shadow; the reference point and size decide whether the
+    // object casts one and where its shadow buffer's light stands. A skin with character data goes to the
+    // character renderer (with a texture override, -1 none), any other to the object-hierarchy renderer. ----
+    static constexpr u32 RENDER_NO_SHADOW = 0x40000000;
+    static constexpr s32 TEXTURE_NONE = -1;
+    // Scaled squared distance from the nearest camera within which an object casts a shadow.
+    static constexpr f32 SHADOW_DISTANCE_SQUARED = 625.0f;
+    static void RenderAnimatedSkin(Tevra_Animation& rxAnimation, u32 uCameraMask, u32 uRenderFlags,
+                                   const Tevra_Vector_3& xShadowPoint, f32 fShadowSize, s32 iTextureOverride);
+    static void RenderObjectHierarchy(Tevra_Animation& rxAnimation, u32 uCameraMask, u32 uRenderFlags,
+                                      const Tevra_Vector_3& xShadowPoint, f32 fShadowSize);
+    static bool IsSkinOpaque(const Tevra_Hierarchy_Skin& rxSkin);
+    static bool SkinUsesAlpha(const Tevra_Hierarchy_Skin& rxSkin);
+    static bool HierarchyUsesAlpha(const Tevra_Hierarchy_Skin& rxSkin);
+    // The animation's lighting into the shared record: the flat colour of its render flags when they carry one,
+    // else the level's light at its position (the entity ambient colour where the level has no GI samples).
+    static void UpdateAnimationLighting(Tevra_Animation& rxAnimation, u32 uRenderFlags);
+    // Whether a planar shadow is due and the plane's height, for an object whose shadow is not suppressed and
+    // that no buffer takes: the ground below it, when the ground probe found any.
+    static bool FindShadowPlane(Tevra_Animation& rxAnimation, f32& rfPlaneY);
+    static bool IsWidescreenAspect();
 
     // The texture-none value that animated items are keyed with.
     static s32 GetInvalidIndex() { return -1; }

@@ -97,6 +97,11 @@ void Tevra_SortedRender::SetHooks(const Hooks& xHooks)
     s_xHooks = xHooks;
 }
 
+const Tevra_SortedRender::Hooks& Tevra_SortedRender::GetHooks()
+{
+    return s_xHooks;
+}
+
 void Tevra_SortedRender::InstallHierarchyHooks()
 {
     Tevra_Hierarchy_Render::Hooks xHooks = Tevra_Hierarchy_Render::GetHooks();

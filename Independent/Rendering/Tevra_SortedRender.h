@@ -98,6 +98,7 @@ public:
 
     // The hooks are copied.
     static void SetHooks(const Hooks& xHooks);
+    static const Hooks& GetHooks();
     // Makes the hierarchy system queue its animations here while the queue is open.
     static void InstallHierarchyHooks();
 

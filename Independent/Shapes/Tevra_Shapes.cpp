@@ -15,6 +15,7 @@ namespace
 constexpr u32 RESOURCE_TYPE_SHAPE_BUFFER = 23;
 
 Tevra_HashTree<Tevra_Shape> s_xShapes;
+u32 s_uGeneration = 0;
 Tevra_HashTree<Tevra_Shapes::ShapeSound> s_xShapeSounds;
 Tevra_Shapes::MaterialLookup s_pfnMaterialLookup = nullptr;
 
@@ -108,11 +109,18 @@ void Tevra_Shapes::Initialise()
 void Tevra_Shapes::Reset()
 {
     s_xShapes.DeleteAll();
+    ++s_uGeneration;
+}
+
+u32 Tevra_Shapes::GetGeneration()
+{
+    return s_uGeneration;
 }
 
 void Tevra_Shapes::Shutdown()
 {
     s_xShapes.DeleteAll();
+    ++s_uGeneration;
     ClearShapeSounds();
     Tevra_Chunk_Loaders::RegisterChunkReader(TEVRA_CHUNK_SHAP, nullptr);
     Tevra_Chunk_Loaders::RegisterChunkReader(TEVRA_CHUNK_SHPD, nullptr);
@@ -132,6 +140,7 @@ Tevra_Shape* Tevra_Shapes::AddShape(u32 uShapeID, Tevra_Chunk_Stream& rxStream)
         TEVRA_DELETE(pxShape);
         return nullptr;
     }
+    ++s_uGeneration;
     return pxShape;
 }
 

@@ -108,6 +108,9 @@ public:
     static Tevra_Shape* AddShape(u32 uShapeID, Tevra_Chunk_Stream& rxStream);
     static void AddShapeData(u32 uShapeID, u32 uFlags, const Tevra_BoundingBox* pxBox);
     static Tevra_Shape* FindShape(u32 uShapeID);
+    // Counts the store's changes (a shape added, the store emptied): a holder of a shape pointer looks the shape up
+    // again when it has changed.
+    static u32 GetGeneration();
     static u32 GetNumberOfShapes();
     static void ApplyRenderData();
     static void SetMaterialLookup(MaterialLookup pfnLookup);

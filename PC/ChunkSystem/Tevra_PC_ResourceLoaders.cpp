@@ -11,7 +11,9 @@
 #include "Independent/Rendering/Tevra_TextureManagement.h"
 #include "PC/Carpet/Tevra_Direct3D_Carpet_Game_Render.h"
 #include "PC/Rendering/Tevra_Direct3D.h"
-#include "PC/Rendering/Tevra_PC_RenderStores.h"
+#include "PC/Rendering/Tevra_PlatformRenderCharacter.h"
+#include "PC/Rendering/Tevra_PlatformRenderObject.h"
+#include "PC/Rendering/Tevra_Platform_RenderObjectHierarchy.h"
 
 #include <bit>
 #include <cstring>

@@ -65,6 +65,17 @@ enum class eTevra_D3DBlend : u8
     InverseDestinationColour,
 };
 
+// What a stencil outcome does to the stored value.
+enum class eTevra_D3DStencilOp : u8
+{
+    Keep,
+    Zero,
+    Replace,
+    Increment,
+    Decrement,
+    Invert,
+};
+
 // Which faces are not drawn, by their winding on screen.
 enum class eTevra_D3DCull : u8
 {
@@ -231,6 +242,10 @@ public:
     // the vertex program wrote (vFog: 1 keeps the colour, 0 is all fog).
     virtual void SetFogEnable(bool bOn) = 0;
     virtual void SetFogColour(u32 uColour) = 0;
+    // The stencil test: off, or the reference compared with the stored value (reference op stored) and what a
+    // failed test, a failed depth test and a pass do to the stored value.
+    virtual void SetStencil(bool bOn, eTevra_D3DCompare eFunction, u32 uReference, eTevra_D3DStencilOp eFail,
+                            eTevra_D3DStencilOp eDepthFail, eTevra_D3DStencilOp ePass) = 0;
 
     // Texture stages of the fixed-function pixel path: the combination of stage textures, vertex colours and the
     // texture factor, as one of the render-state cache's texture-stage presets (0..17), and the texture factor
@@ -247,6 +262,10 @@ public:
     // levels are given in order after the first), or the whole chain made from the first level.
     virtual bool UpdateTextureLevel(Tevra_D3DHandle uTexture, u32 uLevel, const u8* pucTexels, u32 uPitch) = 0;
     virtual bool GenerateMipLevels(Tevra_D3DHandle uTexture) = 0;
+    // The levels a texture holds (0 for no texture), and the most detailed level drawn (0 the first; held to
+    // the levels it has).
+    virtual u32 GetTextureLevelCount(Tevra_D3DHandle uTexture) const = 0;
+    virtual void SetTextureLOD(Tevra_D3DHandle uTexture, u32 uLevel) = 0;
     virtual void ReleaseTexture(Tevra_D3DHandle uTexture) = 0;
     virtual void SetTexture(u32 uStage, Tevra_D3DHandle uTexture) = 0;
 

@@ -1,5 +1,7 @@
 #include "PC/Rendering/Tevra_Direct3D_ShaderTable.h"
 
+#include "PC/Rendering/Tevra_Direct3D_MeshShaderTexts.h"
+
 // Each text follows the common opening of its kind (Tevra_GL_Programs): vertex texts read the attributes and
 // write gl_Position (through TevraClipFromD3D) and the vD0, vD1, vT0..vT7 outputs; pixel texts sample s0..s3 with
 // the coordinate set of the same number and end with TevraOutput.
@@ -554,17 +556,17 @@ constexpr f32 V30 = 3.0f;
 // ---------------------------------------------------------------------------------------------------------------
 const Tevra_Direct3D_Shaders::VertexShaderDef
     Tevra_Direct3D_ShaderTable::VERTEX_SHADERS[Tevra_Direct3D_Shaders::NUM_VERTEX_SHADERS] = {
-        /* 0 */ {nullptr, DECL_A, V11, 0, nullptr},
-        /* 1 */ {nullptr, DECL_B, V11, 0, nullptr},
-        /* 2 */ {nullptr, DECL_A, V11, 0, nullptr},
+        /* 0 */ {Tevra_Direct3D_MeshShaderTexts::VS_PLANAR_SHADOW, DECL_A, V11, 0, nullptr},
+        /* 1 */ {Tevra_Direct3D_MeshShaderTexts::VS_OBJECT, DECL_B, V11, 0, nullptr},
+        /* 2 */ {Tevra_Direct3D_MeshShaderTexts::VS_HIERARCHY, DECL_A, V11, 0, nullptr},
         /* 3 */ {nullptr, DECL_B, V11, 0, nullptr},
         /* 4 */ {nullptr, DECL_A, V11, 0, nullptr},
         /* 5 */ {nullptr, DECL_C, V11, 0, nullptr},
         /* 6 */ {nullptr, DECL_C, V11, 0, nullptr},
         /* 7 */ {nullptr, DECL_B, V11, 0, nullptr},
         /* 8 */ {nullptr, DECL_B, V11, 0, nullptr},
-        /* 9 */ {nullptr, DECL_D, V20, 0, nullptr},
-        /* 10 */ {nullptr, DECL_D, V11, 0, nullptr},
+        /* 9 */ {Tevra_Direct3D_MeshShaderTexts::VS_SKINNED, DECL_D, V20, 0, nullptr},
+        /* 10 */ {Tevra_Direct3D_MeshShaderTexts::VS_SKINNED, DECL_D, V11, 0, nullptr},
         /* 11 */ {nullptr, DECL_E, V30, 0, nullptr},
         /* 12 */ {nullptr, DECL_D, V20, 0, nullptr},
         /* 13 */ {nullptr, DECL_D, V11, 0, nullptr},
@@ -573,7 +575,7 @@ const Tevra_Direct3D_Shaders::VertexShaderDef
         /* 16 */ {nullptr, DECL_D, V20, 0, nullptr},
         /* 17 */ {nullptr, DECL_D, V20, 0, nullptr},
         /* 18 */ {nullptr, DECL_A, V11, 0, nullptr},
-        /* 19 */ {nullptr, DECL_D, V11, 0, nullptr},
+        /* 19 */ {Tevra_Direct3D_MeshShaderTexts::VS_SKINNED_SHADOW, DECL_D, V11, 0, nullptr},
         /* 20 */ {nullptr, DECL_F, V11, 0, nullptr},
         /* 21 */ {nullptr, DECL_F, V11, 0, nullptr},
         /* 22 */ {VS_ENV_FLOWING_WATER, DECL_G, V11, 0, nullptr},

@@ -6,6 +6,7 @@
 #include "PC/Core/Tevra_Windows.h"
 #include "PC/Rendering/Tevra_Direct3D.h"
 #include "PC/Rendering/Tevra_Direct3D_Caps.h"
+#include "PC/Rendering/Tevra_PlatformTextureManagement.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -113,6 +114,22 @@ void Tevra_Direct3D_UserOptions::SetTextureQuality(u32 uQuality)
 u32 Tevra_Direct3D_UserOptions::GetTextureQuality()
 {
     return s_uTextureQuality;
+}
+
+void Tevra_Direct3D_UserOptions::ApplyTextureQuality()
+{
+    Tevra_Direct3D_Device* pxDevice = Tevra_Direct3D::D3DDevice;
+    if (!pxDevice || !Tevra_TextureManagement::IsInitialised())
+        return;
+    const u32 uKept = GetMipLevelsKept(s_uTextureQuality);
+    for (s32 iTexture = 0; iTexture < Tevra_TextureManagement::TEVRA_MAX_NO_OF_TEXTURES; ++iTexture)
+    {
+        const Tevra_D3DHandle uHandle = Tevra_PlatformTextureManagement::GetDeviceTexture(iTexture);
+        if (uHandle == 0 || Tevra_TextureManagement::GetLoaded(iTexture) < 1 || !IsLevelTexture(iTexture))
+            continue;
+        const u32 uLevels = pxDevice->GetTextureLevelCount(uHandle);
+        pxDevice->SetTextureLOD(uHandle, uLevels > uKept ? uLevels - uKept : 0);
+    }
 }
 
 u32 Tevra_Direct3D_UserOptions::GetMipLevelsKept(u32 uQuality)

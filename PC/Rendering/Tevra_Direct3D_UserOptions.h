@@ -29,6 +29,9 @@ public:
     // 0..3, 3 the best; a value above 3 is reported and refused.
     static void SetTextureQuality(u32 uQuality);
     static u32 GetTextureQuality();
+    // Every loaded level texture drawn from the level that leaves it the quality's number of smallest levels (all
+    // textures whose names are not the level's keep every level).
+    static void ApplyTextureQuality();
     // How many mip levels of a level texture are kept at the quality: 8, 9, 10, or all (100).
     static u32 GetMipLevelsKept(u32 uQuality);
     // Whether the texture belongs to the level (environment, characters, objects) and so follows the quality.

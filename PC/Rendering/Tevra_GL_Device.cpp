@@ -36,6 +36,7 @@ struct Texture
     u32 uHeight;
     eTevra_D3DFormat eFormat;
     bool bRenderTarget;
+    u32 uLevels; // the levels it holds, the first included
 };
 
 struct Surface
@@ -596,6 +597,32 @@ void Tevra_GL_Device::SetZFunc(eTevra_D3DCompare eFunction)
     glDepthFunc(CompareToGL(eFunction));
 }
 
+void Tevra_GL_Device::SetStencil(bool bOn, eTevra_D3DCompare eFunction, u32 uReference, eTevra_D3DStencilOp eFail,
+                                 eTevra_D3DStencilOp eDepthFail, eTevra_D3DStencilOp ePass)
+{
+    if (!bOn)
+    {
+        glDisable(GL_STENCIL_TEST);
+        return;
+    }
+    auto xOperation = [](eTevra_D3DStencilOp eOperation) -> GLenum {
+        switch (eOperation)
+        {
+        case eTevra_D3DStencilOp::Zero: return GL_ZERO;
+        case eTevra_D3DStencilOp::Replace: return GL_REPLACE;
+        case eTevra_D3DStencilOp::Increment: return GL_INCR;
+        case eTevra_D3DStencilOp::Decrement: return GL_DECR;
+        case eTevra_D3DStencilOp::Invert: return GL_INVERT;
+        case eTevra_D3DStencilOp::Keep: break;
+        }
+        return GL_KEEP;
+    };
+    glEnable(GL_STENCIL_TEST);
+    glStencilMask(0xFF);
+    glStencilFunc(CompareToGL(eFunction), static_cast<GLint>(uReference & 0xFF), 0xFF);
+    glStencilOp(xOperation(eFail), xOperation(eDepthFail), xOperation(ePass));
+}
+
 void Tevra_GL_Device::SetZWriteEnable(bool bOn)
 {
     glDepthMask(bOn ? GL_TRUE : GL_FALSE);
@@ -740,7 +767,7 @@ Tevra_D3DHandle Tevra_GL_Device::CreateTexture(u32 uWidth, u32 uHeight, eTevra_D
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     if (eFormat != eTevra_D3DFormat::A8R8G8B8)
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
-    rxState.axTextures[uHandle] = Texture{uId, uWidth, uHeight, eFormat, bRenderTarget};
+    rxState.axTextures[uHandle] = Texture{uId, uWidth, uHeight, eFormat, bRenderTarget, 1};
     return uHandle;
 }
 
@@ -782,6 +809,7 @@ bool Tevra_GL_Device::UpdateTextureLevel(Tevra_D3DHandle uTexture, u32 uLevel, c
                  pucTexels);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(uLevel));
+    rxState.axTextures[uTexture].uLevels = uLevel + 1;
     return true;
 }
 
@@ -795,7 +823,30 @@ bool Tevra_GL_Device::GenerateMipLevels(Tevra_D3DHandle uTexture)
     glBindTexture(GL_TEXTURE_2D, rxState.axTextures[uTexture].uId);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 1000);
     glGenerateMipmap(GL_TEXTURE_2D);
+    Texture& rxTexture = rxState.axTextures[uTexture];
+    rxTexture.uLevels = static_cast<u32>(std::bit_width(std::max(rxTexture.uWidth, rxTexture.uHeight)));
     return true;
+}
+
+u32 Tevra_GL_Device::GetTextureLevelCount(Tevra_D3DHandle uTexture) const
+{
+    const State& rxState = *m_pxState;
+    if (uTexture == 0 || uTexture >= MAX_TEXTURES || rxState.axTextures[uTexture].uId == 0)
+        return 0;
+    return rxState.axTextures[uTexture].uLevels;
+}
+
+// The most detailed level drawn: GL's base level, held inside the levels the texture has.
+void Tevra_GL_Device::SetTextureLOD(Tevra_D3DHandle uTexture, u32 uLevel)
+{
+    State& rxState = *m_pxState;
+    if (uTexture == 0 || uTexture >= MAX_TEXTURES || rxState.axTextures[uTexture].uId == 0)
+        return;
+    const Texture& rxTexture = rxState.axTextures[uTexture];
+    const u32 uBase = uLevel < rxTexture.uLevels ? uLevel : rxTexture.uLevels - 1;
+    glActiveTexture(WORK_TEXTURE_UNIT);
+    glBindTexture(GL_TEXTURE_2D, rxTexture.uId);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, static_cast<GLint>(uBase));
 }
 
 void Tevra_GL_Device::ReleaseTexture(Tevra_D3DHandle uTexture)

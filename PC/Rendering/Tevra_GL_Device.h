@@ -57,6 +57,8 @@ public:
     void SetColourWriteEnable(bool bOn) override;
     void SetFogEnable(bool bOn) override;
     void SetFogColour(u32 uColour) override;
+    void SetStencil(bool bOn, eTevra_D3DCompare eFunction, u32 uReference, eTevra_D3DStencilOp eFail,
+                    eTevra_D3DStencilOp eDepthFail, eTevra_D3DStencilOp ePass) override;
 
     void SetTextureCombiner(u32 uPreset) override;
     void SetTextureFactor(u32 uColour) override;
@@ -66,6 +68,8 @@ public:
     bool UpdateTexture(Tevra_D3DHandle uTexture, const u8* pucTexels, u32 uPitch) override;
     bool UpdateTextureLevel(Tevra_D3DHandle uTexture, u32 uLevel, const u8* pucTexels, u32 uPitch) override;
     bool GenerateMipLevels(Tevra_D3DHandle uTexture) override;
+    u32 GetTextureLevelCount(Tevra_D3DHandle uTexture) const override;
+    void SetTextureLOD(Tevra_D3DHandle uTexture, u32 uLevel) override;
     void ReleaseTexture(Tevra_D3DHandle uTexture) override;
     void SetTexture(u32 uStage, Tevra_D3DHandle uTexture) override;
 

@@ -4,7 +4,9 @@
 #include "PC/Rendering/Tevra_Direct3D.h"
 #include "PC/Rendering/Tevra_EnvironmentGeometry.h"
 #include "PC/Rendering/Tevra_EnvironmentRenderer.h"
-#include "PC/Rendering/Tevra_PC_RenderStores.h"
+#include "PC/Rendering/Tevra_PlatformRenderCharacter.h"
+#include "PC/Rendering/Tevra_PlatformRenderObject.h"
+#include "PC/Rendering/Tevra_Platform_RenderObjectHierarchy.h"
 #include "PC/Rendering/Tevra_Render_States.h"
 
 namespace

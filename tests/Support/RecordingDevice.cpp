@@ -1,5 +1,7 @@
 #include "Support/RecordingDevice.h"
 
+#include <bit>
+
 size_t RecordingDevice::Count(const std::string& xStart) const
 {
     return Matching(xStart).size();
@@ -70,11 +72,40 @@ void RecordingDevice::SetSamplerState(u32 uStage, const Tevra_D3DSampler& xSampl
                                static_cast<u32>(xSampler.eAddressU), xSampler.uMaxAnisotropy});
 }
 
+void RecordingDevice::SetStencil(bool bOn, eTevra_D3DCompare eFunction, u32 uReference, eTevra_D3DStencilOp eFail,
+                                 eTevra_D3DStencilOp eDepthFail, eTevra_D3DStencilOp ePass)
+{
+    Record("SetStencil", {bOn, static_cast<u32>(eFunction), uReference, static_cast<u32>(eFail),
+                          static_cast<u32>(eDepthFail), static_cast<u32>(ePass)});
+}
+
 Tevra_D3DHandle RecordingDevice::CreateTexture(u32 uWidth, u32 uHeight, eTevra_D3DFormat, bool bRenderTarget)
 {
     const Tevra_D3DHandle uHandle = m_uNextHandle++;
     Record("CreateTexture", {uHandle, uWidth, uHeight, bRenderTarget});
+    m_xTextureLevels[uHandle] = {uWidth > uHeight ? uWidth : uHeight, 1};
     return uHandle;
+}
+
+bool RecordingDevice::UpdateTextureLevel(Tevra_D3DHandle uTexture, u32 uLevel, const u8*, u32)
+{
+    Record("UpdateTextureLevel", {uTexture, uLevel});
+    m_xTextureLevels[uTexture].second = uLevel + 1;
+    return true;
+}
+
+bool RecordingDevice::GenerateMipLevels(Tevra_D3DHandle uTexture)
+{
+    Record("GenerateMipLevels", uTexture);
+    auto& rxLevels = m_xTextureLevels[uTexture];
+    rxLevels.second = static_cast<u32>(std::bit_width(rxLevels.first));
+    return true;
+}
+
+u32 RecordingDevice::GetTextureLevelCount(Tevra_D3DHandle uTexture) const
+{
+    auto xFound = m_xTextureLevels.find(uTexture);
+    return xFound == m_xTextureLevels.end() ? 0 : xFound->second.second;
 }
 
 void RecordingDevice::SetTexture(u32 uStage, Tevra_D3DHandle uTexture)

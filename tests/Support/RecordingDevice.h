@@ -54,16 +54,17 @@ public:
     void SetColourWriteEnable(bool bOn) override { Record("SetColourWriteEnable", bOn); }
     void SetFogEnable(bool bOn) override { Record("SetFogEnable", bOn); }
     void SetFogColour(u32 uColour) override { Record("SetFogColour", uColour); }
+    void SetStencil(bool bOn, eTevra_D3DCompare eFunction, u32 uReference, eTevra_D3DStencilOp eFail,
+                    eTevra_D3DStencilOp eDepthFail, eTevra_D3DStencilOp ePass) override;
     void SetTextureCombiner(u32 uPreset) override { Record("SetTextureCombiner", uPreset); }
     void SetTextureFactor(u32 uColour) override { Record("SetTextureFactor", uColour); }
     void SetSamplerState(u32 uStage, const Tevra_D3DSampler& xSampler) override;
     Tevra_D3DHandle CreateTexture(u32 uWidth, u32 uHeight, eTevra_D3DFormat eFormat, bool bRenderTarget) override;
     bool UpdateTexture(Tevra_D3DHandle uTexture, const u8*, u32) override { return Record("UpdateTexture", uTexture), true; }
-    bool UpdateTextureLevel(Tevra_D3DHandle uTexture, u32 uLevel, const u8*, u32) override
-    {
-        return Record("UpdateTextureLevel", {uTexture, uLevel}), true;
-    }
-    bool GenerateMipLevels(Tevra_D3DHandle uTexture) override { return Record("GenerateMipLevels", uTexture), true; }
+    bool UpdateTextureLevel(Tevra_D3DHandle uTexture, u32 uLevel, const u8*, u32) override;
+    bool GenerateMipLevels(Tevra_D3DHandle uTexture) override;
+    u32 GetTextureLevelCount(Tevra_D3DHandle uTexture) const override;
+    void SetTextureLOD(Tevra_D3DHandle uTexture, u32 uLevel) override { Record("SetTextureLOD", {uTexture, uLevel}); }
     void ReleaseTexture(Tevra_D3DHandle uTexture) override { Record("ReleaseTexture", uTexture); }
     void SetTexture(u32 uStage, Tevra_D3DHandle uTexture) override;
     Tevra_D3DHandle CreateDepthStencilSurface(u32 uWidth, u32 uHeight, eTevra_D3DFormat) override;
@@ -112,6 +113,8 @@ private:
     u32 m_uHeight;
     Tevra_D3DHandle m_uNextHandle = 1;
     std::map<Tevra_D3DHandle, std::vector<u8>> m_xBuffers;
+    // Per texture: its larger side and the levels it holds.
+    std::map<Tevra_D3DHandle, std::pair<u32, u32>> m_xTextureLevels;
     Tevra_D3DHandle m_uStream = 0;
     u32 m_uStride = 0;
 };

@@ -154,7 +154,7 @@ constexpr Step s_axRenderWorld[] = {
     {"Tevra_SpecialFX_System::Render3DDecals", &Tevra_SpecialFX_System::Render3DDecals},
     {"Tevra_Module_System::RenderEnvironment", &RenderLevel},
     {"Tevra_SpecialFX_System::RenderDecals", &Tevra_SpecialFX_System::RenderDecals},
-    // the entities' renderables
+    {"Tevra_Entity_System::RenderEntities", &Tevra_Entity_System::RenderEntities},
     {"Tevra_SpecialFX_System::Render3DDecalBlends", &Tevra_SpecialFX_System::Render3DDecalBlends},
     // the shadows onto the level
     {"Tevra_SpecialFX_System::RenderPostEffects", &Tevra_SpecialFX_System::RenderPostEffects},

@@ -406,6 +406,17 @@ TEST_F(Tevra_Entity_SystemTest, RenderDrawsVisibleLiveRenderables)
     g_xEntityEvents.clear();
     Tevra_Entity_System::RenderEntities();
     EXPECT_EQ(GuidsOf("render"), (std::vector<Tevra_Guid>{100003}));
+
+    // The pass is opened before the first renderable draws and closed after the last (the sorted queue's hooks).
+    g_xEntityEvents.clear();
+    Tevra_Entity_System::SetRenderPassHooks([] { g_xEntityEvents.push_back({"open", 0, 0, 0, {}}); },
+                                            [] { g_xEntityEvents.push_back({"close", 0, 0, 0, {}}); });
+    Tevra_Entity_System::RenderEntities();
+    Tevra_Entity_System::SetRenderPassHooks(nullptr, nullptr);
+    ASSERT_EQ(g_xEntityEvents.size(), 3u);
+    EXPECT_EQ(g_xEntityEvents[0].xWhat, "open");
+    EXPECT_EQ(g_xEntityEvents[1].xWhat, "render");
+    EXPECT_EQ(g_xEntityEvents[2].xWhat, "close");
 }
 
 // The update period of an update message: the game's, or 5 seconds.

@@ -10,6 +10,7 @@
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 #include "Independent/Rendering/Tevra_Material_System.h"
 #include "PC/Rendering/Tevra_Direct3D.h"
+#include "PC/Rendering/Tevra_Direct3D_UserOptions.h"
 #include "PC/Rendering/Tevra_PlatformTextureManagement.h"
 #include "Support/RecordingDevice.h"
 #include "Support/AssertCapture.h"
@@ -319,5 +320,40 @@ TEST_F(Textures, ASurfaceIsFilledFromAnImageFileUnderGraphicsOrLeftAlone)
     }
     EXPECT_FALSE(PTM::LoadSurfaceFromFile(7, 0, 32, "\\menu\\back.tga"));
     EXPECT_EQ(xDevice.Count("UpdateTexture"), 0u);
+    Tevra_Direct3D::D3DDevice = pxPrevious;
+}
+
+TEST_F(Textures, TextureQualityLeavesLevelTexturesTheirSmallestLevelsAndOthersAll)
+{
+    RecordingDevice xDevice;
+    Tevra_Direct3D_Device* pxPrevious = Tevra_Direct3D::D3DDevice;
+    Tevra_Direct3D::D3DDevice = &xDevice;
+    // 1024 wide: eleven levels.
+    const RC::Image xWide{1024, 4, std::vector<u32>(1024 * 4, 0xFF405060)};
+    Write("graphics/environments/wall.tga", RC::MakeTGA(xWide));
+    Write("graphics/interface/panel.tga", RC::MakeTGA(xWide));
+    const s32 iWall = TM::RequestTexture("\\environments\\wall.tga", TM::GetLoadGroup());
+    const s32 iPanel = TM::RequestTexture("\\interface\\panel.tga", TM::GetLoadGroup());
+    TM::LoadPendingTextures();
+    const Tevra_D3DHandle uWall = Tevra_PlatformTextureManagement::GetDeviceTexture(iWall);
+    ASSERT_NE(uWall, 0u);
+    ASSERT_NE(Tevra_PlatformTextureManagement::GetDeviceTexture(iPanel), 0u);
+    const struct
+    {
+        u32 uQuality;
+        u32 uFirstLevel;
+    } axCases[] = {{0, 3}, {1, 2}, {2, 1}, {3, 0}};
+    for (const auto& rxCase : axCases)
+    {
+        xDevice.Clear();
+        Tevra_Direct3D_UserOptions::SetTextureQuality(rxCase.uQuality);
+        Tevra_Direct3D_UserOptions::ApplyTextureQuality();
+        EXPECT_EQ(xDevice.Matching("SetTextureLOD"),
+                  std::vector<std::string>{"SetTextureLOD " + std::to_string(uWall) + " " +
+                                           std::to_string(rxCase.uFirstLevel)})
+            << "quality " << rxCase.uQuality;
+    }
+    TM::Shutdown();
+    TM::Initialise();
     Tevra_Direct3D::D3DDevice = pxPrevious;
 }

@@ -136,8 +136,9 @@ TEST_F(ShaderRows, EveryWrittenRowCompilesAndLinksOnTheDevice)
         ASSERT_NE(Shaders::GetPixelShaderHandle(uRow), 0u) << "pixel row " << uRow;
         EXPECT_TRUE(pxDevice->LinkProgram(uScreenQuad, Shaders::GetPixelShaderHandle(uRow))) << "pixel row " << uRow;
     }
-    // The screen-pass rows, the particles' heat-haze pair, the water's rows and the environment's rows.
-    EXPECT_EQ(uVertexRows, 34u);
+    // The screen-pass rows, the particles' heat-haze pair, the water's rows, the environment's rows and the mesh
+    // renderers' rows 0, 1, 2, 9, 10 and 19.
+    EXPECT_EQ(uVertexRows, 40u);
     EXPECT_EQ(uPixelRows, 21u);
 
     // Every texture-stage combination, with the quads' vertex format.

@@ -1,0 +1,83 @@
+#include "PC/Rendering/Tevra_MeshConstants.h"
+
+#include "Independent/Camera/Tevra_Camera.h"
+#include "Independent/Light/Tevra_LightingCoefficients.h"
+#include "Independent/Rendering/Tevra_Fog.h"
+#include "PC/Rendering/Tevra_Direct3D.h"
+
+namespace
+{
+// A stored texture coordinate s stands for s x 10 / 32767.5 - 5 / 32768.
+constexpr f32 UNPACK_NORMAL_VALUES[4] = {2.0f, -1.0f, 0.0f, 1.0f};
+constexpr f32 UNPACK_TEXCOORD_VALUES[4] = {0.000305180438f, -0.000152587891f, 0.0f, 1.0f};
+} // namespace
+
+void Tevra_MeshConstants::LoadViewProjection()
+{
+    if (!Tevra_Direct3D::D3DDevice)
+        return;
+    const Tevra_D3DMatrix xViewProjection =
+        Tevra_Direct3D::BuildViewMatrix().Multiply(Tevra_Direct3D::BuildProjectionMatrix());
+    f32 afColumns[16];
+    for (u32 uColumn = 0; uColumn < 4; ++uColumn)
+        for (u32 uRow = 0; uRow < 4; ++uRow)
+            afColumns[uColumn * 4 + uRow] = xViewProjection.m[uRow][uColumn];
+    Tevra_Direct3D::D3DDevice->SetVertexShaderConstantF(VIEW_PROJECTION, afColumns, 4);
+}
+
+void Tevra_MeshConstants::LoadUnpacking()
+{
+    if (!Tevra_Direct3D::D3DDevice)
+        return;
+    Tevra_Direct3D::D3DDevice->SetVertexShaderConstantF(UNPACK_NORMAL, UNPACK_NORMAL_VALUES, 1);
+    Tevra_Direct3D::D3DDevice->SetVertexShaderConstantF(UNPACK_TEXCOORD, UNPACK_TEXCOORD_VALUES, 1);
+}
+
+void Tevra_MeshConstants::LoadLightingRows(u32 uRegister, const Tevra_LightingCoefficients& rxLighting)
+{
+    if (!Tevra_Direct3D::D3DDevice)
+        return;
+    f32 afRows[12];
+    for (u32 uChannel = 0; uChannel < 3; ++uChannel)
+    {
+        const Tevra_Vector_3 xDirection = rxLighting.Direction(uChannel);
+        afRows[uChannel * 4 + 0] = xDirection.x;
+        afRows[uChannel * 4 + 1] = xDirection.y;
+        afRows[uChannel * 4 + 2] = xDirection.z;
+        afRows[uChannel * 4 + 3] = rxLighting.Constant(uChannel);
+    }
+    Tevra_Direct3D::D3DDevice->SetVertexShaderConstantF(uRegister, afRows, 3);
+}
+
+void Tevra_MeshConstants::LoadWorldRows(u32 uRegister, const Tevra_Matrix& xRotation, const Tevra_Vector_3& xPosition,
+                                        const Tevra_Vector_3& xScale)
+{
+    if (!Tevra_Direct3D::D3DDevice)
+        return;
+    const f32 afPosition[3] = {xPosition.x, xPosition.y, xPosition.z};
+    f32 afRows[16];
+    for (u32 uRow = 0; uRow < 3; ++uRow)
+    {
+        afRows[uRow * 4 + 0] = xRotation.Get(uRow, 0) * xScale.x;
+        afRows[uRow * 4 + 1] = xRotation.Get(uRow, 1) * xScale.y;
+        afRows[uRow * 4 + 2] = xRotation.Get(uRow, 2) * xScale.z;
+        afRows[uRow * 4 + 3] = afPosition[uRow];
+    }
+    afRows[12] = afRows[13] = afRows[14] = 0.0f;
+    afRows[15] = 1.0f;
+    Tevra_Direct3D::D3DDevice->SetVertexShaderConstantF(uRegister, afRows, 4);
+}
+
+f32 Tevra_MeshConstants::FogAmountAt(const Tevra_Vector_3& xPoint)
+{
+    return Tevra_Fog::GetFogAmount((xPoint - Tevra_Camera::GetCurrent().m_xPosition).Magnitude());
+}
+
+void Tevra_MeshConstants::ShadowColour(f32 fFogAmount, f32 afColour[4])
+{
+    const Tevra_ColourRGBA xFog = Tevra_Fog::GetFogColour();
+    afColour[0] = xFog.r * fFogAmount;
+    afColour[1] = xFog.g * fFogAmount;
+    afColour[2] = xFog.b * fFogAmount;
+    afColour[3] = (1.0f - fFogAmount) * 0.25f + xFog.a * fFogAmount;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The vertex-shader constants that every mesh renderer loads the same way: the transform to clip space of the
+// current camera (c0..c3, the columns of view x projection), the unpacking constants of stored normals and
+// texture coordinates (c94, c95), the lighting rows of the current lighting, and the distance fog at a point.
+
+#include "Independent/Core/Tevra_Matrix.h"
+#include "Independent/Core/Tevra_Types.h"
+#include "Independent/Core/Tevra_Vector_3.h"
+
+struct Tevra_LightingCoefficients;
+
+namespace Tevra_MeshConstants
+{
+inline constexpr u32 VIEW_PROJECTION = 0;
+inline constexpr u32 UNPACK_NORMAL = 94;
+inline constexpr u32 UNPACK_TEXCOORD = 95;
+
+void LoadViewProjection();
+void LoadUnpacking();
+// Three rows from the register: per channel red, green, blue {x, y, z, constant}.
+void LoadLightingRows(u32 uRegister, const Tevra_LightingCoefficients& rxLighting);
+// A world transform of three rows: rotation row i (its entries scaled by the scale's x, y, z), position i.
+void LoadWorldRows(u32 uRegister, const Tevra_Matrix& xRotation, const Tevra_Vector_3& xPosition,
+                   const Tevra_Vector_3& xScale);
+// The fog amount at the distance from the current camera to the point.
+f32 FogAmountAt(const Tevra_Vector_3& xPoint);
+// The planar shadow's colour: 25 % black fading into the fog colour with the fog amount a.
+void ShadowColour(f32 fFogAmount, f32 afColour[4]);
+} // namespace Tevra_MeshConstants

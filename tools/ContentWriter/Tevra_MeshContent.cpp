@@ -1,0 +1,164 @@
+#include "tools/ContentWriter/Tevra_MeshContent.h"
+
+#include <cmath>
+
+namespace
+{
+// The four corners of a face in strip order, counter-clockwise seen from outside: with u x v = n, the corners
+// -u-v, +u-v, -u+v, +u+v.
+struct Face
+{
+    Tevra_Vector_3 axCorners[4];
+    Tevra_Vector_3 xNormal;
+};
+
+Tevra_Vector_3 Cross(const Tevra_Vector_3& xA, const Tevra_Vector_3& xB)
+{
+    return {xA.y * xB.z - xA.z * xB.y, xA.z * xB.x - xA.x * xB.z, xA.x * xB.y - xA.y * xB.x};
+}
+
+std::vector<Face> BoxFaces(const Tevra_Vector_3& xCentre, const Tevra_Vector_3& xHalf)
+{
+    const Tevra_Vector_3 axNormals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    std::vector<Face> xFaces;
+    for (const Tevra_Vector_3& rxN : axNormals)
+    {
+        const Tevra_Vector_3 xU = std::fabs(rxN.y) > 0.5f ? Tevra_Vector_3(1, 0, 0) : Tevra_Vector_3(0, 1, 0);
+        const Tevra_Vector_3 xV = Cross(rxN, xU);
+        auto fnScale = [&](const Tevra_Vector_3& xA) {
+            return Tevra_Vector_3(xA.x * xHalf.x, xA.y * xHalf.y, xA.z * xHalf.z);
+        };
+        const Tevra_Vector_3 xMid = xCentre + fnScale(rxN);
+        Face xFace;
+        xFace.xNormal = rxN;
+        xFace.axCorners[0] = xMid - fnScale(xU) - fnScale(xV);
+        xFace.axCorners[1] = xMid + fnScale(xU) - fnScale(xV);
+        xFace.axCorners[2] = xMid - fnScale(xU) + fnScale(xV);
+        xFace.axCorners[3] = xMid + fnScale(xU) + fnScale(xV);
+        xFaces.push_back(xFace);
+    }
+    return xFaces;
+}
+
+// Appends a run of strip indices, joined to what is there by a degenerate pair that keeps the winding.
+void AppendRun(std::vector<u16>& rxIndices, const std::vector<u16>& xRun)
+{
+    if (!rxIndices.empty() && !xRun.empty())
+    {
+        const u16 uLast = rxIndices.back();
+        rxIndices.push_back(uLast);
+        rxIndices.push_back(xRun.front());
+        if (rxIndices.size() % 2 != 0)
+            rxIndices.push_back(xRun.front());
+    }
+    rxIndices.insert(rxIndices.end(), xRun.begin(), xRun.end());
+}
+} // namespace
+
+u32 Tevra_MeshContent::PackNormal(const Tevra_Vector_3& xNormal)
+{
+    auto fnChannel = [](f32 f) {
+        const f32 fValue = (f * 0.5f + 0.5f) * 255.0f + 0.5f;
+        return static_cast<u32>(fValue < 0.0f ? 0.0f : (fValue > 255.0f ? 255.0f : fValue));
+    };
+    return 0xFF000000u | (fnChannel(xNormal.x) << 16) | (fnChannel(xNormal.y) << 8) | fnChannel(xNormal.z);
+}
+
+Tevra_PlatformRenderObject::LevelData Tevra_MeshContent::ObjectLevel::Data() const
+{
+    return {xVertices.data(), static_cast<u32>(xVertices.size()), xIndices.data(), static_cast<u32>(xIndices.size()),
+            iMaterial, fLODDistance};
+}
+
+Tevra_MeshContent::ObjectLevel Tevra_MeshContent::MakeBoxLevel(const Tevra_Vector_3& xCentre,
+                                                               const Tevra_Vector_3& xHalf, f32 fLODDistance,
+                                                               s32 iMaterial)
+{
+    ObjectLevel xLevel;
+    xLevel.iMaterial = iMaterial;
+    xLevel.fLODDistance = fLODDistance;
+    for (const Face& rxFace : BoxFaces(xCentre, xHalf))
+    {
+        std::vector<u16> xRun;
+        for (u32 u = 0; u < 4; ++u)
+        {
+            const Tevra_Vector_3& rxP = rxFace.axCorners[u];
+            const s16 iU = (u & 1) ? 3277 : 0; // 0 and 1 in the stored scale
+            const s16 iV = (u & 2) ? 3277 : 0;
+            xRun.push_back(static_cast<u16>(xLevel.xVertices.size()));
+            xLevel.xVertices.push_back({rxP.x, rxP.y, rxP.z, PackNormal(rxFace.xNormal), iU, iV});
+        }
+        AppendRun(xLevel.xIndices, xRun);
+    }
+    return xLevel;
+}
+
+Tevra_MeshContent::CharacterMesh Tevra_MeshContent::MakeChainColumn(u32 uBones, f32 fHalfWidth)
+{
+    CharacterMesh xMesh;
+    auto fnVertex = [&](const Tevra_Vector_3& xP, const Tevra_Vector_3& xN, u32 uBone) {
+        Tevra_PlatformRenderCharacter::Vertex xVertex = {};
+        xVertex.afPosition[0] = xP.x;
+        xVertex.afPosition[1] = xP.y;
+        xVertex.afPosition[2] = xP.z;
+        xVertex.afNormal[0] = xN.x;
+        xVertex.afNormal[1] = xN.y;
+        xVertex.afNormal[2] = xN.z;
+        xVertex.afBoneIndex[0] = static_cast<f32>(uBone * 3);
+        xVertex.afBoneWeight[0] = 1.0f;
+        xMesh.xVertices.push_back(xVertex);
+        return static_cast<u16>(xMesh.xVertices.size() - 1);
+    };
+    // The four sides, ring by ring down the chain.
+    const Tevra_Vector_3 xDown(0.0f, 1.0f, 0.0f);
+    const Tevra_Vector_3 axSides[4] = {{1, 0, 0}, {0, 0, 1}, {-1, 0, 0}, {0, 0, -1}};
+    for (const Tevra_Vector_3& rxN : axSides)
+    {
+        const Tevra_Vector_3 xU = Cross(xDown, rxN);
+        std::vector<u16> xRun;
+        for (u32 uRing = 0; uRing < uBones; ++uRing)
+        {
+            const Tevra_Vector_3 xMid = rxN * fHalfWidth + xDown * static_cast<f32>(uRing);
+            xRun.push_back(fnVertex(xMid - xU * fHalfWidth, rxN, uRing));
+            xRun.push_back(fnVertex(xMid + xU * fHalfWidth, rxN, uRing));
+        }
+        AppendRun(xMesh.xIndices, xRun);
+    }
+    // The two ends.
+    const Tevra_Vector_3 xHalf(fHalfWidth, 0.0f, fHalfWidth);
+    for (const Face& rxFace : BoxFaces(Tevra_Vector_3(0.0f, 0.0f, 0.0f), xHalf))
+    {
+        if (std::fabs(rxFace.xNormal.y) < 0.5f)
+            continue;
+        const u32 uBone = rxFace.xNormal.y > 0.0f ? uBones - 1 : 0;
+        const Tevra_Vector_3 xShift = xDown * static_cast<f32>(uBone);
+        std::vector<u16> xRun;
+        for (const Tevra_Vector_3& rxP : rxFace.axCorners)
+            xRun.push_back(fnVertex(rxP + xShift, rxFace.xNormal, uBone));
+        AppendRun(xMesh.xIndices, xRun);
+    }
+    return xMesh;
+}
+
+Tevra_MeshContent::HierarchyMesh Tevra_MeshContent::MakeNodeBoxes(const std::vector<Tevra_Vector_3>& xHalfSizes)
+{
+    HierarchyMesh xMesh;
+    for (u32 uNode = 0; uNode < xHalfSizes.size(); ++uNode)
+    {
+        const ObjectLevel xBox = MakeBoxLevel(Tevra_Vector_3(0.0f, 0.0f, 0.0f), xHalfSizes[uNode], 0.0f);
+        const u32 uFirstVertex = static_cast<u32>(xMesh.xVertices.size());
+        const u32 uFirstIndex = static_cast<u32>(xMesh.xIndices.size());
+        for (const Tevra_PlatformRenderObject::Vertex& rxV : xBox.xVertices)
+            xMesh.xVertices.push_back({rxV.fX, rxV.fY, rxV.fZ, rxV.uNormal, rxV.iU, rxV.iV, 1.0f});
+        for (u16 uIndex : xBox.xIndices)
+            xMesh.xIndices.push_back(static_cast<u16>(uIndex + uFirstVertex));
+        Tevra_HierarchyStrip xStrip;
+        xStrip.m_uNumberOfTriangles = static_cast<u32>(xBox.xIndices.size()) - 2;
+        xStrip.m_uStartVertexIndex = uFirstIndex;
+        xStrip.m_uLowestVertexUsed = uFirstVertex;
+        xStrip.m_uNumberOfVertices = static_cast<u32>(xBox.xVertices.size());
+        xStrip.m_uNodeKey = static_cast<u16>(uNode);
+        xMesh.xStrips.push_back(xStrip);
+    }
+    return xMesh;
+}
