@@ -514,18 +514,20 @@ constexpr const char* PS_HE_SPECULAR_TWO_MAPS =
     "    vec3 map = texture(s1, vT0.xy).rgb * vD0.a + texture(s3, vT1.xy).rgb * (1.0 - vD0.a);\n"
     TEVRA_SPECULAR("t.rgb", "map")
     "}\n";
-// A photon's light: the texture x the light x the two attenuation samples; alpha the vertex's.
+// A photon's light: the texture x the light x the two attenuation samples; alpha the texture's, so that a
+// cut-out strip is cut out by the alpha test here as in its ambient pass.
 constexpr const char* PS_HE_DYNAMIC_ONE =
     "void main()\n"
     "{\n"
+    "    vec4 t = texture(s0, vT0.xy);\n"
     "    float a = texture(s2, vT2.xy).r * texture(s3, vT3.xy).r;\n"
-    "    TevraOutput(vec4(texture(s0, vT0.xy).rgb * vD0.rgb * a, vD0.a));\n"
+    "    TevraOutput(vec4(t.rgb * vD0.rgb * a, t.a));\n"
     "}\n";
 constexpr const char* PS_HE_DYNAMIC_TWO =
     "void main()\n"
     "{\n" TEVRA_BLEND2
     "    float a = texture(s2, vT2.xy).r * texture(s3, vT3.xy).r;\n"
-    "    TevraOutput(vec4(t.rgb * vD0.rgb * a, vD0.a));\n"
+    "    TevraOutput(vec4(t.rgb * vD0.rgb * a, t.a));\n"
     "}\n";
 constexpr const char* PS_HE_ADDITIVE = "void main()\n"
                                        "{\n"
