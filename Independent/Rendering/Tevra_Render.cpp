@@ -101,6 +101,11 @@ void Tevra_Render::BeginFrame()
     Tevra_Platform_Render::BeginFrame();
 }
 
+void Tevra_Render::RenderShadowsOntoEnvironment()
+{
+    Tevra_Platform_Render::RenderShadowsOntoEnvironment();
+}
+
 // The frame's debug text goes over everything, and a requested screenshot takes the whole picture.
 void Tevra_Render::EndFrame()
 {

@@ -31,6 +31,8 @@ public:
     static void BeginFrame();
     static void EndFrame();
     static bool IsInFrame();
+    // The shadows that objects cast into shadow buffers this frame, darkening the level drawn under them.
+    static void RenderShadowsOntoEnvironment();
 
     static void SetScreenSize(s32 iWidth, s32 iHeight);
     static s32 GetScreenWidth();

@@ -12,12 +12,23 @@ constexpr f32 UNPACK_NORMAL_VALUES[4] = {2.0f, -1.0f, 0.0f, 1.0f};
 constexpr f32 UNPACK_TEXCOORD_VALUES[4] = {0.000305180438f, -0.000152587891f, 0.0f, 1.0f};
 } // namespace
 
+namespace
+{
+const Tevra_D3DMatrix* s_pxViewProjectionOverride = nullptr;
+} // namespace
+
+void Tevra_MeshConstants::SetViewProjectionOverride(const Tevra_D3DMatrix* pxViewProjection)
+{
+    s_pxViewProjectionOverride = pxViewProjection;
+}
+
 void Tevra_MeshConstants::LoadViewProjection()
 {
     if (!Tevra_Direct3D::D3DDevice)
         return;
     const Tevra_D3DMatrix xViewProjection =
-        Tevra_Direct3D::BuildViewMatrix().Multiply(Tevra_Direct3D::BuildProjectionMatrix());
+        s_pxViewProjectionOverride ? *s_pxViewProjectionOverride
+                                   : Tevra_Direct3D::BuildViewMatrix().Multiply(Tevra_Direct3D::BuildProjectionMatrix());
     f32 afColumns[16];
     for (u32 uColumn = 0; uColumn < 4; ++uColumn)
         for (u32 uRow = 0; uRow < 4; ++uRow)

@@ -8,6 +8,7 @@
 #include "Independent/Core/Tevra_Vector_3.h"
 
 struct Tevra_LightingCoefficients;
+struct Tevra_D3DMatrix;
 
 namespace Tevra_MeshConstants
 {
@@ -16,6 +17,9 @@ inline constexpr u32 UNPACK_NORMAL = 94;
 inline constexpr u32 UNPACK_TEXCOORD = 95;
 
 void LoadViewProjection();
+// While set, LoadViewProjection loads this view x projection in place of the camera's (a shadow buffer's light
+// while objects are drawn into it); null goes back to the camera.
+void SetViewProjectionOverride(const Tevra_D3DMatrix* pxViewProjection);
 void LoadUnpacking();
 // Three rows from the register: per channel red, green, blue {x, y, z, constant}.
 void LoadLightingRows(u32 uRegister, const Tevra_LightingCoefficients& rxLighting);

@@ -21,6 +21,8 @@ public:
     // at the end the quads still queued are drawn, the scene ends and the picture is shown.
     static void BeginFrame();
     static void EndFrame();
+    // The shadow buffers collected this frame, projected onto the level.
+    static void RenderShadowsOntoEnvironment();
 
     static void ClearBuffers();
     static void FlushPrimitiveBatches();
