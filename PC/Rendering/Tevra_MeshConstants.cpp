@@ -36,6 +36,23 @@ void Tevra_MeshConstants::LoadViewProjection()
     Tevra_Direct3D::D3DDevice->SetVertexShaderConstantF(VIEW_PROJECTION, afColumns, 4);
 }
 
+void Tevra_MeshConstants::BeginFog()
+{
+    Tevra_Direct3D_Device* const pxDevice = Tevra_Direct3D::D3DDevice;
+    if (!pxDevice)
+        return;
+    const bool bFog = Tevra_Fog::IsFogEnabled();
+    if (bFog)
+        pxDevice->SetFogColour(Tevra_Fog::GetFogColourARGB());
+    pxDevice->SetFogEnable(bFog);
+}
+
+void Tevra_MeshConstants::EndFog()
+{
+    if (Tevra_Direct3D::D3DDevice)
+        Tevra_Direct3D::D3DDevice->SetFogEnable(false);
+}
+
 void Tevra_MeshConstants::LoadUnpacking()
 {
     if (!Tevra_Direct3D::D3DDevice)

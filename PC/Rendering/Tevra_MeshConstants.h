@@ -26,6 +26,10 @@ void LoadLightingRows(u32 uRegister, const Tevra_LightingCoefficients& rxLightin
 // A world transform of three rows: rotation row i (its entries scaled by the scale's x, y, z), position i.
 void LoadWorldRows(u32 uRegister, const Tevra_Matrix& xRotation, const Tevra_Vector_3& xPosition,
                    const Tevra_Vector_3& xScale);
+// The device's distance fog for a mesh pass: on with the level's fog colour while the level has fog (the rows
+// write their fog factor), else off; off again at the pass's end.
+void BeginFog();
+void EndFog();
 // The fog amount at the distance from the current camera to the point.
 f32 FogAmountAt(const Tevra_Vector_3& xPoint);
 // The planar shadow's colour: 25 % black fading into the fog colour with the fog amount a.
