@@ -106,6 +106,11 @@ void Tevra_Render::RenderShadowsOntoEnvironment()
     Tevra_Platform_Render::RenderShadowsOntoEnvironment();
 }
 
+u32 Tevra_Render::SetTextureQuality(u32 uQuality)
+{
+    return Tevra_Platform_Render::SetTextureQuality(uQuality);
+}
+
 // The frame's debug text goes over everything, and a requested screenshot takes the whole picture.
 void Tevra_Render::EndFrame()
 {

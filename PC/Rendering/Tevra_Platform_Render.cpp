@@ -5,6 +5,7 @@
 #include "PC/Rendering/Tevra_Direct3D.h"
 #include "PC/Rendering/Tevra_Direct3D_ShadowBuffer.h"
 #include "PC/Rendering/Tevra_Direct3D_ShadowBuffer_DepthTexture.h"
+#include "PC/Rendering/Tevra_Direct3D_UserOptions.h"
 #include "PC/Rendering/Tevra_EnvironmentGeometry.h"
 #include "PC/Rendering/Tevra_EnvironmentRenderer.h"
 #include "PC/Rendering/Tevra_PlatformRenderCharacter.h"
@@ -86,6 +87,16 @@ void Tevra_Platform_Render::BeginFrame()
     rxStates.RequestZWriteEnable(true);
     Tevra_Direct3D_ShadowBuffer::BeginFrame();
     Tevra_Direct3D::BeginScene();
+}
+
+u32 Tevra_Platform_Render::SetTextureQuality(u32 uQuality)
+{
+    if (uQuality <= Tevra_Direct3D_UserOptions::MAX_TEXTURE_QUALITY)
+    {
+        Tevra_Direct3D_UserOptions::SetTextureQuality(uQuality);
+        Tevra_Direct3D_UserOptions::ApplyTextureQuality();
+    }
+    return Tevra_Direct3D_UserOptions::GetTextureQuality();
 }
 
 void Tevra_Platform_Render::RenderShadowsOntoEnvironment()

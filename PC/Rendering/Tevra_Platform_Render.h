@@ -23,6 +23,8 @@ public:
     static void EndFrame();
     // The shadow buffers collected this frame, projected onto the level.
     static void RenderShadowsOntoEnvironment();
+    // Stores the texture quality and limits the level textures already loaded; returns the quality in force.
+    static u32 SetTextureQuality(u32 uQuality);
 
     static void ClearBuffers();
     static void FlushPrimitiveBatches();
