@@ -7,12 +7,14 @@
 #include "Game/Independent/Core/GLYNT_Core.h"
 #include "Game/Independent/Core/GLYNT_Core_Data.h"
 #include "Game/Independent/Core/GLYNT_Core_Data_GameRules.h"
+#include "Game/Independent/Dynamics/GLYNT_BoundingBox_System.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_HumanMessages.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Independent/Core/Tevra_ClassifiedList_System.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Dynamics/Tevra_Dynamic_Object.h"
+#include "Independent/Entity/PhysicalObject/Tevra_Dynamic_Extents.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_Network.h"
@@ -128,6 +130,7 @@ protected:
         xRouting.pfnDeliverToOtherPlayers = &Tevra_Entity_System::DeliverMessageToOtherPlayers;
         xRouting.pfnGetOwnerGuid = &Tevra_Entity_System::GetEntityOwnerGuid;
         Tevra_Network::SetEntityRouting(xRouting);
+        Tevra_Dynamic_Extents::SetProjectExtentsHandler(GLYNT_BoundingBox_System::GetBoundingBoxForObject);
         SetGameType(GLYNT_GAME_TYPE_SINGLEPLAYER);
         GLYNT_Core_Data& rxData = GLYNT_Core_Data::Get();
         m_xSavedCampaignRules = rxData.GetGameRules(GLYNT_GAME_TYPE_SINGLEPLAYER);
@@ -142,6 +145,7 @@ protected:
         rxData.GetGameRules(GLYNT_GAME_TYPE_TDM) = m_xSavedTeamRules;
         rxData.SetGodFriends(false);
         SetGameType(GLYNT_GAME_TYPE_SINGLEPLAYER);
+        Tevra_Dynamic_Extents::SetProjectExtentsHandler(nullptr);
         Tevra_Entity_System::Shutdown();
         if (Tevra_Network::IsNetworkInitialised())
             Tevra_Network::Stop();
@@ -415,4 +419,215 @@ TEST(GLYNT_HumanMessagesTest, TheHitReactionRoundTripsInBothFormsAndRefusesOutOf
     auPlain[0] = 34;
     Tevra_RecordReader xBad(auPlain, sizeof(auPlain));
     EXPECT_FALSE(xBack.Read(xBad));
+}
+
+// ---- The actor level, on humans ----------------------------------------------------------------------------------
+namespace
+{
+struct FakeAI : GLYNT_ActorAI
+{
+    void PostMessage(u32 uKind, u32 uValue) override { m_xPosted.push_back({uKind, uValue}); }
+    void Process(GLYNT_WeaponControlData* pxControl) override
+    {
+        ++m_uProcessed;
+        if (pxControl)
+        {
+            m_xSeenEye = pxControl->m_xEyePosition;
+            pxControl->m_uFlags |= m_uButtons;
+            pxControl->m_uTarget = m_uTarget;
+        }
+    }
+    bool IsFreeAI() const override { return m_bFree; }
+    bool GetAimDirection(Tevra_Vector_3& rxDirection) const override
+    {
+        rxDirection = Tevra_Vector_3(1.0f, 0.0f, 0.0f);
+        return true;
+    }
+    bool IsChainFlagged() const override { return m_bChain; }
+    void OnKilled(const Tevra_Vector_3& xPoint) override { m_xKills.push_back(xPoint); }
+
+    std::vector<std::pair<u32, u32>> m_xPosted;
+    u32 m_uProcessed = 0;
+    u32 m_uButtons = 0;
+    Tevra_Guid m_uTarget = TEVRA_GUID_UNREGISTERED;
+    Tevra_Vector_3 m_xSeenEye;
+    bool m_bFree = false;
+    bool m_bChain = false;
+    std::vector<Tevra_Vector_3> m_xKills;
+};
+
+struct RecordingAIInventory : GLYNT_ActorInventory
+{
+    bool HandleMessage(Tevra_Message*) override { return false; }
+    void ActOnControl(const GLYNT_WeaponControlData& rxControl, f32) override { m_xSeen.push_back(rxControl); }
+    u32 WriteSnapshot(u8* pBuffer, u32 uSize) const override
+    {
+        if (uSize < 3)
+            return 0;
+        pBuffer[0] = 1;
+        pBuffer[1] = 2;
+        pBuffer[2] = 3;
+        return 3;
+    }
+    bool ReadSnapshot(const u8* pData, u32 uSize) override
+    {
+        m_xSnapshot.assign(pData, pData + uSize);
+        return true;
+    }
+    std::vector<GLYNT_WeaponControlData> m_xSeen;
+    std::vector<u8> m_xSnapshot;
+};
+
+class HoldingHuman : public TestHuman
+{
+public:
+    using TestHuman::TestHuman;
+    bool IsHoldTimerRunning() const override { return m_bHold; }
+    bool m_bHold = false;
+};
+
+std::vector<Tevra_Guid> s_xSquad;
+std::vector<u32> s_xChat;
+Tevra_Guid SquadMember(Tevra_Guid, u32 uIndex)
+{
+    return uIndex < s_xSquad.size() ? s_xSquad[uIndex] : TEVRA_GUID_UNREGISTERED;
+}
+u32 SquadLink(Tevra_Guid, Tevra_Guid)
+{
+    return 7;
+}
+void Chat(u32 uEvent, Tevra_Guid, Tevra_Guid)
+{
+    s_xChat.push_back(uEvent);
+}
+} // namespace
+
+// The AI sees the eyes, fills the buttons and target; the squad link is looked up for a target while a trigger is
+// held; the hold timer keeps the triggers off; the AI inventory acts on what is left. Dead or inactive: no AI.
+TEST_F(GLYNT_ServerEntity_HumanTest, TheAIFillsTheControlRecordForItsInventory)
+{
+    GLYNT_ActorHooks xHooks;
+    xHooks.pfnGetSquadLink = SquadLink;
+    GLYNT_Actor_Hooks::SetHooks(xHooks);
+    HoldingHuman xNPC(100001, SKIN_MILITIA);
+    FakeAI* pxAI = new FakeAI;
+    RecordingAIInventory* pxInventory = new RecordingAIInventory;
+    xNPC.SetAI(pxAI);
+    xNPC.SetAIInventory(pxInventory);
+    xNPC.SetControlRecord(new GLYNT_WeaponControlData);
+    pxAI->m_uButtons = GLYNT_WeaponControlData::PRIMARY_HELD | GLYNT_WeaponControlData::RELOAD;
+    pxAI->m_uTarget = 100002;
+
+    Frame({&xNPC});
+    ASSERT_EQ(pxInventory->m_xSeen.size(), 1u);
+    EXPECT_EQ(pxAI->m_xSeenEye.y, -1.6f);
+    EXPECT_EQ(pxInventory->m_xSeen[0].m_xAimDirection, Tevra_Vector_3(1.0f, 0.0f, 0.0f));
+    EXPECT_EQ(pxInventory->m_xSeen[0].m_uSpare, 7u);
+    EXPECT_TRUE(pxInventory->m_xSeen[0].Has(GLYNT_WeaponControlData::PRIMARY_HELD));
+
+    xNPC.m_bHold = true;
+    Frame({&xNPC});
+    ASSERT_EQ(pxInventory->m_xSeen.size(), 2u);
+    EXPECT_FALSE(pxInventory->m_xSeen[1].Has(GLYNT_WeaponControlData::TRIGGER_BITS));
+    EXPECT_TRUE(pxInventory->m_xSeen[1].Has(GLYNT_WeaponControlData::RELOAD));
+    EXPECT_EQ(pxInventory->m_xSeen[1].m_uSpare, 0u);
+
+    Tevra_Message* pxDeactivate = Tevra_Network::CreateMessage(GLYNT_MSG_ACTOR_DEACTIVATE, 0, 0);
+    pxDeactivate->SetTo(xNPC.GetGuid());
+    Tevra_Network::SendToServer(pxDeactivate, true, true);
+    Tevra_Network::Update();
+    ASSERT_FALSE(xNPC.IsActive());
+    EXPECT_TRUE(xNPC.GetDynamicsBlock()->IsExcluded());
+    Frame({&xNPC});
+    xNPC.SetHealth(0.0f);
+    Frame({&xNPC});
+    EXPECT_EQ(pxAI->m_uProcessed, 2u);
+    GLYNT_Actor_Hooks::SetHooks({});
+}
+
+// A kill reaches the chatter, the killer's free AI, or for a player the first NPC of his squad; a player with an
+// empty squad, or an NPC not in free AI, tells nobody.
+TEST_F(GLYNT_ServerEntity_HumanTest, AKillIsRememberedByTheKillersAI)
+{
+    GLYNT_ActorHooks xHooks;
+    xHooks.pfnGetSquadMember = SquadMember;
+    xHooks.pfnChatEvent = Chat;
+    GLYNT_Actor_Hooks::SetHooks(xHooks);
+    s_xChat.clear();
+    TestHuman xKiller(100001, SKIN_USARMY);
+    FakeAI* pxKillerAI = new FakeAI;
+    xKiller.SetAI(pxKillerAI);
+    TestHuman xPlayer(LOCAL_PLAYER, SKIN_USARMY, GLYNTEntityClass_Player);
+    TestHuman xMate(100002, SKIN_USARMY);
+    FakeAI* pxMateAI = new FakeAI;
+    xMate.SetAI(pxMateAI);
+
+    struct Case
+    {
+        Tevra_Guid uKiller;
+        bool bFree;
+        std::vector<Tevra_Guid> xSquad;
+        size_t uKillerKills, uMateKills;
+    };
+    const Case axCases[] = {
+        {100001, false, {}, 0, 0},
+        {100001, true, {}, 1, 0},
+        {LOCAL_PLAYER, false, {}, 1, 0},
+        {LOCAL_PLAYER, false, {100900, 100002}, 1, 1}, // 100900 is no NPC: the next member is
+    };
+    Tevra_Guid uVictim = 100100;
+    for (const Case& rxCase : axCases)
+    {
+        pxKillerAI->m_bFree = rxCase.bFree;
+        s_xSquad = rxCase.xSquad;
+        TestHuman xVictim(uVictim++, SKIN_MILITIA);
+        xVictim.ApplyDamage(Blow(500.0f, GLYNT_DAMAGE_TYPE_ENVIRONMENT, 3, rxCase.uKiller));
+        EXPECT_EQ(pxKillerAI->m_xKills.size(), rxCase.uKillerKills);
+        EXPECT_EQ(pxMateAI->m_xKills.size(), rxCase.uMateKills);
+    }
+    EXPECT_EQ(s_xChat, (std::vector<u32>{1, 2, 1, 2, 1, 2, 1, 2}));
+    GLYNT_Actor_Hooks::SetHooks({});
+}
+
+// An NPC aims just above and in front of a crouching, still militia NPC and nowhere special otherwise; the chain
+// flag is found through the vehicles an actor rides, and a loop of vehicles ends the walk.
+TEST_F(GLYNT_ServerEntity_HumanTest, AimPointAndChainFlagFollowTheirRules)
+{
+    TestHuman xShooter(100001, SKIN_USARMY);
+    TestHuman xTarget(100002, SKIN_MILITIA);
+    xTarget.SetPosition(Tevra_Vector_3(0.0f, 0.0f, 10.0f));
+    Tevra_Vector_3 xDirection(9.0f, 9.0f, 9.0f);
+    EXPECT_FALSE(xShooter.GetAimPointAt(xTarget, xDirection));
+    EXPECT_EQ(xDirection, Tevra_Vector_3(9.0f, 9.0f, 9.0f));
+    xTarget.SetPosture(GLYNT_ServerEntity_Human::POSTURE_CROUCHING);
+    ASSERT_TRUE(xShooter.GetAimPointAt(xTarget, xDirection));
+    Tevra_Vector_3 xExpected = Tevra_Vector_3(0.0f, -1.0f - 0.3f, 10.1f) - Tevra_Vector_3(0.0f, -1.6f, 0.0f);
+    xExpected.Normalise();
+    EXPECT_NEAR(xDirection.y, xExpected.y, 1e-5f);
+    EXPECT_NEAR(xDirection.z, xExpected.z, 1e-5f);
+
+    TestVehicle xTruck(200001, GLYNTEntityClass_WheeledVehicle, 0);
+    TestVehicle xTrailer(200002, GLYNTEntityClass_WheeledVehicle, 0);
+    xShooter.SetVehicleAttachedTo(xTruck.GetGuid());
+    xTruck.SetVehicleAttachedTo(xTrailer.GetGuid());
+    xTrailer.SetVehicleAttachedTo(xTruck.GetGuid());
+    EXPECT_FALSE(xShooter.IsFlaggedByAIChain());
+    FakeAI* pxTrailerAI = new FakeAI;
+    pxTrailerAI->m_bChain = true;
+    xTrailer.SetAI(pxTrailerAI);
+    EXPECT_TRUE(xShooter.IsFlaggedByAIChain());
+    xShooter.SetVehicleAttachedTo(TEVRA_GUID_UNREGISTERED);
+}
+
+// After a saved game the AI inventory becomes a copy of the server inventory.
+TEST_F(GLYNT_ServerEntity_HumanTest, ALoadedActorCopiesItsServerInventoryIntoItsAIInventory)
+{
+    TestHuman xPlayer(LOCAL_PLAYER, SKIN_USARMY, GLYNTEntityClass_Player);
+    RecordingAIInventory* pxServer = new RecordingAIInventory;
+    RecordingAIInventory* pxAI = new RecordingAIInventory;
+    xPlayer.SetServerInventory(pxServer);
+    xPlayer.SetAIInventory(pxAI);
+    xPlayer.OnLoadedFromSave();
+    EXPECT_EQ(pxAI->m_xSnapshot, (std::vector<u8>{1, 2, 3}));
+    EXPECT_EQ(xPlayer.GetSpreadFactor(), 1.0f);
 }
