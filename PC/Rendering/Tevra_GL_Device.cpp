@@ -942,8 +942,8 @@ bool Tevra_GL_Device::SetRenderTarget(Tevra_D3DHandle uTexture)
 {
     State& rxState = *m_pxState;
     if (uTexture != 0 &&
-        (uTexture >= MAX_TEXTURES || rxState.axTextures[uTexture].uId == 0 || !rxState.axTextures[uTexture].bRenderTarget ||
-         rxState.axTextures[uTexture].uDepthSurface != 0))
+        (uTexture >= MAX_TEXTURES || rxState.axTextures[uTexture].uId == 0 ||
+         !rxState.axTextures[uTexture].bRenderTarget || rxState.axTextures[uTexture].uDepthSurface != 0))
         return false;
     rxState.uTarget = uTexture;
     if (!SetDepthStencilSurface(rxState.uDepthSurface))

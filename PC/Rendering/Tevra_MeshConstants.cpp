@@ -27,8 +27,9 @@ void Tevra_MeshConstants::LoadViewProjection()
     if (!Tevra_Direct3D::D3DDevice)
         return;
     const Tevra_D3DMatrix xViewProjection =
-        s_pxViewProjectionOverride ? *s_pxViewProjectionOverride
-                                   : Tevra_Direct3D::BuildViewMatrix().Multiply(Tevra_Direct3D::BuildProjectionMatrix());
+        s_pxViewProjectionOverride
+            ? *s_pxViewProjectionOverride
+            : Tevra_Direct3D::BuildViewMatrix().Multiply(Tevra_Direct3D::BuildProjectionMatrix());
     f32 afColumns[16];
     for (u32 uColumn = 0; uColumn < 4; ++uColumn)
         for (u32 uRow = 0; uRow < 4; ++uRow)

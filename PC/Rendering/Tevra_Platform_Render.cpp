@@ -34,8 +34,9 @@ bool Tevra_Platform_Render::Initialise()
     {
         // Every device of ours compares depths and biases them: shadow buffers are always offered.
         Tevra_Direct3D_ShadowBuffer::SetStrategyFactory(&Tevra_Direct3D_ShadowBuffer_DepthTexture::Create);
-        Tevra_Direct3D_ShadowBuffer::SetModuleVisibleTest(
-            [](s32 iModule) { return Tevra_Module_System::IsCameraInModule(iModule) && Tevra_Module_System::IsModuleInFrustum(iModule); });
+        Tevra_Direct3D_ShadowBuffer::SetModuleVisibleTest([](s32 iModule) {
+            return Tevra_Module_System::IsCameraInModule(iModule) && Tevra_Module_System::IsModuleInFrustum(iModule);
+        });
         Tevra_Direct3D_ShadowBuffer::CreateBuffers();
         Tevra_Direct3D::AddDeviceCallbacks(&Tevra_Direct3D_ShadowBuffer::ReleaseStrategies, &RemakeShadowStrategies);
     }

@@ -447,7 +447,9 @@ TEST_F(GlassRenderTest, QueuedPanesDrawFarthestFirstThroughTheirPanes)
     Tevra_Render::InstallRendererHooks();
     Tevra_Entity_System::SetRenderPassHooks(nullptr, nullptr);
     ClientGlass::Hooks xHooks;
-    xHooks.pfnDrawPane = [](const ClientGlass& rxGlass, u32) { s_xDrawn.push_back(static_cast<u32>(rxGlass.GetCentre().z)); };
+    xHooks.pfnDrawPane = [](const ClientGlass& rxGlass, u32) {
+        s_xDrawn.push_back(static_cast<u32>(rxGlass.GetCentre().z));
+    };
     ClientGlass::SetHooks(xHooks);
 
     ClientGlass* apxPanes[2] = {TEVRA_NEW ClientGlass(), TEVRA_NEW ClientGlass()};
