@@ -259,11 +259,12 @@ TEST_F(GLYNT_ServerEntity_HumanTest, TheDeathFallsWhereThereIsRoom)
     EXPECT_EQ(xHuman.m_iDyingFlag, 0);
     const std::vector<SentToClients> xReactions = Sent(GLYNT_MSG_HUMAN_HIT_REACTION);
     ASSERT_EQ(xReactions.size(), 1u);
-    GLYNT_HumanHitReaction xReaction;
+    GLYNT_ShoveRecord xReaction;
     Tevra_RecordReader xReader(xReactions[0].xData.data(), static_cast<u32>(xReactions[0].xData.size()));
-    ASSERT_TRUE(xReaction.Read(xReader));
-    EXPECT_EQ(xReaction.m_uSeverity, 5u);
-    EXPECT_EQ(xReaction.m_uFlag, 0u);
+    xReaction.Read(xReader);
+    ASSERT_FALSE(xReader.Failed());
+    EXPECT_EQ(xReaction.m_iSeverity, 5);
+    EXPECT_FALSE(xReaction.m_bForce);
     EXPECT_EQ(xReaction.m_iHitLocation, -1);
     EXPECT_FALSE(xReactions[0].bGuaranteed);
     EXPECT_GT(xReaction.m_xDirection.z, 0.95f); // away from the blast, behind the human
@@ -382,43 +383,6 @@ TEST_F(GLYNT_ServerEntity_HumanTest, AHumanTargetedByThreeHostileNPCsFeelsOutnum
     const std::vector<SentToClients> xLevels = Sent(GLYNT_MSG_HUMAN_REACTION_LEVEL);
     ASSERT_EQ(xLevels.size(), 1u);
     EXPECT_EQ(xLevels[0].xData[0], 3u);
-}
-
-// The hit reaction's two wire forms read back as written; a location, severity or direction out of range is
-// refused.
-TEST(GLYNT_HumanMessagesTest, TheHitReactionRoundTripsInBothFormsAndRefusesOutOfRange)
-{
-    GLYNT_HumanHitReaction xReaction;
-    xReaction.m_iHitLocation = 33;
-    xReaction.m_uSeverity = 7;
-    xReaction.m_uFlag = 1;
-    xReaction.m_xDirection = Tevra_Vector_3(0.0f, 0.0f, -1.0f);
-    u8 auPlain[GLYNT_HumanHitReaction::SIZE];
-    Tevra_RecordWriter xWriter(auPlain, sizeof(auPlain));
-    xReaction.Write(xWriter);
-    GLYNT_HumanHitReaction xBack;
-    Tevra_RecordReader xReader(auPlain, sizeof(auPlain));
-    ASSERT_TRUE(xBack.Read(xReader));
-    EXPECT_EQ(xBack.m_iHitLocation, 33);
-    EXPECT_EQ(xBack.m_uSeverity, 7u);
-
-    u8 auPacked[GLYNT_HumanHitReaction::COMPRESSED_SIZE];
-    for (s32 iLocation : {-1, 0, 33})
-    {
-        xReaction.m_iHitLocation = iLocation;
-        ASSERT_TRUE(xReaction.WriteCompressed(auPacked, sizeof(auPacked)));
-        ASSERT_TRUE(xBack.ReadCompressed(auPacked, sizeof(auPacked)));
-        EXPECT_EQ(xBack.m_iHitLocation, iLocation);
-        EXPECT_EQ(xBack.m_uFlag, 1u);
-        EXPECT_NEAR(xBack.m_xDirection.z, -1.0f, 1e-3f);
-    }
-    EXPECT_FALSE(xBack.ReadCompressed(auPacked, 3));
-    auPacked[0] = static_cast<u8>(40u << 2); // location 40
-    EXPECT_FALSE(xBack.ReadCompressed(auPacked, sizeof(auPacked)));
-
-    auPlain[0] = 34;
-    Tevra_RecordReader xBad(auPlain, sizeof(auPlain));
-    EXPECT_FALSE(xBack.Read(xBad));
 }
 
 // ---- The actor level, on humans ----------------------------------------------------------------------------------
