@@ -88,6 +88,10 @@ public:
     virtual void SetSlotRounds(u32 /*uSlot*/, u32 /*uRounds*/) {}
     // The primary weapon; -1 none.
     virtual s32 GetPrimaryWeapon() const { return -1; }
+    // A new owner's kit: a weapon with its rounds, single items, the primary weapon. False when not taken.
+    virtual bool GiveWeapon(s32 /*iWeapon*/, u32 /*uRounds*/) { return false; }
+    virtual bool GiveItems(s32 /*iItem*/, u32 /*uCount*/) { return false; }
+    virtual void SetPrimaryWeapon(s32 /*iWeapon*/) {}
     // The inventory snapshot: written to a buffer (the bytes used, 0 when it has none), read back whole.
     virtual u32 WriteSnapshot(u8* /*pBuffer*/, u32 /*uSize*/) const { return 0; }
     virtual bool ReadSnapshot(const u8* /*pData*/, u32 /*uSize*/) { return false; }
