@@ -8,6 +8,7 @@
 #include "Game/Independent/Inventory/GLYNT_Weapon.h"
 #include "Game/Independent/Inventory/GLYNT_Weapon_Properties.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
+#include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_Euler_3.h"
 #include "Independent/Core/Tevra_Random.h"
@@ -15,6 +16,7 @@
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Dynamics/Tevra_Dynamic_Object.h"
 #include "Independent/Entity/Tevra_EntityKindList.h"
+#include "Independent/Entity/Tevra_EntityRecord.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "Independent/Network/Tevra_Network.h"
@@ -860,4 +862,29 @@ bool GLYNT_ServerEntity_NPC::ReadSavedState(const u8* pData, u32 uSize)
     m_iAIValueB = xState.m_iAIValueB;
     m_uFlags = (m_uFlags & ~SAVED_FLAGS) | ((xState.m_uFlags << 1) & SAVED_FLAGS);
     return true;
+}
+
+u32 GLYNT_ServerEntity_NPC::GetChunkBufferSize() const
+{
+    return GLYNT_NPCSavedState::SIZE + GLYNT_ServerEntity_Human::GetChunkBufferSize();
+}
+
+void GLYNT_ServerEntity_NPC::WriteChunkBuffer(Tevra_Chunk_Stream& rxCursor) const
+{
+    u8 auState[GLYNT_NPCSavedState::SIZE];
+    Tevra_RecordWriter xWriter(auState, sizeof(auState));
+    WriteSavedState(xWriter);
+    rxCursor.Write(sizeof(auState), auState);
+    GLYNT_ServerEntity_Human::WriteChunkBuffer(rxCursor);
+}
+
+void GLYNT_ServerEntity_NPC::ReadChunkBuffer(Tevra_Chunk_Stream& rxCursor)
+{
+    u8 auState[GLYNT_NPCSavedState::SIZE];
+    if (rxCursor.Read(sizeof(auState), auState) != sizeof(auState) || !ReadSavedState(auState, sizeof(auState)))
+    {
+        Tevra_EntityRecord::Refuse(rxCursor);
+        return;
+    }
+    GLYNT_ServerEntity_Human::ReadChunkBuffer(rxCursor);
 }

@@ -155,6 +155,10 @@ public:
     bool CanSignal() const override { return (m_uFlags & FLAG_SILENT) == 0; }
     bool IsStill() const override { return m_fBusyTimer == 0.0f && GLYNT_ServerEntity_Human::IsStill(); }
     bool HandleMessage(Tevra_Message* pxMessage) override;
+    // Its saved state, then the actor's record.
+    u32 GetChunkBufferSize() const override;
+    void WriteChunkBuffer(Tevra_Chunk_Stream& rxCursor) const override;
+    void ReadChunkBuffer(Tevra_Chunk_Stream& rxCursor) override;
     void Update() override;
     void SendClientUpdate() override;
     void OnDestroyed() override;

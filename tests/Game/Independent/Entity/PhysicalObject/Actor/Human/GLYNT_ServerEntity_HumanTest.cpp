@@ -13,10 +13,12 @@
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/NPC/GLYNT_ServerEntity_NPC.h"
 #include "Game/Independent/Inventory/GLYNT_Weapon.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
+#include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
 #include "Independent/Core/Tevra_ClassifiedList_System.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Dynamics/Tevra_Dynamic_Object.h"
 #include "Independent/Entity/PhysicalObject/Tevra_Dynamic_Extents.h"
+#include "Independent/Entity/Tevra_EntityRecord.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_Network.h"
@@ -851,4 +853,48 @@ TEST_F(GLYNT_ServerEntity_HumanTest, ScriptMessagesAreTheHostsAndTheSavedStateRo
     TestNPC xRefused(100003, SKIN_USARMY);
     EXPECT_FALSE(xRefused.ReadSavedState(auState, sizeof(auState)));
     EXPECT_TRUE(xRefused.CanSignal());
+}
+
+// A checkpoint record: the NPC's state, the actor's head and the physical object read back into a fresh NPC; a
+// head with an unknown flag gives the record up and changes nothing.
+TEST_F(GLYNT_ServerEntity_HumanTest, AnNPCsRecordRoundTripsAndABadHeadIsRefused)
+{
+    TestNPC xNPC(100001, SKIN_USARMY);
+    TestVehicle xTruck(200001, GLYNTEntityClass_WheeledVehicle, 0);
+    xNPC.SetVehicleAttachedTo(xTruck.GetGuid());
+    GLYNT_AnimSequenceRecord xSequence;
+    xSequence.m_uSequenceID = 4;
+    xSequence.m_fStartTime = 2.5f;
+    xNPC.SetAnimationSequence(xSequence);
+    Tevra_Message* pxSilence = Tevra_Network::CreateMessage(0x8010, 0, 0);
+    pxSilence->SetTo(xNPC.GetGuid());
+    Tevra_Network::SendToServer(pxSilence, true, true);
+    Tevra_Network::Update();
+
+    std::vector<u8> xSaved(xNPC.GetChunkBufferSize());
+    Tevra_Chunk_MemoryStream xOut(static_cast<u32>(xSaved.size()), static_cast<void*>(xSaved.data()));
+    xNPC.WriteChunkBuffer(xOut);
+    ASSERT_EQ(static_cast<u32>(xOut.Tell()), xSaved.size());
+
+    TestNPC xBack(100002, SKIN_USARMY);
+    Tevra_Chunk_MemoryStream xIn(static_cast<u32>(xSaved.size()), static_cast<void*>(xSaved.data()));
+    xBack.ReadChunkBuffer(xIn);
+    ASSERT_FALSE(Tevra_EntityRecord::IsRefused(xIn));
+    EXPECT_EQ(xBack.GetVehicleAttachedTo(), xTruck.GetGuid());
+    EXPECT_EQ(xBack.GetAnimationSequence().m_uSequenceID, 4u);
+    EXPECT_TRUE(xBack.GetDynamicsBlock()->HasFlag(Tevra_Dynamic_Object::FLAG_EXCLUDE_FROM_MAIN_UPDATE));
+    EXPECT_FALSE(xBack.CanSignal());
+
+    xSaved[GLYNT_NPCSavedState::SIZE + 32] |= 0x10; // an actor flag the head does not know
+    TestNPC xRefused(100003, SKIN_USARMY);
+    Tevra_Chunk_MemoryStream xBad(static_cast<u32>(xSaved.size()), static_cast<void*>(xSaved.data()));
+    {
+        AssertCapture xCapture;
+        xRefused.ReadChunkBuffer(xBad);
+        EXPECT_TRUE(xCapture.HasMessage("Unknown actor record flags"));
+    }
+    EXPECT_TRUE(Tevra_EntityRecord::IsRefused(xBad));
+    EXPECT_EQ(xRefused.GetVehicleAttachedTo(), TEVRA_GUID_UNREGISTERED);
+    xNPC.SetVehicleAttachedTo(TEVRA_GUID_UNREGISTERED);
+    xBack.SetVehicleAttachedTo(TEVRA_GUID_UNREGISTERED);
 }
