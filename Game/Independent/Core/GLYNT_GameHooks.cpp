@@ -11,6 +11,7 @@
 #include "Game/Independent/Sound/GLYNT_Project_Sound.h"
 #include "Game/PC/GLYNT_Platform.h"
 #include "Game/PC/GLYNT_PlatformInput.h"
+#include "Game/Independent/SpecialFX/GLYNT_3dDecal_Templates.h"
 #include "Independent/Startup/Tevra_GameHooks.h"
 
 namespace
@@ -42,6 +43,7 @@ void GLYNT_GameHooks::Install()
     xHooks.xEntity.pfnRegisterUpdateMessage = &GLYNT_ClientUpdateMessage_Human::RegisterUpdateMessage;
     xHooks.xAnimTable.pfnConvertState = &GLYNT_Project_AnimTable::ConvertState;
     GLYNT_Project_Font::FillHooks(xHooks.xFont);
+    xHooks.pfn3dDecalTemplate = &GLYNT_3dDecal_Templates::Get3dDecalTemplate;
     Tevra_InstallGameHooks(xHooks);
     GLYNT_NetTransport_System::Install();
 }
