@@ -70,6 +70,6 @@ public:
     // The squared distance to the nearest active camera; 1e30 with none.
     static f32 GetNearestCameraDistanceSquared(const Tevra_Vector_3& xPosition);
 
-private:
+    // Whether one more hit effect may start while uLive of its kind live (one random draw above half the limit).
     static bool ShouldCreateHitEffect(u32 uLive, u32 uLimit);
 };
