@@ -149,13 +149,21 @@ bool Tevra_3dDecal_System::Create3dDecal(const Tevra_Vector_3& xPosition, const 
     xBox.Transform(pxShape->GetLOSCollisionData()->GetBox(), xOrientation);
     xBox.Translate(xPosition);
 
-    const u32 uPolygons = Tevra_Dynamics_System::GatherEnvironmentPolygonsInBox(xBox);
-    if (uPolygons == 0)
-        return false;
+    // The gather hands over whole pieces of the level near the box (the far face of a wall among them): only
+    // the polygons that reach into the box must lie flat, and at least one must.
+    const u32 uCandidates = Tevra_Dynamics_System::GatherEnvironmentPolygonsInBox(xBox);
     const Tevra_CollisionPolygon* pxPolygons = Tevra_Dynamics_System::GetCandidates();
-    for (u32 uPolygon = 0; uPolygon < uPolygons; ++uPolygon)
+    u32 uPolygons = 0;
+    for (u32 uPolygon = 0; uPolygon < uCandidates; ++uPolygon)
+    {
+        if (!Tevra_Dynamics_System::BoxIntersectsPolygon(pxPolygons[uPolygon], xBox))
+            continue;
         if ((pxPolygons[uPolygon].m_xNormal - xNormal).MagnitudeSquared() >= FLATNESS_LIMIT)
             return false;
+        ++uPolygons;
+    }
+    if (uPolygons == 0)
+        return false;
 
     const u32 uInUse = GetNumberInUse();
     for (u32 uSlot = 0; uSlot < uInUse; ++uSlot)

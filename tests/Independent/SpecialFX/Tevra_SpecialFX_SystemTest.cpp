@@ -5,6 +5,7 @@
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_Services.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_System.h"
+#include "Independent/SpecialFX/Tevra_3dDecal_System.h"
 #include "Independent/SpecialFX/Tevra_PerlinNoise_System.h"
 #include "Independent/SpecialFX/Tevra_SpecialFX_System.h"
 
@@ -51,6 +52,7 @@ protected:
         Tevra_SpecialFX_System::SetProjectHooks(Tevra_SpecialFX_System::ProjectHooks());
         if (Tevra_PFX_System::IsInitialised())
             Tevra_PFX_System::Shutdown();
+        Tevra_3dDecal_System::Shutdown();
         Tevra_FileAccess::Shutdown();
         Tevra_Camera::ResetTable();
     }
