@@ -4,6 +4,10 @@
 #include "Game/Independent/SpecialFX/GLYNT_Material_System.h"
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Core/Tevra_LOS.h"
+#include "Independent/Dynamics/Tevra_Dynamics_System.h"
+#include "Independent/Mesh/Tevra_Environment_System.h"
+#include "Independent/Rendering/Tevra_Module_System.h"
+#include "Support/CollisionTestSupport.h"
 #include "Independent/Rendering/Tevra_Material_System.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_Entity_Effect.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_System.h"
@@ -71,6 +75,13 @@ void GameFXTest::SetUp()
 
 void GameFXTest::TearDown()
 {
+    if (m_bLevel)
+    {
+        Tevra_Dynamics_System::Shutdown();
+        Tevra_Module_System::Shutdown();
+        Tevra_Environment_System::Shutdown();
+        m_bLevel = false;
+    }
     GLYNT_Material_System::SetHooks(GLYNT_Material_System::Hooks());
     GLYNT_GlobalParameters::ResetToDefaults();
     Tevra_LOS::SetLevelTest(nullptr);
@@ -106,6 +117,18 @@ bool GameFXTest::LoadEffect(u32 uHash)
 void GameFXTest::SetFloorType(u32 uType)
 {
     Tevra_Material_System::GetMaterial(s_iFloorMaterial)->m_uSurfaceType = uType;
+}
+
+void GameFXTest::LoadWalledLevel()
+{
+    Tevra_Module_System::Initialise();
+    Tevra_Dynamics_System::Init();
+    m_bLevel = true;
+    Tevra_ChunkWriter xWriter;
+    ASSERT_TRUE(Tevra_CollisionChunks::WriteEnvironment(
+        xWriter, MakeLevel({Tevra_BoundingBox(-5.0f, 5.0f, -3.0f, 0.0f, 5.0f, 6.0f)})));
+    ASSERT_TRUE(Load(xWriter));
+    Tevra_LOS::SetLevelTest(&Floor);
 }
 
 u32 GameFXTest::CountEffects(u32 uHash)

@@ -41,6 +41,12 @@ protected:
     bool LoadEffect(u32 uHash);
     // The floor's game material type (the floor is at y = 0; +y is down, so points above it have y < 0).
     void SetFloorType(u32 uType);
+    // The collision level: the floor under y = 0 (from -20 to 20) and a wall from x -5 to 5, 3 m high, whose
+    // near face is at z = 5; shut down with the fixture.
+    void LoadWalledLevel();
     // The live effects made from the template of the hash.
     static u32 CountEffects(u32 uHash);
+
+private:
+    bool m_bLevel = false;
 };
