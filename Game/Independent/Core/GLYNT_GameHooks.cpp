@@ -6,12 +6,14 @@
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_ClientUpdateMessage_Human.h"
 #include "Game/Independent/Interface/GLYNT_Project_Font.h"
 #include "Game/Independent/Multiplayer/GLYNT_Project_Chat.h"
+#include "Game/Independent/Inventory/GLYNT_Inventory_Messages.h"
 #include "Game/Independent/Network/GLYNT_Client.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Game/Independent/Network/GLYNT_NetTransport_System.h"
 #include "Game/Independent/Network/GLYNT_Project_Network.h"
 #include "Game/Independent/Sound/GLYNT_Project_Sound.h"
 #include "Game/Independent/SpecialFX/GLYNT_3dDecal_Templates.h"
+#include "Game/Independent/SpecialFX/GLYNT_Firing_Effects.h"
 #include "Game/Independent/SpecialFX/GLYNT_PFX_SmokeTrail.h"
 #include "Game/PC/GLYNT_Platform.h"
 #include "Game/PC/GLYNT_PlatformInput.h"
@@ -39,9 +41,16 @@ bool HandleEffectMessage(Tevra_Message* pxMessage)
     {
     case GLYNT_MSG_SMOKETRAIL:
         return GLYNT_PFX_SmokeTrail::AddSmokeTrail(*pxMessage);
+    case GLYNT_MSG_INVENTORY_ATTACK_MESSAGE:
+        return GLYNT_Firing_Effects::HandleAttackMessage(pxMessage, false);
     default:
         return false;
     }
+}
+// A local weapon's own attack message, unpacked, as it is sent.
+void ShowLocalAttack(const Tevra_Message& xMessage)
+{
+    GLYNT_Firing_Effects::HandleAttackMessage(&xMessage, true);
 }
 } // namespace
 
@@ -62,5 +71,6 @@ void GLYNT_GameHooks::Install()
     xHooks.pfn3dDecalTemplate = &GLYNT_3dDecal_Templates::Get3dDecalTemplate;
     Tevra_InstallGameHooks(xHooks);
     GLYNT_Client::SetEffectMessageHandler(&HandleEffectMessage);
+    GLYNT_Inventory_Messages::SetLocalEffectsHook(&ShowLocalAttack);
     GLYNT_NetTransport_System::Install();
 }
