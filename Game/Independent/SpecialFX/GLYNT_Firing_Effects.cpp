@@ -288,14 +288,17 @@ void GLYNT_Firing_Effects::CreateShotEffects(const GLYNT_StoredShots& rxRecord, 
     if (!bHasEffects)
         return;
 
+    // A bullet's further hits and a spread's further pellets belong to a shot that has flashed already.
+    const bool bFlash = !bPenetration && !bSubsequentPellet;
     const s32 iLocal = rxWorld.GetLocalPlayerOf(uFirer);
     if (iLocal >= 0)
     {
         MakeCameraCurrent(static_cast<u32>(iLocal));
-        rxWorld.FireFirstPersonEffect(static_cast<u32>(iLocal), uWeapon);
+        if (bFlash)
+            rxWorld.FireFirstPersonEffect(static_cast<u32>(iLocal), uWeapon);
         rxWorld.SetReticuleFired(static_cast<u32>(iLocal));
     }
-    if (!bNoMuzzle)
+    if (!bNoMuzzle && bFlash)
         rxWorld.FireWeaponEffect(uFirer, bPrimary, uWeapon);
 
     Tevra_Vector_3 xMuzzle;
