@@ -15,6 +15,8 @@
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_NetTransport_System.h"
 
+#include <cmath>
+
 namespace
 {
 GLYNT_StoredShots s_axStoredShots[GLYNT_Firing_Effects::NUM_STORED_SHOTS];
@@ -77,7 +79,8 @@ void CreateTracer(const Tevra_Vector_3& xMuzzle, const Tevra_Vector_3& xHit, Tev
 {
     const Tevra_Vector_3 xPath = xHit - xMuzzle;
     const f32 fLength = xPath.Magnitude();
-    if (fLength <= 0.0f)
+    // A hit on the muzzle, or one so far off that the distance overflows, has no tracer to show.
+    if (!(fLength > 0.0f) || !std::isfinite(fLength) || !std::isfinite(TRACER_SPEED / fLength))
         return;
     // One tracer in four takes the first template.
     const u32 uTemplate = RandomBelow(4) == 0 ? 0 : 1;
@@ -188,11 +191,15 @@ bool GLYNT_Firing_Effects::HandleAttackMessage(const Tevra_Message* pxMessage, b
                       "Invalid attack message"))
         return false;
     // The weapons' own messages come unpacked; relayed ones are packed while message compression is on.
-    const bool bCompressed = !bUnpacked && GLYNT_Message_Compression::IsEnabled();
+    return HandleAttackMessageAs(*pxMessage, !bUnpacked && GLYNT_Message_Compression::IsEnabled());
+}
+
+bool GLYNT_Firing_Effects::HandleAttackMessageAs(const Tevra_Message& xMessage, bool bCompressed)
+{
     GLYNT_AttackMessage xAttack;
-    if (!GLYNT_AttackMessage::ReadMessage(*pxMessage, pxMessage->GetFrom(), bCompressed, xAttack))
+    if (!GLYNT_AttackMessage::ReadMessage(xMessage, xMessage.GetFrom(), bCompressed, xAttack))
         return false;
-    HandleAttack(xAttack, pxMessage->GetFrom(), pxMessage->GetSentTime());
+    HandleAttack(xAttack, xMessage.GetFrom(), xMessage.GetSentTime());
     return true;
 }
 

@@ -55,6 +55,8 @@ public:
     // The attack message (0x8036): read as it lies when bUnpacked is set or message compression is off, else in
     // the compressed form; a message that fails the reader is reported and dropped. True when it was read.
     static bool HandleAttackMessage(const Tevra_Message* pxMessage, bool bUnpacked);
+    // The same with the form given.
+    static bool HandleAttackMessageAs(const Tevra_Message& xMessage, bool bCompressed);
     // The effects of an attack already read, from the firer, at the time.
     static void HandleAttack(const GLYNT_AttackMessage& xAttack, Tevra_Guid uFirer, f32 fTime);
     // One shot's effects; a subsequent pellet of a spread makes no flash or sound of its own.

@@ -311,6 +311,11 @@ TEST_F(GLYNT_Firing_EffectsTest, ATracerRunsTwoAndAHalfMetresFromTheMuzzleAndFad
     }
     EXPECT_NEAR(uFirstTemplate / 400.0, 0.25, 0.06) << "one tracer in four takes the first template";
 
+    // A peer's hit so far off that the distance overflows shows no tracer.
+    const size_t uTracers = m_xWorld.m_xTracers.size();
+    ASSERT_TRUE(Send(ENEMY, GLYNT_WEAPON_M16, false, {Hit(Tevra_Vector_3(3e38f, 0.0f, 3e38f), 1)}));
+    EXPECT_EQ(m_xWorld.m_xTracers.size(), uTracers);
+
     // The local firer's own view does not show his tracer.
     ASSERT_TRUE(Send(ME, GLYNT_WEAPON_M16, false, {Hit(AHEAD, 1)}));
     EXPECT_EQ(m_xWorld.m_xTracers.back().uHiddenFrom, ME);
