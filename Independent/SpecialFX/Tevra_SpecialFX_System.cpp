@@ -2,6 +2,7 @@
 
 #include "Independent/SpecialFX/PFX/Tevra_PFX_Effect.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_System.h"
+#include "Independent/SpecialFX/Tevra_3dDecal_System.h"
 #include "Independent/SpecialFX/Tevra_PerlinNoise_System.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Rendering/Tevra_Water.h"
@@ -90,7 +91,7 @@ constexpr Step s_axInitialise[] = {
     {"Tevra_SpecialFX_System::BuildUnitSphere", &Tevra_SpecialFX_System::BuildUnitSphere},
     // Tevra_Shard_System::Initialise
     // Tevra_Decal_System::Initialise
-    // Tevra_3dDecal_System::Initialise
+    {"Tevra_3dDecal_System::Initialise", &Tevra_3dDecal_System::Initialise},
     // Tevra_Corona_System::Initialise
     // Tevra_Skybox::Initialise
     // Tevra_WeatherFX::Initialise
@@ -115,7 +116,7 @@ constexpr Step s_axShutdown[] = {
     // Tevra_Skybox::Shutdown
     // Tevra_Corona_System::Shutdown
     // Tevra_Decal_System::Shutdown
-    // Tevra_3dDecal_System::Shutdown
+    {"Tevra_3dDecal_System::Shutdown", &Tevra_3dDecal_System::Shutdown},
     // Tevra_Shard_System::Shutdown
     {"Tevra_PFX_System::Shutdown", &Tevra_PFX_System::Shutdown},
 };
@@ -130,7 +131,7 @@ constexpr Step s_axReset[] = {
     // Tevra_Skybox::Reset
     // Tevra_Corona_System::ResetLevel
     // Tevra_Decal_System::ResetLevel
-    // Tevra_3dDecal_System::ResetLevel
+    {"Tevra_3dDecal_System::ResetLevel", &Tevra_3dDecal_System::ResetLevel},
     // Tevra_Shard_System::ResetLevel
     {"Tevra_PFX_System::ResetLevel", &Tevra_PFX_System::ResetLevel},
     {"Tevra_Water::Reset", &Tevra_Water::Reset},
@@ -140,7 +141,7 @@ constexpr Step s_axUpdate[] = {
     // Tevra_Shard_System::Update
     // the weather's update hook
     // Tevra_Beam_System::Update
-    // Tevra_3dDecal_System::Update
+    {"Tevra_3dDecal_System::Update", &Tevra_3dDecal_System::Update},
     {"Tevra_PFX_System::UpdateEffects", &Tevra_PFX_System::UpdateEffects},
     // Tevra_FullScreenSFX_System::Update
     // Tevra_DepthOfField_System::Update
@@ -200,7 +201,7 @@ void Tevra_SpecialFX_System::Update()
 
 void Tevra_SpecialFX_System::Render3DDecals()
 {
-    // Tevra_3dDecal_System::RenderHolesAndCaps
+    Tevra_3dDecal_System::RenderHolesAndCaps();
 }
 
 void Tevra_SpecialFX_System::RenderDecals()
@@ -210,7 +211,7 @@ void Tevra_SpecialFX_System::RenderDecals()
 
 void Tevra_SpecialFX_System::Render3DDecalBlends()
 {
-    // Tevra_3dDecal_System::RenderBlends
+    Tevra_3dDecal_System::RenderBlends();
 }
 
 void Tevra_SpecialFX_System::RenderPostEffects()

@@ -34,6 +34,8 @@
 #include "Independent/Sound/Tevra_Chunk_Phonon.h"
 #include "Independent/Sound/Tevra_Phonon.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
+#include "Independent/SpecialFX/Tevra_Chunk_Fragment.h"
+#include "Independent/SpecialFX/Tevra_Fragment_System.h"
 #include "Independent/SpecialFX/Tevra_SpecialFX_System.h"
 #include "PC/ChunkSystem/Tevra_Chunk_ResourceFile_PC.h"
 #include "PC/Rendering/Tevra_Direct3D.h"
@@ -60,6 +62,34 @@ void CheckWideLength()
     const char16_t* volatile pwcText = u"1234";
     const std::size_t uLength = std::char_traits<char16_t>::length(pwcText);
     TEVRA_ASSERT(uLength == 4, "incorrect version of wcslen");
+}
+
+// The fragment types and their FRAG reader; a physical object that breaks asks them for the shape it leaves.
+bool GetFragmentType(u32 uShapeID, u32& ruFragmentType)
+{
+    return Tevra_Fragment_System::FindFragmentTypeIndex(uShapeID, ruFragmentType);
+}
+
+u32 GetMainFragmentShapeOfType(u32 uFragmentType)
+{
+    const Tevra_FragmentType* pxType = Tevra_Fragment_System::GetFragmentType(static_cast<s32>(uFragmentType));
+    return pxType ? Tevra_Fragment_System::GetMainFragmentShape(pxType->m_uShapeID) : 0;
+}
+
+void InitialiseFragments()
+{
+    Tevra_Fragment_System::Initialise();
+    Tevra_Chunk_Fragment::RegisterChunkReader();
+    Tevra_ServerEntity_PhysicalObject::FragmentHooks xHooks;
+    xHooks.pfnGetFragmentType = &GetFragmentType;
+    xHooks.pfnGetMainFragmentShape = &GetMainFragmentShapeOfType;
+    Tevra_ServerEntity_PhysicalObject::SetFragmentHooks(xHooks);
+}
+
+void ShutdownFragments()
+{
+    Tevra_ServerEntity_PhysicalObject::SetFragmentHooks(Tevra_ServerEntity_PhysicalObject::FragmentHooks());
+    Tevra_Fragment_System::Shutdown();
 }
 
 // Hashed text held from an earlier start is released before the engine starts again.
@@ -126,6 +156,7 @@ constexpr Step s_axInitialise[] = {
     {"Tevra_TiledTextureManagement::Initialise", &Tevra_TiledTextureManagement::Initialise},
     {"Tevra_ScreenShot_System::Initialise", &Tevra_ScreenShot_System::Initialise},
     {"Tevra_SpecialFX_System::Initialise", &Tevra_SpecialFX_System::Initialise},
+    {"Tevra_Fragment_System::Initialise", &InitialiseFragments},
     {"wide text length check", &CheckWideLength},
 };
 
@@ -145,6 +176,7 @@ constexpr Step s_axResetLevel[] = {
     {"Tevra_StaticMessage_System::Reset", &Tevra_StaticMessage_System::Reset},
     // Effects let go of their sounds before the sound system drops them.
     {"Tevra_SpecialFX_System::Reset", &Tevra_SpecialFX_System::Reset},
+    {"Tevra_Fragment_System::ResetLevel", &Tevra_Fragment_System::ResetLevel},
     {"Tevra_Sound_System::Reset", &Tevra_Sound_System::Reset},
     {"Tevra_Phonon::Reset", &Tevra_Phonon::Reset},
     {"Tevra_GI_Solution::Reset", &Tevra_GI_Solution::Reset},
@@ -167,6 +199,7 @@ constexpr Step s_axShutdown[] = {
     {"Tevra_ClassifiedList_System::Shutdown", &Tevra_ClassifiedList_System::Shutdown},
     {"Tevra_StaticMessage_System::Shutdown", &Tevra_StaticMessage_System::Shutdown},
     {"Tevra_SpecialFX_System::Shutdown", &Tevra_SpecialFX_System::Shutdown},
+    {"Tevra_Fragment_System::Shutdown", &ShutdownFragments},
     {"Tevra_GI_Solution::Shutdown", &Tevra_GI_Solution::Shutdown},
     {"Tevra_Light::Shutdown", &Tevra_Light::Shutdown},
     {"Tevra_Fog::Shutdown", &Tevra_Fog::Shutdown},

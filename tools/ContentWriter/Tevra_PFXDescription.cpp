@@ -147,6 +147,7 @@ bool Tevra_PFXDescription::Begin(const Tevra_DescriptionLine& rxLine, std::strin
     Keys xKeys(rxLine, rxError);
     const std::string& rxWord = rxLine.xWords[0];
     m_bFramesGiven = false;
+    m_uHash = 0;
     if (rxWord == "particle")
     {
         m_eKind = KIND_PARTICLE;
@@ -154,7 +155,8 @@ bool Tevra_PFXDescription::Begin(const Tevra_DescriptionLine& rxLine, std::strin
         m_iVersion = TEVRA_CHUNK_FXPT_VERSION;
         Tevra_PFXChunks::ParticleTemplate& rxT = m_xParticle;
         return xKeys.Text("name", rxT.xName, true) && xKeys.Integer("version", m_iVersion) &&
-               xKeys.Integer("blend", rxT.uBlendMode) && xKeys.Float("life", rxT.fLife) &&
+               xKeys.Integer("hash", m_uHash) && xKeys.Integer("blend", rxT.uBlendMode) &&
+               xKeys.Float("life", rxT.fLife) &&
                xKeys.Float("lifevariation", rxT.fLifeVariation) && xKeys.Float("trail", rxT.fMaxTrailTime) &&
                xKeys.Float("angle", rxT.fFixedAngle) && xKeys.Integer("steps", rxT.uAngleSteps) &&
                xKeys.Float("lighting", rxT.fLightingAmount) && xKeys.Float("nearfull", rxT.fNearFadeFull) &&
@@ -185,7 +187,7 @@ bool Tevra_PFXDescription::Begin(const Tevra_DescriptionLine& rxLine, std::strin
     m_iVersion = TEVRA_CHUNK_FXET_VERSION;
     Tevra_PFXChunks::EffectTemplate& rxT = m_xEffect;
     return xKeys.Text("name", rxT.xName, true) && xKeys.Integer("version", m_iVersion) &&
-           xKeys.Float("life", rxT.fLifeTime) && xKeys.Integer("flags", rxT.uFlags);
+           xKeys.Integer("hash", m_uHash) && xKeys.Float("life", rxT.fLifeTime) && xKeys.Integer("flags", rxT.uFlags);
 }
 
 bool Tevra_PFXDescription::Field(const Tevra_DescriptionLine& rxLine, std::string& rxError)
@@ -308,13 +310,13 @@ void Tevra_PFXDescription::End(Tevra_ChunkWriter& rxWriter)
     switch (m_eKind)
     {
     case KIND_PARTICLE:
-        Tevra_PFXChunks::WriteParticleTemplate(rxWriter, m_xParticle, m_iVersion);
+        Tevra_PFXChunks::WriteParticleTemplate(rxWriter, m_xParticle, m_iVersion, m_uHash);
         break;
     case KIND_SOURCE:
         Tevra_PFXChunks::WriteSourceTemplate(rxWriter, m_xSource, m_iVersion);
         break;
     case KIND_EFFECT:
-        Tevra_PFXChunks::WriteEffectTemplate(rxWriter, m_xEffect, m_iVersion);
+        Tevra_PFXChunks::WriteEffectTemplate(rxWriter, m_xEffect, m_iVersion, m_uHash);
         break;
     }
 }

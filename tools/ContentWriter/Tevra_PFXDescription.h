@@ -54,6 +54,7 @@ private:
     };
     eKind m_eKind = KIND_PARTICLE;
     s32 m_iVersion = 0;
+    u32 m_uHash = 0; // the name hash the template is stored under when not its name's (hash=N)
     bool m_bFramesGiven = false;
     Tevra_PFXChunks::ParticleTemplate m_xParticle;
     Tevra_PFXChunks::SourceTemplate m_xSource;

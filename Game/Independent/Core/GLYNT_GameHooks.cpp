@@ -6,11 +6,18 @@
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_ClientUpdateMessage_Human.h"
 #include "Game/Independent/Interface/GLYNT_Project_Font.h"
 #include "Game/Independent/Multiplayer/GLYNT_Project_Chat.h"
+#include "Game/Independent/Inventory/GLYNT_Inventory_Messages.h"
+#include "Game/Independent/Network/GLYNT_Client.h"
+#include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Game/Independent/Network/GLYNT_NetTransport_System.h"
 #include "Game/Independent/Network/GLYNT_Project_Network.h"
 #include "Game/Independent/Sound/GLYNT_Project_Sound.h"
+#include "Game/Independent/SpecialFX/GLYNT_3dDecal_Templates.h"
+#include "Game/Independent/SpecialFX/GLYNT_Firing_Effects.h"
+#include "Game/Independent/SpecialFX/GLYNT_PFX_SmokeTrail.h"
 #include "Game/PC/GLYNT_Platform.h"
 #include "Game/PC/GLYNT_PlatformInput.h"
+#include "Independent/Network/Tevra_Message.h"
 #include "Independent/Startup/Tevra_GameHooks.h"
 
 namespace
@@ -25,6 +32,25 @@ const char16_t* NoName(u32)
 u32 FormatOne()
 {
     return 1;
+}
+
+// The effect messages the host relays to this machine's client.
+bool HandleEffectMessage(Tevra_Message* pxMessage)
+{
+    switch (pxMessage->GetMessageId())
+    {
+    case GLYNT_MSG_SMOKETRAIL:
+        return GLYNT_PFX_SmokeTrail::AddSmokeTrail(*pxMessage);
+    case GLYNT_MSG_INVENTORY_ATTACK_MESSAGE:
+        return GLYNT_Firing_Effects::HandleAttackMessage(pxMessage, false);
+    default:
+        return false;
+    }
+}
+// A local weapon's own attack message, unpacked, as it is sent.
+void ShowLocalAttack(const Tevra_Message& xMessage)
+{
+    GLYNT_Firing_Effects::HandleAttackMessage(&xMessage, true);
 }
 } // namespace
 
@@ -42,6 +68,9 @@ void GLYNT_GameHooks::Install()
     xHooks.xEntity.pfnRegisterUpdateMessage = &GLYNT_ClientUpdateMessage_Human::RegisterUpdateMessage;
     xHooks.xAnimTable.pfnConvertState = &GLYNT_Project_AnimTable::ConvertState;
     GLYNT_Project_Font::FillHooks(xHooks.xFont);
+    xHooks.pfn3dDecalTemplate = &GLYNT_3dDecal_Templates::Get3dDecalTemplate;
     Tevra_InstallGameHooks(xHooks);
+    GLYNT_Client::SetEffectMessageHandler(&HandleEffectMessage);
+    GLYNT_Inventory_Messages::SetLocalEffectsHook(&ShowLocalAttack);
     GLYNT_NetTransport_System::Install();
 }

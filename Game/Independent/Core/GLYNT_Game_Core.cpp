@@ -8,6 +8,8 @@
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
 #include "Game/Independent/Inventory/GLYNT_Weapon_BulletFiringGun.h"
 #include "Game/Independent/Multiplayer/GLYNT_Multiplayer_SpawnSystem.h"
+#include "Game/Independent/SpecialFX/GLYNT_Firing_Effects.h"
+#include "Game/Independent/SpecialFX/GLYNT_PFX_SmokeTrail.h"
 #include "Game/PC/GLYNT_Platform.h"
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Console/Tevra_CommandConsole.h"
@@ -141,6 +143,8 @@ constexpr Step s_axUpdate[] = {
     {"Tevra_Entity_System::Update", &UpdateEntities},
     {"Tevra_Dynamics_System::Update", &UpdateDynamics},
     {"Tevra_SpecialFX_System::Update", &Tevra_SpecialFX_System::Update},
+    {"GLYNT_Firing_Effects::UpdateStoredShots", &GLYNT_Firing_Effects::UpdateStoredShots},
+    {"GLYNT_PFX_SmokeTrail::UpdateTrails", &GLYNT_PFX_SmokeTrail::UpdateTrails},
     {"wireframe off when leaving", &SwitchWireframeOffWhenLeaving},
     {"Tevra_Network::Flush", &SendNetwork},
     {"GLYNT_Game_Core::Render", &GLYNT_Game_Core::Render},
@@ -204,11 +208,15 @@ void GLYNT_Game_Core::StartGame(bool bStartPlaying)
     SetRulesTimeScale();
     GLYNT_Input::ClearInput();
 
+    GLYNT_Firing_Effects::Reset();
+    GLYNT_PFX_SmokeTrail::Reset();
     GLYNT_Game_State::Reset(bStartPlaying);
 }
 
 void GLYNT_Game_Core::EndGame()
 {
+    GLYNT_Firing_Effects::Reset();
+    GLYNT_PFX_SmokeTrail::Reset();
     Tevra_Multiplayer_Comms_System::Shutdown();
 }
 

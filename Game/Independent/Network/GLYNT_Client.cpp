@@ -15,6 +15,7 @@ namespace
 {
 f32 s_fConnectionTimeout = 0.0f; // 0: not set
 GLYNT_Client::Hooks s_xHooks;
+GLYNT_Client::EffectMessageHandler s_pfnEffectMessageHandler = nullptr;
 char16_t s_awcMiscName[64];
 
 constexpr Tevra_Guid FIRST_PLAYER_GUID = 1000;
@@ -109,7 +110,14 @@ bool GLYNT_Client::HandleMessage(Tevra_Message* pxMessage)
         return GLYNT_Core_State::HandleMessage(pxMessage);
     if (uMessageId >= GLYNT_MSG_GAME_RESTART && uMessageId <= GLYNT_MSG_GAME_RESERVED_8071)
         return GLYNT_Game_State::HandleMessage(pxMessage);
+    if (uMessageId == GLYNT_MSG_INVENTORY_ATTACK_MESSAGE || uMessageId == GLYNT_MSG_SMOKETRAIL)
+        return s_pfnEffectMessageHandler && s_pfnEffectMessageHandler(pxMessage);
     return false;
+}
+
+void GLYNT_Client::SetEffectMessageHandler(EffectMessageHandler pfnHandler)
+{
+    s_pfnEffectMessageHandler = pfnHandler;
 }
 
 f32 GLYNT_Client::GetConnectionTimeout()

@@ -28,6 +28,10 @@ public:
 
     // True when the message was handled.
     static bool HandleMessage(Tevra_Message* pxMessage);
+    // The handler of the effect messages the host relays (the attack message 0x8036, smoke trails 0x804A): the
+    // game's effects install it; without one they are not handled.
+    using EffectMessageHandler = bool (*)(Tevra_Message* pxMessage);
+    static void SetEffectMessageHandler(EffectMessageHandler pfnHandler);
 
     // Seconds without a word from the other side before a connection is given up (the transport's time-out).
     // Unset, it reports and gives 10 s.

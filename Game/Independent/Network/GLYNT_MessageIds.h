@@ -23,6 +23,7 @@ enum eGLYNT_MessageId : u16
     GLYNT_MSG_PLACE_AT = 0x8046,           // f32 x, y, z, heading
     GLYNT_MSG_NIGHT_VISION = 0x8051,       // u8 on
     GLYNT_MSG_PICKUP_SWAPPED = 0x8090,     // u32 the old weapon type; the host's notice to every client
+    GLYNT_MSG_SMOKETRAIL = 0x804A,         // a shell on its way (GLYNT_PFX_SmokeTrail.h); host to clients
 
     // Inventories (data in Game/Independent/Inventory/GLYNT_Inventory_Messages.h).
     GLYNT_MSG_INVENTORY_COLLECT_ITEM = 0x802F,

@@ -5,6 +5,7 @@
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_Services.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_System.h"
+#include "Independent/SpecialFX/Tevra_3dDecal_System.h"
 #include "Independent/SpecialFX/Tevra_PerlinNoise_System.h"
 #include "Independent/SpecialFX/Tevra_SpecialFX_System.h"
 
@@ -51,6 +52,7 @@ protected:
         Tevra_SpecialFX_System::SetProjectHooks(Tevra_SpecialFX_System::ProjectHooks());
         if (Tevra_PFX_System::IsInitialised())
             Tevra_PFX_System::Shutdown();
+        Tevra_3dDecal_System::Shutdown();
         Tevra_FileAccess::Shutdown();
         Tevra_Camera::ResetTable();
     }
@@ -69,7 +71,8 @@ using Steps = std::vector<std::string>;
 TEST_F(Tevra_SpecialFX_SystemTest, EachEntryRunsItsSystemsInTheirOrder)
 {
     EXPECT_EQ(Run(&Tevra_SpecialFX_System::Initialise),
-              (Steps{"Tevra_SpecialFX_System::BuildUnitSphere", "Tevra_PFX_System::Initialise",
+              (Steps{"Tevra_SpecialFX_System::BuildUnitSphere", "Tevra_3dDecal_System::Initialise",
+                     "Tevra_PFX_System::Initialise",
                      "Tevra_PerlinNoise_System::Initialise", "Tevra_Water::Initialise", "Tevra_Platform_SFX::Initialise",
                      "project special effects initialise",
                      "game initialise"}));
@@ -77,7 +80,7 @@ TEST_F(Tevra_SpecialFX_SystemTest, EachEntryRunsItsSystemsInTheirOrder)
     EXPECT_TRUE(Tevra_PerlinNoise_System::IsInitialised());
 
     EXPECT_EQ(Run(&Tevra_SpecialFX_System::Update),
-              (Steps{"Tevra_PFX_System::UpdateEffects", "Tevra_Water::UpdateWaveCycle", "Tevra_Platform_SFX::Update", "project special effects update",
+              (Steps{"Tevra_3dDecal_System::Update", "Tevra_PFX_System::UpdateEffects", "Tevra_Water::UpdateWaveCycle", "Tevra_Platform_SFX::Update", "project special effects update",
                      "game update"}));
     EXPECT_EQ(Run(&Tevra_SpecialFX_System::RenderPostEffects),
               (Steps{"Tevra_Platform_SFX::Render", "Tevra_Water::Render", "Tevra_PFX_System::RenderEffects(0)",
@@ -88,14 +91,14 @@ TEST_F(Tevra_SpecialFX_SystemTest, EachEntryRunsItsSystemsInTheirOrder)
               (Steps{"Tevra_PFX_System::RenderEffects(2)", "Tevra_PFX_System::RenderHeatHaze"}));
     EXPECT_EQ(Run(&Tevra_SpecialFX_System::Reset),
               (Steps{"project special effects reset", "game reset", "Tevra_Platform_SFX::Reset",
-                     "Tevra_PFX_System::ResetLevel", "Tevra_Water::Reset"}));
+                     "Tevra_3dDecal_System::ResetLevel", "Tevra_PFX_System::ResetLevel", "Tevra_Water::Reset"}));
     EXPECT_EQ(Run(&Tevra_SpecialFX_System::Shutdown),
               (Steps{"project special effects shutdown", "game shutdown", "Tevra_Platform_SFX::Shutdown",
-                     "Tevra_Water::Shutdown", "Tevra_PFX_System::Shutdown"}));
+                     "Tevra_Water::Shutdown", "Tevra_3dDecal_System::Shutdown", "Tevra_PFX_System::Shutdown"}));
     EXPECT_FALSE(Tevra_PFX_System::IsInitialised());
 
     // The noise tables outlive the engine: a second start keeps them and reports nothing.
-    EXPECT_EQ(Run(&Tevra_SpecialFX_System::Initialise).size(), 7u);
+    EXPECT_EQ(Run(&Tevra_SpecialFX_System::Initialise).size(), 8u);
     EXPECT_TRUE(Tevra_PFX_System::IsInitialised());
 }
 

@@ -38,6 +38,7 @@
 #include "Independent/Shapes/Tevra_Shapes.h"
 #include "Independent/Sound/Tevra_Phonon.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
+#include "Independent/SpecialFX/Tevra_Fragment_System.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_System.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_Templates.h"
 #include "PC/Rendering/Tevra_Direct3D.h"
@@ -46,6 +47,7 @@
 #include "Support/RecordingDevice.h"
 #include "Support/TempCurrentDirectory.h"
 #include "Support/TempFolder.h"
+#include "tools/ContentWriter/Tevra_FragmentChunks.h"
 #include "tools/ContentWriter/Tevra_PCResourceChunks.h"
 #include "tools/ContentWriter/Tevra_RenderContent.h"
 #include "tools/ContentWriter/Tevra_RenderChunks.h"
@@ -92,7 +94,8 @@ std::string ReadsPlatformResources()
     return std::to_string(Tevra_Chunk_ResourceFile::GetHooks().pfnProcessPlatformResource != nullptr);
 }
 
-// A level's render data: a light, a GI sample, a shape, a fog curve, the environment's geometry and a phonon.
+// A level's render data: a light, a GI sample, a shape, a fog curve, the environment's geometry, a phonon and a
+// fragment type.
 bool LoadLevelRenderData(const TempFolder& rxFolder)
 {
     Tevra_ChunkWriter xFile;
@@ -111,6 +114,9 @@ bool LoadLevelRenderData(const TempFolder& rxFolder)
     xEnvironment.xMeshes.resize(1);
     Tevra_PCResourceChunks::WriteEnvironment(xFile, xEnvironment, true);
     Tevra_SoundContent::WritePhonons(xFile, {Tevra_SoundContent::PhononRecord()});
+    Tevra_FragmentChunks::FragmentType xFragments;
+    xFragments.uShapeID = 0x51;
+    Tevra_FragmentChunks::WriteFragmentType(xFile, xFragments);
     xFile.WriteEndMarker();
     const std::string xPath = rxFolder / "level.pc";
     return xFile.SaveToFile(xPath) && Tevra_Chunk_Loaders::LoadFile(xPath.c_str());
@@ -195,6 +201,11 @@ const std::map<std::string, std::function<std::string()>>& Probes()
         {"Tevra_SpecialFX_System::Initialise", [] { return std::to_string(Tevra_PFX_System::IsInitialised()); }},
         {"Tevra_SpecialFX_System::Reset", [] { return std::to_string(Tevra_PFX_System::GetNumParticleTemplates()); }},
         {"Tevra_SpecialFX_System::Shutdown", [] { return std::to_string(Tevra_PFX_System::IsInitialised()); }},
+        {"Tevra_Fragment_System::Initialise",
+         [] { return std::to_string(Tevra_Fragment_System::IsInitialised()) + HasReader(TEVRA_CHUNK_FRAG); }},
+        {"Tevra_Fragment_System::ResetLevel",
+         [] { return std::to_string(Tevra_Fragment_System::GetNumberOfFragmentTypes()); }},
+        {"Tevra_Fragment_System::Shutdown", [] { return std::to_string(Tevra_Fragment_System::IsInitialised()); }},
         {"Tevra_Material_System::Initialise", [] { return std::to_string(Tevra_Material_System::IsInitialised()); }},
         {"Tevra_Material_System::Reset", [] { return std::to_string(Tevra_Material_System::GetNumMaterials()); }},
         {"Tevra_Material_System::Shutdown", [] { return std::to_string(Tevra_Material_System::IsInitialised()); }},
@@ -381,7 +392,7 @@ TEST_F(Phases, RunTheirSystemsInOrder)
         "Tevra_NetMsg_System::SetWorldQueries",
         "Tevra_Timers::Initialise", "Tevra_Shapes::Initialise", "Tevra_Fog::Initialise",
         "Tevra_Chunk_ResourceFile_PC::Initialise", "Tevra_TiledTextureManagement::Initialise",
-        "Tevra_ScreenShot_System::Initialise", "Tevra_SpecialFX_System::Initialise", "wide text length check",
+        "Tevra_ScreenShot_System::Initialise", "Tevra_SpecialFX_System::Initialise", "Tevra_Fragment_System::Initialise", "wide text length check",
         // ResetLevel, twice
         "Tevra_Render::Shutdown", "Tevra_TiledTextureManagement::ReleaseLevelTiles",
         "Tevra_TextureManagement::ReleaseLevelTextures", "Tevra_Material_System::Reset",
@@ -389,7 +400,7 @@ TEST_F(Phases, RunTheirSystemsInOrder)
         "Tevra_Entity_System::ResetToolsGuids", "Tevra_NetMsg_System::Reset",
         "Tevra_Dynamics_System::ResetLevel", "Tevra_Module_System::Reset",
         "Tevra_Environment_System::ResetLevel", "Tevra_StaticMessage_System::Reset",
-        "Tevra_SpecialFX_System::Reset", "Tevra_Sound_System::Reset", "Tevra_Phonon::Reset", "Tevra_GI_Solution::Reset",
+        "Tevra_SpecialFX_System::Reset", "Tevra_Fragment_System::ResetLevel", "Tevra_Sound_System::Reset", "Tevra_Phonon::Reset", "Tevra_GI_Solution::Reset",
         "Tevra_Light::Reset", "Tevra_Shapes::Reset", "Tevra_Animation_System::Reset",
         "Tevra_LocalisedText::ResetPages", "Tevra_Timers::Reset",
         "Tevra_Render::Shutdown", "Tevra_TiledTextureManagement::ReleaseLevelTiles",
@@ -398,7 +409,7 @@ TEST_F(Phases, RunTheirSystemsInOrder)
         "Tevra_Entity_System::ResetToolsGuids", "Tevra_NetMsg_System::Reset",
         "Tevra_Dynamics_System::ResetLevel", "Tevra_Module_System::Reset",
         "Tevra_Environment_System::ResetLevel", "Tevra_StaticMessage_System::Reset",
-        "Tevra_SpecialFX_System::Reset", "Tevra_Sound_System::Reset", "Tevra_Phonon::Reset", "Tevra_GI_Solution::Reset",
+        "Tevra_SpecialFX_System::Reset", "Tevra_Fragment_System::ResetLevel", "Tevra_Sound_System::Reset", "Tevra_Phonon::Reset", "Tevra_GI_Solution::Reset",
         "Tevra_Light::Reset", "Tevra_Shapes::Reset", "Tevra_Animation_System::Reset",
         "Tevra_LocalisedText::ResetPages", "Tevra_Timers::Reset",
         // Shutdown
@@ -406,7 +417,7 @@ TEST_F(Phases, RunTheirSystemsInOrder)
         "Tevra_Entity_System::Shutdown", "Tevra_Dynamics_System::Shutdown", "Tevra_Module_System::Shutdown",
         "Tevra_Environment_System::Shutdown", "Tevra_Animation_System::Shutdown",
         "Tevra_ClassifiedList_System::Shutdown", "Tevra_StaticMessage_System::Shutdown",
-        "Tevra_SpecialFX_System::Shutdown", "Tevra_GI_Solution::Shutdown", "Tevra_Light::Shutdown",
+        "Tevra_SpecialFX_System::Shutdown", "Tevra_Fragment_System::Shutdown", "Tevra_GI_Solution::Shutdown", "Tevra_Light::Shutdown",
         "Tevra_Fog::Shutdown", "Tevra_Phonon::Shutdown", "Tevra_Sound_System::Shutdown", "Tevra_CommandConsole::Shutdown",
         "Tevra_Input::Shutdown", "Tevra_LocalisedText::Shutdown", "Tevra_Font_System::Shutdown",
         "Tevra_TiledTextureManagement::ReleaseAllTiles", "Tevra_TextureManagement::Shutdown",
