@@ -13,7 +13,7 @@
 #include "Independent/Entity/PhysicalObject/Tevra_ClientEntity_PhysicalObject.h"
 #include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_Door.h"
 
-class Tevra_ClientEntity_Door : public Tevra_ClientEntity_PhysicalObject
+class Tevra_ClientEntity_Door : public virtual Tevra_ClientEntity_PhysicalObject
 {
 public:
     using eDoorState = Tevra_ServerEntity_Door::eDoorState;

@@ -11,7 +11,7 @@
 #include "Independent/Entity/PhysicalObject/Tevra_ClientEntity_PhysicalObject.h"
 #include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_Lift.h"
 
-class Tevra_ClientEntity_Lift : public Tevra_ClientEntity_PhysicalObject
+class Tevra_ClientEntity_Lift : public virtual Tevra_ClientEntity_PhysicalObject
 {
 public:
     using eLiftState = Tevra_ServerEntity_Lift::eLiftState;

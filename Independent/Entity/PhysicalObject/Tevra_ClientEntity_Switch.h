@@ -12,7 +12,7 @@
 
 struct Tevra_PhysicalObjectUpdate;
 
-class Tevra_ClientEntity_Switch : public Tevra_ClientEntity_StaticObject
+class Tevra_ClientEntity_Switch : public virtual Tevra_ClientEntity_StaticObject
 {
 public:
     static constexpr u32 NUM_SOUNDS = 2;

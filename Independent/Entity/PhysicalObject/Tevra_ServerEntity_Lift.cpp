@@ -159,8 +159,8 @@ bool Tevra_ServerEntity_Lift::HandleMessage(Tevra_Message* pxMessage)
     default:
         return Tevra_ServerEntity_PhysicalObject::HandleMessage(pxMessage);
     }
-    if (!Tevra_Network_SenderCheck::IsTrustedSource(*pxMessage))
-        return Tevra_Network_SenderCheck::Refuse(*pxMessage, "message reserved to the host"), true;
+    if (!Tevra_Network_SenderCheck::IsHostsOwn(*pxMessage))
+        return true;
     switch (uId)
     {
     case TEVRA_MSG_ACTIVATE:
@@ -252,9 +252,7 @@ void Tevra_ServerEntity_Lift::SendClientUpdate()
     if (!pxMessage)
         return;
     FillUpdate(static_cast<u8*>(pxMessage->GetData()));
-    pxMessage->SetTo(TEVRA_GUID_CLIENTENTITIES);
-    pxMessage->SetFrom(GetGuid());
-    Tevra_Network::SendToServer(pxMessage, true, true);
+    SendToClientEntities(pxMessage);
 }
 
 void Tevra_ServerEntity_Lift::SendCreateMessage(Tevra_Guid uClient)
@@ -267,9 +265,7 @@ void Tevra_ServerEntity_Lift::SendCreateMessage(Tevra_Guid uClient)
     Tevra_RecordWriter xWriter(pData + UPDATE_BYTES, CREATE_BYTES - UPDATE_BYTES);
     for (u32 uSound : m_auSoundIDs)
         xWriter.WriteU32(uSound);
-    pxMessage->SetTo(TEVRA_GUID_CLIENTENTITIES);
-    pxMessage->SetFrom(GetGuid());
-    Tevra_Network::SendToClient(pxMessage, uClient);
+    SendToClientEntities(pxMessage, uClient);
 }
 
 bool Tevra_ServerEntity_Lift::RegisterUpdateMessage()

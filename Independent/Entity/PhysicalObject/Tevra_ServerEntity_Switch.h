@@ -17,7 +17,7 @@
 
 #include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_StaticObject.h"
 
-class Tevra_ServerEntity_Switch : public Tevra_ServerEntity_StaticObject,
+class Tevra_ServerEntity_Switch : public virtual Tevra_ServerEntity_StaticObject,
                                   public virtual Tevra_ServerEntity_PhysicalObject,
                                   public virtual Tevra_Entity_Server
 {
