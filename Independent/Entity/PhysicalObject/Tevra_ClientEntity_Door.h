@@ -50,8 +50,12 @@ public:
 
     static Tevra_ClientEntity_Door* FindEntity(Tevra_Guid uGuid);
 
+protected:
+    // An update (60 bytes) or create record read from the message's data at the offset; the data must hold
+    // exactly the total (0: the record alone). Checked whole before anything changes; refused with a report.
+    bool ApplyRecord(Tevra_Message& rxMessage, u32 uBytes, u32 uOffset = 0, u32 uTotalBytes = 0);
+
 private:
-    bool ApplyRecord(Tevra_Message& rxMessage, u32 uBytes);
     void PlayDoorSound(u32 uIndex, bool bLooping = false);
 
     u32 m_auSoundIDs[NUM_SOUNDS] = {};

@@ -253,16 +253,20 @@ void Tevra_ServerEntity_Door::SendClientUpdate()
     SendToClientEntities(pxMessage);
 }
 
+void Tevra_ServerEntity_Door::FillCreateRecord(u8* pData)
+{
+    FillUpdate(pData, TakeDoorState());
+    Tevra_RecordWriter xWriter(pData + UPDATE_BYTES, CREATE_BYTES - UPDATE_BYTES);
+    for (u32 uSound : m_auSoundIDs)
+        xWriter.WriteU32(uSound);
+}
+
 void Tevra_ServerEntity_Door::SendCreateMessage(Tevra_Guid uClient)
 {
     Tevra_Message* pxMessage = Tevra_Network::CreateMessage(TEVRA_MSG_DOOR_CREATE, CREATE_BYTES, GetClassification());
     if (!TEVRA_VERIFY(pxMessage, "Couldn't create CreationMessage"))
         return;
-    u8* pData = static_cast<u8*>(pxMessage->GetData());
-    FillUpdate(pData, TakeDoorState());
-    Tevra_RecordWriter xWriter(pData + UPDATE_BYTES, CREATE_BYTES - UPDATE_BYTES);
-    for (u32 uSound : m_auSoundIDs)
-        xWriter.WriteU32(uSound);
+    FillCreateRecord(static_cast<u8*>(pxMessage->GetData()));
     SendToClientEntities(pxMessage, uClient);
 }
 

@@ -255,16 +255,20 @@ void Tevra_ServerEntity_Lift::SendClientUpdate()
     SendToClientEntities(pxMessage);
 }
 
+void Tevra_ServerEntity_Lift::FillCreateRecord(u8* pData) const
+{
+    FillUpdate(pData);
+    Tevra_RecordWriter xWriter(pData + UPDATE_BYTES, CREATE_BYTES - UPDATE_BYTES);
+    for (u32 uSound : m_auSoundIDs)
+        xWriter.WriteU32(uSound);
+}
+
 void Tevra_ServerEntity_Lift::SendCreateMessage(Tevra_Guid uClient)
 {
     Tevra_Message* pxMessage = Tevra_Network::CreateMessage(TEVRA_MSG_LIFT_CREATE, CREATE_BYTES, GetClassification());
     if (!TEVRA_VERIFY(pxMessage, "Couldn't create CreationMessage"))
         return;
-    u8* pData = static_cast<u8*>(pxMessage->GetData());
-    FillUpdate(pData);
-    Tevra_RecordWriter xWriter(pData + UPDATE_BYTES, CREATE_BYTES - UPDATE_BYTES);
-    for (u32 uSound : m_auSoundIDs)
-        xWriter.WriteU32(uSound);
+    FillCreateRecord(static_cast<u8*>(pxMessage->GetData()));
     SendToClientEntities(pxMessage, uClient);
 }
 

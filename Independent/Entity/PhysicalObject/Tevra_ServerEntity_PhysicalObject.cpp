@@ -293,6 +293,11 @@ void Tevra_ServerEntity_PhysicalObject::SetFragmentHooks(const FragmentHooks& xH
     s_xFragmentHooks = xHooks;
 }
 
+const Tevra_ServerEntity_PhysicalObject::FragmentHooks& Tevra_ServerEntity_PhysicalObject::GetFragmentHooks()
+{
+    return s_xFragmentHooks;
+}
+
 bool Tevra_ServerEntity_PhysicalObject::ReplaceWithFragmentShape()
 {
     const u32 uShapeID = GetShapeID();

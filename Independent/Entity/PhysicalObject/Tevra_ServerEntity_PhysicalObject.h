@@ -133,6 +133,7 @@ public:
         u32 (*pfnGetMainFragmentShape)(u32 uFragmentType) = nullptr;
     };
     static void SetFragmentHooks(const FragmentHooks& xHooks);
+    static const FragmentHooks& GetFragmentHooks();
 
     // ---- Flags and collision ------------------------------------------------------------------------------
     u32 GetObjectFlags() const { return m_xRecord.m_uObjectFlags; }
