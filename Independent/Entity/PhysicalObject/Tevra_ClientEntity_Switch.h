@@ -34,6 +34,7 @@ public:
     f32 GetTimeSinceUse() const { return m_fTimeSinceUse; }
 
 protected:
+    void SetTimeSinceUse(f32 fTimeSinceUse) { m_fTimeSinceUse = fTimeSinceUse; }
     // A one-shot at the switch's place (sound ID 0: none).
     virtual void PlaySound(u32 uIndex);
 

@@ -19,9 +19,9 @@ void GLYNT_ClientEntity_StaticObject::SetHooks(const Hooks& xHooks)
     s_xHooks = xHooks;
 }
 
-GLYNT_ClientEntity_StaticObject::GLYNT_ClientEntity_StaticObject()
+GLYNT_ClientEntity_StaticObject::GLYNT_ClientEntity_StaticObject(u16 uClassification)
 {
-    SetClassification(TevraEntityClass_StaticObject);
+    SetClassification(uClassification);
 }
 
 GLYNT_ClientEntity_StaticObject::~GLYNT_ClientEntity_StaticObject() = default;

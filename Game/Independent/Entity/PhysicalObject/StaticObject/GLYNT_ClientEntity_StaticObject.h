@@ -41,7 +41,8 @@ public:
     };
     static void SetHooks(const Hooks& xHooks);
 
-    GLYNT_ClientEntity_StaticObject();
+    // A derived kind passes its own classification.
+    explicit GLYNT_ClientEntity_StaticObject(u16 uClassification = TevraEntityClass_StaticObject);
     ~GLYNT_ClientEntity_StaticObject() override;
 
     // The client creation hook's maker for classification 7: the create message must be GLYNT_MSG_CLIENTCREATE of
