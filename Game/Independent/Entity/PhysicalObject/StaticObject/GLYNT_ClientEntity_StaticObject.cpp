@@ -40,6 +40,21 @@ Tevra_Entity_Client* GLYNT_ClientEntity_StaticObject::CreateFromMessage(Tevra_Me
     return pxObject;
 }
 
+bool GLYNT_ClientEntity_StaticObject::IsDroppedWithoutClientHalf(u16 uMessageId)
+{
+    switch (uMessageId)
+    {
+    case GLYNT_MSG_TARGETASSIST_ON:
+    case GLYNT_MSG_TARGETASSIST_OFF:
+    case GLYNT_MSG_DESTROY_STATICOBJECT:
+    case GLYNT_MSG_REPLACE_STATICOBJECT:
+    case TEVRA_MSG_PICKUP_COLLECT:
+        return true;
+    default:
+        return false;
+    }
+}
+
 f32* GLYNT_ClientEntity_StaticObject::GetMessageTimeStamp(u16 uMessageId)
 {
     switch (uMessageId)

@@ -48,6 +48,10 @@ public:
     // The client creation hook's maker for classification 7: the create message must be GLYNT_MSG_CLIENTCREATE of
     // a static object; the new half is handed the message. None when it is not.
     static Tevra_Entity_Client* CreateFromMessage(Tevra_Message* pxMessage);
+    // For the untargeted-message hook: true (taken, nothing to do) for the level objects' messages that may find
+    // no client half (a machine that never made it, or made it gone): aim-assist, destruction, replacement and a
+    // pickup's collect record.
+    static bool IsDroppedWithoutClientHalf(u16 uMessageId);
 
     bool HandleMessage(Tevra_Message* pxMessage) override;
     // The 76-byte create data at server time 0.

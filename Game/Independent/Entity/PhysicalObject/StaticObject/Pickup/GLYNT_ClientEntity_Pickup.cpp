@@ -148,14 +148,17 @@ bool GLYNT_ClientEntity_Pickup::HandlePickupMessage(Tevra_Message& rxMessage)
             return Tevra_Network_SenderCheck::Refuse(rxMessage, "pickup collect record of the wrong size"), true;
         const u32 uSound = GLYNT_PickupItems::GetTakeSound(m_iItemType);
         if (xCollect.m_uCollector != TEVRA_GUID_UNREGISTERED && uSound != 0)
-        {
-            const Tevra_Vector_3 xPosition = GetPosition();
-            Tevra_Sound_System::PlayOneShotSound3D(static_cast<s32>(uSound), &xPosition, DEFAULT_RADIUS, DEFAULT_RADIUS,
-                                                   1.0f, 1.0f);
-        }
+            PlayTakeSound(uSound);
         return true;
     }
     }
+}
+
+void GLYNT_ClientEntity_Pickup::PlayTakeSound(u32 uSoundID)
+{
+    const Tevra_Vector_3 xPosition = GetPosition();
+    Tevra_Sound_System::PlayOneShotSound3D(static_cast<s32>(uSoundID), &xPosition, DEFAULT_RADIUS, DEFAULT_RADIUS, 1.0f,
+                                           1.0f);
 }
 
 s32 GLYNT_ClientEntity_Pickup::GetMapIcon() const

@@ -50,6 +50,10 @@ public:
     static GLYNT_ClientEntity_Pickup* FindEntity(Tevra_Guid uGuid, bool bSkipDestroyPending = true);
     static const Tevra_HashedList<GLYNT_ClientEntity_Pickup>& GetList();
 
+protected:
+    // A one-shot at the pickup's place.
+    virtual void PlayTakeSound(u32 uSoundID);
+
 private:
     bool HandlePickupMessage(Tevra_Message& rxMessage);
 
