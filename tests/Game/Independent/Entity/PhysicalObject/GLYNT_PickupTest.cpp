@@ -7,6 +7,7 @@
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Pickup/GLYNT_ServerEntity_Pickup.h"
 #include "Independent/Core/Tevra_HashName.h"
 #include "Independent/Entity/PhysicalObject/Tevra_PickupRecords.h"
+#include "Independent/Light/Tevra_Photon.h"
 
 #include "Support/AssertCapture.h"
 
@@ -281,4 +282,21 @@ TEST_F(PickupTest, RecordsOfBothVersionsLoadAndOthersAreRefused)
     AssertCapture xCapture;
     EXPECT_EQ(Make(Pickup::CreateFromChunk, LEVEL_PICKUP + 2, GLYNT_LevelObjectRecords::Write(xRecord)), nullptr);
     EXPECT_TRUE(xCapture.HasMessage("Invalid chunk version."));
+}
+
+TEST_F(PickupTest, AFlagBallLightsItsSurroundingsWhileItLies)
+{
+    Tevra_Photon::Initialise();
+    const u32 uBefore = Tevra_Photon::GetNumberOfDynamicPhotons();
+    GLYNT_Core::SetGameTypeID(GLYNT_GAME_TYPE_DM);
+    Pickup* pxBall = Pickup::CreatePickup(GLYNT_PICKUPITEM_FLAGBALL_A, Tevra_Vector_3(), 30.0f, Tevra_Vector_3());
+    ASSERT_NE(pxBall, nullptr);
+    auto* pxClient = dynamic_cast<GLYNT_ClientEntity_Pickup*>(Tevra_Entity_System::FindClientEntity(pxBall->GetGuid()));
+    ASSERT_NE(pxClient, nullptr);
+    EXPECT_EQ(pxClient->GetItemType(), GLYNT_PICKUPITEM_FLAGBALL_A);
+    EXPECT_EQ(Tevra_Photon::GetNumberOfDynamicPhotons(), uBefore + 1);
+    pxBall->DestroyAndNotifyClients();
+    Tevra_Entity_System::Update();
+    EXPECT_EQ(Tevra_Photon::GetNumberOfDynamicPhotons(), uBefore);
+    Tevra_Photon::Shutdown();
 }

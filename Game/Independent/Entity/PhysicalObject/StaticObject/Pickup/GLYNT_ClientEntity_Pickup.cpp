@@ -10,6 +10,7 @@
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Entity/PhysicalObject/Tevra_PickupRecords.h"
 #include "Independent/Entity/Tevra_EntityKindList.h"
+#include "Independent/Light/Tevra_Photon.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "Independent/Network/Tevra_Network_SenderCheck.h"
@@ -25,6 +26,9 @@ constexpr f32 USE_POINT_RISE = 1.2f;
 constexpr f32 PROMPT_RISE = 2.85f;
 constexpr u32 PROMPT_COLOUR = 0xFF000000u;
 constexpr f32 DEFAULT_RADIUS = -1.0f; // the sound's own
+constexpr f32 LIGHT_RISE = 1.5f;
+constexpr f32 LIGHT_COLOUR = 0.8f;
+constexpr f32 LIGHT_RANGE = 3.0f;
 } // namespace
 
 GLYNT_ClientEntity_Pickup::GLYNT_ClientEntity_Pickup() : GLYNT_ClientEntity_StaticObject(GLYNTEntityClass_Pickup)
@@ -38,6 +42,7 @@ GLYNT_ClientEntity_Pickup::GLYNT_ClientEntity_Pickup() : GLYNT_ClientEntity_Stat
 
 GLYNT_ClientEntity_Pickup::~GLYNT_ClientEntity_Pickup()
 {
+    ReleaseLight();
     if (m_bListed)
         s_xClientPickups.Remove(this);
 }
@@ -125,7 +130,7 @@ bool GLYNT_ClientEntity_Pickup::HandlePickupMessage(Tevra_Message& rxMessage)
         if (!GLYNT_PickupItems::IsValid(xData.m_iItemType))
             return Tevra_Network_SenderCheck::Refuse(rxMessage, "Invalid item."), true;
         ApplyCreateData(xData.m_xStatic, fTime);
-        m_iItemType = xData.m_iItemType;
+        SetItemType(xData.m_iItemType);
         m_fCreationLifetime = xData.m_fLifetime;
         m_fCreationTime = fTime;
         return true;
@@ -152,6 +157,30 @@ bool GLYNT_ClientEntity_Pickup::HandlePickupMessage(Tevra_Message& rxMessage)
         return true;
     }
     }
+}
+
+void GLYNT_ClientEntity_Pickup::ReleaseLight()
+{
+    if (m_pxLight)
+        Tevra_Photon::ReleaseDynamicPhoton(m_pxLight);
+    m_pxLight = nullptr;
+}
+
+void GLYNT_ClientEntity_Pickup::SetItemType(s32 iItemType)
+{
+    ReleaseLight();
+    m_iItemType = iItemType;
+    if (!GLYNT_PickupItems::IsFlagBall(iItemType))
+        return;
+    m_pxLight = Tevra_Photon::CreateDynamicPhoton();
+    if (!m_pxLight)
+        return;
+    const Tevra_Vector_3& xPosition = GetPosition();
+    m_pxLight->m_xPos = Tevra_Vector_3(xPosition.x, xPosition.y - LIGHT_RISE, xPosition.z);
+    m_pxLight->m_fRed = LIGHT_COLOUR;
+    m_pxLight->m_fGreen = LIGHT_COLOUR;
+    m_pxLight->m_fBlue = LIGHT_COLOUR;
+    m_pxLight->m_fRange = LIGHT_RANGE;
 }
 
 void GLYNT_ClientEntity_Pickup::PlayTakeSound(u32 uSoundID)

@@ -1,7 +1,8 @@
 #pragma once
 // GLYNT_ClientEntity_Pickup (classification 0x8012): the client half of a pickup. It draws the item, follows the
 // position its server half sends while the item settles, offers the use action of usable items, feeds the HUD
-// map and prompt, and plays the item's take sound when the host says a player took it.
+// map and prompt, and plays the item's take sound when the host says a player took it. A flag ball lights its
+// surroundings with a dynamic light above it while it lies there.
 //
 // Messages from the host (records in GLYNT_PickupRecords.h; the wrong size is refused with a report):
 //   GLYNT_MSG_CLIENTCREATE (84 bytes)   the static object's create data, item type, lifetime
@@ -13,6 +14,8 @@
 
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/GLYNT_ClientEntity_StaticObject.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Pickup/GLYNT_PickupItems.h"
+
+struct Tevra_Photon;
 
 class GLYNT_ClientEntity_Pickup : public GLYNT_ClientEntity_StaticObject
 {
@@ -56,6 +59,9 @@ protected:
 
 private:
     bool HandlePickupMessage(Tevra_Message& rxMessage);
+    // The item and its light (flag balls).
+    void SetItemType(s32 iItemType);
+    void ReleaseLight();
 
     f32 m_fDisableUseTimeStamp = 0.0f;
     f32 m_fSetWeaponTimeStamp = 0.0f;
@@ -63,5 +69,6 @@ private:
     f32 m_fCreationTime = 0.0f;
     f32 m_fCreationLifetime = 0.0f;
     bool m_bUsable = true;
+    Tevra_Photon* m_pxLight = nullptr;
     bool m_bListed = false;
 };
