@@ -88,6 +88,11 @@ bool Tevra_Network_SenderCheck::Refuse(const Tevra_Message& xMessage, const char
     return false;
 }
 
+bool Tevra_Network_SenderCheck::IsHostsOwn(const Tevra_Message& xMessage)
+{
+    return IsTrustedSource(xMessage) || Refuse(xMessage, "message reserved to the host");
+}
+
 Tevra_Guid Tevra_Network_SenderCheck::GetSenderPlayer(const Tevra_Message& xMessage, Tevra_Guid uClaimed)
 {
     const s32 iMachine = RemoteMachineOf(xMessage);

@@ -31,6 +31,9 @@ public:
     // rate-limited report of remote input (another machine must never raise an assertion), one made here with
     // an assertion (it is this program's fault).
     static bool Refuse(const Tevra_Message& xMessage, const char* pcReason);
+    // For messages only the host may send (commands that change the world): true for a trusted source; another
+    // machine's is refused ("message reserved to the host") and false.
+    static bool IsHostsOwn(const Tevra_Message& xMessage);
     // Whether the GUID is one of the sending machine's own players (for a trusted source: any player GUID).
     static bool IsSenderPlayer(const Tevra_Message& xMessage, Tevra_Guid uPlayer);
     // The player the message speaks for: the claimed GUID when it is one of the sending machine's players,

@@ -25,6 +25,13 @@ enum eGLYNT_MessageId : u16
     GLYNT_MSG_PICKUP_SWAPPED = 0x8090,     // u32 the old weapon type; the host's notice to every client
     GLYNT_MSG_SMOKETRAIL = 0x804A,         // a shell on its way (GLYNT_PFX_SmokeTrail.h); host to clients
 
+    // Level objects (data in StaticObject/GLYNT_StaticObjectRecords.h); each the host's own.
+    GLYNT_MSG_TARGETASSIST_ON = 0x8027,        // none: the object becomes an aim-assist zone
+    GLYNT_MSG_TARGETASSIST_OFF = 0x8028,       // none
+    GLYNT_MSG_DESTROY_STATICOBJECT = 0x8048,   // none: destroyed without a destroyed model
+    GLYNT_MSG_REPLACE_STATICOBJECT = 0x8049,   // the 12-byte replace record
+    GLYNT_MSG_PICKUP_DISABLEUSE = 0x808F,      // none: the pickup can no longer be used
+
     // Inventories (data in Game/Independent/Inventory/GLYNT_Inventory_Messages.h).
     GLYNT_MSG_INVENTORY_COLLECT_ITEM = 0x802F,
     GLYNT_MSG_INVENTORY_COLLECT_WEAPON = 0x8030,

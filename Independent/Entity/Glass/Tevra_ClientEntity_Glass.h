@@ -15,7 +15,7 @@
 #include "Independent/Entity/Glass/Tevra_GlassRecord.h"
 #include "Independent/Entity/PhysicalObject/Tevra_ClientEntity_StaticObject.h"
 
-class Tevra_ClientEntity_Glass : public Tevra_ClientEntity_StaticObject
+class Tevra_ClientEntity_Glass : public virtual Tevra_ClientEntity_StaticObject
 {
 public:
     static constexpr const char* SMASH_SOUND_NAME = "Tevra_Glass";

@@ -61,8 +61,8 @@ bool Tevra_ServerEntity_Glass::HandleMessage(Tevra_Message* pxMessage)
     if (pxMessage->GetMessageId() != TEVRA_MSG_GLASS_SMASH)
         return Tevra_ServerEntity_StaticObject::HandleMessage(pxMessage);
     // Breaking the host's glass is the host's own decision.
-    if (!Tevra_Network_SenderCheck::IsTrustedSource(*pxMessage))
-        return Tevra_Network_SenderCheck::Refuse(*pxMessage, "message reserved to the host"), true;
+    if (!Tevra_Network_SenderCheck::IsHostsOwn(*pxMessage))
+        return true;
     Tevra_GlassSmash xSmash;
     if (pxMessage->GetDataSize() != Tevra_GlassSmash::SIZE || !Tevra_ReadMessageData(*pxMessage, xSmash))
         return Tevra_Network_SenderCheck::Refuse(*pxMessage, "glass smash of the wrong size"), true;

@@ -13,7 +13,9 @@
 #include "Independent/Entity/Glass/Tevra_GlassRecord.h"
 #include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_StaticObject.h"
 
-class Tevra_ServerEntity_Glass : public Tevra_ServerEntity_StaticObject
+class Tevra_ServerEntity_Glass : public virtual Tevra_ServerEntity_StaticObject,
+                                 public virtual Tevra_ServerEntity_PhysicalObject,
+                                 public virtual Tevra_Entity_Server
 {
 public:
     static constexpr f32 DAMAGE_SMASH_STRENGTH = 0.05f;

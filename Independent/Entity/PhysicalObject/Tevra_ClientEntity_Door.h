@@ -13,7 +13,7 @@
 #include "Independent/Entity/PhysicalObject/Tevra_ClientEntity_PhysicalObject.h"
 #include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_Door.h"
 
-class Tevra_ClientEntity_Door : public Tevra_ClientEntity_PhysicalObject
+class Tevra_ClientEntity_Door : public virtual Tevra_ClientEntity_PhysicalObject
 {
 public:
     using eDoorState = Tevra_ServerEntity_Door::eDoorState;
@@ -50,8 +50,12 @@ public:
 
     static Tevra_ClientEntity_Door* FindEntity(Tevra_Guid uGuid);
 
+protected:
+    // An update (60 bytes) or create record read from the message's data at the offset; the data must hold
+    // exactly the total (0: the record alone). Checked whole before anything changes; refused with a report.
+    bool ApplyRecord(Tevra_Message& rxMessage, u32 uBytes, u32 uOffset = 0, u32 uTotalBytes = 0);
+
 private:
-    bool ApplyRecord(Tevra_Message& rxMessage, u32 uBytes);
     void PlayDoorSound(u32 uIndex, bool bLooping = false);
 
     u32 m_auSoundIDs[NUM_SOUNDS] = {};

@@ -43,11 +43,11 @@ bool Tevra_ClientEntity_Lift::HandleMessage(Tevra_Message* pxMessage)
 }
 
 // The record is read and checked whole before anything changes.
-bool Tevra_ClientEntity_Lift::ApplyRecord(Tevra_Message& rxMessage, u32 uBytes)
+bool Tevra_ClientEntity_Lift::ApplyRecord(Tevra_Message& rxMessage, u32 uBytes, u32 uOffset, u32 uTotalBytes)
 {
-    if (rxMessage.GetDataSize() != uBytes)
+    if (rxMessage.GetDataSize() != (uTotalBytes != 0 ? uTotalBytes : uBytes) || uOffset + uBytes > rxMessage.GetDataSize())
         return Tevra_Network_SenderCheck::Refuse(rxMessage, "lift message of the wrong size");
-    Tevra_RecordReader xReader(static_cast<const u8*>(rxMessage.GetConstData()), rxMessage.GetDataSize());
+    Tevra_RecordReader xReader(static_cast<const u8*>(rxMessage.GetConstData()) + uOffset, uBytes);
     Tevra_PhysicalObjectUpdate xRecord;
     xRecord.Read(xReader);
     const u32 uState = xReader.ReadU32();

@@ -11,7 +11,7 @@
 #include "Independent/Entity/PhysicalObject/Tevra_ClientEntity_PhysicalObject.h"
 #include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_Lift.h"
 
-class Tevra_ClientEntity_Lift : public Tevra_ClientEntity_PhysicalObject
+class Tevra_ClientEntity_Lift : public virtual Tevra_ClientEntity_PhysicalObject
 {
 public:
     using eLiftState = Tevra_ServerEntity_Lift::eLiftState;
@@ -38,8 +38,12 @@ public:
     u32 GetSoundID(u32 uIndex) const { return uIndex < NUM_SOUNDS ? m_auSoundIDs[uIndex] : 0u; }
     s32 GetSoundHandle() const { return m_iSoundHandle; }
 
+protected:
+    // An update (60 bytes) or create record read from the message's data at the offset; the data must hold
+    // exactly the total (0: the record alone). Checked whole before anything changes; refused with a report.
+    bool ApplyRecord(Tevra_Message& rxMessage, u32 uBytes, u32 uOffset = 0, u32 uTotalBytes = 0);
+
 private:
-    bool ApplyRecord(Tevra_Message& rxMessage, u32 uBytes);
 
     u32 m_auSoundIDs[NUM_SOUNDS] = {};
     eLiftState m_eLiftState = Tevra_ServerEntity_Lift::ALS_NOT_YET_INITIALISED;

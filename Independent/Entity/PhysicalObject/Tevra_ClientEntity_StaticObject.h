@@ -5,7 +5,7 @@
 
 #include "Independent/Entity/PhysicalObject/Tevra_ClientEntity_PhysicalObject.h"
 
-class Tevra_ClientEntity_StaticObject : public Tevra_ClientEntity_PhysicalObject
+class Tevra_ClientEntity_StaticObject : public virtual Tevra_ClientEntity_PhysicalObject
 {
 public:
     static constexpr s32 CREATE_DATA_VERSION = 0;

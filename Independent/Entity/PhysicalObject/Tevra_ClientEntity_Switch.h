@@ -12,7 +12,7 @@
 
 struct Tevra_PhysicalObjectUpdate;
 
-class Tevra_ClientEntity_Switch : public Tevra_ClientEntity_StaticObject
+class Tevra_ClientEntity_Switch : public virtual Tevra_ClientEntity_StaticObject
 {
 public:
     static constexpr u32 NUM_SOUNDS = 2;
@@ -34,6 +34,7 @@ public:
     f32 GetTimeSinceUse() const { return m_fTimeSinceUse; }
 
 protected:
+    void SetTimeSinceUse(f32 fTimeSinceUse) { m_fTimeSinceUse = fTimeSinceUse; }
     // A one-shot at the switch's place (sound ID 0: none).
     virtual void PlaySound(u32 uIndex);
 

@@ -108,8 +108,8 @@ bool Tevra_ServerEntity_Door::HandleMessage(Tevra_Message* pxMessage)
     }
     if (!IsGroupMessage(uId))
         return Tevra_ServerEntity_PhysicalObject::HandleMessage(pxMessage);
-    if (!Tevra_Network_SenderCheck::IsTrustedSource(*pxMessage))
-        return Tevra_Network_SenderCheck::Refuse(*pxMessage, "message reserved to the host"), true;
+    if (!Tevra_Network_SenderCheck::IsHostsOwn(*pxMessage))
+        return true;
     if (!pxMessage->IsForwarded())
     {
         for (Tevra_Guid uMember : m_xOtherGroupMembers)
@@ -250,9 +250,15 @@ void Tevra_ServerEntity_Door::SendClientUpdate()
     if (!pxMessage)
         return;
     FillUpdate(static_cast<u8*>(pxMessage->GetData()), TakeDoorState());
-    pxMessage->SetTo(TEVRA_GUID_CLIENTENTITIES);
-    pxMessage->SetFrom(GetGuid());
-    Tevra_Network::SendToServer(pxMessage, true, true);
+    SendToClientEntities(pxMessage);
+}
+
+void Tevra_ServerEntity_Door::FillCreateRecord(u8* pData)
+{
+    FillUpdate(pData, TakeDoorState());
+    Tevra_RecordWriter xWriter(pData + UPDATE_BYTES, CREATE_BYTES - UPDATE_BYTES);
+    for (u32 uSound : m_auSoundIDs)
+        xWriter.WriteU32(uSound);
 }
 
 void Tevra_ServerEntity_Door::SendCreateMessage(Tevra_Guid uClient)
@@ -260,14 +266,8 @@ void Tevra_ServerEntity_Door::SendCreateMessage(Tevra_Guid uClient)
     Tevra_Message* pxMessage = Tevra_Network::CreateMessage(TEVRA_MSG_DOOR_CREATE, CREATE_BYTES, GetClassification());
     if (!TEVRA_VERIFY(pxMessage, "Couldn't create CreationMessage"))
         return;
-    u8* pData = static_cast<u8*>(pxMessage->GetData());
-    FillUpdate(pData, TakeDoorState());
-    Tevra_RecordWriter xWriter(pData + UPDATE_BYTES, CREATE_BYTES - UPDATE_BYTES);
-    for (u32 uSound : m_auSoundIDs)
-        xWriter.WriteU32(uSound);
-    pxMessage->SetTo(TEVRA_GUID_CLIENTENTITIES);
-    pxMessage->SetFrom(GetGuid());
-    Tevra_Network::SendToClient(pxMessage, uClient);
+    FillCreateRecord(static_cast<u8*>(pxMessage->GetData()));
+    SendToClientEntities(pxMessage, uClient);
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -108,6 +108,8 @@ public:
 
     // The update record (state after the physical object's 56 bytes), and the create record.
     void FillUpdate(u8* pData, eDoorState eState) const;
+    // The create record (CREATE_BYTES): the update with the state the clients are told, then the sound IDs.
+    void FillCreateRecord(u8* pData);
 
 private:
     void HandleCommand(u16 uMessageId);

@@ -159,8 +159,8 @@ bool Tevra_ServerEntity_Lift::HandleMessage(Tevra_Message* pxMessage)
     default:
         return Tevra_ServerEntity_PhysicalObject::HandleMessage(pxMessage);
     }
-    if (!Tevra_Network_SenderCheck::IsTrustedSource(*pxMessage))
-        return Tevra_Network_SenderCheck::Refuse(*pxMessage, "message reserved to the host"), true;
+    if (!Tevra_Network_SenderCheck::IsHostsOwn(*pxMessage))
+        return true;
     switch (uId)
     {
     case TEVRA_MSG_ACTIVATE:
@@ -252,9 +252,15 @@ void Tevra_ServerEntity_Lift::SendClientUpdate()
     if (!pxMessage)
         return;
     FillUpdate(static_cast<u8*>(pxMessage->GetData()));
-    pxMessage->SetTo(TEVRA_GUID_CLIENTENTITIES);
-    pxMessage->SetFrom(GetGuid());
-    Tevra_Network::SendToServer(pxMessage, true, true);
+    SendToClientEntities(pxMessage);
+}
+
+void Tevra_ServerEntity_Lift::FillCreateRecord(u8* pData) const
+{
+    FillUpdate(pData);
+    Tevra_RecordWriter xWriter(pData + UPDATE_BYTES, CREATE_BYTES - UPDATE_BYTES);
+    for (u32 uSound : m_auSoundIDs)
+        xWriter.WriteU32(uSound);
 }
 
 void Tevra_ServerEntity_Lift::SendCreateMessage(Tevra_Guid uClient)
@@ -262,14 +268,8 @@ void Tevra_ServerEntity_Lift::SendCreateMessage(Tevra_Guid uClient)
     Tevra_Message* pxMessage = Tevra_Network::CreateMessage(TEVRA_MSG_LIFT_CREATE, CREATE_BYTES, GetClassification());
     if (!TEVRA_VERIFY(pxMessage, "Couldn't create CreationMessage"))
         return;
-    u8* pData = static_cast<u8*>(pxMessage->GetData());
-    FillUpdate(pData);
-    Tevra_RecordWriter xWriter(pData + UPDATE_BYTES, CREATE_BYTES - UPDATE_BYTES);
-    for (u32 uSound : m_auSoundIDs)
-        xWriter.WriteU32(uSound);
-    pxMessage->SetTo(TEVRA_GUID_CLIENTENTITIES);
-    pxMessage->SetFrom(GetGuid());
-    Tevra_Network::SendToClient(pxMessage, uClient);
+    FillCreateRecord(static_cast<u8*>(pxMessage->GetData()));
+    SendToClientEntities(pxMessage, uClient);
 }
 
 bool Tevra_ServerEntity_Lift::RegisterUpdateMessage()

@@ -84,6 +84,8 @@ public:
     Tevra_Vector_3 GetPathPoint(f32 fPosition) const;
 
     void FillUpdate(u8* pData) const;
+    // The create record (CREATE_BYTES): the update, then the sound IDs.
+    void FillCreateRecord(u8* pData) const;
 
 private:
     void ComputeInverseDistances();

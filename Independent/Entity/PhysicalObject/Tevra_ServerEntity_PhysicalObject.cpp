@@ -24,13 +24,6 @@ namespace
 Tevra_EntityKindList<Tevra_ServerEntity_PhysicalObject, Tevra_ServerEntity_PhysicalObject::LIST_LOG2_BUCKETS>
     s_xServerPhysicalObjects;
 
-// A change of the world or of what a player sees: only the host itself may ask for it.
-bool IsHostOwn(const Tevra_Message& rxMessage)
-{
-    return Tevra_Network_SenderCheck::IsTrustedSource(rxMessage) ||
-           Tevra_Network_SenderCheck::Refuse(rxMessage, "message reserved to the host");
-}
-
 constexpr u32 CHANGE_ANIMATION_BYTES = 16;
 constexpr u32 TEXTURE_ANIMATION_BYTES = 12;
 } // namespace
@@ -95,16 +88,16 @@ bool Tevra_ServerEntity_PhysicalObject::HandleMessage(Tevra_Message* pxMessage)
         }
         return true;
     case TEVRA_MSG_PHYSICALOBJECT_CHANGEANIMATION:
-        if (IsHostOwn(*pxMessage))
+        if (Tevra_Network_SenderCheck::IsHostsOwn(*pxMessage))
             HandleChangeAnimation(*pxMessage);
         return true;
     case TEVRA_MSG_TEXTUREANIMATION:
-        if (IsHostOwn(*pxMessage))
+        if (Tevra_Network_SenderCheck::IsHostsOwn(*pxMessage))
             HandleTextureAnimation(*pxMessage);
         return true;
     case TEVRA_MSG_HIDE:
     case TEVRA_MSG_SHOW:
-        if (IsHostOwn(*pxMessage))
+        if (Tevra_Network_SenderCheck::IsHostsOwn(*pxMessage))
         {
             const bool bHide = pxMessage->GetMessageId() == TEVRA_MSG_HIDE;
             SetObjectFlags(bHide ? (GetObjectFlags() | OBJECT_FLAG_HIDDEN) : (GetObjectFlags() & ~OBJECT_FLAG_HIDDEN));
@@ -113,7 +106,7 @@ bool Tevra_ServerEntity_PhysicalObject::HandleMessage(Tevra_Message* pxMessage)
         return true;
     case TEVRA_MSG_COLLISION_ON:
     case TEVRA_MSG_COLLISION_OFF:
-        if (IsHostOwn(*pxMessage))
+        if (Tevra_Network_SenderCheck::IsHostsOwn(*pxMessage))
         {
             const bool bOff = pxMessage->GetMessageId() == TEVRA_MSG_COLLISION_OFF;
             SetObjectFlags(bOff ? (GetObjectFlags() | OBJECT_FLAG_NO_COLLISION)
@@ -121,7 +114,7 @@ bool Tevra_ServerEntity_PhysicalObject::HandleMessage(Tevra_Message* pxMessage)
         }
         return true;
     case TEVRA_MSG_HIDDENSTATE:
-        if (IsHostOwn(*pxMessage))
+        if (Tevra_Network_SenderCheck::IsHostsOwn(*pxMessage))
         {
             if (pxMessage->GetDataSize() != 1)
                 Tevra_Network_SenderCheck::Refuse(*pxMessage, "hidden state message of the wrong size");
@@ -298,6 +291,11 @@ Tevra_ServerEntity_PhysicalObject::FragmentHooks s_xFragmentHooks;
 void Tevra_ServerEntity_PhysicalObject::SetFragmentHooks(const FragmentHooks& xHooks)
 {
     s_xFragmentHooks = xHooks;
+}
+
+const Tevra_ServerEntity_PhysicalObject::FragmentHooks& Tevra_ServerEntity_PhysicalObject::GetFragmentHooks()
+{
+    return s_xFragmentHooks;
 }
 
 bool Tevra_ServerEntity_PhysicalObject::ReplaceWithFragmentShape()
@@ -519,4 +517,16 @@ bool Tevra_ServerEntity_PhysicalObject::ReadRecord(Tevra_Chunk_Stream& rxStream)
     UpdateCollisionObject();
     m_bDamageable = xRecord.m_bDamageable;
     return true;
+}
+
+void Tevra_ServerEntity_PhysicalObject::SendToClientEntities(Tevra_Message* pxMessage, Tevra_Guid uClient) const
+{
+    if (!pxMessage)
+        return;
+    pxMessage->SetTo(TEVRA_GUID_CLIENTENTITIES);
+    pxMessage->SetFrom(GetGuid());
+    if (uClient == TEVRA_GUID_UNREGISTERED)
+        Tevra_Network::SendToServer(pxMessage, true, true);
+    else
+        Tevra_Network::SendToClient(pxMessage, uClient);
 }

@@ -30,6 +30,7 @@
 class Tevra_Dynamic_Object;
 class Tevra_LOS_Query;
 class Tevra_LOS_Result;
+class Tevra_Message;
 class Tevra_NetMsg;
 struct Tevra_PhysicalObjectUpdate;
 
@@ -132,6 +133,7 @@ public:
         u32 (*pfnGetMainFragmentShape)(u32 uFragmentType) = nullptr;
     };
     static void SetFragmentHooks(const FragmentHooks& xHooks);
+    static const FragmentHooks& GetFragmentHooks();
 
     // ---- Flags and collision ------------------------------------------------------------------------------
     u32 GetObjectFlags() const { return m_xRecord.m_uObjectFlags; }
@@ -154,6 +156,9 @@ public:
     virtual bool TestLineOfSight(const Tevra_LOS_Query& xQuery, Tevra_LOS_Result& rxResult) const;
 
     // ---- Client updates ------------------------------------------------------------------------------------
+    // Sends a message To this object's client halves From its GUID: to every machine, or (a player's GUID) only
+    // to that player's machine. The message goes back to the pool; none does nothing.
+    void SendToClientEntities(Tevra_Message* pxMessage, Tevra_Guid uClient = TEVRA_GUID_UNREGISTERED) const;
     // The physical object's part of the client update and create records.
     void FillCreateData(Tevra_PhysicalObjectUpdate& rxRecord) const;
     // The ten fields of the physical object's part on a layout in progress.

@@ -37,9 +37,7 @@ void Tevra_ServerEntity_StaticObject::SendClientUpdate()
     }
     if (xRecord.m_fHealth == 0.0f)
         pxMessage->SetGuaranteed(true);
-    pxMessage->SetTo(TEVRA_GUID_CLIENTENTITIES);
-    pxMessage->SetFrom(GetGuid());
-    Tevra_Network::SendToServer(pxMessage, true, true);
+    SendToClientEntities(pxMessage);
 }
 
 void Tevra_ServerEntity_StaticObject::WriteChunkBuffer(Tevra_Chunk_Stream& rxCursor) const

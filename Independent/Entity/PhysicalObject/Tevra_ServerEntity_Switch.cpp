@@ -91,8 +91,8 @@ bool Tevra_ServerEntity_Switch::HandleMessage(Tevra_Message* pxMessage)
     default:
         return Tevra_ServerEntity_StaticObject::HandleMessage(pxMessage);
     }
-    if (!Tevra_Network_SenderCheck::IsTrustedSource(*pxMessage))
-        return Tevra_Network_SenderCheck::Refuse(*pxMessage, "message reserved to the host"), true;
+    if (!Tevra_Network_SenderCheck::IsHostsOwn(*pxMessage))
+        return true;
     const bool bToggle = (m_uSwitchFlags & SWITCH_FLAG_TOGGLE) != 0;
     const bool bOn = (m_uSwitchFlags & SWITCH_FLAG_ON) != 0;
     switch (uId)
@@ -145,9 +145,7 @@ void Tevra_ServerEntity_Switch::SendClientUpdate()
     if (!pxMessage)
         return;
     FillUpdate(static_cast<u8*>(pxMessage->GetData()));
-    pxMessage->SetTo(TEVRA_GUID_CLIENTENTITIES);
-    pxMessage->SetFrom(GetGuid());
-    Tevra_Network::SendToServer(pxMessage, true, true);
+    SendToClientEntities(pxMessage);
     m_uSwitchFlags &= ~SWITCH_FLAG_REFUSED;
 }
 
@@ -161,9 +159,7 @@ void Tevra_ServerEntity_Switch::SendCreateMessage(Tevra_Guid uClient)
     Tevra_RecordWriter xWriter(pData + UPDATE_BYTES, CREATE_BYTES - UPDATE_BYTES);
     for (u32 uSound : m_auSoundIDs)
         xWriter.WriteU32(uSound);
-    pxMessage->SetTo(TEVRA_GUID_CLIENTENTITIES);
-    pxMessage->SetFrom(GetGuid());
-    Tevra_Network::SendToClient(pxMessage, uClient);
+    SendToClientEntities(pxMessage, uClient);
 }
 
 bool Tevra_ServerEntity_Switch::RegisterUpdateMessage()

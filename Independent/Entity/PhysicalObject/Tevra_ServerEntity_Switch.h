@@ -17,7 +17,7 @@
 
 #include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_StaticObject.h"
 
-class Tevra_ServerEntity_Switch : public Tevra_ServerEntity_StaticObject,
+class Tevra_ServerEntity_Switch : public virtual Tevra_ServerEntity_StaticObject,
                                   public virtual Tevra_ServerEntity_PhysicalObject,
                                   public virtual Tevra_Entity_Server
 {
@@ -61,6 +61,7 @@ public:
     void Use();
 
     void SetSoundID(u32 uIndex, u32 uSoundID);
+    u32 GetSoundID(u32 uIndex) const { return uIndex < NUM_SOUNDS ? m_auSoundIDs[uIndex] : 0u; }
     void SetMessageBlocks(u16 uUseBlock, u16 uOffBlock);
     u32 GetSwitchFlags() const { return m_uSwitchFlags; }
     void SetSwitchFlags(u32 uFlags) { m_uSwitchFlags = uFlags; }

@@ -16,9 +16,13 @@ enum eGLYNT_EntityClass : u16
     GLYNTEntityClass_BazookaShell = 0x800D,
     GLYNTEntityClass_SatchelCharge = 0x800F,
     GLYNTEntityClass_Boat = 0x8010,
+    GLYNTEntityClass_Pickup = 0x8012,
     GLYNTEntityClass_Claymore = 0x8011,
     GLYNTEntityClass_Conversation = 0x8018,
     GLYNTEntityClass_M203Grenade = 0x8019,
     GLYNTEntityClass_AmmoPack = 0x801C,
+    GLYNTEntityClass_Armoury = 0x801D,
+    GLYNTEntityClass_EquipmentTrigger = 0x8022,
     GLYNTEntityClass_Medipack = 0x8023,
+    GLYNTEntityClass_SurveillanceCamera = 0x8024,
 };

@@ -10,7 +10,7 @@
 #include "Independent/Core/Tevra_HashedList.h"
 #include "Independent/Entity/PhysicalObject/Tevra_ClientEntity_PhysicalObject.h"
 
-class GLYNT_ClientEntity_PhysicalObject : public Tevra_ClientEntity_PhysicalObject
+class GLYNT_ClientEntity_PhysicalObject : public virtual Tevra_ClientEntity_PhysicalObject
 {
 public:
     static constexpr u32 LIST_LOG2_BUCKETS = 5;

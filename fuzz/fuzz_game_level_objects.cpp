@@ -1,0 +1,169 @@
+// The game's level objects from outside input: their level records (the body of an ENTI chunk) and the messages a
+// host sends their client halves, taken on a client.
+//
+// Input: byte 0 chooses the mode. Even: byte 1 chooses the kind (static object, glass, switch, door, lift, pickup,
+// advanced volume trigger, equipment trigger) and the rest is its record, built through the kind's maker as the
+// game's factory builds it. Odd: the rest is a list of messages (u16 entry of a table of message IDs with their
+// classifications in the low byte and one of four sender GUIDs in the high byte, u16 data size, then the data),
+// each delivered From its sender through the entity system
+// as the network front delivers it, with the client halves made from their create messages as the game makes them.
+// A record or message of the wrong size must be refused without a read past its data; nothing may crash, hang or
+// leak.
+
+#include "FuzzSupport.h"
+
+#include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
+#include "Game/Independent/Entity/Intangible/GLYNT_ServerEntity_EquipmentTrigger.h"
+#include "Game/Independent/Entity/PhysicalObject/Door/GLYNT_ClientEntity_Door.h"
+#include "Game/Independent/Entity/PhysicalObject/Door/GLYNT_ServerEntity_Door.h"
+#include "Game/Independent/Entity/PhysicalObject/GLYNT_ClientUpdateMessage_LevelObjects.h"
+#include "Game/Independent/Entity/PhysicalObject/Lift/GLYNT_ClientEntity_Lift.h"
+#include "Game/Independent/Entity/PhysicalObject/Lift/GLYNT_ServerEntity_Lift.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/GLYNT_ClientEntity_StaticObject.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/Glass/GLYNT_ClientEntity_Glass.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/Glass/GLYNT_ServerEntity_Glass.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/Pickup/GLYNT_ClientEntity_Pickup.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/Pickup/GLYNT_ServerEntity_Pickup.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/Switch/GLYNT_ClientEntity_Switch.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/Switch/GLYNT_ServerEntity_Switch.h"
+#include "Game/Independent/Network/GLYNT_MessageIds.h"
+#include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
+#include "Independent/Core/Tevra_ClassifiedList_System.h"
+#include "Independent/Core/Tevra_RecordBytes.h"
+#include "Independent/Core/Tevra_Timers.h"
+#include "Independent/Dynamics/Tevra_Dynamics_System.h"
+#include "Independent/Entity/PhysicalObject/Tevra_Dynamic_Extents.h"
+#include "Independent/Entity/Tevra_Entity_System.h"
+#include "Independent/Entity/Tevra_Project_Entity.h"
+#include "Independent/Entity/Tevra_StaticMessage_System.h"
+#include "Independent/Network/Tevra_Message.h"
+#include "Independent/Network/Tevra_MessageIds.h"
+#include "Independent/Network/Tevra_Network.h"
+
+#include <vector>
+
+namespace
+{
+using Maker = Tevra_Entity_Server* (*)(Tevra_Guid, Tevra_Chunk_Stream&);
+constexpr Maker MAKERS[] = {
+    GLYNT_ServerEntity_StaticObject::CreateFromChunk, GLYNT_ServerEntity_Glass::CreateFromChunk,
+    GLYNT_ServerEntity_Switch::CreateFromChunk,       GLYNT_ServerEntity_Door::CreateFromChunk,
+    GLYNT_ServerEntity_Lift::CreateFromChunk,         GLYNT_ServerEntity_Pickup::CreateFromChunk,
+    GLYNT_ServerEntity_AdvancedVolumeTrigger::CreateFromChunk, GLYNT_ServerEntity_EquipmentTrigger::CreateFromChunk,
+};
+
+struct Entry
+{
+    u16 uId;
+    u16 uClassification;
+};
+constexpr Entry MESSAGES[] = {
+    {GLYNT_MSG_CLIENTCREATE, TevraEntityClass_StaticObject},
+    {GLYNT_MSG_CLIENTCREATE, GLYNTEntityClass_Pickup},
+    {TEVRA_MSG_DOOR_CREATE, TevraEntityClass_Door},
+    {TEVRA_MSG_LIFT_CREATE, TevraEntityClass_Lift},
+    {TEVRA_MSG_SWITCH_CREATE, TevraEntityClass_SwitchObject},
+    {TEVRA_MSG_DOOR_CREATE, TevraEntityClass_Lift},
+    {TEVRA_MSG_CLIENTUPDATE, 0},
+    {GLYNT_MSG_TARGETASSIST_ON, 0},
+    {GLYNT_MSG_TARGETASSIST_OFF, 0},
+    {GLYNT_MSG_DESTROY_STATICOBJECT, 0},
+    {GLYNT_MSG_REPLACE_STATICOBJECT, 0},
+    {GLYNT_MSG_PICKUP_DISABLEUSE, 0},
+    {GLYNT_MSG_PICKUP_SWAPPED, 0},
+    {TEVRA_MSG_PICKUP_COLLECT, 0},
+    {TEVRA_MSG_GLASS_SMASH, 0},
+    {TEVRA_MSG_GLASS_BREAKWITHIMPULSE, 0},
+    {TEVRA_MSG_GLASS_COPYFROMSERVER, 0},
+    {TEVRA_MSG_DESTRUCT, 0},
+    {TEVRA_MSG_HIDDENSTATE, 0},
+};
+constexpr Tevra_Guid SENDERS[] = {100001, 100002, 100003, 100004};
+
+bool Handler(Tevra_Message*)
+{
+    return true;
+}
+
+// The game's creation of the level objects' client halves.
+bool BuildClientHalf(Tevra_Message* pxMessage)
+{
+    switch (pxMessage->GetMessageId())
+    {
+    case GLYNT_MSG_CLIENTCREATE:
+        if (pxMessage->GetClassification() == GLYNTEntityClass_Pickup)
+            GLYNT_ClientEntity_Pickup::CreateFromMessage(pxMessage);
+        else
+            GLYNT_ClientEntity_StaticObject::CreateFromMessage(pxMessage);
+        return true;
+    case TEVRA_MSG_DOOR_CREATE:
+        GLYNT_ClientEntity_Door::CreateFromMessage(pxMessage);
+        return true;
+    case TEVRA_MSG_LIFT_CREATE:
+        GLYNT_ClientEntity_Lift::CreateFromMessage(pxMessage);
+        return true;
+    case TEVRA_MSG_SWITCH_CREATE:
+        GLYNT_ClientEntity_Switch::CreateFromMessage(pxMessage);
+        return true;
+    default:
+        return GLYNT_ClientEntity_Glass::CreateFromCopyMessage(pxMessage) ||
+               GLYNT_ClientEntity_StaticObject::IsDroppedWithoutClientHalf(pxMessage->GetMessageId()) ||
+               pxMessage->GetMessageId() != TEVRA_MSG_DESTRUCT;
+    }
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    FuzzSupport::Quiet();
+    Tevra_Timers::Initialise();
+    Tevra_ClassifiedList_System::Initialise();
+    Tevra_Network::Start(false, true, Handler, Handler, 1, 8, 1, nullptr);
+    Tevra_Project_Entity::Hooks xHooks;
+    xHooks.pfnHandleUntargetedMessage = BuildClientHalf;
+    xHooks.pfnRegisterUpdateMessage = GLYNT_ClientUpdateMessage_LevelObjects::RegisterUpdateMessage;
+    Tevra_Project_Entity::SetHooks(xHooks);
+    Tevra_Dynamics_System::Init();
+    Tevra_Dynamic_Extents::SetProjectExtentsHandler(
+        [](s32, u32, Tevra_Guid) { return Tevra_Entity_System::GetDefaultCollisionObject(); });
+    Tevra_Entity_System::Init();
+    Tevra_StaticMessage_System::Initialise();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t uSize)
+{
+    if (uSize < 2 || uSize > 0x10000)
+        return 0;
+    if ((pucData[0] & 1) == 0)
+    {
+        // The record in a buffer of its exact size, so that a read past it is seen.
+        std::vector<u8> xRecord(pucData + 2, pucData + uSize);
+        Tevra_Chunk_MemoryStream xStream(static_cast<u32>(xRecord.size()),
+                                         static_cast<const void*>(xRecord.empty() ? nullptr : xRecord.data()));
+        MAKERS[pucData[1] % (sizeof(MAKERS) / sizeof(MAKERS[0]))](SENDERS[0], xStream);
+        Tevra_Entity_System::Reset();
+        return 0;
+    }
+    Tevra_RecordReader xReader(pucData + 1, static_cast<u32>(uSize - 1));
+    for (u32 uMessages = 0; uMessages < 64 && xReader.GetRemaining() >= 4; ++uMessages)
+    {
+        const u16 uChoice = xReader.ReadU16();
+        const Entry& rxEntry = MESSAGES[(uChoice & 0xFF) % (sizeof(MESSAGES) / sizeof(MESSAGES[0]))];
+        const Tevra_Guid uSender = SENDERS[(uChoice >> 8) % (sizeof(SENDERS) / sizeof(SENDERS[0]))];
+        u32 uDataSize = xReader.ReadU16();
+        if (uDataSize > xReader.GetRemaining())
+            uDataSize = xReader.GetRemaining();
+        const u8* pucSpan = xReader.ReadSpan(uDataSize);
+        std::vector<u8> xData(pucSpan, pucSpan ? pucSpan + uDataSize : pucSpan);
+        Tevra_Message xMessage;
+        xMessage.Describe(rxEntry.uId, rxEntry.uClassification, TEVRA_GUID_CLIENTENTITIES,
+                          uSender, static_cast<f32>(uMessages) * 0.1f,
+                          xData.empty() ? nullptr : xData.data(), uDataSize, false);
+        Tevra_Entity_System::DeliverMessageToClientEntity(&xMessage);
+        Tevra_Timers::UpdateFrameTime();
+        Tevra_Entity_System::Update();
+    }
+    Tevra_Entity_System::Reset();
+    return 0;
+}

@@ -1,0 +1,271 @@
+// The game's static objects and glass: the record's versions, the explosion on the first crossing to 0 health,
+// the destroyed model against removal, a late joiner's instant replacement, and a shot pane shattering everywhere.
+
+#include "LevelObjectTestSupport.h"
+
+#include "Game/Independent/Damage/GLYNT_DamageRecord.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/GLYNT_ServerEntity_StaticObject.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/GLYNT_StaticObjectRecords.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/Glass/GLYNT_ServerEntity_Glass.h"
+#include "Independent/Dynamics/Tevra_Dynamic_Object.h"
+
+#include "Support/AssertCapture.h"
+#include "tools/ContentWriter/GLYNT_LevelObjectRecords.h"
+
+namespace
+{
+using Records = GLYNT_LevelObjectRecords::StaticObject;
+using Static = GLYNT_ServerEntity_StaticObject;
+
+constexpr Tevra_Guid OBJECT = 100100;
+constexpr u32 SHAPE = 0x5001;
+constexpr u32 BROKEN_SHAPE = 0x5002;
+constexpr u32 BROKEN_ANIM = 0x5003;
+
+struct Explosion
+{
+    Tevra_Guid uOwner;
+    u32 uType;
+    u32 uWeapon;
+};
+std::vector<Explosion> s_xExplosions;
+u32 s_uEffects = 0;
+u32 s_uShapeSounds = 0;
+// Shapes with fragment data: SHAPE has a main fragment shape unless s_bNoMainShape; every other shape has none.
+bool s_bNoMainShape = false;
+
+class StaticObjectTest : public LevelObjectTest
+{
+protected:
+    void SetUp() override
+    {
+        LevelObjectTest::SetUp();
+        s_xExplosions.clear();
+        s_uEffects = 0;
+        s_uShapeSounds = 0;
+        s_bNoMainShape = false;
+        Static::Hooks xHooks;
+        xHooks.pfnExplode = [](const Tevra_Vector_3&, Tevra_Guid uOwner, u32 uType, u32 uWeapon) {
+            s_xExplosions.push_back({uOwner, uType, uWeapon});
+        };
+        xHooks.pfnGetFragmentAnimation = [](u32) { return BROKEN_ANIM; };
+        Static::SetHooks(xHooks);
+        Tevra_ServerEntity_PhysicalObject::FragmentHooks xFragments;
+        xFragments.pfnGetFragmentType = [](u32 uShape, u32& ruType) {
+            ruType = 1;
+            return uShape == SHAPE;
+        };
+        xFragments.pfnGetMainFragmentShape = [](u32) { return s_bNoMainShape ? 0u : BROKEN_SHAPE; };
+        Tevra_ServerEntity_PhysicalObject::SetFragmentHooks(xFragments);
+        GLYNT_ClientEntity_StaticObject::Hooks xClientHooks;
+        xClientHooks.pfnPlayExplosionEffects = [](const Tevra_Vector_3&, const Tevra_Vector_3&, u32) { ++s_uEffects; };
+        xClientHooks.pfnPlayShapeSound = [](Tevra_ClientEntity_PhysicalObject&) { ++s_uShapeSounds; };
+        GLYNT_ClientEntity_StaticObject::SetHooks(xClientHooks);
+    }
+    void TearDown() override
+    {
+        Static::SetHooks(Static::Hooks());
+        Tevra_ServerEntity_PhysicalObject::SetFragmentHooks(Tevra_ServerEntity_PhysicalObject::FragmentHooks());
+        GLYNT_ClientEntity_StaticObject::SetHooks(GLYNT_ClientEntity_StaticObject::Hooks());
+        LevelObjectTest::TearDown();
+    }
+
+    static Records Record(s32 iVersion, u32 uShape = SHAPE)
+    {
+        Records xRecord;
+        xRecord.iVersion = iVersion;
+        xRecord.uExplosionType = 7;
+        xRecord.uStaticFlags = Static::STATIC_FLAG_AIM_ASSIST;
+        xRecord.xPhysical.xEngine.m_uShapeID = uShape;
+        xRecord.xPhysical.xEngine.m_fHealth = 50.0f;
+        xRecord.xPhysical.xEngine.m_bDamageable = true;
+        return xRecord;
+    }
+    static Static* MakeStatic(const Records& xRecord, Tevra_Guid uGuid = OBJECT)
+    {
+        return dynamic_cast<Static*>(Make(Static::CreateFromChunk, uGuid, GLYNT_LevelObjectRecords::Write(xRecord)));
+    }
+    static GLYNT_DamageRecord Damage(f32 fAmount)
+    {
+        GLYNT_DamageRecord xDamage;
+        xDamage.m_fAmount = fAmount;
+        xDamage.m_uDamageType = GLYNT_DAMAGE_TYPE_BULLET;
+        xDamage.m_uAttacker = 1000;
+        return xDamage;
+    }
+};
+} // namespace
+
+TEST_F(StaticObjectTest, RecordVersionsParseTheNewestRoundTripsAndUnknownOnesMakeNothing)
+{
+    const struct
+    {
+        s32 iVersion;
+        bool bMade;
+        u32 uExplosion;
+        u32 uFlags;
+    } axCases[] = {
+        {0, true, 0, 0}, {1, true, 7, 0}, {2, true, 7, Static::STATIC_FLAG_AIM_ASSIST}, {3, false, 0, 0}, {-1, false, 0, 0},
+    };
+    Tevra_Guid uGuid = OBJECT;
+    for (const auto& rxCase : axCases)
+    {
+        AssertCapture xCapture;
+        Static* pxObject = MakeStatic(Record(rxCase.iVersion), ++uGuid);
+        ASSERT_EQ(pxObject != nullptr, rxCase.bMade) << "version " << rxCase.iVersion;
+        if (!rxCase.bMade)
+        {
+            EXPECT_TRUE(xCapture.HasMessage("Invalid version"));
+            continue;
+        }
+        EXPECT_EQ(pxObject->GetExplosionType(), rxCase.uExplosion);
+        EXPECT_EQ(pxObject->GetStaticFlags(), rxCase.uFlags);
+        EXPECT_EQ(pxObject->GetShapeID(), SHAPE);
+        EXPECT_FLOAT_EQ(pxObject->GetHealth(), 50.0f);
+        Records xNewest = Record(2);
+        xNewest.uExplosionType = rxCase.uExplosion;
+        xNewest.uStaticFlags = rxCase.uFlags;
+        EXPECT_EQ(Save(*pxObject), GLYNT_LevelObjectRecords::Write(xNewest)) << "version " << rxCase.iVersion;
+    }
+}
+
+TEST_F(StaticObjectTest, TheExplosionGoesOffOnceOnTheFirstCrossingToZero)
+{
+    Static* pxObject = MakeStatic(Record(2));
+    ASSERT_NE(pxObject, nullptr);
+    pxObject->ApplyDamage(Damage(20.0f));
+    EXPECT_TRUE(s_xExplosions.empty());
+    pxObject->ApplyDamage(Damage(40.0f));
+    ASSERT_EQ(s_xExplosions.size(), 1u);
+    EXPECT_EQ(s_xExplosions[0].uOwner, 1000u);
+    EXPECT_EQ(s_xExplosions[0].uType, 7u);
+    EXPECT_EQ(s_xExplosions[0].uWeapon, Static::WEAPON_NONE);
+    pxObject->ApplyDamage(Damage(40.0f));
+    EXPECT_EQ(s_xExplosions.size(), 1u);
+
+    // Explosion type 0 explodes nothing.
+    Records xQuiet = Record(2);
+    xQuiet.uExplosionType = 0;
+    Static* pxQuiet = MakeStatic(xQuiet, OBJECT + 1);
+    pxQuiet->ApplyDamage(Damage(100.0f));
+    EXPECT_EQ(s_xExplosions.size(), 1u);
+}
+
+TEST_F(StaticObjectTest, ADestroyedModelKeepsTheObjectElseItIsRemoved)
+{
+    // With a main fragment shape: replaced, still there, the clients shown it with effects once.
+    Static* pxObject = MakeStatic(Record(2));
+    pxObject->WriteCreateMessage(1000);
+    auto* pxClient = dynamic_cast<GLYNT_ClientEntity_StaticObject*>(Tevra_Entity_System::FindClientEntity(OBJECT));
+    ASSERT_NE(pxClient, nullptr);
+    pxObject->ApplyDamage(Damage(100.0f));
+    EXPECT_FALSE(pxObject->IsDestroyPending());
+    EXPECT_EQ(CountSent(GLYNT_MSG_REPLACE_STATICOBJECT, OBJECT), 1u);
+    EXPECT_TRUE(pxClient->IsReplaced());
+    EXPECT_EQ(pxClient->GetShapeID(), BROKEN_SHAPE);
+    EXPECT_EQ(s_uEffects, 1u);
+    EXPECT_EQ(s_uShapeSounds, 1u);
+
+    // Without fragment data: removed on the server and every client half, effects once.
+    Static* pxPlain = MakeStatic(Record(2, 0x9999), OBJECT + 1);
+    pxPlain->WriteCreateMessage(1000);
+    auto* pxPlainClient = Tevra_Entity_System::FindClientEntity(OBJECT + 1);
+    ASSERT_NE(pxPlainClient, nullptr);
+    pxPlain->ApplyDamage(Damage(100.0f));
+    EXPECT_TRUE(pxPlain->IsDestroyPending());
+    EXPECT_TRUE(pxPlain->GetDynamicsBlock() == nullptr || pxPlain->GetDynamicsBlock()->IsExcluded());
+    EXPECT_EQ(CountSent(GLYNT_MSG_DESTROY_STATICOBJECT, OBJECT + 1), 1u);
+    EXPECT_TRUE(pxPlainClient->IsDestroyPending());
+    EXPECT_EQ(s_uEffects, 2u);
+}
+
+TEST_F(StaticObjectTest, ALateJoinerSeesTheDestroyedModelAtOnceAndUpdatesCannotUndoIt)
+{
+    // An animated destroyed model (the fragment animation), chosen when the shape has no main fragment shape.
+    s_bNoMainShape = true;
+    Records xRecord = Record(2);
+    xRecord.uStaticFlags |= Static::STATIC_FLAG_FRAGMENT_ANIMATION;
+    Static* pxObject = MakeStatic(xRecord);
+    pxObject->ApplyDamage(Damage(100.0f)); // nobody has a client half yet
+    EXPECT_FALSE(pxObject->IsDestroyPending());
+    s_uEffects = 0;
+
+    pxObject->WriteCreateMessage(1000);
+    auto* pxClient = dynamic_cast<GLYNT_ClientEntity_StaticObject*>(Tevra_Entity_System::FindClientEntity(OBJECT));
+    ASSERT_NE(pxClient, nullptr);
+    EXPECT_TRUE(pxClient->IsReplaced());
+    EXPECT_EQ(pxClient->GetSkinID(), BROKEN_ANIM);
+    EXPECT_EQ(pxClient->GetAnimID(), BROKEN_ANIM);
+    EXPECT_EQ(s_uEffects, 0u);
+    EXPECT_EQ(s_uShapeSounds, 0u);
+
+    // A later state update (the old model, full health) and a second replacement change nothing but the health.
+    GLYNT_StaticObject_UpdateData xUpdate;
+    xUpdate.m_xObject.m_uShapeOrSkinID = SHAPE;
+    xUpdate.m_xObject.m_fHealth = 100.0f;
+    std::vector<u8> xBytes(GLYNT_StaticObject_UpdateData::SIZE);
+    Tevra_RecordWriter xWriter(xBytes.data(), static_cast<u32>(xBytes.size()));
+    xUpdate.Write(xWriter);
+    Deliver(*pxClient, TEVRA_MSG_CLIENTUPDATE, xBytes, 5.0f);
+    EXPECT_EQ(pxClient->GetSkinID(), BROKEN_ANIM);
+    EXPECT_FLOAT_EQ(pxClient->GetHealth(), 0.0f);
+    std::vector<u8> xReplace(GLYNT_StaticObject_ReplaceData::SIZE);
+    Tevra_RecordWriter xReplaceWriter(xReplace.data(), static_cast<u32>(xReplace.size()));
+    GLYNT_StaticObject_ReplaceData{0x7777, 0, false}.Write(xReplaceWriter);
+    Deliver(*pxClient, GLYNT_MSG_REPLACE_STATICOBJECT, xReplace, 6.0f);
+    EXPECT_EQ(pxClient->GetSkinID(), BROKEN_ANIM);
+    EXPECT_EQ(s_uEffects, 0u);
+
+    // A replace record of the wrong size is refused.
+    AssertCapture xCapture;
+    Deliver(*pxClient, GLYNT_MSG_REPLACE_STATICOBJECT, std::vector<u8>(5), 7.0f);
+    EXPECT_TRUE(xCapture.HasMessage("replace data of the wrong size"));
+}
+
+TEST_F(StaticObjectTest, AimAssistFollowsTheHostsMessagesOnBothHalves)
+{
+    Records xRecord = Record(2);
+    xRecord.uStaticFlags = 0;
+    Static* pxObject = MakeStatic(xRecord);
+    pxObject->WriteCreateMessage(1000);
+    auto* pxClient = dynamic_cast<GLYNT_ClientEntity_StaticObject*>(Tevra_Entity_System::FindClientEntity(OBJECT));
+    ASSERT_NE(pxClient, nullptr);
+    EXPECT_FALSE(pxClient->IsAimAssistZone());
+    for (u32 u = 0; u < 2; ++u)
+        Deliver(*pxObject, GLYNT_MSG_TARGETASSIST_ON, {});
+    EXPECT_TRUE(pxObject->IsAimAssistZone());
+    EXPECT_TRUE(pxClient->IsAimAssistZone());
+    Deliver(*pxObject, GLYNT_MSG_TARGETASSIST_OFF, {});
+    EXPECT_FALSE(pxObject->IsAimAssistZone());
+    EXPECT_FALSE(pxClient->IsAimAssistZone());
+}
+
+TEST_F(StaticObjectTest, AShotPaneShattersOnEveryClientAndLeavesNothingStanding)
+{
+    GLYNT_LevelObjectRecords::Glass xRecord;
+    xRecord.xStatic = Record(2, 0);
+    auto* pxGlass = dynamic_cast<GLYNT_ServerEntity_Glass*>(
+        Make(GLYNT_ServerEntity_Glass::CreateFromChunk, OBJECT, GLYNT_LevelObjectRecords::Write(xRecord)));
+    ASSERT_NE(pxGlass, nullptr);
+    EXPECT_EQ(pxGlass->GetClassification(), TevraEntityClass_Glass);
+    EXPECT_EQ(Save(*pxGlass), GLYNT_LevelObjectRecords::Write(xRecord));
+
+    // The client half is made by the pane's first message 54.
+    pxGlass->SendClientUpdate();
+    auto* pxClient = dynamic_cast<GLYNT_ClientEntity_Glass*>(Tevra_Entity_System::FindClientEntity(OBJECT));
+    ASSERT_NE(pxClient, nullptr);
+
+    pxGlass->ApplyDamage(Damage(100.0f));
+    EXPECT_EQ(CountSent(TEVRA_MSG_GLASS_SMASH, OBJECT), 1u);
+    EXPECT_EQ(s_xExplosions.size(), 1u);
+    EXPECT_TRUE(pxGlass->IsDestroyPending());
+    EXPECT_TRUE(pxClient->IsDestroyPending());
+    pxGlass->ApplyDamage(Damage(100.0f));
+    EXPECT_EQ(CountSent(TEVRA_MSG_GLASS_SMASH, OBJECT), 1u);
+
+    // Another version of the glass record is refused.
+    xRecord.iVersion = 1;
+    AssertCapture xCapture;
+    EXPECT_EQ(Make(GLYNT_ServerEntity_Glass::CreateFromChunk, OBJECT + 1, GLYNT_LevelObjectRecords::Write(xRecord)),
+              nullptr);
+}

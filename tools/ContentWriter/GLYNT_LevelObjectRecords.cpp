@@ -1,0 +1,97 @@
+#include "tools/ContentWriter/GLYNT_LevelObjectRecords.h"
+
+namespace
+{
+using Record = GLYNT_LevelObjectRecords::Record;
+
+void Append(Record& rxRecord, const Record& xPart)
+{
+    rxRecord.insert(rxRecord.end(), xPart.begin(), xPart.end());
+}
+
+Record Words(std::initializer_list<u32> xWords)
+{
+    Tevra_ChunkWriter xWriter(false);
+    for (u32 uWord : xWords)
+        xWriter.WriteU32(uWord);
+    return xWriter.GetData();
+}
+} // namespace
+
+Record GLYNT_LevelObjectRecords::Write(const StaticObject& xRecord)
+{
+    Record xOut = Words({static_cast<u32>(xRecord.iVersion)});
+    if (xRecord.iVersion >= 1)
+        Append(xOut, Words({xRecord.uExplosionType}));
+    if (xRecord.iVersion >= 2)
+        Append(xOut, Words({xRecord.uStaticFlags}));
+    Append(xOut, Words({static_cast<u32>(xRecord.iEngineVersion)}));
+    Append(xOut, GLYNT_ContentChunks::GamePhysicalObjectRecord(xRecord.xPhysical));
+    return xOut;
+}
+
+Record GLYNT_LevelObjectRecords::Write(const Glass& xRecord)
+{
+    Record xOut = Words({static_cast<u32>(xRecord.iVersion)});
+    Append(xOut, Tevra_PickupGlassRecords::Write(xRecord.xEngine));
+    Append(xOut, Write(xRecord.xStatic));
+    return xOut;
+}
+
+Record GLYNT_LevelObjectRecords::Write(const Switch& xRecord)
+{
+    Record xOut = Words({static_cast<u32>(xRecord.iVersion)});
+    Append(xOut, Tevra_DoorLiftSwitchRecords::Write(xRecord.xEngine));
+    Append(xOut, Write(xRecord.xStatic));
+    return xOut;
+}
+
+Record GLYNT_LevelObjectRecords::Write(const Door& xRecord)
+{
+    Record xOut = Words({static_cast<u32>(xRecord.iVersion)});
+    if (xRecord.iVersion >= 1)
+        Append(xOut, Words({xRecord.uExtraWord}));
+    Append(xOut, Tevra_DoorLiftSwitchRecords::Write(xRecord.xEngine));
+    Append(xOut, GLYNT_ContentChunks::GamePhysicalObjectRecord(xRecord.xPhysical));
+    return xOut;
+}
+
+Record GLYNT_LevelObjectRecords::Write(const Lift& xRecord)
+{
+    Record xOut = Words({static_cast<u32>(xRecord.iVersion)});
+    Append(xOut, Tevra_DoorLiftSwitchRecords::Write(xRecord.xEngine));
+    Append(xOut, GLYNT_ContentChunks::GamePhysicalObjectRecord(xRecord.xPhysical));
+    return xOut;
+}
+
+Record GLYNT_LevelObjectRecords::Write(const Pickup& xRecord)
+{
+    Tevra_ChunkWriter xWriter(false);
+    xWriter.WriteU32(xRecord.uVersion);
+    xWriter.WriteS32(xRecord.iItemType);
+    xWriter.WriteF32(xRecord.fLifetime);
+    if (xRecord.uVersion == 1)
+        xWriter.WriteU32(xRecord.uWeaponType);
+    Record xOut = xWriter.GetData();
+    Append(xOut, Write(xRecord.xStatic));
+    return xOut;
+}
+
+Record GLYNT_LevelObjectRecords::Write(const AdvancedVolumeTrigger& xRecord)
+{
+    Record xOut = Tevra_LogicRecords::Write(xRecord.xEngine);
+    Append(xOut, Words({0}));
+    return xOut;
+}
+
+Record GLYNT_LevelObjectRecords::Write(const EquipmentTrigger& xRecord)
+{
+    Record xOut = Write(xRecord.xTrigger);
+    Tevra_ChunkWriter xWriter(false);
+    xWriter.WriteS32(xRecord.iVersion);
+    xWriter.WriteU32(xRecord.uSpareWord);
+    xWriter.WriteF32(xRecord.fCountdown);
+    xWriter.WriteU32(xRecord.uFlags);
+    Append(xOut, xWriter.GetData());
+    return xOut;
+}

@@ -1,0 +1,94 @@
+#pragma once
+// Writers of the level records of the game's level objects, each matching its reader and able to write every
+// version the reader takes (and any other number, for tests of the refusal): the static object, glass, switch,
+// door, lift and pickup (Game/Independent/Entity/PhysicalObject/...), the advanced volume trigger and the
+// equipment trigger (Game/Independent/Entity/Intangible). A field a version does not have is not written.
+
+#include "tools/ContentWriter/GLYNT_ContentChunks.h"
+#include "tools/ContentWriter/Tevra_DoorLiftSwitchRecords.h"
+#include "tools/ContentWriter/Tevra_LogicRecords.h"
+#include "tools/ContentWriter/Tevra_PickupGlassRecords.h"
+
+#include <vector>
+
+namespace GLYNT_LevelObjectRecords
+{
+using Record = std::vector<u8>;
+
+// Class 7 (and the tail of every game static kind): versions 0..2.
+struct StaticObject
+{
+    s32 iVersion = 2;
+    u32 uExplosionType = 0; // from version 1
+    u32 uStaticFlags = 0;   // version 2
+    s32 iEngineVersion = 0;
+    GLYNT_ContentChunks::GamePhysicalObject xPhysical;
+};
+Record Write(const StaticObject& xRecord);
+
+// Class 6.
+struct Glass
+{
+    s32 iVersion = 0;
+    Tevra_PickupGlassRecords::Glass xEngine;
+    StaticObject xStatic;
+};
+Record Write(const Glass& xRecord);
+
+// Class 23.
+struct Switch
+{
+    s32 iVersion = 0;
+    Tevra_DoorLiftSwitchRecords::Switch xEngine;
+    StaticObject xStatic;
+};
+Record Write(const Switch& xRecord);
+
+// Class 19: versions 0 and 1 (the extra word from 1).
+struct Door
+{
+    s32 iVersion = 1;
+    u32 uExtraWord = 0;
+    Tevra_DoorLiftSwitchRecords::Door xEngine;
+    GLYNT_ContentChunks::GamePhysicalObject xPhysical;
+};
+Record Write(const Door& xRecord);
+
+// Class 21: version 0.
+struct Lift
+{
+    s32 iVersion = 0;
+    Tevra_DoorLiftSwitchRecords::Lift xEngine;
+    GLYNT_ContentChunks::GamePhysicalObject xPhysical;
+};
+Record Write(const Lift& xRecord);
+
+// Class 0x8012: versions 0 and 1 (the weapon type from 1).
+struct Pickup
+{
+    u32 uVersion = 1;
+    s32 iItemType = 0;
+    f32 fLifetime = -666.0f;
+    u32 uWeaponType = 0;
+    StaticObject xStatic;
+};
+Record Write(const Pickup& xRecord);
+
+// Class 20: the engine's record, then the game's version word 0.
+struct AdvancedVolumeTrigger
+{
+    Tevra_LogicRecords::AdvancedVolumeTrigger xEngine;
+};
+Record Write(const AdvancedVolumeTrigger& xRecord);
+
+// Class 0x8022.
+struct EquipmentTrigger
+{
+    AdvancedVolumeTrigger xTrigger;
+    s32 iVersion = 0;
+    u32 uSpareWord = 0;
+    f32 fCountdown = 0.5f;
+    u32 uFlags = 0;
+};
+Record Write(const EquipmentTrigger& xRecord);
+} // namespace GLYNT_LevelObjectRecords
