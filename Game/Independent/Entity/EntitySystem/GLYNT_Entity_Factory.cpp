@@ -1,0 +1,138 @@
+#include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_Factory.h"
+
+#include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/GLYNT_ServerEntity_HoverCam.h"
+#include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
+#include "Independent/Core/Memory/Tevra_New.h"
+#include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Entity/Glass/Tevra_ServerEntity_Glass.h"
+#include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_Door.h"
+#include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_Lift.h"
+#include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_StaticObject.h"
+#include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_Switch.h"
+#include "Independent/Entity/Tevra_EntityChunkFormat.h"
+#include "Independent/Entity/Tevra_EntityRecord.h"
+#include "Independent/Entity/Triggers/Tevra_ServerEntity_AdvancedVolumeTrigger.h"
+#include "Independent/Entity/Triggers/Tevra_ServerEntity_DamageVolume.h"
+
+namespace
+{
+// A built entity whose record was given up (or read past) is reported and destroyed; the level goes on loading.
+void RefuseIfBad(Tevra_Entity_Server* pxEntity, u32 uGuid, Tevra_Chunk_Stream& rxRecord)
+{
+    if (!pxEntity || !Tevra_EntityRecord::IsRefused(rxRecord))
+        return;
+    TEVRA_ASSERT_FORMATTED(false, ("Bad record for entity type %u (Guid %u) - refused",
+                                   static_cast<unsigned>(pxEntity->GetClassification()), static_cast<unsigned>(uGuid)));
+    pxEntity->Destroy();
+}
+
+// A class that takes its GUID and reads its record in its constructor.
+template <class T> void BuildFromRecord(u32 uGuid, Tevra_Chunk_Stream& rxRecord)
+{
+    RefuseIfBad(TEVRA_NEW T(uGuid, rxRecord), uGuid, rxRecord);
+}
+
+// A class that takes its GUID, then reads its record as a saved entity reads its chunk buffer.
+template <class T> void BuildThenRead(u32 uGuid, Tevra_Chunk_Stream& rxRecord)
+{
+    T* pxEntity = TEVRA_NEW T(uGuid);
+    if (pxEntity)
+        pxEntity->ReadChunkBuffer(rxRecord);
+    RefuseIfBad(pxEntity, uGuid, rxRecord);
+}
+
+// The static object's constructor also chooses whether it takes a static dynamics block: a placed one does.
+void BuildStaticObject(u32 uGuid, Tevra_Chunk_Stream& rxRecord)
+{
+    Tevra_ServerEntity_StaticObject* pxEntity = TEVRA_NEW Tevra_ServerEntity_StaticObject(true, uGuid);
+    if (pxEntity)
+        pxEntity->ReadChunkBuffer(rxRecord);
+    RefuseIfBad(pxEntity, uGuid, rxRecord);
+}
+
+// Where the game's own class of an engine classification is not built yet, the engine's class of the same record
+// serves in its place. A null builder declines the classification until its class lands.
+const GLYNT_Entity_Factory::Slot s_axSlots[] = {
+    {TevraEntityClass_Glass, "GLYNT_ServerEntity_Glass", &BuildThenRead<Tevra_ServerEntity_Glass>},
+    {TevraEntityClass_StaticObject, "GLYNT_ServerEntity_StaticObject", &BuildStaticObject},
+    {TevraEntityClass_DestructibleLight, "GLYNT_ServerEntity_DestructibleLight", nullptr},
+    {TevraEntityClass_AdvancedLight, "GLYNT_ServerEntity_AdvancedLight", nullptr},
+    {TevraEntityClass_Door, "GLYNT_ServerEntity_Door", &BuildThenRead<Tevra_ServerEntity_Door>},
+    {TevraEntityClass_AdvancedVolumeTrigger, "GLYNT_ServerEntity_AdvancedVolumeTrigger",
+     &BuildFromRecord<Tevra_ServerEntity_AdvancedVolumeTrigger>},
+    {TevraEntityClass_Lift, "GLYNT_ServerEntity_Lift", &BuildThenRead<Tevra_ServerEntity_Lift>},
+    {TevraEntityClass_DamageVolume, "GLYNT_ServerEntity_DamageVolume", &BuildFromRecord<Tevra_ServerEntity_DamageVolume>},
+    {TevraEntityClass_SwitchObject, "GLYNT_ServerEntity_Switch", &BuildThenRead<Tevra_ServerEntity_Switch>},
+    {TevraEntityClass_MultiDamageVolume, "GLYNT_ServerEntity_MultiDamageVolume",
+     &BuildFromRecord<Tevra_ServerEntity_MultiDamageVolume>},
+    // Humans and players.
+    {GLYNTEntityClass_NPC, "GLYNT_ServerEntity_NPC", nullptr},
+    {GLYNTEntityClass_Player, "GLYNT_ServerEntity_Player", nullptr},
+    // The scripted scenes' widgets.
+    {GLYNTEntityClass_GamesceneNode, "GLYNT_Gamescene_Node", nullptr},
+    {GLYNTEntityClass_GamesceneNodeLink, "GLYNT_Gamescene_NodeLink", nullptr},
+    {GLYNTEntityClass_GamesceneStartPoint, "GLYNT_Gamescene_StartPoint", nullptr},
+    {GLYNTEntityClass_GamesceneSquadManager, "GLYNT_Gamescene_SquadManager", nullptr},
+    // Vehicles, projectiles, level objects and mission entities.
+    {GLYNTEntityClass_WheeledVehicle, "GLYNT_ServerEntity_WheeledVehicle", nullptr},
+    {GLYNTEntityClass_Helicopter, "GLYNT_ServerEntity_Helicopter", nullptr},
+    {GLYNTEntityClass_GunTurret, "GLYNT_ServerEntity_GunTurret", nullptr},
+    {GLYNTEntityClass_Grenade, "GLYNT_ServerEntity_Grenade", nullptr},
+    {GLYNTEntityClass_Tannoy, "GLYNT_ServerEntity_Tannoy", nullptr},
+    {GLYNTEntityClass_Objective, "GLYNT_ServerEntity_Objective", nullptr},
+    {GLYNTEntityClass_Condition, "GLYNT_ServerEntity_Condition", nullptr},
+    {GLYNTEntityClass_BazookaShell, "GLYNT_ServerEntity_BazookaShell", nullptr},
+    {GLYNTEntityClass_WayMarker, "GLYNT_ServerEntity_WayMarker", nullptr},
+    {GLYNTEntityClass_SatchelCharge, "GLYNT_ServerEntity_SatchelCharge", nullptr},
+    {GLYNTEntityClass_Boat, "GLYNT_ServerEntity_Boat", nullptr},
+    {GLYNTEntityClass_Claymore, "GLYNT_ServerEntity_Claymore", nullptr},
+    {GLYNTEntityClass_Pickup, "GLYNT_ServerEntity_Pickup", nullptr},
+    {GLYNTEntityClass_MPSpawnZone, "GLYNT_ServerEntity_MPSpawnZone", nullptr},
+    {GLYNTEntityClass_MPSabotageZone, "GLYNT_ServerEntity_MPBombSite", nullptr},
+    {GLYNTEntityClass_MPFlagBay, "GLYNT_ServerEntity_MPFlagBay", nullptr},
+    {GLYNTEntityClass_MPHillZone, "GLYNT_ServerEntity_MPHillZone", nullptr},
+    {GLYNTEntityClass_Conversation, "GLYNT_ServerEntity_Conversation", nullptr},
+    {GLYNTEntityClass_M203Grenade, "GLYNT_ServerEntity_M203Grenade", nullptr},
+    {GLYNTEntityClass_Minefield, "GLYNT_ServerEntity_Minefield", nullptr},
+    {GLYNTEntityClass_GamesceneAttractor, "GLYNT_Gamescene_Attractor", nullptr},
+    {GLYNTEntityClass_AmmoPack, "GLYNT_ServerEntity_AmmoPack", nullptr},
+    {GLYNTEntityClass_Armoury, "GLYNT_ServerEntity_Armoury", nullptr},
+    {GLYNTEntityClass_GamesceneWidget2, "GLYNT_Gamescene_ShotTarget", nullptr},
+    {GLYNTEntityClass_Mortarfield, "GLYNT_ServerEntity_Mortarfield", nullptr},
+    {GLYNTEntityClass_MissionVolume, "GLYNT_ServerEntity_MissionVolume", nullptr},
+    {GLYNTEntityClass_Explosion, "GLYNT_ServerEntity_Explosion", nullptr},
+    {GLYNTEntityClass_EquipmentTrigger, "GLYNT_ServerEntity_EquipmentTrigger", nullptr},
+    {GLYNTEntityClass_Medipack, "GLYNT_ServerEntity_Medipack", nullptr},
+    {GLYNTEntityClass_SurveilanceCamera, "GLYNT_ServerEntity_SurveilanceCamera", nullptr},
+    {GLYNTEntityClass_VolumeTriggerProgressBar, "GLYNT_ServerEntity_VolumeTriggerProgressBar", nullptr},
+    {GLYNTEntityClass_TremblerBomb, "GLYNT_ServerEntity_TremblerBomb", nullptr},
+    {GLYNTEntityClass_HoverCam, "GLYNT_ServerEntity_HoverCam", &BuildThenRead<GLYNT_ServerEntity_HoverCam>},
+};
+} // namespace
+
+const GLYNT_Entity_Factory::Slot* GLYNT_Entity_Factory::FindSlot(u16 uClassification)
+{
+    for (const Slot& rxSlot : s_axSlots)
+    {
+        if (rxSlot.uClassification == uClassification)
+            return &rxSlot;
+    }
+    return nullptr;
+}
+
+const GLYNT_Entity_Factory::Slot* GLYNT_Entity_Factory::GetSlots(u32& ruCount)
+{
+    ruCount = static_cast<u32>(sizeof(s_axSlots) / sizeof(s_axSlots[0]));
+    return s_axSlots;
+}
+
+bool GLYNT_Entity_Factory::CreateServerEntity(const Tevra_Chunk_Header& rxHeader, Tevra_Chunk_Stream& rxRecord)
+{
+    const u16 uClassification = static_cast<u16>(rxHeader.GetWord(TEVRA_CHUNK_ENTI_CLASS_OFFSET) & 0xFFFFu);
+    const Slot* pxSlot = FindSlot(uClassification);
+    if (!pxSlot || !pxSlot->pfnBuild)
+        return false;
+    pxSlot->pfnBuild(rxHeader.GetWord(TEVRA_CHUNK_ENTI_GUID_OFFSET), rxRecord);
+    return true;
+}
