@@ -4,7 +4,7 @@
 #include "Game/Independent/Animation/GLYNT_Project_Hierarchy.h"
 #include "Game/Independent/ChunkSystem/GLYNT_Chunk_ProjectHandler.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_Factory.h"
-#include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_ClientUpdateMessage_Human.h"
+#include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
 #include "Game/Independent/Interface/GLYNT_Project_Font.h"
 #include "Game/Independent/Multiplayer/GLYNT_Project_Chat.h"
 #include "Game/Independent/Network/GLYNT_NetTransport_System.h"
@@ -41,7 +41,7 @@ void GLYNT_GameHooks::Install()
     GLYNT_Project_Sound::FillHooks(xHooks.xSound);
     GLYNT_Project_Hierarchy::FillHooks(xHooks.xHierarchy);
     xHooks.xChunkEntity.pfnCreateServerEntity = &GLYNT_Entity_Factory::CreateServerEntity;
-    xHooks.xEntity.pfnRegisterUpdateMessage = &GLYNT_ClientUpdateMessage_Human::RegisterUpdateMessage;
+    GLYNT_Entity_System::FillHooks(xHooks.xEntity);
     xHooks.xAnimTable.pfnConvertState = &GLYNT_Project_AnimTable::ConvertState;
     GLYNT_Project_Font::FillHooks(xHooks.xFont);
     Tevra_InstallGameHooks(xHooks);

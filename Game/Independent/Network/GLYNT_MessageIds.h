@@ -49,6 +49,13 @@ enum eGLYNT_MessageId : u16
     GLYNT_MSG_VOTING_STARTMAPVOTE = 0x8040,
     GLYNT_MSG_ACTOR_ANIMATION_SEQUENCE = 0x804D, // the 24-byte sequence record, or its compressed form
 
+    // Vehicles and seats.
+    GLYNT_MSG_VEHICLE_8041 = 0x8041,
+    GLYNT_MSG_VEHICLE_8042 = 0x8042,
+    GLYNT_MSG_VEHICLE_8043 = 0x8043,
+    GLYNT_MSG_REPLACE_STATICOBJECT = 0x8049, // a static object's client half is replaced by another
+    GLYNT_MSG_DIALOGUE_TRIGGER = 0x804E,     // a dialogue line for a client entity
+
     // The connection: the join handshake, terminations and map changes.
     GLYNT_MSG_CLIENT_TERMINATED = 0x805A,  // u32 reason [, u32 value]
     GLYNT_MSG_NEW_MISSION = 0x805B,        // u8 unused, u8 the next game mode
