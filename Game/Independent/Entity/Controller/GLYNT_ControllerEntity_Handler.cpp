@@ -3,6 +3,7 @@
 // message changes anything. Apart from chat lines, these are the host's word: from another machine they are refused.
 
 #include "Game/Independent/Camera/GLYNT_CameraShake.h"
+#include "Game/Independent/Entity/Controller/GLYNT_Controller_LOSManager.h"
 #include "Game/Independent/Camera/GLYNT_Camera_Shake_System.h"
 #include "Game/Independent/Controls/GLYNT_ControllerInventory.h"
 #include "Game/Independent/Entity/Controller/GLYNT_ControllerEntity.h"
@@ -279,10 +280,28 @@ bool GLYNT_ControllerEntity::HandleSpawn(Tevra_Message* pxMessage)
             return Tevra_Network_SenderCheck::Refuse(*pxMessage, "Invalid message data."), true;
     }
 
-    ResetForSpawn();
+    // A new life: the controls, the view and the per-life flags start again; the seat stays as the host has it.
+    m_xInput.Reset();
+    m_iPendingSquadCommand = 0;
+    m_fSquadCommandDelay = 0.0f;
+    SetPosture(GLYNT_ControllerInput::POSTURE_STANDING);
     m_xCommandPosition = Tevra_Vector_3();
+    m_fBreath = 1.0f;
+    m_xPlatformAngles = Tevra_Euler_3();
+    m_uPlatform = TEVRA_GUID_UNREGISTERED;
+    m_bPlatformValid = false;
     if (m_pxShakeSystem)
         m_pxShakeSystem->DropNonPersistent();
+    m_uSelectedEntity = TEVRA_GUID_UNREGISTERED;
+    m_pxLOSManager->Reset();
+    m_xGameCamera.Reset();
+    m_bBinocularZoom = false;
+    m_bNightVision = false;
+    m_bJumpRequest = false;
+    m_bSwimming = false;
+    m_bQuickSelectModifier = false;
+    m_fTimeWithoutInput = 0.0f;
+    m_fFlash = 0.0f;
     TEVRA_ASSERT(m_pxInventory, "No inventory.");
     if (bHeader)
     {
