@@ -210,7 +210,8 @@ bool GLYNT_ControllerEntity::HandleMessage(Tevra_Message* pxMessage)
     }
     case GLYNT_MSG_PLAYER_EXPLOSIONSHOCK:
     {
-        GLYNT_CameraShake_Rumble* pxShake = TEVRA_NEW GLYNT_CameraShake_Rumble(0.5f);
+        // The shake system owns its shakes (plain new, as it deletes them).
+        auto* pxShake = new GLYNT_CameraShake_Rumble(0.5f);
         if (pxShake)
         {
             pxShake->m_fScale = 15.0f;

@@ -796,8 +796,13 @@ TEST_F(ControllerMessages, AWeakerPushNeverReplacesAStrongerOneAndTheHealthSound
     EXPECT_TRUE(Deliver(GLYNT_MSG_PLAYER_HEALTHRAISED, {}));
     xWait(0.6f);
     EXPECT_TRUE(Deliver(GLYNT_MSG_PLAYER_HEALTHRAISED, {}));
+    // An explosion's shock shakes the view and sounds.
+    const u32 uShakes = m_pxController->GetCameraShakeSystem()->GetNumShakes();
+    EXPECT_TRUE(Deliver(GLYNT_MSG_PLAYER_EXPLOSIONSHOCK, {}));
+    EXPECT_EQ(m_pxController->GetCameraShakeSystem()->GetNumShakes(), uShakes + 1);
     EXPECT_EQ(m_pxController->m_xSounds, (std::vector<s32>{GLYNT_ControllerEntity::SOUND_HEALTH_RAISED,
-                                                           GLYNT_ControllerEntity::SOUND_HEALTH_RAISED}));
+                                                           GLYNT_ControllerEntity::SOUND_HEALTH_RAISED,
+                                                           GLYNT_ControllerEntity::SOUND_EXPLOSION_SHOCK}));
 }
 
 TEST_F(ControllerMessages, ChatLinesNameTheirSpeakerAndNeverReadPastTheirData)

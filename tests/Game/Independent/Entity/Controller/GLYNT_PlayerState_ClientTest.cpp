@@ -321,3 +321,56 @@ TEST_F(PlayerStateTest, AnIdlePlayerIsWarnedThenDisconnected)
     GLYNT_Core_Data::Get().SetControllerMinIdleTime(120);
     GLYNT_Core_Data::Get().SetControllerMaxIdleTime(240);
 }
+
+// ---------------------------------------------------------------------------------------------------------------
+// The pause pages on their own
+// ---------------------------------------------------------------------------------------------------------------
+namespace
+{
+bool s_bTeamScores = false;
+bool s_bInHill = false;
+} // namespace
+
+TEST_F(PlayerStateTest, TheMenuHoldsAMomentAndTheHillIsAnnouncedOnlyOnceScoresExist)
+{
+    GLYNT_Pause_PlayerStates& rxMenu = m_pxState->GetMenu();
+    EXPECT_EQ(rxMenu.GetPlayerIndex(), 0);
+    rxMenu.SetState(GLYNT_Pause_PlayerStates::STATE_PLAYING);
+    m_xDesktop.m_xCalls.clear();
+    EXPECT_TRUE(rxMenu.EnterState(GLYNT_Pause_PlayerStates::STATE_PLAYING));
+    EXPECT_TRUE(m_xDesktop.m_xCalls.empty()) << "the state held is not opened again";
+
+    TestClock xClock;
+    auto xFrame = [&](u32 uMs) {
+        xClock.AdvanceMs(uMs);
+        Tevra_Timers::UpdateFrameTime();
+        rxMenu.Update();
+    };
+    m_xDesktop.m_bPauseOpen = true;
+    xFrame(16);
+    EXPECT_TRUE(rxMenu.IsMenuShowing());
+    m_xDesktop.m_bPauseOpen = false;
+    xFrame(200);
+    EXPECT_TRUE(rxMenu.IsMenuShowing()) << "still counted 0.2 s after closing";
+    xFrame(150);
+    EXPECT_FALSE(rxMenu.IsMenuShowing());
+
+    // Team king of the hill: nothing until both teams' scores exist, then each step in or out is posted once.
+    GLYNT_Core::SetGameTypeID(GLYNT_GAME_TYPE_TKOTH);
+    GLYNT_Pause_PlayerStates::ScoreHooks xHooks;
+    xHooks.pfnHasTeamScores = [](s32, s32) { return s_bTeamScores; };
+    xHooks.pfnIsPlayerInHillZone = [](Tevra_Guid) { return s_bInHill; };
+    GLYNT_Pause_PlayerStates::SetScoreHooks(xHooks);
+    m_xDesktop.m_xCalls.clear();
+    s_bInHill = true;
+    xFrame(16);
+    EXPECT_TRUE(m_xDesktop.m_xCalls.empty());
+    s_bTeamScores = true;
+    xFrame(16);
+    xFrame(16);
+    s_bInHill = false;
+    xFrame(16);
+    EXPECT_EQ(m_xDesktop.m_xCalls, (std::vector<std::string>{"Text 1316", "Score", "Score", "Text 1317", "Score"}));
+    GLYNT_Pause_PlayerStates::SetScoreHooks({});
+    s_bTeamScores = false;
+}
