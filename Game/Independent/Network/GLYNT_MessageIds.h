@@ -49,12 +49,17 @@ enum eGLYNT_MessageId : u16
     GLYNT_MSG_VOTING_STARTMAPVOTE = 0x8040,
     GLYNT_MSG_ACTOR_ANIMATION_SEQUENCE = 0x804D, // the 24-byte sequence record, or its compressed form
 
-    // Vehicles and seats.
+// Vehicles and seats.
     GLYNT_MSG_VEHICLE_8041 = 0x8041,
     GLYNT_MSG_VEHICLE_8042 = 0x8042,
     GLYNT_MSG_VEHICLE_8043 = 0x8043,
     GLYNT_MSG_REPLACE_STATICOBJECT = 0x8049, // a static object's client half is replaced by another
-    GLYNT_MSG_DIALOGUE_TRIGGER = 0x804E,     // a dialogue line for a client entity
+
+    // A server human to its client halves (data in GLYNT_HumanMessages.h).
+    GLYNT_MSG_HUMAN_HIT_REACTION = 0x804B,
+    GLYNT_MSG_HUMAN_DEATH_ANIMATION = 0x804C,
+    GLYNT_MSG_HUMAN_SIGNAL = 0x804E, // also the dialogue lines a human is told to speak
+    GLYNT_MSG_HUMAN_REACTION_LEVEL = 0x804F,
 
     // The connection: the join handshake, terminations and map changes.
     GLYNT_MSG_CLIENT_TERMINATED = 0x805A,  // u32 reason [, u32 value]

@@ -232,7 +232,7 @@ bool GLYNT_Entity_System::FilterEarlyMessage(Tevra_Message* pxMessage)
     case GLYNT_MSG_VEHICLE_8043:
     case GLYNT_MSG_ACTOR_ANIMATION_SEQUENCE:
         return true;
-    case GLYNT_MSG_DIALOGUE_TRIGGER:
+    case GLYNT_MSG_HUMAN_SIGNAL:
         Tevra_Network_SenderCheck::Refuse(*pxMessage, "Dialogue message lost because client entity doesn't exist yet. "
                                                       "Delaying the dialogue trigger for a split second will probably "
                                                       "fix it.");

@@ -190,7 +190,7 @@ TEST_F(GameEntitySystemTest, AClientAsksForTheCreateMessageOfKindsWithAClientHal
         {GLYNT_MSG_REPLACE_STATICOBJECT, TevraEntityClass_StaticObject, TEVRA_GUID_SERVER, 1000, true, 0},
         // Early messages: inventory and dialogue reported, vehicle messages dropped quietly, others left alone.
         {GLYNT_MSG_INVENTORY_COLLECT_WEAPON, 0, 100015, 0, true, 0},
-        {GLYNT_MSG_DIALOGUE_TRIGGER, 0, 100016, 0, true, 0},
+        {GLYNT_MSG_HUMAN_SIGNAL, 0, 100016, 0, true, 0},
         {GLYNT_MSG_VEHICLE_8042, 0, 100017, 0, true, 0},
         {GLYNT_MSG_DAMAGE, 0, 100018, 0, false, 0},
     };
