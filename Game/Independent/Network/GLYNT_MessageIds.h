@@ -49,7 +49,7 @@ enum eGLYNT_MessageId : u16
     GLYNT_MSG_VOTING_STARTMAPVOTE = 0x8040,
     GLYNT_MSG_ACTOR_ANIMATION_SEQUENCE = 0x804D, // the 24-byte sequence record, or its compressed form
 
-// Vehicles and seats.
+    // Vehicles and seats.
     GLYNT_MSG_VEHICLE_8041 = 0x8041,
     GLYNT_MSG_VEHICLE_8042 = 0x8042,
     GLYNT_MSG_VEHICLE_8043 = 0x8043,
