@@ -10,6 +10,8 @@
 #include "Independent/Network/Tevra_Network_SenderCheck.h"
 #include "PC/Debugging/Tevra_PlatformLogfile.h"
 
+#include <cmath>
+
 namespace
 {
 u32 s_uFrameCounter = 0;
@@ -74,8 +76,9 @@ void GLYNT_Entity_System::AfterLoad()
 
 // ---------------------------------------------------------------------------------------------------------------
 // GLYNT_Entity_System::CheckMessageTimeStamp
-//   A stamp far ahead of the local clock is refused, not stored: stored, it would make every genuine message of
-//   its kind look out of order until the clock caught up with it.
+//   A time far ahead of the local clock is never stored: stored, it would make every genuine message of its kind
+//   look out of order until the clock caught up with it. Such a message still counts (the host's clock runs ahead
+//   of a client's until the join sets it), and its kind keeps the local clock's reading as its stamp.
 // ---------------------------------------------------------------------------------------------------------------
 bool GLYNT_Entity_System::CheckMessageTimeStamp(const Tevra_Message& rxMessage, f32* pfStamp)
 {
@@ -88,14 +91,11 @@ bool GLYNT_Entity_System::CheckMessageTimeStamp(const Tevra_Message& rxMessage, 
     }
     if (!pfStamp)
         return true;
-    const f32 fAhead = fSent - Tevra_Timers::GetGlobalTime();
-    if (!(fAhead <= MAX_SECONDS_AHEAD))
-    {
+    const f32 fClock = Tevra_Timers::GetGlobalTime();
+    const f32 fAhead = fSent - fClock;
+    if (!std::isfinite(fSent) || fAhead > OLD_GAME_SECONDS_AHEAD)
         return Tevra_Network_SenderCheck::Refuse(
-            rxMessage, fAhead > OLD_GAME_SECONDS_AHEAD
-                           ? "Message was sent before an Tevra_Timers::Reset(). Probably from old game, so ignoring it."
-                           : "Message stamped ahead of the local clock, so ignoring it.");
-    }
+            rxMessage, "Message was sent before an Tevra_Timers::Reset(). Probably from old game, so ignoring it.");
     // Unguaranteed messages overtake each other as a matter of course: the late one is logged and dropped.
     if (fSent < *pfStamp)
     {
@@ -103,6 +103,13 @@ bool GLYNT_Entity_System::CheckMessageTimeStamp(const Tevra_Message& rxMessage, 
                                            static_cast<unsigned>(rxMessage.GetMessageId()), static_cast<double>(fSent),
                                            static_cast<double>(*pfStamp));
         return false;
+    }
+    if (fAhead > MAX_SECONDS_AHEAD)
+    {
+        Tevra_PlatformLogfile::DebugPrintf("message stamped %.3f s ahead of the local clock: its time is not kept.\n",
+                                           static_cast<double>(fAhead));
+        *pfStamp = fClock > *pfStamp ? fClock : *pfStamp;
+        return true;
     }
     *pfStamp = fSent;
     return true;

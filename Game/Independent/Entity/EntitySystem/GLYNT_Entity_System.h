@@ -16,8 +16,8 @@ class Tevra_Message;
 class GLYNT_Entity_System
 {
 public:
-    // A message stamped this far ahead of the local clock cannot come from the game this machine plays: the
-    // client's clock follows the host's to within the connection's latency.
+    // A message stamped more than this ahead of the local clock cannot vouch for its time: the client's clock
+    // follows the host's to within the connection's latency once it has joined.
     static constexpr f32 MAX_SECONDS_AHEAD = 60.0f;
     // Further ahead still, it was sent before the clocks were last reset (an old game).
     static constexpr f32 OLD_GAME_SECONDS_AHEAD = 1800.0f;
@@ -77,10 +77,11 @@ public:
 
     // ---- Freshness ----
     // True when the message may be handled, and then its sent time becomes the stamp. In a game without the
-    // external network every message is fresh. Otherwise a message sent more than MAX_SECONDS_AHEAD after the
-    // local clock is refused with a report, and one sent earlier than the last accepted message of its kind (the
-    // stamp) is dropped (logged); a refused time is never stored, so one bad stamp cannot silence its kind. With
-    // no stamp every message is fresh.
+    // external network every message is fresh. Otherwise a message sent more than 1800 s after the local clock is
+    // refused with a report (an old game's), and one sent earlier than the last accepted message of its kind (the
+    // stamp) is dropped (logged). A message more than MAX_SECONDS_AHEAD ahead of the clock is taken, but the stamp
+    // keeps the clock's reading instead of its time, so one bad stamp cannot silence its kind. With no stamp every
+    // message is fresh.
     static bool CheckMessageTimeStamp(const Tevra_Message& rxMessage, f32* pfStamp);
 
     // Whether the game makes the client half of an entity of the classification (and so sends its create

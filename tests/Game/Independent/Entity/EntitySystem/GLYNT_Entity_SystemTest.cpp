@@ -96,7 +96,7 @@ protected:
 };
 } // namespace
 
-TEST_F(GameEntitySystemTest, AStampFarAheadIsRefusedWithoutSilencingItsKind)
+TEST_F(GameEntitySystemTest, AStampFarAheadNeverSilencesItsKind)
 {
     StartClient();
     ASSERT_TRUE(Tevra_Network::IsExternalNetworkActive());
@@ -112,9 +112,10 @@ TEST_F(GameEntitySystemTest, AStampFarAheadIsRefusedWithoutSilencingItsKind)
         {100.0f, true, 100.0f, nullptr},
         {100.0f, true, 100.0f, nullptr},   // equal to the last: accepted
         {99.999f, false, 100.0f, nullptr}, // earlier: dropped quietly
-        {100.0f + 2.0f * GLYNT_Entity_System::MAX_SECONDS_AHEAD, false, 100.0f, "ahead of the local clock"},
+        // Far ahead: taken, but its time is not kept; the kind still passes afterwards.
+        {100.0f + 2.0f * GLYNT_Entity_System::MAX_SECONDS_AHEAD, true, 100.0f, nullptr},
         {100.0f + 1801.0f, false, 100.0f, "sent before an Tevra_Timers::Reset()"},
-        {101.0f, true, 101.0f, nullptr}, // the kind still passes
+        {100.5f, true, 100.5f, nullptr},
     };
     for (const Case& rxCase : axCases)
     {
