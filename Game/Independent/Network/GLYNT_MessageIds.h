@@ -52,14 +52,20 @@ enum eGLYNT_MessageId : u16
     // Vehicles and seats.
     GLYNT_MSG_VEHICLE_8041 = 0x8041,
     GLYNT_MSG_VEHICLE_8042 = 0x8042,
-    GLYNT_MSG_VEHICLE_8043 = 0x8043,
     GLYNT_MSG_REPLACE_STATICOBJECT = 0x8049, // a static object's client half is replaced by another
 
-    // A server human to its client halves (data in GLYNT_HumanMessages.h).
-    GLYNT_MSG_HUMAN_HIT_REACTION = 0x804B,
-    GLYNT_MSG_HUMAN_DEATH_ANIMATION = 0x804C,
-    GLYNT_MSG_HUMAN_SIGNAL = 0x804E, // also the dialogue lines a human is told to speak
-    GLYNT_MSG_HUMAN_REACTION_LEVEL = 0x804F,
+    // Humans (data in Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_HumanMessages.h).
+    GLYNT_MSG_PLAYER_ATTACH_VEHICLE = 0x8043,  // u32 vehicle GUID (999 none), to the player's client halves
+    GLYNT_MSG_HUMAN_HIT_REACTION = 0x804B,     // the shove record, or its compressed form
+    GLYNT_MSG_HUMAN_DEATH_ANIMATION = 0x804C,  // u32 death animation hash
+    GLYNT_MSG_HUMAN_SIGNAL = 0x804E,           // the 16-byte speech request
+    GLYNT_MSG_HUMAN_REACTION_LEVEL = 0x804F,   // u32 expression 1..6
+    GLYNT_MSG_HUMAN_SHELLSHOCK = 0x8057,       // none
+    GLYNT_MSG_HUMAN_SIGNAL_ENDED = 0x8058,     // u32 status, u32 speech partner
+    GLYNT_MSG_PLAYER_RESPAWNREQ = 0x8075,      // the respawn request (position, orientation, posture, inventory)
+    GLYNT_MSG_PLAYER_REVEALSET = 0x8087,       // f32 x, y, z: where a camper was seen
+    GLYNT_MSG_HUMAN_FOOTSTEP = 0x808E,         // u8 game material type
+    GLYNT_MSG_NPC_CLEAR_SCAN_MARK = 0x8091,    // none
 
     // The connection: the join handshake, terminations and map changes.
     GLYNT_MSG_CLIENT_TERMINATED = 0x805A,  // u32 reason [, u32 value]
@@ -95,7 +101,6 @@ enum eGLYNT_MessageId : u16
     // The player state machine: the client's requests and the host's word (data in GLYNT_PlayerState_Client.h).
     GLYNT_MSG_PLAYER_STATEREQ = 0x8073,        // u8 state, u8 parameter; client to host
     GLYNT_MSG_PLAYER_STATESET = 0x8074,        // u8 state [, u8 parameter]; host to client
-    GLYNT_MSG_PLAYER_RESPAWNREQ = 0x8075,      // the spawn: a 32-byte header and the inventory snapshot
     GLYNT_MSG_PLAYER_RESPAWNACK = 0x8076,      // f32 the time answered; client to host
     GLYNT_MSG_PLAYER_SPAWNERRORSET = 0x8077,   // u8 spawn error
     GLYNT_MSG_PLAYER_SPAWNPARAMSSET = 0x8078,  // packed player info, u16 n, n bytes of inventory snapshot

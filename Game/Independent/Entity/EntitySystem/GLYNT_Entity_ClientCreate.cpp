@@ -229,7 +229,7 @@ bool GLYNT_Entity_System::FilterEarlyMessage(Tevra_Message* pxMessage)
         return true;
     case GLYNT_MSG_VEHICLE_8041:
     case GLYNT_MSG_VEHICLE_8042:
-    case GLYNT_MSG_VEHICLE_8043:
+    case GLYNT_MSG_PLAYER_ATTACH_VEHICLE:
     case GLYNT_MSG_ACTOR_ANIMATION_SEQUENCE:
         return true;
     case GLYNT_MSG_HUMAN_SIGNAL:
