@@ -48,6 +48,7 @@ enum eTevra_MessageId : u16
     TEVRA_MSG_GLASS_COPYFROMSERVER = 54,
     TEVRA_MSG_PICKUP_CLIENTUPDATE = 55,
     TEVRA_MSG_PICKUP_COLLECT = 56,         // u32 collector, u32 collect animation, u8 destroy, 3 padding
+    TEVRA_MSG_ADVANCEDLIGHT_CREATE = 57,
     TEVRA_MSG_DOOR_CREATE = 58,
     TEVRA_MSG_LIFT_CREATE = 59,
     TEVRA_MSG_SWITCH_CREATE = 60,

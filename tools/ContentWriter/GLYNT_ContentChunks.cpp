@@ -151,3 +151,28 @@ void GLYNT_ContentChunks::WriteAnimTemplates(Tevra_ChunkWriter& rxWriter, const 
     }
     rxWriter.EndChunk();
 }
+
+void GLYNT_ContentChunks::WriteWeaponDamageTable(Tevra_ChunkWriter& rxWriter,
+                                                 const std::vector<std::array<f32, 3>>& xRecords)
+{
+    rxWriter.BeginChunk(GLYNT_CHUNK_WEAP, 0);
+    for (const std::array<f32, 3>& rxRecord : xRecords)
+    {
+        for (f32 fFactor : rxRecord)
+            rxWriter.WriteF32(fFactor);
+    }
+    rxWriter.EndChunk();
+}
+
+void GLYNT_ContentChunks::WriteRequiredSounds(Tevra_ChunkWriter& rxWriter, const std::vector<u32>& xTannoySounds,
+                                              const std::vector<u32>& xScriptedSounds, s32 iVersion)
+{
+    rxWriter.BeginChunk(GLYNT_CHUNK_RQTS, iVersion);
+    for (const std::vector<u32>* pxList : {&xTannoySounds, &xScriptedSounds})
+    {
+        rxWriter.WriteU32(static_cast<u32>(pxList->size()));
+        for (u32 uSoundID : *pxList)
+            rxWriter.WriteU32(uSoundID);
+    }
+    rxWriter.EndChunk();
+}

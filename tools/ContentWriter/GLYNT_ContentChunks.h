@@ -1,6 +1,7 @@
 #pragma once
 // Writers of the game's own chunks and records, each matching its reader: misd (the mission data of a level file),
-// glob (the level's global parameters), antm (the animation templates of "Misc\AnimTemp.tvx") and the game physical
+// glob (the level's global parameters), weap (the weapon damage multipliers),
+// rqts (the sounds a level needs), antm (the animation templates of "Misc\AnimTemp.tvx") and the game physical
 // object's record in an entity's ENTI chunk.
 
 #include "tools/ContentWriter/Tevra_ChunkWriter.h"
@@ -10,6 +11,7 @@
 #include "Independent/Core/Tevra_Vector_3.h"
 #include "Independent/Entity/PhysicalObject/Tevra_PhysicalObjectRecord.h"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <utility>
@@ -108,4 +110,11 @@ struct AnimTemplate
 
 // antm.
 void WriteAnimTemplates(Tevra_ChunkWriter& rxWriter, const std::vector<AnimTemplate>& xTemplates);
+
+// weap: the records as given, three multipliers each (the reader takes exactly 49).
+void WriteWeaponDamageTable(Tevra_ChunkWriter& rxWriter, const std::vector<std::array<f32, 3>>& xRecords);
+
+// rqts: the two ID lists under the version given (the reader takes version 1).
+void WriteRequiredSounds(Tevra_ChunkWriter& rxWriter, const std::vector<u32>& xTannoySounds,
+                         const std::vector<u32>& xScriptedSounds, s32 iVersion = GLYNT_CHUNK_RQTS_VERSION);
 } // namespace GLYNT_ContentChunks

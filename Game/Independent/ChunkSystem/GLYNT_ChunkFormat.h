@@ -41,3 +41,22 @@ constexpr u32 GLYNT_CHUNK_ANTM_MOVEMENT_OFFSET_VERSION = 2; // movement entries 
 constexpr u32 GLYNT_CHUNK_ANTM_MIN_TEMPLATE_BYTES = 28;     // type, version, empty name, type, ID, count, tail
 constexpr u32 GLYNT_CHUNK_ANTM_MIN_ENTRY_BYTES = 28;        // six words and the kind's word
 constexpr const char* GLYNT_ANIMATION_TEMPLATES_FILE = "Misc\\AnimTemp.tvx";
+
+// weap, the weapon damage multipliers (16-byte header, no version check, no count):
+//   49 records, one per real weapon type in type order, each f32 default, f32 first and f32 second alternative
+//   The body must be exactly 49 x 12 bytes.
+constexpr u32 GLYNT_CHUNK_WEAP = Tevra_MakeChunkID("weap");
+constexpr u32 GLYNT_CHUNK_WEAP_HEADER_BYTES = 16;
+constexpr u32 GLYNT_CHUNK_WEAP_RECORDS = 49;
+constexpr u32 GLYNT_CHUNK_WEAP_FACTORS = 3;
+
+// rqts, the tannoy and scripted sounds a level needs (16-byte header, read at version 1 only, other versions are
+// skipped):
+//   u32 tannoy count (below 65535), count x u32 tannoy sound ID
+//   u32 scripted count (below 65535), count x u32 scripted sound ID
+//   The flag tables hold IDs 0..999 of each kind.
+constexpr u32 GLYNT_CHUNK_RQTS = Tevra_MakeChunkID("rqts");
+constexpr u32 GLYNT_CHUNK_RQTS_HEADER_BYTES = 16;
+constexpr s32 GLYNT_CHUNK_RQTS_VERSION = 1;
+constexpr u32 GLYNT_CHUNK_RQTS_COUNT_LIMIT = 65535;
+constexpr u32 GLYNT_REQUIRED_SOUND_IDS = 1000;

@@ -3,6 +3,8 @@
 #include "Game/Independent/ChunkSystem/GLYNT_ChunkFormat.h"
 #include "Game/Independent/ChunkSystem/GLYNT_Chunk_AnimTemplates.h"
 #include "Game/Independent/ChunkSystem/GLYNT_Chunk_MissionData.h"
+#include "Game/Independent/ChunkSystem/GLYNT_Chunk_RequiredTannoySounds.h"
+#include "Game/Independent/ChunkSystem/GLYNT_Chunk_WeaponDamageTable.h"
 #include "Game/Independent/Core/GLYNT_GlobalParameters.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_FileReader.h"
 
@@ -21,6 +23,14 @@ bool GLYNT_Chunk_ProcessProjectChunk(Tevra_Chunk_Header& rxHeader, Tevra_Chunk_F
     case GLYNT_CHUNK_ANTM:
         if (rxStream.GetNewChunkHeader(rxHeader, GLYNT_CHUNK_ANTM_HEADER_BYTES))
             GLYNT_Chunk_AnimTemplates::Process(rxStream, rxHeader);
+        return true;
+    case GLYNT_CHUNK_WEAP:
+        if (rxStream.GetNewChunkHeader(rxHeader, GLYNT_CHUNK_WEAP_HEADER_BYTES))
+            GLYNT_Chunk_WeaponDamageTable::Process(rxStream, rxHeader);
+        return true;
+    case GLYNT_CHUNK_RQTS:
+        if (rxStream.GetNewChunkHeader(rxHeader, GLYNT_CHUNK_RQTS_HEADER_BYTES))
+            GLYNT_Chunk_RequiredTannoySounds::Process(rxStream, rxHeader);
         return true;
     default:
         return false;

@@ -6,6 +6,7 @@
 
 #include "Independent/Core/Tevra_Guid.h"
 
+class Tevra_Message;
 struct GLYNT_WeaponInput;
 
 class GLYNT_ControllerInventory
@@ -32,6 +33,11 @@ public:
     // A use of the current weapon with progress (a bomb being disarmed): whether one is active, and its progress.
     virtual bool GetProgressUse(f32& rfProgress) const = 0;
     virtual Tevra_Guid GetOwnerGuid() const = 0;
+    // The host's inventory messages for the player; false when the inventory does not take the message.
+    virtual bool HandleMessage(Tevra_Message* /*pxMessage*/) { return false; }
+    // A snapshot of the player's inventory from the host, read whole (reselecting the weapon); false when the bytes
+    // are not a snapshot, and then nothing changed.
+    virtual bool ReadInventorySnapshot(const u8* /*pucData*/, u32 /*uSize*/) { return false; }
 
     // Made for the player at each level start by the weapons system; null when it has none.
     using Factory = GLYNT_ControllerInventory* (*)(Tevra_Guid uPlayer);

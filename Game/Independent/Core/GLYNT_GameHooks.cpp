@@ -3,8 +3,8 @@
 #include "Game/Independent/Animation/GLYNT_Project_AnimTable.h"
 #include "Game/Independent/Animation/GLYNT_Project_Hierarchy.h"
 #include "Game/Independent/ChunkSystem/GLYNT_Chunk_ProjectHandler.h"
-#include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_ClientUpdateMessage_Human.h"
-#include "Game/Independent/Entity/PhysicalObject/GLYNT_ClientUpdateMessage_LevelObjects.h"
+#include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_Factory.h"
+#include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
 #include "Game/Independent/Interface/GLYNT_Project_Font.h"
 #include "Game/Independent/Multiplayer/GLYNT_Project_Chat.h"
 #include "Game/Independent/Inventory/GLYNT_Inventory_Messages.h"
@@ -54,12 +54,6 @@ void ShowLocalAttack(const Tevra_Message& xMessage)
     GLYNT_Firing_Effects::HandleAttackMessage(&xMessage, true);
 }
 
-// The layouts of the game's update records: the humans' and the level objects'.
-bool RegisterUpdateMessage(u16 uMessageId, u16 uClassification)
-{
-    return GLYNT_ClientUpdateMessage_Human::RegisterUpdateMessage(uMessageId, uClassification) ||
-           GLYNT_ClientUpdateMessage_LevelObjects::RegisterUpdateMessage(uMessageId, uClassification);
-}
 } // namespace
 
 void GLYNT_GameHooks::Install()
@@ -73,7 +67,8 @@ void GLYNT_GameHooks::Install()
     GLYNT_Project_Chat::FillHooks(xHooks.xChat);
     GLYNT_Project_Sound::FillHooks(xHooks.xSound);
     GLYNT_Project_Hierarchy::FillHooks(xHooks.xHierarchy);
-    xHooks.xEntity.pfnRegisterUpdateMessage = &RegisterUpdateMessage;
+    xHooks.xChunkEntity.pfnCreateServerEntity = &GLYNT_Entity_Factory::CreateServerEntity;
+    GLYNT_Entity_System::FillHooks(xHooks.xEntity);
     xHooks.xAnimTable.pfnConvertState = &GLYNT_Project_AnimTable::ConvertState;
     GLYNT_Project_Font::FillHooks(xHooks.xFont);
     xHooks.pfn3dDecalTemplate = &GLYNT_3dDecal_Templates::Get3dDecalTemplate;

@@ -75,9 +75,7 @@ void UpdateEntities()
 {
     // The guns' count of rounds traced this frame starts again (NPCs beyond the first few trace every other).
     GLYNT_Weapon_BulletFiringGun::ResetFrameRoundCount();
-    if (Tevra_Entity_System::IsInitialised())
-        Tevra_Entity_System::Update();
-    GLYNT_Entity_System::IncrementFrameCounter();
+    GLYNT_Entity_System::Update();
 }
 
 // The bodies move after the local players' controllers have set their drives, by the frame's game time (the

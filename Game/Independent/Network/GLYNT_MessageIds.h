@@ -57,6 +57,10 @@ enum eGLYNT_MessageId : u16
     GLYNT_MSG_VOTING_STARTMAPVOTE = 0x8040,
     GLYNT_MSG_ACTOR_ANIMATION_SEQUENCE = 0x804D, // the 24-byte sequence record, or its compressed form
 
+    // Vehicles and seats.
+    GLYNT_MSG_VEHICLE_8041 = 0x8041,
+    GLYNT_MSG_VEHICLE_8042 = 0x8042,
+
     // Humans (data in Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_HumanMessages.h).
     GLYNT_MSG_PLAYER_ATTACH_VEHICLE = 0x8043,  // u32 vehicle GUID (999 none), to the player's client halves
     GLYNT_MSG_HUMAN_HIT_REACTION = 0x804B,     // the shove record, or its compressed form
@@ -89,6 +93,27 @@ enum eGLYNT_MessageId : u16
     GLYNT_MSG_GAME_SPEEDSET = 0x806F,    // u8 game speed in percent
     GLYNT_MSG_GAME_RESERVED_8070 = 0x8070, // sent by nothing
     GLYNT_MSG_GAME_RESERVED_8071 = 0x8071, // sent by nothing
+
+    // The host's word to a local player's controller (data in GLYNT_ControllerEntity_Messages.h).
+    GLYNT_MSG_HUD_NOTICE = 0x8016,          // u32 value shown by the HUD for 5 s
+    GLYNT_MSG_VOTING_MESSAGE = 0x803C,      // a wide text, NUL-terminated
+    GLYNT_MSG_PLAYER_BREATH = 0x8050,       // f32 breath, u8 swimming, 3 padding
+    GLYNT_MSG_PLAYER_KILLEDBY = 0x8052,     // u32 the killer's GUID
+    GLYNT_MSG_PLAYER_EXPLOSIONSHOCK = 0x8053, // none
+    GLYNT_MSG_PLAYER_PUSH = 0x8054,         // f32 dx, dz, strength
+    GLYNT_MSG_PLAYER_SOUND_8055 = 0x8055,   // none: sound 1522
+    GLYNT_MSG_PLAYER_HEALTHRAISED = 0x8056, // none
+    GLYNT_MSG_MESSAGEBOX = 0x8066,          // a message box for the player
+
+    // The player state machine: the client's requests and the host's word (data in GLYNT_PlayerState_Client.h).
+    GLYNT_MSG_PLAYER_STATEREQ = 0x8073,        // u8 state, u8 parameter; client to host
+    GLYNT_MSG_PLAYER_STATESET = 0x8074,        // u8 state [, u8 parameter]; host to client
+    GLYNT_MSG_PLAYER_RESPAWNACK = 0x8076,      // f32 the time answered; client to host
+    GLYNT_MSG_PLAYER_SPAWNERRORSET = 0x8077,   // u8 spawn error
+    GLYNT_MSG_PLAYER_SPAWNPARAMSSET = 0x8078,  // packed player info, u16 n, n bytes of inventory snapshot
+    GLYNT_MSG_PLAYER_SPAWNPARAMSREQ = 0x8079,  // packed player info; client to host
+    GLYNT_MSG_PLAYER_DROPFLAGREQ = 0x8086,     // none; client to host
+    GLYNT_MSG_PLAYER_TEAMSPAWNALLOWED = 0x8088, // u8 value
 
     // Voice chat state and the network-condition settings.
     GLYNT_MSG_VOICE_SYSTEMSTATE = 0x807A,

@@ -1,4 +1,5 @@
 #include "Game/Independent/Entity/Controller/GLYNT_ControllerEntity.h"
+#include "Game/Independent/Entity/Controller/GLYNT_PlayerState_Client.h"
 
 #include "Game/Independent/Camera/GLYNT_CameraShake.h"
 #include "Game/Independent/Camera/GLYNT_CameraView.h"
@@ -94,6 +95,7 @@ bool GLYNT_ControllerEntity::s_bBotHuntPlayers = false;
 bool GLYNT_ControllerEntity::s_bBotTeleport = false;
 s32 GLYNT_ControllerEntity::s_iBotSkill = 5;
 bool GLYNT_ControllerEntity::s_bBotsSuppressed = false;
+bool GLYNT_ControllerEntity::s_bUsePlayerState = false;
 
 GLYNT_ControllerEntity::GLYNT_ControllerEntity()
     : m_pxShakeSystem(std::make_unique<GLYNT_Camera_Shake_System>(GLYNT_Game_Core::GetNumberLocalPlayers() == 1)),
@@ -105,7 +107,8 @@ GLYNT_ControllerEntity::GLYNT_ControllerEntity()
       m_fBreath(1.0f), m_fTimeWithoutInput(0.0f), m_fPushStrength(0.0f), m_fPushX(0.0f), m_fPushZ(0.0f),
       m_fFlash(0.0f), m_uPlatform(TEVRA_GUID_UNREGISTERED), m_bPlatformValid(false), m_fPlatformReferenceYaw(0.0f),
       m_uSelectedEntity(TEVRA_GUID_UNREGISTERED), m_iHUDPrompt(0), m_uLevelStartFrame(0), m_fBotWanderPhase(0.0f),
-      m_uBotRandomBits(0), m_uBotJumpCalls(0), m_uBotProneCalls(0), m_bBotButton5(false)
+      m_uBotRandomBits(0), m_uBotJumpCalls(0), m_uBotProneCalls(0), m_bBotButton5(false), m_afMessageStamps{},
+      m_uMedic(TEVRA_GUID_UNREGISTERED), m_fMedicAttachTime(0.0f), m_fLastHealthSoundTime(-1000.0f), m_iTeam(0)
 {
     m_xGameCamera.SetOwner(this);
 }
@@ -141,10 +144,18 @@ void GLYNT_ControllerEntity::InitialiseForLevel()
                                  GetPlayerIndex());
     ResetForSpawn();
     m_uLevelStartFrame = GLYNT_Entity_System::GetFrameCounter();
+    if (s_bUsePlayerState)
+        CreatePlayerState();
+}
+
+void GLYNT_ControllerEntity::CreatePlayerState()
+{
+    m_pxPlayerState = std::make_unique<GLYNT_PlayerState_Client>(*this);
 }
 
 void GLYNT_ControllerEntity::ShutdownForLevel()
 {
+    m_pxPlayerState.reset();
     Release();
     m_pxInventory.reset();
     m_pxLOSManager->Reset();
@@ -226,12 +237,49 @@ bool GLYNT_ControllerEntity::IsRemoteViewFullScreen() const
 
 GLYNT_ControllerEntity::PlayerStateProperties GLYNT_ControllerEntity::GetPlayerStateProperties() const
 {
-    return PlayerStateProperties();
+    PlayerStateProperties xAllowed;
+    if (!m_pxPlayerState)
+        return xAllowed;
+    GLYNT_PlayerStateProperties xProperties;
+    m_pxPlayerState->GetProperties(xProperties);
+    xAllowed.bAllowMovement = xProperties.m_bControlsActive;
+    xAllowed.bAllowFiring = xProperties.m_bWeaponsActive;
+    xAllowed.bAllowItems = xProperties.m_bActionsActive;
+    xAllowed.bAllowHUD = xProperties.m_bHUDVisible;
+    xAllowed.iViewKind = xProperties.m_iViewMode;
+    return xAllowed;
 }
 
-bool GLYNT_ControllerEntity::GetClientPlayerState(s32& /*riState*/, bool& /*rbRespawnRefused*/) const
+bool GLYNT_ControllerEntity::GetClientPlayerState(s32& riState, bool& rbRespawnRefused) const
 {
-    return false;
+    if (!m_pxPlayerState)
+        return false;
+    riState = m_pxPlayerState->GetState();
+    rbRespawnRefused = m_pxPlayerState->GetSpawnError() != 0;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// What the player state asks of the controller
+// ---------------------------------------------------------------------------------------------------------------
+bool GLYNT_ControllerEntity::IsChatOpen() const
+{
+    return Tevra_Multiplayer_Comms_System::IsOpen();
+}
+
+s32 GLYNT_ControllerEntity::GetCurrentWeaponValue() const
+{
+    return m_pxInventory ? m_pxInventory->GetCurrentWeaponType() : 0;
+}
+
+bool GLYNT_ControllerEntity::HasClientPlayer() const
+{
+    return Tevra_Entity_System::FindClientEntity(GetGuid()) != nullptr;
+}
+
+bool GLYNT_ControllerEntity::ReadInventorySnapshot(const u8* pucData, u32 uSize)
+{
+    return m_pxInventory && m_pxInventory->ReadInventorySnapshot(pucData, uSize);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -361,6 +409,11 @@ void GLYNT_ControllerEntity::Update()
 
     if (m_uSelectedEntity != TEVRA_GUID_UNREGISTERED && !Tevra_Entity_System::FindClientEntity(m_uSelectedEntity))
         m_uSelectedEntity = TEVRA_GUID_UNREGISTERED;
+    // A medic's link lapses 5 s after his last word.
+    if (m_uMedic != TEVRA_GUID_UNREGISTERED && Tevra_Timers::GetRealTime() - m_fMedicAttachTime > 5.0f)
+        m_uMedic = TEVRA_GUID_UNREGISTERED;
+    if (m_pxPlayerState)
+        m_pxPlayerState->Update();
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -399,7 +452,7 @@ GLYNT_ControllerInput::Situation GLYNT_ControllerEntity::MakeSituation(bool bAsP
 
 bool GLYNT_ControllerEntity::IsInputDisabled()
 {
-    return m_iPlayerHealth <= 0;
+    return m_iPlayerHealth <= 0 || (m_pxPlayerState && !m_pxPlayerState->CanAct());
 }
 
 void GLYNT_ControllerEntity::GetMoveAxes(f32& rfWalk, f32& rfStrafe)

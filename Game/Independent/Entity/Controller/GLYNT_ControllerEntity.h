@@ -17,6 +17,7 @@
 #include "Game/Independent/Controls/GLYNT_ControllerInput.h"
 #include "Game/Independent/Controls/GLYNT_WeaponInput.h"
 #include "Game/Independent/Entity/Controller/GLYNT_Entity_NetworkFPSPlayer.h"
+#include "Game/Independent/Entity/Controller/GLYNT_PlayerStateOwner.h"
 
 #include <memory>
 
@@ -24,10 +25,33 @@ class GLYNT_CameraView;
 class GLYNT_Camera_Shake_System;
 class GLYNT_ControllerInventory;
 class GLYNT_Controller_LOSManager;
+class GLYNT_PlayerState_Client;
 
-class GLYNT_ControllerEntity : public GLYNT_Entity_NetworkFPSPlayer, public GLYNT_GameCameraOwner
+class GLYNT_ControllerEntity : public GLYNT_Entity_NetworkFPSPlayer,
+                               public GLYNT_GameCameraOwner,
+                               public GLYNT_PlayerStateOwner
 {
 public:
+    // The message kinds whose last accepted sent time the controller keeps (GetMessageTimeStamp).
+    static constexpr u32 NUM_MESSAGE_STAMPS = 14;
+    static constexpr s32 SOUND_EXPLOSION_SHOCK = 1661;
+    static constexpr s32 SOUND_8055 = 1522;
+    static constexpr s32 SOUND_HEALTH_RAISED = 1523;
+    static constexpr f32 HEALTH_SOUND_GAP_SECONDS = 1.0f;
+    static constexpr s32 CHAT_MESSAGE_BOX_KIND = 5;
+    static constexpr s32 TEXT_SERVER = 166;
+    static constexpr s32 TEXT_TEAM = 1032;
+
+    // Where the controller's lines and notices go: the game's message boxes and HUD install these; a line is
+    // dropped while none is installed.
+    struct MessageSinks
+    {
+        void (*pfnShowText)(s32 iKind, s32 iPlayer, const char16_t* pwcText, f32 fArgument) = nullptr;
+        void (*pfnHUDNotice)(s32 iPlayer, u32 uValue) = nullptr;
+        bool (*pfnMessageBox)(Tevra_Message* pxMessage) = nullptr;
+    };
+    static void SetMessageSinks(const MessageSinks& xSinks);
+
     enum eSeatKind : s32
     {
         SEAT_NONE = 0,
@@ -74,6 +98,20 @@ public:
     void ReleaseForCheckpoint();
     void RestoreAfterCheckpoint();
 
+    // ---- Messages from the host (GLYNT_ControllerEntity_Handler.cpp) ----
+    bool HandleMessage(Tevra_Message* pxMessage) override;
+    // The stamp slot of a message kind: the controller's own, else the player state's; null for a kind without
+    // one (those pass unfiltered).
+    f32* GetMessageTimeStamp(u16 uMessageId);
+    Tevra_Guid GetMedic() const { return m_uMedic; }
+
+    // ---- The client player state ----
+    // Made with the controller's level start once enabled: until the host's half of the player state tells a
+    // player when he plays, a client half would hold him in Starting.
+    static void SetUsePlayerState(bool bUse) { s_bUsePlayerState = bUse; }
+    GLYNT_PlayerState_Client* GetPlayerState() { return m_pxPlayerState.get(); }
+    void CreatePlayerState();
+
     // ---- The frame ----
     void UpdateCamera();
     void Update() override;
@@ -103,7 +141,7 @@ public:
     void UpdateChatKeys();
 
     void SetSquadCommand(s32 iCommand, bool bWithSpeech);
-    void ToggleNightVision();
+    void ToggleNightVision() override;
     void StartCameraShake(const Tevra_Vector_3& xPoint, f32 fStrength);
     // The player takes (a vehicle's GUID) or leaves (999) a seat.
     void SetAttachedVehicle(Tevra_Guid uVehicle);
@@ -116,7 +154,7 @@ public:
 
     // ---- Queries of other systems ----
     bool WasScoreboardPressed() const { return m_xInput.WasPressed(GLYNT_ControllerInput::BIND_SCOREBOARD); }
-    bool IsScoreboardHeld() const { return m_xInput.IsHeld(GLYNT_ControllerInput::BIND_SCOREBOARD); }
+    bool IsScoreboardHeld() const override { return m_xInput.IsHeld(GLYNT_ControllerInput::BIND_SCOREBOARD); }
     bool WasPausePressed() const { return m_xInput.WasPressed(GLYNT_ControllerInput::BIND_PAUSE); }
     bool WasSquadMenuPressed() const;
 
@@ -185,6 +223,25 @@ public:
     s32 GetPlayerStateViewKind() const override { return GetPlayerStateProperties().iViewKind; }
     bool IsCameraOwnerAlive() const override { return m_iPlayerHealth > 0; }
     GLYNT_Camera_Shake_System* GetCameraShakeSystem() override { return m_pxShakeSystem.get(); }
+
+    // ---- GLYNT_PlayerStateOwner ----
+    Tevra_Guid GetPlayerGuid() const override { return GetGuid(); }
+    s32 GetLocalPlayerIndex() const override { return GetPlayerIndex(); }
+    bool IsNightVisionOn() const override { return m_bNightVision; }
+    void ClearFlash() override { m_fFlash = 0.0f; }
+    void PlaySound(s32 iSoundID) override;
+    void FollowOwnPlayer() override { m_xGameCamera.SetFollowEntity(GetGuid()); }
+    bool HasSelectedEntity() const override { return m_uSelectedEntity != TEVRA_GUID_UNREGISTERED; }
+    bool IsChatOpen() const override;
+    s32 GetCurrentWeaponValue() const override;
+    bool HadInputThisFrame() const override { return m_fTimeWithoutInput == 0.0f; }
+    bool HasClientPlayer() const override;
+    s32 GetCarryState() const override { return -1; }
+    s32 GetTeam() const override { return m_iTeam; }
+    void SetTeam(s32 iTeam) { m_iTeam = iTeam; }
+    bool HasMedic() const override { return m_uMedic != TEVRA_GUID_UNREGISTERED; }
+    bool WasDropFlagKeyPressed() const override { return WasSquadMenuPressed(); }
+    bool ReadInventorySnapshot(const u8* pucData, u32 uSize) override;
     f32 GetAimDistance() const override;
     bool GetCurrentWeaponZoom(f32& rfZoom) const override;
     bool GetSeatView(Tevra_Vector_3& rxPosition, Tevra_Matrix& rxOrientation, bool& rbLowSeat) const override;
@@ -201,6 +258,11 @@ protected:
                                  Tevra_Guid uFrom = TEVRA_GUID_UNREGISTERED);
 
 private:
+    bool HandleSpawn(Tevra_Message* pxMessage);
+    void HandleChatLine(const Tevra_Message& rxMessage);
+    void HandleTell(const Tevra_Message& rxMessage);
+    void HandleMedic(const Tevra_Message& rxMessage);
+    void ShowText(s32 iKind, const char16_t* pwcText, f32 fArgument);
     GLYNT_ControllerInput::Situation MakeSituation(bool bAsPlayer) const;
     bool RunsServer() const;
     void UpdateRemoteView();
@@ -252,6 +314,14 @@ private:
     u32 m_uBotProneCalls;
     bool m_bBotButton5;
 
+    std::unique_ptr<GLYNT_PlayerState_Client> m_pxPlayerState;
+    f32 m_afMessageStamps[NUM_MESSAGE_STAMPS];
+    Tevra_Guid m_uMedic;
+    f32 m_fMedicAttachTime;
+    f32 m_fLastHealthSoundTime;
+    s32 m_iTeam;
+
+    static bool s_bUsePlayerState;
     static f32 s_fCameraShakeScale;
     static bool s_bLookAcceleration;
     static bool s_bUseBotControls;

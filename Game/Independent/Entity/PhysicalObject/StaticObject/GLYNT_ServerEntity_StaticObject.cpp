@@ -21,7 +21,7 @@ GLYNT_ServerEntity_StaticObject::Hooks s_xHooks;
 bool UsesGameDestroyedModel(u16 uClassification)
 {
     return uClassification == TevraEntityClass_StaticObject || uClassification == TevraEntityClass_DestructibleLight ||
-           uClassification == GLYNTEntityClass_Armoury || uClassification == GLYNTEntityClass_SurveillanceCamera;
+           uClassification == GLYNTEntityClass_Armoury || uClassification == GLYNTEntityClass_SurveilanceCamera;
 }
 } // namespace
 

@@ -13,7 +13,12 @@
 #include "Game/Independent/Core/GLYNT_Core_Data_GameRules.h"
 #include "Independent/Multiplayer/Tevra_Multiplayer_Comms_System.h"
 #include "Game/Independent/Core/GLYNT_Input.h"
+#include "Game/Independent/Entity/Controller/GLYNT_ControllerEntity_Messages.h"
 #include "Game/Independent/Entity/Controller/GLYNT_Controller_LOSManager.h"
+#include "Game/Independent/Interface/GLYNT_Text_Enums.h"
+#include "Independent/Core/Tevra_Quat.h"
+#include "Independent/Network/Tevra_Message.h"
+#include "Independent/Network/Tevra_MessageIds.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Independent/Camera/Tevra_Camera.h"
@@ -120,8 +125,14 @@ public:
     bool IsBusy() const override { return false; }
     bool GetProgressUse(f32&) const override { return false; }
     Tevra_Guid GetOwnerGuid() const override { return m_uOwner; }
+    bool ReadInventorySnapshot(const u8* pucData, u32 uSize) override
+    {
+        m_xSnapshots.emplace_back(pucData, pucData + uSize);
+        return true;
+    }
 
     Tevra_Guid m_uOwner;
+    std::vector<std::vector<u8>> m_xSnapshots;
     s32 m_iWeapon = 2;
     bool m_bZoomed = false;
     u32 m_uWeapons = 1;
@@ -146,6 +157,8 @@ class TestController : public GLYNT_ControllerEntity
 {
 public:
     std::vector<SentMessage> m_xSent;
+    std::vector<s32> m_xSounds;
+    void PlaySound(s32 iSoundID) override { m_xSounds.push_back(iSoundID); }
 
 protected:
     void SendGameMessage(u16 uMessageId, Tevra_Guid uTo, const u8* pucData, u32 uSize, Tevra_Guid) override
@@ -673,4 +686,215 @@ TEST_F(ControllerEntity, ChatKeysOpenALineOnlyForASingleLocalPlayer)
     }
     Tevra_Multiplayer_Comms_System::Close();
     GLYNT_Core::GetCoreData().SetNumLocalPlayers(1);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The host's messages to the controller, as bytes
+// ---------------------------------------------------------------------------------------------------------------
+namespace
+{
+std::vector<std::u16string> s_xShownLines;
+
+void RecordLine(s32, s32, const char16_t* pwcText, f32)
+{
+    s_xShownLines.emplace_back(pwcText);
+}
+
+// A vehicle the player can sit in.
+class TestCar : public Tevra_Entity_Renderable
+{
+public:
+    static TestCar* Make(Tevra_Guid uGuid)
+    {
+        Tevra_Entity_System::SetPendingClientGuid(uGuid);
+        TestCar* pxCar = new TestCar();
+        Tevra_Entity_System::SetPendingClientGuid(TEVRA_GUID_UNREGISTERED);
+        pxCar->SetClassification(0x8006);
+        return pxCar;
+    }
+    void Render() override {}
+};
+
+class ControllerMessages : public ControllerEntity
+{
+protected:
+    void SetUp() override
+    {
+        ControllerEntity::SetUp();
+        s_xShownLines.clear();
+        GLYNT_ControllerEntity::MessageSinks xSinks;
+        xSinks.pfnShowText = RecordLine;
+        GLYNT_ControllerEntity::SetMessageSinks(xSinks);
+    }
+    void TearDown() override
+    {
+        GLYNT_ControllerEntity::SetMessageSinks({});
+        ControllerEntity::TearDown();
+    }
+    // Delivered as the host's client handler hands it over, stamped a little later each time.
+    bool Deliver(u16 uMessageId, const std::vector<u8>& xData, Tevra_Guid uFrom = TEVRA_GUID_SERVER)
+    {
+        m_fSent += 0.01f;
+        Tevra_Message xMessage;
+        xMessage.Describe(uMessageId, 0, m_pxController->GetGuid(), uFrom, Tevra_Timers::GetGlobalTime() + m_fSent,
+                          xData.empty() ? nullptr : xData.data(), static_cast<u32>(xData.size()), true);
+        return m_pxController->HandleMessage(&xMessage);
+    }
+    static std::vector<u8> Floats(std::initializer_list<f32> xValues)
+    {
+        std::vector<u8> xData(xValues.size() * 4);
+        Tevra_RecordWriter xWriter(xData.data(), static_cast<u32>(xData.size()));
+        for (f32 f : xValues)
+            xWriter.WriteF32(f);
+        return xData;
+    }
+    f32 m_fSent = 0.0f;
+};
+
+std::vector<u8> ChatData(u32 uSpeaker, const std::u16string& xText, bool bTerminate)
+{
+    std::vector<u8> xData = LittleEndian32({uSpeaker});
+    for (char16_t wc : xText)
+    {
+        xData.push_back(static_cast<u8>(wc & 0xFF));
+        xData.push_back(static_cast<u8>(wc >> 8));
+    }
+    if (bTerminate)
+        xData.insert(xData.end(), {0, 0});
+    return xData;
+}
+} // namespace
+
+TEST_F(ControllerMessages, AWeakerPushNeverReplacesAStrongerOneAndTheHealthSoundWaitsASecond)
+{
+    struct Case
+    {
+        f32 fDX, fDZ, fStrength;
+        f32 fStrengthAfter;
+    };
+    const Case axCases[] = {
+        {1.0f, 0.0f, 2.0f, 2.0f},  // nothing running: taken
+        {1.0f, 0.0f, 1.0f, 2.0f},  // weaker: ignored
+        {0.0f, 3.0f, 1.0f, 1.0f},  // 3 x 1 beats 1 x 2: taken
+    };
+    for (const Case& rxCase : axCases)
+    {
+        EXPECT_TRUE(Deliver(GLYNT_MSG_PLAYER_PUSH, Floats({rxCase.fDX, rxCase.fDZ, rxCase.fStrength})));
+        EXPECT_EQ(m_pxController->GetPushStrength(), rxCase.fStrengthAfter);
+    }
+    AssertCapture xCapture;
+    EXPECT_TRUE(Deliver(GLYNT_MSG_PLAYER_PUSH, Floats({1.0f, 0.0f})));
+    EXPECT_EQ(m_pxController->GetPushStrength(), 1.0f) << "a short push changes nothing";
+
+    auto xWait = [this](f32 fSeconds) {
+        const f32 fEnd = Tevra_Timers::GetRealTime() + fSeconds;
+        while (Tevra_Timers::GetRealTime() < fEnd)
+            Tick(0.05f);
+    };
+    EXPECT_TRUE(Deliver(GLYNT_MSG_PLAYER_HEALTHRAISED, {}));
+    xWait(0.5f);
+    EXPECT_TRUE(Deliver(GLYNT_MSG_PLAYER_HEALTHRAISED, {}));
+    xWait(0.6f);
+    EXPECT_TRUE(Deliver(GLYNT_MSG_PLAYER_HEALTHRAISED, {}));
+    // An explosion's shock shakes the view and sounds.
+    const u32 uShakes = m_pxController->GetCameraShakeSystem()->GetNumShakes();
+    EXPECT_TRUE(Deliver(GLYNT_MSG_PLAYER_EXPLOSIONSHOCK, {}));
+    EXPECT_EQ(m_pxController->GetCameraShakeSystem()->GetNumShakes(), uShakes + 1);
+    EXPECT_EQ(m_pxController->m_xSounds, (std::vector<s32>{GLYNT_ControllerEntity::SOUND_HEALTH_RAISED,
+                                                           GLYNT_ControllerEntity::SOUND_HEALTH_RAISED,
+                                                           GLYNT_ControllerEntity::SOUND_EXPLOSION_SHOCK}));
+}
+
+TEST_F(ControllerMessages, ChatLinesNameTheirSpeakerAndNeverReadPastTheirData)
+{
+    AssertCapture xNoTexts; // no text file is loaded here: the game's texts are reported missing
+    EXPECT_TRUE(Deliver(TEVRA_MSG_MULTIPLAYERCOMMS_TALK, ChatData(0, u"hello", true), TEVRA_GUID_SERVER));
+    const char16_t* pwcServer = GLYNT_Text_Enums::GetText(GLYNT_ControllerEntity::TEXT_SERVER);
+    ASSERT_EQ(s_xShownLines.size(), 1u);
+    EXPECT_EQ(s_xShownLines[0], u"\uEA98" + std::u16string(pwcServer ? pwcServer : u"") + u"\uEAA0: hello");
+
+    // A text without its terminator ends with the data; an odd last byte is not read.
+    std::vector<u8> xOdd = ChatData(1001, u"abc", false);
+    xOdd.push_back('x');
+    EXPECT_TRUE(Deliver(TEVRA_MSG_MULTIPLAYERCOMMS_TALK, xOdd, 1001));
+    ASSERT_EQ(s_xShownLines.size(), 2u);
+    EXPECT_EQ(s_xShownLines[1].substr(s_xShownLines[1].size() - 5), u": abc");
+    // A line from anything but a player or the host is not shown; nor one without data.
+    EXPECT_TRUE(Deliver(TEVRA_MSG_MULTIPLAYERCOMMS_TALK, ChatData(0, u"x", true), 100001));
+    EXPECT_TRUE(Deliver(TEVRA_MSG_MULTIPLAYERCOMMS_TALK, {}, TEVRA_GUID_SERVER));
+    EXPECT_EQ(s_xShownLines.size(), 2u);
+}
+
+TEST_F(ControllerMessages, ASpawnInACarKeepsYawZeroAndPitchInItsRange)
+{
+    std::unique_ptr<TestCar> pxCar(TestCar::Make(100500));
+    m_pxController->SetAttachedVehicle(100500);
+    ASSERT_EQ(m_pxController->GetSeatKind(), GLYNT_ControllerEntity::SEAT_OTHER);
+
+    auto xSpawn = [](const Tevra_Quat& xOrientation, u16 uFlags, const std::vector<u8>& xSnapshot) {
+        GLYNT_SpawnHeader xHeader;
+        xHeader.xPosition = Tevra_Vector_3(1.0f, 2.0f, 3.0f);
+        xHeader.xOrientation = xOrientation;
+        xHeader.uSnapshotSize = static_cast<u16>(xSnapshot.size());
+        xHeader.uFlags = uFlags;
+        std::vector<u8> xData(GLYNT_SpawnHeader::SIZE);
+        Tevra_RecordWriter xWriter(xData.data(), GLYNT_SpawnHeader::SIZE);
+        xHeader.Write(xWriter);
+        xData.insert(xData.end(), xSnapshot.begin(), xSnapshot.end());
+        return xData;
+    };
+    EXPECT_TRUE(Deliver(GLYNT_MSG_PLAYER_RESPAWNREQ,
+                        xSpawn(Tevra_Quat::FromEuler(0.8f, 1.2f, 0.0f), 2 | GLYNT_SpawnHeader::NIGHT_VISION_BIT, {9, 8, 7})));
+    EXPECT_FLOAT_EQ(m_pxController->GetPitch(), 0.3f);
+    EXPECT_EQ(m_pxController->GetYaw(), 0.0f);
+    EXPECT_EQ(m_pxController->GetPosture(), 2);
+    EXPECT_TRUE(m_pxController->GetViewFilterFlag());
+    ASSERT_NE(s_pxInventory, nullptr);
+    EXPECT_EQ(s_pxInventory->m_xSnapshots, (std::vector<std::vector<u8>>{{9, 8, 7}}));
+
+    // A snapshot size that does not match the data, or posture 3: refused before anything changes.
+    AssertCapture xCapture;
+    std::vector<u8> xShort = xSpawn(Tevra_Quat::FromEuler(-0.5f, 0.0f, 0.0f), 0, {1, 2});
+    xShort.pop_back();
+    EXPECT_TRUE(Deliver(GLYNT_MSG_PLAYER_RESPAWNREQ, xShort));
+    EXPECT_TRUE(Deliver(GLYNT_MSG_PLAYER_RESPAWNREQ, xSpawn(Tevra_Quat(), 3, {})));
+    EXPECT_TRUE(xCapture.HasMessage("Invalid message data."));
+    EXPECT_EQ(m_pxController->GetPosture(), 2);
+    EXPECT_FLOAT_EQ(m_pxController->GetPitch(), 0.3f);
+    EXPECT_EQ(s_pxInventory->m_xSnapshots.size(), 1u);
+    m_pxController->SetAttachedVehicle(TEVRA_GUID_UNREGISTERED);
+}
+
+TEST_F(ControllerMessages, BreathAndMedicLinksFollowTheHost)
+{
+    std::vector<u8> xBreath = Floats({2.5f});
+    xBreath.insert(xBreath.end(), {0, 0, 0, 0});
+    EXPECT_TRUE(Deliver(GLYNT_MSG_PLAYER_BREATH, xBreath));
+    EXPECT_FLOAT_EQ(m_pxController->GetBreath(), 0.5f);
+
+    AssertCapture xCapture;
+    struct Case
+    {
+        u16 uMessageId;
+        u32 uMedic;
+        Tevra_Guid uMedicAfter;
+        const char* pcReport;
+    };
+    const Case axCases[] = {
+        {GLYNT_MSG_INVENTORY_MEDIC_STOP, 1001, TEVRA_GUID_UNREGISTERED, "Medic is already detached."},
+        {GLYNT_MSG_INVENTORY_MEDIC_START, 1001, 1001, nullptr},
+        {GLYNT_MSG_INVENTORY_MEDIC_START, 1002, 1001, "Already have a medic healing us."},
+        {GLYNT_MSG_INVENTORY_MEDIC_STOP, 1002, 1001, "Different medic requesting to detach."},
+        {GLYNT_MSG_INVENTORY_MEDIC_STOP, 1001, TEVRA_GUID_UNREGISTERED, nullptr},
+    };
+    for (const Case& rxCase : axCases)
+    {
+        xCapture.Clear();
+        EXPECT_TRUE(Deliver(rxCase.uMessageId, LittleEndian32({rxCase.uMedic})));
+        EXPECT_EQ(m_pxController->GetMedic(), rxCase.uMedicAfter);
+        if (rxCase.pcReport)
+        {
+            EXPECT_TRUE(xCapture.HasMessage(rxCase.pcReport));
+        }
+    }
 }

@@ -1,0 +1,139 @@
+#include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_Factory.h"
+
+#include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
+#include "Game/Independent/Entity/Intangible/GLYNT_ServerEntity_AdvancedVolumeTrigger.h"
+#include "Game/Independent/Entity/Intangible/GLYNT_ServerEntity_EquipmentTrigger.h"
+#include "Game/Independent/Entity/PhysicalObject/Door/GLYNT_ServerEntity_Door.h"
+#include "Game/Independent/Entity/PhysicalObject/Lift/GLYNT_ServerEntity_Lift.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/GLYNT_ServerEntity_HoverCam.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/GLYNT_ServerEntity_StaticObject.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/Glass/GLYNT_ServerEntity_Glass.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/Pickup/GLYNT_ServerEntity_Pickup.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/Switch/GLYNT_ServerEntity_Switch.h"
+#include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
+#include "Independent/Core/Memory/Tevra_New.h"
+#include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Entity/Tevra_EntityChunkFormat.h"
+#include "Independent/Entity/Tevra_EntityRecord.h"
+#include "Independent/Entity/Triggers/Tevra_ServerEntity_DamageVolume.h"
+
+namespace
+{
+// A built entity whose record was given up (or read past) is reported and destroyed; the level goes on loading.
+void RefuseIfBad(Tevra_Entity_Server* pxEntity, u32 uGuid, Tevra_Chunk_Stream& rxRecord)
+{
+    if (!pxEntity || !Tevra_EntityRecord::IsRefused(rxRecord))
+        return;
+    TEVRA_ASSERT_FORMATTED(false, ("Bad record for entity type %u (Guid %u) - refused",
+                                   static_cast<unsigned>(pxEntity->GetClassification()), static_cast<unsigned>(uGuid)));
+    pxEntity->Destroy();
+}
+
+// A class that takes its GUID and reads its record in its constructor.
+template <class T> void BuildFromRecord(u32 uGuid, Tevra_Chunk_Stream& rxRecord)
+{
+    RefuseIfBad(TEVRA_NEW T(uGuid, rxRecord), uGuid, rxRecord);
+}
+
+// A class that takes its GUID, then reads its record as a saved entity reads its chunk buffer.
+template <class T> void BuildThenRead(u32 uGuid, Tevra_Chunk_Stream& rxRecord)
+{
+    T* pxEntity = TEVRA_NEW T(uGuid);
+    if (pxEntity)
+        pxEntity->ReadChunkBuffer(rxRecord);
+    RefuseIfBad(pxEntity, uGuid, rxRecord);
+}
+
+// A game class with its own maker, which reports and destroys a refused record itself.
+template <Tevra_Entity_Server* (*pfnCreate)(Tevra_Guid, Tevra_Chunk_Stream&)>
+void BuildWithMaker(u32 uGuid, Tevra_Chunk_Stream& rxRecord)
+{
+    pfnCreate(uGuid, rxRecord);
+}
+
+// The class that serves each classification. A null builder declines the classification until its class lands.
+const GLYNT_Entity_Factory::Slot s_axSlots[] = {
+    {TevraEntityClass_Glass, "GLYNT_ServerEntity_Glass", &BuildWithMaker<&GLYNT_ServerEntity_Glass::CreateFromChunk>},
+    {TevraEntityClass_StaticObject, "GLYNT_ServerEntity_StaticObject",
+     &BuildWithMaker<&GLYNT_ServerEntity_StaticObject::CreateFromChunk>},
+    {TevraEntityClass_DestructibleLight, "GLYNT_ServerEntity_DestructibleLight", nullptr},
+    {TevraEntityClass_AdvancedLight, "GLYNT_ServerEntity_AdvancedLight", nullptr},
+    {TevraEntityClass_Door, "GLYNT_ServerEntity_Door", &BuildWithMaker<&GLYNT_ServerEntity_Door::CreateFromChunk>},
+    {TevraEntityClass_AdvancedVolumeTrigger, "GLYNT_ServerEntity_AdvancedVolumeTrigger",
+     &BuildWithMaker<&GLYNT_ServerEntity_AdvancedVolumeTrigger::CreateFromChunk>},
+    {TevraEntityClass_Lift, "GLYNT_ServerEntity_Lift", &BuildWithMaker<&GLYNT_ServerEntity_Lift::CreateFromChunk>},
+    {TevraEntityClass_DamageVolume, "GLYNT_ServerEntity_DamageVolume", &BuildFromRecord<Tevra_ServerEntity_DamageVolume>},
+    {TevraEntityClass_SwitchObject, "GLYNT_ServerEntity_Switch", &BuildWithMaker<&GLYNT_ServerEntity_Switch::CreateFromChunk>},
+    {TevraEntityClass_MultiDamageVolume, "GLYNT_ServerEntity_MultiDamageVolume",
+     &BuildFromRecord<Tevra_ServerEntity_MultiDamageVolume>},
+    // Humans and players.
+    {GLYNTEntityClass_NPC, "GLYNT_ServerEntity_NPC", nullptr},
+    {GLYNTEntityClass_Player, "GLYNT_ServerEntity_Player", nullptr},
+    // The scripted scenes' widgets.
+    {GLYNTEntityClass_GamesceneNode, "GLYNT_Gamescene_Node", nullptr},
+    {GLYNTEntityClass_GamesceneNodeLink, "GLYNT_Gamescene_NodeLink", nullptr},
+    {GLYNTEntityClass_GamesceneStartPoint, "GLYNT_Gamescene_StartPoint", nullptr},
+    {GLYNTEntityClass_GamesceneSquadManager, "GLYNT_Gamescene_SquadManager", nullptr},
+    // Vehicles, projectiles, level objects and mission entities.
+    {GLYNTEntityClass_WheeledVehicle, "GLYNT_ServerEntity_WheeledVehicle", nullptr},
+    {GLYNTEntityClass_Helicopter, "GLYNT_ServerEntity_Helicopter", nullptr},
+    {GLYNTEntityClass_GunTurret, "GLYNT_ServerEntity_GunTurret", nullptr},
+    {GLYNTEntityClass_Grenade, "GLYNT_ServerEntity_Grenade", nullptr},
+    {GLYNTEntityClass_Tannoy, "GLYNT_ServerEntity_Tannoy", nullptr},
+    {GLYNTEntityClass_Objective, "GLYNT_ServerEntity_Objective", nullptr},
+    {GLYNTEntityClass_Condition, "GLYNT_ServerEntity_Condition", nullptr},
+    {GLYNTEntityClass_BazookaShell, "GLYNT_ServerEntity_BazookaShell", nullptr},
+    {GLYNTEntityClass_WayMarker, "GLYNT_ServerEntity_WayMarker", nullptr},
+    {GLYNTEntityClass_SatchelCharge, "GLYNT_ServerEntity_SatchelCharge", nullptr},
+    {GLYNTEntityClass_Boat, "GLYNT_ServerEntity_Boat", nullptr},
+    {GLYNTEntityClass_Claymore, "GLYNT_ServerEntity_Claymore", nullptr},
+    {GLYNTEntityClass_Pickup, "GLYNT_ServerEntity_Pickup", &BuildWithMaker<&GLYNT_ServerEntity_Pickup::CreateFromChunk>},
+    {GLYNTEntityClass_MPSpawnZone, "GLYNT_ServerEntity_MPSpawnZone", nullptr},
+    {GLYNTEntityClass_MPSabotageZone, "GLYNT_ServerEntity_MPBombSite", nullptr},
+    {GLYNTEntityClass_MPFlagBay, "GLYNT_ServerEntity_MPFlagBay", nullptr},
+    {GLYNTEntityClass_MPHillZone, "GLYNT_ServerEntity_MPHillZone", nullptr},
+    {GLYNTEntityClass_Conversation, "GLYNT_ServerEntity_Conversation", nullptr},
+    {GLYNTEntityClass_M203Grenade, "GLYNT_ServerEntity_M203Grenade", nullptr},
+    {GLYNTEntityClass_Minefield, "GLYNT_ServerEntity_Minefield", nullptr},
+    {GLYNTEntityClass_GamesceneAttractor, "GLYNT_Gamescene_Attractor", nullptr},
+    {GLYNTEntityClass_AmmoPack, "GLYNT_ServerEntity_AmmoPack", nullptr},
+    {GLYNTEntityClass_Armoury, "GLYNT_ServerEntity_Armoury", nullptr},
+    {GLYNTEntityClass_GamesceneWidget2, "GLYNT_Gamescene_ShotTarget", nullptr},
+    {GLYNTEntityClass_Mortarfield, "GLYNT_ServerEntity_Mortarfield", nullptr},
+    {GLYNTEntityClass_MissionVolume, "GLYNT_ServerEntity_MissionVolume", nullptr},
+    {GLYNTEntityClass_Explosion, "GLYNT_ServerEntity_Explosion", nullptr},
+    {GLYNTEntityClass_EquipmentTrigger, "GLYNT_ServerEntity_EquipmentTrigger",
+     &BuildWithMaker<&GLYNT_ServerEntity_EquipmentTrigger::CreateFromChunk>},
+    {GLYNTEntityClass_Medipack, "GLYNT_ServerEntity_Medipack", nullptr},
+    {GLYNTEntityClass_SurveilanceCamera, "GLYNT_ServerEntity_SurveilanceCamera", nullptr},
+    {GLYNTEntityClass_VolumeTriggerProgressBar, "GLYNT_ServerEntity_VolumeTriggerProgressBar", nullptr},
+    {GLYNTEntityClass_TremblerBomb, "GLYNT_ServerEntity_TremblerBomb", nullptr},
+    {GLYNTEntityClass_HoverCam, "GLYNT_ServerEntity_HoverCam", &BuildThenRead<GLYNT_ServerEntity_HoverCam>},
+};
+} // namespace
+
+const GLYNT_Entity_Factory::Slot* GLYNT_Entity_Factory::FindSlot(u16 uClassification)
+{
+    for (const Slot& rxSlot : s_axSlots)
+    {
+        if (rxSlot.uClassification == uClassification)
+            return &rxSlot;
+    }
+    return nullptr;
+}
+
+const GLYNT_Entity_Factory::Slot* GLYNT_Entity_Factory::GetSlots(u32& ruCount)
+{
+    ruCount = static_cast<u32>(sizeof(s_axSlots) / sizeof(s_axSlots[0]));
+    return s_axSlots;
+}
+
+bool GLYNT_Entity_Factory::CreateServerEntity(const Tevra_Chunk_Header& rxHeader, Tevra_Chunk_Stream& rxRecord)
+{
+    const u16 uClassification = static_cast<u16>(rxHeader.GetWord(TEVRA_CHUNK_ENTI_CLASS_OFFSET) & 0xFFFFu);
+    const Slot* pxSlot = FindSlot(uClassification);
+    if (!pxSlot || !pxSlot->pfnBuild)
+        return false;
+    pxSlot->pfnBuild(rxHeader.GetWord(TEVRA_CHUNK_ENTI_GUID_OFFSET), rxRecord);
+    return true;
+}
