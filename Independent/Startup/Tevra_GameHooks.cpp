@@ -15,6 +15,7 @@ void Tevra_InstallGameHooks(const Tevra_GameHooks& rxHooks)
     Tevra_Project_Sound::SetHooks(rxHooks.xSound);
     Tevra_Project_Hierarchy::SetHooks(rxHooks.xHierarchy);
     Tevra_SpecialFX_System::SetProjectHooks(rxHooks.xSpecialFX);
+    Tevra_Beam_System::SetProjectHooks(rxHooks.xBeams);
     Tevra_Project_AnimTable::SetHooks(rxHooks.xAnimTable);
     Tevra_Platform_Render::SetDeviceFailureHook(rxHooks.pfnDeviceFailure);
     Tevra_Font_System::SetProjectHooks(&rxHooks.xFont);

@@ -17,6 +17,7 @@
 //   hierarchies      the game's skin class, drawing characters and          Tevra_Project_Hierarchy.h
 //                    object hierarchies, start, shut-down and reset
 //   special effects  start, shut-down, level reset and per-frame work      Tevra_SpecialFX_System.h
+//   beams            the game's beam templates and its level reset           Tevra_Beam_System.h
 //   animation tables the page of each weapon and vehicle state              Tevra_Project_AnimTable.h
 //   render device    what to do when it cannot be made                      Tevra_Platform_Render.h
 //   fonts            special characters (icons, colour codes), the stand-in  Tevra_Font_System.h
@@ -36,6 +37,7 @@
 #include "Independent/Rendering/Tevra_Font_System.h"
 #include "PC/Rendering/Tevra_Platform_Render.h"
 #include "Independent/Sound/Tevra_Project_Sound.h"
+#include "Independent/SpecialFX/Tevra_Beam_System.h"
 #include "Independent/SpecialFX/Tevra_SpecialFX_System.h"
 
 struct Tevra_GameHooks
@@ -51,6 +53,7 @@ struct Tevra_GameHooks
     Tevra_Project_Sound::Hooks xSound;
     Tevra_Project_Hierarchy::Hooks xHierarchy;
     Tevra_SpecialFX_System::ProjectHooks xSpecialFX;
+    Tevra_Beam_System::ProjectHooks xBeams;
     Tevra_Project_AnimTable::Hooks xAnimTable;
     Tevra_Platform_Render::DeviceFailureHook pfnDeviceFailure = nullptr;
     Tevra_Project_Font_System xFont;
