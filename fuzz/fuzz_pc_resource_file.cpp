@@ -63,6 +63,7 @@ public:
     void SetClipping(bool) override {}
     void SetSpecularEnable(bool) override {}
     void SetColourWriteEnable(bool) override {}
+    void SetDepthBias(f32) override {}
     void SetFogEnable(bool) override {}
     void SetFogColour(u32) override {}
     void SetStencil(bool, eTevra_D3DCompare, u32, eTevra_D3DStencilOp, eTevra_D3DStencilOp, eTevra_D3DStencilOp) override {}

@@ -4,6 +4,7 @@
 #include "Independent/SpecialFX/PFX/Tevra_PFX_System.h"
 #include "Independent/SpecialFX/Tevra_PerlinNoise_System.h"
 #include "Independent/SpecialFX/Tevra_Beam_System.h"
+#include "Independent/SpecialFX/Tevra_Decal_System.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Rendering/Tevra_Water.h"
 #include "PC/SpecialFX/Tevra_Platform_SFX.h"
@@ -90,7 +91,7 @@ void RenderCameraRelativeParticles()
 constexpr Step s_axInitialise[] = {
     {"Tevra_SpecialFX_System::BuildUnitSphere", &Tevra_SpecialFX_System::BuildUnitSphere},
     // Tevra_Shard_System::Initialise
-    // Tevra_Decal_System::Initialise
+    {"Tevra_Decal_System::Initialise", &Tevra_Decal_System::Initialise},
     // Tevra_3dDecal_System::Initialise
     // Tevra_Corona_System::Initialise
     // Tevra_Skybox::Initialise
@@ -115,7 +116,7 @@ constexpr Step s_axShutdown[] = {
     // Tevra_WeatherFX::Shutdown
     // Tevra_Skybox::Shutdown
     // Tevra_Corona_System::Shutdown
-    // Tevra_Decal_System::Shutdown
+    {"Tevra_Decal_System::Shutdown", &Tevra_Decal_System::Shutdown},
     // Tevra_3dDecal_System::Shutdown
     // Tevra_Shard_System::Shutdown
     {"Tevra_PFX_System::Shutdown", &Tevra_PFX_System::Shutdown},
@@ -130,7 +131,7 @@ constexpr Step s_axReset[] = {
     // Tevra_WeatherFX::Reset
     // Tevra_Skybox::Reset
     // Tevra_Corona_System::ResetLevel
-    // Tevra_Decal_System::ResetLevel
+    {"Tevra_Decal_System::ResetLevel", &Tevra_Decal_System::ResetLevel},
     // Tevra_3dDecal_System::ResetLevel
     // Tevra_Shard_System::ResetLevel
     {"Tevra_PFX_System::ResetLevel", &Tevra_PFX_System::ResetLevel},
@@ -206,7 +207,9 @@ void Tevra_SpecialFX_System::Render3DDecals()
 
 void Tevra_SpecialFX_System::RenderDecals()
 {
-    // Tevra_Decal_System::Render
+    if (s_pfnTraceHook)
+        s_pfnTraceHook("Tevra_Decal_System::Render");
+    Tevra_Decal_System::Render();
 }
 
 void Tevra_SpecialFX_System::Render3DDecalBlends()

@@ -238,6 +238,9 @@ public:
     virtual void SetSpecularEnable(bool bOn) = 0;
     // Colour writes to the render target (depth-only passes switch them off).
     virtual void SetColourWriteEnable(bool bOn) = 0;
+    // Moves drawn depths by the bias (in depth units, 0..1; negative is nearer) so that coplanar marks win the
+    // depth test; 0 turns it off.
+    virtual void SetDepthBias(f32 fBias) = 0;
     // Distance fog: while it is on, each pixel's colour is mixed towards the fog colour (ARGB) by the fog factor
     // the vertex program wrote (vFog: 1 keeps the colour, 0 is all fog).
     virtual void SetFogEnable(bool bOn) = 0;

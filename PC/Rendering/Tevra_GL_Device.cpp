@@ -697,6 +697,19 @@ void Tevra_GL_Device::SetColourWriteEnable(bool bOn)
     glColorMask(bWrite, bWrite, bWrite, bWrite);
 }
 
+// The bias is in units of the 24-bit depth buffer's resolution, as a polygon offset.
+void Tevra_GL_Device::SetDepthBias(f32 fBias)
+{
+    if (fBias == 0.0f)
+    {
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(0.0f, 0.0f);
+        return;
+    }
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(0.0f, fBias * 16777215.0f);
+}
+
 void Tevra_GL_Device::SetFogEnable(bool bOn)
 {
     m_pxState->bFog = bOn;

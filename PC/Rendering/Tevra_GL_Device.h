@@ -55,6 +55,7 @@ public:
     void SetClipping(bool bOn) override;
     void SetSpecularEnable(bool bOn) override;
     void SetColourWriteEnable(bool bOn) override;
+    void SetDepthBias(f32 fBias) override;
     void SetFogEnable(bool bOn) override;
     void SetFogColour(u32 uColour) override;
     void SetStencil(bool bOn, eTevra_D3DCompare eFunction, u32 uReference, eTevra_D3DStencilOp eFail,

@@ -5,6 +5,7 @@
 
 #include "PC/Rendering/Tevra_Direct3D_Device.h"
 
+#include <bit>
 #include <map>
 #include <string>
 #include <vector>
@@ -52,6 +53,7 @@ public:
     void SetClipping(bool bOn) override { Record("SetClipping", bOn); }
     void SetSpecularEnable(bool bOn) override { Record("SetSpecularEnable", bOn); }
     void SetColourWriteEnable(bool bOn) override { Record("SetColourWriteEnable", bOn); }
+    void SetDepthBias(f32 fBias) override { Record("SetDepthBias", std::bit_cast<u32>(fBias)); }
     void SetFogEnable(bool bOn) override { Record("SetFogEnable", bOn); }
     void SetFogColour(u32 uColour) override { Record("SetFogColour", uColour); }
     void SetStencil(bool bOn, eTevra_D3DCompare eFunction, u32 uReference, eTevra_D3DStencilOp eFail,

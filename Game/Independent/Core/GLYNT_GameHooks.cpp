@@ -10,6 +10,7 @@
 #include "Game/Independent/Network/GLYNT_Project_Network.h"
 #include "Game/Independent/Sound/GLYNT_Project_Sound.h"
 #include "Game/Independent/SpecialFX/GLYNT_Beam_Templates.h"
+#include "Game/Independent/SpecialFX/GLYNT_Decal_System.h"
 #include "Game/PC/GLYNT_Platform.h"
 #include "Game/PC/GLYNT_PlatformInput.h"
 #include "Independent/Startup/Tevra_GameHooks.h"
@@ -44,6 +45,7 @@ void GLYNT_GameHooks::Install()
     xHooks.xAnimTable.pfnConvertState = &GLYNT_Project_AnimTable::ConvertState;
     GLYNT_Project_Font::FillHooks(xHooks.xFont);
     GLYNT_Beam_Templates::FillHooks(xHooks.xBeams);
+    GLYNT_Decal_System::FillHooks(xHooks.xDecals);
     Tevra_InstallGameHooks(xHooks);
     GLYNT_NetTransport_System::Install();
 }

@@ -72,7 +72,7 @@ TEST_F(Tevra_SpecialFX_SystemTest, EachEntryRunsItsSystemsInTheirOrder)
 {
     AssertCapture xAsserts; // no beam tile file here: the beam system reports it and draws no beams
     EXPECT_EQ(Run(&Tevra_SpecialFX_System::Initialise),
-              (Steps{"Tevra_SpecialFX_System::BuildUnitSphere", "Tevra_PFX_System::Initialise",
+              (Steps{"Tevra_SpecialFX_System::BuildUnitSphere", "Tevra_Decal_System::Initialise", "Tevra_PFX_System::Initialise",
                      "Tevra_PerlinNoise_System::Initialise", "Tevra_Beam_System::Initialise", "Tevra_Water::Initialise", "Tevra_Platform_SFX::Initialise",
                      "project special effects initialise",
                      "game initialise"}));
@@ -92,14 +92,15 @@ TEST_F(Tevra_SpecialFX_SystemTest, EachEntryRunsItsSystemsInTheirOrder)
               (Steps{"Tevra_PFX_System::RenderEffects(2)", "Tevra_PFX_System::RenderHeatHaze"}));
     EXPECT_EQ(Run(&Tevra_SpecialFX_System::Reset),
               (Steps{"project special effects reset", "game reset", "Tevra_Platform_SFX::Reset",
-                     "Tevra_Beam_System::ResetLevel", "Tevra_PFX_System::ResetLevel", "Tevra_Water::Reset"}));
+                     "Tevra_Beam_System::ResetLevel", "Tevra_Decal_System::ResetLevel", "Tevra_PFX_System::ResetLevel", "Tevra_Water::Reset"}));
     EXPECT_EQ(Run(&Tevra_SpecialFX_System::Shutdown),
               (Steps{"project special effects shutdown", "game shutdown", "Tevra_Platform_SFX::Shutdown",
-                     "Tevra_Water::Shutdown", "Tevra_Beam_System::Shutdown", "Tevra_PFX_System::Shutdown"}));
+                     "Tevra_Water::Shutdown", "Tevra_Beam_System::Shutdown", "Tevra_Decal_System::Shutdown",
+                     "Tevra_PFX_System::Shutdown"}));
     EXPECT_FALSE(Tevra_PFX_System::IsInitialised());
 
     // The noise tables outlive the engine: a second start keeps them and reports nothing.
-    EXPECT_EQ(Run(&Tevra_SpecialFX_System::Initialise).size(), 8u);
+    EXPECT_EQ(Run(&Tevra_SpecialFX_System::Initialise).size(), 9u);
     EXPECT_TRUE(Tevra_PFX_System::IsInitialised());
 }
 
