@@ -93,7 +93,7 @@ GLYNT_HUD_Weapon::GLYNT_HUD_Weapon(GLYNT_HUD* pxParent, GLYNT_HUD_Weapon_Source*
     : m_pxParentHUD(pxParent), m_pxSource(pxSource)
 {
     m_fIdleTimer = RandomIdleTime();
-    m_pxMovementShake = TEVRA_NEW GLYNT_CameraShake_Bob();
+    m_pxMovementShake = new GLYNT_CameraShake_Bob();
     GLYNT_Camera_Shake_System* pxShakes = m_pxSource ? m_pxSource->GetShakeSystem() : nullptr;
     if (pxShakes && m_pxMovementShake)
     {
@@ -110,7 +110,7 @@ GLYNT_HUD_Weapon::~GLYNT_HUD_Weapon()
             pxShakes->RemoveShake(m_pxMovementShake); // the system owned it
     }
     else
-        TEVRA_DELETE(m_pxMovementShake);
+        delete m_pxMovementShake;
     m_pxMovementShake = nullptr;
     // Each child leaves its parent as it is destroyed: lens, gun, then the arms.
     TEVRA_DELETE(m_pxLensAnimation);
@@ -301,11 +301,11 @@ void GLYNT_HUD_Weapon::StartKick()
         if (pxShakes && fKickReturnParameter > 0.0f)
         {
             const f32 fShakeScale = GLYNT_Weapon_Availability::GetCameraShakeModifier();
-            GLYNT_CameraShake_Kick* pxFirst = TEVRA_NEW GLYNT_CameraShake_Kick();
+            GLYNT_CameraShake_Kick* pxFirst = new GLYNT_CameraShake_Kick();
             pxFirst->Start(0.0f, 0.0f, -0.1f / fKick, 0.2f, Tevra_Random::GetFloatInRange(-0.1f, 0.1f), 0.0f, fKick,
                            20.0f * fKick, fKick / fKickReturnParameter, fShakeScale);
             pxShakes->AddShake(pxFirst);
-            GLYNT_CameraShake_Kick* pxSecond = TEVRA_NEW GLYNT_CameraShake_Kick();
+            GLYNT_CameraShake_Kick* pxSecond = new GLYNT_CameraShake_Kick();
             const f32 fX = Tevra_Random::GetFloatInRange(-0.1f, 0.1f);
             const f32 fY = Tevra_Random::GetFloatInRange(-0.1f, 0.1f);
             pxSecond->Start(fX, fY, -0.3f, 0.0f, 0.0f, 0.0f, fKick, 75.0f, 0.0f, fShakeScale);
@@ -444,7 +444,7 @@ void GLYNT_HUD_Weapon::UpdateMovement()
                 // Landing: a dip of 0.1 that comes back within a tenth of a second, and both feet at once.
                 if (GLYNT_Camera_Shake_System* pxShakes = m_pxSource->GetShakeSystem())
                 {
-                    GLYNT_CameraShake_Kick* pxLanding = TEVRA_NEW GLYNT_CameraShake_Kick();
+                    GLYNT_CameraShake_Kick* pxLanding = new GLYNT_CameraShake_Kick();
                     pxLanding->Start(0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 2.0f, 20.0f, 1.0f,
                                      GLYNT_Weapon_Availability::GetCameraShakeModifier());
                     pxShakes->AddShake(pxLanding);
