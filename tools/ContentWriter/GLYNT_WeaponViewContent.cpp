@@ -4,6 +4,10 @@
 #include "Game/Independent/HUD/GLYNT_HUD_Weapon_Tables.h"
 #include "tools/ContentWriter/GLYNT_HUDContent.h"
 #include "tools/ContentWriter/Tevra_HierarchyChunks.h"
+#include "tools/ContentWriter/Tevra_RenderContent.h"
+
+#include <algorithm>
+#include <cctype>
 
 #include <cmath>
 #include <string>
@@ -110,4 +114,39 @@ void GLYNT_WeaponViewContent::Write(Tevra_ChunkWriter& rxWriter)
         for (const Part& rxPart : axParts)
             HC::WriteAnimation(rxWriter, Animation(rxPart.pcPrefix + xAction, rxPart.xRest, xOffset, fPitch, fLength));
     }
+}
+
+std::vector<GLYNT_HUDContent::File> GLYNT_WeaponViewContent::MakeOverlayFiles()
+{
+    static constexpr const char* NAMES[] = {"O_M16.TGA",      "O_CAR15.TGA",    "O_Shavoff7.TGA", "O_M21.TGA",
+                                            "O_binos.tga",    "O_G36.tga",      "O_NVision4.tga", "O_NVision2.tga",
+                                            "O_NVision3.tga", "O_NVision5.tga"};
+    constexpr u32 SIZE = 128;
+    std::vector<GLYNT_HUDContent::File> xFiles;
+    for (const char* pcName : NAMES)
+    {
+        const std::string xName = pcName;
+        const bool bBinoculars = xName == "O_binos.tga";
+        const bool bNight = xName.find("NVision") != std::string::npos;
+        Tevra_RenderContent::Image xImage{SIZE, SIZE, std::vector<u32>(SIZE * SIZE, 0xFF000000)};
+        for (u32 y = 0; y < SIZE; ++y)
+            for (u32 x = 0; x < SIZE; ++x)
+            {
+                const f32 fX = static_cast<f32>(x) + 0.5f - SIZE * 0.5f;
+                const f32 fY = static_cast<f32>(y) + 0.5f - SIZE * 0.5f;
+                const f32 fRadius = bBinoculars ? std::fmin(std::hypot(fX + 28.0f, fY), std::hypot(fX - 28.0f, fY))
+                                                : std::hypot(fX, fY);
+                const f32 fOpen = bBinoculars ? 34.0f : 60.0f;
+                u32& ruTexel = xImage.xTexels[y * SIZE + x];
+                if (fRadius < fOpen)
+                    ruTexel = bNight ? 0x3000FF40 : 0x00000000;
+                if (!bBinoculars && fRadius < fOpen && (std::fabs(fX) < 0.6f || std::fabs(fY) < 0.6f))
+                    ruTexel = 0xFF000000;
+            }
+        std::string xPath = "Graphics/hud/overlays/" + xName;
+        std::transform(xPath.begin() + 9, xPath.end(), xPath.begin() + 9,
+                       [](char c) { return static_cast<char>(std::tolower(c)); });
+        xFiles.push_back({xPath, Tevra_RenderContent::MakeTGA(xImage, 32)});
+    }
+    return xFiles;
 }

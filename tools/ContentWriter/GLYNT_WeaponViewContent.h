@@ -5,10 +5,16 @@
 // rifle's tables name, an animation of each of the three: the rifle kicks back on "fire", the arms sway on the
 // idles and bob on the movement cycles; the rest hold still.
 
+#include "tools/ContentWriter/GLYNT_HUDContent.h"
 #include "tools/ContentWriter/Tevra_ChunkWriter.h"
+
+#include <vector>
 
 namespace GLYNT_WeaponViewContent
 {
 // The skins, their section boxes and markers, and the animations, into one resource file's chunks.
 void Write(Tevra_ChunkWriter& rxWriter);
+// The scope overlays "\HUD\Overlays\O_*.tga" the inventory asks for: black with a clear round sight and a
+// cross-hair (two sights for the binoculars, a green tint for the night-vision ones).
+std::vector<GLYNT_HUDContent::File> MakeOverlayFiles();
 } // namespace GLYNT_WeaponViewContent
