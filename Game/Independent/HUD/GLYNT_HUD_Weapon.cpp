@@ -362,7 +362,9 @@ void GLYNT_HUD_Weapon::SetTimedDurations(s32 iAction)
 // ---------------------------------------------------------------------------------------------------------------
 void GLYNT_HUD_Weapon::Update()
 {
-    if (!m_pxRightArmAnimation && m_iWeaponType != NO_WEAPON)
+    // Arms that could not be made are made once their skin is there (reported once, not every frame).
+    if (!m_pxRightArmAnimation && m_iWeaponType != NO_WEAPON &&
+        Tevra_Hierarchy_System::FindSkin(Tevra_HashName(GLYNT_HUD_Weapon_Tables::RIGHT_ARM_SKIN)))
     {
         const s32 iType = m_iWeaponType;
         m_iWeaponType = NO_WEAPON;
