@@ -4,6 +4,8 @@
 #include "Independent/SpecialFX/PFX/Tevra_PFX_System.h"
 #include "Independent/SpecialFX/Tevra_3dDecal_System.h"
 #include "Independent/SpecialFX/Tevra_PerlinNoise_System.h"
+#include "Independent/SpecialFX/Tevra_Beam_System.h"
+#include "Independent/SpecialFX/Tevra_Decal_System.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Rendering/Tevra_Water.h"
 #include "PC/SpecialFX/Tevra_Platform_SFX.h"
@@ -90,14 +92,14 @@ void RenderCameraRelativeParticles()
 constexpr Step s_axInitialise[] = {
     {"Tevra_SpecialFX_System::BuildUnitSphere", &Tevra_SpecialFX_System::BuildUnitSphere},
     // Tevra_Shard_System::Initialise
-    // Tevra_Decal_System::Initialise
+    {"Tevra_Decal_System::Initialise", &Tevra_Decal_System::Initialise},
     {"Tevra_3dDecal_System::Initialise", &Tevra_3dDecal_System::Initialise},
     // Tevra_Corona_System::Initialise
     // Tevra_Skybox::Initialise
     // Tevra_WeatherFX::Initialise
     {"Tevra_PFX_System::Initialise", &Tevra_PFX_System::Initialise},
     {"Tevra_PerlinNoise_System::Initialise", &InitialiseNoise},
-    // Tevra_Beam_System::Initialise
+    {"Tevra_Beam_System::Initialise", &Tevra_Beam_System::Initialise},
     // Tevra_FullScreenSFX_System::Initialise
     // Tevra_DepthOfField_System::Initialise
     {"Tevra_Water::Initialise", &Tevra_Water::Initialise},
@@ -111,11 +113,11 @@ constexpr Step s_axShutdown[] = {
     {"Tevra_Water::Shutdown", &Tevra_Water::Shutdown},
     // Tevra_DepthOfField_System::Shutdown
     // Tevra_FullScreenSFX_System::Shutdown
-    // Tevra_Beam_System::Shutdown
+    {"Tevra_Beam_System::Shutdown", &Tevra_Beam_System::Shutdown},
     // Tevra_WeatherFX::Shutdown
     // Tevra_Skybox::Shutdown
     // Tevra_Corona_System::Shutdown
-    // Tevra_Decal_System::Shutdown
+    {"Tevra_Decal_System::Shutdown", &Tevra_Decal_System::Shutdown},
     {"Tevra_3dDecal_System::Shutdown", &Tevra_3dDecal_System::Shutdown},
     // Tevra_Shard_System::Shutdown
     {"Tevra_PFX_System::Shutdown", &Tevra_PFX_System::Shutdown},
@@ -126,11 +128,11 @@ constexpr Step s_axReset[] = {
     {"Tevra_Platform_SFX::Reset", &Tevra_Platform_SFX::Reset},
     // Tevra_DepthOfField_System::Reset
     // Tevra_FullScreenSFX_System::Reset
-    // Tevra_Beam_System::ResetLevel
+    {"Tevra_Beam_System::ResetLevel", &Tevra_Beam_System::ResetLevel},
     // Tevra_WeatherFX::Reset
     // Tevra_Skybox::Reset
     // Tevra_Corona_System::ResetLevel
-    // Tevra_Decal_System::ResetLevel
+    {"Tevra_Decal_System::ResetLevel", &Tevra_Decal_System::ResetLevel},
     {"Tevra_3dDecal_System::ResetLevel", &Tevra_3dDecal_System::ResetLevel},
     // Tevra_Shard_System::ResetLevel
     {"Tevra_PFX_System::ResetLevel", &Tevra_PFX_System::ResetLevel},
@@ -140,7 +142,7 @@ constexpr Step s_axReset[] = {
 constexpr Step s_axUpdate[] = {
     // Tevra_Shard_System::Update
     // the weather's update hook
-    // Tevra_Beam_System::Update
+    {"Tevra_Beam_System::Update", &Tevra_Beam_System::Update},
     {"Tevra_3dDecal_System::Update", &Tevra_3dDecal_System::Update},
     {"Tevra_PFX_System::UpdateEffects", &Tevra_PFX_System::UpdateEffects},
     // Tevra_FullScreenSFX_System::Update
@@ -156,7 +158,7 @@ constexpr Step s_axRenderPostEffects[] = {
     // Tevra_Shard_System::Render
     {"Tevra_Water::Render", &RenderWater},
     // Tevra_Corona_System::Render
-    // Tevra_Beam_System::Render
+    {"Tevra_Beam_System::Render", &Tevra_Beam_System::Render},
     {"Tevra_PFX_System::RenderEffects(0)", &RenderWorldParticles},
     {"Tevra_PFX_System::RenderHeatHaze", &Tevra_PFX_System::RenderHeatHaze},
     // Tevra_FSFX_System::Render: the active post-effect template
@@ -206,7 +208,9 @@ void Tevra_SpecialFX_System::Render3DDecals()
 
 void Tevra_SpecialFX_System::RenderDecals()
 {
-    // Tevra_Decal_System::Render
+    if (s_pfnTraceHook)
+        s_pfnTraceHook("Tevra_Decal_System::Render");
+    Tevra_Decal_System::Render();
 }
 
 void Tevra_SpecialFX_System::Render3DDecalBlends()

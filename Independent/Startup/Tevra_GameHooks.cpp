@@ -16,6 +16,8 @@ void Tevra_InstallGameHooks(const Tevra_GameHooks& rxHooks)
     Tevra_Project_Hierarchy::SetHooks(rxHooks.xHierarchy);
     Tevra_SpecialFX_System::SetProjectHooks(rxHooks.xSpecialFX);
     Tevra_3dDecal_System::SetTemplateLookup(rxHooks.pfn3dDecalTemplate);
+    Tevra_Beam_System::SetProjectHooks(rxHooks.xBeams);
+    Tevra_Decal_System::SetProjectHooks(rxHooks.xDecals);
     Tevra_Project_AnimTable::SetHooks(rxHooks.xAnimTable);
     Tevra_Platform_Render::SetDeviceFailureHook(rxHooks.pfnDeviceFailure);
     Tevra_Font_System::SetProjectHooks(&rxHooks.xFont);

@@ -18,6 +18,8 @@
 //                    object hierarchies, start, shut-down and reset
 //   special effects  start, shut-down, level reset and per-frame work      Tevra_SpecialFX_System.h
 //   3D decals        the templates of the 3D bullet holes                   Tevra_3dDecal_System.h
+//   beams            the game's beam templates and its level reset           Tevra_Beam_System.h
+//   decals           the game's decal templates                             Tevra_Decal_System.h
 //   animation tables the page of each weapon and vehicle state              Tevra_Project_AnimTable.h
 //   render device    what to do when it cannot be made                      Tevra_Platform_Render.h
 //   fonts            special characters (icons, colour codes), the stand-in  Tevra_Font_System.h
@@ -38,6 +40,8 @@
 #include "PC/Rendering/Tevra_Platform_Render.h"
 #include "Independent/Sound/Tevra_Project_Sound.h"
 #include "Independent/SpecialFX/Tevra_3dDecal_System.h"
+#include "Independent/SpecialFX/Tevra_Beam_System.h"
+#include "Independent/SpecialFX/Tevra_Decal_System.h"
 #include "Independent/SpecialFX/Tevra_SpecialFX_System.h"
 
 struct Tevra_GameHooks
@@ -54,6 +58,8 @@ struct Tevra_GameHooks
     Tevra_Project_Hierarchy::Hooks xHierarchy;
     Tevra_SpecialFX_System::ProjectHooks xSpecialFX;
     Tevra_3dDecal_System::TemplateLookup pfn3dDecalTemplate = nullptr;
+    Tevra_Beam_System::ProjectHooks xBeams;
+    Tevra_Decal_System::ProjectHooks xDecals;
     Tevra_Project_AnimTable::Hooks xAnimTable;
     Tevra_Platform_Render::DeviceFailureHook pfnDeviceFailure = nullptr;
     Tevra_Project_Font_System xFont;

@@ -5,6 +5,7 @@
 
 #include "PC/Rendering/Tevra_Direct3D_Device.h"
 
+#include <bit>
 #include <map>
 #include <string>
 #include <vector>

@@ -1,5 +1,8 @@
 #include "tools/ContentWriter/GLYNT_HUDContent.h"
 
+#include "tools/ContentWriter/GLYNT_EffectsContent.h"
+#include "tools/ContentWriter/GLYNT_WeaponViewContent.h"
+
 #include "Game/Independent/HUD/GLYNT_HUD.h"
 #include "Game/Independent/HUD/GLYNT_HUD_Readouts.h"
 #include "Game/Independent/HUD/GLYNT_HUD_Status.h"
@@ -535,7 +538,8 @@ std::vector<GLYNT_HUDContent::File> GLYNT_HUDContent::MakeInterfaceFiles(std::st
     std::vector<File> xFiles = MakeFontFiles("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", pxError);
     if (xFiles.empty())
         return {};
-    for (std::vector<File> xMore : {MakeTextFiles(), MakeFiles()})
+    for (std::vector<File> xMore : {MakeTextFiles(), MakeFiles(), GLYNT_EffectsContent::MakeFiles(),
+                                      GLYNT_WeaponViewContent::MakeOverlayFiles()})
         xFiles.insert(xFiles.end(), std::make_move_iterator(xMore.begin()), std::make_move_iterator(xMore.end()));
     // The engine's debug text draws with its own fixed-pitch grid.
     const RC::Image xDebugFont =

@@ -16,6 +16,8 @@
 #include "Game/Independent/SpecialFX/GLYNT_3dDecal_Templates.h"
 #include "Game/Independent/SpecialFX/GLYNT_Firing_Effects.h"
 #include "Game/Independent/SpecialFX/GLYNT_PFX_SmokeTrail.h"
+#include "Game/Independent/SpecialFX/GLYNT_Beam_Templates.h"
+#include "Game/Independent/SpecialFX/GLYNT_Decal_System.h"
 #include "Game/PC/GLYNT_Platform.h"
 #include "Game/PC/GLYNT_PlatformInput.h"
 #include "Independent/Network/Tevra_Message.h"
@@ -72,6 +74,8 @@ void GLYNT_GameHooks::Install()
     xHooks.xAnimTable.pfnConvertState = &GLYNT_Project_AnimTable::ConvertState;
     GLYNT_Project_Font::FillHooks(xHooks.xFont);
     xHooks.pfn3dDecalTemplate = &GLYNT_3dDecal_Templates::Get3dDecalTemplate;
+    GLYNT_Beam_Templates::FillHooks(xHooks.xBeams);
+    GLYNT_Decal_System::FillHooks(xHooks.xDecals);
     Tevra_InstallGameHooks(xHooks);
     GLYNT_Client::SetEffectMessageHandler(&HandleEffectMessage);
     GLYNT_Inventory_Messages::SetLocalEffectsHook(&ShowLocalAttack);

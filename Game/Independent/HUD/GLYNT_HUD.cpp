@@ -5,6 +5,7 @@
 #include "Game/Independent/HUD/GLYNT_HUD_Sprite.h"
 #include "Game/Independent/HUD/GLYNT_HUD_Status.h"
 #include "Game/Independent/HUD/GLYNT_HUD_View.h"
+#include "Game/Independent/HUD/GLYNT_HUD_Weapon.h"
 #include "Game/Independent/Interface/GLYNT_Font_System.h"
 #include "Game/Independent/Interface/GLYNT_Project_Font.h"
 #include "Game/Independent/Interface/GLYNT_Text_Enums.h"
@@ -76,6 +77,8 @@ GLYNT_HUD::GLYNT_HUD(GLYNT_HUD_Source* pxSource)
     TEVRA_ASSERT(m_pxSource, "A HUD needs its player");
     ReadSource();
     // The first-person weapon view comes first when there is one.
+    if (GLYNT_HUD_Weapon_Source* pxWeaponSource = m_pxSource ? m_pxSource->GetWeaponSource() : nullptr)
+        m_pxWeapon = TEVRA_NEW GLYNT_HUD_Weapon(this, pxWeaponSource);
     m_pxMap = Make<GLYNT_HUD_Map>(this);
     if (m_xRules.bMultiplayerRules)
         m_pxItemCoords = Make<GLYNT_HUD_Item_Coords>(this);
@@ -104,6 +107,7 @@ GLYNT_HUD::~GLYNT_HUD()
 // ---------------------------------------------------------------------------------------------------------------
 void GLYNT_HUD::DestroyElements()
 {
+    Free(m_pxWeapon);
     Free(m_pxItemCoords);
     Free(m_pxMap);
     Free(m_pxPlayerStatus);
@@ -155,6 +159,12 @@ s32 GLYNT_HUD::GetViewSplit()
     return rxViewport.fHeight < 1.0f ? 1 : 0;
 }
 
+void GLYNT_HUD::SetWeaponState(s32 iWeaponType)
+{
+    if (m_pxWeapon)
+        m_pxWeapon->SetWeapon(iWeaponType);
+}
+
 void GLYNT_HUD::SetDrawRecorder(void (*pfnRecorder)(const char* pcStep))
 {
     s_pfnDrawRecorder = pfnRecorder;
@@ -183,6 +193,8 @@ void GLYNT_HUD::RegisterConsoleVariables()
 void GLYNT_HUD::Update()
 {
     ReadSource();
+    if (m_pxWeapon)
+        m_pxWeapon->Update();
     if (m_pxItemCoords && !m_xRules.bMultiplayerRules)
         Free(m_pxItemCoords);
     else if (!m_pxItemCoords && m_xRules.bMultiplayerRules)
@@ -341,7 +353,11 @@ s32 GLYNT_HUD::GetPromptText(s32 iKind)
 void GLYNT_HUD::Draw(bool bWeaponPass)
 {
     if (bWeaponPass)
-        return; // the first-person weapon view draws here once it is part of the HUD
+    {
+        if (m_pxWeapon && !s_bHideHUDWeapon)
+            m_pxWeapon->Draw();
+        return;
+    }
     if (s_bHideHUD2D)
         return;
     if (m_xRules.bPlayingOverlayRecent && m_xRules.uNumViews > 1)

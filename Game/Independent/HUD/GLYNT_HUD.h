@@ -22,6 +22,7 @@ class GLYNT_HUD_LeachProgress;
 class GLYNT_HUD_UpdateProgress;
 class GLYNT_HUD_DisarmBomb;
 class GLYNT_HUD_Item_Coords;
+class GLYNT_HUD_Weapon;
 
 class GLYNT_HUD
 {
@@ -119,6 +120,10 @@ public:
     GLYNT_HUD_WeaponReadout* GetWeaponReadout() const { return m_pxWeaponReadout; }
     GLYNT_HUD_Intel_Readout* GetIntelReadout() const { return m_pxIntelReadout; }
     GLYNT_HUD_Item_Coords* GetItemCoords() const { return m_pxItemCoords; }
+    // The first-person weapon view; null when the source gives none or after DestroyElements.
+    GLYNT_HUD_Weapon* GetWeapon() const { return m_pxWeapon; }
+    // The inventory's switch of the weapon view to a weapon type.
+    void SetWeaponState(s32 iWeaponType);
     // Each element's draw, for a recorder of the 2D pass's order.
     static void SetDrawRecorder(void (*pfnRecorder)(const char* pcStep));
 
@@ -149,6 +154,7 @@ private:
     GLYNT_HUD_LeachProgress* m_pxLeachProgress;
     GLYNT_HUD_UpdateProgress* m_pxUpdateProgress;
     GLYNT_HUD_DisarmBomb* m_pxDisarmBomb;
+    GLYNT_HUD_Weapon* m_pxWeapon = nullptr;
     f32 m_fTextTimeLeft;
     s32 m_iTextID;
     s32 m_iPromptTile;

@@ -144,6 +144,8 @@ struct GLYNT_HUD_Waymarker
     f32 fHeightThreshold = 0.0f;
 };
 
+class GLYNT_HUD_Weapon_Source;
+
 class GLYNT_HUD_Source
 {
 public:
@@ -156,6 +158,8 @@ public:
     virtual u8 GetHUDOpacity() const = 0;
 
     virtual void GetRules(GLYNT_HUD_Rules& rxRules) const = 0;
+    // What the first-person weapon reads of the player; null: the HUD has no weapon view.
+    virtual GLYNT_HUD_Weapon_Source* GetWeaponSource() { return nullptr; }
     virtual void GetPlayer(GLYNT_HUD_Player& rxPlayer) const = 0;
     virtual void GetInventory(GLYNT_HUD_Inventory& rxInventory) const = 0;
     virtual void GetAim(GLYNT_HUD_Aim& rxAim) const = 0;

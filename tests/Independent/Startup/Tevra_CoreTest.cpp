@@ -278,6 +278,14 @@ protected:
         std::filesystem::create_directories(m_xDirectory.Path() / "graphics" / "tools");
         std::ofstream(m_xDirectory.Path() / "graphics" / "tools" / "font.dds", std::ios::binary)
             .write(reinterpret_cast<const char*>(xFont.data()), static_cast<std::streamsize>(xFont.size()));
+        // The beam tile file the effects load at start-up: its page and no tiles.
+        Tevra_ChunkWriter xBeams;
+        Tevra_RenderContent::WriteTextureNames(xBeams, {"\\specialfx\\beams.dds"});
+        xBeams.WriteEndMarker();
+        std::filesystem::create_directories(m_xDirectory.Path() / "graphics" / "specialfx");
+        ASSERT_TRUE(xBeams.SaveToFile((m_xDirectory.Path() / "graphics" / "beams.tvx").string()));
+        std::ofstream(m_xDirectory.Path() / "graphics" / "specialfx" / "beams.dds", std::ios::binary)
+            .write(reinterpret_cast<const char*>(xFont.data()), static_cast<std::streamsize>(xFont.size()));
     }
     void TearDown() override { Tevra_Core::SetTraceHook(nullptr); }
 
