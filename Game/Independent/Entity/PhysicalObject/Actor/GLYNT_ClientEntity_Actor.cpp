@@ -11,6 +11,7 @@
 #include "Independent/Core/Tevra_Quat.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_Network_SenderCheck.h"
 
@@ -45,6 +46,7 @@ f32 RandomDelay(const GLYNT_AnimationTemplate& rxTemplate)
 
 GLYNT_ClientEntity_Actor::GLYNT_ClientEntity_Actor()
 {
+    Tevra_Entity_System::AddClientUpdateable(this);
     m_pxSoundController = TEVRA_NEW GLYNT_SoundController(true);
     m_pxSoundController->m_fPitchVariation = 0.05f;
 }
