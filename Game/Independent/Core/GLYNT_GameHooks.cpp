@@ -3,6 +3,7 @@
 #include "Game/Independent/Animation/GLYNT_Project_AnimTable.h"
 #include "Game/Independent/Animation/GLYNT_Project_Hierarchy.h"
 #include "Game/Independent/ChunkSystem/GLYNT_Chunk_ProjectHandler.h"
+#include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_ClientHuman_Factory.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_ClientUpdateMessage_Human.h"
 #include "Game/Independent/Interface/GLYNT_Project_Font.h"
 #include "Game/Independent/Multiplayer/GLYNT_Project_Chat.h"
@@ -40,6 +41,7 @@ void GLYNT_GameHooks::Install()
     GLYNT_Project_Sound::FillHooks(xHooks.xSound);
     GLYNT_Project_Hierarchy::FillHooks(xHooks.xHierarchy);
     xHooks.xEntity.pfnRegisterUpdateMessage = &GLYNT_ClientUpdateMessage_Human::RegisterUpdateMessage;
+    xHooks.xEntity.pfnHandleUntargetedMessage = &GLYNT_ClientHuman_Factory::HandleUntargetedMessage;
     xHooks.xAnimTable.pfnConvertState = &GLYNT_Project_AnimTable::ConvertState;
     GLYNT_Project_Font::FillHooks(xHooks.xFont);
     Tevra_InstallGameHooks(xHooks);

@@ -274,7 +274,14 @@ s32 GLYNT_ClientEntity_Human::GetTeam()
 
 f32 GLYNT_ClientEntity_Human::GetMaxHealth()
 {
-    return GLYNT_HumanRules::GetMaxHealthFor(static_cast<u32>(m_iSkin), GetGuid(), 0, {});
+    return GLYNT_HumanRules::GetMaxHealthFor(static_cast<u32>(m_iSkin), GetGuid(), 4, GetHealthInputs());
+}
+
+GLYNT_HumanRules::HealthInputs GLYNT_ClientEntity_Human::GetHealthInputs()
+{
+    GLYNT_HumanRules::HealthInputs xInputs;
+    xInputs.bCampaign = !GLYNT_ClientHuman_Hooks::IsMultiplayerGame();
+    return xInputs;
 }
 
 void GLYNT_ClientEntity_Human::UpdateLean()

@@ -19,6 +19,7 @@
 #include "Game/Independent/Entity/PhysicalObject/Actor/GLYNT_ClientEntity_Actor.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_HandItem.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_HumanMessages.h"
+#include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_HumanRules.h"
 
 class GLYNT_HumanPosableAnimation;
 class GLYNT_PlayerInfo;
@@ -124,6 +125,8 @@ public:
     void DriveSecondaryToTime(f32 fTarget);
     void SetExpression(s32 iExpression);
     void Flinch(f32 fNewHealth);
+    // The shell-shock layer: on starts it unless it runs, off ends it.
+    void SetShock(bool bOn);
     void UpdateActionStateAnimation(f32 fFrameTime);
 
     // ---- Other operations -------------------------------------------------------------------------------------
@@ -166,6 +169,8 @@ public:
     bool IsLocalPlayerHuman() const;
     // The weapon the developer override shows in every hand (off when negative).
     static void SetWeaponOverride(s32 iType);
+    // The inputs of the maximum-health rule for this game (campaign outside multiplayer).
+    static GLYNT_HumanRules::HealthInputs GetHealthInputs();
 
 protected:
     // The velocity the human moves at (the interpolated one; tests may stand it still).

@@ -956,6 +956,18 @@ void GLYNT_ClientEntity_Human::UpdateShock(f32 fFrameTime)
     }
 }
 
+void GLYNT_ClientEntity_Human::SetShock(bool bOn)
+{
+    if (bOn)
+    {
+        if (m_fShockTime >= 8.0f)
+            m_fShockTime = 0.0f;
+        return;
+    }
+    m_fShockTime = 1e30f;
+    StopSecondary(SECONDARY_SHOCK, false);
+}
+
 void GLYNT_ClientEntity_Human::SetExpression(s32 iExpression)
 {
     if (m_iExpression != 0)

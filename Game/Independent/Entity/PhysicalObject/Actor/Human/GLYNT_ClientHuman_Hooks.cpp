@@ -46,3 +46,32 @@ bool GLYNT_ClientHuman_Hooks::IsNetworkGame()
 {
     return s_xHooks.pfnIsNetworkGame && s_xHooks.pfnIsNetworkGame();
 }
+
+bool GLYNT_ClientHuman_Hooks::IsRankedGame()
+{
+    return s_xHooks.pfnIsRankedGame && s_xHooks.pfnIsRankedGame();
+}
+
+namespace
+{
+u32 WhiteAt(f32 fAlpha)
+{
+    const f32 fClamped = fAlpha < 0.0f ? 0.0f : (fAlpha > 1.0f ? 1.0f : fAlpha);
+    return (static_cast<u32>(fClamped * 255.0f + 0.5f) << 24) | 0x00FFFFFFu;
+}
+} // namespace
+
+u32 GLYNT_ClientHuman_Hooks::GetTextColour(s32 iIndex, f32 fAlpha)
+{
+    return s_xHooks.pfnGetTextColour ? s_xHooks.pfnGetTextColour(iIndex, fAlpha) : WhiteAt(fAlpha);
+}
+
+u32 GLYNT_ClientHuman_Hooks::GetTeamTextColour(s32 iTeam, f32 fAlpha)
+{
+    return s_xHooks.pfnGetTeamTextColour ? s_xHooks.pfnGetTeamTextColour(iTeam, fAlpha) : WhiteAt(fAlpha);
+}
+
+f32 GLYNT_ClientHuman_Hooks::GetCamperTimer()
+{
+    return s_xHooks.pfnGetCamperTimer ? s_xHooks.pfnGetCamperTimer() : 5.0f;
+}

@@ -41,6 +41,13 @@ struct GLYNT_ClientHuman_Hooks
     // Whether the game is a multiplayer game, a campaign game, a network game. Defaults: campaign, no network.
     bool (*pfnIsMultiplayerGame)() = nullptr;
     bool (*pfnIsNetworkGame)() = nullptr;
+    // Whether the ranked-game option is on. Default: off.
+    bool (*pfnIsRankedGame)() = nullptr;
+    // Interface colours (ARGB) of the text colour table and of a team's text. Default: opaque white at the alpha.
+    u32 (*pfnGetTextColour)(s32 iIndex, f32 fAlpha) = nullptr;
+    u32 (*pfnGetTeamTextColour)(s32 iTeam, f32 fAlpha) = nullptr;
+    // The "HUDCamperTimer" setting in seconds. Default: 5.
+    f32 (*pfnGetCamperTimer)() = nullptr;
 
     static void Set(const GLYNT_ClientHuman_Hooks& xHooks);
     static const GLYNT_ClientHuman_Hooks& Get();
@@ -50,4 +57,8 @@ struct GLYNT_ClientHuman_Hooks
     static bool IsLocalPlayer(Tevra_Guid uGuid);
     static bool IsMultiplayerGame();
     static bool IsNetworkGame();
+    static bool IsRankedGame();
+    static u32 GetTextColour(s32 iIndex, f32 fAlpha);
+    static u32 GetTeamTextColour(s32 iTeam, f32 fAlpha);
+    static f32 GetCamperTimer();
 };
