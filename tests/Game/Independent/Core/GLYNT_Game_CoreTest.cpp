@@ -51,7 +51,8 @@ TEST_F(GameFrame, RunsItsStepsInOrderOncePerFrame)
     const std::vector<std::string> xExpected = {
         "GLYNT_Input::EnableInputMask", "Tevra_CommandConsole::Update", "Tevra_Multiplayer_Comms_System::Update",
         "GLYNT_Pause_States::Update", "Tevra_Network::Update", "Tevra_Entity_System::Update",
-        "Tevra_Dynamics_System::Update", "Tevra_SpecialFX_System::Update", "wireframe off when leaving", "Tevra_Network::Flush",
+        "Tevra_Dynamics_System::Update", "Tevra_SpecialFX_System::Update", "wireframe off when leaving",
+        "GLYNT_Corpse_Management::Update", "Tevra_Network::Flush",
         "GLYNT_Game_Core::Render",
         // the world of the local player's view
         "Tevra_SpecialFX_System::Render3DDecals", "Tevra_Module_System::RenderEnvironment",
