@@ -50,6 +50,11 @@ constexpr u32 TRIGGER_BODY_FALL = 0x200;
 constexpr s32 LEFT_FOOT_BONE = 29;
 constexpr s32 RIGHT_FOOT_BONE = 33;
 constexpr f32 SPEECH_SOUND_HEIGHT = 1.2f;
+// Attachment IDs of the models a human carries.
+constexpr s32 ATTACH_WEAPON = 100;
+constexpr s32 ATTACH_HELMET = 101;
+constexpr s32 ATTACH_LEFT_EYE = 102;
+constexpr s32 ATTACH_GLASS = 104;
 
 // Index of a message's stamp in the human's table.
 s32 StampIndex(u16 uMessageId)
@@ -333,7 +338,7 @@ void GLYNT_ClientEntity_Human::CreateEyes()
         Tevra_Animation* pxEye = MakeChild(EYE_SKINS[iType], EYE_ANIMATIONS[iType], GetGuid());
         if (!pxEye)
             continue;
-        if (!m_pxBody->AttachChildAnimation(pxEye, auMarkers[u], true, -1))
+        if (!m_pxBody->AttachChildAnimation(pxEye, auMarkers[u], true, ATTACH_LEFT_EYE + static_cast<s32>(u)))
         {
             TEVRA_FAIL(u == 0 ? "Character has no left eye marker!" : "Character has no right eye marker!");
             TEVRA_DELETE(pxEye);
@@ -360,7 +365,7 @@ void GLYNT_ClientEntity_Human::CreateHelmet()
                                           GetGuid());
     if (!pxHelmet)
         return;
-    if (!m_pxBody->AttachChildAnimationByName(pxHelmet, "helmet", false, -1))
+    if (!m_pxBody->AttachChildAnimationByName(pxHelmet, "helmet", false, ATTACH_HELMET))
     {
         TEVRA_DELETE(pxHelmet);
         return;
@@ -371,7 +376,7 @@ void GLYNT_ClientEntity_Human::CreateHelmet()
     {
         Tevra_Animation* pxGlass = MakeChild(pcGlass, m_iHelmetType == 1 ? "ranger_helmet_glass_rest" : "delta_helmet_glass_rest",
                                              GetGuid());
-        if (pxGlass && !m_pxHelmet->AttachChildAnimationByName(pxGlass, "glass", true, -1))
+        if (pxGlass && !m_pxHelmet->AttachChildAnimationByName(pxGlass, "glass", true, ATTACH_GLASS))
             TEVRA_DELETE(pxGlass);
     }
 }
@@ -414,7 +419,7 @@ void GLYNT_ClientEntity_Human::UpdateWeaponModel()
     {
         m_pxWeaponModel = TEVRA_NEW Tevra_Animation(pcSkin);
         m_pxWeaponModel->SetOwnerGuid(GetGuid());
-        if (!m_bWeaponDetached && !m_pxBody->AttachChildAnimation(m_pxWeaponModel, HAND_MARKER_HASH, false, -1))
+        if (!m_bWeaponDetached && !m_pxBody->AttachChildAnimation(m_pxWeaponModel, HAND_MARKER_HASH, false, ATTACH_WEAPON))
             m_bWeaponDetached = true; // no hand marker: the model is kept but not shown in a hand
     }
     if (m_pxWeaponModel && pcAnimation && Tevra_Hierarchy_System::FindAnimationByName(pcAnimation))
@@ -426,7 +431,7 @@ void GLYNT_ClientEntity_Human::ReattachWeapon()
 {
     if (!m_bWeaponDetached || !m_pxWeaponModel || !m_pxBody)
         return;
-    if (m_pxBody->AttachChildAnimation(m_pxWeaponModel, HAND_MARKER_HASH, false, -1))
+    if (m_pxBody->AttachChildAnimation(m_pxWeaponModel, HAND_MARKER_HASH, false, ATTACH_WEAPON))
     {
         m_bWeaponDetached = false;
         m_bWeaponDropped = false;

@@ -808,7 +808,7 @@ void GLYNT_ClientEntity_Human::RunActionState(u32 uState, bool bWeaponStateChang
         if (m_bFirstUpdate)
             SetPrimaryAnimationSpan(m_uDeathAnimation, 0, 0.0f, 1.0f, 1.0f, true);
         else
-            SetPrimaryAnimationSpan(m_uDeathAnimation, 0, TWEEN, 0.0f, 1.0f, true);
+            SetPrimaryAnimationSpan(m_uDeathAnimation, TevraAnimationFlag_Tween, TWEEN, 0.0f, 1.0f, true);
         m_uPrimaryAnimType = Rules::PRIMARY_DEAD;
         return;
     }
