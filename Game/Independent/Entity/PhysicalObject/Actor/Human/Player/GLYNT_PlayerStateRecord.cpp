@@ -56,18 +56,25 @@ void GLYNT_PlayerStateRecord::Read(Tevra_RecordReader& rxReader, GLYNT_PlayerSta
     if (rxReader.Failed())
         return;
     GLYNT_PlayerInfo& rxPlayer = xInfo.m_xPlayerInfo;
+    // Checked here before the setters, which would report a bad value as this program's fault.
     bool bValid = uNameChanged <= 1 && uTalk <= 1 && std::isfinite(xInfo.m_fCarryTime) &&
                   std::isfinite(xInfo.m_fFlagPickupDelay) &&
-                  (xInfo.m_iCarriedItem == -1 || (xInfo.m_iCarriedItem >= 2 && xInfo.m_iCarriedItem <= 5));
-    for (u32 u = 0; u < 3; ++u)
-        bValid = bValid && rxPlayer.SetWeapon(u, aiWeapons[u]);
-    bValid = bValid && rxPlayer.SetTeam(iTeam) && rxPlayer.SetSkill(iSkill) && rxPlayer.SetClass(iClass) &&
-             rxPlayer.SetSpawnZone(iZone);
+                  (xInfo.m_iCarriedItem == -1 || (xInfo.m_iCarriedItem >= 2 && xInfo.m_iCarriedItem <= 5)) &&
+                  ((iTeam >= 0 && iTeam <= 5) || iTeam == 7) && iSkill >= 0 && iSkill <= 3 && iClass >= 0 &&
+                  iClass <= 1 && iZone >= -1 && iZone <= 9;
+    for (s32 iWeapon : aiWeapons)
+        bValid = bValid && iWeapon >= 0 && iWeapon <= 48;
     if (!bValid)
     {
         rxReader.Fail();
         return;
     }
+    for (u32 u = 0; u < 3; ++u)
+        rxPlayer.SetWeapon(u, aiWeapons[u]);
+    rxPlayer.SetTeam(iTeam);
+    rxPlayer.SetSkill(iSkill);
+    rxPlayer.SetClass(iClass);
+    rxPlayer.SetSpawnZone(iZone);
     rxPlayer.SetName(awcName);
     rxPlayer.SetNameChanged(uNameChanged != 0);
     rxPlayer.SetTalk(uTalk != 0);
