@@ -24,7 +24,7 @@
 class GLYNT_HumanPosableAnimation;
 class GLYNT_PlayerInfo;
 class Tevra_AnimTable;
-struct Tevra_AnimStatus;
+class Tevra_AnimStatus;
 
 class GLYNT_ClientEntity_Human : public GLYNT_ClientEntity_Actor
 {
