@@ -411,3 +411,44 @@ TEST_F(GLYNT_ClientEntity_HumanTest, AShoveReachesTheRagdollOnlyWithABoneOfTheSk
     EXPECT_TRUE(pxHuman->IsHidden());
     EXPECT_EQ(pxHuman->GetHealth(), 0.0f);
 }
+
+// Without a dialogue system a scripted line cannot start: its partner is told at once (status 0), and only once.
+TEST_F(GLYNT_ClientEntity_HumanTest, AScriptedLineThatCannotStartReportsStatusZeroToItsPartner)
+{
+    struct Partner : Tevra_Entity_Server
+    {
+        Partner() : Tevra_Entity_Server(200050, 0x8018) {}
+        bool HandleMessage(Tevra_Message* pxMessage) override
+        {
+            if (pxMessage->GetMessageId() == GLYNT_MSG_HUMAN_SIGNAL_ENDED && pxMessage->GetDataSize() == 8)
+            {
+                Tevra_RecordReader xReader(static_cast<const u8*>(pxMessage->GetConstData()), 8);
+                m_xStatuses.push_back(xReader.ReadU32());
+                m_uFrom = pxMessage->GetFrom();
+            }
+            return true;
+        }
+        std::vector<u32> m_xStatuses;
+        Tevra_Guid m_uFrom = 0;
+    };
+    Partner* pxPartner = TEVRA_NEW Partner();
+    std::unique_ptr<TestHuman> pxHuman(MakeHuman(200000));
+    GLYNT_HumanSignal xSignal;
+    xSignal.m_uValue = 42;
+    xSignal.m_uKind = 6;
+    xSignal.m_uGuid = 200050;
+    Tevra_Message* pxMessage =
+        MakeMessage(GLYNT_MSG_HUMAN_SIGNAL, 200000, Bytes(xSignal, GLYNT_HumanSignal::SIZE), 2.0f);
+    EXPECT_TRUE(pxHuman->HandleMessage(pxMessage));
+    Tevra_Network::FreeMessage(pxMessage);
+    EXPECT_EQ(pxHuman->GetSpeechRequest().m_uKind, 6u);
+    for (u32 u = 0; u < 3; ++u)
+    {
+        pxHuman->Tick(STEP);
+        Tevra_Network::Update();
+    }
+    EXPECT_EQ(pxPartner->m_xStatuses, std::vector<u32>{0});
+    EXPECT_EQ(pxPartner->m_uFrom, 200000u);
+    EXPECT_EQ(pxHuman->GetSpeechRequest().m_uKind, GLYNT_ClientEntity_Human::SIGNAL_KIND_NONE);
+    pxPartner->Destroy();
+}
