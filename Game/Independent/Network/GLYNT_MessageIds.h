@@ -51,10 +51,10 @@ enum eGLYNT_MessageId : u16
 
     // Humans (data in Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_HumanMessages.h).
     GLYNT_MSG_PLAYER_ATTACH_VEHICLE = 0x8043,  // u32 vehicle GUID (999 none), to the player's client halves
-    GLYNT_MSG_HUMAN_HIT_REACTION = 0x804B,     // the hit reaction, plain or compressed
+    GLYNT_MSG_HUMAN_HIT_REACTION = 0x804B,     // the shove record, or its compressed form
     GLYNT_MSG_HUMAN_DEATH_ANIMATION = 0x804C,  // u32 death animation hash
-    GLYNT_MSG_HUMAN_SIGNAL = 0x804E,           // the 16-byte signal (speech request)
-    GLYNT_MSG_HUMAN_REACTION_LEVEL = 0x804F,   // u32 reaction level 1..6
+    GLYNT_MSG_HUMAN_SIGNAL = 0x804E,           // the 16-byte speech request
+    GLYNT_MSG_HUMAN_REACTION_LEVEL = 0x804F,   // u32 expression 1..6
     GLYNT_MSG_HUMAN_SHELLSHOCK = 0x8057,       // none
     GLYNT_MSG_HUMAN_SIGNAL_ENDED = 0x8058,     // u32 status, u32 speech partner
     GLYNT_MSG_PLAYER_RESPAWNREQ = 0x8075,      // the respawn request (position, orientation, posture, inventory)

@@ -109,7 +109,7 @@ GLYNT_ClientEntity_Human::GLYNT_ClientEntity_Human()
     : m_fHeadTolerance(0.3f * PI), m_fBlinkTimer(Tevra_Random::GetFloatInRange(2.2f, 3.4f))
 {
     m_uPrimaryAnimType = GLYNT_HumanAnimRules::PRIMARY_UNSET;
-    m_xSpeechRequest.m_uKind = SIGNAL_KIND_NONE;
+    m_xSpeechRequest.m_uKind = GLYNT_SignalRecord::KIND_NONE;
     if (TEVRA_VERIFY(!s_xClientHumans.Find(GetGuid()), "object already exists in list"))
     {
         s_xClientHumans.Add(this);
@@ -176,12 +176,8 @@ bool GLYNT_ClientEntity_Human::HandleHumanMessage(Tevra_Message& rxMessage)
     {
     case GLYNT_MSG_HUMAN_HIT_REACTION:
     {
-        GLYNT_HumanHitReaction xShove;
-        const u8* pData = static_cast<const u8*>(rxMessage.GetConstData());
-        const bool bRead = rxMessage.GetDataSize() == GLYNT_HumanHitReaction::COMPRESSED_SIZE
-                               ? xShove.ReadCompressed(pData, rxMessage.GetDataSize())
-                               : rxMessage.GetDataSize() == GLYNT_HumanHitReaction::SIZE && xShove.Read(xReader);
-        if (!bRead)
+        GLYNT_ShoveRecord xShove;
+        if (!xShove.ReadMessage(rxMessage))
             return Tevra_Network_SenderCheck::Refuse(rxMessage, "hit reaction of the wrong size or out of range");
         StartRagdoll(xShove, rxMessage.GetSentTime());
         return true;
@@ -196,10 +192,11 @@ bool GLYNT_ClientEntity_Human::HandleHumanMessage(Tevra_Message& rxMessage)
     }
     case GLYNT_MSG_HUMAN_SIGNAL:
     {
-        GLYNT_HumanSignal xSignal;
-        if (rxMessage.GetDataSize() != GLYNT_HumanSignal::SIZE)
+        GLYNT_SignalRecord xSignal;
+        if (rxMessage.GetDataSize() != GLYNT_SignalRecord::SIZE)
             return Tevra_Network_SenderCheck::Refuse(rxMessage, "speech request of the wrong size");
-        if (!xSignal.Read(xReader) || xSignal.m_uKind > MAX_SIGNAL_KIND)
+        xSignal.Read(xReader);
+        if (xReader.Failed())
             return Tevra_Network_SenderCheck::Refuse(rxMessage, "speech request of an unknown kind");
         if (m_uActionState != GLYNT_HUMAN_DEAD_ACTION_STATE && IsAlive())
             m_xSpeechRequest = xSignal;
@@ -750,7 +747,7 @@ void GLYNT_ClientEntity_Human::PlayPainSound(bool bLoud)
 // ---------------------------------------------------------------------------------------------------------------
 void GLYNT_ClientEntity_Human::UpdateSpeech()
 {
-    if (Tevra_Timers::GetGameTimeScale() > 0.0f && m_xSpeechRequest.m_uKind != SIGNAL_KIND_NONE)
+    if (Tevra_Timers::GetGameTimeScale() > 0.0f && m_xSpeechRequest.m_uKind != GLYNT_SignalRecord::KIND_NONE)
         StartSpeechRequest();
     if (m_iSpeechHandle < 0)
         return;
@@ -766,15 +763,15 @@ void GLYNT_ClientEntity_Human::StartSpeechRequest()
 {
     if (m_iSpeechHandle >= 0)
         EndSpeech(3);
-    const GLYNT_HumanSignal xRequest = m_xSpeechRequest;
-    m_xSpeechRequest.m_uKind = SIGNAL_KIND_NONE;
+    const GLYNT_SignalRecord xRequest = m_xSpeechRequest;
+    m_xSpeechRequest.m_uKind = GLYNT_SignalRecord::KIND_NONE;
     if (xRequest.m_uKind == 4 || xRequest.m_uKind == 5)
         return;
     if (xRequest.m_uKind == 6)
-        m_uSpeechPartner = xRequest.m_uGuid;
+        m_uSpeechPartner = xRequest.m_uRequester;
     const auto pfnStart = GLYNT_ClientHuman_Hooks::Get().pfnStartSpeech;
-    m_iSpeechHandle = pfnStart ? pfnStart(xRequest.m_uKind, xRequest.m_uValue, m_iSkin, GetPosition(),
-                                          xRequest.m_uFlag)
+    m_iSpeechHandle = pfnStart ? pfnStart(xRequest.m_uKind, xRequest.m_uDialogueID, m_iSkin, GetPosition(),
+                                          xRequest.m_uOption)
                                : -1;
     if (m_iSpeechHandle < 0 && xRequest.m_uKind == 6)
         EndSpeech(0);
@@ -821,12 +818,12 @@ void GLYNT_ClientEntity_Human::OnHealthChanged(f32 fHealth)
     Flinch(fHealth);
 }
 
-void GLYNT_ClientEntity_Human::StartRagdoll(const GLYNT_HumanHitReaction& xShove, f32 fTime)
+void GLYNT_ClientEntity_Human::StartRagdoll(const GLYNT_ShoveRecord& xShove, f32 fTime)
 {
     const GLYNT_ClientHuman_Hooks& rxHooks = GLYNT_ClientHuman_Hooks::Get();
     if (GetRagdollVetoGuid() != TEVRA_GUID_UNREGISTERED)
         return;
-    if (!xShove.m_uFlag && !(rxHooks.pfnRagdollsAllowed && rxHooks.pfnRagdollsAllowed(true)))
+    if (!xShove.m_bForce && !(rxHooks.pfnRagdollsAllowed && rxHooks.pfnRagdollsAllowed(true)))
         return;
     if (!rxHooks.pfnCreateRagdoll)
         return;
@@ -836,7 +833,7 @@ void GLYNT_ClientEntity_Human::StartRagdoll(const GLYNT_HumanHitReaction& xShove
     f32 fForce = 0.0f;
     // The skeleton's nodes are 0..33: a bone past them shoves the whole body.
     s32 iBone = -1;
-    switch (xShove.m_uSeverity)
+    switch (xShove.m_iSeverity)
     {
     case 2:
         iBone = std::clamp(xShove.m_iHitLocation, 0, GLYNT_HUMAN_NUM_SKELETON_NODES - 1);
@@ -867,8 +864,8 @@ void GLYNT_ClientEntity_Human::ShoveCorpse(s32 iBone, const Tevra_Vector_3& xDir
         return;
     if (!((m_uActionState >= 5 && m_uActionState <= 8) || m_uActionState == GLYNT_HUMAN_DEAD_ACTION_STATE))
         return;
-    GLYNT_HumanHitReaction xShove;
-    xShove.m_uSeverity = 2;
+    GLYNT_ShoveRecord xShove;
+    xShove.m_iSeverity = 2;
     xShove.m_iHitLocation = iBone;
     xShove.m_xDirection = xDirection;
     StartRagdoll(xShove, GetLastUpdateTime());
@@ -922,10 +919,10 @@ void GLYNT_ClientEntity_Human::DecideDeathRagdoll()
                 Tevra_LOS::TestEnvironmentInto(xQuery, xResult);
                 if (!(xResult.m_fDistance < 0.6f))
                 {
-                    GLYNT_HumanHitReaction xShove;
-                    xShove.m_uSeverity = 1;
+                    GLYNT_ShoveRecord xShove;
+                    xShove.m_iSeverity = 1;
                     xShove.m_iHitLocation = 0;
-                    xShove.m_uFlag = 1;
+                    xShove.m_bForce = true;
                     StartRagdoll(xShove, GetLastUpdateTime());
                 }
             }

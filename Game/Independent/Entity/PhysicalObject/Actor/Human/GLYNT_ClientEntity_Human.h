@@ -12,7 +12,7 @@
 // cannot start, and a scripted line reports that at once (status 0).
 //
 // Messages from the host (each passes the time-stamp check of its own stamp; a message of the wrong size, or with
-// a value out of range, is refused with a report and changes nothing): 0x804B hit reaction (GLYNT_HumanHitReaction),
+// a value out of range, is refused with a report and changes nothing): 0x804B hit reaction (GLYNT_ShoveRecord),
 // 0x804C death animation, 0x804E speech request, 0x804F reaction level 1..6, 0x8057 shell shock (no data).
 // Sent: 0x808E footstep material (to the server), 0x8058 speech ended (to the partner, on the host only).
 
@@ -37,8 +37,6 @@ public:
     static constexpr f32 PAIN_COOLDOWN = 2.0f;
     static constexpr f32 TWEEN = 0.2f;
     static constexpr s32 NO_HELMET = 3;
-    static constexpr u32 SIGNAL_KIND_NONE = 7; // no speech request waiting
-    static constexpr u32 MAX_SIGNAL_KIND = 6;
 
     // Secondary animation types with a name of their own here.
     enum eSecondary : u32
@@ -135,7 +133,7 @@ public:
     void PlayPainSound(bool bLoud);
     void UpdateFootstep(bool bLeft, bool bBackwards, bool bReport);
     void HandleTriggers(u32 uBits, bool bDropAllowed, f32 fFrameTime);
-    void StartRagdoll(const GLYNT_HumanHitReaction& xShove, f32 fTime);
+    void StartRagdoll(const GLYNT_ShoveRecord& xShove, f32 fTime);
     void ShoveCorpse(s32 iBone, const Tevra_Vector_3& xDirection);
     void EndRagdoll();
     bool GetBonePosition(s32 iBone, Tevra_Vector_3* pxPoint);
@@ -161,7 +159,7 @@ public:
     Tevra_Animation* GetHelmetModel() const { return m_pxHelmet; }
     s32 GetWeaponModelType() const { return m_iWeaponModelType; }
     bool IsWeaponDetached() const { return m_bWeaponDetached; }
-    const GLYNT_HumanSignal& GetSpeechRequest() const { return m_xSpeechRequest; }
+    const GLYNT_SignalRecord& GetSpeechRequest() const { return m_xSpeechRequest; }
     s32 GetSpeechHandle() const { return m_iSpeechHandle; }
     const Tevra_Matrix& GetBodyAlignment() const { return m_xBodyAlignment; }
     const Tevra_Vector_3& GetSmoothedVelocity() const { return m_xSmoothedVelocity; }
@@ -255,7 +253,7 @@ private:
     s32 m_iRagdollKey = -1;
     bool m_bRagdollDecided = false;
     s32 m_iSpeechHandle = -1;
-    GLYNT_HumanSignal m_xSpeechRequest;
+    GLYNT_SignalRecord m_xSpeechRequest;
     Tevra_Guid m_uSpeechPartner = TEVRA_GUID_UNREGISTERED;
     f32 m_afStamps[6] = {};
     s32 m_iExpression = 0;

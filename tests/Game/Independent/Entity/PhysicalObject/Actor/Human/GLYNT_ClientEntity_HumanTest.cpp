@@ -331,11 +331,11 @@ TEST_F(GLYNT_ClientEntity_HumanTest, PainSoundsWaitTwoSecondsUnlessLoud)
 TEST_F(GLYNT_ClientEntity_HumanTest, HumanMessagesOfTheWrongSizeOrOutOfRangeAreRefused)
 {
     std::unique_ptr<TestHuman> pxHuman(MakeHuman(200000));
-    GLYNT_HumanHitReaction xShove;
-    xShove.m_uSeverity = 2;
+    GLYNT_ShoveRecord xShove;
+    xShove.m_iSeverity = 2;
     xShove.m_iHitLocation = 34;
     xShove.m_xDirection = Tevra_Vector_3(1.0f, 0.0f, 0.0f);
-    GLYNT_HumanSignal xSignal;
+    GLYNT_SignalRecord xSignal;
     xSignal.m_uKind = 9;
     struct Case
     {
@@ -344,13 +344,12 @@ TEST_F(GLYNT_ClientEntity_HumanTest, HumanMessagesOfTheWrongSizeOrOutOfRangeAreR
     };
     std::vector<u8> xCompressedBone(4);
     xCompressedBone[0] = 34u << 2; // six bits of hit location first
-    xCompressedBone[2] = 0x80;     // a direction
     const Case axCases[] = {
-        {GLYNT_MSG_HUMAN_HIT_REACTION, Bytes(xShove, GLYNT_HumanHitReaction::SIZE)},
+        {GLYNT_MSG_HUMAN_HIT_REACTION, Bytes(xShove, GLYNT_ShoveRecord::SIZE)},
         {GLYNT_MSG_HUMAN_HIT_REACTION, xCompressedBone},
         {GLYNT_MSG_HUMAN_HIT_REACTION, std::vector<u8>(7)},
         {GLYNT_MSG_HUMAN_DEATH_ANIMATION, std::vector<u8>(3)},
-        {GLYNT_MSG_HUMAN_SIGNAL, Bytes(xSignal, GLYNT_HumanSignal::SIZE)},
+        {GLYNT_MSG_HUMAN_SIGNAL, Bytes(xSignal, GLYNT_SignalRecord::SIZE)},
         {GLYNT_MSG_HUMAN_SIGNAL, std::vector<u8>(12)},
         {GLYNT_MSG_HUMAN_REACTION_LEVEL, Word(7)},
         {GLYNT_MSG_HUMAN_REACTION_LEVEL, Word(0)},
@@ -367,7 +366,7 @@ TEST_F(GLYNT_ClientEntity_HumanTest, HumanMessagesOfTheWrongSizeOrOutOfRangeAreR
     }
     EXPECT_EQ(pxHuman->GetActionState(), 0u);
     EXPECT_EQ(pxHuman->GetExpression(), 0);
-    EXPECT_EQ(pxHuman->GetSpeechRequest().m_uKind, GLYNT_ClientEntity_Human::SIGNAL_KIND_NONE);
+    EXPECT_EQ(pxHuman->GetSpeechRequest().m_uKind, GLYNT_SignalRecord::KIND_NONE);
     EXPECT_GT(pxHuman->GetShockTime(), 8.0f);
 
     // The good forms: an expression, the shell shock, a speech request.
@@ -398,12 +397,12 @@ TEST_F(GLYNT_ClientEntity_HumanTest, AShoveReachesTheRagdollOnlyWithABoneOfTheSk
     };
     GLYNT_ClientHuman_Hooks::Set(xHooks);
     std::unique_ptr<TestHuman> pxHuman(MakeHuman(200000));
-    GLYNT_HumanHitReaction xShove;
-    xShove.m_uSeverity = 2;
+    GLYNT_ShoveRecord xShove;
+    xShove.m_iSeverity = 2;
     xShove.m_iHitLocation = 33;
-    xShove.m_uFlag = 1;
+    xShove.m_bForce = true;
     xShove.m_xDirection = Tevra_Vector_3(0.0f, 0.0f, 1.0f);
-    Tevra_Message* pxMessage = MakeMessage(GLYNT_MSG_HUMAN_HIT_REACTION, 200000, Bytes(xShove, GLYNT_HumanHitReaction::SIZE), 2.0f);
+    Tevra_Message* pxMessage = MakeMessage(GLYNT_MSG_HUMAN_HIT_REACTION, 200000, Bytes(xShove, GLYNT_ShoveRecord::SIZE), 2.0f);
     EXPECT_TRUE(pxHuman->HandleMessage(pxMessage));
     Tevra_Network::FreeMessage(pxMessage);
     EXPECT_EQ(s_iBone, 33);
@@ -433,12 +432,12 @@ TEST_F(GLYNT_ClientEntity_HumanTest, AScriptedLineThatCannotStartReportsStatusZe
     };
     Partner* pxPartner = TEVRA_NEW Partner();
     std::unique_ptr<TestHuman> pxHuman(MakeHuman(200000));
-    GLYNT_HumanSignal xSignal;
-    xSignal.m_uValue = 42;
+    GLYNT_SignalRecord xSignal;
+    xSignal.m_uDialogueID = 42;
     xSignal.m_uKind = 6;
-    xSignal.m_uGuid = 200050;
+    xSignal.m_uRequester = 200050;
     Tevra_Message* pxMessage =
-        MakeMessage(GLYNT_MSG_HUMAN_SIGNAL, 200000, Bytes(xSignal, GLYNT_HumanSignal::SIZE), 2.0f);
+        MakeMessage(GLYNT_MSG_HUMAN_SIGNAL, 200000, Bytes(xSignal, GLYNT_SignalRecord::SIZE), 2.0f);
     EXPECT_TRUE(pxHuman->HandleMessage(pxMessage));
     Tevra_Network::FreeMessage(pxMessage);
     EXPECT_EQ(pxHuman->GetSpeechRequest().m_uKind, 6u);
@@ -449,6 +448,6 @@ TEST_F(GLYNT_ClientEntity_HumanTest, AScriptedLineThatCannotStartReportsStatusZe
     }
     EXPECT_EQ(pxPartner->m_xStatuses, std::vector<u32>{0});
     EXPECT_EQ(pxPartner->m_uFrom, 200000u);
-    EXPECT_EQ(pxHuman->GetSpeechRequest().m_uKind, GLYNT_ClientEntity_Human::SIGNAL_KIND_NONE);
+    EXPECT_EQ(pxHuman->GetSpeechRequest().m_uKind, GLYNT_SignalRecord::KIND_NONE);
     pxPartner->Destroy();
 }

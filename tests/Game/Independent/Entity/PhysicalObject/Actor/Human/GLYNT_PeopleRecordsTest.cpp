@@ -1,5 +1,5 @@
-// The records of NPCs and players: the player's bits, the 68- and 60-byte update records and the 124-byte state
-// record in the 216-byte create message.
+// The records of NPCs and players: the player's bits, the 68- and 60-byte update records, the 124-byte state
+// record in the 216-byte create message, and the hit reaction's two forms.
 
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_HumanMessages.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_PlayerInfo.h"
@@ -209,4 +209,32 @@ TEST(GLYNT_PlayerStateRecord, TheStateRecordIsWrittenFieldByFieldAndReadBackWhol
     GLYNT_PlayerStateRecord::Read(xLongReader, xTerminated);
     ASSERT_FALSE(xLongReader.Failed());
     EXPECT_EQ(std::u16string(xTerminated.m_xPlayerInfo.GetName()).size(), 31u) << "cut and terminated";
+}
+
+// Both forms of the hit reaction name a skeleton node 0..33.
+TEST(GLYNT_ShoveRecord, BothFormsReadBackAndRefuseABonePastTheSkeleton)
+{
+    GLYNT_ShoveRecord xShove;
+    xShove.m_iHitLocation = 33;
+    xShove.m_iSeverity = 5;
+    xShove.m_bForce = true;
+    xShove.m_xDirection = Tevra_Vector_3(0.0f, 0.0f, 1.0f);
+    u8 auPacked[GLYNT_ShoveRecord::COMPRESSED_SIZE];
+    xShove.WriteCompressed(auPacked);
+    GLYNT_ShoveRecord xBack;
+    ASSERT_TRUE(xBack.ReadCompressed(auPacked, sizeof(auPacked)));
+    EXPECT_EQ(xBack.m_iHitLocation, 33);
+    EXPECT_EQ(xBack.m_iSeverity, 5);
+    EXPECT_TRUE(xBack.m_bForce);
+    EXPECT_NEAR(xBack.m_xDirection.z, 1.0f, 0.01f);
+
+    xShove.m_iHitLocation = 34;
+    xShove.WriteCompressed(auPacked);
+    EXPECT_FALSE(xBack.ReadCompressed(auPacked, sizeof(auPacked)));
+    EXPECT_FALSE(xBack.ReadCompressed(auPacked, 3));
+    std::vector<u8> xPlain = Bytes(xShove, GLYNT_ShoveRecord::SIZE);
+    EXPECT_FALSE(ReadBack(xPlain, xBack));
+    xShove.m_iHitLocation = -1;
+    xPlain = Bytes(xShove, GLYNT_ShoveRecord::SIZE);
+    EXPECT_TRUE(ReadBack(xPlain, xBack)) << "-1: no location";
 }
