@@ -81,6 +81,15 @@ public:
     void ReleaseDepthStencilSurface(Tevra_D3DHandle) override {}
     bool SetRenderTarget(Tevra_D3DHandle) override { return true; }
     bool SetDepthStencilSurface(Tevra_D3DHandle) override { return true; }
+    Tevra_D3DHandle GetRenderTarget() const override { return 0; }
+    Tevra_D3DHandle GetDepthStencilSurface() const override { return 0; }
+    bool CreateDepthTexture(u32, u32, eTevra_D3DFormat, Tevra_D3DHandle& ruTexture, Tevra_D3DHandle& ruSurface) override
+    {
+        ruTexture = m_uNext++;
+        ruSurface = m_uNext++;
+        return true;
+    }
+    void SetDepthBias(f32, f32) override {}
     bool StretchBackBuffer(Tevra_D3DHandle) override { return true; }
     bool ReadPixels(u32, u32, u32, u32, u8*) override { return false; }
     Tevra_D3DHandle CreateVertexBuffer(u32 uBytes, bool) override { return Make(uBytes); }

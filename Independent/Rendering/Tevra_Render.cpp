@@ -8,6 +8,7 @@
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
 #include "Independent/Core/Tevra_VirtualScreen.h"
+#include "Independent/Entity/Glass/Tevra_ClientEntity_Glass.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Rendering/Tevra_Chunk_RenderSettings.h"
@@ -70,6 +71,9 @@ void Tevra_Render::InstallRendererHooks()
     xHooks.pfnIsSkinOpaque = [](const Tevra_Animation& rxAnimation) {
         return !rxAnimation.GetSkin() || IsSkinOpaque(*rxAnimation.GetSkin());
     };
+    // Glass panes queue themselves; the queue sorts them by their centre and hands them back to draw.
+    xHooks.pfnGlassCentre = &Tevra_ClientEntity_Glass::QueuedGlassCentre;
+    xHooks.pfnDrawGlass = &Tevra_ClientEntity_Glass::DrawQueuedGlass;
     Tevra_SortedRender::SetHooks(xHooks);
 
     Tevra_Hierarchy_Render::Hooks xDrawing = Tevra_Hierarchy_Render::GetHooks();
@@ -100,6 +104,16 @@ void Tevra_Render::BeginFrame()
     s_uHierarchiesDrawn = 0;
     s_bInFrame = true;
     Tevra_Platform_Render::BeginFrame();
+}
+
+void Tevra_Render::RenderShadowsOntoEnvironment()
+{
+    Tevra_Platform_Render::RenderShadowsOntoEnvironment();
+}
+
+u32 Tevra_Render::SetTextureQuality(u32 uQuality)
+{
+    return Tevra_Platform_Render::SetTextureQuality(uQuality);
 }
 
 // The frame's debug text goes over everything, and a requested screenshot takes the whole picture.

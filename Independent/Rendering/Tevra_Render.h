@@ -32,6 +32,11 @@ public:
     static void BeginFrame();
     static void EndFrame();
     static bool IsInFrame();
+    // The shadows that objects cast into shadow buffers this frame, darkening the level drawn under them.
+    static void RenderShadowsOntoEnvironment();
+    // The player's texture detail (0..3, 3 full): level textures loaded and still to load keep only their smallest
+    // levels below 3. Returns the detail now in force (a value it cannot take leaves the old one).
+    static u32 SetTextureQuality(u32 uQuality);
 
     static void SetScreenSize(s32 iWidth, s32 iHeight);
     static s32 GetScreenWidth();

@@ -193,6 +193,7 @@ bool Tevra_SortedRender::End()
         DrawItem(*pxNode);
         pxNode = pxNode->pxRight;
     }
+    s_iQueueSize = 0; // drawn: nothing is left queued
     return true;
 }
 

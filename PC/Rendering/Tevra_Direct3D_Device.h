@@ -236,6 +236,9 @@ public:
     virtual void SetCullMode(eTevra_D3DCull eCull) = 0;
     virtual void SetClipping(bool bOn) = 0;
     virtual void SetSpecularEnable(bool bOn) = 0;
+    // Depth bias of what is drawn: fBias in depth units (the depth range is 0..1) plus fSlopeScale times the
+    // primitive's depth slope; negative moves it nearer. Both 0: none.
+    virtual void SetDepthBias(f32 fBias, f32 fSlopeScale) = 0;
     // Colour writes to the render target (depth-only passes switch them off).
     virtual void SetColourWriteEnable(bool bOn) = 0;
     // Distance fog: while it is on, each pixel's colour is mixed towards the fog colour (ARGB) by the fog factor
@@ -275,6 +278,14 @@ public:
     virtual void ReleaseDepthStencilSurface(Tevra_D3DHandle uSurface) = 0;
     virtual bool SetRenderTarget(Tevra_D3DHandle uTexture) = 0;
     virtual bool SetDepthStencilSurface(Tevra_D3DHandle uSurface) = 0;
+    virtual Tevra_D3DHandle GetRenderTarget() const = 0;
+    virtual Tevra_D3DHandle GetDepthStencilSurface() const = 0;
+    // A depth texture: a depth-stencil surface (ruSurface, for SetDepthStencilSurface) whose depth can then be
+    // read as a texture (ruTexture). A stage holding it compares instead of reading: a program's "sShadowN"
+    // sampler of stage N answers 1 where the reference depth is at most the stored one, else 0. Releasing the
+    // texture releases its surface. False (both 0) when it cannot be made.
+    virtual bool CreateDepthTexture(u32 uWidth, u32 uHeight, eTevra_D3DFormat eFormat, Tevra_D3DHandle& ruTexture,
+                                    Tevra_D3DHandle& ruSurface) = 0;
     // Copies the whole back buffer into a render-target texture, scaled to its size, unfiltered.
     virtual bool StretchBackBuffer(Tevra_D3DHandle uTexture) = 0;
     // Reads a rectangle of the current render target as 8-bit RGBA, rows from the top.

@@ -16,9 +16,10 @@ const char* const Tevra_Direct3D_MeshShaderTexts::VS_PLANAR_SHADOW =
     "    vD0 = c[7];\n"
     "    vD1 = vec4(0.0, 0.0, 0.0, 1.0);\n"
     "    vT0 = vec4(0.0, 0.0, 0.0, 1.0);\n"
+    "    vFog = 1.0; // the colour has the fog in it\n"
     "}\n";
 
-// Row 1. c7..c9: world rows; c11..c13: lighting rows; c19.xy: texture offset; c20.w: alpha.
+// Row 1. c7..c9: world rows; c11..c13: lighting rows; c19.xy: texture offset; c20 = (fog factor, 0, 0, alpha).
 const char* const Tevra_Direct3D_MeshShaderTexts::VS_OBJECT =
     "void main()\n"
     "{\n"
@@ -31,6 +32,7 @@ const char* const Tevra_Direct3D_MeshShaderTexts::VS_OBJECT =
     "    vD0 = vec4(clamp(vec3(dot(nw, c[11]), dot(nw, c[12]), dot(nw, c[13])), 0.0, 1.0), c[20].w);\n"
     "    vD1 = vec4(0.0, 0.0, 0.0, 1.0);\n"
     "    vT0 = vec4(aTexCoord0.xy * c[95].x + c[95].y + c[19].xy, 0.0, 1.0);\n"
+    "    vFog = c[20].x;\n"
     "}\n";
 
 // Row 2: as row 1, the vertex's own alpha scale (texture coordinate 1) multiplying the alpha.
@@ -47,10 +49,11 @@ const char* const Tevra_Direct3D_MeshShaderTexts::VS_HIERARCHY =
     "               clamp(c[20].w * aTexCoord1.x, 0.0, 1.0));\n"
     "    vD1 = vec4(0.0, 0.0, 0.0, 1.0);\n"
     "    vT0 = vec4(aTexCoord0.xy * c[95].x + c[95].y + c[19].xy, 0.0, 1.0);\n"
+    "    vFog = c[20].x;\n"
     "}\n";
 
 // Rows 9 and 10. A bone's three rows start at c[12 + index], the index stored in the vertex being 3 x the render
-// bone; c4..c6: lighting rows; c7.w: alpha; c11.xy: texture offset.
+// bone; c4..c6: lighting rows; c7.y: fog factor; c7.w: alpha; c11.xy: texture offset.
 const char* const Tevra_Direct3D_MeshShaderTexts::VS_SKINNED =
     "void main()\n"
     "{\n"
@@ -70,6 +73,7 @@ const char* const Tevra_Direct3D_MeshShaderTexts::VS_SKINNED =
     "    vD0 = vec4(clamp(vec3(dot(nw, c[4]), dot(nw, c[5]), dot(nw, c[6])), 0.0, 1.0), c[7].w);\n"
     "    vD1 = vec4(0.0, 0.0, 0.0, 1.0);\n"
     "    vT0 = vec4(aTexCoord0.xy + c[11].xy, 0.0, 1.0);\n"
+    "    vFog = c[7].y;\n"
     "}\n";
 
 // Row 19: the first bone only, flattened. c4: colour; c5 = (0, plane height, 0, 1).
@@ -83,4 +87,5 @@ const char* const Tevra_Direct3D_MeshShaderTexts::VS_SKINNED_SHADOW =
     "    vD0 = c[4];\n"
     "    vD1 = vec4(0.0, 0.0, 0.0, 1.0);\n"
     "    vT0 = vec4(0.0, 0.0, 0.0, 1.0);\n"
+    "    vFog = 1.0; // the colour has the fog in it\n"
     "}\n";

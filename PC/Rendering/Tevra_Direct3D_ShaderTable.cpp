@@ -129,6 +129,19 @@ constexpr const char* PS_FOUR_TAPS = "void main()\n"
                                      "}\n";
 
 // The constant colour pc0.
+// The shadow a buffer (stage 2, compared with the depth it holds) casts: the darkness x the height term where the
+// light is blocked; pixels outside the buffer are dropped. Alpha 0 leaves the target's alpha as it was.
+constexpr const char* PS_SHADOW_PROJECTION = "uniform sampler2DShadow sShadow2;\n"
+                                             "void main()\n"
+                                             "{\n"
+                                             "    if (vT2.w <= 0.0)\n"
+                                             "        discard;\n"
+                                             "    vec3 q = vT2.xyz / vT2.w;\n"
+                                             "    if (q.x < 0.0 || q.x > 1.0 || q.y < 0.0 || q.y > 1.0)\n"
+                                             "        discard;\n"
+                                             "    float lit = texture(sShadow2, vec3(q.xy, clamp(q.z, 0.0, 1.0)));\n"
+                                             "    TevraOutput(vec4(vD0.rgb * vT0.x * (1.0 - lit), 0.0));\n"
+                                             "}\n";
 constexpr const char* PS_CONSTANT = "void main()\n"
                                     "{\n"
                                     "    TevraOutput(pc[0]);\n"
@@ -379,6 +392,22 @@ constexpr const char* VS_ENV_FLOWING_WATER = TEVRA_ENV_COMMON
     "    vFog = 1.0;\n"
     "}\n";
 
+// A shadow buffer projected onto the level: c4..c7 the shadow matrix (world to the buffer's texture, projected);
+// c8 = (-falloff, height x falloff + 1, facing limit, darkness). Only faces toward the light (world y runs down)
+// take the darkness; the height term in set 0 fades the shadow below the object; set 2 the buffer coordinates.
+constexpr const char* VS_SHADOW_PROJECTION = TEVRA_ENV_COMMON
+    "void main()\n"
+    "{\n"
+    "    vec4 p = vec4(aPosition.xyz, 1.0);\n"
+    "    gl_Position = TevraClipFromD3D(ToClip(p));\n"
+    "    float facing = aNormal.y * 2.0 - 1.0 < c[8].z ? 1.0 : 0.0;\n"
+    "    vD0 = vec4(vec3(c[8].w * facing), 1.0);\n"
+    "    vD1 = vec4(0.0, 0.0, 0.0, 1.0);\n"
+    "    vT0 = vec4(clamp(p.y * c[8].x + c[8].y, 0.0, 1.0), 0.0, 0.0, 1.0);\n"
+    "    vT2 = vec4(dot(p, c[4]), dot(p, c[5]), dot(p, c[6]), dot(p, c[7]));\n"
+    "    vFog = 1.0;\n"
+    "}\n";
+
 // The fog pass: the colour c4 with the fog amount as alpha. Linear: clamp((w - start) x r, 0, maximum) from c5.
 constexpr const char* VS_ENV_FOG_LINEAR = TEVRA_ENV_COMMON
     "void main()\n"
@@ -514,18 +543,20 @@ constexpr const char* PS_HE_SPECULAR_TWO_MAPS =
     "    vec3 map = texture(s1, vT0.xy).rgb * vD0.a + texture(s3, vT1.xy).rgb * (1.0 - vD0.a);\n"
     TEVRA_SPECULAR("t.rgb", "map")
     "}\n";
-// A photon's light: the texture x the light x the two attenuation samples; alpha the vertex's.
+// A photon's light: the texture x the light x the two attenuation samples; alpha the texture's, so that a
+// cut-out strip is cut out by the alpha test here as in its ambient pass.
 constexpr const char* PS_HE_DYNAMIC_ONE =
     "void main()\n"
     "{\n"
+    "    vec4 t = texture(s0, vT0.xy);\n"
     "    float a = texture(s2, vT2.xy).r * texture(s3, vT3.xy).r;\n"
-    "    TevraOutput(vec4(texture(s0, vT0.xy).rgb * vD0.rgb * a, vD0.a));\n"
+    "    TevraOutput(vec4(t.rgb * vD0.rgb * a, t.a));\n"
     "}\n";
 constexpr const char* PS_HE_DYNAMIC_TWO =
     "void main()\n"
     "{\n" TEVRA_BLEND2
     "    float a = texture(s2, vT2.xy).r * texture(s3, vT3.xy).r;\n"
-    "    TevraOutput(vec4(t.rgb * vD0.rgb * a, vD0.a));\n"
+    "    TevraOutput(vec4(t.rgb * vD0.rgb * a, t.a));\n"
     "}\n";
 constexpr const char* PS_HE_ADDITIVE = "void main()\n"
                                        "{\n"
@@ -586,7 +617,7 @@ const Tevra_Direct3D_Shaders::VertexShaderDef
         /* 27 */ {VS_ENV_TEXTURED, DECL_G, V11, 0, nullptr},
         /* 28 */ {VS_ENV_DETAIL, DECL_G, V11, 0, nullptr},
         /* 29 */ {VS_ENV_REFLECTIVE, DECL_G, V11, 0, nullptr},
-        /* 30 */ {nullptr, DECL_G, V11, 0, nullptr},
+        /* 30 */ {VS_SHADOW_PROJECTION, DECL_G, V11, 0, nullptr},
         /* 31 */ {VS_ENV_FOG_LINEAR, DECL_G, V11, 0, nullptr},
         /* 32 */ {VS_ENV_FOG_CURVE, DECL_G, V11, 0, nullptr},
         /* 33 */ {VS_HEAT_HAZE, DECL_P, V11, 0, nullptr},
@@ -630,7 +661,7 @@ const char* const Tevra_Direct3D_ShaderTable::PIXEL_SHADERS[Tevra_Direct3D_Shade
     /* 9 */ PS_FOUR_TAPS,
     /* 10 */ nullptr,
     /* 11 */ PS_CONSTANT,
-    /* 12 */ nullptr,
+    /* 12 */ PS_SHADOW_PROJECTION,
     /* 13 */ PS_HEAT_HAZE,
     /* 14 */ PS_WATER_ADDED,
     /* 15 */ PS_WATER_CROSS_FADED,

@@ -1,8 +1,15 @@
 #include "PC/Rendering/Tevra_Direct3D_ShadowBuffer.h"
 
 #include "Independent/Animation/Tevra_Animation.h"
+#include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Rendering/Tevra_Fog.h"
 #include "Independent/Rendering/Tevra_Module_System.h"
+#include "Independent/Rendering/Tevra_Render.h"
+#include "PC/Rendering/Tevra_Direct3D.h"
+#include "PC/Rendering/Tevra_EnvironmentRenderer_HighEnd.h"
+#include "PC/Rendering/Tevra_EnvironmentRenderer_Standard.h"
+#include "PC/Rendering/Tevra_MeshConstants.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -18,6 +25,16 @@ Tevra_Direct3D_ShadowBuffer::ModuleVisibleTest s_pfnModuleVisible = nullptr;
 
 // The light stands this far above the top of the object it lights.
 constexpr f32 LIGHT_CLEARANCE = 5.0f;
+// A projected shadow is whole up to this distance from the camera and gone FADE_LENGTH further on.
+constexpr f32 FADE_START = 20.0f;
+constexpr f32 FADE_LENGTH = 5.0f;
+
+// The current camera's viewport, view and projection, as drawing through it expects them.
+void RestoreCameraView()
+{
+    if (Tevra_Direct3D::D3DDevice && Tevra_Camera::GetNumberOfCameras() != 0)
+        Tevra_Direct3D::SetCameraViewport();
+}
 } // namespace
 
 void Tevra_Direct3D_ShadowBuffer::SetStrategyFactory(StrategyFactory pfnFactory)
@@ -113,6 +130,7 @@ Tevra_Direct3D_ShadowBuffer* Tevra_Direct3D_ShadowBuffer::GetShadowBufferForAnim
         if (!TEVRA_VERIFY(pxBuffer->m_pxStrategy, "No available shadowbuffer strategy"))
             return nullptr;
         pxBuffer->m_pxStrategy->Clear();
+        RestoreCameraView(); // clearing the buffer made it the render target for a moment
         pxBuffer->SetUp(pxRoot, xPosition, fRadius);
         pxBuffer->FillModuleList();
         return pxBuffer;
@@ -167,7 +185,8 @@ void Tevra_Direct3D_ShadowBuffer::UpdateMatrices()
 {
     if (!m_bMatricesDirty)
         return;
-    m_xShadowMatrix = m_xLightView.Multiply(m_xLightProjection).Multiply(m_xTextureMatrix);
+    m_xLightViewProjection = m_xLightView.Multiply(m_xLightProjection);
+    m_xShadowMatrix = m_xLightViewProjection.Multiply(m_xTextureMatrix);
     m_bMatricesDirty = false;
 }
 
@@ -214,8 +233,17 @@ void Tevra_Direct3D_ShadowBuffer::AddModule(s32 iModule)
 void Tevra_Direct3D_ShadowBuffer::BeginCollectingShadows()
 {
     UpdateMatrices();
-    if (m_pxStrategy)
-        m_pxStrategy->BeginRender();
+    if (!TEVRA_VERIFY(m_pxStrategy, "No strategy - should not happen"))
+        return;
+    m_pxStrategy->BeginRender();
+    if (Tevra_Direct3D_Device* pxDevice = Tevra_Direct3D::D3DDevice)
+    {
+        pxDevice->SetViewport(Tevra_D3DViewport{0, 0, SIZE, SIZE, 0.0f, 1.0f});
+        pxDevice->SetTransform(eTevra_D3DTransform::View, m_xLightView);
+        pxDevice->SetTransform(eTevra_D3DTransform::Projection, m_xLightProjection);
+        pxDevice->SetTransform(eTevra_D3DTransform::World, Tevra_D3DMatrix::Identity());
+    }
+    Tevra_MeshConstants::SetViewProjectionOverride(&m_xLightViewProjection);
     m_bIsCurrentlyRenderingToBuffer = true;
     m_eState = STATE_COLLECTED;
 }
@@ -225,7 +253,62 @@ void Tevra_Direct3D_ShadowBuffer::EndCollectingShadows()
     if (!TEVRA_VERIFY(m_bIsCurrentlyRenderingToBuffer, "Forgot to call BeginCollectingShadows"))
         return;
     m_bIsCurrentlyRenderingToBuffer = false;
+    Tevra_MeshConstants::SetViewProjectionOverride(nullptr);
     if (!TEVRA_VERIFY(m_pxStrategy, "No strategy - should not happen"))
         return;
     m_pxStrategy->EndRender();
+    RestoreCameraView();
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_Direct3D_ShadowBuffer::ProjectOntoEnvironment
+// ---------------------------------------------------------------------------------------------------------------
+void Tevra_Direct3D_ShadowBuffer::ProjectOntoEnvironment(f32 fStrength)
+{
+    if (!TEVRA_VERIFY(m_pxStrategy, "No strategy - did you collect shadows?"))
+        return;
+    UpdateMatrices();
+    m_pxStrategy->BeginProjection();
+    const Tevra_Vector_3 xCentre = m_xBounds.GetCentre();
+    const bool bHighEnd = Tevra_Render::IsHighEndEnvironment();
+    const u32 uPreviousCamera = Tevra_Camera::GetCurrentCameraIndex();
+    for (u32 uCamera = 0; uCamera < Tevra_Camera::GetNumberOfCameras(); ++uCamera)
+    {
+        if (!Tevra_Camera::GetCamera(uCamera).m_bActive)
+            continue;
+        Tevra_Camera::SetCurrentCamera(uCamera);
+        Tevra_Direct3D::SetCameraViewport();
+        const Tevra_Camera::Record& rxCamera = Tevra_Camera::GetCurrent();
+        const f32 fDistance = (rxCamera.m_xPosition - xCentre).Magnitude();
+        f32 fFade = 1.0f - (fDistance * rxCamera.m_fLODScale - FADE_START) / FADE_LENGTH;
+        fFade = fFade < 0.0f ? 0.0f : (fFade > 1.0f ? 1.0f : fFade);
+        const f32 fDarkness = (1.0f - Tevra_Fog::GetFogAmount(fDistance)) * fFade * fStrength;
+        Tevra_EnvironmentRenderer_Standard::SetShadowConstants(m_xShadowMatrix, m_fShadowHeight, HEIGHT_FALLOFF,
+                                                               fDarkness);
+        for (u32 uModule = 0; uModule < m_uNumModules; ++uModule)
+        {
+            const s32 iModule = m_aiModules[uModule];
+            if (!Tevra_Module_System::IsCameraInModule(iModule))
+                continue;
+            if (bHighEnd)
+                Tevra_EnvironmentRenderer_HighEnd::DrawModuleMesh(static_cast<u32>(iModule));
+            else
+                Tevra_EnvironmentRenderer_Standard::DrawModuleMesh(static_cast<u32>(iModule));
+        }
+    }
+    if (uPreviousCamera < Tevra_Camera::GetNumberOfCameras())
+    {
+        Tevra_Camera::SetCurrentCamera(uPreviousCamera);
+        RestoreCameraView();
+    }
+    m_pxStrategy->EndProjection();
+}
+
+void Tevra_Direct3D_ShadowBuffer::RenderShadowsOntoEnvironment()
+{
+    if (!IsAvailable())
+        return;
+    for (Tevra_Direct3D_ShadowBuffer* pxBuffer : s_apxBuffers)
+        if (pxBuffer && pxBuffer->m_eState == STATE_COLLECTED)
+            pxBuffer->ProjectOntoEnvironment(PROJECTION_STRENGTH);
 }

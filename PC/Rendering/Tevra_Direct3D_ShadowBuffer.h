@@ -63,8 +63,19 @@ public:
                                                                     const Tevra_Vector_3& xPosition, f32 fRadius);
     static Tevra_Direct3D_ShadowBuffer* GetBuffer(u32 uIndex);
 
+    // Between these the caster is drawn from the buffer's light into its depth (viewport, view and projection
+    // are the light's; the mesh renderers' clip transform too); the end puts the current camera's back.
     void BeginCollectingShadows();
     void EndCollectingShadows();
+    bool IsCollecting() const { return m_bIsCurrentlyRenderingToBuffer; }
+
+    // Darkens the listed modules where this buffer's caster blocks its light, for every active camera that
+    // sees them, fading out between 20 and 25 units from the camera and into the fog.
+    void ProjectOntoEnvironment(f32 fStrength);
+    // Every buffer collected this frame, at half strength; once the level is drawn.
+    static void RenderShadowsOntoEnvironment();
+    static constexpr f32 PROJECTION_STRENGTH = 0.5f;
+    static constexpr f32 HEIGHT_FALLOFF = 0.2f;
 
     eState GetState() const { return m_eState; }
     const Tevra_Animation* GetOwner() const { return m_pxOwner; }
@@ -76,6 +87,7 @@ public:
     s32 GetModule(u32 uIndex) const { return uIndex < m_uNumModules ? m_aiModules[uIndex] : -1; }
     const Tevra_D3DMatrix& GetLightView() const { return m_xLightView; }
     const Tevra_D3DMatrix& GetLightProjection() const { return m_xLightProjection; }
+    Tevra_Direct3D_ShadowBuffer_Strategy* GetStrategy() const { return m_pxStrategy; }
 
 private:
     void SetUp(Tevra_Animation* pxRoot, const Tevra_Vector_3& xPosition, f32 fRadius);
@@ -91,6 +103,7 @@ private:
     Tevra_D3DMatrix m_xLightProjection = Tevra_D3DMatrix::Identity();
     Tevra_D3DMatrix m_xTextureMatrix = Tevra_D3DMatrix::Identity();
     Tevra_D3DMatrix m_xShadowMatrix = Tevra_D3DMatrix::Identity();
+    Tevra_D3DMatrix m_xLightViewProjection = Tevra_D3DMatrix::Identity();
     Tevra_BoundingBox m_xBounds;
     Tevra_Vector_3 m_xLightPosition;
     f32 m_fShadowHeight = 0.0f;

@@ -132,6 +132,17 @@ void Tevra_Direct3D_UserOptions::ApplyTextureQuality()
     }
 }
 
+void Tevra_Direct3D_UserOptions::ApplyTextureQualityTo(Tevra_D3DHandle uTexture, const char* pcName)
+{
+    Tevra_Direct3D_Device* pxDevice = Tevra_Direct3D::D3DDevice;
+    if (!pxDevice || uTexture == 0 || !IsLevelTextureName(pcName))
+        return;
+    const u32 uKept = GetMipLevelsKept(s_uTextureQuality);
+    const u32 uLevels = pxDevice->GetTextureLevelCount(uTexture);
+    if (uLevels > uKept)
+        pxDevice->SetTextureLOD(uTexture, uLevels - uKept);
+}
+
 u32 Tevra_Direct3D_UserOptions::GetMipLevelsKept(u32 uQuality)
 {
     return uQuality >= MAX_TEXTURE_QUALITY ? 100u : 8u + uQuality;

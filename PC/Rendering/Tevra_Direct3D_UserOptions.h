@@ -4,6 +4,7 @@
 // player's profile.
 
 #include "Independent/Core/Tevra_Types.h"
+#include "PC/Rendering/Tevra_Direct3D_Device.h"
 
 class Tevra_Direct3D_UserOptions
 {
@@ -32,6 +33,8 @@ public:
     // Every loaded level texture drawn from the level that leaves it the quality's number of smallest levels (all
     // textures whose names are not the level's keep every level).
     static void ApplyTextureQuality();
+    // The quality's limit for one texture as it is made: a level texture (by its name) keeps its smallest levels.
+    static void ApplyTextureQualityTo(Tevra_D3DHandle uTexture, const char* pcName);
     // How many mip levels of a level texture are kept at the quality: 8, 9, 10, or all (100).
     static u32 GetMipLevelsKept(u32 uQuality);
     // Whether the texture belongs to the level (environment, characters, objects) and so follows the quality.

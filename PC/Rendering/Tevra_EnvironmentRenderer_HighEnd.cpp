@@ -314,7 +314,14 @@ bool BeginPass(u32 uPass)
         rxStates.RequestAlphaBlendEnable(uPass != HighEnd::PASS_AMBIENT);
         rxStates.RequestBlendMode(uPass == HighEnd::PASS_AMBIENT ? 0 : 1);
         if (uPass == HighEnd::PASS_DYNAMIC_ALPHA)
+        {
+            // A photon's light is added to the see-through strip already drawn, weighted by its alpha; blending
+            // it over would put the light alone in place of the strip's own lit colour. As in the opaque dynamic
+            // pass the added light takes no fog (the strip under it has had its own).
+            pxDevice->SetBlendFactors(eTevra_D3DBlend::SourceAlpha, eTevra_D3DBlend::One);
             SetStages23(eTevra_D3DAddress::Clamp, true);
+            pxDevice->SetFogEnable(false);
+        }
         break;
     case HighEnd::PASS_DYNAMIC:
         rxStates.RequestZWriteEnable(false);
@@ -367,7 +374,7 @@ void EndPass(u32 uPass)
     if (uPass == HighEnd::PASS_DYNAMIC || uPass == HighEnd::PASS_DYNAMIC_ALPHA)
     {
         rxStates.SetBlendMode(1); // the preset's own factors again
-        if (uPass == HighEnd::PASS_DYNAMIC && Tevra_Fog::IsFogEnabled())
+        if (Tevra_Fog::IsFogEnabled())
             pxDevice->SetFogEnable(true);
         SetStages23(eTevra_D3DAddress::Wrap, false);
     }

@@ -15,6 +15,7 @@
 #include "PC/Rendering/Tevra_Direct3D_UserOptions.h"
 #include "PC/Rendering/Tevra_EnvironmentGeometry.h"
 #include "PC/Rendering/Tevra_EnvironmentShading.h"
+#include "PC/Rendering/Tevra_MeshConstants.h"
 #include "PC/Rendering/Tevra_Render_States.h"
 
 #include <cmath>
@@ -479,6 +480,23 @@ void Standard::DrawModuleMesh(u32 uModule)
             DrawStrip(rxStrip, PASS_AMBIENT);
     }
     s_uBoundBuffer = 0xFFFFFFFF;
+}
+
+// Only faces whose normal points up towards the light (y below -0.1) take the shadow.
+void Standard::SetShadowConstants(const Tevra_D3DMatrix& rxShadowMatrix, f32 fHeight, f32 fFalloff, f32 fDarkness)
+{
+    Tevra_Direct3D_Device* const pxDevice = Tevra_Direct3D::D3DDevice;
+    if (!pxDevice)
+        return;
+    Tevra_Direct3D_Shaders::SetVertexShader(SHADOW_VERTEX_SHADER, true);
+    Tevra_MeshConstants::LoadViewProjection();
+    f32 afColumns[16];
+    for (u32 uColumn = 0; uColumn < 4; ++uColumn)
+        for (u32 uRow = 0; uRow < 4; ++uRow)
+            afColumns[uColumn * 4 + uRow] = rxShadowMatrix.m[uRow][uColumn];
+    pxDevice->SetVertexShaderConstantF(4, afColumns, 4);
+    const f32 afShadow[8] = {-fFalloff, fHeight * fFalloff + 1.0f, -0.1f, fDarkness, 1.0f, 0.0f, 0.0f, 0.0f};
+    pxDevice->SetVertexShaderConstantF(8, afShadow, 2);
 }
 
 void Standard::FreeLevelData()

@@ -10,6 +10,8 @@
 
 #include "Independent/Core/Tevra_Types.h"
 
+struct Tevra_D3DMatrix;
+
 // The water animation the environment renderers share the shape of: a texture offset that flows (u 0.1525 per
 // second), two wave phases (1.2 and 3.0 radians per second) and a second texture scroll (u 0.3 per second).
 struct Tevra_EnvironmentWaterAnimation
@@ -66,6 +68,11 @@ public:
     static void Render();
     // Draws every strip of a module's mesh with the states already set (the shadow buffers).
     static void DrawModuleMesh(u32 uModule);
+    // The shadow projection's shader and constants for either environment renderer's DrawModuleMesh: the current
+    // camera's clip transform, the shadow matrix (world to a shadow buffer's texture), the height of the caster's
+    // top below which the shadow fades by fFalloff per unit, and the darkness of a full shadow.
+    static constexpr u32 SHADOW_VERTEX_SHADER = 30;
+    static void SetShadowConstants(const Tevra_D3DMatrix& rxShadowMatrix, f32 fHeight, f32 fFalloff, f32 fDarkness);
     // The level's geometry goes, and the water animation starts again.
     static void FreeLevelData();
 

@@ -37,6 +37,7 @@ struct Texture
     eTevra_D3DFormat eFormat;
     bool bRenderTarget;
     u32 uLevels; // the levels it holds, the first included
+    Tevra_D3DHandle uDepthSurface; // a depth texture: the surface it is drawn into as, else 0
 };
 
 struct Surface
@@ -44,6 +45,7 @@ struct Surface
     GLuint uId;
     u32 uWidth;
     u32 uHeight;
+    bool bTexture; // the depth of a depth texture (uId is the texture), else a renderbuffer
 };
 
 struct Buffer
@@ -691,6 +693,19 @@ void Tevra_GL_Device::SetSpecularEnable(bool bOn)
     m_pxState->bSpecular = bOn;
 }
 
+// A 24-bit depth buffer resolves steps of one part in 2^24 of the range.
+void Tevra_GL_Device::SetDepthBias(f32 fBias, f32 fSlopeScale)
+{
+    if (fBias == 0.0f && fSlopeScale == 0.0f)
+    {
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(0.0f, 0.0f);
+        return;
+    }
+    glPolygonOffset(fSlopeScale, fBias * 16777216.0f);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+}
+
 void Tevra_GL_Device::SetColourWriteEnable(bool bOn)
 {
     const GLboolean bWrite = bOn ? GL_TRUE : GL_FALSE;
@@ -767,7 +782,7 @@ Tevra_D3DHandle Tevra_GL_Device::CreateTexture(u32 uWidth, u32 uHeight, eTevra_D
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     if (eFormat != eTevra_D3DFormat::A8R8G8B8)
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
-    rxState.axTextures[uHandle] = Texture{uId, uWidth, uHeight, eFormat, bRenderTarget, 1};
+    rxState.axTextures[uHandle] = Texture{uId, uWidth, uHeight, eFormat, bRenderTarget, 1, 0};
     return uHandle;
 }
 
@@ -856,6 +871,13 @@ void Tevra_GL_Device::ReleaseTexture(Tevra_D3DHandle uTexture)
         return;
     if (rxState.uTarget == uTexture)
         SetRenderTarget(0);
+    const Tevra_D3DHandle uDepthSurface = rxState.axTextures[uTexture].uDepthSurface;
+    if (uDepthSurface)
+    {
+        if (rxState.uDepthSurface == uDepthSurface)
+            SetDepthStencilSurface(0);
+        rxState.axSurfaces[uDepthSurface] = Surface{};
+    }
     glDeleteTextures(1, &rxState.axTextures[uTexture].uId);
     rxState.axTextures[uTexture] = Texture{};
 }
@@ -866,8 +888,12 @@ void Tevra_GL_Device::SetTexture(u32 uStage, Tevra_D3DHandle uTexture)
         return;
     const State& rxState = *m_pxState;
     const GLuint uId = uTexture < MAX_TEXTURES ? rxState.axTextures[uTexture].uId : 0;
+    const bool bDepth = uId != 0 && rxState.axTextures[uTexture].uDepthSurface != 0;
     glActiveTexture(GL_TEXTURE0 + uStage);
     glBindTexture(GL_TEXTURE_2D, uId);
+    glSamplerParameteri(rxState.auSamplers[uStage], GL_TEXTURE_COMPARE_MODE,
+                        bDepth ? GL_COMPARE_REF_TO_TEXTURE : GL_NONE);
+    glSamplerParameteri(rxState.auSamplers[uStage], GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -891,14 +917,15 @@ Tevra_D3DHandle Tevra_GL_Device::CreateDepthStencilSurface(u32 uWidth, u32 uHeig
     // Depth and stencil always come together, so that either fits the same attachment.
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, static_cast<GLsizei>(uWidth),
                           static_cast<GLsizei>(uHeight));
-    rxState.axSurfaces[uHandle] = Surface{uId, uWidth, uHeight};
+    rxState.axSurfaces[uHandle] = Surface{uId, uWidth, uHeight, false};
     return uHandle;
 }
 
 void Tevra_GL_Device::ReleaseDepthStencilSurface(Tevra_D3DHandle uSurface)
 {
     State& rxState = *m_pxState;
-    if (uSurface == 0 || uSurface >= MAX_SURFACES || rxState.axSurfaces[uSurface].uId == 0)
+    if (uSurface == 0 || uSurface >= MAX_SURFACES || rxState.axSurfaces[uSurface].uId == 0 ||
+        rxState.axSurfaces[uSurface].bTexture)
         return;
     if (rxState.uDepthSurface == uSurface)
         SetDepthStencilSurface(0);
@@ -915,7 +942,8 @@ bool Tevra_GL_Device::SetRenderTarget(Tevra_D3DHandle uTexture)
 {
     State& rxState = *m_pxState;
     if (uTexture != 0 &&
-        (uTexture >= MAX_TEXTURES || rxState.axTextures[uTexture].uId == 0 || !rxState.axTextures[uTexture].bRenderTarget))
+        (uTexture >= MAX_TEXTURES || rxState.axTextures[uTexture].uId == 0 ||
+         !rxState.axTextures[uTexture].bRenderTarget || rxState.axTextures[uTexture].uDepthSurface != 0))
         return false;
     rxState.uTarget = uTexture;
     if (!SetDepthStencilSurface(rxState.uDepthSurface))
@@ -941,8 +969,56 @@ bool Tevra_GL_Device::SetDepthStencilSurface(Tevra_D3DHandle uSurface)
     const GLuint uDepth = uSurface ? rxState.axSurfaces[uSurface].uId : rxState.uBackBufferDepth;
     glBindFramebuffer(GL_FRAMEBUFFER, rxState.uTargetFramebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, uColour, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, uDepth);
+    if (uSurface && rxState.axSurfaces[uSurface].bTexture)
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, uDepth, 0);
+    else
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, uDepth);
     return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+Tevra_D3DHandle Tevra_GL_Device::GetRenderTarget() const
+{
+    return m_pxState->uTarget;
+}
+
+Tevra_D3DHandle Tevra_GL_Device::GetDepthStencilSurface() const
+{
+    return m_pxState->uDepthSurface;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_GL_Device::CreateDepthTexture
+//   Depth and stencil together, as every surface of this device, so that it fits the same attachment; read as a
+//   texture it gives its depth.
+// ---------------------------------------------------------------------------------------------------------------
+bool Tevra_GL_Device::CreateDepthTexture(u32 uWidth, u32 uHeight, eTevra_D3DFormat eFormat,
+                                         Tevra_D3DHandle& ruTexture, Tevra_D3DHandle& ruSurface)
+{
+    State& rxState = *m_pxState;
+    ruTexture = 0;
+    ruSurface = 0;
+    if (uWidth == 0 || uHeight == 0 || (eFormat != eTevra_D3DFormat::D24S8 && eFormat != eTevra_D3DFormat::D16))
+        return false;
+    GLint iMaxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &iMaxSize);
+    if (uWidth > static_cast<u32>(iMaxSize) || uHeight > static_cast<u32>(iMaxSize))
+        return false;
+    const Tevra_D3DHandle uTexture = FreeSlot(rxState.axTextures, +[](const Texture& x) { return x.uId != 0; });
+    const Tevra_D3DHandle uSurface = FreeSlot(rxState.axSurfaces, +[](const Surface& x) { return x.uId != 0; });
+    if (!TEVRA_VERIFY(uTexture != 0 && uSurface != 0, "the device's texture or surface table is full"))
+        return false;
+    GLuint uId = 0;
+    glGenTextures(1, &uId);
+    glActiveTexture(WORK_TEXTURE_UNIT);
+    glBindTexture(GL_TEXTURE_2D, uId);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, static_cast<GLsizei>(uWidth), static_cast<GLsizei>(uHeight),
+                 0, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    rxState.axTextures[uTexture] = Texture{uId, uWidth, uHeight, eFormat, true, 1, uSurface};
+    rxState.axSurfaces[uSurface] = Surface{uId, uWidth, uHeight, true};
+    ruTexture = uTexture;
+    ruSurface = uSurface;
+    return true;
 }
 
 bool Tevra_GL_Device::StretchBackBuffer(Tevra_D3DHandle uTexture)
@@ -1347,13 +1423,14 @@ Program* FindOrLinkProgram(Tevra_GL_Device::State& rxState, u32 uVertexKey, u32 
     {
         rxProgram.uId = uId;
         glUseProgram(uId);
-        static const char* const s_apcSamplers[Tevra_Direct3D_Device::NUM_TEXTURE_STAGES] = {"s0", "s1", "s2",
-                                                                                               "s3"};
-        for (u32 uStage = 0; uStage < Tevra_Direct3D_Device::NUM_TEXTURE_STAGES; ++uStage)
+        // Each stage's sampler, and its comparing twin for a depth texture (a program reads one or the other).
+        static const char* const s_apcSamplers[Tevra_Direct3D_Device::NUM_TEXTURE_STAGES * 2] = {
+            "s0", "s1", "s2", "s3", "sShadow0", "sShadow1", "sShadow2", "sShadow3"};
+        for (u32 uSampler = 0; uSampler < Tevra_Direct3D_Device::NUM_TEXTURE_STAGES * 2; ++uSampler)
         {
-            const GLint iSampler = glGetUniformLocation(uId, s_apcSamplers[uStage]);
+            const GLint iSampler = glGetUniformLocation(uId, s_apcSamplers[uSampler]);
             if (iSampler >= 0)
-                glUniform1i(iSampler, static_cast<GLint>(uStage));
+                glUniform1i(iSampler, static_cast<GLint>(uSampler % Tevra_Direct3D_Device::NUM_TEXTURE_STAGES));
         }
         rxProgram.iVertexConstants = glGetUniformLocation(uId, "c");
         rxProgram.iPixelConstants = glGetUniformLocation(uId, "pc");

@@ -54,6 +54,7 @@ public:
     void SetCullMode(eTevra_D3DCull eCull) override;
     void SetClipping(bool bOn) override;
     void SetSpecularEnable(bool bOn) override;
+    void SetDepthBias(f32 fBias, f32 fSlopeScale) override;
     void SetColourWriteEnable(bool bOn) override;
     void SetFogEnable(bool bOn) override;
     void SetFogColour(u32 uColour) override;
@@ -77,6 +78,10 @@ public:
     void ReleaseDepthStencilSurface(Tevra_D3DHandle uSurface) override;
     bool SetRenderTarget(Tevra_D3DHandle uTexture) override;
     bool SetDepthStencilSurface(Tevra_D3DHandle uSurface) override;
+    Tevra_D3DHandle GetRenderTarget() const override;
+    Tevra_D3DHandle GetDepthStencilSurface() const override;
+    bool CreateDepthTexture(u32 uWidth, u32 uHeight, eTevra_D3DFormat eFormat, Tevra_D3DHandle& ruTexture,
+                            Tevra_D3DHandle& ruSurface) override;
     bool StretchBackBuffer(Tevra_D3DHandle uTexture) override;
     bool ReadPixels(u32 uX, u32 uY, u32 uWidth, u32 uHeight, u8* pucRGBA) override;
 

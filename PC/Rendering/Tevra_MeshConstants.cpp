@@ -12,17 +12,46 @@ constexpr f32 UNPACK_NORMAL_VALUES[4] = {2.0f, -1.0f, 0.0f, 1.0f};
 constexpr f32 UNPACK_TEXCOORD_VALUES[4] = {0.000305180438f, -0.000152587891f, 0.0f, 1.0f};
 } // namespace
 
+namespace
+{
+const Tevra_D3DMatrix* s_pxViewProjectionOverride = nullptr;
+} // namespace
+
+void Tevra_MeshConstants::SetViewProjectionOverride(const Tevra_D3DMatrix* pxViewProjection)
+{
+    s_pxViewProjectionOverride = pxViewProjection;
+}
+
 void Tevra_MeshConstants::LoadViewProjection()
 {
     if (!Tevra_Direct3D::D3DDevice)
         return;
     const Tevra_D3DMatrix xViewProjection =
-        Tevra_Direct3D::BuildViewMatrix().Multiply(Tevra_Direct3D::BuildProjectionMatrix());
+        s_pxViewProjectionOverride
+            ? *s_pxViewProjectionOverride
+            : Tevra_Direct3D::BuildViewMatrix().Multiply(Tevra_Direct3D::BuildProjectionMatrix());
     f32 afColumns[16];
     for (u32 uColumn = 0; uColumn < 4; ++uColumn)
         for (u32 uRow = 0; uRow < 4; ++uRow)
             afColumns[uColumn * 4 + uRow] = xViewProjection.m[uRow][uColumn];
     Tevra_Direct3D::D3DDevice->SetVertexShaderConstantF(VIEW_PROJECTION, afColumns, 4);
+}
+
+void Tevra_MeshConstants::BeginFog()
+{
+    Tevra_Direct3D_Device* const pxDevice = Tevra_Direct3D::D3DDevice;
+    if (!pxDevice)
+        return;
+    const bool bFog = Tevra_Fog::IsFogEnabled();
+    if (bFog)
+        pxDevice->SetFogColour(Tevra_Fog::GetFogColourARGB());
+    pxDevice->SetFogEnable(bFog);
+}
+
+void Tevra_MeshConstants::EndFog()
+{
+    if (Tevra_Direct3D::D3DDevice)
+        Tevra_Direct3D::D3DDevice->SetFogEnable(false);
 }
 
 void Tevra_MeshConstants::LoadUnpacking()

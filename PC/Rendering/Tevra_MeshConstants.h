@@ -8,6 +8,7 @@
 #include "Independent/Core/Tevra_Vector_3.h"
 
 struct Tevra_LightingCoefficients;
+struct Tevra_D3DMatrix;
 
 namespace Tevra_MeshConstants
 {
@@ -16,12 +17,19 @@ inline constexpr u32 UNPACK_NORMAL = 94;
 inline constexpr u32 UNPACK_TEXCOORD = 95;
 
 void LoadViewProjection();
+// While set, LoadViewProjection loads this view x projection in place of the camera's (a shadow buffer's light
+// while objects are drawn into it); null goes back to the camera.
+void SetViewProjectionOverride(const Tevra_D3DMatrix* pxViewProjection);
 void LoadUnpacking();
 // Three rows from the register: per channel red, green, blue {x, y, z, constant}.
 void LoadLightingRows(u32 uRegister, const Tevra_LightingCoefficients& rxLighting);
 // A world transform of three rows: rotation row i (its entries scaled by the scale's x, y, z), position i.
 void LoadWorldRows(u32 uRegister, const Tevra_Matrix& xRotation, const Tevra_Vector_3& xPosition,
                    const Tevra_Vector_3& xScale);
+// The device's distance fog for a mesh pass: on with the level's fog colour while the level has fog (the rows
+// write their fog factor), else off; off again at the pass's end.
+void BeginFog();
+void EndFog();
 // The fog amount at the distance from the current camera to the point.
 f32 FogAmountAt(const Tevra_Vector_3& xPoint);
 // The planar shadow's colour: 25 % black fading into the fog colour with the fog amount a.

@@ -315,6 +315,7 @@ void Tevra_PlatformRenderCharacter::RenderBasic(const Tevra_CharacterStrip& rxSt
     }
     else
     {
+        Tevra_MeshConstants::BeginFog();
         rxStates.RequestCullMode(1);
         rxStates.RequestZWriteEnable(fAlpha > 0.5f);
         rxStates.RequestTextureIndex(0, iTexture);
@@ -364,6 +365,7 @@ void Tevra_PlatformRenderCharacter::RenderBasic(const Tevra_CharacterStrip& rxSt
     pxDevice->DrawIndexedPrimitive(eTevra_D3DPrimitive::TriangleStrip, 0, 0, rxStrip.m_uNumberOfVertices, 0,
                                    rxStrip.m_uNumberOfTriangles);
     rxStates.RequestTextureStageMode(0);
+    Tevra_MeshConstants::EndFog();
 }
 
 // ---------------------------------------------------------------------------------------------------------------

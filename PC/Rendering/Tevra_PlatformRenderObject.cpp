@@ -277,6 +277,7 @@ void Tevra_PlatformRenderObject::RenderBasic(const Tevra_ObjectLOD& rxLevel, con
         return;
     Tevra_Render::AddPolygons(rxLevel.m_uNumberOfTriangles, 1, Tevra_Render::POLYGON_COUNTER_MESHES);
     Tevra_Render_States& rxStates = Tevra_Render_States::Get();
+    Tevra_MeshConstants::BeginFog();
 
     SetObjectVertexShader(VS_OBJECT);
     Tevra_Direct3D_Shaders::SetPixelShader(Tevra_Direct3D_Shaders::PIXEL_SHADER_NONE);
@@ -344,6 +345,7 @@ void Tevra_PlatformRenderObject::RenderBasic(const Tevra_ObjectLOD& rxLevel, con
     rxStates.RequestAlphaTest(false, ALPHA_REFERENCE_BLENDED);
     rxStates.RequestTextureStageMode(0);
     rxStates.RequestBlendMode(0);
+    Tevra_MeshConstants::EndFog();
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 #include "Independent/Rendering/Tevra_TextureManagement.h"
 #include "PC/Rendering/Tevra_Direct3D.h"
+#include "PC/Rendering/Tevra_Direct3D_UserOptions.h"
 #include "PC/Rendering/Tevra_ImageDecoder.h"
 #include "PC/Rendering/Tevra_Render_States.h"
 
@@ -181,6 +182,7 @@ bool Tevra_PlatformTextureManagement::LoadTextureFromMemory(const u8* pucBytes, 
                 pxDevice->UpdateTextureLevel(rxSlot.uTexture, uLevel,
                                              reinterpret_cast<const u8*>(xImage.GetLevelTexels(uLevel)),
                                              Tevra_ImageDecoder::LevelSide(xImage.GetWidth(), uLevel) * 4);
+            Tevra_Direct3D_UserOptions::ApplyTextureQualityTo(rxSlot.uTexture, pcName);
         }
     }
     return true;

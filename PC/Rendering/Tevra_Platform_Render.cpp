@@ -1,7 +1,11 @@
 #include "PC/Rendering/Tevra_Platform_Render.h"
 
 #include "PC/Carpet/Tevra_Direct3D_Carpet_Game_Render.h"
+#include "Independent/Rendering/Tevra_Module_System.h"
 #include "PC/Rendering/Tevra_Direct3D.h"
+#include "PC/Rendering/Tevra_Direct3D_ShadowBuffer.h"
+#include "PC/Rendering/Tevra_Direct3D_ShadowBuffer_DepthTexture.h"
+#include "PC/Rendering/Tevra_Direct3D_UserOptions.h"
 #include "PC/Rendering/Tevra_EnvironmentGeometry.h"
 #include "PC/Rendering/Tevra_EnvironmentRenderer.h"
 #include "PC/Rendering/Tevra_PlatformRenderCharacter.h"
@@ -13,6 +17,11 @@ namespace
 {
 Tevra_Platform_Render::DeviceFailureHook s_pfnDeviceFailureHook = nullptr;
 bool s_bDeviceFailed = false;
+
+// After a device reset the shadow buffers make their strategies again when next needed.
+void RemakeShadowStrategies()
+{
+}
 } // namespace
 
 bool Tevra_Platform_Render::Initialise()
@@ -21,6 +30,16 @@ bool Tevra_Platform_Render::Initialise()
     if (s_bDeviceFailed && s_pfnDeviceFailureHook)
         s_pfnDeviceFailureHook(Tevra_Direct3D::GetCreateFailure());
     Tevra_EnvironmentRenderer::Initialise();
+    if (!s_bDeviceFailed)
+    {
+        // Every device of ours compares depths and biases them: shadow buffers are always offered.
+        Tevra_Direct3D_ShadowBuffer::SetStrategyFactory(&Tevra_Direct3D_ShadowBuffer_DepthTexture::Create);
+        Tevra_Direct3D_ShadowBuffer::SetModuleVisibleTest([](s32 iModule) {
+            return Tevra_Module_System::IsCameraInModule(iModule) && Tevra_Module_System::IsModuleInFrustum(iModule);
+        });
+        Tevra_Direct3D_ShadowBuffer::CreateBuffers();
+        Tevra_Direct3D::AddDeviceCallbacks(&Tevra_Direct3D_ShadowBuffer::ReleaseStrategies, &RemakeShadowStrategies);
+    }
     return true;
 }
 
@@ -52,6 +71,9 @@ void Tevra_Platform_Render::Shutdown()
 {
     FreeLevelData();
     Tevra_EnvironmentRenderer::Shutdown();
+    Tevra_Direct3D::RemoveDeviceCallbacks(&Tevra_Direct3D_ShadowBuffer::ReleaseStrategies, &RemakeShadowStrategies);
+    Tevra_Direct3D_ShadowBuffer::DestroyBuffers();
+    Tevra_Direct3D_ShadowBuffer::SetStrategyFactory(nullptr);
     Tevra_Direct3D::ReleaseDevice();
     s_bDeviceFailed = false;
 }
@@ -64,7 +86,24 @@ void Tevra_Platform_Render::BeginFrame()
     rxStates.RequestBlendMode(0);
     rxStates.RequestZFunc(0);
     rxStates.RequestZWriteEnable(true);
+    Tevra_Direct3D_ShadowBuffer::BeginFrame();
     Tevra_Direct3D::BeginScene();
+}
+
+u32 Tevra_Platform_Render::SetTextureQuality(u32 uQuality)
+{
+    if (uQuality <= Tevra_Direct3D_UserOptions::MAX_TEXTURE_QUALITY)
+    {
+        Tevra_Direct3D_UserOptions::SetTextureQuality(uQuality);
+        Tevra_Direct3D_UserOptions::ApplyTextureQuality();
+    }
+    return Tevra_Direct3D_UserOptions::GetTextureQuality();
+}
+
+void Tevra_Platform_Render::RenderShadowsOntoEnvironment()
+{
+    if (Tevra_Direct3D::D3DDevice)
+        Tevra_Direct3D_ShadowBuffer::RenderShadowsOntoEnvironment();
 }
 
 void Tevra_Platform_Render::EndFrame()

@@ -21,6 +21,10 @@ public:
     // at the end the quads still queued are drawn, the scene ends and the picture is shown.
     static void BeginFrame();
     static void EndFrame();
+    // The shadow buffers collected this frame, projected onto the level.
+    static void RenderShadowsOntoEnvironment();
+    // Stores the texture quality and limits the level textures already loaded; returns the quality in force.
+    static u32 SetTextureQuality(u32 uQuality);
 
     static void ClearBuffers();
     static void FlushPrimitiveBatches();

@@ -242,6 +242,7 @@ void Tevra_Platform_RenderObjectHierarchy::BeginRender(Tevra_Animation& rxAnimat
     rxStates.RequestZWriteEnable(true);
     if (rxAnimation.m_pxParentAnimation)
         Tevra_Hierarchy_Render::UpdateLighting(*rxAnimation.m_pxParentAnimation, 0);
+    Tevra_MeshConstants::BeginFog();
 }
 
 void Tevra_Platform_RenderObjectHierarchy::RenderStrips(Tevra_Animation& rxAnimation, u16 uNodeKey,
@@ -342,6 +343,7 @@ void Tevra_Platform_RenderObjectHierarchy::EndRender()
     s_pxCurrentHierarchyObject = nullptr;
     s_pxCurrentAnimation = nullptr;
     s_bRenderOpen = false;
+    Tevra_MeshConstants::EndFog();
 }
 
 void Tevra_Platform_RenderObjectHierarchy::BeginShadow(Tevra_Animation& rxAnimation, const Tevra_Vector_3& xPosition)

@@ -1,6 +1,7 @@
 #include "Support/RecordingDevice.h"
 
 #include <bit>
+#include <cmath>
 
 size_t RecordingDevice::Count(const std::string& xStart) const
 {
@@ -118,6 +119,22 @@ Tevra_D3DHandle RecordingDevice::CreateDepthStencilSurface(u32 uWidth, u32 uHeig
     const Tevra_D3DHandle uHandle = m_uNextHandle++;
     Record("CreateDepthStencilSurface", {uHandle, uWidth, uHeight});
     return uHandle;
+}
+
+bool RecordingDevice::CreateDepthTexture(u32 uWidth, u32 uHeight, eTevra_D3DFormat, Tevra_D3DHandle& ruTexture,
+                                         Tevra_D3DHandle& ruSurface)
+{
+    ruTexture = m_uNextHandle++;
+    ruSurface = m_uNextHandle++;
+    Record("CreateDepthTexture", {ruTexture, ruSurface, uWidth, uHeight});
+    return true;
+}
+
+// The bias in millionths of the depth range, the slope scale in thousandths (both signed).
+void RecordingDevice::SetDepthBias(f32 fBias, f32 fSlopeScale)
+{
+    Record("SetDepthBias", {static_cast<u32>(static_cast<s32>(std::lround(fBias * 1.0e6f))),
+                            static_cast<u32>(static_cast<s32>(std::lround(fSlopeScale * 1.0e3f)))});
 }
 
 Tevra_D3DHandle RecordingDevice::CreateVertexBuffer(u32 uBytes, bool)

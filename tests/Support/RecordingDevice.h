@@ -71,6 +71,11 @@ public:
     void ReleaseDepthStencilSurface(Tevra_D3DHandle uSurface) override { Record("ReleaseDepthStencilSurface", uSurface); }
     bool SetRenderTarget(Tevra_D3DHandle uTexture) override { return Record("SetRenderTarget", uTexture), true; }
     bool SetDepthStencilSurface(Tevra_D3DHandle uSurface) override { return Record("SetDepthStencilSurface", uSurface), true; }
+    Tevra_D3DHandle GetRenderTarget() const override { return 0; }
+    Tevra_D3DHandle GetDepthStencilSurface() const override { return 0; }
+    bool CreateDepthTexture(u32 uWidth, u32 uHeight, eTevra_D3DFormat, Tevra_D3DHandle& ruTexture,
+                            Tevra_D3DHandle& ruSurface) override;
+    void SetDepthBias(f32 fBias, f32 fSlopeScale) override;
     bool StretchBackBuffer(Tevra_D3DHandle uTexture) override { return Record("StretchBackBuffer", uTexture), true; }
     bool ReadPixels(u32, u32, u32, u32, u8*) override { return false; }
     Tevra_D3DHandle CreateVertexBuffer(u32 uBytes, bool bDynamic) override;

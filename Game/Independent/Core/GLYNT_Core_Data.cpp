@@ -3,6 +3,7 @@
 #include "Game/Independent/Core/GLYNT_Mission_Table.h"
 #include "Independent/Core/Tevra_String.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Rendering/Tevra_Render.h"
 
 #include <cstring>
 #include <utility>
@@ -311,7 +312,9 @@ void GLYNT_Core_Data::SetShaderQuality(bool bHighQuality)
 
 void GLYNT_Core_Data::SetTextureDetail(u32 uDetail)
 {
-    Store(m_xSaveDataCurrent.m_xDisplay.m_uTextureDetail, uDetail > MAX_TEXTURE_DETAIL ? MAX_TEXTURE_DETAIL : uDetail);
+    // The renderer keeps what it can take; that is what the profile stores.
+    Store(m_xSaveDataCurrent.m_xDisplay.m_uTextureDetail,
+          Tevra_Render::SetTextureQuality(uDetail > MAX_TEXTURE_DETAIL ? MAX_TEXTURE_DETAIL : uDetail));
 }
 
 void GLYNT_Core_Data::SetShadows(bool bShadows)

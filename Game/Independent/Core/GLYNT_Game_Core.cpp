@@ -165,7 +165,7 @@ constexpr Step s_axRenderWorld[] = {
     {"Tevra_SpecialFX_System::RenderDecals", &Tevra_SpecialFX_System::RenderDecals},
     {"Tevra_Entity_System::RenderEntities", &Tevra_Entity_System::RenderEntities},
     {"Tevra_SpecialFX_System::Render3DDecalBlends", &Tevra_SpecialFX_System::Render3DDecalBlends},
-    // the shadows onto the level
+    {"Tevra_Render::RenderShadowsOntoEnvironment", &Tevra_Render::RenderShadowsOntoEnvironment},
     {"Tevra_SpecialFX_System::RenderPostEffects", &Tevra_SpecialFX_System::RenderPostEffects},
     // the heat-haze level
     {"Tevra_SpecialFX_System::RenderParticlesLate", &RenderParticlesLate},

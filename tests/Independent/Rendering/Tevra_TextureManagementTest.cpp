@@ -353,6 +353,19 @@ TEST_F(Textures, TextureQualityLeavesLevelTexturesTheirSmallestLevelsAndOthersAl
                                            std::to_string(rxCase.uFirstLevel)})
             << "quality " << rxCase.uQuality;
     }
+    // A level texture that loads later takes the quality in force as it is made; others keep every level.
+    xDevice.Clear();
+    Tevra_Direct3D_UserOptions::SetTextureQuality(0);
+    Write("graphics/objects/crate.tga", RC::MakeTGA(xWide));
+    Write("graphics/interface/icon.tga", RC::MakeTGA(xWide));
+    const s32 iCrate = TM::RequestTexture("\\objects\\crate.tga", TM::GetLoadGroup());
+    TM::RequestTexture("\\interface\\icon.tga", TM::GetLoadGroup());
+    TM::LoadPendingTextures();
+    EXPECT_EQ(xDevice.Matching("SetTextureLOD"),
+              std::vector<std::string>{"SetTextureLOD " +
+                                       std::to_string(Tevra_PlatformTextureManagement::GetDeviceTexture(iCrate)) +
+                                       " 3"});
+    Tevra_Direct3D_UserOptions::SetTextureQuality(3);
     TM::Shutdown();
     TM::Initialise();
     Tevra_Direct3D::D3DDevice = pxPrevious;

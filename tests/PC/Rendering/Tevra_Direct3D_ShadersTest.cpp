@@ -138,8 +138,8 @@ TEST_F(ShaderRows, EveryWrittenRowCompilesAndLinksOnTheDevice)
     }
     // The screen-pass rows, the particles' heat-haze pair, the water's rows, the environment's rows and the mesh
     // renderers' rows 0, 1, 2, 9, 10 and 19.
-    EXPECT_EQ(uVertexRows, 40u);
-    EXPECT_EQ(uPixelRows, 21u);
+    EXPECT_EQ(uVertexRows, 41u);
+    EXPECT_EQ(uPixelRows, 22u);
 
     // Every texture-stage combination, with the quads' vertex format.
     Shaders::SetFixedFunction(Tevra_Direct3D::QUAD_FVF);

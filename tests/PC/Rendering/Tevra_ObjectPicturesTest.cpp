@@ -11,6 +11,7 @@
 #include "Independent/Light/Tevra_GI_Solution.h"
 #include "Independent/Light/Tevra_Light.h"
 #include "Independent/Light/Tevra_Photon.h"
+#include "Independent/Rendering/Tevra_Fog.h"
 #include "Independent/Rendering/Tevra_Render.h"
 #include "Independent/Rendering/Tevra_ShapeInstance.h"
 #include "Independent/Rendering/Tevra_SortedRender.h"
@@ -193,4 +194,37 @@ TEST_F(ObjectPictures, LevelsLightShadowsAndSeeThroughObjectsMatchTheirReference
     // overlap there several times over.
     auto fnRed = [&](u32 uX, u32 uY) { return static_cast<s32>(xPicture.xRGBA[(uY * xPicture.uWidth + uX) * 4]); };
     EXPECT_NEAR(fnRed(64, 65), fnRed(50, 65) * 3 / 4, 2);
+}
+
+// A row of crates going away into a blue fog: the nearer ones keep their own light, the farther ones sink into the
+// fog colour, and the fog ends with the pass.
+TEST_F(ObjectPictures, CratesFadeIntoTheFogWithTheirDistance)
+{
+    PlaceCamera();
+    LoadCrate(1000.0f);
+    Tevra_Fog::Initialise();
+    Tevra_Fog::SetFogColour(0.3f, 0.45f, 0.8f);
+    Tevra_Fog::SetFogStart(3.0f);
+    Tevra_Fog::SetFogEnd(16.0f);
+    Tevra_Fog::SetFogMaximum(1.0f);
+    Tevra_Fog::SetFogEnabled(true);
+
+    Tevra_ShapeInstance axCrates[4] = {Tevra_ShapeInstance(CRATE), Tevra_ShapeInstance(CRATE),
+                                       Tevra_ShapeInstance(CRATE), Tevra_ShapeInstance(CRATE)};
+    for (u32 u = 0; u < 4; ++u)
+    {
+        axCrates[u].SetTransform(Tevra_Vector_3(-1.8f + 1.4f * static_cast<f32>(u), -0.5f, 2.0f + 4.0f * u),
+                                 Tevra_Matrix::Identity);
+        axCrates[u].m_uFlags |= Tevra_ShapeInstance::FLAG_IGNORE_MODULES | Tevra_ShapeInstance::FLAG_NO_SHADOW;
+    }
+    Tevra_Render::BeginFrame();
+    Tevra_Platform_Render::ClearBuffers();
+    DrawFloor();
+    for (Tevra_ShapeInstance& rxCrate : axCrates)
+        rxCrate.Render(0);
+    const Picture xPicture = PictureCompare::ReadBackBuffer();
+    Tevra_Render::EndFrame();
+    Tevra_Fog::SetFogEnabled(false);
+    Tevra_Fog::Shutdown();
+    EXPECT_TRUE(PictureCompare::MatchesReference(xPicture, "PC/Rendering/Pictures/objects_fog.png"));
 }

@@ -57,7 +57,8 @@ TEST_F(GameFrame, RunsItsStepsInOrderOncePerFrame)
         // the world of the local player's view
         "Tevra_SpecialFX_System::Render3DDecals", "Tevra_Module_System::RenderEnvironment",
         "Tevra_SpecialFX_System::RenderDecals", "Tevra_Entity_System::RenderEntities",
-        "Tevra_SpecialFX_System::Render3DDecalBlends", "Tevra_SpecialFX_System::RenderPostEffects",
+        "Tevra_SpecialFX_System::Render3DDecalBlends", "Tevra_Render::RenderShadowsOntoEnvironment",
+        "Tevra_SpecialFX_System::RenderPostEffects",
         "Tevra_SpecialFX_System::RenderParticlesLate",
         "Tevra_Sound_System::Update", "Tevra_Timers::UpdateFrameTime"};
     EXPECT_EQ(s_xSteps, xExpected);

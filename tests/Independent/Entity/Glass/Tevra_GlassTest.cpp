@@ -18,7 +18,10 @@
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "Independent/Network/Tevra_Network.h"
+#include "Independent/Animation/Tevra_Hierarchy_Render.h"
 #include "Independent/Rendering/Tevra_Module_System.h"
+#include "Independent/Rendering/Tevra_Render.h"
+#include "Independent/Rendering/Tevra_SortedRender.h"
 
 #include "Support/AssertCapture.h"
 #include "Support/CollisionTestSupport.h"
@@ -433,4 +436,38 @@ TEST_F(GlassRenderTest, PaneIsDrawnOnlyInsideAModuleTheCameraSees)
     EXPECT_TRUE(s_xDrawn.empty());
     TEVRA_DELETE(pxInside);
     TEVRA_DELETE(pxOutside);
+}
+
+// With the renderer's hooks in place, panes rendered while the queue is open wait in it and come back farthest
+// first, each to its own pane drawing.
+TEST_F(GlassRenderTest, QueuedPanesDrawFarthestFirstThroughTheirPanes)
+{
+    const Tevra_SortedRender::Hooks xQueueHooks = Tevra_SortedRender::GetHooks();
+    const Tevra_Hierarchy_Render::Hooks xHierarchyHooks = Tevra_Hierarchy_Render::GetHooks();
+    Tevra_Render::InstallRendererHooks();
+    Tevra_Entity_System::SetRenderPassHooks(nullptr, nullptr);
+    ClientGlass::Hooks xHooks;
+    xHooks.pfnDrawPane = [](const ClientGlass& rxGlass, u32) {
+        s_xDrawn.push_back(static_cast<u32>(rxGlass.GetCentre().z));
+    };
+    ClientGlass::SetHooks(xHooks);
+
+    ClientGlass* apxPanes[2] = {TEVRA_NEW ClientGlass(), TEVRA_NEW ClientGlass()};
+    for (u32 u = 0; u < 2; ++u)
+    {
+        Tevra_GlassRecord xRecord = StandingPane();
+        xRecord.m_xPane.m_xOrigin.z = u == 0 ? 3.0f : 7.0f;
+        apxPanes[u]->SetRecord(xRecord);
+    }
+    Tevra_SortedRender::Begin();
+    for (ClientGlass* pxPane : apxPanes)
+        Tevra_SortedRender::AddGlass(pxPane, 1u);
+    EXPECT_TRUE(s_xDrawn.empty());
+    EXPECT_TRUE(Tevra_SortedRender::End());
+    EXPECT_EQ(s_xDrawn, (std::vector<u32>{7u, 3u}));
+
+    for (ClientGlass* pxPane : apxPanes)
+        TEVRA_DELETE(pxPane);
+    Tevra_SortedRender::SetHooks(xQueueHooks);
+    Tevra_Hierarchy_Render::SetHooks(xHierarchyHooks);
 }
