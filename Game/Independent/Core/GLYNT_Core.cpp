@@ -7,6 +7,7 @@
 #include "Game/Independent/Core/GLYNT_Mission_Table.h"
 #include "Game/Independent/Dynamics/GLYNT_BoundingBox_System.h"
 #include "Game/Independent/Dynamics/GLYNT_Dynamics_SelfRightingMechanism.h"
+#include "Game/Independent/Entity/PhysicalObject/Actor/Human/NPC/GLYNT_Corpse_Management.h"
 #include "Game/Independent/HUD/GLYNT_HUD.h"
 #include "Game/Independent/Interface/GLYNT_Font_System.h"
 #include "Game/Independent/Interface/GLYNT_Text_System.h"
@@ -430,6 +431,7 @@ bool GLYNT_Core::LoadEnvironment()
         s_bGlobalTimerResetRequest = false;
     }
 
+    GLYNT_Corpse_Management::RemoveAllCorpses();
     Tevra_Core::ResetLevel();
     Tevra_Timers::AddFrameTimeSample(fKeptTime, 1.0f, true);
     Tevra_Chunk_Loaders::SetLoadTotalSize(LOADING_BAR_TOTAL_BYTES);
@@ -460,6 +462,7 @@ void GLYNT_Core::ResetLevelState()
     s_bSettingsChangePending = false;
     s_fSettingsSendCooldown = 0.0f;
     const f32 fGameTime = Tevra_Timers::GetGlobalTime();
+    GLYNT_Corpse_Management::RemoveAllCorpses();
     Tevra_Core::ResetLevel();
     Tevra_Timers::AddFrameTimeSample(fGameTime, 1.0f, true);
 }

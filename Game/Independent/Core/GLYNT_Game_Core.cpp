@@ -6,6 +6,7 @@
 #include "Game/Independent/Core/GLYNT_Input.h"
 #include "Game/Independent/Core/GLYNT_Pause_States.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
+#include "Game/Independent/Entity/PhysicalObject/Actor/Human/NPC/GLYNT_Corpse_Management.h"
 #include "Game/Independent/Inventory/GLYNT_Weapon_BulletFiringGun.h"
 #include "Game/Independent/Multiplayer/GLYNT_Multiplayer_SpawnSystem.h"
 #include "Game/Independent/SpecialFX/GLYNT_Firing_Effects.h"
@@ -99,6 +100,13 @@ void SwitchWireframeOffWhenLeaving()
         Tevra_Core::SetDebugSwitch(Tevra_Core::DEBUG_SWITCH_WIREFRAME, false);
 }
 
+// The corpse table is the server's: single player runs one too.
+void UpdateCorpses()
+{
+    if (!Tevra_Network::IsNetworkInitialised() || Tevra_Network::IsServer())
+        GLYNT_Corpse_Management::Update();
+}
+
 void SendNetwork()
 {
     if (IsNetworkRunning())
@@ -144,6 +152,7 @@ constexpr Step s_axUpdate[] = {
     {"GLYNT_Firing_Effects::UpdateStoredShots", &GLYNT_Firing_Effects::UpdateStoredShots},
     {"GLYNT_PFX_SmokeTrail::UpdateTrails", &GLYNT_PFX_SmokeTrail::UpdateTrails},
     {"wireframe off when leaving", &SwitchWireframeOffWhenLeaving},
+    {"GLYNT_Corpse_Management::Update", &UpdateCorpses},
     {"Tevra_Network::Flush", &SendNetwork},
     {"GLYNT_Game_Core::Render", &GLYNT_Game_Core::Render},
     {"Tevra_Sound_System::Update", &UpdateSound},

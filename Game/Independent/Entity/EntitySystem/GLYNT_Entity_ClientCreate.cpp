@@ -4,6 +4,7 @@
 
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
+#include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_ClientHuman_Factory.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_ClientUpdateMessage_Human.h"
 #include "Game/Independent/Entity/PhysicalObject/Door/GLYNT_ClientEntity_Door.h"
 #include "Game/Independent/Entity/PhysicalObject/GLYNT_ClientUpdateMessage_LevelObjects.h"
@@ -61,8 +62,8 @@ const GLYNT_Entity_System::ClientSlot s_axClientSlots[] = {
      &BuildWithMaker<&GLYNT_ClientEntity_StaticObject::CreateFromMessage>},
     {TevraEntityClass_DestructibleLight, "GLYNT_ClientEntity_DestructibleLight", nullptr},
     {TevraEntityClass_AdvancedLight, "GLYNT_ClientEntity_AdvancedLight", nullptr},
-    {GLYNTEntityClass_NPC, "GLYNT_ClientEntity_NPC", nullptr},
-    {GLYNTEntityClass_Player, "GLYNT_ClientEntity_Player", nullptr},
+    {GLYNTEntityClass_NPC, "GLYNT_ClientEntity_NPC", &GLYNT_ClientHuman_Factory::HandleUntargetedMessage},
+    {GLYNTEntityClass_Player, "GLYNT_ClientEntity_Player", &GLYNT_ClientHuman_Factory::HandleUntargetedMessage},
     {GLYNTEntityClass_WheeledVehicle, "GLYNT_ClientEntity_WheeledVehicle", nullptr},
     {GLYNTEntityClass_Helicopter, "GLYNT_ClientEntity_Helicopter", nullptr},
     {GLYNTEntityClass_GunTurret, "GLYNT_ClientEntity_GunTurret", nullptr},
@@ -88,8 +89,7 @@ const GLYNT_Entity_System::ClientSlot s_axClientSlots[] = {
     {GLYNTEntityClass_HoverCam, "GLYNT_ClientEntity_HoverCam", nullptr},
 };
 
-// The update layouts of TEVRA_MSG_CLIENTUPDATE. NPCs and players use the human level until their own layouts
-// land.
+// The update layouts of TEVRA_MSG_CLIENTUPDATE.
 const GLYNT_Entity_System::LayoutSlot s_axLayoutSlots[] = {
     {TevraEntityClass_StaticObject, "GLYNT_ClientUpdateMessage_StaticObject",
      &GLYNT_ClientUpdateMessage_LevelObjects::RegisterUpdateMessage},

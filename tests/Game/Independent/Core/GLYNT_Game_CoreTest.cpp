@@ -52,7 +52,8 @@ TEST_F(GameFrame, RunsItsStepsInOrderOncePerFrame)
         "GLYNT_Input::EnableInputMask", "Tevra_CommandConsole::Update", "Tevra_Multiplayer_Comms_System::Update",
         "GLYNT_Pause_States::Update", "Tevra_Network::Update", "Tevra_Entity_System::Update",
         "Tevra_Dynamics_System::Update", "Tevra_SpecialFX_System::Update", "GLYNT_Firing_Effects::UpdateStoredShots",
-        "GLYNT_PFX_SmokeTrail::UpdateTrails", "wireframe off when leaving", "Tevra_Network::Flush",
+        "GLYNT_PFX_SmokeTrail::UpdateTrails", "wireframe off when leaving", "GLYNT_Corpse_Management::Update",
+        "Tevra_Network::Flush",
         "GLYNT_Game_Core::Render",
         // the world of the local player's view
         "Tevra_SpecialFX_System::Render3DDecals", "Tevra_Module_System::RenderEnvironment",

@@ -2,6 +2,8 @@
 
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/GLYNT_ActorRecords.h"
+#include "Game/Independent/Entity/PhysicalObject/Actor/Human/NPC/GLYNT_ClientUpdateMessage_NPC.h"
+#include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_ClientUpdateMessage_Player.h"
 #include "Game/Independent/Entity/PhysicalObject/GLYNT_ClientUpdateMessage_PhysicalObject.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Entity/Tevra_NetMsg.h"
@@ -30,12 +32,26 @@ void GLYNT_ClientUpdateMessage_Human::RegisterFields(Tevra_NetMsg& rxLayout)
 
 bool GLYNT_ClientUpdateMessage_Human::RegisterUpdateMessage(u16 uMessageId, u16 uClassification)
 {
-    if (uMessageId != TEVRA_MSG_CLIENTUPDATE ||
-        (uClassification != GLYNTEntityClass_NPC && uClassification != GLYNTEntityClass_Player))
+    if (uMessageId != TEVRA_MSG_CLIENTUPDATE)
         return false;
-    Tevra_NetMsg* pxLayout = TEVRA_NEW Tevra_NetMsg();
-    pxLayout->BeginRegistration(uMessageId, uClassification, NUM_FIELDS, SIZE);
-    RegisterFields(*pxLayout);
+    Tevra_NetMsg* pxLayout = nullptr;
+    switch (uClassification)
+    {
+    case GLYNTEntityClass_NPC:
+        pxLayout = TEVRA_NEW Tevra_NetMsg();
+        pxLayout->BeginRegistration(uMessageId, uClassification, GLYNT_ClientUpdateMessage_NPC::NUM_FIELDS,
+                                    GLYNT_ClientUpdateMessage_NPC::SIZE);
+        GLYNT_ClientUpdateMessage_NPC::RegisterFields(*pxLayout);
+        break;
+    case GLYNTEntityClass_Player:
+        pxLayout = TEVRA_NEW Tevra_NetMsg();
+        pxLayout->BeginRegistration(uMessageId, uClassification, GLYNT_ClientUpdateMessage_Player::NUM_FIELDS,
+                                    GLYNT_ClientUpdateMessage_Player::SIZE);
+        GLYNT_ClientUpdateMessage_Player::RegisterFields(*pxLayout);
+        break;
+    default:
+        return false;
+    }
     pxLayout->EndRegistration();
     return true;
 }

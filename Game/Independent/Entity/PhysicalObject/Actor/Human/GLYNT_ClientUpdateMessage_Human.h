@@ -14,7 +14,8 @@
 //   44      9      action state                   6 bits, any change
 //   48      10     weapon-action code             3 bits, any change
 //
-// NPCs and players carry this level; their own fields follow it when they have any.
+// NPCs and players carry this level; their own fields follow it (GLYNT_ClientUpdateMessage_NPC.h,
+// GLYNT_ClientUpdateMessage_Player.h).
 
 #include "Independent/Core/Tevra_Types.h"
 
@@ -27,6 +28,7 @@ struct GLYNT_ClientUpdateMessage_Human
 
     // The human level's fields (indexes 0..10) of a layout in progress.
     static void RegisterFields(Tevra_NetMsg& rxLayout);
-    // The entity system's question: the layout of a game classification's update message; true when known.
+    // The entity system's question: the layout of a game classification's update message (the NPC's and the
+    // player's); true when known.
     static bool RegisterUpdateMessage(u16 uMessageId, u16 uClassification);
 };

@@ -55,6 +55,8 @@ public:
     bool GetNameChanged() const { return m_bNameChanged; }
     bool GetTalk() const { return m_bTalk; }
     void SetTalk(bool bTalk) { m_bTalk = bTalk; }
+    // Whether the name counts as set on this machine (a record from another machine says so itself).
+    void SetNameChanged(bool bChanged) { m_bNameChanged = bChanged; }
 
     u32 GetPackedSize() const;
     void Pack(Tevra_RecordWriter& rxWriter) const;

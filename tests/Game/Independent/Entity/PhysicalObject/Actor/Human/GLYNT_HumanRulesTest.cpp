@@ -111,13 +111,33 @@ TEST(GLYNT_HumanRules, AFallTakesTheFirstDirectionWithRoomAndNoRoomGivesState9)
     EXPECT_TRUE(GLYNT_Teams::AreHostile(4, 5));
 }
 
-TEST(GLYNT_ClientUpdateMessage_Human, NPCsAndPlayersHaveTheHumanLayoutAndOtherKindsNone)
+// NPCs and players carry the human's eleven fields and their own after them; other kinds have no layout here.
+TEST(GLYNT_ClientUpdateMessage_Human, NPCsAndPlayersHaveTheHumanLayoutWithTheirOwnFields)
 {
     EXPECT_FALSE(GLYNT_ClientUpdateMessage_Human::RegisterUpdateMessage(TEVRA_MSG_CLIENTUPDATE, 0x8030));
     EXPECT_FALSE(GLYNT_ClientUpdateMessage_Human::RegisterUpdateMessage(TEVRA_MSG_PICKUP_CLIENTUPDATE, 0x8000));
-    ASSERT_TRUE(GLYNT_ClientUpdateMessage_Human::RegisterUpdateMessage(TEVRA_MSG_CLIENTUPDATE, 0x8000));
-    Tevra_NetMsg* pxLayout = Tevra_NetMsg::FindNetMsgObject(TEVRA_MSG_CLIENTUPDATE, 0x8000);
-    ASSERT_NE(pxLayout, nullptr);
-    EXPECT_EQ(pxLayout->GetNumFields(), GLYNT_ClientUpdateMessage_Human::NUM_FIELDS);
+    struct Case
+    {
+        u16 uClassification;
+        u32 uFields;
+        u32 uSize;
+        u32 uLastBits;
+    };
+    for (const Case& rxCase : {Case{0x8000, 13, 60, 2}, Case{0x8001, 15, 68, 15}})
+    {
+        ASSERT_TRUE(GLYNT_ClientUpdateMessage_Human::RegisterUpdateMessage(TEVRA_MSG_CLIENTUPDATE,
+                                                                           rxCase.uClassification));
+        Tevra_NetMsg* pxLayout = Tevra_NetMsg::FindNetMsgObject(TEVRA_MSG_CLIENTUPDATE, rxCase.uClassification);
+        ASSERT_NE(pxLayout, nullptr);
+        EXPECT_EQ(pxLayout->GetNumFields(), rxCase.uFields);
+        EXPECT_EQ(pxLayout->GetDataSize(), rxCase.uSize);
+        EXPECT_EQ(pxLayout->GetField(10).m_ucOffset, 48u) << "the human's weapon-action code";
+        const Tevra_NetMsg_Field& rxLast = pxLayout->GetField(rxCase.uFields - 1);
+        EXPECT_EQ(rxLast.m_ucFieldDataSendSizeInBits, rxCase.uLastBits);
+        EXPECT_EQ(rxLast.m_ucOffset, rxCase.uSize - 4);
+    }
+    const Tevra_NetMsg_Field& rxLean = Tevra_NetMsg::FindNetMsgObject(TEVRA_MSG_CLIENTUPDATE, 0x8001)->GetField(11);
+    EXPECT_EQ(rxLean.m_ucFieldDataSendSizeInBits, 5u);
+    EXPECT_EQ(rxLean.m_fMinValue, -1.0f);
     Tevra_NetMsg::DestroyAll();
 }

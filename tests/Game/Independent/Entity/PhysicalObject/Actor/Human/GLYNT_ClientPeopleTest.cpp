@@ -1,0 +1,322 @@
+// NPCs and players made from their create messages through the game's client-create hook, their messages, the
+// corpse interaction, the player's record, reveals and markers; and the client actor's animation sequences.
+
+#include "HumanTestSupport.h"
+
+#include "Game/Independent/Animation/GLYNT_AnimationTemplate_System.h"
+#include "Game/Independent/Animation/GLYNT_HumanPosableAnimation.h"
+#include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_ClientHuman_Factory.h"
+#include "Game/Independent/Entity/PhysicalObject/Actor/Human/NPC/GLYNT_ClientEntity_NPC.h"
+#include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_ClientEntity_Player.h"
+#include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_PlayerStateRecord.h"
+#include "Game/Independent/Network/GLYNT_MessageIds.h"
+#include "Independent/Core/Memory/Tevra_New.h"
+#include "Independent/Network/Tevra_MessageIds.h"
+
+#include <cmath>
+
+using namespace HumanTestSupport;
+
+namespace
+{
+constexpr Tevra_Guid NPC = 200020;
+constexpr Tevra_Guid PLAYER = 1001;
+constexpr Tevra_Guid OTHER_PLAYER = 1002;
+
+class GLYNT_ClientPeopleTest : public ClientHumanTest
+{
+protected:
+    static std::vector<u8> NPCCreate(s32 iSkin, f32 fHealth, u32 uBehaviour = 1)
+    {
+        GLYNT_ClientUpdateMessage_NPC xUpdate;
+        xUpdate.m_xHuman.m_fHealthFraction = fHealth;
+        xUpdate.m_xHuman.m_xPosition = Tevra_Vector_3(0.0f, 0.0f, 2.0f);
+        xUpdate.m_uCivilianBehaviour = uBehaviour;
+        GLYNT_HumanCreateRecord xCreate;
+        xCreate.m_iSkin = iSkin;
+        xCreate.m_iHelmetType = 3;
+        std::vector<u8> xBytes(GLYNT_ClientUpdateMessage_NPC::CREATE_SIZE);
+        Tevra_RecordWriter xWriter(xBytes.data(), static_cast<u32>(xBytes.size()));
+        xUpdate.Write(xWriter);
+        xCreate.Write(xWriter);
+        return xBytes;
+    }
+
+    static GLYNT_ClientUpdateMessage_Player PlayerUpdate(s32 iState, f32 fHealth)
+    {
+        GLYNT_ClientUpdateMessage_Player xUpdate;
+        xUpdate.m_xHuman.m_fHealthFraction = fHealth;
+        xUpdate.m_xHuman.m_xPosition = Tevra_Vector_3(5.0f, 0.0f, 5.0f);
+        GLYNT_PlayerBits xBits;
+        xBits.m_iState = iState;
+        xBits.m_iSkill = 1;
+        xBits.Encode(xUpdate.m_uPlayerBits);
+        return xUpdate;
+    }
+
+    static std::vector<u8> PlayerCreate(s32 iState, f32 fHealth, s32 iTeam)
+    {
+        GLYNT_HumanCreateRecord xCreate;
+        xCreate.m_iSkin = RANGER_SKIN;
+        xCreate.m_iHelmetType = 3;
+        GLYNT_PlayerStateInfo xInfo;
+        xInfo.Clear();
+        xInfo.m_xPlayerInfo.SetTeam(iTeam);
+        xInfo.m_xPlayerInfo.SetSkill(1);
+        std::vector<u8> xBytes(GLYNT_ClientEntity_Player::CREATE_SIZE);
+        Tevra_RecordWriter xWriter(xBytes.data(), static_cast<u32>(xBytes.size()));
+        PlayerUpdate(iState, fHealth).Write(xWriter);
+        xCreate.Write(xWriter);
+        GLYNT_PlayerStateRecord::Write(xWriter, xInfo);
+        xWriter.WriteU32(TEVRA_GUID_UNREGISTERED);
+        EXPECT_EQ(xWriter.GetRemaining(), 0u);
+        return xBytes;
+    }
+
+    // The create message as the routing hands it to the game's hook.
+    static bool Create(u16 uClassification, Tevra_Guid uGuid, const std::vector<u8>& xData, f32 fTime = 1.0f)
+    {
+        Tevra_Message* pxMessage = MakeMessage(GLYNT_MSG_CLIENTCREATE, uGuid, xData, fTime, uClassification);
+        const bool bTaken = GLYNT_ClientHuman_Factory::HandleUntargetedMessage(pxMessage);
+        Tevra_Network::FreeMessage(pxMessage);
+        return bTaken;
+    }
+
+    static bool Send(Tevra_Entity& rxEntity, u16 uMessageId, const std::vector<u8>& xData, f32 fTime)
+    {
+        Tevra_Message* pxMessage = MakeMessage(uMessageId, rxEntity.GetGuid(), xData, fTime);
+        const bool bHandled = rxEntity.HandleMessage(pxMessage);
+        Tevra_Network::FreeMessage(pxMessage);
+        return bHandled;
+    }
+};
+} // namespace
+
+TEST_F(GLYNT_ClientPeopleTest, TheCreateHookBuildsNPCsAndRefusesBadData)
+{
+    EXPECT_FALSE(Create(0x8030, NPC, NPCCreate(MILITIA_SKIN, 1.0f))) << "not a person";
+    {
+        AssertCapture xAsserts;
+        EXPECT_TRUE(Create(0x8000, NPC, std::vector<u8>(79)));
+        std::vector<u8> xBadSkin = NPCCreate(MILITIA_SKIN, 1.0f);
+        xBadSkin[68] = 125; // the create record's skin
+        EXPECT_TRUE(Create(0x8000, NPC, xBadSkin));
+        EXPECT_EQ(xAsserts.Count(), 2u);
+        EXPECT_EQ(GLYNT_ClientEntity_NPC::FindClientHuman(NPC), nullptr);
+    }
+    ASSERT_TRUE(Create(0x8000, NPC, NPCCreate(MILITIA_SKIN, 1.0f, 2)));
+    auto* pxNPC = static_cast<GLYNT_ClientEntity_NPC*>(GLYNT_ClientEntity_Human::FindClientHuman(NPC));
+    ASSERT_NE(pxNPC, nullptr);
+    EXPECT_EQ(pxNPC->GetClassification(), 0x8000);
+    EXPECT_TRUE(pxNPC->IsCivilianPanicking());
+    EXPECT_TRUE(pxNPC->IsScanTarget()) << "a militia skin may be scanned";
+    EXPECT_GT(pxNPC->GetHealth(), 0.0f);
+    EXPECT_TRUE(Send(*pxNPC, GLYNT_MSG_NPC_CLEAR_SCAN_MARK, {}, 2.0f));
+    EXPECT_FALSE(pxNPC->IsScanTarget());
+    pxNPC->Destroy();
+}
+
+// A dead NPC offers the scan within 3.5 m straight ahead, and at 0.9 m in any direction.
+TEST_F(GLYNT_ClientPeopleTest, ADeadNPCOffersItsCorpseWithinReach)
+{
+    ASSERT_TRUE(Create(0x8000, NPC, NPCCreate(MILITIA_SKIN, 0.0f)));
+    GLYNT_ClientEntity_NPC* pxNPC = static_cast<GLYNT_ClientEntity_NPC*>(GLYNT_ClientEntity_Human::FindClientHuman(NPC));
+    ASSERT_NE(pxNPC, nullptr);
+    const Tevra_Vector_3 xCorpse(0.0f, -1.2f, 2.0f);
+    struct Case
+    {
+        Tevra_Vector_3 xEye;
+        Tevra_Vector_3 xView;
+        s32 iAnswer;
+    };
+    for (const Case& rxCase : {Case{xCorpse - Tevra_Vector_3(0.0f, 0.0f, 3.4f), {0.0f, 0.0f, 1.0f}, 14},
+                               Case{xCorpse - Tevra_Vector_3(0.0f, 0.0f, 3.6f), {0.0f, 0.0f, 1.0f}, 0},
+                               Case{xCorpse - Tevra_Vector_3(0.0f, 0.0f, 2.0f), {0.0f, 0.0f, -1.0f}, 0},
+                               Case{xCorpse - Tevra_Vector_3(0.0f, 0.0f, 0.9f), {0.0f, 0.0f, -1.0f}, 14}})
+    {
+        f32 fBest = 100.0f;
+        EXPECT_EQ(pxNPC->GetInteraction(rxCase.xEye, rxCase.xView, fBest), rxCase.iAnswer) << rxCase.xEye.z;
+        if (rxCase.iAnswer)
+        {
+            EXPECT_LT(fBest, 3.5f);
+        }
+    }
+    f32 fNearer = 0.5f;
+    EXPECT_EQ(pxNPC->GetInteraction(xCorpse - Tevra_Vector_3(0.0f, 0.0f, 0.9f), {0.0f, 0.0f, 1.0f}, fNearer), 0)
+        << "something nearer was found already";
+    pxNPC->Destroy();
+}
+
+TEST_F(GLYNT_ClientPeopleTest, ThePlayerRecordRoundTripsAndAReturnToLifeSnaps)
+{
+    ASSERT_TRUE(Create(0x8001, PLAYER, PlayerCreate(7, 0.0f, 4)));
+    GLYNT_ClientEntity_Player* pxPlayer = GLYNT_ClientEntity_Player::FindEntity(PLAYER);
+    ASSERT_NE(pxPlayer, nullptr);
+    EXPECT_EQ(pxPlayer->GetProperties().m_iState, 7);
+    EXPECT_EQ(pxPlayer->GetStateInfo().m_xPlayerInfo.GetTeam(), 4);
+    EXPECT_EQ(pxPlayer->GetHealth(), 0.0f);
+
+    // Alive again far away: placed there at once, with no interpolation from the body.
+    GLYNT_ClientUpdateMessage_Player xUpdate = PlayerUpdate(4, 1.0f);
+    xUpdate.m_xHuman.m_xPosition = Tevra_Vector_3(50.0f, -1.0f, 20.0f);
+    std::vector<u8> xBytes(GLYNT_ClientUpdateMessage_Player::SIZE);
+    Tevra_RecordWriter xWriter(xBytes.data(), GLYNT_ClientUpdateMessage_Player::SIZE);
+    xUpdate.Write(xWriter);
+    EXPECT_TRUE(Send(*pxPlayer, TEVRA_MSG_CLIENTUPDATE, xBytes, 2.0f));
+    EXPECT_GT(pxPlayer->GetHealth(), 0.0f);
+    EXPECT_EQ(pxPlayer->GetPosition(), Tevra_Vector_3(50.0f, -1.0f, 20.0f));
+    EXPECT_FALSE(pxPlayer->IsHidden());
+
+    // An older update is dropped; a record of another size is refused.
+    xUpdate.m_fArmour = 1.0f;
+    Tevra_RecordWriter xAgain(xBytes.data(), GLYNT_ClientUpdateMessage_Player::SIZE);
+    xUpdate.Write(xAgain);
+    EXPECT_FALSE(Send(*pxPlayer, TEVRA_MSG_CLIENTUPDATE, xBytes, 1.5f));
+    EXPECT_EQ(pxPlayer->GetArmour(), 0.0f);
+    {
+        AssertCapture xAsserts;
+        EXPECT_FALSE(Send(*pxPlayer, TEVRA_MSG_CLIENTUPDATE, std::vector<u8>(64), 3.0f));
+        EXPECT_EQ(xAsserts.Count(), 1u);
+    }
+    // A state record older than the one in use is out of sync.
+    GLYNT_PlayerStateInfo xInfo = pxPlayer->GetStateInfo();
+    xInfo.m_iRank = 9;
+    {
+        AssertCapture xAsserts;
+        EXPECT_FALSE(pxPlayer->SetPlayerInfo(xInfo, 0.5f));
+        EXPECT_TRUE(xAsserts.HasMessage("Out Of Sync"));
+    }
+    EXPECT_TRUE(pxPlayer->SetPlayerInfo(xInfo, 3.0f));
+    EXPECT_EQ(pxPlayer->GetStateInfo().m_iRank, 9);
+    pxPlayer->Destroy();
+}
+
+// A reveal 2 s after the previous one moves the marker but plays no sound (with "HUDCamperTimer" 5).
+TEST_F(GLYNT_ClientPeopleTest, ARevealSoundsOnlyAfterTheCamperTimer)
+{
+    ASSERT_TRUE(Create(0x8001, PLAYER, PlayerCreate(4, 1.0f, 4)));
+    GLYNT_ClientEntity_Player* pxPlayer = GLYNT_ClientEntity_Player::FindEntity(PLAYER);
+    ASSERT_NE(pxPlayer, nullptr);
+    const auto Reveal = [&](f32 fX, f32 fTime) {
+        std::vector<u8> xData(12);
+        Tevra_RecordWriter xWriter(xData.data(), 12);
+        xWriter.WriteF32(fX);
+        xWriter.WriteF32(0.0f);
+        xWriter.WriteF32(0.0f);
+        return Send(*pxPlayer, GLYNT_MSG_PLAYER_REVEALSET, xData, fTime);
+    };
+    g_xSounds.clear();
+    EXPECT_TRUE(Reveal(1.0f, 10.0f));
+    EXPECT_TRUE(Reveal(2.0f, 12.0f));
+    EXPECT_EQ(pxPlayer->GetRevealedPosition().x, 2.0f);
+    EXPECT_EQ(pxPlayer->GetRevealCountdown(), 10.0f);
+    EXPECT_TRUE(Reveal(3.0f, 17.5f));
+    ASSERT_EQ(g_xSounds.size(), 2u);
+    EXPECT_EQ(g_xSounds[0].iSound, GLYNT_ClientEntity_Player::SOUND_REVEAL);
+    {
+        AssertCapture xAsserts;
+        EXPECT_FALSE(Send(*pxPlayer, GLYNT_MSG_PLAYER_REVEALSET, std::vector<u8>(8), 20.0f));
+    }
+    pxPlayer->Destroy();
+}
+
+// The marker over a teammate by its state, in a multiplayer game.
+TEST_F(GLYNT_ClientPeopleTest, MarkersFollowThePlayersState)
+{
+    GLYNT_ClientHuman_Hooks xHooks = GLYNT_ClientHuman_Hooks::Get();
+    xHooks.pfnIsMultiplayerGame = [] { return true; };
+    GLYNT_ClientHuman_Hooks::Set(xHooks);
+    ASSERT_TRUE(Create(0x8001, PLAYER, PlayerCreate(4, 1.0f, 4)));
+    ASSERT_TRUE(Create(0x8001, OTHER_PLAYER, PlayerCreate(4, 1.0f, 4)));
+    GLYNT_ClientEntity_Player* pxPlayer = GLYNT_ClientEntity_Player::FindEntity(PLAYER);
+    GLYNT_ClientEntity_Player* pxViewer = GLYNT_ClientEntity_Player::FindEntity(OTHER_PLAYER);
+    ASSERT_TRUE(pxPlayer && pxViewer);
+    struct Case
+    {
+        s32 iState;
+        s32 iMarker;
+        f32 fScale;
+    };
+    f32 fTime = 2.0f;
+    for (const Case& rxCase : {Case{4, GLYNT_ClientEntity_Player::MARKER_DEFAULT, 0.5f},
+                               Case{6, GLYNT_ClientEntity_Player::MARKER_CALL_MEDIC, 1.0f},
+                               Case{5, GLYNT_ClientEntity_Player::MARKER_DYING, 0.5f}, Case{1, 0, 0.0f},
+                               Case{7, GLYNT_ClientEntity_Player::MARKER_DEFAULT, 0.5f}})
+    {
+        pxPlayer->ApplyUpdate(PlayerUpdate(rxCase.iState, rxCase.iState >= 5 ? 0.0f : 1.0f), fTime += 1.0f);
+        Tevra_Vector_3 xPosition;
+        u32 uColour = 0, uSecond = 0;
+        f32 fScale = 0.0f, fDamage = 0.0f;
+        bool bRevive = false;
+        EXPECT_EQ(pxPlayer->GetMarker(OTHER_PLAYER, xPosition, uColour, uSecond, fScale, bRevive, fDamage),
+                  rxCase.iMarker)
+            << rxCase.iState;
+        if (rxCase.iMarker)
+        {
+            EXPECT_EQ(fScale, rxCase.fScale) << rxCase.iState;
+        }
+        if (rxCase.iState == 7)
+        {
+            EXPECT_EQ(xPosition.y, 1000.0f) << "out of sight";
+        }
+    }
+    Tevra_Vector_3 xPosition;
+    u32 uColour = 0, uSecond = 0;
+    f32 fScale = 0.0f, fDamage = 0.0f;
+    bool bRevive = false;
+    EXPECT_EQ(pxPlayer->GetMarker(999, xPosition, uColour, uSecond, fScale, bRevive, fDamage), 0) << "no viewer";
+    EXPECT_EQ(pxPlayer->GetPlayerIconIndex(), 8) << "dead";
+    pxPlayer->Destroy();
+    pxViewer->Destroy();
+}
+
+// An animation-sequence record whose start lies 3 s ahead waits, then becomes current; a resend changes nothing.
+TEST_F(GLYNT_ClientPeopleTest, ASequenceAheadWaitsAndAResendIsIgnored)
+{
+    GLYNT_AnimationTemplate_System::Clear();
+    ASSERT_TRUE(GLYNT_AnimationTemplate_System::AllocateTemplates(1));
+    GLYNT_AnimationTemplate* pxTemplate = TEVRA_NEW GLYNT_AnimationTemplate();
+    pxTemplate->m_iTemplateID = 7;
+    GLYNT_AnimationTemplateEntry* pxEntry = TEVRA_NEW GLYNT_AnimationTemplateEntry();
+    pxEntry->m_uAnimationID = Tevra_HashName("p71");
+    pxEntry->m_uFlags = GLYNT_AnimationTemplateEntry::FLAG_LOOP;
+    pxTemplate->AddEntry(pxEntry);
+    GLYNT_AnimationTemplate_System::SetTemplate(0, pxTemplate);
+
+    ASSERT_TRUE(Create(0x8000, NPC, NPCCreate(MILITIA_SKIN, 1.0f)));
+    GLYNT_ClientEntity_NPC* pxNPC = static_cast<GLYNT_ClientEntity_NPC*>(GLYNT_ClientEntity_Human::FindClientHuman(NPC));
+    ASSERT_NE(pxNPC, nullptr);
+    GLYNT_AnimSequenceRecord xRecord;
+    xRecord.m_uSequenceID = 7;
+    xRecord.m_fStartTime = 13.0f;
+    xRecord.m_fX = 4.0f;
+    std::vector<u8> xBytes(GLYNT_AnimSequenceRecord::SIZE);
+    Tevra_RecordWriter xWriter(xBytes.data(), GLYNT_AnimSequenceRecord::SIZE);
+    xRecord.Write(xWriter);
+    Tevra_Message* pxMessage = MakeMessage(GLYNT_MSG_ACTOR_ANIMATION_SEQUENCE, NPC, xBytes, 2.0f);
+    EXPECT_TRUE(pxNPC->ReadAnimationSequence(*pxMessage, 10.0f));
+    EXPECT_FALSE(pxNPC->HasCurrentSequence());
+    EXPECT_EQ(pxNPC->GetPendingSequence().m_uSequenceID, 7u);
+    pxNPC->AdvanceSequences(12.9f, 0.1f);
+    EXPECT_FALSE(pxNPC->HasCurrentSequence());
+    pxNPC->AdvanceSequences(13.0f, 0.1f);
+    ASSERT_TRUE(pxNPC->HasCurrentSequence());
+    pxNPC->UpdateTemplatePlacement(13.5f);
+    pxNPC->UpdateAnimation(nullptr, nullptr, 0, 0.1f);
+    EXPECT_EQ(pxNPC->GetBody()->GetPrimaryAnimationId(), Tevra_HashName("p71")) << "the template plays";
+    EXPECT_TRUE(pxNPC->ReadAnimationSequence(*pxMessage, 14.0f)) << "the resend";
+    EXPECT_TRUE(pxNPC->HasCurrentSequence());
+    Tevra_Network::FreeMessage(pxMessage);
+    {
+        AssertCapture xAsserts;
+        Tevra_Message* pxShort = MakeMessage(GLYNT_MSG_ACTOR_ANIMATION_SEQUENCE, NPC, std::vector<u8>(20), 3.0f);
+        EXPECT_FALSE(pxNPC->ReadAnimationSequence(*pxShort, 14.0f));
+        Tevra_Network::FreeMessage(pxShort);
+        EXPECT_EQ(xAsserts.Count(), 1u);
+    }
+    // The server's update reports no sequence: both end.
+    pxNPC->ApplyActorBits(0);
+    EXPECT_FALSE(pxNPC->HasCurrentSequence());
+    pxNPC->Destroy();
+    GLYNT_AnimationTemplate_System::Clear();
+}
