@@ -23,6 +23,12 @@ public:
     }
 
     s32 GetTeam() const override { return m_iTeam; }
+    bool HandleMessage(Tevra_Message* pxMessage) override
+    {
+        if (GLYNT_ServerPlayerLink::RelayToOwningClient(pxMessage, GetGuid()))
+            return true;
+        return GLYNT_ServerEntity_Actor::HandleMessage(pxMessage);
+    }
     using GLYNT_ServerEntity_PhysicalObject::ApplyDamage;
     void ApplyDamage(const GLYNT_DamageRecord& rxRecord) override { m_xDamage.push_back(rxRecord); }
 

@@ -112,7 +112,7 @@ void GLYNT_ServerInventory_System::Reset()
     m_uWeaponCount = 0;
 }
 
-const GLYNT_ServerInventory_System::WeaponCount& GLYNT_ServerInventory_System::GetWeaponCount(GLYNT_Weapon_Type eType) const
+const GLYNT_ServerInventory_System::WeaponCount& GLYNT_ServerInventory_System::GetWeaponEntry(GLYNT_Weapon_Type eType) const
 {
     static const WeaponCount s_xNone;
     return GLYNT_IsRealWeapon(eType) ? m_axWeaponsInventory[eType] : s_xNone;

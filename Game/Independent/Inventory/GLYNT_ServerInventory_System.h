@@ -136,7 +136,7 @@ public:
 
     // ---- Queries ----
     GLYNT_Weapon_Type GetCurrentWeapon() const { return m_eCurrentWeapon; }
-    const WeaponCount& GetWeaponCount(GLYNT_Weapon_Type eType) const;
+    const WeaponCount& GetWeaponEntry(GLYNT_Weapon_Type eType) const;
     u32 GetSpecialItems() const { return m_ausSpecialItemsInventory[0]; }
     f32 GetLastAttackTime() const { return m_fLastAttackTime; }
     f32 GetReloadTimer() const { return m_fReloadTimer; }

@@ -8,6 +8,8 @@
 #include "Independent/Core/Tevra_Types.h"
 #include "Independent/Core/Tevra_Vector_3.h"
 
+class Tevra_Message;
+
 class GLYNT_ServerPlayerLink
 {
 public:
@@ -36,4 +38,11 @@ public:
 
     // The live (not destroyed) server player with the GUID; none for any other GUID.
     static GLYNT_ServerPlayerLink* Find(Tevra_Guid uGuid);
+
+    // What the host's systems send a player entity for its own client (inventory answers, collected items and
+    // weapons, weapon pickups, the host's notice) goes on to the player's machine unchanged. Only the host's own
+    // messages are relayed: another machine cannot reach a client through the host this way.
+    static bool IsRelayedToOwningClient(u16 uMessageId);
+    // True when the message was one of those (relayed, or refused with a report).
+    static bool RelayToOwningClient(Tevra_Message* pxMessage, Tevra_Guid uPlayer);
 };
