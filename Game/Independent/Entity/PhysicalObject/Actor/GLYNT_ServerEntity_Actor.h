@@ -58,6 +58,7 @@ public:
     void SetServerInventory(GLYNT_ActorInventory* pxInventory);
     GLYNT_ActorAI* GetAISystem() const { return m_pxAI; }
     GLYNT_ActorInventory* GetAIInventory() const { return m_pxAIInventory; }
+    GLYNT_ActorInventory* GetServerInventory() const { return m_pxServerInventory; }
 
     // The actor's 36-byte head (GLYNT_ActorChunkHead).
     GLYNT_ActorChunkHead MakeChunkHead() const;
