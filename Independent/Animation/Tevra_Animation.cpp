@@ -10,6 +10,7 @@
 #include "Independent/Core/Tevra_HashName.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Light/Tevra_Lighting_Solution.h"
 
 #include <cmath>
 
@@ -26,6 +27,14 @@ constexpr f32 GROUND_MOVE_SQUARED = 1e-4f;
 s32 CurrentFrame()
 {
     return static_cast<s32>(Tevra_Timers::GetFrameCount());
+}
+
+// Instances look their modules up again on frames spread over the cache's life, not all on the same frame.
+s32 NextModuleCacheFrame()
+{
+    static s32 s_iNext = 0;
+    s_iNext = (s_iNext + 1) % Tevra_Animation::ModuleCache::VALID_FRAMES;
+    return s_iNext;
 }
 
 bool InUnitRange(f32 fValue)
@@ -72,6 +81,7 @@ Tevra_Animation::~Tevra_Animation()
     while (m_pxAttachments)
         m_pxAttachments->Unlink();
     m_xTweenStorage.Free();
+    TEVRA_DELETE(m_pxLightingSolution);
 }
 
 Tevra_Animation* Tevra_Animation::CopyConstruct() const
@@ -98,6 +108,8 @@ void Tevra_Animation::Initialise()
     }
     m_pxFirstAnimation = m_pxPrimaryAnimation;
     m_bAdvanceBeforeTransform = false;
+    m_xModuleCache.Clear();
+    m_xModuleCache.iValidUntilFrame = NextModuleCacheFrame();
     m_xTweenStorage.Resize(Skin ? Skin->NumberOfBones : 0);
     m_fFadeValue = 1.0f;
     m_iFurtherValue = -1;

@@ -29,6 +29,7 @@ class Tevra_Hierarchy_Animation;
 class Tevra_Hierarchy_Skin;
 struct Tevra_Hierarchy_BonePose;
 struct Tevra_Hierarchy_SoundDefn;
+class Tevra_Lighting_Solution;
 class Tevra_LOS_Query;
 class Tevra_LOS_Result;
 
@@ -246,6 +247,36 @@ public:
     bool IntersectRay(const Tevra_Vector_3& rxPosition, const Tevra_Matrix& rxOrientation,
                       const Tevra_LOS_Query& rxQuery, Tevra_LOS_Result& rxResult);
 
+    // ---- Lighting ----
+    // The instance's lighting solution (none before it was first sampled); asking for it marks it for
+    // resampling.
+    Tevra_Lighting_Solution* GetLightingSolution();
+    // Where the lighting is sampled: the centre of the skin's box carried by the root bone of the output pose and
+    // by the placement. False without a skin or before the first pose.
+    bool GetLightingSamplePoint(Tevra_Vector_3& rxPoint) const;
+    // Samples the lighting into the current lighting: the solution is made on first use, and later calls move it
+    // to the sample point and resample it, unless OBJECT_FLAG_KEEP_LIGHTING holds an existing one where it was.
+    // False, and nothing sampled, before the first pose.
+    bool SampleLighting();
+
+    // ---- The level modules the instance stands in, remembered between frames ----
+    struct ModuleCache
+    {
+        static constexpr s32 SIZE = 8;
+        // Frames a filled list stays good after the instance has moved.
+        static constexpr s32 VALID_FRAMES = 8;
+        // Squared distance the instance may move before a stale list is looked up again.
+        static constexpr f32 MOVE_LIMIT_SQUARED = 0.010000001f;
+        // Module indices, ended by -1 when fewer than SIZE; empty when the first is -1.
+        s32 aiModules[SIZE] = {-1, -1, -1, -1, -1, -1, -1, -1};
+        s32 iValidUntilFrame = 0;
+        Tevra_Vector_3 xPosition;
+
+        bool IsEmpty() const { return aiModules[0] < 0; }
+        void Clear() { aiModules[0] = -1; }
+    };
+    ModuleCache& GetModuleCache() { return m_xModuleCache; }
+
     Tevra_TextureAnimationState& GetTextureAnimationState() { return m_xTextureAnimation; }
     const Tevra_TextureAnimationState& GetTextureAnimationState() const { return m_xTextureAnimation; }
 
@@ -308,4 +339,6 @@ private:
     Tevra_TextureAnimationState m_xTextureAnimation;
     f32 m_fGroundOffset = 0.0f;
     s16 m_iGroundMaterial = NO_GROUND_MATERIAL;
+    Tevra_Lighting_Solution* m_pxLightingSolution = nullptr;
+    ModuleCache m_xModuleCache;
 };

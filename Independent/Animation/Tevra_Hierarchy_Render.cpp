@@ -47,9 +47,10 @@ void Tevra_Hierarchy_Render::AddSortedAnimation(Tevra_Animation& rxAnimation, co
                                        fRadius);
 }
 
-bool Tevra_Hierarchy_Render::IsInVisibleModule(Tevra_Animation& rxAnimation)
+bool Tevra_Hierarchy_Render::IsInVisibleModule(Tevra_Animation& rxAnimation, const Tevra_Vector_3& rxPosition,
+                                               const Tevra_Matrix& rxOrientation)
 {
-    return !s_xHooks.pfnIsInVisibleModule || s_xHooks.pfnIsInVisibleModule(rxAnimation);
+    return !s_xHooks.pfnIsInVisibleModule || s_xHooks.pfnIsInVisibleModule(rxAnimation, rxPosition, rxOrientation);
 }
 
 void Tevra_Hierarchy_Render::UpdateLighting(Tevra_Animation& rxAnimation, u32 uRenderFlags)

@@ -28,8 +28,9 @@ public:
         void (*pfnAddSortedAnimation)(Tevra_Animation& rxAnimation, const Tevra_Vector_3& rxPosition,
                                       const Tevra_Matrix& rxOrientation, u32 uCameraMask, u32 uRenderFlags,
                                       const Tevra_Vector_3& rxCentre, f32 fRadius) = nullptr;
-        // True when the instance lies in a level module the current camera sees. Default: true.
-        bool (*pfnIsInVisibleModule)(Tevra_Animation& rxAnimation) = nullptr;
+        // True when the instance, placed so, lies in a level module the current camera sees. Default: true.
+        bool (*pfnIsInVisibleModule)(Tevra_Animation& rxAnimation, const Tevra_Vector_3& rxPosition,
+                                     const Tevra_Matrix& rxOrientation) = nullptr;
         // Updates the instance's lighting for the render flags. Default: nothing.
         void (*pfnUpdateLighting)(Tevra_Animation& rxAnimation, u32 uRenderFlags) = nullptr;
         // Draw the hierarchy system's current instance for the cameras of the mask: a character skin (with the
@@ -53,7 +54,8 @@ public:
     static void AddSortedAnimation(Tevra_Animation& rxAnimation, const Tevra_Vector_3& rxPosition,
                                    const Tevra_Matrix& rxOrientation, u32 uCameraMask, u32 uRenderFlags,
                                    const Tevra_Vector_3& rxCentre, f32 fRadius);
-    static bool IsInVisibleModule(Tevra_Animation& rxAnimation);
+    static bool IsInVisibleModule(Tevra_Animation& rxAnimation, const Tevra_Vector_3& rxPosition,
+                                  const Tevra_Matrix& rxOrientation);
     static void UpdateLighting(Tevra_Animation& rxAnimation, u32 uRenderFlags);
     static void DrawCharacter(Tevra_Animation& rxAnimation, u32 uCameraMask, u32 uRenderFlags,
                               const Tevra_Vector_3& rxCentre, f32 fRadius, f32 fFadeValue);

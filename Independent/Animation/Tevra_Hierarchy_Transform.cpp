@@ -14,7 +14,8 @@
 namespace
 {
 // Whether the current camera sees the instance, the tests that the render flags waive left out.
-bool IsSeenByCurrentCamera(Tevra_Animation& rxAnimation, const Tevra_Vector_3& rxCentre, f32 fRadius,
+bool IsSeenByCurrentCamera(Tevra_Animation& rxAnimation, const Tevra_Vector_3& rxPosition,
+                           const Tevra_Matrix& rxOrientation, const Tevra_Vector_3& rxCentre, f32 fRadius,
                            u32 uRenderFlags)
 {
     const Tevra_Camera::Record& rxCamera = Tevra_Camera::GetCurrent();
@@ -24,7 +25,7 @@ bool IsSeenByCurrentCamera(Tevra_Animation& rxAnimation, const Tevra_Vector_3& r
         !Tevra_Camera::IsSphereInFrustum(rxCentre, fRadius))
         return false;
     return (uRenderFlags & Tevra_Hierarchy_System::RENDER_NO_MODULE_TEST) ||
-           Tevra_Hierarchy_Render::IsInVisibleModule(rxAnimation);
+           Tevra_Hierarchy_Render::IsInVisibleModule(rxAnimation, rxPosition, rxOrientation);
 }
 } // namespace
 
@@ -96,7 +97,7 @@ void Tevra_Hierarchy_System::TransformAnimation(Tevra_Animation& rxAnimation, co
         {
             Tevra_Camera::SetCurrentCamera(static_cast<u32>(iCamera));
         }
-        if (IsSeenByCurrentCamera(rxAnimation, xWorldCentre, fRadius, uRenderFlags))
+        if (IsSeenByCurrentCamera(rxAnimation, rxPosition, rxOrientation, xWorldCentre, fRadius, uRenderFlags))
             uCameraMask |= 1;
     }
     if (uCameraMask == 0 && !(uRenderFlags & RENDER_ALWAYS_BUILD))

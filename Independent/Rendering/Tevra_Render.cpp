@@ -82,6 +82,7 @@ void Tevra_Render::InstallRendererHooks()
         RenderObjectHierarchy(rxAnimation, uCameraMask, uRenderFlags, rxCentre, fRadius);
     };
     xDrawing.pfnUpdateLighting = &UpdateAnimationLighting;
+    xDrawing.pfnIsInVisibleModule = &IsAnimationInVisibleModule;
     Tevra_Hierarchy_Render::SetHooks(xDrawing);
 
     Tevra_Entity_System::SetRenderPassHooks(&Tevra_SortedRender::Begin, [] { Tevra_SortedRender::End(); });

@@ -11,6 +11,7 @@
 
 class Tevra_Animation;
 class Tevra_Hierarchy_Skin;
+class Tevra_Matrix;
 class Tevra_Vector_3;
 
 class Tevra_Render
@@ -92,8 +93,14 @@ public:
     static bool SkinUsesAlpha(const Tevra_Hierarchy_Skin& rxSkin);
     static bool HierarchyUsesAlpha(const Tevra_Hierarchy_Skin& rxSkin);
     // The animation's lighting into the shared record: the flat colour of its render flags when they carry one,
-    // else the level's light at its position (the entity ambient colour where the level has no GI samples).
+    // else its own lighting solution sampled in the level's light (a child's is its parent's; the entity ambient
+    // colour where the level has no GI samples or before the first pose).
     static void UpdateAnimationLighting(Tevra_Animation& rxAnimation, u32 uRenderFlags);
+    // Whether the animation, placed so, stands in a level module the current camera sees. The modules its box
+    // overlaps (at most 8) are remembered and looked up again only after it has moved and the list has aged; a
+    // level without modules sees everything.
+    static bool IsAnimationInVisibleModule(Tevra_Animation& rxAnimation, const Tevra_Vector_3& rxPosition,
+                                           const Tevra_Matrix& rxOrientation);
     // Whether a planar shadow is due and the plane's height, for an object whose shadow is not suppressed and
     // that no buffer takes: the ground below it, when the ground probe found any.
     static bool FindShadowPlane(Tevra_Animation& rxAnimation, f32& rfPlaneY);

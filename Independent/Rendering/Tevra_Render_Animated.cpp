@@ -3,14 +3,18 @@
 
 #include "Independent/Rendering/Tevra_Render.h"
 
+#include "Independent/Animation/Tevra_AnimStatus.h"
 #include "Independent/Animation/Tevra_Animation.h"
+#include "Independent/Animation/Tevra_Hierarchy_Animation.h"
 #include "Independent/Animation/Tevra_Hierarchy_Skin.h"
 #include "Independent/Animation/Tevra_Hierarchy_System.h"
 #include "Independent/Camera/Tevra_Camera.h"
+#include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Light/Tevra_GI_Solution.h"
 #include "Independent/Light/Tevra_Light.h"
 #include "Independent/Light/Tevra_Lighting_Solution.h"
+#include "Independent/Rendering/Tevra_Module_System.h"
 #include "PC/Rendering/Tevra_Direct3D.h"
 #include "PC/Rendering/Tevra_Direct3D_ShadowBuffer.h"
 #include "PC/Rendering/Tevra_Direct3D_UserOptions.h"
@@ -210,15 +214,80 @@ void Tevra_Render::UpdateAnimationLighting(Tevra_Animation& rxAnimation, u32 uRe
     u32 uFlat = Tevra_Light::GetEntityAmbientRGB();
     if ((uRenderFlags & FLAT_COLOUR_BITS) == FLAT_COLOUR_BITS)
         uFlat = uRenderFlags;
-    else if (Tevra_GI_Solution::GetNumberOfSamples() >= 2)
+    else
     {
-        rxLighting = Tevra_GI_Solution::GetCoefficientsWithDynamic(rxAnimation.GetPosition());
-        return;
+        Tevra_Animation* pxLit = &rxAnimation;
+        while (pxLit->m_pxParentAnimation)
+            pxLit = pxLit->m_pxParentAnimation;
+        if (Tevra_GI_Solution::GetNumberOfSamples() >= 2 && pxLit->SampleLighting())
+            return;
     }
     rxLighting.Clear();
     rxLighting.m_afValues[0] = static_cast<f32>((uFlat >> 16) & 0xFF) * 0.003921569f;
     rxLighting.m_afValues[4] = static_cast<f32>((uFlat >> 8) & 0xFF) * 0.003921569f;
     rxLighting.m_afValues[8] = static_cast<f32>(uFlat & 0xFF) * 0.003921569f;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_Render::IsAnimationInVisibleModule
+//   A remembered list is kept while the instance stays within 0.1 of where it was filled, or for 8 frames after;
+//   an empty or overflowed list is never kept, so such an instance asks the module tree each time.
+// ---------------------------------------------------------------------------------------------------------------
+bool Tevra_Render::IsAnimationInVisibleModule(Tevra_Animation& rxAnimation, const Tevra_Vector_3& rxPosition,
+                                              const Tevra_Matrix& rxOrientation)
+{
+    using ModuleCache = Tevra_Animation::ModuleCache;
+    ModuleCache& rxCache = rxAnimation.GetModuleCache();
+    const s32 iFrame = static_cast<s32>(Tevra_Timers::GetFrameCount());
+    const auto AnyVisible = [&rxCache] {
+        for (s32 iModule : rxCache.aiModules)
+        {
+            if (iModule < 0)
+                break;
+            if (Tevra_Module_System::IsModuleVisible(iModule))
+                return true;
+        }
+        return false;
+    };
+    if (!rxCache.IsEmpty() && ((rxPosition - rxCache.xPosition).MagnitudeSquared() < ModuleCache::MOVE_LIMIT_SQUARED ||
+                               iFrame < rxCache.iValidUntilFrame))
+        return AnyVisible();
+
+    const Tevra_Hierarchy_Skin* pxSkin = rxAnimation.GetSkin();
+    const Tevra_AnimStatus* pxPrimary = rxAnimation.GetPrimaryStatus();
+    const Tevra_Hierarchy_Animation* pxPrimaryAnimation = pxPrimary ? pxPrimary->m_pxAnimation : nullptr;
+    const Tevra_BoundingBox* pxBox = pxPrimaryAnimation && pxPrimaryAnimation->BoundingBox
+                                         ? pxPrimaryAnimation->BoundingBox
+                                         : (pxSkin ? &pxSkin->m_xBoundingBox : nullptr);
+    rxCache.Clear();
+    if (Tevra_Module_System::GetNumberOfModules() <= 0 || !pxBox)
+        return true;
+    Tevra_BoundingBox xWorldBox;
+    xWorldBox.Transform(*pxBox, rxOrientation);
+    xWorldBox.Translate(rxPosition);
+
+    Tevra_Module_System::SetClippingListLength(ModuleCache::SIZE);
+    Tevra_Module_System::ForEachModuleInBox(xWorldBox,
+                                            [](s32 iModule) { Tevra_Module_System::AddToClippingList(iModule); });
+    s32 aiModules[Tevra_Module_System::MAX_VARIABLE_LENGTH_CLIPPING_COUNT];
+    const bool bComplete = Tevra_Module_System::GetClippingList(aiModules);
+    if (!bComplete)
+    {
+        // More modules than the list holds: answer from every one the box overlaps, remember none.
+        bool bVisible = false;
+        Tevra_Module_System::ForEachModuleInBox(xWorldBox, [&bVisible](s32 iModule) {
+            bVisible = bVisible ||
+                       (!Tevra_Module_System::IsModuleFlaggedOut(iModule) && Tevra_Module_System::IsModuleVisible(iModule));
+        });
+        return bVisible;
+    }
+    for (s32 i = 0; i < ModuleCache::SIZE; ++i)
+        rxCache.aiModules[i] = aiModules[i];
+    if (rxCache.IsEmpty())
+        return false;
+    rxCache.xPosition = rxPosition;
+    rxCache.iValidUntilFrame = iFrame + ModuleCache::VALID_FRAMES;
+    return AnyVisible();
 }
 
 bool Tevra_Render::IsWidescreenAspect()

@@ -197,6 +197,13 @@ public:
     Tevra_Guid GetTarget() const { return m_uTarget; }
     f32 GetTimeSinceAttack() const { return m_fTimeSinceAttack; }
 
+    // What its actor asks of it.
+    s32 GetHeldWeaponType() const override { return GetCurrentWeapon() ? static_cast<s32>(GetCurrentWeaponType()) : -1; }
+    s32 GetHeldWeaponState() const override { return GetCurrentWeapon() ? GetCurrentWeaponState() : -1; }
+    Tevra_Guid GetTargetGuid() const override { return m_uTarget; }
+    void ActOnControl(const GLYNT_WeaponControlData& rxControl, f32 fFrameTime) override { Update(rxControl, fFrameTime); }
+    bool ReadSnapshot(const u8* pData, u32 uSize) override { return ReadInventory(pData, uSize); }
+
     // The AI's weapon use; r is a uniform random value in [0, 1).
     static f32 GetReactionDelay(f32 fRandom) { return (fRandom + 1.0f) * 0.75f; }
     f32 GetBurstDelay(bool bFirst, f32 fRandom) const;

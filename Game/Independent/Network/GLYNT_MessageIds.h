@@ -68,6 +68,12 @@ enum eGLYNT_MessageId : u16
     GLYNT_MSG_VOTING_STARTMAPVOTE = 0x8040,
     GLYNT_MSG_ACTOR_ANIMATION_SEQUENCE = 0x804D, // the 24-byte sequence record, or its compressed form
 
+    // A server human to its client halves (data in GLYNT_HumanMessages.h).
+    GLYNT_MSG_HUMAN_HIT_REACTION = 0x804B,
+    GLYNT_MSG_HUMAN_DEATH_ANIMATION = 0x804C,
+    GLYNT_MSG_HUMAN_SIGNAL = 0x804E,
+    GLYNT_MSG_HUMAN_REACTION_LEVEL = 0x804F,
+
     // The connection: the join handshake, terminations and map changes.
     GLYNT_MSG_CLIENT_TERMINATED = 0x805A,  // u32 reason [, u32 value]
     GLYNT_MSG_NEW_MISSION = 0x805B,        // u8 unused, u8 the next game mode

@@ -8,6 +8,7 @@
 #include "Independent/Animation/Tevra_AnimationAttachment.h"
 #include "Independent/Core/Tevra_LOS.h"
 #include "Independent/Core/Memory/Tevra_New.h"
+#include "Independent/Light/Tevra_Lighting_Solution.h"
 
 #include <cmath>
 #include <vector>
@@ -431,4 +432,36 @@ TEST_F(Tevra_AnimationAttachmentTest, BeforeItsFirstPoseAnInstanceIsMetAsASphere
     xResult.Reset(100.0f);
     EXPECT_FALSE(xBoxless.IntersectRay({3.0f, 0.0f, 0.0f}, Tevra_Matrix(), xQuery, xResult));
     EXPECT_TRUE(xAsserts.HasMessage("no bounding box data for skin 'boxless'"));
+}
+
+// The lighting is sampled at the middle of the posed skin: the solution is made at the first sample after a pose,
+// follows the instance as it moves, and stays where it was while the instance holds its lighting.
+TEST_F(Tevra_AnimationAttachmentTest, LightingIsSampledAtThePosedSkinsMiddle)
+{
+    // No level is loaded, so every sample reports that there are no GI samples.
+    AssertCapture xNoLevelLight;
+    Tevra_Animation xChain("chain");
+    EXPECT_FALSE(xChain.SampleLighting());
+    EXPECT_EQ(xChain.GetLightingSolution(), nullptr);
+
+    const Tevra_Vector_3 xCentre = Tevra_Hierarchy_System::FindSkinByName("chain")->m_xBoundingBox.GetCentre();
+    const Tevra_Quat xQuarter = AxisAngle(HALF_PI, {0.0f, 0.0f, 1.0f});
+    Tevra_Matrix xTurned;
+    xQuarter.ToMatrix(xTurned);
+    Place(xChain, {5.0f, 0.0f, 0.0f}, xTurned);
+    Tevra_Vector_3 xPoint;
+    ASSERT_TRUE(xChain.GetLightingSamplePoint(xPoint));
+    ExpectVectorNear(xPoint, xQuarter.Rotate(xCentre) + Tevra_Vector_3(5.0f, 0.0f, 0.0f), 1e-5f);
+    ASSERT_TRUE(xChain.SampleLighting());
+    ASSERT_NE(xChain.GetLightingSolution(), nullptr);
+    ExpectVectorNear(xChain.GetLightingSolution()->GetPosition(), xPoint, 1e-5f);
+
+    Place(xChain, {8.0f, 0.0f, 0.0f});
+    ASSERT_TRUE(xChain.SampleLighting());
+    ExpectVectorNear(xChain.GetLightingSolution()->GetPosition(), xCentre + Tevra_Vector_3(8.0f, 0.0f, 0.0f), 1e-5f);
+
+    xChain.m_uObjectFlags |= Tevra_Animation::OBJECT_FLAG_KEEP_LIGHTING;
+    Place(xChain, {20.0f, 0.0f, 0.0f});
+    ASSERT_TRUE(xChain.SampleLighting());
+    ExpectVectorNear(xChain.GetLightingSolution()->GetPosition(), xCentre + Tevra_Vector_3(8.0f, 0.0f, 0.0f), 1e-5f);
 }

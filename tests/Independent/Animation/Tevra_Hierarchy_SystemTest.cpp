@@ -60,7 +60,7 @@ protected:
         Tevra_Hierarchy_Render::Hooks xRender;
         xRender.pfnIsSortedRenderCollecting = [] { return s_bCollecting; };
         xRender.pfnAddSortedAnimation = Queue;
-        xRender.pfnIsInVisibleModule = [](Tevra_Animation&) { return s_bModuleVisible; };
+        xRender.pfnIsInVisibleModule = [](Tevra_Animation&, const Tevra_Vector_3&, const Tevra_Matrix&) { return s_bModuleVisible; };
         Tevra_Hierarchy_Render::SetHooks(xRender);
         Tevra_Hierarchy_System::ClearRenderStatistics();
         // Two views at the origin, both looking along +z.

@@ -4,7 +4,13 @@
 
 #include "Support/CollisionTestSupport.h"
 
+#include "Independent/Animation/Tevra_Animation.h"
+#include "Independent/Animation/Tevra_Animation_System.h"
+#include "Independent/Animation/Tevra_Hierarchy_System.h"
 #include "Independent/Camera/Tevra_Camera.h"
+#include "Independent/Core/Tevra_Timers.h"
+#include "Independent/Rendering/Tevra_Render.h"
+#include "tools/ContentWriter/Tevra_HierarchyChunks.h"
 #include "Independent/Core/Tevra_Matrix.h"
 #include "Independent/Mesh/Tevra_Environment_System.h"
 #include "Independent/Rendering/Tevra_Chunk_ModuleLinking.h"
@@ -37,12 +43,14 @@ protected:
         CollisionTest::TearDown();
     }
 
-    // Three slabs along x: 0..10 and 10..20 share a face, 40..50 stands apart. Links as given.
-    bool LoadLevel(const std::vector<std::vector<u32>>& xLinks, s32 iVersion = TEVRA_CHUNK_MODULE_LINKING_VERSION)
+    // Slabs along x, 10 wide, at the given offsets: by default 0..10 and 10..20 share a face and 40..50 stands
+    // apart. Links as given, one list per slab.
+    bool LoadLevel(const std::vector<std::vector<u32>>& xLinks, s32 iVersion = TEVRA_CHUNK_MODULE_LINKING_VERSION,
+                   const std::vector<f32>& xOffsets = {0.0f, 10.0f, 40.0f})
     {
         Environment xEnvironment;
         xEnvironment.xName = "Slabs";
-        for (f32 fX : {0.0f, 10.0f, 40.0f})
+        for (f32 fX : xOffsets)
         {
             Module xModule;
             xModule.xName = "Slab";
@@ -198,4 +206,80 @@ TEST_F(ModuleVisibilityTest, ModuleListsReportOverflow)
     EXPECT_TRUE(Tevra_Module_System::GetShapeModuleList(aiShape));
     EXPECT_EQ(aiShape[0], 1);
     EXPECT_EQ(aiShape[1], -1);
+}
+
+// An animated object asks whether it stands in a module the camera sees; the modules its box overlaps are
+// remembered until it has both moved and let the list age, and a box over more modules than the list holds is
+// answered from all of them.
+TEST_F(ModuleVisibilityTest, AnimatedObjectsRememberTheirModules)
+{
+    Tevra_Timers::Initialise();
+    Tevra_Animation_System::Initialise();
+    struct ShutDown
+    {
+        ~ShutDown() { Tevra_Animation_System::Shutdown(); }
+    } xShutDown;
+    {
+        Tevra_ChunkWriter xSkins(false);
+        const Tevra_HierarchyChunks::Skin xCrate = Tevra_HierarchyChunks::MakeChainSkin("crate", 1);
+        Tevra_HierarchyChunks::WriteSkin(xSkins, xCrate);
+        Tevra_HierarchyChunks::WriteSectionBoxes(xSkins, "crate", Tevra_HierarchyChunks::MakeSectionBoxes(xCrate));
+        Tevra_HierarchyChunks::Skin xWall = Tevra_HierarchyChunks::MakeChainSkin("wall", 1);
+        Tevra_HierarchyChunks::WriteSkin(xSkins, xWall);
+        Tevra_HierarchyChunks::WriteSectionBoxes(xSkins, "wall", {{Tevra_BoundingBox(0.0f, 95.0f, 0.0f, 1.0f, 4.0f, 6.0f), 1}});
+        ASSERT_TRUE(LoadChunks(xSkins));
+    }
+    const auto IsSeen = [](Tevra_Animation& rxAnimation, const Tevra_Vector_3& rxPosition) {
+        return Tevra_Render::IsAnimationInVisibleModule(rxAnimation, rxPosition, Tevra_Matrix());
+    };
+    const Tevra_Vector_3 xNear(5.0f, 2.0f, 5.0f);
+    const Tevra_Vector_3 xFar(45.0f, 2.0f, 5.0f);
+
+    // No level modules: everything is seen.
+    Tevra_Animation xCrate("crate");
+    EXPECT_TRUE(IsSeen(xCrate, xFar));
+
+    ASSERT_TRUE(LoadLevel(LINKED_PAIR));
+    PlaceCamera(Tevra_Vector_3(1.0f, 2.0f, 5.0f), true);
+    Tevra_Module_System::UpdateModuleIndex(nullptr, nullptr);
+    EXPECT_TRUE(IsSeen(xCrate, xNear));
+    EXPECT_EQ(xCrate.GetModuleCache().aiModules[0], 0);
+    EXPECT_EQ(xCrate.GetModuleCache().aiModules[1], -1);
+    // Moved into the unseen slab within the list's life: still answered from the remembered slab.
+    EXPECT_TRUE(IsSeen(xCrate, xFar));
+    for (s32 i = 0; i < Tevra_Animation::ModuleCache::VALID_FRAMES; ++i)
+        Tevra_Timers::UpdateFrameTime();
+    EXPECT_FALSE(IsSeen(xCrate, xFar));
+    EXPECT_EQ(xCrate.GetModuleCache().aiModules[0], 2);
+    // Standing still keeps the list however old it gets.
+    for (s32 i = 0; i < 2 * Tevra_Animation::ModuleCache::VALID_FRAMES; ++i)
+        Tevra_Timers::UpdateFrameTime();
+    EXPECT_FALSE(IsSeen(xCrate, xFar + Tevra_Vector_3(0.05f, 0.0f, 0.0f)));
+    EXPECT_EQ(xCrate.GetModuleCache().aiModules[0], 2);
+    // Between the slabs there is no module: nothing is remembered and nothing is seen.
+    for (s32 i = 0; i < Tevra_Animation::ModuleCache::VALID_FRAMES; ++i)
+        Tevra_Timers::UpdateFrameTime();
+    EXPECT_FALSE(IsSeen(xCrate, Tevra_Vector_3(30.0f, 2.0f, 5.0f)));
+    EXPECT_TRUE(xCrate.GetModuleCache().IsEmpty());
+    Tevra_Module_System::Reset();
+    Tevra_Environment_System::Shutdown();
+
+    // Ten slabs side by side, the camera's slab alone visible, seen by a wall over all ten: the list overflows,
+    // so the answer comes from every slab the wall touches and nothing is remembered.
+    std::vector<f32> xOffsets;
+    std::vector<std::vector<u32>> xLinks;
+    for (s32 i = 0; i < 10; ++i)
+    {
+        xOffsets.push_back(10.0f * static_cast<f32>(i));
+        xLinks.push_back({});
+    }
+    ASSERT_TRUE(LoadLevel(xLinks, TEVRA_CHUNK_MODULE_LINKING_VERSION, xOffsets));
+    PlaceCamera(Tevra_Vector_3(95.0f, 2.0f, 5.0f), false);
+    s32 iModule = 9;
+    Tevra_Module_System::UpdateModuleIndex(nullptr, &iModule);
+    ASSERT_TRUE(Tevra_Module_System::IsModuleVisible(9));
+    ASSERT_FALSE(Tevra_Module_System::IsModuleVisible(0));
+    Tevra_Animation xWall("wall");
+    EXPECT_TRUE(IsSeen(xWall, Tevra_Vector_3()));
+    EXPECT_TRUE(xWall.GetModuleCache().IsEmpty());
 }

@@ -1,0 +1,633 @@
+// The server human on the real dynamics world and network front: the damage rule as the entity applies it, the
+// death and its fall probe, the frame's weapon-action code and still states, the vehicle seats, the reactions,
+// and what reaches the client halves.
+
+#include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_ServerEntity_Human.h"
+
+#include "Game/Independent/Core/GLYNT_Core.h"
+#include "Game/Independent/Core/GLYNT_Core_Data.h"
+#include "Game/Independent/Core/GLYNT_Core_Data_GameRules.h"
+#include "Game/Independent/Dynamics/GLYNT_BoundingBox_System.h"
+#include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
+#include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_HumanMessages.h"
+#include "Game/Independent/Network/GLYNT_MessageIds.h"
+#include "Independent/Core/Tevra_ClassifiedList_System.h"
+#include "Independent/Core/Tevra_Timers.h"
+#include "Independent/Dynamics/Tevra_Dynamic_Object.h"
+#include "Independent/Entity/PhysicalObject/Tevra_Dynamic_Extents.h"
+#include "Independent/Entity/Tevra_Entity_System.h"
+#include "Independent/Network/Tevra_Message.h"
+#include "Independent/Network/Tevra_Network.h"
+#include "Independent/Network/Tevra_Network_Hooks.h"
+#include "Support/AssertCapture.h"
+#include "Support/CollisionTestSupport.h"
+#include "Support/FakeNetworkTransport.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr Tevra_Guid LOCAL_PLAYER = 1000;
+constexpr u32 SKIN_USARMY = 0;
+constexpr u32 SKIN_MILITIA = 1;
+
+struct SentToClients
+{
+    u16 uMessageId = 0;
+    Tevra_Guid uFrom = 0;
+    bool bGuaranteed = false;
+    std::vector<u8> xData;
+};
+std::vector<SentToClients> s_xSent;
+
+bool RecordClientEntityMessage(Tevra_Message* pxMessage)
+{
+    const u8* pData = static_cast<const u8*>(pxMessage->GetConstData());
+    s_xSent.push_back({pxMessage->GetMessageId(), pxMessage->GetFrom(), pxMessage->IsGuaranteed(),
+                       std::vector<u8>(pData, pData + pxMessage->GetDataSize())});
+    return true;
+}
+
+bool IgnoreMessage(Tevra_Message*)
+{
+    return true;
+}
+
+class TestHuman : public GLYNT_ServerEntity_Human
+{
+public:
+    TestHuman(Tevra_Guid uGuid, u32 uSkin, u16 uClassification = GLYNTEntityClass_NPC)
+        : Tevra_Entity_Server(uGuid, uClassification), GLYNT_ServerEntity_Human(uGuid, uClassification)
+    {
+        SetSkin(uSkin);
+        SetHealth(100.0f);
+    }
+    void RequestDyingState(u32 uFlag) override { m_iDyingFlag = static_cast<s32>(uFlag); }
+    s32 m_iDyingFlag = -1;
+};
+
+class TestVehicle : public GLYNT_ServerEntity_Actor
+{
+public:
+    TestVehicle(Tevra_Guid uGuid, u16 uClassification, s32 iKind)
+        : Tevra_Entity_Server(uGuid, uClassification), GLYNT_ServerEntity_Actor(uGuid, uClassification), m_iKind(iKind)
+    {
+    }
+    s32 GetTeam() const override { return 1; }
+    s32 GetVehicleKind() const override { return m_iKind; }
+    s32 m_iKind;
+};
+
+struct FakeServerInventory : GLYNT_ActorInventory
+{
+    bool HandleMessage(Tevra_Message*) override { return false; }
+    s32 GetHeldWeaponType() const override { return m_iWeapon; }
+    GLYNT_InventoryTimers GetTimers() const override { return m_xTimers; }
+    s32 m_iWeapon = 3;
+    GLYNT_InventoryTimers m_xTimers;
+};
+
+struct TargetingInventory : GLYNT_ActorInventory
+{
+    explicit TargetingInventory(Tevra_Guid uTarget) : m_uTarget(uTarget) {}
+    bool HandleMessage(Tevra_Message*) override { return false; }
+    s32 GetHeldWeaponType() const override { return 3; }
+    Tevra_Guid GetTargetGuid() const override { return m_uTarget; }
+    Tevra_Guid m_uTarget;
+};
+
+GLYNT_DamageRecord Blow(f32 fAmount, u32 uType, s32 iLocation, Tevra_Guid uAttacker,
+                        const Tevra_Vector_3& xOrigin = Tevra_Vector_3(0.0f, -1.0f, -5.0f))
+{
+    GLYNT_DamageRecord xRecord;
+    xRecord.m_fAmount = fAmount;
+    xRecord.m_uDamageType = uType;
+    xRecord.m_iHitLocation = iLocation;
+    xRecord.m_uAttacker = uAttacker;
+    xRecord.m_xOrigin = xOrigin;
+    xRecord.m_uWeaponType = 3;
+    return xRecord;
+}
+} // namespace
+
+class GLYNT_ServerEntity_HumanTest : public CollisionTest
+{
+protected:
+    void SetUp() override
+    {
+        CollisionTest::SetUp();
+        s_xSent.clear();
+        Tevra_ClassifiedList_System::Initialise();
+        ASSERT_TRUE(Tevra_Network::Start(false, true, IgnoreMessage, IgnoreMessage, 1, 8, 4, nullptr));
+        Tevra_Entity_System::Init();
+        Tevra_Network_EntityRouting xRouting;
+        xRouting.pfnDeliverToClientEntity = RecordClientEntityMessage;
+        xRouting.pfnDeliverToServerEntity = &Tevra_Entity_System::DeliverMessageToServerEntity;
+        xRouting.pfnDeliverToPlayer = &Tevra_Entity_System::DeliverMessageToPlayer;
+        xRouting.pfnDeliverToAllPlayers = &Tevra_Entity_System::DeliverMessageToAllPlayers;
+        xRouting.pfnDeliverToOtherPlayers = &Tevra_Entity_System::DeliverMessageToOtherPlayers;
+        xRouting.pfnGetOwnerGuid = &Tevra_Entity_System::GetEntityOwnerGuid;
+        Tevra_Network::SetEntityRouting(xRouting);
+        Tevra_Dynamic_Extents::SetProjectExtentsHandler(GLYNT_BoundingBox_System::GetBoundingBoxForObject);
+        SetGameType(GLYNT_GAME_TYPE_SINGLEPLAYER);
+        GLYNT_Core_Data& rxData = GLYNT_Core_Data::Get();
+        m_xSavedCampaignRules = rxData.GetGameRules(GLYNT_GAME_TYPE_SINGLEPLAYER);
+        m_xSavedTeamRules = rxData.GetGameRules(GLYNT_GAME_TYPE_TDM);
+        rxData.GetCurrentGameRules().m_bOptionFlag24 = 1;
+        ASSERT_TRUE(LoadEnvironment(MakeLevel(m_xBlocks)));
+    }
+    void TearDown() override
+    {
+        GLYNT_Core_Data& rxData = GLYNT_Core_Data::Get();
+        rxData.GetGameRules(GLYNT_GAME_TYPE_SINGLEPLAYER) = m_xSavedCampaignRules;
+        rxData.GetGameRules(GLYNT_GAME_TYPE_TDM) = m_xSavedTeamRules;
+        rxData.SetGodFriends(false);
+        SetGameType(GLYNT_GAME_TYPE_SINGLEPLAYER);
+        Tevra_Dynamic_Extents::SetProjectExtentsHandler(nullptr);
+        Tevra_Entity_System::Shutdown();
+        if (Tevra_Network::IsNetworkInitialised())
+            Tevra_Network::Stop();
+        Tevra_ClassifiedList_System::Shutdown();
+        CollisionTest::TearDown();
+    }
+    static void SetGameType(s32 eType)
+    {
+        GLYNT_Core::SetGameTypeID(eType);
+        GLYNT_Core_Data::Get().SetGameType(eType);
+    }
+    // A frame of every human given: the clock, then their updates, then what they sent.
+    void Frame(std::initializer_list<GLYNT_ServerEntity_Human*> xHumans, u32 uMilliseconds = 50)
+    {
+        m_xClock.AdvanceMs(uMilliseconds);
+        Tevra_Timers::UpdateFrameTime();
+        for (GLYNT_ServerEntity_Human* pxHuman : xHumans)
+            pxHuman->Update();
+        Tevra_Network::Update();
+    }
+    static std::vector<SentToClients> Sent(u16 uMessageId)
+    {
+        Tevra_Network::Update();
+        std::vector<SentToClients> xFound;
+        for (const SentToClients& rxSent : s_xSent)
+            if (rxSent.uMessageId == uMessageId)
+                xFound.push_back(rxSent);
+        return xFound;
+    }
+
+    TestClock m_xClock;
+    std::vector<Tevra_BoundingBox> m_xBlocks;
+    GLYNT_Core_Data_GameRules m_xSavedCampaignRules;
+    GLYNT_Core_Data_GameRules m_xSavedTeamRules;
+};
+
+// The rule as the entity applies it: a campaign player takes explosions by difficulty and environment damage
+// plain; GodFriends spares a team-1 NPC at 2; without friendly fire a teammate's bullet changes nothing but the
+// reaction level, which still reaches the clients.
+TEST_F(GLYNT_ServerEntity_HumanTest, TheDamageRuleReachesTheHealthAndTheReactionLevel)
+{
+    {
+        TestHuman xPlayer(LOCAL_PLAYER, SKIN_USARMY, GLYNTEntityClass_Player);
+        xPlayer.ApplyDamage(Blow(30.0f, GLYNT_DAMAGE_TYPE_EXPLOSION, 7, 100500));
+        EXPECT_FLOAT_EQ(xPlayer.GetHealth(), 49.0f);
+        xPlayer.SetHealth(100.0f);
+        xPlayer.ApplyDamage(Blow(30.0f, GLYNT_DAMAGE_TYPE_ENVIRONMENT, 7, 100500));
+        EXPECT_FLOAT_EQ(xPlayer.GetHealth(), 40.0f);
+    }
+    {
+        GLYNT_Core_Data::Get().GetCurrentGameRules().m_bGodModeAllowed = 1;
+        GLYNT_Core_Data::Get().SetGodFriends(true);
+        TestHuman xFriend(100001, SKIN_USARMY);
+        xFriend.SetHealth(5.0f);
+        xFriend.ApplyDamage(Blow(50.0f, GLYNT_DAMAGE_TYPE_ENVIRONMENT, -1, 100500));
+        EXPECT_FLOAT_EQ(xFriend.GetHealth(), 2.0f);
+        GLYNT_Core_Data::Get().SetGodFriends(false);
+    }
+    {
+        SetGameType(GLYNT_GAME_TYPE_TDM);
+        GLYNT_Core_Data::Get().GetCurrentGameRules().m_bFriendlyFire = 0;
+        TestHuman xVictim(100002, SKIN_MILITIA);
+        TestHuman xShooter(100003, SKIN_MILITIA);
+        xVictim.ApplyDamage(Blow(40.0f, GLYNT_DAMAGE_TYPE_BULLET, 3, xShooter.GetGuid()));
+        EXPECT_FLOAT_EQ(xVictim.GetHealth(), 100.0f);
+        Frame({&xVictim});
+        const std::vector<SentToClients> xLevels = Sent(GLYNT_MSG_HUMAN_REACTION_LEVEL);
+        ASSERT_EQ(xLevels.size(), 1u);
+        EXPECT_EQ(xLevels[0].uFrom, xVictim.GetGuid());
+        EXPECT_EQ(xLevels[0].xData, (std::vector<u8>{6, 0, 0, 0}));
+        EXPECT_EQ(xVictim.GetReactionLevel(), 0u);
+    }
+}
+
+// A death chooses its fall from the blow's side, trying the other sides in turn; walls all round leave no room.
+// A grenade of 35 tells the clients a severity-5 reaction and enters Dying with flag 0; a dead human hit again
+// changes nothing.
+TEST_F(GLYNT_ServerEntity_HumanTest, TheDeathFallsWhereThereIsRoom)
+{
+    struct Case
+    {
+        std::vector<Tevra_BoundingBox> xWalls;
+        Tevra_Vector_3 xOrigin;
+        u32 uState;
+    };
+    const Tevra_BoundingBox xBehind(-3.0f, 3.0f, -3.0f, 0.0f, -3.0f, -0.5f);  // z < 0: the human faces +z
+    const Tevra_BoundingBox xAhead(-3.0f, 3.0f, -3.0f, 0.0f, 0.5f, 3.0f);
+    const Tevra_BoundingBox xLeft(-3.0f, -0.5f, -3.0f, 0.0f, -0.4f, 0.4f);
+    const Tevra_BoundingBox xRight(0.5f, 3.0f, -3.0f, 0.0f, -0.4f, 0.4f);
+    const Case axCases[] = {
+        {{}, {0.0f, -1.0f, -5.0f}, 7},             // shot from behind: falls forward
+        {{}, {0.0f, -1.0f, 5.0f}, 8},              // from ahead: backward
+        {{xAhead}, {0.0f, -1.0f, -5.0f}, 8},       // no room ahead: the next side in turn (backward)
+        {{xAhead, xBehind, xLeft, xRight}, {0.0f, -1.0f, -5.0f}, 9},
+    };
+    for (const Case& rxCase : axCases)
+    {
+        TearDown();
+        m_xBlocks = rxCase.xWalls;
+        SetUp();
+        TestHuman xHuman(100001, SKIN_MILITIA);
+        xHuman.ApplyDamage(Blow(500.0f, GLYNT_DAMAGE_TYPE_ENVIRONMENT, 3, 100500, rxCase.xOrigin));
+        EXPECT_LE(xHuman.GetHealth(), 0.0f);
+        EXPECT_EQ(xHuman.GetActionState(), rxCase.uState);
+        EXPECT_EQ(xHuman.m_iDyingFlag, 1);
+    }
+
+    TestHuman xHuman(100002, SKIN_MILITIA);
+    xHuman.SetHealth(30.0f);
+    xHuman.ApplyDamage(Blow(35.0f, GLYNT_DAMAGE_TYPE_EXPLOSION, -1, 100500));
+    EXPECT_EQ(xHuman.m_iDyingFlag, 0);
+    const std::vector<SentToClients> xReactions = Sent(GLYNT_MSG_HUMAN_HIT_REACTION);
+    ASSERT_EQ(xReactions.size(), 1u);
+    GLYNT_HumanHitReaction xReaction;
+    Tevra_RecordReader xReader(xReactions[0].xData.data(), static_cast<u32>(xReactions[0].xData.size()));
+    ASSERT_TRUE(xReaction.Read(xReader));
+    EXPECT_EQ(xReaction.m_uSeverity, 5u);
+    EXPECT_EQ(xReaction.m_uFlag, 0u);
+    EXPECT_EQ(xReaction.m_iHitLocation, -1);
+    EXPECT_FALSE(xReactions[0].bGuaranteed);
+    EXPECT_GT(xReaction.m_xDirection.z, 0.95f); // away from the blast, behind the human
+
+    const u32 uState = xHuman.GetActionState();
+    xHuman.SetHealth(0.0f);
+    xHuman.m_iDyingFlag = -1;
+    xHuman.ApplyDamage(Blow(50.0f, GLYNT_DAMAGE_TYPE_EXPLOSION, -1, 100500));
+    EXPECT_EQ(xHuman.GetActionState(), uState);
+    EXPECT_EQ(xHuman.m_iDyingFlag, -1);
+}
+
+// Kill: more than the health, from itself; a helicopter passenger dies in state 10.
+TEST_F(GLYNT_ServerEntity_HumanTest, KillEndsALivingHumanAndTheSeatPicksTheDeathState)
+{
+    TestVehicle xHelicopter(200001, GLYNTEntityClass_Helicopter, 0);
+    TestHuman xHuman(100001, SKIN_MILITIA);
+    xHuman.SetVehicleAttachedTo(xHelicopter.GetGuid());
+    EXPECT_EQ(xHuman.GetActionState(), GLYNT_ServerEntity_Human::ACTION_HELICOPTER);
+    xHuman.SetDamageable(false);
+    xHuman.Kill();
+    EXPECT_LE(xHuman.GetHealth(), 0.0f);
+    EXPECT_FALSE(xHuman.IsDamageable());
+    EXPECT_EQ(xHuman.GetActionState(), GLYNT_ServerEntity_Human::ACTION_DEATH_HELICOPTER);
+}
+
+// Seats by vehicle and kind; the rider's body leaves the dynamics world's own update while it rides, stays out
+// from one vehicle to the next, and a living human getting out returns to state 0.
+TEST_F(GLYNT_ServerEntity_HumanTest, SeatsSetTheActionStateAndTheDynamicsExclusion)
+{
+    TestVehicle xTurret0(200001, GLYNTEntityClass_GunTurret, 0);
+    TestVehicle xTurret1(200002, GLYNTEntityClass_GunTurret, 1);
+    TestVehicle xTurret2(200003, GLYNTEntityClass_GunTurret, 2);
+    TestVehicle xHelicopter1(200004, GLYNTEntityClass_Helicopter, 1);
+    TestVehicle xTruck(200005, GLYNTEntityClass_WheeledVehicle, 0);
+    TestHuman xHuman(100001, SKIN_MILITIA);
+    const Tevra_Dynamic_Object* pxBlock = xHuman.GetDynamicsBlock();
+    ASSERT_NE(pxBlock, nullptr);
+    const struct
+    {
+        Tevra_Guid uVehicle;
+        u32 uState;
+    } axSeats[] = {{200001, 2}, {200002, 41}, {200003, 3}, {200004, 4}, {200005, 4}};
+    for (const auto& rxSeat : axSeats)
+    {
+        xHuman.SetVehicleAttachedTo(rxSeat.uVehicle);
+        EXPECT_EQ(xHuman.GetActionState(), rxSeat.uState) << rxSeat.uVehicle;
+        EXPECT_TRUE(pxBlock->HasFlag(Tevra_Dynamic_Object::FLAG_EXCLUDE_FROM_MAIN_UPDATE));
+    }
+    xHuman.SetVehicleAttachedTo(TEVRA_GUID_UNREGISTERED);
+    EXPECT_EQ(xHuman.GetActionState(), 0u);
+    EXPECT_FALSE(pxBlock->HasFlag(Tevra_Dynamic_Object::FLAG_EXCLUDE_FROM_MAIN_UPDATE));
+
+    AssertCapture xCapture;
+    xHuman.SetVehicleAttachedTo(299999);
+    EXPECT_TRUE(xCapture.HasMessage("failed to find vehicle"));
+    EXPECT_EQ(xHuman.GetActionState(), 4u);
+}
+
+// The frame: the server inventory's timers give the weapon-action code and the one-frame states; a player at
+// rest shows state 38, an NPC does not.
+TEST_F(GLYNT_ServerEntity_HumanTest, TheFrameDerivesTheWeaponActionAndTheStillStates)
+{
+    TestHuman xPlayer(LOCAL_PLAYER, SKIN_USARMY, GLYNTEntityClass_Player);
+    FakeServerInventory* pxInventory = new FakeServerInventory;
+    xPlayer.SetServerInventory(pxInventory);
+    struct Case
+    {
+        GLYNT_InventoryTimers xTimers;
+        s32 iWeapon;
+        u32 uCode;
+        u32 uState;
+    };
+    const Case axCases[] = {
+        {{true, false, false, 0}, 3, 1, 38},
+        {{false, true, false, 0}, 33, 7, 38},
+        {{false, true, false, 0}, 26, 0, 39},
+        {{false, false, true, 4}, 3, 5, 38},
+        {{false, false, true, 8}, 3, 0, 42},
+        {{false, false, true, 9}, 3, 0, 43},
+    };
+    for (const Case& rxCase : axCases)
+    {
+        pxInventory->m_xTimers = rxCase.xTimers;
+        pxInventory->m_iWeapon = rxCase.iWeapon;
+        Frame({&xPlayer}, 100);
+        EXPECT_EQ(xPlayer.GetWeaponActionCode(), rxCase.uCode);
+        EXPECT_EQ(xPlayer.GetActionState(), rxCase.uState);
+    }
+    pxInventory->m_xTimers = {};
+    Frame({&xPlayer}, 100);
+    EXPECT_EQ(xPlayer.GetActionState(), 38u); // 43 falls back, and the player still stands at rest
+
+    TestHuman xNPC(100001, SKIN_MILITIA);
+    Frame({&xNPC});
+    Frame({&xNPC});
+    EXPECT_EQ(xNPC.GetActionState(), 0u);
+    EXPECT_GT(xNPC.GetRestTime(), 0.05f);
+}
+
+// Three hostile NPCs with this human as their target raise it to 3; two do not.
+TEST_F(GLYNT_ServerEntity_HumanTest, AHumanTargetedByThreeHostileNPCsFeelsOutnumbered)
+{
+    TestHuman xTarget(100001, SKIN_USARMY);
+    std::vector<std::unique_ptr<TestHuman>> xHunters;
+    for (Tevra_Guid uGuid : {100010, 100011})
+    {
+        xHunters.push_back(std::make_unique<TestHuman>(uGuid, SKIN_MILITIA));
+        xHunters.back()->SetAIInventory(new TargetingInventory(xTarget.GetGuid()));
+    }
+    Frame({&xTarget});
+    EXPECT_TRUE(Sent(GLYNT_MSG_HUMAN_REACTION_LEVEL).empty());
+    xHunters.push_back(std::make_unique<TestHuman>(100012, SKIN_MILITIA));
+    xHunters.back()->SetAIInventory(new TargetingInventory(xTarget.GetGuid()));
+    Frame({&xTarget}, 250);
+    const std::vector<SentToClients> xLevels = Sent(GLYNT_MSG_HUMAN_REACTION_LEVEL);
+    ASSERT_EQ(xLevels.size(), 1u);
+    EXPECT_EQ(xLevels[0].xData[0], 3u);
+}
+
+// The hit reaction's two wire forms read back as written; a location, severity or direction out of range is
+// refused.
+TEST(GLYNT_HumanMessagesTest, TheHitReactionRoundTripsInBothFormsAndRefusesOutOfRange)
+{
+    GLYNT_HumanHitReaction xReaction;
+    xReaction.m_iHitLocation = 33;
+    xReaction.m_uSeverity = 7;
+    xReaction.m_uFlag = 1;
+    xReaction.m_xDirection = Tevra_Vector_3(0.0f, 0.0f, -1.0f);
+    u8 auPlain[GLYNT_HumanHitReaction::SIZE];
+    Tevra_RecordWriter xWriter(auPlain, sizeof(auPlain));
+    xReaction.Write(xWriter);
+    GLYNT_HumanHitReaction xBack;
+    Tevra_RecordReader xReader(auPlain, sizeof(auPlain));
+    ASSERT_TRUE(xBack.Read(xReader));
+    EXPECT_EQ(xBack.m_iHitLocation, 33);
+    EXPECT_EQ(xBack.m_uSeverity, 7u);
+
+    u8 auPacked[GLYNT_HumanHitReaction::COMPRESSED_SIZE];
+    for (s32 iLocation : {-1, 0, 33})
+    {
+        xReaction.m_iHitLocation = iLocation;
+        ASSERT_TRUE(xReaction.WriteCompressed(auPacked, sizeof(auPacked)));
+        ASSERT_TRUE(xBack.ReadCompressed(auPacked, sizeof(auPacked)));
+        EXPECT_EQ(xBack.m_iHitLocation, iLocation);
+        EXPECT_EQ(xBack.m_uFlag, 1u);
+        EXPECT_NEAR(xBack.m_xDirection.z, -1.0f, 1e-3f);
+    }
+    EXPECT_FALSE(xBack.ReadCompressed(auPacked, 3));
+    auPacked[0] = static_cast<u8>(40u << 2); // location 40
+    EXPECT_FALSE(xBack.ReadCompressed(auPacked, sizeof(auPacked)));
+
+    auPlain[0] = 34;
+    Tevra_RecordReader xBad(auPlain, sizeof(auPlain));
+    EXPECT_FALSE(xBack.Read(xBad));
+}
+
+// ---- The actor level, on humans ----------------------------------------------------------------------------------
+namespace
+{
+struct FakeAI : GLYNT_ActorAI
+{
+    void PostMessage(u32 uKind, u32 uValue) override { m_xPosted.push_back({uKind, uValue}); }
+    void Process(GLYNT_WeaponControlData* pxControl) override
+    {
+        ++m_uProcessed;
+        if (pxControl)
+        {
+            m_xSeenEye = pxControl->m_xEyePosition;
+            pxControl->m_uFlags |= m_uButtons;
+            pxControl->m_uTarget = m_uTarget;
+        }
+    }
+    bool IsFreeAI() const override { return m_bFree; }
+    bool GetAimDirection(Tevra_Vector_3& rxDirection) const override
+    {
+        rxDirection = Tevra_Vector_3(1.0f, 0.0f, 0.0f);
+        return true;
+    }
+    bool IsChainFlagged() const override { return m_bChain; }
+    void OnKilled(const Tevra_Vector_3& xPoint) override { m_xKills.push_back(xPoint); }
+
+    std::vector<std::pair<u32, u32>> m_xPosted;
+    u32 m_uProcessed = 0;
+    u32 m_uButtons = 0;
+    Tevra_Guid m_uTarget = TEVRA_GUID_UNREGISTERED;
+    Tevra_Vector_3 m_xSeenEye;
+    bool m_bFree = false;
+    bool m_bChain = false;
+    std::vector<Tevra_Vector_3> m_xKills;
+};
+
+struct RecordingAIInventory : GLYNT_ActorInventory
+{
+    bool HandleMessage(Tevra_Message*) override { return false; }
+    void ActOnControl(const GLYNT_WeaponControlData& rxControl, f32) override { m_xSeen.push_back(rxControl); }
+    u32 WriteSnapshot(u8* pBuffer, u32 uSize) const override
+    {
+        if (uSize < 3)
+            return 0;
+        pBuffer[0] = 1;
+        pBuffer[1] = 2;
+        pBuffer[2] = 3;
+        return 3;
+    }
+    bool ReadSnapshot(const u8* pData, u32 uSize) override
+    {
+        m_xSnapshot.assign(pData, pData + uSize);
+        return true;
+    }
+    std::vector<GLYNT_WeaponControlData> m_xSeen;
+    std::vector<u8> m_xSnapshot;
+};
+
+class HoldingHuman : public TestHuman
+{
+public:
+    using TestHuman::TestHuman;
+    bool IsHoldTimerRunning() const override { return m_bHold; }
+    bool m_bHold = false;
+};
+
+std::vector<Tevra_Guid> s_xSquad;
+std::vector<u32> s_xChat;
+Tevra_Guid SquadMember(Tevra_Guid, u32 uIndex)
+{
+    return uIndex < s_xSquad.size() ? s_xSquad[uIndex] : TEVRA_GUID_UNREGISTERED;
+}
+u32 SquadLink(Tevra_Guid, Tevra_Guid)
+{
+    return 7;
+}
+void Chat(u32 uEvent, Tevra_Guid, Tevra_Guid)
+{
+    s_xChat.push_back(uEvent);
+}
+} // namespace
+
+// The AI sees the eyes, fills the buttons and target; the squad link is looked up for a target while a trigger is
+// held; the hold timer keeps the triggers off; the AI inventory acts on what is left. Dead or inactive: no AI.
+TEST_F(GLYNT_ServerEntity_HumanTest, TheAIFillsTheControlRecordForItsInventory)
+{
+    GLYNT_ActorHooks xHooks;
+    xHooks.pfnGetSquadLink = SquadLink;
+    GLYNT_Actor_Hooks::SetHooks(xHooks);
+    HoldingHuman xNPC(100001, SKIN_MILITIA);
+    FakeAI* pxAI = new FakeAI;
+    RecordingAIInventory* pxInventory = new RecordingAIInventory;
+    xNPC.SetAI(pxAI);
+    xNPC.SetAIInventory(pxInventory);
+    xNPC.SetControlRecord(new GLYNT_WeaponControlData);
+    pxAI->m_uButtons = GLYNT_WeaponControlData::PRIMARY_HELD | GLYNT_WeaponControlData::RELOAD;
+    pxAI->m_uTarget = 100002;
+
+    Frame({&xNPC});
+    ASSERT_EQ(pxInventory->m_xSeen.size(), 1u);
+    EXPECT_EQ(pxAI->m_xSeenEye.y, -1.6f);
+    EXPECT_EQ(pxInventory->m_xSeen[0].m_xAimDirection, Tevra_Vector_3(1.0f, 0.0f, 0.0f));
+    EXPECT_EQ(pxInventory->m_xSeen[0].m_uSpare, 7u);
+    EXPECT_TRUE(pxInventory->m_xSeen[0].Has(GLYNT_WeaponControlData::PRIMARY_HELD));
+
+    xNPC.m_bHold = true;
+    Frame({&xNPC});
+    ASSERT_EQ(pxInventory->m_xSeen.size(), 2u);
+    EXPECT_FALSE(pxInventory->m_xSeen[1].Has(GLYNT_WeaponControlData::TRIGGER_BITS));
+    EXPECT_TRUE(pxInventory->m_xSeen[1].Has(GLYNT_WeaponControlData::RELOAD));
+    EXPECT_EQ(pxInventory->m_xSeen[1].m_uSpare, 0u);
+
+    Tevra_Message* pxDeactivate = Tevra_Network::CreateMessage(GLYNT_MSG_ACTOR_DEACTIVATE, 0, 0);
+    pxDeactivate->SetTo(xNPC.GetGuid());
+    Tevra_Network::SendToServer(pxDeactivate, true, true);
+    Tevra_Network::Update();
+    ASSERT_FALSE(xNPC.IsActive());
+    EXPECT_TRUE(xNPC.GetDynamicsBlock()->IsExcluded());
+    Frame({&xNPC});
+    xNPC.SetHealth(0.0f);
+    Frame({&xNPC});
+    EXPECT_EQ(pxAI->m_uProcessed, 2u);
+    GLYNT_Actor_Hooks::SetHooks({});
+}
+
+// A kill reaches the chatter, the killer's free AI, or for a player the first NPC of his squad; a player with an
+// empty squad, or an NPC not in free AI, tells nobody.
+TEST_F(GLYNT_ServerEntity_HumanTest, AKillIsRememberedByTheKillersAI)
+{
+    GLYNT_ActorHooks xHooks;
+    xHooks.pfnGetSquadMember = SquadMember;
+    xHooks.pfnChatEvent = Chat;
+    GLYNT_Actor_Hooks::SetHooks(xHooks);
+    s_xChat.clear();
+    TestHuman xKiller(100001, SKIN_USARMY);
+    FakeAI* pxKillerAI = new FakeAI;
+    xKiller.SetAI(pxKillerAI);
+    TestHuman xPlayer(LOCAL_PLAYER, SKIN_USARMY, GLYNTEntityClass_Player);
+    TestHuman xMate(100002, SKIN_USARMY);
+    FakeAI* pxMateAI = new FakeAI;
+    xMate.SetAI(pxMateAI);
+
+    struct Case
+    {
+        Tevra_Guid uKiller;
+        bool bFree;
+        std::vector<Tevra_Guid> xSquad;
+        size_t uKillerKills, uMateKills;
+    };
+    const Case axCases[] = {
+        {100001, false, {}, 0, 0},
+        {100001, true, {}, 1, 0},
+        {LOCAL_PLAYER, false, {}, 1, 0},
+        {LOCAL_PLAYER, false, {100900, 100002}, 1, 1}, // 100900 is no NPC: the next member is
+    };
+    Tevra_Guid uVictim = 100100;
+    for (const Case& rxCase : axCases)
+    {
+        pxKillerAI->m_bFree = rxCase.bFree;
+        s_xSquad = rxCase.xSquad;
+        TestHuman xVictim(uVictim++, SKIN_MILITIA);
+        xVictim.ApplyDamage(Blow(500.0f, GLYNT_DAMAGE_TYPE_ENVIRONMENT, 3, rxCase.uKiller));
+        EXPECT_EQ(pxKillerAI->m_xKills.size(), rxCase.uKillerKills);
+        EXPECT_EQ(pxMateAI->m_xKills.size(), rxCase.uMateKills);
+    }
+    EXPECT_EQ(s_xChat, (std::vector<u32>{1, 2, 1, 2, 1, 2, 1, 2}));
+    GLYNT_Actor_Hooks::SetHooks({});
+}
+
+// An NPC aims just above and in front of a crouching, still militia NPC and nowhere special otherwise; the chain
+// flag is found through the vehicles an actor rides, and a loop of vehicles ends the walk.
+TEST_F(GLYNT_ServerEntity_HumanTest, AimPointAndChainFlagFollowTheirRules)
+{
+    TestHuman xShooter(100001, SKIN_USARMY);
+    TestHuman xTarget(100002, SKIN_MILITIA);
+    xTarget.SetPosition(Tevra_Vector_3(0.0f, 0.0f, 10.0f));
+    Tevra_Vector_3 xDirection(9.0f, 9.0f, 9.0f);
+    EXPECT_FALSE(xShooter.GetAimPointAt(xTarget, xDirection));
+    EXPECT_EQ(xDirection, Tevra_Vector_3(9.0f, 9.0f, 9.0f));
+    xTarget.SetPosture(GLYNT_ServerEntity_Human::POSTURE_CROUCHING);
+    ASSERT_TRUE(xShooter.GetAimPointAt(xTarget, xDirection));
+    Tevra_Vector_3 xExpected = Tevra_Vector_3(0.0f, -1.0f - 0.3f, 10.1f) - Tevra_Vector_3(0.0f, -1.6f, 0.0f);
+    xExpected.Normalise();
+    EXPECT_NEAR(xDirection.y, xExpected.y, 1e-5f);
+    EXPECT_NEAR(xDirection.z, xExpected.z, 1e-5f);
+
+    TestVehicle xTruck(200001, GLYNTEntityClass_WheeledVehicle, 0);
+    TestVehicle xTrailer(200002, GLYNTEntityClass_WheeledVehicle, 0);
+    xShooter.SetVehicleAttachedTo(xTruck.GetGuid());
+    xTruck.SetVehicleAttachedTo(xTrailer.GetGuid());
+    xTrailer.SetVehicleAttachedTo(xTruck.GetGuid());
+    EXPECT_FALSE(xShooter.IsFlaggedByAIChain());
+    FakeAI* pxTrailerAI = new FakeAI;
+    pxTrailerAI->m_bChain = true;
+    xTrailer.SetAI(pxTrailerAI);
+    EXPECT_TRUE(xShooter.IsFlaggedByAIChain());
+    xShooter.SetVehicleAttachedTo(TEVRA_GUID_UNREGISTERED);
+}
+
+// After a saved game the AI inventory becomes a copy of the server inventory.
+TEST_F(GLYNT_ServerEntity_HumanTest, ALoadedActorCopiesItsServerInventoryIntoItsAIInventory)
+{
+    TestHuman xPlayer(LOCAL_PLAYER, SKIN_USARMY, GLYNTEntityClass_Player);
+    RecordingAIInventory* pxServer = new RecordingAIInventory;
+    RecordingAIInventory* pxAI = new RecordingAIInventory;
+    xPlayer.SetServerInventory(pxServer);
+    xPlayer.SetAIInventory(pxAI);
+    xPlayer.OnLoadedFromSave();
+    EXPECT_EQ(pxAI->m_xSnapshot, (std::vector<u8>{1, 2, 3}));
+    EXPECT_EQ(xPlayer.GetSpreadFactor(), 1.0f);
+}
