@@ -167,6 +167,58 @@ u32 GLYNT_ServerInventory_System::GetCount(s32 iKind, s32 iIndex) const
     }
 }
 
+GLYNT_InventoryTimers GLYNT_ServerInventory_System::GetTimers() const
+{
+    GLYNT_InventoryTimers xTimers;
+    xTimers.m_bReloading = m_fReloadTimer > 0.0f;
+    xTimers.m_bUsing = m_fUseTimer > 0.0f;
+    xTimers.m_bAction = m_fSpecialAttackTimer > 0.0f;
+    xTimers.m_iActionValue = m_iSpecialAttackType;
+    return xTimers;
+}
+
+void GLYNT_ServerInventory_System::FillSnapshot(GLYNT_InventorySnapshot& rxSnapshot) const
+{
+    rxSnapshot = GLYNT_InventorySnapshot();
+    rxSnapshot.m_uCurrentWeapon = static_cast<u8>(GLYNT_IsRealWeapon(m_eCurrentWeapon) ? m_eCurrentWeapon
+                                                                                      : GLYNT_NUM_REAL_WEAPONS);
+    for (s32 i = 0; i < GLYNT_NUM_REAL_WEAPONS; ++i)
+    {
+        const WeaponCount& rxWeapon = m_axWeaponsInventory[i];
+        if (!rxWeapon.usNumHeld && !rxWeapon.usPrimaryLoadedAmmo && !rxWeapon.usSecondaryLoadedAmmo)
+            continue;
+        GLYNT_InventorySnapshot::Weapon& rxEntry = rxSnapshot.m_axWeapons[rxSnapshot.m_uNumWeapons++];
+        rxEntry.m_uType = static_cast<u8>(i);
+        rxEntry.m_uHeld = static_cast<u8>(rxWeapon.usNumHeld > 255 ? 255 : rxWeapon.usNumHeld);
+        rxEntry.m_uPrimaryLoaded = rxWeapon.usPrimaryLoadedAmmo;
+        rxEntry.m_uSecondaryLoaded = rxWeapon.usSecondaryLoadedAmmo;
+    }
+    for (s32 i = 0; i < GLYNT_NUM_AMMOS; ++i)
+    {
+        if (!m_ausAmmosInventory[i])
+            continue;
+        GLYNT_InventorySnapshot::Ammo& rxEntry = rxSnapshot.m_axAmmos[rxSnapshot.m_uNumAmmos++];
+        rxEntry.m_uType = static_cast<u8>(i);
+        rxEntry.m_uCount = m_ausAmmosInventory[i];
+    }
+    if (m_ausSpecialItemsInventory[0])
+    {
+        rxSnapshot.m_uNumSpecialItems = 1;
+        rxSnapshot.m_uSpecialItemCount =
+            static_cast<u8>(m_ausSpecialItemsInventory[0] > 255 ? 255 : m_ausSpecialItemsInventory[0]);
+    }
+}
+
+u32 GLYNT_ServerInventory_System::WriteSnapshot(u8* pBuffer, u32 uSize) const
+{
+    GLYNT_InventorySnapshot xSnapshot;
+    FillSnapshot(xSnapshot);
+    const u32 uNeeded = xSnapshot.GetSize();
+    if (uNeeded > uSize || !xSnapshot.Write(pBuffer, uNeeded))
+        return 0;
+    return uNeeded;
+}
+
 void GLYNT_ServerInventory_System::Update(f32 fFrameTime)
 {
     auto CountDown = [fFrameTime](f32& rfTimer) {

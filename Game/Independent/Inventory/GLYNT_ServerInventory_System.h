@@ -28,6 +28,7 @@
 struct GLYNT_Attack_Hit;
 struct GLYNT_Attack_Launch;
 struct GLYNT_AttackMessage;
+struct GLYNT_InventorySnapshot;
 class GLYNT_ServerInventory_System;
 
 // The host's world as the server inventory needs it: facts about NPCs and turrets held by other systems, the
@@ -105,6 +106,14 @@ public:
     bool AddItem(s32 iKind, s32 iIndex, u32 uCount, bool bShowInHud) override;
     bool AddWeapon(GLYNT_Weapon_Type eType, s32 iLoaded, bool bShowInHud) override;
     u32 GetCount(s32 iKind, s32 iIndex) const;
+
+    // ---- What its actor asks ----
+    s32 GetHeldWeaponType() const override { return m_eCurrentWeapon; }
+    void UpdateInventory(f32 fFrameTime) override { Update(fFrameTime); }
+    GLYNT_InventoryTimers GetTimers() const override;
+    // The inventory snapshot of the counts (RESET's and the respawn request's).
+    void FillSnapshot(GLYNT_InventorySnapshot& rxSnapshot) const;
+    u32 WriteSnapshot(u8* pBuffer, u32 uSize) const override;
 
     // ---- The host's own operations ----
     void Update(f32 fFrameTime);
