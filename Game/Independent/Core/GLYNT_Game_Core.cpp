@@ -1,5 +1,7 @@
 #include "Game/Independent/Core/GLYNT_Game_Core.h"
 
+#include "Game/Independent/Multiplayer/GLYNT_NetworkSecurity.h"
+
 #include "Game/Independent/Controls/GLYNT_Rumble_System.h"
 #include "Game/Independent/Core/GLYNT_Core_Data.h"
 #include "Game/Independent/Core/GLYNT_Game_State.h"
@@ -120,6 +122,11 @@ void EndFrame()
     GLYNT_Platform::UpdateHook();
 }
 
+void UpdateShotValidation()
+{
+    GLYNT_NetworkSecurity::Update(Tevra_Timers::GetFrameTime());
+}
+
 struct Step
 {
     const char* pcName;
@@ -134,6 +141,7 @@ void RenderLevel()
 // The game frame, in its order. A system joins the frame with one line at its place.
 constexpr Step s_axUpdate[] = {
     {"GLYNT_Input::EnableInputMask", &PermitInputAndReadKeys},
+    {"GLYNT_NetworkSecurity::Update", &UpdateShotValidation},
     {"Tevra_CommandConsole::Update", &UpdateConsole},
     {"Tevra_Multiplayer_Comms_System::Update", &Tevra_Multiplayer_Comms_System::Update},
     {"GLYNT_Pause_States::Update", &GLYNT_Pause_States::Update},
@@ -190,6 +198,7 @@ void GLYNT_Game_Core::Init()
     Tevra_Sound_System::SetUseAutomaticSoundCentre(true);
     GLYNT_Input::ClearInput();
     SetRulesTimeScale();
+    GLYNT_NetworkSecurity::Initialise();
 }
 
 void GLYNT_Game_Core::StartGame(bool bStartPlaying)
@@ -203,6 +212,7 @@ void GLYNT_Game_Core::StartGame(bool bStartPlaying)
     Tevra_Multiplayer_Comms_System::LoadWordList();
     SetRulesTimeScale();
     GLYNT_Input::ClearInput();
+    GLYNT_NetworkSecurity::Reset();
 
     GLYNT_Game_State::Reset(bStartPlaying);
 }
@@ -217,6 +227,7 @@ void GLYNT_Game_Core::Shutdown()
     s_bLocalPlayersCreated = false;
     SetRulesTimeScale();
     s_uNumLocalPlayers = 0;
+    GLYNT_NetworkSecurity::Shutdown();
 }
 
 bool GLYNT_Game_Core::Update()
