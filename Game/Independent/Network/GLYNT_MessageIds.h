@@ -68,11 +68,18 @@ enum eGLYNT_MessageId : u16
     GLYNT_MSG_VOTING_STARTMAPVOTE = 0x8040,
     GLYNT_MSG_ACTOR_ANIMATION_SEQUENCE = 0x804D, // the 24-byte sequence record, or its compressed form
 
-    // A server human to its client halves (data in GLYNT_HumanMessages.h).
-    GLYNT_MSG_HUMAN_HIT_REACTION = 0x804B,
-    GLYNT_MSG_HUMAN_DEATH_ANIMATION = 0x804C,
-    GLYNT_MSG_HUMAN_SIGNAL = 0x804E,
-    GLYNT_MSG_HUMAN_REACTION_LEVEL = 0x804F,
+    // Humans (data in Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_HumanMessages.h).
+    GLYNT_MSG_PLAYER_ATTACH_VEHICLE = 0x8043,  // u32 vehicle GUID (999 none), to the player's client halves
+    GLYNT_MSG_HUMAN_HIT_REACTION = 0x804B,     // the shove record, or its compressed form
+    GLYNT_MSG_HUMAN_DEATH_ANIMATION = 0x804C,  // u32 death animation hash
+    GLYNT_MSG_HUMAN_SIGNAL = 0x804E,           // the 16-byte speech request
+    GLYNT_MSG_HUMAN_REACTION_LEVEL = 0x804F,   // u32 expression 1..6
+    GLYNT_MSG_HUMAN_SHELLSHOCK = 0x8057,       // none
+    GLYNT_MSG_HUMAN_SIGNAL_ENDED = 0x8058,     // u32 status, u32 speech partner
+    GLYNT_MSG_PLAYER_RESPAWNREQ = 0x8075,      // the respawn request (position, orientation, posture, inventory)
+    GLYNT_MSG_PLAYER_REVEALSET = 0x8087,       // f32 x, y, z: where a camper was seen
+    GLYNT_MSG_HUMAN_FOOTSTEP = 0x808E,         // u8 game material type
+    GLYNT_MSG_NPC_CLEAR_SCAN_MARK = 0x8091,    // none
 
     // The connection: the join handshake, terminations and map changes.
     GLYNT_MSG_CLIENT_TERMINATED = 0x805A,  // u32 reason [, u32 value]

@@ -19,12 +19,15 @@ struct GLYNT_StartPointInfo
 };
 
 class GLYNT_ActorAI;
+class GLYNT_ActorInventory;
 
 struct GLYNT_ActorHooks
 {
     // The AI system of a non-player actor (the squad manager and start point that placed it, 999 none); none
     // when the AI does not run.
     GLYNT_ActorAI* (*pfnCreateAI)(Tevra_Guid uActor, Tevra_Guid uSquadManager, Tevra_Guid uStartPoint) = nullptr;
+    // The server inventory of an actor (the server inventory system); none when it is not there.
+    GLYNT_ActorInventory* (*pfnCreateServerInventory)(Tevra_Guid uOwner) = nullptr;
     // The AI's bookkeeping of the actors it runs each frame: the actor's class and whether its AI is free AI.
     void (*pfnCountAIActor)(u16 uClassification, bool bFreeAI) = nullptr;
     // Squad chatter: event 1 an actor was hit, 2 it was killed.

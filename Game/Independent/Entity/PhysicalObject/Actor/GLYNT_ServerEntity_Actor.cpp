@@ -4,9 +4,11 @@
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_HumanRules.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_Teams.h"
+#include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Dynamics/Tevra_Dynamic_Object.h"
+#include "Independent/Entity/Tevra_EntityRecord.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "Independent/Network/Tevra_Network.h"
@@ -137,13 +139,76 @@ GLYNT_ActorChunkHead GLYNT_ServerEntity_Actor::MakeChunkHead() const
     xHead.m_uVehicle = m_uVehicle;
     xHead.m_xSequence = m_xSequence;
     xHead.m_fResendCountdown = m_fResendCountdown;
-    xHead.m_uFlags = (m_uFlags & 3u) << 1;
+    xHead.m_uFlags = ((m_uFlags & 3u) << 1) | (SavesServerInventory() ? GLYNT_ActorChunkHead::FLAG_INVENTORY_FOLLOWS : 0u);
     return xHead;
+}
+
+bool GLYNT_ServerEntity_Actor::SavesServerInventory() const
+{
+    return m_pxServerInventory && HasOwnServerInventory();
+}
+
+u32 GLYNT_ServerEntity_Actor::GetChunkBufferSize() const
+{
+    return GLYNT_ActorChunkHead::SIZE + (m_pxAI ? m_pxAI->GetSaveSize() : 0u) +
+           (SavesServerInventory() ? m_pxServerInventory->GetSaveSize() : 0u) +
+           GLYNT_ServerEntity_PhysicalObject::GetChunkBufferSize();
+}
+
+void GLYNT_ServerEntity_Actor::WriteChunkBuffer(Tevra_Chunk_Stream& rxCursor) const
+{
+    u8 auHead[GLYNT_ActorChunkHead::SIZE];
+    Tevra_RecordWriter xWriter(auHead, sizeof(auHead));
+    MakeChunkHead().Write(xWriter);
+    rxCursor.Write(sizeof(auHead), auHead);
+    if (SavesServerInventory())
+        m_pxServerInventory->Save(rxCursor);
+    if (m_pxAI)
+        m_pxAI->Save(rxCursor);
+    GLYNT_ServerEntity_PhysicalObject::WriteChunkBuffer(rxCursor);
+}
+
+void GLYNT_ServerEntity_Actor::ReadChunkBuffer(Tevra_Chunk_Stream& rxCursor)
+{
+    u8 auHead[GLYNT_ActorChunkHead::SIZE];
+    if (rxCursor.Read(sizeof(auHead), auHead) != sizeof(auHead))
+    {
+        Tevra_EntityRecord::Refuse(rxCursor);
+        return;
+    }
+    Tevra_RecordReader xReader(auHead, sizeof(auHead));
+    GLYNT_ActorChunkHead xHead;
+    xHead.Read(xReader);
+    if (!TEVRA_VERIFY(!xReader.Failed(), "Unknown actor record flags"))
+    {
+        Tevra_EntityRecord::Refuse(rxCursor);
+        return;
+    }
+    if ((xHead.m_uFlags & GLYNT_ActorChunkHead::FLAG_INVENTORY_FOLLOWS) != 0)
+    {
+        if (!TEVRA_VERIFY(m_pxServerInventory, "Inventory data for an actor without a server inventory") ||
+            !m_pxServerInventory->Load(rxCursor))
+        {
+            Tevra_EntityRecord::Refuse(rxCursor);
+            return;
+        }
+    }
+    if (m_pxAI && !m_pxAI->Load(rxCursor))
+    {
+        Tevra_EntityRecord::Refuse(rxCursor);
+        return;
+    }
+    GLYNT_ServerEntity_PhysicalObject::ReadChunkBuffer(rxCursor);
+    if (!Tevra_EntityRecord::IsRefused(rxCursor))
+        ApplyChunkHead(xHead);
 }
 
 void GLYNT_ServerEntity_Actor::ApplyChunkHead(const GLYNT_ActorChunkHead& xHead)
 {
     m_uVehicle = xHead.m_uVehicle;
+    // A rider's body is moved by its vehicle, not by the dynamics world's own update.
+    if (Tevra_Dynamic_Object* pxBlock = GetDynamicsBlock())
+        pxBlock->SetFlag(Tevra_Dynamic_Object::FLAG_EXCLUDE_FROM_MAIN_UPDATE, m_uVehicle != TEVRA_GUID_UNREGISTERED);
     m_xSequence = xHead.m_xSequence;
     m_fResendCountdown = xHead.m_fResendCountdown;
     m_uFlags = (xHead.m_uFlags >> 1) & 3u;

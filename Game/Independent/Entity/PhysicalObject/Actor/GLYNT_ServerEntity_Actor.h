@@ -54,6 +54,11 @@ public:
     virtual bool AcceptsCommand(u32 /*uCommand*/) const { return false; }
     // For action states 31..33: whether the current behaviour lets the actor act.
     virtual bool IsBehaviourReady() const { return true; }
+    // ---- Its saved data in the actor's record ----
+    virtual u32 GetSaveSize() const { return 0; }
+    virtual void Save(Tevra_Chunk_Stream& /*rxStream*/) const {}
+    // False gives the record up.
+    virtual bool Load(Tevra_Chunk_Stream& /*rxStream*/) { return true; }
 };
 
 // The timers of a server inventory that show in the human's weapon-action code.
@@ -88,9 +93,18 @@ public:
     virtual void SetSlotRounds(u32 /*uSlot*/, u32 /*uRounds*/) {}
     // The primary weapon; -1 none.
     virtual s32 GetPrimaryWeapon() const { return -1; }
+    // A new owner's kit: a weapon with its rounds, single items, the primary weapon. False when not taken.
+    virtual bool GiveWeapon(s32 /*iWeapon*/, u32 /*uRounds*/) { return false; }
+    virtual bool GiveItems(s32 /*iItem*/, u32 /*uCount*/) { return false; }
+    virtual void SetPrimaryWeapon(s32 /*iWeapon*/) {}
     // The inventory snapshot: written to a buffer (the bytes used, 0 when it has none), read back whole.
     virtual u32 WriteSnapshot(u8* /*pBuffer*/, u32 /*uSize*/) const { return 0; }
     virtual bool ReadSnapshot(const u8* /*pData*/, u32 /*uSize*/) { return false; }
+    // Its own data in the actor's record (a server inventory of an actor that saves it).
+    virtual u32 GetSaveSize() const { return 0; }
+    virtual void Save(Tevra_Chunk_Stream& /*rxStream*/) const {}
+    // False gives the record up.
+    virtual bool Load(Tevra_Chunk_Stream& /*rxStream*/) { return true; }
 };
 
 class GLYNT_ServerEntity_Actor : public GLYNT_ServerEntity_PhysicalObject
@@ -151,6 +165,12 @@ public:
     void OnLoadedFromSave() override;
     void ApplyDamage(const GLYNT_DamageRecord& rxRecord) override;
     using GLYNT_ServerEntity_PhysicalObject::ApplyDamage;
+    // The actor's record: the 36-byte head, the server inventory's data (when it has its own), the AI's data, then
+    // the physical object's record. A head with unknown flags, or inventory data for an actor without a server
+    // inventory, gives the record up.
+    u32 GetChunkBufferSize() const override;
+    void WriteChunkBuffer(Tevra_Chunk_Stream& rxCursor) const override;
+    void ReadChunkBuffer(Tevra_Chunk_Stream& rxCursor) override;
 
     Tevra_Guid GetVehicleAttachedTo() const { return m_uVehicle; }
 
@@ -200,6 +220,7 @@ public:
 
 private:
     void FillControlRecord();
+    bool SavesServerInventory() const;
 
     Tevra_Guid m_uVehicle = TEVRA_GUID_UNREGISTERED;
     GLYNT_AnimSequenceRecord m_xSequence;

@@ -7,7 +7,6 @@
 #include "Game/Independent/Damage/GLYNT_Damage_System.h"
 #include "Game/Independent/Dynamics/GLYNT_BoundingBox_System.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
-#include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_ClientUpdateMessage_Human.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_HumanMessages.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_Teams.h"
 #include "Game/Independent/Multiplayer/GLYNT_Multiplayer_SpawnSystem.h"
@@ -163,7 +162,7 @@ bool GLYNT_ServerEntity_Human::SetActionRequest(u32 uState)
 
 void GLYNT_ServerEntity_Human::RaiseAlertLevel(u32 uLevel)
 {
-    if (!TEVRA_VERIFY(uLevel <= GLYNT_HumanReactionLevel::MAX_LEVEL, "Invalid reaction level"))
+    if (!TEVRA_VERIFY(uLevel <= MAX_REACTION_LEVEL, "Invalid reaction level"))
         return;
     m_uReactionLevel = std::max(m_uReactionLevel, uLevel);
 }
@@ -401,7 +400,7 @@ void GLYNT_ServerEntity_Human::ApplyDamage(const GLYNT_DamageRecord& rxRecord)
 
     const GLYNT_HumanRules::DamageOutcome xOutcome = GLYNT_HumanRules::ApplyDamageRule(rxRecord, xInputs);
     if (xOutcome.bRaiseReaction)
-        RaiseAlertLevel(GLYNT_HumanReactionLevel::MAX_LEVEL);
+        RaiseAlertLevel(MAX_REACTION_LEVEL);
     const bool bMounted = IsMountedState(m_uActionState);
     if (!xOutcome.bApply)
         return;
@@ -607,26 +606,25 @@ void GLYNT_ServerEntity_Human::SendHitReaction(u8 uFlag, u32 uActionState, s32 i
     SetActionRequest(uActionState);
     if (!GLYNT_Core_Data::Get().GetCurrentGameRules().m_bOptionFlag24)
         return;
-    GLYNT_HumanHitReaction xReaction;
-    xReaction.m_iHitLocation =
+    GLYNT_ShoveRecord xShove;
+    xShove.m_iHitLocation =
         iHitLocation >= 0 && iHitLocation < GLYNT_NUM_HIT_LOCATIONS ? iHitLocation : GLYNT_HIT_LOCATION_NONE;
-    xReaction.m_uSeverity = std::min(uSeverity, GLYNT_HumanHitReaction::MAX_SEVERITY);
-    xReaction.m_uFlag = uFlag ? 1 : 0;
-    xReaction.m_xDirection = xDirection;
-    if (xReaction.m_xDirection.Normalise() == 0.0f)
-        xReaction.m_xDirection = HorizontalColumn(GetOrientation(), 2);
-    u8 auData[GLYNT_HumanHitReaction::SIZE] = {};
-    u32 uSize = GLYNT_HumanHitReaction::SIZE;
+    xShove.m_iSeverity = static_cast<s32>(std::min(uSeverity, MAX_SEVERITY));
+    xShove.m_bForce = uFlag != 0;
+    xShove.m_xDirection = xDirection;
+    if (xShove.m_xDirection.Normalise() == 0.0f)
+        xShove.m_xDirection = HorizontalColumn(GetOrientation(), 2);
+    u8 auData[GLYNT_ShoveRecord::SIZE] = {};
+    u32 uSize = GLYNT_ShoveRecord::SIZE;
     if (GLYNT_Message_Compression::IsEnabled())
     {
-        if (!xReaction.WriteCompressed(auData, sizeof(auData)))
-            return;
-        uSize = GLYNT_HumanHitReaction::COMPRESSED_SIZE;
+        xShove.WriteCompressed(auData);
+        uSize = GLYNT_ShoveRecord::COMPRESSED_SIZE;
     }
     else
     {
         Tevra_RecordWriter xWriter(auData, sizeof(auData));
-        xReaction.Write(xWriter);
+        xShove.Write(xWriter);
     }
     SendToClientHalves(GetGuid(), GetClassification(), GLYNT_MSG_HUMAN_HIT_REACTION, auData, uSize, uFlag != 0);
 }
@@ -645,12 +643,12 @@ void GLYNT_ServerEntity_Human::SendSignal(u32 uValue, u32 uKind, u32 uAILevel, f
 {
     if (GLYNT_ActorAI* pxAI = GetAISystem())
         pxAI->OnSignal(uAILevel, fAIStrength);
-    GLYNT_HumanSignal xSignal;
-    xSignal.m_uValue = uValue;
+    GLYNT_SignalRecord xSignal;
+    xSignal.m_uDialogueID = uValue;
     xSignal.m_uKind = uKind;
-    xSignal.m_uFlag = bFlag ? 1 : 0;
-    xSignal.m_uGuid = uGuid;
-    u8 auData[GLYNT_HumanSignal::SIZE];
+    xSignal.m_uOption = bFlag ? 1 : 0;
+    xSignal.m_uRequester = uGuid;
+    u8 auData[GLYNT_SignalRecord::SIZE];
     Tevra_RecordWriter xWriter(auData, sizeof(auData));
     xSignal.Write(xWriter);
     SendToClientHalves(GetGuid(), GetClassification(), GLYNT_MSG_HUMAN_SIGNAL, auData, sizeof(auData), false);
@@ -701,9 +699,9 @@ void GLYNT_ServerEntity_Human::UpdateReactions()
             CheckCloseEnemies();
         m_fReactionCountdown = (Tevra_Random::GetFloat() + 1.0f) * 0.1f;
     }
-    if (m_uReactionLevel == 0 || (GetHealth() <= 0.0f && m_uReactionLevel != GLYNT_HumanReactionLevel::MAX_LEVEL))
+    if (m_uReactionLevel == 0 || (GetHealth() <= 0.0f && m_uReactionLevel != MAX_REACTION_LEVEL))
         return;
-    u8 auData[GLYNT_HumanReactionLevel::SIZE];
+    u8 auData[4];
     Tevra_RecordWriter xWriter(auData, sizeof(auData));
     xWriter.WriteU32(m_uReactionLevel);
     SendToClientHalves(GetGuid(), GetClassification(), GLYNT_MSG_HUMAN_REACTION_LEVEL, auData, sizeof(auData), false);
@@ -866,34 +864,34 @@ void GLYNT_ServerEntity_Human::UpdateRest(f32 fFrameTime)
 // ---------------------------------------------------------------------------------------------------------------
 bool GLYNT_ServerEntity_Human::FillHumanUpdate(u8* pRecord, u32 uSize) const
 {
-    if (!TEVRA_VERIFY(pRecord && uSize >= GLYNT_ClientUpdateMessage_Human::SIZE, "Update record too small"))
+    if (!TEVRA_VERIFY(pRecord && uSize >= GLYNT_HumanUpdateRecord::SIZE, "Update record too small"))
         return false;
-    Tevra_RecordWriter xWriter(pRecord, GLYNT_ClientUpdateMessage_Human::SIZE);
-    const Tevra_Vector_3 xPosition = Tevra_ServerEntity_PhysicalObject::GetPosition();
+    GLYNT_HumanUpdateRecord xRecord;
     Tevra_Euler_3 xAngles;
     xAngles.SetFromMatrix(GetOrientation());
     const f32 fMaxHealth = GetMaxHealth();
-    const f32 fFraction = fMaxHealth > 0.0f ? std::clamp(GetHealth() / fMaxHealth, 0.0f, 1.0f) : 0.0f;
-    xWriter.WriteU32(0);
-    xWriter.WriteU32(GetUpdateBits());
-    xWriter.WriteF32(xPosition.x);
-    xWriter.WriteF32(xPosition.y);
-    xWriter.WriteF32(xPosition.z);
-    xWriter.WriteF32(xAngles.y);
-    xWriter.WriteF32(xAngles.x);
-    xWriter.WriteF32(fFraction);
-    xWriter.WriteU32(m_uPosture);
-    xWriter.WriteU32(m_uAimFlag & 1u);
-    xWriter.WriteU32(GetCurrentWeaponType());
-    xWriter.WriteU32(m_uActionState & MAX_ACTION_STATE);
-    xWriter.WriteU32(m_uWeaponAction & WEAPON_ACTION_MASK);
+    xRecord.m_uPhysicalObjectWord = 0;
+    xRecord.m_uActorBits = GetUpdateBits();
+    xRecord.m_xPosition = Tevra_ServerEntity_PhysicalObject::GetPosition();
+    xRecord.m_fYaw = xAngles.y;
+    xRecord.m_fPitch = xAngles.x;
+    xRecord.m_fHealthFraction = fMaxHealth > 0.0f ? std::clamp(GetHealth() / fMaxHealth, 0.0f, 1.0f) : 0.0f;
+    xRecord.m_uPosture = m_uPosture;
+    xRecord.m_uAimFlag = m_uAimFlag & 1u;
+    xRecord.m_uWeaponType = GetCurrentWeaponType();
+    xRecord.m_uActionState = m_uActionState;
+    xRecord.m_uWeaponAction = m_uWeaponAction & WEAPON_ACTION_MASK;
+    Tevra_RecordWriter xWriter(pRecord, GLYNT_HumanUpdateRecord::SIZE);
+    xRecord.Write(xWriter);
     return !xWriter.Failed();
 }
 
 void GLYNT_ServerEntity_Human::WriteHumanCreateData(Tevra_RecordWriter& rxWriter) const
 {
-    rxWriter.WriteU32(GetVehicleAttachedTo());
-    rxWriter.WriteU32(m_uSkin);
-    rxWriter.WriteU32(m_uCreateWord);
-    rxWriter.WriteU32(m_uDeathAnimation);
+    GLYNT_HumanCreateRecord xRecord;
+    xRecord.m_uVehicle = GetVehicleAttachedTo();
+    xRecord.m_iSkin = static_cast<s32>(m_uSkin);
+    xRecord.m_iHelmetType = static_cast<s32>(m_uCreateWord);
+    xRecord.m_uDeathAnimation = m_uDeathAnimation;
+    xRecord.Write(rxWriter);
 }

@@ -5,7 +5,7 @@
 // reactions, and the human damage rule (GLYNT_HumanRules): a dying human chooses how it falls by probing the world
 // for room on each side.
 //
-// Action states (6 bits on the wire): 0 none; 1 helicopter seat; 2, 41, 3 gun turrets of kinds 0, 1, 2; 4 any
+// Action states (6 bits on the wire, 0..48): 0 none; 1 helicopter seat; 2, 41, 3 gun turrets of kinds 0, 1, 2; 4 any
 // other vehicle; 5..8 death falls left, right, forward, backward; 9 death without room to fall; 10, 11, 12 death
 // from states 1, 3 and 40; 28 idle fidget; 29, 30 gestures ended by the still time; 38 standing still (players);
 // 39 using a timed item; 42, 43 one-frame weapon actions 8 and 9. The AI sets the others (SetActionRequest).
@@ -13,9 +13,7 @@
 // Weapon-action code (3 bits), from the server inventory each frame: 1 reloading, 7 using a timed item with weapon
 // 33 in hand, v + 1 while an action of value 0..6 runs, else 0.
 //
-// What it sends its client halves is drawn in GLYNT_HumanMessages.h; its update record is
-// GLYNT_ClientUpdateMessage_Human's layout (FillHumanUpdate), its create data the actor's vehicle word and then
-// skin, create word and death animation (WriteHumanCreateData).
+// Its update record, create record and what it sends its client halves are drawn in GLYNT_HumanMessages.h.
 
 #include "Game/Independent/Entity/PhysicalObject/Actor/GLYNT_ServerEntity_Actor.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_HumanRules.h"
@@ -45,7 +43,7 @@ public:
         ACTION_TURRET_1 = 41,
         ACTION_WEAPON_ACTION_8 = 42,
         ACTION_WEAPON_ACTION_9 = 43,
-        MAX_ACTION_STATE = 63,
+        MAX_ACTION_STATE = 48, // the last state the clients know
     };
     enum : u32
     {
@@ -55,6 +53,8 @@ public:
         NUM_POSTURES = 3,
     };
     static constexpr u32 WEAPON_ACTION_MASK = 7u;
+    static constexpr u32 MAX_REACTION_LEVEL = 6;
+    static constexpr u32 MAX_SEVERITY = 7;
     static constexpr u32 WEAPON_SYRINGE = 33;
     static constexpr u32 KILL_WEAPON = 52;
     static constexpr f32 SIGNAL_MIN_SECONDS = 15.0f;
@@ -112,7 +112,7 @@ public:
     u32 GetAimFlag() const { return m_uAimFlag; }
     void SetAimFlag(u32 uAimFlag) { m_uAimFlag = uAimFlag; }
     u32 GetActionState() const { return m_uActionState; }
-    // The AI's (and the rules') request of an action state 0..63; another is reported and refused.
+    // The AI's (and the rules') request of an action state 0..48; another is reported and refused.
     bool SetActionRequest(u32 uState);
     u32 GetWeaponActionCode() const { return m_uWeaponAction & WEAPON_ACTION_MASK; }
     u32 GetReactionLevel() const { return m_uReactionLevel; }
@@ -151,9 +151,9 @@ public:
     void UpdateReactions();
 
     // ---- Update and create data ----------------------------------------------------------------------------------
-    // The human level of the update record (GLYNT_ClientUpdateMessage_Human, 52 bytes); false for a short buffer.
+    // The human level of the update record (GLYNT_HumanUpdateRecord, 52 bytes); false for a short buffer.
     bool FillHumanUpdate(u8* pRecord, u32 uSize) const;
-    // The actor's vehicle word, then skin, create word and death animation.
+    // The human create record (GLYNT_HumanCreateRecord: the create word is the helmet type).
     void WriteHumanCreateData(Tevra_RecordWriter& rxWriter) const;
 
     static GLYNT_ServerEntity_Human* FindHuman(Tevra_Guid uGuid);

@@ -10,11 +10,15 @@
 #include "Game/Independent/Dynamics/GLYNT_BoundingBox_System.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_HumanMessages.h"
+#include "Game/Independent/Entity/PhysicalObject/Actor/Human/NPC/GLYNT_ServerEntity_NPC.h"
+#include "Game/Independent/Inventory/GLYNT_Weapon.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
+#include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
 #include "Independent/Core/Tevra_ClassifiedList_System.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Dynamics/Tevra_Dynamic_Object.h"
 #include "Independent/Entity/PhysicalObject/Tevra_Dynamic_Extents.h"
+#include "Independent/Entity/Tevra_EntityRecord.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_Network.h"
@@ -22,6 +26,7 @@
 #include "Support/AssertCapture.h"
 #include "Support/CollisionTestSupport.h"
 #include "Support/FakeNetworkTransport.h"
+#include "Support/RemoteReportCapture.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -120,7 +125,10 @@ protected:
         CollisionTest::SetUp();
         s_xSent.clear();
         Tevra_ClassifiedList_System::Initialise();
-        ASSERT_TRUE(Tevra_Network::Start(false, true, IgnoreMessage, IgnoreMessage, 1, 8, 4, nullptr));
+        m_pxTransport = std::make_unique<FakeNetworkTransport>();
+        ASSERT_TRUE(Tevra_Network::Start(true, true, IgnoreMessage, IgnoreMessage, 1, 8, 4, nullptr));
+        const s32 iMachine = Tevra_Network::TakeMachineHandle(1);
+        Tevra_Network::OnMachineConnected(static_cast<u32>(iMachine), 1, 0x7F000001, 4000, nullptr, 0);
         Tevra_Entity_System::Init();
         Tevra_Network_EntityRouting xRouting;
         xRouting.pfnDeliverToClientEntity = RecordClientEntityMessage;
@@ -149,6 +157,7 @@ protected:
         Tevra_Entity_System::Shutdown();
         if (Tevra_Network::IsNetworkInitialised())
             Tevra_Network::Stop();
+        m_pxTransport.reset();
         Tevra_ClassifiedList_System::Shutdown();
         CollisionTest::TearDown();
     }
@@ -177,6 +186,7 @@ protected:
     }
 
     TestClock m_xClock;
+    std::unique_ptr<FakeNetworkTransport> m_pxTransport;
     std::vector<Tevra_BoundingBox> m_xBlocks;
     GLYNT_Core_Data_GameRules m_xSavedCampaignRules;
     GLYNT_Core_Data_GameRules m_xSavedTeamRules;
@@ -259,12 +269,12 @@ TEST_F(GLYNT_ServerEntity_HumanTest, TheDeathFallsWhereThereIsRoom)
     EXPECT_EQ(xHuman.m_iDyingFlag, 0);
     const std::vector<SentToClients> xReactions = Sent(GLYNT_MSG_HUMAN_HIT_REACTION);
     ASSERT_EQ(xReactions.size(), 1u);
-    GLYNT_HumanHitReaction xReaction;
-    Tevra_RecordReader xReader(xReactions[0].xData.data(), static_cast<u32>(xReactions[0].xData.size()));
-    ASSERT_TRUE(xReaction.Read(xReader));
-    EXPECT_EQ(xReaction.m_uSeverity, 5u);
-    EXPECT_EQ(xReaction.m_uFlag, 0u);
-    EXPECT_EQ(xReaction.m_iHitLocation, -1);
+    // Over the external network the compressed form travels.
+    ASSERT_EQ(xReactions[0].xData.size(), GLYNT_ShoveRecord::COMPRESSED_SIZE);
+    GLYNT_ShoveRecord xReaction;
+    ASSERT_TRUE(xReaction.ReadCompressed(xReactions[0].xData.data(), GLYNT_ShoveRecord::COMPRESSED_SIZE));
+    EXPECT_EQ(xReaction.m_iSeverity, 5);
+    EXPECT_FALSE(xReaction.m_bForce);
     EXPECT_FALSE(xReactions[0].bGuaranteed);
     EXPECT_GT(xReaction.m_xDirection.z, 0.95f); // away from the blast, behind the human
 
@@ -382,43 +392,6 @@ TEST_F(GLYNT_ServerEntity_HumanTest, AHumanTargetedByThreeHostileNPCsFeelsOutnum
     const std::vector<SentToClients> xLevels = Sent(GLYNT_MSG_HUMAN_REACTION_LEVEL);
     ASSERT_EQ(xLevels.size(), 1u);
     EXPECT_EQ(xLevels[0].xData[0], 3u);
-}
-
-// The hit reaction's two wire forms read back as written; a location, severity or direction out of range is
-// refused.
-TEST(GLYNT_HumanMessagesTest, TheHitReactionRoundTripsInBothFormsAndRefusesOutOfRange)
-{
-    GLYNT_HumanHitReaction xReaction;
-    xReaction.m_iHitLocation = 33;
-    xReaction.m_uSeverity = 7;
-    xReaction.m_uFlag = 1;
-    xReaction.m_xDirection = Tevra_Vector_3(0.0f, 0.0f, -1.0f);
-    u8 auPlain[GLYNT_HumanHitReaction::SIZE];
-    Tevra_RecordWriter xWriter(auPlain, sizeof(auPlain));
-    xReaction.Write(xWriter);
-    GLYNT_HumanHitReaction xBack;
-    Tevra_RecordReader xReader(auPlain, sizeof(auPlain));
-    ASSERT_TRUE(xBack.Read(xReader));
-    EXPECT_EQ(xBack.m_iHitLocation, 33);
-    EXPECT_EQ(xBack.m_uSeverity, 7u);
-
-    u8 auPacked[GLYNT_HumanHitReaction::COMPRESSED_SIZE];
-    for (s32 iLocation : {-1, 0, 33})
-    {
-        xReaction.m_iHitLocation = iLocation;
-        ASSERT_TRUE(xReaction.WriteCompressed(auPacked, sizeof(auPacked)));
-        ASSERT_TRUE(xBack.ReadCompressed(auPacked, sizeof(auPacked)));
-        EXPECT_EQ(xBack.m_iHitLocation, iLocation);
-        EXPECT_EQ(xBack.m_uFlag, 1u);
-        EXPECT_NEAR(xBack.m_xDirection.z, -1.0f, 1e-3f);
-    }
-    EXPECT_FALSE(xBack.ReadCompressed(auPacked, 3));
-    auPacked[0] = static_cast<u8>(40u << 2); // location 40
-    EXPECT_FALSE(xBack.ReadCompressed(auPacked, sizeof(auPacked)));
-
-    auPlain[0] = 34;
-    Tevra_RecordReader xBad(auPlain, sizeof(auPlain));
-    EXPECT_FALSE(xBack.Read(xBad));
 }
 
 // ---- The actor level, on humans ----------------------------------------------------------------------------------
@@ -630,4 +603,298 @@ TEST_F(GLYNT_ServerEntity_HumanTest, ALoadedActorCopiesItsServerInventoryIntoIts
     xPlayer.OnLoadedFromSave();
     EXPECT_EQ(pxAI->m_xSnapshot, (std::vector<u8>{1, 2, 3}));
     EXPECT_EQ(xPlayer.GetSpreadFactor(), 1.0f);
+}
+
+// ---- The server NPC ------------------------------------------------------------------------------------------------
+namespace
+{
+class TestNPC : public GLYNT_ServerEntity_NPC
+{
+public:
+    TestNPC(Tevra_Guid uGuid, u32 uSkin) : Tevra_Entity_Server(uGuid, GLYNTEntityClass_NPC), GLYNT_ServerEntity_NPC(uGuid)
+    {
+        SetSkin(uSkin);
+        SetHealth(100.0f);
+    }
+};
+
+struct AmmoInventory : GLYNT_ActorInventory
+{
+    bool HandleMessage(Tevra_Message*) override { return false; }
+    s32 GetHeldWeaponType() const override { return m_iWeapon; }
+    s32 GetHeldWeaponState() const override { return m_iState; }
+    s32 GetPrimaryWeapon() const override { return m_iWeapon; }
+    bool GetSlotRounds(u32 uSlot, u32& ruRounds) const override
+    {
+        ruRounds = m_auRounds[uSlot];
+        return true;
+    }
+    void SetSlotRounds(u32 uSlot, u32 uRounds) override { m_auRounds[uSlot] = uRounds; }
+    s32 m_iWeapon = GLYNT_WEAPON_AK47;
+    s32 m_iState = 0;
+    u32 m_auRounds[2] = {30, 30};
+};
+
+std::vector<Tevra_Guid> s_xCorpses;
+void AddCorpse(Tevra_Guid uGuid)
+{
+    s_xCorpses.push_back(uGuid);
+}
+bool NoPanicStartPoint(Tevra_Guid, GLYNT_StartPointInfo& rxInfo)
+{
+    rxInfo.m_uFlags = GLYNT_StartPointInfo::FLAG_NO_PANIC;
+    return true;
+}
+struct ScriptedAI : FakeAI
+{
+    Tevra_Guid GetCurrentWidget() const override { return 300001; }
+};
+} // namespace
+
+// Hits by region and side: the state and its time; a second hit replaces the first; the time runs out to state 0;
+// the head gives nothing, nor does a fellow militiaman's shot.
+TEST_F(GLYNT_ServerEntity_HumanTest, AnNPCReactsToAHitByRegionAndSide)
+{
+    TestNPC xNPC(100001, SKIN_MILITIA);
+    TestNPC xMate(100002, SKIN_MILITIA);
+    const Tevra_Vector_3 xAhead(0.0f, -1.0f, 5.0f), xBehind(0.0f, -1.0f, -5.0f);
+    struct Case
+    {
+        s32 iLocation;
+        Tevra_Vector_3 xFrom;
+        Tevra_Guid uAttacker;
+        u32 uState;
+        f32 fBusy;
+    };
+    // Location 1 lies in region 4, 27 in region 0, 6 in the head; 34 is no node.
+    const Case axCases[] = {
+        {1, xAhead, 100500, 17, 3.733f},
+        {1, xBehind, 100500, 18, 1.0f},          // replaces the first
+        {1, xAhead, xMate.GetGuid(), 18, 1.0f},  // a fellow militiaman: nothing
+        {6, xAhead, 100500, 18, 1.0f},
+        {34, xAhead, 100500, 18, 1.0f},
+        {27, xBehind, 100500, 13, 2.5f},
+    };
+    for (const Case& rxCase : axCases)
+    {
+        xNPC.SetHealth(100.0f);
+        xNPC.ApplyDamage(Blow(1.0f, GLYNT_DAMAGE_TYPE_BULLET, rxCase.iLocation, rxCase.uAttacker, rxCase.xFrom));
+        EXPECT_EQ(xNPC.GetActionState(), rxCase.uState);
+        EXPECT_FLOAT_EQ(xNPC.GetBusyTimer(), rxCase.fBusy);
+    }
+    EXPECT_FALSE(xNPC.IsFree());
+    for (u32 u = 0; u < 14; ++u)
+        Frame({&xNPC}, 200);
+    EXPECT_EQ(xNPC.GetActionState(), 0u);
+    EXPECT_TRUE(xNPC.IsFree());
+}
+
+// A death registers the corpse and clears the scan mark unless the knife did it; flag 7 tells which.
+TEST_F(GLYNT_ServerEntity_HumanTest, AnNPCsDeathRegistersTheCorpseAndTheScanMark)
+{
+    GLYNT_ActorHooks xHooks;
+    xHooks.pfnAddCorpse = AddCorpse;
+    GLYNT_Actor_Hooks::SetHooks(xHooks);
+    s_xCorpses.clear();
+    TestNPC xKnifed(100001, SKIN_MILITIA);
+    xKnifed.ApplyDamage(Blow(500.0f, GLYNT_DAMAGE_TYPE_KNIFE, 3, 100500));
+    EXPECT_NE(xKnifed.GetNPCFlags() & GLYNT_ServerEntity_NPC::FLAG_KNIFED, 0u);
+    EXPECT_TRUE(Sent(GLYNT_MSG_NPC_CLEAR_SCAN_MARK).empty());
+    TestNPC xShot(100002, SKIN_MILITIA);
+    xShot.ApplyDamage(Blow(500.0f, GLYNT_DAMAGE_TYPE_BULLET, 3, 100500));
+    EXPECT_EQ(xShot.GetNPCFlags() & GLYNT_ServerEntity_NPC::FLAG_KNIFED, 0u);
+    const std::vector<SentToClients> xMarks = Sent(GLYNT_MSG_NPC_CLEAR_SCAN_MARK);
+    ASSERT_EQ(xMarks.size(), 1u);
+    EXPECT_EQ(xMarks[0].uFrom, xShot.GetGuid());
+    EXPECT_EQ(s_xCorpses, (std::vector<Tevra_Guid>{100001, 100002}));
+    GLYNT_Actor_Hooks::SetHooks({});
+}
+
+// A blast within 15 m (heights counting five times) makes a militiaman duck toward its side; 3 m straight above
+// does not. A jam costs the AK47's shot and holds state 24, but leaves a seat's state alone.
+TEST_F(GLYNT_ServerEntity_HumanTest, BlastsAndJamsFollowTheirReachAndTheSeat)
+{
+    TestNPC xNPC(100001, SKIN_MILITIA);
+    xNPC.ReactToExplosion(Tevra_Vector_3(0.0f, -3.0f, 0.0f));
+    EXPECT_EQ(xNPC.GetActionState(), 0u);
+    xNPC.ReactToExplosion(Tevra_Vector_3(0.0f, 0.0f, -14.0f));
+    EXPECT_EQ(xNPC.GetActionState(), GLYNT_ServerEntity_NPC::STATE_BLAST_BEHIND);
+    EXPECT_FLOAT_EQ(xNPC.GetBusyTimer(), 2.0f);
+    EXPECT_GE(xNPC.GetReactionLevel(), 3u);
+
+    TestNPC xGunner(100002, SKIN_MILITIA);
+    EXPECT_FALSE(xGunner.StartWeaponJam()); // no AI inventory, no AK47
+    AmmoInventory* pxInventory = new AmmoInventory;
+    xGunner.SetAIInventory(pxInventory);
+    EXPECT_TRUE(xGunner.StartWeaponJam());
+    EXPECT_EQ(xGunner.GetActionState(), GLYNT_ServerEntity_NPC::STATE_JAM);
+    EXPECT_FLOAT_EQ(xGunner.GetBusyTimer(), 2.666f);
+    pxInventory->m_iState = GLYNT_WEAPONSTATE_RELOADING;
+    EXPECT_FALSE(xGunner.StartWeaponJam());
+}
+
+// Civilians panic when hit and calm down when the panic runs out, unless their start point keeps them calm.
+TEST_F(GLYNT_ServerEntity_HumanTest, CiviliansPanicUnlessTheirStartPointKeepsThemCalm)
+{
+    TestNPC xCivilian(100001, 20);
+    ASSERT_TRUE(xCivilian.IsCivilian());
+    xCivilian.ApplyDamage(Blow(1.0f, GLYNT_DAMAGE_TYPE_BULLET, 3, 100500));
+    EXPECT_EQ(xCivilian.GetCivilianBehaviour(), GLYNT_ServerEntity_NPC::CIVILIAN_PANIC);
+    EXPECT_GE(xCivilian.GetPanicTimer(), 20.0f);
+    EXPECT_FALSE(Sent(GLYNT_MSG_HUMAN_SIGNAL).empty());
+    for (u32 u = 0; u < 210; ++u) // 42 s: the longest panic is 40 s
+        Frame({&xCivilian}, 200);
+    EXPECT_EQ(xCivilian.GetCivilianBehaviour(), GLYNT_ServerEntity_NPC::CIVILIAN_NORMAL);
+
+    GLYNT_ActorHooks xHooks;
+    xHooks.pfnGetStartPoint = NoPanicStartPoint;
+    GLYNT_Actor_Hooks::SetHooks(xHooks);
+    TestNPC xCalm(100002, 20);
+    xCalm.SetAI(new ScriptedAI);
+    xCalm.SetCivilianBehaviour(GLYNT_ServerEntity_NPC::CIVILIAN_PANIC);
+    xCalm.ApplyDamage(Blow(1.0f, GLYNT_DAMAGE_TYPE_BULLET, 3, 100500));
+    EXPECT_EQ(xCalm.GetCivilianBehaviour(), GLYNT_ServerEntity_NPC::CIVILIAN_NORMAL);
+    GLYNT_Actor_Hooks::SetHooks({});
+}
+
+// Empty weapon slots refill to 90 each frame; the 60-byte update carries the behaviour and the shot-at flag, which
+// each update clears; the 80-byte create record follows it with the human create record.
+TEST_F(GLYNT_ServerEntity_HumanTest, AnNPCsAmmunitionNeverRunsOutAndItsRecordsCarryItsFields)
+{
+    TestNPC xNPC(100001, SKIN_MILITIA);
+    AmmoInventory* pxInventory = new AmmoInventory;
+    xNPC.SetServerInventory(pxInventory);
+    xNPC.SetAIInventory(new AmmoInventory); // armed: no civilian
+    pxInventory->m_auRounds[1] = 0;
+    Frame({&xNPC});
+    EXPECT_EQ(pxInventory->m_auRounds[0], 30u);
+    EXPECT_EQ(pxInventory->m_auRounds[1], 90u);
+
+    xNPC.OnShotAt();
+    u8 auRecord[GLYNT_ServerEntity_NPC::UPDATE_SIZE];
+    ASSERT_TRUE(xNPC.FillUpdate(auRecord, sizeof(auRecord), true));
+    Tevra_RecordReader xReader(auRecord, sizeof(auRecord));
+    GLYNT_HumanUpdateRecord xHuman;
+    xHuman.Read(xReader);
+    EXPECT_EQ(xReader.ReadU32(), 1u);
+    EXPECT_EQ(xReader.ReadU32(), 1u);
+    ASSERT_FALSE(xReader.Failed());
+    EXPECT_EQ(xHuman.m_uWeaponType, static_cast<u32>(GLYNT_WEAPON_AK47));
+    EXPECT_EQ(xNPC.GetNPCFlags() & GLYNT_ServerEntity_NPC::FLAG_SHOT_AT, 0u);
+
+    const s32 iMachine = 1;
+    xNPC.WriteCreateMessage(Tevra_Network::GetMachinePlayer(iMachine, 0));
+    Tevra_Network::Flush();
+    Tevra_Network::FlushPending();
+    bool bFound = false;
+    for (const FakeSentMessage& rxSent : m_pxTransport->m_xMessages)
+    {
+        if (rxSent.uMessageId != GLYNT_MSG_CLIENTCREATE)
+            continue;
+        bFound = true;
+        ASSERT_EQ(rxSent.xData.size(), GLYNT_ServerEntity_NPC::CREATE_SIZE);
+        Tevra_RecordReader xCreate(rxSent.xData.data() + GLYNT_ServerEntity_NPC::UPDATE_SIZE, GLYNT_HumanCreateRecord::SIZE);
+        GLYNT_HumanCreateRecord xRecord;
+        xRecord.Read(xCreate);
+        ASSERT_FALSE(xCreate.Failed());
+        EXPECT_EQ(xRecord.m_iSkin, static_cast<s32>(SKIN_MILITIA));
+        EXPECT_TRUE(rxSent.bGuaranteed);
+    }
+    EXPECT_TRUE(bFound);
+}
+
+// Mission messages come only from the host's own logic; a player's squad mate answers a gesture command; the
+// saved state round-trips and a bad one is refused whole.
+TEST_F(GLYNT_ServerEntity_HumanTest, ScriptMessagesAreTheHostsAndTheSavedStateRoundTrips)
+{
+    TestNPC xNPC(100001, SKIN_USARMY);
+    RemoteReportCapture xReports;
+    FakeReceive(1, 0x8010, xNPC.GetGuid(), 1001, {});
+    FakeReceive(1, 0x8020, xNPC.GetGuid(), 1001, {});
+    Tevra_Network::Update();
+    EXPECT_TRUE(xNPC.CanSignal());
+    EXPECT_FALSE(xNPC.IsHoldTimerRunning());
+    EXPECT_GE(xReports.Count(), 2u);
+
+    AssertCapture xNoStartPoint; // this NPC was placed by no start point: its spread keeps a report
+    xNPC.SetAI(new FakeAI);
+    for (u16 uId : {0x8010, 0x8020, 0x801C})
+    {
+        Tevra_Message* pxMessage = Tevra_Network::CreateMessage(uId, 0, 0);
+        pxMessage->SetTo(xNPC.GetGuid());
+        Tevra_Network::SendToServer(pxMessage, true, true);
+    }
+    Tevra_Network::Update();
+    EXPECT_FALSE(xNPC.CanSignal());
+    EXPECT_TRUE(xNPC.IsHoldTimerRunning());
+    EXPECT_EQ(xNPC.GetSpeedGrade(), 2);
+
+    struct GestureAI : FakeAI
+    {
+        bool AcceptsCommand(u32) const override { return true; }
+    };
+    xNPC.SetAI(new GestureAI);
+    xNPC.SetAIInventory(new AmmoInventory);
+    std::vector<u8> xCommand = LittleEndian32({15, 0, 0, 0});
+    FakeReceive(1, GLYNT_MSG_ACTION_COMMAND, xNPC.GetGuid(), 1001, xCommand);
+    Tevra_Network::Update();
+    EXPECT_EQ(xNPC.GetActionState(), GLYNT_ServerEntity_Human::ACTION_GESTURE_A);
+    EXPECT_FLOAT_EQ(xNPC.GetBusyTimer(), 5.0f);
+
+    u8 auState[GLYNT_NPCSavedState::SIZE];
+    Tevra_RecordWriter xWriter(auState, sizeof(auState));
+    xNPC.WriteSavedState(xWriter);
+    TestNPC xRestored(100002, SKIN_USARMY);
+    ASSERT_TRUE(xRestored.ReadSavedState(auState, sizeof(auState)));
+    EXPECT_FALSE(xRestored.CanSignal());
+    EXPECT_TRUE(xRestored.IsHoldTimerRunning());
+    EXPECT_EQ(xRestored.GetSpeedGrade(), 2);
+    auState[4] = 3; // a civilian behaviour of 3
+    TestNPC xRefused(100003, SKIN_USARMY);
+    EXPECT_FALSE(xRefused.ReadSavedState(auState, sizeof(auState)));
+    EXPECT_TRUE(xRefused.CanSignal());
+}
+
+// A checkpoint record: the NPC's state, the actor's head and the physical object read back into a fresh NPC; a
+// head with an unknown flag gives the record up and changes nothing.
+TEST_F(GLYNT_ServerEntity_HumanTest, AnNPCsRecordRoundTripsAndABadHeadIsRefused)
+{
+    TestNPC xNPC(100001, SKIN_USARMY);
+    TestVehicle xTruck(200001, GLYNTEntityClass_WheeledVehicle, 0);
+    xNPC.SetVehicleAttachedTo(xTruck.GetGuid());
+    GLYNT_AnimSequenceRecord xSequence;
+    xSequence.m_uSequenceID = 4;
+    xSequence.m_fStartTime = 2.5f;
+    xNPC.SetAnimationSequence(xSequence);
+    Tevra_Message* pxSilence = Tevra_Network::CreateMessage(0x8010, 0, 0);
+    pxSilence->SetTo(xNPC.GetGuid());
+    Tevra_Network::SendToServer(pxSilence, true, true);
+    Tevra_Network::Update();
+
+    std::vector<u8> xSaved(xNPC.GetChunkBufferSize());
+    Tevra_Chunk_MemoryStream xOut(static_cast<u32>(xSaved.size()), static_cast<void*>(xSaved.data()));
+    xNPC.WriteChunkBuffer(xOut);
+    ASSERT_EQ(static_cast<u32>(xOut.Tell()), xSaved.size());
+
+    TestNPC xBack(100002, SKIN_USARMY);
+    Tevra_Chunk_MemoryStream xIn(static_cast<u32>(xSaved.size()), static_cast<void*>(xSaved.data()));
+    xBack.ReadChunkBuffer(xIn);
+    ASSERT_FALSE(Tevra_EntityRecord::IsRefused(xIn));
+    EXPECT_EQ(xBack.GetVehicleAttachedTo(), xTruck.GetGuid());
+    EXPECT_EQ(xBack.GetAnimationSequence().m_uSequenceID, 4u);
+    EXPECT_TRUE(xBack.GetDynamicsBlock()->HasFlag(Tevra_Dynamic_Object::FLAG_EXCLUDE_FROM_MAIN_UPDATE));
+    EXPECT_FALSE(xBack.CanSignal());
+
+    xSaved[GLYNT_NPCSavedState::SIZE + 32] |= 0x10; // an actor flag the head does not know
+    TestNPC xRefused(100003, SKIN_USARMY);
+    Tevra_Chunk_MemoryStream xBad(static_cast<u32>(xSaved.size()), static_cast<void*>(xSaved.data()));
+    {
+        AssertCapture xCapture;
+        xRefused.ReadChunkBuffer(xBad);
+        EXPECT_TRUE(xCapture.HasMessage("Unknown actor record flags"));
+    }
+    EXPECT_TRUE(Tevra_EntityRecord::IsRefused(xBad));
+    EXPECT_EQ(xRefused.GetVehicleAttachedTo(), TEVRA_GUID_UNREGISTERED);
+    xNPC.SetVehicleAttachedTo(TEVRA_GUID_UNREGISTERED);
+    xBack.SetVehicleAttachedTo(TEVRA_GUID_UNREGISTERED);
 }
