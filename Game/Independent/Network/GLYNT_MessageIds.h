@@ -45,22 +45,18 @@ enum eGLYNT_MessageId : u16
 
     // Players (data in Game/Independent/Entity/PhysicalObject/Actor/Human/Player).
     GLYNT_MSG_PLAYER_CLIENT_NOTICE = 0x8016,     // the host's notice for a player's own client, relayed to it
-    GLYNT_MSG_PLAYER_ATTACHED_VEHICLE = 0x8043,  // u32 vehicle GUID (999 none), to the client halves
     GLYNT_MSG_PLAYER_MELEE_HIT = 0x8053,         // none, to the owning client
     GLYNT_MSG_PLAYER_HIT_DIRECTION = 0x8054,     // f32 x, z, strength, to the owning client
     GLYNT_MSG_PLAYER_AMMO_REFILLED = 0x8055,     // none, to the owning client
     GLYNT_MSG_PLAYER_HEALTH_RAISED = 0x8056,     // none, to the owning client
     GLYNT_MSG_PLAYER_STATEREQ = 0x8073,          // u8 state, u8 parameter
     GLYNT_MSG_PLAYER_STATESET = 0x8074,          // u8 state [, u8 team-spawn status]
-    GLYNT_MSG_PLAYER_RESPAWNREQ = 0x8075,        // placement and inventory snapshot
     GLYNT_MSG_PLAYER_RESPAWNACK = 0x8076,        // none
     GLYNT_MSG_PLAYER_SPAWNERRORSET = 0x8077,     // u8 spawn error
     GLYNT_MSG_PLAYER_SPAWNPARAMSSET = 0x8078,    // player info, u16 n, n-byte inventory snapshot
     GLYNT_MSG_PLAYER_SPAWNPARAMSREQ = 0x8079,    // player info
     GLYNT_MSG_PLAYER_DROPFLAGREQ = 0x8086,       // none
-    GLYNT_MSG_PLAYER_REVEALSET = 0x8087,         // f32 x, y, z
     GLYNT_MSG_PLAYER_TEAMSPAWNALLOWED = 0x8088,  // u8 team-spawn status
-    GLYNT_MSG_PLAYER_FLOOR_MATERIAL = 0x808E,    // u8 material type under the player's feet
 
     // Voting: u32 vote type, target GUID or mission.
     GLYNT_MSG_VOTING_CASTVOTE = 0x803E,

@@ -225,7 +225,7 @@ bool GLYNT_ServerEntity_Player::HandleMessage(Tevra_Message* pxMessage)
         m_uFlags = (uValue & 1u) ? (m_uFlags | FLAG_CLIENT) : (m_uFlags & ~FLAG_CLIENT);
         return true;
     }
-    case GLYNT_MSG_PLAYER_FLOOR_MATERIAL:
+    case GLYNT_MSG_HUMAN_FOOTSTEP:
     {
         if (!Tevra_Network_SenderCheck::Check(rxMessage, GetGuid()))
             return true;

@@ -128,12 +128,12 @@ TEST_F(ServerPlayerTest, AJoinedPlayerHoldsItsLoadoutAndIsFoundAmongTheLivePlaye
 
 TEST_F(ServerPlayerTest, TheFloorMaterialMustIndexTheNoiseTable)
 {
-    FromMachine(1, GLYNT_MSG_PLAYER_FLOOR_MATERIAL, {3});
+    FromMachine(1, GLYNT_MSG_HUMAN_FOOTSTEP, {3});
     EXPECT_EQ(m_pxPlayer->GetFloorMaterial(), 3);
     RemoteReportCapture xReports;
-    FromMachine(1, GLYNT_MSG_PLAYER_FLOOR_MATERIAL, {16});
-    FromMachine(1, GLYNT_MSG_PLAYER_FLOOR_MATERIAL, {255});
-    FromMachine(2, GLYNT_MSG_PLAYER_FLOOR_MATERIAL, {7}); // not the player's machine
+    FromMachine(1, GLYNT_MSG_HUMAN_FOOTSTEP, {16});
+    FromMachine(1, GLYNT_MSG_HUMAN_FOOTSTEP, {255});
+    FromMachine(2, GLYNT_MSG_HUMAN_FOOTSTEP, {7}); // not the player's machine
     EXPECT_EQ(m_pxPlayer->GetFloorMaterial(), 3);
     EXPECT_GE(xReports.Count(), 2u);
 
