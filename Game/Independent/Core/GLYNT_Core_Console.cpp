@@ -10,6 +10,7 @@
 #include "Game/Independent/Core/GLYNT_Game_State.h"
 #include "Game/Independent/Core/GLYNT_Mission_Table.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
+#include "Game/Independent/Inventory/GLYNT_ServerInventory_System.h"
 #include "Game/Independent/Inventory/GLYNT_Weapon_Types.h"
 #include "Independent/Console/Tevra_CommandConsole.h"
 #include "Independent/Debugging/Tevra_Assert.h"
@@ -436,6 +437,18 @@ void GLYNT_Core::GiveWeapon(u32 uLocalPlayer, s32 iWeaponIndex, bool bList)
         Console::Printf(u"Failed to give weapon. the game hasn't started yet.");
         return;
     }
-    // Players carry no inventory yet: nothing can be handed over.
-    Console::Printf(u"Failed to give weapon. Players have no inventory yet.");
+    // The host gives: the player's server inventory takes the weapon and tells the player's client (the collect
+    // message), as for any weapon the host hands out.
+    const Tevra_Guid uPlayer = Tevra_Network::IsNetworkInitialised() && Tevra_Network::IsServer()
+                                   ? Tevra_Network::GetClientID() + uLocalPlayer
+                                   : TEVRA_GUID_UNREGISTERED;
+    const GLYNT_ServerEntity_Actor* pxPlayer = GLYNT_ServerEntity_Actor::FindActor(uPlayer);
+    GLYNT_ServerInventory_System* pxInventory =
+        pxPlayer ? dynamic_cast<GLYNT_ServerInventory_System*>(pxPlayer->GetServerInventory()) : nullptr;
+    if (!pxInventory)
+    {
+        Console::Printf(u"Failed to give weapon. Players have no inventory yet.");
+        return;
+    }
+    pxInventory->AddWeapon(GIVE_WEAPON_TABLE[iWeaponIndex - 1].eType, -1, true);
 }

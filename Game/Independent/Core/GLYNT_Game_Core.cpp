@@ -1,5 +1,7 @@
 #include "Game/Independent/Core/GLYNT_Game_Core.h"
 
+#include "Game/Independent/Multiplayer/GLYNT_NetworkSecurity.h"
+
 #include "Game/Independent/Controls/GLYNT_Rumble_System.h"
 #include "Game/Independent/Core/GLYNT_Core_Data.h"
 #include "Game/Independent/Core/GLYNT_Game_State.h"
@@ -128,6 +130,11 @@ void EndFrame()
     GLYNT_Platform::UpdateHook();
 }
 
+void UpdateShotValidation()
+{
+    GLYNT_NetworkSecurity::Update(Tevra_Timers::GetFrameTime());
+}
+
 struct Step
 {
     const char* pcName;
@@ -142,6 +149,7 @@ void RenderLevel()
 // The game frame, in its order. A system joins the frame with one line at its place.
 constexpr Step s_axUpdate[] = {
     {"GLYNT_Input::EnableInputMask", &PermitInputAndReadKeys},
+    {"GLYNT_NetworkSecurity::Update", &UpdateShotValidation},
     {"Tevra_CommandConsole::Update", &UpdateConsole},
     {"Tevra_Multiplayer_Comms_System::Update", &Tevra_Multiplayer_Comms_System::Update},
     {"GLYNT_Pause_States::Update", &GLYNT_Pause_States::Update},
@@ -201,6 +209,7 @@ void GLYNT_Game_Core::Init()
     Tevra_Sound_System::SetUseAutomaticSoundCentre(true);
     GLYNT_Input::ClearInput();
     SetRulesTimeScale();
+    GLYNT_NetworkSecurity::Initialise();
 }
 
 void GLYNT_Game_Core::StartGame(bool bStartPlaying)
@@ -214,6 +223,7 @@ void GLYNT_Game_Core::StartGame(bool bStartPlaying)
     Tevra_Multiplayer_Comms_System::LoadWordList();
     SetRulesTimeScale();
     GLYNT_Input::ClearInput();
+    GLYNT_NetworkSecurity::Reset();
 
     GLYNT_Firing_Effects::Reset();
     GLYNT_PFX_SmokeTrail::Reset();
@@ -232,6 +242,7 @@ void GLYNT_Game_Core::Shutdown()
     s_bLocalPlayersCreated = false;
     SetRulesTimeScale();
     s_uNumLocalPlayers = 0;
+    GLYNT_NetworkSecurity::Shutdown();
 }
 
 bool GLYNT_Game_Core::Update()

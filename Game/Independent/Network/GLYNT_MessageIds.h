@@ -51,6 +51,16 @@ enum eGLYNT_MessageId : u16
     GLYNT_MSG_INVENTORY_REQUEST_ITEM = 0x808C,
     GLYNT_MSG_INVENTORY_GIVE_WEAPON = 0x808D,
 
+    // Players (data in Game/Independent/Entity/PhysicalObject/Actor/Human/Player).
+    GLYNT_MSG_PLAYER_STATEREQ = 0x8073,          // u8 state, u8 parameter
+    GLYNT_MSG_PLAYER_STATESET = 0x8074,          // u8 state [, u8 team-spawn status]
+    GLYNT_MSG_PLAYER_RESPAWNACK = 0x8076,        // none
+    GLYNT_MSG_PLAYER_SPAWNERRORSET = 0x8077,     // u8 spawn error
+    GLYNT_MSG_PLAYER_SPAWNPARAMSSET = 0x8078,    // player info, u16 n, n-byte inventory snapshot
+    GLYNT_MSG_PLAYER_SPAWNPARAMSREQ = 0x8079,    // player info
+    GLYNT_MSG_PLAYER_DROPFLAGREQ = 0x8086,       // none
+    GLYNT_MSG_PLAYER_TEAMSPAWNALLOWED = 0x8088,  // u8 team-spawn status
+
     // Voting: u32 vote type, target GUID or mission.
     GLYNT_MSG_VOTING_CASTVOTE = 0x803E,
     GLYNT_MSG_VOTING_STARTPLAYERVOTE = 0x803F,
@@ -106,14 +116,6 @@ enum eGLYNT_MessageId : u16
     GLYNT_MSG_MESSAGEBOX = 0x8066,          // a message box for the player
 
     // The player state machine: the client's requests and the host's word (data in GLYNT_PlayerState_Client.h).
-    GLYNT_MSG_PLAYER_STATEREQ = 0x8073,        // u8 state, u8 parameter; client to host
-    GLYNT_MSG_PLAYER_STATESET = 0x8074,        // u8 state [, u8 parameter]; host to client
-    GLYNT_MSG_PLAYER_RESPAWNACK = 0x8076,      // f32 the time answered; client to host
-    GLYNT_MSG_PLAYER_SPAWNERRORSET = 0x8077,   // u8 spawn error
-    GLYNT_MSG_PLAYER_SPAWNPARAMSSET = 0x8078,  // packed player info, u16 n, n bytes of inventory snapshot
-    GLYNT_MSG_PLAYER_SPAWNPARAMSREQ = 0x8079,  // packed player info; client to host
-    GLYNT_MSG_PLAYER_DROPFLAGREQ = 0x8086,     // none; client to host
-    GLYNT_MSG_PLAYER_TEAMSPAWNALLOWED = 0x8088, // u8 value
 
     // Voice chat state and the network-condition settings.
     GLYNT_MSG_VOICE_SYSTEMSTATE = 0x807A,

@@ -66,7 +66,7 @@ void GLYNT_PlayerState_Client::SetClientPlayerNotices(const ClientPlayerNotices&
 }
 
 GLYNT_PlayerState_Client::GLYNT_PlayerState_Client(GLYNT_PlayerStateOwner& rxOwner)
-    : m_rxOwner(rxOwner), m_xProperties(GLYNT_PlayerStateProperties::Make(0, false, false, IsMultiplayerRules())),
+    : m_rxOwner(rxOwner), m_xProperties(GLYNT_PlayerStateProperties(0, false, false, IsMultiplayerRules())),
       m_iSpawnChoice(-1), m_iStateParameter(0), m_iState(GLYNT_PLAYERSTATE_STARTING),
       m_iRequestedState(GLYNT_PLAYERSTATE_STARTING), m_iSpawnError(0), m_fTimeInState(0.0f), m_fDropFlagTimer(0.0f),
       m_fRespawnSentTime(0.0f), m_bHasPlayed(false), m_bRespawnAcknowledged(false), m_bRespawnRequested(false),
@@ -135,7 +135,7 @@ bool GLYNT_PlayerState_Client::RequestSpawnParams(const GLYNT_PlayerInfo& rxInfo
 void GLYNT_PlayerState_Client::GetProperties(GLYNT_PlayerStateProperties& rxProperties) const
 {
     rxProperties = m_xProperties;
-    rxProperties.ApplyRuleState(GLYNT_Game_State::GetState(), IsMultiplayerRules());
+    rxProperties.FilterByRuleState(GLYNT_Game_State::GetState(), IsMultiplayerRules());
     if (m_rxOwner.HasClientPlayer() && m_rxOwner.GetCarryState() != -1 &&
         !GLYNT_Core_Data::Get().GetCurrentGameRules().m_bOptionFlag33)
     {
@@ -303,7 +303,7 @@ void GLYNT_PlayerState_Client::ChangeState(s32 iNewState)
     m_bHasPlayed = m_bHasPlayed || iNewState == GLYNT_PLAYERSTATE_SPAWNPROTECT || iNewState == GLYNT_PLAYERSTATE_PLAYING;
     if (iNewState == GLYNT_PLAYERSTATE_STARTING)
         m_bHasPlayed = false;
-    m_xProperties = GLYNT_PlayerStateProperties::Make(iNewState, m_bHasPlayed, false, IsMultiplayerRules());
+    m_xProperties = GLYNT_PlayerStateProperties(iNewState, m_bHasPlayed, false, IsMultiplayerRules());
 
     switch (iNewState)
     {
@@ -410,7 +410,7 @@ void GLYNT_PlayerState_Client::Update()
         return;
     UpdateMenuAndIdle();
     UpdateDropFlag();
-    m_xProperties = GLYNT_PlayerStateProperties::Make(m_iState, m_bHasPlayed, false, IsMultiplayerRules());
+    m_xProperties = GLYNT_PlayerStateProperties(m_iState, m_bHasPlayed, false, IsMultiplayerRules());
     if (m_iRequestedState != m_iState)
         ChangeState(m_iRequestedState);
     m_fTimeInState += Tevra_Timers::GetGameFrameTime();

@@ -18,7 +18,7 @@
 //   GLYNT_MSG_PLAYER_DROPFLAGREQ    client to host               none
 //   GLYNT_MSG_PLAYER_TEAMSPAWNALLOWED host to client             u8 value
 
-#include "Game/Independent/Entity/Controller/GLYNT_PlayerStateProperties.h"
+#include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_PlayerStateProperties.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_PlayerInfo.h"
 #include "Independent/Core/Tevra_Types.h"
 

@@ -21,6 +21,9 @@
 #include "Support/TempFolder.h"
 #include "tools/ContentWriter/Tevra_ContentChunks.h"
 
+#include "Game/Independent/Inventory/GLYNT_ServerInventory_System.h"
+#include "Support/FakeServerPlayer.h"
+
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -440,4 +443,19 @@ TEST_F(GLYNT_Core_ConsoleGameTest, GivingAWeaponInAStartedGameSaysItCannot)
     Frames(3);
     EXPECT_TRUE(GameMessages(m_xTransport.m_xMessages).empty());
     EXPECT_EQ(GLYNT_Game_State::GetState(), GLYNT_Game_State::GLYNT_GAME_RULE_STATE_PLAYING);
+}
+
+TEST_F(GLYNT_Core_ConsoleGameTest, GivingAWeaponPutsItInTheLocalPlayersServerInventory)
+{
+    HostAndPlay();
+    const Tevra_Guid uPlayer = Tevra_Network::GetClientID();
+    FakeServerActor xPlayer(uPlayer, 4);
+    GLYNT_ServerInventory_System* pxInventory = new GLYNT_ServerInventory_System(uPlayer);
+    xPlayer.SetServerInventory(pxInventory);
+    // The game makes no controller for its local player yet, so the collect message finds no one to tell.
+    AssertCapture xNoController;
+    GLYNT_Core::GiveWeapon(0, 3, false); // the Barret
+    Frames(1);
+    EXPECT_TRUE(Output().empty());
+    EXPECT_EQ(pxInventory->GetCount(GLYNT_INVENTORY_WEAPON, GLYNT_WEAPON_BARRET), 1u);
 }

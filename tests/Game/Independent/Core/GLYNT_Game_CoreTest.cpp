@@ -49,7 +49,7 @@ TEST_F(GameFrame, RunsItsStepsInOrderOncePerFrame)
     Frame();
     GLYNT_Game_Core::SetTraceHook(nullptr);
     const std::vector<std::string> xExpected = {
-        "GLYNT_Input::EnableInputMask", "Tevra_CommandConsole::Update", "Tevra_Multiplayer_Comms_System::Update",
+        "GLYNT_Input::EnableInputMask", "GLYNT_NetworkSecurity::Update", "Tevra_CommandConsole::Update", "Tevra_Multiplayer_Comms_System::Update",
         "GLYNT_Pause_States::Update", "Tevra_Network::Update", "Tevra_Entity_System::Update",
         "Tevra_Dynamics_System::Update", "Tevra_SpecialFX_System::Update", "GLYNT_Firing_Effects::UpdateStoredShots",
         "GLYNT_PFX_SmokeTrail::UpdateTrails", "wireframe off when leaving", "GLYNT_Corpse_Management::Update",
@@ -175,7 +175,9 @@ namespace
 std::vector<u32> s_xMasks; // the game-input mask as each step after the console's begins
 void RecordMask(const char* pcStep)
 {
-    if (std::string(pcStep) != "GLYNT_Input::EnableInputMask" && std::string(pcStep) != "Tevra_CommandConsole::Update")
+    const std::string xStep(pcStep);
+    if (xStep != "GLYNT_Input::EnableInputMask" && xStep != "GLYNT_NetworkSecurity::Update" &&
+        xStep != "Tevra_CommandConsole::Update")
         s_xMasks.push_back(GLYNT_Input::GetInputMask());
 }
 } // namespace

@@ -11,7 +11,7 @@
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_ClientEntity_Human.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_PlayerInfo.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_ClientUpdateMessage_Player.h"
-#include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_PlayerStateProperties.h"
+#include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_PlayerStateProperties.h"
 
 class GLYNT_ClientEntity_Player : public GLYNT_ClientEntity_Human
 {

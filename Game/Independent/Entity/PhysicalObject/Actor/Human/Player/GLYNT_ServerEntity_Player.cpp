@@ -1,0 +1,766 @@
+#include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_ServerEntity_Player.h"
+
+#include "Game/Independent/Core/GLYNT_Core.h"
+#include "Game/Independent/Core/GLYNT_Core_Data.h"
+#include "Game/Independent/Core/GLYNT_Core_Data_GameRules.h"
+#include "Game/Independent/Core/GLYNT_Game_State.h"
+#include "Game/Independent/Damage/GLYNT_Damage_System.h"
+#include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
+#include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
+#include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_Teams.h"
+#include "Game/Independent/Inventory/GLYNT_Inventory_Messages.h"
+#include "Game/Independent/Inventory/GLYNT_ServerInventory_System.h"
+#include "Game/Independent/Multiplayer/GLYNT_Multiplayer_SpawnSystem.h"
+#include "Game/Independent/Network/GLYNT_MessageIds.h"
+#include "Independent/Core/Tevra_Matrix.h"
+#include "Independent/Core/Tevra_Quat.h"
+#include "Independent/Core/Tevra_RecordBytes.h"
+#include "Independent/Core/Tevra_Timers.h"
+#include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Network/Tevra_Message.h"
+#include "Independent/Network/Tevra_MessageIds.h"
+#include "Independent/Network/Tevra_Network.h"
+#include "Independent/Network/Tevra_Network_SenderCheck.h"
+
+#include <cmath>
+
+namespace
+{
+// How loud each game material is underfoot.
+constexpr f32 FLOOR_NOISE[GLYNT_ServerEntity_Player::NUM_FLOOR_MATERIALS] = {
+    0.3f, 0.2f, 0.4f, 0.1f, 0.7f, 0.2f, 0.5f, 0.5f, 0.1f, 0.1f, 0.4f, 0.5f, 0.6f, 0.7f, 0.5f, 0.6f,
+};
+// Pickup kinds.
+enum : s32
+{
+    PICKUP_HEALTH = 0,
+    PICKUP_AMMO = 1,
+    PICKUP_FLAG_A = 2,
+    PICKUP_FLAG_B = 3,
+    PICKUP_BALL = 4,
+    PICKUP_TAG = 5,
+    PICKUP_KEYCARD = 6,
+    PICKUP_WEAPON = 7,
+    PICKUP_INTEL = 8,
+    PICKUP_NONE_9 = 9,
+    PICKUP_ARMOUR = 10,
+    PICKUP_NONE_11 = 11,
+};
+
+const GLYNT_Core_Data_GameRules& Rules()
+{
+    return GLYNT_Core_Data::Get().GetCurrentGameRules();
+}
+
+f32 Clamp01(f32 fValue)
+{
+    return fValue < 0.0f ? 0.0f : (fValue > 1.0f ? 1.0f : fValue);
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------------
+// Life cycle
+// ---------------------------------------------------------------------------------------------------------------
+
+GLYNT_ServerEntity_Player::GLYNT_ServerEntity_Player(Tevra_Guid uGuid)
+    : Tevra_Entity_Server(uGuid, GLYNTEntityClass_Player), GLYNT_ServerEntity_Human(uGuid, GLYNTEntityClass_Player)
+{
+    TEVRA_ASSERT(GLYNT_HumanRules::IsPlayerGuid(uGuid), "A player's GUID lies in 1000..99999");
+    m_pxPlayerState = new GLYNT_PlayerState_Server(this);
+}
+
+GLYNT_ServerEntity_Player::~GLYNT_ServerEntity_Player()
+{
+    delete m_pxPlayerState;
+    m_pxPlayerState = nullptr;
+}
+
+GLYNT_ServerEntity_Player* GLYNT_ServerEntity_Player::CreateFromJoin(Tevra_Guid uGuid,
+                                                                      const GLYNT_PlayerStateInfo& rxJoin)
+{
+    if (!GLYNT_HumanRules::IsPlayerGuid(uGuid) || FindPlayer(uGuid))
+    {
+        TEVRA_FAIL("Failed to create player");
+        return nullptr;
+    }
+    GLYNT_ServerEntity_Player* pxPlayer = new GLYNT_ServerEntity_Player(uGuid);
+    pxPlayer->m_pxPlayerState->GetStateInfo() = rxJoin;
+    pxPlayer->SetLoadoutFromInfo(rxJoin.m_xPlayerInfo);
+    pxPlayer->m_iCampaignSpawnState = CAMPAIGN_JOINED;
+    return pxPlayer;
+}
+
+GLYNT_ServerEntity_Player* GLYNT_ServerEntity_Player::FindPlayer(Tevra_Guid uGuid)
+{
+    return dynamic_cast<GLYNT_ServerEntity_Player*>(GLYNT_ServerPlayerLink::Find(uGuid));
+}
+
+GLYNT_ServerInventory_System* GLYNT_ServerEntity_Player::GetInventory() const
+{
+    return dynamic_cast<GLYNT_ServerInventory_System*>(GetServerInventory());
+}
+
+bool GLYNT_ServerEntity_Player::OnLevelRestart()
+{
+    m_pxPlayerState->RequestState(GLYNT_PLAYERSTATE_STARTING, 0);
+    return true;
+}
+
+void GLYNT_ServerEntity_Player::OnDestroyed()
+{
+    m_iCampaignSpawnState = CAMPAIGN_DIED;
+    GLYNT_ServerEntity_Human::OnDestroyed();
+}
+
+void GLYNT_ServerEntity_Player::RequestDyingState(u32 uFlag)
+{
+    m_pxPlayerState->RequestState(GLYNT_PLAYERSTATE_DYING, static_cast<s32>(uFlag));
+}
+
+s32 GLYNT_ServerEntity_Player::GetTeam() const
+{
+    if (Rules().m_bMultiplayerRules && m_pxPlayerState)
+        return m_pxPlayerState->GetTeam();
+    return GLYNT_ServerEntity_Human::GetTeam();
+}
+
+s32 GLYNT_ServerEntity_Player::GetPlayerSkill() const
+{
+    return m_pxPlayerState->GetStateInfo().m_xPlayerInfo.GetSkill();
+}
+
+Tevra_Vector_3 GLYNT_ServerEntity_Player::GetNetworkPosition() const
+{
+    return Tevra_ServerEntity_PhysicalObject::GetPosition();
+}
+
+bool GLYNT_ServerEntity_Player::GetExplosionTargetPoint(Tevra_Vector_3& rxPoint) const
+{
+    GetPosition(rxPoint);
+    return true;
+}
+
+Tevra_Vector_3 GLYNT_ServerEntity_Player::GetFacing() const
+{
+    const Tevra_Matrix& rxOrientation = GetOrientation();
+    return Tevra_Vector_3(rxOrientation.Get(0, 2), rxOrientation.Get(1, 2), rxOrientation.Get(2, 2));
+}
+
+bool GLYNT_ServerEntity_Player::GetVelocity(Tevra_Vector_3& rxVelocity) const
+{
+    rxVelocity = Tevra_Vector_3(0.0f, 0.0f, 0.0f);
+    return false;
+}
+
+bool GLYNT_ServerEntity_Player::IsPlaced() const
+{
+    const Tevra_Vector_3 xPosition = Tevra_ServerEntity_PhysicalObject::GetPosition();
+    return !(xPosition.x == 0.0f && xPosition.y == 0.0f && xPosition.z == 0.0f);
+}
+
+void GLYNT_ServerEntity_Player::CountShot(bool bEnemyHit)
+{
+    ++m_uShots;
+    if (bEnemyHit)
+        ++m_uEnemyHits;
+}
+
+void GLYNT_ServerEntity_Player::RaiseVisibility(f32 fNoise, f32 fFlash)
+{
+    m_xVisibility.RaiseNoise(fNoise);
+    m_xVisibility.RaiseFlash(fFlash);
+}
+
+void GLYNT_ServerEntity_Player::SendToOwningClient(u16 uMessageId, const u8* pData, u32 uSize)
+{
+    if (!Tevra_Network::IsNetworkInitialised())
+        return;
+    Tevra_Message* pxMessage = Tevra_Network::CreateMessage(uMessageId, uSize, GetClassification());
+    if (!TEVRA_VERIFY(pxMessage, "Failed to create message"))
+        return;
+    u8* pDestination = static_cast<u8*>(pxMessage->GetData());
+    for (u32 u = 0; u < uSize; ++u)
+        pDestination[u] = pData[u];
+    pxMessage->SetTo(TEVRA_GUID_PLAYER);
+    pxMessage->SetFrom(GetGuid());
+    Tevra_Network::SendToServer(pxMessage, true, true);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Messages
+// ---------------------------------------------------------------------------------------------------------------
+
+bool GLYNT_ServerEntity_Player::HandleMessage(Tevra_Message* pxMessage)
+{
+    if (!TEVRA_VERIFY(pxMessage, "Empty message."))
+        return false;
+    if (GLYNT_ServerPlayerLink::RelayToOwningClient(pxMessage, GetGuid()))
+        return true;
+    const Tevra_Message& rxMessage = *pxMessage;
+    switch (rxMessage.GetMessageId())
+    {
+    case GLYNT_MSG_INVENTORY_ATTACK_MESSAGE:
+    case GLYNT_MSG_INVENTORY_SPECIAL_ATTACK:
+    case GLYNT_MSG_INVENTORY_USE_STOP:
+        if (Tevra_Network_SenderCheck::MaySpeakFor(rxMessage, GetGuid()))
+            m_pxPlayerState->HandleMessage(pxMessage);
+        return GLYNT_ServerEntity_Human::HandleMessage(pxMessage);
+    case GLYNT_MSG_PLAYER_STATEREQ:
+    case GLYNT_MSG_PLAYER_RESPAWNACK:
+    case GLYNT_MSG_PLAYER_SPAWNPARAMSREQ:
+    case GLYNT_MSG_PLAYER_DROPFLAGREQ:
+        m_pxPlayerState->HandleMessage(pxMessage);
+        return true;
+    case GLYNT_MSG_NIGHT_VISION:
+    {
+        if (!Tevra_Network_SenderCheck::Check(rxMessage, GetGuid()))
+            return true;
+        Tevra_RecordReader xReader(static_cast<const u8*>(rxMessage.GetConstData()), rxMessage.GetDataSize());
+        const u8 uValue = xReader.ReadU8();
+        if (xReader.Failed())
+        {
+            Tevra_Network_SenderCheck::Refuse(rxMessage, "Invalid message size.");
+            return true;
+        }
+        m_uFlags = (uValue & 1u) ? (m_uFlags | FLAG_CLIENT) : (m_uFlags & ~FLAG_CLIENT);
+        return true;
+    }
+    case GLYNT_MSG_HUMAN_FOOTSTEP:
+    {
+        if (!Tevra_Network_SenderCheck::Check(rxMessage, GetGuid()))
+            return true;
+        Tevra_RecordReader xReader(static_cast<const u8*>(rxMessage.GetConstData()), rxMessage.GetDataSize());
+        const u8 uMaterial = xReader.ReadU8();
+        if (xReader.Failed())
+        {
+            Tevra_Network_SenderCheck::Refuse(rxMessage, "Invalid message size.");
+            return true;
+        }
+        // The noise table has sixteen materials: another value keeps the last good one.
+        if (uMaterial >= NUM_FLOOR_MATERIALS)
+        {
+            Tevra_Network_SenderCheck::Refuse(rxMessage, "Player walking on an invalid Material type");
+            return true;
+        }
+        m_iFloorMaterial = uMaterial;
+        return true;
+    }
+    default:
+        return GLYNT_ServerEntity_Human::HandleMessage(pxMessage);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Damage, falling and health
+// ---------------------------------------------------------------------------------------------------------------
+
+void GLYNT_ServerEntity_Player::ApplyDamage(const GLYNT_DamageRecord& rxRecord)
+{
+    if (m_fArmour > 0.0f)
+        DamageArmour(rxRecord);
+    else
+        GLYNT_ServerEntity_Human::ApplyDamage(rxRecord);
+    if (GetHealth() > 0.0f && rxRecord.m_uDamageType == GLYNT_DAMAGE_TYPE_FIXED_HIT)
+    {
+        SendToOwningClient(GLYNT_MSG_PLAYER_EXPLOSIONSHOCK, nullptr, 0);
+        const Tevra_Vector_3 xHere = Tevra_ServerEntity_PhysicalObject::GetPosition();
+        f32 fX = xHere.x - rxRecord.m_xOrigin.x;
+        f32 fZ = xHere.z - rxRecord.m_xOrigin.z;
+        const f32 fLength = std::sqrt(fX * fX + fZ * fZ);
+        if (fLength > 0.0f)
+        {
+            fX /= fLength;
+            fZ /= fLength;
+        }
+        u8 auData[12];
+        Tevra_RecordWriter xWriter(auData, sizeof(auData));
+        xWriter.WriteF32(fX);
+        xWriter.WriteF32(fZ);
+        xWriter.WriteF32(0.5f);
+        SendToOwningClient(GLYNT_MSG_PLAYER_PUSH, auData, sizeof(auData));
+    }
+}
+
+void GLYNT_ServerEntity_Player::DamageArmour(const GLYNT_DamageRecord& rxRecord)
+{
+    f32 fAmount = rxRecord.m_fAmount;
+    const u32 uType = rxRecord.m_uDamageType;
+    // A local campaign player takes the profile's difficulty factor instead of the body region's; the campaign
+    // damage table is the game core's and not yet held, so it counts as 1.
+    const bool bLocalCampaign = GLYNT_Core::GetIsCampaign() && IsLocalPlayerEntity();
+    if (!bLocalCampaign)
+        fAmount *= GLYNT_GetRegionDamageFactor(GLYNT_HitLocationToRegion(rxRecord.m_iHitLocation));
+    const GLYNT_ServerEntity_Actor* pxAttacker = GLYNT_ServerEntity_Actor::FindActor(rxRecord.m_uAttacker);
+    if (uType == GLYNT_DAMAGE_TYPE_BULLET || uType == GLYNT_DAMAGE_TYPE_ARMOUR_BULLET || uType == GLYNT_DAMAGE_TYPE_KNIFE)
+    {
+        // Without the attacker (gone since it fired) the weapon counts at its full factor.
+        if (pxAttacker)
+        {
+            const bool bAttackerLocal = GLYNT_HumanRules::IsPlayerGuid(rxRecord.m_uAttacker) &&
+                                        Tevra_Network::FindMachineOfPlayer(rxRecord.m_uAttacker, true) == 0;
+            u32 uKind = 1;
+            if (bAttackerLocal && !IsLocalPlayerEntity())
+                uKind = 0;
+            else if (pxAttacker->GetTeam() == GLYNT_TEAM_MILITIA)
+                uKind = 2;
+            fAmount *= GLYNT_GetWeaponDamageFactor(static_cast<GLYNT_Weapon_Type>(rxRecord.m_uWeaponType), uKind);
+        }
+    }
+    if (!Rules().m_bFriendlyFire && pxAttacker && pxAttacker != this &&
+        GLYNT_Teams::AreFriendly(pxAttacker->GetTeam(), GetTeam()))
+        return;
+    m_fArmour -= fAmount * 0.01f;
+}
+
+void GLYNT_ServerEntity_Player::UpdateFalling(bool bOnGround, f32 fVerticalSpeed)
+{
+    if (!bOnGround)
+    {
+        m_fPreviousVerticalSpeed = fVerticalSpeed;
+        return;
+    }
+    const f32 fSpeed = m_fPreviousVerticalSpeed;
+    m_fPreviousVerticalSpeed = 0.0f;
+    if (m_uFlags & FLAG_IGNORE_LANDING)
+    {
+        m_uFlags &= ~FLAG_IGNORE_LANDING;
+        return;
+    }
+    if (!(fSpeed >= FALL_DAMAGE_SPEED))
+        return;
+    if (!TEVRA_VERIFY(GetHealth() > 0.0f, "Shouldn't be updating falling if we're already dead"))
+        return;
+    const f32 fDamage = Clamp01((fSpeed - FALL_DAMAGE_SPEED) * FALL_DAMAGE_SCALE) * GetMaxHealth() * 1.01f;
+    GLYNT_DamageRecord xRecord;
+    xRecord.m_fAmount = fDamage;
+    xRecord.m_uDamageType = 0;
+    xRecord.m_uAttacker = GetGuid();
+    xRecord.m_xOrigin = Tevra_ServerEntity_PhysicalObject::GetPosition();
+    ApplyDamage(xRecord);
+    if (!GLYNT_Core::GetIsCampaign() && GetHealth() > 0.0f)
+    {
+        u8 auData[12];
+        Tevra_RecordWriter xWriter(auData, sizeof(auData));
+        xWriter.WriteF32(0.0f);
+        xWriter.WriteF32(0.0f);
+        xWriter.WriteF32(Clamp01((fDamage - 5.0f) * 0.010526316f) * 0.7f + 0.3f);
+        SendToOwningClient(GLYNT_MSG_PLAYER_PUSH, auData, sizeof(auData));
+    }
+}
+
+void GLYNT_ServerEntity_Player::RaiseHealth(f32 fHealth)
+{
+    if (!(fHealth > GetHealth()))
+        return;
+    SetHealth(fHealth);
+    const u32 uFrame = GLYNT_Entity_System::GetFrameCounter();
+    if (uFrame == m_uLastHealthFrame)
+        return;
+    m_uLastHealthFrame = uFrame;
+    SendToOwningClient(GLYNT_MSG_PLAYER_HEALTHRAISED, nullptr, 0);
+}
+
+bool GLYNT_ServerEntity_Player::RestoreHealth()
+{
+    const f32 fMax = GetMaxHealth();
+    if (GetHealth() >= fMax)
+        return false;
+    SetHealth(fMax);
+    return true;
+}
+
+void GLYNT_ServerEntity_Player::RefillAmmo()
+{
+    GLYNT_ServerInventory_System* pxInventory = GetInventory();
+    if (!pxInventory)
+        return;
+    pxInventory->RefillFromLoadout(&m_pxPlayerState->GetStateInfo().m_xPlayerInfo);
+    u8 auSnapshot[512];
+    const u32 uSize = pxInventory->WriteSnapshot(auSnapshot, sizeof(auSnapshot));
+    if (TEVRA_VERIFY(uSize > 0, "Failed to create message."))
+        SendToOwningClient(GLYNT_MSG_INVENTORY_RESET, auSnapshot, uSize);
+    if (GLYNT_Core::GetIsCampaign())
+        SendToOwningClient(GLYNT_MSG_PLAYER_SOUND_8055, nullptr, 0);
+}
+
+void GLYNT_ServerEntity_Player::SetLoadoutFromInfo(const GLYNT_PlayerInfo& rxInfo)
+{
+    GLYNT_ServerInventory_System* pxInventory = new GLYNT_ServerInventory_System(GetGuid());
+    pxInventory->FillOutFromLoadout(&rxInfo);
+    // The first weapon choice held is drawn.
+    for (u32 uChoice = 0; uChoice < 3; ++uChoice)
+    {
+        const s32 iWeapon = rxInfo.GetWeapon(uChoice);
+        if (GLYNT_IsRealWeapon(iWeapon) && pxInventory->GetCount(GLYNT_INVENTORY_WEAPON, iWeapon) > 0)
+        {
+            pxInventory->SetCurrentWeapon(iWeapon);
+            break;
+        }
+    }
+    SetServerInventory(pxInventory);
+}
+
+void GLYNT_ServerEntity_Player::SetLoadout(GLYNT_Weapon_Type eCurrent)
+{
+    SetLoadoutFromInfo(m_pxPlayerState->GetStateInfo().m_xPlayerInfo);
+    if (GLYNT_ServerInventory_System* pxInventory = GetInventory())
+        if (GLYNT_IsRealWeapon(eCurrent))
+            pxInventory->SetCurrentWeapon(eCurrent);
+}
+
+bool GLYNT_ServerEntity_Player::GetInventorySnapshot(GLYNT_InventorySnapshot& rxSnapshot) const
+{
+    const GLYNT_ServerInventory_System* pxInventory = GetInventory();
+    if (!pxInventory)
+        return false;
+    pxInventory->FillSnapshot(rxSnapshot);
+    return true;
+}
+
+void GLYNT_ServerEntity_Player::ApplyExplosionShock(f32 fStrength)
+{
+    if (4.0f * fStrength > m_fExplosionShock)
+        m_fExplosionShock = 4.0f * fStrength;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The state machine's operations
+// ---------------------------------------------------------------------------------------------------------------
+
+void GLYNT_ServerEntity_Player::ApplyStateProperties(const GLYNT_PlayerStateProperties& rxProperties)
+{
+    // A player taken out of play while dying with health left dies now.
+    if (rxProperties.m_bOutOfPlay && rxProperties.m_bDying && GetHealth() > 0.0f)
+    {
+        GLYNT_DamageRecord xRecord;
+        xRecord.m_fAmount = GetHealth() + 1.0f;
+        xRecord.m_uDamageType = GLYNT_DAMAGE_TYPE_IMPACT;
+        xRecord.m_uAttacker = GetGuid();
+        xRecord.m_xOrigin = Tevra_ServerEntity_PhysicalObject::GetPosition();
+        xRecord.m_xOrigin.y -= 1.0f;
+        GLYNT_ServerEntity_Human::ApplyDamage(xRecord);
+    }
+    if (rxProperties.m_bDropsItems)
+        m_pxPlayerState->EndCarriedItem();
+    if (m_iCampaignSpawnState != CAMPAIGN_PLACED && m_bPropertiesApplied)
+    {
+        if (rxProperties.m_bInPlay && !m_xCurrentProperties.m_bInPlay)
+            SetHealth(GetMaxHealth());
+        else if (rxProperties.m_bOutOfPlay && !m_xCurrentProperties.m_bOutOfPlay)
+            SetHealth(0.0f);
+    }
+    m_xCurrentProperties = rxProperties;
+    m_bPropertiesApplied = true;
+}
+
+void GLYNT_ServerEntity_Player::PlaceAtStartPosition()
+{
+    Tevra_Vector_3 xPosition = Tevra_ServerEntity_PhysicalObject::GetPosition();
+    Tevra_Matrix xOrientation = GetOrientation();
+    if (GLYNT_Multiplayer_SpawnSystem::GetSpawnPosition(4, xPosition, xOrientation, GetGuid()) == 0)
+    {
+        SetPosition(xPosition);
+        SetOrientation(xOrientation);
+    }
+}
+
+Tevra_Message* GLYNT_ServerEntity_Player::Respawn(s32 iTarget, s32& riSpawnError, u16 uMessageId,
+                                                  Tevra_Guid uDestination)
+{
+    Tevra_Vector_3 xPosition = Tevra_ServerEntity_PhysicalObject::GetPosition();
+    Tevra_Matrix xOrientation = GetOrientation();
+    const bool bCampaign = !Rules().m_bMultiplayerRules;
+    const s32 iPreviousCampaignState = m_iCampaignSpawnState;
+    if (bCampaign)
+    {
+        switch (m_iCampaignSpawnState)
+        {
+        case CAMPAIGN_JOINED:
+            if (GetGuid() == 1000)
+                iTarget = 21;
+            else if (GetGuid() == 1001)
+                iTarget = 22;
+            else
+            {
+                TEVRA_FAIL("More than two players in coop?");
+                iTarget = 1;
+            }
+            break;
+        case CAMPAIGN_RESTORED:
+            m_iCampaignSpawnState = CAMPAIGN_PLACED;
+            iTarget = -1;
+            break;
+        case CAMPAIGN_NEW:
+        case CAMPAIGN_SPAWNED:
+        case CAMPAIGN_PLACED:
+        case CAMPAIGN_DIED:
+            iTarget = 3;
+            break;
+        default:
+            break;
+        }
+    }
+    if (iTarget >= 0)
+    {
+        const s32 iError = GLYNT_Multiplayer_SpawnSystem::GetSpawnPosition(iTarget, xPosition, xOrientation, GetGuid());
+        if (iError != 0)
+        {
+            riSpawnError = iError;
+            return nullptr;
+        }
+        riSpawnError = 0;
+        SetPosition(xPosition);
+        SetOrientation(xOrientation);
+        SetHealth(GetMaxHealth());
+        m_fAir = 1.0f;
+        m_fExplosionShock = 0.0f;
+        m_fPreviousVerticalSpeed = 0.0f;
+        m_iMissionAreaState = 0;
+        m_fMissionAreaTimer = 0.0f;
+        SetVehicleAttachedTo(TEVRA_GUID_UNREGISTERED);
+        SetLoadout(GLYNT_NUM_REAL_WEAPONS);
+        m_pxPlayerState->EndCarriedItem();
+        m_iCampaignSpawnState = CAMPAIGN_SPAWNED;
+    }
+    (void)iPreviousCampaignState;
+    if (uMessageId == 0 || !Tevra_Network::IsNetworkInitialised())
+        return nullptr;
+
+    GLYNT_InventorySnapshot xSnapshot;
+    const u32 uSnapshot = GetInventorySnapshot(xSnapshot) ? xSnapshot.GetSize() : 0;
+    const u32 uSize = 12 + 16 + 4 + uSnapshot;
+    Tevra_Message* pxMessage = Tevra_Network::CreateMessage(uMessageId, uSize, GetClassification());
+    if (!pxMessage)
+        return nullptr;
+    u8* pData = static_cast<u8*>(pxMessage->GetData());
+    Tevra_RecordWriter xWriter(pData, uSize);
+    xWriter.WriteF32(xPosition.x);
+    xWriter.WriteF32(xPosition.y);
+    xWriter.WriteF32(xPosition.z);
+    Tevra_Quat xQuat;
+    xQuat.FromMatrix(xOrientation);
+    xWriter.WriteF32(xQuat.x);
+    xWriter.WriteF32(xQuat.y);
+    xWriter.WriteF32(xQuat.z);
+    xWriter.WriteF32(xQuat.w);
+    xWriter.WriteU16(static_cast<u16>(uSnapshot));
+    xWriter.WriteU16(static_cast<u16>((GetPosture() & 3u) | ((m_uFlags & FLAG_CLIENT) ? 4u : 0u)));
+    if (uSnapshot && !xSnapshot.Write(pData + xWriter.GetPosition(), uSnapshot))
+        xWriter.Fail();
+    if (xWriter.Failed())
+    {
+        Tevra_Network::FreeMessage(pxMessage);
+        return nullptr;
+    }
+    pxMessage->SetTo(uDestination);
+    pxMessage->SetFrom(GetGuid());
+    pxMessage->SetGuaranteed(true);
+    return pxMessage;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Pickups
+// ---------------------------------------------------------------------------------------------------------------
+
+bool GLYNT_ServerEntity_Player::CanPickUp(s32 /*iPickupKind*/) const
+{
+    return GetHealth() > 0.0f && !IsDestroyPending() && GLYNT_Game_State::HasGameStarted() &&
+           !GLYNT_Game_State::HasGameEnded() && GetInventory() &&
+           m_pxPlayerState->GetStateInfo().m_fFlagPickupDelay <= 0.0f;
+}
+
+void GLYNT_ServerEntity_Player::SetPickupWeapon(GLYNT_Weapon_Type eType, u16 uRounds)
+{
+    m_ePickupWeapon = eType;
+    m_uPickupRounds = uRounds;
+}
+
+bool GLYNT_ServerEntity_Player::PickUp(Tevra_Guid /*uPickup*/, s32 iPickupKind, s32 iFlagTeam, bool bDropped)
+{
+    if (!CanPickUp(iPickupKind))
+        return false;
+    GLYNT_PlayerStateInfo& rxInfo = m_pxPlayerState->GetStateInfo();
+    switch (iPickupKind)
+    {
+    case PICKUP_HEALTH:
+        return RestoreHealth();
+    case PICKUP_AMMO:
+        RefillAmmo();
+        return true;
+    case PICKUP_FLAG_A:
+    case PICKUP_FLAG_B:
+    {
+        const s32 iTeam = GetTeam();
+        if (iTeam != GLYNT_TEAM_MP_ALPHA && iTeam != GLYNT_TEAM_MP_BETA)
+            return false;
+        if (iFlagTeam != iTeam)
+        {
+            if (rxInfo.m_iCarriedItem != -1)
+                return false;
+            m_pxPlayerState->SetCarriedItem(iPickupKind);
+            return true;
+        }
+        // The own team's flag, away from its bay, goes home.
+        return bDropped;
+    }
+    case PICKUP_BALL:
+    case PICKUP_TAG:
+        if (rxInfo.m_iCarriedItem != -1)
+            return false;
+        m_pxPlayerState->SetCarriedItem(iPickupKind);
+        return true;
+    case PICKUP_KEYCARD:
+        if (!m_xKeycards.AddKeycard(m_iPickupKeycard))
+        {
+            TEVRA_FAIL("Failed to pickup keycard, Are we already carrying 10?");
+            return false;
+        }
+        return true;
+    case PICKUP_WEAPON:
+    {
+        GLYNT_ServerInventory_System* pxInventory = GetInventory();
+        if (!GLYNT_IsRealWeapon(m_ePickupWeapon) || m_ePickupWeapon == pxInventory->GetCurrentWeapon())
+            return false;
+        if (!pxInventory->AddWeapon(m_ePickupWeapon, -1, false))
+            return false;
+        // The client's swap of the pickup may now claim what it held.
+        pxInventory->GrantPickup(m_ePickupWeapon, m_uPickupRounds);
+        u8 auData[GLYNT_InventoryPickupWeaponRecord::SIZE];
+        GLYNT_InventoryPickupWeaponRecord xRecord;
+        xRecord.m_uType = static_cast<u32>(m_ePickupWeapon);
+        xRecord.m_uRounds = m_uPickupRounds;
+        Tevra_RecordWriter xWriter(auData, sizeof(auData));
+        xRecord.Write(xWriter);
+        SendToOwningClient(GLYNT_MSG_INVENTORY_PICKUP_WEAPON, auData, sizeof(auData));
+        return true;
+    }
+    case PICKUP_ARMOUR:
+        if (m_fArmour < 1.0f)
+            m_fArmour = 1.0f;
+        return true;
+    case PICKUP_INTEL:
+    case PICKUP_NONE_9:
+    case PICKUP_NONE_11:
+        return false;
+    default:
+        TEVRA_FAIL("Unhandled pickup type.");
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Per frame
+// ---------------------------------------------------------------------------------------------------------------
+
+void GLYNT_ServerEntity_Player::Update()
+{
+    const f32 fFrameTime = Tevra_Timers::GetGameFrameTime();
+    m_pxPlayerState->Update(fFrameTime);
+    if (GetVehicleAttachedTo() != TEVRA_GUID_UNREGISTERED)
+    {
+        m_uFlags |= FLAG_IGNORE_LANDING;
+        m_fPreviousVerticalSpeed = 0.0f;
+        m_fNoiseTimer = 0.0f;
+    }
+    UpdateAir(fFrameTime);
+    UpdateMissionArea(fFrameTime);
+    // The noise of running, from how far the body moved this frame.
+    const Tevra_Vector_3 xHere = Tevra_ServerEntity_PhysicalObject::GetPosition();
+    if (GetVehicleAttachedTo() == TEVRA_GUID_UNREGISTERED && fFrameTime > 0.0f)
+    {
+        const Tevra_Vector_3 xMove(xHere.x - m_xLastPosition.x, xHere.y - m_xLastPosition.y,
+                                   xHere.z - m_xLastPosition.z);
+        UpdateNoise(fFrameTime, xMove.DotProduct(xMove) / (fFrameTime * fFrameTime));
+    }
+    m_xLastPosition = xHere;
+    m_fExplosionShock -= fFrameTime;
+    if (m_fExplosionShock < 0.0f)
+        m_fExplosionShock = 0.0f;
+    m_xVisibility.Update(fFrameTime);
+    if (GLYNT_ServerInventory_System* pxInventory = GetInventory())
+        pxInventory->Update(fFrameTime);
+    GLYNT_ServerEntity_Human::Update();
+}
+
+void GLYNT_ServerEntity_Player::UpdateAir(f32 fFrameTime)
+{
+    // Campaign water is the level's; without a level water height the player always breathes.
+    m_fAir = 1.0f;
+    (void)fFrameTime;
+}
+
+void GLYNT_ServerEntity_Player::UpdateMissionArea(f32 fFrameTime)
+{
+    if (m_iMissionAreaState == 0)
+    {
+        m_fMissionAreaTimer = 0.0f;
+        return;
+    }
+    if (m_iMissionAreaState == 1)
+        m_fMissionAreaTimer += fFrameTime;
+    if (m_fMissionAreaTimer <= MISSION_AREA_SECONDS && m_iMissionAreaState != 2)
+        return;
+    if (GLYNT_Core::GetIsCampaign() || GetHealth() <= 0.0f)
+        return;
+    GLYNT_DamageRecord xRecord;
+    xRecord.m_fAmount = GetHealth() + 10.0f;
+    xRecord.m_uDamageType = GLYNT_DAMAGE_TYPE_SELF;
+    xRecord.m_uAttacker = GetGuid();
+    xRecord.m_xOrigin = Tevra_ServerEntity_PhysicalObject::GetPosition();
+    ApplyDamage(xRecord);
+}
+
+void GLYNT_ServerEntity_Player::UpdateNoise(f32 fFrameTime, f32 fSpeedSquared)
+{
+    if (fSpeedSquared > 9.0f)
+    {
+        if (m_fNoiseTimer < NOISE_INTERVAL)
+        {
+            m_fNoiseTimer += fFrameTime;
+            return;
+        }
+        m_fNoiseTimer = 0.0f;
+        const s32 iMaterial = m_iFloorMaterial >= 0 && m_iFloorMaterial < NUM_FLOOR_MATERIALS ? m_iFloorMaterial : 0;
+        m_xVisibility.RaiseNoise(FLOOR_NOISE[iMaterial]);
+    }
+    else if (fSpeedSquared < 0.5f)
+        m_fNoiseTimer = 0.0f;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The live-player source of the game's server and client layers
+// ---------------------------------------------------------------------------------------------------------------
+
+bool GLYNT_ServerEntity_Player::IsLivePlayer(Tevra_Guid uGuid)
+{
+    return FindPlayer(uGuid) != nullptr;
+}
+
+bool GLYNT_ServerEntity_Player::GetLivePlayerTeam(Tevra_Guid uGuid, s32& riTeam)
+{
+    const GLYNT_ServerEntity_Player* pxPlayer = FindPlayer(uGuid);
+    if (!pxPlayer)
+        return false;
+    riTeam = pxPlayer->GetTeam();
+    return true;
+}
+
+const char16_t* GLYNT_ServerEntity_Player::GetLivePlayerName(Tevra_Guid uGuid)
+{
+    const GLYNT_ServerEntity_Player* pxPlayer = FindPlayer(uGuid);
+    return pxPlayer ? pxPlayer->m_pxPlayerState->GetStateInfo().m_xPlayerInfo.GetName() : nullptr;
+}
+
+Tevra_Guid GLYNT_ServerEntity_Player::GetLivePlayer(u32 uIndex)
+{
+    u32 uFound = 0;
+    for (Tevra_HashedList<GLYNT_ServerEntity_PhysicalObject>::Iterator xIterator(
+             &GLYNT_ServerEntity_PhysicalObject::GetList(), true);
+         !xIterator.Done(); xIterator.Next())
+    {
+        const GLYNT_ServerEntity_Player* pxPlayer = dynamic_cast<const GLYNT_ServerEntity_Player*>(xIterator.GetCurrent());
+        if (pxPlayer && uFound++ == uIndex)
+            return pxPlayer->GetGuid();
+    }
+    return TEVRA_GUID_UNREGISTERED;
+}

@@ -1,0 +1,184 @@
+#pragma once
+// GLYNT_ServerEntity_Player: the host's half of a human player, local or remote (single player and co-operative
+// games included). A server human that owns the player's state machine (GLYNT_PlayerState_Server), keycards,
+// visibility record and server inventory, takes the player's messages, applies damage through its body armour,
+// hurts itself on hard landings, drowns in campaign water, leaves the mission area at its peril, makes noise as it
+// runs, picks up what it walks over and respawns where the spawn system places it.
+//
+// The player's messages (every one from the player's own machine only, as the network front routes them):
+//   39, 67                    the command layer (movement; GLYNT_ServerEntity_NetworkFPSPlayer)
+//   0x8016, 0x802F, 0x8030, 0x8032, 0x8035, 0x808B
+//                             the host's own notices for the player's client, relayed to its machine unchanged
+//   0x8036, 0x8037, 0x8039    the state machine learns of the attack, then the server inventory takes it
+//   0x8051                    u8: bit 0 is the client's flag (flag bit 2)
+//   0x8073, 0x8076, 0x8079, 0x8086   the state machine
+//   0x808E                    u8: the material type under the feet, 0..15 (another is refused and the last
+//                             good one kept)
+//   anything else             the server human
+//
+// Respawn request (0x8075, guaranteed, To 3): f32 x, y, z; f32 quaternion x, y, z, w; u16 n; u16 flags (bits 0..1
+// posture, bit 2 the client's flag); then the n-byte inventory snapshot.
+
+#include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_ServerEntity_Human.h"
+#include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_ServerPlayerLink.h"
+#include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_PlayerState_Server.h"
+#include "Game/Independent/Inventory/GLYNT_Keycard_Manager.h"
+#include "Game/Independent/Inventory/GLYNT_Visibility_Record.h"
+
+class GLYNT_ServerInventory_System;
+
+class GLYNT_ServerEntity_Player : public GLYNT_ServerEntity_Human,
+                                  public GLYNT_ServerPlayerLink,
+                                  public GLYNT_PlayerState_Owner
+{
+public:
+    static constexpr u32 FLAG_REFRESH_WAYPOINT = 1u;
+    static constexpr u32 FLAG_IGNORE_LANDING = 2u;
+    static constexpr u32 FLAG_CLIENT = 4u;
+    static constexpr s32 NUM_FLOOR_MATERIALS = 16;
+    static constexpr f32 FALL_DAMAGE_SPEED = 10.85f;
+    static constexpr f32 FALL_DAMAGE_SCALE = 0.30395138f;
+    static constexpr f32 AIR_SECONDS = 30.0f;
+    static constexpr f32 MISSION_AREA_SECONDS = 10.0f;
+    static constexpr f32 NOISE_INTERVAL = 0.5f;
+
+    // Campaign spawn states.
+    enum : s32
+    {
+        CAMPAIGN_NEW = 0,
+        CAMPAIGN_SPAWNED = 1,
+        CAMPAIGN_PLACED = 2,
+        CAMPAIGN_JOINED = 3,
+        CAMPAIGN_RESTORED = 4,
+        CAMPAIGN_DIED = 5,
+    };
+
+    explicit GLYNT_ServerEntity_Player(Tevra_Guid uGuid);
+    ~GLYNT_ServerEntity_Player() override;
+
+    // A player who joined: its state info (the player info among it) and a new inventory from its loadout.
+    static GLYNT_ServerEntity_Player* CreateFromJoin(Tevra_Guid uGuid, const GLYNT_PlayerStateInfo& rxJoin);
+    // The live server player with the GUID.
+    static GLYNT_ServerEntity_Player* FindPlayer(Tevra_Guid uGuid);
+
+    // ---- The entity ----------------------------------------------------------------------------------------
+    bool HandleMessage(Tevra_Message* pxMessage) override;
+    void Update() override;
+    void ApplyDamage(const GLYNT_DamageRecord& rxRecord) override;
+    using GLYNT_ServerEntity_Human::ApplyDamage;
+    s32 GetTeam() const override;
+    bool GetExplosionTargetPoint(Tevra_Vector_3& rxPoint) const override;
+    bool CanPickUp(s32 iPickupKind) const override;
+    bool PickUp(Tevra_Guid uPickup, s32 iPickupKind, s32 iFlagTeam, bool bDropped) override;
+    bool OnLevelRestart() override;
+    void OnDestroyed() override;
+    void ApplyExplosionShock(f32 fStrength) override;
+    void RequestDyingState(u32 uFlag) override;
+
+    // ---- The player's own operations ----------------------------------------------------------------------
+    void DamageArmour(const GLYNT_DamageRecord& rxRecord);
+    // The landing check: without ground contact the vertical speed is sampled; on contact a hard one hurts.
+    void UpdateFalling(bool bOnGround, f32 fVerticalSpeed);
+    bool RestoreHealth();
+    void RefillAmmo();
+    // A new server inventory filled from the player info; its current weapon the given one (49: the first held).
+    void SetLoadout(GLYNT_Weapon_Type eCurrent);
+    // Sets a higher health and tells the owning client (at most once a frame).
+    void RaiseHealth(f32 fHealth);
+    bool IsPlaced() const;
+    void SetMissionAreaState(s32 iState) { m_iMissionAreaState = iState; }
+    void SetCoopMissionAreaState(s32 iState) { m_iCoopMissionAreaState = iState; }
+    // The pickup's weapon type and rounds, for the weapon pickup (kind 7); set by the pickup before PickUp.
+    void SetPickupWeapon(GLYNT_Weapon_Type eType, u16 uRounds);
+    void SetPickupKeycard(s32 iKey) { m_iPickupKeycard = iKey; }
+
+    GLYNT_PlayerState_Server& GetPlayerState() { return *m_pxPlayerState; }
+    const GLYNT_PlayerState_Server& GetPlayerState() const { return *m_pxPlayerState; }
+    GLYNT_ServerInventory_System* GetInventory() const;
+    GLYNT_Keycard_Manager& GetKeycards() { return m_xKeycards; }
+    GLYNT_Visibility_Record& GetVisibility() { return m_xVisibility; }
+    f32 GetArmour() const { return m_fArmour; }
+    void SetArmour(f32 fArmour) { m_fArmour = fArmour; }
+    s32 GetFloorMaterial() const { return m_iFloorMaterial; }
+    u32 GetPlayerFlags() const { return m_uFlags; }
+    s32 GetCampaignSpawnState() const { return m_iCampaignSpawnState; }
+    void SetCampaignSpawnState(s32 iState) { m_iCampaignSpawnState = iState; }
+    f32 GetAir() const { return m_fAir; }
+    u32 GetShotCount() const { return m_uShots; }
+    u32 GetEnemyHitCount() const { return m_uEnemyHits; }
+
+    // ---- GLYNT_ServerPlayerLink ------------------------------------------------------------------------------
+    Tevra_Guid GetPlayerGuid() const override { return GetGuid(); }
+    Tevra_Vector_3 GetNetworkPosition() const override;
+    s32 GetPlayerTeam() const override { return GetTeam(); }
+    s32 GetPlayerSkill() const override;
+    s32 GetPlayerStateValue() const override { return m_pxPlayerState->GetCurrentState(); }
+    bool IsPlayerInPlay(bool bAllowRespawning) const override { return m_pxPlayerState->IsInPlay(bAllowRespawning); }
+    void RequestPlayerState(s32 iState, s32 iParameter) override { m_pxPlayerState->RequestState(iState, iParameter); }
+    f32 GetPlayerHealth() const override { return GetHealth(); }
+    f32 GetPlayerMaxHealth() const override { return GetMaxHealth(); }
+    void RaisePlayerHealth(f32 fHealth) override { RaiseHealth(fHealth); }
+    void CountShot(bool bEnemyHit) override;
+    void RaiseVisibility(f32 fNoise, f32 fFlash) override;
+    void NoteAttack() override { m_pxPlayerState->NoteAttack(); }
+
+    // ---- GLYNT_PlayerState_Owner ----------------------------------------------------------------------------
+    Tevra_Vector_3 GetStatePosition() const override { return Tevra_ServerEntity_PhysicalObject::GetPosition(); }
+    Tevra_Vector_3 GetFacing() const override;
+    bool GetVelocity(Tevra_Vector_3& rxVelocity) const override;
+    f32 GetStateHealth() const override { return GetHealth(); }
+    void SetStateHealth(f32 fHealth) override { SetHealth(fHealth); }
+    void ApplyStateProperties(const GLYNT_PlayerStateProperties& rxProperties) override;
+    void PlaceAtStartPosition() override;
+    Tevra_Message* Respawn(s32 iTarget, s32& riSpawnError, u16 uMessageId, Tevra_Guid uDestination) override;
+    u32 GetCommandFlags() const override { return m_uCommandFlags; }
+    bool IsInMissionArea() const override { return m_iMissionAreaState == 0; }
+    bool IsInServerPlayerList() const override { return FindPlayer(GetGuid()) == this; }
+    void SetLoadoutFromInfo(const GLYNT_PlayerInfo& rxInfo) override;
+    bool GetInventorySnapshot(GLYNT_InventorySnapshot& rxSnapshot) const override;
+
+    // The live-player source of the game's server and client layers.
+    static bool IsLivePlayer(Tevra_Guid uGuid);
+    static bool GetLivePlayerTeam(Tevra_Guid uGuid, s32& riTeam);
+    static const char16_t* GetLivePlayerName(Tevra_Guid uGuid);
+    static Tevra_Guid GetLivePlayer(u32 uIndex);
+
+    // The command layer's flags of the current command (the talk button among them).
+    void SetCommandFlags(u32 uFlags) { m_uCommandFlags = uFlags; }
+
+private:
+    void SendToOwningClient(u16 uMessageId, const u8* pData, u32 uSize);
+    void UpdateAir(f32 fFrameTime);
+    void UpdateMissionArea(f32 fFrameTime);
+public:
+    // Movement noise: above 3 m/s the floor's noise is raised every 0.5 s; nearly still restarts the count.
+    void UpdateNoise(f32 fFrameTime, f32 fSpeedSquared);
+
+private:
+
+    GLYNT_PlayerState_Server* m_pxPlayerState = nullptr;
+    GLYNT_PlayerStateProperties m_xCurrentProperties;
+    bool m_bPropertiesApplied = false;
+    f32 m_fPreviousVerticalSpeed = 0.0f;
+    f32 m_fAir = 1.0f;
+    f32 m_fNoiseTimer = 0.0f;
+    Tevra_Vector_3 m_xLastPosition;
+    u32 m_uFlags = 0;
+    s32 m_iCampaignSpawnState = CAMPAIGN_NEW;
+    f32 m_fExplosionShock = 0.0f;
+    s32 m_iMissionAreaState = 0;
+    s32 m_iCoopMissionAreaState = 0;
+    f32 m_fMissionAreaTimer = 0.0f;
+    f32 m_fCoopMissionAreaTimer = 0.0f;
+    f32 m_fArmour = 1.0f;
+    s32 m_iFloorMaterial = 0;
+    u32 m_uShots = 0;
+    u32 m_uEnemyHits = 0;
+    u32 m_uCommandFlags = 0;
+    u32 m_uLastHealthFrame = 0xFFFFFFFFu;
+    GLYNT_Weapon_Type m_ePickupWeapon = GLYNT_NUM_REAL_WEAPONS;
+    u16 m_uPickupRounds = 0;
+    s32 m_iPickupKeycard = 0;
+    GLYNT_Keycard_Manager m_xKeycards;
+    GLYNT_Visibility_Record m_xVisibility;
+};

@@ -1,0 +1,1150 @@
+#include "Game/Independent/Inventory/GLYNT_ServerInventory_System.h"
+
+#include "Game/Independent/Core/GLYNT_Core.h"
+#include "Game/Independent/Core/GLYNT_Core_Data.h"
+#include "Game/Independent/Core/GLYNT_Core_Data_GameRules.h"
+#include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
+#include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_PlayerInfo.h"
+#include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_ServerPlayerLink.h"
+#include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_Teams.h"
+#include "Game/Independent/Inventory/GLYNT_Inventory_Messages.h"
+#include "Game/Independent/Inventory/GLYNT_Weapon_Availability.h"
+#include "Game/Independent/Inventory/GLYNT_Weapon_Properties.h"
+#include "Game/Independent/Multiplayer/GLYNT_NetworkSecurity.h"
+#include "Game/Independent/Network/GLYNT_Message_Compression.h"
+#include "Game/Independent/Network/GLYNT_MessageIds.h"
+#include "Independent/Core/Tevra_BitPacker.h"
+#include "Independent/Core/Tevra_Random.h"
+#include "Independent/Core/Tevra_RecordBytes.h"
+#include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Network/Tevra_Message.h"
+#include "Independent/Network/Tevra_NetTransport_System.h"
+#include "Independent/Network/Tevra_Network.h"
+#include "Independent/Network/Tevra_Network_SenderCheck.h"
+
+namespace
+{
+GLYNT_ServerInventory_World s_xNeutralWorld;
+GLYNT_ServerInventory_World* s_pxWorld = &s_xNeutralWorld;
+
+constexpr s32 MEDIKIT_FINAL_DOSE = GLYNT_WEAPON_SYRINGE;  // 33
+constexpr s32 MEDIKIT_STEP = GLYNT_WEAPON_MEDIPACK;       // 35
+constexpr s32 PLAYERSTATE_RESPAWNING = 2;
+constexpr s32 PLAYERSTATE_PLAYING = 4;
+constexpr s32 PLAYERSTATE_DYING = 5;
+constexpr s32 PLAYERSTATE_CALLMEDIC = 6;
+constexpr s32 SPAWN_TARGET_REVIVE = 3;
+constexpr s32 SKILL_MEDIC = 0;
+// How much earlier than the syringe's use time the host lets a step or the final dose arrive (frame and network
+// jitter between the client's clock and the host's).
+constexpr f32 USE_TIME_SLACK = 0.25f;
+
+bool IsMelee(GLYNT_Weapon_Type eWeapon, bool bPrimary)
+{
+    return !bPrimary && eWeapon >= GLYNT_WEAPON_AK47 && eWeapon <= GLYNT_WEAPON_NPC_M21;
+}
+
+bool IsThrownBySpecialAttack(GLYNT_Weapon_Type eWeapon)
+{
+    return (eWeapon >= GLYNT_WEAPON_FRAG_GRENADE && eWeapon <= GLYNT_WEAPON_SMOKE_GRENADE) ||
+           eWeapon == GLYNT_WEAPON_ROCK || eWeapon == GLYNT_WEAPON_AMMO_BAG;
+}
+
+bool IsVehicle(u16 uClassification)
+{
+    return uClassification == GLYNTEntityClass_WheeledVehicle || uClassification == GLYNTEntityClass_Helicopter ||
+           uClassification == GLYNTEntityClass_GunTurret || uClassification == GLYNTEntityClass_Boat;
+}
+
+// The syringe's use time on the host: the fire record's, scaled by the handling modifier as the client scales it.
+f32 GetSyringeUseTime()
+{
+    const GLYNT_Weapon_Properties* pxProperties = GLYNT_Weapon_Properties::GetProperties(GLYNT_WEAPON_SYRINGE);
+    const f32 fUseTime =
+        pxProperties && pxProperties->m_pxFireProperties ? pxProperties->m_pxFireProperties->m_fUseTime : 1.25f;
+    return fUseTime * GLYNT_Weapon_Availability::GetHandlingModifier();
+}
+} // namespace
+
+GLYNT_ServerInventory_World& GLYNT_ServerInventory_World::Get()
+{
+    return *s_pxWorld;
+}
+
+void GLYNT_ServerInventory_World::Set(GLYNT_ServerInventory_World* pxWorld)
+{
+    s_pxWorld = pxWorld ? pxWorld : &s_xNeutralWorld;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Construction and counts
+// ---------------------------------------------------------------------------------------------------------------
+
+GLYNT_ServerInventory_System::GLYNT_ServerInventory_System(Tevra_Guid uOwner) : GLYNT_Inventory_System(uOwner)
+{
+    Reset();
+}
+
+void GLYNT_ServerInventory_System::Reset()
+{
+    for (u16& rusCount : m_ausAmmosInventory)
+        rusCount = 0;
+    for (u16& rusCount : m_ausSpecialItemsInventory)
+        rusCount = 0;
+    for (WeaponCount& rxWeapon : m_axWeaponsInventory)
+        rxWeapon = WeaponCount();
+    for (u32 u = 0; u < GLYNT_NUM_REAL_WEAPONS; ++u)
+    {
+        m_afGrantTime[u] = 0.0f;
+        m_auGrantRounds[u] = 0;
+    }
+    m_eCurrentWeapon = GLYNT_WEAPON_EMPTYHANDS;
+    m_fLastAttackTime = -NEVER;
+    m_fReloadTimer = 0.0f;
+    m_fUseTimer = 0.0f;
+    m_fSpecialAttackTimer = 0.0f;
+    m_fTimeSinceLastShot = NEVER;
+    m_fTimeSinceDetonatorSelected = NEVER;
+    m_iSpecialAttackType = 0;
+    m_iRefillFlag = 1;
+    m_fUseElapsed = NEVER;
+    m_uMedicSteps = 0;
+    m_uWeaponCount = 0;
+}
+
+const GLYNT_ServerInventory_System::WeaponCount& GLYNT_ServerInventory_System::GetWeaponEntry(GLYNT_Weapon_Type eType) const
+{
+    static const WeaponCount s_xNone;
+    return GLYNT_IsRealWeapon(eType) ? m_axWeaponsInventory[eType] : s_xNone;
+}
+
+u32 GLYNT_ServerInventory_System::GetLoadedAmmo(bool bPrimary) const
+{
+    if (!TEVRA_VERIFY(GLYNT_IsRealWeapon(m_eCurrentWeapon), "No current weapon"))
+        return 0;
+    const GLYNT_Weapon_Properties* pxProperties = GLYNT_Weapon_Properties::GetProperties(m_eCurrentWeapon);
+    const s32 eAmmo = pxProperties ? pxProperties->GetAmmoType() : GLYNT_AMMO_NONE;
+    const WeaponCount& rxWeapon = m_axWeaponsInventory[m_eCurrentWeapon];
+    if (eAmmo == GLYNT_AMMO_NONE)
+        return 0;
+    if (eAmmo == GLYNT_AMMO_SELF)
+        return rxWeapon.usNumHeld;
+    return bPrimary ? rxWeapon.usPrimaryLoadedAmmo : rxWeapon.usSecondaryLoadedAmmo;
+}
+
+u32 GLYNT_ServerInventory_System::GetAmmoForCurrentWeapon() const
+{
+    if (!TEVRA_VERIFY(GLYNT_IsRealWeapon(m_eCurrentWeapon), "No current weapon"))
+        return 0;
+    const GLYNT_Weapon_Properties* pxProperties = GLYNT_Weapon_Properties::GetProperties(m_eCurrentWeapon);
+    const s32 eAmmo = pxProperties ? pxProperties->GetAmmoType() : GLYNT_AMMO_NONE;
+    if (eAmmo == GLYNT_AMMO_NONE)
+        return 0;
+    if (eAmmo == GLYNT_AMMO_SELF)
+        return m_axWeaponsInventory[m_eCurrentWeapon].usNumHeld;
+    return GetAmmo(eAmmo);
+}
+
+u32 GLYNT_ServerInventory_System::GetAmmo(s32 eAmmoType) const
+{
+    if (!TEVRA_VERIFY(eAmmoType >= 0 && eAmmoType < GLYNT_NUM_AMMOS, "invalid ammo type"))
+        return 0;
+    return m_ausAmmosInventory[eAmmoType];
+}
+
+u32 GLYNT_ServerInventory_System::GetCount(s32 iKind, s32 iIndex) const
+{
+    switch (iKind)
+    {
+    case GLYNT_INVENTORY_WEAPON:
+        return GLYNT_IsRealWeapon(iIndex) ? m_axWeaponsInventory[iIndex].usNumHeld : 0;
+    case GLYNT_INVENTORY_AMMO:
+        return iIndex >= 0 && iIndex < GLYNT_NUM_AMMOS ? m_ausAmmosInventory[iIndex] : 0;
+    case GLYNT_INVENTORY_SPECIAL:
+        return iIndex >= 0 && iIndex < GLYNT_NUM_SPECIALITEMS ? m_ausSpecialItemsInventory[iIndex] : 0;
+    default:
+        return 0;
+    }
+}
+
+GLYNT_InventoryTimers GLYNT_ServerInventory_System::GetTimers() const
+{
+    GLYNT_InventoryTimers xTimers;
+    xTimers.m_bReloading = m_fReloadTimer > 0.0f;
+    xTimers.m_bUsing = m_fUseTimer > 0.0f;
+    xTimers.m_bAction = m_fSpecialAttackTimer > 0.0f;
+    xTimers.m_iActionValue = m_iSpecialAttackType;
+    return xTimers;
+}
+
+void GLYNT_ServerInventory_System::FillSnapshot(GLYNT_InventorySnapshot& rxSnapshot) const
+{
+    rxSnapshot = GLYNT_InventorySnapshot();
+    rxSnapshot.m_uCurrentWeapon = static_cast<u8>(GLYNT_IsRealWeapon(m_eCurrentWeapon) ? m_eCurrentWeapon
+                                                                                      : GLYNT_NUM_REAL_WEAPONS);
+    for (s32 i = 0; i < GLYNT_NUM_REAL_WEAPONS; ++i)
+    {
+        const WeaponCount& rxWeapon = m_axWeaponsInventory[i];
+        if (!rxWeapon.usNumHeld && !rxWeapon.usPrimaryLoadedAmmo && !rxWeapon.usSecondaryLoadedAmmo)
+            continue;
+        GLYNT_InventorySnapshot::Weapon& rxEntry = rxSnapshot.m_axWeapons[rxSnapshot.m_uNumWeapons++];
+        rxEntry.m_uType = static_cast<u8>(i);
+        rxEntry.m_uHeld = static_cast<u8>(rxWeapon.usNumHeld > 255 ? 255 : rxWeapon.usNumHeld);
+        rxEntry.m_uPrimaryLoaded = rxWeapon.usPrimaryLoadedAmmo;
+        rxEntry.m_uSecondaryLoaded = rxWeapon.usSecondaryLoadedAmmo;
+    }
+    for (s32 i = 0; i < GLYNT_NUM_AMMOS; ++i)
+    {
+        if (!m_ausAmmosInventory[i])
+            continue;
+        GLYNT_InventorySnapshot::Ammo& rxEntry = rxSnapshot.m_axAmmos[rxSnapshot.m_uNumAmmos++];
+        rxEntry.m_uType = static_cast<u8>(i);
+        rxEntry.m_uCount = m_ausAmmosInventory[i];
+    }
+    if (m_ausSpecialItemsInventory[0])
+    {
+        rxSnapshot.m_uNumSpecialItems = 1;
+        rxSnapshot.m_uSpecialItemCount =
+            static_cast<u8>(m_ausSpecialItemsInventory[0] > 255 ? 255 : m_ausSpecialItemsInventory[0]);
+    }
+}
+
+u32 GLYNT_ServerInventory_System::WriteSnapshot(u8* pBuffer, u32 uSize) const
+{
+    GLYNT_InventorySnapshot xSnapshot;
+    FillSnapshot(xSnapshot);
+    const u32 uNeeded = xSnapshot.GetSize();
+    if (uNeeded > uSize || !xSnapshot.Write(pBuffer, uNeeded))
+        return 0;
+    return uNeeded;
+}
+
+void GLYNT_ServerInventory_System::Update(f32 fFrameTime)
+{
+    auto CountDown = [fFrameTime](f32& rfTimer) {
+        rfTimer -= fFrameTime;
+        if (!(rfTimer > 0.0f))
+            rfTimer = 0.0f;
+    };
+    CountDown(m_fReloadTimer);
+    CountDown(m_fUseTimer);
+    CountDown(m_fSpecialAttackTimer);
+    for (f32& rfGrant : m_afGrantTime)
+        CountDown(rfGrant);
+    if (m_fTimeSinceLastShot < NEVER)
+        m_fTimeSinceLastShot += fFrameTime;
+    if (m_fTimeSinceDetonatorSelected < NEVER)
+        m_fTimeSinceDetonatorSelected += fFrameTime;
+    if (m_fUseElapsed < NEVER)
+        m_fUseElapsed += fFrameTime;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Adding and transfers
+// ---------------------------------------------------------------------------------------------------------------
+
+void GLYNT_ServerInventory_System::SendToOwner(u16 uMessageId, const u8* pData, u32 uSize)
+{
+    Tevra_Message* pxMessage = Tevra_Network::CreateMessage(uMessageId, uSize, 0);
+    if (!pxMessage)
+        return;
+    if (uSize)
+    {
+        u8* pDestination = static_cast<u8*>(pxMessage->GetData());
+        for (u32 u = 0; u < uSize; ++u)
+            pDestination[u] = pData[u];
+    }
+    pxMessage->SetTo(m_uOwner);
+    pxMessage->SetFrom(m_uOwner);
+    pxMessage->SetGuaranteed(true);
+    Tevra_Network::SendToServer(pxMessage, true, true);
+}
+
+void GLYNT_ServerInventory_System::Reply(u16 uMessageId, const Tevra_Message& rxRequest)
+{
+    Tevra_Message* pxMessage = Tevra_Network::CreateMessage(uMessageId, 0, 0);
+    if (!pxMessage)
+        return;
+    pxMessage->SetTo(rxRequest.GetFrom());
+    pxMessage->SetFrom(rxRequest.GetFrom());
+    pxMessage->SetGuaranteed(true);
+    Tevra_Network::SendToServer(pxMessage, true, true);
+}
+
+bool GLYNT_ServerInventory_System::AddItem(s32 iKind, s32 iIndex, u32 uCount, bool bShowInHud)
+{
+    switch (iKind)
+    {
+    case GLYNT_INVENTORY_WEAPON:
+    {
+        TEVRA_FAIL("Weapon collection should avoid coming in here if possible");
+        if (!GLYNT_IsRealWeapon(iIndex))
+            return false;
+        const GLYNT_Weapon_Properties* pxProperties = GLYNT_Weapon_Properties::GetProperties(iIndex);
+        const u32 uMagazine =
+            pxProperties && pxProperties->m_pxFireProperties ? pxProperties->m_pxFireProperties->m_uMagazineSize : 0;
+        WeaponCount& rxWeapon = m_axWeaponsInventory[iIndex];
+        const u32 uHeld = rxWeapon.usNumHeld + uCount;
+        rxWeapon.usNumHeld = static_cast<u16>(uHeld > 0xFFFFu ? 0xFFFFu : uHeld);
+        rxWeapon.usPrimaryLoadedAmmo = static_cast<u16>(uCount < uMagazine ? uCount : uMagazine);
+        rxWeapon.usSecondaryLoadedAmmo = 0;
+        break;
+    }
+    case GLYNT_INVENTORY_AMMO:
+    {
+        if (!TEVRA_VERIFY(iIndex >= 0 && iIndex < GLYNT_NUM_AMMOS, "invalid ammo type"))
+            return false;
+        const u32 uMax = GLYNT_Weapon_Properties::GetMaxHeld(GLYNT_INVENTORY_AMMO, iIndex);
+        const u32 uCountNow = m_ausAmmosInventory[iIndex] + static_cast<u64>(uCount) > uMax
+                                  ? uMax
+                                  : m_ausAmmosInventory[iIndex] + uCount;
+        m_ausAmmosInventory[iIndex] = static_cast<u16>(uCountNow);
+        break;
+    }
+    case GLYNT_INVENTORY_SPECIAL:
+    {
+        if (!TEVRA_VERIFY(iIndex >= 0 && iIndex < GLYNT_NUM_SPECIALITEMS, "Invalid special item type"))
+            return false;
+        const u64 uSum = static_cast<u64>(m_ausSpecialItemsInventory[iIndex]) + uCount;
+        m_ausSpecialItemsInventory[iIndex] = static_cast<u16>(uSum > 0xFFFFu ? 0xFFFFu : uSum);
+        break;
+    }
+    default:
+        TEVRA_FAIL("Invalid inventory type");
+        return false;
+    }
+    if (bShowInHud)
+    {
+        GLYNT_InventoryItemRecord xRecord;
+        xRecord.m_uKind = static_cast<u8>(iKind);
+        xRecord.m_uIndex = static_cast<u8>(iIndex);
+        xRecord.m_uCount = static_cast<u16>(uCount > 0xFFFFu ? 0xFFFFu : uCount);
+        u8 auData[GLYNT_InventoryItemRecord::SIZE];
+        Tevra_RecordWriter xWriter(auData, sizeof(auData));
+        xRecord.Write(xWriter);
+        SendToOwner(GLYNT_MSG_INVENTORY_COLLECT_ITEM, auData, sizeof(auData));
+    }
+    return true;
+}
+
+bool GLYNT_ServerInventory_System::AddWeapon(GLYNT_Weapon_Type eType, s32 iLoaded, bool bShowInHud)
+{
+    const GLYNT_Weapon_Properties* pxProperties =
+        GLYNT_IsRealWeapon(eType) ? GLYNT_Weapon_Properties::GetProperties(eType) : nullptr;
+    if (!TEVRA_VERIFY(pxProperties, "Invalid weapon type"))
+        return false;
+    const s32 eAmmo = pxProperties->GetAmmoType();
+    const u32 uMagazine =
+        pxProperties->m_pxFireProperties ? pxProperties->m_pxFireProperties->m_uMagazineSize : 0;
+    const u32 uRounds = iLoaded < 0 ? uMagazine : static_cast<u32>(iLoaded);
+    WeaponCount& rxWeapon = m_axWeaponsInventory[eType];
+    if (rxWeapon.usNumHeld < pxProperties->m_uMaxHeld)
+    {
+        ++rxWeapon.usNumHeld;
+        if (pxProperties->m_eSlot == GLYNT_WEAPON_SLOT_PRIMARY || pxProperties->m_eSlot == GLYNT_WEAPON_SLOT_SIDEARM)
+            ++m_uWeaponCount;
+        if (eAmmo == GLYNT_AMMO_NONE || eAmmo == GLYNT_AMMO_SELF)
+            rxWeapon.usPrimaryLoadedAmmo = 1;
+        else
+        {
+            TEVRA_ASSERT(rxWeapon.usNumHeld == 1, "don't hold 1 instance of this weapon");
+            rxWeapon.usPrimaryLoadedAmmo = static_cast<u16>(uRounds > 0xFFFFu ? 0xFFFFu : uRounds);
+        }
+        rxWeapon.usSecondaryLoadedAmmo = 0;
+        if (bShowInHud)
+        {
+            GLYNT_InventoryCollectWeaponRecord xRecord;
+            xRecord.m_uType = static_cast<u32>(eType);
+            xRecord.m_uPrimaryLoaded = rxWeapon.usPrimaryLoadedAmmo;
+            xRecord.m_uSecondaryLoaded = rxWeapon.usSecondaryLoadedAmmo;
+            u8 auData[GLYNT_InventoryCollectWeaponRecord::SIZE];
+            Tevra_RecordWriter xWriter(auData, sizeof(auData));
+            xRecord.Write(xWriter);
+            SendToOwner(GLYNT_MSG_INVENTORY_COLLECT_WEAPON, auData, sizeof(auData));
+        }
+        return true;
+    }
+    // A copy more than may be held: its rounds go to the pool.
+    if (eAmmo >= 0 && eAmmo < GLYNT_NUM_AMMOS)
+    {
+        u32 uPool = uRounds;
+        TransferAmmo(eAmmo, uPool);
+        return true;
+    }
+    return false;
+}
+
+void GLYNT_ServerInventory_System::TransferAmmo(s32 eAmmoType, u32& ruPool)
+{
+    if (!TEVRA_VERIFY(eAmmoType >= 0 && eAmmoType < GLYNT_NUM_AMMOS, "invalid ammo type"))
+        return;
+    const u32 uBefore = m_ausAmmosInventory[eAmmoType];
+    AddItem(GLYNT_INVENTORY_AMMO, eAmmoType, ruPool, true);
+    const u32 uRise = m_ausAmmosInventory[eAmmoType] - uBefore;
+    ruPool -= uRise < ruPool ? uRise : ruPool;
+}
+
+void GLYNT_ServerInventory_System::TransferSpecialItem(s32 iIndex, u32& ruPool)
+{
+    if (!TEVRA_VERIFY(iIndex >= 0 && iIndex < GLYNT_NUM_SPECIALITEMS, "Invalid special item type"))
+        return;
+    const u32 uBefore = m_ausSpecialItemsInventory[iIndex];
+    AddItem(GLYNT_INVENTORY_SPECIAL, iIndex, ruPool, true);
+    const u32 uRise = m_ausSpecialItemsInventory[iIndex] - uBefore;
+    ruPool -= uRise < ruPool ? uRise : ruPool;
+}
+
+void GLYNT_ServerInventory_System::TransferWeapon(GLYNT_Weapon_Type eType, u32& ruRounds)
+{
+    if (!GLYNT_IsRealWeapon(eType))
+        return;
+    const u32 uHeldBefore = m_axWeaponsInventory[eType].usNumHeld;
+    AddWeapon(eType, static_cast<s32>(ruRounds > 0x7FFFFFFFu ? 0x7FFFFFFFu : ruRounds), true);
+    const GLYNT_Weapon_Properties* pxProperties = GLYNT_Weapon_Properties::GetProperties(eType);
+    const s32 eAmmo = pxProperties ? pxProperties->GetAmmoType() : GLYNT_AMMO_NONE;
+    if (eAmmo >= 0 && m_axWeaponsInventory[eType].usNumHeld > uHeldBefore)
+        ruRounds = 0;
+}
+
+void GLYNT_ServerInventory_System::RefillFromLoadout(const GLYNT_PlayerInfo* pxInfo)
+{
+    if (!TEVRA_VERIFY(pxInfo, "Sanity check"))
+        return;
+    for (u32 uChoice = 0; uChoice < 2; ++uChoice)
+    {
+        const GLYNT_Weapon_Properties* pxProperties = GLYNT_Weapon_Properties::GetProperties(pxInfo->GetWeapon(uChoice));
+        if (!pxProperties)
+        {
+            TEVRA_FAIL(uChoice == 0 ? "Couldn't get primary weapon properties" : "Couldn't get secondary weapon properties");
+            continue;
+        }
+        if (uChoice == 1 && !pxProperties->m_pxBulletProperties)
+            continue;
+        const s32 eAmmo = pxProperties->GetAmmoType();
+        if (eAmmo < 0 || !pxProperties->m_pxFireProperties)
+            continue;
+        AddItem(GLYNT_INVENTORY_AMMO, eAmmo, pxProperties->m_pxFireProperties->m_uAmmoGiven, false);
+    }
+    m_iRefillFlag = 1;
+}
+
+bool GLYNT_ServerInventory_System::TakeMedipack()
+{
+    const GLYNT_ServerPlayerLink* pxOwner = GLYNT_ServerPlayerLink::Find(m_uOwner);
+    if (!TEVRA_VERIFY(pxOwner && pxOwner->GetPlayerSkill() == SKILL_MEDIC,
+                      "Someone other than a medic try to use a medikit. Cheating???"))
+        return false;
+    const GLYNT_Weapon_Properties* pxProperties = GLYNT_Weapon_Properties::GetProperties(GLYNT_WEAPON_MEDIPACK);
+    if (!pxProperties || m_axWeaponsInventory[GLYNT_WEAPON_MEDIPACK].usNumHeld >= pxProperties->m_uMaxHeld)
+        return false;
+    // Held medipacks count themselves; the weapon entry's held count is the number carried.
+    WeaponCount& rxMedipack = m_axWeaponsInventory[GLYNT_WEAPON_MEDIPACK];
+    ++rxMedipack.usNumHeld;
+    rxMedipack.usPrimaryLoadedAmmo = 1;
+    GLYNT_InventoryItemRecord xRecord;
+    xRecord.m_uKind = GLYNT_INVENTORY_WEAPON;
+    xRecord.m_uIndex = GLYNT_WEAPON_MEDIPACK;
+    xRecord.m_uCount = 1;
+    u8 auData[GLYNT_InventoryItemRecord::SIZE];
+    Tevra_RecordWriter xWriter(auData, sizeof(auData));
+    xRecord.Write(xWriter);
+    SendToOwner(GLYNT_MSG_INVENTORY_COLLECT_ITEM, auData, sizeof(auData));
+    return true;
+}
+
+void GLYNT_ServerInventory_System::GrantPickup(GLYNT_Weapon_Type eType, u32 uRounds)
+{
+    if (!GLYNT_IsRealWeapon(eType))
+        return;
+    m_afGrantTime[eType] = GRANT_SECONDS;
+    m_auGrantRounds[eType] = uRounds;
+}
+
+bool GLYNT_ServerInventory_System::TakeGrant(GLYNT_Weapon_Type eType, u32* puRounds)
+{
+    if (!GLYNT_IsRealWeapon(eType) || !(m_afGrantTime[eType] > 0.0f))
+        return false;
+    if (puRounds)
+        *puRounds = m_auGrantRounds[eType];
+    m_afGrantTime[eType] = 0.0f;
+    m_auGrantRounds[eType] = 0;
+    return true;
+}
+
+bool GLYNT_ServerInventory_System::TakeAmmoGrant(s32 eAmmoType, u32 uAmount)
+{
+    // The rounds of a granted weapon of that ammunition may be asked for (the client's swap of a pickup of a weapon
+    // it already holds asks for them as ammunition).
+    for (s32 eType = 0; eType < GLYNT_NUM_REAL_WEAPONS; ++eType)
+    {
+        if (!(m_afGrantTime[eType] > 0.0f))
+            continue;
+        const GLYNT_Weapon_Properties* pxProperties = GLYNT_Weapon_Properties::GetProperties(eType);
+        if (!pxProperties || pxProperties->GetAmmoType() != eAmmoType)
+            continue;
+        const u32 uRounds = m_auGrantRounds[eType];
+        if (uAmount > uRounds)
+            continue;
+        m_afGrantTime[eType] = 0.0f;
+        m_auGrantRounds[eType] = 0;
+        return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Messages
+// ---------------------------------------------------------------------------------------------------------------
+
+bool GLYNT_ServerInventory_System::HandleMessage(Tevra_Message* pxMessage)
+{
+    if (!TEVRA_VERIFY(pxMessage, "Empty message."))
+        return false;
+    const Tevra_Message& rxMessage = *pxMessage;
+    // Whatever the route, the inventory believes only the owner's machine and the host itself.
+    const u16 uId = rxMessage.GetMessageId();
+    const bool bInventoryMessage = uId == GLYNT_MSG_INVENTORY_CHANGE_WEAPON || uId == GLYNT_MSG_INVENTORY_RELOAD_START ||
+                                   uId == GLYNT_MSG_INVENTORY_RELOAD || uId == GLYNT_MSG_INVENTORY_ATTACK_MESSAGE ||
+                                   uId == GLYNT_MSG_INVENTORY_SPECIAL_ATTACK || uId == GLYNT_MSG_INVENTORY_USE_START ||
+                                   uId == GLYNT_MSG_INVENTORY_USE_STOP || uId == GLYNT_MSG_INVENTORY_REQUEST_ITEM ||
+                                   uId == GLYNT_MSG_INVENTORY_GIVE_WEAPON;
+    if (!bInventoryMessage)
+        return false;
+    if (!Tevra_Network_SenderCheck::MaySpeakFor(rxMessage, m_uOwner))
+    {
+        Tevra_Network_SenderCheck::Refuse(rxMessage, "inventory message from a machine that does not own it");
+        return true;
+    }
+    switch (uId)
+    {
+    case GLYNT_MSG_INVENTORY_CHANGE_WEAPON:
+        HandleChangeWeapon(rxMessage);
+        return true;
+    case GLYNT_MSG_INVENTORY_RELOAD_START:
+        m_fReloadTimer = RELOAD_SECONDS;
+        return true;
+    case GLYNT_MSG_INVENTORY_RELOAD:
+        HandleReload(rxMessage);
+        return true;
+    case GLYNT_MSG_INVENTORY_ATTACK_MESSAGE:
+        HandleAttack(pxMessage);
+        return true;
+    case GLYNT_MSG_INVENTORY_SPECIAL_ATTACK:
+    {
+        Tevra_RecordReader xReader(static_cast<const u8*>(rxMessage.GetConstData()), rxMessage.GetDataSize());
+        const u32 uType = xReader.ReadU32();
+        if (xReader.Failed() || xReader.GetRemaining() != 0)
+        {
+            Tevra_Network_SenderCheck::Refuse(rxMessage, "Invalid message size.");
+            return true;
+        }
+        m_fSpecialAttackTimer = SPECIAL_ATTACK_SECONDS;
+        if (uType == 0)
+        {
+            Tevra_Network_SenderCheck::Refuse(rxMessage, "Why have we been told about this?");
+            return true;
+        }
+        m_iSpecialAttackType = static_cast<s32>(uType);
+        if (uType == 8 || uType == 9)
+            m_fSpecialAttackTimer = KNIFE_STAB_SECONDS;
+        return true;
+    }
+    case GLYNT_MSG_INVENTORY_USE_START:
+        m_fUseTimer = USE_SECONDS;
+        m_fUseElapsed = 0.0f;
+        m_uMedicSteps = 0;
+        return true;
+    case GLYNT_MSG_INVENTORY_USE_STOP:
+        m_fUseTimer = 0.0f;
+        m_fUseElapsed = NEVER;
+        m_uMedicSteps = 0;
+        return true;
+    case GLYNT_MSG_INVENTORY_REQUEST_ITEM:
+        HandleRequestItem(rxMessage);
+        return true;
+    case GLYNT_MSG_INVENTORY_GIVE_WEAPON:
+        HandleGiveWeapon(rxMessage);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool GLYNT_ServerInventory_System::HandleChangeWeapon(const Tevra_Message& rxMessage)
+{
+    Tevra_RecordReader xReader(static_cast<const u8*>(rxMessage.GetConstData()), rxMessage.GetDataSize());
+    GLYNT_InventoryChangeWeaponRecord xRecord;
+    if (!xRecord.Read(xReader) || xReader.GetRemaining() != 0)
+        return Tevra_Network_SenderCheck::Refuse(rxMessage, "Invalid message size.");
+    const GLYNT_Weapon_Type eType = static_cast<GLYNT_Weapon_Type>(xRecord.m_uType);
+    WeaponCount& rxNew = m_axWeaponsInventory[eType];
+    if (xRecord.m_uPickUpSwap && rxNew.usNumHeld == 0)
+    {
+        // The swap of a pickup: only a pickup the host saw taken (or the host's own request) gives the weapon.
+        u32 uRounds = 0;
+        const bool bTrusted = Tevra_Network_SenderCheck::IsTrustedSource(rxMessage);
+        if (bTrusted || TakeGrant(eType, &uRounds))
+        {
+            rxNew.usNumHeld = 1;
+            if (GLYNT_IsRealWeapon(m_eCurrentWeapon) && m_eCurrentWeapon != eType &&
+                m_axWeaponsInventory[m_eCurrentWeapon].usNumHeld > 0)
+                --m_axWeaponsInventory[m_eCurrentWeapon].usNumHeld;
+            const GLYNT_Weapon_Properties* pxProperties = GLYNT_Weapon_Properties::GetProperties(eType);
+            const s32 eAmmo = pxProperties ? pxProperties->GetAmmoType() : GLYNT_AMMO_NONE;
+            if (eAmmo >= 0 && eAmmo < GLYNT_NUM_AMMOS && pxProperties->m_pxFireProperties)
+            {
+                const u32 uGiven = pxProperties->m_pxFireProperties->m_uAmmoGiven;
+                if (m_ausAmmosInventory[eAmmo] < uGiven)
+                    m_ausAmmosInventory[eAmmo] = static_cast<u16>(uGiven);
+            }
+        }
+    }
+    if (rxNew.usNumHeld == 0)
+        return Tevra_Network_SenderCheck::Refuse(rxMessage,
+                                                 "client requested change to weapon which doesn't exist. Cheating?");
+    if (eType == GLYNT_WEAPON_DETONATOR && m_eCurrentWeapon != GLYNT_WEAPON_DETONATOR)
+        m_fTimeSinceDetonatorSelected = 0.0f;
+    m_eCurrentWeapon = eType;
+    Reply(GLYNT_MSG_INVENTORY_CHANGE_WEAPON_ACK, rxMessage);
+    return true;
+}
+
+bool GLYNT_ServerInventory_System::HandleReload(const Tevra_Message& rxMessage)
+{
+    Tevra_RecordReader xReader(static_cast<const u8*>(rxMessage.GetConstData()), rxMessage.GetDataSize());
+    u32 uRounds = xReader.ReadU16();
+    if (xReader.Failed() || xReader.GetRemaining() != 0)
+        return Tevra_Network_SenderCheck::Refuse(rxMessage, "Invalid message size.");
+    const GLYNT_Weapon_Properties* pxProperties =
+        GLYNT_IsRealWeapon(m_eCurrentWeapon) ? GLYNT_Weapon_Properties::GetProperties(m_eCurrentWeapon) : nullptr;
+    const s32 eAmmo = pxProperties ? pxProperties->GetAmmoType() : GLYNT_AMMO_NONE;
+    if (eAmmo < 0 || eAmmo >= GLYNT_NUM_AMMOS)
+        return Tevra_Network_SenderCheck::Refuse(rxMessage, "Unusual weapon trying to reload");
+    if (uRounds > m_ausAmmosInventory[eAmmo])
+    {
+        Tevra_Network_SenderCheck::Refuse(rxMessage, "trying to reload more ammo than we've got, cheating?");
+        uRounds = m_ausAmmosInventory[eAmmo];
+    }
+    WeaponCount& rxWeapon = m_axWeaponsInventory[m_eCurrentWeapon];
+    const u32 uMagazine = pxProperties->m_pxFireProperties ? pxProperties->m_pxFireProperties->m_uMagazineSize : 0;
+    const u32 uSpace = uMagazine > rxWeapon.usPrimaryLoadedAmmo ? uMagazine - rxWeapon.usPrimaryLoadedAmmo : 0;
+    // The pool loses what the client took from its own, so the two stay in step.
+    const u32 uLoaded = uRounds < uSpace ? uRounds : uSpace;
+    m_ausAmmosInventory[eAmmo] = static_cast<u16>(m_ausAmmosInventory[eAmmo] - uRounds);
+    rxWeapon.usPrimaryLoadedAmmo = static_cast<u16>(rxWeapon.usPrimaryLoadedAmmo + uLoaded);
+    Reply(GLYNT_MSG_INVENTORY_RELOAD_ACK, rxMessage);
+    return true;
+}
+
+bool GLYNT_ServerInventory_System::HandleRequestItem(const Tevra_Message& rxMessage)
+{
+    Tevra_RecordReader xReader(static_cast<const u8*>(rxMessage.GetConstData()), rxMessage.GetDataSize());
+    GLYNT_InventoryItemRecord xRecord;
+    if (!xRecord.Read(xReader) || xReader.GetRemaining() != 0)
+        return Tevra_Network_SenderCheck::Refuse(rxMessage, "Invalid message size.");
+    if (xRecord.m_uKind != GLYNT_INVENTORY_AMMO || xRecord.m_uIndex >= GLYNT_NUM_AMMOS)
+        return Tevra_Network_SenderCheck::Refuse(rxMessage, "requested item is not ammunition");
+    if (!Tevra_Network_SenderCheck::IsTrustedSource(rxMessage) && !TakeAmmoGrant(xRecord.m_uIndex, xRecord.m_uCount))
+        return Tevra_Network_SenderCheck::Refuse(rxMessage, "requested ammunition no pickup gave, cheating?");
+    u32 uPool = xRecord.m_uCount;
+    TransferAmmo(xRecord.m_uIndex, uPool);
+    return true;
+}
+
+bool GLYNT_ServerInventory_System::HandleGiveWeapon(const Tevra_Message& rxMessage)
+{
+    // The type, alone (4 bytes) or followed by the controller's two 0xFFFF words (8 bytes).
+    Tevra_RecordReader xReader(static_cast<const u8*>(rxMessage.GetConstData()), rxMessage.GetDataSize());
+    const u32 uType = xReader.ReadU32();
+    if (xReader.GetRemaining() == 4)
+        xReader.Skip(4);
+    if (xReader.Failed() || xReader.GetRemaining() != 0)
+        return Tevra_Network_SenderCheck::Refuse(rxMessage, "Invalid message size.");
+    if (!GLYNT_IsRealWeapon(uType))
+        return Tevra_Network_SenderCheck::Refuse(rxMessage, "Invalid weapon type");
+    const GLYNT_Weapon_Type eType = static_cast<GLYNT_Weapon_Type>(uType);
+    u32 uRounds = 0;
+    const bool bTrusted = Tevra_Network_SenderCheck::IsTrustedSource(rxMessage);
+    if (!bTrusted && !TakeGrant(eType, &uRounds))
+        return Tevra_Network_SenderCheck::Refuse(rxMessage, "weapon given that no pickup held, cheating?");
+    if (m_uWeaponCount >= 2)
+        return false;
+    AddWeapon(eType, -1, true);
+    GLYNT_ServerInventory_World::Get().PlaySound(GIVE_WEAPON_SOUND, 1.0f, m_uOwner);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The attack message
+// ---------------------------------------------------------------------------------------------------------------
+
+u16* GLYNT_ServerInventory_System::GetAttackCounter(const GLYNT_AttackMessage& xAttack)
+{
+    const GLYNT_Weapon_Type eWeapon = xAttack.m_xWord.GetWeaponUsed();
+    const bool bPrimary = xAttack.m_xWord.IsPrimaryFire();
+    const GLYNT_Weapon_Properties* pxProperties = GLYNT_Weapon_Properties::GetProperties(eWeapon);
+    const s32 eAmmo = pxProperties ? pxProperties->GetAmmoType() : GLYNT_AMMO_NONE;
+    if (IsMelee(eWeapon, bPrimary) || eAmmo == GLYNT_AMMO_NONE || !GLYNT_IsRealWeapon(eWeapon))
+        return nullptr;
+    WeaponCount& rxWeapon = m_axWeaponsInventory[eWeapon];
+    if (eAmmo == GLYNT_AMMO_SELF)
+        return &rxWeapon.usNumHeld;
+    const bool bSecondaryGrenade = !bPrimary && pxProperties->m_pxFireProperties &&
+                                   pxProperties->m_pxFireProperties->m_bHasSecondaryFire;
+    if (bSecondaryGrenade || eAmmo == GLYNT_AMMO_UNDERBARREL_GRENADE)
+        return &m_ausAmmosInventory[GLYNT_AMMO_UNDERBARREL_GRENADE];
+    return bPrimary ? &rxWeapon.usPrimaryLoadedAmmo : &rxWeapon.usSecondaryLoadedAmmo;
+}
+
+bool GLYNT_ServerInventory_System::HandleAttack(Tevra_Message* pxMessage)
+{
+    const Tevra_Message& rxMessage = *pxMessage;
+    // 1. Order.
+    if (rxMessage.GetSentTime() < m_fLastAttackTime)
+        return Tevra_Network_SenderCheck::Refuse(rxMessage, "GLYNT_ServerInventory_System::HandleMessage() Out Of Sync.");
+    m_fLastAttackTime = rxMessage.GetSentTime();
+    // 2. The word and its records (checked whole by the reader).
+    const bool bCompressed = GLYNT_Message_Compression::IsEnabled();
+    if (rxMessage.GetDataSize() == 0)
+    {
+        Tevra_Network::ForwardMessage(pxMessage, TEVRA_GUID_ALLOTHERCLIENTS, rxMessage.GetFrom(), false);
+        return true;
+    }
+    static GLYNT_AttackMessage s_xAttack;
+    s_xAttack = GLYNT_AttackMessage();
+    if (!GLYNT_AttackMessage::ReadMessage(rxMessage, m_uOwner, bCompressed, s_xAttack))
+        return false;
+    const GLYNT_Attack_Data& xWord = s_xAttack.m_xWord;
+    const GLYNT_Weapon_Type eWeapon = xWord.GetWeaponUsed();
+    // 3. The weapon.
+    if (eWeapon != m_eCurrentWeapon && !IsThrownBySpecialAttack(eWeapon))
+        return Tevra_Network_SenderCheck::Refuse(rxMessage, "Shots fired from an invalid weapon - cheating?");
+    const GLYNT_Weapon_Properties* pxProperties = GLYNT_Weapon_Properties::GetProperties(eWeapon);
+    if (!pxProperties)
+        return Tevra_Network_SenderCheck::Refuse(rxMessage, "No weapon properties");
+    // 4. Under water.
+    f32 fSeaLevel = 0.0f;
+    const GLYNT_ServerEntity_Actor* pxFirer = GLYNT_ServerEntity_Actor::FindActor(m_uOwner);
+    if (Tevra_Network::IsExternalNetworkActive() && pxProperties->m_pxFireProperties &&
+        !pxProperties->m_pxFireProperties->m_bUsableUnderWater && pxFirer &&
+        GLYNT_ServerInventory_World::Get().GetSeaLevel(fSeaLevel) && pxFirer->GetPosition().y > fSeaLevel + 2.0f)
+        return Tevra_Network_SenderCheck::Refuse(rxMessage, "Shots illegally fired underwater - cheating?");
+    // 5. Ammunition: c the host's count, u the rounds used, a the client's count before the attack.
+    if (u16* pusCounter = GetAttackCounter(s_xAttack))
+    {
+        const u32 uC = *pusCounter;
+        const u32 uU = xWord.GetRoundsUsed();
+        const u32 uA = xWord.GetAmmoCount();
+        if (uU > uC)
+            return Tevra_Network_SenderCheck::Refuse(rxMessage, "fired more rounds that we hold - cheating?");
+        if (uA > uC)
+            return Tevra_Network_SenderCheck::Refuse(rxMessage, "client has more rounds than server - cheating?");
+        if (uA < uU)
+            return Tevra_Network_SenderCheck::Refuse(rxMessage,
+                                                     "client has less rounds than he claims to be firing - cheating?");
+        *pusCounter = static_cast<u16>(uA - uU);
+    }
+    // 6. The records.
+    const bool bPrimary = xWord.IsPrimaryFire();
+    switch (xWord.GetAppendedDataType())
+    {
+    case GLYNT_ATTACKUPDATE_APPENDEDDATA_HITS:
+        for (u32 u = 0; u < s_xAttack.GetRecordCount(); ++u)
+        {
+            const GLYNT_Attack_Hit& xHit = s_xAttack.m_axHits[u];
+            if (GLYNT_NetworkSecurity::IsActive() && Tevra_Network::FindMachineOfPlayer(m_uOwner, true) == 0 &&
+                GLYNT_ServerPlayerLink::Find(xHit.m_uHitEntity))
+                return true;
+            if (!GLYNT_NetworkSecurity::ValidateBullet(m_uOwner, xHit))
+                return Tevra_Network_SenderCheck::Refuse(rxMessage, "ignoring bullets");
+            ApplyBullet(xHit, bPrimary);
+        }
+        break;
+    case GLYNT_ATTACKUPDATE_APPENDEDDATA_LAUNCH:
+        for (u32 u = 0; u < s_xAttack.GetRecordCount(); ++u)
+            CreateProjectile(s_xAttack.m_axLaunches[u], eWeapon);
+        break;
+    case GLYNT_ATTACKUPDATE_APPENDEDDATA_NONE:
+        if (eWeapon == GLYNT_WEAPON_DETONATOR)
+            DetonateSatchels();
+        break;
+    case GLYNT_ATTACKUPDATE_APPENDEDDATA_GUID:
+        if (eWeapon == GLYNT_WEAPON_SYRINGE)
+            for (u32 u = 0; u < s_xAttack.GetRecordCount(); ++u)
+                ApplyMedikit(s_xAttack.m_auGuids[u], bPrimary ? MEDIKIT_FINAL_DOSE : MEDIKIT_STEP);
+        break;
+    default:
+        break;
+    }
+    // 7. Statistics.
+    if (GLYNT_ServerPlayerLink::Find(m_uOwner))
+        GLYNT_ServerInventory_World::Get().RecordShotStats(m_uOwner, eWeapon, xWord.GetAttacksMade(), !bPrimary);
+    // 8. The other clients see the firing.
+    Relay(rxMessage, s_xAttack, bCompressed);
+    return true;
+}
+
+void GLYNT_ServerInventory_System::Relay(const Tevra_Message& rxMessage, GLYNT_AttackMessage& rxAttack, bool bCompressed)
+{
+    if (!bCompressed)
+    {
+        Tevra_Network::ForwardMessage(&rxMessage, TEVRA_GUID_ALLOTHERCLIENTS, rxMessage.GetFrom(), false);
+        return;
+    }
+    // Positions are for the host's check only: the other clients get the records without them.
+    Tevra_BitPacker xPacker(rxMessage.GetDataSize() + 64);
+    const u8* pPacked = nullptr;
+    u32 uPackedSize = 0;
+    if (!rxAttack.WriteCompressed(xPacker, false) || !xPacker.GetPackedData(&pPacked, &uPackedSize))
+        return;
+    Tevra_Message* pxRelay =
+        Tevra_Network::CreateMessage(GLYNT_MSG_INVENTORY_ATTACK_MESSAGE, uPackedSize, rxMessage.GetClassification());
+    if (!pxRelay)
+        return;
+    u8* pDestination = static_cast<u8*>(pxRelay->GetData());
+    for (u32 u = 0; u < uPackedSize; ++u)
+        pDestination[u] = pPacked[u];
+    pxRelay->SetTo(TEVRA_GUID_ALLOTHERCLIENTS);
+    pxRelay->SetFrom(rxMessage.GetFrom());
+    pxRelay->SetSentTime(rxMessage.GetSentTime());
+    pxRelay->SetGuaranteed(false);
+    Tevra_Network::SendToServer(pxRelay, true, false);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Applying what an attack did
+// ---------------------------------------------------------------------------------------------------------------
+
+void GLYNT_ServerInventory_System::ApplyBullet(const GLYNT_Attack_Hit& xHit, bool bPrimary)
+{
+    if (m_eCurrentWeapon != GLYNT_WEAPON_KNIFE)
+    {
+        m_fTimeSinceLastShot = 0.0f;
+        m_iRefillFlag = 0;
+    }
+    GLYNT_ServerEntity_Actor* pxFirer = GLYNT_ServerEntity_Actor::FindActor(m_uOwner);
+    if (!TEVRA_VERIFY(pxFirer, "Failed to find person who fired bullet."))
+        return;
+    GLYNT_ServerInventory_World& rxWorld = GLYNT_ServerInventory_World::Get();
+    const s32 iFirerTeam = pxFirer->GetTeam();
+    const u16 uFirerClass = pxFirer->GetClassification();
+    const bool bFirerIsNPC = uFirerClass == GLYNTEntityClass_NPC;
+    GLYNT_ServerPlayerLink* pxPlayer = GLYNT_ServerPlayerLink::Find(m_uOwner);
+    bool bEnemyHit = false;
+
+    GLYNT_ServerEntity_PhysicalObject* pxVictim =
+        xHit.m_uHitEntity != 0 && xHit.m_uHitEntity != TEVRA_GUID_UNREGISTERED
+            ? GLYNT_ServerEntity_PhysicalObject::FindEntity(xHit.m_uHitEntity, true)
+            : nullptr;
+    if (pxVictim)
+    {
+        const u16 uVictimClass = pxVictim->GetClassification();
+        const GLYNT_ServerEntity_Actor* pxVictimActor = dynamic_cast<const GLYNT_ServerEntity_Actor*>(pxVictim);
+        const s32 iVictimTeam = pxVictimActor ? pxVictimActor->GetTeam() : GLYNT_TEAM_NEUTRAL;
+        const bool bVictimIsPlayer = uVictimClass == GLYNTEntityClass_Player;
+        bEnemyHit = pxVictimActor && iVictimTeam == GLYNT_TEAM_MILITIA;
+
+        bool bHarm = true;
+        // The friendly AI never harms players, civilians, its own NPCs or vehicles.
+        const bool bFriendlyAI =
+            iFirerTeam == GLYNT_TEAM_USARMY &&
+            (bFirerIsNPC || (uFirerClass == GLYNTEntityClass_GunTurret &&
+                             rxWorld.GetControllingGuid(m_uOwner) > TEVRA_GUID_LAST_PLAYER));
+        if (bFriendlyAI &&
+            (bVictimIsPlayer || (uVictimClass == GLYNTEntityClass_NPC && rxWorld.IsCivilian(xHit.m_uHitEntity)) ||
+             (uVictimClass == GLYNTEntityClass_NPC && iVictimTeam == GLYNT_TEAM_USARMY) ||
+             (IsVehicle(uVictimClass) && iVictimTeam == GLYNT_TEAM_USARMY)))
+            bHarm = false;
+        const bool bFriendlyFire = GLYNT_Core_Data::Get().GetCurrentGameRules().m_bFriendlyFire != 0;
+        if (bHarm && !bFriendlyFire && bVictimIsPlayer && pxPlayer && GLYNT_Teams::AreFriendly(iVictimTeam, iFirerTeam))
+            bHarm = false;
+
+        if (bHarm)
+        {
+            const GLYNT_Weapon_Properties* pxProperties = GLYNT_Weapon_Properties::GetProperties(m_eCurrentWeapon);
+            const bool bHasBullet = pxProperties && pxProperties->m_pxBulletProperties;
+            TEVRA_ASSERT(bHasBullet, "GLYNT_Weapon_Properties::GetProperties(m_eCurrentWeapon) && "
+                                     "GLYNT_Weapon_Properties::GetProperties(m_eCurrentWeapon)->m_pxBulletProperties");
+            f32 fAmount = bHasBullet ? pxProperties->m_pxBulletProperties->m_fDamage : 0.0f;
+            if (iFirerTeam == GLYNT_TEAM_MILITIA)
+            {
+                if (m_eCurrentWeapon == GLYNT_WEAPON_FIFTYCAL)
+                    fAmount *= 0.05f;
+                else if (m_eCurrentWeapon == GLYNT_WEAPON_AK47 && bFirerIsNPC)
+                {
+                    switch (rxWorld.GetNPCCombatSkill(m_uOwner))
+                    {
+                    case 0: break;
+                    case 1: fAmount *= bVictimIsPlayer ? 1.5f : 1.0f; break;
+                    case 2: fAmount *= bVictimIsPlayer ? 2.0f : 1.0f; break;
+                    case 3: fAmount *= 0.5f; break;
+                    default: TEVRA_FAIL("Unhandled combat skill!"); break;
+                    }
+                }
+            }
+            else if (bFirerIsNPC)
+                fAmount *= 0.5f;
+            fAmount *= xHit.m_fDamageFactor;
+
+            u32 uType = GLYNT_DAMAGE_TYPE_BULLET;
+            if (IsMelee(m_eCurrentWeapon, bPrimary))
+            {
+                uType = GLYNT_DAMAGE_TYPE_FIXED_HIT;
+                fAmount = 60.0f;
+            }
+            else if (m_eCurrentWeapon == GLYNT_WEAPON_KNIFE)
+                uType = GLYNT_DAMAGE_TYPE_KNIFE;
+            else if (bHasBullet && pxProperties->m_pxBulletProperties->m_bArmourPiercing)
+                uType = GLYNT_DAMAGE_TYPE_ARMOUR_BULLET;
+
+            if (uVictimClass == GLYNTEntityClass_NPC)
+            {
+                const u32 uFlags = rxWorld.GetNPCFlags(xHit.m_uHitEntity);
+                if ((uFlags & 8u) && !pxPlayer)
+                    fAmount *= 0.02f;
+                if (uFlags & 16u)
+                    fAmount = 0.0f;
+            }
+
+            GLYNT_DamageRecord xRecord;
+            xRecord.m_fAmount = fAmount;
+            xRecord.m_uDamageType = uType;
+            xRecord.m_xOrigin = pxFirer->GetPosition();
+            xRecord.m_uAttacker = m_uOwner;
+            xRecord.m_uWeaponType = static_cast<u32>(m_eCurrentWeapon);
+            xRecord.m_iHitLocation = xHit.m_iHitBoneID;
+            xRecord.m_iHitDetail = xHit.m_iHitAttachmentID;
+            xRecord.m_uSubType = 0;
+            pxVictim->ApplyDamage(xRecord);
+        }
+    }
+
+    if (pxPlayer)
+    {
+        bool bCount = true;
+        if (!bEnemyHit)
+        {
+            if (m_eCurrentWeapon == GLYNT_WEAPON_FIFTYCAL || m_eCurrentWeapon == GLYNT_WEAPON_MINIGUN)
+                bCount = ((Tevra_Random::Next() >> 1) % 51) == 1;
+            else if (m_eCurrentWeapon == GLYNT_WEAPON_SHOTGUN)
+                bCount = (Tevra_Random::Next() % 4) == 1;
+        }
+        if (bCount)
+            pxPlayer->CountShot(bEnemyHit);
+        if (!bEnemyHit && m_eCurrentWeapon != GLYNT_WEAPON_KNIFE)
+            pxPlayer->RaiseVisibility(1.0f, 1.0f);
+    }
+    rxWorld.AddBulletSound(iFirerTeam == GLYNT_TEAM_USARMY ? 5u : 2u, m_uOwner, pxFirer->GetPosition(), xHit.m_xPosition);
+}
+
+void GLYNT_ServerInventory_System::CreateProjectile(const GLYNT_Attack_Launch& xLaunch, GLYNT_Weapon_Type eWeapon)
+{
+    u16 uClassification = GLYNTEntityClass_Grenade;
+    switch (eWeapon)
+    {
+    case GLYNT_WEAPON_M16_M203:
+    case GLYNT_WEAPON_CAR15_M203: uClassification = GLYNTEntityClass_M203Grenade; break;
+    case GLYNT_WEAPON_SATCHEL: uClassification = GLYNTEntityClass_SatchelCharge; break;
+    case GLYNT_WEAPON_CLAYMORE: uClassification = GLYNTEntityClass_Claymore; break;
+    case GLYNT_WEAPON_AT4:
+    case GLYNT_WEAPON_RPG:
+    case GLYNT_WEAPON_TWIN_GUN: uClassification = GLYNTEntityClass_BazookaShell; break;
+    case GLYNT_WEAPON_MEDIPACK: uClassification = GLYNTEntityClass_Medipack; break;
+    case GLYNT_WEAPON_AMMO_BAG: uClassification = GLYNTEntityClass_AmmoPack; break;
+    case GLYNT_WEAPON_FRAG_GRENADE:
+    case GLYNT_WEAPON_FLASH_GRENADE:
+    case GLYNT_WEAPON_SMOKE_GRENADE:
+    case GLYNT_WEAPON_ROCK: uClassification = GLYNTEntityClass_Grenade; break;
+    default:
+        TEVRA_FAIL("Don't know what kind of projectile to create for this weapon. Will make frag grenade");
+        break;
+    }
+    GLYNT_ServerInventory_World::Get().CreateProjectile(uClassification, xLaunch.m_xStart, xLaunch.m_xDirection,
+                                                       xLaunch.m_fSpeed, m_uOwner, xLaunch.m_uTarget, eWeapon);
+    switch (eWeapon)
+    {
+    case GLYNT_WEAPON_M16_M203:
+    case GLYNT_WEAPON_CAR15_M203:
+    case GLYNT_WEAPON_AT4:
+    case GLYNT_WEAPON_FRAG_GRENADE:
+    case GLYNT_WEAPON_FLASH_GRENADE:
+    case GLYNT_WEAPON_SMOKE_GRENADE:
+    case GLYNT_WEAPON_RPG: m_fTimeSinceLastShot = 0.0f; break;
+    default: break;
+    }
+}
+
+void GLYNT_ServerInventory_System::DetonateSatchels()
+{
+    GLYNT_ServerInventory_World::Get().DetonateSatchels(m_uOwner);
+}
+
+void GLYNT_ServerInventory_System::ApplyMedikit(Tevra_Guid uPatient, s32 iMode)
+{
+    if (!TEVRA_VERIFY(iMode == MEDIKIT_FINAL_DOSE || iMode == MEDIKIT_STEP,
+                      "Oupsy daisy. Applyuing medikit with something else than a medikit."))
+        return;
+    GLYNT_ServerPlayerLink* pxMedic = GLYNT_ServerPlayerLink::Find(m_uOwner);
+    GLYNT_ServerPlayerLink* pxPatient = GLYNT_ServerPlayerLink::Find(uPatient);
+    if (!pxMedic || !pxPatient)
+    {
+        Tevra_NetTransport_System::LogRemote("%s\n", "Invalid victim or medic.");
+        return;
+    }
+    if (pxMedic->GetPlayerSkill() != SKILL_MEDIC)
+    {
+        Tevra_NetTransport_System::LogRemote("%s\n", "Someone other than a medic try to use a medikit. Cheating???");
+        return;
+    }
+    const s32 iState = pxPatient->GetPlayerStateValue();
+    if (!pxMedic->IsPlayerInPlay(false) || (iState != PLAYERSTATE_PLAYING && iState != PLAYERSTATE_CALLMEDIC))
+        return;
+    const Tevra_Vector_3 xMedic = pxMedic->GetNetworkPosition();
+    const Tevra_Vector_3 xPatient = pxPatient->GetNetworkPosition();
+    const Tevra_Vector_3 xD(xMedic.x - xPatient.x, xMedic.y - xPatient.y, xMedic.z - xPatient.z);
+    if (!(xD.DotProduct(xD) <= MEDIC_RANGE_SQUARED))
+    {
+        Tevra_NetTransport_System::LogRemote("%s\n", "Player and Medic too far apart. Cheating?");
+        return;
+    }
+    // The host times the syringe: steps only while it is in use, one for each tenth of the use time passed, and
+    // the final dose once the whole use time has passed.
+    const f32 fUseTime = GetSyringeUseTime();
+    if (!(m_fUseElapsed < NEVER))
+    {
+        Tevra_NetTransport_System::LogRemote("%s\n", "Syringe used without being started. Cheating?");
+        return;
+    }
+    const f32 fElapsed = m_fUseElapsed + USE_TIME_SLACK;
+    if (iMode == MEDIKIT_STEP)
+    {
+        const u32 uAllowed = fUseTime > 0.0f ? static_cast<u32>(fElapsed * 10.0f / fUseTime) : 10u;
+        if (m_uMedicSteps >= uAllowed || m_uMedicSteps >= 10)
+        {
+            Tevra_NetTransport_System::LogRemote("%s\n", "Syringe steps faster than its use time. Cheating?");
+            return;
+        }
+        ++m_uMedicSteps;
+    }
+    else if (fElapsed < fUseTime)
+    {
+        Tevra_NetTransport_System::LogRemote("%s\n", "Syringe finished before its use time. Cheating?");
+        return;
+    }
+
+    const bool bHostile = GLYNT_Teams::AreHostile(pxMedic->GetPlayerTeam(), pxPatient->GetPlayerTeam());
+    f32 fAmount = 0.0f;
+    bool bHealed = false;
+    bool bRevived = false;
+    bool bFinishedOff = false;
+    if (iState == PLAYERSTATE_PLAYING)
+    {
+        if (bHostile)
+        {
+            // The client never sends a dose for an enemy; killing him with it would be a free silent kill.
+            Tevra_NetTransport_System::LogRemote("%s\n", "Silent kill should have been prevented on client");
+            return;
+        }
+        const f32 fHealth = pxPatient->GetPlayerHealth();
+        const f32 fMax = pxPatient->GetPlayerMaxHealth();
+        const f32 fRaised = fHealth + (iMode == MEDIKIT_FINAL_DOSE ? 100.0f : 10.0f);
+        const f32 fNew = fRaised < fMax ? fRaised : fMax;
+        if (fNew > fHealth)
+        {
+            pxPatient->RaisePlayerHealth(fNew);
+            fAmount = fNew - fHealth;
+        }
+        bHealed = true;
+    }
+    else
+    {
+        if (iMode != MEDIKIT_FINAL_DOSE)
+            return;
+        if (bHostile)
+        {
+            pxPatient->RequestPlayerState(PLAYERSTATE_DYING, 0);
+            bFinishedOff = true;
+        }
+        else
+        {
+            pxPatient->RequestPlayerState(PLAYERSTATE_RESPAWNING, SPAWN_TARGET_REVIVE);
+            bRevived = true;
+        }
+        fAmount = 100.0f;
+    }
+    if (iMode == MEDIKIT_FINAL_DOSE)
+    {
+        m_fUseElapsed = NEVER;
+        m_uMedicSteps = 0;
+    }
+    GLYNT_ServerInventory_World::Get().RecordItemStats(m_uOwner, uPatient, fAmount, bHealed, bRevived, false,
+                                                      bFinishedOff);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Save data
+// ---------------------------------------------------------------------------------------------------------------
+
+void GLYNT_ServerInventory_System::SaveChunk(Tevra_RecordWriter& rxWriter) const
+{
+    static_assert(SAVE_BLOCK_SIZE % 2 == 0, "Odd byte written in inventory system not handled. Need padding");
+    for (u16 usCount : m_ausAmmosInventory)
+        rxWriter.WriteU16(usCount);
+    rxWriter.WriteS32(m_eCurrentWeapon);
+    rxWriter.WriteU16(m_ausSpecialItemsInventory[0]);
+    for (const WeaponCount& rxWeapon : m_axWeaponsInventory)
+    {
+        rxWriter.WriteU16(rxWeapon.usNumHeld);
+        rxWriter.WriteU16(rxWeapon.usPrimaryLoadedAmmo);
+        rxWriter.WriteU16(rxWeapon.usSecondaryLoadedAmmo);
+    }
+    rxWriter.WriteS32(m_iRefillFlag);
+    if (SAVE_BLOCK_SIZE % 4 != 0)
+        rxWriter.WriteU16(0);
+}
+
+bool GLYNT_ServerInventory_System::LoadChunk(Tevra_RecordReader& rxReader)
+{
+    u16 ausAmmo[GLYNT_NUM_AMMOS];
+    for (u16& rusCount : ausAmmo)
+        rusCount = rxReader.ReadU16();
+    const s32 eCurrent = rxReader.ReadS32();
+    const u16 usSpecial = rxReader.ReadU16();
+    WeaponCount axWeapons[GLYNT_NUM_REAL_WEAPONS];
+    for (WeaponCount& rxWeapon : axWeapons)
+    {
+        rxWeapon.usNumHeld = rxReader.ReadU16();
+        rxWeapon.usPrimaryLoadedAmmo = rxReader.ReadU16();
+        rxWeapon.usSecondaryLoadedAmmo = rxReader.ReadU16();
+    }
+    const s32 iRefill = rxReader.ReadS32();
+    if (SAVE_BLOCK_SIZE % 4 != 0)
+        rxReader.Skip(2);
+    if (!TEVRA_VERIFY(!rxReader.Failed(), "inventory save block cut short"))
+        return false;
+    bool bValid = GLYNT_IsRealWeapon(eCurrent) && (iRefill == 0 || iRefill == 1);
+    for (s32 i = 0; i < GLYNT_NUM_AMMOS && bValid; ++i)
+        bValid = ausAmmo[i] <= GLYNT_Weapon_Properties::GetMaxHeld(GLYNT_INVENTORY_AMMO, i);
+    for (s32 i = 0; i < GLYNT_NUM_REAL_WEAPONS && bValid; ++i)
+    {
+        const GLYNT_Weapon_Properties* pxProperties = GLYNT_Weapon_Properties::GetProperties(i);
+        bValid = pxProperties && axWeapons[i].usNumHeld <= pxProperties->m_uMaxHeld;
+    }
+    if (!TEVRA_VERIFY(bValid, "inventory save block holds values an inventory cannot hold"))
+        return false;
+    for (s32 i = 0; i < GLYNT_NUM_AMMOS; ++i)
+        m_ausAmmosInventory[i] = ausAmmo[i];
+    m_eCurrentWeapon = eCurrent;
+    m_ausSpecialItemsInventory[0] = usSpecial;
+    m_uWeaponCount = 0;
+    for (s32 i = 0; i < GLYNT_NUM_REAL_WEAPONS; ++i)
+    {
+        m_axWeaponsInventory[i] = axWeapons[i];
+        const GLYNT_Weapon_Properties* pxProperties = GLYNT_Weapon_Properties::GetProperties(i);
+        if (axWeapons[i].usNumHeld && (pxProperties->m_eSlot == GLYNT_WEAPON_SLOT_PRIMARY ||
+                                       pxProperties->m_eSlot == GLYNT_WEAPON_SLOT_SIDEARM))
+            m_uWeaponCount += axWeapons[i].usNumHeld;
+    }
+    m_iRefillFlag = iRefill;
+    return true;
+}

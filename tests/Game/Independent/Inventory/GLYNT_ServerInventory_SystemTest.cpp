@@ -1,0 +1,532 @@
+// The host's inventory: it believes no claim of a client it cannot check (the cheat table of the attack message,
+// reloads, weapon changes, given weapons and requested items), applies validated shots by the damage rules, times
+// the syringe, and saves its counts.
+
+#include "Game/Independent/Inventory/GLYNT_ServerInventory_System.h"
+#include "Game/Independent/Core/GLYNT_Core_Data.h"
+#include "Game/Independent/Core/GLYNT_Core_Data_GameRules.h"
+#include "Game/Independent/Inventory/GLYNT_Inventory_Messages.h"
+#include "Game/Independent/Inventory/GLYNT_Weapon_Properties.h"
+#include "Game/Independent/Multiplayer/GLYNT_NetworkSecurity.h"
+#include "Game/Independent/Network/GLYNT_MessageIds.h"
+#include "Independent/Core/Tevra_BitPacker.h"
+#include "Independent/Core/Tevra_ClassifiedList_System.h"
+#include "Independent/Core/Tevra_RecordBytes.h"
+#include "Independent/Entity/Tevra_Entity_System.h"
+#include "Independent/Network/Tevra_Message.h"
+#include "Independent/Network/Tevra_Network.h"
+
+#include "Support/AssertCapture.h"
+#include "Support/FakeNetworkTransport.h"
+#include "Support/FakeServerPlayer.h"
+#include "Support/RemoteReportCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr Tevra_Guid HOST_PLAYER = 1000;
+constexpr Tevra_Guid FIRER = 1001;   // machine 1
+constexpr Tevra_Guid VICTIM = 1002;  // machine 2
+
+// No relative positions: every hit travels absolute.
+class AbsoluteEntities : public GLYNT_Attack_Entities
+{
+public:
+    AbsoluteEntities() { GLYNT_Attack_Entities::Set(this); }
+    ~AbsoluteEntities() override { GLYNT_Attack_Entities::Set(nullptr); }
+    bool GetRelativeBase(Tevra_Guid, Tevra_Vector_3&) const override { return false; }
+    bool HasBones(Tevra_Guid uEntity) const override { return uEntity >= 1000 && uEntity <= 99999; }
+    bool IsDedicatedServer() const override { return false; }
+};
+
+class RecordingWorld : public GLYNT_ServerInventory_World
+{
+public:
+    RecordingWorld() { GLYNT_ServerInventory_World::Set(this); }
+    ~RecordingWorld() override { GLYNT_ServerInventory_World::Set(nullptr); }
+    bool IsCivilian(Tevra_Guid uHuman) const override { return uHuman == m_uCivilian; }
+    bool GetSeaLevel(f32& rfSeaLevel) const override
+    {
+        rfSeaLevel = 0.0f;
+        return m_bSea;
+    }
+    void PlaySound(u32 uSoundId, f32, Tevra_Guid) override { m_xSounds.push_back(uSoundId); }
+    void AddBulletSound(u32 uList, Tevra_Guid, const Tevra_Vector_3&, const Tevra_Vector_3&) override
+    {
+        m_xBulletLists.push_back(uList);
+    }
+
+    Tevra_Guid m_uCivilian = 0;
+    bool m_bSea = false;
+    std::vector<u32> m_xSounds;
+    std::vector<u32> m_xBulletLists;
+};
+
+bool IgnoreMessage(Tevra_Message*)
+{
+    return true;
+}
+
+GLYNT_Attack_Data Word(GLYNT_Weapon_Type eWeapon, u32 uType, u32 uRounds, u32 uAmmo, u32 uAttacks = 1)
+{
+    GLYNT_Attack_Data xWord;
+    xWord.SetWeaponUsed(eWeapon);
+    xWord.SetPrimaryFire(true);
+    xWord.SetRoundsUsed(uRounds);
+    xWord.SetAttacksMade(uAttacks);
+    xWord.SetAppendedDataType(uType);
+    xWord.SetAmmoCount(uAmmo);
+    return xWord;
+}
+
+GLYNT_Attack_Hit Hit(Tevra_Guid uEntity, const Tevra_Vector_3& xSource, const Tevra_Vector_3& xEntity)
+{
+    GLYNT_Attack_Hit xHit;
+    xHit.m_xNormal = {0.0f, -1.0f, 0.0f};
+    xHit.m_xPosition = xEntity;
+    xHit.m_uHitEntity = uEntity;
+    xHit.m_fDamageFactor = 1.0f;
+    xHit.m_iHitBoneID = 4;
+    xHit.m_bHasSourcePosition = true;
+    xHit.m_xSourcePosition = xSource;
+    xHit.m_bHasEntityPosition = uEntity >= 1000;
+    xHit.m_xEntityPosition = xEntity;
+    return xHit;
+}
+
+std::vector<u8> Compressed(GLYNT_AttackMessage xMessage)
+{
+    Tevra_BitPacker xPacker(1024);
+    EXPECT_TRUE(xMessage.WriteCompressed(xPacker, true));
+    const u8* pData = nullptr;
+    u32 uSize = 0;
+    EXPECT_TRUE(xPacker.GetPackedData(&pData, &uSize));
+    return std::vector<u8>(pData, pData + uSize);
+}
+
+std::vector<u8> Bytes(std::initializer_list<u8> xBytes)
+{
+    return std::vector<u8>(xBytes);
+}
+
+// A host (player 1000) over the external network with machine 1 holding the firer 1001 (team 4, at (10, -1, 10))
+// and machine 2 the victim 1002 (team 5). The firer's server inventory holds an M16.
+class ServerInventoryTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Tevra_ClassifiedList_System::Initialise();
+        m_pxTransport = std::make_unique<FakeNetworkTransport>();
+        ASSERT_TRUE(Tevra_Network::Start(true, true, IgnoreMessage, IgnoreMessage, 1, 8, 4, nullptr));
+        for (u32 u = 0; u < 2; ++u)
+        {
+            const s32 iMachine = Tevra_Network::TakeMachineHandle(1);
+            Tevra_Network::OnMachineConnected(static_cast<u32>(iMachine), 1, 0x7F000001, 4000, nullptr, 0);
+        }
+        Tevra_Entity_System::Init();
+        GLYNT_NetworkSecurity::Initialise();
+        m_pxFirer = Add(FIRER, 4, GLYNTEntityClass_Player, FIRER_AT);
+        m_pxVictim = Add(VICTIM, 5, GLYNTEntityClass_Player, VICTIM_AT);
+        m_pxInventory = new GLYNT_ServerInventory_System(FIRER);
+        m_pxFirer->SetServerInventory(m_pxInventory);
+        Arm(*m_pxInventory, GLYNT_WEAPON_M16, 7);
+        GLYNT_Core_Data::Get().GetCurrentGameRules().m_bFriendlyFire = 0;
+    }
+    void TearDown() override
+    {
+        m_xActors.clear();
+        GLYNT_NetworkSecurity::Shutdown();
+        Tevra_Entity_System::Shutdown();
+        m_pxTransport.reset();
+        if (Tevra_Network::IsNetworkInitialised())
+            Tevra_Network::Stop();
+        Tevra_ClassifiedList_System::Shutdown();
+    }
+
+    FakeServerActor* Add(Tevra_Guid uGuid, s32 iTeam, u16 uClassification, const Tevra_Vector_3& xPosition)
+    {
+        m_xActors.push_back(std::make_unique<FakeServerActor>(uGuid, iTeam, uClassification, xPosition));
+        return m_xActors.back().get();
+    }
+    static void Arm(GLYNT_ServerInventory_System& rxInventory, GLYNT_Weapon_Type eWeapon, s32 iLoaded)
+    {
+        rxInventory.Reset();
+        rxInventory.AddWeapon(eWeapon, iLoaded, false);
+        rxInventory.SetCurrentWeapon(eWeapon);
+    }
+    // A message from the firer's machine to the firer, delivered through the front.
+    void FromFirer(u16 uMessageId, const std::vector<u8>& xData, f32 fSentTime = 1.0f, u32 uMachine = 1)
+    {
+        FakeReceive(uMachine, uMessageId, FIRER, FIRER, xData, true, 0, fSentTime);
+        Tevra_Network::Update();
+        Tevra_Network::FlushPending();
+    }
+    u32 Sent(u32 uMachine, u16 uMessageId) const
+    {
+        u32 uCount = 0;
+        for (const FakeSentMessage& rxMessage : m_pxTransport->MessagesTo(uMachine))
+            uCount += rxMessage.uMessageId == uMessageId ? 1 : 0;
+        return uCount;
+    }
+
+    static inline const Tevra_Vector_3 FIRER_AT{10.0f, -1.0f, 10.0f};
+    static inline const Tevra_Vector_3 VICTIM_AT{20.0f, -1.0f, 10.0f};
+    TestClock m_xClock;
+    AbsoluteEntities m_xEntities;
+    RecordingWorld m_xWorld;
+    std::unique_ptr<FakeNetworkTransport> m_pxTransport;
+    std::vector<std::unique_ptr<FakeServerActor>> m_xActors;
+    FakeServerActor* m_pxFirer = nullptr;
+    FakeServerActor* m_pxVictim = nullptr;
+    GLYNT_ServerInventory_System* m_pxInventory = nullptr; // owned by the firer
+};
+} // namespace
+
+TEST_F(ServerInventoryTest, AttackClaimsTheHostCannotBelieveAreRefusedAndNotRelayed)
+{
+    struct Case
+    {
+        const char* pcName;
+        GLYNT_Weapon_Type eWeapon;
+        u32 uLoaded; // c
+        u32 uUsed;   // u
+        u32 uAmmo;   // a
+        bool bUnderWater;
+        u32 uCountAfter;
+        bool bAccepted;
+    };
+    const Case axCases[] = {
+        {"honest: a = 7, u = 3, c = 7", GLYNT_WEAPON_M16, 7, 3, 7, false, 4, true},
+        {"a weapon not held", GLYNT_WEAPON_COLT45, 7, 1, 7, false, 7, false},
+        {"u > c", GLYNT_WEAPON_M16, 4, 5, 5, false, 4, false},
+        {"a > c", GLYNT_WEAPON_M16, 7, 1, 8, false, 7, false},
+        {"a < u", GLYNT_WEAPON_M16, 7, 3, 2, false, 7, false},
+        {"under water", GLYNT_WEAPON_M16, 7, 1, 7, true, 7, false},
+    };
+    f32 fSentTime = 1.0f;
+    for (const Case& rxCase : axCases)
+    {
+        SCOPED_TRACE(rxCase.pcName);
+        Arm(*m_pxInventory, GLYNT_WEAPON_M16, static_cast<s32>(rxCase.uLoaded));
+        m_xWorld.m_bSea = rxCase.bUnderWater;
+        m_pxFirer->SetPosition(rxCase.bUnderWater ? Tevra_Vector_3(10.0f, 3.0f, 10.0f) : FIRER_AT);
+        GLYNT_AttackMessage xAttack;
+        xAttack.m_xWord = Word(rxCase.eWeapon, GLYNT_ATTACKUPDATE_APPENDEDDATA_NONE, rxCase.uUsed, rxCase.uAmmo);
+        m_pxTransport->Clear();
+        RemoteReportCapture xReports;
+        FromFirer(GLYNT_MSG_INVENTORY_ATTACK_MESSAGE, Compressed(xAttack), fSentTime += 1.0f);
+        EXPECT_EQ(m_pxInventory->GetWeaponEntry(GLYNT_WEAPON_M16).usPrimaryLoadedAmmo, rxCase.uCountAfter);
+        EXPECT_EQ(Sent(2, GLYNT_MSG_INVENTORY_ATTACK_MESSAGE), rxCase.bAccepted ? 1u : 0u);
+        EXPECT_EQ(xReports.Count(), rxCase.bAccepted ? 0u : 1u);
+    }
+
+    // An attack sent before the last accepted one is out of order.
+    m_xWorld.m_bSea = false;
+    m_pxFirer->SetPosition(FIRER_AT);
+    Arm(*m_pxInventory, GLYNT_WEAPON_M16, 7);
+    GLYNT_AttackMessage xAttack;
+    xAttack.m_xWord = Word(GLYNT_WEAPON_M16, GLYNT_ATTACKUPDATE_APPENDEDDATA_NONE, 1, 7);
+    FromFirer(GLYNT_MSG_INVENTORY_ATTACK_MESSAGE, Compressed(xAttack), 50.0f);
+    xAttack.m_xWord.SetAmmoCount(6);
+    RemoteReportCapture xReports;
+    FromFirer(GLYNT_MSG_INVENTORY_ATTACK_MESSAGE, Compressed(xAttack), 49.0f);
+    EXPECT_EQ(m_pxInventory->GetWeaponEntry(GLYNT_WEAPON_M16).usPrimaryLoadedAmmo, 6u);
+    EXPECT_EQ(xReports.Count(), 1u);
+}
+
+TEST_F(ServerInventoryTest, BulletsAreValidatedInOrderAndAFalseOneDropsTheRest)
+{
+    GLYNT_AttackMessage xAttack;
+    xAttack.m_xWord = Word(GLYNT_WEAPON_M16, GLYNT_ATTACKUPDATE_APPENDEDDATA_HITS, 2, 7, 2);
+    xAttack.m_axHits[0] = Hit(100777, FIRER_AT, Tevra_Vector_3(0.0f, 0.0f, 0.0f)); // gone from the host
+    xAttack.m_axHits[1] = Hit(VICTIM, FIRER_AT, VICTIM_AT);
+    RemoteReportCapture xReports;
+    FromFirer(GLYNT_MSG_INVENTORY_ATTACK_MESSAGE, Compressed(xAttack), 1.0f);
+    EXPECT_TRUE(m_pxVictim->m_xDamage.empty());
+    EXPECT_EQ(Sent(2, GLYNT_MSG_INVENTORY_ATTACK_MESSAGE), 0u);
+    EXPECT_GE(xReports.Count(), 1u);
+
+    // The same hit alone is applied by the weapon's damage, the hit's factor and bone, and relayed.
+    Arm(*m_pxInventory, GLYNT_WEAPON_M16, 7);
+    xAttack.m_xWord = Word(GLYNT_WEAPON_M16, GLYNT_ATTACKUPDATE_APPENDEDDATA_HITS, 1, 7, 1);
+    xAttack.m_axHits[0] = Hit(VICTIM, FIRER_AT, VICTIM_AT);
+    FromFirer(GLYNT_MSG_INVENTORY_ATTACK_MESSAGE, Compressed(xAttack), 2.0f);
+    ASSERT_EQ(m_pxVictim->m_xDamage.size(), 1u);
+    const GLYNT_DamageRecord& rxDamage = m_pxVictim->m_xDamage[0];
+    const GLYNT_Weapon_Properties* pxM16 = GLYNT_Weapon_Properties::GetProperties(GLYNT_WEAPON_M16);
+    EXPECT_FLOAT_EQ(rxDamage.m_fAmount, pxM16->m_pxBulletProperties->m_fDamage);
+    EXPECT_EQ(rxDamage.m_uDamageType, pxM16->m_pxBulletProperties->m_bArmourPiercing ? 2u : 1u);
+    EXPECT_EQ(rxDamage.m_uAttacker, FIRER);
+    EXPECT_EQ(rxDamage.m_iHitLocation, 4);
+    EXPECT_EQ(Sent(2, GLYNT_MSG_INVENTORY_ATTACK_MESSAGE), 1u);
+    EXPECT_EQ(m_pxFirer->m_uShots, 1u);
+}
+
+TEST_F(ServerInventoryTest, DuringAStallTheHostsShotsSpareRemotePlayers)
+{
+    FakeServerActor* pxHost = Add(HOST_PLAYER, 4, GLYNTEntityClass_Player, Tevra_Vector_3(15.0f, -1.0f, 10.0f));
+    GLYNT_ServerInventory_System* pxInventory = new GLYNT_ServerInventory_System(HOST_PLAYER);
+    pxHost->SetServerInventory(pxInventory);
+    Arm(*pxInventory, GLYNT_WEAPON_M16, 7);
+    auto Fire = [&](f32 fSentTime, u32 uAmmo) {
+        GLYNT_AttackMessage xAttack;
+        xAttack.m_xWord = Word(GLYNT_WEAPON_M16, GLYNT_ATTACKUPDATE_APPENDEDDATA_HITS, 1, uAmmo, 1);
+        xAttack.m_axHits[0] = Hit(VICTIM, pxHost->GetPosition(), VICTIM_AT);
+        const std::vector<u8> xData = Compressed(xAttack);
+        Tevra_Message xMessage;
+        xMessage.Describe(GLYNT_MSG_INVENTORY_ATTACK_MESSAGE, 0, HOST_PLAYER, HOST_PLAYER, fSentTime, xData.data(),
+                          static_cast<u32>(xData.size()), false);
+        EXPECT_TRUE(pxInventory->HandleMessage(&xMessage));
+    };
+    m_xClock.AdvanceMs(2000);
+    GLYNT_NetworkSecurity::Update(2.0f);
+    ASSERT_TRUE(GLYNT_NetworkSecurity::IsActive());
+    Fire(1.0f, 7);
+    EXPECT_TRUE(m_pxVictim->m_xDamage.empty());
+
+    FakeReceive(1, 0x80F0, TEVRA_GUID_SERVER, FIRER, {}, false);
+    Tevra_Network::Update();
+    GLYNT_NetworkSecurity::Update(1.0f);
+    ASSERT_FALSE(GLYNT_NetworkSecurity::IsActive());
+    Fire(2.0f, 6);
+    EXPECT_EQ(m_pxVictim->m_xDamage.size(), 1u);
+}
+
+TEST_F(ServerInventoryTest, TheFriendlyAIHarmsNoPlayerCivilianOrOwnSideButIsStillHeard)
+{
+    FakeServerActor* pxAI = Add(100001, 1, GLYNTEntityClass_NPC, Tevra_Vector_3(0.0f, 0.0f, 0.0f));
+    GLYNT_ServerInventory_System xInventory(100001);
+    Arm(xInventory, GLYNT_WEAPON_M16, 30);
+    FakeServerActor* pxOwnNPC = Add(100002, 1, GLYNTEntityClass_NPC, Tevra_Vector_3(1.0f, 0.0f, 0.0f));
+    FakeServerActor* pxCivilian = Add(100003, 0, GLYNTEntityClass_NPC, Tevra_Vector_3(2.0f, 0.0f, 0.0f));
+    FakeServerActor* pxOwnTruck = Add(100004, 1, GLYNTEntityClass_WheeledVehicle, Tevra_Vector_3(3.0f, 0.0f, 0.0f));
+    FakeServerActor* pxEnemy = Add(100005, 2, GLYNTEntityClass_NPC, Tevra_Vector_3(4.0f, 0.0f, 0.0f));
+    m_xWorld.m_uCivilian = 100003;
+    for (FakeServerActor* pxTarget : {m_pxVictim, pxOwnNPC, pxCivilian, pxOwnTruck, pxEnemy})
+    {
+        GLYNT_Attack_Hit xHit = Hit(pxTarget->GetGuid(), pxAI->GetPosition(), pxTarget->GetPosition());
+        xHit.m_fDamageFactor = 1.0f;
+        xInventory.ApplyBullet(xHit, true);
+    }
+    EXPECT_TRUE(m_pxVictim->m_xDamage.empty());
+    EXPECT_TRUE(pxOwnNPC->m_xDamage.empty());
+    EXPECT_TRUE(pxCivilian->m_xDamage.empty());
+    EXPECT_TRUE(pxOwnTruck->m_xDamage.empty());
+    ASSERT_EQ(pxEnemy->m_xDamage.size(), 1u);
+    EXPECT_FLOAT_EQ(pxEnemy->m_xDamage[0].m_fAmount,
+                    GLYNT_Weapon_Properties::GetProperties(GLYNT_WEAPON_M16)->m_pxBulletProperties->m_fDamage * 0.5f);
+    EXPECT_EQ(m_xWorld.m_xBulletLists, std::vector<u32>(5, 5u));
+}
+
+TEST_F(ServerInventoryTest, AKnifeHitKeepsTheTimeSinceTheLastShot)
+{
+    const GLYNT_Attack_Hit xHit = Hit(VICTIM, FIRER_AT, VICTIM_AT);
+    Arm(*m_pxInventory, GLYNT_WEAPON_KNIFE, 1);
+    m_pxInventory->ApplyBullet(xHit, true);
+    EXPECT_EQ(m_pxInventory->GetTimeSinceLastShot(), GLYNT_ServerInventory_System::NEVER);
+    EXPECT_EQ(m_pxInventory->GetRefillFlag(), 1);
+    EXPECT_EQ(m_pxVictim->m_xDamage.back().m_uDamageType, 6u);
+    Arm(*m_pxInventory, GLYNT_WEAPON_AK47, 30);
+    m_pxInventory->ApplyBullet(xHit, false); // the rifle's stab
+    EXPECT_EQ(m_pxInventory->GetTimeSinceLastShot(), 0.0f);
+    EXPECT_EQ(m_pxInventory->GetRefillFlag(), 0);
+    EXPECT_EQ(m_pxVictim->m_xDamage.back().m_uDamageType, 9u);
+    EXPECT_EQ(m_pxVictim->m_xDamage.back().m_fAmount, 60.0f);
+}
+
+TEST_F(ServerInventoryTest, AReloadIsCutToThePool)
+{
+    const GLYNT_Weapon_Properties* pxM16 = GLYNT_Weapon_Properties::GetProperties(GLYNT_WEAPON_M16);
+    const u32 uMagazine = pxM16->m_pxFireProperties->m_uMagazineSize;
+    ASSERT_GE(uMagazine, 30u);
+    Arm(*m_pxInventory, GLYNT_WEAPON_M16, 0);
+    u32 uPool = 30;
+    m_pxInventory->TransferAmmo(GLYNT_AMMO_RIFLE, uPool);
+    RemoteReportCapture xReports;
+    FromFirer(GLYNT_MSG_INVENTORY_RELOAD, Bytes({40, 0}));
+    EXPECT_EQ(m_pxInventory->GetWeaponEntry(GLYNT_WEAPON_M16).usPrimaryLoadedAmmo, 30u);
+    EXPECT_EQ(m_pxInventory->GetAmmo(GLYNT_AMMO_RIFLE), 0u);
+    EXPECT_EQ(xReports.Count(), 1u);
+    EXPECT_EQ(Sent(1, GLYNT_MSG_INVENTORY_RELOAD_ACK), 1u);
+}
+
+TEST_F(ServerInventoryTest, WeaponsAndRoundsAreGivenOnlyForWhatTheHostSawTaken)
+{
+    auto Type = [](u32 uType, bool bWide) {
+        std::vector<u8> xData = LittleEndian32({uType});
+        if (bWide)
+            xData.insert(xData.end(), {0xFF, 0xFF, 0xFF, 0xFF});
+        return xData;
+    };
+    const u32 uShotgunBefore = m_pxInventory->GetCount(GLYNT_INVENTORY_WEAPON, GLYNT_WEAPON_SHOTGUN);
+    {
+        RemoteReportCapture xReports;
+        FromFirer(GLYNT_MSG_INVENTORY_GIVE_WEAPON, Type(GLYNT_WEAPON_SHOTGUN, true));
+        FromFirer(GLYNT_MSG_INVENTORY_GIVE_WEAPON, Type(60, false));
+        // The pick-up swap to a weapon no pickup gave: no weapon, no acknowledgement, no count wrapped.
+        FromFirer(GLYNT_MSG_INVENTORY_CHANGE_WEAPON, Bytes({GLYNT_WEAPON_SHOTGUN, 0, 0, 0, 1, 0, 0, 0}));
+        FromFirer(GLYNT_MSG_INVENTORY_REQUEST_ITEM, Bytes({GLYNT_INVENTORY_AMMO, GLYNT_AMMO_PISTOL, 50, 0}));
+        FromFirer(GLYNT_MSG_INVENTORY_REQUEST_ITEM, Bytes({GLYNT_INVENTORY_AMMO, 4, 50, 0}));
+        FromFirer(GLYNT_MSG_INVENTORY_REQUEST_ITEM, Bytes({GLYNT_INVENTORY_WEAPON, GLYNT_WEAPON_M16, 1, 0}));
+        EXPECT_EQ(xReports.Count(), 6u);
+    }
+    EXPECT_EQ(m_pxInventory->GetCount(GLYNT_INVENTORY_WEAPON, GLYNT_WEAPON_SHOTGUN), uShotgunBefore);
+    EXPECT_EQ(m_pxInventory->GetCount(GLYNT_INVENTORY_WEAPON, GLYNT_WEAPON_M16), 1u);
+    EXPECT_EQ(m_pxInventory->GetAmmo(GLYNT_AMMO_PISTOL), 0u);
+    EXPECT_EQ(Sent(1, GLYNT_MSG_INVENTORY_CHANGE_WEAPON_ACK), 0u);
+    EXPECT_EQ(m_pxInventory->GetCurrentWeapon(), GLYNT_WEAPON_M16);
+
+    // Both forms of GIVE_WEAPON work against a pickup the host saw taken, once each.
+    for (const bool bWide : {false, true})
+    {
+        SCOPED_TRACE(bWide);
+        Arm(*m_pxInventory, GLYNT_WEAPON_COLT45, 7);
+        m_pxInventory->GrantPickup(GLYNT_WEAPON_SHOTGUN, 8);
+        FromFirer(GLYNT_MSG_INVENTORY_GIVE_WEAPON, Type(GLYNT_WEAPON_SHOTGUN, bWide));
+        EXPECT_EQ(m_pxInventory->GetCount(GLYNT_INVENTORY_WEAPON, GLYNT_WEAPON_SHOTGUN), 1u);
+        RemoteReportCapture xReports;
+        FromFirer(GLYNT_MSG_INVENTORY_GIVE_WEAPON, Type(GLYNT_WEAPON_M16, bWide));
+        EXPECT_EQ(m_pxInventory->GetCount(GLYNT_INVENTORY_WEAPON, GLYNT_WEAPON_M16), 0u);
+        EXPECT_EQ(xReports.Count(), 1u);
+    }
+    EXPECT_EQ(Sent(1, GLYNT_MSG_INVENTORY_COLLECT_WEAPON), 2u);
+
+    // The pick-up swap against a pickup: the new weapon replaces the current one, with its ammunition.
+    Arm(*m_pxInventory, GLYNT_WEAPON_M16, 7);
+    m_pxInventory->GrantPickup(GLYNT_WEAPON_SHOTGUN, 8);
+    FromFirer(GLYNT_MSG_INVENTORY_CHANGE_WEAPON, Bytes({GLYNT_WEAPON_SHOTGUN, 0, 0, 0, 1, 0, 0, 0}));
+    EXPECT_EQ(m_pxInventory->GetCurrentWeapon(), GLYNT_WEAPON_SHOTGUN);
+    EXPECT_EQ(m_pxInventory->GetCount(GLYNT_INVENTORY_WEAPON, GLYNT_WEAPON_M16), 0u);
+    EXPECT_EQ(Sent(1, GLYNT_MSG_INVENTORY_CHANGE_WEAPON_ACK), 1u);
+
+    // Ammunition up to a granted pickup's rounds; a grant runs out.
+    Arm(*m_pxInventory, GLYNT_WEAPON_M16, 7);
+    m_pxInventory->GrantPickup(GLYNT_WEAPON_M16, 20);
+    FromFirer(GLYNT_MSG_INVENTORY_REQUEST_ITEM, Bytes({GLYNT_INVENTORY_AMMO, GLYNT_AMMO_RIFLE, 21, 0}));
+    EXPECT_EQ(m_pxInventory->GetAmmo(GLYNT_AMMO_RIFLE), 0u) << "more than the pickup held";
+    FromFirer(GLYNT_MSG_INVENTORY_REQUEST_ITEM, Bytes({GLYNT_INVENTORY_AMMO, GLYNT_AMMO_RIFLE, 20, 0}));
+    EXPECT_EQ(m_pxInventory->GetAmmo(GLYNT_AMMO_RIFLE), 20u);
+    m_pxInventory->GrantPickup(GLYNT_WEAPON_M16, 20);
+    m_pxInventory->Update(GLYNT_ServerInventory_System::GRANT_SECONDS + 0.1f);
+    FromFirer(GLYNT_MSG_INVENTORY_REQUEST_ITEM, Bytes({GLYNT_INVENTORY_AMMO, GLYNT_AMMO_RIFLE, 20, 0}));
+    EXPECT_EQ(m_pxInventory->GetAmmo(GLYNT_AMMO_RIFLE), 20u);
+
+    // The host's own give (the console's) needs no grant; only the firer's machine speaks for the firer.
+    Tevra_Message xLocal;
+    const std::vector<u8> xData = Type(GLYNT_WEAPON_M16, false);
+    xLocal.Describe(GLYNT_MSG_INVENTORY_GIVE_WEAPON, 0, FIRER, FIRER, 0.0f, xData.data(), 4, true);
+    Arm(*m_pxInventory, GLYNT_WEAPON_COLT45, 7);
+    EXPECT_TRUE(m_pxInventory->HandleMessage(&xLocal));
+    EXPECT_EQ(m_pxInventory->GetCount(GLYNT_INVENTORY_WEAPON, GLYNT_WEAPON_M16), 1u);
+    EXPECT_EQ(m_xWorld.m_xSounds.back(), GLYNT_ServerInventory_System::GIVE_WEAPON_SOUND);
+    m_pxInventory->GrantPickup(GLYNT_WEAPON_SHOTGUN, 8);
+    RemoteReportCapture xReports;
+    FromFirer(GLYNT_MSG_INVENTORY_GIVE_WEAPON, Type(GLYNT_WEAPON_SHOTGUN, false), 1.0f, 2);
+    EXPECT_EQ(m_pxInventory->GetCount(GLYNT_INVENTORY_WEAPON, GLYNT_WEAPON_SHOTGUN), 0u);
+    EXPECT_GE(xReports.Count(), 1u);
+}
+
+TEST_F(ServerInventoryTest, ASecondCopyOfAOneOnlyWeaponBecomesAmmunition)
+{
+    const GLYNT_Weapon_Properties* pxM16 = GLYNT_Weapon_Properties::GetProperties(GLYNT_WEAPON_M16);
+    ASSERT_EQ(pxM16->m_uMaxHeld, 1u);
+    Arm(*m_pxInventory, GLYNT_WEAPON_M16, 7);
+    EXPECT_TRUE(m_pxInventory->AddWeapon(GLYNT_WEAPON_M16, -1, true));
+    EXPECT_EQ(m_pxInventory->GetCount(GLYNT_INVENTORY_WEAPON, GLYNT_WEAPON_M16), 1u);
+    EXPECT_EQ(m_pxInventory->GetAmmo(GLYNT_AMMO_RIFLE), pxM16->m_pxFireProperties->m_uMagazineSize);
+    Tevra_Network::FlushPending();
+    EXPECT_EQ(Sent(1, GLYNT_MSG_INVENTORY_COLLECT_ITEM), 1u);
+}
+
+TEST_F(ServerInventoryTest, TheSyringeHealsFriendsRevivesTheFallenAndNeverKills)
+{
+    m_pxFirer->m_iSkill = 0; // a medic
+    m_pxVictim->m_iTeam = 4;
+    m_pxVictim->SetPosition(Tevra_Vector_3(12.0f, -1.0f, 10.0f));
+    m_pxVictim->SetHealth(50.0f);
+    Arm(*m_pxInventory, GLYNT_WEAPON_SYRINGE, 1);
+    auto Dose = [&](bool bFinal) {
+        GLYNT_AttackMessage xAttack;
+        xAttack.m_xWord = Word(GLYNT_WEAPON_SYRINGE, GLYNT_ATTACKUPDATE_APPENDEDDATA_GUID, 1, 1);
+        xAttack.m_xWord.SetPrimaryFire(bFinal);
+        xAttack.m_auGuids[0] = VICTIM;
+        static f32 s_fTime = 0.0f;
+        FromFirer(GLYNT_MSG_INVENTORY_ATTACK_MESSAGE, Compressed(xAttack), s_fTime += 0.01f);
+    };
+
+    // Without a use started, and steps faster than the use time, nothing heals.
+    Dose(false);
+    EXPECT_EQ(m_pxVictim->GetHealth(), 50.0f);
+    FromFirer(GLYNT_MSG_INVENTORY_USE_START, {});
+    m_pxInventory->Update(0.2f);
+    for (u32 u = 0; u < 5; ++u)
+        Dose(false);
+    EXPECT_LT(m_pxVictim->GetHealth(), 50.0f + 5 * 10.0f);
+    EXPECT_GT(m_pxVictim->GetHealth(), 50.0f);
+    const f32 fAfterSteps = m_pxVictim->GetHealth();
+    Dose(true); // the final dose too early
+    EXPECT_EQ(m_pxVictim->GetHealth(), fAfterSteps);
+    m_pxInventory->Update(1.25f);
+    Dose(true);
+    EXPECT_EQ(m_pxVictim->GetHealth(), 100.0f);
+
+    // A friend calling for a medic is revived where he lies; a hostile patient is not killed.
+    m_pxVictim->m_iState = 6;
+    FromFirer(GLYNT_MSG_INVENTORY_USE_START, {});
+    m_pxInventory->Update(1.5f);
+    Dose(true);
+    ASSERT_EQ(m_pxVictim->m_xRequests.size(), 1u);
+    EXPECT_EQ(m_pxVictim->m_xRequests[0], std::make_pair(2, 3));
+    m_pxVictim->m_iState = 4;
+    m_pxVictim->m_iTeam = 5;
+    m_pxVictim->m_xRequests.clear();
+    FromFirer(GLYNT_MSG_INVENTORY_USE_START, {});
+    m_pxInventory->Update(1.5f);
+    Dose(true);
+    EXPECT_TRUE(m_pxVictim->m_xRequests.empty());
+    EXPECT_EQ(m_pxVictim->GetHealth(), 100.0f);
+}
+
+TEST_F(ServerInventoryTest, TheSaveBlockKeepsTheCountsAndRefusesWhatNoInventoryHolds)
+{
+    Arm(*m_pxInventory, GLYNT_WEAPON_M16, 17);
+    u32 uPool = 90;
+    m_pxInventory->TransferAmmo(GLYNT_AMMO_RIFLE, uPool);
+    std::vector<u8> xBlock(GLYNT_ServerInventory_System::GetChunkBufferSize());
+    ASSERT_EQ(xBlock.size(), 312u);
+    Tevra_RecordWriter xWriter(xBlock.data(), static_cast<u32>(xBlock.size()));
+    m_pxInventory->SaveChunk(xWriter);
+    ASSERT_FALSE(xWriter.Failed());
+    EXPECT_EQ(xWriter.GetPosition(), 312u);
+
+    GLYNT_ServerInventory_System xLoaded(FIRER);
+    Tevra_RecordReader xReader(xBlock.data(), static_cast<u32>(xBlock.size()));
+    ASSERT_TRUE(xLoaded.LoadChunk(xReader));
+    EXPECT_EQ(xLoaded.GetCurrentWeapon(), GLYNT_WEAPON_M16);
+    EXPECT_EQ(xLoaded.GetWeaponEntry(GLYNT_WEAPON_M16).usPrimaryLoadedAmmo, 17u);
+    EXPECT_EQ(xLoaded.GetAmmo(GLYNT_AMMO_RIFLE), 90u);
+    EXPECT_EQ(xLoaded.GetWeaponCount(), 1u);
+
+    AssertCapture xAsserts;
+    for (const u32 uOffset : {8u, 4u, 14u})
+    {
+        std::vector<u8> xBad = xBlock;
+        // A current weapon of 60, a rifle pool past its maximum, 9 M16s held.
+        if (uOffset == 8)
+            Tevra_WriteLE32(xBad.data() + 8, 60);
+        else if (uOffset == 4)
+            Tevra_WriteLE16(xBad.data(), 60000);
+        else
+            Tevra_WriteLE16(xBad.data() + 14 + 6 * GLYNT_WEAPON_M16, 9);
+        Tevra_RecordReader xBadReader(xBad.data(), static_cast<u32>(xBad.size()));
+        EXPECT_FALSE(xLoaded.LoadChunk(xBadReader));
+        EXPECT_EQ(xLoaded.GetAmmo(GLYNT_AMMO_RIFLE), 90u);
+    }
+    Tevra_RecordReader xShort(xBlock.data(), 200);
+    EXPECT_FALSE(xLoaded.LoadChunk(xShort));
+}
