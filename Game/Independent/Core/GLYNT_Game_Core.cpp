@@ -1,5 +1,6 @@
 #include "Game/Independent/Core/GLYNT_Game_Core.h"
 
+#include "Game/Independent/AI/GLYNT_AI_SoundLists.h"
 #include "Game/Independent/Multiplayer/GLYNT_NetworkSecurity.h"
 
 #include "Game/Independent/Controls/GLYNT_Rumble_System.h"
@@ -224,6 +225,7 @@ void GLYNT_Game_Core::StartGame(bool bStartPlaying)
     SetRulesTimeScale();
     GLYNT_Input::ClearInput();
     GLYNT_NetworkSecurity::Reset();
+    GLYNT_AI_SoundLists::Reset();
 
     GLYNT_Firing_Effects::Reset();
     GLYNT_PFX_SmokeTrail::Reset();

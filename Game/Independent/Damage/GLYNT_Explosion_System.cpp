@@ -8,7 +8,6 @@
 #include "Game/Independent/Damage/GLYNT_Explosion_World.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/GLYNT_ServerEntity_Actor.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_ServerEntity_Human.h"
-#include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_ServerPlayerLink.h"
 #include "Game/Independent/Entity/PhysicalObject/GLYNT_ServerEntity_PhysicalObject.h"
 #include "Game/Independent/Multiplayer/GLYNT_NetworkSecurity.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
@@ -79,17 +78,6 @@ Tevra_Vector_3 Raised(const Tevra_Vector_3& xPoint, f32 fHeight)
 {
     // y grows downward: up is towards smaller y.
     return {xPoint.x, xPoint.y - fHeight, xPoint.z};
-}
-
-// While shot validation is active, a blast set off by the host machine's own player spares the players of other
-// machines (their view of the world may lag the host's).
-bool IsSparedByStallProtection(Tevra_Guid uOwner, Tevra_Guid uTarget)
-{
-    if (!GLYNT_NetworkSecurity::IsActive() || !GLYNT_ServerPlayerLink::Find(uOwner))
-        return false;
-    if (Tevra_Network::FindMachineOfPlayer(uOwner, true) != 0)
-        return false;
-    return GLYNT_ServerPlayerLink::Find(uTarget) && Tevra_Network::FindMachineOfPlayer(uTarget, true) != 0;
 }
 
 // Flash types shock the living humans that see the blast.
@@ -192,7 +180,9 @@ void DamageObjects(const Tevra_Vector_3& xPosition, Tevra_Guid uOwner, u32 uType
         xRecord.m_uSubType = uType;
         xRecord.m_uWeaponType = uWeapon;
         s_pxWorld->OnObjectDamaged(uGuid, xRecord);
-        if (IsSparedByStallProtection(uOwner, uGuid))
+        // While the network stalls, a blast of the host machine's own player spares the players of other
+        // machines (their view of the world lags the host's).
+        if (GLYNT_NetworkSecurity::SparesVictim(uOwner, uGuid))
             continue;
         // The bomb site may have changed the world: the object is looked up again.
         pxObject = GLYNT_ServerEntity_PhysicalObject::FindEntity(uGuid, true);

@@ -61,6 +61,10 @@ public:
     // (reported), shows nothing.
     static u32 PlayExplosionEffects(const Tevra_Vector_3& xPosition, const Tevra_Vector_3& xDirection,
                                     u32 uExplosionType);
+    // The same for a type that arrived from another machine inside another record (a level object's create data,
+    // a smoke trail): one outside the table is logged as remote input, not asserted, and shows nothing.
+    static u32 PlayReceivedExplosionEffects(const Tevra_Vector_3& xPosition, const Tevra_Vector_3& xDirection,
+                                            u32 uExplosionType);
     // GLYNT_MSG_EXPLOSION from the host: checked (the host's own, 28 bytes, finite, type 0..19) and shown; a bad one
     // is reported and shows nothing. False for a refused or foreign message.
     static bool HandleClientMessage(Tevra_Message* pxMessage);

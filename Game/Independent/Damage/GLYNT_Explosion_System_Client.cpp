@@ -13,6 +13,7 @@
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"
 #include "Independent/Network/Tevra_Message.h"
+#include "Independent/Network/Tevra_NetTransport_System.h"
 #include "Independent/Network/Tevra_Network_SenderCheck.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_Entity_Effect.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_System.h"
@@ -152,6 +153,17 @@ u32 GLYNT_Explosion_System::PlayExplosionEffects(const Tevra_Vector_3& xPosition
     if (rxType.m_fSurfaceRadius > 0.0f)
         SpawnSurfaceEffects(xPosition, rxType.m_fSurfaceRadius, rxType.m_ucSurfaceSet != 0);
     return uEffectID;
+}
+
+u32 GLYNT_Explosion_System::PlayReceivedExplosionEffects(const Tevra_Vector_3& xPosition,
+                                                         const Tevra_Vector_3& xDirection, u32 uExplosionType)
+{
+    if (!IsValidExplosionType(uExplosionType))
+    {
+        Tevra_NetTransport_System::LogRemote("explosion type %u outside the table ignored", uExplosionType);
+        return 0;
+    }
+    return PlayExplosionEffects(xPosition, xDirection, uExplosionType);
 }
 
 bool GLYNT_Explosion_System::HandleClientMessage(Tevra_Message* pxMessage)

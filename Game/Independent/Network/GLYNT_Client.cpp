@@ -80,7 +80,7 @@ bool GLYNT_Client::IsWithheldWhileJoining(u16 uMessageId)
     case TEVRA_MSG_CLIENTUPDATE_PACKAGE:
     case GLYNT_MSG_CLIENTCREATE:
     case 0x8036: // the attack message
-    case 0x8047: // explosions
+    case GLYNT_MSG_EXPLOSION:
     case 0x804A: // smoke trails
     case 0x8059:
     case 0x805F: // score fragments
@@ -110,7 +110,8 @@ bool GLYNT_Client::HandleMessage(Tevra_Message* pxMessage)
         return GLYNT_Core_State::HandleMessage(pxMessage);
     if (uMessageId >= GLYNT_MSG_GAME_RESTART && uMessageId <= GLYNT_MSG_GAME_RESERVED_8071)
         return GLYNT_Game_State::HandleMessage(pxMessage);
-    if (uMessageId == GLYNT_MSG_INVENTORY_ATTACK_MESSAGE || uMessageId == GLYNT_MSG_SMOKETRAIL)
+    if (uMessageId == GLYNT_MSG_INVENTORY_ATTACK_MESSAGE || uMessageId == GLYNT_MSG_SMOKETRAIL ||
+        uMessageId == GLYNT_MSG_EXPLOSION)
         return s_pfnEffectMessageHandler && s_pfnEffectMessageHandler(pxMessage);
     return false;
 }
