@@ -58,10 +58,10 @@ u32 RandomBelow(u32 uCount)
 }
 
 // Makes a particle effect at the point facing the direction (straight down when the direction is zero); 0 when
-// the effect system cannot make one.
+// the effect system cannot make one. A level whose effects lack the template shows none.
 u32 CreateEffect(const Tevra_Vector_3& xPosition, const Tevra_Vector_3& xDirection, u32 uTemplate)
 {
-    if (!Tevra_PFX_System::IsInitialised())
+    if (!Tevra_PFX_System::IsInitialised() || !Tevra_PFX_System::HasEffectTemplate(uTemplate))
         return 0;
     Tevra_Vector_3 xFacing = xDirection;
     if (xFacing.Normalise() == 0.0f)
@@ -219,7 +219,7 @@ void GLYNT_Explosion_System::SpawnDebris(const Tevra_Vector_3& xPosition, u32 uM
 
 void GLYNT_Explosion_System::SpawnSurfaceEffects(const Tevra_Vector_3& xPosition, f32 fRadius, bool bSet)
 {
-    if (!(fRadius > 0.0f))
+    if (!(fRadius > 0.0f) || !Tevra_Dynamics_System::IsInitialised())
         return;
     // The bursts lean towards the players who may see them.
     Tevra_Vector_3 axPlayers[MAX_CLIENT_PLAYERS];
