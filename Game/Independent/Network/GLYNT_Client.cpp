@@ -112,8 +112,9 @@ bool GLYNT_Client::HandleMessage(Tevra_Message* pxMessage)
         return GLYNT_Game_State::HandleMessage(pxMessage);
     if (uMessageId == GLYNT_MSG_INVENTORY_ATTACK_MESSAGE || uMessageId == GLYNT_MSG_SMOKETRAIL ||
         uMessageId == GLYNT_MSG_EXPLOSION)
-        return s_pfnEffectMessageHandler && s_pfnEffectMessageHandler(pxMessage);
-    return false;
+        return s_pfnEffectMessageHandler ? s_pfnEffectMessageHandler(pxMessage)
+                                         : GLYNT_Server::ReportUnhandled(*pxMessage);
+    return GLYNT_Server::ReportUnhandled(*pxMessage);
 }
 
 void GLYNT_Client::SetEffectMessageHandler(EffectMessageHandler pfnHandler)
@@ -141,14 +142,26 @@ void GLYNT_Client::SetConnectionTimeout(f32 fSeconds)
     Tevra_NetTransport_System::SetTimeout(static_cast<u32>(fSeconds * 1000.0f));
 }
 
+// Whole seconds of silence: 2.9 s reads 2.
 f32 GLYNT_Client::GetLatencyToServer()
 {
-    return Tevra_Network::IsNetworkInitialised() ? Tevra_Network::GetPingSeconds() : 0.0f;
+    if (!Tevra_Network::IsNetworkInitialised() || Tevra_Network::IsServer() ||
+        !Tevra_Network::IsExternalNetworkActive())
+        return 0.0f;
+    return static_cast<f32>(Tevra_Network::GetTimeSinceLastReceived(0) / 1000u);
 }
 
 f32 GLYNT_Client::GetPlayerLatency(Tevra_Guid uPlayer)
 {
-    return Tevra_Network::IsNetworkInitialised() ? static_cast<f32>(Tevra_Network::GetPing(uPlayer)) * 0.001f : 0.0f;
+    if (!Tevra_Network::IsNetworkInitialised() || !Tevra_Network::IsServer() ||
+        !Tevra_Network::IsExternalNetworkActive())
+        return 0.0f;
+    const s32 iMachine = Tevra_Network::FindMachineOfPlayer(uPlayer, true);
+    if (!TEVRA_VERIFY(static_cast<u32>(iMachine) < Tevra_Network::GetMaxNumberOfPlayers(), "Invalid machine."))
+        return INVALID_MACHINE_LATENCY;
+    if (iMachine == 0)
+        return 0.0f;
+    return static_cast<f32>(Tevra_Network::GetTimeSinceLastReceived(iMachine) / 1000u);
 }
 
 bool GLYNT_Client::IsConnected()
