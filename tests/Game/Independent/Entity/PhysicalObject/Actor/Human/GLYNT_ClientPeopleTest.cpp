@@ -5,6 +5,7 @@
 
 #include "Game/Independent/Animation/GLYNT_AnimationTemplate_System.h"
 #include "Game/Independent/Animation/GLYNT_HumanPosableAnimation.h"
+#include "Game/Independent/Controls/GLYNT_AimAssist.h"
 #include "Game/Independent/Core/GLYNT_Core.h"
 #include "Game/Independent/Core/GLYNT_Core_Data.h"
 #include "Game/Independent/Core/GLYNT_Game_Core.h"
@@ -16,6 +17,7 @@
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_PlayerStateRecord.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Independent/Core/Memory/Tevra_New.h"
+#include "Independent/Core/Tevra_LOS.h"
 #include "Independent/Network/Tevra_MessageIds.h"
 
 #include <cmath>
@@ -387,4 +389,55 @@ TEST_F(GLYNT_ClientPeopleTest, TheLocalPlayersCreateMessagePlacesItsControllerAn
     pxPlayer->Destroy();
     GLYNT_Game_Core::Shutdown();
     EXPECT_EQ(GLYNT_Game_Core::GetLocalPlayer(0), nullptr);
+}
+
+// A player down and calling for a medic still answers line tests (a dead one does not); a local player's aim line
+// passing beside a hostile player's upright line tells the aim assist how near it passed.
+TEST_F(GLYNT_ClientPeopleTest, LineTestsFindMedicCallersAndTrackTheCrosshair)
+{
+    GLYNT_ClientHuman_Hooks xHooks = GLYNT_ClientHuman_Hooks::Get();
+    xHooks.pfnIsMultiplayerGame = [] { return true; };
+    GLYNT_ClientHuman_Hooks::Set(xHooks);
+    ASSERT_TRUE(Create(0x8001, PLAYER, PlayerCreate(6, 0.0f, 5)));
+    GLYNT_ClientEntity_Player* pxPlayer = GLYNT_ClientEntity_Player::FindEntity(PLAYER);
+    ASSERT_NE(pxPlayer, nullptr);
+    pxPlayer->Tick(0.1f);
+    const auto Test = [&](const Tevra_Vector_3& xStart, bool bCoarse) {
+        Tevra_LOS_Query xQuery;
+        xQuery.Set(xStart, Tevra_Vector_3(0.0f, 0.0f, 1.0f), TEVRA_GUID_UNREGISTERED);
+        xQuery.m_bCoarse = bCoarse;
+        Tevra_LOS_Result xResult;
+        return pxPlayer->TestLineOfSight(xQuery, xResult);
+    };
+    // The player stands at (5, 0, 5); a line through his chest.
+    EXPECT_TRUE(pxPlayer->IsCallingMedic());
+    EXPECT_TRUE(Test(Tevra_Vector_3(5.0f, -0.3f, 0.0f), true)) << "calling for a medic";
+    pxPlayer->ApplyUpdate(PlayerUpdate(7, 0.0f), 2.0f);
+    EXPECT_FALSE(pxPlayer->IsCallingMedic());
+    EXPECT_FALSE(Test(Tevra_Vector_3(5.0f, -0.3f, 0.0f), true)) << "dead";
+
+    pxPlayer->ApplyUpdate(PlayerUpdate(4, 1.0f), 3.0f);
+    struct Case
+    {
+        s32 iAimingTeam;
+        Tevra_Vector_3 xStart;
+        bool bTarget;
+        bool bSticky;
+    };
+    const Case axCases[] = {
+        {4, Tevra_Vector_3(5.3f, -1.0f, 0.0f), true, true},   // 0.3 m beside him, 5 m away
+        {4, Tevra_Vector_3(5.6f, -1.0f, 0.0f), true, false},  // 0.6 m: a target, no longer sticky
+        {4, Tevra_Vector_3(6.0f, -1.0f, 0.0f), false, false}, // 1 m: nothing
+        {5, Tevra_Vector_3(5.3f, -1.0f, 0.0f), false, false}, // his own team
+        {4, Tevra_Vector_3(5.3f, -1.0f, 4.0f), false, false}, // from within 2 m of his centre
+    };
+    for (const Case& rxCase : axCases)
+    {
+        GLYNT_AimAssist::BeginQuery(rxCase.iAimingTeam, 1.0f, 0);
+        Test(rxCase.xStart, false);
+        EXPECT_EQ(GLYNT_AimAssist::GetBestTarget() == PLAYER, rxCase.bTarget) << rxCase.xStart.x << rxCase.xStart.z;
+        EXPECT_EQ(GLYNT_AimAssist::GetBestStickiness() > 0.0f, rxCase.bSticky) << rxCase.xStart.x;
+        GLYNT_AimAssist::EndQuery();
+    }
+    pxPlayer->Destroy();
 }
