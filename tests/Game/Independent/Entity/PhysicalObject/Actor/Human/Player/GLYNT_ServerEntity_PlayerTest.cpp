@@ -6,6 +6,7 @@
 #include "Game/Independent/Core/GLYNT_Game_State.h"
 #include "Game/Independent/Inventory/GLYNT_ServerInventory_System.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
+#include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_ClassifiedList_System.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Network/Tevra_Message.h"
@@ -103,7 +104,12 @@ protected:
 
     TestClock m_xClock;
     std::unique_ptr<FakeNetworkTransport> m_pxTransport;
-    std::unique_ptr<GLYNT_ServerEntity_Player> m_pxPlayer;
+    // Players are made in the engine's tracked memory, and freed there.
+    struct TrackedDelete
+    {
+        void operator()(GLYNT_ServerEntity_Player* pxPlayer) const { TEVRA_DELETE(pxPlayer); }
+    };
+    std::unique_ptr<GLYNT_ServerEntity_Player, TrackedDelete> m_pxPlayer;
     std::vector<std::unique_ptr<FakeServerActor>> m_xActors;
     GLYNT_Core_Data_GameRules m_xRules;
     f32 m_fSentTime = 0.0f;
