@@ -198,7 +198,8 @@ void GLYNT_ServerEntity_NPC::CreateInventories(bool bWithWeapon, s32 iWeapon)
         const auto pfnCreate = GLYNT_Actor_Hooks::Get().pfnCreateServerInventory;
         SetServerInventory(pfnCreate ? pfnCreate(GetGuid()) : nullptr);
     }
-    SetAIInventory(TEVRA_NEW GLYNT_AIInventory_System(GetGuid(), &m_xInventoryOwner));
+    // The actor frees its inventories with delete.
+    SetAIInventory(new GLYNT_AIInventory_System(GetGuid(), &m_xInventoryOwner));
     if (!bWithWeapon)
         return;
     const GLYNT_Weapon_Properties* pxProperties =
