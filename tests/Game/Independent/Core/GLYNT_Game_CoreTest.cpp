@@ -7,6 +7,10 @@
 #include "Game/Independent/Core/GLYNT_Core_State.h"
 #include "Game/Independent/Core/GLYNT_Game_State.h"
 #include "Game/Independent/Core/GLYNT_Input.h"
+#include "Game/Independent/Entity/Controller/GLYNT_ControllerEntity.h"
+#include "Game/Independent/Entity/Controller/GLYNT_PlayerState_Client.h"
+#include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_ClientEntity_Player.h"
+#include "Independent/Network/Tevra_Network.h"
 #include "Game/Independent/Multiplayer/GLYNT_Multiplayer_SpawnSystem.h"
 #include "Independent/Console/Tevra_CommandConsole.h"
 #include "Independent/Core/Tevra_BoundingBox.h"
@@ -51,6 +55,8 @@ TEST_F(GameFrame, RunsItsStepsInOrderOncePerFrame)
     const std::vector<std::string> xExpected = {
         "GLYNT_Input::EnableInputMask", "GLYNT_NetworkSecurity::Update", "Tevra_CommandConsole::Update", "Tevra_Multiplayer_Comms_System::Update",
         "GLYNT_Pause_States::Update", "Tevra_Network::Update", "Tevra_Entity_System::Update",
+        // the local players: every camera, then every player's controls
+        "GLYNT_ControllerEntity::UpdateCamera", "GLYNT_ControllerEntity::Update",
         "Tevra_Dynamics_System::Update", "Tevra_SpecialFX_System::Update", "GLYNT_Firing_Effects::UpdateStoredShots",
         "GLYNT_PFX_SmokeTrail::UpdateTrails", "wireframe off when leaving", "GLYNT_Corpse_Management::Update",
         "Tevra_Network::Flush",
@@ -60,7 +66,9 @@ TEST_F(GameFrame, RunsItsStepsInOrderOncePerFrame)
         "Tevra_SpecialFX_System::RenderDecals", "Tevra_Entity_System::RenderEntities",
         "Tevra_SpecialFX_System::Render3DDecalBlends", "Tevra_Render::RenderShadowsOntoEnvironment",
         "Tevra_SpecialFX_System::RenderPostEffects",
+        "GLYNT_ControllerEntity::PreRender", // the first-person weapon
         "Tevra_SpecialFX_System::RenderParticlesLate",
+        "GLYNT_ControllerEntity::PostRender", // the HUD
         "Tevra_Sound_System::Update", "Tevra_Timers::UpdateFrameTime"};
     EXPECT_EQ(s_xSteps, xExpected);
 }
@@ -202,4 +210,45 @@ TEST_F(GameFrame, TheOpenConsoleTakesTheGameInputForTheRestOfTheFrame)
     GLYNT_Game_Core::SetTraceHook(nullptr);
     for (u32 uMask : s_xMasks)
         EXPECT_EQ(uMask, GLYNT_Input::ALL_BITS);
+}
+
+// The machine's player is a controller made with the connection under the machine's first player GUID; each level
+// gives it a HUD, which the level's end takes away, and the connection's end frees the controller.
+TEST_F(GameFrame, TheLocalPlayerHasAControllerWithAHUDForEachLevel)
+{
+    GLYNT_Core::SetEnvironmentPath("Depot");
+    ASSERT_TRUE(RunUntil(&PlayingJoined));
+    GLYNT_ControllerEntity* pxPlayer = GLYNT_Game_Core::GetLocalPlayer(0);
+    ASSERT_NE(pxPlayer, nullptr);
+    EXPECT_EQ(GLYNT_Game_Core::GetLocalPlayer(1), nullptr);
+    EXPECT_EQ(pxPlayer->GetGuid(), Tevra_Network::GetClientID());
+    EXPECT_EQ(GLYNT_Game_Core::GetLocalPlayerForEntity(pxPlayer->GetGuid()), pxPlayer);
+    ASSERT_NE(pxPlayer->GetHUD(), nullptr);
+    Frame(10);
+    GLYNT_Game_Core::EndGame();
+    EXPECT_EQ(pxPlayer->GetHUD(), nullptr);
+    GLYNT_Game_Core::StartGame(false);
+    EXPECT_NE(pxPlayer->GetHUD(), nullptr);
+    GLYNT_Game_Core::EndGame();
+    GLYNT_Game_Core::Shutdown();
+    EXPECT_EQ(GLYNT_Game_Core::GetLocalPlayer(0), nullptr);
+}
+
+// With the player state of the controller, the host's state machine brings the joined player into play: his
+// client player and his controller's state reach Playing, and his controller was placed where he spawned.
+TEST_F(GameFrame, TheJoinedPlayerComesIntoPlayWithHisControllerPlaced)
+{
+    GLYNT_ControllerEntity::SetUsePlayerState(true);
+    GLYNT_Core::SetEnvironmentPath("Depot");
+    ASSERT_TRUE(RunUntil(&PlayingJoined));
+    GLYNT_ControllerEntity* pxPlayer = GLYNT_Game_Core::GetLocalPlayer(0);
+    ASSERT_NE(pxPlayer, nullptr);
+    ASSERT_NE(pxPlayer->GetPlayerState(), nullptr);
+    for (u32 u = 0; u < 100 && pxPlayer->GetPlayerState()->GetState() != GLYNT_PLAYERSTATE_PLAYING; ++u)
+        Frame();
+    EXPECT_EQ(pxPlayer->GetPlayerState()->GetState(), GLYNT_PLAYERSTATE_PLAYING);
+    EXPECT_TRUE(pxPlayer->IsActive());
+    EXPECT_NE(GLYNT_ClientEntity_Player::FindEntity(pxPlayer->GetGuid()), nullptr);
+    EXPECT_FALSE(pxPlayer->IsInputDisabled());
+    GLYNT_ControllerEntity::SetUsePlayerState(false);
 }
