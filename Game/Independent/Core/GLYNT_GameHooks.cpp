@@ -3,6 +3,7 @@
 #include "Game/Independent/Animation/GLYNT_Project_AnimTable.h"
 #include "Game/Independent/Animation/GLYNT_Project_Hierarchy.h"
 #include "Game/Independent/ChunkSystem/GLYNT_Chunk_ProjectHandler.h"
+#include "Game/Independent/Damage/GLYNT_Explosion_GameWorld.h"
 #include "Game/Independent/Damage/GLYNT_Explosion_System.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_Factory.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
@@ -94,6 +95,7 @@ void GLYNT_GameHooks::Install()
     GLYNT_Decal_System::FillHooks(xHooks.xDecals);
     Tevra_InstallGameHooks(xHooks);
     GLYNT_Client::SetEffectMessageHandler(&HandleEffectMessage);
+    GLYNT_Explosion_World::Install(&GLYNT_Explosion_GameWorld::GetInstance());
     GLYNT_ServerEntity_StaticObject::Hooks xStaticServer;
     xStaticServer.pfnExplode = &ExplodeStaticObject;
     GLYNT_ServerEntity_StaticObject::SetHooks(xStaticServer);
