@@ -1,6 +1,8 @@
 #include "Game/Independent/Core/GLYNT_Core.h"
 
 #include "Game/Independent/Animation/GLYNT_AnimationTemplate_System.h"
+#include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_ServerEntity_Player.h"
+#include "Game/Independent/Network/GLYNT_Server.h"
 #include "Game/Independent/Core/GLYNT_Core_Data.h"
 #include "Game/Independent/Core/GLYNT_Core_State.h"
 #include "Game/Independent/Core/GLYNT_GameHooks.h"
@@ -191,6 +193,13 @@ void GLYNT_Core::Init()
     xSpawnHooks.pfnCanStandAt = &GLYNT_BoundingBox_System::CanStandAt;
     xSpawnHooks.pfnGetStandingBox = &GLYNT_BoundingBox_System::GetStandingBox;
     GLYNT_Multiplayer_SpawnSystem::SetHooks(xSpawnHooks);
+    // The game's server layer counts the live server players.
+    GLYNT_Server::Hooks xServerHooks = GLYNT_Server::GetHooks();
+    xServerHooks.pfnIsLivePlayer = &GLYNT_ServerEntity_Player::IsLivePlayer;
+    xServerHooks.pfnGetPlayerTeam = &GLYNT_ServerEntity_Player::GetLivePlayerTeam;
+    xServerHooks.pfnGetPlayerInfoName = &GLYNT_ServerEntity_Player::GetLivePlayerName;
+    xServerHooks.pfnGetLivePlayer = &GLYNT_ServerEntity_Player::GetLivePlayer;
+    GLYNT_Server::SetHooks(xServerHooks);
     // Level objects collide with their shapes' boxes or the game's predefined ones.
     Tevra_Dynamic_Extents::SetProjectExtentsHandler(&GLYNT_BoundingBox_System::GetBoundingBoxForObject);
     // Last: the player's settings from the save file.
