@@ -5,6 +5,7 @@
 #include "Game/Independent/ChunkSystem/GLYNT_Chunk_ProjectHandler.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_Factory.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
+#include "Game/Independent/Entity/PhysicalObject/Projectile/GLYNT_Projectile_GameHooks.h"
 #include "Game/Independent/Interface/GLYNT_Project_Font.h"
 #include "Game/Independent/Multiplayer/GLYNT_Project_Chat.h"
 #include "Game/Independent/Inventory/GLYNT_Inventory_Messages.h"
@@ -80,4 +81,5 @@ void GLYNT_GameHooks::Install()
     GLYNT_Client::SetEffectMessageHandler(&HandleEffectMessage);
     GLYNT_Inventory_Messages::SetLocalEffectsHook(&ShowLocalAttack);
     GLYNT_NetTransport_System::Install();
+    GLYNT_Projectile_GameHooks::Install();
 }

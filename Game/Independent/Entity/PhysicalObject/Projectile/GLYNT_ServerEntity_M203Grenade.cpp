@@ -28,9 +28,7 @@ void GLYNT_ServerEntity_M203Grenade::OnTimerExpired()
 {
     if (IsDestroyPending())
         return;
-    const auto pfnIsCampaign = GetHooks().pfnIsCampaign;
-    const bool bCampaign = pfnIsCampaign ? pfnIsCampaign() : GLYNT_Core::GetIsCampaign();
-    Explode(bCampaign ? CAMPAIGN_EXPLOSION : MULTIPLAYER_EXPLOSION, m_iWeaponType);
+    Explode(GLYNT_Core::GetIsCampaign() ? CAMPAIGN_EXPLOSION : MULTIPLAYER_EXPLOSION, m_iWeaponType);
 }
 
 void GLYNT_ServerEntity_M203Grenade::Update()

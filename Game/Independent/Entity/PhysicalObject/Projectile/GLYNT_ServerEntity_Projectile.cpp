@@ -1,5 +1,6 @@
 #include "Game/Independent/Entity/PhysicalObject/Projectile/GLYNT_ServerEntity_Projectile.h"
 
+#include "Game/Independent/Damage/GLYNT_Explosion_System.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/GLYNT_ServerEntity_Actor.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_ServerPlayerLink.h"
@@ -165,6 +166,9 @@ Tevra_Guid GLYNT_ServerEntity_Projectile::Create(u16 uClassification, const Tevr
 
     const Tevra_Guid uGuid = pxProjectile->GetGuid();
     pxProjectile->Update();
+    // The world has not moved it yet: the clients start it with the launch velocity, not a measured standstill.
+    if (!pxProjectile->IsDestroyPending() && pxProjectile->m_xLastPosition == xPlace)
+        pxProjectile->m_xVelocity = xVelocity;
     pxProjectile->WriteCreateMessage(TEVRA_GUID_CLIENTENTITIES);
     EnforceLiveLimit(pxProjectile);
     return uGuid;
@@ -238,10 +242,9 @@ void GLYNT_ServerEntity_Projectile::Explode(s32 iExplosionType, s32 iWeaponType)
     if (IsDestroyPending())
         return;
     const Tevra_Vector_3 xPosition = Tevra_ServerEntity_PhysicalObject::GetPosition();
-    if (s_xHooks.pfnExplode)
-        s_xHooks.pfnExplode(xPosition, GetOwner(), iExplosionType, iWeaponType);
-    if (s_xHooks.pfnSendExplosionMessage)
-        s_xHooks.pfnSendExplosionMessage(xPosition, Tevra_Vector_3(0.0f, -1.0f, 0.0f), iExplosionType);
+    GLYNT_Explosion_System::Explode(xPosition, GetOwner(), static_cast<u32>(iExplosionType), static_cast<u32>(iWeaponType));
+    GLYNT_Explosion_System::SendExplosionMessage(xPosition, Tevra_Vector_3(0.0f, -1.0f, 0.0f),
+                                                 static_cast<u32>(iExplosionType));
     DestroyAndNotifyClients();
 }
 

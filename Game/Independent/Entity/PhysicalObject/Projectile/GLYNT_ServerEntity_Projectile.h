@@ -39,13 +39,9 @@ public:
     };
 
     // What the projectiles ask of systems beside them. Every hook may be left empty: the projectile then does
-    // without (no explosion is shown, no NPC warned, no ammunition given).
+    // without (no NPC warned, no ammunition given).
     struct Hooks
     {
-        // The host's explosion of a type at a point, owned by a GUID (999: nobody), and the clients' message of it.
-        void (*pfnExplode)(const Tevra_Vector_3& xPosition, Tevra_Guid uOwner, s32 iExplosionType, s32 iWeaponType) = nullptr;
-        void (*pfnSendExplosionMessage)(const Tevra_Vector_3& xPosition, const Tevra_Vector_3& xDirection,
-                                        s32 iExplosionType) = nullptr;
         // An NPC hears that a fragmentation grenade is about to go off at the point.
         void (*pfnWarnOfGrenade)(Tevra_Guid uNPC, const Tevra_Vector_3& xGrenade) = nullptr;
         // The player that an NPC's AI serves (999: none).
@@ -58,8 +54,6 @@ public:
         bool (*pfnUseMedipack)(Tevra_Guid uPlayer, Tevra_Guid uMedipack) = nullptr;
         // The game rules make placed explosives destructible (claymores, satchel charges and medipacks expire).
         bool (*pfnAreExplosivesDestructible)() = nullptr;
-        // A campaign game (launched grenades choose their explosion by it). Empty: the game core's answer.
-        bool (*pfnIsCampaign)() = nullptr;
         // A player's current weapon and its weapon timer (the detonator's threat window); false: not a player.
         bool (*pfnGetPlayerWeapon)(Tevra_Guid uPlayer, s32& riWeaponType, f32& rfWeaponTimer) = nullptr;
         // An NPC's scripted shot target for a missed specified shot (999: none) and a shot target's position.
@@ -126,7 +120,8 @@ protected:
     virtual void WriteKindChunk(Tevra_Chunk_Stream& /*rxCursor*/) const {}
     virtual void ReadKindChunk(Tevra_Chunk_Stream& /*rxCursor*/) {}
 
-    // The explosion of a kind where it is, owned by its owner, then its removal (nothing when already going).
+    // The explosion of a kind where it is, owned by its owner, told to the clients, then its removal (nothing when
+    // already going).
     void Explode(s32 iExplosionType, s32 iWeaponType);
     void SetFlag(u32 uFlag, bool bSet) { m_uFlags = bSet ? (m_uFlags | uFlag) : (m_uFlags & ~uFlag); }
     // The block's bounce coefficient, when it has a block.
