@@ -1,6 +1,7 @@
 #include "Game/Independent/Entity/PhysicalObject/Projectile/GLYNT_ServerEntity_AmmoPack.h"
 
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
+#include "Game/Independent/Entity/PhysicalObject/Actor/GLYNT_ServerEntity_Actor.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Core/Tevra_HashName.h"
 #include "Independent/Debugging/Tevra_Assert.h"
@@ -60,12 +61,10 @@ f32 GLYNT_ServerEntity_AmmoPack::DeliveryDistanceSquared(const Tevra_Vector_3& x
 
 Tevra_Guid GLYNT_ServerEntity_AmmoPack::FindRecipient() const
 {
-    const auto pfnServed = GetHooks().pfnGetServedPlayer;
-    const Tevra_Guid uOwner = GetOwner();
-    const GLYNT_ServerEntity_PhysicalObject* pxOwner = GLYNT_ServerEntity_PhysicalObject::FindEntity(uOwner);
-    if (!pfnServed || !pxOwner || pxOwner->GetClassification() != GLYNTEntityClass_NPC)
+    const GLYNT_ServerEntity_Actor* pxOwner = GLYNT_ServerEntity_Actor::FindActor(GetOwner());
+    if (!pxOwner || pxOwner->GetClassification() != GLYNTEntityClass_NPC || !pxOwner->GetAISystem())
         return TEVRA_GUID_UNREGISTERED;
-    const Tevra_Guid uPlayer = pfnServed(uOwner);
+    const Tevra_Guid uPlayer = pxOwner->GetAISystem()->GetServedPlayer();
     const GLYNT_ServerEntity_PhysicalObject* pxPlayer = GLYNT_ServerEntity_PhysicalObject::FindEntity(uPlayer);
     return pxPlayer && pxPlayer->GetClassification() == GLYNTEntityClass_Player ? uPlayer : TEVRA_GUID_UNREGISTERED;
 }

@@ -1,5 +1,6 @@
 #include "Game/Independent/Entity/PhysicalObject/Projectile/GLYNT_ServerEntity_Grenade.h"
 
+#include "Game/Independent/AI/GLYNT_AI_SoundLists.h"
 #include "Game/Independent/Core/GLYNT_LOS_Penetration.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
@@ -175,10 +176,9 @@ void GLYNT_ServerEntity_Grenade::Update()
     if (m_iGrenadeType != TYPE_FRAG || IsDestroyPending())
         return;
     const f32 fFuseAfter = GetTimer();
-    const auto& rxHooks = GetHooks();
     for (const f32 fWarning : WARNING_TIMES)
     {
-        if (!(fFuseBefore > fWarning && fWarning >= fFuseAfter) || !rxHooks.pfnWarnOfGrenade)
+        if (!(fFuseBefore > fWarning && fWarning >= fFuseAfter))
             continue;
         const Tevra_Vector_3 xPosition = Tevra_ServerEntity_PhysicalObject::GetPosition();
         for (Tevra_HashedList<GLYNT_ServerEntity_PhysicalObject>::Iterator xIterator(&GLYNT_ServerEntity_PhysicalObject::GetList(), true);
@@ -188,7 +188,7 @@ void GLYNT_ServerEntity_Grenade::Update()
             if (pxObject->GetClassification() != GLYNTEntityClass_NPC)
                 continue;
             if (Tevra_Random::ToUnitFloat(Tevra_Random::Next()) > WARNING_CHANCE_ABOVE)
-                rxHooks.pfnWarnOfGrenade(pxObject->GetGuid(), xPosition);
+                GLYNT_AI_SoundLists::WarnOfGrenade(pxObject->GetGuid(), xPosition);
         }
     }
 }

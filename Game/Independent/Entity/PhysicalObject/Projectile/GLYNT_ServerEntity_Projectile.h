@@ -42,10 +42,6 @@ public:
     // without (no NPC warned, no ammunition given).
     struct Hooks
     {
-        // An NPC hears that a fragmentation grenade is about to go off at the point.
-        void (*pfnWarnOfGrenade)(Tevra_Guid uNPC, const Tevra_Vector_3& xGrenade) = nullptr;
-        // The player that an NPC's AI serves (999: none).
-        Tevra_Guid (*pfnGetServedPlayer)(Tevra_Guid uNPC) = nullptr;
         // A player takes an ammo pack's ammunition.
         void (*pfnCollectAmmoPack)(Tevra_Guid uPlayer) = nullptr;
         // Whether a player may take a medipack, and whether it took this one. Empty: a player below full health

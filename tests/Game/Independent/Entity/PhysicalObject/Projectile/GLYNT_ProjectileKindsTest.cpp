@@ -4,6 +4,8 @@
 
 #include "ProjectileTestSupport.h"
 
+#include "Game/Independent/AI/GLYNT_AI_SoundLists.h"
+
 #include "Game/Independent/Entity/PhysicalObject/Projectile/GLYNT_ClientEntity_Grenade.h"
 #include "Game/Independent/Entity/PhysicalObject/Projectile/GLYNT_ServerEntity_AmmoPack.h"
 #include "Game/Independent/Entity/PhysicalObject/Projectile/GLYNT_ServerEntity_BazookaShell.h"
@@ -27,10 +29,13 @@ void RecordAmmo(Tevra_Guid uPlayer)
 {
     s_xCollected.push_back(uPlayer);
 }
-Tevra_Guid ServesPlayerA(Tevra_Guid)
+// An NPC's AI that supplies player A.
+class SupplierAI : public GLYNT_ActorAI
 {
-    return PLAYER_A;
-}
+public:
+    void PostMessage(u32, u32) override {}
+    Tevra_Guid GetServedPlayer() const override { return PLAYER_A; }
+};
 } // namespace
 
 TEST_F(ProjectileTest, AHandGrenadesFuseByTypeAndFirstContact)
@@ -130,9 +135,9 @@ TEST_F(ProjectileTest, FragGrenadesWarnNPCsAtOneAndAHalfSecondsLeft)
     static std::vector<f32> s_xWarnings;
     static GLYNT_ServerEntity_Grenade* s_pxGrenade = nullptr;
     s_xWarnings.clear();
-    GLYNT_ServerEntity_Projectile::Hooks xHooks;
-    xHooks.pfnWarnOfGrenade = [](Tevra_Guid, const Tevra_Vector_3&) { s_xWarnings.push_back(s_pxGrenade->GetTimer()); };
-    GLYNT_ServerEntity_Projectile::SetHooks(xHooks);
+    GLYNT_AI_SoundLists::Hooks xHooks;
+    xHooks.pfnWarnOfGrenade = [](const GLYNT_AI_GrenadeWarning&) { s_xWarnings.push_back(s_pxGrenade->GetTimer()); };
+    GLYNT_AI_SoundLists::SetHooks(xHooks);
     for (u32 u = 0; u < 20; ++u)
         TEVRA_NEW FakeServerActor(NPC + u, 2, GLYNTEntityClass_NPC, Tevra_Vector_3(0.0f, 0.0f, 100.0f));
     s_pxGrenade = Find<GLYNT_ServerEntity_Grenade>(Throw(GLYNTEntityClass_Grenade, FAR_AWAY, 0.0f));
@@ -151,6 +156,7 @@ TEST_F(ProjectileTest, FragGrenadesWarnNPCsAtOneAndAHalfSecondsLeft)
     EXPECT_LT(uAtOne, 20u);
     EXPECT_GT(uAtHalf, 4u);
     EXPECT_LT(uAtHalf, 20u);
+    GLYNT_AI_SoundLists::SetHooks(GLYNT_AI_SoundLists::Hooks());
 }
 
 TEST_F(ProjectileTest, ALaunchedGrenadeExplodesJustAfterContactByTheGameType)
@@ -339,10 +345,10 @@ TEST_F(ProjectileTest, AnAmmoPackIsDeliveredByTheDistanceRule)
     s_xCollected.clear();
     GLYNT_ServerEntity_Projectile::Hooks xHooks;
     xHooks.pfnCollectAmmoPack = &RecordAmmo;
-    xHooks.pfnGetServedPlayer = &ServesPlayerA;
     GLYNT_ServerEntity_Projectile::SetHooks(xHooks);
     FakeServerActor* pxPlayer = TEVRA_NEW FakeServerActor(PLAYER_A, 1, GLYNTEntityClass_Player, Tevra_Vector_3(0, 0, 10));
-    TEVRA_NEW FakeServerActor(NPC, 1, GLYNTEntityClass_NPC, Tevra_Vector_3());
+    FakeServerActor* pxSupplier = TEVRA_NEW FakeServerActor(NPC, 1, GLYNTEntityClass_NPC, Tevra_Vector_3());
+    pxSupplier->SetAI(new SupplierAI());
 
     // Thrown to the player and flying past him: delivered in the first update that it moves away.
     auto* pxPack = Find<GLYNT_ServerEntity_AmmoPack>(Throw(GLYNTEntityClass_AmmoPack, Tevra_Vector_3(), 0.0f, NPC));
