@@ -4,6 +4,7 @@
 
 #include "ProjectileTestSupport.h"
 
+#include "Game/Independent/Entity/EntitySystem/GLYNT_CreateFromRecord.h"
 #include "Game/Independent/Entity/PhysicalObject/Projectile/GLYNT_ServerEntity_Grenade.h"
 #include "Game/Independent/Entity/PhysicalObject/Projectile/GLYNT_ServerEntity_SatchelCharge.h"
 #include "Game/Independent/Entity/PhysicalObject/Projectile/GLYNT_Projectile_GameHooks.h"
@@ -164,4 +165,33 @@ TEST_F(ProjectileTest, TheServerInventoryThrowsThroughTheFactoryAndDetonatesTheO
     }
     EXPECT_EQ(uDetonating, 1u);
     GLYNT_ServerInventory_World::Set(nullptr);
+}
+
+TEST_F(ProjectileTest, ASavedProjectileComesBackAsItWasAndACutRecordIsRefused)
+{
+    auto* pxSmoke = dynamic_cast<GLYNT_ServerEntity_Grenade*>(GLYNT_ServerEntity_Projectile::FindProjectile(
+        Throw(GLYNTEntityClass_Grenade, Tevra_Vector_3(3.0f, -1.0f, 2.0f), 5.0f, TEVRA_GUID_UNREGISTERED, 27)));
+    ASSERT_NE(pxSmoke, nullptr);
+    pxSmoke->OnContact();
+    Run(*pxSmoke, 1.5f);
+    ASSERT_TRUE(pxSmoke->GetProjectileFlags() & GLYNT_ServerEntity_Projectile::FLAG_SMOKE);
+    const std::vector<u8> xSaved = Save(*pxSmoke);
+
+    const Tevra_Guid uRestored = 300123;
+    auto* pxRestored = dynamic_cast<GLYNT_ServerEntity_Grenade*>(
+        Make(GLYNT_CreateFromRecord<GLYNT_ServerEntity_Grenade>, uRestored, xSaved));
+    ASSERT_NE(pxRestored, nullptr);
+    EXPECT_EQ(pxRestored->GetGrenadeType(), 27);
+    EXPECT_EQ(pxRestored->GetProjectileFlags(), pxSmoke->GetProjectileFlags());
+    EXPECT_FLOAT_EQ(pxRestored->GetAge(), pxSmoke->GetAge());
+    EXPECT_FLOAT_EQ(pxRestored->GetSmokeTime(), pxSmoke->GetSmokeTime());
+    EXPECT_EQ(pxRestored->GetShapeID(), GLYNT_ServerEntity_Grenade::GetShape(27));
+    EXPECT_NEAR(pxRestored->Tevra_ServerEntity_PhysicalObject::GetPosition().x, 3.0f, 1e-5f);
+    EXPECT_TRUE(pxRestored->GetOrientation().IsApproximatelyEqual(pxSmoke->GetOrientation(), 1e-4f));
+    EXPECT_FLOAT_EQ(pxRestored->GetTimer(), pxSmoke->GetTimer());
+    EXPECT_EQ(Save(*pxRestored).size(), xSaved.size());
+
+    AssertCapture xAsserts;
+    std::vector<u8> xCut(xSaved.begin(), xSaved.end() - 6);
+    EXPECT_EQ(Make(GLYNT_CreateFromRecord<GLYNT_ServerEntity_Grenade>, uRestored + 1, xCut), nullptr);
 }
