@@ -7,6 +7,7 @@
 #include "Game/Independent/Damage/GLYNT_Explosion_System.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_Factory.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
+#include "Game/Independent/Entity/PhysicalObject/Projectile/GLYNT_Projectile_GameHooks.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/GLYNT_ClientEntity_StaticObject.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/GLYNT_ServerEntity_StaticObject.h"
 #include "Game/Independent/Interface/GLYNT_Project_Font.h"
@@ -104,4 +105,5 @@ void GLYNT_GameHooks::Install()
     GLYNT_ClientEntity_StaticObject::SetHooks(xStaticClient);
     GLYNT_Inventory_Messages::SetLocalEffectsHook(&ShowLocalAttack);
     GLYNT_NetTransport_System::Install();
+    GLYNT_Projectile_GameHooks::Install();
 }

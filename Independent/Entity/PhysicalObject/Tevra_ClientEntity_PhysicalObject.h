@@ -65,6 +65,8 @@ public:
     u32 GetAnimID() const { return m_uAnimID; }
     u32 GetAnimFlags() const { return m_uAnimFlags; }
     u8 GetRenderFlags() const { return m_ucRenderFlags; }
+    // Flags a kind sets on its shape itself every frame (the next update from the server recomputes them).
+    void AddRenderFlags(u8 ucFlags) { m_ucRenderFlags = static_cast<u8>(m_ucRenderFlags | ucFlags); }
     u32 GetColour() const { return m_uColour; }
     f32 GetTextureAnimSpeed() const { return m_fTextureAnimSpeed; }
     u8 GetTextureAnimSequence() const { return m_ucTextureAnimSequence; }
