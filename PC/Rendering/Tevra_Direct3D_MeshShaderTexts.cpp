@@ -46,7 +46,7 @@ const char* const Tevra_Direct3D_MeshShaderTexts::VS_PLANAR_SHADOW =
     "    vec3 nView = SafeNormalize(vec3(dot(nWorld, c[21].xyz), dot(nWorld, c[22].xyz), dot(nWorld, c[23].xyz)));\n" \
     "    vec3 rf = reflect(eye, nView);\n"                                                                        \
     "    vec3 m = SafeNormalize(vec3(rf.xy, rf.z - 1.0));\n"                                                      \
-    "    vec4 s = vec4(-m.xy, 0.0, 1.0);\n"                                                                       \
+    "    vec4 s = vec4(m.xy, 0.0, 1.0);\n"                                                                       \
     "    vT1 = vec4(dot(s, c[24]), dot(s, c[25]), 0.0, 1.0);\n"
 // Per-pixel specular: the vector from the vertex to the camera (c21) in set 2 and the world normal in set 3.
 #define TEVRA_RIGID_SPECULAR                                                                                      \
@@ -109,7 +109,7 @@ const char* const Tevra_Direct3D_MeshShaderTexts::VS_SKINNED_SPHERE =
     "    vec3 nView = SafeNormalize(vec3(dot(nWorld, c[8].xyz), dot(nWorld, c[9].xyz), dot(nWorld, c[10].xyz)));\n"
     "    vec3 rf = reflect(eye, nView);\n"
     "    vec3 m = SafeNormalize(vec3(rf.xy, rf.z - 1.0));\n"
-    "    vec4 s = vec4(-m.xy, 0.0, 1.0);\n"
+    "    vec4 s = vec4(m.xy, 0.0, 1.0);\n"
     "    vT0 = vec4(dot(s, c[204]), dot(s, c[205]), 0.0, 1.0);\n"
     "    vT1 = vT0;\n"
     "}\n";

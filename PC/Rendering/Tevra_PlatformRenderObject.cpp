@@ -299,8 +299,6 @@ void Tevra_PlatformRenderObject::RenderBasic(const Tevra_ObjectLOD& rxLevel, con
                            !(uStored & MATERIAL_ADDITIVE) && Tevra_MeshConstants::UsesPerPixelSpecular(iMaterial);
 
     SetObjectVertexShader(bReflective ? VS_OBJECT_SPHERE : (bSpecular ? VS_OBJECT_SPECULAR : VS_OBJECT));
-    Tevra_Direct3D_Shaders::SetPixelShader(bReflective ? (bAlphaMaterial ? PS_REFLECTIVE_ALPHA : PS_REFLECTIVE)
-                                                       : (bSpecular ? PS_SPECULAR : Tevra_Direct3D_Shaders::PIXEL_SHADER_NONE));
     Tevra_MeshConstants::LoadUnpacking();
     pxDevice->SetStreamSource(rxLevel.m_uVertexBuffer, VERTEX_BYTES);
     pxDevice->SetIndices(rxLevel.m_uIndexBuffer);
@@ -366,6 +364,9 @@ void Tevra_PlatformRenderObject::RenderBasic(const Tevra_ObjectLOD& rxLevel, con
         Tevra_MeshConstants::LoadSphereMap(REGISTER_EYE, REGISTER_SPHERE_ROWS);
         rxStates.RequestTextureIndex(1, Tevra_MeshConstants::SphereMapTexture());
     }
+    // After the stage preset, which unbinds any pixel shader.
+    Tevra_Direct3D_Shaders::SetPixelShader(bReflective ? (bAlphaMaterial ? PS_REFLECTIVE_ALPHA : PS_REFLECTIVE)
+                                                       : (bSpecular ? PS_SPECULAR : Tevra_Direct3D_Shaders::PIXEL_SHADER_NONE));
     pxDevice->DrawIndexedPrimitive(eTevra_D3DPrimitive::TriangleStrip, 0, 0, rxLevel.m_uNumberOfVertices, 0,
                                    rxLevel.m_uNumberOfTriangles);
 
