@@ -48,7 +48,7 @@ public:
     f32 GetTransparency() const { return m_fTransparency; }
     bool IsMoving() const { return m_bMoving; }
     u32 GetShapeID() const { return m_uShapeID; }
-    const Tevra_EntityShape& GetEntityShape() const { return m_xShape; }
+    Tevra_EntityShape& GetEntityShape() { return m_xShape; }
 
 private:
     Tevra_Vector_3 m_xPosition;
