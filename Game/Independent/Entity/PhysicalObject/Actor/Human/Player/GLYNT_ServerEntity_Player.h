@@ -248,6 +248,7 @@ private:
     bool m_bPropertiesApplied = false;
     f32 m_fPreviousVerticalSpeed = 0.0f;
     f32 m_fAir = 1.0f;
+    f32 m_fLastReportedAir = 1.0f;
     f32 m_fNoiseTimer = 0.0f;
     Tevra_Vector_3 m_xLastPosition;
     u32 m_uFlags = 0;
