@@ -11,6 +11,9 @@
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_ClientUpdateMessage_Player.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_PlayerStateRecord.h"
 #include "Game/Independent/Dynamics/GLYNT_BoundingBox_System.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/GLYNT_ServerEntity_HoverCam.h"
+#include "Independent/Core/Tevra_LOS.h"
+#include "Independent/Entity/Tevra_Entity_System.h"
 #include "Game/Independent/Core/GLYNT_InternetPlay.h"
 #include "Independent/Dynamics/Tevra_Dynamic_Object.h"
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"
@@ -83,6 +86,8 @@ GLYNT_ServerEntity_Player::GLYNT_ServerEntity_Player(Tevra_Guid uGuid)
 
 GLYNT_ServerEntity_Player::~GLYNT_ServerEntity_Player()
 {
+    if (Tevra_Entity_Server* pxCamera = Tevra_Entity_System::FindServerEntity(m_uHoverCamera))
+        pxCamera->Destroy();
     delete m_pxPlayerState;
     m_pxPlayerState = nullptr;
 }
@@ -212,6 +217,10 @@ bool GLYNT_ServerEntity_Player::HandleMessage(Tevra_Message* pxMessage)
     switch (rxMessage.GetMessageId())
     {
     case TEVRA_MSG_CLIENTUPDATE:
+        if (m_bHoverCameraMode && m_uHoverCamera != TEVRA_GUID_UNREGISTERED && MayCommand(rxMessage) &&
+            SteerHoverCamera(rxMessage))
+            return true;
+        return GLYNT_ServerEntity_NetworkFPSPlayer::HandleMessage(pxMessage);
     case TEVRA_MSG_PLAYER_UPDATEPACKAGE:
         // Movement: the command layer takes it only from the player's own machine.
         return GLYNT_ServerEntity_NetworkFPSPlayer::HandleMessage(pxMessage);
@@ -860,6 +869,59 @@ void GLYNT_ServerEntity_Player::ProcessCommandActions(const GLYNT_PlayerCommand&
         m_fLeanForward = 0.0f;
     }
     SetLean(m_fLeanAmount, m_fLeanForward);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The hover camera
+// ---------------------------------------------------------------------------------------------------------------
+
+bool GLYNT_ServerEntity_Player::ToggleHoverCamera()
+{
+    if (m_uHoverCamera != TEVRA_GUID_UNREGISTERED)
+    {
+        if (Tevra_Entity_Server* pxCamera = Tevra_Entity_System::FindServerEntity(m_uHoverCamera))
+            pxCamera->Destroy();
+        m_uHoverCamera = TEVRA_GUID_UNREGISTERED;
+        m_bHoverCameraMode = false;
+        return true;
+    }
+    Tevra_Vector_3 xFacing = GetFacing();
+    if (xFacing.Normalise() <= 0.0f)
+        return false;
+    Tevra_Vector_3 xFrom;
+    GetPosition(xFrom);
+    Tevra_LOS_Query xQuery;
+    xQuery.SetWithDistance(xFrom, xFacing, GetGuid(), HOVER_CAMERA_CLEARANCE);
+    if (Tevra_LOS::TestEnvironmentAndEntities(xQuery).m_fDistance < HOVER_CAMERA_CLEARANCE)
+        return false;
+    GLYNT_ServerEntity_HoverCam* pxCamera = TEVRA_NEW GLYNT_ServerEntity_HoverCam();
+    pxCamera->SetOperator(GetGuid());
+    if (Tevra_Dynamic_Object* pxBody = pxCamera->CreateBody(xFrom + xFacing, GLYNT_BoundingBox_System::GetBoundingBox(3)))
+        pxBody->SetOrientation(GetOrientation());
+    m_uHoverCamera = pxCamera->GetGuid();
+    return true;
+}
+
+bool GLYNT_ServerEntity_Player::SteerHoverCamera(const Tevra_Message& rxMessage)
+{
+    if (!Tevra_Entity_System::FindServerEntity(m_uHoverCamera))
+    {
+        m_uHoverCamera = TEVRA_GUID_UNREGISTERED;
+        return false;
+    }
+    // The camera takes commands only from its operator's server half on this machine.
+    const u32 uSize = rxMessage.GetDataSize();
+    Tevra_Message* pxCommand = Tevra_Network::CreateMessage(TEVRA_MSG_CLIENTUPDATE, uSize, GLYNTEntityClass_HoverCam);
+    if (!pxCommand)
+        return false;
+    const u8* pSource = static_cast<const u8*>(rxMessage.GetConstData());
+    u8* pDestination = static_cast<u8*>(pxCommand->GetData());
+    for (u32 u = 0; u < uSize; ++u)
+        pDestination[u] = pSource[u];
+    pxCommand->SetTo(m_uHoverCamera);
+    pxCommand->SetFrom(GetGuid());
+    Tevra_Network::SendToServer(pxCommand, true, true);
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------------------------

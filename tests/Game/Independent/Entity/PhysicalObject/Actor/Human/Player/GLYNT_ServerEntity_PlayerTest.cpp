@@ -8,8 +8,10 @@
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_HumanMessages.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_ClientUpdateMessage_Player.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_PlayerStateRecord.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/GLYNT_ServerEntity_HoverCam.h"
 #include "Game/Independent/Inventory/GLYNT_ServerInventory_System.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
+#include "Independent/Dynamics/Tevra_Dynamic_Object.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
@@ -422,4 +424,26 @@ TEST_F(ServerPlayerTest, ADeathLeavesWhatTheRulesAskAndTheCarriedItem)
     rxRules.m_bOptionFlag32 = 0;
     m_pxPlayer->ApplyStateProperties(xDying);
     EXPECT_TRUE(xWorld.m_xKinds.empty());
+}
+
+TEST_F(ServerPlayerTest, AHoverCameraGoesUpOnlyWithRoomInFrontAndComesBackOnTheSecondToggle)
+{
+    ASSERT_TRUE(m_pxPlayer->ToggleHoverCamera());
+    const Tevra_Guid uCamera = m_pxPlayer->GetHoverCamera();
+    const auto* pxCamera =
+        dynamic_cast<GLYNT_ServerEntity_HoverCam*>(Tevra_Entity_System::FindServerEntity(uCamera));
+    ASSERT_NE(pxCamera, nullptr);
+    EXPECT_EQ(pxCamera->GetOperator(), PLAYER);
+    ASSERT_NE(pxCamera->GetDynamicObject(), nullptr);
+    EXPECT_FLOAT_EQ(pxCamera->GetDynamicObject()->GetPosition().z, 6.0f); // a metre along the facing
+
+    EXPECT_TRUE(m_pxPlayer->ToggleHoverCamera());
+    Tevra_Entity_System::Update();
+    EXPECT_EQ(Tevra_Entity_System::FindServerEntity(uCamera), nullptr);
+    EXPECT_EQ(m_pxPlayer->GetHoverCamera(), TEVRA_GUID_UNREGISTERED);
+
+    // A wall a metre and a half ahead leaves no room.
+    ASSERT_TRUE(LoadEnvironment(MakeLevel({Tevra_BoundingBox(3.0f, 7.0f, -4.0f, 1.0f, 6.5f, 7.0f)})));
+    EXPECT_FALSE(m_pxPlayer->ToggleHoverCamera());
+    EXPECT_EQ(m_pxPlayer->GetHoverCamera(), TEVRA_GUID_UNREGISTERED);
 }
