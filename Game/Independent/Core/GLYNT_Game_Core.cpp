@@ -7,6 +7,8 @@
 #include "Game/Independent/Core/GLYNT_Game_State.h"
 #include "Game/Independent/Core/GLYNT_Input.h"
 #include "Game/Independent/Core/GLYNT_Pause_States.h"
+#include "Game/Independent/Entity/Controller/GLYNT_ControllerEntity.h"
+#include "Game/Independent/Entity/Controller/GLYNT_LocalPlayer_Weapon.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/NPC/GLYNT_Corpse_Management.h"
 #include "Game/Independent/Inventory/GLYNT_Weapon_BulletFiringGun.h"
@@ -96,6 +98,37 @@ void RenderParticlesLate()
         Tevra_SpecialFX_System::RenderParticlesLate();
 }
 
+// The first-person muzzle flashes follow their weapons, placed by the controllers' updates.
+void UpdateLocalPlayerWeapons()
+{
+    GLYNT_LocalPlayer_Weapon::UpdateAll();
+}
+
+void RenderLocalPlayerWeapons()
+{
+    if (GLYNT_Pause_States::GetPauseState() == GLYNT_Pause_States::GLYNT_PAUSE_STATE_NO_PAUSE)
+        GLYNT_LocalPlayer_Weapon::RenderAll();
+}
+
+// Each local player's flash (the explosions' blinding) as white over its view: alpha round(amount x 255).
+void RenderScreenFlash()
+{
+    u32 auAlphas[GLYNT_LocalPlayer_Weapon::MAX_LOCAL_PLAYERS] = {};
+    u32 uCount = 0;
+    for (u32 uPlayer = 0; uPlayer < GLYNT_LocalPlayer_Weapon::MAX_LOCAL_PLAYERS; ++uPlayer)
+    {
+        const GLYNT_LocalPlayer_Weapon* pxPlayer = GLYNT_LocalPlayer_Weapon::Get(uPlayer);
+        if (!pxPlayer)
+            continue;
+        const f32 fFlash = pxPlayer->GetController().GetFlash();
+        const f32 fAmount = fFlash > 0.0f ? (fFlash < 1.0f ? fFlash : 1.0f) : 0.0f;
+        auAlphas[uPlayer] = static_cast<u32>(fAmount * 255.0f + 0.5f);
+        uCount = uPlayer + 1;
+    }
+    if (uCount > 0)
+        GLYNT_PFX_SmokeTrail::RenderScreenFlash(auAlphas, uCount);
+}
+
 void SwitchWireframeOffWhenLeaving()
 {
     if (s_bLeaveGame)
@@ -155,6 +188,7 @@ constexpr Step s_axUpdate[] = {
     {"GLYNT_Pause_States::Update", &GLYNT_Pause_States::Update},
     {"Tevra_Network::Update", &ReceiveNetwork},
     {"Tevra_Entity_System::Update", &UpdateEntities},
+    {"GLYNT_LocalPlayer_Weapon::UpdateAll", &UpdateLocalPlayerWeapons},
     {"Tevra_Dynamics_System::Update", &UpdateDynamics},
     {"Tevra_SpecialFX_System::Update", &Tevra_SpecialFX_System::Update},
     {"GLYNT_Firing_Effects::UpdateStoredShots", &GLYNT_Firing_Effects::UpdateStoredShots},
@@ -179,6 +213,8 @@ constexpr Step s_axRenderWorld[] = {
     {"Tevra_SpecialFX_System::RenderPostEffects", &Tevra_SpecialFX_System::RenderPostEffects},
     // the heat-haze level
     {"Tevra_SpecialFX_System::RenderParticlesLate", &RenderParticlesLate},
+    {"GLYNT_LocalPlayer_Weapon::RenderAll", &RenderLocalPlayerWeapons},
+    {"GLYNT_PFX_SmokeTrail::RenderScreenFlash", &RenderScreenFlash},
     // the local players' post-render passes (the HUD)
 };
 
