@@ -2,6 +2,8 @@
 
 #include "Game/Independent/Controls/GLYNT_ControllerInventory.h"
 #include "Game/Independent/Core/GLYNT_Game_Firing_World.h"
+#include "Game/Independent/Entity/Controller/GLYNT_Controller_HUDSource.h"
+#include "Game/Independent/Entity/Controller/GLYNT_LocalPlayer_Weapon.h"
 #include "Game/Independent/Entity/Controller/GLYNT_PlayerInventory.h"
 #include "Game/Independent/Entity/Intangible/GLYNT_ServerEntity_AdvancedVolumeTrigger.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/GLYNT_ActorHooks.h"
@@ -43,6 +45,7 @@ void GLYNT_GameLinks::Install()
     GLYNT_Actor_Hooks::SetHooks(xActor);
 
     GLYNT_ControllerInventory::SetFactory(&GLYNT_PlayerInventory::Create);
+    GLYNT_Controller_HUDSource::SetWeaponSourceFactory(&GLYNT_LocalPlayer_Weapon::Create);
 
     GLYNT_ServerEntity_AdvancedVolumeTrigger::Hooks xTrigger = GLYNT_ServerEntity_AdvancedVolumeTrigger::GetHooks();
     xTrigger.pfnIsPlayerPlaced = &IsPlayerPlaced;
@@ -58,6 +61,7 @@ void GLYNT_GameLinks::Remove()
     xActor.pfnAddCorpse = nullptr;
     GLYNT_Actor_Hooks::SetHooks(xActor);
     GLYNT_ControllerInventory::SetFactory(nullptr);
+    GLYNT_Controller_HUDSource::SetWeaponSourceFactory(nullptr);
     GLYNT_ServerEntity_AdvancedVolumeTrigger::Hooks xTrigger = GLYNT_ServerEntity_AdvancedVolumeTrigger::GetHooks();
     xTrigger.pfnIsPlayerPlaced = nullptr;
     xTrigger.pfnGetSatchelCount = nullptr;

@@ -45,6 +45,17 @@ GLYNT_LocalPlayer_Weapon::~GLYNT_LocalPlayer_Weapon()
     TEVRA_DELETE(m_pxFirstPersonEffect);
 }
 
+// The HUD source holds what the factory makes in a std::unique_ptr, which frees it with plain delete.
+GLYNT_HUD_Weapon_Source* GLYNT_LocalPlayer_Weapon::Create(GLYNT_ControllerEntity& rxController)
+{
+    return new GLYNT_LocalPlayer_Weapon(rxController);
+}
+
+GLYNT_HUD* GLYNT_LocalPlayer_Weapon::GetHUD() const
+{
+    return m_pxHUD ? m_pxHUD : m_rxController.GetHUD();
+}
+
 void GLYNT_LocalPlayer_Weapon::UpdateAll()
 {
     for (GLYNT_LocalPlayer_Weapon* pxPlayer : s_apxPlayers)
@@ -113,7 +124,8 @@ bool GLYNT_LocalPlayer_Weapon::IsFirstPersonView() const
 
 GLYNT_HUD_Weapon* GLYNT_LocalPlayer_Weapon::GetHUDWeapon() const
 {
-    return m_pxHUD ? m_pxHUD->GetWeapon() : nullptr;
+    const GLYNT_HUD* pxHUD = GetHUD();
+    return pxHUD ? pxHUD->GetWeapon() : nullptr;
 }
 
 GLYNT_Weapon_Fire_Effect_Owner* GLYNT_LocalPlayer_Weapon::GetDrivenActor() const

@@ -6,10 +6,10 @@
 // where the firing effects, the inventory and the render step find a local player's HUD, weapon view, fire effect
 // and controller, by player index or GUID.
 //
-// The controller makes it with itself (before its HUD, whose source hands out GetWeaponSource) and gives it the HUD
-// once made (SetHUD, null again before the HUD goes). It registers under the controller's player index while it
-// lives; the game's frame moves every registered one's fire effect after the entities (UpdateAll) and draws their
-// flashes with the late particles, where the weapon pass is (RenderAll).
+// The controller's HUD source makes it (the game installs Create as its weapon source factory) and owns it, so it
+// outlives the HUD whose weapon view reads it; the HUD is the controller's (or one given with SetHUD). It
+// registers under the controller's player index while it lives; the game's frame moves every registered one's fire
+// effect after the controllers (UpdateAll) and draws their flashes with the late particles (RenderAll).
 
 #include "Game/Independent/HUD/GLYNT_HUD_Weapon_Source.h"
 #include "Game/Independent/SpecialFX/GLYNT_Weapon_Fire_Effect_Controller.h"
@@ -31,9 +31,12 @@ public:
     GLYNT_LocalPlayer_Weapon(const GLYNT_LocalPlayer_Weapon&) = delete;
     GLYNT_LocalPlayer_Weapon& operator=(const GLYNT_LocalPlayer_Weapon&) = delete;
 
-    // The player's HUD (not owned); null while it has none.
+    // The controller's HUD source's factory.
+    static GLYNT_HUD_Weapon_Source* Create(GLYNT_ControllerEntity& rxController);
+
+    // The player's HUD: the one given (not owned), else the controller's; null while it has none.
     void SetHUD(GLYNT_HUD* pxHUD) { m_pxHUD = pxHUD; }
-    GLYNT_HUD* GetHUD() const { return m_pxHUD; }
+    GLYNT_HUD* GetHUD() const;
     GLYNT_ControllerEntity& GetController() const { return m_rxController; }
     GLYNT_FirstPerson_Weapon_Fire_Effect& GetFirstPersonEffect() const { return *m_pxFirstPersonEffect; }
     GLYNT_HUD_Weapon_Source* GetWeaponSource() { return this; }

@@ -6,7 +6,6 @@
 #include "Game/Independent/HUD/GLYNT_HUD.h"
 #include "Game/Independent/HUD/GLYNT_HUD_Weapon.h"
 #include "Game/Independent/Inventory/GLYNT_Weapon_Properties.h"
-#include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
 
@@ -32,9 +31,10 @@ GLYNT_PlayerInventory::~GLYNT_PlayerInventory()
     m_xInventory.Reset();
 }
 
+// The controller holds its inventory in a std::unique_ptr, which frees it with plain delete.
 GLYNT_ControllerInventory* GLYNT_PlayerInventory::Create(Tevra_Guid uPlayer)
 {
-    return TEVRA_NEW GLYNT_PlayerInventory(uPlayer);
+    return new GLYNT_PlayerInventory(uPlayer);
 }
 
 GLYNT_LocalPlayer_Weapon* GLYNT_PlayerInventory::FindPlayer() const

@@ -7,6 +7,8 @@
 #include "Game/Independent/Core/GLYNT_Core_State.h"
 #include "Game/Independent/Core/GLYNT_Game_State.h"
 #include "Game/Independent/Core/GLYNT_Input.h"
+#include "Game/Independent/Entity/Controller/GLYNT_ControllerEntity.h"
+#include "Independent/Network/Tevra_Network.h"
 #include "Game/Independent/Multiplayer/GLYNT_Multiplayer_SpawnSystem.h"
 #include "Independent/Console/Tevra_CommandConsole.h"
 #include "Independent/Core/Tevra_BoundingBox.h"
@@ -51,7 +53,10 @@ TEST_F(GameFrame, RunsItsStepsInOrderOncePerFrame)
     const std::vector<std::string> xExpected = {
         "GLYNT_Input::EnableInputMask", "GLYNT_NetworkSecurity::Update", "Tevra_CommandConsole::Update", "Tevra_Multiplayer_Comms_System::Update",
         "GLYNT_Pause_States::Update", "Tevra_Network::Update", "Tevra_Entity_System::Update",
-        "GLYNT_LocalPlayer_Weapon::UpdateAll", "Tevra_Dynamics_System::Update", "Tevra_SpecialFX_System::Update", "GLYNT_Firing_Effects::UpdateStoredShots",
+        // the local players: every camera, then every player's controls, then their weapons' muzzles
+        "GLYNT_ControllerEntity::UpdateCamera", "GLYNT_ControllerEntity::Update",
+        "GLYNT_LocalPlayer_Weapon::UpdateAll",
+        "Tevra_Dynamics_System::Update", "Tevra_SpecialFX_System::Update", "GLYNT_Firing_Effects::UpdateStoredShots",
         "GLYNT_PFX_SmokeTrail::UpdateTrails", "wireframe off when leaving", "GLYNT_Corpse_Management::Update",
         "Tevra_Network::Flush",
         "GLYNT_Game_Core::Render",
@@ -60,8 +65,10 @@ TEST_F(GameFrame, RunsItsStepsInOrderOncePerFrame)
         "Tevra_SpecialFX_System::RenderDecals", "Tevra_Entity_System::RenderEntities",
         "Tevra_SpecialFX_System::Render3DDecalBlends", "Tevra_Render::RenderShadowsOntoEnvironment",
         "Tevra_SpecialFX_System::RenderPostEffects",
+        "GLYNT_ControllerEntity::PreRender", // the first-person weapon
         "Tevra_SpecialFX_System::RenderParticlesLate", "GLYNT_LocalPlayer_Weapon::RenderAll",
         "GLYNT_PFX_SmokeTrail::RenderScreenFlash",
+        "GLYNT_ControllerEntity::PostRender", // the HUD
         "Tevra_Sound_System::Update", "Tevra_Timers::UpdateFrameTime"};
     EXPECT_EQ(s_xSteps, xExpected);
 }
@@ -203,4 +210,26 @@ TEST_F(GameFrame, TheOpenConsoleTakesTheGameInputForTheRestOfTheFrame)
     GLYNT_Game_Core::SetTraceHook(nullptr);
     for (u32 uMask : s_xMasks)
         EXPECT_EQ(uMask, GLYNT_Input::ALL_BITS);
+}
+
+// The machine's player is a controller made with the connection under the machine's first player GUID; each level
+// gives it a HUD, which the level's end takes away, and the connection's end frees the controller.
+TEST_F(GameFrame, TheLocalPlayerHasAControllerWithAHUDForEachLevel)
+{
+    GLYNT_Core::SetEnvironmentPath("Depot");
+    ASSERT_TRUE(RunUntil(&PlayingJoined));
+    GLYNT_ControllerEntity* pxPlayer = GLYNT_Game_Core::GetLocalPlayer(0);
+    ASSERT_NE(pxPlayer, nullptr);
+    EXPECT_EQ(GLYNT_Game_Core::GetLocalPlayer(1), nullptr);
+    EXPECT_EQ(pxPlayer->GetGuid(), Tevra_Network::GetClientID());
+    EXPECT_EQ(GLYNT_Game_Core::GetLocalPlayerForEntity(pxPlayer->GetGuid()), pxPlayer);
+    ASSERT_NE(pxPlayer->GetHUD(), nullptr);
+    Frame(10);
+    GLYNT_Game_Core::EndGame();
+    EXPECT_EQ(pxPlayer->GetHUD(), nullptr);
+    GLYNT_Game_Core::StartGame(false);
+    EXPECT_NE(pxPlayer->GetHUD(), nullptr);
+    GLYNT_Game_Core::EndGame();
+    GLYNT_Game_Core::Shutdown();
+    EXPECT_EQ(GLYNT_Game_Core::GetLocalPlayer(0), nullptr);
 }

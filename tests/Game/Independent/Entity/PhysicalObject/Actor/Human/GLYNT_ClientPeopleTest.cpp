@@ -5,6 +5,11 @@
 
 #include "Game/Independent/Animation/GLYNT_AnimationTemplate_System.h"
 #include "Game/Independent/Animation/GLYNT_HumanPosableAnimation.h"
+#include "Game/Independent/Core/GLYNT_Core.h"
+#include "Game/Independent/Core/GLYNT_Core_Data.h"
+#include "Game/Independent/Core/GLYNT_Game_Core.h"
+#include "Game/Independent/Entity/Controller/GLYNT_ControllerEntity.h"
+#include "Game/Independent/Entity/Controller/GLYNT_Controller_HUDSource.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_ClientHuman_Factory.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/NPC/GLYNT_ClientEntity_NPC.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_ClientEntity_Player.h"
@@ -54,7 +59,7 @@ protected:
         return xUpdate;
     }
 
-    static std::vector<u8> PlayerCreate(s32 iState, f32 fHealth, s32 iTeam)
+    static std::vector<u8> PlayerCreate(s32 iState, f32 fHealth, s32 iTeam, f32 fYaw = 0.0f)
     {
         GLYNT_HumanCreateRecord xCreate;
         xCreate.m_iSkin = RANGER_SKIN;
@@ -65,7 +70,9 @@ protected:
         xInfo.m_xPlayerInfo.SetSkill(1);
         std::vector<u8> xBytes(GLYNT_ClientEntity_Player::CREATE_SIZE);
         Tevra_RecordWriter xWriter(xBytes.data(), static_cast<u32>(xBytes.size()));
-        PlayerUpdate(iState, fHealth).Write(xWriter);
+        GLYNT_ClientUpdateMessage_Player xUpdate = PlayerUpdate(iState, fHealth);
+        xUpdate.m_xHuman.m_fYaw = fYaw;
+        xUpdate.Write(xWriter);
         xCreate.Write(xWriter);
         GLYNT_PlayerStateRecord::Write(xWriter, xInfo);
         xWriter.WriteU32(TEVRA_GUID_UNREGISTERED);
@@ -320,4 +327,64 @@ TEST_F(GLYNT_ClientPeopleTest, ASequenceAheadWaitsAndAResendIsIgnored)
     EXPECT_FALSE(pxNPC->HasCurrentSequence());
     pxNPC->Destroy();
     GLYNT_AnimationTemplate_System::Clear();
+}
+
+// This machine's own player, made from its create message, places its controller where the host put it; another
+// player's does not. The controller's HUD then reads the player through its source.
+TEST_F(GLYNT_ClientPeopleTest, TheLocalPlayersCreateMessagePlacesItsControllerAndFeedsItsHUD)
+{
+    GLYNT_Core::GetCoreData().SetNumLocalPlayers(1);
+    {
+        AssertCapture xAsserts; // no sound system: the controller's camera shake gets no filter
+        GLYNT_Game_Core::Init();
+    }
+    GLYNT_ControllerEntity* pxController = GLYNT_Game_Core::GetLocalPlayer(0);
+    ASSERT_NE(pxController, nullptr);
+    const Tevra_Guid uOwn = pxController->GetGuid();
+    ASSERT_TRUE(Tevra_IsPlayerGuid(uOwn));
+    EXPECT_EQ(GLYNT_Game_Core::GetLocalPlayerForEntity(uOwn), pxController);
+    EXPECT_EQ(GLYNT_Game_Core::GetLocalPlayerIndex(uOwn + 1), -1);
+    EXPECT_TRUE(GLYNT_ClientHuman_Hooks::IsLocalPlayer(uOwn)) << "the game core answers without an installed hook";
+    EXPECT_FALSE(GLYNT_ClientHuman_Hooks::IsLocalPlayer(uOwn + 1));
+    EXPECT_FALSE(pxController->IsActive());
+
+    const std::vector<u8> xCreate = PlayerCreate(4, 0.5f, 4, 1.5707964f); // facing a quarter turn round
+    ASSERT_TRUE(Create(0x8001, uOwn + 1, xCreate));
+    EXPECT_FALSE(pxController->IsActive()) << "another player's create message";
+    ASSERT_TRUE(Create(0x8001, uOwn, xCreate));
+    GLYNT_ClientEntity_Player* pxPlayer = GLYNT_ClientEntity_Player::FindEntity(uOwn);
+    ASSERT_NE(pxPlayer, nullptr);
+    EXPECT_TRUE(pxController->IsActive());
+    EXPECT_NEAR(pxController->GetYaw(), 1.5707964f, 1e-4f);
+    EXPECT_NEAR(pxController->GetPitch(), 0.0f, 1e-4f);
+    EXPECT_EQ(pxPlayer->GetPosition(), Tevra_Vector_3(5.0f, 0.0f, 5.0f));
+
+    GLYNT_Controller_HUDSource xSource(*pxController);
+    EXPECT_EQ(xSource.GetWeaponSource(), nullptr) << "no weapon view installed";
+    GLYNT_HUD_Player xPlayer;
+    xSource.GetPlayer(xPlayer);
+    EXPECT_TRUE(xPlayer.bClientFound);
+    EXPECT_FALSE(xPlayer.bServerFound) << "the server half is the host's";
+    EXPECT_FALSE(xPlayer.bDead);
+    EXPECT_NEAR(xPlayer.fHealthValue, 0.5f, 0.01f);
+    EXPECT_EQ(xPlayer.iTeam, pxPlayer->GetTeam());
+    EXPECT_EQ(xPlayer.xPosition, Tevra_Vector_3(5.0f, 0.0f, 5.0f));
+    // The map lists both players, only this one as the local player.
+    ASSERT_EQ(xSource.GetNumMapEntities(), 2u);
+    for (u32 u = 0; u < 2; ++u)
+    {
+        const GLYNT_HUD_MapEntity* pxEntity = xSource.GetMapEntity(u);
+        ASSERT_NE(pxEntity, nullptr);
+        EXPECT_TRUE(pxEntity->bIsPlayer);
+        EXPECT_EQ(pxEntity->bIsLocalPlayer, pxEntity->uGuid == uOwn) << pxEntity->uGuid;
+    }
+    EXPECT_EQ(xSource.GetMapEntity(2), nullptr);
+    GLYNT_HUD_Inventory xInventory;
+    xSource.GetInventory(xInventory);
+    EXPECT_FALSE(xInventory.bPresent) << "no inventory between levels";
+
+    GLYNT_ClientEntity_Player::FindEntity(uOwn + 1)->Destroy();
+    pxPlayer->Destroy();
+    GLYNT_Game_Core::Shutdown();
+    EXPECT_EQ(GLYNT_Game_Core::GetLocalPlayer(0), nullptr);
 }
