@@ -7,6 +7,7 @@
 #include "Game/Independent/Core/GLYNT_Mission_Table.h"
 #include "Game/Independent/Dynamics/GLYNT_BoundingBox_System.h"
 #include "Game/Independent/Dynamics/GLYNT_Dynamics_SelfRightingMechanism.h"
+#include "Independent/Entity/PhysicalObject/Tevra_Dynamic_Extents.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/NPC/GLYNT_Corpse_Management.h"
 #include "Game/Independent/HUD/GLYNT_HUD.h"
 #include "Game/Independent/Interface/GLYNT_Font_System.h"
@@ -113,7 +114,7 @@ void LoadSoundBank()
         break;
     }
     const bool bIsLoaded = Tevra_Chunk_Loaders::LoadFile(pcBank);
-    TEVRA_ASSERT(bIsLoaded, "Sound file not loaded");
+    TEVRA_ASSERT_FORMATTED(bIsLoaded, ("Sound file not loaded: \"%s\"", pcBank));
     Tevra_Sound_System::SetResetPoint();
 }
 
@@ -182,13 +183,16 @@ void GLYNT_Core::Init()
     LoadSoundBank();
     GLYNT_AnimationTemplate_System::Initialise();
     Tevra_Multiplayer_Comms_System::Initialise();
-    Tevra_Multiplayer_Comms_System::LoadWordList();
+    const bool bWordsLoaded = Tevra_Multiplayer_Comms_System::LoadWordList();
+    TEVRA_ASSERT(bWordsLoaded, "The word list \"text\\bndwrds.tvx\" could not be loaded");
     GLYNT_Dynamics_SelfRightingMechanism::InitPushPool();
     // The spawn system asks the collision system whether a player fits at a start position.
     GLYNT_Multiplayer_SpawnSystem::Hooks xSpawnHooks = GLYNT_Multiplayer_SpawnSystem::GetHooks();
     xSpawnHooks.pfnCanStandAt = &GLYNT_BoundingBox_System::CanStandAt;
     xSpawnHooks.pfnGetStandingBox = &GLYNT_BoundingBox_System::GetStandingBox;
     GLYNT_Multiplayer_SpawnSystem::SetHooks(xSpawnHooks);
+    // Level objects collide with their shapes' boxes or the game's predefined ones.
+    Tevra_Dynamic_Extents::SetProjectExtentsHandler(&GLYNT_BoundingBox_System::GetBoundingBoxForObject);
     // Last: the player's settings from the save file.
     GLYNT_LoadAndSave::LoadSaveFile(GetCoreData());
 }
@@ -228,6 +232,7 @@ void GLYNT_Core::Shutdown()
     Tevra_LocalisedText::Shutdown();
     GLYNT_Font_System::Shutdown();
     GLYNT_Dynamics_SelfRightingMechanism::ShutdownPushPool();
+    Tevra_Dynamic_Extents::SetProjectExtentsHandler(nullptr);
     GLYNT_AnimationTemplate_System::Shutdown();
     GetCoreData().SetCurrentMission(nullptr);
     GLYNT_Mission_Table::Shutdown();
