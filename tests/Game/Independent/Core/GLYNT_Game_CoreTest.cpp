@@ -80,6 +80,8 @@ TEST_F(GameFrame, TheBodiesMoveByTheFramesGameTime)
     Tevra_Dynamic_Object* pxBody = nullptr;
     Tevra_Dynamics_System::AllocateBlock(pxBody, TEVRA_DYNAMIC_BLOCK_DYNAMIC);
     ASSERT_TRUE(pxBody);
+    // Far from the joined player, who stands at the level's start.
+    pxBody->SetPosition(Tevra_Vector_3(1000.0f, 0.0f, 1000.0f));
     // At half the game speed a frame moves the world by half its time: a falling body gains half as much speed.
     GLYNT_Core_Data_GameRules& rxRules = GLYNT_Core::GetCoreData().GetCurrentGameRules();
     const s32 iSpeed = rxRules.m_iGameSpeed;
