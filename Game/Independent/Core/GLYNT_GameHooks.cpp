@@ -5,6 +5,7 @@
 #include "Game/Independent/ChunkSystem/GLYNT_Chunk_ProjectHandler.h"
 #include "Game/Independent/Damage/GLYNT_Explosion_GameWorld.h"
 #include "Game/Independent/Damage/GLYNT_Explosion_System.h"
+#include "Game/Independent/Core/GLYNT_GameLinks.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_Factory.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
 #include "Game/Independent/Entity/PhysicalObject/Projectile/GLYNT_Projectile_GameHooks.h"
@@ -106,4 +107,5 @@ void GLYNT_GameHooks::Install()
     GLYNT_Inventory_Messages::SetLocalEffectsHook(&ShowLocalAttack);
     GLYNT_NetTransport_System::Install();
     GLYNT_Projectile_GameHooks::Install();
+    GLYNT_GameLinks::Install();
 }
