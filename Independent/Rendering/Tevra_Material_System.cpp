@@ -9,6 +9,7 @@
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_HandleList.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Mesh/Tevra_CollisionMesh.h"
 #include "Independent/Rendering/Tevra_RenderChunkBody.h"
 #include "Independent/Rendering/Tevra_TextureManagement.h"
 
@@ -27,6 +28,12 @@ s32* s_piLoadGroups = nullptr;
 s32* s_piConversionArray = nullptr;
 s32 s_iConversionArraySize = 0;
 Tevra_Material_System::FrameFlagsHook s_pfnFrameFlags = nullptr;
+
+// Collision meshes read from a file name its materials by their numbers in that file, as strips do.
+s16 ConvertCollisionMaterial(s16 sFileIndex)
+{
+    return static_cast<s16>(Tevra_Material_System::ConvertMaterialIndex(sFileIndex));
+}
 
 void FreeConversionArray()
 {
@@ -79,6 +86,7 @@ void Tevra_Material_System::Initialise()
     FreeConversionArray();
     Tevra_Chunk_Loaders::RegisterChunkReader(MTRL_CHUNK, &ProcessMaterials);
     Tevra_Chunk_Loaders::RegisterChunkReader(MTNM_CHUNK, &ProcessMaterialNames);
+    Tevra_CollisionMesh::SetMaterialConverter(&ConvertCollisionMaterial);
 }
 
 void Tevra_Material_System::Shutdown()
@@ -92,6 +100,7 @@ void Tevra_Material_System::Shutdown()
     FreeConversionArray();
     Tevra_Chunk_Loaders::RegisterChunkReader(MTRL_CHUNK, nullptr);
     Tevra_Chunk_Loaders::RegisterChunkReader(MTNM_CHUNK, nullptr);
+    Tevra_CollisionMesh::SetMaterialConverter(nullptr);
 }
 
 void Tevra_Material_System::Reset()

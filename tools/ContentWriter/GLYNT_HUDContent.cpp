@@ -1,6 +1,7 @@
 #include "tools/ContentWriter/GLYNT_HUDContent.h"
 
 #include "tools/ContentWriter/GLYNT_EffectsContent.h"
+#include "tools/ContentWriter/GLYNT_LevelContent.h"
 #include "tools/ContentWriter/GLYNT_WeaponViewContent.h"
 
 #include "Game/Independent/HUD/GLYNT_HUD.h"
@@ -539,7 +540,7 @@ std::vector<GLYNT_HUDContent::File> GLYNT_HUDContent::MakeInterfaceFiles(std::st
     if (xFiles.empty())
         return {};
     for (std::vector<File> xMore : {MakeTextFiles(), MakeFiles(), GLYNT_EffectsContent::MakeFiles(),
-                                      GLYNT_WeaponViewContent::MakeOverlayFiles()})
+                                      GLYNT_WeaponViewContent::MakeOverlayFiles(), GLYNT_LevelContent::MakeFiles()})
         xFiles.insert(xFiles.end(), std::make_move_iterator(xMore.begin()), std::make_move_iterator(xMore.end()));
     // The engine's debug text draws with its own fixed-pitch grid.
     const RC::Image xDebugFont =

@@ -1,6 +1,7 @@
 #include "tools/ContentWriter/Tevra_ContentDescription.h"
 
 #include "tools/ContentWriter/GLYNT_ContentChunks.h"
+#include "tools/ContentWriter/GLYNT_LevelDescription.h"
 #include "tools/ContentWriter/Tevra_CollisionChunks.h"
 #include "tools/ContentWriter/Tevra_ContentChunks.h"
 #include "tools/ContentWriter/Tevra_EntityChunks.h"
@@ -224,6 +225,7 @@ private:
         BLOCK_MODULE,
         BLOCK_LIGHTS,
         BLOCK_GI,
+        BLOCK_LEVEL,
     };
 
     static Tevra_DescriptionLine Plain(const Line& rxLine)
@@ -321,6 +323,20 @@ private:
             return GISampleLine(rxLine);
         if (m_eBlock == BLOCK_ANTM)
             return TemplateLine(rxLine);
+        if (m_eBlock == BLOCK_LEVEL)
+        {
+            std::string xError;
+            return m_xLevel.Field(Plain(rxLine), xError) || Fail(xError);
+        }
+        if (GLYNT_LevelDescription::IsStatement(xWord))
+        {
+            std::string xError;
+            if (!m_xLevel.Statement(Plain(rxLine), rxWriter, xError))
+                return Fail(xError);
+            if (GLYNT_LevelDescription::IsBlock(xWord))
+                m_eBlock = BLOCK_LEVEL;
+            return true;
+        }
 
         u64 uValue = 0;
         u64 uVersion = 0;
@@ -407,8 +423,10 @@ private:
             if (xName == rxLine.xKeys.end())
                 return Fail("environment name=\"...\"");
             u64 uRender = 0;
-            if (!Key(rxLine, "render", uRender, 0) || uRender > 1)
-                return Fail("environment name=\"...\" [render=0|1]");
+            u64 uLinks = 0;
+            if (!Key(rxLine, "render", uRender, 0) || uRender > 1 || !Key(rxLine, "links", uLinks, 0) || uLinks > 1)
+                return Fail("environment name=\"...\" [render=0|1] [links=0|1]");
+            m_bLinkModules = uLinks == 1;
             m_xEnvironment = Tevra_CollisionChunks::Environment();
             m_xEnvironment.xName = xName->second.xText;
             m_bRenderEnvironment = uRender == 1;
@@ -889,6 +907,17 @@ private:
                 Tevra_PCResourceChunks::WriteEnvironment(rxWriter,
                                                          Tevra_PCResourceChunks::MakeModuleGeometry(m_xEnvironment),
                                                          true, m_xEnvironment.xName.c_str());
+            if (m_bLinkModules)
+            {
+                // Every module sees every other.
+                const u32 uModules = static_cast<u32>(m_xEnvironment.xModules.size());
+                std::vector<std::vector<u32>> xLinks(uModules);
+                for (u32 u = 0; u < uModules; ++u)
+                    for (u32 v = 0; v < uModules; ++v)
+                        if (u != v)
+                            xLinks[u].push_back(v);
+                Tevra_RenderChunks::WriteModuleLinks(rxWriter, xLinks);
+            }
             break;
         case BLOCK_LIGHTS:
             Tevra_RenderChunks::WriteLights(rxWriter, m_xLights);
@@ -905,6 +934,13 @@ private:
             }
             xSolution.xSamples = Tevra_RenderChunks::BuildGITree(m_xGISamples);
             Tevra_RenderChunks::WriteGISamples(rxWriter, xSolution);
+            break;
+        }
+        case BLOCK_LEVEL:
+        {
+            std::string xError;
+            if (!m_xLevel.End(rxWriter, xError))
+                return Fail(xError);
             break;
         }
         case BLOCK_NONE:
@@ -929,6 +965,8 @@ private:
     GLYNT_ContentChunks::MissionData m_xMission;
     Tevra_CollisionChunks::Environment m_xEnvironment;
     bool m_bRenderEnvironment = false;
+    bool m_bLinkModules = false;
+    GLYNT_LevelDescription m_xLevel;
     Tevra_RenderChunks::Lights m_xLights;
     std::vector<Tevra_RenderChunks::GISample> m_xGISamples;
     bool m_bMissionNamed = false;

@@ -29,9 +29,12 @@
 //       u8 N | u16 N | u32 N | s32 N | f32 X | string "..." | nullstring | wide "..." | bytes HEX | fill N [B]
 //   end
 //   particle | source | effect ...          the particle templates (FXPT, FXST, FXET): Tevra_PFXDescription.h
-//   environment name="..." [render=0|1]     a level's collision: its module list and trees (EMOD, LBAB); with
+//   environment name="..." [render=0|1] [links=0|1]
+//                                           a level's collision: its module list and trees (EMOD, LBAB); with
 //                                           render=1 also its drawable geometry, one mesh per module (RSCF of
-//                                           resource type 0, subtype 7: Tevra_PCResourceChunks::MakeModuleGeometry)
+//                                           resource type 0, subtype 7: Tevra_PCResourceChunks::MakeModuleGeometry),
+//                                           each polygon drawn with its material; links=1 adds MLIN, every module
+//                                           seeing every other
 //       module name="..." [offset=X,Y,Z] [region=N] [regions=MASK] [flags=N]
 //           box MINX MAXX MINY MAXY MINZ MAXZ [flags=N] [material=N]     a solid block (y points down)
 //           quad X,Y,Z X,Y,Z X,Y,Z X,Y,Z [flags=N] [material=N]         faces where (B-A) x (C-A) points
@@ -48,6 +51,8 @@
 //                                           an ENTI chunk with a pickup's own record (Tevra_PickupGlassRecords.h)
 //   glass guid=N [version=N] [width=X] [height=X] [origin=X,Y,Z] [colour=N] [value=N] [texture="..."]
 //                                           an ENTI chunk with a glass record: the pane faces along z
+//   materials, render, prop, glob, weap, start, startpoint, static, door, lift, switch, item, pane, lookat,
+//   splitter, messages                      a level's own statements: GLYNT_LevelDescription.h
 //
 // The end marker is written after the last statement. Numbers may be decimal or 0x hexadecimal; a chunk type is
 // four characters (pad with blanks in quotes: "FOG ").

@@ -95,6 +95,7 @@ Environment MakeModuleGeometry(const Tevra_CollisionChunks::Environment& rxModul
             xStrip.uStartIndex = static_cast<u32>(rxBuffer.xIndices.size());
             xStrip.uLowestVertexUsed = uFirstVertex;
             xStrip.uNumberOfVertices = uCorners;
+            xStrip.iMaterial = rxPolygon.sMaterial;
             for (u32 uCorner : uCorners == 4 ? std::vector<u32>{0, 1, 3, 2} : std::vector<u32>{0, 1, 2})
                 rxBuffer.xIndices.push_back(static_cast<u16>(uFirstVertex + uCorner));
             xEnvironment.xStrips.push_back(xStrip);

@@ -7,6 +7,7 @@
 #include "Game/Independent/Core/GLYNT_Mission_Table.h"
 #include "Game/Independent/Dynamics/GLYNT_BoundingBox_System.h"
 #include "Game/Independent/Dynamics/GLYNT_Dynamics_SelfRightingMechanism.h"
+#include "Independent/Entity/PhysicalObject/Tevra_Dynamic_Extents.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/NPC/GLYNT_Corpse_Management.h"
 #include "Game/Independent/HUD/GLYNT_HUD.h"
 #include "Game/Independent/Interface/GLYNT_Font_System.h"
@@ -189,6 +190,8 @@ void GLYNT_Core::Init()
     xSpawnHooks.pfnCanStandAt = &GLYNT_BoundingBox_System::CanStandAt;
     xSpawnHooks.pfnGetStandingBox = &GLYNT_BoundingBox_System::GetStandingBox;
     GLYNT_Multiplayer_SpawnSystem::SetHooks(xSpawnHooks);
+    // Level objects collide with their shapes' boxes or the game's predefined ones.
+    Tevra_Dynamic_Extents::SetProjectExtentsHandler(&GLYNT_BoundingBox_System::GetBoundingBoxForObject);
     // Last: the player's settings from the save file.
     GLYNT_LoadAndSave::LoadSaveFile(GetCoreData());
 }
@@ -228,6 +231,7 @@ void GLYNT_Core::Shutdown()
     Tevra_LocalisedText::Shutdown();
     GLYNT_Font_System::Shutdown();
     GLYNT_Dynamics_SelfRightingMechanism::ShutdownPushPool();
+    Tevra_Dynamic_Extents::SetProjectExtentsHandler(nullptr);
     GLYNT_AnimationTemplate_System::Shutdown();
     GetCoreData().SetCurrentMission(nullptr);
     GLYNT_Mission_Table::Shutdown();

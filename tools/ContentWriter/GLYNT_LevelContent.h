@@ -1,0 +1,25 @@
+#pragma once
+// The levels' pictures, drawn in code: the surface textures the demo levels' materials name ("\depot\*.tga":
+// concrete, plaster, wood, painted metal, hazard stripes), the fixed textures the renderers ask for
+// ("\specialfx\spheremap1.bmp", "\graphicnovel\expattenuation.dds", "\graphicnovel\detail.dds",
+// "\specialfx\splash.bmp", "\specialfx\corona.bmp", "\graphicnovel\shadow2.bmp", "\specialfx\heathaze.bmp") and the
+// particle atlas "\specialfx\partclfx.tga" (four by four cells: a soft puff, a spark streak and a droplet in the
+// first row).
+//
+// The detail texture is mid grey with a little grain: it is multiplied in at twice its value, so grey leaves the
+// surface as it is.
+
+#include "tools/ContentWriter/GLYNT_HUDContent.h"
+#include "tools/ContentWriter/Tevra_RenderContent.h"
+
+#include <string>
+#include <vector>
+
+namespace GLYNT_LevelContent
+{
+// The surface textures by their engine names, in the order the levels' materials list them.
+const std::vector<std::string>& SurfaceTextureNames();
+Tevra_RenderContent::Image MakeSurface(const std::string& xName);
+Tevra_RenderContent::Image MakeParticleAtlas();
+std::vector<GLYNT_HUDContent::File> MakeFiles();
+} // namespace GLYNT_LevelContent

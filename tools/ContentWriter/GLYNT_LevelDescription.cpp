@@ -1,0 +1,515 @@
+#include "tools/ContentWriter/GLYNT_LevelDescription.h"
+
+#include "tools/ContentWriter/GLYNT_ContentChunks.h"
+#include "tools/ContentWriter/GLYNT_LevelObjectRecords.h"
+#include "tools/ContentWriter/Tevra_CollisionChunks.h"
+#include "tools/ContentWriter/Tevra_DoorLiftSwitchRecords.h"
+#include "tools/ContentWriter/Tevra_LogicRecords.h"
+#include "tools/ContentWriter/Tevra_MeshContent.h"
+#include "tools/ContentWriter/Tevra_PCResourceChunks.h"
+#include "tools/ContentWriter/Tevra_RenderChunks.h"
+
+#include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
+#include "Independent/Core/Tevra_HashName.h"
+#include "Independent/Entity/Tevra_EntityClass.h"
+#include "Independent/Shapes/Tevra_Shapes.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+namespace
+{
+constexpr f32 DEGREES = 3.14159265f / 180.0f;
+constexpr u32 WEAPON_TYPES = 49;
+
+bool ParseFloat(const std::string& xText, f32& rfValue)
+{
+    char* pcEnd = nullptr;
+    const f64 fValue = std::strtod(xText.c_str(), &pcEnd);
+    if (xText.empty() || !pcEnd || *pcEnd != '\0' || !std::isfinite(fValue) || std::fabs(fValue) > 1e6)
+        return false;
+    rfValue = static_cast<f32>(fValue);
+    return true;
+}
+
+bool ParseFloats(const std::string& xText, char cSeparator, std::vector<f32>& rxValues)
+{
+    std::istringstream xList(xText);
+    std::string xPart;
+    while (std::getline(xList, xPart, cSeparator))
+    {
+        f32 fValue = 0.0f;
+        if (!ParseFloat(xPart, fValue))
+            return false;
+        rxValues.push_back(fValue);
+    }
+    return !rxValues.empty();
+}
+
+bool ParsePoint(const std::string& xText, Tevra_Vector_3& rxPoint)
+{
+    std::vector<f32> xValues;
+    if (!ParseFloats(xText, ',', xValues) || xValues.size() != 3)
+        return false;
+    rxPoint = Tevra_Vector_3(xValues[0], xValues[1], xValues[2]);
+    return true;
+}
+
+// The key=value words of a line, read with their defaults; the first bad or missing one is remembered.
+class Keys
+{
+public:
+    Keys(const Tevra_DescriptionLine& rxLine, std::string& rxError) : m_rxLine(rxLine), m_rxError(rxError) {}
+
+    bool Has(const char* pcKey) const { return m_rxLine.xKeys.count(pcKey) != 0; }
+
+    bool Float(const char* pcKey, f32& rfValue, bool bRequired = false)
+    {
+        const std::string* pxText = Find(pcKey, bRequired);
+        return !pxText || ParseFloat(*pxText, rfValue) || Bad(pcKey);
+    }
+    bool Integer(const char* pcKey, u32& ruValue, bool bRequired = false)
+    {
+        const std::string* pxText = Find(pcKey, bRequired);
+        if (!pxText)
+            return m_rxError.empty();
+        errno = 0;
+        char* pcEnd = nullptr;
+        const unsigned long long uValue = std::strtoull(pxText->c_str(), &pcEnd, 0);
+        if (pxText->empty() || *pcEnd != '\0' || errno != 0 || uValue > 0xFFFFFFFFull || (*pxText)[0] == '-')
+            return Bad(pcKey);
+        ruValue = static_cast<u32>(uValue);
+        return true;
+    }
+    bool Point(const char* pcKey, Tevra_Vector_3& rxPoint, bool bRequired = false)
+    {
+        const std::string* pxText = Find(pcKey, bRequired);
+        if (!pxText)
+            return m_rxError.empty();
+        return ParsePoint(*pxText, rxPoint) || Bad(pcKey);
+    }
+    bool Text(const char* pcKey, std::string& rxText, bool bRequired = false)
+    {
+        const std::string* pxText = Find(pcKey, bRequired);
+        if (pxText)
+            rxText = *pxText;
+        return m_rxError.empty();
+    }
+    // The yaw key as an orientation.
+    bool Yaw(Tevra_Quat& rxOrientation, Tevra_Matrix* pxMatrix = nullptr)
+    {
+        f32 fDegrees = 0.0f;
+        if (!Float("yaw", fDegrees))
+            return false;
+        rxOrientation.FromAxisAngle(fDegrees * DEGREES, Tevra_Vector_3(0.0f, 1.0f, 0.0f));
+        if (pxMatrix)
+            rxOrientation.ToMatrix(*pxMatrix);
+        return true;
+    }
+
+private:
+    const std::string* Find(const char* pcKey, bool bRequired)
+    {
+        const auto xFound = m_rxLine.xKeys.find(pcKey);
+        if (xFound != m_rxLine.xKeys.end())
+            return &xFound->second;
+        if (bRequired)
+            Bad(pcKey);
+        return nullptr;
+    }
+    bool Bad(const char* pcKey)
+    {
+        if (m_rxError.empty())
+            m_rxError = m_rxLine.xWords[0] + ": missing or bad " + pcKey;
+        return false;
+    }
+
+    const Tevra_DescriptionLine& m_rxLine;
+    std::string& m_rxError;
+};
+
+// The game physical object's record of a placed object: its shape, place and orientation, undamageable.
+GLYNT_ContentChunks::GamePhysicalObject Placed(u32 uShapeID, const Tevra_Vector_3& xAt, const Tevra_Quat& xYaw,
+                                               f32 fHealth = 100.0f)
+{
+    GLYNT_ContentChunks::GamePhysicalObject xObject;
+    xObject.xEngine.m_xPosition = xAt;
+    xObject.xEngine.m_xOrientation = xYaw;
+    xObject.xEngine.m_uShapeID = uShapeID;
+    xObject.xEngine.m_fHealth = fHealth;
+    return xObject;
+}
+
+u32 ShapeID(const std::string& xName)
+{
+    return xName.empty() ? 0u : Tevra_HashName(xName.c_str());
+}
+
+// The drawable form of a box-shaped shape: one level of detail, a strip of the box's faces.
+void WriteBoxObject(Tevra_ChunkWriter& rxWriter, u32 uShapeID, const Tevra_BoundingBox& xBox, s32 iMaterial)
+{
+    const Tevra_Vector_3 xCentre((xBox.MinX + xBox.MaxX) * 0.5f, (xBox.MinY + xBox.MaxY) * 0.5f,
+                                 (xBox.MinZ + xBox.MaxZ) * 0.5f);
+    const Tevra_Vector_3 xHalf((xBox.MaxX - xBox.MinX) * 0.5f, (xBox.MaxY - xBox.MinY) * 0.5f,
+                               (xBox.MaxZ - xBox.MinZ) * 0.5f);
+    const Tevra_MeshContent::ObjectLevel xLevel = Tevra_MeshContent::MakeBoxLevel(xCentre, xHalf, 0.0f, iMaterial);
+    Tevra_PCResourceChunks::ObjectLOD xObject;
+    xObject.uKey = uShapeID;
+    xObject.uVertices = static_cast<u32>(xLevel.xVertices.size());
+    xObject.uTriangles = xLevel.xIndices.size() >= 2 ? static_cast<u32>(xLevel.xIndices.size() - 2) : 0u;
+    xObject.iMaterial = iMaterial;
+    const u8* pucVertices = reinterpret_cast<const u8*>(xLevel.xVertices.data());
+    xObject.xVertices.assign(pucVertices, pucVertices + xLevel.xVertices.size() * sizeof(xLevel.xVertices[0]));
+    xObject.xIndices = xLevel.xIndices;
+    Tevra_PCResourceChunks::WritePCResource(rxWriter, 2, "prop", Tevra_PCResourceChunks::MakeObjectData(xObject, 1),
+                                            1);
+}
+
+void WriteEntity(Tevra_ChunkWriter& rxWriter, u32 uGuid, u16 uClass, const std::vector<u8>& xRecord)
+{
+    Tevra_EntityChunks::WriteEntity(rxWriter, uGuid, uClass, xRecord);
+}
+} // namespace
+
+bool GLYNT_LevelDescription::IsStatement(const std::string& xWord)
+{
+    for (const char* pcWord : {"materials", "render", "prop", "glob", "weap", "start", "startpoint", "static", "door",
+                               "lift", "switch", "item", "pane", "lookat", "splitter", "messages"})
+        if (xWord == pcWord)
+            return true;
+    return false;
+}
+
+bool GLYNT_LevelDescription::IsBlock(const std::string& xWord)
+{
+    return xWord == "materials" || xWord == "messages";
+}
+
+bool GLYNT_LevelDescription::Statement(const Tevra_DescriptionLine& rxLine, Tevra_ChunkWriter& rxWriter,
+                                       std::string& rxError)
+{
+    const std::string& rxWord = rxLine.xWords[0];
+    Keys xKeys(rxLine, rxError);
+    if (rxWord == "materials")
+    {
+        m_eBlock = BLOCK_MATERIALS;
+        m_xTextures.clear();
+        m_xMaterials.clear();
+        return true;
+    }
+    if (rxWord == "messages")
+    {
+        m_eBlock = BLOCK_MESSAGES;
+        m_xBlocks.clear();
+        return true;
+    }
+    if (rxWord == "render")
+    {
+        std::string xSphere;
+        if (!xKeys.Text("sphere", xSphere))
+            return false;
+        Tevra_RenderChunks::WriteRenderSettings(rxWriter, xSphere.empty() ? nullptr : xSphere.c_str());
+        return true;
+    }
+    if (rxWord == "prop")
+    {
+        std::string xName;
+        u32 uMaterial = 0xFFFFFFFFu;
+        std::vector<f32> xBounds;
+        const auto xBox = rxLine.xKeys.find("box");
+        if (!xKeys.Text("name", xName, true) || !xKeys.Integer("material", uMaterial))
+            return false;
+        if (xBox == rxLine.xKeys.end() || !ParseFloats(xBox->second, ',', xBounds) || xBounds.size() != 6 ||
+            xBounds[0] >= xBounds[1] || xBounds[2] >= xBounds[3] || xBounds[4] >= xBounds[5])
+        {
+            rxError = "prop: box=MINX,MAXX,MINY,MAXY,MINZ,MAXZ with each minimum below its maximum";
+            return false;
+        }
+        const Tevra_BoundingBox xBounding(xBounds[0], xBounds[1], xBounds[2], xBounds[3], xBounds[4], xBounds[5]);
+        const s32 iMaterial = static_cast<s32>(uMaterial);
+        Tevra_RenderChunks::Shape xShape;
+        xShape.uShapeID = ShapeID(xName);
+        Tevra_CollisionChunks::Mesh xMesh;
+        xMesh.AddBox(xBounding, 0, static_cast<s16>(iMaterial));
+        xShape.xLOSMesh = xMesh;
+        xShape.bRenderData = true;
+        Tevra_RenderChunks::WriteShape(rxWriter, xShape);
+        Tevra_RenderChunks::WriteShapeData(rxWriter, xShape.uShapeID, TEVRA_SHAPE_DATA_FLAGS_HAS_CUSTOM_BB, xBounding);
+        WriteBoxObject(rxWriter, xShape.uShapeID, xBounding, iMaterial);
+        return true;
+    }
+    if (rxWord == "glob")
+    {
+        GLYNT_ContentChunks::GlobalParameters xGlobals;
+        if (!xKeys.Float("sea", xGlobals.fSeaHeight) || !xKeys.Integer("switches", xGlobals.uSwitches) ||
+            !xKeys.Float("scale", xGlobals.fAIDistanceScale))
+            return false;
+        GLYNT_ContentChunks::WriteGlobalParameters(rxWriter, xGlobals);
+        return true;
+    }
+    if (rxWord == "weap")
+    {
+        f32 fFactor = 1.0f;
+        if (!xKeys.Float("factor", fFactor))
+            return false;
+        GLYNT_ContentChunks::WriteWeaponDamageTable(rxWriter,
+                                                    std::vector<std::array<f32, 3>>(WEAPON_TYPES, {fFactor, fFactor, fFactor}));
+        return true;
+    }
+    if (rxWord == "start")
+    {
+        Tevra_LogicRecords::StartPosition xStart;
+        u32 uIndex = 0;
+        u32 uModes = 0;
+        Tevra_Quat xYaw;
+        if (!xKeys.Integer("index", uIndex, true) || !xKeys.Point("at", xStart.xPosition, true) ||
+            !xKeys.Yaw(xYaw, &xStart.xOrientation) || !xKeys.Integer("modes", uModes))
+            return false;
+        xStart.iIndex = static_cast<s32>(uIndex);
+        xStart.iExtra = static_cast<s32>(uModes);
+        Tevra_LogicRecords::WriteStartPosition(rxWriter, xStart);
+        return true;
+    }
+
+    // The level objects: every one has a GUID.
+    u32 uGuid = 0;
+    Tevra_Vector_3 xAt;
+    Tevra_Quat xYaw;
+    std::string xShape;
+    if (!xKeys.Integer("guid", uGuid, true) || !xKeys.Point("at", xAt) || !xKeys.Yaw(xYaw) ||
+        !xKeys.Text("shape", xShape))
+        return false;
+    if (uGuid < 100000 || uGuid > 149999)
+    {
+        rxError = rxWord + ": a level object's GUID is 100000..149999";
+        return false;
+    }
+    if (rxWord == "startpoint")
+    {
+        Tevra_LogicRecords::StartPoint xPoint;
+        xPoint.xPosition = xAt;
+        xYaw.ToMatrix(xPoint.xOrientation);
+        WriteEntity(rxWriter, uGuid, TevraEntityClass_StartPoint, Tevra_LogicRecords::Write(xPoint));
+        return true;
+    }
+    if (rxWord == "static")
+    {
+        GLYNT_LevelObjectRecords::StaticObject xRecord;
+        f32 fHealth = 100.0f;
+        if (!xKeys.Float("health", fHealth))
+            return false;
+        xRecord.xPhysical = Placed(ShapeID(xShape), xAt, xYaw, fHealth);
+        WriteEntity(rxWriter, uGuid, TevraEntityClass_StaticObject, GLYNT_LevelObjectRecords::Write(xRecord));
+        return true;
+    }
+    if (rxWord == "door")
+    {
+        GLYNT_LevelObjectRecords::Door xRecord;
+        u32 uLocked = 0;
+        if (!xKeys.Point("closed", xRecord.xEngine.xClosedPosition, true) ||
+            !xKeys.Point("open", xRecord.xEngine.xOpenPosition, true) ||
+            !xKeys.Float("time", xRecord.xEngine.fMovementTime) || !xKeys.Integer("locked", uLocked))
+            return false;
+        if (!(xRecord.xEngine.fMovementTime > 0.0f))
+        {
+            rxError = "door: the movement time must be above 0";
+            return false;
+        }
+        xRecord.xEngine.uFlags |= uLocked ? 1u : 0u;
+        xRecord.xPhysical = Placed(ShapeID(xShape), xRecord.xEngine.xClosedPosition, xYaw);
+        WriteEntity(rxWriter, uGuid, TevraEntityClass_Door, GLYNT_LevelObjectRecords::Write(xRecord));
+        return true;
+    }
+    if (rxWord == "lift")
+    {
+        GLYNT_LevelObjectRecords::Lift xRecord;
+        const auto xStops = rxLine.xKeys.find("stops");
+        std::vector<f32> xValues;
+        if (!xKeys.Float("speed", xRecord.xEngine.fSpeed))
+            return false;
+        std::string xList = xStops == rxLine.xKeys.end() ? std::string() : xStops->second;
+        for (char& rcChar : xList)
+            if (rcChar == ';')
+                rcChar = ',';
+        if (!ParseFloats(xList, ',', xValues) || xValues.size() < 6 || xValues.size() % 3 != 0 ||
+            !(xRecord.xEngine.fSpeed > 0.0f))
+        {
+            rxError = "lift: stops=X,Y,Z;X,Y,Z... (two or more) and a speed above 0";
+            return false;
+        }
+        for (std::size_t u = 0; u < xValues.size(); u += 3)
+            xRecord.xEngine.xStops.emplace_back(xValues[u], xValues[u + 1], xValues[u + 2]);
+        xRecord.xPhysical = Placed(ShapeID(xShape), xRecord.xEngine.xStops[0], xYaw);
+        WriteEntity(rxWriter, uGuid, TevraEntityClass_Lift, GLYNT_LevelObjectRecords::Write(xRecord));
+        return true;
+    }
+    if (rxWord == "switch")
+    {
+        GLYNT_LevelObjectRecords::Switch xRecord;
+        u32 uUse = 0xFFFF, uOff = 0xFFFF, uToggle = 0;
+        if (!xKeys.Integer("use", uUse, true) || !xKeys.Integer("off", uOff) || !xKeys.Integer("toggle", uToggle))
+            return false;
+        xRecord.xEngine.uUseBlock = static_cast<u16>(uUse);
+        xRecord.xEngine.uOffBlock = static_cast<u16>(uOff);
+        xRecord.xEngine.uFlags |= uToggle ? 4u : 0u;
+        xRecord.xStatic.xPhysical = Placed(ShapeID(xShape), xAt, xYaw);
+        WriteEntity(rxWriter, uGuid, TevraEntityClass_SwitchObject, GLYNT_LevelObjectRecords::Write(xRecord));
+        return true;
+    }
+    if (rxWord == "item")
+    {
+        GLYNT_LevelObjectRecords::Pickup xRecord;
+        u32 uKind = 0;
+        if (!xKeys.Integer("kind", uKind, true) || !xKeys.Integer("weapon", xRecord.uWeaponType))
+            return false;
+        if (uKind > 11)
+        {
+            rxError = "item: kind is 0..11";
+            return false;
+        }
+        xRecord.iItemType = static_cast<s32>(uKind);
+        xRecord.xStatic.xPhysical = Placed(ShapeID(xShape), xAt, xYaw);
+        WriteEntity(rxWriter, uGuid, GLYNTEntityClass_Pickup, GLYNT_LevelObjectRecords::Write(xRecord));
+        return true;
+    }
+    if (rxWord == "pane")
+    {
+        GLYNT_LevelObjectRecords::Glass xRecord;
+        if (!xKeys.Float("width", xRecord.xEngine.fWidth, true) || !xKeys.Float("height", xRecord.xEngine.fHeight, true))
+            return false;
+        if (!(xRecord.xEngine.fWidth > 0.0f) || !(xRecord.xEngine.fHeight > 0.0f))
+        {
+            rxError = "pane: width and height must be above 0";
+            return false;
+        }
+        xRecord.xEngine.xOrigin = xAt;
+        xYaw.ToMatrix(xRecord.xEngine.xOrientation);
+        xRecord.xStatic.xPhysical = Placed(0, xAt, xYaw, 10.0f);
+        xRecord.xStatic.xPhysical.xEngine.m_bDamageable = true;
+        WriteEntity(rxWriter, uGuid, TevraEntityClass_Glass, GLYNT_LevelObjectRecords::Write(xRecord));
+        return true;
+    }
+    if (rxWord == "lookat")
+    {
+        Tevra_LogicRecords::LookAtTrigger xRecord;
+        u32 uBlock = 0;
+        f32 fCone = 30.0f;
+        if (!xKeys.Integer("block", uBlock, true) || !xKeys.Point("facing", xRecord.xFacingDirection) ||
+            !xKeys.Float("distance", xRecord.fMaxDistance) || !xKeys.Float("cone", fCone) ||
+            !xKeys.Float("dwell", xRecord.fDwellTime))
+            return false;
+        xRecord.xTrigger.auBlocks[2] = static_cast<u16>(uBlock);
+        xRecord.xPosition = xAt;
+        xRecord.fCosMaxAngle = std::cos(fCone * DEGREES);
+        xRecord.fFacingCosine = -1.0f;
+        WriteEntity(rxWriter, uGuid, TevraEntityClass_LookAtTrigger, Tevra_LogicRecords::Write(xRecord));
+        return true;
+    }
+    if (rxWord == "splitter")
+    {
+        Tevra_LogicRecords::SplitterBlock xRecord;
+        std::vector<f32> xBlocks;
+        f32 fDelay = 0.0f;
+        const auto xList = rxLine.xKeys.find("blocks");
+        if (!xKeys.Float("delay", fDelay))
+            return false;
+        if (xList == rxLine.xKeys.end() || !ParseFloats(xList->second, ',', xBlocks))
+        {
+            rxError = "splitter: blocks=B,B,...";
+            return false;
+        }
+        for (f32 fBlock : xBlocks)
+        {
+            Tevra_LogicRecords::SplitterOutput xOutput;
+            xOutput.uBlock = static_cast<u16>(fBlock);
+            xRecord.xOutputs.push_back(xOutput);
+        }
+        if (fDelay > 0.0f)
+        {
+            xRecord.uFlags |= 4u;
+            xRecord.fMinDelay = xRecord.fMaxDelay = fDelay;
+        }
+        WriteEntity(rxWriter, uGuid, TevraEntityClass_SplitterBlock, Tevra_LogicRecords::Write(xRecord));
+        return true;
+    }
+    rxError = "unknown level statement '" + rxWord + "'";
+    return false;
+}
+
+bool GLYNT_LevelDescription::Field(const Tevra_DescriptionLine& rxLine, std::string& rxError)
+{
+    Keys xKeys(rxLine, rxError);
+    const std::string xWord = rxLine.xWords.empty() ? std::string() : rxLine.xWords[0];
+    if (m_eBlock == BLOCK_MATERIALS)
+    {
+        if (xWord != "material")
+        {
+            rxError = "expected material or end";
+            return false;
+        }
+        std::string xTexture;
+        Tevra_RenderContent::MaterialRecord xMaterial;
+        if (!xKeys.Text("texture", xTexture, true) || !xKeys.Integer("type", xMaterial.uSurfaceType, true) ||
+            !xKeys.Integer("flags", xMaterial.uFlags))
+            return false;
+        if (xMaterial.uSurfaceType > 15)
+        {
+            rxError = "material: type is 0..15";
+            return false;
+        }
+        std::size_t uTexture = 0;
+        while (uTexture < m_xTextures.size() && m_xTextures[uTexture] != xTexture)
+            ++uTexture;
+        if (uTexture == m_xTextures.size())
+            m_xTextures.push_back(xTexture);
+        xMaterial.aiTexture[0] = static_cast<s32>(uTexture);
+        m_xMaterials.push_back(xMaterial);
+        return true;
+    }
+    if (xWord != "message")
+    {
+        rxError = "expected message or end";
+        return false;
+    }
+    u32 uBlock = 0, uID = 0, uTo = 0;
+    Tevra_EntityChunks::StaticMessage xMessage;
+    if (!xKeys.Integer("block", uBlock, true) || !xKeys.Integer("id", uID, true) || !xKeys.Integer("to", uTo, true) ||
+        !xKeys.Float("delay", xMessage.fDelay))
+        return false;
+    if (uBlock > 254 || uID > 0xFFFF)
+    {
+        rxError = "message: block 0..254, id 0..65535";
+        return false;
+    }
+    xMessage.uMessageId = static_cast<u16>(uID);
+    xMessage.uTo = uTo;
+    if (m_xBlocks.size() <= uBlock)
+        m_xBlocks.resize(uBlock + 1);
+    m_xBlocks[uBlock].push_back(xMessage);
+    return true;
+}
+
+bool GLYNT_LevelDescription::End(Tevra_ChunkWriter& rxWriter, std::string& rxError)
+{
+    if (m_eBlock == BLOCK_MATERIALS)
+    {
+        if (m_xMaterials.empty())
+        {
+            rxError = "materials needs a material";
+            return false;
+        }
+        // The texture names come first: the materials name their textures by their numbers there.
+        Tevra_RenderContent::WriteTextureNames(rxWriter, m_xTextures);
+        Tevra_RenderContent::WriteMaterials(rxWriter, m_xMaterials);
+        return true;
+    }
+    if (m_xBlocks.empty())
+    {
+        rxError = "messages needs a message";
+        return false;
+    }
+    Tevra_EntityChunks::WriteStaticMessages(rxWriter, 0, m_xBlocks);
+    return true;
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The level statements of the content description (Tevra_ContentDescription.h): a level's materials, props,
+// globals, start positions, level objects and message wiring. Floats may be negative; a point is X,Y,Z; a yaw is
+// in degrees about the vertical axis (0 faces +z, 90 faces +x). Shapes are named; a shape's ID is its name's hash.
+//
+//   materials                               TEXT then MTRL; then one line a material (its number is its place,
+//       material texture="..." type=N [flags=N]   from 0), then: end. type is the game's surface type 0..15
+//   render [sphere="..."]                   REND (no name: the default sphere map)
+//   prop name="..." box=MINX,MAXX,MINY,MAXY,MINZ,MAXZ [material=N] [shadow=0|1]
+//                                           a box-shaped shape: SHAP (its line-of-sight mesh), SHPD, and its
+//                                           drawable form (RSCF of resource type 0, subtype 2)
+//   glob [sea=F] [switches=N] [scale=F]     the level's global parameters
+//   weap [factor=F]                         the weapon damage table: every weapon's three factors alike
+//   start index=N at=X,Y,Z [yaw=F] [modes=N]   a start position (STPS; modes: the game-type mask, 0 all)
+//   startpoint guid=N at=X,Y,Z [yaw=F]      a start point entity
+//   static guid=N shape="..." at=X,Y,Z [yaw=F] [health=F]
+//   door guid=N shape="..." closed=X,Y,Z open=X,Y,Z [time=F] [yaw=F] [locked=0|1]
+//   lift guid=N shape="..." stops=X,Y,Z;X,Y,Z;... [speed=F]
+//   switch guid=N shape="..." at=X,Y,Z [yaw=F] use=BLOCK [off=BLOCK] [toggle=0|1]
+//   item guid=N shape="..." at=X,Y,Z kind=N [weapon=N]        a pickup (kind: the game's item type 0..11)
+//   pane guid=N at=X,Y,Z width=F height=F [yaw=F]             a glass pane, facing along z before the yaw
+//   lookat guid=N at=X,Y,Z block=N [facing=X,Y,Z] [distance=F] [cone=DEG] [dwell=F]
+//   splitter guid=N blocks=B,B,... [delay=F]
+//   messages                                the level's wired message blocks (SMSG, set 0); then lines
+//       message block=N id=N to=GUID [delay=F]
+//   end
+
+#include "tools/ContentWriter/Tevra_ChunkWriter.h"
+#include "tools/ContentWriter/Tevra_EntityChunks.h"
+#include "tools/ContentWriter/Tevra_PFXDescription.h"
+#include "tools/ContentWriter/Tevra_RenderContent.h"
+
+#include <string>
+#include <vector>
+
+class GLYNT_LevelDescription
+{
+public:
+    static bool IsStatement(const std::string& xWord);
+    // True when the statement opens a block (its lines go to Field, then End).
+    static bool IsBlock(const std::string& xWord);
+    // A one-line statement, or the first line of a block; false with the error set.
+    bool Statement(const Tevra_DescriptionLine& rxLine, Tevra_ChunkWriter& rxWriter, std::string& rxError);
+    bool Field(const Tevra_DescriptionLine& rxLine, std::string& rxError);
+    // Writes the block's chunks; false with the error set.
+    bool End(Tevra_ChunkWriter& rxWriter, std::string& rxError);
+
+private:
+    enum eBlock
+    {
+        BLOCK_MATERIALS,
+        BLOCK_MESSAGES,
+    };
+    eBlock m_eBlock = BLOCK_MATERIALS;
+    std::vector<std::string> m_xTextures;
+    std::vector<Tevra_RenderContent::MaterialRecord> m_xMaterials;
+    std::vector<std::vector<Tevra_EntityChunks::StaticMessage>> m_xBlocks;
+};
