@@ -1,5 +1,6 @@
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_ClientHuman_Hooks.h"
 
+#include "Game/Independent/Core/GLYNT_Game_Core.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
 
 namespace
@@ -34,7 +35,9 @@ void GLYNT_ClientHuman_Hooks::PlaySound(s32 iSoundID, const Tevra_Vector_3* pxPo
 
 bool GLYNT_ClientHuman_Hooks::IsLocalPlayer(Tevra_Guid uGuid)
 {
-    return s_xHooks.pfnIsLocalPlayer && s_xHooks.pfnIsLocalPlayer(uGuid);
+    if (s_xHooks.pfnIsLocalPlayer)
+        return s_xHooks.pfnIsLocalPlayer(uGuid);
+    return GLYNT_Game_Core::IsLocalPlayerEntity(uGuid);
 }
 
 bool GLYNT_ClientHuman_Hooks::IsMultiplayerGame()

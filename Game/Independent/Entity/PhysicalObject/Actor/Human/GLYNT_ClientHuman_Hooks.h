@@ -31,7 +31,7 @@ struct GLYNT_ClientHuman_Hooks
     s32 (*pfnCreateRagdoll)(Tevra_Guid uHuman, const Tevra_Vector_3& xPosition, const Tevra_Matrix& xOrientation,
                             const Tevra_Vector_3& xVelocity, const Tevra_Vector_3& xShove, s32 iBone) = nullptr;
     void (*pfnEndRagdoll)(s32 iKey) = nullptr;
-    // Whether the GUID is a player of this machine. Default: false.
+    // Whether the GUID is a player of this machine. Default: the game core's local players.
     bool (*pfnIsLocalPlayer)(Tevra_Guid uGuid) = nullptr;
     // The level's sea level; false when the level has no sea. Default: false.
     bool (*pfnGetSeaLevel)(f32& rfSeaLevel) = nullptr;

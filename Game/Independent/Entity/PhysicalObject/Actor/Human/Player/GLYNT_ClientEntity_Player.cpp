@@ -1,6 +1,8 @@
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_ClientEntity_Player.h"
 
 #include "Game/Independent/Animation/GLYNT_HumanPosableAnimation.h"
+#include "Game/Independent/Core/GLYNT_Game_Core.h"
+#include "Game/Independent/Entity/Controller/GLYNT_ControllerEntity.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_ClientHuman_Hooks.h"
@@ -77,6 +79,11 @@ GLYNT_ClientEntity_Player* GLYNT_ClientEntity_Player::FindEntity(Tevra_Guid uGui
     return s_xClientPlayers.Find(uGuid);
 }
 
+const Tevra_HashedList<GLYNT_ClientEntity_Player>& GLYNT_ClientEntity_Player::GetList()
+{
+    return s_xClientPlayers.GetList();
+}
+
 GLYNT_ClientEntity_Player* GLYNT_ClientEntity_Player::CreateFromMessage(const Tevra_Message& rxMessage)
 {
     if (!TEVRA_VERIFY(rxMessage.GetMessageId() == GLYNT_MSG_CLIENTCREATE,
@@ -109,6 +116,13 @@ GLYNT_ClientEntity_Player* GLYNT_ClientEntity_Player::CreateFromMessage(const Te
     pxPlayer->SetPlayerInfo(xInfo, rxMessage.GetSentTime());
     pxPlayer->SetAttachedVehicle(uVehicle);
     pxPlayer->ApplyUpdate(xUpdate, rxMessage.GetSentTime());
+    // This machine's own player: its controller starts from where the host put it.
+    if (GLYNT_ControllerEntity* pxController = GLYNT_Game_Core::GetLocalPlayerForEntity(pxPlayer->GetGuid()))
+    {
+        Tevra_Matrix xOrientation;
+        Tevra_Quat::FromEuler(0.0f, xUpdate.m_xHuman.m_fYaw, 0.0f).ToMatrix(xOrientation);
+        pxController->PlaceAt(xUpdate.m_xHuman.m_xPosition, xOrientation);
+    }
     return pxPlayer;
 }
 

@@ -12,6 +12,7 @@
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_PlayerInfo.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_ClientUpdateMessage_Player.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_PlayerStateProperties.h"
+#include "Independent/Core/Tevra_HashedList.h"
 
 class GLYNT_ClientEntity_Player : public GLYNT_ClientEntity_Human
 {
@@ -43,6 +44,8 @@ public:
     // Builds a player from its create message; none when the data is bad.
     static GLYNT_ClientEntity_Player* CreateFromMessage(const Tevra_Message& rxMessage);
     static GLYNT_ClientEntity_Player* FindEntity(Tevra_Guid uGuid);
+    // Every client player, for walking.
+    static const Tevra_HashedList<GLYNT_ClientEntity_Player>& GetList();
 
     f32* GetMessageTimeStamp(u16 uMessageId) override;
     bool HandleMessage(Tevra_Message* pxMessage) override;
