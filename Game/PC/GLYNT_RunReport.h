@@ -1,8 +1,11 @@
 #pragma once
-// The state line a scripted run prints when its script asks for a report, for the test that runs the program to
-// read. One line, words and values in a fixed order:
+// The state lines a scripted run prints when its script asks for a report, for the test that runs the program to
+// read. Words and values in a fixed order, positions in metres with two decimals, angles in radians with three:
 //   Run report <frame>: state <rule state> camera <x> <y> <z> angles <x> <y> <z>
-// Positions in metres with two decimals, angles in radians with three.
+// then, while the machine has its local player (as its HUD sees it):
+//   Run report <frame> player: at <x> <y> <z> health <h> dead <0|1> weapon <type> loaded <n> spare <n>
+// and one line for each other player this machine knows (its client half):
+//   Run report <frame> other <guid>: at <x> <y> <z> health <h>
 
 #include "Independent/Core/Tevra_Types.h"
 
