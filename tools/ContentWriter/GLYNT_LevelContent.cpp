@@ -65,7 +65,8 @@ const std::vector<std::string>& GLYNT_LevelContent::SurfaceTextureNames()
 {
     static const std::vector<std::string> s_xNames = {"\\depot\\concrete.tga", "\\depot\\plaster.tga",
                                                       "\\depot\\wood.tga",     "\\depot\\metal.tga",
-                                                      "\\depot\\hazard.tga",   "\\depot\\backdrop.tga"};
+                                                      "\\depot\\hazard.tga",   "\\depot\\backdrop.tga",
+                                                      "\\characters\\uniform.tga"};
     return s_xNames;
 }
 
@@ -102,6 +103,12 @@ RC::Image GLYNT_LevelContent::MakeSurface(const std::string& xName)
         return Draw(S, S, [](u32 x, u32 y) {
             const bool bYellow = ((x + y) / 16) % 2 == 0;
             return bYellow ? Colour(0.9f, 0.75f, 0.1f) : Colour(0.1f, 0.1f, 0.1f);
+        });
+    if (xName == "\\characters\\uniform.tga")
+        return Draw(S, S, [](u32 x, u32 y) {
+            // Olive cloth with a faint weave.
+            const f32 fLevel = 0.45f + 0.05f * Grain(x, y, 8) + ((x + y) % 4 == 0 ? 0.03f : 0.0f);
+            return Colour(fLevel * 0.75f, fLevel * 0.8f, fLevel * 0.5f);
         });
     // The front end's backdrop: a dark blue wash with a lighter band.
     return Draw(S, S, [](u32 x, u32 y) {

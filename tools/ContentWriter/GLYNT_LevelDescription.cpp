@@ -1,7 +1,9 @@
 #include "tools/ContentWriter/GLYNT_LevelDescription.h"
 
+#include "tools/ContentWriter/GLYNT_CharacterContent.h"
 #include "tools/ContentWriter/GLYNT_ContentChunks.h"
 #include "tools/ContentWriter/GLYNT_LevelObjectRecords.h"
+#include "tools/ContentWriter/GLYNT_WeaponViewContent.h"
 #include "tools/ContentWriter/Tevra_CollisionChunks.h"
 #include "tools/ContentWriter/Tevra_DoorLiftSwitchRecords.h"
 #include "tools/ContentWriter/Tevra_LogicRecords.h"
@@ -176,7 +178,7 @@ void WriteEntity(Tevra_ChunkWriter& rxWriter, u32 uGuid, u16 uClass, const std::
 bool GLYNT_LevelDescription::IsStatement(const std::string& xWord)
 {
     for (const char* pcWord : {"materials", "render", "prop", "glob", "weap", "start", "startpoint", "static", "door",
-                               "lift", "switch", "item", "pane", "lookat", "splitter", "messages"})
+                               "lift", "switch", "item", "pane", "lookat", "splitter", "messages", "weaponview", "characters"})
         if (xWord == pcWord)
             return true;
     return false;
@@ -203,6 +205,30 @@ bool GLYNT_LevelDescription::Statement(const Tevra_DescriptionLine& rxLine, Tevr
     {
         m_eBlock = BLOCK_MESSAGES;
         m_xBlocks.clear();
+        return true;
+    }
+    if (rxWord == "characters")
+    {
+        std::string xList;
+        if (!xKeys.Text("skins", xList, true))
+            return false;
+        std::vector<std::string> xSkins;
+        std::istringstream xNames(xList);
+        std::string xName;
+        while (std::getline(xNames, xName, ','))
+            if (!xName.empty())
+                xSkins.push_back(xName);
+        if (xSkins.empty())
+        {
+            rxError = "characters: skins=NAME,NAME,...";
+            return false;
+        }
+        GLYNT_CharacterContent::Write(rxWriter, xSkins);
+        return true;
+    }
+    if (rxWord == "weaponview")
+    {
+        GLYNT_WeaponViewContent::Write(rxWriter);
         return true;
     }
     if (rxWord == "render")

@@ -21,6 +21,10 @@
 //   pane guid=N at=X,Y,Z width=F height=F [yaw=F]             a glass pane, facing along z before the yaw
 //   lookat guid=N at=X,Y,Z block=N [facing=X,Y,Z] [distance=F] [cone=DEG] [dwell=F]
 //   splitter guid=N blocks=B,B,... [delay=F]
+//   characters skins=NAME,NAME,...          the humans: a pack of figures on the 34-bone skeleton with their
+//                                           material, markers, animations and table (GLYNT_CharacterContent.h)
+//   weaponview                              the first-person arms and rifle: skins, boxes, markers, animations
+//                                           (GLYNT_WeaponViewContent.h)
 //   messages                                the level's wired message blocks (SMSG, set 0); then lines
 //       message block=N id=N to=GUID [delay=F]
 //   end

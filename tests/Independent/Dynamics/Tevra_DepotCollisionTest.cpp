@@ -2,15 +2,13 @@
 // its walls.
 
 #include "Support/CollisionTestSupport.h"
+#include "Support/DemoContent.h"
 
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"
 #include "Independent/Rendering/Tevra_Module_System.h"
 #include "tools/ContentWriter/Tevra_ContentDescription.h"
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace
 {
@@ -23,13 +21,10 @@ protected:
     void SetUp() override
     {
         CollisionTest::SetUp();
-        const char* pcSource = std::getenv("GLYNT_SOURCE_DIR");
-        ASSERT_TRUE(pcSource);
-        std::ifstream xInput(std::string(pcSource) + "/content/Environments/Depot.pc.txt");
-        std::stringstream xText;
-        xText << xInput.rdbuf();
+        const std::string xText = DemoDescriptionStatements("Environments/Depot.pc.txt", {"environment"});
+        ASSERT_FALSE(xText.empty());
         Tevra_ContentDescription xDescription;
-        ASSERT_TRUE(xDescription.Build(xText.str())) << xDescription.xError;
+        ASSERT_TRUE(xDescription.Build(xText)) << xDescription.xError;
         ASSERT_TRUE(xDescription.xWriter.SaveToFile(m_xFolder / "Depot.pc"));
         ASSERT_TRUE(Tevra_Chunk_Loaders::LoadFile((m_xFolder / "Depot.pc").c_str()));
         ASSERT_EQ(Tevra_Module_System::GetNumberOfModules(), 3);

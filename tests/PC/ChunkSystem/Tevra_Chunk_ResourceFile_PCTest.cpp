@@ -21,6 +21,7 @@
 #include "PC/Rendering/Tevra_GL_Device.h"
 #include "PC/Rendering/RenderTestSupport.h"
 #include "Support/AssertCapture.h"
+#include "Support/DemoContent.h"
 #include "Support/TempFolder.h"
 #include "tools/ContentWriter/Tevra_ContentChunks.h"
 #include "tools/ContentWriter/Tevra_ContentDescription.h"
@@ -670,13 +671,10 @@ TEST_F(ResourceFilePCGLTest, EnvironmentBuffersReadBackFromGLEqualToTheFile)
 // file holds them, with its lights and GI samples.
 TEST_F(ResourceFilePCGLTest, DepotLoadsItsModuleMeshesLightsAndGISamples)
 {
-    const char* pcSource = std::getenv("GLYNT_SOURCE_DIR");
-    ASSERT_TRUE(pcSource);
-    std::ifstream xInput(std::string(pcSource) + "/content/Environments/Depot.pc.txt");
-    std::stringstream xText;
-    xText << xInput.rdbuf();
+    const std::string xText = DemoDescriptionStatements("Environments/Depot.pc.txt", {"environment", "lights", "gi"});
+    ASSERT_FALSE(xText.empty());
     Tevra_ContentDescription xDescription;
-    ASSERT_TRUE(xDescription.Build(xText.str())) << xDescription.xError;
+    ASSERT_TRUE(xDescription.Build(xText)) << xDescription.xError;
     const std::vector<u8>& rxFile = xDescription.xWriter.GetData();
     TempFolder xFolder;
     ASSERT_TRUE(xDescription.xWriter.SaveToFile(xFolder / "Depot.pc"));

@@ -1,0 +1,253 @@
+#include "tools/ContentWriter/GLYNT_CharacterContent.h"
+
+#include "tools/ContentWriter/Tevra_AnimationChunks.h"
+#include "tools/ContentWriter/Tevra_HierarchyChunks.h"
+#include "tools/ContentWriter/Tevra_RenderContent.h"
+
+#include "Game/Independent/Animation/GLYNT_AnimationNames.h"
+#include "PC/Rendering/Tevra_PlatformRenderCharacter.h"
+
+#include <cmath>
+
+namespace HC = Tevra_HierarchyChunks;
+
+namespace
+{
+constexpr f32 TWO_PI = 6.2831853f;
+constexpr u32 RUN_KEYS = 9;
+// Bones that carry no box of their own: the root (at the feet), the weapon bone and the twist bones.
+constexpr s32 WEAPON_BONE = 28;
+
+// Each bone's rest position in the skin's space (rotations are all identity at rest).
+std::vector<Tevra_Vector_3> RestPositions(const HC::Skin& rxSkin)
+{
+    std::vector<Tevra_Vector_3> xPositions(rxSkin.xBones.size());
+    for (std::size_t u = 0; u < rxSkin.xBones.size(); ++u)
+    {
+        const s32 iParent = rxSkin.xBones[u].iParent;
+        xPositions[u] = rxSkin.xBones[u].xPosition + (iParent >= 0 ? xPositions[static_cast<u32>(iParent)] : Tevra_Vector_3());
+    }
+    return xPositions;
+}
+
+// The half thickness of the box along a bone: the head and torso broad, the limbs narrow.
+f32 Thickness(s32 iBone)
+{
+    if (iBone >= 2 && iBone <= 5)
+        return 0.14f;
+    if (iBone == 6 || iBone == 7)
+        return 0.1f;
+    if (iBone >= 20)
+        return 0.07f;
+    return 0.05f;
+}
+
+void AddBox(std::vector<Tevra_PlatformRenderCharacter::Vertex>& rxVertices, std::vector<u16>& rxIndices,
+            const Tevra_Vector_3& xMin, const Tevra_Vector_3& xMax, u32 uBone)
+{
+    struct Face
+    {
+        Tevra_Vector_3 xNormal;
+        Tevra_Vector_3 axCorners[4]; // in strip order: a, b, d, c
+    };
+    const f32 x0 = xMin.x, x1 = xMax.x, y0 = xMin.y, y1 = xMax.y, z0 = xMin.z, z1 = xMax.z;
+    const Face axFaces[6] = {
+        {{1, 0, 0}, {{x1, y0, z0}, {x1, y1, z0}, {x1, y0, z1}, {x1, y1, z1}}},
+        {{-1, 0, 0}, {{x0, y0, z1}, {x0, y1, z1}, {x0, y0, z0}, {x0, y1, z0}}},
+        {{0, 1, 0}, {{x0, y1, z0}, {x0, y1, z1}, {x1, y1, z0}, {x1, y1, z1}}},
+        {{0, -1, 0}, {{x0, y0, z1}, {x0, y0, z0}, {x1, y0, z1}, {x1, y0, z0}}},
+        {{0, 0, 1}, {{x1, y0, z1}, {x1, y1, z1}, {x0, y0, z1}, {x0, y1, z1}}},
+        {{0, 0, -1}, {{x0, y0, z0}, {x0, y1, z0}, {x1, y0, z0}, {x1, y1, z0}}},
+    };
+    static const f32 s_afU[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    static const f32 s_afV[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    for (const Face& rxFace : axFaces)
+    {
+        const u16 uFirst = static_cast<u16>(rxVertices.size());
+        for (u32 u = 0; u < 4; ++u)
+        {
+            Tevra_PlatformRenderCharacter::Vertex xVertex = {};
+            xVertex.afPosition[0] = rxFace.axCorners[u].x;
+            xVertex.afPosition[1] = rxFace.axCorners[u].y;
+            xVertex.afPosition[2] = rxFace.axCorners[u].z;
+            xVertex.afNormal[0] = rxFace.xNormal.x;
+            xVertex.afNormal[1] = rxFace.xNormal.y;
+            xVertex.afNormal[2] = rxFace.xNormal.z;
+            xVertex.afTexCoord[0] = s_afU[u];
+            xVertex.afTexCoord[1] = s_afV[u];
+            xVertex.afBoneIndex[0] = static_cast<f32>(uBone * 3);
+            xVertex.afBoneWeight[0] = 1.0f;
+            rxVertices.push_back(xVertex);
+        }
+        // Faces are joined by degenerate triangles; each starts on an even place so that it keeps its winding.
+        if (!rxIndices.empty())
+        {
+            rxIndices.push_back(rxIndices.back());
+            rxIndices.push_back(uFirst);
+        }
+        for (u16 u = 0; u < 4; ++u)
+            rxIndices.push_back(static_cast<u16>(uFirst + u));
+    }
+}
+
+Tevra_Quat AxisAngle(f32 fAngle, const Tevra_Vector_3& xAxis)
+{
+    Tevra_Quat xRotation;
+    xRotation.FromAxisAngle(fAngle, xAxis);
+    return xRotation;
+}
+
+// Every bone holding its rest place, except those the function turns at each key's time (0..1).
+template <class Turn> HC::Animation Posed(const std::string& xName, const HC::Skin& rxSkin, u32 uKeys, f32 fLength, Turn fnTurn)
+{
+    HC::Animation xAnimation;
+    xAnimation.xName = xName;
+    xAnimation.fLength = fLength;
+    for (std::size_t b = 0; b < rxSkin.xBones.size(); ++b)
+    {
+        HC::Track xTrack;
+        xTrack.bSinglePosition = true;
+        for (u32 k = 0; k < uKeys; ++k)
+        {
+            HC::Key xKey;
+            xKey.fTime = uKeys > 1 ? static_cast<f32>(k) / static_cast<f32>(uKeys - 1) : 0.0f;
+            xKey.xRotation = fnTurn(static_cast<s32>(b), xKey.fTime);
+            xKey.xPosition = rxSkin.xBones[b].xPosition;
+            xTrack.xKeys.push_back(xKey);
+        }
+        xAnimation.xTracks.push_back(xTrack);
+    }
+    return xAnimation;
+}
+
+HC::MarkerPoint Marker(const std::string& xName, s32 iBone, const Tevra_Vector_3& xPosition)
+{
+    HC::MarkerPoint xMarker;
+    xMarker.xName = xName;
+    xMarker.iBone = iBone;
+    xMarker.xPosition = xPosition;
+    return xMarker;
+}
+
+std::vector<HC::MarkerPoint> Markers()
+{
+    // The muzzle first and the ejection point third: the weapon's attachment places 0 and 2.
+    std::vector<HC::MarkerPoint> xMarkers = {
+        Marker("muzzle", WEAPON_BONE, {0.0f, 0.0f, 0.6f}),
+        Marker("gun", WEAPON_BONE, {0.0f, 0.0f, 0.0f}),
+        Marker("ejection_point", WEAPON_BONE, {-0.04f, -0.04f, 0.2f}),
+        Marker("weapon_right_hand", 17, {0.0f, 0.0f, 0.0f}),
+        Marker("weapon_left_hand", 11, {0.0f, 0.0f, 0.0f}),
+        Marker("back_holster", 4, {0.0f, 0.0f, -0.15f}),
+        Marker("flag_blue_multi", 4, {0.0f, -0.1f, -0.18f}),
+        Marker("flag_red_multi", 4, {0.0f, -0.1f, -0.18f}),
+        Marker("flag_ball", 4, {0.0f, -0.1f, -0.18f}),
+        Marker("helmet", 7, {0.0f, 0.0f, 0.0f}),
+        Marker("bomb_carry", 4, {0.0f, 0.0f, -0.2f}),
+        Marker("glass", 6, {0.0f, -0.08f, 0.1f}),
+        Marker("eye_l", 6, {0.035f, -0.08f, 0.09f}),
+        Marker("eye_r", 6, {-0.035f, -0.08f, 0.09f}),
+    };
+    return xMarkers;
+}
+} // namespace
+
+Tevra_PCResourceChunks::Character GLYNT_CharacterContent::MakeFigure(const std::string& xSkinName)
+{
+    const HC::Skin xSkin = HC::MakeFigureSkin(xSkinName);
+    const std::vector<Tevra_Vector_3> xRest = RestPositions(xSkin);
+    Tevra_PCResourceChunks::Character xFigure;
+    xFigure.xName = xSkinName;
+    std::vector<Tevra_PlatformRenderCharacter::Vertex> xVertices;
+    std::vector<u16> xIndices;
+    for (std::size_t b = 2; b < xSkin.xBones.size(); ++b)
+    {
+        const s32 iParent = xSkin.xBones[b].iParent;
+        if (static_cast<s32>(b) == WEAPON_BONE || b >= 29 || iParent < 1)
+            continue;
+        const Tevra_Vector_3& rxFrom = xRest[static_cast<u32>(iParent)];
+        const Tevra_Vector_3& rxTo = xRest[b];
+        const f32 fT = Thickness(static_cast<s32>(b));
+        const Tevra_Vector_3 xMin(std::fmin(rxFrom.x, rxTo.x) - fT, std::fmin(rxFrom.y, rxTo.y) - fT,
+                                  std::fmin(rxFrom.z, rxTo.z) - fT);
+        const Tevra_Vector_3 xMax(std::fmax(rxFrom.x, rxTo.x) + fT, std::fmax(rxFrom.y, rxTo.y) + fT,
+                                  std::fmax(rxFrom.z, rxTo.z) + fT);
+        AddBox(xVertices, xIndices, xMin, xMax, static_cast<u32>(iParent));
+    }
+    const u8* pucBytes = reinterpret_cast<const u8*>(xVertices.data());
+    xFigure.xVertices.assign(pucBytes, pucBytes + xVertices.size() * sizeof(xVertices[0]));
+    Tevra_PCResourceChunks::CharacterStrip xStrip;
+    xStrip.uVertices = static_cast<u32>(xVertices.size());
+    xStrip.uTriangles = static_cast<u32>(xIndices.size() - 2);
+    xStrip.iMaterial = 0;
+    xStrip.xIndices = xIndices;
+    xFigure.xStrips.push_back(xStrip);
+    // No bone map: render bone i is skeleton bone i.
+    return xFigure;
+}
+
+void GLYNT_CharacterContent::Write(Tevra_ChunkWriter& rxWriter, const std::vector<std::string>& xSkinNames)
+{
+    // The pack's own texture and material (material 0, a soft surface: the game's type 4).
+    Tevra_RenderContent::WriteTextureNames(rxWriter, {UNIFORM_TEXTURE});
+    Tevra_RenderContent::MaterialRecord xMaterial;
+    xMaterial.aiTexture[0] = 0;
+    xMaterial.uSurfaceType = 4;
+    Tevra_RenderContent::WriteMaterials(rxWriter, {xMaterial});
+
+    const HC::Skin xShape = HC::MakeFigureSkin("figure");
+    for (const std::string& rxName : xSkinNames)
+    {
+        HC::Skin xSkin = HC::MakeFigureSkin(rxName);
+        xSkin.iCharacterSections = 1;
+        HC::WriteSkin(rxWriter, xSkin);
+        std::vector<HC::SectionBox> xBoxes = HC::MakeSectionBoxes(xSkin);
+        HC::WriteSectionBoxes(rxWriter, rxName, xBoxes);
+        HC::WriteMarkerPoints(rxWriter, rxName, Markers());
+        Tevra_PCResourceChunks::WritePCResource(rxWriter, 1, rxName.c_str(),
+                                                Tevra_PCResourceChunks::MakeCharacterData(MakeFigure(rxName), 2), 2);
+    }
+
+    // Standing: a slow sway. Running: legs and arms swinging in opposition, the cycle compressed. Dead: lying on
+    // the back.
+    HC::WriteAnimation(rxWriter, HC::MakeSwayAnimation(IDLE_ANIMATION, xShape, 5, 0.03f, 2.0f));
+    const HC::Animation xRun = Posed(RUN_ANIMATION, xShape, RUN_KEYS, 0.7f, [](s32 iBone, f32 fTime) {
+        const f32 fSwing = std::sin(TWO_PI * fTime);
+        const Tevra_Vector_3 xAcross(1.0f, 0.0f, 0.0f);
+        switch (iBone)
+        {
+        case 20: return AxisAngle(0.6f * fSwing, xAcross);
+        case 24: return AxisAngle(-0.6f * fSwing, xAcross);
+        case 9: return AxisAngle(-0.5f * fSwing, xAcross);
+        case 15: return AxisAngle(0.5f * fSwing, xAcross);
+        default: return Tevra_Quat();
+        }
+    });
+    HC::WriteCompressedAnimation(rxWriter, HC::Compress(xRun));
+    HC::WriteAnimation(rxWriter, Posed(DEAD_ANIMATION, xShape, 1, 1.0f, [](s32 iBone, f32) {
+                           return iBone == 0 ? AxisAngle(-1.5707963f, Tevra_Vector_3(1.0f, 0.0f, 0.0f)) : Tevra_Quat();
+                       }));
+
+    // The table: moving types run, the dead type lies, the rest stand.
+    static const u32 s_auMoving[] = {1, 2, 3, 4, 5, 8, 9, 10, 11, 13, 14, 134};
+    for (u32 uPage = 0; uPage < NUM_GLYNT_WEAPON_STATES; ++uPage)
+    {
+        Tevra_AnimationChunks::AnimTablePage xPage;
+        xPage.xTable = "human";
+        xPage.uPrimaryStates = NUM_PRIMARY_STATES;
+        xPage.uSecondaryStates = NUM_SECONDARY_STATES;
+        xPage.xWeaponState = GLYNT_ANIMATION_STATE_NAMES[uPage].pcName;
+        for (u32 uPrimary = 0; uPrimary < NUM_PRIMARY_STATES; ++uPrimary)
+        {
+            const char* pcAnimation = IDLE_ANIMATION;
+            for (u32 uMoving : s_auMoving)
+                if (uPrimary == uMoving)
+                    pcAnimation = RUN_ANIMATION;
+            if (uPrimary == NUM_PRIMARY_STATES - 1)
+                pcAnimation = DEAD_ANIMATION;
+            for (u32 uSecondary = 0; uSecondary < NUM_SECONDARY_STATES; ++uSecondary)
+                xPage.xEntries.push_back(pcAnimation);
+        }
+        Tevra_AnimationChunks::WriteAnimTablePage(rxWriter, xPage);
+    }
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The humans' content, made in code: one pack of chunks holding the texture and material the bodies are drawn
+// with (TEXT, MTRL), then for each named skin a figure of boxes on the 34-bone skeleton (HSKN, HSBB, HMPT, and its
+// drawable strips: RSCF of resource type 0, subtype 1), the figure's animations (HANM, and the idle also as HCAN)
+// and the animation table "human" (ATBL, one page for every weapon state): moving types play the run cycle, the
+// dead type the lying pose, every other the idle sway.
+//
+// Markers: the attachment points by their game names (the weapon in the right hand, the ejection point beside it,
+// the helmet on the head, the flags on the back), "gun", "helmet", "glass", "eye_l" and "eye_r".
+
+#include "tools/ContentWriter/Tevra_ChunkWriter.h"
+#include "tools/ContentWriter/Tevra_PCResourceChunks.h"
+
+#include <string>
+#include <vector>
+
+namespace GLYNT_CharacterContent
+{
+// The texture the bodies are drawn with.
+constexpr const char* UNIFORM_TEXTURE = "\\characters\\uniform.tga";
+constexpr const char* IDLE_ANIMATION = "human_idle";
+constexpr const char* RUN_ANIMATION = "human_run";
+constexpr const char* DEAD_ANIMATION = "human_dead";
+constexpr unsigned NUM_PRIMARY_STATES = 139;
+constexpr unsigned NUM_SECONDARY_STATES = 24;
+
+// The drawable figure of a 34-bone skin: a box along each bone from its parent, skinned to the parent.
+Tevra_PCResourceChunks::Character MakeFigure(const std::string& xSkinName);
+// The pack: the material, then every skin named, the animations and the table.
+void Write(Tevra_ChunkWriter& rxWriter, const std::vector<std::string>& xSkinNames);
+} // namespace GLYNT_CharacterContent
