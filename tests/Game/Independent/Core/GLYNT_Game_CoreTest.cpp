@@ -7,6 +7,8 @@
 #include "Game/Independent/Core/GLYNT_Core_State.h"
 #include "Game/Independent/Core/GLYNT_Game_State.h"
 #include "Game/Independent/Core/GLYNT_Input.h"
+#include "Game/Independent/Entity/Controller/GLYNT_ControllerEntity.h"
+#include "Independent/Network/Tevra_Network.h"
 #include "Game/Independent/Multiplayer/GLYNT_Multiplayer_SpawnSystem.h"
 #include "Independent/Console/Tevra_CommandConsole.h"
 #include "Independent/Core/Tevra_BoundingBox.h"
@@ -206,4 +208,26 @@ TEST_F(GameFrame, TheOpenConsoleTakesTheGameInputForTheRestOfTheFrame)
     GLYNT_Game_Core::SetTraceHook(nullptr);
     for (u32 uMask : s_xMasks)
         EXPECT_EQ(uMask, GLYNT_Input::ALL_BITS);
+}
+
+// The machine's player is a controller made with the connection under the machine's first player GUID; each level
+// gives it a HUD, which the level's end takes away, and the connection's end frees the controller.
+TEST_F(GameFrame, TheLocalPlayerHasAControllerWithAHUDForEachLevel)
+{
+    GLYNT_Core::SetEnvironmentPath("Depot");
+    ASSERT_TRUE(RunUntil(&PlayingJoined));
+    GLYNT_ControllerEntity* pxPlayer = GLYNT_Game_Core::GetLocalPlayer(0);
+    ASSERT_NE(pxPlayer, nullptr);
+    EXPECT_EQ(GLYNT_Game_Core::GetLocalPlayer(1), nullptr);
+    EXPECT_EQ(pxPlayer->GetGuid(), Tevra_Network::GetClientID());
+    EXPECT_EQ(GLYNT_Game_Core::GetLocalPlayerForEntity(pxPlayer->GetGuid()), pxPlayer);
+    ASSERT_NE(pxPlayer->GetHUD(), nullptr);
+    Frame(10);
+    GLYNT_Game_Core::EndGame();
+    EXPECT_EQ(pxPlayer->GetHUD(), nullptr);
+    GLYNT_Game_Core::StartGame(false);
+    EXPECT_NE(pxPlayer->GetHUD(), nullptr);
+    GLYNT_Game_Core::EndGame();
+    GLYNT_Game_Core::Shutdown();
+    EXPECT_EQ(GLYNT_Game_Core::GetLocalPlayer(0), nullptr);
 }

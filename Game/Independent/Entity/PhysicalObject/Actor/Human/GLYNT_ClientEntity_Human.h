@@ -85,6 +85,8 @@ public:
     // ---- The human's own interface -------------------------------------------------------------------------
     virtual void SetSkin(s32 iSkin);
     virtual const GLYNT_PlayerInfo* GetPlayerInfo() const { return nullptr; }
+    // A multiplayer player down and calling for a medic: his line tests use a wide box so that medics find him.
+    virtual bool IsCallingMedic() const { return false; }
     virtual void UpdateSmoothedVelocity();
     virtual void PreAimUpdate() {}
     virtual Tevra_Guid GetRagdollVetoGuid() const { return TEVRA_GUID_UNREGISTERED; }

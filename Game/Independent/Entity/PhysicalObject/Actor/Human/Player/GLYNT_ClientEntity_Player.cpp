@@ -305,6 +305,11 @@ void GLYNT_ClientEntity_Player::PlayerTick(f32 fFrameTime)
     }
 }
 
+bool GLYNT_ClientEntity_Player::IsCallingMedic() const
+{
+    return GLYNT_ClientHuman_Hooks::IsMultiplayerGame() && m_xProperties.m_iState == GLYNT_PLAYERSTATE_CALLMEDIC;
+}
+
 bool GLYNT_ClientEntity_Player::IsShownAt(f32 fTime) const
 {
     if (!m_xProperties.m_bProtectedOrCallingMedic)

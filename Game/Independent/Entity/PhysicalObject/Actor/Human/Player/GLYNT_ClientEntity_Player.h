@@ -51,6 +51,7 @@ public:
     bool HandleMessage(Tevra_Message* pxMessage) override;
     void Update() override;
     const GLYNT_PlayerInfo* GetPlayerInfo() const override { return &m_xStateInfo.m_xPlayerInfo; }
+    bool IsCallingMedic() const override;
     s32 GetTeam() override;
     f32 GetMaxHealth() override;
     void UpdateLean() override;

@@ -5,12 +5,19 @@
 
 #include "Game/Independent/Animation/GLYNT_AnimationTemplate_System.h"
 #include "Game/Independent/Animation/GLYNT_HumanPosableAnimation.h"
+#include "Game/Independent/Controls/GLYNT_AimAssist.h"
+#include "Game/Independent/Core/GLYNT_Core.h"
+#include "Game/Independent/Core/GLYNT_Core_Data.h"
+#include "Game/Independent/Core/GLYNT_Game_Core.h"
+#include "Game/Independent/Entity/Controller/GLYNT_ControllerEntity.h"
+#include "Game/Independent/Entity/Controller/GLYNT_Controller_HUDSource.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_ClientHuman_Factory.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/NPC/GLYNT_ClientEntity_NPC.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_ClientEntity_Player.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_PlayerStateRecord.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Independent/Core/Memory/Tevra_New.h"
+#include "Independent/Core/Tevra_LOS.h"
 #include "Independent/Network/Tevra_MessageIds.h"
 
 #include <cmath>
@@ -54,7 +61,7 @@ protected:
         return xUpdate;
     }
 
-    static std::vector<u8> PlayerCreate(s32 iState, f32 fHealth, s32 iTeam)
+    static std::vector<u8> PlayerCreate(s32 iState, f32 fHealth, s32 iTeam, f32 fYaw = 0.0f)
     {
         GLYNT_HumanCreateRecord xCreate;
         xCreate.m_iSkin = RANGER_SKIN;
@@ -65,7 +72,9 @@ protected:
         xInfo.m_xPlayerInfo.SetSkill(1);
         std::vector<u8> xBytes(GLYNT_ClientEntity_Player::CREATE_SIZE);
         Tevra_RecordWriter xWriter(xBytes.data(), static_cast<u32>(xBytes.size()));
-        PlayerUpdate(iState, fHealth).Write(xWriter);
+        GLYNT_ClientUpdateMessage_Player xUpdate = PlayerUpdate(iState, fHealth);
+        xUpdate.m_xHuman.m_fYaw = fYaw;
+        xUpdate.Write(xWriter);
         xCreate.Write(xWriter);
         GLYNT_PlayerStateRecord::Write(xWriter, xInfo);
         xWriter.WriteU32(TEVRA_GUID_UNREGISTERED);
@@ -320,4 +329,115 @@ TEST_F(GLYNT_ClientPeopleTest, ASequenceAheadWaitsAndAResendIsIgnored)
     EXPECT_FALSE(pxNPC->HasCurrentSequence());
     pxNPC->Destroy();
     GLYNT_AnimationTemplate_System::Clear();
+}
+
+// This machine's own player, made from its create message, places its controller where the host put it; another
+// player's does not. The controller's HUD then reads the player through its source.
+TEST_F(GLYNT_ClientPeopleTest, TheLocalPlayersCreateMessagePlacesItsControllerAndFeedsItsHUD)
+{
+    GLYNT_Core::GetCoreData().SetNumLocalPlayers(1);
+    {
+        AssertCapture xAsserts; // no sound system: the controller's camera shake gets no filter
+        GLYNT_Game_Core::Init();
+    }
+    GLYNT_ControllerEntity* pxController = GLYNT_Game_Core::GetLocalPlayer(0);
+    ASSERT_NE(pxController, nullptr);
+    const Tevra_Guid uOwn = pxController->GetGuid();
+    ASSERT_TRUE(Tevra_IsPlayerGuid(uOwn));
+    EXPECT_EQ(GLYNT_Game_Core::GetLocalPlayerForEntity(uOwn), pxController);
+    EXPECT_EQ(GLYNT_Game_Core::GetLocalPlayerIndex(uOwn + 1), -1);
+    EXPECT_TRUE(GLYNT_ClientHuman_Hooks::IsLocalPlayer(uOwn)) << "the game core answers without an installed hook";
+    EXPECT_FALSE(GLYNT_ClientHuman_Hooks::IsLocalPlayer(uOwn + 1));
+    EXPECT_FALSE(pxController->IsActive());
+
+    const std::vector<u8> xCreate = PlayerCreate(4, 0.5f, 4, 1.5707964f); // facing a quarter turn round
+    ASSERT_TRUE(Create(0x8001, uOwn + 1, xCreate));
+    EXPECT_FALSE(pxController->IsActive()) << "another player's create message";
+    ASSERT_TRUE(Create(0x8001, uOwn, xCreate));
+    GLYNT_ClientEntity_Player* pxPlayer = GLYNT_ClientEntity_Player::FindEntity(uOwn);
+    ASSERT_NE(pxPlayer, nullptr);
+    EXPECT_TRUE(pxController->IsActive());
+    EXPECT_NEAR(pxController->GetYaw(), 1.5707964f, 1e-4f);
+    EXPECT_NEAR(pxController->GetPitch(), 0.0f, 1e-4f);
+    EXPECT_EQ(pxPlayer->GetPosition(), Tevra_Vector_3(5.0f, 0.0f, 5.0f));
+
+    GLYNT_Controller_HUDSource xSource(*pxController);
+    EXPECT_EQ(xSource.GetWeaponSource(), nullptr) << "no weapon view installed";
+    GLYNT_HUD_Player xPlayer;
+    xSource.GetPlayer(xPlayer);
+    EXPECT_TRUE(xPlayer.bClientFound);
+    EXPECT_FALSE(xPlayer.bServerFound) << "the server half is the host's";
+    EXPECT_FALSE(xPlayer.bDead);
+    EXPECT_NEAR(xPlayer.fHealthValue, 0.5f, 0.01f);
+    EXPECT_EQ(xPlayer.iTeam, pxPlayer->GetTeam());
+    EXPECT_EQ(xPlayer.xPosition, Tevra_Vector_3(5.0f, 0.0f, 5.0f));
+    // The map lists both players, only this one as the local player.
+    ASSERT_EQ(xSource.GetNumMapEntities(), 2u);
+    for (u32 u = 0; u < 2; ++u)
+    {
+        const GLYNT_HUD_MapEntity* pxEntity = xSource.GetMapEntity(u);
+        ASSERT_NE(pxEntity, nullptr);
+        EXPECT_TRUE(pxEntity->bIsPlayer);
+        EXPECT_EQ(pxEntity->bIsLocalPlayer, pxEntity->uGuid == uOwn) << pxEntity->uGuid;
+    }
+    EXPECT_EQ(xSource.GetMapEntity(2), nullptr);
+    GLYNT_HUD_Inventory xInventory;
+    xSource.GetInventory(xInventory);
+    EXPECT_FALSE(xInventory.bPresent) << "no inventory between levels";
+
+    GLYNT_ClientEntity_Player::FindEntity(uOwn + 1)->Destroy();
+    pxPlayer->Destroy();
+    GLYNT_Game_Core::Shutdown();
+    EXPECT_EQ(GLYNT_Game_Core::GetLocalPlayer(0), nullptr);
+}
+
+// A player down and calling for a medic still answers line tests (a dead one does not); a local player's aim line
+// passing beside a hostile player's upright line tells the aim assist how near it passed.
+TEST_F(GLYNT_ClientPeopleTest, LineTestsFindMedicCallersAndTrackTheCrosshair)
+{
+    GLYNT_ClientHuman_Hooks xHooks = GLYNT_ClientHuman_Hooks::Get();
+    xHooks.pfnIsMultiplayerGame = [] { return true; };
+    GLYNT_ClientHuman_Hooks::Set(xHooks);
+    ASSERT_TRUE(Create(0x8001, PLAYER, PlayerCreate(6, 0.0f, 5)));
+    GLYNT_ClientEntity_Player* pxPlayer = GLYNT_ClientEntity_Player::FindEntity(PLAYER);
+    ASSERT_NE(pxPlayer, nullptr);
+    pxPlayer->Tick(0.1f);
+    const auto Test = [&](const Tevra_Vector_3& xStart, bool bCoarse) {
+        Tevra_LOS_Query xQuery;
+        xQuery.Set(xStart, Tevra_Vector_3(0.0f, 0.0f, 1.0f), TEVRA_GUID_UNREGISTERED);
+        xQuery.m_bCoarse = bCoarse;
+        Tevra_LOS_Result xResult;
+        return pxPlayer->TestLineOfSight(xQuery, xResult);
+    };
+    // The player stands at (5, 0, 5); a line through his chest.
+    EXPECT_TRUE(pxPlayer->IsCallingMedic());
+    EXPECT_TRUE(Test(Tevra_Vector_3(5.0f, -0.3f, 0.0f), true)) << "calling for a medic";
+    pxPlayer->ApplyUpdate(PlayerUpdate(7, 0.0f), 2.0f);
+    EXPECT_FALSE(pxPlayer->IsCallingMedic());
+    EXPECT_FALSE(Test(Tevra_Vector_3(5.0f, -0.3f, 0.0f), true)) << "dead";
+
+    pxPlayer->ApplyUpdate(PlayerUpdate(4, 1.0f), 3.0f);
+    struct Case
+    {
+        s32 iAimingTeam;
+        Tevra_Vector_3 xStart;
+        bool bTarget;
+        bool bSticky;
+    };
+    const Case axCases[] = {
+        {4, Tevra_Vector_3(5.3f, -1.0f, 0.0f), true, true},   // 0.3 m beside him, 5 m away
+        {4, Tevra_Vector_3(5.6f, -1.0f, 0.0f), true, false},  // 0.6 m: a target, no longer sticky
+        {4, Tevra_Vector_3(6.0f, -1.0f, 0.0f), false, false}, // 1 m: nothing
+        {5, Tevra_Vector_3(5.3f, -1.0f, 0.0f), false, false}, // his own team
+        {4, Tevra_Vector_3(5.3f, -1.0f, 4.0f), false, false}, // from within 2 m of his centre
+    };
+    for (const Case& rxCase : axCases)
+    {
+        GLYNT_AimAssist::BeginQuery(rxCase.iAimingTeam, 1.0f, 0);
+        Test(rxCase.xStart, false);
+        EXPECT_EQ(GLYNT_AimAssist::GetBestTarget() == PLAYER, rxCase.bTarget) << rxCase.xStart.x << rxCase.xStart.z;
+        EXPECT_EQ(GLYNT_AimAssist::GetBestStickiness() > 0.0f, rxCase.bSticky) << rxCase.xStart.x;
+        GLYNT_AimAssist::EndQuery();
+    }
+    pxPlayer->Destroy();
 }
