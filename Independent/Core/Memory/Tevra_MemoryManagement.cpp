@@ -15,6 +15,15 @@
 #include <cstring>
 #include <thread>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define TEVRA_MM_POISON(pAddress, uBytes) ASAN_POISON_MEMORY_REGION(pAddress, uBytes)
+#define TEVRA_MM_UNPOISON(pAddress, uBytes) ASAN_UNPOISON_MEMORY_REGION(pAddress, uBytes)
+#else
+#define TEVRA_MM_POISON(pAddress, uBytes) ((void)(pAddress), (void)(uBytes))
+#define TEVRA_MM_UNPOISON(pAddress, uBytes) ((void)(pAddress), (void)(uBytes))
+#endif
+
 // Every block the manager hands out carries its record in a header right in front of the caller's bytes, so a
 // free finds the record at once:
 //
@@ -29,6 +38,12 @@
 // "table[index] == header" and knows without a search that the address is a live block of this manager; an
 // address the manager never handed out, or one freed already, fails the check and is left alone. The table is
 // also what the leak report, the statistics and the dump walk.
+//
+// Small blocks (up to 256 bytes, no alignment asked) are made with room for any size of their 16-byte class, and
+// a freed one is kept on its class's list, up to 32 per class, for the next allocation of that class: a frame's
+// short-lived objects then cost no trip to the system heap. A kept block is no longer live (no entry, a cleared
+// check, so freeing it again is refused), and its bytes are poisoned for the address sanitizer until it is handed
+// out again. Shut-down gives the kept blocks back.
 //
 // One lock guards the table and the statistics. It is held only for that bookkeeping (the system heap is called
 // outside it, and assertions are raised after it is released), so it is almost never contended. A thread may
@@ -59,6 +74,7 @@ struct alignas(16) BlockHeader
     u32 uExtra;
     u8 uKind;
     u8 uAlignmentShift;  // log2(alignment) + 1; 0 when no alignment was asked
+    BlockHeader* pxNextKept; // the next block on a kept list, while this one is kept
 };
 constexpr std::size_t HEADER_BYTES = sizeof(BlockHeader);
 static_assert(HEADER_BYTES == 48 && HEADER_BYTES % alignof(std::max_align_t) == 0,
@@ -68,6 +84,19 @@ constexpr u32 UNTRACKED = 0xFFFFFFFFu;
 constexpr u32 NO_SLOT = 0xFFFFFFFFu;
 constexpr u64 CHECK_KEY = 0x7E77A6B1C0DE5EEDull;
 constexpr u32 FIRST_TABLE_ENTRIES = 1024;
+constexpr u32 SMALL_BLOCK_MAX = 256;
+constexpr u32 SMALL_CLASSES = SMALL_BLOCK_MAX / 16;
+constexpr u32 KEPT_PER_CLASS = 32;
+
+// The class of a small size (at least 1) and the room every block of the class has.
+constexpr u32 SmallClassOf(u32 uSize)
+{
+    return (uSize - 1) >> 4;
+}
+constexpr u32 SmallRoomOf(u32 uClass)
+{
+    return (uClass + 1) << 4;
+}
 
 // The manager's lock: a spin lock that its holder may take again, the holder named by the address of a
 // thread-local byte.
@@ -205,6 +234,8 @@ struct Manager
     u64 uBytesEverAllocated = 0;
     u64 uBytesOutstanding = 0;
     u64 uPeakBytesOutstanding = 0;
+    BlockHeader* apxKept[SMALL_CLASSES] = {}; // freed small blocks kept for reuse, by class
+    u32 auKept[SMALL_CLASSES] = {};
     s64 aiCheckpointBlocks[Tevra_MemoryManagement::TEVRA_MM_STATE_NUM_TYPES] = {-1, -1};
     s64 aiCheckpointBytes[Tevra_MemoryManagement::TEVRA_MM_STATE_NUM_TYPES] = {-1, -1};
     bool bCreated = false;
@@ -356,6 +387,16 @@ void CreateLocked(Manager& xManager)
 u32 ShutdownLocked(Manager& xManager)
 {
     const u32 uLeaks = xManager.uLiveBlocks;
+    for (u32 uClass = 0; uClass < SMALL_CLASSES; ++uClass)
+    {
+        while (BlockHeader* pxKept = xManager.apxKept[uClass])
+        {
+            xManager.apxKept[uClass] = pxKept->pxNextKept;
+            TEVRA_MM_UNPOISON(pxKept + 1, SmallRoomOf(uClass));
+            std::free(pxKept);
+        }
+        xManager.auKept[uClass] = 0;
+    }
     std::free(xManager.puTable);
     xManager.puTable = nullptr;
     xManager.uTableEntries = 0;
@@ -603,16 +644,9 @@ void Tevra_MemoryManagement::SetCurrentFrame(u32 uFrame)
 
 namespace
 {
-// Takes the system block, writes the header and records the block. The size is at least 1 and the alignment
-// is 0 or a checked power of two.
-inline void* AllocBlock(u32 uSize, u32 uKind, u32 uAlignment, const char* pcFile, s32 iLine, u32 uExtra)
+void FillHeader(BlockHeader* pxHeader, u32 uSize, u32 uKind, u32 uAlignment, const char* pcFile, s32 iLine,
+                u32 uExtra)
 {
-    const std::size_t uLead = LeadOf(uAlignment);
-    void* pSystemBlock = SystemAlloc(uLead + uSize, uAlignment);
-    if (!pSystemBlock)
-        return nullptr;
-    char* pcUser = static_cast<char*>(pSystemBlock) + uLead;
-    BlockHeader* pxHeader = reinterpret_cast<BlockHeader*>(pcUser - HEADER_BYTES);
     pxHeader->pcFile = pcFile ? pcFile : "<unknown>";
     pxHeader->uCheck = CheckOf(pxHeader);
     pxHeader->uSize = uSize;
@@ -622,35 +656,97 @@ inline void* AllocBlock(u32 uSize, u32 uKind, u32 uAlignment, const char* pcFile
     pxHeader->uExtra = uExtra;
     pxHeader->uKind = static_cast<u8>(uKind);
     pxHeader->uAlignmentShift = uAlignment ? static_cast<u8>(__builtin_ctz(uAlignment) + 1) : 0;
+    pxHeader->pxNextKept = nullptr;
+}
 
-    bool bNoEntry = false;
+// Enters a block in the live table and the statistics, with the lock held. False when the table cannot grow.
+bool RecordLocked(Manager& xManager, BlockHeader* pxHeader, u32 uBlockSize)
+{
+    if (!xManager.bTracking) [[unlikely]]
+        return true;
+    const u32 uSlot = TakeEntry(xManager, pxHeader);
+    if (uSlot == NO_SLOT) [[unlikely]]
+        return false;
+    pxHeader->uSlot = uSlot;
+    ++xManager.uLiveBlocks;
+    xManager.uBytesEverAllocated += uBlockSize;
+    xManager.uBytesOutstanding += uBlockSize;
+    if (xManager.uBytesOutstanding > xManager.uPeakBytesOutstanding)
+        xManager.uPeakBytesOutstanding = xManager.uBytesOutstanding;
+    return true;
+}
+
+// Keeps a freed small block for reuse when its class has room, with the lock held.
+bool KeepLocked(Manager& xManager, BlockHeader* pxHeader)
+{
+    if (pxHeader->uAlignmentShift != 0 || pxHeader->uSize > SMALL_BLOCK_MAX)
+        return false;
+    const u32 uClass = SmallClassOf(pxHeader->uSize);
+    if (xManager.auKept[uClass] >= KEPT_PER_CLASS)
+        return false;
+    pxHeader->uCheck = 0;
+    pxHeader->pxNextKept = xManager.apxKept[uClass];
+    xManager.apxKept[uClass] = pxHeader;
+    ++xManager.auKept[uClass];
+    TEVRA_MM_POISON(pxHeader + 1, SmallRoomOf(uClass));
+    return true;
+}
+
+// Takes the system block (or a kept one), writes the header and records the block. The size is at least 1 and
+// the alignment is 0 or a checked power of two.
+inline void* AllocBlock(u32 uSize, u32 uKind, u32 uAlignment, const char* pcFile, s32 iLine, u32 uExtra)
+{
     Manager& xManager = s_xManager;
+    const bool bSmall = uAlignment == 0 && uSize <= SMALL_BLOCK_MAX;
+    if (bSmall) [[likely]]
+    {
+        const u32 uClass = SmallClassOf(uSize);
+        xManager.xLock.Lock();
+        BlockHeader* pxHeader = xManager.apxKept[uClass];
+        if (pxHeader)
+        {
+            // Only a created manager keeps blocks, so there is nothing to create here.
+            xManager.apxKept[uClass] = pxHeader->pxNextKept;
+            --xManager.auKept[uClass];
+            TEVRA_MM_UNPOISON(pxHeader + 1, uSize);
+            FillHeader(pxHeader, uSize, uKind, 0, pcFile, iLine, uExtra);
+            if (RecordLocked(xManager, pxHeader, uSize)) [[likely]]
+            {
+                xManager.xLock.Unlock();
+                return pxHeader + 1;
+            }
+            KeepLocked(xManager, pxHeader);
+            xManager.xLock.Unlock();
+            TEVRA_ASSERT(false, "Couldn't acquire memory node.");
+            return nullptr;
+        }
+        xManager.xLock.Unlock();
+    }
+
+    const std::size_t uLead = LeadOf(uAlignment);
+    const u32 uRoom = bSmall ? SmallRoomOf(SmallClassOf(uSize)) : uSize;
+    void* pSystemBlock = SystemAlloc(uLead + uRoom, uAlignment);
+    if (!pSystemBlock)
+        return nullptr;
+    char* pcUser = static_cast<char*>(pSystemBlock) + uLead;
+    if (uRoom != uSize)
+    {
+        // The room past the size asked is not the caller's.
+        TEVRA_MM_POISON(pcUser, uRoom);
+        TEVRA_MM_UNPOISON(pcUser, uSize);
+    }
+    BlockHeader* pxHeader = reinterpret_cast<BlockHeader*>(pcUser - HEADER_BYTES);
+    FillHeader(pxHeader, uSize, uKind, uAlignment, pcFile, iLine, uExtra);
+
     xManager.xLock.Lock();
     if (!xManager.bCreated) [[unlikely]]
         CreateLocked(xManager);
-    if (xManager.bTracking) [[likely]]
-    {
-        const u32 uSlot = TakeEntry(xManager, pxHeader);
-        if (uSlot == NO_SLOT) [[unlikely]]
-        {
-            bNoEntry = true;
-        }
-        else
-        {
-            pxHeader->uSlot = uSlot;
-            ++xManager.uLiveBlocks;
-            const u32 uBlockSize = uSize + uAlignment;
-            xManager.uBytesEverAllocated += uBlockSize;
-            xManager.uBytesOutstanding += uBlockSize;
-            if (xManager.uBytesOutstanding > xManager.uPeakBytesOutstanding)
-                xManager.uPeakBytesOutstanding = xManager.uBytesOutstanding;
-        }
-    }
+    const bool bRecorded = RecordLocked(xManager, pxHeader, uSize + uAlignment);
     xManager.xLock.Unlock();
 
-    if (bNoEntry) [[unlikely]]
+    if (!bRecorded) [[unlikely]]
     {
-        TEVRA_ASSERT(!bNoEntry, "Couldn't acquire memory node.");
+        TEVRA_ASSERT(bRecorded, "Couldn't acquire memory node.");
         std::free(pSystemBlock);
         return nullptr;
     }
@@ -723,7 +819,8 @@ void Tevra_MemoryManagement::Free(void* pAddress, u32 uFreeKind, const char* pcF
         xManager.uBytesOutstanding -= BlockSizeOf(*pxHeader);
         --xManager.uLiveBlocks;
         ReleaseEntry(xManager, xPeek.uSlot);
-        pSystemBlock = SystemBlockOf(pxHeader);
+        if (!KeepLocked(xManager, pxHeader))
+            pSystemBlock = SystemBlockOf(pxHeader);
     }
     else if (bOurs && xPeek.uSlot == UNTRACKED)
     {

@@ -231,6 +231,60 @@ TEST(Tevra_MemoryManagement, ManyBlocksFreedInAnyOrderKeepTheCounts)
     EXPECT_EQ(MM::GetBytesOutstanding(), uBytes);
 }
 
+// Freed small blocks are handed out again: under a long churn of sizes on both sides of the small-block limit no
+// two live blocks share bytes, the counts come back, and a block freed twice is refused once and never handed out
+// twice.
+TEST(Tevra_MemoryManagement, FreedBlocksHandedOutAgainStayApartAndCounted)
+{
+    const u32 uBlocks = MM::GetLiveBlockCount();
+    const u64 uBytes = MM::GetBytesOutstanding();
+    struct Live
+    {
+        unsigned char* pcBytes = nullptr;
+        u32 uSize = 0;
+        unsigned char cMark = 0;
+    };
+    std::vector<Live> xLive(200);
+    std::mt19937 xRandom(11);
+    u32 uDamaged = 0;
+    for (u32 u = 0; u < 20000; ++u)
+    {
+        Live& rxSlot = xLive[xRandom() % xLive.size()];
+        if (rxSlot.pcBytes)
+        {
+            for (u32 uAt = 0; uAt < rxSlot.uSize; ++uAt)
+                uDamaged += rxSlot.pcBytes[uAt] != rxSlot.cMark;
+            MM::Free(rxSlot.pcBytes, MM::KIND_DEALLOCATE);
+        }
+        rxSlot.uSize = 1 + xRandom() % 300;
+        rxSlot.cMark = static_cast<unsigned char>(u);
+        rxSlot.pcBytes = static_cast<unsigned char*>(MM::Alloc(rxSlot.uSize, MM::KIND_ALLOCATE, 0, "Churn.cpp", 0, 0));
+        ASSERT_NE(rxSlot.pcBytes, nullptr);
+        std::memset(rxSlot.pcBytes, rxSlot.cMark, rxSlot.uSize);
+    }
+    EXPECT_EQ(uDamaged, 0u);
+    for (const Live& xSlot : xLive)
+        MM::Free(xSlot.pcBytes, MM::KIND_DEALLOCATE);
+    EXPECT_EQ(MM::GetLiveBlockCount(), uBlocks);
+    EXPECT_EQ(MM::GetBytesOutstanding(), uBytes);
+
+    AssertCapture xCapture;
+    void* pTwice = MM::Alloc(40, MM::KIND_ALLOCATE, 0, __FILE__, __LINE__, 0);
+    MM::Free(pTwice, MM::KIND_DEALLOCATE);
+    MM::Free(pTwice, MM::KIND_DEALLOCATE);
+    ASSERT_EQ(xCapture.Count(), 1u);
+    EXPECT_EQ(xCapture.Entries()[0].xMessage, "No matching address found for deallocate");
+    void* pFirst = MM::Alloc(40, MM::KIND_ALLOCATE, 0, __FILE__, __LINE__, 0);
+    void* pSecond = MM::Alloc(33, MM::KIND_ALLOCATE, 0, __FILE__, __LINE__, 0);
+    EXPECT_NE(pFirst, pSecond);
+    MM::BlockInfo xInfo;
+    ASSERT_TRUE(FindBlock(pSecond, &xInfo));
+    EXPECT_EQ(xInfo.uSize, 33u);
+    MM::Free(pFirst, MM::KIND_DEALLOCATE);
+    MM::Free(pSecond, MM::KIND_DEALLOCATE);
+    EXPECT_EQ(MM::GetLiveBlockCount(), uBlocks);
+}
+
 // Addresses that are not the start of a live block: inside one, in the alignment slack in front of an aligned
 // one, or an aligned block freed twice. Each is reported and the live block is left as it was.
 TEST(Tevra_MemoryManagement, AddressesNotStartingALiveBlockAreRefused)
