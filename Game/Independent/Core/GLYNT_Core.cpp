@@ -1,6 +1,8 @@
 #include "Game/Independent/Core/GLYNT_Core.h"
 
 #include "Game/Independent/Animation/GLYNT_AnimationTemplate_System.h"
+#include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_ServerEntity_Player.h"
+#include "Game/Independent/Network/GLYNT_Server.h"
 #include "Game/Independent/Core/GLYNT_Core_Data.h"
 #include "Game/Independent/Core/GLYNT_Core_State.h"
 #include "Game/Independent/Core/GLYNT_GameHooks.h"
@@ -192,6 +194,13 @@ void GLYNT_Core::Init()
     GLYNT_Multiplayer_SpawnSystem::SetHooks(xSpawnHooks);
     // Level objects collide with their shapes' boxes or the game's predefined ones.
     Tevra_Dynamic_Extents::SetProjectExtentsHandler(&GLYNT_BoundingBox_System::GetBoundingBoxForObject);
+    // The game's server layer counts the live server players.
+    GLYNT_Server::Hooks xServerHooks = GLYNT_Server::GetHooks();
+    xServerHooks.pfnIsLivePlayer = &GLYNT_ServerEntity_Player::IsLivePlayer;
+    xServerHooks.pfnGetPlayerTeam = &GLYNT_ServerEntity_Player::GetLivePlayerTeam;
+    xServerHooks.pfnGetPlayerInfoName = &GLYNT_ServerEntity_Player::GetLivePlayerName;
+    xServerHooks.pfnGetLivePlayer = &GLYNT_ServerEntity_Player::GetLivePlayer;
+    GLYNT_Server::SetHooks(xServerHooks);
     // Last: the player's settings from the save file.
     GLYNT_LoadAndSave::LoadSaveFile(GetCoreData());
 }

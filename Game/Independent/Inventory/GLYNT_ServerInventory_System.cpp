@@ -13,6 +13,7 @@
 #include "Game/Independent/Multiplayer/GLYNT_NetworkSecurity.h"
 #include "Game/Independent/Network/GLYNT_Message_Compression.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
+#include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Core/Tevra_BitPacker.h"
 #include "Independent/Core/Tevra_Random.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
@@ -243,8 +244,17 @@ void GLYNT_ServerInventory_System::Update(f32 fFrameTime)
 // Adding and transfers
 // ---------------------------------------------------------------------------------------------------------------
 
+void GLYNT_ServerInventory_System::FillSilentlyFromLoadout(const GLYNT_PlayerInfo* pxInfo)
+{
+    m_bSilent = true;
+    FillOutFromLoadout(pxInfo);
+    m_bSilent = false;
+}
+
 void GLYNT_ServerInventory_System::SendToOwner(u16 uMessageId, const u8* pData, u32 uSize)
 {
+    if (m_bSilent)
+        return;
     Tevra_Message* pxMessage = Tevra_Network::CreateMessage(uMessageId, uSize, 0);
     if (!pxMessage)
         return;
@@ -347,7 +357,9 @@ bool GLYNT_ServerInventory_System::AddWeapon(GLYNT_Weapon_Type eType, s32 iLoade
             rxWeapon.usPrimaryLoadedAmmo = 1;
         else
         {
-            TEVRA_ASSERT(rxWeapon.usNumHeld == 1, "don't hold 1 instance of this weapon");
+            // Only a weapon held once keeps its own rounds; the stacked charges (satchels, claymores, medipacks)
+            // share theirs.
+            TEVRA_ASSERT(rxWeapon.usNumHeld == 1 || pxProperties->m_uMaxHeld > 1, "don't hold 1 instance of this weapon");
             rxWeapon.usPrimaryLoadedAmmo = static_cast<u16>(uRounds > 0xFFFFu ? 0xFFFFu : uRounds);
         }
         rxWeapon.usSecondaryLoadedAmmo = 0;
@@ -1101,6 +1113,23 @@ void GLYNT_ServerInventory_System::SaveChunk(Tevra_RecordWriter& rxWriter) const
     rxWriter.WriteS32(m_iRefillFlag);
     if (SAVE_BLOCK_SIZE % 4 != 0)
         rxWriter.WriteU16(0);
+}
+
+void GLYNT_ServerInventory_System::Save(Tevra_Chunk_Stream& rxStream) const
+{
+    u8 auBlock[(SAVE_BLOCK_SIZE + 3u) & ~3u] = {};
+    Tevra_RecordWriter xWriter(auBlock, SAVE_BLOCK_SIZE);
+    SaveChunk(xWriter);
+    rxStream.Write(sizeof(auBlock), auBlock);
+}
+
+bool GLYNT_ServerInventory_System::Load(Tevra_Chunk_Stream& rxStream)
+{
+    u8 auBlock[(SAVE_BLOCK_SIZE + 3u) & ~3u];
+    if (rxStream.Read(sizeof(auBlock), auBlock) != sizeof(auBlock))
+        return false;
+    Tevra_RecordReader xReader(auBlock, SAVE_BLOCK_SIZE);
+    return LoadChunk(xReader);
 }
 
 bool GLYNT_ServerInventory_System::LoadChunk(Tevra_RecordReader& rxReader)

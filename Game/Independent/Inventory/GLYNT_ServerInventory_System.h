@@ -136,12 +136,19 @@ public:
     // iMode: 33 the final dose, 35 a step.
     void ApplyMedikit(Tevra_Guid uPatient, s32 iMode);
 
+    // A new inventory filled from a loadout tells its owner nothing: the respawn carries the whole snapshot.
+    void FillSilentlyFromLoadout(const GLYNT_PlayerInfo* pxInfo);
+
     // ---- Save data ----
     static u32 GetChunkBufferSize_Internal() { return SAVE_BLOCK_SIZE; }
     static u32 GetChunkBufferSize() { return (SAVE_BLOCK_SIZE + 3u) & ~3u; }
     void SaveChunk(Tevra_RecordWriter& rxWriter) const;
     // Refuses (false, nothing changed) a block whose values an inventory cannot hold.
     bool LoadChunk(Tevra_RecordReader& rxReader);
+    // The block in its actor's record, padded to whole words.
+    u32 GetSaveSize() const override { return GetChunkBufferSize(); }
+    void Save(Tevra_Chunk_Stream& rxStream) const override;
+    bool Load(Tevra_Chunk_Stream& rxStream) override;
 
     // ---- Queries ----
     GLYNT_Weapon_Type GetCurrentWeapon() const { return m_eCurrentWeapon; }
@@ -171,6 +178,7 @@ private:
     void Relay(const Tevra_Message& rxMessage, GLYNT_AttackMessage& rxAttack, bool bCompressed);
 
     u16 m_ausAmmosInventory[GLYNT_NUM_AMMOS] = {};
+    bool m_bSilent = false;
     GLYNT_Weapon_Type m_eCurrentWeapon = GLYNT_WEAPON_EMPTYHANDS;
     f32 m_fLastAttackTime = -NEVER;
     f32 m_fReloadTimer = 0.0f;

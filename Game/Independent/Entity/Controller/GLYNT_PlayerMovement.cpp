@@ -159,7 +159,14 @@ void MoveBodyForCommand(Tevra_Dynamic_Object* pxBody, f32 fSeconds, f32& rfStepT
     if (!pxBody)
         return;
     Tevra_Dynamics_System::UpdateExcludedObject(pxBody, fSeconds);
+    UpdateMovementTimers(pxBody, fSeconds, rfStepTimer, rfAirborneTime, rfLandingTimer);
+}
 
+void UpdateMovementTimers(const Tevra_Dynamic_Object* pxBody, f32 fSeconds, f32& rfStepTimer, f32& rfAirborneTime,
+                          f32& rfLandingTimer)
+{
+    if (!pxBody)
+        return;
     bool bLanding = false;
     if (!pxBody->HasFlag(Flag::FLAG_ON_GROUND) && !pxBody->HasFlag(Flag::FLAG_WAS_ON_GROUND))
     {

@@ -48,6 +48,10 @@ f32 GetCommandSpeed(const GLYNT_PlayerCommand& xCommand, bool bSwimming, bool bC
 void ComputeCommandVelocity(const GLYNT_PlayerCommand* pxCommand, Tevra_Dynamic_Object* pxBody, f32& rfStepTimer,
                             f32& rfLandingTimer, bool bSkipSwimUpdate);
 
+// The timers after the body moved for the seconds: airborne time, and the step and landing slow-downs it starts.
+void UpdateMovementTimers(const Tevra_Dynamic_Object* pxBody, f32 fSeconds, f32& rfStepTimer, f32& rfAirborneTime,
+                          f32& rfLandingTimer);
+
 // Moves the body (a dynamic block moved by its owner) through the world for the seconds, then updates the timers.
 void MoveBodyForCommand(Tevra_Dynamic_Object* pxBody, f32 fSeconds, f32& rfStepTimer, f32& rfAirborneTime,
                         f32& rfLandingTimer);

@@ -135,6 +135,7 @@ void GLYNT_ServerEntity_NetworkFPSPlayer::ReadChunkBuffer(Tevra_Chunk_Stream& rx
 // ---------------------------------------------------------------------------------------------------------------
 void GLYNT_ServerEntity_NetworkFPSPlayer::ApplyCommand(const GLYNT_PlayerCommand& xCommand)
 {
+    Tevra_Dynamic_Object* pxBody = GetDynamicObject();
     ProcessCommandActions(xCommand);
     s32 iPosture = 0;
     if (xCommand.HasButton(GLYNT_PlayerCommand::BUTTON_CROUCH))
@@ -149,7 +150,7 @@ void GLYNT_ServerEntity_NetworkFPSPlayer::ApplyCommand(const GLYNT_PlayerCommand
         ChangePosture(iPosture);
         m_iPosture = iPosture;
     }
-    ComputeCommandVelocity(&xCommand, m_pxDynamicObject, m_fStepTimer, m_fLandingTimer, m_bSkipSwimUpdate);
+    ComputeCommandVelocity(&xCommand, pxBody, m_fStepTimer, m_fLandingTimer, m_bSkipSwimUpdate);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -173,6 +174,7 @@ void GLYNT_ServerEntity_NetworkFPSPlayer::RefillAllowance()
 void GLYNT_ServerEntity_NetworkFPSPlayer::ApplyRun(const GLYNT_PlayerCommand* pxCommands, u32 uCount,
                                                    bool& rbReported)
 {
+    Tevra_Dynamic_Object* pxBody = GetDynamicObject();
     for (u32 u = 0; u < uCount; ++u)
     {
         GLYNT_PlayerCommand xCommand = pxCommands[u];
@@ -195,7 +197,7 @@ void GLYNT_ServerEntity_NetworkFPSPlayer::ApplyRun(const GLYNT_PlayerCommand* px
         ApplyCommand(xCommand);
         Tevra_Dynamics_System::SetWorldSelector(1);
         if (fSeconds > 0.0f)
-            MoveBodyForCommand(m_pxDynamicObject, fSeconds, m_fStepTimer, m_fAirborneTime, m_fLandingTimer);
+            MoveBodyForCommand(pxBody, fSeconds, m_fStepTimer, m_fAirborneTime, m_fLandingTimer);
     }
 }
 
@@ -204,15 +206,16 @@ void GLYNT_ServerEntity_NetworkFPSPlayer::ApplyRun(const GLYNT_PlayerCommand* px
 // ---------------------------------------------------------------------------------------------------------------
 bool GLYNT_ServerEntity_NetworkFPSPlayer::ProcessPackage(const u8* pucData, u32 uSize, f32 fSentTime)
 {
+    Tevra_Dynamic_Object* pxBody = GetDynamicObject();
     if (IsDead())
         return false;
     LinkPredictorToBody();
     if (!TEVRA_VERIFY(m_pxPosPredictor, "multiple commands only work with internet play") ||
-        !TEVRA_VERIFY(m_pxDynamicObject, "no dyn block for server player"))
+        !TEVRA_VERIFY(pxBody, "no dyn block for server player"))
         return false;
-    TEVRA_ASSERT((m_pxDynamicObject->GetFlags() & PACKAGE_BODY_FLAGS) == PACKAGE_BODY_FLAGS,
+    TEVRA_ASSERT((pxBody->GetFlags() & PACKAGE_BODY_FLAGS) == PACKAGE_BODY_FLAGS,
                  "not right kind of dyn block");
-    m_pxDynamicObject->SetFlags(static_cast<u16>(m_pxDynamicObject->GetFlags() | PACKAGE_BODY_FLAGS));
+    pxBody->SetFlags(static_cast<u16>(pxBody->GetFlags() | PACKAGE_BODY_FLAGS));
 
     GLYNT_PlayerPackageMessage xPackage;
     if (!TEVRA_VERIFY(xPackage.Read(pucData, uSize), "malformed command package refused"))
@@ -241,7 +244,7 @@ bool GLYNT_ServerEntity_NetworkFPSPlayer::ProcessPackage(const u8* pucData, u32 
     m_uLastSequence = xPackage.m_uSequence;
     ApplyRun(xPackage.m_axCommands[0], xPackage.m_auCounts[0], bReported);
 
-    const Tevra_Vector_3 xBodyPosition = m_pxDynamicObject->GetPosition();
+    const Tevra_Vector_3 xBodyPosition = pxBody->GetPosition();
     const Tevra_Vector_3 xOffset = xBodyPosition - xPackage.m_xPosition;
     if (xOffset.MagnitudeSquared() < ACKNOWLEDGE_DISTANCE_SQUARED)
     {
@@ -251,8 +254,8 @@ bool GLYNT_ServerEntity_NetworkFPSPlayer::ProcessPackage(const u8* pucData, u32 
     {
         GLYNT_PlayerCorrectionMessage xCorrection;
         xCorrection.m_xPosition = xBodyPosition;
-        xCorrection.m_xVelocity = m_pxDynamicObject->GetVelocity();
-        xCorrection.m_uFlags = m_pxDynamicObject->HasFlag(Flag::FLAG_ON_GROUND) ? GLYNT_PlayerCorrectionMessage::FLAG_ON_GROUND : 0;
+        xCorrection.m_xVelocity = pxBody->GetVelocity();
+        xCorrection.m_uFlags = pxBody->HasFlag(Flag::FLAG_ON_GROUND) ? GLYNT_PlayerCorrectionMessage::FLAG_ON_GROUND : 0;
         xCorrection.m_uSequence = xPackage.m_uSequence;
         u8 aucBuffer[GLYNT_PlayerCorrectionMessage::SIZE];
         Tevra_RecordWriter xWriter(aucBuffer, sizeof(aucBuffer));
@@ -261,7 +264,7 @@ bool GLYNT_ServerEntity_NetworkFPSPlayer::ProcessPackage(const u8* pucData, u32 
     }
 
     const f32 fPing = static_cast<f32>(Tevra_Network::GetPing(GetGuid())) / 1000.0f;
-    m_pxPosPredictor->AddSample(xBodyPosition, OrientationOf(*m_pxDynamicObject),
+    m_pxPosPredictor->AddSample(xBodyPosition, OrientationOf(*pxBody),
                                 fSentTime + AverageFrameTime() + fPing);
     m_bPackageSinceLastUpdate = true;
     return true;
@@ -272,22 +275,24 @@ bool GLYNT_ServerEntity_NetworkFPSPlayer::ProcessPackage(const u8* pucData, u32 
 // ---------------------------------------------------------------------------------------------------------------
 void GLYNT_ServerEntity_NetworkFPSPlayer::LinkPredictorToBody()
 {
+    Tevra_Dynamic_Object* pxBody = GetDynamicObject();
     Tevra_PosAndOriInterpolator* pxPredictor = GetPosPredictor();
     if (!pxPredictor)
         return;
-    if (m_pxDynamicObject)
-        pxPredictor->SetCollisionObject(m_pxDynamicObject->GetCollisionObject(), m_pxDynamicObject->GetID());
+    if (pxBody)
+        pxPredictor->SetCollisionObject(pxBody->GetCollisionObject(), pxBody->GetID());
     else
         pxPredictor->SetCollisionObject(nullptr, Tevra_Dynamic_Object::NO_ID);
 }
 
 bool GLYNT_ServerEntity_NetworkFPSPlayer::GetPredictedPosition(Tevra_Vector_3& rxPosition)
 {
+    Tevra_Dynamic_Object* pxBody = GetDynamicObject();
     if (!m_pxPosPredictor)
         return false;
-    if (IsDead() && m_pxDynamicObject)
+    if (IsDead() && pxBody)
     {
-        rxPosition = m_pxDynamicObject->GetPosition();
+        rxPosition = pxBody->GetPosition();
         return true;
     }
     Tevra_Vector_3 xVelocity;
@@ -304,6 +309,7 @@ void GLYNT_ServerEntity_NetworkFPSPlayer::ResetPredictor(const Tevra_Vector_3& x
 
 void GLYNT_ServerEntity_NetworkFPSPlayer::ResetInternetPlay()
 {
+    Tevra_Dynamic_Object* pxBody = GetDynamicObject();
     if (!TEVRA_VERIFY(IsInternetPlay(), "ResetInternetPlay called but not internet play") ||
         !TEVRA_VERIFY(m_pxPosPredictor, "no interpolator"))
         return;
@@ -315,21 +321,30 @@ void GLYNT_ServerEntity_NetworkFPSPlayer::ResetInternetPlay()
     m_fStepTimer = 0.0f;
     m_fCommandTimeAllowance = 0.0f;
     m_fAllowanceTime = Tevra_Timers::GetGameTime();
-    if (m_pxDynamicObject)
+    if (pxBody)
     {
-        m_pxDynamicObject->SetFlag(Flag::FLAG_EXCLUDE_FROM_MAIN_UPDATE, true);
-        ResetPredictor(m_pxDynamicObject->GetPosition(), m_pxDynamicObject->GetOrientation());
+        pxBody->SetFlag(Flag::FLAG_EXCLUDE_FROM_MAIN_UPDATE, true);
+        ResetPredictor(pxBody->GetPosition(), pxBody->GetOrientation());
     }
 }
 
 void GLYNT_ServerEntity_NetworkFPSPlayer::ApplyDeathStep()
 {
-    if (!m_pxPosPredictor || !TEVRA_VERIFY(IsDead(), "IsDead()") || !m_pxDynamicObject)
+    Tevra_Dynamic_Object* pxBody = GetDynamicObject();
+    if (!m_pxPosPredictor || !TEVRA_VERIFY(IsDead(), "IsDead()") || !pxBody)
         return;
-    m_pxDynamicObject->SetDriveVelocity(Tevra_Vector_3());
-    MoveBodyForCommand(m_pxDynamicObject, Tevra_Timers::GetGameFrameTime(), m_fStepTimer, m_fAirborneTime,
+    pxBody->SetDriveVelocity(Tevra_Vector_3());
+    MoveBodyForCommand(pxBody, Tevra_Timers::GetGameFrameTime(), m_fStepTimer, m_fAirborneTime,
                        m_fLandingTimer);
     m_bPackageSinceLastUpdate = true;
+}
+
+void GLYNT_ServerEntity_NetworkFPSPlayer::UpdateBodyTimers(f32 fFrameTime)
+{
+    const Tevra_Dynamic_Object* pxBody = GetDynamicObject();
+    if (!pxBody || pxBody->HasFlag(Flag::FLAG_EXCLUDE_FROM_MAIN_UPDATE))
+        return;
+    UpdateMovementTimers(pxBody, fFrameTime, m_fStepTimer, m_fAirborneTime, m_fLandingTimer);
 }
 
 bool GLYNT_ServerEntity_NetworkFPSPlayer::IsClientUpdateDue() const

@@ -70,16 +70,19 @@ public:
     void ResetInternetPlay();
     // A dead player's body falls on by one game frame (internet play only).
     void ApplyDeathStep();
+    // A body the dynamics world moves (not one the commands move themselves): its airborne time and slow-downs
+    // follow it frame by frame.
+    void UpdateBodyTimers(f32 fFrameTime);
     bool IsClientUpdateDue() const;
     void MarkClientUpdateSent();
 
     // ---- The body and health -------------------------------------------------------------------------------
-    Tevra_Dynamic_Object* GetDynamicObject() const { return m_pxDynamicObject; }
+    // The body the commands move: the one CreateBody made, or the one the deriving entity already has.
+    virtual Tevra_Dynamic_Object* GetDynamicObject() const { return m_pxDynamicObject; }
     // Allocates the player's moving body at the place (with the shape, or the default box).
     Tevra_Dynamic_Object* CreateBody(const Tevra_Vector_3& xPosition, Tevra_Collision_Object* pxShape);
-    f32 GetHealth() const { return m_fHealth; }
-    void SetHealth(f32 fHealth) { m_fHealth = fHealth; }
-    bool IsDead() const { return m_fHealth <= 0.0f; }
+    // A dead player sends no commands that count; its body only falls on.
+    virtual bool IsDead() const { return false; }
 
     s32 GetPosture() const { return m_iPosture; }
     u16 GetLastSequence() const { return m_uLastSequence; }
@@ -113,5 +116,4 @@ private:
     f32 m_fCommandTimeAllowance = 0.0f;
     f32 m_fAllowanceTime = 0.0f; // the host's game time when the allowance was last refilled
     Tevra_Dynamic_Object* m_pxDynamicObject = nullptr;
-    f32 m_fHealth = 1.0f;
 };

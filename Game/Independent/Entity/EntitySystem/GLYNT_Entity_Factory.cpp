@@ -3,6 +3,8 @@
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Entity/Intangible/GLYNT_ServerEntity_AdvancedVolumeTrigger.h"
 #include "Game/Independent/Entity/Intangible/GLYNT_ServerEntity_EquipmentTrigger.h"
+#include "Game/Independent/Entity/PhysicalObject/Actor/Human/NPC/GLYNT_ServerEntity_NPC.h"
+#include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_ServerEntity_Player.h"
 #include "Game/Independent/Entity/PhysicalObject/Door/GLYNT_ServerEntity_Door.h"
 #include "Game/Independent/Entity/PhysicalObject/Lift/GLYNT_ServerEntity_Lift.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/GLYNT_ServerEntity_HoverCam.h"
@@ -67,8 +69,9 @@ const GLYNT_Entity_Factory::Slot s_axSlots[] = {
     {TevraEntityClass_MultiDamageVolume, "GLYNT_ServerEntity_MultiDamageVolume",
      &BuildFromRecord<Tevra_ServerEntity_MultiDamageVolume>},
     // Humans and players.
-    {GLYNTEntityClass_NPC, "GLYNT_ServerEntity_NPC", nullptr},
-    {GLYNTEntityClass_Player, "GLYNT_ServerEntity_Player", nullptr},
+    {GLYNTEntityClass_NPC, "GLYNT_ServerEntity_NPC", &BuildWithMaker<&GLYNT_ServerEntity_NPC::CreateFromChunk>},
+    {GLYNTEntityClass_Player, "GLYNT_ServerEntity_Player",
+     &BuildWithMaker<&GLYNT_ServerEntity_Player::CreateFromLevel>},
     // The scripted scenes' widgets.
     {GLYNTEntityClass_GamesceneNode, "GLYNT_Gamescene_Node", nullptr},
     {GLYNTEntityClass_GamesceneNodeLink, "GLYNT_Gamescene_NodeLink", nullptr},

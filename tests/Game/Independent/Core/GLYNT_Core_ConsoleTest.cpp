@@ -21,6 +21,7 @@
 #include "Support/TempFolder.h"
 #include "tools/ContentWriter/Tevra_ContentChunks.h"
 
+#include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_ServerEntity_Player.h"
 #include "Game/Independent/Inventory/GLYNT_ServerInventory_System.h"
 #include "Support/FakeServerPlayer.h"
 
@@ -321,7 +322,12 @@ TEST_F(GLYNT_Core_ConsoleGameTest, AServerLimitReachesTheClientsOncePerCoolDown)
 {
     HostAndPlay();
     s32 iMachine = 0;
-    ConnectMachine(iMachine);
+    const Tevra_Guid uPlayer = ConnectMachine(iMachine);
+    // Settings go to the players in the game: this machine's joins first.
+    FakeReceive(static_cast<u32>(iMachine), GLYNT_MSG_JOINGAME_CLIENTREQ, TEVRA_GUID_SERVER, uPlayer,
+                JoinBlock(uPlayer, "Depot"));
+    Frame();
+    m_xTransport.Clear();
     GLYNT_Core::SetScoreLimit(10);
     Frame();
     EXPECT_EQ(CountSettingsSent(m_xTransport, static_cast<u32>(iMachine)), 1u);
@@ -436,6 +442,10 @@ TEST_F(GLYNT_Core_ConsoleGameTest, ClockShowsTheTimeLeftOrElapsed)
 TEST_F(GLYNT_Core_ConsoleGameTest, GivingAWeaponInAStartedGameSaysItCannot)
 {
     HostAndPlay();
+    // The local player's server half without an inventory (as before its first spawn).
+    GLYNT_ServerEntity_Player* pxPlayer = GLYNT_ServerEntity_Player::FindPlayer(Tevra_Network::GetClientID());
+    ASSERT_TRUE(pxPlayer);
+    pxPlayer->SetServerInventory(nullptr);
     m_xTransport.Clear();
     GLYNT_Core::GiveWeapon(0, 3, false);
     EXPECT_EQ(Output(), Lines{"Failed to give weapon. Players have no inventory yet."});
@@ -448,10 +458,11 @@ TEST_F(GLYNT_Core_ConsoleGameTest, GivingAWeaponInAStartedGameSaysItCannot)
 TEST_F(GLYNT_Core_ConsoleGameTest, GivingAWeaponPutsItInTheLocalPlayersServerInventory)
 {
     HostAndPlay();
-    const Tevra_Guid uPlayer = Tevra_Network::GetClientID();
-    FakeServerActor xPlayer(uPlayer, 4);
-    GLYNT_ServerInventory_System* pxInventory = new GLYNT_ServerInventory_System(uPlayer);
-    xPlayer.SetServerInventory(pxInventory);
+    // The join made the local player's server half, with an inventory from its loadout.
+    GLYNT_ServerEntity_Player* pxPlayer = GLYNT_ServerEntity_Player::FindPlayer(Tevra_Network::GetClientID());
+    ASSERT_TRUE(pxPlayer);
+    GLYNT_ServerInventory_System* pxInventory = pxPlayer->GetInventory();
+    ASSERT_TRUE(pxInventory);
     // The game makes no controller for its local player yet, so the collect message finds no one to tell.
     AssertCapture xNoController;
     GLYNT_Core::GiveWeapon(0, 3, false); // the Barret

@@ -8,6 +8,8 @@
 #include "Game/Independent/Core/GLYNT_Game_State.h"
 #include "Game/Independent/Core/GLYNT_Mission_Table.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_PlayerInfo.h"
+#include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_ServerEntity_Player.h"
+#include "Game/Independent/Network/GLYNT_Server.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Game/PC/GLYNT_Platform.h"
 #include "Independent/Core/Tevra_Timers.h"
@@ -263,6 +265,34 @@ TEST_F(Connection, ASecondJoinWithinATenthOfASecondIsAskedToRetry)
                 JoinBlock(uSecond, "Depot"));
     Frame(10);
     EXPECT_EQ(MessageIds(m_xTransport.MessagesTo(static_cast<u32>(iSecond))).back(), GLYNT_MSG_JOINGAME_SERVERACK);
+}
+
+TEST_F(Connection, AJoinMakesThePlayersServerHalfWhichGoesWithItsMachine)
+{
+    HostGame();
+    // The host's own player joined first, and plays on the host.
+    const Tevra_Guid uHostPlayer = Tevra_Network::GetClientID();
+    ASSERT_NE(GLYNT_ServerEntity_Player::FindPlayer(uHostPlayer), nullptr);
+    EXPECT_TRUE(GLYNT_Server::IsLivePlayer(uHostPlayer));
+
+    // A machine that has only connected has no player in the game yet; once it joins it has.
+    s32 iMachine = -1;
+    const Tevra_Guid uPlayer = ConnectMachine(iMachine);
+    EXPECT_FALSE(GLYNT_Server::IsLivePlayer(uPlayer));
+    FakeReceive(static_cast<u32>(iMachine), GLYNT_MSG_JOINGAME_CLIENTREQ, TEVRA_GUID_SERVER, uPlayer,
+                JoinBlock(uPlayer, "Depot"));
+    Frame();
+    const GLYNT_ServerEntity_Player* pxPlayer = GLYNT_ServerEntity_Player::FindPlayer(uPlayer);
+    ASSERT_NE(pxPlayer, nullptr);
+    EXPECT_TRUE(GLYNT_Server::IsLivePlayer(uPlayer));
+    EXPECT_NE(pxPlayer->GetInventory(), nullptr);
+
+    // The machine leaves: its player goes, the host's stays.
+    ASSERT_TRUE(Tevra_Network::RemoveMachine(iMachine));
+    Frames(2);
+    EXPECT_EQ(GLYNT_ServerEntity_Player::FindPlayer(uPlayer), nullptr);
+    EXPECT_FALSE(GLYNT_Server::IsLivePlayer(uPlayer));
+    EXPECT_NE(GLYNT_ServerEntity_Player::FindPlayer(uHostPlayer), nullptr);
 }
 
 TEST_F(Connection, APlayerOnAnotherMissionIsRefusedWithTheServersGameType)

@@ -104,7 +104,8 @@ TEST_F(GameFactoryTest, LevelRecordsBecomeTheClassesOfTheirSlotsAndTheRestAreDec
                                         GLYNT_LevelObjectRecords::Write(GLYNT_LevelObjectRecords::Door()));
         Tevra_EntityChunks::WriteEntity(rxWriter, 100002, TevraEntityClass_DamageVolume, DamageVolumeRecord());
         Tevra_EntityChunks::WriteEntity(rxWriter, 100003, TevraEntityClass_Door, GLYNT_LevelObjectRecords::Write(xBadDoor));
-        // No class uses 0x8015; the NPC's class is not built yet: both fall to the engine, which knows neither.
+        // No class uses 0x8015: it falls to the engine, which does not know it either. An NPC's record cut short
+        // is refused by its class.
         Tevra_EntityChunks::WriteEntity(rxWriter, 100004, 0x8015, {0, 0, 0, 0});
         Tevra_EntityChunks::WriteEntity(rxWriter, 100005, GLYNTEntityClass_NPC, {0, 0, 0, 0});
     }));
@@ -116,7 +117,7 @@ TEST_F(GameFactoryTest, LevelRecordsBecomeTheClassesOfTheirSlotsAndTheRestAreDec
     EXPECT_EQ(Tevra_Entity_System::FindServerEntity(100004), nullptr);
     EXPECT_TRUE(xCapture.HasMessage("Unknown entity type (classification 32789"));
     EXPECT_EQ(Tevra_Entity_System::FindServerEntity(100005), nullptr);
-    EXPECT_TRUE(xCapture.HasMessage("Unknown entity type (classification 32768"));
+    EXPECT_TRUE(xCapture.HasMessage("Bad record for entity type 32768 (Guid 100005) - refused"));
 
     ASSERT_NE(GLYNT_Entity_Factory::FindSlot(GLYNTEntityClass_NPC), nullptr);
     EXPECT_STREQ(GLYNT_Entity_Factory::FindSlot(GLYNTEntityClass_NPC)->pcClass, "GLYNT_ServerEntity_NPC");

@@ -30,6 +30,11 @@ s32 ClampDifficulty(s32 iDifficulty)
 }
 } // namespace
 
+f32 GLYNT_HumanRules::GetDifficultyFactor(s32 iDifficulty)
+{
+    return DIFFICULTY_FACTORS[ClampDifficulty(iDifficulty)];
+}
+
 s32 GLYNT_HumanRules::GetSkinTeam(u32 uSkin)
 {
     if (!TEVRA_VERIFY(uSkin < NUM_SKINS, "Team for this skin not yet assigned"))

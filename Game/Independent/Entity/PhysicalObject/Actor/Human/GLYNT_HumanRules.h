@@ -29,6 +29,8 @@ public:
 
     // Whether a GUID is a player's (1000..99999): only such GUIDs take the player rules.
     static bool IsPlayerGuid(Tevra_Guid uGuid) { return uGuid >= FIRST_PLAYER_GUID && uGuid <= LAST_PLAYER_GUID; }
+    // The campaign's damage factor for a local player at the profile's difficulty (0..2; others clamped).
+    static f32 GetDifficultyFactor(s32 iDifficulty);
 
     struct HealthInputs
     {

@@ -6,6 +6,7 @@
 #include "Game/Independent/Core/GLYNT_Game_Core.h"
 #include "Game/Independent/Core/GLYNT_Game_State.h"
 #include "Game/Independent/Core/GLYNT_Mission_Table.h"
+#include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_ServerEntity_Player.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Debugging/Tevra_Assert.h"
@@ -14,6 +15,7 @@
 #include "Independent/Network/Tevra_NetTransport_System.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Independent/Network/Tevra_Network_SenderCheck.h"
+#include "PC/Debugging/Tevra_PlatformLogfile.h"
 
 namespace
 {
@@ -463,6 +465,23 @@ bool GLYNT_PlayerJoin::HandleJoinRequest(const Tevra_Message& rxMessage, u32& ru
                                                 ruValue))
             return false;
         rxPlayer.m_iRank = 0;
+    }
+
+    // Every player passed: each joins as its server player, or, when it is there already, takes the new record.
+    for (s32 i = 0; i < rxJoin.m_iNumPlayers; ++i)
+    {
+        const Tevra_Guid uPlayer = rxJoin.m_uFirstGuid + static_cast<u32>(i);
+        const GLYNT_PlayerStateInfo& rxPlayer = rxJoin.m_axPlayers[i];
+        if (GLYNT_ServerEntity_Player* pxExisting = GLYNT_ServerEntity_Player::FindPlayer(uPlayer))
+        {
+            TEVRA_ASSERT_FORMATTED(false, ("Player[%d] alerady exists?!?", static_cast<int>(uPlayer)));
+            Tevra_PlatformLogfile::DebugPrintf("Player[%d] alerady exists?!?\n", static_cast<int>(uPlayer));
+            pxExisting->GetPlayerState().SetStateInfo(rxPlayer, uPlayer);
+        }
+        else
+        {
+            GLYNT_ServerEntity_Player::CreateFromJoin(uPlayer, rxPlayer);
+        }
     }
     return true;
 }

@@ -176,6 +176,21 @@ GLYNT_ServerEntity_NPC* GLYNT_ServerEntity_NPC::RestoreNPC(Tevra_Guid uGuid, con
     return pxNPC;
 }
 
+Tevra_Entity_Server* GLYNT_ServerEntity_NPC::CreateFromChunk(Tevra_Guid uGuid, Tevra_Chunk_Stream& rxRecord)
+{
+    GLYNT_ServerEntity_NPC* pxNPC = TEVRA_NEW GLYNT_ServerEntity_NPC(uGuid);
+    pxNPC->CreateInventories(false, -1);
+    pxNPC->ReadChunkBuffer(rxRecord);
+    if (Tevra_EntityRecord::IsRefused(rxRecord))
+    {
+        TEVRA_ASSERT_FORMATTED(false, ("Bad record for entity type %u (Guid %u) - refused",
+                                       static_cast<unsigned>(GLYNTEntityClass_NPC), static_cast<unsigned>(uGuid)));
+        pxNPC->Destroy();
+        return nullptr;
+    }
+    return pxNPC;
+}
+
 void GLYNT_ServerEntity_NPC::CreateInventories(bool bWithWeapon, s32 iWeapon)
 {
     if (bWithWeapon)
@@ -183,7 +198,8 @@ void GLYNT_ServerEntity_NPC::CreateInventories(bool bWithWeapon, s32 iWeapon)
         const auto pfnCreate = GLYNT_Actor_Hooks::Get().pfnCreateServerInventory;
         SetServerInventory(pfnCreate ? pfnCreate(GetGuid()) : nullptr);
     }
-    SetAIInventory(TEVRA_NEW GLYNT_AIInventory_System(GetGuid(), &m_xInventoryOwner));
+    // The actor frees its inventories with delete.
+    SetAIInventory(new GLYNT_AIInventory_System(GetGuid(), &m_xInventoryOwner));
     if (!bWithWeapon)
         return;
     const GLYNT_Weapon_Properties* pxProperties =

@@ -100,6 +100,9 @@ public:
     static GLYNT_ServerEntity_NPC* SpawnNPC(const SpawnParameters& rxParameters);
     // A checkpoint's NPC: unarmed inventories, then its saved state; none when the state is refused.
     static GLYNT_ServerEntity_NPC* RestoreNPC(Tevra_Guid uGuid, const u8* pData, u32 uSize);
+    // The entity factory's maker for a saved game's NPC: unarmed inventories, then its whole record (saved
+    // state and the human's). A refused record is reported and the NPC destroyed.
+    static Tevra_Entity_Server* CreateFromChunk(Tevra_Guid uGuid, Tevra_Chunk_Stream& rxRecord);
     static GLYNT_ServerEntity_NPC* FindEntity(Tevra_Guid uGuid);
 
     // A fresh AI inventory, and with a weapon a fresh server inventory with that weapon, its rounds and five

@@ -9,6 +9,7 @@
 #include "Game/Independent/Entity/PhysicalObject/GLYNT_ServerEntity_PhysicalObject.h"
 #include "Game/Independent/Inventory/GLYNT_Inventory_Messages.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
+#include "Game/Independent/Network/GLYNT_Server.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
@@ -124,6 +125,15 @@ void GLYNT_PlayerState_Server::SetCarriedItem(s32 iItem)
     if (iItem != m_xStateInfo.m_iCarriedItem)
         m_xStateInfo.m_fCarryTime = 0.0f;
     m_xStateInfo.m_iCarriedItem = iItem;
+}
+
+void GLYNT_PlayerState_Server::SetStateInfo(const GLYNT_PlayerStateInfo& rxInfo, Tevra_Guid uPlayer)
+{
+    m_xStateInfo = rxInfo;
+    // Over a real network the name is the unique one the server gave the connection.
+    if (Tevra_Network::IsNetworkInitialised() && Tevra_Network::IsExternalNetworkActive() &&
+        GLYNT_Server::HasPlayer(uPlayer))
+        m_xStateInfo.m_xPlayerInfo.SetName(GLYNT_Server::GetPlayerName(uPlayer));
 }
 
 void GLYNT_PlayerState_Server::EndCarriedItem()
@@ -756,6 +766,26 @@ void GLYNT_PlayerState_Server::HandleDropFlag()
     xDrop.y -= 0.3f;
     GLYNT_PlayerState_World& rxWorld = GLYNT_PlayerState_World::Get();
     rxWorld.DropCarriedItem(m_pxOwner->GetPlayerGuid(), iItem, xDrop, GetThrowVector(), rxWorld.GetPickupLifetime(iItem));
+    EndCarriedItem();
+}
+
+void GLYNT_PlayerState_Server::DropOnDeath(bool bDropHealth, bool bDropAmmo)
+{
+    Tevra_Vector_3 xDrop = m_pxOwner->GetStatePosition();
+    xDrop.y -= 0.3f;
+    const Tevra_Vector_3 xThrow = GetThrowVector();
+    const Tevra_Vector_3 xBackwards(-xThrow.x, -xThrow.y, -xThrow.z);
+    GLYNT_PlayerState_World& rxWorld = GLYNT_PlayerState_World::Get();
+    const Tevra_Guid uPlayer = m_pxOwner->GetPlayerGuid();
+    const f32 fLifetime = rxWorld.GetPickupLifetime(2);
+    if (bDropHealth)
+        rxWorld.DropDeathPickup(uPlayer, 0, xDrop, xBackwards, fLifetime);
+    if (bDropAmmo)
+        rxWorld.DropDeathPickup(uPlayer, 1, xDrop, xBackwards, fLifetime);
+    const s32 iItem = m_xStateInfo.m_iCarriedItem;
+    if (iItem >= 2 && iItem <= 5)
+        rxWorld.LoseCarriedItem(uPlayer, iItem, xDrop, xThrow, rxWorld.GetPickupLifetime(iItem),
+                                m_pxOwner->IsInMissionArea());
     EndCarriedItem();
 }
 

@@ -81,6 +81,19 @@ public:
                                  const Tevra_Vector_3& /*xThrow*/, f32 /*fLifetime*/)
     {
     }
+    // A dying player leaves a health (kind 0) or ammunition (kind 1) pickup, thrown the given way.
+    virtual void DropDeathPickup(Tevra_Guid /*uPlayer*/, s32 /*iKind*/, const Tevra_Vector_3& /*xPosition*/,
+                                 const Tevra_Vector_3& /*xThrow*/, f32 /*fLifetime*/)
+    {
+    }
+    // A dying player loses its carried item: the dropped event is raised always, the pickup made only when asked
+    // (not outside the mission area).
+    virtual void LoseCarriedItem(Tevra_Guid uPlayer, s32 iItem, const Tevra_Vector_3& xPosition,
+                                 const Tevra_Vector_3& xThrow, f32 fLifetime, bool bMakePickup)
+    {
+        if (bMakePickup)
+            DropCarriedItem(uPlayer, iItem, xPosition, xThrow, fLifetime);
+    }
     // Seconds a dropped item lies before it returns ("SetFlagPickupLifetime" and the others, 15 by default).
     virtual f32 GetPickupLifetime(s32 /*iItem*/) const { return 15.0f; }
     virtual void CountCamping(Tevra_Guid /*uPlayer*/) {}
@@ -143,10 +156,14 @@ public:
     const GLYNT_PlayerStateProperties& GetProperties() const { return m_xProperties; }
     GLYNT_PlayerStateInfo& GetStateInfo() { return m_xStateInfo; }
     const GLYNT_PlayerStateInfo& GetStateInfo() const { return m_xStateInfo; }
+    // Replaces the whole record; in network games the name is then the one the server's player table holds.
+    void SetStateInfo(const GLYNT_PlayerStateInfo& rxInfo, Tevra_Guid uPlayer);
 
     // ---- The carried item ----
     void SetCarriedItem(s32 iItem);
     void EndCarriedItem();
+    // Death: health and ammunition pickups as asked (thrown backwards), then the carried item, which ends.
+    void DropOnDeath(bool bDropHealth, bool bDropAmmo);
 
 private:
     void EnterState(s32 eState);

@@ -8,10 +8,17 @@
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_Teams.h"
+#include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_ClientUpdateMessage_Player.h"
+#include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_PlayerStateRecord.h"
+#include "Game/Independent/Dynamics/GLYNT_BoundingBox_System.h"
+#include "Game/Independent/Core/GLYNT_InternetPlay.h"
+#include "Independent/Dynamics/Tevra_Dynamic_Object.h"
+#include "Independent/Dynamics/Tevra_Dynamics_System.h"
 #include "Game/Independent/Inventory/GLYNT_Inventory_Messages.h"
 #include "Game/Independent/Inventory/GLYNT_ServerInventory_System.h"
 #include "Game/Independent/Multiplayer/GLYNT_Multiplayer_SpawnSystem.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
+#include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_Matrix.h"
 #include "Independent/Core/Tevra_Quat.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
@@ -21,8 +28,13 @@
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Independent/Network/Tevra_Network_SenderCheck.h"
+#include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
+#include "Independent/Entity/Tevra_EntityRecord.h"
+#include "Independent/Entity/Tevra_PosAndOriInterpolator.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -83,8 +95,8 @@ GLYNT_ServerEntity_Player* GLYNT_ServerEntity_Player::CreateFromJoin(Tevra_Guid 
         TEVRA_FAIL("Failed to create player");
         return nullptr;
     }
-    GLYNT_ServerEntity_Player* pxPlayer = new GLYNT_ServerEntity_Player(uGuid);
-    pxPlayer->m_pxPlayerState->GetStateInfo() = rxJoin;
+    GLYNT_ServerEntity_Player* pxPlayer = TEVRA_NEW GLYNT_ServerEntity_Player(uGuid);
+    pxPlayer->m_pxPlayerState->SetStateInfo(rxJoin, uGuid);
     pxPlayer->SetLoadoutFromInfo(rxJoin.m_xPlayerInfo);
     pxPlayer->m_iCampaignSpawnState = CAMPAIGN_JOINED;
     return pxPlayer;
@@ -199,6 +211,10 @@ bool GLYNT_ServerEntity_Player::HandleMessage(Tevra_Message* pxMessage)
     const Tevra_Message& rxMessage = *pxMessage;
     switch (rxMessage.GetMessageId())
     {
+    case TEVRA_MSG_CLIENTUPDATE:
+    case TEVRA_MSG_PLAYER_UPDATEPACKAGE:
+        // Movement: the command layer takes it only from the player's own machine.
+        return GLYNT_ServerEntity_NetworkFPSPlayer::HandleMessage(pxMessage);
     case GLYNT_MSG_INVENTORY_ATTACK_MESSAGE:
     case GLYNT_MSG_INVENTORY_SPECIAL_ATTACK:
     case GLYNT_MSG_INVENTORY_USE_STOP:
@@ -285,11 +301,19 @@ void GLYNT_ServerEntity_Player::DamageArmour(const GLYNT_DamageRecord& rxRecord)
 {
     f32 fAmount = rxRecord.m_fAmount;
     const u32 uType = rxRecord.m_uDamageType;
-    // A local campaign player takes the profile's difficulty factor instead of the body region's; the campaign
-    // damage table is the game core's and not yet held, so it counts as 1.
+    // A local campaign player takes the profile's difficulty factor instead of the body region's.
     const bool bLocalCampaign = GLYNT_Core::GetIsCampaign() && IsLocalPlayerEntity();
-    if (!bLocalCampaign)
+    if (bLocalCampaign)
+    {
+        const bool bFixed = uType == 0 || uType == 4 || uType == 5 || uType == 7 || uType == 8 || uType == 9 ||
+                            uType == 10;
+        if (!bFixed)
+            fAmount *= GLYNT_HumanRules::GetDifficultyFactor(static_cast<s32>(GLYNT_Core_Data::Get().GetDifficulty()));
+    }
+    else
+    {
         fAmount *= GLYNT_GetRegionDamageFactor(GLYNT_HitLocationToRegion(rxRecord.m_iHitLocation));
+    }
     const GLYNT_ServerEntity_Actor* pxAttacker = GLYNT_ServerEntity_Actor::FindActor(rxRecord.m_uAttacker);
     if (uType == GLYNT_DAMAGE_TYPE_BULLET || uType == GLYNT_DAMAGE_TYPE_ARMOUR_BULLET || uType == GLYNT_DAMAGE_TYPE_KNIFE)
     {
@@ -386,7 +410,7 @@ void GLYNT_ServerEntity_Player::RefillAmmo()
 void GLYNT_ServerEntity_Player::SetLoadoutFromInfo(const GLYNT_PlayerInfo& rxInfo)
 {
     GLYNT_ServerInventory_System* pxInventory = new GLYNT_ServerInventory_System(GetGuid());
-    pxInventory->FillOutFromLoadout(&rxInfo);
+    pxInventory->FillSilentlyFromLoadout(&rxInfo);
     // The first weapon choice held is drawn.
     for (u32 uChoice = 0; uChoice < 3; ++uChoice)
     {
@@ -441,13 +465,24 @@ void GLYNT_ServerEntity_Player::ApplyStateProperties(const GLYNT_PlayerStateProp
         GLYNT_ServerEntity_Human::ApplyDamage(xRecord);
     }
     if (rxProperties.m_bDropsItems)
-        m_pxPlayerState->EndCarriedItem();
+    {
+        // The rules' drop-on-death options: health, then ammunition (both off in every mode so far).
+        const bool bInventory = GetInventory() != nullptr;
+        m_pxPlayerState->DropOnDeath(bInventory && Rules().m_bOptionFlag31, bInventory && Rules().m_bOptionFlag32);
+    }
     if (m_iCampaignSpawnState != CAMPAIGN_PLACED && m_bPropertiesApplied)
     {
         if (rxProperties.m_bInPlay && !m_xCurrentProperties.m_bInPlay)
             SetHealth(GetMaxHealth());
         else if (rxProperties.m_bOutOfPlay && !m_xCurrentProperties.m_bOutOfPlay)
             SetHealth(0.0f);
+    }
+    // Between lives the body leaves the world; in it, a dead body no longer blocks the living.
+    if (Tevra_Dynamic_Object* pxBody = GetDynamicsBlock())
+    {
+        pxBody->SetFlag(Tevra_Dynamic_Object::FLAG_EXCLUDED, rxProperties.m_bBetweenLives);
+        if (!rxProperties.m_bBetweenLives)
+            pxBody->SetFlag(Tevra_Dynamic_Object::FLAG_IGNORE_DYNAMIC, GetHealth() <= 0.0f);
     }
     m_xCurrentProperties = rxProperties;
     m_bPropertiesApplied = true;
@@ -521,6 +556,13 @@ Tevra_Message* GLYNT_ServerEntity_Player::Respawn(s32 iTarget, s32& riSpawnError
         SetLoadout(GLYNT_NUM_REAL_WEAPONS);
         m_pxPlayerState->EndCarriedItem();
         m_iCampaignSpawnState = CAMPAIGN_SPAWNED;
+        m_iLeanAction = LEAN_ACTION_NONE;
+        m_fLeanAmount = 0.0f;
+        m_fLeanForward = 0.0f;
+        SetLean(0.0f, 0.0f);
+        // The command layer starts again from the placement (with internet play the commands move the body).
+        if (IsInternetPlay())
+            ResetInternetPlay();
     }
     (void)iPreviousCampaignState;
     if (uMessageId == 0 || !Tevra_Network::IsNetworkInitialised())
@@ -656,12 +698,27 @@ void GLYNT_ServerEntity_Player::Update()
 {
     const f32 fFrameTime = Tevra_Timers::GetGameFrameTime();
     m_pxPlayerState->Update(fFrameTime);
+    Tevra_Dynamic_Object* pxBody = GetDynamicsBlock();
+    // A dead body the commands moved falls on by itself.
+    if (IsDead() && IsInternetPlay() && pxBody && !pxBody->HasFlag(Tevra_Dynamic_Object::FLAG_EXCLUDED) &&
+        pxBody->HasFlag(Tevra_Dynamic_Object::FLAG_EXCLUDE_FROM_MAIN_UPDATE))
+        ApplyDeathStep();
     if (GetVehicleAttachedTo() != TEVRA_GUID_UNREGISTERED)
     {
         m_uFlags |= FLAG_IGNORE_LANDING;
         m_fPreviousVerticalSpeed = 0.0f;
         m_fNoiseTimer = 0.0f;
     }
+    else if (pxBody && GetHealth() > 0.0f)
+    {
+        const bool bOnGround = pxBody->HasFlag(Tevra_Dynamic_Object::FLAG_ON_GROUND) ||
+                               pxBody->HasFlag(Tevra_Dynamic_Object::FLAG_WAS_ON_GROUND) ||
+                               pxBody->HasFlag(Tevra_Dynamic_Object::FLAG_FLAT_GROUND);
+        // y grows downwards: a fall is a positive vertical speed.
+        UpdateFalling(bOnGround, pxBody->GetVelocity().y);
+    }
+    UpdateBodyTimers(fFrameTime);
+    UpdateLean(fFrameTime);
     UpdateAir(fFrameTime);
     UpdateMissionArea(fFrameTime);
     // The noise of running, from how far the body moved this frame.
@@ -673,6 +730,7 @@ void GLYNT_ServerEntity_Player::Update()
         UpdateNoise(fFrameTime, xMove.DotProduct(xMove) / (fFrameTime * fFrameTime));
     }
     m_xLastPosition = xHere;
+    m_fRunningTime += fFrameTime;
     m_fExplosionShock -= fFrameTime;
     if (m_fExplosionShock < 0.0f)
         m_fExplosionShock = 0.0f;
@@ -680,6 +738,33 @@ void GLYNT_ServerEntity_Player::Update()
     if (GLYNT_ServerInventory_System* pxInventory = GetInventory())
         pxInventory->Update(fFrameTime);
     GLYNT_ServerEntity_Human::Update();
+}
+
+void GLYNT_ServerEntity_Player::UpdateLean(f32 fFrameTime)
+{
+    const Tevra_Dynamic_Object* pxBody = GetDynamicsBlock();
+    const bool bGravity = pxBody && pxBody->HasFlag(Tevra_Dynamic_Object::FLAG_GRAVITY);
+    if (m_iLeanAction == LEAN_ACTION_NONE || m_iLeanAction == LEAN_ACTION_RELEASED)
+    {
+        if (!bGravity)
+        {
+            m_iLeanAction = LEAN_ACTION_RECOVERING;
+            m_fLeanRecoveryTime = 0.0f;
+        }
+    }
+    else if (m_iLeanAction == LEAN_ACTION_RECOVERING)
+    {
+        if (bGravity)
+        {
+            m_fLeanRecoveryTime += fFrameTime;
+            if (m_fLeanRecoveryTime > LEAN_RECOVERY_SECONDS)
+                m_iLeanAction = LEAN_ACTION_NONE;
+        }
+        else
+        {
+            m_fLeanRecoveryTime = 0.0f;
+        }
+    }
 }
 
 void GLYNT_ServerEntity_Player::UpdateAir(f32 fFrameTime)
@@ -725,6 +810,290 @@ void GLYNT_ServerEntity_Player::UpdateNoise(f32 fFrameTime, f32 fSpeedSquared)
     }
     else if (fSpeedSquared < 0.5f)
         m_fNoiseTimer = 0.0f;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The command layer
+// ---------------------------------------------------------------------------------------------------------------
+
+bool GLYNT_ServerEntity_Player::CanChangePosture(s32 iPosture)
+{
+    if (iPosture < 0 || iPosture >= static_cast<s32>(NUM_POSTURES))
+        return false;
+    if (static_cast<u32>(iPosture) == GetPosture())
+        return true;
+    const Tevra_Dynamic_Object* pxBody = GetDynamicsBlock();
+    Tevra_Collision_Object* pxBox = GLYNT_BoundingBox_System::GetBoundingBox(iPosture);
+    if (!pxBody || !pxBox)
+        return true;
+    return Tevra_Dynamics_System::CanPlaceCollisionObjectAt(pxBody->GetPosition(), pxBox, pxBody->GetID());
+}
+
+void GLYNT_ServerEntity_Player::ChangePosture(s32 iPosture)
+{
+    if (!TEVRA_VERIFY(iPosture >= 0 && iPosture < static_cast<s32>(NUM_POSTURES), "posture mismatch"))
+        return;
+    if (static_cast<u32>(iPosture) == GetPosture())
+        return;
+    SetPosture(static_cast<u32>(iPosture));
+    if (Tevra_Dynamic_Object* pxBody = GetDynamicsBlock())
+        if (Tevra_Collision_Object* pxBox = GLYNT_BoundingBox_System::GetBoundingBox(iPosture))
+            pxBody->SetCollisionObject(pxBox);
+    static constexpr f32 POSTURE_VISIBILITY[NUM_POSTURES] = {0.5f, 0.25f, 0.0f};
+    m_xVisibility.SetPostureFactor(POSTURE_VISIBILITY[iPosture]);
+}
+
+void GLYNT_ServerEntity_Player::ProcessCommandActions(const GLYNT_PlayerCommand& xCommand)
+{
+    m_uCommandFlags = xCommand.m_uButtons;
+    if (xCommand.HasButton(GLYNT_PlayerCommand::BUTTON_LEAN))
+    {
+        m_iLeanAction = LEAN_ACTION_LEANING;
+        m_fLeanAmount = static_cast<f32>(xCommand.m_iStrafe) / 127.0f;
+        m_fLeanForward = std::max(0.0f, static_cast<f32>(xCommand.m_iWalk) / 127.0f);
+    }
+    else
+    {
+        if (m_iLeanAction == LEAN_ACTION_LEANING)
+            m_iLeanAction = LEAN_ACTION_NONE;
+        m_fLeanAmount = 0.0f;
+        m_fLeanForward = 0.0f;
+    }
+    SetLean(m_fLeanAmount, m_fLeanForward);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The vehicle the player is shown in
+// ---------------------------------------------------------------------------------------------------------------
+
+void GLYNT_ServerEntity_Player::SetAttachedVehicle(Tevra_Guid uVehicle)
+{
+    if (uVehicle == m_uAttachedVehicle)
+        return;
+    m_uAttachedVehicle = uVehicle;
+    if (!Tevra_Network::IsNetworkInitialised())
+        return;
+    Tevra_Message* pxMessage = Tevra_Network::CreateMessage(GLYNT_MSG_PLAYER_ATTACH_VEHICLE, 4, GetClassification());
+    if (!TEVRA_VERIFY(pxMessage, "Failed to create important, guaranteed message"))
+        return;
+    Tevra_RecordWriter xWriter(static_cast<u8*>(pxMessage->GetData()), 4);
+    xWriter.WriteU32(uVehicle);
+    pxMessage->SetTo(TEVRA_GUID_CLIENTENTITIES);
+    pxMessage->SetFrom(GetGuid());
+    pxMessage->SetGuaranteed(true);
+    Tevra_Network::SendToServer(pxMessage, true, true);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Update and create records
+// ---------------------------------------------------------------------------------------------------------------
+
+bool GLYNT_ServerEntity_Player::FillPlayerUpdate(u8* pRecord, u32 uSize) const
+{
+    if (!TEVRA_VERIFY(pRecord && uSize >= GLYNT_ClientUpdateMessage_Player::SIZE, "Update record too small") ||
+        !FillHumanUpdate(pRecord, uSize))
+        return false;
+    const GLYNT_PlayerStateInfo& rxInfo = m_pxPlayerState->GetStateInfo();
+    GLYNT_PlayerBits xBits;
+    xBits.m_bMovingInVehicle = m_uAttachedVehicle != TEVRA_GUID_UNREGISTERED;
+    xBits.m_iCarriedItem = rxInfo.m_iCarriedItem;
+    xBits.m_bShock = m_fExplosionShock > 0.0f;
+    xBits.m_iState = m_pxPlayerState->GetCurrentState();
+    xBits.m_bOutsideMissionArea = m_iMissionAreaState != 0;
+    xBits.m_iSkill = rxInfo.m_xPlayerInfo.GetSkill();
+    xBits.m_iClass = rxInfo.m_xPlayerInfo.GetClass();
+    xBits.m_bTalking = rxInfo.m_xPlayerInfo.GetTalk();
+    xBits.m_bOutsideCoopArea = m_iCoopMissionAreaState != 0;
+    u32 uBits = 0;
+    xBits.Encode(uBits);
+    Tevra_RecordWriter xWriter(pRecord + GLYNT_HumanUpdateRecord::SIZE,
+                               GLYNT_ClientUpdateMessage_Player::SIZE - GLYNT_HumanUpdateRecord::SIZE);
+    xWriter.WriteF32(m_fLeanAmount);
+    xWriter.WriteF32(m_fLeanForward);
+    xWriter.WriteF32(std::clamp(m_fArmour, 0.0f, 1.0f));
+    xWriter.WriteU32(uBits);
+    return !xWriter.Failed();
+}
+
+bool GLYNT_ServerEntity_Player::FillCreateRecord(u8* pRecord, u32 uSize) const
+{
+    if (!TEVRA_VERIFY(pRecord && uSize >= CREATE_SIZE, "Create record too small") ||
+        !FillPlayerUpdate(pRecord, uSize))
+        return false;
+    Tevra_RecordWriter xWriter(pRecord + GLYNT_ClientUpdateMessage_Player::SIZE,
+                               CREATE_SIZE - GLYNT_ClientUpdateMessage_Player::SIZE);
+    WriteHumanCreateData(xWriter);
+    GLYNT_PlayerStateRecord::Write(xWriter, m_pxPlayerState->GetStateInfo());
+    xWriter.WriteU32(m_uAttachedVehicle);
+    return !xWriter.Failed() && xWriter.GetRemaining() == 0;
+}
+
+void GLYNT_ServerEntity_Player::SendClientUpdate()
+{
+    if (!Tevra_Network::IsNetworkInitialised() || !IsClientUpdateDue())
+        return;
+    Tevra_Message* pxMessage =
+        Tevra_Network::CreateMessage(TEVRA_MSG_CLIENTUPDATE, GLYNT_ClientUpdateMessage_Player::SIZE, GetClassification());
+    if (!pxMessage)
+        return;
+    u8* pData = static_cast<u8*>(pxMessage->GetData());
+    if (!FillPlayerUpdate(pData, GLYNT_ClientUpdateMessage_Player::SIZE))
+    {
+        Tevra_Network::FreeMessage(pxMessage);
+        return;
+    }
+    // With internet play other machines see where the host expects the player to be by now (position at +8).
+    Tevra_Vector_3 xPredicted;
+    const Tevra_PosAndOriInterpolator* pxPredictor = GetPosPredictor();
+    if (pxPredictor && pxPredictor->HasSamples() && GetPredictedPosition(xPredicted))
+    {
+        Tevra_RecordWriter xWriter(pData + 8, 12);
+        xWriter.WriteF32(xPredicted.x);
+        xWriter.WriteF32(xPredicted.y);
+        xWriter.WriteF32(xPredicted.z);
+    }
+    MarkClientUpdateSent();
+    pxMessage->SetTo(TEVRA_GUID_CLIENTENTITIES);
+    pxMessage->SetFrom(GetGuid());
+    Tevra_Network::SendToServer(pxMessage, true, true);
+}
+
+void GLYNT_ServerEntity_Player::WriteCreateMessage(Tevra_Guid uReceiver)
+{
+    // A campaign player shows itself only once it has been placed.
+    if (GLYNT_Core::GetIsCampaign() &&
+        (m_iCampaignSpawnState == CAMPAIGN_NEW || m_iCampaignSpawnState == CAMPAIGN_JOINED))
+        return;
+    if (!Tevra_Network::IsNetworkInitialised())
+        return;
+    Tevra_Message* pxMessage = Tevra_Network::CreateMessage(GLYNT_MSG_CLIENTCREATE, CREATE_SIZE, GetClassification());
+    if (!pxMessage)
+        return;
+    if (!FillCreateRecord(static_cast<u8*>(pxMessage->GetData()), CREATE_SIZE))
+    {
+        Tevra_Network::FreeMessage(pxMessage);
+        return;
+    }
+    pxMessage->SetTo(TEVRA_GUID_CLIENTENTITIES);
+    pxMessage->SetFrom(GetGuid());
+    pxMessage->SetGuaranteed(true);
+    if (uReceiver == TEVRA_GUID_UNREGISTERED)
+    {
+        TEVRA_ASSERT(false, "sending guaranteed creation message to multiple clients - possible bandwidth wastage");
+        Tevra_Network::SendToServer(pxMessage, true, true);
+        return;
+    }
+    Tevra_Network::SendToClient(pxMessage, uReceiver);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Save data
+// ---------------------------------------------------------------------------------------------------------------
+
+void GLYNT_PlayerSaveWords::Write(Tevra_RecordWriter& rxWriter) const
+{
+    rxWriter.WriteU32(m_uAttachedVehicle);
+    rxWriter.WriteF32(m_fAir);
+    rxWriter.WriteS32(m_iNearestWaypoint);
+    rxWriter.WriteU32(m_uFlags);
+    for (u32 uWord : m_auFurther)
+        rxWriter.WriteU32(uWord);
+}
+
+void GLYNT_PlayerSaveWords::Read(Tevra_RecordReader& rxReader)
+{
+    m_uAttachedVehicle = rxReader.ReadU32();
+    m_fAir = rxReader.ReadF32();
+    m_iNearestWaypoint = rxReader.ReadS32();
+    m_uFlags = rxReader.ReadU32();
+    for (u32& ruWord : m_auFurther)
+        ruWord = rxReader.ReadU32();
+    f32 fRunningTime = 0.0f;
+    std::memcpy(&fRunningTime, &m_auFurther[RUNNING_TIME_WORD], sizeof(fRunningTime));
+    if (!(m_fAir >= 0.0f && m_fAir <= 1.0f) || m_uFlags > 7u || m_iNearestWaypoint < -1 ||
+        !(std::isfinite(fRunningTime) && fRunningTime >= 0.0f))
+        rxReader.Fail();
+}
+
+u32 GLYNT_ServerEntity_Player::GetChunkBufferSize() const
+{
+    return GLYNT_PlayerStateRecord::SIZE + GLYNT_PlayerSaveWords::SIZE +
+           GLYNT_ServerEntity_NetworkFPSPlayer::GetChunkBufferSize() + GLYNT_ServerEntity_Human::GetChunkBufferSize();
+}
+
+void GLYNT_ServerEntity_Player::WriteChunkBuffer(Tevra_Chunk_Stream& rxCursor) const
+{
+    u8 auHead[GLYNT_PlayerStateRecord::SIZE + GLYNT_PlayerSaveWords::SIZE];
+    Tevra_RecordWriter xWriter(auHead, sizeof(auHead));
+    GLYNT_PlayerStateRecord::Write(xWriter, m_pxPlayerState->GetStateInfo());
+    GLYNT_PlayerSaveWords xWords;
+    xWords.m_uAttachedVehicle = m_uAttachedVehicle;
+    xWords.m_fAir = m_fAir;
+    xWords.m_iNearestWaypoint = m_iNearestWaypoint;
+    xWords.m_uFlags = m_uFlags;
+    for (u32 u = 0; u < GLYNT_PlayerSaveWords::NUM_FURTHER; ++u)
+        xWords.m_auFurther[u] = m_auSaveWords[u];
+    std::memcpy(&xWords.m_auFurther[GLYNT_PlayerSaveWords::RUNNING_TIME_WORD], &m_fRunningTime, sizeof(f32));
+    xWords.Write(xWriter);
+    rxCursor.Write(sizeof(auHead), auHead);
+    GLYNT_ServerEntity_NetworkFPSPlayer::WriteChunkBuffer(rxCursor);
+    GLYNT_ServerEntity_Human::WriteChunkBuffer(rxCursor);
+}
+
+void GLYNT_ServerEntity_Player::ReadChunkBuffer(Tevra_Chunk_Stream& rxCursor)
+{
+    u8 auHead[GLYNT_PlayerStateRecord::SIZE + GLYNT_PlayerSaveWords::SIZE];
+    if (rxCursor.Read(sizeof(auHead), auHead) != sizeof(auHead))
+    {
+        Tevra_EntityRecord::Refuse(rxCursor);
+        return;
+    }
+    Tevra_RecordReader xReader(auHead, sizeof(auHead));
+    GLYNT_PlayerStateInfo xInfo;
+    xInfo.Clear();
+    GLYNT_PlayerStateRecord::Read(xReader, xInfo);
+    GLYNT_PlayerSaveWords xWords;
+    xWords.Read(xReader);
+    if (!TEVRA_VERIFY(!xReader.Failed(), "Player save data out of range - refused"))
+    {
+        Tevra_EntityRecord::Refuse(rxCursor);
+        return;
+    }
+    m_pxPlayerState->SetStateInfo(xInfo, GetGuid());
+    m_uAttachedVehicle = xWords.m_uAttachedVehicle;
+    m_fAir = xWords.m_fAir;
+    m_iNearestWaypoint = xWords.m_iNearestWaypoint;
+    m_uFlags = xWords.m_uFlags;
+    for (u32 u = 0; u < GLYNT_PlayerSaveWords::NUM_FURTHER; ++u)
+        m_auSaveWords[u] = xWords.m_auFurther[u];
+    std::memcpy(&m_fRunningTime, &xWords.m_auFurther[GLYNT_PlayerSaveWords::RUNNING_TIME_WORD], sizeof(f32));
+    GLYNT_ServerEntity_NetworkFPSPlayer::ReadChunkBuffer(rxCursor);
+    // A fresh inventory from the loadout, which the actor record then fills with what was carried.
+    SetLoadoutFromInfo(xInfo.m_xPlayerInfo);
+    GLYNT_ServerEntity_Human::ReadChunkBuffer(rxCursor);
+    m_iCampaignSpawnState = CAMPAIGN_RESTORED;
+}
+
+Tevra_Entity_Server* GLYNT_ServerEntity_Player::CreateFromLevel(Tevra_Guid uGuid, Tevra_Chunk_Stream& rxRecord)
+{
+    if (!GLYNT_HumanRules::IsPlayerGuid(uGuid) || FindPlayer(uGuid))
+    {
+        TEVRA_ASSERT_FORMATTED(false, ("Bad record for entity type %u (Guid %u) - refused",
+                                       static_cast<unsigned>(GLYNTEntityClass_Player), static_cast<unsigned>(uGuid)));
+        Tevra_EntityRecord::Refuse(rxRecord);
+        return nullptr;
+    }
+    GLYNT_ServerEntity_Player* pxPlayer = TEVRA_NEW GLYNT_ServerEntity_Player(uGuid);
+    pxPlayer->ReadChunkBuffer(rxRecord);
+    if (Tevra_EntityRecord::IsRefused(rxRecord))
+    {
+        TEVRA_ASSERT_FORMATTED(false, ("Bad record for entity type %u (Guid %u) - refused",
+                                       static_cast<unsigned>(GLYNTEntityClass_Player), static_cast<unsigned>(uGuid)));
+        pxPlayer->Destroy();
+        return nullptr;
+    }
+    pxPlayer->m_pxPlayerState->RequestState(GLYNT_PLAYERSTATE_PLAYING, 0);
+    return pxPlayer;
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 // Respawn request (0x8075, guaranteed, To 3): f32 x, y, z; f32 quaternion x, y, z, w; u16 n; u16 flags (bits 0..1
 // posture, bit 2 the client's flag); then the n-byte inventory snapshot.
 
+#include "Game/Independent/Entity/Controller/GLYNT_ServerEntity_NetworkFPSPlayer.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_ServerEntity_Human.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_ServerPlayerLink.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_PlayerState_Server.h"
@@ -27,7 +28,30 @@
 
 class GLYNT_ServerInventory_System;
 
+// The player's own words in its save data (36 bytes, little-endian):
+//   +0  u32 attached vehicle GUID (999 none)   +4  f32 air 0..1   +8  s32 nearest waypoint (-1 none)
+//   +12 u32 flags (bits 0..2)                  +16 5 x 32-bit further words, kept as stored; the third (+24) is
+//                                                  the running time, f32 seconds
+struct GLYNT_PlayerSaveWords
+{
+    static constexpr u32 SIZE = 36;
+    static constexpr u32 NUM_FURTHER = 5;
+    static constexpr u32 RUNNING_TIME_WORD = 2;
+
+    Tevra_Guid m_uAttachedVehicle = TEVRA_GUID_UNREGISTERED;
+    f32 m_fAir = 1.0f;
+    s32 m_iNearestWaypoint = -1;
+    u32 m_uFlags = 0;
+    u32 m_auFurther[NUM_FURTHER] = {};
+
+    void Write(Tevra_RecordWriter& rxWriter) const;
+    // Fails the reader for air outside 0..1 (or not a number), flags beyond bit 2, a waypoint below -1 or a
+    // running time that is not a finite, non-negative number.
+    void Read(Tevra_RecordReader& rxReader);
+};
+
 class GLYNT_ServerEntity_Player : public GLYNT_ServerEntity_Human,
+                                  public GLYNT_ServerEntity_NetworkFPSPlayer,
                                   public GLYNT_ServerPlayerLink,
                                   public GLYNT_PlayerState_Owner
 {
@@ -41,6 +65,17 @@ public:
     static constexpr f32 AIR_SECONDS = 30.0f;
     static constexpr f32 MISSION_AREA_SECONDS = 10.0f;
     static constexpr f32 NOISE_INTERVAL = 0.5f;
+    static constexpr u32 CREATE_SIZE = 216;
+    static constexpr f32 LEAN_RECOVERY_SECONDS = 1.0f;
+
+    // Lean actions.
+    enum : s32
+    {
+        LEAN_ACTION_NONE = 0,
+        LEAN_ACTION_LEANING = 37,
+        LEAN_ACTION_RELEASED = 38,
+        LEAN_ACTION_RECOVERING = 40,
+    };
 
     // Campaign spawn states.
     enum : s32
@@ -63,6 +98,10 @@ public:
 
     // ---- The entity ----------------------------------------------------------------------------------------
     bool HandleMessage(Tevra_Message* pxMessage) override;
+    using GLYNT_ServerEntity_Human::GetPosture;
+    using GLYNT_ServerEntity_Human::SetPosture;
+    using GLYNT_ServerEntity_Human::GetHealth;
+    using GLYNT_ServerEntity_Human::SetHealth;
     void Update() override;
     void ApplyDamage(const GLYNT_DamageRecord& rxRecord) override;
     using GLYNT_ServerEntity_Human::ApplyDamage;
@@ -86,6 +125,29 @@ public:
     // Sets a higher health and tells the owning client (at most once a frame).
     void RaiseHealth(f32 fHealth);
     bool IsPlaced() const;
+    // The vehicle the client halves show the player in (999: none); a change goes to every client's copy (0x8043).
+    void SetAttachedVehicle(Tevra_Guid uVehicle);
+    Tevra_Guid GetAttachedVehicle() const { return m_uAttachedVehicle; }
+
+    // ---- What the clients see -------------------------------------------------------------------------------
+    // The player's update record (GLYNT_ClientUpdateMessage_Player, 68 bytes); false for a short buffer.
+    bool FillPlayerUpdate(u8* pRecord, u32 uSize) const;
+    // The player's create record (216 bytes: update record, human create record, state record, vehicle).
+    bool FillCreateRecord(u8* pRecord, u32 uSize) const;
+    void SendClientUpdate() override;
+    void WriteCreateMessage(Tevra_Guid uReceiver) override;
+
+    // ---- Save data: the state record (124 bytes), the player's words, the command layer's, then the human's
+    // (whose actor record carries the server inventory) ----------------------------------------------------------
+    u32 GetChunkBufferSize() const override;
+    void WriteChunkBuffer(Tevra_Chunk_Stream& rxCursor) const override;
+    // Refuses (the record given up, reported) data whose state record or words are out of range. A restored
+    // player respawns where it was saved (campaign spawn state 4).
+    void ReadChunkBuffer(Tevra_Chunk_Stream& rxCursor) override;
+    bool HasOwnServerInventory() const override { return true; }
+    // The entity factory's maker for a player in a level or a saved game: it reads the record, then plays.
+    static Tevra_Entity_Server* CreateFromLevel(Tevra_Guid uGuid, Tevra_Chunk_Stream& rxRecord);
+    f32 GetRunningTime() const { return m_fRunningTime; }
     void SetMissionAreaState(s32 iState) { m_iMissionAreaState = iState; }
     void SetCoopMissionAreaState(s32 iState) { m_iCoopMissionAreaState = iState; }
     // The pickup's weapon type and rounds, for the weapon pickup (kind 7); set by the pickup before PickUp.
@@ -146,9 +208,25 @@ public:
     // The command layer's flags of the current command (the talk button among them).
     void SetCommandFlags(u32 uFlags) { m_uCommandFlags = uFlags; }
 
+    // ---- The command layer (GLYNT_ServerEntity_NetworkFPSPlayer) -------------------------------------------------
+    // Whether the body's box for the posture fits where the player stands.
+    bool CanChangePosture(s32 iPosture) override;
+    // The posture, the body's box and how visible the posture leaves the player.
+    void ChangePosture(s32 iPosture) override;
+    void SetZoomed(bool bZoomed) override { m_bZoomed = bZoomed; }
+    // The command's buttons become the command flags; the lean button leans by the walk and strafe axes.
+    void ProcessCommandActions(const GLYNT_PlayerCommand& xCommand) override;
+    Tevra_Dynamic_Object* GetDynamicObject() const override { return GetDynamicsBlock(); }
+    bool IsDead() const override { return GetHealth() <= 0.0f; }
+    s32 GetLeanAction() const { return m_iLeanAction; }
+    f32 GetLeanAmount() const { return m_fLeanAmount; }
+    f32 GetLeanForward() const { return m_fLeanForward; }
+
 private:
     void SendToOwningClient(u16 uMessageId, const u8* pData, u32 uSize);
     void UpdateAir(f32 fFrameTime);
+    // Leaning ends while the body floats, and comes back only after a second on its feet.
+    void UpdateLean(f32 fFrameTime);
     void UpdateMissionArea(f32 fFrameTime);
 public:
     // Movement noise: above 3 m/s the floor's noise is raised every 0.5 s; nearly still restarts the count.
@@ -172,9 +250,18 @@ private:
     f32 m_fCoopMissionAreaTimer = 0.0f;
     f32 m_fArmour = 1.0f;
     s32 m_iFloorMaterial = 0;
+    Tevra_Guid m_uAttachedVehicle = TEVRA_GUID_UNREGISTERED;
+    s32 m_iNearestWaypoint = -1;
+    u32 m_auSaveWords[GLYNT_PlayerSaveWords::NUM_FURTHER] = {};
+    f32 m_fRunningTime = 0.0f;
     u32 m_uShots = 0;
     u32 m_uEnemyHits = 0;
     u32 m_uCommandFlags = 0;
+    bool m_bZoomed = false;
+    s32 m_iLeanAction = 0; // 0 none, 37 leaning, 38 and 40 recovering
+    f32 m_fLeanAmount = 0.0f;
+    f32 m_fLeanForward = 0.0f;
+    f32 m_fLeanRecoveryTime = 0.0f;
     u32 m_uLastHealthFrame = 0xFFFFFFFFu;
     GLYNT_Weapon_Type m_ePickupWeapon = GLYNT_NUM_REAL_WEAPONS;
     u16 m_uPickupRounds = 0;

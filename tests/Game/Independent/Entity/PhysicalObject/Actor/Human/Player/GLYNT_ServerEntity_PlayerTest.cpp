@@ -4,8 +4,16 @@
 #include "Game/Independent/Core/GLYNT_Core_Data.h"
 #include "Game/Independent/Core/GLYNT_Core_Data_GameRules.h"
 #include "Game/Independent/Core/GLYNT_Game_State.h"
+#include "Game/Independent/Entity/Controller/GLYNT_PlayerCommand.h"
+#include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_HumanMessages.h"
+#include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_ClientUpdateMessage_Player.h"
+#include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_PlayerStateRecord.h"
 #include "Game/Independent/Inventory/GLYNT_ServerInventory_System.h"
+#include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
+#include "Independent/Core/Tevra_RecordBytes.h"
+#include "Independent/Network/Tevra_MessageIds.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
+#include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_ClassifiedList_System.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Network/Tevra_Message.h"
@@ -103,7 +111,12 @@ protected:
 
     TestClock m_xClock;
     std::unique_ptr<FakeNetworkTransport> m_pxTransport;
-    std::unique_ptr<GLYNT_ServerEntity_Player> m_pxPlayer;
+    // Players are made in the engine's tracked memory, and freed there.
+    struct TrackedDelete
+    {
+        void operator()(GLYNT_ServerEntity_Player* pxPlayer) const { TEVRA_DELETE(pxPlayer); }
+    };
+    std::unique_ptr<GLYNT_ServerEntity_Player, TrackedDelete> m_pxPlayer;
     std::vector<std::unique_ptr<FakeServerActor>> m_xActors;
     GLYNT_Core_Data_GameRules m_xRules;
     f32 m_fSentTime = 0.0f;
@@ -220,4 +233,193 @@ TEST_F(ServerPlayerTest, PickupsFollowTheRulesOfWhatIsCarried)
     EXPECT_TRUE(m_pxPlayer->PickUp(500004, 10, 0, false));
     EXPECT_EQ(m_pxPlayer->GetArmour(), 1.0f);
     GLYNT_Game_State::ChangeState(GLYNT_Game_State::GLYNT_GAME_RULE_STATE_LIMBO, false, true);
+}
+
+namespace
+{
+std::vector<u8> CommandBytes(u16 uButtons, s8 iWalk, s8 iStrafe)
+{
+    GLYNT_PlayerCommand xCommand;
+    xCommand.m_uFrameTime = 33;
+    xCommand.m_iWalk = iWalk;
+    xCommand.m_iStrafe = iStrafe;
+    xCommand.m_uButtons = uButtons;
+    std::vector<u8> xBytes(GLYNT_PlayerCommand::SIZE);
+    Tevra_RecordWriter xWriter(xBytes.data(), GLYNT_PlayerCommand::SIZE);
+    xCommand.Write(xWriter);
+    return xBytes;
+}
+
+// What the state machine's world hears of a death.
+class DropWorld : public GLYNT_PlayerState_World
+{
+public:
+    DropWorld() { GLYNT_PlayerState_World::Set(this); }
+    ~DropWorld() override { GLYNT_PlayerState_World::Set(nullptr); }
+    void DropDeathPickup(Tevra_Guid, s32 iKind, const Tevra_Vector_3&, const Tevra_Vector_3& xThrow, f32) override
+    {
+        m_xKinds.push_back(iKind);
+        m_xThrow = xThrow;
+    }
+    void LoseCarriedItem(Tevra_Guid, s32 iItem, const Tevra_Vector_3&, const Tevra_Vector_3& xThrow, f32,
+                         bool bMakePickup) override
+    {
+        m_iLost = iItem;
+        m_bLostAsPickup = bMakePickup;
+        m_xItemThrow = xThrow;
+    }
+    std::vector<s32> m_xKinds;
+    Tevra_Vector_3 m_xThrow;
+    Tevra_Vector_3 m_xItemThrow;
+    s32 m_iLost = -1;
+    bool m_bLostAsPickup = true;
+};
+} // namespace
+
+TEST_F(ServerPlayerTest, MovementCommandsComeOnlyFromThePlayersOwnMachine)
+{
+    // Leaning: the strafe axis leans, the walk axis cranes forward; the buttons become the command flags.
+    FromMachine(1, TEVRA_MSG_CLIENTUPDATE, CommandBytes(GLYNT_PlayerCommand::BUTTON_LEAN, 64, -127));
+    EXPECT_EQ(m_pxPlayer->GetLeanAction(), GLYNT_ServerEntity_Player::LEAN_ACTION_LEANING);
+    EXPECT_FLOAT_EQ(m_pxPlayer->GetLeanAmount(), -1.0f);
+    EXPECT_NEAR(m_pxPlayer->GetLeanForward(), 64.0f / 127.0f, 1e-6f);
+    EXPECT_EQ(m_pxPlayer->GetCommandFlags(), GLYNT_PlayerCommand::BUTTON_LEAN);
+
+    // Crouching where the box fits; the posture hides the player better.
+    FromMachine(1, TEVRA_MSG_CLIENTUPDATE, CommandBytes(GLYNT_PlayerCommand::BUTTON_CROUCH, 0, 0));
+    EXPECT_EQ(m_pxPlayer->GetPosture(), 1u);
+    EXPECT_EQ(m_pxPlayer->GetLeanAction(), GLYNT_ServerEntity_Player::LEAN_ACTION_NONE);
+    EXPECT_EQ(m_pxPlayer->GetLeanAmount(), 0.0f);
+    EXPECT_FLOAT_EQ(m_pxPlayer->GetVisibility().GetPostureFactor(), 0.25f);
+
+    // Another machine's command for this player changes nothing.
+    AssertCapture xRefused;
+    FromMachine(2, TEVRA_MSG_CLIENTUPDATE, CommandBytes(GLYNT_PlayerCommand::BUTTON_PRONE, 0, 0));
+    EXPECT_EQ(m_pxPlayer->GetPosture(), 1u);
+    EXPECT_GE(xRefused.Count(), 1u);
+}
+
+TEST_F(ServerPlayerTest, TheCreateRecordReadsBackAsTheClientHalfReadsIt)
+{
+    m_pxPlayer->SetArmour(0.5f);
+    m_pxPlayer->GetPlayerState().SetCarriedItem(4);
+    Tevra_Network::FlushPending();
+    m_pxTransport->Clear();
+    // The host's own machine has no client halves here to take what goes to every machine.
+    AssertCapture xNoClientHalves;
+    m_pxPlayer->SetAttachedVehicle(100077);
+    m_pxPlayer->SetAttachedVehicle(100077); // no change, no message
+    Tevra_Network::FlushPending();
+    EXPECT_EQ(Sent(1, GLYNT_MSG_PLAYER_ATTACH_VEHICLE), 1u);
+
+    std::vector<u8> xRecord(GLYNT_ServerEntity_Player::CREATE_SIZE);
+    ASSERT_TRUE(m_pxPlayer->FillCreateRecord(xRecord.data(), static_cast<u32>(xRecord.size())));
+    Tevra_RecordReader xReader(xRecord.data(), static_cast<u32>(xRecord.size()));
+    GLYNT_ClientUpdateMessage_Player xUpdate;
+    GLYNT_HumanCreateRecord xCreate;
+    GLYNT_PlayerStateInfo xInfo;
+    xInfo.Clear();
+    xUpdate.Read(xReader);
+    xCreate.Read(xReader);
+    GLYNT_PlayerStateRecord::Read(xReader, xInfo);
+    const u32 uVehicle = xReader.ReadU32();
+    ASSERT_FALSE(xReader.Failed());
+    EXPECT_TRUE(xReader.IsAtEnd());
+    EXPECT_EQ(xUpdate.m_fArmour, 0.5f);
+    GLYNT_PlayerBits xBits;
+    ASSERT_TRUE(xBits.Decode(xUpdate.m_uPlayerBits));
+    EXPECT_EQ(xBits.m_iCarriedItem, 4);
+    EXPECT_EQ(xBits.m_iState, GLYNT_PLAYERSTATE_STARTING);
+    EXPECT_EQ(xInfo.m_xPlayerInfo.GetTeam(), 4);
+    EXPECT_EQ(xInfo.m_xPlayerInfo.GetWeapon(0), GLYNT_WEAPON_M16);
+    EXPECT_EQ(uVehicle, 100077u);
+
+    // A placed player shows itself to the machine that asks.
+    m_pxPlayer->SetCampaignSpawnState(GLYNT_ServerEntity_Player::CAMPAIGN_SPAWNED);
+    m_pxTransport->Clear();
+    m_pxPlayer->WriteCreateMessage(OTHER);
+    Tevra_Network::FlushPending();
+    const std::vector<FakeSentMessage> xToOther = m_pxTransport->MessagesTo(2);
+    ASSERT_EQ(Sent(2, GLYNT_MSG_CLIENTCREATE), 1u);
+    for (const FakeSentMessage& rxMessage : xToOther)
+    {
+        if (rxMessage.uMessageId == GLYNT_MSG_CLIENTCREATE)
+        {
+            EXPECT_EQ(rxMessage.xData, xRecord);
+        }
+    }
+}
+
+TEST_F(ServerPlayerTest, SavedPlayersComeBackWithWhatTheyCarried)
+{
+    GLYNT_ServerInventory_System* pxInventory = m_pxPlayer->GetInventory();
+    ASSERT_TRUE(pxInventory->AddWeapon(GLYNT_WEAPON_SHOTGUN, 3, false));
+    pxInventory->SetCurrentWeapon(GLYNT_WEAPON_SHOTGUN);
+    {
+        AssertCapture xNoClientHalves;
+        m_pxPlayer->SetAttachedVehicle(100077);
+        Tevra_Network::FlushPending();
+    }
+    FromMachine(1, GLYNT_MSG_NIGHT_VISION, {1});
+    std::vector<u8> xSaved(m_pxPlayer->GetChunkBufferSize());
+    {
+        Tevra_Chunk_MemoryStream xStream(static_cast<u32>(xSaved.size()), xSaved.data());
+        m_pxPlayer->WriteChunkBuffer(xStream);
+        ASSERT_EQ(static_cast<u32>(xStream.Tell()), xSaved.size());
+    }
+    m_pxPlayer.reset();
+
+    Tevra_Chunk_MemoryStream xRead(static_cast<u32>(xSaved.size()), static_cast<const void*>(xSaved.data()));
+    m_pxPlayer.reset(dynamic_cast<GLYNT_ServerEntity_Player*>(GLYNT_ServerEntity_Player::CreateFromLevel(PLAYER, xRead)));
+    ASSERT_TRUE(m_pxPlayer);
+    EXPECT_EQ(m_pxPlayer->GetInventory()->GetCount(GLYNT_INVENTORY_WEAPON, GLYNT_WEAPON_SHOTGUN), 1u);
+    EXPECT_EQ(m_pxPlayer->GetInventory()->GetCurrentWeapon(), GLYNT_WEAPON_SHOTGUN);
+    EXPECT_EQ(m_pxPlayer->GetAttachedVehicle(), 100077u);
+    EXPECT_EQ(m_pxPlayer->GetPlayerFlags(), GLYNT_ServerEntity_Player::FLAG_CLIENT);
+    EXPECT_EQ(m_pxPlayer->GetPlayerState().GetStateInfo().m_xPlayerInfo.GetTeam(), 4);
+    EXPECT_EQ(m_pxPlayer->GetCampaignSpawnState(), GLYNT_ServerEntity_Player::CAMPAIGN_RESTORED);
+    m_pxPlayer.reset();
+
+    // Cut short, or with air beyond full: refused, and no player is left behind.
+    for (const u32 uBadByte : {0u, 1u})
+    {
+        std::vector<u8> xBad = xSaved;
+        if (uBadByte == 0)
+            xBad.resize(100);
+        else
+            xBad[124 + 4 + 3] = 0x7F; // the air word's top byte: far above 1
+        AssertCapture xRefused;
+        Tevra_Chunk_MemoryStream xBadStream(static_cast<u32>(xBad.size()), static_cast<const void*>(xBad.data()));
+        EXPECT_EQ(GLYNT_ServerEntity_Player::CreateFromLevel(PLAYER, xBadStream), nullptr) << uBadByte;
+        Tevra_Entity_System::Update();
+        EXPECT_EQ(GLYNT_ServerEntity_Player::FindPlayer(PLAYER), nullptr) << uBadByte;
+        EXPECT_GE(xRefused.Count(), 1u);
+    }
+}
+
+TEST_F(ServerPlayerTest, ADeathLeavesWhatTheRulesAskAndTheCarriedItem)
+{
+    DropWorld xWorld;
+    GLYNT_Core_Data_GameRules& rxRules = GLYNT_Core_Data::Get().GetCurrentGameRules();
+    rxRules.m_bOptionFlag31 = 1; // health
+    rxRules.m_bOptionFlag32 = 1; // ammunition
+    m_pxPlayer->GetPlayerState().SetCarriedItem(2);
+    m_pxPlayer->SetMissionAreaState(1); // outside: the flag makes no pickup, but is lost
+    GLYNT_PlayerStateProperties xDying = m_pxPlayer->GetPlayerState().GetProperties();
+    xDying.m_bDropsItems = true;
+    m_pxPlayer->ApplyStateProperties(xDying);
+    EXPECT_EQ(xWorld.m_xKinds, (std::vector<s32>{0, 1}));
+    EXPECT_EQ(xWorld.m_iLost, 2);
+    EXPECT_FALSE(xWorld.m_bLostAsPickup);
+    // The pickups fly the other way from the carried item.
+    EXPECT_FLOAT_EQ(xWorld.m_xThrow.x, -xWorld.m_xItemThrow.x);
+    EXPECT_FLOAT_EQ(xWorld.m_xThrow.z, -xWorld.m_xItemThrow.z);
+    EXPECT_EQ(m_pxPlayer->GetPlayerState().GetStateInfo().m_iCarriedItem, -1);
+
+    // Without the options nothing but the carried item goes.
+    xWorld.m_xKinds.clear();
+    rxRules.m_bOptionFlag31 = 0;
+    rxRules.m_bOptionFlag32 = 0;
+    m_pxPlayer->ApplyStateProperties(xDying);
+    EXPECT_TRUE(xWorld.m_xKinds.empty());
 }
