@@ -78,3 +78,19 @@ f32 GLYNT_ClientHuman_Hooks::GetCamperTimer()
 {
     return s_xHooks.pfnGetCamperTimer ? s_xHooks.pfnGetCamperTimer() : 5.0f;
 }
+
+void GLYNT_ClientHuman_Hooks::ShowMessage(s32 iMessageID, Tevra_Guid uPlayer)
+{
+    if (s_xHooks.pfnShowMessage)
+        s_xHooks.pfnShowMessage(iMessageID, uPlayer);
+}
+
+s32 GLYNT_ClientHuman_Hooks::StartAreaWarning(Tevra_Guid uPlayer, bool bCoop)
+{
+    return s_xHooks.pfnStartAreaWarning ? s_xHooks.pfnStartAreaWarning(uPlayer, bCoop) : -1;
+}
+
+bool GLYNT_ClientHuman_Hooks::IsSpeechPlaying(s32 iHandle)
+{
+    return iHandle >= 0 && s_xHooks.pfnIsSpeechPlaying && s_xHooks.pfnIsSpeechPlaying(iHandle);
+}

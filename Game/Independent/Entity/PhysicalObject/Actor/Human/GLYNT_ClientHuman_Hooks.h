@@ -48,6 +48,12 @@ struct GLYNT_ClientHuman_Hooks
     u32 (*pfnGetTeamTextColour)(s32 iTeam, f32 fAlpha) = nullptr;
     // The "HUDCamperTimer" setting in seconds. Default: 5.
     f32 (*pfnGetCamperTimer)() = nullptr;
+    // A message-box message (a game text ID) for a player. Default: nothing (no message boxes).
+    void (*pfnShowMessage)(s32 iMessageID, Tevra_Guid uPlayer) = nullptr;
+    // The campaign's warning to a player outside the mission area (bCoop: outside the co-operative one): its
+    // dialogue handle, -1 when none starts (speech not allowed now). The handle is then watched through
+    // pfnIsSpeechPlaying. Default: -1 (no dialogue).
+    s32 (*pfnStartAreaWarning)(Tevra_Guid uPlayer, bool bCoop) = nullptr;
 
     static void Set(const GLYNT_ClientHuman_Hooks& xHooks);
     static const GLYNT_ClientHuman_Hooks& Get();
@@ -61,4 +67,7 @@ struct GLYNT_ClientHuman_Hooks
     static u32 GetTextColour(s32 iIndex, f32 fAlpha);
     static u32 GetTeamTextColour(s32 iTeam, f32 fAlpha);
     static f32 GetCamperTimer();
+    static void ShowMessage(s32 iMessageID, Tevra_Guid uPlayer);
+    static s32 StartAreaWarning(Tevra_Guid uPlayer, bool bCoop);
+    static bool IsSpeechPlaying(s32 iHandle);
 };

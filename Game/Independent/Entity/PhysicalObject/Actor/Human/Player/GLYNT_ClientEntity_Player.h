@@ -21,6 +21,7 @@ public:
     static constexpr f32 REVEAL_SECONDS = 10.0f;
     static constexpr f32 SKIN_REFRESH_SECONDS = 5.0f;
     static constexpr s32 SOUND_REVEAL = 1113;
+    static constexpr s32 TEXT_REVEALED = 1218; // "you have been spotted", to the revealed player's own machine
     static constexpr u32 LIST_LOG2_BUCKETS = 4;
 
     // Marker icons of the HUD's 3D page; each has a talking variant (| MARKER_TALKING_VARIANT).
@@ -80,10 +81,13 @@ public:
     const Tevra_Vector_3& GetRevealedPosition() const { return m_xRevealedPosition; }
     f32 GetRevealCountdown() const { return m_fRevealCountdown; }
     bool IsOutsideMissionArea() const { return m_bOutsideMissionArea; }
+    s32 GetDialogueHandle() const { return m_iDialogueHandle; }
     bool IsTalking() const { return m_bTalking; }
 
 private:
     void HandleReveal(const Tevra_Message& rxMessage);
+    void UpdateAreaWarning();
+    void RideVehicle();
     s32 Variant(s32 iIcon) const { return m_bVoice ? iIcon | MARKER_TALKING_VARIANT : iIcon; }
 
     GLYNT_PlayerStateInfo m_xStateInfo;
@@ -107,6 +111,9 @@ private:
     f32 m_fRevealCountdown = 0.0f;
     f32 m_fLastRevealTime = -1e30f;
     f32 m_fSkinRefresh = 0.0f;
+    s32 m_iDialogueHandle = -1;
+    f32 m_fVehicleYaw = 0.0f;
+    bool m_bVehicleYawValid = false;
     f32 m_afStamps[3] = {};
     bool m_bListed = false;
 };

@@ -17,6 +17,7 @@
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_PlayerStateRecord.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Independent/Core/Memory/Tevra_New.h"
+#include "Independent/Core/Tevra_Euler_3.h"
 #include "Independent/Core/Tevra_LOS.h"
 #include "Independent/Network/Tevra_MessageIds.h"
 
@@ -201,9 +202,23 @@ TEST_F(GLYNT_ClientPeopleTest, ThePlayerRecordRoundTripsAndAReturnToLifeSnaps)
     pxPlayer->Destroy();
 }
 
-// A reveal 2 s after the previous one moves the marker but plays no sound (with "HUDCamperTimer" 5).
+namespace
+{
+std::vector<std::pair<s32, Tevra_Guid>> s_xMessages;
+std::vector<std::pair<Tevra_Guid, bool>> s_xWarnings;
+bool s_bWarningPlays = false;
+} // namespace
+
+// A reveal 2 s after the previous one moves the marker but plays no sound (with "HUDCamperTimer" 5); in a network
+// game this machine's own player is also told it was spotted.
 TEST_F(GLYNT_ClientPeopleTest, ARevealSoundsOnlyAfterTheCamperTimer)
 {
+    GLYNT_ClientHuman_Hooks xHooks = GLYNT_ClientHuman_Hooks::Get();
+    xHooks.pfnIsNetworkGame = [] { return true; };
+    xHooks.pfnIsLocalPlayer = [](Tevra_Guid uGuid) { return uGuid == PLAYER; };
+    xHooks.pfnShowMessage = [](s32 iMessage, Tevra_Guid uPlayer) { s_xMessages.emplace_back(iMessage, uPlayer); };
+    GLYNT_ClientHuman_Hooks::Set(xHooks);
+    s_xMessages.clear();
     ASSERT_TRUE(Create(0x8001, PLAYER, PlayerCreate(4, 1.0f, 4)));
     GLYNT_ClientEntity_Player* pxPlayer = GLYNT_ClientEntity_Player::FindEntity(PLAYER);
     ASSERT_NE(pxPlayer, nullptr);
@@ -223,6 +238,8 @@ TEST_F(GLYNT_ClientPeopleTest, ARevealSoundsOnlyAfterTheCamperTimer)
     EXPECT_TRUE(Reveal(3.0f, 17.5f));
     ASSERT_EQ(g_xSounds.size(), 2u);
     EXPECT_EQ(g_xSounds[0].iSound, GLYNT_ClientEntity_Player::SOUND_REVEAL);
+    const std::vector<std::pair<s32, Tevra_Guid>> xTold(2, {GLYNT_ClientEntity_Player::TEXT_REVEALED, PLAYER});
+    EXPECT_EQ(s_xMessages, xTold);
     {
         AssertCapture xAsserts;
         EXPECT_FALSE(Send(*pxPlayer, GLYNT_MSG_PLAYER_REVEALSET, std::vector<u8>(8), 20.0f));
@@ -440,4 +457,79 @@ TEST_F(GLYNT_ClientPeopleTest, LineTestsFindMedicCallersAndTrackTheCrosshair)
         GLYNT_AimAssist::EndQuery();
     }
     pxPlayer->Destroy();
+}
+
+// In the campaign a player outside the mission area is warned, one warning at a time and again once it ended;
+// outside only the co-operative area, the co-operative warning. A multiplayer game warns nobody.
+TEST_F(GLYNT_ClientPeopleTest, APlayerOutsideTheMissionAreaIsWarnedOneWarningAtATime)
+{
+    GLYNT_ClientHuman_Hooks xHooks = GLYNT_ClientHuman_Hooks::Get();
+    xHooks.pfnStartAreaWarning = [](Tevra_Guid uPlayer, bool bCoop) {
+        s_xWarnings.emplace_back(uPlayer, bCoop);
+        s_bWarningPlays = true;
+        return 7;
+    };
+    xHooks.pfnIsSpeechPlaying = [](s32 iHandle) { return iHandle == 7 && s_bWarningPlays; };
+    GLYNT_ClientHuman_Hooks::Set(xHooks);
+    s_xWarnings.clear();
+    ASSERT_TRUE(Create(0x8001, PLAYER, PlayerCreate(4, 1.0f, 4)));
+    GLYNT_ClientEntity_Player* pxPlayer = GLYNT_ClientEntity_Player::FindEntity(PLAYER);
+    ASSERT_NE(pxPlayer, nullptr);
+    const auto Outside = [&](bool bMission, bool bCoop, f32 fTime) {
+        GLYNT_ClientUpdateMessage_Player xUpdate = PlayerUpdate(4, 1.0f);
+        GLYNT_PlayerBits xBits;
+        ASSERT_TRUE(xBits.Decode(xUpdate.m_uPlayerBits));
+        xBits.m_bOutsideMissionArea = bMission;
+        xBits.m_bOutsideCoopArea = bCoop;
+        xBits.Encode(xUpdate.m_uPlayerBits);
+        pxPlayer->ApplyUpdate(xUpdate, fTime);
+    };
+    pxPlayer->PlayerTick(0.1f);
+    EXPECT_TRUE(s_xWarnings.empty()) << "inside";
+    Outside(true, true, 2.0f);
+    pxPlayer->PlayerTick(0.1f);
+    pxPlayer->PlayerTick(0.1f);
+    ASSERT_EQ(s_xWarnings.size(), 1u) << "one at a time";
+    EXPECT_EQ(s_xWarnings[0], std::make_pair(PLAYER, false));
+    EXPECT_EQ(pxPlayer->GetDialogueHandle(), 7);
+    s_bWarningPlays = false; // the warning ends; still outside the co-operative area only
+    Outside(false, true, 3.0f);
+    pxPlayer->PlayerTick(0.1f);
+    ASSERT_EQ(s_xWarnings.size(), 2u);
+    EXPECT_EQ(s_xWarnings[1], std::make_pair(PLAYER, true));
+
+    s_bWarningPlays = false;
+    xHooks.pfnIsMultiplayerGame = [] { return true; };
+    GLYNT_ClientHuman_Hooks::Set(xHooks);
+    pxPlayer->PlayerTick(0.1f);
+    EXPECT_EQ(s_xWarnings.size(), 2u) << "no warnings in multiplayer";
+    EXPECT_EQ(pxPlayer->GetDialogueHandle(), -1) << "the ended warning is let go";
+    pxPlayer->Destroy();
+}
+
+// A player sitting in a vehicle is carried with it and turns as it turns.
+TEST_F(GLYNT_ClientPeopleTest, ARiderTurnsWithItsVehicle)
+{
+    constexpr Tevra_Guid VEHICLE = 200030; // any body of the level serves as the vehicle here
+    ASSERT_TRUE(Create(0x8000, VEHICLE, NPCCreate(MILITIA_SKIN, 1.0f)));
+    ASSERT_TRUE(Create(0x8001, PLAYER, PlayerCreate(4, 1.0f, 4)));
+    GLYNT_ClientEntity_Human* pxVehicle = GLYNT_ClientEntity_Human::FindClientHuman(VEHICLE);
+    GLYNT_ClientEntity_Player* pxPlayer = GLYNT_ClientEntity_Player::FindEntity(PLAYER);
+    ASSERT_TRUE(pxVehicle && pxPlayer);
+    pxVehicle->SetPosAndOri(Tevra_Vector_3(0.0f, 0.0f, 0.0f), Tevra_Matrix());
+    pxPlayer->SetPosAndOri(Tevra_Vector_3(1.0f, 0.0f, 0.0f), Tevra_Matrix());
+    pxPlayer->SetAttachedVehicle(VEHICLE);
+    pxPlayer->PlayerTick(0.1f);
+    // A quarter turn of the vehicle: the rider goes round with it and faces a quarter turn further.
+    Tevra_Matrix xTurned;
+    Tevra_Euler_3(0.0f, 1.5707964f, 0.0f).ToMatrix(xTurned);
+    pxVehicle->SetPosAndOri(Tevra_Vector_3(0.0f, 0.0f, 0.0f), xTurned);
+    pxPlayer->PlayerTick(0.1f);
+    const Tevra_Vector_3 xExpected = xTurned.Transform(Tevra_Vector_3(1.0f, 0.0f, 0.0f));
+    EXPECT_NEAR((pxPlayer->GetPosition() - xExpected).Magnitude(), 0.0f, 1e-4f);
+    Tevra_Euler_3 xAngles;
+    xAngles.SetFromMatrix(pxPlayer->GetOrientation());
+    EXPECT_NEAR(xAngles.y, 1.5707964f, 1e-3f);
+    pxPlayer->Destroy();
+    pxVehicle->Destroy();
 }
