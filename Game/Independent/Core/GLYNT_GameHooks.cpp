@@ -3,6 +3,7 @@
 #include "Game/Independent/Animation/GLYNT_Project_AnimTable.h"
 #include "Game/Independent/Animation/GLYNT_Project_Hierarchy.h"
 #include "Game/Independent/ChunkSystem/GLYNT_Chunk_ProjectHandler.h"
+#include "Game/Independent/Core/GLYNT_GameLinks.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_Factory.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
 #include "Game/Independent/Interface/GLYNT_Project_Font.h"
@@ -80,4 +81,5 @@ void GLYNT_GameHooks::Install()
     GLYNT_Client::SetEffectMessageHandler(&HandleEffectMessage);
     GLYNT_Inventory_Messages::SetLocalEffectsHook(&ShowLocalAttack);
     GLYNT_NetTransport_System::Install();
+    GLYNT_GameLinks::Install();
 }

@@ -8,6 +8,7 @@
 #include "Game/Independent/Core/GLYNT_Input.h"
 #include "Game/Independent/Core/GLYNT_Pause_States.h"
 #include "Game/Independent/Entity/Controller/GLYNT_ControllerEntity.h"
+#include "Game/Independent/Entity/Controller/GLYNT_LocalPlayer_Weapon.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/NPC/GLYNT_Corpse_Management.h"
 #include "Game/Independent/Inventory/GLYNT_Weapon_BulletFiringGun.h"
@@ -31,6 +32,7 @@
 #include "Independent/SpecialFX/Tevra_SpecialFX_System.h"
 #include "Independent/Startup/Tevra_Core.h"
 
+#include <cmath>
 #include <iterator>
 #include <memory>
 
@@ -97,6 +99,37 @@ void RenderParticlesLate()
 {
     if (GLYNT_Pause_States::GetPauseState() == GLYNT_Pause_States::GLYNT_PAUSE_STATE_NO_PAUSE)
         Tevra_SpecialFX_System::RenderParticlesLate();
+}
+
+// The first-person muzzle flashes follow their weapons, placed by the controllers' updates.
+void UpdateLocalPlayerWeapons()
+{
+    GLYNT_LocalPlayer_Weapon::UpdateAll();
+}
+
+void RenderLocalPlayerWeapons()
+{
+    if (GLYNT_Pause_States::GetPauseState() == GLYNT_Pause_States::GLYNT_PAUSE_STATE_NO_PAUSE)
+        GLYNT_LocalPlayer_Weapon::RenderAll();
+}
+
+// Each local player's flash (the explosions' blinding) as white over its view: alpha round(amount x 255).
+void RenderScreenFlash()
+{
+    u32 auAlphas[GLYNT_Game_Core::MAX_LOCAL_PLAYERS] = {};
+    u32 uCount = 0;
+    for (u32 uPlayer = 0; uPlayer < s_uNumLocalPlayers && uPlayer < GLYNT_Game_Core::MAX_LOCAL_PLAYERS; ++uPlayer)
+    {
+        const GLYNT_ControllerEntity* pxPlayer = s_apxLocalPlayers[uPlayer].get();
+        if (!pxPlayer)
+            continue;
+        const f32 fFlash = pxPlayer->GetFlash();
+        const f32 fAmount = fFlash > 0.0f ? (fFlash < 1.0f ? fFlash : 1.0f) : 0.0f;
+        auAlphas[uPlayer] = static_cast<u32>(std::lround(fAmount * 255.0f));
+        uCount = uPlayer + 1;
+    }
+    if (uCount > 0)
+        GLYNT_PFX_SmokeTrail::RenderScreenFlash(auAlphas, uCount);
 }
 
 void SwitchWireframeOffWhenLeaving()
@@ -214,6 +247,7 @@ constexpr Step s_axUpdate[] = {
     {"Tevra_Entity_System::Update", &UpdateEntities},
     {"GLYNT_ControllerEntity::UpdateCamera", &UpdateLocalPlayerCameras},
     {"GLYNT_ControllerEntity::Update", &UpdateLocalPlayerControls},
+    {"GLYNT_LocalPlayer_Weapon::UpdateAll", &UpdateLocalPlayerWeapons},
     {"Tevra_Dynamics_System::Update", &UpdateDynamics},
     {"Tevra_SpecialFX_System::Update", &Tevra_SpecialFX_System::Update},
     {"GLYNT_Firing_Effects::UpdateStoredShots", &GLYNT_Firing_Effects::UpdateStoredShots},
@@ -239,6 +273,8 @@ constexpr Step s_axRenderWorld[] = {
     // the heat-haze level
     {"GLYNT_ControllerEntity::PreRender", &PreRenderLocalPlayers},
     {"Tevra_SpecialFX_System::RenderParticlesLate", &RenderParticlesLate},
+    {"GLYNT_LocalPlayer_Weapon::RenderAll", &RenderLocalPlayerWeapons},
+    {"GLYNT_PFX_SmokeTrail::RenderScreenFlash", &RenderScreenFlash},
     {"GLYNT_ControllerEntity::PostRender", &PostRenderLocalPlayers},
 };
 
@@ -285,7 +321,12 @@ void GLYNT_Game_Core::StartGame(bool bStartPlaying)
     SetRulesTimeScale();
     GLYNT_Input::ClearInput();
     GLYNT_NetworkSecurity::Reset();
-    ForEachLocalPlayer([](GLYNT_ControllerEntity& rxPlayer) { rxPlayer.InitialiseForLevel(); });
+    // A game started again without its end first lets the last level's HUD and inventory go.
+    ForEachLocalPlayer([](GLYNT_ControllerEntity& rxPlayer) {
+        if (rxPlayer.GetInventory() || rxPlayer.GetHUD())
+            rxPlayer.ShutdownForLevel();
+        rxPlayer.InitialiseForLevel();
+    });
 
     GLYNT_Firing_Effects::Reset();
     GLYNT_PFX_SmokeTrail::Reset();

@@ -112,6 +112,7 @@ GLYNT_ClientEntity_Human::GLYNT_ClientEntity_Human()
 {
     m_uPrimaryAnimType = GLYNT_HumanAnimRules::PRIMARY_UNSET;
     m_xSpeechRequest.m_uKind = GLYNT_SignalRecord::KIND_NONE;
+    CreateFireEffects();
     if (TEVRA_VERIFY(!s_xClientHumans.Find(GetGuid()), "object already exists in list"))
     {
         s_xClientHumans.Add(this);

@@ -72,7 +72,8 @@ public:
     bool HandleMessage(Tevra_Message* pxMessage) override;
     // The per-frame work with this frame's game frame time, then the actor's.
     void Update() override;
-    void Render() override {}
+    // The body draws itself through the hierarchy; the muzzle flashes are drawn here.
+    void Render() override { RenderFireEffects(); }
     void OnDestroyed() override;
     void OnHealthChanged(f32 fHealth) override;
     bool TestLineOfSight(const Tevra_LOS_Query& xQuery, Tevra_LOS_Result& rxResult) override;
