@@ -16,8 +16,10 @@ std::string ReadDemoDescription(const std::string& xRelativePath)
     return xText.str();
 }
 
-std::string DemoDescriptionStatements(const std::string& xRelativePath, const std::vector<std::string>& xWords,
-                                      bool bKeepMaterials)
+namespace
+{
+std::string Statements(const std::string& xRelativePath, const std::vector<std::string>& xWords, bool bListedKept,
+                       bool bKeepMaterials)
 {
     // The statements that open a block closed by "end".
     static const std::vector<std::string> s_xBlocks = {"environment", "module", "lights",   "gi",     "materials",
@@ -36,7 +38,7 @@ std::string DemoDescriptionStatements(const std::string& xRelativePath, const st
         if (xWord.empty() || xWord[0] == '#')
             continue;
         if (uDepth == 0)
-            bKeeping = std::find(xWords.begin(), xWords.end(), xWord) != xWords.end();
+            bKeeping = (std::find(xWords.begin(), xWords.end(), xWord) != xWords.end()) == bListedKept;
         if (std::find(s_xBlocks.begin(), s_xBlocks.end(), xWord) != s_xBlocks.end())
             ++uDepth;
         else if (xWord == "end" && uDepth > 0)
@@ -54,4 +56,16 @@ std::string DemoDescriptionStatements(const std::string& xRelativePath, const st
         }
     }
     return xOut;
+}
+} // namespace
+
+std::string DemoDescriptionStatements(const std::string& xRelativePath, const std::vector<std::string>& xWords,
+                                      bool bKeepMaterials)
+{
+    return Statements(xRelativePath, xWords, true, bKeepMaterials);
+}
+
+std::string DemoDescriptionWithout(const std::string& xRelativePath, const std::vector<std::string>& xWords)
+{
+    return Statements(xRelativePath, xWords, false, true);
 }

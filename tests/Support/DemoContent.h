@@ -11,3 +11,5 @@ std::string ReadDemoDescription(const std::string& xRelativePath);
 // the polygons' material numbers are left out, for tests that load the geometry without the level's materials.
 std::string DemoDescriptionStatements(const std::string& xRelativePath, const std::vector<std::string>& xWords,
                                       bool bKeepMaterials = false);
+// The whole description but the statements whose first word is listed.
+std::string DemoDescriptionWithout(const std::string& xRelativePath, const std::vector<std::string>& xWords);

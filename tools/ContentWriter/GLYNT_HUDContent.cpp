@@ -552,6 +552,10 @@ std::vector<GLYNT_HUDContent::File> GLYNT_HUDContent::MakeInterfaceFiles(std::st
         return {};
     }
     xFiles.push_back({PagePath("\\tools\\font.dds"), RC::MakeDDS(xDebugFont, 32)});
+    // The chat filter's word list, read at every start: a chunk file that lists no words.
+    Tevra_ChunkWriter xWords;
+    xWords.WriteEndMarker();
+    xFiles.push_back({"Text/bndwrds.tvx", xWords.GetData()});
     return xFiles;
 }
 

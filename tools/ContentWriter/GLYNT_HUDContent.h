@@ -33,7 +33,8 @@ std::vector<File> MakeFontFiles(const std::string& xFontPath, std::string* pxErr
 std::vector<File> MakeTextFiles();
 // Writes the files under the folder; false when one cannot be written.
 bool WriteFiles(const std::string& xFolder, const std::vector<File>& xFiles);
-// The HUD's, the fonts' (DejaVu Sans Bold) and the texts' files: the demo's interface content; empty with the
+// The HUD's, the fonts' (DejaVu Sans Bold) and the texts' files, the levels' pictures and the chat filter's word list
+// ("Text\bndwrds.tvx"): the demo's interface content; empty with the
 // reason in pxError when the fonts cannot be rendered.
 std::vector<File> MakeInterfaceFiles(std::string* pxError);
 bool WriteFiles(const std::string& xFolder);

@@ -207,6 +207,8 @@ public:
         if (m_eBlock != BLOCK_NONE)
             return Fail("missing end");
         m_rxDescription.xWriter.WriteEndMarker();
+        if (m_uFileInfoSizeAt)
+            m_rxDescription.xWriter.PatchU32(m_uFileInfoSizeAt, static_cast<u32>(m_rxDescription.xWriter.GetSize()));
         return true;
     }
 
@@ -347,8 +349,12 @@ private:
         }
         if (xWord == "fnfo")
         {
-            if (!Number(rxLine, 1, uValue) || !Key(rxLine, "version", uVersion, TEVRA_CHUNK_FILEINFO_VERSION))
-                return Fail("fnfo <total size> [version=N]");
+            const bool bAuto = rxLine.xTokens.size() > 1 && rxLine.xTokens[1].xText == "auto";
+            if ((!bAuto && !Number(rxLine, 1, uValue)) ||
+                !Key(rxLine, "version", uVersion, TEVRA_CHUNK_FILEINFO_VERSION))
+                return Fail("fnfo <total size> | auto [version=N]");
+            if (bAuto)
+                m_uFileInfoSizeAt = rxWriter.GetSize() + TEVRA_CHUNK_FNFO_HEADER_BYTES;
             Tevra_ContentChunks::WriteFileInfo(rxWriter, static_cast<u32>(uValue), static_cast<s32>(uVersion));
             return true;
         }
@@ -966,6 +972,7 @@ private:
     Tevra_CollisionChunks::Environment m_xEnvironment;
     bool m_bRenderEnvironment = false;
     bool m_bLinkModules = false;
+    std::size_t m_uFileInfoSizeAt = 0; // where "fnfo auto" stores the file's size once it is known
     GLYNT_LevelDescription m_xLevel;
     Tevra_RenderChunks::Lights m_xLights;
     std::vector<Tevra_RenderChunks::GISample> m_xGISamples;

@@ -4,7 +4,7 @@
 // other backslash is kept, so paths read as written).
 //
 //   compressed                              write the "TevraCmp" form
-//   fnfo <total size> [version=N]
+//   fnfo <total size> | auto [version=N]    auto: the size of the whole file, stored once it is written
 //   padd <body bytes>
 //   engu <body bytes>
 //   rsfl <count>

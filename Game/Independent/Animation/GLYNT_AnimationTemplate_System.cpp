@@ -16,8 +16,12 @@ void GLYNT_AnimationTemplate_System::Initialise()
 {
     Clear();
     if (!Tevra_Chunk_Loaders::LoadFile(GLYNT_ANIMATION_TEMPLATES_FILE))
+    {
+        // A missing or damaged file leaves the game without templates: it says which file that was.
         Tevra_CommandConsole::PrintfNarrow("Animation templates: %s could not be loaded.",
                                            GLYNT_ANIMATION_TEMPLATES_FILE);
+        TEVRA_ASSERT_FORMATTED(0, ("Animation templates: \"%s\" could not be loaded", GLYNT_ANIMATION_TEMPLATES_FILE));
+    }
 }
 
 void GLYNT_AnimationTemplate_System::Shutdown()

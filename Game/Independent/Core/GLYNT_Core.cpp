@@ -116,7 +116,7 @@ void LoadSoundBank()
         break;
     }
     const bool bIsLoaded = Tevra_Chunk_Loaders::LoadFile(pcBank);
-    TEVRA_ASSERT(bIsLoaded, "Sound file not loaded");
+    TEVRA_ASSERT_FORMATTED(bIsLoaded, ("Sound file not loaded: \"%s\"", pcBank));
     Tevra_Sound_System::SetResetPoint();
 }
 
@@ -185,7 +185,8 @@ void GLYNT_Core::Init()
     LoadSoundBank();
     GLYNT_AnimationTemplate_System::Initialise();
     Tevra_Multiplayer_Comms_System::Initialise();
-    Tevra_Multiplayer_Comms_System::LoadWordList();
+    const bool bWordsLoaded = Tevra_Multiplayer_Comms_System::LoadWordList();
+    TEVRA_ASSERT(bWordsLoaded, "The word list \"text\\bndwrds.tvx\" could not be loaded");
     GLYNT_Dynamics_SelfRightingMechanism::InitPushPool();
     // The spawn system asks the collision system whether a player fits at a start position.
     GLYNT_Multiplayer_SpawnSystem::Hooks xSpawnHooks = GLYNT_Multiplayer_SpawnSystem::GetHooks();

@@ -60,7 +60,7 @@ void GLYNT_Font_System::Initialise()
     for (const char* pcName : s_apcFontNames)
         bLoaded = bLoaded && Tevra_Font_System::IsFontLoaded(pcName);
     if (!bLoaded && !Tevra_Chunk_Loaders::LoadFile(FONT_FILE))
-        TEVRA_FAIL("Unable to load the game fonts");
+        TEVRA_ASSERT_FORMATTED(0, ("Unable to load the game fonts from \"%s\"", FONT_FILE));
     Tevra_TextureManagement::SetLoadGroup(iGroup);
     for (s32 i = 0; i < GLYNT_NUM_FONTS; ++i)
         s_aiFontHandles[i] = Tevra_Font_System::GetFontHandle(s_apcFontNames[i]);

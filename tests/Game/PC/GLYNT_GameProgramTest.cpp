@@ -6,6 +6,7 @@
 #include "Support/TempFolder.h"
 
 #include <chrono>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -69,7 +70,8 @@ TEST(GameProgram, SinglePlayerGoesFromTheLevelNameThroughTheConnectionToPlaying)
     EXPECT_EQ(xGame.Output().find("Terminated."), std::string::npos) << xGame.Output();
     // The interface's fonts, texts and tiles were found at start-up.
     for (const char* pcMissing : {"Unable to load the game fonts", "Failed to load the tile file", "Failed to load cutscene text",
-                                  "not loaded"})
+                                  "not loaded", "could not be loaded", "Failed to find texture", "Unknown chunk type",
+                                  "Assertion failed"})
         EXPECT_EQ(xGame.Output().find(pcMissing), std::string::npos) << pcMissing << ":\n" << xGame.Output();
 }
 
@@ -83,6 +85,45 @@ TEST(GameProgram, ALevelThatCannotBeLoadedIsReportedAndTheGameGoesBackToTheFront
     EXPECT_TRUE(InOrder(xGame.Output(), {"Failed to load the level \"Environments\\Nowhere.pc\".",
                                          "Terminated. (GLYNT_CONNECTION_PROBLEM_FAILED_TO_LOAD",
                                          "Loading FrontEnd...", "Game joined."}));
+}
+
+// The program and its data folder (the folder it runs from) copied, so that a test can take content away.
+class ProgramCopy
+{
+public:
+    ProgramCopy()
+    {
+        namespace fs = std::filesystem;
+        const fs::path xBuilt = fs::path(GLYNT_PROGRAM_PATH).parent_path();
+        std::error_code xError;
+        fs::create_hard_link(GLYNT_PROGRAM_PATH, m_xFolder / "glynt", xError);
+        if (xError)
+            fs::copy_file(GLYNT_PROGRAM_PATH, m_xFolder / "glynt");
+        for (const char* pcFolder : {"Environments", "Graphics", "Misc", "Text", "fonts", "sounds"})
+            fs::copy(xBuilt / pcFolder, fs::path(m_xFolder / pcFolder), fs::copy_options::recursive);
+    }
+    std::string Program() const { return m_xFolder / "glynt"; }
+    std::string operator/(const std::string& xName) const { return m_xFolder / xName; }
+
+private:
+    TempFolder m_xFolder;
+};
+
+TEST(GameProgram, MissingAndDamagedContentIsReportedByNameAndTheProgramEndsCleanly)
+{
+    ProgramCopy xCopy;
+    // No animation templates, and a level file cut off in the middle of its chunks.
+    std::filesystem::remove(xCopy / "Misc/AnimTemp.tvx");
+    const std::string xLevel = xCopy / "Environments/Depot.pc";
+    std::filesystem::resize_file(xLevel, std::filesystem::file_size(xLevel) / 2);
+    TempFolder xDocuments;
+    ProgramProcess xGame(xCopy.Program(), {"Depot"}, Settings(xDocuments, {"GLYNT_QUIT_AFTER_SECONDS=15"}));
+    ASSERT_TRUE(xGame.Started());
+    ASSERT_TRUE(EndedCleanly(xGame));
+    EXPECT_TRUE(InOrder(xGame.Output(), {"Animation templates: \"Misc\\AnimTemp.tvx\" could not be loaded",
+                                         "Failed to load the level \"environments/Depot.pc\".",
+                                         "Terminated. (GLYNT_CONNECTION_PROBLEM_FAILED_TO_LOAD", "Loading FrontEnd...",
+                                         "Game joined."}));
 }
 
 TEST(GameProgram, ClientsJoinAHostOverLoopbackFollowItAndLeaveWhileItPlaysOn)
