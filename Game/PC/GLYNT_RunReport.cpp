@@ -4,12 +4,33 @@
 #include "Game/Independent/Core/GLYNT_Game_State.h"
 #include "Game/Independent/Entity/Controller/GLYNT_ControllerEntity.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_ClientEntity_Player.h"
+#include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_ServerEntity_Player.h"
 #include "Game/Independent/HUD/GLYNT_HUD.h"
 #include "Independent/Camera/Tevra_Camera.h"
 #include "PC/Debugging/Tevra_PlatformLogfile.h"
 
 namespace
 {
+// The server halves of the players, where this machine runs the game's server.
+void PrintServerPlayers(u32 uFrame)
+{
+    for (u32 u = 0;; ++u)
+    {
+        const Tevra_Guid uGuid = GLYNT_ServerEntity_Player::GetLivePlayer(u);
+        if (uGuid == TEVRA_GUID_UNREGISTERED)
+            return;
+        const GLYNT_ServerEntity_Player* pxPlayer = GLYNT_ServerEntity_Player::FindPlayer(uGuid);
+        if (!pxPlayer)
+            continue;
+        Tevra_Vector_3 xPosition;
+        pxPlayer->GetPosition(xPosition);
+        Tevra_PlatformLogfile::DebugPrintf("Run report %u server %u: at %.2f %.2f %.2f health %.2f state %d spawn error %d\n",
+                                           uFrame, static_cast<u32>(uGuid), xPosition.x, xPosition.y, xPosition.z,
+                                           pxPlayer->GetHealth(), pxPlayer->GetPlayerStateValue(),
+                                           pxPlayer->GetPlayerState().GetSpawnError());
+    }
+}
+
 void PrintPlayers(u32 uFrame)
 {
     GLYNT_ControllerEntity* pxController = GLYNT_Game_Core::GetLocalPlayer(0);
@@ -50,4 +71,5 @@ void GLYNT_RunReport::Print(u32 uFrame)
         GLYNT_Game_State::GetStateNameNarrow(GLYNT_Game_State::GetState()), rxView.m_xPosition.x,
         rxView.m_xPosition.y, rxView.m_xPosition.z, rxView.m_xAngles.x, rxView.m_xAngles.y, rxView.m_xAngles.z);
     PrintPlayers(uFrame);
+    PrintServerPlayers(uFrame);
 }

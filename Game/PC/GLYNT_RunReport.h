@@ -6,6 +6,8 @@
 //   Run report <frame> player: at <x> <y> <z> health <h> dead <0|1> weapon <type> loaded <n> spare <n>
 // and one line for each other player this machine knows (its client half):
 //   Run report <frame> other <guid>: at <x> <y> <z> health <h>
+// and, where this machine runs the game's server, one line for each player's server half:
+//   Run report <frame> server <guid>: at <x> <y> <z> health <h> state <player state> spawn error <e>
 
 #include "Independent/Core/Tevra_Types.h"
 
