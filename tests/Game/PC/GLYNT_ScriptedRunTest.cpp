@@ -159,3 +159,32 @@ TEST(ScriptedRun, TheScriptStartsWithTheGameReportsSavesFramesAndQuits)
     EXPECT_EQ(xFirst.uWidth, 640u);
     EXPECT_EQ(xFirst.uHeight, 480u);
 }
+
+TEST(ScriptedRun, TheSameScriptFrameTimeAndSeedGiveTheSameRun)
+{
+    // Walking, turning and a picture: two runs agree on every report and every pixel, however long their frames
+    // took on a loaded machine.
+    const std::string xScript = "0 key W down\n"
+                                "5 move 120 -40\n"
+                                "20 key W up\n"
+                                "25 report\n"
+                                "25 shot walked\n"
+                                "26 quit\n";
+    ScriptRun xFirst("Depot", xScript, {"GLYNT_FRAME_RATE=30"});
+    ScriptRun xSecond("Depot", xScript, {"GLYNT_FRAME_RATE=30"});
+    ASSERT_TRUE(xFirst.EndedCleanly());
+    ASSERT_TRUE(xSecond.EndedCleanly());
+    const std::vector<Report> xFirstReports = xFirst.Reports();
+    const std::vector<Report> xSecondReports = xSecond.Reports();
+    ASSERT_EQ(xFirstReports.size(), 1u) << xFirst.Program().Output();
+    ASSERT_EQ(xSecondReports.size(), 1u) << xSecond.Program().Output();
+    for (unsigned u = 0; u < 3; ++u)
+    {
+        EXPECT_EQ(xFirstReports[0].afCamera[u], xSecondReports[0].afCamera[u]) << u;
+        EXPECT_EQ(xFirstReports[0].afAngles[u], xSecondReports[0].afAngles[u]) << u;
+    }
+    const Picture xFirstPicture = xFirst.Shot("walked");
+    const Picture xSecondPicture = xSecond.Shot("walked");
+    ASSERT_EQ(xFirstPicture.xRGBA.size(), 640u * 480u * 4u);
+    EXPECT_TRUE(xFirstPicture.xRGBA == xSecondPicture.xRGBA);
+}
