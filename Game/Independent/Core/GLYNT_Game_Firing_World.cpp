@@ -157,10 +157,11 @@ void GLYNT_Game_Firing_World::AddMapBlip(u32 uPlayer, const Tevra_Vector_3& xVec
         pxHUD->AddMapBlip(xVector);
 }
 
+// The controller shows it with the player's camera current (the indicator sits at its view's edge).
 void GLYNT_Game_Firing_World::AddHitIndicator(u32 uPlayer, const Tevra_Vector_3& xDirection)
 {
-    if (GLYNT_HUD* pxHUD = FindHUD(uPlayer))
-        pxHUD->AddHitIndicator(xDirection);
+    if (GLYNT_LocalPlayer_Weapon* pxPlayer = GLYNT_LocalPlayer_Weapon::Get(uPlayer))
+        pxPlayer->GetController().AddHitIndicator(xDirection);
 }
 
 void GLYNT_Game_Firing_World::ShakeCamera(u32 uPlayer, f32 fStrength)
