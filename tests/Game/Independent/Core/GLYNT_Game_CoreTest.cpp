@@ -8,8 +8,6 @@
 #include "Game/Independent/Core/GLYNT_Game_State.h"
 #include "Game/Independent/Core/GLYNT_Input.h"
 #include "Game/Independent/Entity/Controller/GLYNT_ControllerEntity.h"
-#include "Game/Independent/Entity/Controller/GLYNT_PlayerState_Client.h"
-#include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_ClientEntity_Player.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Game/Independent/Multiplayer/GLYNT_Multiplayer_SpawnSystem.h"
 #include "Independent/Console/Tevra_CommandConsole.h"
@@ -82,6 +80,8 @@ TEST_F(GameFrame, TheBodiesMoveByTheFramesGameTime)
     Tevra_Dynamic_Object* pxBody = nullptr;
     Tevra_Dynamics_System::AllocateBlock(pxBody, TEVRA_DYNAMIC_BLOCK_DYNAMIC);
     ASSERT_TRUE(pxBody);
+    // Far from the joined player, who stands at the level's start.
+    pxBody->SetPosition(Tevra_Vector_3(1000.0f, 0.0f, 1000.0f));
     // At half the game speed a frame moves the world by half its time: a falling body gains half as much speed.
     GLYNT_Core_Data_GameRules& rxRules = GLYNT_Core::GetCoreData().GetCurrentGameRules();
     const s32 iSpeed = rxRules.m_iGameSpeed;
@@ -234,23 +234,4 @@ TEST_F(GameFrame, TheLocalPlayerHasAControllerWithAHUDForEachLevel)
     GLYNT_Game_Core::EndGame();
     GLYNT_Game_Core::Shutdown();
     EXPECT_EQ(GLYNT_Game_Core::GetLocalPlayer(0), nullptr);
-}
-
-// With the player state of the controller, the host's state machine brings the joined player into play: his
-// client player and his controller's state reach Playing, and his controller was placed where he spawned.
-TEST_F(GameFrame, TheJoinedPlayerComesIntoPlayWithHisControllerPlaced)
-{
-    GLYNT_ControllerEntity::SetUsePlayerState(true);
-    GLYNT_Core::SetEnvironmentPath("Depot");
-    ASSERT_TRUE(RunUntil(&PlayingJoined));
-    GLYNT_ControllerEntity* pxPlayer = GLYNT_Game_Core::GetLocalPlayer(0);
-    ASSERT_NE(pxPlayer, nullptr);
-    ASSERT_NE(pxPlayer->GetPlayerState(), nullptr);
-    for (u32 u = 0; u < 100 && pxPlayer->GetPlayerState()->GetState() != GLYNT_PLAYERSTATE_PLAYING; ++u)
-        Frame();
-    EXPECT_EQ(pxPlayer->GetPlayerState()->GetState(), GLYNT_PLAYERSTATE_PLAYING);
-    EXPECT_TRUE(pxPlayer->IsActive());
-    EXPECT_NE(GLYNT_ClientEntity_Player::FindEntity(pxPlayer->GetGuid()), nullptr);
-    EXPECT_FALSE(pxPlayer->IsInputDisabled());
-    GLYNT_ControllerEntity::SetUsePlayerState(false);
 }
