@@ -10,7 +10,9 @@
 #include "Support/ProgramProcess.h"
 #include "Support/TempFolder.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -21,16 +23,25 @@ using namespace std::chrono_literals;
 
 namespace
 {
-const PictureTolerance RUN_TOLERANCE{8, 0.005};
-
-// One "Run report" line.
+// A "Run report" of one frame: its first line, and its line of the local player when there is one.
 struct Report
 {
     unsigned uFrame = 0;
     std::string xState;
     float afCamera[3] = {};
     float afAngles[3] = {};
+    bool bPlayer = false;
+    float afPlayer[3] = {};
+    float fHealth = 0.0f;
+    int iDead = 0;
+    int iWeapon = 0;
+    unsigned uLoaded = 0;
 };
+
+float DistanceXZ(const float* pfA, const float* pfB)
+{
+    return std::hypot(pfA[0] - pfB[0], pfA[2] - pfB[2]);
+}
 
 // A run of the program on a level with a script, in a folder of its own (save file, pictures).
 class ScriptRun
@@ -91,6 +102,23 @@ public:
             {
                 xReport.xState = acState;
                 xReports.push_back(xReport);
+                continue;
+            }
+            Report xPlayer;
+            int iSpare = 0;
+            if (!xReports.empty() &&
+                std::sscanf(xLine.c_str(), "Run report %u player: at %f %f %f health %f dead %d weapon %d loaded %u spare %d",
+                            &xPlayer.uFrame, &xPlayer.afPlayer[0], &xPlayer.afPlayer[1], &xPlayer.afPlayer[2],
+                            &xPlayer.fHealth, &xPlayer.iDead, &xPlayer.iWeapon, &xPlayer.uLoaded, &iSpare) == 9 &&
+                xPlayer.uFrame == xReports.back().uFrame)
+            {
+                Report& rxLast = xReports.back();
+                rxLast.bPlayer = true;
+                std::copy(xPlayer.afPlayer, xPlayer.afPlayer + 3, rxLast.afPlayer);
+                rxLast.fHealth = xPlayer.fHealth;
+                rxLast.iDead = xPlayer.iDead;
+                rxLast.iWeapon = xPlayer.iWeapon;
+                rxLast.uLoaded = xPlayer.uLoaded;
             }
         }
         return xReports;
@@ -187,4 +215,53 @@ TEST(ScriptedRun, TheSameScriptFrameTimeAndSeedGiveTheSameRun)
     const Picture xSecondPicture = xSecond.Shot("walked");
     ASSERT_EQ(xFirstPicture.xRGBA.size(), 640u * 480u * 4u);
     EXPECT_TRUE(xFirstPicture.xRGBA == xSecondPicture.xRGBA);
+}
+
+TEST(ScriptedRun, TheSinglePlayerSpawnsAtAStartPositionWalksUntilAWallStopsHimAndLooksAround)
+{
+    // Depot's start positions (x, z); the floor's top is at y = 0 and y points down.
+    const float afStarts[4][3] = {{0.0f, 0.0f, -15.0f}, {0.0f, 0.0f, 15.0f}, {-15.0f, 0.0f, 0.0f}, {15.0f, 0.0f, 0.0f}};
+    ScriptRun xRun("Depot", "0 report\n"
+                            "15 key W down\n"
+                            "45 report\n"
+                            "135 report\n" // W held for 4 s: the player has long met a wall
+                            "150 report\n"
+                            "151 key W up\n"
+                            "160 move 300 0\n"
+                            "165 move 300 0\n"
+                            "180 report\n"
+                            "180 quit\n",
+                   {"GLYNT_FRAME_RATE=30"});
+    ASSERT_TRUE(xRun.EndedCleanly());
+    const std::vector<Report> xReports = xRun.Reports();
+    ASSERT_EQ(xReports.size(), 5u) << xRun.Program().Output();
+    for (const Report& rxReport : xReports)
+    {
+        ASSERT_TRUE(rxReport.bPlayer) << rxReport.uFrame << "\n" << xRun.Program().Output();
+        EXPECT_FLOAT_EQ(rxReport.fHealth, 100.0f);
+        EXPECT_EQ(rxReport.iDead, 0);
+        // On the floor, the view at eye height above the player.
+        EXPECT_NEAR(rxReport.afPlayer[1], 0.0f, 0.05f);
+        EXPECT_NEAR(rxReport.afCamera[1], -1.7f, 0.2f);
+        EXPECT_LT(DistanceXZ(rxReport.afCamera, rxReport.afPlayer), 0.5f);
+    }
+
+    // Spawned on a start position.
+    const Report& rxSpawn = xReports[0];
+    const bool bOnAStart = std::any_of(std::begin(afStarts), std::end(afStarts), [&](const float* pfStart) {
+        return DistanceXZ(rxSpawn.afPlayer, pfStart) < 0.1f;
+    });
+    EXPECT_TRUE(bOnAStart) << xRun.Program().Output();
+
+    // Walking: a second of it moves him, four seconds bring him to a wall that holds him while he still walks.
+    EXPECT_GT(DistanceXZ(xReports[1].afPlayer, rxSpawn.afPlayer), 1.0f);
+    EXPECT_GT(DistanceXZ(xReports[2].afPlayer, xReports[1].afPlayer), 1.0f);
+    EXPECT_LT(DistanceXZ(xReports[3].afPlayer, xReports[2].afPlayer), 0.02f) << xRun.Program().Output();
+    // Still inside the yard's walls.
+    EXPECT_LT(std::fabs(xReports[3].afPlayer[0]), 19.5f);
+    EXPECT_LT(std::fabs(xReports[3].afPlayer[2]), 19.5f);
+
+    // Looking around turns the view and moves nobody.
+    EXPECT_GT(std::fabs(xReports[4].afAngles[1] - xReports[3].afAngles[1]), 0.5f);
+    EXPECT_LT(DistanceXZ(xReports[4].afPlayer, xReports[3].afPlayer), 0.02f);
 }
