@@ -138,7 +138,7 @@ TEST_F(DemoLevel, ThePanelOpensTheDoorAndTheSwitchSendsTheLiftUp)
     Frames(30, 50);
     EXPECT_LT(pxDoor->GetPosition().y, -2.0f);
 
-    // A use of the switch: the lift rises to its upper stop.
+    // A use of the switch: the lift rises to its upper stop, level with the landing.
     Tevra_Message* pxUse = Tevra_Network::CreateMessage(TEVRA_MSG_TRIGGER, 0, 0);
     ASSERT_NE(pxUse, nullptr);
     pxUse->SetTo(100012);
@@ -146,7 +146,7 @@ TEST_F(DemoLevel, ThePanelOpensTheDoorAndTheSwitchSendsTheLiftUp)
     pxSwitch->HandleMessage(pxUse);
     Tevra_Network::FreeMessage(pxUse);
     Frames(40, 50);
-    EXPECT_NEAR(pxLift->GetPosition().y, -2.0f, 0.05f);
+    EXPECT_NEAR(pxLift->GetPosition().y, -0.9f, 0.05f);
 }
 
 TEST_F(DemoLevel, TheFrontEndIsALitRoom)
