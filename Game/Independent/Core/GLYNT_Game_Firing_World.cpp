@@ -6,7 +6,6 @@
 #include "Game/Independent/Entity/Controller/GLYNT_LocalPlayer_Weapon.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/GLYNT_ClientEntity_Actor.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_ClientEntity_Human.h"
-#include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_ClientHuman_Hooks.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_ClientEntity_Player.h"
 #include "Game/Independent/HUD/GLYNT_HUD.h"
 #include "Game/Independent/HUD/GLYNT_HUD_Status.h"
@@ -204,7 +203,7 @@ void GLYNT_Game_Firing_World::PlayPainSound(Tevra_Guid uHuman)
 
 bool GLYNT_Game_Firing_World::IsSinglePlayerGame() const
 {
-    return !GLYNT_ClientHuman_Hooks::IsNetworkGame();
+    return !GLYNT_Core_Data::Get().GetNetworkGame();
 }
 
 bool GLYNT_Game_Firing_World::IsFriendlyFireAllowed() const

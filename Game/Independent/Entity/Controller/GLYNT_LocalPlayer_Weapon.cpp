@@ -96,7 +96,9 @@ GLYNT_ControlledInventory_System* GLYNT_LocalPlayer_Weapon::GetControlledInvento
 
 void GLYNT_LocalPlayer_Weapon::Update()
 {
-    m_pxFirstPersonEffect->Update();
+    // Between shots there is nothing to move.
+    if (!m_pxFirstPersonEffect->IsIdle())
+        m_pxFirstPersonEffect->Update();
 }
 
 void GLYNT_LocalPlayer_Weapon::Render()

@@ -285,6 +285,11 @@ TEST_F(GLYNT_Shot_WiringTest, ALocalPlayersShotGoesToItsFirstPersonViewAndItsInv
     EXPECT_EQ(pxHuman->GetWeaponFireEffects(true)->GetWeaponType(), static_cast<s32>(RIFLE));
     EXPECT_EQ(pxHuman->GetWeaponFireEffects(true)->GetCameraMask() & GLYNT_Weapon_Fire_Effect::ALL_CAMERAS,
               GLYNT_Weapon_Fire_Effect::ALL_CAMERAS & ~uOwnCamera);
+    // The frame moves the first-person effect to the weapon view's muzzle; a view without arms has none, so the
+    // shot shows no first-person flash and the effect goes back to rest.
+    EXPECT_FALSE(xWeapon.GetFirstPersonEffect().IsIdle());
+    GLYNT_LocalPlayer_Weapon::UpdateAll();
+    EXPECT_TRUE(xWeapon.GetFirstPersonEffect().IsIdle());
 
     // The inventory's weapon change and animations reach the weapon view; animation 17 is none.
     GLYNT_PlayerInventory xInventory(uPlayer);
