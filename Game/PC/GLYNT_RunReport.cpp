@@ -20,7 +20,7 @@ void PrintServerPlayers(u32 uFrame)
         if (uGuid == TEVRA_GUID_UNREGISTERED)
             return;
         const GLYNT_ServerEntity_Player* pxPlayer = GLYNT_ServerEntity_Player::FindPlayer(uGuid);
-        if (!pxPlayer)
+        if (!pxPlayer || !pxPlayer->HasPlayerState())
             continue;
         Tevra_Vector_3 xPosition;
         pxPlayer->GetPosition(xPosition);

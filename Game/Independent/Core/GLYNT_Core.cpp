@@ -174,8 +174,9 @@ bool DescribeSpawnPlayer(const GLYNT_ServerEntity_Player& rxPlayer, GLYNT_Multip
 
 bool FindSpawnPlayer(Tevra_Guid uGuid, GLYNT_Multiplayer_SpawnSystem::Player& rxPlayer)
 {
+    // A player still being made (its state machine not there yet) is not offered.
     const GLYNT_ServerEntity_Player* pxPlayer = GLYNT_ServerEntity_Player::FindPlayer(uGuid);
-    return pxPlayer && DescribeSpawnPlayer(*pxPlayer, rxPlayer);
+    return pxPlayer && pxPlayer->HasPlayerState() && DescribeSpawnPlayer(*pxPlayer, rxPlayer);
 }
 
 void ForEachSpawnPlayer(GLYNT_Multiplayer_SpawnSystem::PlayerVisitor pfnVisit, void* pUser)
