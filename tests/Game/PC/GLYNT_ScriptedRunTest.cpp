@@ -38,10 +38,7 @@ struct Report
     unsigned uLoaded = 0;
 };
 
-float DistanceXZ(const float* pfA, const float* pfB)
-{
-    return std::hypot(pfA[0] - pfB[0], pfA[2] - pfB[2]);
-}
+
 
 // A run of the program on a level with a script, in a folder of its own (save file, pictures).
 class ScriptRun
