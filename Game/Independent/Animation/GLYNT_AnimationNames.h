@@ -70,10 +70,10 @@ inline constexpr const char* GLYNT_BOAT_SKIN_NAMES[NUM_GLYNT_BOAT_TYPES] = {
 
 // Marker points by game attachment point. Index 2 is the weapon's ejection point; 7..10 the numbered seats.
 inline constexpr const char* GLYNT_ATTACHMENT_MARKER_NAMES[NUM_GLYNT_ATTACHMENTS] = {
-    "weapon_right_hand", "weapon_left_hand", "ejection_point", "back_holster",
+    "muzzle", "weapon_left_hand", "ejection_point", "back_holster",
     "flag_blue_multi", "flag_red_multi", "flag_ball",
     "seat_1", "seat_2", "seat_3", "seat_4",
-    "helmet", "muzzle", "bomb_carry",
+    "helmet", "weapon_right_hand", "bomb_carry",
 };
 
 // Helmets and hats by helmet index: the rest animation and the skin; none (null) for indices 0 and 3.

@@ -1,5 +1,6 @@
 #include "Game/Independent/Core/GLYNT_Game_Core.h"
 
+#include "Game/Independent/AI/GLYNT_AI_SoundLists.h"
 #include "Game/Independent/Multiplayer/GLYNT_NetworkSecurity.h"
 
 #include "Game/Independent/Controls/GLYNT_Rumble_System.h"
@@ -7,6 +8,8 @@
 #include "Game/Independent/Core/GLYNT_Game_State.h"
 #include "Game/Independent/Core/GLYNT_Input.h"
 #include "Game/Independent/Core/GLYNT_Pause_States.h"
+#include "Game/Independent/Entity/Controller/GLYNT_ControllerEntity.h"
+#include "Game/Independent/Entity/Controller/GLYNT_LocalPlayer_Weapon.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/NPC/GLYNT_Corpse_Management.h"
 #include "Game/Independent/Inventory/GLYNT_Weapon_BulletFiringGun.h"
@@ -30,12 +33,15 @@
 #include "Independent/SpecialFX/Tevra_SpecialFX_System.h"
 #include "Independent/Startup/Tevra_Core.h"
 
+#include <cmath>
 #include <iterator>
+#include <memory>
 
 namespace
 {
 u32 s_uNumLocalPlayers = 0;
 bool s_bLocalPlayersCreated = false;
+std::unique_ptr<GLYNT_ControllerEntity> s_apxLocalPlayers[GLYNT_Game_Core::MAX_LOCAL_PLAYERS];
 bool s_bLeaveGame = false;
 GLYNT_Game_Core::TraceHook s_pfnTraceHook = nullptr;
 
@@ -96,6 +102,37 @@ void RenderParticlesLate()
         Tevra_SpecialFX_System::RenderParticlesLate();
 }
 
+// The first-person muzzle flashes follow their weapons, placed by the controllers' updates.
+void UpdateLocalPlayerWeapons()
+{
+    GLYNT_LocalPlayer_Weapon::UpdateAll();
+}
+
+void RenderLocalPlayerWeapons()
+{
+    if (GLYNT_Pause_States::GetPauseState() == GLYNT_Pause_States::GLYNT_PAUSE_STATE_NO_PAUSE)
+        GLYNT_LocalPlayer_Weapon::RenderAll();
+}
+
+// Each local player's flash (the explosions' blinding) as white over its view: alpha round(amount x 255).
+void RenderScreenFlash()
+{
+    u32 auAlphas[GLYNT_Game_Core::MAX_LOCAL_PLAYERS] = {};
+    u32 uCount = 0;
+    for (u32 uPlayer = 0; uPlayer < s_uNumLocalPlayers && uPlayer < GLYNT_Game_Core::MAX_LOCAL_PLAYERS; ++uPlayer)
+    {
+        const GLYNT_ControllerEntity* pxPlayer = s_apxLocalPlayers[uPlayer].get();
+        if (!pxPlayer)
+            continue;
+        const f32 fFlash = pxPlayer->GetFlash();
+        const f32 fAmount = fFlash > 0.0f ? (fFlash < 1.0f ? fFlash : 1.0f) : 0.0f;
+        auAlphas[uPlayer] = static_cast<u32>(std::lround(fAmount * 255.0f));
+        uCount = uPlayer + 1;
+    }
+    if (uCount > 0)
+        GLYNT_PFX_SmokeTrail::RenderScreenFlash(auAlphas, uCount);
+}
+
 void SwitchWireframeOffWhenLeaving()
 {
     if (s_bLeaveGame)
@@ -130,6 +167,60 @@ void EndFrame()
     GLYNT_Platform::UpdateHook();
 }
 
+// ---- The local players -------------------------------------------------------------------------------------
+
+template <typename Fn> void ForEachLocalPlayer(Fn&& fnRun)
+{
+    for (u32 u = 0; u < s_uNumLocalPlayers; ++u)
+        if (GLYNT_ControllerEntity* pxPlayer = s_apxLocalPlayers[u].get())
+            fnRun(*pxPlayer);
+}
+
+void CreateLocalPlayers()
+{
+    // A controller is a player of this machine: it takes the machine's next player GUID, which only a running
+    // network hands out (a single-player game runs its own host).
+    if (!Tevra_Network::IsNetworkInitialised())
+        return;
+    for (u32 u = 0; u < s_uNumLocalPlayers; ++u)
+        s_apxLocalPlayers[u] = std::make_unique<GLYNT_ControllerEntity>();
+}
+
+void DestroyLocalPlayers()
+{
+    for (std::unique_ptr<GLYNT_ControllerEntity>& rpxPlayer : s_apxLocalPlayers)
+        rpxPlayer.reset();
+}
+
+// The cameras first, every player's, then the controls: a player's view never lags another's move.
+void UpdateLocalPlayerCameras()
+{
+    ForEachLocalPlayer([](GLYNT_ControllerEntity& rxPlayer) { rxPlayer.UpdateCamera(); });
+}
+
+void UpdateLocalPlayerControls()
+{
+    ForEachLocalPlayer([](GLYNT_ControllerEntity& rxPlayer) { rxPlayer.Update(); });
+}
+
+// The players' own passes (the first-person weapon, then the HUD) are not drawn while the game is paused.
+bool ArePlayerPassesDrawn()
+{
+    return GLYNT_Pause_States::GetPauseState() == GLYNT_Pause_States::GLYNT_PAUSE_STATE_NO_PAUSE;
+}
+
+void PreRenderLocalPlayers()
+{
+    if (ArePlayerPassesDrawn())
+        ForEachLocalPlayer([](GLYNT_ControllerEntity& rxPlayer) { rxPlayer.PreRender(); });
+}
+
+void PostRenderLocalPlayers()
+{
+    if (ArePlayerPassesDrawn())
+        ForEachLocalPlayer([](GLYNT_ControllerEntity& rxPlayer) { rxPlayer.PostRender(); });
+}
+
 void UpdateShotValidation()
 {
     GLYNT_NetworkSecurity::Update(Tevra_Timers::GetFrameTime());
@@ -155,6 +246,9 @@ constexpr Step s_axUpdate[] = {
     {"GLYNT_Pause_States::Update", &GLYNT_Pause_States::Update},
     {"Tevra_Network::Update", &ReceiveNetwork},
     {"Tevra_Entity_System::Update", &UpdateEntities},
+    {"GLYNT_ControllerEntity::UpdateCamera", &UpdateLocalPlayerCameras},
+    {"GLYNT_ControllerEntity::Update", &UpdateLocalPlayerControls},
+    {"GLYNT_LocalPlayer_Weapon::UpdateAll", &UpdateLocalPlayerWeapons},
     {"Tevra_Dynamics_System::Update", &UpdateDynamics},
     {"Tevra_SpecialFX_System::Update", &Tevra_SpecialFX_System::Update},
     {"GLYNT_Firing_Effects::UpdateStoredShots", &GLYNT_Firing_Effects::UpdateStoredShots},
@@ -178,8 +272,11 @@ constexpr Step s_axRenderWorld[] = {
     {"Tevra_Render::RenderShadowsOntoEnvironment", &Tevra_Render::RenderShadowsOntoEnvironment},
     {"Tevra_SpecialFX_System::RenderPostEffects", &Tevra_SpecialFX_System::RenderPostEffects},
     // the heat-haze level
+    {"GLYNT_ControllerEntity::PreRender", &PreRenderLocalPlayers},
     {"Tevra_SpecialFX_System::RenderParticlesLate", &RenderParticlesLate},
-    // the local players' post-render passes (the HUD)
+    {"GLYNT_LocalPlayer_Weapon::RenderAll", &RenderLocalPlayerWeapons},
+    {"GLYNT_PFX_SmokeTrail::RenderScreenFlash", &RenderScreenFlash},
+    {"GLYNT_ControllerEntity::PostRender", &PostRenderLocalPlayers},
 };
 
 void RunSteps(const Step* pxSteps, std::size_t uCount)
@@ -200,6 +297,7 @@ void GLYNT_Game_Core::Init()
     const u32 uConfigured = GLYNT_Core_Data::Get().GetNumLocalPlayers();
     s_uNumLocalPlayers = uConfigured < MAX_LOCAL_PLAYERS ? uConfigured : MAX_LOCAL_PLAYERS;
     s_bLocalPlayersCreated = true;
+    CreateLocalPlayers();
     GLYNT_Rumble_System::SetRumbleMode(GLYNT_Rumble_System::GetModeForLocalPlayers(s_uNumLocalPlayers));
     // A view per local player (at least one), and as many listeners.
     const u32 uNumCameras = s_uNumLocalPlayers > 0 ? s_uNumLocalPlayers : 1;
@@ -224,6 +322,13 @@ void GLYNT_Game_Core::StartGame(bool bStartPlaying)
     SetRulesTimeScale();
     GLYNT_Input::ClearInput();
     GLYNT_NetworkSecurity::Reset();
+    GLYNT_AI_SoundLists::Reset();
+    // A game started again without its end first lets the last level's HUD and inventory go.
+    ForEachLocalPlayer([](GLYNT_ControllerEntity& rxPlayer) {
+        if (rxPlayer.GetInventory() || rxPlayer.GetHUD())
+            rxPlayer.ShutdownForLevel();
+        rxPlayer.InitialiseForLevel();
+    });
 
     GLYNT_Firing_Effects::Reset();
     GLYNT_PFX_SmokeTrail::Reset();
@@ -232,6 +337,7 @@ void GLYNT_Game_Core::StartGame(bool bStartPlaying)
 
 void GLYNT_Game_Core::EndGame()
 {
+    ForEachLocalPlayer([](GLYNT_ControllerEntity& rxPlayer) { rxPlayer.ShutdownForLevel(); });
     GLYNT_Firing_Effects::Reset();
     GLYNT_PFX_SmokeTrail::Reset();
     Tevra_Multiplayer_Comms_System::Shutdown();
@@ -241,6 +347,7 @@ void GLYNT_Game_Core::Shutdown()
 {
     s_bLocalPlayersCreated = false;
     SetRulesTimeScale();
+    DestroyLocalPlayers();
     s_uNumLocalPlayers = 0;
     GLYNT_NetworkSecurity::Shutdown();
 }
@@ -273,6 +380,25 @@ void GLYNT_Game_Core::Render()
 u32 GLYNT_Game_Core::GetNumberLocalPlayers()
 {
     return s_uNumLocalPlayers;
+}
+
+GLYNT_ControllerEntity* GLYNT_Game_Core::GetLocalPlayer(u32 uIndex)
+{
+    return uIndex < s_uNumLocalPlayers ? s_apxLocalPlayers[uIndex].get() : nullptr;
+}
+
+s32 GLYNT_Game_Core::GetLocalPlayerIndex(Tevra_Guid uPlayer)
+{
+    for (u32 u = 0; u < s_uNumLocalPlayers; ++u)
+        if (s_apxLocalPlayers[u] && s_apxLocalPlayers[u]->GetGuid() == uPlayer && uPlayer != TEVRA_GUID_UNREGISTERED)
+            return static_cast<s32>(u);
+    return -1;
+}
+
+GLYNT_ControllerEntity* GLYNT_Game_Core::GetLocalPlayerForEntity(Tevra_Guid uPlayer)
+{
+    const s32 iIndex = GetLocalPlayerIndex(uPlayer);
+    return iIndex >= 0 ? s_apxLocalPlayers[iIndex].get() : nullptr;
 }
 
 bool GLYNT_Game_Core::AreLocalPlayersCreated()

@@ -10,10 +10,18 @@
 // step's name as it runs):
 //   game input permitted and the key states rebuilt; the multiplayer chat; the pause states; the network
 //   receive; the entity system and the game's frame counter; the wireframe switch off when the game is left;
+//   the local players' first updates (their cameras), then their second updates (their controls); the dynamics;
 //   the network send; the render; the sound (with local players); the frame timer and the platform's per-frame hook (the pause-while-inactive
 //   flag follows the external network); game input permitted again.
+//
+// The local players' controllers are made once per connection (Init, while the network runs: each takes the
+// machine's next player GUID), start and end with each level, and are freed by Shutdown. The render draws each
+// player's weapon pass after the world and its HUD last.
 
+#include "Independent/Core/Tevra_Guid.h"
 #include "Independent/Core/Tevra_Types.h"
+
+class GLYNT_ControllerEntity;
 
 class GLYNT_Game_Core
 {
@@ -34,6 +42,12 @@ public:
     static void Render();
 
     static u32 GetNumberLocalPlayers();
+    // The controller of local player uIndex; null beyond the count or where none could be made.
+    static GLYNT_ControllerEntity* GetLocalPlayer(u32 uIndex);
+    // The local player whose controller carries the player GUID: its index (-1 none) or controller (null).
+    static s32 GetLocalPlayerIndex(Tevra_Guid uPlayer);
+    static GLYNT_ControllerEntity* GetLocalPlayerForEntity(Tevra_Guid uPlayer);
+    static bool IsLocalPlayerEntity(Tevra_Guid uPlayer) { return GetLocalPlayerForEntity(uPlayer) != nullptr; }
     static bool AreLocalPlayersCreated();
     // Set by the pause menu's quit: Update returns false; cleared when a game starts.
     static void SetLeaveGame(bool bLeave);

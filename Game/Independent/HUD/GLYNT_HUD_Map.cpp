@@ -494,6 +494,7 @@ void GLYNT_HUD_Map::ChooseMultiplayerObjective()
         else
             TargetCarrier(5);
         return;
+    case 2: // deathmatch: every player for himself, nothing to head for
     case 3:
     case 6:
     case 9:

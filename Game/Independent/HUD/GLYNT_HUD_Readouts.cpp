@@ -41,8 +41,8 @@ void GLYNT_HUD_ProgressBar::Update()
         return;
     if (!m_bOwnerFound)
     {
+        // The server half is found on the host once the player has joined (as the stealth meter's).
         m_bOwnerFound = m_pxHUD->Player().bServerFound;
-        TEVRA_ASSERT(m_bOwnerFound, m_pcMissingOwner);
         if (!m_bOwnerFound)
             return;
     }
@@ -108,8 +108,8 @@ void GLYNT_HUD_Intel_Readout::Update()
         return;
     if (!m_bOwnerFound)
     {
+        // As the stealth meter: the server half is found on the host once the player has joined.
         m_bOwnerFound = m_pxHUD->Player().bServerFound;
-        TEVRA_ASSERT(m_bOwnerFound, "Owner for intel readout not found");
         if (!m_bOwnerFound)
             return;
     }

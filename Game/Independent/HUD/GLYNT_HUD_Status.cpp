@@ -353,8 +353,9 @@ void GLYNT_HUD_StealthMeter::Update()
 {
     if (!m_pxHUD || m_bOwnerFound)
         return;
+    // The player's server half lives on the host, and there only once the player has joined: until it is found
+    // (on another machine never) the meter is looked for again each frame and not drawn.
     m_bOwnerFound = m_pxHUD->Player().bServerFound;
-    TEVRA_ASSERT(m_bOwnerFound, "Owner for stealth meter not found");
 }
 
 void GLYNT_HUD_StealthMeter::Draw() const

@@ -58,6 +58,8 @@ public:
     bool IsFlashShowing() const { return m_bFlashSet; }
     const Tevra_ShapeInstance& GetFlash() const { return m_xFlash; }
     bool IsPrimaryFire() const { return m_bPrimaryFire; }
+    // Nothing requested, no flash and no muzzle particles: an update would change nothing.
+    bool IsIdle() const { return !m_bFireRequested && !m_bFlashSet && m_uEffectID == 0; }
 
 protected:
     s32 m_iWeaponType = 0;

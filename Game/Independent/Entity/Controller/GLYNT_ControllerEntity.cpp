@@ -1,5 +1,6 @@
 #include "Game/Independent/Entity/Controller/GLYNT_ControllerEntity.h"
 #include "Game/Independent/Entity/Controller/GLYNT_PlayerState_Client.h"
+#include "Game/Independent/HUD/GLYNT_HUD.h"
 
 #include "Game/Independent/Camera/GLYNT_CameraShake.h"
 #include "Game/Independent/Camera/GLYNT_CameraView.h"
@@ -135,6 +136,7 @@ void GLYNT_ControllerEntity::InitialiseForLevel()
 {
     TEVRA_ASSERT(!m_pxInventory, "Inventory not deleted.");
     m_pxInventory.reset(GLYNT_ControllerInventory::Create(GetGuid()));
+    CreateHUD();
     m_xInput.Reset();
     m_fPushStrength = 0.0f;
     m_pxLOSManager->Reset();
@@ -157,6 +159,7 @@ void GLYNT_ControllerEntity::ShutdownForLevel()
 {
     m_pxPlayerState.reset();
     Release();
+    DestroyHUD();
     m_pxInventory.reset();
     m_pxLOSManager->Reset();
     m_xGameCamera.DisableCollision();
@@ -400,6 +403,7 @@ void GLYNT_ControllerEntity::Update()
         SendDebugTeleport();
     }
 
+    UpdateHUD();
     if (m_fFlash > 0.0f)
         m_fFlash = std::max(0.0f, m_fFlash - fGameDelta * 0.1f);
     if (m_fPushStrength > 0.0f)

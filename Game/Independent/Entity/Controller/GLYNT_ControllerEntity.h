@@ -9,8 +9,13 @@
 // host judges each by the machine it came from. The weapon swap's notice to every client is the host's to send
 // once it has accepted the swap.
 //
-// The HUD, the client player state and the weapon-fire effects belong to other systems; until they exist the
-// steps that need them are skipped. Without a player state every action is allowed.
+// At each level start it makes the player's HUD over a source that reads the player for it, updates it once a
+// frame and draws it in the render: the first-person weapon after the world (PreRender), the 2D HUD and the
+// screen fade last (PostRender). The player's client entity places the controller when it is made from its create
+// message (PlaceAt).
+//
+// The client player state and the weapon-fire effects belong to other systems; until they exist the steps that
+// need them are skipped. Without a player state every action is allowed and nothing is faded.
 
 #include "Game/Independent/Camera/GLYNT_GameCamera.h"
 #include "Game/Independent/Camera/GLYNT_GameCameraOwner.h"
@@ -22,6 +27,8 @@
 #include <memory>
 
 class GLYNT_CameraView;
+class GLYNT_HUD;
+class GLYNT_HUD_Source;
 class GLYNT_Camera_Shake_System;
 class GLYNT_ControllerInventory;
 class GLYNT_Controller_LOSManager;
@@ -116,6 +123,24 @@ public:
     void UpdateCamera();
     void Update() override;
     using GLYNT_Entity_NetworkFPSPlayer::Update;
+    // Around the world in the player's view: the first-person weapon (before), the HUD and the fade (after).
+    void PreRender();
+    void PostRender();
+
+    // ---- The player's HUD (null between levels) ----
+    GLYNT_HUD* GetHUD() { return m_pxHUD.get(); }
+    // Whether level starts make HUDs (on by default; tests of the controls run without the HUD's pictures).
+    static void SetHUDEnabled(bool bEnabled) { s_bHUDEnabled = bEnabled; }
+    // A shot hit the player along the direction (world space, unit): the HUD shows where it came from.
+    void AddHitIndicator(const Tevra_Vector_3& xDirection);
+    // The inventory's current weapon changed: the weapon view follows.
+    void SetHUDWeaponState(s32 iWeaponType);
+    // The fade over the view, 0 clear .. 1 black: the camera's seat fade, capped at 1.
+    f32 GetScreenFade() const;
+
+    // The player's client entity was made from its create message: the controller takes its place and facing
+    // and starts playing from there.
+    void PlaceAt(const Tevra_Vector_3& xPosition, const Tevra_Matrix& xOrientation);
 
     // ---- What the base asks while it builds the command ----
     bool IsInputDisabled() override;
@@ -258,6 +283,12 @@ protected:
                                  Tevra_Guid uFrom = TEVRA_GUID_UNREGISTERED);
 
 private:
+    // The HUD's part of the level start, the level end and the frame (GLYNT_ControllerEntity_HUD.cpp).
+    void CreateHUD();
+    void DestroyHUD();
+    void UpdateHUD();
+    bool IsHUDShown() const;
+
     bool HandleSpawn(Tevra_Message* pxMessage);
     void HandleChatLine(const Tevra_Message& rxMessage);
     void HandleTell(const Tevra_Message& rxMessage);
@@ -315,6 +346,9 @@ private:
     bool m_bBotButton5;
 
     std::unique_ptr<GLYNT_PlayerState_Client> m_pxPlayerState;
+    // The HUD reads its player through the source: the source outlives it.
+    std::unique_ptr<GLYNT_HUD_Source> m_pxHUDSource;
+    std::unique_ptr<GLYNT_HUD> m_pxHUD;
     f32 m_afMessageStamps[NUM_MESSAGE_STAMPS];
     Tevra_Guid m_uMedic;
     f32 m_fMedicAttachTime;
@@ -322,6 +356,7 @@ private:
     s32 m_iTeam;
 
     static bool s_bUsePlayerState;
+    static bool s_bHUDEnabled;
     static f32 s_fCameraShakeScale;
     static bool s_bLookAcceleration;
     static bool s_bUseBotControls;

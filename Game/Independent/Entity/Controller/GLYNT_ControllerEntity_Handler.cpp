@@ -7,6 +7,7 @@
 #include "Game/Independent/Camera/GLYNT_Camera_Shake_System.h"
 #include "Game/Independent/Controls/GLYNT_ControllerInventory.h"
 #include "Game/Independent/Entity/Controller/GLYNT_ControllerEntity.h"
+#include "Game/Independent/HUD/GLYNT_HUD.h"
 #include "Game/Independent/Entity/Controller/GLYNT_ControllerEntity_Messages.h"
 #include "Game/Independent/Entity/Controller/GLYNT_PlayerState_Client.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
@@ -169,7 +170,12 @@ bool GLYNT_ControllerEntity::HandleMessage(Tevra_Message* pxMessage)
     case GLYNT_MSG_HUD_NOTICE:
     {
         u32 uValue = 0;
-        if (ReadWord(*pxMessage, uValue) && s_xSinks.pfnHUDNotice)
+        if (!ReadWord(*pxMessage, uValue))
+            return true;
+        // The player's own HUD shows the text; without one the installed sink hears it.
+        if (GLYNT_HUD* pxHUD = GetHUD())
+            pxHUD->OnShowTextMessage(static_cast<s32>(uValue));
+        else if (s_xSinks.pfnHUDNotice)
             s_xSinks.pfnHUDNotice(GetPlayerIndex(), uValue);
         return true;
     }

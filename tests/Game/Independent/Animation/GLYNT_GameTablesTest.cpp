@@ -81,6 +81,10 @@ TEST(GLYNT_SkinNames, SharedSkinsAndIndicesOutOfRange)
     EXPECT_EQ(GLYNT_Attachments::GetAttachmentHash(14), 0u);
     EXPECT_TRUE(xAsserts.HasMessage("Invalid attachment enum"));
     EXPECT_EQ(GLYNT_Attachments::GetAttachmentHash(GLYNT_Attachments::GLYNT_ATTACHMENT_FLAG_BALL), Hash("flag_ball"));
+    // Attachment point 0 is the weapon's muzzle, 2 its ejection point.
+    EXPECT_EQ(GLYNT_Attachments::GetAttachmentHash(GLYNT_Attachments::GLYNT_ATTACHMENT_MUZZLE), Hash("muzzle"));
+    EXPECT_EQ(GLYNT_Attachments::GetAttachmentHash(GLYNT_Attachments::GLYNT_ATTACHMENT_EJECTION_POINT),
+              Hash("ejection_point"));
 }
 
 TEST(GLYNT_Project_AnimTable, StatesNameTheirPages)

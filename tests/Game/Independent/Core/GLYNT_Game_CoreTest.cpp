@@ -7,6 +7,12 @@
 #include "Game/Independent/Core/GLYNT_Core_State.h"
 #include "Game/Independent/Core/GLYNT_Game_State.h"
 #include "Game/Independent/Core/GLYNT_Input.h"
+#include "Game/Independent/Camera/GLYNT_Camera_Shake_System.h"
+#include "Game/Independent/Damage/GLYNT_ExplosionType.h"
+#include "Game/Independent/Damage/GLYNT_Explosion_GameWorld.h"
+#include "Game/Independent/Damage/GLYNT_Explosion_System.h"
+#include "Game/Independent/Entity/Controller/GLYNT_ControllerEntity.h"
+#include "Independent/Network/Tevra_Network.h"
 #include "Game/Independent/Multiplayer/GLYNT_Multiplayer_SpawnSystem.h"
 #include "Independent/Console/Tevra_CommandConsole.h"
 #include "Independent/Core/Tevra_BoundingBox.h"
@@ -51,6 +57,9 @@ TEST_F(GameFrame, RunsItsStepsInOrderOncePerFrame)
     const std::vector<std::string> xExpected = {
         "GLYNT_Input::EnableInputMask", "GLYNT_NetworkSecurity::Update", "Tevra_CommandConsole::Update", "Tevra_Multiplayer_Comms_System::Update",
         "GLYNT_Pause_States::Update", "Tevra_Network::Update", "Tevra_Entity_System::Update",
+        // the local players: every camera, then every player's controls, then their weapons' muzzles
+        "GLYNT_ControllerEntity::UpdateCamera", "GLYNT_ControllerEntity::Update",
+        "GLYNT_LocalPlayer_Weapon::UpdateAll",
         "Tevra_Dynamics_System::Update", "Tevra_SpecialFX_System::Update", "GLYNT_Firing_Effects::UpdateStoredShots",
         "GLYNT_PFX_SmokeTrail::UpdateTrails", "wireframe off when leaving", "GLYNT_Corpse_Management::Update",
         "Tevra_Network::Flush",
@@ -60,7 +69,10 @@ TEST_F(GameFrame, RunsItsStepsInOrderOncePerFrame)
         "Tevra_SpecialFX_System::RenderDecals", "Tevra_Entity_System::RenderEntities",
         "Tevra_SpecialFX_System::Render3DDecalBlends", "Tevra_Render::RenderShadowsOntoEnvironment",
         "Tevra_SpecialFX_System::RenderPostEffects",
-        "Tevra_SpecialFX_System::RenderParticlesLate",
+        "GLYNT_ControllerEntity::PreRender", // the first-person weapon
+        "Tevra_SpecialFX_System::RenderParticlesLate", "GLYNT_LocalPlayer_Weapon::RenderAll",
+        "GLYNT_PFX_SmokeTrail::RenderScreenFlash",
+        "GLYNT_ControllerEntity::PostRender", // the HUD
         "Tevra_Sound_System::Update", "Tevra_Timers::UpdateFrameTime"};
     EXPECT_EQ(s_xSteps, xExpected);
 }
@@ -72,6 +84,8 @@ TEST_F(GameFrame, TheBodiesMoveByTheFramesGameTime)
     Tevra_Dynamic_Object* pxBody = nullptr;
     Tevra_Dynamics_System::AllocateBlock(pxBody, TEVRA_DYNAMIC_BLOCK_DYNAMIC);
     ASSERT_TRUE(pxBody);
+    // Far from the joined player, who stands at the level's start.
+    pxBody->SetPosition(Tevra_Vector_3(1000.0f, 0.0f, 1000.0f));
     // At half the game speed a frame moves the world by half its time: a falling body gains half as much speed.
     GLYNT_Core_Data_GameRules& rxRules = GLYNT_Core::GetCoreData().GetCurrentGameRules();
     const s32 iSpeed = rxRules.m_iGameSpeed;
@@ -202,4 +216,55 @@ TEST_F(GameFrame, TheOpenConsoleTakesTheGameInputForTheRestOfTheFrame)
     GLYNT_Game_Core::SetTraceHook(nullptr);
     for (u32 uMask : s_xMasks)
         EXPECT_EQ(uMask, GLYNT_Input::ALL_BITS);
+}
+
+// The machine's player is a controller made with the connection under the machine's first player GUID; each level
+// gives it a HUD, which the level's end takes away, and the connection's end frees the controller.
+TEST_F(GameFrame, TheLocalPlayerHasAControllerWithAHUDForEachLevel)
+{
+    GLYNT_Core::SetEnvironmentPath("Depot");
+    ASSERT_TRUE(RunUntil(&PlayingJoined));
+    GLYNT_ControllerEntity* pxPlayer = GLYNT_Game_Core::GetLocalPlayer(0);
+    ASSERT_NE(pxPlayer, nullptr);
+    EXPECT_EQ(GLYNT_Game_Core::GetLocalPlayer(1), nullptr);
+    EXPECT_EQ(pxPlayer->GetGuid(), Tevra_Network::GetClientID());
+    EXPECT_EQ(GLYNT_Game_Core::GetLocalPlayerForEntity(pxPlayer->GetGuid()), pxPlayer);
+    ASSERT_NE(pxPlayer->GetHUD(), nullptr);
+    Frame(10);
+    GLYNT_Game_Core::EndGame();
+    EXPECT_EQ(pxPlayer->GetHUD(), nullptr);
+    GLYNT_Game_Core::StartGame(false);
+    EXPECT_NE(pxPlayer->GetHUD(), nullptr);
+    GLYNT_Game_Core::EndGame();
+    GLYNT_Game_Core::Shutdown();
+    EXPECT_EQ(GLYNT_Game_Core::GetLocalPlayer(0), nullptr);
+}
+
+// An explosion in front of the local player shakes his camera and, a flash grenade, whites out his view.
+TEST_F(GameFrame, ExplosionsShakeAndFlashTheLocalPlayer)
+{
+    GLYNT_Core::SetEnvironmentPath("Depot");
+    ASSERT_TRUE(RunUntil(&PlayingJoined));
+    GLYNT_ControllerEntity* pxPlayer = GLYNT_Game_Core::GetLocalPlayer(0);
+    ASSERT_NE(pxPlayer, nullptr);
+    GLYNT_Explosion_GameWorld& rxWorld = GLYNT_Explosion_GameWorld::GetInstance();
+    ASSERT_EQ(rxWorld.GetNumLocalPlayers(), 1u);
+    GLYNT_Explosion_World::LocalPlayerView xView;
+    ASSERT_TRUE(rxWorld.GetLocalPlayerView(0, xView));
+    ASSERT_NE(xView.m_pxShakes, nullptr);
+    EXPECT_EQ(xView.m_pxShakes, pxPlayer->GetCameraShakeSystem());
+    EXPECT_EQ(xView.m_uBody, pxPlayer->GetGuid());
+    EXPECT_TRUE(xView.m_bMayBeFlashed);
+
+    GLYNT_Explosion_World::Install(&rxWorld);
+    const u32 uShakes = xView.m_pxShakes->GetNumShakes();
+    // 3 ahead of the eyes, and 1 below them: the flash is measured from 1 above the blast.
+    Tevra_Vector_3 xBlast = xView.m_xCameraPosition + xView.m_xViewAxis * 3.0f;
+    xBlast.y += 1.0f;
+    pxPlayer->SetFlash(0.0f);
+    GLYNT_Explosion_System::PlayExplosionEffects(xBlast, Tevra_Vector_3(0.0f, -1.0f, 0.0f),
+                                                 GLYNT_EXPLOSION_FLASH_GRENADE);
+    EXPECT_FLOAT_EQ(pxPlayer->GetFlash(), 1.0f);
+    EXPECT_EQ(xView.m_pxShakes->GetNumShakes(), uShakes + 3u); // a rumble, a shudder and a kick
+    GLYNT_Explosion_World::Install(nullptr);
 }

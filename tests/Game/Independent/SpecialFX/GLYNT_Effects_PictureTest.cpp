@@ -32,25 +32,6 @@ Tevra_D3DHandle LookUp(s32 iIndex)
     return iIndex == ATLAS_INDEX ? s_uAtlas : 0;
 }
 
-// A 64 x 64 atlas of 2 x 2 cells; the first holds a soft white disc.
-Tevra_D3DHandle MakeAtlas()
-{
-    std::vector<u32> xTexels(64 * 64, 0);
-    for (u32 uY = 0; uY < 32; ++uY)
-        for (u32 uX = 0; uX < 32; ++uX)
-        {
-            const f32 fDX = (static_cast<f32>(uX) + 0.5f - 16.0f) / 16.0f;
-            const f32 fDY = (static_cast<f32>(uY) + 0.5f - 16.0f) / 16.0f;
-            const f32 fFalloff = 1.0f - std::sqrt(fDX * fDX + fDY * fDY);
-            const u32 uAlpha = fFalloff > 0.0f ? static_cast<u32>(255.0f * fFalloff) : 0u;
-            xTexels[uY * 64 + uX] = uAlpha << 24 | 0x00FFFFFF;
-        }
-    const Tevra_D3DHandle uTexture =
-        Tevra_Direct3D::D3DDevice->CreateTexture(64, 64, eTevra_D3DFormat::A8R8G8B8, false);
-    Tevra_Direct3D::D3DDevice->UpdateTexture(uTexture, reinterpret_cast<const u8*>(xTexels.data()), 64 * 4);
-    return uTexture;
-}
-
 void DrawBar(f32 fX, f32 fWidth, u32 uColour)
 {
     Tevra_Quad2D xQuad = {};
@@ -73,7 +54,7 @@ protected:
         ASSERT_TRUE(Tevra_Direct3D::CreateDevice()) << Tevra_Direct3D::GetCreateFailure();
         Tevra_Camera::ResetCurrentCamera();
         Tevra_Camera::SetActive(true);
-        s_uAtlas = MakeAtlas();
+        s_uAtlas = MakeDiscAtlas();
         Tevra_Render_States::SetTextureLookup(&LookUp);
         Tevra_Platform_PFX::SetTextureIndices(ATLAS_INDEX, Tevra_Render_States::TEXTURE_NONE);
     }

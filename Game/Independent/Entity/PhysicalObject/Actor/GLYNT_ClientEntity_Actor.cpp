@@ -4,6 +4,7 @@
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Game/Independent/Sound/GLYNT_SoundController.h"
+#include "Game/Independent/SpecialFX/GLYNT_Weapon_Fire_Effect.h"
 #include "Independent/Animation/Tevra_Animation.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_BitPacker.h"
@@ -53,7 +54,43 @@ GLYNT_ClientEntity_Actor::GLYNT_ClientEntity_Actor()
 
 GLYNT_ClientEntity_Actor::~GLYNT_ClientEntity_Actor()
 {
+    for (GLYNT_Weapon_Fire_Effect*& rpxEffect : m_apxFireEffects)
+        TEVRA_DELETE(rpxEffect);
     TEVRA_DELETE(m_pxSoundController);
+}
+
+void GLYNT_ClientEntity_Actor::CreateFireEffects()
+{
+    for (u32 uSlot = 0; uSlot < 2; ++uSlot)
+        if (!m_apxFireEffects[uSlot])
+            m_apxFireEffects[uSlot] = TEVRA_NEW GLYNT_Weapon_Fire_Effect(this, uSlot == 0);
+}
+
+bool GLYNT_ClientEntity_Actor::GetMuzzle(bool /*bPrimaryFire*/, Tevra_Vector_3& rxPosition,
+                                         Tevra_Matrix& rxOrientation) const
+{
+    // The muzzle query places markers on the body and so is not const on the kinds.
+    return const_cast<GLYNT_ClientEntity_Actor*>(this)->GetMuzzleTransform(rxPosition, rxOrientation);
+}
+
+GLYNT_Weapon_Fire_Effect* GLYNT_ClientEntity_Actor::GetWeaponFireEffects(bool bPrimaryFire)
+{
+    return m_apxFireEffects[bPrimaryFire ? 0 : 1];
+}
+
+void GLYNT_ClientEntity_Actor::UpdateFireEffects()
+{
+    // An idle effect asks nothing of the muzzle (a body not yet made has none to give).
+    for (GLYNT_Weapon_Fire_Effect* pxEffect : m_apxFireEffects)
+        if (pxEffect && !pxEffect->IsIdle())
+            pxEffect->Update();
+}
+
+void GLYNT_ClientEntity_Actor::RenderFireEffects()
+{
+    for (GLYNT_Weapon_Fire_Effect* pxEffect : m_apxFireEffects)
+        if (pxEffect)
+            pxEffect->Render();
 }
 
 void GLYNT_ClientEntity_Actor::SetAIRender(bool bOn)
@@ -193,6 +230,7 @@ void GLYNT_ClientEntity_Actor::Update()
     const f32 fClock = GLYNT_AnimationTemplate_System::GetAnimationTime();
     AdvanceSequences(fClock, Tevra_Timers::GetGameFrameTime());
     UpdateTemplatePlacement(fClock);
+    UpdateFireEffects();
 }
 
 void GLYNT_ClientEntity_Actor::AdvanceSequences(f32 fClock, f32 fFrameTime)

@@ -9,15 +9,21 @@
 // Messages: 0x800B (u32 value, to the kind); 0x804D, the 24-byte sequence record or its 13-byte packed form
 // (GLYNT_AnimationSequenceData); anything else goes to the client physical object. Each passes the time-stamp
 // check of its own stamp first; a sequence message of another size is refused with a report.
+//
+// An actor that fires (a human, a mounted gun) has a weapon fire effect per fire slot, made by the kind with
+// CreateFireEffects: the muzzle particles and flash shape seen at its muzzle by every camera. The actor moves them
+// with itself each frame and draws their flash where it draws itself.
 
 #include "Game/Independent/Entity/PhysicalObject/Actor/GLYNT_ActorRecords.h"
 #include "Game/Independent/Entity/PhysicalObject/GLYNT_ClientEntity_PhysicalObject.h"
+#include "Game/Independent/SpecialFX/GLYNT_Weapon_Fire_Effect_Owner.h"
 
 class GLYNT_AnimationTemplate;
 class GLYNT_SoundController;
+class GLYNT_Weapon_Fire_Effect;
 class Tevra_Animation;
 
-class GLYNT_ClientEntity_Actor : public GLYNT_ClientEntity_PhysicalObject
+class GLYNT_ClientEntity_Actor : public GLYNT_ClientEntity_PhysicalObject, public GLYNT_Weapon_Fire_Effect_Owner
 {
 public:
     static constexpr f32 SEQUENCE_BLEND_RATE = 2.0f; // a sequence's placement blends in over 0.5 s
@@ -43,6 +49,18 @@ public:
     virtual s32 GetTeam() = 0;
     // The value of message 0x800B.
     virtual void OnClientValue(u32 /*uValue*/) {}
+    // The firer's notice of its own attack (weapon type, fire slot, time); by default the held weapon shows it.
+    virtual void NotifyAttack(s32 iWeaponType, bool /*bPrimaryFire*/, f32 fTime) { SetHeldWeapon(iWeaponType, true, fTime); }
+
+    // ---- GLYNT_Weapon_Fire_Effect_Owner (both fire slots share the one muzzle an actor has) ----
+    f32 GetHealth() const override { return Tevra_ClientEntity_PhysicalObject::GetHealth(); }
+    bool GetMuzzle(bool bPrimaryFire, Tevra_Vector_3& rxPosition, Tevra_Matrix& rxOrientation) const override;
+    GLYNT_Weapon_Fire_Effect* GetWeaponFireEffects(bool bPrimaryFire) override;
+    // The fire effects follow the muzzle (each frame, after the actor has moved) and draw their flash.
+    void UpdateFireEffects();
+    void RenderFireEffects();
+    // Frames since the actor was made (a newly made actor may fire before its weapon is placed).
+    u32 GetFramesAlive() const { return m_uFrameCount; }
 
     // The actor level of an update record: bit 0 clear ends both sequences.
     void ApplyActorBits(u32 uBits);
@@ -70,6 +88,8 @@ public:
 protected:
     // The template of a sequence ID, or none.
     static const GLYNT_AnimationTemplate* FindTemplate(u32 uSequenceID);
+    // The two fire slots' effects (primary, secondary), seen by every camera.
+    void CreateFireEffects();
 
 private:
     void ClearPlayback();
@@ -83,6 +103,7 @@ private:
     const void* m_pLastNode = nullptr;
     const GLYNT_AnimationTemplate* m_pxIdleTemplate = nullptr;
     GLYNT_SoundController* m_pxSoundController = nullptr;
+    GLYNT_Weapon_Fire_Effect* m_apxFireEffects[2] = {};
     f32 m_fClientValueStamp = 0.0f;
     f32 m_fSequenceStamp = 0.0f;
     f32 m_fAccumulatedTime = 0.0f;

@@ -186,6 +186,8 @@ protected:
         m_pxController = std::make_unique<TestController>();
         m_pxActor.reset(TestActor::Make(m_pxController->GetGuid()));
         m_pxActor->SetPosAndOri(Tevra_Vector_3(), Tevra_Matrix());
+        // The controls are tested without the HUD (it has tests of its own with its pictures).
+        GLYNT_ControllerEntity::SetHUDEnabled(false);
         m_pxController->InitialiseForLevel();
         // A level start leaves the player's camera with its collision body.
         ASSERT_NE(m_pxController->GetGameCamera().GetDynamicsBlock(), nullptr);
@@ -194,6 +196,7 @@ protected:
     {
         m_pxController->ShutdownForLevel();
         m_pxController.reset();
+        GLYNT_ControllerEntity::SetHUDEnabled(true);
         m_pxActor.reset();
         s_pxInventory = nullptr;
         GLYNT_ControllerInventory::SetFactory(nullptr);
@@ -646,7 +649,11 @@ TEST_F(ControllerEntity, ChatKeysOpenALineOnlyForASingleLocalPlayer)
     for (const Case& rxCase : {Case{1, true}, Case{2, false}})
     {
         GLYNT_Core::GetCoreData().SetNumLocalPlayers(rxCase.uLocalPlayers);
-        GLYNT_Game_Core::Init();
+        {
+            // The core makes its own controllers too: the one flash-deafening filter is already this test's.
+            AssertCapture xAsserts;
+            GLYNT_Game_Core::Init();
+        }
         Tevra_Multiplayer_Comms_System::Close();
         if (rxCase.bOpens)
         {

@@ -1,8 +1,10 @@
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_ClientEntity_Human.h"
 
+#include "Game/Independent/Animation/GLYNT_Attachments.h"
 #include "Game/Independent/Animation/GLYNT_HelmetAttachment_Table.h"
 #include "Game/Independent/Animation/GLYNT_HumanPosableAnimation.h"
 #include "Game/Independent/Animation/GLYNT_SkinNames.h"
+#include "Game/Independent/Controls/GLYNT_AimAssist.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_ClientHuman_Hooks.h"
@@ -110,6 +112,7 @@ GLYNT_ClientEntity_Human::GLYNT_ClientEntity_Human()
 {
     m_uPrimaryAnimType = GLYNT_HumanAnimRules::PRIMARY_UNSET;
     m_xSpeechRequest.m_uKind = GLYNT_SignalRecord::KIND_NONE;
+    CreateFireEffects();
     if (TEVRA_VERIFY(!s_xClientHumans.Find(GetGuid()), "object already exists in list"))
     {
         s_xClientHumans.Add(this);
@@ -479,7 +482,8 @@ bool GLYNT_ClientEntity_Human::GetMuzzleTransform(Tevra_Vector_3& rxPosition, Te
         rxOrientation = Tevra_Matrix(0, 0, 0, 0, 0, 0, 0, 0, 0);
         return false;
     }
-    return m_pxBody->GetMarkerPointByName("muzzle", rxPosition, rxOrientation, true);
+    return m_pxBody->GetMarkerPoint(GLYNT_Attachments::GetAttachmentHash(GLYNT_Attachments::GLYNT_ATTACHMENT_MUZZLE),
+                                    rxPosition, rxOrientation, true);
 }
 
 bool GLYNT_ClientEntity_Human::GetBonePosition(s32 iBone, Tevra_Vector_3* pxPoint)
@@ -938,17 +942,56 @@ void GLYNT_ClientEntity_Human::DecideDeathRagdoll()
 // ---------------------------------------------------------------------------------------------------------------
 // Line tests against the body
 // ---------------------------------------------------------------------------------------------------------------
+namespace
+{
+// How far the centre of a human and his vertical line run above his feet, by posture.
+constexpr f32 CENTRE_HEIGHTS[GLYNT_HUMAN_NUM_POSTURES] = {1.5f, 0.7f, 0.0f};
+} // namespace
+
 bool GLYNT_ClientEntity_Human::TestLineOfSight(const Tevra_LOS_Query& xQuery, Tevra_LOS_Result& rxResult)
 {
+    const bool bCallingMedic = IsCallingMedic();
     const bool bCorpse = GetClassification() == GLYNTEntityClass_NPC && !IsAlive() && m_iRagdollKey < 0 && !IsHidden();
-    if (!bCorpse && (IsHidden() || !IsAlive()))
+    if (!bCorpse && !bCallingMedic && (IsHidden() || !IsAlive()))
         return false;
     if (IsRidingVehicle() && xQuery.m_uEntityToIgnore == GetVehicleAttachedTo())
         return false;
     const Tevra_Vector_3 xPosition = GetPosition();
+
+    // A local player's aim line asks how near it passes the human's upright line: the crosshair tracks him.
+    f32 fTargetFactor = 0.0f;
+    bool bNear = false;
+    if (!bCorpse && GLYNT_AimAssist::IsQueryRunning() && GLYNT_AimAssist::IsInterestedInTeam(GetTeam()))
+    {
+        const f32 fCentre = CENTRE_HEIGHTS[std::clamp(m_iPosture, 0, 2)];
+        const Tevra_Vector_3 xCentre = xPosition - Tevra_Vector_3(0.0f, fCentre, 0.0f);
+        if ((xQuery.m_xStart - xCentre).MagnitudeSquared() > 4.0f)
+        {
+            const Tevra_Vector_3 xTop = xPosition - Tevra_Vector_3(0.0f, 0.2f, 0.0f);
+            const f32 fDistanceSquared = Tevra_LOS::SegmentSegmentDistanceSquared(
+                xQuery.m_xStart, xQuery.m_xDirection, xTop, Tevra_Vector_3(0.0f, -fCentre, 0.0f));
+            fTargetFactor = GLYNT_AimAssist::GetStickinessFalloff(fDistanceSquared);
+            bNear = GLYNT_AimAssist::IsWithinTargetRange(fDistanceSquared);
+        }
+    }
+    const auto Report = [&](f32 fDistance) {
+        if (fTargetFactor > 0.0f)
+            GLYNT_AimAssist::InformStickiness(fTargetFactor, fDistance);
+        if (bNear)
+            GLYNT_AimAssist::InformTarget(GetGuid(), fDistance);
+    };
+
     Tevra_BoundingBox xBox;
-    const bool bBoxMode = xQuery.m_bCoarse;
-    if (bCorpse)
+    const bool bBoxMode = xQuery.m_bCoarse && !bCallingMedic;
+    if (bCallingMedic)
+    {
+        // Wide around the body (or the ragdoll that shows it): a medic need not aim at the wound.
+        Tevra_Vector_3 xCentre = xPosition;
+        GetBonePosition(4, &xCentre);
+        xBox = Tevra_BoundingBox(xCentre.x - 2.5f, xCentre.x + 2.5f, xCentre.y - 2.5f, xCentre.y + 1.5f,
+                                 xCentre.z - 2.5f, xCentre.z + 2.5f);
+    }
+    else if (bCorpse)
     {
         if (!PrimaryFinished())
             return false;
@@ -969,13 +1012,17 @@ bool GLYNT_ClientEntity_Human::TestLineOfSight(const Tevra_LOS_Query& xQuery, Te
         xBox = Tevra_BoundingBox(xPosition.x - 1.5f, xPosition.x + 1.5f, xPosition.y - 2.0f, xPosition.y,
                                  xPosition.z - 1.5f, xPosition.z + 1.5f);
     }
+    const f32 fToHuman = (xPosition - xQuery.m_xStart).Magnitude();
     f32 fFraction = 0.0f;
     Tevra_Vector_3 xNormal;
     bool bInside = false;
     if (!Tevra_LOS::SegmentIntersectsBox(xQuery.m_xStart, xQuery.m_xDirection, xBox, &fFraction, nullptr, &bInside,
                                          &xNormal) ||
         fFraction < 0.0f || fFraction >= rxResult.m_fDistance || fFraction > xQuery.m_fMaxDistance)
+    {
+        Report(fToHuman);
         return false;
+    }
     if (bBoxMode && !bCorpse)
     {
         rxResult.m_fDistance = fFraction;
@@ -983,10 +1030,15 @@ bool GLYNT_ClientEntity_Human::TestLineOfSight(const Tevra_LOS_Query& xQuery, Te
         rxResult.m_iBone = -1;
         rxResult.m_xNormal = xNormal;
         rxResult.m_bStartedInside = bInside;
+        Report(fFraction);
         return true;
     }
     if (!m_pxBody || !m_pxBody->IntersectRay(xPosition, m_xBodyAlignment, xQuery, rxResult))
+    {
+        Report(fToHuman);
         return false;
+    }
     rxResult.m_uEntity = GetGuid();
+    Report(rxResult.m_fDistance);
     return true;
 }

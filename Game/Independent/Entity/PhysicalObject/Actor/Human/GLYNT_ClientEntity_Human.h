@@ -72,7 +72,8 @@ public:
     bool HandleMessage(Tevra_Message* pxMessage) override;
     // The per-frame work with this frame's game frame time, then the actor's.
     void Update() override;
-    void Render() override {}
+    // The body draws itself through the hierarchy; the muzzle flashes are drawn here.
+    void Render() override { RenderFireEffects(); }
     void OnDestroyed() override;
     void OnHealthChanged(f32 fHealth) override;
     bool TestLineOfSight(const Tevra_LOS_Query& xQuery, Tevra_LOS_Result& rxResult) override;
@@ -85,6 +86,8 @@ public:
     // ---- The human's own interface -------------------------------------------------------------------------
     virtual void SetSkin(s32 iSkin);
     virtual const GLYNT_PlayerInfo* GetPlayerInfo() const { return nullptr; }
+    // A multiplayer player down and calling for a medic: his line tests use a wide box so that medics find him.
+    virtual bool IsCallingMedic() const { return false; }
     virtual void UpdateSmoothedVelocity();
     virtual void PreAimUpdate() {}
     virtual Tevra_Guid GetRagdollVetoGuid() const { return TEVRA_GUID_UNREGISTERED; }

@@ -1,5 +1,6 @@
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_ClientHuman_Hooks.h"
 
+#include "Game/Independent/Core/GLYNT_Game_Core.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
 
 namespace
@@ -34,7 +35,9 @@ void GLYNT_ClientHuman_Hooks::PlaySound(s32 iSoundID, const Tevra_Vector_3* pxPo
 
 bool GLYNT_ClientHuman_Hooks::IsLocalPlayer(Tevra_Guid uGuid)
 {
-    return s_xHooks.pfnIsLocalPlayer && s_xHooks.pfnIsLocalPlayer(uGuid);
+    if (s_xHooks.pfnIsLocalPlayer)
+        return s_xHooks.pfnIsLocalPlayer(uGuid);
+    return GLYNT_Game_Core::IsLocalPlayerEntity(uGuid);
 }
 
 bool GLYNT_ClientHuman_Hooks::IsMultiplayerGame()
@@ -74,4 +77,20 @@ u32 GLYNT_ClientHuman_Hooks::GetTeamTextColour(s32 iTeam, f32 fAlpha)
 f32 GLYNT_ClientHuman_Hooks::GetCamperTimer()
 {
     return s_xHooks.pfnGetCamperTimer ? s_xHooks.pfnGetCamperTimer() : 5.0f;
+}
+
+void GLYNT_ClientHuman_Hooks::ShowMessage(s32 iMessageID, Tevra_Guid uPlayer)
+{
+    if (s_xHooks.pfnShowMessage)
+        s_xHooks.pfnShowMessage(iMessageID, uPlayer);
+}
+
+s32 GLYNT_ClientHuman_Hooks::StartAreaWarning(Tevra_Guid uPlayer, bool bCoop)
+{
+    return s_xHooks.pfnStartAreaWarning ? s_xHooks.pfnStartAreaWarning(uPlayer, bCoop) : -1;
+}
+
+bool GLYNT_ClientHuman_Hooks::IsSpeechPlaying(s32 iHandle)
+{
+    return iHandle >= 0 && s_xHooks.pfnIsSpeechPlaying && s_xHooks.pfnIsSpeechPlaying(iHandle);
 }

@@ -31,7 +31,7 @@ struct GLYNT_ClientHuman_Hooks
     s32 (*pfnCreateRagdoll)(Tevra_Guid uHuman, const Tevra_Vector_3& xPosition, const Tevra_Matrix& xOrientation,
                             const Tevra_Vector_3& xVelocity, const Tevra_Vector_3& xShove, s32 iBone) = nullptr;
     void (*pfnEndRagdoll)(s32 iKey) = nullptr;
-    // Whether the GUID is a player of this machine. Default: false.
+    // Whether the GUID is a player of this machine. Default: the game core's local players.
     bool (*pfnIsLocalPlayer)(Tevra_Guid uGuid) = nullptr;
     // The level's sea level; false when the level has no sea. Default: false.
     bool (*pfnGetSeaLevel)(f32& rfSeaLevel) = nullptr;
@@ -48,6 +48,12 @@ struct GLYNT_ClientHuman_Hooks
     u32 (*pfnGetTeamTextColour)(s32 iTeam, f32 fAlpha) = nullptr;
     // The "HUDCamperTimer" setting in seconds. Default: 5.
     f32 (*pfnGetCamperTimer)() = nullptr;
+    // A message-box message (a game text ID) for a player. Default: nothing (no message boxes).
+    void (*pfnShowMessage)(s32 iMessageID, Tevra_Guid uPlayer) = nullptr;
+    // The campaign's warning to a player outside the mission area (bCoop: outside the co-operative one): its
+    // dialogue handle, -1 when none starts (speech not allowed now). The handle is then watched through
+    // pfnIsSpeechPlaying. Default: -1 (no dialogue).
+    s32 (*pfnStartAreaWarning)(Tevra_Guid uPlayer, bool bCoop) = nullptr;
 
     static void Set(const GLYNT_ClientHuman_Hooks& xHooks);
     static const GLYNT_ClientHuman_Hooks& Get();
@@ -61,4 +67,7 @@ struct GLYNT_ClientHuman_Hooks
     static u32 GetTextColour(s32 iIndex, f32 fAlpha);
     static u32 GetTeamTextColour(s32 iTeam, f32 fAlpha);
     static f32 GetCamperTimer();
+    static void ShowMessage(s32 iMessageID, Tevra_Guid uPlayer);
+    static s32 StartAreaWarning(Tevra_Guid uPlayer, bool bCoop);
+    static bool IsSpeechPlaying(s32 iHandle);
 };

@@ -1,6 +1,8 @@
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_ClientEntity_Player.h"
 
 #include "Game/Independent/Animation/GLYNT_HumanPosableAnimation.h"
+#include "Game/Independent/Core/GLYNT_Game_Core.h"
+#include "Game/Independent/Entity/Controller/GLYNT_ControllerEntity.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_ClientHuman_Hooks.h"
@@ -9,13 +11,17 @@
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Independent/Animation/Tevra_Hierarchy_System.h"
 #include "Independent/Core/Memory/Tevra_New.h"
+#include "Independent/Core/Tevra_Euler_3.h"
 #include "Independent/Core/Tevra_Quat.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Entity/Tevra_Dynamic_Extents.h"
 #include "Independent/Entity/Tevra_EntityKindList.h"
+#include "Independent/Entity/Tevra_PosAndOriInterpolator.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
+#include "Independent/Network/Tevra_Network.h"
 #include "Independent/Network/Tevra_Network_SenderCheck.h"
 
 #include <algorithm>
@@ -31,6 +37,7 @@ constexpr u32 BLACK = 0xFF000000u;
 constexpr s32 MARKER_NODE = 7;
 constexpr f32 MARKER_NODE_DROP = 0.3f;
 constexpr f32 MARKER_POSITION_DROP = 1.2f;
+constexpr f32 PI = 3.14159265f;
 
 s32 StampIndex(u16 uMessageId)
 {
@@ -68,6 +75,8 @@ GLYNT_ClientEntity_Player::GLYNT_ClientEntity_Player()
 
 GLYNT_ClientEntity_Player::~GLYNT_ClientEntity_Player()
 {
+    if (m_iDialogueHandle >= 0 && GLYNT_ClientHuman_Hooks::Get().pfnStopSpeech)
+        GLYNT_ClientHuman_Hooks::Get().pfnStopSpeech(m_iDialogueHandle);
     if (m_bListed)
         s_xClientPlayers.Remove(this);
 }
@@ -75,6 +84,11 @@ GLYNT_ClientEntity_Player::~GLYNT_ClientEntity_Player()
 GLYNT_ClientEntity_Player* GLYNT_ClientEntity_Player::FindEntity(Tevra_Guid uGuid)
 {
     return s_xClientPlayers.Find(uGuid);
+}
+
+const Tevra_HashedList<GLYNT_ClientEntity_Player>& GLYNT_ClientEntity_Player::GetList()
+{
+    return s_xClientPlayers.GetList();
 }
 
 GLYNT_ClientEntity_Player* GLYNT_ClientEntity_Player::CreateFromMessage(const Tevra_Message& rxMessage)
@@ -109,6 +123,13 @@ GLYNT_ClientEntity_Player* GLYNT_ClientEntity_Player::CreateFromMessage(const Te
     pxPlayer->SetPlayerInfo(xInfo, rxMessage.GetSentTime());
     pxPlayer->SetAttachedVehicle(uVehicle);
     pxPlayer->ApplyUpdate(xUpdate, rxMessage.GetSentTime());
+    // This machine's own player: its controller starts from where the host put it.
+    if (GLYNT_ControllerEntity* pxController = GLYNT_Game_Core::GetLocalPlayerForEntity(pxPlayer->GetGuid()))
+    {
+        Tevra_Matrix xOrientation;
+        Tevra_Quat::FromEuler(0.0f, xUpdate.m_xHuman.m_fYaw, 0.0f).ToMatrix(xOrientation);
+        pxController->PlaceAt(xUpdate.m_xHuman.m_xPosition, xOrientation);
+    }
     return pxPlayer;
 }
 
@@ -185,7 +206,11 @@ void GLYNT_ClientEntity_Player::HandleReveal(const Tevra_Message& rxMessage)
     }
     const f32 fTime = rxMessage.GetSentTime();
     if (IsAlive() && fTime - m_fLastRevealTime >= GLYNT_ClientHuman_Hooks::GetCamperTimer())
+    {
         GLYNT_ClientHuman_Hooks::PlaySound(SOUND_REVEAL, nullptr, 1.0f, true);
+        if (GLYNT_ClientHuman_Hooks::IsNetworkGame() && GLYNT_ClientHuman_Hooks::IsLocalPlayer(GetGuid()))
+            GLYNT_ClientHuman_Hooks::ShowMessage(TEXT_REVEALED, GetGuid());
+    }
     m_fLastRevealTime = fTime;
     m_xRevealedPosition = xPosition;
     m_fRevealCountdown = REVEAL_SECONDS;
@@ -229,6 +254,16 @@ void GLYNT_ClientEntity_Player::ApplyUpdate(const GLYNT_ClientUpdateMessage_Play
     m_bOutsideMissionArea = xBits.m_bOutsideMissionArea;
     m_bOutsideCoopArea = xBits.m_bOutsideCoopArea;
     ApplyHumanUpdate(xRecord.m_xHuman, fTime);
+    // Another machine's player seen from a client: its interpolated body takes the shape of its posture, so that
+    // the guess beyond the last sample does not pass into walls at a standing height while it crawls.
+    if (Tevra_Network::IsNetworkInitialised() && !Tevra_Network::IsServer() &&
+        !GLYNT_ClientHuman_Hooks::IsLocalPlayer(GetGuid()))
+    {
+        Tevra_PosAndOriInterpolator* pxInterpolator = GetInterpolator();
+        Tevra_Collision_Object* pxShape = Tevra_Dynamic_Extents::CreateCollisionObject(GetPosture(), 0, GetGuid());
+        if (pxInterpolator && pxShape)
+            pxInterpolator->SetCollisionObject(pxShape, pxInterpolator->GetOwnerID());
+    }
 }
 
 bool GLYNT_ClientEntity_Player::SetPlayerInfo(const GLYNT_PlayerStateInfo& xInfo, f32 fTime)
@@ -242,7 +277,12 @@ bool GLYNT_ClientEntity_Player::SetPlayerInfo(const GLYNT_PlayerStateInfo& xInfo
 
 void GLYNT_ClientEntity_Player::SetAttachedVehicle(Tevra_Guid uVehicle)
 {
+    if (uVehicle != m_uAttachedVehicle)
+        m_bVehicleYawValid = false;
     m_uAttachedVehicle = uVehicle;
+    // This machine's own player: its controller takes or leaves the seat with it.
+    if (GLYNT_ControllerEntity* pxController = GLYNT_Game_Core::GetLocalPlayerForEntity(GetGuid()))
+        pxController->SetAttachedVehicle(uVehicle);
     Tevra_Entity_Renderable* pxVehicle =
         uVehicle == TEVRA_GUID_UNREGISTERED ? nullptr : Tevra_Entity_Renderable::FindEntity(uVehicle, true);
     if (!pxVehicle)
@@ -280,15 +320,66 @@ void GLYNT_ClientEntity_Player::PlayerTick(f32 fFrameTime)
             m_fSkinRefresh = SKIN_REFRESH_SECONDS;
         }
     }
+    UpdateAreaWarning();
     m_fRevealCountdown -= fFrameTime;
-    // Riding: a player sitting still in its vehicle is carried along with it.
-    if (m_uAttachedVehicle != TEVRA_GUID_UNREGISTERED && !m_bMovingInVehicle)
+    RideVehicle();
+}
+
+// A finished warning is let go; in the campaign a player outside the mission area (else outside the co-operative
+// one) is warned, one warning at a time.
+void GLYNT_ClientEntity_Player::UpdateAreaWarning()
+{
+    if (m_iDialogueHandle >= 0 && !GLYNT_ClientHuman_Hooks::IsSpeechPlaying(m_iDialogueHandle))
+        m_iDialogueHandle = -1;
+    if (GLYNT_ClientHuman_Hooks::IsMultiplayerGame() || m_iDialogueHandle >= 0)
+        return;
+    if (m_bOutsideMissionArea)
+        m_iDialogueHandle = GLYNT_ClientHuman_Hooks::StartAreaWarning(GetGuid(), false);
+    else if (m_bOutsideCoopArea)
+        m_iDialogueHandle = GLYNT_ClientHuman_Hooks::StartAreaWarning(GetGuid(), true);
+}
+
+// Riding: a player sitting still in its vehicle is carried along with it, and turns as the vehicle turns.
+void GLYNT_ClientEntity_Player::RideVehicle()
+{
+    Tevra_Entity_Renderable* pxVehicle = m_uAttachedVehicle == TEVRA_GUID_UNREGISTERED
+                                             ? nullptr
+                                             : Tevra_Entity_Renderable::FindEntity(m_uAttachedVehicle, true);
+    if (!pxVehicle)
     {
-        Tevra_Entity_Renderable* pxVehicle = Tevra_Entity_Renderable::FindEntity(m_uAttachedVehicle, true);
-        if (pxVehicle)
-            SetPosAndOri(pxVehicle->GetPosition() + pxVehicle->GetOrientation().Transform(m_xVehicleOffset),
-                         GetOrientation());
+        m_bVehicleYawValid = false;
+        return;
     }
+    Tevra_Euler_3 xVehicleAngles;
+    xVehicleAngles.SetFromMatrix(pxVehicle->GetOrientation());
+    Tevra_Matrix xOrientation = GetOrientation();
+    if (m_bVehicleYawValid)
+    {
+        f32 fTurn = xVehicleAngles.y - m_fVehicleYaw;
+        while (fTurn > PI)
+            fTurn -= 2.0f * PI;
+        while (fTurn < -PI)
+            fTurn += 2.0f * PI;
+        Tevra_Euler_3 xAngles;
+        xAngles.SetFromMatrix(xOrientation);
+        Tevra_Euler_3(xAngles.x, xAngles.y + fTurn, xAngles.z).ToMatrix(xOrientation);
+    }
+    m_fVehicleYaw = xVehicleAngles.y;
+    m_bVehicleYawValid = true;
+    const Tevra_Vector_3 xPosition = m_bMovingInVehicle
+                                         ? GetPosition()
+                                         : pxVehicle->GetPosition() + pxVehicle->GetOrientation().Transform(m_xVehicleOffset);
+    SetPosAndOri(xPosition, xOrientation);
+}
+
+const Tevra_Collision_Object* GLYNT_ClientEntity_Player::GetInterpolatedShape() const
+{
+    return GetInterpolator() ? GetInterpolator()->GetCollisionObject() : nullptr;
+}
+
+bool GLYNT_ClientEntity_Player::IsCallingMedic() const
+{
+    return GLYNT_ClientHuman_Hooks::IsMultiplayerGame() && m_xProperties.m_iState == GLYNT_PLAYERSTATE_CALLMEDIC;
 }
 
 bool GLYNT_ClientEntity_Player::IsShownAt(f32 fTime) const

@@ -12,6 +12,9 @@
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_PlayerInfo.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_ClientUpdateMessage_Player.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_PlayerStateProperties.h"
+#include "Independent/Core/Tevra_HashedList.h"
+
+class Tevra_Collision_Object;
 
 class GLYNT_ClientEntity_Player : public GLYNT_ClientEntity_Human
 {
@@ -20,6 +23,7 @@ public:
     static constexpr f32 REVEAL_SECONDS = 10.0f;
     static constexpr f32 SKIN_REFRESH_SECONDS = 5.0f;
     static constexpr s32 SOUND_REVEAL = 1113;
+    static constexpr s32 TEXT_REVEALED = 1218; // "you have been spotted", to the revealed player's own machine
     static constexpr u32 LIST_LOG2_BUCKETS = 4;
 
     // Marker icons of the HUD's 3D page; each has a talking variant (| MARKER_TALKING_VARIANT).
@@ -43,11 +47,14 @@ public:
     // Builds a player from its create message; none when the data is bad.
     static GLYNT_ClientEntity_Player* CreateFromMessage(const Tevra_Message& rxMessage);
     static GLYNT_ClientEntity_Player* FindEntity(Tevra_Guid uGuid);
+    // Every client player, for walking.
+    static const Tevra_HashedList<GLYNT_ClientEntity_Player>& GetList();
 
     f32* GetMessageTimeStamp(u16 uMessageId) override;
     bool HandleMessage(Tevra_Message* pxMessage) override;
     void Update() override;
     const GLYNT_PlayerInfo* GetPlayerInfo() const override { return &m_xStateInfo.m_xPlayerInfo; }
+    bool IsCallingMedic() const override;
     s32 GetTeam() override;
     f32 GetMaxHealth() override;
     void UpdateLean() override;
@@ -76,10 +83,15 @@ public:
     const Tevra_Vector_3& GetRevealedPosition() const { return m_xRevealedPosition; }
     f32 GetRevealCountdown() const { return m_fRevealCountdown; }
     bool IsOutsideMissionArea() const { return m_bOutsideMissionArea; }
+    s32 GetDialogueHandle() const { return m_iDialogueHandle; }
+    // The shape its interpolated body is swept with (none until one is given).
+    const Tevra_Collision_Object* GetInterpolatedShape() const;
     bool IsTalking() const { return m_bTalking; }
 
 private:
     void HandleReveal(const Tevra_Message& rxMessage);
+    void UpdateAreaWarning();
+    void RideVehicle();
     s32 Variant(s32 iIcon) const { return m_bVoice ? iIcon | MARKER_TALKING_VARIANT : iIcon; }
 
     GLYNT_PlayerStateInfo m_xStateInfo;
@@ -103,6 +115,9 @@ private:
     f32 m_fRevealCountdown = 0.0f;
     f32 m_fLastRevealTime = -1e30f;
     f32 m_fSkinRefresh = 0.0f;
+    s32 m_iDialogueHandle = -1;
+    f32 m_fVehicleYaw = 0.0f;
+    bool m_bVehicleYawValid = false;
     f32 m_afStamps[3] = {};
     bool m_bListed = false;
 };

@@ -161,6 +161,8 @@ public:
     void SetPickupWeapon(GLYNT_Weapon_Type eType, u16 uRounds);
     void SetPickupKeycard(s32 iKey) { m_iPickupKeycard = iKey; }
 
+    // False only while the player is being made (its state machine comes last).
+    bool HasPlayerState() const { return m_pxPlayerState != nullptr; }
     GLYNT_PlayerState_Server& GetPlayerState() { return *m_pxPlayerState; }
     const GLYNT_PlayerState_Server& GetPlayerState() const { return *m_pxPlayerState; }
     GLYNT_ServerInventory_System* GetInventory() const;

@@ -2,15 +2,26 @@
 // corpse interaction, the player's record, reveals and markers; and the client actor's animation sequences.
 
 #include "HumanTestSupport.h"
+#include "Support/FakeNetworkTransport.h"
 
 #include "Game/Independent/Animation/GLYNT_AnimationTemplate_System.h"
 #include "Game/Independent/Animation/GLYNT_HumanPosableAnimation.h"
+#include "Game/Independent/Controls/GLYNT_AimAssist.h"
+#include "Game/Independent/Core/GLYNT_Core.h"
+#include "Game/Independent/Core/GLYNT_Core_Data.h"
+#include "Game/Independent/Core/GLYNT_Game_Core.h"
+#include "Game/Independent/Entity/Controller/GLYNT_ControllerEntity.h"
+#include "Game/Independent/Entity/Controller/GLYNT_Controller_HUDSource.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_ClientHuman_Factory.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/NPC/GLYNT_ClientEntity_NPC.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_ClientEntity_Player.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_PlayerStateRecord.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Independent/Core/Memory/Tevra_New.h"
+#include "Independent/Core/Tevra_Collision_Object.h"
+#include "Independent/Core/Tevra_Euler_3.h"
+#include "Independent/Core/Tevra_LOS.h"
+#include "Independent/Entity/Tevra_Dynamic_Extents.h"
 #include "Independent/Network/Tevra_MessageIds.h"
 
 #include <cmath>
@@ -54,7 +65,7 @@ protected:
         return xUpdate;
     }
 
-    static std::vector<u8> PlayerCreate(s32 iState, f32 fHealth, s32 iTeam)
+    static std::vector<u8> PlayerCreate(s32 iState, f32 fHealth, s32 iTeam, f32 fYaw = 0.0f)
     {
         GLYNT_HumanCreateRecord xCreate;
         xCreate.m_iSkin = RANGER_SKIN;
@@ -65,7 +76,9 @@ protected:
         xInfo.m_xPlayerInfo.SetSkill(1);
         std::vector<u8> xBytes(GLYNT_ClientEntity_Player::CREATE_SIZE);
         Tevra_RecordWriter xWriter(xBytes.data(), static_cast<u32>(xBytes.size()));
-        PlayerUpdate(iState, fHealth).Write(xWriter);
+        GLYNT_ClientUpdateMessage_Player xUpdate = PlayerUpdate(iState, fHealth);
+        xUpdate.m_xHuman.m_fYaw = fYaw;
+        xUpdate.Write(xWriter);
         xCreate.Write(xWriter);
         GLYNT_PlayerStateRecord::Write(xWriter, xInfo);
         xWriter.WriteU32(TEVRA_GUID_UNREGISTERED);
@@ -192,9 +205,23 @@ TEST_F(GLYNT_ClientPeopleTest, ThePlayerRecordRoundTripsAndAReturnToLifeSnaps)
     pxPlayer->Destroy();
 }
 
-// A reveal 2 s after the previous one moves the marker but plays no sound (with "HUDCamperTimer" 5).
+namespace
+{
+std::vector<std::pair<s32, Tevra_Guid>> s_xMessages;
+std::vector<std::pair<Tevra_Guid, bool>> s_xWarnings;
+bool s_bWarningPlays = false;
+} // namespace
+
+// A reveal 2 s after the previous one moves the marker but plays no sound (with "HUDCamperTimer" 5); in a network
+// game this machine's own player is also told it was spotted.
 TEST_F(GLYNT_ClientPeopleTest, ARevealSoundsOnlyAfterTheCamperTimer)
 {
+    GLYNT_ClientHuman_Hooks xHooks = GLYNT_ClientHuman_Hooks::Get();
+    xHooks.pfnIsNetworkGame = [] { return true; };
+    xHooks.pfnIsLocalPlayer = [](Tevra_Guid uGuid) { return uGuid == PLAYER; };
+    xHooks.pfnShowMessage = [](s32 iMessage, Tevra_Guid uPlayer) { s_xMessages.emplace_back(iMessage, uPlayer); };
+    GLYNT_ClientHuman_Hooks::Set(xHooks);
+    s_xMessages.clear();
     ASSERT_TRUE(Create(0x8001, PLAYER, PlayerCreate(4, 1.0f, 4)));
     GLYNT_ClientEntity_Player* pxPlayer = GLYNT_ClientEntity_Player::FindEntity(PLAYER);
     ASSERT_NE(pxPlayer, nullptr);
@@ -214,6 +241,8 @@ TEST_F(GLYNT_ClientPeopleTest, ARevealSoundsOnlyAfterTheCamperTimer)
     EXPECT_TRUE(Reveal(3.0f, 17.5f));
     ASSERT_EQ(g_xSounds.size(), 2u);
     EXPECT_EQ(g_xSounds[0].iSound, GLYNT_ClientEntity_Player::SOUND_REVEAL);
+    const std::vector<std::pair<s32, Tevra_Guid>> xTold(2, {GLYNT_ClientEntity_Player::TEXT_REVEALED, PLAYER});
+    EXPECT_EQ(s_xMessages, xTold);
     {
         AssertCapture xAsserts;
         EXPECT_FALSE(Send(*pxPlayer, GLYNT_MSG_PLAYER_REVEALSET, std::vector<u8>(8), 20.0f));
@@ -320,4 +349,232 @@ TEST_F(GLYNT_ClientPeopleTest, ASequenceAheadWaitsAndAResendIsIgnored)
     EXPECT_FALSE(pxNPC->HasCurrentSequence());
     pxNPC->Destroy();
     GLYNT_AnimationTemplate_System::Clear();
+}
+
+// This machine's own player, made from its create message, places its controller where the host put it; another
+// player's does not. The controller's HUD then reads the player through its source.
+TEST_F(GLYNT_ClientPeopleTest, TheLocalPlayersCreateMessagePlacesItsControllerAndFeedsItsHUD)
+{
+    GLYNT_Core::GetCoreData().SetNumLocalPlayers(1);
+    {
+        AssertCapture xAsserts; // no sound system: the controller's camera shake gets no filter
+        GLYNT_Game_Core::Init();
+    }
+    GLYNT_ControllerEntity* pxController = GLYNT_Game_Core::GetLocalPlayer(0);
+    ASSERT_NE(pxController, nullptr);
+    const Tevra_Guid uOwn = pxController->GetGuid();
+    ASSERT_TRUE(Tevra_IsPlayerGuid(uOwn));
+    EXPECT_EQ(GLYNT_Game_Core::GetLocalPlayerForEntity(uOwn), pxController);
+    EXPECT_EQ(GLYNT_Game_Core::GetLocalPlayerIndex(uOwn + 1), -1);
+    EXPECT_TRUE(GLYNT_ClientHuman_Hooks::IsLocalPlayer(uOwn)) << "the game core answers without an installed hook";
+    EXPECT_FALSE(GLYNT_ClientHuman_Hooks::IsLocalPlayer(uOwn + 1));
+    EXPECT_FALSE(pxController->IsActive());
+
+    const std::vector<u8> xCreate = PlayerCreate(4, 0.5f, 4, 1.5707964f); // facing a quarter turn round
+    ASSERT_TRUE(Create(0x8001, uOwn + 1, xCreate));
+    EXPECT_FALSE(pxController->IsActive()) << "another player's create message";
+    ASSERT_TRUE(Create(0x8001, uOwn, xCreate));
+    GLYNT_ClientEntity_Player* pxPlayer = GLYNT_ClientEntity_Player::FindEntity(uOwn);
+    ASSERT_NE(pxPlayer, nullptr);
+    EXPECT_TRUE(pxController->IsActive());
+    EXPECT_NEAR(pxController->GetYaw(), 1.5707964f, 1e-4f);
+    EXPECT_NEAR(pxController->GetPitch(), 0.0f, 1e-4f);
+    EXPECT_EQ(pxPlayer->GetPosition(), Tevra_Vector_3(5.0f, 0.0f, 5.0f));
+
+    GLYNT_Controller_HUDSource xSource(*pxController);
+    EXPECT_EQ(xSource.GetWeaponSource(), nullptr) << "no weapon view installed";
+    GLYNT_HUD_Player xPlayer;
+    xSource.GetPlayer(xPlayer);
+    EXPECT_TRUE(xPlayer.bClientFound);
+    EXPECT_FALSE(xPlayer.bServerFound) << "the server half is the host's";
+    EXPECT_FALSE(xPlayer.bDead);
+    EXPECT_NEAR(xPlayer.fHealthValue, 0.5f, 0.01f);
+    EXPECT_EQ(xPlayer.iTeam, pxPlayer->GetTeam());
+    EXPECT_EQ(xPlayer.xPosition, Tevra_Vector_3(5.0f, 0.0f, 5.0f));
+    // The map lists both players, only this one as the local player.
+    ASSERT_EQ(xSource.GetNumMapEntities(), 2u);
+    for (u32 u = 0; u < 2; ++u)
+    {
+        const GLYNT_HUD_MapEntity* pxEntity = xSource.GetMapEntity(u);
+        ASSERT_NE(pxEntity, nullptr);
+        EXPECT_TRUE(pxEntity->bIsPlayer);
+        EXPECT_EQ(pxEntity->bIsLocalPlayer, pxEntity->uGuid == uOwn) << pxEntity->uGuid;
+    }
+    EXPECT_EQ(xSource.GetMapEntity(2), nullptr);
+    GLYNT_HUD_Inventory xInventory;
+    xSource.GetInventory(xInventory);
+    EXPECT_FALSE(xInventory.bPresent) << "no inventory between levels";
+
+    GLYNT_ClientEntity_Player::FindEntity(uOwn + 1)->Destroy();
+    pxPlayer->Destroy();
+    GLYNT_Game_Core::Shutdown();
+    EXPECT_EQ(GLYNT_Game_Core::GetLocalPlayer(0), nullptr);
+}
+
+// A player down and calling for a medic still answers line tests (a dead one does not); a local player's aim line
+// passing beside a hostile player's upright line tells the aim assist how near it passed.
+TEST_F(GLYNT_ClientPeopleTest, LineTestsFindMedicCallersAndTrackTheCrosshair)
+{
+    GLYNT_ClientHuman_Hooks xHooks = GLYNT_ClientHuman_Hooks::Get();
+    xHooks.pfnIsMultiplayerGame = [] { return true; };
+    GLYNT_ClientHuman_Hooks::Set(xHooks);
+    ASSERT_TRUE(Create(0x8001, PLAYER, PlayerCreate(6, 0.0f, 5)));
+    GLYNT_ClientEntity_Player* pxPlayer = GLYNT_ClientEntity_Player::FindEntity(PLAYER);
+    ASSERT_NE(pxPlayer, nullptr);
+    pxPlayer->Tick(0.1f);
+    const auto Test = [&](const Tevra_Vector_3& xStart, bool bCoarse) {
+        Tevra_LOS_Query xQuery;
+        xQuery.Set(xStart, Tevra_Vector_3(0.0f, 0.0f, 1.0f), TEVRA_GUID_UNREGISTERED);
+        xQuery.m_bCoarse = bCoarse;
+        Tevra_LOS_Result xResult;
+        return pxPlayer->TestLineOfSight(xQuery, xResult);
+    };
+    // The player stands at (5, 0, 5); a line through his chest.
+    EXPECT_TRUE(pxPlayer->IsCallingMedic());
+    EXPECT_TRUE(Test(Tevra_Vector_3(5.0f, -0.3f, 0.0f), true)) << "calling for a medic";
+    pxPlayer->ApplyUpdate(PlayerUpdate(7, 0.0f), 2.0f);
+    EXPECT_FALSE(pxPlayer->IsCallingMedic());
+    EXPECT_FALSE(Test(Tevra_Vector_3(5.0f, -0.3f, 0.0f), true)) << "dead";
+
+    pxPlayer->ApplyUpdate(PlayerUpdate(4, 1.0f), 3.0f);
+    struct Case
+    {
+        s32 iAimingTeam;
+        Tevra_Vector_3 xStart;
+        bool bTarget;
+        bool bSticky;
+    };
+    const Case axCases[] = {
+        {4, Tevra_Vector_3(5.3f, -1.0f, 0.0f), true, true},   // 0.3 m beside him, 5 m away
+        {4, Tevra_Vector_3(5.6f, -1.0f, 0.0f), true, false},  // 0.6 m: a target, no longer sticky
+        {4, Tevra_Vector_3(6.0f, -1.0f, 0.0f), false, false}, // 1 m: nothing
+        {5, Tevra_Vector_3(5.3f, -1.0f, 0.0f), false, false}, // his own team
+        {4, Tevra_Vector_3(5.3f, -1.0f, 4.0f), false, false}, // from within 2 m of his centre
+    };
+    for (const Case& rxCase : axCases)
+    {
+        GLYNT_AimAssist::BeginQuery(rxCase.iAimingTeam, 1.0f, 0);
+        Test(rxCase.xStart, false);
+        EXPECT_EQ(GLYNT_AimAssist::GetBestTarget() == PLAYER, rxCase.bTarget) << rxCase.xStart.x << rxCase.xStart.z;
+        EXPECT_EQ(GLYNT_AimAssist::GetBestStickiness() > 0.0f, rxCase.bSticky) << rxCase.xStart.x;
+        GLYNT_AimAssist::EndQuery();
+    }
+    pxPlayer->Destroy();
+}
+
+// In the campaign a player outside the mission area is warned, one warning at a time and again once it ended;
+// outside only the co-operative area, the co-operative warning. A multiplayer game warns nobody.
+TEST_F(GLYNT_ClientPeopleTest, APlayerOutsideTheMissionAreaIsWarnedOneWarningAtATime)
+{
+    GLYNT_ClientHuman_Hooks xHooks = GLYNT_ClientHuman_Hooks::Get();
+    xHooks.pfnStartAreaWarning = [](Tevra_Guid uPlayer, bool bCoop) {
+        s_xWarnings.emplace_back(uPlayer, bCoop);
+        s_bWarningPlays = true;
+        return 7;
+    };
+    xHooks.pfnIsSpeechPlaying = [](s32 iHandle) { return iHandle == 7 && s_bWarningPlays; };
+    GLYNT_ClientHuman_Hooks::Set(xHooks);
+    s_xWarnings.clear();
+    ASSERT_TRUE(Create(0x8001, PLAYER, PlayerCreate(4, 1.0f, 4)));
+    GLYNT_ClientEntity_Player* pxPlayer = GLYNT_ClientEntity_Player::FindEntity(PLAYER);
+    ASSERT_NE(pxPlayer, nullptr);
+    const auto Outside = [&](bool bMission, bool bCoop, f32 fTime) {
+        GLYNT_ClientUpdateMessage_Player xUpdate = PlayerUpdate(4, 1.0f);
+        GLYNT_PlayerBits xBits;
+        ASSERT_TRUE(xBits.Decode(xUpdate.m_uPlayerBits));
+        xBits.m_bOutsideMissionArea = bMission;
+        xBits.m_bOutsideCoopArea = bCoop;
+        xBits.Encode(xUpdate.m_uPlayerBits);
+        pxPlayer->ApplyUpdate(xUpdate, fTime);
+    };
+    pxPlayer->PlayerTick(0.1f);
+    EXPECT_TRUE(s_xWarnings.empty()) << "inside";
+    Outside(true, true, 2.0f);
+    pxPlayer->PlayerTick(0.1f);
+    pxPlayer->PlayerTick(0.1f);
+    ASSERT_EQ(s_xWarnings.size(), 1u) << "one at a time";
+    EXPECT_EQ(s_xWarnings[0], std::make_pair(PLAYER, false));
+    EXPECT_EQ(pxPlayer->GetDialogueHandle(), 7);
+    s_bWarningPlays = false; // the warning ends; still outside the co-operative area only
+    Outside(false, true, 3.0f);
+    pxPlayer->PlayerTick(0.1f);
+    ASSERT_EQ(s_xWarnings.size(), 2u);
+    EXPECT_EQ(s_xWarnings[1], std::make_pair(PLAYER, true));
+
+    s_bWarningPlays = false;
+    xHooks.pfnIsMultiplayerGame = [] { return true; };
+    GLYNT_ClientHuman_Hooks::Set(xHooks);
+    pxPlayer->PlayerTick(0.1f);
+    EXPECT_EQ(s_xWarnings.size(), 2u) << "no warnings in multiplayer";
+    EXPECT_EQ(pxPlayer->GetDialogueHandle(), -1) << "the ended warning is let go";
+    pxPlayer->Destroy();
+}
+
+// A player sitting in a vehicle is carried with it and turns as it turns.
+TEST_F(GLYNT_ClientPeopleTest, ARiderTurnsWithItsVehicle)
+{
+    constexpr Tevra_Guid VEHICLE = 200030; // any body of the level serves as the vehicle here
+    ASSERT_TRUE(Create(0x8000, VEHICLE, NPCCreate(MILITIA_SKIN, 1.0f)));
+    ASSERT_TRUE(Create(0x8001, PLAYER, PlayerCreate(4, 1.0f, 4)));
+    GLYNT_ClientEntity_Human* pxVehicle = GLYNT_ClientEntity_Human::FindClientHuman(VEHICLE);
+    GLYNT_ClientEntity_Player* pxPlayer = GLYNT_ClientEntity_Player::FindEntity(PLAYER);
+    ASSERT_TRUE(pxVehicle && pxPlayer);
+    pxVehicle->SetPosAndOri(Tevra_Vector_3(0.0f, 0.0f, 0.0f), Tevra_Matrix());
+    pxPlayer->SetPosAndOri(Tevra_Vector_3(1.0f, 0.0f, 0.0f), Tevra_Matrix());
+    pxPlayer->SetAttachedVehicle(VEHICLE);
+    pxPlayer->PlayerTick(0.1f);
+    // A quarter turn of the vehicle: the rider goes round with it and faces a quarter turn further.
+    Tevra_Matrix xTurned;
+    Tevra_Euler_3(0.0f, 1.5707964f, 0.0f).ToMatrix(xTurned);
+    pxVehicle->SetPosAndOri(Tevra_Vector_3(0.0f, 0.0f, 0.0f), xTurned);
+    pxPlayer->PlayerTick(0.1f);
+    const Tevra_Vector_3 xExpected = xTurned.Transform(Tevra_Vector_3(1.0f, 0.0f, 0.0f));
+    EXPECT_NEAR((pxPlayer->GetPosition() - xExpected).Magnitude(), 0.0f, 1e-4f);
+    Tevra_Euler_3 xAngles;
+    xAngles.SetFromMatrix(pxPlayer->GetOrientation());
+    EXPECT_NEAR(xAngles.y, 1.5707964f, 1e-3f);
+    pxPlayer->Destroy();
+    pxVehicle->Destroy();
+}
+
+namespace
+{
+Tevra_Collision_Box s_axPostureShapes[3] = {{-0.3f, 0.3f, -1.8f, 0.0f, -0.3f, 0.3f},
+                                            {-0.3f, 0.3f, -1.0f, 0.0f, -0.3f, 0.3f},
+                                            {-0.3f, 0.3f, -0.4f, 0.0f, -0.3f, 0.3f}};
+Tevra_Collision_Object* PostureShape(s32 iShape, s32, Tevra_Guid)
+{
+    return iShape >= 0 && iShape < 3 ? &s_axPostureShapes[iShape] : nullptr;
+}
+} // namespace
+
+// Seen from a client, another machine's player takes the shape of his posture; this machine's own does not.
+TEST_F(GLYNT_ClientPeopleTest, OnAClientAnotherMachinesPlayerTakesTheShapeOfHisPosture)
+{
+    Tevra_Network::Stop();
+    FakeNetworkTransport xTransport; // a client of a game over the external network
+    ASSERT_TRUE(Tevra_Network::Start(true, false, nullptr, IgnoreMessage, 1, 8, 1, "127.0.0.1"));
+    Tevra_Network::OnConnectAccepted();
+    ASSERT_FALSE(Tevra_Network::IsServer());
+    Tevra_Dynamic_Extents::SetHandler(&PostureShape);
+    GLYNT_ClientHuman_Hooks xHooks = GLYNT_ClientHuman_Hooks::Get();
+    xHooks.pfnIsLocalPlayer = [](Tevra_Guid uGuid) { return uGuid == OTHER_PLAYER; };
+    GLYNT_ClientHuman_Hooks::Set(xHooks);
+    ASSERT_TRUE(Create(0x8001, PLAYER, PlayerCreate(4, 1.0f, 4)));
+    ASSERT_TRUE(Create(0x8001, OTHER_PLAYER, PlayerCreate(4, 1.0f, 4)));
+    GLYNT_ClientEntity_Player* pxRemote = GLYNT_ClientEntity_Player::FindEntity(PLAYER);
+    GLYNT_ClientEntity_Player* pxOwn = GLYNT_ClientEntity_Player::FindEntity(OTHER_PLAYER);
+    ASSERT_TRUE(pxRemote && pxOwn);
+    EXPECT_EQ(pxRemote->GetInterpolatedShape(), &s_axPostureShapes[0]);
+    EXPECT_EQ(pxOwn->GetInterpolatedShape(), nullptr);
+    GLYNT_ClientUpdateMessage_Player xProne = PlayerUpdate(4, 1.0f);
+    xProne.m_xHuman.m_uPosture = 2;
+    pxRemote->ApplyUpdate(xProne, 2.0f);
+    pxOwn->ApplyUpdate(xProne, 2.0f);
+    EXPECT_EQ(pxRemote->GetInterpolatedShape(), &s_axPostureShapes[2]);
+    EXPECT_EQ(pxOwn->GetInterpolatedShape(), nullptr);
+    Tevra_Dynamic_Extents::SetHandler(nullptr);
+    pxRemote->Destroy();
+    pxOwn->Destroy();
+    Tevra_Network::Stop(); // before its transport goes
 }

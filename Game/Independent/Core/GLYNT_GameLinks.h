@@ -1,0 +1,13 @@
+#pragma once
+// GLYNT_GameLinks: the links between the game's systems that neither side makes itself, installed once as the
+// game starts: the firing effects' view of the game, flat bullet holes and footprints into the decal system, dead
+// NPCs into the corpse table, the local player's inventory for the controllers, and what the level objects and
+// volume triggers ask of the players. Each link keeps the entries other systems have installed beside it.
+
+class GLYNT_GameLinks
+{
+public:
+    static void Install();
+    // The links go again (the default firing world, the controllers without an inventory maker).
+    static void Remove();
+};
