@@ -2,6 +2,7 @@
 
 #include "Game/Independent/Entity/PhysicalObject/GLYNT_ServerEntity_PhysicalObject.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
+#include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Independent/Network/Tevra_Network_SenderCheck.h"
@@ -38,6 +39,16 @@ bool GLYNT_ServerPlayerLink::RelayToOwningClient(Tevra_Message* pxMessage, Tevra
         Tevra_Network_SenderCheck::Refuse(*pxMessage, "only the host speaks to a player's client");
         return true;
     }
-    Tevra_Network::ForwardMessage(pxMessage, TEVRA_GUID_PLAYER, uPlayer, pxMessage->IsGuaranteed());
+    if (IsOwningClientReady(uPlayer))
+        Tevra_Network::ForwardMessage(pxMessage, TEVRA_GUID_PLAYER, uPlayer, pxMessage->IsGuaranteed());
     return true;
+}
+
+bool GLYNT_ServerPlayerLink::IsOwningClientReady(Tevra_Guid uPlayer)
+{
+    if (!Tevra_Network::IsNetworkInitialised())
+        return false;
+    if (Tevra_Network::FindMachineOfPlayer(uPlayer, false) > 0)
+        return true;
+    return Tevra_Entity_System::FindPlayer(uPlayer) != nullptr;
 }

@@ -45,4 +45,7 @@ public:
     static bool IsRelayedToOwningClient(u16 uMessageId);
     // True when the message was one of those (relayed, or refused with a report).
     static bool RelayToOwningClient(Tevra_Message* pxMessage, Tevra_Guid uPlayer);
+    // Whether the player's own machine can take messages for it: another machine's connection always does; on
+    // this machine only the local player's entity, once it is there (messages before it are dropped unsent).
+    static bool IsOwningClientReady(Tevra_Guid uPlayer);
 };

@@ -313,7 +313,7 @@ void GLYNT_PlayerState_Server::EnterState(s32 eState)
 
 void GLYNT_PlayerState_Server::SendToClient(u16 uMessageId, const u8* pData, u32 uSize, bool bGuaranteed)
 {
-    if (!m_pxOwner || !Tevra_Network::IsNetworkInitialised())
+    if (!m_pxOwner || !GLYNT_ServerPlayerLink::IsOwningClientReady(m_pxOwner->GetPlayerGuid()))
         return;
     Tevra_Message* pxMessage = Tevra_Network::CreateMessage(uMessageId, uSize, 0);
     if (!pxMessage)
@@ -478,7 +478,11 @@ bool GLYNT_PlayerState_Server::MakeRespawnRequest()
     m_fLastRespawnRequestTime = Tevra_Timers::GetGameTime();
     pxMessage->SetTo(TEVRA_GUID_PLAYER);
     pxMessage->SetFrom(m_pxOwner->GetPlayerGuid());
-    Tevra_Network::SendToServer(pxMessage, true, true);
+    // The request stands made; a machine not yet able to take it simply does not answer, and is asked again.
+    if (GLYNT_ServerPlayerLink::IsOwningClientReady(m_pxOwner->GetPlayerGuid()))
+        Tevra_Network::SendToServer(pxMessage, true, true);
+    else
+        Tevra_Network::FreeMessage(pxMessage);
     return true;
 }
 

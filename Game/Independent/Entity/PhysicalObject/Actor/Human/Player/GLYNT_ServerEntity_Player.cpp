@@ -192,7 +192,7 @@ void GLYNT_ServerEntity_Player::RaiseVisibility(f32 fNoise, f32 fFlash)
 
 void GLYNT_ServerEntity_Player::SendToOwningClient(u16 uMessageId, const u8* pData, u32 uSize)
 {
-    if (!Tevra_Network::IsNetworkInitialised())
+    if (!IsOwningClientReady(GetGuid()))
         return;
     Tevra_Message* pxMessage = Tevra_Network::CreateMessage(uMessageId, uSize, GetClassification());
     if (!TEVRA_VERIFY(pxMessage, "Failed to create message"))
@@ -925,6 +925,12 @@ bool GLYNT_ServerEntity_Player::ToggleHoverCamera()
     return true;
 }
 
+void GLYNT_ServerEntity_Player::SendToClientHalf(u16 uMessageId, const u8* pucData, u32 uSize)
+{
+    if (IsOwningClientReady(GetGuid()))
+        GLYNT_ServerEntity_NetworkFPSPlayer::SendToClientHalf(uMessageId, pucData, uSize);
+}
+
 bool GLYNT_ServerEntity_Player::SteerHoverCamera(const Tevra_Message& rxMessage)
 {
     if (!Tevra_Entity_System::FindServerEntity(m_uHoverCamera))
@@ -1018,7 +1024,8 @@ void GLYNT_ServerEntity_Player::SendClientUpdate()
     if (!Tevra_Network::IsNetworkInitialised())
         return;
     // Breath under campaign water goes to the player's own machine when it changes.
-    if (GLYNT_Core::GetIsCampaign() && GLYNT_GlobalParameters::IsSeaEnabled() && GetHealth() > 0.0f)
+    if (GLYNT_Core::GetIsCampaign() && GLYNT_GlobalParameters::IsSeaEnabled() && GetHealth() > 0.0f &&
+        IsOwningClientReady(GetGuid()))
     {
         const Tevra_Dynamic_Object* pxBody = GetDynamicsBlock();
         const bool bWalking = pxBody && pxBody->HasFlag(Tevra_Dynamic_Object::FLAG_GRAVITY);

@@ -233,6 +233,8 @@ public:
 
 private:
     void SendToOwningClient(u16 uMessageId, const u8* pData, u32 uSize);
+    // The command layer's answers go only to a machine that can take them.
+    void SendToClientHalf(u16 uMessageId, const u8* pucData, u32 uSize) override;
     // Passes the player's direct command on to its hover camera; false when there is no camera to steer.
     bool SteerHoverCamera(const Tevra_Message& rxMessage);
     void UpdateAir(f32 fFrameTime);
