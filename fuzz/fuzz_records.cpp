@@ -1,6 +1,6 @@
-// Every record read from another machine, fed arbitrary bytes: the first byte picks the record (the join block,
-// the player info, the transport's datagrams, the network front's, the remote console's, the chat's and the
-// game's messages), the rest is the record. Whatever the bytes, a record is either read whole or refused, without
+// Every record read from another machine or a save, fed arbitrary bytes: the first byte picks the record (the join
+// block, the player info, the transport's datagrams, the network front's, the remote console's, the chat's and the
+// game's messages, the player's save words), the rest is the record. Whatever the bytes, a record is either read whole or refused, without
 // a read past them; a record that was read writes again to bytes that read back to the same record.
 // The join block is never written longer than it was read: a name that arrived is not sent on.
 
@@ -8,6 +8,7 @@
 #include "Game/Independent/Core/GLYNT_Core_State_Messages.h"
 #include "Game/Independent/Core/GLYNT_Game_State_Messages.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_PlayerInfo.h"
+#include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_ServerEntity_Player.h"
 #include "Independent/Console/Tevra_CommandConsole_RemoteMessages.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Debugging/Tevra_Assert.h"
@@ -58,6 +59,13 @@ bool ReadRecord(GLYNT_PlayerJoin& rxRecord, Tevra_RecordReader& rxReader)
 void WriteRecord(const GLYNT_PlayerJoin& xRecord, Tevra_RecordWriter& rxWriter)
 {
     xRecord.Pack(rxWriter);
+}
+
+// Records that fail their reader instead of answering.
+bool ReadRecord(GLYNT_PlayerSaveWords& rxRecord, Tevra_RecordReader& rxReader)
+{
+    rxRecord.Read(rxReader);
+    return !rxReader.Failed();
 }
 
 // Reads the bytes as a record; when they read, writes it, and the written bytes must read back and write the
@@ -142,6 +150,7 @@ constexpr CheckFunction s_apfnChecks[] = {
     &Check<GLYNT_GameStateData>,
     &Check<GLYNT_GameSpeedData>,
     &Check<GLYNT_Core_Data_NetworkChunk>,
+    &Check<GLYNT_PlayerSaveWords>,
 };
 constexpr u32 NUM_CHECKS = sizeof(s_apfnChecks) / sizeof(s_apfnChecks[0]);
 

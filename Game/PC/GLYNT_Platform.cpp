@@ -35,6 +35,12 @@ char s_acFallbackPath[GLYNT_Platform::MAX_PATH_CHARS];
 bool s_bFallbackAvailable = false;
 bool s_bSavedPauseWhenInactive = true;
 bool s_bDeviceFailed = false;
+u32 s_uFixedRandomSeed = 0;
+
+u32 StartSeed()
+{
+    return s_uFixedRandomSeed ? s_uFixedRandomSeed : static_cast<u32>(std::time(nullptr));
+}
 } // namespace
 
 u32 GLYNT_Platform::FindFiles(const char* pcFolder, const char* pcPattern, FoundFile pfnFound, void* pUser)
@@ -144,15 +150,20 @@ bool GLYNT_Platform::FinishLevelLoad()
     return true;
 }
 
+void GLYNT_Platform::SetFixedRandomSeed(u32 uSeed)
+{
+    s_uFixedRandomSeed = uSeed;
+}
+
 void GLYNT_Platform::PreInitHook()
 {
-    Tevra_Random::SeedSecondary(static_cast<u32>(std::time(nullptr)));
+    Tevra_Random::SeedSecondary(StartSeed());
     GLYNT_Core_Data::Get().SetLanguage(Tevra_LocalisedText::GetLanguage());
 }
 
 void GLYNT_Platform::InitHook()
 {
-    Tevra_Random::SeedSecondary(static_cast<u32>(std::time(nullptr)));
+    Tevra_Random::SeedSecondary(StartSeed());
 }
 
 bool GLYNT_Platform::GetPauseWhenInactive()

@@ -54,8 +54,10 @@ public:
     static void UpdatePauseWhenInactive(bool bExternalNetworkActive);
 
     // ---- Start-up hooks ----
+    // A seed for the secondary random stream in place of the clock, for runs that must repeat (0: the clock).
+    static void SetFixedRandomSeed(u32 uSeed);
     // The game's pre-initialisation: seeds the secondary random stream, which drives repeatable game logic, from
-    // the current time in seconds, and gives the core data the engine's current language.
+    // the current time in seconds (or the fixed seed), and gives the core data the engine's current language.
     static void PreInitHook();
     // The game's start: seeds the secondary random stream again.
     static void InitHook();

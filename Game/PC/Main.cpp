@@ -12,11 +12,17 @@
 //   GLYNT_MAX_PLAYERS=N         the players a host takes (2 to 32);
 //   GLYNT_BIND_ADDRESS=a.b.c.d, GLYNT_BROADCAST_ADDRESS=a.b.c.d, GLYNT_PORT=N
 //                               the network's bind and broadcast addresses and this machine's port (tests and the
-//                               demo keep everything on the loopback network).
+//                               demo keep everything on the loopback network);
+//   GLYNT_INPUT_SCRIPT=path     timed keyboard and mouse events, pictures and reports (GLYNT_ScriptedRun);
+//   GLYNT_SHOT_FOLDER=path      where the script's pictures go (the working folder when unset);
+//   GLYNT_FRAME_RATE=N          every frame is measured as 1/N s, however long it took, so that a run repeats;
+//   GLYNT_RANDOM_SEED=N         the game's random stream starts from N instead of the clock;
+//   GLYNT_SCREEN_SIZE=WxH       the picture's size in pixels (the default is 1024x768).
 
 #include "Game/Independent/Core/GLYNT_Core.h"
 #include "Game/Independent/Core/GLYNT_Core_Data.h"
 #include "Game/PC/GLYNT_Platform.h"
+#include "Game/PC/GLYNT_ScriptedRun.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_VirtualScreen.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
@@ -24,6 +30,7 @@
 #include "Independent/Network/Tevra_NetTransport_System.h"
 #include "Independent/Startup/Tevra_Core.h"
 #include "PC/Core/Tevra_Platform.h"
+#include "PC/Core/Tevra_PlatformClock.h"
 #include "PC/Core/Tevra_Windows.h"
 #include "PC/Debugging/Tevra_PlatformDialogs.h"
 #include "PC/Debugging/Tevra_PlatformLogfile.h"
@@ -89,6 +96,57 @@ void ApplyNetworkSettings()
         rxCoreData.RequestHost();
 }
 
+// A fixed frame time: the clock moves by one frame's ticks at each pass of the main loop and stands still within
+// a pass.
+u64 s_uFixedClockTicks = 0;
+u64 s_uFixedFrameTicks = 0;
+
+u64 FixedClock()
+{
+    return s_uFixedClockTicks;
+}
+
+void ApplyFrameRateSetting()
+{
+    const u32 uRate = NumberSetting("GLYNT_FRAME_RATE");
+    if (uRate == 0)
+        return;
+    if (uRate > 1000)
+    {
+        Tevra_PlatformLogfile::DebugPrintf("GLYNT_FRAME_RATE: %u frames a second is beyond 1000; the setting is ignored.\n",
+                                           uRate);
+        return;
+    }
+    // A client joining a host waits for the host's answer by the clock, within one pass: a clock that stands still
+    // within a pass would wait for ever.
+    const char* pcJoin = std::getenv("GLYNT_JOIN");
+    if (pcJoin && *pcJoin)
+    {
+        Tevra_PlatformLogfile::DebugPrintf("GLYNT_FRAME_RATE: a client keeps the real clock; the setting is ignored.\n");
+        return;
+    }
+    s_uFixedFrameTicks = Tevra_PlatformClock::GetFrequency() / uRate;
+    s_uFixedClockTicks = s_uFixedFrameTicks;
+    Tevra_PlatformClock::SetCounterOverride(&FixedClock);
+}
+
+// "WxH" sets the size of the picture the game draws; false for anything else.
+bool ApplyScreenSizeSetting()
+{
+    const char* pcValue = std::getenv("GLYNT_SCREEN_SIZE");
+    if (!pcValue || !*pcValue)
+        return true;
+    char* pcEnd = nullptr;
+    const unsigned long uWidth = std::strtoul(pcValue, &pcEnd, 10);
+    if (*pcEnd != 'x')
+        return false;
+    const unsigned long uHeight = std::strtoul(pcEnd + 1, &pcEnd, 10);
+    if (*pcEnd != '\0' || uWidth < 320 || uHeight < 240 || uWidth > 8192 || uHeight > 8192)
+        return false;
+    Tevra_VirtualScreen::Set(static_cast<s32>(uWidth), static_cast<s32>(uHeight));
+    return true;
+}
+
 bool ProcessCommandLine(int iArgc, const char* const* ppcArgv)
 {
     char* pcCommandLine = Tevra_Platform::BuildCommandLine(iArgc, ppcArgv);
@@ -122,6 +180,17 @@ int main(int iArgc, char** ppcArgv)
     // The command line's level is where the game starts.
     GLYNT_Core::SetEnvironmentPath(Tevra_Platform::GetCommandLineLevel());
     Tevra_VirtualScreen::Set(Tevra_VirtualScreen::DEFAULT_WIDTH, Tevra_VirtualScreen::DEFAULT_HEIGHT);
+    if (!ApplyScreenSizeSetting())
+    {
+        Tevra_PlatformLogfile::DebugPrintf("GLYNT_SCREEN_SIZE: \"%s\" is no size such as 640x480.\n",
+                                           std::getenv("GLYNT_SCREEN_SIZE"));
+        return EXIT_FAILURE;
+    }
+    const char* pcScript = std::getenv("GLYNT_INPUT_SCRIPT");
+    if (pcScript && *pcScript && !GLYNT_ScriptedRun::Load(pcScript, std::getenv("GLYNT_SHOT_FOLDER")))
+        return EXIT_FAILURE;
+    GLYNT_Platform::SetFixedRandomSeed(NumberSetting("GLYNT_RANDOM_SEED"));
+    ApplyFrameRateSetting();
 
     Tevra_Core::Trace("Tevra_Windows::CreateMainWindow");
     if (!Tevra_Windows::CreateMainWindow(Tevra_Platform::GetFullScreen()))
@@ -149,13 +218,16 @@ int main(int iArgc, char** ppcArgv)
     const auto xStart = std::chrono::steady_clock::now();
     do
     {
+        s_uFixedClockTicks += s_uFixedFrameTicks;
         Tevra_Windows::PumpMessages();
+        GLYNT_ScriptedRun::Feed();
         if (uFramesBeforeQuit && ++uFrames >= uFramesBeforeQuit)
             GLYNT_Core::SetQuit();
         if (uSecondsBeforeQuit && std::chrono::steady_clock::now() - xStart >= std::chrono::seconds(uSecondsBeforeQuit))
             GLYNT_Core::SetQuit();
     } while (GLYNT_Core::Update());
 
+    GLYNT_ScriptedRun::Unload();
     // Every entity goes first, while the game and the engine systems they lean on still stand.
     Step("Tevra_Entity_System::Shutdown", &Tevra_Entity_System::Shutdown);
     Step("GLYNT_Core::Shutdown", &GLYNT_Core::Shutdown);

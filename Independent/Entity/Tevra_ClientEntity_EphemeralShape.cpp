@@ -7,16 +7,6 @@
 #include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_ProjectileObject.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
 
-namespace
-{
-Tevra_ClientEntity_EphemeralShape::DrawHook s_pfnDraw = nullptr;
-} // namespace
-
-void Tevra_ClientEntity_EphemeralShape::SetDrawHook(DrawHook pfnDraw)
-{
-    s_pfnDraw = pfnDraw;
-}
-
 Tevra_ClientEntity_EphemeralShape::Tevra_ClientEntity_EphemeralShape(u32 uShapeID, const Tevra_Vector_3& xPosition,
                                                                      const Tevra_Matrix& xOrientation,
                                                                      const Tevra_Vector_3& xVelocity, f32 fSpread,
@@ -33,6 +23,8 @@ Tevra_ClientEntity_EphemeralShape::Tevra_ClientEntity_EphemeralShape(u32 uShapeI
     xEuler.SetFromMatrix(xOrientation);
     m_xAngles = Tevra_Vector_3(xEuler.x, xEuler.y, xEuler.z);
     SetPosAndOri(xPosition, xOrientation);
+    m_xShape.SetShape(uShapeID);
+    m_xShape.SetTransform(xPosition, xOrientation);
     Tevra_Entity_System::AddClientUpdateable(this);
 }
 
@@ -86,6 +78,8 @@ void Tevra_ClientEntity_EphemeralShape::OnBounce()
 
 void Tevra_ClientEntity_EphemeralShape::Render()
 {
-    if (s_pfnDraw)
-        s_pfnDraw(m_uShapeID, m_xPosition, m_xOrientation, m_fTransparency);
+    if (m_bMoving)
+        m_xShape.SetTransform(m_xPosition, m_xOrientation);
+    m_xShape.SetLook(m_xShape.GetRenderFlags(), 0, m_fTransparency);
+    m_xShape.Render();
 }

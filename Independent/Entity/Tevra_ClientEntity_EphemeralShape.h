@@ -9,11 +9,12 @@
 //
 // Tevra_ClientEntity_EphemeralDebris: a thrown piece with a spin spread of 2 pi and a life of 3 seconds.
 //
-// The plain shape is drawn through the renderer's hook (installed with SetDrawHook) with the piece's place and its
-// transparency value (1 opaque, 0 gone); without the hook nothing is drawn.
+// The piece owns what it shows (Tevra_EntityShape): its shape at its place, see-through by its transparency value
+// (1 opaque, 0 gone).
 
 #include "Independent/Core/Tevra_Matrix.h"
 #include "Independent/Core/Tevra_Vector_3.h"
+#include "Independent/Entity/Tevra_EntityShape.h"
 #include "Independent/Entity/Tevra_Entity_Renderable.h"
 
 class Tevra_ClientEntity_EphemeralShape : public Tevra_Entity_Renderable
@@ -24,10 +25,6 @@ public:
     static constexpr f32 FALLING_SPEED_TO_KEEP_MOVING = 0.8f;
     static constexpr f32 DAMPING = 2.0f;
     static constexpr f32 FADE_TIME = 1.0f;
-
-    using DrawHook = void (*)(u32 uShapeID, const Tevra_Vector_3& xPosition, const Tevra_Matrix& xOrientation,
-                              f32 fTransparency);
-    static void SetDrawHook(DrawHook pfnDraw);
 
     // Spin factors drawn from the main random stream, each within -spread..+spread.
     Tevra_ClientEntity_EphemeralShape(u32 uShapeID, const Tevra_Vector_3& xPosition, const Tevra_Matrix& xOrientation,
@@ -51,12 +48,14 @@ public:
     f32 GetTransparency() const { return m_fTransparency; }
     bool IsMoving() const { return m_bMoving; }
     u32 GetShapeID() const { return m_uShapeID; }
+    Tevra_EntityShape& GetEntityShape() { return m_xShape; }
 
 private:
     Tevra_Vector_3 m_xPosition;
     Tevra_Matrix m_xOrientation;
     Tevra_Vector_3 m_xSpin;
     Tevra_Vector_3 m_xAngles;
+    Tevra_EntityShape m_xShape;
     u32 m_uShapeID;
     f32 m_fTransparency = 1.0f;
     Tevra_Vector_3 m_xVelocity;

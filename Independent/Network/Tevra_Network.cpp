@@ -442,6 +442,13 @@ u32 Tevra_Network::GetPing(Tevra_Guid uPlayer)
     return g_xNetworkSettings.m_pxTransport->GetPing(static_cast<u32>(iMachine));
 }
 
+u64 Tevra_Network::GetTimeSinceLastReceived(s32 iMachine)
+{
+    if (!g_xNetwork.m_bInitialised || !g_xNetworkSettings.m_pxTransport || iMachine < 0)
+        return 0;
+    return g_xNetworkSettings.m_pxTransport->GetTimeSinceLastReceived(static_cast<u32>(iMachine));
+}
+
 f32 Tevra_Network::GetPingSeconds()
 {
     if (!g_xNetwork.m_bInitialised || g_xNetwork.m_bServer || !g_xNetwork.m_bExternalNetworkActive)

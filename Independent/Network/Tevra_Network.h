@@ -126,6 +126,9 @@ public:
     static u32 GetPing(Tevra_Guid uPlayer);
     // This machine's ping in seconds: the host's on a client, 0 on a host.
     static f32 GetPingSeconds();
+    // Milliseconds since this machine last received anything from the machine (on a client, machine 0 is the
+    // host); 0 when the network is not running or there is no such connection.
+    static u64 GetTimeSinceLastReceived(s32 iMachine);
     static u32 GetBytesPerSecondSent();
     static u32 GetBytesPerSecondReceived();
     static u32 GetMaxBytesPerSecondSent();

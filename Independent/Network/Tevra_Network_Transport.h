@@ -38,6 +38,8 @@ public:
 
     // Milliseconds; 999 without a connection.
     virtual u32 GetPing(u32 uMachine) = 0;
+    // Milliseconds since the machine's connection last received anything; 0 without a connection.
+    virtual u64 GetTimeSinceLastReceived(u32 uMachine) = 0;
     virtual u32 GetBytesPerSecondSent() = 0;
     virtual u32 GetBytesPerSecondReceived() = 0;
     virtual u32 GetMaxBytesPerSecondSent() = 0;

@@ -211,6 +211,12 @@ u32 Tevra_Network_TransportLink::GetPing(u32 uMachine)
                                                                : TEVRA_NETTRANSPORT_NO_PING;
 }
 
+u64 Tevra_Network_TransportLink::GetTimeSinceLastReceived(u32 uMachine)
+{
+    return Tevra_NetTransport_System::IsMachineValid(uMachine) ? Tevra_NetTransport_System::GetTimeSinceLastReceived(uMachine)
+                                                               : 0;
+}
+
 u32 Tevra_Network_TransportLink::GetBytesPerSecondSent()
 {
     return Tevra_NetTransport_System::GetBytesPerSecondSent();

@@ -53,6 +53,7 @@ public:
     void CloseMachine(u32 uMachine, f32 fSeconds) override;
     void SetAcceptUnguaranteed(bool bAccept) override;
     u32 GetPing(u32 uMachine) override;
+    u64 GetTimeSinceLastReceived(u32 uMachine) override;
     u32 GetBytesPerSecondSent() override;
     u32 GetBytesPerSecondReceived() override;
     u32 GetMaxBytesPerSecondSent() override;

@@ -2,6 +2,7 @@
 
 #include "Independent/Rendering/Tevra_DebugText.h"
 #include "Independent/Rendering/Tevra_ScreenShot_System.h"
+#include "Independent/Rendering/Tevra_EntityShapeHooks.h"
 #include "Independent/Rendering/Tevra_ShapeInstance.h"
 #include "Independent/Rendering/Tevra_SortedRender.h"
 
@@ -90,6 +91,7 @@ void Tevra_Render::InstallRendererHooks()
     Tevra_Hierarchy_Render::SetHooks(xDrawing);
 
     Tevra_Entity_System::SetRenderPassHooks(&Tevra_SortedRender::Begin, [] { Tevra_SortedRender::End(); });
+    Tevra_EntityShapeHooks::Install();
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -101,6 +101,7 @@ void Tevra_ScreenShot_System::MakeBitmapHeader(u8 aucHeader[BMP_HEADER_BYTES], u
 // ---------------------------------------------------------------------------------------------------------------
 void Tevra_ScreenShot_System::TakeScreenShot()
 {
+    Platform::PreScreenShot();
     if (!s_bRequested)
         return;
     s_bRequested = false;

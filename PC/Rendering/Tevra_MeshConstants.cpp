@@ -3,7 +3,11 @@
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Light/Tevra_LightingCoefficients.h"
 #include "Independent/Rendering/Tevra_Fog.h"
+#include "Independent/Rendering/Tevra_Material_System.h"
+#include "Independent/Rendering/Tevra_Render.h"
 #include "PC/Rendering/Tevra_Direct3D.h"
+#include "PC/Rendering/Tevra_EnvironmentRenderer_HighEnd.h"
+#include "PC/Rendering/Tevra_EnvironmentShading.h"
 
 namespace
 {
@@ -109,4 +113,62 @@ void Tevra_MeshConstants::ShadowColour(f32 fFogAmount, f32 afColour[4])
     afColour[1] = xFog.g * fFogAmount;
     afColour[2] = xFog.b * fFogAmount;
     afColour[3] = (1.0f - fFogAmount) * 0.25f + xFog.a * fFogAmount;
+}
+
+void Tevra_MeshConstants::DominantLight(const Tevra_LightingCoefficients& rxLighting, Tevra_Vector_3& rxDirection,
+                                        f32 afLight[3])
+{
+    rxDirection = rxLighting.Direction(0) + rxLighting.Direction(1) + rxLighting.Direction(2);
+    const f32 fLength = rxDirection.Magnitude();
+    if (fLength > 0.0f)
+        rxDirection = rxDirection * (1.0f / fLength);
+    for (u32 uChannel = 0; uChannel < 3; ++uChannel)
+    {
+        const Tevra_Vector_3 xTerm = rxLighting.Direction(uChannel);
+        const f32 fValue = rxDirection.x * xTerm.x + rxDirection.y * xTerm.y + rxDirection.z * xTerm.z +
+                           rxLighting.Constant(uChannel);
+        afLight[uChannel] = fValue < 0.0f ? 0.0f : (fValue > 1.0f ? 1.0f : fValue);
+    }
+}
+
+bool Tevra_MeshConstants::UsesPerPixelSpecular(s32 iMaterial)
+{
+    return iMaterial >= 0 && Tevra_Render::IsHighEndEnvironment() &&
+           Tevra_EnvironmentRenderer_HighEnd::GetPerPixelSpecular() && Tevra_Material_System::HasSpecularMap(iMaterial);
+}
+
+void Tevra_MeshConstants::LoadSpecular(u32 uCameraRegister, s32 iMaterial, const Tevra_LightingCoefficients& rxLighting)
+{
+    Tevra_Direct3D_Device* const pxDevice = Tevra_Direct3D::D3DDevice;
+    if (!pxDevice)
+        return;
+    const Tevra_Vector_3& rxCamera = Tevra_Camera::GetCurrent().m_xPosition;
+    const f32 afCamera[4] = {rxCamera.x, rxCamera.y, rxCamera.z, 0.5f};
+    pxDevice->SetVertexShaderConstantF(uCameraRegister, afCamera, 1);
+    Tevra_Vector_3 xDirection;
+    f32 afLight[3];
+    DominantLight(rxLighting, xDirection, afLight);
+    const f32 fPower = iMaterial >= 0 && Tevra_Material_System::IsAnimatedFlagBit16Set(iMaterial) ? 32.0f : 16.0f;
+    const f32 afHighlight[4] = {xDirection.x, xDirection.y, xDirection.z, fPower};
+    pxDevice->SetPixelShaderConstantF(4, afHighlight, 1);
+}
+
+void Tevra_MeshConstants::LoadSphereMap(u32 uViewRegister, u32 uSphereRegister)
+{
+    Tevra_Direct3D_Device* const pxDevice = Tevra_Direct3D::D3DDevice;
+    if (!pxDevice)
+        return;
+    const Tevra_D3DMatrix xView = Tevra_Direct3D::BuildViewMatrix();
+    f32 afColumns[12];
+    for (u32 uColumn = 0; uColumn < 3; ++uColumn)
+        for (u32 uRow = 0; uRow < 4; ++uRow)
+            afColumns[uColumn * 4 + uRow] = xView.m[uRow][uColumn];
+    pxDevice->SetVertexShaderConstantF(uViewRegister, afColumns, 3);
+    const f32 afSphere[8] = {0.5f, 0.0f, 0.0f, 0.5f, 0.0f, -0.5f, 0.0f, 0.5f};
+    pxDevice->SetVertexShaderConstantF(uSphereRegister, afSphere, 2);
+}
+
+s32 Tevra_MeshConstants::SphereMapTexture()
+{
+    return Tevra_EnvironmentShading::GetSphereMapTexture();
 }

@@ -32,6 +32,21 @@ void BeginFog();
 void EndFog();
 // The fog amount at the distance from the current camera to the point.
 f32 FogAmountAt(const Tevra_Vector_3& xPoint);
+// The dominant light of a lighting: the sum of the channels' directional terms, normalised (left as it is when
+// it has no length), and per channel the light arriving from it (directional . d + constant, held to 0..1).
+void DominantLight(const Tevra_LightingCoefficients& rxLighting, Tevra_Vector_3& rxDirection, f32 afLight[3]);
+// True when a material is drawn with per-pixel specular: high-end rendering and its per-pixel specular are on
+// and the material has a specular map.
+bool UsesPerPixelSpecular(s32 iMaterial);
+// The per-pixel specular constants: the vertex register {camera position, 0.5}; pixel register 4 {the dominant
+// light's direction, the power: 32 for a material with animated bit 16, else 16}.
+void LoadSpecular(u32 uCameraRegister, s32 iMaterial, const Tevra_LightingCoefficients& rxLighting);
+// The sphere map's constants: the view's first three columns from uViewRegister (the eye transform), and from
+// uSphereRegister two rows taking a view-space direction to sphere-map coordinates (u = 0.5 x + 0.5,
+// v = -0.5 y + 0.5).
+void LoadSphereMap(u32 uViewRegister, u32 uSphereRegister);
+// The level's sphere-map texture.
+s32 SphereMapTexture();
 // The planar shadow's colour: 25 % black fading into the fog colour with the fog amount a.
 void ShadowColour(f32 fFogAmount, f32 afColour[4]);
 } // namespace Tevra_MeshConstants

@@ -23,6 +23,18 @@ namespace
 {
 constexpr u32 MATERIAL_SELF_ILLUMINATED = 1u << 0;
 constexpr s32 ALPHA_REFERENCE = 10;
+constexpr u32 VS_SKINNED_SPHERE_LONG = 12;
+constexpr u32 VS_SKINNED_SPHERE_SHORT = 13;
+constexpr u32 VS_SKINNED_GLOSS_LONG = 14;
+constexpr u32 VS_SKINNED_GLOSS_SHORT = 15;
+constexpr u32 VS_SKINNED_SPECULAR = 16;
+constexpr s32 PS_GLOSS = 3;
+constexpr s32 PS_SPECULAR = 25;
+constexpr u32 REGISTER_CAMERA = 8;
+// The sphere map's rows in the reflection draw: past the registers of the last render bone.
+constexpr u32 REGISTER_SPHERE_ROWS =
+    Tevra_PlatformRenderCharacter::FIRST_BONE_REGISTER + 3 * Tevra_PlatformRenderCharacter::MAX_RENDER_BONES;
+static_assert(REGISTER_SPHERE_ROWS == 204, "the reflection rows read the sphere map from c204");
 
 Tevra_RenderDataStore<Tevra_CharacterStrip> s_xStore;
 Tevra_Matrix s_axPaletteMatrix[Tevra_PlatformRenderCharacter::MAX_RENDER_BONES];
@@ -63,21 +75,6 @@ void WriteVertices(const Tevra_PlatformRenderCharacter::Vertex* pxVertices, u32 
     }
 }
 
-// The light arriving from the dominant direction, and that direction.
-void DominantLight(const Tevra_LightingCoefficients& rxLighting, Tevra_Vector_3& rxDirection, f32 afLight[3])
-{
-    rxDirection = rxLighting.Direction(0) + rxLighting.Direction(1) + rxLighting.Direction(2);
-    const f32 fLength = rxDirection.Magnitude();
-    if (fLength > 0.0f)
-        rxDirection = rxDirection * (1.0f / fLength);
-    for (u32 uChannel = 0; uChannel < 3; ++uChannel)
-    {
-        const Tevra_Vector_3 xTerm = rxLighting.Direction(uChannel);
-        const f32 fValue = rxDirection.x * xTerm.x + rxDirection.y * xTerm.y + rxDirection.z * xTerm.z +
-                           rxLighting.Constant(uChannel);
-        afLight[uChannel] = fValue < 0.0f ? 0.0f : (fValue > 1.0f ? 1.0f : fValue);
-    }
-}
 } // namespace
 
 
@@ -294,8 +291,9 @@ void Tevra_PlatformRenderCharacter::RenderBasic(const Tevra_CharacterStrip& rxSt
     Tevra_Render_States& rxStates = Tevra_Render_States::Get();
     const u32 uSkeletonBones = static_cast<u32>(pxSkin->NumberOfBones);
     const u32 uRenderBones = rxFirst.m_uNumberOfRenderBones ? rxFirst.m_uNumberOfRenderBones : uSkeletonBones;
-    Tevra_Direct3D_Shaders::SetVertexShader(SelectSkinningRow(uRenderBones, Tevra_Direct3D_Caps::GetVertexShaderVersion()),
-                                            true);
+    const bool bLongRows =
+        SelectSkinningRow(uRenderBones, Tevra_Direct3D_Caps::GetVertexShaderVersion()) == VS_SKINNED_LONG;
+    Tevra_Direct3D_Shaders::SetVertexShader(bLongRows ? VS_SKINNED_LONG : VS_SKINNED_SHORT, true);
     Tevra_Direct3D_Shaders::SetPixelShader(Tevra_Direct3D_Shaders::PIXEL_SHADER_NONE);
 
     const s32 iMaterial = rxStrip.m_iMaterial;
@@ -306,6 +304,8 @@ void Tevra_PlatformRenderCharacter::RenderBasic(const Tevra_CharacterStrip& rxSt
         iTextureOverride != Tevra_Render_States::TEXTURE_NONE
             ? iTextureOverride
             : (iMaterial < 0 ? Tevra_Render_States::TEXTURE_NONE : Tevra_Material_System::GetTextureIndex(iMaterial, 0));
+    bool bSpecularMap = false;
+    bool bOwnPixelShader = false;
     if (bShadowCaster)
     {
         rxStates.RequestBlendMode(7);
@@ -325,6 +325,28 @@ void Tevra_PlatformRenderCharacter::RenderBasic(const Tevra_CharacterStrip& rxSt
         {
             rxStates.RequestTextureIndex(1, iTexture);
             rxStates.RequestTextureStageMode(5);
+        }
+        else if (uAnimated & (Tevra_Material_System::FLAG_BIT15 | Tevra_Material_System::FLAG_BIT16))
+        {
+            // A glossy material: the gloss map's highlight per pixel where high-end rendering allows it, else a
+            // gloss facing the camera under the texture's alpha.
+            bOwnPixelShader = true;
+            rxStates.RequestTextureStageMode(1);
+            if (Tevra_MeshConstants::UsesPerPixelSpecular(iMaterial))
+            {
+                TEVRA_ASSERT(iTextureOverride == Tevra_Render_States::TEXTURE_NONE,
+                             "Character uses tex override, but that's not implemented yet for specular maps!");
+                bSpecularMap = true;
+                rxStates.RequestTextureIndex(1, Tevra_Material_System::GetSpecularMapIndex(iMaterial, 0));
+                Tevra_Direct3D_Shaders::SetVertexShader(VS_SKINNED_SPECULAR, true);
+                Tevra_Direct3D_Shaders::SetPixelShader(PS_SPECULAR);
+            }
+            else
+            {
+                Tevra_Direct3D_Shaders::SetVertexShader(bLongRows ? VS_SKINNED_GLOSS_LONG : VS_SKINNED_GLOSS_SHORT,
+                                                        true);
+                Tevra_Direct3D_Shaders::SetPixelShader(PS_GLOSS);
+            }
         }
         else
             rxStates.RequestTextureStageMode(1);
@@ -351,7 +373,7 @@ void Tevra_PlatformRenderCharacter::RenderBasic(const Tevra_CharacterStrip& rxSt
     pxDevice->SetVertexShaderConstantF(8, afCamera, 1);
     Tevra_Vector_3 xDominant;
     f32 afLight[3];
-    DominantLight(rxLighting, xDominant, afLight);
+    Tevra_MeshConstants::DominantLight(rxLighting, xDominant, afLight);
     const f32 afDirection[4] = {xDominant.x, xDominant.y, xDominant.z, 0.0f};
     pxDevice->SetVertexShaderConstantF(9, afDirection, 1);
     const f32 afLightIn[4] = {afLight[0], afLight[1], afLight[2], 1.0f};
@@ -362,8 +384,28 @@ void Tevra_PlatformRenderCharacter::RenderBasic(const Tevra_CharacterStrip& rxSt
     pxDevice->SetStreamSource(rxFirst.m_uVertexBuffer, VERTEX_BYTES);
     LoadBoneConstants(rxFirst, uSkeletonBones);
     pxDevice->SetIndices(rxStrip.m_uIndexBuffer);
+    if (bSpecularMap)
+        Tevra_MeshConstants::LoadSpecular(REGISTER_CAMERA, iMaterial, rxLighting);
     pxDevice->DrawIndexedPrimitive(eTevra_D3DPrimitive::TriangleStrip, 0, 0, rxStrip.m_uNumberOfVertices, 0,
                                    rxStrip.m_uNumberOfTriangles);
+    if (bOwnPixelShader)
+        Tevra_Direct3D_Shaders::SetPixelShader(Tevra_Direct3D_Shaders::PIXEL_SHADER_NONE);
+
+    // A reflective material adds its reflection alone in a second draw: the sphere map (on both stages, so that
+    // the stage preset with a black factor gives its colour) weighted by its alpha.
+    if (!bShadowCaster && (uAnimated & Tevra_Material_System::FLAG_REFLECTIVE))
+    {
+        Tevra_Direct3D_Shaders::SetVertexShader(bLongRows ? VS_SKINNED_SPHERE_LONG : VS_SKINNED_SPHERE_SHORT, true);
+        rxStates.RequestBlendMode(5);
+        const s32 iSphereMap = Tevra_MeshConstants::SphereMapTexture();
+        rxStates.RequestTextureIndex(0, iSphereMap);
+        rxStates.RequestTextureIndex(1, iSphereMap);
+        rxStates.RequestTextureStageMode(12);
+        pxDevice->SetTextureFactor(0);
+        Tevra_MeshConstants::LoadSphereMap(REGISTER_CAMERA, REGISTER_SPHERE_ROWS);
+        pxDevice->DrawIndexedPrimitive(eTevra_D3DPrimitive::TriangleStrip, 0, 0, rxStrip.m_uNumberOfVertices, 0,
+                                       rxStrip.m_uNumberOfTriangles);
+    }
     rxStates.RequestTextureStageMode(0);
     Tevra_MeshConstants::EndFog();
 }

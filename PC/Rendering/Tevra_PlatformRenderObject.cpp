@@ -24,6 +24,13 @@ namespace
 {
 constexpr u32 VS_PLANAR_SHADOW = 0;
 constexpr u32 VS_OBJECT = 1;
+constexpr u32 VS_OBJECT_SPHERE = 3;
+constexpr u32 VS_OBJECT_SPECULAR = 7;
+constexpr s32 PS_REFLECTIVE = 1;
+constexpr s32 PS_REFLECTIVE_ALPHA = 2;
+constexpr s32 PS_SPECULAR = 25;
+constexpr u32 REGISTER_EYE = 21;
+constexpr u32 REGISTER_SPHERE_ROWS = 24;
 constexpr u32 MATERIAL_SELF_ILLUMINATED = 1u << 0;
 constexpr u32 MATERIAL_ADDITIVE = 1u << 12;
 constexpr s32 ALPHA_REFERENCE_BLENDED = 10;
@@ -266,7 +273,10 @@ void Tevra_PlatformRenderObject::RenderScaled(const Tevra_ObjectLOD& rxLevel, co
 
 // ---------------------------------------------------------------------------------------------------------------
 // Tevra_PlatformRenderObject::RenderBasic
-//   Modes in order of precedence: see-through instance, self-illuminated, alpha material, additive, plain.
+//   Modes in order of precedence: see-through instance, self-illuminated, alpha material, additive, per-pixel
+//   specular, plain. A reflective material (other than a self-illuminated one, whose second stage carries its
+//   glow) adds its reflection in the same draw: the lit base and the sphere map together, blended as its mode
+//   says, so the base is drawn once and the reflection once; per-pixel specular gives way to the reflection.
 // ---------------------------------------------------------------------------------------------------------------
 void Tevra_PlatformRenderObject::RenderBasic(const Tevra_ObjectLOD& rxLevel, const Tevra_Vector_3& xPosition,
                                              const Tevra_Matrix& xRotation, const f32 afTextureOffset[2], f32 fAlpha,
@@ -279,13 +289,20 @@ void Tevra_PlatformRenderObject::RenderBasic(const Tevra_ObjectLOD& rxLevel, con
     Tevra_Render_States& rxStates = Tevra_Render_States::Get();
     Tevra_MeshConstants::BeginFog();
 
-    SetObjectVertexShader(VS_OBJECT);
-    Tevra_Direct3D_Shaders::SetPixelShader(Tevra_Direct3D_Shaders::PIXEL_SHADER_NONE);
+    const s32 iMaterial = rxLevel.m_iMaterial;
+    const u32 uStored = iMaterial < 0 ? 0 : Tevra_Material_System::GetFlags(iMaterial);
+    const u32 uAnimated = iMaterial < 0 ? 0 : Tevra_Material_System::GetAnimatedFlags(iMaterial);
+    const bool bSelfIlluminated = fAlpha >= 1.0f && (uAnimated & MATERIAL_SELF_ILLUMINATED);
+    const bool bReflective = !bSelfIlluminated && (uAnimated & Tevra_Material_System::FLAG_REFLECTIVE);
+    const bool bAlphaMaterial = (uStored & Tevra_Material_System::FLAG_ALPHA) != 0;
+    const bool bSpecular = !bReflective && fAlpha >= 1.0f && !bSelfIlluminated && !bAlphaMaterial &&
+                           !(uStored & MATERIAL_ADDITIVE) && Tevra_MeshConstants::UsesPerPixelSpecular(iMaterial);
+
+    SetObjectVertexShader(bReflective ? VS_OBJECT_SPHERE : (bSpecular ? VS_OBJECT_SPECULAR : VS_OBJECT));
     Tevra_MeshConstants::LoadUnpacking();
     pxDevice->SetStreamSource(rxLevel.m_uVertexBuffer, VERTEX_BYTES);
     pxDevice->SetIndices(rxLevel.m_uIndexBuffer);
     rxStates.RequestCullMode(1);
-    const s32 iMaterial = rxLevel.m_iMaterial;
     const s32 iTexture =
         iTextureOverride != Tevra_Render_States::TEXTURE_NONE
             ? iTextureOverride
@@ -300,8 +317,6 @@ void Tevra_PlatformRenderObject::RenderBasic(const Tevra_ObjectLOD& rxLevel, con
     const f32 afFog[4] = {1.0f - Tevra_MeshConstants::FogAmountAt(xPosition), 0.0f, 0.0f, fAlpha};
     pxDevice->SetVertexShaderConstantF(20, afFog, 1);
 
-    const u32 uStored = iMaterial < 0 ? 0 : Tevra_Material_System::GetFlags(iMaterial);
-    const u32 uAnimated = iMaterial < 0 ? 0 : Tevra_Material_System::GetAnimatedFlags(iMaterial);
     bool bAdditive = false;
     if (fAlpha < 1.0f)
     {
@@ -309,14 +324,14 @@ void Tevra_PlatformRenderObject::RenderBasic(const Tevra_ObjectLOD& rxLevel, con
         rxStates.RequestBlendMode(1);
         rxStates.RequestAlphaTest(true, ALPHA_REFERENCE_BLENDED);
     }
-    else if (uAnimated & MATERIAL_SELF_ILLUMINATED)
+    else if (bSelfIlluminated)
     {
         rxStates.RequestTextureIndex(1, iTexture);
         rxStates.RequestTextureStageMode(5);
         rxStates.RequestBlendMode(0);
         rxStates.RequestAlphaTest(false, ALPHA_REFERENCE_BLENDED);
     }
-    else if (uStored & Tevra_Material_System::FLAG_ALPHA)
+    else if (bAlphaMaterial)
     {
         rxStates.RequestTextureStageMode(1);
         const bool bBlended = (Tevra_TextureManagement::GetTextureFlags(iTexture) & TEXTURE_FLAG_ALPHA_BLENDED) != 0;
@@ -331,15 +346,32 @@ void Tevra_PlatformRenderObject::RenderBasic(const Tevra_ObjectLOD& rxLevel, con
         rxStates.RequestZWriteEnable(false);
         rxStates.RequestAlphaTest(true, ALPHA_REFERENCE_BLENDED);
     }
+    else if (bSpecular)
+    {
+        rxStates.RequestTextureIndex(1, Tevra_Material_System::GetSpecularMapIndex(iMaterial, 0));
+        Tevra_MeshConstants::LoadSpecular(REGISTER_EYE, iMaterial, Tevra_Lighting_Solution::s_xCurrentLighting);
+        rxStates.RequestBlendMode(0);
+        rxStates.RequestAlphaTest(false, ALPHA_REFERENCE_BLENDED);
+    }
     else
     {
         rxStates.RequestTextureStageMode(1);
         rxStates.RequestBlendMode(0);
         rxStates.RequestAlphaTest(false, ALPHA_REFERENCE_BLENDED);
     }
+    if (bReflective)
+    {
+        Tevra_MeshConstants::LoadSphereMap(REGISTER_EYE, REGISTER_SPHERE_ROWS);
+        rxStates.RequestTextureIndex(1, Tevra_MeshConstants::SphereMapTexture());
+    }
+    // After the stage preset, which unbinds any pixel shader.
+    Tevra_Direct3D_Shaders::SetPixelShader(bReflective ? (bAlphaMaterial ? PS_REFLECTIVE_ALPHA : PS_REFLECTIVE)
+                                                       : (bSpecular ? PS_SPECULAR : Tevra_Direct3D_Shaders::PIXEL_SHADER_NONE));
     pxDevice->DrawIndexedPrimitive(eTevra_D3DPrimitive::TriangleStrip, 0, 0, rxLevel.m_uNumberOfVertices, 0,
                                    rxLevel.m_uNumberOfTriangles);
 
+    if (bReflective || bSpecular)
+        Tevra_Direct3D_Shaders::SetPixelShader(Tevra_Direct3D_Shaders::PIXEL_SHADER_NONE);
     if (bAdditive)
         rxStates.RequestZWriteEnable(true);
     rxStates.RequestAlphaTest(false, ALPHA_REFERENCE_BLENDED);

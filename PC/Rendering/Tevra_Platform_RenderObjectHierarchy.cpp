@@ -21,6 +21,13 @@ namespace
 {
 constexpr u32 VS_PLANAR_SHADOW = 0;
 constexpr u32 VS_HIERARCHY = 2;
+constexpr u32 VS_HIERARCHY_SPHERE = 4;
+constexpr u32 VS_HIERARCHY_SPECULAR = 8;
+constexpr s32 PS_REFLECTIVE = 1;
+constexpr s32 PS_REFLECTIVE_ALPHA = 2;
+constexpr s32 PS_SPECULAR = 25;
+constexpr u32 REGISTER_EYE = 21;
+constexpr u32 REGISTER_SPHERE_ROWS = 24;
 constexpr u32 MATERIAL_SELF_ILLUMINATED = 1u << 0;
 constexpr u32 MATERIAL_ADDITIVE = 1u << 12;
 constexpr s32 ALPHA_REFERENCE = 10;
@@ -75,7 +82,7 @@ Tevra_HierarchyRenderData* DataToOpen(const Tevra_Animation& rxAnimation, const 
 
 void SetVertexShader(u32 uRow)
 {
-    // Both rows read the 24-byte vertex.
+    // Every row of the hierarchy reads the 24-byte vertex.
     Tevra_Direct3D_Shaders::SetVertexShader(uRow, true);
 }
 } // namespace
@@ -237,6 +244,7 @@ void Tevra_Platform_RenderObjectHierarchy::BeginRender(Tevra_Animation& rxAnimat
     rxStates.RequestCullMode(1);
     Tevra_MeshConstants::LoadViewProjection();
     Tevra_MeshConstants::LoadUnpacking();
+    Tevra_MeshConstants::LoadSphereMap(REGISTER_EYE, REGISTER_SPHERE_ROWS);
     rxStates.RequestZEnable(true);
     rxStates.RequestZFunc(0);
     rxStates.RequestZWriteEnable(true);
@@ -290,6 +298,7 @@ void Tevra_Platform_RenderObjectHierarchy::RenderStrips(Tevra_Animation& rxAnima
         const bool bAlphaMaterial = (uStored & Tevra_Material_System::FLAG_ALPHA) != 0;
         const s32 iUnitBlend = fAlpha < 1.0f ? 1 : 0;
         bool bAdditive = false;
+        bool bOwnShaders = false;
         if (bShadowCaster)
         {
             rxStates.RequestBlendMode(7);
@@ -317,6 +326,28 @@ void Tevra_Platform_RenderObjectHierarchy::RenderStrips(Tevra_Animation& rxAnima
             rxStates.RequestZWriteEnable(false);
             rxStates.RequestAlphaTest(true, ALPHA_REFERENCE);
         }
+        else if (uAnimated & Tevra_Material_System::FLAG_REFLECTIVE)
+        {
+            // The base and its reflection in one draw. A specular strip drawn before it used the eye registers
+            // for the camera, so the eye transform is loaded again.
+            bOwnShaders = true;
+            SetVertexShader(VS_HIERARCHY_SPHERE);
+            Tevra_Direct3D_Shaders::SetPixelShader(bAlphaMaterial ? PS_REFLECTIVE_ALPHA : PS_REFLECTIVE);
+            Tevra_MeshConstants::LoadSphereMap(REGISTER_EYE, REGISTER_SPHERE_ROWS);
+            rxStates.RequestTextureIndex(1, Tevra_MeshConstants::SphereMapTexture());
+            rxStates.RequestBlendMode(iUnitBlend);
+            rxStates.RequestAlphaTest(false, ALPHA_REFERENCE);
+        }
+        else if (Tevra_MeshConstants::UsesPerPixelSpecular(iMaterial))
+        {
+            bOwnShaders = true;
+            SetVertexShader(VS_HIERARCHY_SPECULAR);
+            Tevra_Direct3D_Shaders::SetPixelShader(PS_SPECULAR);
+            rxStates.RequestTextureIndex(1, Tevra_Material_System::GetSpecularMapIndex(iMaterial, 0));
+            Tevra_MeshConstants::LoadSpecular(REGISTER_EYE, iMaterial, Tevra_Lighting_Solution::s_xCurrentLighting);
+            rxStates.RequestBlendMode(0);
+            rxStates.RequestAlphaTest(false, ALPHA_REFERENCE);
+        }
         else
         {
             rxStates.RequestTextureStageMode(1);
@@ -329,6 +360,11 @@ void Tevra_Platform_RenderObjectHierarchy::RenderStrips(Tevra_Animation& rxAnima
         Tevra_Render::AddPolygons(rxStrip.m_uNumberOfTriangles, 1, Tevra_Render::POLYGON_COUNTER_MESHES);
         if (bAdditive)
             rxStates.RequestZWriteEnable(true);
+        if (bOwnShaders)
+        {
+            SetVertexShader(VS_HIERARCHY);
+            Tevra_Direct3D_Shaders::SetPixelShader(Tevra_Direct3D_Shaders::PIXEL_SHADER_NONE);
+        }
     }
 }
 

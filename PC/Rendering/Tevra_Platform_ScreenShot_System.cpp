@@ -10,18 +10,13 @@
 
 namespace
 {
+Tevra_Platform_ScreenShot_System::FrameHook s_pfnFrameHook = nullptr;
+
 // The frame as RGBA rows from the top, in a buffer the caller frees; null without a device or on failure.
-u8* ReadFrame(u32 uWidth, u32 uHeight)
+u8* CopyFrame(u32 uWidth, u32 uHeight)
 {
-    Tevra_Direct3D_Device* pxDevice = Tevra_Direct3D::D3DDevice;
-    if (!pxDevice || uWidth == 0 || uHeight == 0 || uWidth > pxDevice->GetBackBufferWidth() ||
-        uHeight > pxDevice->GetBackBufferHeight())
-        return nullptr;
-    Tevra_Direct3D::FlushPrimitiveBatches();
     u8* pucRGBA = TEVRA_NEW_ARRAY(u8, static_cast<std::size_t>(uWidth) * uHeight * 4);
-    if (!pucRGBA)
-        return nullptr;
-    if (!TEVRA_VERIFY(pxDevice->ReadPixels(0, 0, uWidth, uHeight, pucRGBA), "Failed to lock back-buffer for screenshot."))
+    if (pucRGBA && !Tevra_Platform_ScreenShot_System::ReadFrame(pucRGBA, uWidth, uHeight))
     {
         TEVRA_DELETE_ARRAY(pucRGBA);
         return nullptr;
@@ -29,6 +24,28 @@ u8* ReadFrame(u32 uWidth, u32 uHeight)
     return pucRGBA;
 }
 } // namespace
+
+void Tevra_Platform_ScreenShot_System::PreScreenShot()
+{
+    if (s_pfnFrameHook)
+        s_pfnFrameHook();
+}
+
+void Tevra_Platform_ScreenShot_System::SetFrameHook(FrameHook pfnHook)
+{
+    s_pfnFrameHook = pfnHook;
+}
+
+bool Tevra_Platform_ScreenShot_System::ReadFrame(u8* pucRGBA, u32 uWidth, u32 uHeight)
+{
+    Tevra_Direct3D_Device* pxDevice = Tevra_Direct3D::D3DDevice;
+    if (!pxDevice || !pucRGBA || uWidth == 0 || uHeight == 0 || uWidth > pxDevice->GetBackBufferWidth() ||
+        uHeight > pxDevice->GetBackBufferHeight())
+        return false;
+    Tevra_Direct3D::FlushPrimitiveBatches();
+    return TEVRA_VERIFY(pxDevice->ReadPixels(0, 0, uWidth, uHeight, pucRGBA),
+                        "Failed to lock back-buffer for screenshot.");
+}
 
 void Tevra_Platform_ScreenShot_System::GetScreenDimensions(u32* puX, u32* puY, u32* puWidth, u32* puHeight)
 {
@@ -49,7 +66,7 @@ u32 Tevra_Platform_ScreenShot_System::GetRowBytes(u32 uWidth)
 
 bool Tevra_Platform_ScreenShot_System::CaptureScreen(u8* pucRows, u32 uWidth, u32 uHeight)
 {
-    u8* pucRGBA = ReadFrame(uWidth, uHeight);
+    u8* pucRGBA = CopyFrame(uWidth, uHeight);
     if (!pucRGBA)
         return false;
     const u32 uRowBytes = GetRowBytes(uWidth);
@@ -72,7 +89,7 @@ bool Tevra_Platform_ScreenShot_System::CaptureScreen(u8* pucRows, u32 uWidth, u3
 
 bool Tevra_Platform_ScreenShot_System::CaptureScreen(u32 uWidth, u32 uHeight, f32* pfBuffer)
 {
-    u8* pucRGBA = ReadFrame(uWidth, uHeight);
+    u8* pucRGBA = CopyFrame(uWidth, uHeight);
     if (!pucRGBA)
         return false;
     for (u32 uRow = 0; uRow < uHeight; ++uRow)

@@ -10,8 +10,16 @@ class Tevra_Platform_ScreenShot_System
 {
 public:
     static void Initialise() {}
-    static void PreScreenShot() {}
+    // The per-frame hook, run once each frame is drawn and before it is shown: it calls the function a scripted
+    // run installs to save chosen frames (none is installed normally).
+    static void PreScreenShot();
     static void PostScreenShot() {}
+    using FrameHook = void (*)();
+    static void SetFrameHook(FrameHook pfnHook);
+
+    // The frame as RGBA rows from the top into pucRGBA (width x height x 4 bytes). Queued quads are drawn first.
+    // False, the buffer untouched, without a device or when the device cannot read the frame.
+    static bool ReadFrame(u8* pucRGBA, u32 uWidth, u32 uHeight);
 
     // The back buffer's size (each out-parameter may be null).
     static void GetScreenDimensions(u32* puX, u32* puY, u32* puWidth, u32* puHeight);

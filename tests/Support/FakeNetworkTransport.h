@@ -45,6 +45,11 @@ public:
     void CloseMachine(u32 uMachine, f32 fSeconds) override;
     void SetAcceptUnguaranteed(bool bAccept) override;
     u32 GetPing(u32 uMachine) override { return m_uPing; }
+    // What a test sets as each machine's silence, in milliseconds (0 for machines it has not set).
+    u64 GetTimeSinceLastReceived(u32 uMachine) override
+    {
+        return uMachine < m_xSilenceMs.size() ? m_xSilenceMs[uMachine] : 0;
+    }
     u32 GetBytesPerSecondSent() override { return 0; }
     u32 GetBytesPerSecondReceived() override { return 0; }
     u32 GetMaxBytesPerSecondSent() override { return 0; }
@@ -64,6 +69,7 @@ public:
     bool m_bHosting = false;
     bool m_bAcceptUnguaranteed = false;
     u32 m_uPing = 0;
+    std::vector<u64> m_xSilenceMs;
     u32 m_uUpdates = 0;
     u32 m_uSocketUpdates = 0;
     std::vector<std::pair<u32, f32>> m_xClosed;

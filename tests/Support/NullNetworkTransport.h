@@ -22,6 +22,7 @@ public:
     void CloseMachine(u32, f32) override {}
     void SetAcceptUnguaranteed(bool) override {}
     u32 GetPing(u32) override { return 0; }
+    u64 GetTimeSinceLastReceived(u32) override { return 0; }
     u32 GetBytesPerSecondSent() override { return 0; }
     u32 GetBytesPerSecondReceived() override { return 0; }
     u32 GetMaxBytesPerSecondSent() override { return 0; }

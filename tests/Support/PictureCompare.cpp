@@ -1,6 +1,7 @@
 #include "Support/PictureCompare.h"
 
 #include "PC/Rendering/Tevra_Direct3D.h"
+#include "PC/Rendering/Tevra_PNGWriter.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,27 +18,10 @@ namespace
 constexpr unsigned char PNG_SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr unsigned long MAX_PIXELS = 16u * 1024u * 1024u;
 
-void PutBE32(std::vector<unsigned char>& rxOut, unsigned long uValue)
-{
-    rxOut.push_back(static_cast<unsigned char>(uValue >> 24));
-    rxOut.push_back(static_cast<unsigned char>(uValue >> 16));
-    rxOut.push_back(static_cast<unsigned char>(uValue >> 8));
-    rxOut.push_back(static_cast<unsigned char>(uValue));
-}
-
 unsigned long GetBE32(const unsigned char* puc)
 {
     return (static_cast<unsigned long>(puc[0]) << 24) | (static_cast<unsigned long>(puc[1]) << 16) |
            (static_cast<unsigned long>(puc[2]) << 8) | puc[3];
-}
-
-void PutChunk(std::vector<unsigned char>& rxOut, const char* pcType, const std::vector<unsigned char>& rxData)
-{
-    PutBE32(rxOut, rxData.size());
-    const size_t uTypeAt = rxOut.size();
-    rxOut.insert(rxOut.end(), pcType, pcType + 4);
-    rxOut.insert(rxOut.end(), rxData.begin(), rxData.end());
-    PutBE32(rxOut, crc32(0, rxOut.data() + uTypeAt, static_cast<uInt>(4 + rxData.size())));
 }
 
 int Paeth(int iA, int iB, int iC)
@@ -81,37 +65,9 @@ Picture PictureCompare::ReadBackBuffer()
 
 bool PictureCompare::WritePNG(const std::string& xPath, const Picture& rxPicture)
 {
-    const size_t uRowBytes = static_cast<size_t>(rxPicture.uWidth) * 4;
-    if (rxPicture.uWidth == 0 || rxPicture.uHeight == 0 || rxPicture.xRGBA.size() != uRowBytes * rxPicture.uHeight)
+    if (rxPicture.xRGBA.size() != static_cast<size_t>(rxPicture.uWidth) * rxPicture.uHeight * 4)
         return false;
-    std::vector<unsigned char> xRaw;
-    xRaw.reserve((uRowBytes + 1) * rxPicture.uHeight);
-    for (unsigned uRow = 0; uRow < rxPicture.uHeight; ++uRow)
-    {
-        xRaw.push_back(0);
-        const unsigned char* pucRow = rxPicture.xRGBA.data() + uRow * uRowBytes;
-        xRaw.insert(xRaw.end(), pucRow, pucRow + uRowBytes);
-    }
-    uLongf uPackedBytes = compressBound(static_cast<uLong>(xRaw.size()));
-    std::vector<unsigned char> xPacked(uPackedBytes);
-    if (compress2(xPacked.data(), &uPackedBytes, xRaw.data(), static_cast<uLong>(xRaw.size()), 9) != Z_OK)
-        return false;
-    xPacked.resize(uPackedBytes);
-
-    std::vector<unsigned char> xHeader;
-    PutBE32(xHeader, rxPicture.uWidth);
-    PutBE32(xHeader, rxPicture.uHeight);
-    xHeader.insert(xHeader.end(), {8, 6, 0, 0, 0});
-    std::vector<unsigned char> xFile(PNG_SIGNATURE, PNG_SIGNATURE + 8);
-    PutChunk(xFile, "IHDR", xHeader);
-    PutChunk(xFile, "IDAT", xPacked);
-    PutChunk(xFile, "IEND", {});
-
-    std::error_code xIgnored;
-    std::filesystem::create_directories(std::filesystem::path(xPath).parent_path(), xIgnored);
-    std::ofstream xOut(xPath, std::ios::binary | std::ios::trunc);
-    xOut.write(reinterpret_cast<const char*>(xFile.data()), static_cast<std::streamsize>(xFile.size()));
-    return static_cast<bool>(xOut);
+    return Tevra_PNGWriter::Write(xPath.c_str(), rxPicture.uWidth, rxPicture.uHeight, rxPicture.xRGBA.data());
 }
 
 bool PictureCompare::ReadPNG(const std::string& xPath, Picture& rxPicture, std::string* pxError)

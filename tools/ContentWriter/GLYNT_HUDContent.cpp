@@ -495,6 +495,8 @@ std::vector<GLYNT_HUDContent::File> GLYNT_HUDContent::MakeTextFiles()
         {5, u"Use the mounted gun"},
         {6, u"Take him down"},
         {7, u"Use"},
+        {528, u"%s joined the game"},
+        {529, u"%s left the game"},
         {682, u"Follow the marker"},
         {683, u"Hold the position"},
         {1454, u"Help your team mate"},

@@ -243,9 +243,10 @@ bool GLYNT_LevelDescription::Statement(const Tevra_DescriptionLine& rxLine, Tevr
     {
         std::string xName;
         u32 uMaterial = 0xFFFFFFFFu;
+        u32 uHash = 0;
         std::vector<f32> xBounds;
         const auto xBox = rxLine.xKeys.find("box");
-        if (!xKeys.Text("name", xName, true) || !xKeys.Integer("material", uMaterial))
+        if (!xKeys.Text("name", xName, true) || !xKeys.Integer("material", uMaterial) || !xKeys.Integer("hash", uHash))
             return false;
         if (xBox == rxLine.xKeys.end() || !ParseFloats(xBox->second, ',', xBounds) || xBounds.size() != 6 ||
             xBounds[0] >= xBounds[1] || xBounds[2] >= xBounds[3] || xBounds[4] >= xBounds[5])
@@ -256,7 +257,7 @@ bool GLYNT_LevelDescription::Statement(const Tevra_DescriptionLine& rxLine, Tevr
         const Tevra_BoundingBox xBounding(xBounds[0], xBounds[1], xBounds[2], xBounds[3], xBounds[4], xBounds[5]);
         const s32 iMaterial = static_cast<s32>(uMaterial);
         Tevra_RenderChunks::Shape xShape;
-        xShape.uShapeID = ShapeID(xName);
+        xShape.uShapeID = uHash != 0 ? uHash : ShapeID(xName);
         Tevra_CollisionChunks::Mesh xMesh;
         xMesh.AddBox(xBounding, 0, static_cast<s16>(iMaterial));
         xShape.xLOSMesh = xMesh;

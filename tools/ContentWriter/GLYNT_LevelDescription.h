@@ -6,9 +6,10 @@
 //   materials                               TEXT then MTRL; then one line a material (its number is its place,
 //       material texture="..." type=N [flags=N]   from 0), then: end. type is the game's surface type 0..15
 //   render [sphere="..."]                   REND (no name: the default sphere map)
-//   prop name="..." box=MINX,MAXX,MINY,MAXY,MINZ,MAXZ [material=N] [shadow=0|1]
+//   prop name="..." box=MINX,MAXX,MINY,MAXY,MINZ,MAXZ [material=N] [shadow=0|1] [hash=N]
 //                                           a box-shaped shape: SHAP (its line-of-sight mesh), SHPD, and its
-//                                           drawable form (RSCF of resource type 0, subtype 2)
+//                                           drawable form (RSCF of resource type 0, subtype 2); its ID is N when
+//                                           given (shapes the game names by an ID alone), else its name's hash
 //   glob [sea=F] [switches=N] [scale=F]     the level's global parameters
 //   weap [factor=F]                         the weapon damage table: every weapon's three factors alike
 //   start index=N at=X,Y,Z [yaw=F] [modes=N]   a start position (STPS; modes: the game-type mask, 0 all)

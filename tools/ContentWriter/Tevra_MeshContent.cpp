@@ -93,6 +93,46 @@ Tevra_MeshContent::ObjectLevel Tevra_MeshContent::MakeBoxLevel(const Tevra_Vecto
     return xLevel;
 }
 
+Tevra_MeshContent::ObjectLevel Tevra_MeshContent::MakeSphereLevel(const Tevra_Vector_3& xCentre, f32 fRadius,
+                                                                  u32 uBands, u32 uSegments, s32 iMaterial)
+{
+    constexpr f32 PI = 3.14159265f;
+    ObjectLevel xLevel;
+    xLevel.iMaterial = iMaterial;
+    auto fnDirection = [&](u32 uBand, u32 uSegment) {
+        const f32 fTheta = PI * static_cast<f32>(uBand) / static_cast<f32>(uBands);
+        const f32 fPhi = 2.0f * PI * static_cast<f32>(uSegment) / static_cast<f32>(uSegments);
+        return Tevra_Vector_3(std::sin(fTheta) * std::cos(fPhi), -std::cos(fTheta), std::sin(fTheta) * std::sin(fPhi));
+    };
+    // The order within a band's strip that winds counter-clockwise seen from outside, taken from a band away
+    // from the poles.
+    const u32 uMiddle = uBands / 2;
+    const Tevra_Vector_3 xA = fnDirection(uMiddle, 0);
+    const Tevra_Vector_3 xCross = Cross(fnDirection(uMiddle + 1, 0) - xA, fnDirection(uMiddle, 1) - xA);
+    const bool bUpperFirst = xCross.x * xA.x + xCross.y * xA.y + xCross.z * xA.z > 0.0f;
+    auto fnVertex = [&](u32 uBand, u32 uSegment) {
+        const Tevra_Vector_3 xN = fnDirection(uBand, uSegment);
+        const Tevra_Vector_3 xP = xCentre + xN * fRadius;
+        const s16 iU = static_cast<s16>(3277 * uSegment / uSegments);
+        const s16 iV = static_cast<s16>(3277 * uBand / uBands);
+        xLevel.xVertices.push_back({xP.x, xP.y, xP.z, PackNormal(xN), iU, iV});
+        return static_cast<u16>(xLevel.xVertices.size() - 1);
+    };
+    for (u32 uBand = 0; uBand < uBands; ++uBand)
+    {
+        std::vector<u16> xRun;
+        for (u32 uSegment = 0; uSegment <= uSegments; ++uSegment)
+        {
+            const u16 uUpper = fnVertex(uBand, uSegment);
+            const u16 uLower = fnVertex(uBand + 1, uSegment);
+            xRun.push_back(bUpperFirst ? uUpper : uLower);
+            xRun.push_back(bUpperFirst ? uLower : uUpper);
+        }
+        AppendRun(xLevel.xIndices, xRun);
+    }
+    return xLevel;
+}
+
 Tevra_MeshContent::CharacterMesh Tevra_MeshContent::MakeChainColumn(u32 uBones, f32 fHalfWidth)
 {
     CharacterMesh xMesh;

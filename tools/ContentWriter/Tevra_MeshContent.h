@@ -26,6 +26,9 @@ struct ObjectLevel
 // A box of the half sizes about the centre.
 ObjectLevel MakeBoxLevel(const Tevra_Vector_3& xCentre, const Tevra_Vector_3& xHalf, f32 fLODDistance,
                          s32 iMaterial = -1);
+// A sphere of the radius about the centre in bands of latitude (smooth normals; u runs once around, v from top
+// to bottom).
+ObjectLevel MakeSphereLevel(const Tevra_Vector_3& xCentre, f32 fRadius, u32 uBands, u32 uSegments, s32 iMaterial = -1);
 
 struct CharacterMesh
 {

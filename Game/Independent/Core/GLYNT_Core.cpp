@@ -193,8 +193,6 @@ void GLYNT_Core::Init()
     xSpawnHooks.pfnCanStandAt = &GLYNT_BoundingBox_System::CanStandAt;
     xSpawnHooks.pfnGetStandingBox = &GLYNT_BoundingBox_System::GetStandingBox;
     GLYNT_Multiplayer_SpawnSystem::SetHooks(xSpawnHooks);
-    // Level objects collide with their shapes' boxes or the game's predefined ones.
-    Tevra_Dynamic_Extents::SetProjectExtentsHandler(&GLYNT_BoundingBox_System::GetBoundingBoxForObject);
     // The game's server layer counts the live server players.
     GLYNT_Server::Hooks xServerHooks = GLYNT_Server::GetHooks();
     xServerHooks.pfnIsLivePlayer = &GLYNT_ServerEntity_Player::IsLivePlayer;
@@ -202,6 +200,8 @@ void GLYNT_Core::Init()
     xServerHooks.pfnGetPlayerInfoName = &GLYNT_ServerEntity_Player::GetLivePlayerName;
     xServerHooks.pfnGetLivePlayer = &GLYNT_ServerEntity_Player::GetLivePlayer;
     GLYNT_Server::SetHooks(xServerHooks);
+    // Level objects collide with their shapes' boxes or the game's predefined ones.
+    Tevra_Dynamic_Extents::SetProjectExtentsHandler(&GLYNT_BoundingBox_System::GetBoundingBoxForObject);
     // Last: the player's settings from the save file.
     GLYNT_LoadAndSave::LoadSaveFile(GetCoreData());
 }

@@ -3,9 +3,14 @@
 #include "Game/Independent/Animation/GLYNT_Project_AnimTable.h"
 #include "Game/Independent/Animation/GLYNT_Project_Hierarchy.h"
 #include "Game/Independent/ChunkSystem/GLYNT_Chunk_ProjectHandler.h"
+#include "Game/Independent/Damage/GLYNT_Explosion_GameWorld.h"
+#include "Game/Independent/Damage/GLYNT_Explosion_System.h"
 #include "Game/Independent/Core/GLYNT_GameLinks.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_Factory.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
+#include "Game/Independent/Entity/PhysicalObject/Projectile/GLYNT_Projectile_GameHooks.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/GLYNT_ClientEntity_StaticObject.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/GLYNT_ServerEntity_StaticObject.h"
 #include "Game/Independent/Interface/GLYNT_Project_Font.h"
 #include "Game/Independent/Multiplayer/GLYNT_Project_Chat.h"
 #include "Game/Independent/Inventory/GLYNT_Inventory_Messages.h"
@@ -47,10 +52,23 @@ bool HandleEffectMessage(Tevra_Message* pxMessage)
         return GLYNT_PFX_SmokeTrail::AddSmokeTrail(*pxMessage);
     case GLYNT_MSG_INVENTORY_ATTACK_MESSAGE:
         return GLYNT_Firing_Effects::HandleAttackMessage(pxMessage, false);
+    case GLYNT_MSG_EXPLOSION:
+        return GLYNT_Explosion_System::HandleClientMessage(pxMessage);
     default:
         return false;
     }
 }
+// A destroyed level object's explosion: the blast on the host, its effects on each client (its type came in the
+// object's create data).
+void ExplodeStaticObject(const Tevra_Vector_3& xPosition, Tevra_Guid uOwner, u32 uType, u32 uWeapon)
+{
+    GLYNT_Explosion_System::Explode(xPosition, uOwner, uType, uWeapon);
+}
+void ShowStaticObjectExplosion(const Tevra_Vector_3& xPosition, const Tevra_Vector_3& xDirection, u32 uType)
+{
+    GLYNT_Explosion_System::PlayReceivedExplosionEffects(xPosition, xDirection, uType);
+}
+
 // A local weapon's own attack message, unpacked, as it is sent.
 void ShowLocalAttack(const Tevra_Message& xMessage)
 {
@@ -79,7 +97,15 @@ void GLYNT_GameHooks::Install()
     GLYNT_Decal_System::FillHooks(xHooks.xDecals);
     Tevra_InstallGameHooks(xHooks);
     GLYNT_Client::SetEffectMessageHandler(&HandleEffectMessage);
+    GLYNT_Explosion_World::Install(&GLYNT_Explosion_GameWorld::GetInstance());
+    GLYNT_ServerEntity_StaticObject::Hooks xStaticServer;
+    xStaticServer.pfnExplode = &ExplodeStaticObject;
+    GLYNT_ServerEntity_StaticObject::SetHooks(xStaticServer);
+    GLYNT_ClientEntity_StaticObject::Hooks xStaticClient;
+    xStaticClient.pfnPlayExplosionEffects = &ShowStaticObjectExplosion;
+    GLYNT_ClientEntity_StaticObject::SetHooks(xStaticClient);
     GLYNT_Inventory_Messages::SetLocalEffectsHook(&ShowLocalAttack);
     GLYNT_NetTransport_System::Install();
+    GLYNT_Projectile_GameHooks::Install();
     GLYNT_GameLinks::Install();
 }

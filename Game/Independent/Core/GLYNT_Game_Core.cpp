@@ -1,5 +1,6 @@
 #include "Game/Independent/Core/GLYNT_Game_Core.h"
 
+#include "Game/Independent/AI/GLYNT_AI_SoundLists.h"
 #include "Game/Independent/Multiplayer/GLYNT_NetworkSecurity.h"
 
 #include "Game/Independent/Controls/GLYNT_Rumble_System.h"
@@ -321,6 +322,7 @@ void GLYNT_Game_Core::StartGame(bool bStartPlaying)
     SetRulesTimeScale();
     GLYNT_Input::ClearInput();
     GLYNT_NetworkSecurity::Reset();
+    GLYNT_AI_SoundLists::Reset();
     // A game started again without its end first lets the last level's HUD and inventory go.
     ForEachLocalPlayer([](GLYNT_ControllerEntity& rxPlayer) {
         if (rxPlayer.GetInventory() || rxPlayer.GetHUD())

@@ -134,6 +134,17 @@ public:
     static f32* GetMessageStamp(u16 uMessageId);
     static void ClearMessageStamps();
 
+    // ---- Player names in text lines (GLYNT_Game_State_Names.cpp) ----
+    // A player's display name: the colour code, the network's name of the player and the end of colour, led by
+    // the rank marker, the rank's glyph and a blank when the rank is above 0, the external network runs and ranks
+    // are shown. A name that does not fit ends in "..." and the end of colour. Empty for a player without a name
+    // or a capacity of 5 or less.
+    static void FormatPlayerName(Tevra_Guid uPlayer, char16_t* pwcOut, u32 uCapacity, s32 iRank, char16_t wcColour);
+    // A game text that names one player: its first string placeholder (%s, %ls or %S) takes the name, "%%" gives
+    // "%", anything else is copied as it stands. The name is inserted as text and never read as a format.
+    static void FormatTextWithName(const char16_t* pwcText, const char16_t* pwcName, char16_t* pwcOut,
+                                   u32 uCapacity);
+
 private:
     static void UpdateState();
     static void UpdateConnectionNotice();

@@ -94,6 +94,9 @@ GLYNT_HUD_Weapon::GLYNT_HUD_Weapon(GLYNT_HUD* pxParent, GLYNT_HUD_Weapon_Source*
 {
     m_fIdleTimer = RandomIdleTime();
     m_pxMovementShake = new GLYNT_CameraShake_Bob();
+    // The weapon view keeps its bob for as long as it lives and takes it out of the system itself: a spawn, which
+    // drops the shakes that end with a life, must leave it.
+    m_pxMovementShake->m_bPersistent = true;
     GLYNT_Camera_Shake_System* pxShakes = m_pxSource ? m_pxSource->GetShakeSystem() : nullptr;
     if (pxShakes && m_pxMovementShake)
     {

@@ -80,7 +80,7 @@ bool GLYNT_Client::IsWithheldWhileJoining(u16 uMessageId)
     case TEVRA_MSG_CLIENTUPDATE_PACKAGE:
     case GLYNT_MSG_CLIENTCREATE:
     case 0x8036: // the attack message
-    case 0x8047: // explosions
+    case GLYNT_MSG_EXPLOSION:
     case 0x804A: // smoke trails
     case 0x8059:
     case 0x805F: // score fragments
@@ -110,9 +110,11 @@ bool GLYNT_Client::HandleMessage(Tevra_Message* pxMessage)
         return GLYNT_Core_State::HandleMessage(pxMessage);
     if (uMessageId >= GLYNT_MSG_GAME_RESTART && uMessageId <= GLYNT_MSG_GAME_RESERVED_8071)
         return GLYNT_Game_State::HandleMessage(pxMessage);
-    if (uMessageId == GLYNT_MSG_INVENTORY_ATTACK_MESSAGE || uMessageId == GLYNT_MSG_SMOKETRAIL)
-        return s_pfnEffectMessageHandler && s_pfnEffectMessageHandler(pxMessage);
-    return false;
+    if (uMessageId == GLYNT_MSG_INVENTORY_ATTACK_MESSAGE || uMessageId == GLYNT_MSG_SMOKETRAIL ||
+        uMessageId == GLYNT_MSG_EXPLOSION)
+        return s_pfnEffectMessageHandler ? s_pfnEffectMessageHandler(pxMessage)
+                                         : GLYNT_Server::ReportUnhandled(*pxMessage);
+    return GLYNT_Server::ReportUnhandled(*pxMessage);
 }
 
 void GLYNT_Client::SetEffectMessageHandler(EffectMessageHandler pfnHandler)
@@ -140,14 +142,26 @@ void GLYNT_Client::SetConnectionTimeout(f32 fSeconds)
     Tevra_NetTransport_System::SetTimeout(static_cast<u32>(fSeconds * 1000.0f));
 }
 
+// Whole seconds of silence: 2.9 s reads 2.
 f32 GLYNT_Client::GetLatencyToServer()
 {
-    return Tevra_Network::IsNetworkInitialised() ? Tevra_Network::GetPingSeconds() : 0.0f;
+    if (!Tevra_Network::IsNetworkInitialised() || Tevra_Network::IsServer() ||
+        !Tevra_Network::IsExternalNetworkActive())
+        return 0.0f;
+    return static_cast<f32>(Tevra_Network::GetTimeSinceLastReceived(0) / 1000u);
 }
 
 f32 GLYNT_Client::GetPlayerLatency(Tevra_Guid uPlayer)
 {
-    return Tevra_Network::IsNetworkInitialised() ? static_cast<f32>(Tevra_Network::GetPing(uPlayer)) * 0.001f : 0.0f;
+    if (!Tevra_Network::IsNetworkInitialised() || !Tevra_Network::IsServer() ||
+        !Tevra_Network::IsExternalNetworkActive())
+        return 0.0f;
+    const s32 iMachine = Tevra_Network::FindMachineOfPlayer(uPlayer, true);
+    if (!TEVRA_VERIFY(static_cast<u32>(iMachine) < Tevra_Network::GetMaxNumberOfPlayers(), "Invalid machine."))
+        return INVALID_MACHINE_LATENCY;
+    if (iMachine == 0)
+        return 0.0f;
+    return static_cast<f32>(Tevra_Network::GetTimeSinceLastReceived(iMachine) / 1000u);
 }
 
 bool GLYNT_Client::IsConnected()

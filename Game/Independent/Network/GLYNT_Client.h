@@ -39,7 +39,10 @@ public:
     static bool HasConnectionTimeout();
     static void SetConnectionTimeout(f32 fSeconds);
 
-    // Seconds: the latency to the server (0 on the server), and on the server a player's latency.
+    // Whole seconds since anything was last received: from the server (0 on the server, without the external
+    // network or before it runs), and on a host with the external network from a player's machine (0 for the
+    // host's own players; a player of no machine is reported and answers INVALID_MACHINE_LATENCY).
+    static constexpr f32 INVALID_MACHINE_LATENCY = 1000.0f;
     static f32 GetLatencyToServer();
     static f32 GetPlayerLatency(Tevra_Guid uPlayer);
     static bool IsConnected();

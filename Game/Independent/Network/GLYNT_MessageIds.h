@@ -24,6 +24,7 @@ enum eGLYNT_MessageId : u16
     GLYNT_MSG_NIGHT_VISION = 0x8051,       // u8 on
     GLYNT_MSG_PICKUP_SWAPPED = 0x8090,     // u32 the old weapon type; the host's notice to every client
     GLYNT_MSG_SMOKETRAIL = 0x804A,         // a shell on its way (GLYNT_PFX_SmokeTrail.h); host to clients
+    GLYNT_MSG_EXPLOSION = 0x8047,          // the 28-byte explosion record (GLYNT_ExplosionMessage.h); host to clients
 
     // Level objects (data in StaticObject/GLYNT_StaticObjectRecords.h); each the host's own.
     GLYNT_MSG_TARGETASSIST_ON = 0x8027,        // none: the object becomes an aim-assist zone

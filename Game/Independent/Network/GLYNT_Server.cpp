@@ -2,11 +2,15 @@
 
 #include "Game/Independent/Core/GLYNT_Core_State.h"
 #include "Game/Independent/Core/GLYNT_Game_State.h"
+#include "Game/Independent/Interface/GLYNT_Project_Font.h"
+#include "Game/Independent/Interface/GLYNT_Text_Enums.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Core/Tevra_String.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Interface/Tevra_LocalisedText.h"
 #include "Independent/Multiplayer/Tevra_Multiplayer_CommsMessage.h"
+#include "Independent/Multiplayer/Tevra_Multiplayer_Comms_System.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "Independent/Network/Tevra_NetTransport_System.h"
@@ -62,6 +66,24 @@ void PrintConsole(const char16_t* pwcFormat, const char16_t* pwcName)
     Tevra_Network::PrintLine(awcLine);
 }
 
+// The line every client is shown when a player joins or leaves: the game text with the player's display name in
+// its placeholder (nothing when the text is missing). The name is the player's own choice: it is only ever text.
+void AnnouncePlayer(s32 iTextID, Tevra_Guid uPlayer, s32 iRank)
+{
+    // A host without the game's texts (a tool, a test) announces nothing.
+    if (!Tevra_LocalisedText::IsOperational())
+        return;
+    const char16_t* pwcText = GLYNT_Text_Enums::GetText(iTextID);
+    if (!pwcText || !pwcText[0])
+        return;
+    char16_t awcName[GLYNT_Server::NAME_SIZE + 8];
+    GLYNT_Game_State::FormatPlayerName(uPlayer, awcName, GLYNT_Server::NAME_SIZE + 8, iRank,
+                                       GLYNT_Project_Font::END_COLOUR);
+    char16_t awcLine[GLYNT_Server::ANNOUNCEMENT_SIZE];
+    GLYNT_Game_State::FormatTextWithName(pwcText, awcName, awcLine, GLYNT_Server::ANNOUNCEMENT_SIZE);
+    Tevra_Multiplayer_Comms_System::SendServerText(awcLine);
+}
+
 // The first data word of a message, when it has one.
 bool ReadFirstWord(const Tevra_Message& xMessage, u32& ruWord)
 {
@@ -74,11 +96,7 @@ bool ReadFirstWord(const Tevra_Message& xMessage, u32& ruWord)
 
 bool Unhandled(const Tevra_Message& xMessage)
 {
-    if (xMessage.IsFromRemoteMachine())
-        Tevra_NetTransport_System::LogRemote("Unhandled message 0x%04X", static_cast<unsigned>(xMessage.GetMessageId()));
-    else
-        Tevra_PlatformLogfile::DebugPrintf("Unhandled message 0x%04X\n", static_cast<unsigned>(xMessage.GetMessageId()));
-    return false;
+    return GLYNT_Server::ReportUnhandled(xMessage);
 }
 } // namespace
 
@@ -90,6 +108,15 @@ void GLYNT_Server::SetHooks(const Hooks& xHooks)
 const GLYNT_Server::Hooks& GLYNT_Server::GetHooks()
 {
     return g_xServer.m_xHooks;
+}
+
+bool GLYNT_Server::ReportUnhandled(const Tevra_Message& xMessage)
+{
+    if (xMessage.IsFromRemoteMachine())
+        Tevra_NetTransport_System::LogRemote("Unhandled message 0x%04X", static_cast<unsigned>(xMessage.GetMessageId()));
+    else
+        Tevra_PlatformLogfile::DebugPrintf("Unhandled message 0x%04X\n", static_cast<unsigned>(xMessage.GetMessageId()));
+    return false;
 }
 
 bool GLYNT_Server::HandleMessage(Tevra_Message* pxMessage)
@@ -235,6 +262,7 @@ void GLYNT_Server::AddPlayer(Tevra_Guid uPlayer, const char16_t* pwcName, s32 iR
     MakeNameUnique(uPlayer, 0);
     if (g_xServer.m_xHooks.pfnVoicePlayerConnected)
         g_xServer.m_xHooks.pfnVoicePlayerConnected(uPlayer);
+    AnnouncePlayer(TEXT_PLAYER_JOINED, uPlayer, pxSlot->m_iRank);
     PrintConsole(u"%s Connected.", awcAsSent);
 }
 
@@ -283,6 +311,7 @@ void GLYNT_Server::RemovePlayer(Tevra_Guid uPlayer)
     }
     if (g_xServer.m_xHooks.pfnVoicePlayerDisconnected)
         g_xServer.m_xHooks.pfnVoicePlayerDisconnected(uPlayer);
+    AnnouncePlayer(TEXT_PLAYER_LEFT, uPlayer, pxSlot->m_iRank);
     PrintConsole(u"%s Disconnected.", pxSlot->m_awcName);
     pxSlot->m_uPlayer = TEVRA_GUID_UNREGISTERED;
     CopyName(pxSlot->m_awcName, u"");

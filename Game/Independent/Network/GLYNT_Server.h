@@ -22,6 +22,10 @@ class GLYNT_Server
 public:
     static constexpr u32 MAX_PLAYERS = 32;
     static constexpr u32 NAME_SIZE = 32; // characters, terminator included
+    // The game texts of the lines every client is shown when a player joins or leaves (one name placeholder).
+    static constexpr s32 TEXT_PLAYER_JOINED = 528;
+    static constexpr s32 TEXT_PLAYER_LEFT = 529;
+    static constexpr u32 ANNOUNCEMENT_SIZE = 256;
 
     // The live server players (the server player entities) and the systems the handler hands messages to. A
     // null member: no such player or system. Without pfnIsLivePlayer every connected player counts as live.
@@ -53,6 +57,8 @@ public:
 
     // True when the message was handled; an unknown ID is reported and dropped.
     static bool HandleMessage(Tevra_Message* pxMessage);
+    // The report of a message no dispatcher handles (rate-limited for another machine's); false.
+    static bool ReportUnhandled(const Tevra_Message& xMessage);
 
     // ---- The player table -------------------------------------------------------------------------------------
     // A player's machine connected: the GUID takes the first free slot (any slot it already held is freed

@@ -1,5 +1,6 @@
 #include "Game/Independent/SpecialFX/GLYNT_PFX_SmokeTrail.h"
 
+#include "Game/Independent/Damage/GLYNT_Explosion_System.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Core/Tevra_Matrix.h"
@@ -118,8 +119,14 @@ void GLYNT_PFX_SmokeTrail::UpdateTrails()
         const s32 iAfter = Tick(rxSlot.fRemaining);
         if (rxSlot.fRemaining <= 0.0f)
         {
-            if (rxSlot.uKind != 0 && s_xHooks.pfnPlayExplosionEffects)
-                s_xHooks.pfnPlayExplosionEffects(rxSlot.xImpact, Tevra_Vector_3(0.0f, -1.0f, 0.0f), rxSlot.uKind);
+            if (rxSlot.uKind != 0)
+            {
+                const Tevra_Vector_3 xDown(0.0f, -1.0f, 0.0f);
+                if (s_xHooks.pfnPlayExplosionEffects)
+                    s_xHooks.pfnPlayExplosionEffects(rxSlot.xImpact, xDown, rxSlot.uKind);
+                else
+                    GLYNT_Explosion_System::PlayReceivedExplosionEffects(rxSlot.xImpact, xDown, rxSlot.uKind);
+            }
             rxSlot = Slot();
             continue;
         }

@@ -48,7 +48,7 @@ public:
         // A positioned one-shot sound (outer radius first). Default: the sound system.
         bool (*pfnPlaySound3D)(s32 iSoundID, const Tevra_Vector_3& xPosition, f32 fOuterRadius, f32 fInnerRadius,
                                f32 fVolume, f32 fPitch) = nullptr;
-        // The client's effects of an explosion of the kind at the point. Default: none.
+        // The client's effects of an explosion of the kind at the point. Default: the explosion system's.
         void (*pfnPlayExplosionEffects)(const Tevra_Vector_3& xPosition, const Tevra_Vector_3& xDirection,
                                         u32 uKind) = nullptr;
         // The screen flash's platform step after drawing. Default: nothing.

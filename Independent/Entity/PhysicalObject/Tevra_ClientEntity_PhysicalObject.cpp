@@ -1,5 +1,6 @@
 #include "Independent/Entity/PhysicalObject/Tevra_ClientEntity_PhysicalObject.h"
 
+#include "Independent/Core/Tevra_LOS.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Entity/PhysicalObject/Tevra_PhysicalObjectUpdate.h"
@@ -59,10 +60,12 @@ bool Tevra_ClientEntity_PhysicalObject::HandleMessage(Tevra_Message* pxMessage)
         const u32 uAnimID = xReader.ReadU32();
         xReader.ReadU32(); // the animation value travels for the game's kinds
         const u32 uAnimFlags = xReader.ReadU32();
+        const f32 fTweenTime = xReader.ReadF32();
         if (uAnimID != 0 && m_uAnimID != 0)
         {
             m_uAnimID = uAnimID;
             m_uAnimFlags = uAnimFlags;
+            m_xShape.SetAnimation(uAnimID, uAnimFlags, fTweenTime == fTweenTime ? fTweenTime : 0.0f);
         }
         m_bAnimationChanged = true;
         return true;
@@ -79,8 +82,9 @@ bool Tevra_ClientEntity_PhysicalObject::HandleMessage(Tevra_Message* pxMessage)
         {
             if (uMask & 1u)
                 m_ucTextureAnimSequence = static_cast<u8>(uSequence);
-            if (uMask & 2u)
+            if ((uMask & 2u) && fSpeed == fSpeed)
                 m_fTextureAnimSpeed = fSpeed;
+            m_xShape.SetTextureAnimation(m_ucTextureAnimSequence, m_fTextureAnimSpeed);
         }
         return true;
     }
@@ -128,6 +132,7 @@ void Tevra_ClientEntity_PhysicalObject::SetShapeAt(u32 uShapeID, f32 fTime)
     m_uSkinID = 0;
     m_uAnimID = 0;
     m_uAnimFlags = 0;
+    m_xShape.SetShape(uShapeID);
 }
 
 void Tevra_ClientEntity_PhysicalObject::SetSkinAndAnimationAt(u32 uSkinID, u32 uAnimID, u32 uAnimFlags, f32 /*fAnimTime*/,
@@ -143,6 +148,7 @@ void Tevra_ClientEntity_PhysicalObject::SetSkinAndAnimationAt(u32 uSkinID, u32 u
     m_uSkinID = uSkinID;
     m_uAnimID = uAnimID;
     m_uAnimFlags = uAnimFlags;
+    m_xShape.SetSkinAndAnimation(uSkinID, uAnimID, uAnimFlags);
 }
 
 void Tevra_ClientEntity_PhysicalObject::SetHiddenState(bool bHidden)
@@ -161,6 +167,7 @@ void Tevra_ClientEntity_PhysicalObject::SetColour(u32 uColour, bool bEnable)
 {
     m_uColour = uColour;
     m_ucRenderFlags = bEnable ? (m_ucRenderFlags | RENDER_FLAG_OWN_COLOUR) : (m_ucRenderFlags & ~RENDER_FLAG_OWN_COLOUR);
+    m_xShape.SetLook(m_ucRenderFlags, m_uColour);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -192,6 +199,7 @@ void Tevra_ClientEntity_PhysicalObject::ApplyClientUpdate(const Tevra_PhysicalOb
     if (uFlags & Server::OBJECT_FLAG_RENDER_8)
         ucRender |= RENDER_FLAG_80;
     m_ucRenderFlags = ucRender;
+    m_xShape.SetLook(m_ucRenderFlags, m_uColour);
 
     Tevra_Quat xOrientation = xRecord.m_xOrientation;
     if (!(xOrientation.Normalise() > 0.0f))
@@ -206,6 +214,12 @@ void Tevra_ClientEntity_PhysicalObject::ApplyClientUpdate(const Tevra_PhysicalOb
         else
         {
             AddPositionSample(xRecord.m_xPosition, xOrientation, fTime);
+            if (m_xShape.HasSomethingToShow())
+            {
+                Tevra_Matrix xMatrix;
+                xOrientation.ToMatrix(xMatrix);
+                m_xShape.SetTransform(xRecord.m_xPosition, xMatrix);
+            }
             m_bPlaced = true;
             m_bAnimationChanged = false;
         }
@@ -218,7 +232,47 @@ void Tevra_ClientEntity_PhysicalObject::ApplyClientUpdate(const Tevra_PhysicalOb
     {
         m_fTextureAnimSpeed = static_cast<f32>(xRecord.m_sTextureAnimSpeed) * 0.01f;
         m_ucTextureAnimSequence = xRecord.m_ucTextureAnimSequence;
+        m_xShape.SetTextureAnimation(m_ucTextureAnimSequence, m_fTextureAnimSpeed);
     }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Drawing and line tests
+// ---------------------------------------------------------------------------------------------------------------
+void Tevra_ClientEntity_PhysicalObject::Render()
+{
+    if (!m_xShape.HasSomethingToShow())
+        return;
+    if (IsEntityCurrentlyMoving() || !m_xShape.IsPlaced())
+        m_xShape.SetTransform(GetPosition(), GetOrientation());
+    if (IsHidden())
+        return;
+    m_xShape.Render();
+}
+
+bool Tevra_ClientEntity_PhysicalObject::TestLineOfSight(const Tevra_LOS_Query& xQuery, Tevra_LOS_Result& rxResult)
+{
+    const bool bIgnored = xQuery.m_uEntityToIgnore != TEVRA_GUID_UNREGISTERED && xQuery.m_uEntityToIgnore == GetGuid();
+    if (IsHidden() || bIgnored || !m_xShape.HasSomethingToShow())
+        return false;
+    if (!m_xShape.TestLineOfSight(GetPosition(), GetOrientation(), xQuery, rxResult))
+        return false;
+    rxResult.m_uEntity = GetGuid();
+    return true;
+}
+
+void Tevra_ClientEntity_PhysicalObject::SetEntityCurrentlyMoving(bool bMoving)
+{
+    if (m_xShape.GetShapeID() == 0)
+        return;
+    if (!TEVRA_VERIFY(bMoving != IsEntityCurrentlyMoving(),
+                      "Unnecessary call to Tevra_Entity_Renderable::SetEntityCurrentlyMoving"))
+        return;
+    if (bMoving)
+        m_xShape.ForgetModule();
+    else
+        m_xShape.SetTransform(GetPosition(), GetOrientation());
+    StoreCurrentlyMoving(bMoving);
 }
 
 // ---------------------------------------------------------------------------------------------------------------

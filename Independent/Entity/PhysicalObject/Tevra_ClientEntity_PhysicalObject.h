@@ -10,7 +10,11 @@
 // Messages from the host: 2 destruct; 8 change animation (16 bytes); 26 texture animation (12 bytes); 27 / 28
 // hidden by message set / cleared; 51 hidden by the server (1 byte). A message of the wrong size is refused with a
 // report and changes nothing.
+//
+// What it shows (Tevra_EntityShape) follows the shape or skin, render flags, colour and place it is given; it is
+// drawn while no hidden reason is set and answers line tests with the shape's own mesh or the skin's boxes.
 
+#include "Independent/Entity/Tevra_EntityShape.h"
 #include "Independent/Entity/Tevra_Entity_Renderable.h"
 
 class Tevra_RecordReader;
@@ -36,9 +40,13 @@ public:
     Tevra_ClientEntity_PhysicalObject();
     ~Tevra_ClientEntity_PhysicalObject() override;
 
-    // Nothing to draw until the object has a shape instance.
-    void Render() override {}
+    // A moving object is placed where it is this frame first; a hidden one is not drawn.
+    void Render() override;
     bool HandleMessage(Tevra_Message* pxMessage) override;
+    // False while hidden or when the query ignores this object; a hit names this object.
+    bool TestLineOfSight(const Tevra_LOS_Query& xQuery, Tevra_LOS_Result& rxResult) override;
+    // A plain shape is placed where it stopped, and looks for its level module again when it starts moving.
+    void SetEntityCurrentlyMoving(bool bMoving) override;
 
     // False (nothing applied) for another version or data cut short.
     virtual bool ReadCreateData(Tevra_RecordReader& rxReader);
@@ -65,14 +73,18 @@ public:
     u32 GetAnimID() const { return m_uAnimID; }
     u32 GetAnimFlags() const { return m_uAnimFlags; }
     u8 GetRenderFlags() const { return m_ucRenderFlags; }
+    // Flags a kind sets on its shape itself every frame (the next update from the server recomputes them).
+    void AddRenderFlags(u8 ucFlags) { m_ucRenderFlags = static_cast<u8>(m_ucRenderFlags | ucFlags); }
     u32 GetColour() const { return m_uColour; }
     f32 GetTextureAnimSpeed() const { return m_fTextureAnimSpeed; }
     u8 GetTextureAnimSequence() const { return m_ucTextureAnimSequence; }
     bool IsPlaced() const { return m_bPlaced; }
+    Tevra_EntityShape& GetEntityShape() { return m_xShape; }
 
     static Tevra_ClientEntity_PhysicalObject* FindEntity(Tevra_Guid uGuid, bool bSkipDestroyPending = true);
 
 private:
+    Tevra_EntityShape m_xShape;
     f32 m_fHealth = 0.0f;
     f32 m_fHealthTime = 0.0f;
     f32 m_fShapeTime = 0.0f;

@@ -4,6 +4,7 @@
 #include "Independent/Core/Tevra_VirtualScreen.h"
 #include "PC/Core/Tevra_Windows.h"
 #include "PC/Rendering/Tevra_Direct3D.h"
+#include "PC/Rendering/Tevra_Direct3D_Shaders.h"
 
 namespace
 {
@@ -41,4 +42,36 @@ void GLDeviceTest::TearDown()
     Tevra_Direct3D::ReleaseDevice();
     Tevra_Windows::DestroyMainWindow();
     RestoreScreen();
+}
+
+std::vector<RowsAtDraw> ShaderRowsAtDraws(const std::vector<std::string>& xCalls)
+{
+    auto fnRowOf = [](const std::string& rxCall, bool bVertex) {
+        const Tevra_D3DHandle uHandle = static_cast<Tevra_D3DHandle>(std::stoul(rxCall.substr(rxCall.find(' ') + 1)));
+        if (uHandle == 0)
+            return -1;
+        const u32 uRows = bVertex ? Tevra_Direct3D_Shaders::NUM_VERTEX_SHADERS : Tevra_Direct3D_Shaders::NUM_PIXEL_SHADERS;
+        for (u32 uRow = 0; uRow < uRows; ++uRow)
+            if ((bVertex ? Tevra_Direct3D_Shaders::GetVertexShaderHandle(uRow)
+                         : Tevra_Direct3D_Shaders::GetPixelShaderHandle(uRow)) == uHandle)
+                return static_cast<s32>(uRow);
+        return -2;
+    };
+    std::vector<RowsAtDraw> xRows;
+    RowsAtDraw xCurrent{-1, -1};
+    for (const std::string& rxCall : xCalls)
+    {
+        if (rxCall.rfind("SetVertexShader ", 0) == 0)
+            xCurrent.iVertexRow = fnRowOf(rxCall, true);
+        else if (rxCall.rfind("SetPixelShader ", 0) == 0)
+            xCurrent.iPixelRow = fnRowOf(rxCall, false);
+        else if (rxCall.rfind("DrawIndexedPrimitive", 0) == 0)
+            xRows.push_back(xCurrent);
+    }
+    return xRows;
+}
+
+void PrintTo(const RowsAtDraw& rxRows, std::ostream* pxOut)
+{
+    *pxOut << "{vertex " << rxRows.iVertexRow << ", pixel " << rxRows.iPixelRow << "}";
 }

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+#include <vector>
+
 class RecordedDeviceTest : public ::testing::Test
 {
 protected:
@@ -15,6 +19,17 @@ protected:
 
     RecordingDevice m_xDevice;
 };
+
+// The shader-table rows bound at each indexed draw of the recorded calls: the vertex row, and the pixel row or -1
+// for none.
+struct RowsAtDraw
+{
+    s32 iVertexRow;
+    s32 iPixelRow;
+    bool operator==(const RowsAtDraw&) const = default;
+};
+std::vector<RowsAtDraw> ShaderRowsAtDraws(const std::vector<std::string>& xCalls);
+void PrintTo(const RowsAtDraw& rxRows, std::ostream* pxOut);
 
 class GLDeviceTest : public ::testing::Test
 {

@@ -137,9 +137,9 @@ TEST_F(ShaderRows, EveryWrittenRowCompilesAndLinksOnTheDevice)
         EXPECT_TRUE(pxDevice->LinkProgram(uScreenQuad, Shaders::GetPixelShaderHandle(uRow))) << "pixel row " << uRow;
     }
     // The screen-pass rows, the particles' heat-haze pair, the water's rows, the environment's rows and the mesh
-    // renderers' rows 0, 1, 2, 9, 10 and 19.
-    EXPECT_EQ(uVertexRows, 41u);
-    EXPECT_EQ(uPixelRows, 22u);
+    // renderers' rows 0-4, 7-10, 12-16 and 19 with their pixel rows 1-3 and 25.
+    EXPECT_EQ(uVertexRows, 50u);
+    EXPECT_EQ(uPixelRows, 26u);
 
     // Every texture-stage combination, with the quads' vertex format.
     Shaders::SetFixedFunction(Tevra_Direct3D::QUAD_FVF);

@@ -9,13 +9,17 @@
 #include "Independent/Animation/Tevra_Project_Hierarchy.h"
 #include "Independent/Rendering/Tevra_Material_System.h"
 #include "Independent/Rendering/Tevra_Render.h"
+#include "PC/Rendering/Tevra_Direct3D_Shaders.h"
 #include "PC/Rendering/Tevra_Direct3D_UserOptions.h"
+#include "PC/Rendering/Tevra_EnvironmentRenderer_HighEnd.h"
 #include "PC/Rendering/Tevra_PlatformRenderCharacter.h"
 #include "PC/Rendering/Tevra_Platform_Render.h"
 #include "PC/Rendering/Tevra_Render_States.h"
 #include "tools/ContentWriter/Tevra_MeshContent.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 namespace HC = Tevra_HierarchyChunks;
 
@@ -175,4 +179,56 @@ TEST_F(CharacterRendererTest, ANearSkinCastsItsPlanarShadowAndAFarOrRefusingOneD
     Tevra_Hierarchy_System::RenderAnimation(xFigure, Tevra_Vector_3(0, -2, 20), Tevra_Matrix::Identity, 0, 0,
                                             Tevra_Vector_3(0, -2, 20), 1.0f, true);
     EXPECT_EQ(m_xDevice.Count("DrawIndexedPrimitive"), 0u);
+}
+
+// Glossy and reflective skins: a gloss map gives the per-pixel highlight while high-end rendering and its per-pixel
+// specular are on, else the gloss facing the camera; a reflective skin adds its reflection in a second draw, which
+// leaves every bone's registers as the first draw had them.
+TEST_F(CharacterRendererTest, GlossyAndReflectiveSkinsChooseTheirRowsAndKeepTheirBones)
+{
+    using Materials = Tevra_Material_System;
+    const s32 iMaterial = Materials::CreateMaterial();
+    LoadSkin(iMaterial);
+    Tevra_Animation xFigure("figure");
+    Tevra_Direct3D_UserOptions::SetSmoothSkinShadows(0);
+    const bool bHighEnd = Tevra_Render::IsHighEndEnvironment();
+    ASSERT_TRUE(Tevra_Render::SetHighEndEnvironment(true));
+    const struct
+    {
+        u32 uFlags;
+        bool bGlossMap;
+        bool bPerPixel;
+        std::vector<RowsAtDraw> xRows;
+    } axCases[] = {
+        {Materials::FLAG_REFLECTIVE, false, true, {{9, -1}, {12, -1}}},
+        {Materials::FLAG_BIT15, false, true, {{14, 3}}},
+        {Materials::FLAG_BIT16, true, true, {{16, 25}}},
+        {Materials::FLAG_BIT16, true, false, {{14, 3}}},
+    };
+    for (const auto& rxCase : axCases)
+    {
+        Materials::GetMaterial(iMaterial)->m_uFlags = rxCase.uFlags;
+        Materials::GetMaterial(iMaterial)->m_aiSpecularMapIndex[0] = rxCase.bGlossMap ? 7 : -1;
+        Tevra_EnvironmentRenderer_HighEnd::SetPerPixelSpecular(rxCase.bPerPixel);
+        Tevra_Direct3D_Shaders::ForgetCurrent();
+        const std::vector<std::string> xCalls = Draw(xFigure, 10.0f);
+        EXPECT_EQ(ShaderRowsAtDraws(xCalls), rxCase.xRows) << "flags " << rxCase.uFlags;
+        // Between the two draws of the reflective skin nothing is written into the bones' registers (12 on).
+        bool bAfterFirstDraw = false;
+        for (const std::string& rxCall : xCalls)
+        {
+            bAfterFirstDraw = bAfterFirstDraw || rxCall.rfind("DrawIndexedPrimitive", 0) == 0;
+            u32 uStart = 0;
+            u32 uCount = 0;
+            if (bAfterFirstDraw && std::sscanf(rxCall.c_str(), "SetVertexShaderConstantF %u %u", &uStart, &uCount) == 2)
+            {
+                EXPECT_TRUE(uStart + uCount <= Tevra_PlatformRenderCharacter::FIRST_BONE_REGISTER ||
+                            uStart >= Tevra_PlatformRenderCharacter::FIRST_BONE_REGISTER +
+                                          3 * Tevra_PlatformRenderCharacter::MAX_RENDER_BONES)
+                    << rxCall;
+            }
+        }
+    }
+    Tevra_EnvironmentRenderer_HighEnd::SetPerPixelSpecular(true);
+    Tevra_Render::SetHighEndEnvironment(bHighEnd);
 }

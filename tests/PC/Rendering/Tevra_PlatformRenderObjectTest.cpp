@@ -4,7 +4,10 @@
 #include "RenderTestSupport.h"
 
 #include "Independent/Rendering/Tevra_Material_System.h"
+#include "Independent/Rendering/Tevra_Render.h"
 #include "Independent/Shapes/Tevra_Shapes.h"
+#include "PC/Rendering/Tevra_Direct3D_Shaders.h"
+#include "PC/Rendering/Tevra_EnvironmentRenderer_HighEnd.h"
 #include "PC/Rendering/Tevra_PlatformRenderObject.h"
 #include "PC/Rendering/Tevra_Render_States.h"
 #include "Support/AssertCapture.h"
@@ -72,4 +75,59 @@ TEST_F(ObjectRendererTest, ASeeThroughObjectIsBlendedWithReference10WhateverItsM
     }
     Tevra_PlatformRenderObject::Reset();
     Tevra_Material_System::Shutdown();
+}
+
+// Reflections and highlights: a reflective material draws its base and its reflection in one pass (never the lit
+// base twice); a self-illuminated one keeps its glow and no reflection; a gloss map draws the per-pixel highlight
+// only while high-end rendering and its per-pixel specular are on.
+TEST_F(ObjectRendererTest, ReflectiveAndGlossyMaterialsChooseTheirShadersInOneDraw)
+{
+    using Materials = Tevra_Material_System;
+    Materials::Initialise();
+    const bool bHighEnd = Tevra_Render::IsHighEndEnvironment();
+    ASSERT_TRUE(Tevra_Render::SetHighEndEnvironment(true));
+    const struct
+    {
+        u32 uFlags;
+        bool bGlossMap;
+        bool bPerPixel;
+        RowsAtDraw xRows;
+    } axCases[] = {
+        {Materials::FLAG_REFLECTIVE, false, true, {3, 1}},
+        {Materials::FLAG_REFLECTIVE | Materials::FLAG_ALPHA, false, true, {3, 2}},
+        {Materials::FLAG_REFLECTIVE | Materials::FLAG_SELF_ILLUMINATED, false, true, {1, -1}},
+        {Materials::FLAG_REFLECTIVE | Materials::FLAG_BIT16, true, true, {3, 1}},
+        {Materials::FLAG_BIT16, true, true, {7, 25}},
+        {Materials::FLAG_BIT16, true, false, {1, -1}},
+        {Materials::FLAG_BIT16, false, true, {1, -1}},
+    };
+    u32 uShape = 0x100;
+    for (const auto& rxCase : axCases)
+    {
+        const s32 iMaterial = Materials::CreateMaterial();
+        Tevra_Material* pxMaterial = Materials::GetMaterial(iMaterial);
+        pxMaterial->m_uFlags = rxCase.uFlags;
+        pxMaterial->m_aiSpecularMapIndex[0] = rxCase.bGlossMap ? 7 : -1;
+        const Tevra_MeshContent::ObjectLevel xCube = Tevra_MeshContent::MakeBoxLevel(
+            Tevra_Vector_3(0, 0, 0), Tevra_Vector_3(0.5f, 0.5f, 0.5f), 0.0f, iMaterial);
+        const Tevra_PlatformRenderObject::LevelData xLevel = xCube.Data();
+        ASSERT_TRUE(Tevra_PlatformRenderObject::AddRenderData(++uShape, &xLevel, 1));
+        Tevra_EnvironmentRenderer_HighEnd::SetPerPixelSpecular(rxCase.bPerPixel);
+        ASSERT_EQ(Tevra_EnvironmentRenderer_HighEnd::GetPerPixelSpecular(), rxCase.bPerPixel);
+        Tevra_Render_States::Get().Reset();
+        Tevra_Direct3D_Shaders::ForgetCurrent();
+        m_xDevice.Clear();
+        const f32 afOffset[2] = {0.0f, 0.0f};
+        Tevra_PlatformRenderObject::RenderBasic(*Tevra_PlatformRenderObject::Find(uShape), Tevra_Vector_3(0, 0, 5),
+                                                Tevra_Matrix::Identity, afOffset, 1.0f, Tevra_Vector_3(1, 1, 1),
+                                                Tevra_Render_States::TEXTURE_NONE);
+        EXPECT_EQ(ShaderRowsAtDraws(m_xDevice.xCalls), std::vector<RowsAtDraw>{rxCase.xRows})
+            << "flags " << rxCase.uFlags << (rxCase.bGlossMap ? ", gloss map" : "")
+            << (rxCase.bPerPixel ? ", per-pixel" : "");
+        EXPECT_EQ(Tevra_Direct3D_Shaders::GetCurrentPixelShader(), Tevra_Direct3D_Shaders::NUM_PIXEL_SHADERS);
+    }
+    Tevra_EnvironmentRenderer_HighEnd::SetPerPixelSpecular(true);
+    Tevra_Render::SetHighEndEnvironment(bHighEnd);
+    Tevra_PlatformRenderObject::Reset();
+    Materials::Shutdown();
 }

@@ -5,12 +5,18 @@
 
 #include "Independent/Animation/AnimationTestSupport.h"
 #include "Independent/Animation/Tevra_Animation.h"
+#include "Independent/Rendering/Tevra_Material_System.h"
+#include "Independent/Rendering/Tevra_Render.h"
+#include "PC/Rendering/Tevra_Direct3D_Shaders.h"
+#include "PC/Rendering/Tevra_EnvironmentRenderer_HighEnd.h"
 #include "PC/Rendering/Tevra_Platform_RenderObjectHierarchy.h"
 #include "PC/Rendering/Tevra_Render_States.h"
 #include "Support/AssertCapture.h"
 #include "tools/ContentWriter/Tevra_MeshContent.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace HC = Tevra_HierarchyChunks;
 
@@ -147,4 +153,44 @@ TEST_F(HierarchyRendererTest, ShadowStripsDrawOnlyWhileAShadowIsOpen)
     EXPECT_EQ(m_xDevice.Count("DrawIndexedPrimitive"), 1u);
     EXPECT_EQ(m_xDevice.Count("SetStencil 1 2 0 0 0 5"), 1u);
     EXPECT_EQ(m_xDevice.Count("SetStencil 0"), 1u);
+}
+
+// A glossy strip and then a reflective one on the same node: each draws once with its own rows, the reflective
+// strip after the glossy one gets its eye transform again (the glossy strip put the camera in its first
+// register), and the node's plain rows are back afterwards.
+TEST_F(HierarchyRendererTest, GlossyAndReflectiveStripsDrawWithTheirRowsAndTheirOwnConstants)
+{
+    using Materials = Tevra_Material_System;
+    Materials::Initialise();
+    const bool bHighEnd = Tevra_Render::IsHighEndEnvironment();
+    ASSERT_TRUE(Tevra_Render::SetHighEndEnvironment(true));
+    Tevra_EnvironmentRenderer_HighEnd::SetPerPixelSpecular(true);
+    const s32 iGlossy = Materials::CreateMaterial();
+    Materials::GetMaterial(iGlossy)->m_uFlags = Materials::FLAG_BIT15;
+    Materials::GetMaterial(iGlossy)->m_aiSpecularMapIndex[0] = 7;
+    const s32 iReflective = Materials::CreateMaterial();
+    Materials::GetMaterial(iReflective)->m_uFlags = Materials::FLAG_REFLECTIVE;
+    Tevra_MeshContent::HierarchyMesh xMesh =
+        Tevra_MeshContent::MakeNodeBoxes({Tevra_Vector_3(0.5f, 0.5f, 0.5f), Tevra_Vector_3(0.2f, 0.2f, 0.2f)});
+    xMesh.xStrips[0].m_iMaterial = iGlossy;
+    xMesh.xStrips[1].m_iMaterial = iReflective;
+    xMesh.xStrips[1].m_uNodeKey = 0;
+    ASSERT_TRUE(Tevra_Platform_RenderObjectHierarchy::AddRenderData(
+        Tevra_HashName("crane"), xMesh.xVertices.data(), static_cast<u32>(xMesh.xVertices.size()),
+        xMesh.xIndices.data(), static_cast<u32>(xMesh.xIndices.size()), xMesh.xStrips.data(),
+        static_cast<u32>(xMesh.xStrips.size())));
+
+    Tevra_Animation xCrane("crane");
+    Tevra_Direct3D_Shaders::ForgetCurrent();
+    DrawNode(xCrane, 0);
+    EXPECT_EQ(ShaderRowsAtDraws(m_xDevice.xCalls), (std::vector<RowsAtDraw>{{8, 25}, {4, 1}}));
+    const auto itFirstDraw = std::find_if(m_xDevice.xCalls.begin(), m_xDevice.xCalls.end(), [](const std::string& rxCall) {
+        return rxCall.rfind("DrawIndexedPrimitive", 0) == 0;
+    });
+    EXPECT_NE(std::find(itFirstDraw, m_xDevice.xCalls.end(), "SetVertexShaderConstantF 21 3"), m_xDevice.xCalls.end());
+    EXPECT_EQ(Tevra_Direct3D_Shaders::GetCurrentVertexShader(), 2u);
+    EXPECT_EQ(Tevra_Direct3D_Shaders::GetCurrentPixelShader(), Tevra_Direct3D_Shaders::NUM_PIXEL_SHADERS);
+    Tevra_Render::SetHighEndEnvironment(bHighEnd);
+    Tevra_Platform_RenderObjectHierarchy::Reset();
+    Materials::Shutdown();
 }

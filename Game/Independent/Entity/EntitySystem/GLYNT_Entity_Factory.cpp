@@ -1,5 +1,6 @@
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_Factory.h"
 
+#include "Game/Independent/Entity/EntitySystem/GLYNT_CreateFromRecord.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Entity/Intangible/GLYNT_ServerEntity_AdvancedVolumeTrigger.h"
 #include "Game/Independent/Entity/Intangible/GLYNT_ServerEntity_EquipmentTrigger.h"
@@ -7,6 +8,13 @@
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_ServerEntity_Player.h"
 #include "Game/Independent/Entity/PhysicalObject/Door/GLYNT_ServerEntity_Door.h"
 #include "Game/Independent/Entity/PhysicalObject/Lift/GLYNT_ServerEntity_Lift.h"
+#include "Game/Independent/Entity/PhysicalObject/Projectile/GLYNT_ServerEntity_AmmoPack.h"
+#include "Game/Independent/Entity/PhysicalObject/Projectile/GLYNT_ServerEntity_BazookaShell.h"
+#include "Game/Independent/Entity/PhysicalObject/Projectile/GLYNT_ServerEntity_Claymore.h"
+#include "Game/Independent/Entity/PhysicalObject/Projectile/GLYNT_ServerEntity_Grenade.h"
+#include "Game/Independent/Entity/PhysicalObject/Projectile/GLYNT_ServerEntity_M203Grenade.h"
+#include "Game/Independent/Entity/PhysicalObject/Projectile/GLYNT_ServerEntity_Medipack.h"
+#include "Game/Independent/Entity/PhysicalObject/Projectile/GLYNT_ServerEntity_SatchelCharge.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/GLYNT_ServerEntity_HoverCam.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/GLYNT_ServerEntity_StaticObject.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Glass/GLYNT_ServerEntity_Glass.h"
@@ -81,25 +89,31 @@ const GLYNT_Entity_Factory::Slot s_axSlots[] = {
     {GLYNTEntityClass_WheeledVehicle, "GLYNT_ServerEntity_WheeledVehicle", nullptr},
     {GLYNTEntityClass_Helicopter, "GLYNT_ServerEntity_Helicopter", nullptr},
     {GLYNTEntityClass_GunTurret, "GLYNT_ServerEntity_GunTurret", nullptr},
-    {GLYNTEntityClass_Grenade, "GLYNT_ServerEntity_Grenade", nullptr},
+    {GLYNTEntityClass_Grenade, "GLYNT_ServerEntity_Grenade",
+     &BuildWithMaker<&GLYNT_CreateFromRecord<GLYNT_ServerEntity_Grenade>>},
     {GLYNTEntityClass_Tannoy, "GLYNT_ServerEntity_Tannoy", nullptr},
     {GLYNTEntityClass_Objective, "GLYNT_ServerEntity_Objective", nullptr},
     {GLYNTEntityClass_Condition, "GLYNT_ServerEntity_Condition", nullptr},
-    {GLYNTEntityClass_BazookaShell, "GLYNT_ServerEntity_BazookaShell", nullptr},
+    {GLYNTEntityClass_BazookaShell, "GLYNT_ServerEntity_BazookaShell",
+     &BuildWithMaker<&GLYNT_CreateFromRecord<GLYNT_ServerEntity_BazookaShell>>},
     {GLYNTEntityClass_WayMarker, "GLYNT_ServerEntity_WayMarker", nullptr},
-    {GLYNTEntityClass_SatchelCharge, "GLYNT_ServerEntity_SatchelCharge", nullptr},
+    {GLYNTEntityClass_SatchelCharge, "GLYNT_ServerEntity_SatchelCharge",
+     &BuildWithMaker<&GLYNT_CreateFromRecord<GLYNT_ServerEntity_SatchelCharge>>},
     {GLYNTEntityClass_Boat, "GLYNT_ServerEntity_Boat", nullptr},
-    {GLYNTEntityClass_Claymore, "GLYNT_ServerEntity_Claymore", nullptr},
+    {GLYNTEntityClass_Claymore, "GLYNT_ServerEntity_Claymore",
+     &BuildWithMaker<&GLYNT_CreateFromRecord<GLYNT_ServerEntity_Claymore>>},
     {GLYNTEntityClass_Pickup, "GLYNT_ServerEntity_Pickup", &BuildWithMaker<&GLYNT_ServerEntity_Pickup::CreateFromChunk>},
     {GLYNTEntityClass_MPSpawnZone, "GLYNT_ServerEntity_MPSpawnZone", nullptr},
     {GLYNTEntityClass_MPSabotageZone, "GLYNT_ServerEntity_MPBombSite", nullptr},
     {GLYNTEntityClass_MPFlagBay, "GLYNT_ServerEntity_MPFlagBay", nullptr},
     {GLYNTEntityClass_MPHillZone, "GLYNT_ServerEntity_MPHillZone", nullptr},
     {GLYNTEntityClass_Conversation, "GLYNT_ServerEntity_Conversation", nullptr},
-    {GLYNTEntityClass_M203Grenade, "GLYNT_ServerEntity_M203Grenade", nullptr},
+    {GLYNTEntityClass_M203Grenade, "GLYNT_ServerEntity_M203Grenade",
+     &BuildWithMaker<&GLYNT_CreateFromRecord<GLYNT_ServerEntity_M203Grenade>>},
     {GLYNTEntityClass_Minefield, "GLYNT_ServerEntity_Minefield", nullptr},
     {GLYNTEntityClass_GamesceneAttractor, "GLYNT_Gamescene_Attractor", nullptr},
-    {GLYNTEntityClass_AmmoPack, "GLYNT_ServerEntity_AmmoPack", nullptr},
+    {GLYNTEntityClass_AmmoPack, "GLYNT_ServerEntity_AmmoPack",
+     &BuildWithMaker<&GLYNT_CreateFromRecord<GLYNT_ServerEntity_AmmoPack>>},
     {GLYNTEntityClass_Armoury, "GLYNT_ServerEntity_Armoury", nullptr},
     {GLYNTEntityClass_GamesceneWidget2, "GLYNT_Gamescene_ShotTarget", nullptr},
     {GLYNTEntityClass_Mortarfield, "GLYNT_ServerEntity_Mortarfield", nullptr},
@@ -107,7 +121,8 @@ const GLYNT_Entity_Factory::Slot s_axSlots[] = {
     {GLYNTEntityClass_Explosion, "GLYNT_ServerEntity_Explosion", nullptr},
     {GLYNTEntityClass_EquipmentTrigger, "GLYNT_ServerEntity_EquipmentTrigger",
      &BuildWithMaker<&GLYNT_ServerEntity_EquipmentTrigger::CreateFromChunk>},
-    {GLYNTEntityClass_Medipack, "GLYNT_ServerEntity_Medipack", nullptr},
+    {GLYNTEntityClass_Medipack, "GLYNT_ServerEntity_Medipack",
+     &BuildWithMaker<&GLYNT_CreateFromRecord<GLYNT_ServerEntity_Medipack>>},
     {GLYNTEntityClass_SurveilanceCamera, "GLYNT_ServerEntity_SurveilanceCamera", nullptr},
     {GLYNTEntityClass_VolumeTriggerProgressBar, "GLYNT_ServerEntity_VolumeTriggerProgressBar", nullptr},
     {GLYNTEntityClass_TremblerBomb, "GLYNT_ServerEntity_TremblerBomb", nullptr},

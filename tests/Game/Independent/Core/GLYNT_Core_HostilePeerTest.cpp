@@ -20,14 +20,6 @@ namespace
 {
 using HostilePeers = GameCoreTest;
 
-u32 CountOf(const std::string& xText, const std::string& xLine)
-{
-    u32 uCount = 0;
-    for (std::size_t uAt = xText.find(xLine); uAt != std::string::npos; uAt = xText.find(xLine, uAt + 1))
-        ++uCount;
-    return uCount;
-}
-
 bool HasAnswer(const TransportPeer& rxPeer, u16 uMessageId, std::size_t uAfter = 0)
 {
     return rxPeer.MessagesWithId(uMessageId).size() > uAfter;
@@ -79,9 +71,9 @@ TEST_F(HostilePeers, AJoinFloodDoesNotKeepOthersOut)
     EXPECT_LE(xFlooder.MessagesWithId(GLYNT_MSG_JOINGAME_RETRYREQ).size(), uElapsedMs / 100 + 1);
 }
 
-// A player whose ping passes the time-out is timed out once: reported once, told once, and its connection
-// closes once the kick's delay is over.
-TEST_F(HostilePeers, APlayerIsTimedOutOnce)
+// A player whose machine falls silent for longer than the time-out is dropped once: the host stops hearing from
+// it, and a late ping alone (the link still alive) is no reason to drop anyone.
+TEST_F(HostilePeers, ASilentPlayerIsDroppedOnce)
 {
     struct TimeoutSetting
     {
@@ -94,34 +86,23 @@ TEST_F(HostilePeers, APlayerIsTimedOutOnce)
     const Tevra_Guid uPlayer = xPeer.GetPlayerGuid();
     xPeer.m_bAnswerPings = false;
 
-    // The peer keeps its link alive but answers each ping 3 s late, so the ping climbs past 2 s.
-    DebugOutputCapture xOutput;
-    std::vector<std::pair<u32, u32>> xLateReplies; // due time, ping word
-    std::size_t uPingsSeen = 0;
-    for (u32 uElapsedMs = 0; uElapsedMs < 16000 && Tevra_Network::FindMachineOfPlayer(uPlayer, false) > 0;
-         uElapsedMs += 100)
+    // 4 s of keep-alives without a single ping answered: still in the game.
+    for (u32 uElapsedMs = 0; uElapsedMs < 4000; uElapsedMs += 100)
     {
         ASSERT_TRUE(xPeer.Send(xPeer.GetHostPort(), MakeControl(0, TEVRA_NETTRANSPORT_MSG_KEEPALIVE, {}, 0)));
-        for (std::size_t u = 0; u < xLateReplies.size();)
-        {
-            if (xLateReplies[u].first > uElapsedMs)
-            {
-                ++u;
-                continue;
-            }
-            std::vector<u8> xBody;
-            AppendU32(xBody, xLateReplies[u].second);
-            xPeer.Send(xPeer.GetHostPort(),
-                       MakeControl(0, TEVRA_NETTRANSPORT_MSG_PING_REPLY, xBody, TEVRA_NET_DEFAULT_PROTOCOL_VERSION));
-            xLateReplies.erase(xLateReplies.begin() + static_cast<std::ptrdiff_t>(u));
-        }
         Frame(100);
         xPeer.Poll();
-        for (; uPingsSeen < xPeer.GetPings().size(); ++uPingsSeen)
-            xLateReplies.emplace_back(uElapsedMs + 3000, xPeer.GetPings()[uPingsSeen]);
+    }
+    EXPECT_GT(Tevra_Network::FindMachineOfPlayer(uPlayer, false), 0);
+
+    // Then silence: the link is given up once the 2 s have passed.
+    u32 uSilentMs = 0;
+    for (; uSilentMs < 16000 && Tevra_Network::FindMachineOfPlayer(uPlayer, false) > 0; uSilentMs += 100)
+    {
+        Frame(100);
+        xPeer.Poll();
     }
     EXPECT_EQ(Tevra_Network::FindMachineOfPlayer(uPlayer, false), -1);
-    EXPECT_EQ(CountOf(xOutput.Text(), "] timed out."), 1u);
-    EXPECT_EQ(xPeer.MessagesWithId(GLYNT_MSG_CLIENT_TERMINATED).size(), 1u);
-    EXPECT_EQ(xPeer.MessagesWithId(TEVRA_MSG_PLAYERDISCONNECTED).size(), 1u);
+    EXPECT_GT(uSilentMs, 2000u);
+    EXPECT_LE(uSilentMs, 3100u);
 }

@@ -7,6 +7,10 @@
 #include "Game/Independent/Core/GLYNT_Core_State.h"
 #include "Game/Independent/Core/GLYNT_Game_State.h"
 #include "Game/Independent/Core/GLYNT_Input.h"
+#include "Game/Independent/Camera/GLYNT_Camera_Shake_System.h"
+#include "Game/Independent/Damage/GLYNT_ExplosionType.h"
+#include "Game/Independent/Damage/GLYNT_Explosion_GameWorld.h"
+#include "Game/Independent/Damage/GLYNT_Explosion_System.h"
 #include "Game/Independent/Entity/Controller/GLYNT_ControllerEntity.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Game/Independent/Multiplayer/GLYNT_Multiplayer_SpawnSystem.h"
@@ -234,4 +238,33 @@ TEST_F(GameFrame, TheLocalPlayerHasAControllerWithAHUDForEachLevel)
     GLYNT_Game_Core::EndGame();
     GLYNT_Game_Core::Shutdown();
     EXPECT_EQ(GLYNT_Game_Core::GetLocalPlayer(0), nullptr);
+}
+
+// An explosion in front of the local player shakes his camera and, a flash grenade, whites out his view.
+TEST_F(GameFrame, ExplosionsShakeAndFlashTheLocalPlayer)
+{
+    GLYNT_Core::SetEnvironmentPath("Depot");
+    ASSERT_TRUE(RunUntil(&PlayingJoined));
+    GLYNT_ControllerEntity* pxPlayer = GLYNT_Game_Core::GetLocalPlayer(0);
+    ASSERT_NE(pxPlayer, nullptr);
+    GLYNT_Explosion_GameWorld& rxWorld = GLYNT_Explosion_GameWorld::GetInstance();
+    ASSERT_EQ(rxWorld.GetNumLocalPlayers(), 1u);
+    GLYNT_Explosion_World::LocalPlayerView xView;
+    ASSERT_TRUE(rxWorld.GetLocalPlayerView(0, xView));
+    ASSERT_NE(xView.m_pxShakes, nullptr);
+    EXPECT_EQ(xView.m_pxShakes, pxPlayer->GetCameraShakeSystem());
+    EXPECT_EQ(xView.m_uBody, pxPlayer->GetGuid());
+    EXPECT_TRUE(xView.m_bMayBeFlashed);
+
+    GLYNT_Explosion_World::Install(&rxWorld);
+    const u32 uShakes = xView.m_pxShakes->GetNumShakes();
+    // 3 ahead of the eyes, and 1 below them: the flash is measured from 1 above the blast.
+    Tevra_Vector_3 xBlast = xView.m_xCameraPosition + xView.m_xViewAxis * 3.0f;
+    xBlast.y += 1.0f;
+    pxPlayer->SetFlash(0.0f);
+    GLYNT_Explosion_System::PlayExplosionEffects(xBlast, Tevra_Vector_3(0.0f, -1.0f, 0.0f),
+                                                 GLYNT_EXPLOSION_FLASH_GRENADE);
+    EXPECT_FLOAT_EQ(pxPlayer->GetFlash(), 1.0f);
+    EXPECT_EQ(xView.m_pxShakes->GetNumShakes(), uShakes + 3u); // a rumble, a shudder and a kick
+    GLYNT_Explosion_World::Install(nullptr);
 }

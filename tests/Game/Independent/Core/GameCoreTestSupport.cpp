@@ -13,9 +13,6 @@
 #include "Independent/Network/Tevra_Network.h"
 #include "Independent/Startup/Tevra_Core.h"
 #include "PC/FileAccess/Tevra_PlatformPath.h"
-#include "Support/CollisionTestSupport.h"
-#include "tools/ContentWriter/Tevra_ChunkWriter.h"
-#include "tools/ContentWriter/Tevra_CollisionChunks.h"
 #include "tools/ContentWriter/GLYNT_HUDContent.h"
 #include "tools/ContentWriter/Tevra_ContentDescription.h"
 
@@ -29,11 +26,14 @@ void WriteLevel(const TempFolder& rxData, const char* pcName, const std::string&
     Tevra_ContentDescription xLevel;
     ASSERT_TRUE(xLevel.Build(xMissionData)) << xLevel.xError;
     ASSERT_TRUE(xLevel.xWriter.SaveToFile(rxData / (std::string("Environments/") + pcName + ".lvl")));
-    // The platform file holds the level's environment: a floor to stand on.
-    Tevra_ChunkWriter xPlatform;
-    ASSERT_TRUE(Tevra_CollisionChunks::WriteEnvironment(xPlatform, MakeLevel({})));
-    xPlatform.WriteEndMarker();
-    ASSERT_TRUE(xPlatform.SaveToFile(rxData / (std::string("Environments/") + pcName + ".pc")));
+    // The platform file holds the level's environment: one block far out of the way, so that nothing near the
+    // start collides unless a test adds it.
+    Tevra_ContentDescription xPlatform;
+    ASSERT_TRUE(xPlatform.Build(std::string("environment name=\"") + pcName +
+                                "\"\n    module name=\"Far\" region=0\n        box 1000 1001 1000 1001 1000 1001\n"
+                                "    end\nend\n"))
+        << xPlatform.xError;
+    ASSERT_TRUE(xPlatform.xWriter.SaveToFile(rxData / (std::string("Environments/") + pcName + ".pc")));
 }
 
 // The levels hold no people: a player's client half finds no skin to wear. And the game makes no local controller

@@ -7,6 +7,14 @@
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Game/Independent/Network/GLYNT_NetTransport_System.h"
 #include "Game/Independent/Network/GLYNT_Server.h"
+#include "Game/Independent/Interface/GLYNT_Project_Font.h"
+#include "Game/Independent/Interface/GLYNT_Text_Enums.h"
+#include "Game/Independent/Network/GLYNT_Project_Network.h"
+#include "Independent/FileAccess/Tevra_FileAccess.h"
+#include "Independent/Interface/Tevra_LocalisedText.h"
+#include "Support/AssertCapture.h"
+#include "Support/TempFolder.h"
+#include "tools/ContentWriter/Tevra_ContentChunks.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Multiplayer/Tevra_Multiplayer_CommsMessage.h"
 #include "Independent/Network/Tevra_Message.h"
@@ -298,4 +306,85 @@ TEST_F(GLYNT_ServerTest, TeamChatReachesTheSendersTeamSenderIncluded)
     }
     EXPECT_EQ(xMachines, std::vector<u32>({1u})); // player 1001's machine; the host's own player hears it here
     Tevra_Network::SetChatHooks({});
+}
+
+TEST_F(GLYNT_ServerTest, JoinAndLeaveLinesCarryTheDisplayNameAsPlainText)
+{
+    // Texts 528 and 529 with one name placeholder; the rest of a text is copied as it stands.
+    TempFolder xFolder;
+    std::vector<std::u16string> xTexts(GLYNT_Text_Enums::GLYNT_TEXT_ID_NUM_TAGS, u"");
+    xTexts[GLYNT_Server::TEXT_PLAYER_JOINED] = u"%s joined (100%% %d)";
+    xTexts[GLYNT_Server::TEXT_PLAYER_LEFT] = u"%ls left";
+    Tevra_ChunkWriter xWriter;
+    Tevra_ContentChunks::WriteLocalText(xWriter, xTexts);
+    xWriter.WriteEndMarker();
+    ASSERT_TRUE(xWriter.SaveToFile(xFolder / "texts.tvx"));
+    Tevra_FileAccess::Initialise();
+    ASSERT_TRUE(Tevra_LocalisedText::Initialise((xFolder / "texts.tvx").c_str(), 6));
+    const Tevra_Network_ProjectHooks xSavedHooks = Tevra_Network::GetProjectHooks();
+    GLYNT_Project_Network::Register();
+    Tevra_Network::SetChatHooks(Tevra_Multiplayer_CommsMessage::GetNetworkHooks());
+    StartHost();
+
+    // The lines every client is sent (here: what reaches machine 2).
+    auto LinesSent = [this] {
+        Tevra_Network::Update();
+        Tevra_Network::FlushPending();
+        std::vector<std::u16string> xLines;
+        for (const FakeSentMessage& rxSent : m_pxTransport->m_xMessages)
+        {
+            if (rxSent.uMessageId != TEVRA_MSG_MULTIPLAYERCOMMS_TALK || rxSent.uMachine != 2)
+                continue;
+            Tevra_Message xMessage;
+            xMessage.Describe(rxSent.uMessageId, 0, rxSent.uTo, rxSent.uFrom, 0.0f, rxSent.xData.data(),
+                              static_cast<u32>(rxSent.xData.size()), false);
+            Tevra_Multiplayer_CommsLine xLine;
+            if (Tevra_Multiplayer_CommsMessage::Read(xMessage, xLine))
+                xLines.emplace_back(xLine.m_acText);
+        }
+        m_pxTransport->m_xMessages.clear();
+        return xLines;
+    };
+    LinesSent();
+
+    // A name that looks like a format is only ever a name.
+    const std::u16string xColoured = std::u16string(1, GLYNT_Project_Font::END_COLOUR);
+    GLYNT_Server::AddPlayer(1001, u"%s%n%x", 0);
+    EXPECT_EQ(LinesSent(), std::vector<std::u16string>{xColoured + u"%s%n%x" + xColoured + u" joined (100% %d)"});
+    GLYNT_Server::RemovePlayer(1001);
+    EXPECT_EQ(LinesSent(), std::vector<std::u16string>{xColoured + u"%s%n%x" + xColoured + u" left"});
+
+    // Without the text nothing is sent, and the table still changes.
+    Tevra_LocalisedText::Shutdown();
+    Tevra_FileAccess::Shutdown();
+    GLYNT_Server::AddPlayer(1002, u"Bob", 0);
+    EXPECT_TRUE(LinesSent().empty());
+    EXPECT_EQ(NameOf(1002), u"Bob");
+
+    Tevra_Network::SetChatHooks({});
+    Tevra_Network::SetProjectHooks(xSavedHooks);
+}
+
+TEST_F(GLYNT_ServerTest, PlayerLatencyIsWholeSecondsOfTheMachinesSilence)
+{
+    StartHost();
+    m_pxTransport->m_xSilenceMs = {0, 2900, 700};
+    EXPECT_EQ(GLYNT_Client::GetPlayerLatency(1001), 2.0f);
+    EXPECT_EQ(GLYNT_Client::GetPlayerLatency(1002), 0.0f);
+    EXPECT_EQ(GLYNT_Client::GetPlayerLatency(1000), 0.0f); // the host's own player
+    EXPECT_EQ(GLYNT_Client::GetLatencyToServer(), 0.0f);   // this is the server
+    {
+        AssertCapture xAsserts;
+        EXPECT_EQ(GLYNT_Client::GetPlayerLatency(5000), GLYNT_Client::INVALID_MACHINE_LATENCY);
+        ASSERT_EQ(xAsserts.Count(), 1u);
+        EXPECT_EQ(xAsserts.Entries()[0].xMessage, "Invalid machine.");
+    }
+    Tevra_Network::Stop();
+    EXPECT_EQ(GLYNT_Client::GetPlayerLatency(1001), 0.0f);
+
+    // A client counts the host's silence.
+    ASSERT_TRUE(Tevra_Network::Start(true, false, nullptr, GLYNT_Client::HandleMessage, 1, 8, 1, "127.0.0.1"));
+    EXPECT_EQ(GLYNT_Client::GetLatencyToServer(), 0.0f);
+    m_pxTransport->m_xSilenceMs = {7999};
+    EXPECT_EQ(GLYNT_Client::GetLatencyToServer(), 7.0f);
 }

@@ -31,6 +31,8 @@ public:
     virtual Tevra_Guid GetStartPoint() const { return TEVRA_GUID_UNREGISTERED; }
     // The scripted-scene widget the AI runs now; 999 none.
     virtual Tevra_Guid GetCurrentWidget() const { return TEVRA_GUID_UNREGISTERED; }
+    // The player the actor supplies (the ammunition packs it throws are his); 999 none.
+    virtual Tevra_Guid GetServedPlayer() const { return TEVRA_GUID_UNREGISTERED; }
     // ---- Its movement (none answers false / neutral) ----
     virtual bool GetAimDirection(Tevra_Vector_3& /*rxDirection*/) const { return false; }
     virtual f32 GetDamageFactor() const { return 1.0f; }

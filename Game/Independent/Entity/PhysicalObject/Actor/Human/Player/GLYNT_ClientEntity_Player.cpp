@@ -372,6 +372,11 @@ void GLYNT_ClientEntity_Player::RideVehicle()
     SetPosAndOri(xPosition, xOrientation);
 }
 
+const Tevra_Collision_Object* GLYNT_ClientEntity_Player::GetInterpolatedShape() const
+{
+    return GetInterpolator() ? GetInterpolator()->GetCollisionObject() : nullptr;
+}
+
 bool GLYNT_ClientEntity_Player::IsCallingMedic() const
 {
     return GLYNT_ClientHuman_Hooks::IsMultiplayerGame() && m_xProperties.m_iState == GLYNT_PLAYERSTATE_CALLMEDIC;

@@ -14,6 +14,8 @@
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_PlayerStateProperties.h"
 #include "Independent/Core/Tevra_HashedList.h"
 
+class Tevra_Collision_Object;
+
 class GLYNT_ClientEntity_Player : public GLYNT_ClientEntity_Human
 {
 public:
@@ -82,6 +84,8 @@ public:
     f32 GetRevealCountdown() const { return m_fRevealCountdown; }
     bool IsOutsideMissionArea() const { return m_bOutsideMissionArea; }
     s32 GetDialogueHandle() const { return m_iDialogueHandle; }
+    // The shape its interpolated body is swept with (none until one is given).
+    const Tevra_Collision_Object* GetInterpolatedShape() const;
     bool IsTalking() const { return m_bTalking; }
 
 private:

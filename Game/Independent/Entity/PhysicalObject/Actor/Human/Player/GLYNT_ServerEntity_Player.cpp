@@ -4,6 +4,7 @@
 #include "Game/Independent/Core/GLYNT_Core_Data.h"
 #include "Game/Independent/Core/GLYNT_Core_Data_GameRules.h"
 #include "Game/Independent/Core/GLYNT_Game_State.h"
+#include "Game/Independent/Core/GLYNT_GlobalParameters.h"
 #include "Game/Independent/Damage/GLYNT_Damage_System.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
@@ -11,6 +12,10 @@
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_ClientUpdateMessage_Player.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_PlayerStateRecord.h"
 #include "Game/Independent/Dynamics/GLYNT_BoundingBox_System.h"
+#include "Game/Independent/Entity/Controller/GLYNT_ControllerEntity_Messages.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/GLYNT_ServerEntity_HoverCam.h"
+#include "Independent/Core/Tevra_LOS.h"
+#include "Independent/Entity/Tevra_Entity_System.h"
 #include "Game/Independent/Core/GLYNT_InternetPlay.h"
 #include "Independent/Dynamics/Tevra_Dynamic_Object.h"
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"
@@ -83,6 +88,8 @@ GLYNT_ServerEntity_Player::GLYNT_ServerEntity_Player(Tevra_Guid uGuid)
 
 GLYNT_ServerEntity_Player::~GLYNT_ServerEntity_Player()
 {
+    if (Tevra_Entity_Server* pxCamera = Tevra_Entity_System::FindServerEntity(m_uHoverCamera))
+        pxCamera->Destroy();
     delete m_pxPlayerState;
     m_pxPlayerState = nullptr;
 }
@@ -212,6 +219,10 @@ bool GLYNT_ServerEntity_Player::HandleMessage(Tevra_Message* pxMessage)
     switch (rxMessage.GetMessageId())
     {
     case TEVRA_MSG_CLIENTUPDATE:
+        if (m_bHoverCameraMode && m_uHoverCamera != TEVRA_GUID_UNREGISTERED && MayCommand(rxMessage) &&
+            SteerHoverCamera(rxMessage))
+            return true;
+        return GLYNT_ServerEntity_NetworkFPSPlayer::HandleMessage(pxMessage);
     case TEVRA_MSG_PLAYER_UPDATEPACKAGE:
         // Movement: the command layer takes it only from the player's own machine.
         return GLYNT_ServerEntity_NetworkFPSPlayer::HandleMessage(pxMessage);
@@ -769,9 +780,30 @@ void GLYNT_ServerEntity_Player::UpdateLean(f32 fFrameTime)
 
 void GLYNT_ServerEntity_Player::UpdateAir(f32 fFrameTime)
 {
-    // Campaign water is the level's; without a level water height the player always breathes.
-    m_fAir = 1.0f;
-    (void)fFrameTime;
+    // Only campaign water drowns, and only the living.
+    if (!GLYNT_Core::GetIsCampaign() || !GLYNT_GlobalParameters::IsSeaEnabled() || GetHealth() <= 0.0f)
+    {
+        m_fAir = 1.0f;
+        return;
+    }
+    // y grows downwards: the depth of the feet below the surface, against the height of the head above them.
+    static constexpr f32 HEAD_HEIGHT[NUM_POSTURES] = {1.55f, 1.0f, 0.5f};
+    const f32 fDepth = Tevra_ServerEntity_PhysicalObject::GetPosition().y - GLYNT_GlobalParameters::GetSeaHeight();
+    if (fDepth < HEAD_HEIGHT[GetPosture() < NUM_POSTURES ? GetPosture() : 0])
+    {
+        m_fAir = 1.0f;
+        return;
+    }
+    m_fAir -= fFrameTime / AIR_SECONDS;
+    if (m_fAir > 0.0f)
+        return;
+    m_fAir = 0.0f;
+    GLYNT_DamageRecord xRecord;
+    xRecord.m_fAmount = GetHealth() + 10.0f;
+    xRecord.m_uDamageType = 4;
+    xRecord.m_uAttacker = GetGuid();
+    xRecord.m_xOrigin = Tevra_ServerEntity_PhysicalObject::GetPosition();
+    ApplyDamage(xRecord);
 }
 
 void GLYNT_ServerEntity_Player::UpdateMissionArea(f32 fFrameTime)
@@ -863,6 +895,59 @@ void GLYNT_ServerEntity_Player::ProcessCommandActions(const GLYNT_PlayerCommand&
 }
 
 // ---------------------------------------------------------------------------------------------------------------
+// The hover camera
+// ---------------------------------------------------------------------------------------------------------------
+
+bool GLYNT_ServerEntity_Player::ToggleHoverCamera()
+{
+    if (m_uHoverCamera != TEVRA_GUID_UNREGISTERED)
+    {
+        if (Tevra_Entity_Server* pxCamera = Tevra_Entity_System::FindServerEntity(m_uHoverCamera))
+            pxCamera->Destroy();
+        m_uHoverCamera = TEVRA_GUID_UNREGISTERED;
+        m_bHoverCameraMode = false;
+        return true;
+    }
+    Tevra_Vector_3 xFacing = GetFacing();
+    if (xFacing.Normalise() <= 0.0f)
+        return false;
+    Tevra_Vector_3 xFrom;
+    GetPosition(xFrom);
+    Tevra_LOS_Query xQuery;
+    xQuery.SetWithDistance(xFrom, xFacing, GetGuid(), HOVER_CAMERA_CLEARANCE);
+    if (Tevra_LOS::TestEnvironmentAndEntities(xQuery).m_fDistance < HOVER_CAMERA_CLEARANCE)
+        return false;
+    GLYNT_ServerEntity_HoverCam* pxCamera = TEVRA_NEW GLYNT_ServerEntity_HoverCam();
+    pxCamera->SetOperator(GetGuid());
+    if (Tevra_Dynamic_Object* pxBody = pxCamera->CreateBody(xFrom + xFacing, GLYNT_BoundingBox_System::GetBoundingBox(3)))
+        pxBody->SetOrientation(GetOrientation());
+    m_uHoverCamera = pxCamera->GetGuid();
+    return true;
+}
+
+bool GLYNT_ServerEntity_Player::SteerHoverCamera(const Tevra_Message& rxMessage)
+{
+    if (!Tevra_Entity_System::FindServerEntity(m_uHoverCamera))
+    {
+        m_uHoverCamera = TEVRA_GUID_UNREGISTERED;
+        return false;
+    }
+    // The camera takes commands only from its operator's server half on this machine.
+    const u32 uSize = rxMessage.GetDataSize();
+    Tevra_Message* pxCommand = Tevra_Network::CreateMessage(TEVRA_MSG_CLIENTUPDATE, uSize, GLYNTEntityClass_HoverCam);
+    if (!pxCommand)
+        return false;
+    const u8* pSource = static_cast<const u8*>(rxMessage.GetConstData());
+    u8* pDestination = static_cast<u8*>(pxCommand->GetData());
+    for (u32 u = 0; u < uSize; ++u)
+        pDestination[u] = pSource[u];
+    pxCommand->SetTo(m_uHoverCamera);
+    pxCommand->SetFrom(GetGuid());
+    Tevra_Network::SendToServer(pxCommand, true, true);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
 // The vehicle the player is shown in
 // ---------------------------------------------------------------------------------------------------------------
 
@@ -930,7 +1015,16 @@ bool GLYNT_ServerEntity_Player::FillCreateRecord(u8* pRecord, u32 uSize) const
 
 void GLYNT_ServerEntity_Player::SendClientUpdate()
 {
-    if (!Tevra_Network::IsNetworkInitialised() || !IsClientUpdateDue())
+    if (!Tevra_Network::IsNetworkInitialised())
+        return;
+    // Breath under campaign water goes to the player's own machine when it changes.
+    if (GLYNT_Core::GetIsCampaign() && GLYNT_GlobalParameters::IsSeaEnabled() && GetHealth() > 0.0f)
+    {
+        const Tevra_Dynamic_Object* pxBody = GetDynamicsBlock();
+        const bool bWalking = pxBody && pxBody->HasFlag(Tevra_Dynamic_Object::FLAG_GRAVITY);
+        GLYNT_ControllerEntity_Messages::SendBreathUpdate(GetGuid(), m_fAir, bWalking, m_fLastReportedAir);
+    }
+    if (!IsClientUpdateDue())
         return;
     Tevra_Message* pxMessage =
         Tevra_Network::CreateMessage(TEVRA_MSG_CLIENTUPDATE, GLYNT_ClientUpdateMessage_Player::SIZE, GetClassification());

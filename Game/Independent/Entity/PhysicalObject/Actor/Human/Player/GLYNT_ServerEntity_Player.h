@@ -67,6 +67,7 @@ public:
     static constexpr f32 NOISE_INTERVAL = 0.5f;
     static constexpr u32 CREATE_SIZE = 216;
     static constexpr f32 LEAN_RECOVERY_SECONDS = 1.0f;
+    static constexpr f32 HOVER_CAMERA_CLEARANCE = 2.0f;
 
     // Lean actions.
     enum : s32
@@ -125,6 +126,12 @@ public:
     // Sets a higher health and tells the owning client (at most once a frame).
     void RaiseHealth(f32 fHealth);
     bool IsPlaced() const;
+    // Launches a hover camera a metre in front (nothing within 2 m along the facing), or recalls the one there is.
+    // True when a camera was made or removed. The local controller steers it while it is in camera mode.
+    bool ToggleHoverCamera();
+    Tevra_Guid GetHoverCamera() const { return m_uHoverCamera; }
+    // Set by the local controller: while on, the player's direct commands steer its hover camera.
+    void SetHoverCameraMode(bool bOn) { m_bHoverCameraMode = bOn; }
     // The vehicle the client halves show the player in (999: none); a change goes to every client's copy (0x8043).
     void SetAttachedVehicle(Tevra_Guid uVehicle);
     Tevra_Guid GetAttachedVehicle() const { return m_uAttachedVehicle; }
@@ -154,6 +161,8 @@ public:
     void SetPickupWeapon(GLYNT_Weapon_Type eType, u16 uRounds);
     void SetPickupKeycard(s32 iKey) { m_iPickupKeycard = iKey; }
 
+    // False only while the player is being made (its state machine comes last).
+    bool HasPlayerState() const { return m_pxPlayerState != nullptr; }
     GLYNT_PlayerState_Server& GetPlayerState() { return *m_pxPlayerState; }
     const GLYNT_PlayerState_Server& GetPlayerState() const { return *m_pxPlayerState; }
     GLYNT_ServerInventory_System* GetInventory() const;
@@ -224,6 +233,8 @@ public:
 
 private:
     void SendToOwningClient(u16 uMessageId, const u8* pData, u32 uSize);
+    // Passes the player's direct command on to its hover camera; false when there is no camera to steer.
+    bool SteerHoverCamera(const Tevra_Message& rxMessage);
     void UpdateAir(f32 fFrameTime);
     // Leaning ends while the body floats, and comes back only after a second on its feet.
     void UpdateLean(f32 fFrameTime);
@@ -239,6 +250,7 @@ private:
     bool m_bPropertiesApplied = false;
     f32 m_fPreviousVerticalSpeed = 0.0f;
     f32 m_fAir = 1.0f;
+    f32 m_fLastReportedAir = 1.0f;
     f32 m_fNoiseTimer = 0.0f;
     Tevra_Vector_3 m_xLastPosition;
     u32 m_uFlags = 0;
@@ -251,6 +263,8 @@ private:
     f32 m_fArmour = 1.0f;
     s32 m_iFloorMaterial = 0;
     Tevra_Guid m_uAttachedVehicle = TEVRA_GUID_UNREGISTERED;
+    Tevra_Guid m_uHoverCamera = TEVRA_GUID_UNREGISTERED;
+    bool m_bHoverCameraMode = false;
     s32 m_iNearestWaypoint = -1;
     u32 m_auSaveWords[GLYNT_PlayerSaveWords::NUM_FURTHER] = {};
     f32 m_fRunningTime = 0.0f;

@@ -2,6 +2,7 @@
 // corpse interaction, the player's record, reveals and markers; and the client actor's animation sequences.
 
 #include "HumanTestSupport.h"
+#include "Support/FakeNetworkTransport.h"
 
 #include "Game/Independent/Animation/GLYNT_AnimationTemplate_System.h"
 #include "Game/Independent/Animation/GLYNT_HumanPosableAnimation.h"
@@ -17,8 +18,10 @@
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_PlayerStateRecord.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Independent/Core/Memory/Tevra_New.h"
+#include "Independent/Core/Tevra_Collision_Object.h"
 #include "Independent/Core/Tevra_Euler_3.h"
 #include "Independent/Core/Tevra_LOS.h"
+#include "Independent/Entity/Tevra_Dynamic_Extents.h"
 #include "Independent/Network/Tevra_MessageIds.h"
 
 #include <cmath>
@@ -532,4 +535,46 @@ TEST_F(GLYNT_ClientPeopleTest, ARiderTurnsWithItsVehicle)
     EXPECT_NEAR(xAngles.y, 1.5707964f, 1e-3f);
     pxPlayer->Destroy();
     pxVehicle->Destroy();
+}
+
+namespace
+{
+Tevra_Collision_Box s_axPostureShapes[3] = {{-0.3f, 0.3f, -1.8f, 0.0f, -0.3f, 0.3f},
+                                            {-0.3f, 0.3f, -1.0f, 0.0f, -0.3f, 0.3f},
+                                            {-0.3f, 0.3f, -0.4f, 0.0f, -0.3f, 0.3f}};
+Tevra_Collision_Object* PostureShape(s32 iShape, s32, Tevra_Guid)
+{
+    return iShape >= 0 && iShape < 3 ? &s_axPostureShapes[iShape] : nullptr;
+}
+} // namespace
+
+// Seen from a client, another machine's player takes the shape of his posture; this machine's own does not.
+TEST_F(GLYNT_ClientPeopleTest, OnAClientAnotherMachinesPlayerTakesTheShapeOfHisPosture)
+{
+    Tevra_Network::Stop();
+    FakeNetworkTransport xTransport; // a client of a game over the external network
+    ASSERT_TRUE(Tevra_Network::Start(true, false, nullptr, IgnoreMessage, 1, 8, 1, "127.0.0.1"));
+    Tevra_Network::OnConnectAccepted();
+    ASSERT_FALSE(Tevra_Network::IsServer());
+    Tevra_Dynamic_Extents::SetHandler(&PostureShape);
+    GLYNT_ClientHuman_Hooks xHooks = GLYNT_ClientHuman_Hooks::Get();
+    xHooks.pfnIsLocalPlayer = [](Tevra_Guid uGuid) { return uGuid == OTHER_PLAYER; };
+    GLYNT_ClientHuman_Hooks::Set(xHooks);
+    ASSERT_TRUE(Create(0x8001, PLAYER, PlayerCreate(4, 1.0f, 4)));
+    ASSERT_TRUE(Create(0x8001, OTHER_PLAYER, PlayerCreate(4, 1.0f, 4)));
+    GLYNT_ClientEntity_Player* pxRemote = GLYNT_ClientEntity_Player::FindEntity(PLAYER);
+    GLYNT_ClientEntity_Player* pxOwn = GLYNT_ClientEntity_Player::FindEntity(OTHER_PLAYER);
+    ASSERT_TRUE(pxRemote && pxOwn);
+    EXPECT_EQ(pxRemote->GetInterpolatedShape(), &s_axPostureShapes[0]);
+    EXPECT_EQ(pxOwn->GetInterpolatedShape(), nullptr);
+    GLYNT_ClientUpdateMessage_Player xProne = PlayerUpdate(4, 1.0f);
+    xProne.m_xHuman.m_uPosture = 2;
+    pxRemote->ApplyUpdate(xProne, 2.0f);
+    pxOwn->ApplyUpdate(xProne, 2.0f);
+    EXPECT_EQ(pxRemote->GetInterpolatedShape(), &s_axPostureShapes[2]);
+    EXPECT_EQ(pxOwn->GetInterpolatedShape(), nullptr);
+    Tevra_Dynamic_Extents::SetHandler(nullptr);
+    pxRemote->Destroy();
+    pxOwn->Destroy();
+    Tevra_Network::Stop(); // before its transport goes
 }

@@ -3,14 +3,20 @@
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_ServerEntity_Player.h"
 #include "Game/Independent/Core/GLYNT_Core_Data.h"
 #include "Game/Independent/Core/GLYNT_Core_Data_GameRules.h"
+#include "Game/Independent/Core/GLYNT_Core.h"
 #include "Game/Independent/Core/GLYNT_Game_State.h"
+#include "Game/Independent/Core/GLYNT_GameType.h"
+#include "Game/Independent/Core/GLYNT_GlobalParameters.h"
 #include "Game/Independent/Entity/Controller/GLYNT_PlayerCommand.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_HumanMessages.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_ClientUpdateMessage_Player.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_PlayerStateRecord.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/GLYNT_ServerEntity_HoverCam.h"
 #include "Game/Independent/Inventory/GLYNT_ServerInventory_System.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
+#include "Independent/Dynamics/Tevra_Dynamic_Object.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
+#include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Independent/Core/Memory/Tevra_New.h"
@@ -26,6 +32,8 @@
 #include "Support/FakeNetworkTransport.h"
 #include "Support/FakeServerPlayer.h"
 #include "Support/RemoteReportCapture.h"
+#include "tools/ContentWriter/GLYNT_ContentChunks.h"
+#include "tools/ContentWriter/Tevra_ChunkWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -422,4 +430,78 @@ TEST_F(ServerPlayerTest, ADeathLeavesWhatTheRulesAskAndTheCarriedItem)
     rxRules.m_bOptionFlag32 = 0;
     m_pxPlayer->ApplyStateProperties(xDying);
     EXPECT_TRUE(xWorld.m_xKinds.empty());
+}
+
+TEST_F(ServerPlayerTest, AHoverCameraGoesUpOnlyWithRoomInFrontAndComesBackOnTheSecondToggle)
+{
+    ASSERT_TRUE(m_pxPlayer->ToggleHoverCamera());
+    const Tevra_Guid uCamera = m_pxPlayer->GetHoverCamera();
+    const auto* pxCamera =
+        dynamic_cast<GLYNT_ServerEntity_HoverCam*>(Tevra_Entity_System::FindServerEntity(uCamera));
+    ASSERT_NE(pxCamera, nullptr);
+    EXPECT_EQ(pxCamera->GetOperator(), PLAYER);
+    ASSERT_NE(pxCamera->GetDynamicObject(), nullptr);
+    EXPECT_FLOAT_EQ(pxCamera->GetDynamicObject()->GetPosition().z, 6.0f); // a metre along the facing
+
+    EXPECT_TRUE(m_pxPlayer->ToggleHoverCamera());
+    Tevra_Entity_System::Update();
+    EXPECT_EQ(Tevra_Entity_System::FindServerEntity(uCamera), nullptr);
+    EXPECT_EQ(m_pxPlayer->GetHoverCamera(), TEVRA_GUID_UNREGISTERED);
+
+    // A wall a metre and a half ahead leaves no room.
+    ASSERT_TRUE(LoadEnvironment(MakeLevel({Tevra_BoundingBox(3.0f, 7.0f, -4.0f, 1.0f, 6.5f, 7.0f)})));
+    EXPECT_FALSE(m_pxPlayer->ToggleHoverCamera());
+    EXPECT_EQ(m_pxPlayer->GetHoverCamera(), TEVRA_GUID_UNREGISTERED);
+}
+
+TEST_F(ServerPlayerTest, CampaignWaterDrownsAPlayerWhoseHeadStaysUnderForThirtySeconds)
+{
+    auto SetSea = [](bool bEnabled, f32 fHeight) {
+        GLYNT_ContentChunks::GlobalParameters xParameters;
+        xParameters.fSeaHeight = fHeight;
+        xParameters.uSwitches = bEnabled ? static_cast<u32>(GLYNT_GlobalParameters::SWITCH_SEA) : 0u;
+        Tevra_ChunkWriter xWriter(false);
+        GLYNT_ContentChunks::WriteGlobalParameters(xWriter, xParameters, 0);
+        xWriter.WriteEndMarker();
+        Tevra_Chunk_MemoryStream xStream(static_cast<u32>(xWriter.GetSize()), xWriter.GetData().data());
+        Tevra_Chunk_Header xHeader;
+        ASSERT_TRUE(xStream.GetNewChunkID(xHeader));
+        ASSERT_TRUE(xStream.GetNewChunkHeader(xHeader, GLYNT_GlobalParameters::HEADER_BYTES));
+        ASSERT_TRUE(GLYNT_GlobalParameters::ReadChunk(xStream, xHeader.m_iVersion));
+        xStream.EndChunkRead(false);
+    };
+    // Frames of 0.2 s on the test clock.
+    auto Frame = [this] {
+        m_xClock.AdvanceMs(200);
+        Tevra_Timers::UpdateFrameTime();
+        m_pxPlayer->Update();
+    };
+    const s32 eGameType = GLYNT_Core::GetGameTypeID();
+    GLYNT_Core::SetGameTypeID(GLYNT_GAME_TYPE_SINGLEPLAYER);
+    m_pxPlayer->SetArmour(0.0f);
+    // The player stands at y = -1 (y grows downwards): a surface at y = -3 leaves its head 2 m under.
+    SetSea(true, -3.0f);
+    AssertCapture xAsserts; // the dying human's death steps may ask for a world the test does not have
+    for (u32 u = 0; u < 75; ++u) // 15 s
+        Frame();
+    EXPECT_LT(m_pxPlayer->GetAir(), 1.0f);
+    EXPECT_GT(m_pxPlayer->GetHealth(), 0.0f);
+    for (u32 u = 0; u < 80 && m_pxPlayer->GetHealth() > 0.0f; ++u) // up to 16 s more
+        Frame();
+    EXPECT_LE(m_pxPlayer->GetHealth(), 0.0f);
+
+    // A surface a metre below the feet: the player breathes.
+    m_pxPlayer->SetHealth(100.0f);
+    SetSea(true, 0.0f);
+    Frame();
+    EXPECT_EQ(m_pxPlayer->GetAir(), 1.0f);
+
+    // Outside the campaign nobody drowns.
+    GLYNT_Core::SetGameTypeID(GLYNT_GAME_TYPE_DM);
+    SetSea(true, -3.0f);
+    for (u32 u = 0; u < 10; ++u)
+        Frame();
+    EXPECT_EQ(m_pxPlayer->GetAir(), 1.0f);
+    SetSea(false, 0.0f);
+    GLYNT_Core::SetGameTypeID(eGameType);
 }

@@ -1,0 +1,19 @@
+#pragma once
+// The explosions' world in the running game: the local players are the game core's controllers (camera, shakes,
+// screen flash), the client players are the network's players that have a client half here. Ragdolls, bomb
+// sites, chained explosion entities and debris fragments keep the defaults until those systems exist.
+
+#include "Game/Independent/Damage/GLYNT_Explosion_World.h"
+
+class GLYNT_Explosion_GameWorld : public GLYNT_Explosion_World
+{
+public:
+    u32 GetNumLocalPlayers() const override;
+    // A player whose controller has a player state may be flashed only while he can act (spawn protection or
+    // playing); without one (the state machine not in use) always.
+    bool GetLocalPlayerView(u32 uPlayer, LocalPlayerView& rxView) override;
+    void SetLocalPlayerFlash(u32 uPlayer, f32 fFlash) override;
+    u32 GetClientPlayerPositions(Tevra_Vector_3* pxPositions, u32 uMax) const override;
+
+    static GLYNT_Explosion_GameWorld& GetInstance();
+};

@@ -1,0 +1,9 @@
+#pragma once
+// Where the projectiles meet the rest of the game: the host's server inventories throw, launch and place through
+// the projectile factory and detonate the owner's satchel charges; the players' inventories answer the satchel
+// charge's threat question. Installed once with the game's hooks.
+
+namespace GLYNT_Projectile_GameHooks
+{
+void Install();
+} // namespace GLYNT_Projectile_GameHooks

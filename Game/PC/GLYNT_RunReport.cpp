@@ -1,0 +1,75 @@
+#include "Game/PC/GLYNT_RunReport.h"
+
+#include "Game/Independent/Core/GLYNT_Game_Core.h"
+#include "Game/Independent/Core/GLYNT_Game_State.h"
+#include "Game/Independent/Entity/Controller/GLYNT_ControllerEntity.h"
+#include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_ClientEntity_Player.h"
+#include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_ServerEntity_Player.h"
+#include "Game/Independent/HUD/GLYNT_HUD.h"
+#include "Independent/Camera/Tevra_Camera.h"
+#include "PC/Debugging/Tevra_PlatformLogfile.h"
+
+namespace
+{
+// The server halves of the players, where this machine runs the game's server.
+void PrintServerPlayers(u32 uFrame)
+{
+    for (u32 u = 0;; ++u)
+    {
+        const Tevra_Guid uGuid = GLYNT_ServerEntity_Player::GetLivePlayer(u);
+        if (uGuid == TEVRA_GUID_UNREGISTERED)
+            return;
+        const GLYNT_ServerEntity_Player* pxPlayer = GLYNT_ServerEntity_Player::FindPlayer(uGuid);
+        if (!pxPlayer || !pxPlayer->HasPlayerState())
+            continue;
+        Tevra_Vector_3 xPosition;
+        pxPlayer->GetPosition(xPosition);
+        Tevra_PlatformLogfile::DebugPrintf("Run report %u server %u: at %.2f %.2f %.2f health %.2f state %d spawn error %d\n",
+                                           uFrame, static_cast<u32>(uGuid), xPosition.x, xPosition.y, xPosition.z,
+                                           pxPlayer->GetHealth(), pxPlayer->GetPlayerStateValue(),
+                                           pxPlayer->GetPlayerState().GetSpawnError());
+    }
+}
+
+void PrintPlayers(u32 uFrame)
+{
+    GLYNT_ControllerEntity* pxController = GLYNT_Game_Core::GetLocalPlayer(0);
+    GLYNT_HUD* pxHUD = pxController ? pxController->GetHUD() : nullptr;
+    GLYNT_HUD_Source* pxSource = pxHUD ? pxHUD->GetSource() : nullptr;
+    if (!pxSource)
+        return;
+    GLYNT_HUD_Player xPlayer;
+    pxSource->GetPlayer(xPlayer);
+    GLYNT_HUD_Inventory xInventory;
+    pxSource->GetInventory(xInventory);
+    if (xPlayer.bClientFound)
+        Tevra_PlatformLogfile::DebugPrintf(
+            "Run report %u player: at %.2f %.2f %.2f health %.2f dead %d weapon %d loaded %u spare %d\n", uFrame,
+            xPlayer.xPosition.x, xPlayer.xPosition.y, xPlayer.xPosition.z, xPlayer.fHealth, xPlayer.bDead ? 1 : 0,
+            xInventory.iWeaponType, xInventory.uLoaded, xInventory.iSpare);
+
+    // The map's entities, gathered by GetPlayer above, name every player this machine knows.
+    for (u32 u = 0; u < pxSource->GetNumMapEntities(); ++u)
+    {
+        const GLYNT_HUD_MapEntity* pxEntity = pxSource->GetMapEntity(u);
+        if (!pxEntity || !pxEntity->bIsPlayer || pxEntity->bIsLocalPlayer)
+            continue;
+        const GLYNT_ClientEntity_Player* pxOther = GLYNT_ClientEntity_Player::FindEntity(pxEntity->uGuid);
+        Tevra_PlatformLogfile::DebugPrintf("Run report %u other %u: at %.2f %.2f %.2f health %.2f\n", uFrame,
+                                           static_cast<u32>(pxEntity->uGuid), pxEntity->xPosition.x,
+                                           pxEntity->xPosition.y, pxEntity->xPosition.z,
+                                           pxOther ? pxOther->GetHealth() : 0.0f);
+    }
+}
+} // namespace
+
+void GLYNT_RunReport::Print(u32 uFrame)
+{
+    const Tevra_Camera::Record& rxView = Tevra_Camera::GetCamera(0);
+    Tevra_PlatformLogfile::DebugPrintf(
+        "Run report %u: state %s camera %.2f %.2f %.2f angles %.3f %.3f %.3f\n", uFrame,
+        GLYNT_Game_State::GetStateNameNarrow(GLYNT_Game_State::GetState()), rxView.m_xPosition.x,
+        rxView.m_xPosition.y, rxView.m_xPosition.z, rxView.m_xAngles.x, rxView.m_xAngles.y, rxView.m_xAngles.z);
+    PrintPlayers(uFrame);
+    PrintServerPlayers(uFrame);
+}

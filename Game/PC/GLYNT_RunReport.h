@@ -1,0 +1,18 @@
+#pragma once
+// The state lines a scripted run prints when its script asks for a report, for the test that runs the program to
+// read. Words and values in a fixed order, positions in metres with two decimals, angles in radians with three:
+//   Run report <frame>: state <rule state> camera <x> <y> <z> angles <x> <y> <z>
+// then, while the machine has its local player (as its HUD sees it):
+//   Run report <frame> player: at <x> <y> <z> health <h> dead <0|1> weapon <type> loaded <n> spare <n>
+// and one line for each other player this machine knows (its client half):
+//   Run report <frame> other <guid>: at <x> <y> <z> health <h>
+// and, where this machine runs the game's server, one line for each player's server half:
+//   Run report <frame> server <guid>: at <x> <y> <z> health <h> state <player state> spawn error <e>
+
+#include "Independent/Core/Tevra_Types.h"
+
+class GLYNT_RunReport
+{
+public:
+    static void Print(u32 uFrame);
+};
