@@ -19,6 +19,8 @@
 #include "Support/AssertCapture.h"
 
 #include <algorithm>
+#include "Independent/Core/Tevra_Random.h"
+
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -344,6 +346,8 @@ TEST_F(Connection, AClientAsksAgainAfterABusyAnswerAndJoinsOnTheAcknowledgementW
     EXPECT_EQ(rxRequest.ReadU32(8 + 4), GLYNT_Mission_Table::FindMissionByName("Depot")->m_uMissionID);
 
     DebugOutputCapture xOutput;
+    // The retry's delay is drawn at random: from a known stream, whatever the level start drew before it.
+    Tevra_Random::Reset();
     FakeReceive(0, GLYNT_MSG_JOINGAME_RETRYREQ, TEVRA_GUID_CLIENT, 1005,
                 {static_cast<u8>(State::GLYNT_CONNECTION_PROBLEM_SERVER_BUSY)});
     Frame();
