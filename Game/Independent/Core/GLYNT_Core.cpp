@@ -158,6 +158,39 @@ void UpdateInGame()
         s_bQuit = true;
     }
 }
+
+// The spawn system's view of a server player: where it stands, its team, and whether it is in play and alive.
+bool DescribeSpawnPlayer(const GLYNT_ServerEntity_Player& rxPlayer, GLYNT_Multiplayer_SpawnSystem::Player& rxOut)
+{
+    rxOut.m_uGuid = rxPlayer.GetGuid();
+    s32 iTeam = 0;
+    rxOut.m_iTeam = GLYNT_ServerEntity_Player::GetLivePlayerTeam(rxOut.m_uGuid, iTeam) ? iTeam : 0;
+    rxPlayer.GetPosition(rxOut.m_xPosition);
+    rxOut.m_bInPlay = rxPlayer.IsPlayerInPlay(false);
+    rxOut.m_bAlive = rxPlayer.GetHealth() > 0.0f;
+    rxOut.m_iCarriedItem = -1;
+    return true;
+}
+
+bool FindSpawnPlayer(Tevra_Guid uGuid, GLYNT_Multiplayer_SpawnSystem::Player& rxPlayer)
+{
+    // A player still being made (its state machine not there yet) is not offered.
+    const GLYNT_ServerEntity_Player* pxPlayer = GLYNT_ServerEntity_Player::FindPlayer(uGuid);
+    return pxPlayer && pxPlayer->HasPlayerState() && DescribeSpawnPlayer(*pxPlayer, rxPlayer);
+}
+
+void ForEachSpawnPlayer(GLYNT_Multiplayer_SpawnSystem::PlayerVisitor pfnVisit, void* pUser)
+{
+    for (u32 u = 0;; ++u)
+    {
+        const Tevra_Guid uGuid = GLYNT_ServerEntity_Player::GetLivePlayer(u);
+        if (uGuid == TEVRA_GUID_UNREGISTERED)
+            return;
+        GLYNT_Multiplayer_SpawnSystem::Player xPlayer;
+        if (FindSpawnPlayer(uGuid, xPlayer))
+            pfnVisit(xPlayer, pUser);
+    }
+}
 } // namespace
 
 bool GLYNT_Core::PreInit()
@@ -192,6 +225,9 @@ void GLYNT_Core::Init()
     GLYNT_Multiplayer_SpawnSystem::Hooks xSpawnHooks = GLYNT_Multiplayer_SpawnSystem::GetHooks();
     xSpawnHooks.pfnCanStandAt = &GLYNT_BoundingBox_System::CanStandAt;
     xSpawnHooks.pfnGetStandingBox = &GLYNT_BoundingBox_System::GetStandingBox;
+    // It places the server players.
+    xSpawnHooks.pfnFindPlayer = &FindSpawnPlayer;
+    xSpawnHooks.pfnForEachPlayer = &ForEachSpawnPlayer;
     GLYNT_Multiplayer_SpawnSystem::SetHooks(xSpawnHooks);
     // The game's server layer counts the live server players.
     GLYNT_Server::Hooks xServerHooks = GLYNT_Server::GetHooks();

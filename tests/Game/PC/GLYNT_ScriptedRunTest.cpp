@@ -38,7 +38,10 @@ struct Report
     unsigned uLoaded = 0;
 };
 
-
+float DistanceXZ(const float* pfA, const float* pfB)
+{
+    return std::hypot(pfA[0] - pfB[0], pfA[2] - pfB[2]);
+}
 
 // A run of the program on a level with a script, in a folder of its own (save file, pictures).
 class ScriptRun
@@ -214,3 +217,51 @@ TEST(ScriptedRun, TheSameScriptFrameTimeAndSeedGiveTheSameRun)
     EXPECT_TRUE(xFirstPicture.xRGBA == xSecondPicture.xRGBA);
 }
 
+TEST(ScriptedRun, TheSinglePlayerSpawnsAtAStartPositionWalksUntilAWallStopsHimAndLooksAround)
+{
+    // Depot's start positions (x, z); the floor's top is at y = 0 and y points down.
+    const float afStarts[4][3] = {{0.0f, 0.0f, -15.0f}, {0.0f, 0.0f, 15.0f}, {-15.0f, 0.0f, 0.0f}, {15.0f, 0.0f, 0.0f}};
+    ScriptRun xRun("Depot", "0 report\n"
+                            "15 key W down\n"
+                            "45 report\n"
+                            "135 report\n" // W held for 4 s: the player has long met a wall
+                            "150 report\n"
+                            "151 key W up\n"
+                            "160 move 300 0\n"
+                            "165 move 300 0\n"
+                            "180 report\n"
+                            "180 quit\n",
+                   {"GLYNT_FRAME_RATE=30"});
+    ASSERT_TRUE(xRun.EndedCleanly());
+    const std::vector<Report> xReports = xRun.Reports();
+    ASSERT_EQ(xReports.size(), 5u) << xRun.Program().Output();
+    for (const Report& rxReport : xReports)
+    {
+        ASSERT_TRUE(rxReport.bPlayer) << rxReport.uFrame << "\n" << xRun.Program().Output();
+        EXPECT_FLOAT_EQ(rxReport.fHealth, 100.0f);
+        EXPECT_EQ(rxReport.iDead, 0);
+        // On the floor, the view at eye height above the player.
+        EXPECT_NEAR(rxReport.afPlayer[1], 0.0f, 0.05f);
+        EXPECT_NEAR(rxReport.afCamera[1], -1.7f, 0.2f);
+        EXPECT_LT(DistanceXZ(rxReport.afCamera, rxReport.afPlayer), 0.5f);
+    }
+
+    // Spawned on a start position.
+    const Report& rxSpawn = xReports[0];
+    const bool bOnAStart = std::any_of(std::begin(afStarts), std::end(afStarts), [&](const float* pfStart) {
+        return DistanceXZ(rxSpawn.afPlayer, pfStart) < 0.1f;
+    });
+    EXPECT_TRUE(bOnAStart) << xRun.Program().Output();
+
+    // Walking: a second of it moves him, four seconds bring him to a wall that holds him while he still walks.
+    EXPECT_GT(DistanceXZ(xReports[1].afPlayer, rxSpawn.afPlayer), 1.0f);
+    EXPECT_GT(DistanceXZ(xReports[2].afPlayer, xReports[1].afPlayer), 1.0f);
+    EXPECT_LT(DistanceXZ(xReports[3].afPlayer, xReports[2].afPlayer), 0.02f) << xRun.Program().Output();
+    // Still inside the yard's walls.
+    EXPECT_LT(std::fabs(xReports[3].afPlayer[0]), 19.5f);
+    EXPECT_LT(std::fabs(xReports[3].afPlayer[2]), 19.5f);
+
+    // Looking around turns the view and moves nobody.
+    EXPECT_GT(std::fabs(xReports[4].afAngles[1] - xReports[3].afAngles[1]), 0.5f);
+    EXPECT_LT(DistanceXZ(xReports[4].afPlayer, xReports[3].afPlayer), 0.02f);
+}
