@@ -6,9 +6,7 @@
 // channel. A mismatch writes the new picture and the difference to <build>/pictures/; a stored picture changes
 // only on purpose, once someone has looked at the new one.
 
-#include "Support/PictureCompare.h"
-#include "Support/ProgramProcess.h"
-#include "Support/TempFolder.h"
+#include "Support/ScriptRun.h"
 
 #include <algorithm>
 #include <chrono>
@@ -21,114 +19,7 @@
 
 using namespace std::chrono_literals;
 
-namespace
-{
-// A "Run report" of one frame: its first line, and its line of the local player when there is one.
-struct Report
-{
-    unsigned uFrame = 0;
-    std::string xState;
-    float afCamera[3] = {};
-    float afAngles[3] = {};
-    bool bPlayer = false;
-    float afPlayer[3] = {};
-    float fHealth = 0.0f;
-    int iDead = 0;
-    int iWeapon = 0;
-    unsigned uLoaded = 0;
-};
-
-float DistanceXZ(const float* pfA, const float* pfB)
-{
-    return std::hypot(pfA[0] - pfB[0], pfA[2] - pfB[2]);
-}
-
-// A run of the program on a level with a script, in a folder of its own (save file, pictures).
-class ScriptRun
-{
-public:
-    ScriptRun(const std::string& xLevel, const std::string& xScript, std::vector<std::string> xMore = {})
-    {
-        m_xFolder.WriteFile("script.txt", xScript);
-        xMore.push_back("XDG_DOCUMENTS_DIR=" + m_xFolder.Path());
-        xMore.push_back("GLYNT_BIND_ADDRESS=127.0.0.1");
-        xMore.push_back("GLYNT_BROADCAST_ADDRESS=127.255.255.255");
-        xMore.push_back("GLYNT_INPUT_SCRIPT=" + (m_xFolder / "script.txt"));
-        xMore.push_back("GLYNT_SHOT_FOLDER=" + (m_xFolder / "shots"));
-        xMore.push_back("GLYNT_SCREEN_SIZE=640x480");
-        xMore.push_back("GLYNT_RANDOM_SEED=1234");
-        // A run that goes wrong still ends.
-        xMore.push_back("GLYNT_QUIT_AFTER_SECONDS=90");
-        std::vector<std::string> xArguments;
-        if (!xLevel.empty())
-            xArguments.push_back(xLevel);
-        m_pxProgram = std::make_unique<ProgramProcess>(GLYNT_PROGRAM_PATH, xArguments, xMore);
-    }
-
-    ProgramProcess& Program() { return *m_pxProgram; }
-
-    // Ended by itself, successfully, with nothing left allocated and nothing for the sanitizers to say.
-    ::testing::AssertionResult EndedCleanly()
-    {
-        if (!m_pxProgram->Wait(2min) || m_pxProgram->ExitCode() != 0)
-            return ::testing::AssertionFailure() << "exit " << m_pxProgram->ExitCode() << ":\n" << m_pxProgram->Output();
-        const std::string xOutput = m_pxProgram->Output();
-        if (xOutput.find("MEMORY LEAKS") != std::string::npos || xOutput.find("Sanitizer") != std::string::npos)
-            return ::testing::AssertionFailure() << xOutput;
-        return ::testing::AssertionSuccess();
-    }
-
-    Picture Shot(const std::string& xName) const
-    {
-        Picture xPicture;
-        std::string xError;
-        if (!PictureCompare::ReadPNG(m_xFolder / ("shots/" + xName + ".png"), xPicture, &xError))
-            ADD_FAILURE() << "picture " << xName << ": " << xError << "\n" << m_pxProgram->Output();
-        return xPicture;
-    }
-
-    std::vector<Report> Reports() const
-    {
-        std::vector<Report> xReports;
-        std::istringstream xLines(m_pxProgram->Output());
-        std::string xLine;
-        while (std::getline(xLines, xLine))
-        {
-            Report xReport;
-            char acState[32] = {};
-            if (std::sscanf(xLine.c_str(), "Run report %u: state %31s camera %f %f %f angles %f %f %f", &xReport.uFrame,
-                            acState, &xReport.afCamera[0], &xReport.afCamera[1], &xReport.afCamera[2],
-                            &xReport.afAngles[0], &xReport.afAngles[1], &xReport.afAngles[2]) == 8)
-            {
-                xReport.xState = acState;
-                xReports.push_back(xReport);
-                continue;
-            }
-            Report xPlayer;
-            int iSpare = 0;
-            if (!xReports.empty() &&
-                std::sscanf(xLine.c_str(), "Run report %u player: at %f %f %f health %f dead %d weapon %d loaded %u spare %d",
-                            &xPlayer.uFrame, &xPlayer.afPlayer[0], &xPlayer.afPlayer[1], &xPlayer.afPlayer[2],
-                            &xPlayer.fHealth, &xPlayer.iDead, &xPlayer.iWeapon, &xPlayer.uLoaded, &iSpare) == 9 &&
-                xPlayer.uFrame == xReports.back().uFrame)
-            {
-                Report& rxLast = xReports.back();
-                rxLast.bPlayer = true;
-                std::copy(xPlayer.afPlayer, xPlayer.afPlayer + 3, rxLast.afPlayer);
-                rxLast.fHealth = xPlayer.fHealth;
-                rxLast.iDead = xPlayer.iDead;
-                rxLast.iWeapon = xPlayer.iWeapon;
-                rxLast.uLoaded = xPlayer.uLoaded;
-            }
-        }
-        return xReports;
-    }
-
-private:
-    TempFolder m_xFolder;
-    std::unique_ptr<ProgramProcess> m_pxProgram;
-};
-} // namespace
+using namespace ScriptRunSupport;
 
 TEST(ScriptedRun, ABadScriptIsRefusedWithItsLineAndTheProgramDoesNotStart)
 {

@@ -1,0 +1,170 @@
+// A run of the real program driven by an input script (see the README's "Scripted runs"): its own folder for the
+// save file and pictures, the program's settings for a headless, repeatable run, and its report lines read back.
+// Only the game's tests include this: GLYNT_PROGRAM_PATH names the program they run.
+
+#pragma once
+
+#include "Support/PictureCompare.h"
+#include "Support/ProgramProcess.h"
+#include "Support/TempFolder.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace ScriptRunSupport
+{
+// A "Run report" of one frame: its first line, and its line of the local player when there is one.
+struct Report
+{
+    unsigned uFrame = 0;
+    std::string xState;
+    float afCamera[3] = {};
+    float afAngles[3] = {};
+    bool bPlayer = false;
+    float afPlayer[3] = {};
+    float fHealth = 0.0f;
+    int iDead = 0;
+    int iWeapon = 0;
+    unsigned uLoaded = 0;
+    // The server half of the local player, where this machine hosts.
+    bool bServer = false;
+    float afServer[3] = {};
+    float fServerHealth = 0.0f;
+    int iServerState = -1;
+    // Other players seen here: their positions and health.
+    struct Other
+    {
+        unsigned uID = 0;
+        float afAt[3] = {};
+        float fHealth = 0.0f;
+    };
+    std::vector<Other> xOthers;
+};
+
+inline float DistanceXZ(const float* pfA, const float* pfB)
+{
+    return std::hypot(pfA[0] - pfB[0], pfA[2] - pfB[2]);
+}
+
+// A run of the program on a level with a script, in a folder of its own (save file, pictures).
+class ScriptRun
+{
+public:
+    ScriptRun(const std::string& xLevel, const std::string& xScript, std::vector<std::string> xMore = {})
+    {
+        m_xFolder.WriteFile("script.txt", xScript);
+        xMore.push_back("XDG_DOCUMENTS_DIR=" + m_xFolder.Path());
+        xMore.push_back("GLYNT_BIND_ADDRESS=127.0.0.1");
+        xMore.push_back("GLYNT_BROADCAST_ADDRESS=127.255.255.255");
+        xMore.push_back("GLYNT_INPUT_SCRIPT=" + (m_xFolder / "script.txt"));
+        xMore.push_back("GLYNT_SHOT_FOLDER=" + (m_xFolder / "shots"));
+        xMore.push_back("GLYNT_SCREEN_SIZE=640x480");
+        xMore.push_back("GLYNT_RANDOM_SEED=1234");
+        // A run that goes wrong still ends.
+        xMore.push_back("GLYNT_QUIT_AFTER_SECONDS=90");
+        std::vector<std::string> xArguments;
+        if (!xLevel.empty())
+            xArguments.push_back(xLevel);
+        m_pxProgram = std::make_unique<ProgramProcess>(GLYNT_PROGRAM_PATH, xArguments, xMore);
+    }
+
+    ProgramProcess& Program() { return *m_pxProgram; }
+
+    // Ended by itself, successfully, with nothing left allocated and nothing for the sanitizers to say.
+    ::testing::AssertionResult EndedCleanly()
+    {
+        if (!m_pxProgram->Wait(std::chrono::minutes(2)) || m_pxProgram->ExitCode() != 0)
+            return ::testing::AssertionFailure() << "exit " << m_pxProgram->ExitCode() << ":\n" << m_pxProgram->Output();
+        const std::string xOutput = m_pxProgram->Output();
+        if (xOutput.find("MEMORY LEAKS") != std::string::npos || xOutput.find("Sanitizer") != std::string::npos)
+            return ::testing::AssertionFailure() << xOutput;
+        return ::testing::AssertionSuccess();
+    }
+
+    Picture Shot(const std::string& xName) const
+    {
+        Picture xPicture;
+        std::string xError;
+        if (!PictureCompare::ReadPNG(m_xFolder / ("shots/" + xName + ".png"), xPicture, &xError))
+            ADD_FAILURE() << "picture " << xName << ": " << xError << "\n" << m_pxProgram->Output();
+        return xPicture;
+    }
+
+    std::vector<Report> Reports() const
+    {
+        std::vector<Report> xReports;
+        std::istringstream xLines(m_pxProgram->Output());
+        std::string xLine;
+        while (std::getline(xLines, xLine))
+        {
+            Report xReport;
+            char acState[32] = {};
+            if (std::sscanf(xLine.c_str(), "Run report %u: state %31s camera %f %f %f angles %f %f %f", &xReport.uFrame,
+                            acState, &xReport.afCamera[0], &xReport.afCamera[1], &xReport.afCamera[2],
+                            &xReport.afAngles[0], &xReport.afAngles[1], &xReport.afAngles[2]) == 8)
+            {
+                xReport.xState = acState;
+                xReports.push_back(xReport);
+                continue;
+            }
+            Report xPlayer;
+            int iSpare = 0;
+            if (!xReports.empty() &&
+                std::sscanf(xLine.c_str(), "Run report %u player: at %f %f %f health %f dead %d weapon %d loaded %u spare %d",
+                            &xPlayer.uFrame, &xPlayer.afPlayer[0], &xPlayer.afPlayer[1], &xPlayer.afPlayer[2],
+                            &xPlayer.fHealth, &xPlayer.iDead, &xPlayer.iWeapon, &xPlayer.uLoaded, &iSpare) == 9 &&
+                xPlayer.uFrame == xReports.back().uFrame)
+            {
+                Report& rxLast = xReports.back();
+                rxLast.bPlayer = true;
+                std::copy(xPlayer.afPlayer, xPlayer.afPlayer + 3, rxLast.afPlayer);
+                rxLast.fHealth = xPlayer.fHealth;
+                rxLast.iDead = xPlayer.iDead;
+                rxLast.iWeapon = xPlayer.iWeapon;
+                rxLast.uLoaded = xPlayer.uLoaded;
+                continue;
+            }
+            unsigned uFrame = 0;
+            unsigned uID = 0;
+            float af[4] = {};
+            int iState = 0;
+            int iError = 0;
+            if (!xReports.empty() &&
+                std::sscanf(xLine.c_str(), "Run report %u server %u: at %f %f %f health %f state %d spawn error %d",
+                            &uFrame, &uID, &af[0], &af[1], &af[2], &af[3], &iState, &iError) == 8 &&
+                uFrame == xReports.back().uFrame)
+            {
+                Report& rxLast = xReports.back();
+                rxLast.bServer = true;
+                std::copy(af, af + 3, rxLast.afServer);
+                rxLast.fServerHealth = af[3];
+                rxLast.iServerState = iState;
+                continue;
+            }
+            if (!xReports.empty() &&
+                std::sscanf(xLine.c_str(), "Run report %u other %u: at %f %f %f health %f", &uFrame, &uID, &af[0],
+                            &af[1], &af[2], &af[3]) == 6 &&
+                uFrame == xReports.back().uFrame)
+            {
+                Report::Other xOther;
+                xOther.uID = uID;
+                std::copy(af, af + 3, xOther.afAt);
+                xOther.fHealth = af[3];
+                xReports.back().xOthers.push_back(xOther);
+            }
+        }
+        return xReports;
+    }
+
+private:
+    TempFolder m_xFolder;
+    std::unique_ptr<ProgramProcess> m_pxProgram;
+};
+} // namespace ScriptRunSupport
