@@ -30,8 +30,7 @@ bool GLYNT_ServerEntity_Claymore::IsInTriggerZone(const Tevra_Vector_3& xOffset)
 
 void GLYNT_ServerEntity_Claymore::OnDestroyed()
 {
-    Tevra_ServerEntity_PhysicalObject::OnDestroyed();
-    Explode(EXPLOSION, WEAPON);
+    GoOff(EXPLOSION, WEAPON);
 }
 
 void GLYNT_ServerEntity_Claymore::Update()

@@ -272,6 +272,12 @@ void GLYNT_ServerEntity_Projectile::Expire()
         DestroyAndNotifyClients();
 }
 
+void GLYNT_ServerEntity_Projectile::GoOff(s32 iExplosionType, s32 iWeaponType)
+{
+    Tevra_ServerEntity_PhysicalObject::OnDestroyed();
+    Explode(iExplosionType, iWeaponType);
+}
+
 Tevra_Vector_3 GLYNT_ServerEntity_Projectile::GetForward() const
 {
     if (!GetDynamicsBlock())

@@ -128,6 +128,8 @@ protected:
     bool SetUpPlaced(u32 uShape, s32 iExtentsKind, f32 fBounce, f32 fLifetime);
     // The kind goes silently, its client halves told (nothing when already going).
     void Expire();
+    // A placed charge goes off: its wired destroyed events, then its explosion.
+    void GoOff(s32 iExplosionType, s32 iWeaponType);
     // The forward axis: the third orientation column; (0, 0, 1) without a block.
     Tevra_Vector_3 GetForward() const;
     // A server player (its link found) that is alive and not going.

@@ -38,8 +38,7 @@ bool GLYNT_ServerEntity_SatchelCharge::IsThreat() const
 
 void GLYNT_ServerEntity_SatchelCharge::OnDestroyed()
 {
-    Tevra_ServerEntity_PhysicalObject::OnDestroyed();
-    Explode(EXPLOSION, WEAPON);
+    GoOff(EXPLOSION, WEAPON);
 }
 
 void GLYNT_ServerEntity_SatchelCharge::Update()
