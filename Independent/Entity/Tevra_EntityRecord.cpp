@@ -34,6 +34,21 @@ void SkipSizedBlock(Tevra_Chunk_Stream& rxRecord)
         rxRecord.Skip(static_cast<u32>(iSize));
 }
 
+bool ReadVersion(Tevra_Chunk_Stream& rxRecord, s32 iOldest, s32 iNewest, s32& riVersion, const char* pcReport)
+{
+    s32 iVersion = 0;
+    rxRecord >> iVersion;
+    if (IsRefused(rxRecord))
+        return false;
+    if (!TEVRA_VERIFY(iVersion >= iOldest && iVersion <= iNewest, pcReport))
+    {
+        Refuse(rxRecord);
+        return false;
+    }
+    riVersion = iVersion;
+    return true;
+}
+
 void Refuse(Tevra_Chunk_Stream& rxRecord)
 {
     rxRecord.Abandon();

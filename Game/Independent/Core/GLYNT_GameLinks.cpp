@@ -36,7 +36,7 @@ void GLYNT_GameLinks::Install()
     GLYNT_Firing_World::Set(&s_xFiringWorld);
 
     // Flat bullet holes and footprints are cut into the level by the decal system.
-    GLYNT_Material_System::Hooks xMaterial;
+    GLYNT_Material_System::Hooks xMaterial = GLYNT_Material_System::GetHooks();
     xMaterial.pfnCreateDecal = &Tevra_Decal_System::CreateDecal;
     GLYNT_Material_System::SetHooks(xMaterial);
 
@@ -56,7 +56,9 @@ void GLYNT_GameLinks::Install()
 void GLYNT_GameLinks::Remove()
 {
     GLYNT_Firing_World::Set(nullptr);
-    GLYNT_Material_System::SetHooks({});
+    GLYNT_Material_System::Hooks xMaterial = GLYNT_Material_System::GetHooks();
+    xMaterial.pfnCreateDecal = nullptr;
+    GLYNT_Material_System::SetHooks(xMaterial);
     GLYNT_ActorHooks xActor = GLYNT_Actor_Hooks::Get();
     xActor.pfnAddCorpse = nullptr;
     GLYNT_Actor_Hooks::SetHooks(xActor);

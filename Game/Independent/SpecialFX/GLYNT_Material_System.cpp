@@ -70,6 +70,11 @@ void GLYNT_Material_System::SetHooks(const Hooks& xHooks)
     s_xHooks = xHooks;
 }
 
+const GLYNT_Material_System::Hooks& GLYNT_Material_System::GetHooks()
+{
+    return s_xHooks;
+}
+
 const GLYNT_Material_System::HitRow& GLYNT_Material_System::GetHitRow(u32 uHitType)
 {
     return s_axHitRows[uHitType < NUM_HIT_TYPES ? uHitType : 0];

@@ -46,8 +46,10 @@ public:
         void (*pfnCreateDecal)(const Tevra_Vector_3& xPosition, const Tevra_Vector_3& xNormal, u32 uTemplate,
                                f32 fScale, f32 fAngle) = nullptr;
     };
-    // Null members take the defaults.
+    // Null members take the defaults. The table is shared by every installer: one that links a single entry
+    // takes the table (GetHooks), sets its entry and gives it back, so the entries others installed stay.
     static void SetHooks(const Hooks& xHooks);
+    static const Hooks& GetHooks();
 
     static const HitRow& GetHitRow(u32 uHitType);
 

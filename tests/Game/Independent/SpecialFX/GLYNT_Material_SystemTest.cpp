@@ -3,11 +3,13 @@
 
 #include "Game/Independent/SpecialFX/GameFXTestSupport.h"
 
+#include "Game/Independent/Core/GLYNT_GameLinks.h"
 #include "Game/Independent/Core/GLYNT_GlobalParameters.h"
 #include "Game/Independent/SpecialFX/GLYNT_Material_System.h"
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_System.h"
+#include "Independent/SpecialFX/Tevra_Decal_System.h"
 #include "Support/AssertCapture.h"
 #include "tools/ContentWriter/GLYNT_ContentChunks.h"
 
@@ -87,6 +89,21 @@ TEST_F(GLYNT_Material_SystemTest, AHitMakesItsRowsEffectSoundAndFlatHole)
     EXPECT_EQ(CountEffects(0xFB065160), 1u);
     EXPECT_EQ(s_xSounds.size(), 1u);
     EXPECT_EQ(s_xDecals.size(), 2u);
+}
+
+// The game's decal link sets its own entry: the sound entries installed before it stay, through its removal too.
+TEST_F(GLYNT_Material_SystemTest, TheGamesDecalLinkKeepsTheEntriesInstalledBesideIt)
+{
+    const GLYNT_Material_System::Hooks xBefore = GLYNT_Material_System::GetHooks();
+    ASSERT_NE(xBefore.pfnPlaySound3D, nullptr);
+    GLYNT_GameLinks::Install();
+    EXPECT_EQ(GLYNT_Material_System::GetHooks().pfnCreateDecal, &Tevra_Decal_System::CreateDecal);
+    EXPECT_EQ(GLYNT_Material_System::GetHooks().pfnPlaySound3D, xBefore.pfnPlaySound3D);
+    EXPECT_EQ(GLYNT_Material_System::GetHooks().pfnPlaySound2D, xBefore.pfnPlaySound2D);
+    GLYNT_GameLinks::Remove();
+    EXPECT_EQ(GLYNT_Material_System::GetHooks().pfnCreateDecal, nullptr);
+    EXPECT_EQ(GLYNT_Material_System::GetHooks().pfnPlaySound3D, xBefore.pfnPlaySound3D);
+    EXPECT_EQ(GLYNT_Material_System::GetHooks().pfnPlaySound2D, xBefore.pfnPlaySound2D);
 }
 
 TEST_F(GLYNT_Material_SystemTest, AnUnloadedEffectOrAnUnknownTypeMakesNothing)

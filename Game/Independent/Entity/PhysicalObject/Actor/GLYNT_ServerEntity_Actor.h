@@ -136,10 +136,11 @@ public:
     virtual void SetVehicleAttachedTo(Tevra_Guid uVehicle);
     virtual Tevra_Guid GetAttachedActorGuid(s32 /*iSeat*/) const { return TEVRA_GUID_UNREGISTERED; }
     virtual void OnShotAt() {}
-    virtual s32 Respawn(Tevra_Guid /*uSpawnTarget*/, s32& riSpawnError, u16 /*uMessageId*/, Tevra_Guid /*uTo*/)
+    // An actor that cannot respawn answers spawn error 1 and no message; the player answers its respawn message.
+    virtual Tevra_Message* Respawn(s32 /*iSpawnTarget*/, s32& riSpawnError, u16 /*uMessageId*/, Tevra_Guid /*uTo*/)
     {
         riSpawnError = 1;
-        return 0;
+        return nullptr;
     }
     virtual s32 GetReactionKind() const { return 0; }
     virtual bool IsNotShellShocked() const { return false; }

@@ -7,25 +7,20 @@
 //   TEVRA_MSG_DOOR_CREATE (104 bytes)   the engine door's 96-byte create record, u32 game word, reserved
 // Others go to the engine door, then the physical object.
 
-#include "Game/Independent/Entity/PhysicalObject/GLYNT_ClientEntity_PhysicalObject.h"
+#include "Game/Independent/Entity/PhysicalObject/Door/GLYNT_ServerEntity_Door.h"
+#include "Game/Independent/Entity/PhysicalObject/GLYNT_ClientEntity_MovingObject.h"
 #include "Independent/Entity/PhysicalObject/Tevra_ClientEntity_Door.h"
 
-class Tevra_Entity_Client;
-
-class GLYNT_ClientEntity_Door : public GLYNT_ClientEntity_PhysicalObject,
-                                public virtual Tevra_ClientEntity_Door,
-                                public virtual Tevra_ClientEntity_PhysicalObject
+struct GLYNT_DoorClientKind
 {
-public:
-    GLYNT_ClientEntity_Door();
-
-    // The client creation hook's maker for TEVRA_MSG_DOOR_CREATE: a message of another kind or classification
-    // is refused with a report and nothing is made. The new half is handed the message.
-    static Tevra_Entity_Client* CreateFromMessage(Tevra_Message* pxMessage);
-
-    bool HandleMessage(Tevra_Message* pxMessage) override;
-    bool ReadCreateData(Tevra_RecordReader& rxReader) override
-    {
-        return GLYNT_ClientEntity_PhysicalObject::ReadCreateData(rxReader);
-    }
+    using Engine = Tevra_ClientEntity_Door;
+    using EngineServer = Tevra_ServerEntity_Door;
+    using GameServer = GLYNT_ServerEntity_Door;
+    static constexpr u16 CREATE_MESSAGE = TEVRA_MSG_DOOR_CREATE;
+    static constexpr u16 CLASSIFICATION = TevraEntityClass_Door;
+    static constexpr const char* CREATE_MESSAGE_CHECK = "pxMessage->GetMsgID() == TEVRA_MSG_DOOR_CREATE";
+    static constexpr const char* CLASSIFICATION_CHECK = "pxMessage->GetEntityClassification() == TevraEntityClass_Door";
+    static constexpr const char* CREATE_FAILURE = "Failed to create client-side door object";
 };
+
+using GLYNT_ClientEntity_Door = GLYNT_ClientEntity_MovingObject<GLYNT_DoorClientKind>;

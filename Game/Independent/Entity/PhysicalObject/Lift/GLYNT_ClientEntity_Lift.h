@@ -7,25 +7,20 @@
 //   TEVRA_MSG_LIFT_CREATE (80 bytes)    the engine lift's 72-byte create record, u32 game word, reserved
 // Others go to the engine lift, then the physical object.
 
-#include "Game/Independent/Entity/PhysicalObject/GLYNT_ClientEntity_PhysicalObject.h"
+#include "Game/Independent/Entity/PhysicalObject/GLYNT_ClientEntity_MovingObject.h"
+#include "Game/Independent/Entity/PhysicalObject/Lift/GLYNT_ServerEntity_Lift.h"
 #include "Independent/Entity/PhysicalObject/Tevra_ClientEntity_Lift.h"
 
-class Tevra_Entity_Client;
-
-class GLYNT_ClientEntity_Lift : public GLYNT_ClientEntity_PhysicalObject,
-                                public virtual Tevra_ClientEntity_Lift,
-                                public virtual Tevra_ClientEntity_PhysicalObject
+struct GLYNT_LiftClientKind
 {
-public:
-    GLYNT_ClientEntity_Lift();
-
-    // The client creation hook's maker for TEVRA_MSG_LIFT_CREATE: a message of another kind or classification
-    // is refused with a report and nothing is made. The new half is handed the message.
-    static Tevra_Entity_Client* CreateFromMessage(Tevra_Message* pxMessage);
-
-    bool HandleMessage(Tevra_Message* pxMessage) override;
-    bool ReadCreateData(Tevra_RecordReader& rxReader) override
-    {
-        return GLYNT_ClientEntity_PhysicalObject::ReadCreateData(rxReader);
-    }
+    using Engine = Tevra_ClientEntity_Lift;
+    using EngineServer = Tevra_ServerEntity_Lift;
+    using GameServer = GLYNT_ServerEntity_Lift;
+    static constexpr u16 CREATE_MESSAGE = TEVRA_MSG_LIFT_CREATE;
+    static constexpr u16 CLASSIFICATION = TevraEntityClass_Lift;
+    static constexpr const char* CREATE_MESSAGE_CHECK = "pxMessage->GetMsgID() == TEVRA_MSG_LIFT_CREATE";
+    static constexpr const char* CLASSIFICATION_CHECK = "pxMessage->GetEntityClassification() == TevraEntityClass_Lift";
+    static constexpr const char* CREATE_FAILURE = "Failed to create client-side lift object";
 };
+
+using GLYNT_ClientEntity_Lift = GLYNT_ClientEntity_MovingObject<GLYNT_LiftClientKind>;

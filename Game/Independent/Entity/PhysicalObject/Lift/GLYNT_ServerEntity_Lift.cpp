@@ -1,13 +1,12 @@
 #include "Game/Independent/Entity/PhysicalObject/Lift/GLYNT_ServerEntity_Lift.h"
 
 #include "Game/Independent/Entity/EntitySystem/GLYNT_CreateFromRecord.h"
+#include "Game/Independent/Entity/PhysicalObject/GLYNT_EngineObjectMessages.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
-#include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Entity/Tevra_EntityRecord.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
-#include "Independent/Network/Tevra_Network.h"
 
 GLYNT_ServerEntity_Lift::GLYNT_ServerEntity_Lift(Tevra_Guid uGuid)
     : Tevra_Entity_Server(uGuid, TevraEntityClass_Lift), Tevra_ServerEntity_Lift(uGuid),
@@ -33,29 +32,14 @@ bool GLYNT_ServerEntity_Lift::HandleMessage(Tevra_Message* pxMessage)
 
 void GLYNT_ServerEntity_Lift::SendClientUpdate()
 {
-    Tevra_Message* pxMessage = Tevra_Network::CreateMessage(TEVRA_MSG_CLIENTUPDATE, UPDATE_BYTES, GetClassification());
-    if (!pxMessage)
-        return;
-    u8* pData = static_cast<u8*>(pxMessage->GetData());
-    Tevra_RecordWriter(pData, 4).WriteU32(0);
-    FillUpdate(pData + 4);
-    SendToClientEntities(pxMessage);
+    GLYNT_EngineObjectMessages::SendUpdate(*this, UPDATE_BYTES, [this](u8* pData) { FillUpdate(pData); });
 }
 
 void GLYNT_ServerEntity_Lift::WriteCreateMessage(Tevra_Guid uReceiver)
 {
-    Tevra_Message* pxMessage = Tevra_Network::CreateMessage(TEVRA_MSG_LIFT_CREATE, CREATE_BYTES, GetClassification());
-    if (!TEVRA_VERIFY(pxMessage, "Couldn't create CreationMessage"))
-        return;
-    u8* pData = static_cast<u8*>(pxMessage->GetData());
-    FillCreateRecord(pData);
-    Tevra_RecordWriter xWriter(pData + Tevra_ServerEntity_Lift::CREATE_BYTES, CREATE_BYTES - Tevra_ServerEntity_Lift::CREATE_BYTES);
-    xWriter.WriteU32(0);
-    xWriter.WriteZeros(4);
-    pxMessage->SetGuaranteed(true);
-    TEVRA_ASSERT(uReceiver != TEVRA_GUID_UNREGISTERED,
-                 "sending guaranteed creation message to multiple clients - possible bandwidth wastage");
-    SendToClientEntities(pxMessage, uReceiver);
+    GLYNT_EngineObjectMessages::SendCreate(*this, TEVRA_MSG_LIFT_CREATE, CREATE_BYTES,
+                                           Tevra_ServerEntity_Lift::CREATE_BYTES, uReceiver,
+                                           [this](u8* pData) { FillCreateRecord(pData); });
 }
 
 u32 GLYNT_ServerEntity_Lift::GetChunkBufferSize() const
@@ -77,14 +61,9 @@ void GLYNT_ServerEntity_Lift::WriteChunkBuffer(Tevra_Chunk_Stream& rxCursor) con
 void GLYNT_ServerEntity_Lift::ReadChunkBuffer(Tevra_Chunk_Stream& rxCursor)
 {
     s32 iVersion = 0;
-    rxCursor >> iVersion;
-    if (Tevra_EntityRecord::IsRefused(rxCursor))
+    if (!Tevra_EntityRecord::ReadVersion(rxCursor, 0, CURRENT_VERSION, iVersion,
+                                         "iVersion <= ChunkData::CURRENT_VERSION"))
         return;
-    if (!TEVRA_VERIFY(iVersion >= 0 && iVersion <= CURRENT_VERSION, "iVersion <= ChunkData::CURRENT_VERSION"))
-    {
-        Tevra_EntityRecord::Refuse(rxCursor);
-        return;
-    }
     Tevra_ServerEntity_Lift::ReadChunkBuffer(rxCursor);
     if (Tevra_EntityRecord::IsRefused(rxCursor))
         return;

@@ -18,14 +18,7 @@ GLYNT_ServerEntity_Claymore::GLYNT_ServerEntity_Claymore(Tevra_Guid uGuid)
     : Tevra_Entity_Server(uGuid, GLYNTEntityClass_Claymore), Tevra_ServerEntity_ProjectileObject(uGuid),
       GLYNT_ServerEntity_Projectile(uGuid, GLYNTEntityClass_Claymore)
 {
-    SetShape(SHAPE);
-    SetExtentsKind(7);
-    UpdateCollisionObject();
-    SetBounce(0.01f);
-    const auto pfnDestructible = GetHooks().pfnAreExplosivesDestructible;
-    const bool bDestructible = pfnDestructible && pfnDestructible();
-    SetDamageable(bDestructible);
-    SetTimer(bDestructible ? LIFETIME : 0.0f);
+    SetDamageable(SetUpPlaced(SHAPE, 7, 0.01f, LIFETIME));
 }
 
 bool GLYNT_ServerEntity_Claymore::IsInTriggerZone(const Tevra_Vector_3& xOffset) const
@@ -35,16 +28,9 @@ bool GLYNT_ServerEntity_Claymore::IsInTriggerZone(const Tevra_Vector_3& xOffset)
            xForward.x * xOffset.x + xForward.z * xOffset.z > 0.0f;
 }
 
-void GLYNT_ServerEntity_Claymore::OnTimerExpired()
-{
-    if (!IsDestroyPending())
-        DestroyAndNotifyClients();
-}
-
 void GLYNT_ServerEntity_Claymore::OnDestroyed()
 {
-    Tevra_ServerEntity_PhysicalObject::OnDestroyed();
-    Explode(EXPLOSION, WEAPON);
+    GoOff(EXPLOSION, WEAPON);
 }
 
 void GLYNT_ServerEntity_Claymore::Update()

@@ -23,7 +23,7 @@ public:
     // Whether a human at the offset from the mine sets it off.
     bool IsInTriggerZone(const Tevra_Vector_3& xOffset) const;
 
-    void OnTimerExpired() override;
+    void OnTimerExpired() override { Expire(); }
     void OnDestroyed() override;
     void Update() override;
 

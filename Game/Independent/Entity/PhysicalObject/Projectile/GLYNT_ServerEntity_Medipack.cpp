@@ -34,12 +34,7 @@ GLYNT_ServerEntity_Medipack::GLYNT_ServerEntity_Medipack(Tevra_Guid uGuid)
       GLYNT_ServerEntity_Projectile(uGuid, GLYNTEntityClass_Medipack)
 {
     SetDamageable(false);
-    SetShape(GetShape());
-    SetExtentsKind(3);
-    UpdateCollisionObject();
-    SetBounce(0.1f);
-    const auto pfnDestructible = GetHooks().pfnAreExplosivesDestructible;
-    SetTimer(pfnDestructible && pfnDestructible() ? LIFETIME : 0.0f);
+    SetUpPlaced(GetShape(), 3, 0.1f, LIFETIME);
 }
 
 u32 GLYNT_ServerEntity_Medipack::GetShape()
@@ -82,18 +77,6 @@ void GLYNT_ServerEntity_Medipack::Update()
     if (!IsDestroyPending() && OfferToPlayers())
         return;
     GLYNT_ServerEntity_Projectile::Update();
-}
-
-void GLYNT_ServerEntity_Medipack::OnDestroyed()
-{
-    if (!IsDestroyPending())
-        DestroyAndNotifyClients();
-}
-
-void GLYNT_ServerEntity_Medipack::OnTimerExpired()
-{
-    if (!IsDestroyPending())
-        DestroyAndNotifyClients();
 }
 
 void GLYNT_ServerEntity_Medipack::WriteKindChunk(Tevra_Chunk_Stream& rxCursor) const

@@ -22,8 +22,8 @@ public:
     static bool IsWithinReach(const Tevra_Vector_3& xOffset);
 
     void Update() override;
-    void OnDestroyed() override;
-    void OnTimerExpired() override;
+    void OnDestroyed() override { Expire(); }
+    void OnTimerExpired() override { Expire(); }
 
 protected:
     u32 GetKindChunkSize() const override { return 4; }

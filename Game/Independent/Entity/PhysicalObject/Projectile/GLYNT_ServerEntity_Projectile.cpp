@@ -254,6 +254,30 @@ void GLYNT_ServerEntity_Projectile::SetBounce(f32 fBounce)
         pxBlock->SetBounce(fBounce);
 }
 
+bool GLYNT_ServerEntity_Projectile::SetUpPlaced(u32 uShape, s32 iExtentsKind, f32 fBounce, f32 fLifetime)
+{
+    SetShape(uShape);
+    SetExtentsKind(iExtentsKind);
+    UpdateCollisionObject();
+    SetBounce(fBounce);
+    const auto pfnDestructible = GetHooks().pfnAreExplosivesDestructible;
+    const bool bDestructible = pfnDestructible && pfnDestructible();
+    SetTimer(bDestructible ? fLifetime : 0.0f);
+    return bDestructible;
+}
+
+void GLYNT_ServerEntity_Projectile::Expire()
+{
+    if (!IsDestroyPending())
+        DestroyAndNotifyClients();
+}
+
+void GLYNT_ServerEntity_Projectile::GoOff(s32 iExplosionType, s32 iWeaponType)
+{
+    Tevra_ServerEntity_PhysicalObject::OnDestroyed();
+    Explode(iExplosionType, iWeaponType);
+}
+
 Tevra_Vector_3 GLYNT_ServerEntity_Projectile::GetForward() const
 {
     if (!GetDynamicsBlock())

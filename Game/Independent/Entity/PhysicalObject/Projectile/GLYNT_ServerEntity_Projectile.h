@@ -122,6 +122,14 @@ protected:
     void SetFlag(u32 uFlag, bool bSet) { m_uFlags = bSet ? (m_uFlags | uFlag) : (m_uFlags & ~uFlag); }
     // The block's bounce coefficient, when it has a block.
     void SetBounce(f32 fBounce);
+    // A placed kind (claymore, satchel charge, medipack) takes its shape and extents, and its block the bounce.
+    // Where the rules make placed explosives destructible it goes silently after the lifetime and the answer is
+    // true; otherwise it stays.
+    bool SetUpPlaced(u32 uShape, s32 iExtentsKind, f32 fBounce, f32 fLifetime);
+    // The kind goes silently, its client halves told (nothing when already going).
+    void Expire();
+    // A placed charge goes off: its wired destroyed events, then its explosion.
+    void GoOff(s32 iExplosionType, s32 iWeaponType);
     // The forward axis: the third orientation column; (0, 0, 1) without a block.
     Tevra_Vector_3 GetForward() const;
     // A server player (its link found) that is alive and not going.

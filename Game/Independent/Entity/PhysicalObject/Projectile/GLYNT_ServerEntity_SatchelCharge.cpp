@@ -18,14 +18,7 @@ GLYNT_ServerEntity_SatchelCharge::GLYNT_ServerEntity_SatchelCharge(Tevra_Guid uG
     : Tevra_Entity_Server(uGuid, GLYNTEntityClass_SatchelCharge), Tevra_ServerEntity_ProjectileObject(uGuid),
       GLYNT_ServerEntity_Projectile(uGuid, GLYNTEntityClass_SatchelCharge)
 {
-    SetShape(SHAPE);
-    SetExtentsKind(3);
-    UpdateCollisionObject();
-    SetBounce(0.1f);
-    const auto pfnDestructible = GetHooks().pfnAreExplosivesDestructible;
-    const bool bDestructible = pfnDestructible && pfnDestructible();
-    SetDamageable(bDestructible);
-    SetTimer(bDestructible ? LIFETIME : 0.0f);
+    SetDamageable(SetUpPlaced(SHAPE, 3, 0.1f, LIFETIME));
 }
 
 void GLYNT_ServerEntity_SatchelCharge::Detonate()
@@ -43,16 +36,9 @@ bool GLYNT_ServerEntity_SatchelCharge::IsThreat() const
     return iWeapon == DETONATOR && fTimer > THREAT_FROM && fTimer < THREAT_TO;
 }
 
-void GLYNT_ServerEntity_SatchelCharge::OnTimerExpired()
-{
-    if (!IsDestroyPending())
-        DestroyAndNotifyClients();
-}
-
 void GLYNT_ServerEntity_SatchelCharge::OnDestroyed()
 {
-    Tevra_ServerEntity_PhysicalObject::OnDestroyed();
-    Explode(EXPLOSION, WEAPON);
+    GoOff(EXPLOSION, WEAPON);
 }
 
 void GLYNT_ServerEntity_SatchelCharge::Update()

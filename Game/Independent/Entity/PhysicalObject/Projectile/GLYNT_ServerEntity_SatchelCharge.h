@@ -23,7 +23,7 @@ public:
     f32 GetCountdown() const { return m_fCountdown; }
 
     bool IsThreat() const override;
-    void OnTimerExpired() override;
+    void OnTimerExpired() override { Expire(); }
     void OnDestroyed() override;
     void Update() override;
 

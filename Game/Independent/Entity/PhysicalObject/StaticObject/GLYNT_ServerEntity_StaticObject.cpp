@@ -199,14 +199,8 @@ void GLYNT_ServerEntity_StaticObject::WriteStaticRecord(Tevra_Chunk_Stream& rxCu
 bool GLYNT_ServerEntity_StaticObject::ReadStaticRecord(Tevra_Chunk_Stream& rxCursor)
 {
     s32 iVersion = 0;
-    rxCursor >> iVersion;
-    if (Tevra_EntityRecord::IsRefused(rxCursor))
+    if (!Tevra_EntityRecord::ReadVersion(rxCursor, 0, CURRENT_VERSION, iVersion, "Invalid version"))
         return false;
-    if (!TEVRA_VERIFY(iVersion >= 0 && iVersion <= CURRENT_VERSION, "Invalid version"))
-    {
-        Tevra_EntityRecord::Refuse(rxCursor);
-        return false;
-    }
     u32 uExplosionType = NO_EXPLOSION;
     u32 uStaticFlags = 0;
     if (iVersion >= 1)

@@ -22,9 +22,10 @@
 // Another version is refused whole and the object is not made.
 
 #include "Game/Independent/Entity/PhysicalObject/GLYNT_ServerEntity_PhysicalObject.h"
+#include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_StaticObject.h"
+#include "Independent/Entity/Tevra_EntityRecord.h"
 
-class Tevra_Chunk_Stream;
 struct GLYNT_StaticObject_CreateData;
 
 class GLYNT_ServerEntity_StaticObject : public GLYNT_ServerEntity_PhysicalObject,
@@ -95,6 +96,28 @@ protected:
     bool ReadStaticRecord(Tevra_Chunk_Stream& rxCursor);
     void WriteStaticRecord(Tevra_Chunk_Stream& rxCursor) const;
     u32 GetStaticRecordSize() const;
+
+    // The record of a kind whose engine part leads it (the pane, the switch): s32 the kind's version, the engine
+    // part (written or read by the callable), then the static object's record. Only the kind's version is taken:
+    // another is refused whole. False (the record given up) when it cannot be taken.
+    u32 GetKindRecordSize(u32 uEngineBytes) const { return 4 + uEngineBytes + GetStaticRecordSize(); }
+    template <class EnginePart>
+    void WriteKindRecord(Tevra_Chunk_Stream& rxCursor, s32 iVersion, EnginePart&& fnWriteEngine) const
+    {
+        rxCursor << iVersion;
+        fnWriteEngine();
+        WriteStaticRecord(rxCursor);
+    }
+    template <class EnginePart>
+    bool ReadKindRecord(Tevra_Chunk_Stream& rxCursor, s32 iVersion, EnginePart&& fnReadEngine)
+    {
+        s32 iRead = 0;
+        if (!Tevra_EntityRecord::ReadVersion(rxCursor, iVersion, iVersion, iRead,
+                                             "iVersion >= 0 && iVersion <= ChunkData::CURRENT_VERSION"))
+            return false;
+        fnReadEngine();
+        return !Tevra_EntityRecord::IsRefused(rxCursor) && ReadStaticRecord(rxCursor);
+    }
 
 private:
     u32 m_uExplosionType = NO_EXPLOSION;

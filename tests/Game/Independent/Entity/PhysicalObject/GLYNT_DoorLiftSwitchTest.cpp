@@ -139,6 +139,40 @@ TEST_F(DoorLiftSwitchTest, ACreateMessageOfAnotherKindMakesNoDoor)
     EXPECT_EQ(Tevra_Entity_System::FindClientEntity(DOOR + 5), nullptr);
 }
 
+// Each kind's maker takes only its own create message for its own classification.
+TEST_F(DoorLiftSwitchTest, EachMakerTakesOnlyItsOwnCreateMessageAndClassification)
+{
+    const struct
+    {
+        Tevra_Entity_Client* (*pfnMake)(Tevra_Message*);
+        u16 uMessageId;
+        u16 uClassification;
+        const char* pcReport;
+    } axCases[] = {
+        {GLYNT_ClientEntity_Lift::CreateFromMessage, TEVRA_MSG_LIFT_CREATE, TevraEntityClass_Door,
+         "pxMessage->GetEntityClassification() == TevraEntityClass_Lift"},
+        {GLYNT_ClientEntity_Lift::CreateFromMessage, TEVRA_MSG_DOOR_CREATE, TevraEntityClass_Lift,
+         "pxMessage->GetMsgID() == TEVRA_MSG_LIFT_CREATE"},
+        {GLYNT_ClientEntity_Door::CreateFromMessage, TEVRA_MSG_LIFT_CREATE, TevraEntityClass_Door,
+         "pxMessage->GetMsgID() == TEVRA_MSG_DOOR_CREATE"},
+    };
+    for (const auto& rxCase : axCases)
+    {
+        Tevra_Message* pxMessage = Tevra_Network::CreateMessage(rxCase.uMessageId, GLYNT_ServerEntity_Door::CREATE_BYTES,
+                                                                rxCase.uClassification);
+        ASSERT_NE(pxMessage, nullptr);
+        std::memset(pxMessage->GetData(), 0, GLYNT_ServerEntity_Door::CREATE_BYTES);
+        pxMessage->SetFrom(LIFT + 5);
+        {
+            AssertCapture xCapture;
+            EXPECT_EQ(rxCase.pfnMake(pxMessage), nullptr) << rxCase.pcReport;
+            EXPECT_TRUE(xCapture.HasMessage(rxCase.pcReport)) << rxCase.pcReport;
+        }
+        Tevra_Network::FreeMessage(pxMessage);
+    }
+    EXPECT_EQ(Tevra_Entity_System::FindClientEntity(LIFT + 5), nullptr);
+}
+
 TEST_F(DoorLiftSwitchTest, SwitchSoundsFollowTheUseTimerAndTheRefusedFlag)
 {
     GLYNT_LevelObjectRecords::Switch xRecord;

@@ -1,5 +1,6 @@
 // The game's static objects and glass: the record's versions, the explosion on the first crossing to 0 health,
-// the destroyed model against removal, a late joiner's instant replacement, and a shot pane shattering everywhere.
+// the destroyed model against removal, a late joiner's instant replacement, and a shot pane shattering everywhere;
+// the records of the kinds whose engine part leads (panes and switches).
 
 #include "LevelObjectTestSupport.h"
 
@@ -7,6 +8,7 @@
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/GLYNT_ServerEntity_StaticObject.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/GLYNT_StaticObjectRecords.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Glass/GLYNT_ServerEntity_Glass.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/Switch/GLYNT_ServerEntity_Switch.h"
 #include "Independent/Dynamics/Tevra_Dynamic_Object.h"
 
 #include "Support/AssertCapture.h"
@@ -268,4 +270,38 @@ TEST_F(StaticObjectTest, AShotPaneShattersOnEveryClientAndLeavesNothingStanding)
     AssertCapture xCapture;
     EXPECT_EQ(Make(GLYNT_ServerEntity_Glass::CreateFromChunk, OBJECT + 1, GLYNT_LevelObjectRecords::Write(xRecord)),
               nullptr);
+}
+
+// A pane's and a switch's record: their own version, the engine part, the static object's record. Each saves what
+// it read; another version of its own or of the static part after the engine part is refused whole.
+TEST_F(StaticObjectTest, PaneAndSwitchRecordsRoundTripAndRefuseOtherVersions)
+{
+    GLYNT_LevelObjectRecords::Glass xGlass;
+    xGlass.xStatic = Record(2, 0);
+    GLYNT_LevelObjectRecords::Switch xSwitch;
+    xSwitch.xStatic = Record(2, 0);
+    xSwitch.xStatic.xPhysical.xEngine.m_bDamageable = false;
+    const struct
+    {
+        s32 iVersion;
+        s32 iStaticVersion;
+        bool bMade;
+    } axCases[] = {{0, 2, true}, {1, 2, false}, {-1, 2, false}, {0, 3, false}};
+    Tevra_Guid uGuid = OBJECT;
+    for (const auto& rxCase : axCases)
+    {
+        xGlass.iVersion = xSwitch.iVersion = rxCase.iVersion;
+        xGlass.xStatic.iVersion = xSwitch.xStatic.iVersion = rxCase.iStaticVersion;
+        AssertCapture xCapture;
+        Tevra_Entity_Server* pxGlass =
+            Make(GLYNT_ServerEntity_Glass::CreateFromChunk, ++uGuid, GLYNT_LevelObjectRecords::Write(xGlass));
+        Tevra_Entity_Server* pxSwitch =
+            Make(GLYNT_ServerEntity_Switch::CreateFromChunk, ++uGuid, GLYNT_LevelObjectRecords::Write(xSwitch));
+        ASSERT_EQ(pxGlass != nullptr, rxCase.bMade) << rxCase.iVersion << " " << rxCase.iStaticVersion;
+        ASSERT_EQ(pxSwitch != nullptr, rxCase.bMade) << rxCase.iVersion << " " << rxCase.iStaticVersion;
+        if (!rxCase.bMade)
+            continue;
+        EXPECT_EQ(Save(*dynamic_cast<GLYNT_ServerEntity_Glass*>(pxGlass)), GLYNT_LevelObjectRecords::Write(xGlass));
+        EXPECT_EQ(Save(*dynamic_cast<GLYNT_ServerEntity_Switch*>(pxSwitch)), GLYNT_LevelObjectRecords::Write(xSwitch));
+    }
 }

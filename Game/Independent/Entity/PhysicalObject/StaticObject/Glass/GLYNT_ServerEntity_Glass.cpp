@@ -1,9 +1,7 @@
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Glass/GLYNT_ServerEntity_Glass.h"
 
 #include "Game/Independent/Entity/EntitySystem/GLYNT_CreateFromRecord.h"
-#include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Debugging/Tevra_Assert.h"
-#include "Independent/Entity/Tevra_EntityRecord.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
 
@@ -40,28 +38,15 @@ void GLYNT_ServerEntity_Glass::OnDestroyed()
 
 u32 GLYNT_ServerEntity_Glass::GetChunkBufferSize() const
 {
-    return 4 + Tevra_ServerEntity_Glass::GetChunkBufferSize() + GetStaticRecordSize();
+    return GetKindRecordSize(Tevra_ServerEntity_Glass::GetChunkBufferSize());
 }
 
 void GLYNT_ServerEntity_Glass::WriteChunkBuffer(Tevra_Chunk_Stream& rxCursor) const
 {
-    rxCursor << CURRENT_VERSION;
-    Tevra_ServerEntity_Glass::WriteChunkBuffer(rxCursor);
-    WriteStaticRecord(rxCursor);
+    WriteKindRecord(rxCursor, CURRENT_VERSION, [&] { Tevra_ServerEntity_Glass::WriteChunkBuffer(rxCursor); });
 }
 
 void GLYNT_ServerEntity_Glass::ReadChunkBuffer(Tevra_Chunk_Stream& rxCursor)
 {
-    s32 iVersion = 0;
-    rxCursor >> iVersion;
-    if (Tevra_EntityRecord::IsRefused(rxCursor))
-        return;
-    if (!TEVRA_VERIFY(iVersion == CURRENT_VERSION, "iVersion >= 0 && iVersion <= ChunkData::CURRENT_VERSION"))
-    {
-        Tevra_EntityRecord::Refuse(rxCursor);
-        return;
-    }
-    Tevra_ServerEntity_Glass::ReadChunkBuffer(rxCursor);
-    if (!Tevra_EntityRecord::IsRefused(rxCursor))
-        ReadStaticRecord(rxCursor);
+    ReadKindRecord(rxCursor, CURRENT_VERSION, [&] { Tevra_ServerEntity_Glass::ReadChunkBuffer(rxCursor); });
 }

@@ -3,9 +3,7 @@
 #include "Game/Independent/Entity/EntitySystem/GLYNT_CreateFromRecord.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/GLYNT_StaticObjectRecords.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Switch/GLYNT_SwitchRecords.h"
-#include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Debugging/Tevra_Assert.h"
-#include "Independent/Entity/Tevra_EntityRecord.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "Independent/Network/Tevra_Network.h"
@@ -79,30 +77,17 @@ void GLYNT_ServerEntity_Switch::WriteCreateMessage(Tevra_Guid uReceiver)
 
 u32 GLYNT_ServerEntity_Switch::GetChunkBufferSize() const
 {
-    return 4 + Tevra_ServerEntity_Switch::CHUNK_BYTES + GetStaticRecordSize();
+    return GetKindRecordSize(Tevra_ServerEntity_Switch::CHUNK_BYTES);
 }
 
 void GLYNT_ServerEntity_Switch::WriteChunkBuffer(Tevra_Chunk_Stream& rxCursor) const
 {
-    rxCursor << CURRENT_VERSION;
-    Tevra_ServerEntity_Switch::WriteChunkBuffer(rxCursor);
-    WriteStaticRecord(rxCursor);
+    WriteKindRecord(rxCursor, CURRENT_VERSION, [&] { Tevra_ServerEntity_Switch::WriteChunkBuffer(rxCursor); });
 }
 
 void GLYNT_ServerEntity_Switch::ReadChunkBuffer(Tevra_Chunk_Stream& rxCursor)
 {
-    s32 iVersion = 0;
-    rxCursor >> iVersion;
-    if (Tevra_EntityRecord::IsRefused(rxCursor))
-        return;
-    if (!TEVRA_VERIFY(iVersion == CURRENT_VERSION, "iVersion >= 0 && iVersion <= ChunkData::CURRENT_VERSION"))
-    {
-        Tevra_EntityRecord::Refuse(rxCursor);
-        return;
-    }
-    Tevra_ServerEntity_Switch::ReadChunkBuffer(rxCursor);
-    if (!Tevra_EntityRecord::IsRefused(rxCursor))
-        ReadStaticRecord(rxCursor);
+    ReadKindRecord(rxCursor, CURRENT_VERSION, [&] { Tevra_ServerEntity_Switch::ReadChunkBuffer(rxCursor); });
     // An old physical-object record makes its object damageable; a switch never is.
     SetDamageable(false);
 }

@@ -293,6 +293,8 @@ TEST_F(ProjectileTest, ClaymoresAndChargesAreShotOffAndExpireOnlyWhereTheRulesSa
         EXPECT_EQ(Explosions(), bDestructible ? std::vector<s32>{9} : std::vector<s32>{});
         EXPECT_NEAR(pxCharge->GetTimer(), bDestructible ? 1200.0f : 0.0f, 0.2f);
         EXPECT_NEAR(pxKit->GetTimer(), bDestructible ? 120.0f : 0.0f, 0.2f);
+        EXPECT_EQ(pxCharge->IsDamageable(), bDestructible);
+        EXPECT_FALSE(pxKit->IsDamageable()) << "a medipack is never shot off";
         if (bDestructible)
         {
             pxCharge->SetTimer(0.05f);

@@ -196,6 +196,7 @@ public:
     // ---- GLYNT_PlayerState_Owner ----------------------------------------------------------------------------
     Tevra_Vector_3 GetStatePosition() const override { return Tevra_ServerEntity_PhysicalObject::GetPosition(); }
     Tevra_Vector_3 GetFacing() const override;
+    using Tevra_ServerEntity_PhysicalObject::GetVelocity;
     bool GetVelocity(Tevra_Vector_3& rxVelocity) const override;
     f32 GetStateHealth() const override { return GetHealth(); }
     void SetStateHealth(f32 fHealth) override { SetHealth(fHealth); }
@@ -261,7 +262,7 @@ private:
     s32 m_iMissionAreaState = 0;
     s32 m_iCoopMissionAreaState = 0;
     f32 m_fMissionAreaTimer = 0.0f;
-    f32 m_fCoopMissionAreaTimer = 0.0f;
+    [[maybe_unused]] f32 m_fCoopMissionAreaTimer = 0.0f;
     f32 m_fArmour = 1.0f;
     s32 m_iFloorMaterial = 0;
     Tevra_Guid m_uAttachedVehicle = TEVRA_GUID_UNREGISTERED;

@@ -147,6 +147,29 @@ TEST_F(ServerPlayerTest, AJoinedPlayerHoldsItsLoadoutAndIsFoundAmongTheLivePlaye
     EXPECT_EQ(m_pxPlayer->GetPlayerState().GetCurrentState(), GLYNT_PLAYERSTATE_STARTING);
 }
 
+// The actor's respawn is the player's: called as an actor, the player answers its respawn message where it stands
+// (target -1), while an actor that cannot respawn answers spawn error 1 and nothing.
+TEST_F(ServerPlayerTest, RespawnThroughTheActorReachesThePlayer)
+{
+    GLYNT_ServerEntity_Actor& rxActor = *m_pxPlayer;
+    s32 iError = 7;
+    Tevra_Message* pxMessage = rxActor.Respawn(-1, iError, GLYNT_MSG_PLAYER_RESPAWNREQ, TEVRA_GUID_PLAYER);
+    ASSERT_NE(pxMessage, nullptr);
+    EXPECT_EQ(iError, 7);
+    EXPECT_EQ(pxMessage->GetMessageId(), GLYNT_MSG_PLAYER_RESPAWNREQ);
+    Tevra_RecordReader xReader(static_cast<const u8*>(pxMessage->GetData()), pxMessage->GetDataSize());
+    EXPECT_EQ(xReader.ReadF32(), 5.0f);
+    EXPECT_EQ(xReader.ReadF32(), -1.0f);
+    EXPECT_EQ(xReader.ReadF32(), 5.0f);
+    Tevra_Network::FreeMessage(pxMessage);
+
+    m_xActors.push_back(std::make_unique<FakeServerActor>(OTHER, 4));
+    GLYNT_ServerEntity_Actor& rxOther = *m_xActors.back();
+    iError = 0;
+    EXPECT_EQ(rxOther.Respawn(3, iError, GLYNT_MSG_PLAYER_RESPAWNREQ, TEVRA_GUID_PLAYER), nullptr);
+    EXPECT_EQ(iError, 1);
+}
+
 TEST_F(ServerPlayerTest, TheFloorMaterialMustIndexTheNoiseTable)
 {
     FromMachine(1, GLYNT_MSG_HUMAN_FOOTSTEP, {3});
