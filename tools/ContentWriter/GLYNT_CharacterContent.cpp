@@ -150,7 +150,63 @@ std::vector<HC::MarkerPoint> Markers()
     };
     return xMarkers;
 }
+
+// The flags (a pole with its cloth on a second bone at the pole's top) and the ball (a box at the foot of the same
+// two bones, so the flags' waving plays on it too), in the skin's space with y down.
+HC::Skin ItemSkin(const std::string& xName)
+{
+    HC::Skin xSkin;
+    xSkin.xName = xName;
+    xSkin.iCharacterSections = 1;
+    xSkin.xBones.resize(2);
+    xSkin.xBones[1].iParent = 0;
+    xSkin.xBones[1].xPosition = Tevra_Vector_3(0.0f, -GLYNT_CharacterContent::FLAG_POLE_LENGTH, 0.0f);
+    return xSkin;
+}
+
+Tevra_PCResourceChunks::Character ItemFigure(const std::string& xName, bool bBall)
+{
+    std::vector<Tevra_PlatformRenderCharacter::Vertex> xVertices;
+    std::vector<u16> xIndices;
+    const f32 fPole = GLYNT_CharacterContent::FLAG_POLE_LENGTH;
+    if (bBall)
+        AddBox(xVertices, xIndices, {-0.15f, -0.3f, -0.15f}, {0.15f, 0.0f, 0.15f}, 0);
+    else
+    {
+        AddBox(xVertices, xIndices, {-0.02f, -fPole, -0.02f}, {0.02f, 0.0f, 0.02f}, 0);
+        AddBox(xVertices, xIndices, {0.02f, -fPole, -0.01f}, {0.55f, -fPole + 0.35f, 0.01f}, 1);
+    }
+    Tevra_PCResourceChunks::Character xFigure;
+    xFigure.xName = xName;
+    const u8* pucBytes = reinterpret_cast<const u8*>(xVertices.data());
+    xFigure.xVertices.assign(pucBytes, pucBytes + xVertices.size() * sizeof(xVertices[0]));
+    Tevra_PCResourceChunks::CharacterStrip xStrip;
+    xStrip.uVertices = static_cast<u32>(xVertices.size());
+    xStrip.uTriangles = static_cast<u32>(xIndices.size() - 2);
+    xStrip.iMaterial = 0;
+    xStrip.xIndices = xIndices;
+    xFigure.xStrips.push_back(xStrip);
+    return xFigure;
+}
 } // namespace
+
+void GLYNT_CharacterContent::WriteCarriedItems(Tevra_ChunkWriter& rxWriter)
+{
+    for (const char* pcName : {FLAG_BLUE_SKIN, FLAG_RED_SKIN, BALL_SKIN})
+    {
+        const HC::Skin xSkin = ItemSkin(pcName);
+        HC::WriteSkin(rxWriter, xSkin);
+        HC::WriteSectionBoxes(rxWriter, pcName, HC::MakeSectionBoxes(xSkin));
+        Tevra_PCResourceChunks::WritePCResource(
+            rxWriter, 1, pcName,
+            Tevra_PCResourceChunks::MakeCharacterData(ItemFigure(pcName, pcName == std::string(BALL_SKIN)), 2), 2);
+    }
+    // The cloth swings a quarter turn each way about the pole once every two seconds.
+    HC::WriteAnimation(rxWriter, Posed(FLAG_ANIMATION, ItemSkin("flag"), 9, 2.0f, [](s32 iBone, f32 fTime) {
+                           return iBone == 1 ? AxisAngle(0.4f * std::sin(TWO_PI * fTime), Tevra_Vector_3(0.0f, 1.0f, 0.0f))
+                                             : Tevra_Quat();
+                       }));
+}
 
 Tevra_PCResourceChunks::Character GLYNT_CharacterContent::MakeFigure(const std::string& xSkinName)
 {
@@ -227,6 +283,7 @@ void GLYNT_CharacterContent::Write(Tevra_ChunkWriter& rxWriter, const std::vecto
     HC::WriteAnimation(rxWriter, Posed(DEAD_ANIMATION, xShape, 1, 1.0f, [](s32 iBone, f32) {
                            return iBone == 0 ? AxisAngle(-1.5707963f, Tevra_Vector_3(1.0f, 0.0f, 0.0f)) : Tevra_Quat();
                        }));
+    WriteCarriedItems(rxWriter);
 
     // The table: moving types run, the dead type lies, the rest stand.
     static const u32 s_auMoving[] = {1, 2, 3, 4, 5, 8, 9, 10, 11, 13, 14, 134};

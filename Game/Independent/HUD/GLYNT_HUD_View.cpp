@@ -49,3 +49,8 @@ void GLYNT_HUD_Draw::Flush()
 {
     Tevra_Direct3D::FlushPrimitiveBatches();
 }
+
+void GLYNT_HUD_Draw::UseCameraViewport()
+{
+    Tevra_Direct3D::SetCameraViewport();
+}

@@ -36,4 +36,7 @@ void Rectangle(f32 fX, f32 fY, f32 fWidth, f32 fHeight, u32 uTopLeft, u32 uTopRi
 void Textured(f32 fX, f32 fY, f32 fWidth, f32 fHeight, s32 iTexture, f32 fU, f32 fV, f32 fUWidth, f32 fVHeight,
               u32 uColour);
 void Flush();
+// The current camera's viewport becomes the one drawn into (each player's part of a split screen); quads waiting
+// for another view are drawn first.
+void UseCameraViewport();
 } // namespace GLYNT_HUD_Draw

@@ -1,6 +1,7 @@
 #include "Game/Independent/Entity/Controller/GLYNT_ControllerEntity.h"
 #include "Game/Independent/Entity/Controller/GLYNT_PlayerState_Client.h"
 #include "Game/Independent/HUD/GLYNT_HUD.h"
+#include "Game/Independent/HUD/GLYNT_HUD_Status.h"
 
 #include "Game/Independent/Camera/GLYNT_CameraShake.h"
 #include "Game/Independent/Camera/GLYNT_CameraView.h"

@@ -10,8 +10,10 @@
 // once it has accepted the swap.
 //
 // At each level start it makes the player's HUD over a source that reads the player for it, updates it once a
-// frame and draws it in the render: the first-person weapon after the world (PreRender), the 2D HUD and the
-// screen fade last (PostRender). The player's client entity places the controller when it is made from its create
+// frame and draws it in the render, each in the player's own viewport: the first-person weapon after the world
+// (PreRender), the 2D HUD and the screen fade last (PostRender). While the player looks through a camera (its
+// remote view on, or the small second view of a linked camera being drawn) the camera's overlay and signal bar
+// take the place of the weapon, the HUD and the fade. The player's client entity places the controller when it is made from its create
 // message (PlaceAt).
 //
 // The client player state and the weapon-fire effects belong to other systems; until they exist the steps that
@@ -28,6 +30,7 @@
 
 class GLYNT_CameraView;
 class GLYNT_HUD;
+class GLYNT_HUD_RemoteCamera;
 class GLYNT_HUD_Source;
 class GLYNT_Camera_Shake_System;
 class GLYNT_ControllerInventory;
@@ -288,6 +291,9 @@ private:
     void DestroyHUD();
     void UpdateHUD();
     bool IsHUDShown() const;
+    // The remote view is on, or the small second view of the linked camera is being drawn.
+    bool IsLookingThroughRemoteCamera() const;
+    void DrawRemoteCameraHUD() const;
 
     bool HandleSpawn(Tevra_Message* pxMessage);
     void HandleChatLine(const Tevra_Message& rxMessage);
@@ -349,6 +355,7 @@ private:
     // The HUD reads its player through the source: the source outlives it.
     std::unique_ptr<GLYNT_HUD_Source> m_pxHUDSource;
     std::unique_ptr<GLYNT_HUD> m_pxHUD;
+    std::unique_ptr<GLYNT_HUD_RemoteCamera> m_pxRemoteCameraHUD;
     f32 m_afMessageStamps[NUM_MESSAGE_STAMPS];
     Tevra_Guid m_uMedic;
     f32 m_fMedicAttachTime;

@@ -3,10 +3,14 @@
 
 #include "Game/Independent/Entity/Controller/GLYNT_ControllerEntity.h"
 
+#include "Game/Independent/Camera/GLYNT_CameraView.h"
 #include "Game/Independent/Entity/Controller/GLYNT_Controller_HUDSource.h"
 #include "Game/Independent/HUD/GLYNT_HUD.h"
+#include "Game/Independent/HUD/GLYNT_HUD_Status.h"
 #include "Game/Independent/HUD/GLYNT_HUD_View.h"
+#include "Game/Independent/Interface/GLYNT_Menus.h"
 #include "Independent/Camera/Tevra_Camera.h"
+#include "Independent/Entity/Tevra_Entity_Renderable.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 
 #include <algorithm>
@@ -16,6 +20,8 @@ namespace
 {
 // The view is drawn over from this fade on: neither the weapon nor the HUD shows through so dark a screen.
 constexpr f32 HUD_FADE_LIMIT = 0.9f;
+// The screen fades to black.
+constexpr u32 FADE_COLOUR = 0xFF000000;
 } // namespace
 
 bool GLYNT_ControllerEntity::s_bHUDEnabled = true;
@@ -28,10 +34,12 @@ void GLYNT_ControllerEntity::CreateHUD()
         return;
     m_pxHUDSource = std::make_unique<GLYNT_Controller_HUDSource>(*this);
     m_pxHUD = std::make_unique<GLYNT_HUD>(m_pxHUDSource.get());
+    m_pxRemoteCameraHUD = std::make_unique<GLYNT_HUD_RemoteCamera>(m_pxHUD.get());
 }
 
 void GLYNT_ControllerEntity::DestroyHUD()
 {
+    m_pxRemoteCameraHUD.reset();
     m_pxHUD.reset();
     m_pxHUDSource.reset();
 }
@@ -71,31 +79,49 @@ bool GLYNT_ControllerEntity::IsHUDShown() const
            GetScreenFade() < HUD_FADE_LIMIT;
 }
 
+bool GLYNT_ControllerEntity::IsLookingThroughRemoteCamera() const
+{
+    return m_pxRemoteCameraView && (m_bRemoteViewOn || m_bPictureInPicturePass);
+}
+
 void GLYNT_ControllerEntity::PreRender()
 {
     // A watched camera's view has no weapon in it.
-    if (m_pxRemoteCameraView && (m_bRemoteViewOn || m_bPictureInPicturePass))
+    if (IsLookingThroughRemoteCamera())
         return;
     Tevra_Camera::SetCurrentCamera(static_cast<u32>(GetPlayerIndex()));
+    GLYNT_HUD_Draw::UseCameraViewport();
     if (IsHUDShown())
         m_pxHUD->Draw(true);
 }
 
 void GLYNT_ControllerEntity::PostRender()
 {
-    // The watched camera's own overlay belongs to the remote-camera HUD.
-    if (m_pxRemoteCameraView)
+    if (IsLookingThroughRemoteCamera())
+    {
+        DrawRemoteCameraHUD();
         return;
+    }
     Tevra_Camera::SetCurrentCamera(static_cast<u32>(GetPlayerIndex()));
+    GLYNT_HUD_Draw::UseCameraViewport();
     if (IsHUDShown())
         m_pxHUD->Draw(false);
-    const f32 fFade = GetScreenFade();
-    if (fFade <= 0.0f)
+    GLYNT_Menus::DrawScreenFade(GetScreenFade(), FADE_COLOUR);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// DrawRemoteCameraHUD
+//   Into the view being drawn (the whole view with the remote view on, the small second view otherwise): the
+//   overlay and the signal bar, weaker the further the player stands from the camera.
+// ---------------------------------------------------------------------------------------------------------------
+void GLYNT_ControllerEntity::DrawRemoteCameraHUD() const
+{
+    Tevra_Entity_Renderable* pxCamera = Tevra_Entity_Renderable::FindEntity(m_uRemoteCameraEntity, true);
+    if (!m_pxRemoteCameraHUD || !pxCamera)
         return;
-    const GLYNT_HUD_View xView = GLYNT_HUD_View::Current();
-    const u32 uAlpha = static_cast<u32>(std::lround(fFade * 255.0f));
-    GLYNT_HUD_Draw::Rectangle(xView.X(0.0f), xView.Y(0.0f), xView.Width(1.0f), xView.Height(1.0f), uAlpha << 24);
-    GLYNT_HUD_Draw::Flush();
+    Tevra_Entity_Renderable* pxViewer = Tevra_Entity_Renderable::FindEntity(GetGuid(), true);
+    const f32 fDistance = pxViewer ? (pxViewer->GetPosition() - pxCamera->GetPosition()).Magnitude() : 0.0f;
+    m_pxRemoteCameraHUD->Draw(fDistance, m_pxRemoteCameraView->GetMaxRange(), m_bRemoteViewOn);
 }
 
 void GLYNT_ControllerEntity::PlaceAt(const Tevra_Vector_3& xPosition, const Tevra_Matrix& xOrientation)

@@ -13,6 +13,7 @@
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Entity/Tevra_EntityKindList.h"
+#include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "Independent/Network/Tevra_Network_SenderCheck.h"
@@ -63,6 +64,8 @@ GLYNT_ClientEntity_Projectile::GLYNT_ClientEntity_Projectile(u16 uClassification
 {
     SetClassification(uClassification);
     SetTimeLagType(TIME_LAG_TYPE);
+    // Its frame's work (drawing scale, impact sounds, trail) runs with the other client updates.
+    Tevra_Entity_System::AddClientUpdateable(this);
     if (TEVRA_VERIFY(!s_xProjectiles.GetList().FindObject(GetGuid()), "object already exists in list"))
     {
         s_xProjectiles.Add(this);
@@ -72,6 +75,7 @@ GLYNT_ClientEntity_Projectile::GLYNT_ClientEntity_Projectile(u16 uClassification
 
 GLYNT_ClientEntity_Projectile::~GLYNT_ClientEntity_Projectile()
 {
+    Tevra_Entity_System::RemoveClientUpdateable(this);
     if (m_bListed)
         s_xProjectiles.Remove(this);
     if (m_uTrailEffect != 0 && Tevra_PFX_System::IsInitialised() && Tevra_PFX_System::GetEffect(m_uTrailEffect))
@@ -209,6 +213,9 @@ void GLYNT_ClientEntity_Projectile::Update()
 {
     const f32 fFrameTime = Tevra_Timers::GetFrameTime();
     AddRenderFlags(IsLiveOrdnance() ? static_cast<u8>(RENDER_FLAG_2 | RENDER_FLAG_40) : static_cast<u8>(RENDER_FLAG_2));
+    Tevra_EntityShape& rxShape = GetEntityShape();
+    if (rxShape.GetRenderFlags() != GetRenderFlags())
+        rxShape.SetLook(GetRenderFlags(), GetColour(), rxShape.GetOpacity());
     m_fDrawScale = 1.0f;
     if (!IsHidden() && ScalesWithDistance())
     {
@@ -222,6 +229,21 @@ void GLYNT_ClientEntity_Projectile::Update()
         UpdateImpactSounds(fFrameTime, xVelocity);
     UpdateTrail(xVelocity);
     UpdateKind(fFrameTime);
+}
+
+void GLYNT_ClientEntity_Projectile::Render()
+{
+    Tevra_EntityShape& rxShape = GetEntityShape();
+    if (!ScalesWithDistance() || IsHidden() || !rxShape.HasSomethingToShow())
+    {
+        GLYNT_ClientEntity_PhysicalObject::Render();
+        return;
+    }
+    Tevra_Matrix xScaled = GetOrientation();
+    for (f32& rfElement : xScaled.m)
+        rfElement *= m_fDrawScale;
+    rxShape.SetTransform(GetPosition(), xScaled);
+    rxShape.Render();
 }
 
 void GLYNT_ClientEntity_Projectile::UpdateImpactSounds(f32 fFrameTime, const Tevra_Vector_3& xVelocity)

@@ -47,6 +47,9 @@ public:
     bool HandleMessage(Tevra_Message* pxMessage) override;
     // Every frame: the drawing flags and scale, the impact sounds and the trail.
     void Update() override;
+    // A kind that scales with distance is drawn where it is this frame, its orientation scaled by the frame's
+    // drawing scale; the others as any physical object.
+    void Render() override;
 
     // The drawing scale of a shape at a distance from the camera, with that many cameras active.
     static f32 GetDistanceScale(u32 uActiveCameras, f32 fDistance);

@@ -37,6 +37,29 @@ bool GetPlayerWeapon(Tevra_Guid uPlayer, s32& riWeaponType, f32& rfWeaponTimer)
     rfWeaponTimer = pxInventory->GetTimeSinceDetonatorSelected();
     return true;
 }
+
+// A pack thrown to a player refills him from his loadout.
+void CollectAmmoPack(Tevra_Guid uPlayer)
+{
+    if (GLYNT_ServerEntity_Player* pxPlayer = GLYNT_ServerEntity_Player::FindPlayer(uPlayer))
+        pxPlayer->RefillAmmo();
+}
+
+// The pickup kind of health.
+constexpr s32 HEALTH_PICKUP = 0;
+
+// A medipack is a health pickup to the player: whether he may take one, and whether he took this one.
+bool CanCollectMedipack(Tevra_Guid uPlayer)
+{
+    const GLYNT_ServerEntity_Player* pxPlayer = GLYNT_ServerEntity_Player::FindPlayer(uPlayer);
+    return pxPlayer && pxPlayer->CanPickUp(HEALTH_PICKUP);
+}
+
+bool UseMedipack(Tevra_Guid uPlayer, Tevra_Guid uMedipack)
+{
+    GLYNT_ServerEntity_Player* pxPlayer = GLYNT_ServerEntity_Player::FindPlayer(uPlayer);
+    return pxPlayer && pxPlayer->PickUp(uMedipack, HEALTH_PICKUP, 0, false);
+}
 } // namespace
 
 void GLYNT_Projectile_GameHooks::Install()
@@ -44,5 +67,8 @@ void GLYNT_Projectile_GameHooks::Install()
     GLYNT_ServerInventory_World::Set(&s_xWorld);
     GLYNT_ServerEntity_Projectile::Hooks xHooks = GLYNT_ServerEntity_Projectile::GetHooks();
     xHooks.pfnGetPlayerWeapon = &GetPlayerWeapon;
+    xHooks.pfnCollectAmmoPack = &CollectAmmoPack;
+    xHooks.pfnCanCollectMedipack = &CanCollectMedipack;
+    xHooks.pfnUseMedipack = &UseMedipack;
     GLYNT_ServerEntity_Projectile::SetHooks(xHooks);
 }

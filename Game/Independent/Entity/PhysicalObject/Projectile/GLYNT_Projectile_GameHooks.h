@@ -1,7 +1,8 @@
 #pragma once
 // Where the projectiles meet the rest of the game: the host's server inventories throw, launch and place through
 // the projectile factory and detonate the owner's satchel charges; the players' inventories answer the satchel
-// charge's threat question. Installed once with the game's hooks.
+// charge's threat question; the server players take ammo packs (a refill from the loadout) and medipacks (a health
+// pickup: refused at full health, a medic in a network game keeps it). Installed once with the game's hooks.
 
 namespace GLYNT_Projectile_GameHooks
 {

@@ -33,7 +33,12 @@
 #include "Independent/Dynamics/Tevra_Dynamic_Object.h"
 #include "Independent/Interface/Tevra_Input.h"
 #include "Independent/Rendering/Tevra_ScreenShot_System.h"
+#include "Independent/Core/Tevra_VirtualScreen.h"
+#include "Independent/Rendering/Tevra_Render.h"
+#include "PC/Core/Tevra_Windows.h"
 #include "PC/Input/Tevra_PC_Input.h"
+#include "PC/Rendering/Tevra_Direct3D.h"
+#include "Support/PictureCompare.h"
 #include "PlayerTestSupport.h"
 #include "Support/AssertCapture.h"
 
@@ -621,6 +626,86 @@ TEST_F(ControllerEntity, WalkingOutOfACamerasRangeEndsItsView)
         m_pxController->Update();
         EXPECT_EQ(m_pxController->GetRemoteCameraView(), nullptr) << rxCase.iMode;
     }
+    pxBody->Destroy();
+}
+
+// Looking through a camera, the player sees its signal bar (here without the overlay pictures, which the test does
+// not load) in place of the HUD: full height a fifth of the view with the remote view on, four fifths in the small
+// second view. 10 m from a camera of range 40 the signal is 0.75: the lowest eight of the ten segments are lit.
+TEST_F(ControllerEntity, WatchingACameraDrawsItsSignalBarInTheViewBeingDrawn)
+{
+    constexpr s32 WIDTH = 640;
+    constexpr s32 HEIGHT = 480;
+    Tevra_VirtualScreen::Set(WIDTH, HEIGHT);
+    ASSERT_TRUE(Tevra_Windows::CreateMainWindow(false));
+    ASSERT_TRUE(Tevra_Direct3D::CreateDevice()) << Tevra_Direct3D::GetCreateFailure();
+    struct Device
+    {
+        ~Device()
+        {
+            Tevra_Direct3D::ReleaseDevice();
+            Tevra_Windows::DestroyMainWindow();
+            Tevra_VirtualScreen::Set(Tevra_VirtualScreen::DEFAULT_WIDTH, Tevra_VirtualScreen::DEFAULT_HEIGHT);
+        }
+    } xDevice;
+    {
+        // The HUD's tiles and fonts are not loaded here: what needs them reports and is skipped.
+        AssertCapture xAsserts;
+        m_pxController->ShutdownForLevel();
+        GLYNT_ControllerEntity::SetHUDEnabled(true);
+        m_pxController->InitialiseForLevel();
+    }
+    constexpr Tevra_Guid CAMERA = 100020;
+    const Tevra_Vector_3 xCameraAt(5.0f, -1.7f, 15.0f);
+    CameraBody* pxBody = TEVRA_NEW CameraBody(CAMERA);
+    std::unique_ptr<TestActor> pxCameraShape(TestActor::Make(CAMERA));
+    pxCameraShape->SetPosAndOri(xCameraAt, Tevra_Matrix());
+    m_pxActor->SetPosAndOri(xCameraAt + Tevra_Vector_3(0.0f, 0.0f, -10.0f), Tevra_Matrix());
+    GLYNT_CameraView xView;
+    xView.m_iMode = 1;
+    m_pxController->SetRemoteCameraView(&xView, CAMERA);
+    ASSERT_EQ(m_pxController->GetRemoteCameraView(), &xView);
+    Tevra_Camera::SetCurrentCamera(static_cast<u32>(m_pxController->GetPlayerIndex()));
+    Tevra_Camera::ResetCurrentCamera();
+
+    // The colour at the middle of signal segment i, 2 pixels in from the bar's left end.
+    const auto Segment = [&](bool bFullScreen, u32 uSegment) {
+        Tevra_Render::BeginFrame();
+        Tevra_Direct3D::SetFullScreenViewport();
+        Tevra_Direct3D::D3DDevice->Clear(true, true, true, 0xFF000000, 1.0f, 0);
+        {
+            AssertCapture xAsserts;
+            m_pxController->PostRender();
+        }
+        const Picture xPicture = PictureCompare::ReadBackBuffer();
+        Tevra_Render::EndFrame();
+        const f32 fTotal = bFullScreen ? 0.2f : 0.8f;
+        const f32 fY = (0.03f + static_cast<f32>(9 - uSegment) * fTotal / 10.0f + fTotal / 25.0f) * HEIGHT;
+        const u32 uIndex = (static_cast<u32>(fY) * xPicture.uWidth + static_cast<u32>(0.02f * WIDTH) + 2) * 4;
+        return (u32(xPicture.xRGBA[uIndex]) << 16) | (u32(xPicture.xRGBA[uIndex + 1]) << 8) | xPicture.xRGBA[uIndex + 2];
+    };
+    const auto Near = [](u32 uColour, u32 uWanted) {
+        for (u32 uShift : {0u, 8u, 16u})
+            if (std::abs(static_cast<s32>((uColour >> uShift) & 0xFF) - static_cast<s32>((uWanted >> uShift) & 0xFF)) > 3)
+                return false;
+        return true;
+    };
+    constexpr u32 LIT = 0x508FEF;
+    constexpr u32 GREY = 0x888888;
+    m_pxController->SetRemoteViewOn(true);
+    EXPECT_TRUE(Near(Segment(true, 0), LIT));
+    EXPECT_TRUE(Near(Segment(true, 7), LIT));
+    EXPECT_TRUE(Near(Segment(true, 8), GREY));
+    EXPECT_TRUE(Near(Segment(true, 9), GREY));
+    m_pxController->SetRemoteViewOn(false);
+    m_pxController->SetPictureInPicturePass(true);
+    EXPECT_TRUE(Near(Segment(false, 7), LIT));
+    EXPECT_TRUE(Near(Segment(false, 9), GREY));
+    // The player's own view, the camera only linked: the HUD's, no signal bar.
+    m_pxController->SetPictureInPicturePass(false);
+    EXPECT_FALSE(Near(Segment(false, 7), LIT));
+    EXPECT_FALSE(Near(Segment(true, 7), LIT));
+    m_pxController->SetRemoteCameraView(nullptr, TEVRA_GUID_UNREGISTERED);
     pxBody->Destroy();
 }
 

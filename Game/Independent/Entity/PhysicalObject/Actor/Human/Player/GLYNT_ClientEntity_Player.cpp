@@ -8,8 +8,13 @@
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_ClientHuman_Hooks.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_Teams.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_PlayerStateRecord.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/Pickup/GLYNT_PickupItems.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
+#include "Independent/Animation/Tevra_Animation.h"
+#include "Independent/Animation/Tevra_Hierarchy_Skin.h"
 #include "Independent/Animation/Tevra_Hierarchy_System.h"
+#include "Independent/Core/Tevra_HashName.h"
+#include "Independent/Light/Tevra_Photon.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_Euler_3.h"
 #include "Independent/Core/Tevra_Quat.h"
@@ -37,6 +42,13 @@ constexpr u32 BLACK = 0xFF000000u;
 constexpr s32 MARKER_NODE = 7;
 constexpr f32 MARKER_NODE_DROP = 0.3f;
 constexpr f32 MARKER_POSITION_DROP = 1.2f;
+// The carried item hangs from the back's flag marker, turned to lie along the back, and the ball or tag glows
+// above the head.
+constexpr const char* CARRY_MARKER = "flag_blue_multi";
+constexpr s32 ATTACH_CARRIED = 110;
+const Tevra_Vector_3 CARRY_OFFSET(-0.5f, 0.0f, -0.15f);
+constexpr f32 CARRY_LIGHT_COLOUR = 0.8f;
+constexpr f32 CARRY_LIGHT_RANGE = 3.0f;
 constexpr f32 PI = 3.14159265f;
 
 s32 StampIndex(u16 uMessageId)
@@ -75,6 +87,10 @@ GLYNT_ClientEntity_Player::GLYNT_ClientEntity_Player()
 
 GLYNT_ClientEntity_Player::~GLYNT_ClientEntity_Player()
 {
+    DetachCarriedModel();
+    TEVRA_DELETE(m_pxCarriedModel);
+    if (m_pxCarriedLight)
+        Tevra_Photon::ReleaseDynamicPhoton(m_pxCarriedLight);
     if (m_iDialogueHandle >= 0 && GLYNT_ClientHuman_Hooks::Get().pfnStopSpeech)
         GLYNT_ClientHuman_Hooks::Get().pfnStopSpeech(m_iDialogueHandle);
     if (m_bListed)
@@ -323,6 +339,107 @@ void GLYNT_ClientEntity_Player::PlayerTick(f32 fFrameTime)
     UpdateAreaWarning();
     m_fRevealCountdown -= fFrameTime;
     RideVehicle();
+    UpdateCarriedItem();
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// UpdateCarriedItem
+//   The model (the pickups' flag and ball models, the flag's waving animation) is made the first time anything is
+//   carried, with its light switched off, and then kept: shown on the back while an item is carried, with the
+//   carried item's skin, and taken off when nothing is. The light shines above the head while a ball or the tag is
+//   carried.
+// ---------------------------------------------------------------------------------------------------------------
+void GLYNT_ClientEntity_Player::UpdateCarriedItem()
+{
+    const s32 iItem = m_xStateInfo.m_iCarriedItem;
+    const bool bCarried = iItem != -1;
+    if (bCarried && !m_pxCarriedModel)
+    {
+        u32 uSkin = 0;
+        u32 uAnimation = 0;
+        GLYNT_PickupItems::GetModel(GLYNT_PICKUPITEM_FLAG_BLUE, 0, uSkin, uAnimation);
+        if (Tevra_Hierarchy_System::FindSkin(uSkin))
+        {
+            m_pxCarriedModel = TEVRA_NEW Tevra_Animation(uSkin);
+            m_pxCarriedModel->SetOwnerGuid(GetGuid());
+            if (Tevra_Hierarchy_System::FindAnimation(uAnimation))
+                m_pxCarriedModel->SetPrimaryAnimation(uAnimation, true, 0.0f, false, 0.0f);
+            m_iCarriedModelItem = GLYNT_PICKUPITEM_FLAG_BLUE;
+        }
+        if (!m_pxCarriedLight && (m_pxCarriedLight = Tevra_Photon::CreateDynamicPhoton()) != nullptr)
+        {
+            m_pxCarriedLight->m_fRed = m_pxCarriedLight->m_fGreen = m_pxCarriedLight->m_fBlue = CARRY_LIGHT_COLOUR;
+            m_pxCarriedLight->m_fRange = 0.0f;
+        }
+    }
+
+    // A body made again (a new skin) has lost what hung on the old one.
+    if (m_pxCarriedParent && m_pxCarriedParent != GetBody())
+        m_pxCarriedParent = nullptr;
+    if (bCarried && m_pxCarriedModel && !m_pxCarriedParent && GetBody() && GetBody()->GetSkin())
+    {
+        const Tevra_Hierarchy_Skin& rxSkin = *GetBody()->GetSkin();
+        const u32 uMarker = Tevra_HashName(CARRY_MARKER);
+        for (s32 i = 0; i < rxSkin.NumberOfMarkerPoints; ++i)
+        {
+            const Tevra_Hierarchy_MarkerPoint& rxMarker = rxSkin.MarkerPoints[i];
+            if (rxMarker.NameHash != uMarker)
+                continue;
+            Tevra_Matrix xTurn;
+            Tevra_Quat::FromEuler(PI, 0.0f, PI * 0.5f).ToMatrix(xTurn);
+            Tevra_Matrix xRotation;
+            rxMarker.Rotation.Multiply(xTurn, xRotation);
+            Tevra_Quat xOffsetRotation;
+            xOffsetRotation.FromMatrix(xRotation);
+            const Tevra_Vector_3 xOffset = rxMarker.Position + rxMarker.Rotation.Transform(CARRY_OFFSET);
+            if (GetBody()->AddChildAnimation(m_pxCarriedModel, xOffset, xOffsetRotation, rxMarker.BoneIndex, false,
+                                             ATTACH_CARRIED))
+                m_pxCarriedParent = GetBody();
+            break;
+        }
+    }
+    if (!bCarried && m_pxCarriedParent)
+    {
+        // Let go: the waving stops where it is and the light goes out.
+        if (m_pxCarriedModel->GetPrimaryAnimationId() != 0)
+            m_pxCarriedModel->SetPrimaryAnimation(m_pxCarriedModel->GetPrimaryAnimationId(), false, 0.0f, false, 0.0f);
+        DetachCarriedModel();
+    }
+
+    if (bCarried && m_pxCarriedModel && iItem != m_iCarriedModelItem)
+    {
+        u32 uSkin = 0;
+        u32 uAnimation = 0;
+        if (TEVRA_VERIFY(iItem >= GLYNT_PICKUPITEM_FLAG_BLUE && iItem <= GLYNT_PICKUPITEM_FLAGBALL_B, "Invalid Item.") &&
+            GLYNT_PickupItems::GetModel(iItem, 0, uSkin, uAnimation) && Tevra_Hierarchy_System::FindSkin(uSkin))
+            m_pxCarriedModel->SetSkin(uSkin);
+        m_iCarriedModelItem = iItem;
+    }
+
+    if (!m_pxCarriedLight)
+        return;
+    const bool bGlows = iItem == GLYNT_PICKUPITEM_FLAGBALL_A || iItem == GLYNT_PICKUPITEM_FLAGBALL_B;
+    if (bGlows)
+    {
+        // Above the head, as the HUD's marker is (above the body's middle while there is no pose).
+        Tevra_Vector_3 xHead;
+        m_pxCarriedLight->m_xPos = GetBonePosition(MARKER_NODE, &xHead)
+                                       ? xHead - Tevra_Vector_3(0.0f, MARKER_NODE_DROP, 0.0f)
+                                       : GetPosition() - Tevra_Vector_3(0.0f, MARKER_POSITION_DROP, 0.0f);
+        m_pxCarriedLight->m_fRed = m_pxCarriedLight->m_fGreen = m_pxCarriedLight->m_fBlue = CARRY_LIGHT_COLOUR;
+        m_pxCarriedLight->m_fRange = CARRY_LIGHT_RANGE;
+    }
+    else
+        m_pxCarriedLight->m_fRange = 0.0f;
+}
+
+void GLYNT_ClientEntity_Player::DetachCarriedModel()
+{
+    if (m_pxCarriedParent && m_pxCarriedParent == GetBody() && m_pxCarriedModel)
+        GetBody()->DetachChildAnimation(m_pxCarriedModel);
+    m_pxCarriedParent = nullptr;
+    if (m_pxCarriedLight)
+        m_pxCarriedLight->m_fRange = 0.0f;
 }
 
 // A finished warning is let go; in the campaign a player outside the mission area (else outside the co-operative

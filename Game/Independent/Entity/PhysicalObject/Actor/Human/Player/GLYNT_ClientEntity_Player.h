@@ -14,7 +14,9 @@
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_PlayerStateProperties.h"
 #include "Independent/Core/Tevra_HashedList.h"
 
+class Tevra_Animation;
 class Tevra_Collision_Object;
+struct Tevra_Photon;
 
 class GLYNT_ClientEntity_Player : public GLYNT_ClientEntity_Human
 {
@@ -87,11 +89,18 @@ public:
     // The shape its interpolated body is swept with (none until one is given).
     const Tevra_Collision_Object* GetInterpolatedShape() const;
     bool IsTalking() const { return m_bTalking; }
+    // The carried flag or ball on the player's back (none until an item was first carried) and its glow.
+    const Tevra_Animation* GetCarriedModel() const { return m_pxCarriedModel; }
+    bool IsCarriedModelShown() const { return m_pxCarriedParent != nullptr; }
+    const Tevra_Photon* GetCarriedLight() const { return m_pxCarriedLight; }
 
 private:
     void HandleReveal(const Tevra_Message& rxMessage);
     void UpdateAreaWarning();
     void RideVehicle();
+    // The carried item's model and light follow the carried item, every frame.
+    void UpdateCarriedItem();
+    void DetachCarriedModel();
     s32 Variant(s32 iIcon) const { return m_bVoice ? iIcon | MARKER_TALKING_VARIANT : iIcon; }
 
     GLYNT_PlayerStateInfo m_xStateInfo;
@@ -120,4 +129,9 @@ private:
     bool m_bVehicleYawValid = false;
     f32 m_afStamps[3] = {};
     bool m_bListed = false;
+    Tevra_Animation* m_pxCarriedModel = nullptr;
+    // The body the model hangs on while shown (a new body has not got it).
+    const Tevra_Animation* m_pxCarriedParent = nullptr;
+    s32 m_iCarriedModelItem = -1;
+    Tevra_Photon* m_pxCarriedLight = nullptr;
 };

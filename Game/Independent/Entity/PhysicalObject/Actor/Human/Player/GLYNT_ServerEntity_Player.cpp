@@ -43,6 +43,7 @@
 
 namespace
 {
+constexpr s32 SKILL_MEDIC = 0;
 // How loud each game material is underfoot.
 constexpr f32 FLOOR_NOISE[GLYNT_ServerEntity_Player::NUM_FLOOR_MATERIALS] = {
     0.3f, 0.2f, 0.4f, 0.1f, 0.7f, 0.2f, 0.5f, 0.5f, 0.1f, 0.1f, 0.4f, 0.5f, 0.6f, 0.7f, 0.5f, 0.6f,
@@ -197,9 +198,13 @@ void GLYNT_ServerEntity_Player::SendToOwningClient(u16 uMessageId, const u8* pDa
     Tevra_Message* pxMessage = Tevra_Network::CreateMessage(uMessageId, uSize, GetClassification());
     if (!TEVRA_VERIFY(pxMessage, "Failed to create message"))
         return;
-    u8* pDestination = static_cast<u8*>(pxMessage->GetData());
-    for (u32 u = 0; u < uSize; ++u)
-        pDestination[u] = pData[u];
+    // Notices without data (health raised, ammunition refilled) have no body to fill.
+    if (uSize > 0)
+    {
+        u8* pDestination = static_cast<u8*>(pxMessage->GetData());
+        for (u32 u = 0; u < uSize; ++u)
+            pDestination[u] = pData[u];
+    }
     pxMessage->SetTo(TEVRA_GUID_PLAYER);
     pxMessage->SetFrom(GetGuid());
     Tevra_Network::SendToServer(pxMessage, true, true);
@@ -400,6 +405,11 @@ bool GLYNT_ServerEntity_Player::RestoreHealth()
     const f32 fMax = GetMaxHealth();
     if (GetHealth() >= fMax)
         return false;
+    // A medic in a network game keeps the kit for his patients while he has room for it.
+    GLYNT_ServerInventory_System* pxInventory = GetInventory();
+    if (!GLYNT_Core::GetIsCampaign() && GetPlayerSkill() == SKILL_MEDIC && pxInventory &&
+        pxInventory->TakeMedipack())
+        return true;
     SetHealth(fMax);
     return true;
 }

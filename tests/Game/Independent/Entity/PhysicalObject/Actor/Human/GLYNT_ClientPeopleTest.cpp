@@ -22,6 +22,11 @@
 #include "Independent/Core/Tevra_Euler_3.h"
 #include "Independent/Core/Tevra_LOS.h"
 #include "Independent/Entity/Tevra_Dynamic_Extents.h"
+#include "Independent/Animation/Tevra_Animation.h"
+#include "Independent/Animation/Tevra_Hierarchy_Skin.h"
+#include "Independent/Animation/Tevra_Hierarchy_System.h"
+#include "Independent/Core/Tevra_HashName.h"
+#include "Independent/Light/Tevra_Photon.h"
 #include "Independent/Network/Tevra_MessageIds.h"
 
 #include <cmath>
@@ -298,6 +303,63 @@ TEST_F(GLYNT_ClientPeopleTest, MarkersFollowThePlayersState)
     EXPECT_EQ(pxPlayer->GetPlayerIconIndex(), 8) << "dead";
     pxPlayer->Destroy();
     pxViewer->Destroy();
+}
+
+// A carried flag hangs on the back with its own skin and waves; a ball also lights the player from above the
+// head; letting go takes it off and puts the light out.
+TEST_F(GLYNT_ClientPeopleTest, ACarriedItemHangsOnTheBackAndABallGlowsAboveTheHead)
+{
+    Tevra_Photon::Initialise();
+    ASSERT_TRUE(Create(0x8001, PLAYER, PlayerCreate(4, 1.0f, 4)));
+    GLYNT_ClientEntity_Player* pxPlayer = GLYNT_ClientEntity_Player::FindEntity(PLAYER);
+    ASSERT_NE(pxPlayer, nullptr);
+    pxPlayer->Tick(0.1f); // the body takes its pose
+    f32 fTime = 2.0f;
+    const auto Carry = [&](s32 iItem) {
+        GLYNT_ClientUpdateMessage_Player xUpdate = PlayerUpdate(4, 1.0f);
+        GLYNT_PlayerBits xBits;
+        xBits.m_iState = 4;
+        xBits.m_iSkill = 1;
+        xBits.m_iCarriedItem = iItem;
+        xBits.Encode(xUpdate.m_uPlayerBits);
+        pxPlayer->ApplyUpdate(xUpdate, fTime += 0.5f);
+        pxPlayer->Update();
+    };
+    Carry(-1);
+    EXPECT_EQ(pxPlayer->GetCarriedModel(), nullptr) << "nothing made before anything is carried";
+    const auto Shown = [&](const char* pcSkin) {
+        const Tevra_Animation* pxModel = pxPlayer->GetCarriedModel();
+        return pxModel && pxModel->GetSkin() && pxModel->GetSkin()->NameHash == Tevra_HashName(pcSkin) &&
+               pxPlayer->IsCarriedModelShown() && pxPlayer->GetBody()->FindAttachmentByID(110) != nullptr;
+    };
+    Carry(2);
+    EXPECT_TRUE(Shown("flag_blue_multi"));
+    EXPECT_EQ(pxPlayer->GetCarriedModel()->GetPrimaryAnimationId(), Tevra_HashName("flag_red_multi_anim"));
+    ASSERT_NE(pxPlayer->GetCarriedLight(), nullptr);
+    EXPECT_EQ(pxPlayer->GetCarriedLight()->m_fRange, 0.0f) << "a flag does not glow";
+    Carry(3);
+    EXPECT_TRUE(Shown("flag_red_multi"));
+    Carry(-1);
+    EXPECT_FALSE(pxPlayer->IsCarriedModelShown());
+    EXPECT_EQ(pxPlayer->GetBody()->FindAttachmentByID(110), nullptr);
+    Carry(5);
+    EXPECT_TRUE(Shown("flag_ball"));
+    EXPECT_EQ(pxPlayer->GetCarriedLight()->m_fRange, 3.0f) << "lit before the body has a pose";
+    // With the body's pose built (as drawing builds it) the light is over the head.
+    Tevra_Hierarchy_System::TransformAnimation(*pxPlayer->GetBody(), Tevra_Vector_3(), Tevra_Matrix(),
+                                               Tevra_Hierarchy_System::RENDER_ALWAYS_BUILD |
+                                                   Tevra_Hierarchy_System::RENDER_BUILD_ONLY);
+    Carry(5);
+    Tevra_Vector_3 xHead;
+    ASSERT_TRUE(pxPlayer->GetBonePosition(7, &xHead));
+    EXPECT_EQ(pxPlayer->GetCarriedLight()->m_fRange, 3.0f);
+    EXPECT_FLOAT_EQ(pxPlayer->GetCarriedLight()->m_fRed, 0.8f);
+    EXPECT_NEAR(pxPlayer->GetCarriedLight()->m_xPos.y, xHead.y - 0.3f, 1e-4f);
+    Carry(-1);
+    EXPECT_EQ(pxPlayer->GetCarriedLight()->m_fRange, 0.0f);
+    pxPlayer->Destroy();
+    Tevra_Entity_System::Update();
+    Tevra_Photon::Shutdown();
 }
 
 // An animation-sequence record whose start lies 3 s ahead waits, then becomes current; a resend changes nothing.

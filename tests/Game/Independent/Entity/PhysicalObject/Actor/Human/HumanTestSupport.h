@@ -111,7 +111,8 @@ protected:
         HC::WriteSkin(xWriter, xRanger);
         HC::WriteSectionBoxes(xWriter, xRanger.xName, HC::MakeSectionBoxes(xRanger));
         HC::WriteMarkerPoints(xWriter, xRanger.xName, FigureMarkers());
-        for (const auto& [pcName, iBones] : {std::pair{"ranger_helmet", 2}, {"ranger_helmet_glass", 1}, {"M16", 2}})
+        for (const auto& [pcName, iBones] : {std::pair{"ranger_helmet", 2}, {"ranger_helmet_glass", 1}, {"M16", 2},
+                                             {"flag_blue_multi", 2}, {"flag_red_multi", 2}, {"flag_ball", 2}})
         {
             const HC::Skin xModel = HC::MakeChainSkin(pcName, iBones);
             HC::WriteSkin(xWriter, xModel);
@@ -129,6 +130,8 @@ protected:
         }
         for (u32 u = 1; u < NUM_SECONDARY; ++u)
             HC::WriteAnimation(xWriter, HC::MakeSwayAnimation(SecondaryName(u), xFigure, 2, 0.1f, 1.0f));
+        HC::WriteAnimation(xWriter,
+                           HC::MakeSwayAnimation("flag_red_multi_anim", HC::MakeChainSkin("flag", 2), 3, 0.3f, 2.0f));
         HC::Animation xDeath = HC::MakeSwayAnimation("death_fall", xFigure, 2, 0.1f, 2.0f);
         xDeath.xTriggers = {{0x200, 0.5f, 0.6f}, {0x4, 0.4f, 0.45f}};
         HC::WriteAnimation(xWriter, xDeath);
@@ -184,7 +187,8 @@ protected:
                 {{0.0f, -0.1f, 0.0f}, Tevra_Matrix(), 7, "helmet"},
                 {{0.03f, 0.0f, 0.08f}, Tevra_Matrix(), 6, "eye_l"},
                 {{-0.03f, 0.0f, 0.08f}, Tevra_Matrix(), 6, "eye_r"},
-                {{0.0f, 0.0f, 0.5f}, Tevra_Matrix(), 28, "muzzle"}};
+                {{0.0f, 0.0f, 0.5f}, Tevra_Matrix(), 28, "muzzle"},
+                {{0.0f, -0.1f, -0.18f}, Tevra_Matrix(), 4, "flag_blue_multi"}};
     }
 
     // A message from the host to a client half.

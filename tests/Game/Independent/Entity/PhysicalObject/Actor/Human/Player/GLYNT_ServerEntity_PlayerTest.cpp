@@ -12,7 +12,10 @@
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_ClientUpdateMessage_Player.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_PlayerStateRecord.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/GLYNT_ServerEntity_HoverCam.h"
+#include "Game/Independent/Entity/PhysicalObject/Projectile/GLYNT_Projectile_GameHooks.h"
+#include "Game/Independent/Entity/PhysicalObject/Projectile/GLYNT_ServerEntity_Projectile.h"
 #include "Game/Independent/Inventory/GLYNT_ServerInventory_System.h"
+#include "Game/Independent/Inventory/GLYNT_Weapon_Properties.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
 #include "Independent/Dynamics/Tevra_Dynamic_Object.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
@@ -264,6 +267,71 @@ TEST_F(ServerPlayerTest, PickupsFollowTheRulesOfWhatIsCarried)
     EXPECT_TRUE(m_pxPlayer->PickUp(500004, 10, 0, false));
     EXPECT_EQ(m_pxPlayer->GetArmour(), 1.0f);
     GLYNT_Game_State::ChangeState(GLYNT_Game_State::GLYNT_GAME_RULE_STATE_LIMBO, false, true);
+}
+
+// Ammo packs and medipacks reach the player through the projectiles' hooks: a pack refills him from his loadout and
+// tells his client (in the campaign also with the data-less refill notice); a kit is a health pickup, refused at full health, and a medic in a network game keeps it.
+TEST_F(ServerPlayerTest, AnAmmoPackRefillsTheLoadoutAndAKitHealsByThePlayersRule)
+{
+    GLYNT_Projectile_GameHooks::Install();
+    const GLYNT_ServerEntity_Projectile::Hooks& rxHooks = GLYNT_ServerEntity_Projectile::GetHooks();
+    ASSERT_TRUE(rxHooks.pfnCollectAmmoPack && rxHooks.pfnCanCollectMedipack && rxHooks.pfnUseMedipack);
+    struct GameTypeKept
+    {
+        s32 iType = GLYNT_Core::GetGameTypeID();
+        ~GameTypeKept() { GLYNT_Core::SetGameTypeID(iType); }
+    } xKept;
+    GLYNT_Core::SetGameTypeID(GLYNT_GAME_TYPE_SINGLEPLAYER);
+    GLYNT_ServerInventory_System* pxInventory = m_pxPlayer->GetInventory();
+    const u32 uAmmo = pxInventory->GetAmmoForCurrentWeapon();
+    Tevra_Network::FlushPending();
+    m_pxTransport->Clear();
+    rxHooks.pfnCollectAmmoPack(PLAYER);
+    rxHooks.pfnCollectAmmoPack(OTHER); // nobody: nothing happens
+    Tevra_Network::FlushPending();
+    EXPECT_GT(pxInventory->GetAmmoForCurrentWeapon(), uAmmo);
+    EXPECT_EQ(Sent(1, GLYNT_MSG_INVENTORY_RESET), 1u);
+    EXPECT_EQ(Sent(1, GLYNT_MSG_PLAYER_SOUND_8055), 1u) << "the campaign's refill notice, which has no data";
+
+    GLYNT_Game_State::ChangeState(GLYNT_Game_State::GLYNT_GAME_RULE_STATE_PLAYING, false, true);
+    if (!GLYNT_Game_State::HasGameStarted())
+        GTEST_SKIP() << "the rules did not start playing";
+    const f32 fMax = m_pxPlayer->GetMaxHealth();
+    m_pxPlayer->SetHealth(fMax);
+    EXPECT_TRUE(rxHooks.pfnCanCollectMedipack(PLAYER));
+    EXPECT_FALSE(rxHooks.pfnUseMedipack(PLAYER, 500000)) << "nothing to heal";
+    EXPECT_FALSE(rxHooks.pfnCanCollectMedipack(OTHER));
+    EXPECT_FALSE(rxHooks.pfnUseMedipack(OTHER, 500000));
+
+    m_pxPlayer->SetHealth(30.0f);
+    EXPECT_TRUE(rxHooks.pfnUseMedipack(PLAYER, 500001));
+    EXPECT_EQ(m_pxPlayer->GetHealth(), fMax);
+
+    // A medic in the campaign heals himself; in a network game he keeps the kit for his patients while he has
+    // room for it.
+    ASSERT_TRUE(m_pxPlayer->GetPlayerState().GetStateInfo().m_xPlayerInfo.SetSkill(0));
+    const f32 fMedicMax = m_pxPlayer->GetMaxHealth();
+    m_pxPlayer->SetHealth(30.0f);
+    EXPECT_TRUE(rxHooks.pfnUseMedipack(PLAYER, 500001));
+    EXPECT_EQ(m_pxPlayer->GetHealth(), fMedicMax);
+    GLYNT_Core::SetGameTypeID(GLYNT_GAME_TYPE_DM);
+    m_pxPlayer->SetHealth(30.0f);
+    const GLYNT_Weapon_Properties* pxMedipack = GLYNT_Weapon_Properties::GetProperties(GLYNT_WEAPON_MEDIPACK);
+    const u32 uRoom = pxMedipack ? pxMedipack->m_uMaxHeld : 0u;
+    for (u32 u = 0; u < uRoom; ++u)
+        EXPECT_TRUE(rxHooks.pfnUseMedipack(PLAYER, 500002 + u));
+    EXPECT_EQ(m_pxPlayer->GetHealth(), 30.0f);
+    EXPECT_EQ(pxInventory->GetCount(GLYNT_INVENTORY_WEAPON, GLYNT_WEAPON_MEDIPACK), uRoom);
+    EXPECT_TRUE(rxHooks.pfnUseMedipack(PLAYER, 500100));
+    EXPECT_EQ(m_pxPlayer->GetHealth(), fMedicMax);
+
+    // A dead player takes nothing.
+    m_pxPlayer->SetHealth(0.0f);
+    EXPECT_FALSE(rxHooks.pfnCanCollectMedipack(PLAYER));
+    EXPECT_FALSE(rxHooks.pfnUseMedipack(PLAYER, 500101));
+    GLYNT_Game_State::ChangeState(GLYNT_Game_State::GLYNT_GAME_RULE_STATE_LIMBO, false, true);
+    GLYNT_ServerEntity_Projectile::SetHooks(GLYNT_ServerEntity_Projectile::Hooks());
+    GLYNT_ServerInventory_World::Set(nullptr);
 }
 
 namespace
