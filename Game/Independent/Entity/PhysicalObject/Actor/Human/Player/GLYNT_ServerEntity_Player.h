@@ -23,6 +23,7 @@
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_ServerEntity_Human.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_ServerPlayerLink.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_PlayerState_Server.h"
+#include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_ServerPlayer_Hooks.h"
 #include "Game/Independent/Inventory/GLYNT_Keycard_Manager.h"
 #include "Game/Independent/Inventory/GLYNT_Visibility_Record.h"
 
@@ -68,6 +69,9 @@ public:
     static constexpr u32 CREATE_SIZE = 216;
     static constexpr f32 LEAN_RECOVERY_SECONDS = 1.0f;
     static constexpr f32 HOVER_CAMERA_CLEARANCE = 2.0f;
+    static constexpr u32 STAND_UP_FRAMES = 16; // how often a squeezed body tries to stand up again
+    static constexpr s32 BOX_STANDING = 0;
+    static constexpr s32 BOX_LOW_STANDING = 4;  // the lower standing box a body is squeezed into
 
     // Lean actions.
     enum : s32
@@ -155,8 +159,14 @@ public:
     // The entity factory's maker for a player in a level or a saved game: it reads the record, then plays.
     static Tevra_Entity_Server* CreateFromLevel(Tevra_Guid uGuid, Tevra_Chunk_Stream& rxRecord);
     f32 GetRunningTime() const { return m_fRunningTime; }
+    // The mission volumes' verdict: 0 inside, 1 outside (10 s to come back), 2 out at once. Too long out fails a
+    // campaign's mission (the co-operative area a co-operative game's) and kills a player elsewhere.
     void SetMissionAreaState(s32 iState) { m_iMissionAreaState = iState; }
-    void SetCoopMissionAreaState(s32 iState) { m_iCoopMissionAreaState = iState; }
+    void SetCoopMissionAreaState(s32 iState);
+    // The player's orientation turned by the vehicle it is shown in (its own when the vehicle cannot be found).
+    Tevra_Matrix GetOverallOrientation() const;
+    // The intelligence gathered and the leach, scan or disarm running (none without those systems).
+    GLYNT_PlayerTasks GetTasks() const;
     // The pickup's weapon type and rounds, for the weapon pickup (kind 7); set by the pickup before PickUp.
     void SetPickupWeapon(GLYNT_Weapon_Type eType, u16 uRounds);
     void SetPickupKeycard(s32 iKey) { m_iPickupKeycard = iKey; }
@@ -241,6 +251,12 @@ private:
     // Leaning ends while the body floats, and comes back only after a second on its feet.
     void UpdateLean(f32 fFrameTime);
     void UpdateMissionArea(f32 fFrameTime);
+    // Every 16th frame: the lower standing box goes back to the full one where that fits.
+    void StandUpIfRoom();
+    // Damage past the check of whether the player can be harmed now: armour first, then the body.
+    void ApplyPlayerDamage(const GLYNT_DamageRecord& rxRecord);
+    // Every player of this machine has a server player placed in the world.
+    static bool AreLocalPlayersSpawned();
 public:
     // Movement noise: above 3 m/s the floor's noise is raised every 0.5 s; nearly still restarts the count.
     void UpdateNoise(f32 fFrameTime, f32 fSpeedSquared);
