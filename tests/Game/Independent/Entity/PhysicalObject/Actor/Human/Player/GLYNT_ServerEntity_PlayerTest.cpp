@@ -770,36 +770,43 @@ TEST_F(ServerPlayerTest, StayingOutOfTheMissionAreaFailsTheMissionOrKills)
 TEST_F(ServerPlayerTest, ACampaignIsSavedWhenItsPlayersAreFirstPlaced)
 {
     GLYNT_Core_Data::Get().GetCurrentGameRules().m_bMultiplayerRules = 0;
-    GLYNT_Core::SetGameTypeID(GLYNT_GAME_TYPE_SINGLEPLAYER);
+    GLYNT_Core::SetGameTypeID(GLYNT_GAME_TYPE_COOP);
     OpenStartPositions();
     (void)GLYNT_Server::TakeCheckpointSaveRequest();
     GLYNT_PlayerStateInfo xJoin;
     xJoin.Clear();
-    auto JoinAndPlace = [&] {
-        m_pxPlayer.reset(GLYNT_ServerEntity_Player::CreateFromJoin(1000, xJoin));
-        ASSERT_TRUE(m_pxPlayer);
+    auto Place = [](GLYNT_ServerEntity_Player& rxPlayer) {
         s32 iError = -1;
-        m_pxPlayer->Respawn(0, iError, 0, TEVRA_GUID_PLAYER);
+        rxPlayer.Respawn(0, iError, 0, TEVRA_GUID_PLAYER);
         EXPECT_EQ(iError, 0);
-        EXPECT_EQ(m_pxPlayer->GetCampaignSpawnState(), GLYNT_ServerEntity_Player::CAMPAIGN_SPAWNED);
+        EXPECT_EQ(rxPlayer.GetCampaignSpawnState(), GLYNT_ServerEntity_Player::CAMPAIGN_SPAWNED);
     };
     {
         AssertCapture xNetworkGame;
-        ASSERT_NO_FATAL_FAILURE(JoinAndPlace());
+        m_pxPlayer.reset(GLYNT_ServerEntity_Player::CreateFromJoin(1000, xJoin));
+        ASSERT_TRUE(m_pxPlayer);
+        Place(*m_pxPlayer);
         EXPECT_EQ(xNetworkGame.Count(), 1u);
         EXPECT_FALSE(GLYNT_Server::TakeCheckpointSaveRequest());
     }
 
+    // Two players on this machine: the save waits for the second.
     m_pxPlayer.reset();
     Tevra_Network::Stop();
-    ASSERT_TRUE(Tevra_Network::Start(false, true, Ignore, Ignore, 1, 8, 4, nullptr));
-    ASSERT_NO_FATAL_FAILURE(JoinAndPlace());
-    // Player 1000 starts at the level's first start position.
+    ASSERT_TRUE(Tevra_Network::Start(false, true, Ignore, Ignore, 2, 8, 4, nullptr));
+    m_pxPlayer.reset(GLYNT_ServerEntity_Player::CreateFromJoin(1000, xJoin));
+    std::unique_ptr<GLYNT_ServerEntity_Player, TrackedDelete> pxSecond(
+        GLYNT_ServerEntity_Player::CreateFromJoin(1001, xJoin));
+    ASSERT_TRUE(m_pxPlayer && pxSecond);
+    Place(*m_pxPlayer);
+    // Each starts at its own start position of the level.
     EXPECT_EQ(m_pxPlayer->GetNetworkPosition(), Tevra_Vector_3(5.0f, -1.0f, 5.0f));
-    EXPECT_TRUE(GLYNT_Server::TakeCheckpointSaveRequest());
-    s32 iError = -1;
-    m_pxPlayer->Respawn(0, iError, 0, TEVRA_GUID_PLAYER);
     EXPECT_FALSE(GLYNT_Server::TakeCheckpointSaveRequest());
+    Place(*pxSecond);
+    EXPECT_EQ(pxSecond->GetNetworkPosition(), Tevra_Vector_3(8.0f, -1.0f, 5.0f));
+    EXPECT_TRUE(GLYNT_Server::TakeCheckpointSaveRequest());
+    Place(*m_pxPlayer);
+    EXPECT_FALSE(GLYNT_Server::TakeCheckpointSaveRequest()) << "a later placement";
 }
 
 // A campaign player restored from saved data keeps at least the health of the profile's difficulty.
