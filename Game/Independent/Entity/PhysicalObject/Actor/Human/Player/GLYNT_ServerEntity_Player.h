@@ -1,15 +1,18 @@
 #pragma once
 // GLYNT_ServerEntity_Player: the host's half of a human player, local or remote (single player and co-operative
 // games included). A server human that owns the player's state machine (GLYNT_PlayerState_Server), keycards,
-// visibility record and server inventory, takes the player's messages, applies damage through its body armour,
-// hurts itself on hard landings, drowns in campaign water, leaves the mission area at its peril, makes noise as it
-// runs, picks up what it walks over and respawns where the spawn system places it.
+// visibility record and server inventory, takes the player's messages, can be harmed only while its state is
+// Playing (and then through its body armour first), hurts itself on hard landings, drowns in campaign water,
+// leaves the mission area at its peril, makes noise as it runs, picks up what it walks over and respawns where the
+// spawn system places it. What it asks of the objectives, the events, its squad and its intelligence and
+// bomb-disarm work goes through GLYNT_ServerPlayer_Hooks.
 //
 // The player's messages (every one from the player's own machine only, as the network front routes them):
 //   39, 67                    the command layer (movement; GLYNT_ServerEntity_NetworkFPSPlayer)
 //   0x8016, 0x802F, 0x8030, 0x8032, 0x8035, 0x808B
 //                             the host's own notices for the player's client, relayed to its machine unchanged
 //   0x8036, 0x8037, 0x8039    the state machine learns of the attack, then the server inventory takes it
+//   0x8045                    an order to the player's squad (read by the squad)
 //   0x8051                    u8: bit 0 is the client's flag (flag bit 2)
 //   0x8073, 0x8076, 0x8079, 0x8086   the state machine
 //   0x808E                    u8: the material type under the feet, 0..15 (another is refused and the last
