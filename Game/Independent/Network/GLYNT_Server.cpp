@@ -360,6 +360,11 @@ bool GLYNT_Server::TakeCheckpointSaveRequest()
     return bRequested;
 }
 
+void GLYNT_Server::RequestCheckpointSave()
+{
+    g_xServer.m_bCheckpointSaveRequested = true;
+}
+
 bool GLYNT_Server::NamesEqualNoCase(const char16_t* pwcA, const char16_t* pwcB)
 {
     auto Fold = [](char16_t c) -> char16_t { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c; };

@@ -76,8 +76,10 @@ public:
     // Whether a live server player (see Hooks) has this GUID.
     static bool IsLivePlayer(Tevra_Guid uPlayer);
 
-    // The host's request for a checkpoint save, taken (and cleared) by the in-game save system.
+    // The host's request for a checkpoint save, taken (and cleared) by the in-game save system. The host raises
+    // it itself when a campaign's players have all spawned (the save at the start of a level).
     static bool TakeCheckpointSaveRequest();
+    static void RequestCheckpointSave();
 
     // A-Z compared without regard to case; other characters as they are.
     static bool NamesEqualNoCase(const char16_t* pwcA, const char16_t* pwcB);

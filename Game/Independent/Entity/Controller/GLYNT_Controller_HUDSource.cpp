@@ -109,7 +109,22 @@ void GLYNT_Controller_HUDSource::GetPlayer(GLYNT_HUD_Player& rxPlayer) const
         rxPlayer.xPosition = pxClient->GetPosition();
         rxPlayer.iCarriedItem = pxClient->GetStateInfo().m_iCarriedItem;
     }
-    rxPlayer.bServerFound = GLYNT_ServerEntity_Player::FindPlayer(uGuid) != nullptr;
+    // On the host the player's server half tells how visible it is and what timed work it does.
+    if (GLYNT_ServerEntity_Player* pxServer = GLYNT_ServerEntity_Player::FindPlayer(uGuid))
+    {
+        rxPlayer.bServerFound = true;
+        rxPlayer.fDetectability = pxServer->GetVisibility().GetDetectability();
+        const GLYNT_PlayerTasks xTasks = pxServer->GetTasks();
+        rxPlayer.uIntel = xTasks.m_uIntelPoints;
+        rxPlayer.bDisarming = xTasks.m_bDisarming;
+        rxPlayer.fDisarmProgress = xTasks.m_fDisarmProgress;
+        rxPlayer.bLeaching = xTasks.m_bLeaching;
+        rxPlayer.fLeachProgress = xTasks.m_bLeaching ? xTasks.m_fIntelProgress : 0.0f;
+        rxPlayer.bUpdating = xTasks.m_bScanning; // an NPC's scan
+        rxPlayer.fUpdateProgress = xTasks.m_bScanning ? xTasks.m_fIntelProgress : 0.0f;
+    }
+    else
+        rxPlayer.bServerFound = false;
     GatherMapEntities();
 }
 

@@ -12,6 +12,9 @@
 #include "Game/Independent/Damage/GLYNT_Explosion_GameWorld.h"
 #include "Game/Independent/Damage/GLYNT_Explosion_System.h"
 #include "Game/Independent/Entity/Controller/GLYNT_ControllerEntity.h"
+#include "Game/Independent/HUD/GLYNT_HUD.h"
+#include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_ServerEntity_Player.h"
+#include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_ServerPlayer_Hooks.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Game/Independent/Multiplayer/GLYNT_Multiplayer_SpawnSystem.h"
 #include "Independent/Console/Tevra_CommandConsole.h"
@@ -238,6 +241,42 @@ TEST_F(GameFrame, TheLocalPlayerHasAControllerWithAHUDForEachLevel)
     GLYNT_Game_Core::EndGame();
     GLYNT_Game_Core::Shutdown();
     EXPECT_EQ(GLYNT_Game_Core::GetLocalPlayer(0), nullptr);
+}
+
+// On the host the HUD reads from the player's server half how visible the player is and its timed work.
+TEST_F(GameFrame, TheHUDReadsVisibilityAndTimedWorkFromThePlayersServerHalf)
+{
+    GLYNT_Core::SetEnvironmentPath("Depot");
+    ASSERT_TRUE(RunUntil(&PlayingJoined));
+    Frame(5);
+    GLYNT_ControllerEntity* pxController = GLYNT_Game_Core::GetLocalPlayer(0);
+    ASSERT_NE(pxController, nullptr);
+    GLYNT_ServerEntity_Player* pxServer = GLYNT_ServerEntity_Player::FindPlayer(pxController->GetGuid());
+    ASSERT_NE(pxServer, nullptr);
+    GLYNT_ServerPlayerHooks xHooks;
+    xHooks.pfnGetTasks = [](Tevra_Guid, GLYNT_PlayerTasks& rxTasks) {
+        rxTasks.m_uIntelPoints = 130;
+        rxTasks.m_bScanning = true;
+        rxTasks.m_fIntelProgress = 0.25f;
+        rxTasks.m_bDisarming = true;
+        rxTasks.m_fDisarmProgress = 0.5f;
+    };
+    GLYNT_ServerPlayer_Hooks::SetHooks(xHooks);
+    Frame(1);
+    GLYNT_ServerPlayer_Hooks::SetHooks({});
+    ASSERT_NE(pxController->GetHUD(), nullptr);
+    const GLYNT_HUD_Player xPlayer = pxController->GetHUD()->Player();
+    EXPECT_TRUE(xPlayer.bServerFound);
+    EXPECT_GT(xPlayer.fDetectability, 0.0f) << "a standing player is half seen";
+    EXPECT_EQ(xPlayer.fDetectability, pxServer->GetVisibility().GetDetectability());
+    EXPECT_EQ(xPlayer.uIntel, 130u);
+    EXPECT_FALSE(xPlayer.bLeaching);
+    EXPECT_TRUE(xPlayer.bUpdating) << "a body being scanned";
+    EXPECT_EQ(xPlayer.fUpdateProgress, 0.25f);
+    EXPECT_TRUE(xPlayer.bDisarming);
+    EXPECT_EQ(xPlayer.fDisarmProgress, 0.5f);
+    GLYNT_Game_Core::EndGame();
+    GLYNT_Game_Core::Shutdown();
 }
 
 // An explosion in front of the local player shakes his camera and, a flash grenade, whites out his view.

@@ -459,18 +459,22 @@ TEST_F(ServerInventoryTest, TheSyringeHealsFriendsRevivesTheFallenAndNeverKills)
         FromFirer(GLYNT_MSG_INVENTORY_ATTACK_MESSAGE, Compressed(xAttack), s_fTime += 0.01f);
     };
 
-    // Without a use started, and steps faster than the use time, nothing heals.
+    // Without a use started, and steps faster than the use time, nothing heals; each refusal is reported.
+    RemoteReportCapture xReports;
     Dose(false);
     EXPECT_EQ(m_pxVictim->GetHealth(), 50.0f);
+    EXPECT_TRUE(xReports.LastStartsWith("Syringe used without being started"));
     FromFirer(GLYNT_MSG_INVENTORY_USE_START, {});
     m_pxInventory->Update(0.2f);
     for (u32 u = 0; u < 5; ++u)
         Dose(false);
     EXPECT_LT(m_pxVictim->GetHealth(), 50.0f + 5 * 10.0f);
     EXPECT_GT(m_pxVictim->GetHealth(), 50.0f);
+    EXPECT_TRUE(xReports.LastStartsWith("Syringe steps faster than its use time"));
     const f32 fAfterSteps = m_pxVictim->GetHealth();
     Dose(true); // the final dose too early
     EXPECT_EQ(m_pxVictim->GetHealth(), fAfterSteps);
+    EXPECT_TRUE(xReports.LastStartsWith("Syringe finished before its use time"));
     m_pxInventory->Update(1.25f);
     Dose(true);
     EXPECT_EQ(m_pxVictim->GetHealth(), 100.0f);
@@ -490,6 +494,7 @@ TEST_F(ServerInventoryTest, TheSyringeHealsFriendsRevivesTheFallenAndNeverKills)
     Dose(true);
     EXPECT_TRUE(m_pxVictim->m_xRequests.empty());
     EXPECT_EQ(m_pxVictim->GetHealth(), 100.0f);
+    EXPECT_TRUE(xReports.LastStartsWith("Silent kill should have been prevented"));
 }
 
 TEST_F(ServerInventoryTest, TheSaveBlockKeepsTheCountsAndRefusesWhatNoInventoryHolds)

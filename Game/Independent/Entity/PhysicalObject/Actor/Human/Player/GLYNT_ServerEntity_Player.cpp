@@ -3,6 +3,7 @@
 #include "Game/Independent/Core/GLYNT_Core.h"
 #include "Game/Independent/Core/GLYNT_Core_Data.h"
 #include "Game/Independent/Core/GLYNT_Core_Data_GameRules.h"
+#include "Game/Independent/Core/GLYNT_GameType.h"
 #include "Game/Independent/Core/GLYNT_Game_State.h"
 #include "Game/Independent/Core/GLYNT_GlobalParameters.h"
 #include "Game/Independent/Damage/GLYNT_Damage_System.h"
@@ -11,6 +12,7 @@
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_Teams.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_ClientUpdateMessage_Player.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_PlayerStateRecord.h"
+#include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_ServerPlayer_Hooks.h"
 #include "Game/Independent/Dynamics/GLYNT_BoundingBox_System.h"
 #include "Game/Independent/Entity/Controller/GLYNT_ControllerEntity_Messages.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/GLYNT_ServerEntity_HoverCam.h"
@@ -23,6 +25,7 @@
 #include "Game/Independent/Inventory/GLYNT_ServerInventory_System.h"
 #include "Game/Independent/Multiplayer/GLYNT_Multiplayer_SpawnSystem.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
+#include "Game/Independent/Network/GLYNT_Server.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_Matrix.h"
 #include "Independent/Core/Tevra_Quat.h"
@@ -74,6 +77,35 @@ f32 Clamp01(f32 fValue)
 {
     return fValue < 0.0f ? 0.0f : (fValue > 1.0f ? 1.0f : fValue);
 }
+
+const GLYNT_ServerPlayerHooks& Hooks()
+{
+    return GLYNT_ServerPlayer_Hooks::Get();
+}
+
+void RaiseEvent(Tevra_Guid uPlayer, eGLYNT_PlayerEvent eEvent)
+{
+    if (Hooks().pfnPlayerEvent)
+        Hooks().pfnPlayerEvent(uPlayer, eEvent);
+}
+
+// Lets an object take damage for the length of one call, whatever its flag said before.
+class DamageableForCall
+{
+public:
+    explicit DamageableForCall(Tevra_ServerEntity_PhysicalObject& rxObject)
+        : m_rxObject(rxObject), m_bWas(rxObject.IsDamageable())
+    {
+        m_rxObject.SetDamageable(true);
+    }
+    ~DamageableForCall() { m_rxObject.SetDamageable(m_bWas); }
+    DamageableForCall(const DamageableForCall&) = delete;
+    DamageableForCall& operator=(const DamageableForCall&) = delete;
+
+private:
+    Tevra_ServerEntity_PhysicalObject& m_rxObject;
+    bool m_bWas;
+};
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -243,6 +275,13 @@ bool GLYNT_ServerEntity_Player::HandleMessage(Tevra_Message* pxMessage)
     case GLYNT_MSG_PLAYER_DROPFLAGREQ:
         m_pxPlayerState->HandleMessage(pxMessage);
         return true;
+    case GLYNT_MSG_ACTION_COMMAND:
+        // An order to the player's squad, only from the player's own machine.
+        if (!Tevra_Network_SenderCheck::Check(rxMessage, GetGuid()))
+            return true;
+        if (!Hooks().pfnSquadCommand || !Hooks().pfnSquadCommand(GetGuid(), rxMessage))
+            Tevra_Network_SenderCheck::Refuse(rxMessage, "Player without squad");
+        return true;
     case GLYNT_MSG_NIGHT_VISION:
     {
         if (!Tevra_Network_SenderCheck::Check(rxMessage, GetGuid()))
@@ -287,6 +326,20 @@ bool GLYNT_ServerEntity_Player::HandleMessage(Tevra_Message* pxMessage)
 // ---------------------------------------------------------------------------------------------------------------
 
 void GLYNT_ServerEntity_Player::ApplyDamage(const GLYNT_DamageRecord& rxRecord)
+{
+    // Only a playing player can be harmed: spawn protection, dying, the time between lives and the rule states
+    // outside play spare body and armour alike. The player's own out-of-play death (type 5) always lands.
+    if (rxRecord.m_uDamageType == GLYNT_DAMAGE_TYPE_IMPACT)
+    {
+        DamageableForCall xOpen(*this);
+        ApplyPlayerDamage(rxRecord);
+        return;
+    }
+    if (IsDamageable())
+        ApplyPlayerDamage(rxRecord);
+}
+
+void GLYNT_ServerEntity_Player::ApplyPlayerDamage(const GLYNT_DamageRecord& rxRecord)
 {
     if (m_fArmour > 0.0f)
         DamageArmour(rxRecord);
@@ -411,6 +464,7 @@ bool GLYNT_ServerEntity_Player::RestoreHealth()
         pxInventory->TakeMedipack())
         return true;
     SetHealth(fMax);
+    RaiseEvent(GetGuid(), GLYNT_PLAYER_EVENT_HEALTH);
     return true;
 }
 
@@ -483,6 +537,8 @@ void GLYNT_ServerEntity_Player::ApplyStateProperties(const GLYNT_PlayerStateProp
         xRecord.m_uAttacker = GetGuid();
         xRecord.m_xOrigin = Tevra_ServerEntity_PhysicalObject::GetPosition();
         xRecord.m_xOrigin.y -= 1.0f;
+        // Straight to the body: armour does not keep a player out of play alive.
+        DamageableForCall xOpen(*this);
         GLYNT_ServerEntity_Human::ApplyDamage(xRecord);
     }
     if (rxProperties.m_bDropsItems)
@@ -498,6 +554,7 @@ void GLYNT_ServerEntity_Player::ApplyStateProperties(const GLYNT_PlayerStateProp
         else if (rxProperties.m_bOutOfPlay && !m_xCurrentProperties.m_bOutOfPlay)
             SetHealth(0.0f);
     }
+    SetDamageable(rxProperties.m_bPlaying);
     // Between lives the body leaves the world; in it, a dead body no longer blocks the living.
     if (Tevra_Dynamic_Object* pxBody = GetDynamicsBlock())
     {
@@ -585,7 +642,15 @@ Tevra_Message* GLYNT_ServerEntity_Player::Respawn(s32 iTarget, s32& riSpawnError
         if (IsInternetPlay())
             ResetInternetPlay();
     }
-    (void)iPreviousCampaignState;
+    // A campaign level is saved once its players have all been placed for the first time. Only the host's own
+    // players take part: a campaign over the network is not saved this way.
+    if (bCampaign && iPreviousCampaignState == CAMPAIGN_JOINED && m_iCampaignSpawnState == CAMPAIGN_SPAWNED)
+    {
+        if (Tevra_Network::IsExternalNetworkActive())
+            TEVRA_FAIL("This quick save code won't work on network");
+        else if (AreLocalPlayersSpawned())
+            GLYNT_Server::RequestCheckpointSave();
+    }
     if (uMessageId == 0 || !Tevra_Network::IsNetworkInitialised())
         return nullptr;
 
@@ -621,6 +686,21 @@ Tevra_Message* GLYNT_ServerEntity_Player::Respawn(s32 iTarget, s32& riSpawnError
     return pxMessage;
 }
 
+bool GLYNT_ServerEntity_Player::AreLocalPlayersSpawned()
+{
+    if (!Tevra_Network::IsNetworkInitialised())
+        return false;
+    const u32 uCount = Tevra_Network::GetMachinePlayerCount(0);
+    for (u32 u = 0; u < uCount; ++u)
+    {
+        const GLYNT_ServerEntity_Player* pxPlayer = FindPlayer(Tevra_Network::GetMachinePlayer(0, u));
+        if (!pxPlayer || (pxPlayer->m_iCampaignSpawnState != CAMPAIGN_SPAWNED &&
+                          pxPlayer->m_iCampaignSpawnState != CAMPAIGN_PLACED))
+            return false;
+    }
+    return uCount > 0;
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // Pickups
 // ---------------------------------------------------------------------------------------------------------------
@@ -648,6 +728,7 @@ bool GLYNT_ServerEntity_Player::PickUp(Tevra_Guid /*uPickup*/, s32 iPickupKind, 
     case PICKUP_HEALTH:
         return RestoreHealth();
     case PICKUP_AMMO:
+        RaiseEvent(GetGuid(), GLYNT_PLAYER_EVENT_RUNNING_GAME);
         RefillAmmo();
         return true;
     case PICKUP_FLAG_A:
@@ -661,16 +742,21 @@ bool GLYNT_ServerEntity_Player::PickUp(Tevra_Guid /*uPickup*/, s32 iPickupKind, 
             if (rxInfo.m_iCarriedItem != -1)
                 return false;
             m_pxPlayerState->SetCarriedItem(iPickupKind);
+            RaiseEvent(GetGuid(), GLYNT_PLAYER_EVENT_FLAG_TAKEN);
             return true;
         }
         // The own team's flag, away from its bay, goes home.
-        return bDropped;
+        if (!bDropped)
+            return false;
+        RaiseEvent(GetGuid(), GLYNT_PLAYER_EVENT_FLAG_RETURNED);
+        return true;
     }
     case PICKUP_BALL:
     case PICKUP_TAG:
         if (rxInfo.m_iCarriedItem != -1)
             return false;
         m_pxPlayerState->SetCarriedItem(iPickupKind);
+        RaiseEvent(GetGuid(), iPickupKind == PICKUP_BALL ? GLYNT_PLAYER_EVENT_BALL_TAKEN : GLYNT_PLAYER_EVENT_TAG_TAKEN);
         return true;
     case PICKUP_KEYCARD:
         if (!m_xKeycards.AddKeycard(m_iPickupKeycard))
@@ -678,6 +764,7 @@ bool GLYNT_ServerEntity_Player::PickUp(Tevra_Guid /*uPickup*/, s32 iPickupKind, 
             TEVRA_FAIL("Failed to pickup keycard, Are we already carrying 10?");
             return false;
         }
+        RaiseEvent(GetGuid(), GLYNT_PLAYER_EVENT_KEYCARD);
         return true;
     case PICKUP_WEAPON:
     {
@@ -695,13 +782,20 @@ bool GLYNT_ServerEntity_Player::PickUp(Tevra_Guid /*uPickup*/, s32 iPickupKind, 
         Tevra_RecordWriter xWriter(auData, sizeof(auData));
         xRecord.Write(xWriter);
         SendToOwningClient(GLYNT_MSG_INVENTORY_PICKUP_WEAPON, auData, sizeof(auData));
+        RaiseEvent(GetGuid(), GLYNT_PLAYER_EVENT_RUNNING_GAME);
         return true;
     }
     case PICKUP_ARMOUR:
         if (m_fArmour < 1.0f)
             m_fArmour = 1.0f;
+        RaiseEvent(GetGuid(), GLYNT_PLAYER_EVENT_ARMOUR);
         return true;
     case PICKUP_INTEL:
+        // Without the player's intelligence the document stays where it lies.
+        if (!Hooks().pfnAddIntelDocument || !Hooks().pfnAddIntelDocument(GetGuid()))
+            return false;
+        RaiseEvent(GetGuid(), GLYNT_PLAYER_EVENT_DOCUMENT);
+        return true;
     case PICKUP_NONE_9:
     case PICKUP_NONE_11:
         return false;
@@ -741,6 +835,8 @@ void GLYNT_ServerEntity_Player::Update()
     UpdateBodyTimers(fFrameTime);
     UpdateLean(fFrameTime);
     UpdateAir(fFrameTime);
+    if ((GLYNT_Entity_System::GetFrameCounter() % STAND_UP_FRAMES) == 0)
+        StandUpIfRoom();
     UpdateMissionArea(fFrameTime);
     // The noise of running, from how far the body moved this frame.
     const Tevra_Vector_3 xHere = Tevra_ServerEntity_PhysicalObject::GetPosition();
@@ -751,11 +847,22 @@ void GLYNT_ServerEntity_Player::Update()
         UpdateNoise(fFrameTime, xMove.DotProduct(xMove) / (fFrameTime * fFrameTime));
     }
     m_xLastPosition = xHere;
+    // The squad keeps track of where its leader is on the waypoint graph.
+    if (m_uFlags & FLAG_REFRESH_WAYPOINT)
+    {
+        if (Hooks().pfnFindNearestWaypoint)
+            m_iNearestWaypoint = Hooks().pfnFindNearestWaypoint(xHere, m_iNearestWaypoint);
+        m_uFlags &= ~FLAG_REFRESH_WAYPOINT;
+    }
+    if (Hooks().pfnUpdateSquad)
+        Hooks().pfnUpdateSquad(GetGuid());
     m_fRunningTime += fFrameTime;
     m_fExplosionShock -= fFrameTime;
     if (m_fExplosionShock < 0.0f)
         m_fExplosionShock = 0.0f;
     m_xVisibility.Update(fFrameTime);
+    if (Hooks().pfnUpdateTasks)
+        Hooks().pfnUpdateTasks(GetGuid());
     if (GLYNT_ServerInventory_System* pxInventory = GetInventory())
         pxInventory->Update(fFrameTime);
     GLYNT_ServerEntity_Human::Update();
@@ -816,25 +923,96 @@ void GLYNT_ServerEntity_Player::UpdateAir(f32 fFrameTime)
     ApplyDamage(xRecord);
 }
 
+namespace
+{
+// State 0 inside, 1 outside (the timer runs), 2 out at once. True when the player has been out too long.
+bool RunAreaTimer(s32 iState, f32& rfTimer, f32 fFrameTime)
+{
+    if (iState == 0)
+    {
+        rfTimer = 0.0f;
+        return false;
+    }
+    if (iState == 1)
+        rfTimer += fFrameTime;
+    return rfTimer > GLYNT_ServerEntity_Player::MISSION_AREA_SECONDS || iState == 2;
+}
+} // namespace
+
 void GLYNT_ServerEntity_Player::UpdateMissionArea(f32 fFrameTime)
 {
-    if (m_iMissionAreaState == 0)
+    const GLYNT_ServerPlayerHooks& rxHooks = Hooks();
+    if (RunAreaTimer(m_iMissionAreaState, m_fMissionAreaTimer, fFrameTime))
     {
-        m_fMissionAreaTimer = 0.0f;
+        // A campaign fails its mission; elsewhere the player dies where it stands.
+        if (GLYNT_Core::GetIsCampaign())
+        {
+            if (rxHooks.pfnMissionAreaFailed)
+                rxHooks.pfnMissionAreaFailed(GetGuid(), false);
+        }
+        else if (GetHealth() > 0.0f)
+        {
+            GLYNT_DamageRecord xRecord;
+            xRecord.m_fAmount = GetHealth() + 10.0f;
+            xRecord.m_uDamageType = GLYNT_DAMAGE_TYPE_SELF;
+            xRecord.m_uAttacker = GetGuid();
+            xRecord.m_xOrigin = Tevra_ServerEntity_PhysicalObject::GetPosition();
+            ApplyDamage(xRecord);
+        }
+    }
+    // The co-operative area exists only in co-operative games.
+    if (GLYNT_Core::GetGameTypeID() != GLYNT_GAME_TYPE_COOP)
+    {
+        m_fCoopMissionAreaTimer = 0.0f;
         return;
     }
-    if (m_iMissionAreaState == 1)
-        m_fMissionAreaTimer += fFrameTime;
-    if (m_fMissionAreaTimer <= MISSION_AREA_SECONDS && m_iMissionAreaState != 2)
+    if (RunAreaTimer(m_iCoopMissionAreaState, m_fCoopMissionAreaTimer, fFrameTime) && rxHooks.pfnMissionAreaFailed)
+        rxHooks.pfnMissionAreaFailed(GetGuid(), true);
+}
+
+void GLYNT_ServerEntity_Player::StandUpIfRoom()
+{
+    // A body squeezed into the lower standing box (after being freed from a vehicle) gets its full height back as
+    // soon as it fits.
+    Tevra_Dynamic_Object* pxBody = GetDynamicsBlock();
+    Tevra_Collision_Object* pxLowBox = GLYNT_BoundingBox_System::GetBoundingBox(BOX_LOW_STANDING);
+    Tevra_Collision_Object* pxStandingBox = GLYNT_BoundingBox_System::GetBoundingBox(BOX_STANDING);
+    if (!pxBody || !pxLowBox || !pxStandingBox || pxBody->GetCollisionObject() != pxLowBox)
         return;
-    if (GLYNT_Core::GetIsCampaign() || GetHealth() <= 0.0f)
+    if (Tevra_Dynamics_System::CanPlaceCollisionObjectAt(pxBody->GetPosition(), pxStandingBox, pxBody->GetID()))
+        pxBody->SetCollisionObject(pxStandingBox);
+}
+
+void GLYNT_ServerEntity_Player::SetCoopMissionAreaState(s32 iState)
+{
+    if (!TEVRA_VERIFY(iState == 0 || GLYNT_Core::GetGameTypeID() == GLYNT_GAME_TYPE_COOP, "Sanity check"))
         return;
-    GLYNT_DamageRecord xRecord;
-    xRecord.m_fAmount = GetHealth() + 10.0f;
-    xRecord.m_uDamageType = GLYNT_DAMAGE_TYPE_SELF;
-    xRecord.m_uAttacker = GetGuid();
-    xRecord.m_xOrigin = Tevra_ServerEntity_PhysicalObject::GetPosition();
-    ApplyDamage(xRecord);
+    m_iCoopMissionAreaState = iState;
+}
+
+Tevra_Matrix GLYNT_ServerEntity_Player::GetOverallOrientation() const
+{
+    const Tevra_Matrix& rxOwn = GetOrientation();
+    if (m_uAttachedVehicle == TEVRA_GUID_UNREGISTERED)
+        return rxOwn;
+    const GLYNT_ServerEntity_PhysicalObject* pxVehicle = GLYNT_ServerEntity_PhysicalObject::FindEntity(m_uAttachedVehicle);
+    if (!pxVehicle)
+    {
+        TEVRA_FAIL("Cannot find vehicle that player is attached to");
+        return rxOwn;
+    }
+    // The player turns within the vehicle's frame.
+    Tevra_Matrix xOverall;
+    pxVehicle->GetOrientation().Multiply(rxOwn, xOverall);
+    return xOverall;
+}
+
+GLYNT_PlayerTasks GLYNT_ServerEntity_Player::GetTasks() const
+{
+    GLYNT_PlayerTasks xTasks;
+    if (Hooks().pfnGetTasks)
+        Hooks().pfnGetTasks(GetGuid(), xTasks);
+    return xTasks;
 }
 
 void GLYNT_ServerEntity_Player::UpdateNoise(f32 fFrameTime, f32 fSpeedSquared)
@@ -1183,6 +1361,14 @@ void GLYNT_ServerEntity_Player::ReadChunkBuffer(Tevra_Chunk_Stream& rxCursor)
     SetLoadoutFromInfo(xInfo.m_xPlayerInfo);
     GLYNT_ServerEntity_Human::ReadChunkBuffer(rxCursor);
     m_iCampaignSpawnState = CAMPAIGN_RESTORED;
+    // A campaign player comes back with at least the health its difficulty guarantees.
+    if (GLYNT_Core::GetIsCampaign() && Hooks().pfnGetMinimumHealth && !Tevra_EntityRecord::IsRefused(rxCursor))
+    {
+        const f32 fMinimum = std::min(
+            Hooks().pfnGetMinimumHealth(static_cast<s32>(GLYNT_Core_Data::Get().GetDifficulty())), GetMaxHealth());
+        if (std::isfinite(fMinimum) && GetHealth() < fMinimum)
+            SetHealth(fMinimum);
+    }
 }
 
 Tevra_Entity_Server* GLYNT_ServerEntity_Player::CreateFromLevel(Tevra_Guid uGuid, Tevra_Chunk_Stream& rxRecord)

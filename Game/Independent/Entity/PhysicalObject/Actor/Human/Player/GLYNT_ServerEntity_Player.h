@@ -1,15 +1,18 @@
 #pragma once
 // GLYNT_ServerEntity_Player: the host's half of a human player, local or remote (single player and co-operative
 // games included). A server human that owns the player's state machine (GLYNT_PlayerState_Server), keycards,
-// visibility record and server inventory, takes the player's messages, applies damage through its body armour,
-// hurts itself on hard landings, drowns in campaign water, leaves the mission area at its peril, makes noise as it
-// runs, picks up what it walks over and respawns where the spawn system places it.
+// visibility record and server inventory, takes the player's messages, can be harmed only while its state is
+// Playing (and then through its body armour first), hurts itself on hard landings, drowns in campaign water,
+// leaves the mission area at its peril, makes noise as it runs, picks up what it walks over and respawns where the
+// spawn system places it. What it asks of the objectives, the events, its squad and its intelligence and
+// bomb-disarm work goes through GLYNT_ServerPlayer_Hooks.
 //
 // The player's messages (every one from the player's own machine only, as the network front routes them):
 //   39, 67                    the command layer (movement; GLYNT_ServerEntity_NetworkFPSPlayer)
 //   0x8016, 0x802F, 0x8030, 0x8032, 0x8035, 0x808B
 //                             the host's own notices for the player's client, relayed to its machine unchanged
 //   0x8036, 0x8037, 0x8039    the state machine learns of the attack, then the server inventory takes it
+//   0x8045                    an order to the player's squad (read by the squad)
 //   0x8051                    u8: bit 0 is the client's flag (flag bit 2)
 //   0x8073, 0x8076, 0x8079, 0x8086   the state machine
 //   0x808E                    u8: the material type under the feet, 0..15 (another is refused and the last
@@ -23,6 +26,7 @@
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_ServerEntity_Human.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_ServerPlayerLink.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_PlayerState_Server.h"
+#include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_ServerPlayer_Hooks.h"
 #include "Game/Independent/Inventory/GLYNT_Keycard_Manager.h"
 #include "Game/Independent/Inventory/GLYNT_Visibility_Record.h"
 
@@ -68,6 +72,9 @@ public:
     static constexpr u32 CREATE_SIZE = 216;
     static constexpr f32 LEAN_RECOVERY_SECONDS = 1.0f;
     static constexpr f32 HOVER_CAMERA_CLEARANCE = 2.0f;
+    static constexpr u32 STAND_UP_FRAMES = 16; // how often a squeezed body tries to stand up again
+    static constexpr s32 BOX_STANDING = 0;
+    static constexpr s32 BOX_LOW_STANDING = 4;  // the lower standing box a body is squeezed into
 
     // Lean actions.
     enum : s32
@@ -155,8 +162,14 @@ public:
     // The entity factory's maker for a player in a level or a saved game: it reads the record, then plays.
     static Tevra_Entity_Server* CreateFromLevel(Tevra_Guid uGuid, Tevra_Chunk_Stream& rxRecord);
     f32 GetRunningTime() const { return m_fRunningTime; }
+    // The mission volumes' verdict: 0 inside, 1 outside (10 s to come back), 2 out at once. Too long out fails a
+    // campaign's mission (the co-operative area a co-operative game's) and kills a player elsewhere.
     void SetMissionAreaState(s32 iState) { m_iMissionAreaState = iState; }
-    void SetCoopMissionAreaState(s32 iState) { m_iCoopMissionAreaState = iState; }
+    void SetCoopMissionAreaState(s32 iState);
+    // The player's orientation turned by the vehicle it is shown in (its own when the vehicle cannot be found).
+    Tevra_Matrix GetOverallOrientation() const;
+    // The intelligence gathered and the leach, scan or disarm running (none without those systems).
+    GLYNT_PlayerTasks GetTasks() const;
     // The pickup's weapon type and rounds, for the weapon pickup (kind 7); set by the pickup before PickUp.
     void SetPickupWeapon(GLYNT_Weapon_Type eType, u16 uRounds);
     void SetPickupKeycard(s32 iKey) { m_iPickupKeycard = iKey; }
@@ -242,6 +255,12 @@ private:
     // Leaning ends while the body floats, and comes back only after a second on its feet.
     void UpdateLean(f32 fFrameTime);
     void UpdateMissionArea(f32 fFrameTime);
+    // Every 16th frame: the lower standing box goes back to the full one where that fits.
+    void StandUpIfRoom();
+    // Damage past the check of whether the player can be harmed now: armour first, then the body.
+    void ApplyPlayerDamage(const GLYNT_DamageRecord& rxRecord);
+    // Every player of this machine has a server player placed in the world.
+    static bool AreLocalPlayersSpawned();
 public:
     // Movement noise: above 3 m/s the floor's noise is raised every 0.5 s; nearly still restarts the count.
     void UpdateNoise(f32 fFrameTime, f32 fSpeedSquared);

@@ -1,4 +1,5 @@
-// The server player: what it takes from its client and relays to it, its armour, hard landings and pickups.
+// The server player: what it takes from its client and relays to it, when it can be harmed, its armour, hard
+// landings, pickups, the mission area, its save data and what it asks of the systems beside it.
 
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_ServerEntity_Player.h"
 #include "Game/Independent/Core/GLYNT_Core_Data.h"
@@ -11,6 +12,11 @@
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_HumanMessages.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_ClientUpdateMessage_Player.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_PlayerStateRecord.h"
+#include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_ServerPlayer_Hooks.h"
+#include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
+#include "Game/Independent/Multiplayer/GLYNT_Multiplayer_SpawnSystem.h"
+#include "Game/Independent/Network/GLYNT_Server.h"
+#include "Independent/Entity/Spawners/Tevra_StartPositions.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/GLYNT_ServerEntity_HoverCam.h"
 #include "Game/Independent/Entity/PhysicalObject/Projectile/GLYNT_Projectile_GameHooks.h"
 #include "Game/Independent/Entity/PhysicalObject/Projectile/GLYNT_ServerEntity_Projectile.h"
@@ -88,6 +94,13 @@ protected:
     {
         m_pxPlayer.reset();
         m_xActors.clear();
+        GLYNT_ServerPlayer_Hooks::SetHooks({});
+        GLYNT_Multiplayer_SpawnSystem::Reset();
+        GLYNT_Multiplayer_SpawnSystem::SetHooks({});
+        Tevra_StartPositions::Reset();
+        GLYNT_Game_State::ChangeState(GLYNT_Game_State::GLYNT_GAME_RULE_STATE_LIMBO, false, true);
+        GLYNT_Core::SetGameTypeID(m_eGameType);
+        (void)GLYNT_Server::TakeCheckpointSaveRequest();
         GLYNT_Core_Data::Get().GetCurrentGameRules() = m_xRules;
         Tevra_Entity_System::Shutdown();
         m_pxTransport.reset();
@@ -120,7 +133,59 @@ protected:
         return xRecord;
     }
 
+    // A frame of the player's own (0.2 s by default, on the test clock).
+    void Frame(u32 uMs = 200)
+    {
+        m_xClock.AdvanceMs(uMs);
+        Tevra_Timers::UpdateFrameTime();
+        GLYNT_Entity_System::IncrementFrameCounter();
+        m_pxPlayer->Update();
+    }
+    // The spawn system sees the live server players; the level has two start positions.
+    static bool FindSpawnPlayer(Tevra_Guid uGuid, GLYNT_Multiplayer_SpawnSystem::Player& rxPlayer)
+    {
+        const GLYNT_ServerEntity_Player* pxPlayer = GLYNT_ServerEntity_Player::FindPlayer(uGuid);
+        if (!pxPlayer)
+            return false;
+        rxPlayer.m_uGuid = uGuid;
+        rxPlayer.m_iTeam = pxPlayer->GetTeam();
+        rxPlayer.m_bAlive = pxPlayer->GetHealth() > 0.0f;
+        return true;
+    }
+    static void OpenStartPositions()
+    {
+        GLYNT_Multiplayer_SpawnSystem::Hooks xHooks;
+        xHooks.pfnFindPlayer = &FindSpawnPlayer;
+        GLYNT_Multiplayer_SpawnSystem::SetHooks(xHooks);
+        Tevra_StartPositions::SetEnvironmentPosition(0, {Tevra_Vector_3(5.0f, -1.0f, 5.0f), Tevra_Matrix(), 0});
+        Tevra_StartPositions::SetEnvironmentPosition(1, {Tevra_Vector_3(8.0f, -1.0f, 5.0f), Tevra_Matrix(), 0});
+        GLYNT_Multiplayer_SpawnSystem::Start();
+    }
+    // With the rules playing, through the respawn handshake into spawn protection, and on into play.
+    void Spawn()
+    {
+        GLYNT_Game_State::ChangeState(GLYNT_Game_State::GLYNT_GAME_RULE_STATE_PLAYING, false, true);
+        OpenStartPositions();
+        m_pxPlayer->RequestPlayerState(GLYNT_PLAYERSTATE_PLAYING, 0);
+        Frame();
+        Frame();
+        ASSERT_TRUE(m_pxPlayer->GetPlayerState().IsRespawnRequestSent());
+        FromMachine(1, GLYNT_MSG_PLAYER_RESPAWNACK, {});
+        for (u32 u = 0; u < 4; ++u)
+            Frame();
+        ASSERT_EQ(m_pxPlayer->GetPlayerState().GetCurrentState(), GLYNT_PLAYERSTATE_SPAWNPROTECT);
+    }
+    void Play()
+    {
+        ASSERT_NO_FATAL_FAILURE(Spawn());
+        FromMachine(1, GLYNT_MSG_PLAYER_STATEREQ, {GLYNT_PLAYERSTATE_PLAYING, 0});
+        Frame();
+        ASSERT_EQ(m_pxPlayer->GetPlayerState().GetCurrentState(), GLYNT_PLAYERSTATE_PLAYING);
+        m_pxPlayer->SetArmour(0.0f);
+    }
+
     TestClock m_xClock;
+    s32 m_eGameType = GLYNT_Core::GetGameTypeID();
     std::unique_ptr<FakeNetworkTransport> m_pxTransport;
     // Players are made in the engine's tracked memory, and freed there.
     struct TrackedDelete
@@ -244,11 +309,25 @@ TEST_F(ServerPlayerTest, OnlyAHardLandingHurts)
     EXPECT_LE(m_pxPlayer->GetHealth(), 0.0f);
 }
 
+namespace
+{
+std::vector<eGLYNT_PlayerEvent> s_xEvents;
+void NoteEvent(Tevra_Guid uPlayer, eGLYNT_PlayerEvent eEvent)
+{
+    EXPECT_EQ(uPlayer, PLAYER);
+    s_xEvents.push_back(eEvent);
+}
+} // namespace
+
 TEST_F(ServerPlayerTest, PickupsFollowTheRulesOfWhatIsCarried)
 {
     GLYNT_Game_State::ChangeState(GLYNT_Game_State::GLYNT_GAME_RULE_STATE_PLAYING, false, true);
     if (!GLYNT_Game_State::HasGameStarted())
         GTEST_SKIP() << "the rules did not start playing";
+    s_xEvents.clear();
+    GLYNT_ServerPlayerHooks xHooks;
+    xHooks.pfnPlayerEvent = &NoteEvent;
+    GLYNT_ServerPlayer_Hooks::SetHooks(xHooks);
     EXPECT_TRUE(m_pxPlayer->PickUp(500000, 4, 0, false)); // the ball
     EXPECT_FALSE(m_pxPlayer->PickUp(500001, 2, 5, true)) << "a flag while carrying the ball";
     EXPECT_EQ(m_pxPlayer->GetPlayerState().GetStateInfo().m_iCarriedItem, 4);
@@ -266,7 +345,20 @@ TEST_F(ServerPlayerTest, PickupsFollowTheRulesOfWhatIsCarried)
     m_pxPlayer->SetArmour(0.2f);
     EXPECT_TRUE(m_pxPlayer->PickUp(500004, 10, 0, false));
     EXPECT_EQ(m_pxPlayer->GetArmour(), 1.0f);
-    GLYNT_Game_State::ChangeState(GLYNT_Game_State::GLYNT_GAME_RULE_STATE_LIMBO, false, true);
+    EXPECT_TRUE(m_pxPlayer->PickUp(500005, 1, 0, false)); // ammunition
+    EXPECT_FALSE(m_pxPlayer->PickUp(500006, 0, 0, false)) << "health at full health";
+    m_pxPlayer->SetHealth(50.0f);
+    EXPECT_TRUE(m_pxPlayer->PickUp(500006, 0, 0, false));
+
+    // A document stays where it lies until the player has somewhere to keep it.
+    EXPECT_FALSE(m_pxPlayer->PickUp(500007, 8, 0, false));
+    xHooks.pfnAddIntelDocument = [](Tevra_Guid) { return true; };
+    GLYNT_ServerPlayer_Hooks::SetHooks(xHooks);
+    EXPECT_TRUE(m_pxPlayer->PickUp(500007, 8, 0, false));
+    EXPECT_EQ(s_xEvents, (std::vector<eGLYNT_PlayerEvent>{
+                             GLYNT_PLAYER_EVENT_BALL_TAKEN, GLYNT_PLAYER_EVENT_RUNNING_GAME,
+                             GLYNT_PLAYER_EVENT_KEYCARD, GLYNT_PLAYER_EVENT_ARMOUR, GLYNT_PLAYER_EVENT_RUNNING_GAME,
+                             GLYNT_PLAYER_EVENT_HEALTH, GLYNT_PLAYER_EVENT_DOCUMENT}));
 }
 
 // Ammo packs and medipacks reach the player through the projectiles' hooks: a pack refills him from his loadout and
@@ -561,15 +653,8 @@ TEST_F(ServerPlayerTest, CampaignWaterDrownsAPlayerWhoseHeadStaysUnderForThirtyS
         ASSERT_TRUE(GLYNT_GlobalParameters::ReadChunk(xStream, xHeader.m_iVersion));
         xStream.EndChunkRead(false);
     };
-    // Frames of 0.2 s on the test clock.
-    auto Frame = [this] {
-        m_xClock.AdvanceMs(200);
-        Tevra_Timers::UpdateFrameTime();
-        m_pxPlayer->Update();
-    };
-    const s32 eGameType = GLYNT_Core::GetGameTypeID();
+    ASSERT_NO_FATAL_FAILURE(Play());
     GLYNT_Core::SetGameTypeID(GLYNT_GAME_TYPE_SINGLEPLAYER);
-    m_pxPlayer->SetArmour(0.0f);
     // The player stands at y = -1 (y grows downwards): a surface at y = -3 leaves its head 2 m under.
     SetSea(true, -3.0f);
     AssertCapture xAsserts; // the dying human's death steps may ask for a world the test does not have
@@ -594,5 +679,287 @@ TEST_F(ServerPlayerTest, CampaignWaterDrownsAPlayerWhoseHeadStaysUnderForThirtyS
         Frame();
     EXPECT_EQ(m_pxPlayer->GetAir(), 1.0f);
     SetSea(false, 0.0f);
-    GLYNT_Core::SetGameTypeID(eGameType);
+}
+
+// Harm lands only while the player plays: spawn protection, dying and the time between lives spare body and armour
+// alike. The player's own out-of-play death lands in any state, through armour, and leaves the flag as it was.
+TEST_F(ServerPlayerTest, OnlyAPlayingPlayerCanBeHarmed)
+{
+    FakeServerActor* pxEnemy = m_xActors.emplace_back(std::make_unique<FakeServerActor>(OTHER, 5)).get();
+    struct Case
+    {
+        s32 iState;
+        bool bHarmed;
+    };
+    const Case axCases[] = {
+        {GLYNT_PLAYERSTATE_STARTING, false}, {GLYNT_PLAYERSTATE_RESPAWNING, false},
+        {GLYNT_PLAYERSTATE_SPAWNPROTECT, false}, {GLYNT_PLAYERSTATE_PLAYING, true},
+        {GLYNT_PLAYERSTATE_CALLMEDIC, false}, {GLYNT_PLAYERSTATE_DEAD, false},
+    };
+    for (const Case& rxCase : axCases)
+    {
+        SCOPED_TRACE(rxCase.iState);
+        m_pxPlayer->ApplyStateProperties(GLYNT_PlayerStateProperties(rxCase.iState, true, true, true));
+        m_pxPlayer->SetHealth(100.0f);
+        m_pxPlayer->SetArmour(0.5f);
+        m_pxPlayer->ApplyDamage(Blow(20.0f, pxEnemy->GetGuid()));
+        EXPECT_EQ(m_pxPlayer->GetArmour() < 0.5f, rxCase.bHarmed);
+        m_pxPlayer->SetArmour(0.0f);
+        m_pxPlayer->ApplyDamage(Blow(20.0f, pxEnemy->GetGuid()));
+        EXPECT_EQ(m_pxPlayer->GetHealth() < 100.0f, rxCase.bHarmed);
+    }
+
+    // Spawn protection: the player's own harm still lands, and protection stays.
+    m_pxPlayer->ApplyStateProperties(GLYNT_PlayerStateProperties(GLYNT_PLAYERSTATE_SPAWNPROTECT, true, true, true));
+    m_pxPlayer->SetHealth(100.0f);
+    GLYNT_DamageRecord xOwn = Blow(30.0f, PLAYER);
+    xOwn.m_uDamageType = GLYNT_DAMAGE_TYPE_IMPACT;
+    AssertCapture xAsserts; // the dying human's death steps may ask for a world the test does not have
+    m_pxPlayer->ApplyDamage(xOwn);
+    EXPECT_LT(m_pxPlayer->GetHealth(), 100.0f);
+    EXPECT_FALSE(m_pxPlayer->IsDamageable());
+
+    // Taken out of play while dying with health and armour left: dead all the same.
+    m_pxPlayer->SetArmour(1.0f);
+    m_pxPlayer->ApplyStateProperties(GLYNT_PlayerStateProperties(GLYNT_PLAYERSTATE_DYING, true, true, true));
+    EXPECT_LE(m_pxPlayer->GetHealth(), 0.0f);
+}
+
+// Through the real handshake: protected for 4 s after the placement, hit only once playing.
+TEST_F(ServerPlayerTest, SpawnProtectionSparesTheNewcomerUntilItPlays)
+{
+    FakeServerActor* pxEnemy = m_xActors.emplace_back(std::make_unique<FakeServerActor>(OTHER, 5)).get();
+    ASSERT_NO_FATAL_FAILURE(Spawn());
+    m_pxPlayer->SetArmour(0.0f);
+    m_pxPlayer->ApplyDamage(Blow(20.0f, pxEnemy->GetGuid()));
+    EXPECT_EQ(m_pxPlayer->GetHealth(), m_pxPlayer->GetMaxHealth());
+    for (u32 u = 0; u < 21; ++u) // 4.2 s
+        Frame();
+    ASSERT_EQ(m_pxPlayer->GetPlayerState().GetCurrentState(), GLYNT_PLAYERSTATE_PLAYING);
+    m_pxPlayer->ApplyDamage(Blow(20.0f, pxEnemy->GetGuid()));
+    EXPECT_LT(m_pxPlayer->GetHealth(), m_pxPlayer->GetMaxHealth());
+}
+
+// A body squeezed into the lower standing box stands up to full height every 16th frame, where that fits.
+TEST_F(ServerPlayerTest, ASqueezedBodyStandsUpWhereThereIsRoom)
+{
+    Tevra_Dynamic_Object* pxBody = m_pxPlayer->GetDynamicObject();
+    ASSERT_NE(pxBody, nullptr);
+    Tevra_Collision_Object* pxLow = GLYNT_BoundingBox_System::GetBoundingBox(4);
+    Tevra_Collision_Object* pxFull = GLYNT_BoundingBox_System::GetBoundingBox(0);
+
+    // A ceiling 1.8 m over the feet (y = -1, y grows downwards): no room for 2 m.
+    ASSERT_TRUE(LoadEnvironment(MakeLevel({Tevra_BoundingBox(3.0f, 7.0f, -3.5f, -2.8f, 3.0f, 7.0f)})));
+    pxBody->SetCollisionObject(pxLow);
+    for (u32 u = 0; u < 32; ++u)
+        Frame(33);
+    EXPECT_EQ(pxBody->GetCollisionObject(), pxLow);
+
+    // Out from under it.
+    m_pxPlayer->SetPosition(Tevra_Vector_3(12.0f, -1.0f, 12.0f));
+    u32 uFrames = 0;
+    while (pxBody->GetCollisionObject() == pxLow && uFrames < 32)
+    {
+        Frame(33);
+        ++uFrames;
+    }
+    EXPECT_EQ(pxBody->GetCollisionObject(), pxFull);
+    EXPECT_LE(uFrames, 16u);
+}
+
+// The player turns within the vehicle it is shown in; a vehicle that is gone leaves the player's own turn.
+TEST_F(ServerPlayerTest, TheOverallOrientationTurnsWithTheVehicle)
+{
+    Tevra_Matrix xQuarterTurn;
+    xQuarterTurn.FromDirection(Tevra_Vector_3(1.0f, 0.0f, 0.0f));
+    FakeServerActor* pxVehicle =
+        m_xActors.emplace_back(std::make_unique<FakeServerActor>(100077, 1, GLYNTEntityClass_WheeledVehicle)).get();
+    pxVehicle->SetOrientation(xQuarterTurn);
+    m_pxPlayer->SetOrientation(xQuarterTurn);
+    EXPECT_TRUE(m_pxPlayer->GetOverallOrientation().IsApproximatelyEqual(xQuarterTurn, 1e-6f)) << "on foot";
+    {
+        AssertCapture xNoClientHalves;
+        m_pxPlayer->SetAttachedVehicle(100077);
+    }
+    // Two quarter turns about the vertical: facing back the way the level's z axis runs.
+    const Tevra_Matrix xOverall = m_pxPlayer->GetOverallOrientation();
+    EXPECT_NEAR(xOverall.Get(0, 2), 0.0f, 1e-6f);
+    EXPECT_NEAR(xOverall.Get(1, 2), 0.0f, 1e-6f);
+    EXPECT_NEAR(xOverall.Get(2, 2), -1.0f, 1e-6f);
+
+    m_xActors.clear();
+    AssertCapture xMissing;
+    EXPECT_TRUE(m_pxPlayer->GetOverallOrientation().IsApproximatelyEqual(xQuarterTurn, 1e-6f));
+    EXPECT_EQ(xMissing.Count(), 1u);
+}
+
+namespace
+{
+std::vector<std::pair<Tevra_Guid, bool>> s_xAreaFailures;
+void NoteAreaFailure(Tevra_Guid uPlayer, bool bCoop)
+{
+    s_xAreaFailures.emplace_back(uPlayer, bCoop);
+}
+} // namespace
+
+// Ten seconds outside the mission area (or none, when the volume says so) fail a campaign's mission, the
+// co-operative area a co-operative game's; elsewhere the player dies where it stands.
+TEST_F(ServerPlayerTest, StayingOutOfTheMissionAreaFailsTheMissionOrKills)
+{
+    ASSERT_NO_FATAL_FAILURE(Play());
+    s_xAreaFailures.clear();
+    GLYNT_ServerPlayerHooks xHooks;
+    xHooks.pfnMissionAreaFailed = &NoteAreaFailure;
+    GLYNT_ServerPlayer_Hooks::SetHooks(xHooks);
+    using Failures = std::vector<std::pair<Tevra_Guid, bool>>;
+
+    GLYNT_Core::SetGameTypeID(GLYNT_GAME_TYPE_SINGLEPLAYER);
+    m_pxPlayer->SetMissionAreaState(1);
+    for (u32 u = 0; u < 48; ++u) // 9.6 s
+        Frame();
+    EXPECT_TRUE(s_xAreaFailures.empty());
+    for (u32 u = 0; u < 4; ++u)
+        Frame();
+    ASSERT_FALSE(s_xAreaFailures.empty());
+    EXPECT_EQ(s_xAreaFailures.front(), std::make_pair(PLAYER, false));
+    m_pxPlayer->SetMissionAreaState(0);
+    Frame();
+    s_xAreaFailures.clear();
+    m_pxPlayer->SetMissionAreaState(2);
+    Frame();
+    EXPECT_EQ(s_xAreaFailures, (Failures{{PLAYER, false}}));
+    m_pxPlayer->SetMissionAreaState(0);
+
+    s_xAreaFailures.clear();
+    GLYNT_Core::SetGameTypeID(GLYNT_GAME_TYPE_COOP);
+    m_pxPlayer->SetCoopMissionAreaState(2);
+    Frame();
+    EXPECT_EQ(s_xAreaFailures, (Failures{{PLAYER, true}}));
+    m_pxPlayer->SetCoopMissionAreaState(0);
+    // Only a co-operative game has a co-operative area.
+    GLYNT_Core::SetGameTypeID(GLYNT_GAME_TYPE_SINGLEPLAYER);
+    {
+        AssertCapture xRefused;
+        m_pxPlayer->SetCoopMissionAreaState(2);
+        EXPECT_EQ(xRefused.Count(), 1u);
+    }
+    s_xAreaFailures.clear();
+    Frame();
+    EXPECT_TRUE(s_xAreaFailures.empty());
+    EXPECT_GT(m_pxPlayer->GetHealth(), 0.0f);
+
+    GLYNT_Core::SetGameTypeID(GLYNT_GAME_TYPE_DM);
+    m_pxPlayer->SetMissionAreaState(2);
+    AssertCapture xAsserts; // the dying human's death steps may ask for a world the test does not have
+    Frame();
+    EXPECT_LE(m_pxPlayer->GetHealth(), 0.0f);
+    EXPECT_TRUE(s_xAreaFailures.empty());
+}
+
+// The campaign is saved when this machine's players have all been placed for the first time, not on later
+// placements and not in a campaign over the network.
+TEST_F(ServerPlayerTest, ACampaignIsSavedWhenItsPlayersAreFirstPlaced)
+{
+    GLYNT_Core_Data::Get().GetCurrentGameRules().m_bMultiplayerRules = 0;
+    GLYNT_Core::SetGameTypeID(GLYNT_GAME_TYPE_COOP);
+    OpenStartPositions();
+    (void)GLYNT_Server::TakeCheckpointSaveRequest();
+    GLYNT_PlayerStateInfo xJoin;
+    xJoin.Clear();
+    auto Place = [](GLYNT_ServerEntity_Player& rxPlayer) {
+        s32 iError = -1;
+        rxPlayer.Respawn(0, iError, 0, TEVRA_GUID_PLAYER);
+        EXPECT_EQ(iError, 0);
+        EXPECT_EQ(rxPlayer.GetCampaignSpawnState(), GLYNT_ServerEntity_Player::CAMPAIGN_SPAWNED);
+    };
+    {
+        AssertCapture xNetworkGame;
+        m_pxPlayer.reset(GLYNT_ServerEntity_Player::CreateFromJoin(1000, xJoin));
+        ASSERT_TRUE(m_pxPlayer);
+        Place(*m_pxPlayer);
+        EXPECT_EQ(xNetworkGame.Count(), 1u);
+        EXPECT_FALSE(GLYNT_Server::TakeCheckpointSaveRequest());
+    }
+
+    // Two players on this machine: the save waits for the second.
+    m_pxPlayer.reset();
+    Tevra_Network::Stop();
+    ASSERT_TRUE(Tevra_Network::Start(false, true, Ignore, Ignore, 2, 8, 4, nullptr));
+    m_pxPlayer.reset(GLYNT_ServerEntity_Player::CreateFromJoin(1000, xJoin));
+    std::unique_ptr<GLYNT_ServerEntity_Player, TrackedDelete> pxSecond(
+        GLYNT_ServerEntity_Player::CreateFromJoin(1001, xJoin));
+    ASSERT_TRUE(m_pxPlayer && pxSecond);
+    Place(*m_pxPlayer);
+    // Each starts at its own start position of the level.
+    EXPECT_EQ(m_pxPlayer->GetNetworkPosition(), Tevra_Vector_3(5.0f, -1.0f, 5.0f));
+    EXPECT_FALSE(GLYNT_Server::TakeCheckpointSaveRequest());
+    Place(*pxSecond);
+    EXPECT_EQ(pxSecond->GetNetworkPosition(), Tevra_Vector_3(8.0f, -1.0f, 5.0f));
+    EXPECT_TRUE(GLYNT_Server::TakeCheckpointSaveRequest());
+    Place(*m_pxPlayer);
+    EXPECT_FALSE(GLYNT_Server::TakeCheckpointSaveRequest()) << "a later placement";
+}
+
+// A campaign player restored from saved data keeps at least the health of the profile's difficulty.
+TEST_F(ServerPlayerTest, ARestoredCampaignPlayerGetsTheDifficultysMinimumHealth)
+{
+    const u32 uDifficulty = GLYNT_Core_Data::Get().GetDifficulty();
+    GLYNT_Core_Data::Get().SetDifficulty(2);
+    struct Case
+    {
+        s32 eGameType;
+        bool bHook;
+        f32 fSaved;
+        f32 fRestored;
+    };
+    const Case axCases[] = {
+        {GLYNT_GAME_TYPE_SINGLEPLAYER, true, 20.0f, 60.0f},
+        {GLYNT_GAME_TYPE_SINGLEPLAYER, true, 80.0f, 80.0f},
+        {GLYNT_GAME_TYPE_SINGLEPLAYER, false, 20.0f, 20.0f},
+        {GLYNT_GAME_TYPE_DM, true, 20.0f, 20.0f},
+    };
+    for (const Case& rxCase : axCases)
+    {
+        SCOPED_TRACE(rxCase.fSaved);
+        GLYNT_ServerPlayerHooks xHooks;
+        if (rxCase.bHook)
+            xHooks.pfnGetMinimumHealth = [](s32 iDifficulty) { return 20.0f * static_cast<f32>(iDifficulty + 1); };
+        GLYNT_ServerPlayer_Hooks::SetHooks(xHooks);
+        GLYNT_Core::SetGameTypeID(rxCase.eGameType);
+        m_pxPlayer->SetHealth(rxCase.fSaved);
+        std::vector<u8> xSaved(m_pxPlayer->GetChunkBufferSize());
+        Tevra_Chunk_MemoryStream xStream(static_cast<u32>(xSaved.size()), xSaved.data());
+        m_pxPlayer->WriteChunkBuffer(xStream);
+        m_pxPlayer.reset();
+        Tevra_Chunk_MemoryStream xRead(static_cast<u32>(xSaved.size()), static_cast<const void*>(xSaved.data()));
+        m_pxPlayer.reset(
+            dynamic_cast<GLYNT_ServerEntity_Player*>(GLYNT_ServerEntity_Player::CreateFromLevel(PLAYER, xRead)));
+        ASSERT_TRUE(m_pxPlayer);
+        EXPECT_EQ(m_pxPlayer->GetHealth(), rxCase.fRestored);
+    }
+    GLYNT_Core_Data::Get().SetDifficulty(uDifficulty);
+}
+
+// Orders to the squad come only from the player's own machine, and need a squad to take them.
+TEST_F(ServerPlayerTest, SquadOrdersReachTheSquadOnlyFromThePlayersMachine)
+{
+    static u32 s_uOrders = 0;
+    s_uOrders = 0;
+    GLYNT_ServerPlayerHooks xHooks;
+    xHooks.pfnSquadCommand = [](Tevra_Guid uPlayer, const Tevra_Message&) {
+        s_uOrders += uPlayer == PLAYER ? 1u : 0u;
+        return true;
+    };
+    GLYNT_ServerPlayer_Hooks::SetHooks(xHooks);
+    const std::vector<u8> xOrder = {3, 0, 0, 0};
+    FromMachine(1, GLYNT_MSG_ACTION_COMMAND, xOrder);
+    EXPECT_EQ(s_uOrders, 1u);
+    RemoteReportCapture xReports;
+    FromMachine(2, GLYNT_MSG_ACTION_COMMAND, xOrder);
+    EXPECT_EQ(s_uOrders, 1u);
+    EXPECT_EQ(xReports.Count(), 1u);
+
+    GLYNT_ServerPlayer_Hooks::SetHooks({});
+    FromMachine(1, GLYNT_MSG_ACTION_COMMAND, xOrder);
+    EXPECT_EQ(xReports.Count(), 2u) << "a player without a squad";
 }
