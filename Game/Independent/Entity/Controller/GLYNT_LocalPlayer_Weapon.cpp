@@ -175,7 +175,7 @@ s32 GLYNT_LocalPlayer_Weapon::GetSeatIndex() const
 void GLYNT_LocalPlayer_Weapon::DoFootstep(s32 iSide)
 {
     if (GLYNT_ClientEntity_Human* pxHuman = GetHuman())
-        pxHuman->UpdateFootstep(iSide == 0, false, false);
+        pxHuman->UpdateFootstep(iSide == 0, false, true);
 }
 
 // Out of play while dead, and while the player state is neither spawn protection nor play.
