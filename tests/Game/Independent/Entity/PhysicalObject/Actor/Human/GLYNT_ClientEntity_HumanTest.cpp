@@ -403,6 +403,32 @@ TEST_F(GLYNT_ClientEntity_HumanTest, TheGamesFootstepsAndBodyFallsSoundTheSurfac
     Tevra_Material_System::Shutdown();
 }
 
+// Another human's shot throws a case from his gun's ejection port while a camera is within 15 m: a case of the
+// weapon's own kind (none for a weapon without cases).
+TEST_F(GLYNT_ClientEntity_HumanTest, ACaseIsThrownFromTheEjectionPortOnlyWithinSightOfACamera)
+{
+    std::unique_ptr<TestHuman> pxHuman(MakeHuman(200000));
+    Animate(*pxHuman);
+    Tevra_Camera::SetNumberOfCameras(1);
+    Tevra_Camera::SetCurrentCamera(0);
+    Tevra_Camera::SetActive(true);
+    struct Case
+    {
+        const char* pcWhat;
+        f32 fCameraDistance;
+        s32 iWeapon;
+        u32 uCases;
+    };
+    for (const Case& rxCase : {Case{"a rifle near", 10.0f, GLYNT_WEAPON_M16, 1}, Case{"a rifle far", 16.0f, GLYNT_WEAPON_M16, 0},
+                               Case{"a knife near", 10.0f, GLYNT_WEAPON_KNIFE, 0}})
+    {
+        Tevra_Camera::SetPosition(Tevra_Vector_3(0.0f, 0.0f, rxCase.fCameraDistance));
+        const u32 uBefore = Tevra_Entity_System::GetNumberOfClientEntities();
+        pxHuman->EjectShellCase(rxCase.iWeapon);
+        EXPECT_EQ(Tevra_Entity_System::GetNumberOfClientEntities() - uBefore, rxCase.uCases) << rxCase.pcWhat;
+    }
+}
+
 TEST_F(GLYNT_ClientEntity_HumanTest, PainSoundsWaitTwoSecondsUnlessLoud)
 {
     std::unique_ptr<TestHuman> pxHuman(MakeHuman(200000));
