@@ -158,9 +158,9 @@ void WriteBoxObject(Tevra_ChunkWriter& rxWriter, u32 uShapeID, const Tevra_Bound
                                  (xBox.MinZ + xBox.MaxZ) * 0.5f);
     const Tevra_Vector_3 xHalf((xBox.MaxX - xBox.MinX) * 0.5f, (xBox.MaxY - xBox.MinY) * 0.5f,
                                (xBox.MaxZ - xBox.MinZ) * 0.5f);
-    const Tevra_MeshContent::ObjectLevel xLevel = bCrossed
-                                                      ? Tevra_MeshContent::MakeCrossedQuadsLevel(xBox, iMaterial)
-                                                      : Tevra_MeshContent::MakeBoxLevel(xCentre, xHalf, 0.0f, iMaterial);
+    const Tevra_MeshContent::ObjectLevel xLevel =
+        bCrossed ? Tevra_MeshContent::MakeCrossedQuadsLevel(xBox, iMaterial)
+                 : Tevra_MeshContent::MakeBoxLevel(xCentre, xHalf, 0.0f, iMaterial);
     Tevra_PCResourceChunks::ObjectLOD xObject;
     xObject.uKey = uShapeID;
     xObject.uVertices = static_cast<u32>(xLevel.xVertices.size());
@@ -251,8 +251,8 @@ bool GLYNT_LevelDescription::Statement(const Tevra_DescriptionLine& rxLine, Tevr
         std::vector<f32> xBounds;
         const auto xBox = rxLine.xKeys.find("box");
         std::string xForm = "box";
-        if (!xKeys.Text("name", xName, true) || !xKeys.Integer("material", uMaterial) || !xKeys.Integer("hash", uHash) ||
-            !xKeys.Text("form", xForm))
+        if (!xKeys.Text("name", xName, true) || !xKeys.Integer("material", uMaterial) ||
+            !xKeys.Integer("hash", uHash) || !xKeys.Text("form", xForm))
             return false;
         if (xForm != "box" && xForm != "cross")
         {

@@ -116,7 +116,8 @@ Tevra_MeshContent::ObjectLevel Tevra_MeshContent::MakeCrossedQuadsLevel(const Te
             std::vector<u16> xRun;
             for (const u32 u : auOrder)
             {
-                const Tevra_Vector_3 xP = xMid + rxQuad.xU * ((u & 1) ? 1.0f : -1.0f) + rxQuad.xV * ((u & 2) ? 1.0f : -1.0f);
+                const Tevra_Vector_3 xP =
+                    xMid + rxQuad.xU * ((u & 1) ? 1.0f : -1.0f) + rxQuad.xV * ((u & 2) ? 1.0f : -1.0f);
                 xRun.push_back(static_cast<u16>(xLevel.xVertices.size()));
                 xLevel.xVertices.push_back({xP.x, xP.y, xP.z, PackNormal(xNormal), static_cast<s16>((u & 1) ? 3277 : 0),
                                             static_cast<s16>((u & 2) ? 3277 : 0)});

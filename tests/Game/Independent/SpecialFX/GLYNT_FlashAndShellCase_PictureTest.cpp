@@ -166,8 +166,8 @@ TEST_F(GLYNT_FlashAndShellCase_PictureTest, FlashesAndFlyingCasesMatchTheirRefer
     std::vector<GLYNT_ShellCase*> xCases;
     for (u32 u = 0; u < 3; ++u)
     {
-        xCases.push_back(GLYNT_ShellCase::Eject(xPort, Tevra_Vector_3(0.15f, -1.55f, 0.5f), Tevra_Vector_3(1.2f, -1.5f, 0.3f),
-                                                1000, uCase));
+        xCases.push_back(GLYNT_ShellCase::Eject(xPort, Tevra_Vector_3(0.15f, -1.55f, 0.5f),
+                                                Tevra_Vector_3(1.2f, -1.5f, 0.3f), 1000, uCase));
         ASSERT_NE(xCases.back(), nullptr);
         for (u32 uFrame = 0; uFrame < 3; ++uFrame)
         {
@@ -201,7 +201,8 @@ TEST_F(GLYNT_FlashAndShellCase_PictureTest, FlashesAndFlyingCasesMatchTheirRefer
 // second, and is gone after three. None is made of kind 0.
 TEST_F(GLYNT_FlashAndShellCase_PictureTest, ACaseTumblesFallsComesToRestAndGoes)
 {
-    EXPECT_EQ(GLYNT_ShellCase::Eject(Tevra_Matrix(), Tevra_Vector_3(0.0f, -1.5f, 1.0f), Tevra_Vector_3(), 1000, 0), nullptr);
+    EXPECT_EQ(GLYNT_ShellCase::Eject(Tevra_Matrix(), Tevra_Vector_3(0.0f, -1.5f, 1.0f), Tevra_Vector_3(), 1000, 0),
+              nullptr);
 
     Tevra_Matrix xPort;
     xPort.FromDirection(Tevra_Vector_3(1.0f, 0.0f, 0.0f));

@@ -493,19 +493,22 @@ void GLYNT_ClientEntity_Human::EjectShellCase(s32 iWeaponType)
     constexpr f32 SEEN_DISTANCE_SQUARED = 225.0f;
     const GLYNT_Weapon_Properties* pxProperties =
         GLYNT_Weapon_Properties::GetProperties(static_cast<GLYNT_Weapon_Type>(iWeaponType));
-    const u32 uCase = pxProperties && pxProperties->m_pxModelProperties ? pxProperties->m_pxModelProperties->m_uShellCaseModel : 0;
-    if (uCase == 0 || !m_pxBody || !(GLYNT_Material_System::GetNearestCameraDistanceSquared(GetPosition()) < SEEN_DISTANCE_SQUARED))
+    const u32 uCase =
+        pxProperties && pxProperties->m_pxModelProperties ? pxProperties->m_pxModelProperties->m_uShellCaseModel : 0;
+    if (uCase == 0 || !m_pxBody ||
+        !(GLYNT_Material_System::GetNearestCameraDistanceSquared(GetPosition()) < SEEN_DISTANCE_SQUARED))
         return;
     Tevra_Vector_3 xPort;
     Tevra_Matrix xOrientation;
-    if (!m_pxBody->GetMarkerPoint(GLYNT_Attachments::GetAttachmentHash(GLYNT_Attachments::GLYNT_ATTACHMENT_EJECTION_POINT),
-                                  xPort, xOrientation, true))
+    const u32 uPort = GLYNT_Attachments::GetAttachmentHash(GLYNT_Attachments::GLYNT_ATTACHMENT_EJECTION_POINT);
+    if (!m_pxBody->GetMarkerPoint(uPort, xPort, xOrientation, true))
         return;
     // Thrown out to the side and down (y points down), spread a little by the secondary stream.
     const f32 r1 = Tevra_Random::ToUnitFloat(Tevra_Random::NextSecondary());
     const f32 r2 = Tevra_Random::ToUnitFloat(Tevra_Random::NextSecondary());
     const f32 r3 = Tevra_Random::ToUnitFloat(Tevra_Random::NextSecondary());
-    const Tevra_Vector_3 xVelocity = GetMovementVelocity() + Tevra_Vector_3(r1 - 0.75f, 0.75f + 0.5f * r2, 0.5f * r3 - 0.25f);
+    const Tevra_Vector_3 xVelocity =
+        GetMovementVelocity() + Tevra_Vector_3(r1 - 0.75f, 0.75f + 0.5f * r2, 0.5f * r3 - 0.25f);
     GLYNT_ShellCase::Eject(xOrientation, xPort, xVelocity, GetGuid(), uCase);
 }
 

@@ -419,7 +419,8 @@ TEST_F(GLYNT_ClientEntity_HumanTest, ACaseIsThrownFromTheEjectionPortOnlyWithinS
         s32 iWeapon;
         u32 uCases;
     };
-    for (const Case& rxCase : {Case{"a rifle near", 10.0f, GLYNT_WEAPON_M16, 1}, Case{"a rifle far", 16.0f, GLYNT_WEAPON_M16, 0},
+    for (const Case& rxCase : {Case{"a rifle near", 10.0f, GLYNT_WEAPON_M16, 1},
+                               Case{"a rifle far", 16.0f, GLYNT_WEAPON_M16, 0},
                                Case{"a knife near", 10.0f, GLYNT_WEAPON_KNIFE, 0}})
     {
         Tevra_Camera::SetPosition(Tevra_Vector_3(0.0f, 0.0f, rxCase.fCameraDistance));

@@ -181,7 +181,8 @@ TEST_F(ServerPlayerTest, TheGamesCorpseTableSeesFromEveryServerPlayer)
     GLYNT_PlayerStateInfo xJoin;
     xJoin.Clear();
     xJoin.m_xPlayerInfo.SetTeam(4);
-    std::unique_ptr<GLYNT_ServerEntity_Player, TrackedDelete> pxOther(GLYNT_ServerEntity_Player::CreateFromJoin(OTHER, xJoin));
+    std::unique_ptr<GLYNT_ServerEntity_Player, TrackedDelete> pxOther(
+        GLYNT_ServerEntity_Player::CreateFromJoin(OTHER, xJoin));
     ASSERT_TRUE(pxOther);
     pxOther->SetPosition(Tevra_Vector_3(5.0f, -1.0f, -40.0f));
     pxOther->GetDynamicsBlock()->SetOrientation(Tevra_Matrix());
