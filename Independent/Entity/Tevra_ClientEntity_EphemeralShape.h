@@ -50,6 +50,10 @@ public:
     u32 GetShapeID() const { return m_uShapeID; }
     Tevra_EntityShape& GetEntityShape() { return m_xShape; }
 
+protected:
+    // A piece whose tumble its maker decides (in place of the random spin factors).
+    void SetSpin(const Tevra_Vector_3& xSpin) { m_xSpin = xSpin; }
+
 private:
     Tevra_Vector_3 m_xPosition;
     Tevra_Matrix m_xOrientation;

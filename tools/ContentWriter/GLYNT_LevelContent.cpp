@@ -66,7 +66,8 @@ const std::vector<std::string>& GLYNT_LevelContent::SurfaceTextureNames()
     static const std::vector<std::string> s_xNames = {"\\depot\\concrete.tga", "\\depot\\plaster.tga",
                                                       "\\depot\\wood.tga",     "\\depot\\metal.tga",
                                                       "\\depot\\hazard.tga",   "\\depot\\backdrop.tga",
-                                                      "\\characters\\uniform.tga"};
+                                                      "\\characters\\uniform.tga", "\\depot\\brass.tga",
+                                                      "\\depot\\flash.tga"};
     return s_xNames;
 }
 
@@ -103,6 +104,26 @@ RC::Image GLYNT_LevelContent::MakeSurface(const std::string& xName)
         return Draw(S, S, [](u32 x, u32 y) {
             const bool bYellow = ((x + y) / 16) % 2 == 0;
             return bYellow ? Colour(0.9f, 0.75f, 0.1f) : Colour(0.1f, 0.1f, 0.1f);
+        });
+    if (xName == "\\depot\\brass.tga")
+        return Draw(S, S, [](u32 x, u32 y) {
+            // Polished brass, a little brighter along the middle.
+            const f32 fShine = 0.1f * std::cos((static_cast<f32>(y) - 32.0f) / 20.0f) + 0.04f * Grain(x, y, 9);
+            return Colour(0.78f + fShine, 0.6f + fShine, 0.25f + fShine * 0.5f);
+        });
+    if (xName == "\\depot\\flash.tga")
+        return Draw(S, S, [](u32 x, u32 y) {
+            // A muzzle flash, added to the picture by its alpha: a white-hot core in a yellow glow with four
+            // orange spikes along the edges' middles.
+            const f32 fR = Radius(x, y, S);
+            const f32 fDX = std::fabs(static_cast<f32>(x) + 0.5f - S * 0.5f) / (S * 0.5f);
+            const f32 fDY = std::fabs(static_cast<f32>(y) + 0.5f - S * 0.5f) / (S * 0.5f);
+            const f32 fSpike = std::max(std::max(0.0f, 1.0f - fDX * 8.0f) * (1.0f - fDY),
+                                        std::max(0.0f, 1.0f - fDY * 8.0f) * (1.0f - fDX));
+            const f32 fGlow = std::pow(std::max(0.0f, 1.0f - fR), 1.5f);
+            const f32 fLevel = std::min(1.0f, std::max(fGlow, fSpike * 0.9f));
+            const f32 fCore = std::max(0.0f, 1.0f - fR * 3.0f);
+            return Colour(1.0f, 0.55f + 0.45f * fCore + 0.2f * fGlow, 0.15f + 0.85f * fCore, fLevel);
         });
     if (xName == "\\characters\\uniform.tga")
         return Draw(S, S, [](u32 x, u32 y) {

@@ -1,6 +1,7 @@
 #pragma once
 // The levels' pictures, drawn in code: the surface textures the demo levels' materials name ("\depot\*.tga":
-// concrete, plaster, wood, painted metal, hazard stripes), the fixed textures the renderers ask for
+// concrete, plaster, wood, painted metal, hazard stripes, brass, and the muzzle flash's glow, drawn added to the
+// picture by its alpha), the fixed textures the renderers ask for
 // ("\specialfx\spheremap1.bmp", "\graphicnovel\expattenuation.dds", "\graphicnovel\detail.dds",
 // "\specialfx\splash.bmp", "\specialfx\corona.bmp", "\graphicnovel\shadow2.bmp", "\specialfx\heathaze.bmp") and the
 // particle atlas "\specialfx\partclfx.tga" (four by four cells: a soft puff, a spark streak and a droplet in the

@@ -149,14 +149,18 @@ u32 ShapeID(const std::string& xName)
     return xName.empty() ? 0u : Tevra_HashName(xName.c_str());
 }
 
-// The drawable form of a box-shaped shape: one level of detail, a strip of the box's faces.
-void WriteBoxObject(Tevra_ChunkWriter& rxWriter, u32 uShapeID, const Tevra_BoundingBox& xBox, s32 iMaterial)
+// The drawable form of a box-shaped shape: one level of detail, a strip of the box's faces, or (bCrossed) of three
+// crossed quads through the box's middle.
+void WriteBoxObject(Tevra_ChunkWriter& rxWriter, u32 uShapeID, const Tevra_BoundingBox& xBox, s32 iMaterial,
+                    bool bCrossed = false)
 {
     const Tevra_Vector_3 xCentre((xBox.MinX + xBox.MaxX) * 0.5f, (xBox.MinY + xBox.MaxY) * 0.5f,
                                  (xBox.MinZ + xBox.MaxZ) * 0.5f);
     const Tevra_Vector_3 xHalf((xBox.MaxX - xBox.MinX) * 0.5f, (xBox.MaxY - xBox.MinY) * 0.5f,
                                (xBox.MaxZ - xBox.MinZ) * 0.5f);
-    const Tevra_MeshContent::ObjectLevel xLevel = Tevra_MeshContent::MakeBoxLevel(xCentre, xHalf, 0.0f, iMaterial);
+    const Tevra_MeshContent::ObjectLevel xLevel =
+        bCrossed ? Tevra_MeshContent::MakeCrossedQuadsLevel(xBox, iMaterial)
+                 : Tevra_MeshContent::MakeBoxLevel(xCentre, xHalf, 0.0f, iMaterial);
     Tevra_PCResourceChunks::ObjectLOD xObject;
     xObject.uKey = uShapeID;
     xObject.uVertices = static_cast<u32>(xLevel.xVertices.size());
@@ -246,8 +250,15 @@ bool GLYNT_LevelDescription::Statement(const Tevra_DescriptionLine& rxLine, Tevr
         u32 uHash = 0;
         std::vector<f32> xBounds;
         const auto xBox = rxLine.xKeys.find("box");
-        if (!xKeys.Text("name", xName, true) || !xKeys.Integer("material", uMaterial) || !xKeys.Integer("hash", uHash))
+        std::string xForm = "box";
+        if (!xKeys.Text("name", xName, true) || !xKeys.Integer("material", uMaterial) ||
+            !xKeys.Integer("hash", uHash) || !xKeys.Text("form", xForm))
             return false;
+        if (xForm != "box" && xForm != "cross")
+        {
+            rxError = "prop: form is box or cross";
+            return false;
+        }
         if (xBox == rxLine.xKeys.end() || !ParseFloats(xBox->second, ',', xBounds) || xBounds.size() != 6 ||
             xBounds[0] >= xBounds[1] || xBounds[2] >= xBounds[3] || xBounds[4] >= xBounds[5])
         {
@@ -264,7 +275,7 @@ bool GLYNT_LevelDescription::Statement(const Tevra_DescriptionLine& rxLine, Tevr
         xShape.bRenderData = true;
         Tevra_RenderChunks::WriteShape(rxWriter, xShape);
         Tevra_RenderChunks::WriteShapeData(rxWriter, xShape.uShapeID, TEVRA_SHAPE_DATA_FLAGS_HAS_CUSTOM_BB, xBounding);
-        WriteBoxObject(rxWriter, xShape.uShapeID, xBounding, iMaterial);
+        WriteBoxObject(rxWriter, xShape.uShapeID, xBounding, iMaterial, xForm == "cross");
         return true;
     }
     if (rxWord == "glob")

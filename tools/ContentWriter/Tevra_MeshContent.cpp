@@ -93,6 +93,40 @@ Tevra_MeshContent::ObjectLevel Tevra_MeshContent::MakeBoxLevel(const Tevra_Vecto
     return xLevel;
 }
 
+Tevra_MeshContent::ObjectLevel Tevra_MeshContent::MakeCrossedQuadsLevel(const Tevra_BoundingBox& xBox, s32 iMaterial)
+{
+    ObjectLevel xLevel;
+    xLevel.iMaterial = iMaterial;
+    const Tevra_Vector_3 xMid((xBox.MinX + xBox.MaxX) * 0.5f, (xBox.MinY + xBox.MaxY) * 0.5f,
+                              (xBox.MinZ + xBox.MaxZ) * 0.5f);
+    // Each quad by its normal and its two half-extents u and v with u x v = normal.
+    const Tevra_Vector_3 xHalfX((xBox.MaxX - xBox.MinX) * 0.5f, 0, 0);
+    const Tevra_Vector_3 xHalfY(0, (xBox.MaxY - xBox.MinY) * 0.5f, 0);
+    const Tevra_Vector_3 xHalfZ(0, 0, (xBox.MaxZ - xBox.MinZ) * 0.5f);
+    const struct
+    {
+        Tevra_Vector_3 xNormal, xU, xV;
+    } axQuads[3] = {{{0, 1, 0}, xHalfZ, xHalfX}, {{1, 0, 0}, xHalfY, xHalfZ}, {{0, 0, 1}, xHalfX, xHalfY}};
+    for (const auto& rxQuad : axQuads)
+        for (const bool bBack : {false, true})
+        {
+            // The back face: the same corners in the other winding, facing the other way.
+            const Tevra_Vector_3 xNormal = bBack ? rxQuad.xNormal * -1.0f : rxQuad.xNormal;
+            const u32 auOrder[4] = {bBack ? 1u : 0u, bBack ? 0u : 1u, bBack ? 3u : 2u, bBack ? 2u : 3u};
+            std::vector<u16> xRun;
+            for (const u32 u : auOrder)
+            {
+                const Tevra_Vector_3 xP =
+                    xMid + rxQuad.xU * ((u & 1) ? 1.0f : -1.0f) + rxQuad.xV * ((u & 2) ? 1.0f : -1.0f);
+                xRun.push_back(static_cast<u16>(xLevel.xVertices.size()));
+                xLevel.xVertices.push_back({xP.x, xP.y, xP.z, PackNormal(xNormal), static_cast<s16>((u & 1) ? 3277 : 0),
+                                            static_cast<s16>((u & 2) ? 3277 : 0)});
+            }
+            AppendRun(xLevel.xIndices, xRun);
+        }
+    return xLevel;
+}
+
 Tevra_MeshContent::ObjectLevel Tevra_MeshContent::MakeSphereLevel(const Tevra_Vector_3& xCentre, f32 fRadius,
                                                                   u32 uBands, u32 uSegments, s32 iMaterial)
 {

@@ -4,6 +4,7 @@
 // as single triangle strips (faces joined by degenerate triangles), and a skinned column along a chain of bones.
 // Faces wind counter-clockwise seen from outside, the winding the renderers draw with culling preset 1.
 
+#include "Independent/Core/Tevra_BoundingBox.h"
 #include "PC/Rendering/Tevra_PlatformRenderCharacter.h"
 #include "PC/Rendering/Tevra_PlatformRenderObject.h"
 #include "PC/Rendering/Tevra_Platform_RenderObjectHierarchy.h"
@@ -29,6 +30,9 @@ ObjectLevel MakeBoxLevel(const Tevra_Vector_3& xCentre, const Tevra_Vector_3& xH
 // A sphere of the radius about the centre in bands of latitude (smooth normals; u runs once around, v from top
 // to bottom).
 ObjectLevel MakeSphereLevel(const Tevra_Vector_3& xCentre, f32 fRadius, u32 uBands, u32 uSegments, s32 iMaterial = -1);
+// Three quads through the box's middle, each drawn from both sides and textured 0..1: two lengthways along z (in
+// the x-z and y-z planes) and one across z (in the x-y plane); the shape of a flame or a flash seen from anywhere.
+ObjectLevel MakeCrossedQuadsLevel(const Tevra_BoundingBox& xBox, s32 iMaterial = -1);
 
 struct CharacterMesh
 {

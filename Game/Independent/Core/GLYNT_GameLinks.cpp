@@ -7,10 +7,12 @@
 #include "Game/Independent/Entity/Controller/GLYNT_PlayerInventory.h"
 #include "Game/Independent/Entity/Intangible/GLYNT_ServerEntity_AdvancedVolumeTrigger.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/GLYNT_ActorHooks.h"
+#include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_ClientHuman_Hooks.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/NPC/GLYNT_Corpse_Management.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_ServerEntity_Player.h"
 #include "Game/Independent/Inventory/GLYNT_ServerInventory_System.h"
 #include "Game/Independent/SpecialFX/GLYNT_Material_System.h"
+#include "Independent/Dynamics/Tevra_Dynamic_Object.h"
 #include "Independent/SpecialFX/Tevra_Decal_System.h"
 
 namespace
@@ -29,6 +31,39 @@ u32 GetSatchelCount(Tevra_Guid uPlayer)
     const GLYNT_ServerInventory_System* pxInventory = pxPlayer ? pxPlayer->GetInventory() : nullptr;
     return pxInventory ? pxInventory->GetCount(GLYNT_INVENTORY_WEAPON, GLYNT_WEAPON_SATCHEL) : 0;
 }
+
+// A human's footstep: the sound, print and dust of the surface under the foot. A step taken backwards is quiet;
+// the step a player's own weapon view reports is heard without position (it is the listener's own).
+s32 Footstep(const Tevra_Vector_3& xFoot, bool bLeft, f32 fHeading, u32 uCountdown, bool bBackwards, bool bReport)
+{
+    return static_cast<s32>(
+        GLYNT_Material_System::CreateFootstepParticles(xFoot, bLeft, fHeading, uCountdown, bBackwards, bReport));
+}
+
+void BodyFall(const Tevra_Vector_3& xPosition)
+{
+    GLYNT_Material_System::CreateBodyFallParticles(xPosition);
+}
+
+// What the corpse table's players see from: the dynamics block of each server player that has one, in the order
+// of the players' list; false past the last.
+bool GetPlayerBlock(u32 uIndex, Tevra_Vector_3& rxPosition, Tevra_Matrix& rxOrientation)
+{
+    u32 uWithBlock = 0;
+    for (u32 u = 0;; ++u)
+    {
+        const Tevra_Guid uGuid = GLYNT_ServerEntity_Player::GetLivePlayer(u);
+        if (uGuid == TEVRA_GUID_UNREGISTERED)
+            return false;
+        const GLYNT_ServerEntity_Player* pxPlayer = GLYNT_ServerEntity_Player::FindPlayer(uGuid);
+        const Tevra_Dynamic_Object* pxBlock = pxPlayer ? pxPlayer->GetDynamicsBlock() : nullptr;
+        if (!pxBlock || uWithBlock++ != uIndex)
+            continue;
+        rxPosition = pxBlock->GetPosition();
+        rxOrientation = pxBlock->GetOrientation();
+        return true;
+    }
+}
 } // namespace
 
 void GLYNT_GameLinks::Install()
@@ -43,6 +78,14 @@ void GLYNT_GameLinks::Install()
     GLYNT_ActorHooks xActor = GLYNT_Actor_Hooks::Get();
     xActor.pfnAddCorpse = &GLYNT_Corpse_Management::AddCorpse;
     GLYNT_Actor_Hooks::SetHooks(xActor);
+    GLYNT_Corpse_Management::Hooks xCorpses = GLYNT_Corpse_Management::GetHooks();
+    xCorpses.pfnGetPlayerBlock = &GetPlayerBlock;
+    GLYNT_Corpse_Management::SetHooks(xCorpses);
+
+    GLYNT_ClientHuman_Hooks xHuman = GLYNT_ClientHuman_Hooks::Get();
+    xHuman.pfnFootstep = &Footstep;
+    xHuman.pfnBodyFall = &BodyFall;
+    GLYNT_ClientHuman_Hooks::Set(xHuman);
 
     GLYNT_ControllerInventory::SetFactory(&GLYNT_PlayerInventory::Create);
     GLYNT_Controller_HUDSource::SetWeaponSourceFactory(&GLYNT_LocalPlayer_Weapon::Create);
@@ -62,6 +105,13 @@ void GLYNT_GameLinks::Remove()
     GLYNT_ActorHooks xActor = GLYNT_Actor_Hooks::Get();
     xActor.pfnAddCorpse = nullptr;
     GLYNT_Actor_Hooks::SetHooks(xActor);
+    GLYNT_Corpse_Management::Hooks xCorpses = GLYNT_Corpse_Management::GetHooks();
+    xCorpses.pfnGetPlayerBlock = nullptr;
+    GLYNT_Corpse_Management::SetHooks(xCorpses);
+    GLYNT_ClientHuman_Hooks xHuman = GLYNT_ClientHuman_Hooks::Get();
+    xHuman.pfnFootstep = nullptr;
+    xHuman.pfnBodyFall = nullptr;
+    GLYNT_ClientHuman_Hooks::Set(xHuman);
     GLYNT_ControllerInventory::SetFactory(nullptr);
     GLYNT_Controller_HUDSource::SetWeaponSourceFactory(nullptr);
     GLYNT_ServerEntity_AdvancedVolumeTrigger::Hooks xTrigger = GLYNT_ServerEntity_AdvancedVolumeTrigger::GetHooks();

@@ -88,6 +88,7 @@ TEST(GLYNT_LevelDescription, BadLinesAreRefusedWithTheirLineAndReason)
         {"item guid=100000 kind=12\n", "item: kind is 0..11"},
         {"pane guid=100000 width=0 height=1\n", "pane: width and height must be above 0"},
         {"prop name=\"p\" box=1,0,0,1,0,1\n", "prop: box="},
+        {"prop name=\"p\" form=star box=0,1,0,1,0,1\n", "prop: form is box or cross"},
         {"start at=0,0,0\n", "start: missing or bad index"},
         {"start index=0 at=0,zero,0\n", "start: missing or bad at"},
         {"materials\n    material texture=\"a\" type=16\nend\n", "line 2: material: type is 0..15"},

@@ -9,6 +9,7 @@
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_ClientHuman_Hooks.h"
 #include "Game/Independent/HUD/GLYNT_HUD.h"
 #include "Game/Independent/SpecialFX/GLYNT_FirstPerson_Weapon_Fire_Effect.h"
+#include "Game/Independent/SpecialFX/GLYNT_ShellCase.h"
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_LOS.h"
@@ -175,7 +176,7 @@ s32 GLYNT_LocalPlayer_Weapon::GetSeatIndex() const
 void GLYNT_LocalPlayer_Weapon::DoFootstep(s32 iSide)
 {
     if (GLYNT_ClientEntity_Human* pxHuman = GetHuman())
-        pxHuman->UpdateFootstep(iSide == 0, false, false);
+        pxHuman->UpdateFootstep(iSide == 0, false, true);
 }
 
 // Out of play while dead, and while the player state is neither spawn protection nor play.
@@ -276,4 +277,11 @@ f32 GLYNT_LocalPlayer_Weapon::TestGround(const Tevra_Vector_3& xStart, f32 fLeng
 void GLYNT_LocalPlayer_Weapon::PlaySound(u32 uSoundID, f32 fVolume)
 {
     Tevra_Sound_System::PlayOneShotSound(static_cast<s32>(uSoundID), fVolume);
+}
+
+// The weapon view's ejected cases fly in the world, where every view sees them.
+void GLYNT_LocalPlayer_Weapon::CreateShellCase(const Tevra_Vector_3& xPosition, const Tevra_Matrix& xOrientation,
+                                               const Tevra_Vector_3& xVelocity, Tevra_Guid uPlayer, u32 uKind)
+{
+    GLYNT_ShellCase::Eject(xOrientation, xPosition, xVelocity, uPlayer, uKind);
 }

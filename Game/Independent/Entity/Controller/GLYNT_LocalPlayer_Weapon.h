@@ -87,6 +87,8 @@ public:
     bool GetWaterHeight(f32& rfHeight) const override;
     f32 TestGround(const Tevra_Vector_3& xStart, f32 fLength) const override;
     void PlaySound(u32 uSoundID, f32 fVolume) override;
+    void CreateShellCase(const Tevra_Vector_3& xPosition, const Tevra_Matrix& xOrientation,
+                         const Tevra_Vector_3& xVelocity, Tevra_Guid uPlayer, u32 uKind) override;
 
 private:
     GLYNT_ControllerEntity& m_rxController;

@@ -12,6 +12,8 @@
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_HumanRules.h"
 #include "Game/Independent/Inventory/GLYNT_Weapon_Properties.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
+#include "Game/Independent/SpecialFX/GLYNT_Material_System.h"
+#include "Game/Independent/SpecialFX/GLYNT_ShellCase.h"
 #include "Independent/Animation/Tevra_AnimTable.h"
 #include "Independent/Animation/Tevra_Hierarchy_System.h"
 #include "Independent/Core/Memory/Tevra_New.h"
@@ -484,6 +486,30 @@ bool GLYNT_ClientEntity_Human::GetMuzzleTransform(Tevra_Vector_3& rxPosition, Te
     }
     return m_pxBody->GetMarkerPoint(GLYNT_Attachments::GetAttachmentHash(GLYNT_Attachments::GLYNT_ATTACHMENT_MUZZLE),
                                     rxPosition, rxOrientation, true);
+}
+
+void GLYNT_ClientEntity_Human::EjectShellCase(s32 iWeaponType)
+{
+    constexpr f32 SEEN_DISTANCE_SQUARED = 225.0f;
+    const GLYNT_Weapon_Properties* pxProperties =
+        GLYNT_Weapon_Properties::GetProperties(static_cast<GLYNT_Weapon_Type>(iWeaponType));
+    const u32 uCase =
+        pxProperties && pxProperties->m_pxModelProperties ? pxProperties->m_pxModelProperties->m_uShellCaseModel : 0;
+    if (uCase == 0 || !m_pxBody ||
+        !(GLYNT_Material_System::GetNearestCameraDistanceSquared(GetPosition()) < SEEN_DISTANCE_SQUARED))
+        return;
+    Tevra_Vector_3 xPort;
+    Tevra_Matrix xOrientation;
+    const u32 uPort = GLYNT_Attachments::GetAttachmentHash(GLYNT_Attachments::GLYNT_ATTACHMENT_EJECTION_POINT);
+    if (!m_pxBody->GetMarkerPoint(uPort, xPort, xOrientation, true))
+        return;
+    // Thrown out to the side and down (y points down), spread a little by the secondary stream.
+    const f32 r1 = Tevra_Random::ToUnitFloat(Tevra_Random::NextSecondary());
+    const f32 r2 = Tevra_Random::ToUnitFloat(Tevra_Random::NextSecondary());
+    const f32 r3 = Tevra_Random::ToUnitFloat(Tevra_Random::NextSecondary());
+    const Tevra_Vector_3 xVelocity =
+        GetMovementVelocity() + Tevra_Vector_3(r1 - 0.75f, 0.75f + 0.5f * r2, 0.5f * r3 - 0.25f);
+    GLYNT_ShellCase::Eject(xOrientation, xPort, xVelocity, GetGuid(), uCase);
 }
 
 bool GLYNT_ClientEntity_Human::GetBonePosition(s32 iBone, Tevra_Vector_3* pxPoint)

@@ -81,6 +81,8 @@ public:
                               u32 uFlags) override;
     s32 GetTeam() override;
     bool GetMuzzleTransform(Tevra_Vector_3& rxPosition, Tevra_Matrix& rxOrientation) override;
+    // A spent case of the weapon type out of the gun's ejection port, when some camera is within 15 m.
+    void EjectShellCase(s32 iWeaponType) override;
     void SetHeldWeapon(s32 iType, bool bFire, f32 fTime) override;
 
     // ---- The human's own interface -------------------------------------------------------------------------

@@ -79,6 +79,11 @@ void GLYNT_Corpse_Management::SetHooks(const Hooks& xHooks)
     s_xHooks = xHooks;
 }
 
+const GLYNT_Corpse_Management::Hooks& GLYNT_Corpse_Management::GetHooks()
+{
+    return s_xHooks;
+}
+
 f32 GLYNT_Corpse_Management::GetScore(const Slot& rxSlot)
 {
     if (rxSlot.m_uGuid == TEVRA_GUID_UNREGISTERED)

@@ -34,6 +34,7 @@ public:
         bool (*pfnGetPlayerBlock)(u32 uIndex, Tevra_Vector_3& rxPosition, Tevra_Matrix& rxOrientation) = nullptr;
     };
     static void SetHooks(const Hooks& xHooks);
+    static const Hooks& GetHooks();
 
     struct Slot
     {

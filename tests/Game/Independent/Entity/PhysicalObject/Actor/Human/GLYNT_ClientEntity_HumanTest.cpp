@@ -4,10 +4,14 @@
 #include "HumanTestSupport.h"
 
 #include "Game/Independent/Animation/GLYNT_HumanPosableAnimation.h"
+#include "Game/Independent/Core/GLYNT_GameLinks.h"
+#include "Game/Independent/SpecialFX/GLYNT_Material_System.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_ClientEntity_Human.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Independent/Animation/Tevra_AnimStatus.h"
 #include "Independent/Core/Memory/Tevra_New.h"
+#include "Independent/Core/Tevra_LOS.h"
+#include "Independent/Rendering/Tevra_Material_System.h"
 #include "Independent/Entity/Tevra_Entity_Server.h"
 
 #include <set>
@@ -307,6 +311,123 @@ TEST_F(GLYNT_ClientEntity_HumanTest, FootstepsReportOnlyAChangeOfMaterialAndCoun
     EXPECT_EQ(pxServer->m_xMaterials, (std::vector<u8>{1, 2, 3}));
     EXPECT_EQ(s_xCountdowns, (std::vector<u32>{0, 0, 0, 9, 8, 7})) << "10 on leaving material 1, one less a step";
     pxServer->Destroy();
+}
+
+namespace
+{
+struct SurfaceSound
+{
+    s32 iSound;
+    f32 fVolume;
+    bool b2D;
+};
+std::vector<SurfaceSound> g_xSurfaceSounds;
+u16 g_uFloorMaterial = 0;
+
+// The level is a floor whose top is at y = 0, of the test's material.
+bool FloorOfMaterial(const Tevra_LOS_Query* pxQuery, Tevra_LOS_Result* pxResult)
+{
+    if (pxQuery->m_xDirection.y <= 0.0f || pxQuery->m_xStart.y > 0.0f)
+        return false;
+    const f32 fDistance = -pxQuery->m_xStart.y / pxQuery->m_xDirection.y;
+    if (fDistance >= pxResult->m_fDistance || fDistance > pxQuery->m_fMaxDistance)
+        return false;
+    pxResult->m_fDistance = fDistance;
+    pxResult->m_bLevelHit = true;
+    pxResult->m_uMaterial = g_uFloorMaterial;
+    return true;
+}
+} // namespace
+
+// The game's own links: a human's footsteps and falls sound the surface under them. The camera stands 25 m away,
+// near enough to hear and too far for the dust.
+TEST_F(GLYNT_ClientEntity_HumanTest, TheGamesFootstepsAndBodyFallsSoundTheSurfaceUnderThem)
+{
+    Tevra_Material_System::Initialise();
+    const s32 iPlaster = Tevra_Material_System::CreateMaterial();
+    Tevra_Material_System::GetMaterial(iPlaster)->m_uSurfaceType = 2;
+    g_uFloorMaterial = static_cast<u16>(iPlaster);
+    Tevra_LOS::SetLevelTest(&FloorOfMaterial);
+    Tevra_Camera::SetNumberOfCameras(1);
+    Tevra_Camera::SetCurrentCamera(0);
+    Tevra_Camera::SetPosition(Tevra_Vector_3(0.0f, -1.7f, 25.0f));
+    Tevra_Camera::SetActive(true);
+    GLYNT_GameLinks::Install();
+    GLYNT_Material_System::Hooks xSounds;
+    xSounds.pfnPlaySound3D = [](s32 iSound, const Tevra_Vector_3&, f32, f32, f32 fVolume, f32) {
+        g_xSurfaceSounds.push_back({iSound, fVolume, false});
+        return true;
+    };
+    xSounds.pfnPlaySound2D = [](s32 iSound, f32 fVolume) {
+        g_xSurfaceSounds.push_back({iSound, fVolume, true});
+        return true;
+    };
+    GLYNT_Material_System::SetHooks(xSounds);
+    g_xSurfaceSounds.clear();
+    EXPECT_EQ(GLYNT_ClientHuman_Hooks::Get().pfnPlaySound, &RecordSound) << "the links keep the other entries";
+
+    std::unique_ptr<TestHuman> pxHuman(MakeHuman(200000));
+    // A step forward, one backwards (quiet), and the step a player's own weapon view reports (heard in 2D).
+    pxHuman->m_xVelocity = Tevra_Vector_3(0.0f, 0.0f, 1.0f);
+    pxHuman->HandleTriggers(0x1, false, STEP);
+    pxHuman->m_xVelocity = Tevra_Vector_3(0.0f, 0.0f, -1.0f);
+    pxHuman->HandleTriggers(0x2, false, STEP);
+    pxHuman->UpdateFootstep(true, false, true);
+    ASSERT_EQ(g_xSurfaceSounds.size(), 3u);
+    for (const SurfaceSound& rxSound : g_xSurfaceSounds)
+    {
+        EXPECT_GE(rxSound.iSound, 1706) << "plaster's footsteps";
+        EXPECT_LE(rxSound.iSound, 1710);
+    }
+    EXPECT_EQ(g_xSurfaceSounds[0].fVolume, 1.0f);
+    EXPECT_FALSE(g_xSurfaceSounds[0].b2D);
+    EXPECT_EQ(g_xSurfaceSounds[1].fVolume, 0.7f);
+    EXPECT_TRUE(g_xSurfaceSounds[2].b2D);
+
+    // The body-fall trigger: one of the fall sounds, and no dust at this distance.
+    g_xSurfaceSounds.clear();
+    pxHuman->HandleTriggers(0x200, false, STEP);
+    ASSERT_EQ(g_xSurfaceSounds.size(), 1u);
+    EXPECT_GE(g_xSurfaceSounds[0].iSound, 1746);
+    EXPECT_LE(g_xSurfaceSounds[0].iSound, 1749);
+
+    // Without the links the human is silent again.
+    GLYNT_GameLinks::Remove();
+    g_xSurfaceSounds.clear();
+    GLYNT_Material_System::SetHooks(xSounds);
+    pxHuman->HandleTriggers(0x1 | 0x200, false, STEP);
+    EXPECT_TRUE(g_xSurfaceSounds.empty());
+    pxHuman.reset();
+    GLYNT_Material_System::SetHooks({});
+    Tevra_LOS::SetLevelTest(nullptr);
+    Tevra_Material_System::Shutdown();
+}
+
+// Another human's shot throws a case from his gun's ejection port while a camera is within 15 m: a case of the
+// weapon's own kind (none for a weapon without cases).
+TEST_F(GLYNT_ClientEntity_HumanTest, ACaseIsThrownFromTheEjectionPortOnlyWithinSightOfACamera)
+{
+    std::unique_ptr<TestHuman> pxHuman(MakeHuman(200000));
+    Animate(*pxHuman);
+    Tevra_Camera::SetNumberOfCameras(1);
+    Tevra_Camera::SetCurrentCamera(0);
+    Tevra_Camera::SetActive(true);
+    struct Case
+    {
+        const char* pcWhat;
+        f32 fCameraDistance;
+        s32 iWeapon;
+        u32 uCases;
+    };
+    for (const Case& rxCase : {Case{"a rifle near", 10.0f, GLYNT_WEAPON_M16, 1},
+                               Case{"a rifle far", 16.0f, GLYNT_WEAPON_M16, 0},
+                               Case{"a knife near", 10.0f, GLYNT_WEAPON_KNIFE, 0}})
+    {
+        Tevra_Camera::SetPosition(Tevra_Vector_3(0.0f, 0.0f, rxCase.fCameraDistance));
+        const u32 uBefore = Tevra_Entity_System::GetNumberOfClientEntities();
+        pxHuman->EjectShellCase(rxCase.iWeapon);
+        EXPECT_EQ(Tevra_Entity_System::GetNumberOfClientEntities() - uBefore, rxCase.uCases) << rxCase.pcWhat;
+    }
 }
 
 TEST_F(GLYNT_ClientEntity_HumanTest, PainSoundsWaitTwoSecondsUnlessLoud)

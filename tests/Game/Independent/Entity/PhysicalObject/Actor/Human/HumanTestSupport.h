@@ -188,7 +188,8 @@ protected:
                 {{0.03f, 0.0f, 0.08f}, Tevra_Matrix(), 6, "eye_l"},
                 {{-0.03f, 0.0f, 0.08f}, Tevra_Matrix(), 6, "eye_r"},
                 {{0.0f, 0.0f, 0.5f}, Tevra_Matrix(), 28, "muzzle"},
-                {{0.0f, -0.1f, -0.18f}, Tevra_Matrix(), 4, "flag_blue_multi"}};
+                {{0.0f, -0.1f, -0.18f}, Tevra_Matrix(), 4, "flag_blue_multi"},
+                {{-0.04f, -0.04f, 0.2f}, Tevra_Matrix(), 28, "ejection_point"}};
     }
 
     // A message from the host to a client half.

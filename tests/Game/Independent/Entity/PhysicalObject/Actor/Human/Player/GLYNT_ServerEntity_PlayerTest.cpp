@@ -5,11 +5,13 @@
 #include "Game/Independent/Core/GLYNT_Core_Data.h"
 #include "Game/Independent/Core/GLYNT_Core_Data_GameRules.h"
 #include "Game/Independent/Core/GLYNT_Core.h"
+#include "Game/Independent/Core/GLYNT_GameLinks.h"
 #include "Game/Independent/Core/GLYNT_Game_State.h"
 #include "Game/Independent/Core/GLYNT_GameType.h"
 #include "Game/Independent/Core/GLYNT_GlobalParameters.h"
 #include "Game/Independent/Entity/Controller/GLYNT_PlayerCommand.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_HumanMessages.h"
+#include "Game/Independent/Entity/PhysicalObject/Actor/Human/NPC/GLYNT_Corpse_Management.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_ClientUpdateMessage_Player.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_PlayerStateRecord.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_ServerPlayer_Hooks.h"
@@ -46,6 +48,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -236,6 +239,67 @@ TEST_F(ServerPlayerTest, RespawnThroughTheActorReachesThePlayer)
     iError = 0;
     EXPECT_EQ(rxOther.Respawn(3, iError, GLYNT_MSG_PLAYER_RESPAWNREQ, TEVRA_GUID_PLAYER), nullptr);
     EXPECT_EQ(iError, 1);
+}
+
+// The game's corpse table looks out of every server player's dynamics block: a corpse lying unseen for an hour
+// goes (while more than 250 lie about) unless some player faces it or stands within 4 m of it.
+TEST_F(ServerPlayerTest, TheGamesCorpseTableSeesFromEveryServerPlayer)
+{
+    static std::map<Tevra_Guid, Tevra_Vector_3> s_xCorpses;
+    static std::vector<Tevra_Guid> s_xDestroyed;
+    s_xCorpses.clear();
+    s_xDestroyed.clear();
+    GLYNT_GameLinks::Install();
+    GLYNT_Corpse_Management::Hooks xHooks = GLYNT_Corpse_Management::GetHooks();
+    ASSERT_NE(xHooks.pfnGetPlayerBlock, nullptr);
+    xHooks.pfnFindNPC = [](Tevra_Guid uGuid, f32& rfHealth, Tevra_Vector_3& rxPosition) {
+        const auto xFound = s_xCorpses.find(uGuid);
+        if (xFound == s_xCorpses.end())
+            return false;
+        rfHealth = 0.0f;
+        rxPosition = xFound->second;
+        return true;
+    };
+    xHooks.pfnDestroyNPC = [](Tevra_Guid uGuid) {
+        s_xDestroyed.push_back(uGuid);
+        s_xCorpses.erase(uGuid);
+    };
+    GLYNT_Corpse_Management::SetHooks(xHooks);
+    GLYNT_Corpse_Management::RemoveAllCorpses();
+
+    // The player at (5, -1, 5) faces north (+z); another player far to the south faces north too.
+    m_pxPlayer->GetDynamicsBlock()->SetOrientation(Tevra_Matrix());
+    GLYNT_PlayerStateInfo xJoin;
+    xJoin.Clear();
+    xJoin.m_xPlayerInfo.SetTeam(4);
+    std::unique_ptr<GLYNT_ServerEntity_Player, TrackedDelete> pxOther(
+        GLYNT_ServerEntity_Player::CreateFromJoin(OTHER, xJoin));
+    ASSERT_TRUE(pxOther);
+    pxOther->SetPosition(Tevra_Vector_3(5.0f, -1.0f, -40.0f));
+    pxOther->GetDynamicsBlock()->SetOrientation(Tevra_Matrix());
+
+    constexpr Tevra_Guid AHEAD = 200000, CLOSE_BEHIND = 200001, FAR_BEHIND = 200002;
+    s_xCorpses[AHEAD] = Tevra_Vector_3(5.0f, 0.0f, 30.0f);
+    s_xCorpses[CLOSE_BEHIND] = Tevra_Vector_3(5.0f, 0.0f, 2.5f);
+    s_xCorpses[FAR_BEHIND] = Tevra_Vector_3(5.0f, 0.0f, -20.0f); // ahead of the other player only
+    for (Tevra_Guid uGuid = 200003; uGuid < 200251; ++uGuid)
+        s_xCorpses[uGuid] = Tevra_Vector_3(0.0f, 0.0f, 40.0f);
+    for (const auto& [uGuid, xPosition] : s_xCorpses)
+        GLYNT_Corpse_Management::AddCorpse(uGuid);
+    ASSERT_EQ(GLYNT_Corpse_Management::GetCorpseCount(), 251);
+
+    GLYNT_Corpse_Management::Update(3700.0f);
+    EXPECT_TRUE(s_xDestroyed.empty()) << "every corpse is in some player's view";
+
+    pxOther.reset();
+    GLYNT_Corpse_Management::Update(3700.0f);
+    EXPECT_EQ(s_xDestroyed, std::vector<Tevra_Guid>{FAR_BEHIND});
+    EXPECT_EQ(GLYNT_Corpse_Management::GetCorpseCount(), 250);
+
+    GLYNT_Corpse_Management::RemoveAllCorpses();
+    GLYNT_GameLinks::Remove();
+    EXPECT_EQ(GLYNT_Corpse_Management::GetHooks().pfnGetPlayerBlock, nullptr);
+    GLYNT_Corpse_Management::SetHooks({});
 }
 
 TEST_F(ServerPlayerTest, TheFloorMaterialMustIndexTheNoiseTable)

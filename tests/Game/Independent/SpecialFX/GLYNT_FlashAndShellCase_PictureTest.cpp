@@ -1,0 +1,245 @@
+// The muzzle flashes and spent cases of the demo's content, drawn on the real OpenGL device (SDL's offscreen driver
+// on llvmpipe) through the entity render pass: two riflemen's weapon fire effects show their flash shapes (one
+// across the view, one towards the camera), and cases thrown from a first-person weapon's ejection port fly in an
+// arc. Read back at 320 x 240 and compared with the reference picture. The flash shapes are the content's, found
+// under the IDs the fire effects name them by; the cases' flight, rest and end are checked beside it.
+
+#include "Game/Independent/SpecialFX/GameFXTestSupport.h"
+
+#include "Game/Independent/Entity/PhysicalObject/Actor/GLYNT_ClientEntity_Actor.h"
+#include "Game/Independent/Inventory/GLYNT_Weapon_Info.h"
+#include "Game/Independent/SpecialFX/GLYNT_ShellCase.h"
+#include "Game/Independent/SpecialFX/GLYNT_Weapon_Fire_Effect.h"
+#include "Independent/Camera/Tevra_Camera.h"
+#include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
+#include "Independent/Core/Tevra_ClassifiedList_System.h"
+#include "Independent/Core/Tevra_HashName.h"
+#include "Independent/Core/Tevra_VirtualScreen.h"
+#include "Independent/Core/Memory/Tevra_New.h"
+#include "Independent/Dynamics/Tevra_Dynamics_System.h"
+#include "Independent/Entity/Tevra_EntityShape.h"
+#include "Independent/Entity/Tevra_Entity_System.h"
+#include "Independent/Light/Tevra_GI_Solution.h"
+#include "Independent/Light/Tevra_Photon.h"
+#include "Independent/Network/Tevra_Network.h"
+#include "Independent/Rendering/Tevra_Render.h"
+#include "Independent/Rendering/Tevra_TextureManagement.h"
+#include "Independent/Shapes/Tevra_Shapes.h"
+#include "PC/ChunkSystem/Tevra_Chunk_ResourceFile_PC.h"
+#include "PC/Core/Tevra_Windows.h"
+#include "PC/Rendering/Tevra_Direct3D.h"
+#include "PC/Rendering/Tevra_Platform_Render.h"
+#include "Support/AssertCapture.h"
+#include "Support/DemoContent.h"
+#include "Support/PictureCompare.h"
+#include "Support/TempCurrentDirectory.h"
+#include "tools/ContentWriter/GLYNT_LevelContent.h"
+#include "tools/ContentWriter/Tevra_ContentDescription.h"
+
+#include <cmath>
+#include <memory>
+
+namespace
+{
+constexpr s32 WIDTH = 320;
+constexpr s32 HEIGHT = 240;
+constexpr u32 RIFLE = 1;
+
+bool IgnoreMessage(Tevra_Message*)
+{
+    return true;
+}
+
+// A client actor holding its gun at a fixed muzzle.
+class Rifleman : public GLYNT_ClientEntity_Actor
+{
+public:
+    static Rifleman* Make(Tevra_Guid uGuid, const Tevra_Vector_3& xMuzzle, const Tevra_Vector_3& xAim)
+    {
+        Tevra_Entity_System::SetPendingClientGuid(uGuid);
+        Rifleman* pxRifleman = new Rifleman(xMuzzle, xAim);
+        Tevra_Entity_System::SetPendingClientGuid(TEVRA_GUID_UNREGISTERED);
+        pxRifleman->SetPosAndOri(xMuzzle + Tevra_Vector_3(0.0f, 1.5f, 0.0f), Tevra_Matrix());
+        return pxRifleman;
+    }
+    bool GetMuzzleTransform(Tevra_Vector_3& rxPosition, Tevra_Matrix& rxOrientation) override
+    {
+        rxPosition = m_xMuzzle;
+        rxOrientation = m_xAim;
+        return true;
+    }
+    void SetTemplateTransform(const Tevra_Vector_3*, const Tevra_Matrix*, u32) override {}
+    s32 GetTeam() override { return 2; }
+    void Render() override { RenderFireEffects(); }
+
+private:
+    Rifleman(const Tevra_Vector_3& xMuzzle, const Tevra_Vector_3& xAim) : m_xMuzzle(xMuzzle)
+    {
+        m_xAim.FromDirection(xAim);
+        CreateFireEffects();
+        SetHealthAt(1.0f, 0.0f);
+    }
+    Tevra_Vector_3 m_xMuzzle;
+    Tevra_Matrix m_xAim;
+};
+
+class GLYNT_FlashAndShellCase_PictureTest : public GameFXTest
+{
+protected:
+    void SetUp() override
+    {
+        GameFXTest::SetUp();
+        Tevra_ClassifiedList_System::Initialise();
+        ASSERT_TRUE(Tevra_Network::Start(false, true, IgnoreMessage, IgnoreMessage, 1, 8, 1, nullptr));
+        Tevra_Entity_System::Init();
+        Tevra_VirtualScreen::Set(WIDTH, HEIGHT);
+        ASSERT_TRUE(Tevra_Windows::CreateMainWindow(false));
+        ASSERT_TRUE(Tevra_Direct3D::CreateDevice()) << Tevra_Direct3D::GetCreateFailure();
+        Tevra_TextureManagement::Initialise();
+        Tevra_Chunk_ResourceFile_PC::Initialise();
+        Tevra_Photon::Initialise();
+        Tevra_GI_Solution::Initialise();
+        Tevra_Shapes::Initialise();
+        Tevra_Render::InstallRendererHooks();
+        LoadWalledLevel();
+    }
+    void TearDown() override
+    {
+        Tevra_Entity_System::Shutdown();
+        if (Tevra_Network::IsNetworkInitialised())
+            Tevra_Network::Stop();
+        Tevra_ClassifiedList_System::Shutdown();
+        Tevra_EntityShape::ClearHooks();
+        Tevra_Entity_System::SetRenderPassHooks(nullptr, nullptr);
+        Tevra_Platform_Render::Reset();
+        Tevra_Shapes::Shutdown();
+        Tevra_GI_Solution::Shutdown();
+        Tevra_Photon::Shutdown();
+        Tevra_Chunk_ResourceFile_PC::FreeLevelData();
+        Tevra_Chunk_ResourceFile_PC::Shutdown();
+        Tevra_TextureManagement::Shutdown();
+        GameFXTest::TearDown();
+        Tevra_Direct3D::ReleaseDevice();
+        Tevra_Windows::DestroyMainWindow();
+        Tevra_VirtualScreen::Set(Tevra_VirtualScreen::DEFAULT_WIDTH, Tevra_VirtualScreen::DEFAULT_HEIGHT);
+        Tevra_Camera::ResetTable();
+    }
+
+    // The demo level's materials, their pictures and its props (the flashes and the case among them).
+    void LoadDemoProps(const std::string& xFolder)
+    {
+        ASSERT_TRUE(GLYNT_HUDContent::WriteFiles(xFolder, GLYNT_LevelContent::MakeFiles()));
+        const std::string xText =
+            DemoDescriptionStatements("Environments/Depot.pc.txt", {"materials", "prop"}, true);
+        ASSERT_FALSE(xText.empty());
+        Tevra_ContentDescription xDescription;
+        ASSERT_TRUE(xDescription.Build(xText)) << xDescription.xError;
+        const std::string xPath = xFolder + "/props.pc";
+        ASSERT_TRUE(xDescription.xWriter.SaveToFile(xPath));
+        ASSERT_TRUE(Tevra_Chunk_Loaders::LoadFile(xPath.c_str()));
+        Tevra_TextureManagement::LoadPendingTextures();
+    }
+};
+} // namespace
+
+TEST_F(GLYNT_FlashAndShellCase_PictureTest, FlashesAndFlyingCasesMatchTheirReference)
+{
+    TempCurrentDirectory xFolder;
+    LoadDemoProps(xFolder.Path().string());
+    for (u32 uIndex = 1; uIndex < GLYNT_Weapon_Fire_Effect::NUM_FLASH_SHAPES; ++uIndex)
+        EXPECT_NE(Tevra_Shapes::FindShape(GLYNT_Weapon_Fire_Effect::GetFlashShape(uIndex).m_uShapeHash), nullptr)
+            << "flash shape " << uIndex;
+    const u32 uCase = Tevra_HashName("ShellCase");
+    ASSERT_NE(Tevra_Shapes::FindShape(uCase), nullptr);
+    ASSERT_EQ(GLYNT_Weapon_Info::Get(RIFLE)->m_xVisualEffects.m_uMuzzleFlashShape, 1u);
+
+    // The camera stands 1.7 above the floor looking north (+z), as GameFXTest places it.
+    AssertCapture xAsserts; // no particle templates here: the muzzles' smoke is reported and left out
+    std::unique_ptr<Rifleman> pxAcross(
+        Rifleman::Make(200000, Tevra_Vector_3(-0.9f, -1.6f, 2.0f), Tevra_Vector_3(1.0f, 0.0f, 0.15f)));
+    std::unique_ptr<Rifleman> pxTowards(
+        Rifleman::Make(200001, Tevra_Vector_3(0.7f, -1.8f, 2.2f), Tevra_Vector_3(-0.5f, 0.15f, -1.0f)));
+
+    // Three cases thrown to the right from a port just below and right of the view, 0.1 s apart.
+    Tevra_Matrix xPort;
+    xPort.FromDirection(Tevra_Vector_3(0.0f, 0.0f, 1.0f));
+    std::vector<GLYNT_ShellCase*> xCases;
+    for (u32 u = 0; u < 3; ++u)
+    {
+        xCases.push_back(GLYNT_ShellCase::Eject(xPort, Tevra_Vector_3(0.15f, -1.55f, 0.5f),
+                                                Tevra_Vector_3(1.2f, -1.5f, 0.3f), 1000, uCase));
+        ASSERT_NE(xCases.back(), nullptr);
+        for (u32 uFrame = 0; uFrame < 3; ++uFrame)
+        {
+            Frame();
+            Tevra_Entity_System::Update();
+        }
+    }
+
+    pxAcross->GetWeaponFireEffects(true)->Fire(RIFLE, true);
+    pxTowards->GetWeaponFireEffects(true)->Fire(RIFLE, true);
+    pxAcross->Update();
+    pxTowards->Update();
+    ASSERT_TRUE(pxAcross->GetWeaponFireEffects(true)->IsFlashShowing());
+
+    // The test's level is not drawn, so no camera sees its module: the cases are shown wherever they are.
+    for (GLYNT_ShellCase* pxCase : xCases)
+        pxCase->GetEntityShape().SetLook(Tevra_ShapeInstance::FLAG_IGNORE_MODULES, 0);
+    Tevra_Render::BeginFrame();
+    Tevra_Platform_Render::ClearBuffers();
+    Tevra_Direct3D::D3DDevice->Clear(true, true, true, 0xFF8090A0, 1.0f, 0);
+    Tevra_Entity_System::RenderEntities();
+    const Picture xPicture = PictureCompare::ReadBackBuffer();
+    Tevra_Render::EndFrame();
+    EXPECT_TRUE(PictureCompare::MatchesReference(xPicture, "Game/Independent/SpecialFX/Pictures/flash_and_cases.png"));
+
+    pxAcross.reset();
+    pxTowards.reset();
+}
+
+// A case tumbles about the axis its port gives it, flies, drops onto the floor, lies there and fades in its last
+// second, and is gone after three. None is made of kind 0.
+TEST_F(GLYNT_FlashAndShellCase_PictureTest, ACaseTumblesFallsComesToRestAndGoes)
+{
+    EXPECT_EQ(GLYNT_ShellCase::Eject(Tevra_Matrix(), Tevra_Vector_3(0.0f, -1.5f, 1.0f), Tevra_Vector_3(), 1000, 0),
+              nullptr);
+
+    Tevra_Matrix xPort;
+    xPort.FromDirection(Tevra_Vector_3(1.0f, 0.0f, 0.0f));
+    const Tevra_Vector_3 xVelocity(1.0f, -2.0f, 0.5f);
+    GLYNT_ShellCase* pxCase =
+        GLYNT_ShellCase::Eject(xPort, Tevra_Vector_3(0.0f, -1.5f, 1.0f), xVelocity, 1000, Tevra_HashName("ShellCase"));
+    ASSERT_NE(pxCase, nullptr);
+    EXPECT_EQ(pxCase->GetPlayer(), 1000u);
+    const Tevra_Vector_3 xSpin = xPort.Transform(Tevra_Vector_3(2.0f, -1.0f, -1.0f)) + xVelocity;
+    EXPECT_NEAR((pxCase->GetSpin() - xSpin).Magnitude(), 0.0f, 1e-5f);
+
+    f32 fHighest = pxCase->GetPiecePosition().y;
+    u32 uFrames = 0;
+    while (pxCase->IsMoving() && uFrames < 90)
+    {
+        Frame();
+        Tevra_Entity_System::Update();
+        fHighest = std::min(fHighest, pxCase->GetPiecePosition().y);
+        ++uFrames;
+    }
+    EXPECT_LT(fHighest, -1.6f) << "thrown upwards first (y points down)";
+    ASSERT_FALSE(pxCase->IsMoving()) << "at rest within three seconds";
+    EXPECT_NEAR(pxCase->GetPiecePosition().y, 0.0f, 0.05f) << "on the floor";
+    EXPECT_GT(pxCase->GetPiecePosition().x, 0.2f) << "away to the side it was thrown";
+
+    // Its last second fades; then the entity system lets it go (and frees it).
+    const u32 uEntities = Tevra_Entity_System::GetNumberOfClientEntities();
+    f32 fLived = static_cast<f32>(uFrames) * FRAME_TIME;
+    f32 fFirstFade = 0.0f;
+    while (Tevra_Entity_System::GetNumberOfClientEntities() == uEntities && fLived < 5.0f)
+    {
+        if (fFirstFade == 0.0f && pxCase->GetTransparency() < 1.0f)
+            fFirstFade = fLived;
+        Frame();
+        Tevra_Entity_System::Update();
+        fLived += FRAME_TIME;
+    }
+    EXPECT_NEAR(fLived, GLYNT_ShellCase::LIFETIME, 2.0f * FRAME_TIME) << "gone after its three seconds";
+    EXPECT_NEAR(fFirstFade, GLYNT_ShellCase::LIFETIME - 1.0f, 2.0f * FRAME_TIME) << "fading in its last second";
+}
