@@ -26,6 +26,14 @@ constexpr unsigned NUM_SECONDARY_STATES = 24;
 
 // The drawable figure of a 34-bone skin: a box along each bone from its parent, skinned to the parent.
 Tevra_PCResourceChunks::Character MakeFigure(const std::string& xSkinName);
+// A drawable skin of boxes, each in the skin's rest space and moved by one bone, drawn with one material.
+struct Box
+{
+    Tevra_Vector_3 xMin;
+    Tevra_Vector_3 xMax;
+    u32 uBone;
+};
+Tevra_PCResourceChunks::Character MakeBoxes(const std::string& xSkinName, const std::vector<Box>& xBoxes, s32 iMaterial);
 // The pack: the material, then every skin named, the animations and the table.
 void Write(Tevra_ChunkWriter& rxWriter, const std::vector<std::string>& xSkinNames);
 } // namespace GLYNT_CharacterContent
