@@ -15,6 +15,7 @@
 
 #include "Support/ScriptRun.h"
 
+#include <cstddef>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -38,8 +39,13 @@ TEST(ReferencePictures, TheProgramWithoutALevelShowsTheFrontEndsRoom)
     EXPECT_NEAR(xReports[0].afCamera[1], -1.7f, 0.01f);
     EXPECT_NEAR(xReports[0].afCamera[2], -3.0f, 0.01f);
     EXPECT_NEAR(xReports[0].afAngles[1], 0.0f, 0.01f);
-    EXPECT_TRUE(PictureCompare::MatchesReference(xRun.Shot("frontend"), "Game/PC/Pictures/frontend.png",
-                                                 REFERENCE_TOLERANCE));
+    const Picture xFrontEnd = xRun.Shot("frontend");
+    // Opaque, as the window shows it, whatever the HUD's blending left in the back buffer's alpha.
+    unsigned uSeeThrough = 0;
+    for (std::size_t u = 3; u < xFrontEnd.xRGBA.size(); u += 4)
+        uSeeThrough += xFrontEnd.xRGBA[u] != 255 ? 1u : 0u;
+    EXPECT_EQ(uSeeThrough, 0u);
+    EXPECT_TRUE(PictureCompare::MatchesReference(xFrontEnd, "Game/PC/Pictures/frontend.png", REFERENCE_TOLERANCE));
 }
 
 TEST(ReferencePictures, DepotsSpawnViewAndTheHUDOfACrouchedPlayer)
