@@ -43,8 +43,14 @@ bool Tevra_Platform_ScreenShot_System::ReadFrame(u8* pucRGBA, u32 uWidth, u32 uH
         uHeight > pxDevice->GetBackBufferHeight())
         return false;
     Tevra_Direct3D::FlushPrimitiveBatches();
-    return TEVRA_VERIFY(pxDevice->ReadPixels(0, 0, uWidth, uHeight, pucRGBA),
-                        "Failed to lock back-buffer for screenshot.");
+    if (!TEVRA_VERIFY(pxDevice->ReadPixels(0, 0, uWidth, uHeight, pucRGBA), "Failed to lock back-buffer for screenshot."))
+        return false;
+    // The window shows no alpha: what blending left in the back buffer's alpha (under water, say) is not part of
+    // the picture.
+    const std::size_t uBytes = static_cast<std::size_t>(uWidth) * uHeight * 4;
+    for (std::size_t u = 3; u < uBytes; u += 4)
+        pucRGBA[u] = 0xFF;
+    return true;
 }
 
 void Tevra_Platform_ScreenShot_System::GetScreenDimensions(u32* puX, u32* puY, u32* puWidth, u32* puHeight)

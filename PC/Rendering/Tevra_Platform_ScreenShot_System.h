@@ -17,8 +17,9 @@ public:
     using FrameHook = void (*)();
     static void SetFrameHook(FrameHook pfnHook);
 
-    // The frame as RGBA rows from the top into pucRGBA (width x height x 4 bytes). Queued quads are drawn first.
-    // False, the buffer untouched, without a device or when the device cannot read the frame.
+    // The frame as RGBA rows from the top into pucRGBA (width x height x 4 bytes), opaque as the window shows it.
+    // Queued quads are drawn first. False, the buffer untouched, without a device or when the device cannot read
+    // the frame.
     static bool ReadFrame(u8* pucRGBA, u32 uWidth, u32 uHeight);
 
     // The back buffer's size (each out-parameter may be null).

@@ -212,10 +212,7 @@ Tevra_PCResourceChunks::Character GLYNT_CharacterContent::MakeFigure(const std::
 {
     const HC::Skin xSkin = HC::MakeFigureSkin(xSkinName);
     const std::vector<Tevra_Vector_3> xRest = RestPositions(xSkin);
-    Tevra_PCResourceChunks::Character xFigure;
-    xFigure.xName = xSkinName;
-    std::vector<Tevra_PlatformRenderCharacter::Vertex> xVertices;
-    std::vector<u16> xIndices;
+    std::vector<GLYNT_CharacterContent::Box> xBoxes;
     for (std::size_t b = 2; b < xSkin.xBones.size(); ++b)
     {
         const s32 iParent = xSkin.xBones[b].iParent;
@@ -228,14 +225,26 @@ Tevra_PCResourceChunks::Character GLYNT_CharacterContent::MakeFigure(const std::
                                   std::fmin(rxFrom.z, rxTo.z) - fT);
         const Tevra_Vector_3 xMax(std::fmax(rxFrom.x, rxTo.x) + fT, std::fmax(rxFrom.y, rxTo.y) + fT,
                                   std::fmax(rxFrom.z, rxTo.z) + fT);
-        AddBox(xVertices, xIndices, xMin, xMax, static_cast<u32>(iParent));
+        xBoxes.push_back({xMin, xMax, static_cast<u32>(iParent)});
     }
+    return MakeBoxes(xSkinName, xBoxes, 0);
+}
+
+Tevra_PCResourceChunks::Character GLYNT_CharacterContent::MakeBoxes(const std::string& xSkinName,
+                                                                    const std::vector<Box>& xBoxes, s32 iMaterial)
+{
+    Tevra_PCResourceChunks::Character xFigure;
+    xFigure.xName = xSkinName;
+    std::vector<Tevra_PlatformRenderCharacter::Vertex> xVertices;
+    std::vector<u16> xIndices;
+    for (const Box& rxBox : xBoxes)
+        AddBox(xVertices, xIndices, rxBox.xMin, rxBox.xMax, rxBox.uBone);
     const u8* pucBytes = reinterpret_cast<const u8*>(xVertices.data());
     xFigure.xVertices.assign(pucBytes, pucBytes + xVertices.size() * sizeof(xVertices[0]));
     Tevra_PCResourceChunks::CharacterStrip xStrip;
     xStrip.uVertices = static_cast<u32>(xVertices.size());
     xStrip.uTriangles = static_cast<u32>(xIndices.size() - 2);
-    xStrip.iMaterial = 0;
+    xStrip.iMaterial = iMaterial;
     xStrip.xIndices = xIndices;
     xFigure.xStrips.push_back(xStrip);
     // No bone map: render bone i is skeleton bone i.

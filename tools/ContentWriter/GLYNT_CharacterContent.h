@@ -35,6 +35,14 @@ constexpr float FLAG_POLE_LENGTH = 1.2f;
 
 // The drawable figure of a 34-bone skin: a box along each bone from its parent, skinned to the parent.
 Tevra_PCResourceChunks::Character MakeFigure(const std::string& xSkinName);
+// A drawable skin of boxes, each in the skin's rest space and moved by one bone, drawn with one material.
+struct Box
+{
+    Tevra_Vector_3 xMin;
+    Tevra_Vector_3 xMax;
+    u32 uBone;
+};
+Tevra_PCResourceChunks::Character MakeBoxes(const std::string& xSkinName, const std::vector<Box>& xBoxes, s32 iMaterial);
 // The pack: the material, then every skin named, the animations and the table, then the flags and the ball.
 void Write(Tevra_ChunkWriter& rxWriter, const std::vector<std::string>& xSkinNames);
 // The flags' and the ball's skins, drawn forms and the waving (the pack's material is material 0).

@@ -2,6 +2,7 @@
 
 #include "Game/Independent/HUD/GLYNT_HUD_Weapon.h"
 #include "Game/Independent/HUD/GLYNT_HUD_Weapon_Tables.h"
+#include "tools/ContentWriter/GLYNT_CharacterContent.h"
 #include "tools/ContentWriter/GLYNT_HUDContent.h"
 #include "tools/ContentWriter/Tevra_HierarchyChunks.h"
 #include "tools/ContentWriter/Tevra_RenderContent.h"
@@ -16,14 +17,20 @@ namespace HC = Tevra_HierarchyChunks;
 
 namespace
 {
-// Two bones: the root at the shoulder and a hand 0.5 m in front of it.
-HC::Skin TwoBoneSkin(const char* pcName, const Tevra_Vector_3& xHand)
+// The weapon view places the arms' origin 1.87 m below the eye and 0.21 m ahead of it (along the view: x right,
+// y down, z forward), so the skins are made around the eye's place in their own space.
+const Tevra_Vector_3 EYE(-0.03f, -1.87f, -0.21f);
+
+// Two bones: the root at the shoulder and the hand (the second bone) ahead of it.
+HC::Skin TwoBoneSkin(const char* pcName, const Tevra_Vector_3& xShoulder, const Tevra_Vector_3& xHand)
 {
     HC::Skin xSkin;
     xSkin.xName = pcName;
+    xSkin.iCharacterSections = 1;
     xSkin.xBones.resize(2);
+    xSkin.xBones[0].xPosition = xShoulder;
     xSkin.xBones[1].iParent = 0;
-    xSkin.xBones[1].xPosition = xHand;
+    xSkin.xBones[1].xPosition = xHand - xShoulder;
     return xSkin;
 }
 
@@ -43,50 +50,107 @@ Tevra_Quat Pitch(f32 fAngle)
     return xQuat;
 }
 
-// An animation of a two-bone skin: the hand at its rest place, moved by the offset at the middle of the length.
-HC::Animation Animation(const std::string& xName, const Tevra_Vector_3& xRest, const Tevra_Vector_3& xOffset,
-                        f32 fPitch, f32 fLength)
+// An animation of a two-bone skin: the root at its place, the hand at its rest place, moved by the offset at the
+// middle of the length.
+HC::Animation Animation(const std::string& xName, const HC::Skin& rxSkin, const Tevra_Vector_3& xOffset, f32 fPitch,
+                        f32 fLength)
 {
     HC::Animation xAnimation;
     xAnimation.xName = xName;
     xAnimation.fLength = fLength;
     HC::Track xRoot;
-    xRoot.xKeys.push_back({Tevra_Quat(), {0.0f, 0.0f, 0.0f}, 0.0f});
+    xRoot.xKeys.push_back({Tevra_Quat(), rxSkin.xBones[0].xPosition, 0.0f});
     xRoot.bSinglePosition = true;
+    const Tevra_Vector_3& rxRest = rxSkin.xBones[1].xPosition;
     HC::Track xHand;
-    xHand.xKeys.push_back({Tevra_Quat(), xRest, 0.0f});
-    xHand.xKeys.push_back({Pitch(fPitch), xRest + xOffset, fLength * 0.5f});
-    xHand.xKeys.push_back({Tevra_Quat(), xRest, fLength});
+    xHand.xKeys.push_back({Tevra_Quat(), rxRest, 0.0f});
+    xHand.xKeys.push_back({Pitch(fPitch), rxRest + xOffset, fLength * 0.5f});
+    xHand.xKeys.push_back({Tevra_Quat(), rxRest, fLength});
     xAnimation.xTracks = {xRoot, xHand};
     return xAnimation;
+}
+
+GLYNT_CharacterContent::Box Around(const Tevra_Vector_3& xA, const Tevra_Vector_3& xB, f32 fThickness, u32 uBone)
+{
+    return {Tevra_Vector_3(std::fmin(xA.x, xB.x) - fThickness, std::fmin(xA.y, xB.y) - fThickness,
+                           std::fmin(xA.z, xB.z) - fThickness),
+            Tevra_Vector_3(std::fmax(xA.x, xB.x) + fThickness, std::fmax(xA.y, xB.y) + fThickness,
+                           std::fmax(xA.z, xB.z) + fThickness),
+            uBone};
+}
+
+// An arm: a sleeve from the shoulder to the wrist, in short pieces so that it stays slim however it slants, and a
+// hand; all follow the hand's bone.
+std::vector<GLYNT_CharacterContent::Box> ArmBoxes(const HC::Skin& rxSkin)
+{
+    constexpr u32 PIECES = 6;
+    const Tevra_Vector_3& rxShoulder = rxSkin.xBones[0].xPosition;
+    const Tevra_Vector_3 xWrist = rxShoulder + rxSkin.xBones[1].xPosition * 0.85f;
+    std::vector<GLYNT_CharacterContent::Box> xBoxes;
+    for (u32 u = 0; u < PIECES; ++u)
+        xBoxes.push_back(Around(rxShoulder + (xWrist - rxShoulder) * (static_cast<f32>(u) / PIECES),
+                                rxShoulder + (xWrist - rxShoulder) * (static_cast<f32>(u + 1) / PIECES), 0.035f, 1));
+    const Tevra_Vector_3 xHand = rxShoulder + rxSkin.xBones[1].xPosition;
+    xBoxes.push_back(Around(xHand, xHand, 0.035f, 1));
+    return xBoxes;
+}
+
+// The rifle around its grip (the hand's trigger marker): stock, body, barrel and magazine, barrel along +z.
+std::vector<GLYNT_CharacterContent::Box> RifleBoxes()
+{
+    using V = Tevra_Vector_3;
+    return {{V(-0.02f, -0.05f, -0.38f), V(0.02f, 0.05f, -0.2f), 1},
+            {V(-0.025f, -0.06f, -0.2f), V(0.025f, 0.02f, 0.3f), 1},
+            {V(-0.012f, -0.04f, 0.3f), V(0.012f, -0.015f, 0.57f), 1},
+            {V(-0.015f, 0.02f, 0.05f), V(0.015f, 0.15f, 0.12f), 1}};
 }
 } // namespace
 
 void GLYNT_WeaponViewContent::Write(Tevra_ChunkWriter& rxWriter)
 {
-    const Tevra_Vector_3 xRightHand(0.12f, 0.1f, 0.45f);
-    const Tevra_Vector_3 xLeftHand(-0.05f, 0.12f, 0.7f);
-    const Tevra_Vector_3 xGunRest(0.0f, 0.0f, 0.0f);
+    // The weapon view's own textures and materials: sleeves of the uniform's cloth, a rifle of painted metal.
+    Tevra_RenderContent::WriteTextureNames(rxWriter, {GLYNT_CharacterContent::UNIFORM_TEXTURE, RIFLE_TEXTURE});
+    Tevra_RenderContent::MaterialRecord xCloth;
+    xCloth.aiTexture[0] = 0;
+    xCloth.uSurfaceType = 4;
+    Tevra_RenderContent::MaterialRecord xMetal;
+    xMetal.aiTexture[0] = 1;
+    xMetal.uSurfaceType = 8;
+    Tevra_RenderContent::WriteMaterials(rxWriter, {xCloth, xMetal});
+
+    // Shoulders a little below and beside the eye, hands ahead of it: the right one on the grip, the left under
+    // the barrel.
+    const HC::Skin xRightArm = TwoBoneSkin(GLYNT_HUD_Weapon_Tables::RIGHT_ARM_SKIN, EYE + Tevra_Vector_3(0.22f, 0.3f, -0.05f),
+                                           EYE + Tevra_Vector_3(0.13f, 0.15f, 0.4f));
+    const HC::Skin xLeftArm = TwoBoneSkin(GLYNT_HUD_Weapon_Tables::LEFT_ARM_SKIN, EYE + Tevra_Vector_3(-0.2f, 0.3f, -0.05f),
+                                          EYE + Tevra_Vector_3(0.12f, 0.2f, 0.62f));
+    const HC::Skin xRifle = TwoBoneSkin(GLYNT_HUD_Weapon_Tables::RIFLE_SKIN, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f});
     struct Part
     {
-        HC::Skin xSkin;
-        Tevra_Vector_3 xRest;
+        const HC::Skin& rxSkin;
+        std::vector<GLYNT_CharacterContent::Box> xBoxes;
+        s32 iMaterial;
         const char* pcPrefix;
     };
-    Part axParts[3] = {{TwoBoneSkin(GLYNT_HUD_Weapon_Tables::LEFT_ARM_SKIN, xLeftHand), xLeftHand, "fp_larm_"},
-                       {TwoBoneSkin(GLYNT_HUD_Weapon_Tables::RIGHT_ARM_SKIN, xRightHand), xRightHand, "fp_rarm_"},
-                       {TwoBoneSkin(GLYNT_HUD_Weapon_Tables::RIFLE_SKIN, {0.0f, 0.0f, 0.0f}), xGunRest, "fp_gun_"}};
+    const Part axParts[3] = {{xLeftArm, ArmBoxes(xLeftArm), 0, "fp_larm_"},
+                             {xRightArm, ArmBoxes(xRightArm), 0, "fp_rarm_"},
+                             {xRifle, RifleBoxes(), 1, "fp_gun_"}};
     for (const Part& rxPart : axParts)
     {
-        HC::WriteSkin(rxWriter, rxPart.xSkin);
-        HC::WriteSectionBoxes(rxWriter, rxPart.xSkin.xName, HC::MakeSectionBoxes(rxPart.xSkin));
+        HC::WriteSkin(rxWriter, rxPart.rxSkin);
+        HC::WriteSectionBoxes(rxWriter, rxPart.rxSkin.xName, HC::MakeSectionBoxes(rxPart.rxSkin));
+        Tevra_PCResourceChunks::WritePCResource(
+            rxWriter, 1, rxPart.rxSkin.xName.c_str(),
+            Tevra_PCResourceChunks::MakeCharacterData(
+                GLYNT_CharacterContent::MakeBoxes(rxPart.rxSkin.xName, rxPart.xBoxes, rxPart.iMaterial), 2),
+            2);
     }
     HC::WriteMarkerPoints(rxWriter, GLYNT_HUD_Weapon_Tables::RIGHT_ARM_SKIN, {Marker("trigger", 1, {0.0f, 0.0f, 0.0f})});
     HC::WriteMarkerPoints(rxWriter, GLYNT_HUD_Weapon_Tables::LEFT_ARM_SKIN,
                           {Marker("trigger_left", 1, {0.0f, 0.0f, 0.0f})});
     HC::WriteMarkerPoints(
         rxWriter, GLYNT_HUD_Weapon_Tables::RIFLE_SKIN,
-        {Marker(GLYNT_HUDContent::NameForKey("muzzle", GLYNT_HUD_Weapon::MUZZLE_MARKER), 1, {0.0f, -0.02f, 0.55f}),
+        {Marker(GLYNT_HUDContent::NameForKey("muzzle", GLYNT_HUD_Weapon::MUZZLE_MARKER), 1, {0.0f, -0.028f, 0.57f}),
          Marker(GLYNT_HUDContent::NameForKey("eject", GLYNT_HUD_Weapon::EJECTION_MARKER), 1, {0.03f, -0.03f, 0.1f}),
          Marker("lens", 1, {0.0f, -0.06f, 0.1f})});
 
@@ -112,7 +176,7 @@ void GLYNT_WeaponViewContent::Write(Tevra_ChunkWriter& rxWriter)
         else if (xAction == "walk" || xAction == "swim" || xAction == "crawl")
             xOffset = {0.0f, 0.02f, 0.0f};
         for (const Part& rxPart : axParts)
-            HC::WriteAnimation(rxWriter, Animation(rxPart.pcPrefix + xAction, rxPart.xRest, xOffset, fPitch, fLength));
+            HC::WriteAnimation(rxWriter, Animation(rxPart.pcPrefix + xAction, rxPart.rxSkin, xOffset, fPitch, fLength));
     }
 }
 

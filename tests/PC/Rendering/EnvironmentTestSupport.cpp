@@ -134,7 +134,10 @@ RC::Image Falloff()
 std::vector<TextureFile> RendererTextures()
 {
     RC::Image xWhite{4, 4, std::vector<u32>(16, 0xFFFFFFFFu)};
-    RC::Image xSky = Checker(16, 8, 0xFF8090C0u, 0xFF405080u);
+    // The sphere map: sky blue in its upper half, brown ground in its lower half.
+    RC::Image xSky{16, 16, std::vector<u32>(256)};
+    for (u32 u = 0; u < 256; ++u)
+        xSky.xTexels[u] = u < 128 ? 0xFF80A0E0u : 0xFF604020u;
     return {
         {nullptr, "graphics/graphicnovel/expattenuation.dds", Falloff(), 0},
         {nullptr, "graphics/graphicnovel/detail.dds", xWhite, 0},
@@ -238,6 +241,32 @@ void EnvironmentFixture::PlaceCamera()
     Tevra_Module_System::UpdateModuleIndex(nullptr, nullptr);
 }
 
+void EnvironmentFixture::PlaceCameraBeforePillar()
+{
+    Tevra_Camera::SetCurrentCamera(0);
+    Tevra_Camera::ResetCurrentCamera();
+    Tevra_Camera::SetPosition(Tevra_Vector_3(2.5f, -0.5f, 5.0f));
+    // Looking along -x: right +z, up (world y down), forward -x.
+    Tevra_Camera::SetOrientation(Tevra_Matrix(0.0f, 0.0f, -1.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 0.0f));
+    Tevra_Module_System::UpdateModuleIndex(nullptr, nullptr);
+}
+
+int EnvironmentFixture::SkyOverGround(const Picture& rxPicture, f32 fTop, f32 fBottom)
+{
+    long lSum = 0;
+    long lCount = 0;
+    const unsigned uFirstRow = static_cast<unsigned>(fTop * static_cast<f32>(rxPicture.uHeight));
+    const unsigned uEndRow = static_cast<unsigned>(fBottom * static_cast<f32>(rxPicture.uHeight));
+    for (unsigned uY = uFirstRow; uY < uEndRow; ++uY)
+        for (unsigned uX = rxPicture.uWidth * 2 / 5; uX < rxPicture.uWidth * 3 / 5; ++uX)
+        {
+            const unsigned char* pucPixel = &rxPicture.xRGBA[(uY * rxPicture.uWidth + uX) * 4];
+            lSum += static_cast<long>(pucPixel[2]) - static_cast<long>(pucPixel[0]);
+            ++lCount;
+        }
+    return lCount ? static_cast<int>(lSum / lCount) : 0;
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // The fixture
 // ---------------------------------------------------------------------------------------------------------------
@@ -262,7 +291,7 @@ void EnvironmentTest::TearDown()
     CollisionTest::TearDown();
 }
 
-bool EnvironmentTest::LoadFixture(bool bHighEnd)
+bool EnvironmentTest::LoadFixture(bool bHighEnd, bool bPlainMirrorPillar)
 {
     std::vector<std::string> xNames;
     std::vector<u32> xFlags;
@@ -298,7 +327,14 @@ bool EnvironmentTest::LoadFixture(bool bHighEnd)
     Tevra_RenderChunks::WriteModuleLinks(xChunks, {{}, {}});
     RC::WriteTextureNames(xChunks, xNames);
     RC::WriteTextureFlags(xChunks, xFlags);
-    RC::WriteMaterials(xChunks, EnvironmentFixture::MakeMaterials());
+    std::vector<RC::MaterialRecord> xMaterials = EnvironmentFixture::MakeMaterials();
+    if (bPlainMirrorPillar)
+    {
+        RC::MaterialRecord& rxPillar = xMaterials[EnvironmentFixture::MATERIAL_PILLAR];
+        rxPillar.uFlags = Tevra_Material_System::FLAG_REFLECTIVE;
+        rxPillar.aiSpecularMap[0] = rxPillar.aiSpecularMap[1] = -1;
+    }
+    RC::WriteMaterials(xChunks, xMaterials);
     // Levels are exported in the high-end format; under the standard renderer each vertex is cut to its 28 bytes.
     Tevra_Render::SetHighEndEnvironment(bHighEnd);
     PR::WriteEnvironment(xChunks, EnvironmentFixture::MakeGeometry(), true);

@@ -10,6 +10,7 @@
 // beyond the back wall, holds a red floor that a camera in module 0 must not draw.
 
 #include "Independent/Core/Tevra_Types.h"
+#include "Support/PictureCompare.h"
 #include "Support/CollisionTestSupport.h"
 #include "Support/TempCurrentDirectory.h"
 #include "tools/ContentWriter/Tevra_PCResourceChunks.h"
@@ -46,6 +47,11 @@ std::vector<Tevra_RenderContent::MaterialRecord> MakeMaterials();
 
 // The camera inside module 0 at the front, looking along +z and a little down.
 void PlaceCamera();
+// The camera 2 m in front of the reflective pillar, looking straight at it.
+void PlaceCameraBeforePillar();
+// Blue less red, averaged over the middle fifth of a picture's columns between two heights (fractions from the
+// top): high where the sphere map's sky shows, low where its ground does.
+int SkyOverGround(const Picture& rxPicture, f32 fTop, f32 fBottom);
 } // namespace EnvironmentFixture
 
 class EnvironmentTest : public CollisionTest
@@ -55,8 +61,8 @@ protected:
     void TearDown() override;
 
     // Writes the image files and loads the level; the geometry goes to the high-end store when bHighEnd, else to
-    // the standard one.
-    bool LoadFixture(bool bHighEnd);
+    // the standard one. A plain mirror pillar is reflective only: neither self-lit nor specular.
+    bool LoadFixture(bool bHighEnd, bool bPlainMirrorPillar = false);
 
     TempCurrentDirectory m_xData;
 };

@@ -213,3 +213,19 @@ TEST_F(HighEndPicture, TheFixtureRoomMatchesItsReference)
     EXPECT_GT(HighEnd::GetStripsDrawn(HighEnd::PASS_DYNAMIC), 0u);
     EXPECT_TRUE(PictureCompare::MatchesReference(xPicture, "PC/Rendering/Pictures/environment_highend.png"));
 }
+
+TEST_F(HighEndPicture, ThePillarReflectsTheSkyAboveAndTheGroundBelow)
+{
+    ASSERT_TRUE(LoadFixture(true, true));
+    EnvironmentFixture::PlaceCameraBeforePillar();
+    Tevra_Render::BeginFrame();
+    Tevra_Direct3D::D3DDevice->Clear(true, true, false, 0xFF000000u, 1.0f, 0);
+    ASSERT_TRUE(HighEnd::Render());
+    const Picture xPicture = PictureCompare::ReadBackBuffer();
+    Tevra_Render::EndFrame();
+    EXPECT_GT(HighEnd::GetStripsDrawn(HighEnd::PASS_REFLECTIVE), 0u);
+    // The upper part of the mirror shows the map's sky, the lower its ground: the lit face itself is near white,
+    // so the reflection tints it.
+    EXPECT_GT(EnvironmentFixture::SkyOverGround(xPicture, 0.1f, 0.3f),
+              EnvironmentFixture::SkyOverGround(xPicture, 0.7f, 0.9f) + 5);
+}

@@ -223,3 +223,18 @@ TEST_F(StandardPicture, TheFixtureRoomMatchesItsReference)
     EXPECT_EQ(Standard::GetStripsDrawn(Standard::PASS_FOG), 6u);
     EXPECT_TRUE(PictureCompare::MatchesReference(xPicture, "PC/Rendering/Pictures/environment_standard.png"));
 }
+
+TEST_F(StandardPicture, ThePillarReflectsTheSkyAboveAndTheGroundBelow)
+{
+    ASSERT_TRUE(LoadFixture(false, true));
+    EnvironmentFixture::PlaceCameraBeforePillar();
+    Tevra_Render::BeginFrame();
+    Tevra_Direct3D::D3DDevice->Clear(true, true, false, 0xFF000000u, 1.0f, 0);
+    Standard::Render();
+    const Picture xPicture = PictureCompare::ReadBackBuffer();
+    Tevra_Render::EndFrame();
+    // The upper part of the mirror shows the map's sky, the lower its ground: the lit face itself is near white,
+    // so the reflection tints it.
+    EXPECT_GT(EnvironmentFixture::SkyOverGround(xPicture, 0.1f, 0.3f),
+              EnvironmentFixture::SkyOverGround(xPicture, 0.7f, 0.9f) + 5);
+}

@@ -227,6 +227,10 @@ TEST_F(GLYNT_HUD_WeaponTest, TheMuzzleIsTheGunsMarkerOrTheCamerasPointInScopeVie
     ASSERT_TRUE(rxWeapon.GetMuzzle(xPosition, xOrientation));
     const Tevra_Vector_3 xFromCamera = xPosition - Tevra_Vector_3(1.0f, -1.7f, 2.0f);
     EXPECT_GT(xFromCamera.z, 0.5f) << "in front of the camera";
+    // ...and in sight: below the middle of the view (y runs down) and within its 75 degrees across.
+    EXPECT_LT(std::fabs(xFromCamera.x), 0.77f * xFromCamera.z);
+    EXPECT_GT(xFromCamera.y, 0.0f);
+    EXPECT_LT(xFromCamera.y, 0.57f * xFromCamera.z);
     EXPECT_TRUE(rxWeapon.GetMarker(xPosition, xOrientation));
 
     rxWeapon.SetScopeView(true);
