@@ -13,6 +13,7 @@
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Network/Tevra_Network.h"
+#include "Support/LoopbackPeer.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -208,4 +209,72 @@ TEST_F(PlayerLife, AJoiningMachinesPlayerPlaysOnlyAfterItsMachineAnswersThePlace
                                                   GLYNT_PLAYERSTATE_PLAYING, GLYNT_PLAYERSTATE_DYING,
                                                   GLYNT_PLAYERSTATE_DEAD}));
     }
+}
+
+// The same life for a machine that speaks the transport over UDP on 127.0.0.1, as another program would.
+TEST_F(PlayerLife, APlayerOverLoopbackLivesDiesAndRespawns)
+{
+    HostGameOnLoopback();
+    TransportPeer xPeer(LoopbackAddress(0, 9, 1));
+    ASSERT_TRUE(ConnectPeer(xPeer));
+    const Tevra_Guid uPlayer = xPeer.GetPlayerGuid();
+    auto Step = [&](u32 uFrames) {
+        for (u32 u = 0; u < uFrames; ++u)
+        {
+            Frame(100);
+            xPeer.Poll();
+        }
+    };
+    auto StepUntil = [&](auto xDone, u32 uFrames) {
+        for (u32 u = 0; u < uFrames && !xDone(); ++u)
+            Step(1);
+        return xDone();
+    };
+    ASSERT_TRUE(xPeer.SendMessage(GLYNT_MSG_JOINGAME_CLIENTREQ, TEVRA_GUID_SERVER, uPlayer, JoinBlock(uPlayer, "Depot"),
+                                  true));
+    ASSERT_TRUE(StepUntil([&] { return !xPeer.MessagesWithId(GLYNT_MSG_JOINGAME_SERVERACK).empty(); }, 20));
+    ASSERT_NE(ServerPlayer(uPlayer), nullptr);
+
+    std::vector<s32> xStates;
+    auto Watch = [&](u32 uFrames, s32 iUntil) {
+        for (u32 u = 0; u < uFrames && ServerState(uPlayer) != iUntil; ++u)
+        {
+            Step(1);
+            if (xStates.empty() || xStates.back() != ServerState(uPlayer))
+                xStates.push_back(ServerState(uPlayer));
+        }
+        return ServerState(uPlayer) == iUntil;
+    };
+    auto Answer = [&](std::size_t uRequests) {
+        if (!StepUntil([&] { return xPeer.MessagesWithId(GLYNT_MSG_PLAYER_RESPAWNREQ).size() >= uRequests; }, 30))
+            return false;
+        return xPeer.SendMessage(GLYNT_MSG_PLAYER_RESPAWNACK, uPlayer, uPlayer, {0, 0, 0, 0}, true);
+    };
+    auto StatesTold = [&] {
+        std::vector<s32> xTold;
+        for (const PeerMessage& rxMessage : xPeer.MessagesWithId(GLYNT_MSG_PLAYER_STATESET))
+            xTold.push_back(rxMessage.xData.at(0));
+        return xTold;
+    };
+
+    xStates.push_back(ServerState(uPlayer));
+    ASSERT_TRUE(xPeer.SendMessage(GLYNT_MSG_PLAYER_STATEREQ, uPlayer, uPlayer, {GLYNT_PLAYERSTATE_PLAYING, 0}, true));
+    ASSERT_TRUE(Answer(1));
+    ASSERT_TRUE(Watch(60, GLYNT_PLAYERSTATE_PLAYING));
+    Shoot(uPlayer);
+    ASSERT_TRUE(Watch(60, GLYNT_PLAYERSTATE_DEAD));
+    ASSERT_TRUE(xPeer.SendMessage(GLYNT_MSG_PLAYER_STATEREQ, uPlayer, uPlayer, {GLYNT_PLAYERSTATE_PLAYING, 0}, true));
+    ASSERT_TRUE(Answer(2));
+    ASSERT_TRUE(Watch(60, GLYNT_PLAYERSTATE_PLAYING));
+    EXPECT_EQ(xStates, (std::vector<s32>{GLYNT_PLAYERSTATE_STARTING, GLYNT_PLAYERSTATE_RESPAWNING,
+                                         GLYNT_PLAYERSTATE_SPAWNPROTECT, GLYNT_PLAYERSTATE_PLAYING,
+                                         GLYNT_PLAYERSTATE_DYING, GLYNT_PLAYERSTATE_DEAD, GLYNT_PLAYERSTATE_RESPAWNING,
+                                         GLYNT_PLAYERSTATE_SPAWNPROTECT, GLYNT_PLAYERSTATE_PLAYING}));
+    EXPECT_TRUE(AtAStartPosition(uPlayer));
+    Step(2);
+    const std::vector<s32> xTold = StatesTold();
+    EXPECT_EQ(std::vector<s32>(xTold.end() - 8, xTold.end()),
+              (std::vector<s32>{GLYNT_PLAYERSTATE_RESPAWNING, GLYNT_PLAYERSTATE_SPAWNPROTECT, GLYNT_PLAYERSTATE_PLAYING,
+                                GLYNT_PLAYERSTATE_DYING, GLYNT_PLAYERSTATE_DEAD, GLYNT_PLAYERSTATE_RESPAWNING,
+                                GLYNT_PLAYERSTATE_SPAWNPROTECT, GLYNT_PLAYERSTATE_PLAYING}));
 }
