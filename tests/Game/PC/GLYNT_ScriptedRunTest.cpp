@@ -157,6 +157,9 @@ TEST(ScriptedRun, TheSinglePlayerSpawnsAtAStartPositionWalksUntilAWallStopsHimAn
         ASSERT_TRUE(rxReport.bServer) << rxReport.uFrame << "\n" << xRun.Program().Output();
     EXPECT_EQ(rxSpawn.iServerState, 3) << xRun.Program().Output();
     EXPECT_EQ(xReports[4].iServerState, 4) << xRun.Program().Output();
+    // His own machine is told each state.
+    EXPECT_EQ(rxSpawn.iClientState, 3);
+    EXPECT_EQ(xReports[4].iClientState, 4);
     EXPECT_LT(DistanceXZ(xReports[4].afServer, xReports[4].afPlayer), 0.5f);
 
     // Looking around turns the view and moves nobody.
