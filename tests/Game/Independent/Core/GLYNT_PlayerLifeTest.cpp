@@ -15,6 +15,7 @@
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Network/Tevra_Network.h"
+#include "Support/AssertCapture.h"
 #include "Support/LoopbackPeer.h"
 
 #include <cmath>
@@ -285,7 +286,15 @@ TEST_F(PlayerLife, APlayerOverLoopbackLivesDiesAndRespawns)
     ASSERT_TRUE(Watch(60, GLYNT_PLAYERSTATE_DEAD));
     ASSERT_TRUE(xPeer.SendMessage(GLYNT_MSG_PLAYER_STATEREQ, uPlayer, uPlayer, {GLYNT_PLAYERSTATE_PLAYING, 0}, true));
     ASSERT_TRUE(Answer(2));
-    ASSERT_TRUE(Watch(60, GLYNT_PLAYERSTATE_PLAYING));
+    // This time the player fires at once: the protection ends with the first attack, not after 4 s (the inventory
+    // refuses this empty one; it still counts as his attack).
+    ASSERT_TRUE(Watch(20, GLYNT_PLAYERSTATE_SPAWNPROTECT));
+    {
+        AssertCapture xRefused;
+        ASSERT_TRUE(xPeer.SendMessage(GLYNT_MSG_INVENTORY_ATTACK_MESSAGE, uPlayer, uPlayer, {}, true));
+        ASSERT_TRUE(Watch(3, GLYNT_PLAYERSTATE_PLAYING));
+        EXPECT_TRUE(xRefused.HasMessage("Empty message."));
+    }
     EXPECT_EQ(xStates, (std::vector<s32>{GLYNT_PLAYERSTATE_STARTING, GLYNT_PLAYERSTATE_RESPAWNING,
                                          GLYNT_PLAYERSTATE_SPAWNPROTECT, GLYNT_PLAYERSTATE_PLAYING,
                                          GLYNT_PLAYERSTATE_DYING, GLYNT_PLAYERSTATE_DEAD, GLYNT_PLAYERSTATE_RESPAWNING,
