@@ -5,9 +5,13 @@
 #include "Game/Independent/Entity/Controller/GLYNT_ControllerEntity.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_ClientEntity_Player.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_ServerEntity_Player.h"
+#include "Game/Independent/Entity/PhysicalObject/GLYNT_ServerEntity_PhysicalObject.h"
 #include "Game/Independent/HUD/GLYNT_HUD.h"
 #include "Independent/Camera/Tevra_Camera.h"
 #include "PC/Debugging/Tevra_PlatformLogfile.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -28,6 +32,31 @@ void PrintServerPlayers(u32 uFrame)
                                            uFrame, static_cast<u32>(uGuid), xPosition.x, xPosition.y, xPosition.z,
                                            pxPlayer->GetHealth(), pxPlayer->GetPlayerStateValue(),
                                            pxPlayer->GetPlayerState().GetSpawnError());
+    }
+}
+
+// The level's own objects that stand on the server (doors, lifts, switches, pickups, panes, props), by GUID: a
+// pane that smashed or a pickup that was taken has gone from the list.
+void PrintLevelObjects(u32 uFrame)
+{
+    std::vector<const GLYNT_ServerEntity_PhysicalObject*> xObjects;
+    for (Tevra_HashedList<GLYNT_ServerEntity_PhysicalObject>::Iterator xIterator(&GLYNT_ServerEntity_PhysicalObject::GetList());
+         !xIterator.Done(); xIterator.Next())
+    {
+        const GLYNT_ServerEntity_PhysicalObject* pxObject = xIterator.GetCurrent();
+        if (!pxObject->IsDestroyPending() && pxObject->GetGuid() >= TEVRA_GUID_FIRST_ENTITY_FILE &&
+            pxObject->GetGuid() <= TEVRA_GUID_LAST_ENTITY_FILE)
+            xObjects.push_back(pxObject);
+    }
+    std::sort(xObjects.begin(), xObjects.end(),
+              [](const auto* pxA, const auto* pxB) { return pxA->GetGuid() < pxB->GetGuid(); });
+    for (const GLYNT_ServerEntity_PhysicalObject* pxObject : xObjects)
+    {
+        const Tevra_Vector_3 xPosition = pxObject->Tevra_ServerEntity_PhysicalObject::GetPosition();
+        Tevra_PlatformLogfile::DebugPrintf("Run report %u object %u: class %u at %.2f %.2f %.2f health %.2f\n", uFrame,
+                                           static_cast<u32>(pxObject->GetGuid()),
+                                           static_cast<u32>(pxObject->GetClassification()), xPosition.x, xPosition.y,
+                                           xPosition.z, pxObject->GetHealth());
     }
 }
 
@@ -72,4 +101,5 @@ void GLYNT_RunReport::Print(u32 uFrame)
         rxView.m_xPosition.y, rxView.m_xPosition.z, rxView.m_xAngles.x, rxView.m_xAngles.y, rxView.m_xAngles.z);
     PrintPlayers(uFrame);
     PrintServerPlayers(uFrame);
+    PrintLevelObjects(uFrame);
 }

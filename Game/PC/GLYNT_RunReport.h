@@ -8,6 +8,9 @@
 //   Run report <frame> other <guid>: at <x> <y> <z> health <h>
 // and, where this machine runs the game's server, one line for each player's server half:
 //   Run report <frame> server <guid>: at <x> <y> <z> health <h> state <player state> spawn error <e>
+// and one line for each of the level's objects that stands on this machine's server (GUIDs 100000..149999, in
+// order; a smashed pane or a taken pickup has no line):
+//   Run report <frame> object <guid>: class <classification> at <x> <y> <z> health <h>
 
 #include "Independent/Core/Tevra_Types.h"
 

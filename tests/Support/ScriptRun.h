@@ -46,6 +46,23 @@ struct Report
         float fHealth = 0.0f;
     };
     std::vector<Other> xOthers;
+    // The level's objects on the server: doors, lifts, switches, pickups, panes and props.
+    struct Object
+    {
+        unsigned uID = 0;
+        unsigned uClass = 0;
+        float afAt[3] = {};
+        float fHealth = 0.0f;
+    };
+    std::vector<Object> xObjects;
+    // The object of that GUID, or none when it has gone.
+    const Object* FindObject(unsigned uID) const
+    {
+        for (const Object& rxObject : xObjects)
+            if (rxObject.uID == uID)
+                return &rxObject;
+        return nullptr;
+    }
 };
 
 inline float DistanceXZ(const float* pfA, const float* pfB)
@@ -158,7 +175,15 @@ public:
                 std::copy(af, af + 3, xOther.afAt);
                 xOther.fHealth = af[3];
                 xReports.back().xOthers.push_back(xOther);
+                continue;
             }
+            Report::Object xObject;
+            if (!xReports.empty() &&
+                std::sscanf(xLine.c_str(), "Run report %u object %u: class %u at %f %f %f health %f", &uFrame,
+                            &xObject.uID, &xObject.uClass, &xObject.afAt[0], &xObject.afAt[1], &xObject.afAt[2],
+                            &xObject.fHealth) == 7 &&
+                uFrame == xReports.back().uFrame)
+                xReports.back().xObjects.push_back(xObject);
         }
         return xReports;
     }
