@@ -7,7 +7,9 @@
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_ServerEntity_Player.h"
 #include "Game/Independent/Entity/PhysicalObject/GLYNT_ServerEntity_PhysicalObject.h"
 #include "Game/Independent/HUD/GLYNT_HUD.h"
+#include "Game/Independent/Inventory/GLYNT_ServerInventory_System.h"
 #include "Independent/Camera/Tevra_Camera.h"
+#include "Independent/Sound/Tevra_Sound_System.h"
 #include "PC/Debugging/Tevra_PlatformLogfile.h"
 
 #include <algorithm>
@@ -28,10 +30,13 @@ void PrintServerPlayers(u32 uFrame)
             continue;
         Tevra_Vector_3 xPosition;
         pxPlayer->GetPosition(xPosition);
-        Tevra_PlatformLogfile::DebugPrintf("Run report %u server %u: at %.2f %.2f %.2f health %.2f state %d spawn error %d\n",
-                                           uFrame, static_cast<u32>(uGuid), xPosition.x, xPosition.y, xPosition.z,
-                                           pxPlayer->GetHealth(), pxPlayer->GetPlayerStateValue(),
-                                           pxPlayer->GetPlayerState().GetSpawnError());
+        const GLYNT_ServerInventory_System* pxInventory = pxPlayer->GetInventory();
+        Tevra_PlatformLogfile::DebugPrintf(
+            "Run report %u server %u: at %.2f %.2f %.2f health %.2f state %d spawn error %d weapon %d loaded %u\n",
+            uFrame, static_cast<u32>(uGuid), xPosition.x, xPosition.y, xPosition.z, pxPlayer->GetHealth(),
+            pxPlayer->GetPlayerStateValue(), pxPlayer->GetPlayerState().GetSpawnError(),
+            pxInventory ? static_cast<s32>(pxInventory->GetCurrentWeapon()) : -1,
+            pxInventory ? pxInventory->GetLoadedAmmo(true) : 0u);
     }
 }
 
@@ -58,6 +63,17 @@ void PrintLevelObjects(u32 uFrame)
                                            static_cast<u32>(pxObject->GetClassification()), xPosition.x, xPosition.y,
                                            xPosition.z, pxObject->GetHealth());
     }
+}
+
+// The sounds that have voices now.
+void PrintSounds(u32 uFrame)
+{
+    if (!Tevra_Sound_System::IsInitialised())
+        return;
+    for (s32 i = 0; i < TEVRA_MAX_NUMBER_OF_LOADED_SOUNDS; ++i)
+        if (const u32 uVoices = Tevra_Sound_System::GetNumActiveInstances(i))
+            Tevra_PlatformLogfile::DebugPrintf("Run report %u sound %d: voices %u\n", uFrame,
+                                               Tevra_Sound_System::GetLoadedSoundID(i), uVoices);
 }
 
 void PrintPlayers(u32 uFrame)
@@ -102,4 +118,5 @@ void GLYNT_RunReport::Print(u32 uFrame)
     PrintPlayers(uFrame);
     PrintServerPlayers(uFrame);
     PrintLevelObjects(uFrame);
+    PrintSounds(uFrame);
 }

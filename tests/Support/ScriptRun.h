@@ -38,6 +38,8 @@ struct Report
     float afServer[3] = {};
     float fServerHealth = 0.0f;
     int iServerState = -1;
+    int iServerWeapon = -1;
+    unsigned uServerLoaded = 0;
     // Other players seen here: their positions and health.
     struct Other
     {
@@ -55,6 +57,8 @@ struct Report
         float fHealth = 0.0f;
     };
     std::vector<Object> xObjects;
+    // The sounds that had voices playing them.
+    std::vector<int> xSounds;
     // The object of that GUID, or none when it has gone.
     const Object* FindObject(unsigned uID) const
     {
@@ -153,9 +157,12 @@ public:
             float af[4] = {};
             int iState = 0;
             int iError = 0;
+            int iWeapon = -1;
+            unsigned uLoaded = 0;
             if (!xReports.empty() &&
-                std::sscanf(xLine.c_str(), "Run report %u server %u: at %f %f %f health %f state %d spawn error %d",
-                            &uFrame, &uID, &af[0], &af[1], &af[2], &af[3], &iState, &iError) == 8 &&
+                std::sscanf(xLine.c_str(),
+                            "Run report %u server %u: at %f %f %f health %f state %d spawn error %d weapon %d loaded %u",
+                            &uFrame, &uID, &af[0], &af[1], &af[2], &af[3], &iState, &iError, &iWeapon, &uLoaded) == 10 &&
                 uFrame == xReports.back().uFrame)
             {
                 Report& rxLast = xReports.back();
@@ -163,6 +170,17 @@ public:
                 std::copy(af, af + 3, rxLast.afServer);
                 rxLast.fServerHealth = af[3];
                 rxLast.iServerState = iState;
+                rxLast.iServerWeapon = iWeapon;
+                rxLast.uServerLoaded = uLoaded;
+                continue;
+            }
+            int iSound = 0;
+            unsigned uVoices = 0;
+            if (!xReports.empty() &&
+                std::sscanf(xLine.c_str(), "Run report %u sound %d: voices %u", &uFrame, &iSound, &uVoices) == 3 &&
+                uFrame == xReports.back().uFrame)
+            {
+                xReports.back().xSounds.push_back(iSound);
                 continue;
             }
             if (!xReports.empty() &&
