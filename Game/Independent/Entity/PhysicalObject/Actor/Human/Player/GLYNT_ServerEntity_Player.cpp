@@ -197,9 +197,13 @@ void GLYNT_ServerEntity_Player::SendToOwningClient(u16 uMessageId, const u8* pDa
     Tevra_Message* pxMessage = Tevra_Network::CreateMessage(uMessageId, uSize, GetClassification());
     if (!TEVRA_VERIFY(pxMessage, "Failed to create message"))
         return;
-    u8* pDestination = static_cast<u8*>(pxMessage->GetData());
-    for (u32 u = 0; u < uSize; ++u)
-        pDestination[u] = pData[u];
+    // A message without data (a sound cue) has no buffer to fill.
+    if (uSize > 0)
+    {
+        u8* pDestination = static_cast<u8*>(pxMessage->GetData());
+        for (u32 u = 0; u < uSize; ++u)
+            pDestination[u] = pData[u];
+    }
     pxMessage->SetTo(TEVRA_GUID_PLAYER);
     pxMessage->SetFrom(GetGuid());
     Tevra_Network::SendToServer(pxMessage, true, true);

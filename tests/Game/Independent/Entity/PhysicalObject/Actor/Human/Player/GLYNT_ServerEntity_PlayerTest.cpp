@@ -240,6 +240,21 @@ TEST_F(ServerPlayerTest, PickupsFollowTheRulesOfWhatIsCarried)
     m_pxPlayer->SetArmour(0.2f);
     EXPECT_TRUE(m_pxPlayer->PickUp(500004, 10, 0, false));
     EXPECT_EQ(m_pxPlayer->GetArmour(), 1.0f);
+
+    // Ammunition in a campaign: the refilled inventory and the take cue (a message without data) go to the
+    // player's machine, and nothing is reported.
+    const s32 eGameType = GLYNT_Core::GetGameTypeID();
+    GLYNT_Core::SetGameTypeID(GLYNT_GAME_TYPE_SINGLEPLAYER);
+    m_pxTransport->Clear();
+    {
+        AssertCapture xAsserts;
+        EXPECT_TRUE(m_pxPlayer->PickUp(500005, 1, 0, false));
+        Tevra_Network::FlushPending();
+        EXPECT_FALSE(xAsserts.HasMessage("non-const ptr to data"));
+    }
+    EXPECT_EQ(Sent(1, GLYNT_MSG_INVENTORY_RESET), 1u);
+    EXPECT_EQ(Sent(1, GLYNT_MSG_PLAYER_SOUND_8055), 1u);
+    GLYNT_Core::SetGameTypeID(eGameType);
     GLYNT_Game_State::ChangeState(GLYNT_Game_State::GLYNT_GAME_RULE_STATE_LIMBO, false, true);
 }
 
