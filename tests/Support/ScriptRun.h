@@ -90,6 +90,12 @@ public:
         xMore.push_back("GLYNT_RANDOM_SEED=1234");
         // A run that goes wrong still ends.
         xMore.push_back("GLYNT_QUIT_AFTER_SECONDS=90");
+        // Once the sound library has played a sound, LeakSanitizer's walk of the main thread's dynamic
+        // thread-local storage meets a record it cannot read and the leak check dies at exit. The runs scan
+        // without thread-local storage; what the dynamic loader allocates for its libraries, which only
+        // thread-local storage points to, is then no leak of ours.
+        m_xFolder.WriteFile("lsan.supp", "leak:_dl_map_object_deps\nleak:add_to_global_resize\n");
+        xMore.push_back("LSAN_OPTIONS=use_tls=0:suppressions=" + (m_xFolder / "lsan.supp"));
         std::vector<std::string> xArguments;
         if (!xLevel.empty())
             xArguments.push_back(xLevel);
