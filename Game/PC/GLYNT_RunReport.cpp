@@ -32,11 +32,12 @@ void PrintServerPlayers(u32 uFrame)
         pxPlayer->GetPosition(xPosition);
         const GLYNT_ServerInventory_System* pxInventory = pxPlayer->GetInventory();
         Tevra_PlatformLogfile::DebugPrintf(
-            "Run report %u server %u: at %.2f %.2f %.2f health %.2f state %d spawn error %d weapon %d loaded %u\n",
+            "Run report %u server %u: at %.2f %.2f %.2f health %.2f state %d spawn error %d weapon %d loaded %u "
+            "ammo %u\n",
             uFrame, static_cast<u32>(uGuid), xPosition.x, xPosition.y, xPosition.z, pxPlayer->GetHealth(),
             pxPlayer->GetPlayerStateValue(), pxPlayer->GetPlayerState().GetSpawnError(),
             pxInventory ? static_cast<s32>(pxInventory->GetCurrentWeapon()) : -1,
-            pxInventory ? pxInventory->GetLoadedAmmo(true) : 0u);
+            pxInventory ? pxInventory->GetLoadedAmmo(true) : 0u, pxInventory ? pxInventory->GetAmmoForCurrentWeapon() : 0u);
     }
 }
 
@@ -65,15 +66,20 @@ void PrintLevelObjects(u32 uFrame)
     }
 }
 
-// The sounds that have voices now.
+// The sounds that have played: the voices playing each now (they end with the sound, in real time) and the
+// voices begun since the start (counted by the game's frames).
 void PrintSounds(u32 uFrame)
 {
     if (!Tevra_Sound_System::IsInitialised())
         return;
     for (s32 i = 0; i < TEVRA_MAX_NUMBER_OF_LOADED_SOUNDS; ++i)
-        if (const u32 uVoices = Tevra_Sound_System::GetNumActiveInstances(i))
-            Tevra_PlatformLogfile::DebugPrintf("Run report %u sound %d: voices %u\n", uFrame,
-                                               Tevra_Sound_System::GetLoadedSoundID(i), uVoices);
+    {
+        const u32 uVoices = Tevra_Sound_System::GetNumActiveInstances(i);
+        const u32 uStarted = Tevra_Sound_System::GetNumVoicesStarted(i);
+        if (uVoices > 0 || uStarted > 0)
+            Tevra_PlatformLogfile::DebugPrintf("Run report %u sound %d: voices %u started %u\n", uFrame,
+                                               Tevra_Sound_System::GetLoadedSoundID(i), uVoices, uStarted);
+    }
 }
 
 void PrintPlayers(u32 uFrame)

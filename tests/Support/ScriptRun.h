@@ -16,6 +16,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ScriptRunSupport
@@ -40,6 +41,7 @@ struct Report
     int iServerState = -1;
     int iServerWeapon = -1;
     unsigned uServerLoaded = 0;
+    unsigned uServerAmmo = 0;
     // Other players seen here: their positions and health.
     struct Other
     {
@@ -57,8 +59,15 @@ struct Report
         float fHealth = 0.0f;
     };
     std::vector<Object> xObjects;
-    // The sounds that had voices playing them.
-    std::vector<int> xSounds;
+    // The sounds that have played, each with the voices begun for it since the start.
+    std::vector<std::pair<int, unsigned>> xSoundsStarted;
+    unsigned SoundStarts(int iSound) const
+    {
+        for (const auto& rxSound : xSoundsStarted)
+            if (rxSound.first == iSound)
+                return rxSound.second;
+        return 0;
+    }
     // The object of that GUID, or none when it has gone.
     const Object* FindObject(unsigned uID) const
     {
@@ -165,10 +174,13 @@ public:
             int iError = 0;
             int iWeapon = -1;
             unsigned uLoaded = 0;
+            unsigned uAmmo = 0;
             if (!xReports.empty() &&
                 std::sscanf(xLine.c_str(),
-                            "Run report %u server %u: at %f %f %f health %f state %d spawn error %d weapon %d loaded %u",
-                            &uFrame, &uID, &af[0], &af[1], &af[2], &af[3], &iState, &iError, &iWeapon, &uLoaded) == 10 &&
+                            "Run report %u server %u: at %f %f %f health %f state %d spawn error %d weapon %d loaded %u "
+                            "ammo %u",
+                            &uFrame, &uID, &af[0], &af[1], &af[2], &af[3], &iState, &iError, &iWeapon, &uLoaded,
+                            &uAmmo) == 11 &&
                 uFrame == xReports.back().uFrame)
             {
                 Report& rxLast = xReports.back();
@@ -178,15 +190,18 @@ public:
                 rxLast.iServerState = iState;
                 rxLast.iServerWeapon = iWeapon;
                 rxLast.uServerLoaded = uLoaded;
+                rxLast.uServerAmmo = uAmmo;
                 continue;
             }
             int iSound = 0;
             unsigned uVoices = 0;
+            unsigned uStarted = 0;
             if (!xReports.empty() &&
-                std::sscanf(xLine.c_str(), "Run report %u sound %d: voices %u", &uFrame, &iSound, &uVoices) == 3 &&
+                std::sscanf(xLine.c_str(), "Run report %u sound %d: voices %u started %u", &uFrame, &iSound, &uVoices,
+                            &uStarted) == 4 &&
                 uFrame == xReports.back().uFrame)
             {
-                xReports.back().xSounds.push_back(iSound);
+                xReports.back().xSoundsStarted.emplace_back(iSound, uStarted);
                 continue;
             }
             if (!xReports.empty() &&
