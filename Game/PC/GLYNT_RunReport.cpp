@@ -6,9 +6,15 @@
 #include "Game/Independent/Entity/Controller/GLYNT_PlayerState_Client.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_ClientEntity_Player.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_ServerEntity_Player.h"
+#include "Game/Independent/Entity/PhysicalObject/GLYNT_ServerEntity_PhysicalObject.h"
 #include "Game/Independent/HUD/GLYNT_HUD.h"
+#include "Game/Independent/Inventory/GLYNT_ServerInventory_System.h"
 #include "Independent/Camera/Tevra_Camera.h"
+#include "Independent/Sound/Tevra_Sound_System.h"
 #include "PC/Debugging/Tevra_PlatformLogfile.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -25,10 +31,55 @@ void PrintServerPlayers(u32 uFrame)
             continue;
         Tevra_Vector_3 xPosition;
         pxPlayer->GetPosition(xPosition);
-        Tevra_PlatformLogfile::DebugPrintf("Run report %u server %u: at %.2f %.2f %.2f health %.2f state %d spawn error %d\n",
-                                           uFrame, static_cast<u32>(uGuid), xPosition.x, xPosition.y, xPosition.z,
-                                           pxPlayer->GetHealth(), pxPlayer->GetPlayerStateValue(),
-                                           pxPlayer->GetPlayerState().GetSpawnError());
+        const GLYNT_ServerInventory_System* pxInventory = pxPlayer->GetInventory();
+        Tevra_PlatformLogfile::DebugPrintf(
+            "Run report %u server %u: at %.2f %.2f %.2f health %.2f state %d spawn error %d weapon %d loaded %u "
+            "ammo %u\n",
+            uFrame, static_cast<u32>(uGuid), xPosition.x, xPosition.y, xPosition.z, pxPlayer->GetHealth(),
+            pxPlayer->GetPlayerStateValue(), pxPlayer->GetPlayerState().GetSpawnError(),
+            pxInventory ? static_cast<s32>(pxInventory->GetCurrentWeapon()) : -1,
+            pxInventory ? pxInventory->GetLoadedAmmo(true) : 0u, pxInventory ? pxInventory->GetAmmoForCurrentWeapon() : 0u);
+    }
+}
+
+// The level's own objects that stand on the server (doors, lifts, switches, pickups, panes, props), by GUID: a
+// pane that smashed or a pickup that was taken has gone from the list.
+void PrintLevelObjects(u32 uFrame)
+{
+    std::vector<const GLYNT_ServerEntity_PhysicalObject*> xObjects;
+    for (Tevra_HashedList<GLYNT_ServerEntity_PhysicalObject>::Iterator xIterator(&GLYNT_ServerEntity_PhysicalObject::GetList());
+         !xIterator.Done(); xIterator.Next())
+    {
+        const GLYNT_ServerEntity_PhysicalObject* pxObject = xIterator.GetCurrent();
+        if (!pxObject->IsDestroyPending() && pxObject->GetGuid() >= TEVRA_GUID_FIRST_ENTITY_FILE &&
+            pxObject->GetGuid() <= TEVRA_GUID_LAST_ENTITY_FILE)
+            xObjects.push_back(pxObject);
+    }
+    std::sort(xObjects.begin(), xObjects.end(),
+              [](const auto* pxA, const auto* pxB) { return pxA->GetGuid() < pxB->GetGuid(); });
+    for (const GLYNT_ServerEntity_PhysicalObject* pxObject : xObjects)
+    {
+        const Tevra_Vector_3 xPosition = pxObject->Tevra_ServerEntity_PhysicalObject::GetPosition();
+        Tevra_PlatformLogfile::DebugPrintf("Run report %u object %u: class %u at %.2f %.2f %.2f health %.2f\n", uFrame,
+                                           static_cast<u32>(pxObject->GetGuid()),
+                                           static_cast<u32>(pxObject->GetClassification()), xPosition.x, xPosition.y,
+                                           xPosition.z, pxObject->GetHealth());
+    }
+}
+
+// The sounds that have played: the voices playing each now (they end with the sound, in real time) and the
+// voices begun since the start (counted by the game's frames).
+void PrintSounds(u32 uFrame)
+{
+    if (!Tevra_Sound_System::IsInitialised())
+        return;
+    for (s32 i = 0; i < TEVRA_MAX_NUMBER_OF_LOADED_SOUNDS; ++i)
+    {
+        const u32 uVoices = Tevra_Sound_System::GetNumActiveInstances(i);
+        const u32 uStarted = Tevra_Sound_System::GetNumVoicesStarted(i);
+        if (uVoices > 0 || uStarted > 0)
+            Tevra_PlatformLogfile::DebugPrintf("Run report %u sound %d: voices %u started %u\n", uFrame,
+                                               Tevra_Sound_System::GetLoadedSoundID(i), uVoices, uStarted);
     }
 }
 
@@ -76,4 +127,6 @@ void GLYNT_RunReport::Print(u32 uFrame)
         rxView.m_xPosition.y, rxView.m_xPosition.z, rxView.m_xAngles.x, rxView.m_xAngles.y, rxView.m_xAngles.z);
     PrintPlayers(uFrame);
     PrintServerPlayers(uFrame);
+    PrintLevelObjects(uFrame);
+    PrintSounds(uFrame);
 }

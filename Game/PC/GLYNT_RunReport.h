@@ -8,7 +8,14 @@
 // and one line for each other player this machine knows (its client half):
 //   Run report <frame> other <guid>: at <x> <y> <z> health <h>
 // and, where this machine runs the game's server, one line for each player's server half:
-//   Run report <frame> server <guid>: at <x> <y> <z> health <h> state <player state> spawn error <e>
+//   Run report <frame> server <guid>: at <x> <y> <z> health <h> state <player state> spawn error <e> weapon <type>
+//   loaded <n> ammo <the current weapon's rounds beside the loaded ones>
+// and one line for each of the level's objects that stands on this machine's server (GUIDs 100000..149999, in
+// order; a smashed pane or a taken pickup has no line):
+//   Run report <frame> object <guid>: class <classification> at <x> <y> <z> health <h>
+// and one line for each sound that has played: the voices playing it now (a voice ends in real time) and the
+// voices begun since the start:
+//   Run report <frame> sound <sound ID>: voices <n> started <n>
 
 #include "Independent/Core/Tevra_Types.h"
 

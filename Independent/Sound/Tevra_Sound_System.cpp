@@ -827,3 +827,17 @@ u32 Tevra_Sound_System::GetNumActiveInstances(s32 iLoadedSoundIndex)
         return 0;
     return g_xSoundSystem.m_aucNumActiveInstances[iLoadedSoundIndex];
 }
+
+s32 Tevra_Sound_System::GetLoadedSoundID(s32 iLoadedSoundIndex)
+{
+    if (iLoadedSoundIndex < 0 || iLoadedSoundIndex >= TEVRA_MAX_NUMBER_OF_LOADED_SOUNDS)
+        return TEVRA_SID_NO_SOUND;
+    return g_xSoundSystem.m_aiIndexSoundID[iLoadedSoundIndex];
+}
+
+u32 Tevra_Sound_System::GetNumVoicesStarted(s32 iLoadedSoundIndex)
+{
+    if (iLoadedSoundIndex < 0 || iLoadedSoundIndex >= TEVRA_MAX_NUMBER_OF_LOADED_SOUNDS)
+        return 0;
+    return g_xSoundSystem.m_auVoicesStarted[iLoadedSoundIndex];
+}

@@ -181,4 +181,8 @@ public:
     static s32 GetNumFreeVoices();
     // The number of voices that play a loaded index.
     static u32 GetNumActiveInstances(s32 iLoadedSoundIndex);
+    // The sound ID at a loaded index, TEVRA_SID_NO_SOUND outside the table.
+    static s32 GetLoadedSoundID(s32 iLoadedSoundIndex);
+    // How many voices have begun to play a loaded index since the system started.
+    static u32 GetNumVoicesStarted(s32 iLoadedSoundIndex);
 };

@@ -264,6 +264,7 @@ bool Tevra_Sound_System_Detail::StartVoice(s32 iSlot, f32 fVolume, f32 fPan, f32
         return false;
     rxSound.m_iPlayingSoundHandle = iVoice;
     ++g_xSoundSystem.m_aucNumActiveInstances[rxSound.m_iLoadedSoundIndex];
+    ++g_xSoundSystem.m_auVoicesStarted[rxSound.m_iLoadedSoundIndex];
 
     if (!PlatformCreateSound(iDataIndex, iVoice, rxSound.m_bUseEQVoice, rxSound.m_bUse3dVol))
     {

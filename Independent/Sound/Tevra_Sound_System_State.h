@@ -49,6 +49,7 @@ struct Tevra_Sound_System_State
     Tevra_SoundProperties* m_pxSoundProperties = nullptr;
     s32 m_aiIndexSoundID[TEVRA_MAX_NUMBER_OF_LOADED_SOUNDS] = {};
     u8 m_aucNumActiveInstances[TEVRA_MAX_NUMBER_OF_LOADED_SOUNDS] = {};
+    u32 m_auVoicesStarted[TEVRA_MAX_NUMBER_OF_LOADED_SOUNDS] = {}; // voices that began to play each index
     Tevra_HashTree<s32>* m_pxNameTree = nullptr;
     Tevra_HashTree<>* m_pxResetPoint = nullptr; // the IDs loaded since it was set; none when null
 

@@ -16,6 +16,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ScriptRunSupport
@@ -40,6 +41,9 @@ struct Report
     float afServer[3] = {};
     float fServerHealth = 0.0f;
     int iServerState = -1;
+    int iServerWeapon = -1;
+    unsigned uServerLoaded = 0;
+    unsigned uServerAmmo = 0;
     // Other players seen here: their positions and health.
     struct Other
     {
@@ -48,6 +52,32 @@ struct Report
         float fHealth = 0.0f;
     };
     std::vector<Other> xOthers;
+    // The level's objects on the server: doors, lifts, switches, pickups, panes and props.
+    struct Object
+    {
+        unsigned uID = 0;
+        unsigned uClass = 0;
+        float afAt[3] = {};
+        float fHealth = 0.0f;
+    };
+    std::vector<Object> xObjects;
+    // The sounds that have played, each with the voices begun for it since the start.
+    std::vector<std::pair<int, unsigned>> xSoundsStarted;
+    unsigned SoundStarts(int iSound) const
+    {
+        for (const auto& rxSound : xSoundsStarted)
+            if (rxSound.first == iSound)
+                return rxSound.second;
+        return 0;
+    }
+    // The object of that GUID, or none when it has gone.
+    const Object* FindObject(unsigned uID) const
+    {
+        for (const Object& rxObject : xObjects)
+            if (rxObject.uID == uID)
+                return &rxObject;
+        return nullptr;
+    }
 };
 
 inline float DistanceXZ(const float* pfA, const float* pfB)
@@ -71,6 +101,12 @@ public:
         xMore.push_back("GLYNT_RANDOM_SEED=1234");
         // A run that goes wrong still ends.
         xMore.push_back("GLYNT_QUIT_AFTER_SECONDS=90");
+        // Once the sound library has played a sound, LeakSanitizer's walk of the main thread's dynamic
+        // thread-local storage meets a record it cannot read and the leak check dies at exit. The runs scan
+        // without thread-local storage; what the dynamic loader allocates for its libraries, which only
+        // thread-local storage points to, is then no leak of ours.
+        m_xFolder.WriteFile("lsan.supp", "leak:_dl_map_object_deps\nleak:add_to_global_resize\n");
+        xMore.push_back("LSAN_OPTIONS=use_tls=0:suppressions=" + (m_xFolder / "lsan.supp"));
         std::vector<std::string> xArguments;
         if (!xLevel.empty())
             xArguments.push_back(xLevel);
@@ -141,9 +177,15 @@ public:
             float af[4] = {};
             int iState = 0;
             int iError = 0;
+            int iWeapon = -1;
+            unsigned uLoaded = 0;
+            unsigned uAmmo = 0;
             if (!xReports.empty() &&
-                std::sscanf(xLine.c_str(), "Run report %u server %u: at %f %f %f health %f state %d spawn error %d",
-                            &uFrame, &uID, &af[0], &af[1], &af[2], &af[3], &iState, &iError) == 8 &&
+                std::sscanf(xLine.c_str(),
+                            "Run report %u server %u: at %f %f %f health %f state %d spawn error %d weapon %d loaded %u "
+                            "ammo %u",
+                            &uFrame, &uID, &af[0], &af[1], &af[2], &af[3], &iState, &iError, &iWeapon, &uLoaded,
+                            &uAmmo) == 11 &&
                 uFrame == xReports.back().uFrame)
             {
                 Report& rxLast = xReports.back();
@@ -151,6 +193,20 @@ public:
                 std::copy(af, af + 3, rxLast.afServer);
                 rxLast.fServerHealth = af[3];
                 rxLast.iServerState = iState;
+                rxLast.iServerWeapon = iWeapon;
+                rxLast.uServerLoaded = uLoaded;
+                rxLast.uServerAmmo = uAmmo;
+                continue;
+            }
+            int iSound = 0;
+            unsigned uVoices = 0;
+            unsigned uStarted = 0;
+            if (!xReports.empty() &&
+                std::sscanf(xLine.c_str(), "Run report %u sound %d: voices %u started %u", &uFrame, &iSound, &uVoices,
+                            &uStarted) == 4 &&
+                uFrame == xReports.back().uFrame)
+            {
+                xReports.back().xSoundsStarted.emplace_back(iSound, uStarted);
                 continue;
             }
             if (!xReports.empty() &&
@@ -163,7 +219,15 @@ public:
                 std::copy(af, af + 3, xOther.afAt);
                 xOther.fHealth = af[3];
                 xReports.back().xOthers.push_back(xOther);
+                continue;
             }
+            Report::Object xObject;
+            if (!xReports.empty() &&
+                std::sscanf(xLine.c_str(), "Run report %u object %u: class %u at %f %f %f health %f", &uFrame,
+                            &xObject.uID, &xObject.uClass, &xObject.afAt[0], &xObject.afAt[1], &xObject.afAt[2],
+                            &xObject.fHealth) == 7 &&
+                uFrame == xReports.back().uFrame)
+                xReports.back().xObjects.push_back(xObject);
         }
         return xReports;
     }

@@ -54,6 +54,19 @@ void TakeCommandLineLevel()
 {
     const GLYNT_Mission* pxMission = GLYNT_Mission_Table::FindMissionByName(s_acCommandLineLevel);
     GLYNT_Core::SetCurrentMission(pxMission);
+    // No front end chose the local players' campaign loadouts: a player without one carries the weapons of his
+    // settings.
+    GLYNT_Core_Data& rxCoreData = GLYNT_Core_Data::Get();
+    for (u32 u = 0; u < GLYNT_Core_Data::MAX_LOCAL_PLAYERS; ++u)
+    {
+        GLYNT_LocalPlayerSlot& rxSlot = rxCoreData.GetLocalPlayerSlot(u);
+        if (rxSlot.m_iPrimaryWeapon != 0 || rxSlot.m_iSidearmWeapon != 0 || rxSlot.m_iThirdWeapon != 0)
+            continue;
+        const GLYNT_MPSettings& rxSettings = rxCoreData.GetPlayerSettings(u).m_xMPSettings;
+        rxSlot.m_iPrimaryWeapon = rxSettings.m_uPrimaryWeapon;
+        rxSlot.m_iSidearmWeapon = rxSettings.m_uSecondaryWeapon;
+        rxSlot.m_iThirdWeapon = rxSettings.m_uEquipment;
+    }
     GLYNT_Core::SetEnvironmentPathOverride(pxMission == nullptr);
     if (!pxMission)
         Tevra_String::Printf(s_acEnvironmentPath, "Environments\\%s.pc", GLYNT_Core::ENVIRONMENT_PATH_SIZE, true,

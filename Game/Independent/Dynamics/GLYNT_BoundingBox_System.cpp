@@ -4,6 +4,8 @@
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Dynamics/Tevra_Dynamic_Object.h"
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"
+#include "Independent/Mesh/Tevra_CollisionMesh.h"
+#include "Independent/Shapes/Tevra_Shapes.h"
 
 namespace
 {
@@ -26,15 +28,24 @@ Tevra_Collision_Object* GLYNT_BoundingBox_System::GetBoundingBox(s32 iIndex)
 // ---------------------------------------------------------------------------------------------------------------
 // GLYNT_BoundingBox_System::GetBoundingBoxForObject
 //   An index other than -1 names a predefined box; one outside the table is reported and the object falls back as
-//   if it had none. Between the predefined boxes and the last resort come the shape's collision data and the
-//   entity's skin box, which their systems answer; with neither loaded, the standing human's box serves.
+//   if it had none. Then the shape's own collision: its custom box, else its line-of-sight mesh (its second mesh
+//   when it has only that). With no loaded shape the standing human's box serves.
 // ---------------------------------------------------------------------------------------------------------------
-Tevra_Collision_Object* GLYNT_BoundingBox_System::GetBoundingBoxForObject(s32 iIndex, u32 /*uShapeHash*/,
+Tevra_Collision_Object* GLYNT_BoundingBox_System::GetBoundingBoxForObject(s32 iIndex, u32 uShapeHash,
                                                                           Tevra_Guid /*uGuid*/)
 {
     if (iIndex != NO_PREDEFINED_BOX)
         if (Tevra_Collision_Object* pxBox = GetBoundingBox(iIndex))
             return pxBox;
+    if (const Tevra_Shape* pxShape = uShapeHash ? Tevra_Shapes::FindShape(uShapeHash) : nullptr)
+    {
+        if (pxShape->GetCustomBoundingBox())
+            return pxShape->GetCustomBoundingBox();
+        if (pxShape->GetLOSCollisionData())
+            return pxShape->GetLOSCollisionData();
+        if (pxShape->GetSecondaryCollisionData())
+            return pxShape->GetSecondaryCollisionData();
+    }
     return &s_axBoxes[0];
 }
 

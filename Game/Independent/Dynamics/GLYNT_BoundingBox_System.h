@@ -28,8 +28,8 @@ public:
 
     // A predefined box; none for an index outside 0..8 ("Index out of range").
     static Tevra_Collision_Object* GetBoundingBox(s32 iIndex);
-    // The shape of an object: the predefined box of its index when it has one, else its shape's collision data or
-    // its skin's box where those are loaded, else the standing human's box.
+    // The shape of an object: the predefined box of its index when it has one, else its loaded shape's collision
+    // (custom box, else collision mesh), else the standing human's box.
     static Tevra_Collision_Object* GetBoundingBoxForObject(s32 iIndex, u32 uShapeHash, Tevra_Guid uGuid);
 
     // The standing human's box placed at the point touches neither the level nor any body (none excepted).

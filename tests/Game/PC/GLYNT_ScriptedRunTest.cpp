@@ -9,6 +9,7 @@
 #include "Support/ScriptRun.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -165,4 +166,137 @@ TEST(ScriptedRun, TheSinglePlayerSpawnsAtAStartPositionWalksUntilAWallStopsHimAn
     // Looking around turns the view and moves nobody.
     EXPECT_GT(std::fabs(xReports[4].afAngles[1] - xReports[3].afAngles[1]), 0.5f);
     EXPECT_LT(DistanceXZ(xReports[4].afPlayer, xReports[3].afPlayer), 0.02f);
+}
+
+namespace
+{
+// Depot's level objects (see content/Environments/Depot.pc.txt).
+constexpr unsigned DOOR = 100010;
+constexpr unsigned LIFT = 100011;
+constexpr unsigned AMMUNITION = 100013;
+constexpr unsigned PANE = 100014;
+constexpr int TAKE_CUE_SOUND = 1522;
+constexpr int RIFLE_REPORT_SOUND = 1002;
+// The host's player states.
+constexpr int PLAYING = 4;
+
+::testing::AssertionResult NothingRefusedOrAsserted(const std::string& xOutput)
+{
+    for (const char* pcText : {"Assertion failed", "disallowed bullet", "ignoring bullets", "cheating"})
+        if (xOutput.find(pcText) != std::string::npos)
+            return ::testing::AssertionFailure() << "\"" << pcText << "\" in:\n" << xOutput;
+    return ::testing::AssertionSuccess();
+}
+} // namespace
+
+TEST(ScriptedRun, TheSinglePlayerOpensTheDoorByLookingRidesTheLiftAndTakesTheAmmunition)
+{
+    // From the start position (15, 0, 0): south-west to (1, 0, -4), where the panel beside the door is in view;
+    // along the partition to the lift, onto it, and a look at the switch's top sends it up with him; off it
+    // south-west over the ammunition box. The switch also starts the splitter that closes the door 8 s later.
+    ScriptRun xRun("Depot", "0 report\n"
+                            "2 move -149 0\n"
+                            "4 key W down\n"
+                            "99 key W up\n"
+                            "102 move 343 0\n" // the panel
+                            "165 report\n"
+                            "167 move 1343 0\n"
+                            "170 key W down\n"
+                            "278 key W up\n"
+                            "280 move 873 0\n"
+                            "283 key W down\n"
+                            "300 key W up\n" // on the lift
+                            "301 report\n"
+                            "303 move -1370 0\n" // the switch
+                            "350 report\n"
+                            "352 move -1262 0\n"
+                            "355 key W down\n"
+                            "445 key W up\n" // over the ammunition
+                            "450 report\n"
+                            "610 report\n"
+                            "611 quit\n",
+                   {"GLYNT_FRAME_RATE=30"});
+    ASSERT_TRUE(xRun.EndedCleanly());
+    EXPECT_TRUE(NothingRefusedOrAsserted(xRun.Program().Output()));
+    const std::vector<Report> xReports = xRun.Reports();
+    ASSERT_EQ(xReports.size(), 6u) << xRun.Program().Output();
+    for (const Report& rxReport : xReports)
+        ASSERT_TRUE(rxReport.bPlayer && rxReport.bServer && rxReport.FindObject(DOOR) && rxReport.FindObject(LIFT))
+            << rxReport.uFrame << "\n" << xRun.Program().Output();
+    const Report& rxStart = xReports[0];
+    const Report& rxAtPanel = xReports[1];
+    const Report& rxOnLift = xReports[2];
+    const Report& rxLifted = xReports[3];
+    const Report& rxPastBox = xReports[4];
+    const Report& rxEnd = xReports[5];
+
+    // At the start the door is shut, the lift down and the ammunition there.
+    EXPECT_NEAR(rxStart.FindObject(DOOR)->afAt[1], 0.0f, 0.01f);
+    EXPECT_NEAR(rxStart.FindObject(LIFT)->afAt[1], 0.0f, 0.01f);
+    ASSERT_TRUE(rxStart.FindObject(AMMUNITION));
+
+    // Seen from 8 m, the panel opened the door: it slid up 2.4 m.
+    EXPECT_LT(DistanceXZ(rxAtPanel.afPlayer, std::array<float, 3>{1.0f, 0.0f, -4.2f}.data()), 1.0f);
+    EXPECT_NEAR(rxAtPanel.FindObject(DOOR)->afAt[1], -2.4f, 0.01f);
+
+    // The player stepped onto the lift (its top 0.2 up); looking at the switch sent it up to the landing's height,
+    // and him with it, on the host too.
+    EXPECT_NEAR(rxOnLift.afPlayer[1], -0.2f, 0.05f);
+    EXPECT_NEAR(rxLifted.FindObject(LIFT)->afAt[1], -0.9f, 0.01f);
+    EXPECT_NEAR(rxLifted.afPlayer[1], -1.1f, 0.05f);
+    EXPECT_NEAR(rxLifted.afServer[1], rxLifted.afPlayer[1] - 1.6f, 0.1f);
+    EXPECT_LT(DistanceXZ(rxLifted.afPlayer, rxOnLift.afPlayer), 1.0f);
+
+    // Walking over the box took it: it is gone, its cue played and the rifle's rounds rose on the host.
+    EXPECT_FALSE(rxPastBox.FindObject(AMMUNITION));
+    EXPECT_GT(rxPastBox.SoundStarts(TAKE_CUE_SOUND), rxStart.SoundStarts(TAKE_CUE_SOUND));
+    EXPECT_GT(rxPastBox.uServerAmmo, rxStart.uServerAmmo);
+    EXPECT_EQ(rxPastBox.iServerState, PLAYING);
+
+    // 8 s after the switch the splitter closed the door again.
+    EXPECT_NEAR(rxEnd.FindObject(DOOR)->afAt[1], 0.0f, 0.01f);
+}
+
+TEST(ScriptedRun, ABurstAtThePaneIsTakenByTheHostSmashesItAndIsHeard)
+{
+    // From the start position the pane is 18 m away, north-west past the partition's end. Once the player is
+    // playing (spawn protection over), a burst: the rifle's rounds drop on both halves alike, the host takes
+    // every bullet (nothing refused), the first smashes the pane, and the report plays.
+    ScriptRun xRun("Depot", "0 report\n"
+                            "2 move 301 0\n"
+                            "90 report\n"
+                            "95 button left down\n"
+                            "97 shot firing\n"
+                            "101 report\n"
+                            "110 button left up\n"
+                            "120 report\n"
+                            "121 quit\n",
+                   {"GLYNT_FRAME_RATE=30"});
+    ASSERT_TRUE(xRun.EndedCleanly());
+    EXPECT_TRUE(NothingRefusedOrAsserted(xRun.Program().Output()));
+    const std::vector<Report> xReports = xRun.Reports();
+    ASSERT_EQ(xReports.size(), 4u) << xRun.Program().Output();
+    for (const Report& rxReport : xReports)
+        ASSERT_TRUE(rxReport.bPlayer && rxReport.bServer) << rxReport.uFrame << "\n" << xRun.Program().Output();
+    const Report& rxAiming = xReports[1];
+    const Report& rxFiring = xReports[2];
+    const Report& rxAfter = xReports[3];
+
+    ASSERT_EQ(rxAiming.iServerState, PLAYING);
+    ASSERT_TRUE(rxAiming.FindObject(PANE));
+    EXPECT_EQ(rxAiming.iWeapon, rxAiming.iServerWeapon);
+    EXPECT_EQ(rxAiming.uLoaded, rxAiming.uServerLoaded);
+
+    // The burst: fewer rounds loaded, the host's count the same as the player's.
+    EXPECT_LT(rxAfter.uLoaded, rxAiming.uLoaded);
+    EXPECT_EQ(rxAfter.uServerLoaded, rxAfter.uLoaded);
+    // The host smashed the pane: it has gone from every machine's server.
+    EXPECT_FALSE(rxFiring.FindObject(PANE));
+    EXPECT_FALSE(rxAfter.FindObject(PANE));
+    // The burst played the rifle's report (a round may cut the one before it short).
+    EXPECT_EQ(rxAiming.SoundStarts(RIFLE_REPORT_SOUND), 0u);
+    EXPECT_GE(rxFiring.SoundStarts(RIFLE_REPORT_SOUND), 1u) << xRun.Program().Output();
+    EXPECT_LE(rxAfter.SoundStarts(RIFLE_REPORT_SOUND), rxAiming.uLoaded - rxAfter.uLoaded);
+    const Picture xFiring = xRun.Shot("firing");
+    EXPECT_EQ(xFiring.uWidth, 640u);
 }

@@ -102,7 +102,8 @@ TEST_F(DemoLevel, DepotHasItsSurfacesStartPositionsAndLevelObjects)
           Object{100011, TevraEntityClass_Lift}, Object{100012, TevraEntityClass_SwitchObject},
           Object{100013, GLYNTEntityClass_Pickup}, Object{100014, TevraEntityClass_Glass},
           Object{100015, TevraEntityClass_LookAtTrigger}, Object{100016, TevraEntityClass_SplitterBlock},
-          Object{100017, TevraEntityClass_StaticObject}, Object{100021, TevraEntityClass_StaticObject}})
+          Object{100017, TevraEntityClass_StaticObject}, Object{100018, TevraEntityClass_LookAtTrigger},
+          Object{100021, TevraEntityClass_StaticObject}})
         EXPECT_EQ(ClassOf(rxObject.uGuid), rxObject.uClass) << rxObject.uGuid;
 
     // The humans and the first-person skins.

@@ -4,7 +4,10 @@
 #include "Game/Independent/Dynamics/GLYNT_Dynamics_SelfRightingMechanism.h"
 #include "Independent/Core/Tevra_Collision_Object.h"
 #include "Independent/Core/Tevra_Matrix.h"
+#include "Independent/Mesh/Tevra_CollisionMesh.h"
+#include "Independent/Shapes/Tevra_Shapes.h"
 #include "Support/AssertCapture.h"
+#include "tools/ContentWriter/Tevra_RenderChunks.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -40,6 +43,45 @@ TEST(GameBoundingBoxes, TheNinePredefinedBoxesAndTheFallback)
     EXPECT_EQ(GLYNT_BoundingBox_System::GetBoundingBoxForObject(-5, 0, 999), pxStanding);
     EXPECT_EQ(GLYNT_BoundingBox_System::GetBoundingBoxForObject(12, 0, 999), pxStanding);
     EXPECT_TRUE(xCapture.HasMessage("Index out of range"));
+}
+
+TEST(GameBoundingBoxes, AnObjectWithoutAnIndexTakesItsShapesCollision)
+{
+    // A prop's shape: its collision mesh, or the custom box its shape data gives, is what the object collides
+    // as: a lift or a door is as big as it looks, not a standing man.
+    Tevra_Shapes::Initialise();
+    const auto AddShape = [](u32 uShapeID, const Tevra_BoundingBox& xMeshBox, u32 uDataFlags,
+                             const Tevra_BoundingBox& xCustom) {
+        Tevra_RenderChunks::Shape xShape;
+        xShape.uShapeID = uShapeID;
+        xShape.xLOSMesh.emplace();
+        xShape.xLOSMesh->AddBox(xMeshBox);
+        Tevra_ChunkWriter xChunks(false);
+        Tevra_RenderChunks::WriteShape(xChunks, xShape);
+        Tevra_RenderChunks::WriteShapeData(xChunks, uShapeID, uDataFlags, xCustom);
+        // Each chunk's body follows its 16-byte header.
+        const std::vector<u8>& rxBytes = xChunks.GetData();
+        const u32 uShapeBytes = static_cast<u32>(rxBytes[4] | rxBytes[5] << 8 | rxBytes[6] << 16 | rxBytes[7] << 24);
+        ASSERT_TRUE(Tevra_Shapes::ParseShape(rxBytes.data() + 16, uShapeBytes - 16));
+        ASSERT_TRUE(Tevra_Shapes::ParseShapeData(rxBytes.data() + uShapeBytes + 16,
+                                                 static_cast<u32>(rxBytes.size()) - uShapeBytes - 16));
+    };
+    const Tevra_BoundingBox xLift(-1.0f, 1.0f, -0.2f, 0.0f, -1.5f, 1.5f);
+    const Tevra_BoundingBox xCustom(-2.0f, 2.0f, -1.0f, 0.0f, -2.0f, 2.0f);
+    AddShape(0x11, xLift, 0, xLift);
+    AddShape(0x22, xLift, TEVRA_SHAPE_DATA_FLAGS_HAS_CUSTOM_BB, xCustom);
+
+    const Tevra_Collision_Object* pxLift = GLYNT_BoundingBox_System::GetBoundingBoxForObject(-1, 0x11, 100011);
+    ASSERT_TRUE(pxLift);
+    EXPECT_EQ(pxLift, static_cast<const Tevra_Collision_Object*>(Tevra_Shapes::FindShape(0x11)->GetLOSCollisionData()));
+    EXPECT_TRUE(pxLift->GetBox().Contains(xLift) && xLift.Contains(pxLift->GetBox()));
+    const Tevra_Collision_Object* pxCustom = GLYNT_BoundingBox_System::GetBoundingBoxForObject(-1, 0x22, 100012);
+    ASSERT_TRUE(pxCustom);
+    EXPECT_FLOAT_EQ(pxCustom->GetBox().MaxX, 2.0f);
+    // A predefined index still wins over the shape; an unknown shape falls back to the standing human.
+    EXPECT_EQ(GLYNT_BoundingBox_System::GetBoundingBoxForObject(8, 0x11, 100011), GLYNT_BoundingBox_System::GetBoundingBox(8));
+    EXPECT_EQ(GLYNT_BoundingBox_System::GetBoundingBoxForObject(-1, 0x33, 100011), GLYNT_BoundingBox_System::GetBoundingBox(0));
+    Tevra_Shapes::Shutdown();
 }
 
 namespace
