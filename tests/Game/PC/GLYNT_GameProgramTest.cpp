@@ -21,6 +21,9 @@ namespace
 std::vector<std::string> Settings(const TempFolder& rxDocuments, std::vector<std::string> xMore)
 {
     xMore.push_back("XDG_DOCUMENTS_DIR=" + rxDocuments.Path());
+    // Each program draws the level in every frame: a small picture keeps the frames quick when several programs
+    // share a busy machine.
+    xMore.push_back("GLYNT_SCREEN_SIZE=320x240");
     xMore.push_back("GLYNT_BIND_ADDRESS=127.0.0.1");
     xMore.push_back("GLYNT_BROADCAST_ADDRESS=127.255.255.255");
     return xMore;
