@@ -458,9 +458,12 @@ TEST_F(GLYNT_Core_ConsoleGameTest, GivingAWeaponInAStartedGameSaysItCannot)
 TEST_F(GLYNT_Core_ConsoleGameTest, GivingAWeaponPutsItInTheLocalPlayersServerInventory)
 {
     HostAndPlay();
-    // The join made the local player's server half, with an inventory from its loadout.
+    // The join made the local player's server half, with an inventory from its loadout; his placement gives him a
+    // fresh one, so the weapon is given once he is in play.
     GLYNT_ServerEntity_Player* pxPlayer = GLYNT_ServerEntity_Player::FindPlayer(Tevra_Network::GetClientID());
     ASSERT_TRUE(pxPlayer);
+    ASSERT_TRUE(RunUntil([&] { return pxPlayer->IsPlayerInPlay(false); }, 100));
+    Output();
     GLYNT_ServerInventory_System* pxInventory = pxPlayer->GetInventory();
     ASSERT_TRUE(pxInventory);
     // The game makes no controller for its local player yet, so the collect message finds no one to tell.
