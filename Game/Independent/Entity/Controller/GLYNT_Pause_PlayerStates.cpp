@@ -162,6 +162,7 @@ void GLYNT_Pause_PlayerStates::Update()
     case STATE_SPECTATE:
     case STATE_DEAD:
         UpdateBotJoin();
+        UpdateJoinWithoutDesktop();
         break;
     case STATE_PLAYING:
         UpdateInPlay();
@@ -235,6 +236,21 @@ void GLYNT_Pause_PlayerStates::UpdateBotJoin()
     xInfo.SetWeapon(2, 19 + RandomBelow(4));
     xInfo.SetSpawnZone(RandomBelow(11) - 1);
     m_bSpawnParametersSent = m_rxPlayerState.RequestSpawnParams(xInfo);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// GLYNT_Pause_PlayerStates::UpdateJoinWithoutDesktop
+//   No desktop, no page to join from or to respawn from: a multiplayer player asks once each time he is waiting to
+//   join or dead (the bots have their own way in; a spectator stays one).
+// ---------------------------------------------------------------------------------------------------------------
+void GLYNT_Pause_PlayerStates::UpdateJoinWithoutDesktop()
+{
+    const bool* pbBots = GLYNT_ControllerEntity::GetUseBotControlsVariable();
+    if (s_pxDesktop || (pbBots && *pbBots) || m_fStateRequested != 0.0f ||
+        (m_iState != STATE_JOINGAME && m_iState != STATE_DEAD) ||
+        !GLYNT_Core_Data::Get().GetCurrentGameRules().m_bMultiplayerRules)
+        return;
+    m_fStateRequested = m_rxPlayerState.RequestState(GLYNT_PLAYERSTATE_RESPAWNING, 0) ? 1.0f : 0.0f;
 }
 
 void GLYNT_Pause_PlayerStates::OpenScoreboardPage()

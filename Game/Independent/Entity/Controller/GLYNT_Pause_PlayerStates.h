@@ -5,7 +5,8 @@
 // announcements, and with the developer's bot controls a bot joins the game by itself.
 //
 // The desktop and the score queries belong to the HUD and the score system; each is installed here and every call
-// is skipped while it is missing.
+// is skipped while it is missing. Without a desktop there is no join or dead page to choose from: in multiplayer
+// games the player then asks to play at once, as the dead page does for a player whose choices are stored.
 
 #include "Independent/Core/Tevra_Guid.h"
 #include "Independent/Core/Tevra_Types.h"
@@ -98,6 +99,7 @@ public:
 private:
     void UpdateInPlay();
     void UpdateBotJoin();
+    void UpdateJoinWithoutDesktop();
     void OpenPage(s32 iState, s32 iPlayer);
 
     GLYNT_PlayerState_Client& m_rxPlayerState;

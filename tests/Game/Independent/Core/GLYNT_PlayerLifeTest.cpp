@@ -7,6 +7,8 @@
 #include "Game/Independent/Core/GLYNT_Game_Core.h"
 #include "Game/Independent/Damage/GLYNT_DamageRecord.h"
 #include "Game/Independent/Entity/Controller/GLYNT_ControllerEntity.h"
+#include "Game/Independent/Entity/Controller/GLYNT_PauseDesktop.h"
+#include "Game/Independent/Entity/Controller/GLYNT_Pause_PlayerStates.h"
 #include "Game/Independent/Entity/Controller/GLYNT_PlayerState_Client.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_ServerEntity_Player.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
@@ -56,6 +58,31 @@ bool AtAStartPosition(Tevra_Guid uPlayer)
            (std::fabs(xAt.z) < 0.01f || std::fabs(xAt.z - 10.0f) < 0.01f);
 }
 
+// A menu desktop whose pages nobody answers: the host's own player stays out of the game, off the start
+// positions another machine's player is placed on.
+class IdleDesktop : public GLYNT_PauseDesktop
+{
+public:
+    IdleDesktop() { GLYNT_Pause_PlayerStates::SetDesktop(this); }
+    ~IdleDesktop() override { GLYNT_Pause_PlayerStates::SetDesktop(nullptr); }
+    void OpenJoinGamePage(s32) override {}
+    void OpenSpectatePage(s32) override {}
+    void OpenRespawningPage(s32) override {}
+    void OpenPlayingPage(s32) override {}
+    void OpenDyingPage(s32) override {}
+    void OpenCallMedicPage(s32) override {}
+    void OpenDeadPage(s32) override {}
+    void OpenAwardsPage(s32) override {}
+    void RefreshPlayingPage(s32) override {}
+    void RefreshScoreItem(s32) override {}
+    void PostAnnouncement(s32, s32, s32) override {}
+    void OpenScoreboardPage(s32) override {}
+    void OpenGamePage(s32) override {}
+    void OpenStateInterruptPage(s32) override {}
+    void SetSharedPageOpen(bool, s32) override {}
+    bool IsPausePageOpen(s32) override { return false; }
+};
+
 // The server states a player passes through, each once, and how long (seconds) he stayed in each.
 struct StateTrail
 {
@@ -74,7 +101,8 @@ struct StateTrail
 };
 } // namespace
 
-TEST_F(PlayerLife, TheHostsOwnPlayerAsksToPlayIsPlacedDiesAndComesBackAtAStartPosition)
+// The program has no game desktop yet, so the player asks to play by himself when he waits to join and when dead.
+TEST_F(PlayerLife, TheHostsOwnPlayerIsPlacedDiesAndComesBackAtAStartPosition)
 {
     HostGame();
     const Tevra_Guid uPlayer = Tevra_Network::GetClientID();
@@ -83,11 +111,6 @@ TEST_F(PlayerLife, TheHostsOwnPlayerAsksToPlayIsPlacedDiesAndComesBackAtAStartPo
     GLYNT_PlayerState_Client* pxClient = pxController->GetPlayerState();
     ASSERT_NE(pxClient, nullptr) << "the client half runs by default";
     ASSERT_NE(ServerPlayer(uPlayer), nullptr);
-
-    // In a deathmatch the player waits to be asked in.
-    Frames(5);
-    EXPECT_EQ(ServerState(uPlayer), GLYNT_PLAYERSTATE_STARTING);
-    EXPECT_FALSE(pxClient->CanAct());
 
     StateTrail xTrail;
     auto Live = [&](u32 uFrames, s32 iUntil) {
@@ -98,8 +121,9 @@ TEST_F(PlayerLife, TheHostsOwnPlayerAsksToPlayIsPlacedDiesAndComesBackAtAStartPo
         }
         return ServerState(uPlayer) == iUntil;
     };
-    ASSERT_TRUE(pxClient->RequestState(GLYNT_PLAYERSTATE_PLAYING, 0));
     ASSERT_TRUE(Live(80, GLYNT_PLAYERSTATE_PLAYING));
+    xTrail.xStates.erase(xTrail.xStates.begin(), xTrail.xStates.end() - 3);
+    xTrail.xSeconds.erase(xTrail.xSeconds.begin(), xTrail.xSeconds.end() - 3);
     EXPECT_EQ(xTrail.xStates, (std::vector<s32>{GLYNT_PLAYERSTATE_RESPAWNING, GLYNT_PLAYERSTATE_SPAWNPROTECT,
                                                 GLYNT_PLAYERSTATE_PLAYING}));
     // Placed as soon as the spawn system finds a free start position, answered at once; protected for 4 s.
@@ -111,28 +135,23 @@ TEST_F(PlayerLife, TheHostsOwnPlayerAsksToPlayIsPlacedDiesAndComesBackAtAStartPo
     EXPECT_EQ(pxClient->GetState(), GLYNT_PLAYERSTATE_PLAYING);
     EXPECT_TRUE(pxClient->CanAct());
 
-    // Shot dead: dying for 4 s, then dead until he asks again.
+    // Shot dead: dying for 4 s, dead, and back through the handshake at a start position.
     xTrail = StateTrail();
     Shoot(uPlayer);
     ASSERT_TRUE(Live(60, GLYNT_PLAYERSTATE_DEAD));
-    EXPECT_EQ(xTrail.xStates, (std::vector<s32>{GLYNT_PLAYERSTATE_DYING, GLYNT_PLAYERSTATE_DEAD}));
-    EXPECT_NEAR(xTrail.xSeconds[0], 4.0f, 0.25f);
-    Frames(20);
-    EXPECT_EQ(ServerState(uPlayer), GLYNT_PLAYERSTATE_DEAD);
-    EXPECT_EQ(pxClient->GetState(), GLYNT_PLAYERSTATE_DEAD);
     EXPECT_FALSE(pxClient->CanAct());
-
-    xTrail = StateTrail();
-    ASSERT_TRUE(pxClient->RequestState(GLYNT_PLAYERSTATE_PLAYING, 0));
     ASSERT_TRUE(Live(80, GLYNT_PLAYERSTATE_PLAYING));
-    EXPECT_EQ(xTrail.xStates, (std::vector<s32>{GLYNT_PLAYERSTATE_RESPAWNING, GLYNT_PLAYERSTATE_SPAWNPROTECT,
+    EXPECT_EQ(xTrail.xStates, (std::vector<s32>{GLYNT_PLAYERSTATE_DYING, GLYNT_PLAYERSTATE_DEAD,
+                                                GLYNT_PLAYERSTATE_RESPAWNING, GLYNT_PLAYERSTATE_SPAWNPROTECT,
                                                 GLYNT_PLAYERSTATE_PLAYING}));
+    EXPECT_NEAR(xTrail.xSeconds[0], 4.0f, 0.25f);
     EXPECT_TRUE(AtAStartPosition(uPlayer));
     EXPECT_EQ(ServerPlayer(uPlayer)->GetHealth(), 100.0f);
 }
 
 TEST_F(PlayerLife, AJoiningMachinesPlayerPlaysOnlyAfterItsMachineAnswersThePlacement)
 {
+    IdleDesktop xDesktop;
     HostGame();
     s32 iMachine = -1;
     const Tevra_Guid uPlayer = ConnectMachine(iMachine);
@@ -215,6 +234,7 @@ TEST_F(PlayerLife, AJoiningMachinesPlayerPlaysOnlyAfterItsMachineAnswersThePlace
 // The same life for a machine that speaks the transport over UDP on 127.0.0.1, as another program would.
 TEST_F(PlayerLife, APlayerOverLoopbackLivesDiesAndRespawns)
 {
+    IdleDesktop xDesktop;
     HostGameOnLoopback();
     TransportPeer xPeer(LoopbackAddress(0, 9, 1));
     ASSERT_TRUE(ConnectPeer(xPeer));

@@ -374,3 +374,41 @@ TEST_F(PlayerStateTest, TheMenuHoldsAMomentAndTheHillIsAnnouncedOnlyOnceScoresEx
     GLYNT_Pause_PlayerStates::SetScoreHooks({});
     s_bTeamScores = false;
 }
+
+TEST_F(PlayerStateTest, WithoutADesktopAMultiplayerPlayerAsksToPlayOnceWhenWaitingToJoinOrDead)
+{
+    // With the desktop its pages ask: nothing goes out by itself.
+    m_pxState->Update();
+    EnterState(GLYNT_PLAYERSTATE_DEAD);
+    m_pxState->Update();
+    EXPECT_TRUE(Sent(GLYNT_MSG_PLAYER_STATEREQ).empty());
+
+    GLYNT_Pause_PlayerStates::SetDesktop(nullptr);
+    struct Case
+    {
+        s32 iState;
+        bool bMultiplayer;
+        std::size_t uRequests;
+    };
+    const Case axCases[] = {
+        {GLYNT_PLAYERSTATE_STARTING, true, 1}, {GLYNT_PLAYERSTATE_DEAD, true, 1},
+        {GLYNT_PLAYERSTATE_SPECTATING, true, 0}, {GLYNT_PLAYERSTATE_DYING, true, 0},
+        {GLYNT_PLAYERSTATE_DEAD, false, 0},
+    };
+    for (const Case& rxCase : axCases)
+    {
+        SCOPED_TRACE(rxCase.iState);
+        GLYNT_Core_Data::Get().GetCurrentGameRules().m_bMultiplayerRules = rxCase.bMultiplayer ? 1 : 0;
+        EnterState(GLYNT_PLAYERSTATE_PLAYING);
+        Sent(GLYNT_MSG_PLAYER_STATEREQ);
+        EnterState(rxCase.iState);
+        for (u32 u = 0; u < 5; ++u)
+            m_pxState->Update();
+        const std::vector<std::vector<u8>> xSent = Sent(GLYNT_MSG_PLAYER_STATEREQ);
+        ASSERT_EQ(xSent.size(), rxCase.uRequests);
+        if (rxCase.uRequests)
+        {
+            EXPECT_EQ(xSent[0], (std::vector<u8>{GLYNT_PLAYERSTATE_PLAYING, 0}));
+        }
+    }
+}
