@@ -52,5 +52,7 @@ void GLYNT_HUD_Draw::Flush()
 
 void GLYNT_HUD_Draw::UseCameraViewport()
 {
-    Tevra_Direct3D::SetCameraViewport();
+    // A camera that has no part of the screen (not one of the views in use) leaves the viewport as it is.
+    if (Tevra_Camera::GetCurrent().m_xViewport.fHeight > 0.0001f)
+        Tevra_Direct3D::SetCameraViewport();
 }

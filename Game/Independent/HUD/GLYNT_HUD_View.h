@@ -37,6 +37,6 @@ void Textured(f32 fX, f32 fY, f32 fWidth, f32 fHeight, s32 iTexture, f32 fU, f32
               u32 uColour);
 void Flush();
 // The current camera's viewport becomes the one drawn into (each player's part of a split screen); quads waiting
-// for another view are drawn first.
+// for another view are drawn first. Nothing for a camera without a part of the screen.
 void UseCameraViewport();
 } // namespace GLYNT_HUD_Draw
