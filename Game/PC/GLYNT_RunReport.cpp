@@ -73,3 +73,16 @@ void GLYNT_RunReport::Print(u32 uFrame)
     PrintPlayers(uFrame);
     PrintServerPlayers(uFrame);
 }
+
+u32 GLYNT_RunReport::CountLivePlayers()
+{
+    u32 uLive = 0;
+    for (Tevra_HashedList<GLYNT_ClientEntity_Player>::Iterator xIterator(&GLYNT_ClientEntity_Player::GetList(), true);
+         !xIterator.Done(); xIterator.Next())
+    {
+        GLYNT_ClientEntity_Player* pxPlayer = xIterator.GetCurrent();
+        if (pxPlayer && pxPlayer->IsAlive())
+            ++uLive;
+    }
+    return uLive;
+}

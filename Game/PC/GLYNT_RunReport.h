@@ -15,4 +15,6 @@ class GLYNT_RunReport
 {
 public:
     static void Print(u32 uFrame);
+    // The players this machine knows (their client halves), its own among them, that are alive.
+    static u32 CountLivePlayers();
 };
