@@ -96,7 +96,7 @@ bool GLYNT_ControllerEntity::s_bBotHuntPlayers = false;
 bool GLYNT_ControllerEntity::s_bBotTeleport = false;
 s32 GLYNT_ControllerEntity::s_iBotSkill = 5;
 bool GLYNT_ControllerEntity::s_bBotsSuppressed = false;
-bool GLYNT_ControllerEntity::s_bUsePlayerState = false;
+bool GLYNT_ControllerEntity::s_bUsePlayerState = true;
 
 GLYNT_ControllerEntity::GLYNT_ControllerEntity()
     : m_pxShakeSystem(std::make_unique<GLYNT_Camera_Shake_System>(GLYNT_Game_Core::GetNumberLocalPlayers() == 1)),

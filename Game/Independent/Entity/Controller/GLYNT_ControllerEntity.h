@@ -113,8 +113,8 @@ public:
     Tevra_Guid GetMedic() const { return m_uMedic; }
 
     // ---- The client player state ----
-    // Made with the controller's level start once enabled: until the host's half of the player state tells a
-    // player when he plays, a client half would hold him in Starting.
+    // Made with the controller's level start (on unless switched off): the host's half of the player state tells
+    // this half when the player plays; without it he may always act.
     static void SetUsePlayerState(bool bUse) { s_bUsePlayerState = bUse; }
     GLYNT_PlayerState_Client* GetPlayerState() { return m_pxPlayerState.get(); }
     void CreatePlayerState();

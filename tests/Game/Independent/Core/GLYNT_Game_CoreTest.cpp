@@ -104,10 +104,11 @@ TEST_F(GameFrame, TheBodiesMoveByTheFramesGameTime)
 
 TEST_F(GameFrame, TheSpawnSystemAsksTheLevelWhetherAPlayerFits)
 {
-    // Depot's collision: a floor whose top is at y = 0 and a crate on it.
+    // Depot's collision: a floor whose top is at y = 0 and a crate on it, with room above for the camera.
     Tevra_ContentDescription xPlatform;
     ASSERT_TRUE(xPlatform.Build("environment name=\"Depot\"\n    module name=\"Yard\" region=0\n"
-                                "        box -20 20 0 1 -20 20\n        box -12 -10 -1 0 8 10\n    end\nend\n"))
+                                "        box -20 20 0 1 -20 20\n        box -12 -10 -1 0 8 10\n"
+                                "        box -20 -19 -10 -9 -20 -19\n    end\nend\n"))
         << xPlatform.xError;
     ASSERT_TRUE(xPlatform.xWriter.SaveToFile(m_xData / "Environments/Depot.pc"));
     GLYNT_Core::SetEnvironmentPath("Depot");

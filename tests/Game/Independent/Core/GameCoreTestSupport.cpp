@@ -27,11 +27,14 @@ void WriteLevel(const TempFolder& rxData, const char* pcName, const std::string&
     ASSERT_TRUE(xLevel.Build(xMissionData)) << xLevel.xError;
     ASSERT_TRUE(xLevel.xWriter.SaveToFile(rxData / (std::string("Environments/") + pcName + ".lvl")));
     // The platform file holds the level's environment: one block far out of the way and a floor whose top is at
-    // y = 0 (y points down), and two start positions for the players on it, at the origin and 10 north.
+    // y = 0 (y points down), and two start positions for the players on it, at the origin and 10 north. A small
+    // block 10 m up in the floor's corner gives its module room above the floor, where a camera watching a player
+    // who has not spawned yet keeps its pivot.
     Tevra_ContentDescription xPlatform;
     ASSERT_TRUE(xPlatform.Build(std::string("environment name=\"") + pcName +
                                 "\"\n    module name=\"Far\" region=0\n        box 1000 1001 1000 1001 1000 1001\n"
-                                "    end\n    module name=\"Floor\" region=1\n        box -30 30 0 1 -30 30\n    end\nend\nstart index=0 at=0,0,0 yaw=0\nstart index=1 at=0,0,10 yaw=180\n"))
+                                "    end\n    module name=\"Floor\" region=1\n        box -30 30 0 1 -30 30\n"
+                                "        box -30 -29 -10 -9 -30 -29\n    end\nend\nstart index=0 at=0,0,0 yaw=0\nstart index=1 at=0,0,10 yaw=180\n"))
         << xPlatform.xError;
     ASSERT_TRUE(xPlatform.xWriter.SaveToFile(rxData / (std::string("Environments/") + pcName + ".pc")));
 }

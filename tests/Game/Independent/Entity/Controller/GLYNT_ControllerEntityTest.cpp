@@ -188,6 +188,8 @@ protected:
         m_pxActor->SetPosAndOri(Tevra_Vector_3(), Tevra_Matrix());
         // The controls are tested without the HUD (it has tests of its own with its pictures).
         GLYNT_ControllerEntity::SetHUDEnabled(false);
+        // Nor with a host deciding the player's state: here he may always act (the state has tests of its own).
+        GLYNT_ControllerEntity::SetUsePlayerState(false);
         m_pxController->InitialiseForLevel();
         // A level start leaves the player's camera with its collision body.
         ASSERT_NE(m_pxController->GetGameCamera().GetDynamicsBlock(), nullptr);
@@ -197,6 +199,7 @@ protected:
         m_pxController->ShutdownForLevel();
         m_pxController.reset();
         GLYNT_ControllerEntity::SetHUDEnabled(true);
+        GLYNT_ControllerEntity::SetUsePlayerState(true);
         m_pxActor.reset();
         s_pxInventory = nullptr;
         GLYNT_ControllerInventory::SetFactory(nullptr);

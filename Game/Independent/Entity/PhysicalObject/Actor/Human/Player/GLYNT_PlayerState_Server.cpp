@@ -478,7 +478,10 @@ bool GLYNT_PlayerState_Server::MakeRespawnRequest()
     m_fLastRespawnRequestTime = Tevra_Timers::GetGameTime();
     pxMessage->SetTo(TEVRA_GUID_PLAYER);
     pxMessage->SetFrom(m_pxOwner->GetPlayerGuid());
-    // The request stands made; a machine not yet able to take it simply does not answer, and is asked again.
+    // The request stands made before it goes out: the host's own player answers while the message is delivered,
+    // and that acknowledgement must find the request already made.
+    m_bRespawnRequestSent = true;
+    // A machine not yet able to take it simply does not answer, and is asked again.
     if (GLYNT_ServerPlayerLink::IsOwningClientReady(m_pxOwner->GetPlayerGuid()))
         Tevra_Network::SendToServer(pxMessage, true, true);
     else
