@@ -337,12 +337,10 @@ void Tevra_Direct3D::ClearBuffers()
 {
     if (!D3DDevice)
         return;
-    bool bColour = false;
-    if (s_bClearTargetRequest)
-    {
-        s_bClearTargetRequest = false;
-        bColour = s_bWireframeView;
-    }
+    // The scene's first clear takes the colour too: where the world draws nothing (a level without a sky) the view
+    // is black rather than what the frame before left there.
+    const bool bColour = s_bClearTargetRequest;
+    s_bClearTargetRequest = false;
     D3DDevice->Clear(bColour, true, true, 0xFF000000, 1.0f, 0);
 }
 

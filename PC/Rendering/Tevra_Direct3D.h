@@ -65,8 +65,7 @@ public:
     static void BeginScene();
     static void EndScene();
     static bool IsInScene();
-    // Depth to 1 and stencil to 0; colour to black too on the first clear of a frame while the wireframe view is
-    // on (the engine's wireframe debug switch sets it).
+    // Depth to 1 and stencil to 0; colour to black too on the first clear of a frame.
     static void ClearBuffers();
     static void SetWireframeView(bool bOn);
     static void SetupDefaultStates();

@@ -370,7 +370,7 @@ constexpr const char* VS_ENV_REFLECTIVE = TEVRA_ENV_COMMON
     "    vec3 eye = normalize(vec3(dot(p, c[4]), dot(p, c[5]), dot(p, c[6])));\n"
     "    vec3 r = reflect(eye, nView);\n"
     "    vec3 m = normalize(vec3(r.xy, r.z - 1.0));\n"
-    "    vec4 s = vec4(-m.xy, 0.0, 1.0);\n"
+    "    vec4 s = vec4(m.xy, 0.0, 1.0);\n"
     "    vD0 = aColour0;\n"
     "    vD1 = vec4(0.0, 0.0, 0.0, 1.0);\n"
     "    vec4 t0 = vec4(Unpack(aTexCoord0.xy), 0.0, 1.0);\n"
@@ -481,7 +481,7 @@ constexpr const char* VS_ENV_FOG_CURVE = TEVRA_ENV_COMMON
     "    vec3 nView = normalize(vec3(dot(n, c[4].xyz), dot(n, c[5].xyz), dot(n, c[6].xyz)));\n"                   \
     "    vec3 eye = normalize(vec3(dot(p, c[4]), dot(p, c[5]), dot(p, c[6])));\n"                                  \
     "    vec3 m = normalize(vec3(reflect(eye, nView).xy, reflect(eye, nView).z - 1.0));\n"                        \
-    "    vec4 s = vec4(-m.xy, 0.0, 1.0);\n"                                                                        \
+    "    vec4 s = vec4(m.xy, 0.0, 1.0);\n"                                                                        \
     "    vD0 = aColour0;\n"                                                                                        \
     "    vT1 = vec4(dot(s, c[16]), dot(s, c[17]), 0.0, 1.0);\n" fog "}\n"
 // Flowing water: texture 0 flows by c8 and sways with the waves of c16.

@@ -63,8 +63,9 @@ Environment MakeModuleGeometry(const Tevra_CollisionChunks::Environment& rxModul
             const Tevra_Vector_3 xNormal =
                 Normalised((axPoints[1] - axPoints[0]).CrossProduct(axPoints[2] - axPoints[0]));
             const Tevra_Vector_3 xTangent = Normalised(axPoints[1] - axPoints[0]);
-            // Lit from above (y points down): faces turned up are brightest.
-            const f32 fShade = 0.55f + 0.35f * std::max(0.0f, -xNormal.y) + 0.1f * std::fabs(xNormal.x);
+            // Lit from above (y points down): faces turned up are brightest. The renderers double the pre-lit
+            // colour (0.5 shows the texture as it is), so it is stored at half the shade.
+            const f32 fShade = 0.5f * (0.55f + 0.35f * std::max(0.0f, -xNormal.y) + 0.1f * std::fabs(xNormal.x));
             const u32 uGrey = static_cast<u32>(std::round(std::clamp(fShade, 0.0f, 1.0f) * 255.0f));
             const f32 fAbsX = std::fabs(xNormal.x), fAbsY = std::fabs(xNormal.y), fAbsZ = std::fabs(xNormal.z);
             const u32 uFirstVertex = static_cast<u32>(rxBuffer.xVertices.size());

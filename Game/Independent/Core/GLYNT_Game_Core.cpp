@@ -32,6 +32,7 @@
 #include "Independent/Rendering/Tevra_Module_System.h"
 #include "Independent/SpecialFX/Tevra_SpecialFX_System.h"
 #include "Independent/Startup/Tevra_Core.h"
+#include "PC/Rendering/Tevra_Direct3D.h"
 
 #include <cmath>
 #include <iterator>
@@ -209,6 +210,20 @@ bool ArePlayerPassesDrawn()
     return GLYNT_Pause_States::GetPauseState() == GLYNT_Pause_States::GLYNT_PAUSE_STATE_NO_PAUSE;
 }
 
+// The player's own passes (the weapon in his hands, the first-person effects) start on a fresh depth buffer, so
+// that a wall he stands against never cuts into his rifle.
+void ClearForPlayerPasses()
+{
+    Tevra_Direct3D::SetFullScreenViewport();
+    Tevra_Direct3D::ClearBuffers();
+    Tevra_Direct3D::SetCameraViewport();
+}
+
+void UpdateLocalPlayerCameraModules()
+{
+    ForEachLocalPlayer([](GLYNT_ControllerEntity& rxPlayer) { rxPlayer.UpdateCameraModule(); });
+}
+
 void PreRenderLocalPlayers()
 {
     if (ArePlayerPassesDrawn())
@@ -261,6 +276,11 @@ constexpr Step s_axUpdate[] = {
     {"Tevra_Timers::UpdateFrameTime", &EndFrame},
 };
 
+// What the views need to know before the frame begins.
+constexpr Step s_axBeforeFrame[] = {
+    {"GLYNT_ControllerEntity::UpdateCameraModule", &UpdateLocalPlayerCameraModules},
+};
+
 // The world of a local player's view, in its order. A system that draws joins it with one line at its place.
 constexpr Step s_axRenderWorld[] = {
     // the sky
@@ -272,6 +292,7 @@ constexpr Step s_axRenderWorld[] = {
     {"Tevra_Render::RenderShadowsOntoEnvironment", &Tevra_Render::RenderShadowsOntoEnvironment},
     {"Tevra_SpecialFX_System::RenderPostEffects", &Tevra_SpecialFX_System::RenderPostEffects},
     // the heat-haze level
+    {"Tevra_Direct3D::ClearBuffers", &ClearForPlayerPasses},
     {"GLYNT_ControllerEntity::PreRender", &PreRenderLocalPlayers},
     {"Tevra_SpecialFX_System::RenderParticlesLate", &RenderParticlesLate},
     {"GLYNT_LocalPlayer_Weapon::RenderAll", &RenderLocalPlayerWeapons},
@@ -367,6 +388,7 @@ void GLYNT_Game_Core::Render()
     if (s_uNumLocalPlayers == 0)
         return;
     TEVRA_ASSERT(s_uNumLocalPlayers == 1, "we can only support 1 player!");
+    RunSteps(s_axBeforeFrame, std::size(s_axBeforeFrame));
     Tevra_Render::BeginFrame();
     RunSteps(s_axRenderWorld, std::size(s_axRenderWorld));
     if (GLYNT_Multiplayer_SpawnSystem::IsRenderingSpawnPoints())

@@ -144,9 +144,9 @@ TEST_F(DeviceLayer, TheSceneStartsOnTheWholeBackBufferAndClearsDepthAndStencil)
     Tevra_Direct3D::ClearBuffers();
     Tevra_Direct3D::EndScene();
     EXPECT_FALSE(Tevra_Direct3D::IsInScene());
-    // Colour is left as it is: the world covers it.
+    // Colour is cleared once, with the scene: nothing of the last frame shows where the world draws nothing.
     EXPECT_EQ(m_xDevice.Matching("Clear"),
-              (std::vector<std::string>{"Clear 0 1 1 4278190080 0", "Clear 0 1 1 4278190080 0"}));
+              (std::vector<std::string>{"Clear 1 1 1 4278190080 0", "Clear 0 1 1 4278190080 0"}));
     EXPECT_EQ(m_xDevice.Matching("SetViewport").front(), "SetViewport 0 0 1024 768");
     EXPECT_EQ(m_xDevice.xCalls.back(), "Present");
 }

@@ -35,6 +35,8 @@
 #include "Independent/Multiplayer/Tevra_Multiplayer_Comms_System.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_Network.h"
+#include "Independent/Rendering/Tevra_DebugText.h"
+#include "Independent/Rendering/Tevra_Module_System.h"
 #include "Independent/Rendering/Tevra_ScreenShot_System.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
 
@@ -324,6 +326,20 @@ void GLYNT_ControllerEntity::UpdateCamera()
         return;
     }
     m_xGameCamera.Update();
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Before the view is drawn: the level modules the camera stands in, their links and what of them the view holds
+// become the camera's visible modules, which the level's renderers draw. A camera outside every module keeps
+// what it saw last, and says so on the screen.
+// ---------------------------------------------------------------------------------------------------------------
+void GLYNT_ControllerEntity::UpdateCameraModule()
+{
+    const s32 iPlayer = GetPlayerIndex();
+    Tevra_Camera::SetCurrentCamera(static_cast<u32>(iPlayer));
+    if (Tevra_Module_System::IsPointInModule(Tevra_Camera::GetCurrent().m_xPosition, -1) < 0)
+        Tevra_DebugText::Print(0, iPlayer + 17, 0xFFFFFFFFu, 0, "Camera %d outside of modules", iPlayer + 1);
+    Tevra_Module_System::UpdateModuleIndex(nullptr, nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------------------------

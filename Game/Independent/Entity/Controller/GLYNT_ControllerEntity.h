@@ -122,6 +122,8 @@ public:
     // ---- The frame ----
     void UpdateCamera();
     void Update() override;
+    // Just before the frame is drawn: the level modules the camera sees.
+    void UpdateCameraModule();
     using GLYNT_Entity_NetworkFPSPlayer::Update;
     // Around the world in the player's view: the first-person weapon (before), the HUD and the fade (after).
     void PreRender();

@@ -9,6 +9,7 @@
 #include "Game/Independent/HUD/GLYNT_HUD_Weapon_Tables.h"
 #include "Game/Independent/SpecialFX/GLYNT_Material_System.h"
 #include "Independent/Animation/Tevra_AnimTable.h"
+#include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Animation/Tevra_Hierarchy_Skin.h"
 #include "Independent/Animation/Tevra_Hierarchy_System.h"
 #include "Independent/Core/Tevra_HashName.h"
@@ -156,4 +157,16 @@ TEST_F(DemoLevel, TheFrontEndIsALitRoom)
     u32 uType = 99;
     EXPECT_TRUE(GLYNT_Material_System::GetMaterialTypeBelow(Tevra_Vector_3(0.0f, -0.2f, 0.0f), uType));
     EXPECT_EQ(uType, 0u);
+
+    // The room's one start position places the view: at eye height south of the middle, looking north at the
+    // backdrop, with the room in sight.
+    ASSERT_EQ(Tevra_StartPositions::GetNumberOfEnvironmentPositions(), 1u);
+    Frames(10, 50);
+    Tevra_Camera::SetCurrentCamera(0);
+    const Tevra_Camera::Record& rxView = Tevra_Camera::GetCurrent();
+    EXPECT_NEAR(rxView.m_xPosition.x, 0.0f, 0.01f);
+    EXPECT_NEAR(rxView.m_xPosition.y, -1.7f, 0.01f);
+    EXPECT_NEAR(rxView.m_xPosition.z, -3.0f, 0.01f);
+    EXPECT_GT(rxView.m_xOrientation.Get(2, 2), 0.99f);
+    EXPECT_TRUE(Tevra_Module_System::IsModuleVisible(0));
 }

@@ -17,7 +17,9 @@
 #include "Independent/Console/Tevra_CommandConsole.h"
 #include "Independent/Core/Tevra_BoundingBox.h"
 #include "Independent/Core/Tevra_Timers.h"
+#include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"
+#include "Independent/Rendering/Tevra_Module_System.h"
 #include "Independent/Startup/Tevra_Core.h"
 #include "PC/Rendering/Tevra_Direct3D.h"
 #include "Support/AssertCapture.h"
@@ -64,17 +66,44 @@ TEST_F(GameFrame, RunsItsStepsInOrderOncePerFrame)
         "GLYNT_PFX_SmokeTrail::UpdateTrails", "wireframe off when leaving", "GLYNT_Corpse_Management::Update",
         "Tevra_Network::Flush",
         "GLYNT_Game_Core::Render",
-        // the world of the local player's view
+        // the modules the view sees, then the world of the local player's view
+        "GLYNT_ControllerEntity::UpdateCameraModule",
         "Tevra_SpecialFX_System::Render3DDecals", "Tevra_Module_System::RenderEnvironment",
         "Tevra_SpecialFX_System::RenderDecals", "Tevra_Entity_System::RenderEntities",
         "Tevra_SpecialFX_System::Render3DDecalBlends", "Tevra_Render::RenderShadowsOntoEnvironment",
         "Tevra_SpecialFX_System::RenderPostEffects",
+        "Tevra_Direct3D::ClearBuffers", // the player's own passes on a fresh depth buffer
         "GLYNT_ControllerEntity::PreRender", // the first-person weapon
         "Tevra_SpecialFX_System::RenderParticlesLate", "GLYNT_LocalPlayer_Weapon::RenderAll",
         "GLYNT_PFX_SmokeTrail::RenderScreenFlash",
         "GLYNT_ControllerEntity::PostRender", // the HUD
         "Tevra_Sound_System::Update", "Tevra_Timers::UpdateFrameTime"};
     EXPECT_EQ(s_xSteps, xExpected);
+}
+
+TEST_F(GameFrame, ThePlayersViewSeesTheModulesItsCameraStandsIn)
+{
+    // A walled yard the player's camera stands in, and a block far away that it cannot see; every module sees the
+    // others (links=1).
+    Tevra_ContentDescription xPlatform;
+    ASSERT_TRUE(xPlatform.Build("environment name=\"Depot\" links=1\n    module name=\"Far\" region=0\n"
+                                "        box 1000 1001 1000 1001 1000 1001\n    end\n"
+                                "    module name=\"Yard\" region=1\n        box -30 30 0 1 -30 30\n"
+                                "        box -30 30 -3 0 29 30\n    end\nend\n"
+                                "start index=0 at=0,0,0 yaw=0\nstart index=1 at=0,0,10 yaw=180\n"))
+        << xPlatform.xError;
+    ASSERT_TRUE(xPlatform.xWriter.SaveToFile(m_xData / "Environments/Depot.pc"));
+    GLYNT_Core::SetEnvironmentPath("Depot");
+    ASSERT_TRUE(RunUntil(&PlayingJoined));
+    Frame();
+    // Every frame the view finds its modules before it is drawn: the renderers draw what the camera's bit marks.
+    Tevra_Camera::SetCurrentCamera(0);
+    ASSERT_EQ(Tevra_Module_System::IsPointInModule(Tevra_Camera::GetCurrent().m_xPosition, -1), 1);
+    EXPECT_TRUE(Tevra_Module_System::IsCameraInModule(1));
+    EXPECT_TRUE(Tevra_Module_System::IsModuleVisible(1));
+    // The far block is linked to the yard, as every module of such a level is, but lies outside the view.
+    EXPECT_TRUE(Tevra_Module_System::IsCameraInModule(0));
+    EXPECT_FALSE(Tevra_Module_System::IsModuleVisible(0));
 }
 
 TEST_F(GameFrame, TheBodiesMoveByTheFramesGameTime)

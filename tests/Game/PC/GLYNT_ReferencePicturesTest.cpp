@@ -1,0 +1,65 @@
+// What a player sees, as stored pictures: the real program, headless, at 640 x 480, 30 frames a second and a
+// fixed random seed, its frames compared with references under tests/Game/PC/Pictures/.
+//
+// Pictures match when at most 0.5 % of their pixels differ from the stored picture by more than 8 levels in some
+// channel. A mismatch writes the new picture and the difference to <build>/pictures/; a stored picture changes
+// only on purpose, once someone has looked at the new one.
+//
+//   frontend.png  the program started without a level: the front end's room from its start position, the dark
+//                 blue backdrop on the far wall between concrete walls, floor and ceiling, under the HUD.
+//   spawn.png     Depot from start position 3 at (15, 0, 0), looking west along the partition (its end stands
+//                 edge-on in the middle): the concrete yard and its plaster walls, the steps' side on the left, the
+//                 two wooden crates on the right, the black of no sky above, under the HUD.
+//   hud.png       the same player turned south-west and crouched: the HUD's corner frames, the health bar, the
+//                 radar turned with him and the shorter stance bar, over the landing and its steps.
+
+#include "Support/ScriptRun.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using namespace ScriptRunSupport;
+
+namespace
+{
+const PictureTolerance REFERENCE_TOLERANCE = {8, 0.005};
+} // namespace
+
+TEST(ReferencePictures, TheProgramWithoutALevelShowsTheFrontEndsRoom)
+{
+    ScriptRun xRun("", "40 report\n40 shot frontend\n41 quit\n", {"GLYNT_FRAME_RATE=30"});
+    ASSERT_TRUE(xRun.EndedCleanly());
+    EXPECT_NE(xRun.Program().Output().find("Loading FrontEnd..."), std::string::npos);
+    const std::vector<Report> xReports = xRun.Reports();
+    ASSERT_EQ(xReports.size(), 1u) << xRun.Program().Output();
+    // The room's start position at eye height, looking north at the backdrop.
+    EXPECT_NEAR(xReports[0].afCamera[0], 0.0f, 0.01f);
+    EXPECT_NEAR(xReports[0].afCamera[1], -1.7f, 0.01f);
+    EXPECT_NEAR(xReports[0].afCamera[2], -3.0f, 0.01f);
+    EXPECT_NEAR(xReports[0].afAngles[1], 0.0f, 0.01f);
+    EXPECT_TRUE(PictureCompare::MatchesReference(xRun.Shot("frontend"), "Game/PC/Pictures/frontend.png",
+                                                 REFERENCE_TOLERANCE));
+}
+
+TEST(ReferencePictures, DepotsSpawnViewAndTheHUDOfACrouchedPlayer)
+{
+    std::string xScript = "40 report\n40 shot spawn\n";
+    // Turn left by about 0.8 rad, then crouch and let the eye settle.
+    for (int iFrame = 50; iFrame < 66; ++iFrame)
+        xScript += std::to_string(iFrame) + " move -25 0\n";
+    xScript += "70 key C down\n71 key C up\n110 report\n110 shot hud\n111 quit\n";
+    ScriptRun xRun("Depot", xScript, {"GLYNT_FRAME_RATE=30"});
+    ASSERT_TRUE(xRun.EndedCleanly());
+    const std::vector<Report> xReports = xRun.Reports();
+    ASSERT_EQ(xReports.size(), 2u) << xRun.Program().Output();
+    // Start position 3, facing west at eye height; then crouched (the eye 1.1 above the floor), facing south-west.
+    EXPECT_NEAR(xReports[0].afCamera[0], 15.0f, 0.01f);
+    EXPECT_NEAR(xReports[0].afCamera[1], -1.7f, 0.01f);
+    EXPECT_NEAR(xReports[0].afCamera[2], 0.0f, 0.01f);
+    EXPECT_NEAR(xReports[0].afAngles[1], -1.571f, 0.01f);
+    EXPECT_NEAR(xReports[1].afCamera[1], -1.1f, 0.01f);
+    EXPECT_LT(xReports[1].afAngles[1], -2.0f);
+    EXPECT_TRUE(PictureCompare::MatchesReference(xRun.Shot("spawn"), "Game/PC/Pictures/spawn.png", REFERENCE_TOLERANCE));
+    EXPECT_TRUE(PictureCompare::MatchesReference(xRun.Shot("hud"), "Game/PC/Pictures/hud.png", REFERENCE_TOLERANCE));
+}
