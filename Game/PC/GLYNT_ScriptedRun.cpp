@@ -28,6 +28,7 @@ enum class eCommand
     Report,
     Quit,
     WaitPlayers,
+    AimOther,
 };
 
 struct ScriptEvent
@@ -216,6 +217,16 @@ bool ParseLine(const std::string& xLine, ScriptEvent& rxEvent, std::string& rxWh
         rxEvent.iCode = static_cast<s32>(lValue);
         return true;
     }
+    if (xCommand == "aim")
+    {
+        if (xFirst != "other" || !xSecond.empty())
+        {
+            rxWhy = "an aim is \"aim other\"";
+            return false;
+        }
+        rxEvent.eWhat = eCommand::AimOther;
+        return true;
+    }
     if (xCommand == "report" || xCommand == "quit")
     {
         if (!xFirst.empty())
@@ -226,7 +237,7 @@ bool ParseLine(const std::string& xLine, ScriptEvent& rxEvent, std::string& rxWh
         rxEvent.eWhat = xCommand == "report" ? eCommand::Report : eCommand::Quit;
         return true;
     }
-    rxWhy = "\"" + xCommand + "\" is no command (key, button, move, wheel, shot, report, wait, quit)";
+    rxWhy = "\"" + xCommand + "\" is no command (key, button, move, wheel, shot, report, wait, aim, quit)";
     return false;
 }
 
@@ -270,7 +281,8 @@ void FeedEvent(const ScriptEvent& rxEvent)
     case eCommand::Shot:
         break; // taken by the frame hook once the frame is drawn
     case eCommand::WaitPlayers:
-        break; // held in Feed until the players are there
+    case eCommand::AimOther:
+        break; // held in Feed until the players are there or the aim is taken
     }
 }
 } // namespace
@@ -349,6 +361,20 @@ void GLYNT_ScriptedRun::Feed()
             }
             if (bWasWaiting)
                 Tevra_PlatformLogfile::DebugPrintf("Input script goes on at frame %u.\n", s_uFrame);
+        }
+        else if (rxEvent.eWhat == eCommand::AimOther)
+        {
+            // The view turns a step each frame, as a player's hand would, until it points at the other player.
+            s32 iDx = 0;
+            s32 iDy = 0;
+            const bool bOther = GLYNT_RunReport::AimAtOther(iDx, iDy);
+            s_bWaiting = !bOther || iDx != 0 || iDy != 0;
+            if (s_bWaiting)
+            {
+                if (iDx != 0 || iDy != 0)
+                    FeedEvent(ScriptEvent{s_uFrame, eCommand::Move, iDx, iDy, false, std::string()});
+                return;
+            }
         }
         FeedEvent(rxEvent);
         ++s_uNext;
