@@ -3,6 +3,7 @@
 #include "Game/Independent/Core/GLYNT_Game_Core.h"
 #include "Game/Independent/Core/GLYNT_Game_State.h"
 #include "Game/Independent/Entity/Controller/GLYNT_ControllerEntity.h"
+#include "Game/Independent/Entity/Controller/GLYNT_PlayerState_Client.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_ClientEntity_Player.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_ServerEntity_Player.h"
 #include "Game/Independent/HUD/GLYNT_HUD.h"
@@ -45,11 +46,14 @@ void PrintPlayers(u32 uFrame)
     pxSource->GetPlayer(xPlayer);
     GLYNT_HUD_Inventory xInventory;
     pxSource->GetInventory(xInventory);
+    // The player state as this machine's half of it knows it (-1 when it runs none).
+    const GLYNT_PlayerState_Client* pxState = pxController->GetPlayerState();
     if (xPlayer.bClientFound)
         Tevra_PlatformLogfile::DebugPrintf(
-            "Run report %u player: at %.2f %.2f %.2f health %.2f dead %d weapon %d loaded %u spare %d\n", uFrame,
-            xPlayer.xPosition.x, xPlayer.xPosition.y, xPlayer.xPosition.z, xPlayer.fHealth, xPlayer.bDead ? 1 : 0,
-            xInventory.iWeaponType, xInventory.uLoaded, xInventory.iSpare);
+            "Run report %u player: at %.2f %.2f %.2f health %.2f dead %d weapon %d loaded %u spare %d state %d\n",
+            uFrame, xPlayer.xPosition.x, xPlayer.xPosition.y, xPlayer.xPosition.z, xPlayer.fHealth,
+            xPlayer.bDead ? 1 : 0, xInventory.iWeaponType, xInventory.uLoaded, xInventory.iSpare,
+            pxState ? pxState->GetState() : -1);
 
     // The map's entities, gathered by GetPlayer above, name every player this machine knows.
     for (u32 u = 0; u < pxSource->GetNumMapEntities(); ++u)

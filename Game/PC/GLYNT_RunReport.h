@@ -3,7 +3,8 @@
 // read. Words and values in a fixed order, positions in metres with two decimals, angles in radians with three:
 //   Run report <frame>: state <rule state> camera <x> <y> <z> angles <x> <y> <z>
 // then, while the machine has its local player (as its HUD sees it):
-//   Run report <frame> player: at <x> <y> <z> health <h> dead <0|1> weapon <type> loaded <n> spare <n>
+//   Run report <frame> player: at <x> <y> <z> health <h> dead <0|1> weapon <type> loaded <n> spare <n> state <s>
+// (state: the player state this machine's half of the player knows, -1 without one)
 // and one line for each other player this machine knows (its client half):
 //   Run report <frame> other <guid>: at <x> <y> <z> health <h>
 // and, where this machine runs the game's server, one line for each player's server half:

@@ -37,6 +37,8 @@ struct Report
     int iDead = 0;
     int iWeapon = 0;
     unsigned uLoaded = 0;
+    // The player state as the player's own machine knows it; -1 when it runs none.
+    int iClientState = -1;
     // The server half of the local player, where this machine hosts.
     bool bServer = false;
     float afServer[3] = {};
@@ -149,9 +151,11 @@ public:
             Report xPlayer;
             int iSpare = 0;
             if (!xReports.empty() &&
-                std::sscanf(xLine.c_str(), "Run report %u player: at %f %f %f health %f dead %d weapon %d loaded %u spare %d",
+                std::sscanf(xLine.c_str(),
+                            "Run report %u player: at %f %f %f health %f dead %d weapon %d loaded %u spare %d state %d",
                             &xPlayer.uFrame, &xPlayer.afPlayer[0], &xPlayer.afPlayer[1], &xPlayer.afPlayer[2],
-                            &xPlayer.fHealth, &xPlayer.iDead, &xPlayer.iWeapon, &xPlayer.uLoaded, &iSpare) == 9 &&
+                            &xPlayer.fHealth, &xPlayer.iDead, &xPlayer.iWeapon, &xPlayer.uLoaded, &iSpare,
+                            &xPlayer.iClientState) == 10 &&
                 xPlayer.uFrame == xReports.back().uFrame)
             {
                 Report& rxLast = xReports.back();
@@ -161,6 +165,7 @@ public:
                 rxLast.iDead = xPlayer.iDead;
                 rxLast.iWeapon = xPlayer.iWeapon;
                 rxLast.uLoaded = xPlayer.uLoaded;
+                rxLast.iClientState = xPlayer.iClientState;
                 continue;
             }
             unsigned uFrame = 0;

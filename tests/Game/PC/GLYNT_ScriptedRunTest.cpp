@@ -153,6 +153,16 @@ TEST(ScriptedRun, TheSinglePlayerSpawnsAtAStartPositionWalksUntilAWallStopsHimAn
     EXPECT_LT(std::fabs(xReports[3].afPlayer[0]), 19.5f);
     EXPECT_LT(std::fabs(xReports[3].afPlayer[2]), 19.5f);
 
+    // The host's half of him is placed at once, protected while he walks, and in play 4 s later.
+    for (const Report& rxReport : xReports)
+        ASSERT_TRUE(rxReport.bServer) << rxReport.uFrame << "\n" << xRun.Program().Output();
+    EXPECT_EQ(rxSpawn.iServerState, 3) << xRun.Program().Output();
+    EXPECT_EQ(xReports[4].iServerState, 4) << xRun.Program().Output();
+    // His own machine is told each state.
+    EXPECT_EQ(rxSpawn.iClientState, 3);
+    EXPECT_EQ(xReports[4].iClientState, 4);
+    EXPECT_LT(DistanceXZ(xReports[4].afServer, xReports[4].afPlayer), 0.5f);
+
     // Looking around turns the view and moves nobody.
     EXPECT_GT(std::fabs(xReports[4].afAngles[1] - xReports[3].afAngles[1]), 0.5f);
     EXPECT_LT(DistanceXZ(xReports[4].afPlayer, xReports[3].afPlayer), 0.02f);

@@ -441,8 +441,14 @@ void GLYNT_PlayerState_Server::UpdateRespawning()
         return;
     }
     // Play is reached only from a placement the host made and the client acknowledged.
-    if (!m_bRespawnRequestSent || !m_bRespawnAcknowledged)
+    if (!m_bRespawnRequestSent)
         return;
+    if (!m_bRespawnAcknowledged)
+    {
+        if (m_fTimeInState > RESPAWN_RESEND_SECONDS && fLatency <= MAX_RESPAWN_LATENCY)
+            ResendRespawnRequest();
+        return;
+    }
     if (IsGameOver())
         m_eNextState = GLYNT_PLAYERSTATE_ENDING;
     else if (m_fTimeInState > RESPAWN_ACK_SECONDS)
@@ -476,17 +482,28 @@ bool GLYNT_PlayerState_Server::MakeRespawnRequest()
     pxMessage->SetGuaranteed(true);
     m_fTimeInState = 0.0f;
     m_fLastRespawnRequestTime = Tevra_Timers::GetGameTime();
+    const u8* pucData = static_cast<const u8*>(pxMessage->GetConstData());
+    m_xRespawnRequestData.assign(pucData, pucData + pxMessage->GetDataSize());
     pxMessage->SetTo(TEVRA_GUID_PLAYER);
     pxMessage->SetFrom(m_pxOwner->GetPlayerGuid());
     // The request stands made before it goes out: the host's own player answers while the message is delivered,
     // and that acknowledgement must find the request already made.
     m_bRespawnRequestSent = true;
-    // A machine not yet able to take it simply does not answer, and is asked again.
+    // A machine not yet able to take it does not answer, and is asked again after a while.
     if (GLYNT_ServerPlayerLink::IsOwningClientReady(m_pxOwner->GetPlayerGuid()))
         Tevra_Network::SendToServer(pxMessage, true, true);
     else
         Tevra_Network::FreeMessage(pxMessage);
     return true;
+}
+
+void GLYNT_PlayerState_Server::ResendRespawnRequest()
+{
+    // The player stays where the first request placed him; only the message goes again.
+    m_fTimeInState = 0.0f;
+    m_fLastRespawnRequestTime = Tevra_Timers::GetGameTime();
+    SendToClient(GLYNT_MSG_PLAYER_RESPAWNREQ, m_xRespawnRequestData.data(),
+                 static_cast<u32>(m_xRespawnRequestData.size()), true);
 }
 
 bool GLYNT_PlayerState_Server::IsInPlay(bool bAllowRespawning) const

@@ -30,6 +30,8 @@
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_PlayerStateProperties.h"
 #include "Independent/Core/Tevra_Vector_3.h"
 
+#include <vector>
+
 struct GLYNT_InventorySnapshot;
 class Tevra_Message;
 
@@ -110,6 +112,9 @@ public:
     static constexpr f32 CALL_MEDIC_SECONDS = 60.0f;
     static constexpr f32 RESPAWN_ACK_SECONDS = 0.5f;
     static constexpr f32 MAX_RESPAWN_LATENCY = 3.0f;
+    // A respawn request unanswered this long is made again: the player's machine may not have had its player
+    // yet to take the first.
+    static constexpr f32 RESPAWN_RESEND_SECONDS = 5.0f;
     static constexpr f32 REVIVE_GIVE_UP_SECONDS = 5.0f;
     static constexpr f32 DROP_AFTER_SECONDS = 1.5f;
     static constexpr f32 MEDIC_RANGE_SQUARED = 2500.0f; // 50 m
@@ -170,6 +175,8 @@ private:
     void RunStateUpdate();
     void UpdateRespawning();
     bool MakeRespawnRequest();
+    // The last placement told to the client, told again.
+    void ResendRespawnRequest();
     void CheckCamper();
     bool IsGameOver() const;
     bool IsMultiplayer() const;
@@ -192,6 +199,8 @@ private:
     bool m_bHasAttacked = false;
     bool m_bRespawnRequestSent = false;
     bool m_bRespawnAcknowledged = false;
+    // The data of the last respawn request sent, for a request that goes unanswered.
+    std::vector<u8> m_xRespawnRequestData;
     f32 m_afTimeStamps[3] = {};
     bool m_abTimeStampSet[3] = {};
     s32 m_iSpawnError = 0;
