@@ -49,18 +49,18 @@ std::string ReportsBetween(unsigned uFirst, unsigned uLast)
 
 TEST(NetworkRun, HostAndClientEachSeeTheOtherPlayerMove)
 {
-    // Both walk forward for sixty frames at once, then stand and report; the host waits for the client to leave.
-    // Frames pass at each machine's own pace, so the reports are many and the last ones are compared.
+    // The host sees both players alive a little before the client does, so the client walks first and the host
+    // a few seconds later; each then stands and reports. The host waits for the client to leave.
     const std::string xHost = "0 wait players 2\n"
                               "0 report\n"
-                              "10 key W down\n"
-                              "70 key W up\n" +
-                              ReportsBetween(100, 200) + "201 wait players 1\n202 quit\n";
+                              "150 key W down\n"
+                              "210 key W up\n" +
+                              ReportsBetween(240, 340) + "341 wait players 1\n342 quit\n";
     const std::string xClient = "0 wait players 2\n"
                                 "0 report\n"
                                 "10 key W down\n"
                                 "70 key W up\n" +
-                                ReportsBetween(100, 200) + "201 quit\n";
+                                ReportsBetween(100, 340) + "341 quit\n";
     NetworkGame xGame("Depot", xHost, xClient);
     ASSERT_TRUE(xGame.Started());
     ASSERT_TRUE(xGame.EndedCleanly());

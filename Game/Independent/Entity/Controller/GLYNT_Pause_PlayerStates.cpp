@@ -218,7 +218,10 @@ void GLYNT_Pause_PlayerStates::UpdateBotJoin()
 {
     const bool* pbBots = GLYNT_ControllerEntity::GetUseBotControlsVariable();
     if (!pbBots || !*pbBots)
+    {
+        UpdatePagelessJoin();
         return;
+    }
     if (m_bSpawnParametersSent)
     {
         if (m_rxPlayerState.AreSpawnParametersAccepted() && m_fStateRequested == 0.0f)
@@ -235,6 +238,22 @@ void GLYNT_Pause_PlayerStates::UpdateBotJoin()
     xInfo.SetWeapon(2, 19 + RandomBelow(4));
     xInfo.SetSpawnZone(RandomBelow(11) - 1);
     m_bSpawnParametersSent = m_rxPlayerState.RequestSpawnParams(xInfo);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// GLYNT_Pause_PlayerStates::UpdatePagelessJoin
+//   A game with no pause desktop (started from the command line, no front end) has no join, spectate or dead
+//   page for the player to choose from: he comes into play with the loadout he joined with, as soon as the host
+//   lets him, and after a death as soon as he may respawn.
+// ---------------------------------------------------------------------------------------------------------------
+void GLYNT_Pause_PlayerStates::UpdatePagelessJoin()
+{
+    if (s_pxDesktop || !GLYNT_Core_Data::Get().GetCurrentGameRules().m_bMultiplayerRules)
+        return;
+    if (m_fStateRequested > 0.0f && m_fTimeInState < m_fStateRequested + PAGELESS_REQUEST_SECONDS)
+        return;
+    if (m_rxPlayerState.RequestState(GLYNT_PLAYERSTATE_RESPAWNING, 0))
+        m_fStateRequested = m_fTimeInState > 0.0f ? m_fTimeInState : 0.001f;
 }
 
 void GLYNT_Pause_PlayerStates::OpenScoreboardPage()
