@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
 #include <netinet/in.h>
@@ -179,6 +180,10 @@ public:
                 uFrame == xReports.back().uFrame)
             {
                 Report& rxLast = xReports.back();
+                // The other players' lines come first: a server half named there is not the local player's.
+                if (std::any_of(rxLast.xOthers.begin(), rxLast.xOthers.end(),
+                                [uID](const Report::Other& rxOther) { return rxOther.uID == uID; }))
+                    continue;
                 rxLast.bServer = true;
                 std::copy(af, af + 3, rxLast.afServer);
                 rxLast.fServerHealth = af[3];
@@ -222,8 +227,15 @@ public:
             return;
         }
         const std::string xQuit = "GLYNT_QUIT_AFTER_SECONDS=" + std::to_string(uQuitAfterSeconds);
+        // The leak check at the end of these longer runs tripped over a stale dynamic TLS block of the GL
+        // driver's threads and crashed the sanitizer itself ("Tracer caught signal 11"); without tracking those
+        // blocks it checks the rest as before.
+        const char* pcSanitizer = std::getenv("ASAN_OPTIONS");
+        const std::string xSanitizer = std::string("ASAN_OPTIONS=") + (pcSanitizer && *pcSanitizer ? pcSanitizer : "") +
+                                       (pcSanitizer && *pcSanitizer ? ":" : "") + "intercept_tls_get_addr=0";
         m_pxHost = std::make_unique<ScriptRun>(
-            xLevel, xHostScript, std::vector<std::string>{"GLYNT_HOST=1", "GLYNT_PORT=" + std::to_string(xPorts[0]), xQuit});
+            xLevel, xHostScript,
+            std::vector<std::string>{"GLYNT_HOST=1", "GLYNT_PORT=" + std::to_string(xPorts[0]), xQuit, xSanitizer});
         if (!m_pxHost->Program().WaitForText("Input script started.", std::chrono::minutes(1)))
         {
             m_xProblem = "the host did not start playing:\n" + m_pxHost->Program().Output();
@@ -232,7 +244,7 @@ public:
         m_pxClient = std::make_unique<ScriptRun>(
             xLevel, xClientScript,
             std::vector<std::string>{"GLYNT_JOIN=127.0.0.1:" + std::to_string(xPorts[0]),
-                                     "GLYNT_PORT=" + std::to_string(xPorts[1]), xQuit});
+                                     "GLYNT_PORT=" + std::to_string(xPorts[1]), xQuit, xSanitizer});
     }
 
     ::testing::AssertionResult Started() const

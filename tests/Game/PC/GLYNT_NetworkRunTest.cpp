@@ -50,17 +50,17 @@ std::string ReportsBetween(unsigned uFirst, unsigned uLast)
 TEST(NetworkRun, HostAndClientEachSeeTheOtherPlayerMove)
 {
     // The host sees both players alive a little before the client does, so the client walks first and the host
-    // a few seconds later; each then stands and reports. The host waits for the client to leave.
+    // a couple of seconds later; each then stands and reports. The host waits for the client to leave.
     const std::string xHost = "0 wait players 2\n"
                               "0 report\n"
-                              "150 key W down\n"
-                              "210 key W up\n" +
-                              ReportsBetween(240, 340) + "341 wait players 1\n342 quit\n";
+                              "100 key W down\n"
+                              "130 key W up\n" +
+                              ReportsBetween(160, 260) + "261 wait players 1\n262 quit\n";
     const std::string xClient = "0 wait players 2\n"
                                 "0 report\n"
                                 "10 key W down\n"
-                                "70 key W up\n" +
-                                ReportsBetween(100, 340) + "341 quit\n";
+                                "40 key W up\n" +
+                                ReportsBetween(60, 200) + "201 quit\n";
     NetworkGame xGame("Depot", xHost, xClient);
     ASSERT_TRUE(xGame.Started());
     ASSERT_TRUE(xGame.EndedCleanly());
@@ -77,9 +77,13 @@ TEST(NetworkRun, HostAndClientEachSeeTheOtherPlayerMove)
     ASSERT_FALSE(xHostSaw.empty()) << xOutputs;
     ASSERT_FALSE(xClientSaw.empty()) << xOutputs;
 
-    // Each machine saw the other player where that player's own machine put him once he stood still ...
+    // Each machine saw the other player where he stood once he stood still: the client where the host holds him
+    // (the host's server half), the host where the client's own machine put him ...
+    ASSERT_TRUE(xHostLast->bServer) << xOutputs;
     EXPECT_LT(DistanceXZ(xHostSaw.back().afAt, xClientLast->afPlayer), SETTLED_METRES) << xOutputs;
-    EXPECT_LT(DistanceXZ(xClientSaw.back().afAt, xHostLast->afPlayer), SETTLED_METRES) << xOutputs;
+    EXPECT_LT(DistanceXZ(xClientSaw.back().afAt, xHostLast->afServer), SETTLED_METRES) << xOutputs;
+    // ... and the client's view follows his own player.
+    EXPECT_LT(DistanceXZ(xClientLast->afCamera, xClientLast->afPlayer), SETTLED_METRES) << xOutputs;
     // ... and saw him get there: a second's walk is well over a metre.
     EXPECT_GT(DistanceXZ(xHostSaw.front().afAt, xHostSaw.back().afAt), 1.0f) << xOutputs;
     EXPECT_GT(DistanceXZ(xClientSaw.front().afAt, xClientSaw.back().afAt), 1.0f) << xOutputs;
