@@ -21,6 +21,7 @@
 
 #include "Game/Independent/Core/GLYNT_Core.h"
 #include "Game/Independent/Core/GLYNT_Core_Data.h"
+#include "Game/Independent/Entity/Controller/GLYNT_Pause_PlayerStates.h"
 #include "Game/PC/GLYNT_Platform.h"
 #include "Game/PC/GLYNT_ScriptedRun.h"
 #include "Independent/Core/Memory/Tevra_New.h"
@@ -94,6 +95,8 @@ void ApplyNetworkSettings()
         rxCoreData.RequestJoin(pcJoin);
     else if (NumberSetting("GLYNT_HOST"))
         rxCoreData.RequestHost();
+    // This program has no pause desktop yet: its network players come into play without the join page.
+    GLYNT_Pause_PlayerStates::SetJoinWithoutPages(true);
 }
 
 // A fixed frame time: the clock moves by one frame's ticks at each pass of the main loop and stands still within

@@ -16,6 +16,7 @@
 namespace
 {
 GLYNT_PauseDesktop* s_pxDesktop = nullptr;
+bool s_bJoinWithoutPages = false;
 GLYNT_Pause_PlayerStates::ScoreHooks s_xScoreHooks;
 
 // The announcement of a game mode as the player comes into play.
@@ -248,12 +249,17 @@ void GLYNT_Pause_PlayerStates::UpdateBotJoin()
 // ---------------------------------------------------------------------------------------------------------------
 void GLYNT_Pause_PlayerStates::UpdatePagelessJoin()
 {
-    if (s_pxDesktop || !GLYNT_Core_Data::Get().GetCurrentGameRules().m_bMultiplayerRules)
+    if (!s_bJoinWithoutPages || s_pxDesktop || !GLYNT_Core_Data::Get().GetCurrentGameRules().m_bMultiplayerRules)
         return;
     if (m_fStateRequested > 0.0f && m_fTimeInState < m_fStateRequested + PAGELESS_REQUEST_SECONDS)
         return;
     if (m_rxPlayerState.RequestState(GLYNT_PLAYERSTATE_RESPAWNING, 0))
         m_fStateRequested = m_fTimeInState > 0.0f ? m_fTimeInState : 0.001f;
+}
+
+void GLYNT_Pause_PlayerStates::SetJoinWithoutPages(bool bOn)
+{
+    s_bJoinWithoutPages = bOn;
 }
 
 void GLYNT_Pause_PlayerStates::OpenScoreboardPage()

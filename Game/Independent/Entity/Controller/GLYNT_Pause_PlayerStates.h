@@ -101,6 +101,11 @@ private:
     void UpdateInPlay();
     void UpdateBotJoin();
     void UpdatePagelessJoin();
+
+public:
+    // Set by a program that runs network games without a front end or pause desktop: its players then come into
+    // play (and respawn) on their own, as there are no pages to choose from.
+    static void SetJoinWithoutPages(bool bOn);
     void OpenPage(s32 iState, s32 iPlayer);
 
     GLYNT_PlayerState_Client& m_rxPlayerState;
