@@ -14,6 +14,7 @@
 #include "PC/Debugging/Tevra_PlatformLogfile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace
@@ -129,4 +130,55 @@ void GLYNT_RunReport::Print(u32 uFrame)
     PrintServerPlayers(uFrame);
     PrintLevelObjects(uFrame);
     PrintSounds(uFrame);
+}
+
+u32 GLYNT_RunReport::CountLivePlayers()
+{
+    u32 uLive = 0;
+    for (Tevra_HashedList<GLYNT_ClientEntity_Player>::Iterator xIterator(&GLYNT_ClientEntity_Player::GetList(), true);
+         !xIterator.Done(); xIterator.Next())
+    {
+        GLYNT_ClientEntity_Player* pxPlayer = xIterator.GetCurrent();
+        if (pxPlayer && pxPlayer->IsAlive())
+            ++uLive;
+    }
+    return uLive;
+}
+
+bool GLYNT_RunReport::AimAtOther(s32& riDx, s32& riDy)
+{
+    riDx = 0;
+    riDy = 0;
+    GLYNT_ClientEntity_Player* pxOther = nullptr;
+    for (Tevra_HashedList<GLYNT_ClientEntity_Player>::Iterator xIterator(&GLYNT_ClientEntity_Player::GetList(), true);
+         !xIterator.Done() && !pxOther; xIterator.Next())
+    {
+        GLYNT_ClientEntity_Player* pxPlayer = xIterator.GetCurrent();
+        if (pxPlayer && pxPlayer->IsAlive() && !GLYNT_Game_Core::IsLocalPlayerEntity(pxPlayer->GetGuid()))
+            pxOther = pxPlayer;
+    }
+    if (!pxOther)
+        return false;
+
+    // The mouse turns the view by about 1/500 radian a count: right raises the yaw, down lowers the pitch. The
+    // yaw points along (sin, cos) in x and z; y points down, and the chest is 1.2 m above the feet.
+    constexpr f32 COUNTS_PER_RADIAN = 500.0f;
+    constexpr f32 CHEST_HEIGHT = 1.2f;
+    constexpr f32 MOST_COUNTS = 300.0f;
+    const Tevra_Camera::Record& rxView = Tevra_Camera::GetCamera(0);
+    const Tevra_Vector_3 xTarget = pxOther->GetPosition();
+    const f32 fDx = xTarget.x - rxView.m_xPosition.x;
+    const f32 fDz = xTarget.z - rxView.m_xPosition.z;
+    const f32 fBelow = xTarget.y - CHEST_HEIGHT - rxView.m_xPosition.y;
+    const f32 fAcross = std::sqrt(fDx * fDx + fDz * fDz);
+    constexpr f32 PI = 3.14159265f;
+    f32 fYaw = std::atan2(fDx, fDz) - rxView.m_xAngles.y;
+    while (fYaw > PI)
+        fYaw -= 2.0f * PI;
+    while (fYaw < -PI)
+        fYaw += 2.0f * PI;
+    const f32 fPitch = -std::atan2(fBelow, fAcross) - rxView.m_xAngles.x;
+    riDx = static_cast<s32>(std::clamp(fYaw * COUNTS_PER_RADIAN, -MOST_COUNTS, MOST_COUNTS));
+    riDy = static_cast<s32>(std::clamp(-fPitch * COUNTS_PER_RADIAN, -MOST_COUNTS, MOST_COUNTS));
+    return true;
 }

@@ -23,4 +23,9 @@ class GLYNT_RunReport
 {
 public:
     static void Print(u32 uFrame);
+    // The players this machine knows (their client halves), its own among them, that are alive.
+    static u32 CountLivePlayers();
+    // The mouse movement, in counts, that turns the view of local player 0 towards the chest of the first other
+    // live player this machine knows; false when there is none. Within a count of the aim both are 0.
+    static bool AimAtOther(s32& riDx, s32& riDy);
 };

@@ -27,13 +27,15 @@ enum class eCommand
     Shot,
     Report,
     Quit,
+    WaitPlayers,
+    AimOther,
 };
 
 struct ScriptEvent
 {
     u32 uFrame = 0;
     eCommand eWhat = eCommand::Quit;
-    s32 iCode = 0; // scancode, SDL button or wheel notches; dx for a move
+    s32 iCode = 0; // scancode, SDL button or wheel notches; dx for a move; the players a wait asks for
     s32 iDy = 0;
     bool bDown = false;
     std::string xName; // the picture's name
@@ -43,6 +45,7 @@ constexpr u32 MAX_SHOT_NAME = 64;
 
 bool s_bLoaded = false;
 bool s_bStarted = false;
+bool s_bWaiting = false; // a wait holds the frame count where it stands
 u32 s_uFrame = 0;
 std::size_t s_uNext = 0;       // the first event not fed yet
 std::size_t s_uNextShot = 0;   // the first event not looked at by the frame hook
@@ -203,6 +206,27 @@ bool ParseLine(const std::string& xLine, ScriptEvent& rxEvent, std::string& rxWh
         rxEvent.xName = xFirst;
         return true;
     }
+    if (xCommand == "wait")
+    {
+        if (xFirst != "players" || !ParseWhole(xSecond, 1, 32, lValue))
+        {
+            rxWhy = "a wait is \"wait players <n>\" with 1 to 32 players";
+            return false;
+        }
+        rxEvent.eWhat = eCommand::WaitPlayers;
+        rxEvent.iCode = static_cast<s32>(lValue);
+        return true;
+    }
+    if (xCommand == "aim")
+    {
+        if (xFirst != "other" || !xSecond.empty())
+        {
+            rxWhy = "an aim is \"aim other\"";
+            return false;
+        }
+        rxEvent.eWhat = eCommand::AimOther;
+        return true;
+    }
     if (xCommand == "report" || xCommand == "quit")
     {
         if (!xFirst.empty())
@@ -213,7 +237,7 @@ bool ParseLine(const std::string& xLine, ScriptEvent& rxEvent, std::string& rxWh
         rxEvent.eWhat = xCommand == "report" ? eCommand::Report : eCommand::Quit;
         return true;
     }
-    rxWhy = "\"" + xCommand + "\" is no command (key, button, move, wheel, shot, report, quit)";
+    rxWhy = "\"" + xCommand + "\" is no command (key, button, move, wheel, shot, report, wait, aim, quit)";
     return false;
 }
 
@@ -256,6 +280,9 @@ void FeedEvent(const ScriptEvent& rxEvent)
         break;
     case eCommand::Shot:
         break; // taken by the frame hook once the frame is drawn
+    case eCommand::WaitPlayers:
+    case eCommand::AimOther:
+        break; // held in Feed until the players are there or the aim is taken
     }
 }
 } // namespace
@@ -314,19 +341,52 @@ void GLYNT_ScriptedRun::Feed()
         s_uFrame = 0;
         Tevra_PlatformLogfile::DebugPrintf("Input script started.\n");
     }
-    else
+    else if (!s_bWaiting)
     {
         ++s_uFrame;
     }
     while (s_uNext < s_xEvents.size() && s_xEvents[s_uNext].uFrame <= s_uFrame)
-        FeedEvent(s_xEvents[s_uNext++]);
+    {
+        const ScriptEvent& rxEvent = s_xEvents[s_uNext];
+        if (rxEvent.eWhat == eCommand::WaitPlayers)
+        {
+            const bool bWasWaiting = s_bWaiting;
+            s_bWaiting = GLYNT_RunReport::CountLivePlayers() != static_cast<u32>(rxEvent.iCode);
+            if (s_bWaiting)
+            {
+                if (!bWasWaiting)
+                    Tevra_PlatformLogfile::DebugPrintf("Input script waits at frame %u for %d players.\n", s_uFrame,
+                                                       rxEvent.iCode);
+                return;
+            }
+            if (bWasWaiting)
+                Tevra_PlatformLogfile::DebugPrintf("Input script goes on at frame %u.\n", s_uFrame);
+        }
+        else if (rxEvent.eWhat == eCommand::AimOther)
+        {
+            // The view turns a step each frame, as a player's hand would, until it points at the other player.
+            s32 iDx = 0;
+            s32 iDy = 0;
+            const bool bOther = GLYNT_RunReport::AimAtOther(iDx, iDy);
+            s_bWaiting = !bOther || iDx != 0 || iDy != 0;
+            if (s_bWaiting)
+            {
+                if (iDx != 0 || iDy != 0)
+                    FeedEvent(ScriptEvent{s_uFrame, eCommand::Move, iDx, iDy, false, std::string()});
+                return;
+            }
+        }
+        FeedEvent(rxEvent);
+        ++s_uNext;
+    }
 }
 
 void GLYNT_ScriptedRun::SaveFrame()
 {
     if (!s_bStarted)
         return;
-    while (s_uNextShot < s_xEvents.size() && s_xEvents[s_uNextShot].uFrame <= s_uFrame)
+    // Only what Feed has reached: a frame held by a wait saves nothing beyond the wait.
+    while (s_uNextShot < s_uNext)
     {
         const ScriptEvent& rxEvent = s_xEvents[s_uNextShot++];
         if (rxEvent.eWhat != eCommand::Shot)
@@ -349,6 +409,7 @@ void GLYNT_ScriptedRun::Unload()
         Tevra_Platform_ScreenShot_System::SetFrameHook(nullptr);
     s_bLoaded = false;
     s_bStarted = false;
+    s_bWaiting = false;
     s_uFrame = 0;
     s_uNext = 0;
     s_uNextShot = 0;

@@ -11,6 +11,11 @@
 //   <frame> wheel <notches>          positive away from the player
 //   <frame> shot <name>              the frame as <shot folder>/<name>.png (letters, digits, '-' and '_')
 //   <frame> report                   one "Run report" line about the local player (see GLYNT_RunReport)
+//   <frame> wait players <n>         the frame count holds here until this machine knows exactly n live players,
+//                                    its own among them (two machines of one network game meet this way, and a host
+//                                    waits with 1 for the client to leave)
+//   <frame> aim other                the frame count holds here while the mouse turns the view, a step a frame,
+//                                    until it points at the chest of the other live player this machine knows
 //   <frame> quit                     the game is told to quit, as its front end's Quit entry does
 // A script that cannot be read, or a line that cannot be understood, is reported with its line number and the
 // program does not start.

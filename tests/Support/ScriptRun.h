@@ -9,14 +9,19 @@
 #include "Support/TempFolder.h"
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
+#include <netinet/in.h>
 #include <sstream>
 #include <string>
 #include <utility>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <vector>
 
 namespace ScriptRunSupport
@@ -83,6 +88,34 @@ struct Report
 inline float DistanceXZ(const float* pfA, const float* pfB)
 {
     return std::hypot(pfA[0] - pfB[0], pfA[2] - pfB[2]);
+}
+
+// Loopback UDP ports free at the time of asking, as many as asked and all different (each is bound while the
+// next is found). Empty when the machine gives none.
+inline std::vector<unsigned short> FreeLoopbackPorts(unsigned uCount)
+{
+    std::vector<int> xSockets;
+    std::vector<unsigned short> xPorts;
+    for (unsigned u = 0; u < uCount; ++u)
+    {
+        const int iSocket = ::socket(AF_INET, SOCK_DGRAM, 0);
+        if (iSocket < 0)
+            break;
+        xSockets.push_back(iSocket);
+        sockaddr_in xAddress{};
+        xAddress.sin_family = AF_INET;
+        xAddress.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t uLength = sizeof(xAddress);
+        if (::bind(iSocket, reinterpret_cast<const sockaddr*>(&xAddress), sizeof(xAddress)) != 0 ||
+            ::getsockname(iSocket, reinterpret_cast<sockaddr*>(&xAddress), &uLength) != 0)
+            break;
+        xPorts.push_back(ntohs(xAddress.sin_port));
+    }
+    for (int iSocket : xSockets)
+        ::close(iSocket);
+    if (xPorts.size() != uCount)
+        xPorts.clear();
+    return xPorts;
 }
 
 // A run of the program on a level with a script, in a folder of its own (save file, pictures).
@@ -189,6 +222,10 @@ public:
                 uFrame == xReports.back().uFrame)
             {
                 Report& rxLast = xReports.back();
+                // The other players' lines come first: a server half named there is not the local player's.
+                if (std::any_of(rxLast.xOthers.begin(), rxLast.xOthers.end(),
+                                [uID](const Report::Other& rxOther) { return rxOther.uID == uID; }))
+                    continue;
                 rxLast.bServer = true;
                 std::copy(af, af + 3, rxLast.afServer);
                 rxLast.fServerHealth = af[3];
@@ -235,5 +272,72 @@ public:
 private:
     TempFolder m_xFolder;
     std::unique_ptr<ProgramProcess> m_pxProgram;
+};
+
+// A network game over the loopback network: a host and a client, each a run of the program on the level with a
+// script of its own and a port found free. The client starts once the host plays; both keep the real clock (a
+// client always does, and a host measuring fixed frames would run its time apart from the client's). Scripts meet
+// with "wait players 2".
+class NetworkGame
+{
+public:
+    NetworkGame(const std::string& xLevel, const std::string& xHostScript, const std::string& xClientScript,
+                unsigned uQuitAfterSeconds = 45)
+    {
+        const std::vector<unsigned short> xPorts = FreeLoopbackPorts(2);
+        if (xPorts.size() != 2)
+        {
+            m_xProblem = "no free loopback ports";
+            return;
+        }
+        const std::string xQuit = "GLYNT_QUIT_AFTER_SECONDS=" + std::to_string(uQuitAfterSeconds);
+        // The leak check at the end of these longer runs tripped over a stale dynamic TLS block of the GL
+        // driver's threads and crashed the sanitizer itself ("Tracer caught signal 11"); without tracking those
+        // blocks it checks the rest as before.
+        const char* pcSanitizer = std::getenv("ASAN_OPTIONS");
+        const std::string xSanitizer = std::string("ASAN_OPTIONS=") + (pcSanitizer && *pcSanitizer ? pcSanitizer : "") +
+                                       (pcSanitizer && *pcSanitizer ? ":" : "") + "intercept_tls_get_addr=0";
+        m_pxHost = std::make_unique<ScriptRun>(
+            xLevel, xHostScript,
+            std::vector<std::string>{"GLYNT_HOST=1", "GLYNT_PORT=" + std::to_string(xPorts[0]), xQuit, xSanitizer});
+        if (!m_pxHost->Program().WaitForText("Input script started.", std::chrono::minutes(1)))
+        {
+            m_xProblem = "the host did not start playing:\n" + m_pxHost->Program().Output();
+            return;
+        }
+        m_pxClient = std::make_unique<ScriptRun>(
+            xLevel, xClientScript,
+            std::vector<std::string>{"GLYNT_JOIN=127.0.0.1:" + std::to_string(xPorts[0]),
+                                     "GLYNT_PORT=" + std::to_string(xPorts[1]), xQuit, xSanitizer});
+    }
+
+    ::testing::AssertionResult Started() const
+    {
+        if (!m_xProblem.empty())
+            return ::testing::AssertionFailure() << m_xProblem;
+        return ::testing::AssertionSuccess();
+    }
+
+    ScriptRun& Host() { return *m_pxHost; }
+    ScriptRun& Client() { return *m_pxClient; }
+
+    // Both ended by themselves and cleanly; the output of each goes with a failure, since one side's fault often
+    // shows in the other's lines.
+    ::testing::AssertionResult EndedCleanly()
+    {
+        ::testing::AssertionResult xClient = m_pxClient->EndedCleanly();
+        ::testing::AssertionResult xHost = m_pxHost->EndedCleanly();
+        if (xClient && xHost)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "host: " << (xHost ? "ended cleanly" : xHost.message()) << "\nclient: "
+                                             << (xClient ? "ended cleanly" : xClient.message()) << "\nhost output:\n"
+                                             << m_pxHost->Program().Output() << "\nclient output:\n"
+                                             << m_pxClient->Program().Output();
+    }
+
+private:
+    std::unique_ptr<ScriptRun> m_pxHost;
+    std::unique_ptr<ScriptRun> m_pxClient;
+    std::string m_xProblem;
 };
 } // namespace ScriptRunSupport

@@ -36,6 +36,7 @@ TEST(ScriptedRun, ABadScriptIsRefusedWithItsLineAndTheProgramDoesNotStart)
         {"5 move 10\n", "line 1: a move is two whole numbers"},
         {"5 shot ../../outside\n", "line 1: a picture's name is"},
         {"10 report\n5 report\n", "line 2: the frame numbers go down"},
+        {"5 wait players 0\n", "line 1: a wait is \"wait players <n>\""},
     };
     for (const Case& rxCase : axCases)
     {

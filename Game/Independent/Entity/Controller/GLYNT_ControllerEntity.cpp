@@ -123,8 +123,17 @@ s32 GLYNT_ControllerEntity::GetPlayerIndex() const
 {
     if (!Tevra_Network::IsNetworkInitialised() || !IsInternetPlay())
         return 0;
+    // The index among this machine's local players, which is also its camera's: the host's players carry the
+    // GUIDs 1000 and on, but a joining machine's carry those the host gave them (1001 for the second machine's
+    // first player), and its one view is still camera 0.
+    const s32 iLocal = GLYNT_Game_Core::GetLocalPlayerIndex(GetGuid());
+    if (iLocal >= 0)
+        return iLocal < static_cast<s32>(TEVRA_MAX_NO_OF_CAMERAS) ? iLocal : 0;
     const s32 iIndex = static_cast<s32>(GetGuid()) - static_cast<s32>(TEVRA_GUID_FIRST_PLAYER);
-    return iIndex >= 0 && iIndex < static_cast<s32>(TEVRA_MAX_NO_OF_CAMERAS) ? iIndex : 0;
+    return iIndex >= 0 && iIndex < static_cast<s32>(GLYNT_Game_Core::GetNumberLocalPlayers()) &&
+                   iIndex < static_cast<s32>(TEVRA_MAX_NO_OF_CAMERAS)
+               ? iIndex
+               : 0;
 }
 
 bool GLYNT_ControllerEntity::RunsServer() const

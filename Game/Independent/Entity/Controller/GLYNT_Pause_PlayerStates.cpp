@@ -240,17 +240,20 @@ void GLYNT_Pause_PlayerStates::UpdateBotJoin()
 
 // ---------------------------------------------------------------------------------------------------------------
 // GLYNT_Pause_PlayerStates::UpdateJoinWithoutDesktop
-//   No desktop, no page to join from or to respawn from: a multiplayer player asks once each time he is waiting to
-//   join or dead (the bots have their own way in; a spectator stays one).
+//   No desktop, no page to join from or to respawn from: a multiplayer player asks to come into play each time he
+//   is waiting to join or dead, and asks again when the host has not acted on it after a while (the bots have
+//   their own way in; a spectator stays one).
 // ---------------------------------------------------------------------------------------------------------------
 void GLYNT_Pause_PlayerStates::UpdateJoinWithoutDesktop()
 {
     const bool* pbBots = GLYNT_ControllerEntity::GetUseBotControlsVariable();
-    if (s_pxDesktop || (pbBots && *pbBots) || m_fStateRequested != 0.0f ||
-        (m_iState != STATE_JOINGAME && m_iState != STATE_DEAD) ||
+    if (s_pxDesktop || (pbBots && *pbBots) || (m_iState != STATE_JOINGAME && m_iState != STATE_DEAD) ||
         !GLYNT_Core_Data::Get().GetCurrentGameRules().m_bMultiplayerRules)
         return;
-    m_fStateRequested = m_rxPlayerState.RequestState(GLYNT_PLAYERSTATE_RESPAWNING, 0) ? 1.0f : 0.0f;
+    if (m_fStateRequested > 0.0f && m_fTimeInState < m_fStateRequested + PAGELESS_REQUEST_SECONDS)
+        return;
+    if (m_rxPlayerState.RequestState(GLYNT_PLAYERSTATE_RESPAWNING, 0))
+        m_fStateRequested = m_fTimeInState > 0.0f ? m_fTimeInState : 0.001f;
 }
 
 void GLYNT_Pause_PlayerStates::OpenScoreboardPage()

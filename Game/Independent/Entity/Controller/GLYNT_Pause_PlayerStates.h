@@ -32,6 +32,8 @@ public:
 
     static constexpr f32 MENU_HOLD_SECONDS = 0.3f;
     static constexpr f32 CALL_MEDIC_WAIT_SECONDS = 10.0f;
+    // Without a desktop, a request to come into play the host has not acted on is made again after this long.
+    static constexpr f32 PAGELESS_REQUEST_SECONDS = 2.0f;
     static constexpr s32 TEXT_TEAM_ALPHA = 1289;
     static constexpr s32 TEXT_TEAM_BETA = 1288;
     static constexpr s32 TEXT_HILL_ENTERED = 1316;
