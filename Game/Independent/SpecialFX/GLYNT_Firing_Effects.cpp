@@ -108,8 +108,8 @@ bool IsSeenByACamera(const Tevra_Vector_3& xPoint)
 void CreateImpact(const GLYNT_StoredShots& rxRecord, const GLYNT_ShotData& rxShot,
                   const GLYNT_Firing_World::WeaponEffects* pxEffects)
 {
-    // A shot that hit nothing (1, or the unregistered GUID the weapons write) leaves no mark.
-    if (rxShot.m_uHitEntity == GLYNT_Firing_Effects::HIT_NOTHING || rxShot.m_uHitEntity == TEVRA_GUID_UNREGISTERED)
+    // A shot that hit nothing (1) leaves no mark.
+    if (rxShot.m_uHitEntity == GLYNT_Firing_Effects::HIT_NOTHING)
         return;
     GLYNT_Firing_World& rxWorld = GLYNT_Firing_World::Get();
     const u32 uWeapon = rxRecord.m_uWeaponType;
@@ -121,7 +121,10 @@ void CreateImpact(const GLYNT_StoredShots& rxRecord, const GLYNT_ShotData& rxSho
     if (xDirection.MagnitudeSquared() > 0.0f)
         xDirection.Normalise();
 
-    if (rxShot.m_uHitEntity != GLYNT_Firing_Effects::HIT_LEVEL)
+    // The weapons write a hit on the level as the unregistered GUID, the material type beside it, like 0.
+    const bool bLevel =
+        rxShot.m_uHitEntity == GLYNT_Firing_Effects::HIT_LEVEL || rxShot.m_uHitEntity == TEVRA_GUID_UNREGISTERED;
+    if (!bLevel)
     {
         GLYNT_Firing_World::Human xHuman;
         if (!rxWorld.FindHuman(rxShot.m_uHitEntity, xHuman))

@@ -12,6 +12,12 @@
 //                 two wooden crates on the right, the black of no sky above, under the HUD.
 //   hud.png       the same player turned south-west and crouched: the HUD's corner frames, the health bar, the
 //                 radar turned with him and the shorter stance bar, over the landing and its steps.
+//   firing.png    the player turned round to the yard's east wall, 2.3 m from it, two frames into a burst: the
+//                 rifle's muzzle flash (three crossed glowing quads) at the first-person rifle's muzzle, and the
+//                 brown dust of the first bullet's impact at the aim point on the plaster. His own tracer is
+//                 hidden from his own view, so none shows here.
+//   decal.png     the same view three seconds later, the dust settled: the burst's three bullet holes on the
+//                 plaster, two overlapping at the aim point and one just below it.
 
 #include "Support/ScriptRun.h"
 
@@ -68,4 +74,24 @@ TEST(ReferencePictures, DepotsSpawnViewAndTheHUDOfACrouchedPlayer)
     EXPECT_LT(xReports[1].afAngles[1], -2.0f);
     EXPECT_TRUE(PictureCompare::MatchesReference(xRun.Shot("spawn"), "Game/PC/Pictures/spawn.png", REFERENCE_TOLERANCE));
     EXPECT_TRUE(PictureCompare::MatchesReference(xRun.Shot("hud"), "Game/PC/Pictures/hud.png", REFERENCE_TOLERANCE));
+}
+
+TEST(ReferencePictures, ABurstAtAWallFlashesRaisesDustAndLeavesBulletHoles)
+{
+    // Turn round to face east, walk 0.4 s towards the wall, and fire a short burst once spawn protection is over.
+    ScriptRun xRun("Depot",
+                   "2 move 1610 0\n10 key W down\n22 key W up\n90 report\n95 button left down\n97 shot firing\n"
+                   "105 button left up\n200 report\n200 shot decal\n201 quit\n",
+                   {"GLYNT_FRAME_RATE=30"});
+    ASSERT_TRUE(xRun.EndedCleanly());
+    const std::vector<Report> xReports = xRun.Reports();
+    ASSERT_EQ(xReports.size(), 2u) << xRun.Program().Output();
+    ASSERT_TRUE(xReports[0].bPlayer && xReports[1].bPlayer) << xRun.Program().Output();
+    // Facing east, 2.3 m short of the wall at x = 19.5, and the burst spent rounds.
+    EXPECT_NEAR(xReports[0].afAngles[1], 1.571f, 0.01f);
+    EXPECT_NEAR(xReports[0].afCamera[0], 17.19f, 0.05f);
+    EXPECT_EQ(xReports[0].iServerState, 4);
+    EXPECT_LT(xReports[1].uLoaded, xReports[0].uLoaded);
+    EXPECT_TRUE(PictureCompare::MatchesReference(xRun.Shot("firing"), "Game/PC/Pictures/firing.png", REFERENCE_TOLERANCE));
+    EXPECT_TRUE(PictureCompare::MatchesReference(xRun.Shot("decal"), "Game/PC/Pictures/decal.png", REFERENCE_TOLERANCE));
 }

@@ -271,7 +271,9 @@ TEST_F(GLYNT_Firing_EffectsTest, WhatAShotLeavesDependsOnWhatItHitAndWhereTheCam
     };
     const Case axCases[] = {
         {"nothing hit", Hit(AHEAD, 1), GLYNT_WEAPON_M16, 0, 0},
-        {"nothing hit, as the weapons write it", Hit(AHEAD, TEVRA_GUID_UNREGISTERED), GLYNT_WEAPON_M16, 0, 0},
+        {"the level, as the weapons write it", Hit(AHEAD, TEVRA_GUID_UNREGISTERED), GLYNT_WEAPON_M16, 1, 1},
+        {"the level behind and far, as the weapons write it",
+         Hit(Tevra_Vector_3(0.0f, -1.0f, -10.0f), TEVRA_GUID_UNREGISTERED), GLYNT_WEAPON_M16, 0, 0},
         {"the level ahead", Hit(AHEAD), GLYNT_WEAPON_M16, 1, 1},
         {"the level behind, far", Hit(Tevra_Vector_3(0.0f, -1.0f, -10.0f)), GLYNT_WEAPON_M16, 0, 0},
         {"the level behind, within 4 m", Hit(Tevra_Vector_3(0.0f, -1.0f, -3.0f)), GLYNT_WEAPON_M16, 1, 1},
