@@ -161,8 +161,10 @@ bool GLYNT_RunReport::AimAtOther(s32& riDx, s32& riDy)
         return false;
 
     // The mouse turns the view by about 1/500 radian a count: right raises the yaw, down lowers the pitch. The
-    // yaw points along (sin, cos) in x and z; y points down, and the chest is 1.2 m above the feet.
+    // yaw points along (sin, cos) in x and z; y points down, and the chest is 1.2 m above the feet. The view takes
+    // a move a few frames late, so each step goes a quarter of the way: a whole step would overshoot and swing.
     constexpr f32 COUNTS_PER_RADIAN = 500.0f;
+    constexpr f32 STEP_SHARE = 0.25f;
     constexpr f32 CHEST_HEIGHT = 1.2f;
     constexpr f32 MOST_COUNTS = 300.0f;
     const Tevra_Camera::Record& rxView = Tevra_Camera::GetCamera(0);
@@ -178,7 +180,15 @@ bool GLYNT_RunReport::AimAtOther(s32& riDx, s32& riDy)
     while (fYaw < -PI)
         fYaw += 2.0f * PI;
     const f32 fPitch = -std::atan2(fBelow, fAcross) - rxView.m_xAngles.x;
-    riDx = static_cast<s32>(std::clamp(fYaw * COUNTS_PER_RADIAN, -MOST_COUNTS, MOST_COUNTS));
-    riDy = static_cast<s32>(std::clamp(-fPitch * COUNTS_PER_RADIAN, -MOST_COUNTS, MOST_COUNTS));
+    // A step of at least a count while two or more are left: the aim ends within two counts (a closer aim would
+    // swing round it by a count for ever, as the view takes each move late).
+    const auto Step = [MOST_COUNTS, STEP_SHARE](f32 fCounts) {
+        if (std::fabs(fCounts) < 2.0f)
+            return 0;
+        const f32 fStep = std::clamp(fCounts * STEP_SHARE, -MOST_COUNTS, MOST_COUNTS);
+        return std::fabs(fStep) < 1.0f ? (fStep < 0.0f ? -1 : 1) : static_cast<s32>(fStep);
+    };
+    riDx = Step(fYaw * COUNTS_PER_RADIAN);
+    riDy = Step(-fPitch * COUNTS_PER_RADIAN);
     return true;
 }

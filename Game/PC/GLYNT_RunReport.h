@@ -26,6 +26,7 @@ public:
     // The players this machine knows (their client halves), its own among them, that are alive.
     static u32 CountLivePlayers();
     // The mouse movement, in counts, that turns the view of local player 0 towards the chest of the first other
-    // live player this machine knows; false when there is none. Within a count of the aim both are 0.
+    // live player this machine knows, a quarter of the way a step; false when there is none. Within two counts
+    // of the aim both are 0.
     static bool AimAtOther(s32& riDx, s32& riDy);
 };

@@ -55,6 +55,9 @@ struct Report
         unsigned uID = 0;
         float afAt[3] = {};
         float fHealth = 0.0f;
+        // Its server half, where this machine hosts: health and player state (-1 when not reported).
+        float fServerHealth = 0.0f;
+        int iServerState = -1;
     };
     std::vector<Other> xOthers;
     // The level's objects on the server: doors, lifts, switches, pickups, panes and props.
@@ -223,9 +226,14 @@ public:
             {
                 Report& rxLast = xReports.back();
                 // The other players' lines come first: a server half named there is not the local player's.
-                if (std::any_of(rxLast.xOthers.begin(), rxLast.xOthers.end(),
-                                [uID](const Report::Other& rxOther) { return rxOther.uID == uID; }))
+                const auto itOther = std::find_if(rxLast.xOthers.begin(), rxLast.xOthers.end(),
+                                                  [uID](const Report::Other& rxOther) { return rxOther.uID == uID; });
+                if (itOther != rxLast.xOthers.end())
+                {
+                    itOther->fServerHealth = af[3];
+                    itOther->iServerState = iState;
                     continue;
+                }
                 rxLast.bServer = true;
                 std::copy(af, af + 3, rxLast.afServer);
                 rxLast.fServerHealth = af[3];

@@ -3,6 +3,7 @@
 #include "Game/Independent/Core/GLYNT_Core.h"
 #include "Game/Independent/Core/GLYNT_LOS_Penetration.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_Teams.h"
+#include "Game/Independent/Inventory/GLYNT_Attack_Data.h"
 #include "Game/Independent/Inventory/GLYNT_ControlledInventory_System.h"
 #include "Game/Independent/Inventory/GLYNT_Weapon_Availability.h"
 #include "Independent/Core/Tevra_LOS_Penetration.h"
@@ -98,7 +99,11 @@ u32 CollectHits(GLYNT_Weapon& rxWeapon, const Tevra_Vector_3& xStart, const Tevr
         xHit.m_xPosition = xStart + xDirection * pxResult->m_fDistance;
         xHit.m_bHasSourcePosition = true;
         xHit.m_xSourcePosition = xStart;
-        xHit.m_bHasEntityPosition = false;
+        // The server checks a reported hit on an entity against where it has that entity, so the record carries
+        // where this machine saw it.
+        xHit.m_bHasEntityPosition =
+            xHit.m_uHitEntity != 0 && xHit.m_uHitEntity != TEVRA_GUID_UNREGISTERED &&
+            GLYNT_Attack_Entities::Get().GetRelativeBase(xHit.m_uHitEntity, xHit.m_xEntityPosition);
         pxOut[uCount].xHit = xHit;
         pxOut[uCount].bFirst = uCount == 0;
         ++uCount;

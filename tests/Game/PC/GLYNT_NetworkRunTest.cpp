@@ -7,6 +7,7 @@
 
 #include "Support/ScriptRun.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -90,4 +91,45 @@ TEST(NetworkRun, HostAndClientEachSeeTheOtherPlayerMove)
     // The walks were real: each machine's own player left his spawn position.
     EXPECT_GT(DistanceXZ(xHostReports.front().afPlayer, xHostLast->afPlayer), 1.0f) << xOutputs;
     EXPECT_GT(DistanceXZ(xClientReports.front().afPlayer, xClientLast->afPlayer), 1.0f) << xOutputs;
+}
+
+TEST(NetworkRun, TheHostsBurstsAtTheClientsPlayerAreTakenByTheHost)
+{
+    // A player cannot be harmed until he plays (four seconds after he spawns, or once he fires), so the host waits
+    // well past that, turns to the client's player and fires three bursts, aiming again before each. The client
+    // reports throughout and leaves; the host waits for him to go.
+    const std::string xHost = "0 wait players 2\n"
+                              "0 report\n"
+                              "600 report\n"
+                              "601 aim other\n"
+                              "602 report\n"
+                              "603 button left down\n"
+                              "608 button left up\n"
+                              "640 aim other\n"
+                              "642 button left down\n"
+                              "647 button left up\n"
+                              "680 aim other\n"
+                              "682 button left down\n"
+                              "687 button left up\n" +
+                              ReportsBetween(690, 760) + "761 wait players 1\n762 quit\n";
+    const std::string xClient = "0 wait players 2\n" + ReportsBetween(0, 900) + "901 quit\n";
+    NetworkGame xGame("Depot", xHost, xClient, 50);
+    ASSERT_TRUE(xGame.Started());
+    ASSERT_TRUE(xGame.EndedCleanly());
+
+    const std::vector<Report> xHostReports = xGame.Host().Reports();
+    const std::string xOutputs =
+        "host:\n" + xGame.Host().Program().Output() + "\nclient:\n" + xGame.Client().Program().Output();
+    // The report just before the first burst: the host faces the client's player, who plays on the host.
+    const auto itAimed = std::find_if(xHostReports.begin(), xHostReports.end(),
+                                      [](const Report& rxReport) { return rxReport.uFrame == 602; });
+    ASSERT_NE(itAimed, xHostReports.end()) << xOutputs;
+    ASSERT_EQ(itAimed->xOthers.size(), 1u) << xOutputs;
+    EXPECT_EQ(itAimed->xOthers[0].iServerState, 4) << xOutputs;
+    const Report& rxLast = xHostReports.back();
+    ASSERT_TRUE(rxLast.bServer) << xOutputs;
+    // The host's server half took the bursts: its rounds went, and none of the hits on the client's player was
+    // refused by the shot check (a hit on a player has to say where the firer saw him).
+    EXPECT_LT(rxLast.uServerLoaded, itAimed->uServerLoaded) << xOutputs;
+    EXPECT_EQ(xGame.Host().Program().Output().find("disallowed bullet"), std::string::npos) << xOutputs;
 }

@@ -4,6 +4,7 @@
 #include "Game/Independent/Core/GLYNT_Core.h"
 #include "Game/Independent/Core/GLYNT_GameType.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
+#include "Game/Independent/Inventory/GLYNT_Attack_Data.h"
 #include "Game/Independent/Inventory/GLYNT_ControlledInventory_System.h"
 #include "Game/Independent/Inventory/GLYNT_Weapon_BulletFiringGun.h"
 #include "Independent/Network/Tevra_Message.h"
@@ -18,6 +19,23 @@
 namespace
 {
 using Control = GLYNT_WeaponControlData;
+
+// This machine's view of the entities: where each one it knows stands.
+class SeenEntities : public GLYNT_Attack_Entities
+{
+public:
+    SeenEntities() { GLYNT_Attack_Entities::Set(this); }
+    ~SeenEntities() override { GLYNT_Attack_Entities::Set(nullptr); }
+    bool GetRelativeBase(Tevra_Guid uEntity, Tevra_Vector_3& rxPosition) const override
+    {
+        if (uEntity != 1001)
+            return false;
+        rxPosition = {0.25f, 0.0f, 10.0f};
+        return true;
+    }
+    bool HasBones(Tevra_Guid) const override { return true; }
+    bool IsDedicatedServer() const override { return false; }
+};
 
 class GunTest : public ::testing::Test
 {
@@ -54,6 +72,7 @@ TEST_F(GunTest, AnM16BurstRecordsEverySurfaceWithItsDamageFactor)
 {
     m_xWorld.m_xWalls = {{5.0f, 5}};
     m_xWorld.m_xTargets = {{10.0f, 1001, GLYNTEntityClass_Player, 33}, {12.0f, 200001, GLYNTEntityClass_NPC, 4}};
+    const SeenEntities xSeen; // the firer sees 1001, not 200001
     auto pxM16 = Make(GLYNT_WEAPON_M16);
     ASSERT_EQ(pxM16->Attack(m_xControl, true), 3u);
     const GLYNT_AttackMessage& rxBuffer = Buffer();
@@ -79,8 +98,12 @@ TEST_F(GunTest, AnM16BurstRecordsEverySurfaceWithItsDamageFactor)
         EXPECT_FLOAT_EQ(rxHit.m_fDamageFactor, axExpected[u].fFactor) << u;
         EXPECT_NEAR(rxHit.m_xPosition.z, axExpected[u].fZ, 1e-4f) << u;
         EXPECT_TRUE(rxHit.HasSourcePosition());
-        EXPECT_FALSE(rxHit.HasEntityPosition());
+        // The entity the firer saw goes with where he saw it, for the server's check; the wall and the entity he
+        // cannot place go without.
+        EXPECT_EQ(rxHit.HasEntityPosition(), axExpected[u].uEntity == 1001) << u;
     }
+    EXPECT_FLOAT_EQ(rxBuffer.m_axHits[1].m_xEntityPosition.x, 0.25f);
+    EXPECT_FLOAT_EQ(rxBuffer.m_axHits[1].m_xEntityPosition.z, 10.0f);
     // Recoil: 1 x 3 rounds x 0.1, at the default accuracy scale of 0.75.
     EXPECT_FLOAT_EQ(m_pxInventory->GetSpread(), 0.75f * 1.0f * 3.0f * 0.1f);
 }
