@@ -63,8 +63,13 @@ unsigned BasePort()
 
 TEST(GameProgram, SinglePlayerGoesFromTheLevelNameThroughTheConnectionToPlaying)
 {
+    // The game ends a second after it starts playing, however long loading took on a busy machine; the time limit
+    // only ends a run that never gets there.
     TempFolder xDocuments;
-    ProgramProcess xGame(GLYNT_PROGRAM_PATH, {"Depot"}, Settings(xDocuments, {"GLYNT_QUIT_AFTER_SECONDS=8"}));
+    xDocuments.WriteFile("quit.txt", "30 quit\n");
+    ProgramProcess xGame(GLYNT_PROGRAM_PATH, {"Depot"},
+                         Settings(xDocuments, {"GLYNT_INPUT_SCRIPT=" + (xDocuments / "quit.txt"),
+                                               "GLYNT_FRAME_RATE=30", "GLYNT_QUIT_AFTER_SECONDS=60"}));
     ASSERT_TRUE(xGame.Started());
     ASSERT_TRUE(EndedCleanly(xGame));
     EXPECT_TRUE(InOrder(xGame.Output(), {"Network Started :", "Loading Depot...", "Loading environments/Depot.pc",
