@@ -324,18 +324,10 @@ void GLYNT_CharacterContent::Write(Tevra_ChunkWriter& rxWriter, const std::vecto
                                                 Tevra_PCResourceChunks::MakeCharacterData(MakeFigure(rxName), 2), 2);
     }
 
-    // Standing: the body breathes, bending a little at the spine and nodding, so the arms and the rifle move with
-    // the chest and the hands stay on it. Running: the legs swing, the arms hold the rifle. Dead: lying on the back.
-    HC::WriteAnimation(rxWriter, Posed(IDLE_ANIMATION, xShape, 5, 2.0f, [](s32 iBone, f32 fTime) {
-                           const f32 fBreath = std::sin(TWO_PI * fTime);
-                           const Tevra_Vector_3 xAcross(1.0f, 0.0f, 0.0f);
-                           switch (iBone)
-                           {
-                           case 2: return AxisAngle(0.01f * fBreath, xAcross);
-                           case 6: return AxisAngle(-0.02f * fBreath, xAcross);
-                           default: return Tevra_Quat();
-                           }
-                       }));
+    // Standing: the figure holds the rifle at the ready, still (a stance that sways moves the chest every other
+    // player aims at, and the hands off the rifle). Running: the legs swing, the arms hold the rifle. Dead: lying
+    // on the back.
+    HC::WriteAnimation(rxWriter, Posed(IDLE_ANIMATION, xShape, 1, 2.0f, [](s32, f32) { return Tevra_Quat(); }));
     const HC::Animation xRun = Posed(RUN_ANIMATION, xShape, RUN_KEYS, 0.7f, [](s32 iBone, f32 fTime) {
         const f32 fSwing = std::sin(TWO_PI * fTime);
         const Tevra_Vector_3 xAcross(1.0f, 0.0f, 0.0f);

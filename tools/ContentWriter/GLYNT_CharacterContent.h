@@ -3,7 +3,7 @@
 // with (TEXT, MTRL: the uniform's cloth and the rifle's metal), then for each named skin a figure of boxes on the
 // 34-bone skeleton (HSKN, HSBB, HMPT, and its drawable strips: RSCF of resource type 0, subtype 1), the figure's
 // animations (HANM, and the run as HCAN) and the animation table "human" (ATBL, one page for every weapon state):
-// moving types play the run cycle, the dead type the lying pose, every other the idle breathing.
+// moving types play the run cycle, the dead type the lying pose, every other the still idle stance.
 //
 // The flags and the ball (the pickups' and a carrier's models, drawn with the same material) go in the same pack:
 // "flag_blue_multi" and "flag_red_multi" a pole with its cloth, "flag_ball" a box, and the cloth's waving
