@@ -26,6 +26,7 @@
 //                                    (while he is down it holds for his next life; with no other player it does
 //                                    nothing)
 //   <frame> quit                     the game is told to quit, as its front end's Quit entry does
+//   <frame> close                    the window's close box is pressed (a quit event goes through the window)
 // Each change of the two players' states is said on the debugger output as it is seen ("Input script frame <f>:
 // player <guid> is in state <s>.").
 // A wait ends only when its players or state are there: a run whose wait is never met ends at the program's time
