@@ -164,13 +164,15 @@ TEST(NetworkRun, TheHostsFireSpendsTheClientsArmourThenHealthAndAKillEndsInAResp
     }
     xHost += std::to_string(uFrame) + " report\n" + std::to_string(uFrame + 1) + " wait players 1\n" +
              std::to_string(uFrame + 2) + " quit\n";
-    const std::string xClient = "0 wait players 2\n0 wait state 4\n" + ReportsBetween(0, 300) +
-                                "301 wait state 5\n301 report\n"
-                                "302 wait state 7\n"
-                                "303 wait state 2\n"
-                                "304 wait state 3\n304 report\n"
-                                "305 wait state 4\n305 report\n"
-                                "306 quit\n";
+    // The client reports through the fight (a kill has taken 3 to 6 s from the first burst), then follows its
+    // death: a wait is met by a state he is in or has passed through since the last one met.
+    const std::string xClient = "0 wait players 2\n0 wait state 4\n" + ReportsBetween(0, 450) +
+                                "451 wait state 5\n451 report\n"
+                                "452 wait state 7\n"
+                                "453 wait state 2\n"
+                                "454 wait state 3\n454 report\n"
+                                "455 wait state 4\n455 report\n"
+                                "456 quit\n";
     NetworkGame xGame("Depot", xHost, xClient, 80);
     ASSERT_TRUE(xGame.Started());
     ASSERT_TRUE(xGame.EndedCleanly());
