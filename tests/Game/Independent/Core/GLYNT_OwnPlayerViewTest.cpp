@@ -1,10 +1,11 @@
 // The host's own player in a network game as his own machine shows him: his body (which his view stands on) moves
-// by his prediction alone, which collides as his server body does.
+// by his prediction alone, which collides as his server body does, and is guessed ahead in the same box.
 
 #include "GameCoreTestSupport.h"
 
 #include "Game/Independent/Core/GLYNT_Game_Core.h"
 #include "Game/Independent/Entity/Controller/GLYNT_ControllerEntity.h"
+#include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_ClientEntity_Player.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_ServerEntity_Player.h"
 #include "Independent/Dynamics/Tevra_Dynamic_Object.h"
 #include "Independent/Entity/Tevra_Entity_Renderable.h"
@@ -67,6 +68,11 @@ TEST_F(OwnPlayerView, TheHostsOwnPlayerWalksOnlyByHisPredictionInHisServerBodysB
         fLastAlong = fAlong;
     }
     EXPECT_GT(fLastAlong, 3.0f);
+    // Beyond the newest predicted place the body is guessed on, swept through the world in the same box, so that
+    // it does not pass into a wall for a frame and jump back.
+    const GLYNT_ClientEntity_Player* pxActor = GLYNT_ClientEntity_Player::FindEntity(uPlayer);
+    ASSERT_NE(pxActor, nullptr);
+    EXPECT_EQ(pxActor->GetInterpolatedShape(), pxPrediction->GetCollisionObject());
     Tevra_PC_Input::KeyUp(FORWARD_KEY);
     Frames(25, 20);
     const Tevra_Vector_3 xBodyAt = pxBody->GetPosition();
