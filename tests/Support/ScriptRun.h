@@ -67,6 +67,10 @@ struct Report
         int iServerState = -1;
     };
     std::vector<Other> xOthers;
+    // The view and the local player's body it stands on, to a tenth of a millimetre (the "view" line).
+    bool bView = false;
+    float afViewCamera[3] = {};
+    float afViewBody[3] = {};
     // The level's objects on the server: doors, lifts, switches, pickups, panes and props.
     struct Object
     {
@@ -276,6 +280,18 @@ public:
                 std::copy(af, af + 3, xOther.afAt);
                 xOther.fHealth = af[3];
                 xReports.back().xOthers.push_back(xOther);
+                continue;
+            }
+            float afView[6] = {};
+            if (!xReports.empty() &&
+                std::sscanf(xLine.c_str(), "Run report %u view: camera %f %f %f body %f %f %f", &uFrame, &afView[0],
+                            &afView[1], &afView[2], &afView[3], &afView[4], &afView[5]) == 7 &&
+                uFrame == xReports.back().uFrame)
+            {
+                Report& rxLast = xReports.back();
+                rxLast.bView = true;
+                std::copy(afView, afView + 3, rxLast.afViewCamera);
+                std::copy(afView + 3, afView + 6, rxLast.afViewBody);
                 continue;
             }
             Report::Object xObject;
