@@ -331,13 +331,14 @@ private:
 
 // A network game over the loopback network: a host and a client, each a run of the program on the level with a
 // script of its own and a port found free. The client starts once the host plays; both keep the real clock (a
-// client always does, and a host measuring fixed frames would run its time apart from the client's). Scripts meet
-// with "wait players 2".
+// client always does, and a host measuring fixed frames would run its time apart from the client's), unless a test
+// gives the host a fixed frame rate for a picture of what stands still. Scripts meet with "wait players 2".
 class NetworkGame
 {
 public:
+    // xHostSettings go to the host's program only (a client keeps the real clock whatever it is told).
     NetworkGame(const std::string& xLevel, const std::string& xHostScript, const std::string& xClientScript,
-                unsigned uQuitAfterSeconds = 45)
+                unsigned uQuitAfterSeconds = 45, const std::vector<std::string>& xHostSettings = {})
     {
         const std::vector<unsigned short> xPorts = FreeLoopbackPorts(2);
         if (xPorts.size() != 2)
@@ -352,9 +353,9 @@ public:
         const char* pcSanitizer = std::getenv("ASAN_OPTIONS");
         const std::string xSanitizer = std::string("ASAN_OPTIONS=") + (pcSanitizer && *pcSanitizer ? pcSanitizer : "") +
                                        (pcSanitizer && *pcSanitizer ? ":" : "") + "intercept_tls_get_addr=0";
-        m_pxHost = std::make_unique<ScriptRun>(
-            xLevel, xHostScript,
-            std::vector<std::string>{"GLYNT_HOST=1", "GLYNT_PORT=" + std::to_string(xPorts[0]), xQuit, xSanitizer});
+        std::vector<std::string> xHost{"GLYNT_HOST=1", "GLYNT_PORT=" + std::to_string(xPorts[0]), xQuit, xSanitizer};
+        xHost.insert(xHost.end(), xHostSettings.begin(), xHostSettings.end());
+        m_pxHost = std::make_unique<ScriptRun>(xLevel, xHostScript, xHost);
         if (!m_pxHost->Program().WaitForText("Input script started.", std::chrono::minutes(1)))
         {
             m_xProblem = "the host did not start playing:\n" + m_pxHost->Program().Output();

@@ -17,6 +17,13 @@ constexpr f32 TWO_PI = 6.2831853f;
 constexpr u32 RUN_KEYS = 9;
 // Bones that carry no box of their own: the root (at the feet), the weapon bone and the twist bones.
 constexpr s32 WEAPON_BONE = 28;
+// The held rifle about its grip (x right, y down, z forward): the barrel's line above the hand, its end 0.4 m
+// ahead of it. The figure's weapon bone puts the grip 0.22 m ahead of the body's middle, so the muzzle is
+// about 0.6 m ahead of the eye's line and 0.13 m to the right of it, 0.4 m below the eye.
+const Tevra_Vector_3 RIFLE_MUZZLE(0.0f, -0.09f, 0.4f);
+const Tevra_Vector_3 RIFLE_EJECTION_PORT(0.03f, -0.09f, 0.0f);
+// A slanting bone's box is drawn in this many pieces.
+constexpr u32 SLANTED_PIECES = 4;
 
 // Each bone's rest position in the skin's space (rotations are all identity at rest).
 std::vector<Tevra_Vector_3> RestPositions(const HC::Skin& rxSkin)
@@ -30,7 +37,7 @@ std::vector<Tevra_Vector_3> RestPositions(const HC::Skin& rxSkin)
     return xPositions;
 }
 
-// The half thickness of the box along a bone: the head and torso broad, the limbs narrow.
+// The half thickness of the box along a bone: the head and torso broad, the limbs narrow, the hands narrower.
 f32 Thickness(s32 iBone)
 {
     if (iBone >= 2 && iBone <= 5)
@@ -39,6 +46,8 @@ f32 Thickness(s32 iBone)
         return 0.1f;
     if (iBone >= 20)
         return 0.07f;
+    if (iBone == 12 || iBone == 13 || iBone == 18 || iBone == 19)
+        return 0.03f;
     return 0.05f;
 }
 
@@ -131,11 +140,12 @@ HC::MarkerPoint Marker(const std::string& xName, s32 iBone, const Tevra_Vector_3
 
 std::vector<HC::MarkerPoint> Markers()
 {
-    // The muzzle first and the ejection point third: the weapon's attachment places 0 and 2.
+    // The muzzle first and the ejection point third: the weapon's attachment places 0 and 2. "gun" is where the
+    // held rifle's grip goes, so its muzzle and ejection port are where the rifle's own are.
     std::vector<HC::MarkerPoint> xMarkers = {
-        Marker("muzzle", WEAPON_BONE, {0.0f, 0.0f, 0.6f}),
+        Marker("muzzle", WEAPON_BONE, RIFLE_MUZZLE),
         Marker("gun", WEAPON_BONE, {0.0f, 0.0f, 0.0f}),
-        Marker("ejection_point", WEAPON_BONE, {-0.04f, -0.04f, 0.2f}),
+        Marker("ejection_point", WEAPON_BONE, RIFLE_EJECTION_PORT),
         Marker("weapon_right_hand", 17, {0.0f, 0.0f, 0.0f}),
         Marker("weapon_left_hand", 11, {0.0f, 0.0f, 0.0f}),
         Marker("back_holster", 4, {0.0f, 0.0f, -0.15f}),
@@ -145,8 +155,8 @@ std::vector<HC::MarkerPoint> Markers()
         Marker("helmet", 7, {0.0f, 0.0f, 0.0f}),
         Marker("bomb_carry", 4, {0.0f, 0.0f, -0.2f}),
         Marker("glass", 6, {0.0f, -0.08f, 0.1f}),
-        Marker("eye_l", 6, {0.035f, -0.08f, 0.09f}),
-        Marker("eye_r", 6, {-0.035f, -0.08f, 0.09f}),
+        Marker("eye_l", 6, {-0.035f, -0.08f, 0.09f}),
+        Marker("eye_r", 6, {0.035f, -0.08f, 0.09f}),
     };
     return xMarkers;
 }
@@ -208,6 +218,27 @@ void GLYNT_CharacterContent::WriteCarriedItems(Tevra_ChunkWriter& rxWriter)
                        }));
 }
 
+GLYNT_CharacterContent::Box GLYNT_CharacterContent::Around(const Tevra_Vector_3& xA, const Tevra_Vector_3& xB,
+                                                           f32 fThickness, u32 uBone)
+{
+    return {Tevra_Vector_3(std::fmin(xA.x, xB.x) - fThickness, std::fmin(xA.y, xB.y) - fThickness,
+                           std::fmin(xA.z, xB.z) - fThickness),
+            Tevra_Vector_3(std::fmax(xA.x, xB.x) + fThickness, std::fmax(xA.y, xB.y) + fThickness,
+                           std::fmax(xA.z, xB.z) + fThickness),
+            uBone};
+}
+
+std::vector<GLYNT_CharacterContent::Box> GLYNT_CharacterContent::BoxesAlong(const Tevra_Vector_3& xA,
+                                                                            const Tevra_Vector_3& xB, f32 fThickness,
+                                                                            u32 uBone, u32 uPieces)
+{
+    std::vector<Box> xBoxes;
+    for (u32 u = 0; u < uPieces; ++u)
+        xBoxes.push_back(Around(xA + (xB - xA) * (static_cast<f32>(u) / uPieces),
+                                xA + (xB - xA) * (static_cast<f32>(u + 1) / uPieces), fThickness, uBone));
+    return xBoxes;
+}
+
 Tevra_PCResourceChunks::Character GLYNT_CharacterContent::MakeFigure(const std::string& xSkinName)
 {
     const HC::Skin xSkin = HC::MakeFigureSkin(xSkinName);
@@ -218,16 +249,32 @@ Tevra_PCResourceChunks::Character GLYNT_CharacterContent::MakeFigure(const std::
         const s32 iParent = xSkin.xBones[b].iParent;
         if (static_cast<s32>(b) == WEAPON_BONE || b >= 29 || iParent < 1)
             continue;
-        const Tevra_Vector_3& rxFrom = xRest[static_cast<u32>(iParent)];
-        const Tevra_Vector_3& rxTo = xRest[b];
-        const f32 fT = Thickness(static_cast<s32>(b));
-        const Tevra_Vector_3 xMin(std::fmin(rxFrom.x, rxTo.x) - fT, std::fmin(rxFrom.y, rxTo.y) - fT,
-                                  std::fmin(rxFrom.z, rxTo.z) - fT);
-        const Tevra_Vector_3 xMax(std::fmax(rxFrom.x, rxTo.x) + fT, std::fmax(rxFrom.y, rxTo.y) + fT,
-                                  std::fmax(rxFrom.z, rxTo.z) + fT);
-        xBoxes.push_back({xMin, xMax, static_cast<u32>(iParent)});
+        // A bone along an axis is one box; a slanting one (the arms holding the rifle) is drawn in pieces.
+        const Tevra_Vector_3& rxOffset = xSkin.xBones[b].xPosition;
+        const u32 uAxes = (rxOffset.x != 0.0f ? 1u : 0u) + (rxOffset.y != 0.0f ? 1u : 0u) + (rxOffset.z != 0.0f ? 1u : 0u);
+        const std::vector<Box> xPieces = BoxesAlong(xRest[static_cast<u32>(iParent)], xRest[b], Thickness(static_cast<s32>(b)),
+                                                    static_cast<u32>(iParent), uAxes > 1 ? SLANTED_PIECES : 1);
+        xBoxes.insert(xBoxes.end(), xPieces.begin(), xPieces.end());
     }
     return MakeBoxes(xSkinName, xBoxes, 0);
+}
+
+Tevra_PCResourceChunks::Character GLYNT_CharacterContent::MakeRifle()
+{
+    // Stock, receiver, fore-end and barrel along the barrel's line; the pistol grip under the hand, the magazine
+    // ahead of it. All on the rifle's second bone (a character's root carries no geometry), in the pack's metal
+    // (material 1).
+    using V = Tevra_Vector_3;
+    const f32 fLine = RIFLE_MUZZLE.y;
+    const std::vector<Box> xBoxes = {
+        {V(-0.02f, fLine - 0.03f, -0.34f), V(0.02f, fLine + 0.04f, -0.14f), 1},
+        {V(-0.025f, fLine - 0.04f, -0.14f), V(0.025f, fLine + 0.03f, 0.12f), 1},
+        {V(-0.022f, fLine - 0.025f, 0.12f), V(0.022f, fLine + 0.022f, 0.3f), 1},
+        {V(-0.01f, fLine - 0.008f, 0.3f), V(0.01f, fLine + 0.008f, RIFLE_MUZZLE.z), 1},
+        {V(-0.015f, fLine + 0.03f, -0.04f), V(0.015f, 0.03f, 0.0f), 1},
+        {V(-0.015f, fLine + 0.03f, 0.03f), V(0.015f, 0.08f, 0.09f), 1},
+    };
+    return MakeBoxes(RIFLE_SKIN, xBoxes, 1);
 }
 
 Tevra_PCResourceChunks::Character GLYNT_CharacterContent::MakeBoxes(const std::string& xSkinName,
@@ -253,12 +300,16 @@ Tevra_PCResourceChunks::Character GLYNT_CharacterContent::MakeBoxes(const std::s
 
 void GLYNT_CharacterContent::Write(Tevra_ChunkWriter& rxWriter, const std::vector<std::string>& xSkinNames)
 {
-    // The pack's own texture and material (material 0, a soft surface: the game's type 4).
-    Tevra_RenderContent::WriteTextureNames(rxWriter, {UNIFORM_TEXTURE});
-    Tevra_RenderContent::MaterialRecord xMaterial;
-    xMaterial.aiTexture[0] = 0;
-    xMaterial.uSurfaceType = 4;
-    Tevra_RenderContent::WriteMaterials(rxWriter, {xMaterial});
+    // The pack's own textures and materials: the uniform's cloth (material 0, a soft surface: the game's type 4) and
+    // the rifle's painted metal (material 1, type 8).
+    Tevra_RenderContent::WriteTextureNames(rxWriter, {UNIFORM_TEXTURE, RIFLE_TEXTURE});
+    Tevra_RenderContent::MaterialRecord xCloth;
+    xCloth.aiTexture[0] = 0;
+    xCloth.uSurfaceType = 4;
+    Tevra_RenderContent::MaterialRecord xMetal;
+    xMetal.aiTexture[0] = 1;
+    xMetal.uSurfaceType = 8;
+    Tevra_RenderContent::WriteMaterials(rxWriter, {xCloth, xMetal});
 
     const HC::Skin xShape = HC::MakeFigureSkin("figure");
     for (const std::string& rxName : xSkinNames)
@@ -273,9 +324,10 @@ void GLYNT_CharacterContent::Write(Tevra_ChunkWriter& rxWriter, const std::vecto
                                                 Tevra_PCResourceChunks::MakeCharacterData(MakeFigure(rxName), 2), 2);
     }
 
-    // Standing: a slow sway. Running: legs and arms swinging in opposition, the cycle compressed. Dead: lying on
-    // the back.
-    HC::WriteAnimation(rxWriter, HC::MakeSwayAnimation(IDLE_ANIMATION, xShape, 5, 0.03f, 2.0f));
+    // Standing: the figure holds the rifle at the ready, still (a stance that sways moves the chest every other
+    // player aims at, and the hands off the rifle). Running: the legs swing, the arms hold the rifle. Dead: lying
+    // on the back.
+    HC::WriteAnimation(rxWriter, Posed(IDLE_ANIMATION, xShape, 1, 2.0f, [](s32, f32) { return Tevra_Quat(); }));
     const HC::Animation xRun = Posed(RUN_ANIMATION, xShape, RUN_KEYS, 0.7f, [](s32 iBone, f32 fTime) {
         const f32 fSwing = std::sin(TWO_PI * fTime);
         const Tevra_Vector_3 xAcross(1.0f, 0.0f, 0.0f);
@@ -283,8 +335,6 @@ void GLYNT_CharacterContent::Write(Tevra_ChunkWriter& rxWriter, const std::vecto
         {
         case 20: return AxisAngle(0.6f * fSwing, xAcross);
         case 24: return AxisAngle(-0.6f * fSwing, xAcross);
-        case 9: return AxisAngle(-0.5f * fSwing, xAcross);
-        case 15: return AxisAngle(0.5f * fSwing, xAcross);
         default: return Tevra_Quat();
         }
     });
@@ -293,6 +343,17 @@ void GLYNT_CharacterContent::Write(Tevra_ChunkWriter& rxWriter, const std::vecto
                            return iBone == 0 ? AxisAngle(-1.5707963f, Tevra_Vector_3(1.0f, 0.0f, 0.0f)) : Tevra_Quat();
                        }));
     WriteCarriedItems(rxWriter);
+
+    // The held rifle: its root and the bone that carries it, both at its grip.
+    HC::Skin xRifle;
+    xRifle.xName = RIFLE_SKIN;
+    xRifle.iCharacterSections = 1;
+    xRifle.xBones.resize(2);
+    xRifle.xBones[1].iParent = 0;
+    HC::WriteSkin(rxWriter, xRifle);
+    HC::WriteSectionBoxes(rxWriter, RIFLE_SKIN, HC::MakeSectionBoxes(xRifle));
+    Tevra_PCResourceChunks::WritePCResource(rxWriter, 1, RIFLE_SKIN,
+                                            Tevra_PCResourceChunks::MakeCharacterData(MakeRifle(), 2), 2);
 
     // The table: moving types run, the dead type lies, the rest stand.
     static const u32 s_auMoving[] = {1, 2, 3, 4, 5, 8, 9, 10, 11, 13, 14, 134};

@@ -1,16 +1,21 @@
 #pragma once
-// The humans' content, made in code: one pack of chunks holding the texture and material the bodies are drawn
-// with (TEXT, MTRL), then for each named skin a figure of boxes on the 34-bone skeleton (HSKN, HSBB, HMPT, and its
-// drawable strips: RSCF of resource type 0, subtype 1), the figure's animations (HANM, and the idle also as HCAN)
-// and the animation table "human" (ATBL, one page for every weapon state): moving types play the run cycle, the
-// dead type the lying pose, every other the idle sway.
+// The humans' content, made in code: one pack of chunks holding the textures and materials the bodies are drawn
+// with (TEXT, MTRL: the uniform's cloth and the rifle's metal), then for each named skin a figure of boxes on the
+// 34-bone skeleton (HSKN, HSBB, HMPT, and its drawable strips: RSCF of resource type 0, subtype 1), the figure's
+// animations (HANM, and the run as HCAN) and the animation table "human" (ATBL, one page for every weapon state):
+// moving types play the run cycle, the dead type the lying pose, every other the still idle stance.
 //
 // The flags and the ball (the pickups' and a carrier's models, drawn with the same material) go in the same pack:
 // "flag_blue_multi" and "flag_red_multi" a pole with its cloth, "flag_ball" a box, and the cloth's waving
 // "flag_red_multi_anim".
 //
 // Markers: the attachment points by their game names (the weapon in the right hand, the ejection point beside it,
-// the helmet on the head, the flags on the back), "gun", "helmet", "glass", "eye_l" and "eye_r".
+// the helmet on the head, the flags on the back), "gun", "helmet", "glass", "eye_l" and "eye_r". The figure holds
+// its weapon at the ready, so "gun" is in the right palm in front of the chest and "muzzle" at the end of the
+// held rifle's barrel.
+//
+// The held rifle (the model a figure carries at "gun"): "M16_M203", boxes of painted metal about its grip, the
+// barrel along +z.
 
 #include "tools/ContentWriter/Tevra_ChunkWriter.h"
 #include "tools/ContentWriter/Tevra_PCResourceChunks.h"
@@ -32,6 +37,8 @@ constexpr const char* FLAG_RED_SKIN = "flag_red_multi";
 constexpr const char* BALL_SKIN = "flag_ball";
 constexpr const char* FLAG_ANIMATION = "flag_red_multi_anim";
 constexpr float FLAG_POLE_LENGTH = 1.2f;
+constexpr const char* RIFLE_SKIN = "M16_M203";
+constexpr const char* RIFLE_TEXTURE = "\\depot\\metal.tga";
 
 // The drawable figure of a 34-bone skin: a box along each bone from its parent, skinned to the parent.
 Tevra_PCResourceChunks::Character MakeFigure(const std::string& xSkinName);
@@ -42,8 +49,15 @@ struct Box
     Tevra_Vector_3 xMax;
     u32 uBone;
 };
+// A box about the segment from a to b, fThickness beyond it on every side.
+Box Around(const Tevra_Vector_3& xA, const Tevra_Vector_3& xB, f32 fThickness, u32 uBone);
+// The segment in uPieces boxes of equal length, so that it stays slim however it slants.
+std::vector<Box> BoxesAlong(const Tevra_Vector_3& xA, const Tevra_Vector_3& xB, f32 fThickness, u32 uBone, u32 uPieces);
 Tevra_PCResourceChunks::Character MakeBoxes(const std::string& xSkinName, const std::vector<Box>& xBoxes, s32 iMaterial);
-// The pack: the material, then every skin named, the animations and the table, then the flags and the ball.
+// The held rifle's drawn form, about its grip (the place of "gun").
+Tevra_PCResourceChunks::Character MakeRifle();
+// The pack: the materials, then every skin named, the animations and the table, then the flags and the ball, then
+// the held rifle.
 void Write(Tevra_ChunkWriter& rxWriter, const std::vector<std::string>& xSkinNames);
 // The flags' and the ball's skins, drawn forms and the waving (the pack's material is material 0).
 void WriteCarriedItems(Tevra_ChunkWriter& rxWriter);

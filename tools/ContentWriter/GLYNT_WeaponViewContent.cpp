@@ -70,15 +70,6 @@ HC::Animation Animation(const std::string& xName, const HC::Skin& rxSkin, const 
     return xAnimation;
 }
 
-GLYNT_CharacterContent::Box Around(const Tevra_Vector_3& xA, const Tevra_Vector_3& xB, f32 fThickness, u32 uBone)
-{
-    return {Tevra_Vector_3(std::fmin(xA.x, xB.x) - fThickness, std::fmin(xA.y, xB.y) - fThickness,
-                           std::fmin(xA.z, xB.z) - fThickness),
-            Tevra_Vector_3(std::fmax(xA.x, xB.x) + fThickness, std::fmax(xA.y, xB.y) + fThickness,
-                           std::fmax(xA.z, xB.z) + fThickness),
-            uBone};
-}
-
 // An arm: a sleeve from the shoulder to the wrist, in short pieces so that it stays slim however it slants, and a
 // hand; all follow the hand's bone.
 std::vector<GLYNT_CharacterContent::Box> ArmBoxes(const HC::Skin& rxSkin)
@@ -86,12 +77,10 @@ std::vector<GLYNT_CharacterContent::Box> ArmBoxes(const HC::Skin& rxSkin)
     constexpr u32 PIECES = 6;
     const Tevra_Vector_3& rxShoulder = rxSkin.xBones[0].xPosition;
     const Tevra_Vector_3 xWrist = rxShoulder + rxSkin.xBones[1].xPosition * 0.85f;
-    std::vector<GLYNT_CharacterContent::Box> xBoxes;
-    for (u32 u = 0; u < PIECES; ++u)
-        xBoxes.push_back(Around(rxShoulder + (xWrist - rxShoulder) * (static_cast<f32>(u) / PIECES),
-                                rxShoulder + (xWrist - rxShoulder) * (static_cast<f32>(u + 1) / PIECES), 0.035f, 1));
+    std::vector<GLYNT_CharacterContent::Box> xBoxes =
+        GLYNT_CharacterContent::BoxesAlong(rxShoulder, xWrist, 0.035f, 1, PIECES);
     const Tevra_Vector_3 xHand = rxShoulder + rxSkin.xBones[1].xPosition;
-    xBoxes.push_back(Around(xHand, xHand, 0.035f, 1));
+    xBoxes.push_back(GLYNT_CharacterContent::Around(xHand, xHand, 0.035f, 1));
     return xBoxes;
 }
 
@@ -108,8 +97,10 @@ std::vector<GLYNT_CharacterContent::Box> RifleBoxes()
 
 void GLYNT_WeaponViewContent::Write(Tevra_ChunkWriter& rxWriter)
 {
-    // The weapon view's own textures and materials: sleeves of the uniform's cloth, a rifle of painted metal.
-    Tevra_RenderContent::WriteTextureNames(rxWriter, {GLYNT_CharacterContent::UNIFORM_TEXTURE, RIFLE_TEXTURE});
+    // The weapon view's own textures and materials: sleeves of the uniform's cloth, a rifle of painted metal (the
+    // same as the rifle a figure holds).
+    Tevra_RenderContent::WriteTextureNames(rxWriter,
+                                           {GLYNT_CharacterContent::UNIFORM_TEXTURE, GLYNT_CharacterContent::RIFLE_TEXTURE});
     Tevra_RenderContent::MaterialRecord xCloth;
     xCloth.aiTexture[0] = 0;
     xCloth.uSurfaceType = 4;

@@ -13,8 +13,6 @@
 
 namespace GLYNT_WeaponViewContent
 {
-// The rifle's texture (the arms wear the uniform's).
-constexpr const char* RIFLE_TEXTURE = "\\depot\\metal.tga";
 // The skins, their section boxes and markers, and the animations, into one resource file's chunks.
 void Write(Tevra_ChunkWriter& rxWriter);
 // The scope overlays "\HUD\Overlays\O_*.tga" the inventory asks for: black with a clear round sight and a

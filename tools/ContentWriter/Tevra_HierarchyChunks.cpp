@@ -384,47 +384,49 @@ Skin MakeChainSkin(const std::string& xName, s32 iBones)
 
 Skin MakeFigureSkin(const std::string& xName)
 {
-    // Parent, offset from the parent (y down, z forward, x to the figure's left).
+    // Parent, offset from the parent (y down, z forward, x to the figure's right: a placed figure's first axis is
+    // its right). It stands holding a long weapon at the ready: the right hand on the grip in front of the right
+    // side of the chest, the weapon bone in its palm pointing forward, the left hand under the fore-end.
     struct Row
     {
         s32 iParent;
         f32 fX, fY, fZ;
     };
     static const Row s_axRows[] = {
-        {-1, 0.0f, 0.0f, 0.0f},     // 0 root, at the feet
-        {0, 0.0f, -0.95f, 0.0f},    // 1 pelvis
-        {1, 0.0f, -0.12f, 0.0f},    // 2 spine
-        {2, 0.0f, -0.15f, 0.0f},    // 3 spine
-        {3, 0.0f, -0.15f, 0.0f},    // 4 chest
-        {4, 0.0f, -0.18f, 0.0f},    // 5 neck
-        {5, 0.0f, -0.1f, 0.02f},    // 6 head
-        {6, 0.0f, -0.15f, 0.0f},    // 7 head top
-        {4, 0.08f, -0.12f, 0.0f},   // 8 left collar
-        {8, 0.12f, 0.0f, 0.0f},     // 9 left upper arm
-        {9, 0.28f, 0.0f, 0.0f},     // 10 left forearm
-        {10, 0.26f, 0.0f, 0.0f},    // 11 left hand
-        {11, 0.08f, 0.0f, 0.0f},    // 12 left fingers
-        {11, 0.03f, 0.0f, 0.04f},   // 13 left thumb
-        {4, -0.08f, -0.12f, 0.0f},  // 14 right collar
-        {14, -0.12f, 0.0f, 0.0f},   // 15 right upper arm
-        {15, -0.28f, 0.0f, 0.0f},   // 16 right forearm
-        {16, -0.26f, 0.0f, 0.0f},   // 17 right hand
-        {17, -0.08f, 0.0f, 0.0f},   // 18 right fingers
-        {17, -0.03f, 0.0f, 0.04f},  // 19 right thumb
-        {1, 0.1f, 0.05f, 0.0f},     // 20 left thigh
-        {20, 0.0f, 0.42f, 0.0f},    // 21 left calf
-        {21, 0.0f, 0.42f, 0.0f},    // 22 left foot
-        {22, 0.0f, 0.05f, 0.12f},   // 23 left toes
-        {1, -0.1f, 0.05f, 0.0f},    // 24 right thigh
-        {24, 0.0f, 0.42f, 0.0f},    // 25 right calf
-        {25, 0.0f, 0.42f, 0.0f},    // 26 right foot
-        {26, 0.0f, 0.05f, 0.12f},   // 27 right toes
-        {17, -0.05f, 0.0f, 0.05f},  // 28 weapon
-        {10, 0.14f, 0.0f, 0.0f},    // 29 left forearm twist
-        {16, -0.14f, 0.0f, 0.0f},   // 30 right forearm twist
-        {21, 0.0f, 0.2f, 0.0f},     // 31 left calf twist
-        {25, 0.0f, 0.2f, 0.0f},     // 32 right calf twist
-        {6, 0.0f, 0.03f, 0.06f},    // 33 jaw
+        {-1, 0.0f, 0.0f, 0.0f},      // 0 root, at the feet
+        {0, 0.0f, -0.95f, 0.0f},     // 1 pelvis
+        {1, 0.0f, -0.12f, 0.0f},     // 2 spine
+        {2, 0.0f, -0.15f, 0.0f},     // 3 spine
+        {3, 0.0f, -0.15f, 0.0f},     // 4 chest
+        {4, 0.0f, -0.18f, 0.0f},     // 5 neck
+        {5, 0.0f, -0.1f, 0.02f},     // 6 head
+        {6, 0.0f, -0.15f, 0.0f},     // 7 head top
+        {4, -0.08f, -0.12f, 0.0f},   // 8 left collar
+        {8, -0.12f, 0.0f, 0.0f},     // 9 left upper arm, at the shoulder
+        {9, 0.02f, 0.25f, 0.1f},     // 10 left forearm, at the elbow
+        {10, 0.24f, -0.02f, 0.22f},  // 11 left hand, at the wrist
+        {11, 0.06f, 0.0f, 0.03f},    // 12 left fingers
+        {11, 0.02f, -0.03f, 0.03f},  // 13 left thumb
+        {4, 0.08f, -0.12f, 0.0f},    // 14 right collar
+        {14, 0.12f, 0.0f, 0.0f},     // 15 right upper arm, at the shoulder
+        {15, 0.0f, 0.26f, -0.04f},   // 16 right forearm, at the elbow
+        {16, -0.04f, -0.04f, 0.22f}, // 17 right hand, at the wrist
+        {17, -0.05f, 0.0f, 0.03f},   // 18 right fingers
+        {17, -0.02f, -0.03f, 0.03f}, // 19 right thumb
+        {1, -0.1f, 0.05f, 0.0f},     // 20 left thigh
+        {20, 0.0f, 0.42f, 0.0f},     // 21 left calf
+        {21, 0.0f, 0.42f, 0.0f},     // 22 left foot
+        {22, 0.0f, 0.05f, 0.12f},    // 23 left toes
+        {1, 0.1f, 0.05f, 0.0f},      // 24 right thigh
+        {24, 0.0f, 0.42f, 0.0f},     // 25 right calf
+        {25, 0.0f, 0.42f, 0.0f},     // 26 right foot
+        {26, 0.0f, 0.05f, 0.12f},    // 27 right toes
+        {17, -0.03f, 0.02f, 0.04f},  // 28 weapon, in the right palm
+        {10, 0.12f, -0.01f, 0.11f},  // 29 left forearm twist
+        {16, -0.02f, -0.02f, 0.11f}, // 30 right forearm twist
+        {21, 0.0f, 0.2f, 0.0f},      // 31 left calf twist
+        {25, 0.0f, 0.2f, 0.0f},      // 32 right calf twist
+        {6, 0.0f, 0.03f, 0.06f},     // 33 jaw
     };
     Skin xSkin;
     xSkin.xName = xName;

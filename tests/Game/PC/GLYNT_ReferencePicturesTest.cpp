@@ -18,9 +18,20 @@
 //                 hidden from his own view, so none shows here.
 //   decal.png     the same view three seconds later, the dust settled: the burst's three bullet holes on the
 //                 plaster, two overlapping at the aim point and one just below it.
+//   other_west.png  a network game's host at (-7.4, 0, -7.4), 10.6 m from the client's player standing at the
+//                 west start (-15, 0, 0), looking along his own raised rifle (so his arms are not drawn): the other
+//                 player in profile, a figure of olive boxes holding the grey rifle in both hands in front of his
+//                 chest, the barrel pointing the way he faces (right), the plaster wall of the yard behind him,
+//                 the concrete floor, under the HUD (no cross-hair while aiming).
+//   other_east.png  the mirror place (7.4, 0, -7.4), the client's player at the east start (15, 0, 0): the figure
+//                 holding the rifle before his chest, the barrel pointing left, the way he faces; the steps to the
+//                 lift's landing across the foreground, the pool's blue on the left, the switch's post on the
+//                 right, the yard's wall behind.
 
 #include "Support/ScriptRun.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <gtest/gtest.h>
 #include <string>
@@ -94,4 +105,61 @@ TEST(ReferencePictures, ABurstAtAWallFlashesRaisesDustAndLeavesBulletHoles)
     EXPECT_LT(xReports[1].uLoaded, xReports[0].uLoaded);
     EXPECT_TRUE(PictureCompare::MatchesReference(xRun.Shot("firing"), "Game/PC/Pictures/firing.png", REFERENCE_TOLERANCE));
     EXPECT_TRUE(PictureCompare::MatchesReference(xRun.Shot("decal"), "Game/PC/Pictures/decal.png", REFERENCE_TOLERANCE));
+}
+
+// Another machine's player, seen by the host: a network game of two programs over 127.0.0.1. The host measures
+// fixed frames, so its own walk and view repeat frame for frame; the client keeps the real clock and never moves,
+// so his player stands still at his start position, where the host's view of him settles exactly. Once he has
+// come down on the floor (two seconds) the host turns to him, walks towards him for 50 frames and turns to him
+// again. The aim ends within two counts of his chest, and which count the view takes a move on does not repeat, so
+// the host then looks up as far as a player can (1.3 rad) and down again by a fixed count, to a view a little
+// below level that always comes out the same. He raises his rifle to look along it (his own arms and rifle are not drawn then:
+// their sway would follow the real clock of the wait before the game met) and takes the picture once the other's
+// spawn protection is over (no blinking).
+//
+// Where the other starts is the host's random choice among the start positions the host does not stand on, made
+// when the client's request arrives: the game draws from its random stream every frame, and the request lands on
+// a different frame in each run, so the start cannot be fixed from outside. Each start the host can see has its
+// own picture; the third, north of the partition, cannot be seen from the host's side of the yard.
+TEST(ReferencePictures, AnotherMachinesPlayerStandsAtHisStartHoldingHisRifle)
+{
+    const std::string xHost = "0 wait players 2\n0 report\n60 aim other\n63 key W down\n113 key W up\n200 aim other\n"
+                              "205 move 0 -1000\n215 move 0 683\n225 button right down\n310 report\n310 shot other\n"
+                              "311 button right up\n312 wait players 1\n313 quit\n";
+    const std::string xClient = "0 wait players 2\n0 report\n1200 quit\n";
+    NetworkGame xGame("Depot", xHost, xClient, 90, {"GLYNT_FRAME_RATE=30"});
+    ASSERT_TRUE(xGame.Started());
+    ASSERT_TRUE(xGame.EndedCleanly());
+    const std::vector<Report> xReports = xGame.Host().Reports();
+    const std::string xOutputs =
+        "host:\n" + xGame.Host().Program().Output() + "\nclient:\n" + xGame.Client().Program().Output();
+    ASSERT_EQ(xReports.size(), 2u) << xOutputs;
+    // The host plays from start position 0, facing north.
+    ASSERT_TRUE(xReports[0].bPlayer) << xOutputs;
+    EXPECT_NEAR(xReports[0].afPlayer[0], 0.0f, 0.01f);
+    EXPECT_NEAR(xReports[0].afPlayer[2], -15.0f, 0.01f);
+    // At the picture the other player stands at a start position and plays (his protection has ended).
+    const Report& rxShot = xReports[1];
+    // The view a little below level, whatever count the aim ended on.
+    EXPECT_NEAR(rxShot.afAngles[0], -0.034f, 0.0015f) << xOutputs;
+    ASSERT_EQ(rxShot.xOthers.size(), 1u) << xOutputs;
+    const Report::Other& rxOther = rxShot.xOthers[0];
+    EXPECT_EQ(rxOther.iServerState, 4) << xOutputs;
+    struct Start
+    {
+        float afAt[3];
+        const char* pcPicture;
+    };
+    static const Start s_axStarts[] = {{{-15.0f, 0.0f, 0.0f}, "other_west"},
+                                       {{15.0f, 0.0f, 0.0f}, "other_east"},
+                                       {{0.0f, 0.0f, 15.0f}, nullptr}};
+    const auto itStart = std::find_if(std::begin(s_axStarts), std::end(s_axStarts), [&rxOther](const Start& rxStart) {
+        return DistanceXZ(rxStart.afAt, rxOther.afAt) < 0.01f;
+    });
+    ASSERT_NE(itStart, std::end(s_axStarts)) << xOutputs;
+    if (!itStart->pcPicture)
+        GTEST_SKIP() << "the other player started behind the partition, out of the host's sight";
+    const std::string xName = itStart->pcPicture;
+    EXPECT_TRUE(PictureCompare::MatchesReference(xGame.Host().Shot("other"), "Game/PC/Pictures/" + xName + ".png",
+                                                 REFERENCE_TOLERANCE));
 }

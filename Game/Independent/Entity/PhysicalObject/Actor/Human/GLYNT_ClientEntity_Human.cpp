@@ -603,11 +603,22 @@ void GLYNT_ClientEntity_Human::UpdateAnimation(const Tevra_Vector_3* pxPosition,
     const Tevra_Vector_3 xPosition = pxPosition ? *pxPosition : GetPosition();
     if (IsRidingVehicle())
         uFlags |= Tevra_Hierarchy_System::RENDER_PASS_TO_ATTACHMENTS;
-    m_pxBody->Update(xPosition, m_xBodyAlignment, fFrameTime, uFlags);
+    m_pxBody->Update(xPosition, m_xBodyAlignment, fFrameTime, uFlags | Tevra_Hierarchy_System::RENDER_BUILD_ONLY);
+    m_iBodyPlacedFrame = static_cast<s32>(Tevra_Timers::GetFrameCount());
+    m_uBodyRenderFlags = uFlags;
     const u32 uTriggers = m_pxBody->GetAnimationTriggers(TEVRA_PRIMARY_ANIMATION_HANDLE);
     const bool bDropAllowed =
         m_pxBody->GetLastPoseFrame() == static_cast<s32>(Tevra_Timers::GetFrameCount()) && !bFullUpdate;
     HandleTriggers(uTriggers, bDropAllowed, fFrameTime);
+}
+
+void GLYNT_ClientEntity_Human::Render()
+{
+    // Placed this frame and not hidden since: drawn where the update put it, the pose already built.
+    if (m_pxBody && !IsHidden() && m_iBodyPlacedFrame == static_cast<s32>(Tevra_Timers::GetFrameCount()))
+        m_pxBody->SetTransform(m_pxBody->GetPosition(), m_xBodyAlignment,
+                               m_uBodyRenderFlags & ~Tevra_Hierarchy_System::RENDER_ALWAYS_BUILD);
+    RenderFireEffects();
 }
 
 void GLYNT_ClientEntity_Human::HandleTriggers(u32 uBits, bool bDropAllowed, f32 fFrameTime)

@@ -72,8 +72,9 @@ public:
     bool HandleMessage(Tevra_Message* pxMessage) override;
     // The per-frame work with this frame's game frame time, then the actor's.
     void Update() override;
-    // The body draws itself through the hierarchy; the muzzle flashes are drawn here.
-    void Render() override { RenderFireEffects(); }
+    // The body (with its helmet and held weapon) and the muzzle flashes. The frame's update poses the body without
+    // drawing it: drawing belongs to the render pass, where the sorted renderer collects it.
+    void Render() override;
     void OnDestroyed() override;
     void OnHealthChanged(f32 fHealth) override;
     bool TestLineOfSight(const Tevra_LOS_Query& xQuery, Tevra_LOS_Result& rxResult) override;
@@ -238,6 +239,9 @@ private:
     bool m_bWeaponDropped = false;
     f32 m_fFiringEffectTimer = 0.0f;
     Tevra_Matrix m_xBodyAlignment;
+    // The frame the body was last placed, and with which render flags (drawn in that frame's render pass).
+    s32 m_iBodyPlacedFrame = -1;
+    u32 m_uBodyRenderFlags = 0;
     Tevra_Vector_3 m_xSmoothedVelocity;
     f32 m_fHeadAimShare = 0.0f;
     f32 m_fBodyTurnRate = 0.0f;
