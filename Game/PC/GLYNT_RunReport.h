@@ -16,6 +16,9 @@
 // and one line for each sound that has played: the voices playing it now (a voice ends in real time) and the
 // voices begun since the start:
 //   Run report <frame> sound <sound ID>: voices <n> started <n>
+// and one line for the shots this machine has shown since the start: the muzzle flashes started at an actor's
+// weapon (the first-person weapon's own are not counted) and the tracers made:
+//   Run report <frame> shots: flashes <n> tracers <n>
 
 #include "Independent/Core/Tevra_Types.h"
 
