@@ -78,6 +78,10 @@ struct Report
                 return rxSound.second;
         return 0;
     }
+    // The shots this machine has shown since the start: muzzle flashes at actors' weapons (not the first-person
+    // weapon's) and tracers made.
+    unsigned uFlashesShown = 0;
+    unsigned uTracersMade = 0;
     // The object of that GUID, or none when it has gone.
     const Object* FindObject(unsigned uID) const
     {
@@ -264,6 +268,17 @@ public:
                 std::copy(af, af + 3, xOther.afAt);
                 xOther.fHealth = af[3];
                 xReports.back().xOthers.push_back(xOther);
+                continue;
+            }
+            unsigned uFlashes = 0;
+            unsigned uTracers = 0;
+            if (!xReports.empty() &&
+                std::sscanf(xLine.c_str(), "Run report %u shots: flashes %u tracers %u", &uFrame, &uFlashes,
+                            &uTracers) == 3 &&
+                uFrame == xReports.back().uFrame)
+            {
+                xReports.back().uFlashesShown = uFlashes;
+                xReports.back().uTracersMade = uTracers;
                 continue;
             }
             Report::Object xObject;
