@@ -78,8 +78,7 @@ struct Report
                 return rxSound.second;
         return 0;
     }
-    // The shots this machine has shown since the start: muzzle flashes at actors' weapons (not the first-person
-    // weapon's) and tracers made.
+    // Other players' shots this machine has shown since the start: muzzle flashes at their weapons and tracers.
     unsigned uFlashesShown = 0;
     unsigned uTracersMade = 0;
     // The object of that GUID, or none when it has gone.

@@ -229,7 +229,8 @@ void GLYNT_Game_Firing_World::CreateTracer(u32 uTemplate, const Tevra_Vector_3& 
         return;
     if (Tevra_Beam* pxBeam = Tevra_Beam_System::CreateBeam(xStart, xEnd, *pxTemplate))
     {
-        ++s_uTracersMade;
+        if (uHiddenFrom == TEVRA_GUID_UNREGISTERED)
+            ++s_uTracersMade;
         pxBeam->m_fFadeRate = fFadeRate;
         pxBeam->m_uHiddenFromGuid = uHiddenFrom;
     }

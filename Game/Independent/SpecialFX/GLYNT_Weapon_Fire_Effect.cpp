@@ -169,7 +169,7 @@ void GLYNT_Weapon_Fire_Effect::Update()
         }
         else
             ClearFlash();
-        if (!IsFirstPerson() && (m_uEffectID != 0 || m_bFlashSet))
+        if (!IsFirstPerson() && (m_uCameraMask & 1u) != 0 && (m_uEffectID != 0 || m_bFlashSet))
             ++s_uActorShotsShown;
     }
 
