@@ -27,6 +27,7 @@ enum class eCommand
     Shot,
     Report,
     Quit,
+    Close,
     WaitPlayers,
     AimOther,
     WaitState,
@@ -53,6 +54,53 @@ std::size_t s_uNext = 0;       // the first event not fed yet
 std::size_t s_uNextShot = 0;   // the first event not looked at by the frame hook
 std::vector<ScriptEvent> s_xEvents;
 std::string s_xShotFolder;
+
+// The player states one player has been in since the script started, in order, and how far the state waits have
+// read them: a wait is met by the state he is in now or by one he passed through after the last state it met.
+struct StateHistory
+{
+    Tevra_Guid uPlayer = TEVRA_GUID_UNREGISTERED;
+    std::vector<s32> xStates;
+    std::size_t uRead = 0; // the first entry after the one the last met wait took
+
+    // Each pass: a change of state (or of player) is noted and said on the debugger output.
+    void Watch(bool bOther, u32 uFrame)
+    {
+        Tevra_Guid uGuid = TEVRA_GUID_UNREGISTERED;
+        const s32 iState = GLYNT_RunReport::GetPlayerState(bOther, uGuid);
+        if (iState < 0)
+            return;
+        if (uGuid != uPlayer)
+        {
+            uPlayer = uGuid;
+            xStates.clear();
+            uRead = 0;
+        }
+        if (!xStates.empty() && xStates.back() == iState)
+            return;
+        xStates.push_back(iState);
+        Tevra_PlatformLogfile::DebugPrintf("Input script frame %u: player %u is in state %d.\n", uFrame,
+                                           static_cast<u32>(uGuid), iState);
+    }
+    bool Meet(s32 iState)
+    {
+        for (std::size_t u = uRead; u < xStates.size(); ++u)
+            if (xStates[u] == iState)
+            {
+                uRead = u + 1;
+                return true;
+            }
+        // Still in the state the last wait took.
+        if (!xStates.empty() && xStates.back() == iState)
+        {
+            uRead = xStates.size();
+            return true;
+        }
+        return false;
+    }
+};
+StateHistory s_xOwnStates;
+StateHistory s_xOtherStates;
 
 bool Refuse(const char* pcPath, u32 uLine, const std::string& xWhy)
 {
@@ -248,17 +296,17 @@ bool ParseLine(const std::string& xLine, ScriptEvent& rxEvent, std::string& rxWh
         rxEvent.eWhat = eCommand::AimOther;
         return true;
     }
-    if (xCommand == "report" || xCommand == "quit")
+    if (xCommand == "report" || xCommand == "quit" || xCommand == "close")
     {
         if (!xFirst.empty())
         {
             rxWhy = "\"" + xCommand + "\" takes nothing more";
             return false;
         }
-        rxEvent.eWhat = xCommand == "report" ? eCommand::Report : eCommand::Quit;
+        rxEvent.eWhat = xCommand == "report" ? eCommand::Report : xCommand == "quit" ? eCommand::Quit : eCommand::Close;
         return true;
     }
-    rxWhy = "\"" + xCommand + "\" is no command (key, button, move, wheel, shot, report, wait, aim, quit)";
+    rxWhy = "\"" + xCommand + "\" is no command (key, button, move, wheel, shot, report, wait, aim, quit, close)";
     return false;
 }
 
@@ -298,6 +346,11 @@ void FeedEvent(const ScriptEvent& rxEvent)
         break;
     case eCommand::Quit:
         GLYNT_Core::SetQuit();
+        break;
+    case eCommand::Close:
+        // What the window's close box sends: the quit event goes through the window's own pump next frame.
+        xEvent.type = SDL_QUIT;
+        SDL_PushEvent(&xEvent);
         break;
     case eCommand::Shot:
         break; // taken by the frame hook once the frame is drawn
@@ -367,6 +420,8 @@ void GLYNT_ScriptedRun::Feed()
     {
         ++s_uFrame;
     }
+    s_xOwnStates.Watch(false, s_uFrame);
+    s_xOtherStates.Watch(true, s_uFrame);
     while (s_uNext < s_xEvents.size() && s_xEvents[s_uNext].uFrame <= s_uFrame)
     {
         const ScriptEvent& rxEvent = s_xEvents[s_uNext];
@@ -392,7 +447,7 @@ void GLYNT_ScriptedRun::Feed()
             const bool bWasWaiting = s_bWaiting;
             // The other player's state is not waited for once he has left (this machine knows no other player).
             const bool bGone = bOther && iState < 0;
-            s_bWaiting = !bGone && iState != rxEvent.iCode;
+            s_bWaiting = !bGone && !(bOther ? s_xOtherStates : s_xOwnStates).Meet(rxEvent.iCode);
             if (s_bWaiting)
             {
                 if (!bWasWaiting)
@@ -404,7 +459,7 @@ void GLYNT_ScriptedRun::Feed()
                 Tevra_PlatformLogfile::DebugPrintf("Input script goes on at frame %u: no other player.\n", s_uFrame);
             else
                 Tevra_PlatformLogfile::DebugPrintf("Input script goes on at frame %u: player %u in state %d.\n", s_uFrame,
-                                                   static_cast<u32>(uPlayer), iState);
+                                                   static_cast<u32>(uPlayer), rxEvent.iCode);
         }
         else if (rxEvent.eWhat == eCommand::AimOther)
         {
@@ -464,4 +519,6 @@ void GLYNT_ScriptedRun::Unload()
     s_uNextShot = 0;
     s_xEvents.clear();
     s_xShotFolder.clear();
+    s_xOwnStates = StateHistory();
+    s_xOtherStates = StateHistory();
 }

@@ -37,6 +37,9 @@ TEST(ScriptedRun, ABadScriptIsRefusedWithItsLineAndTheProgramDoesNotStart)
         {"5 shot ../../outside\n", "line 1: a picture's name is"},
         {"10 report\n5 report\n", "line 2: the frame numbers go down"},
         {"5 wait players 0\n", "line 1: a wait is \"wait players <n>\""},
+        {"5 wait state 9\n", "line 1: a wait is \"wait players <n>\" with 1 to 32 players, or \"wait [other] state"},
+        {"5 wait state 4 now\n", "line 1: \"now\" is one word too many"},
+        {"5 wait other players 2\n", "line 1: a wait for the other player is \"wait other state <s>\""},
     };
     for (const Case& rxCase : axCases)
     {
