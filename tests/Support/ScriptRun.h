@@ -65,6 +65,8 @@ struct Report
         float fServerHealth = 0.0f;
         float fServerArmour = 0.0f;
         int iServerState = -1;
+        // The rounds in his magazine as the host counts them.
+        unsigned uServerLoaded = 0;
     };
     std::vector<Other> xOthers;
     // The level's objects on the server: doors, lifts, switches, pickups, panes and props.
@@ -246,6 +248,7 @@ public:
                     itOther->fServerHealth = af[3];
                     itOther->fServerArmour = fArmour;
                     itOther->iServerState = iState;
+                    itOther->uServerLoaded = uLoaded;
                     continue;
                 }
                 rxLast.bServer = true;
