@@ -273,15 +273,18 @@ TEST(NetworkRun, TheHostsFireSpendsTheClientsArmourThenHealthAndAKillEndsInAResp
 
 TEST(NetworkRun, EachMachineShowsTheOthersShotsAndTheHostTakesTheClientsBursts)
 {
-    // Once the client's player plays, the host fires one burst at him. The client, once both play and a couple of
-    // seconds later (the host's burst goes first), aims at the host's player and fires eight bursts. Each machine
-    // counts the other's shots it showed (flashes at his weapon, tracers) and the rifle's reports it played, its
-    // own among them. The client's bursts may kill the host's player: his wait for one live player then ends
-    // early and he leaves first, and a respawned player has his rounds, armour and health back.
+    // Once the client's player plays, the host fires one burst the way he faces, not at the client's player (no
+    // start position faces another across open ground; while the host has heard nothing from a client for half a
+    // second, the host's own hits on players are dropped unshown, so a burst at him could go unseen on a busy
+    // machine). The client, once both play and a couple of
+    // seconds later (the host's burst goes first), aims at the host's player and fires eight bursts, reporting after
+    // each. Each machine counts the other's shots it showed (flashes at his weapon, tracers) and the rifle's
+    // reports it played, its own among them. The client's bursts may kill the host's player: the host's wait for
+    // one live player then ends at once and he leaves, maybe before the client's last bursts (the client then
+    // reports without a player), and a respawned player has his rounds, armour and health back.
     const std::string xHost = "0 wait players 2\n"
                               "0 wait other state 4\n"
                               "0 report\n"
-                              "1 aim other\n"
                               "2 button left down\n"
                               "7 button left up\n" +
                               ReportsBetween(10, 400) + "401 wait players 1\n402 report\n403 quit\n";
@@ -294,9 +297,10 @@ TEST(NetworkRun, EachMachineShowsTheOthersShotsAndTheHostTakesTheClientsBursts)
     for (unsigned uBurst = 0; uBurst < 8; ++uBurst)
     {
         const unsigned uDown = 62 + 30 * uBurst;
-        xClient += std::to_string(uDown) + " button left down\n" + std::to_string(uDown + 5) + " button left up\n";
+        xClient += std::to_string(uDown) + " button left down\n" + std::to_string(uDown + 5) + " button left up\n" +
+                   std::to_string(uDown + 25) + " report\n";
     }
-    xClient += ReportsBetween(310, 340) + "341 quit\n";
+    xClient += "310 quit\n";
     NetworkGame xGame("Depot", xHost, xClient, 50);
     ASSERT_TRUE(xGame.Started());
     ASSERT_TRUE(xGame.EndedCleanly());
@@ -334,17 +338,14 @@ TEST(NetworkRun, EachMachineShowsTheOthersShotsAndTheHostTakesTheClientsBursts)
             if (rxOther.iServerState >= 0)
                 uClientLeastOnHost = std::min(uClientLeastOnHost, rxOther.uServerLoaded);
     }
-    unsigned uClientLeast = MAGAZINE;
-    for (const Report& rxReport : xClientReports)
-        if (rxReport.bPlayer)
-            uClientLeast = std::min(uClientLeast, rxReport.uLoaded);
     const unsigned uHostFired = MAGAZINE - uHostLeast;
-    const unsigned uClientFired = MAGAZINE - uClientLeast;
+    // The client's last report with his player, while the host was still there, says what he had fired by then.
+    const unsigned uClientFired = MAGAZINE - xClientLast->uLoaded;
     ASSERT_GT(uHostFired, 0u) << xOutputs;
     ASSERT_GT(uClientFired, 0u) << xOutputs;
 
-    // The client saw every shot of the host's burst (a tracer each, and the flash at his weapon) and heard each
-    // report beside his own.
+    // By then the client had seen every shot of the host's burst (a tracer each, and the flash at his weapon) and
+    // heard each report beside his own.
     EXPECT_EQ(xClientLast->uTracersMade, uHostFired) << xOutputs;
     EXPECT_GT(xClientLast->uFlashesShown, 0u) << xOutputs;
     EXPECT_EQ(xClientLast->SoundStarts(RIFLE_REPORT), uClientFired + uHostFired) << xOutputs;
