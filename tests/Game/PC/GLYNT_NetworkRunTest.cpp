@@ -276,12 +276,12 @@ TEST(NetworkRun, EachMachineShowsTheOthersShotsAndTheHostTakesTheClientsBursts)
     // Once the client's player plays, the host fires one burst the way he faces, not at the client's player (no
     // start position faces another across open ground; while the host has heard nothing from a client for half a
     // second, the host's own hits on players are dropped unshown, so a burst at him could go unseen on a busy
-    // machine). The client, once both play and a couple of
-    // seconds later (the host's burst goes first), aims at the host's player and fires eight bursts, reporting after
-    // each. Each machine counts the other's shots it showed (flashes at his weapon, tracers) and the rifle's
-    // reports it played, its own among them. The client's bursts may kill the host's player: the host's wait for
-    // one live player then ends at once and he leaves, maybe before the client's last bursts (the client then
-    // reports without a player), and a respawned player has his rounds, armour and health back.
+    // machine). The client, once both play and a couple of seconds later (the host's burst goes first), aims at the
+    // host's player and fires eight bursts, reporting after each. Each machine counts the other's shots it showed
+    // (flashes at his weapon, tracers) and the rifle's reports it played, its own among them. The client's bursts
+    // may kill the host's player: the host's wait for one live player then ends at once and he leaves, maybe
+    // before the client's last bursts (the client then reports without a player), and a respawned player has his
+    // rounds, armour and health back.
     const std::string xHost = "0 wait players 2\n"
                               "0 wait other state 4\n"
                               "0 report\n"
