@@ -12,6 +12,7 @@
 #include "Game/Independent/Inventory/GLYNT_ServerInventory_System.h"
 #include "Game/Independent/SpecialFX/GLYNT_Weapon_Fire_Effect.h"
 #include "Independent/Camera/Tevra_Camera.h"
+#include "Independent/Entity/Tevra_Entity_Renderable.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
 #include "PC/Debugging/Tevra_PlatformLogfile.h"
 
@@ -132,6 +133,17 @@ void GLYNT_RunReport::Print(u32 uFrame)
         "Run report %u: state %s camera %.2f %.2f %.2f angles %.3f %.3f %.3f\n", uFrame,
         GLYNT_Game_State::GetStateNameNarrow(GLYNT_Game_State::GetState()), rxView.m_xPosition.x,
         rxView.m_xPosition.y, rxView.m_xPosition.z, rxView.m_xAngles.x, rxView.m_xAngles.y, rxView.m_xAngles.z);
+    // The same view to a tenth of a millimetre, with the local player's body it stands on (while he has one):
+    // whether the view holds still is read from these.
+    GLYNT_ControllerEntity* pxController = GLYNT_Game_Core::GetLocalPlayer(0);
+    if (Tevra_Entity_Renderable* pxBody =
+            pxController ? Tevra_Entity_Renderable::FindEntity(pxController->GetGuid(), true) : nullptr)
+    {
+        const Tevra_Vector_3& xBody = pxBody->GetPosition();
+        Tevra_PlatformLogfile::DebugPrintf("Run report %u view: camera %.4f %.4f %.4f body %.4f %.4f %.4f\n", uFrame,
+                                           rxView.m_xPosition.x, rxView.m_xPosition.y, rxView.m_xPosition.z, xBody.x,
+                                           xBody.y, xBody.z);
+    }
     PrintPlayers(uFrame);
     PrintServerPlayers(uFrame);
     PrintLevelObjects(uFrame);

@@ -90,7 +90,7 @@ struct StateHistory
                 uRead = u + 1;
                 return true;
             }
-        // Still in the state the last wait took.
+        // Or he is in it now, still in the state the last wait took.
         if (!xStates.empty() && xStates.back() == iState)
         {
             uRead = xStates.size();
@@ -195,7 +195,7 @@ bool ParseLine(const std::string& xLine, ScriptEvent& rxEvent, std::string& rxWh
     xWords >> xFirst;
     if (xCommand == "wait" && xFirst == "other")
     {
-        // The other player's state: the rest reads as a state wait of this machine's own player.
+        // The other player's state: the rest of the line reads as for this machine's own player.
         rxEvent.iDy = 1;
         xWords >> xFirst;
         if (xFirst != "state")

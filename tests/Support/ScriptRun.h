@@ -69,6 +69,10 @@ struct Report
         unsigned uServerLoaded = 0;
     };
     std::vector<Other> xOthers;
+    // The view and the local player's body it stands on, to a tenth of a millimetre (the "view" line).
+    bool bView = false;
+    float afViewCamera[3] = {};
+    float afViewBody[3] = {};
     // The level's objects on the server: doors, lifts, switches, pickups, panes and props.
     struct Object
     {
@@ -293,6 +297,18 @@ public:
             {
                 xReports.back().uFlashesShown = uFlashes;
                 xReports.back().uTracersMade = uTracers;
+                continue;
+            }
+            float afView[6] = {};
+            if (!xReports.empty() &&
+                std::sscanf(xLine.c_str(), "Run report %u view: camera %f %f %f body %f %f %f", &uFrame, &afView[0],
+                            &afView[1], &afView[2], &afView[3], &afView[4], &afView[5]) == 7 &&
+                uFrame == xReports.back().uFrame)
+            {
+                Report& rxLast = xReports.back();
+                rxLast.bView = true;
+                std::copy(afView, afView + 3, rxLast.afViewCamera);
+                std::copy(afView + 3, afView + 6, rxLast.afViewBody);
                 continue;
             }
             Report::Object xObject;

@@ -155,7 +155,7 @@ TEST(NetworkRun, TheHostsFireSpendsTheClientsArmourThenHealthAndAKillEndsInAResp
         xHost += std::to_string(uFrame) + " wait other state 4\n" + std::to_string(uFrame) + " report\n" +
                  std::to_string(uFrame) + " aim other\n" + std::to_string(uFrame + 1) + " button left down\n" +
                  std::to_string(uFrame + 6) + " button left up\n" + std::to_string(uFrame + 12) + " report\n";
-        uFrame += 20;
+        uFrame += 16;
         if (u + 1 == RELOAD_AFTER)
         {
             xHost += std::to_string(uFrame) + " key R down\n" + std::to_string(uFrame + 1) + " key R up\n";
@@ -164,6 +164,8 @@ TEST(NetworkRun, TheHostsFireSpendsTheClientsArmourThenHealthAndAKillEndsInAResp
     }
     xHost += std::to_string(uFrame) + " report\n" + std::to_string(uFrame + 1) + " wait players 1\n" +
              std::to_string(uFrame + 2) + " quit\n";
+    // The client reports through the first seconds of the fight, then follows its death: a wait is met by a
+    // state he is in or has passed through since the last one met.
     const std::string xClient = "0 wait players 2\n0 wait state 4\n" + ReportsBetween(0, 300) +
                                 "301 wait state 5\n301 report\n"
                                 "302 wait state 7\n"
@@ -171,7 +173,7 @@ TEST(NetworkRun, TheHostsFireSpendsTheClientsArmourThenHealthAndAKillEndsInAResp
                                 "304 wait state 3\n304 report\n"
                                 "305 wait state 4\n305 report\n"
                                 "306 quit\n";
-    NetworkGame xGame("Depot", xHost, xClient, 80);
+    NetworkGame xGame("Depot", xHost, xClient, 100);
     ASSERT_TRUE(xGame.Started());
     ASSERT_TRUE(xGame.EndedCleanly());
     const std::string xOutputs =
@@ -196,9 +198,9 @@ TEST(NetworkRun, TheHostsFireSpendsTheClientsArmourThenHealthAndAKillEndsInAResp
     EXPECT_EQ(xHeld.front().iServerState, 4) << xOutputs;
     EXPECT_EQ(xHeld.front().fServerHealth, 100.0f) << xOutputs;
     EXPECT_EQ(xHeld.front().fServerArmour, 1.0f) << xOutputs;
-    // His first life, up to his death: the armour went first, then the health, each by the rule's amounts.
+    // His first life, up to his death: the armour went first, then the health, each by the rule's amounts (a head
+    // shot can take the whole health at once).
     bool bArmourHit = false;
-    bool bHealthHit = false;
     std::size_t uDeath = 0;
     for (std::size_t u = 1; u < xHeld.size() && uDeath == 0; ++u)
     {
@@ -217,11 +219,12 @@ TEST(NetworkRun, TheHostsFireSpendsTheClientsArmourThenHealthAndAKillEndsInAResp
         EXPECT_TRUE(IsSumOfHits(rxBefore.fServerArmour - rxNow.fServerArmour, ARMOUR_PER_HIT, 0.002f)) << xOutputs;
         EXPECT_TRUE(IsSumOfHits(rxBefore.fServerHealth - rxNow.fServerHealth, HEALTH_PER_HIT, 0.01f)) << xOutputs;
         bArmourHit = bArmourHit || rxNow.fServerArmour < 1.0f;
-        bHealthHit = bHealthHit || rxNow.fServerHealth < 100.0f;
     }
     EXPECT_TRUE(bArmourHit) << xOutputs;
-    EXPECT_TRUE(bHealthHit) << xOutputs;
     ASSERT_NE(uDeath, 0u) << "the host never saw him fall\n" << xOutputs;
+    // He fell with his armour spent: while any was left it took the blows.
+    EXPECT_LE(xHeld[uDeath].fServerHealth, 0.0f) << xOutputs;
+    EXPECT_LE(xHeld[uDeath].fServerArmour, 0.0f) << xOutputs;
     // His next life, as the host held it when he played again: whole, at a start position.
     const auto itAgain = std::find_if(xHeld.begin() + static_cast<std::ptrdiff_t>(uDeath), xHeld.end(),
                                       [](const Report::Other& rxOther) { return rxOther.iServerState == 4; });
@@ -230,10 +233,11 @@ TEST(NetworkRun, TheHostsFireSpendsTheClientsArmourThenHealthAndAKillEndsInAResp
     EXPECT_EQ(itAgain->fServerArmour, 1.0f) << xOutputs;
     EXPECT_TRUE(IsAtStartPosition(itAgain->afAt)) << xOutputs;
 
-    // The client's own reports: his armour went (to 0 as it arrives) before his health, he died at 0, and his
-    // next life began whole at a start position.
+    // The client's own reports: his armour went before his health, he died at 0, and his next life began whole at
+    // a start position. Armour arrives in steps of 1/15 and only once it has changed by 0.1, so what is left of
+    // it reads up to 0.1 + 1/15 high.
+    constexpr float CLIENT_ARMOUR_SLACK = 0.1f + 1.0f / 15.0f + 0.002f;
     bool bClientArmourFirst = false;
-    bool bClientHurt = false;
     bool bClientDied = false;
     const Report* pxProtected = nullptr;
     for (const Report& rxReport : xClientReports)
@@ -245,22 +249,21 @@ TEST(NetworkRun, TheHostsFireSpendsTheClientsArmourThenHealthAndAKillEndsInAResp
             SCOPED_TRACE(rxReport.uFrame);
             if (rxReport.fHealth < 100.0f && rxReport.fHealth > 0.0f)
             {
-                EXPECT_LT(rxReport.fArmour, 1.0f / 15.0f) << xOutputs;
+                EXPECT_LT(rxReport.fArmour, CLIENT_ARMOUR_SLACK) << xOutputs;
                 EXPECT_TRUE(IsSumOfHits(100.0f - rxReport.fHealth, HEALTH_PER_HIT, 100.0f / 127.0f)) << xOutputs;
-                bClientHurt = true;
             }
             bClientArmourFirst = bClientArmourFirst || (rxReport.fArmour < 1.0f && rxReport.fHealth == 100.0f);
             bClientDied = rxReport.iClientState == 5 || rxReport.iDead != 0;
             if (bClientDied)
             {
                 EXPECT_EQ(rxReport.fHealth, 0.0f) << xOutputs;
+                EXPECT_LT(rxReport.fArmour, CLIENT_ARMOUR_SLACK) << xOutputs;
             }
         }
         else if (!pxProtected && rxReport.iClientState == 3)
             pxProtected = &rxReport;
     }
     EXPECT_TRUE(bClientArmourFirst) << xOutputs;
-    EXPECT_TRUE(bClientHurt) << xOutputs;
     ASSERT_TRUE(bClientDied) << xOutputs;
     ASSERT_NE(pxProtected, nullptr) << xOutputs;
     EXPECT_EQ(pxProtected->fHealth, 100.0f) << xOutputs;
