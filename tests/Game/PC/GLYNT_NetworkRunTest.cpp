@@ -280,7 +280,7 @@ TEST(NetworkRun, EachMachineShowsTheOthersShotsAndTheHostTakesTheClientsBursts)
     // start position faces another across open ground; while the host has heard nothing from a client for half a
     // second, the host's own hits on players are dropped unshown, so a burst at him could go unseen on a busy
     // machine). The client, once both play and a couple of seconds later (the host's burst goes first), aims at the
-    // host's player and fires eight bursts, reporting after each. Each machine counts the other's shots it showed
+    // host's player and fires ten bursts, reporting after each. Each machine counts the other's shots it showed
     // (flashes at his weapon, tracers) and the rifle's reports it played, its own among them. The client's bursts
     // may kill the host's player: the host's wait for one live player then ends at once and he leaves, maybe
     // before the client's last bursts (the client then reports without a player), and a respawned player has his
@@ -297,13 +297,14 @@ TEST(NetworkRun, EachMachineShowsTheOthersShotsAndTheHostTakesTheClientsBursts)
                           "0 report\n"
                           "60 aim other\n"
                           "61 report\n";
-    for (unsigned uBurst = 0; uBurst < 8; ++uBurst)
+    // A magazine's worth: at 21 m a round in three or so hits him, and the armour takes four hits on the body.
+    for (unsigned uBurst = 0; uBurst < 10; ++uBurst)
     {
         const unsigned uDown = 62 + 30 * uBurst;
         xClient += std::to_string(uDown) + " button left down\n" + std::to_string(uDown + 5) + " button left up\n" +
                    std::to_string(uDown + 25) + " report\n";
     }
-    xClient += "310 quit\n";
+    xClient += "370 quit\n";
     NetworkGame xGame("Depot", xHost, xClient, 50);
     ASSERT_TRUE(xGame.Started());
     ASSERT_TRUE(xGame.EndedCleanly());
