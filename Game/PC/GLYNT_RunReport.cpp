@@ -1,6 +1,7 @@
 #include "Game/PC/GLYNT_RunReport.h"
 
 #include "Game/Independent/Core/GLYNT_Game_Core.h"
+#include "Game/Independent/Core/GLYNT_Game_Firing_World.h"
 #include "Game/Independent/Core/GLYNT_Game_State.h"
 #include "Game/Independent/Entity/Controller/GLYNT_ControllerEntity.h"
 #include "Game/Independent/Entity/Controller/GLYNT_PlayerState_Client.h"
@@ -9,6 +10,7 @@
 #include "Game/Independent/Entity/PhysicalObject/GLYNT_ServerEntity_PhysicalObject.h"
 #include "Game/Independent/HUD/GLYNT_HUD.h"
 #include "Game/Independent/Inventory/GLYNT_ServerInventory_System.h"
+#include "Game/Independent/SpecialFX/GLYNT_Weapon_Fire_Effect.h"
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Entity/Tevra_Entity_Renderable.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
@@ -146,6 +148,9 @@ void GLYNT_RunReport::Print(u32 uFrame)
     PrintServerPlayers(uFrame);
     PrintLevelObjects(uFrame);
     PrintSounds(uFrame);
+    Tevra_PlatformLogfile::DebugPrintf("Run report %u shots: flashes %u tracers %u\n", uFrame,
+                                       GLYNT_Weapon_Fire_Effect::GetActorShotsShown(),
+                                       GLYNT_Game_Firing_World::GetTracersMade());
 }
 
 u32 GLYNT_RunReport::CountLivePlayers()

@@ -20,6 +20,10 @@
 // and one line for each sound that has played: the voices playing it now (a voice ends in real time) and the
 // voices begun since the start:
 //   Run report <frame> sound <sound ID>: voices <n> started <n>
+// and one line for the shots of others this machine has shown since the start: the muzzle flashes started at an
+// actor's weapon for the first local player's view (his own are hidden from it) and the tracers every view draws
+// (a local player's own are hidden from him):
+//   Run report <frame> shots: flashes <n> tracers <n>
 
 #include "Independent/Core/Tevra_Guid.h"
 #include "Independent/Core/Tevra_Types.h"

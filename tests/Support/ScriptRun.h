@@ -65,6 +65,8 @@ struct Report
         float fServerHealth = 0.0f;
         float fServerArmour = 0.0f;
         int iServerState = -1;
+        // The rounds in his magazine as the host counts them.
+        unsigned uServerLoaded = 0;
     };
     std::vector<Other> xOthers;
     // The view and the local player's body it stands on, to a tenth of a millimetre (the "view" line).
@@ -89,6 +91,9 @@ struct Report
                 return rxSound.second;
         return 0;
     }
+    // Other players' shots this machine has shown since the start: muzzle flashes at their weapons and tracers.
+    unsigned uFlashesShown = 0;
+    unsigned uTracersMade = 0;
     // The object of that GUID, or none when it has gone.
     const Object* FindObject(unsigned uID) const
     {
@@ -247,6 +252,7 @@ public:
                     itOther->fServerHealth = af[3];
                     itOther->fServerArmour = fArmour;
                     itOther->iServerState = iState;
+                    itOther->uServerLoaded = uLoaded;
                     continue;
                 }
                 rxLast.bServer = true;
@@ -280,6 +286,17 @@ public:
                 std::copy(af, af + 3, xOther.afAt);
                 xOther.fHealth = af[3];
                 xReports.back().xOthers.push_back(xOther);
+                continue;
+            }
+            unsigned uFlashes = 0;
+            unsigned uTracers = 0;
+            if (!xReports.empty() &&
+                std::sscanf(xLine.c_str(), "Run report %u shots: flashes %u tracers %u", &uFrame, &uFlashes,
+                            &uTracers) == 3 &&
+                uFrame == xReports.back().uFrame)
+            {
+                xReports.back().uFlashesShown = uFlashes;
+                xReports.back().uTracersMade = uTracers;
                 continue;
             }
             float afView[6] = {};

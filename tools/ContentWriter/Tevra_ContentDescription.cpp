@@ -379,6 +379,8 @@ private:
             return Resource(rxLine);
         if (xWord == "sound")
             return Sound(rxLine);
+        if (xWord == "soundprops")
+            return SoundProperties(rxLine);
         if (xWord == "ltxt")
         {
             if (!Key(rxLine, "version", uVersion, CHUNK_LOCAL_TEXT_VERSION))
@@ -584,6 +586,38 @@ private:
             m_rxDescription.xWriter, TEVRA_RESOURCE_SOUND, static_cast<u32>(uID), xName->second.xText.c_str(),
             Tevra_SoundContent::MakeSynthesisedWave(xSynthesis, static_cast<u32>(uRate), static_cast<u16>(uChannels),
                                                     static_cast<u16>(uBits)));
+        return true;
+    }
+
+    // An RSCF of resource type 4: the same property overrides for the sounds first..last (last defaults to first);
+    // a property not given is left as the sound has it. The sounds must have been loaded before it.
+    bool SoundProperties(const Line& rxLine)
+    {
+        static const char* const s_pcUsage =
+            "soundprops first=N [last=N] [pitch=F] [volume=F] [inner=M] [outer=M]";
+        constexpr u64 MOST_SOUNDS = 1024;
+        u64 uFirst = 0;
+        u64 uLast = 0;
+        if (rxLine.xKeys.find("first") == rxLine.xKeys.end() || !Key(rxLine, "first", uFirst, 0) ||
+            !Key(rxLine, "last", uLast, uFirst) || uLast < uFirst || uLast - uFirst >= MOST_SOUNDS ||
+            uLast > 0xFFFFFFFFu)
+            return Fail(s_pcUsage);
+        constexpr f32 LEAVE_ALONE = -1.0f;
+        Tevra_ContentChunks::SoundProperties xEntry{0, {}};
+        const char* const apcNames[4] = {"pitch", "volume", "inner", "outer"};
+        for (u32 u = 0; u < 4; ++u)
+            if (!FloatKey(rxLine, apcNames[u], xEntry.afValues[u], LEAVE_ALONE))
+                return Fail(s_pcUsage);
+        if (xEntry.afValues[2] >= 0.0f && xEntry.afValues[3] >= 0.0f && xEntry.afValues[3] <= xEntry.afValues[2])
+            return Fail("soundprops: the outer radius must lie beyond the inner one");
+        std::vector<Tevra_ContentChunks::SoundProperties> xEntries;
+        for (u64 uID = uFirst; uID <= uLast; ++uID)
+        {
+            xEntry.uSoundID = static_cast<u32>(uID);
+            xEntries.push_back(xEntry);
+        }
+        Tevra_ContentChunks::WriteResource(m_rxDescription.xWriter, TEVRA_RESOURCE_SOUND_PROPERTIES, 0, "properties",
+                                           Tevra_ContentChunks::MakeSoundPropertiesData(xEntries));
         return true;
     }
 

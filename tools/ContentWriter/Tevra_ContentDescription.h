@@ -14,6 +14,10 @@
 //                                           a sound resource (RSCF type 3) holding a synthesised PCM WAVE
 //                                           image (Tevra_SoundContent.h); rate 22050, 1 channel, 16 bits unless
 //                                           given; floats are decimal and not negative
+//   soundprops first=N [last=N] [pitch=F] [volume=F] [inner=M] [outer=M]
+//                                           sound property overrides (RSCF type 4), the same for the sounds
+//                                           first..last (at most 1024); a property not given is left alone;
+//                                           after the sounds it names
 //   ltxt [version=N]                        then one "text" a line, then: end
 //   ptxt page=N language=N name="..." [version=N]   then one "text" a line, then: end
 //   htxt [version=N]                        then lines <hash> "text" or "NAME" "text" (the name's hash),

@@ -21,6 +21,8 @@
 
 namespace
 {
+u32 s_uTracersMade = 0;
+
 GLYNT_HUD* FindHUD(u32 uPlayer)
 {
     const GLYNT_LocalPlayer_Weapon* pxPlayer = GLYNT_LocalPlayer_Weapon::Get(uPlayer);
@@ -214,6 +216,11 @@ bool GLYNT_Game_Firing_World::IsFriendlyFireAllowed() const
 // ---------------------------------------------------------------------------------------------------------------
 // Tracers
 // ---------------------------------------------------------------------------------------------------------------
+u32 GLYNT_Game_Firing_World::GetTracersMade()
+{
+    return s_uTracersMade;
+}
+
 void GLYNT_Game_Firing_World::CreateTracer(u32 uTemplate, const Tevra_Vector_3& xStart, const Tevra_Vector_3& xEnd,
                                            f32 fFadeRate, Tevra_Guid uHiddenFrom)
 {
@@ -222,6 +229,8 @@ void GLYNT_Game_Firing_World::CreateTracer(u32 uTemplate, const Tevra_Vector_3& 
         return;
     if (Tevra_Beam* pxBeam = Tevra_Beam_System::CreateBeam(xStart, xEnd, *pxTemplate))
     {
+        if (uHiddenFrom == TEVRA_GUID_UNREGISTERED)
+            ++s_uTracersMade;
         pxBeam->m_fFadeRate = fFadeRate;
         pxBeam->m_uHiddenFromGuid = uHiddenFrom;
     }

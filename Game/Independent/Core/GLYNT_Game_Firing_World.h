@@ -41,6 +41,8 @@ public:
     bool IsSinglePlayerGame() const override;
     bool IsFriendlyFireAllowed() const override;
 
+    // Tracers made since the program started that every view draws (a local firer's own are hidden from him).
+    static u32 GetTracersMade();
     void CreateTracer(u32 uTemplate, const Tevra_Vector_3& xStart, const Tevra_Vector_3& xEnd, f32 fFadeRate,
                       Tevra_Guid uHiddenFrom) override;
 };

@@ -94,8 +94,10 @@ bool GLYNT_NetworkSecurity::ValidateBullet(Tevra_Guid uFirer, const GLYNT_Attack
     Tevra_Vector_3 xVictim;
     if (const GLYNT_ServerPlayerLink* pxPlayer = GLYNT_ServerPlayerLink::Find(xBullet.m_uHitEntity))
         xVictim = pxPlayer->GetNetworkPosition();
+    // An object that an earlier bullet of the same burst destroyed still stands where the firer saw it until the
+    // frame ends: the burst's later hits on it are honest, not hits on something that was never there.
     else if (const GLYNT_ServerEntity_PhysicalObject* pxObject =
-                 GLYNT_ServerEntity_PhysicalObject::FindEntity(xBullet.m_uHitEntity, true))
+                 GLYNT_ServerEntity_PhysicalObject::FindEntity(xBullet.m_uHitEntity, false))
         pxObject->GetPosition(xVictim);
     else
         return Disallow(uFirer, "no hit entity");

@@ -22,7 +22,14 @@ constexpr GLYNT_Weapon_Fire_Effect::FlashShape s_axFlashShapes[GLYNT_Weapon_Fire
 };
 
 constexpr f32 PI = 3.14159265358979f;
+
+u32 s_uActorShotsShown = 0;
 } // namespace
+
+u32 GLYNT_Weapon_Fire_Effect::GetActorShotsShown()
+{
+    return s_uActorShotsShown;
+}
 
 const GLYNT_Weapon_Fire_Effect::FlashShape& GLYNT_Weapon_Fire_Effect::GetFlashShape(u32 uIndex)
 {
@@ -162,6 +169,8 @@ void GLYNT_Weapon_Fire_Effect::Update()
         }
         else
             ClearFlash();
+        if (!IsFirstPerson() && (m_uCameraMask & 1u) != 0 && (m_uEffectID != 0 || m_bFlashSet))
+            ++s_uActorShotsShown;
     }
 
     if (m_bFlashSet)

@@ -29,6 +29,10 @@ public:
         f32 m_fDisplayTime;
     };
     static const FlashShape& GetFlashShape(u32 uIndex);
+    // Shots shown at an actor's muzzle to the first local player's camera (muzzle particles or a flash shape started
+    // by an actor's effect whose cameras include camera 0: another actor's, not this player's own) since the
+    // program started.
+    static u32 GetActorShotsShown();
 
     // An actor's effect: seen by every camera.
     GLYNT_Weapon_Fire_Effect(GLYNT_Weapon_Fire_Effect_Owner* pxOwner, bool bPrimaryFire);

@@ -273,3 +273,96 @@ TEST(NetworkRun, TheHostsFireSpendsTheClientsArmourThenHealthAndAKillEndsInAResp
     // No hit of the host's was refused by the shot check.
     EXPECT_EQ(xGame.Host().Program().Output().find("disallowed bullet"), std::string::npos) << xOutputs;
 }
+
+TEST(NetworkRun, EachMachineShowsTheOthersShotsAndTheHostTakesTheClientsBursts)
+{
+    // Once the client's player plays, the host fires one burst the way he faces, not at the client's player (no
+    // start position faces another across open ground; while the host has heard nothing from a client for half a
+    // second, the host's own hits on players are dropped unshown, so a burst at him could go unseen on a busy
+    // machine). The client, once both play and a couple of seconds later (the host's burst goes first), aims at the
+    // host's player and fires ten bursts, reporting after each. Each machine counts the other's shots it showed
+    // (flashes at his weapon, tracers) and the rifle's reports it played, its own among them. The client's bursts
+    // may kill the host's player: the host's wait for one live player then ends at once and he leaves, maybe
+    // before the client's last bursts (the client then reports without a player), and a respawned player has his
+    // rounds, armour and health back.
+    const std::string xHost = "0 wait players 2\n"
+                              "0 wait other state 4\n"
+                              "0 report\n"
+                              "2 button left down\n"
+                              "7 button left up\n" +
+                              ReportsBetween(10, 400) + "401 wait players 1\n402 report\n403 quit\n";
+    std::string xClient = "0 wait players 2\n"
+                          "0 wait state 4\n"
+                          "0 wait other state 4\n"
+                          "0 report\n"
+                          "60 aim other\n"
+                          "61 report\n";
+    // A magazine's worth: at 21 m a round in three or so hits him, and the armour takes four hits on the body.
+    for (unsigned uBurst = 0; uBurst < 10; ++uBurst)
+    {
+        const unsigned uDown = 62 + 30 * uBurst;
+        xClient += std::to_string(uDown) + " button left down\n" + std::to_string(uDown + 5) + " button left up\n" +
+                   std::to_string(uDown + 25) + " report\n";
+    }
+    xClient += "370 quit\n";
+    NetworkGame xGame("Depot", xHost, xClient, 50);
+    ASSERT_TRUE(xGame.Started());
+    ASSERT_TRUE(xGame.EndedCleanly());
+
+    const std::vector<Report> xHostReports = xGame.Host().Reports();
+    const std::vector<Report> xClientReports = xGame.Client().Reports();
+    const std::string xHostOutput = xGame.Host().Program().Output();
+    const std::string xOutputs = "host:\n" + xHostOutput + "\nclient:\n" + xGame.Client().Program().Output();
+    const std::optional<Report> xClientLast = LastWithPlayer(xClientReports);
+    ASSERT_TRUE(!xHostReports.empty() && xHostReports.back().bServer && xClientLast) << xOutputs;
+    const Report& rxHostLast = xHostReports.back();
+
+    // What each fired: the fewest rounds in his magazine (a respawn fills it again); what the host's server half
+    // holds of the client's; how the host's own player fared there.
+    constexpr unsigned MAGAZINE = 30;
+    constexpr int RIFLE_REPORT = 1002;
+    unsigned uHostLeast = MAGAZINE;
+    unsigned uClientLeastOnHost = MAGAZINE;
+    float fHostLeastArmour = 1.0f;
+    bool bHostHurt = false;
+    for (const Report& rxReport : xHostReports)
+    {
+        if (rxReport.bServer)
+        {
+            uHostLeast = std::min(uHostLeast, rxReport.uServerLoaded);
+            fHostLeastArmour = std::min(fHostLeastArmour, rxReport.fServerArmour);
+            // The armour takes every blow while it lasts: health goes only once it has gone.
+            if (rxReport.fServerHealth < 100.0f)
+            {
+                bHostHurt = true;
+                EXPECT_LE(rxReport.fServerArmour, 0.0f) << "frame " << rxReport.uFrame << "\n" << xOutputs;
+            }
+        }
+        for (const Report::Other& rxOther : rxReport.xOthers)
+            if (rxOther.iServerState >= 0)
+                uClientLeastOnHost = std::min(uClientLeastOnHost, rxOther.uServerLoaded);
+    }
+    const unsigned uHostFired = MAGAZINE - uHostLeast;
+    // The client's last report with his player, while the host was still there, says what he had fired by then.
+    const unsigned uClientFired = MAGAZINE - xClientLast->uLoaded;
+    ASSERT_GT(uHostFired, 0u) << xOutputs;
+    ASSERT_GT(uClientFired, 0u) << xOutputs;
+
+    // By then the client had seen every shot of the host's burst (a tracer each, and the flash at his weapon) and
+    // heard each report beside his own.
+    EXPECT_EQ(xClientLast->uTracersMade, uHostFired) << xOutputs;
+    EXPECT_GT(xClientLast->uFlashesShown, 0u) << xOutputs;
+    EXPECT_EQ(xClientLast->SoundStarts(RIFLE_REPORT), uClientFired + uHostFired) << xOutputs;
+
+    // The host saw and heard the client's bursts ...
+    EXPECT_GT(rxHostLast.uTracersMade, 0u) << xOutputs;
+    EXPECT_GT(rxHostLast.uFlashesShown, 0u) << xOutputs;
+    EXPECT_GT(rxHostLast.SoundStarts(RIFLE_REPORT), uHostFired) << xOutputs;
+    // ... took them: his count of the client's rounds went down and no bullet was refused ...
+    EXPECT_LT(uClientLeastOnHost, MAGAZINE) << xOutputs;
+    for (const char* pcRefusal : {"disallowed bullet", "ignoring bullets", "cheating"})
+        EXPECT_EQ(xHostOutput.find(pcRefusal), std::string::npos) << pcRefusal << "\n" << xOutputs;
+    // ... and his player lost his armour, then health.
+    EXPECT_LT(fHostLeastArmour, 1.0f) << xOutputs;
+    EXPECT_TRUE(bHostHurt) << xOutputs;
+}

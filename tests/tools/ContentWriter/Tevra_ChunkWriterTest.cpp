@@ -111,6 +111,7 @@ htxt
     "Menu\Title" "by name"
 end
 resource type=3 param=2 name="sounds\boom.wav" data="01 02 03"
+soundprops first=7 last=8 inner=10 outer=150
 chunk "FOG " version=2 flags=1 header=7,8
     u32 5
     f32 1.5
@@ -130,6 +131,9 @@ padd 4
     Tevra_ContentChunks::WriteHashedText(xExpected,
                                          {{0x1234, u"hashed"}, {Tevra_HashName("menu/title"), u"by name"}});
     Tevra_ContentChunks::WriteResource(xExpected, 3, 2, "sounds\\boom.wav", Bytes({1, 2, 3}));
+    Tevra_ContentChunks::WriteResource(
+        xExpected, TEVRA_RESOURCE_SOUND_PROPERTIES, 0, "properties",
+        Tevra_ContentChunks::MakeSoundPropertiesData({{7, {-1.0f, -1.0f, 10.0f, 150.0f}}, {8, {-1.0f, -1.0f, 10.0f, 150.0f}}}));
     xExpected.BeginChunk(Tevra_MakeChunkID("FOG "), 2, 1, {7, 8});
     xExpected.WriteU32(5);
     xExpected.WriteF32(1.5f);
@@ -158,6 +162,10 @@ TEST(Tevra_ContentDescription, ErrorsNameTheirLine)
         {"chunk ABC\nend\n", "line 1: chunk <TYPE>"},
         {"resource type=2 name=\"x\" data=\"0g\"\n", "line 1: data must be hexadecimal bytes"},
         {"ltxt\n  \"open\n", "line 2: unclosed quote"},
+        {"soundprops last=3\n", "line 1: soundprops first=N"},
+        {"soundprops first=5 last=4\n", "line 1: soundprops first=N"},
+        {"soundprops first=5 outer=-1\n", "line 1: soundprops first=N"},
+        {"soundprops first=5 inner=30 outer=20\n", "line 1: soundprops: the outer radius"},
     };
     for (const Case& rxCase : axCases)
     {

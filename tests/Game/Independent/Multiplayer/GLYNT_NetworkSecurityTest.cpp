@@ -107,6 +107,8 @@ TEST_F(NetworkSecurityTest, BulletsAreCheckedAgainstWhereTheHostHasFirerAndVicti
     Add(1002, GLYNTEntityClass_Player, Tevra_Vector_3(20.0f, -1.0f, 10.0f));
     Add(100500, GLYNTEntityClass_NPC, Tevra_Vector_3(-5.0f, 0.0f, 3.0f));
     Add(1003, GLYNTEntityClass_Player, Tevra_Vector_3(0.0f, 40.0f, 0.0f));
+    // A pane the first bullet of a burst smashed: it goes at the end of the frame, after the burst's other hits.
+    Add(100502, GLYNTEntityClass_NPC, Tevra_Vector_3(-5.0f, 0.0f, 3.0f)).Destroy();
 
     struct Case
     {
@@ -128,6 +130,8 @@ TEST_F(NetworkSecurityTest, BulletsAreCheckedAgainstWhereTheHostHasFirerAndVicti
     xObject.m_xEntityPosition = Tevra_Vector_3(-5.0f, 0.0f, 4.0f);
     GLYNT_Attack_Hit xMissing = xObject;
     xMissing.m_uHitEntity = 100501;
+    GLYNT_Attack_Hit xJustDestroyed = xObject;
+    xJustDestroyed.m_uHitEntity = 100502;
     const Case axCases[] = {
         {"no entity hit", 1001, Bullet(xFirer), nullptr},
         {"hit GUID below 1000", 1001, Bullet(Tevra_Vector_3(10.0f, -1.0f, 12.4f), 999), nullptr},
@@ -141,6 +145,7 @@ TEST_F(NetworkSecurityTest, BulletsAreCheckedAgainstWhereTheHostHasFirerAndVicti
         {"victim 2.6 m off", 1001, xVictimFar, "hit entity in wrong place"},
         {"an object", 1001, xObject, nullptr},
         {"a missing entity", 1001, xMissing, "no hit entity"},
+        {"an object destroyed by an earlier bullet", 1001, xJustDestroyed, nullptr},
     };
     for (const Case& rxCase : axCases)
     {

@@ -32,3 +32,26 @@ TEST_F(SoundBank, HoldsTheGamesSoundsMonoWhereTheyArePositioned)
     for (s32 eSoundID : xPositioned)
         EXPECT_EQ(Tevra_DirectSound::GetNumChannels(Tevra_Sound_System::GetLoadedSoundIndex(eSoundID)), 1u) << eSoundID;
 }
+
+// A weapon's report, played at another player's muzzle, is heard across a level: with a sound's own reach of
+// 20 m a player 21 m away from a rifle firing at him heard nothing.
+TEST_F(SoundBank, WeaponReportsCarryAcrossTheLevel)
+{
+    const char* pcSource = std::getenv("GLYNT_SOURCE_DIR");
+    ASSERT_NE(pcSource, nullptr);
+    std::ifstream xInput(std::string(pcSource) + "/content/sounds/gamesnds.tvx.txt");
+    ASSERT_TRUE(xInput);
+    ASSERT_TRUE(LoadSounds(std::string(std::istreambuf_iterator<char>(xInput), std::istreambuf_iterator<char>())));
+    PlaceListener(Tevra_Vector_3(0.0f, 0.0f, 0.0f));
+    Frame();
+
+    for (s32 eSoundID = 1001; eSoundID <= 1032; ++eSoundID)
+        for (f32 fMetres : {21.0f, 60.0f})
+        {
+            const Tevra_Vector_3 xMuzzle(fMetres, 0.0f, 0.0f);
+            s32 iSound = Tevra_Sound_System::CreateSound3D(eSoundID, &xMuzzle, -1.0f, -1.0f);
+            EXPECT_TRUE(Tevra_Sound_System::PlaySound(iSound, false)) << eSoundID << " at " << fMetres << " m";
+            Tevra_Sound_System::DestroySound(iSound);
+            Frame();
+        }
+}
