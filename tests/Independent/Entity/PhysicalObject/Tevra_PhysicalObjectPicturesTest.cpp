@@ -8,19 +8,13 @@
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
 #include "Independent/Core/Tevra_LOS.h"
-#include "Independent/Core/Tevra_VirtualScreen.h"
 #include "Independent/Entity/PhysicalObject/Tevra_ClientEntity_PhysicalObject.h"
 #include "Independent/Entity/PhysicalObject/Tevra_PhysicalObjectUpdate.h"
 #include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_PhysicalObject.h"
 #include "Independent/Entity/Tevra_ClientEntity_EphemeralShape.h"
-#include "Independent/Entity/Tevra_EntityShape.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
-#include "Independent/Light/Tevra_GI_Solution.h"
-#include "Independent/Light/Tevra_Photon.h"
 #include "Independent/Rendering/Tevra_Render.h"
-#include "Independent/Shapes/Tevra_Shapes.h"
-#include "PC/Core/Tevra_Windows.h"
 #include "PC/Rendering/Tevra_Direct3D.h"
 #include "PC/Rendering/Tevra_Direct3D_Shaders.h"
 #include "PC/Rendering/Tevra_Direct3D_UserOptions.h"
@@ -29,6 +23,7 @@
 #include "PC/Rendering/Tevra_Render_States.h"
 
 #include "Support/PictureCompare.h"
+#include "Support/PictureDevice.h"
 #include "Support/TempFolder.h"
 
 #include <cmath>
@@ -62,32 +57,19 @@ protected:
     {
         EntityTest::SetUp();
         Tevra_Camera::ResetTable();
-        Tevra_VirtualScreen::Set(WIDTH, HEIGHT);
-        ASSERT_TRUE(Tevra_Windows::CreateMainWindow(false));
-        ASSERT_TRUE(Tevra_Direct3D::CreateDevice()) << Tevra_Direct3D::GetCreateFailure();
+        ASSERT_NO_FATAL_FAILURE(PictureDevice::Open(WIDTH, HEIGHT));
         Tevra_FileAccess::Initialise();
-        Tevra_Photon::Initialise();
-        Tevra_GI_Solution::Initialise();
-        Tevra_Shapes::Initialise();
-        Tevra_Render::InstallRendererHooks();
+        PictureDevice::StartShapes();
         Tevra_LOS::SetLevelTest(&FloorTest);
         Tevra_Direct3D_UserOptions::SetObjectShadows(1);
     }
     void TearDown() override
     {
         EntityTest::TearDown();
-        Tevra_EntityShape::ClearHooks();
-        Tevra_Entity_System::SetRenderPassHooks(nullptr, nullptr);
         Tevra_LOS::SetLevelTest(nullptr);
-        Tevra_Platform_Render::Reset();
-        Tevra_Shapes::Shutdown();
-        Tevra_GI_Solution::Shutdown();
-        Tevra_Photon::Shutdown();
+        PictureDevice::StopShapes();
         Tevra_FileAccess::Shutdown();
-        Tevra_Direct3D::ReleaseDevice();
-        Tevra_Windows::DestroyMainWindow();
-        Tevra_VirtualScreen::Set(Tevra_VirtualScreen::DEFAULT_WIDTH, Tevra_VirtualScreen::DEFAULT_HEIGHT);
-        Tevra_Camera::ResetTable();
+        PictureDevice::Close();
     }
 
     // The crate's shape (its line-of-sight mesh), its drawn form, and light from above-left everywhere.
