@@ -27,6 +27,7 @@ enum class eCommand
     Shot,
     Report,
     Quit,
+    Close,
     WaitPlayers,
     AimOther,
 };
@@ -227,17 +228,17 @@ bool ParseLine(const std::string& xLine, ScriptEvent& rxEvent, std::string& rxWh
         rxEvent.eWhat = eCommand::AimOther;
         return true;
     }
-    if (xCommand == "report" || xCommand == "quit")
+    if (xCommand == "report" || xCommand == "quit" || xCommand == "close")
     {
         if (!xFirst.empty())
         {
             rxWhy = "\"" + xCommand + "\" takes nothing more";
             return false;
         }
-        rxEvent.eWhat = xCommand == "report" ? eCommand::Report : eCommand::Quit;
+        rxEvent.eWhat = xCommand == "report" ? eCommand::Report : xCommand == "quit" ? eCommand::Quit : eCommand::Close;
         return true;
     }
-    rxWhy = "\"" + xCommand + "\" is no command (key, button, move, wheel, shot, report, wait, aim, quit)";
+    rxWhy = "\"" + xCommand + "\" is no command (key, button, move, wheel, shot, report, wait, aim, quit, close)";
     return false;
 }
 
@@ -277,6 +278,11 @@ void FeedEvent(const ScriptEvent& rxEvent)
         break;
     case eCommand::Quit:
         GLYNT_Core::SetQuit();
+        break;
+    case eCommand::Close:
+        // What the window's close box sends: the quit event goes through the window's own pump next frame.
+        xEvent.type = SDL_QUIT;
+        SDL_PushEvent(&xEvent);
         break;
     case eCommand::Shot:
         break; // taken by the frame hook once the frame is drawn

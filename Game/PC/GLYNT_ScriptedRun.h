@@ -17,6 +17,7 @@
 //   <frame> aim other                the frame count holds here while the mouse turns the view, a step a frame,
 //                                    until it points at the chest of the other live player this machine knows
 //   <frame> quit                     the game is told to quit, as its front end's Quit entry does
+//   <frame> close                    the window's close box is pressed (a quit event goes through the window)
 // A script that cannot be read, or a line that cannot be understood, is reported with its line number and the
 // program does not start.
 

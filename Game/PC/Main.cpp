@@ -2,7 +2,7 @@
 // phases, the main loop, and the shut-down in the reverse order.
 //
 // Environment variables serve tests, diagnostics and the demo, since the command line accepts nothing but its own
-// words, the main loop ends only when the game says so, and the front end that sets up network games is not part
+// words, the main loop ends only when the game says so (or the window's close box is pressed), and the front end that sets up network games is not part
 // of this program yet:
 //   GLYNT_QUIT_AFTER_FRAMES=N   the game is told to quit after N frames, as its front end's Quit entry does;
 //   GLYNT_QUIT_AFTER_SECONDS=N  the same after N seconds;
@@ -221,6 +221,10 @@ int main(int iArgc, char** ppcArgv)
         s_uFixedClockTicks += s_uFixedFrameTicks;
         Tevra_Windows::PumpMessages();
         GLYNT_ScriptedRun::Feed();
+        // The front end's Quit entry is not in this program yet: until it is, the close box ends the game as
+        // that entry would (the game shuts down in order), so a player is never left without a way out.
+        if (Tevra_Windows::TakeCloseRequest())
+            GLYNT_Core::SetQuit();
         if (uFramesBeforeQuit && ++uFrames >= uFramesBeforeQuit)
             GLYNT_Core::SetQuit();
         if (uSecondsBeforeQuit && std::chrono::steady_clock::now() - xStart >= std::chrono::seconds(uSecondsBeforeQuit))

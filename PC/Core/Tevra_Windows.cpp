@@ -16,6 +16,7 @@ namespace
 SDL_Window* s_pxWindow = nullptr;
 bool s_bFullScreen = true;
 bool s_bActive = false;
+bool s_bCloseRequested = false;
 bool s_bPauseWhenInactive = false;
 std::thread::id s_xMainThread;
 
@@ -303,15 +304,26 @@ void Tevra_Windows::PumpMessages()
         SDL_Event xEvent;
         while (SDL_PollEvent(&xEvent))
         {
-            // A quit event only cuts this pass short; the game decides when the program ends.
+            // A quit event only cuts this pass short and is kept for the game to take; the game decides when the
+            // program ends.
             if (xEvent.type == SDL_QUIT)
+            {
+                s_bCloseRequested = true;
                 return;
+            }
             HandleEvent(xEvent);
         }
         if (!s_bPauseWhenInactive || s_bActive)
             return;
         SDL_Delay(INACTIVE_SLEEP_MS);
     }
+}
+
+bool Tevra_Windows::TakeCloseRequest()
+{
+    const bool bRequested = s_bCloseRequested;
+    s_bCloseRequested = false;
+    return bRequested;
 }
 
 void Tevra_Windows::HandleEvent(const SDL_Event& rxEvent)

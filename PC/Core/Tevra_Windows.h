@@ -32,6 +32,9 @@ public:
 
     // One platform frame of event handling.
     static void PumpMessages();
+    // True once after the close box (or the desktop's own quit, such as logging out) asked the program to end;
+    // the window itself stays until the game ends.
+    static bool TakeCloseRequest();
     // Handles one event as the window does; the pump's dispatch.
     static void HandleEvent(const SDL_Event& rxEvent);
 

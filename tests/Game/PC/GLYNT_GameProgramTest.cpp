@@ -83,6 +83,21 @@ TEST(GameProgram, SinglePlayerGoesFromTheLevelNameThroughTheConnectionToPlaying)
         EXPECT_EQ(xGame.Output().find(pcMissing), std::string::npos) << pcMissing << ":\n" << xGame.Output();
 }
 
+TEST(GameProgram, TheWindowsCloseBoxEndsTheGameInOrder)
+{
+    // No menu of this program can quit yet, so the close box does: the game ends the next frame and shuts down
+    // as its Quit entry would, long before the script's later report or the time limit.
+    TempFolder xDocuments;
+    xDocuments.WriteFile("close.txt", "30 close\n300 report\n");
+    ProgramProcess xGame(GLYNT_PROGRAM_PATH, {"Depot"},
+                         Settings(xDocuments, {"GLYNT_INPUT_SCRIPT=" + (xDocuments / "close.txt"),
+                                               "GLYNT_FRAME_RATE=30", "GLYNT_QUIT_AFTER_SECONDS=60"}));
+    ASSERT_TRUE(xGame.Started());
+    ASSERT_TRUE(EndedCleanly(xGame));
+    EXPECT_NE(xGame.Output().find("Playing the game"), std::string::npos) << xGame.Output();
+    EXPECT_EQ(xGame.Output().find("Run report 300"), std::string::npos) << xGame.Output();
+}
+
 TEST(GameProgram, ALevelThatCannotBeLoadedIsReportedAndTheGameGoesBackToTheFrontEnd)
 {
     TempFolder xDocuments;

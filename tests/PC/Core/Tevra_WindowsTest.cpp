@@ -183,11 +183,15 @@ TEST_F(Window, ClosingTheWindowDoesNotCloseItAndAQuitEventOnlyCutsThePumpShort)
     xQuit.type = SDL_QUIT;
     SDL_PushEvent(&xQuit);
     PushText("a");
+    EXPECT_FALSE(Tevra_Windows::TakeCloseRequest());
     Tevra_Windows::PumpMessages();
     EXPECT_TRUE(Tevra_Windows::IsCreated());
     EXPECT_EQ(Tevra_Windows::GetCharCount(), 0u);
     Tevra_Windows::PumpMessages(); // the events after the quit event wait for the next pass
     EXPECT_EQ(Typed(), u"a");
+    // The request is kept for the game, which takes it once.
+    EXPECT_TRUE(Tevra_Windows::TakeCloseRequest());
+    EXPECT_FALSE(Tevra_Windows::TakeCloseRequest());
 }
 
 TEST_F(Window, InactiveWindowHoldsThePumpUntilItIsActivatedAgain)
