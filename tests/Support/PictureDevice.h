@@ -5,6 +5,10 @@
 // Close; systems of the test's own go between.
 
 #include "Independent/Core/Tevra_Types.h"
+#include "Independent/Core/Tevra_Vector_3.h"
+
+class Tevra_LOS_Query;
+class Tevra_LOS_Result;
 
 namespace PictureDevice
 {
@@ -17,4 +21,13 @@ void StartShapes();
 // Takes the entity shapes' and the render pass's hooks away, resets the platform renderer and stops the systems
 // StartShapes started.
 void StopShapes();
+
+// A scene over a floor at y = 0 (y points down).
+// Camera 0 at the place, looking along the direction; by default 2.5 above the floor, along +z and down a little.
+void PlaceCamera(const Tevra_Vector_3& rxPosition = {0.0f, -2.5f, -4.0f},
+                 const Tevra_Vector_3& rxDirection = {0.0f, 0.3f, 1.0f});
+// The floor: a grey plane from x -30 to 30 and z fNearZ to 60, darker far away, drawn without culling.
+void DrawFloor(f32 fNearZ = -5.0f);
+// The level's line test: the floor plane alone (it lies below everything above it).
+bool FloorLineTest(const Tevra_LOS_Query* pxQuery, Tevra_LOS_Result* pxResult);
 } // namespace PictureDevice

@@ -15,12 +15,9 @@
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 #include "Independent/Rendering/Tevra_Render.h"
-#include "PC/Rendering/Tevra_Direct3D.h"
-#include "PC/Rendering/Tevra_Direct3D_Shaders.h"
 #include "PC/Rendering/Tevra_Direct3D_UserOptions.h"
 #include "PC/Rendering/Tevra_PlatformRenderObject.h"
 #include "PC/Rendering/Tevra_Platform_Render.h"
-#include "PC/Rendering/Tevra_Render_States.h"
 
 #include "Support/PictureCompare.h"
 #include "Support/PictureDevice.h"
@@ -37,19 +34,6 @@ constexpr u32 CRATE = 0xC4A7E;
 constexpr s32 WIDTH = 160;
 constexpr s32 HEIGHT = 120;
 
-// The level's floor for line tests: the plane y = 0.
-bool FloorTest(const Tevra_LOS_Query* pxQuery, Tevra_LOS_Result* pxResult)
-{
-    if (pxQuery->m_xDirection.y <= 0.0f || pxQuery->m_xStart.y > 0.0f)
-        return false;
-    const f32 fDistance = -pxQuery->m_xStart.y / pxQuery->m_xDirection.y;
-    if (fDistance > pxQuery->m_fMaxDistance || fDistance >= pxResult->m_fDistance)
-        return false;
-    pxResult->m_fDistance = fDistance;
-    pxResult->m_bLevelHit = true;
-    return true;
-}
-
 class PhysicalObjectPictures : public EntityTest
 {
 protected:
@@ -60,7 +44,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(PictureDevice::Open(WIDTH, HEIGHT));
         Tevra_FileAccess::Initialise();
         PictureDevice::StartShapes();
-        Tevra_LOS::SetLevelTest(&FloorTest);
+        Tevra_LOS::SetLevelTest(&PictureDevice::FloorLineTest);
         Tevra_Direct3D_UserOptions::SetObjectShadows(1);
     }
     void TearDown() override
@@ -105,22 +89,6 @@ protected:
         ASSERT_TRUE(Tevra_PlatformRenderObject::AddRenderData(CRATE, &xLevel, 1));
     }
 
-    static void DrawFloor()
-    {
-        struct Vertex
-        {
-            f32 fX, fY, fZ;
-            u32 uColour;
-        };
-        const Vertex axFloor[4] = {{-30, 0, -5, 0xFF9A9A8A}, {30, 0, -5, 0xFF9A9A8A}, {-30, 0, 60, 0xFF606058},
-                                   {30, 0, 60, 0xFF606058}};
-        Tevra_Direct3D::SetCameraViewport();
-        Tevra_Direct3D_Shaders::SetFixedFunction(Tevra_D3DFVF::XYZ | Tevra_D3DFVF::DIFFUSE);
-        Tevra_Render_States::Get().RequestTextureStageMode(17);
-        Tevra_Render_States::Get().RequestCullMode(0);
-        Tevra_Direct3D::D3DDevice->DrawPrimitiveUP(eTevra_D3DPrimitive::TriangleStrip, 2, axFloor, sizeof(Vertex));
-    }
-
     TempFolder m_xFolder;
 };
 
@@ -140,12 +108,7 @@ Tevra_PhysicalObjectUpdate PlacedRecord(const Tevra_Vector_3& xPosition, f32 fTu
 TEST_F(PhysicalObjectPictures, PlacedObjectsAndAFadingPieceDrawThroughTheQueueAndMatchTheirReference)
 {
     LoadCrate();
-    Tevra_Camera::SetCurrentCamera(0);
-    Tevra_Camera::ResetCurrentCamera();
-    Tevra_Camera::SetPosition({0.0f, -2.5f, -4.0f});
-    Tevra_Matrix xLook;
-    xLook.FromDirection(Tevra_Vector_3(0.0f, 0.3f, 1.0f));
-    Tevra_Camera::SetOrientation(xLook);
+    PictureDevice::PlaceCamera();
 
     Tevra_ClientEntity_PhysicalObject* pxLit = TEVRA_NEW Tevra_ClientEntity_PhysicalObject();
     pxLit->ApplyClientUpdate(PlacedRecord(Tevra_Vector_3(-1.2f, -1.3f, 3.0f), 0.5f), 1.0f, true);
@@ -164,7 +127,7 @@ TEST_F(PhysicalObjectPictures, PlacedObjectsAndAFadingPieceDrawThroughTheQueueAn
 
     Tevra_Render::BeginFrame();
     Tevra_Platform_Render::ClearBuffers();
-    DrawFloor();
+    PictureDevice::DrawFloor();
     Tevra_Entity_System::RenderEntities();
     const Picture xPicture = PictureCompare::ReadBackBuffer();
     Tevra_Render::EndFrame();
