@@ -3,6 +3,7 @@
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Core/Tevra_LOS.h"
 #include "Independent/Core/Tevra_VirtualScreen.h"
+#include "Independent/Rendering/Tevra_Quad2D.h"
 #include "Independent/Entity/Tevra_EntityShape.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Light/Tevra_GI_Solution.h"
@@ -16,6 +17,9 @@
 #include "PC/Rendering/Tevra_Render_States.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
 
 namespace PictureDevice
 {
@@ -50,6 +54,35 @@ void StopShapes()
     Tevra_Shapes::Shutdown();
     Tevra_GI_Solution::Shutdown();
     Tevra_Photon::Shutdown();
+}
+
+u32 MakeDiscAtlas()
+{
+    std::vector<u32> xTexels(64 * 64, 0);
+    for (u32 uY = 0; uY < 32; ++uY)
+        for (u32 uX = 0; uX < 32; ++uX)
+        {
+            const f32 fDX = (static_cast<f32>(uX) + 0.5f - 16.0f) / 16.0f;
+            const f32 fDY = (static_cast<f32>(uY) + 0.5f - 16.0f) / 16.0f;
+            const f32 fFalloff = 1.0f - std::sqrt(fDX * fDX + fDY * fDY);
+            const u32 uAlpha = fFalloff > 0.0f ? static_cast<u32>(255.0f * fFalloff) : 0u;
+            xTexels[uY * 64 + uX] = uAlpha << 24 | 0x00FFFFFF;
+        }
+    const Tevra_D3DHandle uTexture =
+        Tevra_Direct3D::D3DDevice->CreateTexture(64, 64, eTevra_D3DFormat::A8R8G8B8, false);
+    Tevra_Direct3D::D3DDevice->UpdateTexture(uTexture, reinterpret_cast<const u8*>(xTexels.data()), 64 * 4);
+    return uTexture;
+}
+
+void DrawBar(f32 fX, f32 fWidth, u32 uColour)
+{
+    Tevra_Quad2D xQuad = {};
+    xQuad.SetRectangle(fX, 0.0f, fWidth, static_cast<f32>(Tevra_VirtualScreen::GetHeight()));
+    xQuad.SetTextureRectangle(0.0f, 0.0f, 1.0f, 1.0f);
+    xQuad.SetColours(uColour, uColour, uColour, uColour);
+    xQuad.m_iTexture = Tevra_Quad2D::TEXTURE_NONE;
+    xQuad.m_iBlend = 0;
+    xQuad.Render(true);
 }
 
 void PlaceCamera(const Tevra_Vector_3& rxPosition, const Tevra_Vector_3& rxDirection)

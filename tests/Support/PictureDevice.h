@@ -22,6 +22,12 @@ void StartShapes();
 // StartShapes started.
 void StopShapes();
 
+// A 64 x 64 particle atlas of 2 x 2 cells whose first holds a soft white disc (alpha falling off to its rim), on
+// the device; the caller releases it.
+u32 MakeDiscAtlas();
+// An untextured, opaque bar of the colour across the screen's height from x to x + width.
+void DrawBar(f32 fX, f32 fWidth, u32 uColour);
+
 // A scene over a floor at y = 0 (y points down).
 // Camera 0 at the place, looking along the direction; by default 2.5 above the floor, along +z and down a little.
 void PlaceCamera(const Tevra_Vector_3& rxPosition = {0.0f, -2.5f, -4.0f},
