@@ -10,6 +10,7 @@
 #include "Game/Independent/HUD/GLYNT_HUD.h"
 #include "Game/Independent/Inventory/GLYNT_ServerInventory_System.h"
 #include "Independent/Camera/Tevra_Camera.h"
+#include "Independent/Entity/Tevra_Entity_Renderable.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
 #include "PC/Debugging/Tevra_PlatformLogfile.h"
 
@@ -35,11 +36,12 @@ void PrintServerPlayers(u32 uFrame)
         const GLYNT_ServerInventory_System* pxInventory = pxPlayer->GetInventory();
         Tevra_PlatformLogfile::DebugPrintf(
             "Run report %u server %u: at %.2f %.2f %.2f health %.2f state %d spawn error %d weapon %d loaded %u "
-            "ammo %u\n",
+            "ammo %u armour %.3f\n",
             uFrame, static_cast<u32>(uGuid), xPosition.x, xPosition.y, xPosition.z, pxPlayer->GetHealth(),
             pxPlayer->GetPlayerStateValue(), pxPlayer->GetPlayerState().GetSpawnError(),
             pxInventory ? static_cast<s32>(pxInventory->GetCurrentWeapon()) : -1,
-            pxInventory ? pxInventory->GetLoadedAmmo(true) : 0u, pxInventory ? pxInventory->GetAmmoForCurrentWeapon() : 0u);
+            pxInventory ? pxInventory->GetLoadedAmmo(true) : 0u, pxInventory ? pxInventory->GetAmmoForCurrentWeapon() : 0u,
+            pxPlayer->GetArmour());
     }
 }
 
@@ -97,12 +99,14 @@ void PrintPlayers(u32 uFrame)
     pxSource->GetInventory(xInventory);
     // The player state as this machine's half of it knows it (-1 when it runs none).
     const GLYNT_PlayerState_Client* pxState = pxController->GetPlayerState();
+    const GLYNT_ClientEntity_Player* pxOwn = GLYNT_ClientEntity_Player::FindEntity(pxController->GetPlayerGuid());
     if (xPlayer.bClientFound)
         Tevra_PlatformLogfile::DebugPrintf(
-            "Run report %u player: at %.2f %.2f %.2f health %.2f dead %d weapon %d loaded %u spare %d state %d\n",
+            "Run report %u player: at %.2f %.2f %.2f health %.2f dead %d weapon %d loaded %u spare %d state %d "
+            "armour %.3f\n",
             uFrame, xPlayer.xPosition.x, xPlayer.xPosition.y, xPlayer.xPosition.z, xPlayer.fHealth,
             xPlayer.bDead ? 1 : 0, xInventory.iWeaponType, xInventory.uLoaded, xInventory.iSpare,
-            pxState ? pxState->GetState() : -1);
+            pxState ? pxState->GetState() : -1, pxOwn ? pxOwn->GetArmour() : 0.0f);
 
     // The map's entities, gathered by GetPlayer above, name every player this machine knows.
     for (u32 u = 0; u < pxSource->GetNumMapEntities(); ++u)
@@ -111,10 +115,11 @@ void PrintPlayers(u32 uFrame)
         if (!pxEntity || !pxEntity->bIsPlayer || pxEntity->bIsLocalPlayer)
             continue;
         const GLYNT_ClientEntity_Player* pxOther = GLYNT_ClientEntity_Player::FindEntity(pxEntity->uGuid);
-        Tevra_PlatformLogfile::DebugPrintf("Run report %u other %u: at %.2f %.2f %.2f health %.2f\n", uFrame,
-                                           static_cast<u32>(pxEntity->uGuid), pxEntity->xPosition.x,
+        Tevra_PlatformLogfile::DebugPrintf("Run report %u other %u: at %.2f %.2f %.2f health %.2f armour %.3f state %d\n",
+                                           uFrame, static_cast<u32>(pxEntity->uGuid), pxEntity->xPosition.x,
                                            pxEntity->xPosition.y, pxEntity->xPosition.z,
-                                           pxOther ? pxOther->GetHealth() : 0.0f);
+                                           pxOther ? pxOther->GetHealth() : 0.0f, pxOther ? pxOther->GetArmour() : 0.0f,
+                                           pxOther ? pxOther->GetProperties().m_iState : -1);
     }
 }
 } // namespace
@@ -126,6 +131,17 @@ void GLYNT_RunReport::Print(u32 uFrame)
         "Run report %u: state %s camera %.2f %.2f %.2f angles %.3f %.3f %.3f\n", uFrame,
         GLYNT_Game_State::GetStateNameNarrow(GLYNT_Game_State::GetState()), rxView.m_xPosition.x,
         rxView.m_xPosition.y, rxView.m_xPosition.z, rxView.m_xAngles.x, rxView.m_xAngles.y, rxView.m_xAngles.z);
+    // The same view to a tenth of a millimetre, with the local player's body it stands on (while he has one):
+    // whether the view holds still is read from these.
+    GLYNT_ControllerEntity* pxController = GLYNT_Game_Core::GetLocalPlayer(0);
+    if (Tevra_Entity_Renderable* pxBody =
+            pxController ? Tevra_Entity_Renderable::FindEntity(pxController->GetGuid(), true) : nullptr)
+    {
+        const Tevra_Vector_3& xBody = pxBody->GetPosition();
+        Tevra_PlatformLogfile::DebugPrintf("Run report %u view: camera %.4f %.4f %.4f body %.4f %.4f %.4f\n", uFrame,
+                                           rxView.m_xPosition.x, rxView.m_xPosition.y, rxView.m_xPosition.z, xBody.x,
+                                           xBody.y, xBody.z);
+    }
     PrintPlayers(uFrame);
     PrintServerPlayers(uFrame);
     PrintLevelObjects(uFrame);
@@ -191,4 +207,39 @@ bool GLYNT_RunReport::AimAtOther(s32& riDx, s32& riDy)
     riDx = Step(fYaw * COUNTS_PER_RADIAN);
     riDy = Step(-fPitch * COUNTS_PER_RADIAN);
     return true;
+}
+
+s32 GLYNT_RunReport::GetPlayerState(bool bOther, Tevra_Guid& ruPlayer)
+{
+    ruPlayer = TEVRA_GUID_UNREGISTERED;
+    GLYNT_ControllerEntity* pxController = GLYNT_Game_Core::GetLocalPlayer(0);
+    const GLYNT_ClientEntity_Player* pxOther = nullptr;
+    if (bOther)
+    {
+        for (Tevra_HashedList<GLYNT_ClientEntity_Player>::Iterator xIterator(&GLYNT_ClientEntity_Player::GetList(),
+                                                                             true);
+             !xIterator.Done() && !pxOther; xIterator.Next())
+        {
+            const GLYNT_ClientEntity_Player* pxPlayer = xIterator.GetCurrent();
+            if (pxPlayer && !GLYNT_Game_Core::IsLocalPlayerEntity(pxPlayer->GetGuid()))
+                pxOther = pxPlayer;
+        }
+        if (!pxOther)
+            return -1;
+        ruPlayer = pxOther->GetGuid();
+    }
+    else
+    {
+        if (!pxController)
+            return -1;
+        ruPlayer = pxController->GetPlayerGuid();
+    }
+    // Where this machine hosts, its server half says.
+    if (const GLYNT_ServerEntity_Player* pxServer = GLYNT_ServerEntity_Player::FindPlayer(ruPlayer))
+        if (pxServer->HasPlayerState())
+            return pxServer->GetPlayerStateValue();
+    if (pxOther)
+        return pxOther->GetProperties().m_iState;
+    const GLYNT_PlayerState_Client* pxState = pxController->GetPlayerState();
+    return pxState ? pxState->GetState() : -1;
 }

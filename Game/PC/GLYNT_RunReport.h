@@ -4,12 +4,16 @@
 //   Run report <frame>: state <rule state> camera <x> <y> <z> angles <x> <y> <z>
 // then, while the machine has its local player (as its HUD sees it):
 //   Run report <frame> player: at <x> <y> <z> health <h> dead <0|1> weapon <type> loaded <n> spare <n> state <s>
-// (state: the player state this machine's half of the player knows, -1 without one)
-// and one line for each other player this machine knows (its client half):
-//   Run report <frame> other <guid>: at <x> <y> <z> health <h>
+//   armour <a>
+// (state: the player state this machine's half of the player knows, -1 without one; armour: body armour 0..1 as
+// the player's updates bring it)
+// and one line for each other player this machine knows (its client half: health, armour and player state as his
+// updates bring them):
+//   Run report <frame> other <guid>: at <x> <y> <z> health <h> armour <a> state <s>
 // and, where this machine runs the game's server, one line for each player's server half:
 //   Run report <frame> server <guid>: at <x> <y> <z> health <h> state <player state> spawn error <e> weapon <type>
-//   loaded <n> ammo <the current weapon's rounds beside the loaded ones>
+//   loaded <n> ammo <the current weapon's rounds beside the loaded ones> armour <a>
+// (armour: what is left of the body armour, which takes a blow first while above 0; a last blow can take it below 0)
 // and one line for each of the level's objects that stands on this machine's server (GUIDs 100000..149999, in
 // order; a smashed pane or a taken pickup has no line):
 //   Run report <frame> object <guid>: class <classification> at <x> <y> <z> health <h>
@@ -17,6 +21,7 @@
 // voices begun since the start:
 //   Run report <frame> sound <sound ID>: voices <n> started <n>
 
+#include "Independent/Core/Tevra_Guid.h"
 #include "Independent/Core/Tevra_Types.h"
 
 class GLYNT_RunReport
@@ -29,4 +34,8 @@ public:
     // live player this machine knows, a quarter of the way a step; false when there is none. Within two counts
     // of the aim both are 0.
     static bool AimAtOther(s32& riDx, s32& riDy);
+    // The player state of this machine's local player 0, or of the first other player this machine knows: the
+    // host's own record where this machine runs the server, else what this machine was told (its own player's
+    // state as the host set it, another's as his updates bring it). -1 without such a player; ruPlayer is his GUID.
+    static s32 GetPlayerState(bool bOther, Tevra_Guid& ruPlayer);
 };

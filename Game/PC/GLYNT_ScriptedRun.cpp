@@ -30,19 +30,21 @@ enum class eCommand
     Close,
     WaitPlayers,
     AimOther,
+    WaitState,
 };
 
 struct ScriptEvent
 {
     u32 uFrame = 0;
     eCommand eWhat = eCommand::Quit;
-    s32 iCode = 0; // scancode, SDL button or wheel notches; dx for a move; the players a wait asks for
-    s32 iDy = 0;
+    s32 iCode = 0; // scancode, SDL button or wheel notches; dx for a move; the players or player state a wait asks for
+    s32 iDy = 0;   // dy for a move; for a state wait, 1 when it is the other player's state
     bool bDown = false;
     std::string xName; // the picture's name
 };
 
 constexpr u32 MAX_SHOT_NAME = 64;
+constexpr long MAX_PLAYER_STATE = 8;
 
 bool s_bLoaded = false;
 bool s_bStarted = false;
@@ -52,6 +54,53 @@ std::size_t s_uNext = 0;       // the first event not fed yet
 std::size_t s_uNextShot = 0;   // the first event not looked at by the frame hook
 std::vector<ScriptEvent> s_xEvents;
 std::string s_xShotFolder;
+
+// The player states one player has been in since the script started, in order, and how far the state waits have
+// read them: a wait is met by the state he is in now or by one he passed through after the last state it met.
+struct StateHistory
+{
+    Tevra_Guid uPlayer = TEVRA_GUID_UNREGISTERED;
+    std::vector<s32> xStates;
+    std::size_t uRead = 0; // the first entry after the one the last met wait took
+
+    // Each pass: a change of state (or of player) is noted and said on the debugger output.
+    void Watch(bool bOther, u32 uFrame)
+    {
+        Tevra_Guid uGuid = TEVRA_GUID_UNREGISTERED;
+        const s32 iState = GLYNT_RunReport::GetPlayerState(bOther, uGuid);
+        if (iState < 0)
+            return;
+        if (uGuid != uPlayer)
+        {
+            uPlayer = uGuid;
+            xStates.clear();
+            uRead = 0;
+        }
+        if (!xStates.empty() && xStates.back() == iState)
+            return;
+        xStates.push_back(iState);
+        Tevra_PlatformLogfile::DebugPrintf("Input script frame %u: player %u is in state %d.\n", uFrame,
+                                           static_cast<u32>(uGuid), iState);
+    }
+    bool Meet(s32 iState)
+    {
+        for (std::size_t u = uRead; u < xStates.size(); ++u)
+            if (xStates[u] == iState)
+            {
+                uRead = u + 1;
+                return true;
+            }
+        // Or he is in it now, still in the state the last wait took.
+        if (!xStates.empty() && xStates.back() == iState)
+        {
+            uRead = xStates.size();
+            return true;
+        }
+        return false;
+    }
+};
+StateHistory s_xOwnStates;
+StateHistory s_xOtherStates;
 
 bool Refuse(const char* pcPath, u32 uLine, const std::string& xWhy)
 {
@@ -143,7 +192,19 @@ bool ParseLine(const std::string& xLine, ScriptEvent& rxEvent, std::string& rxWh
 
     std::string xFirst;
     std::string xSecond;
-    xWords >> xFirst >> xSecond;
+    xWords >> xFirst;
+    if (xCommand == "wait" && xFirst == "other")
+    {
+        // The other player's state: the rest of the line reads as for this machine's own player.
+        rxEvent.iDy = 1;
+        xWords >> xFirst;
+        if (xFirst != "state")
+        {
+            rxWhy = "a wait for the other player is \"wait other state <s>\"";
+            return false;
+        }
+    }
+    xWords >> xSecond;
     std::string xExtra;
     if (xWords >> xExtra)
     {
@@ -209,14 +270,21 @@ bool ParseLine(const std::string& xLine, ScriptEvent& rxEvent, std::string& rxWh
     }
     if (xCommand == "wait")
     {
-        if (xFirst != "players" || !ParseWhole(xSecond, 1, 32, lValue))
+        if (xFirst == "players" && ParseWhole(xSecond, 1, 32, lValue))
         {
-            rxWhy = "a wait is \"wait players <n>\" with 1 to 32 players";
-            return false;
+            rxEvent.eWhat = eCommand::WaitPlayers;
+            rxEvent.iCode = static_cast<s32>(lValue);
+            return true;
         }
-        rxEvent.eWhat = eCommand::WaitPlayers;
-        rxEvent.iCode = static_cast<s32>(lValue);
-        return true;
+        if (xFirst == "state" && ParseWhole(xSecond, 0, MAX_PLAYER_STATE, lValue))
+        {
+            rxEvent.eWhat = eCommand::WaitState;
+            rxEvent.iCode = static_cast<s32>(lValue);
+            return true;
+        }
+        rxWhy = "a wait is \"wait players <n>\" with 1 to 32 players, or \"wait [other] state <s>\" with a player "
+                "state 0 to 8";
+        return false;
     }
     if (xCommand == "aim")
     {
@@ -288,7 +356,8 @@ void FeedEvent(const ScriptEvent& rxEvent)
         break; // taken by the frame hook once the frame is drawn
     case eCommand::WaitPlayers:
     case eCommand::AimOther:
-        break; // held in Feed until the players are there or the aim is taken
+    case eCommand::WaitState:
+        break; // held in Feed until the players are there, the aim is taken or the state is reached
     }
 }
 } // namespace
@@ -351,6 +420,8 @@ void GLYNT_ScriptedRun::Feed()
     {
         ++s_uFrame;
     }
+    s_xOwnStates.Watch(false, s_uFrame);
+    s_xOtherStates.Watch(true, s_uFrame);
     while (s_uNext < s_xEvents.size() && s_xEvents[s_uNext].uFrame <= s_uFrame)
     {
         const ScriptEvent& rxEvent = s_xEvents[s_uNext];
@@ -368,13 +439,40 @@ void GLYNT_ScriptedRun::Feed()
             if (bWasWaiting)
                 Tevra_PlatformLogfile::DebugPrintf("Input script goes on at frame %u.\n", s_uFrame);
         }
+        else if (rxEvent.eWhat == eCommand::WaitState)
+        {
+            const bool bOther = rxEvent.iDy != 0;
+            Tevra_Guid uPlayer = TEVRA_GUID_UNREGISTERED;
+            const s32 iState = GLYNT_RunReport::GetPlayerState(bOther, uPlayer);
+            const bool bWasWaiting = s_bWaiting;
+            // The other player's state is not waited for once he has left (this machine knows no other player).
+            const bool bGone = bOther && iState < 0;
+            s_bWaiting = !bGone && !(bOther ? s_xOtherStates : s_xOwnStates).Meet(rxEvent.iCode);
+            if (s_bWaiting)
+            {
+                if (!bWasWaiting)
+                    Tevra_PlatformLogfile::DebugPrintf("Input script waits at frame %u for %s player to be in state %d.\n",
+                                                       s_uFrame, bOther ? "the other" : "its own", rxEvent.iCode);
+                return;
+            }
+            if (bGone)
+                Tevra_PlatformLogfile::DebugPrintf("Input script goes on at frame %u: no other player.\n", s_uFrame);
+            else
+                Tevra_PlatformLogfile::DebugPrintf("Input script goes on at frame %u: player %u in state %d.\n", s_uFrame,
+                                                   static_cast<u32>(uPlayer), rxEvent.iCode);
+        }
         else if (rxEvent.eWhat == eCommand::AimOther)
         {
             // The view turns a step each frame, as a player's hand would, until it points at the other player.
             s32 iDx = 0;
             s32 iDy = 0;
             const bool bOther = GLYNT_RunReport::AimAtOther(iDx, iDy);
-            s_bWaiting = !bOther || iDx != 0 || iDy != 0;
+            Tevra_Guid uOther = TEVRA_GUID_UNREGISTERED;
+            // A player who has left cannot be aimed at: the script goes on. One who is down is waited for.
+            const bool bGone = !bOther && GLYNT_RunReport::GetPlayerState(true, uOther) < 0;
+            if (bGone)
+                Tevra_PlatformLogfile::DebugPrintf("Input script at frame %u: no other player to aim at.\n", s_uFrame);
+            s_bWaiting = !bGone && (!bOther || iDx != 0 || iDy != 0);
             if (s_bWaiting)
             {
                 if (iDx != 0 || iDy != 0)
@@ -421,4 +519,6 @@ void GLYNT_ScriptedRun::Unload()
     s_uNextShot = 0;
     s_xEvents.clear();
     s_xShotFolder.clear();
+    s_xOwnStates = StateHistory();
+    s_xOtherStates = StateHistory();
 }

@@ -14,10 +14,23 @@
 //   <frame> wait players <n>         the frame count holds here until this machine knows exactly n live players,
 //                                    its own among them (two machines of one network game meet this way, and a host
 //                                    waits with 1 for the client to leave)
+//   <frame> wait state <s>           the frame count holds here until this machine's own player is in player state
+//                                    s (0 Starting .. 8 Ending; as the host holds it where this machine hosts, else
+//                                    as the host last said) or has passed through it since the state the last
+//                                    such wait met: waits for 5, 7, 2 in turn follow a death, however short a state
+//   <frame> wait other state <s>     the same for the first other player this machine knows (the host's own record
+//                                    of him where this machine hosts, else the state his updates bring); once this
+//                                    machine knows no other player (he has left) it holds no more
 //   <frame> aim other                the frame count holds here while the mouse turns the view, a step a frame,
 //                                    until it points at the chest of the other live player this machine knows
+//                                    (while he is down it holds for his next life; with no other player it does
+//                                    nothing)
 //   <frame> quit                     the game is told to quit, as its front end's Quit entry does
 //   <frame> close                    the window's close box is pressed (a quit event goes through the window)
+// Each change of the two players' states is said on the debugger output as it is seen ("Input script frame <f>:
+// player <guid> is in state <s>.").
+// A wait ends only when its players or state are there: a run whose wait is never met ends at the program's time
+// limit (GLYNT_QUIT_AFTER_SECONDS). Each wait says on the debugger output where it holds and where it goes on.
 // A script that cannot be read, or a line that cannot be understood, is reported with its line number and the
 // program does not start.
 

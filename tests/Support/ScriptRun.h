@@ -41,6 +41,8 @@ struct Report
     unsigned uLoaded = 0;
     // The player state as the player's own machine knows it; -1 when it runs none.
     int iClientState = -1;
+    // The body armour (0..1) as the player's updates bring it.
+    float fArmour = 0.0f;
     // The server half of the local player, where this machine hosts.
     bool bServer = false;
     float afServer[3] = {};
@@ -49,17 +51,26 @@ struct Report
     int iServerWeapon = -1;
     unsigned uServerLoaded = 0;
     unsigned uServerAmmo = 0;
+    float fServerArmour = 0.0f;
     // Other players seen here: their positions and health.
     struct Other
     {
         unsigned uID = 0;
         float afAt[3] = {};
         float fHealth = 0.0f;
-        // Its server half, where this machine hosts: health and player state (-1 when not reported).
+        // Armour and player state as his updates bring them.
+        float fArmour = 0.0f;
+        int iState = -1;
+        // Its server half, where this machine hosts: health, armour and player state (-1 when not reported).
         float fServerHealth = 0.0f;
+        float fServerArmour = 0.0f;
         int iServerState = -1;
     };
     std::vector<Other> xOthers;
+    // The view and the local player's body it stands on, to a tenth of a millimetre (the "view" line).
+    bool bView = false;
+    float afViewCamera[3] = {};
+    float afViewBody[3] = {};
     // The level's objects on the server: doors, lifts, switches, pickups, panes and props.
     struct Object
     {
@@ -192,10 +203,11 @@ public:
             int iSpare = 0;
             if (!xReports.empty() &&
                 std::sscanf(xLine.c_str(),
-                            "Run report %u player: at %f %f %f health %f dead %d weapon %d loaded %u spare %d state %d",
+                            "Run report %u player: at %f %f %f health %f dead %d weapon %d loaded %u spare %d state %d "
+                            "armour %f",
                             &xPlayer.uFrame, &xPlayer.afPlayer[0], &xPlayer.afPlayer[1], &xPlayer.afPlayer[2],
                             &xPlayer.fHealth, &xPlayer.iDead, &xPlayer.iWeapon, &xPlayer.uLoaded, &iSpare,
-                            &xPlayer.iClientState) == 10 &&
+                            &xPlayer.iClientState, &xPlayer.fArmour) >= 10 &&
                 xPlayer.uFrame == xReports.back().uFrame)
             {
                 Report& rxLast = xReports.back();
@@ -206,6 +218,7 @@ public:
                 rxLast.iWeapon = xPlayer.iWeapon;
                 rxLast.uLoaded = xPlayer.uLoaded;
                 rxLast.iClientState = xPlayer.iClientState;
+                rxLast.fArmour = xPlayer.fArmour;
                 continue;
             }
             unsigned uFrame = 0;
@@ -216,12 +229,13 @@ public:
             int iWeapon = -1;
             unsigned uLoaded = 0;
             unsigned uAmmo = 0;
+            float fArmour = 0.0f;
             if (!xReports.empty() &&
                 std::sscanf(xLine.c_str(),
                             "Run report %u server %u: at %f %f %f health %f state %d spawn error %d weapon %d loaded %u "
-                            "ammo %u",
+                            "ammo %u armour %f",
                             &uFrame, &uID, &af[0], &af[1], &af[2], &af[3], &iState, &iError, &iWeapon, &uLoaded,
-                            &uAmmo) == 11 &&
+                            &uAmmo, &fArmour) >= 11 &&
                 uFrame == xReports.back().uFrame)
             {
                 Report& rxLast = xReports.back();
@@ -231,6 +245,7 @@ public:
                 if (itOther != rxLast.xOthers.end())
                 {
                     itOther->fServerHealth = af[3];
+                    itOther->fServerArmour = fArmour;
                     itOther->iServerState = iState;
                     continue;
                 }
@@ -241,6 +256,7 @@ public:
                 rxLast.iServerWeapon = iWeapon;
                 rxLast.uServerLoaded = uLoaded;
                 rxLast.uServerAmmo = uAmmo;
+                rxLast.fServerArmour = fArmour;
                 continue;
             }
             int iSound = 0;
@@ -254,16 +270,28 @@ public:
                 xReports.back().xSoundsStarted.emplace_back(iSound, uStarted);
                 continue;
             }
+            Report::Other xOther;
             if (!xReports.empty() &&
-                std::sscanf(xLine.c_str(), "Run report %u other %u: at %f %f %f health %f", &uFrame, &uID, &af[0],
-                            &af[1], &af[2], &af[3]) == 6 &&
+                std::sscanf(xLine.c_str(), "Run report %u other %u: at %f %f %f health %f armour %f state %d", &uFrame,
+                            &uID, &af[0], &af[1], &af[2], &af[3], &xOther.fArmour, &xOther.iState) >= 6 &&
                 uFrame == xReports.back().uFrame)
             {
-                Report::Other xOther;
                 xOther.uID = uID;
                 std::copy(af, af + 3, xOther.afAt);
                 xOther.fHealth = af[3];
                 xReports.back().xOthers.push_back(xOther);
+                continue;
+            }
+            float afView[6] = {};
+            if (!xReports.empty() &&
+                std::sscanf(xLine.c_str(), "Run report %u view: camera %f %f %f body %f %f %f", &uFrame, &afView[0],
+                            &afView[1], &afView[2], &afView[3], &afView[4], &afView[5]) == 7 &&
+                uFrame == xReports.back().uFrame)
+            {
+                Report& rxLast = xReports.back();
+                rxLast.bView = true;
+                std::copy(afView, afView + 3, rxLast.afViewCamera);
+                std::copy(afView + 3, afView + 6, rxLast.afViewBody);
                 continue;
             }
             Report::Object xObject;
@@ -275,6 +303,25 @@ public:
                 xReports.back().xObjects.push_back(xObject);
         }
         return xReports;
+    }
+
+    // The player states this machine saw a player in, in order, as its script run says them when they change.
+    std::vector<int> StatesSeen(unsigned uPlayer) const
+    {
+        std::vector<int> xStates;
+        std::istringstream xLines(m_pxProgram->Output());
+        std::string xLine;
+        while (std::getline(xLines, xLine))
+        {
+            unsigned uFrame = 0;
+            unsigned uGuid = 0;
+            int iState = -1;
+            if (std::sscanf(xLine.c_str(), "Input script frame %u: player %u is in state %d", &uFrame, &uGuid,
+                            &iState) == 3 &&
+                uGuid == uPlayer)
+                xStates.push_back(iState);
+        }
+        return xStates;
     }
 
 private:

@@ -2,6 +2,8 @@
 
 #include "Game/Independent/Controls/GLYNT_ControllerInventory.h"
 #include "Game/Independent/Core/GLYNT_Game_Firing_World.h"
+#include "Game/Independent/Core/GLYNT_InternetPlay.h"
+#include "Game/Independent/Dynamics/GLYNT_BoundingBox_System.h"
 #include "Game/Independent/Entity/Controller/GLYNT_Controller_HUDSource.h"
 #include "Game/Independent/Entity/Controller/GLYNT_LocalPlayer_Weapon.h"
 #include "Game/Independent/Entity/Controller/GLYNT_PlayerInventory.h"
@@ -13,6 +15,7 @@
 #include "Game/Independent/Inventory/GLYNT_ServerInventory_System.h"
 #include "Game/Independent/SpecialFX/GLYNT_Material_System.h"
 #include "Independent/Dynamics/Tevra_Dynamic_Object.h"
+#include "Independent/Entity/Tevra_Dynamic_Extents.h"
 #include "Independent/SpecialFX/Tevra_Decal_System.h"
 
 namespace
@@ -85,7 +88,15 @@ void GLYNT_GameLinks::Install()
     GLYNT_ClientHuman_Hooks xHuman = GLYNT_ClientHuman_Hooks::Get();
     xHuman.pfnFootstep = &Footstep;
     xHuman.pfnBodyFall = &BodyFall;
+    // Over the network a player's own machine places his body by its prediction; the host's updates of it only
+    // correct the prediction and never go into the body's samples (mixed in, the two made the view shake).
+    xHuman.pfnIsNetworkGame = &IsInternetPlay;
     GLYNT_ClientHuman_Hooks::Set(xHuman);
+
+    // A player's predicted body and his body as another machine shows it take the boxes his server body has in
+    // each posture: with any other shape the prediction stopped short of a wall the host's body touched, and the
+    // host corrected it for as long as he pushed.
+    Tevra_Dynamic_Extents::SetHandler(&GLYNT_BoundingBox_System::GetPostureBox);
 
     GLYNT_ControllerInventory::SetFactory(&GLYNT_PlayerInventory::Create);
     GLYNT_Controller_HUDSource::SetWeaponSourceFactory(&GLYNT_LocalPlayer_Weapon::Create);
@@ -111,7 +122,9 @@ void GLYNT_GameLinks::Remove()
     GLYNT_ClientHuman_Hooks xHuman = GLYNT_ClientHuman_Hooks::Get();
     xHuman.pfnFootstep = nullptr;
     xHuman.pfnBodyFall = nullptr;
+    xHuman.pfnIsNetworkGame = nullptr;
     GLYNT_ClientHuman_Hooks::Set(xHuman);
+    Tevra_Dynamic_Extents::SetHandler(nullptr);
     GLYNT_ControllerInventory::SetFactory(nullptr);
     GLYNT_Controller_HUDSource::SetWeaponSourceFactory(nullptr);
     GLYNT_ServerEntity_AdvancedVolumeTrigger::Hooks xTrigger = GLYNT_ServerEntity_AdvancedVolumeTrigger::GetHooks();

@@ -49,6 +49,13 @@ Tevra_Collision_Object* GLYNT_BoundingBox_System::GetBoundingBoxForObject(s32 iI
     return &s_axBoxes[0];
 }
 
+Tevra_Collision_Object* GLYNT_BoundingBox_System::GetPostureBox(s32 iPosture, s32 iExtentsKind, Tevra_Guid /*uGuid*/)
+{
+    if (iExtentsKind != 0 || iPosture < 0 || iPosture > 2)
+        return nullptr;
+    return &s_axBoxes[iPosture];
+}
+
 bool GLYNT_BoundingBox_System::CanStandAt(const Tevra_Vector_3& xPoint)
 {
     return Tevra_Dynamics_System::CanPlaceCollisionObjectAt(xPoint, &s_axBoxes[0], Tevra_Dynamic_Object::NO_ID);

@@ -32,6 +32,10 @@ public:
     // (custom box, else collision mesh), else the standing human's box.
     static Tevra_Collision_Object* GetBoundingBoxForObject(s32 iIndex, u32 uShapeHash, Tevra_Guid uGuid);
 
+    // A human's box for his posture (0 standing, 1 crouched, 2 prone; extents kind 0), the one his server body
+    // collides with; none for anything else, so that the body keeps the shape it has.
+    static Tevra_Collision_Object* GetPostureBox(s32 iPosture, s32 iExtentsKind, Tevra_Guid uGuid);
+
     // The standing human's box placed at the point touches neither the level nor any body (none excepted).
     static bool CanStandAt(const Tevra_Vector_3& xPoint);
     // The standing human's box.

@@ -38,6 +38,44 @@ std::optional<Report> LastWithPlayer(const std::vector<Report>& xReports)
     return std::nullopt;
 }
 
+// What one rifle round takes off a player's health, and off his armour while he has some, by the hit region: legs,
+// arms and hips, the two body regions, the head (see the fight test below).
+const std::vector<float> HEALTH_PER_HIT = {15.0f, 22.5f, 27.0f, 30.0f, 300.0f};
+const std::vector<float> ARMOUR_PER_HIT = {0.15f, 0.225f, 0.27f, 0.30f, 3.0f};
+
+// Whether an amount is a sum of at most six such hits (no hit at all for 0), rounded down by up to the tolerance.
+bool IsSumOfHits(float fAmount, const std::vector<float>& rxPerHit, float fTolerance, unsigned uHits = 6)
+{
+    if (fAmount > -0.002f && fAmount < fTolerance + 0.002f)
+        return true;
+    if (uHits == 0 || fAmount < 0.0f)
+        return false;
+    for (float fHit : rxPerHit)
+        if (IsSumOfHits(fAmount - fHit, rxPerHit, fTolerance, uHits - 1))
+            return true;
+    return false;
+}
+
+// Depot's start positions: (0, 0, -15), (0, 0, 15), (-15, 0, 0) and (15, 0, 0).
+bool IsAtStartPosition(const float* pfAt)
+{
+    const float aafStarts[4][3] = {{0.0f, 0.0f, -15.0f}, {0.0f, 0.0f, 15.0f}, {-15.0f, 0.0f, 0.0f}, {15.0f, 0.0f, 0.0f}};
+    for (const auto& rafStart : aafStarts)
+        if (DistanceXZ(pfAt, rafStart) < 0.5f)
+            return true;
+    return false;
+}
+
+// Whether the states come in the order given, others between them allowed.
+bool PassedThrough(const std::vector<int>& xSeen, const std::vector<int>& xOrder)
+{
+    std::size_t uNext = 0;
+    for (int iState : xSeen)
+        if (uNext < xOrder.size() && iState == xOrder[uNext])
+            ++uNext;
+    return uNext == xOrder.size();
+}
+
 // Reports every ten frames from one frame to another, as script lines.
 std::string ReportsBetween(unsigned uFirst, unsigned uLast)
 {
@@ -93,43 +131,145 @@ TEST(NetworkRun, HostAndClientEachSeeTheOtherPlayerMove)
     EXPECT_GT(DistanceXZ(xClientReports.front().afPlayer, xClientLast->afPlayer), 1.0f) << xOutputs;
 }
 
-TEST(NetworkRun, TheHostsBurstsAtTheClientsPlayerAreTakenByTheHost)
+// The host fires at the client's player until he dies, and the kill ends in a respawn; both machines watch.
+//
+// The damage rule for a rifle round hitting a player in a network game: 30 x the hit region's factor (0.5 legs,
+// 0.75 arms and hips, 0.9 and 1.0 the body, 10 the head) x the level's weapon factor (1 in Depot). While his body
+// armour (1 at the start of each life) is above 0 a hit takes that amount x 0.01 off the armour and leaves his
+// health alone; after that it takes the amount off his health (100). So every drop of armour or health between two
+// reports is a sum of such amounts. The client's own machine gets both values in a few bits (health to 100/127,
+// armour to 1/15, rounded down).
+//
+// The host's burst list is longer than a kill needs: before each burst it waits until the client's player plays,
+// so after the kill it holds until his next life (and reports him then); once he has left, its bursts go nowhere.
+// The client reports throughout, follows its own death through the states it passes, and leaves as soon as it
+// plays again.
+TEST(NetworkRun, TheHostsFireSpendsTheClientsArmourThenHealthAndAKillEndsInARespawn)
 {
-    // A player cannot be harmed until he plays (four seconds after he spawns, or once he fires), so the host waits
-    // well past that, turns to the client's player and fires three bursts, aiming again before each. The client
-    // reports throughout and leaves; the host waits for him to go.
-    const std::string xHost = "0 wait players 2\n"
-                              "0 report\n"
-                              "600 report\n"
-                              "601 aim other\n"
-                              "602 report\n"
-                              "603 button left down\n"
-                              "608 button left up\n"
-                              "640 aim other\n"
-                              "642 button left down\n"
-                              "647 button left up\n"
-                              "680 aim other\n"
-                              "682 button left down\n"
-                              "687 button left up\n" +
-                              ReportsBetween(690, 760) + "761 wait players 1\n762 quit\n";
-    const std::string xClient = "0 wait players 2\n" + ReportsBetween(0, 900) + "901 quit\n";
-    NetworkGame xGame("Depot", xHost, xClient, 50);
+    constexpr unsigned BURSTS = 16;
+    constexpr unsigned RELOAD_AFTER = 8;
+    std::string xHost = "0 wait players 2\n0 wait other state 4\n0 report\n";
+    unsigned uFrame = 1;
+    for (unsigned u = 0; u < BURSTS; ++u)
+    {
+        xHost += std::to_string(uFrame) + " wait other state 4\n" + std::to_string(uFrame) + " report\n" +
+                 std::to_string(uFrame) + " aim other\n" + std::to_string(uFrame + 1) + " button left down\n" +
+                 std::to_string(uFrame + 6) + " button left up\n" + std::to_string(uFrame + 12) + " report\n";
+        uFrame += 16;
+        if (u + 1 == RELOAD_AFTER)
+        {
+            xHost += std::to_string(uFrame) + " key R down\n" + std::to_string(uFrame + 1) + " key R up\n";
+            uFrame += 70; // the rifle takes 2.2 s to reload
+        }
+    }
+    xHost += std::to_string(uFrame) + " report\n" + std::to_string(uFrame + 1) + " wait players 1\n" +
+             std::to_string(uFrame + 2) + " quit\n";
+    // The client reports through the first seconds of the fight, then follows its death: a wait is met by a
+    // state he is in or has passed through since the last one met.
+    const std::string xClient = "0 wait players 2\n0 wait state 4\n" + ReportsBetween(0, 300) +
+                                "301 wait state 5\n301 report\n"
+                                "302 wait state 7\n"
+                                "303 wait state 2\n"
+                                "304 wait state 3\n304 report\n"
+                                "305 wait state 4\n305 report\n"
+                                "306 quit\n";
+    NetworkGame xGame("Depot", xHost, xClient, 100);
     ASSERT_TRUE(xGame.Started());
     ASSERT_TRUE(xGame.EndedCleanly());
-
-    const std::vector<Report> xHostReports = xGame.Host().Reports();
     const std::string xOutputs =
         "host:\n" + xGame.Host().Program().Output() + "\nclient:\n" + xGame.Client().Program().Output();
-    // The report just before the first burst: the host faces the client's player, who plays on the host.
-    const auto itAimed = std::find_if(xHostReports.begin(), xHostReports.end(),
-                                      [](const Report& rxReport) { return rxReport.uFrame == 602; });
-    ASSERT_NE(itAimed, xHostReports.end()) << xOutputs;
-    ASSERT_EQ(itAimed->xOthers.size(), 1u) << xOutputs;
-    EXPECT_EQ(itAimed->xOthers[0].iServerState, 4) << xOutputs;
-    const Report& rxLast = xHostReports.back();
-    ASSERT_TRUE(rxLast.bServer) << xOutputs;
-    // The host's server half took the bursts: its rounds went, and none of the hits on the client's player was
-    // refused by the shot check (a hit on a player has to say where the firer saw him).
-    EXPECT_LT(rxLast.uServerLoaded, itAimed->uServerLoaded) << xOutputs;
+
+    // Both machines saw the client's player play, die, wait dead, respawn, be protected and play again.
+    const std::vector<int> xLife = {4, 5, 7, 2, 3, 4};
+    const std::vector<Report> xHostReports = xGame.Host().Reports();
+    const std::vector<Report> xClientReports = xGame.Client().Reports();
+    ASSERT_FALSE(xHostReports.empty() || xHostReports.front().xOthers.empty()) << xOutputs;
+    const unsigned uVictim = xHostReports.front().xOthers.front().uID;
+    EXPECT_TRUE(PassedThrough(xGame.Host().StatesSeen(uVictim), xLife)) << xOutputs;
+    EXPECT_TRUE(PassedThrough(xGame.Client().StatesSeen(uVictim), xLife)) << xOutputs;
+
+    // The host's own record of the client's player, report by report.
+    std::vector<Report::Other> xHeld;
+    for (const Report& rxReport : xHostReports)
+        for (const Report::Other& rxOther : rxReport.xOthers)
+            if (rxOther.uID == uVictim && rxOther.iServerState >= 0)
+                xHeld.push_back(rxOther);
+    ASSERT_GE(xHeld.size(), 3u) << xOutputs;
+    EXPECT_EQ(xHeld.front().iServerState, 4) << xOutputs;
+    EXPECT_EQ(xHeld.front().fServerHealth, 100.0f) << xOutputs;
+    EXPECT_EQ(xHeld.front().fServerArmour, 1.0f) << xOutputs;
+    // His first life, up to his death: the armour went first, then the health, each by the rule's amounts (a head
+    // shot can take the whole health at once).
+    bool bArmourHit = false;
+    std::size_t uDeath = 0;
+    for (std::size_t u = 1; u < xHeld.size() && uDeath == 0; ++u)
+    {
+        const Report::Other& rxBefore = xHeld[u - 1];
+        const Report::Other& rxNow = xHeld[u];
+        if (rxNow.iServerState != 4 || rxNow.fServerHealth <= 0.0f)
+        {
+            uDeath = u;
+            break;
+        }
+        SCOPED_TRACE(u);
+        if (rxNow.fServerHealth < 100.0f)
+        {
+            EXPECT_LE(rxNow.fServerArmour, 0.0f) << "health went while armour was left\n" << xOutputs;
+        }
+        EXPECT_TRUE(IsSumOfHits(rxBefore.fServerArmour - rxNow.fServerArmour, ARMOUR_PER_HIT, 0.002f)) << xOutputs;
+        EXPECT_TRUE(IsSumOfHits(rxBefore.fServerHealth - rxNow.fServerHealth, HEALTH_PER_HIT, 0.01f)) << xOutputs;
+        bArmourHit = bArmourHit || rxNow.fServerArmour < 1.0f;
+    }
+    EXPECT_TRUE(bArmourHit) << xOutputs;
+    ASSERT_NE(uDeath, 0u) << "the host never saw him fall\n" << xOutputs;
+    // He fell with his armour spent: while any was left it took the blows.
+    EXPECT_LE(xHeld[uDeath].fServerHealth, 0.0f) << xOutputs;
+    EXPECT_LE(xHeld[uDeath].fServerArmour, 0.0f) << xOutputs;
+    // His next life, as the host held it when he played again: whole, at a start position.
+    const auto itAgain = std::find_if(xHeld.begin() + static_cast<std::ptrdiff_t>(uDeath), xHeld.end(),
+                                      [](const Report::Other& rxOther) { return rxOther.iServerState == 4; });
+    ASSERT_NE(itAgain, xHeld.end()) << xOutputs;
+    EXPECT_EQ(itAgain->fServerHealth, 100.0f) << xOutputs;
+    EXPECT_EQ(itAgain->fServerArmour, 1.0f) << xOutputs;
+    EXPECT_TRUE(IsAtStartPosition(itAgain->afAt)) << xOutputs;
+
+    // The client's own reports: his armour went before his health, he died at 0, and his next life began whole at
+    // a start position. Armour arrives in steps of 1/15 and only once it has changed by 0.1, so what is left of
+    // it reads up to 0.1 + 1/15 high.
+    constexpr float CLIENT_ARMOUR_SLACK = 0.1f + 1.0f / 15.0f + 0.002f;
+    bool bClientArmourFirst = false;
+    bool bClientDied = false;
+    const Report* pxProtected = nullptr;
+    for (const Report& rxReport : xClientReports)
+    {
+        if (!rxReport.bPlayer)
+            continue;
+        if (!bClientDied)
+        {
+            SCOPED_TRACE(rxReport.uFrame);
+            if (rxReport.fHealth < 100.0f && rxReport.fHealth > 0.0f)
+            {
+                EXPECT_LT(rxReport.fArmour, CLIENT_ARMOUR_SLACK) << xOutputs;
+                EXPECT_TRUE(IsSumOfHits(100.0f - rxReport.fHealth, HEALTH_PER_HIT, 100.0f / 127.0f)) << xOutputs;
+            }
+            bClientArmourFirst = bClientArmourFirst || (rxReport.fArmour < 1.0f && rxReport.fHealth == 100.0f);
+            bClientDied = rxReport.iClientState == 5 || rxReport.iDead != 0;
+            if (bClientDied)
+            {
+                EXPECT_EQ(rxReport.fHealth, 0.0f) << xOutputs;
+                EXPECT_LT(rxReport.fArmour, CLIENT_ARMOUR_SLACK) << xOutputs;
+            }
+        }
+        else if (!pxProtected && rxReport.iClientState == 3)
+            pxProtected = &rxReport;
+    }
+    EXPECT_TRUE(bClientArmourFirst) << xOutputs;
+    ASSERT_TRUE(bClientDied) << xOutputs;
+    ASSERT_NE(pxProtected, nullptr) << xOutputs;
+    EXPECT_EQ(pxProtected->fHealth, 100.0f) << xOutputs;
+    EXPECT_EQ(pxProtected->fArmour, 1.0f) << xOutputs;
+    EXPECT_TRUE(IsAtStartPosition(pxProtected->afPlayer)) << xOutputs;
+
+    // No hit of the host's was refused by the shot check.
     EXPECT_EQ(xGame.Host().Program().Output().find("disallowed bullet"), std::string::npos) << xOutputs;
 }

@@ -37,6 +37,9 @@ TEST(ScriptedRun, ABadScriptIsRefusedWithItsLineAndTheProgramDoesNotStart)
         {"5 shot ../../outside\n", "line 1: a picture's name is"},
         {"10 report\n5 report\n", "line 2: the frame numbers go down"},
         {"5 wait players 0\n", "line 1: a wait is \"wait players <n>\""},
+        {"5 wait state 9\n", "line 1: a wait is \"wait players <n>\" with 1 to 32 players, or \"wait [other] state"},
+        {"5 wait state 4 now\n", "line 1: \"now\" is one word too many"},
+        {"5 wait other players 2\n", "line 1: a wait for the other player is \"wait other state <s>\""},
     };
     for (const Case& rxCase : axCases)
     {
@@ -300,4 +303,49 @@ TEST(ScriptedRun, ABurstAtThePaneIsTakenByTheHostSmashesItAndIsHeard)
     EXPECT_LE(rxAfter.SoundStarts(RIFLE_REPORT_SOUND), rxAiming.uLoaded - rxAfter.uLoaded);
     const Picture xFiring = xRun.Shot("firing");
     EXPECT_EQ(xFiring.uWidth, 640u);
+}
+
+TEST(ScriptedRun, TheHostsOwnViewHoldsStillWhileHePushesIntoAWall)
+{
+    // In a network game the host's player backs into the yard's wall (every start position faces away from it,
+    // 4.5 m off) and keeps pushing. Over the last frames of it his view holds still, stays inside the yard at eye
+    // height over his body, and his body stands where the host holds him. On a quiet machine the view keeps within
+    // half a millimetre; with several runs at once the frames grow long and uneven and it keeps within two
+    // centimetres (it used to swing by more than a metre, into the wall and out).
+    constexpr float STEADY_METRES = 0.025f;
+    std::string xHost = "0 wait players 2\n"
+                        "0 report\n"
+                        "2 key S down\n";
+    for (unsigned u = 150; u <= 200; ++u)
+        xHost += std::to_string(u) + " report\n";
+    xHost += "201 key S up\n202 wait players 1\n203 quit\n";
+    NetworkGame xGame("Depot", xHost, "0 wait players 2\n250 quit\n", 80);
+    ASSERT_TRUE(xGame.Started());
+    ASSERT_TRUE(xGame.EndedCleanly());
+    const std::string xOutput = xGame.Host().Program().Output();
+    std::vector<Report> xPushing = xGame.Host().Reports();
+    ASSERT_EQ(xPushing.size(), 52u) << xOutput;
+    xPushing.erase(xPushing.begin());
+
+    for (unsigned uAxis = 0; uAxis < 3; ++uAxis)
+    {
+        const auto [itLow, itHigh] = std::minmax_element(
+            xPushing.begin(), xPushing.end(),
+            [uAxis](const Report& rxA, const Report& rxB) { return rxA.afViewCamera[uAxis] < rxB.afViewCamera[uAxis]; });
+        EXPECT_LT(itHigh->afViewCamera[uAxis] - itLow->afViewCamera[uAxis], STEADY_METRES)
+            << "axis " << uAxis << " frames " << itLow->uFrame << " and " << itHigh->uFrame << "\n" << xOutput;
+    }
+    for (const Report& rxReport : xPushing)
+    {
+        ASSERT_TRUE(rxReport.bView && rxReport.bServer) << rxReport.uFrame << "\n" << xOutput;
+        // At the wall (0.35 m, half his width, from its face at 19.5) and never through it.
+        const float fOut = std::max(std::fabs(rxReport.afViewBody[0]), std::fabs(rxReport.afViewBody[2]));
+        EXPECT_GT(fOut, 19.1f) << rxReport.uFrame;
+        EXPECT_LT(std::fabs(rxReport.afViewCamera[0]), 19.45f) << rxReport.uFrame;
+        EXPECT_LT(std::fabs(rxReport.afViewCamera[2]), 19.45f) << rxReport.uFrame;
+        // The view stands on last frame's body.
+        EXPECT_LT(DistanceXZ(rxReport.afViewCamera, rxReport.afViewBody), STEADY_METRES) << rxReport.uFrame;
+        EXPECT_NEAR(rxReport.afViewCamera[1] - rxReport.afViewBody[1], -1.7f, 0.01f) << rxReport.uFrame;
+        EXPECT_LT(DistanceXZ(rxReport.afServer, rxReport.afViewBody), STEADY_METRES) << rxReport.uFrame;
+    }
 }

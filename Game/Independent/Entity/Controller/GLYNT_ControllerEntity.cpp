@@ -18,6 +18,7 @@
 #include "Game/Independent/Entity/Controller/GLYNT_Controller_LOSManager.h"
 #include "Game/Independent/Entity/Controller/GLYNT_ServerEntity_NetworkFPSPlayer.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
+#include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_ClientEntity_Player.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Console/Tevra_CommandConsole.h"
@@ -483,6 +484,12 @@ GLYNT_ControllerInput::Situation GLYNT_ControllerEntity::MakeSituation(bool bAsP
 bool GLYNT_ControllerEntity::IsInputDisabled()
 {
     return m_iPlayerHealth <= 0 || (m_pxPlayerState && !m_pxPlayerState->CanAct());
+}
+
+Tevra_PosAndOriInterpolator* GLYNT_ControllerEntity::GetClientInterpolator()
+{
+    const GLYNT_ClientEntity_Player* pxActor = GLYNT_ClientEntity_Player::FindEntity(GetGuid());
+    return pxActor ? pxActor->GetPositionInterpolator() : nullptr;
 }
 
 void GLYNT_ControllerEntity::GetMoveAxes(f32& rfWalk, f32& rfStrafe)

@@ -153,6 +153,9 @@ public:
     void GetLookAxes(f32& rfTurn, f32& rfLookUp) override;
     bool IsLookInverted() override { return true; }
     bool ConsumeJumpRequest() override;
+    // The interpolator of this player's client actor (none while it has none): the prediction gives it its body's
+    // shape, so that the guess beyond the newest predicted position stops at walls.
+    Tevra_PosAndOriInterpolator* GetClientInterpolator() override;
     bool IsLeaning() override { return m_xInput.GetLeanTime() > 0.0f; }
     bool IsZoomed() override;
     bool GetButton5() override;

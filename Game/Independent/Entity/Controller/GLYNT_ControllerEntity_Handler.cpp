@@ -301,7 +301,10 @@ bool GLYNT_ControllerEntity::HandleSpawn(Tevra_Message* pxMessage)
         m_pxShakeSystem->DropNonPersistent();
     m_uSelectedEntity = TEVRA_GUID_UNREGISTERED;
     m_pxLOSManager->Reset();
+    // The camera starts afresh as at any spawn and takes its collision body back: reset alone freed it, and the
+    // view then leant through walls for the rest of the level.
     m_xGameCamera.Reset();
+    m_xGameCamera.Activate();
     m_bBinocularZoom = false;
     m_bNightVision = false;
     m_bJumpRequest = false;

@@ -960,6 +960,22 @@ TEST_F(ControllerMessages, ASpawnInACarKeepsYawZeroAndPitchInItsRange)
     m_pxController->SetAttachedVehicle(TEVRA_GUID_UNREGISTERED);
 }
 
+TEST_F(ControllerMessages, ANewLifeKeepsTheViewOutOfTheWalls)
+{
+    // The camera's collision body, which stops a lean at a wall, outlives the spawn message of each new life.
+    ASSERT_NE(m_pxController->GetGameCamera().GetDynamicsBlock(), nullptr);
+    GLYNT_SpawnHeader xHeader;
+    xHeader.xPosition = Tevra_Vector_3(1.0f, 0.0f, 3.0f);
+    std::vector<u8> xData(GLYNT_SpawnHeader::SIZE);
+    Tevra_RecordWriter xWriter(xData.data(), GLYNT_SpawnHeader::SIZE);
+    xHeader.Write(xWriter);
+    for (u32 uLife = 0; uLife < 2; ++uLife)
+    {
+        EXPECT_TRUE(Deliver(GLYNT_MSG_PLAYER_RESPAWNREQ, xData));
+        EXPECT_NE(m_pxController->GetGameCamera().GetDynamicsBlock(), nullptr) << uLife;
+    }
+}
+
 TEST_F(ControllerMessages, BreathAndMedicLinksFollowTheHost)
 {
     std::vector<u8> xBreath = Floats({2.5f});

@@ -88,6 +88,8 @@ public:
     s32 GetDialogueHandle() const { return m_iDialogueHandle; }
     // The shape its interpolated body is swept with (none until one is given).
     const Tevra_Collision_Object* GetInterpolatedShape() const;
+    // The interpolator that places him; his own machine's prediction gives it the predicted body's shape.
+    Tevra_PosAndOriInterpolator* GetPositionInterpolator() const { return GetInterpolator(); }
     bool IsTalking() const { return m_bTalking; }
     // The carried flag or ball on the player's back (none until an item was first carried) and its glow.
     const Tevra_Animation* GetCarriedModel() const { return m_pxCarriedModel; }

@@ -625,6 +625,8 @@ Tevra_Message* GLYNT_ServerEntity_Player::Respawn(s32 iTarget, s32& riSpawnError
         SetPosition(xPosition);
         SetOrientation(xOrientation);
         SetHealth(GetMaxHealth());
+        // A new life starts as the first did: the body armour whole again (the last one may have spent it).
+        m_fArmour = 1.0f;
         m_fAir = 1.0f;
         m_fExplosionShock = 0.0f;
         m_fPreviousVerticalSpeed = 0.0f;

@@ -789,6 +789,36 @@ TEST_F(ServerPlayerTest, SpawnProtectionSparesTheNewcomerUntilItPlays)
     EXPECT_LT(m_pxPlayer->GetHealth(), m_pxPlayer->GetMaxHealth());
 }
 
+// A life ends and the next begins as the first did: after a death spent his armour, the respawned player is placed
+// with full health and his body armour whole again.
+TEST_F(ServerPlayerTest, ARespawnedPlayerStartsWithFullHealthAndArmour)
+{
+    FakeServerActor* pxEnemy = m_xActors.emplace_back(std::make_unique<FakeServerActor>(OTHER, 5)).get();
+    ASSERT_NO_FATAL_FAILURE(Play());
+    m_pxPlayer->SetArmour(0.1f);
+    m_pxPlayer->ApplyDamage(Blow(30.0f, pxEnemy->GetGuid()));
+    ASSERT_LE(m_pxPlayer->GetArmour(), 0.0f);
+    {
+        AssertCapture xAsserts; // the dying human's death steps may ask for a world the test does not have
+        m_pxPlayer->ApplyDamage(Blow(200.0f, pxEnemy->GetGuid()));
+        ASSERT_LE(m_pxPlayer->GetHealth(), 0.0f);
+        for (u32 u = 0; u < 22; ++u) // past the 4 s of dying
+            Frame();
+    }
+    ASSERT_EQ(m_pxPlayer->GetPlayerState().GetCurrentState(), GLYNT_PLAYERSTATE_DEAD);
+
+    FromMachine(1, GLYNT_MSG_PLAYER_STATEREQ, {GLYNT_PLAYERSTATE_PLAYING, 0}); // as the dead page asks
+    Frame();
+    Frame();
+    ASSERT_TRUE(m_pxPlayer->GetPlayerState().IsRespawnRequestSent());
+    FromMachine(1, GLYNT_MSG_PLAYER_RESPAWNACK, {});
+    for (u32 u = 0; u < 4; ++u)
+        Frame();
+    ASSERT_EQ(m_pxPlayer->GetPlayerState().GetCurrentState(), GLYNT_PLAYERSTATE_SPAWNPROTECT);
+    EXPECT_EQ(m_pxPlayer->GetHealth(), m_pxPlayer->GetMaxHealth());
+    EXPECT_EQ(m_pxPlayer->GetArmour(), 1.0f);
+}
+
 // A body squeezed into the lower standing box stands up to full height every 16th frame, where that fits.
 TEST_F(ServerPlayerTest, ASqueezedBodyStandsUpWhereThereIsRoom)
 {
