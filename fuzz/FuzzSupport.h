@@ -14,6 +14,13 @@
 
 namespace FuzzSupport
 {
+// A property the target checks: a broken one ends the run as a finding.
+inline void Check(bool bCondition)
+{
+    if (!bCondition)
+        std::abort();
+}
+
 inline void Quiet()
 {
     Tevra_Assert::SetIgnoreAll(true);

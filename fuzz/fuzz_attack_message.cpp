@@ -32,11 +32,7 @@ public:
 
 FuzzEntities s_xEntities;
 
-void Check(bool bCondition)
-{
-    if (!bCondition)
-        std::abort();
-}
+using FuzzSupport::Check;
 
 void CheckRecords(const GLYNT_AttackMessage& xMessage)
 {

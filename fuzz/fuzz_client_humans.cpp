@@ -5,6 +5,7 @@
 // through the entity system as the network front delivers it. A message of the wrong size or out of range must be
 // refused without a read past its data; nothing may crash, hang or leak.
 
+#include "FuzzClientMessages.h"
 #include "FuzzSupport.h"
 
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
@@ -13,15 +14,11 @@
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_ClientEntity_Player.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Independent/Core/Tevra_ClassifiedList_System.h"
-#include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Entity/Tevra_Project_Entity.h"
-#include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "Independent/Network/Tevra_Network.h"
-
-#include <vector>
 
 namespace
 {
@@ -34,11 +31,6 @@ constexpr u16 MESSAGE_IDS[] = {
     GLYNT_MSG_ACTOR_ANIMATION_SEQUENCE, GLYNT_MSG_NPC_CLEAR_SCAN_MARK, GLYNT_MSG_PLAYER_RESPAWNREQ,
     GLYNT_MSG_ACTOR_CLIENT_VALUE,    TEVRA_MSG_DESTRUCT,
 };
-
-bool Handler(Tevra_Message*)
-{
-    return true;
-}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -46,7 +38,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     FuzzSupport::Quiet();
     Tevra_Timers::Initialise();
     Tevra_ClassifiedList_System::Initialise();
-    Tevra_Network::Start(false, true, Handler, Handler, 1, 8, 1, nullptr);
+    Tevra_Network::Start(false, true, FuzzSupport::IgnoreMessage, FuzzSupport::IgnoreMessage, 1, 8, 1, nullptr);
     Tevra_Entity_System::Init();
     Tevra_Project_Entity::Hooks xHooks;
     xHooks.pfnHandleUntargetedMessage = &GLYNT_ClientHuman_Factory::HandleUntargetedMessage;
@@ -58,25 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t uSize)
 {
     if (uSize > 0x10000)
         return 0;
-    Tevra_RecordReader xReader(pucData, static_cast<u32>(uSize));
-    for (u32 uMessages = 0; uMessages < 64 && xReader.GetRemaining() >= 4; ++uMessages)
-    {
-        const u16 uId = MESSAGE_IDS[xReader.ReadU8() % (sizeof(MESSAGE_IDS) / sizeof(MESSAGE_IDS[0]))];
-        const Tevra_Guid uFrom = SENDERS[xReader.ReadU8() % (sizeof(SENDERS) / sizeof(SENDERS[0]))];
-        u32 uDataSize = xReader.ReadU16();
-        if (uDataSize > xReader.GetRemaining())
-            uDataSize = xReader.GetRemaining();
-        // The data is copied into a buffer of its exact size, so that a read past it is seen.
-        const u8* pucSpan = xReader.ReadSpan(uDataSize);
-        std::vector<u8> xData(pucSpan, pucSpan ? pucSpan + uDataSize : pucSpan);
-        Tevra_Message xMessage;
+    FuzzSupport::FeedClientMessages(pucData, uSize, [](u16 uChoice, u32) {
+        const u16 uId = MESSAGE_IDS[(uChoice & 0xFF) % (sizeof(MESSAGE_IDS) / sizeof(MESSAGE_IDS[0]))];
+        const Tevra_Guid uFrom = SENDERS[(uChoice >> 8) % (sizeof(SENDERS) / sizeof(SENDERS[0]))];
         const u16 uClassification = uFrom >= 100000 ? GLYNTEntityClass_NPC : GLYNTEntityClass_Player;
-        xMessage.Describe(uId, uClassification, TEVRA_GUID_CLIENTENTITIES, uFrom, static_cast<f32>(uMessages) * 0.1f,
-                          xData.empty() ? nullptr : xData.data(), uDataSize, false);
-        Tevra_Entity_System::DeliverMessageToClientEntity(&xMessage);
-        Tevra_Timers::UpdateFrameTime();
-        Tevra_Entity_System::Update();
-    }
-    Tevra_Entity_System::Reset();
+        return FuzzSupport::ClientMessage{uId, uClassification, uFrom};
+    });
     return 0;
 }

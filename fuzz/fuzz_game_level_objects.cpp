@@ -10,6 +10,7 @@
 // A record or message of the wrong size must be refused without a read past its data; nothing may crash, hang or
 // leak.
 
+#include "FuzzClientMessages.h"
 #include "FuzzSupport.h"
 
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
@@ -28,17 +29,9 @@
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Switch/GLYNT_ServerEntity_Switch.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
-#include "Independent/Core/Tevra_ClassifiedList_System.h"
-#include "Independent/Core/Tevra_RecordBytes.h"
-#include "Independent/Core/Tevra_Timers.h"
-#include "Independent/Dynamics/Tevra_Dynamics_System.h"
-#include "Independent/Entity/PhysicalObject/Tevra_Dynamic_Extents.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
-#include "Independent/Entity/Tevra_Project_Entity.h"
-#include "Independent/Entity/Tevra_StaticMessage_System.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
-#include "Independent/Network/Tevra_Network.h"
 
 #include <vector>
 
@@ -80,11 +73,6 @@ constexpr Entry MESSAGES[] = {
 };
 constexpr Tevra_Guid SENDERS[] = {100001, 100002, 100003, 100004};
 
-bool Handler(Tevra_Message*)
-{
-    return true;
-}
-
 // The game's creation of the level objects' client halves.
 bool BuildClientHalf(Tevra_Message* pxMessage)
 {
@@ -116,18 +104,7 @@ bool BuildClientHalf(Tevra_Message* pxMessage)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     FuzzSupport::Quiet();
-    Tevra_Timers::Initialise();
-    Tevra_ClassifiedList_System::Initialise();
-    Tevra_Network::Start(false, true, Handler, Handler, 1, 8, 1, nullptr);
-    Tevra_Project_Entity::Hooks xHooks;
-    xHooks.pfnHandleUntargetedMessage = BuildClientHalf;
-    xHooks.pfnRegisterUpdateMessage = GLYNT_ClientUpdateMessage_LevelObjects::RegisterUpdateMessage;
-    Tevra_Project_Entity::SetHooks(xHooks);
-    Tevra_Dynamics_System::Init();
-    Tevra_Dynamic_Extents::SetProjectExtentsHandler(
-        [](s32, u32, Tevra_Guid) { return Tevra_Entity_System::GetDefaultCollisionObject(); });
-    Tevra_Entity_System::Init();
-    Tevra_StaticMessage_System::Initialise();
+    FuzzSupport::StartClientHalves(BuildClientHalf, GLYNT_ClientUpdateMessage_LevelObjects::RegisterUpdateMessage);
     return 0;
 }
 
@@ -145,25 +122,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t uSize)
         Tevra_Entity_System::Reset();
         return 0;
     }
-    Tevra_RecordReader xReader(pucData + 1, static_cast<u32>(uSize - 1));
-    for (u32 uMessages = 0; uMessages < 64 && xReader.GetRemaining() >= 4; ++uMessages)
-    {
-        const u16 uChoice = xReader.ReadU16();
+    FuzzSupport::FeedClientMessages(pucData + 1, uSize - 1, [](u16 uChoice, u32) {
         const Entry& rxEntry = MESSAGES[(uChoice & 0xFF) % (sizeof(MESSAGES) / sizeof(MESSAGES[0]))];
-        const Tevra_Guid uSender = SENDERS[(uChoice >> 8) % (sizeof(SENDERS) / sizeof(SENDERS[0]))];
-        u32 uDataSize = xReader.ReadU16();
-        if (uDataSize > xReader.GetRemaining())
-            uDataSize = xReader.GetRemaining();
-        const u8* pucSpan = xReader.ReadSpan(uDataSize);
-        std::vector<u8> xData(pucSpan, pucSpan ? pucSpan + uDataSize : pucSpan);
-        Tevra_Message xMessage;
-        xMessage.Describe(rxEntry.uId, rxEntry.uClassification, TEVRA_GUID_CLIENTENTITIES,
-                          uSender, static_cast<f32>(uMessages) * 0.1f,
-                          xData.empty() ? nullptr : xData.data(), uDataSize, false);
-        Tevra_Entity_System::DeliverMessageToClientEntity(&xMessage);
-        Tevra_Timers::UpdateFrameTime();
-        Tevra_Entity_System::Update();
-    }
-    Tevra_Entity_System::Reset();
+        return FuzzSupport::ClientMessage{rxEntry.uId, rxEntry.uClassification,
+                                          SENDERS[(uChoice >> 8) % (sizeof(SENDERS) / sizeof(SENDERS[0]))]};
+    });
     return 0;
 }

@@ -7,6 +7,7 @@
 // Seeds (fuzz/corpus/inventory_messages): pieces the writers made (collects, a pick-up, acknowledgements, a
 // snapshot in both forms).
 
+#include "FuzzMessageList.h"
 #include "FuzzSupport.h"
 
 #include "Game/Independent/Inventory/GLYNT_ControlledInventory_System.h"
@@ -23,11 +24,7 @@ constexpr u16 s_auMessages[] = {
     GLYNT_MSG_INVENTORY_ATTACK_MESSAGE,    GLYNT_MSG_INVENTORY_SPECIAL_ATTACK,
 };
 
-void Check(bool bCondition)
-{
-    if (!bCondition)
-        std::abort();
-}
+using FuzzSupport::Check;
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -40,21 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* puData, size_t uSize)
 {
     GLYNT_ControlledInventory_System xInventory(1000, nullptr);
     xInventory.FillOutFromLoadout(nullptr);
-    f32 fTime = 0.0f;
-    size_t uAt = 0;
-    while (uAt + 2 <= uSize)
-    {
-        const u8 uSelector = puData[uAt];
-        const u32 uLength = puData[uAt + 1];
-        uAt += 2;
-        const u32 uTake = static_cast<u32>(uSize - uAt < uLength ? uSize - uAt : uLength);
-        Tevra_Message xMessage;
-        const u16 uMessageId = s_auMessages[uSelector % (sizeof(s_auMessages) / sizeof(s_auMessages[0]))];
-        fTime += 0.1f;
-        xMessage.Describe(uMessageId, 0, 1000, 1000, fTime - (uSelector & 0x80 ? 1.0f : 0.0f), puData + uAt, uTake,
-                          true);
-        xInventory.HandleMessage(&xMessage);
-        uAt += uTake;
+    FuzzSupport::ForEachMessage(puData, uSize, s_auMessages, 1000, [&](Tevra_Message& rxMessage, u8 uSelector) {
+        xInventory.HandleMessage(&rxMessage);
 
         GLYNT_WeaponControlData xControl;
         xControl.m_uFlags = static_cast<u32>(uSelector) << 1 | (uSelector & 0x40 ? GLYNT_WeaponControlData::RESET_FLAGS : 0);
@@ -65,6 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* puData, size_t uSize)
         Check(!pxCurrent || xInventory.FindWeaponPosition(pxCurrent, iSlot, iBucket));
         for (s32 i = 0; i < GLYNT_NUM_AMMOS; ++i)
             Check(xInventory.GetAmmo(i) <= GLYNT_Weapon_Properties::GetMaxHeld(GLYNT_INVENTORY_AMMO, i));
-    }
+    });
     return 0;
 }

@@ -4,11 +4,11 @@
 // network front delivers it, so that a glass's copy message to a missing client half builds it. A message of the
 // wrong size must be refused without a read past its data; nothing may crash, hang or leak.
 
+#include "FuzzClientMessages.h"
 #include "FuzzSupport.h"
 
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_ClassifiedList_System.h"
-#include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"
 #include "Independent/Entity/Glass/Tevra_ClientEntity_Glass.h"
@@ -16,11 +16,8 @@
 #include "Independent/Entity/PhysicalObject/Tevra_ClientEntity_PickupObject.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Entity/Tevra_StaticMessage_System.h"
-#include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "Independent/Network/Tevra_Network.h"
-
-#include <vector>
 
 namespace
 {
@@ -35,11 +32,6 @@ constexpr u16 MESSAGE_IDS[] = {
     TEVRA_MSG_SHOW,                TEVRA_MSG_HIDDENSTATE,        TEVRA_MSG_PHYSICALOBJECT_CHANGEANIMATION,
     TEVRA_MSG_TEXTUREANIMATION,
 };
-
-bool Handler(Tevra_Message*)
-{
-    return true;
-}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -47,7 +39,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     FuzzSupport::Quiet();
     Tevra_Timers::Initialise();
     Tevra_ClassifiedList_System::Initialise();
-    Tevra_Network::Start(false, true, Handler, Handler, 1, 8, 1, nullptr);
+    Tevra_Network::Start(false, true, FuzzSupport::IgnoreMessage, FuzzSupport::IgnoreMessage, 1, 8, 1, nullptr);
     Tevra_Dynamics_System::Init();
     Tevra_Entity_System::Init();
     Tevra_StaticMessage_System::Initialise();
@@ -67,24 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t uSize)
     Tevra_Entity_System::SetPendingClientGuid(TEVRA_GUID_UNREGISTERED);
     TEVRA_NEW Tevra_ServerEntity_Glass(LOCAL_GLASS);
 
-    Tevra_RecordReader xReader(pucData, static_cast<u32>(uSize));
-    const Tevra_Guid auFrom[] = {PICKUP, GLASS, LOCAL_GLASS};
-    for (u32 uMessages = 0; uMessages < 64 && xReader.GetRemaining() >= 4; ++uMessages)
-    {
-        const u16 uId = MESSAGE_IDS[xReader.ReadU16() % (sizeof(MESSAGE_IDS) / sizeof(MESSAGE_IDS[0]))];
-        u32 uDataSize = xReader.ReadU16();
-        if (uDataSize > xReader.GetRemaining())
-            uDataSize = xReader.GetRemaining();
-        // The data is copied into a buffer of its exact size, so that a read past it is seen.
-        const u8* pucSpan = xReader.ReadSpan(uDataSize);
-        std::vector<u8> xData(pucSpan, pucSpan ? pucSpan + uDataSize : pucSpan);
-        Tevra_Message xMessage;
-        xMessage.Describe(uId, 0, TEVRA_GUID_CLIENTENTITIES, auFrom[uMessages % 3], static_cast<f32>(uMessages) * 0.1f,
-                          xData.empty() ? nullptr : xData.data(), uDataSize, false);
-        Tevra_Entity_System::DeliverMessageToClientEntity(&xMessage);
-        Tevra_Timers::UpdateFrameTime();
-        Tevra_Entity_System::Update();
-    }
-    Tevra_Entity_System::Reset();
+    FuzzSupport::FeedClientMessages(pucData, uSize, [](u16 uChoice, u32 uIndex) {
+        constexpr Tevra_Guid FROM[] = {PICKUP, GLASS, LOCAL_GLASS};
+        return FuzzSupport::ClientMessage{MESSAGE_IDS[uChoice % (sizeof(MESSAGE_IDS) / sizeof(MESSAGE_IDS[0]))], 0,
+                                          FROM[uIndex % 3]};
+    });
     return 0;
 }

@@ -3,6 +3,8 @@
 // template ID. Every decoded value must lie in its form's range, a direction must be a unit vector, and a
 // decoded position must compress back to the words it came from.
 
+#include "FuzzSupport.h"
+
 #include "Game/Independent/Network/GLYNT_Message_Compression.h"
 #include "Independent/Core/Tevra_BitPacker.h"
 #include "Independent/Debugging/Tevra_Assert.h"
@@ -17,11 +19,7 @@ namespace
 {
 void DiscardOutput(const char*, void*) {}
 
-void Check(bool bCondition)
-{
-    if (!bCondition)
-        std::abort();
-}
+using FuzzSupport::Check;
 
 bool InRange(const Tevra_Vector_3& xVector, f32 fXZ, f32 fY)
 {

@@ -7,25 +7,15 @@
 // the client halves after each. A record of the wrong size must be refused without a read past its data; nothing
 // may crash, hang or leak.
 
+#include "FuzzClientMessages.h"
 #include "FuzzSupport.h"
 
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Entity/PhysicalObject/Projectile/GLYNT_ClientEntity_Projectile.h"
 #include "Game/Independent/Entity/PhysicalObject/Projectile/GLYNT_ProjectileRecords.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
-#include "Independent/Core/Tevra_ClassifiedList_System.h"
-#include "Independent/Core/Tevra_RecordBytes.h"
-#include "Independent/Core/Tevra_Timers.h"
-#include "Independent/Dynamics/Tevra_Dynamics_System.h"
-#include "Independent/Entity/PhysicalObject/Tevra_Dynamic_Extents.h"
-#include "Independent/Entity/Tevra_Entity_System.h"
-#include "Independent/Entity/Tevra_Project_Entity.h"
-#include "Independent/Entity/Tevra_StaticMessage_System.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
-#include "Independent/Network/Tevra_Network.h"
-
-#include <vector>
 
 namespace
 {
@@ -44,11 +34,6 @@ constexpr Entry MESSAGES[] = {
 };
 constexpr Tevra_Guid SENDERS[] = {200001, 200002, 200003, 200004};
 
-bool Handler(Tevra_Message*)
-{
-    return true;
-}
-
 bool BuildClientHalf(Tevra_Message* pxMessage)
 {
     if (pxMessage->GetMessageId() == GLYNT_MSG_CLIENTCREATE)
@@ -63,18 +48,7 @@ bool BuildClientHalf(Tevra_Message* pxMessage)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     FuzzSupport::Quiet();
-    Tevra_Timers::Initialise();
-    Tevra_ClassifiedList_System::Initialise();
-    Tevra_Network::Start(false, true, Handler, Handler, 1, 8, 1, nullptr);
-    Tevra_Project_Entity::Hooks xHooks;
-    xHooks.pfnHandleUntargetedMessage = BuildClientHalf;
-    xHooks.pfnRegisterUpdateMessage = GLYNT_ClientUpdateMessage_Projectile::RegisterUpdateMessage;
-    Tevra_Project_Entity::SetHooks(xHooks);
-    Tevra_Dynamics_System::Init();
-    Tevra_Dynamic_Extents::SetProjectExtentsHandler(
-        [](s32, u32, Tevra_Guid) { return Tevra_Entity_System::GetDefaultCollisionObject(); });
-    Tevra_Entity_System::Init();
-    Tevra_StaticMessage_System::Initialise();
+    FuzzSupport::StartClientHalves(BuildClientHalf, GLYNT_ClientUpdateMessage_Projectile::RegisterUpdateMessage);
     return 0;
 }
 
@@ -82,24 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t uSize)
 {
     if (uSize > 0x10000)
         return 0;
-    Tevra_RecordReader xReader(pucData, static_cast<u32>(uSize));
-    for (u32 uMessages = 0; uMessages < 64 && xReader.GetRemaining() >= 4; ++uMessages)
-    {
-        const Entry& rxEntry = MESSAGES[xReader.ReadU8() % (sizeof(MESSAGES) / sizeof(MESSAGES[0]))];
-        const Tevra_Guid uSender = SENDERS[xReader.ReadU8() % (sizeof(SENDERS) / sizeof(SENDERS[0]))];
-        u32 uDataSize = xReader.ReadU16();
-        if (uDataSize > xReader.GetRemaining())
-            uDataSize = xReader.GetRemaining();
-        const u8* pucSpan = xReader.ReadSpan(uDataSize);
-        // The data in a buffer of its exact size, so that a read past it is seen.
-        std::vector<u8> xData(pucSpan, pucSpan ? pucSpan + uDataSize : pucSpan);
-        Tevra_Message xMessage;
-        xMessage.Describe(rxEntry.uId, rxEntry.uClassification, TEVRA_GUID_CLIENTENTITIES, uSender,
-                          static_cast<f32>(uMessages) * 0.1f, xData.empty() ? nullptr : xData.data(), uDataSize, false);
-        Tevra_Entity_System::DeliverMessageToClientEntity(&xMessage);
-        Tevra_Timers::UpdateFrameTime();
-        Tevra_Entity_System::Update();
-    }
-    Tevra_Entity_System::Reset();
+    FuzzSupport::FeedClientMessages(pucData, uSize, [](u16 uChoice, u32) {
+        const Entry& rxEntry = MESSAGES[(uChoice & 0xFF) % (sizeof(MESSAGES) / sizeof(MESSAGES[0]))];
+        return FuzzSupport::ClientMessage{rxEntry.uId, rxEntry.uClassification,
+                                          SENDERS[(uChoice >> 8) % (sizeof(SENDERS) / sizeof(SENDERS[0]))]};
+    });
     return 0;
 }

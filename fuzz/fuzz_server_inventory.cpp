@@ -7,6 +7,7 @@
 // Seeds (fuzz/corpus/server_inventory): a weapon change, a reload, plain attack messages (a shot with no record,
 // the detonator, a syringe dose), a given weapon in both forms, an item request, and a saved block.
 
+#include "FuzzMessageList.h"
 #include "FuzzSupport.h"
 
 #include "Game/Independent/Inventory/GLYNT_ServerInventory_System.h"
@@ -26,11 +27,7 @@ constexpr u16 s_auMessages[] = {
     GLYNT_MSG_INVENTORY_USE_STOP,       GLYNT_MSG_INVENTORY_REQUEST_ITEM,   GLYNT_MSG_INVENTORY_GIVE_WEAPON,
 };
 
-void Check(bool bCondition)
-{
-    if (!bCondition)
-        std::abort();
-}
+using FuzzSupport::Check;
 
 void CheckWhole(const GLYNT_ServerInventory_System& xInventory)
 {
@@ -64,24 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* puData, size_t uSize)
         CheckWhole(xInventory);
         return 0;
     }
-    f32 fTime = 0.0f;
-    size_t uAt = 1;
-    while (uAt + 2 <= uSize)
-    {
-        const u8 uSelector = puData[uAt];
-        const u32 uLength = puData[uAt + 1];
-        uAt += 2;
-        const u32 uTake = static_cast<u32>(uSize - uAt < uLength ? uSize - uAt : uLength);
-        const std::vector<u8> xData(puData + uAt, puData + uAt + uTake);
-        uAt += uTake;
-        Tevra_Message xMessage;
-        fTime += 0.1f;
-        xMessage.Describe(s_auMessages[uSelector % (sizeof(s_auMessages) / sizeof(s_auMessages[0]))], 0, 1000, 1000,
-                          fTime - (uSelector & 0x80 ? 1.0f : 0.0f), xData.empty() ? nullptr : xData.data(), uTake,
-                          true);
-        xInventory.HandleMessage(&xMessage);
+    FuzzSupport::ForEachMessage(puData + 1, uSize - 1, s_auMessages, 1000, [&](Tevra_Message& rxMessage, u8 uSelector) {
+        xInventory.HandleMessage(&rxMessage);
         xInventory.Update(uSelector & 0x40 ? 1.0f : 0.05f);
         CheckWhole(xInventory);
-    }
+    });
     return 0;
 }

@@ -7,6 +7,7 @@
 // Seeds (fuzz/corpus/server_player_messages): a life's requests (play, acknowledgement, dead), spawn parameters, a
 // drop-flag request and refused requests.
 
+#include "FuzzMessageList.h"
 #include "FuzzSupport.h"
 
 #include "Game/Independent/Core/GLYNT_Core_Data.h"
@@ -59,11 +60,7 @@ public:
     u32 m_uPlacements = 0;
 };
 
-void Check(bool bCondition)
-{
-    if (!bCondition)
-        std::abort();
-}
+using FuzzSupport::Check;
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -80,22 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* puData, size_t uSize)
         return 0;
     FuzzOwner xOwner;
     GLYNT_PlayerState_Server xState(&xOwner);
-    f32 fTime = 0.0f;
-    size_t uAt = 0;
-    while (uAt + 2 <= uSize)
-    {
-        const u8 uSelector = puData[uAt];
-        const u32 uLength = puData[uAt + 1];
-        uAt += 2;
-        const u32 uTake = static_cast<u32>(uSize - uAt < uLength ? uSize - uAt : uLength);
-        const std::vector<u8> xData(puData + uAt, puData + uAt + uTake);
-        uAt += uTake;
-        Tevra_Message xMessage;
-        fTime += 0.1f;
-        xMessage.Describe(s_auMessages[uSelector % (sizeof(s_auMessages) / sizeof(s_auMessages[0]))], 0, 1001, 1001,
-                          fTime - (uSelector & 0x80 ? 1.0f : 0.0f), xData.empty() ? nullptr : xData.data(), uTake,
-                          true);
-        xState.HandleMessage(&xMessage);
+    FuzzSupport::ForEachMessage(puData, uSize, s_auMessages, 1001, [&](Tevra_Message& rxMessage, u8 uSelector) {
+        xState.HandleMessage(&rxMessage);
         xState.Update(uSelector & 0x40 ? 1.0f : 0.1f);
         const s32 eState = xState.GetCurrentState();
         Check(eState >= 0 && eState < GLYNT_NUM_PLAYERSTATES);
@@ -104,6 +87,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* puData, size_t uSize)
         const GLYNT_PlayerInfo& rxInfo = xState.GetStateInfo().m_xPlayerInfo;
         Check(rxInfo.GetTeam() >= 0 && rxInfo.GetTeam() <= 7 && rxInfo.GetSpawnZone() >= -1 &&
               rxInfo.GetSpawnZone() <= 9);
-    }
+    });
     return 0;
 }

@@ -41,24 +41,6 @@ Tevra_Matrix s_axPaletteMatrix[Tevra_PlatformRenderCharacter::MAX_RENDER_BONES];
 Tevra_Vector_3 s_axPaletteTranslation[Tevra_PlatformRenderCharacter::MAX_RENDER_BONES];
 
 
-Tevra_D3DHandle MakeBuffer(bool bIndices, const void* pData, u32 uBytes)
-{
-    Tevra_Direct3D_Device* pxDevice = Tevra_Direct3D::D3DDevice;
-    const Tevra_D3DHandle uBuffer =
-        bIndices ? pxDevice->CreateIndexBuffer(uBytes, false) : pxDevice->CreateVertexBuffer(uBytes, false);
-    if (!uBuffer)
-        return 0;
-    u8* pucTarget = pxDevice->LockBuffer(uBuffer, true);
-    if (!pucTarget)
-    {
-        pxDevice->ReleaseBuffer(uBuffer);
-        return 0;
-    }
-    std::memcpy(pucTarget, pData, uBytes);
-    pxDevice->UnlockBuffer(uBuffer);
-    return uBuffer;
-}
-
 // The vertex written field by field, as the buffer holds it (20 floats).
 void WriteVertices(const Tevra_PlatformRenderCharacter::Vertex* pxVertices, u32 uCount, u8* pucOut)
 {
@@ -113,7 +95,7 @@ bool Tevra_PlatformRenderCharacter::AddRenderData(u32 uSkinHash, const Vertex* p
 
     u8* pucVertices = TEVRA_NEW_ARRAY(u8, uNumberOfVertices * VERTEX_BYTES);
     WriteVertices(pxVertices, uNumberOfVertices, pucVertices);
-    const Tevra_D3DHandle uVertexBuffer = MakeBuffer(false, pucVertices, uNumberOfVertices * VERTEX_BYTES);
+    const Tevra_D3DHandle uVertexBuffer = Tevra_MakeStaticBuffer(false, pucVertices, uNumberOfVertices * VERTEX_BYTES);
     TEVRA_DELETE_ARRAY(pucVertices);
 
     Tevra_CharacterStrip* pxFirst = nullptr;
@@ -122,7 +104,7 @@ bool Tevra_PlatformRenderCharacter::AddRenderData(u32 uSkinHash, const Vertex* p
     {
         const StripData& rxData = pxStrips[uStrip];
         Tevra_CharacterStrip* pxStrip = TEVRA_NEW Tevra_CharacterStrip;
-        pxStrip->m_uIndexBuffer = MakeBuffer(true, rxData.puIndices, rxData.uNumberOfIndices * 2);
+        pxStrip->m_uIndexBuffer = Tevra_MakeStaticBuffer(true, rxData.puIndices, rxData.uNumberOfIndices * 2);
         pxStrip->m_iMaterial = rxData.iMaterial;
         pxStrip->m_uNumberOfIndices = rxData.uNumberOfIndices;
         pxStrip->m_uNumberOfVertices = uNumberOfVertices;

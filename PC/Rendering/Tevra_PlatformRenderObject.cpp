@@ -50,24 +50,6 @@ Tevra_RenderDataStore<Tevra_ObjectLOD> s_xStore;
 std::vector<Tevra_ObjectLOD*> s_apxLaterLevels;
 
 
-Tevra_D3DHandle MakeBuffer(bool bIndices, const void* pData, u32 uBytes)
-{
-    Tevra_Direct3D_Device* pxDevice = Tevra_Direct3D::D3DDevice;
-    const Tevra_D3DHandle uBuffer =
-        bIndices ? pxDevice->CreateIndexBuffer(uBytes, false) : pxDevice->CreateVertexBuffer(uBytes, false);
-    if (!uBuffer)
-        return 0;
-    u8* pucTarget = pxDevice->LockBuffer(uBuffer, true);
-    if (!pucTarget)
-    {
-        pxDevice->ReleaseBuffer(uBuffer);
-        return 0;
-    }
-    std::memcpy(pucTarget, pData, uBytes);
-    pxDevice->UnlockBuffer(uBuffer);
-    return uBuffer;
-}
-
 // The stored vertex written field by field, as the buffer holds it.
 void WriteVertices(const Tevra_PlatformRenderObject::Vertex* pxVertices, u32 uCount, u8* pucOut)
 {
@@ -126,9 +108,10 @@ bool Tevra_PlatformRenderObject::AddRenderData(u32 uShapeID, const LevelData* px
         {
             u8* pucVertices = TEVRA_NEW_ARRAY(u8, rxLevel.uNumberOfVertices * VERTEX_BYTES);
             WriteVertices(rxLevel.pxVertices, rxLevel.uNumberOfVertices, pucVertices);
-            pxLOD->m_uVertexBuffer = MakeBuffer(false, pucVertices, rxLevel.uNumberOfVertices * VERTEX_BYTES);
+            pxLOD->m_uVertexBuffer =
+                Tevra_MakeStaticBuffer(false, pucVertices, rxLevel.uNumberOfVertices * VERTEX_BYTES);
             TEVRA_DELETE_ARRAY(pucVertices);
-            pxLOD->m_uIndexBuffer = MakeBuffer(true, rxLevel.puIndices, rxLevel.uNumberOfIndices * 2);
+            pxLOD->m_uIndexBuffer = Tevra_MakeStaticBuffer(true, rxLevel.puIndices, rxLevel.uNumberOfIndices * 2);
             pxLOD->m_uNumberOfVertices = rxLevel.uNumberOfVertices;
             pxLOD->m_uNumberOfIndices = rxLevel.uNumberOfIndices;
             pxLOD->m_uNumberOfTriangles = rxLevel.uNumberOfIndices - 2;

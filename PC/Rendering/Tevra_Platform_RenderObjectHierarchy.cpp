@@ -39,24 +39,6 @@ bool s_bRenderOpen = false;
 bool s_bShadowOpen = false;
 
 
-Tevra_D3DHandle MakeBuffer(bool bIndices, const void* pData, u32 uBytes)
-{
-    Tevra_Direct3D_Device* pxDevice = Tevra_Direct3D::D3DDevice;
-    const Tevra_D3DHandle uBuffer =
-        bIndices ? pxDevice->CreateIndexBuffer(uBytes, false) : pxDevice->CreateVertexBuffer(uBytes, false);
-    if (!uBuffer)
-        return 0;
-    u8* pucTarget = pxDevice->LockBuffer(uBuffer, true);
-    if (!pucTarget)
-    {
-        pxDevice->ReleaseBuffer(uBuffer);
-        return 0;
-    }
-    std::memcpy(pucTarget, pData, uBytes);
-    pxDevice->UnlockBuffer(uBuffer);
-    return uBuffer;
-}
-
 // The looked-up data ready to open, or null after the reports of what is missing.
 Tevra_HierarchyRenderData* DataToOpen(const Tevra_Animation& rxAnimation, const char* pcNoPolygons)
 {
@@ -122,11 +104,11 @@ bool Tevra_Platform_RenderObjectHierarchy::AddRenderData(u32 uSkinHash, const Ve
             std::memcpy(pucOut + 18, &pxVertices[u].iV, 2);
             std::memcpy(pucOut + 20, &pxVertices[u].fAlphaScale, 4);
         }
-        pxData->m_uVertexBuffer = MakeBuffer(false, pucVertices, uNumberOfVertices * VERTEX_BYTES);
+        pxData->m_uVertexBuffer = Tevra_MakeStaticBuffer(false, pucVertices, uNumberOfVertices * VERTEX_BYTES);
         TEVRA_DELETE_ARRAY(pucVertices);
     }
     if (uNumberOfIndices > 0)
-        pxData->m_uIndexBuffer = MakeBuffer(true, puIndices, uNumberOfIndices * 2);
+        pxData->m_uIndexBuffer = Tevra_MakeStaticBuffer(true, puIndices, uNumberOfIndices * 2);
     pxData->m_uTotalNumberOfVertices = uNumberOfVertices;
     pxData->m_uTotalNumberOfIndices = uNumberOfIndices;
     if (uNumberOfStrips > 0)

@@ -7,6 +7,27 @@
 #include "Independent/Core/Tevra_HashTree.h"
 #include "PC/Rendering/Tevra_Direct3D.h"
 
+#include <cstring>
+
+// A static vertex or index buffer on the current device holding the bytes; 0 when it cannot be made or filled.
+inline Tevra_D3DHandle Tevra_MakeStaticBuffer(bool bIndices, const void* pData, u32 uBytes)
+{
+    Tevra_Direct3D_Device* pxDevice = Tevra_Direct3D::D3DDevice;
+    const Tevra_D3DHandle uBuffer =
+        bIndices ? pxDevice->CreateIndexBuffer(uBytes, false) : pxDevice->CreateVertexBuffer(uBytes, false);
+    if (!uBuffer)
+        return 0;
+    u8* pucTarget = pxDevice->LockBuffer(uBuffer, true);
+    if (!pucTarget)
+    {
+        pxDevice->ReleaseBuffer(uBuffer);
+        return 0;
+    }
+    std::memcpy(pucTarget, pData, uBytes);
+    pxDevice->UnlockBuffer(uBuffer);
+    return uBuffer;
+}
+
 template <class T> struct Tevra_RenderDataStore
 {
     Tevra_HashTree<T> xTree;

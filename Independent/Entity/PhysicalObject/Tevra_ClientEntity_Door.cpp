@@ -1,14 +1,9 @@
 #include "Independent/Entity/PhysicalObject/Tevra_ClientEntity_Door.h"
 
-#include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Entity/PhysicalObject/Tevra_ObjectSound.h"
-#include "Independent/Entity/PhysicalObject/Tevra_PhysicalObjectUpdate.h"
 #include "Independent/Entity/Tevra_EntityKindList.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
-#include "Independent/Network/Tevra_Message.h"
-#include "Independent/Network/Tevra_MessageIds.h"
-#include "Independent/Network/Tevra_Network_SenderCheck.h"
 
 namespace
 {
@@ -17,7 +12,7 @@ using Door = Tevra_ServerEntity_Door;
 Tevra_EntityKindList<Tevra_ClientEntity_Door, Tevra_ClientEntity_Door::LIST_LOG2_BUCKETS> s_xClientDoors;
 } // namespace
 
-Tevra_ClientEntity_Door::Tevra_ClientEntity_Door()
+Tevra_ClientEntity_Door::Tevra_ClientEntity_Door() : Tevra_ClientEntity_MovingObject("door")
 {
     SetClassification(TevraEntityClass_Door);
     if (TEVRA_VERIFY(!s_xClientDoors.GetList().FindObject(GetGuid()), "object already exists in list"))
@@ -38,53 +33,6 @@ Tevra_ClientEntity_Door::~Tevra_ClientEntity_Door()
 Tevra_ClientEntity_Door* Tevra_ClientEntity_Door::FindEntity(Tevra_Guid uGuid)
 {
     return s_xClientDoors.Find(uGuid);
-}
-
-// ---------------------------------------------------------------------------------------------------------------
-// Tevra_ClientEntity_Door::HandleMessage
-// ---------------------------------------------------------------------------------------------------------------
-bool Tevra_ClientEntity_Door::HandleMessage(Tevra_Message* pxMessage)
-{
-    if (!TEVRA_VERIFY(pxMessage, "No message"))
-        return false;
-    switch (pxMessage->GetMessageId())
-    {
-    case TEVRA_MSG_CLIENTUPDATE:
-        ApplyRecord(*pxMessage, Door::UPDATE_BYTES);
-        return true;
-    case TEVRA_MSG_DOOR_CREATE:
-        ApplyRecord(*pxMessage, Door::CREATE_BYTES);
-        return true;
-    default:
-        return Tevra_ClientEntity_PhysicalObject::HandleMessage(pxMessage);
-    }
-}
-
-// The record is read and checked whole before anything changes.
-bool Tevra_ClientEntity_Door::ApplyRecord(Tevra_Message& rxMessage, u32 uBytes, u32 uOffset, u32 uTotalBytes)
-{
-    if (rxMessage.GetDataSize() != (uTotalBytes != 0 ? uTotalBytes : uBytes) || uOffset + uBytes > rxMessage.GetDataSize())
-        return Tevra_Network_SenderCheck::Refuse(rxMessage, "door message of the wrong size");
-    Tevra_RecordReader xReader(static_cast<const u8*>(rxMessage.GetConstData()) + uOffset, uBytes);
-    Tevra_PhysicalObjectUpdate xRecord;
-    xRecord.Read(xReader);
-    const u32 uState = xReader.ReadU32();
-    u32 auSounds[NUM_SOUNDS] = {};
-    const bool bCreate = uBytes == Door::CREATE_BYTES;
-    if (bCreate)
-    {
-        for (u32& ruSound : auSounds)
-            ruSound = xReader.ReadU32();
-    }
-    if (xReader.Failed())
-        return Tevra_Network_SenderCheck::Refuse(rxMessage, "door message cut short");
-    if (uState == Door::ADS_NOT_YET_INITIALISED || uState >= Door::NUM_TEVRA_DOOR_STATES)
-        return Tevra_Network_SenderCheck::Refuse(rxMessage, "The door state should be initialised in a create message");
-    if (bCreate)
-        std::copy(std::begin(auSounds), std::end(auSounds), m_auSoundIDs);
-    SetDoorState(static_cast<eDoorState>(uState));
-    ApplyClientUpdate(xRecord, rxMessage.GetSentTime(), true);
-    return true;
 }
 
 // ---------------------------------------------------------------------------------------------------------------

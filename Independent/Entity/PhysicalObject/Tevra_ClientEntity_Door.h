@@ -10,14 +10,14 @@
 //   TEVRA_MSG_DOOR_CREATE (96 bytes)    the update, then the nine sound IDs
 // Any other message goes to the physical object (destruct, hide, animation).
 
-#include "Independent/Entity/PhysicalObject/Tevra_ClientEntity_PhysicalObject.h"
+#include "Independent/Entity/PhysicalObject/Tevra_ClientEntity_MovingObject.h"
 #include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_Door.h"
 
-class Tevra_ClientEntity_Door : public virtual Tevra_ClientEntity_PhysicalObject
+class Tevra_ClientEntity_Door : public Tevra_ClientEntity_MovingObject<Tevra_ServerEntity_Door, TEVRA_MSG_DOOR_CREATE,
+                                                                       Tevra_ServerEntity_Door::NUM_TEVRA_DOOR_STATES>
 {
 public:
     using eDoorState = Tevra_ServerEntity_Door::eDoorState;
-    static constexpr u32 NUM_SOUNDS = Tevra_ServerEntity_Door::NUM_SOUNDS;
     static constexpr u32 LIST_LOG2_BUCKETS = 4;
 
     enum : u32
@@ -37,28 +37,23 @@ public:
     Tevra_ClientEntity_Door();
     ~Tevra_ClientEntity_Door() override;
 
-    bool HandleMessage(Tevra_Message* pxMessage) override;
     // The playing sound follows the door; opening and closing loop their sound once the first has ended.
     void Update() override;
 
     // A state outside 1..6 is reported and changes nothing.
     void SetDoorState(eDoorState eNewState);
     eDoorState GetDoorState() const { return m_eDoorState; }
-    u32 GetSoundID(u32 uIndex) const { return uIndex < NUM_SOUNDS ? m_auSoundIDs[uIndex] : 0u; }
     // The sound playing now, -1 for none.
     s32 GetSoundHandle() const { return m_iSoundHandle; }
 
     static Tevra_ClientEntity_Door* FindEntity(Tevra_Guid uGuid);
 
 protected:
-    // An update (60 bytes) or create record read from the message's data at the offset; the data must hold
-    // exactly the total (0: the record alone). Checked whole before anything changes; refused with a report.
-    bool ApplyRecord(Tevra_Message& rxMessage, u32 uBytes, u32 uOffset = 0, u32 uTotalBytes = 0);
+    void TakeState(u32 uState) override { SetDoorState(static_cast<eDoorState>(uState)); }
 
 private:
     void PlayDoorSound(u32 uIndex, bool bLooping = false);
 
-    u32 m_auSoundIDs[NUM_SOUNDS] = {};
     eDoorState m_eDoorState = Tevra_ServerEntity_Door::ADS_NOT_YET_INITIALISED;
     s32 m_iSoundHandle = -1;
     bool m_bListed = false;

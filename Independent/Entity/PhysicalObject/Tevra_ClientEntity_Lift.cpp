@@ -1,20 +1,15 @@
 #include "Independent/Entity/PhysicalObject/Tevra_ClientEntity_Lift.h"
 
-#include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Entity/PhysicalObject/Tevra_ObjectSound.h"
-#include "Independent/Entity/PhysicalObject/Tevra_PhysicalObjectUpdate.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
-#include "Independent/Network/Tevra_Message.h"
-#include "Independent/Network/Tevra_MessageIds.h"
-#include "Independent/Network/Tevra_Network_SenderCheck.h"
 
 namespace
 {
 using Lift = Tevra_ServerEntity_Lift;
 } // namespace
 
-Tevra_ClientEntity_Lift::Tevra_ClientEntity_Lift()
+Tevra_ClientEntity_Lift::Tevra_ClientEntity_Lift() : Tevra_ClientEntity_MovingObject("lift")
 {
     SetClassification(TevraEntityClass_Lift);
     Tevra_Entity_System::AddClientUpdateable(this);
@@ -23,50 +18,6 @@ Tevra_ClientEntity_Lift::Tevra_ClientEntity_Lift()
 Tevra_ClientEntity_Lift::~Tevra_ClientEntity_Lift()
 {
     Tevra_ObjectSound::Stop(m_iSoundHandle);
-}
-
-bool Tevra_ClientEntity_Lift::HandleMessage(Tevra_Message* pxMessage)
-{
-    if (!TEVRA_VERIFY(pxMessage, "No message"))
-        return false;
-    switch (pxMessage->GetMessageId())
-    {
-    case TEVRA_MSG_CLIENTUPDATE:
-        ApplyRecord(*pxMessage, Lift::UPDATE_BYTES);
-        return true;
-    case TEVRA_MSG_LIFT_CREATE:
-        ApplyRecord(*pxMessage, Lift::CREATE_BYTES);
-        return true;
-    default:
-        return Tevra_ClientEntity_PhysicalObject::HandleMessage(pxMessage);
-    }
-}
-
-// The record is read and checked whole before anything changes.
-bool Tevra_ClientEntity_Lift::ApplyRecord(Tevra_Message& rxMessage, u32 uBytes, u32 uOffset, u32 uTotalBytes)
-{
-    if (rxMessage.GetDataSize() != (uTotalBytes != 0 ? uTotalBytes : uBytes) || uOffset + uBytes > rxMessage.GetDataSize())
-        return Tevra_Network_SenderCheck::Refuse(rxMessage, "lift message of the wrong size");
-    Tevra_RecordReader xReader(static_cast<const u8*>(rxMessage.GetConstData()) + uOffset, uBytes);
-    Tevra_PhysicalObjectUpdate xRecord;
-    xRecord.Read(xReader);
-    const u32 uState = xReader.ReadU32();
-    u32 auSounds[NUM_SOUNDS] = {};
-    const bool bCreate = uBytes == Lift::CREATE_BYTES;
-    if (bCreate)
-    {
-        for (u32& ruSound : auSounds)
-            ruSound = xReader.ReadU32();
-    }
-    if (xReader.Failed())
-        return Tevra_Network_SenderCheck::Refuse(rxMessage, "lift message cut short");
-    if (uState == Lift::ALS_NOT_YET_INITIALISED || uState >= Lift::NUM_TEVRA_LIFT_STATES)
-        return Tevra_Network_SenderCheck::Refuse(rxMessage, "The lift state should be initialised in a create message");
-    if (bCreate)
-        std::copy(std::begin(auSounds), std::end(auSounds), m_auSoundIDs);
-    SetLiftState(static_cast<eLiftState>(uState));
-    ApplyClientUpdate(xRecord, rxMessage.GetSentTime(), true);
-    return true;
 }
 
 void Tevra_ClientEntity_Lift::SetLiftState(eLiftState eNewState)

@@ -8,14 +8,14 @@
 //   TEVRA_MSG_LIFT_CREATE (72 bytes)    the update, then the three sound IDs
 // Any other message goes to the physical object.
 
-#include "Independent/Entity/PhysicalObject/Tevra_ClientEntity_PhysicalObject.h"
+#include "Independent/Entity/PhysicalObject/Tevra_ClientEntity_MovingObject.h"
 #include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_Lift.h"
 
-class Tevra_ClientEntity_Lift : public virtual Tevra_ClientEntity_PhysicalObject
+class Tevra_ClientEntity_Lift : public Tevra_ClientEntity_MovingObject<Tevra_ServerEntity_Lift, TEVRA_MSG_LIFT_CREATE,
+                                                                       Tevra_ServerEntity_Lift::NUM_TEVRA_LIFT_STATES>
 {
 public:
     using eLiftState = Tevra_ServerEntity_Lift::eLiftState;
-    static constexpr u32 NUM_SOUNDS = Tevra_ServerEntity_Lift::NUM_SOUNDS;
 
     enum : u32
     {
@@ -28,24 +28,18 @@ public:
     Tevra_ClientEntity_Lift();
     ~Tevra_ClientEntity_Lift() override;
 
-    bool HandleMessage(Tevra_Message* pxMessage) override;
     // The playing sound follows the lift; a moving lift loops its sound once the first has ended.
     void Update() override;
 
     // A state outside 1..2 is reported and changes nothing.
     void SetLiftState(eLiftState eNewState);
     eLiftState GetLiftState() const { return m_eLiftState; }
-    u32 GetSoundID(u32 uIndex) const { return uIndex < NUM_SOUNDS ? m_auSoundIDs[uIndex] : 0u; }
     s32 GetSoundHandle() const { return m_iSoundHandle; }
 
 protected:
-    // An update (60 bytes) or create record read from the message's data at the offset; the data must hold
-    // exactly the total (0: the record alone). Checked whole before anything changes; refused with a report.
-    bool ApplyRecord(Tevra_Message& rxMessage, u32 uBytes, u32 uOffset = 0, u32 uTotalBytes = 0);
+    void TakeState(u32 uState) override { SetLiftState(static_cast<eLiftState>(uState)); }
 
 private:
-
-    u32 m_auSoundIDs[NUM_SOUNDS] = {};
     eLiftState m_eLiftState = Tevra_ServerEntity_Lift::ALS_NOT_YET_INITIALISED;
     s32 m_iSoundHandle = -1;
 };

@@ -6,9 +6,9 @@
 
 #include "ConsoleTestSupport.h"
 #include "Independent/Core/Tevra_Timers.h"
-#include "Independent/Network/Tevra_NetAddress.h"
 #include "Independent/Network/Tevra_NetTransport_System.h"
 #include "Independent/Network/Tevra_Network.h"
+#include "Support/LoopbackHost.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -43,19 +43,10 @@ const char16_t* AnyName(Tevra_Guid uPlayer)
     return Tevra_IsPlayerGuid(uPlayer) ? u"Player" : nullptr;
 }
 
-// Both processes take their ports from a block derived from this test process's id, so that parallel runs do
-// not meet; the host binds first and takes the block's first port.
-void UseTestPorts(pid_t iTestProcess)
+// Both processes take their ports from the test process's block; the host binds first and takes its first port.
+void UseTestPortsAndNames(pid_t iTestProcess)
 {
-    const u32 uBlock = static_cast<u32>(iTestProcess) % 1400u;
-    Tevra_NetTransport_PortSettings xPorts;
-    xPorts.m_uDefaultPort = static_cast<u16>(20000 + uBlock * 24);
-    xPorts.m_uFirstFallbackPort = static_cast<u16>(xPorts.m_uDefaultPort + 1);
-    xPorts.m_uLastFallbackPort = static_cast<u16>(xPorts.m_uDefaultPort + 20);
-    xPorts.m_uNumEnumFallbackPorts = 8;
-    Tevra_NetTransport_System::SetPortSettings(xPorts);
-    Tevra_NetTransport_System::SetBindAddress(Tevra_NetAddress::Loopback());
-    Tevra_NetTransport_System::SetBroadcastAddress(Tevra_NetAddress::Make(127, 255, 255, 255));
+    UseTestPorts(iTestProcess, 0, 20, 8);
     Tevra_Network_ProjectHooks xHooks;
     xHooks.pfnGetPlayerName = &AnyName;
     Tevra_Network::SetProjectHooks(xHooks);
@@ -73,7 +64,7 @@ void Frame()
 // The child: hosts until this process closes the pipe, then exits with the number of times Echo ran.
 [[noreturn]] void Host(pid_t iTestProcess, int iPortPipe, int iQuitPipe)
 {
-    UseTestPorts(iTestProcess);
+    UseTestPortsAndNames(iTestProcess);
     Tevra_Timers::Initialise();
     Console::Initialise();
     Console::AddCmdWideString(u"Echo", &Echo, 0, 0);
@@ -147,15 +138,9 @@ TEST_F(RemoteConsoleLoopbackTest, RightPasswordRunsTheCommandWrongOrEmptyIsRefus
     u16 uPort = 0;
     ASSERT_EQ(read(aiPortPipe[0], &uPort, sizeof(uPort)), static_cast<ssize_t>(sizeof(uPort)));
     close(aiPortPipe[0]);
-    UseTestPorts(iTestProcess);
+    UseTestPortsAndNames(iTestProcess);
     Tevra_Timers::Initialise();
-    const std::string xAddress = "127.0.0.1:" + std::to_string(uPort);
-    ASSERT_TRUE(Tevra_Network::Start(true, false, nullptr, Handler, 1, 8, 1, xAddress.c_str()));
-    const auto xEnd = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while ((!Tevra_Network::IsConnected() || Tevra_Network::IsWaitingForClientGuid()) &&
-           std::chrono::steady_clock::now() < xEnd)
-        Frame();
-    ASSERT_TRUE(Tevra_Network::IsConnected());
+    ASSERT_TRUE(JoinLoopbackHost(uPort, Handler, Frame));
 
     // The right password: the command runs on the host and its output comes back.
     Run("con_szRemoteCmdPassword swordfish");

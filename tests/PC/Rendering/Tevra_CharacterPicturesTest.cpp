@@ -11,14 +11,12 @@
 #include "Independent/Light/Tevra_GI_Solution.h"
 #include "Independent/Light/Tevra_Photon.h"
 #include "Independent/Rendering/Tevra_Render.h"
-#include "PC/Rendering/Tevra_Direct3D.h"
-#include "PC/Rendering/Tevra_Direct3D_Shaders.h"
 #include "PC/Rendering/Tevra_Direct3D_UserOptions.h"
 #include "PC/Rendering/Tevra_PlatformRenderCharacter.h"
 #include "PC/Rendering/Tevra_Platform_RenderObjectHierarchy.h"
 #include "PC/Rendering/Tevra_Platform_Render.h"
-#include "PC/Rendering/Tevra_Render_States.h"
 #include "Support/PictureCompare.h"
+#include "Support/PictureDevice.h"
 #include "tools/ContentWriter/Tevra_MeshContent.h"
 #include "tools/ContentWriter/Tevra_RenderChunks.h"
 
@@ -138,31 +136,8 @@ protected:
                                                                  nullptr, 0));
     }
 
-    static void PlaceCamera()
-    {
-        Tevra_Camera::SetCurrentCamera(0);
-        Tevra_Camera::ResetCurrentCamera();
-        Tevra_Camera::SetPosition({0.0f, -3.0f, -6.0f});
-        Tevra_Matrix xLook;
-        xLook.FromDirection(Tevra_Vector_3(0.0f, 0.25f, 1.0f));
-        Tevra_Camera::SetOrientation(xLook);
-    }
-
-    static void DrawFloor()
-    {
-        struct Vertex
-        {
-            f32 fX, fY, fZ;
-            u32 uColour;
-        };
-        const Vertex axFloor[4] = {{-30, 0, -8, 0xFF9A9A8A}, {30, 0, -8, 0xFF9A9A8A}, {-30, 0, 60, 0xFF606058},
-                                   {30, 0, 60, 0xFF606058}};
-        Tevra_Direct3D::SetCameraViewport();
-        Tevra_Direct3D_Shaders::SetFixedFunction(Tevra_D3DFVF::XYZ | Tevra_D3DFVF::DIFFUSE);
-        Tevra_Render_States::Get().RequestTextureStageMode(17);
-        Tevra_Render_States::Get().RequestCullMode(0);
-        Tevra_Direct3D::D3DDevice->DrawPrimitiveUP(eTevra_D3DPrimitive::TriangleStrip, 2, axFloor, sizeof(Vertex));
-    }
+    // The camera 3 above the floor and 6 back, looking along +z and down a little.
+    static void PlaceCamera() { PictureDevice::PlaceCamera({0.0f, -3.0f, -6.0f}, {0.0f, 0.25f, 1.0f}); }
 
     TempFolder m_xFolder;
     s32 m_iFiles = 0;
@@ -184,7 +159,7 @@ TEST_F(CharacterPictures, APosedSkinWithItsShadowAndASeeThroughCopyMatchTheirRef
 
     Tevra_Render::BeginFrame();
     Tevra_Platform_Render::ClearBuffers();
-    DrawFloor();
+    PictureDevice::DrawFloor(-8.0f);
     Tevra_Matrix xTurned;
     AxisAngle(0.5f, {0, 1, 0}).ToMatrix(xTurned);
     xSolid.SetTransform(Tevra_Vector_3(-1.2f, -3.3f, 2.0f), xTurned, 0);
@@ -238,7 +213,7 @@ TEST_F(CharacterPictures, AnObjectHierarchyWithItsNodesAndShadowMatchesItsRefere
     xCrane.AdvanceTime(0.5f);
     Tevra_Render::BeginFrame();
     Tevra_Platform_Render::ClearBuffers();
-    DrawFloor();
+    PictureDevice::DrawFloor(-8.0f);
     xCrane.SetTransform(Tevra_Vector_3(-0.5f, 0.0f, 2.5f), Tevra_Matrix::Identity, 0);
     EXPECT_EQ(Tevra_Hierarchy_System::GetNumberOfObjectHierarchiesRendered(), 1);
     const Picture xPicture = PictureCompare::ReadBackBuffer();

@@ -8,22 +8,17 @@
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
 #include "Independent/Core/Tevra_LOS.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
-#include "Independent/Light/Tevra_GI_Solution.h"
 #include "Independent/Light/Tevra_Light.h"
-#include "Independent/Light/Tevra_Photon.h"
 #include "Independent/Rendering/Tevra_Fog.h"
 #include "Independent/Rendering/Tevra_Render.h"
 #include "Independent/Rendering/Tevra_ShapeInstance.h"
 #include "Independent/Rendering/Tevra_SortedRender.h"
-#include "Independent/Shapes/Tevra_Shapes.h"
-#include "PC/Rendering/Tevra_Direct3D.h"
-#include "PC/Rendering/Tevra_Direct3D_Shaders.h"
 #include "PC/Rendering/Tevra_Direct3D_UserOptions.h"
 #include "PC/Rendering/Tevra_PlatformRenderObject.h"
 #include "PC/Rendering/Tevra_Platform_Render.h"
-#include "PC/Rendering/Tevra_Render_States.h"
 #include "Support/AssertCapture.h"
 #include "Support/PictureCompare.h"
+#include "Support/PictureDevice.h"
 #include "Support/TempFolder.h"
 #include "tools/ContentWriter/Tevra_MeshContent.h"
 #include "tools/ContentWriter/Tevra_RenderChunks.h"
@@ -34,19 +29,6 @@ namespace
 {
 constexpr u32 CRATE = 0xC4A7E;
 
-// The level's floor for line tests: the plane y = 0 (y points down, so the floor lies below everything above it).
-bool FloorTest(const Tevra_LOS_Query* pxQuery, Tevra_LOS_Result* pxResult)
-{
-    if (pxQuery->m_xDirection.y <= 0.0f || pxQuery->m_xStart.y > 0.0f)
-        return false;
-    const f32 fDistance = -pxQuery->m_xStart.y / pxQuery->m_xDirection.y;
-    if (fDistance > pxQuery->m_fMaxDistance || fDistance >= pxResult->m_fDistance)
-        return false;
-    pxResult->m_fDistance = fDistance;
-    pxResult->m_bLevelHit = true;
-    return true;
-}
-
 class ObjectPictures : public GLDeviceTest
 {
 protected:
@@ -54,20 +36,14 @@ protected:
     {
         GLDeviceTest::SetUp();
         Tevra_FileAccess::Initialise();
-        Tevra_Photon::Initialise();
-        Tevra_GI_Solution::Initialise();
-        Tevra_Shapes::Initialise();
-        Tevra_Render::InstallRendererHooks();
-        Tevra_LOS::SetLevelTest(&FloorTest);
+        PictureDevice::StartShapes();
+        Tevra_LOS::SetLevelTest(&PictureDevice::FloorLineTest);
         Tevra_Direct3D_UserOptions::SetObjectShadows(1);
     }
     void TearDown() override
     {
         Tevra_LOS::SetLevelTest(nullptr);
-        Tevra_Platform_Render::Reset();
-        Tevra_Shapes::Shutdown();
-        Tevra_GI_Solution::Shutdown();
-        Tevra_Photon::Shutdown();
+        PictureDevice::StopShapes();
         Tevra_FileAccess::Shutdown();
         GLDeviceTest::TearDown();
     }
@@ -117,34 +93,6 @@ protected:
         ASSERT_TRUE(Tevra_PlatformRenderObject::AddRenderData(CRATE, axLevels, 2));
     }
 
-    // The camera 2.5 above the floor, looking along +z and down a little.
-    static void PlaceCamera()
-    {
-        Tevra_Camera::SetCurrentCamera(0);
-        Tevra_Camera::ResetCurrentCamera();
-        Tevra_Camera::SetPosition({0.0f, -2.5f, -4.0f});
-        Tevra_Matrix xLook;
-        xLook.FromDirection(Tevra_Vector_3(0.0f, 0.3f, 1.0f));
-        Tevra_Camera::SetOrientation(xLook);
-    }
-
-    // The floor: a grey plane at y = 0, drawn without culling.
-    static void DrawFloor()
-    {
-        struct Vertex
-        {
-            f32 fX, fY, fZ;
-            u32 uColour;
-        };
-        const Vertex axFloor[4] = {{-30, 0, -5, 0xFF9A9A8A}, {30, 0, -5, 0xFF9A9A8A}, {-30, 0, 60, 0xFF606058},
-                                   {30, 0, 60, 0xFF606058}};
-        Tevra_Direct3D::SetCameraViewport();
-        Tevra_Direct3D_Shaders::SetFixedFunction(Tevra_D3DFVF::XYZ | Tevra_D3DFVF::DIFFUSE);
-        Tevra_Render_States::Get().RequestTextureStageMode(17);
-        Tevra_Render_States::Get().RequestCullMode(0);
-        Tevra_Direct3D::D3DDevice->DrawPrimitiveUP(eTevra_D3DPrimitive::TriangleStrip, 2, axFloor, sizeof(Vertex));
-    }
-
     TempFolder m_xFolder;
     u32 m_uFiles = 0;
 };
@@ -158,7 +106,7 @@ f32 ScaledDistanceFromCamera(const Tevra_Vector_3& xPoint)
 
 TEST_F(ObjectPictures, LevelsLightShadowsAndSeeThroughObjectsMatchTheirReference)
 {
-    PlaceCamera();
+    PictureDevice::PlaceCamera();
     // The far crate stands exactly at the switch distance: it is drawn as the slab.
     const Tevra_Vector_3 xFar(2.2f, -1.2f, 9.0f);
     LoadCrate(ScaledDistanceFromCamera(xFar));
@@ -180,7 +128,7 @@ TEST_F(ObjectPictures, LevelsLightShadowsAndSeeThroughObjectsMatchTheirReference
 
     Tevra_Render::BeginFrame();
     Tevra_Platform_Render::ClearBuffers();
-    DrawFloor();
+    PictureDevice::DrawFloor();
     Tevra_SortedRender::Begin();
     xGhost.Render(0);
     xNear.Render(0);
@@ -200,7 +148,7 @@ TEST_F(ObjectPictures, LevelsLightShadowsAndSeeThroughObjectsMatchTheirReference
 // fog colour, and the fog ends with the pass.
 TEST_F(ObjectPictures, CratesFadeIntoTheFogWithTheirDistance)
 {
-    PlaceCamera();
+    PictureDevice::PlaceCamera();
     LoadCrate(1000.0f);
     Tevra_Fog::Initialise();
     Tevra_Fog::SetFogColour(0.3f, 0.45f, 0.8f);
@@ -219,7 +167,7 @@ TEST_F(ObjectPictures, CratesFadeIntoTheFogWithTheirDistance)
     }
     Tevra_Render::BeginFrame();
     Tevra_Platform_Render::ClearBuffers();
-    DrawFloor();
+    PictureDevice::DrawFloor();
     for (Tevra_ShapeInstance& rxCrate : axCrates)
         rxCrate.Render(0);
     const Picture xPicture = PictureCompare::ReadBackBuffer();

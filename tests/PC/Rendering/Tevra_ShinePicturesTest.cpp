@@ -8,7 +8,6 @@
 #include "Independent/Animation/Tevra_Animation.h"
 #include "Independent/Animation/Tevra_Hierarchy_Render.h"
 #include "Independent/Animation/Tevra_Project_Hierarchy.h"
-#include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 #include "Independent/Light/Tevra_GI_Solution.h"
@@ -18,8 +17,6 @@
 #include "Independent/Rendering/Tevra_ShapeInstance.h"
 #include "Independent/Rendering/Tevra_TextureManagement.h"
 #include "Independent/Shapes/Tevra_Shapes.h"
-#include "PC/Rendering/Tevra_Direct3D.h"
-#include "PC/Rendering/Tevra_Direct3D_Shaders.h"
 #include "PC/Rendering/Tevra_Direct3D_UserOptions.h"
 #include "PC/Rendering/Tevra_EnvironmentRenderer_HighEnd.h"
 #include "PC/Rendering/Tevra_EnvironmentShading.h"
@@ -28,8 +25,8 @@
 #include "PC/Rendering/Tevra_PlatformRenderObject.h"
 #include "PC/Rendering/Tevra_Platform_Render.h"
 #include "PC/Rendering/Tevra_Platform_RenderObjectHierarchy.h"
-#include "PC/Rendering/Tevra_Render_States.h"
 #include "Support/PictureCompare.h"
+#include "Support/PictureDevice.h"
 #include "Support/TempCurrentDirectory.h"
 #include "tools/ContentWriter/Tevra_MeshContent.h"
 #include "tools/ContentWriter/Tevra_RenderChunks.h"
@@ -275,33 +272,6 @@ protected:
                                                                  nullptr, 0));
     }
 
-    // The camera 2.5 above the floor, looking along +z and down a little.
-    static void PlaceCamera()
-    {
-        Tevra_Camera::SetCurrentCamera(0);
-        Tevra_Camera::ResetCurrentCamera();
-        Tevra_Camera::SetPosition({0.0f, -2.5f, -4.0f});
-        Tevra_Matrix xLook;
-        xLook.FromDirection(Tevra_Vector_3(0.0f, 0.3f, 1.0f));
-        Tevra_Camera::SetOrientation(xLook);
-    }
-
-    static void DrawFloor()
-    {
-        struct Vertex
-        {
-            f32 fX, fY, fZ;
-            u32 uColour;
-        };
-        const Vertex axFloor[4] = {{-30, 0, -5, 0xFF9A9A8A}, {30, 0, -5, 0xFF9A9A8A}, {-30, 0, 60, 0xFF606058},
-                                   {30, 0, 60, 0xFF606058}};
-        Tevra_Direct3D::SetCameraViewport();
-        Tevra_Direct3D_Shaders::SetFixedFunction(Tevra_D3DFVF::XYZ | Tevra_D3DFVF::DIFFUSE);
-        Tevra_Render_States::Get().RequestTextureStageMode(17);
-        Tevra_Render_States::Get().RequestCullMode(0);
-        Tevra_Direct3D::D3DDevice->DrawPrimitiveUP(eTevra_D3DPrimitive::TriangleStrip, 2, axFloor, sizeof(Vertex));
-    }
-
     TempCurrentDirectory m_xData;
     bool m_bHighEnd = false;
     s32 m_iFiles = 0;
@@ -319,7 +289,7 @@ TEST_F(ShinePictures, ReflectiveAndGlossyObjectsAndAHierarchyMatchTheirReference
     LoadBall(MIRROR_BALL, MakeMaterial(m_iChrome, Materials::FLAG_REFLECTIVE));
     LoadBall(GLOSS_BALL, MakeMaterial(m_iPaint, Materials::FLAG_BIT16, m_iGloss));
     LoadCrane();
-    PlaceCamera();
+    PictureDevice::PlaceCamera();
     Tevra_ShapeInstance xMirror(MIRROR_BALL);
     Tevra_ShapeInstance xGlossy(GLOSS_BALL);
     xMirror.SetTransform(Tevra_Vector_3(-1.5f, -0.9f, 2.0f), Tevra_Matrix::Identity);
@@ -333,7 +303,7 @@ TEST_F(ShinePictures, ReflectiveAndGlossyObjectsAndAHierarchyMatchTheirReference
     const s32 iHierarchiesBefore = Tevra_Hierarchy_System::GetNumberOfObjectHierarchiesRendered();
     Tevra_Render::BeginFrame();
     Tevra_Platform_Render::ClearBuffers();
-    DrawFloor();
+    PictureDevice::DrawFloor();
     xCrane.SetTransform(Tevra_Vector_3(0.0f, 0.0f, 6.0f), Tevra_Matrix::Identity, 0);
     xMirror.Render(0);
     xGlossy.Render(0);
@@ -350,7 +320,7 @@ TEST_F(ShinePictures, ReflectiveAndGlossySkinsMatchTheirReference)
     LoadColumn("mirror", MakeMaterial(m_iChrome, Materials::FLAG_REFLECTIVE));
     LoadColumn("sheen", MakeMaterial(m_iPaint, Materials::FLAG_BIT15));
     LoadColumn("glossy", MakeMaterial(m_iOlive, Materials::FLAG_BIT16, m_iGloss));
-    PlaceCamera();
+    PictureDevice::PlaceCamera();
     Tevra_Animation axColumns[3] = {Tevra_Animation("mirror"), Tevra_Animation("sheen"), Tevra_Animation("glossy")};
     const char* const apcBends[3] = {"mirror_bend", "sheen_bend", "glossy_bend"};
     for (u32 u = 0; u < 3; ++u)
@@ -362,7 +332,7 @@ TEST_F(ShinePictures, ReflectiveAndGlossySkinsMatchTheirReference)
     const s32 iCharactersBefore = Tevra_Hierarchy_System::GetNumberOfCharactersRendered();
     Tevra_Render::BeginFrame();
     Tevra_Platform_Render::ClearBuffers();
-    DrawFloor();
+    PictureDevice::DrawFloor();
     // The glossy column turned a little, so that its front faces the half-way direction between the light and the
     // camera.
     Tevra_Matrix xTurned;

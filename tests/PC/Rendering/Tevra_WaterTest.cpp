@@ -20,6 +20,7 @@
 #include "Support/AssertCapture.h"
 #include "Support/CollisionTestSupport.h"
 #include "Support/PictureCompare.h"
+#include "Support/PictureDevice.h"
 #include "Support/RecordingDevice.h"
 #include "tools/ContentWriter/Tevra_RenderChunks.h"
 
@@ -317,9 +318,7 @@ protected:
     {
         CollisionTest::SetUp();
         Tevra_Camera::ResetTable();
-        Tevra_VirtualScreen::Set(WIDTH, HEIGHT);
-        ASSERT_TRUE(Tevra_Windows::CreateMainWindow(false));
-        ASSERT_TRUE(Tevra_Direct3D::CreateDevice()) << Tevra_Direct3D::GetCreateFailure();
+        ASSERT_NO_FATAL_FAILURE(PictureDevice::Open(WIDTH, HEIGHT));
         MakeTextures();
         Tevra_Render_States::SetTextureLookup(&LookUp);
         Tevra_Water::Initialise();
@@ -337,10 +336,7 @@ protected:
             if (ruTexture && Tevra_Direct3D::D3DDevice)
                 Tevra_Direct3D::D3DDevice->ReleaseTexture(ruTexture);
         s_auTextures[0] = s_auTextures[1] = 0;
-        Tevra_Direct3D::ReleaseDevice();
-        Tevra_Windows::DestroyMainWindow();
-        Tevra_VirtualScreen::Set(Tevra_VirtualScreen::DEFAULT_WIDTH, Tevra_VirtualScreen::DEFAULT_HEIGHT);
-        Tevra_Camera::ResetTable();
+        PictureDevice::Close();
         Tevra_Fog::SetFogEnabled(false);
         CollisionTest::TearDown();
     }

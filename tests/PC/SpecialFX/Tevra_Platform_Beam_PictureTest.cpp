@@ -17,6 +17,7 @@
 #include "PC/Core/Tevra_Windows.h"
 #include "PC/Rendering/Tevra_Direct3D.h"
 #include "Support/PictureCompare.h"
+#include "Support/PictureDevice.h"
 #include "Support/TempCurrentDirectory.h"
 #include "tools/ContentWriter/GLYNT_EffectsContent.h"
 
@@ -32,9 +33,7 @@ class Tevra_Platform_Beam_PictureTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Tevra_VirtualScreen::Set(WIDTH, HEIGHT);
-        ASSERT_TRUE(Tevra_Windows::CreateMainWindow(false));
-        ASSERT_TRUE(Tevra_Direct3D::CreateDevice()) << Tevra_Direct3D::GetCreateFailure();
+        ASSERT_NO_FATAL_FAILURE(PictureDevice::Open(WIDTH, HEIGHT));
         Tevra_Camera::ResetTable();
         Tevra_Camera::SetCurrentCamera(0);
         Tevra_Camera::ResetCurrentCamera();
@@ -51,10 +50,7 @@ protected:
         Tevra_TextureManagement::Shutdown();
         Tevra_Material_System::Shutdown();
         Tevra_FileAccess::Shutdown();
-        Tevra_Direct3D::ReleaseDevice();
-        Tevra_Windows::DestroyMainWindow();
-        Tevra_VirtualScreen::Set(Tevra_VirtualScreen::DEFAULT_WIDTH, Tevra_VirtualScreen::DEFAULT_HEIGHT);
-        Tevra_Camera::ResetTable();
+        PictureDevice::Close();
     }
 
     TempCurrentDirectory m_xFolder;

@@ -6,17 +6,15 @@
 
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Core/Tevra_HashName.h"
-#include "Independent/Core/Tevra_VirtualScreen.h"
-#include "Independent/Rendering/Tevra_Quad2D.h"
 #include "Independent/Rendering/Tevra_Render.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_Entity_Effect.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_System.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_Templates.h"
-#include "PC/Core/Tevra_Windows.h"
 #include "PC/Rendering/Tevra_Direct3D.h"
 #include "PC/Rendering/Tevra_Render_States.h"
 #include "PC/SpecialFX/Tevra_Platform_PFX.h"
 #include "Support/PictureCompare.h"
+#include "Support/PictureDevice.h"
 
 #include <cmath>
 #include <vector>
@@ -37,24 +35,6 @@ Tevra_D3DHandle LookUp(s32 iIndex)
     return iIndex >= 0 && iIndex < 2 ? s_auTextures[iIndex] : 0;
 }
 
-// A 64 x 64 atlas of 2 x 2 cells; the first holds a soft white disc (alpha falling off to its rim).
-Tevra_D3DHandle MakeAtlas()
-{
-    std::vector<u32> xTexels(64 * 64, 0);
-    for (u32 uY = 0; uY < 32; ++uY)
-        for (u32 uX = 0; uX < 32; ++uX)
-        {
-            const f32 fDX = (static_cast<f32>(uX) + 0.5f - 16.0f) / 16.0f;
-            const f32 fDY = (static_cast<f32>(uY) + 0.5f - 16.0f) / 16.0f;
-            const f32 fFalloff = 1.0f - std::sqrt(fDX * fDX + fDY * fDY);
-            const u32 uAlpha = fFalloff > 0.0f ? static_cast<u32>(255.0f * fFalloff) : 0u;
-            xTexels[uY * 64 + uX] = uAlpha << 24 | 0x00FFFFFF;
-        }
-    const Tevra_D3DHandle uTexture = Tevra_Direct3D::D3DDevice->CreateTexture(64, 64, eTevra_D3DFormat::A8R8G8B8, false);
-    Tevra_Direct3D::D3DDevice->UpdateTexture(uTexture, reinterpret_cast<const u8*>(xTexels.data()), 64 * 4);
-    return uTexture;
-}
-
 // Noise for the haze: red and green swing across and down in bands.
 Tevra_D3DHandle MakeNoise()
 {
@@ -71,28 +51,15 @@ Tevra_D3DHandle MakeNoise()
     return uTexture;
 }
 
-void DrawBar(f32 fX, f32 fWidth, u32 uColour)
-{
-    Tevra_Quad2D xQuad = {};
-    xQuad.SetRectangle(fX, 0.0f, fWidth, static_cast<f32>(HEIGHT));
-    xQuad.SetTextureRectangle(0.0f, 0.0f, 1.0f, 1.0f);
-    xQuad.SetColours(uColour, uColour, uColour, uColour);
-    xQuad.m_iTexture = Tevra_Quad2D::TEXTURE_NONE;
-    xQuad.m_iBlend = 0;
-    xQuad.Render(true);
-}
-
 class Tevra_Platform_PFX_PictureTest : public PFXTest
 {
 protected:
     void SetUp() override
     {
         PFXTest::SetUp();
-        Tevra_VirtualScreen::Set(WIDTH, HEIGHT);
-        ASSERT_TRUE(Tevra_Windows::CreateMainWindow(false));
-        ASSERT_TRUE(Tevra_Direct3D::CreateDevice()) << Tevra_Direct3D::GetCreateFailure();
+        ASSERT_NO_FATAL_FAILURE(PictureDevice::Open(WIDTH, HEIGHT));
         Tevra_Camera::ResetCurrentCamera();
-        s_auTextures[ATLAS_INDEX] = MakeAtlas();
+        s_auTextures[ATLAS_INDEX] = PictureDevice::MakeDiscAtlas();
         s_auTextures[NOISE_INDEX] = MakeNoise();
         Tevra_Render_States::SetTextureLookup(&LookUp);
         Tevra_Platform_PFX::SetTextureIndices(ATLAS_INDEX, NOISE_INDEX);
@@ -106,10 +73,7 @@ protected:
             if (ruTexture && Tevra_Direct3D::D3DDevice)
                 Tevra_Direct3D::D3DDevice->ReleaseTexture(ruTexture);
         s_auTextures[0] = s_auTextures[1] = 0;
-        Tevra_Direct3D::ReleaseDevice();
-        Tevra_Windows::DestroyMainWindow();
-        Tevra_VirtualScreen::Set(Tevra_VirtualScreen::DEFAULT_WIDTH, Tevra_VirtualScreen::DEFAULT_HEIGHT);
-        Tevra_Camera::ResetTable();
+        PictureDevice::Close();
     }
 
     // Sparks bursting upwards (y points down) in a cone, orange fading to dark red, added to the picture; and a
@@ -185,7 +149,7 @@ TEST_F(Tevra_Platform_PFX_PictureTest, ABurstOfSparksAndAHeatHazeMatchTheirRefer
     Tevra_Render::BeginFrame();
     Tevra_Direct3D::D3DDevice->Clear(true, true, true, 0xFF101828, 1.0f, 0);
     for (u32 uBar = 0; uBar < 8; ++uBar)
-        DrawBar(static_cast<f32>(uBar) * 20.0f, 10.0f, uBar % 2 ? 0xFF3060A0 : 0xFF60A040);
+        PictureDevice::DrawBar(static_cast<f32>(uBar) * 20.0f, 10.0f, uBar % 2 ? 0xFF3060A0 : 0xFF60A040);
     Tevra_Direct3D::FlushPrimitiveBatches();
     Tevra_Direct3D::SetCameraViewport();
     Tevra_PFX_System::RenderEffects(Tevra_PFX_Effect::RENDER_GROUP_WORLD);

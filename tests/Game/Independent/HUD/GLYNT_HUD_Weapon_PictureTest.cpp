@@ -15,6 +15,7 @@
 #include "PC/Rendering/Tevra_Direct3D.h"
 #include "Support/AssertCapture.h"
 #include "Support/PictureCompare.h"
+#include "Support/PictureDevice.h"
 #include "Support/TempCurrentDirectory.h"
 #include "tools/ContentWriter/GLYNT_WeaponViewContent.h"
 
@@ -22,9 +23,7 @@
 
 TEST(GLYNT_HUD_WeaponPicture, TheScopeInASplitViewMatchesItsReference)
 {
-    Tevra_VirtualScreen::Set(160, 120);
-    ASSERT_TRUE(Tevra_Windows::CreateMainWindow(false));
-    ASSERT_TRUE(Tevra_Direct3D::CreateDevice()) << Tevra_Direct3D::GetCreateFailure();
+    ASSERT_NO_FATAL_FAILURE(PictureDevice::Open(160, 120));
     Tevra_Camera::ResetTable();
     Tevra_FileAccess::Initialise();
     Tevra_Material_System::Initialise();
@@ -67,8 +66,5 @@ TEST(GLYNT_HUD_WeaponPicture, TheScopeInASplitViewMatchesItsReference)
     Tevra_TextureManagement::Shutdown();
     Tevra_Material_System::Shutdown();
     Tevra_FileAccess::Shutdown();
-    Tevra_Direct3D::ReleaseDevice();
-    Tevra_Windows::DestroyMainWindow();
-    Tevra_VirtualScreen::Set(Tevra_VirtualScreen::DEFAULT_WIDTH, Tevra_VirtualScreen::DEFAULT_HEIGHT);
-    Tevra_Camera::ResetTable();
+    PictureDevice::Close();
 }

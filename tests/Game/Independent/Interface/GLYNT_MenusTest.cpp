@@ -10,6 +10,7 @@
 #include "PC/Core/Tevra_Windows.h"
 #include "PC/Rendering/Tevra_Direct3D.h"
 #include "Support/PictureCompare.h"
+#include "Support/PictureDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -26,16 +27,11 @@ protected:
     void SetUp() override
     {
         Tevra_Camera::ResetTable();
-        Tevra_VirtualScreen::Set(WIDTH, HEIGHT);
-        ASSERT_TRUE(Tevra_Windows::CreateMainWindow(false));
-        ASSERT_TRUE(Tevra_Direct3D::CreateDevice()) << Tevra_Direct3D::GetCreateFailure();
+        ASSERT_NO_FATAL_FAILURE(PictureDevice::Open(WIDTH, HEIGHT));
     }
     void TearDown() override
     {
-        Tevra_Direct3D::ReleaseDevice();
-        Tevra_Windows::DestroyMainWindow();
-        Tevra_VirtualScreen::Set(Tevra_VirtualScreen::DEFAULT_WIDTH, Tevra_VirtualScreen::DEFAULT_HEIGHT);
-        Tevra_Camera::ResetTable();
+        PictureDevice::Close();
     }
     static const unsigned char* Pixel(const Picture& rxPicture, u32 uX, u32 uY)
     {

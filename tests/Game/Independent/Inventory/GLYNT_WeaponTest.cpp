@@ -9,13 +9,11 @@
 #include "Game/Independent/Inventory/GLYNT_ControlledInventory_System.h"
 #include "Game/Independent/Inventory/GLYNT_Weapon_BulletFiringGun.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
-#include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
 #include "Independent/Network/Tevra_Message.h"
 
 #include "InventoryTestSupport.h"
 #include "Support/AssertCapture.h"
-#include "tools/ContentWriter/GLYNT_ContentChunks.h"
-#include "tools/ContentWriter/Tevra_ChunkWriter.h"
+#include "Support/LevelSea.h"
 
 #include <gtest/gtest.h>
 
@@ -25,22 +23,6 @@ namespace
 {
 using Control = GLYNT_WeaponControlData;
 constexpr Tevra_Guid PLAYER = 1000;
-
-void SetSea(bool bEnabled, f32 fHeight)
-{
-    GLYNT_ContentChunks::GlobalParameters xParameters;
-    xParameters.fSeaHeight = fHeight;
-    xParameters.uSwitches = bEnabled ? static_cast<u32>(GLYNT_GlobalParameters::SWITCH_SEA) : 0u;
-    Tevra_ChunkWriter xWriter(false);
-    GLYNT_ContentChunks::WriteGlobalParameters(xWriter, xParameters, 0);
-    xWriter.WriteEndMarker();
-    Tevra_Chunk_MemoryStream xStream(static_cast<u32>(xWriter.GetSize()), xWriter.GetData().data());
-    Tevra_Chunk_Header xHeader;
-    ASSERT_TRUE(xStream.GetNewChunkID(xHeader));
-    ASSERT_TRUE(xStream.GetNewChunkHeader(xHeader, GLYNT_GlobalParameters::HEADER_BYTES));
-    EXPECT_TRUE(GLYNT_GlobalParameters::ReadChunk(xStream, xHeader.m_iVersion));
-    xStream.EndChunkRead(false);
-}
 
 class WeaponTest : public ::testing::Test
 {

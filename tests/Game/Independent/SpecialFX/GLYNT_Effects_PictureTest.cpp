@@ -7,18 +7,14 @@
 #include "Game/Independent/SpecialFX/GLYNT_PFX_BloodSpurt.h"
 #include "Game/Independent/SpecialFX/GLYNT_PFX_SmokeTrail.h"
 #include "Independent/Camera/Tevra_Camera.h"
-#include "Independent/Core/Tevra_VirtualScreen.h"
-#include "Independent/Rendering/Tevra_Quad2D.h"
 #include "Independent/Rendering/Tevra_Render.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_System.h"
-#include "PC/Core/Tevra_Windows.h"
 #include "PC/Rendering/Tevra_Direct3D.h"
 #include "PC/Rendering/Tevra_Render_States.h"
 #include "PC/SpecialFX/Tevra_Platform_PFX.h"
 #include "Support/PictureCompare.h"
+#include "Support/PictureDevice.h"
 
-#include <cmath>
-#include <vector>
 
 namespace
 {
@@ -32,29 +28,16 @@ Tevra_D3DHandle LookUp(s32 iIndex)
     return iIndex == ATLAS_INDEX ? s_uAtlas : 0;
 }
 
-void DrawBar(f32 fX, f32 fWidth, u32 uColour)
-{
-    Tevra_Quad2D xQuad = {};
-    xQuad.SetRectangle(fX, 0.0f, fWidth, static_cast<f32>(HEIGHT));
-    xQuad.SetTextureRectangle(0.0f, 0.0f, 1.0f, 1.0f);
-    xQuad.SetColours(uColour, uColour, uColour, uColour);
-    xQuad.m_iTexture = Tevra_Quad2D::TEXTURE_NONE;
-    xQuad.m_iBlend = 0;
-    xQuad.Render(true);
-}
-
 class GLYNT_Effects_PictureTest : public GameFXTest
 {
 protected:
     void SetUp() override
     {
         GameFXTest::SetUp();
-        Tevra_VirtualScreen::Set(WIDTH, HEIGHT);
-        ASSERT_TRUE(Tevra_Windows::CreateMainWindow(false));
-        ASSERT_TRUE(Tevra_Direct3D::CreateDevice()) << Tevra_Direct3D::GetCreateFailure();
+        ASSERT_NO_FATAL_FAILURE(PictureDevice::Open(WIDTH, HEIGHT));
         Tevra_Camera::ResetCurrentCamera();
         Tevra_Camera::SetActive(true);
-        s_uAtlas = MakeDiscAtlas();
+        s_uAtlas = PictureDevice::MakeDiscAtlas();
         Tevra_Render_States::SetTextureLookup(&LookUp);
         Tevra_Platform_PFX::SetTextureIndices(ATLAS_INDEX, Tevra_Render_States::TEXTURE_NONE);
     }
@@ -66,10 +49,7 @@ protected:
         if (s_uAtlas && Tevra_Direct3D::D3DDevice)
             Tevra_Direct3D::D3DDevice->ReleaseTexture(s_uAtlas);
         s_uAtlas = 0;
-        Tevra_Direct3D::ReleaseDevice();
-        Tevra_Windows::DestroyMainWindow();
-        Tevra_VirtualScreen::Set(Tevra_VirtualScreen::DEFAULT_WIDTH, Tevra_VirtualScreen::DEFAULT_HEIGHT);
-        Tevra_Camera::ResetTable();
+        PictureDevice::Close();
     }
 
     // The drops' template: small, dark red, alpha blended.
@@ -101,7 +81,7 @@ TEST_F(GLYNT_Effects_PictureTest, BloodSpurtsAndTheLeftPlayersFlashMatchTheirRef
     Tevra_Render::BeginFrame();
     Tevra_Direct3D::D3DDevice->Clear(true, true, true, 0xFF101828, 1.0f, 0);
     for (u32 uBar = 0; uBar < 8; ++uBar)
-        DrawBar(static_cast<f32>(uBar) * 20.0f, 10.0f, uBar % 2 ? 0xFF3060A0 : 0xFF60A040);
+        PictureDevice::DrawBar(static_cast<f32>(uBar) * 20.0f, 10.0f, uBar % 2 ? 0xFF3060A0 : 0xFF60A040);
     Tevra_Direct3D::FlushPrimitiveBatches();
     Tevra_Direct3D::SetCameraViewport();
     Tevra_PFX_System::RenderEffects(Tevra_PFX_Effect::RENDER_GROUP_WORLD);

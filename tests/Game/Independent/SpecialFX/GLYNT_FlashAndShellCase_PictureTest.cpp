@@ -10,28 +10,23 @@
 #include "Game/Independent/Inventory/GLYNT_Weapon_Info.h"
 #include "Game/Independent/SpecialFX/GLYNT_ShellCase.h"
 #include "Game/Independent/SpecialFX/GLYNT_Weapon_Fire_Effect.h"
-#include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
 #include "Independent/Core/Tevra_ClassifiedList_System.h"
 #include "Independent/Core/Tevra_HashName.h"
-#include "Independent/Core/Tevra_VirtualScreen.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"
-#include "Independent/Entity/Tevra_EntityShape.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
-#include "Independent/Light/Tevra_GI_Solution.h"
-#include "Independent/Light/Tevra_Photon.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Independent/Rendering/Tevra_Render.h"
 #include "Independent/Rendering/Tevra_TextureManagement.h"
 #include "Independent/Shapes/Tevra_Shapes.h"
 #include "PC/ChunkSystem/Tevra_Chunk_ResourceFile_PC.h"
-#include "PC/Core/Tevra_Windows.h"
 #include "PC/Rendering/Tevra_Direct3D.h"
 #include "PC/Rendering/Tevra_Platform_Render.h"
 #include "Support/AssertCapture.h"
 #include "Support/DemoContent.h"
 #include "Support/PictureCompare.h"
+#include "Support/PictureDevice.h"
 #include "Support/TempCurrentDirectory.h"
 #include "tools/ContentWriter/GLYNT_LevelContent.h"
 #include "tools/ContentWriter/Tevra_ContentDescription.h"
@@ -92,15 +87,10 @@ protected:
         Tevra_ClassifiedList_System::Initialise();
         ASSERT_TRUE(Tevra_Network::Start(false, true, IgnoreMessage, IgnoreMessage, 1, 8, 1, nullptr));
         Tevra_Entity_System::Init();
-        Tevra_VirtualScreen::Set(WIDTH, HEIGHT);
-        ASSERT_TRUE(Tevra_Windows::CreateMainWindow(false));
-        ASSERT_TRUE(Tevra_Direct3D::CreateDevice()) << Tevra_Direct3D::GetCreateFailure();
+        ASSERT_NO_FATAL_FAILURE(PictureDevice::Open(WIDTH, HEIGHT));
         Tevra_TextureManagement::Initialise();
         Tevra_Chunk_ResourceFile_PC::Initialise();
-        Tevra_Photon::Initialise();
-        Tevra_GI_Solution::Initialise();
-        Tevra_Shapes::Initialise();
-        Tevra_Render::InstallRendererHooks();
+        PictureDevice::StartShapes();
         LoadWalledLevel();
     }
     void TearDown() override
@@ -109,20 +99,12 @@ protected:
         if (Tevra_Network::IsNetworkInitialised())
             Tevra_Network::Stop();
         Tevra_ClassifiedList_System::Shutdown();
-        Tevra_EntityShape::ClearHooks();
-        Tevra_Entity_System::SetRenderPassHooks(nullptr, nullptr);
-        Tevra_Platform_Render::Reset();
-        Tevra_Shapes::Shutdown();
-        Tevra_GI_Solution::Shutdown();
-        Tevra_Photon::Shutdown();
+        PictureDevice::StopShapes();
         Tevra_Chunk_ResourceFile_PC::FreeLevelData();
         Tevra_Chunk_ResourceFile_PC::Shutdown();
         Tevra_TextureManagement::Shutdown();
         GameFXTest::TearDown();
-        Tevra_Direct3D::ReleaseDevice();
-        Tevra_Windows::DestroyMainWindow();
-        Tevra_VirtualScreen::Set(Tevra_VirtualScreen::DEFAULT_WIDTH, Tevra_VirtualScreen::DEFAULT_HEIGHT);
-        Tevra_Camera::ResetTable();
+        PictureDevice::Close();
     }
 
     // The demo level's materials, their pictures and its props (the flashes and the case among them).

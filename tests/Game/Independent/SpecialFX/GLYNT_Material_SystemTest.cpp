@@ -7,11 +7,10 @@
 #include "Game/Independent/Core/GLYNT_GlobalParameters.h"
 #include "Game/Independent/SpecialFX/GLYNT_Material_System.h"
 #include "Independent/Camera/Tevra_Camera.h"
-#include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_System.h"
 #include "Independent/SpecialFX/Tevra_Decal_System.h"
 #include "Support/AssertCapture.h"
-#include "tools/ContentWriter/GLYNT_ContentChunks.h"
+#include "Support/LevelSea.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -19,22 +18,6 @@
 namespace
 {
 const Tevra_Vector_3 UP(0.0f, -1.0f, 0.0f);
-
-// A level with a sea whose surface is at the height (the water lies at larger y).
-void SetSea(f32 fHeight)
-{
-    GLYNT_ContentChunks::GlobalParameters xParameters;
-    xParameters.fSeaHeight = fHeight;
-    xParameters.uSwitches = GLYNT_GlobalParameters::SWITCH_SEA;
-    Tevra_ChunkWriter xWriter(false);
-    ASSERT_TRUE(GLYNT_ContentChunks::WriteGlobalParameters(xWriter, xParameters));
-    Tevra_Chunk_MemoryStream xStream(static_cast<u32>(xWriter.GetSize()), xWriter.GetData().data());
-    Tevra_Chunk_Header xHeader;
-    ASSERT_TRUE(xStream.GetNewChunkID(xHeader));
-    ASSERT_TRUE(xStream.GetNewChunkHeader(xHeader, GLYNT_GlobalParameters::HEADER_BYTES));
-    ASSERT_TRUE(GLYNT_GlobalParameters::ReadChunk(xStream, xHeader.m_iVersion));
-    xStream.EndChunkRead(false);
-}
 
 using GLYNT_Material_SystemTest = GameFXTest;
 } // namespace
@@ -174,7 +157,7 @@ TEST_F(GLYNT_Material_SystemTest, FootstepsSoundPrintAndRaiseDustByDistanceSurfa
         Tevra_PFX_System::DestroyAllEffects();
         GLYNT_GlobalParameters::ResetToDefaults();
         if (rxCase.fSea)
-            SetSea(*rxCase.fSea);
+            SetSea(true, *rxCase.fSea);
         SetFloorType(rxCase.uFloorType);
         s_xSounds.clear();
         s_xDecals.clear();

@@ -41,6 +41,7 @@
 #include "PC/SpecialFX/Tevra_Platform_PFX.h"
 #include "Support/AssertCapture.h"
 #include "Support/PictureCompare.h"
+#include "Support/PictureDevice.h"
 #include "Support/TempCurrentDirectory.h"
 #include "tools/ContentWriter/GLYNT_EffectsContent.h"
 
@@ -173,7 +174,7 @@ protected:
         Tevra_VirtualScreen::Set(WIDTH, HEIGHT);
         ASSERT_TRUE(Tevra_Windows::CreateMainWindow(false));
         ASSERT_TRUE(Tevra_Direct3D::CreateDevice()) << Tevra_Direct3D::GetCreateFailure();
-        s_uAtlas = MakeDiscAtlas();
+        s_uAtlas = PictureDevice::MakeDiscAtlas();
         Tevra_Render_States::SetTextureLookup(&LookUp);
         Tevra_Platform_PFX::SetTextureIndices(ATLAS_INDEX, Tevra_Render_States::TEXTURE_NONE);
     }

@@ -146,21 +146,3 @@ u32 GameFXTest::CountEffects(u32 uHash)
     }
     return uCount;
 }
-
-u32 GameFXTest::MakeDiscAtlas()
-{
-    std::vector<u32> xTexels(64 * 64, 0);
-    for (u32 uY = 0; uY < 32; ++uY)
-        for (u32 uX = 0; uX < 32; ++uX)
-        {
-            const f32 fDX = (static_cast<f32>(uX) + 0.5f - 16.0f) / 16.0f;
-            const f32 fDY = (static_cast<f32>(uY) + 0.5f - 16.0f) / 16.0f;
-            const f32 fFalloff = 1.0f - std::sqrt(fDX * fDX + fDY * fDY);
-            const u32 uAlpha = fFalloff > 0.0f ? static_cast<u32>(255.0f * fFalloff) : 0u;
-            xTexels[uY * 64 + uX] = uAlpha << 24 | 0x00FFFFFF;
-        }
-    const Tevra_D3DHandle uTexture =
-        Tevra_Direct3D::D3DDevice->CreateTexture(64, 64, eTevra_D3DFormat::A8R8G8B8, false);
-    Tevra_Direct3D::D3DDevice->UpdateTexture(uTexture, reinterpret_cast<const u8*>(xTexels.data()), 64 * 4);
-    return uTexture;
-}

@@ -46,8 +46,6 @@ protected:
     void LoadWalledLevel();
     // The live effects made from the template of the hash.
     static u32 CountEffects(u32 uHash);
-    // On the real device: a 64 x 64 particle atlas of 2 x 2 cells whose first holds a soft white disc.
-    static u32 MakeDiscAtlas();
 
 private:
     bool m_bLevel = false;

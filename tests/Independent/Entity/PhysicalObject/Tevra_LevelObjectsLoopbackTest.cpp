@@ -26,10 +26,10 @@
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
-#include "Independent/Network/Tevra_NetAddress.h"
 #include "Independent/Network/Tevra_NetTransport_System.h"
 #include "Independent/Network/Tevra_Network.h"
 
+#include "Support/LoopbackHost.h"
 #include "Support/TempFolder.h"
 #include "tools/ContentWriter/Tevra_ContentDescription.h"
 
@@ -146,19 +146,6 @@ void WriteLevel(const std::string& xPath)
     ASSERT_TRUE(xDescription.xWriter.SaveToFile(xPath));
 }
 
-void UseTestPorts(pid_t iTestProcess)
-{
-    const u32 uBlock = static_cast<u32>(iTestProcess) % 1400u;
-    Tevra_NetTransport_PortSettings xPorts;
-    xPorts.m_uDefaultPort = static_cast<u16>(20000 + uBlock * 24 + 18);
-    xPorts.m_uFirstFallbackPort = static_cast<u16>(xPorts.m_uDefaultPort + 1);
-    xPorts.m_uLastFallbackPort = static_cast<u16>(xPorts.m_uDefaultPort + 5);
-    xPorts.m_uNumEnumFallbackPorts = 2;
-    Tevra_NetTransport_System::SetPortSettings(xPorts);
-    Tevra_NetTransport_System::SetBindAddress(Tevra_NetAddress::Loopback());
-    Tevra_NetTransport_System::SetBroadcastAddress(Tevra_NetAddress::Make(127, 255, 255, 255));
-}
-
 // The systems of one machine, started before its network as the engine starts them (the update packages begin
 // with the network).
 void StartSystems()
@@ -214,7 +201,7 @@ void RunFor(u32 uMilliseconds)
 // level's objects were not built.
 [[noreturn]] void Host(pid_t iTestProcess, const std::string& xLevel, int iPortPipe)
 {
-    UseTestPorts(iTestProcess);
+    UseTestPorts(iTestProcess, 18, 5, 2);
     Tevra_Timers::Initialise();
     StartSystems();
     if (!Tevra_Network::Start(true, true, Handler, Handler, 0, 8, 4, nullptr))
@@ -272,21 +259,10 @@ TEST(LevelObjectsLoopback, TheClientSeesThePickupAndTheGlassFollowTheHost)
         FAIL() << "the host did not start: status " << WEXITSTATUS(iStatus);
     }
 
-    UseTestPorts(iTestProcess);
+    UseTestPorts(iTestProcess, 18, 5, 2);
     Tevra_Timers::Initialise();
     StartSystems();
-    const std::string xAddress = "127.0.0.1:" + std::to_string(uPort);
-    ASSERT_TRUE(Tevra_Network::Start(true, false, nullptr, Handler, 1, 8, 1, xAddress.c_str()));
-    auto xEnd = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while ((!Tevra_Network::IsConnected() || Tevra_Network::IsWaitingForClientGuid()) &&
-           std::chrono::steady_clock::now() < xEnd)
-    {
-        Tevra_Timers::UpdateFrameTime();
-        Tevra_Network::Update();
-        Tevra_Network::Flush();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ASSERT_TRUE(Tevra_Network::IsConnected());
+    ASSERT_TRUE(JoinLoopbackHost(uPort, Handler));
     ASSERT_TRUE(Tevra_Network::WaitForClientGuids()); // and so takes the host's unguaranteed updates
 
     // The client's machine: the level's client halves and the glass's server half, one player.
@@ -301,7 +277,7 @@ TEST(LevelObjectsLoopback, TheClientSeesThePickupAndTheGlassFollowTheHost)
 
     int iStatus = 0;
     pid_t iEnded = 0;
-    xEnd = std::chrono::steady_clock::now() + std::chrono::seconds(HOST_SECONDS);
+    const auto xEnd = std::chrono::steady_clock::now() + std::chrono::seconds(HOST_SECONDS);
     while ((iEnded = waitpid(iHost, &iStatus, WNOHANG)) == 0 && std::chrono::steady_clock::now() < xEnd)
         Frame();
     EXPECT_TRUE(LoopbackClientPickup::s_bValueSeen);

@@ -23,9 +23,9 @@
 #include "Independent/Entity/Tevra_StaticMessage_System.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
-#include "Independent/Network/Tevra_NetAddress.h"
 #include "Independent/Network/Tevra_NetTransport_System.h"
 #include "Independent/Network/Tevra_Network.h"
+#include "Support/LoopbackHost.h"
 
 #include <gtest/gtest.h>
 
@@ -110,19 +110,6 @@ bool HandleUntargeted(Tevra_Message* pxMessage)
     return Tevra_Entity_System::DeliverMessageToClientEntity(pxMessage);
 }
 
-void UseTestPorts(pid_t iTestProcess)
-{
-    const u32 uBlock = static_cast<u32>(iTestProcess) % 1400u;
-    Tevra_NetTransport_PortSettings xPorts;
-    xPorts.m_uDefaultPort = static_cast<u16>(20000 + uBlock * 24 + 12);
-    xPorts.m_uFirstFallbackPort = static_cast<u16>(xPorts.m_uDefaultPort + 1);
-    xPorts.m_uLastFallbackPort = static_cast<u16>(xPorts.m_uDefaultPort + 10);
-    xPorts.m_uNumEnumFallbackPorts = 4;
-    Tevra_NetTransport_System::SetPortSettings(xPorts);
-    Tevra_NetTransport_System::SetBindAddress(Tevra_NetAddress::Loopback());
-    Tevra_NetTransport_System::SetBroadcastAddress(Tevra_NetAddress::Make(127, 255, 255, 255));
-}
-
 void StartEngine()
 {
     Tevra_ClassifiedList_System::Initialise();
@@ -176,7 +163,7 @@ void Command(Tevra_Guid uTo, u16 uMessageId, u32 uWord = 0, bool bWithWord = fal
 // commands have run their course; 1 when the time runs out.
 [[noreturn]] void Host(pid_t iTestProcess, int iPortPipe)
 {
-    UseTestPorts(iTestProcess);
+    UseTestPorts(iTestProcess, 12, 10, 4);
     Tevra_Timers::Initialise();
     StartEngine(); // first, as in the game: the entity system's update packages start with the network
     if (!Tevra_Network::Start(true, true, Handler, Handler, 0, 8, 4, nullptr))
@@ -239,21 +226,10 @@ TEST(ObjectsLoopback, EachKindsClientIsMadeByItsCreateMessageAndFollowsTheHost)
     ASSERT_EQ(read(aiPortPipe[0], &uPort, sizeof(uPort)), static_cast<ssize_t>(sizeof(uPort)));
     close(aiPortPipe[0]);
 
-    UseTestPorts(iTestProcess);
+    UseTestPorts(iTestProcess, 12, 10, 4);
     Tevra_Timers::Initialise();
     StartEngine();
-    const std::string xAddress = "127.0.0.1:" + std::to_string(uPort);
-    ASSERT_TRUE(Tevra_Network::Start(true, false, nullptr, Handler, 1, 8, 1, xAddress.c_str()));
-    auto xJoin = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while ((!Tevra_Network::IsConnected() || Tevra_Network::IsWaitingForClientGuid()) &&
-           std::chrono::steady_clock::now() < xJoin)
-    {
-        Tevra_Timers::UpdateFrameTime();
-        Tevra_Network::Update();
-        Tevra_Network::Flush();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    EXPECT_TRUE(Tevra_Network::IsConnected());
+    EXPECT_TRUE(JoinLoopbackHost(uPort, Handler));
     // From here on the client takes the unguaranteed traffic too: the update packages.
     EXPECT_TRUE(Tevra_Network::WaitForClientGuids());
     s_xAsked.clear();

@@ -8,27 +8,19 @@
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
 #include "Independent/Core/Tevra_LOS.h"
-#include "Independent/Core/Tevra_VirtualScreen.h"
 #include "Independent/Entity/PhysicalObject/Tevra_ClientEntity_PhysicalObject.h"
 #include "Independent/Entity/PhysicalObject/Tevra_PhysicalObjectUpdate.h"
 #include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_PhysicalObject.h"
 #include "Independent/Entity/Tevra_ClientEntity_EphemeralShape.h"
-#include "Independent/Entity/Tevra_EntityShape.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
-#include "Independent/Light/Tevra_GI_Solution.h"
-#include "Independent/Light/Tevra_Photon.h"
 #include "Independent/Rendering/Tevra_Render.h"
-#include "Independent/Shapes/Tevra_Shapes.h"
-#include "PC/Core/Tevra_Windows.h"
-#include "PC/Rendering/Tevra_Direct3D.h"
-#include "PC/Rendering/Tevra_Direct3D_Shaders.h"
 #include "PC/Rendering/Tevra_Direct3D_UserOptions.h"
 #include "PC/Rendering/Tevra_PlatformRenderObject.h"
 #include "PC/Rendering/Tevra_Platform_Render.h"
-#include "PC/Rendering/Tevra_Render_States.h"
 
 #include "Support/PictureCompare.h"
+#include "Support/PictureDevice.h"
 #include "Support/TempFolder.h"
 
 #include <cmath>
@@ -42,19 +34,6 @@ constexpr u32 CRATE = 0xC4A7E;
 constexpr s32 WIDTH = 160;
 constexpr s32 HEIGHT = 120;
 
-// The level's floor for line tests: the plane y = 0.
-bool FloorTest(const Tevra_LOS_Query* pxQuery, Tevra_LOS_Result* pxResult)
-{
-    if (pxQuery->m_xDirection.y <= 0.0f || pxQuery->m_xStart.y > 0.0f)
-        return false;
-    const f32 fDistance = -pxQuery->m_xStart.y / pxQuery->m_xDirection.y;
-    if (fDistance > pxQuery->m_fMaxDistance || fDistance >= pxResult->m_fDistance)
-        return false;
-    pxResult->m_fDistance = fDistance;
-    pxResult->m_bLevelHit = true;
-    return true;
-}
-
 class PhysicalObjectPictures : public EntityTest
 {
 protected:
@@ -62,32 +41,19 @@ protected:
     {
         EntityTest::SetUp();
         Tevra_Camera::ResetTable();
-        Tevra_VirtualScreen::Set(WIDTH, HEIGHT);
-        ASSERT_TRUE(Tevra_Windows::CreateMainWindow(false));
-        ASSERT_TRUE(Tevra_Direct3D::CreateDevice()) << Tevra_Direct3D::GetCreateFailure();
+        ASSERT_NO_FATAL_FAILURE(PictureDevice::Open(WIDTH, HEIGHT));
         Tevra_FileAccess::Initialise();
-        Tevra_Photon::Initialise();
-        Tevra_GI_Solution::Initialise();
-        Tevra_Shapes::Initialise();
-        Tevra_Render::InstallRendererHooks();
-        Tevra_LOS::SetLevelTest(&FloorTest);
+        PictureDevice::StartShapes();
+        Tevra_LOS::SetLevelTest(&PictureDevice::FloorLineTest);
         Tevra_Direct3D_UserOptions::SetObjectShadows(1);
     }
     void TearDown() override
     {
         EntityTest::TearDown();
-        Tevra_EntityShape::ClearHooks();
-        Tevra_Entity_System::SetRenderPassHooks(nullptr, nullptr);
         Tevra_LOS::SetLevelTest(nullptr);
-        Tevra_Platform_Render::Reset();
-        Tevra_Shapes::Shutdown();
-        Tevra_GI_Solution::Shutdown();
-        Tevra_Photon::Shutdown();
+        PictureDevice::StopShapes();
         Tevra_FileAccess::Shutdown();
-        Tevra_Direct3D::ReleaseDevice();
-        Tevra_Windows::DestroyMainWindow();
-        Tevra_VirtualScreen::Set(Tevra_VirtualScreen::DEFAULT_WIDTH, Tevra_VirtualScreen::DEFAULT_HEIGHT);
-        Tevra_Camera::ResetTable();
+        PictureDevice::Close();
     }
 
     // The crate's shape (its line-of-sight mesh), its drawn form, and light from above-left everywhere.
@@ -123,22 +89,6 @@ protected:
         ASSERT_TRUE(Tevra_PlatformRenderObject::AddRenderData(CRATE, &xLevel, 1));
     }
 
-    static void DrawFloor()
-    {
-        struct Vertex
-        {
-            f32 fX, fY, fZ;
-            u32 uColour;
-        };
-        const Vertex axFloor[4] = {{-30, 0, -5, 0xFF9A9A8A}, {30, 0, -5, 0xFF9A9A8A}, {-30, 0, 60, 0xFF606058},
-                                   {30, 0, 60, 0xFF606058}};
-        Tevra_Direct3D::SetCameraViewport();
-        Tevra_Direct3D_Shaders::SetFixedFunction(Tevra_D3DFVF::XYZ | Tevra_D3DFVF::DIFFUSE);
-        Tevra_Render_States::Get().RequestTextureStageMode(17);
-        Tevra_Render_States::Get().RequestCullMode(0);
-        Tevra_Direct3D::D3DDevice->DrawPrimitiveUP(eTevra_D3DPrimitive::TriangleStrip, 2, axFloor, sizeof(Vertex));
-    }
-
     TempFolder m_xFolder;
 };
 
@@ -158,12 +108,7 @@ Tevra_PhysicalObjectUpdate PlacedRecord(const Tevra_Vector_3& xPosition, f32 fTu
 TEST_F(PhysicalObjectPictures, PlacedObjectsAndAFadingPieceDrawThroughTheQueueAndMatchTheirReference)
 {
     LoadCrate();
-    Tevra_Camera::SetCurrentCamera(0);
-    Tevra_Camera::ResetCurrentCamera();
-    Tevra_Camera::SetPosition({0.0f, -2.5f, -4.0f});
-    Tevra_Matrix xLook;
-    xLook.FromDirection(Tevra_Vector_3(0.0f, 0.3f, 1.0f));
-    Tevra_Camera::SetOrientation(xLook);
+    PictureDevice::PlaceCamera();
 
     Tevra_ClientEntity_PhysicalObject* pxLit = TEVRA_NEW Tevra_ClientEntity_PhysicalObject();
     pxLit->ApplyClientUpdate(PlacedRecord(Tevra_Vector_3(-1.2f, -1.3f, 3.0f), 0.5f), 1.0f, true);
@@ -182,7 +127,7 @@ TEST_F(PhysicalObjectPictures, PlacedObjectsAndAFadingPieceDrawThroughTheQueueAn
 
     Tevra_Render::BeginFrame();
     Tevra_Platform_Render::ClearBuffers();
-    DrawFloor();
+    PictureDevice::DrawFloor();
     Tevra_Entity_System::RenderEntities();
     const Picture xPicture = PictureCompare::ReadBackBuffer();
     Tevra_Render::EndFrame();

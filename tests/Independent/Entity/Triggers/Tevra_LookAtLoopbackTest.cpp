@@ -21,10 +21,10 @@
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
-#include "Independent/Network/Tevra_NetAddress.h"
 #include "Independent/Network/Tevra_NetTransport_System.h"
 #include "Independent/Network/Tevra_Network.h"
 
+#include "Support/LoopbackHost.h"
 #include "Support/TempFolder.h"
 #include "tools/ContentWriter/Tevra_EntityChunks.h"
 #include "tools/ContentWriter/Tevra_LogicRecords.h"
@@ -114,19 +114,6 @@ void WriteLevel(const std::string& xPath)
     xWriter.SaveToFile(xPath);
 }
 
-void UseTestPorts(pid_t iTestProcess)
-{
-    const u32 uBlock = static_cast<u32>(iTestProcess) % 1400u;
-    Tevra_NetTransport_PortSettings xPorts;
-    xPorts.m_uDefaultPort = static_cast<u16>(20000 + uBlock * 24 + 12);
-    xPorts.m_uFirstFallbackPort = static_cast<u16>(xPorts.m_uDefaultPort + 1);
-    xPorts.m_uLastFallbackPort = static_cast<u16>(xPorts.m_uDefaultPort + 10);
-    xPorts.m_uNumEnumFallbackPorts = 4;
-    Tevra_NetTransport_System::SetPortSettings(xPorts);
-    Tevra_NetTransport_System::SetBindAddress(Tevra_NetAddress::Loopback());
-    Tevra_NetTransport_System::SetBroadcastAddress(Tevra_NetAddress::Make(127, 255, 255, 255));
-}
-
 // The systems of one machine, and the level loaded into them (the clock runs from before the network starts).
 void StartEngine(const std::string& xLevel)
 {
@@ -164,7 +151,7 @@ void Frame()
 // The child: a dedicated host of the level until the door opens (status 0) or the time runs out (1).
 [[noreturn]] void Host(pid_t iTestProcess, const std::string& xLevel, int iPortPipe)
 {
-    UseTestPorts(iTestProcess);
+    UseTestPorts(iTestProcess, 12, 10, 4);
     Tevra_Timers::Initialise();
     if (!Tevra_Network::Start(true, true, Handler, Handler, 0, 8, 4, nullptr))
         _exit(100);
@@ -205,20 +192,9 @@ TEST(LookAtLoopback, AClientsPlayerLookingAtThePointOpensTheDoorOnTheHost)
     ASSERT_EQ(read(aiPortPipe[0], &uPort, sizeof(uPort)), static_cast<ssize_t>(sizeof(uPort)));
     close(aiPortPipe[0]);
 
-    UseTestPorts(iTestProcess);
+    UseTestPorts(iTestProcess, 12, 10, 4);
     Tevra_Timers::Initialise();
-    const std::string xAddress = "127.0.0.1:" + std::to_string(uPort);
-    ASSERT_TRUE(Tevra_Network::Start(true, false, nullptr, Handler, 1, 8, 1, xAddress.c_str()));
-    auto xEnd = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while ((!Tevra_Network::IsConnected() || Tevra_Network::IsWaitingForClientGuid()) &&
-           std::chrono::steady_clock::now() < xEnd)
-    {
-        Tevra_Timers::UpdateFrameTime();
-        Tevra_Network::Update();
-        Tevra_Network::Flush();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ASSERT_TRUE(Tevra_Network::IsConnected());
+    ASSERT_TRUE(JoinLoopbackHost(uPort, Handler));
 
     // The client's machine: the level's client halves, one player, its camera on the point.
     StartEngine(xLevel);
@@ -234,7 +210,7 @@ TEST(LookAtLoopback, AClientsPlayerLookingAtThePointOpensTheDoorOnTheHost)
 
     int iStatus = 0;
     pid_t iEnded = 0;
-    xEnd = std::chrono::steady_clock::now() + std::chrono::seconds(HOST_SECONDS);
+    const auto xEnd = std::chrono::steady_clock::now() + std::chrono::seconds(HOST_SECONDS);
     while ((iEnded = waitpid(iHost, &iStatus, WNOHANG)) == 0 && std::chrono::steady_clock::now() < xEnd)
         Frame();
     EXPECT_TRUE(pxClientHalf->HasSetup());

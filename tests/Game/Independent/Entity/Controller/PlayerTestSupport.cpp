@@ -4,13 +4,11 @@
 #include "Game/Independent/Core/GLYNT_GameType.h"
 #include "Game/Independent/Core/GLYNT_GlobalParameters.h"
 #include "Game/Independent/Core/GLYNT_InternetPlay.h"
-#include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
 #include "Independent/Core/Tevra_ClassifiedList_System.h"
 #include "Independent/Core/Tevra_Collision_Object.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Network/Tevra_Network.h"
-#include "tools/ContentWriter/GLYNT_ContentChunks.h"
 
 namespace
 {
@@ -88,20 +86,4 @@ void PlayerTest::Tick(f32 fSeconds)
 {
     m_xClock.AdvanceMs(static_cast<u32>(fSeconds * 1000.0f + 0.5f));
     Tevra_Timers::UpdateFrameTime();
-}
-
-void PlayerTest::SetSea(bool bEnabled, f32 fHeight)
-{
-    GLYNT_ContentChunks::GlobalParameters xParameters;
-    xParameters.fSeaHeight = fHeight;
-    xParameters.uSwitches = bEnabled ? static_cast<u32>(GLYNT_GlobalParameters::SWITCH_SEA) : 0u;
-    Tevra_ChunkWriter xWriter(false);
-    GLYNT_ContentChunks::WriteGlobalParameters(xWriter, xParameters, 0);
-    xWriter.WriteEndMarker();
-    Tevra_Chunk_MemoryStream xStream(static_cast<u32>(xWriter.GetSize()), xWriter.GetData().data());
-    Tevra_Chunk_Header xHeader;
-    ASSERT_TRUE(xStream.GetNewChunkID(xHeader));
-    ASSERT_TRUE(xStream.GetNewChunkHeader(xHeader, GLYNT_GlobalParameters::HEADER_BYTES));
-    EXPECT_TRUE(GLYNT_GlobalParameters::ReadChunk(xStream, xHeader.m_iVersion));
-    xStream.EndChunkRead(false);
 }

@@ -8,6 +8,7 @@
 #include "Independent/Entity/Tevra_Entity_Renderable.h"
 #include "Support/CollisionTestSupport.h"
 #include "Support/FakeNetworkTransport.h"
+#include "Support/LevelSea.h"
 
 #include <deque>
 #include <memory>
@@ -89,8 +90,6 @@ protected:
     virtual Tevra_CollisionChunks::Environment TestLevel() const { return MakeLevel({}); }
     // A frame of the given length on the test clock.
     void Tick(f32 fSeconds);
-    // Sets the level's sea (read through a glob chunk).
-    static void SetSea(bool bEnabled, f32 fHeight);
 
     TestClock m_xClock;
     FakeNetworkTransport m_xTransport;

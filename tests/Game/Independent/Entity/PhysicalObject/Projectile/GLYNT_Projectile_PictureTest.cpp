@@ -9,19 +9,14 @@
 #include "Game/Independent/Entity/PhysicalObject/Projectile/GLYNT_ServerEntity_Medipack.h"
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
-#include "Independent/Core/Tevra_VirtualScreen.h"
-#include "Independent/Entity/Tevra_EntityShape.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
-#include "Independent/Light/Tevra_GI_Solution.h"
-#include "Independent/Light/Tevra_Photon.h"
 #include "Independent/Rendering/Tevra_Render.h"
 #include "Independent/Shapes/Tevra_Shapes.h"
-#include "PC/Core/Tevra_Windows.h"
-#include "PC/Rendering/Tevra_Direct3D.h"
 #include "PC/Rendering/Tevra_PlatformRenderObject.h"
 #include "PC/Rendering/Tevra_Platform_Render.h"
 
 #include "Support/PictureCompare.h"
+#include "Support/PictureDevice.h"
 #include "Support/TempFolder.h"
 #include "tools/ContentWriter/Tevra_MeshContent.h"
 #include "tools/ContentWriter/Tevra_RenderChunks.h"
@@ -41,29 +36,16 @@ protected:
     {
         ProjectileTest::SetUp();
         Tevra_Camera::ResetTable();
-        Tevra_VirtualScreen::Set(WIDTH, HEIGHT);
-        ASSERT_TRUE(Tevra_Windows::CreateMainWindow(false));
-        ASSERT_TRUE(Tevra_Direct3D::CreateDevice()) << Tevra_Direct3D::GetCreateFailure();
+        ASSERT_NO_FATAL_FAILURE(PictureDevice::Open(WIDTH, HEIGHT));
         Tevra_FileAccess::Initialise();
-        Tevra_Photon::Initialise();
-        Tevra_GI_Solution::Initialise();
-        Tevra_Shapes::Initialise();
-        Tevra_Render::InstallRendererHooks();
+        PictureDevice::StartShapes();
     }
     void TearDown() override
     {
         ProjectileTest::TearDown();
-        Tevra_EntityShape::ClearHooks();
-        Tevra_Entity_System::SetRenderPassHooks(nullptr, nullptr);
-        Tevra_Platform_Render::Reset();
-        Tevra_Shapes::Shutdown();
-        Tevra_GI_Solution::Shutdown();
-        Tevra_Photon::Shutdown();
+        PictureDevice::StopShapes();
         Tevra_FileAccess::Shutdown();
-        Tevra_Direct3D::ReleaseDevice();
-        Tevra_Windows::DestroyMainWindow();
-        Tevra_VirtualScreen::Set(Tevra_VirtualScreen::DEFAULT_WIDTH, Tevra_VirtualScreen::DEFAULT_HEIGHT);
-        Tevra_Camera::ResetTable();
+        PictureDevice::Close();
     }
 
     // A half-metre cube, both for line tests and drawn, under each shape ID.

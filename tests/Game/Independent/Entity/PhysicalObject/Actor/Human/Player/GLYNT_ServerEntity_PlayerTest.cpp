@@ -42,9 +42,8 @@
 #include "Support/CollisionTestSupport.h"
 #include "Support/FakeNetworkTransport.h"
 #include "Support/FakeServerPlayer.h"
+#include "Support/LevelSea.h"
 #include "Support/RemoteReportCapture.h"
-#include "tools/ContentWriter/GLYNT_ContentChunks.h"
-#include "tools/ContentWriter/Tevra_ChunkWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -703,20 +702,6 @@ TEST_F(ServerPlayerTest, AHoverCameraGoesUpOnlyWithRoomInFrontAndComesBackOnTheS
 
 TEST_F(ServerPlayerTest, CampaignWaterDrownsAPlayerWhoseHeadStaysUnderForThirtySeconds)
 {
-    auto SetSea = [](bool bEnabled, f32 fHeight) {
-        GLYNT_ContentChunks::GlobalParameters xParameters;
-        xParameters.fSeaHeight = fHeight;
-        xParameters.uSwitches = bEnabled ? static_cast<u32>(GLYNT_GlobalParameters::SWITCH_SEA) : 0u;
-        Tevra_ChunkWriter xWriter(false);
-        GLYNT_ContentChunks::WriteGlobalParameters(xWriter, xParameters, 0);
-        xWriter.WriteEndMarker();
-        Tevra_Chunk_MemoryStream xStream(static_cast<u32>(xWriter.GetSize()), xWriter.GetData().data());
-        Tevra_Chunk_Header xHeader;
-        ASSERT_TRUE(xStream.GetNewChunkID(xHeader));
-        ASSERT_TRUE(xStream.GetNewChunkHeader(xHeader, GLYNT_GlobalParameters::HEADER_BYTES));
-        ASSERT_TRUE(GLYNT_GlobalParameters::ReadChunk(xStream, xHeader.m_iVersion));
-        xStream.EndChunkRead(false);
-    };
     ASSERT_NO_FATAL_FAILURE(Play());
     GLYNT_Core::SetGameTypeID(GLYNT_GAME_TYPE_SINGLEPLAYER);
     // The player stands at y = -1 (y grows downwards): a surface at y = -3 leaves its head 2 m under.
