@@ -203,7 +203,7 @@ bool GLYNT_RunReport::AimAtOther(s32& riDx, s32& riDy)
     const f32 fPitch = -std::atan2(fBelow, fAcross) - rxView.m_xAngles.x;
     // A step of at least a count while two or more are left: the aim ends within two counts (a closer aim would
     // swing round it by a count for ever, as the view takes each move late).
-    const auto Step = [MOST_COUNTS, STEP_SHARE](f32 fCounts) {
+    const auto Step = [](f32 fCounts) {
         if (std::fabs(fCounts) < 2.0f)
             return 0;
         const f32 fStep = std::clamp(fCounts * STEP_SHARE, -MOST_COUNTS, MOST_COUNTS);

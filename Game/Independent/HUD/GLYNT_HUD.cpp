@@ -34,7 +34,6 @@ bool GLYNT_HUD::s_bOutlineHUD = false;
 
 namespace
 {
-constexpr f32 PI = 3.1415927f;
 constexpr f32 HALF_PI = 1.5707964f;
 constexpr f32 MARKER_FRAME_SECONDS = 0.1f;
 constexpr s32 PROMPT_TEXTS[GLYNT_HUD::NUM_PROMPT_KINDS] = {-1, 2, 3, 4, 5, 6, 7, 682, 683, 1454};
