@@ -185,9 +185,9 @@ bool GLYNT_RunReport::AimAtOther(s32& riDx, s32& riDy)
     // yaw points along (sin, cos) in x and z; y points down, and the chest is 1.2 m above the feet. The view takes
     // a move a few frames late, so each step goes a quarter of the way: a whole step would overshoot and swing.
     constexpr f32 COUNTS_PER_RADIAN = 500.0f;
-    constexpr f32 STEP_SHARE = 0.25f;
+    static constexpr f32 STEP_SHARE = 0.25f;
     constexpr f32 CHEST_HEIGHT = 1.2f;
-    constexpr f32 MOST_COUNTS = 300.0f;
+    static constexpr f32 MOST_COUNTS = 300.0f;
     const Tevra_Camera::Record& rxView = Tevra_Camera::GetCamera(0);
     const Tevra_Vector_3 xTarget = pxOther->GetPosition();
     const f32 fDx = xTarget.x - rxView.m_xPosition.x;
