@@ -76,11 +76,11 @@ bool PassedThrough(const std::vector<int>& xSeen, const std::vector<int>& xOrder
     return uNext == xOrder.size();
 }
 
-// Reports every ten frames from one frame to another, as script lines.
-std::string ReportsBetween(unsigned uFirst, unsigned uLast)
+// Reports every ten frames (or every uStep) from one frame to another, as script lines.
+std::string ReportsBetween(unsigned uFirst, unsigned uLast, unsigned uStep = 10)
 {
     std::string xLines;
-    for (unsigned u = uFirst; u <= uLast; u += 10)
+    for (unsigned u = uFirst; u <= uLast; u += uStep)
         xLines += std::to_string(u) + " report\n";
     return xLines;
 }
@@ -89,7 +89,8 @@ std::string ReportsBetween(unsigned uFirst, unsigned uLast)
 TEST(NetworkRun, HostAndClientEachSeeTheOtherPlayerMove)
 {
     // The host sees both players alive a little before the client does, so the client walks first and the host
-    // a couple of seconds later; each then stands and reports. The host waits for the client to leave.
+    // a couple of seconds later; each then stands and reports, the client long enough for a busy machine's host to
+    // have walked. The host waits for the client to leave.
     const std::string xHost = "0 wait players 2\n"
                               "0 report\n"
                               "100 key W down\n"
@@ -99,7 +100,7 @@ TEST(NetworkRun, HostAndClientEachSeeTheOtherPlayerMove)
                                 "0 report\n"
                                 "10 key W down\n"
                                 "40 key W up\n" +
-                                ReportsBetween(60, 200) + "201 quit\n";
+                                ReportsBetween(60, 360) + "361 quit\n";
     NetworkGame xGame("Depot", xHost, xClient);
     ASSERT_TRUE(xGame.Started());
     ASSERT_TRUE(xGame.EndedCleanly());
@@ -164,9 +165,10 @@ TEST(NetworkRun, TheHostsFireSpendsTheClientsArmourThenHealthAndAKillEndsInAResp
     }
     xHost += std::to_string(uFrame) + " report\n" + std::to_string(uFrame + 1) + " wait players 1\n" +
              std::to_string(uFrame + 2) + " quit\n";
-    // The client reports through the first seconds of the fight, then follows its death: a wait is met by a
-    // state he is in or has passed through since the last one met.
-    const std::string xClient = "0 wait players 2\n0 wait state 4\n" + ReportsBetween(0, 300) +
+    // The client reports every frame through the first seconds of the fight (on a busy machine his armour
+    // can go within a few of his frames), then follows its death: a wait is met by a state he is in or has passed
+    // through since the last one met.
+    const std::string xClient = "0 wait players 2\n0 wait state 4\n" + ReportsBetween(0, 300, 1) +
                                 "301 wait state 5\n301 report\n"
                                 "302 wait state 7\n"
                                 "303 wait state 2\n"
@@ -294,18 +296,27 @@ TEST(NetworkRun, EachMachineShowsTheOthersShotsAndTheHostTakesTheClientsBursts)
     std::string xClient = "0 wait players 2\n"
                           "0 wait state 4\n"
                           "0 wait other state 4\n"
-                          "0 report\n"
-                          "60 aim other\n"
-                          "61 report\n";
-    // A magazine's worth: at 21 m a round in three or so hits him, and the armour takes four hits on the body.
-    for (unsigned uBurst = 0; uBurst < 10; ++uBurst)
+                          "0 report\n";
+    // Sixteen bursts, aimed again before each, with a reload after the tenth: at 21 m a round in three or so hits
+    // him, the armour takes four hits on the body, and a magazine alone did not always spend it.
+    constexpr unsigned BURSTS = 16;
+    constexpr unsigned RELOAD_AFTER = 10;
+    unsigned uFrame = 60;
+    for (unsigned uBurst = 0; uBurst < BURSTS; ++uBurst)
     {
-        const unsigned uDown = 62 + 30 * uBurst;
-        xClient += std::to_string(uDown) + " button left down\n" + std::to_string(uDown + 5) + " button left up\n" +
-                   std::to_string(uDown + 25) + " report\n";
+        xClient += std::to_string(uFrame) + " report\n" + std::to_string(uFrame) + " aim other\n" +
+                   std::to_string(uFrame + 1) + " button left down\n" +
+                   std::to_string(uFrame + 6) + " button left up\n" + std::to_string(uFrame + 25) + " report\n";
+        uFrame += 30;
+        if (uBurst + 1 == RELOAD_AFTER)
+        {
+            xClient += std::to_string(uFrame) + " key R down\n" + std::to_string(uFrame + 1) + " key R up\n";
+            uFrame += 70; // the rifle takes 2.2 s to reload
+        }
     }
-    xClient += "370 quit\n";
-    NetworkGame xGame("Depot", xHost, xClient, 50);
+    xClient += std::to_string(uFrame) + " quit\n";
+    // The limit only ends a run that never gets there: on a busy machine the host must outlast the client.
+    NetworkGame xGame("Depot", xHost, xClient, 100);
     ASSERT_TRUE(xGame.Started());
     ASSERT_TRUE(xGame.EndedCleanly());
 
@@ -343,8 +354,21 @@ TEST(NetworkRun, EachMachineShowsTheOthersShotsAndTheHostTakesTheClientsBursts)
                 uClientLeastOnHost = std::min(uClientLeastOnHost, rxOther.uServerLoaded);
     }
     const unsigned uHostFired = MAGAZINE - uHostLeast;
-    // The client's last report with his player, while the host was still there, says what he had fired by then.
-    const unsigned uClientFired = MAGAZINE - xClientLast->uLoaded;
+    // What the client had fired by his last report with his player, while the host was still there: every drop of
+    // his loaded rounds from one report to the next (he reports before and after each burst; the reload fills the
+    // magazine between them).
+    unsigned uClientFired = 0;
+    std::optional<unsigned> xLoadedBefore;
+    for (const Report& rxReport : xClientReports)
+    {
+        if (rxReport.uFrame > xClientLast->uFrame)
+            break;
+        if (!rxReport.bPlayer)
+            continue;
+        if (xLoadedBefore && rxReport.uLoaded < *xLoadedBefore)
+            uClientFired += *xLoadedBefore - rxReport.uLoaded;
+        xLoadedBefore = rxReport.uLoaded;
+    }
     ASSERT_GT(uHostFired, 0u) << xOutputs;
     ASSERT_GT(uClientFired, 0u) << xOutputs;
 
