@@ -88,6 +88,13 @@ void PrintSounds(u32 uFrame)
     }
 }
 
+// The yaw of an orientation's forward axis.
+f32 YawOf(const Tevra_Matrix& rxOrientation)
+{
+    const Tevra_Vector_3 xForward = rxOrientation.Transform({0.0f, 0.0f, 1.0f});
+    return std::atan2(xForward.x, xForward.z);
+}
+
 void PrintPlayers(u32 uFrame)
 {
     GLYNT_ControllerEntity* pxController = GLYNT_Game_Core::GetLocalPlayer(0);
@@ -116,12 +123,15 @@ void PrintPlayers(u32 uFrame)
         const GLYNT_HUD_MapEntity* pxEntity = pxSource->GetMapEntity(u);
         if (!pxEntity || !pxEntity->bIsPlayer || pxEntity->bIsLocalPlayer)
             continue;
-        const GLYNT_ClientEntity_Player* pxOther = GLYNT_ClientEntity_Player::FindEntity(pxEntity->uGuid);
-        Tevra_PlatformLogfile::DebugPrintf("Run report %u other %u: at %.2f %.2f %.2f health %.2f armour %.3f state %d\n",
-                                           uFrame, static_cast<u32>(pxEntity->uGuid), pxEntity->xPosition.x,
-                                           pxEntity->xPosition.y, pxEntity->xPosition.z,
-                                           pxOther ? pxOther->GetHealth() : 0.0f, pxOther ? pxOther->GetArmour() : 0.0f,
-                                           pxOther ? pxOther->GetProperties().m_iState : -1);
+        GLYNT_ClientEntity_Player* pxOther = GLYNT_ClientEntity_Player::FindEntity(pxEntity->uGuid);
+        // Where his body faces and where he looks, as yaws about the vertical (0 north, pi/2 east).
+        const f32 fBodyYaw = pxOther ? YawOf(pxOther->GetBodyAlignment()) : 0.0f;
+        const f32 fAimYaw = pxOther ? YawOf(pxOther->GetOrientation()) : 0.0f;
+        Tevra_PlatformLogfile::DebugPrintf(
+            "Run report %u other %u: at %.2f %.2f %.2f health %.2f armour %.3f state %d body %.3f aim %.3f\n", uFrame,
+            static_cast<u32>(pxEntity->uGuid), pxEntity->xPosition.x, pxEntity->xPosition.y, pxEntity->xPosition.z,
+            pxOther ? pxOther->GetHealth() : 0.0f, pxOther ? pxOther->GetArmour() : 0.0f,
+            pxOther ? pxOther->GetProperties().m_iState : -1, fBodyYaw, fAimYaw);
     }
 }
 } // namespace

@@ -61,6 +61,9 @@ struct Report
         // Armour and player state as his updates bring them.
         float fArmour = 0.0f;
         int iState = -1;
+        // The yaws his body faces and he looks along (0 north, pi/2 east).
+        float fBodyYaw = 0.0f;
+        float fAimYaw = 0.0f;
         // Its server half, where this machine hosts: health, armour and player state (-1 when not reported).
         float fServerHealth = 0.0f;
         float fServerArmour = 0.0f;
@@ -278,8 +281,9 @@ public:
             }
             Report::Other xOther;
             if (!xReports.empty() &&
-                std::sscanf(xLine.c_str(), "Run report %u other %u: at %f %f %f health %f armour %f state %d", &uFrame,
-                            &uID, &af[0], &af[1], &af[2], &af[3], &xOther.fArmour, &xOther.iState) >= 6 &&
+                std::sscanf(xLine.c_str(), "Run report %u other %u: at %f %f %f health %f armour %f state %d body %f aim %f",
+                            &uFrame, &uID, &af[0], &af[1], &af[2], &af[3], &xOther.fArmour, &xOther.iState,
+                            &xOther.fBodyYaw, &xOther.fAimYaw) >= 6 &&
                 uFrame == xReports.back().uFrame)
             {
                 xOther.uID = uID;

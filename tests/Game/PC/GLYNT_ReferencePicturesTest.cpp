@@ -145,6 +145,10 @@ TEST(ReferencePictures, AnotherMachinesPlayerStandsAtHisStartHoldingHisRifle)
     ASSERT_EQ(rxShot.xOthers.size(), 1u) << xOutputs;
     const Report::Other& rxOther = rxShot.xOthers[0];
     EXPECT_EQ(rxOther.iServerState, 4) << xOutputs;
+    // He has stood still for seconds: his body has turned to within a small head turn of where he looks.
+    const float fOffset = std::remainder(rxOther.fBodyYaw - rxOther.fAimYaw, 2.0f * 3.14159265f);
+    EXPECT_LT(std::fabs(fOffset), 0.19f) << "body " << rxOther.fBodyYaw << " aim " << rxOther.fAimYaw << "\n"
+                                         << xOutputs;
     struct Start
     {
         float afAt[3];

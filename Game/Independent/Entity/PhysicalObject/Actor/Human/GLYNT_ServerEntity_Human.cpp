@@ -840,23 +840,27 @@ void GLYNT_ServerEntity_Human::UpdateStillAndFidget(f32 fFrameTime)
     }
 }
 
-// A body at rest (no drive and hardly moving) gathers rest time; players then show that they stand still.
+// A body left to itself off the ground (no drive, hardly moving, touching no ground this frame or the last)
+// gathers rest time; players then show the off-the-ground state. A player standing on the floor stays in state 0,
+// where his body turns to follow his aim.
 void GLYNT_ServerEntity_Human::UpdateRest(f32 fFrameTime)
 {
-    if (m_uActionState != ACTION_NONE && m_uActionState != ACTION_STANDING_STILL)
+    if (m_uActionState != ACTION_NONE && m_uActionState != ACTION_OFF_THE_GROUND)
     {
         m_fRestTime = 0.0f;
         return;
     }
     const Tevra_Dynamic_Object* pxBlock = GetDynamicsBlock();
-    const bool bAtRest = pxBlock && pxBlock->GetDriveVelocity().MagnitudeSquared() == 0.0f &&
-                         pxBlock->GetVelocity().MagnitudeSquared() < REST_SPEED_SQUARED;
+    const bool bAtRest =
+        pxBlock && pxBlock->GetDriveVelocity().MagnitudeSquared() == 0.0f &&
+        pxBlock->GetVelocity().MagnitudeSquared() < REST_SPEED_SQUARED &&
+        !pxBlock->HasFlag(static_cast<u16>(Tevra_Dynamic_Object::FLAG_ON_GROUND | Tevra_Dynamic_Object::FLAG_WAS_ON_GROUND));
     if (bAtRest)
         m_fRestTime += fFrameTime * (m_uPosture == POSTURE_STANDING ? 1.0f : 0.2f);
     else
         m_fRestTime = 0.0f;
     if (GetClassification() != GLYNTEntityClass_NPC)
-        m_uActionState = m_fRestTime > REST_TIME_FOR_STILL ? ACTION_STANDING_STILL : ACTION_NONE;
+        m_uActionState = m_fRestTime > REST_TIME_FOR_STILL ? ACTION_OFF_THE_GROUND : ACTION_NONE;
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -37,7 +37,7 @@ public:
         ACTION_FIDGET = 28,
         ACTION_GESTURE_A = 29,
         ACTION_GESTURE_B = 30,
-        ACTION_STANDING_STILL = 38,
+        ACTION_OFF_THE_GROUND = 38,
         ACTION_USING_ITEM = 39,
         ACTION_40 = 40,
         ACTION_TURRET_1 = 41,

@@ -334,7 +334,7 @@ TEST_F(GLYNT_ServerEntity_HumanTest, SeatsSetTheActionStateAndTheDynamicsExclusi
 }
 
 // The frame: the server inventory's timers give the weapon-action code and the one-frame states; a player at
-// rest shows state 38, an NPC does not.
+// rest off the ground (this body touches none) shows state 38, an NPC does not.
 TEST_F(GLYNT_ServerEntity_HumanTest, TheFrameDerivesTheWeaponActionAndTheStillStates)
 {
     TestHuman xPlayer(LOCAL_PLAYER, SKIN_USARMY, GLYNTEntityClass_Player);
@@ -372,6 +372,34 @@ TEST_F(GLYNT_ServerEntity_HumanTest, TheFrameDerivesTheWeaponActionAndTheStillSt
     Frame({&xNPC});
     EXPECT_EQ(xNPC.GetActionState(), 0u);
     EXPECT_GT(xNPC.GetRestTime(), 0.05f);
+}
+
+// A player standing on the floor stays in state 0, whose animation turns his body after his aim; only a body
+// that touched no ground this frame or the last goes to state 38.
+TEST_F(GLYNT_ServerEntity_HumanTest, OnlyAPlayerOffTheGroundLeavesStateZero)
+{
+    TestHuman xPlayer(LOCAL_PLAYER, SKIN_USARMY, GLYNTEntityClass_Player);
+    Tevra_Dynamic_Object* pxBlock = xPlayer.GetDynamicsBlock();
+    ASSERT_NE(pxBlock, nullptr);
+    struct Case
+    {
+        u16 usGroundFlags;
+        u32 uState;
+    };
+    const Case axCases[] = {
+        {Tevra_Dynamic_Object::FLAG_ON_GROUND | Tevra_Dynamic_Object::FLAG_WAS_ON_GROUND, 0},
+        {0, 38},
+        {Tevra_Dynamic_Object::FLAG_WAS_ON_GROUND, 0}, // landed at the end of the last frame
+        {Tevra_Dynamic_Object::FLAG_ON_GROUND, 0},
+    };
+    for (const Case& rxCase : axCases)
+    {
+        pxBlock->SetFlag(Tevra_Dynamic_Object::FLAG_ON_GROUND | Tevra_Dynamic_Object::FLAG_WAS_ON_GROUND, false);
+        pxBlock->SetFlag(rxCase.usGroundFlags, true);
+        for (u32 u = 0; u < 10; ++u)
+            Frame({&xPlayer}, 100);
+        EXPECT_EQ(xPlayer.GetActionState(), rxCase.uState) << rxCase.usGroundFlags;
+    }
 }
 
 // Three hostile NPCs with this human as their target raise it to 3; two do not.
