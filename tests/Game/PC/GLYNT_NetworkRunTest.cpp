@@ -235,11 +235,11 @@ TEST(NetworkRun, TheHostsFireSpendsTheClientsArmourThenHealthAndAKillEndsInAResp
     EXPECT_EQ(itAgain->fServerArmour, 1.0f) << xOutputs;
     EXPECT_TRUE(IsAtStartPosition(itAgain->afAt)) << xOutputs;
 
-    // The client's own reports: his armour went before his health, he died at 0, and his next life began whole at
-    // a start position. Armour arrives in steps of 1/15 and only once it has changed by 0.1, so what is left of
-    // it reads up to 0.1 + 1/15 high.
+    // The client's own reports: his armour went before his health (whenever he reports hurt health, his armour is
+    // spent; he need not report between the two, as a head shot spends the whole armour and the next round of the
+    // same burst reaches health), he died at 0, and his next life began whole at a start position. Armour arrives in
+    // steps of 1/15 and only once it has changed by 0.1, so what is left of it reads up to 0.1 + 1/15 high.
     constexpr float CLIENT_ARMOUR_SLACK = 0.1f + 1.0f / 15.0f + 0.002f;
-    bool bClientArmourFirst = false;
     bool bClientDied = false;
     const Report* pxProtected = nullptr;
     for (const Report& rxReport : xClientReports)
@@ -254,7 +254,6 @@ TEST(NetworkRun, TheHostsFireSpendsTheClientsArmourThenHealthAndAKillEndsInAResp
                 EXPECT_LT(rxReport.fArmour, CLIENT_ARMOUR_SLACK) << xOutputs;
                 EXPECT_TRUE(IsSumOfHits(100.0f - rxReport.fHealth, HEALTH_PER_HIT, 100.0f / 127.0f)) << xOutputs;
             }
-            bClientArmourFirst = bClientArmourFirst || (rxReport.fArmour < 1.0f && rxReport.fHealth == 100.0f);
             bClientDied = rxReport.iClientState == 5 || rxReport.iDead != 0;
             if (bClientDied)
             {
@@ -265,7 +264,6 @@ TEST(NetworkRun, TheHostsFireSpendsTheClientsArmourThenHealthAndAKillEndsInAResp
         else if (!pxProtected && rxReport.iClientState == 3)
             pxProtected = &rxReport;
     }
-    EXPECT_TRUE(bClientArmourFirst) << xOutputs;
     ASSERT_TRUE(bClientDied) << xOutputs;
     ASSERT_NE(pxProtected, nullptr) << xOutputs;
     EXPECT_EQ(pxProtected->fHealth, 100.0f) << xOutputs;
