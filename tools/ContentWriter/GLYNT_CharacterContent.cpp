@@ -298,10 +298,8 @@ Tevra_PCResourceChunks::Character GLYNT_CharacterContent::MakeBoxes(const std::s
     return xFigure;
 }
 
-void GLYNT_CharacterContent::Write(Tevra_ChunkWriter& rxWriter, const std::vector<std::string>& xSkinNames)
+void GLYNT_CharacterContent::WriteClothAndMetal(Tevra_ChunkWriter& rxWriter)
 {
-    // The pack's own textures and materials: the uniform's cloth (material 0, a soft surface: the game's type 4) and
-    // the rifle's painted metal (material 1, type 8).
     Tevra_RenderContent::WriteTextureNames(rxWriter, {UNIFORM_TEXTURE, RIFLE_TEXTURE});
     Tevra_RenderContent::MaterialRecord xCloth;
     xCloth.aiTexture[0] = 0;
@@ -310,6 +308,12 @@ void GLYNT_CharacterContent::Write(Tevra_ChunkWriter& rxWriter, const std::vecto
     xMetal.aiTexture[0] = 1;
     xMetal.uSurfaceType = 8;
     Tevra_RenderContent::WriteMaterials(rxWriter, {xCloth, xMetal});
+}
+
+void GLYNT_CharacterContent::Write(Tevra_ChunkWriter& rxWriter, const std::vector<std::string>& xSkinNames)
+{
+    // The pack's own textures and materials.
+    WriteClothAndMetal(rxWriter);
 
     const HC::Skin xShape = HC::MakeFigureSkin("figure");
     for (const std::string& rxName : xSkinNames)

@@ -54,6 +54,9 @@ Box Around(const Tevra_Vector_3& xA, const Tevra_Vector_3& xB, f32 fThickness, u
 // The segment in uPieces boxes of equal length, so that it stays slim however it slants.
 std::vector<Box> BoxesAlong(const Tevra_Vector_3& xA, const Tevra_Vector_3& xB, f32 fThickness, u32 uBone, u32 uPieces);
 Tevra_PCResourceChunks::Character MakeBoxes(const std::string& xSkinName, const std::vector<Box>& xBoxes, s32 iMaterial);
+// The uniform's cloth (material 0, a soft surface: the game's type 4) and the rifle's painted metal (material 1,
+// type 8), with their textures: the materials of the figures' pack and of the first-person weapon view.
+void WriteClothAndMetal(Tevra_ChunkWriter& rxWriter);
 // The held rifle's drawn form, about its grip (the place of "gun").
 Tevra_PCResourceChunks::Character MakeRifle();
 // The pack: the materials, then every skin named, the animations and the table, then the flags and the ball, then

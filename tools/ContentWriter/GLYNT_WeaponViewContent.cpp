@@ -99,15 +99,7 @@ void GLYNT_WeaponViewContent::Write(Tevra_ChunkWriter& rxWriter)
 {
     // The weapon view's own textures and materials: sleeves of the uniform's cloth, a rifle of painted metal (the
     // same as the rifle a figure holds).
-    Tevra_RenderContent::WriteTextureNames(rxWriter,
-                                           {GLYNT_CharacterContent::UNIFORM_TEXTURE, GLYNT_CharacterContent::RIFLE_TEXTURE});
-    Tevra_RenderContent::MaterialRecord xCloth;
-    xCloth.aiTexture[0] = 0;
-    xCloth.uSurfaceType = 4;
-    Tevra_RenderContent::MaterialRecord xMetal;
-    xMetal.aiTexture[0] = 1;
-    xMetal.uSurfaceType = 8;
-    Tevra_RenderContent::WriteMaterials(rxWriter, {xCloth, xMetal});
+    GLYNT_CharacterContent::WriteClothAndMetal(rxWriter);
 
     // Shoulders a little below and beside the eye, hands ahead of it: the right one on the grip, the left under
     // the barrel.
