@@ -5,6 +5,9 @@
 
 #include "PC/Rendering/Tevra_ImageDecoder.h"
 
+// Every texel of an accepted image is read into this, so that a short texel buffer shows as a read out of bounds.
+static volatile u32 s_uTexelSink;
+
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     FuzzSupport::Quiet();
@@ -21,8 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t uSize)
         u32 uSum = 0;
         for (u32 u = 0; u < xDecoder.GetWidth() * xDecoder.GetHeight(); ++u)
             uSum += xDecoder.GetTexels()[u];
-        static volatile u32 s_uSink;
-        s_uSink = uSum;
+        s_uTexelSink = uSum;
     }
     return 0;
 }

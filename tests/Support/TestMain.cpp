@@ -1,13 +1,17 @@
-// The main of every test executable. An assertion that no test expects fails the running test, and the
-// tracked memory manager must hold no block once all tests have run.
+// The main of every test executable. An assertion that no test expects fails the running test, the tracked
+// memory manager must hold no block once all tests have run, and no test may run longer than its time limit.
 
 #include "Independent/Core/Memory/Tevra_MemoryManagement.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -48,6 +52,61 @@ class LeakCheck : public ::testing::EmptyTestEventListener
     }
 };
 
+// CI runs each test executable whole, so a test that hangs would hold the whole run until the outer limit and
+// hide which test it was. Each test gets an alarm: when it rings, the test's name is written and the executable
+// ends with the status `timeout` gives. GLYNT_TEST_TIME_LIMIT sets the limit in seconds (0: none).
+class TimeLimit : public ::testing::EmptyTestEventListener
+{
+public:
+    explicit TimeLimit(unsigned uSeconds)
+        : m_uSeconds(uSeconds)
+    {
+        std::signal(SIGALRM, &Ring);
+    }
+
+private:
+    static constexpr int TIMED_OUT_STATUS = 124;
+    // Written before each test and read by the handler: the handler may only use what is async-signal-safe.
+    static inline char s_acMessage[512] = {};
+    static inline size_t s_uMessageLength = 0;
+
+    static void Ring(int)
+    {
+        const ssize_t iWritten = write(STDERR_FILENO, s_acMessage, s_uMessageLength);
+        (void)iWritten;
+        _exit(TIMED_OUT_STATUS);
+    }
+
+    void OnTestStart(const ::testing::TestInfo& rxTest) override
+    {
+        const int iLength = std::snprintf(s_acMessage, sizeof(s_acMessage), "\n%s.%s ran longer than %u s: stopped\n",
+                                          rxTest.test_suite_name(), rxTest.name(), m_uSeconds);
+        s_uMessageLength = iLength < 0 ? 0 : std::min<size_t>(static_cast<size_t>(iLength), sizeof(s_acMessage) - 1);
+        alarm(m_uSeconds);
+    }
+
+    void OnTestEnd(const ::testing::TestInfo&) override { alarm(0); }
+
+    unsigned m_uSeconds;
+};
+
+unsigned TestTimeLimit()
+{
+    constexpr unsigned DEFAULT_SECONDS = 300;
+    const char* pcLimit = std::getenv("GLYNT_TEST_TIME_LIMIT");
+    if (!pcLimit || !*pcLimit)
+        return DEFAULT_SECONDS;
+    char* pcEnd = nullptr;
+    const unsigned long uLimit = std::strtoul(pcLimit, &pcEnd, 10);
+    if (*pcEnd != '\0' || uLimit > 24ul * 3600ul)
+    {
+        std::fprintf(stderr, "GLYNT_TEST_TIME_LIMIT '%s' is not a number of seconds; the limit stays %u s\n", pcLimit,
+                     DEFAULT_SECONDS);
+        return DEFAULT_SECONDS;
+    }
+    return static_cast<unsigned>(uLimit);
+}
+
 // Tests run headless: no window, no sound card, software GL, and nothing sent off the machine. A variable the
 // caller set already is kept.
 void SetHeadlessEnvironment()
@@ -73,5 +132,7 @@ int main(int iArgc, char** ppcArgv)
     ::testing::InitGoogleTest(&iArgc, ppcArgv);
     Tevra_Assert::SetReportHook(&FailUnexpectedAssert, nullptr);
     ::testing::UnitTest::GetInstance()->listeners().Append(new LeakCheck);
+    if (const unsigned uSeconds = TestTimeLimit())
+        ::testing::UnitTest::GetInstance()->listeners().Append(new TimeLimit(uSeconds));
     return RUN_ALL_TESTS();
 }
