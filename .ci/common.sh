@@ -39,7 +39,7 @@ export CCACHE_BASEDIR="$GLYNT_ROOT"
 export CCACHE_NOHASHDIR=1
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/glynt-ccache}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-8G}"
-export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-include_file_mtime,include_file_ctime,time_macros,pch_defines}"
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-include_file_mtime,include_file_ctime,time_macros}"
 
 # Nothing leaves this machine: the socket layer refuses any address outside 127.0.0.0/8.
 export GLYNT_LOOPBACK_ONLY=1
