@@ -36,8 +36,9 @@ std::string PassTypes(u32 uPass)
     for (u32 u = 0; u < HighEnd::GetShadedStripCount(uPass); ++u)
     {
         const HighEnd::ShadedStrip& rxShaded = HighEnd::GetShadedStrip(uPass, u);
-        xText += (xText.empty() ? "" : " ") + std::to_string(rxShaded.m_uStrip) + ":" +
-                 std::to_string(rxShaded.m_uShaderType);
+        if (!xText.empty())
+            xText += ' ';
+        xText.append(std::to_string(rxShaded.m_uStrip)).append(":").append(std::to_string(rxShaded.m_uShaderType));
     }
     return xText;
 }
