@@ -195,6 +195,7 @@ const std::map<std::string, std::function<std::string()>>& Probes()
         {"Tevra_NetMsg_System::Reset", [] { return std::to_string(Tevra_NetMsg::GetNumberOfLayouts()); }},
         {"Tevra_Timers::Initialise", [] { return std::to_string(Tevra_Timers::GetGameTimeScale()); }},
         {"Tevra_Timers::Reset", [] { return std::to_string(Tevra_Timers::GetGameTimeScale()); }},
+        {"Tevra_Timers::Shutdown", [] { return std::to_string(Tevra_Timers::IsInitialised()); }},
         {"Tevra_LocalisedText::ResetPages",
          [] { return std::to_string(Tevra_LocalisedText::IsOperational() && Tevra_LocalisedText::FindPage(LEVEL_PAGE)); }},
         {"Tevra_LocalisedText::Shutdown", [] { return std::to_string(Tevra_LocalisedText::IsOperational()); }},
@@ -226,7 +227,7 @@ const std::map<std::string, std::function<std::string()>>& Probes()
          [] { return std::to_string(Tevra_ScreenShot_System::IsScreenShotRequested()); }},
         {"Tevra_DebugText::Initialise", [] { return std::to_string(Tevra_DebugText::GetFontTexture()); }},
         {"Tevra_DebugText::Reset", [] { return std::to_string(Tevra_DebugText::GetNumBlocks()); }},
-        {"Tevra_DebugText::Shutdown", [] { return std::to_string(Tevra_DebugText::GetNumBlocks()); }},
+        {"Tevra_DebugText::Shutdown", [] { return std::to_string(Tevra_DebugText::GetFontTexture()); }},
         {"Tevra_Render::Shutdown", &EnvironmentLoaded},
         {"Tevra_GI_Solution::Initialise", [] { return HasReader(TEVRA_CHUNK_GISN); }},
         {"Tevra_GI_Solution::Reset", [] { return std::to_string(Tevra_GI_Solution::GetNumberOfSamples()); }},
@@ -430,7 +431,7 @@ TEST_F(Phases, RunTheirSystemsInOrder)
         "Tevra_Input::Shutdown", "Tevra_LocalisedText::Shutdown", "Tevra_Font_System::Shutdown",
         "Tevra_TiledTextureManagement::ReleaseAllTiles", "Tevra_TextureManagement::Shutdown",
         "Tevra_Material_System::Shutdown", "Tevra_Chunk_ResourceFile_PC::Shutdown", "Tevra_Platform_Render::Shutdown",
-        "Tevra_FileAccess::Shutdown"};
+        "Tevra_FileAccess::Shutdown", "Tevra_DebugText::Shutdown", "Tevra_Timers::Shutdown"};
     EXPECT_EQ(xSteps, xExpected);
 
     for (std::size_t u = 0; u + 1 < s_xSnapshots.size(); ++u)
