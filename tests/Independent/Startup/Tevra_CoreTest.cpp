@@ -44,6 +44,7 @@
 #include "PC/Rendering/Tevra_Direct3D.h"
 #include "PC/Rendering/Tevra_EnvironmentGeometry.h"
 #include "Support/AssertCapture.h"
+#include "Support/FogSettingsGuard.h"
 #include "Support/RecordingDevice.h"
 #include "Support/TempCurrentDirectory.h"
 #include "Support/TempFolder.h"
@@ -290,6 +291,7 @@ protected:
     }
     void TearDown() override { Tevra_Core::SetTraceHook(nullptr); }
 
+    FogSettingsGuard m_xFog; // the level's fog chunk turns the fog on
     TempCurrentDirectory m_xDirectory;
 
     // Runs a phase and marks its end, so that its last step has an "after" too.
