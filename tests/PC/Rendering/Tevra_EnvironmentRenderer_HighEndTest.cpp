@@ -17,6 +17,7 @@
 #include "PC/Rendering/Tevra_EnvironmentRenderer.h"
 #include "PC/Rendering/Tevra_EnvironmentRenderer_HighEnd.h"
 #include "PC/Rendering/Tevra_Render_States.h"
+#include "Support/FogSettingsGuard.h"
 #include "Support/PictureCompare.h"
 #include "Support/RecordingDevice.h"
 
@@ -185,6 +186,8 @@ protected:
         Tevra_Windows::DestroyMainWindow();
         Tevra_VirtualScreen::Set(Tevra_VirtualScreen::DEFAULT_WIDTH, Tevra_VirtualScreen::DEFAULT_HEIGHT);
     }
+
+    FogSettingsGuard m_xFog;
 };
 } // namespace
 

@@ -212,6 +212,7 @@ protected:
         Tevra_PC_Input::ClearKeys();
         Tevra_PC_Input::ReleaseDirectInput();
         GLYNT_Input::ClearInput();
+        GLYNT_Entity_System::ResetFrameCounters();
         Tevra_StartPositions::Reset();
         PlayerTest::TearDown();
     }

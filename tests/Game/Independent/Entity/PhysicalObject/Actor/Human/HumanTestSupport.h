@@ -162,6 +162,7 @@ protected:
         GLYNT_ClientHuman_Hooks::Set({});
         Tevra_Animation_System::Shutdown();
         Tevra_Project_AnimTable::SetHooks({});
+        Tevra_Timers::Shutdown();
         Tevra_FileAccess::Shutdown();
     }
 
