@@ -89,6 +89,25 @@ void Tevra_Timers::Reset()
 }
 
 // ---------------------------------------------------------------------------------------------------------------
+// Tevra_Timers::Shutdown
+// ---------------------------------------------------------------------------------------------------------------
+void Tevra_Timers::Shutdown()
+{
+    Reset();
+    s_uFrequency = 0;
+    s_uFrameMark = 0;
+    s_uFrameCount = 0;
+    s_uMSecsSinceStart = 0;
+    s_uMSecsCarry = 0;
+    Tevra_MemoryManagement::SetCurrentFrame(s_uFrameCount);
+}
+
+bool Tevra_Timers::IsInitialised()
+{
+    return s_uFrequency != 0;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
 // Tevra_Timers::UpdateFrameTime
 // ---------------------------------------------------------------------------------------------------------------
 void Tevra_Timers::UpdateFrameTime()

@@ -27,6 +27,10 @@ public:
     static void Reset();
     // Measures the frame that just ended. Once at the start of every frame.
     static void UpdateFrameTime();
+    // Back to the state before Initialise: the clocks restarted, the frame counter and milliseconds at 0, and a
+    // frame measured before the next Initialise is reported. Engine shut-down.
+    static void Shutdown();
+    static bool IsInitialised();
 
     static f32 GetFrameTime() { return s_fFrameTime; }
     static f32 GetGameFrameTime() { return s_fGameFrameTime; }

@@ -33,6 +33,12 @@ u8 s_acSendBuffer[TEVRA_NET_DATAGRAM_PREFIX_SIZE + TEVRA_NETTRANSPORT_SYSTEM_BUF
 constexpr u32 LOG_LINES_PER_SECOND = 16;
 u32 s_uRemoteReports = 0;
 char s_acLastRemoteReport[512] = {};
+// The second of remote reports now running: its start (network clock, ms), the lines shown in it and those left
+// out.
+u64 s_uRemoteWindowStart = 0;
+u32 s_uRemoteLinesInWindow = 0;
+u32 s_uRemoteLinesSuppressed = 0;
+bool s_bRemoteWindowOpen = false;
 } // namespace
 
 State* Tevra_NetTransportInternal::g_pxState = &s_xProcessState;
@@ -456,30 +462,35 @@ void Tevra_NetTransport_System::CloseMachine(u32 uMachine, f32 fSeconds)
 
 void Tevra_NetTransport_System::LogRemote(const char* pcFormat, ...)
 {
-    static u64 s_uWindowStart = 0;
-    static u32 s_uLinesInWindow = 0;
-    static u32 s_uSuppressed = 0;
     ++s_uRemoteReports;
     va_list xArgs;
     va_start(xArgs, pcFormat);
     Tevra_String::VPrintf(s_acLastRemoteReport, pcFormat, xArgs, sizeof(s_acLastRemoteReport), true);
     va_end(xArgs);
     const u64 uNow = Tevra_NetClock::GetMSecs();
-    if (uNow - s_uWindowStart >= 1000)
+    if (!s_bRemoteWindowOpen || uNow - s_uRemoteWindowStart >= 1000)
     {
-        if (s_uSuppressed)
-            Tevra_PlatformLogfile::DebugPrintf("network: %u more lines about remote input suppressed\n", s_uSuppressed);
-        s_uWindowStart = uNow;
-        s_uLinesInWindow = 0;
-        s_uSuppressed = 0;
+        EndRemoteReportWindow();
+        s_uRemoteWindowStart = uNow;
+        s_bRemoteWindowOpen = true;
     }
-    if (s_uLinesInWindow >= LOG_LINES_PER_SECOND)
+    if (s_uRemoteLinesInWindow >= LOG_LINES_PER_SECOND)
     {
-        ++s_uSuppressed;
+        ++s_uRemoteLinesSuppressed;
         return;
     }
-    ++s_uLinesInWindow;
+    ++s_uRemoteLinesInWindow;
     Tevra_PlatformLogfile::DebugPrintf("network: %s\n", s_acLastRemoteReport);
+}
+
+void Tevra_NetTransport_System::EndRemoteReportWindow()
+{
+    if (s_uRemoteLinesSuppressed)
+        Tevra_PlatformLogfile::DebugPrintf("network: %u more lines about remote input suppressed\n",
+                                           s_uRemoteLinesSuppressed);
+    s_bRemoteWindowOpen = false;
+    s_uRemoteLinesInWindow = 0;
+    s_uRemoteLinesSuppressed = 0;
 }
 
 u32 Tevra_NetTransport_System::GetRemoteReportCount()

@@ -241,6 +241,9 @@ public:
     // Lines about remote input (datagrams dropped, requests refused) go to the debugger output, at most a few a
     // second, so that a flood of bad datagrams cannot flood the output too.
     static void LogRemote(const char* pcFormat, ...) __attribute__((format(printf, 1, 2)));
+    // The network's stop: the lines left out of the current second are counted out now, and the next session's
+    // reports start a second of their own.
+    static void EndRemoteReportWindow();
     // Every report of remote input so far, the suppressed ones included, and the text of the last one.
     static u32 GetRemoteReportCount();
     static const char* GetLastRemoteReport();

@@ -193,6 +193,7 @@ void Tevra_Network::Stop()
         }
     }
     ReleaseState();
+    Tevra_NetTransport_System::EndRemoteReportWindow();
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -82,6 +82,8 @@ void Tevra_DebugText::Reset()
 void Tevra_DebugText::Shutdown()
 {
     Clear();
+    // The texture system lets go of the font texture at its own shut-down.
+    s_iFontTexture = -1;
 }
 
 s32 Tevra_DebugText::GetFontTexture()

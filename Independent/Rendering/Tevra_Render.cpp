@@ -18,6 +18,7 @@
 #include "PC/Rendering/Tevra_PlatformRenderObject.h"
 #include "Independent/Animation/Tevra_Animation.h"
 #include "Independent/Animation/Tevra_Hierarchy_Render.h"
+#include "Independent/Animation/Tevra_Hierarchy_System.h"
 #include "Independent/Rendering/Tevra_Material_System.h"
 #include "Independent/Shapes/Tevra_Shapes.h"
 
@@ -104,6 +105,7 @@ void Tevra_Render::BeginFrame()
     s_uFramePolygonTotal = 0;
     s_uAnimationsDrawn = 0;
     s_uHierarchiesDrawn = 0;
+    Tevra_Hierarchy_System::ClearRenderStatistics();
     s_bInFrame = true;
     Tevra_Platform_Render::BeginFrame();
 }

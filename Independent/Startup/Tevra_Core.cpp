@@ -215,6 +215,8 @@ constexpr Step s_axShutdown[] = {
     {"Tevra_Chunk_ResourceFile_PC::Shutdown", &Tevra_Chunk_ResourceFile_PC::Shutdown},
     {"Tevra_Platform_Render::Shutdown", &Tevra_Platform_Render::Shutdown},
     {"Tevra_FileAccess::Shutdown", &Tevra_FileAccess::Shutdown},
+    {"Tevra_DebugText::Shutdown", &Tevra_DebugText::Shutdown},
+    {"Tevra_Timers::Shutdown", &Tevra_Timers::Shutdown},
 };
 
 template <std::size_t N> void RunPhase(const Step (&axSteps)[N])

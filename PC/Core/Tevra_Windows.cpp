@@ -288,6 +288,9 @@ void Tevra_Windows::DestroyMainWindow()
     SDL_DestroyWindow(s_pxWindow);
     s_pxWindow = nullptr;
     s_bActive = false;
+    // What was typed into the window and not yet taken goes with it.
+    ClearCharQueue();
+    s_fWheelDelta = 0.0f;
     Tevra_SDL::QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -298,7 +301,7 @@ bool Tevra_Windows::IsCreated()
 
 void Tevra_Windows::PumpMessages()
 {
-    s_uCharCount = 0;
+    ClearCharQueue();
     for (;;)
     {
         SDL_Event xEvent;
@@ -484,6 +487,11 @@ void Tevra_Windows::AddChar(char16_t cChar)
 {
     if (s_uCharCount < CHAR_QUEUE_SIZE)
         s_acCharQueue[s_uCharCount++] = cChar;
+}
+
+void Tevra_Windows::ClearCharQueue()
+{
+    s_uCharCount = 0;
 }
 
 f32 Tevra_Windows::GetWheelDelta()

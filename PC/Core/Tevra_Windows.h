@@ -65,6 +65,8 @@ public:
     static u32 GetCharCount();
     // Appends one character; characters beyond the 100th of a frame are dropped.
     static void AddChar(char16_t cChar);
+    // Empties the queue (the pump does at its start).
+    static void ClearCharQueue();
 
     // The signed wheel amount of the last wheel event (120 per notch), taken and cleared by the input update.
     static f32 GetWheelDelta();

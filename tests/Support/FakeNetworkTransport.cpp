@@ -166,6 +166,7 @@ TestClock::TestClock()
 
 TestClock::~TestClock()
 {
+    Tevra_Timers::Shutdown();
     Tevra_PlatformClock::SetCounterOverride(nullptr);
 }
 

@@ -80,7 +80,7 @@ private:
     void Record(u32 uMachine, bool bToHost, const Tevra_Message& xMessage);
 };
 
-// The millisecond clock of Tevra_Timers, driven by the test.
+// The millisecond clock of Tevra_Timers, driven by the test: the timers start on it and shut down with it.
 class TestClock
 {
 public:

@@ -32,7 +32,7 @@ void RecordingDevice::Record(const char* pcName, const std::vector<u32>& xValues
 {
     std::string xLine(pcName);
     for (u32 uValue : xValues)
-        xLine += " " + std::to_string(uValue);
+        xLine.append(" ").append(std::to_string(uValue));
     xCalls.push_back(xLine);
 }
 

@@ -485,7 +485,7 @@ std::vector<GLYNT_HUDContent::File> GLYNT_HUDContent::MakeTextFiles()
     std::vector<std::u16string> xTexts;
     for (s32 i = 0; i < GLYNT_Text_Enums::GLYNT_TEXT_ID_NUM_TAGS; ++i)
     {
-        const std::string xPlaceholder = "#" + std::to_string(i);
+        const std::string xPlaceholder = std::string("#").append(std::to_string(i));
         xTexts.emplace_back(xPlaceholder.begin(), xPlaceholder.end());
     }
     const std::pair<s32, const char16_t*> axShown[] = {

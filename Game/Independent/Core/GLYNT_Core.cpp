@@ -9,6 +9,7 @@
 #include "Game/Independent/Core/GLYNT_Mission_Table.h"
 #include "Game/Independent/Dynamics/GLYNT_BoundingBox_System.h"
 #include "Game/Independent/Dynamics/GLYNT_Dynamics_SelfRightingMechanism.h"
+#include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
 #include "Independent/Entity/PhysicalObject/Tevra_Dynamic_Extents.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/NPC/GLYNT_Corpse_Management.h"
 #include "Game/Independent/HUD/GLYNT_HUD.h"
@@ -287,6 +288,7 @@ void GLYNT_Core::Shutdown()
     // No frame follows to run the terminated state's reset: the game frame stops here.
     GLYNT_Core_State::TerminateConnection(GLYNT_Core_State::GLYNT_CONNECTION_PROBLEM_NONE);
     GLYNT_Core_State::ResetConnection(true);
+    GLYNT_Core_State::Shutdown();
     Tevra_LocalisedText::Shutdown();
     GLYNT_Font_System::Shutdown();
     GLYNT_Dynamics_SelfRightingMechanism::ShutdownPushPool();
@@ -294,6 +296,9 @@ void GLYNT_Core::Shutdown()
     GLYNT_AnimationTemplate_System::Shutdown();
     GetCoreData().SetCurrentMission(nullptr);
     GLYNT_Mission_Table::Shutdown();
+    // The tile system loads the HUD's tiles only while the game stands.
+    Tevra_TiledTextureManagement::SetProjectHook(nullptr);
+    GLYNT_Entity_System::ResetFrameCounters();
     ResetCoreState();
 }
 

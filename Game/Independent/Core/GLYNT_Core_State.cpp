@@ -304,6 +304,11 @@ void GLYNT_Core_State::ResetConnection(bool bFull)
         rxJoin = GLYNT_Core_State_JoinRecord{};
 }
 
+void GLYNT_Core_State::Shutdown()
+{
+    g_xConnection = GLYNT_Core_State_Record{};
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // Shared steps of the handlers
 // ---------------------------------------------------------------------------------------------------------------

@@ -100,6 +100,9 @@ public:
     static bool IsQuitToOS();
     // The connection reset between games (full) or maps (keeps the network and the local players).
     static void ResetConnection(bool bFull);
+    // The game's shut-down, after a full ResetConnection (no frame follows to run the terminated state): the
+    // machine idle with no reason, as before the first start.
+    static void Shutdown();
 
     // ---- Messages ----
     // Engine messages 44 and 45 on the server, and the five connection messages; true when handled.

@@ -109,3 +109,16 @@ void GLYNT_GameHooks::Install()
     GLYNT_Projectile_GameHooks::Install();
     GLYNT_GameLinks::Install();
 }
+
+void GLYNT_GameHooks::Remove()
+{
+    Tevra_InstallGameHooks(Tevra_GameHooks());
+    GLYNT_Client::SetEffectMessageHandler(nullptr);
+    GLYNT_Explosion_World::Install(nullptr);
+    GLYNT_ServerEntity_StaticObject::SetHooks({});
+    GLYNT_ClientEntity_StaticObject::SetHooks({});
+    GLYNT_Inventory_Messages::SetLocalEffectsHook(nullptr);
+    GLYNT_NetTransport_System::Remove();
+    GLYNT_Projectile_GameHooks::Remove();
+    GLYNT_GameLinks::Remove();
+}

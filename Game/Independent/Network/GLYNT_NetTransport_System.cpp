@@ -100,6 +100,11 @@ void GLYNT_NetTransport_System::Install()
     Tevra_Network_TransportLink::SetHooks(&s_xTransportHooks);
 }
 
+void GLYNT_NetTransport_System::Remove()
+{
+    Tevra_Network_TransportLink::SetHooks(nullptr);
+}
+
 GLYNT_NetworkSession GLYNT_NetTransport_System::MakeSessionData()
 {
     const GLYNT_Core_Data& rxCoreData = GLYNT_Core_Data::Get();

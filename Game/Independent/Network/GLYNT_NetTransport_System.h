@@ -62,8 +62,10 @@ public:
     static constexpr u32 GAME_IDENTIFIER = 0x474C594E; // "GLYN"
 
     static GLYNT_NetTransport_System& GetInstance();
-    // Hands the hooks to the network front's transport link (done before the network starts).
+    // Hands the hooks to the network front's transport link (done before the network starts); Remove gives the
+    // link its defaults back.
     static void Install();
+    static void Remove();
 
     u16 GetProtocolVersion() override { return PROTOCOL_VERSION; }
     u32 GetGameIdentifier() override { return GAME_IDENTIFIER; }

@@ -106,19 +106,20 @@ TEST(CrashDump, AbortIsReported)
 
 namespace
 {
-// An object whose constructor calls one of its own pure virtual functions, through a pointer the compiler cannot
-// see through: the slot still holds the run time's pure-virtual entry at that point.
+// An object whose constructor calls one of its own pure virtual functions. The member called is read from a
+// volatile pointer at run time, so the optimiser can neither tell which function the call reaches nor put the one
+// override it knows of in its place (calling a pure virtual function is undefined, so it would be free to): the call
+// goes through the object's table, whose slot still holds the run time's pure-virtual entry at that point.
 struct HalfBuilt
 {
     HalfBuilt();
     virtual ~HalfBuilt() = default;
     virtual void Run() = 0;
 };
-HalfBuilt* volatile s_pxHalfBuilt = nullptr;
+void (HalfBuilt::*volatile s_pfnRun)() = &HalfBuilt::Run;
 HalfBuilt::HalfBuilt()
 {
-    s_pxHalfBuilt = this;
-    s_pxHalfBuilt->Run();
+    (this->*s_pfnRun)();
 }
 struct Whole : HalfBuilt
 {

@@ -20,12 +20,12 @@ namespace
 // Everything stays on this machine, and the save file goes to a folder of the test's own.
 std::vector<std::string> Settings(const TempFolder& rxDocuments, std::vector<std::string> xMore)
 {
-    xMore.push_back("XDG_DOCUMENTS_DIR=" + rxDocuments.Path());
+    xMore.emplace_back("XDG_DOCUMENTS_DIR=").append(rxDocuments.Path());
     // Each program draws the level in every frame: a small picture keeps the frames quick when several programs
     // share a busy machine.
-    xMore.push_back("GLYNT_SCREEN_SIZE=320x240");
-    xMore.push_back("GLYNT_BIND_ADDRESS=127.0.0.1");
-    xMore.push_back("GLYNT_BROADCAST_ADDRESS=127.255.255.255");
+    xMore.emplace_back("GLYNT_SCREEN_SIZE=320x240");
+    xMore.emplace_back("GLYNT_BIND_ADDRESS=127.0.0.1");
+    xMore.emplace_back("GLYNT_BROADCAST_ADDRESS=127.255.255.255");
     return xMore;
 }
 

@@ -192,6 +192,8 @@ TEST(Program, StartsRunsFramesQuitsAndShutsDownInOrderWithoutLeaks)
                                                 "Tevra_Chunk_ResourceFile_PC::Shutdown",
                                                 "Tevra_Platform_Render::Shutdown",
                                                 "Tevra_FileAccess::Shutdown",
+                                                "Tevra_DebugText::Shutdown",
+                                                "Tevra_Timers::Shutdown",
                                                 "Tevra_Windows::DestroyMainWindow"};
     EXPECT_EQ(TraceLines(xRun.xOutput), xExpected) << xRun.xOutput;
     EXPECT_EQ(xRun.xOutput.find("MEMORY LEAKS"), std::string::npos) << xRun.xOutput;

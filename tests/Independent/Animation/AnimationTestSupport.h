@@ -61,6 +61,7 @@ protected:
     void TearDown() override
     {
         Tevra_Animation_System::Shutdown();
+        Tevra_Timers::Shutdown();
         Tevra_FileAccess::Shutdown();
     }
 

@@ -119,6 +119,13 @@ protected:
         s_xReceived = Received();
         s_xOverrideLines.clear();
     }
+    void TearDown() override
+    {
+        // Keys and characters typed by the test go with it.
+        Tevra_Input::ClearAll();
+        Tevra_Windows::ClearCharQueue();
+        ConsoleTest::TearDown();
+    }
 };
 
 TEST_F(Tevra_CommandConsoleTest, RegistrationRefusesBadNamesFunctionsAndDuplicates)
@@ -713,5 +720,4 @@ TEST_F(Tevra_CommandConsoleTest, TypedKeysReachTheInputLineWhileDown)
     EXPECT_EQ(s_xReceived.iValue, 5);
     EXPECT_EQ(Narrow(Console::GetInputLine()), "I 6");
     EXPECT_EQ(Console::GetInputCursor(), 3u);
-    Tevra_Input::ClearAll();
 }

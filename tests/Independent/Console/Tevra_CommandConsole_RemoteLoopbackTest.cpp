@@ -163,6 +163,7 @@ TEST_F(RemoteConsoleLoopbackTest, RightPasswordRunsTheCommandWrongOrEmptyIsRefus
     EXPECT_FALSE(Tevra_CommandConsole_Remote::IsCommandPending());
 
     Tevra_Network::Stop();
+    Tevra_Timers::Shutdown();
     close(aiQuitPipe[1]);
     int iStatus = 0;
     ASSERT_EQ(waitpid(iHost, &iStatus, 0), iHost);

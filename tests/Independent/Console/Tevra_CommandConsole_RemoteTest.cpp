@@ -78,8 +78,8 @@ Bytes CommandMessage(u32 uChallenge, const std::u16string& xPassword, const std:
 void SetPassword(const char* pcPassword)
 {
     bool bResult = false;
-    Console::ExecuteLine(Wide(std::string("con_szRemoteCmdPassword \"") + pcPassword + "\"").c_str(), bResult,
-                         nullptr);
+    const std::string xLine = std::string("con_szRemoteCmdPassword \"").append(pcPassword).append("\"");
+    Console::ExecuteLine(Wide(xLine).c_str(), bResult, nullptr);
 }
 
 // Moves the engine clock on by whole frames of at most 0.2 s.

@@ -25,7 +25,11 @@ protected:
         Tevra_PlatformClock::SetCounterOverride(FakeCounter);
         Tevra_Timers::Initialise();
     }
-    void TearDown() override { Tevra_PlatformClock::SetCounterOverride(nullptr); }
+    void TearDown() override
+    {
+        Tevra_Timers::Shutdown();
+        Tevra_PlatformClock::SetCounterOverride(nullptr);
+    }
 
     static u64 Ticks(f64 dSeconds) { return static_cast<u64>(dSeconds * 1e9 + 0.5); }
 

@@ -60,8 +60,17 @@ private:
     void* m_pPreviousUser;
 };
 
-// One assertion site, called repeatedly; returns whether the failure path ran.
-bool FailingSite(int iValue)
+// The assertion sites, one for each test that fails a site repeatedly: a silenced site stays silenced for the
+// rest of the process, so no two tests share one.
+enum class eSite
+{
+    Dialog,
+    IgnoreAlways,
+    IgnoreAll,
+};
+
+// One assertion site per eSite value, called repeatedly; returns whether the failure path ran.
+template <eSite> bool FailingSite(int iValue)
 {
     if (!TEVRA_VERIFY(iValue > 10, "value too small"))
         return true;
@@ -120,7 +129,7 @@ TEST(Tevra_Assert, DialogShowsTheReportAndBreakCopiesItWhole)
     // Break without a debugger: the whole report goes to the clipboard and the recovery question is asked; No
     // carries on.
     xDialog.m_eAnswer = Tevra_PlatformDebug::eDialogResult::Break;
-    EXPECT_TRUE(FailingSite(1));
+    EXPECT_TRUE(FailingSite<eSite::Dialog>(1));
     EXPECT_EQ(xDialog.m_xQuestion, "Assertion recovery: Would you like to quit now?");
     EXPECT_NE(xDialog.m_xClipboard.find("value too small\r\n"), std::string::npos);
     EXPECT_NE(xDialog.m_xClipboard.find("\r\nError timestamp: "), std::string::npos);
@@ -128,7 +137,7 @@ TEST(Tevra_Assert, DialogShowsTheReportAndBreakCopiesItWhole)
     // No dialog at all is handled as Break.
     xDialog.m_xClipboard.clear();
     xDialog.m_eAnswer = Tevra_PlatformDebug::eDialogResult::NotShown;
-    EXPECT_TRUE(FailingSite(2));
+    EXPECT_TRUE(FailingSite<eSite::Dialog>(2));
     EXPECT_NE(xDialog.m_xClipboard.find("value too small"), std::string::npos);
 }
 
@@ -136,9 +145,9 @@ TEST(Tevra_Assert, IgnoreAlwaysSilencesOneSite)
 {
     AssertCapture xCapture;
     xCapture.SetAnswer(Tevra_Assert::eChoice::IgnoreAlways);
-    EXPECT_TRUE(FailingSite(1));
-    EXPECT_TRUE(FailingSite(2)); // the failure path still runs
-    EXPECT_FALSE(FailingSite(20));
+    EXPECT_TRUE(FailingSite<eSite::IgnoreAlways>(1));
+    EXPECT_TRUE(FailingSite<eSite::IgnoreAlways>(2)); // the failure path still runs
+    EXPECT_FALSE(FailingSite<eSite::IgnoreAlways>(20));
     EXPECT_EQ(xCapture.Count(), 1u);
 
     // Another site is not silenced.
@@ -161,18 +170,18 @@ TEST(Tevra_Assert, IgnoreAllSilencesEachSiteAfterItsFirstFailure)
     AssertCapture xCapture;
     DebugOutputCapture xOutput;
     Tevra_Assert::SetIgnoreAll(true);
-    EXPECT_TRUE(FailingSite(1));
-    EXPECT_TRUE(FailingSite(2));
+    EXPECT_TRUE(FailingSite<eSite::IgnoreAll>(1));
+    EXPECT_TRUE(FailingSite<eSite::IgnoreAll>(2));
     EXPECT_EQ(xCapture.Count(), 0u); // no dialog
     // The first failure still leaves its report on the debugger output; the site is silenced after it.
     EXPECT_NE(xOutput.Text().find("value too small"), std::string::npos);
     const std::size_t uOutput = xOutput.Text().size();
-    FailingSite(3);
+    FailingSite<eSite::IgnoreAll>(3);
     EXPECT_EQ(xOutput.Text().size(), uOutput);
 
     // Clearing the switch does not give a silenced site its dialog back; other sites report again.
     Tevra_Assert::SetIgnoreAll(false);
-    EXPECT_TRUE(FailingSite(4));
+    EXPECT_TRUE(FailingSite<eSite::IgnoreAll>(4));
     EXPECT_EQ(xCapture.Count(), 0u);
     TEVRA_FAIL("fresh site");
     EXPECT_EQ(xCapture.Count(), 1u);

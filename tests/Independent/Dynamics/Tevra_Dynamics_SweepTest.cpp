@@ -228,5 +228,5 @@ TEST_F(SweepTest, AnInterpolatorsGuessBeyondItsNewestReportStopsAtAWall)
     xInterpolator.GetPositionAndVelocity(xPosition, xVelocity);
     EXPECT_LE(xPosition.x + 0.3f, 1.5f);
     EXPECT_GT(xPosition.x + 0.3f, 1.45f);
-    Tevra_Timers::Reset();
+    Tevra_Timers::Shutdown();
 }

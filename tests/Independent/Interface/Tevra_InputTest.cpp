@@ -12,7 +12,11 @@ class Input : public ::testing::Test
 {
 protected:
     void SetUp() override { Tevra_Input::ClearAll(); }
-    void TearDown() override { Tevra_Input::ClearAll(); }
+    void TearDown() override
+    {
+        Tevra_Input::ClearAll();
+        Tevra_Windows::ClearCharQueue();
+    }
 };
 
 std::u16string Line(const char16_t* pcText)

@@ -4,6 +4,7 @@
 #include "Independent/Multiplayer/Tevra_Multiplayer_CommsMessage.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
+#include "Independent/Network/Tevra_NetTransport_System.h"
 
 #include "Support/AssertCapture.h"
 #include "Support/FakeNetworkTransport.h"
@@ -736,10 +737,34 @@ TEST_F(Tevra_NetworkTest, StopFromAHandlerWaitsForTheRouting)
     EXPECT_FALSE(Tevra_Network::IsNetworkInitialised());
 }
 
+// Reports about other machines' input reach the output at most 16 to the second and the rest are counted; the
+// network's stop tells how many were left out, and the next session's first report is shown.
+TEST_F(Tevra_NetworkTest, RemoteReportsAreLimitedAndTheStopCountsOutTheRest)
+{
+    StartHost(1, 1);
+    DebugOutputCapture xOutput;
+    RemoteReportCapture xReports;
+    for (u32 u = 0; u < 20; ++u)
+        Tevra_NetTransport_System::LogRemote("bad datagram %u", u);
+    EXPECT_EQ(xReports.Count(), 20u);
+    EXPECT_NE(xOutput.Text().find("network: bad datagram 15\n"), std::string::npos);
+    EXPECT_EQ(xOutput.Text().find("network: bad datagram 16\n"), std::string::npos);
+    EXPECT_EQ(xOutput.Text().find("suppressed"), std::string::npos);
+
+    Tevra_Network::Stop();
+    EXPECT_NE(xOutput.Text().find("network: 4 more lines about remote input suppressed\n"), std::string::npos);
+    xOutput.Clear();
+    Tevra_NetTransport_System::LogRemote("after the stop");
+    EXPECT_EQ(xOutput.Text(), "network: after the stop\n");
+    Tevra_NetTransport_System::EndRemoteReportWindow();
+}
+
 TEST_F(Tevra_NetworkTest, HostName)
 {
+    const std::u16string xStartName = Tevra_Network::GetHostName();
     Tevra_Network::SetHostName(u"a host name longer than sixteen");
     EXPECT_EQ(std::u16string(Tevra_Network::GetHostName()), u"a host name long");
     Tevra_Network::SetHostName(u"host");
     EXPECT_EQ(std::u16string(Tevra_Network::GetHostName()), u"host");
+    Tevra_Network::SetHostName(xStartName.c_str());
 }

@@ -63,6 +63,7 @@ TEST(DebugText, TimedMessagesFadeAndGo)
     EXPECT_TRUE(xAsserts.HasMessage("Out of elements in Tevra_DebugText_Manager"));
     Tevra_DebugText_Manager::Shutdown();
     Tevra_DebugText::Shutdown();
+    Tevra_Timers::Shutdown();
 }
 
 TEST(ConsoleDisplay, OpensTo400PixelsInHalfASecondAndPagesByTen)

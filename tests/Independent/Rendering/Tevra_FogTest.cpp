@@ -6,6 +6,7 @@
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 #include "Independent/Rendering/Tevra_Fog.h"
 #include "Support/AssertCapture.h"
+#include "Support/FogSettingsGuard.h"
 #include "Support/TempFolder.h"
 #include "tools/ContentWriter/Tevra_RenderChunks.h"
 
@@ -42,6 +43,7 @@ protected:
         return rxWriter.SaveToFile(xPath) && Tevra_Chunk_Loaders::LoadFile(xPath.c_str());
     }
 
+    FogSettingsGuard m_xFog;
     TempFolder m_xFolder;
 };
 } // namespace

@@ -60,11 +60,14 @@ protected:
         Tevra_Material_System::Initialise();
         Tevra_TextureManagement::Initialise();
         FS::Initialise();
+        m_iScreenWidth = Tevra_Render::GetScreenWidth();
+        m_iScreenHeight = Tevra_Render::GetScreenHeight();
         Tevra_Render::SetScreenSize(640, 480);
         s_xDrawn.clear();
     }
     void TearDown() override
     {
+        Tevra_Render::SetScreenSize(m_iScreenWidth, m_iScreenHeight);
         FS::SetProjectHooks(nullptr);
         FS::Shutdown();
         Tevra_TextureManagement::Shutdown();
@@ -103,6 +106,8 @@ protected:
     }
 
     TempCurrentDirectory m_xFolder;
+    s32 m_iScreenWidth = 0;
+    s32 m_iScreenHeight = 0;
 };
 } // namespace
 

@@ -217,7 +217,11 @@ TEST_F(ModuleVisibilityTest, AnimatedObjectsRememberTheirModules)
     Tevra_Animation_System::Initialise();
     struct ShutDown
     {
-        ~ShutDown() { Tevra_Animation_System::Shutdown(); }
+        ~ShutDown()
+        {
+            Tevra_Animation_System::Shutdown();
+            Tevra_Timers::Shutdown();
+        }
     } xShutDown;
     {
         Tevra_ChunkWriter xSkins(false);

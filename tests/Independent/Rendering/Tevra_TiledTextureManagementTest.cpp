@@ -93,7 +93,7 @@ TEST_F(Tiles, LevelResetsKeepPermanentTilesAndAFullTableDropsTheRest)
 
     std::vector<std::string> xMany;
     for (s32 i = 0; i < TT::TEVRA_MAX_NO_OF_TEXTURE_TILES + 2; ++i)
-        xMany.push_back("t" + std::to_string(i));
+        xMany.push_back(std::string("t").append(std::to_string(i)));
     xAsserts.Clear();
     ASSERT_TRUE(LoadPage("\\level\\c.tga", xMany, 3));
     EXPECT_EQ(TT::GetNumTiles(), TT::TEVRA_MAX_NO_OF_TEXTURE_TILES);

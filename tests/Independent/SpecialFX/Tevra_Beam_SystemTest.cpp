@@ -88,6 +88,7 @@ protected:
         Tevra_TiledTextureManagement::ReleaseAllTiles();
         Tevra_Camera::ResetTable();
         Tevra_PlatformClock::SetCounterOverride(nullptr);
+        Tevra_Timers::Shutdown();
     }
 
     Tevra_Beam* Create(const Tevra_Vector_3& xStart = {0.0f, 0.0f, 0.0f}, const Tevra_Vector_3& xEnd = {0.0f, 0.0f, 10.0f})

@@ -52,11 +52,13 @@ protected:
     {
         Tevra_SpecialFX_System::SetTraceHook(nullptr);
         Tevra_SpecialFX_System::SetProjectHooks(Tevra_SpecialFX_System::ProjectHooks());
+        // A test that left the effects started ends them all, the water and the beams with the particles.
         if (Tevra_PFX_System::IsInitialised())
-            Tevra_PFX_System::Shutdown();
+            Tevra_SpecialFX_System::Shutdown();
         Tevra_3dDecal_System::Shutdown();
         Tevra_FileAccess::Shutdown();
         Tevra_Camera::ResetTable();
+        Tevra_Timers::Shutdown();
     }
 
     static std::vector<std::string> Run(void (*pfnEntry)())

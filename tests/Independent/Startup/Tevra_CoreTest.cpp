@@ -44,6 +44,7 @@
 #include "PC/Rendering/Tevra_Direct3D.h"
 #include "PC/Rendering/Tevra_EnvironmentGeometry.h"
 #include "Support/AssertCapture.h"
+#include "Support/FogSettingsGuard.h"
 #include "Support/RecordingDevice.h"
 #include "Support/TempCurrentDirectory.h"
 #include "Support/TempFolder.h"
@@ -195,6 +196,7 @@ const std::map<std::string, std::function<std::string()>>& Probes()
         {"Tevra_NetMsg_System::Reset", [] { return std::to_string(Tevra_NetMsg::GetNumberOfLayouts()); }},
         {"Tevra_Timers::Initialise", [] { return std::to_string(Tevra_Timers::GetGameTimeScale()); }},
         {"Tevra_Timers::Reset", [] { return std::to_string(Tevra_Timers::GetGameTimeScale()); }},
+        {"Tevra_Timers::Shutdown", [] { return std::to_string(Tevra_Timers::IsInitialised()); }},
         {"Tevra_LocalisedText::ResetPages",
          [] { return std::to_string(Tevra_LocalisedText::IsOperational() && Tevra_LocalisedText::FindPage(LEVEL_PAGE)); }},
         {"Tevra_LocalisedText::Shutdown", [] { return std::to_string(Tevra_LocalisedText::IsOperational()); }},
@@ -226,7 +228,7 @@ const std::map<std::string, std::function<std::string()>>& Probes()
          [] { return std::to_string(Tevra_ScreenShot_System::IsScreenShotRequested()); }},
         {"Tevra_DebugText::Initialise", [] { return std::to_string(Tevra_DebugText::GetFontTexture()); }},
         {"Tevra_DebugText::Reset", [] { return std::to_string(Tevra_DebugText::GetNumBlocks()); }},
-        {"Tevra_DebugText::Shutdown", [] { return std::to_string(Tevra_DebugText::GetNumBlocks()); }},
+        {"Tevra_DebugText::Shutdown", [] { return std::to_string(Tevra_DebugText::GetFontTexture()); }},
         {"Tevra_Render::Shutdown", &EnvironmentLoaded},
         {"Tevra_GI_Solution::Initialise", [] { return HasReader(TEVRA_CHUNK_GISN); }},
         {"Tevra_GI_Solution::Reset", [] { return std::to_string(Tevra_GI_Solution::GetNumberOfSamples()); }},
@@ -289,6 +291,7 @@ protected:
     }
     void TearDown() override { Tevra_Core::SetTraceHook(nullptr); }
 
+    FogSettingsGuard m_xFog; // the level's fog chunk turns the fog on
     TempCurrentDirectory m_xDirectory;
 
     // Runs a phase and marks its end, so that its last step has an "after" too.
@@ -430,7 +433,7 @@ TEST_F(Phases, RunTheirSystemsInOrder)
         "Tevra_Input::Shutdown", "Tevra_LocalisedText::Shutdown", "Tevra_Font_System::Shutdown",
         "Tevra_TiledTextureManagement::ReleaseAllTiles", "Tevra_TextureManagement::Shutdown",
         "Tevra_Material_System::Shutdown", "Tevra_Chunk_ResourceFile_PC::Shutdown", "Tevra_Platform_Render::Shutdown",
-        "Tevra_FileAccess::Shutdown"};
+        "Tevra_FileAccess::Shutdown", "Tevra_DebugText::Shutdown", "Tevra_Timers::Shutdown"};
     EXPECT_EQ(xSteps, xExpected);
 
     for (std::size_t u = 0; u + 1 < s_xSnapshots.size(); ++u)

@@ -5,6 +5,7 @@
 #include "PC/Core/Tevra_Windows.h"
 #include "PC/Rendering/Tevra_Direct3D.h"
 #include "PC/Rendering/Tevra_Direct3D_Shaders.h"
+#include "PC/Rendering/Tevra_EnvironmentShading.h"
 
 namespace
 {
@@ -25,6 +26,8 @@ void RecordedDeviceTest::SetUp()
 
 void RecordedDeviceTest::TearDown()
 {
+    // The level's sphere map, requested by a reflective material drawn here, goes with the test's textures.
+    Tevra_EnvironmentShading::ForgetTextures();
     Tevra_Direct3D::ReleaseDevice();
     RestoreScreen();
 }
@@ -39,6 +42,7 @@ void GLDeviceTest::SetUp()
 
 void GLDeviceTest::TearDown()
 {
+    Tevra_EnvironmentShading::ForgetTextures();
     Tevra_Direct3D::ReleaseDevice();
     Tevra_Windows::DestroyMainWindow();
     RestoreScreen();

@@ -78,6 +78,7 @@ protected:
         Tevra_GI_Solution::Shutdown();
         Tevra_Photon::Shutdown();
         Tevra_Animation_System::Shutdown();
+        Tevra_Timers::Shutdown();
         Tevra_FileAccess::Shutdown();
         GLDeviceTest::TearDown();
     }

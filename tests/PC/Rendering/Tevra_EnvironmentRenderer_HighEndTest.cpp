@@ -17,6 +17,7 @@
 #include "PC/Rendering/Tevra_EnvironmentRenderer.h"
 #include "PC/Rendering/Tevra_EnvironmentRenderer_HighEnd.h"
 #include "PC/Rendering/Tevra_Render_States.h"
+#include "Support/FogSettingsGuard.h"
 #include "Support/PictureCompare.h"
 #include "Support/RecordingDevice.h"
 
@@ -36,8 +37,9 @@ std::string PassTypes(u32 uPass)
     for (u32 u = 0; u < HighEnd::GetShadedStripCount(uPass); ++u)
     {
         const HighEnd::ShadedStrip& rxShaded = HighEnd::GetShadedStrip(uPass, u);
-        xText += (xText.empty() ? "" : " ") + std::to_string(rxShaded.m_uStrip) + ":" +
-                 std::to_string(rxShaded.m_uShaderType);
+        if (!xText.empty())
+            xText += ' ';
+        xText.append(std::to_string(rxShaded.m_uStrip)).append(":").append(std::to_string(rxShaded.m_uShaderType));
     }
     return xText;
 }
@@ -184,6 +186,8 @@ protected:
         Tevra_Windows::DestroyMainWindow();
         Tevra_VirtualScreen::Set(Tevra_VirtualScreen::DEFAULT_WIDTH, Tevra_VirtualScreen::DEFAULT_HEIGHT);
     }
+
+    FogSettingsGuard m_xFog;
 };
 } // namespace
 

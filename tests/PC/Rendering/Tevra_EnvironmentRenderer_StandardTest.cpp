@@ -16,6 +16,7 @@
 #include "PC/Rendering/Tevra_Direct3D_Shaders.h"
 #include "PC/Rendering/Tevra_EnvironmentRenderer_Standard.h"
 #include "PC/Rendering/Tevra_Render_States.h"
+#include "Support/FogSettingsGuard.h"
 #include "Support/PictureCompare.h"
 #include "Support/RecordingDevice.h"
 
@@ -202,6 +203,8 @@ protected:
         Tevra_Windows::DestroyMainWindow();
         Tevra_VirtualScreen::Set(Tevra_VirtualScreen::DEFAULT_WIDTH, Tevra_VirtualScreen::DEFAULT_HEIGHT);
     }
+
+    FogSettingsGuard m_xFog;
 };
 } // namespace
 

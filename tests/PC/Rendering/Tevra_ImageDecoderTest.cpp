@@ -6,6 +6,7 @@
 #include "tools/ContentWriter/Tevra_RenderContent.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,15 @@ std::vector<u32> Decode(const std::vector<u8>& xFile, Tevra_ImageDecoder::eFileT
     if (!xDecoder.GetTexels())
         return {};
     return std::vector<u32>(xDecoder.GetTexels(), xDecoder.GetTexels() + xDecoder.GetWidth() * xDecoder.GetHeight());
+}
+
+// A DXT3 or DXT5 block: its eight alpha bytes, then the colour part.
+std::vector<u8> AlphaBlock(const u8 (&auAlpha)[8], const std::vector<u8>& xColour)
+{
+    std::vector<u8> xBlock(8 + xColour.size());
+    std::copy(auAlpha, auAlpha + 8, xBlock.begin());
+    std::copy(xColour.begin(), xColour.end(), xBlock.begin() + 8);
+    return xBlock;
 }
 
 // What a picture stored without alpha reads back as.
@@ -97,8 +107,8 @@ TEST(ImageDecoder, CompressedBlocksGiveTheirWorkedColours)
     }
     {
         // DXT3: explicit 4-bit alpha, texel k's nibble at byte k/2 (low nibble first): alpha = k x 17.
-        std::vector<u8> xBlock = {0x10, 0x32, 0x54, 0x76, 0x98, 0xBA, 0xDC, 0xFE};
-        xBlock.insert(xBlock.end(), xColour.begin(), xColour.end());
+        const u8 auAlpha[8] = {0x10, 0x32, 0x54, 0x76, 0x98, 0xBA, 0xDC, 0xFE};
+        const std::vector<u8> xBlock = AlphaBlock(auAlpha, xColour);
         Tevra_ImageDecoder xDecoder;
         const std::vector<u8> xFile = Tevra_RenderContent::MakeDDSBlocks(4, 4, "DXT3", xBlock);
         ASSERT_TRUE(xDecoder.Decode(xFile.data(), static_cast<u32>(xFile.size())));
@@ -109,10 +119,10 @@ TEST(ImageDecoder, CompressedBlocksGiveTheirWorkedColours)
         // DXT5: a0 = 200, a1 = 60 (8 steps): index 0 -> 200, 1 -> 60, 2 -> (6x200 + 60) / 7 = 180, 7 -> 80;
         // texel 0 index 0, texel 1 index 1, texel 2 index 2, texel 3 index 7, the rest 0.
         const u64 uBits = 0ull | 1ull << 3 | 2ull << 6 | 7ull << 9;
-        std::vector<u8> xBlock = {200, 60};
+        u8 auAlphaBytes[8] = {200, 60};
         for (u32 u = 0; u < 6; ++u)
-            xBlock.push_back(static_cast<u8>(uBits >> (8 * u)));
-        xBlock.insert(xBlock.end(), xColour.begin(), xColour.end());
+            auAlphaBytes[2 + u] = static_cast<u8>(uBits >> (8 * u));
+        const std::vector<u8> xBlock = AlphaBlock(auAlphaBytes, xColour);
         Tevra_ImageDecoder xDecoder;
         const std::vector<u8> xFile = Tevra_RenderContent::MakeDDSBlocks(4, 4, "DXT5", xBlock);
         ASSERT_TRUE(xDecoder.Decode(xFile.data(), static_cast<u32>(xFile.size())));

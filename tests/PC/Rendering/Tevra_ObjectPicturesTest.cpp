@@ -17,6 +17,7 @@
 #include "PC/Rendering/Tevra_PlatformRenderObject.h"
 #include "PC/Rendering/Tevra_Platform_Render.h"
 #include "Support/AssertCapture.h"
+#include "Support/FogSettingsGuard.h"
 #include "Support/PictureCompare.h"
 #include "Support/PictureDevice.h"
 #include "Support/TempFolder.h"
@@ -148,6 +149,7 @@ TEST_F(ObjectPictures, LevelsLightShadowsAndSeeThroughObjectsMatchTheirReference
 // fog colour, and the fog ends with the pass.
 TEST_F(ObjectPictures, CratesFadeIntoTheFogWithTheirDistance)
 {
+    FogSettingsGuard xFog;
     PictureDevice::PlaceCamera();
     LoadCrate(1000.0f);
     Tevra_Fog::Initialise();

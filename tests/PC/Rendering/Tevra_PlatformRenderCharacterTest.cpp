@@ -65,6 +65,7 @@ protected:
         Tevra_Platform_Render::Reset();
         Tevra_Material_System::Shutdown();
         Tevra_Animation_System::Shutdown();
+        Tevra_Timers::Shutdown();
         Tevra_FileAccess::Shutdown();
         RecordedDeviceTest::TearDown();
     }

@@ -183,5 +183,6 @@ TEST_F(ScreenShots, AHighResolutionShotWritesItsTilesAndABatchFileThatRemovesThe
                      "echo Error: mkhires.exe returned %errorlevel%\r\ngoto exit\r\n:delete_sourcefiles\r\n"
                      "del scr00000.bmp\r\ndel scr00001.bmp\r\ndel scr00002.bmp\r\ndel scr00003.bmp\r\n"
                      "del makehires_000_X2.bat\r\n:exit\r\npause\r\n");
+    Tevra_Timers::Shutdown();
     Tevra_FileAccess::Shutdown();
 }

@@ -124,6 +124,7 @@ protected:
         Tevra_GI_Solution::Shutdown();
         Tevra_Photon::Shutdown();
         Tevra_Animation_System::Shutdown();
+        Tevra_Timers::Shutdown();
         Tevra_FileAccess::Shutdown();
         GLDeviceTest::TearDown();
     }
@@ -300,14 +301,13 @@ TEST_F(ShinePictures, ReflectiveAndGlossyObjectsAndAHierarchyMatchTheirReference
     xCrane.SetPrimaryAnimationByName("swing", true, false, false);
     xCrane.AdvanceTime(0.5f);
 
-    const s32 iHierarchiesBefore = Tevra_Hierarchy_System::GetNumberOfObjectHierarchiesRendered();
     Tevra_Render::BeginFrame();
     Tevra_Platform_Render::ClearBuffers();
     PictureDevice::DrawFloor();
     xCrane.SetTransform(Tevra_Vector_3(0.0f, 0.0f, 6.0f), Tevra_Matrix::Identity, 0);
     xMirror.Render(0);
     xGlossy.Render(0);
-    EXPECT_EQ(Tevra_Hierarchy_System::GetNumberOfObjectHierarchiesRendered() - iHierarchiesBefore, 1);
+    EXPECT_EQ(Tevra_Hierarchy_System::GetNumberOfObjectHierarchiesRendered(), 1);
     const Picture xPicture = PictureCompare::ReadBackBuffer();
     Tevra_Render::EndFrame();
     EXPECT_TRUE(PictureCompare::MatchesReference(xPicture, "PC/Rendering/Pictures/shine_objects.png"));
@@ -329,7 +329,6 @@ TEST_F(ShinePictures, ReflectiveAndGlossySkinsMatchTheirReference)
         axColumns[u].AdvanceTime(0.5f);
     }
 
-    const s32 iCharactersBefore = Tevra_Hierarchy_System::GetNumberOfCharactersRendered();
     Tevra_Render::BeginFrame();
     Tevra_Platform_Render::ClearBuffers();
     PictureDevice::DrawFloor();
@@ -340,7 +339,7 @@ TEST_F(ShinePictures, ReflectiveAndGlossySkinsMatchTheirReference)
     for (u32 u = 0; u < 3; ++u)
         axColumns[u].SetTransform(Tevra_Vector_3(-2.0f + 2.0f * static_cast<f32>(u), -3.0f, 3.0f),
                                   u == 2 ? xTurned : Tevra_Matrix::Identity, 0);
-    EXPECT_EQ(Tevra_Hierarchy_System::GetNumberOfCharactersRendered() - iCharactersBefore, 3);
+    EXPECT_EQ(Tevra_Hierarchy_System::GetNumberOfCharactersRendered(), 3);
     const Picture xPicture = PictureCompare::ReadBackBuffer();
     Tevra_Render::EndFrame();
     EXPECT_TRUE(PictureCompare::MatchesReference(xPicture, "PC/Rendering/Pictures/shine_skins.png"));

@@ -58,6 +58,7 @@ protected:
     {
         Tevra_Animation_System::Shutdown();
         Tevra_Project_AnimTable::SetHooks({});
+        Tevra_Timers::Shutdown();
         Tevra_FileAccess::Shutdown();
     }
 

@@ -354,7 +354,10 @@ void GLYNT_ControllerEntity::HandleChatLine(const Tevra_Message& rxMessage)
     }
     else if (uFrom == TEVRA_GUID_SERVER)
     {
-        xLine = u"\uEA98" + Text(TEXT_SERVER) + u"\uEAA0: " + xText;
+        xLine = u"\uEA98";
+        xLine += Text(TEXT_SERVER);
+        xLine += u"\uEAA0: ";
+        xLine += xText;
         if (xLine.size() > 288)
             xLine.resize(288);
     }

@@ -66,6 +66,12 @@ u32 GLYNT_Entity_System::GetFramesSinceLastLoad()
     return s_uFramesSinceLastLoad;
 }
 
+void GLYNT_Entity_System::ResetFrameCounters()
+{
+    s_uFrameCounter = 0;
+    s_uFramesSinceLastLoad = 0;
+}
+
 void GLYNT_Entity_System::AfterLoad()
 {
     s_uFramesSinceLastLoad = 0;

@@ -68,9 +68,12 @@ public:
     // The engine's entity update, then both counters one step on. Once per game frame.
     static void Update();
     static void IncrementFrameCounter();
-    // Frames since the game started (never reset) and since the last load (the after-load pass resets it).
+    // Frames since the game started (reset only when the game shuts down) and since the last load (the
+    // after-load pass resets it).
     static u32 GetFrameCounter();
     static u32 GetFramesSinceLastLoad();
+    // The game's shut-down: both counters back to 0, so that a game started again counts from its start.
+    static void ResetFrameCounters();
     // After a checkpoint or saved game has been loaded: the load counter to 0, then every server physical
     // object's after-load step.
     static void AfterLoad();

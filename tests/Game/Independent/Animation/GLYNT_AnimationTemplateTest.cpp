@@ -70,6 +70,7 @@ protected:
         Tevra_Chunk_Loaders::SetUnknownChunkHandler(nullptr);
         Tevra_Animation_System::Shutdown();
         Tevra_PlatformPath::SetDataRoot(nullptr);
+        Tevra_Timers::Shutdown();
         Tevra_FileAccess::Shutdown();
     }
 

@@ -156,6 +156,7 @@ protected:
         Tevra_Animation_System::Shutdown();
         Tevra_Hierarchy_Render::SetHooks({});
         Tevra_Project_Hierarchy::SetHooks({});
+        Tevra_Timers::Shutdown();
         Tevra_FileAccess::Shutdown();
     }
 

@@ -15,7 +15,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
-// Each test runs in a process of its own: the core's state starts fresh.
+// The fixture starts the engine and the game for each test and shuts them down after it: the core's state starts
+// fresh.
 
 using GLYNT_CoreStates = GameCoreTest;
 

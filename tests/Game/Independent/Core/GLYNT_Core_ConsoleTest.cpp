@@ -17,6 +17,7 @@
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Support/AssertCapture.h"
+#include "Support/CoreDataGuard.h"
 #include "Support/FakeNetworkTransport.h"
 #include "Support/TempFolder.h"
 #include "tools/ContentWriter/Tevra_ContentChunks.h"
@@ -110,6 +111,7 @@ protected:
         Tevra_Network::OnConnectAccepted();
     }
 
+    CoreDataGuard m_xCoreData;
     FakeNetworkTransport m_xTransport;
 };
 } // namespace

@@ -5,6 +5,7 @@
 #include "Game/Independent/Core/GLYNT_Core.h"
 #include "Game/Independent/Core/GLYNT_Core_Data.h"
 #include "Game/Independent/Core/GLYNT_Core_State.h"
+#include "Game/Independent/Core/GLYNT_GameHooks.h"
 #include "Game/Independent/Core/GLYNT_Mission_Table.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_PlayerInfo.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
@@ -190,6 +191,7 @@ void GameCoreTest::TearDown()
 {
     GLYNT_Core::Shutdown();
     Tevra_Core::Shutdown();
+    GLYNT_GameHooks::Remove();
     Tevra_Assert::SetReportHook(s_xContentFilter.pfnPrevious, s_xContentFilter.pPreviousUser);
     if (m_bFakeTransport)
         Tevra_Network::SetTransport(nullptr);

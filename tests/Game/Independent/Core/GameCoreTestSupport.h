@@ -6,6 +6,7 @@
 // Levels: "Depot" (mission 2, every game type), "FrontEnd" (mission 1, single player), "Yard" (mission 3, every
 // game type).
 
+#include "Support/CoreDataGuard.h"
 #include "Support/FakeNetworkTransport.h"
 #include "Support/LoopbackPeer.h"
 #include "Support/TempFolder.h"
@@ -66,6 +67,7 @@ protected:
     static std::vector<u8> Acknowledgement();
     void JoinAsClient(f32 fSentTime = 1.0f);
 
+    CoreDataGuard m_xCoreData;
     TemporaryHome m_xHome;
     TempFolder m_xData;
     std::unique_ptr<TestClock> m_pxClock;

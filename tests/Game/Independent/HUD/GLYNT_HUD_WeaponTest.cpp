@@ -77,6 +77,7 @@ protected:
         m_pxWeapon.reset();
         Tevra_Animation_System::Shutdown();
         Tevra_Camera::ResetTable();
+        Tevra_Timers::Shutdown();
         Tevra_FileAccess::Shutdown();
         Tevra_PlatformClock::SetCounterOverride(nullptr);
     }

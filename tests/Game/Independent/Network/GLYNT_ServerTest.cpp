@@ -13,6 +13,7 @@
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 #include "Independent/Interface/Tevra_LocalisedText.h"
 #include "Support/AssertCapture.h"
+#include "Support/CoreDataGuard.h"
 #include "Support/TempFolder.h"
 #include "tools/ContentWriter/Tevra_ContentChunks.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
@@ -113,8 +114,6 @@ protected:
             Tevra_Network::Stop();
         GLYNT_Server::SetHooks({});
         GLYNT_Server::ClearPlayerTable();
-        GLYNT_Core_Data::Get().SetIsRanked(false);
-        GLYNT_Core_Data::Get().SetMinRank(0);
     }
 
     // A host (player 1000) whose remote machine 1 holds player 1001 and machine 2 player 1002.
@@ -130,6 +129,7 @@ protected:
         }
     }
 
+    CoreDataGuard m_xCoreData;
     TestClock m_xClock;
     std::unique_ptr<FakeNetworkTransport> m_pxTransport;
 };

@@ -179,6 +179,7 @@ void StopSystems()
     Tevra_Dynamics_System::Shutdown();
     Tevra_ClassifiedList_System::Shutdown();
     Tevra_FileAccess::Shutdown();
+    Tevra_Timers::Shutdown();
 }
 
 void Frame()

@@ -132,6 +132,7 @@ void StopEngine()
     if (Tevra_Network::IsNetworkInitialised())
         Tevra_Network::Stop();
     Tevra_ClassifiedList_System::Shutdown();
+    Tevra_Timers::Shutdown();
 }
 
 void Frame()

@@ -137,6 +137,7 @@ void StopEngine()
         Tevra_Network::Stop();
     Tevra_ClassifiedList_System::Shutdown();
     Tevra_FileAccess::Shutdown();
+    Tevra_Timers::Shutdown();
 }
 
 void Frame()

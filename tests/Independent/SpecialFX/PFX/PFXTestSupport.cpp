@@ -49,6 +49,7 @@ void PFXTest::TearDown()
     Tevra_PFX_System::Shutdown();
     Tevra_PFX_System::SetServices(Tevra_PFX_Services());
     Tevra_Camera::ResetTable();
+    Tevra_Timers::Shutdown();
     Tevra_FileAccess::Shutdown();
     Tevra_PlatformClock::SetCounterOverride(nullptr);
 }

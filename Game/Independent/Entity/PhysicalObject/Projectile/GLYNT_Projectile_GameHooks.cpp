@@ -72,3 +72,14 @@ void GLYNT_Projectile_GameHooks::Install()
     xHooks.pfnUseMedipack = &UseMedipack;
     GLYNT_ServerEntity_Projectile::SetHooks(xHooks);
 }
+
+void GLYNT_Projectile_GameHooks::Remove()
+{
+    GLYNT_ServerInventory_World::Set(nullptr);
+    GLYNT_ServerEntity_Projectile::Hooks xHooks = GLYNT_ServerEntity_Projectile::GetHooks();
+    xHooks.pfnGetPlayerWeapon = nullptr;
+    xHooks.pfnCollectAmmoPack = nullptr;
+    xHooks.pfnCanCollectMedipack = nullptr;
+    xHooks.pfnUseMedipack = nullptr;
+    GLYNT_ServerEntity_Projectile::SetHooks(xHooks);
+}

@@ -7,4 +7,6 @@
 namespace GLYNT_Projectile_GameHooks
 {
 void Install();
+// The links go again: the neutral inventory world, and the projectiles ask the players nothing.
+void Remove();
 } // namespace GLYNT_Projectile_GameHooks

@@ -212,6 +212,7 @@ protected:
         Tevra_PC_Input::ClearKeys();
         Tevra_PC_Input::ReleaseDirectInput();
         GLYNT_Input::ClearInput();
+        GLYNT_Entity_System::ResetFrameCounters();
         Tevra_StartPositions::Reset();
         PlayerTest::TearDown();
     }
@@ -906,7 +907,7 @@ TEST_F(ControllerMessages, ChatLinesNameTheirSpeakerAndNeverReadPastTheirData)
     EXPECT_TRUE(Deliver(TEVRA_MSG_MULTIPLAYERCOMMS_TALK, ChatData(0, u"hello", true), TEVRA_GUID_SERVER));
     const char16_t* pwcServer = GLYNT_Text_Enums::GetText(GLYNT_ControllerEntity::TEXT_SERVER);
     ASSERT_EQ(s_xShownLines.size(), 1u);
-    EXPECT_EQ(s_xShownLines[0], u"\uEA98" + std::u16string(pwcServer ? pwcServer : u"") + u"\uEAA0: hello");
+    EXPECT_EQ(s_xShownLines[0], std::u16string(u"\uEA98").append(pwcServer ? pwcServer : u"").append(u"\uEAA0: hello"));
 
     // A text without its terminator ends with the data; an odd last byte is not read.
     std::vector<u8> xOdd = ChatData(1001, u"abc", false);

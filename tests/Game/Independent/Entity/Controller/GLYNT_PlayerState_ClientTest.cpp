@@ -17,6 +17,7 @@
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Support/AssertCapture.h"
+#include "Support/CoreDataGuard.h"
 #include "Support/FakeNetworkTransport.h"
 
 #include <gtest/gtest.h>
@@ -124,9 +125,10 @@ protected:
     {
         m_pxState.reset();
         GLYNT_Pause_PlayerStates::SetDesktop(nullptr);
-        GLYNT_Core::SetGameTypeID(GLYNT_GAME_TYPE_SINGLEPLAYER);
-        GLYNT_Core_Data::Get().GetCurrentGameRules().SetDefaults(GLYNT_GAME_TYPE_SINGLEPLAYER);
+        // An idle player's machine ends its connection.
+        GLYNT_Core_State::Shutdown();
         Tevra_Network::Stop();
+        Tevra_Timers::Shutdown();
     }
 
     bool Receive(u16 uMessageId, std::vector<u8> xData)
@@ -157,6 +159,7 @@ protected:
         ASSERT_EQ(m_pxState->GetState(), iState);
     }
 
+    CoreDataGuard m_xCoreData;
     FakeNetworkTransport m_xTransport;
     RecordingOwner m_xOwner;
     RecordingDesktop m_xDesktop;

@@ -29,6 +29,7 @@
 #include "Independent/Network/Tevra_Network.h"
 #include "Independent/Network/Tevra_Network_Hooks.h"
 
+#include "Support/CoreDataGuard.h"
 #include "Support/FakeNetworkTransport.h"
 
 #include <gtest/gtest.h>
@@ -180,5 +181,6 @@ protected:
         return xSaved;
     }
 
+    CoreDataGuard m_xCoreData; // the tests choose the game type
     TestClock m_xClock;
 };

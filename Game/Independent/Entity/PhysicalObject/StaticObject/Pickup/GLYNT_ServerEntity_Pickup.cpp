@@ -108,10 +108,14 @@ void GLYNT_ServerEntity_Pickup::SetItemType(s32 iItemType)
     if (!TEVRA_VERIFY(GLYNT_PickupItems::GetModel(iItemType, m_uWeaponType, uShapeID, uAnimID), "Invalid item type."))
         return;
     m_iItemType = iItemType;
-    if (uAnimID != 0)
-        SetSkinAndAnimation(uShapeID, uAnimID);
+    // Passed on as copies: g++ 12 at -O3 otherwise takes the two outputs, whose addresses went to GetModel, for
+    // pointers that may dangle (a false -Wdangling-pointer that fails the build with warnings as errors).
+    const u32 uShape = uShapeID;
+    const u32 uAnim = uAnimID;
+    if (uAnim != 0)
+        SetSkinAndAnimation(uShape, uAnim);
     else
-        SetShape(uShapeID);
+        SetShape(uShape);
     UpdateCollisionObject();
 }
 

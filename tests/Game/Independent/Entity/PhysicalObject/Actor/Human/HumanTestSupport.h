@@ -68,11 +68,11 @@ constexpr s32 RANGER_SKIN = 27;  // team 1, male
 
 inline std::string PrimaryName(u32 uType)
 {
-    return "p" + std::to_string(uType);
+    return std::string("p").append(std::to_string(uType));
 }
 inline std::string SecondaryName(u32 uType)
 {
-    return "s" + std::to_string(uType);
+    return std::string("s").append(std::to_string(uType));
 }
 } // namespace HumanTestSupport
 
@@ -162,6 +162,7 @@ protected:
         GLYNT_ClientHuman_Hooks::Set({});
         Tevra_Animation_System::Shutdown();
         Tevra_Project_AnimTable::SetHooks({});
+        Tevra_Timers::Shutdown();
         Tevra_FileAccess::Shutdown();
     }
 

@@ -40,6 +40,7 @@
 #include "Independent/Entity/PhysicalObject/Tevra_Dynamic_Extents.h"
 #include "Support/AssertCapture.h"
 #include "Support/CollisionTestSupport.h"
+#include "Support/CoreDataGuard.h"
 #include "Support/FakeNetworkTransport.h"
 #include "Support/FakeServerPlayer.h"
 #include "Support/LevelSea.h"
@@ -78,7 +79,6 @@ protected:
         }
         Tevra_Entity_System::Init();
         GLYNT_Core_Data_GameRules& rxRules = GLYNT_Core_Data::Get().GetCurrentGameRules();
-        m_xRules = rxRules;
         rxRules.m_bMultiplayerRules = 1;
         rxRules.m_bTeamGame = 1;
         rxRules.m_bFriendlyFire = 0;
@@ -101,9 +101,8 @@ protected:
         GLYNT_Multiplayer_SpawnSystem::SetHooks({});
         Tevra_StartPositions::Reset();
         GLYNT_Game_State::ChangeState(GLYNT_Game_State::GLYNT_GAME_RULE_STATE_LIMBO, false, true);
-        GLYNT_Core::SetGameTypeID(m_eGameType);
         (void)GLYNT_Server::TakeCheckpointSaveRequest();
-        GLYNT_Core_Data::Get().GetCurrentGameRules() = m_xRules;
+        GLYNT_Entity_System::ResetFrameCounters();
         Tevra_Entity_System::Shutdown();
         m_pxTransport.reset();
         if (Tevra_Network::IsNetworkInitialised())
@@ -186,8 +185,8 @@ protected:
         m_pxPlayer->SetArmour(0.0f);
     }
 
+    CoreDataGuard m_xCoreData; // the tests choose the game type and its rules
     TestClock m_xClock;
-    s32 m_eGameType = GLYNT_Core::GetGameTypeID();
     std::unique_ptr<FakeNetworkTransport> m_pxTransport;
     // Players are made in the engine's tracked memory, and freed there.
     struct TrackedDelete
@@ -196,7 +195,6 @@ protected:
     };
     std::unique_ptr<GLYNT_ServerEntity_Player, TrackedDelete> m_pxPlayer;
     std::vector<std::unique_ptr<FakeServerActor>> m_xActors;
-    GLYNT_Core_Data_GameRules m_xRules;
     f32 m_fSentTime = 0.0f;
 };
 } // namespace
