@@ -1,8 +1,10 @@
-// The main of every test executable. An assertion that no test expects fails the running test, the tracked
-// memory manager must hold no block once all tests have run, and no test may run longer than its time limit.
+// The main of every test executable. An assertion that no test expects fails the running test, a test that leaves
+// the engine changed fails, the tracked memory manager must hold no block once all tests have run, and no test may
+// run longer than its time limit.
 
 #include "Independent/Core/Memory/Tevra_MemoryManagement.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Support/EngineStateCheck.h"
 
 #include <algorithm>
 #include <csignal>
@@ -132,6 +134,7 @@ int main(int iArgc, char** ppcArgv)
     ::testing::InitGoogleTest(&iArgc, ppcArgv);
     Tevra_Assert::SetReportHook(&FailUnexpectedAssert, nullptr);
     ::testing::UnitTest::GetInstance()->listeners().Append(new LeakCheck);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new EngineStateCheck);
     if (const unsigned uSeconds = TestTimeLimit())
         ::testing::UnitTest::GetInstance()->listeners().Append(new TimeLimit(uSeconds));
     return RUN_ALL_TESTS();
