@@ -342,12 +342,12 @@ int main(int iArgc, char** ppcArgv)
             GLYNT_Core::SetQuit();
         if (uFramesBeforeQuit && ++uFrames >= uFramesBeforeQuit)
             GLYNT_Core::SetQuit();
-        if (uSecondsBeforeQuit && !bTimeIsUp &&
-            std::chrono::steady_clock::now() - xStart >= std::chrono::seconds(uSecondsBeforeQuit))
+        if (uSecondsBeforeQuit && std::chrono::steady_clock::now() - xStart >= std::chrono::seconds(uSecondsBeforeQuit))
         {
             // A run that never got where it was going says where it stood.
+            if (!bTimeIsUp)
+                GLYNT_ScriptedRun::ReportUnfinished("the time limit (GLYNT_QUIT_AFTER_SECONDS) ended the run");
             bTimeIsUp = true;
-            GLYNT_ScriptedRun::ReportUnfinished("the time limit (GLYNT_QUIT_AFTER_SECONDS) ended the run");
             GLYNT_Core::SetQuit();
         }
     } while (GLYNT_Core::Update());
