@@ -224,6 +224,22 @@ bool GLYNT_RunReport::AimAtOther(s32& riDx, s32& riDy)
     return true;
 }
 
+namespace
+{
+// The first player this machine knows that is not one of its own.
+GLYNT_ClientEntity_Player* FindOther()
+{
+    for (Tevra_HashedList<GLYNT_ClientEntity_Player>::Iterator xIterator(&GLYNT_ClientEntity_Player::GetList(), true);
+         !xIterator.Done(); xIterator.Next())
+    {
+        GLYNT_ClientEntity_Player* pxPlayer = xIterator.GetCurrent();
+        if (pxPlayer && !GLYNT_Game_Core::IsLocalPlayerEntity(pxPlayer->GetGuid()))
+            return pxPlayer;
+    }
+    return nullptr;
+}
+} // namespace
+
 s32 GLYNT_RunReport::GetPlayerState(bool bOther, Tevra_Guid& ruPlayer)
 {
     ruPlayer = TEVRA_GUID_UNREGISTERED;
@@ -231,14 +247,7 @@ s32 GLYNT_RunReport::GetPlayerState(bool bOther, Tevra_Guid& ruPlayer)
     const GLYNT_ClientEntity_Player* pxOther = nullptr;
     if (bOther)
     {
-        for (Tevra_HashedList<GLYNT_ClientEntity_Player>::Iterator xIterator(&GLYNT_ClientEntity_Player::GetList(),
-                                                                             true);
-             !xIterator.Done() && !pxOther; xIterator.Next())
-        {
-            const GLYNT_ClientEntity_Player* pxPlayer = xIterator.GetCurrent();
-            if (pxPlayer && !GLYNT_Game_Core::IsLocalPlayerEntity(pxPlayer->GetGuid()))
-                pxOther = pxPlayer;
-        }
+        pxOther = FindOther();
         if (!pxOther)
             return -1;
         ruPlayer = pxOther->GetGuid();
@@ -257,4 +266,17 @@ s32 GLYNT_RunReport::GetPlayerState(bool bOther, Tevra_Guid& ruPlayer)
         return pxOther->GetProperties().m_iState;
     const GLYNT_PlayerState_Client* pxState = pxController->GetPlayerState();
     return pxState ? pxState->GetState() : -1;
+}
+
+bool GLYNT_RunReport::GetOtherPosition(f32& rfX, f32& rfZ, bool& rbAlive, Tevra_Guid& ruPlayer)
+{
+    GLYNT_ClientEntity_Player* pxOther = FindOther();
+    ruPlayer = pxOther ? pxOther->GetGuid() : TEVRA_GUID_UNREGISTERED;
+    if (!pxOther)
+        return false;
+    const Tevra_Vector_3 xAt = pxOther->GetPosition();
+    rfX = xAt.x;
+    rfZ = xAt.z;
+    rbAlive = pxOther->IsAlive();
+    return true;
 }

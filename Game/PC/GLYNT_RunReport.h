@@ -42,4 +42,7 @@ public:
     // host's own record where this machine runs the server, else what this machine was told (its own player's
     // state as the host set it, another's as his updates bring it). -1 without such a player; ruPlayer is his GUID.
     static s32 GetPlayerState(bool bOther, Tevra_Guid& ruPlayer);
+    // Where the first other player this machine knows (the one GetPlayerState names) stands, as this machine shows
+    // him (x and z in metres), and whether he is alive here. False without one.
+    static bool GetOtherPosition(f32& rfX, f32& rfZ, bool& rbAlive, Tevra_Guid& ruPlayer);
 };

@@ -10,6 +10,8 @@
 #include "PC/Rendering/Tevra_Platform_ScreenShot_System.h"
 
 #include <SDL.h>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -31,6 +33,9 @@ enum class eCommand
     WaitPlayers,
     AimOther,
     WaitState,
+    WaitOtherMoved,
+    WaitOtherStill,
+    WaitFile,
 };
 
 struct ScriptEvent
@@ -40,11 +45,17 @@ struct ScriptEvent
     s32 iCode = 0; // scancode, SDL button or wheel notches; dx for a move; the players or player state a wait asks for
     s32 iDy = 0;   // dy for a move; for a state wait, 1 when it is the other player's state
     bool bDown = false;
-    std::string xName; // the picture's name
+    f32 fMetres = 0.0f; // how far the other must have moved
+    std::string xName;  // the picture's or the awaited file's name
+    u32 uLine = 0;      // where it stands in the script, and what it says there, for reports
+    std::string xText;
 };
 
 constexpr u32 MAX_SHOT_NAME = 64;
 constexpr long MAX_PLAYER_STATE = 8;
+// The other player stands still once he has kept within this of one spot for this many frames in a row.
+constexpr f32 STILL_METRES = 0.01f;
+constexpr u32 STILL_FRAMES = 30;
 
 bool s_bLoaded = false;
 bool s_bStarted = false;
@@ -102,6 +113,54 @@ struct StateHistory
 StateHistory s_xOwnStates;
 StateHistory s_xOtherStates;
 
+// Where the other player has stood, as this machine shows him: where it first saw him alive in his present life,
+// and how long he has kept to one spot.
+struct OtherWatch
+{
+    Tevra_Guid uPlayer = TEVRA_GUID_UNREGISTERED;
+    bool bAlive = false;
+    f32 fFirstX = 0.0f;
+    f32 fFirstZ = 0.0f;
+    f32 fSpotX = 0.0f;
+    f32 fSpotZ = 0.0f;
+    f32 fX = 0.0f;
+    f32 fZ = 0.0f;
+    u32 uFramesOnSpot = 0;
+
+    // Each pass.
+    void Watch()
+    {
+        Tevra_Guid uGuid = TEVRA_GUID_UNREGISTERED;
+        f32 fNowX = 0.0f;
+        f32 fNowZ = 0.0f;
+        bool bNowAlive = false;
+        if (!GLYNT_RunReport::GetOtherPosition(fNowX, fNowZ, bNowAlive, uGuid))
+            return;
+        fX = fNowX;
+        fZ = fNowZ;
+        // A new player, or a new life: where he stands now is where he starts from.
+        if (uGuid != uPlayer || (bNowAlive && !bAlive))
+        {
+            uPlayer = uGuid;
+            fFirstX = fSpotX = fX;
+            fFirstZ = fSpotZ = fZ;
+            uFramesOnSpot = 0;
+        }
+        bAlive = bNowAlive;
+        if (std::hypot(fX - fSpotX, fZ - fSpotZ) > STILL_METRES)
+        {
+            fSpotX = fX;
+            fSpotZ = fZ;
+            uFramesOnSpot = 0;
+            return;
+        }
+        ++uFramesOnSpot;
+    }
+    // Until he is first seen alive he has moved nowhere.
+    f32 Moved() const { return bAlive ? std::hypot(fX - fFirstX, fZ - fFirstZ) : 0.0f; }
+};
+OtherWatch s_xOtherWhere;
+
 bool Refuse(const char* pcPath, u32 uLine, const std::string& xWhy)
 {
     Tevra_PlatformLogfile::DebugPrintf("Input script \"%s\", line %u: %s\n", pcPath, uLine, xWhy.c_str());
@@ -125,6 +184,18 @@ bool ParseWhole(const std::string& xWord, long lMin, long lMax, long& rlValue)
     char* pcEnd = nullptr;
     rlValue = std::strtol(xWord.c_str(), &pcEnd, 10);
     return *pcEnd == '\0' && rlValue >= lMin && rlValue <= lMax;
+}
+
+bool ParseMetres(const std::string& xWord, f32& rfValue)
+{
+    if (xWord.empty())
+        return false;
+    char* pcEnd = nullptr;
+    const double dValue = std::strtod(xWord.c_str(), &pcEnd);
+    if (*pcEnd != '\0' || !(dValue >= 0.01 && dValue <= 100.0))
+        return false;
+    rfValue = static_cast<f32>(dValue);
+    return true;
 }
 
 // A picture name is a plain file name: it can name no other folder.
@@ -195,12 +266,13 @@ bool ParseLine(const std::string& xLine, ScriptEvent& rxEvent, std::string& rxWh
     xWords >> xFirst;
     if (xCommand == "wait" && xFirst == "other")
     {
-        // The other player's state: the rest of the line reads as for this machine's own player.
+        // The other player's state reads as for this machine's own player; where he stands, for him alone.
         rxEvent.iDy = 1;
         xWords >> xFirst;
-        if (xFirst != "state")
+        if (xFirst != "state" && xFirst != "moved" && xFirst != "still")
         {
-            rxWhy = "a wait for the other player is \"wait other state <s>\"";
+            rxWhy = "a wait for the other player is \"wait other state <s>\", \"wait other moved <metres>\" or "
+                    "\"wait other still\"";
             return false;
         }
     }
@@ -270,6 +342,37 @@ bool ParseLine(const std::string& xLine, ScriptEvent& rxEvent, std::string& rxWh
     }
     if (xCommand == "wait")
     {
+        if (rxEvent.iDy != 0 && xFirst == "moved")
+        {
+            if (!ParseMetres(xSecond, rxEvent.fMetres))
+            {
+                rxWhy = "a wait for the other player to move is \"wait other moved <metres>\" (0.01 to 100)";
+                return false;
+            }
+            rxEvent.eWhat = eCommand::WaitOtherMoved;
+            return true;
+        }
+        if (rxEvent.iDy != 0 && xFirst == "still")
+        {
+            if (!xSecond.empty())
+            {
+                rxWhy = "\"" + xSecond + "\" is one word too many";
+                return false;
+            }
+            rxEvent.eWhat = eCommand::WaitOtherStill;
+            return true;
+        }
+        if (xFirst == "file")
+        {
+            if (!IsPlainName(xSecond))
+            {
+                rxWhy = "a wait for a file is \"wait file <name>\", a name of up to 64 letters, digits, '-' and '_'";
+                return false;
+            }
+            rxEvent.eWhat = eCommand::WaitFile;
+            rxEvent.xName = xSecond;
+            return true;
+        }
         if (xFirst == "players" && ParseWhole(xSecond, 1, 32, lValue))
         {
             rxEvent.eWhat = eCommand::WaitPlayers;
@@ -282,8 +385,8 @@ bool ParseLine(const std::string& xLine, ScriptEvent& rxEvent, std::string& rxWh
             rxEvent.iCode = static_cast<s32>(lValue);
             return true;
         }
-        rxWhy = "a wait is \"wait players <n>\" with 1 to 32 players, or \"wait [other] state <s>\" with a player "
-                "state 0 to 8";
+        rxWhy = "a wait is \"wait players <n>\" with 1 to 32 players, \"wait [other] state <s>\" with a player state "
+                "0 to 8, \"wait other moved <metres>\", \"wait other still\" or \"wait file <name>\"";
         return false;
     }
     if (xCommand == "aim")
@@ -357,7 +460,10 @@ void FeedEvent(const ScriptEvent& rxEvent)
     case eCommand::WaitPlayers:
     case eCommand::AimOther:
     case eCommand::WaitState:
-        break; // held in Feed until the players are there, the aim is taken or the state is reached
+    case eCommand::WaitOtherMoved:
+    case eCommand::WaitOtherStill:
+    case eCommand::WaitFile:
+        break; // held in Feed until what it waits for is there
     }
 }
 } // namespace
@@ -386,6 +492,10 @@ bool GLYNT_ScriptedRun::Load(const char* pcScriptPath, const char* pcShotFolder)
         std::string xWhy;
         if (!ParseLine(xLine, xEvent, xWhy))
             return Refuse(pcScriptPath, uLine, xWhy);
+        xEvent.uLine = uLine;
+        const std::size_t uFirst = xLine.find_first_not_of(" \t");
+        const std::size_t uLast = xLine.find_last_not_of(" \t\r");
+        xEvent.xText = xLine.substr(uFirst, uLast - uFirst + 1);
         if (!xEvents.empty() && xEvent.uFrame < xEvents.back().uFrame)
             return Refuse(pcScriptPath, uLine, "the frame numbers go down");
         xEvents.push_back(std::move(xEvent));
@@ -422,6 +532,7 @@ void GLYNT_ScriptedRun::Feed()
     }
     s_xOwnStates.Watch(false, s_uFrame);
     s_xOtherStates.Watch(true, s_uFrame);
+    s_xOtherWhere.Watch();
     while (s_uNext < s_xEvents.size() && s_xEvents[s_uNext].uFrame <= s_uFrame)
     {
         const ScriptEvent& rxEvent = s_xEvents[s_uNext];
@@ -476,13 +587,125 @@ void GLYNT_ScriptedRun::Feed()
             if (s_bWaiting)
             {
                 if (iDx != 0 || iDy != 0)
-                    FeedEvent(ScriptEvent{s_uFrame, eCommand::Move, iDx, iDy, false, std::string()});
+                {
+                    ScriptEvent xStep;
+                    xStep.uFrame = s_uFrame;
+                    xStep.eWhat = eCommand::Move;
+                    xStep.iCode = iDx;
+                    xStep.iDy = iDy;
+                    FeedEvent(xStep);
+                }
                 return;
             }
+        }
+        else if (rxEvent.eWhat == eCommand::WaitOtherMoved || rxEvent.eWhat == eCommand::WaitOtherStill ||
+                 rxEvent.eWhat == eCommand::WaitFile)
+        {
+            const bool bWasWaiting = s_bWaiting;
+            Tevra_Guid uOther = TEVRA_GUID_UNREGISTERED;
+            // Where the other player stands is not waited for once he has left.
+            const bool bGone =
+                rxEvent.eWhat != eCommand::WaitFile && GLYNT_RunReport::GetPlayerState(true, uOther) < 0;
+            bool bMet = bGone;
+            if (rxEvent.eWhat == eCommand::WaitOtherMoved)
+                bMet = bMet || s_xOtherWhere.Moved() >= rxEvent.fMetres;
+            else if (rxEvent.eWhat == eCommand::WaitOtherStill)
+                bMet = bMet || s_xOtherWhere.uFramesOnSpot >= STILL_FRAMES;
+            else
+                bMet = std::ifstream(s_xShotFolder + "/" + rxEvent.xName).good();
+            s_bWaiting = !bMet;
+            if (s_bWaiting)
+            {
+                if (!bWasWaiting)
+                    Tevra_PlatformLogfile::DebugPrintf("Input script waits at frame %u (line %u: %s).\n", s_uFrame,
+                                                       rxEvent.uLine, rxEvent.xText.c_str());
+                return;
+            }
+            if (bGone)
+                Tevra_PlatformLogfile::DebugPrintf("Input script goes on at frame %u: no other player.\n", s_uFrame);
+            else if (rxEvent.eWhat == eCommand::WaitFile)
+                Tevra_PlatformLogfile::DebugPrintf("Input script goes on at frame %u: \"%s\" is there.\n", s_uFrame,
+                                                   rxEvent.xName.c_str());
+            else
+                Tevra_PlatformLogfile::DebugPrintf("Input script goes on at frame %u: player %u at %.2f %.2f, %.2f m "
+                                                   "from where he was first seen, there for %u frames.\n",
+                                                   s_uFrame, static_cast<u32>(s_xOtherWhere.uPlayer),
+                                                   static_cast<double>(s_xOtherWhere.fX),
+                                                   static_cast<double>(s_xOtherWhere.fZ),
+                                                   static_cast<double>(s_xOtherWhere.Moved()),
+                                                   s_xOtherWhere.uFramesOnSpot);
         }
         FeedEvent(rxEvent);
         ++s_uNext;
     }
+}
+
+void GLYNT_ScriptedRun::ReportUnfinished(const char* pcWhy)
+{
+    if (!s_bLoaded || s_uNext >= s_xEvents.size())
+        return;
+    if (!s_bStarted)
+    {
+        Tevra_PlatformLogfile::DebugPrintf("Input script: %s before the game played (the script never started).\n",
+                                           pcWhy);
+        return;
+    }
+    const ScriptEvent& rxEvent = s_xEvents[s_uNext];
+    if (!s_bWaiting)
+    {
+        Tevra_PlatformLogfile::DebugPrintf("Input script: %s at frame %u, before line %u (%s).\n", pcWhy, s_uFrame,
+                                           rxEvent.uLine, rxEvent.xText.c_str());
+        return;
+    }
+    // What the wait saw last.
+    char acSeen[256] = "";
+    const bool bOther = rxEvent.iDy != 0;
+    Tevra_Guid uPlayer = TEVRA_GUID_UNREGISTERED;
+    switch (rxEvent.eWhat)
+    {
+    case eCommand::WaitPlayers:
+        std::snprintf(acSeen, sizeof(acSeen), "this machine knew %u live players", GLYNT_RunReport::CountLivePlayers());
+        break;
+    case eCommand::WaitState:
+    {
+        const s32 iState = GLYNT_RunReport::GetPlayerState(bOther, uPlayer);
+        std::string xStates;
+        for (s32 iSeen : (bOther ? s_xOtherStates : s_xOwnStates).xStates)
+            xStates += " " + std::to_string(iSeen);
+        std::snprintf(acSeen, sizeof(acSeen), "%s player %u was in state %d (states seen since the script started:%s)",
+                      bOther ? "the other" : "its own", static_cast<u32>(uPlayer), static_cast<int>(iState),
+                      xStates.c_str());
+        break;
+    }
+    case eCommand::AimOther:
+    {
+        s32 iDx = 0;
+        s32 iDy = 0;
+        if (GLYNT_RunReport::AimAtOther(iDx, iDy))
+            std::snprintf(acSeen, sizeof(acSeen), "the view was %d, %d counts off the other player",
+                          static_cast<int>(iDx), static_cast<int>(iDy));
+        else
+            std::snprintf(acSeen, sizeof(acSeen), "no other player was alive");
+        break;
+    }
+    case eCommand::WaitOtherMoved:
+    case eCommand::WaitOtherStill:
+        std::snprintf(acSeen, sizeof(acSeen),
+                      "the other player %u stood at %.2f %.2f, %.2f m from where he was first seen, there for %u "
+                      "frames",
+                      static_cast<u32>(s_xOtherWhere.uPlayer), static_cast<double>(s_xOtherWhere.fX),
+                      static_cast<double>(s_xOtherWhere.fZ), static_cast<double>(s_xOtherWhere.Moved()),
+                      s_xOtherWhere.uFramesOnSpot);
+        break;
+    case eCommand::WaitFile:
+        std::snprintf(acSeen, sizeof(acSeen), "there was no \"%s\" in \"%s\"", rxEvent.xName.c_str(),
+                      s_xShotFolder.c_str());
+        break;
+    default:
+        break;
+    }
+    Tevra_PlatformLogfile::DebugPrintf("Input script: %s at frame %u while line %u (%s) waited: %s.\n", pcWhy, s_uFrame,
+                                       rxEvent.uLine, rxEvent.xText.c_str(), acSeen);
 }
 
 void GLYNT_ScriptedRun::SaveFrame()
@@ -521,4 +744,5 @@ void GLYNT_ScriptedRun::Unload()
     s_xShotFolder.clear();
     s_xOwnStates = StateHistory();
     s_xOtherStates = StateHistory();
+    s_xOtherWhere = OtherWatch();
 }

@@ -21,6 +21,13 @@
 //   <frame> wait other state <s>     the same for the first other player this machine knows (the host's own record
 //                                    of him where this machine hosts, else the state his updates bring); once this
 //                                    machine knows no other player (he has left) it holds no more
+//   <frame> wait other moved <m>     the frame count holds here until the first other player this machine knows
+//                                    stands, as this machine shows him, at least m metres (x and z) from where it
+//                                    first saw him alive in his present life
+//   <frame> wait other still         ... until he has kept within 1 cm of one spot for 30 frames in a row (both
+//                                    hold no more once he has left)
+//   <frame> wait file <name>         ... until a file of that name is in the shot folder: a test that runs the
+//                                    program says so when it has seen what it waited for
 //   <frame> aim other                the frame count holds here while the mouse turns the view, a step a frame,
 //                                    until it points at the chest of the other live player this machine knows
 //                                    (while he is down it holds for his next life; with no other player it does
@@ -29,8 +36,9 @@
 //   <frame> close                    the window's close box is pressed (a quit event goes through the window)
 // Each change of the two players' states is said on the debugger output as it is seen ("Input script frame <f>:
 // player <guid> is in state <s>.").
-// A wait ends only when its players or state are there: a run whose wait is never met ends at the program's time
-// limit (GLYNT_QUIT_AFTER_SECONDS). Each wait says on the debugger output where it holds and where it goes on.
+// A wait ends only when what it waits for is there: a run whose wait is never met ends at the program's time limit
+// (GLYNT_QUIT_AFTER_SECONDS), which then says which line waited and what it saw. Each wait says on the debugger
+// output where it holds and where it goes on.
 // A script that cannot be read, or a line that cannot be understood, is reported with its line number and the
 // program does not start.
 
@@ -47,5 +55,8 @@ public:
     static void Feed();
     // The script's frames to save, once drawn: installed as the screenshot system's per-frame hook.
     static void SaveFrame();
+    // Says on the debugger output, when the script has not run to its end, where it stands: the line it waits at
+    // and what that wait saw last, or the line not reached yet. pcWhy says what ended the run.
+    static void ReportUnfinished(const char* pcWhy);
     static void Unload();
 };

@@ -15,19 +15,26 @@
 //                               demo keep everything on the loopback network);
 //   GLYNT_INPUT_SCRIPT=path     timed keyboard and mouse events, pictures and reports (GLYNT_ScriptedRun);
 //   GLYNT_SHOT_FOLDER=path      where the script's pictures go (the working folder when unset);
-//   GLYNT_FRAME_RATE=N          every frame is measured as 1/N s, however long it took, so that a run repeats;
+//   GLYNT_FRAME_RATE=N          every frame is measured as 1/N s, however long it took, so that a run repeats (in
+//                               a network game no faster than real time, and a client never ahead of the host);
 //   GLYNT_RANDOM_SEED=N         the game's random stream starts from N instead of the clock;
+//   GLYNT_START_POSITIONS=i,j   where this machine's game places players: at the first of these start positions
+//                               that is free, in place of a random one (so that where players start repeats);
 //   GLYNT_SCREEN_SIZE=WxH       the picture's size in pixels (the default is 1024x768).
 
 #include "Game/Independent/Core/GLYNT_Core.h"
 #include "Game/Independent/Core/GLYNT_Core_Data.h"
+#include "Game/Independent/Core/GLYNT_Game_State.h"
+#include "Game/Independent/Multiplayer/GLYNT_Multiplayer_SpawnSystem.h"
 #include "Game/PC/GLYNT_Platform.h"
 #include "Game/PC/GLYNT_ScriptedRun.h"
 #include "Independent/Core/Memory/Tevra_New.h"
+#include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Core/Tevra_VirtualScreen.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Network/Tevra_NetAddress.h"
 #include "Independent/Network/Tevra_NetTransport_System.h"
+#include "Independent/Network/Tevra_Network.h"
 #include "Independent/Startup/Tevra_Core.h"
 #include "PC/Core/Tevra_Platform.h"
 #include "PC/Core/Tevra_PlatformClock.h"
@@ -35,9 +42,11 @@
 #include "PC/Debugging/Tevra_PlatformDialogs.h"
 #include "PC/Debugging/Tevra_PlatformLogfile.h"
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <thread>
 
 namespace
 {
@@ -97,13 +106,82 @@ void ApplyNetworkSettings()
 }
 
 // A fixed frame time: the clock moves by one frame's ticks at each pass of the main loop and stands still within
-// a pass.
+// a pass, so that a run repeats frame for frame however long its frames took.
+//
+// In a network game the machines' clocks must keep together: a client's clock is steered towards the host's, and
+// the host grants each client's commands no more time than passed on its own clock. Counted in frames, two clocks
+// keep together only if their frames do, so at a fixed rate:
+//   - a machine in a network game never runs faster than real time: a pass starts no sooner than a frame's time
+//     after the last one began (a machine too busy for the rate simply runs slower, as a real clock's 0.2 s frame
+//     limit would have it), so that its time-outs of the others are never shorter than real time;
+//   - a joining client never runs ahead of the host: once it plays, while its next frame would take its own time
+//     ahead of the host's as the host's messages bring it (the timers' lead over the master clock), it holds the
+//     frame and takes in the host's messages. A host that has said nothing for a second is not waited for (the
+//     client's own time-outs find a host that has gone);
+//   - a joining client's global clock, which it steers towards the host's, runs by the real clock: the host's
+//     never runs faster than real time, so the steering (which can slow the clock to 1% of its speed, but speed it
+//     up to no more than double) can always follow it, however slow the client's own frames.
+// So a client's commands never claim more time than passed on the host, and each machine's frames still repeat.
+// A client slower than the host simply plays more slowly, as a slow machine does.
 u64 s_uFixedClockTicks = 0;
 u64 s_uFixedFrameTicks = 0;
+bool s_bPacedToRealTime = false;
+bool s_bFollowsTheHost = false;
+std::chrono::nanoseconds s_xFramePeriod(0);
+std::chrono::steady_clock::time_point s_xNextPass;
+// The host's latest time as a client last saw it change, and when.
+f32 s_fHostTimeSeen = 0.0f;
+std::chrono::steady_clock::time_point s_xHostTimeSeenAt;
+constexpr std::chrono::seconds HOST_SILENCE_NOT_WAITED_FOR(1);
 
 u64 FixedClock()
 {
     return s_uFixedClockTicks;
+}
+
+u64 RealClock()
+{
+    const auto xSinceEpoch = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<u64>(std::chrono::duration_cast<std::chrono::nanoseconds>(xSinceEpoch).count());
+}
+
+void NoteHostTime()
+{
+    const f32 fLatest = Tevra_Timers::GetLatestMasterSample();
+    if (fLatest != s_fHostTimeSeen)
+    {
+        s_fHostTimeSeen = fLatest;
+        s_xHostTimeSeenAt = std::chrono::steady_clock::now();
+    }
+}
+
+bool IsAheadOfTheHost()
+{
+    return GLYNT_Game_State::GetState() == GLYNT_Game_State::GLYNT_GAME_RULE_STATE_PLAYING &&
+           Tevra_Network::IsNetworkInitialised() && !Tevra_Network::IsServer() &&
+           Tevra_Timers::GetLeadOverMaster() + std::chrono::duration<f32>(s_xFramePeriod).count() > 0.0f &&
+           std::chrono::steady_clock::now() - s_xHostTimeSeenAt < HOST_SILENCE_NOT_WAITED_FOR;
+}
+
+// Before each pass at a fixed rate: the pace of a network game's machine (see above).
+void PaceFixedFrame()
+{
+    if (s_bPacedToRealTime)
+    {
+        const auto xNow = std::chrono::steady_clock::now();
+        if (xNow < s_xNextPass)
+            std::this_thread::sleep_until(s_xNextPass);
+        s_xNextPass = std::max(xNow, s_xNextPass) + s_xFramePeriod;
+    }
+    if (!s_bFollowsTheHost)
+        return;
+    NoteHostTime();
+    while (IsAheadOfTheHost())
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        Tevra_Network::Update();
+        NoteHostTime();
+    }
 }
 
 void ApplyFrameRateSetting()
@@ -117,17 +195,43 @@ void ApplyFrameRateSetting()
                                            uRate);
         return;
     }
-    // A client joining a host waits for the host's answer by the clock, within one pass: a clock that stands still
-    // within a pass would wait for ever.
     const char* pcJoin = std::getenv("GLYNT_JOIN");
-    if (pcJoin && *pcJoin)
-    {
-        Tevra_PlatformLogfile::DebugPrintf("GLYNT_FRAME_RATE: a client keeps the real clock; the setting is ignored.\n");
-        return;
-    }
+    s_bFollowsTheHost = pcJoin && *pcJoin;
+    s_bPacedToRealTime = s_bFollowsTheHost || NumberSetting("GLYNT_HOST") != 0;
     s_uFixedFrameTicks = Tevra_PlatformClock::GetFrequency() / uRate;
     s_uFixedClockTicks = s_uFixedFrameTicks;
+    s_xFramePeriod = std::chrono::nanoseconds(1000000000u / uRate);
+    s_xNextPass = std::chrono::steady_clock::now();
     Tevra_PlatformClock::SetCounterOverride(&FixedClock);
+    if (s_bFollowsTheHost)
+        Tevra_Timers::SetGlobalClockCounter(&RealClock);
+}
+
+// "i,j,..." makes the spawn choices of this machine's game begin at those start positions (the first one free);
+// false for anything else.
+bool ApplyStartPositionsSetting()
+{
+    const char* pcValue = std::getenv("GLYNT_START_POSITIONS");
+    if (!pcValue || !*pcValue)
+        return true;
+    s32 aiStarts[GLYNT_Multiplayer_SpawnSystem::MAX_FIRST_STARTS];
+    u32 uCount = 0;
+    for (const char* pc = pcValue;;)
+    {
+        char* pcEnd = nullptr;
+        const unsigned long uStart = std::strtoul(pc, &pcEnd, 10);
+        if (pcEnd == pc || *pc < '0' || *pc > '9' || uStart >= GLYNT_Multiplayer_SpawnSystem::MAX_POSITIONS ||
+            uCount == GLYNT_Multiplayer_SpawnSystem::MAX_FIRST_STARTS)
+            return false;
+        aiStarts[uCount++] = static_cast<s32>(uStart);
+        if (*pcEnd == '\0')
+            break;
+        if (*pcEnd != ',')
+            return false;
+        pc = pcEnd + 1;
+    }
+    GLYNT_Multiplayer_SpawnSystem::SetFirstStarts(aiStarts, uCount);
+    return true;
 }
 
 // "WxH" sets the size of the picture the game draws; false for anything else.
@@ -186,6 +290,14 @@ int main(int iArgc, char** ppcArgv)
                                            std::getenv("GLYNT_SCREEN_SIZE"));
         return EXIT_FAILURE;
     }
+    if (!ApplyStartPositionsSetting())
+    {
+        Tevra_PlatformLogfile::DebugPrintf("GLYNT_START_POSITIONS: \"%s\" is no list of up to %u start positions "
+                                           "such as 0,2.\n",
+                                           std::getenv("GLYNT_START_POSITIONS"),
+                                           GLYNT_Multiplayer_SpawnSystem::MAX_FIRST_STARTS);
+        return EXIT_FAILURE;
+    }
     const char* pcScript = std::getenv("GLYNT_INPUT_SCRIPT");
     if (pcScript && *pcScript && !GLYNT_ScriptedRun::Load(pcScript, std::getenv("GLYNT_SHOT_FOLDER")))
         return EXIT_FAILURE;
@@ -215,9 +327,12 @@ int main(int iArgc, char** ppcArgv)
 
     Tevra_Core::Trace("main loop");
     u32 uFrames = 0;
+    bool bTimeIsUp = false;
     const auto xStart = std::chrono::steady_clock::now();
     do
     {
+        if (s_uFixedFrameTicks)
+            PaceFixedFrame();
         s_uFixedClockTicks += s_uFixedFrameTicks;
         Tevra_Windows::PumpMessages();
         GLYNT_ScriptedRun::Feed();
@@ -228,7 +343,13 @@ int main(int iArgc, char** ppcArgv)
         if (uFramesBeforeQuit && ++uFrames >= uFramesBeforeQuit)
             GLYNT_Core::SetQuit();
         if (uSecondsBeforeQuit && std::chrono::steady_clock::now() - xStart >= std::chrono::seconds(uSecondsBeforeQuit))
+        {
+            // A run that never got where it was going says where it stood.
+            if (!bTimeIsUp)
+                GLYNT_ScriptedRun::ReportUnfinished("the time limit (GLYNT_QUIT_AFTER_SECONDS) ended the run");
+            bTimeIsUp = true;
             GLYNT_Core::SetQuit();
+        }
     } while (GLYNT_Core::Update());
 
     GLYNT_ScriptedRun::Unload();

@@ -13,6 +13,8 @@ f32 Tevra_Timers::s_fGameTime = 0.0f;
 f32 Tevra_Timers::s_fGameTimeScale = 1.0f;
 f32 Tevra_Timers::s_fGlobalTime = 0.0f;
 f32 Tevra_Timers::s_fDrift = 0.0f;
+f32 Tevra_Timers::s_fLeadOverMaster = 0.0f;
+f32 Tevra_Timers::s_fLatestMasterSample = 0.0f;
 u32 Tevra_Timers::s_uFrameCount = 0;
 bool Tevra_Timers::s_bSamplesValid = false;
 
@@ -34,6 +36,9 @@ u32 s_uFrameRateIndex = 0;
 
 f32 s_afMasterSamples[Tevra_Timers::MASTER_CLOCK_SAMPLES];
 u32 s_uMasterSampleIndex = 0;
+
+Tevra_Timers::CounterFunction s_pfnGlobalCounter = nullptr;
+u64 s_uGlobalMark = 0; // the global clock's counter at the start of the current frame
 
 // Whole milliseconds in the ticks plus the carried fraction, and the fraction left over. The carry starts at
 // half a millisecond, which rounds the running count to the nearest millisecond.
@@ -71,6 +76,8 @@ void Tevra_Timers::Reset()
 {
     s_uFrameMark = Tevra_PlatformClock::GetCounter();
     s_uFrequency = Tevra_PlatformClock::GetFrequency();
+    if (s_pfnGlobalCounter)
+        s_uGlobalMark = s_pfnGlobalCounter();
 
     s_fFrameRate = NOMINAL_FRAME_RATE;
     for (f32& fRate : s_afFrameRates)
@@ -85,6 +92,8 @@ void Tevra_Timers::Reset()
     s_fGameTimeScale = 1.0f;
     s_fGlobalTime = 0.0f;
     s_fDrift = 0.0f;
+    s_fLeadOverMaster = 0.0f;
+    s_fLatestMasterSample = 0.0f;
     s_bSamplesValid = false;
 }
 
@@ -144,31 +153,53 @@ void Tevra_Timers::UpdateFrameTime()
         fRateSum += fRate;
     s_fAverageFrameRate = fRateSum * 0.1f;
 
-    // The global clock follows the unclamped real time. While it is ahead of the master clock's estimate it
-    // slows to as little as 1% of real speed; while behind it runs at up to about twice real speed.
-    f32 fClockStep = fRealElapsed;
+    // The global clock follows the unclamped real time (or its own counter's). While it is ahead of the master
+    // clock's estimate it slows to as little as 1% of real speed; while behind it runs at up to about twice real
+    // speed.
+    f32 fGlobalElapsed = fRealElapsed;
+    f32 fSteeringFrame = s_fGameFrameTime;
+    if (s_pfnGlobalCounter)
+    {
+        const u64 uNow = s_pfnGlobalCounter();
+        const u64 uGlobalTicks = uNow >= s_uGlobalMark ? uNow - s_uGlobalMark : 0;
+        s_uGlobalMark = uNow;
+        fGlobalElapsed = static_cast<f32>(static_cast<f64>(uGlobalTicks) / static_cast<f64>(s_uFrequency));
+        fSteeringFrame = s_fGameTimeScale * fGlobalElapsed;
+    }
+    f32 fClockStep = fGlobalElapsed;
     if (s_bSamplesValid)
     {
+        s_fLeadOverMaster += fRealElapsed;
         // The samples age with local time, so the ring's average keeps estimating the master clock now.
         for (f32& fSample : s_afMasterSamples)
-            fSample += fRealElapsed;
+            fSample += fGlobalElapsed;
 
         if (s_fDrift > MASTER_CLOCK_DEAD_BAND)
         {
-            const f32 fLimit = 0.99f * s_fGameFrameTime;
+            const f32 fLimit = 0.99f * fSteeringFrame;
             const f32 fCorrection = fLimit < s_fDrift ? fLimit : s_fDrift;
-            fClockStep = fRealElapsed - fCorrection;
+            fClockStep = fGlobalElapsed - fCorrection;
             s_fDrift -= fCorrection;
         }
         else if (s_fDrift < -MASTER_CLOCK_DEAD_BAND)
         {
-            const f32 fLimit = 1.01f * s_fGameFrameTime;
+            const f32 fLimit = 1.01f * fSteeringFrame;
             const f32 fCorrection = fLimit < -s_fDrift ? fLimit : -s_fDrift;
-            fClockStep = fRealElapsed + fCorrection;
+            fClockStep = fGlobalElapsed + fCorrection;
             s_fDrift += fCorrection;
         }
     }
     s_fGlobalTime += fClockStep;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_Timers::SetGlobalClockCounter
+// ---------------------------------------------------------------------------------------------------------------
+void Tevra_Timers::SetGlobalClockCounter(CounterFunction pfnCounter)
+{
+    s_pfnGlobalCounter = pfnCounter;
+    if (s_pfnGlobalCounter)
+        s_uGlobalMark = s_pfnGlobalCounter();
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -193,8 +224,17 @@ void Tevra_Timers::AddFrameTimeSample(f32 fMasterTime, f32 fWeight, bool bReset)
         s_uMasterSampleIndex = 0;
         s_fGlobalTime = fMasterTime;
         s_fDrift = 0.0f;
+        s_fLeadOverMaster = 0.0f;
+        s_fLatestMasterSample = fMasterTime;
         s_bSamplesValid = true;
         return;
+    }
+    if (fMasterTime > s_fLatestMasterSample)
+    {
+        s_fLeadOverMaster -= fMasterTime - s_fLatestMasterSample;
+        if (s_fLeadOverMaster < -MASTER_LEAD_CREDIT)
+            s_fLeadOverMaster = -MASTER_LEAD_CREDIT;
+        s_fLatestMasterSample = fMasterTime;
     }
 
     s_afMasterSamples[s_uMasterSampleIndex] = fMasterTime;

@@ -19,6 +19,7 @@ public:
     static constexpr u32 FRAME_RATE_HISTORY = 10;
     static constexpr u32 MASTER_CLOCK_SAMPLES = 30;
     static constexpr f32 MASTER_CLOCK_DEAD_BAND = 0.01f; // a drift this small is left alone
+    static constexpr f32 MASTER_LEAD_CREDIT = 0.1f;      // how far behind the master the lead's count goes
 
     // Frame counter and milliseconds to 0, then Reset. Engine start-up.
     static void Initialise();
@@ -56,6 +57,22 @@ public:
     // The next sample restarts the ring (the connection state machine, on a new connection).
     static void InvalidateFrameTimeAverage() { s_bSamplesValid = false; }
     static bool IsFrameTimeAverageValid() { return s_bSamplesValid; }
+    // How far this machine's own time has gained on the master clock: each frame adds its unclamped duration, and
+    // each sample above the latest one takes off how far the master moved on. Being behind counts for no more
+    // than MASTER_LEAD_CREDIT, so a machine that fell behind for a while (a slow start) gains no right to run
+    // faster than the master later. 0 when the ring restarts. The master grants a client's commands no more time
+    // than passed on its own clock: a machine that measures its frames at a fixed rate, not by the real clock,
+    // holds its next frame while that frame would take this above 0 (see the program's frame-rate setting).
+    static f32 GetLeadOverMaster() { return s_fLeadOverMaster; }
+    // The largest master time sampled since the ring restarted: it grows as the master's messages arrive.
+    static f32 GetLatestMasterSample() { return s_fLatestMasterSample; }
+
+    // The global clock's own counter (ticks at the platform counter's frequency), for a machine whose frames are
+    // measured at a fixed rate while its network time must follow real time; null: the frames' counter. With its
+    // own counter the global clock runs by that counter's elapsed time, its samples age by it, and its steering
+    // takes up to 99% of, or adds up to 101% of, that elapsed time (the frame time's shares otherwise).
+    using CounterFunction = u64 (*)();
+    static void SetGlobalClockCounter(CounterFunction pfnCounter);
 
 private:
     static f32 s_fFrameTime;
@@ -67,6 +84,8 @@ private:
     static f32 s_fGameTimeScale;
     static f32 s_fGlobalTime;
     static f32 s_fDrift;
+    static f32 s_fLeadOverMaster;
+    static f32 s_fLatestMasterSample;
     static u32 s_uFrameCount;
     static bool s_bSamplesValid;
 };

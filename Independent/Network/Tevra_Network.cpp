@@ -318,7 +318,9 @@ void Tevra_Network::FlushPending()
 // Tevra_Network::WaitForClientGuids
 //   The host sends the GUID right after it accepts the connection, so the wait is short; but a host that goes
 //   away before it does would keep the client here for ever. The wait ends when the connection is lost (the
-//   disconnect reason then tells the game why) or after 30 s, reported as a time-out.
+//   disconnect reason then tells the game why) or after 30 s, reported as a time-out. The wait lies within one
+//   frame, where a clock of fixed frames (a repeatable run's) stands still: the 30 s are also counted on the real
+//   clock.
 // ---------------------------------------------------------------------------------------------------------------
 bool Tevra_Network::WaitForClientGuids()
 {
@@ -330,11 +332,14 @@ bool Tevra_Network::WaitForClientGuids()
     {
         TEVRA_ASSERT(!IsWaitingForClientGuid(), "client guids not recieved; will block");
         const u32 uStart = Tevra_Timers::GetMSecsSinceStart();
+        const auto xRealEnd =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(TEVRA_NETWORK_CLIENTGUID_WAIT_MS);
         while (xState.m_bInitialised && IsWaitingForClientGuid())
         {
             if (!xState.m_bConnected && !xState.m_bConnecting)
                 break;
-            if (Tevra_Timers::GetMSecsSinceStart() - uStart >= TEVRA_NETWORK_CLIENTGUID_WAIT_MS)
+            if (Tevra_Timers::GetMSecsSinceStart() - uStart >= TEVRA_NETWORK_CLIENTGUID_WAIT_MS ||
+                std::chrono::steady_clock::now() >= xRealEnd)
             {
                 if (xState.m_uDisconnectReason == TEVRA_NDR_NOTDISCONNECTED)
                     xState.m_uDisconnectReason = TEVRA_NDR_TIMEOUT;

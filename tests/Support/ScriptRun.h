@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <netinet/in.h>
@@ -140,11 +141,31 @@ inline std::vector<unsigned short> FreeLoopbackPorts(unsigned uCount)
     return xPorts;
 }
 
+// How a run is made: its picture's size (a small one where no picture is compared keeps the frames quick when
+// several programs share a busy machine) and the time limit that ends a run that never gets where it goes
+// (generous: a run that works ends by its script long before).
+struct RunOptions
+{
+    std::string xScreenSize = "640x480";
+    unsigned uQuitAfterSeconds = 300;
+};
+
+// What the program said when its script did not run to its end: the line it waited at and what it saw.
+inline std::string UnfinishedScript(const std::string& xOutput)
+{
+    const std::size_t uAt = xOutput.find("Input script: ");
+    if (uAt == std::string::npos)
+        return std::string();
+    return xOutput.substr(uAt, xOutput.find('\n', uAt) - uAt);
+}
+
 // A run of the program on a level with a script, in a folder of its own (save file, pictures).
 class ScriptRun
 {
 public:
-    ScriptRun(const std::string& xLevel, const std::string& xScript, std::vector<std::string> xMore = {})
+    ScriptRun(const std::string& xLevel, const std::string& xScript, std::vector<std::string> xMore = {},
+              const RunOptions& rxOptions = RunOptions())
+        : m_uQuitAfterSeconds(rxOptions.uQuitAfterSeconds)
     {
         m_xFolder.WriteFile("script.txt", xScript);
         xMore.push_back("XDG_DOCUMENTS_DIR=" + m_xFolder.Path());
@@ -152,10 +173,9 @@ public:
         xMore.push_back("GLYNT_BROADCAST_ADDRESS=127.255.255.255");
         xMore.push_back("GLYNT_INPUT_SCRIPT=" + (m_xFolder / "script.txt"));
         xMore.push_back("GLYNT_SHOT_FOLDER=" + (m_xFolder / "shots"));
-        xMore.push_back("GLYNT_SCREEN_SIZE=640x480");
+        xMore.push_back("GLYNT_SCREEN_SIZE=" + rxOptions.xScreenSize);
         xMore.push_back("GLYNT_RANDOM_SEED=1234");
-        // A run that goes wrong still ends.
-        xMore.push_back("GLYNT_QUIT_AFTER_SECONDS=90");
+        xMore.push_back("GLYNT_QUIT_AFTER_SECONDS=" + std::to_string(m_uQuitAfterSeconds));
         // Once the sound library has played a sound, LeakSanitizer's walk of the main thread's dynamic
         // thread-local storage meets a record it cannot read and the leak check dies at exit. The runs scan
         // without thread-local storage; what the dynamic loader allocates for its libraries, which only
@@ -165,21 +185,40 @@ public:
         std::vector<std::string> xArguments;
         if (!xLevel.empty())
             xArguments.push_back(xLevel);
+        std::filesystem::create_directories(m_xFolder / "shots");
         m_pxProgram = std::make_unique<ProgramProcess>(GLYNT_PROGRAM_PATH, xArguments, xMore);
     }
 
     ProgramProcess& Program() { return *m_pxProgram; }
 
-    // Ended by itself, successfully, with nothing left allocated and nothing for the sanitizers to say.
+    // Ended by itself, successfully, with nothing left allocated and nothing for the sanitizers to say. A run its
+    // time limit ended says first which script line waited and what it saw.
     ::testing::AssertionResult EndedCleanly()
     {
-        if (!m_pxProgram->Wait(std::chrono::minutes(2)) || m_pxProgram->ExitCode() != 0)
-            return ::testing::AssertionFailure() << "exit " << m_pxProgram->ExitCode() << ":\n" << m_pxProgram->Output();
+        const bool bEnded = m_pxProgram->Wait(std::chrono::seconds(m_uQuitAfterSeconds + 120));
         const std::string xOutput = m_pxProgram->Output();
+        const std::string xUnfinished = UnfinishedScript(xOutput);
+        if (!xUnfinished.empty())
+            return ::testing::AssertionFailure() << xUnfinished << "\n" << xOutput;
+        if (!bEnded || m_pxProgram->ExitCode() != 0)
+            return ::testing::AssertionFailure() << "exit " << m_pxProgram->ExitCode() << ":\n" << xOutput;
         if (xOutput.find("MEMORY LEAKS") != std::string::npos || xOutput.find("Sanitizer") != std::string::npos)
             return ::testing::AssertionFailure() << xOutput;
         return ::testing::AssertionSuccess();
     }
+
+    // Waits until the program has said the text (within its time limit); a failure says what was awaited.
+    ::testing::AssertionResult Says(const std::string& xText)
+    {
+        if (m_pxProgram->WaitForText(xText, std::chrono::seconds(m_uQuitAfterSeconds + 60)))
+            return ::testing::AssertionSuccess();
+        const std::string xOutput = m_pxProgram->Output();
+        return ::testing::AssertionFailure() << "the program never said \"" << xText << "\"\n"
+                                             << UnfinishedScript(xOutput) << "\n" << xOutput;
+    }
+
+    // Gives the program's "wait file <name>" what it waits for.
+    void Tell(const std::string& xName) const { m_xFolder.WriteFile("shots/" + xName, "\n"); }
 
     Picture Shot(const std::string& xName) const
     {
@@ -346,20 +385,32 @@ public:
     }
 
 private:
+    unsigned m_uQuitAfterSeconds = 300;
     TempFolder m_xFolder;
     std::unique_ptr<ProgramProcess> m_pxProgram;
 };
 
 // A network game over the loopback network: a host and a client, each a run of the program on the level with a
-// script of its own and a port found free. The client starts once the host plays; both keep the real clock (a
-// client always does, and a host measuring fixed frames would run its time apart from the client's), unless a test
-// gives the host a fixed frame rate for a picture of what stands still. Scripts meet with "wait players 2".
+// script of its own and a port found free, at 320 x 240 (no picture of theirs is compared unless a test says). The
+// client starts once the host plays. Both measure fixed frames of 1/30 s, so that what each does repeats frame for
+// frame (at a fixed rate neither runs faster than real time, and the client never ahead of the host: see the
+// program's GLYNT_FRAME_RATE), and the host places players at fixed start positions: its own at the south start
+// (0, 0, -15) facing north, the client's at the west start (-15, 0, 0) facing east (Depot's start positions, as the
+// game counts them: 0 east (15, 0, 0), 1 south, 2 north (0, 0, 15), 3 west). Scripts meet with "wait players 2" and
+// follow each other with waits on the players' states and places; a test tells a program what only it has seen
+// with "wait file" (see ScriptRun::Tell).
+struct NetworkOptions
+{
+    std::vector<std::string> xHost;   // settings for the host's program alone
+    std::vector<std::string> xClient; // and the client's
+    RunOptions xRun = {"320x240", 300};
+};
+
 class NetworkGame
 {
 public:
-    // xHostSettings go to the host's program only (a client keeps the real clock whatever it is told).
     NetworkGame(const std::string& xLevel, const std::string& xHostScript, const std::string& xClientScript,
-                unsigned uQuitAfterSeconds = 45, const std::vector<std::string>& xHostSettings = {})
+                const NetworkOptions& rxOptions = NetworkOptions())
     {
         const std::vector<unsigned short> xPorts = FreeLoopbackPorts(2);
         if (xPorts.size() != 2)
@@ -367,25 +418,26 @@ public:
             m_xProblem = "no free loopback ports";
             return;
         }
-        const std::string xQuit = "GLYNT_QUIT_AFTER_SECONDS=" + std::to_string(uQuitAfterSeconds);
         // The leak check at the end of these longer runs tripped over a stale dynamic TLS block of the GL
         // driver's threads and crashed the sanitizer itself ("Tracer caught signal 11"); without tracking those
         // blocks it checks the rest as before.
         const char* pcSanitizer = std::getenv("ASAN_OPTIONS");
         const std::string xSanitizer = std::string("ASAN_OPTIONS=") + (pcSanitizer && *pcSanitizer ? pcSanitizer : "") +
                                        (pcSanitizer && *pcSanitizer ? ":" : "") + "intercept_tls_get_addr=0";
-        std::vector<std::string> xHost{"GLYNT_HOST=1", "GLYNT_PORT=" + std::to_string(xPorts[0]), xQuit, xSanitizer};
-        xHost.insert(xHost.end(), xHostSettings.begin(), xHostSettings.end());
-        m_pxHost = std::make_unique<ScriptRun>(xLevel, xHostScript, xHost);
-        if (!m_pxHost->Program().WaitForText("Input script started.", std::chrono::minutes(1)))
+        std::vector<std::string> xHost{"GLYNT_HOST=1", "GLYNT_PORT=" + std::to_string(xPorts[0]), xSanitizer,
+                                       "GLYNT_FRAME_RATE=30", "GLYNT_START_POSITIONS=1,3"};
+        xHost.insert(xHost.end(), rxOptions.xHost.begin(), rxOptions.xHost.end());
+        m_pxHost = std::make_unique<ScriptRun>(xLevel, xHostScript, xHost, rxOptions.xRun);
+        if (!m_pxHost->Program().WaitForText("Input script started.",
+                                             std::chrono::seconds(rxOptions.xRun.uQuitAfterSeconds)))
         {
             m_xProblem = "the host did not start playing:\n" + m_pxHost->Program().Output();
             return;
         }
-        m_pxClient = std::make_unique<ScriptRun>(
-            xLevel, xClientScript,
-            std::vector<std::string>{"GLYNT_JOIN=127.0.0.1:" + std::to_string(xPorts[0]),
-                                     "GLYNT_PORT=" + std::to_string(xPorts[1]), xQuit, xSanitizer});
+        std::vector<std::string> xClient{"GLYNT_JOIN=127.0.0.1:" + std::to_string(xPorts[0]),
+                                         "GLYNT_PORT=" + std::to_string(xPorts[1]), xSanitizer, "GLYNT_FRAME_RATE=30"};
+        xClient.insert(xClient.end(), rxOptions.xClient.begin(), rxOptions.xClient.end());
+        m_pxClient = std::make_unique<ScriptRun>(xLevel, xClientScript, xClient, rxOptions.xRun);
     }
 
     ::testing::AssertionResult Started() const
@@ -398,18 +450,31 @@ public:
     ScriptRun& Host() { return *m_pxHost; }
     ScriptRun& Client() { return *m_pxClient; }
 
+    // Once one machine has said the text, the other is told the name (its "wait file <name>"); told even when the
+    // text never comes, so that the other's run ends too. A failure says what was awaited.
+    ::testing::AssertionResult TellOnceSaid(ScriptRun& rxSays, const std::string& xText, ScriptRun& rxTold,
+                                            const std::string& xName)
+    {
+        ::testing::AssertionResult xSaid = rxSays.Says(xText);
+        rxTold.Tell(xName);
+        return xSaid;
+    }
+
     // Both ended by themselves and cleanly; the output of each goes with a failure, since one side's fault often
-    // shows in the other's lines.
+    // shows in the other's lines. A run whose time limit ended it says first where its script waited.
     ::testing::AssertionResult EndedCleanly()
     {
         ::testing::AssertionResult xClient = m_pxClient->EndedCleanly();
         ::testing::AssertionResult xHost = m_pxHost->EndedCleanly();
         if (xClient && xHost)
             return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "host: " << (xHost ? "ended cleanly" : xHost.message()) << "\nclient: "
-                                             << (xClient ? "ended cleanly" : xClient.message()) << "\nhost output:\n"
-                                             << m_pxHost->Program().Output() << "\nclient output:\n"
-                                             << m_pxClient->Program().Output();
+        const auto FirstLine = [](const ::testing::AssertionResult& rxResult) {
+            const std::string xMessage = rxResult ? "ended cleanly" : rxResult.message();
+            return xMessage.substr(0, xMessage.find('\n'));
+        };
+        return ::testing::AssertionFailure() << "host: " << FirstLine(xHost) << "\nclient: " << FirstLine(xClient)
+                                             << "\nhost output:\n" << m_pxHost->Program().Output()
+                                             << "\nclient output:\n" << m_pxClient->Program().Output();
     }
 
 private:

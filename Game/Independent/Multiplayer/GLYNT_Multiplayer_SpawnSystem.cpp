@@ -50,6 +50,10 @@ struct SpawnSystemState
 
 SpawnSystemState s_xState;
 
+// The start positions the choices begin at, when the program is told (see SetFirstStarts).
+s32 s_aiFirstStarts[GLYNT_Multiplayer_SpawnSystem::MAX_FIRST_STARTS];
+u32 s_uFirstStarts = 0;
+
 GLYNT_Core_Data_GameRules& Rules()
 {
     return GLYNT_Core_Data::Get().GetCurrentGameRules();
@@ -99,6 +103,37 @@ f32 Distance(const Tevra_Vector_3& xA, const Tevra_Vector_3& xB)
 u32 RandomIndex(u32 uCount)
 {
     return (Tevra_Random::Next() >> 1) % uCount;
+}
+
+// The first listed start position a standing player fits on (raised as a spawn would be); -1 with none (or no
+// list).
+s32 FirstFreeStart()
+{
+    for (u32 u = 0; u < s_uFirstStarts; ++u)
+    {
+        Tevra_StartPosition xStart;
+        if (GetStartPosition(s_aiFirstStarts[u], xStart) &&
+            GLYNT_Multiplayer_SpawnSystem::RaiseBlockedPoint(xStart.m_xPosition))
+            return s_aiFirstStarts[u];
+    }
+    return -1;
+}
+
+// A random level start position, or the first free listed one.
+s32 RandomStartPosition(u32 uCount)
+{
+    const s32 iFirst = FirstFreeStart();
+    return iFirst >= 0 ? iFirst : static_cast<s32>(RandomIndex(uCount));
+}
+
+// Where a walk over the spawn entries begins: at random, or at the entry of the first free listed start position.
+u32 WalkStart(u32 uCount)
+{
+    const s32 iFirst = FirstFreeStart();
+    for (u32 u = 0; iFirst >= 0 && u < uCount; ++u)
+        if (s_xState.axPositions[u].m_iStartPosition == iFirst)
+            return u;
+    return RandomIndex(uCount);
 }
 
 // A danger mark older than the hold time near the player is cleared (he has been there since); a younger one
@@ -210,6 +245,13 @@ void GLYNT_Multiplayer_SpawnSystem::Start()
     }
 }
 
+void GLYNT_Multiplayer_SpawnSystem::SetFirstStarts(const s32* piStarts, u32 uCount)
+{
+    s_uFirstStarts = 0;
+    for (u32 u = 0; piStarts && u < uCount && u < MAX_FIRST_STARTS; ++u)
+        s_aiFirstStarts[s_uFirstStarts++] = piStarts[u];
+}
+
 bool GLYNT_Multiplayer_SpawnSystem::IsActive()
 {
     return s_xState.bActive;
@@ -299,7 +341,7 @@ s32 GLYNT_Multiplayer_SpawnSystem::ChooseSpawnPosition(const Player& xPlayer)
 
     // First the safe positions, the one nearest the most friends; the first in walking order wins ties.
     const GLYNT_SpawnPosition* pxKept = nullptr;
-    u32 uStart = RandomIndex(uCount);
+    u32 uStart = WalkStart(uCount);
     for (u32 u = 0; u < uCount; ++u)
     {
         const GLYNT_SpawnPosition& rxEntry = s_xState.axPositions[(uStart + u) % uCount];
@@ -312,7 +354,7 @@ s32 GLYNT_Multiplayer_SpawnSystem::ChooseSpawnPosition(const Player& xPlayer)
         return pxKept->m_iStartPosition;
 
     // Then the least dangerous.
-    uStart = RandomIndex(uCount);
+    uStart = WalkStart(uCount);
     for (u32 u = 0; u < uCount; ++u)
     {
         const GLYNT_SpawnPosition& rxEntry = s_xState.axPositions[(uStart + u) % uCount];
@@ -402,7 +444,7 @@ s32 GLYNT_Multiplayer_SpawnSystem::GetSpawnPosition(s32 iType, Tevra_Vector_3& r
         if (!TEVRA_VERIFY(uCount > 0, "no start positions."))
             return SPAWN_NO_POSITION;
         Tevra_StartPosition xStart;
-        GetStartPosition(static_cast<s32>(RandomIndex(uCount)), xStart);
+        GetStartPosition(RandomStartPosition(uCount), xStart);
         rxPosition = xStart.m_xPosition;
         rxOrientation = xStart.m_xOrientation;
         const bool bPlaced = RaiseBlockedPoint(rxPosition);

@@ -125,6 +125,14 @@ public:
     // The per-frame hook of the game update: nothing to do.
     static void Update() {}
 
+    // Where the choices begin, for runs that must repeat (the program's start-positions setting): with a list,
+    // the walks over the start positions begin at the first listed start position a standing player fits on, and
+    // a random start position (kinds 1, 2 and 4) is that one, in place of a random draw from the engine's stream.
+    // With none listed, or none of them free, the draws decide as usual. Up to MAX_FIRST_STARTS; a count of 0
+    // clears the list. Kept across games and levels.
+    static constexpr u32 MAX_FIRST_STARTS = 8;
+    static void SetFirstStarts(const s32* piStarts, u32 uCount);
+
     static s32 GetSpawnPosition(s32 iType, Tevra_Vector_3& rxPosition, Tevra_Matrix& rxOrientation,
                                 Tevra_Guid uPlayer);
     // Every entry near the player's body is marked dangerous now (a player died there; not in campaign games).

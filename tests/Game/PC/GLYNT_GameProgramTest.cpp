@@ -3,6 +3,7 @@
 // following the host's clock, rule state and settings, refusals, and clients leaving while the host plays on).
 
 #include "Support/ProgramProcess.h"
+#include "Support/ScriptRun.h"
 #include "Support/TempFolder.h"
 
 #include <chrono>
@@ -49,12 +50,24 @@ unsigned BasePort()
     return ::testing::AssertionSuccess();
 }
 
-// Ended by itself, successfully, with nothing left allocated and nothing for the sanitizers to say.
+// The time limit that ends a run that never gets where it goes (generous: a run that works ends long before, by
+// its script or by the shorter limit of a program that is only there to be turned away), and how long a test
+// waits for a program to say something.
+constexpr unsigned QUIT_AFTER_SECONDS = 300;
+const std::string QUIT_AFTER = "GLYNT_QUIT_AFTER_SECONDS=" + std::to_string(QUIT_AFTER_SECONDS);
+constexpr std::chrono::seconds SAYS_WITHIN(QUIT_AFTER_SECONDS);
+
+// Ended by itself, successfully, with nothing left allocated and nothing for the sanitizers to say. A run its time
+// limit ended with its script unfinished says first where the script stood.
 ::testing::AssertionResult EndedCleanly(ProgramProcess& rxProgram)
 {
-    if (!rxProgram.Wait(2min) || rxProgram.ExitCode() != 0)
-        return ::testing::AssertionFailure() << "exit " << rxProgram.ExitCode() << ":\n" << rxProgram.Output();
+    const bool bEnded = rxProgram.Wait(std::chrono::seconds(QUIT_AFTER_SECONDS + 120));
     const std::string xOutput = rxProgram.Output();
+    const std::string xUnfinished = ScriptRunSupport::UnfinishedScript(xOutput);
+    if (!xUnfinished.empty())
+        return ::testing::AssertionFailure() << xUnfinished << "\n" << xOutput;
+    if (!bEnded || rxProgram.ExitCode() != 0)
+        return ::testing::AssertionFailure() << "exit " << rxProgram.ExitCode() << ":\n" << xOutput;
     if (xOutput.find("MEMORY LEAKS") != std::string::npos || xOutput.find("Sanitizer") != std::string::npos)
         return ::testing::AssertionFailure() << xOutput;
     return ::testing::AssertionSuccess();
@@ -69,7 +82,7 @@ TEST(GameProgram, SinglePlayerGoesFromTheLevelNameThroughTheConnectionToPlaying)
     xDocuments.WriteFile("quit.txt", "30 quit\n");
     ProgramProcess xGame(GLYNT_PROGRAM_PATH, {"Depot"},
                          Settings(xDocuments, {"GLYNT_INPUT_SCRIPT=" + (xDocuments / "quit.txt"),
-                                               "GLYNT_FRAME_RATE=30", "GLYNT_QUIT_AFTER_SECONDS=60"}));
+                                               "GLYNT_FRAME_RATE=30", QUIT_AFTER}));
     ASSERT_TRUE(xGame.Started());
     ASSERT_TRUE(EndedCleanly(xGame));
     EXPECT_TRUE(InOrder(xGame.Output(), {"Network Started :", "Loading Depot...", "Loading environments/Depot.pc",
@@ -91,7 +104,7 @@ TEST(GameProgram, TheWindowsCloseBoxEndsTheGameInOrder)
     xDocuments.WriteFile("close.txt", "30 close\n300 report\n");
     ProgramProcess xGame(GLYNT_PROGRAM_PATH, {"Depot"},
                          Settings(xDocuments, {"GLYNT_INPUT_SCRIPT=" + (xDocuments / "close.txt"),
-                                               "GLYNT_FRAME_RATE=30", "GLYNT_QUIT_AFTER_SECONDS=60"}));
+                                               "GLYNT_FRAME_RATE=30", QUIT_AFTER}));
     ASSERT_TRUE(xGame.Started());
     ASSERT_TRUE(EndedCleanly(xGame));
     EXPECT_NE(xGame.Output().find("Playing the game"), std::string::npos) << xGame.Output();
@@ -100,10 +113,12 @@ TEST(GameProgram, TheWindowsCloseBoxEndsTheGameInOrder)
 
 TEST(GameProgram, ALevelThatCannotBeLoadedIsReportedAndTheGameGoesBackToTheFrontEnd)
 {
+    // The failed load is retried for two seconds of game time before the game gives up; the game ends once the
+    // front end plays (the script starts only then).
     TempFolder xDocuments;
-    // The failed load is retried for two seconds of game time before the game gives up; a loaded machine with
-    // sanitizers runs frames slowly, so the program is given time to get there and back to the front end.
-    ProgramProcess xGame(GLYNT_PROGRAM_PATH, {"Nowhere"}, Settings(xDocuments, {"GLYNT_QUIT_AFTER_SECONDS=15"}));
+    xDocuments.WriteFile("quit.txt", "0 quit\n");
+    ProgramProcess xGame(GLYNT_PROGRAM_PATH, {"Nowhere"},
+                         Settings(xDocuments, {"GLYNT_INPUT_SCRIPT=" + (xDocuments / "quit.txt"), QUIT_AFTER}));
     ASSERT_TRUE(EndedCleanly(xGame));
     EXPECT_TRUE(InOrder(xGame.Output(), {"Failed to load the level \"Environments\\Nowhere.pc\".",
                                          "Terminated. (GLYNT_CONNECTION_PROBLEM_FAILED_TO_LOAD",
@@ -139,8 +154,11 @@ TEST(GameProgram, MissingAndDamagedContentIsReportedByNameAndTheProgramEndsClean
     std::filesystem::remove(xCopy / "Misc/AnimTemp.tvx");
     const std::string xLevel = xCopy / "Environments/Depot.pc";
     std::filesystem::resize_file(xLevel, std::filesystem::file_size(xLevel) / 2);
+    // The game ends once the front end plays.
     TempFolder xDocuments;
-    ProgramProcess xGame(xCopy.Program(), {"Depot"}, Settings(xDocuments, {"GLYNT_QUIT_AFTER_SECONDS=15"}));
+    xDocuments.WriteFile("quit.txt", "0 quit\n");
+    ProgramProcess xGame(xCopy.Program(), {"Depot"},
+                         Settings(xDocuments, {"GLYNT_INPUT_SCRIPT=" + (xDocuments / "quit.txt"), QUIT_AFTER}));
     ASSERT_TRUE(xGame.Started());
     ASSERT_TRUE(EndedCleanly(xGame));
     EXPECT_TRUE(InOrder(xGame.Output(), {"Animation templates: \"Misc\\AnimTemp.tvx\" could not be loaded",
@@ -151,31 +169,39 @@ TEST(GameProgram, MissingAndDamagedContentIsReportedByNameAndTheProgramEndsClean
 
 TEST(GameProgram, ClientsJoinAHostOverLoopbackFollowItAndLeaveWhileItPlaysOn)
 {
+    // The host and the clients that get in leave when the test tells them ("wait file"), once it has seen what it
+    // waited for; a client turned away never plays, so its own time limit ends it a little after.
     TempFolder xDocuments;
+    xDocuments.WriteFile("until_told.txt", "0 wait file leave\n1 quit\n");
+    xDocuments.WriteFile("host.txt", "0 wait file end\n1 quit\n");
+    const std::vector<std::string> xScripted = {"GLYNT_INPUT_SCRIPT=" + (xDocuments / "until_told.txt"),
+                                                "GLYNT_SHOT_FOLDER=" + xDocuments.Path(), QUIT_AFTER};
     const unsigned uPort = BasePort();
     const std::string xHostAddress = "GLYNT_JOIN=127.0.0.1:" + std::to_string(uPort);
-    auto xClient = [&](unsigned uOffset, const char* pcLevel, const char* pcSeconds) {
-        return std::make_unique<ProgramProcess>(
-            GLYNT_PROGRAM_PATH, std::vector<std::string>{pcLevel},
-            Settings(xDocuments, {xHostAddress, "GLYNT_PORT=" + std::to_string(uPort + uOffset),
-                                  std::string("GLYNT_QUIT_AFTER_SECONDS=") + pcSeconds}));
+    auto xClient = [&](unsigned uOffset, const char* pcLevel, std::vector<std::string> xMore) {
+        xMore.push_back(xHostAddress);
+        xMore.push_back("GLYNT_PORT=" + std::to_string(uPort + uOffset));
+        return std::make_unique<ProgramProcess>(GLYNT_PROGRAM_PATH, std::vector<std::string>{pcLevel},
+                                                Settings(xDocuments, xMore));
     };
+    const std::vector<std::string> xTurnedAway = {"GLYNT_QUIT_AFTER_SECONDS=15"};
 
-    // A host for three players: itself and two more. It outlives every client below, each of which starts up its
-    // picture and sound first, however loaded the machine.
+    // A host for three players: itself and two more.
     ProgramProcess xHost(GLYNT_PROGRAM_PATH, {"Depot"},
                          Settings(xDocuments, {"GLYNT_HOST=1", "GLYNT_MAX_PLAYERS=3", "GLYNT_TRACE_LIFECYCLE=1",
-                                               "GLYNT_PORT=" + std::to_string(uPort), "GLYNT_QUIT_AFTER_SECONDS=75"}));
-    ASSERT_TRUE(xHost.WaitForText("Game joined.", 60s)) << xHost.Output();
+                                               "GLYNT_PORT=" + std::to_string(uPort),
+                                               "GLYNT_INPUT_SCRIPT=" + (xDocuments / "host.txt"),
+                                               "GLYNT_SHOT_FOLDER=" + xDocuments.Path(), QUIT_AFTER}));
+    ASSERT_TRUE(xHost.WaitForText("Game joined.", SAYS_WITHIN)) << xHost.Output();
 
-    // Two clients at once: both join (one may be asked to wait while the host takes the other). They stay long
-    // enough for a third client to start up, draw its first frame and be turned away while they are in.
-    std::unique_ptr<ProgramProcess> pxFirst = xClient(1, "Depot", "30");
-    std::unique_ptr<ProgramProcess> pxSecond = xClient(2, "Depot", "30");
-    ASSERT_TRUE(pxFirst->WaitForText("Playing the game", 60s)) << pxFirst->Output();
-    ASSERT_TRUE(pxSecond->WaitForText("Playing the game", 60s)) << pxSecond->Output();
-    ASSERT_TRUE(pxFirst->WaitForText("Game joined.", 60s)) << pxFirst->Output();
-    ASSERT_TRUE(pxSecond->WaitForText("Game joined.", 60s)) << pxSecond->Output();
+    // Two clients at once: both join (one may be asked to wait while the host takes the other). They stay until a
+    // third client has been turned away while they are in.
+    std::unique_ptr<ProgramProcess> pxFirst = xClient(1, "Depot", xScripted);
+    std::unique_ptr<ProgramProcess> pxSecond = xClient(2, "Depot", xScripted);
+    EXPECT_TRUE(pxFirst->WaitForText("Playing the game", SAYS_WITHIN)) << pxFirst->Output();
+    EXPECT_TRUE(pxSecond->WaitForText("Playing the game", SAYS_WITHIN)) << pxSecond->Output();
+    EXPECT_TRUE(pxFirst->WaitForText("Game joined.", SAYS_WITHIN)) << pxFirst->Output();
+    EXPECT_TRUE(pxSecond->WaitForText("Game joined.", SAYS_WITHIN)) << pxSecond->Output();
     for (ProgramProcess* pxClient : {pxFirst.get(), pxSecond.get()})
     {
         const std::string xOutput = pxClient->Output();
@@ -194,20 +220,22 @@ TEST(GameProgram, ClientsJoinAHostOverLoopbackFollowItAndLeaveWhileItPlaysOn)
     }
 
     // The host is full: a third client is turned away by the transport.
-    std::unique_ptr<ProgramProcess> pxFull = xClient(3, "Depot", "4");
-    EXPECT_TRUE(pxFull->WaitForText("Terminated. (TEVRA_NDR_SERVERFULL", 60s)) << pxFull->Output();
+    std::unique_ptr<ProgramProcess> pxFull = xClient(3, "Depot", xTurnedAway);
+    EXPECT_TRUE(pxFull->WaitForText("Terminated. (TEVRA_NDR_SERVERFULL", SAYS_WITHIN)) << pxFull->Output();
 
     // The first two leave; the host plays on.
+    xDocuments.WriteFile("leave", "\n");
     EXPECT_TRUE(EndedCleanly(*pxFirst));
     EXPECT_TRUE(EndedCleanly(*pxSecond));
     EXPECT_TRUE(EndedCleanly(*pxFull));
 
     // A client on another level gets in, and is refused with the host's game type.
-    std::unique_ptr<ProgramProcess> pxWrongMap = xClient(4, "FrontEnd", "10");
-    EXPECT_TRUE(pxWrongMap->WaitForText("Terminated. (GLYNT_CONNECTION_PROBLEM_SERVER_WRONG_GAME_MAP", 60s))
+    std::unique_ptr<ProgramProcess> pxWrongMap = xClient(4, "FrontEnd", xTurnedAway);
+    EXPECT_TRUE(pxWrongMap->WaitForText("Terminated. (GLYNT_CONNECTION_PROBLEM_SERVER_WRONG_GAME_MAP", SAYS_WITHIN))
         << pxWrongMap->Output();
     EXPECT_TRUE(EndedCleanly(*pxWrongMap));
 
+    xDocuments.WriteFile("end", "\n");
     ASSERT_TRUE(EndedCleanly(xHost));
     const std::string xHostOutput = xHost.Output();
     EXPECT_TRUE(InOrder(xHostOutput, {"- Server       (true)", "Game joined.", "Playing the game",

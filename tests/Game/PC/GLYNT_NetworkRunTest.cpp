@@ -1,6 +1,8 @@
 // Network runs of the real program: a host and a client on one machine over 127.0.0.1, each headless with a
-// script of its own. The scripts meet with "wait players 2" (both players spawned and alive), so what happens
-// after it does not depend on how long the client took to join.
+// script of its own, at fixed frames and fixed start positions (see NetworkGame). The scripts meet with "wait
+// players 2" (both players spawned and alive) and then follow each other by what they see: a player's state, where
+// the other stands; what only the test sees it tells them ("wait file"). So what happens does not depend on how
+// long either machine took to get there.
 //
 // Positions come from the report lines: each machine reports its own player and every other player it knows.
 // A remote player's position is what the updates brought, so it is compared only once its owner has stood still.
@@ -88,21 +90,32 @@ std::string ReportsBetween(unsigned uFirst, unsigned uLast, unsigned uStep = 10)
 
 TEST(NetworkRun, HostAndClientEachSeeTheOtherPlayerMove)
 {
-    // The host sees both players alive a little before the client does, so the client walks first and the host
-    // a couple of seconds later; each then stands and reports, the client long enough for a busy machine's host to
-    // have walked. The host waits for the client to leave.
+    // Once the client's player plays (his spawn protection over), each walks a second (6.6 m) and stands; each
+    // waits until it has seen the other cover most of that and stand still, and reports. The client leaves once
+    // the host has reported, and the host once the client has gone.
     const std::string xHost = "0 wait players 2\n"
+                              "0 wait other state 4\n"
                               "0 report\n"
-                              "100 key W down\n"
-                              "130 key W up\n" +
-                              ReportsBetween(160, 260) + "261 wait players 1\n262 quit\n";
+                              "1 key W down\n"
+                              "31 key W up\n"
+                              "32 wait other moved 5\n"
+                              "32 wait other still\n"
+                              "32 report\n"
+                              "33 wait players 1\n"
+                              "34 quit\n";
     const std::string xClient = "0 wait players 2\n"
+                                "0 wait state 4\n"
                                 "0 report\n"
-                                "10 key W down\n"
-                                "40 key W up\n" +
-                                ReportsBetween(60, 360) + "361 quit\n";
+                                "1 key W down\n"
+                                "31 key W up\n"
+                                "32 wait other moved 5\n"
+                                "32 wait other still\n"
+                                "32 report\n"
+                                "33 wait file leave\n"
+                                "34 quit\n";
     NetworkGame xGame("Depot", xHost, xClient);
     ASSERT_TRUE(xGame.Started());
+    EXPECT_TRUE(xGame.TellOnceSaid(xGame.Host(), "Run report 32:", xGame.Client(), "leave"));
     ASSERT_TRUE(xGame.EndedCleanly());
 
     const std::vector<Report> xHostReports = xGame.Host().Reports();
@@ -144,7 +157,8 @@ TEST(NetworkRun, HostAndClientEachSeeTheOtherPlayerMove)
 // The host's burst list is longer than a kill needs: before each burst it waits until the client's player plays,
 // so after the kill it holds until his next life (and reports him then); once he has left, its bursts go nowhere.
 // The client reports throughout, follows its own death through the states it passes, and leaves as soon as it
-// plays again.
+// plays again. His own machine hears of a state and of his health in different messages, so it may show him dying
+// with the health of a moment before: it is asked for his health once he lies dead.
 TEST(NetworkRun, TheHostsFireSpendsTheClientsArmourThenHealthAndAKillEndsInARespawn)
 {
     constexpr unsigned BURSTS = 16;
@@ -170,12 +184,12 @@ TEST(NetworkRun, TheHostsFireSpendsTheClientsArmourThenHealthAndAKillEndsInAResp
     // through since the last one met.
     const std::string xClient = "0 wait players 2\n0 wait state 4\n" + ReportsBetween(0, 300, 1) +
                                 "301 wait state 5\n301 report\n"
-                                "302 wait state 7\n"
+                                "302 wait state 7\n302 report\n"
                                 "303 wait state 2\n"
                                 "304 wait state 3\n304 report\n"
                                 "305 wait state 4\n305 report\n"
                                 "306 quit\n";
-    NetworkGame xGame("Depot", xHost, xClient, 100);
+    NetworkGame xGame("Depot", xHost, xClient);
     ASSERT_TRUE(xGame.Started());
     ASSERT_TRUE(xGame.EndedCleanly());
     const std::string xOutputs =
@@ -201,13 +215,14 @@ TEST(NetworkRun, TheHostsFireSpendsTheClientsArmourThenHealthAndAKillEndsInAResp
     EXPECT_EQ(xHeld.front().fServerHealth, 100.0f) << xOutputs;
     EXPECT_EQ(xHeld.front().fServerArmour, 1.0f) << xOutputs;
     // His first life, up to his death: the armour went first, then the health, each by the rule's amounts (a head
-    // shot can take the whole health at once).
+    // shot can take the whole health at once, and one burst can spend the armour and kill him).
     bool bArmourHit = false;
     std::size_t uDeath = 0;
     for (std::size_t u = 1; u < xHeld.size() && uDeath == 0; ++u)
     {
         const Report::Other& rxBefore = xHeld[u - 1];
         const Report::Other& rxNow = xHeld[u];
+        bArmourHit = bArmourHit || rxNow.fServerArmour < 1.0f;
         if (rxNow.iServerState != 4 || rxNow.fServerHealth <= 0.0f)
         {
             uDeath = u;
@@ -220,7 +235,6 @@ TEST(NetworkRun, TheHostsFireSpendsTheClientsArmourThenHealthAndAKillEndsInAResp
         }
         EXPECT_TRUE(IsSumOfHits(rxBefore.fServerArmour - rxNow.fServerArmour, ARMOUR_PER_HIT, 0.002f)) << xOutputs;
         EXPECT_TRUE(IsSumOfHits(rxBefore.fServerHealth - rxNow.fServerHealth, HEALTH_PER_HIT, 0.01f)) << xOutputs;
-        bArmourHit = bArmourHit || rxNow.fServerArmour < 1.0f;
     }
     EXPECT_TRUE(bArmourHit) << xOutputs;
     ASSERT_NE(uDeath, 0u) << "the host never saw him fall\n" << xOutputs;
@@ -237,11 +251,13 @@ TEST(NetworkRun, TheHostsFireSpendsTheClientsArmourThenHealthAndAKillEndsInAResp
 
     // The client's own reports: his armour went before his health (whenever he reports hurt health, his armour is
     // spent; he need not report between the two, as a head shot spends the whole armour and the next round of the
-    // same burst reaches health), he died at 0, and his next life began whole at a start position. Armour arrives in
-    // steps of 1/15 and only once it has changed by 0.1, so what is left of it reads up to 0.1 + 1/15 high.
+    // same burst reaches health), he died at 0 (once his machine knows him dead: the state that says he is dying
+    // can come before the health that says so), and his next life began at a start position, whole. Armour arrives
+    // in steps of 1/15 and only once it has changed by 0.1, so what is left of it reads up to 0.1 + 1/15 high.
     constexpr float CLIENT_ARMOUR_SLACK = 0.1f + 1.0f / 15.0f + 0.002f;
     bool bClientDied = false;
     const Report* pxProtected = nullptr;
+    const Report* pxPlaying = nullptr;
     for (const Report& rxReport : xClientReports)
     {
         if (!rxReport.bPlayer)
@@ -254,7 +270,7 @@ TEST(NetworkRun, TheHostsFireSpendsTheClientsArmourThenHealthAndAKillEndsInAResp
                 EXPECT_LT(rxReport.fArmour, CLIENT_ARMOUR_SLACK) << xOutputs;
                 EXPECT_TRUE(IsSumOfHits(100.0f - rxReport.fHealth, HEALTH_PER_HIT, 100.0f / 127.0f)) << xOutputs;
             }
-            bClientDied = rxReport.iClientState == 5 || rxReport.iDead != 0;
+            bClientDied = rxReport.iDead != 0;
             if (bClientDied)
             {
                 EXPECT_EQ(rxReport.fHealth, 0.0f) << xOutputs;
@@ -263,12 +279,18 @@ TEST(NetworkRun, TheHostsFireSpendsTheClientsArmourThenHealthAndAKillEndsInAResp
         }
         else if (!pxProtected && rxReport.iClientState == 3)
             pxProtected = &rxReport;
+        else if (pxProtected && !pxPlaying && rxReport.iClientState == 4)
+            pxPlaying = &rxReport;
     }
     ASSERT_TRUE(bClientDied) << xOutputs;
     ASSERT_NE(pxProtected, nullptr) << xOutputs;
-    EXPECT_EQ(pxProtected->fHealth, 100.0f) << xOutputs;
-    EXPECT_EQ(pxProtected->fArmour, 1.0f) << xOutputs;
     EXPECT_TRUE(IsAtStartPosition(pxProtected->afPlayer)) << xOutputs;
+    // As his protection ends (the first report that he plays: the host fires only once it has seen him play) his
+    // machine has long heard his new health (it may hear of a state before the health that goes with it).
+    ASSERT_NE(pxPlaying, nullptr) << xOutputs;
+    EXPECT_EQ(pxPlaying->fHealth, 100.0f) << xOutputs;
+    EXPECT_EQ(pxPlaying->fArmour, 1.0f) << xOutputs;
+    EXPECT_TRUE(IsAtStartPosition(pxPlaying->afPlayer)) << xOutputs;
 
     // No hit of the host's was refused by the shot check.
     EXPECT_EQ(xGame.Host().Program().Output().find("disallowed bullet"), std::string::npos) << xOutputs;
@@ -276,46 +298,42 @@ TEST(NetworkRun, TheHostsFireSpendsTheClientsArmourThenHealthAndAKillEndsInAResp
 
 TEST(NetworkRun, EachMachineShowsTheOthersShotsAndTheHostTakesTheClientsBursts)
 {
-    // Once the client's player plays, the host fires one burst the way he faces, not at the client's player (no
-    // start position faces another across open ground; while the host has heard nothing from a client for half a
-    // second, the host's own hits on players are dropped unshown, so a burst at him could go unseen on a busy
-    // machine). The client, once both play and a couple of seconds later (the host's burst goes first), aims at the
-    // host's player and fires ten bursts, reporting after each. Each machine counts the other's shots it showed
-    // (flashes at his weapon, tracers) and the rifle's reports it played, its own among them. The client's bursts
-    // may kill the host's player: the host's wait for one live player then ends at once and he leaves, maybe
-    // before the client's last bursts (the client then reports without a player), and a respawned player has his
-    // rounds, armour and health back.
+    // Once the client's player plays, the host fires one burst the way he faces (north), not at the client's
+    // player (while the host has heard nothing from a client for half a second, the host's own hits on players are
+    // dropped unshown, so a burst at him could go unseen). The client, once both play, turns to the host's player,
+    // walks two seconds towards him (to 8 m, where most rounds hit: at 21 m one in three did, and the armour takes
+    // four hits on the body before the health takes any), then aims and fires a magazine in ten bursts, reporting
+    // before and after each. Each machine counts the other's shots it showed (flashes at his weapon, tracers) and
+    // the rifle's reports it played, its own among them. The host reports every ten frames while the client fires,
+    // and once more when the test tells it the client is done. The client's bursts may kill the host's player: the
+    // client then waits to aim until he plays again, and a respawned player has his rounds, armour and health back.
     const std::string xHost = "0 wait players 2\n"
                               "0 wait other state 4\n"
                               "0 report\n"
                               "2 button left down\n"
                               "7 button left up\n" +
-                              ReportsBetween(10, 400) + "401 wait players 1\n402 report\n403 quit\n";
+                              ReportsBetween(10, 450) + "451 wait file end\n451 report\n452 quit\n";
     std::string xClient = "0 wait players 2\n"
                           "0 wait state 4\n"
                           "0 wait other state 4\n"
-                          "0 report\n";
-    // Sixteen bursts, aimed again before each, with a reload after the tenth: at 21 m a round in three or so hits
-    // him, the armour takes four hits on the body, and a magazine alone did not always spend it.
-    constexpr unsigned BURSTS = 16;
-    constexpr unsigned RELOAD_AFTER = 10;
-    unsigned uFrame = 60;
+                          "0 report\n"
+                          "1 aim other\n"
+                          "2 key W down\n"
+                          "62 key W up\n";
+    constexpr unsigned BURSTS = 10;
+    unsigned uFrame = 70;
     for (unsigned uBurst = 0; uBurst < BURSTS; ++uBurst)
     {
         xClient += std::to_string(uFrame) + " report\n" + std::to_string(uFrame) + " aim other\n" +
                    std::to_string(uFrame + 1) + " button left down\n" +
                    std::to_string(uFrame + 6) + " button left up\n" + std::to_string(uFrame + 25) + " report\n";
         uFrame += 30;
-        if (uBurst + 1 == RELOAD_AFTER)
-        {
-            xClient += std::to_string(uFrame) + " key R down\n" + std::to_string(uFrame + 1) + " key R up\n";
-            uFrame += 70; // the rifle takes 2.2 s to reload
-        }
     }
-    xClient += std::to_string(uFrame) + " quit\n";
-    // The limit only ends a run that never gets there: on a busy machine the host must outlast the client.
-    NetworkGame xGame("Depot", xHost, xClient, 100);
+    const std::string xClientDone = "Run report " + std::to_string(uFrame) + ":";
+    xClient += std::to_string(uFrame) + " report\n" + std::to_string(uFrame + 1) + " quit\n";
+    NetworkGame xGame("Depot", xHost, xClient);
     ASSERT_TRUE(xGame.Started());
+    EXPECT_TRUE(xGame.TellOnceSaid(xGame.Client(), xClientDone, xGame.Host(), "end"));
     ASSERT_TRUE(xGame.EndedCleanly());
 
     const std::vector<Report> xHostReports = xGame.Host().Reports();
@@ -352,9 +370,8 @@ TEST(NetworkRun, EachMachineShowsTheOthersShotsAndTheHostTakesTheClientsBursts)
                 uClientLeastOnHost = std::min(uClientLeastOnHost, rxOther.uServerLoaded);
     }
     const unsigned uHostFired = MAGAZINE - uHostLeast;
-    // What the client had fired by his last report with his player, while the host was still there: every drop of
-    // his loaded rounds from one report to the next (he reports before and after each burst; the reload fills the
-    // magazine between them).
+    // What the client had fired by his last report with his player: every drop of his loaded rounds from one report
+    // to the next (he reports before and after each burst).
     unsigned uClientFired = 0;
     std::optional<unsigned> xLoadedBefore;
     for (const Report& rxReport : xClientReports)

@@ -23,14 +23,9 @@
 //                 player in profile, a figure of olive boxes holding the grey rifle in both hands in front of his
 //                 chest, the barrel pointing the way he faces (right), the plaster wall of the yard behind him,
 //                 the concrete floor, under the HUD (no cross-hair while aiming).
-//   other_east.png  the mirror place (7.4, 0, -7.4), the client's player at the east start (15, 0, 0): the figure
-//                 holding the rifle before his chest, the barrel pointing left, the way he faces; the steps to the
-//                 lift's landing across the foreground, the pool's blue on the left, the switch's post on the
-//                 right, the yard's wall behind.
 
 #include "Support/ScriptRun.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <gtest/gtest.h>
@@ -107,63 +102,48 @@ TEST(ReferencePictures, ABurstAtAWallFlashesRaisesDustAndLeavesBulletHoles)
     EXPECT_TRUE(PictureCompare::MatchesReference(xRun.Shot("decal"), "Game/PC/Pictures/decal.png", REFERENCE_TOLERANCE));
 }
 
-// Another machine's player, seen by the host: a network game of two programs over 127.0.0.1. The host measures
-// fixed frames, so its own walk and view repeat frame for frame; the client keeps the real clock and never moves,
-// so his player stands still at his start position, where the host's view of him settles exactly. Once he has
-// come down on the floor (two seconds) the host turns to him, walks towards him for 50 frames and turns to him
-// again. The aim ends within two counts of his chest, and which count the view takes a move on does not repeat, so
-// the host then looks up as far as a player can (1.3 rad) and down again by a fixed count, to a view a little
-// below level that always comes out the same. He raises his rifle to look along it (his own arms and rifle are not drawn then:
-// their sway would follow the real clock of the wait before the game met) and takes the picture once the other's
-// spawn protection is over (no blinking).
-//
-// Where the other starts is the host's random choice among the start positions the host does not stand on, made
-// when the client's request arrives: the game draws from its random stream every frame, and the request lands on
-// a different frame in each run, so the start cannot be fixed from outside. Each start the host can see has its
-// own picture; the third, north of the partition, cannot be seen from the host's side of the yard.
+// Another machine's player, seen by the host: a network game of two programs over 127.0.0.1, each measuring fixed
+// frames, the host's player at the south start and the client's at the west one (see NetworkGame). The client
+// never moves, so his player stands still at his start position, where the host's view of him settles exactly.
+// Once he has come down on the floor (two seconds) the host turns to him, walks towards him for 50 frames and turns
+// to him again. The aim ends within two counts of his chest, and which count the view takes a move on does not
+// repeat, so the host then looks up as far as a player can (1.3 rad) and down again by a fixed count, to a view a
+// little below level that always comes out the same. He raises his rifle to look along it (his own arms and rifle
+// are not drawn then) and takes the picture once the other's spawn protection is over (no blinking). The client
+// leaves once the picture is taken.
 TEST(ReferencePictures, AnotherMachinesPlayerStandsAtHisStartHoldingHisRifle)
 {
     const std::string xHost = "0 wait players 2\n0 report\n60 aim other\n63 key W down\n113 key W up\n200 aim other\n"
-                              "205 move 0 -1000\n215 move 0 683\n225 button right down\n310 report\n310 shot other\n"
-                              "311 button right up\n312 wait players 1\n313 quit\n";
-    const std::string xClient = "0 wait players 2\n0 report\n1200 quit\n";
-    NetworkGame xGame("Depot", xHost, xClient, 90, {"GLYNT_FRAME_RATE=30"});
+                              "205 move 0 -1000\n215 move 0 683\n225 button right down\n310 wait other state 4\n"
+                              "310 report\n310 shot other\n311 button right up\n312 wait players 1\n313 quit\n";
+    const std::string xClient = "0 wait players 2\n0 report\n1 wait file leave\n2 quit\n";
+    NetworkOptions xOptions;
+    xOptions.xRun.xScreenSize = "640x480";
+    NetworkGame xGame("Depot", xHost, xClient, xOptions);
     ASSERT_TRUE(xGame.Started());
+    EXPECT_TRUE(xGame.TellOnceSaid(xGame.Host(), "Frame 310 saved as ", xGame.Client(), "leave"));
     ASSERT_TRUE(xGame.EndedCleanly());
     const std::vector<Report> xReports = xGame.Host().Reports();
     const std::string xOutputs =
         "host:\n" + xGame.Host().Program().Output() + "\nclient:\n" + xGame.Client().Program().Output();
     ASSERT_EQ(xReports.size(), 2u) << xOutputs;
-    // The host plays from start position 0, facing north.
+    // The host plays from the south start, facing north.
     ASSERT_TRUE(xReports[0].bPlayer) << xOutputs;
     EXPECT_NEAR(xReports[0].afPlayer[0], 0.0f, 0.01f);
     EXPECT_NEAR(xReports[0].afPlayer[2], -15.0f, 0.01f);
-    // At the picture the other player stands at a start position and plays (his protection has ended).
+    // At the picture the other player stands at his start position and plays (his protection has ended).
     const Report& rxShot = xReports[1];
     // The view a little below level, whatever count the aim ended on.
     EXPECT_NEAR(rxShot.afAngles[0], -0.034f, 0.0015f) << xOutputs;
     ASSERT_EQ(rxShot.xOthers.size(), 1u) << xOutputs;
     const Report::Other& rxOther = rxShot.xOthers[0];
     EXPECT_EQ(rxOther.iServerState, 4) << xOutputs;
+    const float afWestStart[3] = {-15.0f, 0.0f, 0.0f};
+    EXPECT_LT(DistanceXZ(rxOther.afAt, afWestStart), 0.01f) << xOutputs;
     // He has stood still for seconds: his body has turned to within a small head turn of where he looks.
     const float fOffset = std::remainder(rxOther.fBodyYaw - rxOther.fAimYaw, 2.0f * 3.14159265f);
     EXPECT_LT(std::fabs(fOffset), 0.19f) << "body " << rxOther.fBodyYaw << " aim " << rxOther.fAimYaw << "\n"
                                          << xOutputs;
-    struct Start
-    {
-        float afAt[3];
-        const char* pcPicture;
-    };
-    static const Start s_axStarts[] = {{{-15.0f, 0.0f, 0.0f}, "other_west"},
-                                       {{15.0f, 0.0f, 0.0f}, "other_east"},
-                                       {{0.0f, 0.0f, 15.0f}, nullptr}};
-    const auto itStart = std::find_if(std::begin(s_axStarts), std::end(s_axStarts), [&rxOther](const Start& rxStart) {
-        return DistanceXZ(rxStart.afAt, rxOther.afAt) < 0.01f;
-    });
-    ASSERT_NE(itStart, std::end(s_axStarts)) << xOutputs;
-    if (!itStart->pcPicture)
-        GTEST_SKIP() << "the other player started behind the partition, out of the host's sight";
-    const std::string xName = itStart->pcPicture;
-    EXPECT_TRUE(PictureCompare::MatchesReference(xGame.Host().Shot("other"), "Game/PC/Pictures/" + xName + ".png",
+    EXPECT_TRUE(PictureCompare::MatchesReference(xGame.Host().Shot("other"), "Game/PC/Pictures/other_west.png",
                                                  REFERENCE_TOLERANCE));
 }

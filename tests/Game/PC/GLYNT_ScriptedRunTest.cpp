@@ -22,6 +22,12 @@ using namespace std::chrono_literals;
 
 using namespace ScriptRunSupport;
 
+namespace
+{
+// Where no picture is compared with a stored one a small picture keeps the frames quick.
+const RunOptions SMALL = {"320x240"};
+} // namespace
+
 TEST(ScriptedRun, ABadScriptIsRefusedWithItsLineAndTheProgramDoesNotStart)
 {
     struct Case
@@ -37,9 +43,14 @@ TEST(ScriptedRun, ABadScriptIsRefusedWithItsLineAndTheProgramDoesNotStart)
         {"5 shot ../../outside\n", "line 1: a picture's name is"},
         {"10 report\n5 report\n", "line 2: the frame numbers go down"},
         {"5 wait players 0\n", "line 1: a wait is \"wait players <n>\""},
-        {"5 wait state 9\n", "line 1: a wait is \"wait players <n>\" with 1 to 32 players, or \"wait [other] state"},
+        {"5 wait state 9\n", "line 1: a wait is \"wait players <n>\" with 1 to 32 players, \"wait [other] state"},
         {"5 wait state 4 now\n", "line 1: \"now\" is one word too many"},
         {"5 wait other players 2\n", "line 1: a wait for the other player is \"wait other state <s>\""},
+        {"5 wait other moved far\n", "line 1: a wait for the other player to move is \"wait other moved <metres>\""},
+        {"5 wait other moved 0\n", "line 1: a wait for the other player to move"},
+        {"5 wait other still now\n", "line 1: \"now\" is one word too many"},
+        {"5 wait still\n", "line 1: a wait is"},
+        {"5 wait file ../outside\n", "line 1: a wait for a file is \"wait file <name>\""},
     };
     for (const Case& rxCase : axCases)
     {
@@ -69,7 +80,7 @@ TEST(ScriptedRun, TheScriptStartsWithTheGameReportsSavesFramesAndQuits)
                       "59 key W up\n"
                       "60 report\n"
                       "60 quit\n",
-             {"GLYNT_FRAME_RATE=30"});
+             {"GLYNT_FRAME_RATE=30"}, {"400x300"});
     ASSERT_TRUE(xRun.EndedCleanly());
     const std::string xOutput = xRun.Program().Output();
     EXPECT_LT(xOutput.find("Playing the game"), xOutput.find("Input script started."));
@@ -80,8 +91,8 @@ TEST(ScriptedRun, TheScriptStartsWithTheGameReportsSavesFramesAndQuits)
     EXPECT_EQ(xReports[1].uFrame, 60u);
     EXPECT_EQ(xReports[1].xState, "Playing");
     const Picture xFirst = xRun.Shot("first");
-    EXPECT_EQ(xFirst.uWidth, 640u);
-    EXPECT_EQ(xFirst.uHeight, 480u);
+    EXPECT_EQ(xFirst.uWidth, 400u);
+    EXPECT_EQ(xFirst.uHeight, 300u);
 }
 
 TEST(ScriptedRun, TheSameScriptFrameTimeAndSeedGiveTheSameRun)
@@ -94,8 +105,8 @@ TEST(ScriptedRun, TheSameScriptFrameTimeAndSeedGiveTheSameRun)
                                 "25 report\n"
                                 "25 shot walked\n"
                                 "26 quit\n";
-    ScriptRun xFirst("Depot", xScript, {"GLYNT_FRAME_RATE=30"});
-    ScriptRun xSecond("Depot", xScript, {"GLYNT_FRAME_RATE=30"});
+    ScriptRun xFirst("Depot", xScript, {"GLYNT_FRAME_RATE=30"}, SMALL);
+    ScriptRun xSecond("Depot", xScript, {"GLYNT_FRAME_RATE=30"}, SMALL);
     ASSERT_TRUE(xFirst.EndedCleanly());
     ASSERT_TRUE(xSecond.EndedCleanly());
     const std::vector<Report> xFirstReports = xFirst.Reports();
@@ -109,7 +120,7 @@ TEST(ScriptedRun, TheSameScriptFrameTimeAndSeedGiveTheSameRun)
     }
     const Picture xFirstPicture = xFirst.Shot("walked");
     const Picture xSecondPicture = xSecond.Shot("walked");
-    ASSERT_EQ(xFirstPicture.xRGBA.size(), 640u * 480u * 4u);
+    ASSERT_EQ(xFirstPicture.xRGBA.size(), 320u * 240u * 4u);
     EXPECT_TRUE(xFirstPicture.xRGBA == xSecondPicture.xRGBA);
 }
 
@@ -127,7 +138,7 @@ TEST(ScriptedRun, TheSinglePlayerSpawnsAtAStartPositionWalksUntilAWallStopsHimAn
                             "165 move 300 0\n"
                             "180 report\n"
                             "180 quit\n",
-                   {"GLYNT_FRAME_RATE=30"});
+                   {"GLYNT_FRAME_RATE=30"}, SMALL);
     ASSERT_TRUE(xRun.EndedCleanly());
     const std::vector<Report> xReports = xRun.Reports();
     ASSERT_EQ(xReports.size(), 5u) << xRun.Program().Output();
@@ -219,7 +230,7 @@ TEST(ScriptedRun, TheSinglePlayerOpensTheDoorByLookingRidesTheLiftAndTakesTheAmm
                             "450 report\n"
                             "610 report\n"
                             "611 quit\n",
-                   {"GLYNT_FRAME_RATE=30"});
+                   {"GLYNT_FRAME_RATE=30"}, SMALL);
     ASSERT_TRUE(xRun.EndedCleanly());
     EXPECT_TRUE(NothingRefusedOrAsserted(xRun.Program().Output()));
     const std::vector<Report> xReports = xRun.Reports();
@@ -275,7 +286,7 @@ TEST(ScriptedRun, ABurstAtThePaneIsTakenByTheHostSmashesItAndIsHeard)
                             "110 button left up\n"
                             "120 report\n"
                             "121 quit\n",
-                   {"GLYNT_FRAME_RATE=30"});
+                   {"GLYNT_FRAME_RATE=30"}, SMALL);
     ASSERT_TRUE(xRun.EndedCleanly());
     EXPECT_TRUE(NothingRefusedOrAsserted(xRun.Program().Output()));
     const std::vector<Report> xReports = xRun.Reports();
@@ -302,16 +313,16 @@ TEST(ScriptedRun, ABurstAtThePaneIsTakenByTheHostSmashesItAndIsHeard)
     EXPECT_GE(rxFiring.SoundStarts(RIFLE_REPORT_SOUND), 1u) << xRun.Program().Output();
     EXPECT_LE(rxAfter.SoundStarts(RIFLE_REPORT_SOUND), rxAiming.uLoaded - rxAfter.uLoaded);
     const Picture xFiring = xRun.Shot("firing");
-    EXPECT_EQ(xFiring.uWidth, 640u);
+    EXPECT_EQ(xFiring.uWidth, 320u);
 }
 
 TEST(ScriptedRun, TheHostsOwnViewHoldsStillWhileHePushesIntoAWall)
 {
-    // In a network game the host's player backs into the yard's wall (every start position faces away from it,
-    // 4.5 m off) and keeps pushing. Over the last frames of it his view holds still, stays inside the yard at eye
-    // height over his body, and his body stands where the host holds him. On a quiet machine the view keeps within
-    // half a millimetre; with several runs at once the frames grow long and uneven and it keeps within two
-    // centimetres (it used to swing by more than a metre, into the wall and out).
+    // In a network game the host's player backs into the yard's wall (he starts facing away from it, 4.5 m off) and
+    // keeps pushing. Over the last frames of it his view holds still, stays inside the yard at eye height over his
+    // body, and his body stands where the host holds him. On a quiet machine the view keeps within half a
+    // millimetre; with several runs at once the frames grow long and uneven and it keeps within two centimetres (it
+    // used to swing by more than a metre, into the wall and out). The client stays until the host has reported.
     constexpr float STEADY_METRES = 0.025f;
     std::string xHost = "0 wait players 2\n"
                         "0 report\n"
@@ -319,8 +330,9 @@ TEST(ScriptedRun, TheHostsOwnViewHoldsStillWhileHePushesIntoAWall)
     for (unsigned u = 150; u <= 200; ++u)
         xHost += std::to_string(u) + " report\n";
     xHost += "201 key S up\n202 wait players 1\n203 quit\n";
-    NetworkGame xGame("Depot", xHost, "0 wait players 2\n250 quit\n", 80);
+    NetworkGame xGame("Depot", xHost, "0 wait players 2\n1 wait file leave\n2 quit\n");
     ASSERT_TRUE(xGame.Started());
+    EXPECT_TRUE(xGame.TellOnceSaid(xGame.Host(), "Run report 200:", xGame.Client(), "leave"));
     ASSERT_TRUE(xGame.EndedCleanly());
     const std::string xOutput = xGame.Host().Program().Output();
     std::vector<Report> xPushing = xGame.Host().Reports();

@@ -16,6 +16,13 @@ u64 FakeCounter()
     return s_uFakeCounter;
 }
 
+// The global clock's own counter, where a test gives it one.
+u64 s_uFakeGlobalCounter = 0;
+u64 FakeGlobalCounter()
+{
+    return s_uFakeGlobalCounter;
+}
+
 class Tevra_TimersTest : public ::testing::Test
 {
 protected:
@@ -27,6 +34,7 @@ protected:
     }
     void TearDown() override
     {
+        Tevra_Timers::SetGlobalClockCounter(nullptr);
         Tevra_Timers::Shutdown();
         Tevra_PlatformClock::SetCounterOverride(nullptr);
     }
@@ -220,6 +228,70 @@ TEST_F(Tevra_TimersTest, InvalidatedRingRestartsFromTheNextSample)
 
     Tevra_Timers::Reset();
     EXPECT_FALSE(Tevra_Timers::IsFrameTimeAverageValid());
+}
+
+// The lead over the master: local frames add to it, the master's progress (each sample above the latest) takes
+// from it, and being behind counts for no more than 0.1 s. A restart of the ring, or a reset, starts it again.
+TEST_F(Tevra_TimersTest, TheLeadOverTheMasterIsLocalTimeLessTheMastersProgressWithLittleCredit)
+{
+    EXPECT_EQ(Tevra_Timers::GetLeadOverMaster(), 0.0f);
+    Tevra_Timers::AddFrameTimeSample(10.0f, 1.0f, true);
+    EXPECT_EQ(Tevra_Timers::GetLatestMasterSample(), 10.0f);
+    Frame(0.1);
+    EXPECT_NEAR(Tevra_Timers::GetLeadOverMaster(), 0.1f, 1e-6f);
+    Tevra_Timers::AddFrameTimeSample(10.05f, 1.0f, false);
+    EXPECT_NEAR(Tevra_Timers::GetLeadOverMaster(), 0.05f, 1e-6f);
+    // An older time than the latest (a message overtaken) says nothing of the master's progress.
+    Tevra_Timers::AddFrameTimeSample(10.02f, 1.0f, false);
+    EXPECT_NEAR(Tevra_Timers::GetLeadOverMaster(), 0.05f, 1e-6f);
+    EXPECT_EQ(Tevra_Timers::GetLatestMasterSample(), 10.05f);
+    // A second behind counts as 0.1 s: three frames later this machine is ahead again.
+    Tevra_Timers::AddFrameTimeSample(11.05f, 1.0f, false);
+    EXPECT_NEAR(Tevra_Timers::GetLeadOverMaster(), -Tevra_Timers::MASTER_LEAD_CREDIT, 1e-6f);
+    Frame(0.05);
+    Frame(0.05);
+    Frame(0.05);
+    EXPECT_NEAR(Tevra_Timers::GetLeadOverMaster(), 0.05f, 1e-5f);
+
+    Tevra_Timers::InvalidateFrameTimeAverage();
+    Tevra_Timers::AddFrameTimeSample(50.0f, 1.0f, false);
+    EXPECT_EQ(Tevra_Timers::GetLeadOverMaster(), 0.0f);
+    EXPECT_EQ(Tevra_Timers::GetLatestMasterSample(), 50.0f);
+    Frame(0.1);
+    Tevra_Timers::Reset();
+    EXPECT_EQ(Tevra_Timers::GetLeadOverMaster(), 0.0f);
+}
+
+// With a counter of its own the global clock runs by it, not by the frames, and its steering is measured against
+// that counter's elapsed time: frames of a fixed 1/30 s while 0.2 s pass on the global clock's counter.
+TEST_F(Tevra_TimersTest, AGlobalClockWithItsOwnCounterRunsAndIsSteeredByIt)
+{
+    s_uFakeGlobalCounter = 1000000000u;
+    Tevra_Timers::SetGlobalClockCounter(FakeGlobalCounter);
+    const auto Step = [](f64 dGlobalSeconds) {
+        s_uFakeGlobalCounter += Ticks(dGlobalSeconds);
+        return GlobalStep(1.0 / 30.0);
+    };
+    EXPECT_NEAR(Step(0.2), 0.2f, 1e-5f);
+    EXPECT_NEAR(Tevra_Timers::GetFrameTime(), 1.0f / 30.0f, 1e-6f);
+
+    // A second ahead of the master: down to 1% of the counter's step.
+    Tevra_Timers::AddFrameTimeSample(10.0f, 1.0f, true);
+    for (u32 u = 0; u < Tevra_Timers::MASTER_CLOCK_SAMPLES; ++u)
+        Tevra_Timers::AddFrameTimeSample(9.0f, 1.0f, false);
+    EXPECT_NEAR(Step(0.2), 0.002f, 1e-5f);
+    // A second behind: up to 201% of it.
+    Tevra_Timers::AddFrameTimeSample(10.0f, 1.0f, true);
+    for (u32 u = 0; u < Tevra_Timers::MASTER_CLOCK_SAMPLES; ++u)
+        Tevra_Timers::AddFrameTimeSample(11.0f, 1.0f, false);
+    EXPECT_NEAR(Step(0.2), 0.402f, 1e-5f);
+    // The lead over the master still counts the frames.
+    EXPECT_NEAR(Tevra_Timers::GetLeadOverMaster(), -Tevra_Timers::MASTER_LEAD_CREDIT + 1.0f / 30.0f, 1e-5f);
+
+    // Without it the frames drive the clock again.
+    Tevra_Timers::SetGlobalClockCounter(nullptr);
+    Tevra_Timers::Reset();
+    EXPECT_NEAR(GlobalStep(0.05), 0.05f, 1e-6f);
 }
 
 TEST_F(Tevra_TimersTest, AllocationsAreStampedWithTheFrame)

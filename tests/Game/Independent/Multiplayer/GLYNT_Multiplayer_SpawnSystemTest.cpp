@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -118,6 +119,7 @@ protected:
     }
     void TearDown() override
     {
+        Spawn::SetFirstStarts(nullptr, 0);
         Spawn::Reset();
         Spawn::SetHooks({});
         Tevra_StartPositions::Reset();
@@ -307,6 +309,50 @@ TEST_F(SpawnSystemTest, ZonesServeTheirTeams)
     s_xWorld.fClock = 65.0f;
     EXPECT_TRUE(Spawn::CanSpawnNow(GLYNT_TEAM_MP_ALPHA));
     EXPECT_FALSE(Spawn::CanSpawnNow(GLYNT_TEAM_MP_BETA));
+}
+
+// Told where to begin (a program setting for runs that repeat), a random start position is the first listed one a
+// standing player fits on, and the scored choice walks from it: with nobody about, that one, every time. A listed
+// start that is blocked (start 2 lies 5 m into the ground, deeper than a spawn is ever raised) is passed over; one
+// past the level's count, or none free, leaves it to the random draws.
+TEST_F(SpawnSystemTest, FirstStartsDecideWhereTheChoicesBegin)
+{
+    AddStart(0, Tevra_Vector_3(0.0f, 0.0f, 0.0f));
+    AddStart(1, Tevra_Vector_3(50.0f, 0.0f, 0.0f));
+    AddStart(2, Tevra_Vector_3(100.0f, 5.0f, 0.0f));
+    AddStart(3, Tevra_Vector_3(150.0f, 0.0f, 0.0f));
+    Spawn::Start();
+    s_xWorld.fFloorTop = 2.0f;
+    const auto Where = [](s32 iType) {
+        Tevra_Vector_3 xPosition;
+        Tevra_Matrix xOrientation;
+        EXPECT_EQ(Spawn::GetSpawnPosition(iType, xPosition, xOrientation, 1000), Spawn::SPAWN_OK) << iType;
+        return xPosition.x;
+    };
+    struct Case
+    {
+        std::vector<s32> xStarts;
+        f32 fX;
+    };
+    AssertCapture xCapture; // the blocked start's raising is reported
+    for (const Case& rxCase : {Case{{3, 1}, 150.0f}, Case{{2, 1}, 50.0f}, Case{{9, 2, 0}, 0.0f}})
+    {
+        Spawn::SetFirstStarts(rxCase.xStarts.data(), static_cast<u32>(rxCase.xStarts.size()));
+        for (u32 u = 0; u < 6; ++u)
+        {
+            EXPECT_EQ(Where(4), rxCase.fX) << rxCase.xStarts[0];
+            EXPECT_EQ(Where(0), rxCase.fX) << rxCase.xStarts[0];
+        }
+    }
+    // Drawn at random again, the choices spread over the free starts.
+    for (const std::vector<s32>& rxStarts : {std::vector<s32>{}, std::vector<s32>{2}})
+    {
+        Spawn::SetFirstStarts(rxStarts.data(), static_cast<u32>(rxStarts.size()));
+        std::vector<f32> xSeen;
+        for (u32 u = 0; u < 24; ++u)
+            xSeen.push_back(Where(0));
+        EXPECT_NE(std::count(xSeen.begin(), xSeen.end(), xSeen.front()), 24) << rxStarts.size();
+    }
 }
 
 // Start collects the level's positions that serve the current game type, at most 128; the overlay draws each one

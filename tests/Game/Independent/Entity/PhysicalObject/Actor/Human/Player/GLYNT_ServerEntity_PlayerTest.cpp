@@ -383,8 +383,7 @@ void NoteEvent(Tevra_Guid uPlayer, eGLYNT_PlayerEvent eEvent)
 TEST_F(ServerPlayerTest, PickupsFollowTheRulesOfWhatIsCarried)
 {
     GLYNT_Game_State::ChangeState(GLYNT_Game_State::GLYNT_GAME_RULE_STATE_PLAYING, false, true);
-    if (!GLYNT_Game_State::HasGameStarted())
-        GTEST_SKIP() << "the rules did not start playing";
+    ASSERT_TRUE(GLYNT_Game_State::HasGameStarted()) << "a forced change of the rules to Playing is taken at once";
     s_xEvents.clear();
     GLYNT_ServerPlayerHooks xHooks;
     xHooks.pfnPlayerEvent = &NoteEvent;
@@ -447,8 +446,7 @@ TEST_F(ServerPlayerTest, AnAmmoPackRefillsTheLoadoutAndAKitHealsByThePlayersRule
     EXPECT_EQ(Sent(1, GLYNT_MSG_PLAYER_SOUND_8055), 1u) << "the campaign's refill notice, which has no data";
 
     GLYNT_Game_State::ChangeState(GLYNT_Game_State::GLYNT_GAME_RULE_STATE_PLAYING, false, true);
-    if (!GLYNT_Game_State::HasGameStarted())
-        GTEST_SKIP() << "the rules did not start playing";
+    ASSERT_TRUE(GLYNT_Game_State::HasGameStarted()) << "a forced change of the rules to Playing is taken at once";
     const f32 fMax = m_pxPlayer->GetMaxHealth();
     m_pxPlayer->SetHealth(fMax);
     EXPECT_TRUE(rxHooks.pfnCanCollectMedipack(PLAYER));
