@@ -28,6 +28,7 @@
 #include "Independent/Dynamics/Tevra_Dynamic_Object.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Core/Tevra_Timers.h"
+#include "Independent/Entity/Tevra_Dynamic_Extents.h"
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Independent/Core/Memory/Tevra_New.h"
@@ -37,7 +38,6 @@
 #include "Independent/Network/Tevra_Network.h"
 
 #include "Game/Independent/Dynamics/GLYNT_BoundingBox_System.h"
-#include "Independent/Entity/PhysicalObject/Tevra_Dynamic_Extents.h"
 #include "Support/AssertCapture.h"
 #include "Support/CollisionTestSupport.h"
 #include "Support/FakeNetworkTransport.h"
