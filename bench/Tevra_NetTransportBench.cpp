@@ -13,6 +13,7 @@
 #include "Independent/Network/Tevra_NetTransport_Hooks.h"
 #include "Independent/Network/Tevra_NetTransport_System.h"
 #include "PC/Debugging/Tevra_PlatformLogfile.h"
+#include "bench/BenchSupport.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -26,18 +27,13 @@ namespace
 constexpr u32 MESSAGES_PER_BATCH = 256;
 constexpr u32 MESSAGES_PER_FRAME = 8;
 
-double ProcessCpuSeconds()
-{
-    timespec xTime;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &xTime);
-    return static_cast<double>(xTime.tv_sec) + static_cast<double>(xTime.tv_nsec) * 1e-9;
-}
+using BenchSupport::ProcessCpuSeconds;
 
 // ------------------------------------------------------------------------------------------------------------
 // The transport: a host and a client state in this process, on a simulated clock of 20 ms frames.
 
 u64 s_uClock = 1000000;
-void DiscardOutput(const char*, void*) {}
+using BenchSupport::DiscardOutput;
 
 u64 ReadClock(void*)
 {

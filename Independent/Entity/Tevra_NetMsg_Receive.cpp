@@ -20,9 +20,9 @@
 
 namespace
 {
-constexpr u32 COUNT_BITS = 8;
-constexpr u32 TIME_OFFSET_BITS = 10;
-constexpr u32 SHORT_GUID_BITS = 5;
+using Tevra_NetMsg_PackageFormat::COUNT_BITS;
+using Tevra_NetMsg_PackageFormat::SHORT_GUID_BITS;
+using Tevra_NetMsg_PackageFormat::TIME_OFFSET_BITS;
 constexpr u32 MAX_RECORD_BYTES = 256; // a layout's record is at most 255 bytes
 
 enum class eEntry

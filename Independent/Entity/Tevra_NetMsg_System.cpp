@@ -26,7 +26,7 @@ namespace
 // Squared distances of the steps of distance-based updates: 25, 200, 400 and 500 m.
 constexpr f32 LOD_DISTANCES_SQUARED[] = {625.0f, 40000.0f, 160000.0f, 250000.0f};
 constexpr u32 LOD_NEAR_LEVELS = 3; // below this level an entity in an unrelated module counts as further away
-constexpr u32 MAX_ENTRIES = 255;
+using Tevra_NetMsg_PackageFormat::MAX_ENTRIES;
 
 Tevra_NetMsg_System_State& State()
 {

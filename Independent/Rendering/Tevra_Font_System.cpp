@@ -20,7 +20,6 @@ constexpr u32 FNTK_CHUNK = Tevra_MakeChunkID("FNTK");
 constexpr u32 GLYPH_BYTES = 16;
 constexpr u32 PAGE_HEADER_BYTES = Tevra_GlyphPage::NAME_CHARS + 4 * 4 + 2 * 2 + 4;
 constexpr char FONT_FOLDER[] = "\\fonts\\";
-const f32 PLATFORM_FONT_SCALE = Tevra_Platform::GetFontScale();
 
 Tevra_Font* s_apxFonts[Tevra_Font_System::TEVRA_MAX_FONTS] = {};
 s32 s_iCurrentFont = 0;
@@ -294,7 +293,7 @@ f32 Tevra_Font_System::GetKerning(char16_t wcFirst, char16_t wcSecond, f32 fScal
 f32 Tevra_Font_System::GetFontHeight()
 {
     const Tevra_Font* pxFont = GetCurrentFont();
-    return pxFont ? pxFont->m_fHeight * pxFont->m_fScale * PLATFORM_FONT_SCALE : 0.0f;
+    return pxFont ? pxFont->m_fHeight * pxFont->m_fScale * Tevra_Platform::GetFontScale() : 0.0f;
 }
 
 namespace

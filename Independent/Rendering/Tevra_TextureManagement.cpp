@@ -28,7 +28,7 @@ namespace
 constexpr s32 MAX = Tevra_TextureManagement::TEVRA_MAX_NO_OF_TEXTURES;
 constexpr u32 TEXT_CHUNK = Tevra_MakeChunkID("TEXT");
 constexpr u32 TXFL_CHUNK = Tevra_MakeChunkID("TXFL");
-constexpr u32 NAME_CHARS = 512;
+using Tevra_RenderChunk::NAME_CHARS;
 
 Tevra_HashTree<Tevra_TextureRecord>* s_pxTextureTree = nullptr;
 Tevra_HandleList* s_pxHandleList = nullptr;

@@ -12,7 +12,7 @@ namespace
 {
 constexpr s32 MAX = Tevra_TiledTextureManagement::TEVRA_MAX_NO_OF_TEXTURE_TILES;
 constexpr u32 TTXT_CHUNK = Tevra_MakeChunkID("TTXT");
-constexpr u32 NAME_CHARS = 512;
+using Tevra_RenderChunk::NAME_CHARS;
 constexpr u32 TILE_RECORD_MIN_BYTES = 6 * 4 + 4;
 
 Tevra_TextureTile g_axTiles[MAX];

@@ -2,6 +2,7 @@
 
 #include "Independent/Core/Tevra_BoundingBox.h"
 #include "Independent/Core/Tevra_Collision_Object.h"
+#include "Independent/Core/Tevra_Maths.h"
 #include "Independent/Core/Tevra_Matrix.h"
 #include "Independent/Core/Tevra_Quat.h"
 #include "Independent/Core/Tevra_Random.h"
@@ -18,7 +19,7 @@ namespace
 Tevra_Decal_System::ProjectHooks s_xHooks;
 Tevra_Decal_System::PolygonSource s_pfnPolygonSource = nullptr;
 
-constexpr f32 PI = 3.14159265358979f;
+using Tevra_Maths::PI;
 
 u32 GatherFromDynamics(const Tevra_BoundingBox& xBox, const Tevra_CollisionPolygon** ppxPolygons)
 {

@@ -42,10 +42,7 @@ u32 s_uCurrentDeclaration = Shaders::DECLARATION_NONE;
 bool s_bBeenInitialised = false;
 bool s_bCreated = false;
 
-Tevra_Direct3D_Device* Device()
-{
-    return Tevra_Direct3D::D3DDevice;
-}
+using Tevra_Direct3D_Current::Device;
 
 u32 CountElements(const Tevra_D3DVertexElement* pxElements)
 {

@@ -21,15 +21,14 @@
 
 namespace
 {
-constexpr u32 MATERIAL_SELF_ILLUMINATED = 1u << 0;
-constexpr s32 ALPHA_REFERENCE = 10;
+using Tevra_MeshConstants::ALPHA_REFERENCE;
 constexpr u32 VS_SKINNED_SPHERE_LONG = 12;
 constexpr u32 VS_SKINNED_SPHERE_SHORT = 13;
 constexpr u32 VS_SKINNED_GLOSS_LONG = 14;
 constexpr u32 VS_SKINNED_GLOSS_SHORT = 15;
 constexpr u32 VS_SKINNED_SPECULAR = 16;
 constexpr s32 PS_GLOSS = 3;
-constexpr s32 PS_SPECULAR = 25;
+using Tevra_MeshConstants::PS_SPECULAR;
 constexpr u32 REGISTER_CAMERA = 8;
 // The sphere map's rows in the reflection draw: past the registers of the last render bone.
 constexpr u32 REGISTER_SPHERE_ROWS =
@@ -303,7 +302,7 @@ void Tevra_PlatformRenderCharacter::RenderBasic(const Tevra_CharacterStrip& rxSt
         rxStates.RequestTextureIndex(0, iTexture);
         rxStates.RequestBlendMode(bBlend ? 1 : 0);
         rxStates.RequestAlphaTest(bMaterialAlpha, ALPHA_REFERENCE);
-        if (uAnimated & MATERIAL_SELF_ILLUMINATED)
+        if (uAnimated & Tevra_Material_System::FLAG_SELF_ILLUMINATED)
         {
             rxStates.RequestTextureIndex(1, iTexture);
             rxStates.RequestTextureStageMode(5);

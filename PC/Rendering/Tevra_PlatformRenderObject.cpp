@@ -22,17 +22,15 @@
 
 namespace
 {
-constexpr u32 VS_PLANAR_SHADOW = 0;
+using Tevra_MeshConstants::VS_PLANAR_SHADOW;
 constexpr u32 VS_OBJECT = 1;
 constexpr u32 VS_OBJECT_SPHERE = 3;
 constexpr u32 VS_OBJECT_SPECULAR = 7;
-constexpr s32 PS_REFLECTIVE = 1;
-constexpr s32 PS_REFLECTIVE_ALPHA = 2;
-constexpr s32 PS_SPECULAR = 25;
-constexpr u32 REGISTER_EYE = 21;
-constexpr u32 REGISTER_SPHERE_ROWS = 24;
-constexpr u32 MATERIAL_SELF_ILLUMINATED = 1u << 0;
-constexpr u32 MATERIAL_ADDITIVE = 1u << 12;
+using Tevra_MeshConstants::PS_REFLECTIVE;
+using Tevra_MeshConstants::PS_REFLECTIVE_ALPHA;
+using Tevra_MeshConstants::PS_SPECULAR;
+using Tevra_MeshConstants::REGISTER_EYE;
+using Tevra_MeshConstants::REGISTER_SPHERE_ROWS;
 constexpr s32 ALPHA_REFERENCE_BLENDED = 10;
 constexpr s32 ALPHA_REFERENCE_OPAQUE = 128;
 constexpr u32 TEXTURE_FLAG_ALPHA_BLENDED = 1u << 3;
@@ -275,11 +273,12 @@ void Tevra_PlatformRenderObject::RenderBasic(const Tevra_ObjectLOD& rxLevel, con
     const s32 iMaterial = rxLevel.m_iMaterial;
     const u32 uStored = iMaterial < 0 ? 0 : Tevra_Material_System::GetFlags(iMaterial);
     const u32 uAnimated = iMaterial < 0 ? 0 : Tevra_Material_System::GetAnimatedFlags(iMaterial);
-    const bool bSelfIlluminated = fAlpha >= 1.0f && (uAnimated & MATERIAL_SELF_ILLUMINATED);
+    const bool bSelfIlluminated = fAlpha >= 1.0f && (uAnimated & Tevra_Material_System::FLAG_SELF_ILLUMINATED);
     const bool bReflective = !bSelfIlluminated && (uAnimated & Tevra_Material_System::FLAG_REFLECTIVE);
     const bool bAlphaMaterial = (uStored & Tevra_Material_System::FLAG_ALPHA) != 0;
     const bool bSpecular = !bReflective && fAlpha >= 1.0f && !bSelfIlluminated && !bAlphaMaterial &&
-                           !(uStored & MATERIAL_ADDITIVE) && Tevra_MeshConstants::UsesPerPixelSpecular(iMaterial);
+                           !(uStored & Tevra_Material_System::FLAG_ADDITIVE) &&
+                           Tevra_MeshConstants::UsesPerPixelSpecular(iMaterial);
 
     SetObjectVertexShader(bReflective ? VS_OBJECT_SPHERE : (bSpecular ? VS_OBJECT_SPECULAR : VS_OBJECT));
     Tevra_MeshConstants::LoadUnpacking();
@@ -321,7 +320,7 @@ void Tevra_PlatformRenderObject::RenderBasic(const Tevra_ObjectLOD& rxLevel, con
         rxStates.RequestBlendMode(bBlended ? 1 : 0);
         rxStates.RequestAlphaTest(true, bBlended ? ALPHA_REFERENCE_BLENDED : ALPHA_REFERENCE_OPAQUE);
     }
-    else if (uStored & MATERIAL_ADDITIVE)
+    else if (uStored & Tevra_Material_System::FLAG_ADDITIVE)
     {
         bAdditive = true;
         rxStates.RequestTextureStageMode(1);

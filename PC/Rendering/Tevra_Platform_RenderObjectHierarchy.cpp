@@ -19,18 +19,16 @@
 
 namespace
 {
-constexpr u32 VS_PLANAR_SHADOW = 0;
+using Tevra_MeshConstants::VS_PLANAR_SHADOW;
 constexpr u32 VS_HIERARCHY = 2;
 constexpr u32 VS_HIERARCHY_SPHERE = 4;
 constexpr u32 VS_HIERARCHY_SPECULAR = 8;
-constexpr s32 PS_REFLECTIVE = 1;
-constexpr s32 PS_REFLECTIVE_ALPHA = 2;
-constexpr s32 PS_SPECULAR = 25;
-constexpr u32 REGISTER_EYE = 21;
-constexpr u32 REGISTER_SPHERE_ROWS = 24;
-constexpr u32 MATERIAL_SELF_ILLUMINATED = 1u << 0;
-constexpr u32 MATERIAL_ADDITIVE = 1u << 12;
-constexpr s32 ALPHA_REFERENCE = 10;
+using Tevra_MeshConstants::PS_REFLECTIVE;
+using Tevra_MeshConstants::PS_REFLECTIVE_ALPHA;
+using Tevra_MeshConstants::PS_SPECULAR;
+using Tevra_MeshConstants::REGISTER_EYE;
+using Tevra_MeshConstants::REGISTER_SPHERE_ROWS;
+using Tevra_MeshConstants::ALPHA_REFERENCE;
 
 Tevra_RenderDataStore<Tevra_HierarchyRenderData> s_xStore;
 Tevra_HierarchyRenderData* s_pxCurrentHierarchyObject = nullptr;
@@ -287,7 +285,7 @@ void Tevra_Platform_RenderObjectHierarchy::RenderStrips(Tevra_Animation& rxAnima
             rxStates.RequestTextureStageMode(0);
             rxStates.RequestAlphaTest(bAlphaMaterial, ALPHA_REFERENCE);
         }
-        else if (uAnimated & MATERIAL_SELF_ILLUMINATED)
+        else if (uAnimated & Tevra_Material_System::FLAG_SELF_ILLUMINATED)
         {
             rxStates.RequestTextureIndex(1, iTexture);
             rxStates.RequestBlendMode(iUnitBlend);
@@ -300,7 +298,7 @@ void Tevra_Platform_RenderObjectHierarchy::RenderStrips(Tevra_Animation& rxAnima
             rxStates.RequestBlendMode(1);
             rxStates.RequestAlphaTest(true, ALPHA_REFERENCE);
         }
-        else if (uStored & MATERIAL_ADDITIVE)
+        else if (uStored & Tevra_Material_System::FLAG_ADDITIVE)
         {
             bAdditive = true;
             rxStates.RequestTextureStageMode(1);

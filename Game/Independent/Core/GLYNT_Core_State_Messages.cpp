@@ -10,6 +10,7 @@
 #include "Game/Independent/Core/GLYNT_Core_State_Record.h"
 #include "Game/Independent/Core/GLYNT_Game_State.h"
 #include "Game/Independent/Core/GLYNT_Mission_Table.h"
+#include "Game/Independent/Core/GLYNT_NetworkRole.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_PlayerInfo.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
@@ -68,10 +69,7 @@ bool GLYNT_JoinRetryData::Read(Tevra_RecordReader& rxReader)
 
 namespace
 {
-bool IsServer()
-{
-    return Tevra_Network::IsNetworkInitialised() && Tevra_Network::IsServer();
-}
+using GLYNT_NetworkRole::IsServer;
 
 // A message of the connection with a record as its data; none when the pool is empty.
 template <class Record> Tevra_Message* CreateRecordMessage(u16 uMessageId, const Record& xRecord, u32 uSize)

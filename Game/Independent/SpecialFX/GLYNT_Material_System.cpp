@@ -3,6 +3,8 @@
 #include "Game/Independent/Core/GLYNT_GlobalParameters.h"
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Core/Tevra_LOS.h"
+#include "Independent/Core/Tevra_Maths.h"
+#include "Independent/Core/Tevra_MathsRandom.h"
 #include "Independent/Core/Tevra_Random.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Rendering/Tevra_Material_System.h"
@@ -19,7 +21,7 @@ constexpr f32 HEARING_RANGE_SQUARED = 900.0f; // 30 m
 constexpr f32 DUST_RANGE_SQUARED = 400.0f;    // 20 m
 constexpr f32 SURFACE_PROBE_LENGTH = 0.5f;
 constexpr f32 SHALLOW_WATER_DEPTH = 0.4f;
-constexpr f32 TWO_PI = 6.2831855f;
+using Tevra_Maths::TWO_PI;
 
 constexpr GLYNT_Material_System::HitRow s_axHitRows[GLYNT_Material_System::NUM_HIT_TYPES] = {
     {0x5E0B1286, 20, 1500}, {0x76C6B325, 20, 1529}, {0x5E0B1286, 20, 1500}, {0x76C6B325, 20, 1529},
@@ -50,10 +52,7 @@ bool DefaultPlaySound2D(s32 iSoundID, f32 fVolume)
 GLYNT_Material_System::Hooks s_xHooks;
 
 // A small random integer 0..n-1: the upper 31 bits of a draw, reduced.
-u32 RandomBelow(u32 uCount)
-{
-    return (Tevra_Random::Next() >> 1) % uCount;
-}
+using Tevra_Maths::RandomBelow;
 
 u32 CreateDust(const Tevra_Vector_3& xPosition, const char* pcFailure)
 {

@@ -3,10 +3,9 @@
 
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_HandItem.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_HumanAnimRules.h"
+#include "Independent/Core/Tevra_Maths.h"
 
 #include <gtest/gtest.h>
-
-#include <numbers>
 
 namespace
 {
@@ -212,7 +211,7 @@ TEST(GLYNT_HumanAnimRules, VariationsFollowTheGuid)
 // The head's allowance stays 0.3 pi until about 1.69 s of still aim and reaches 0.06 pi at about 1.94 s.
 TEST(GLYNT_HumanAnimRules, TheHeadsYawAllowanceShrinksAfterTheAimStaysStill)
 {
-    constexpr f32 PI = std::numbers::pi_v<f32>;
+    using Tevra_Maths::PI;
     EXPECT_FLOAT_EQ(Rules::StillAimTolerance(0.0f), 0.3f * PI);
     EXPECT_FLOAT_EQ(Rules::StillAimTolerance(1.68f), 0.3f * PI);
     EXPECT_LT(Rules::StillAimTolerance(1.75f), 0.3f * PI);
