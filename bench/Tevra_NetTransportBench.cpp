@@ -24,8 +24,8 @@
 
 namespace
 {
-constexpr u32 MESSAGES_PER_BATCH = 256;
-constexpr u32 MESSAGES_PER_FRAME = 8;
+constexpr u32 TRANSPORT_MESSAGES_PER_BATCH = 256;
+constexpr u32 TRANSPORT_MESSAGES_PER_FRAME = 8;
 
 using BenchSupport::ProcessCpuSeconds;
 
@@ -127,10 +127,11 @@ public:
         xHeader.m_uDataSize = static_cast<u32>(xPayload.size());
         m_xHostHooks.m_uReceived = 0;
         u32 uSent = 0;
-        while (uSent < MESSAGES_PER_BATCH || m_xHostHooks.m_uReceived < MESSAGES_PER_BATCH || ClientHasUnacknowledged())
+        while (uSent < TRANSPORT_MESSAGES_PER_BATCH || m_xHostHooks.m_uReceived < TRANSPORT_MESSAGES_PER_BATCH ||
+               ClientHasUnacknowledged())
         {
             On(m_pxClient, [&] {
-                for (u32 u = 0; u < MESSAGES_PER_FRAME && uSent < MESSAGES_PER_BATCH; ++u, ++uSent)
+                for (u32 u = 0; u < TRANSPORT_MESSAGES_PER_FRAME && uSent < TRANSPORT_MESSAGES_PER_BATCH; ++u, ++uSent)
                     Tevra_NetTransport_System::SendToHost(xHeader, xPayload.data(), true);
             });
             Frame();
@@ -194,9 +195,9 @@ public:
     {
         u32 uSent = 0;
         u32 uReceived = 0;
-        while (uSent < MESSAGES_PER_BATCH || uReceived < MESSAGES_PER_BATCH || HasUnacknowledged())
+        while (uSent < TRANSPORT_MESSAGES_PER_BATCH || uReceived < TRANSPORT_MESSAGES_PER_BATCH || HasUnacknowledged())
         {
-            for (u32 u = 0; u < MESSAGES_PER_FRAME && uSent < MESSAGES_PER_BATCH; ++u, ++uSent)
+            for (u32 u = 0; u < TRANSPORT_MESSAGES_PER_FRAME && uSent < TRANSPORT_MESSAGES_PER_BATCH; ++u, ++uSent)
             {
                 enet_peer_send(m_pxPeer, 0,
                                enet_packet_create(xPayload.data(), xPayload.size(), ENET_PACKET_FLAG_RELIABLE));
@@ -266,7 +267,7 @@ void BM_ReliableMessagesBesideEnet(benchmark::State& xState)
         xEnet.RunBatch(xPayload, false);
         fEnetFrameFlush += ProcessCpuSeconds() - fStart;
     }
-    const double fMessages = static_cast<double>(xState.iterations()) * MESSAGES_PER_BATCH;
+    const double fMessages = static_cast<double>(xState.iterations()) * TRANSPORT_MESSAGES_PER_BATCH;
     xState.SetItemsProcessed(static_cast<int64_t>(fMessages));
     xState.counters["transport_ns_per_msg"] = benchmark::Counter(fTransport * 1e9 / fMessages);
     xState.counters["enet_ns_per_msg"] = benchmark::Counter(fEnet * 1e9 / fMessages);

@@ -16,7 +16,7 @@
 
 namespace
 {
-Tevra_Decal_System::ProjectHooks s_xHooks;
+Tevra_Decal_System::ProjectHooks s_xDecalHooks;
 Tevra_Decal_System::PolygonSource s_pfnPolygonSource = nullptr;
 
 using Tevra_Maths::PI;
@@ -36,7 +36,7 @@ Tevra_Vector_3 Column(const Tevra_Matrix& xMatrix, u32 uColumn)
 
 void Tevra_Decal_System::SetProjectHooks(const ProjectHooks& rxHooks)
 {
-    s_xHooks = rxHooks;
+    s_xDecalHooks = rxHooks;
 }
 
 void Tevra_Decal_System::SetPolygonSource(PolygonSource pfnSource)
@@ -46,8 +46,8 @@ void Tevra_Decal_System::SetPolygonSource(PolygonSource pfnSource)
 
 void Tevra_Decal_System::Initialise()
 {
-    if (s_xHooks.pfnInitialise)
-        s_xHooks.pfnInitialise();
+    if (s_xDecalHooks.pfnInitialise)
+        s_xDecalHooks.pfnInitialise();
 }
 
 void Tevra_Decal_System::Shutdown()
@@ -125,7 +125,7 @@ void Tevra_Decal_System::CreateDecal(const Tevra_Vector_3& xPosition, const Tevr
     Tevra_Matrix xFrame;
     xFrame.FromDirection(xNormal);
     const Tevra_DecalTemplate* pxTemplate =
-        s_xHooks.pfnGetDecalTemplate ? s_xHooks.pfnGetDecalTemplate(uTemplateID) : nullptr;
+        s_xDecalHooks.pfnGetDecalTemplate ? s_xDecalHooks.pfnGetDecalTemplate(uTemplateID) : nullptr;
     if (!TEVRA_VERIFY(pxTemplate, "null decal template"))
         return;
 

@@ -42,7 +42,7 @@ constexpr Tevra_D3DVertexElement OBJECT_DECLARATION[] = {
     {0, 16, Tevra_D3DDeclType::SHORT2, 0, Tevra_D3DDeclUsage::TEXCOORD, 0},
     TEVRA_D3DDECL_END};
 
-Tevra_RenderDataStore<Tevra_ObjectLOD> s_xStore;
+Tevra_RenderDataStore<Tevra_ObjectLOD> s_xObjectStore;
 // The levels after the first that AddRenderData made: no key holds them, so they are kept here and freed with the
 // store.
 std::vector<Tevra_ObjectLOD*> s_apxLaterLevels;
@@ -83,7 +83,7 @@ bool Tevra_PlatformRenderObject::AddRenderData(u32 uShapeID, const LevelData* px
         return false;
     if (!TEVRA_VERIFY(pxLevels && uNumberOfLevels > 0, "No levels for the object"))
         return false;
-    if (!TEVRA_VERIFY(!s_xStore.xTree.Find(uShapeID), "Object render data loaded twice"))
+    if (!TEVRA_VERIFY(!s_xObjectStore.xTree.Find(uShapeID), "Object render data loaded twice"))
         return false;
     for (u32 uLevel = 0; uLevel < uNumberOfLevels; ++uLevel)
     {
@@ -134,12 +134,12 @@ bool Tevra_PlatformRenderObject::AddRenderData(u32 uShapeID, const LevelData* px
 
 Tevra_ObjectLOD* Tevra_PlatformRenderObject::Find(u32 uKey)
 {
-    return s_xStore.xTree.Find(uKey);
+    return s_xObjectStore.xTree.Find(uKey);
 }
 
 bool Tevra_PlatformRenderObject::Add(u32 uKey, Tevra_ObjectLOD* pxLOD)
 {
-    return s_xStore.Add(uKey, pxLOD);
+    return s_xObjectStore.Add(uKey, pxLOD);
 }
 
 void Tevra_PlatformRenderObject::Destroy(Tevra_ObjectLOD* pxLOD)
@@ -153,7 +153,7 @@ void Tevra_PlatformRenderObject::Destroy(Tevra_ObjectLOD* pxLOD)
 
 void Tevra_PlatformRenderObject::Reset()
 {
-    const bool bSameDevice = s_xStore.SameDevice();
+    const bool bSameDevice = s_xObjectStore.SameDevice();
     const auto DestroyLevel = [bSameDevice](Tevra_ObjectLOD* pxLOD) {
         if (!bSameDevice)
             pxLOD->m_uVertexBuffer = pxLOD->m_uIndexBuffer = 0;
@@ -162,19 +162,19 @@ void Tevra_PlatformRenderObject::Reset()
     for (Tevra_ObjectLOD* pxLOD : s_apxLaterLevels)
         DestroyLevel(pxLOD);
     s_apxLaterLevels.clear();
-    s_xStore.Reset(DestroyLevel);
+    s_xObjectStore.Reset(DestroyLevel);
 }
 
 Tevra_ObjectLOD* Tevra_PlatformRenderObject::GetRenderData(const Tevra_Shape& rxShape)
 {
-    Tevra_ObjectLOD* pxFirst = s_xStore.xTree.Find(rxShape.GetShapeID());
+    Tevra_ObjectLOD* pxFirst = s_xObjectStore.xTree.Find(rxShape.GetShapeID());
     TEVRA_ASSERT(pxFirst, "No strip data for Object");
     return pxFirst;
 }
 
 s32 Tevra_PlatformRenderObject::GetFirstMaterial(const Tevra_Shape& rxShape)
 {
-    const Tevra_ObjectLOD* pxFirst = s_xStore.xTree.Find(rxShape.GetShapeID());
+    const Tevra_ObjectLOD* pxFirst = s_xObjectStore.xTree.Find(rxShape.GetShapeID());
     return pxFirst ? pxFirst->m_iMaterial : -1;
 }
 

@@ -99,7 +99,7 @@ f32* MessageStamp(u16 uMessageId)
     }
 }
 
-void PrintReason(const char* pcFormat, const char* pcFirst, u32 uReason)
+void PrintNamedReason(const char* pcFormat, const char* pcFirst, u32 uReason)
 {
     char acText[256];
     Tevra_String::WideToUTF8(GLYNT_Core_State::GetReasonText(uReason), acText, sizeof(acText));
@@ -317,7 +317,7 @@ bool GLYNT_Core_State::SendClientTerminated(u32 uReason, u32 uValue, Tevra_Guid 
         else
             Tevra_String::Printf(acName, "Player %u", sizeof(acName), true, static_cast<unsigned>(uPlayer));
     }
-    PrintReason("%s terminated. (%s, \"%s\")\n", acName, uReason);
+    PrintNamedReason("%s terminated. (%s, \"%s\")\n", acName, uReason);
     Tevra_Network::SendToServer(pxMessage, true, true);
     return true;
 }
