@@ -67,10 +67,10 @@ public:
 };
 
 // The shared scene: the level loaded into the engine, the same triangles in Bullet, and the rays.
-class Scene
+class LineOfSightScene
 {
 public:
-    Scene()
+    LineOfSightScene()
     {
         Tevra_Assert::SetIgnoreAll(true);
         Tevra_PlatformLogfile::SetOutputHook([](const char*, void*) {}, nullptr);
@@ -119,7 +119,7 @@ public:
             m_xRays.push_back(xRay);
         }
     }
-    ~Scene()
+    ~LineOfSightScene()
     {
         Tevra_Module_System::Shutdown();
         Tevra_Environment_System::Shutdown();
@@ -167,7 +167,7 @@ public:
 // Each iteration casts every ray through our level, then every ray through Bullet's tree, timing the two apart.
 void BM_RaysBesideBullet(benchmark::State& rxState)
 {
-    const Scene xScene;
+    const LineOfSightScene xScene;
     if (!xScene.Agree())
         rxState.SkipWithError("the level did not load, or the two disagree on a ray");
     using Clock = std::chrono::steady_clock;

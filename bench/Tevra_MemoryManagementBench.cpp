@@ -47,7 +47,7 @@ void PlainFree(void* pBlock)
     std::free(pBlock);
 }
 
-void ReportRatio(benchmark::State& xState, double fTracked, double fPlain, u64 uPairs)
+void ReportAllocationRatio(benchmark::State& xState, double fTracked, double fPlain, u64 uPairs)
 {
     xState.SetItemsProcessed(static_cast<s64>(uPairs));
     xState.counters["malloc_ns_per_pair"] = benchmark::Counter(fPlain * 1e9 / static_cast<double>(uPairs));
@@ -86,7 +86,7 @@ void BM_TrackedAllocFree(benchmark::State& xState)
         fTracked += fBatch;
         fPlain += TimeWindowBatch(uSize, PlainAlloc, PlainFree);
     }
-    ReportRatio(xState, fTracked, fPlain, static_cast<u64>(xState.iterations()) * PAIRS_PER_BATCH);
+    ReportAllocationRatio(xState, fTracked, fPlain, static_cast<u64>(xState.iterations()) * PAIRS_PER_BATCH);
 }
 
 // The pairs of one batch: which live block each frees, and the size of the block taken in its place.
@@ -149,7 +149,7 @@ void BM_TrackedAllocFreeLive(benchmark::State& xState)
         fTracked += fBatch;
         fPlain += TimeLiveBatch(xPlainLive, xPattern, PlainAlloc, PlainFree);
     }
-    ReportRatio(xState, fTracked, fPlain, static_cast<u64>(xState.iterations()) * uPairs);
+    ReportAllocationRatio(xState, fTracked, fPlain, static_cast<u64>(xState.iterations()) * uPairs);
 
     for (u32 u = 0; u < uLive; ++u)
     {
@@ -219,7 +219,7 @@ void BM_TrackedAllocFreeShared(benchmark::State& xState)
         fTracked += afSeconds[0];
         fPlain += afSeconds[1];
     }
-    ReportRatio(xState, fTracked, fPlain, static_cast<u64>(xState.iterations()) * PAIRS_PER_BATCH);
+    ReportAllocationRatio(xState, fTracked, fPlain, static_cast<u64>(xState.iterations()) * PAIRS_PER_BATCH);
 
     close(aiCommands[1]);
     close(aiAnswers[0]);

@@ -14,6 +14,7 @@
 
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_ClassifiedList_System.h"
+#include "Independent/Core/Tevra_Maths.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_PhysicalObject.h"
@@ -46,7 +47,7 @@ constexpr u32 FRAMES_PER_SECOND = 60;
 constexpr u32 WARM_UP_SECONDS = 5;
 constexpr u32 MEASURED_SECONDS = 20;
 constexpr f32 HALF_SIDE = 300.0f;
-constexpr f32 PI = 3.1415927f;
+using Tevra_Maths::PI;
 
 // The human record (52 bytes, fields 0..10) and the player's (68 bytes, four more fields).
 struct HumanRecord

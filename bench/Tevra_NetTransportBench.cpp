@@ -13,6 +13,7 @@
 #include "Independent/Network/Tevra_NetTransport_Hooks.h"
 #include "Independent/Network/Tevra_NetTransport_System.h"
 #include "PC/Debugging/Tevra_PlatformLogfile.h"
+#include "bench/BenchSupport.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -23,21 +24,16 @@
 
 namespace
 {
-constexpr u32 MESSAGES_PER_BATCH = 256;
-constexpr u32 MESSAGES_PER_FRAME = 8;
+constexpr u32 TRANSPORT_MESSAGES_PER_BATCH = 256;
+constexpr u32 TRANSPORT_MESSAGES_PER_FRAME = 8;
 
-double ProcessCpuSeconds()
-{
-    timespec xTime;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &xTime);
-    return static_cast<double>(xTime.tv_sec) + static_cast<double>(xTime.tv_nsec) * 1e-9;
-}
+using BenchSupport::ProcessCpuSeconds;
 
 // ------------------------------------------------------------------------------------------------------------
 // The transport: a host and a client state in this process, on a simulated clock of 20 ms frames.
 
 u64 s_uClock = 1000000;
-void DiscardOutput(const char*, void*) {}
+using BenchSupport::DiscardOutput;
 
 u64 ReadClock(void*)
 {
@@ -131,10 +127,11 @@ public:
         xHeader.m_uDataSize = static_cast<u32>(xPayload.size());
         m_xHostHooks.m_uReceived = 0;
         u32 uSent = 0;
-        while (uSent < MESSAGES_PER_BATCH || m_xHostHooks.m_uReceived < MESSAGES_PER_BATCH || ClientHasUnacknowledged())
+        while (uSent < TRANSPORT_MESSAGES_PER_BATCH || m_xHostHooks.m_uReceived < TRANSPORT_MESSAGES_PER_BATCH ||
+               ClientHasUnacknowledged())
         {
             On(m_pxClient, [&] {
-                for (u32 u = 0; u < MESSAGES_PER_FRAME && uSent < MESSAGES_PER_BATCH; ++u, ++uSent)
+                for (u32 u = 0; u < TRANSPORT_MESSAGES_PER_FRAME && uSent < TRANSPORT_MESSAGES_PER_BATCH; ++u, ++uSent)
                     Tevra_NetTransport_System::SendToHost(xHeader, xPayload.data(), true);
             });
             Frame();
@@ -198,9 +195,9 @@ public:
     {
         u32 uSent = 0;
         u32 uReceived = 0;
-        while (uSent < MESSAGES_PER_BATCH || uReceived < MESSAGES_PER_BATCH || HasUnacknowledged())
+        while (uSent < TRANSPORT_MESSAGES_PER_BATCH || uReceived < TRANSPORT_MESSAGES_PER_BATCH || HasUnacknowledged())
         {
-            for (u32 u = 0; u < MESSAGES_PER_FRAME && uSent < MESSAGES_PER_BATCH; ++u, ++uSent)
+            for (u32 u = 0; u < TRANSPORT_MESSAGES_PER_FRAME && uSent < TRANSPORT_MESSAGES_PER_BATCH; ++u, ++uSent)
             {
                 enet_peer_send(m_pxPeer, 0,
                                enet_packet_create(xPayload.data(), xPayload.size(), ENET_PACKET_FLAG_RELIABLE));
@@ -270,7 +267,7 @@ void BM_ReliableMessagesBesideEnet(benchmark::State& xState)
         xEnet.RunBatch(xPayload, false);
         fEnetFrameFlush += ProcessCpuSeconds() - fStart;
     }
-    const double fMessages = static_cast<double>(xState.iterations()) * MESSAGES_PER_BATCH;
+    const double fMessages = static_cast<double>(xState.iterations()) * TRANSPORT_MESSAGES_PER_BATCH;
     xState.SetItemsProcessed(static_cast<int64_t>(fMessages));
     xState.counters["transport_ns_per_msg"] = benchmark::Counter(fTransport * 1e9 / fMessages);
     xState.counters["enet_ns_per_msg"] = benchmark::Counter(fEnet * 1e9 / fMessages);

@@ -20,6 +20,7 @@
 #include "Independent/Network/Tevra_Network.h"
 #include "PC/Core/Tevra_PlatformClock.h"
 #include "PC/Debugging/Tevra_PlatformLogfile.h"
+#include "bench/BenchSupport.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -38,12 +39,7 @@ constexpr u32 MESSAGES_PER_FRAME = 8;
 constexpr u32 FRAME_MS = 100;
 constexpr u16 BENCH_MESSAGE_ID = 0x8101;
 
-double ProcessCpuSeconds()
-{
-    timespec xTime;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &xTime);
-    return static_cast<double>(xTime.tv_sec) + static_cast<double>(xTime.tv_nsec) * 1e-9;
-}
+using BenchSupport::ProcessCpuSeconds;
 
 // The simulated clock of each process: the engine's counter, advanced one frame at a time.
 u64 s_uCounter = 1000000000000ull;
@@ -58,7 +54,7 @@ void AdvanceFrame()
     Tevra_Timers::UpdateFrameTime();
 }
 
-void DiscardOutput(const char*, void*) {}
+using BenchSupport::DiscardOutput;
 
 u32 s_uDelivered = 0;
 bool CountDelivery(Tevra_Message* pxMessage)

@@ -12,6 +12,7 @@
 #include "Game/Independent/Inventory/GLYNT_ServerInventory_System.h"
 #include "Game/Independent/SpecialFX/GLYNT_Weapon_Fire_Effect.h"
 #include "Independent/Camera/Tevra_Camera.h"
+#include "Independent/Core/Tevra_Maths.h"
 #include "Independent/Entity/Tevra_Entity_Renderable.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
 #include "PC/Debugging/Tevra_PlatformLogfile.h"
@@ -204,7 +205,7 @@ bool GLYNT_RunReport::AimAtOther(s32& riDx, s32& riDy)
     const f32 fDz = xTarget.z - rxView.m_xPosition.z;
     const f32 fBelow = xTarget.y - CHEST_HEIGHT - rxView.m_xPosition.y;
     const f32 fAcross = std::sqrt(fDx * fDx + fDz * fDz);
-    constexpr f32 PI = 3.14159265f;
+    using Tevra_Maths::PI;
     f32 fYaw = std::atan2(fDx, fDz) - rxView.m_xAngles.y;
     while (fYaw > PI)
         fYaw -= 2.0f * PI;

@@ -3,19 +3,14 @@
 #include "Independent/Animation/Tevra_Animation.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_HashName.h"
+#include "Independent/Core/Tevra_Quat.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 
 namespace
 {
-// The hash of no name: a marker cannot be named by it.
-constexpr u32 TEVRA_HASH_ID_UNSET = 0;
-
 Tevra_AnimationAttachment_Corona::Hooks s_xCoronaHooks;
 
-Tevra_Quat Conjugate(const Tevra_Quat& rxQuat)
-{
-    return {-rxQuat.x, -rxQuat.y, -rxQuat.z, rxQuat.w};
-}
+using Tevra_Maths::Conjugate;
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------------------

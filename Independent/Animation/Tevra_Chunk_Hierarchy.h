@@ -68,6 +68,9 @@
 
 struct Tevra_Chunk_Header;
 
+// The resource type of the hierarchy data the readers allocate.
+constexpr u32 TEVRA_HIERARCHY_RESOURCE_TYPE = 2;
+
 // Each reader comes in two forms: the loader's (the body read from the open file) and one over a body already
 // in memory. Both take the header as the loader read it (common part and the type's words).
 class Tevra_Chunk_HierarchySkin

@@ -17,8 +17,6 @@
 
 namespace
 {
-constexpr u32 RESOURCE_HIERARCHY_DATA = 2;
-
 // Brackets allocations with a resource type.
 class ResourceScope
 {
@@ -368,7 +366,7 @@ bool Tevra_Chunk_HierarchyAnim::Process(const Tevra_Chunk_Header& rxHeader, cons
     if (!xReader.CheckCount(iNumberOfBones, 4, "bone count"))
         return false;
 
-    ResourceScope xScope(RESOURCE_HIERARCHY_DATA);
+    ResourceScope xScope(TEVRA_HIERARCHY_RESOURCE_TYPE);
     Tevra_Hierarchy_Animation* pxAnim = TEVRA_NEW Tevra_Hierarchy_Animation();
     if (!pxAnim)
         return false;
@@ -423,7 +421,7 @@ bool Tevra_Chunk_HierarchyCompressedAnim::Process(const Tevra_Chunk_Header& rxHe
     if (!xReader.CheckCount(iNumberOfBones, TEVRA_CHUNK_SHORT_TRACK_BYTES, "bone count"))
         return false;
 
-    ResourceScope xScope(RESOURCE_HIERARCHY_DATA);
+    ResourceScope xScope(TEVRA_HIERARCHY_RESOURCE_TYPE);
     Tevra_Hierarchy_Animation* pxAnim = TEVRA_NEW Tevra_Hierarchy_Animation();
     if (!pxAnim)
         return false;

@@ -1,5 +1,6 @@
 #include "Independent/Animation/Tevra_Chunk_HierarchyBody.h"
 
+#include "Independent/ChunkSystem/Tevra_ChunkFormat.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Memory/Tevra_ResourceAllocator.h"
@@ -10,10 +11,6 @@ namespace
 {
 // Temporary storage of the chunk readers.
 constexpr u32 RESOURCE_TEMPORARY_CHUNK_BUFFER = 23;
-
-#define TEVRA_HIERARCHY_CHUNK_CHARS(uType)                                                                           \
-    static_cast<int>((uType) & 0xFF), static_cast<int>(((uType) >> 8) & 0xFF),                                      \
-        static_cast<int>(((uType) >> 16) & 0xFF), static_cast<int>(((uType) >> 24) & 0xFF)
 } // namespace
 
 Tevra_Chunk_HierarchyFileBody::Tevra_Chunk_HierarchyFileBody(const Tevra_Chunk_Header& rxHeader, s32 iFileHandle)
@@ -46,14 +43,14 @@ bool Tevra_Chunk_HierarchyReader::CheckCount(s32 iCount, u32 uRecordBytes, const
     if (iCount >= 0 && !HasFailed() && Fits(static_cast<u32>(iCount), uRecordBytes))
         return true;
     TEVRA_ASSERT_FORMATTED(false, ("Chunk %c%c%c%c: %s (%d) does not fit in the chunk - refusing it.",
-                                   TEVRA_HIERARCHY_CHUNK_CHARS(m_uType), pcWhat, static_cast<int>(iCount)));
+                                   TEVRA_CHUNK_TYPE_CHARS(m_uType), pcWhat, static_cast<int>(iCount)));
     return false;
 }
 
 void Tevra_Chunk_HierarchyReader::ReportCutShort()
 {
     TEVRA_ASSERT_FORMATTED(false, ("Chunk %c%c%c%c ends before its data - refusing it.",
-                                   TEVRA_HIERARCHY_CHUNK_CHARS(m_uType)));
+                                   TEVRA_CHUNK_TYPE_CHARS(m_uType)));
 }
 
 bool Tevra_Chunk_HierarchyReader::Finish()
@@ -66,6 +63,6 @@ bool Tevra_Chunk_HierarchyReader::Finish()
     const u32 uLeft = Left();
     TEVRA_ASSERT_FORMATTED(uLeft == 0, ("Unexpected end position for chunk %c%c%c%c: didn't read %i bytes of chunk - "
                                         "skipping extra data",
-                                        TEVRA_HIERARCHY_CHUNK_CHARS(m_uType), static_cast<int>(uLeft)));
+                                        TEVRA_CHUNK_TYPE_CHARS(m_uType), static_cast<int>(uLeft)));
     return true;
 }

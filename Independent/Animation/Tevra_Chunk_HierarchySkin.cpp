@@ -20,14 +20,11 @@
 
 namespace
 {
-// Hierarchy data allocated while a chunk is read.
-constexpr u32 RESOURCE_HIERARCHY_DATA = 2;
-
 // Brackets a reader's allocations with the hierarchy resource type.
 class HierarchyResourceScope
 {
 public:
-    HierarchyResourceScope() { Tevra_ResourceAllocator::PushResourceType(RESOURCE_HIERARCHY_DATA); }
+    HierarchyResourceScope() { Tevra_ResourceAllocator::PushResourceType(TEVRA_HIERARCHY_RESOURCE_TYPE); }
     ~HierarchyResourceScope() { Tevra_ResourceAllocator::PopResourceType(); }
     HierarchyResourceScope(const HierarchyResourceScope&) = delete;
     HierarchyResourceScope& operator=(const HierarchyResourceScope&) = delete;

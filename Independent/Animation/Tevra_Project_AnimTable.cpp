@@ -2,15 +2,15 @@
 
 namespace
 {
-Tevra_Project_AnimTable::Hooks s_xHooks;
+Tevra_Project_AnimTable::Hooks s_xAnimTableHooks;
 } // namespace
 
 void Tevra_Project_AnimTable::SetHooks(const Hooks& xHooks)
 {
-    s_xHooks = xHooks;
+    s_xAnimTableHooks = xHooks;
 }
 
 s32 Tevra_Project_AnimTable::ConvertState(u32 uStateHash)
 {
-    return s_xHooks.pfnConvertState ? s_xHooks.pfnConvertState(uStateHash) : -1;
+    return s_xAnimTableHooks.pfnConvertState ? s_xAnimTableHooks.pfnConvertState(uStateHash) : -1;
 }

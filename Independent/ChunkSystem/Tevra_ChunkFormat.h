@@ -23,6 +23,11 @@ constexpr u32 Tevra_MakeChunkID(const char (&acText)[5])
            static_cast<u32>(static_cast<u8>(acText[2])) << 16 | static_cast<u32>(static_cast<u8>(acText[3])) << 24;
 }
 
+// A chunk type's four characters in file order, as four int arguments of a "%c%c%c%c" report.
+#define TEVRA_CHUNK_TYPE_CHARS(uType)                                                                                \
+    static_cast<int>((uType) & 0xFF), static_cast<int>(((uType) >> 8) & 0xFF),                                      \
+        static_cast<int>(((uType) >> 16) & 0xFF), static_cast<int>(((uType) >> 24) & 0xFF)
+
 constexpr char TEVRA_CHUNK_MAGIC[] = "Tevra   ";
 inline constexpr const auto& TEVRA_CHUNK_COMPRESSED_MAGIC = Tevra_HuffmanReader::MAGIC; // "TevraCmp"
 constexpr u32 TEVRA_CHUNK_MAGIC_BYTES = 8;

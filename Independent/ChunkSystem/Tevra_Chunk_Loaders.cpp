@@ -70,10 +70,6 @@ f32 s_fLoadingBarInitialValue = 0.0f;
 f32 s_fLoadingBarEndValue = 0.0f;
 f32 s_fLoadTotalSize = 0.0f;
 
-#define TEVRA_CHUNK_TYPE_CHARS(uType)                                                                                \
-    static_cast<int>((uType) & 0xFF), static_cast<int>(((uType) >> 8) & 0xFF),                                      \
-        static_cast<int>(((uType) >> 16) & 0xFF), static_cast<int>(((uType) >> 24) & 0xFF)
-
 void StepLoadingBar(s32 iFileHandle)
 {
     if (s_pxLoadingBar && s_iLoadDepth == 0)

@@ -1,5 +1,6 @@
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 
+#include "Independent/ChunkSystem/Tevra_ChunkFormat.h"
 #include "Independent/Core/Tevra_BoundingBox.h"
 #include "Independent/Core/Tevra_Matrix.h"
 #include "Independent/Core/Tevra_Quat.h"
@@ -8,11 +9,6 @@
 #include "Independent/Debugging/Tevra_Assert.h"
 
 #include <cstring>
-
-// The type's characters in file order, for the reports.
-#define TEVRA_CHUNK_TYPE_CHARS(uType)                                                                                \
-    static_cast<int>((uType) & 0xFF), static_cast<int>(((uType) >> 8) & 0xFF),                                      \
-        static_cast<int>(((uType) >> 16) & 0xFF), static_cast<int>(((uType) >> 24) & 0xFF)
 
 u32 Tevra_Chunk_Header::GetWord(u32 uOffset) const
 {

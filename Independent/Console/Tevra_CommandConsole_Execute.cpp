@@ -10,7 +10,6 @@ using Cmd = Tevra_CommandConsole_Cmd;
 
 namespace
 {
-constexpr u32 INPUT_SIZE = TEVRA_COMMAND_CONSOLE_INPUT_BUFFER_SIZE;
 constexpr char16_t SECRET_MASK[] = u"********";
 
 // A line cut into its name and its parameter: the name runs to the first white space; the parameter is the

@@ -12,8 +12,6 @@ using namespace Tevra_CommandConsole_Parts;
 
 namespace
 {
-constexpr u32 INPUT_SIZE = TEVRA_COMMAND_CONSOLE_INPUT_BUFFER_SIZE;
-
 char16_t s_awcInput[INPUT_SIZE] = {};
 u32 s_uInputCursor = 0;
 char16_t s_awcCompletionPrefix[INPUT_SIZE] = {};

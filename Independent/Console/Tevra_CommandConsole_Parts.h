@@ -25,6 +25,9 @@ struct Tevra_CommandConsole_Cmd
 
 namespace Tevra_CommandConsole_Parts
 {
+// The characters of an input line's buffer, terminator included.
+constexpr u32 INPUT_SIZE = TEVRA_COMMAND_CONSOLE_INPUT_BUFFER_SIZE;
+
 inline bool ValidName(const char16_t* pwcName)
 {
     return pwcName && pwcName[0];

@@ -1,6 +1,7 @@
 #include "Independent/Console/Tevra_CommandConsole_Remote.h"
 
 #include "Independent/Console/Tevra_CommandConsole.h"
+#include "Independent/Console/Tevra_CommandConsole_Parts.h"
 #include "Independent/Console/Tevra_CommandConsole_RemoteMessages.h"
 #include "Independent/Console/Tevra_CommandConsole_Text.h"
 #include "Independent/Core/Tevra_LinkList.h"
@@ -18,7 +19,8 @@ using namespace Tevra_CommandConsole_Text;
 
 namespace
 {
-constexpr u32 INPUT_SIZE = TEVRA_COMMAND_CONSOLE_INPUT_BUFFER_SIZE;
+using Tevra_CommandConsole_Parts::INPUT_SIZE;
+
 // "%i%s%s": a signed 32-bit number, a password of 15 and a command of 127 characters, and the terminator.
 constexpr u32 DIGEST_TEXT_SIZE = 153;
 

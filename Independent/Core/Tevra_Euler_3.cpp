@@ -1,12 +1,13 @@
 #include "Independent/Core/Tevra_Euler_3.h"
 
+#include "Independent/Core/Tevra_Maths.h"
 #include "Independent/Core/Tevra_Matrix.h"
 
 #include <cmath>
 
 namespace
 {
-constexpr f32 HALF_PI = 1.5707964f;
+using Tevra_Maths::HALF_PI;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -58,4 +59,24 @@ void Tevra_Euler_3::ToMatrix(Tevra_Matrix& xMatrix) const
     m[6] = fSZ * fCY * fSX - fCZ * fSY;
     m[7] = fCZ * fCY * fSX + fSZ * fSY;
     m[8] = fCY * fCX;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_Maths::MatrixOf
+// ---------------------------------------------------------------------------------------------------------------
+Tevra_Matrix Tevra_Maths::MatrixOf(const Tevra_Euler_3& xAngles)
+{
+    Tevra_Matrix xMatrix;
+    xAngles.ToMatrix(xMatrix);
+    return xMatrix;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_Maths::AnglesOf
+// ---------------------------------------------------------------------------------------------------------------
+Tevra_Euler_3 Tevra_Maths::AnglesOf(const Tevra_Matrix& xMatrix)
+{
+    Tevra_Euler_3 xAngles;
+    xAngles.SetFromMatrix(xMatrix);
+    return xAngles;
 }

@@ -23,3 +23,10 @@ public:
     // The rotation matrix of the angles.
     void ToMatrix(Tevra_Matrix& xMatrix) const;
 };
+
+namespace Tevra_Maths
+{
+// The two conversions as values, for use inside expressions.
+Tevra_Matrix MatrixOf(const Tevra_Euler_3& xAngles);
+Tevra_Euler_3 AnglesOf(const Tevra_Matrix& xMatrix);
+} // namespace Tevra_Maths

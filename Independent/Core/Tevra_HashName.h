@@ -11,6 +11,9 @@
 // h = h * 31 + c over the text (c as a signed 8-bit value), modulo 2^32. Null or empty text gives 0.
 u32 Tevra_HashName(const char* pcName);
 
+// The hash of no name: what a name left unset stands for.
+constexpr u32 TEVRA_HASH_ID_UNSET = 0;
+
 // The same over the text before its last '.'; a text without a '.' is hashed whole. Null gives 0.
 u32 Tevra_HashNameNoExtension(const char* pcName);
 

@@ -210,3 +210,13 @@ Tevra_Vector_3 Tevra_Maths::RandomVectorInConeSeeded(const Tevra_Vector_3& xDire
 {
     return VectorInCone(xDirection, fAngleA, fAngleB, fMaxLength, fMinLength, Tevra_Random::NextSecondary);
 }
+
+u32 Tevra_Maths::RandomBelow(u32 uCount)
+{
+    return uCount == 0 ? 0u : (Tevra_Random::Next() >> 1) % uCount;
+}
+
+f32 Tevra_Maths::RandomUnitClosed()
+{
+    return static_cast<f32>(Tevra_Random::Next() >> 1) * 4.656613e-10f;
+}

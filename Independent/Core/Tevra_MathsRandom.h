@@ -42,4 +42,12 @@ Tevra_Vector_3 RandomVectorInCone(const Tevra_Vector_3& xDirection, f32 fAngleA,
                                   f32 fMinLength);
 Tevra_Vector_3 RandomVectorInConeSeeded(const Tevra_Vector_3& xDirection, f32 fAngleA, f32 fAngleB, f32 fMaxLength,
                                         f32 fMinLength);
+
+// A whole number in [0, uCount) from one draw of the main stream: its upper 31 bits modulo the count. A count of 0
+// gives 0 and draws nothing.
+u32 RandomBelow(u32 uCount);
+
+// A number in [0, 1] from one draw of the main stream: its upper 31 bits times 2^-31. Unlike
+// Tevra_Random::ToUnitFloat it does not hold the top 64 draws below 1: they give exactly 1.
+f32 RandomUnitClosed();
 } // namespace Tevra_Maths

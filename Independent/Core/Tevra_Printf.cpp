@@ -76,10 +76,7 @@ template <class CharT> struct Output
     }
 };
 
-template <class CharT> bool IsDigit(CharT c)
-{
-    return c >= '0' && c <= '9';
-}
+using Tevra_Text::IsDigit;
 
 template <class CharT> s32 ParseCount(const CharT*& rpxCursor)
 {

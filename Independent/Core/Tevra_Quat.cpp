@@ -1,5 +1,6 @@
 #include "Independent/Core/Tevra_Quat.h"
 
+#include "Independent/Core/Tevra_Maths.h"
 #include "Independent/Core/Tevra_Matrix.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 
@@ -276,7 +277,7 @@ void Tevra_Quat::Decompress(u32 uPacked)
 // ---------------------------------------------------------------------------------------------------------------
 Tevra_Vector_3 Tevra_Quat::ToEuler(const Tevra_Quat& xQuat)
 {
-    constexpr f32 HALF_PI = 1.5707964f;
+    using Tevra_Maths::HALF_PI;
     const f32 fX = xQuat.x;
     const f32 fY = xQuat.y;
     const f32 fZ = xQuat.z;

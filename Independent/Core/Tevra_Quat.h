@@ -69,3 +69,15 @@ public:
     // The absolute cosine above which Slerp blends linearly instead of following the arc.
     static constexpr f32 SLERP_LINEAR_THRESHOLD = 0.99945068359375f;
 };
+
+namespace Tevra_Maths
+{
+// The identity rotation, for functions that answer with a reference.
+inline constexpr Tevra_Quat QUAT_IDENTITY;
+
+// The conjugate (-x, -y, -z, w): for a unit quaternion, the opposite rotation.
+inline Tevra_Quat Conjugate(const Tevra_Quat& xQuat)
+{
+    return {-xQuat.x, -xQuat.y, -xQuat.z, xQuat.w};
+}
+} // namespace Tevra_Maths

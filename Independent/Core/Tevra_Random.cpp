@@ -12,7 +12,7 @@ struct Stream
 Stream s_xMain = {Tevra_Random::RESET_X, Tevra_Random::RESET_Y};
 Stream s_xSecondary = {Tevra_Random::RESET_X, Tevra_Random::RESET_Y};
 
-u32 Step(Stream& xStream)
+u32 StepStream(Stream& xStream)
 {
     const u32 uHigh = static_cast<u32>(static_cast<s32>(static_cast<s16>(static_cast<u16>(xStream.uX >> 16))));
     const u32 uValue = (xStream.uX << 16) + uHigh + xStream.uY;
@@ -35,12 +35,12 @@ void Tevra_Random::Reset()
 
 u32 Tevra_Random::Next()
 {
-    return Step(s_xMain);
+    return StepStream(s_xMain);
 }
 
 u32 Tevra_Random::NextSecondary()
 {
-    return Step(s_xSecondary);
+    return StepStream(s_xSecondary);
 }
 
 void Tevra_Random::SeedSecondary(u32 uSeed)

@@ -14,10 +14,7 @@ template <class CharT> bool IsWhite(CharT c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-template <class CharT> bool IsDigit(CharT c)
-{
-    return c >= '0' && c <= '9';
-}
+using Tevra_Text::IsDigit;
 
 // The value of a hexadecimal digit, or -1.
 template <class CharT> s32 HexValue(CharT c)

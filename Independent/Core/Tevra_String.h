@@ -146,3 +146,12 @@ private:
     u32 m_uLength;
     u32 m_uCapacity;
 };
+
+namespace Tevra_Text
+{
+// '0'..'9', in narrow or wide text.
+template <class CharT> constexpr bool IsDigit(CharT c)
+{
+    return c >= '0' && c <= '9';
+}
+} // namespace Tevra_Text

@@ -5,6 +5,7 @@
 #include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Core/Memory/Tevra_New.h"
+#include "Independent/Core/Tevra_Maths.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Entity/EntityTemplate/Tevra_ServerEntity_Template.h"
 #include "Independent/Entity/Spawners/Tevra_ServerEntity_StartPoint.h"
@@ -148,10 +149,7 @@ void ReportDuplicate(Tevra_Guid uGuid)
                                    static_cast<int>(uGuid)));
 }
 
-u32 RoundUp4(u32 uSize)
-{
-    return (uSize + 3u) & ~3u;
-}
+using Tevra_Maths::RoundUp4;
 } // namespace
 
 void Tevra_Chunk_Entity::RegisterChunkReaders()

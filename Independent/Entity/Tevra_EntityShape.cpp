@@ -4,7 +4,7 @@
 
 namespace
 {
-Tevra_EntityShape::Hooks s_xHooks;
+Tevra_EntityShape::Hooks s_xShapeHooks;
 bool s_bHooks = false;
 } // namespace
 
@@ -16,7 +16,7 @@ bool Tevra_EntityShape::SetHooks(const Hooks& xHooks)
                         xHooks.pfnTestLineOfSight;
     if (!TEVRA_VERIFY(bWhole, "Entity shape hooks incomplete"))
         return false;
-    s_xHooks = xHooks;
+    s_xShapeHooks = xHooks;
     s_bHooks = true;
     return true;
 }
@@ -113,7 +113,7 @@ Tevra_ShapeInstance* Tevra_EntityShape::GetInstance()
 {
     if (m_pxInstance || !s_bHooks || !HasSomethingToShow())
         return m_pxInstance;
-    m_pxHooks = &s_xHooks;
+    m_pxHooks = &s_xShapeHooks;
     m_pxInstance = m_pxHooks->pfnCreate();
     if (m_pxInstance)
         ApplyAll();

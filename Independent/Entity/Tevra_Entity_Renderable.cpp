@@ -1,6 +1,7 @@
 #include "Independent/Entity/Tevra_Entity_Renderable.h"
 
 #include "Independent/Core/Memory/Tevra_New.h"
+#include "Independent/Core/Tevra_Quat.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
@@ -8,8 +9,6 @@
 
 namespace
 {
-const Tevra_Quat s_xIdentity;
-
 s32 CurrentFrame()
 {
     return static_cast<s32>(Tevra_Timers::GetFrameCount());
@@ -91,7 +90,7 @@ const Tevra_Quat& Tevra_Entity_Renderable::GetLastReportedOrientationQuat() cons
 {
     if (!TEVRA_VERIFY(m_pxInterpolator, "can't return last reported orient quat for non-moving objects. Use "
                                         "GetLastReportedOrientationMatrix()"))
-        return s_xIdentity;
+        return Tevra_Maths::QUAT_IDENTITY;
     return m_pxInterpolator->GetLastOrientation();
 }
 

@@ -5,6 +5,7 @@
 
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_BitPacker.h"
+#include "Independent/Core/Tevra_Maths.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Entity/Tevra_NetMsg_States.h"
 
@@ -17,10 +18,7 @@ Tevra_HashedList<Tevra_NetMsg> s_xLayouts;
 u32 s_uMaxFields = 0;
 u32 s_uRegistrationBaseOffset = 0;
 
-u32 RoundUp4(u32 uValue)
-{
-    return (uValue + 3u) & ~3u;
-}
+using Tevra_Maths::RoundUp4;
 
 // The threshold types a registration accepts for a type (RegisterField's table).
 bool AcceptsThreshold(eFieldType eType, eThresholdType eThreshold)

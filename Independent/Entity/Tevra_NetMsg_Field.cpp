@@ -2,6 +2,7 @@
 // are drawn in Tevra_NetMsg.h). Members are read and written through byte copies: a record has no alignment.
 
 #include "Independent/Core/Tevra_BitPacker.h"
+#include "Independent/Core/Tevra_Maths.h"
 #include "Independent/Core/Tevra_Quat.h"
 #include "Independent/Core/Tevra_Vector_3.h"
 #include "Independent/Debugging/Tevra_Assert.h"
@@ -17,7 +18,7 @@ static_assert(std::endian::native == std::endian::little, "update records are se
 
 namespace
 {
-constexpr f32 TWO_PI = 6.2831855f;
+using Tevra_Maths::TWO_PI;
 constexpr u32 UPRIGHT_STEPS = 32768; // yaw steps of a full turn in the 15 bits of the upright form
 constexpr f32 UPRIGHT_EPSILON = 1e-6f;
 

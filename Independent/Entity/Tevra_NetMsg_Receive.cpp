@@ -20,9 +20,9 @@
 
 namespace
 {
-constexpr u32 COUNT_BITS = 8;
-constexpr u32 TIME_OFFSET_BITS = 10;
-constexpr u32 SHORT_GUID_BITS = 5;
+using Tevra_NetMsg_PackageFormat::COUNT_BITS;
+using Tevra_NetMsg_PackageFormat::SHORT_GUID_BITS;
+using Tevra_NetMsg_PackageFormat::TIME_OFFSET_BITS;
 constexpr u32 MAX_RECORD_BYTES = 256; // a layout's record is at most 255 bytes
 
 enum class eEntry
@@ -32,7 +32,7 @@ enum class eEntry
     Stopped, // the layouts went away while a record was being delivered
 };
 
-void Refuse(const char* pcReason)
+void RefusePackage(const char* pcReason)
 {
     Tevra_NetTransport_System::LogRemote("update package abandoned: %s", pcReason);
 }
@@ -80,7 +80,7 @@ eEntry ReadEntry(Tevra_BitUnpacker& rxUnpacker, f32 fSentTime, f32& rfNow)
     u16 uMessageId = TEVRA_MSG_CLIENTUPDATE;
     if (!rxUnpacker.TryUnpack(1, uOtherId) || (uOtherId && !Tevra_MessageHeader::ReadID(rxUnpacker, uMessageId)))
     {
-        Refuse("entry header cut short");
+        RefusePackage("entry header cut short");
         return eEntry::Refused;
     }
     if (uMessageId == 0)
@@ -88,7 +88,7 @@ eEntry ReadEntry(Tevra_BitUnpacker& rxUnpacker, f32 fSentTime, f32& rfNow)
         u32 uMilliseconds = 0;
         if (!rxUnpacker.TryUnpack(TIME_OFFSET_BITS, uMilliseconds))
         {
-            Refuse("time offset cut short");
+            RefusePackage("time offset cut short");
             return eEntry::Refused;
         }
         rfNow = fSentTime + static_cast<f32>(uMilliseconds) * 0.001f;
@@ -112,18 +112,18 @@ eEntry ReadEntry(Tevra_BitUnpacker& rxUnpacker, f32 fSentTime, f32& rfNow)
     }
     if (!bRead)
     {
-        Refuse("entry header cut short");
+        RefusePackage("entry header cut short");
         return eEntry::Refused;
     }
     if (!uOtherClassification && uClassification == 0)
     {
-        Refuse("player entity classification not set. You need to call "
+        RefusePackage("player entity classification not set. You need to call "
                "Tevra_NetMsg_System::SetPlayerEntityClassForProject()");
         return eEntry::Refused;
     }
     if (Tevra_IsDestinationGuid(uGuid) || uGuid == TEVRA_GUID_UNREGISTERED)
     {
-        Refuse("update for a GUID that names no entity");
+        RefusePackage("update for a GUID that names no entity");
         return eEntry::Refused;
     }
 
@@ -131,7 +131,7 @@ eEntry ReadEntry(Tevra_BitUnpacker& rxUnpacker, f32 fSentTime, f32& rfNow)
     Tevra_NetMsg* pxLayout = FindLayout(uMessageId, uClassification, pcReason);
     if (!pxLayout)
     {
-        Refuse(pcReason);
+        RefusePackage(pcReason);
         return eEntry::Refused;
     }
     const u32 uSize = pxLayout->GetDataSize();
@@ -152,7 +152,7 @@ eEntry ReadEntry(Tevra_BitUnpacker& rxUnpacker, f32 fSentTime, f32& rfNow)
     bool bResume = false;
     if (!pxLayout->Unpack(aucRecord, rxUnpacker, uFieldsRead, bResume))
     {
-        Refuse("entry cut short or naming a field past its layout");
+        RefusePackage("entry cut short or naming a field past its layout");
         return eEntry::Refused;
     }
     if (!pxClientState && !bStartsFull)
@@ -192,12 +192,12 @@ void Tevra_NetMsg_System::ProcessPacketOnClient(const u8* pData, u32 uDataSize, 
 {
     if (!pData || uDataSize == 0)
     {
-        Refuse("no data / zero data size");
+        RefusePackage("no data / zero data size");
         return;
     }
     if (uDataSize > uTEVRA_NETMSG_UPDATE_PACKAGE_MAX_SIZE)
     {
-        Refuse("too much data received");
+        RefusePackage("too much data received");
         return;
     }
     Tevra_BitUnpacker xUnpacker(pData, uDataSize);

@@ -13,11 +13,11 @@
 
 namespace
 {
-constexpr u32 TIME_OFFSET_BITS = 10;
+using Tevra_NetMsg_PackageFormat::MAX_ENTRIES;
+using Tevra_NetMsg_PackageFormat::SHORT_GUID_BITS;
+using Tevra_NetMsg_PackageFormat::TIME_OFFSET_BITS;
 constexpr u32 TIME_OFFSET_ENTRY_BITS = 1 + Tevra_MessageHeader::ID_BITS + TIME_OFFSET_BITS;
 constexpr u32 MAX_TIME_OFFSET_MS = (1u << TIME_OFFSET_BITS) - 1;
-constexpr u32 SHORT_GUID_BITS = 5;
-constexpr u32 MAX_ENTRIES = 255;
 
 u8* CopyOf(const u8* pData, u32 uSize)
 {

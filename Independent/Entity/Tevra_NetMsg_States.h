@@ -27,6 +27,15 @@ class Tevra_NetMsg;
 
 constexpr u32 uTEVRA_NETMSG_UPDATE_PACKAGE_MAX_SIZE = 1024;
 
+// The package's field widths and limits, shared by its writer (Tevra_NetMsg_UpdatePackage) and its reader.
+namespace Tevra_NetMsg_PackageFormat
+{
+constexpr u32 COUNT_BITS = 8;        // the number of entries
+constexpr u32 MAX_ENTRIES = 255;     // what the count holds
+constexpr u32 TIME_OFFSET_BITS = 10; // the milliseconds of a time-offset entry
+constexpr u32 SHORT_GUID_BITS = 5;   // a player's GUID - 1000
+} // namespace Tevra_NetMsg_PackageFormat
+
 class Tevra_NetMsg_ServerState
 {
 public:

@@ -26,9 +26,9 @@ namespace
 // Squared distances of the steps of distance-based updates: 25, 200, 400 and 500 m.
 constexpr f32 LOD_DISTANCES_SQUARED[] = {625.0f, 40000.0f, 160000.0f, 250000.0f};
 constexpr u32 LOD_NEAR_LEVELS = 3; // below this level an entity in an unrelated module counts as further away
-constexpr u32 MAX_ENTRIES = 255;
+using Tevra_NetMsg_PackageFormat::MAX_ENTRIES;
 
-Tevra_NetMsg_System_State& State()
+Tevra_NetMsg_System_State& NetMsgState()
 {
     return g_xNetMsgSystem;
 }
@@ -41,7 +41,7 @@ bool IsDue(u32 uNow, u32 uTime)
 // The entry header of the pending update, into every target; the pending mark is then cleared.
 void AddPendingHeaders()
 {
-    Tevra_NetMsg_System_State& xState = State();
+    Tevra_NetMsg_System_State& xState = NetMsgState();
     if (!xState.m_bHeaderPending)
         return;
     const f32 fNow = Tevra_Timers::GetGlobalTime();
@@ -53,7 +53,7 @@ void AddPendingHeaders()
 
 void PackIntoTargets(u32 uValue, u32 uBits)
 {
-    Tevra_NetMsg_System_State& xState = State();
+    Tevra_NetMsg_System_State& xState = NetMsgState();
     for (u32 u = 0; u < xState.m_uNumTargets; ++u)
         xState.m_ppxTargets[u]->m_xPacker.Pack(uValue, uBits);
 }
@@ -61,7 +61,7 @@ void PackIntoTargets(u32 uValue, u32 uBits)
 // One field's value into every target, its index first in a delta.
 void WriteField(const Tevra_NetMsg_ServerState& rxServerState, u32 uIndex, bool bForced)
 {
-    Tevra_NetMsg_System_State& xState = State();
+    Tevra_NetMsg_System_State& xState = NetMsgState();
     if (!bForced)
     {
         AddPendingHeaders();
@@ -99,7 +99,7 @@ void ConsiderField(Tevra_NetMsg_ServerState& rxServerState, u32 uIndex, bool bFo
 // module that is neither the receiver's nor linked to it counts as one step further, at least level 1.
 u32 DistanceLevel(Tevra_NetMsg_UpdatePackage& rxPackage, const Tevra_Vector_3& xEntity)
 {
-    const Tevra_NetMsg_System::WorldQueries& xQueries = State().m_xQueries;
+    const Tevra_NetMsg_System::WorldQueries& xQueries = NetMsgState().m_xQueries;
     const f32 fDistanceSquared = (rxPackage.m_xPosition - xEntity).MagnitudeSquared();
     u32 uLevel = 0;
     for (f32 fStep : LOD_DISTANCES_SQUARED)
@@ -118,7 +118,7 @@ u32 DistanceLevel(Tevra_NetMsg_UpdatePackage& rxPackage, const Tevra_Vector_3& x
 // player's package, skipping a distant entity's deltas as its level says.
 void ChooseTargets(Tevra_NetMsg_ServerState& rxServerState, bool bFull)
 {
-    Tevra_NetMsg_System_State& xState = State();
+    Tevra_NetMsg_System_State& xState = NetMsgState();
     xState.m_uNumTargets = 0;
     if (!xState.m_bLODInUse)
     {
@@ -153,7 +153,7 @@ void ChooseTargets(Tevra_NetMsg_ServerState& rxServerState, bool bFull)
 // place in the package's 255 entries.
 bool TargetsHaveRoom(const Tevra_NetMsg& rxLayout)
 {
-    Tevra_NetMsg_System_State& xState = State();
+    Tevra_NetMsg_System_State& xState = NetMsgState();
     for (u32 u = 0; u < xState.m_uNumTargets; ++u)
     {
         const Tevra_NetMsg_UpdatePackage& rxPackage = *xState.m_ppxTargets[u];
@@ -185,7 +185,7 @@ void ScheduleNextFullUpdate(Tevra_NetMsg_ServerState& rxServerState, u32 uNow)
 // ---------------------------------------------------------------------------------------------------------------
 bool WriteUpdate(Tevra_NetMsg_ServerState& rxServerState)
 {
-    Tevra_NetMsg_System_State& xState = State();
+    Tevra_NetMsg_System_State& xState = NetMsgState();
     const Tevra_NetMsg& rxLayout = *rxServerState.m_pxLayout;
     const u32 uNow = Tevra_Timers::GetMSecsSinceStart();
     const bool bFull = IsDue(uNow, rxServerState.m_uTimeOfNextFullUpdate);
@@ -228,7 +228,7 @@ bool WriteUpdate(Tevra_NetMsg_ServerState& rxServerState)
 
 void FreePackages()
 {
-    Tevra_NetMsg_System_State& xState = State();
+    Tevra_NetMsg_System_State& xState = NetMsgState();
     TEVRA_DELETE_ARRAY(xState.m_pxPackages);
     TEVRA_DELETE_ARRAY(xState.m_ppxTargets);
     xState.m_uMaxPackages = 0;
@@ -239,8 +239,8 @@ void FreePackages()
 void DestroyLayouts()
 {
     Tevra_NetMsg::DestroyAll();
-    State().m_bHeaderPending = false;
-    ++State().m_uGeneration;
+    NetMsgState().m_bHeaderPending = false;
+    ++NetMsgState().m_uGeneration;
 }
 
 void OnNetworkStart()
@@ -264,17 +264,17 @@ bool TakeMessage(Tevra_Message* pxMessage)
 // ---------------------------------------------------------------------------------------------------------------
 void Tevra_NetMsg_System::SetWorldQueries(const WorldQueries& xQueries)
 {
-    State().m_xQueries = xQueries;
+    NetMsgState().m_xQueries = xQueries;
 }
 
 const Tevra_NetMsg_System::WorldQueries& Tevra_NetMsg_System::GetWorldQueries()
 {
-    return State().m_xQueries;
+    return NetMsgState().m_xQueries;
 }
 
 void Tevra_NetMsg_System::Initialise()
 {
-    Tevra_NetMsg_System_State& xState = State();
+    Tevra_NetMsg_System_State& xState = NetMsgState();
     if (!TEVRA_VERIFY(!xState.m_bInitialised, "Tevra_NetMsg_System already initialised"))
         return;
     if (!xState.m_bLODAllowed)
@@ -299,7 +299,7 @@ void Tevra_NetMsg_System::Initialise()
 
 void Tevra_NetMsg_System::Shutdown()
 {
-    Tevra_NetMsg_System_State& xState = State();
+    Tevra_NetMsg_System_State& xState = NetMsgState();
     DestroyLayouts();
     FreePackages();
     xState.m_bPrepared = false;
@@ -309,12 +309,12 @@ void Tevra_NetMsg_System::Shutdown()
 void Tevra_NetMsg_System::Reset()
 {
     DestroyLayouts();
-    State().m_bPrepared = false;
+    NetMsgState().m_bPrepared = false;
 }
 
 bool Tevra_NetMsg_System::IsInitialised()
 {
-    return State().m_bInitialised;
+    return NetMsgState().m_bInitialised;
 }
 
 void Tevra_NetMsg_System::InstallNetworkHooks()
@@ -339,7 +339,7 @@ void Tevra_NetMsg_System::RemoveNetworkHooks()
 // ---------------------------------------------------------------------------------------------------------------
 void Tevra_NetMsg_System::SetLODUpdatesAllowed(bool bAllowed)
 {
-    Tevra_NetMsg_System_State& xState = State();
+    Tevra_NetMsg_System_State& xState = NetMsgState();
     if (!TEVRA_VERIFY(!xState.m_bInitialised, "can't change whether LOD updates are allowed once initialised"))
         return;
     xState.m_bLODAllowed = bAllowed;
@@ -348,7 +348,7 @@ void Tevra_NetMsg_System::SetLODUpdatesAllowed(bool bAllowed)
 
 void Tevra_NetMsg_System::SetUseLOD(bool bUse)
 {
-    Tevra_NetMsg_System_State& xState = State();
+    Tevra_NetMsg_System_State& xState = NetMsgState();
     if (!TEVRA_VERIFY(xState.m_bLODAllowed || !bUse, "LOD updates are not allowed"))
         return;
     if (bUse == xState.m_bLODInUse)
@@ -365,17 +365,17 @@ void Tevra_NetMsg_System::SetUseLOD(bool bUse)
 
 bool Tevra_NetMsg_System::GetUseLOD()
 {
-    return State().m_bLODInUse;
+    return NetMsgState().m_bLODInUse;
 }
 
 void Tevra_NetMsg_System::SetPlayerEntityClassForProject(u16 uClassification)
 {
-    State().m_uPlayerClassification = uClassification;
+    NetMsgState().m_uPlayerClassification = uClassification;
 }
 
 u32 Tevra_NetMsg_System::GetNumberOfPackagesInUse()
 {
-    return State().m_uPackagesInUse;
+    return NetMsgState().m_uPackagesInUse;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -386,7 +386,7 @@ u32 Tevra_NetMsg_System::GetNumberOfPackagesInUse()
 // ---------------------------------------------------------------------------------------------------------------
 void Tevra_NetMsg_System::PreparePackages()
 {
-    Tevra_NetMsg_System_State& xState = State();
+    Tevra_NetMsg_System_State& xState = NetMsgState();
     if (!xState.m_bInitialised || xState.m_uMaxPackages == 0)
         return;
     const f32 fNow = Tevra_Timers::GetGlobalTime();
@@ -434,7 +434,7 @@ void Tevra_NetMsg_System::PreparePackages()
 // ---------------------------------------------------------------------------------------------------------------
 void Tevra_NetMsg_System::SendPackages()
 {
-    Tevra_NetMsg_System_State& xState = State();
+    Tevra_NetMsg_System_State& xState = NetMsgState();
     if (!xState.m_bInitialised || xState.m_uMaxPackages == 0)
         return;
     xState.m_bPrepared = false;
@@ -456,7 +456,7 @@ void Tevra_NetMsg_System::SendPackages()
 // ---------------------------------------------------------------------------------------------------------------
 bool Tevra_NetMsg_System::AddUpdateMessage(Tevra_Message* pxMessage)
 {
-    Tevra_NetMsg_System_State& xState = State();
+    Tevra_NetMsg_System_State& xState = NetMsgState();
     if (!xState.m_bInitialised || !xState.m_bPrepared || !pxMessage)
         return false;
     const u16 uMessageId = pxMessage->GetMessageId();

@@ -2,6 +2,7 @@
 
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_Maths.h"
+#include "Independent/Core/Tevra_Quat.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Entity/Tevra_CubicSpline.h"
@@ -9,11 +10,10 @@
 
 namespace
 {
-constexpr f32 PI = 3.14159265f;
-constexpr f32 TWO_PI = 6.28318531f;
+using Tevra_Maths::PI;
+using Tevra_Maths::TWO_PI;
 
 const Tevra_Vector_3 s_xZero;
-const Tevra_Quat s_xIdentity;
 Tevra_PosAndOriInterpolator::SweepFunction s_pfnSweep = nullptr;
 
 // Velocities are in game time: divided by the game time scale, unless the game (nearly) stands still.
@@ -300,7 +300,7 @@ const Tevra_Vector_3& Tevra_PosAndOriInterpolator::GetLastPosition() const
 const Tevra_Quat& Tevra_PosAndOriInterpolator::GetLastOrientation() const
 {
     if (!TEVRA_VERIFY(m_iLatestEntry != iNO_POSITIONS, "no orientations stored"))
-        return s_xIdentity;
+        return Tevra_Maths::QUAT_IDENTITY;
     return Newest().m_xOrientation;
 }
 

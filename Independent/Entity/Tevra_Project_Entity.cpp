@@ -2,57 +2,62 @@
 
 namespace
 {
-Tevra_Project_Entity::Hooks s_xHooks;
+Tevra_Project_Entity::Hooks s_xProjectHooks;
 Tevra_Project_Chunk_Entity::Hooks s_xChunkHooks;
 } // namespace
 
 void Tevra_Project_Entity::SetHooks(const Hooks& xHooks)
 {
-    s_xHooks = xHooks;
+    s_xProjectHooks = xHooks;
 }
 
 const Tevra_Project_Entity::Hooks& Tevra_Project_Entity::GetHooks()
 {
-    return s_xHooks;
+    return s_xProjectHooks;
 }
 
 bool Tevra_Project_Entity::HandleUntargetedMessage(Tevra_Message* pxMessage)
 {
-    return s_xHooks.pfnHandleUntargetedMessage && s_xHooks.pfnHandleUntargetedMessage(pxMessage);
+    return s_xProjectHooks.pfnHandleUntargetedMessage && s_xProjectHooks.pfnHandleUntargetedMessage(pxMessage);
 }
 
 bool Tevra_Project_Entity::RegisterUpdateMessage(u16 uMessageId, u16 uClassification)
 {
-    return s_xHooks.pfnRegisterUpdateMessage && s_xHooks.pfnRegisterUpdateMessage(uMessageId, uClassification);
+    return s_xProjectHooks.pfnRegisterUpdateMessage &&
+           s_xProjectHooks.pfnRegisterUpdateMessage(uMessageId, uClassification);
 }
 
 f32 Tevra_Project_Entity::GetUpdatePeriod(u16 uMessageId, u16 uClassification)
 {
-    return s_xHooks.pfnGetUpdatePeriod ? s_xHooks.pfnGetUpdatePeriod(uMessageId, uClassification) : 0.0f;
+    return s_xProjectHooks.pfnGetUpdatePeriod ? s_xProjectHooks.pfnGetUpdatePeriod(uMessageId, uClassification) : 0.0f;
 }
 
 Tevra_EntityExtension* Tevra_Project_Entity::CreateServerExtension(u16 uClassification)
 {
-    return s_xHooks.pfnCreateServerExtension ? s_xHooks.pfnCreateServerExtension(uClassification) : nullptr;
+    return s_xProjectHooks.pfnCreateServerExtension ? s_xProjectHooks.pfnCreateServerExtension(uClassification)
+                                                    : nullptr;
 }
 
 Tevra_EntityExtension* Tevra_Project_Entity::CreateClientExtension(u16 uClassification)
 {
-    return s_xHooks.pfnCreateClientExtension ? s_xHooks.pfnCreateClientExtension(uClassification) : nullptr;
+    return s_xProjectHooks.pfnCreateClientExtension ? s_xProjectHooks.pfnCreateClientExtension(uClassification)
+                                                    : nullptr;
 }
 
 Tevra_EntityExtension* Tevra_Project_Entity::CreateServerExtensionFromData(u16 uClassification,
                                                                           Tevra_Chunk_Stream& rxStream)
 {
-    return s_xHooks.pfnCreateServerExtensionFromData ? s_xHooks.pfnCreateServerExtensionFromData(uClassification, rxStream)
-                                                     : nullptr;
+    return s_xProjectHooks.pfnCreateServerExtensionFromData
+               ? s_xProjectHooks.pfnCreateServerExtensionFromData(uClassification, rxStream)
+               : nullptr;
 }
 
 Tevra_EntityExtension* Tevra_Project_Entity::CreateClientExtensionFromData(u16 uClassification,
                                                                           Tevra_Chunk_Stream& rxStream)
 {
-    return s_xHooks.pfnCreateClientExtensionFromData ? s_xHooks.pfnCreateClientExtensionFromData(uClassification, rxStream)
-                                                     : nullptr;
+    return s_xProjectHooks.pfnCreateClientExtensionFromData
+               ? s_xProjectHooks.pfnCreateClientExtensionFromData(uClassification, rxStream)
+               : nullptr;
 }
 
 void Tevra_Project_Chunk_Entity::SetHooks(const Hooks& xHooks)

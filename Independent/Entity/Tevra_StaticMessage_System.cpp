@@ -1,6 +1,7 @@
 #include "Independent/Entity/Tevra_StaticMessage_System.h"
 
 #include "Independent/Core/Memory/Tevra_ResourceAllocator.h"
+#include "Independent/Core/Tevra_Maths.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Network/Tevra_Message.h"
@@ -40,10 +41,7 @@ template <class T> void FreeArray(T*& rpxArray)
     Tevra_ResourceStack::Pop();
 }
 
-u32 RoundUp4(u32 uSize)
-{
-    return (uSize + 3u) & ~3u;
-}
+using Tevra_Maths::RoundUp4;
 
 // A copy of the message with a copy of its data.
 bool CopyMessage(const Tevra_StaticMessage& xSource, Tevra_StaticMessage& rxTarget)

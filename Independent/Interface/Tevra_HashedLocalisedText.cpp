@@ -29,7 +29,7 @@ u32 s_uNumEntries = 0; // distinct hashes, once sorted
 bool s_bSorted = true;
 char16_t* s_pcStringBuffer = nullptr;
 u32 s_uBufferChars = 0;
-bool s_bInitialised = false;
+bool s_bTextInitialised = false;
 
 void Sort()
 {
@@ -85,7 +85,7 @@ bool Tevra_HashedLocalisedText::Initialise(u32 uMaxEntries, u32 uBufferChars)
     }
     s_uMaxEntries = uMaxEntries;
     s_uBufferChars = uBufferChars;
-    s_bInitialised = true;
+    s_bTextInitialised = true;
     return true;
 }
 
@@ -99,12 +99,12 @@ void Tevra_HashedLocalisedText::Shutdown()
     s_uNumEntries = 0;
     s_uBufferChars = 0;
     s_bSorted = true;
-    s_bInitialised = false;
+    s_bTextInitialised = false;
 }
 
 bool Tevra_HashedLocalisedText::IsInitialised()
 {
-    return s_bInitialised;
+    return s_bTextInitialised;
 }
 
 const char16_t* Tevra_HashedLocalisedText::GetText(u32 uHash)
@@ -120,7 +120,7 @@ const char16_t* Tevra_HashedLocalisedText::GetText(u32 uHash)
 
 bool Tevra_HashedLocalisedText::Exists(u32 uHash)
 {
-    return s_bInitialised && Find(uHash) != nullptr;
+    return s_bTextInitialised && Find(uHash) != nullptr;
 }
 
 u32 Tevra_HashedLocalisedText::GetCount()
@@ -141,7 +141,7 @@ u32 Tevra_HashedLocalisedText::GetBufferChars()
 
 bool Tevra_HashedLocalisedText::AddText(u32 uHash, const char16_t* pwcText)
 {
-    if (!TEVRA_VERIFY(s_bInitialised, "No storage space for strings"))
+    if (!TEVRA_VERIFY(s_bTextInitialised, "No storage space for strings"))
         return false;
     if (!TEVRA_VERIFY(s_uNumAdded < s_uMaxEntries, "Not enough space was allocated for strings"))
         return false;

@@ -13,7 +13,7 @@ u8 s_auPrevious[Tevra_Input::NUM_KEYS];
 f32 s_afAnalogues[Tevra_Input::NUM_ANALOGUES];
 const char16_t* s_pcChars = nullptr;
 u32 s_uCharCount = 0;
-bool s_bInitialised = false;
+bool s_bInputInitialised = false;
 Tevra_Input::JoystickHook s_pfnJoystickHook = nullptr;
 
 // The three "any" answers, each computed at most once per frame.
@@ -49,7 +49,7 @@ void Tevra_Input::SetJoystickHook(JoystickHook pfnHook)
 {
     s_pfnJoystickHook = pfnHook;
     // The game installs its hooks after the input has started: the joystick is picked then.
-    if (s_bInitialised && s_pfnJoystickHook)
+    if (s_bInputInitialised && s_pfnJoystickHook)
         s_pfnJoystickHook();
 }
 
@@ -61,7 +61,7 @@ void Tevra_Input::Initialise()
     Tevra_PC_Input::Initialise();
     if (s_pfnJoystickHook)
         s_pfnJoystickHook();
-    s_bInitialised = true;
+    s_bInputInitialised = true;
 }
 
 void Tevra_Input::Shutdown()
@@ -69,12 +69,12 @@ void Tevra_Input::Shutdown()
     Tevra_PC_Input::Shutdown();
     s_pcChars = nullptr;
     s_uCharCount = 0;
-    s_bInitialised = false;
+    s_bInputInitialised = false;
 }
 
 bool Tevra_Input::IsInitialised()
 {
-    return s_bInitialised;
+    return s_bInputInitialised;
 }
 
 void Tevra_Input::ClearAll()

@@ -42,8 +42,8 @@ struct Tevra_InternetSimulation::State
 
 namespace
 {
-Tevra_InternetSimulation::State s_xProcessState;
-Tevra_InternetSimulation::State* s_pxState = &s_xProcessState;
+Tevra_InternetSimulation::State s_xSimulationProcessState;
+Tevra_InternetSimulation::State* s_pxState = &s_xSimulationProcessState;
 
 // A uniform value in [0, 1) from the engine's main random stream.
 f64 NextUniform()
@@ -89,7 +89,7 @@ Tevra_InternetSimulation::State* Tevra_InternetSimulation::CreateState()
 
 void Tevra_InternetSimulation::DestroyState(State* pxState)
 {
-    if (!pxState || pxState == &s_xProcessState)
+    if (!pxState || pxState == &s_xSimulationProcessState)
         return;
     State* pxPrevious = SwapState(pxState);
     Shutdown();
@@ -100,7 +100,7 @@ void Tevra_InternetSimulation::DestroyState(State* pxState)
 Tevra_InternetSimulation::State* Tevra_InternetSimulation::SwapState(State* pxState)
 {
     State* pxPrevious = s_pxState;
-    s_pxState = pxState ? pxState : &s_xProcessState;
+    s_pxState = pxState ? pxState : &s_xSimulationProcessState;
     return pxPrevious;
 }
 

@@ -14,7 +14,7 @@ using namespace Tevra_NetTransportInternal;
 
 namespace
 {
-Tevra_NetTransport_Hooks s_xDefaultHooks;
+Tevra_NetTransport_Hooks s_xDefaultTransportHooks;
 
 // The password key: the digest of the text with A..Z lower-cased and backslashes read as slashes, the same
 // folding the name hash applies, so a password matches as it always has. Only the key is kept.
@@ -41,7 +41,7 @@ void Tevra_NetTransport_System::SetHooks(Tevra_NetTransport_Hooks* pxHooks)
 
 Tevra_NetTransport_Hooks& Tevra_NetTransport_System::GetHooks()
 {
-    return g_pxState->m_pxHooks ? *g_pxState->m_pxHooks : s_xDefaultHooks;
+    return g_pxState->m_pxHooks ? *g_pxState->m_pxHooks : s_xDefaultTransportHooks;
 }
 
 void Tevra_NetTransport_System::SetBindAddress(u32 uAddress)

@@ -9,7 +9,7 @@
 
 namespace
 {
-Tevra_Network_TransportHooks s_xDefaultHooks;
+Tevra_Network_TransportHooks s_xDefaultLinkHooks;
 Tevra_Network_TransportHooks* s_pxHooks = nullptr;
 
 Tevra_NetMessageHeader HeaderOf(const Tevra_Message& xMessage)
@@ -151,7 +151,7 @@ void Tevra_Network_TransportLink::SetHooks(Tevra_Network_TransportHooks* pxHooks
 
 bool Tevra_Network_TransportLink::Start(bool bServer, u32 uMaxNumberOfMachines, u32 uNumberOfLocalPlayers)
 {
-    Tevra_NetTransport_System::SetHooks(s_pxHooks ? s_pxHooks : &s_xDefaultHooks);
+    Tevra_NetTransport_System::SetHooks(s_pxHooks ? s_pxHooks : &s_xDefaultLinkHooks);
     return Tevra_Platform_Network::Initialise(bServer, uMaxNumberOfMachines, uNumberOfLocalPlayers);
 }
 

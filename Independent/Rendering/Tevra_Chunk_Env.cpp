@@ -16,7 +16,7 @@ namespace
 {
 constexpr u32 RESOURCE_TYPE_CHUNK_BUFFER = 23;
 
-u32 BytesLeft(Tevra_Chunk_MemoryStream& rxStream)
+u32 ListBytesLeft(Tevra_Chunk_MemoryStream& rxStream)
 {
     return static_cast<u32>(rxStream.GetStreamSize() - rxStream.Tell());
 }
@@ -49,7 +49,7 @@ bool ReadModule(Tevra_Chunk_MemoryStream& rxStream, Tevra_Environment& rxEnviron
     if (iMeshSize > 0)
     {
         const u32 uMeshSize = static_cast<u32>(iMeshSize);
-        if (!TEVRA_VERIFY(uMeshSize <= BytesLeft(rxStream), "Collision mesh runs past the module list"))
+        if (!TEVRA_VERIFY(uMeshSize <= ListBytesLeft(rxStream), "Collision mesh runs past the module list"))
             return false;
         TEVRA_ASSERT_FORMATTED(!Tevra_Module_System::GetModule(iModule),
                                ("Duplicate collision mesh for module %i.", static_cast<int>(iModule)));
@@ -101,7 +101,7 @@ bool Tevra_Chunk_Env::ParseModuleList(const Tevra_Chunk_Header& rxHeader, const 
     xStream >> xName;
     const u32 uCount = rxHeader.GetWord(TEVRA_CHUNK_EMOD_COUNT_OFFSET);
     if (!TEVRA_VERIFY(!xStream.HasFailed() && xName.GetText(), "Module list without an environment name") ||
-        !TEVRA_VERIFY(static_cast<u64>(uCount) * TEVRA_CHUNK_EMOD_MIN_MODULE_BYTES <= BytesLeft(xStream),
+        !TEVRA_VERIFY(static_cast<u64>(uCount) * TEVRA_CHUNK_EMOD_MIN_MODULE_BYTES <= ListBytesLeft(xStream),
                       "Module count runs past the module list"))
     {
         rbRefused = true;

@@ -16,7 +16,7 @@ namespace
 {
 constexpr u32 RESOURCE_TYPE_ENVIRONMENT_TREES = 10;
 
-u64 BytesLeft(Tevra_Chunk_Stream& rxStream)
+u64 TreeBytesLeft(Tevra_Chunk_Stream& rxStream)
 {
     const s64 iSize = rxStream.GetStreamSize();
     const s64 iLeft = iSize - rxStream.Tell();
@@ -35,7 +35,7 @@ bool ReadTrees(Tevra_Chunk_MemoryStream& rxStream)
 
     // The module of each leaf.
     const u32 uNumLeaves = pxModuleTree->GetNumObjects();
-    if (!TEVRA_VERIFY(static_cast<u64>(uNumLeaves) * 4 <= BytesLeft(rxStream),
+    if (!TEVRA_VERIFY(static_cast<u64>(uNumLeaves) * 4 <= TreeBytesLeft(rxStream),
                       "Module tree leaves run past the chunk"))
         return false;
     s32* piModuleForLeaf = Tevra_Module_System::AllocateModuleLeafTable(uNumLeaves);
@@ -118,7 +118,7 @@ bool Tevra_Chunk_EnvironmentLBAABBTree::ReadTree(Tevra_Chunk_Stream& rxCursor, T
     Tevra_RecordReader xHeaderReader(aucHeader, sizeof(aucHeader));
     xHeader.Read(xHeaderReader);
     const u64 uNumPairs = Tevra_LBAABB_Tree::GetNumNodePairs(xHeader.m_uNodeCount);
-    if (!TEVRA_VERIFY(uNumPairs * Tevra_LBAABB_Tree::NODE_PAIR_BYTES <= BytesLeft(rxCursor),
+    if (!TEVRA_VERIFY(uNumPairs * Tevra_LBAABB_Tree::NODE_PAIR_BYTES <= TreeBytesLeft(rxCursor),
                       "LB AABB tree nodes run past the chunk") ||
         !TEVRA_VERIFY(static_cast<u64>(xHeader.m_uNodeCount) + 1 <= uMaxObjects,
                       "LB AABB tree holds more objects than it indexes") ||

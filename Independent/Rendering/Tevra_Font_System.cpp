@@ -20,12 +20,11 @@ constexpr u32 FNTK_CHUNK = Tevra_MakeChunkID("FNTK");
 constexpr u32 GLYPH_BYTES = 16;
 constexpr u32 PAGE_HEADER_BYTES = Tevra_GlyphPage::NAME_CHARS + 4 * 4 + 2 * 2 + 4;
 constexpr char FONT_FOLDER[] = "\\fonts\\";
-const f32 PLATFORM_FONT_SCALE = Tevra_Platform::GetFontScale();
 
 Tevra_Font* s_apxFonts[Tevra_Font_System::TEVRA_MAX_FONTS] = {};
 s32 s_iCurrentFont = 0;
 bool s_bInitialised = false;
-Tevra_Project_Font_System s_xHooks;
+Tevra_Project_Font_System s_xFontHooks;
 } // namespace
 
 Tevra_Font::~Tevra_Font()
@@ -91,8 +90,8 @@ const Tevra_Glyph* Tevra_Font::GetGlyph(char16_t wcCharacter, u32 uFlags, const 
         *pbSpecial = false;
     if (wcCharacter == 0)
         return nullptr;
-    if (s_xHooks.pfnGetSpecialGlyph)
-        if (const Tevra_Glyph* pxSpecial = s_xHooks.pfnGetSpecialGlyph(wcCharacter, uFlags, ppxPage))
+    if (s_xFontHooks.pfnGetSpecialGlyph)
+        if (const Tevra_Glyph* pxSpecial = s_xFontHooks.pfnGetSpecialGlyph(wcCharacter, uFlags, ppxPage))
         {
             if (pbSpecial)
                 *pbSpecial = true;
@@ -106,7 +105,8 @@ const Tevra_Glyph* Tevra_Font::GetGlyph(char16_t wcCharacter, u32 uFlags, const 
         return nullptr;
     TEVRA_ASSERT_FORMATTED(false, ("Undefined character (%i) (0x%x) encountered", static_cast<int>(wcCharacter),
                                    static_cast<unsigned>(wcCharacter)));
-    const char16_t wcReplacement = s_xHooks.pfnGetReplacementCharacter ? s_xHooks.pfnGetReplacementCharacter(wcCharacter) : 0;
+    const char16_t wcReplacement =
+        s_xFontHooks.pfnGetReplacementCharacter ? s_xFontHooks.pfnGetReplacementCharacter(wcCharacter) : 0;
     if (wcReplacement == 0 || wcReplacement == wcCharacter)
         return nullptr;
     if ((uFlags & Tevra_Font_System::FLAG_CAPITALS) && wcReplacement >= u'a' && wcReplacement <= u'z')
@@ -138,12 +138,12 @@ bool Tevra_Font_System::IsInitialised()
 
 void Tevra_Font_System::SetProjectHooks(const Tevra_Project_Font_System* pxHooks)
 {
-    s_xHooks = pxHooks ? *pxHooks : Tevra_Project_Font_System{};
+    s_xFontHooks = pxHooks ? *pxHooks : Tevra_Project_Font_System{};
 }
 
 const Tevra_Project_Font_System& Tevra_Font_System::Hooks()
 {
-    return s_xHooks;
+    return s_xFontHooks;
 }
 
 bool Tevra_Font_System::AddFont(Tevra_Font* pxFont)
@@ -238,9 +238,9 @@ bool Tevra_Font_System::SetKerningData(u16* puTable, u32 uCount)
 
 f32 Tevra_Font_System::GetCharacterWidth(char16_t wcCharacter, f32 fScale)
 {
-    if (s_xHooks.pfnGetSpecialCharacterWidth)
+    if (s_xFontHooks.pfnGetSpecialCharacterWidth)
     {
-        const f32 fSpecial = s_xHooks.pfnGetSpecialCharacterWidth(wcCharacter, fScale);
+        const f32 fSpecial = s_xFontHooks.pfnGetSpecialCharacterWidth(wcCharacter, fScale);
         if (fSpecial > 0.0f)
             return fSpecial;
     }
@@ -286,15 +286,15 @@ f32 Tevra_Font_System::GetKerning(char16_t wcFirst, char16_t wcSecond, f32 fScal
                     }
             }
         }
-    if (s_xHooks.pfnGetExtraKerning)
-        fKerning += s_xHooks.pfnGetExtraKerning(wcFirst, wcSecond, fScale);
+    if (s_xFontHooks.pfnGetExtraKerning)
+        fKerning += s_xFontHooks.pfnGetExtraKerning(wcFirst, wcSecond, fScale);
     return fKerning;
 }
 
 f32 Tevra_Font_System::GetFontHeight()
 {
     const Tevra_Font* pxFont = GetCurrentFont();
-    return pxFont ? pxFont->m_fHeight * pxFont->m_fScale * PLATFORM_FONT_SCALE : 0.0f;
+    return pxFont ? pxFont->m_fHeight * pxFont->m_fScale * Tevra_Platform::GetFontScale() : 0.0f;
 }
 
 namespace

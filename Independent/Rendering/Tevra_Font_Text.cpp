@@ -19,7 +19,6 @@ constexpr f32 NO_WRAP_WIDTH = 1e30f;
 constexpr f32 SHADOW_OFFSET = 1.5f;
 constexpr u32 LANGUAGE_JAPANESE = 7;
 constexpr u32 MAX_SIZE_ESCAPE_CHARS = 9;
-const f32 PLATFORM_FONT_SCALE = Tevra_Platform::GetFontScale();
 
 s32 s_iTextBlendMode = 1;
 Tevra_Quad2D s_xTextQuad = {};
@@ -224,7 +223,7 @@ Line NextLine(const char16_t* pwcText, f32 fWidth, f32 fScale)
 
 f32 LineHeight(const Tevra_Font& rxFont, f32 fGlyphScale)
 {
-    return rxFont.m_fHeight * PLATFORM_FONT_SCALE * fGlyphScale;
+    return rxFont.m_fHeight * Tevra_Platform::GetFontScale() * fGlyphScale;
 }
 
 f32 MeasureTextHeight(const char16_t* pwcText, f32 fRectangleWidth, f32 fLineSpacing, f32 fGlyphScale, u32 uFlags)
@@ -299,7 +298,7 @@ bool DrawGlyph(const f32 afRectangle[4], f32 fX, f32 fY, f32 fScale, const Tevra
 {
     const Tevra_Font* pxFont = FS::GetCurrentFont();
     f32 fRight = fX + rxGlyph.m_fWidth * fScale;
-    f32 fBottom = fY + pxFont->m_fHeight * PLATFORM_FONT_SCALE * fScale;
+    f32 fBottom = fY + pxFont->m_fHeight * Tevra_Platform::GetFontScale() * fScale;
     f32 fU0 = rxGlyph.m_fU;
     f32 fU1 = fU0 + rxGlyph.m_fWidth / static_cast<f32>(rxPage.m_uTextureWidth);
     f32 fV0 = rxGlyph.m_fV;

@@ -17,13 +17,13 @@
 
 namespace
 {
-constexpr s32 MAX = Tevra_Material_System::TEVRA_MAX_NO_OF_MATERIALS;
+constexpr s32 MAX_MATERIALS = Tevra_Material_System::TEVRA_MAX_NO_OF_MATERIALS;
 constexpr s32 FIRST_ID = Tevra_Material_System::FIRST_ID;
 constexpr u32 MTRL_CHUNK = Tevra_MakeChunkID("MTRL");
 constexpr u32 MTNM_CHUNK = Tevra_MakeChunkID("MTNM");
 
 Tevra_Material* s_pxMaterials = nullptr;
-Tevra_HandleList* s_pxHandleList = nullptr;
+Tevra_HandleList* s_pxMaterialHandleList = nullptr;
 s32* s_piLoadGroups = nullptr;
 s32* s_piConversionArray = nullptr;
 s32 s_iConversionArraySize = 0;
@@ -47,7 +47,7 @@ s32 SlotOf(s32 iId)
 {
     if (iId == -1 || !s_pxMaterials)
         return -1;
-    if (iId < FIRST_ID || iId >= FIRST_ID + MAX)
+    if (iId < FIRST_ID || iId >= FIRST_ID + MAX_MATERIALS)
     {
         TEVRA_ASSERT_FORMATTED(false, ("Invalid material index: %i", static_cast<int>(iId - FIRST_ID)));
         return -1;
@@ -78,11 +78,11 @@ void Tevra_Material_System::Initialise()
 {
     if (!TEVRA_VERIFY(!s_pxMaterials, "Already initialised"))
         return;
-    s_pxMaterials = TEVRA_NEW_ARRAY(Tevra_Material, MAX);
+    s_pxMaterials = TEVRA_NEW_ARRAY(Tevra_Material, MAX_MATERIALS);
     if (!TEVRA_VERIFY(s_pxMaterials, "Failed to allocated materials"))
         return;
-    s_pxHandleList = TEVRA_NEW Tevra_HandleList(MAX);
-    s_piLoadGroups = TEVRA_NEW_ARRAY(s32, MAX);
+    s_pxMaterialHandleList = TEVRA_NEW Tevra_HandleList(MAX_MATERIALS);
+    s_piLoadGroups = TEVRA_NEW_ARRAY(s32, MAX_MATERIALS);
     FreeConversionArray();
     Tevra_Chunk_Loaders::RegisterChunkReader(MTRL_CHUNK, &ProcessMaterials);
     Tevra_Chunk_Loaders::RegisterChunkReader(MTNM_CHUNK, &ProcessMaterialNames);
@@ -93,8 +93,8 @@ void Tevra_Material_System::Shutdown()
 {
     TEVRA_DELETE_ARRAY(s_pxMaterials);
     s_pxMaterials = nullptr;
-    TEVRA_DELETE(s_pxHandleList);
-    s_pxHandleList = nullptr;
+    TEVRA_DELETE(s_pxMaterialHandleList);
+    s_pxMaterialHandleList = nullptr;
     TEVRA_DELETE_ARRAY(s_piLoadGroups);
     s_piLoadGroups = nullptr;
     FreeConversionArray();
@@ -108,10 +108,10 @@ void Tevra_Material_System::Reset()
     if (!s_pxMaterials)
         return;
     // Freed from the top down, the slots are given out again from 0 upwards.
-    for (s32 i = MAX - 1; i >= 0; --i)
+    for (s32 i = MAX_MATERIALS - 1; i >= 0; --i)
     {
-        if (s_pxHandleList->IsHandleInUse(i))
-            s_pxHandleList->FreeHandle(i);
+        if (s_pxMaterialHandleList->IsHandleInUse(i))
+            s_pxMaterialHandleList->FreeHandle(i);
         s_piLoadGroups[i] = 0;
     }
     FreeConversionArray();
@@ -155,7 +155,7 @@ s32 Tevra_Material_System::GetSpecularMapIndex(s32 iId, s32 iLayer)
 s32 Tevra_Material_System::CreateMaterial()
 {
     s32 iSlot = -1;
-    if (!s_pxHandleList || !s_pxHandleList->AllocateHandle(iSlot))
+    if (!s_pxMaterialHandleList || !s_pxMaterialHandleList->AllocateHandle(iSlot))
     {
         TEVRA_FAIL("Unable to create another material");
         return -1;
@@ -178,20 +178,20 @@ void Tevra_Material_System::DestroyMaterial(s32 iId)
 {
     if (!s_pxMaterials)
         return;
-    if (!TEVRA_VERIFY(iId >= FIRST_ID && iId < FIRST_ID + MAX, "Invalid material index"))
+    if (!TEVRA_VERIFY(iId >= FIRST_ID && iId < FIRST_ID + MAX_MATERIALS, "Invalid material index"))
         return;
     const s32 iSlot = iId - FIRST_ID;
     if (!TEVRA_VERIFY(s_piLoadGroups[iSlot] != 0, "Material destroyed twice?"))
         return;
     s_piLoadGroups[iSlot] = 0;
-    s_pxHandleList->FreeHandle(iSlot);
+    s_pxMaterialHandleList->FreeHandle(iSlot);
 }
 
 void Tevra_Material_System::DestroyMaterialsOfGroup(s32 iGroup)
 {
     if (iGroup == 0 || !s_pxMaterials)
         return;
-    for (s32 i = 0; i < MAX; ++i)
+    for (s32 i = 0; i < MAX_MATERIALS; ++i)
         if (s_piLoadGroups[i] == iGroup)
             DestroyMaterial(FIRST_ID + i);
 }
@@ -204,7 +204,7 @@ s32 Tevra_Material_System::GetLoadGroup(s32 iId)
 
 s32 Tevra_Material_System::GetNumMaterials()
 {
-    return s_pxHandleList ? static_cast<s32>(s_pxHandleList->GetCount()) : 0;
+    return s_pxMaterialHandleList ? static_cast<s32>(s_pxMaterialHandleList->GetCount()) : 0;
 }
 
 // Entries start as -1: a number the chunk never reached (it stopped early) converts to no material.
@@ -234,7 +234,7 @@ s32 Tevra_Material_System::FindOrCreateMaterialForTexture(s32 iTextureIndex, boo
 {
     if (iTextureIndex == -1 || !s_pxMaterials)
         return -1;
-    for (s32 i = 0; i < MAX; ++i)
+    for (s32 i = 0; i < MAX_MATERIALS; ++i)
         if (s_piLoadGroups[i] != 0 && s_pxMaterials[i].m_aiTextureIndex[0] == iTextureIndex)
             return FIRST_ID + i;
     if (!bCreate)

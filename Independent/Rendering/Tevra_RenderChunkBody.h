@@ -29,6 +29,9 @@ private:
 
 namespace Tevra_RenderChunk
 {
+// Room for any chunk string with its terminator.
+constexpr u32 NAME_CHARS = 512;
+
 // A chunk string: NUL-terminated, padded with zeros to a multiple of 4 bytes; the word 00 FF FF 00 stands for
 // none (an empty text, and false from pbPresent). At most uCapacity - 1 characters are kept (the rest is read and
 // dropped); a string of more than 512 bytes or one that runs past the body fails the reader.

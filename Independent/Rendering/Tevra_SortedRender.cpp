@@ -13,7 +13,7 @@
 
 namespace
 {
-Tevra_SortedRender::Hooks s_xHooks;
+Tevra_SortedRender::Hooks s_xSortedRenderHooks;
 bool m_bActive = false;
 u32 s_iQueueSize = 0;
 u32 s_uStorageUsed = 0;
@@ -36,18 +36,19 @@ void DrawItem(Tevra_SortedRender::Item& rxItem)
     switch (rxItem.iKind)
     {
     case SR::KIND_SHAPE:
-        if (s_xHooks.pfnDrawShape)
-            s_xHooks.pfnDrawShape(*static_cast<Tevra_ShapeInstance*>(rxItem.pObject),
-                                  static_cast<SR::MaskItem&>(rxItem).uCameraMask);
+        if (s_xSortedRenderHooks.pfnDrawShape)
+            s_xSortedRenderHooks.pfnDrawShape(*static_cast<Tevra_ShapeInstance*>(rxItem.pObject),
+                                              static_cast<SR::MaskItem&>(rxItem).uCameraMask);
         return;
     case SR::KIND_SKIN:
     case SR::KIND_HIERARCHY:
     {
         const SR::AnimationItem& rxAnim = static_cast<SR::AnimationItem&>(rxItem);
         Tevra_Animation& rxAnimation = *static_cast<Tevra_Animation*>(rxItem.pObject);
-        if (s_xHooks.pfnDrawAnimation)
-            s_xHooks.pfnDrawAnimation(rxAnimation, rxAnim.xPosition, rxAnim.xOrientation, rxAnim.uCameraMask,
-                                      rxAnim.uRenderFlags, rxAnim.xReferencePoint, rxAnim.fSize);
+        if (s_xSortedRenderHooks.pfnDrawAnimation)
+            s_xSortedRenderHooks.pfnDrawAnimation(rxAnimation, rxAnim.xPosition, rxAnim.xOrientation,
+                                                  rxAnim.uCameraMask, rxAnim.uRenderFlags, rxAnim.xReferencePoint,
+                                                  rxAnim.fSize);
         else
             Tevra_Hierarchy_System::RenderAnimation(rxAnimation, rxAnim.xPosition, rxAnim.xOrientation,
                                                     rxAnim.uCameraMask, rxAnim.uRenderFlags, rxAnim.xReferencePoint,
@@ -55,13 +56,13 @@ void DrawItem(Tevra_SortedRender::Item& rxItem)
         return;
     }
     case SR::KIND_GLASS:
-        if (s_xHooks.pfnDrawGlass)
-            s_xHooks.pfnDrawGlass(rxItem.pObject, static_cast<SR::MaskItem&>(rxItem).uCameraMask);
+        if (s_xSortedRenderHooks.pfnDrawGlass)
+            s_xSortedRenderHooks.pfnDrawGlass(rxItem.pObject, static_cast<SR::MaskItem&>(rxItem).uCameraMask);
         return;
     case SR::KIND_RAGDOLL_SKIN:
     case SR::KIND_RAGDOLL_HIERARCHY:
-        if (s_xHooks.pfnDrawRagdoll)
-            s_xHooks.pfnDrawRagdoll(rxItem.pObject, static_cast<SR::MaskItem&>(rxItem).uCameraMask);
+        if (s_xSortedRenderHooks.pfnDrawRagdoll)
+            s_xSortedRenderHooks.pfnDrawRagdoll(rxItem.pObject, static_cast<SR::MaskItem&>(rxItem).uCameraMask);
         return;
     default:
         TEVRA_FAIL("Invalid item type.");
@@ -94,12 +95,12 @@ void AddPerCamera(s32 iKind, void* pObject, const Tevra_Vector_3& xPoint, u32 uC
 
 void Tevra_SortedRender::SetHooks(const Hooks& xHooks)
 {
-    s_xHooks = xHooks;
+    s_xSortedRenderHooks = xHooks;
 }
 
 const Tevra_SortedRender::Hooks& Tevra_SortedRender::GetHooks()
 {
-    return s_xHooks;
+    return s_xSortedRenderHooks;
 }
 
 void Tevra_SortedRender::InstallHierarchyHooks()
@@ -238,8 +239,8 @@ void Tevra_SortedRender::AddShape(Tevra_ShapeInstance& rxInstance, u32 uCameraMa
     if (!TEVRA_VERIFY(m_bActive, "m_bActive"))
         return;
     ShapeSort xSort;
-    if (s_xHooks.pfnDescribeShape)
-        s_xHooks.pfnDescribeShape(rxInstance, xSort);
+    if (s_xSortedRenderHooks.pfnDescribeShape)
+        s_xSortedRenderHooks.pfnDescribeShape(rxInstance, xSort);
     auto xAllocate = [](u32 uMask) -> Item* {
         MaskItem* pxShapeItem = AllocateAs<MaskItem>();
         if (!TEVRA_VERIFY(pxShapeItem, "pxShapeItem"))
@@ -282,7 +283,7 @@ void Tevra_SortedRender::AddAnimation(Tevra_Animation& rxAnimation, const Tevra_
         pxAnimItem->fSize = fSize;
         return pxAnimItem;
     };
-    const bool bSkinOpaque = !s_xHooks.pfnIsSkinOpaque || s_xHooks.pfnIsSkinOpaque(rxAnimation);
+    const bool bSkinOpaque = !s_xSortedRenderHooks.pfnIsSkinOpaque || s_xSortedRenderHooks.pfnIsSkinOpaque(rxAnimation);
     if (rxAnimation.GetFadeValue() == 1.0f && bSkinOpaque)
     {
         if (Item* pxItem = xAllocate(uCameraMask))
@@ -302,7 +303,8 @@ void Tevra_SortedRender::AddGlass(void* pGlass, u32 uCameraMask)
         return;
     if (!TEVRA_VERIFY(pGlass, "pxGlass"))
         return;
-    const Tevra_Vector_3 xCentre = s_xHooks.pfnGlassCentre ? s_xHooks.pfnGlassCentre(pGlass) : Tevra_Vector_3{};
+    const Tevra_Vector_3 xCentre =
+        s_xSortedRenderHooks.pfnGlassCentre ? s_xSortedRenderHooks.pfnGlassCentre(pGlass) : Tevra_Vector_3{};
     AddPerCamera(KIND_GLASS, pGlass, xCentre, uCameraMask, false, [](u32 uMask) -> Item* {
         MaskItem* pxGlassItem = AllocateAs<MaskItem>();
         if (!TEVRA_VERIFY(pxGlassItem, "pxGlassItem"))
@@ -316,8 +318,9 @@ void Tevra_SortedRender::AddRagdoll(void* pRagdoll, const Tevra_Vector_3& xPosit
 {
     if (!TEVRA_VERIFY(m_bActive, "m_bActive"))
         return;
-    Tevra_Animation* pxAnimation =
-        pRagdoll && s_xHooks.pfnRagdollAnimation ? s_xHooks.pfnRagdollAnimation(pRagdoll) : nullptr;
+    Tevra_Animation* pxAnimation = pRagdoll && s_xSortedRenderHooks.pfnRagdollAnimation
+                                       ? s_xSortedRenderHooks.pfnRagdollAnimation(pRagdoll)
+                                       : nullptr;
     if (!TEVRA_VERIFY(pxAnimation, "pxRagdoll && pxRagdoll->GetAnimation() Unhandled NULL pointer"))
         return;
     const Tevra_Hierarchy_Skin* pxSkin = pxAnimation->GetSkin();
@@ -331,7 +334,8 @@ void Tevra_SortedRender::AddRagdoll(void* pRagdoll, const Tevra_Vector_3& xPosit
         pxRagdollItem->uCameraMask = uMask;
         return pxRagdollItem;
     };
-    const bool bSkinOpaque = !s_xHooks.pfnIsSkinOpaque || s_xHooks.pfnIsSkinOpaque(*pxAnimation);
+    const bool bSkinOpaque =
+        !s_xSortedRenderHooks.pfnIsSkinOpaque || s_xSortedRenderHooks.pfnIsSkinOpaque(*pxAnimation);
     if (pxAnimation->GetFadeValue() == 1.0f && bSkinOpaque)
     {
         if (Item* pxItem = xAllocate(uCameraMask))

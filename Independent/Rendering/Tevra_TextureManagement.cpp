@@ -25,28 +25,28 @@ struct Tevra_TextureRecord
 
 namespace
 {
-constexpr s32 MAX = Tevra_TextureManagement::TEVRA_MAX_NO_OF_TEXTURES;
+constexpr s32 MAX_TEXTURES = Tevra_TextureManagement::TEVRA_MAX_NO_OF_TEXTURES;
 constexpr u32 TEXT_CHUNK = Tevra_MakeChunkID("TEXT");
 constexpr u32 TXFL_CHUNK = Tevra_MakeChunkID("TXFL");
-constexpr u32 NAME_CHARS = 512;
+using Tevra_RenderChunk::NAME_CHARS;
 
 Tevra_HashTree<Tevra_TextureRecord>* s_pxTextureTree = nullptr;
-Tevra_HandleList* s_pxHandleList = nullptr;
+Tevra_HandleList* s_pxTextureHandleList = nullptr;
 // The tree finds a record by hash; this finds it by index.
-Tevra_TextureRecord* s_apxRecords[MAX] = {};
-s32 s_aiLoaded[MAX];
-u32 s_auTextureFlags[MAX] = {};
+Tevra_TextureRecord* s_apxRecords[MAX_TEXTURES] = {};
+s32 s_aiLoaded[MAX_TEXTURES];
+u32 s_auTextureFlags[MAX_TEXTURES] = {};
 s32 s_iLoadGroup = Tevra_TextureManagement::LOAD_GROUP_AFTER_STARTUP;
 bool s_bTexturesPending = false;
 s32 s_iNumTextures = 0;
 s32 s_iLastTextureLoaded = -1;
 s32* s_piConversionList = nullptr;
 s32 s_iConversionListSize = 0;
-void (*s_pfnProjectHook)() = nullptr;
+void (*s_pfnTextureProjectHook)() = nullptr;
 
 bool IsIndex(s32 iIndex)
 {
-    return iIndex >= 0 && iIndex < MAX;
+    return iIndex >= 0 && iIndex < MAX_TEXTURES;
 }
 
 void FreeConversionList()
@@ -61,7 +61,7 @@ void FlushPending()
     if (!s_bTexturesPending || !s_pxTextureTree)
         return;
     s_bTexturesPending = false;
-    for (s32 i = 0; i < MAX; ++i)
+    for (s32 i = 0; i < MAX_TEXTURES; ++i)
         if (s_apxRecords[i])
             Tevra_PlatformTextureManagement::LoadTexture(s_apxRecords[i]->m_xName.GetTextOrEmpty(), i);
 }
@@ -83,9 +83,9 @@ void Tevra_TextureManagement::Initialise()
 {
     if (!TEVRA_VERIFY(!s_pxTextureTree, "Texture management already initialised"))
         return;
-    s_pxTextureTree = TEVRA_NEW Tevra_HashTree<Tevra_TextureRecord>(MAX);
-    s_pxHandleList = TEVRA_NEW Tevra_HandleList(MAX);
-    for (s32 i = 0; i < MAX; ++i)
+    s_pxTextureTree = TEVRA_NEW Tevra_HashTree<Tevra_TextureRecord>(MAX_TEXTURES);
+    s_pxTextureHandleList = TEVRA_NEW Tevra_HandleList(MAX_TEXTURES);
+    for (s32 i = 0; i < MAX_TEXTURES; ++i)
     {
         s_aiLoaded[i] = TEVRA_TEXTURE_UNUSED;
         s_auTextureFlags[i] = 0;
@@ -106,8 +106,8 @@ void Tevra_TextureManagement::Initialise()
     xHooks.pfnLoadTexture = &LoadStoredTexture;
     Tevra_Chunk_ResourceFile::SetHooks(&xHooks);
 
-    if (s_pfnProjectHook)
-        s_pfnProjectHook();
+    if (s_pfnTextureProjectHook)
+        s_pfnTextureProjectHook();
 }
 
 void Tevra_TextureManagement::Shutdown()
@@ -118,8 +118,8 @@ void Tevra_TextureManagement::Shutdown()
     s_iNumTextures = 0;
     TEVRA_DELETE(s_pxTextureTree);
     s_pxTextureTree = nullptr;
-    TEVRA_DELETE(s_pxHandleList);
-    s_pxHandleList = nullptr;
+    TEVRA_DELETE(s_pxTextureHandleList);
+    s_pxTextureHandleList = nullptr;
     FreeConversionList();
     Tevra_Chunk_Loaders::RegisterChunkReader(TEXT_CHUNK, nullptr);
     Tevra_Chunk_Loaders::RegisterChunkReader(TXFL_CHUNK, nullptr);
@@ -138,7 +138,7 @@ bool Tevra_TextureManagement::IsInitialised()
 
 void Tevra_TextureManagement::SetProjectHook(void (*pfnHook)())
 {
-    s_pfnProjectHook = pfnHook;
+    s_pfnTextureProjectHook = pfnHook;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -160,11 +160,11 @@ s32 Tevra_TextureManagement::RequestTexture(const char* pcName, s32 iLoadGroup, 
         *pbIsNew = iIndex == TEVRA_TEXTURE_NONE;
     if (iIndex == TEVRA_TEXTURE_NONE)
     {
-        if (s_iNumTextures >= MAX)
+        if (s_iNumTextures >= MAX_TEXTURES)
             TEVRA_FAIL("Too many textures loaded");
-        else if (s_pxTextureTree->Find(uHash) || !s_pxHandleList)
+        else if (s_pxTextureTree->Find(uHash) || !s_pxTextureHandleList)
             TEVRA_FAIL("Texture has some hash ID as an earlier texture");
-        else if (!s_pxHandleList->AllocateHandle(iIndex))
+        else if (!s_pxTextureHandleList->AllocateHandle(iIndex))
         {
             TEVRA_FAIL("Failed to get new texture DI");
             iIndex = TEVRA_TEXTURE_NONE;
@@ -176,7 +176,7 @@ s32 Tevra_TextureManagement::RequestTexture(const char* pcName, s32 iLoadGroup, 
             {
                 TEVRA_FAIL("Texture has some hash ID as an earlier texture");
                 TEVRA_DELETE(pxRecord);
-                s_pxHandleList->FreeHandle(iIndex);
+                s_pxTextureHandleList->FreeHandle(iIndex);
                 iIndex = TEVRA_TEXTURE_NONE;
             }
             else
@@ -216,7 +216,7 @@ u32 Tevra_TextureManagement::GetTextureNameHash(s32 iIndex)
 
 void Tevra_TextureManagement::GetTextureNameTable(const char** ppcNames)
 {
-    for (s32 i = 0; i < MAX; ++i)
+    for (s32 i = 0; i < MAX_TEXTURES; ++i)
         ppcNames[i] = s_apxRecords[i] ? s_apxRecords[i]->m_xName.GetTextOrEmpty() : nullptr;
 }
 
@@ -235,7 +235,7 @@ void Tevra_TextureManagement::ReleaseTexture(s32 iIndex)
     s_pxTextureTree->Remove(pxRecord->m_uNameHash);
     TEVRA_DELETE(pxRecord);
     s_apxRecords[iIndex] = nullptr;
-    s_pxHandleList->FreeHandle(iIndex);
+    s_pxTextureHandleList->FreeHandle(iIndex);
     if (s_iLastTextureLoaded == iIndex)
         s_iLastTextureLoaded = -1;
     --s_iNumTextures;
@@ -243,7 +243,7 @@ void Tevra_TextureManagement::ReleaseTexture(s32 iIndex)
 
 void Tevra_TextureManagement::ReleaseLevelTextures()
 {
-    for (s32 i = 0; i < MAX; ++i)
+    for (s32 i = 0; i < MAX_TEXTURES; ++i)
         if (s_aiLoaded[i] == TEVRA_TEXTURE_NOT_LOADED || s_aiLoaded[i] > LOAD_GROUP_PERMANENT)
             ReleaseTexture(i);
     FreeConversionList();
@@ -252,7 +252,7 @@ void Tevra_TextureManagement::ReleaseLevelTextures()
 
 void Tevra_TextureManagement::ReleaseTexturesOfGroup(s32 iGroup)
 {
-    for (s32 i = 0; i < MAX; ++i)
+    for (s32 i = 0; i < MAX_TEXTURES; ++i)
         if (s_aiLoaded[i] == iGroup)
             ReleaseTexture(i);
     FreeConversionList();
@@ -261,7 +261,7 @@ void Tevra_TextureManagement::ReleaseTexturesOfGroup(s32 iGroup)
 
 void Tevra_TextureManagement::ReleaseAllTextures()
 {
-    for (s32 i = 0; i < MAX; ++i)
+    for (s32 i = 0; i < MAX_TEXTURES; ++i)
         ReleaseTexture(i);
 }
 

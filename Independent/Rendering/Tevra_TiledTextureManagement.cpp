@@ -10,37 +10,37 @@
 
 namespace
 {
-constexpr s32 MAX = Tevra_TiledTextureManagement::TEVRA_MAX_NO_OF_TEXTURE_TILES;
+constexpr s32 MAX_TILES = Tevra_TiledTextureManagement::TEVRA_MAX_NO_OF_TEXTURE_TILES;
 constexpr u32 TTXT_CHUNK = Tevra_MakeChunkID("TTXT");
-constexpr u32 NAME_CHARS = 512;
+using Tevra_RenderChunk::NAME_CHARS;
 constexpr u32 TILE_RECORD_MIN_BYTES = 6 * 4 + 4;
 
-Tevra_TextureTile g_axTiles[MAX];
-void (*s_pfnProjectHook)() = nullptr;
+Tevra_TextureTile g_axTiles[MAX_TILES];
+void (*s_pfnTileProjectHook)() = nullptr;
 
 bool IsHandle(s32 iHandle)
 {
-    return iHandle >= 0 && iHandle < MAX && g_axTiles[iHandle].m_bInUse;
+    return iHandle >= 0 && iHandle < MAX_TILES && g_axTiles[iHandle].m_bInUse;
 }
 } // namespace
 
 void Tevra_TiledTextureManagement::Initialise()
 {
-    for (s32 i = 0; i < MAX; ++i)
+    for (s32 i = 0; i < MAX_TILES; ++i)
         TEVRA_ASSERT_FORMATTED(!g_axTiles[i].m_bInUse, ("Tile %d still in use at initialise", static_cast<int>(i)));
     Tevra_Chunk_Loaders::RegisterChunkReader(TTXT_CHUNK, &ProcessTiledTexture);
-    if (s_pfnProjectHook)
-        s_pfnProjectHook();
+    if (s_pfnTileProjectHook)
+        s_pfnTileProjectHook();
 }
 
 void Tevra_TiledTextureManagement::SetProjectHook(void (*pfnHook)())
 {
-    s_pfnProjectHook = pfnHook;
+    s_pfnTileProjectHook = pfnHook;
 }
 
 s32 Tevra_TiledTextureManagement::AddTile(u32 uKey, const Tevra_TextureTile& rxTile)
 {
-    for (s32 i = 0; i < MAX; ++i)
+    for (s32 i = 0; i < MAX_TILES; ++i)
     {
         Tevra_TextureTile& rxSlot = g_axTiles[i];
         if (rxSlot.m_bInUse)
@@ -64,7 +64,7 @@ s32 Tevra_TiledTextureManagement::AddTile(u32 uKey, const Tevra_TextureTile& rxT
 
 s32 Tevra_TiledTextureManagement::FindTile(u32 uKey)
 {
-    for (s32 i = 0; i < MAX; ++i)
+    for (s32 i = 0; i < MAX_TILES; ++i)
         if (g_axTiles[i].m_bInUse && g_axTiles[i].m_uKey == uKey)
             return i;
     return -1;
@@ -84,7 +84,7 @@ Tevra_TextureTile* Tevra_TiledTextureManagement::GetTile(s32 iHandle)
 // A slot outside the table gives the nearest end of it.
 Tevra_TextureTile* Tevra_TiledTextureManagement::GetTileBySlot(s32 iSlot)
 {
-    return &g_axTiles[iSlot < 0 ? 0 : (iSlot >= MAX ? MAX - 1 : iSlot)];
+    return &g_axTiles[iSlot < 0 ? 0 : (iSlot >= MAX_TILES ? MAX_TILES - 1 : iSlot)];
 }
 
 void Tevra_TiledTextureManagement::SetTileGroup(s32 iHandle, s32 iGroup)
@@ -115,7 +115,7 @@ s32 Tevra_TiledTextureManagement::FindTileTexture(const char* pcName)
 
 void Tevra_TiledTextureManagement::ReleaseTile(s32 iSlot)
 {
-    if (!TEVRA_VERIFY(iSlot >= 0 && iSlot < MAX, "Invalid tile slot"))
+    if (!TEVRA_VERIFY(iSlot >= 0 && iSlot < MAX_TILES, "Invalid tile slot"))
         return;
     Tevra_TextureTile& rxTile = g_axTiles[iSlot];
     rxTile.m_bInUse = false;
@@ -136,7 +136,7 @@ bool Tevra_TiledTextureManagement::RemoveTileByKey(u32 uKey)
 
 void Tevra_TiledTextureManagement::ReleaseTiles(u32 uLowestGroup, u32 uHighestGroup)
 {
-    for (s32 i = 0; i < MAX; ++i)
+    for (s32 i = 0; i < MAX_TILES; ++i)
     {
         const u32 uGroup = static_cast<u32>(g_axTiles[i].m_iLoadGroup);
         if (g_axTiles[i].m_bInUse && uGroup >= uLowestGroup && uGroup <= uHighestGroup)

@@ -54,6 +54,7 @@ public:
     static constexpr s32 MAX_INAUDIBLE_UPDATES = 10; // a voice goes at the update after this many
     static constexpr f32 DEFAULT_INNER_RADIUS = 1.0f;
     static constexpr f32 DEFAULT_OUTER_RADIUS = 20.0f;
+    static constexpr f32 SOUND_DEFAULT_RADIUS = -1.0f; // a radius argument: the sound's own default radius
 
     // ---- Lifecycle ---------------------------------------------------------------------------------------------
     static void Initialise();

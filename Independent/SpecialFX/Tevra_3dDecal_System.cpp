@@ -16,7 +16,7 @@
 namespace
 {
 Tevra_3dDecal* g_px3dDecalArray = nullptr;
-u32 s_uCount = 0;
+u32 s_u3dDecalCount = 0;
 Tevra_3dDecal_System::TemplateLookup s_pfnTemplateLookup = nullptr;
 
 // The frame of a decal: forward along the normal, turned about it by the angle, its axes scaled.
@@ -86,14 +86,14 @@ void Tevra_3dDecal_System::Initialise()
         return;
     g_px3dDecalArray = TEVRA_NEW_ARRAY(Tevra_3dDecal, MAX_3D_DECALS);
     TEVRA_ASSERT(g_px3dDecalArray, "no memory for the 3d decals");
-    s_uCount = 0;
+    s_u3dDecalCount = 0;
 }
 
 void Tevra_3dDecal_System::Shutdown()
 {
     TEVRA_DELETE_ARRAY(g_px3dDecalArray);
     g_px3dDecalArray = nullptr;
-    s_uCount = 0;
+    s_u3dDecalCount = 0;
 }
 
 void Tevra_3dDecal_System::ResetLevel()
@@ -103,7 +103,7 @@ void Tevra_3dDecal_System::ResetLevel()
     const u32 uInUse = GetNumberInUse();
     for (u32 uSlot = 0; uSlot < uInUse; ++uSlot)
         g_px3dDecalArray[uSlot].Clear();
-    s_uCount = 0;
+    s_u3dDecalCount = 0;
 }
 
 bool Tevra_3dDecal_System::IsInitialised()
@@ -113,12 +113,12 @@ bool Tevra_3dDecal_System::IsInitialised()
 
 u32 Tevra_3dDecal_System::GetCount()
 {
-    return s_uCount;
+    return s_u3dDecalCount;
 }
 
 u32 Tevra_3dDecal_System::GetNumberInUse()
 {
-    return s_uCount < MAX_3D_DECALS ? s_uCount : MAX_3D_DECALS;
+    return s_u3dDecalCount < MAX_3D_DECALS ? s_u3dDecalCount : MAX_3D_DECALS;
 }
 
 Tevra_3dDecal* Tevra_3dDecal_System::GetDecal(u32 uSlot)
@@ -170,8 +170,8 @@ bool Tevra_3dDecal_System::Create3dDecal(const Tevra_Vector_3& xPosition, const 
         if (g_px3dDecalArray[uSlot].GetHole().GetShape() && xBox.Overlaps(g_px3dDecalArray[uSlot].GetHole().GetWorldBounds()))
             return false;
 
-    Tevra_3dDecal& rxDecal = g_px3dDecalArray[s_uCount % MAX_3D_DECALS];
-    ++s_uCount;
+    Tevra_3dDecal& rxDecal = g_px3dDecalArray[s_u3dDecalCount % MAX_3D_DECALS];
+    ++s_u3dDecalCount;
     rxDecal.Set(*pxTemplate, xPosition, xOrientation);
     rxDecal.Update(SingleCameraPosition());
     return true;

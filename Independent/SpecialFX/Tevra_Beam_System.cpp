@@ -20,18 +20,18 @@ namespace
 {
 Tevra_Beam s_axBeams[TEVRA_MAX_NO_OF_BEAMS];
 Tevra_Beam* s_apxBeams[TEVRA_MAX_NO_OF_BEAMS];
-u32 s_uCount = 0;
+u32 s_uBeamCount = 0;
 u32 s_uNextBeamID = 1;
 s32 s_iBeamTexture = Tevra_TextureManagement::TEVRA_TEXTURE_NONE;
-Tevra_Beam_System::ProjectHooks s_xHooks;
+Tevra_Beam_System::ProjectHooks s_xBeamHooks;
 
 // The position of a live beam in the table, or the count when it is not there.
 u32 FindIndex(u32 uBeamID)
 {
-    for (u32 u = 0; u < s_uCount; ++u)
+    for (u32 u = 0; u < s_uBeamCount; ++u)
         if (s_apxBeams[u]->m_uBeamID == uBeamID)
             return u;
-    return s_uCount;
+    return s_uBeamCount;
 }
 
 // Swaps with the last live entry, so the order of live beams changes.
@@ -40,9 +40,9 @@ void RemoveAt(u32 uIndex)
     Tevra_Beam* pxBeam = s_apxBeams[uIndex];
     pxBeam->m_uBeamID = 0;
     pxBeam->m_pxTemplate = nullptr;
-    --s_uCount;
-    s_apxBeams[uIndex] = s_apxBeams[s_uCount];
-    s_apxBeams[s_uCount] = pxBeam;
+    --s_uBeamCount;
+    s_apxBeams[uIndex] = s_apxBeams[s_uBeamCount];
+    s_apxBeams[s_uBeamCount] = pxBeam;
 }
 
 void EmptyTable()
@@ -52,7 +52,7 @@ void EmptyTable()
         s_axBeams[u] = Tevra_Beam();
         s_apxBeams[u] = &s_axBeams[u];
     }
-    s_uCount = 0;
+    s_uBeamCount = 0;
 }
 
 u32 TakeBeamID()
@@ -66,7 +66,7 @@ u32 TakeBeamID()
 
 void Tevra_Beam_System::SetProjectHooks(const ProjectHooks& rxHooks)
 {
-    s_xHooks = rxHooks;
+    s_xBeamHooks = rxHooks;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -81,8 +81,8 @@ void Tevra_Beam_System::Initialise()
         s_iBeamTexture = Tevra_TextureManagement::TEVRA_TEXTURE_NONE;
     ResetLevel();
     Tevra_Network::SetEngineMessageHandler(TEVRA_MSG_BEAM_CREATE, &HandleBeamMessage);
-    if (s_xHooks.pfnInitialiseBeamTemplates)
-        s_xHooks.pfnInitialiseBeamTemplates();
+    if (s_xBeamHooks.pfnInitialiseBeamTemplates)
+        s_xBeamHooks.pfnInitialiseBeamTemplates();
 }
 
 void Tevra_Beam_System::Shutdown()
@@ -94,8 +94,8 @@ void Tevra_Beam_System::Shutdown()
 
 void Tevra_Beam_System::ResetLevel()
 {
-    if (s_xHooks.pfnResetLevel)
-        s_xHooks.pfnResetLevel();
+    if (s_xBeamHooks.pfnResetLevel)
+        s_xBeamHooks.pfnResetLevel();
     EmptyTable();
 }
 
@@ -122,7 +122,7 @@ void Tevra_Beam_System::InitialiseTemplates(Tevra_BeamTemplate* pxTemplates, u32
 Tevra_Beam* Tevra_Beam_System::CreateBeam(const Tevra_Vector_3& xStart, const Tevra_Vector_3& xEnd,
                                           const Tevra_BeamTemplate& rxTemplate)
 {
-    if (!TEVRA_VERIFY(s_uCount < TEVRA_MAX_NO_OF_BEAMS,
+    if (!TEVRA_VERIFY(s_uBeamCount < TEVRA_MAX_NO_OF_BEAMS,
                       "Too many beams! Consider increasing your project's/platform's TEVRA_MAX_NO_OF_BEAMS value."))
         return nullptr;
     if (rxTemplate.iTileHandle == Tevra_BeamTemplate::INVALID_TILE)
@@ -131,7 +131,7 @@ Tevra_Beam* Tevra_Beam_System::CreateBeam(const Tevra_Vector_3& xStart, const Te
     if (!TEVRA_VERIFY(xSpan.MagnitudeSquared() >= 1e-6f, "Tried to create a zero length beam."))
         return nullptr;
 
-    Tevra_Beam* pxBeam = s_apxBeams[s_uCount++];
+    Tevra_Beam* pxBeam = s_apxBeams[s_uBeamCount++];
     *pxBeam = Tevra_Beam();
     pxBeam->m_pxTemplate = &rxTemplate;
     pxBeam->m_xStart = xStart;
@@ -149,7 +149,7 @@ void Tevra_Beam_System::DestroyBeam(u32 uBeamID)
         return;
     TEVRA_ASSERT(uBeamID < s_uNextBeamID, "Invalid beam ID.");
     const u32 uIndex = FindIndex(uBeamID);
-    if (uIndex < s_uCount)
+    if (uIndex < s_uBeamCount)
         RemoveAt(uIndex);
 }
 
@@ -159,7 +159,7 @@ void Tevra_Beam_System::AdvanceBeam(u32 uBeamID, f32 fSeconds)
         return;
     TEVRA_ASSERT(uBeamID < s_uNextBeamID, "Unexpected beam ID");
     const u32 uIndex = FindIndex(uBeamID);
-    if (uIndex >= s_uCount)
+    if (uIndex >= s_uBeamCount)
         return;
     Tevra_Beam* pxBeam = s_apxBeams[uIndex];
     if (pxBeam->m_fPendingTime < 0.0f)
@@ -175,7 +175,7 @@ void Tevra_Beam_System::Update()
 {
     const f32 fFrameTime = Tevra_Timers::GetFrameTime();
     u32 u = 0;
-    while (u < s_uCount)
+    while (u < s_uBeamCount)
     {
         Tevra_Beam* pxBeam = s_apxBeams[u];
         f32 fTime = fFrameTime;
@@ -209,7 +209,7 @@ bool Tevra_Beam_System::IsVisibleTo(const Tevra_Beam& rxBeam, Tevra_Guid uCamera
 // ---------------------------------------------------------------------------------------------------------------
 void Tevra_Beam_System::Render()
 {
-    if (s_uCount == 0)
+    if (s_uBeamCount == 0)
         return;
     const u32 uPreviousCamera = Tevra_Camera::GetCurrentCameraIndex();
     Tevra_Platform_Beam::BeginBeams(s_iBeamTexture);
@@ -220,7 +220,7 @@ void Tevra_Beam_System::Render()
             continue;
         Tevra_Platform_Beam::SetCamera();
         const Tevra_Guid uIgnore = Tevra_Camera::GetCurrent().m_uEntityToIgnore;
-        for (u32 u = 0; u < s_uCount; ++u)
+        for (u32 u = 0; u < s_uBeamCount; ++u)
             if (IsVisibleTo(*s_apxBeams[u], uIgnore))
                 Tevra_Platform_Beam::DrawBeam(*s_apxBeams[u]);
     }
@@ -277,18 +277,18 @@ void Tevra_Beam_System::SendCreateBeam(const Tevra_Vector_3& xStart, const Tevra
 
 u32 Tevra_Beam_System::GetNumBeams()
 {
-    return s_uCount;
+    return s_uBeamCount;
 }
 
 Tevra_Beam* Tevra_Beam_System::GetBeamAt(u32 uIndex)
 {
-    return uIndex < s_uCount ? s_apxBeams[uIndex] : nullptr;
+    return uIndex < s_uBeamCount ? s_apxBeams[uIndex] : nullptr;
 }
 
 Tevra_Beam* Tevra_Beam_System::FindBeam(u32 uBeamID)
 {
-    const u32 uIndex = uBeamID ? FindIndex(uBeamID) : s_uCount;
-    return uIndex < s_uCount ? s_apxBeams[uIndex] : nullptr;
+    const u32 uIndex = uBeamID ? FindIndex(uBeamID) : s_uBeamCount;
+    return uIndex < s_uBeamCount ? s_apxBeams[uIndex] : nullptr;
 }
 
 u32 Tevra_Beam_System::GetNextBeamID()

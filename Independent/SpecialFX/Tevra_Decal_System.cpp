@@ -2,6 +2,7 @@
 
 #include "Independent/Core/Tevra_BoundingBox.h"
 #include "Independent/Core/Tevra_Collision_Object.h"
+#include "Independent/Core/Tevra_Maths.h"
 #include "Independent/Core/Tevra_Matrix.h"
 #include "Independent/Core/Tevra_Quat.h"
 #include "Independent/Core/Tevra_Random.h"
@@ -15,10 +16,10 @@
 
 namespace
 {
-Tevra_Decal_System::ProjectHooks s_xHooks;
+Tevra_Decal_System::ProjectHooks s_xDecalHooks;
 Tevra_Decal_System::PolygonSource s_pfnPolygonSource = nullptr;
 
-constexpr f32 PI = 3.14159265358979f;
+using Tevra_Maths::PI;
 
 u32 GatherFromDynamics(const Tevra_BoundingBox& xBox, const Tevra_CollisionPolygon** ppxPolygons)
 {
@@ -35,7 +36,7 @@ Tevra_Vector_3 Column(const Tevra_Matrix& xMatrix, u32 uColumn)
 
 void Tevra_Decal_System::SetProjectHooks(const ProjectHooks& rxHooks)
 {
-    s_xHooks = rxHooks;
+    s_xDecalHooks = rxHooks;
 }
 
 void Tevra_Decal_System::SetPolygonSource(PolygonSource pfnSource)
@@ -45,8 +46,8 @@ void Tevra_Decal_System::SetPolygonSource(PolygonSource pfnSource)
 
 void Tevra_Decal_System::Initialise()
 {
-    if (s_xHooks.pfnInitialise)
-        s_xHooks.pfnInitialise();
+    if (s_xDecalHooks.pfnInitialise)
+        s_xDecalHooks.pfnInitialise();
 }
 
 void Tevra_Decal_System::Shutdown()
@@ -124,7 +125,7 @@ void Tevra_Decal_System::CreateDecal(const Tevra_Vector_3& xPosition, const Tevr
     Tevra_Matrix xFrame;
     xFrame.FromDirection(xNormal);
     const Tevra_DecalTemplate* pxTemplate =
-        s_xHooks.pfnGetDecalTemplate ? s_xHooks.pfnGetDecalTemplate(uTemplateID) : nullptr;
+        s_xDecalHooks.pfnGetDecalTemplate ? s_xDecalHooks.pfnGetDecalTemplate(uTemplateID) : nullptr;
     if (!TEVRA_VERIFY(pxTemplate, "null decal template"))
         return;
 

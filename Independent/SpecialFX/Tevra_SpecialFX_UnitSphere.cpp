@@ -6,6 +6,7 @@
 
 #include "Independent/SpecialFX/Tevra_SpecialFX_System.h"
 
+#include "Independent/Core/Tevra_Maths.h"
 #include "Independent/Core/Tevra_Vector_3.h"
 
 #include <cmath>
@@ -14,7 +15,7 @@ namespace
 {
 constexpr u32 NUM_RINGS = 7;
 constexpr u32 s_auRingSize[NUM_RINGS] = {1, 4, 8, 12, 8, 4, 1};
-constexpr f32 PI = 3.14159265f;
+using Tevra_Maths::PI;
 
 Tevra_UnitSphereVertex s_axVertices[Tevra_SpecialFX_System::UNIT_SPHERE_VERTICES];
 u16 s_auIndices[Tevra_SpecialFX_System::UNIT_SPHERE_TRIANGLES * 3];

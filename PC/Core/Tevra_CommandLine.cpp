@@ -10,7 +10,7 @@
 
 namespace
 {
-bool s_bFullScreen = true;
+bool s_bFullScreenRequested = true;
 char s_acLevelName[Tevra_Platform::MAX_LEVEL_NAME_CHARS] = {};
 
 
@@ -113,7 +113,7 @@ bool Tevra_Platform::ProcessCommandLineArgument(const char* pcWord)
     }
     if (strcasecmp(pcWord, "-subwindow") == 0)
     {
-        s_bFullScreen = false;
+        s_bFullScreenRequested = false;
         return true;
     }
     if (strncasecmp(pcWord, "-batch", 6) == 0)
@@ -129,13 +129,13 @@ bool Tevra_Platform::ProcessCommandLineArgument(const char* pcWord)
 
 void Tevra_Platform::ResetCommandLine()
 {
-    s_bFullScreen = true;
+    s_bFullScreenRequested = true;
     s_acLevelName[0] = '\0';
 }
 
 bool Tevra_Platform::GetFullScreen()
 {
-    return s_bFullScreen;
+    return s_bFullScreenRequested;
 }
 
 const char* Tevra_Platform::GetCommandLineLevel()

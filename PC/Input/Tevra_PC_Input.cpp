@@ -32,9 +32,9 @@ constexpr u32 ANALOGUE_JOYSTICK_SLIDER_1 = 6;
 constexpr u32 ANALOGUE_JOYSTICK_Z = 23;
 constexpr f32 MOUSE_SPEED_SCALE = 1.0f / 512.0f;
 
-constexpr u8 VK_CAPITAL = 0x14;
-constexpr u8 VK_NUMLOCK = 0x90;
-constexpr u8 VK_SCROLL = 0x91;
+using Tevra_VirtualKeys::VK_CAPITAL;
+using Tevra_VirtualKeys::VK_NUMLOCK;
+using Tevra_VirtualKeys::VK_SCROLL;
 
 void TransferJoystick(u8* pauKeys, f32* pafAnalogues)
 {

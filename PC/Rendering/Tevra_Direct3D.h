@@ -106,3 +106,12 @@ public:
     static void AddDeviceCallbacks(DeviceCallback pfnLost, DeviceCallback pfnReset);
     static void RemoveDeviceCallbacks(DeviceCallback pfnLost, DeviceCallback pfnReset);
 };
+
+// The short form of the device for the renderers' sources: Device()->... (null while there is none).
+namespace Tevra_Direct3D_Current
+{
+inline Tevra_Direct3D_Device* Device()
+{
+    return Tevra_Direct3D::D3DDevice;
+}
+} // namespace Tevra_Direct3D_Current

@@ -40,12 +40,9 @@ u32 s_uCurrentVertexShader = Shaders::VERTEX_SHADER_NONE;
 u32 s_uCurrentPixelShader = Shaders::PIXEL_SHADER_CURRENT_NONE;
 u32 s_uCurrentDeclaration = Shaders::DECLARATION_NONE;
 bool s_bBeenInitialised = false;
-bool s_bCreated = false;
+bool s_bShadersCreated = false;
 
-Tevra_Direct3D_Device* Device()
-{
-    return Tevra_Direct3D::D3DDevice;
-}
+using Tevra_Direct3D_Current::Device;
 
 u32 CountElements(const Tevra_D3DVertexElement* pxElements)
 {
@@ -116,7 +113,7 @@ void CreateDeviceObjects()
     s_uCurrentVertexShader = Shaders::VERTEX_SHADER_NONE;
     s_uCurrentPixelShader = Shaders::PIXEL_SHADER_CURRENT_NONE;
     s_uCurrentDeclaration = Shaders::DECLARATION_NONE;
-    s_bCreated = true;
+    s_bShadersCreated = true;
 
     char acErrors[4096];
     for (u32 uRow = 0; uRow < Shaders::NUM_PIXEL_SHADERS; ++uRow)
@@ -168,7 +165,7 @@ void CreateDeviceObjects()
 
 void ReleaseDeviceObjects()
 {
-    if (!TEVRA_VERIFY(s_bBeenInitialised, "Not Initialised!") || !s_bCreated)
+    if (!TEVRA_VERIFY(s_bBeenInitialised, "Not Initialised!") || !s_bShadersCreated)
         return;
     for (u32 uRow = 0; uRow <= Shaders::NUM_PIXEL_SHADERS; ++uRow)
     {
@@ -189,12 +186,12 @@ void ReleaseDeviceObjects()
         ruDeclaration = 0;
     }
     Shaders::ForgetCurrent();
-    s_bCreated = false;
+    s_bShadersCreated = false;
 }
 
 void EnsureCreated()
 {
-    if (!s_bCreated)
+    if (!s_bShadersCreated)
         CreateDeviceObjects();
 }
 } // namespace
@@ -229,7 +226,7 @@ s32 Tevra_Direct3D_Shaders::RegisterVertexDeclaration(const Tevra_D3DVertexEleme
         rxNew.axElements[u] = pxElements[u];
     rxNew.axElements[uCount] = TEVRA_D3DDECL_END;
     // A device already running gets the new declaration at once.
-    if (s_bCreated && Device())
+    if (s_bShadersCreated && Device())
         s_auDeclarationObjects[s_uVertexDeclCount] = Device()->CreateVertexDeclaration(rxNew.axElements);
     return static_cast<s32>(s_uVertexDeclCount++);
 }

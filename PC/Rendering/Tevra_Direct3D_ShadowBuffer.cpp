@@ -19,7 +19,7 @@ Tevra_Direct3D_ShadowBuffer* Tevra_Direct3D_ShadowBuffer::s_pxCurrentShadowBuffe
 namespace
 {
 Tevra_Direct3D_ShadowBuffer* s_apxBuffers[Tevra_Direct3D_ShadowBuffer::NUM_BUFFERS] = {};
-bool s_bCreated = false;
+bool s_bShadowBufferCreated = false;
 Tevra_Direct3D_ShadowBuffer::StrategyFactory s_pfnStrategyFactory = nullptr;
 Tevra_Direct3D_ShadowBuffer::ModuleVisibleTest s_pfnModuleVisible = nullptr;
 
@@ -49,16 +49,16 @@ void Tevra_Direct3D_ShadowBuffer::SetModuleVisibleTest(ModuleVisibleTest pfnTest
 
 bool Tevra_Direct3D_ShadowBuffer::IsAvailable()
 {
-    return s_bCreated && s_pfnStrategyFactory;
+    return s_bShadowBufferCreated && s_pfnStrategyFactory;
 }
 
 void Tevra_Direct3D_ShadowBuffer::CreateBuffers()
 {
-    if (s_bCreated || !s_pfnStrategyFactory)
+    if (s_bShadowBufferCreated || !s_pfnStrategyFactory)
         return;
     for (Tevra_Direct3D_ShadowBuffer*& rpxBuffer : s_apxBuffers)
         rpxBuffer = new Tevra_Direct3D_ShadowBuffer;
-    s_bCreated = true;
+    s_bShadowBufferCreated = true;
 }
 
 void Tevra_Direct3D_ShadowBuffer::DestroyBuffers()
@@ -69,7 +69,7 @@ void Tevra_Direct3D_ShadowBuffer::DestroyBuffers()
         delete rpxBuffer;
         rpxBuffer = nullptr;
     }
-    s_bCreated = false;
+    s_bShadowBufferCreated = false;
     s_pxCurrentShadowBuffer = nullptr;
 }
 

@@ -7,17 +7,13 @@
 
 namespace
 {
-constexpr s32 DEPTH_LESS_EQUAL = 0;
 constexpr s32 BLEND_DEPTH_ONLY = 7; // colour left as it is
 constexpr s32 BLEND_DARKEN = 2;     // destination x (1 - source)
 // The caster is pulled towards its light so that it never shadows the ground it stands on where they meet.
 constexpr f32 CASTER_DEPTH_BIAS = -0.01f;
 constexpr f32 CASTER_SLOPE_BIAS = -0.005f;
 
-Tevra_Direct3D_Device* Device()
-{
-    return Tevra_Direct3D::D3DDevice;
-}
+using Tevra_Direct3D_Current::Device;
 } // namespace
 
 Tevra_Direct3D_ShadowBuffer_Strategy* Tevra_Direct3D_ShadowBuffer_DepthTexture::Create()
@@ -88,7 +84,7 @@ void Tevra_Direct3D_ShadowBuffer_DepthTexture::BeginRender()
     Tevra_Render_States& rxStates = Tevra_Render_States::Get();
     rxStates.RequestZEnable(true);
     rxStates.RequestZWriteEnable(true);
-    rxStates.RequestZFunc(DEPTH_LESS_EQUAL);
+    rxStates.RequestZFunc(Tevra_Render_States::DEPTH_LESS_EQUAL);
     rxStates.RequestBlendMode(BLEND_DEPTH_ONLY);
     Device()->SetDepthBias(CASTER_DEPTH_BIAS, CASTER_SLOPE_BIAS);
 }
@@ -120,7 +116,7 @@ void Tevra_Direct3D_ShadowBuffer_DepthTexture::BeginProjection()
     rxStates.RequestAlphaTest(false, Tevra_Render_States::DEFAULT_ALPHA_REFERENCE);
     rxStates.RequestZEnable(true);
     rxStates.RequestZWriteEnable(false);
-    rxStates.RequestZFunc(DEPTH_LESS_EQUAL);
+    rxStates.RequestZFunc(Tevra_Render_States::DEPTH_LESS_EQUAL);
 }
 
 void Tevra_Direct3D_ShadowBuffer_DepthTexture::EndProjection()
@@ -128,7 +124,7 @@ void Tevra_Direct3D_ShadowBuffer_DepthTexture::EndProjection()
     if (!Device())
         return;
     Tevra_Render_States& rxStates = Tevra_Render_States::Get();
-    rxStates.RequestZFunc(DEPTH_LESS_EQUAL);
+    rxStates.RequestZFunc(Tevra_Render_States::DEPTH_LESS_EQUAL);
     rxStates.RequestZWriteEnable(true);
     rxStates.RequestBlendMode(0);
     Tevra_Direct3D_Shaders::SetPixelShader(Tevra_Direct3D_Shaders::PIXEL_SHADER_NONE);

@@ -28,8 +28,6 @@ using Materials = Tevra_Material_System;
 namespace
 {
 constexpr u32 TYPE_NONE = 0;
-constexpr s32 DEPTH_LESS_EQUAL = 0;
-constexpr s32 DEPTH_EQUAL = 2;
 constexpr u32 TEXTURE_ALPHA_FLAG = 0x8;
 constexpr const char* const PASS_NAMES[HighEnd::NUM_PASSES] = {
     "Z Pass",           "Ambient Pass", "Dynamic Pass", "Reflective Pass", "Flowing Water Pass", "Additive Alpha Pass",
@@ -293,7 +291,7 @@ bool BeginPass(u32 uPass)
     {
     case HighEnd::PASS_DEPTH:
         rxStates.RequestZWriteEnable(true);
-        rxStates.RequestZFunc(DEPTH_LESS_EQUAL);
+        rxStates.RequestZFunc(Tevra_Render_States::DEPTH_LESS_EQUAL);
         if (s_bColourWriteMask)
         {
             rxStates.RequestAlphaBlendEnable(false);
@@ -310,7 +308,7 @@ bool BeginPass(u32 uPass)
     case HighEnd::PASS_AMBIENT_ALPHA:
     case HighEnd::PASS_DYNAMIC_ALPHA:
         rxStates.RequestZWriteEnable(!s_bDepthPassRun);
-        rxStates.RequestZFunc(DEPTH_LESS_EQUAL);
+        rxStates.RequestZFunc(Tevra_Render_States::DEPTH_LESS_EQUAL);
         rxStates.RequestAlphaBlendEnable(uPass != HighEnd::PASS_AMBIENT);
         rxStates.RequestBlendMode(uPass == HighEnd::PASS_AMBIENT ? 0 : 1);
         if (uPass == HighEnd::PASS_DYNAMIC_ALPHA)
@@ -325,7 +323,7 @@ bool BeginPass(u32 uPass)
         break;
     case HighEnd::PASS_DYNAMIC:
         rxStates.RequestZWriteEnable(false);
-        rxStates.RequestZFunc(DEPTH_EQUAL);
+        rxStates.RequestZFunc(Tevra_Render_States::DEPTH_EQUAL);
         rxStates.RequestAlphaBlendEnable(true);
         rxStates.RequestBlendMode(1);
         pxDevice->SetBlendFactors(eTevra_D3DBlend::One, eTevra_D3DBlend::One);
@@ -334,14 +332,14 @@ bool BeginPass(u32 uPass)
         break;
     case HighEnd::PASS_REFLECTIVE:
         rxStates.RequestZWriteEnable(false);
-        rxStates.RequestZFunc(DEPTH_EQUAL);
+        rxStates.RequestZFunc(Tevra_Render_States::DEPTH_EQUAL);
         rxStates.RequestAlphaBlendEnable(true);
         rxStates.RequestBlendMode(5);
         Tevra_EnvironmentShading::SetSphereMapConstants(16);
         break;
     case HighEnd::PASS_FLOWING_WATER:
         rxStates.RequestZWriteEnable(false);
-        rxStates.RequestZFunc(DEPTH_LESS_EQUAL);
+        rxStates.RequestZFunc(Tevra_Render_States::DEPTH_LESS_EQUAL);
         rxStates.RequestAlphaBlendEnable(true);
         rxStates.RequestBlendMode(1);
         Tevra_EnvironmentShading::SetConstant(8, s_xWater.m_fOffsetU, s_xWater.m_fOffsetV, 0.0f, 0.0f);
@@ -349,7 +347,7 @@ bool BeginPass(u32 uPass)
         break;
     case HighEnd::PASS_ADDITIVE_ALPHA:
         rxStates.RequestZWriteEnable(false);
-        rxStates.RequestZFunc(DEPTH_LESS_EQUAL);
+        rxStates.RequestZFunc(Tevra_Render_States::DEPTH_LESS_EQUAL);
         rxStates.RequestAlphaBlendEnable(true);
         rxStates.RequestBlendMode(5);
         break;
@@ -663,7 +661,7 @@ bool HighEnd::Render()
     Tevra_Direct3D::D3DDevice->SetFogEnable(false);
     rxStates.RequestZEnable(true);
     rxStates.RequestZWriteEnable(true);
-    rxStates.RequestZFunc(DEPTH_LESS_EQUAL);
+    rxStates.RequestZFunc(Tevra_Render_States::DEPTH_LESS_EQUAL);
     s_xWater.Advance(Tevra_Timers::GetFrameTime());
     Tevra_Direct3D_Shaders::ForgetCurrent();
     Tevra_EnvironmentShading::EndMarker();

@@ -2,6 +2,7 @@
 
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Core/Tevra_BoundingBox.h"
+#include "Independent/Core/Tevra_Maths.h"
 #include "Independent/Light/Tevra_Photon.h"
 #include "Independent/Rendering/Tevra_Fog.h"
 #include "Independent/Rendering/Tevra_Material_System.h"
@@ -25,7 +26,7 @@ using Materials = Tevra_Material_System;
 
 namespace
 {
-constexpr f32 TWO_PI = 6.28318531f;
+using Tevra_Maths::TWO_PI;
 
 // The vertex-shader rows of the passes.
 constexpr u32 VS_AMBIENT = 26;
@@ -36,17 +37,17 @@ constexpr u32 VS_REFLECTIVE = 29;
 constexpr u32 VS_FLOWING_WATER = 22;
 constexpr u32 VS_FOG_LINEAR = 31;
 constexpr u32 VS_FOG_CURVE = 32;
-constexpr s32 PS_SPHERE_MAP = 7;
+constexpr s32 PS_SPHERE_MAP_ROW = 7;
 
-Tevra_EnvironmentWaterAnimation s_xWater;
-u32 s_auStripsDrawn[Standard::NUM_PASSES] = {};
+Tevra_EnvironmentWaterAnimation s_xStandardWater;
+u32 s_auStandardStripsDrawn[Standard::NUM_PASSES] = {};
 bool s_bTexturesRequested = false;
-s32 s_iAttenuationTexture = -1;
+s32 s_iStandardAttenuationTexture = -1;
 s32 s_iDetailTexture = -1;
 s32 s_iSplashTexture = -1;
-u32 s_uBoundBuffer = 0xFFFFFFFF;
+u32 s_uStandardBoundBuffer = 0xFFFFFFFF;
 
-Tevra_EnvironmentGeometry& Store()
+Tevra_EnvironmentGeometry& StandardStore()
 {
     return Tevra_EnvironmentGeometry::Standard();
 }
@@ -70,22 +71,22 @@ void MaterialOffset(s32 iMaterial, f32& rfU, f32& rfV)
         return;
     if (Materials::IsScrolling(iMaterial))
     {
-        rfU = s_xWater.m_fScrollU;
-        rfV = s_xWater.m_fScrollV;
+        rfU = s_xStandardWater.m_fScrollU;
+        rfV = s_xStandardWater.m_fScrollV;
     }
 }
 
 // Binds the strip's buffers when its buffer pair is not the bound one; false when the pair has none.
 bool BindStripBuffers(const Tevra_EnvironmentStrip& rxStrip)
 {
-    const Tevra_EnvironmentBuffer& rxBuffer = Store().GetBuffer(rxStrip.m_uBufferIndex);
+    const Tevra_EnvironmentBuffer& rxBuffer = StandardStore().GetBuffer(rxStrip.m_uBufferIndex);
     if (!rxBuffer.m_uVertexBuffer || !rxBuffer.m_uIndexBuffer)
         return false;
-    if (rxStrip.m_uBufferIndex != s_uBoundBuffer)
+    if (rxStrip.m_uBufferIndex != s_uStandardBoundBuffer)
     {
         Tevra_Direct3D::D3DDevice->SetStreamSource(rxBuffer.m_uVertexBuffer, Tevra_EnvironmentGeometry::STANDARD_VERTEX_BYTES);
         Tevra_Direct3D::D3DDevice->SetIndices(rxBuffer.m_uIndexBuffer);
-        s_uBoundBuffer = rxStrip.m_uBufferIndex;
+        s_uStandardBoundBuffer = rxStrip.m_uBufferIndex;
     }
     return true;
 }
@@ -95,18 +96,18 @@ void DrawStrip(const Tevra_EnvironmentStrip& rxStrip, Standard::ePass ePassNumbe
     if (!BindStripBuffers(rxStrip))
         return;
     const eTevra_D3DPrimitive ePrimitive =
-        Store().DrawsTriangleStrips() ? eTevra_D3DPrimitive::TriangleStrip : eTevra_D3DPrimitive::TriangleList;
+        StandardStore().DrawsTriangleStrips() ? eTevra_D3DPrimitive::TriangleStrip : eTevra_D3DPrimitive::TriangleList;
     Tevra_Direct3D::D3DDevice->DrawIndexedPrimitive(ePrimitive, 0, rxStrip.m_uLowestVertexUsed,
                                                     rxStrip.m_uNumberOfVertices, rxStrip.m_uStartIndex,
                                                     rxStrip.m_uNumberOfTriangles);
     Tevra_Render::AddPolygons(rxStrip.m_uNumberOfTriangles, 3, Tevra_Render::POLYGON_COUNTER_MESHES);
-    ++s_auStripsDrawn[ePassNumber];
+    ++s_auStandardStripsDrawn[ePassNumber];
 }
 
 // Calls xFunction(strip) for every strip the current camera sees whose material the pass takes, in file order.
 template <class F> void ForEachPassStrip(Standard::ePass ePassNumber, F&& xFunction)
 {
-    const Tevra_EnvironmentGeometry& rxStore = Store();
+    const Tevra_EnvironmentGeometry& rxStore = StandardStore();
     for (u32 u = 0; u < rxStore.GetNumberOfStrips(); ++u)
     {
         const Tevra_EnvironmentStrip& rxStrip = rxStore.GetStrip(u);
@@ -137,9 +138,6 @@ void SetDepthAndBlend(bool bWrite, s32 iDepthPreset, s32 iBlend)
     rxStates.RequestBlendMode(iBlend);
 }
 
-constexpr s32 DEPTH_LESS_EQUAL = 0;
-constexpr s32 DEPTH_EQUAL = 2;
-
 // ---------------------------------------------------------------------------------------------------------------
 // The passes
 // ---------------------------------------------------------------------------------------------------------------
@@ -147,7 +145,7 @@ void AmbientPass()
 {
     Tevra_EnvironmentShading::BeginMarker("Ambient pass");
     Tevra_Direct3D_Shaders::SetVertexShader(VS_AMBIENT, true);
-    SetDepthAndBlend(true, DEPTH_LESS_EQUAL, 0);
+    SetDepthAndBlend(true, Tevra_Render_States::DEPTH_LESS_EQUAL, 0);
     Tevra_EnvironmentShading::SetStage(0, eTevra_D3DAddress::Wrap, false);
     Tevra_Render_States& rxStates = Tevra_Render_States::Get();
     ForEachPassStrip(Standard::PASS_AMBIENT, [&](const Tevra_EnvironmentStrip& rxStrip) {
@@ -174,15 +172,15 @@ void DynamicLightsPass()
     Tevra_Direct3D_Shaders::SetVertexShader(VS_DYNAMIC, true);
     Tevra_Render_States& rxStates = Tevra_Render_States::Get();
     rxStates.RequestAlphaTest(false, Tevra_Render_States::DEFAULT_ALPHA_REFERENCE);
-    SetDepthAndBlend(false, DEPTH_EQUAL, 5);
-    rxStates.RequestTextureIndex(0, s_iAttenuationTexture);
-    rxStates.RequestTextureIndex(1, s_iAttenuationTexture);
+    SetDepthAndBlend(false, Tevra_Render_States::DEPTH_EQUAL, 5);
+    rxStates.RequestTextureIndex(0, s_iStandardAttenuationTexture);
+    rxStates.RequestTextureIndex(1, s_iStandardAttenuationTexture);
     Tevra_EnvironmentShading::SetStage(0, eTevra_D3DAddress::Clamp, true);
     Tevra_EnvironmentShading::SetStage(1, eTevra_D3DAddress::Clamp, true);
     rxStates.RequestTextureStageMode(9);
     Tevra_EnvironmentShading::SetConstant(18, 0.0f, 0.0f, 0.0f, 0.0f);
 
-    const Tevra_EnvironmentGeometry& rxStore = Store();
+    const Tevra_EnvironmentGeometry& rxStore = StandardStore();
     for (u32 uMesh = 0; uMesh < rxStore.GetNumberOfMeshes(); ++uMesh)
     {
         if (!Tevra_Module_System::IsCameraInModule(static_cast<s32>(uMesh)))
@@ -217,7 +215,7 @@ void BasicTexturesPass()
 {
     Tevra_EnvironmentShading::BeginMarker("Basic Textures");
     Tevra_Direct3D_Shaders::SetVertexShader(VS_TEXTURED, true);
-    SetDepthAndBlend(false, DEPTH_EQUAL, 4);
+    SetDepthAndBlend(false, Tevra_Render_States::DEPTH_EQUAL, 4);
     Tevra_Render_States& rxStates = Tevra_Render_States::Get();
     rxStates.RequestAlphaTest(false, Tevra_Render_States::DEFAULT_ALPHA_REFERENCE);
     SetTextureMatrix(12, 1.0f, 1.0f, 0.0f, 0.0f);
@@ -243,7 +241,7 @@ void DetailPass()
 {
     Tevra_EnvironmentShading::BeginMarker("Rain splashes and detail maps");
     Tevra_Direct3D_Shaders::SetVertexShader(VS_DETAIL, true);
-    SetDepthAndBlend(false, DEPTH_EQUAL, 4);
+    SetDepthAndBlend(false, Tevra_Render_States::DEPTH_EQUAL, 4);
     SetTextureMatrix(8, 1.0f, 1.0f, 0.0f, 0.0f);
     Tevra_Render_States& rxStates = Tevra_Render_States::Get();
     ForEachPassStrip(Standard::PASS_DETAIL, [&](const Tevra_EnvironmentStrip& rxStrip) {
@@ -265,7 +263,7 @@ void SelfIlluminatingPass()
 {
     Tevra_EnvironmentShading::BeginMarker("Self Illuminating pass");
     Tevra_Direct3D_Shaders::SetVertexShader(VS_TEXTURED, true);
-    SetDepthAndBlend(false, DEPTH_EQUAL, 5);
+    SetDepthAndBlend(false, Tevra_Render_States::DEPTH_EQUAL, 5);
     Tevra_Render_States& rxStates = Tevra_Render_States::Get();
     rxStates.RequestTextureStageMode(8);
     SetTextureMatrix(8, 1.0f, 1.0f, 0.0f, 0.0f);
@@ -281,8 +279,8 @@ void ReflectivePass()
 {
     Tevra_EnvironmentShading::BeginMarker("Reflective pass");
     Tevra_Direct3D_Shaders::SetVertexShader(VS_REFLECTIVE, true);
-    Tevra_Direct3D_Shaders::SetPixelShader(PS_SPHERE_MAP);
-    SetDepthAndBlend(false, DEPTH_EQUAL, 5);
+    Tevra_Direct3D_Shaders::SetPixelShader(PS_SPHERE_MAP_ROW);
+    SetDepthAndBlend(false, Tevra_Render_States::DEPTH_EQUAL, 5);
     Tevra_Render_States& rxStates = Tevra_Render_States::Get();
     rxStates.RequestTextureIndex(1, Tevra_EnvironmentShading::GetSphereMapTexture());
     Tevra_EnvironmentShading::SetViewConstants(4);
@@ -304,10 +302,10 @@ void FlowingWaterPass()
 {
     Tevra_EnvironmentShading::BeginMarker("Flowing water");
     Tevra_Direct3D_Shaders::SetVertexShader(VS_FLOWING_WATER, true);
-    Tevra_EnvironmentShading::SetConstant(4, s_xWater.m_fOffsetU, s_xWater.m_fOffsetV, 0.0f, 0.0f);
-    Tevra_EnvironmentShading::SetWaveConstants(7, s_xWater);
+    Tevra_EnvironmentShading::SetConstant(4, s_xStandardWater.m_fOffsetU, s_xStandardWater.m_fOffsetV, 0.0f, 0.0f);
+    Tevra_EnvironmentShading::SetWaveConstants(7, s_xStandardWater);
     Tevra_EnvironmentShading::SetStage(0, eTevra_D3DAddress::Wrap, false);
-    SetDepthAndBlend(false, DEPTH_LESS_EQUAL, 1);
+    SetDepthAndBlend(false, Tevra_Render_States::DEPTH_LESS_EQUAL, 1);
     Tevra_Render_States& rxStates = Tevra_Render_States::Get();
     rxStates.RequestTextureStageMode(8);
     ForEachPassStrip(Standard::PASS_FLOWING_WATER, [&](const Tevra_EnvironmentStrip& rxStrip) {
@@ -321,7 +319,7 @@ void AdditivePass()
 {
     Tevra_EnvironmentShading::BeginMarker("Additive Alpha");
     Tevra_Direct3D_Shaders::SetVertexShader(VS_TEXTURED, true);
-    SetDepthAndBlend(false, DEPTH_LESS_EQUAL, 5);
+    SetDepthAndBlend(false, Tevra_Render_States::DEPTH_LESS_EQUAL, 5);
     Tevra_Render_States& rxStates = Tevra_Render_States::Get();
     rxStates.RequestTextureStageMode(1);
     SetTextureMatrix(12, 1.0f, 1.0f, 0.0f, 0.0f);
@@ -341,7 +339,7 @@ void FogPass()
     Tevra_EnvironmentShading::BeginMarker("Fog pass");
     const bool bCurve = Tevra_Fog::IsUsingFogGraph() && Tevra_Fog::HasFogGraph();
     Tevra_Direct3D_Shaders::SetVertexShader(bCurve ? VS_FOG_CURVE : VS_FOG_LINEAR, true);
-    SetDepthAndBlend(false, DEPTH_EQUAL, 1);
+    SetDepthAndBlend(false, Tevra_Render_States::DEPTH_EQUAL, 1);
     Tevra_Render_States& rxStates = Tevra_Render_States::Get();
     rxStates.RequestTextureIndex(0, Tevra_Render_States::TEXTURE_NONE);
     rxStates.RequestTextureStageMode(14);
@@ -414,15 +412,16 @@ Standard::AmbientState Standard::GetAmbientState(s32 iMaterial)
 // ---------------------------------------------------------------------------------------------------------------
 void Standard::Render()
 {
-    for (u32& ruCount : s_auStripsDrawn)
+    for (u32& ruCount : s_auStandardStripsDrawn)
         ruCount = 0;
-    if (!Store().IsLoaded() || Store().GetNumberOfBuffers() == 0 || !Tevra_Direct3D::D3DDevice)
+    if (!StandardStore().IsLoaded() || StandardStore().GetNumberOfBuffers() == 0 || !Tevra_Direct3D::D3DDevice)
         return;
     Tevra_EnvironmentShading::BeginMarker("Environment");
     if (!s_bTexturesRequested)
     {
         s_bTexturesRequested = true;
-        s_iAttenuationTexture = Tevra_TextureManagement::RequestTexture(ATTENUATION_TEXTURE, Tevra_TextureManagement::GetLoadGroup());
+        s_iStandardAttenuationTexture =
+            Tevra_TextureManagement::RequestTexture(ATTENUATION_TEXTURE, Tevra_TextureManagement::GetLoadGroup());
         s_iDetailTexture = Tevra_TextureManagement::RequestTexture(DETAIL_TEXTURE, Tevra_TextureManagement::GetLoadGroup());
         s_iSplashTexture = Tevra_TextureManagement::RequestTexture(SPLASH_TEXTURE, Tevra_TextureManagement::GetLoadGroup());
         Tevra_EnvironmentShading::GetSphereMapTexture();
@@ -444,7 +443,7 @@ void Standard::Render()
         Tevra_Camera::SetCurrentCamera(uCamera);
         Tevra_Direct3D::SetCameraViewport();
         Tevra_EnvironmentShading::SetCameraConstants();
-        s_uBoundBuffer = 0xFFFFFFFF;
+        s_uStandardBoundBuffer = 0xFFFFFFFF;
         AmbientPass();
         DynamicLightsPass();
         BasicTexturesPass();
@@ -460,18 +459,18 @@ void Standard::Render()
         Tevra_Camera::SetCurrentCamera(uPreviousCamera);
     rxStates.RequestZEnable(true);
     rxStates.RequestZWriteEnable(true);
-    rxStates.RequestZFunc(DEPTH_LESS_EQUAL);
-    s_xWater.Advance(Tevra_Timers::GetFrameTime());
+    rxStates.RequestZFunc(Tevra_Render_States::DEPTH_LESS_EQUAL);
+    s_xStandardWater.Advance(Tevra_Timers::GetFrameTime());
     Tevra_EnvironmentShading::EndMarker();
 }
 
 void Standard::DrawModuleMesh(u32 uModule)
 {
-    const Tevra_EnvironmentGeometry& rxStore = Store();
+    const Tevra_EnvironmentGeometry& rxStore = StandardStore();
     if (!TEVRA_VERIFY(uModule < rxStore.GetNumberOfMeshes(), "Module number is out of bounds") ||
         !Tevra_Direct3D::D3DDevice)
         return;
-    s_uBoundBuffer = 0xFFFFFFFF;
+    s_uStandardBoundBuffer = 0xFFFFFFFF;
     const Tevra_EnvironmentMesh& rxMesh = rxStore.GetMesh(uModule);
     for (u32 u = 0; u < rxMesh.m_uNumberOfStrips; ++u)
     {
@@ -479,7 +478,7 @@ void Standard::DrawModuleMesh(u32 uModule)
         if (!Materials::IsHiddenFromEnvironment(rxStrip.m_iMaterial))
             DrawStrip(rxStrip, PASS_AMBIENT);
     }
-    s_uBoundBuffer = 0xFFFFFFFF;
+    s_uStandardBoundBuffer = 0xFFFFFFFF;
 }
 
 // Only faces whose normal points up towards the light (y below -0.1) take the shadow.
@@ -501,18 +500,18 @@ void Standard::SetShadowConstants(const Tevra_D3DMatrix& rxShadowMatrix, f32 fHe
 
 void Standard::FreeLevelData()
 {
-    Store().Free();
-    s_xWater = Tevra_EnvironmentWaterAnimation();
+    StandardStore().Free();
+    s_xStandardWater = Tevra_EnvironmentWaterAnimation();
     s_bTexturesRequested = false;
-    s_uBoundBuffer = 0xFFFFFFFF;
+    s_uStandardBoundBuffer = 0xFFFFFFFF;
 }
 
 u32 Standard::GetStripsDrawn(ePass ePassNumber)
 {
-    return ePassNumber < NUM_PASSES ? s_auStripsDrawn[ePassNumber] : 0;
+    return ePassNumber < NUM_PASSES ? s_auStandardStripsDrawn[ePassNumber] : 0;
 }
 
 const Tevra_EnvironmentWaterAnimation& Standard::GetWaterAnimation()
 {
-    return s_xWater;
+    return s_xStandardWater;
 }

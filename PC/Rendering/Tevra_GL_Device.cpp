@@ -58,7 +58,7 @@ struct Buffer
     bool bLocked;
 };
 
-struct Declaration
+struct GLDeclaration
 {
     bool bUsed;
     u32 uCount;
@@ -264,7 +264,7 @@ struct Tevra_GL_Device::State
     Buffer axBuffers[MAX_BUFFERS] = {};
     GLuint auVertexShaders[MAX_VERTEX_SHADERS] = {};
     GLuint auPixelShaders[MAX_PIXEL_SHADERS] = {};
-    Declaration axDeclarations[MAX_DECLARATIONS] = {};
+    GLDeclaration axDeclarations[MAX_DECLARATIONS] = {};
     Program axPrograms[MAX_PROGRAMS] = {};
     u32 uNumPrograms = 0;
 
@@ -1173,10 +1173,10 @@ Tevra_D3DHandle Tevra_GL_Device::CreateVertexDeclaration(const Tevra_D3DVertexEl
     if (!pxElements)
         return 0;
     const Tevra_D3DHandle uHandle =
-        FreeSlot(rxState.axDeclarations, +[](const Declaration& x) { return x.bUsed; });
+        FreeSlot(rxState.axDeclarations, +[](const GLDeclaration& x) { return x.bUsed; });
     if (!TEVRA_VERIFY(uHandle != 0, "the device's declaration table is full"))
         return 0;
-    Declaration& rxDeclaration = rxState.axDeclarations[uHandle];
+    GLDeclaration& rxDeclaration = rxState.axDeclarations[uHandle];
     u32 uCount = 0;
     while (!(pxElements[uCount] == TEVRA_D3DDECL_END))
     {
@@ -1199,7 +1199,7 @@ void Tevra_GL_Device::ReleaseVertexDeclaration(Tevra_D3DHandle uDeclaration)
         rxState.uLayout = 0;
     if (rxState.uBoundLayout == uDeclaration)
         rxState.uBoundLayout = 0xFFFFFFFF;
-    rxState.axDeclarations[uDeclaration] = Declaration{};
+    rxState.axDeclarations[uDeclaration] = GLDeclaration{};
 }
 
 void Tevra_GL_Device::SetVertexDeclaration(Tevra_D3DHandle uDeclaration)

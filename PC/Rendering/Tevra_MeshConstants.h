@@ -16,6 +16,17 @@ inline constexpr u32 VIEW_PROJECTION = 0;
 inline constexpr u32 UNPACK_NORMAL = 94;
 inline constexpr u32 UNPACK_TEXCOORD = 95;
 
+// Shader table rows and registers the object and hierarchy renderers share: the planar shadow's vertex shader,
+// the reflective and specular pixel shaders, the eye transform (three rows) and the sphere map's rows.
+inline constexpr u32 VS_PLANAR_SHADOW = 0;
+inline constexpr s32 PS_REFLECTIVE = 1;
+inline constexpr s32 PS_REFLECTIVE_ALPHA = 2;
+inline constexpr s32 PS_SPECULAR = 25;
+inline constexpr u32 REGISTER_EYE = 21;
+inline constexpr u32 REGISTER_SPHERE_ROWS = 24;
+// The alpha-test reference of the mesh draws.
+inline constexpr s32 ALPHA_REFERENCE = 10;
+
 void LoadViewProjection();
 // While set, LoadViewProjection loads this view x projection in place of the camera's (a shadow buffer's light
 // while objects are drawn into it); null goes back to the camera.

@@ -21,28 +21,27 @@
 
 namespace
 {
-constexpr u32 MATERIAL_SELF_ILLUMINATED = 1u << 0;
-constexpr s32 ALPHA_REFERENCE = 10;
+using Tevra_MeshConstants::ALPHA_REFERENCE;
 constexpr u32 VS_SKINNED_SPHERE_LONG = 12;
 constexpr u32 VS_SKINNED_SPHERE_SHORT = 13;
 constexpr u32 VS_SKINNED_GLOSS_LONG = 14;
 constexpr u32 VS_SKINNED_GLOSS_SHORT = 15;
 constexpr u32 VS_SKINNED_SPECULAR = 16;
 constexpr s32 PS_GLOSS = 3;
-constexpr s32 PS_SPECULAR = 25;
+using Tevra_MeshConstants::PS_SPECULAR;
 constexpr u32 REGISTER_CAMERA = 8;
 // The sphere map's rows in the reflection draw: past the registers of the last render bone.
-constexpr u32 REGISTER_SPHERE_ROWS =
+constexpr u32 REGISTER_SKINNED_SPHERE_ROWS =
     Tevra_PlatformRenderCharacter::FIRST_BONE_REGISTER + 3 * Tevra_PlatformRenderCharacter::MAX_RENDER_BONES;
-static_assert(REGISTER_SPHERE_ROWS == 204, "the reflection rows read the sphere map from c204");
+static_assert(REGISTER_SKINNED_SPHERE_ROWS == 204, "the reflection rows read the sphere map from c204");
 
-Tevra_RenderDataStore<Tevra_CharacterStrip> s_xStore;
+Tevra_RenderDataStore<Tevra_CharacterStrip> s_xStrips;
 Tevra_Matrix s_axPaletteMatrix[Tevra_PlatformRenderCharacter::MAX_RENDER_BONES];
 Tevra_Vector_3 s_axPaletteTranslation[Tevra_PlatformRenderCharacter::MAX_RENDER_BONES];
 
 
 // The vertex written field by field, as the buffer holds it (20 floats).
-void WriteVertices(const Tevra_PlatformRenderCharacter::Vertex* pxVertices, u32 uCount, u8* pucOut)
+void WriteCharacterVertices(const Tevra_PlatformRenderCharacter::Vertex* pxVertices, u32 uCount, u8* pucOut)
 {
     for (u32 u = 0; u < uCount; ++u, pucOut += Tevra_PlatformRenderCharacter::VERTEX_BYTES)
     {
@@ -76,7 +75,7 @@ bool Tevra_PlatformRenderCharacter::AddRenderData(u32 uSkinHash, const Vertex* p
     if (!TEVRA_VERIFY(uNumberOfRenderBones <= MAX_RENDER_BONES && (uNumberOfRenderBones == 0 || pucRenderBones),
                       "No render bone map"))
         return false;
-    if (!TEVRA_VERIFY(!s_xStore.xTree.Find(uSkinHash), "Character render data loaded twice"))
+    if (!TEVRA_VERIFY(!s_xStrips.xTree.Find(uSkinHash), "Character render data loaded twice"))
         return false;
     const u32 uBoneLimit = uNumberOfRenderBones ? uNumberOfRenderBones : MAX_RENDER_BONES;
     for (u32 u = 0; u < uNumberOfVertices; ++u)
@@ -94,7 +93,7 @@ bool Tevra_PlatformRenderCharacter::AddRenderData(u32 uSkinHash, const Vertex* p
     }
 
     u8* pucVertices = TEVRA_NEW_ARRAY(u8, uNumberOfVertices * VERTEX_BYTES);
-    WriteVertices(pxVertices, uNumberOfVertices, pucVertices);
+    WriteCharacterVertices(pxVertices, uNumberOfVertices, pucVertices);
     const Tevra_D3DHandle uVertexBuffer = Tevra_MakeStaticBuffer(false, pucVertices, uNumberOfVertices * VERTEX_BYTES);
     TEVRA_DELETE_ARRAY(pucVertices);
 
@@ -130,12 +129,12 @@ bool Tevra_PlatformRenderCharacter::AddRenderData(u32 uSkinHash, const Vertex* p
 
 const Tevra_CharacterStrip* Tevra_PlatformRenderCharacter::Find(u32 uKey)
 {
-    return s_xStore.xTree.Find(uKey);
+    return s_xStrips.xTree.Find(uKey);
 }
 
 bool Tevra_PlatformRenderCharacter::Add(u32 uKey, Tevra_CharacterStrip* pxFirst)
 {
-    return s_xStore.Add(uKey, pxFirst);
+    return s_xStrips.Add(uKey, pxFirst);
 }
 
 void Tevra_PlatformRenderCharacter::Destroy(Tevra_CharacterStrip* pxFirst)
@@ -153,8 +152,8 @@ void Tevra_PlatformRenderCharacter::Destroy(Tevra_CharacterStrip* pxFirst)
 
 void Tevra_PlatformRenderCharacter::Reset()
 {
-    const bool bSameDevice = s_xStore.SameDevice();
-    s_xStore.Reset([bSameDevice](Tevra_CharacterStrip* pxFirst) {
+    const bool bSameDevice = s_xStrips.SameDevice();
+    s_xStrips.Reset([bSameDevice](Tevra_CharacterStrip* pxFirst) {
         if (!bSameDevice)
             for (Tevra_CharacterStrip* px = pxFirst; px; px = px->m_pxNext)
                 px->m_uVertexBuffer = px->m_uIndexBuffer = 0;
@@ -166,14 +165,15 @@ Tevra_CharacterStrip* Tevra_PlatformRenderCharacter::GetRenderData(const Tevra_H
 {
     if (!TEVRA_VERIFY(pxSkin, "Invalid skin pointer"))
         return nullptr;
-    Tevra_CharacterStrip* pxFirst = s_xStore.xTree.Find(pxSkin->NameHash);
+    Tevra_CharacterStrip* pxFirst = s_xStrips.xTree.Find(pxSkin->NameHash);
     TEVRA_ASSERT_FORMATTED(pxFirst, ("No strip data for character: <%s>", pxSkin->Name.GetTextOrEmpty()));
     return pxFirst;
 }
 
 bool Tevra_PlatformRenderCharacter::UsesAlpha(const Tevra_Hierarchy_Skin& rxSkin)
 {
-    for (const Tevra_CharacterStrip* pxStrip = s_xStore.xTree.Find(rxSkin.NameHash); pxStrip; pxStrip = pxStrip->m_pxNext)
+    for (const Tevra_CharacterStrip* pxStrip = s_xStrips.xTree.Find(rxSkin.NameHash); pxStrip;
+         pxStrip = pxStrip->m_pxNext)
         if (pxStrip->m_iMaterial >= 0 && Tevra_Material_System::IsFlagBit1Set(pxStrip->m_iMaterial))
             return true;
     return false;
@@ -181,7 +181,7 @@ bool Tevra_PlatformRenderCharacter::UsesAlpha(const Tevra_Hierarchy_Skin& rxSkin
 
 s32 Tevra_PlatformRenderCharacter::GetFirstMaterial(const Tevra_Hierarchy_Skin& rxSkin)
 {
-    const Tevra_CharacterStrip* pxFirst = s_xStore.xTree.Find(rxSkin.NameHash);
+    const Tevra_CharacterStrip* pxFirst = s_xStrips.xTree.Find(rxSkin.NameHash);
     return pxFirst ? pxFirst->m_iMaterial : -1;
 }
 
@@ -303,7 +303,7 @@ void Tevra_PlatformRenderCharacter::RenderBasic(const Tevra_CharacterStrip& rxSt
         rxStates.RequestTextureIndex(0, iTexture);
         rxStates.RequestBlendMode(bBlend ? 1 : 0);
         rxStates.RequestAlphaTest(bMaterialAlpha, ALPHA_REFERENCE);
-        if (uAnimated & MATERIAL_SELF_ILLUMINATED)
+        if (uAnimated & Tevra_Material_System::FLAG_SELF_ILLUMINATED)
         {
             rxStates.RequestTextureIndex(1, iTexture);
             rxStates.RequestTextureStageMode(5);
@@ -384,7 +384,7 @@ void Tevra_PlatformRenderCharacter::RenderBasic(const Tevra_CharacterStrip& rxSt
         rxStates.RequestTextureIndex(1, iSphereMap);
         rxStates.RequestTextureStageMode(12);
         pxDevice->SetTextureFactor(0);
-        Tevra_MeshConstants::LoadSphereMap(REGISTER_CAMERA, REGISTER_SPHERE_ROWS);
+        Tevra_MeshConstants::LoadSphereMap(REGISTER_CAMERA, REGISTER_SKINNED_SPHERE_ROWS);
         pxDevice->DrawIndexedPrimitive(eTevra_D3DPrimitive::TriangleStrip, 0, 0, rxStrip.m_uNumberOfVertices, 0,
                                        rxStrip.m_uNumberOfTriangles);
     }

@@ -22,17 +22,15 @@
 
 namespace
 {
-constexpr u32 VS_PLANAR_SHADOW = 0;
+using Tevra_MeshConstants::VS_PLANAR_SHADOW;
 constexpr u32 VS_OBJECT = 1;
 constexpr u32 VS_OBJECT_SPHERE = 3;
 constexpr u32 VS_OBJECT_SPECULAR = 7;
-constexpr s32 PS_REFLECTIVE = 1;
-constexpr s32 PS_REFLECTIVE_ALPHA = 2;
-constexpr s32 PS_SPECULAR = 25;
-constexpr u32 REGISTER_EYE = 21;
-constexpr u32 REGISTER_SPHERE_ROWS = 24;
-constexpr u32 MATERIAL_SELF_ILLUMINATED = 1u << 0;
-constexpr u32 MATERIAL_ADDITIVE = 1u << 12;
+using Tevra_MeshConstants::PS_REFLECTIVE;
+using Tevra_MeshConstants::PS_REFLECTIVE_ALPHA;
+using Tevra_MeshConstants::PS_SPECULAR;
+using Tevra_MeshConstants::REGISTER_EYE;
+using Tevra_MeshConstants::REGISTER_SPHERE_ROWS;
 constexpr s32 ALPHA_REFERENCE_BLENDED = 10;
 constexpr s32 ALPHA_REFERENCE_OPAQUE = 128;
 constexpr u32 TEXTURE_FLAG_ALPHA_BLENDED = 1u << 3;
@@ -44,7 +42,7 @@ constexpr Tevra_D3DVertexElement OBJECT_DECLARATION[] = {
     {0, 16, Tevra_D3DDeclType::SHORT2, 0, Tevra_D3DDeclUsage::TEXCOORD, 0},
     TEVRA_D3DDECL_END};
 
-Tevra_RenderDataStore<Tevra_ObjectLOD> s_xStore;
+Tevra_RenderDataStore<Tevra_ObjectLOD> s_xObjectStore;
 // The levels after the first that AddRenderData made: no key holds them, so they are kept here and freed with the
 // store.
 std::vector<Tevra_ObjectLOD*> s_apxLaterLevels;
@@ -85,7 +83,7 @@ bool Tevra_PlatformRenderObject::AddRenderData(u32 uShapeID, const LevelData* px
         return false;
     if (!TEVRA_VERIFY(pxLevels && uNumberOfLevels > 0, "No levels for the object"))
         return false;
-    if (!TEVRA_VERIFY(!s_xStore.xTree.Find(uShapeID), "Object render data loaded twice"))
+    if (!TEVRA_VERIFY(!s_xObjectStore.xTree.Find(uShapeID), "Object render data loaded twice"))
         return false;
     for (u32 uLevel = 0; uLevel < uNumberOfLevels; ++uLevel)
     {
@@ -136,12 +134,12 @@ bool Tevra_PlatformRenderObject::AddRenderData(u32 uShapeID, const LevelData* px
 
 Tevra_ObjectLOD* Tevra_PlatformRenderObject::Find(u32 uKey)
 {
-    return s_xStore.xTree.Find(uKey);
+    return s_xObjectStore.xTree.Find(uKey);
 }
 
 bool Tevra_PlatformRenderObject::Add(u32 uKey, Tevra_ObjectLOD* pxLOD)
 {
-    return s_xStore.Add(uKey, pxLOD);
+    return s_xObjectStore.Add(uKey, pxLOD);
 }
 
 void Tevra_PlatformRenderObject::Destroy(Tevra_ObjectLOD* pxLOD)
@@ -155,7 +153,7 @@ void Tevra_PlatformRenderObject::Destroy(Tevra_ObjectLOD* pxLOD)
 
 void Tevra_PlatformRenderObject::Reset()
 {
-    const bool bSameDevice = s_xStore.SameDevice();
+    const bool bSameDevice = s_xObjectStore.SameDevice();
     const auto DestroyLevel = [bSameDevice](Tevra_ObjectLOD* pxLOD) {
         if (!bSameDevice)
             pxLOD->m_uVertexBuffer = pxLOD->m_uIndexBuffer = 0;
@@ -164,19 +162,19 @@ void Tevra_PlatformRenderObject::Reset()
     for (Tevra_ObjectLOD* pxLOD : s_apxLaterLevels)
         DestroyLevel(pxLOD);
     s_apxLaterLevels.clear();
-    s_xStore.Reset(DestroyLevel);
+    s_xObjectStore.Reset(DestroyLevel);
 }
 
 Tevra_ObjectLOD* Tevra_PlatformRenderObject::GetRenderData(const Tevra_Shape& rxShape)
 {
-    Tevra_ObjectLOD* pxFirst = s_xStore.xTree.Find(rxShape.GetShapeID());
+    Tevra_ObjectLOD* pxFirst = s_xObjectStore.xTree.Find(rxShape.GetShapeID());
     TEVRA_ASSERT(pxFirst, "No strip data for Object");
     return pxFirst;
 }
 
 s32 Tevra_PlatformRenderObject::GetFirstMaterial(const Tevra_Shape& rxShape)
 {
-    const Tevra_ObjectLOD* pxFirst = s_xStore.xTree.Find(rxShape.GetShapeID());
+    const Tevra_ObjectLOD* pxFirst = s_xObjectStore.xTree.Find(rxShape.GetShapeID());
     return pxFirst ? pxFirst->m_iMaterial : -1;
 }
 
@@ -275,11 +273,12 @@ void Tevra_PlatformRenderObject::RenderBasic(const Tevra_ObjectLOD& rxLevel, con
     const s32 iMaterial = rxLevel.m_iMaterial;
     const u32 uStored = iMaterial < 0 ? 0 : Tevra_Material_System::GetFlags(iMaterial);
     const u32 uAnimated = iMaterial < 0 ? 0 : Tevra_Material_System::GetAnimatedFlags(iMaterial);
-    const bool bSelfIlluminated = fAlpha >= 1.0f && (uAnimated & MATERIAL_SELF_ILLUMINATED);
+    const bool bSelfIlluminated = fAlpha >= 1.0f && (uAnimated & Tevra_Material_System::FLAG_SELF_ILLUMINATED);
     const bool bReflective = !bSelfIlluminated && (uAnimated & Tevra_Material_System::FLAG_REFLECTIVE);
     const bool bAlphaMaterial = (uStored & Tevra_Material_System::FLAG_ALPHA) != 0;
     const bool bSpecular = !bReflective && fAlpha >= 1.0f && !bSelfIlluminated && !bAlphaMaterial &&
-                           !(uStored & MATERIAL_ADDITIVE) && Tevra_MeshConstants::UsesPerPixelSpecular(iMaterial);
+                           !(uStored & Tevra_Material_System::FLAG_ADDITIVE) &&
+                           Tevra_MeshConstants::UsesPerPixelSpecular(iMaterial);
 
     SetObjectVertexShader(bReflective ? VS_OBJECT_SPHERE : (bSpecular ? VS_OBJECT_SPECULAR : VS_OBJECT));
     Tevra_MeshConstants::LoadUnpacking();
@@ -321,7 +320,7 @@ void Tevra_PlatformRenderObject::RenderBasic(const Tevra_ObjectLOD& rxLevel, con
         rxStates.RequestBlendMode(bBlended ? 1 : 0);
         rxStates.RequestAlphaTest(true, bBlended ? ALPHA_REFERENCE_BLENDED : ALPHA_REFERENCE_OPAQUE);
     }
-    else if (uStored & MATERIAL_ADDITIVE)
+    else if (uStored & Tevra_Material_System::FLAG_ADDITIVE)
     {
         bAdditive = true;
         rxStates.RequestTextureStageMode(1);

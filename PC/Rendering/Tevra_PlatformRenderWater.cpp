@@ -2,6 +2,7 @@
 
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Core/Tevra_LittleEndian.h"
+#include "Independent/Core/Tevra_Maths.h"
 #include "Independent/Core/Tevra_Matrix.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Rendering/Tevra_Fog.h"
@@ -17,7 +18,7 @@
 
 namespace
 {
-constexpr f32 TWO_PI = 6.28318531f;
+using Tevra_Maths::TWO_PI;
 constexpr u32 STAGE_REFLECTION = 1;
 constexpr u32 STAGE_GLINT = 3;
 

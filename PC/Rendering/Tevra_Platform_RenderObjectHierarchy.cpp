@@ -19,20 +19,18 @@
 
 namespace
 {
-constexpr u32 VS_PLANAR_SHADOW = 0;
+using Tevra_MeshConstants::VS_PLANAR_SHADOW;
 constexpr u32 VS_HIERARCHY = 2;
 constexpr u32 VS_HIERARCHY_SPHERE = 4;
 constexpr u32 VS_HIERARCHY_SPECULAR = 8;
-constexpr s32 PS_REFLECTIVE = 1;
-constexpr s32 PS_REFLECTIVE_ALPHA = 2;
-constexpr s32 PS_SPECULAR = 25;
-constexpr u32 REGISTER_EYE = 21;
-constexpr u32 REGISTER_SPHERE_ROWS = 24;
-constexpr u32 MATERIAL_SELF_ILLUMINATED = 1u << 0;
-constexpr u32 MATERIAL_ADDITIVE = 1u << 12;
-constexpr s32 ALPHA_REFERENCE = 10;
+using Tevra_MeshConstants::PS_REFLECTIVE;
+using Tevra_MeshConstants::PS_REFLECTIVE_ALPHA;
+using Tevra_MeshConstants::PS_SPECULAR;
+using Tevra_MeshConstants::REGISTER_EYE;
+using Tevra_MeshConstants::REGISTER_SPHERE_ROWS;
+using Tevra_MeshConstants::ALPHA_REFERENCE;
 
-Tevra_RenderDataStore<Tevra_HierarchyRenderData> s_xStore;
+Tevra_RenderDataStore<Tevra_HierarchyRenderData> s_xHierarchyStore;
 Tevra_HierarchyRenderData* s_pxCurrentHierarchyObject = nullptr;
 Tevra_Animation* s_pxCurrentAnimation = nullptr;
 bool s_bRenderOpen = false;
@@ -43,7 +41,7 @@ bool s_bShadowOpen = false;
 Tevra_HierarchyRenderData* DataToOpen(const Tevra_Animation& rxAnimation, const char* pcNoPolygons)
 {
     const Tevra_Hierarchy_Skin* pxSkin = rxAnimation.GetSkin();
-    Tevra_HierarchyRenderData* pxData = pxSkin ? s_xStore.xTree.Find(pxSkin->NameHash) : nullptr;
+    Tevra_HierarchyRenderData* pxData = pxSkin ? s_xHierarchyStore.xTree.Find(pxSkin->NameHash) : nullptr;
     if (!pxData)
     {
         TEVRA_FAIL("no Hierarchy strips to render");
@@ -80,7 +78,7 @@ bool Tevra_Platform_RenderObjectHierarchy::AddRenderData(u32 uSkinHash, const Ve
 {
     if (!TEVRA_VERIFY(Tevra_Direct3D::D3DDevice, "No device for hierarchy buffers"))
         return false;
-    if (!TEVRA_VERIFY(!s_xStore.xTree.Find(uSkinHash), "Hierarchy render data loaded twice"))
+    if (!TEVRA_VERIFY(!s_xHierarchyStore.xTree.Find(uSkinHash), "Hierarchy render data loaded twice"))
         return false;
     if (!TEVRA_VERIFY((uNumberOfVertices == 0 || pxVertices) && (uNumberOfIndices == 0 || puIndices) &&
                           (uNumberOfStrips == 0 || pxStrips) && uNumberOfVertices <= 0x10000,
@@ -136,12 +134,12 @@ void Tevra_Platform_RenderObjectHierarchy::Initialise()
 
 const Tevra_HierarchyRenderData* Tevra_Platform_RenderObjectHierarchy::Find(u32 uKey)
 {
-    return s_xStore.xTree.Find(uKey);
+    return s_xHierarchyStore.xTree.Find(uKey);
 }
 
 bool Tevra_Platform_RenderObjectHierarchy::Add(u32 uKey, Tevra_HierarchyRenderData* pxData)
 {
-    return s_xStore.Add(uKey, pxData);
+    return s_xHierarchyStore.Add(uKey, pxData);
 }
 
 void Tevra_Platform_RenderObjectHierarchy::Destroy(Tevra_HierarchyRenderData* pxData)
@@ -156,8 +154,8 @@ void Tevra_Platform_RenderObjectHierarchy::Destroy(Tevra_HierarchyRenderData* px
 
 void Tevra_Platform_RenderObjectHierarchy::Reset()
 {
-    const bool bSameDevice = s_xStore.SameDevice();
-    s_xStore.Reset([bSameDevice](Tevra_HierarchyRenderData* pxData) {
+    const bool bSameDevice = s_xHierarchyStore.SameDevice();
+    s_xHierarchyStore.Reset([bSameDevice](Tevra_HierarchyRenderData* pxData) {
         if (!bSameDevice)
             pxData->m_uVertexBuffer = pxData->m_uIndexBuffer = 0;
         Destroy(pxData);
@@ -167,14 +165,14 @@ void Tevra_Platform_RenderObjectHierarchy::Reset()
 
 Tevra_HierarchyRenderData* Tevra_Platform_RenderObjectHierarchy::GetRenderData(const Tevra_Hierarchy_Skin& rxSkin)
 {
-    Tevra_HierarchyRenderData* pxData = s_xStore.xTree.Find(rxSkin.NameHash);
+    Tevra_HierarchyRenderData* pxData = s_xHierarchyStore.xTree.Find(rxSkin.NameHash);
     TEVRA_ASSERT(pxData, "No strip data for hierarchy");
     return pxData;
 }
 
 bool Tevra_Platform_RenderObjectHierarchy::UsesAlpha(const Tevra_Hierarchy_Skin& rxSkin)
 {
-    const Tevra_HierarchyRenderData* pxData = s_xStore.xTree.Find(rxSkin.NameHash);
+    const Tevra_HierarchyRenderData* pxData = s_xHierarchyStore.xTree.Find(rxSkin.NameHash);
     for (u32 u = 0; pxData && u < pxData->m_uNumberOfStrips; ++u)
     {
         const s32 iMaterial = pxData->m_pxStrips[u].m_iMaterial;
@@ -287,7 +285,7 @@ void Tevra_Platform_RenderObjectHierarchy::RenderStrips(Tevra_Animation& rxAnima
             rxStates.RequestTextureStageMode(0);
             rxStates.RequestAlphaTest(bAlphaMaterial, ALPHA_REFERENCE);
         }
-        else if (uAnimated & MATERIAL_SELF_ILLUMINATED)
+        else if (uAnimated & Tevra_Material_System::FLAG_SELF_ILLUMINATED)
         {
             rxStates.RequestTextureIndex(1, iTexture);
             rxStates.RequestBlendMode(iUnitBlend);
@@ -300,7 +298,7 @@ void Tevra_Platform_RenderObjectHierarchy::RenderStrips(Tevra_Animation& rxAnima
             rxStates.RequestBlendMode(1);
             rxStates.RequestAlphaTest(true, ALPHA_REFERENCE);
         }
-        else if (uStored & MATERIAL_ADDITIVE)
+        else if (uStored & Tevra_Material_System::FLAG_ADDITIVE)
         {
             bAdditive = true;
             rxStates.RequestTextureStageMode(1);

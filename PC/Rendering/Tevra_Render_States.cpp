@@ -51,10 +51,7 @@ bool TextureFactorOf(s32 iPreset, u32& ruFactor)
     }
 }
 
-Tevra_Direct3D_Device* Device()
-{
-    return Tevra_Direct3D::D3DDevice;
-}
+using Tevra_Direct3D_Current::Device;
 } // namespace
 
 Tevra_Render_States& Tevra_Render_States::Get()

@@ -28,6 +28,8 @@ public:
     static constexpr s32 TEXTURE_STALE = -2;
     static constexpr s32 NUM_BLEND_PRESETS = 10;
     static constexpr s32 NUM_DEPTH_PRESETS = 4;
+    static constexpr s32 DEPTH_LESS_EQUAL = 0;
+    static constexpr s32 DEPTH_EQUAL = 2;
     static constexpr s32 NUM_TEXTURE_STAGE_PRESETS = 18;
     static constexpr s32 DEFAULT_ALPHA_REFERENCE = 10;
 

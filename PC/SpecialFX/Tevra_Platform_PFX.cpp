@@ -82,10 +82,7 @@ bool s_bCallbacksAdded = false;
 Tevra_Platform_PFX::BatchObserver s_pfnObserver = nullptr;
 void* s_pObserverUser = nullptr;
 
-Tevra_Direct3D_Device* Device()
-{
-    return Tevra_Direct3D::D3DDevice;
-}
+using Tevra_Direct3D_Current::Device;
 
 void ReleaseCapture()
 {

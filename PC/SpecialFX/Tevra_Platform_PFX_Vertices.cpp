@@ -2,6 +2,7 @@
 
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Core/Tevra_Euler_3.h"
+#include "Independent/Core/Tevra_Maths.h"
 #include "Independent/Core/Tevra_Matrix.h"
 #include "Independent/Core/Tevra_Random.h"
 #include "Independent/Core/Tevra_Timers.h"
@@ -15,7 +16,7 @@
 
 namespace
 {
-constexpr f32 TWO_PI = 6.28318531f;
+using Tevra_Maths::TWO_PI;
 constexpr f32 DEGREES_TO_RADIANS = 0.0174532925f;
 
 u32 ChannelByte(f32 fValue)

@@ -16,6 +16,9 @@ class Tevra_Dynamic_Object;
 class CollisionTest : public ::testing::Test
 {
 protected:
+    // The frame time the tests step the world by.
+    static constexpr f32 TIME_STEP = 1.0f / 30.0f;
+
     void SetUp() override;
     void TearDown() override;
 

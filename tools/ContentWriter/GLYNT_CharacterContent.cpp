@@ -1,5 +1,6 @@
 #include "tools/ContentWriter/GLYNT_CharacterContent.h"
 
+#include "Independent/Core/Tevra_Maths.h"
 #include "tools/ContentWriter/Tevra_AnimationChunks.h"
 #include "tools/ContentWriter/Tevra_HierarchyChunks.h"
 #include "tools/ContentWriter/Tevra_RenderContent.h"
@@ -13,7 +14,7 @@ namespace HC = Tevra_HierarchyChunks;
 
 namespace
 {
-constexpr f32 TWO_PI = 6.2831853f;
+using Tevra_Maths::TWO_PI;
 constexpr u32 RUN_KEYS = 9;
 // Bones that carry no box of their own: the root (at the feet), the weapon bone and the twist bones.
 constexpr s32 WEAPON_BONE = 28;
@@ -129,14 +130,7 @@ template <class Turn> HC::Animation Posed(const std::string& xName, const HC::Sk
     return xAnimation;
 }
 
-HC::MarkerPoint Marker(const std::string& xName, s32 iBone, const Tevra_Vector_3& xPosition)
-{
-    HC::MarkerPoint xMarker;
-    xMarker.xName = xName;
-    xMarker.iBone = iBone;
-    xMarker.xPosition = xPosition;
-    return xMarker;
-}
+using HC::Marker;
 
 std::vector<HC::MarkerPoint> Markers()
 {

@@ -26,7 +26,7 @@ namespace
 constexpr f32 DEGREES = 3.14159265f / 180.0f;
 constexpr u32 WEAPON_TYPES = 49;
 
-bool ParseFloat(const std::string& xText, f32& rfValue)
+bool ParseLevelFloat(const std::string& xText, f32& rfValue)
 {
     char* pcEnd = nullptr;
     const f64 fValue = std::strtod(xText.c_str(), &pcEnd);
@@ -43,14 +43,14 @@ bool ParseFloats(const std::string& xText, char cSeparator, std::vector<f32>& rx
     while (std::getline(xList, xPart, cSeparator))
     {
         f32 fValue = 0.0f;
-        if (!ParseFloat(xPart, fValue))
+        if (!ParseLevelFloat(xPart, fValue))
             return false;
         rxValues.push_back(fValue);
     }
     return !rxValues.empty();
 }
 
-bool ParsePoint(const std::string& xText, Tevra_Vector_3& rxPoint)
+bool ParseLevelPoint(const std::string& xText, Tevra_Vector_3& rxPoint)
 {
     std::vector<f32> xValues;
     if (!ParseFloats(xText, ',', xValues) || xValues.size() != 3)
@@ -60,17 +60,17 @@ bool ParsePoint(const std::string& xText, Tevra_Vector_3& rxPoint)
 }
 
 // The key=value words of a line, read with their defaults; the first bad or missing one is remembered.
-class Keys
+class LevelKeys
 {
 public:
-    Keys(const Tevra_DescriptionLine& rxLine, std::string& rxError) : m_rxLine(rxLine), m_rxError(rxError) {}
+    LevelKeys(const Tevra_DescriptionLine& rxLine, std::string& rxError) : m_rxLine(rxLine), m_rxError(rxError) {}
 
     bool Has(const char* pcKey) const { return m_rxLine.xKeys.count(pcKey) != 0; }
 
     bool Float(const char* pcKey, f32& rfValue, bool bRequired = false)
     {
         const std::string* pxText = Find(pcKey, bRequired);
-        return !pxText || ParseFloat(*pxText, rfValue) || Bad(pcKey);
+        return !pxText || ParseLevelFloat(*pxText, rfValue) || Bad(pcKey);
     }
     bool Integer(const char* pcKey, u32& ruValue, bool bRequired = false)
     {
@@ -90,7 +90,7 @@ public:
         const std::string* pxText = Find(pcKey, bRequired);
         if (!pxText)
             return m_rxError.empty();
-        return ParsePoint(*pxText, rxPoint) || Bad(pcKey);
+        return ParseLevelPoint(*pxText, rxPoint) || Bad(pcKey);
     }
     bool Text(const char* pcKey, std::string& rxText, bool bRequired = false)
     {
@@ -197,7 +197,7 @@ bool GLYNT_LevelDescription::Statement(const Tevra_DescriptionLine& rxLine, Tevr
                                        std::string& rxError)
 {
     const std::string& rxWord = rxLine.xWords[0];
-    Keys xKeys(rxLine, rxError);
+    LevelKeys xKeys(rxLine, rxError);
     if (rxWord == "materials")
     {
         m_eBlock = BLOCK_MATERIALS;
@@ -478,7 +478,7 @@ bool GLYNT_LevelDescription::Statement(const Tevra_DescriptionLine& rxLine, Tevr
 
 bool GLYNT_LevelDescription::Field(const Tevra_DescriptionLine& rxLine, std::string& rxError)
 {
-    Keys xKeys(rxLine, rxError);
+    LevelKeys xKeys(rxLine, rxError);
     const std::string xWord = rxLine.xWords.empty() ? std::string() : rxLine.xWords[0];
     if (m_eBlock == BLOCK_MATERIALS)
     {

@@ -34,14 +34,7 @@ HC::Skin TwoBoneSkin(const char* pcName, const Tevra_Vector_3& xShoulder, const 
     return xSkin;
 }
 
-HC::MarkerPoint Marker(const std::string& xName, s32 iBone, const Tevra_Vector_3& xPosition)
-{
-    HC::MarkerPoint xMarker;
-    xMarker.xName = xName;
-    xMarker.iBone = iBone;
-    xMarker.xPosition = xPosition;
-    return xMarker;
-}
+using HC::Marker;
 
 Tevra_Quat Pitch(f32 fAngle)
 {

@@ -72,6 +72,15 @@ struct MarkerPoint
     s32 iBone = -1;
     std::string xName;
 };
+// A marker point of a bone (-1: the model's origin) at a position, with the rotation left as it is made.
+inline MarkerPoint Marker(const std::string& xName, s32 iBone, const Tevra_Vector_3& xPosition)
+{
+    MarkerPoint xMarker;
+    xMarker.xName = xName;
+    xMarker.iBone = iBone;
+    xMarker.xPosition = xPosition;
+    return xMarker;
+}
 // HMPT.
 void WriteMarkerPoints(Tevra_ChunkWriter& rxWriter, const std::string& xSkinName,
                        const std::vector<MarkerPoint>& xMarkers,

@@ -1,5 +1,7 @@
 #include "tools/ContentWriter/Tevra_MeshContent.h"
 
+#include "Independent/Core/Tevra_Maths.h"
+
 #include <cmath>
 
 namespace
@@ -130,7 +132,7 @@ Tevra_MeshContent::ObjectLevel Tevra_MeshContent::MakeCrossedQuadsLevel(const Te
 Tevra_MeshContent::ObjectLevel Tevra_MeshContent::MakeSphereLevel(const Tevra_Vector_3& xCentre, f32 fRadius,
                                                                   u32 uBands, u32 uSegments, s32 iMaterial)
 {
-    constexpr f32 PI = 3.14159265f;
+    using Tevra_Maths::PI;
     ObjectLevel xLevel;
     xLevel.iMaterial = iMaterial;
     auto fnDirection = [&](u32 uBand, u32 uSegment) {

@@ -1,10 +1,12 @@
 #include "Game/Independent/Camera/GLYNT_CameraShake.h"
 
+#include "Independent/Core/Tevra_Maths.h"
+
 #include <cmath>
 
 namespace
 {
-constexpr f32 TWO_PI = 6.2831853f;
+using Tevra_Maths::TWO_PI;
 u32 s_uNextShakeID = 0;
 } // namespace
 

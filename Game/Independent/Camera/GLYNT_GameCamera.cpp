@@ -7,6 +7,8 @@
 #include "Game/Independent/Core/GLYNT_Core_Data_GameRules.h"
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Console/Tevra_CommandConsole.h"
+#include "Independent/Core/Tevra_Euler_3.h"
+#include "Independent/Core/Tevra_Maths.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"
@@ -19,28 +21,17 @@
 
 namespace
 {
-constexpr f32 PI = 3.14159265f;
-constexpr f32 HALF_PI = 1.5707963f;
-constexpr f32 TWO_PI = 6.2831853f;
+using Tevra_Maths::PI;
+constexpr f32 QUARTER_TURN = 1.5707963f;
+using Tevra_Maths::TWO_PI;
 constexpr f32 FLY_PITCH_RATE = 2.0420352f;
 constexpr f32 FLY_YAW_RATE = 2.3561945f;
 constexpr f32 FLY_SPEED = 10.0f;
 constexpr f32 SEAT_TRANSITION_RATE = 5.0f;
 constexpr f32 BODY_STEP = 1.0f / 128.0f;
 
-Tevra_Matrix MatrixOf(const Tevra_Euler_3& xAngles)
-{
-    Tevra_Matrix xMatrix;
-    xAngles.ToMatrix(xMatrix);
-    return xMatrix;
-}
-
-Tevra_Euler_3 AnglesOf(const Tevra_Matrix& xMatrix)
-{
-    Tevra_Euler_3 xAngles;
-    xAngles.SetFromMatrix(xMatrix);
-    return xAngles;
-}
+using Tevra_Maths::AnglesOf;
+using Tevra_Maths::MatrixOf;
 
 Tevra_Quat QuatOf(const Tevra_Matrix& xMatrix)
 {
@@ -488,11 +479,11 @@ void GLYNT_GameCamera::UpdateSeatView()
         if (m_pxOwner->GetSeatVehicle(xVehicle, xRight))
             fSide = (m_xPosition - xVehicle).DotProduct(xRight) > 0.0f ? 1.0f : -1.0f;
         Tevra_Quat xTurn;
-        xTurn.FromAxisAngle(fSide > 0.0f ? -HALF_PI : HALF_PI, Tevra_Vector_3(0.0f, 1.0f, 0.0f));
+        xTurn.FromAxisAngle(fSide > 0.0f ? -QUARTER_TURN : QUARTER_TURN, Tevra_Vector_3(0.0f, 1.0f, 0.0f));
         const Tevra_Quat xFacing = xSeatQuat.Multiply(xTurn);
         m_xDesiredOrientation.Slerp(m_xTransitionStartOrientation, xFacing, fP);
         if (m_fTransitionProgress >= 1.0f)
-            m_pxOwner->SetViewAngles(0.0f, fSide > 0.0f ? -HALF_PI : HALF_PI);
+            m_pxOwner->SetViewAngles(0.0f, fSide > 0.0f ? -QUARTER_TURN : QUARTER_TURN);
     }
     else
     {
@@ -579,7 +570,7 @@ void GLYNT_GameCamera::UpdateTurretSpring()
         {
             // A swing of more than 13.5 degrees kicks the view round the vertical axis for a quarter second.
             GLYNT_Dynamics_Push xPush;
-            xPush.m_xAngularPush = Tevra_Vector_3(0.0f, (fSwing + 0.001f) > 0.0f ? HALF_PI : -HALF_PI, 0.0f);
+            xPush.m_xAngularPush = Tevra_Vector_3(0.0f, (fSwing + 0.001f) > 0.0f ? QUARTER_TURN : -QUARTER_TURN, 0.0f);
             xPush.m_fDuration = 0.25f;
             m_xTurretSpring.AddPush(xPush);
             m_fSmoothedTurretValue = m_fTurretValue;
@@ -627,7 +618,7 @@ void GLYNT_GameCamera::UpdateDeathCamera()
     if (!pxFocus)
     {
         const f32 fRatio = -1.2f / std::fabs(fZ);
-        const f32 fPitch = (fRatio < -1.0f || fRatio > 1.0f) ? -HALF_PI : std::asin(fRatio);
+        const f32 fPitch = (fRatio < -1.0f || fRatio > 1.0f) ? -QUARTER_TURN : std::asin(fRatio);
         Tevra_Vector_3 xAngles = Tevra_Quat::ToEuler(m_xDesiredOrientation);
         m_xDesiredOrientation = Tevra_Quat::FromEuler(fPitch, xAngles.y, xAngles.z);
         return;

@@ -4,6 +4,7 @@
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Core/Tevra_BoundingBox.h"
 #include "Independent/Core/Tevra_Collision_Object.h"
+#include "Independent/Core/Tevra_Euler_3.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"
@@ -19,19 +20,8 @@ constexpr f32 MIN_SWEEP_SQUARED = 1e-6f;
 constexpr f32 ORBIT_ENTRY_PITCH = 0.43633231f; // 25 degrees
 std::unique_ptr<Tevra_Collision_Box> s_pxCameraBox;
 
-Tevra_Matrix MatrixOf(const Tevra_Euler_3& xAngles)
-{
-    Tevra_Matrix xMatrix;
-    xAngles.ToMatrix(xMatrix);
-    return xMatrix;
-}
-
-Tevra_Euler_3 AnglesOf(const Tevra_Matrix& xMatrix)
-{
-    Tevra_Euler_3 xAngles;
-    xAngles.SetFromMatrix(xMatrix);
-    return xAngles;
-}
+using Tevra_Maths::AnglesOf;
+using Tevra_Maths::MatrixOf;
 } // namespace
 
 void GLYNT_GenericGameCamera::InitialiseCameraBox()

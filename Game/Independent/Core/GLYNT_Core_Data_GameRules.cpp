@@ -1,5 +1,6 @@
 #include "Game/Independent/Core/GLYNT_Core_Data_GameRules.h"
 
+#include "Game/Independent/Core/GLYNT_Core_Data.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 
@@ -554,4 +555,9 @@ s32 GLYNT_ParseGameTypeName(const char16_t* pwcText)
         }
     }
     return GLYNT_NUM_GAME_TYPES;
+}
+
+const GLYNT_Core_Data_GameRules& GLYNT_GetCurrentGameRules()
+{
+    return GLYNT_Core_Data::Get().GetCurrentGameRules();
 }

@@ -122,3 +122,5 @@ const char* GLYNT_GetGameTypeShortName(s32 eGameType);
 // returns the first match, GLYNT_NUM_GAME_TYPES (13) when none matches. A campaign mode (0 or 1) is reported,
 // since only multiplayer games are chosen by name, and still returned.
 s32 GLYNT_ParseGameTypeName(const char16_t* pwcText);
+// The rules of the game being played: the core data's record for the current game type.
+const GLYNT_Core_Data_GameRules& GLYNT_GetCurrentGameRules();

@@ -7,6 +7,7 @@
 #include "Game/Independent/Core/GLYNT_Game_State.h"
 #include "Game/Independent/Core/GLYNT_Input.h"
 #include "Game/Independent/Core/GLYNT_Mission_Table.h"
+#include "Game/Independent/Core/GLYNT_NetworkRole.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_PlayerInfo.h"
 #include "Game/Independent/Network/GLYNT_Client.h"
 #include "Independent/Core/Tevra_Random.h"
@@ -95,15 +96,8 @@ const ReasonName* FindReason(u32 uReason)
     return nullptr;
 }
 
-bool IsNetworkRunning()
-{
-    return Tevra_Network::IsNetworkInitialised();
-}
-
-bool IsServer()
-{
-    return IsNetworkRunning() && Tevra_Network::IsServer();
-}
+using GLYNT_NetworkRole::IsNetworkRunning;
+using GLYNT_NetworkRole::IsServer;
 
 f32 ClampedFrameTime()
 {

@@ -10,6 +10,7 @@
 #include "Game/Independent/Core/GLYNT_Core_State_Record.h"
 #include "Game/Independent/Core/GLYNT_Game_State.h"
 #include "Game/Independent/Core/GLYNT_Mission_Table.h"
+#include "Game/Independent/Core/GLYNT_NetworkRole.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_PlayerInfo.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
@@ -68,10 +69,7 @@ bool GLYNT_JoinRetryData::Read(Tevra_RecordReader& rxReader)
 
 namespace
 {
-bool IsServer()
-{
-    return Tevra_Network::IsNetworkInitialised() && Tevra_Network::IsServer();
-}
+using GLYNT_NetworkRole::IsServer;
 
 // A message of the connection with a record as its data; none when the pool is empty.
 template <class Record> Tevra_Message* CreateRecordMessage(u16 uMessageId, const Record& xRecord, u32 uSize)
@@ -101,7 +99,7 @@ f32* MessageStamp(u16 uMessageId)
     }
 }
 
-void PrintReason(const char* pcFormat, const char* pcFirst, u32 uReason)
+void PrintNamedReason(const char* pcFormat, const char* pcFirst, u32 uReason)
 {
     char acText[256];
     Tevra_String::WideToUTF8(GLYNT_Core_State::GetReasonText(uReason), acText, sizeof(acText));
@@ -319,7 +317,7 @@ bool GLYNT_Core_State::SendClientTerminated(u32 uReason, u32 uValue, Tevra_Guid 
         else
             Tevra_String::Printf(acName, "Player %u", sizeof(acName), true, static_cast<unsigned>(uPlayer));
     }
-    PrintReason("%s terminated. (%s, \"%s\")\n", acName, uReason);
+    PrintNamedReason("%s terminated. (%s, \"%s\")\n", acName, uReason);
     Tevra_Network::SendToServer(pxMessage, true, true);
     return true;
 }

@@ -7,6 +7,7 @@
 #include "Game/Independent/Core/GLYNT_Core_Data.h"
 #include "Game/Independent/Core/GLYNT_Game_State.h"
 #include "Game/Independent/Core/GLYNT_Input.h"
+#include "Game/Independent/Core/GLYNT_NetworkRole.h"
 #include "Game/Independent/Core/GLYNT_Pause_States.h"
 #include "Game/Independent/Entity/Controller/GLYNT_ControllerEntity.h"
 #include "Game/Independent/Entity/Controller/GLYNT_LocalPlayer_Weapon.h"
@@ -46,10 +47,7 @@ std::unique_ptr<GLYNT_ControllerEntity> s_apxLocalPlayers[GLYNT_Game_Core::MAX_L
 bool s_bLeaveGame = false;
 GLYNT_Game_Core::TraceHook s_pfnTraceHook = nullptr;
 
-bool IsNetworkRunning()
-{
-    return Tevra_Network::IsNetworkInitialised();
-}
+using GLYNT_NetworkRole::IsNetworkRunning;
 
 void SetRulesTimeScale()
 {

@@ -7,6 +7,7 @@
 #include "Game/Independent/Core/GLYNT_Game_Core.h"
 #include "Game/Independent/Core/GLYNT_Game_State_Record.h"
 #include "Game/Independent/Core/GLYNT_Mission_Table.h"
+#include "Game/Independent/Core/GLYNT_NetworkRole.h"
 #include "Game/Independent/Core/GLYNT_Pause_States.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_PlayerInfo.h"
 #include "Game/Independent/Multiplayer/GLYNT_Multiplayer_SpawnSystem.h"
@@ -31,20 +32,9 @@ const char16_t* const s_apwcStateNames[GLYNT_Game_State::GLYNT_NUM_GAME_RULE_STA
 const char* const s_apcStateNames[GLYNT_Game_State::GLYNT_NUM_GAME_RULE_STATES] = {
     "Limbo", "Starting", "Restarting", "Playing", "Cutscene", "Debriefing", "Failed", "Awards", "Scoreboard", "Ending"};
 
-bool IsNetworkRunning()
-{
-    return Tevra_Network::IsNetworkInitialised();
-}
-
-bool IsServer()
-{
-    return IsNetworkRunning() && Tevra_Network::IsServer();
-}
-
-bool IsExternalNetworkActive()
-{
-    return IsNetworkRunning() && Tevra_Network::IsExternalNetworkActive();
-}
+using GLYNT_NetworkRole::IsNetworkRunning;
+using GLYNT_NetworkRole::IsServer;
+using GLYNT_NetworkRole::IsExternalNetworkActive;
 
 bool IsMultiplayerRules()
 {

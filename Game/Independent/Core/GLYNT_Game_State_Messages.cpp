@@ -9,6 +9,7 @@
 #include "Game/Independent/Core/GLYNT_Game_State_Messages.h"
 #include "Game/Independent/Core/GLYNT_Game_State_Record.h"
 #include "Game/Independent/Core/GLYNT_Mission_Table.h"
+#include "Game/Independent/Core/GLYNT_NetworkRole.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
 #include "Game/Independent/Multiplayer/GLYNT_Multiplayer_SpawnSystem.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
@@ -77,15 +78,8 @@ constexpr s32 MAX_SENT_GAME_SPEED = 255;
 // Whole seconds left at which the clients are warned, each once per game.
 constexpr s32 s_aiWarningSeconds[GLYNT_Game_State::NUM_TIME_WARNINGS] = {599, 299, 179, 119, 59, 29, 9};
 
-bool IsServer()
-{
-    return Tevra_Network::IsNetworkInitialised() && Tevra_Network::IsServer();
-}
-
-bool IsExternalNetworkActive()
-{
-    return Tevra_Network::IsNetworkInitialised() && Tevra_Network::IsExternalNetworkActive();
-}
+using GLYNT_NetworkRole::IsServer;
+using GLYNT_NetworkRole::IsExternalNetworkActive;
 
 GLYNT_Core_Data_GameRules& CurrentRules()
 {

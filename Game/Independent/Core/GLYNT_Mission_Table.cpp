@@ -28,17 +28,17 @@ void PushFront(u32 uList, GLYNT_Mission* pxMission)
     ++s_auCounts[uList];
 }
 
-char ToLowerAscii(char c)
+char ToLowerNarrow(char c)
 {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 // Compares the first uLength characters of pcBase with the whole of pcName, without regard to case.
-bool EqualsIgnoringCase(const char* pcBase, u32 uLength, const char* pcName)
+bool BaseEqualsIgnoringCase(const char* pcBase, u32 uLength, const char* pcName)
 {
     for (u32 u = 0; u < uLength; ++u)
     {
-        if (pcName[u] == '\0' || ToLowerAscii(pcName[u]) != ToLowerAscii(pcBase[u]))
+        if (pcName[u] == '\0' || ToLowerNarrow(pcName[u]) != ToLowerNarrow(pcBase[u]))
             return false;
     }
     return pcName[uLength] == '\0';
@@ -243,7 +243,7 @@ const GLYNT_Mission* GLYNT_Mission_Table::FindMissionByName(const char* pcName)
                     return pxMission;
                 continue;
             }
-            if (EqualsIgnoringCase(pcBase, uLength, pxMission->m_strName.GetText()))
+            if (BaseEqualsIgnoringCase(pcBase, uLength, pxMission->m_strName.GetText()))
                 return pxMission;
         }
     }

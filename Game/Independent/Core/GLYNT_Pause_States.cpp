@@ -4,6 +4,7 @@
 #include "Game/Independent/Core/GLYNT_Core_Data_GameRules.h"
 #include "Game/Independent/Core/GLYNT_Core_State.h"
 #include "Game/Independent/Core/GLYNT_Input.h"
+#include "Game/Independent/Core/GLYNT_NetworkRole.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Network/Tevra_Network.h"
@@ -14,10 +15,7 @@ namespace
 u32 s_eCurrentPauseState = GLYNT_Pause_States::GLYNT_PAUSE_STATE_NO_PAUSE;
 s32 s_iPausingPlayer = 0;
 
-bool IsExternalNetworkActive()
-{
-    return Tevra_Network::IsNetworkInitialised() && Tevra_Network::IsExternalNetworkActive();
-}
+using GLYNT_NetworkRole::IsExternalNetworkActive;
 
 // Every sound holds while paused, at its own pitch (not the stopped game's); resuming follows the game time
 // scale again.

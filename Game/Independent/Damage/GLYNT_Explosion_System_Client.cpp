@@ -9,7 +9,8 @@
 #include "Game/Independent/Damage/GLYNT_Explosion_World.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Independent/Core/Tevra_Collision_Object.h"
-#include "Independent/Core/Tevra_Random.h"
+#include "Independent/Core/Tevra_Maths.h"
+#include "Independent/Core/Tevra_MathsRandom.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"
 #include "Independent/Network/Tevra_Message.h"
@@ -26,7 +27,7 @@ namespace
 constexpr u32 ALL_CAMERAS = 15;
 constexpr u32 FRAGMENT_FLAGS = 1;
 constexpr u8 SHAKE_LEVEL = 10;
-constexpr f32 HALF_PI = 1.5707964f;
+using Tevra_Maths::HALF_PI;
 constexpr u32 MAX_CLIENT_PLAYERS = 64;
 
 struct DebrisKind
@@ -52,10 +53,7 @@ constexpr u32 SURFACE_LIMITS[3] = {15, 15, 12};
 constexpr u32 SURFACE_TEMPLATES[2][3] = {{0xF7D2B977u, 0xF7D2B971u, 0xF7D2B970u},
                                           {0x4DA74C3Cu, 0x4DA74C36u, 0x4DA74C35u}};
 
-u32 RandomBelow(u32 uCount)
-{
-    return uCount == 0 ? 0u : (Tevra_Random::Next() >> 1) % uCount;
-}
+using Tevra_Maths::RandomBelow;
 
 // Makes a particle effect at the point facing the direction (straight down when the direction is zero); 0 when
 // the effect system cannot make one. A level whose effects lack the template shows none.

@@ -12,7 +12,8 @@
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Console/Tevra_CommandConsole.h"
 #include "Independent/Core/Memory/Tevra_New.h"
-#include "Independent/Core/Tevra_Random.h"
+#include "Independent/Core/Tevra_Maths.h"
+#include "Independent/Core/Tevra_MathsRandom.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Interface/Tevra_LocalisedText.h"
@@ -34,7 +35,7 @@ bool GLYNT_HUD::s_bOutlineHUD = false;
 
 namespace
 {
-constexpr f32 HALF_PI = 1.5707964f;
+using Tevra_Maths::HALF_PI;
 constexpr f32 MARKER_FRAME_SECONDS = 0.1f;
 constexpr s32 PROMPT_TEXTS[GLYNT_HUD::NUM_PROMPT_KINDS] = {-1, 2, 3, 4, 5, 6, 7, 682, 683, 1454};
 
@@ -46,10 +47,6 @@ void Step(const char* pcStep)
         s_pfnDrawRecorder(pcStep);
 }
 
-f32 Uniform()
-{
-    return static_cast<f32>(Tevra_Random::Next() >> 1) * 4.656613e-10f;
-}
 
 template <class T>
 T* Make(GLYNT_HUD* pxHUD)
@@ -262,8 +259,8 @@ void GLYNT_HUD::UpdateHitIndicators()
         {
             const s32 iPiece = rxIndicator.iPieceCount++;
             HitPiece& rxPiece = rxIndicator.axPieces[iPiece];
-            rxPiece.fAngleOffset = Uniform() * 0.3926991f - 0.19634955f;
-            rxPiece.fDistance = Uniform() * 0.05f + static_cast<f32>(iPiece / 4 + 7) * 0.05f;
+            rxPiece.fAngleOffset = Tevra_Maths::RandomUnitClosed() * 0.3926991f - 0.19634955f;
+            rxPiece.fDistance = Tevra_Maths::RandomUnitClosed() * 0.05f + static_cast<f32>(iPiece / 4 + 7) * 0.05f;
         }
         ++u;
     }
@@ -282,7 +279,7 @@ void GLYNT_HUD::AddHitIndicator(const Tevra_Vector_3& xDirection)
         if (!(fLength > 0.001f))
         {
             // From straight above or below: the bottom edge, somewhere near the middle.
-            rxIndicator.fX = 0.3f + Uniform() * 0.4f;
+            rxIndicator.fX = 0.3f + Tevra_Maths::RandomUnitClosed() * 0.4f;
             rxIndicator.fY = 1.0f;
             rxIndicator.fAngle = 0.0f;
         }

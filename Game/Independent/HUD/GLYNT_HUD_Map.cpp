@@ -6,6 +6,7 @@
 #include "Game/Independent/Interface/GLYNT_Font_System.h"
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Core/Memory/Tevra_New.h"
+#include "Independent/Core/Tevra_Maths.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "PC/Rendering/Tevra_Direct3D_MiscRenderers.h"
@@ -15,8 +16,8 @@
 
 namespace
 {
-constexpr f32 PI = 3.1415927f;
-constexpr f32 HALF_PI = 1.5707964f;
+using Tevra_Maths::PI;
+using Tevra_Maths::HALF_PI;
 constexpr f32 MAP_WIDTH = 0.186f;
 constexpr f32 MAP_HEIGHT = 0.262f;
 constexpr f32 MAP_LEFT = 0.0f;

@@ -7,7 +7,8 @@
 #include "Game/Independent/Interface/GLYNT_Font_System.h"
 #include "Game/Independent/Interface/GLYNT_Text_Enums.h"
 #include "Independent/Core/Memory/Tevra_New.h"
-#include "Independent/Core/Tevra_Random.h"
+#include "Independent/Core/Tevra_Maths.h"
+#include "Independent/Core/Tevra_MathsRandom.h"
 #include "Independent/Core/Tevra_String.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
@@ -18,7 +19,7 @@
 
 namespace
 {
-constexpr f32 PI = 3.1415927f;
+using Tevra_Maths::PI;
 constexpr f32 STANCE_X = 0.185f;
 constexpr f32 STANCE_Y = 0.94f;
 constexpr f32 HEALTH_X = 0.985f;
@@ -28,14 +29,10 @@ constexpr f32 AIMED_NAME_X = 0.545f;
 constexpr f32 AIMED_NAME_Y = 0.5f;
 constexpr s32 HEARTBEAT_SOUND = 2077;
 
-f32 Uniform()
-{
-    return static_cast<f32>(Tevra_Random::Next() >> 1) * 4.656613e-10f;
-}
 
 f32 BreathSeconds()
 {
-    return 2.0f + Uniform() * 3.0f;
+    return 2.0f + Tevra_Maths::RandomUnitClosed() * 3.0f;
 }
 
 GLYNT_HUD_Sprite* MakeSprite(u32 uTile, f32 fPivotX, f32 fPivotY)

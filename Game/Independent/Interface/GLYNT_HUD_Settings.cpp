@@ -1,6 +1,7 @@
 #include "Game/Independent/Interface/GLYNT_HUD_Settings.h"
 
 #include "Independent/Camera/Tevra_Camera.h"
+#include "Independent/Core/Tevra_Maths.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Rendering/Tevra_Font_System.h"
 #include "Independent/Rendering/Tevra_Quad2D.h"
@@ -13,7 +14,7 @@
 
 namespace
 {
-constexpr f32 TWO_PI = 6.2831855f;
+using Tevra_Maths::TWO_PI;
 constexpr f32 PULSE_SPEED = 2.5f;
 
 struct ClipEntry

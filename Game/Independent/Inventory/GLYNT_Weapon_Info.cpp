@@ -87,11 +87,11 @@ u32 ShellCaseOf(u32 uFlash)
     }
 }
 
-struct Table
+struct InfoTable
 {
     GLYNT_Weapon_Info m_axInfo[GLYNT_NUM_WEAPONS];
 
-    Table()
+    InfoTable()
     {
         const u32 uMuzzle = Tevra_HashName(GLYNT_Weapon_Info::MUZZLE_EFFECT_NAME);
         for (GLYNT_Weapon_Type eType = 0; eType < GLYNT_NUM_WEAPONS; ++eType)
@@ -108,9 +108,9 @@ struct Table
     }
 };
 
-const Table& GetTable()
+const InfoTable& GetInfoTable()
 {
-    static const Table s_xTable;
+    static const InfoTable s_xTable;
     return s_xTable;
 }
 } // namespace
@@ -119,5 +119,5 @@ const GLYNT_Weapon_Info* GLYNT_Weapon_Info::Get(GLYNT_Weapon_Type eType)
 {
     if (eType < 0 || eType >= GLYNT_NUM_WEAPONS)
         return nullptr;
-    return &GetTable().m_axInfo[eType];
+    return &GetInfoTable().m_axInfo[eType];
 }

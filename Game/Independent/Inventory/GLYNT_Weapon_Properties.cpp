@@ -271,7 +271,7 @@ const char* PickupModel(s32 iType)
 }
 
 // The table's storage, filled once on first use and never changed after.
-struct Table
+struct PropertiesTable
 {
     GLYNT_Weapon_AccuracyProperties m_axAccuracy[GLYNT_NUM_WEAPONS];
     GLYNT_Weapon_BulletProperties m_axBullet[GLYNT_NUM_WEAPONS];
@@ -281,7 +281,7 @@ struct Table
     GLYNT_Weapon_ZoomProperties m_axZoom[GLYNT_NUM_WEAPONS];
     GLYNT_Weapon_Properties m_axProperties[GLYNT_NUM_WEAPONS];
 
-    Table()
+    PropertiesTable()
     {
         const u32 uShellCase = Tevra_HashName("ShellCase");
         for (s32 i = 0; i < GLYNT_NUM_WEAPONS; ++i)
@@ -322,9 +322,9 @@ struct Table
     }
 };
 
-const Table& GetTable()
+const PropertiesTable& GetPropertiesTable()
 {
-    static const Table s_xTable;
+    static const PropertiesTable s_xTable;
     return s_xTable;
 }
 
@@ -335,7 +335,7 @@ const GLYNT_Weapon_Properties* GLYNT_Weapon_Properties::GetProperties(GLYNT_Weap
 {
     if (!GLYNT_IsWeaponType(eType))
         return nullptr;
-    return &GetTable().m_axProperties[eType];
+    return &GetPropertiesTable().m_axProperties[eType];
 }
 
 u32 GLYNT_Weapon_Properties::GetMaxHeld(s32 iKind, s32 iItem)

@@ -1,6 +1,7 @@
 #include "Game/Independent/Network/GLYNT_Message_Compression.h"
 
 #include "Independent/Core/Tevra_BitPacker.h"
+#include "Independent/Core/Tevra_Maths.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Network/Tevra_Network.h"
 
@@ -10,7 +11,7 @@ namespace
 {
 constexpr u32 FRACTION_BITS = 7;
 constexpr f32 FRACTION_SCALE = 128.0f;
-constexpr f32 TWO_PI = 6.2831855f;
+using Tevra_Maths::TWO_PI;
 constexpr f64 ANGLE_TO_WORD = 10430.378;
 constexpr f32 WORD_TO_ANGLE = 9.58738e-5f;
 constexpr u32 DIRECTION_SUM = 126;

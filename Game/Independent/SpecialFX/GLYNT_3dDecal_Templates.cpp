@@ -22,7 +22,7 @@ constexpr Names s_axNames[GLYNT_3dDecal_Templates::NUM_TEMPLATES] = {
      "objects\\3ddecals\\3d_decal_blend_c.TVX"},
 };
 
-Tevra_3dDecalTemplate s_axTemplates[GLYNT_3dDecal_Templates::NUM_TEMPLATES];
+Tevra_3dDecalTemplate s_ax3dTemplates[GLYNT_3dDecal_Templates::NUM_TEMPLATES];
 bool s_bFilled = false;
 } // namespace
 
@@ -30,7 +30,7 @@ void GLYNT_3dDecal_Templates::Initialise()
 {
     for (u32 uTemplate = 0; uTemplate < NUM_TEMPLATES; ++uTemplate)
     {
-        Tevra_3dDecalTemplate& rxTemplate = s_axTemplates[uTemplate];
+        Tevra_3dDecalTemplate& rxTemplate = s_ax3dTemplates[uTemplate];
         rxTemplate = Tevra_3dDecalTemplate();
         rxTemplate.m_uHoleShapeID = Tevra_HashName(s_axNames[uTemplate].pcHole);
         rxTemplate.m_uCapShapeID = Tevra_HashName(s_axNames[uTemplate].pcCap);
@@ -45,5 +45,5 @@ const Tevra_3dDecalTemplate* GLYNT_3dDecal_Templates::Get3dDecalTemplate(u32 uTe
         return nullptr;
     if (!s_bFilled)
         Initialise();
-    return &s_axTemplates[uTemplateID];
+    return &s_ax3dTemplates[uTemplateID];
 }

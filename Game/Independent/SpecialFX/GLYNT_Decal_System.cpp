@@ -7,7 +7,7 @@
 
 namespace
 {
-Tevra_DecalTemplate s_axTemplates[GLYNT_Decal_System::NUM_DECAL_TEMPLATES];
+Tevra_DecalTemplate s_axDecalTemplates[GLYNT_Decal_System::NUM_DECAL_TEMPLATES];
 } // namespace
 
 void GLYNT_Decal_System::Initialise()
@@ -22,24 +22,25 @@ void GLYNT_Decal_System::Initialise()
         Tevra_TextureManagement::LoadPendingTextures();
 
     constexpr s32 RANDOM = Tevra_DecalTemplate::FLAG_RANDOM_ROTATION;
-    s_axTemplates[0] = {0.0f, 0.0f, 1.0f, 1.0f, 0.2f, 0.2f, 0.5f, iBlood, RANDOM};
+    s_axDecalTemplates[0] = {0.0f, 0.0f, 1.0f, 1.0f, 0.2f, 0.2f, 0.5f, iBlood, RANDOM};
     for (u32 uID = 1; uID <= 15; ++uID)
-        s_axTemplates[uID] = {0.125f * static_cast<f32>((uID - 1) % 4), 0.125f * static_cast<f32>((uID - 1) / 4),
-                              0.125f, 0.125f, 0.05f, 0.05f, 0.05f, iGrey, RANDOM};
-    s_axTemplates[16] = {0.75f, 0.0f, -0.25f, 0.45f, 0.2f, 0.1f, 0.2f, iGrey, 0};
-    s_axTemplates[17] = {0.5f, 0.0f, 0.25f, 0.45f, 0.2f, 0.1f, 0.2f, iGrey, 0};
-    s_axTemplates[18] = {0.75f, 0.0f, 0.2f, 0.45f, 0.2f, 0.1f, 0.2f, iGrey, 0};
-    s_axTemplates[19] = {0.95f, 0.0f, -0.2f, 0.45f, 0.2f, 0.1f, 0.2f, iGrey, 0};
+        s_axDecalTemplates[uID] = {0.125f * static_cast<f32>((uID - 1) % 4),
+                                   0.125f * static_cast<f32>((uID - 1) / 4), 0.125f, 0.125f, 0.05f, 0.05f, 0.05f, iGrey,
+                                   RANDOM};
+    s_axDecalTemplates[16] = {0.75f, 0.0f, -0.25f, 0.45f, 0.2f, 0.1f, 0.2f, iGrey, 0};
+    s_axDecalTemplates[17] = {0.5f, 0.0f, 0.25f, 0.45f, 0.2f, 0.1f, 0.2f, iGrey, 0};
+    s_axDecalTemplates[18] = {0.75f, 0.0f, 0.2f, 0.45f, 0.2f, 0.1f, 0.2f, iGrey, 0};
+    s_axDecalTemplates[19] = {0.95f, 0.0f, -0.2f, 0.45f, 0.2f, 0.1f, 0.2f, iGrey, 0};
 }
 
 const Tevra_DecalTemplate* GLYNT_Decal_System::GetDecalTemplate(u32 uDecalTemplateID)
 {
     if (uDecalTemplateID == DECAL_RANDOM_HOLE)
-        return &s_axTemplates[1 + ((Tevra_Random::NextSecondary() >> 1) % 15)];
+        return &s_axDecalTemplates[1 + ((Tevra_Random::NextSecondary() >> 1) % 15)];
     if (uDecalTemplateID == DECAL_BLOOD_AGAIN)
-        return &s_axTemplates[0];
+        return &s_axDecalTemplates[0];
     TEVRA_ASSERT(uDecalTemplateID < GLYNT_TOTAL_DECALS_PLUS_SPECIALVALUES, "Invalid decal ID");
-    return &s_axTemplates[uDecalTemplateID < NUM_DECAL_TEMPLATES ? uDecalTemplateID : 0];
+    return &s_axDecalTemplates[uDecalTemplateID < NUM_DECAL_TEMPLATES ? uDecalTemplateID : 0];
 }
 
 void GLYNT_Decal_System::FillHooks(Tevra_Decal_System::ProjectHooks& rxHooks)

@@ -9,7 +9,7 @@
 #include "Game/Independent/SpecialFX/GLYNT_Material_System.h"
 #include "Game/Independent/SpecialFX/GLYNT_PFX_BloodSpurt.h"
 #include "Independent/Camera/Tevra_Camera.h"
-#include "Independent/Core/Tevra_Random.h"
+#include "Independent/Core/Tevra_MathsRandom.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Network/Tevra_Message.h"
@@ -34,10 +34,7 @@ constexpr u8 s_aucBodyPartGroup[34] = {5, 4, 4, 5, 5, 5, 8, 8, 8, 8, 8, 8, 8, 8,
                                        6, 6, 6, 7, 7, 7, 7, 7, 7, 2, 0, 0, 0, 3, 1, 1, 1};
 constexpr f32 s_afGroupMultiplier[10] = {0.5f, 0.5f, 0.75f, 0.75f, 0.9f, 1.0f, 0.75f, 0.75f, 10.0f, 1.0f};
 
-u32 RandomBelow(u32 uCount)
-{
-    return (Tevra_Random::Next() >> 1) % uCount;
-}
+using Tevra_Maths::RandomBelow;
 
 bool IsSpreadWeapon(u32 uWeapon)
 {

@@ -3,6 +3,8 @@
 #include "Game/Independent/Core/GLYNT_GlobalParameters.h"
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Core/Tevra_LOS.h"
+#include "Independent/Core/Tevra_Maths.h"
+#include "Independent/Core/Tevra_MathsRandom.h"
 #include "Independent/Core/Tevra_Random.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Rendering/Tevra_Material_System.h"
@@ -19,7 +21,7 @@ constexpr f32 HEARING_RANGE_SQUARED = 900.0f; // 30 m
 constexpr f32 DUST_RANGE_SQUARED = 400.0f;    // 20 m
 constexpr f32 SURFACE_PROBE_LENGTH = 0.5f;
 constexpr f32 SHALLOW_WATER_DEPTH = 0.4f;
-constexpr f32 TWO_PI = 6.2831855f;
+using Tevra_Maths::TWO_PI;
 
 constexpr GLYNT_Material_System::HitRow s_axHitRows[GLYNT_Material_System::NUM_HIT_TYPES] = {
     {0x5E0B1286, 20, 1500}, {0x76C6B325, 20, 1529}, {0x5E0B1286, 20, 1500}, {0x76C6B325, 20, 1529},
@@ -47,13 +49,10 @@ bool DefaultPlaySound2D(s32 iSoundID, f32 fVolume)
     return Tevra_Sound_System::PlayOneShotSound(iSoundID, fVolume);
 }
 
-GLYNT_Material_System::Hooks s_xHooks;
+GLYNT_Material_System::Hooks s_xMaterialHooks;
 
 // A small random integer 0..n-1: the upper 31 bits of a draw, reduced.
-u32 RandomBelow(u32 uCount)
-{
-    return (Tevra_Random::Next() >> 1) % uCount;
-}
+using Tevra_Maths::RandomBelow;
 
 u32 CreateDust(const Tevra_Vector_3& xPosition, const char* pcFailure)
 {
@@ -67,12 +66,12 @@ u32 CreateDust(const Tevra_Vector_3& xPosition, const char* pcFailure)
 
 void GLYNT_Material_System::SetHooks(const Hooks& xHooks)
 {
-    s_xHooks = xHooks;
+    s_xMaterialHooks = xHooks;
 }
 
 const GLYNT_Material_System::Hooks& GLYNT_Material_System::GetHooks()
 {
-    return s_xHooks;
+    return s_xMaterialHooks;
 }
 
 const GLYNT_Material_System::HitRow& GLYNT_Material_System::GetHitRow(u32 uHitType)
@@ -133,7 +132,7 @@ void GLYNT_Material_System::CreateHitParticles(u32 uHitType, const Tevra_Vector_
     }
 
     if (rxRow.iSoundBase >= 0)
-        (s_xHooks.pfnPlaySound3D ? s_xHooks.pfnPlaySound3D : DefaultPlaySound3D)(
+        (s_xMaterialHooks.pfnPlaySound3D ? s_xMaterialHooks.pfnPlaySound3D : DefaultPlaySound3D)(
             rxRow.iSoundBase + static_cast<s32>(RandomBelow(3)), xPosition, 40.0f, 4.0f, 2.0f + Tevra_Random::GetFloat(),
             0.9f + 0.2f * Tevra_Random::GetFloat());
 
@@ -144,8 +143,8 @@ void GLYNT_Material_System::CreateHitParticles(u32 uHitType, const Tevra_Vector_
         if (Tevra_3dDecal_System::Create3dDecal(xPosition, xNormal, uTemplate, fAngle, 1.0f, 1.0f, 1.0f))
             return;
     }
-    if (s_xHooks.pfnCreateDecal)
-        s_xHooks.pfnCreateDecal(xPosition, xNormal, FLAT_BULLET_HOLE_DECAL, 1.0f, 0.0f);
+    if (s_xMaterialHooks.pfnCreateDecal)
+        s_xMaterialHooks.pfnCreateDecal(xPosition, xNormal, FLAT_BULLET_HOLE_DECAL, 1.0f, 0.0f);
 }
 
 u32 GLYNT_Material_System::CreateBodyFallParticles(const Tevra_Vector_3& xPosition)
@@ -163,8 +162,8 @@ u32 GLYNT_Material_System::CreateBodyFallParticles(const Tevra_Vector_3& xPositi
         if (uEntry == MATERIAL_TYPE_WATER)
             uEntry = 0;
     }
-    (s_xHooks.pfnPlaySound3D ? s_xHooks.pfnPlaySound3D : DefaultPlaySound3D)(s_aiBodyFallSound[uEntry], xPosition,
-                                                                             -1.0f, -1.0f, 1.0f, 1.0f);
+    (s_xMaterialHooks.pfnPlaySound3D ? s_xMaterialHooks.pfnPlaySound3D : DefaultPlaySound3D)(
+        s_aiBodyFallSound[uEntry], xPosition, -1.0f, -1.0f, 1.0f, 1.0f);
     if (fDistance > DUST_RANGE_SQUARED)
         return 0;
     return CreateDust(xPosition, "Couldn't create body fall particles");
@@ -176,7 +175,7 @@ u32 GLYNT_Material_System::CreateFootstepParticles(const Tevra_Vector_3& xPositi
     const f32 fDistance = GetNearestCameraDistanceSquared(xPosition);
     if (fDistance > HEARING_RANGE_SQUARED)
         return 0;
-    auto pfnPlay3D = s_xHooks.pfnPlaySound3D ? s_xHooks.pfnPlaySound3D : DefaultPlaySound3D;
+    auto pfnPlay3D = s_xMaterialHooks.pfnPlaySound3D ? s_xMaterialHooks.pfnPlaySound3D : DefaultPlaySound3D;
 
     if (GLYNT_GlobalParameters::IsSeaEnabled() && xPosition.y > GLYNT_GlobalParameters::GetSeaHeight())
     {
@@ -192,13 +191,13 @@ u32 GLYNT_Material_System::CreateFootstepParticles(const Tevra_Vector_3& xPositi
     const s32 iSound = s_aiFootstepSoundBase[uType] + static_cast<s32>(RandomBelow(5));
     const f32 fVolume = bQuiet ? 0.7f : 1.0f;
     if (b2DSound)
-        (s_xHooks.pfnPlaySound2D ? s_xHooks.pfnPlaySound2D : DefaultPlaySound2D)(iSound, fVolume);
+        (s_xMaterialHooks.pfnPlaySound2D ? s_xMaterialHooks.pfnPlaySound2D : DefaultPlaySound2D)(iSound, fVolume);
     else
         pfnPlay3D(iSound, xPosition, -1.0f, -1.0f, fVolume, 1.0f);
 
-    if (uType == 1 && s_xHooks.pfnCreateDecal)
-        s_xHooks.pfnCreateDecal(xPosition, Tevra_Vector_3(0.0f, -1.0f, 0.0f),
-                                bLeftFoot ? LEFT_FOOTPRINT_DECAL : RIGHT_FOOTPRINT_DECAL, 1.0f, fDecalAngle);
+    if (uType == 1 && s_xMaterialHooks.pfnCreateDecal)
+        s_xMaterialHooks.pfnCreateDecal(xPosition, Tevra_Vector_3(0.0f, -1.0f, 0.0f),
+                                        bLeftFoot ? LEFT_FOOTPRINT_DECAL : RIGHT_FOOTPRINT_DECAL, 1.0f, fDecalAngle);
     if (uType <= 1 && fDistance <= DUST_RANGE_SQUARED)
         CreateDust(xPosition, "Couldn't create footstep particles");
     return uType;
@@ -206,7 +205,7 @@ u32 GLYNT_Material_System::CreateFootstepParticles(const Tevra_Vector_3& xPositi
 
 void GLYNT_Material_System::PlayBodyHitSound(u32 /*uUnused*/, const Tevra_Vector_3& xPosition)
 {
-    (s_xHooks.pfnPlaySound3D ? s_xHooks.pfnPlaySound3D : DefaultPlaySound3D)(
+    (s_xMaterialHooks.pfnPlaySound3D ? s_xMaterialHooks.pfnPlaySound3D : DefaultPlaySound3D)(
         1509 + static_cast<s32>(RandomBelow(3)), xPosition, -1.0f, -1.0f, 1.0f, 1.0f);
 }
 

@@ -27,9 +27,9 @@ struct Slot
 };
 
 Slot s_axSlots[GLYNT_PFX_SmokeTrail::uGLYNT_NUM_SMOKE_TRAILS];
-GLYNT_PFX_SmokeTrail::Hooks s_xHooks;
+GLYNT_PFX_SmokeTrail::Hooks s_xSmokeTrailHooks;
 
-bool DefaultPlaySound3D(s32 iSoundID, const Tevra_Vector_3& xPosition, f32 fOuterRadius, f32 fInnerRadius,
+bool DefaultTrailSound3D(s32 iSoundID, const Tevra_Vector_3& xPosition, f32 fOuterRadius, f32 fInnerRadius,
                         f32 fVolume, f32 fPitch)
 {
     return Tevra_Sound_System::PlayOneShotSound3D(iSoundID, &xPosition, fOuterRadius, fInnerRadius, fVolume, fPitch);
@@ -71,7 +71,7 @@ bool GLYNT_SmokeTrailRecord::Read(Tevra_RecordReader& xReader)
 
 void GLYNT_PFX_SmokeTrail::SetHooks(const Hooks& xHooks)
 {
-    s_xHooks = xHooks;
+    s_xSmokeTrailHooks = xHooks;
 }
 
 bool GLYNT_PFX_SmokeTrail::AddSmokeTrail(const Tevra_Message& xMessage)
@@ -99,8 +99,8 @@ bool GLYNT_PFX_SmokeTrail::AddSmokeTrail(const GLYNT_SmokeTrailRecord& xRecord)
         rxSlot.fRemaining = FLIGHT_TIME;
         rxSlot.xImpact = xRecord.m_xImpactPosition;
         rxSlot.uKind = xRecord.m_uExplosionKind;
-        (s_xHooks.pfnPlaySound3D ? s_xHooks.pfnPlaySound3D : DefaultPlaySound3D)(LAUNCH_SOUND, rxSlot.xImpact, -1.0f,
-                                                                                 -1.0f, 1.0f, 1.0f);
+        (s_xSmokeTrailHooks.pfnPlaySound3D ? s_xSmokeTrailHooks.pfnPlaySound3D : DefaultTrailSound3D)(
+            LAUNCH_SOUND, rxSlot.xImpact, -1.0f, -1.0f, 1.0f, 1.0f);
         return true;
     }
     TEVRA_FAIL("Too many smoke trails increase uGLYNT_NUM_SMOKE_TRAILS!");
@@ -122,8 +122,8 @@ void GLYNT_PFX_SmokeTrail::UpdateTrails()
             if (rxSlot.uKind != 0)
             {
                 const Tevra_Vector_3 xDown(0.0f, -1.0f, 0.0f);
-                if (s_xHooks.pfnPlayExplosionEffects)
-                    s_xHooks.pfnPlayExplosionEffects(rxSlot.xImpact, xDown, rxSlot.uKind);
+                if (s_xSmokeTrailHooks.pfnPlayExplosionEffects)
+                    s_xSmokeTrailHooks.pfnPlayExplosionEffects(rxSlot.xImpact, xDown, rxSlot.uKind);
                 else
                     GLYNT_Explosion_System::PlayReceivedExplosionEffects(rxSlot.xImpact, xDown, rxSlot.uKind);
             }
@@ -209,6 +209,6 @@ void GLYNT_PFX_SmokeTrail::RenderScreenFlash(const u32* puAlphas, u32 uCount)
         Tevra_Camera::SetCurrentCamera(uRemembered);
         Tevra_Direct3D::SetCameraViewport();
     }
-    if (s_xHooks.pfnAfterScreenFlash)
-        s_xHooks.pfnAfterScreenFlash();
+    if (s_xSmokeTrailHooks.pfnAfterScreenFlash)
+        s_xSmokeTrailHooks.pfnAfterScreenFlash();
 }

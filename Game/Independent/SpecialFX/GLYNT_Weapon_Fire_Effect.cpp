@@ -21,7 +21,7 @@ constexpr GLYNT_Weapon_Fire_Effect::FlashShape s_axFlashShapes[GLYNT_Weapon_Fire
     {0xBF46EFA3, 0.2f}, {0xBF46EFA3, 0.2f}, {0xBF46EFA3, 0.2f},
 };
 
-constexpr f32 PI = 3.14159265358979f;
+using Tevra_Maths::PI;
 
 u32 s_uActorShotsShown = 0;
 } // namespace

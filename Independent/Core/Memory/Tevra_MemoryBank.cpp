@@ -9,7 +9,7 @@
 
 namespace
 {
-constexpr u32 HEADER_BYTES = 8;
+constexpr u32 ARRAY_HEADER_BYTES = 8;
 
 char* CopyText(const char* pcText)
 {
@@ -62,7 +62,7 @@ void* Tevra_MemoryBank::Allocate(u32 uElementSize, u32 uCount, u32 uDataType, u3
 
     // The header goes just before the aligned data; the data's address itself is aligned.
     const std::uintptr_t uBufferAddress = reinterpret_cast<std::uintptr_t>(m_puBuffer);
-    const std::uintptr_t uFirst = uBufferAddress + m_uUsed + HEADER_BYTES;
+    const std::uintptr_t uFirst = uBufferAddress + m_uUsed + ARRAY_HEADER_BYTES;
     const std::uintptr_t uAligned = (uFirst + uAlignment - 1) & ~static_cast<std::uintptr_t>(uAlignment - 1);
     const u64 uDataOffset = uAligned - uBufferAddress;
     const u64 uBytes = static_cast<u64>(uElementSize) * uCount;
@@ -73,8 +73,8 @@ void* Tevra_MemoryBank::Allocate(u32 uElementSize, u32 uCount, u32 uDataType, u3
     }
 
     u8* puData = m_puBuffer + uDataOffset;
-    std::memcpy(puData - HEADER_BYTES, &uElementSize, sizeof(u32));
-    std::memcpy(puData - HEADER_BYTES + sizeof(u32), &uCount, sizeof(u32));
+    std::memcpy(puData - ARRAY_HEADER_BYTES, &uElementSize, sizeof(u32));
+    std::memcpy(puData - ARRAY_HEADER_BYTES + sizeof(u32), &uCount, sizeof(u32));
     const u32 uReserved = static_cast<u32>(uDataOffset + uBytes) - m_uUsed;
     m_uUsed += uReserved;
 

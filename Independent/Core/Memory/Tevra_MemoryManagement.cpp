@@ -76,8 +76,8 @@ struct alignas(16) BlockHeader
     u8 uAlignmentShift;  // log2(alignment) + 1; 0 when no alignment was asked
     BlockHeader* pxNextKept; // the next block on a kept list, while this one is kept
 };
-constexpr std::size_t HEADER_BYTES = sizeof(BlockHeader);
-static_assert(HEADER_BYTES == 48 && HEADER_BYTES % alignof(std::max_align_t) == 0,
+constexpr std::size_t BLOCK_HEADER_BYTES = sizeof(BlockHeader);
+static_assert(BLOCK_HEADER_BYTES == 48 && BLOCK_HEADER_BYTES % alignof(std::max_align_t) == 0,
               "the caller's bytes must keep the system heap's alignment");
 
 constexpr u32 UNTRACKED = 0xFFFFFFFFu;
@@ -277,8 +277,8 @@ u32 AlignmentOf(const BlockHeader& xHeader)
 std::size_t LeadOf(u32 uAlignment)
 {
     if (uAlignment <= alignof(std::max_align_t))
-        return HEADER_BYTES;
-    return (HEADER_BYTES + uAlignment - 1) & ~static_cast<std::size_t>(uAlignment - 1);
+        return BLOCK_HEADER_BYTES;
+    return (BLOCK_HEADER_BYTES + uAlignment - 1) & ~static_cast<std::size_t>(uAlignment - 1);
 }
 
 void* SystemAlloc(std::size_t uBytes, u32 uAlignment)
@@ -293,7 +293,7 @@ void* SystemBlockOf(BlockHeader* pxHeader)
 {
     if (pxHeader->uAlignmentShift == 0)
         return pxHeader;
-    return reinterpret_cast<char*>(pxHeader) + HEADER_BYTES - LeadOf(AlignmentOf(*pxHeader));
+    return reinterpret_cast<char*>(pxHeader) + BLOCK_HEADER_BYTES - LeadOf(AlignmentOf(*pxHeader));
 }
 
 // The counted size: the requested size plus the alignment asked.
@@ -308,7 +308,7 @@ BlockHeader* HeaderOf(void* pAddress)
     const std::uintptr_t uAddress = reinterpret_cast<std::uintptr_t>(pAddress);
     if (uAddress % alignof(std::max_align_t) != 0 || uAddress < 4096)
         return nullptr;
-    return reinterpret_cast<BlockHeader*>(uAddress - HEADER_BYTES);
+    return reinterpret_cast<BlockHeader*>(uAddress - BLOCK_HEADER_BYTES);
 }
 
 struct HeaderPeek
@@ -735,7 +735,7 @@ inline void* AllocBlock(u32 uSize, u32 uKind, u32 uAlignment, const char* pcFile
         TEVRA_MM_POISON(pcUser, uRoom);
         TEVRA_MM_UNPOISON(pcUser, uSize);
     }
-    BlockHeader* pxHeader = reinterpret_cast<BlockHeader*>(pcUser - HEADER_BYTES);
+    BlockHeader* pxHeader = reinterpret_cast<BlockHeader*>(pcUser - BLOCK_HEADER_BYTES);
     FillHeader(pxHeader, uSize, uKind, uAlignment, pcFile, iLine, uExtra);
 
     xManager.xLock.Lock();

@@ -16,8 +16,8 @@ namespace
 Tevra_EntityKindList<Tevra_ClientEntity_PhysicalObject, Tevra_ClientEntity_PhysicalObject::LIST_LOG2_BUCKETS>
     s_xClientPhysicalObjects;
 
-constexpr u32 CHANGE_ANIMATION_BYTES = 16;
-constexpr u32 TEXTURE_ANIMATION_BYTES = 12;
+using Tevra_PhysicalObjectMessages::CHANGE_ANIMATION_BYTES;
+using Tevra_PhysicalObjectMessages::TEXTURE_ANIMATION_BYTES;
 } // namespace
 
 Tevra_ClientEntity_PhysicalObject::Tevra_ClientEntity_PhysicalObject()

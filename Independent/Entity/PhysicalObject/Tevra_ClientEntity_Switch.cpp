@@ -12,7 +12,6 @@
 namespace
 {
 using Switch = Tevra_ServerEntity_Switch;
-constexpr f32 DEFAULT_RADIUS = -1.0f; // the sound's own
 } // namespace
 
 Tevra_ClientEntity_Switch::Tevra_ClientEntity_Switch()
@@ -73,6 +72,7 @@ void Tevra_ClientEntity_Switch::PlaySound(u32 uIndex)
     if (uIndex >= NUM_SOUNDS || m_auSoundIDs[uIndex] == 0)
         return;
     const Tevra_Vector_3 xPosition = GetPosition();
-    Tevra_Sound_System::PlayOneShotSound3D(static_cast<s32>(m_auSoundIDs[uIndex]), &xPosition, DEFAULT_RADIUS,
-                                           DEFAULT_RADIUS, 1.0f, 1.0f);
+    constexpr f32 fOwnRadius = Tevra_Sound_System::SOUND_DEFAULT_RADIUS;
+    Tevra_Sound_System::PlayOneShotSound3D(static_cast<s32>(m_auSoundIDs[uIndex]), &xPosition, fOwnRadius, fOwnRadius,
+                                           1.0f, 1.0f);
 }

@@ -4,7 +4,6 @@
 
 namespace
 {
-constexpr f32 DEFAULT_RADIUS = -1.0f; // the sound's own
 constexpr s32 NO_SOUND = -1;
 } // namespace
 
@@ -13,7 +12,8 @@ void Tevra_ObjectSound::Play(s32& riHandle, u32 uSoundID, const Tevra_Vector_3& 
     if (uSoundID == 0)
         return;
     Stop(riHandle);
-    riHandle = Tevra_Sound_System::CreateSound3D(static_cast<s32>(uSoundID), &xPosition, DEFAULT_RADIUS, DEFAULT_RADIUS);
+    constexpr f32 fOwnRadius = Tevra_Sound_System::SOUND_DEFAULT_RADIUS;
+    riHandle = Tevra_Sound_System::CreateSound3D(static_cast<s32>(uSoundID), &xPosition, fOwnRadius, fOwnRadius);
     if (riHandle != NO_SOUND)
         Tevra_Sound_System::PlaySound(riHandle, bLooping);
 }

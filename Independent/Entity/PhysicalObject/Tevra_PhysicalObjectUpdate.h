@@ -46,3 +46,11 @@ struct Tevra_PhysicalObjectUpdate
     // False when the data is cut short; nothing is checked beyond that (every value is representable).
     bool Read(Tevra_RecordReader& rxReader);
 };
+
+// The data sizes of the physical object's change-animation and texture-animation messages, which its server half
+// sends and its client half reads.
+namespace Tevra_PhysicalObjectMessages
+{
+constexpr u32 CHANGE_ANIMATION_BYTES = 16;
+constexpr u32 TEXTURE_ANIMATION_BYTES = 12;
+} // namespace Tevra_PhysicalObjectMessages

@@ -5,8 +5,8 @@
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"
-#include "Independent/Entity/PhysicalObject/Tevra_Dynamic_Extents.h"
 #include "Independent/Entity/PhysicalObject/Tevra_PhysicalObjectUpdate.h"
+#include "Independent/Entity/Tevra_Dynamic_Extents.h"
 #include "Independent/Entity/Tevra_EntityClass.h"
 #include "Independent/Entity/Tevra_EntityKindList.h"
 #include "Independent/Entity/Tevra_NetMsg.h"
@@ -24,8 +24,8 @@ namespace
 Tevra_EntityKindList<Tevra_ServerEntity_PhysicalObject, Tevra_ServerEntity_PhysicalObject::LIST_LOG2_BUCKETS>
     s_xServerPhysicalObjects;
 
-constexpr u32 CHANGE_ANIMATION_BYTES = 16;
-constexpr u32 TEXTURE_ANIMATION_BYTES = 12;
+using Tevra_PhysicalObjectMessages::CHANGE_ANIMATION_BYTES;
+using Tevra_PhysicalObjectMessages::TEXTURE_ANIMATION_BYTES;
 } // namespace
 
 Tevra_ServerEntity_PhysicalObject::Tevra_ServerEntity_PhysicalObject()

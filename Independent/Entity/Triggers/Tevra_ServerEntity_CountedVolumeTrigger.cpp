@@ -8,7 +8,7 @@
 
 namespace
 {
-constexpr u32 FIXED_SAVED_BYTES = 48;
+constexpr u32 COUNTED_SAVED_BYTES = 48;
 } // namespace
 
 Tevra_ServerEntity_CountedVolumeTrigger::Tevra_ServerEntity_CountedVolumeTrigger(const Tevra_BoundingBox& xBox)
@@ -113,7 +113,7 @@ void Tevra_ServerEntity_CountedVolumeTrigger::OnUnTrigger()
 
 u32 Tevra_ServerEntity_CountedVolumeTrigger::GetChunkBufferSize() const
 {
-    return CHUNK_BUFFER_BYTES + FIXED_SAVED_BYTES + Tevra_TriggerVolume::RECORD_BYTES * m_xVolumes.m_uNumberOfVolumes;
+    return CHUNK_BUFFER_BYTES + COUNTED_SAVED_BYTES + Tevra_TriggerVolume::RECORD_BYTES * m_xVolumes.m_uNumberOfVolumes;
 }
 
 void Tevra_ServerEntity_CountedVolumeTrigger::WriteChunkBuffer(Tevra_Chunk_Stream& rxCursor) const

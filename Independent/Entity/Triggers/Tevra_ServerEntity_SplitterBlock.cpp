@@ -18,7 +18,7 @@ constexpr s32 VERSION_DELAYS = 3;
 constexpr s32 VERSION_NEXT = 4;
 constexpr s32 VERSION_SKIPPED_BLOCK = 5;
 constexpr u32 OUTPUT_BYTES = 8;
-constexpr u32 FIXED_SAVED_BYTES = 28;
+constexpr u32 SPLITTER_SAVED_BYTES = 28;
 } // namespace
 
 Tevra_ServerEntity_SplitterBlock::Tevra_ServerEntity_SplitterBlock()
@@ -215,7 +215,7 @@ void Tevra_ServerEntity_SplitterBlock::Update()
 u32 Tevra_ServerEntity_SplitterBlock::GetChunkBufferSize() const
 {
     const u32 uPerOutput = OUTPUT_BYTES + (m_pfPendingDelays ? 4u : 0u);
-    return CHUNK_BUFFER_BYTES + FIXED_SAVED_BYTES + uPerOutput * m_uNumberOfOutputs;
+    return CHUNK_BUFFER_BYTES + SPLITTER_SAVED_BYTES + uPerOutput * m_uNumberOfOutputs;
 }
 
 void Tevra_ServerEntity_SplitterBlock::WriteChunkBuffer(Tevra_Chunk_Stream& rxCursor) const

@@ -1,5 +1,6 @@
 #include "Independent/SpecialFX/PFX/Tevra_Chunk_PFX.h"
 
+#include "Independent/ChunkSystem/Tevra_ChunkFormat.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Body.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
@@ -17,10 +18,6 @@ namespace
 {
 // Particle templates are tagged with their own resource type.
 constexpr u32 RESOURCE_PARTICLE_TEMPLATES = 14;
-
-#define TEVRA_PFX_CHUNK_CHARS(uType)                                                                                 \
-    static_cast<int>((uType) & 0xFF), static_cast<int>(((uType) >> 8) & 0xFF),                                      \
-        static_cast<int>(((uType) >> 16) & 0xFF), static_cast<int>(((uType) >> 24) & 0xFF)
 
 // A bounded stream over a chunk's body. A read that would leave the body reads nothing and fails the stream for
 // good, without a report of its own: the reader checks once and reports the chunk.
@@ -60,7 +57,7 @@ public:
             return true;
         if (!HasFailed())
             TEVRA_ASSERT_FORMATTED(false, ("Chunk %c%c%c%c: %s (%u) does not fit in the chunk - refusing it.",
-                                           TEVRA_PFX_CHUNK_CHARS(m_uType), pcWhat, static_cast<unsigned>(uCount)));
+                                           TEVRA_CHUNK_TYPE_CHARS(m_uType), pcWhat, static_cast<unsigned>(uCount)));
         NoteFailure();
         m_bReported = true;
         return false;
@@ -72,12 +69,12 @@ public:
         {
             if (!m_bReported)
                 TEVRA_ASSERT_FORMATTED(false, ("Chunk %c%c%c%c ends before its data - refusing it.",
-                                               TEVRA_PFX_CHUNK_CHARS(m_uType)));
+                                               TEVRA_CHUNK_TYPE_CHARS(m_uType)));
             return false;
         }
         const u32 uLeft = Left();
         TEVRA_ASSERT_FORMATTED(uLeft == 0, ("Chunk %c%c%c%c has %u bytes after its data - refusing it.",
-                                            TEVRA_PFX_CHUNK_CHARS(m_uType), static_cast<unsigned>(uLeft)));
+                                            TEVRA_CHUNK_TYPE_CHARS(m_uType), static_cast<unsigned>(uLeft)));
         return uLeft == 0;
     }
     // Refuses the chunk for a value that fails its check (already reported).

@@ -3,6 +3,7 @@
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_Euler_3.h"
+#include "Independent/Core/Tevra_Maths.h"
 #include "Independent/Core/Tevra_Random.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
@@ -16,7 +17,7 @@
 
 namespace
 {
-constexpr f32 PI = 3.14159265f;
+using Tevra_Maths::PI;
 // The level's gravity: 10 along +y, which points down.
 constexpr f32 GRAVITY = 10.0f;
 

@@ -22,6 +22,14 @@
 
 namespace AnimationTestSupport
 {
+// The render flags of a hierarchy built on every frame.
+inline constexpr u32 BUILD = Tevra_Hierarchy_System::RENDER_ALWAYS_BUILD;
+
+inline u32 Hash(const char* pcName)
+{
+    return Tevra_HashName(pcName);
+}
+
 inline Tevra_Quat AxisAngle(f32 fAngle, Tevra_Vector_3 xAxis)
 {
     xAxis.Normalise();

@@ -23,10 +23,7 @@ s32 ConvertState(u32 uStateHash)
     return -1;
 }
 
-u32 Hash(const char* pcName)
-{
-    return Tevra_HashName(pcName);
-}
+using AnimationTestSupport::Hash;
 
 class Tevra_AnimTableTest : public AnimationTest
 {

@@ -8,6 +8,7 @@
 #include "Independent/Animation/Tevra_AnimationAttachment.h"
 #include "Independent/Core/Tevra_LOS.h"
 #include "Independent/Core/Memory/Tevra_New.h"
+#include "Independent/Core/Tevra_Maths.h"
 #include "Independent/Light/Tevra_Lighting_Solution.h"
 
 #include <cmath>
@@ -18,8 +19,7 @@ namespace HC = Tevra_HierarchyChunks;
 
 namespace
 {
-constexpr f32 HALF_PI = 1.5707964f;
-constexpr u32 BUILD = Tevra_Hierarchy_System::RENDER_ALWAYS_BUILD;
+using Tevra_Maths::HALF_PI;
 
 struct PlacedCorona
 {

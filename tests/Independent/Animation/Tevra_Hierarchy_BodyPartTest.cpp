@@ -107,10 +107,7 @@ bool ReadBodyParts(const Table& rxTable)
     return ReadChunk(xWriter.GetData(), TEVRA_CHUNK_HBPT_HEADER_BYTES, &Tevra_Chunk_HierarchyBodyPart::Process);
 }
 
-u32 Hash(const char* pcName)
-{
-    return Tevra_HashName(pcName);
-}
+using AnimationTestSupport::Hash;
 
 class Tevra_Hierarchy_BodyPartTest : public AnimationTest
 {

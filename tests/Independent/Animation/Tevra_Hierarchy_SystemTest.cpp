@@ -6,6 +6,7 @@
 #include "Independent/Animation/Tevra_Animation.h"
 #include "Independent/Animation/Tevra_Hierarchy_Render.h"
 #include "Independent/Animation/Tevra_Project_Hierarchy.h"
+#include "Independent/Core/Tevra_Maths.h"
 
 #include <vector>
 
@@ -14,7 +15,7 @@ namespace HC = Tevra_HierarchyChunks;
 
 namespace
 {
-constexpr f32 HALF_PI = 1.5707964f;
+using Tevra_Maths::HALF_PI;
 
 struct Drawn
 {
@@ -294,7 +295,7 @@ TEST_F(Tevra_Hierarchy_SystemTest, ThePoseIsBuiltOnlyForACameraThatSeesIt)
         u32 uDrawnMask; // 0: not drawn
         bool bBuilt;
     };
-    const f32 PI = 3.1415927f;
+    using Tevra_Maths::PI;
     const Case axCases[] = {
         {"camera 1 alone", PI, 0.0f, TEVRA_GUID_UNREGISTERED, 0, {0, 0, 10}, 2, true},
         {"both cameras", 0.0f, 0.0f, TEVRA_GUID_UNREGISTERED, 0, {0, 0, 10}, 3, true},

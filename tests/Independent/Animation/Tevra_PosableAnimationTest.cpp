@@ -12,7 +12,6 @@ namespace HC = Tevra_HierarchyChunks;
 
 namespace
 {
-constexpr u32 BUILD = Tevra_Hierarchy_System::RENDER_ALWAYS_BUILD;
 
 class TestPosable : public Tevra_PosableAnimation
 {

@@ -21,10 +21,10 @@ using Bytes = std::vector<u8>;
 
 constexpr Tevra_Guid BOB = 1001; // plays on machine 1
 
-int s_iEchoRuns = 0;
-bool Echo(const char16_t* pwcText, bool bNoParam, bool bHelp)
+int s_iRemoteEchoRuns = 0;
+bool RemoteEcho(const char16_t* pwcText, bool bNoParam, bool bHelp)
 {
-    ++s_iEchoRuns;
+    ++s_iRemoteEchoRuns;
     Console::Printf(u"echo: %s", pwcText);
     Console::Printf(u"second line");
     return true;
@@ -33,7 +33,7 @@ bool Silent(bool)
 {
     return true;
 }
-bool Handler(Tevra_Message*)
+bool RemoteHandler(Tevra_Message*)
 {
     return true;
 }
@@ -98,11 +98,11 @@ protected:
     void SetUp() override
     {
         ConsoleTest::SetUp();
-        s_iEchoRuns = 0;
+        s_iRemoteEchoRuns = 0;
         Tevra_Network_ProjectHooks xHooks;
         xHooks.pfnGetPlayerName = &NameOf;
         Tevra_Network::SetProjectHooks(xHooks);
-        Console::AddCmdWideString(u"Echo", &Echo, 0, 0);
+        Console::AddCmdWideString(u"Echo", &RemoteEcho, 0, 0);
         Console::AddCmdNone(u"Silent", &Silent, 0, 0);
     }
     void TearDown() override
@@ -116,7 +116,7 @@ protected:
     // This machine hosts with player 1000; Bob joins on machine 1.
     void StartHost()
     {
-        ASSERT_TRUE(Tevra_Network::Start(true, true, Handler, Handler, 1, 8, 4, nullptr));
+        ASSERT_TRUE(Tevra_Network::Start(true, true, RemoteHandler, RemoteHandler, 1, 8, 4, nullptr));
         const s32 iMachine = Tevra_Network::TakeMachineHandle(1);
         ASSERT_EQ(iMachine, 1);
         Tevra_Network::OnMachineConnected(1, 1, 0, 0, nullptr, 0);
@@ -184,13 +184,13 @@ TEST_F(RemoteConsoleTest, RightPasswordRunsTheCommandAndSendsItsFirstLineBack)
 
     Console::ClearOutput();
     EXPECT_EQ(Command(CommandMessage(uChallenge, u"swordfish", u"Echo over there")), Lines{"echo: over there"});
-    EXPECT_EQ(s_iEchoRuns, 1);
+    EXPECT_EQ(s_iRemoteEchoRuns, 1);
     EXPECT_EQ(Output(), (Lines{"second line", "[R Bob] Echo over there"}));
     EXPECT_EQ(Remote::GetNumChallenges(), 0u);
 
     // The challenge answered once: the same message again is ignored.
     EXPECT_EQ(Command(CommandMessage(uChallenge, u"swordfish", u"Echo over there")), Lines{});
-    EXPECT_EQ(s_iEchoRuns, 1);
+    EXPECT_EQ(s_iRemoteEchoRuns, 1);
 
     // A command that prints nothing still answers.
     EXPECT_EQ(Command(CommandMessage(Challenge(), u"swordfish", u"Silent")), Lines{""});
@@ -222,7 +222,7 @@ TEST_F(RemoteConsoleTest, WrongOrEmptyPasswordIsRefused)
             << rxCase.pcName;
         EXPECT_EQ(Remote::GetNumChallenges(), 0u) << rxCase.pcName;
     }
-    EXPECT_EQ(s_iEchoRuns, 0);
+    EXPECT_EQ(s_iRemoteEchoRuns, 0);
 }
 
 TEST_F(RemoteConsoleTest, ChallengesAreFreshAndExpire)
@@ -242,7 +242,7 @@ TEST_F(RemoteConsoleTest, ChallengesAreFreshAndExpire)
     Frame();
     EXPECT_EQ(Remote::GetNumChallenges(), 0u);
     EXPECT_EQ(Command(CommandMessage(uLate, u"swordfish", u"Echo late")), Lines{});
-    EXPECT_EQ(s_iEchoRuns, 0);
+    EXPECT_EQ(s_iRemoteEchoRuns, 0);
 
     // Two digests of the same command differ.
     u8 auFirst[Remote::DIGEST_BYTES];
@@ -274,7 +274,7 @@ TEST_F(RemoteConsoleTest, MalformedCommandMessagesAreRefusedWithoutRunning)
     };
     for (const Case& rxCase : axCases)
         EXPECT_EQ(Command(rxCase.pfnBuild(Challenge())), Lines{"Access denied."}) << rxCase.pcName;
-    EXPECT_EQ(s_iEchoRuns, 0);
+    EXPECT_EQ(s_iRemoteEchoRuns, 0);
 }
 
 TEST_F(RemoteConsoleTest, PasswordIsNeitherShownNorSetFromAfar)
@@ -305,13 +305,13 @@ TEST_F(RemoteConsoleTest, ClientRefusesWhatItCannotSend)
     };
     const Case axCases[] = {
         {"no network", [] {}, "This command can only be used from a client."},
-        {"host", [] { Tevra_Network::Start(true, true, Handler, Handler, 1, 8, 4, nullptr); },
+        {"host", [] { Tevra_Network::Start(true, true, RemoteHandler, RemoteHandler, 1, 8, 4, nullptr); },
          "This command can only be used from a client."},
-        {"not connected", [] { Tevra_Network::Start(true, false, nullptr, Handler, 1, 8, 1, "127.0.0.1"); },
+        {"not connected", [] { Tevra_Network::Start(true, false, nullptr, RemoteHandler, 1, 8, 1, "127.0.0.1"); },
          "Not connected."},
         {"no password",
          [] {
-             Tevra_Network::Start(true, false, nullptr, Handler, 1, 8, 1, "127.0.0.1");
+             Tevra_Network::Start(true, false, nullptr, RemoteHandler, 1, 8, 1, "127.0.0.1");
              Tevra_Network::OnConnectAccepted();
          },
          "Need to set con_szRemoteCmdPassword first."},
@@ -331,7 +331,7 @@ TEST_F(RemoteConsoleTest, ClientRefusesWhatItCannotSend)
 
 TEST_F(RemoteConsoleTest, ClientAnswersTheChallengeAndPrintsTheReplyOrTimesOut)
 {
-    ASSERT_TRUE(Tevra_Network::Start(true, false, nullptr, Handler, 1, 8, 1, "127.0.0.1"));
+    ASSERT_TRUE(Tevra_Network::Start(true, false, nullptr, RemoteHandler, 1, 8, 1, "127.0.0.1"));
     Tevra_Network::OnConnectAccepted();
     FakeReceive(0, TEVRA_MSG_CLIENTGUID, TEVRA_GUID_CLIENT, 1005, LittleEndian32({1005}));
     Frame();

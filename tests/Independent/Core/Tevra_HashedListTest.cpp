@@ -10,7 +10,7 @@
 
 namespace
 {
-struct Thing
+struct HashedThing
 {
     u32 m_uGuid;
     bool m_bDestroyPending = false;
@@ -18,10 +18,10 @@ struct Thing
     bool IsDestroyPending() const { return m_bDestroyPending; }
 };
 
-std::vector<u32> Walk(const Tevra_HashedList<Thing>& xList, bool bSkip)
+std::vector<u32> Walk(const Tevra_HashedList<HashedThing>& xList, bool bSkip)
 {
     std::vector<u32> xGuids;
-    for (Tevra_HashedList<Thing>::Iterator xIterator(&xList, bSkip); !xIterator.Done(); xIterator.Next())
+    for (Tevra_HashedList<HashedThing>::Iterator xIterator(&xList, bSkip); !xIterator.Done(); xIterator.Next())
         xGuids.push_back(xIterator.GetCurrent()->GetGuid());
     return xGuids;
 }
@@ -30,9 +30,9 @@ std::vector<u32> Walk(const Tevra_HashedList<Thing>& xList, bool bSkip)
 // Buckets in index order, each chain from its most recent node.
 TEST(Tevra_HashedList, IteratesBucketsInOrderNewestFirstInABucket)
 {
-    Tevra_HashedList<Thing> xList(2); // four buckets
-    std::vector<Thing> xThings = {{1001}, {1004}, {1002}, {1008}, {1007}, {1000}};
-    for (Thing& xThing : xThings)
+    Tevra_HashedList<HashedThing> xList(2); // four buckets
+    std::vector<HashedThing> xThings = {{1001}, {1004}, {1002}, {1008}, {1007}, {1000}};
+    for (HashedThing& xThing : xThings)
         xList.Add(&xThing);
     EXPECT_EQ(Walk(xList, false), (std::vector<u32>{1000, 1008, 1004, 1001, 1002, 1007}));
     EXPECT_EQ(xList.GetCount(), 6u);
@@ -40,9 +40,9 @@ TEST(Tevra_HashedList, IteratesBucketsInOrderNewestFirstInABucket)
 
 TEST(Tevra_HashedList, DestroyPendingObjectsAreHiddenWhenAsked)
 {
-    Tevra_HashedList<Thing> xList(3);
-    Thing xAlive{200000};
-    Thing xDoomed{200008, true}; // same bucket
+    Tevra_HashedList<HashedThing> xList(3);
+    HashedThing xAlive{200000};
+    HashedThing xDoomed{200008, true}; // same bucket
     xList.Add(&xAlive);
     xList.Add(&xDoomed);
     EXPECT_EQ(xList.FindObject(200008), &xDoomed);
@@ -50,7 +50,7 @@ TEST(Tevra_HashedList, DestroyPendingObjectsAreHiddenWhenAsked)
     EXPECT_EQ(Walk(xList, false), (std::vector<u32>{200008, 200000}));
     EXPECT_EQ(Walk(xList, true), (std::vector<u32>{200000}));
 
-    Tevra_HashedList<Thing> xAlwaysSkips(3, true);
+    Tevra_HashedList<HashedThing> xAlwaysSkips(3, true);
     xAlwaysSkips.Add(&xDoomed);
     EXPECT_EQ(xAlwaysSkips.FindObject(200008), nullptr);
     EXPECT_TRUE(Walk(xAlwaysSkips, false).empty());
@@ -62,9 +62,9 @@ TEST(Tevra_HashedList, DestroyPendingObjectsAreHiddenWhenAsked)
 
 TEST(Tevra_HashedList, UnregisteredGuidIsNeverFound)
 {
-    Tevra_HashedList<Thing> xList(4);
-    Thing xFirst{999};
-    Thing xSecond{999};
+    Tevra_HashedList<HashedThing> xList(4);
+    HashedThing xFirst{999};
+    HashedThing xSecond{999};
     xList.Add(&xFirst);
     xList.Add(&xSecond); // no duplicate report for objects without a GUID
     EXPECT_EQ(xList.FindObject(999), nullptr);
@@ -73,10 +73,10 @@ TEST(Tevra_HashedList, UnregisteredGuidIsNeverFound)
 
 TEST(Tevra_HashedList, MisuseIsReported)
 {
-    Tevra_HashedList<Thing> xList(1);
-    Thing xThing{5000};
-    Thing xTwin{5000};
-    Thing xStranger{5001};
+    Tevra_HashedList<HashedThing> xList(1);
+    HashedThing xThing{5000};
+    HashedThing xTwin{5000};
+    HashedThing xStranger{5001};
     xList.Add(&xThing);
     {
         AssertCapture xCapture;
@@ -102,7 +102,7 @@ TEST(Tevra_HashedList, MisuseIsReported)
     }
     {
         AssertCapture xCapture;
-        Tevra_HashedList<Thing>::Iterator xIterator(&xList);
+        Tevra_HashedList<HashedThing>::Iterator xIterator(&xList);
         EXPECT_TRUE(xIterator.Done());
         EXPECT_EQ(xIterator.GetCurrent(), nullptr);
         EXPECT_EQ(xCapture.Count(), 1u);
@@ -116,19 +116,19 @@ TEST(Tevra_HashedList, MisuseIsReported)
 TEST(Tevra_HashedList, LookupsMatchTheBucketsThroughGrowthAndRemovals)
 {
     AssertCapture xCapture; // the GUIDs listed twice are reported
-    Tevra_HashedList<Thing> xList(5);
-    std::deque<Thing> xThings;
-    std::vector<std::vector<Thing*>> xModel(32); // each bucket, newest first
-    std::vector<Thing*> xListed;
+    Tevra_HashedList<HashedThing> xList(5);
+    std::deque<HashedThing> xThings;
+    std::vector<std::vector<HashedThing*>> xModel(32); // each bucket, newest first
+    std::vector<HashedThing*> xListed;
     std::vector<u32> xProbes; // every GUID ever listed, and some never listed
     std::mt19937 xRandom(11);
 
     const auto Add = [&](u32 uGuid, bool bDoomed) {
-        xThings.push_back(Thing{uGuid, bDoomed});
+        xThings.push_back(HashedThing{uGuid, bDoomed});
         xProbes.push_back(uGuid);
-        Thing* pxThing = &xThings.back();
+        HashedThing* pxThing = &xThings.back();
         ASSERT_NE(xList.Add(pxThing), nullptr);
-        std::vector<Thing*>& rxBucket = xModel[uGuid & 31];
+        std::vector<HashedThing*>& rxBucket = xModel[uGuid & 31];
         rxBucket.insert(rxBucket.begin(), pxThing);
         xListed.push_back(pxThing);
     };
@@ -136,10 +136,10 @@ TEST(Tevra_HashedList, LookupsMatchTheBucketsThroughGrowthAndRemovals)
         std::shuffle(xListed.begin(), xListed.end(), xRandom);
         for (u32 u = 0; u < uCount && !xListed.empty(); ++u)
         {
-            Thing* pxThing = xListed.back();
+            HashedThing* pxThing = xListed.back();
             xListed.pop_back();
             ASSERT_TRUE(xList.Remove(pxThing));
-            std::vector<Thing*>& rxBucket = xModel[pxThing->m_uGuid & 31];
+            std::vector<HashedThing*>& rxBucket = xModel[pxThing->m_uGuid & 31];
             rxBucket.erase(std::find(rxBucket.begin(), rxBucket.end(), pxThing));
         }
     };
@@ -147,8 +147,8 @@ TEST(Tevra_HashedList, LookupsMatchTheBucketsThroughGrowthAndRemovals)
         for (u32 uGuid : xProbes)
             for (bool bSkip : {false, true})
             {
-                Thing* pxExpected = nullptr;
-                for (Thing* pxThing : xModel[uGuid & 31])
+                HashedThing* pxExpected = nullptr;
+                for (HashedThing* pxThing : xModel[uGuid & 31])
                     if (pxThing->m_uGuid == uGuid && !(bSkip && pxThing->m_bDestroyPending))
                     {
                         pxExpected = pxThing;
@@ -157,8 +157,8 @@ TEST(Tevra_HashedList, LookupsMatchTheBucketsThroughGrowthAndRemovals)
                 ASSERT_EQ(xList.FindObject(uGuid, bSkip), pxExpected) << uGuid << " " << bSkip;
             }
         std::vector<u32> xOrder;
-        for (const std::vector<Thing*>& rxBucket : xModel)
-            for (const Thing* pxThing : rxBucket)
+        for (const std::vector<HashedThing*>& rxBucket : xModel)
+            for (const HashedThing* pxThing : rxBucket)
                 xOrder.push_back(pxThing->m_uGuid);
         ASSERT_EQ(Walk(xList, false), xOrder);
         ASSERT_EQ(xList.GetCount(), xListed.size());
@@ -196,8 +196,8 @@ TEST(Tevra_HashedList, LookupsMatchTheBucketsThroughGrowthAndRemovals)
 // slots wrap around its end, and every lookup still finds exactly the objects listed.
 TEST(Tevra_HashedList, LookupsSurviveLongChurnInASmallIndex)
 {
-    Tevra_HashedList<Thing> xList(2);
-    std::vector<Thing> xThings(30);
+    Tevra_HashedList<HashedThing> xList(2);
+    std::vector<HashedThing> xThings(30);
     std::vector<bool> xListed(30, false);
     std::mt19937 xRandom(3);
     for (u32 uStep = 0; uStep < 20000; ++uStep)

@@ -1,5 +1,6 @@
 #include "Independent/Core/Tevra_Quat.h"
 
+#include "Independent/Core/Tevra_Maths.h"
 #include "Independent/Core/Tevra_Matrix.h"
 #include "Support/AssertCapture.h"
 
@@ -9,7 +10,7 @@
 
 namespace
 {
-constexpr f32 PI = 3.14159265f;
+using Tevra_Maths::PI;
 
 u32 Pack(u32 uK, u32 uFirst, u32 uSecond, u32 uThird)
 {

@@ -13,7 +13,6 @@
 namespace
 {
 using Flag = Tevra_Dynamic_Object;
-constexpr f32 TIME_STEP = 1.0f / 30.0f;
 
 class DepotCollisionTest : public CollisionTest
 {

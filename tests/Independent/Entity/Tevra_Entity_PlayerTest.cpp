@@ -16,7 +16,7 @@ namespace
 {
 std::vector<std::vector<u8>> s_xConnected;
 
-bool ServerHandler(Tevra_Message* pxMessage)
+bool PlayerServerHandler(Tevra_Message* pxMessage)
 {
     if (pxMessage->GetMessageId() == TEVRA_MSG_PLAYERCONNECTED)
     {
@@ -25,7 +25,7 @@ bool ServerHandler(Tevra_Message* pxMessage)
     }
     return true;
 }
-bool ClientHandler(Tevra_Message*)
+bool PlayerClientHandler(Tevra_Message*)
 {
     return true;
 }
@@ -54,7 +54,7 @@ protected:
 
 TEST_F(Tevra_Entity_PlayerTest, ALocalPlayerTakesItsGuidJoinsThePlayerListAndAnnouncesItself)
 {
-    ASSERT_TRUE(Tevra_Network::Start(false, true, ServerHandler, ClientHandler, 2, 8, 1, nullptr));
+    ASSERT_TRUE(Tevra_Network::Start(false, true, PlayerServerHandler, PlayerClientHandler, 2, 8, 1, nullptr));
     Tevra_Entity_System::Init();
     TestNetworkPlayer* pxFirst = new TestNetworkPlayer;
     TestNetworkPlayer* pxSecond = new TestNetworkPlayer;
@@ -71,7 +71,7 @@ TEST_F(Tevra_Entity_PlayerTest, ALocalPlayerTakesItsGuidJoinsThePlayerListAndAnn
 TEST_F(Tevra_Entity_PlayerTest, AClientWithoutItsGuidMakesAPlayerOutsideTheList)
 {
     FakeNetworkTransport xTransport;
-    ASSERT_TRUE(Tevra_Network::Start(true, false, nullptr, ClientHandler, 1, 8, 1, "127.0.0.1"));
+    ASSERT_TRUE(Tevra_Network::Start(true, false, nullptr, PlayerClientHandler, 1, 8, 1, "127.0.0.1"));
     Tevra_Entity_System::Init();
     TestNetworkPlayer xPlayer;
     EXPECT_EQ(xPlayer.GetGuid(), TEVRA_GUID_UNREGISTERED);

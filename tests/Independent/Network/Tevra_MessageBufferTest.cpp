@@ -19,12 +19,12 @@ namespace
 std::vector<Tevra_Guid> s_xServerFroms;
 bool s_bMachineWantsIt = true;
 
-bool ServerHandler(Tevra_Message* pxMessage)
+bool BufferServerHandler(Tevra_Message* pxMessage)
 {
     s_xServerFroms.push_back(pxMessage->GetFrom());
     return true;
 }
-bool ClientHandler(Tevra_Message*)
+bool BufferClientHandler(Tevra_Message*)
 {
     return true;
 }
@@ -43,7 +43,7 @@ protected:
         Tevra_Network_ProjectHooks xHooks;
         xHooks.pfnMayReceiveMessage = MayReceive;
         Tevra_Network::SetProjectHooks(xHooks);
-        ASSERT_TRUE(Tevra_Network::Start(true, true, ServerHandler, ClientHandler, 1, 8, 4, nullptr));
+        ASSERT_TRUE(Tevra_Network::Start(true, true, BufferServerHandler, BufferClientHandler, 1, 8, 4, nullptr));
         const s32 iMachine = Tevra_Network::TakeMachineHandle(1);
         Tevra_Network::OnMachineConnected(static_cast<u32>(iMachine), 1, 0, 0, nullptr, 0); // player 1001
         Tevra_Network::FlushPending();

@@ -13,9 +13,9 @@
 
 namespace
 {
-constexpr u16 VERSION = TEVRA_NET_DEFAULT_PROTOCOL_VERSION;
+constexpr u16 PROTOCOL_VERSION = TEVRA_NET_DEFAULT_PROTOCOL_VERSION;
 
-std::vector<u8> ConnectData()
+std::vector<u8> HostileConnectData()
 {
     std::vector<u8> xData(RecordingHooks::CONNECT_DATA_SIZE, 0);
     xData[0] = 'p';
@@ -65,8 +65,9 @@ TEST_F(HostilePeerTest, AChallengeServesOnlyTheSourceThatAskedForIt)
     ASSERT_NE(uChallenge, 0u);
 
     for (RawPeer* pxForger : {&xVictim, &xSameAddressOtherPort})
-        ASSERT_TRUE(pxForger->Send(m_uHostPort, MakeConnectRequest(uChallenge, 1, VERSION,
-                                                                   RecordingHooks::CONNECT_DATA_SIZE, ConnectData())));
+        ASSERT_TRUE(
+            pxForger->Send(m_uHostPort, MakeConnectRequest(uChallenge, 1, PROTOCOL_VERSION,
+                                                           RecordingHooks::CONNECT_DATA_SIZE, HostileConnectData())));
     for (u32 u = 0; u < 50; ++u)
         HostFrame();
     EXPECT_EQ(NumConnections(), 0u);
@@ -77,8 +78,9 @@ TEST_F(HostilePeerTest, AChallengeServesOnlyTheSourceThatAskedForIt)
     // Each source has a challenge of its own; the one that asked joins with it.
     TransportPeer xOther(LoopbackAddress(0, 0, 3));
     EXPECT_NE(xOther.AskChallenge(m_uHostPort, Framer()), uChallenge);
-    ASSERT_TRUE(xAttacker.Send(m_uHostPort, MakeConnectRequest(uChallenge, 1, VERSION,
-                                                               RecordingHooks::CONNECT_DATA_SIZE, ConnectData())));
+    ASSERT_TRUE(
+        xAttacker.Send(m_uHostPort, MakeConnectRequest(uChallenge, 1, PROTOCOL_VERSION,
+                                                       RecordingHooks::CONNECT_DATA_SIZE, HostileConnectData())));
     HostFrame();
     EXPECT_EQ(NumConnections(), 1u);
     EXPECT_EQ(m_pxHost->m_xHooks.m_xConnectedMachines.size(), 1u);
@@ -89,7 +91,7 @@ TEST_F(HostilePeerTest, AChallengeServesOnlyTheSourceThatAskedForIt)
 TEST_F(HostilePeerTest, DuplicatesAcrossTheSequenceWrapAreDeliveredOnce)
 {
     TransportPeer xPeer(LoopbackAddress(0, 0, 2));
-    ASSERT_TRUE(xPeer.Join(m_uHostPort, ConnectData(), Framer()));
+    ASSERT_TRUE(xPeer.Join(m_uHostPort, HostileConnectData(), Framer()));
 
     // The connect request carried 3; keep-alives carry the numbers up to just below the wrap.
     u32 uSent = 0;
@@ -98,7 +100,7 @@ TEST_F(HostilePeerTest, DuplicatesAcrossTheSequenceWrapAreDeliveredOnce)
         if (Tevra_NetIsUnusedSequenceNumber(static_cast<u16>(uNumber)))
             continue;
         ASSERT_TRUE(xPeer.Send(m_uHostPort, MakeControl(static_cast<u16>(uNumber), TEVRA_NETTRANSPORT_MSG_KEEPALIVE,
-                                                        {}, VERSION)));
+                                                        {}, PROTOCOL_VERSION)));
         if (++uSent % 128 == 0)
         {
             HostFrame(1);
@@ -140,11 +142,12 @@ TEST_F(HostilePeerTest, PingRepliesThatAnswerNoPingAreIgnored)
 {
     TransportPeer xPeer(LoopbackAddress(0, 0, 2));
     xPeer.m_bAnswerPings = false;
-    ASSERT_TRUE(xPeer.Join(m_uHostPort, ConnectData(), Framer()));
+    ASSERT_TRUE(xPeer.Join(m_uHostPort, HostileConnectData(), Framer()));
     auto xReply = [&](u32 uClock) {
         std::vector<u8> xBody;
         AppendU32(xBody, uClock);
-        ASSERT_TRUE(xPeer.Send(m_uHostPort, MakeControl(0, TEVRA_NETTRANSPORT_MSG_PING_REPLY, xBody, VERSION)));
+        ASSERT_TRUE(
+            xPeer.Send(m_uHostPort, MakeControl(0, TEVRA_NETTRANSPORT_MSG_PING_REPLY, xBody, PROTOCOL_VERSION)));
     };
     auto xPing = [&] {
         u32 uPing = 0;

@@ -9,7 +9,7 @@
 
 namespace
 {
-std::u16string NameOf(const Tevra_NetTransport_HostEntry& rxEntry)
+std::u16string HostNameOf(const Tevra_NetTransport_HostEntry& rxEntry)
 {
     return std::u16string(rxEntry.m_acName);
 }
@@ -33,7 +33,7 @@ TEST_F(NetLoopbackTest, EnumerationThenHandshakeThenMessages)
         ASSERT_EQ(Tevra_NetTransport_System::GetNumberOfHosts(), 1u);
         const Tevra_NetTransport_HostEntry* pxHost = Tevra_NetTransport_System::GetHost(0);
         EXPECT_EQ(pxHost->m_uPort, uHostPort);
-        EXPECT_EQ(NameOf(*pxHost), u"test host");
+        EXPECT_EQ(HostNameOf(*pxHost), u"test host");
         EXPECT_EQ(pxHost->m_uPlayers, 1);
         EXPECT_EQ(pxHost->m_uMaxPlayers, TEVRA_NET_DEFAULT_MAX_PLAYERS);
         ASSERT_EQ(pxHost->m_uSessionDataSize, 12u);
@@ -259,7 +259,7 @@ TEST_F(NetLoopbackTest, HostListLimitsRepliesAndExpiry)
         ASSERT_EQ(Tevra_NetTransport_System::GetNumberOfHosts(), 16u);
         const Tevra_NetTransport_HostEntry* pxEntry = Tevra_NetTransport_System::GetHost(0);
         EXPECT_EQ(pxEntry->m_uPing, 30u);
-        EXPECT_EQ(NameOf(*pxEntry).size(), 31u);
+        EXPECT_EQ(HostNameOf(*pxEntry).size(), 31u);
         EXPECT_EQ(pxEntry->m_uPlayers, 2);
         EXPECT_EQ(pxEntry->m_uMaxPlayers, 8);
     });

@@ -16,7 +16,7 @@
 
 namespace
 {
-constexpr u16 VERSION = TEVRA_NET_DEFAULT_PROTOCOL_VERSION;
+constexpr u16 HOSTILE_PEER_VERSION = TEVRA_NET_DEFAULT_PROTOCOL_VERSION;
 constexpr u32 CONNECT_DATA_SIZE = 16;
 
 class FrontHooks : public Tevra_Network_TransportHooks
@@ -30,7 +30,7 @@ public:
     }
 };
 
-std::vector<u8> ConnectData()
+std::vector<u8> HostilePeerConnectData()
 {
     std::vector<u8> xData(CONNECT_DATA_SIZE, 0);
     xData[0] = 'p';
@@ -38,12 +38,12 @@ std::vector<u8> ConnectData()
 }
 
 u32 s_uServerMessages = 0;
-bool ServerHandler(Tevra_Message*)
+bool HostileServerHandler(Tevra_Message*)
 {
     ++s_uServerMessages;
     return true;
 }
-bool ClientHandler(Tevra_Message*)
+bool HostileClientHandler(Tevra_Message*)
 {
     return true;
 }
@@ -58,7 +58,7 @@ public:
         s_uServerMessages = 0;
         Tevra_Network_TransportLink::SetHooks(&m_xHooks);
         m_pxHost->Run([] {
-            ASSERT_TRUE(Tevra_Network::Start(true, true, ServerHandler, ClientHandler, 1, 8, 8, nullptr));
+            ASSERT_TRUE(Tevra_Network::Start(true, true, HostileServerHandler, HostileClientHandler, 1, 8, 8, nullptr));
             Tevra_Network::WaitForClientGuids();
         });
         m_uHostPort = m_pxHost->GetPort();
@@ -93,7 +93,7 @@ public:
     bool ConnectAndClose(u32 uAddress, u32 uStepMs = 1)
     {
         TransportPeer xPeer(uAddress);
-        const bool bJoined = xPeer.Join(m_uHostPort, ConnectData(), Framer(uStepMs));
+        const bool bJoined = xPeer.Join(m_uHostPort, HostilePeerConnectData(), Framer(uStepMs));
         if (bJoined)
         {
             xPeer.SendClose();
@@ -125,7 +125,8 @@ TEST_F(FrontHostilePeerTest, NoAddressReceivesMoreThanWasSentInItsNameUntilItAns
     std::vector<u8> xPingBody;
     AppendU32(xPingBody, 12345);
     auto xStolen = [&](u32 uFrame) {
-        return MakeConnectRequest(uChallenge, 1, VERSION, CONNECT_DATA_SIZE, ConnectData(), static_cast<u16>(3 + uFrame));
+        return MakeConnectRequest(uChallenge, 1, HOSTILE_PEER_VERSION, CONNECT_DATA_SIZE, HostilePeerConnectData(),
+                                  static_cast<u16>(3 + uFrame));
     };
     // What each victim's name is used for, frame by frame.
     struct Scenario
@@ -135,27 +136,31 @@ TEST_F(FrontHostilePeerTest, NoAddressReceivesMoreThanWasSentInItsNameUntilItAns
     };
     const Scenario axScenarios[] = {
         {"one connect request with a challenge asked for elsewhere",
-         [&](u32 uFrame) { return uFrame == 0 ? std::vector<std::vector<u8>>{xStolen(uFrame)} : std::vector<std::vector<u8>>{}; }},
+         [&](u32 uFrame) {
+             return uFrame == 0 ? std::vector<std::vector<u8>>{xStolen(uFrame)} : std::vector<std::vector<u8>>{};
+         }},
         {"such a request every second",
-         [&](u32 uFrame) { return uFrame % 50 == 0 ? std::vector<std::vector<u8>>{xStolen(uFrame)} : std::vector<std::vector<u8>>{}; }},
+         [&](u32 uFrame) {
+             return uFrame % 50 == 0 ? std::vector<std::vector<u8>>{xStolen(uFrame)} : std::vector<std::vector<u8>>{};
+         }},
         {"guessed challenges",
          [&](u32 uFrame) {
-             return std::vector<std::vector<u8>>{
-                 MakeConnectRequest(uFrame * 7919u, 1, VERSION, CONNECT_DATA_SIZE, ConnectData(), 3)};
+             return std::vector<std::vector<u8>>{MakeConnectRequest(uFrame * 7919u, 1, HOSTILE_PEER_VERSION,
+                                                                    CONNECT_DATA_SIZE, HostilePeerConnectData(), 3)};
          }},
         {"challenge requests of either version",
          [&](u32 uFrame) {
              return std::vector<std::vector<u8>>{
-                 MakeControl(2, TEVRA_NETTRANSPORT_MSG_CHALLENGE_REQUEST, {0, 0, 0, 0}, VERSION),
-                 MakeControl(2, TEVRA_NETTRANSPORT_MSG_CHALLENGE_REQUEST, {0, 0, 0, 0}, VERSION + 1)};
+                 MakeControl(2, TEVRA_NETTRANSPORT_MSG_CHALLENGE_REQUEST, {0, 0, 0, 0}, HOSTILE_PEER_VERSION),
+                 MakeControl(2, TEVRA_NETTRANSPORT_MSG_CHALLENGE_REQUEST, {0, 0, 0, 0}, HOSTILE_PEER_VERSION + 1)};
          }},
         {"a connection's datagrams after one stolen request",
          [&](u32 uFrame) {
              std::vector<std::vector<u8>> xForged = {
-                 MakeControl(0, TEVRA_NETTRANSPORT_MSG_PING, xPingBody, VERSION),
-                 MakeControl(0, TEVRA_NETTRANSPORT_MSG_PING_REPLY, xPingBody, VERSION),
-                 MakeControl(static_cast<u16>(4 + uFrame), TEVRA_NETTRANSPORT_MSG_KEEPALIVE, {}, VERSION),
-                 MakeControl(0, TEVRA_NETTRANSPORT_MSG_ACK, {2, 0}, VERSION),
+                 MakeControl(0, TEVRA_NETTRANSPORT_MSG_PING, xPingBody, HOSTILE_PEER_VERSION),
+                 MakeControl(0, TEVRA_NETTRANSPORT_MSG_PING_REPLY, xPingBody, HOSTILE_PEER_VERSION),
+                 MakeControl(static_cast<u16>(4 + uFrame), TEVRA_NETTRANSPORT_MSG_KEEPALIVE, {}, HOSTILE_PEER_VERSION),
+                 MakeControl(0, TEVRA_NETTRANSPORT_MSG_ACK, {2, 0}, HOSTILE_PEER_VERSION),
                  MakeMessage(0, 0x8001, {1, 2, 3, 4}, TEVRA_GUID_SERVER, 1001)};
              if (uFrame == 0)
                  xForged.insert(xForged.begin(), xStolen(uFrame));
@@ -233,7 +238,7 @@ TEST_F(FrontHostilePeerTest, GuidsOfClosedConnectionsAreRecycled)
 TEST_F(FrontHostilePeerTest, PlayerGuidsNeverLeaveTheirRange)
 {
     TransportPeer xFirst(LoopbackAddress(0, 5, 1));
-    ASSERT_TRUE(xFirst.Join(m_uHostPort, ConnectData(), Framer()));
+    ASSERT_TRUE(xFirst.Join(m_uHostPort, HostilePeerConnectData(), Framer()));
     Tevra_Guid uLast = TEVRA_GUID_UNREGISTERED;
     u32 uTaken = 0;
     m_pxHost->Run([&] {
@@ -246,7 +251,7 @@ TEST_F(FrontHostilePeerTest, PlayerGuidsNeverLeaveTheirRange)
     EXPECT_EQ(uTaken, TEVRA_GUID_LAST_PLAYER - 1001u);
 
     TransportPeer xRefused(LoopbackAddress(0, 5, 2));
-    EXPECT_FALSE(xRefused.Join(m_uHostPort, ConnectData(), Framer()));
+    EXPECT_FALSE(xRefused.Join(m_uHostPort, HostilePeerConnectData(), Framer()));
     EXPECT_EQ(xRefused.CountControl(TEVRA_NETTRANSPORT_MSG_CONNECT_REJECT), 1u);
 
     // The first machine leaves; its GUID rests, then serves the next machine.
@@ -254,7 +259,7 @@ TEST_F(FrontHostilePeerTest, PlayerGuidsNeverLeaveTheirRange)
     HostFrame();
     HostFrame(TEVRA_NETWORK_RECYCLE_DELAY_MS);
     TransportPeer xLater(LoopbackAddress(0, 5, 3));
-    ASSERT_TRUE(xLater.Join(m_uHostPort, ConnectData(), Framer()));
+    ASSERT_TRUE(xLater.Join(m_uHostPort, HostilePeerConnectData(), Framer()));
     for (u32 u = 0; u < 10 && xLater.GetPlayerGuid() == TEVRA_GUID_UNREGISTERED; ++u)
     {
         HostFrame();
@@ -268,7 +273,7 @@ TEST_F(FrontHostilePeerTest, PlayerGuidsNeverLeaveTheirRange)
 TEST_F(FrontHostilePeerTest, AFloodOfMessagesCannotDrainThePool)
 {
     TransportPeer xFlooder(LoopbackAddress(0, 6, 1));
-    ASSERT_TRUE(xFlooder.Join(m_uHostPort, ConnectData(), Framer()));
+    ASSERT_TRUE(xFlooder.Join(m_uHostPort, HostilePeerConnectData(), Framer()));
     for (u32 u = 0; u < 10 && xFlooder.GetPlayerGuid() == TEVRA_GUID_UNREGISTERED; ++u)
     {
         HostFrame();
@@ -296,7 +301,7 @@ TEST_F(FrontHostilePeerTest, AFloodOfMessagesCannotDrainThePool)
         xFlooder.Poll();
     };
     TransportPeer xNewcomer(LoopbackAddress(0, 6, 2));
-    ASSERT_TRUE(xNewcomer.Join(m_uHostPort, ConnectData(), xFloodedFrame));
+    ASSERT_TRUE(xNewcomer.Join(m_uHostPort, HostilePeerConnectData(), xFloodedFrame));
     for (u32 u = 0; u < 10 && xNewcomer.GetPlayerGuid() == TEVRA_GUID_UNREGISTERED; ++u)
     {
         xFloodedFrame();

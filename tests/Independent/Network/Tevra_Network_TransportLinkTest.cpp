@@ -39,14 +39,14 @@ struct ServerMessage
 };
 std::vector<ServerMessage> s_xServerMessages;
 
-bool ServerHandler(Tevra_Message* pxMessage)
+bool LinkServerHandler(Tevra_Message* pxMessage)
 {
     const u8* puData = static_cast<const u8*>(pxMessage->GetConstData());
     s_xServerMessages.push_back({pxMessage->GetMessageId(), pxMessage->GetFrom(),
                                  puData ? std::vector<u8>(puData, puData + pxMessage->GetDataSize()) : std::vector<u8>()});
     return true;
 }
-bool ClientHandler(Tevra_Message*)
+bool LinkClientHandler(Tevra_Message*)
 {
     return true;
 }
@@ -94,7 +94,7 @@ public:
         s_xServerMessages.clear();
         Tevra_Network_TransportLink::SetHooks(&m_xGameHooks);
         m_pxHost->Run([] {
-            ASSERT_TRUE(Tevra_Network::Start(true, true, ServerHandler, ClientHandler, 1, 8, 4, nullptr));
+            ASSERT_TRUE(Tevra_Network::Start(true, true, LinkServerHandler, LinkClientHandler, 1, 8, 4, nullptr));
         });
         StartClient();
     }
@@ -265,7 +265,7 @@ TEST_F(Tevra_Network_TransportLinkClientTest, AClientFrontLearnsItsGuidAndWhyThe
 {
     const std::string xAddress = "127.0.0.1:" + std::to_string(m_pxHost->GetPort());
     m_pxClient->Run([&] {
-        ASSERT_TRUE(Tevra_Network::Start(true, false, nullptr, ClientHandler, 1, 8, 1, xAddress.c_str()));
+        ASSERT_TRUE(Tevra_Network::Start(true, false, nullptr, LinkClientHandler, 1, 8, 1, xAddress.c_str()));
     });
     ASSERT_TRUE(Until([] { return !Tevra_Network::IsConnecting(); }));
     ASSERT_TRUE(Tevra_Network::IsConnected());

@@ -4,6 +4,7 @@
 #include "Independent/Rendering/Tevra_SortedRender.h"
 
 #include "Independent/Camera/Tevra_Camera.h"
+#include "Independent/Rendering/Tevra_ShapeInstance.h"
 #include "Support/AssertCapture.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +12,9 @@
 
 namespace
 {
-// What a queued shape says about itself; the queue only sees it through its hooks.
-struct FakeShape
+// What a queued shape says about itself; the queue only sees it through its hooks. It is handed over as the
+// instance it stands in for, so it keeps that type's alignment.
+struct alignas(alignof(Tevra_ShapeInstance)) FakeShape
 {
     s32 iId;
     f32 fOpacity;
@@ -21,13 +23,13 @@ struct FakeShape
     Tevra_Vector_3 xPosition;
 };
 
-struct Drawn
+struct SortedDrawn
 {
     s32 iId;
     u32 uMask;
-    bool operator==(const Drawn&) const = default;
+    bool operator==(const SortedDrawn&) const = default;
 };
-std::vector<Drawn> s_xDrawn;
+std::vector<SortedDrawn> s_xSortedDrawn;
 
 const FakeShape& AsFake(const Tevra_ShapeInstance& rxInstance)
 {
@@ -54,7 +56,7 @@ class Tevra_SortedRenderTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        s_xDrawn.clear();
+        s_xSortedDrawn.clear();
         Tevra_SortedRender::Hooks xHooks;
         xHooks.pfnDescribeShape = [](const Tevra_ShapeInstance& rxInstance, Tevra_SortedRender::ShapeSort& rxSort) {
             const FakeShape& rxFake = AsFake(rxInstance);
@@ -64,7 +66,7 @@ protected:
             rxSort.xPosition = rxFake.xPosition;
         };
         xHooks.pfnDrawShape = [](Tevra_ShapeInstance& rxInstance, u32 uMask) {
-            s_xDrawn.push_back({AsFake(rxInstance).iId, uMask});
+            s_xSortedDrawn.push_back({AsFake(rxInstance).iId, uMask});
         };
         Tevra_SortedRender::SetHooks(xHooks);
         Tevra_Camera::ResetTable();
@@ -102,8 +104,8 @@ TEST_F(Tevra_SortedRenderTest, OpaqueItemsDrawFirstThenSeeThroughFarthestFirstPe
     EXPECT_TRUE(Tevra_SortedRender::End());
 
     // Depth keys of every camera share one range: 95 (shape 5 from camera 1), 90, 80 (camera 1), 20, 10, 5.
-    const std::vector<Drawn> xExpected = {{4, 3u}, {3, 3u}, {5, 2u}, {1, 2u}, {2, 2u}, {2, 1u}, {1, 1u}, {5, 1u}};
-    EXPECT_EQ(s_xDrawn, xExpected);
+    const std::vector<SortedDrawn> xExpected = {{4, 3u}, {3, 3u}, {5, 2u}, {1, 2u}, {2, 2u}, {2, 1u}, {1, 1u}, {5, 1u}};
+    EXPECT_EQ(s_xSortedDrawn, xExpected);
     // The keys were taken from each camera's own record: the current camera is still the caller's.
     EXPECT_EQ(Tevra_Camera::GetCurrentCameraIndex(), 1u);
 }
@@ -122,9 +124,9 @@ TEST_F(Tevra_SortedRenderTest, EqualKeysKeepInsertionOrderAndFarDistancesShareOn
         Tevra_SortedRender::AddShape(AsInstance(rxShape), 1u);
     Tevra_SortedRender::End();
 
-    ASSERT_EQ(s_xDrawn.size(), xShapes.size());
+    ASSERT_EQ(s_xSortedDrawn.size(), xShapes.size());
     for (std::size_t u = 0; u < xShapes.size(); ++u)
-        EXPECT_EQ(s_xDrawn[u].iId, xShapes[u].iId) << "position " << u;
+        EXPECT_EQ(s_xSortedDrawn[u].iId, xShapes[u].iId) << "position " << u;
 }
 
 TEST_F(Tevra_SortedRenderTest, TheItemPastAFullBatchDrawsTheBatchAndStartsAnother)
@@ -136,20 +138,20 @@ TEST_F(Tevra_SortedRenderTest, TheItemPastAFullBatchDrawsTheBatchAndStartsAnothe
     Tevra_SortedRender::Begin();
     for (u32 u = 0; u < Tevra_SortedRender::QUEUESIZE; ++u)
         Tevra_SortedRender::AddShape(AsInstance(xShapes[u]), 1u);
-    EXPECT_TRUE(s_xDrawn.empty());
+    EXPECT_TRUE(s_xSortedDrawn.empty());
     EXPECT_EQ(xAsserts.Count(), 0u);
 
     Tevra_SortedRender::AddShape(AsInstance(xShapes.back()), 1u);
     EXPECT_TRUE(xAsserts.HasMessage("Too many items to sort this frame"));
-    ASSERT_EQ(s_xDrawn.size(), Tevra_SortedRender::QUEUESIZE);
-    EXPECT_EQ(s_xDrawn.front().iId, 319); // the batch was sorted: farthest first
-    EXPECT_EQ(s_xDrawn.back().iId, 0);
+    ASSERT_EQ(s_xSortedDrawn.size(), Tevra_SortedRender::QUEUESIZE);
+    EXPECT_EQ(s_xSortedDrawn.front().iId, 319); // the batch was sorted: farthest first
+    EXPECT_EQ(s_xSortedDrawn.back().iId, 0);
     EXPECT_TRUE(Tevra_SortedRender::IsActive());
     EXPECT_EQ(Tevra_SortedRender::GetQueueSize(), 1u);
 
     Tevra_SortedRender::End();
-    ASSERT_EQ(s_xDrawn.size(), Tevra_SortedRender::QUEUESIZE + 1);
-    EXPECT_EQ(s_xDrawn.back().iId, 320);
+    ASSERT_EQ(s_xSortedDrawn.size(), Tevra_SortedRender::QUEUESIZE + 1);
+    EXPECT_EQ(s_xSortedDrawn.back().iId, 320);
 }
 
 TEST_F(Tevra_SortedRenderTest, MisuseIsReportedAndDrawsNothing)
@@ -171,5 +173,5 @@ TEST_F(Tevra_SortedRenderTest, MisuseIsReportedAndDrawsNothing)
     Tevra_SortedRender::AddShape(AsInstance(xShape), 1u);
     EXPECT_EQ(xAsserts.Count(), 3u);
     EXPECT_TRUE(Tevra_SortedRender::End());
-    EXPECT_EQ(s_xDrawn, (std::vector<Drawn>{{1, 1u}}));
+    EXPECT_EQ(s_xSortedDrawn, (std::vector<SortedDrawn>{{1, 1u}}));
 }

@@ -25,7 +25,7 @@
 namespace
 {
 const Tevra_Vector_3 WALL_NORMAL(0.0f, 0.0f, -1.0f); // the wall's face at z = 5 looks back at the origin
-constexpr f32 WALL_Z = 5.0f;
+constexpr f32 DECAL_WALL_Z = 5.0f;
 
 std::vector<u32> s_xFlatDecals;
 
@@ -58,7 +58,7 @@ protected:
         GLYNT_Material_System::SetHooks(xHooks);
 
         // A floor under y = 0 and a wall from x -5 to 5, 3 m high, whose near face is at z = 5.
-        ASSERT_TRUE(LoadEnvironment(MakeLevel({Tevra_BoundingBox(-5.0f, 5.0f, -3.0f, 0.0f, WALL_Z, 6.0f)})));
+        ASSERT_TRUE(LoadEnvironment(MakeLevel({Tevra_BoundingBox(-5.0f, 5.0f, -3.0f, 0.0f, DECAL_WALL_Z, 6.0f)})));
         // The game's nine decal shapes: 10 cm across, 4 cm deep along the normal.
         Tevra_ChunkWriter xChunks(false);
         const char* apcKinds[] = {"hole", "cap", "blend_08", "hole_b", "cap_b", "blend_b", "hole_c", "cap_c", "blend_c"};
@@ -87,8 +87,8 @@ protected:
 
     static bool CreateOnWall(f32 fX, f32 fY, u32 uTemplate = 0)
     {
-        return Tevra_3dDecal_System::Create3dDecal(Tevra_Vector_3(fX, fY, WALL_Z), WALL_NORMAL, uTemplate, 0.0f, 1.0f,
-                                                   1.0f, 1.0f);
+        return Tevra_3dDecal_System::Create3dDecal(Tevra_Vector_3(fX, fY, DECAL_WALL_Z), WALL_NORMAL, uTemplate, 0.0f,
+                                                   1.0f, 1.0f, 1.0f);
     }
 };
 } // namespace
@@ -103,13 +103,13 @@ TEST_F(Tevra_3dDecal_SystemTest, OnlyAFlatFreeSurfaceTakesA3dDecal)
         bool bPlaced;
     };
     const Case axCases[] = {
-        {"the middle of the wall", {0.0f, -1.5f, WALL_Z}, WALL_NORMAL, true},
-        {"the wall's corner", {5.0f, -1.5f, WALL_Z}, WALL_NORMAL, false},
-        {"where the wall meets the floor", {2.0f, -0.01f, WALL_Z}, WALL_NORMAL, false},
+        {"the middle of the wall", {0.0f, -1.5f, DECAL_WALL_Z}, WALL_NORMAL, true},
+        {"the wall's corner", {5.0f, -1.5f, DECAL_WALL_Z}, WALL_NORMAL, false},
+        {"where the wall meets the floor", {2.0f, -0.01f, DECAL_WALL_Z}, WALL_NORMAL, false},
         {"the floor", {0.0f, 0.0f, 2.0f}, {0.0f, -1.0f, 0.0f}, true},
-        {"the wall, seen at a slant", {-2.0f, -1.5f, WALL_Z}, {0.0f, -0.4f, -0.92f}, false},
+        {"the wall, seen at a slant", {-2.0f, -1.5f, DECAL_WALL_Z}, {0.0f, -0.4f, -0.92f}, false},
         {"in the air", {0.0f, -1.5f, 2.0f}, WALL_NORMAL, false},
-        {"over the first one", {0.05f, -1.45f, WALL_Z}, WALL_NORMAL, false},
+        {"over the first one", {0.05f, -1.45f, DECAL_WALL_Z}, WALL_NORMAL, false},
     };
     u32 uPlaced = 0;
     for (const Case& rxCase : axCases)
@@ -130,7 +130,7 @@ TEST_F(Tevra_3dDecal_SystemTest, The65thDecalReplacesTheFirstAndAResetClearsThem
     ASSERT_TRUE(CreateOnWall(0.0f, -2.5f, 1));
     EXPECT_EQ(Tevra_3dDecal_System::GetCount(), 65u);
     EXPECT_EQ(Tevra_3dDecal_System::GetNumberInUse(), 64u);
-    EXPECT_EQ(Tevra_3dDecal_System::GetDecal(0)->GetPosition(), Tevra_Vector_3(0.0f, -2.5f, WALL_Z));
+    EXPECT_EQ(Tevra_3dDecal_System::GetDecal(0)->GetPosition(), Tevra_Vector_3(0.0f, -2.5f, DECAL_WALL_Z));
     EXPECT_EQ(Tevra_3dDecal_System::GetDecal(0)->GetHole().GetShapeId(),
               Tevra_HashName("objects\\3ddecals\\3d_decal_hole_b.TVX"));
     EXPECT_TRUE(CreateOnWall(-4.8f, -1.0f)) << "the first one's place is free again";
@@ -163,18 +163,18 @@ TEST_F(Tevra_3dDecal_SystemTest, LayersArePulledTowardsASingleViewerOnly)
     // The camera is 5 m in front of the wall: the hole moves 0.005 m towards it, the blend twice as far.
     ASSERT_TRUE(CreateOnWall(0.0f, -1.5f));
     Tevra_3dDecal& rxDecal = *Tevra_3dDecal_System::GetDecal(0);
-    EXPECT_NEAR(rxDecal.GetHole().GetPosition().z, WALL_Z - 0.005f, 1e-5f);
-    EXPECT_NEAR(rxDecal.GetCap().GetPosition().z, WALL_Z - 0.005f, 1e-5f);
-    EXPECT_NEAR(rxDecal.GetBlend().GetPosition().z, WALL_Z - 0.010f, 1e-5f);
+    EXPECT_NEAR(rxDecal.GetHole().GetPosition().z, DECAL_WALL_Z - 0.005f, 1e-5f);
+    EXPECT_NEAR(rxDecal.GetCap().GetPosition().z, DECAL_WALL_Z - 0.005f, 1e-5f);
+    EXPECT_NEAR(rxDecal.GetBlend().GetPosition().z, DECAL_WALL_Z - 0.010f, 1e-5f);
 
     // With two cameras the layers stay where they were.
     Tevra_Camera::SetNumberOfCameras(2);
     Tevra_Camera::SetPosition(Tevra_Vector_3(0.0f, -1.5f, -95.0f));
     Tevra_3dDecal_System::Update();
-    EXPECT_NEAR(rxDecal.GetBlend().GetPosition().z, WALL_Z - 0.010f, 1e-5f);
+    EXPECT_NEAR(rxDecal.GetBlend().GetPosition().z, DECAL_WALL_Z - 0.010f, 1e-5f);
     Tevra_Camera::SetNumberOfCameras(1);
     Tevra_3dDecal_System::Update();
-    EXPECT_NEAR(rxDecal.GetBlend().GetPosition().z, WALL_Z - 0.30f, 1e-4f);
+    EXPECT_NEAR(rxDecal.GetBlend().GetPosition().z, DECAL_WALL_Z - 0.30f, 1e-4f);
 }
 
 TEST_F(Tevra_3dDecal_SystemTest, AHitOnAHoledSurfaceFallsBackToAFlatDecalWhenRefused)
@@ -195,7 +195,7 @@ TEST_F(Tevra_3dDecal_SystemTest, AHitOnAHoledSurfaceFallsBackToAFlatDecalWhenRef
                                          GLYNT_Material_System::GetHitRow(7).uEffectTemplate);
     ASSERT_TRUE(LoadChunks(xChunks));
 
-    const Tevra_Vector_3 xHit(1.0f, -1.5f, WALL_Z);
+    const Tevra_Vector_3 xHit(1.0f, -1.5f, DECAL_WALL_Z);
     GLYNT_Material_System::CreateHitParticles(7, xHit, WALL_NORMAL * -1.0f, WALL_NORMAL);
     EXPECT_EQ(Tevra_3dDecal_System::GetCount(), 1u);
     EXPECT_TRUE(s_xFlatDecals.empty());
@@ -205,7 +205,8 @@ TEST_F(Tevra_3dDecal_SystemTest, AHitOnAHoledSurfaceFallsBackToAFlatDecalWhenRef
     EXPECT_EQ(s_xFlatDecals, std::vector<u32>{GLYNT_Material_System::FLAT_BULLET_HOLE_DECAL});
 
     Tevra_Camera::SetNumberOfCameras(2);
-    GLYNT_Material_System::CreateHitParticles(7, Tevra_Vector_3(-3.0f, -1.5f, WALL_Z), WALL_NORMAL * -1.0f, WALL_NORMAL);
+    GLYNT_Material_System::CreateHitParticles(7, Tevra_Vector_3(-3.0f, -1.5f, DECAL_WALL_Z), WALL_NORMAL * -1.0f,
+                                              WALL_NORMAL);
     EXPECT_EQ(Tevra_3dDecal_System::GetCount(), 1u) << "split screen makes flat holes only";
     EXPECT_EQ(s_xFlatDecals.size(), 2u);
 }

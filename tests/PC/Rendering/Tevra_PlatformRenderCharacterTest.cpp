@@ -25,8 +25,8 @@ namespace HC = Tevra_HierarchyChunks;
 
 namespace
 {
-bool FloorBelow(const Tevra_Vector_3& rxStart, const Tevra_Vector_3& rxDirection, f32 fLength, f32& rfDistance,
-                s16& riMaterial)
+bool FloorBelowCharacter(const Tevra_Vector_3& rxStart, const Tevra_Vector_3& rxDirection, f32 fLength,
+                         f32& rfDistance, s16& riMaterial)
 {
     if (rxDirection.y <= 0.0f || rxStart.y > 0.0f || -rxStart.y > fLength)
         return false;
@@ -53,7 +53,7 @@ protected:
                                                   rxAnimation.GetFadeValue());
         };
         Tevra_Project_Hierarchy::SetHooks(xGame);
-        Tevra_Animation::SetGroundTest(&FloorBelow);
+        Tevra_Animation::SetGroundTest(&FloorBelowCharacter);
         Tevra_Direct3D_UserOptions::SetSmoothSkinShadows(1);
         Tevra_Camera::SetCurrentCamera(0);
         Tevra_Camera::ResetCurrentCamera();

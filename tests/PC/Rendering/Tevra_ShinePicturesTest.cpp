@@ -46,9 +46,9 @@ namespace
 {
 constexpr u32 MIRROR_BALL = 0xBA11;
 constexpr u32 GLOSS_BALL = 0xB0B;
-constexpr u32 BONES = 4;
+constexpr u32 SHINE_BONES = 4;
 
-RC::Image Checker(u32 uCell, u32 uA, u32 uB)
+RC::Image ShineChecker(u32 uCell, u32 uA, u32 uB)
 {
     RC::Image xImage{16, 16, std::vector<u32>(256)};
     for (u32 uY = 0; uY < 16; ++uY)
@@ -149,10 +149,10 @@ protected:
     void LoadTexturesAndLight()
     {
         const std::filesystem::path xGraphics = m_xData.Path() / "graphics";
-        WriteImage(xGraphics / "chrome.dds", Checker(4, 0xC0383840u, 0xC0202028u));
-        WriteImage(xGraphics / "paint.dds", Checker(16, 0xFF902818u, 0xFF902818u));
-        WriteImage(xGraphics / "gloss.dds", Checker(16, 0xFFFFFFFFu, 0xFFFFFFFFu));
-        WriteImage(xGraphics / "olive.dds", Checker(16, 0xFF607030u, 0xFF607030u));
+        WriteImage(xGraphics / "chrome.dds", ShineChecker(4, 0xC0383840u, 0xC0202028u));
+        WriteImage(xGraphics / "paint.dds", ShineChecker(16, 0xFF902818u, 0xFF902818u));
+        WriteImage(xGraphics / "gloss.dds", ShineChecker(16, 0xFFFFFFFFu, 0xFFFFFFFFu));
+        WriteImage(xGraphics / "olive.dds", ShineChecker(16, 0xFF607030u, 0xFF607030u));
         WriteImage(xGraphics / "specialfx" / "spheremap1.dds", Sky());
         m_iChrome = Tevra_TextureManagement::RequestTexture("\\chrome.tga", 3);
         m_iPaint = Tevra_TextureManagement::RequestTexture("\\paint.tga", 3);
@@ -245,11 +245,11 @@ protected:
     // A column skin of four bones one unit apart, bending with its animation, drawn in the material.
     void LoadColumn(const std::string& xName, s32 iMaterial)
     {
-        HC::Skin xSkin = HC::MakeChainSkin(xName, BONES);
+        HC::Skin xSkin = HC::MakeChainSkin(xName, SHINE_BONES);
         xSkin.iCharacterSections = 1;
         HC::Animation xBend;
         xBend.xName = xName + "_bend";
-        for (u32 uBone = 0; uBone < BONES; ++uBone)
+        for (u32 uBone = 0; uBone < SHINE_BONES; ++uBone)
         {
             HC::Track xTrack;
             const Tevra_Vector_3 xRest = uBone == 0 ? Tevra_Vector_3(0, 0, 0) : Tevra_Vector_3(0, 1, 0);
@@ -265,7 +265,7 @@ protected:
         ASSERT_TRUE(Load(xWriter));
         const Tevra_Hierarchy_Skin* pxSkin = Tevra_Hierarchy_System::FindSkinByName(xName.c_str());
         ASSERT_TRUE(pxSkin && pxSkin->IsCharacter());
-        const Tevra_MeshContent::CharacterMesh xMesh = Tevra_MeshContent::MakeChainColumn(BONES, 0.35f);
+        const Tevra_MeshContent::CharacterMesh xMesh = Tevra_MeshContent::MakeChainColumn(SHINE_BONES, 0.35f);
         const Tevra_PlatformRenderCharacter::StripData xStrip = {
             xMesh.xIndices.data(), static_cast<u32>(xMesh.xIndices.size()), iMaterial, 0};
         ASSERT_TRUE(Tevra_PlatformRenderCharacter::AddRenderData(pxSkin->NameHash, xMesh.xVertices.data(),

@@ -23,8 +23,8 @@ using namespace Tevra_PFXChunks;
 
 namespace
 {
-constexpr s32 WIDTH = 160;
-constexpr s32 HEIGHT = 120;
+constexpr s32 PICTURE_WIDTH = 160;
+constexpr s32 PICTURE_HEIGHT = 120;
 constexpr s32 ATLAS_INDEX = 0;
 constexpr s32 NOISE_INDEX = 1;
 
@@ -57,7 +57,7 @@ protected:
     void SetUp() override
     {
         PFXTest::SetUp();
-        ASSERT_NO_FATAL_FAILURE(PictureDevice::Open(WIDTH, HEIGHT));
+        ASSERT_NO_FATAL_FAILURE(PictureDevice::Open(PICTURE_WIDTH, PICTURE_HEIGHT));
         Tevra_Camera::ResetCurrentCamera();
         s_auTextures[ATLAS_INDEX] = PictureDevice::MakeDiscAtlas();
         s_auTextures[NOISE_INDEX] = MakeNoise();

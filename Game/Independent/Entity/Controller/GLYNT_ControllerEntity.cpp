@@ -22,7 +22,9 @@
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Console/Tevra_CommandConsole.h"
+#include "Independent/Core/Tevra_Euler_3.h"
 #include "Independent/Core/Tevra_LOS.h"
+#include "Independent/Core/Tevra_Maths.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Core/Tevra_Random.h"
 #include "Independent/Core/Tevra_Timers.h"
@@ -47,7 +49,7 @@
 
 namespace
 {
-constexpr f32 PI = 3.14159265f;
+using Tevra_Maths::PI;
 constexpr u16 CLASS_WHEELED_VEHICLE = 0x8006;
 constexpr u16 CLASS_HELICOPTER = 0x8007;
 constexpr u16 CLASS_GUN_TURRET = 0x8008;
@@ -78,12 +80,7 @@ f32 WrapAngle(f32 fAngle)
     return fAngle;
 }
 
-Tevra_Euler_3 AnglesOf(const Tevra_Matrix& xMatrix)
-{
-    Tevra_Euler_3 xAngles;
-    xAngles.SetFromMatrix(xMatrix);
-    return xAngles;
-}
+using Tevra_Maths::AnglesOf;
 
 Tevra_Entity_Renderable* FindRenderable(Tevra_Guid uGuid)
 {

@@ -6,6 +6,7 @@
 #include "Game/Independent/Entity/Controller/GLYNT_ServerEntity_NetworkFPSPlayer.h"
 #include "Independent/Console/Tevra_CommandConsole.h"
 #include "Independent/Core/Memory/Tevra_New.h"
+#include "Independent/Core/Tevra_Maths.h"
 #include "Independent/Core/Tevra_Quat.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Core/Tevra_Timers.h"
@@ -19,12 +20,10 @@
 #include "Independent/Network/Tevra_Network.h"
 #include "Independent/Network/Tevra_Network_SenderCheck.h"
 
-#include <numbers>
-
 namespace
 {
 using Flag = Tevra_Dynamic_Object;
-constexpr f32 PI = std::numbers::pi_v<f32>;
+using Tevra_Maths::PI;
 constexpr f32 LONGEST_COMMAND = static_cast<f32>(GLYNT_PlayerCommand::MAX_FRAME_TIME_MS) * 0.001f;
 
 s32 PostureOfButtons(u16 uButtons)

@@ -1,14 +1,13 @@
 #include "Game/Independent/Entity/Controller/GLYNT_PlayerCommand.h"
 
 #include "Independent/Core/Tevra_BitPacker.h"
+#include "Independent/Core/Tevra_Maths.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 
-#include <numbers>
-
 namespace
 {
-constexpr f32 PI = std::numbers::pi_v<f32>;
+using Tevra_Maths::PI;
 
 // x scaled and truncated toward zero; NaN gives 0. The caller has checked the range.
 s32 Truncate(f32 fValue)

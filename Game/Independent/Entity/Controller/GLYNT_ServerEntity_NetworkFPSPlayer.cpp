@@ -28,7 +28,7 @@ Tevra_Quat OrientationOf(const Tevra_Dynamic_Object& rxBody)
     return xQuat;
 }
 
-f32 AverageFrameTime()
+f32 AverageFrameSeconds()
 {
     const f32 fRate = Tevra_Timers::GetAverageFrameRate();
     return fRate > 0.0f ? 1.0f / fRate : 0.0f;
@@ -265,7 +265,7 @@ bool GLYNT_ServerEntity_NetworkFPSPlayer::ProcessPackage(const u8* pucData, u32 
 
     const f32 fPing = static_cast<f32>(Tevra_Network::GetPing(GetGuid())) / 1000.0f;
     m_pxPosPredictor->AddSample(xBodyPosition, OrientationOf(*pxBody),
-                                fSentTime + AverageFrameTime() + fPing);
+                                fSentTime + AverageFrameSeconds() + fPing);
     m_bPackageSinceLastUpdate = true;
     return true;
 }

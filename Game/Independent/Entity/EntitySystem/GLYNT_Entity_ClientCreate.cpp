@@ -30,7 +30,7 @@
 namespace
 {
 // A game class with its own maker, which reads the create message and reports a refused one itself.
-template <Tevra_Entity_Client* (*pfnCreate)(Tevra_Message*)> bool BuildWithMaker(Tevra_Message* pxMessage)
+template <Tevra_Entity_Client* (*pfnCreate)(Tevra_Message*)> bool CreateClient(Tevra_Message* pxMessage)
 {
     pfnCreate(pxMessage);
     return true;
@@ -50,18 +50,18 @@ const EngineCreate s_axEngineCreates[] = {
      "An entity that is not an advanced light is using the TEVRA_MSG_ADVANCEDLIGHT_CREATE message!",
      "GLYNT_ClientEntity_AdvancedLight", nullptr},
     {TEVRA_MSG_DOOR_CREATE, TevraEntityClass_Door, "An entity that is not a door is using the TEVRA_MSG_DOOR_CREATE message!",
-     "GLYNT_ClientEntity_Door", &BuildWithMaker<&GLYNT_ClientEntity_Door::CreateFromMessage>},
+     "GLYNT_ClientEntity_Door", &CreateClient<&GLYNT_ClientEntity_Door::CreateFromMessage>},
     {TEVRA_MSG_LIFT_CREATE, TevraEntityClass_Lift, "An entity that is not a lift is using the TEVRA_MSG_LIFT_CREATE message!",
-     "GLYNT_ClientEntity_Lift", &BuildWithMaker<&GLYNT_ClientEntity_Lift::CreateFromMessage>},
+     "GLYNT_ClientEntity_Lift", &CreateClient<&GLYNT_ClientEntity_Lift::CreateFromMessage>},
     {TEVRA_MSG_SWITCH_CREATE, TevraEntityClass_SwitchObject,
      "An entity that is not a switch is using the TEVRA_MSG_SWITCH_CREATE message!", "GLYNT_ClientEntity_Switch",
-     &BuildWithMaker<&GLYNT_ClientEntity_Switch::CreateFromMessage>},
+     &CreateClient<&GLYNT_ClientEntity_Switch::CreateFromMessage>},
 };
 
 // The classifications GLYNT_MSG_CLIENTCREATE builds.
 const GLYNT_Entity_System::ClientSlot s_axClientSlots[] = {
     {TevraEntityClass_StaticObject, "GLYNT_ClientEntity_StaticObject",
-     &BuildWithMaker<&GLYNT_ClientEntity_StaticObject::CreateFromMessage>},
+     &CreateClient<&GLYNT_ClientEntity_StaticObject::CreateFromMessage>},
     {TevraEntityClass_DestructibleLight, "GLYNT_ClientEntity_DestructibleLight", nullptr},
     {TevraEntityClass_AdvancedLight, "GLYNT_ClientEntity_AdvancedLight", nullptr},
     {GLYNTEntityClass_NPC, "GLYNT_ClientEntity_NPC", &GLYNT_ClientHuman_Factory::HandleUntargetedMessage},
@@ -70,29 +70,29 @@ const GLYNT_Entity_System::ClientSlot s_axClientSlots[] = {
     {GLYNTEntityClass_Helicopter, "GLYNT_ClientEntity_Helicopter", nullptr},
     {GLYNTEntityClass_GunTurret, "GLYNT_ClientEntity_GunTurret", nullptr},
     {GLYNTEntityClass_Grenade, "GLYNT_ClientEntity_Grenade",
-     &BuildWithMaker<&GLYNT_ClientEntity_Projectile::CreateFromMessage>},
+     &CreateClient<&GLYNT_ClientEntity_Projectile::CreateFromMessage>},
     {GLYNTEntityClass_Tannoy, "GLYNT_ClientEntity_Tannoy", nullptr},
     {GLYNTEntityClass_Objective, "GLYNT_ClientEntity_Objective", nullptr},
     {GLYNTEntityClass_BazookaShell, "GLYNT_ClientEntity_BazookaShell",
-     &BuildWithMaker<&GLYNT_ClientEntity_Projectile::CreateFromMessage>},
+     &CreateClient<&GLYNT_ClientEntity_Projectile::CreateFromMessage>},
     {GLYNTEntityClass_WayMarker, "GLYNT_ClientEntity_WayMarker", nullptr},
     {GLYNTEntityClass_SatchelCharge, "GLYNT_ClientEntity_SatchelCharge",
-     &BuildWithMaker<&GLYNT_ClientEntity_Projectile::CreateFromMessage>},
+     &CreateClient<&GLYNT_ClientEntity_Projectile::CreateFromMessage>},
     {GLYNTEntityClass_Boat, "GLYNT_ClientEntity_Boat", nullptr},
     {GLYNTEntityClass_Claymore, "GLYNT_ClientEntity_Claymore",
-     &BuildWithMaker<&GLYNT_ClientEntity_Projectile::CreateFromMessage>},
-    {GLYNTEntityClass_Pickup, "GLYNT_ClientEntity_Pickup", &BuildWithMaker<&GLYNT_ClientEntity_Pickup::CreateFromMessage>},
+     &CreateClient<&GLYNT_ClientEntity_Projectile::CreateFromMessage>},
+    {GLYNTEntityClass_Pickup, "GLYNT_ClientEntity_Pickup", &CreateClient<&GLYNT_ClientEntity_Pickup::CreateFromMessage>},
     {GLYNTEntityClass_MPSpawnZone, "GLYNT_ClientEntity_MPSpawnZone", nullptr},
     {GLYNTEntityClass_MPSabotageZone, "GLYNT_ClientEntity_MPBombSite", nullptr},
     {GLYNTEntityClass_MPFlagBay, "GLYNT_ClientEntity_MPFlagBay", nullptr},
     {GLYNTEntityClass_MPHillZone, "GLYNT_ClientEntity_MPHillZone", nullptr},
     {GLYNTEntityClass_M203Grenade, "GLYNT_ClientEntity_M203Grenade",
-     &BuildWithMaker<&GLYNT_ClientEntity_Projectile::CreateFromMessage>},
+     &CreateClient<&GLYNT_ClientEntity_Projectile::CreateFromMessage>},
     {GLYNTEntityClass_AmmoPack, "GLYNT_ClientEntity_AmmoPack",
-     &BuildWithMaker<&GLYNT_ClientEntity_Projectile::CreateFromMessage>},
+     &CreateClient<&GLYNT_ClientEntity_Projectile::CreateFromMessage>},
     {GLYNTEntityClass_Armoury, "GLYNT_ClientEntity_Armoury", nullptr},
     {GLYNTEntityClass_Medipack, "GLYNT_ClientEntity_Medipack",
-     &BuildWithMaker<&GLYNT_ClientEntity_Projectile::CreateFromMessage>},
+     &CreateClient<&GLYNT_ClientEntity_Projectile::CreateFromMessage>},
     {GLYNTEntityClass_SurveilanceCamera, "GLYNT_ClientEntity_SurveilanceCamera", nullptr},
     {GLYNTEntityClass_TremblerBomb, "GLYNT_ClientEntity_TremblerBomb", nullptr},
     {GLYNTEntityClass_HoverCam, "GLYNT_ClientEntity_HoverCam", nullptr},

@@ -8,6 +8,7 @@
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
 #include "Independent/Core/Tevra_BitPacker.h"
 #include "Independent/Core/Tevra_HashName.h"
+#include "Independent/Core/Tevra_Maths.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 #include "PC/FileAccess/Tevra_PlatformPath.h"
@@ -30,7 +31,7 @@ using System = GLYNT_AnimationTemplate_System;
 
 namespace
 {
-constexpr f32 HALF_PI = 1.5707964f;
+using Tevra_Maths::HALF_PI;
 
 GC::AnimTemplateEntry Step(const char* pcAnimation, u32 uFlags = 0, f32 fLoop = 0.0f)
 {

@@ -20,7 +20,7 @@
 
 namespace
 {
-constexpr f32 HALF_PI = 1.5707963f;
+constexpr f32 QUARTER_TURN = 1.5707963f;
 
 // A player as the camera sees him: what each test sets.
 class TestOwner : public GLYNT_GameCameraOwner
@@ -249,7 +249,7 @@ TEST_F(GameCamera, APassengerSlidesIntoTheSeatAndEndsLookingOutOfTheSide)
         Frame(0.05f);
         EXPECT_FLOAT_EQ(m_pxCamera->GetTransitionProgress(), 1.0f) << "time scale " << rxCase.fTimeScale;
         EXPECT_EQ(m_xOwner.m_uViewSets, 1u);
-        EXPECT_FLOAT_EQ(std::fabs(m_xOwner.m_fYaw), HALF_PI);
+        EXPECT_FLOAT_EQ(std::fabs(m_xOwner.m_fYaw), QUARTER_TURN);
         EXPECT_FLOAT_EQ(m_xOwner.m_fPitch, 0.0f);
         EXPECT_NEAR(Tevra_Camera::GetCurrent().m_xPosition.x, 3.0f, 1e-4f);
         EXPECT_NEAR(Tevra_Camera::GetCurrent().m_xPosition.y, -0.8f, 1e-4f);

@@ -28,7 +28,7 @@ namespace
 {
 using State = GLYNT_Core_State;
 
-bool InState(u32 uState)
+bool InConnectionState(u32 uState)
 {
     return GLYNT_Core_State::GetState() == uState;
 }
@@ -71,9 +71,9 @@ TEST_F(Connection, AFailedLoadIsRetriedForTwoSecondsThenEndsWithItsReasonAndLeav
     DebugOutputCapture xOutput;
     GLYNT_Platform::SetPauseWhenInactive(true);
     GLYNT_Core::SetEnvironmentPath("Nowhere");
-    ASSERT_TRUE(RunUntil([] { return InState(State::GLYNT_GAMECONNECTION_LOADING); }));
+    ASSERT_TRUE(RunUntil([] { return InConnectionState(State::GLYNT_GAMECONNECTION_LOADING); }));
     u32 uFrames = 0;
-    while (InState(State::GLYNT_GAMECONNECTION_LOADING) && uFrames < 100)
+    while (InConnectionState(State::GLYNT_GAMECONNECTION_LOADING) && uFrames < 100)
     {
         Frame();
         ++uFrames;
@@ -99,7 +99,7 @@ TEST_F(Connection, TerminatingInGuidWithoutAReasonMeansTheServerIsLostAndASecond
 {
     GLYNT_Core::SetEnvironmentPath("Depot");
     Frame();
-    ASSERT_TRUE(InState(State::GLYNT_GAMECONNECTION_GUID));
+    ASSERT_TRUE(InConnectionState(State::GLYNT_GAMECONNECTION_GUID));
     EXPECT_TRUE(State::TerminateConnection(TEVRA_NDR_NOTDISCONNECTED));
     EXPECT_EQ(State::GetReason(), State::GLYNT_CONNECTION_PROBLEM_SERVER_LOST);
     EXPECT_FALSE(State::TerminateConnection(State::GLYNT_CONNECTION_PROBLEM_QUIT_TO_OS));
@@ -134,9 +134,9 @@ TEST_F(Connection, TheTerminatedStateGoesOnByItsReason)
     {
         GLYNT_Core::SetCurrentMission(pxDepot);
         GLYNT_Core::SetCoreState(GLYNT_Core::GLYNT_CORE_STATE_INGAME);
-        ASSERT_TRUE(RunUntil([] { return InState(State::GLYNT_GAMECONNECTION_JOINED); })) << rxCase.uReason;
+        ASSERT_TRUE(RunUntil([] { return InConnectionState(State::GLYNT_GAMECONNECTION_JOINED); })) << rxCase.uReason;
         ASSERT_TRUE(State::TerminateConnection(rxCase.uReason));
-        ASSERT_TRUE(InState(State::GLYNT_GAMECONNECTION_TERMINATED)) << rxCase.uReason;
+        ASSERT_TRUE(InConnectionState(State::GLYNT_GAMECONNECTION_TERMINATED)) << rxCase.uReason;
         State::Update(); // the entry: the report and the reset
         EXPECT_EQ(Tevra_Network::IsNetworkInitialised(), rxCase.bKeepsNetworkAndPlayers) << rxCase.uReason;
         EXPECT_EQ(GLYNT_Game_Core::AreLocalPlayersCreated(), rxCase.bKeepsNetworkAndPlayers) << rxCase.uReason;
@@ -160,13 +160,13 @@ TEST_F(Connection, ATerminationWhileTheRuleStatesRunWaitsUntilTheyAreDone)
     // The failed mission's pause ends the connection from inside the game frame.
     GLYNT_Game_State::EnterFailed();
     bool bSeenDeferred = false;
-    for (u32 u = 0; u < 60 && InState(State::GLYNT_GAMECONNECTION_JOINED); ++u)
+    for (u32 u = 0; u < 60 && InConnectionState(State::GLYNT_GAMECONNECTION_JOINED); ++u)
     {
         Frame();
         bSeenDeferred = bSeenDeferred || State::GetPendingReason() != State::GLYNT_CONNECTION_PROBLEM_NONE;
     }
     EXPECT_FALSE(bSeenDeferred); // applied in the same frame, after the rule states
-    EXPECT_TRUE(InState(State::GLYNT_GAMECONNECTION_TERMINATED));
+    EXPECT_TRUE(InConnectionState(State::GLYNT_GAMECONNECTION_TERMINATED));
     EXPECT_EQ(State::GetReason(), State::GLYNT_CONNECTION_PROBLEM_QUIT_TO_FRONTEND);
     EXPECT_GT(GLYNT_Game_State::GetGameTimeInState(), 0.0f);
 }
@@ -311,7 +311,7 @@ TEST_F(Connection, APlayerOnAnotherMissionIsRefusedWithTheServersGameType)
     EXPECT_EQ(xSent[0].ReadU32(0), static_cast<u32>(State::GLYNT_CONNECTION_PROBLEM_SERVER_WRONG_GAME_MAP));
     EXPECT_EQ(xSent[0].ReadU32(4), static_cast<u32>(GLYNT_GAME_TYPE_DM) << 16);
     EXPECT_NE(xOutput.Text().find("is playing the wrong mission."), std::string::npos);
-    EXPECT_TRUE(InState(State::GLYNT_GAMECONNECTION_JOINED)); // the host plays on
+    EXPECT_TRUE(InConnectionState(State::GLYNT_GAMECONNECTION_JOINED)); // the host plays on
 }
 
 TEST_F(Connection, AMachineThatJoinsBeforeTheHostsOwnPlayersIsToldTheServerIsBusy)
@@ -319,7 +319,7 @@ TEST_F(Connection, AMachineThatJoinsBeforeTheHostsOwnPlayersIsToldTheServerIsBus
     GLYNT_Core::GetCoreData().RequestHost();
     GLYNT_Core::SetEnvironmentPath("Depot");
     UseFakeTransport();
-    ASSERT_TRUE(RunUntil([] { return InState(State::GLYNT_GAMECONNECTION_JOINGAME); }));
+    ASSERT_TRUE(RunUntil([] { return InConnectionState(State::GLYNT_GAMECONNECTION_JOINGAME); }));
     s32 iMachine = -1;
     const Tevra_Guid uPlayer = ConnectMachine(iMachine);
     FakeReceive(static_cast<u32>(iMachine), GLYNT_MSG_JOINGAME_CLIENTREQ, TEVRA_GUID_SERVER, uPlayer,
@@ -367,7 +367,7 @@ TEST_F(Connection, AClientAsksAgainAfterABusyAnswerAndJoinsOnTheAcknowledgementW
     EXPECT_NE(xOutput.Text().find("Retrying to join the game."), std::string::npos);
 
     FakeReceive(0, GLYNT_MSG_JOINGAME_SERVERACK, TEVRA_GUID_CLIENT, 1005, Acknowledgement(), true, 0, 345.5f);
-    ASSERT_TRUE(RunUntil([] { return InState(State::GLYNT_GAMECONNECTION_JOINED); }, 3));
+    ASSERT_TRUE(RunUntil([] { return InConnectionState(State::GLYNT_GAMECONNECTION_JOINED); }, 3));
     EXPECT_NEAR(Tevra_Timers::GetGlobalTime(), 345.5f, 0.5f);
     EXPECT_NE(xOutput.Text().find("Synched Global Timers"), std::string::npos);
     // A client follows the server's rule state rather than starting by itself.
@@ -380,11 +380,11 @@ TEST_F(Connection, AClientRefusedForTheWrongMapTakesTheServersGameTypeAndLoadsAg
     FakeReceive(0, GLYNT_MSG_CLIENT_TERMINATED, TEVRA_GUID_CLIENT, 1005,
                 LittleEndian32({State::GLYNT_CONNECTION_PROBLEM_SERVER_WRONG_GAME_MAP, 4u << 16}), true, 0, 1.0f);
     Frame();
-    EXPECT_TRUE(InState(State::GLYNT_GAMECONNECTION_TERMINATED));
+    EXPECT_TRUE(InConnectionState(State::GLYNT_GAMECONNECTION_TERMINATED));
     EXPECT_EQ(State::GetTerminatedValue(), 4u << 16);
     Frame();
     Frame();
-    EXPECT_TRUE(InState(State::GLYNT_GAMECONNECTION_LOADING));
+    EXPECT_TRUE(InConnectionState(State::GLYNT_GAMECONNECTION_LOADING));
     EXPECT_EQ(GLYNT_Core::GetGameTypeID(), GLYNT_GAME_TYPE_CTF);
     EXPECT_EQ(GLYNT_Core::GetCurrentMission(), nullptr);
     EXPECT_TRUE(Tevra_Network::IsNetworkInitialised()); // still connected to the server
@@ -400,7 +400,7 @@ TEST_F(Connection, AClientWhoseServerIsNeverReachedGivesUpAfterOneAndAQuarterTim
     EXPECT_FLOAT_EQ(State::GetTimeInState(), 0.2f);
     // The connecting time-out is 10 s: 12.5 s of frames.
     u32 uFrames = 0;
-    while (InState(State::GLYNT_GAMECONNECTION_GUID) && uFrames < 200)
+    while (InConnectionState(State::GLYNT_GAMECONNECTION_GUID) && uFrames < 200)
     {
         Frame(100);
         ++uFrames;
@@ -416,7 +416,7 @@ TEST_F(Connection, ADedicatedServerJoinsNobodyAndStartsTheGameItself)
     GLYNT_Core::GetCoreData().RequestHost();
     GLYNT_Core::SetEnvironmentPath("Depot");
     UseFakeTransport();
-    ASSERT_TRUE(RunUntil([] { return InState(State::GLYNT_GAMECONNECTION_JOINED); }));
+    ASSERT_TRUE(RunUntil([] { return InConnectionState(State::GLYNT_GAMECONNECTION_JOINED); }));
     EXPECT_TRUE(Tevra_Network::IsDedicatedServer());
     EXPECT_EQ(GLYNT_Game_Core::GetNumberLocalPlayers(), 0u);
     EXPECT_FALSE(State::IsJoinRequestSent());

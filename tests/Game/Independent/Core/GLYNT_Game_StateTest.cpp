@@ -31,7 +31,7 @@ bool InRuleState(u32 uState)
 }
 
 // Playing, with the connection's joined state entered (its per-frame part runs the rule states).
-bool PlayingJoined()
+bool PlayingAndJoined()
 {
     return InRuleState(GLYNT_Game_State::GLYNT_GAME_RULE_STATE_PLAYING) &&
            GLYNT_Core_State::GetState() == GLYNT_Core_State::GLYNT_GAMECONNECTION_JOINED &&
@@ -152,7 +152,7 @@ TEST_F(RuleStates, StartingToPlayJoinsIntoPlayingAndPassesAwardsAndScoreboardAtO
         [&xSeen] {
             if (GLYNT_Core_State::IsGameStarted() && (xSeen.empty() || xSeen.back() != Rules::GetState()))
                 xSeen.push_back(Rules::GetState());
-            return PlayingJoined();
+            return PlayingAndJoined();
         },
         20));
     EXPECT_EQ(xSeen, (std::vector<u32>{Rules::GLYNT_GAME_RULE_STATE_LIMBO, Rules::GLYNT_GAME_RULE_STATE_PLAYING}));
@@ -196,7 +196,7 @@ TEST_F(RuleStates, AClientThatHasNotJoinedTakesTheServersStateOnlyOnceJoined)
     EXPECT_EQ(xOutput.Text().find("Playing the game"), std::string::npos) << xOutput.Text();
 
     FakeReceive(0, GLYNT_MSG_JOINGAME_SERVERACK, TEVRA_GUID_CLIENT, 1005, Acknowledgement(), true, 0, 2.0f);
-    ASSERT_TRUE(RunUntil([] { return PlayingJoined(); }, 5));
+    ASSERT_TRUE(RunUntil([] { return PlayingAndJoined(); }, 5));
     const std::size_t uJoined = xOutput.Text().find("Game joined.");
     ASSERT_NE(uJoined, std::string::npos) << xOutput.Text();
     EXPECT_NE(xOutput.Text().find("Playing the game", uJoined), std::string::npos) << xOutput.Text();

@@ -71,7 +71,7 @@ bool IgnoreMessage(Tevra_Message*)
     return true;
 }
 
-GLYNT_Attack_Data Word(GLYNT_Weapon_Type eWeapon, u32 uType, u32 uRounds, u32 uAmmo, u32 uAttacks = 1)
+GLYNT_Attack_Data AttackWord(GLYNT_Weapon_Type eWeapon, u32 uType, u32 uRounds, u32 uAmmo, u32 uAttacks = 1)
 {
     GLYNT_Attack_Data xWord;
     xWord.SetWeaponUsed(eWeapon);
@@ -83,7 +83,7 @@ GLYNT_Attack_Data Word(GLYNT_Weapon_Type eWeapon, u32 uType, u32 uRounds, u32 uA
     return xWord;
 }
 
-GLYNT_Attack_Hit Hit(Tevra_Guid uEntity, const Tevra_Vector_3& xSource, const Tevra_Vector_3& xEntity)
+GLYNT_Attack_Hit HitOn(Tevra_Guid uEntity, const Tevra_Vector_3& xSource, const Tevra_Vector_3& xEntity)
 {
     GLYNT_Attack_Hit xHit;
     xHit.m_xNormal = {0.0f, -1.0f, 0.0f};
@@ -98,7 +98,7 @@ GLYNT_Attack_Hit Hit(Tevra_Guid uEntity, const Tevra_Vector_3& xSource, const Te
     return xHit;
 }
 
-std::vector<u8> Compressed(GLYNT_AttackMessage xMessage)
+std::vector<u8> CompressedAttack(GLYNT_AttackMessage xMessage)
 {
     Tevra_BitPacker xPacker(1024);
     EXPECT_TRUE(xMessage.WriteCompressed(xPacker, true));
@@ -216,10 +216,10 @@ TEST_F(ServerInventoryTest, AttackClaimsTheHostCannotBelieveAreRefusedAndNotRela
         m_xWorld.m_bSea = rxCase.bUnderWater;
         m_pxFirer->SetPosition(rxCase.bUnderWater ? Tevra_Vector_3(10.0f, 3.0f, 10.0f) : FIRER_AT);
         GLYNT_AttackMessage xAttack;
-        xAttack.m_xWord = Word(rxCase.eWeapon, GLYNT_ATTACKUPDATE_APPENDEDDATA_NONE, rxCase.uUsed, rxCase.uAmmo);
+        xAttack.m_xWord = AttackWord(rxCase.eWeapon, GLYNT_ATTACKUPDATE_APPENDEDDATA_NONE, rxCase.uUsed, rxCase.uAmmo);
         m_pxTransport->Clear();
         RemoteReportCapture xReports;
-        FromFirer(GLYNT_MSG_INVENTORY_ATTACK_MESSAGE, Compressed(xAttack), fSentTime += 1.0f);
+        FromFirer(GLYNT_MSG_INVENTORY_ATTACK_MESSAGE, CompressedAttack(xAttack), fSentTime += 1.0f);
         EXPECT_EQ(m_pxInventory->GetWeaponEntry(GLYNT_WEAPON_M16).usPrimaryLoadedAmmo, rxCase.uCountAfter);
         EXPECT_EQ(Sent(2, GLYNT_MSG_INVENTORY_ATTACK_MESSAGE), rxCase.bAccepted ? 1u : 0u);
         EXPECT_EQ(xReports.Count(), rxCase.bAccepted ? 0u : 1u);
@@ -230,11 +230,11 @@ TEST_F(ServerInventoryTest, AttackClaimsTheHostCannotBelieveAreRefusedAndNotRela
     m_pxFirer->SetPosition(FIRER_AT);
     Arm(*m_pxInventory, GLYNT_WEAPON_M16, 7);
     GLYNT_AttackMessage xAttack;
-    xAttack.m_xWord = Word(GLYNT_WEAPON_M16, GLYNT_ATTACKUPDATE_APPENDEDDATA_NONE, 1, 7);
-    FromFirer(GLYNT_MSG_INVENTORY_ATTACK_MESSAGE, Compressed(xAttack), 50.0f);
+    xAttack.m_xWord = AttackWord(GLYNT_WEAPON_M16, GLYNT_ATTACKUPDATE_APPENDEDDATA_NONE, 1, 7);
+    FromFirer(GLYNT_MSG_INVENTORY_ATTACK_MESSAGE, CompressedAttack(xAttack), 50.0f);
     xAttack.m_xWord.SetAmmoCount(6);
     RemoteReportCapture xReports;
-    FromFirer(GLYNT_MSG_INVENTORY_ATTACK_MESSAGE, Compressed(xAttack), 49.0f);
+    FromFirer(GLYNT_MSG_INVENTORY_ATTACK_MESSAGE, CompressedAttack(xAttack), 49.0f);
     EXPECT_EQ(m_pxInventory->GetWeaponEntry(GLYNT_WEAPON_M16).usPrimaryLoadedAmmo, 6u);
     EXPECT_EQ(xReports.Count(), 1u);
 }
@@ -242,20 +242,20 @@ TEST_F(ServerInventoryTest, AttackClaimsTheHostCannotBelieveAreRefusedAndNotRela
 TEST_F(ServerInventoryTest, BulletsAreValidatedInOrderAndAFalseOneDropsTheRest)
 {
     GLYNT_AttackMessage xAttack;
-    xAttack.m_xWord = Word(GLYNT_WEAPON_M16, GLYNT_ATTACKUPDATE_APPENDEDDATA_HITS, 2, 7, 2);
-    xAttack.m_axHits[0] = Hit(100777, FIRER_AT, Tevra_Vector_3(0.0f, 0.0f, 0.0f)); // gone from the host
-    xAttack.m_axHits[1] = Hit(VICTIM, FIRER_AT, VICTIM_AT);
+    xAttack.m_xWord = AttackWord(GLYNT_WEAPON_M16, GLYNT_ATTACKUPDATE_APPENDEDDATA_HITS, 2, 7, 2);
+    xAttack.m_axHits[0] = HitOn(100777, FIRER_AT, Tevra_Vector_3(0.0f, 0.0f, 0.0f)); // gone from the host
+    xAttack.m_axHits[1] = HitOn(VICTIM, FIRER_AT, VICTIM_AT);
     RemoteReportCapture xReports;
-    FromFirer(GLYNT_MSG_INVENTORY_ATTACK_MESSAGE, Compressed(xAttack), 1.0f);
+    FromFirer(GLYNT_MSG_INVENTORY_ATTACK_MESSAGE, CompressedAttack(xAttack), 1.0f);
     EXPECT_TRUE(m_pxVictim->m_xDamage.empty());
     EXPECT_EQ(Sent(2, GLYNT_MSG_INVENTORY_ATTACK_MESSAGE), 0u);
     EXPECT_GE(xReports.Count(), 1u);
 
     // The same hit alone is applied by the weapon's damage, the hit's factor and bone, and relayed.
     Arm(*m_pxInventory, GLYNT_WEAPON_M16, 7);
-    xAttack.m_xWord = Word(GLYNT_WEAPON_M16, GLYNT_ATTACKUPDATE_APPENDEDDATA_HITS, 1, 7, 1);
-    xAttack.m_axHits[0] = Hit(VICTIM, FIRER_AT, VICTIM_AT);
-    FromFirer(GLYNT_MSG_INVENTORY_ATTACK_MESSAGE, Compressed(xAttack), 2.0f);
+    xAttack.m_xWord = AttackWord(GLYNT_WEAPON_M16, GLYNT_ATTACKUPDATE_APPENDEDDATA_HITS, 1, 7, 1);
+    xAttack.m_axHits[0] = HitOn(VICTIM, FIRER_AT, VICTIM_AT);
+    FromFirer(GLYNT_MSG_INVENTORY_ATTACK_MESSAGE, CompressedAttack(xAttack), 2.0f);
     ASSERT_EQ(m_pxVictim->m_xDamage.size(), 1u);
     const GLYNT_DamageRecord& rxDamage = m_pxVictim->m_xDamage[0];
     const GLYNT_Weapon_Properties* pxM16 = GLYNT_Weapon_Properties::GetProperties(GLYNT_WEAPON_M16);
@@ -275,9 +275,9 @@ TEST_F(ServerInventoryTest, DuringAStallTheHostsShotsSpareRemotePlayers)
     Arm(*pxInventory, GLYNT_WEAPON_M16, 7);
     auto Fire = [&](f32 fSentTime, u32 uAmmo) {
         GLYNT_AttackMessage xAttack;
-        xAttack.m_xWord = Word(GLYNT_WEAPON_M16, GLYNT_ATTACKUPDATE_APPENDEDDATA_HITS, 1, uAmmo, 1);
-        xAttack.m_axHits[0] = Hit(VICTIM, pxHost->GetPosition(), VICTIM_AT);
-        const std::vector<u8> xData = Compressed(xAttack);
+        xAttack.m_xWord = AttackWord(GLYNT_WEAPON_M16, GLYNT_ATTACKUPDATE_APPENDEDDATA_HITS, 1, uAmmo, 1);
+        xAttack.m_axHits[0] = HitOn(VICTIM, pxHost->GetPosition(), VICTIM_AT);
+        const std::vector<u8> xData = CompressedAttack(xAttack);
         Tevra_Message xMessage;
         xMessage.Describe(GLYNT_MSG_INVENTORY_ATTACK_MESSAGE, 0, HOST_PLAYER, HOST_PLAYER, fSentTime, xData.data(),
                           static_cast<u32>(xData.size()), false);
@@ -309,7 +309,7 @@ TEST_F(ServerInventoryTest, TheFriendlyAIHarmsNoPlayerCivilianOrOwnSideButIsStil
     m_xWorld.m_uCivilian = 100003;
     for (FakeServerActor* pxTarget : {m_pxVictim, pxOwnNPC, pxCivilian, pxOwnTruck, pxEnemy})
     {
-        GLYNT_Attack_Hit xHit = Hit(pxTarget->GetGuid(), pxAI->GetPosition(), pxTarget->GetPosition());
+        GLYNT_Attack_Hit xHit = HitOn(pxTarget->GetGuid(), pxAI->GetPosition(), pxTarget->GetPosition());
         xHit.m_fDamageFactor = 1.0f;
         xInventory.ApplyBullet(xHit, true);
     }
@@ -325,7 +325,7 @@ TEST_F(ServerInventoryTest, TheFriendlyAIHarmsNoPlayerCivilianOrOwnSideButIsStil
 
 TEST_F(ServerInventoryTest, AKnifeHitKeepsTheTimeSinceTheLastShot)
 {
-    const GLYNT_Attack_Hit xHit = Hit(VICTIM, FIRER_AT, VICTIM_AT);
+    const GLYNT_Attack_Hit xHit = HitOn(VICTIM, FIRER_AT, VICTIM_AT);
     Arm(*m_pxInventory, GLYNT_WEAPON_KNIFE, 1);
     m_pxInventory->ApplyBullet(xHit, true);
     EXPECT_EQ(m_pxInventory->GetTimeSinceLastShot(), GLYNT_ServerInventory_System::NEVER);
@@ -452,11 +452,11 @@ TEST_F(ServerInventoryTest, TheSyringeHealsFriendsRevivesTheFallenAndNeverKills)
     Arm(*m_pxInventory, GLYNT_WEAPON_SYRINGE, 1);
     auto Dose = [&](bool bFinal) {
         GLYNT_AttackMessage xAttack;
-        xAttack.m_xWord = Word(GLYNT_WEAPON_SYRINGE, GLYNT_ATTACKUPDATE_APPENDEDDATA_GUID, 1, 1);
+        xAttack.m_xWord = AttackWord(GLYNT_WEAPON_SYRINGE, GLYNT_ATTACKUPDATE_APPENDEDDATA_GUID, 1, 1);
         xAttack.m_xWord.SetPrimaryFire(bFinal);
         xAttack.m_auGuids[0] = VICTIM;
         static f32 s_fTime = 0.0f;
-        FromFirer(GLYNT_MSG_INVENTORY_ATTACK_MESSAGE, Compressed(xAttack), s_fTime += 0.01f);
+        FromFirer(GLYNT_MSG_INVENTORY_ATTACK_MESSAGE, CompressedAttack(xAttack), s_fTime += 0.01f);
     };
 
     // Without a use started, and steps faster than the use time, nothing heals; each refusal is reported.

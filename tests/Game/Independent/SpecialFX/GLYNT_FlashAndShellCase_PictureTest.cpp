@@ -36,8 +36,8 @@
 
 namespace
 {
-constexpr s32 WIDTH = 320;
-constexpr s32 HEIGHT = 240;
+constexpr s32 PICTURE_WIDTH = 320;
+constexpr s32 PICTURE_HEIGHT = 240;
 constexpr u32 RIFLE = 1;
 
 bool IgnoreMessage(Tevra_Message*)
@@ -87,7 +87,7 @@ protected:
         Tevra_ClassifiedList_System::Initialise();
         ASSERT_TRUE(Tevra_Network::Start(false, true, IgnoreMessage, IgnoreMessage, 1, 8, 1, nullptr));
         Tevra_Entity_System::Init();
-        ASSERT_NO_FATAL_FAILURE(PictureDevice::Open(WIDTH, HEIGHT));
+        ASSERT_NO_FATAL_FAILURE(PictureDevice::Open(PICTURE_WIDTH, PICTURE_HEIGHT));
         Tevra_TextureManagement::Initialise();
         Tevra_Chunk_ResourceFile_PC::Initialise();
         PictureDevice::StartShapes();

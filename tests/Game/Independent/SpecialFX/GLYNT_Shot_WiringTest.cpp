@@ -49,28 +49,28 @@
 
 namespace
 {
-constexpr s32 WIDTH = 320;
-constexpr s32 HEIGHT = 240;
-constexpr s32 ATLAS_INDEX = 0;
+constexpr s32 SHOT_WIDTH = 320;
+constexpr s32 SHOT_HEIGHT = 240;
+constexpr s32 SHOT_ATLAS_INDEX = 0;
 constexpr Tevra_Guid REMOTE_FIRER = 200000;
-constexpr u32 RIFLE = 1; // with tracers and a muzzle effect
-Tevra_D3DHandle s_uAtlas = 0;
+constexpr u32 SHOT_RIFLE = 1; // with tracers and a muzzle effect
+Tevra_D3DHandle s_uShotAtlas = 0;
 
-Tevra_D3DHandle LookUp(s32 iIndex)
+Tevra_D3DHandle ShotLookUp(s32 iIndex)
 {
-    return iIndex == ATLAS_INDEX ? s_uAtlas : 0;
+    return iIndex == SHOT_ATLAS_INDEX ? s_uShotAtlas : 0;
 }
 
-bool IgnoreMessage(Tevra_Message*)
+bool IgnoreShotMessage(Tevra_Message*)
 {
     return true;
 }
 
 // The wall the shots hit: 2 m ahead of the camera, facing it.
-Tevra_CollisionPolygon s_axWall[2];
-u32 Wall(const Tevra_BoundingBox&, const Tevra_CollisionPolygon** ppxPolygons)
+Tevra_CollisionPolygon s_axShotWall[2];
+u32 ShotWall(const Tevra_BoundingBox&, const Tevra_CollisionPolygon** ppxPolygons)
 {
-    *ppxPolygons = s_axWall;
+    *ppxPolygons = s_axShotWall;
     return 2;
 }
 
@@ -122,7 +122,7 @@ private:
 GLYNT_StoredShots MakeShot(Tevra_Guid uFirer, const Tevra_Vector_3& xHit)
 {
     GLYNT_StoredShots xRecord;
-    xRecord.m_uWeaponType = RIFLE;
+    xRecord.m_uWeaponType = SHOT_RIFLE;
     xRecord.m_uFirer = uFirer;
     xRecord.m_bPrimaryFire = true;
     GLYNT_ShotData& rxShot = xRecord.m_axShots[0];
@@ -140,7 +140,7 @@ protected:
     {
         GameFXTest::SetUp();
         Tevra_ClassifiedList_System::Initialise();
-        ASSERT_TRUE(Tevra_Network::Start(false, true, IgnoreMessage, IgnoreMessage, 1, 8, 1, nullptr));
+        ASSERT_TRUE(Tevra_Network::Start(false, true, IgnoreShotMessage, IgnoreShotMessage, 1, 8, 1, nullptr));
         Tevra_Entity_System::Init();
         GLYNT_GameLinks::Install();
         GLYNT_Firing_Effects::Reset();
@@ -159,9 +159,9 @@ protected:
         GameFXTest::TearDown();
         if (!m_bDevice)
             return;
-        if (s_uAtlas && Tevra_Direct3D::D3DDevice)
-            Tevra_Direct3D::D3DDevice->ReleaseTexture(s_uAtlas);
-        s_uAtlas = 0;
+        if (s_uShotAtlas && Tevra_Direct3D::D3DDevice)
+            Tevra_Direct3D::D3DDevice->ReleaseTexture(s_uShotAtlas);
+        s_uShotAtlas = 0;
         Tevra_Direct3D::ReleaseDevice();
         Tevra_Windows::DestroyMainWindow();
         Tevra_VirtualScreen::Set(Tevra_VirtualScreen::DEFAULT_WIDTH, Tevra_VirtualScreen::DEFAULT_HEIGHT);
@@ -171,12 +171,12 @@ protected:
     void StartDevice()
     {
         m_bDevice = true;
-        Tevra_VirtualScreen::Set(WIDTH, HEIGHT);
+        Tevra_VirtualScreen::Set(SHOT_WIDTH, SHOT_HEIGHT);
         ASSERT_TRUE(Tevra_Windows::CreateMainWindow(false));
         ASSERT_TRUE(Tevra_Direct3D::CreateDevice()) << Tevra_Direct3D::GetCreateFailure();
-        s_uAtlas = PictureDevice::MakeDiscAtlas();
-        Tevra_Render_States::SetTextureLookup(&LookUp);
-        Tevra_Platform_PFX::SetTextureIndices(ATLAS_INDEX, Tevra_Render_States::TEXTURE_NONE);
+        s_uShotAtlas = PictureDevice::MakeDiscAtlas();
+        Tevra_Render_States::SetTextureLookup(&ShotLookUp);
+        Tevra_Platform_PFX::SetTextureIndices(SHOT_ATLAS_INDEX, Tevra_Render_States::TEXTURE_NONE);
     }
 
     bool m_bDevice = false;
@@ -200,11 +200,11 @@ TEST_F(GLYNT_Shot_WiringTest, ARemoteShotShowsItsFlashTracerImpactAndHoleAsInThe
         Tevra_Decal_System::SetProjectHooks(xDecalHooks);
         Tevra_Decal_System::Initialise();
         const Tevra_Vector_3 xNormal(0.0f, 0.0f, -1.0f);
-        s_axWall[0].SetWithNormal({-4.0f, -4.0f, 2.0f}, {4.0f, -4.0f, 2.0f}, {-4.0f, 2.0f, 2.0f}, xNormal);
-        s_axWall[1].SetWithNormal({4.0f, -4.0f, 2.0f}, {4.0f, 2.0f, 2.0f}, {-4.0f, 2.0f, 2.0f}, xNormal);
-        Tevra_Decal_System::SetPolygonSource(&Wall);
+        s_axShotWall[0].SetWithNormal({-4.0f, -4.0f, 2.0f}, {4.0f, -4.0f, 2.0f}, {-4.0f, 2.0f, 2.0f}, xNormal);
+        s_axShotWall[1].SetWithNormal({4.0f, -4.0f, 2.0f}, {4.0f, 2.0f, 2.0f}, {-4.0f, 2.0f, 2.0f}, xNormal);
+        Tevra_Decal_System::SetPolygonSource(&ShotWall);
 
-        const GLYNT_Weapon_Info* pxInfo = GLYNT_Weapon_Info::Get(RIFLE);
+        const GLYNT_Weapon_Info* pxInfo = GLYNT_Weapon_Info::Get(SHOT_RIFLE);
         ASSERT_NE(pxInfo, nullptr);
         const u32 uMuzzleEffect = pxInfo->m_xVisualEffects.m_uThirdPersonMuzzleEffect;
         const u32 uImpactEffect = GLYNT_Material_System::GetHitRow(0).uEffectTemplate;
@@ -229,7 +229,7 @@ TEST_F(GLYNT_Shot_WiringTest, ARemoteShotShowsItsFlashTracerImpactAndHoleAsInThe
 
         GLYNT_Firing_Effects::CreateShotEffects(MakeShot(REMOTE_FIRER, Tevra_Vector_3(0.7f, -1.4f, 2.0f)), 0, 1.0f,
                                                 false);
-        EXPECT_EQ(pxFirer->m_iAttackedWith, static_cast<s32>(RIFLE)) << "the firer hears of its attack";
+        EXPECT_EQ(pxFirer->m_iAttackedWith, static_cast<s32>(SHOT_RIFLE)) << "the firer hears of its attack";
         ASSERT_EQ(Tevra_Beam_System::GetNumBeams(), 1u) << "one tracer";
         EXPECT_EQ(Tevra_Beam_System::GetBeamAt(0)->m_uHiddenFromGuid, TEVRA_GUID_UNREGISTERED)
             << "another machine's tracer is seen by every view";
@@ -280,10 +280,10 @@ TEST_F(GLYNT_Shot_WiringTest, ALocalPlayersShotGoesToItsFirstPersonViewAndItsInv
     // The shot: the first-person effect fires and hides the player's own third-person flash from its camera; the
     // tracer is hidden from the player's view.
     GLYNT_Firing_Effects::CreateShotEffects(MakeShot(uPlayer, Tevra_Vector_3(0.0f, -1.5f, 5.0f)), 0, 1.0f, false);
-    EXPECT_EQ(xWeapon.GetFirstPersonEffect().GetWeaponType(), static_cast<s32>(RIFLE));
+    EXPECT_EQ(xWeapon.GetFirstPersonEffect().GetWeaponType(), static_cast<s32>(SHOT_RIFLE));
     const u32 uOwnCamera = 1u << uPlayerIndex;
     EXPECT_EQ(xWeapon.GetFirstPersonEffect().GetCameraMask(), uOwnCamera);
-    EXPECT_EQ(pxHuman->GetWeaponFireEffects(true)->GetWeaponType(), static_cast<s32>(RIFLE));
+    EXPECT_EQ(pxHuman->GetWeaponFireEffects(true)->GetWeaponType(), static_cast<s32>(SHOT_RIFLE));
     EXPECT_EQ(pxHuman->GetWeaponFireEffects(true)->GetCameraMask() & GLYNT_Weapon_Fire_Effect::ALL_CAMERAS,
               GLYNT_Weapon_Fire_Effect::ALL_CAMERAS & ~uOwnCamera);
     // The frame moves the first-person effect to the weapon view's muzzle; a view without arms has none, so the

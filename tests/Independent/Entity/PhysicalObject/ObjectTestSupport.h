@@ -6,7 +6,7 @@
 #include "../EntityTestSupport.h"
 
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"
-#include "Independent/Entity/PhysicalObject/Tevra_Dynamic_Extents.h"
+#include "Independent/Entity/Tevra_Dynamic_Extents.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"

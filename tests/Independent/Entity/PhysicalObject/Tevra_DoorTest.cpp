@@ -5,10 +5,10 @@
 
 #include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"
-#include "Independent/Entity/PhysicalObject/Tevra_Dynamic_Extents.h"
 #include "Independent/Entity/PhysicalObject/Tevra_ClientEntity_Door.h"
 #include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_Actor.h"
 #include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_Door.h"
+#include "Independent/Entity/Tevra_Dynamic_Extents.h"
 #include "Independent/Entity/Tevra_EntityRecord.h"
 #include "Independent/Entity/Tevra_Project_Entity.h"
 #include "Independent/Entity/Tevra_Entity_System.h"

@@ -13,10 +13,10 @@
 #include "Independent/Entity/PhysicalObject/Tevra_ClientEntity_Door.h"
 #include "Independent/Entity/PhysicalObject/Tevra_ClientEntity_Lift.h"
 #include "Independent/Entity/PhysicalObject/Tevra_ClientEntity_Switch.h"
-#include "Independent/Entity/PhysicalObject/Tevra_Dynamic_Extents.h"
 #include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_Door.h"
 #include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_Lift.h"
 #include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_Switch.h"
+#include "Independent/Entity/Tevra_Dynamic_Extents.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Entity/Tevra_NetMsg_System.h"
 #include "Independent/Entity/Tevra_Project_Entity.h"
@@ -45,8 +45,8 @@ using Switch = Tevra_ServerEntity_Switch;
 constexpr Tevra_Guid DOOR_GUID = 100051;
 constexpr Tevra_Guid LIFT_GUID = 100052;
 constexpr Tevra_Guid SWITCH_GUID = 100053;
-constexpr u32 HOST_SECONDS = 30;
-constexpr u16 PLAYER_CLASS = 0x8001; // the game's player kind, which the update packages name in short
+constexpr u32 OBJECTS_HOST_SECONDS = 30;
+constexpr u16 OBJECTS_PLAYER_CLASS = 0x8001; // the game's player kind, which the update packages name in short
 
 u32 s_uCreatesSent = 0;
 
@@ -70,7 +70,7 @@ public:
     void SendCreateMessage(Tevra_Guid uClient) override { Switch::SendCreateMessage(uClient), ++s_uCreatesSent; }
 };
 
-bool Handler(Tevra_Message*)
+bool ObjectsHandler(Tevra_Message*)
 {
     return true;
 }
@@ -116,7 +116,7 @@ void StartEngine()
     Tevra_Entity_System::Init();
     Tevra_StaticMessage_System::Initialise();
     Tevra_Dynamics_System::Init();
-    Tevra_NetMsg_System::SetPlayerEntityClassForProject(PLAYER_CLASS);
+    Tevra_NetMsg_System::SetPlayerEntityClassForProject(OBJECTS_PLAYER_CLASS);
     Tevra_Dynamic_Extents::SetProjectExtentsHandler(
         [](s32, u32, Tevra_Guid) { return Tevra_Entity_System::GetDefaultCollisionObject(); });
 }
@@ -135,7 +135,7 @@ void StopEngine()
     Tevra_Timers::Shutdown();
 }
 
-void Frame()
+void ObjectsFrame()
 {
     Tevra_Timers::UpdateFrameTime();
     Tevra_Network::Update();
@@ -162,12 +162,12 @@ void Command(Tevra_Guid uTo, u16 uMessageId, u32 uWord = 0, bool bWithWord = fal
 
 // The child: a dedicated host of the three objects. Status 0 once the client has asked for all three and the
 // commands have run their course; 1 when the time runs out.
-[[noreturn]] void Host(pid_t iTestProcess, int iPortPipe)
+[[noreturn]] void ObjectsHost(pid_t iTestProcess, int iPortPipe)
 {
     UseTestPorts(iTestProcess, 12, 10, 4);
     Tevra_Timers::Initialise();
     StartEngine(); // first, as in the game: the entity system's update packages start with the network
-    if (!Tevra_Network::Start(true, true, Handler, Handler, 0, 8, 4, nullptr))
+    if (!Tevra_Network::Start(true, true, ObjectsHandler, ObjectsHandler, 0, 8, 4, nullptr))
         _exit(100);
     HostDoor* pxDoor = TEVRA_NEW HostDoor(DOOR_GUID);
     pxDoor->SetPositions(Tevra_Vector_3(0, 0, 0), Tevra_Vector_3(2, 0, 0));
@@ -185,12 +185,12 @@ void Command(Tevra_Guid uTo, u16 uMessageId, u32 uWord = 0, bool bWithWord = fal
         _exit(101);
     close(iPortPipe);
     using Clock = std::chrono::steady_clock;
-    const auto xEnd = Clock::now() + std::chrono::seconds(HOST_SECONDS);
+    const auto xEnd = Clock::now() + std::chrono::seconds(OBJECTS_HOST_SECONDS);
     while (s_uCreatesSent < 3 && Clock::now() < xEnd)
-        Frame();
+        ObjectsFrame();
     const auto xCommands = Clock::now() + std::chrono::milliseconds(300);
     while (Clock::now() < xCommands)
-        Frame();
+        ObjectsFrame();
     Command(DOOR_GUID, TEVRA_MSG_ACTIVATE);
     Command(LIFT_GUID, TEVRA_MSG_LIFT_CALL, 1, true);
     Command(SWITCH_GUID, TEVRA_MSG_TRIGGER);
@@ -200,10 +200,10 @@ void Command(Tevra_Guid uTo, u16 uMessageId, u32 uWord = 0, bool bWithWord = fal
                pxLift->GetLiftState() == Lift::ALS_STOPPED && pxLift->GetPathPosition() == 1.0f;
     };
     while (!IsDone() && Clock::now() < xEnd)
-        Frame();
+        ObjectsFrame();
     const auto xLast = Clock::now() + std::chrono::milliseconds(500);
     while (Clock::now() < xLast)
-        Frame();
+        ObjectsFrame();
     const bool bDone = s_uCreatesSent >= 3 && IsDone();
     StopEngine();
     _exit(bDone ? 0 : 1);
@@ -220,7 +220,7 @@ TEST(ObjectsLoopback, EachKindsClientIsMadeByItsCreateMessageAndFollowsTheHost)
     if (iHost == 0)
     {
         close(aiPortPipe[0]);
-        Host(iTestProcess, aiPortPipe[1]);
+        ObjectsHost(iTestProcess, aiPortPipe[1]);
     }
     close(aiPortPipe[1]);
     u16 uPort = 0;
@@ -230,7 +230,7 @@ TEST(ObjectsLoopback, EachKindsClientIsMadeByItsCreateMessageAndFollowsTheHost)
     UseTestPorts(iTestProcess, 12, 10, 4);
     Tevra_Timers::Initialise();
     StartEngine();
-    EXPECT_TRUE(JoinLoopbackHost(uPort, Handler));
+    EXPECT_TRUE(JoinLoopbackHost(uPort, ObjectsHandler));
     // From here on the client takes the unguaranteed traffic too: the update packages.
     EXPECT_TRUE(Tevra_Network::WaitForClientGuids());
     s_xAsked.clear();
@@ -240,9 +240,9 @@ TEST(ObjectsLoopback, EachKindsClientIsMadeByItsCreateMessageAndFollowsTheHost)
 
     int iStatus = 0;
     pid_t iEnded = 0;
-    const auto xEnd = std::chrono::steady_clock::now() + std::chrono::seconds(HOST_SECONDS + 5);
+    const auto xEnd = std::chrono::steady_clock::now() + std::chrono::seconds(OBJECTS_HOST_SECONDS + 5);
     while ((iEnded = waitpid(iHost, &iStatus, WNOHANG)) == 0 && std::chrono::steady_clock::now() < xEnd)
-        Frame();
+        ObjectsFrame();
 
     // What the client halves show, read before the engine stops.
     [] {

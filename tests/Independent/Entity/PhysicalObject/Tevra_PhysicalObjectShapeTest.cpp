@@ -30,7 +30,7 @@
 namespace
 {
 using Server = Tevra_ServerEntity_PhysicalObject;
-constexpr u32 CRATE = 0xC4A7E;
+constexpr u32 SHAPE_CRATE = 0xC4A7E;
 
 // A stand-in for the renderer's instance: what it was last told, and what was asked of it.
 struct FakeInstance
@@ -91,7 +91,7 @@ Tevra_EntityShape::Hooks FakeHooks()
     return xHooks;
 }
 
-Tevra_PhysicalObjectUpdate PlacedRecord(u32 uShapeID, const Tevra_Vector_3& xPosition, u32 uExtraFlags = 0)
+Tevra_PhysicalObjectUpdate ShapeRecord(u32 uShapeID, const Tevra_Vector_3& xPosition, u32 uExtraFlags = 0)
 {
     Tevra_PhysicalObjectUpdate xRecord;
     xRecord.m_xOrientation.SetIdentity();
@@ -124,13 +124,14 @@ TEST_F(PhysicalObjectShapeTest, TheInstanceIsMadeOnFirstDrawAndFollowsTheObject)
 {
     const PendingClientGuid xGuid(100020);
     Tevra_ClientEntity_PhysicalObject* pxObject = TEVRA_NEW Tevra_ClientEntity_PhysicalObject();
-    pxObject->ApplyClientUpdate(PlacedRecord(CRATE, Tevra_Vector_3(1, 2, 3), Server::OBJECT_FLAG_RENDER_5), 1.0f, true);
+    pxObject->ApplyClientUpdate(ShapeRecord(SHAPE_CRATE, Tevra_Vector_3(1, 2, 3), Server::OBJECT_FLAG_RENDER_5), 1.0f,
+                                true);
     EXPECT_TRUE(g_xInstances.empty()) << "nothing is made before it is drawn";
 
     pxObject->Render();
     ASSERT_EQ(g_xInstances.size(), 1u);
     FakeInstance& rxInstance = *g_xInstances[0];
-    EXPECT_EQ(rxInstance.uShapeID, CRATE);
+    EXPECT_EQ(rxInstance.uShapeID, SHAPE_CRATE);
     EXPECT_EQ(rxInstance.ucRenderFlags, 0x40);
     EXPECT_EQ(rxInstance.xPosition, Tevra_Vector_3(1, 2, 3));
     EXPECT_EQ(rxInstance.uRenders, 1u);
@@ -166,14 +167,14 @@ TEST_F(PhysicalObjectShapeTest, TheInstanceIsMadeOnFirstDrawAndFollowsTheObject)
 TEST_F(PhysicalObjectShapeTest, NothingIsMadeForAnEmptyObjectOrWithoutTheRenderer)
 {
     Tevra_ClientEntity_PhysicalObject* pxEmpty = TEVRA_NEW Tevra_ClientEntity_PhysicalObject();
-    pxEmpty->ApplyClientUpdate(PlacedRecord(0, Tevra_Vector_3(1, 2, 3)), 1.0f, true);
+    pxEmpty->ApplyClientUpdate(ShapeRecord(0, Tevra_Vector_3(1, 2, 3)), 1.0f, true);
     pxEmpty->Render();
     EXPECT_TRUE(g_xInstances.empty());
     TEVRA_DELETE(pxEmpty);
 
     Tevra_EntityShape::ClearHooks();
     Tevra_ClientEntity_PhysicalObject* pxObject = TEVRA_NEW Tevra_ClientEntity_PhysicalObject();
-    pxObject->ApplyClientUpdate(PlacedRecord(CRATE, Tevra_Vector_3(1, 2, 3)), 1.0f, true);
+    pxObject->ApplyClientUpdate(ShapeRecord(SHAPE_CRATE, Tevra_Vector_3(1, 2, 3)), 1.0f, true);
     pxObject->Render();
     Tevra_LOS_Query xQuery;
     xQuery.Set(Tevra_Vector_3(0, 0, 0), Tevra_Vector_3(0, 0, 1), TEVRA_GUID_UNREGISTERED);
@@ -186,11 +187,11 @@ TEST_F(PhysicalObjectShapeTest, NothingIsMadeForAnEmptyObjectOrWithoutTheRendere
 TEST_F(PhysicalObjectShapeTest, AThrownPieceIsDrawnSeeThroughByItsTransparency)
 {
     Tevra_ClientEntity_EphemeralDebris* pxPiece =
-        TEVRA_NEW Tevra_ClientEntity_EphemeralDebris(CRATE, Tevra_Vector_3(0, -5, 0), Tevra_Matrix::Identity,
-                                                      Tevra_Vector_3(0, 0, 0));
+        TEVRA_NEW Tevra_ClientEntity_EphemeralDebris(SHAPE_CRATE, Tevra_Vector_3(0, -5, 0), Tevra_Matrix::Identity,
+                                                     Tevra_Vector_3(0, 0, 0));
     pxPiece->Render();
     ASSERT_EQ(g_xInstances.size(), 1u);
-    EXPECT_EQ(g_xInstances[0]->uShapeID, CRATE);
+    EXPECT_EQ(g_xInstances[0]->uShapeID, SHAPE_CRATE);
     EXPECT_EQ(g_xInstances[0]->fOpacity, 1.0f);
     EXPECT_EQ(g_xInstances[0]->uRenders, 1u);
     // Into its last second: 2.5 s of its 3 gone.
@@ -215,7 +216,7 @@ TEST_F(PhysicalObjectShapeTest, APlacedObjectIsDrawnThroughTheSortedQueue)
     {
         TempFolder xFolder;
         Tevra_RenderChunks::Shape xShape;
-        xShape.uShapeID = CRATE;
+        xShape.uShapeID = SHAPE_CRATE;
         Tevra_CollisionChunks::Mesh xMesh;
         xMesh.AddBox(Tevra_BoundingBox(-0.5f, 0.5f, -0.5f, 0.5f, -0.5f, 0.5f));
         xShape.xLOSMesh = xMesh;
@@ -229,17 +230,17 @@ TEST_F(PhysicalObjectShapeTest, APlacedObjectIsDrawnThroughTheSortedQueue)
     const Tevra_MeshContent::ObjectLevel xCube =
         Tevra_MeshContent::MakeBoxLevel(Tevra_Vector_3(0, 0, 0), Tevra_Vector_3(0.5f, 0.5f, 0.5f), 0.0f);
     const Tevra_PlatformRenderObject::LevelData xLevel = xCube.Data();
-    ASSERT_TRUE(Tevra_PlatformRenderObject::AddRenderData(CRATE, &xLevel, 1));
+    ASSERT_TRUE(Tevra_PlatformRenderObject::AddRenderData(SHAPE_CRATE, &xLevel, 1));
     Tevra_Camera::SetCurrentCamera(0);
     Tevra_Camera::ResetCurrentCamera();
 
     Tevra_ClientEntity_PhysicalObject* pxCrate = TEVRA_NEW Tevra_ClientEntity_PhysicalObject();
     const u32 uShown = Server::OBJECT_FLAG_RENDER_0 | Server::OBJECT_FLAG_RENDER_5;
-    pxCrate->ApplyClientUpdate(PlacedRecord(CRATE, Tevra_Vector_3(0, 0, 5), uShown), 1.0f, true);
+    pxCrate->ApplyClientUpdate(ShapeRecord(SHAPE_CRATE, Tevra_Vector_3(0, 0, 5), uShown), 1.0f, true);
     pxCrate->SetColour(0x808080, true); // lit flat: the level has no light here
     Tevra_ClientEntity_PhysicalObject* pxHidden = TEVRA_NEW Tevra_ClientEntity_PhysicalObject();
-    pxHidden->ApplyClientUpdate(PlacedRecord(CRATE, Tevra_Vector_3(1, 0, 5), uShown | Server::OBJECT_FLAG_HIDDEN), 1.0f,
-                                true);
+    pxHidden->ApplyClientUpdate(ShapeRecord(SHAPE_CRATE, Tevra_Vector_3(1, 0, 5), uShown | Server::OBJECT_FLAG_HIDDEN),
+                                1.0f, true);
     Tevra_SortedRender::Begin();
     pxCrate->Render();
     pxHidden->Render();

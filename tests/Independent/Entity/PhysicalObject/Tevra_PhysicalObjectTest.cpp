@@ -15,12 +15,12 @@
 namespace
 {
 constexpr u16 OBJECT_CLASS = TevraEntityClass_StaticObject;
-constexpr Tevra_Guid OBJECT = 100010;
+constexpr Tevra_Guid OBJECT_GUID = 100010;
 
 class Object : public Tevra_ServerEntity_PhysicalObject
 {
 public:
-    explicit Object(Tevra_Guid uGuid = OBJECT) : Tevra_Entity_Server(uGuid, OBJECT_CLASS) {}
+    explicit Object(Tevra_Guid uGuid = OBJECT_GUID) : Tevra_Entity_Server(uGuid, OBJECT_CLASS) {}
     void OnDestroyed() override
     {
         ++m_uDestroyed;
@@ -118,14 +118,14 @@ TEST_F(PhysicalObjectTest, TheRecordReadsBackAndOtherVersionsAreRefused)
             pxObject->WriteChunkBuffer(xOut);
             std::vector<u8> xReread = xSaved;
             Tevra_Chunk_MemoryStream xIn(static_cast<u32>(xReread.size()), static_cast<const void*>(xReread.data()));
-            Object* pxCopy = TEVRA_NEW Object(OBJECT + 1);
+            Object* pxCopy = TEVRA_NEW Object(OBJECT_GUID + 1);
             pxCopy->ReadChunkBuffer(xIn);
             EXPECT_EQ(pxCopy->GetChunkBufferSize(), xBytes.size());
             EXPECT_EQ(pxCopy->GetObjectFlags(), xRecord.m_uObjectFlags);
             TEVRA_DELETE(pxCopy);
             Tevra_Vector_3 xPosition;
             bool bAlive = false;
-            EXPECT_TRUE(Tevra_ServerEntity_PhysicalObject::GetEntityPosition(OBJECT, xPosition, bAlive));
+            EXPECT_TRUE(Tevra_ServerEntity_PhysicalObject::GetEntityPosition(OBJECT_GUID, xPosition, bAlive));
             EXPECT_EQ(xPosition, xRecord.m_xPosition);
             EXPECT_TRUE(bAlive);
         }

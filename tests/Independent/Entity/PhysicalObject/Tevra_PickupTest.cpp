@@ -9,9 +9,9 @@
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"
 #include "Independent/Entity/PhysicalObject/Tevra_ClientEntity_PickupObject.h"
-#include "Independent/Entity/PhysicalObject/Tevra_Dynamic_Extents.h"
 #include "Independent/Entity/PhysicalObject/Tevra_PickupRecords.h"
 #include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_PickupObject.h"
+#include "Independent/Entity/Tevra_Dynamic_Extents.h"
 #include "Independent/Entity/Tevra_EntityRecord.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Entity/Tevra_NetMsg.h"
@@ -39,10 +39,10 @@ public:
 };
 
 // What the pickup's client half receives, in order.
-class ClientRecorder : public TestClientEntity
+class PickupClientRecorder : public TestClientEntity
 {
 public:
-    explicit ClientRecorder(Tevra_Guid uGuid) : TestClientEntity(uGuid) {}
+    explicit PickupClientRecorder(Tevra_Guid uGuid) : TestClientEntity(uGuid) {}
     bool HandleMessage(Tevra_Message* pxMessage) override
     {
         const u8* puData = static_cast<const u8*>(pxMessage->GetConstData());
@@ -62,7 +62,7 @@ protected:
         Tevra_Dynamics_System::Init();
         Tevra_Dynamic_Extents::SetProjectExtentsHandler(
             [](s32, u32, Tevra_Guid) { return Tevra_Entity_System::GetDefaultCollisionObject(); });
-        ClientRecorder::s_xReceived.clear();
+        PickupClientRecorder::s_xReceived.clear();
     }
     void TearDown() override
     {
@@ -82,14 +82,14 @@ protected:
     static std::vector<u16> ReceivedIds()
     {
         std::vector<u16> xIds;
-        for (const auto& rxEntry : ClientRecorder::s_xReceived)
+        for (const auto& rxEntry : PickupClientRecorder::s_xReceived)
             xIds.push_back(rxEntry.first);
         return xIds;
     }
     static Tevra_PickupCollect LastCollect()
     {
         Tevra_PickupCollect xRecord;
-        for (const auto& rxEntry : ClientRecorder::s_xReceived)
+        for (const auto& rxEntry : PickupClientRecorder::s_xReceived)
         {
             if (rxEntry.first != TEVRA_MSG_PICKUP_COLLECT)
                 continue;
@@ -106,10 +106,10 @@ protected:
 // destruct.
 TEST_F(PickupTest, CollectWithoutAnimationDestroysAtOnceOrChangesNothing)
 {
-    TEVRA_NEW ClientRecorder(PICKUP);
+    TEVRA_NEW PickupClientRecorder(PICKUP);
     for (bool bDestroy : {true, false})
     {
-        ClientRecorder::s_xReceived.clear();
+        PickupClientRecorder::s_xReceived.clear();
         TestPickup* pxPickup = TEVRA_NEW TestPickup(PICKUP);
         pxPickup->SetHealth(1.0f);
         EXPECT_TRUE(pxPickup->Collect(COLLECTOR, bDestroy));
@@ -136,7 +136,7 @@ TEST_F(PickupTest, CollectWithoutAnimationDestroysAtOnceOrChangesNothing)
 TEST_F(PickupTest, CollectAnimationRunsItsLengthThenRemovesOrRestores)
 {
     AddAnimation(COLLECT_ANIM, 0.25f);
-    TEVRA_NEW ClientRecorder(PICKUP);
+    TEVRA_NEW PickupClientRecorder(PICKUP);
     for (bool bDestroy : {true, false})
     {
         TestPickup* pxPickup = TEVRA_NEW TestPickup(PICKUP);
@@ -240,14 +240,14 @@ TEST_F(PickupTest, UpdateTravelsToTheClientByItsTimeStamp)
     EXPECT_EQ(pxLayout->GetDataSize(), Tevra_PickupUpdate::SIZE);
     EXPECT_TRUE(Tevra_Entity_System::RegisterUpdateMessage(TEVRA_MSG_PICKUP_CLIENTUPDATE, 0x8123));
 
-    TEVRA_NEW ClientRecorder(PICKUP);
+    TEVRA_NEW PickupClientRecorder(PICKUP);
     TestPickup* pxPickup = TEVRA_NEW TestPickup(PICKUP);
     pxPickup->SetHealth(40.0f);
     pxPickup->SetPickupData(0xABCD, 0x5A, 0, 0, 0, 0, 0);
     pxPickup->SendClientUpdate();
     Tevra_Network::Update();
     ASSERT_EQ(ReceivedIds(), (std::vector<u16>{TEVRA_MSG_PICKUP_CLIENTUPDATE}));
-    const std::vector<u8> xSent = ClientRecorder::s_xReceived[0].second;
+    const std::vector<u8> xSent = PickupClientRecorder::s_xReceived[0].second;
     ASSERT_EQ(xSent.size(), Tevra_PickupUpdate::SIZE);
     pxPickup->Destroy();
     Frame();

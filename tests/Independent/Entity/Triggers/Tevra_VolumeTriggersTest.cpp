@@ -26,7 +26,7 @@ Tevra_Quat AboutY(f32 fRadians)
     return xRotation;
 }
 
-Trigger Blocks()
+Trigger VolumeBlocks()
 {
     Trigger xTrigger;
     xTrigger.auBlocks = {10, 11, 12, 13, 14};
@@ -59,7 +59,7 @@ public:
     u32 m_uCount = 0;
 };
 
-template <class T> T* Make(Tevra_Guid uGuid, const Record& xRecord)
+template <class T> T* MakeVolumeTrigger(Tevra_Guid uGuid, const Record& xRecord)
 {
     Tevra_Chunk_MemoryStream xStream(static_cast<u32>(xRecord.size()), static_cast<const void*>(xRecord.data()));
     return TEVRA_NEW T(uGuid, xStream);
@@ -97,13 +97,13 @@ TEST_F(VolumeTriggersTest, VolumesTestPointsAndBoxes)
 TEST_F(VolumeTriggersTest, AnOccupantFiresOnEntryAndUnFiresOnExit)
 {
     AdvancedVolumeTrigger xRecord;
-    xRecord.xTrigger = Blocks();
+    xRecord.xTrigger = VolumeBlocks();
     xRecord.xVolumes = {{UNIT_BOX, Tevra_Quat()}};
-    Make<Tevra_ServerEntity_AdvancedVolumeTrigger>(100001, Write(xRecord));
+    MakeVolumeTrigger<Tevra_ServerEntity_AdvancedVolumeTrigger>(100001, Write(xRecord));
     Frame();
     EXPECT_TRUE(TakeBlocks().empty());
 
-    PointVolumeTrigger* pxTrigger = Make<PointVolumeTrigger>(100002, Write(xRecord));
+    PointVolumeTrigger* pxTrigger = MakeVolumeTrigger<PointVolumeTrigger>(100002, Write(xRecord));
     const Tevra_Vector_3 xInside(0.5f, 0.5f, 0.5f);
     const Tevra_Vector_3 xOutside(3.0f, 0.5f, 0.5f);
     struct Step
@@ -120,7 +120,7 @@ TEST_F(VolumeTriggersTest, AnOccupantFiresOnEntryAndUnFiresOnExit)
     }
 
     xRecord.uFlags = Tevra_TriggerVolumeSet::FLAG_UNTRIGGER_DEACTIVATES;
-    PointVolumeTrigger* pxOnce = Make<PointVolumeTrigger>(100003, Write(xRecord));
+    PointVolumeTrigger* pxOnce = MakeVolumeTrigger<PointVolumeTrigger>(100003, Write(xRecord));
     for (const Tevra_Vector_3& xOccupant : {xInside, xOutside, xInside})
     {
         pxOnce->m_xOccupant = xOccupant;
@@ -141,7 +141,7 @@ TEST_F(VolumeTriggersTest, AdvancedRecordsOfEveryVersion)
     {
         SCOPED_TRACE(iVersion);
         AdvancedVolumeTrigger xRecord;
-        xRecord.xTrigger = Blocks();
+        xRecord.xTrigger = VolumeBlocks();
         xRecord.iVersion = iVersion;
         xRecord.uListTypes = 5;
         xRecord.uFlags = 2;
@@ -194,13 +194,13 @@ TEST_F(VolumeTriggersTest, CountedVolumesFireOnCountChanges)
     for (const Case& rxCase : axCases)
     {
         CountedVolumeTrigger xRecord;
-        xRecord.xTrigger = Blocks();
+        xRecord.xTrigger = VolumeBlocks();
         xRecord.uUpStep = rxCase.uUp;
         xRecord.uDownStep = rxCase.uDown;
         xRecord.uTarget = rxCase.uTarget;
         xRecord.xVolumes = {{UNIT_BOX, Tevra_Quat()}};
         xRecord.xBlocks = {20, 21, 22};
-        CountingVolumeTrigger* pxTrigger = Make<CountingVolumeTrigger>(uGuid, Write(xRecord));
+        CountingVolumeTrigger* pxTrigger = MakeVolumeTrigger<CountingVolumeTrigger>(uGuid, Write(xRecord));
         pxTrigger->m_uCount = rxCase.xCounts[0];
         Frame();
         TakeBlocks();
@@ -235,7 +235,7 @@ TEST_F(VolumeTriggersTest, ClientVolumesCountTheMachinesCameras)
     Tevra_Camera::SetPosition(Tevra_Vector_3(20.0f, 0.0f, 0.0f));
 
     ClientVolumeTrigger xRecord;
-    xRecord.xAdvanced.xTrigger = Blocks();
+    xRecord.xAdvanced.xTrigger = VolumeBlocks();
     xRecord.xAdvanced.xVolumes = {{Tevra_BoundingBox(-1, 1, -1, 1, -1, 1), Tevra_Quat()}};
     Build(100001, TevraEntityClass_ClientVolumeTrigger, Write(xRecord));
     const auto* pxClient =

@@ -22,16 +22,16 @@ using namespace Tevra_PFXChunks;
 namespace
 {
 // An effect of one source that emits a few particles a second, running for fLifeTime (looping or not).
-struct Set
+struct EffectSet
 {
     ParticleTemplate xParticle;
     SourceTemplate xSource;
     EffectTemplate xEffect;
 };
 
-Set MakeSet(const char* pcName, f32 fLifeTime, bool bLooping)
+EffectSet MakeEffectSet(const char* pcName, f32 fLifeTime, bool bLooping)
 {
-    Set xSet;
+    EffectSet xSet;
     xSet.xParticle.xName = std::string(pcName) + "_p";
     xSet.xParticle.fLife = 0.5f;
     xSet.xParticle.xSize = Graph::Of({0.2f});
@@ -65,7 +65,7 @@ class Tevra_PFX_SystemTest : public PFXTest
 protected:
     void LoadShortSet(const char* pcName, f32 fLifeTime = 2.0f, bool bLooping = false)
     {
-        const Set xSet = MakeSet(pcName, fLifeTime, bLooping);
+        const EffectSet xSet = MakeEffectSet(pcName, fLifeTime, bLooping);
         ASSERT_TRUE(LoadSet(xSet.xParticle, xSet.xSource, xSet.xEffect));
     }
 };
@@ -178,7 +178,7 @@ TEST_F(Tevra_PFX_SystemTest, AFullRenderQueueIsDrawnBeforeItTakesMore)
 
 TEST_F(Tevra_PFX_SystemTest, HeatHazeParticlesAreDrawnInTheirOwnPass)
 {
-    Set xSet = MakeSet("haze", 2.0f, false);
+    EffectSet xSet = MakeEffectSet("haze", 2.0f, false);
     xSet.xParticle.uBlendMode = Tevra_PFX_ParticleTemplate::BLEND_MODE_HEAT_HAZE;
     ASSERT_TRUE(LoadSet(xSet.xParticle, xSet.xSource, xSet.xEffect));
     for (u32 u = 0; u < TEVRA_MAX_NO_OF_PFX_HEATHAZE_SOURCES + 1; ++u)

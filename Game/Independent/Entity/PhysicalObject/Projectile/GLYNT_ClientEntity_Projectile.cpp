@@ -25,7 +25,8 @@
 
 namespace
 {
-Tevra_EntityKindList<GLYNT_ClientEntity_Projectile, GLYNT_ClientEntity_Projectile::LIST_LOG2_BUCKETS> s_xProjectiles;
+Tevra_EntityKindList<GLYNT_ClientEntity_Projectile, GLYNT_ClientEntity_Projectile::LIST_LOG2_BUCKETS>
+    s_xClientProjectiles;
 
 constexpr f32 NEAR_DISTANCE = 7.0f;
 constexpr f32 SCALE_PER_METRE = 0.1f;
@@ -66,9 +67,9 @@ GLYNT_ClientEntity_Projectile::GLYNT_ClientEntity_Projectile(u16 uClassification
     SetTimeLagType(TIME_LAG_TYPE);
     // Its frame's work (drawing scale, impact sounds, trail) runs with the other client updates.
     Tevra_Entity_System::AddClientUpdateable(this);
-    if (TEVRA_VERIFY(!s_xProjectiles.GetList().FindObject(GetGuid()), "object already exists in list"))
+    if (TEVRA_VERIFY(!s_xClientProjectiles.GetList().FindObject(GetGuid()), "object already exists in list"))
     {
-        s_xProjectiles.Add(this);
+        s_xClientProjectiles.Add(this);
         m_bListed = true;
     }
 }
@@ -77,19 +78,19 @@ GLYNT_ClientEntity_Projectile::~GLYNT_ClientEntity_Projectile()
 {
     Tevra_Entity_System::RemoveClientUpdateable(this);
     if (m_bListed)
-        s_xProjectiles.Remove(this);
+        s_xClientProjectiles.Remove(this);
     if (m_uTrailEffect != 0 && Tevra_PFX_System::IsInitialised() && Tevra_PFX_System::GetEffect(m_uTrailEffect))
         Tevra_PFX_System::SetEffectStopped(m_uTrailEffect, true);
 }
 
 GLYNT_ClientEntity_Projectile* GLYNT_ClientEntity_Projectile::FindProjectile(Tevra_Guid uGuid)
 {
-    return s_xProjectiles.Find(uGuid);
+    return s_xClientProjectiles.Find(uGuid);
 }
 
 const Tevra_HashedList<GLYNT_ClientEntity_Projectile>& GLYNT_ClientEntity_Projectile::GetList()
 {
-    return s_xProjectiles.GetList();
+    return s_xClientProjectiles.GetList();
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -4,21 +4,19 @@
 #include "Game/Independent/Entity/PhysicalObject/Actor/GLYNT_ServerEntity_Actor.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Core/Tevra_HashName.h"
+#include "Independent/Core/Tevra_Maths.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Dynamics/Tevra_Dynamic_Object.h"
 #include "Independent/Entity/Tevra_EntityRecord.h"
 
 namespace
 {
-constexpr f32 PI = 3.14159265359f;
+using Tevra_Maths::PI;
 constexpr f32 SLIDE_KEPT = 0.15f;
 constexpr u16 CONTACT_FLAGS = Tevra_Dynamic_Object::FLAG_ON_GROUND | Tevra_Dynamic_Object::FLAG_FLAT_GROUND |
                               Tevra_Dynamic_Object::FLAG_PUSHING_WALL;
 
-s32 SignOf(f32 fValue)
-{
-    return fValue > 0.0f ? 1 : (fValue < 0.0f ? -1 : 0);
-}
+using Tevra_Maths::SignOf;
 } // namespace
 
 GLYNT_ServerEntity_AmmoPack::GLYNT_ServerEntity_AmmoPack(Tevra_Guid uGuid)

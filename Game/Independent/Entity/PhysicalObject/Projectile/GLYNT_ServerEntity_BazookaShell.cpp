@@ -7,6 +7,7 @@
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Core/Tevra_Collision_Object.h"
 #include "Independent/Core/Tevra_Euler_3.h"
+#include "Independent/Core/Tevra_Maths.h"
 #include "Independent/Core/Tevra_MathsRandom.h"
 #include "Independent/Core/Tevra_Quat.h"
 #include "Independent/Core/Tevra_Random.h"
@@ -16,7 +17,7 @@
 
 namespace
 {
-constexpr f32 PI = 3.14159265359f;
+using Tevra_Maths::PI;
 constexpr s32 EXPLOSION = 2;
 constexpr f32 AIM_CONE = 0.05f;
 constexpr f32 SAME_POINT_SQUARED = 1e-6f;

@@ -10,8 +10,8 @@
 
 namespace
 {
-constexpr s32 EXPLOSION = 9;
-constexpr s32 WEAPON = 21;
+constexpr s32 CLAYMORE_EXPLOSION = 9;
+constexpr s32 CLAYMORE_WEAPON = 21;
 } // namespace
 
 GLYNT_ServerEntity_Claymore::GLYNT_ServerEntity_Claymore(Tevra_Guid uGuid)
@@ -30,7 +30,7 @@ bool GLYNT_ServerEntity_Claymore::IsInTriggerZone(const Tevra_Vector_3& xOffset)
 
 void GLYNT_ServerEntity_Claymore::OnDestroyed()
 {
-    GoOff(EXPLOSION, WEAPON);
+    GoOff(CLAYMORE_EXPLOSION, CLAYMORE_WEAPON);
 }
 
 void GLYNT_ServerEntity_Claymore::Update()

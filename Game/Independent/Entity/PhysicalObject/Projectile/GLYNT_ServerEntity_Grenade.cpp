@@ -4,6 +4,7 @@
 #include "Game/Independent/Core/GLYNT_LOS_Penetration.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
+#include "Independent/Core/Tevra_Maths.h"
 #include "Independent/Core/Tevra_Random.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
@@ -14,7 +15,7 @@
 
 namespace
 {
-constexpr f32 HALF_PI = 1.57079632679f;
+using Tevra_Maths::HALF_PI;
 constexpr f32 WARNING_TIMES[] = {1.0f, 0.5f};
 
 bool IsKnownType(s32 iGrenadeType)
@@ -32,10 +33,7 @@ bool IsKnownType(s32 iGrenadeType)
 }
 
 // The sign of a value with zero a sign of its own.
-s32 SignOf(f32 fValue)
-{
-    return fValue > 0.0f ? 1 : (fValue < 0.0f ? -1 : 0);
-}
+using Tevra_Maths::SignOf;
 } // namespace
 
 GLYNT_ServerEntity_Grenade::GLYNT_ServerEntity_Grenade(Tevra_Guid uGuid, s32 iGrenadeType)

@@ -3,11 +3,12 @@
 #include "Game/Independent/Core/GLYNT_Core.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
+#include "Independent/Core/Tevra_Maths.h"
 #include "Independent/Entity/Tevra_EntityRecord.h"
 
 namespace
 {
-constexpr f32 PI = 3.14159265359f;
+using Tevra_Maths::PI;
 constexpr s32 CAMPAIGN_EXPLOSION = 5;
 constexpr s32 MULTIPLAYER_EXPLOSION = 18;
 } // namespace

@@ -31,7 +31,8 @@
 
 namespace
 {
-Tevra_EntityKindList<GLYNT_ServerEntity_Projectile, GLYNT_ServerEntity_Projectile::LIST_LOG2_BUCKETS> s_xProjectiles;
+Tevra_EntityKindList<GLYNT_ServerEntity_Projectile, GLYNT_ServerEntity_Projectile::LIST_LOG2_BUCKETS>
+    s_xServerProjectiles;
 GLYNT_ServerEntity_Projectile::Hooks s_xHooks;
 
 constexpr f32 RESTING_SPEED_SQUARED = 0.01f;
@@ -75,9 +76,9 @@ GLYNT_ServerEntity_Projectile::GLYNT_ServerEntity_Projectile(Tevra_Guid uGuid, u
         pxBlock->SetFlag(Tevra_Dynamic_Object::FLAG_IGNORE_DYNAMIC, true);
         pxBlock->SetIgnoreMask(static_cast<u16>(pxBlock->GetIgnoreMask() | BLOCK_IGNORE_BIT));
     }
-    if (TEVRA_VERIFY(!s_xProjectiles.GetList().FindObject(GetGuid()), "object already exists in list"))
+    if (TEVRA_VERIFY(!s_xServerProjectiles.GetList().FindObject(GetGuid()), "object already exists in list"))
     {
-        s_xProjectiles.Add(this);
+        s_xServerProjectiles.Add(this);
         m_bListed = true;
     }
     RequestClientUpdate(true);
@@ -86,23 +87,23 @@ GLYNT_ServerEntity_Projectile::GLYNT_ServerEntity_Projectile(Tevra_Guid uGuid, u
 GLYNT_ServerEntity_Projectile::~GLYNT_ServerEntity_Projectile()
 {
     if (m_bListed)
-        s_xProjectiles.Remove(this);
+        s_xServerProjectiles.Remove(this);
 }
 
 GLYNT_ServerEntity_Projectile* GLYNT_ServerEntity_Projectile::FindProjectile(Tevra_Guid uGuid)
 {
-    return s_xProjectiles.Find(uGuid);
+    return s_xServerProjectiles.Find(uGuid);
 }
 
 const Tevra_HashedList<GLYNT_ServerEntity_Projectile>& GLYNT_ServerEntity_Projectile::GetList()
 {
-    return s_xProjectiles.GetList();
+    return s_xServerProjectiles.GetList();
 }
 
 u32 GLYNT_ServerEntity_Projectile::CountLive()
 {
     u32 uCount = 0;
-    for (Tevra_HashedList<GLYNT_ServerEntity_Projectile>::Iterator xIterator(&s_xProjectiles.GetList(), true);
+    for (Tevra_HashedList<GLYNT_ServerEntity_Projectile>::Iterator xIterator(&s_xServerProjectiles.GetList(), true);
          !xIterator.Done(); xIterator.Next())
         ++uCount;
     return uCount;
@@ -110,7 +111,7 @@ u32 GLYNT_ServerEntity_Projectile::CountLive()
 
 void GLYNT_ServerEntity_Projectile::DetonateSatchels(Tevra_Guid uOwner)
 {
-    for (Tevra_HashedList<GLYNT_ServerEntity_Projectile>::Iterator xIterator(&s_xProjectiles.GetList(), true);
+    for (Tevra_HashedList<GLYNT_ServerEntity_Projectile>::Iterator xIterator(&s_xServerProjectiles.GetList(), true);
          !xIterator.Done(); xIterator.Next())
     {
         GLYNT_ServerEntity_Projectile* pxProjectile = xIterator.GetCurrent();
@@ -205,7 +206,7 @@ void GLYNT_ServerEntity_Projectile::EnforceLiveLimit(GLYNT_ServerEntity_Projecti
 {
     u32 uCount = 0;
     GLYNT_ServerEntity_Projectile* pxOldest = nullptr;
-    for (Tevra_HashedList<GLYNT_ServerEntity_Projectile>::Iterator xIterator(&s_xProjectiles.GetList(), true);
+    for (Tevra_HashedList<GLYNT_ServerEntity_Projectile>::Iterator xIterator(&s_xServerProjectiles.GetList(), true);
          !xIterator.Done(); xIterator.Next())
     {
         GLYNT_ServerEntity_Projectile* pxProjectile = xIterator.GetCurrent();

@@ -8,8 +8,8 @@
 
 namespace
 {
-constexpr s32 EXPLOSION = 8;
-constexpr s32 WEAPON = 19;
+constexpr s32 SATCHEL_EXPLOSION = 8;
+constexpr s32 SATCHEL_WEAPON = 19;
 constexpr f32 THREAT_FROM = 0.5f;
 constexpr f32 THREAT_TO = 3.0f;
 } // namespace
@@ -38,7 +38,7 @@ bool GLYNT_ServerEntity_SatchelCharge::IsThreat() const
 
 void GLYNT_ServerEntity_SatchelCharge::OnDestroyed()
 {
-    GoOff(EXPLOSION, WEAPON);
+    GoOff(SATCHEL_EXPLOSION, SATCHEL_WEAPON);
 }
 
 void GLYNT_ServerEntity_SatchelCharge::Update()

@@ -11,12 +11,12 @@
 
 namespace
 {
-GLYNT_ClientEntity_StaticObject::Hooks s_xHooks;
+GLYNT_ClientEntity_StaticObject::Hooks s_xClientHooks;
 } // namespace
 
 void GLYNT_ClientEntity_StaticObject::SetHooks(const Hooks& xHooks)
 {
-    s_xHooks = xHooks;
+    s_xClientHooks = xHooks;
 }
 
 GLYNT_ClientEntity_StaticObject::GLYNT_ClientEntity_StaticObject(u16 uClassification)
@@ -172,8 +172,8 @@ void GLYNT_ClientEntity_StaticObject::PlayDestructionEffects()
     if (m_bEffectsPlayed)
         return;
     m_bEffectsPlayed = true;
-    if (m_uExplosionType != 0 && s_xHooks.pfnPlayExplosionEffects)
-        s_xHooks.pfnPlayExplosionEffects(GetPosition(), Tevra_Vector_3(0.0f, -1.0f, 0.0f), m_uExplosionType);
+    if (m_uExplosionType != 0 && s_xClientHooks.pfnPlayExplosionEffects)
+        s_xClientHooks.pfnPlayExplosionEffects(GetPosition(), Tevra_Vector_3(0.0f, -1.0f, 0.0f), m_uExplosionType);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -203,8 +203,8 @@ void GLYNT_ClientEntity_StaticObject::ReplaceFromMessage(const Tevra_Message& rx
     if (!bQuiet)
     {
         PlayDestructionEffects();
-        if (s_xHooks.pfnPlayShapeSound)
-            s_xHooks.pfnPlayShapeSound(*this);
+        if (s_xClientHooks.pfnPlayShapeSound)
+            s_xClientHooks.pfnPlayShapeSound(*this);
     }
     if (xData.m_uAnimID != 0)
         SetSkinAndAnimationAt(xData.m_uShapeID, xData.m_uAnimID, 0, xData.m_bInstant ? INSTANT_ANIMATION_START : 0.0f,

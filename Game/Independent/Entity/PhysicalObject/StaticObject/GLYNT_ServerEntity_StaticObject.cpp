@@ -15,7 +15,7 @@
 
 namespace
 {
-GLYNT_ServerEntity_StaticObject::Hooks s_xHooks;
+GLYNT_ServerEntity_StaticObject::Hooks s_xServerHooks;
 
 // The kinds whose destroyed model follows the game's rule; every other takes the engine's fragment shape.
 bool UsesGameDestroyedModel(u16 uClassification)
@@ -27,7 +27,7 @@ bool UsesGameDestroyedModel(u16 uClassification)
 
 void GLYNT_ServerEntity_StaticObject::SetHooks(const Hooks& xHooks)
 {
-    s_xHooks = xHooks;
+    s_xServerHooks = xHooks;
 }
 
 GLYNT_ServerEntity_StaticObject::GLYNT_ServerEntity_StaticObject(Tevra_Guid uGuid, u16 uClassification)
@@ -51,9 +51,9 @@ void GLYNT_ServerEntity_StaticObject::ApplyDamage(const GLYNT_DamageRecord& rxRe
 {
     const bool bWasDead = GetHealth() <= 0.0f;
     GLYNT_ServerEntity_PhysicalObject::ApplyDamage(rxRecord);
-    if (bWasDead || GetHealth() > 0.0f || m_uExplosionType == NO_EXPLOSION || !s_xHooks.pfnExplode)
+    if (bWasDead || GetHealth() > 0.0f || m_uExplosionType == NO_EXPLOSION || !s_xServerHooks.pfnExplode)
         return;
-    s_xHooks.pfnExplode(GetPosition(), rxRecord.m_uAttacker, m_uExplosionType, WEAPON_NONE);
+    s_xServerHooks.pfnExplode(GetPosition(), rxRecord.m_uAttacker, m_uExplosionType, WEAPON_NONE);
 }
 
 void GLYNT_ServerEntity_StaticObject::OnDestroyed()
@@ -93,9 +93,9 @@ bool GLYNT_ServerEntity_StaticObject::ReplaceWithDestroyedShape(bool bInstant)
         SendReplaceMessage(uMainShape, 0, bInstant);
         return true;
     }
-    if ((m_uStaticFlags & STATIC_FLAG_FRAGMENT_ANIMATION) && s_xHooks.pfnGetFragmentAnimation)
+    if ((m_uStaticFlags & STATIC_FLAG_FRAGMENT_ANIMATION) && s_xServerHooks.pfnGetFragmentAnimation)
     {
-        const u32 uAnimID = s_xHooks.pfnGetFragmentAnimation(uFragmentType);
+        const u32 uAnimID = s_xServerHooks.pfnGetFragmentAnimation(uFragmentType);
         if (uAnimID != 0)
         {
             SendReplaceMessage(uAnimID, uAnimID, bInstant);

@@ -3,17 +3,17 @@
 #include "Game/Independent/Entity/Controller/GLYNT_PlayerCommand.h"
 #include "Game/Independent/Entity/Controller/GLYNT_PlayerMovementMessages.h"
 #include "Independent/Core/Tevra_BitPacker.h"
+#include "Independent/Core/Tevra_Maths.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Support/AssertCapture.h"
 
 #include <gtest/gtest.h>
 
-#include <numbers>
 #include <vector>
 
 namespace
 {
-constexpr f32 PI = std::numbers::pi_v<f32>;
+using Tevra_Maths::PI;
 
 std::vector<u8> Packed(const GLYNT_PlayerCommand& xCommand)
 {

@@ -12,7 +12,7 @@
 
 namespace
 {
-bool Handler(Tevra_Message*)
+bool SupportHandler(Tevra_Message*)
 {
     return true;
 }
@@ -56,7 +56,7 @@ void PlayerTest::SetUp()
     ASSERT_TRUE(LoadEnvironment(TestLevel()));
     Tevra_ClassifiedList_System::Initialise();
     Tevra_Network::SetTransport(&m_xTransport);
-    ASSERT_TRUE(Tevra_Network::Start(true, true, Handler, Handler, 1, 8, 4, nullptr));
+    ASSERT_TRUE(Tevra_Network::Start(true, true, SupportHandler, SupportHandler, 1, 8, 4, nullptr));
     const s32 iMachine = Tevra_Network::TakeMachineHandle(1);
     Tevra_Network::OnMachineConnected(static_cast<u32>(iMachine), 1, 0, 0, nullptr, 0);
     Tevra_Entity_System::Init();

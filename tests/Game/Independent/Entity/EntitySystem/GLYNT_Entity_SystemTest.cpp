@@ -26,7 +26,7 @@
 
 namespace
 {
-bool Handler(Tevra_Message*)
+bool EntitySystemHandler(Tevra_Message*)
 {
     return true;
 }
@@ -69,7 +69,7 @@ protected:
     // A client of a game over the external network, whose clock reads 100 s.
     void StartClient()
     {
-        ASSERT_TRUE(Tevra_Network::Start(true, false, nullptr, Handler, 1, 8, 1, "127.0.0.1"));
+        ASSERT_TRUE(Tevra_Network::Start(true, false, nullptr, EntitySystemHandler, 1, 8, 1, "127.0.0.1"));
         Tevra_Network::OnConnectAccepted();
         Tevra_Timers::AddFrameTimeSample(100.0f, 1.0f, true);
     }
@@ -132,7 +132,7 @@ TEST_F(GameEntitySystemTest, AStampFarAheadNeverSilencesItsKind)
 
     // A local game takes every message, and the stamp follows it, back in time too.
     Tevra_Network::Stop();
-    ASSERT_TRUE(Tevra_Network::Start(false, true, Handler, Handler, 1, 8, 1, nullptr));
+    ASSERT_TRUE(Tevra_Network::Start(false, true, EntitySystemHandler, EntitySystemHandler, 1, 8, 1, nullptr));
     EXPECT_TRUE(GLYNT_Entity_System::CheckMessageTimeStamp(Message(0x8074, 0, 3, 1000, 50.0f).xMessage, &fStamp));
     EXPECT_EQ(fStamp, 50.0f);
     EXPECT_TRUE(GLYNT_Entity_System::CheckMessageTimeStamp(Message(0x8074, 0, 3, 1000, 5000.0f).xMessage, &fStamp));
@@ -141,7 +141,7 @@ TEST_F(GameEntitySystemTest, AStampFarAheadNeverSilencesItsKind)
 
 TEST_F(GameEntitySystemTest, CreateMessagesBuildTheHalfOfTheirClassificationOnly)
 {
-    ASSERT_TRUE(Tevra_Network::Start(false, true, Handler, Handler, 1, 8, 1, nullptr));
+    ASSERT_TRUE(Tevra_Network::Start(false, true, EntitySystemHandler, EntitySystemHandler, 1, 8, 1, nullptr));
     AssertCapture xCapture; // no level is loaded: every untargeted message says so
     // A door's create message carrying the advanced light's classification, and the reverse: refused.
     Message xWrongDoor(TEVRA_MSG_DOOR_CREATE, TevraEntityClass_AdvancedLight, TEVRA_GUID_CLIENTENTITIES, 100001);

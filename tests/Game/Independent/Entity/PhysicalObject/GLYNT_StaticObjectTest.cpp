@@ -19,7 +19,7 @@ namespace
 using Records = GLYNT_LevelObjectRecords::StaticObject;
 using Static = GLYNT_ServerEntity_StaticObject;
 
-constexpr Tevra_Guid OBJECT = 100100;
+constexpr Tevra_Guid STATIC_OBJECT = 100100;
 constexpr u32 SHAPE = 0x5001;
 constexpr u32 BROKEN_SHAPE = 0x5002;
 constexpr u32 BROKEN_ANIM = 0x5003;
@@ -83,7 +83,7 @@ protected:
         xRecord.xPhysical.xEngine.m_bDamageable = true;
         return xRecord;
     }
-    static Static* MakeStatic(const Records& xRecord, Tevra_Guid uGuid = OBJECT)
+    static Static* MakeStatic(const Records& xRecord, Tevra_Guid uGuid = STATIC_OBJECT)
     {
         return dynamic_cast<Static*>(Make(Static::CreateFromChunk, uGuid, GLYNT_LevelObjectRecords::Write(xRecord)));
     }
@@ -109,7 +109,7 @@ TEST_F(StaticObjectTest, RecordVersionsParseTheNewestRoundTripsAndUnknownOnesMak
     } axCases[] = {
         {0, true, 0, 0}, {1, true, 7, 0}, {2, true, 7, Static::STATIC_FLAG_AIM_ASSIST}, {3, false, 0, 0}, {-1, false, 0, 0},
     };
-    Tevra_Guid uGuid = OBJECT;
+    Tevra_Guid uGuid = STATIC_OBJECT;
     for (const auto& rxCase : axCases)
     {
         AssertCapture xCapture;
@@ -148,7 +148,7 @@ TEST_F(StaticObjectTest, TheExplosionGoesOffOnceOnTheFirstCrossingToZero)
     // Explosion type 0 explodes nothing.
     Records xQuiet = Record(2);
     xQuiet.uExplosionType = 0;
-    Static* pxQuiet = MakeStatic(xQuiet, OBJECT + 1);
+    Static* pxQuiet = MakeStatic(xQuiet, STATIC_OBJECT + 1);
     pxQuiet->ApplyDamage(Damage(100.0f));
     EXPECT_EQ(s_xExplosions.size(), 1u);
 }
@@ -158,25 +158,26 @@ TEST_F(StaticObjectTest, ADestroyedModelKeepsTheObjectElseItIsRemoved)
     // With a main fragment shape: replaced, still there, the clients shown it with effects once.
     Static* pxObject = MakeStatic(Record(2));
     pxObject->WriteCreateMessage(1000);
-    auto* pxClient = dynamic_cast<GLYNT_ClientEntity_StaticObject*>(Tevra_Entity_System::FindClientEntity(OBJECT));
+    auto* pxClient =
+        dynamic_cast<GLYNT_ClientEntity_StaticObject*>(Tevra_Entity_System::FindClientEntity(STATIC_OBJECT));
     ASSERT_NE(pxClient, nullptr);
     pxObject->ApplyDamage(Damage(100.0f));
     EXPECT_FALSE(pxObject->IsDestroyPending());
-    EXPECT_EQ(CountSent(GLYNT_MSG_REPLACE_STATICOBJECT, OBJECT), 1u);
+    EXPECT_EQ(CountSent(GLYNT_MSG_REPLACE_STATICOBJECT, STATIC_OBJECT), 1u);
     EXPECT_TRUE(pxClient->IsReplaced());
     EXPECT_EQ(pxClient->GetShapeID(), BROKEN_SHAPE);
     EXPECT_EQ(s_uEffects, 1u);
     EXPECT_EQ(s_uShapeSounds, 1u);
 
     // Without fragment data: removed on the server and every client half, effects once.
-    Static* pxPlain = MakeStatic(Record(2, 0x9999), OBJECT + 1);
+    Static* pxPlain = MakeStatic(Record(2, 0x9999), STATIC_OBJECT + 1);
     pxPlain->WriteCreateMessage(1000);
-    auto* pxPlainClient = Tevra_Entity_System::FindClientEntity(OBJECT + 1);
+    auto* pxPlainClient = Tevra_Entity_System::FindClientEntity(STATIC_OBJECT + 1);
     ASSERT_NE(pxPlainClient, nullptr);
     pxPlain->ApplyDamage(Damage(100.0f));
     EXPECT_TRUE(pxPlain->IsDestroyPending());
     EXPECT_TRUE(pxPlain->GetDynamicsBlock() == nullptr || pxPlain->GetDynamicsBlock()->IsExcluded());
-    EXPECT_EQ(CountSent(GLYNT_MSG_DESTROY_STATICOBJECT, OBJECT + 1), 1u);
+    EXPECT_EQ(CountSent(GLYNT_MSG_DESTROY_STATICOBJECT, STATIC_OBJECT + 1), 1u);
     EXPECT_TRUE(pxPlainClient->IsDestroyPending());
     EXPECT_EQ(s_uEffects, 2u);
 }
@@ -193,7 +194,8 @@ TEST_F(StaticObjectTest, ALateJoinerSeesTheDestroyedModelAtOnceAndUpdatesCannotU
     s_uEffects = 0;
 
     pxObject->WriteCreateMessage(1000);
-    auto* pxClient = dynamic_cast<GLYNT_ClientEntity_StaticObject*>(Tevra_Entity_System::FindClientEntity(OBJECT));
+    auto* pxClient =
+        dynamic_cast<GLYNT_ClientEntity_StaticObject*>(Tevra_Entity_System::FindClientEntity(STATIC_OBJECT));
     ASSERT_NE(pxClient, nullptr);
     EXPECT_TRUE(pxClient->IsReplaced());
     EXPECT_EQ(pxClient->GetSkinID(), BROKEN_ANIM);
@@ -230,7 +232,8 @@ TEST_F(StaticObjectTest, AimAssistFollowsTheHostsMessagesOnBothHalves)
     xRecord.uStaticFlags = 0;
     Static* pxObject = MakeStatic(xRecord);
     pxObject->WriteCreateMessage(1000);
-    auto* pxClient = dynamic_cast<GLYNT_ClientEntity_StaticObject*>(Tevra_Entity_System::FindClientEntity(OBJECT));
+    auto* pxClient =
+        dynamic_cast<GLYNT_ClientEntity_StaticObject*>(Tevra_Entity_System::FindClientEntity(STATIC_OBJECT));
     ASSERT_NE(pxClient, nullptr);
     EXPECT_FALSE(pxClient->IsAimAssistZone());
     for (u32 u = 0; u < 2; ++u)
@@ -247,29 +250,30 @@ TEST_F(StaticObjectTest, AShotPaneShattersOnEveryClientAndLeavesNothingStanding)
     GLYNT_LevelObjectRecords::Glass xRecord;
     xRecord.xStatic = Record(2, 0);
     auto* pxGlass = dynamic_cast<GLYNT_ServerEntity_Glass*>(
-        Make(GLYNT_ServerEntity_Glass::CreateFromChunk, OBJECT, GLYNT_LevelObjectRecords::Write(xRecord)));
+        Make(GLYNT_ServerEntity_Glass::CreateFromChunk, STATIC_OBJECT, GLYNT_LevelObjectRecords::Write(xRecord)));
     ASSERT_NE(pxGlass, nullptr);
     EXPECT_EQ(pxGlass->GetClassification(), TevraEntityClass_Glass);
     EXPECT_EQ(Save(*pxGlass), GLYNT_LevelObjectRecords::Write(xRecord));
 
     // The client half is made by the pane's first message 54.
     pxGlass->SendClientUpdate();
-    auto* pxClient = dynamic_cast<GLYNT_ClientEntity_Glass*>(Tevra_Entity_System::FindClientEntity(OBJECT));
+    auto* pxClient = dynamic_cast<GLYNT_ClientEntity_Glass*>(Tevra_Entity_System::FindClientEntity(STATIC_OBJECT));
     ASSERT_NE(pxClient, nullptr);
 
     pxGlass->ApplyDamage(Damage(100.0f));
-    EXPECT_EQ(CountSent(TEVRA_MSG_GLASS_SMASH, OBJECT), 1u);
+    EXPECT_EQ(CountSent(TEVRA_MSG_GLASS_SMASH, STATIC_OBJECT), 1u);
     EXPECT_EQ(s_xExplosions.size(), 1u);
     EXPECT_TRUE(pxGlass->IsDestroyPending());
     EXPECT_TRUE(pxClient->IsDestroyPending());
     pxGlass->ApplyDamage(Damage(100.0f));
-    EXPECT_EQ(CountSent(TEVRA_MSG_GLASS_SMASH, OBJECT), 1u);
+    EXPECT_EQ(CountSent(TEVRA_MSG_GLASS_SMASH, STATIC_OBJECT), 1u);
 
     // Another version of the glass record is refused.
     xRecord.iVersion = 1;
     AssertCapture xCapture;
-    EXPECT_EQ(Make(GLYNT_ServerEntity_Glass::CreateFromChunk, OBJECT + 1, GLYNT_LevelObjectRecords::Write(xRecord)),
-              nullptr);
+    EXPECT_EQ(
+        Make(GLYNT_ServerEntity_Glass::CreateFromChunk, STATIC_OBJECT + 1, GLYNT_LevelObjectRecords::Write(xRecord)),
+        nullptr);
 }
 
 // A pane's and a switch's record: their own version, the engine part, the static object's record. Each saves what
@@ -287,7 +291,7 @@ TEST_F(StaticObjectTest, PaneAndSwitchRecordsRoundTripAndRefuseOtherVersions)
         s32 iStaticVersion;
         bool bMade;
     } axCases[] = {{0, 2, true}, {1, 2, false}, {-1, 2, false}, {0, 3, false}};
-    Tevra_Guid uGuid = OBJECT;
+    Tevra_Guid uGuid = STATIC_OBJECT;
     for (const auto& rxCase : axCases)
     {
         xGlass.iVersion = xSwitch.iVersion = rxCase.iVersion;

@@ -20,6 +20,7 @@
 #include "Independent/Core/Tevra_BoundingBox.h"
 #include "Independent/Core/Tevra_HashName.h"
 #include "Independent/Core/Tevra_LOS.h"
+#include "Independent/Core/Tevra_Maths.h"
 #include "Independent/Core/Tevra_Quat.h"
 #include "Independent/Core/Tevra_Random.h"
 #include "Independent/Core/Tevra_Timers.h"
@@ -32,14 +33,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace
 {
 Tevra_EntityKindList<GLYNT_ClientEntity_Human, GLYNT_ClientEntity_Human::LIST_LOG2_BUCKETS> s_xClientHumans;
 s32 s_iWeaponOverride = -1;
 
-constexpr f32 PI = std::numbers::pi_v<f32>;
+using Tevra_Maths::PI;
 constexpr u32 SOUND_CHANGE_38_40 = 1748;
 constexpr s32 SOUND_POSTURE_BASE = 1904;
 constexpr u32 TRIGGER_LEFT_FOOT = 0x1;

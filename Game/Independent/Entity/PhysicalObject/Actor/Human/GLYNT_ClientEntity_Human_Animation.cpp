@@ -10,19 +10,19 @@
 #include "Independent/Animation/Tevra_AnimTable.h"
 #include "Independent/Animation/Tevra_Hierarchy_Animation.h"
 #include "Independent/Animation/Tevra_Hierarchy_System.h"
+#include "Independent/Core/Tevra_Maths.h"
 #include "Independent/Core/Tevra_Quat.h"
 #include "Independent/Core/Tevra_Random.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace
 {
 namespace Rules = GLYNT_HumanAnimRules;
 
-constexpr f32 PI = std::numbers::pi_v<f32>;
+using Tevra_Maths::PI;
 constexpr f32 MAX_HEAD_YAW = 0.3f * PI;
 constexpr u32 FLAGS_LOOP_ANIMATED = TevraAnimationFlag_Loop | TevraAnimationFlag_AnimatedTween;       // 0x81
 constexpr u32 FLAGS_LOOP_SYNCHRONISED = TevraAnimationFlag_Loop | TevraAnimationFlag_AnimatedTween_SyncTimers; // 0x101
@@ -37,10 +37,7 @@ constexpr u32 FACIAL_HASHES[8] = {3032212797u, 3802698289u, 2012456798u, 1648263
 constexpr u32 EXPRESSION_TYPES[7] = {0, 18, 19, 20, 21, 23, 22};
 constexpr f32 EXPRESSION_SECONDS[7] = {0.0f, 5.0f, 5.0f, 8.0f, 8.0f, 1.0f, 8.0f};
 
-bool IsIn(u32 uType, std::initializer_list<u32> xTypes)
-{
-    return std::find(xTypes.begin(), xTypes.end(), uType) != xTypes.end();
-}
+using GLYNT_HumanAnimRules::IsIn;
 
 f32 WrapAngle(f32 fAngle)
 {

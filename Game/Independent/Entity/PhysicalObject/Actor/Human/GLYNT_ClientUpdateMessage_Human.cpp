@@ -6,14 +6,13 @@
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_ClientUpdateMessage_Player.h"
 #include "Game/Independent/Entity/PhysicalObject/GLYNT_ClientUpdateMessage_PhysicalObject.h"
 #include "Independent/Core/Memory/Tevra_New.h"
+#include "Independent/Core/Tevra_Maths.h"
 #include "Independent/Entity/Tevra_NetMsg.h"
 #include "Independent/Network/Tevra_MessageIds.h"
 
-#include <numbers>
-
 void GLYNT_ClientUpdateMessage_Human::RegisterFields(Tevra_NetMsg& rxLayout)
 {
-    constexpr f32 PI = std::numbers::pi_v<f32>;
+    using Tevra_Maths::PI;
     GLYNT_ClientUpdateMessage_PhysicalObject::RegisterFields(rxLayout);
     GLYNT_ClientUpdateMessage_Actor::RegisterFields(rxLayout);
     rxLayout.RegisterField(Tevra_FieldType_CompressedPosition, 8, 96, 1, Tevra_Threshold_Magnitude, 0.02f);

@@ -13,10 +13,7 @@ constexpr f32 CROUCH_TO_FAST = 3.0f;
 constexpr f32 CROUCH_FAST_TO_SLOW = 2.6f;
 constexpr f32 MAX_HEAD_TOLERANCE = 0.3f * std::numbers::pi_v<f32>;
 
-bool IsIn(u32 uType, std::initializer_list<u32> xTypes)
-{
-    return std::find(xTypes.begin(), xTypes.end(), uType) != xTypes.end();
-}
+using GLYNT_HumanAnimRules::IsIn;
 
 // GUID % 10 of the variations: 1 and 6 take the first of a pair, 2, 5 and 8 the second; 0, 3, 4, 7, 9 none.
 s32 VariationGroup(Tevra_Guid uGuid)

@@ -12,12 +12,25 @@
 #include "Independent/Core/Tevra_Guid.h"
 #include "Independent/Core/Tevra_Types.h"
 
+#include <initializer_list>
+
 namespace GLYNT_HumanAnimRules
 {
 constexpr u32 PRIMARY_UNSET = 137;
 constexpr u32 PRIMARY_DEAD = 138;
 constexpr u32 ANIMATION_NOT_APPLICABLE = 3507; // the hash of "NA"
 constexpr u32 HUMAN_TABLE_HASH = 99639597;    // the hash of "human"
+
+// Whether an animation type is one of a list of types.
+inline bool IsIn(u32 uType, std::initializer_list<u32> xTypes)
+{
+    for (const u32 uEntry : xTypes)
+    {
+        if (uEntry == uType)
+            return true;
+    }
+    return false;
+}
 
 // The row of the animation table for the weapon held (bRaised: the hand's raised rule). Civilians with empty
 // hands take 12 (male) or 14 (female), one more while panicking. bUnhandled is set for a type without a row.

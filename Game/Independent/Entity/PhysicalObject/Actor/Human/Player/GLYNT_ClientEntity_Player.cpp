@@ -14,6 +14,7 @@
 #include "Independent/Animation/Tevra_Hierarchy_Skin.h"
 #include "Independent/Animation/Tevra_Hierarchy_System.h"
 #include "Independent/Core/Tevra_HashName.h"
+#include "Independent/Core/Tevra_Maths.h"
 #include "Independent/Light/Tevra_Photon.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_Euler_3.h"
@@ -49,7 +50,7 @@ constexpr s32 ATTACH_CARRIED = 110;
 const Tevra_Vector_3 CARRY_OFFSET(-0.5f, 0.0f, -0.15f);
 constexpr f32 CARRY_LIGHT_COLOUR = 0.8f;
 constexpr f32 CARRY_LIGHT_RANGE = 3.0f;
-constexpr f32 PI = 3.14159265f;
+using Tevra_Maths::PI;
 
 s32 StampIndex(u16 uMessageId)
 {

@@ -31,11 +31,6 @@ enum : u32
     STAMP_SPAWNPARAMSREQ = 2,
 };
 
-const GLYNT_Core_Data_GameRules& Rules()
-{
-    return GLYNT_Core_Data::Get().GetCurrentGameRules();
-}
-
 f32 DistanceSquared(const Tevra_Vector_3& xA, const Tevra_Vector_3& xB)
 {
     const Tevra_Vector_3 xD(xA.x - xB.x, xA.y - xB.y, xA.z - xB.z);
@@ -101,7 +96,7 @@ GLYNT_PlayerState_Server::~GLYNT_PlayerState_Server()
 
 bool GLYNT_PlayerState_Server::IsMultiplayer() const
 {
-    return Rules().m_bMultiplayerRules != 0;
+    return GLYNT_GetCurrentGameRules().m_bMultiplayerRules != 0;
 }
 
 bool GLYNT_PlayerState_Server::IsCampaign() const
@@ -139,7 +134,7 @@ void GLYNT_PlayerState_Server::SetStateInfo(const GLYNT_PlayerStateInfo& rxInfo,
 void GLYNT_PlayerState_Server::EndCarriedItem()
 {
     if (m_xStateInfo.m_iCarriedItem != -1)
-        m_xStateInfo.m_fFlagPickupDelay = static_cast<f32>(Rules().m_iFlagPickupDelay);
+        m_xStateInfo.m_fFlagPickupDelay = static_cast<f32>(GLYNT_GetCurrentGameRules().m_iFlagPickupDelay);
     m_xStateInfo.m_iCarriedItem = -1;
     m_xStateInfo.m_fCarryTime = 0.0f;
 }
@@ -302,7 +297,7 @@ void GLYNT_PlayerState_Server::EnterState(s32 eState)
     {
         u8 auData[2] = {static_cast<u8>(eState), 0};
         u32 uSize = 1;
-        if (eState == GLYNT_PLAYERSTATE_DEAD && Rules().m_bTeamGame && m_pxOwner)
+        if (eState == GLYNT_PLAYERSTATE_DEAD && GLYNT_GetCurrentGameRules().m_bTeamGame && m_pxOwner)
         {
             auData[1] = GLYNT_PlayerState_World::Get().GetTeamSpawnStatus(m_pxOwner->GetPlayerGuid());
             uSize = 2;
@@ -344,7 +339,7 @@ void GLYNT_PlayerState_Server::Update(f32 fFrameTime)
         m_xStateInfo.m_fCarryTime = 0.0f;
 
     const bool bServer = !Tevra_Network::IsNetworkInitialised() || Tevra_Network::IsServer();
-    if (bServer && m_eCurrentState == GLYNT_PLAYERSTATE_SPECTATING && !Rules().m_bSpectatingAllowed)
+    if (bServer && m_eCurrentState == GLYNT_PLAYERSTATE_SPECTATING && !GLYNT_GetCurrentGameRules().m_bSpectatingAllowed)
         EnterState(GLYNT_PLAYERSTATE_RESPAWNING);
     ApplyProperties(m_eCurrentState, m_bRespawnRequestSent);
     if (m_eNextState != m_eCurrentState)
@@ -521,14 +516,14 @@ s32 GLYNT_PlayerState_Server::GetTeam() const
 {
     if (!IsMultiplayer())
         return GLYNT_TEAM_USARMY;
-    if (!Rules().m_bTeamGame)
+    if (!GLYNT_GetCurrentGameRules().m_bTeamGame)
         return GLYNT_TEAM_DEATHMATCH;
     return m_xStateInfo.m_xPlayerInfo.GetTeam();
 }
 
 bool GLYNT_PlayerState_Server::IsFriendlyMedicNearby() const
 {
-    if (!Rules().m_bTeamGame || !m_pxOwner)
+    if (!GLYNT_GetCurrentGameRules().m_bTeamGame || !m_pxOwner)
         return false;
     const Tevra_Vector_3 xHere = m_pxOwner->GetStatePosition();
     const s32 iTeam = GetTeam();
@@ -566,7 +561,7 @@ void GLYNT_PlayerState_Server::CheckCamper()
         if (iMachine >= 0 && Tevra_Network::GetMachinePlayerCount(iMachine) > 2)
             return;
     }
-    const GLYNT_Core_Data_GameRules& rxRules = Rules();
+    const GLYNT_Core_Data_GameRules& rxRules = GLYNT_GetCurrentGameRules();
     const f32 fFrameTime = m_fLastFrameTime;
     const s32 iCarried = m_xStateInfo.m_iCarriedItem;
     const bool bWatch = rxRules.m_bShowCampers || (rxRules.m_bShowFlagCampers && iCarried != -1);
@@ -735,7 +730,7 @@ bool GLYNT_PlayerState_Server::HandleSpawnParams(const Tevra_Message& rxMessage)
         Tevra_Network_SenderCheck::Refuse(rxMessage, "player info refused");
         return true;
     }
-    if (!IsCampaign() && Rules().m_bTeamGame && m_iRespawnCount >= 1 &&
+    if (!IsCampaign() && GLYNT_GetCurrentGameRules().m_bTeamGame && m_iRespawnCount >= 1 &&
         xInfo.GetTeam() != m_xStateInfo.m_xPlayerInfo.GetTeam())
         ++m_iTeamSwapCount;
     m_xStateInfo.m_xPlayerInfo = xInfo;

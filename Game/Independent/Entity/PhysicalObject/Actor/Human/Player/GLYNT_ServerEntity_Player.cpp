@@ -68,11 +68,6 @@ enum : s32
     PICKUP_NONE_11 = 11,
 };
 
-const GLYNT_Core_Data_GameRules& Rules()
-{
-    return GLYNT_Core_Data::Get().GetCurrentGameRules();
-}
-
 f32 Clamp01(f32 fValue)
 {
     return fValue < 0.0f ? 0.0f : (fValue > 1.0f ? 1.0f : fValue);
@@ -171,7 +166,7 @@ void GLYNT_ServerEntity_Player::RequestDyingState(u32 uFlag)
 
 s32 GLYNT_ServerEntity_Player::GetTeam() const
 {
-    if (Rules().m_bMultiplayerRules && m_pxPlayerState)
+    if (GLYNT_GetCurrentGameRules().m_bMultiplayerRules && m_pxPlayerState)
         return m_pxPlayerState->GetTeam();
     return GLYNT_ServerEntity_Human::GetTeam();
 }
@@ -399,7 +394,7 @@ void GLYNT_ServerEntity_Player::DamageArmour(const GLYNT_DamageRecord& rxRecord)
             fAmount *= GLYNT_GetWeaponDamageFactor(static_cast<GLYNT_Weapon_Type>(rxRecord.m_uWeaponType), uKind);
         }
     }
-    if (!Rules().m_bFriendlyFire && pxAttacker && pxAttacker != this &&
+    if (!GLYNT_GetCurrentGameRules().m_bFriendlyFire && pxAttacker && pxAttacker != this &&
         GLYNT_Teams::AreFriendly(pxAttacker->GetTeam(), GetTeam()))
         return;
     m_fArmour -= fAmount * 0.01f;
@@ -545,7 +540,8 @@ void GLYNT_ServerEntity_Player::ApplyStateProperties(const GLYNT_PlayerStateProp
     {
         // The rules' drop-on-death options: health, then ammunition (both off in every mode so far).
         const bool bInventory = GetInventory() != nullptr;
-        m_pxPlayerState->DropOnDeath(bInventory && Rules().m_bOptionFlag31, bInventory && Rules().m_bOptionFlag32);
+        const GLYNT_Core_Data_GameRules& rxRules = GLYNT_GetCurrentGameRules();
+        m_pxPlayerState->DropOnDeath(bInventory && rxRules.m_bOptionFlag31, bInventory && rxRules.m_bOptionFlag32);
     }
     if (m_iCampaignSpawnState != CAMPAIGN_PLACED && m_bPropertiesApplied)
     {
@@ -582,7 +578,7 @@ Tevra_Message* GLYNT_ServerEntity_Player::Respawn(s32 iTarget, s32& riSpawnError
 {
     Tevra_Vector_3 xPosition = Tevra_ServerEntity_PhysicalObject::GetPosition();
     Tevra_Matrix xOrientation = GetOrientation();
-    const bool bCampaign = !Rules().m_bMultiplayerRules;
+    const bool bCampaign = !GLYNT_GetCurrentGameRules().m_bMultiplayerRules;
     const s32 iPreviousCampaignState = m_iCampaignSpawnState;
     if (bCampaign)
     {

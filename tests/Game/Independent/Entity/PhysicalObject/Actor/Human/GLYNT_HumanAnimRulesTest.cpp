@@ -3,15 +3,14 @@
 
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_HandItem.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_HumanAnimRules.h"
+#include "Independent/Core/Tevra_Maths.h"
 
 #include <gtest/gtest.h>
-
-#include <numbers>
 
 namespace
 {
 namespace Rules = GLYNT_HumanAnimRules;
-constexpr f32 STEP = 0.05f;
+constexpr f32 ANIM_STEP = 0.05f;
 
 // The shown type at each time a hand action first reaches (steps of 50 ms, the code held for one step).
 std::vector<std::pair<f32, s32>> Timeline(u32 uCode, s32 iHeld, f32 fUntil)
@@ -20,9 +19,9 @@ std::vector<std::pair<f32, s32>> Timeline(u32 uCode, s32 iHeld, f32 fUntil)
     xHand.m_iShownType = xHand.m_iServerType = iHeld;
     std::vector<std::pair<f32, s32>> xShown;
     s32 iLast = -1;
-    for (f32 t = 0.0f; t < fUntil; t += STEP)
+    for (f32 t = 0.0f; t < fUntil; t += ANIM_STEP)
     {
-        xHand.Advance(t == 0.0f ? uCode : 0, STEP, false, 0.0f);
+        xHand.Advance(t == 0.0f ? uCode : 0, ANIM_STEP, false, 0.0f);
         if (xHand.m_iShownType != iLast)
             xShown.push_back({t, iLast = xHand.m_iShownType});
     }
@@ -36,23 +35,23 @@ TEST(GLYNT_HandItem, ThrowsAndItemUsesShowTheirItemForTheirTimes)
     const auto xGrenade = Timeline(2, 1, 2.0f);
     ASSERT_EQ(xGrenade.size(), 4u);
     EXPECT_EQ(xGrenade[1].second, GLYNT_HandItem::WEAPON_GRENADE);
-    EXPECT_NEAR(xGrenade[1].first, 0.3f, STEP);
+    EXPECT_NEAR(xGrenade[1].first, 0.3f, ANIM_STEP);
     EXPECT_EQ(xGrenade[2].second, 0);
-    EXPECT_NEAR(xGrenade[2].first, 0.8f, STEP);
+    EXPECT_NEAR(xGrenade[2].first, 0.8f, ANIM_STEP);
     EXPECT_EQ(xGrenade[3].second, 1);
-    EXPECT_NEAR(xGrenade[3].first, 1.1f, STEP);
+    EXPECT_NEAR(xGrenade[3].first, 1.1f, ANIM_STEP);
 
     const auto xThrown49 = Timeline(5, 1, 2.0f);
     ASSERT_EQ(xThrown49.size(), 3u);
     EXPECT_EQ(xThrown49[1].second, 49);
-    EXPECT_NEAR(xThrown49[1].first, 0.5f, STEP);
-    EXPECT_NEAR(xThrown49[2].first, 1.5f, STEP);
+    EXPECT_NEAR(xThrown49[1].first, 0.5f, ANIM_STEP);
+    EXPECT_NEAR(xThrown49[2].first, 1.5f, ANIM_STEP);
 
     const auto xSpecial = Timeline(7, 1, 2.0f);
     ASSERT_EQ(xSpecial.size(), 3u);
     EXPECT_EQ(xSpecial[1].second, 51);
-    EXPECT_NEAR(xSpecial[1].first, 0.25f, STEP);
-    EXPECT_NEAR(xSpecial[2].first, 1.45f, STEP);
+    EXPECT_NEAR(xSpecial[1].first, 0.25f, ANIM_STEP);
+    EXPECT_NEAR(xSpecial[2].first, 1.45f, ANIM_STEP);
 }
 
 // The knife holds the firing hand for 0.75 s; every other weapon leaves it after one frame.
@@ -65,13 +64,13 @@ TEST(GLYNT_HandItem, OnlyTheKnifeHoldsTheFiringHand)
         f32 fHeld = 0.0f;
         while (xHand.m_eState == GLYNT_HandItem::STATE_FIRING && fHeld < 5.0f)
         {
-            xHand.Advance(0, STEP, false, 0.0f);
-            fHeld += STEP;
+            xHand.Advance(0, ANIM_STEP, false, 0.0f);
+            fHeld += ANIM_STEP;
         }
         if (iWeapon == GLYNT_HandItem::WEAPON_KNIFE)
-            EXPECT_NEAR(fHeld, 0.8f, STEP / 2) << "the first step past 0.75 s";
+            EXPECT_NEAR(fHeld, 0.8f, ANIM_STEP / 2) << "the first step past 0.75 s";
         else
-            EXPECT_NEAR(fHeld, 2 * STEP, STEP / 2);
+            EXPECT_NEAR(fHeld, 2 * ANIM_STEP, ANIM_STEP / 2);
         EXPECT_EQ(xHand.m_iRaised, 1) << "firing raises the weapon";
     }
 }
@@ -81,20 +80,20 @@ TEST(GLYNT_HandItem, ARaisedWeaponIsLoweredThreeSecondsAfterTheAimDrops)
 {
     GLYNT_HandItem xHand;
     xHand.m_iRaiseRequest = 1;
-    xHand.Advance(0, STEP, false, 0.0f);
+    xHand.Advance(0, ANIM_STEP, false, 0.0f);
     ASSERT_EQ(xHand.m_iRaised, 1);
     xHand.m_iRaiseRequest = 0;
     f32 t = 0.0f;
     while (xHand.m_iRaised && t < 10.0f)
     {
-        xHand.Advance(0, STEP, false, 0.0f);
-        t += STEP;
+        xHand.Advance(0, ANIM_STEP, false, 0.0f);
+        t += ANIM_STEP;
     }
-    EXPECT_NEAR(t, 3.0f, STEP);
+    EXPECT_NEAR(t, 3.0f, ANIM_STEP);
 
     GLYNT_HandItem xThrow;
     xThrow.m_iRaised = 1;
-    xThrow.Advance(2, STEP, false, 0.0f);
+    xThrow.Advance(2, ANIM_STEP, false, 0.0f);
     for (u32 u = 0; u < 10; ++u)
         xThrow.Advance(0, 0.1f, false, 0.0f);
     EXPECT_EQ(xThrow.m_iRaised, 1) << "not lowered during the throw";
@@ -212,7 +211,7 @@ TEST(GLYNT_HumanAnimRules, VariationsFollowTheGuid)
 // The head's allowance stays 0.3 pi until about 1.69 s of still aim and reaches 0.06 pi at about 1.94 s.
 TEST(GLYNT_HumanAnimRules, TheHeadsYawAllowanceShrinksAfterTheAimStaysStill)
 {
-    constexpr f32 PI = std::numbers::pi_v<f32>;
+    using Tevra_Maths::PI;
     EXPECT_FLOAT_EQ(Rules::StillAimTolerance(0.0f), 0.3f * PI);
     EXPECT_FLOAT_EQ(Rules::StillAimTolerance(1.68f), 0.3f * PI);
     EXPECT_LT(Rules::StillAimTolerance(1.75f), 0.3f * PI);

@@ -17,7 +17,7 @@
 #include "Independent/Core/Tevra_ClassifiedList_System.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Dynamics/Tevra_Dynamic_Object.h"
-#include "Independent/Entity/PhysicalObject/Tevra_Dynamic_Extents.h"
+#include "Independent/Entity/Tevra_Dynamic_Extents.h"
 #include "Independent/Entity/Tevra_EntityRecord.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Network/Tevra_Message.h"
@@ -55,15 +55,15 @@ bool RecordClientEntityMessage(Tevra_Message* pxMessage)
     return true;
 }
 
-bool IgnoreMessage(Tevra_Message*)
+bool IgnoreServerMessage(Tevra_Message*)
 {
     return true;
 }
 
-class TestHuman : public GLYNT_ServerEntity_Human
+class TestServerHuman : public GLYNT_ServerEntity_Human
 {
 public:
-    TestHuman(Tevra_Guid uGuid, u32 uSkin, u16 uClassification = GLYNTEntityClass_NPC)
+    TestServerHuman(Tevra_Guid uGuid, u32 uSkin, u16 uClassification = GLYNTEntityClass_NPC)
         : Tevra_Entity_Server(uGuid, uClassification), GLYNT_ServerEntity_Human(uGuid, uClassification)
     {
         SetSkin(uSkin);
@@ -126,7 +126,7 @@ protected:
         s_xSent.clear();
         Tevra_ClassifiedList_System::Initialise();
         m_pxTransport = std::make_unique<FakeNetworkTransport>();
-        ASSERT_TRUE(Tevra_Network::Start(true, true, IgnoreMessage, IgnoreMessage, 1, 8, 4, nullptr));
+        ASSERT_TRUE(Tevra_Network::Start(true, true, IgnoreServerMessage, IgnoreServerMessage, 1, 8, 4, nullptr));
         const s32 iMachine = Tevra_Network::TakeMachineHandle(1);
         Tevra_Network::OnMachineConnected(static_cast<u32>(iMachine), 1, 0x7F000001, 4000, nullptr, 0);
         Tevra_Entity_System::Init();
@@ -198,7 +198,7 @@ protected:
 TEST_F(GLYNT_ServerEntity_HumanTest, TheDamageRuleReachesTheHealthAndTheReactionLevel)
 {
     {
-        TestHuman xPlayer(LOCAL_PLAYER, SKIN_USARMY, GLYNTEntityClass_Player);
+        TestServerHuman xPlayer(LOCAL_PLAYER, SKIN_USARMY, GLYNTEntityClass_Player);
         xPlayer.ApplyDamage(Blow(30.0f, GLYNT_DAMAGE_TYPE_EXPLOSION, 7, 100500));
         EXPECT_FLOAT_EQ(xPlayer.GetHealth(), 49.0f);
         xPlayer.SetHealth(100.0f);
@@ -208,7 +208,7 @@ TEST_F(GLYNT_ServerEntity_HumanTest, TheDamageRuleReachesTheHealthAndTheReaction
     {
         GLYNT_Core_Data::Get().GetCurrentGameRules().m_bGodModeAllowed = 1;
         GLYNT_Core_Data::Get().SetGodFriends(true);
-        TestHuman xFriend(100001, SKIN_USARMY);
+        TestServerHuman xFriend(100001, SKIN_USARMY);
         xFriend.SetHealth(5.0f);
         xFriend.ApplyDamage(Blow(50.0f, GLYNT_DAMAGE_TYPE_ENVIRONMENT, -1, 100500));
         EXPECT_FLOAT_EQ(xFriend.GetHealth(), 2.0f);
@@ -217,8 +217,8 @@ TEST_F(GLYNT_ServerEntity_HumanTest, TheDamageRuleReachesTheHealthAndTheReaction
     {
         SetGameType(GLYNT_GAME_TYPE_TDM);
         GLYNT_Core_Data::Get().GetCurrentGameRules().m_bFriendlyFire = 0;
-        TestHuman xVictim(100002, SKIN_MILITIA);
-        TestHuman xShooter(100003, SKIN_MILITIA);
+        TestServerHuman xVictim(100002, SKIN_MILITIA);
+        TestServerHuman xShooter(100003, SKIN_MILITIA);
         xVictim.ApplyDamage(Blow(40.0f, GLYNT_DAMAGE_TYPE_BULLET, 3, xShooter.GetGuid()));
         EXPECT_FLOAT_EQ(xVictim.GetHealth(), 100.0f);
         Frame({&xVictim});
@@ -256,14 +256,14 @@ TEST_F(GLYNT_ServerEntity_HumanTest, TheDeathFallsWhereThereIsRoom)
         TearDown();
         m_xBlocks = rxCase.xWalls;
         SetUp();
-        TestHuman xHuman(100001, SKIN_MILITIA);
+        TestServerHuman xHuman(100001, SKIN_MILITIA);
         xHuman.ApplyDamage(Blow(500.0f, GLYNT_DAMAGE_TYPE_ENVIRONMENT, 3, 100500, rxCase.xOrigin));
         EXPECT_LE(xHuman.GetHealth(), 0.0f);
         EXPECT_EQ(xHuman.GetActionState(), rxCase.uState);
         EXPECT_EQ(xHuman.m_iDyingFlag, 1);
     }
 
-    TestHuman xHuman(100002, SKIN_MILITIA);
+    TestServerHuman xHuman(100002, SKIN_MILITIA);
     xHuman.SetHealth(30.0f);
     xHuman.ApplyDamage(Blow(35.0f, GLYNT_DAMAGE_TYPE_EXPLOSION, -1, 100500));
     EXPECT_EQ(xHuman.m_iDyingFlag, 0);
@@ -290,7 +290,7 @@ TEST_F(GLYNT_ServerEntity_HumanTest, TheDeathFallsWhereThereIsRoom)
 TEST_F(GLYNT_ServerEntity_HumanTest, KillEndsALivingHumanAndTheSeatPicksTheDeathState)
 {
     TestVehicle xHelicopter(200001, GLYNTEntityClass_Helicopter, 0);
-    TestHuman xHuman(100001, SKIN_MILITIA);
+    TestServerHuman xHuman(100001, SKIN_MILITIA);
     xHuman.SetVehicleAttachedTo(xHelicopter.GetGuid());
     EXPECT_EQ(xHuman.GetActionState(), GLYNT_ServerEntity_Human::ACTION_HELICOPTER);
     xHuman.SetDamageable(false);
@@ -309,7 +309,7 @@ TEST_F(GLYNT_ServerEntity_HumanTest, SeatsSetTheActionStateAndTheDynamicsExclusi
     TestVehicle xTurret2(200003, GLYNTEntityClass_GunTurret, 2);
     TestVehicle xHelicopter1(200004, GLYNTEntityClass_Helicopter, 1);
     TestVehicle xTruck(200005, GLYNTEntityClass_WheeledVehicle, 0);
-    TestHuman xHuman(100001, SKIN_MILITIA);
+    TestServerHuman xHuman(100001, SKIN_MILITIA);
     const Tevra_Dynamic_Object* pxBlock = xHuman.GetDynamicsBlock();
     ASSERT_NE(pxBlock, nullptr);
     const struct
@@ -337,7 +337,7 @@ TEST_F(GLYNT_ServerEntity_HumanTest, SeatsSetTheActionStateAndTheDynamicsExclusi
 // rest off the ground (this body touches none) shows state 38, an NPC does not.
 TEST_F(GLYNT_ServerEntity_HumanTest, TheFrameDerivesTheWeaponActionAndTheStillStates)
 {
-    TestHuman xPlayer(LOCAL_PLAYER, SKIN_USARMY, GLYNTEntityClass_Player);
+    TestServerHuman xPlayer(LOCAL_PLAYER, SKIN_USARMY, GLYNTEntityClass_Player);
     FakeServerInventory* pxInventory = new FakeServerInventory;
     xPlayer.SetServerInventory(pxInventory);
     struct Case
@@ -367,7 +367,7 @@ TEST_F(GLYNT_ServerEntity_HumanTest, TheFrameDerivesTheWeaponActionAndTheStillSt
     Frame({&xPlayer}, 100);
     EXPECT_EQ(xPlayer.GetActionState(), 38u); // 43 falls back, and the player still stands at rest
 
-    TestHuman xNPC(100001, SKIN_MILITIA);
+    TestServerHuman xNPC(100001, SKIN_MILITIA);
     Frame({&xNPC});
     Frame({&xNPC});
     EXPECT_EQ(xNPC.GetActionState(), 0u);
@@ -378,7 +378,7 @@ TEST_F(GLYNT_ServerEntity_HumanTest, TheFrameDerivesTheWeaponActionAndTheStillSt
 // that touched no ground this frame or the last goes to state 38.
 TEST_F(GLYNT_ServerEntity_HumanTest, OnlyAPlayerOffTheGroundLeavesStateZero)
 {
-    TestHuman xPlayer(LOCAL_PLAYER, SKIN_USARMY, GLYNTEntityClass_Player);
+    TestServerHuman xPlayer(LOCAL_PLAYER, SKIN_USARMY, GLYNTEntityClass_Player);
     Tevra_Dynamic_Object* pxBlock = xPlayer.GetDynamicsBlock();
     ASSERT_NE(pxBlock, nullptr);
     struct Case
@@ -405,16 +405,16 @@ TEST_F(GLYNT_ServerEntity_HumanTest, OnlyAPlayerOffTheGroundLeavesStateZero)
 // Three hostile NPCs with this human as their target raise it to 3; two do not.
 TEST_F(GLYNT_ServerEntity_HumanTest, AHumanTargetedByThreeHostileNPCsFeelsOutnumbered)
 {
-    TestHuman xTarget(100001, SKIN_USARMY);
-    std::vector<std::unique_ptr<TestHuman>> xHunters;
+    TestServerHuman xTarget(100001, SKIN_USARMY);
+    std::vector<std::unique_ptr<TestServerHuman>> xHunters;
     for (Tevra_Guid uGuid : {100010, 100011})
     {
-        xHunters.push_back(std::make_unique<TestHuman>(uGuid, SKIN_MILITIA));
+        xHunters.push_back(std::make_unique<TestServerHuman>(uGuid, SKIN_MILITIA));
         xHunters.back()->SetAIInventory(new TargetingInventory(xTarget.GetGuid()));
     }
     Frame({&xTarget});
     EXPECT_TRUE(Sent(GLYNT_MSG_HUMAN_REACTION_LEVEL).empty());
-    xHunters.push_back(std::make_unique<TestHuman>(100012, SKIN_MILITIA));
+    xHunters.push_back(std::make_unique<TestServerHuman>(100012, SKIN_MILITIA));
     xHunters.back()->SetAIInventory(new TargetingInventory(xTarget.GetGuid()));
     Frame({&xTarget}, 250);
     const std::vector<SentToClients> xLevels = Sent(GLYNT_MSG_HUMAN_REACTION_LEVEL);
@@ -479,10 +479,10 @@ struct RecordingAIInventory : GLYNT_ActorInventory
     std::vector<u8> m_xSnapshot;
 };
 
-class HoldingHuman : public TestHuman
+class HoldingHuman : public TestServerHuman
 {
 public:
-    using TestHuman::TestHuman;
+    using TestServerHuman::TestServerHuman;
     bool IsHoldTimerRunning() const override { return m_bHold; }
     bool m_bHold = false;
 };
@@ -555,11 +555,11 @@ TEST_F(GLYNT_ServerEntity_HumanTest, AKillIsRememberedByTheKillersAI)
     xHooks.pfnChatEvent = Chat;
     GLYNT_Actor_Hooks::SetHooks(xHooks);
     s_xChat.clear();
-    TestHuman xKiller(100001, SKIN_USARMY);
+    TestServerHuman xKiller(100001, SKIN_USARMY);
     FakeAI* pxKillerAI = new FakeAI;
     xKiller.SetAI(pxKillerAI);
-    TestHuman xPlayer(LOCAL_PLAYER, SKIN_USARMY, GLYNTEntityClass_Player);
-    TestHuman xMate(100002, SKIN_USARMY);
+    TestServerHuman xPlayer(LOCAL_PLAYER, SKIN_USARMY, GLYNTEntityClass_Player);
+    TestServerHuman xMate(100002, SKIN_USARMY);
     FakeAI* pxMateAI = new FakeAI;
     xMate.SetAI(pxMateAI);
 
@@ -581,7 +581,7 @@ TEST_F(GLYNT_ServerEntity_HumanTest, AKillIsRememberedByTheKillersAI)
     {
         pxKillerAI->m_bFree = rxCase.bFree;
         s_xSquad = rxCase.xSquad;
-        TestHuman xVictim(uVictim++, SKIN_MILITIA);
+        TestServerHuman xVictim(uVictim++, SKIN_MILITIA);
         xVictim.ApplyDamage(Blow(500.0f, GLYNT_DAMAGE_TYPE_ENVIRONMENT, 3, rxCase.uKiller));
         EXPECT_EQ(pxKillerAI->m_xKills.size(), rxCase.uKillerKills);
         EXPECT_EQ(pxMateAI->m_xKills.size(), rxCase.uMateKills);
@@ -594,8 +594,8 @@ TEST_F(GLYNT_ServerEntity_HumanTest, AKillIsRememberedByTheKillersAI)
 // flag is found through the vehicles an actor rides, and a loop of vehicles ends the walk.
 TEST_F(GLYNT_ServerEntity_HumanTest, AimPointAndChainFlagFollowTheirRules)
 {
-    TestHuman xShooter(100001, SKIN_USARMY);
-    TestHuman xTarget(100002, SKIN_MILITIA);
+    TestServerHuman xShooter(100001, SKIN_USARMY);
+    TestServerHuman xTarget(100002, SKIN_MILITIA);
     xTarget.SetPosition(Tevra_Vector_3(0.0f, 0.0f, 10.0f));
     Tevra_Vector_3 xDirection(9.0f, 9.0f, 9.0f);
     EXPECT_FALSE(xShooter.GetAimPointAt(xTarget, xDirection));
@@ -623,7 +623,7 @@ TEST_F(GLYNT_ServerEntity_HumanTest, AimPointAndChainFlagFollowTheirRules)
 // After a saved game the AI inventory becomes a copy of the server inventory.
 TEST_F(GLYNT_ServerEntity_HumanTest, ALoadedActorCopiesItsServerInventoryIntoItsAIInventory)
 {
-    TestHuman xPlayer(LOCAL_PLAYER, SKIN_USARMY, GLYNTEntityClass_Player);
+    TestServerHuman xPlayer(LOCAL_PLAYER, SKIN_USARMY, GLYNTEntityClass_Player);
     RecordingAIInventory* pxServer = new RecordingAIInventory;
     RecordingAIInventory* pxAI = new RecordingAIInventory;
     xPlayer.SetServerInventory(pxServer);

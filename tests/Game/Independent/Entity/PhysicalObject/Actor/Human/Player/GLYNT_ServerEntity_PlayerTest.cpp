@@ -28,6 +28,7 @@
 #include "Independent/Dynamics/Tevra_Dynamic_Object.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Core/Tevra_Timers.h"
+#include "Independent/Entity/Tevra_Dynamic_Extents.h"
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Independent/Core/Memory/Tevra_New.h"
@@ -37,7 +38,6 @@
 #include "Independent/Network/Tevra_Network.h"
 
 #include "Game/Independent/Dynamics/GLYNT_BoundingBox_System.h"
-#include "Independent/Entity/PhysicalObject/Tevra_Dynamic_Extents.h"
 #include "Support/AssertCapture.h"
 #include "Support/CollisionTestSupport.h"
 #include "Support/CoreDataGuard.h"
@@ -54,7 +54,7 @@
 
 namespace
 {
-constexpr Tevra_Guid PLAYER = 1001; // machine 1
+constexpr Tevra_Guid PLAYER_GUID = 1001; // machine 1
 constexpr Tevra_Guid OTHER = 1002;  // machine 2
 
 bool Ignore(Tevra_Message*)
@@ -87,7 +87,7 @@ protected:
         xJoin.m_xPlayerInfo.SetTeam(4);
         xJoin.m_xPlayerInfo.SetWeapon(0, GLYNT_WEAPON_M16);
         xJoin.m_xPlayerInfo.SetWeapon(1, GLYNT_WEAPON_COLT45);
-        m_pxPlayer.reset(GLYNT_ServerEntity_Player::CreateFromJoin(PLAYER, xJoin));
+        m_pxPlayer.reset(GLYNT_ServerEntity_Player::CreateFromJoin(PLAYER_GUID, xJoin));
         ASSERT_TRUE(m_pxPlayer);
         m_pxPlayer->SetHealth(100.0f);
         m_pxPlayer->SetPosition(Tevra_Vector_3(5.0f, -1.0f, 5.0f));
@@ -112,7 +112,7 @@ protected:
     }
     void FromMachine(u32 uMachine, u16 uMessageId, const std::vector<u8>& xData)
     {
-        FakeReceive(uMachine, uMessageId, PLAYER, PLAYER, xData, true, 0, m_fSentTime += 0.01f);
+        FakeReceive(uMachine, uMessageId, PLAYER_GUID, PLAYER_GUID, xData, true, 0, m_fSentTime += 0.01f);
         Tevra_Network::Update();
         Tevra_Network::FlushPending();
     }
@@ -201,13 +201,13 @@ protected:
 
 TEST_F(ServerPlayerTest, AJoinedPlayerHoldsItsLoadoutAndIsFoundAmongTheLivePlayers)
 {
-    EXPECT_EQ(GLYNT_ServerEntity_Player::FindPlayer(PLAYER), m_pxPlayer.get());
-    EXPECT_TRUE(GLYNT_ServerEntity_Player::IsLivePlayer(PLAYER));
+    EXPECT_EQ(GLYNT_ServerEntity_Player::FindPlayer(PLAYER_GUID), m_pxPlayer.get());
+    EXPECT_TRUE(GLYNT_ServerEntity_Player::IsLivePlayer(PLAYER_GUID));
     EXPECT_FALSE(GLYNT_ServerEntity_Player::IsLivePlayer(OTHER));
-    EXPECT_EQ(GLYNT_ServerEntity_Player::GetLivePlayer(0), PLAYER);
+    EXPECT_EQ(GLYNT_ServerEntity_Player::GetLivePlayer(0), PLAYER_GUID);
     EXPECT_EQ(GLYNT_ServerEntity_Player::GetLivePlayer(1), TEVRA_GUID_UNREGISTERED);
     s32 iTeam = 0;
-    ASSERT_TRUE(GLYNT_ServerEntity_Player::GetLivePlayerTeam(PLAYER, iTeam));
+    ASSERT_TRUE(GLYNT_ServerEntity_Player::GetLivePlayerTeam(PLAYER_GUID, iTeam));
     EXPECT_EQ(iTeam, 4);
     ASSERT_NE(m_pxPlayer->GetInventory(), nullptr);
     EXPECT_EQ(m_pxPlayer->GetInventory()->GetCount(GLYNT_INVENTORY_WEAPON, GLYNT_WEAPON_M16), 1u);
@@ -322,8 +322,8 @@ TEST_F(ServerPlayerTest, OnlyTheHostsOwnNoticesAreRelayedToThePlayersClient)
     m_pxTransport->Clear();
     Tevra_Message* pxMessage = Tevra_Network::CreateMessage(GLYNT_MSG_INVENTORY_COLLECT_ITEM, 4, 0);
     ASSERT_NE(pxMessage, nullptr);
-    pxMessage->SetTo(PLAYER);
-    pxMessage->SetFrom(PLAYER);
+    pxMessage->SetTo(PLAYER_GUID);
+    pxMessage->SetFrom(PLAYER_GUID);
     EXPECT_TRUE(m_pxPlayer->HandleMessage(pxMessage));
     Tevra_Network::FreeMessage(pxMessage);
     Tevra_Network::FlushPending();
@@ -375,7 +375,7 @@ namespace
 std::vector<eGLYNT_PlayerEvent> s_xEvents;
 void NoteEvent(Tevra_Guid uPlayer, eGLYNT_PlayerEvent eEvent)
 {
-    EXPECT_EQ(uPlayer, PLAYER);
+    EXPECT_EQ(uPlayer, PLAYER_GUID);
     s_xEvents.push_back(eEvent);
 }
 } // namespace
@@ -438,7 +438,7 @@ TEST_F(ServerPlayerTest, AnAmmoPackRefillsTheLoadoutAndAKitHealsByThePlayersRule
     const u32 uAmmo = pxInventory->GetAmmoForCurrentWeapon();
     Tevra_Network::FlushPending();
     m_pxTransport->Clear();
-    rxHooks.pfnCollectAmmoPack(PLAYER);
+    rxHooks.pfnCollectAmmoPack(PLAYER_GUID);
     rxHooks.pfnCollectAmmoPack(OTHER); // nobody: nothing happens
     Tevra_Network::FlushPending();
     EXPECT_GT(pxInventory->GetAmmoForCurrentWeapon(), uAmmo);
@@ -449,13 +449,13 @@ TEST_F(ServerPlayerTest, AnAmmoPackRefillsTheLoadoutAndAKitHealsByThePlayersRule
     ASSERT_TRUE(GLYNT_Game_State::HasGameStarted()) << "a forced change of the rules to Playing is taken at once";
     const f32 fMax = m_pxPlayer->GetMaxHealth();
     m_pxPlayer->SetHealth(fMax);
-    EXPECT_TRUE(rxHooks.pfnCanCollectMedipack(PLAYER));
-    EXPECT_FALSE(rxHooks.pfnUseMedipack(PLAYER, 500000)) << "nothing to heal";
+    EXPECT_TRUE(rxHooks.pfnCanCollectMedipack(PLAYER_GUID));
+    EXPECT_FALSE(rxHooks.pfnUseMedipack(PLAYER_GUID, 500000)) << "nothing to heal";
     EXPECT_FALSE(rxHooks.pfnCanCollectMedipack(OTHER));
     EXPECT_FALSE(rxHooks.pfnUseMedipack(OTHER, 500000));
 
     m_pxPlayer->SetHealth(30.0f);
-    EXPECT_TRUE(rxHooks.pfnUseMedipack(PLAYER, 500001));
+    EXPECT_TRUE(rxHooks.pfnUseMedipack(PLAYER_GUID, 500001));
     EXPECT_EQ(m_pxPlayer->GetHealth(), fMax);
 
     // A medic in the campaign heals himself; in a network game he keeps the kit for his patients while he has
@@ -463,23 +463,23 @@ TEST_F(ServerPlayerTest, AnAmmoPackRefillsTheLoadoutAndAKitHealsByThePlayersRule
     ASSERT_TRUE(m_pxPlayer->GetPlayerState().GetStateInfo().m_xPlayerInfo.SetSkill(0));
     const f32 fMedicMax = m_pxPlayer->GetMaxHealth();
     m_pxPlayer->SetHealth(30.0f);
-    EXPECT_TRUE(rxHooks.pfnUseMedipack(PLAYER, 500001));
+    EXPECT_TRUE(rxHooks.pfnUseMedipack(PLAYER_GUID, 500001));
     EXPECT_EQ(m_pxPlayer->GetHealth(), fMedicMax);
     GLYNT_Core::SetGameTypeID(GLYNT_GAME_TYPE_DM);
     m_pxPlayer->SetHealth(30.0f);
     const GLYNT_Weapon_Properties* pxMedipack = GLYNT_Weapon_Properties::GetProperties(GLYNT_WEAPON_MEDIPACK);
     const u32 uRoom = pxMedipack ? pxMedipack->m_uMaxHeld : 0u;
     for (u32 u = 0; u < uRoom; ++u)
-        EXPECT_TRUE(rxHooks.pfnUseMedipack(PLAYER, 500002 + u));
+        EXPECT_TRUE(rxHooks.pfnUseMedipack(PLAYER_GUID, 500002 + u));
     EXPECT_EQ(m_pxPlayer->GetHealth(), 30.0f);
     EXPECT_EQ(pxInventory->GetCount(GLYNT_INVENTORY_WEAPON, GLYNT_WEAPON_MEDIPACK), uRoom);
-    EXPECT_TRUE(rxHooks.pfnUseMedipack(PLAYER, 500100));
+    EXPECT_TRUE(rxHooks.pfnUseMedipack(PLAYER_GUID, 500100));
     EXPECT_EQ(m_pxPlayer->GetHealth(), fMedicMax);
 
     // A dead player takes nothing.
     m_pxPlayer->SetHealth(0.0f);
-    EXPECT_FALSE(rxHooks.pfnCanCollectMedipack(PLAYER));
-    EXPECT_FALSE(rxHooks.pfnUseMedipack(PLAYER, 500101));
+    EXPECT_FALSE(rxHooks.pfnCanCollectMedipack(PLAYER_GUID));
+    EXPECT_FALSE(rxHooks.pfnUseMedipack(PLAYER_GUID, 500101));
     GLYNT_Game_State::ChangeState(GLYNT_Game_State::GLYNT_GAME_RULE_STATE_LIMBO, false, true);
     GLYNT_ServerEntity_Projectile::SetHooks(GLYNT_ServerEntity_Projectile::Hooks());
     GLYNT_ServerInventory_World::Set(nullptr);
@@ -620,7 +620,8 @@ TEST_F(ServerPlayerTest, SavedPlayersComeBackWithWhatTheyCarried)
     m_pxPlayer.reset();
 
     Tevra_Chunk_MemoryStream xRead(static_cast<u32>(xSaved.size()), static_cast<const void*>(xSaved.data()));
-    m_pxPlayer.reset(dynamic_cast<GLYNT_ServerEntity_Player*>(GLYNT_ServerEntity_Player::CreateFromLevel(PLAYER, xRead)));
+    m_pxPlayer.reset(
+        dynamic_cast<GLYNT_ServerEntity_Player*>(GLYNT_ServerEntity_Player::CreateFromLevel(PLAYER_GUID, xRead)));
     ASSERT_TRUE(m_pxPlayer);
     EXPECT_EQ(m_pxPlayer->GetInventory()->GetCount(GLYNT_INVENTORY_WEAPON, GLYNT_WEAPON_SHOTGUN), 1u);
     EXPECT_EQ(m_pxPlayer->GetInventory()->GetCurrentWeapon(), GLYNT_WEAPON_SHOTGUN);
@@ -640,9 +641,9 @@ TEST_F(ServerPlayerTest, SavedPlayersComeBackWithWhatTheyCarried)
             xBad[124 + 4 + 3] = 0x7F; // the air word's top byte: far above 1
         AssertCapture xRefused;
         Tevra_Chunk_MemoryStream xBadStream(static_cast<u32>(xBad.size()), static_cast<const void*>(xBad.data()));
-        EXPECT_EQ(GLYNT_ServerEntity_Player::CreateFromLevel(PLAYER, xBadStream), nullptr) << uBadByte;
+        EXPECT_EQ(GLYNT_ServerEntity_Player::CreateFromLevel(PLAYER_GUID, xBadStream), nullptr) << uBadByte;
         Tevra_Entity_System::Update();
-        EXPECT_EQ(GLYNT_ServerEntity_Player::FindPlayer(PLAYER), nullptr) << uBadByte;
+        EXPECT_EQ(GLYNT_ServerEntity_Player::FindPlayer(PLAYER_GUID), nullptr) << uBadByte;
         EXPECT_GE(xRefused.Count(), 1u);
     }
 }
@@ -681,7 +682,7 @@ TEST_F(ServerPlayerTest, AHoverCameraGoesUpOnlyWithRoomInFrontAndComesBackOnTheS
     const auto* pxCamera =
         dynamic_cast<GLYNT_ServerEntity_HoverCam*>(Tevra_Entity_System::FindServerEntity(uCamera));
     ASSERT_NE(pxCamera, nullptr);
-    EXPECT_EQ(pxCamera->GetOperator(), PLAYER);
+    EXPECT_EQ(pxCamera->GetOperator(), PLAYER_GUID);
     ASSERT_NE(pxCamera->GetDynamicObject(), nullptr);
     EXPECT_FLOAT_EQ(pxCamera->GetDynamicObject()->GetPosition().z, 6.0f); // a metre along the facing
 
@@ -757,7 +758,7 @@ TEST_F(ServerPlayerTest, OnlyAPlayingPlayerCanBeHarmed)
     // Spawn protection: the player's own harm still lands, and protection stays.
     m_pxPlayer->ApplyStateProperties(GLYNT_PlayerStateProperties(GLYNT_PLAYERSTATE_SPAWNPROTECT, true, true, true));
     m_pxPlayer->SetHealth(100.0f);
-    GLYNT_DamageRecord xOwn = Blow(30.0f, PLAYER);
+    GLYNT_DamageRecord xOwn = Blow(30.0f, PLAYER_GUID);
     xOwn.m_uDamageType = GLYNT_DAMAGE_TYPE_IMPACT;
     AssertCapture xAsserts; // the dying human's death steps may ask for a world the test does not have
     m_pxPlayer->ApplyDamage(xOwn);
@@ -896,20 +897,20 @@ TEST_F(ServerPlayerTest, StayingOutOfTheMissionAreaFailsTheMissionOrKills)
     for (u32 u = 0; u < 4; ++u)
         Frame();
     ASSERT_FALSE(s_xAreaFailures.empty());
-    EXPECT_EQ(s_xAreaFailures.front(), std::make_pair(PLAYER, false));
+    EXPECT_EQ(s_xAreaFailures.front(), std::make_pair(PLAYER_GUID, false));
     m_pxPlayer->SetMissionAreaState(0);
     Frame();
     s_xAreaFailures.clear();
     m_pxPlayer->SetMissionAreaState(2);
     Frame();
-    EXPECT_EQ(s_xAreaFailures, (Failures{{PLAYER, false}}));
+    EXPECT_EQ(s_xAreaFailures, (Failures{{PLAYER_GUID, false}}));
     m_pxPlayer->SetMissionAreaState(0);
 
     s_xAreaFailures.clear();
     GLYNT_Core::SetGameTypeID(GLYNT_GAME_TYPE_COOP);
     m_pxPlayer->SetCoopMissionAreaState(2);
     Frame();
-    EXPECT_EQ(s_xAreaFailures, (Failures{{PLAYER, true}}));
+    EXPECT_EQ(s_xAreaFailures, (Failures{{PLAYER_GUID, true}}));
     m_pxPlayer->SetCoopMissionAreaState(0);
     // Only a co-operative game has a co-operative area.
     GLYNT_Core::SetGameTypeID(GLYNT_GAME_TYPE_SINGLEPLAYER);
@@ -1008,7 +1009,7 @@ TEST_F(ServerPlayerTest, ARestoredCampaignPlayerGetsTheDifficultysMinimumHealth)
         m_pxPlayer.reset();
         Tevra_Chunk_MemoryStream xRead(static_cast<u32>(xSaved.size()), static_cast<const void*>(xSaved.data()));
         m_pxPlayer.reset(
-            dynamic_cast<GLYNT_ServerEntity_Player*>(GLYNT_ServerEntity_Player::CreateFromLevel(PLAYER, xRead)));
+            dynamic_cast<GLYNT_ServerEntity_Player*>(GLYNT_ServerEntity_Player::CreateFromLevel(PLAYER_GUID, xRead)));
         ASSERT_TRUE(m_pxPlayer);
         EXPECT_EQ(m_pxPlayer->GetHealth(), rxCase.fRestored);
     }
@@ -1022,7 +1023,7 @@ TEST_F(ServerPlayerTest, SquadOrdersReachTheSquadOnlyFromThePlayersMachine)
     s_uOrders = 0;
     GLYNT_ServerPlayerHooks xHooks;
     xHooks.pfnSquadCommand = [](Tevra_Guid uPlayer, const Tevra_Message&) {
-        s_uOrders += uPlayer == PLAYER ? 1u : 0u;
+        s_uOrders += uPlayer == PLAYER_GUID ? 1u : 0u;
         return true;
     };
     GLYNT_ServerPlayer_Hooks::SetHooks(xHooks);
