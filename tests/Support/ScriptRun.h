@@ -418,13 +418,7 @@ public:
             m_xProblem = "no free loopback ports";
             return;
         }
-        // The leak check at the end of these longer runs tripped over a stale dynamic TLS block of the GL
-        // driver's threads and crashed the sanitizer itself ("Tracer caught signal 11"); without tracking those
-        // blocks it checks the rest as before.
-        const char* pcSanitizer = std::getenv("ASAN_OPTIONS");
-        const std::string xSanitizer = std::string("ASAN_OPTIONS=") + (pcSanitizer && *pcSanitizer ? pcSanitizer : "") +
-                                       (pcSanitizer && *pcSanitizer ? ":" : "") + "intercept_tls_get_addr=0";
-        std::vector<std::string> xHost{"GLYNT_HOST=1", "GLYNT_PORT=" + std::to_string(xPorts[0]), xSanitizer,
+        std::vector<std::string> xHost{"GLYNT_HOST=1", "GLYNT_PORT=" + std::to_string(xPorts[0]),
                                        "GLYNT_FRAME_RATE=30", "GLYNT_START_POSITIONS=1,3"};
         xHost.insert(xHost.end(), rxOptions.xHost.begin(), rxOptions.xHost.end());
         m_pxHost = std::make_unique<ScriptRun>(xLevel, xHostScript, xHost, rxOptions.xRun);
@@ -435,7 +429,7 @@ public:
             return;
         }
         std::vector<std::string> xClient{"GLYNT_JOIN=127.0.0.1:" + std::to_string(xPorts[0]),
-                                         "GLYNT_PORT=" + std::to_string(xPorts[1]), xSanitizer, "GLYNT_FRAME_RATE=30"};
+                                         "GLYNT_PORT=" + std::to_string(xPorts[1]), "GLYNT_FRAME_RATE=30"};
         xClient.insert(xClient.end(), rxOptions.xClient.begin(), rxOptions.xClient.end());
         m_pxClient = std::make_unique<ScriptRun>(xLevel, xClientScript, xClient, rxOptions.xRun);
     }
