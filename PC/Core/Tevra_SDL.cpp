@@ -16,6 +16,16 @@
 #endif
 #endif
 
+#if defined(TEVRA_KEEP_LIBRARIES)
+// The GL driver's threads leave dynamic TLS blocks behind that the leak check at exit crashes on while it walks
+// them ("Tracer caught signal 11"); without tracking those blocks it checks everything else as before. A setting
+// in ASAN_OPTIONS still wins.
+extern "C" const char* __asan_default_options()
+{
+    return "intercept_tls_get_addr=0";
+}
+#endif
+
 namespace
 {
 bool IsHeadlessDriver(const char* pcDriver)

@@ -30,21 +30,6 @@ ProgramProcess::ProgramProcess(const std::string& xProgram, const std::vector<st
         if (!IsGiven(*ppc))
             xEnvironmentText.emplace_back(*ppc);
     xEnvironmentText.insert(xEnvironmentText.end(), xEnvironment.begin(), xEnvironment.end());
-    // The leak check at the end of a program's run tripped over a stale dynamic TLS block of the GL driver's
-    // threads and crashed the sanitizer itself ("Tracer caught signal 11"); without tracking those blocks it checks
-    // the rest as before.
-    const std::string xSanitizerName = "ASAN_OPTIONS=";
-    const std::string xNoTlsTracking = "intercept_tls_get_addr=0";
-    bool bSanitizerSet = false;
-    for (std::string& rxText : xEnvironmentText)
-        if (rxText.compare(0, xSanitizerName.size(), xSanitizerName) == 0)
-        {
-            bSanitizerSet = true;
-            if (rxText.find("intercept_tls_get_addr") == std::string::npos)
-                rxText += (rxText.size() > xSanitizerName.size() ? ":" : "") + xNoTlsTracking;
-        }
-    if (!bSanitizerSet)
-        xEnvironmentText.push_back(xSanitizerName + xNoTlsTracking);
     std::vector<char*> xEnvp;
     for (std::string& rxText : xEnvironmentText)
         xEnvp.push_back(rxText.data());

@@ -257,6 +257,7 @@ TEST(NetworkRun, TheHostsFireSpendsTheClientsArmourThenHealthAndAKillEndsInAResp
     constexpr float CLIENT_ARMOUR_SLACK = 0.1f + 1.0f / 15.0f + 0.002f;
     bool bClientDied = false;
     const Report* pxProtected = nullptr;
+    const Report* pxLastProtected = nullptr;
     const Report* pxPlaying = nullptr;
     for (const Report& rxReport : xClientReports)
     {
@@ -277,19 +278,25 @@ TEST(NetworkRun, TheHostsFireSpendsTheClientsArmourThenHealthAndAKillEndsInAResp
                 EXPECT_LT(rxReport.fArmour, CLIENT_ARMOUR_SLACK) << xOutputs;
             }
         }
-        else if (!pxProtected && rxReport.iClientState == 3)
-            pxProtected = &rxReport;
+        else if (!pxPlaying && rxReport.iClientState == 3)
+        {
+            if (!pxProtected)
+                pxProtected = &rxReport;
+            pxLastProtected = &rxReport;
+        }
         else if (pxProtected && !pxPlaying && rxReport.iClientState == 4)
             pxPlaying = &rxReport;
     }
     ASSERT_TRUE(bClientDied) << xOutputs;
     ASSERT_NE(pxProtected, nullptr) << xOutputs;
     EXPECT_TRUE(IsAtStartPosition(pxProtected->afPlayer)) << xOutputs;
-    // As his protection ends (the first report that he plays: the host fires only once it has seen him play) his
-    // machine has long heard his new health (it may hear of a state before the health that goes with it).
+    // By the end of his protection his machine has long heard his new health (it may hear of a state before the
+    // health that goes with it). That is his last protected report: the host fires as soon as it sees him play, so
+    // its first hits can reach his machine together with the news that his protection is over.
+    ASSERT_NE(pxLastProtected, nullptr) << xOutputs;
+    EXPECT_EQ(pxLastProtected->fHealth, 100.0f) << xOutputs;
+    EXPECT_EQ(pxLastProtected->fArmour, 1.0f) << xOutputs;
     ASSERT_NE(pxPlaying, nullptr) << xOutputs;
-    EXPECT_EQ(pxPlaying->fHealth, 100.0f) << xOutputs;
-    EXPECT_EQ(pxPlaying->fArmour, 1.0f) << xOutputs;
     EXPECT_TRUE(IsAtStartPosition(pxPlaying->afPlayer)) << xOutputs;
 
     // No hit of the host's was refused by the shot check.
