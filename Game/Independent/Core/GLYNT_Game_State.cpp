@@ -163,6 +163,9 @@ void GLYNT_Game_State_Internal::GoTo(u32 uState)
 // ---------------------------------------------------------------------------------------------------------------
 void GLYNT_Game_State::Reset(bool bStartPlaying)
 {
+    // A game started again without its end first leaves its state as the end would: the spawn positions of the
+    // level that played are not the next one's.
+    GLYNT_Game_State_Internal::ExitState();
     g_xGameState = GLYNT_Game_State_Record();
     g_xGameState.m_bStartPlaying = bStartPlaying;
 }
@@ -324,6 +327,7 @@ void GLYNT_Game_State::UpdatePlayerTimeouts()
 void GLYNT_Game_State::Stop(bool bKeepPlayers)
 {
     GLYNT_Game_State_Internal::ExitState();
+    DropToLimbo(false);
     GLYNT_Game_Core::EndGame();
     if (!bKeepPlayers)
         GLYNT_Game_Core::Shutdown();

@@ -212,9 +212,13 @@ TEST_F(GameFrame, LeavingTheGameEndsTheFrameWithTheWireframeOffAndTheNextGameCle
     GLYNT_Game_Core::SetLeaveGame(true);
     EXPECT_FALSE(GLYNT_Game_Core::Update());
     EXPECT_FALSE(Tevra_Core::GetDebugSwitch(Tevra_Core::DEBUG_SWITCH_WIREFRAME));
+    ASSERT_TRUE(GLYNT_Multiplayer_SpawnSystem::IsActive());
     GLYNT_Game_Core::StartGame(false);
     EXPECT_FALSE(GLYNT_Game_Core::GetLeaveGame());
     EXPECT_EQ(GLYNT_Game_State::GetState(), GLYNT_Game_State::GLYNT_GAME_RULE_STATE_LIMBO);
+    // The last level's spawn positions went with its game.
+    EXPECT_FALSE(GLYNT_Multiplayer_SpawnSystem::IsActive());
+    EXPECT_EQ(GLYNT_Multiplayer_SpawnSystem::GetNumberOfPositions(), 0u);
 }
 
 namespace
