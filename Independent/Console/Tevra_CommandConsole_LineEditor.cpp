@@ -1,7 +1,7 @@
 #include "Independent/Console/Tevra_CommandConsole_Parts.h"
 
 #include "Independent/Console/Tevra_CommandConsole_Text.h"
-#include "Independent/Interface/Tevra_Input.h"
+#include "Independent/Input/Tevra_Input.h"
 
 using namespace Tevra_CommandConsole_Text;
 using namespace Tevra_CommandConsole_Parts;

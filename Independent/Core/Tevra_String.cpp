@@ -605,6 +605,16 @@ void Tevra_String::ReplaceChar(char* pcText, char cFrom, char cTo)
             *pcText = cTo;
 }
 
+bool Tevra_String::Equals(const char* pcText, const char* pcOther, bool bIgnoreCase)
+{
+    if (!pcText || !pcOther)
+        return false;
+    for (; *pcText || *pcOther; ++pcText, ++pcOther)
+        if (!SameChar(*pcText, *pcOther, bIgnoreCase))
+            return false;
+    return true;
+}
+
 bool Tevra_String::StartsWith(const char* pcText, const char* pcPrefix, bool bIgnoreCase)
 {
     if (!pcText || !pcPrefix)

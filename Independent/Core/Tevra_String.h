@@ -106,6 +106,8 @@ public:
     static void ReplaceChar(char* pcText, char cFrom, char cTo);
 
     // False for null arguments. Case is folded by the run-time library's tolower.
+    // The same text, character for character.
+    static bool Equals(const char* pcText, const char* pcOther, bool bIgnoreCase);
     static bool StartsWith(const char* pcText, const char* pcPrefix, bool bIgnoreCase);
     static bool EndsWith(const char* pcText, const char* pcSuffix, bool bIgnoreCase);
     // '*' matches any run of characters (none included), '?' exactly one.

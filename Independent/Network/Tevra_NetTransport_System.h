@@ -7,8 +7,8 @@
 //
 // Machine 0 is the host's own slot on a host and the host itself on a client.
 //
-// The network front drives it (through the platform network layer): Start, Update once per frame, the send
-// calls, Stop. What the transport needs from the front and the game it asks through Tevra_NetTransport_Hooks.
+// The network front drives it: Start, Update once per frame, the send calls, Stop. What the transport needs
+// from the front and the game it asks through Tevra_NetTransport_Hooks.
 //
 // Join handshake: the client's connection sends a challenge request (0xF00A); the host's socket answers with
 // the challenge for that requester (0xF00B: a keyed digest of its address, its port and the 5-second window; the

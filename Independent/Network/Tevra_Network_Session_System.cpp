@@ -3,7 +3,6 @@
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Network/Tevra_NetTransport_System.h"
-#include "PC/Network/Tevra_Platform_Network.h"
 
 #include <cstring>
 
@@ -65,7 +64,8 @@ bool Tevra_Network_Session_System::Init()
     s_uNumberOfSessions = 0;
     if (!s_pxSessions)
         return false;
-    if (Tevra_Platform_Network::StartHostEnumeration())
+    // Browsing needs a transport of its own (one record, no local players) and its host list.
+    if (Tevra_NetTransport_System::Start(false, 1, 0) && Tevra_NetTransport_System::StartSearch(false))
         return true;
     Shutdown();
     return false;
@@ -75,7 +75,8 @@ void Tevra_Network_Session_System::Update()
 {
     if (!TEVRA_VERIFY(s_pxSessions, "session system not initialised"))
         return;
-    Tevra_Platform_Network::UpdateHostEnumeration();
+    Tevra_NetTransport_System::Update();
+    Tevra_NetTransport_System::UpdateHostList();
     u32 uHosts = Tevra_NetTransport_System::GetNumberOfHosts();
     if (uHosts > TEVRA_NETWORK_MAX_NUMBER_OF_SESSIONS)
         uHosts = TEVRA_NETWORK_MAX_NUMBER_OF_SESSIONS;
@@ -100,7 +101,8 @@ void Tevra_Network_Session_System::Shutdown()
 {
     if (!s_pxSessions)
         return;
-    Tevra_Platform_Network::StopHostEnumeration();
+    Tevra_NetTransport_System::StopSearch();
+    Tevra_NetTransport_System::Stop();
     TEVRA_DELETE_ARRAY(s_pxSessions);
     s_uNumberOfSessions = 0;
 }

@@ -1,11 +1,12 @@
 #include "Independent/Network/Tevra_Network_TransportLink.h"
 
+#include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Network/Tevra_Message.h"
+#include "Independent/Network/Tevra_NetAddress.h"
 #include "Independent/Network/Tevra_NetConnection.h"
 #include "Independent/Network/Tevra_NetProtocol.h"
 #include "Independent/Network/Tevra_NetTransport_System.h"
 #include "Independent/Network/Tevra_Network.h"
-#include "PC/Network/Tevra_Platform_Network.h"
 
 namespace
 {
@@ -152,32 +153,46 @@ void Tevra_Network_TransportLink::SetHooks(Tevra_Network_TransportHooks* pxHooks
 bool Tevra_Network_TransportLink::Start(bool bServer, u32 uMaxNumberOfMachines, u32 uNumberOfLocalPlayers)
 {
     Tevra_NetTransport_System::SetHooks(s_pxHooks ? s_pxHooks : &s_xDefaultLinkHooks);
-    return Tevra_Platform_Network::Initialise(bServer, uMaxNumberOfMachines, uNumberOfLocalPlayers);
+    return Tevra_NetTransport_System::Start(bServer, uMaxNumberOfMachines, uNumberOfLocalPlayers);
 }
 
 void Tevra_Network_TransportLink::Stop()
 {
-    Tevra_Platform_Network::Shutdown();
+    Tevra_NetTransport_System::Stop();
 }
 
 bool Tevra_Network_TransportLink::StartHosting()
 {
-    return Tevra_Platform_Network::StartServer();
+    return Tevra_NetTransport_System::StartHosting(false);
 }
 
 void Tevra_Network_TransportLink::StopHosting()
 {
-    Tevra_Platform_Network::StopServer();
+    Tevra_NetTransport_System::StopHosting();
+}
+
+bool Tevra_Network_TransportLink::SetHostAddress(const char* pcText, u32* puAddress)
+{
+    u32 uAddress = 0;
+    u16 uPort = 0;
+    const bool bParsed = Tevra_NetAddress::Parse(pcText, &uAddress, &uPort);
+    if (uPort != 0)
+        Tevra_NetTransport_System::SetHostPort(uPort);
+    *puAddress = uAddress;
+    return bParsed;
 }
 
 bool Tevra_Network_TransportLink::Connect(const char* pcHostAddress)
 {
-    return Tevra_Platform_Network::Connect(pcHostAddress);
+    u32 uAddress = 0;
+    if (!SetHostAddress(pcHostAddress, &uAddress))
+        return false;
+    return Tevra_NetTransport_System::Connect(uAddress);
 }
 
 void Tevra_Network_TransportLink::Update()
 {
-    Tevra_Platform_Network::Update();
+    Tevra_NetTransport_System::Update();
 }
 
 void Tevra_Network_TransportLink::UpdateSocket()
@@ -187,12 +202,15 @@ void Tevra_Network_TransportLink::UpdateSocket()
 
 void Tevra_Network_TransportLink::SendToMachine(u32 uMachine, const Tevra_Message& xMessage)
 {
-    Tevra_Platform_Network::SendToMachine(HeaderOf(xMessage), xMessage.GetConstData(), xMessage.IsGuaranteed(), uMachine);
+    if (!TEVRA_VERIFY(uMachine < Tevra_NetTransport_System::GetMaxNumberOfMachines(), "invalid machine"))
+        return;
+    Tevra_NetTransport_System::SendToMachine(uMachine, HeaderOf(xMessage), xMessage.GetConstData(),
+                                             xMessage.IsGuaranteed());
 }
 
 void Tevra_Network_TransportLink::SendToHost(const Tevra_Message& xMessage)
 {
-    Tevra_Platform_Network::SendToServer(HeaderOf(xMessage), xMessage.GetConstData(), xMessage.IsGuaranteed());
+    Tevra_NetTransport_System::SendToHost(HeaderOf(xMessage), xMessage.GetConstData(), xMessage.IsGuaranteed());
 }
 
 void Tevra_Network_TransportLink::CloseMachine(u32 uMachine, f32 fSeconds)

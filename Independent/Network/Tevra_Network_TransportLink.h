@@ -1,7 +1,7 @@
 #pragma once
-// The network front's link to the UDP transport (Tevra_NetTransport_System, reached through the platform
-// network layer), and the transport hooks that hand the transport's events to the front: machines joining and
-// leaving, the client's handshake and the loss of its host, and every message that arrives.
+// The network front's link to the UDP transport (Tevra_NetTransport_System), and the transport hooks that hand
+// the transport's events to the front: machines joining and leaving, the client's handshake and the loss of its
+// host, and every message that arrives.
 //
 // The front uses the link unless a test puts in a transport of its own. The game's answers to the transport
 // (protocol version, game identifier, session and connect data) come from a class the game derives from
@@ -40,11 +40,15 @@ public:
     static Tevra_Network_TransportLink& GetInstance();
     // The hooks the transport gets (null: the front's own).
     static void SetHooks(Tevra_Network_TransportHooks* pxHooks);
+    // "address[:port]": a port given becomes the transport's host port; the address goes to *puAddress. False
+    // when the text is not an address.
+    static bool SetHostAddress(const char* pcText, u32* puAddress);
 
     bool Start(bool bServer, u32 uMaxNumberOfMachines, u32 uNumberOfLocalPlayers) override;
     void Stop() override;
     bool StartHosting() override;
     void StopHosting() override;
+    // Reads the address text as SetHostAddress does, then connects to that address.
     bool Connect(const char* pcHostAddress) override;
     void Update() override;
     void UpdateSocket() override;

@@ -5,13 +5,13 @@
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_HashName.h"
+#include "Independent/Core/Tevra_String.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "PC/Core/Tevra_Platform.h"
 #include "Independent/Rendering/Tevra_RenderChunkBody.h"
 #include "Independent/Rendering/Tevra_TextureManagement.h"
 
 #include <cstring>
-#include <strings.h>
 
 namespace
 {
@@ -175,7 +175,7 @@ void Tevra_Font_System::UnloadFont(s32 iHandle)
 s32 Tevra_Font_System::FindFontInternal(const char* pcName)
 {
     for (s32 i = 0; pcName && i < TEVRA_MAX_FONTS; ++i)
-        if (s_apxFonts[i] && strcasecmp(s_apxFonts[i]->m_szFileName, pcName) == 0)
+        if (s_apxFonts[i] && Tevra_String::Equals(s_apxFonts[i]->m_szFileName, pcName, true))
             return i;
     return -1;
 }

@@ -33,7 +33,7 @@
 #include "Independent/Console/Tevra_CommandConsole.h"
 #include "Independent/Core/Tevra_Time_System.h"
 #include "Independent/Entity/Tevra_Project_Entity.h"
-#include "Independent/Interface/Tevra_Input.h"
+#include "Independent/Input/Tevra_Input.h"
 #include "Independent/Multiplayer/Tevra_Multiplayer_Comms_System.h"
 #include "Independent/Network/Tevra_Network_Hooks.h"
 #include "Independent/Rendering/Tevra_Font_System.h"

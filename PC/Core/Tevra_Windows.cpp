@@ -1,7 +1,7 @@
 #include "PC/Core/Tevra_Windows.h"
 
 #include "Independent/Debugging/Tevra_Assert.h"
-#include "Independent/Interface/Tevra_Input.h"
+#include "Independent/Input/Tevra_Input.h"
 #include "PC/Core/Tevra_SDL.h"
 #include "PC/Debugging/Tevra_PlatformDialogs.h"
 #include "PC/Debugging/Tevra_PlatformLogfile.h"

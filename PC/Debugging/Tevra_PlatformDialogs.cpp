@@ -1,6 +1,6 @@
 #include "PC/Debugging/Tevra_PlatformDialogs.h"
 
-#include "Independent/Interface/Tevra_Input.h"
+#include "Independent/Input/Tevra_Input.h"
 #include "PC/Core/Tevra_SDL.h"
 #include "PC/Core/Tevra_Windows.h"
 #include "PC/Debugging/Tevra_PlatformDebug.h"

@@ -19,7 +19,7 @@
 #include "Independent/Entity/Tevra_StaticMessage_System.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 #include "Independent/Interface/Tevra_HashedLocalisedText.h"
-#include "Independent/Interface/Tevra_Input.h"
+#include "Independent/Input/Tevra_Input.h"
 #include "Independent/Interface/Tevra_LocalisedText.h"
 #include "Independent/Light/Tevra_Light.h"
 #include "Independent/Mesh/Tevra_Environment_System.h"

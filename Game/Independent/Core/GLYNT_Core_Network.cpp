@@ -15,7 +15,6 @@
 #include "Independent/Network/Tevra_NetTransport_System.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "PC/Debugging/Tevra_PlatformLogfile.h"
-#include "PC/Network/Tevra_Platform_Network.h"
 
 namespace
 {
@@ -101,7 +100,7 @@ bool GLYNT_Core::StartNetwork()
         PrintNetworkStart(rxCoreData, bServer, bExternal, uLocalPlayers, uMaxPlayers);
         // A host answers the machines that look for games on the network (over the UDP transport).
         if (bServer && bExternal && Tevra_NetTransport_System::IsStarted() && Tevra_NetTransport_System::IsServer())
-            Tevra_Platform_Network::EnableLANReporting(true);
+            Tevra_NetTransport_System::SetLANReporting(true);
     }
     ApplyMultiplayerDefaults(rxCoreData);
     return bStarted;

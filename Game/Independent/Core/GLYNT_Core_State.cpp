@@ -14,7 +14,7 @@
 #include "Independent/Core/Tevra_String.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
-#include "Independent/Interface/Tevra_Input.h"
+#include "Independent/Input/Tevra_Input.h"
 #include "Game/Independent/Interface/GLYNT_Text_Enums.h"
 #include "Independent/Interface/Tevra_LocalisedText.h"
 #include "Independent/Network/Tevra_NetTransport_System.h"

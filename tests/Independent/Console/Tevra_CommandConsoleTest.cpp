@@ -1,6 +1,6 @@
 #include "ConsoleTestSupport.h"
 
-#include "Independent/Interface/Tevra_Input.h"
+#include "Independent/Input/Tevra_Input.h"
 #include "PC/Core/Tevra_Windows.h"
 #include "PC/Input/Tevra_PC_Input.h"
 #include "Support/AssertCapture.h"

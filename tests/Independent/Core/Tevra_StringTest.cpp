@@ -317,6 +317,18 @@ TEST(Tevra_String, DuplicateAndReplace)
     EXPECT_STREQ(acPath, "Logfiles/Sub/File.txt");
 }
 
+TEST(Tevra_String, Equals)
+{
+    EXPECT_TRUE(Tevra_String::Equals("Arial.fnt", "ARIAL.FNT", true));
+    EXPECT_FALSE(Tevra_String::Equals("Arial.fnt", "ARIAL.FNT", false));
+    EXPECT_TRUE(Tevra_String::Equals("", "", false));
+    // A prefix of the other text is not the same text, whichever side it is on.
+    EXPECT_FALSE(Tevra_String::Equals("Arial", "Arial.fnt", true));
+    EXPECT_FALSE(Tevra_String::Equals("Arial.fnt", "Arial", true));
+    EXPECT_FALSE(Tevra_String::Equals(nullptr, "", true));
+    EXPECT_FALSE(Tevra_String::Equals("", nullptr, true));
+}
+
 TEST(Tevra_String, PrefixSuffixAndWildcard)
 {
     EXPECT_TRUE(Tevra_String::StartsWith("FrontEnd", "Front", false));

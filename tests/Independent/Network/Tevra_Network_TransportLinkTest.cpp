@@ -8,6 +8,7 @@
 #include "Independent/Network/Tevra_MessageHeader.h"
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "Independent/Network/Tevra_NetAddress.h"
+#include "Independent/Network/Tevra_NetTransport_System.h"
 #include "Independent/Network/Tevra_Network.h"
 
 #include "NetTestSupport.h"
@@ -152,6 +153,19 @@ public:
     GameTransportHooks m_xGameHooks;
 };
 } // namespace
+
+TEST(Tevra_Network_TransportLink, HostAddressText)
+{
+    Tevra_NetTransport_System::State* pxState = Tevra_NetTransport_System::CreateState();
+    Tevra_NetTransport_System::State* pxPrevious = Tevra_NetTransport_System::SwapState(pxState);
+    u32 uAddress = 0;
+    EXPECT_TRUE(Tevra_Network_TransportLink::SetHostAddress("127.0.0.1:27020", &uAddress));
+    EXPECT_EQ(uAddress, Tevra_NetAddress::Loopback());
+    EXPECT_EQ(Tevra_NetTransport_System::GetHostPort(), 27020);
+    EXPECT_FALSE(Tevra_Network_TransportLink::SetHostAddress("no address", &uAddress));
+    Tevra_NetTransport_System::SwapState(pxPrevious);
+    Tevra_NetTransport_System::DestroyState(pxState);
+}
 
 TEST_F(Tevra_Network_TransportLinkTest, AClientJoinsTalksAndIsKicked)
 {

@@ -1,6 +1,6 @@
 #include "PC/Core/Tevra_Windows.h"
 
-#include "Independent/Interface/Tevra_Input.h"
+#include "Independent/Input/Tevra_Input.h"
 #include "PC/Input/Tevra_Mouse.h"
 #include "PC/Input/Tevra_PC_Input.h"
 #include "Support/AssertCapture.h"

@@ -1,6 +1,6 @@
 #include "PC/Input/Tevra_Mouse.h"
 
-#include "Independent/Interface/Tevra_Input.h"
+#include "Independent/Input/Tevra_Input.h"
 #include "PC/Input/Tevra_PC_Input.h"
 #include "Support/AssertCapture.h"
 

@@ -1,6 +1,6 @@
 #include "Game/Independent/Core/GLYNT_Input.h"
 
-#include "Independent/Interface/Tevra_Input.h"
+#include "Independent/Input/Tevra_Input.h"
 #include "PC/Input/Tevra_PC_Input.h"
 
 #include <gtest/gtest.h>

@@ -31,7 +31,7 @@
 #include "Independent/Entity/Tevra_EntityClass.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Dynamics/Tevra_Dynamic_Object.h"
-#include "Independent/Interface/Tevra_Input.h"
+#include "Independent/Input/Tevra_Input.h"
 #include "Independent/Rendering/Tevra_ScreenShot_System.h"
 #include "Independent/Core/Tevra_VirtualScreen.h"
 #include "Independent/Rendering/Tevra_Render.h"

@@ -2,9 +2,9 @@
 
 #include "Independent/Network/Tevra_NetAddress.h"
 #include "Independent/Network/Tevra_NetSocket.h"
+#include "Independent/Network/Tevra_NetTransport_System.h"
 #include "PC/Network/Tevra_Platform_NetSocket.h"
 #include "PC/Network/Tevra_Platform_NetTransport_System.h"
-#include "PC/Network/Tevra_Platform_Network.h"
 #include "Support/AssertCapture.h"
 
 #include <cstdlib>
@@ -58,18 +58,6 @@ TEST(Tevra_Platform_NetTransport_System, LocalAddresses)
     EXPECT_EQ(Tevra_Platform_NetTransport_System::GetLocalAddresses(10000), 0u);
 }
 
-TEST(Tevra_Platform_Network, ServerAddressText)
-{
-    Tevra_NetTransport_System::State* pxState = Tevra_NetTransport_System::CreateState();
-    Tevra_NetTransport_System::State* pxPrevious = Tevra_NetTransport_System::SwapState(pxState);
-    EXPECT_TRUE(Tevra_Platform_Network::SetServerAddress("127.0.0.1:27020"));
-    EXPECT_EQ(Tevra_Platform_Network::GetServerAddress(), Tevra_NetAddress::Loopback());
-    EXPECT_EQ(Tevra_NetTransport_System::GetHostPort(), 27020);
-    EXPECT_FALSE(Tevra_Platform_Network::SetServerAddress("no address"));
-    Tevra_NetTransport_System::SwapState(pxPrevious);
-    Tevra_NetTransport_System::DestroyState(pxState);
-}
-
 // The loopback guard lets only 127.0.0.0/8 through while the environment asks for it.
 TEST(Tevra_Platform_NetSocket, LoopbackGuardDecisions)
 {
@@ -108,7 +96,10 @@ TEST_F(NetLoopbackTest, LimitedBroadcastFindsTheHost)
         pxTransport->Run([] { Tevra_NetTransport_System::SetBroadcastAddress(Tevra_NetAddress::LimitedBroadcast()); });
     StartHost();
     const u16 uHostPort = m_pxHost->GetPort();
-    m_pxClient->Run([] { ASSERT_TRUE(Tevra_Platform_Network::StartHostEnumeration()); });
+    m_pxClient->Run([] {
+        ASSERT_TRUE(Tevra_NetTransport_System::Start(false, 1, 0));
+        ASSERT_TRUE(Tevra_NetTransport_System::StartSearch(false));
+    });
     ASSERT_TRUE(PumpUntil([&] {
         u32 uHosts = 0;
         m_pxClient->Run([&] {
@@ -119,6 +110,7 @@ TEST_F(NetLoopbackTest, LimitedBroadcastFindsTheHost)
     }));
     m_pxClient->Run([&] {
         EXPECT_EQ(Tevra_NetTransport_System::GetHost(0)->m_uPort, uHostPort);
-        Tevra_Platform_Network::StopHostEnumeration();
+        Tevra_NetTransport_System::StopSearch();
+        Tevra_NetTransport_System::Stop();
     });
 }

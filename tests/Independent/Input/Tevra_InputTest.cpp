@@ -1,4 +1,4 @@
-#include "Independent/Interface/Tevra_Input.h"
+#include "Independent/Input/Tevra_Input.h"
 
 #include "PC/Core/Tevra_Windows.h"
 #include "PC/Input/Tevra_PC_Input.h"

@@ -1,4 +1,4 @@
-#include "Independent/Interface/Tevra_Input.h"
+#include "Independent/Input/Tevra_Input.h"
 
 #include "Independent/Core/Tevra_Timers.h"
 #include "PC/Input/Tevra_PC_Input.h"
