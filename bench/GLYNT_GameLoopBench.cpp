@@ -14,13 +14,14 @@
 
 #include <benchmark/benchmark.h>
 #include <cstring>
+#include <string>
 
 namespace
 {
 bool PlaysTheDemoLevel()
 {
     if (GLYNT_Core::GetEnvironmentPathOverride())
-        return std::strstr(GLYNT_Core::GetEnvironmentPath(), "Depot") != nullptr;
+        return GLYNT_Core::GetEnvironmentPath().find("Depot") != std::string::npos;
     const GLYNT_Mission* pxDepot = GLYNT_Mission_Table::FindMissionByName("Depot");
     return pxDepot && GLYNT_Core::GetCurrentMission() == pxDepot;
 }

@@ -20,18 +20,16 @@
 
 namespace
 {
-constexpr u32 MISSION_PATH_CHARS = 255;
 constexpr u32 CLICK_KEY_SLOT = 41;
 
-char s_acMissionPath[MISSION_PATH_CHARS];
-
-// The level load in progress: the caller's path with the lengths of its folder and of its name, whether a ".tvx"
-// fallback may be tried (built from them when it is asked for), and the pause flag to restore when the load ends.
-const char* s_pcLoadPath = nullptr;
+// The level load in progress: a copy of the prepared path (empty when none) with the lengths of its folder and of
+// its name and where the name starts, whether a ".tvx" fallback may be tried (built from them when it is asked
+// for), and the pause flag to restore when the load ends.
+std::string s_xLoadPath;
 u32 s_uLoadFolderLength = 0;
-const char* s_pcLoadName = nullptr;
+u32 s_uLoadNameStart = 0;
 u32 s_uLoadNameLength = 0;
-char s_acFallbackPath[GLYNT_Platform::MAX_PATH_CHARS];
+std::string s_xFallbackPath;
 bool s_bFallbackAvailable = false;
 bool s_bSavedPauseWhenInactive = true;
 bool s_bDeviceFailed = false;
@@ -71,20 +69,27 @@ u32 GLYNT_Platform::FindFiles(const char* pcFolder, const char* pcPattern, Found
     return uFound;
 }
 
-const char* GLYNT_Platform::GetMissionPath(const GLYNT_Mission* pxMission)
+std::string GLYNT_Platform::GetLevelFilePath(std::string_view xName, eLevelPathSpelling eSpelling)
+{
+    constexpr std::string_view EXTENSION = ".pc";
+    const std::string_view xFolder = eSpelling == LEVEL_PATH_MISSION ? "environments/" : "Environments\\";
+    std::string xPath;
+    xPath.reserve(xFolder.size() + xName.size() + EXTENSION.size());
+    xPath.append(xFolder).append(xName).append(EXTENSION);
+    return xPath;
+}
+
+std::string GLYNT_Platform::GetMissionPath(const GLYNT_Mission* pxMission)
 {
     if (!TEVRA_VERIFY(pxMission, "NULL mission passed"))
-        return nullptr;
-    if (Tevra_String::Printf(s_acMissionPath, "environments/%s.pc", MISSION_PATH_CHARS, false,
-                             pxMission->m_strName.GetTextOrEmpty()) >= MISSION_PATH_CHARS)
-        return nullptr;
-    return s_acMissionPath;
+        return std::string();
+    return GetLevelFilePath(pxMission->m_strName.GetTextOrEmpty(), LEVEL_PATH_MISSION);
 }
 
 bool GLYNT_Platform::PrepareLevelLoad(const char* pcPath)
 {
     s_bFallbackAvailable = false;
-    s_pcLoadPath = nullptr;
+    s_xLoadPath.clear();
     if (!pcPath || pcPath[0] == '\0')
         return false;
 
@@ -98,9 +103,9 @@ bool GLYNT_Platform::PrepareLevelLoad(const char* pcPath)
     const char* pcDot = std::strrchr(pcName, '.');
     if (std::strlen(pcPath) >= MAX_PATH_CHARS)
         return false;
-    s_pcLoadPath = pcPath;
+    s_xLoadPath = pcPath;
     s_uLoadFolderLength = pcName > pcPath ? static_cast<u32>(pcName - pcPath - 1) : 0;
-    s_pcLoadName = pcName;
+    s_uLoadNameStart = static_cast<u32>(pcName - pcPath);
     s_uLoadNameLength = pcDot ? static_cast<u32>(pcDot - pcName) : static_cast<u32>(std::strlen(pcName));
     s_bFallbackAvailable = !(pcDot && strcasecmp(pcDot + 1, "tvx") == 0);
 
@@ -112,7 +117,7 @@ bool GLYNT_Platform::PrepareLevelLoad(const char* pcPath)
 
 bool GLYNT_Platform::LoadLevel()
 {
-    return s_pcLoadPath && Tevra_Chunk_Loaders::LoadFile(s_pcLoadPath);
+    return !s_xLoadPath.empty() && Tevra_Chunk_Loaders::LoadFile(s_xLoadPath.c_str());
 }
 
 bool GLYNT_Platform::LoadLevelFallback()
@@ -126,26 +131,19 @@ const char* GLYNT_Platform::GetLevelFallbackPath()
     if (!s_bFallbackAvailable)
         return nullptr;
     s_bFallbackAvailable = false;
-    // The folder, a backslash, the name and ".tvx"; the path the caller prepared is shorter than MAX_PATH_CHARS
-    // and the fallback adds at most five characters to it.
-    constexpr char EXTENSION[] = ".tvx";
-    if (s_uLoadFolderLength + 1 + s_uLoadNameLength + sizeof(EXTENSION) > MAX_PATH_CHARS)
-        return nullptr;
-    char* pcOut = s_acFallbackPath;
-    std::memcpy(pcOut, s_pcLoadPath, s_uLoadFolderLength);
-    pcOut += s_uLoadFolderLength;
-    *pcOut++ = '\\';
-    std::memcpy(pcOut, s_pcLoadName, s_uLoadNameLength);
-    pcOut += s_uLoadNameLength;
-    std::memcpy(pcOut, EXTENSION, sizeof(EXTENSION));
-    return s_acFallbackPath;
+    // The folder, a backslash, the name and ".tvx".
+    const std::string_view xPrepared = s_xLoadPath;
+    s_xFallbackPath.assign(xPrepared.substr(0, s_uLoadFolderLength));
+    s_xFallbackPath.append(1, '\\');
+    s_xFallbackPath.append(xPrepared.substr(s_uLoadNameStart, s_uLoadNameLength));
+    s_xFallbackPath.append(".tvx");
+    return s_xFallbackPath.c_str();
 }
 
 bool GLYNT_Platform::FinishLevelLoad()
 {
     s_bFallbackAvailable = false;
-    s_pcLoadPath = nullptr;
-    s_pcLoadName = nullptr;
+    s_xLoadPath.clear();
     Tevra_Windows::SetPauseWhenInactive(s_bSavedPauseWhenInactive);
     return true;
 }

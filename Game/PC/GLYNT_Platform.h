@@ -4,6 +4,9 @@
 
 #include "Independent/Core/Tevra_Types.h"
 
+#include <string>
+#include <string_view>
+
 struct GLYNT_Mission;
 
 class GLYNT_Platform
@@ -31,11 +34,23 @@ public:
     // number of matches; 0 when the folder cannot be read.
     using FoundFile = void (*)(const char* pcName, bool bFolder, void* pUser);
     static u32 FindFiles(const char* pcFolder, const char* pcPattern, FoundFile pfnFound, void* pUser);
-    // "environments/<name>.pc" for a mission, in a buffer of the platform's; null for no mission.
-    static const char* GetMissionPath(const GLYNT_Mission* pxMission);
-    // Level-load preparation: notes the path and whether its extension differs from "tvx", and lets the
-    // program keep loading while its window is inactive. False without a path. The path stays the caller's: it
-    // must last until FinishLevelLoad.
+    // How a level's platform file is spelt. A mission of the table is named as the platform names its files,
+    // "environments/<name>.pc"; a level named by the developer (the command line) as the tools name it,
+    // "Environments\<name>.pc". Both name the same file (the file layer maps '\' to '/' and ignores case); the
+    // log shows each as it is spelt.
+    enum eLevelPathSpelling : u32
+    {
+        LEVEL_PATH_MISSION = 0,
+        LEVEL_PATH_NAMED = 1,
+    };
+    // The one place that spells the path of a level's platform file from the level's base name. No length limit:
+    // a name too long for the file system fails where the file is opened, never as another, shorter name.
+    static std::string GetLevelFilePath(std::string_view xName, eLevelPathSpelling eSpelling);
+    // The path of a mission's platform file; empty for no mission.
+    static std::string GetMissionPath(const GLYNT_Mission* pxMission);
+    // Level-load preparation: keeps a copy of the path with whether its extension differs from "tvx", and lets
+    // the program keep loading while its window is inactive. False without a path or with one of MAX_PATH_CHARS
+    // characters or more. LoadLevel and LoadLevelFallback load what was prepared, until FinishLevelLoad.
     static bool PrepareLevelLoad(const char* pcPath);
     // Loads the prepared path as a chunk file.
     static bool LoadLevel();

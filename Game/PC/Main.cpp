@@ -256,7 +256,8 @@ bool ProcessCommandLine(int iArgc, const char* const* ppcArgv)
     char* pcCommandLine = Tevra_Platform::BuildCommandLine(iArgc, ppcArgv);
     const bool bAccepted = pcCommandLine && Tevra_Platform::ProcessCommandLine(pcCommandLine);
     TEVRA_DELETE_ARRAY(pcCommandLine);
-    return bAccepted;
+    // A level name cut to the platform's buffer would start the game on another level: refused.
+    return bAccepted && !Tevra_Platform::WasCommandLineLevelCut();
 }
 } // namespace
 

@@ -12,6 +12,7 @@ namespace
 {
 bool s_bFullScreenRequested = true;
 char s_acLevelName[Tevra_Platform::MAX_LEVEL_NAME_CHARS] = {};
+bool s_bLevelNameCut = false;
 
 
 bool IsSpace(char c)
@@ -107,6 +108,12 @@ bool Tevra_Platform::ProcessCommandLineArgument(const char* pcWord)
                                                s_acLevelName);
             return false;
         }
+        if (std::strlen(pcWord) >= MAX_LEVEL_NAME_CHARS)
+        {
+            Tevra_PlatformLogfile::DebugPrintf("Command line: the level name \"%s\" is longer than %u characters\n",
+                                               pcWord, MAX_LEVEL_NAME_CHARS - 1);
+            s_bLevelNameCut = true;
+        }
         std::strncpy(s_acLevelName, pcWord, MAX_LEVEL_NAME_CHARS - 1);
         s_acLevelName[MAX_LEVEL_NAME_CHARS - 1] = '\0';
         return true;
@@ -131,6 +138,7 @@ void Tevra_Platform::ResetCommandLine()
 {
     s_bFullScreenRequested = true;
     s_acLevelName[0] = '\0';
+    s_bLevelNameCut = false;
 }
 
 bool Tevra_Platform::GetFullScreen()
@@ -141,6 +149,11 @@ bool Tevra_Platform::GetFullScreen()
 const char* Tevra_Platform::GetCommandLineLevel()
 {
     return s_acLevelName;
+}
+
+bool Tevra_Platform::WasCommandLineLevelCut()
+{
+    return s_bLevelNameCut;
 }
 
 char* Tevra_Platform::BuildCommandLine(s32 iArgc, const char* const* ppcArgv)

@@ -39,8 +39,10 @@ public:
     // Back to the state before any command line: full screen, no level name.
     static void ResetCommandLine();
     static bool GetFullScreen();
-    // The level the command line named, empty when none.
+    // The level the command line named, empty when none; cut to MAX_LEVEL_NAME_CHARS - 1 characters.
     static const char* GetCommandLineLevel();
+    // True when the level name was longer and has been cut (and reported): the cut name names another level.
+    static bool WasCommandLineLevelCut();
 
     // The command-line text of the program's arguments as the shell handed them over: each argument that holds
     // a space or a tab, or is empty, is put in double quotes so that it stays one word. A tracked array, freed

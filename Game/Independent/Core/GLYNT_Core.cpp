@@ -30,6 +30,8 @@
 #include "Independent/Startup/Tevra_Core.h"
 #include "PC/Debugging/Tevra_PlatformLogfile.h"
 
+#include <string>
+
 namespace
 {
 u32 s_uCoreState = GLYNT_Core::GLYNT_CORE_STATE_STARTUP;
@@ -40,10 +42,10 @@ f32 s_fSettingsSendCooldown = 0.0f;
 bool s_bUseFrontEnd = true;
 // The command line named a level: the first frame starts a game on it.
 bool s_bStartOnCommandLineLevel = false;
-char s_acCommandLineLevel[GLYNT_Core::ENVIRONMENT_PATH_SIZE] = {};
-// The path of a level that is no mission of the table, built once from its name, and whether it overrides the
-// current mission's level. A mission's path comes from the platform whenever its level loads.
-char s_acEnvironmentPath[GLYNT_Core::ENVIRONMENT_PATH_SIZE] = {};
+std::string s_xCommandLineLevel;
+// The name of a level that is no mission of the table (empty once a load of it has failed), and whether it
+// overrides the current mission's level. Its path, like a mission's, is spelt by the platform when it is asked for.
+std::string s_xLevelName;
 bool s_bEnvironmentPathOverride = false;
 bool s_bLevelLoading = false;
 bool s_bGlobalTimerResetRequest = false;
@@ -53,7 +55,7 @@ constexpr const char* FRONT_END_MISSION = "FrontEnd";
 // The command line's level: a mission of the table, or a level file of that name.
 void TakeCommandLineLevel()
 {
-    const GLYNT_Mission* pxMission = GLYNT_Mission_Table::FindMissionByName(s_acCommandLineLevel);
+    const GLYNT_Mission* pxMission = GLYNT_Mission_Table::FindMissionByName(s_xCommandLineLevel.c_str());
     GLYNT_Core::SetCurrentMission(pxMission);
     // No front end chose the local players' campaign loadouts: a player without one carries the weapons of his
     // settings.
@@ -70,8 +72,7 @@ void TakeCommandLineLevel()
     }
     GLYNT_Core::SetEnvironmentPathOverride(pxMission == nullptr);
     if (!pxMission)
-        Tevra_String::Printf(s_acEnvironmentPath, "Environments\\%s.pc", GLYNT_Core::ENVIRONMENT_PATH_SIZE, true,
-                             s_acCommandLineLevel);
+        s_xLevelName = s_xCommandLineLevel;
 }
 
 // Back to the state of a program that has just started, so that the next start-up runs as the first did.
@@ -84,8 +85,8 @@ void ResetCoreState()
     s_fSettingsSendCooldown = 0.0f;
     s_bUseFrontEnd = true;
     s_bStartOnCommandLineLevel = false;
-    s_acCommandLineLevel[0] = '\0';
-    s_acEnvironmentPath[0] = '\0';
+    s_xCommandLineLevel.clear();
+    s_xLevelName.clear();
     s_bEnvironmentPathOverride = false;
     s_bLevelLoading = false;
     s_bGlobalTimerResetRequest = false;
@@ -450,13 +451,20 @@ const char16_t* GLYNT_Core::GetGameNameText()
 // ---------------------------------------------------------------------------------------------------------------
 void GLYNT_Core::SetEnvironmentPath(const char* pcLevel)
 {
-    Tevra_String::Printf(s_acCommandLineLevel, "%s", sizeof(s_acCommandLineLevel), true, pcLevel ? pcLevel : "");
-    s_bStartOnCommandLineLevel = s_acCommandLineLevel[0] != '\0';
+    s_xCommandLineLevel = pcLevel ? pcLevel : "";
+    s_bStartOnCommandLineLevel = !s_xCommandLineLevel.empty();
 }
 
-const char* GLYNT_Core::GetEnvironmentPath()
+std::string GLYNT_Core::GetEnvironmentPath()
 {
-    return s_acEnvironmentPath;
+    if (s_xLevelName.empty())
+        return std::string();
+    return GLYNT_Platform::GetLevelFilePath(s_xLevelName, GLYNT_Platform::LEVEL_PATH_NAMED);
+}
+
+std::string GLYNT_Core::GetLevelPath()
+{
+    return s_bEnvironmentPathOverride ? GetEnvironmentPath() : GLYNT_Platform::GetMissionPath(GetCurrentMission());
 }
 
 void GLYNT_Core::SetEnvironmentPathOverride(bool bOverride)
@@ -484,10 +492,9 @@ bool GLYNT_Core::GetGlobalTimerResetRequest()
     return s_bGlobalTimerResetRequest;
 }
 
-bool GLYNT_Core::LoadEnvironment()
+bool GLYNT_Core::LoadEnvironment(const std::string& rxPath)
 {
-    const char* pcPath =
-        s_bEnvironmentPathOverride ? s_acEnvironmentPath : GLYNT_Platform::GetMissionPath(GetCurrentMission());
+    const char* pcPath = rxPath.c_str();
 
     // The server's clock restarts now and then, so that float time keeps its precision over a long session.
     f32 fKeptTime = Tevra_Timers::GetGlobalTime();
@@ -517,10 +524,10 @@ bool GLYNT_Core::LoadEnvironment()
     if (!bLoaded)
     {
         // The path is cleared, so the retries that follow report nothing more.
-        if (pcPath && pcPath[0] != '\0')
+        if (pcPath[0] != '\0')
             Tevra_PlatformLogfile::DebugPrintf("Failed to load the level \"%s\".\n", pcPath);
         TEVRA_FAIL("failed to load env");
-        s_acEnvironmentPath[0] = '\0';
+        s_xLevelName.clear();
     }
     return bLoaded;
 }

@@ -11,6 +11,8 @@
 
 #include "Independent/Core/Tevra_Types.h"
 
+#include <string>
+
 struct GLYNT_CrashInfo;
 struct GLYNT_Mission;
 class GLYNT_Core_Data;
@@ -47,18 +49,21 @@ public:
     static void StopNetwork();
 
     // ---- Levels ----
-    static constexpr u32 ENVIRONMENT_PATH_SIZE = 200; // characters with the terminator
     static constexpr f32 GLOBAL_TIMER_RESET_SECONDS = 7200.0f;
     static constexpr u32 LOADING_BAR_TOTAL_BYTES = 80000000;
-    // Loads the current mission's level (or the environment path while it overrides the mission). On failure
-    // the reason is reported, the path cleared, and nothing stays paused or flagged.
-    static bool LoadEnvironment();
+    // The path of the level to load now: the current mission's, or the environment path while it overrides
+    // the mission. Empty when there is none (no mission, or a named level whose load has failed).
+    static std::string GetLevelPath();
+    // Loads the level file at the path (GetLevelPath's). On failure the reason is reported, the environment
+    // path cleared, and nothing stays paused or flagged.
+    static bool LoadEnvironment(const std::string& rxPath);
     // Between levels: the core's level state, the engine's level systems and the clock ring.
     static void ResetLevelState();
     // The command line's level: the game starts on it. A level of the mission table becomes the current
-    // mission; any other name is loaded as "Environments\<name>.pc".
+    // mission; any other name is loaded from its path, "Environments\<name>.pc", whatever its length.
     static void SetEnvironmentPath(const char* pcLevel);
-    static const char* GetEnvironmentPath();
+    // The path of that other level, spelt from its name; empty when there is none.
+    static std::string GetEnvironmentPath();
     static void SetEnvironmentPathOverride(bool bOverride);
     static bool GetEnvironmentPathOverride();
     // True while a level loads.

@@ -372,11 +372,11 @@ void GLYNT_Core_State::UpdateLoading()
     {
         Tevra_PlatformLogfile::DebugPrintf(
             "Loading %s...\n", GLYNT_Core::GetCurrentMission() ? MissionName(GLYNT_Core::GetCurrentMission())
-                                                                : GLYNT_Core::GetEnvironmentPath());
+                                                                : GLYNT_Core::GetEnvironmentPath().c_str());
         rxConnection.m_bEntryDone = true;
         return;
     }
-    if (GLYNT_Core::LoadEnvironment())
+    if (GLYNT_Core::LoadEnvironment(GLYNT_Core::GetLevelPath()))
     {
         // A clock that restarted makes every earlier stamp meaningless.
         if (Tevra_Timers::GetGlobalTime() < 60.0f)

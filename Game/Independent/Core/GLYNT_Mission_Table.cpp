@@ -7,6 +7,7 @@
 #include "Independent/Debugging/Tevra_Assert.h"
 
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -18,8 +19,6 @@ bool s_bMissionRejected = false;
 constexpr u32 CATEGORY_MASK_MARK = 0x55000000u;
 constexpr u32 RAW_FIRST_TEAM = 0x10000u;
 constexpr u32 RAW_SECOND_TEAM = 0x20000u;
-constexpr u32 MAX_WIDE_NAME_CHARS = 63;
-constexpr u32 MAX_LEVEL_PATH_CHARS = 260;
 
 void PushFront(u32 uList, GLYNT_Mission* pxMission)
 {
@@ -50,28 +49,19 @@ void OnLevelFile(const char* pcFileName, bool bFolder, void*)
     if (bFolder)
         return;
     const char* pcDot = std::strrchr(pcFileName, '.');
-    const u32 uBaseLength = pcDot ? static_cast<u32>(pcDot - pcFileName) : static_cast<u32>(std::strlen(pcFileName));
-    char acBaseName[MAX_LEVEL_PATH_CHARS];
-    char acPlatformPath[MAX_LEVEL_PATH_CHARS];
-    char acLevelPath[MAX_LEVEL_PATH_CHARS];
-    if (uBaseLength >= MAX_LEVEL_PATH_CHARS)
+    const std::size_t uBaseLength = pcDot ? static_cast<std::size_t>(pcDot - pcFileName) : std::strlen(pcFileName);
+    const std::string xPlatformPath = GLYNT_Platform::GetLevelFilePath(std::string_view(pcFileName, uBaseLength),
+                                                                       GLYNT_Platform::LEVEL_PATH_NAMED);
+    if (!Tevra_PlatformFileAccess::FileExists(xPlatformPath.c_str()))
         return;
-    std::memcpy(acBaseName, pcFileName, uBaseLength);
-    acBaseName[uBaseLength] = '\0';
-    if (Tevra_String::Printf(acPlatformPath, "Environments\\%s.pc", MAX_LEVEL_PATH_CHARS, false, acBaseName) >=
-            MAX_LEVEL_PATH_CHARS ||
-        !Tevra_PlatformFileAccess::FileExists(acPlatformPath))
-        return;
-    if (Tevra_String::Printf(acLevelPath, "Environments\\%s", MAX_LEVEL_PATH_CHARS, false, pcFileName) >=
-        MAX_LEVEL_PATH_CHARS)
-        return;
+    const std::string xLevelPath = std::string("Environments\\") + pcFileName;
 
     GLYNT_Mission* pxMission = GLYNT_Mission::Create();
     if (!pxMission)
         return;
     s_pxMissionBeingLoaded = pxMission;
     s_bMissionRejected = false;
-    const bool bLoaded = Tevra_Chunk_Loaders::LoadFile(acLevelPath);
+    const bool bLoaded = Tevra_Chunk_Loaders::LoadFile(xLevelPath.c_str());
     s_pxMissionBeingLoaded = nullptr;
     if (!bLoaded || s_bMissionRejected)
     {
@@ -252,15 +242,11 @@ const GLYNT_Mission* GLYNT_Mission_Table::FindMissionByName(const char* pcName)
 
 const GLYNT_Mission* GLYNT_Mission_Table::FindMissionByName(const char16_t* pwcName)
 {
-    char acName[MAX_WIDE_NAME_CHARS + 1];
-    u32 uLength = 0;
-    for (; pwcName && pwcName[uLength] != u'\0' && uLength < MAX_WIDE_NAME_CHARS; ++uLength)
-    {
-        const char16_t wc = pwcName[uLength];
-        acName[uLength] = Tevra_String::NarrowChar(wc);
-    }
-    acName[uLength] = '\0';
-    return FindMissionByName(acName);
+    // The whole name: a longer one cut short could match a mission it does not name.
+    std::string xName;
+    for (const char16_t* pwc = pwcName; pwc && *pwc != u'\0'; ++pwc)
+        xName.push_back(Tevra_String::NarrowChar(*pwc));
+    return FindMissionByName(xName.c_str());
 }
 
 u32 GLYNT_Mission_Table::GetListIndex(u32 uMissionID)

@@ -113,11 +113,11 @@ TEST(GLYNT_Platform, MissionPath)
 {
     GLYNT_Mission* pxMission = GLYNT_Mission::Create();
     pxMission->m_strName = "Harbour";
-    EXPECT_STREQ(GLYNT_Platform::GetMissionPath(pxMission), "environments/Harbour.pc");
+    EXPECT_EQ(GLYNT_Platform::GetMissionPath(pxMission), "environments/Harbour.pc");
     GLYNT_Mission::Destroy(pxMission);
 
     AssertCapture xCapture;
-    EXPECT_EQ(GLYNT_Platform::GetMissionPath(nullptr), nullptr);
+    EXPECT_EQ(GLYNT_Platform::GetMissionPath(nullptr), "");
     EXPECT_TRUE(xCapture.HasMessage("NULL mission passed"));
 }
 

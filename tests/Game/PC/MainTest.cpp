@@ -222,6 +222,16 @@ TEST(Program, RefusesABadCommandLineWithItsMessageAndAFailureStatus)
     }
 }
 
+TEST(Program, RefusesALevelNameLongerThanTheCommandLineKeeps)
+{
+    const ProgramRun xRun = RunProgram({std::string(300, 'L')}, TRACE);
+    ASSERT_TRUE(xRun.bExited) << xRun.xOutput;
+    EXPECT_NE(xRun.iExitCode, 0) << xRun.xOutput;
+    EXPECT_NE(xRun.xOutput.find("is longer than 259 characters"), std::string::npos) << xRun.xOutput;
+    EXPECT_NE(xRun.xOutput.find("Failed to process Command Line correctly."), std::string::npos) << xRun.xOutput;
+    EXPECT_TRUE(TraceLines(xRun.xOutput).empty()) << "no window before the command line is accepted";
+}
+
 TEST(Program, WithoutOpenGLSaysSoAndEndsWithAFailureStatus)
 {
     // The dummy video driver makes windows without OpenGL.

@@ -92,6 +92,23 @@ TEST_F(CommandLine, LevelNameIsCutToItsBuffer)
     EXPECT_EQ(std::string(Tevra_Platform::GetCommandLineLevel()), xLong.substr(0, 259));
 }
 
+TEST_F(CommandLine, ALevelNameCutToItsBufferIsReportedAndForgottenByTheReset)
+{
+    const std::string xLongest(259, 'L');
+    DebugOutputCapture xOutput;
+    EXPECT_TRUE(Tevra_Platform::ProcessCommandLine(xLongest.c_str()));
+    EXPECT_FALSE(Tevra_Platform::WasCommandLineLevelCut());
+    EXPECT_EQ(xOutput.Text(), "");
+
+    Tevra_Platform::ResetCommandLine();
+    EXPECT_TRUE(Tevra_Platform::ProcessCommandLine((xLongest + "X").c_str()));
+    EXPECT_TRUE(Tevra_Platform::WasCommandLineLevelCut());
+    EXPECT_NE(xOutput.Text().find("is longer than 259 characters"), std::string::npos) << xOutput.Text();
+
+    Tevra_Platform::ResetCommandLine();
+    EXPECT_FALSE(Tevra_Platform::WasCommandLineLevelCut());
+}
+
 TEST_F(CommandLine, ArgumentsFromTheShellKeepTheirWords)
 {
     EXPECT_EQ(Built({}), "");

@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
 
 // The fixture starts the engine and the game for each test and shuts them down after it: the core's state starts
 // fresh.
@@ -53,6 +54,18 @@ TEST_F(GLYNT_CoreStates, TheCommandLineLevelStartsAGameAtOnce)
     EXPECT_EQ(GLYNT_Core::GetCurrentMission(), GLYNT_Mission_Table::FindMissionByName("Depot"));
     EXPECT_FALSE(GLYNT_Core::GetEnvironmentPathOverride());
     EXPECT_EQ(GLYNT_Core_State::GetState(), GLYNT_Core_State::GLYNT_GAMECONNECTION_GUID);
+}
+
+// A level that is no mission is loaded from the path of its whole name, however long the name.
+TEST_F(GLYNT_CoreStates, ALongCommandLineLevelKeepsItsWholeNameInItsPath)
+{
+    const std::string xName = "Long" + std::string(240, 'x');
+    GLYNT_Core::SetEnvironmentPath(xName.c_str());
+    Frame();
+    EXPECT_EQ(GLYNT_Core::GetCoreState(), GLYNT_Core::GLYNT_CORE_STATE_INGAME);
+    EXPECT_TRUE(GLYNT_Core::GetEnvironmentPathOverride());
+    EXPECT_EQ(GLYNT_Core::GetEnvironmentPath(), "Environments\\" + xName + ".pc");
+    EXPECT_EQ(GLYNT_Core::GetLevelPath(), GLYNT_Core::GetEnvironmentPath());
 }
 
 // A game shut down and started again in the same process (as a benchmark repeats it) plays its level as the

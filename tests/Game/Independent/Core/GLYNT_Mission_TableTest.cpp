@@ -85,6 +85,19 @@ TEST_F(GLYNT_Mission_TableTest, FindsByNameWithoutCaseFolderOrExtension)
     EXPECT_FALSE(GLYNT_Mission_Table::GetLevelPath(pxMission, acPath, 10));
 }
 
+TEST_F(GLYNT_Mission_TableTest, AWideNameIsMatchedWholeNeverCutShort)
+{
+    // A console names a mission in wide text; a longer name must not match the mission its first part names.
+    const std::string xShort(63, 'D');
+    const std::string xLong(100, 'L');
+    const GLYNT_Mission* pxShort = Add(40, xShort.c_str(), 1u << 2);
+    const GLYNT_Mission* pxLong = Add(41, xLong.c_str(), 1u << 2);
+    const auto Wide = [](const std::string& rxName) { return std::u16string(rxName.begin(), rxName.end()); };
+    EXPECT_EQ(GLYNT_Mission_Table::FindMissionByName(Wide(xShort).c_str()), pxShort);
+    EXPECT_EQ(GLYNT_Mission_Table::FindMissionByName(Wide(xShort + "D").c_str()), nullptr);
+    EXPECT_EQ(GLYNT_Mission_Table::FindMissionByName(Wide(xLong).c_str()), pxLong);
+}
+
 TEST(GLYNT_Mission_Table, SpawnCategoryMasks)
 {
     // A raw mask with bit 2 and the first team's flag becomes a category mask for team 4.
