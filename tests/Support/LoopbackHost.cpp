@@ -1,6 +1,7 @@
 #include "LoopbackHost.h"
 
 #include "Independent/Core/Tevra_Timers.h"
+#include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Network/Tevra_NetAddress.h"
 #include "Independent/Network/Tevra_NetTransport_System.h"
 
@@ -51,6 +52,15 @@ bool JoinLoopbackHost(u16 uPort, Tevra_Network::MessageHandler pfnHandler, const
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return Tevra_Network::IsConnected();
+}
+
+void LoopbackEntityFrame()
+{
+    Tevra_Timers::UpdateFrameTime();
+    Tevra_Network::Update();
+    Tevra_Entity_System::Update();
+    Tevra_Network::Flush();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
 LoopbackChild::~LoopbackChild()

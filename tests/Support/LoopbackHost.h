@@ -20,6 +20,10 @@ void UseTestPorts(pid_t iTestProcess, u16 uOffset, u16 uFallbacks, u16 uEnumFall
 // until it is connected and has its players' GUIDs, ten seconds at most. True once connected.
 bool JoinLoopbackHost(u16 uPort, Tevra_Network::MessageHandler pfnHandler, const std::function<void()>& fnFrame = {});
 
+// One frame of a machine with entities: the clock, the network's incoming messages, the entity system, the
+// network's outgoing messages, then a pause of 5 ms.
+void LoopbackEntityFrame();
+
 // A host in a child process. Start forks: the child runs the host function, which starts the network as a host,
 // hands its port back with SendPort, and ends the child itself with _exit(status); the test process waits for the
 // port and joins. A host still running when this goes is killed, so that no test leaves a process behind.

@@ -179,20 +179,11 @@ void StopSystems()
     Tevra_Timers::Shutdown();
 }
 
-void Frame()
-{
-    Tevra_Timers::UpdateFrameTime();
-    Tevra_Network::Update();
-    Tevra_Entity_System::Update();
-    Tevra_Network::Flush();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-}
-
 void RunFor(u32 uMilliseconds)
 {
     const auto xEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(uMilliseconds);
     while (std::chrono::steady_clock::now() < xEnd)
-        Frame();
+        LoopbackEntityFrame();
 }
 
 // The child: a dedicated host of the level. Status 0 once its script ran, 1 when no client came, others when the
@@ -212,7 +203,7 @@ void RunFor(u32 uMilliseconds)
     rxChild.SendPort();
     const auto xEnd = std::chrono::steady_clock::now() + std::chrono::seconds(HOST_SECONDS);
     while (Tevra_Network::GetNumberOfPlayers() == 0 && std::chrono::steady_clock::now() < xEnd)
-        Frame();
+        LoopbackEntityFrame();
     if (Tevra_Network::GetNumberOfPlayers() == 0)
         _exit(1);
     // Time for the client to load its level and take a whole record of the pickup, then the script.
@@ -252,7 +243,7 @@ TEST(LevelObjectsLoopback, TheClientSeesThePickupAndTheGlassFollowTheHost)
     EXPECT_EQ(pxGlass->GetCentre(), Tevra_Vector_3(2.0f, 0.75f, 3.0f));
     ASSERT_NE(Tevra_Entity_System::FindClientEntity(PICKUP_GUID), nullptr);
 
-    xHost.RunUntilEnded(std::chrono::seconds(HOST_SECONDS), Frame);
+    xHost.RunUntilEnded(std::chrono::seconds(HOST_SECONDS), LoopbackEntityFrame);
     EXPECT_TRUE(LoopbackClientPickup::s_bValueSeen);
     EXPECT_TRUE(LoopbackClientPickup::s_bCollected);
     EXPECT_TRUE(LoopbackClientPickup::s_bCollectedForGood);

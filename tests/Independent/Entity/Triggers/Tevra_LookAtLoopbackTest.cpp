@@ -137,15 +137,6 @@ void StopEngine()
     Tevra_Timers::Shutdown();
 }
 
-void Frame()
-{
-    Tevra_Timers::UpdateFrameTime();
-    Tevra_Network::Update();
-    Tevra_Entity_System::Update();
-    Tevra_Network::Flush();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-}
-
 // The child: a dedicated host of the level until the door opens (status 0) or the time runs out (1).
 [[noreturn]] void Host(LoopbackChild& rxChild, const std::string& xLevel)
 {
@@ -157,10 +148,10 @@ void Frame()
     rxChild.SendPort();
     const auto xEnd = std::chrono::steady_clock::now() + std::chrono::seconds(HOST_SECONDS);
     while (!s_bDoorOpened && std::chrono::steady_clock::now() < xEnd)
-        Frame();
+        LoopbackEntityFrame();
     // Let the last messages out before the host goes.
     for (u32 u = 0; u < 20; ++u)
-        Frame();
+        LoopbackEntityFrame();
     StopEngine();
     _exit(s_bDoorOpened ? 0 : 1);
 }
@@ -191,7 +182,7 @@ TEST(LookAtLoopback, AClientsPlayerLookingAtThePointOpensTheDoorOnTheHost)
     ASSERT_NE(pxClientHalf, nullptr);
     EXPECT_EQ(Tevra_Entity_System::FindServerEntity(LOOKAT_GUID), nullptr); // the host decides
 
-    xHost.RunUntilEnded(std::chrono::seconds(HOST_SECONDS), Frame);
+    xHost.RunUntilEnded(std::chrono::seconds(HOST_SECONDS), LoopbackEntityFrame);
     EXPECT_TRUE(pxClientHalf->HasSetup());
     EXPECT_EQ(pxClientHalf->GetLookers(), 1);
 
