@@ -14,18 +14,13 @@
 #include "FuzzSupport.h"
 
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
+#include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
 #include "Game/Independent/Entity/Intangible/GLYNT_ServerEntity_EquipmentTrigger.h"
-#include "Game/Independent/Entity/PhysicalObject/Door/GLYNT_ClientEntity_Door.h"
 #include "Game/Independent/Entity/PhysicalObject/Door/GLYNT_ServerEntity_Door.h"
-#include "Game/Independent/Entity/PhysicalObject/GLYNT_ClientUpdateMessage_LevelObjects.h"
-#include "Game/Independent/Entity/PhysicalObject/Lift/GLYNT_ClientEntity_Lift.h"
 #include "Game/Independent/Entity/PhysicalObject/Lift/GLYNT_ServerEntity_Lift.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/GLYNT_ClientEntity_StaticObject.h"
-#include "Game/Independent/Entity/PhysicalObject/StaticObject/Glass/GLYNT_ClientEntity_Glass.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Glass/GLYNT_ServerEntity_Glass.h"
-#include "Game/Independent/Entity/PhysicalObject/StaticObject/Pickup/GLYNT_ClientEntity_Pickup.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Pickup/GLYNT_ServerEntity_Pickup.h"
-#include "Game/Independent/Entity/PhysicalObject/StaticObject/Switch/GLYNT_ClientEntity_Switch.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Switch/GLYNT_ServerEntity_Switch.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
@@ -73,38 +68,20 @@ constexpr Entry MESSAGES[] = {
 };
 constexpr Tevra_Guid SENDERS[] = {100001, 100002, 100003, 100004};
 
-// The game's creation of the level objects' client halves.
+// The game's creation of client halves from their create messages; the level objects' messages that need no half
+// are taken too.
 bool BuildClientHalf(Tevra_Message* pxMessage)
 {
-    switch (pxMessage->GetMessageId())
-    {
-    case GLYNT_MSG_CLIENTCREATE:
-        if (pxMessage->GetClassification() == GLYNTEntityClass_Pickup)
-            GLYNT_ClientEntity_Pickup::CreateFromMessage(pxMessage);
-        else
-            GLYNT_ClientEntity_StaticObject::CreateFromMessage(pxMessage);
-        return true;
-    case TEVRA_MSG_DOOR_CREATE:
-        GLYNT_ClientEntity_Door::CreateFromMessage(pxMessage);
-        return true;
-    case TEVRA_MSG_LIFT_CREATE:
-        GLYNT_ClientEntity_Lift::CreateFromMessage(pxMessage);
-        return true;
-    case TEVRA_MSG_SWITCH_CREATE:
-        GLYNT_ClientEntity_Switch::CreateFromMessage(pxMessage);
-        return true;
-    default:
-        return GLYNT_ClientEntity_Glass::CreateFromCopyMessage(pxMessage) ||
-               GLYNT_ClientEntity_StaticObject::IsDroppedWithoutClientHalf(pxMessage->GetMessageId()) ||
-               pxMessage->GetMessageId() != TEVRA_MSG_DESTRUCT;
-    }
+    return GLYNT_Entity_System::ClientCreate(pxMessage) ||
+           GLYNT_ClientEntity_StaticObject::IsDroppedWithoutClientHalf(pxMessage->GetMessageId()) ||
+           pxMessage->GetMessageId() != TEVRA_MSG_DESTRUCT;
 }
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     FuzzSupport::Quiet();
-    FuzzSupport::StartClientHalves(BuildClientHalf, GLYNT_ClientUpdateMessage_LevelObjects::RegisterUpdateMessage);
+    FuzzSupport::StartClientHalves(BuildClientHalf, GLYNT_Entity_System::RegisterUpdateMessage);
     return 0;
 }
 

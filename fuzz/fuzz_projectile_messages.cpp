@@ -11,8 +11,7 @@
 #include "FuzzSupport.h"
 
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
-#include "Game/Independent/Entity/PhysicalObject/Projectile/GLYNT_ClientEntity_Projectile.h"
-#include "Game/Independent/Entity/PhysicalObject/Projectile/GLYNT_ProjectileRecords.h"
+#include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
@@ -34,21 +33,17 @@ constexpr Entry MESSAGES[] = {
 };
 constexpr Tevra_Guid SENDERS[] = {200001, 200002, 200003, 200004};
 
+// The game's creation of client halves from their create messages.
 bool BuildClientHalf(Tevra_Message* pxMessage)
 {
-    if (pxMessage->GetMessageId() == GLYNT_MSG_CLIENTCREATE)
-    {
-        GLYNT_ClientEntity_Projectile::CreateFromMessage(pxMessage);
-        return true;
-    }
-    return pxMessage->GetMessageId() != TEVRA_MSG_DESTRUCT;
+    return GLYNT_Entity_System::ClientCreate(pxMessage) || pxMessage->GetMessageId() != TEVRA_MSG_DESTRUCT;
 }
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     FuzzSupport::Quiet();
-    FuzzSupport::StartClientHalves(BuildClientHalf, GLYNT_ClientUpdateMessage_Projectile::RegisterUpdateMessage);
+    FuzzSupport::StartClientHalves(BuildClientHalf, GLYNT_Entity_System::RegisterUpdateMessage);
     return 0;
 }
 

@@ -6,15 +6,12 @@
 
 #include "ConsoleTestSupport.h"
 #include "Independent/Core/Tevra_Timers.h"
-#include "Independent/Network/Tevra_NetTransport_System.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Support/LoopbackHost.h"
 
 #include <chrono>
 #include <cstdlib>
-#include <fcntl.h>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -61,10 +58,10 @@ void Frame()
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
-// The child: hosts until this process closes the pipe, then exits with the number of times Echo ran.
-[[noreturn]] void Host(pid_t iTestProcess, int iPortPipe, int iQuitPipe)
+// The child: hosts until the test process asks it to end, then exits with the number of times Echo ran.
+[[noreturn]] void Host(LoopbackChild& rxChild)
 {
-    UseTestPortsAndNames(iTestProcess);
+    UseTestPortsAndNames(rxChild.GetTestProcess());
     Tevra_Timers::Initialise();
     Console::Initialise();
     Console::AddCmdWideString(u"Echo", &Echo, 0, 0);
@@ -72,15 +69,10 @@ void Frame()
     Console::ExecuteLine(u"con_szRemoteCmdPassword swordfish", bResult, nullptr);
     if (!Tevra_Network::Start(true, true, Handler, Handler, 0, 8, 4, nullptr))
         _exit(100);
-    const u16 uPort = Tevra_NetTransport_System::GetPort();
-    if (write(iPortPipe, &uPort, sizeof(uPort)) != sizeof(uPort))
-        _exit(101);
-    close(iPortPipe);
+    rxChild.SendPort();
 
-    fcntl(iQuitPipe, F_SETFL, O_NONBLOCK);
     const auto xEnd = std::chrono::steady_clock::now() + std::chrono::seconds(HOST_SECONDS);
-    char cByte = 0;
-    while (read(iQuitPipe, &cByte, 1) < 0 && std::chrono::steady_clock::now() < xEnd)
+    while (!rxChild.IsAskedToQuit() && std::chrono::steady_clock::now() < xEnd)
         Frame();
     Tevra_Network::Stop();
     Console::Shutdown();
@@ -118,29 +110,14 @@ TEST_F(RemoteConsoleLoopbackTest, RightPasswordRunsTheCommandWrongOrEmptyIsRefus
 {
     // The child must not share this process's console: it starts its own after the fork.
     Console::Shutdown();
-    int aiPortPipe[2];
-    int aiQuitPipe[2];
-    ASSERT_EQ(pipe(aiPortPipe), 0);
-    ASSERT_EQ(pipe(aiQuitPipe), 0);
-    const pid_t iTestProcess = getpid();
-    const pid_t iHost = fork();
-    ASSERT_GE(iHost, 0);
-    if (iHost == 0)
-    {
-        close(aiPortPipe[0]);
-        close(aiQuitPipe[1]);
-        Host(iTestProcess, aiPortPipe[1], aiQuitPipe[0]);
-    }
-    close(aiPortPipe[1]);
-    close(aiQuitPipe[0]);
+    LoopbackChild xHost;
+    const bool bStarted = xHost.Start(Host);
     Console::Initialise();
+    ASSERT_TRUE(bStarted);
 
-    u16 uPort = 0;
-    ASSERT_EQ(read(aiPortPipe[0], &uPort, sizeof(uPort)), static_cast<ssize_t>(sizeof(uPort)));
-    close(aiPortPipe[0]);
-    UseTestPortsAndNames(iTestProcess);
+    UseTestPortsAndNames(xHost.GetTestProcess());
     Tevra_Timers::Initialise();
-    ASSERT_TRUE(JoinLoopbackHost(uPort, Handler, Frame));
+    ASSERT_TRUE(JoinLoopbackHost(xHost.GetPort(), Handler, Frame));
 
     // The right password: the command runs on the host and its output comes back.
     Run("con_szRemoteCmdPassword swordfish");
@@ -164,9 +141,7 @@ TEST_F(RemoteConsoleLoopbackTest, RightPasswordRunsTheCommandWrongOrEmptyIsRefus
 
     Tevra_Network::Stop();
     Tevra_Timers::Shutdown();
-    close(aiQuitPipe[1]);
-    int iStatus = 0;
-    ASSERT_EQ(waitpid(iHost, &iStatus, 0), iHost);
-    ASSERT_TRUE(WIFEXITED(iStatus));
-    EXPECT_EQ(WEXITSTATUS(iStatus), 1) << "Echo ran on the host this many times";
+    xHost.AskToQuit();
+    ASSERT_TRUE(xHost.WaitForEnd());
+    EXPECT_TRUE(xHost.EndedWith(1)) << "Echo ran on the host another number of times than once";
 }

@@ -44,6 +44,7 @@
 #include "PC/Rendering/Tevra_Direct3D.h"
 #include "PC/Rendering/Tevra_EnvironmentGeometry.h"
 #include "Support/AssertCapture.h"
+#include "Support/CoreTrace.h"
 #include "Support/FogSettingsGuard.h"
 #include "Support/RecordingDevice.h"
 #include "Support/TempCurrentDirectory.h"
@@ -389,7 +390,8 @@ TEST_F(Phases, RunTheirSystemsInOrder)
     for (const Snapshot& rxSnapshot : s_xSnapshots)
         if (rxSnapshot.xStep != PHASE_END)
             xSteps.push_back(rxSnapshot.xStep);
-    const std::vector<std::string> xExpected = {
+    const std::vector<std::string> xExpected = CoreTrace::Joined(
+        {{
         // PreInitialise
         "Tevra_FileAccess::Initialise", "Tevra_HashedLocalisedText::Shutdown", "Tevra_Render::Initialise",
         "Tevra_Camera::ResetCurrentCamera", "Tevra_Random::Reset", "Tevra_Input::Initialise",
@@ -404,36 +406,12 @@ TEST_F(Phases, RunTheirSystemsInOrder)
         "Tevra_Timers::Initialise", "Tevra_Shapes::Initialise", "Tevra_Fog::Initialise",
         "Tevra_Chunk_ResourceFile_PC::Initialise", "Tevra_TiledTextureManagement::Initialise",
         "Tevra_ScreenShot_System::Initialise", "Tevra_SpecialFX_System::Initialise", "Tevra_Fragment_System::Initialise", "wide text length check",
-        // ResetLevel, twice
-        "Tevra_Render::Shutdown", "Tevra_TiledTextureManagement::ReleaseLevelTiles",
-        "Tevra_TextureManagement::ReleaseLevelTextures", "Tevra_Material_System::Reset",
-        "Tevra_DebugText::Reset", "Tevra_CommandConsole::Reset", "Tevra_Entity_System::Reset",
-        "Tevra_Entity_System::ResetToolsGuids", "Tevra_NetMsg_System::Reset",
-        "Tevra_Dynamics_System::ResetLevel", "Tevra_Module_System::Reset",
-        "Tevra_Environment_System::ResetLevel", "Tevra_StaticMessage_System::Reset",
-        "Tevra_SpecialFX_System::Reset", "Tevra_Fragment_System::ResetLevel", "Tevra_Sound_System::Reset", "Tevra_Phonon::Reset", "Tevra_GI_Solution::Reset",
-        "Tevra_Light::Reset", "Tevra_Shapes::Reset", "Tevra_Animation_System::Reset",
-        "Tevra_LocalisedText::ResetPages", "Tevra_Timers::Reset",
-        "Tevra_Render::Shutdown", "Tevra_TiledTextureManagement::ReleaseLevelTiles",
-        "Tevra_TextureManagement::ReleaseLevelTextures", "Tevra_Material_System::Reset",
-        "Tevra_DebugText::Reset", "Tevra_CommandConsole::Reset", "Tevra_Entity_System::Reset",
-        "Tevra_Entity_System::ResetToolsGuids", "Tevra_NetMsg_System::Reset",
-        "Tevra_Dynamics_System::ResetLevel", "Tevra_Module_System::Reset",
-        "Tevra_Environment_System::ResetLevel", "Tevra_StaticMessage_System::Reset",
-        "Tevra_SpecialFX_System::Reset", "Tevra_Fragment_System::ResetLevel", "Tevra_Sound_System::Reset", "Tevra_Phonon::Reset", "Tevra_GI_Solution::Reset",
-        "Tevra_Light::Reset", "Tevra_Shapes::Reset", "Tevra_Animation_System::Reset",
-        "Tevra_LocalisedText::ResetPages", "Tevra_Timers::Reset",
-        // Shutdown
-        "Tevra_Platform_Render::BeginShutdown", "Tevra_HashedLocalisedText::Shutdown", "Tevra_Shapes::Shutdown",
-        "Tevra_Entity_System::Shutdown", "Tevra_Dynamics_System::Shutdown", "Tevra_Module_System::Shutdown",
-        "Tevra_Environment_System::Shutdown", "Tevra_Animation_System::Shutdown",
-        "Tevra_ClassifiedList_System::Shutdown", "Tevra_StaticMessage_System::Shutdown",
-        "Tevra_SpecialFX_System::Shutdown", "Tevra_Fragment_System::Shutdown", "Tevra_GI_Solution::Shutdown", "Tevra_Light::Shutdown",
-        "Tevra_Fog::Shutdown", "Tevra_Phonon::Shutdown", "Tevra_Sound_System::Shutdown", "Tevra_CommandConsole::Shutdown",
-        "Tevra_Input::Shutdown", "Tevra_LocalisedText::Shutdown", "Tevra_Font_System::Shutdown",
-        "Tevra_TiledTextureManagement::ReleaseAllTiles", "Tevra_TextureManagement::Shutdown",
-        "Tevra_Material_System::Shutdown", "Tevra_Chunk_ResourceFile_PC::Shutdown", "Tevra_Platform_Render::Shutdown",
-        "Tevra_FileAccess::Shutdown", "Tevra_DebugText::Shutdown", "Tevra_Timers::Shutdown"};
+         },
+         // ResetLevel, twice
+         CoreTrace::LevelReset(),
+         CoreTrace::LevelReset(),
+         // Shutdown
+         CoreTrace::Shutdown()});
     EXPECT_EQ(xSteps, xExpected);
 
     for (std::size_t u = 0; u + 1 < s_xSnapshots.size(); ++u)

@@ -26,7 +26,6 @@
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
-#include "Independent/Network/Tevra_NetTransport_System.h"
 #include "Independent/Network/Tevra_Network.h"
 
 #include "Support/LoopbackHost.h"
@@ -36,9 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -182,27 +179,18 @@ void StopSystems()
     Tevra_Timers::Shutdown();
 }
 
-void Frame()
-{
-    Tevra_Timers::UpdateFrameTime();
-    Tevra_Network::Update();
-    Tevra_Entity_System::Update();
-    Tevra_Network::Flush();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-}
-
 void RunFor(u32 uMilliseconds)
 {
     const auto xEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(uMilliseconds);
     while (std::chrono::steady_clock::now() < xEnd)
-        Frame();
+        LoopbackEntityFrame();
 }
 
 // The child: a dedicated host of the level. Status 0 once its script ran, 1 when no client came, others when the
 // level's objects were not built.
-[[noreturn]] void Host(pid_t iTestProcess, const std::string& xLevel, int iPortPipe)
+[[noreturn]] void Host(LoopbackChild& rxChild, const std::string& xLevel)
 {
-    UseTestPorts(iTestProcess, 18, 5, 2);
+    UseTestPorts(rxChild.GetTestProcess(), 18, 5, 2);
     Tevra_Timers::Initialise();
     StartSystems();
     if (!Tevra_Network::Start(true, true, Handler, Handler, 0, 8, 4, nullptr))
@@ -212,13 +200,10 @@ void RunFor(u32 uMilliseconds)
     auto* pxGlass = dynamic_cast<Tevra_ServerEntity_Glass*>(Tevra_Entity_System::FindServerEntity(GLASS_GUID));
     if (!pxPickup || !pxGlass || pxPickup->GetPickupValue() != 7 || pxGlass->GetPane().m_fWidth != 2.0f)
         _exit(102);
-    const u16 uPort = Tevra_NetTransport_System::GetPort();
-    if (write(iPortPipe, &uPort, sizeof(uPort)) != sizeof(uPort))
-        _exit(101);
-    close(iPortPipe);
+    rxChild.SendPort();
     const auto xEnd = std::chrono::steady_clock::now() + std::chrono::seconds(HOST_SECONDS);
     while (Tevra_Network::GetNumberOfPlayers() == 0 && std::chrono::steady_clock::now() < xEnd)
-        Frame();
+        LoopbackEntityFrame();
     if (Tevra_Network::GetNumberOfPlayers() == 0)
         _exit(1);
     // Time for the client to load its level and take a whole record of the pickup, then the script.
@@ -239,31 +224,13 @@ TEST(LevelObjectsLoopback, TheClientSeesThePickupAndTheGlassFollowTheHost)
     const std::string xLevel = xFolder / "objects.tvx";
     WriteLevel(xLevel);
 
-    int aiPortPipe[2];
-    ASSERT_EQ(pipe(aiPortPipe), 0);
-    const pid_t iTestProcess = getpid();
-    const pid_t iHost = fork();
-    ASSERT_GE(iHost, 0);
-    if (iHost == 0)
-    {
-        close(aiPortPipe[0]);
-        Host(iTestProcess, xLevel, aiPortPipe[1]);
-    }
-    close(aiPortPipe[1]);
-    u16 uPort = 0;
-    const ssize_t iRead = read(aiPortPipe[0], &uPort, sizeof(uPort));
-    close(aiPortPipe[0]);
-    if (iRead != static_cast<ssize_t>(sizeof(uPort)))
-    {
-        int iStatus = 0;
-        waitpid(iHost, &iStatus, 0);
-        FAIL() << "the host did not start: status " << WEXITSTATUS(iStatus);
-    }
+    LoopbackChild xHost;
+    ASSERT_TRUE(xHost.Start([&](LoopbackChild& rxChild) { Host(rxChild, xLevel); }));
 
-    UseTestPorts(iTestProcess, 18, 5, 2);
+    UseTestPorts(xHost.GetTestProcess(), 18, 5, 2);
     Tevra_Timers::Initialise();
     StartSystems();
-    ASSERT_TRUE(JoinLoopbackHost(uPort, Handler));
+    ASSERT_TRUE(JoinLoopbackHost(xHost.GetPort(), Handler));
     ASSERT_TRUE(Tevra_Network::WaitForClientGuids()); // and so takes the host's unguaranteed updates
 
     // The client's machine: the level's client halves and the glass's server half, one player.
@@ -276,11 +243,7 @@ TEST(LevelObjectsLoopback, TheClientSeesThePickupAndTheGlassFollowTheHost)
     EXPECT_EQ(pxGlass->GetCentre(), Tevra_Vector_3(2.0f, 0.75f, 3.0f));
     ASSERT_NE(Tevra_Entity_System::FindClientEntity(PICKUP_GUID), nullptr);
 
-    int iStatus = 0;
-    pid_t iEnded = 0;
-    const auto xEnd = std::chrono::steady_clock::now() + std::chrono::seconds(HOST_SECONDS);
-    while ((iEnded = waitpid(iHost, &iStatus, WNOHANG)) == 0 && std::chrono::steady_clock::now() < xEnd)
-        Frame();
+    xHost.RunUntilEnded(std::chrono::seconds(HOST_SECONDS), LoopbackEntityFrame);
     EXPECT_TRUE(LoopbackClientPickup::s_bValueSeen);
     EXPECT_TRUE(LoopbackClientPickup::s_bCollected);
     EXPECT_TRUE(LoopbackClientPickup::s_bCollectedForGood);
@@ -289,12 +252,5 @@ TEST(LevelObjectsLoopback, TheClientSeesThePickupAndTheGlassFollowTheHost)
 
     TEVRA_DELETE(pxPlayer);
     StopSystems();
-    if (iEnded == 0)
-    {
-        kill(iHost, SIGKILL);
-        waitpid(iHost, &iStatus, 0);
-        FAIL() << "the host did not end";
-    }
-    ASSERT_TRUE(WIFEXITED(iStatus));
-    EXPECT_EQ(WEXITSTATUS(iStatus), 0);
+    EXPECT_TRUE(xHost.EndedWith(0));
 }

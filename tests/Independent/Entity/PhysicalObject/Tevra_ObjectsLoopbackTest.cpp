@@ -23,7 +23,6 @@
 #include "Independent/Entity/Tevra_StaticMessage_System.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
-#include "Independent/Network/Tevra_NetTransport_System.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Support/LoopbackHost.h"
 
@@ -32,7 +31,6 @@
 #include <chrono>
 #include <set>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -162,9 +160,9 @@ void Command(Tevra_Guid uTo, u16 uMessageId, u32 uWord = 0, bool bWithWord = fal
 
 // The child: a dedicated host of the three objects. Status 0 once the client has asked for all three and the
 // commands have run their course; 1 when the time runs out.
-[[noreturn]] void ObjectsHost(pid_t iTestProcess, int iPortPipe)
+[[noreturn]] void ObjectsHost(LoopbackChild& rxChild)
 {
-    UseTestPorts(iTestProcess, 12, 10, 4);
+    UseTestPorts(rxChild.GetTestProcess(), 12, 10, 4);
     Tevra_Timers::Initialise();
     StartEngine(); // first, as in the game: the entity system's update packages start with the network
     if (!Tevra_Network::Start(true, true, ObjectsHandler, ObjectsHandler, 0, 8, 4, nullptr))
@@ -180,10 +178,7 @@ void Command(Tevra_Guid uTo, u16 uMessageId, u32 uWord = 0, bool bWithWord = fal
     pxSwitch->SetPosition(Tevra_Vector_3(20, 0, 0));
     pxSwitch->SetSoundID(1, 9);
 
-    const u16 uPort = Tevra_NetTransport_System::GetPort();
-    if (write(iPortPipe, &uPort, sizeof(uPort)) != sizeof(uPort))
-        _exit(101);
-    close(iPortPipe);
+    rxChild.SendPort();
     using Clock = std::chrono::steady_clock;
     const auto xEnd = Clock::now() + std::chrono::seconds(OBJECTS_HOST_SECONDS);
     while (s_uCreatesSent < 3 && Clock::now() < xEnd)
@@ -212,25 +207,13 @@ void Command(Tevra_Guid uTo, u16 uMessageId, u32 uWord = 0, bool bWithWord = fal
 
 TEST(ObjectsLoopback, EachKindsClientIsMadeByItsCreateMessageAndFollowsTheHost)
 {
-    int aiPortPipe[2];
-    ASSERT_EQ(pipe(aiPortPipe), 0);
-    const pid_t iTestProcess = getpid();
-    const pid_t iHost = fork();
-    ASSERT_GE(iHost, 0);
-    if (iHost == 0)
-    {
-        close(aiPortPipe[0]);
-        ObjectsHost(iTestProcess, aiPortPipe[1]);
-    }
-    close(aiPortPipe[1]);
-    u16 uPort = 0;
-    ASSERT_EQ(read(aiPortPipe[0], &uPort, sizeof(uPort)), static_cast<ssize_t>(sizeof(uPort)));
-    close(aiPortPipe[0]);
+    LoopbackChild xHost;
+    ASSERT_TRUE(xHost.Start(ObjectsHost));
 
-    UseTestPorts(iTestProcess, 12, 10, 4);
+    UseTestPorts(xHost.GetTestProcess(), 12, 10, 4);
     Tevra_Timers::Initialise();
     StartEngine();
-    EXPECT_TRUE(JoinLoopbackHost(uPort, ObjectsHandler));
+    EXPECT_TRUE(JoinLoopbackHost(xHost.GetPort(), ObjectsHandler));
     // From here on the client takes the unguaranteed traffic too: the update packages.
     EXPECT_TRUE(Tevra_Network::WaitForClientGuids());
     s_xAsked.clear();
@@ -238,11 +221,7 @@ TEST(ObjectsLoopback, EachKindsClientIsMadeByItsCreateMessageAndFollowsTheHost)
     xHooks.pfnHandleUntargetedMessage = HandleUntargeted;
     Tevra_Project_Entity::SetHooks(xHooks);
 
-    int iStatus = 0;
-    pid_t iEnded = 0;
-    const auto xEnd = std::chrono::steady_clock::now() + std::chrono::seconds(OBJECTS_HOST_SECONDS + 5);
-    while ((iEnded = waitpid(iHost, &iStatus, WNOHANG)) == 0 && std::chrono::steady_clock::now() < xEnd)
-        ObjectsFrame();
+    xHost.RunUntilEnded(std::chrono::seconds(OBJECTS_HOST_SECONDS + 5), ObjectsFrame);
 
     // What the client halves show, read before the engine stops.
     [] {
@@ -262,12 +241,5 @@ TEST(ObjectsLoopback, EachKindsClientIsMadeByItsCreateMessageAndFollowsTheHost)
         EXPECT_LT(pxSwitch->GetTimeSinceUse(), 5.0f);
     }();
     StopEngine();
-    if (iEnded == 0)
-    {
-        kill(iHost, SIGKILL);
-        waitpid(iHost, &iStatus, 0);
-        FAIL() << "the host did not end";
-    }
-    ASSERT_TRUE(WIFEXITED(iStatus));
-    EXPECT_EQ(WEXITSTATUS(iStatus), 0) << "the host's objects did not reach their states";
+    EXPECT_TRUE(xHost.EndedWith(0)) << "the host's objects did not reach their states";
 }

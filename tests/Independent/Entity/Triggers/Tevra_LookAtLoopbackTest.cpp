@@ -21,7 +21,6 @@
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
-#include "Independent/Network/Tevra_NetTransport_System.h"
 #include "Independent/Network/Tevra_Network.h"
 
 #include "Support/LoopbackHost.h"
@@ -32,9 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fcntl.h>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -140,33 +137,21 @@ void StopEngine()
     Tevra_Timers::Shutdown();
 }
 
-void Frame()
-{
-    Tevra_Timers::UpdateFrameTime();
-    Tevra_Network::Update();
-    Tevra_Entity_System::Update();
-    Tevra_Network::Flush();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-}
-
 // The child: a dedicated host of the level until the door opens (status 0) or the time runs out (1).
-[[noreturn]] void Host(pid_t iTestProcess, const std::string& xLevel, int iPortPipe)
+[[noreturn]] void Host(LoopbackChild& rxChild, const std::string& xLevel)
 {
-    UseTestPorts(iTestProcess, 12, 10, 4);
+    UseTestPorts(rxChild.GetTestProcess(), 12, 10, 4);
     Tevra_Timers::Initialise();
     if (!Tevra_Network::Start(true, true, Handler, Handler, 0, 8, 4, nullptr))
         _exit(100);
     StartEngine(xLevel);
-    const u16 uPort = Tevra_NetTransport_System::GetPort();
-    if (write(iPortPipe, &uPort, sizeof(uPort)) != sizeof(uPort))
-        _exit(101);
-    close(iPortPipe);
+    rxChild.SendPort();
     const auto xEnd = std::chrono::steady_clock::now() + std::chrono::seconds(HOST_SECONDS);
     while (!s_bDoorOpened && std::chrono::steady_clock::now() < xEnd)
-        Frame();
+        LoopbackEntityFrame();
     // Let the last messages out before the host goes.
     for (u32 u = 0; u < 20; ++u)
-        Frame();
+        LoopbackEntityFrame();
     StopEngine();
     _exit(s_bDoorOpened ? 0 : 1);
 }
@@ -178,24 +163,12 @@ TEST(LookAtLoopback, AClientsPlayerLookingAtThePointOpensTheDoorOnTheHost)
     const std::string xLevel = xFolder / "logic.tvx";
     WriteLevel(xLevel);
 
-    int aiPortPipe[2];
-    ASSERT_EQ(pipe(aiPortPipe), 0);
-    const pid_t iTestProcess = getpid();
-    const pid_t iHost = fork();
-    ASSERT_GE(iHost, 0);
-    if (iHost == 0)
-    {
-        close(aiPortPipe[0]);
-        Host(iTestProcess, xLevel, aiPortPipe[1]);
-    }
-    close(aiPortPipe[1]);
-    u16 uPort = 0;
-    ASSERT_EQ(read(aiPortPipe[0], &uPort, sizeof(uPort)), static_cast<ssize_t>(sizeof(uPort)));
-    close(aiPortPipe[0]);
+    LoopbackChild xHost;
+    ASSERT_TRUE(xHost.Start([&](LoopbackChild& rxChild) { Host(rxChild, xLevel); }));
 
-    UseTestPorts(iTestProcess, 12, 10, 4);
+    UseTestPorts(xHost.GetTestProcess(), 12, 10, 4);
     Tevra_Timers::Initialise();
-    ASSERT_TRUE(JoinLoopbackHost(uPort, Handler));
+    ASSERT_TRUE(JoinLoopbackHost(xHost.GetPort(), Handler));
 
     // The client's machine: the level's client halves, one player, its camera on the point.
     StartEngine(xLevel);
@@ -209,23 +182,12 @@ TEST(LookAtLoopback, AClientsPlayerLookingAtThePointOpensTheDoorOnTheHost)
     ASSERT_NE(pxClientHalf, nullptr);
     EXPECT_EQ(Tevra_Entity_System::FindServerEntity(LOOKAT_GUID), nullptr); // the host decides
 
-    int iStatus = 0;
-    pid_t iEnded = 0;
-    const auto xEnd = std::chrono::steady_clock::now() + std::chrono::seconds(HOST_SECONDS);
-    while ((iEnded = waitpid(iHost, &iStatus, WNOHANG)) == 0 && std::chrono::steady_clock::now() < xEnd)
-        Frame();
+    xHost.RunUntilEnded(std::chrono::seconds(HOST_SECONDS), LoopbackEntityFrame);
     EXPECT_TRUE(pxClientHalf->HasSetup());
     EXPECT_EQ(pxClientHalf->GetLookers(), 1);
 
     TEVRA_DELETE(pxPlayer);
     StopEngine();
     Tevra_Camera::ResetTable();
-    if (iEnded == 0)
-    {
-        kill(iHost, SIGKILL);
-        waitpid(iHost, &iStatus, 0);
-        FAIL() << "the host did not end";
-    }
-    ASSERT_TRUE(WIFEXITED(iStatus));
-    EXPECT_EQ(WEXITSTATUS(iStatus), 0) << "the door did not open on the host";
+    EXPECT_TRUE(xHost.EndedWith(0)) << "the door did not open on the host";
 }

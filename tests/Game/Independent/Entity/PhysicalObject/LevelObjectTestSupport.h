@@ -7,6 +7,7 @@
 #include "Game/Independent/Core/GLYNT_GameType.h"
 #include "Game/Independent/Core/GLYNT_Game_State.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
+#include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
 #include "Game/Independent/Entity/PhysicalObject/Door/GLYNT_ClientEntity_Door.h"
 #include "Game/Independent/Entity/PhysicalObject/GLYNT_ClientUpdateMessage_LevelObjects.h"
 #include "Game/Independent/Entity/PhysicalObject/Lift/GLYNT_ClientEntity_Lift.h"
@@ -62,30 +63,12 @@ public:
     }
     static bool AcceptAll(Tevra_Message*) { return true; }
 
-    // The game's creation hook for the level objects' client halves.
+    // The game's creation of client halves from their create messages; the level objects' messages that need no
+    // half are taken too.
     static bool BuildClientHalf(Tevra_Message* pxMessage)
     {
-        switch (pxMessage->GetMessageId())
-        {
-        case GLYNT_MSG_CLIENTCREATE:
-            if (pxMessage->GetClassification() == GLYNTEntityClass_Pickup)
-                GLYNT_ClientEntity_Pickup::CreateFromMessage(pxMessage);
-            else
-                GLYNT_ClientEntity_StaticObject::CreateFromMessage(pxMessage);
-            return true;
-        case TEVRA_MSG_DOOR_CREATE:
-            GLYNT_ClientEntity_Door::CreateFromMessage(pxMessage);
-            return true;
-        case TEVRA_MSG_LIFT_CREATE:
-            GLYNT_ClientEntity_Lift::CreateFromMessage(pxMessage);
-            return true;
-        case TEVRA_MSG_SWITCH_CREATE:
-            GLYNT_ClientEntity_Switch::CreateFromMessage(pxMessage);
-            return true;
-        default:
-            return GLYNT_ClientEntity_Glass::CreateFromCopyMessage(pxMessage) ||
-                   GLYNT_ClientEntity_StaticObject::IsDroppedWithoutClientHalf(pxMessage->GetMessageId());
-        }
+        return GLYNT_Entity_System::ClientCreate(pxMessage) ||
+               GLYNT_ClientEntity_StaticObject::IsDroppedWithoutClientHalf(pxMessage->GetMessageId());
     }
 
 protected:
@@ -99,7 +82,7 @@ protected:
         Tevra_Network::SetProjectHooks(xNetworkHooks);
         Tevra_Project_Entity::Hooks xEntityHooks;
         xEntityHooks.pfnHandleUntargetedMessage = BuildClientHalf;
-        xEntityHooks.pfnRegisterUpdateMessage = GLYNT_ClientUpdateMessage_LevelObjects::RegisterUpdateMessage;
+        xEntityHooks.pfnRegisterUpdateMessage = GLYNT_Entity_System::RegisterUpdateMessage;
         Tevra_Project_Entity::SetHooks(xEntityHooks);
         Tevra_Entity_System::Init();
         Tevra_StaticMessage_System::Initialise();

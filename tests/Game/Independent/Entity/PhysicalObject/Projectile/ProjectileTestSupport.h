@@ -52,15 +52,10 @@ public:
 class ProjectileTest : public LevelObjectTest
 {
 public:
+    // The game's creation of client halves from their create messages; explosions need no half.
     static bool BuildProjectile(Tevra_Message* pxMessage)
     {
-        if (pxMessage->GetMessageId() == GLYNT_MSG_CLIENTCREATE &&
-            GLYNT_ClientUpdateMessage_Projectile::IsProjectile(pxMessage->GetClassification()))
-        {
-            GLYNT_ClientEntity_Projectile::CreateFromMessage(pxMessage);
-            return true;
-        }
-        return pxMessage->GetMessageId() == GLYNT_MSG_EXPLOSION;
+        return GLYNT_Entity_System::ClientCreate(pxMessage) || pxMessage->GetMessageId() == GLYNT_MSG_EXPLOSION;
     }
 
 protected:
@@ -69,7 +64,7 @@ protected:
         LevelObjectTest::SetUp();
         Tevra_Project_Entity::Hooks xEntityHooks;
         xEntityHooks.pfnHandleUntargetedMessage = BuildProjectile;
-        xEntityHooks.pfnRegisterUpdateMessage = GLYNT_ClientUpdateMessage_Projectile::RegisterUpdateMessage;
+        xEntityHooks.pfnRegisterUpdateMessage = GLYNT_Entity_System::RegisterUpdateMessage;
         Tevra_Project_Entity::SetHooks(xEntityHooks);
         s_pxSmallBox = std::make_unique<Tevra_Collision_Box>(-0.1f, 0.1f, -0.1f, 0.1f, -0.1f, 0.1f);
         Tevra_Dynamic_Extents::SetProjectExtentsHandler([](s32, u32, Tevra_Guid) -> Tevra_Collision_Object* {
