@@ -542,20 +542,20 @@ bool GLYNT_ServerEntity_Human::FallProbeFits(u32 uDirection) const
     Tevra_Vector_3 xAlong;
     switch (uDirection)
     {
-    case 0:
+    case GLYNT_HumanRules::FALL_LEFT:
         xAlong = xRight * -1.0f;
         break;
-    case 1:
+    case GLYNT_HumanRules::FALL_RIGHT:
         xAlong = xRight;
         break;
-    case 2:
+    case GLYNT_HumanRules::FALL_FORWARD:
         xAlong = xForward;
         break;
     default:
         xAlong = xForward * -1.0f;
         break;
     }
-    const Tevra_Vector_3 xAcross = (uDirection < 2) ? xForward : xRight;
+    const Tevra_Vector_3 xAcross = (uDirection < GLYNT_HumanRules::FALL_FORWARD) ? xForward : xRight;
     Tevra_Vector_3 xMin, xMax; // start with the origin
     for (u32 u = 0; u < 8; ++u)
     {
