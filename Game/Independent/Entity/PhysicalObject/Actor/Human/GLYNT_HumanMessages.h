@@ -134,8 +134,20 @@ struct GLYNT_ShoveRecord
     static constexpr u32 SIZE = 24;
     static constexpr u32 COMPRESSED_SIZE = 4;
 
+    // What the severity asks of a ragdoll: no shove, a shove on the hit bone, or one on the whole body of a
+    // given strength. The values travel in 3 bits.
+    enum : s32
+    {
+        SHOVE_NONE = 1,
+        SHOVE_BONE = 2,        // force 2.5
+        SHOVE_BODY = 3,        // force 2.5
+        SHOVE_BODY_HARD = 4,   // force 3.5
+        SHOVE_BODY_HARDER = 5, // force 4.5
+        SHOVE_BODY_SOFT = 6,   // force 1
+    };
+
     s32 m_iHitLocation = -1;
-    s32 m_iSeverity = 1;
+    s32 m_iSeverity = SHOVE_NONE;
     bool m_bForce = false;
     Tevra_Vector_3 m_xDirection;
 
