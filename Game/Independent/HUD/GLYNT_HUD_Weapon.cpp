@@ -413,13 +413,13 @@ void GLYNT_HUD_Weapon::UpdateMovement()
         const f32 fSpeed = xVelocity.Magnitude();
         if (m_pxMovementShake)
         {
-            m_pxMovementShake->SetKind(2);
+            m_pxMovementShake->SetKind(GLYNT_CameraShake_Bob::BOB_VEHICLE);
             m_pxMovementShake->m_fIntensity = fSpeed > 37.5f ? 1.0f : (fSpeed > 25.0f ? (fSpeed - 25.0f) * 0.08f : 0.0f);
         }
         xVelocity.Zero();
     }
     else if (m_pxMovementShake)
-        m_pxMovementShake->SetKind(0);
+        m_pxMovementShake->SetKind(GLYNT_CameraShake_Bob::BOB_WALKING);
     if (m_pxSource->IsOutOfPlay())
         xVelocity.Zero();
     // The smoothed vertical speed follows last frame's target, settling within one step below it.
@@ -536,7 +536,9 @@ void GLYNT_HUD_Weapon::UpdateMovement()
     {
         m_pxMovementShake->m_fIntensity = fStepSpeed / 6.0f;
         m_pxMovementShake->SetPhase(m_fStepPhase);
-        m_pxMovementShake->SetKind(iStance == 2 ? 1 : (bUnderwater ? 3 : 0));
+        m_pxMovementShake->SetKind(iStance == 2 ? GLYNT_CameraShake_Bob::BOB_CRAWLING
+                                                   : (bUnderwater ? GLYNT_CameraShake_Bob::BOB_SWIMMING
+                                                                  : GLYNT_CameraShake_Bob::BOB_WALKING));
     }
 }
 
