@@ -214,7 +214,7 @@ GLYNT_Weapon_FireProperties MakeFire(s32 iType)
     xFire.m_uAmmoGiven = rxRow.uGiven;
     xFire.m_fReloadTime = rxRow.fReload;
     xFire.m_fReloadTail = iType == GLYNT_WEAPON_M240 ? 0.5f : 0.0f;
-    xFire.m_iAimAssistClass = bGun ? 1 : 0;
+    xFire.m_iAimAssistClass = bGun ? GLYNT_AIM_ASSIST_NORMAL : GLYNT_AIM_ASSIST_NONE;
     xFire.m_bAimAssistAllowed = bGun && !(iType >= 7 && iType <= 11) && iType != 14 && iType != 18;
     xFire.m_bDoAttackOnAnimFlag = iType == 19 || (iType >= 25 && iType <= 27) || iType == 29 || iType == 35;
     xFire.m_bRandomPrimaryOrSecondaryAttack = iType == GLYNT_WEAPON_KNIFE;
