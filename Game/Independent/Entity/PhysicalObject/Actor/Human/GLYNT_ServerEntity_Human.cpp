@@ -26,6 +26,28 @@
 #include <algorithm>
 #include <cmath>
 
+// The server's names for the action states it sets are the clients' numbers.
+static_assert(u32(GLYNT_ServerEntity_Human::ACTION_NONE) == GLYNT_HUMAN_ACTION_ON_FOOT);
+static_assert(u32(GLYNT_ServerEntity_Human::ACTION_HELICOPTER) == GLYNT_HUMAN_ACTION_HELICOPTER);
+static_assert(u32(GLYNT_ServerEntity_Human::ACTION_TURRET_0) == GLYNT_HUMAN_ACTION_TURRET_0);
+static_assert(u32(GLYNT_ServerEntity_Human::ACTION_TURRET_2) == GLYNT_HUMAN_ACTION_TURRET_2);
+static_assert(u32(GLYNT_ServerEntity_Human::ACTION_VEHICLE) == GLYNT_HUMAN_ACTION_VEHICLE);
+static_assert(u32(GLYNT_ServerEntity_Human::ACTION_FALL_LEFT) == GLYNT_HUMAN_ACTION_FALL_LEFT);
+static_assert(u32(GLYNT_ServerEntity_Human::ACTION_DEATH_NO_ROOM) == GLYNT_HUMAN_ACTION_DEATH_NO_ROOM);
+static_assert(u32(GLYNT_ServerEntity_Human::ACTION_DEATH_HELICOPTER) == GLYNT_HUMAN_ACTION_DEATH_HELICOPTER);
+static_assert(u32(GLYNT_ServerEntity_Human::ACTION_DEATH_TURRET_2) == GLYNT_HUMAN_ACTION_DEATH_TURRET_2);
+static_assert(u32(GLYNT_ServerEntity_Human::ACTION_DEATH_FROM_40) == GLYNT_HUMAN_ACTION_DEATH_SWIMMING);
+static_assert(u32(GLYNT_ServerEntity_Human::ACTION_FIDGET) == GLYNT_HUMAN_ACTION_FIDGET);
+static_assert(u32(GLYNT_ServerEntity_Human::ACTION_GESTURE_A) == GLYNT_HUMAN_ACTION_GESTURE_A);
+static_assert(u32(GLYNT_ServerEntity_Human::ACTION_GESTURE_B) == GLYNT_HUMAN_ACTION_GESTURE_B);
+static_assert(u32(GLYNT_ServerEntity_Human::ACTION_OFF_THE_GROUND) == GLYNT_HUMAN_ACTION_OFF_THE_GROUND);
+static_assert(u32(GLYNT_ServerEntity_Human::ACTION_USING_ITEM) == GLYNT_HUMAN_ACTION_USING_ITEM);
+static_assert(u32(GLYNT_ServerEntity_Human::ACTION_40) == GLYNT_HUMAN_ACTION_SWIMMING);
+static_assert(u32(GLYNT_ServerEntity_Human::ACTION_TURRET_1) == GLYNT_HUMAN_ACTION_TURRET_1);
+static_assert(u32(GLYNT_ServerEntity_Human::ACTION_WEAPON_ACTION_8) == GLYNT_HUMAN_ACTION_WEAPON_ACTION_8);
+static_assert(u32(GLYNT_ServerEntity_Human::ACTION_WEAPON_ACTION_9) == GLYNT_HUMAN_ACTION_WEAPON_ACTION_9);
+static_assert(u32(GLYNT_ServerEntity_Human::MAX_ACTION_STATE) == GLYNT_HUMAN_ACTION_DEAD);
+
 namespace
 {
 Tevra_EntityKindList<GLYNT_ServerEntity_Human, 5> s_xServerHumans;
