@@ -688,21 +688,66 @@ void GLYNT_ClientEntity_Human::RunActionState(u32 uState, bool bWeaponStateChang
         UpdateAim(true, false, false, fFrameTime);
         PlayFinalPose(136);
         return;
-    case GLYNT_HUMAN_ACTION_HIT_REGION_0: UpdateAim(true, false, false, fFrameTime); OneShotOf({46}, {60}); return;
-    case GLYNT_HUMAN_ACTION_HIT_REGION_1: UpdateAim(true, false, false, fFrameTime); OneShotOf({47}, {61}); return;
-    case GLYNT_HUMAN_ACTION_HIT_REGION_2: UpdateAim(true, false, false, fFrameTime); OneShotOf({48}, {62}); return;
-    case GLYNT_HUMAN_ACTION_HIT_REGION_3: UpdateAim(true, false, false, fFrameTime); OneShotOf({49}, {63}); return;
-    case GLYNT_HUMAN_ACTION_HIT_REGION_4_FRONT: UpdateAim(true, false, false, fFrameTime); OneShotOf({50}, {64}); return;
-    case GLYNT_HUMAN_ACTION_HIT_REGION_4_BEHIND: UpdateAim(true, false, false, fFrameTime); OneShotOf({51}, {65}); return;
-    case GLYNT_HUMAN_ACTION_HIT_REGION_5_FRONT: UpdateAim(true, false, false, fFrameTime); OneShotOf({52, 53, 54}, {66}); return;
-    case GLYNT_HUMAN_ACTION_HIT_REGION_5_BEHIND: UpdateAim(true, false, false, fFrameTime); OneShotOf({55}, {67}); return;
-    case GLYNT_HUMAN_ACTION_HIT_REGION_6: UpdateAim(true, false, false, fFrameTime); OneShotOf({56, 57}, {68}); return;
-    case GLYNT_HUMAN_ACTION_HIT_REGION_7: UpdateAim(true, false, false, fFrameTime); OneShotOf({58, 59}, {69}); return;
-    case GLYNT_HUMAN_ACTION_SHELL_SHOCK: UpdateAim(true, false, false, fFrameTime); PlayOneShot(70); return;
-    case GLYNT_HUMAN_ACTION_WEAPON_JAM: UpdateAim(true, false, false, fFrameTime); PlayOneShot(121); return;
-    case GLYNT_HUMAN_ACTION_BLAST_FRONT: UpdateAim(true, false, false, fFrameTime); OneShotOf({130}, {132}); return;
-    case GLYNT_HUMAN_ACTION_BLAST_BEHIND: UpdateAim(true, false, false, fFrameTime); OneShotOf({131}, {133}); return;
-    case GLYNT_HUMAN_ACTION_STARTLED: UpdateAim(true, false, false, fFrameTime); PlayOneShot(135); return;
+    case GLYNT_HUMAN_ACTION_HIT_REGION_0:
+        UpdateAim(true, false, false, fFrameTime);
+        OneShotOf({46}, {60});
+        return;
+    case GLYNT_HUMAN_ACTION_HIT_REGION_1:
+        UpdateAim(true, false, false, fFrameTime);
+        OneShotOf({47}, {61});
+        return;
+    case GLYNT_HUMAN_ACTION_HIT_REGION_2:
+        UpdateAim(true, false, false, fFrameTime);
+        OneShotOf({48}, {62});
+        return;
+    case GLYNT_HUMAN_ACTION_HIT_REGION_3:
+        UpdateAim(true, false, false, fFrameTime);
+        OneShotOf({49}, {63});
+        return;
+    case GLYNT_HUMAN_ACTION_HIT_REGION_4_FRONT:
+        UpdateAim(true, false, false, fFrameTime);
+        OneShotOf({50}, {64});
+        return;
+    case GLYNT_HUMAN_ACTION_HIT_REGION_4_BEHIND:
+        UpdateAim(true, false, false, fFrameTime);
+        OneShotOf({51}, {65});
+        return;
+    case GLYNT_HUMAN_ACTION_HIT_REGION_5_FRONT:
+        UpdateAim(true, false, false, fFrameTime);
+        OneShotOf({52, 53, 54}, {66});
+        return;
+    case GLYNT_HUMAN_ACTION_HIT_REGION_5_BEHIND:
+        UpdateAim(true, false, false, fFrameTime);
+        OneShotOf({55}, {67});
+        return;
+    case GLYNT_HUMAN_ACTION_HIT_REGION_6:
+        UpdateAim(true, false, false, fFrameTime);
+        OneShotOf({56, 57}, {68});
+        return;
+    case GLYNT_HUMAN_ACTION_HIT_REGION_7:
+        UpdateAim(true, false, false, fFrameTime);
+        OneShotOf({58, 59}, {69});
+        return;
+    case GLYNT_HUMAN_ACTION_SHELL_SHOCK:
+        UpdateAim(true, false, false, fFrameTime);
+        PlayOneShot(70);
+        return;
+    case GLYNT_HUMAN_ACTION_WEAPON_JAM:
+        UpdateAim(true, false, false, fFrameTime);
+        PlayOneShot(121);
+        return;
+    case GLYNT_HUMAN_ACTION_BLAST_FRONT:
+        UpdateAim(true, false, false, fFrameTime);
+        OneShotOf({130}, {132});
+        return;
+    case GLYNT_HUMAN_ACTION_BLAST_BEHIND:
+        UpdateAim(true, false, false, fFrameTime);
+        OneShotOf({131}, {133});
+        return;
+    case GLYNT_HUMAN_ACTION_STARTLED:
+        UpdateAim(true, false, false, fFrameTime);
+        PlayOneShot(135);
+        return;
     case GLYNT_HUMAN_ACTION_FIDGET:
     {
         if (m_uPrimaryAnimType >= 94 && m_uPrimaryAnimType <= 100)
@@ -783,7 +828,10 @@ void GLYNT_ClientEntity_Human::RunActionState(u32 uState, bool bWeaponStateChang
             FaceDirection(xFlat, fFrameTime);
         return;
     }
-    case GLYNT_HUMAN_ACTION_USING_ITEM: UpdateAim(true, false, false, fFrameTime); PlayOneShot(104); return;
+    case GLYNT_HUMAN_ACTION_USING_ITEM:
+        UpdateAim(true, false, false, fFrameTime);
+        PlayOneShot(104);
+        return;
     case GLYNT_HUMAN_ACTION_SWIMMING:
         UpdateAim(true, true, false, fFrameTime);
         UpdateSwimming();
@@ -793,8 +841,14 @@ void GLYNT_ClientEntity_Human::RunActionState(u32 uState, bool bWeaponStateChang
         if (!IsIn(m_uPrimaryAnimType, {101, 102, 103}))
             DrivePrimaryToTime(102, 0.5f);
         return;
-    case GLYNT_HUMAN_ACTION_WEAPON_ACTION_8: UpdateAim(true, true, false, fFrameTime); OneShotOf({122}, {124}); return;
-    case GLYNT_HUMAN_ACTION_WEAPON_ACTION_9: UpdateAim(true, true, false, fFrameTime); PlayOneShot(123); return;
+    case GLYNT_HUMAN_ACTION_WEAPON_ACTION_8:
+        UpdateAim(true, true, false, fFrameTime);
+        OneShotOf({122}, {124});
+        return;
+    case GLYNT_HUMAN_ACTION_WEAPON_ACTION_9:
+        UpdateAim(true, true, false, fFrameTime);
+        PlayOneShot(123);
+        return;
     case GLYNT_HUMAN_ACTION_ONE_SHOT_0:
     case GLYNT_HUMAN_ACTION_ONE_SHOT_1:
     case GLYNT_HUMAN_ACTION_ONE_SHOT_2:

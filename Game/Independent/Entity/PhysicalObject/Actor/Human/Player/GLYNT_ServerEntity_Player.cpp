@@ -566,8 +566,8 @@ void GLYNT_ServerEntity_Player::PlaceAtStartPosition()
 {
     Tevra_Vector_3 xPosition = Tevra_ServerEntity_PhysicalObject::GetPosition();
     Tevra_Matrix xOrientation = GetOrientation();
-    if (GLYNT_Multiplayer_SpawnSystem::GetSpawnPosition(GLYNT_Multiplayer_SpawnSystem::REQUEST_PLACE_AT_START, xPosition,
-                                                        xOrientation, GetGuid()) == 0)
+    const s32 iRequest = GLYNT_Multiplayer_SpawnSystem::REQUEST_PLACE_AT_START;
+    if (GLYNT_Multiplayer_SpawnSystem::GetSpawnPosition(iRequest, xPosition, xOrientation, GetGuid()) == 0)
     {
         SetPosition(xPosition);
         SetOrientation(xOrientation);
