@@ -79,7 +79,7 @@ GLYNT_CameraShake_Bob::GLYNT_CameraShake_Bob()
 void GLYNT_CameraShake_Bob::SetKind(s32 iKind)
 {
     m_iKind = iKind;
-    if (iKind == 2)
+    if (iKind == BOB_VEHICLE)
         m_eState = STATE_FULL;
 }
 
@@ -92,7 +92,7 @@ void GLYNT_CameraShake_Bob::Update(f32 fDeltaTime)
     const f32 fS = TWO_PI * m_fPhase;
     switch (m_iKind)
     {
-    case 0: // walking
+    case BOB_WALKING:
         m_bViewRelative = true;
         m_fIntensity += (m_fScale - 0.5f) * fDeltaTime / 3.0f;
         if (m_fIntensity < 0.0f || m_fScale < 0.1f)
@@ -105,7 +105,7 @@ void GLYNT_CameraShake_Bob::Update(f32 fDeltaTime)
         m_xRotationOffset.z = -0.001f * std::sin(fS);
         m_uLevel = 0;
         break;
-    case 1:
+    case BOB_CRAWLING:
         m_bViewRelative = true;
         m_xPositionOffset.x = 0.03f * std::sin(fS);
         m_xPositionOffset.y = 0.0f;
@@ -113,12 +113,12 @@ void GLYNT_CameraShake_Bob::Update(f32 fDeltaTime)
         m_xRotationOffset.z = -0.005f * std::sin(fS);
         m_uLevel = 0;
         break;
-    case 2:
+    case BOB_VEHICLE:
         m_uLevel = 30;
         m_fWeight = 1.0f;
         m_bViewRelative = false;
         break;
-    case 3:
+    case BOB_SWIMMING:
         m_bViewRelative = false;
         m_xPositionOffset.x = 0.0f;
         m_xRotationOffset.z = 0.0f;

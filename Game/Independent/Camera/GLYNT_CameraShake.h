@@ -46,16 +46,24 @@ public:
 class GLYNT_CameraShake_Bob : public GLYNT_CameraShake
 {
 public:
+    enum eBobKind : s32
+    {
+        BOB_WALKING = 0,
+        BOB_CRAWLING = 1,
+        BOB_VEHICLE = 2, // a rumble at full weight while riding
+        BOB_SWIMMING = 3,
+    };
+
     GLYNT_CameraShake_Bob();
 
     void Update(f32 fDeltaTime) override;
     void SetPhase(f32 fPhase) { m_fPhase = fPhase; }
-    // Kind 2 also makes the shake full.
+    // BOB_VEHICLE also makes the shake full.
     void SetKind(s32 iKind);
 
     bool m_bMayFinish;
     bool m_bNoVerticalBob;
-    s32 m_iKind; // 0 walking, 1..3 the other bobs
+    s32 m_iKind; // eBobKind
     f32 m_fPhase;
     f32 m_fIntensity;
 };

@@ -378,13 +378,13 @@ void GLYNT_GameCamera::UpdateOnFoot()
     f32 fEyeTarget = 0.0f;
     switch (m_pxOwner->GetCameraOwnerPosture())
     {
-    case 0:
+    case GLYNT_GameCameraOwner::POSTURE_STANDING:
         fEyeTarget = STANDING_EYE;
         break;
-    case 1:
+    case GLYNT_GameCameraOwner::POSTURE_CROUCHED:
         fEyeTarget = CROUCHED_EYE;
         break;
-    case 2:
+    case GLYNT_GameCameraOwner::POSTURE_PRONE:
         fEyeTarget = PRONE_EYE;
         break;
     default:
@@ -522,12 +522,12 @@ void GLYNT_GameCamera::UpdateTurretView()
     f32 fEyeAbove = 1.6f;
     switch (iKind)
     {
-    case 0:
+    case GLYNT_GameCameraOwner::TURRET_KIND_STANDARD:
         break;
-    case 1:
+    case GLYNT_GameCameraOwner::TURRET_KIND_LOW:
         fEyeAbove = 0.9f;
         break;
-    case 2:
+    case GLYNT_GameCameraOwner::TURRET_KIND_HEAVY:
         // The heavy turret's view shakes on its spring when the gun swings hard.
         m_fTurretValue = xAim.y;
         m_xTurretSpring.Apply(xSeat, xSeatOrientation);
@@ -659,10 +659,10 @@ void GLYNT_GameCamera::UpdateBehindCamera()
     Tevra_Vector_3 xTarget(0.0f, -2.0f, -5.5f);
     switch (m_pxOwner->GetCameraOwnerPosture())
     {
-    case 1:
+    case GLYNT_GameCameraOwner::POSTURE_CROUCHED:
         xTarget = Tevra_Vector_3(0.0f, -1.75f, -2.25f);
         break;
-    case 2:
+    case GLYNT_GameCameraOwner::POSTURE_PRONE:
         xTarget = Tevra_Vector_3(0.0f, -0.75f, -1.25f);
         break;
     default:

@@ -13,6 +13,23 @@ class GLYNT_Camera_Shake_System;
 class GLYNT_GameCameraOwner
 {
 public:
+    // The owner's posture.
+    enum ePosture : s32
+    {
+        POSTURE_STANDING = 0,
+        POSTURE_CROUCHED = 1,
+        POSTURE_PRONE = 2,
+    };
+
+    // Gun turret kinds as a turret reports them: the eye sits 1.6 m above the seat, 0.9 m in the low turret; the
+    // heavy turret's view follows its aim and sways on its spring.
+    enum eTurretKind : s32
+    {
+        TURRET_KIND_STANDARD = 0,
+        TURRET_KIND_LOW = 1,
+        TURRET_KIND_HEAVY = 2,
+    };
+
     // Seats, as the controller counts them.
     enum eVehicleState : s32
     {

@@ -46,13 +46,33 @@ const Tevra_LOS_Penetration_Material& GLYNT_LOS_Penetration::GetPenetrationProfi
 {
     switch (eWeaponType)
     {
-    case 1: case 2: case 3: case 4: case 5: case 6: case 30: case 36: return s_xRifles;
-    case 7: case 8: case 9: case 10: case 11: case 32: return s_xSnipers;
-    case 12: case 13: case 14: case 38: return s_xMachineGuns;
-    case 15: case 16: case 17: return s_xPistols;
-    case 23: case 24: case 34: return s_xMounted;
-    case 18: case 37: return s_xShotguns;
-    case 29: return s_xKnife;
+    case GLYNT_WEAPON_M16:
+    case GLYNT_WEAPON_M16_M203:
+    case GLYNT_WEAPON_CAR15:
+    case GLYNT_WEAPON_CAR15_M203:
+    case GLYNT_WEAPON_G3:
+    case GLYNT_WEAPON_CAG10:
+    case GLYNT_WEAPON_AK47:
+    case GLYNT_WEAPON_NPC_M16: return s_xRifles;
+    case GLYNT_WEAPON_M21:
+    case GLYNT_WEAPON_M24:
+    case GLYNT_WEAPON_MCRT:
+    case GLYNT_WEAPON_BARRET:
+    case GLYNT_WEAPON_PSG1:
+    case GLYNT_WEAPON_NPC_M21: return s_xSnipers;
+    case GLYNT_WEAPON_M249:
+    case GLYNT_WEAPON_M60:
+    case GLYNT_WEAPON_M240:
+    case GLYNT_WEAPON_NPC_M249: return s_xMachineGuns;
+    case GLYNT_WEAPON_SHAVOFF7:
+    case GLYNT_WEAPON_DASHKOV12:
+    case GLYNT_WEAPON_COLT45: return s_xPistols;
+    case GLYNT_WEAPON_FIFTYCAL:
+    case GLYNT_WEAPON_MINIGUN:
+    case GLYNT_WEAPON_TWIN_GUN: return s_xMounted;
+    case GLYNT_WEAPON_SHOTGUN:
+    case GLYNT_WEAPON_NPC_SHOTGUN: return s_xShotguns;
+    case GLYNT_WEAPON_KNIFE: return s_xKnife;
     default: return s_xDefault;
     }
 }

@@ -1,5 +1,6 @@
 #include "Game/Independent/Core/GLYNT_Mission_Table.h"
 
+#include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_Teams.h"
 #include "Game/PC/GLYNT_Platform.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
 #include "Independent/Core/Memory/Tevra_New.h"
@@ -342,15 +343,15 @@ bool GLYNT_Mission_Table::MaskHasTeam(u32 uMask, s32 iTeam)
         return false;
     switch (iTeam)
     {
-    case 0:
-    case 1:
-    case 2:
+    case GLYNT_TEAM_NEUTRAL:
+    case GLYNT_TEAM_USARMY:
+    case GLYNT_TEAM_MILITIA:
         return false;
-    case 3:
+    case GLYNT_TEAM_DEATHMATCH:
         return (uMask & 0x1u) != 0;
-    case 4:
+    case GLYNT_TEAM_MP_ALPHA:
         return (uMask & (0x2u | 0x8u | 0x20u)) != 0;
-    case 5:
+    case GLYNT_TEAM_MP_BETA:
         return (uMask & (0x4u | 0x10u | 0x40u)) != 0;
     default:
         TEVRA_FAIL("Invalid Team.");

@@ -11,9 +11,11 @@
 // Damage types, by what causes them. 0 and 4 are never made.
 enum : u32
 {
+    GLYNT_DAMAGE_TYPE_UNUSED_0 = 0,
     GLYNT_DAMAGE_TYPE_BULLET = 1,          // a bullet of a weapon without the armour flag
     GLYNT_DAMAGE_TYPE_ARMOUR_BULLET = 2,   // a bullet of a weapon with it
     GLYNT_DAMAGE_TYPE_EXPLOSION = 3,       // explosions, minefields, mortar fields; the sub-type is the explosion type
+    GLYNT_DAMAGE_TYPE_UNUSED_4 = 4,
     GLYNT_DAMAGE_TYPE_IMPACT = 5,          // a player's own harm, vehicles running actors down
     GLYNT_DAMAGE_TYPE_KNIFE = 6,
     GLYNT_DAMAGE_TYPE_SELF = 7,            // a player's own harm

@@ -1,5 +1,6 @@
 #include "Game/Independent/HUD/GLYNT_HUD_Map.h"
 
+#include "Game/Independent/Core/GLYNT_GameType.h"
 #include "Game/Independent/HUD/GLYNT_HUD.h"
 #include "Game/Independent/HUD/GLYNT_HUD_Sprite.h"
 #include "Game/Independent/HUD/GLYNT_HUD_View.h"
@@ -444,7 +445,7 @@ void GLYNT_HUD_Map::ChooseMultiplayerObjective()
 
     switch (m_pxHUD->Rules().iGameType)
     {
-    case 4: // capture the flag
+    case GLYNT_GAME_TYPE_CTF:
         if (rxPlayer.iCarriedItem == -1)
         {
             const s32 iFlag = iTeam == 4 ? 3 : 2;
@@ -460,13 +461,13 @@ void GLYNT_HUD_Map::ChooseMultiplayerObjective()
         else if (const GLYNT_HUD_MapEntity* pxBay = Find([&](const GLYNT_HUD_MapEntity& rx) { return IsBayOf(rx, iTeam); }, false))
             SetObjectiveTarget(pxBay->xPosition, uOwn);
         return;
-    case 5: // team king of the hill
+    case GLYNT_GAME_TYPE_TKOTH:
         if (const GLYNT_HUD_MapEntity* pxHill =
                 Find([](const GLYNT_HUD_MapEntity& rx) { return rx.eKind == GLYNT_MAP_HILL_ZONE; }, false))
             SetObjectiveTarget(pxHill->xPosition,
                                pxHill->iTeam == 4 ? 0xFF1717A0 : (pxHill->iTeam == 5 ? 0xFFA01717 : 0xFF17A017));
         return;
-    case 7: // attack and defend
+    case GLYNT_GAME_TYPE_AAD: // attack and defend
         if (const GLYNT_HUD_MapEntity* pxSite = Find(
                 [&](const GLYNT_HUD_MapEntity& rx) {
                     return rx.eKind == GLYNT_MAP_BOMB_SITE && rx.bActive && rx.iTeam != iTeam;
@@ -474,7 +475,7 @@ void GLYNT_HUD_Map::ChooseMultiplayerObjective()
                 false))
             SetObjectiveTarget(pxSite->xPosition, pxSite->iTeam == 4 ? 0xFF1717A0 : 0xFFA01717);
         return;
-    case 8: // flagball
+    case GLYNT_GAME_TYPE_FB: // flagball
         if (rxPlayer.iCarriedItem == 4)
         {
             if (const GLYNT_HUD_MapEntity* pxBay =
@@ -486,8 +487,8 @@ void GLYNT_HUD_Map::ChooseMultiplayerObjective()
         else
             TargetCarrier(4);
         return;
-    case 10: // tag
-    case 11: // team tag
+    case GLYNT_GAME_TYPE_TAG:
+    case GLYNT_GAME_TYPE_TTAG:
         if (rxPlayer.iCarriedItem == 5)
             return;
         if (const GLYNT_HUD_MapEntity* pxTag = Find([&](const GLYNT_HUD_MapEntity& rx) { return IsPickup(rx, 5); }, false))
@@ -495,10 +496,10 @@ void GLYNT_HUD_Map::ChooseMultiplayerObjective()
         else
             TargetCarrier(5);
         return;
-    case 2: // deathmatch: every player for himself, nothing to head for
-    case 3:
-    case 6:
-    case 9:
+    case GLYNT_GAME_TYPE_DM: // every player for himself, nothing to head for
+    case GLYNT_GAME_TYPE_TDM:
+    case GLYNT_GAME_TYPE_SAD:
+    case GLYNT_GAME_TYPE_FFA:
         return;
     default:
         TEVRA_FAIL("unhandled game type.");

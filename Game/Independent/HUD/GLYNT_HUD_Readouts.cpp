@@ -5,6 +5,7 @@
 #include "Game/Independent/HUD/GLYNT_HUD_Sprite.h"
 #include "Game/Independent/HUD/GLYNT_HUD_View.h"
 #include "Game/Independent/Interface/GLYNT_Font_System.h"
+#include "Game/Independent/Inventory/GLYNT_Weapon_Types.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_String.h"
 #include "Independent/Core/Tevra_Timers.h"
@@ -203,7 +204,14 @@ bool HidesAmmunition(s32 iType)
 {
     switch (iType)
     {
-    case 0: case 20: case 23: case 24: case 28: case 29: case 33: case 35:
+    case GLYNT_WEAPON_EMPTYHANDS:
+    case GLYNT_WEAPON_DETONATOR:
+    case GLYNT_WEAPON_FIFTYCAL:
+    case GLYNT_WEAPON_MINIGUN:
+    case GLYNT_WEAPON_BINOCULARS:
+    case GLYNT_WEAPON_KNIFE:
+    case GLYNT_WEAPON_SYRINGE:
+    case GLYNT_WEAPON_MEDIPACK:
         return true;
     default:
         return false;

@@ -6,6 +6,7 @@
 #include "Game/Independent/HUD/GLYNT_HUD_View.h"
 #include "Game/Independent/HUD/GLYNT_HUD_Weapon_Source.h"
 #include "Game/Independent/HUD/GLYNT_HUD_Weapon_Tables.h"
+#include "Game/Independent/Inventory/GLYNT_Weapon.h"
 #include "Game/Independent/Inventory/GLYNT_Weapon_Availability.h"
 #include "Independent/Animation/Tevra_Animation.h"
 #include "Independent/Animation/Tevra_Hierarchy_System.h"
@@ -318,6 +319,16 @@ void GLYNT_HUD_Weapon::StartKick()
     m_fKickState = 2.0f;
 }
 
+// The weapon asks for its first-person animations by these numbers.
+static_assert(s32(GLYNT_HUD_Weapon::ACTION_FIRE) == GLYNT_WEAPON_ANIM_PRIMARY);
+static_assert(s32(GLYNT_HUD_Weapon::ACTION_RELOAD) == GLYNT_WEAPON_ANIM_RELOAD);
+static_assert(s32(GLYNT_HUD_Weapon::ACTION_HOLSTER) == GLYNT_WEAPON_ANIM_HOLSTER);
+static_assert(s32(GLYNT_HUD_Weapon::ACTION_SWITCH) == GLYNT_WEAPON_ANIM_DRAW);
+static_assert(s32(GLYNT_HUD_Weapon::ACTION_ZOOM_IN) == GLYNT_WEAPON_ANIM_ZOOM_IN);
+static_assert(s32(GLYNT_HUD_Weapon::ACTION_ZOOM_OUT) == GLYNT_WEAPON_ANIM_ZOOM_OUT);
+static_assert(s32(GLYNT_HUD_Weapon::ACTION_EQUIPMENT_FIRST) == GLYNT_WEAPON_ANIM_THROW_FRAG);
+static_assert(s32(GLYNT_HUD_Weapon::ACTION_EQUIPMENT_LAST) == GLYNT_WEAPON_ANIM_THROW_FLASH);
+
 // Actions 4..8 (and the fire of type 21) last as long as the weapon's timing says; without its record they keep
 // their own durations.
 void GLYNT_HUD_Weapon::SetTimedDurations(s32 iAction)
@@ -329,25 +340,26 @@ void GLYNT_HUD_Weapon::SetTimedDurations(s32 iAction)
     const f32 fHandling = GLYNT_Weapon_Availability::GetHandlingModifier();
     switch (iAction)
     {
-    case 7:
-    case 8:
+    case ACTION_ZOOM_IN:
+    case ACTION_ZOOM_OUT:
         if (pxRow->m_axTiming[0].m_bPresent)
-            fDuration = pxRow->m_axTiming[0].m_afValues[iAction - 7] * GLYNT_Weapon_Availability::GetZoomSpeedModifier();
+            fDuration = pxRow->m_axTiming[0].m_afValues[iAction - ACTION_ZOOM_IN] *
+                        GLYNT_Weapon_Availability::GetZoomSpeedModifier();
         break;
-    case 6:
+    case ACTION_SWITCH:
         if (pxRow->m_axTiming[1].m_bPresent)
             fDuration = pxRow->m_axTiming[1].m_afValues[0] * fHandling;
         break;
-    case 5:
+    case ACTION_HOLSTER:
         if (pxRow->m_axTiming[1].m_bPresent)
             fDuration = (pxRow->m_axTiming[1].m_afValues[1] - 0.2f) * fHandling;
         break;
-    case 4:
+    case ACTION_RELOAD:
         if (pxRow->m_axTiming[2].m_bPresent)
             fDuration = (pxRow->m_axTiming[2].m_afValues[0] - 0.2f) * fHandling;
         break;
     case ACTION_FIRE:
-        if (m_iModelType == 21 && pxRow->m_axTiming[2].m_bPresent)
+        if (m_iModelType == GLYNT_WEAPON_CLAYMORE && pxRow->m_axTiming[2].m_bPresent)
             fDuration = pxRow->m_axTiming[2].m_afValues[1] - 0.2f;
         break;
     default:
@@ -401,13 +413,13 @@ void GLYNT_HUD_Weapon::UpdateMovement()
         const f32 fSpeed = xVelocity.Magnitude();
         if (m_pxMovementShake)
         {
-            m_pxMovementShake->SetKind(2);
+            m_pxMovementShake->SetKind(GLYNT_CameraShake_Bob::BOB_VEHICLE);
             m_pxMovementShake->m_fIntensity = fSpeed > 37.5f ? 1.0f : (fSpeed > 25.0f ? (fSpeed - 25.0f) * 0.08f : 0.0f);
         }
         xVelocity.Zero();
     }
     else if (m_pxMovementShake)
-        m_pxMovementShake->SetKind(0);
+        m_pxMovementShake->SetKind(GLYNT_CameraShake_Bob::BOB_WALKING);
     if (m_pxSource->IsOutOfPlay())
         xVelocity.Zero();
     // The smoothed vertical speed follows last frame's target, settling within one step below it.
@@ -524,7 +536,9 @@ void GLYNT_HUD_Weapon::UpdateMovement()
     {
         m_pxMovementShake->m_fIntensity = fStepSpeed / 6.0f;
         m_pxMovementShake->SetPhase(m_fStepPhase);
-        m_pxMovementShake->SetKind(iStance == 2 ? 1 : (bUnderwater ? 3 : 0));
+        m_pxMovementShake->SetKind(iStance == 2 ? GLYNT_CameraShake_Bob::BOB_CRAWLING
+                                                   : (bUnderwater ? GLYNT_CameraShake_Bob::BOB_SWIMMING
+                                                                  : GLYNT_CameraShake_Bob::BOB_WALKING));
     }
 }
 
@@ -749,24 +763,24 @@ s32 GLYNT_HUD_Weapon::GetOverlayKind(s32 iWeaponType)
 {
     switch (iWeaponType)
     {
-    case 1:
-    case 2:
+    case GLYNT_WEAPON_M16:
+    case GLYNT_WEAPON_M16_M203:
         return 1;
-    case 3:
-    case 4:
+    case GLYNT_WEAPON_CAR15:
+    case GLYNT_WEAPON_CAR15_M203:
         return 2;
-    case 5:
-    case 15:
+    case GLYNT_WEAPON_G3:
+    case GLYNT_WEAPON_SHAVOFF7:
         return 3;
-    case 7:
-    case 8:
-    case 9:
-    case 10:
-    case 11:
+    case GLYNT_WEAPON_M21:
+    case GLYNT_WEAPON_M24:
+    case GLYNT_WEAPON_MCRT:
+    case GLYNT_WEAPON_BARRET:
+    case GLYNT_WEAPON_PSG1:
         return 4;
-    case 28:
+    case GLYNT_WEAPON_BINOCULARS:
         return 5;
-    case 6:
+    case GLYNT_WEAPON_CAG10:
         return 6;
     default:
         return 0;

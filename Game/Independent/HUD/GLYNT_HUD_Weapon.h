@@ -26,7 +26,11 @@ public:
     {
         ACTION_NONE = 0,
         ACTION_FIRE = 1,
+        ACTION_RELOAD = 4,
+        ACTION_HOLSTER = 5,
         ACTION_SWITCH = 6,
+        ACTION_ZOOM_IN = 7,
+        ACTION_ZOOM_OUT = 8,
         ACTION_IDLE = 9,
         ACTION_IDLE_VARIATION = 10,
         ACTION_WALK = 11,

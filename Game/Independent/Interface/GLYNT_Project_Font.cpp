@@ -1,5 +1,6 @@
 #include "Game/Independent/Interface/GLYNT_Project_Font.h"
 
+#include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_Teams.h"
 #include "Game/Independent/Interface/GLYNT_Font_System.h"
 #include "Independent/Core/Tevra_HashName.h"
 #include "Independent/Debugging/Tevra_Assert.h"
@@ -227,10 +228,10 @@ char16_t GLYNT_Project_Font::GetTeamGlyph(s32 iTeam)
 {
     switch (iTeam)
     {
-    case 0: return 0xEA9A;
-    case 3: return 0xEA98;
-    case 4: return 0xEA9D;
-    case 5: return 0xEA95;
+    case GLYNT_TEAM_NEUTRAL: return 0xEA9A;
+    case GLYNT_TEAM_DEATHMATCH: return 0xEA98;
+    case GLYNT_TEAM_MP_ALPHA: return 0xEA9D;
+    case GLYNT_TEAM_MP_BETA: return 0xEA95;
     default: return 0xEA91;
     }
 }

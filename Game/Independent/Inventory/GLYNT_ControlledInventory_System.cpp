@@ -841,9 +841,9 @@ f32 GLYNT_ControlledInventory_System::GetCurrentWeaponAimAssistStrength() const
         return 0.0f;
     switch (pxProperties->m_pxFireProperties->m_iAimAssistClass)
     {
-    case 0: return 0.0f;
-    case 1: return 1.0f;
-    case 2: return 2.5f;
+    case GLYNT_AIM_ASSIST_NONE: return 0.0f;
+    case GLYNT_AIM_ASSIST_NORMAL: return 1.0f;
+    case GLYNT_AIM_ASSIST_STRONG: return 2.5f;
     default: TEVRA_FAIL("Unhandled case"); return 0.0f;
     }
 }

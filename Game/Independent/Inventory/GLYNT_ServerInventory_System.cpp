@@ -886,10 +886,14 @@ void GLYNT_ServerInventory_System::ApplyBullet(const GLYNT_Attack_Hit& xHit, boo
                 {
                     switch (rxWorld.GetNPCCombatSkill(m_uOwner))
                     {
-                    case 0: break;
-                    case 1: fAmount *= bVictimIsPlayer ? 1.5f : 1.0f; break;
-                    case 2: fAmount *= bVictimIsPlayer ? 2.0f : 1.0f; break;
-                    case 3: fAmount *= 0.5f; break;
+                    case GLYNT_ServerInventory_World::COMBAT_SKILL_ORDINARY: break;
+                    case GLYNT_ServerInventory_World::COMBAT_SKILL_GOOD:
+                        fAmount *= bVictimIsPlayer ? 1.5f : 1.0f;
+                        break;
+                    case GLYNT_ServerInventory_World::COMBAT_SKILL_DEADLY:
+                        fAmount *= bVictimIsPlayer ? 2.0f : 1.0f;
+                        break;
+                    case GLYNT_ServerInventory_World::COMBAT_SKILL_POOR: fAmount *= 0.5f; break;
                     default: TEVRA_FAIL("Unhandled combat skill!"); break;
                     }
                 }

@@ -38,8 +38,18 @@ class GLYNT_ServerInventory_World
 {
 public:
     virtual ~GLYNT_ServerInventory_World() = default;
-    // An NPC's combat skill 0..3 (-1: not an NPC) and its flag bits (bit 3 player hits only, bit 4 no damage).
-    virtual s32 GetNPCCombatSkill(Tevra_Guid /*uNPC*/) const { return -1; }
+    // An NPC's combat skill: how its AK47 hits scale (against players only for the better two).
+    enum eCombatSkill : s32
+    {
+        COMBAT_SKILL_NOT_AN_NPC = -1,
+        COMBAT_SKILL_ORDINARY = 0,   // x 1
+        COMBAT_SKILL_GOOD = 1,       // x 1.5 against a player
+        COMBAT_SKILL_DEADLY = 2,     // x 2 against a player
+        COMBAT_SKILL_POOR = 3,       // x 0.5
+    };
+    // An NPC's combat skill (COMBAT_SKILL_NOT_AN_NPC: not an NPC) and its flag bits (bit 3 player hits only, bit
+    // 4 no damage).
+    virtual s32 GetNPCCombatSkill(Tevra_Guid /*uNPC*/) const { return COMBAT_SKILL_NOT_AN_NPC; }
     virtual u32 GetNPCFlags(Tevra_Guid /*uNPC*/) const { return 0; }
     virtual bool IsCivilian(Tevra_Guid /*uHuman*/) const { return false; }
     // The GUID that controls a gun turret (999: none).

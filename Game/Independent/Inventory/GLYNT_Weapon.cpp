@@ -205,7 +205,12 @@ bool GLYNT_Weapon::IsAimAssistReady() const
         return false;
     switch (m_eCurrentState)
     {
-    case 0: case 4: case 5: case 6: case 11: case 12: return true;
+    case GLYNT_WEAPONSTATE_IDLE:
+    case GLYNT_WEAPONSTATE_EMPTY:
+    case GLYNT_WEAPONSTATE_FIRING_PRIMARY:
+    case GLYNT_WEAPONSTATE_FIRING_SECONDARY:
+    case GLYNT_WEAPONSTATE_UNUSED_11:
+    case GLYNT_WEAPONSTATE_UNUSED_12: return true;
     default:
         TEVRA_ASSERT(m_eCurrentState <= GLYNT_WEAPONSTATE_SPECIAL_ATTACK, "Unhandled state");
         return false;
@@ -259,9 +264,9 @@ bool GLYNT_Weapon::GetZoomProgress(f32& rfProgress) const
     }
     if (m_eCurrentState == GLYNT_WEAPONSTATE_SPECIAL_ATTACK)
     {
-        if (m_iSpecialAttackSubState == 1)
+        if (m_iSpecialAttackSubState == GLYNT_SPECIAL_ATTACK_STEP_HOLSTER)
             rfProgress = 1.0f - m_fStateTimer / GetHolsterTime();
-        else if (m_iSpecialAttackSubState == 4)
+        else if (m_iSpecialAttackSubState == GLYNT_SPECIAL_ATTACK_STEP_DRAW)
             rfProgress = m_fStateTimer / GetDrawTime();
         else
             rfProgress = 0.0f;
@@ -312,7 +317,12 @@ bool GLYNT_Weapon::CheckAmmoForSpecialAttack(s32 eType) const
         return m_pxParentInventory && m_pxParentInventory->Has(GLYNT_INVENTORY_WEAPON, GLYNT_WEAPON_SMOKE_GRENADE);
     case GLYNT_WEAPON_SPECIAL_ATTACK_FLASH:
         return m_pxParentInventory && m_pxParentInventory->Has(GLYNT_INVENTORY_WEAPON, GLYNT_WEAPON_FLASH_GRENADE);
-    case 4: case 5: case 6: case 7: case 8: case 9: return true;
+    case GLYNT_WEAPON_SPECIAL_ATTACK_ROCK:
+    case GLYNT_WEAPON_SPECIAL_ATTACK_AMMO_BAG:
+    case GLYNT_WEAPON_SPECIAL_ATTACK_NOTHING:
+    case GLYNT_WEAPON_SPECIAL_ATTACK_UNHANDLED:
+    case GLYNT_WEAPON_SPECIAL_ATTACK_KNIFE:
+    case GLYNT_WEAPON_SPECIAL_ATTACK_KNIFE_LOW: return true;
     default: TEVRA_FAIL("Unexpected value passed into CheckAmmoForSpecialAttack"); return false;
     }
 }
@@ -351,7 +361,7 @@ void GLYNT_Weapon::SetState(s32 eState, s32 eSpecialAttack)
     if (eState == GLYNT_WEAPONSTATE_SPECIAL_ATTACK)
     {
         m_eSpecialAttackType = eSpecialAttack;
-        m_iSpecialAttackSubState = 0;
+        m_iSpecialAttackSubState = GLYNT_SPECIAL_ATTACK_STEP_START;
     }
 
     s32 iAnimation = s_aiStateAnimations[eState];
@@ -742,9 +752,9 @@ void GLYNT_Weapon::UpdateState(const GLYNT_WeaponControlData& xControl, f32& rfT
         }
         return;
     }
-    case 10:
-    case 11:
-    case 12:
+    case GLYNT_WEAPONSTATE_CYCLING:
+    case GLYNT_WEAPONSTATE_UNUSED_11:
+    case GLYNT_WEAPONSTATE_UNUSED_12:
         TEVRA_FAIL("Default handling of unexpected weapon state called, returning to idle");
         SetState(GLYNT_WEAPONSTATE_IDLE);
         return;
@@ -772,24 +782,28 @@ void GLYNT_Weapon::SpecialAttackStep(const GLYNT_WeaponControlData& xControl, f3
                         m_eSpecialAttackType == GLYNT_WEAPON_SPECIAL_ATTACK_KNIFE_LOW;
     switch (m_iSpecialAttackSubState)
     {
-    case 0: m_iSpecialAttackSubState = bKnife ? 2 : 1; return;
-    case 1:
+    case GLYNT_SPECIAL_ATTACK_STEP_START:
+        m_iSpecialAttackSubState = bKnife ? GLYNT_SPECIAL_ATTACK_STEP_AWAIT_ATTACK : GLYNT_SPECIAL_ATTACK_STEP_HOLSTER;
+        return;
+    case GLYNT_SPECIAL_ATTACK_STEP_HOLSTER:
         m_fStateTimer += rfTime;
         if (m_fStateTimer >= GetHolsterTime())
         {
             m_fStateTimer = 0.0f;
             switch (m_eSpecialAttackType)
             {
-            case 1: PlayAnimation(GLYNT_WEAPON_ANIM_THROW_FRAG); break;
-            case 2: PlayAnimation(GLYNT_WEAPON_ANIM_THROW_SMOKE); break;
-            case 3: PlayAnimation(GLYNT_WEAPON_ANIM_THROW_FLASH); break;
-            case 4: case 5: case 6: break;
+            case GLYNT_WEAPON_SPECIAL_ATTACK_FRAG: PlayAnimation(GLYNT_WEAPON_ANIM_THROW_FRAG); break;
+            case GLYNT_WEAPON_SPECIAL_ATTACK_SMOKE: PlayAnimation(GLYNT_WEAPON_ANIM_THROW_SMOKE); break;
+            case GLYNT_WEAPON_SPECIAL_ATTACK_FLASH: PlayAnimation(GLYNT_WEAPON_ANIM_THROW_FLASH); break;
+            case GLYNT_WEAPON_SPECIAL_ATTACK_ROCK:
+            case GLYNT_WEAPON_SPECIAL_ATTACK_AMMO_BAG:
+            case GLYNT_WEAPON_SPECIAL_ATTACK_NOTHING: break;
             default: TEVRA_FAIL("Unhandled special attack type"); break;
             }
-            m_iSpecialAttackSubState = 2;
+            m_iSpecialAttackSubState = GLYNT_SPECIAL_ATTACK_STEP_AWAIT_ATTACK;
         }
         return;
-    case 2:
+    case GLYNT_SPECIAL_ATTACK_STEP_AWAIT_ATTACK:
         m_fStateTimer += rfTime;
         if (m_fStateTimer > SPECIAL_ATTACK_TIMEOUT)
         {
@@ -797,13 +811,14 @@ void GLYNT_Weapon::SpecialAttackStep(const GLYNT_WeaponControlData& xControl, f3
             DoAnimationAttack(xControl);
         }
         return;
-    case 3:
+    case GLYNT_SPECIAL_ATTACK_STEP_RECOVER:
     {
         m_fStateTimer += rfTime;
         f32 fWait = 1.0f;
         if (bKnife)
             fWait = 1.2f;
-        else if (m_eSpecialAttackType < 1 || m_eSpecialAttackType > 6)
+        else if (m_eSpecialAttackType < GLYNT_WEAPON_SPECIAL_ATTACK_FRAG ||
+                 m_eSpecialAttackType > GLYNT_WEAPON_SPECIAL_ATTACK_NOTHING)
             TEVRA_FAIL("Unhandled case");
         if (m_fStateTimer < fWait)
             return;
@@ -816,7 +831,7 @@ void GLYNT_Weapon::SpecialAttackStep(const GLYNT_WeaponControlData& xControl, f3
         }
         PlayAnimation(GLYNT_WEAPON_ANIM_DRAW);
         m_fStateTimer = 0.0f;
-        m_iSpecialAttackSubState = 4;
+        m_iSpecialAttackSubState = GLYNT_SPECIAL_ATTACK_STEP_DRAW;
         return;
     }
     default:
@@ -883,16 +898,20 @@ void GLYNT_Weapon::DoAnimationAttack(const GLYNT_WeaponControlData& xControl)
         };
         switch (m_eSpecialAttackType)
         {
-        case 1: Throw(GLYNT_WEAPON_FRAG_GRENADE); break;
-        case 2: Throw(GLYNT_WEAPON_SMOKE_GRENADE); break;
-        case 3: Throw(GLYNT_WEAPON_FLASH_GRENADE); break;
-        case 4: Launch(xControl, GLYNT_WEAPON_ROCK, true, 0.2f, -0.3f, -0.2f, 30.0f, TEVRA_GUID_UNREGISTERED); break;
-        case 5:
+        case GLYNT_WEAPON_SPECIAL_ATTACK_FRAG: Throw(GLYNT_WEAPON_FRAG_GRENADE); break;
+        case GLYNT_WEAPON_SPECIAL_ATTACK_SMOKE: Throw(GLYNT_WEAPON_SMOKE_GRENADE); break;
+        case GLYNT_WEAPON_SPECIAL_ATTACK_FLASH: Throw(GLYNT_WEAPON_FLASH_GRENADE); break;
+        case GLYNT_WEAPON_SPECIAL_ATTACK_ROCK:
+            Launch(xControl, GLYNT_WEAPON_ROCK, true, 0.2f, -0.3f, -0.2f, 30.0f, TEVRA_GUID_UNREGISTERED);
+            break;
+        case GLYNT_WEAPON_SPECIAL_ATTACK_AMMO_BAG:
             Launch(xControl, GLYNT_WEAPON_AMMO_BAG, true, 0.2f, -0.3f, -0.2f, 20.0f, TEVRA_GUID_UNREGISTERED);
             break;
-        case 6: break;
-        case 8: Stab(xControl, xControl.m_xEyePosition, xControl.m_xAimDirection, true, true); break;
-        case 9:
+        case GLYNT_WEAPON_SPECIAL_ATTACK_NOTHING: break;
+        case GLYNT_WEAPON_SPECIAL_ATTACK_KNIFE:
+            Stab(xControl, xControl.m_xEyePosition, xControl.m_xAimDirection, true, true);
+            break;
+        case GLYNT_WEAPON_SPECIAL_ATTACK_KNIFE_LOW:
         {
             // Aimed low (y grows downward).
             Tevra_Vector_3 xStart = xControl.m_xEyePosition;
@@ -905,7 +924,7 @@ void GLYNT_Weapon::DoAnimationAttack(const GLYNT_WeaponControlData& xControl)
         }
         default: TEVRA_FAIL("Unhandled state"); Throw(GLYNT_WEAPON_FRAG_GRENADE); break;
         }
-        m_iSpecialAttackSubState = 3;
+        m_iSpecialAttackSubState = GLYNT_SPECIAL_ATTACK_STEP_RECOVER;
         m_fStateTimer = 0.0f;
         GLYNT_Inventory_Messages::SendAttackMessage(*this);
         return;

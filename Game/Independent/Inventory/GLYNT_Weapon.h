@@ -26,6 +26,8 @@ enum : s32
     GLYNT_WEAPONSTATE_ZOOMING_IN = 8,
     GLYNT_WEAPONSTATE_ZOOMING_OUT = 9,
     GLYNT_WEAPONSTATE_CYCLING = 10,
+    GLYNT_WEAPONSTATE_UNUSED_11 = 11, // 11 and 12 are never entered
+    GLYNT_WEAPONSTATE_UNUSED_12 = 12,
     GLYNT_WEAPONSTATE_SPECIAL_ATTACK = 13,
     GLYNT_WEAPONSTATE_USING = 14,
     NUM_GLYNT_WEAPONSTATES = 15,
@@ -60,6 +62,17 @@ enum : s32
     GLYNT_WEAPON_SPECIAL_ATTACK_UNHANDLED = 7,
     GLYNT_WEAPON_SPECIAL_ATTACK_KNIFE = 8,
     GLYNT_WEAPON_SPECIAL_ATTACK_KNIFE_LOW = 9,
+};
+
+// The steps of a special attack: put the weapon away, wait for the animation's attack flag, let the attack play
+// out, draw the weapon again. Knife attacks skip the first and the last.
+enum : s32
+{
+    GLYNT_SPECIAL_ATTACK_STEP_START = 0,
+    GLYNT_SPECIAL_ATTACK_STEP_HOLSTER = 1,
+    GLYNT_SPECIAL_ATTACK_STEP_AWAIT_ATTACK = 2,
+    GLYNT_SPECIAL_ATTACK_STEP_RECOVER = 3,
+    GLYNT_SPECIAL_ATTACK_STEP_DRAW = 4,
 };
 
 class GLYNT_Weapon : public GLYNT_Attack_Owner

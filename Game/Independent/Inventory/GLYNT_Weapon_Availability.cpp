@@ -197,17 +197,17 @@ s32 GLYNT_Weapon_Availability::GetUnlockItem(GLYNT_Weapon_Type eType)
 {
     switch (eType)
     {
-    case 2: return 3;
-    case 4: return 8;
-    case 5: return 0;
-    case 6: return 5;
-    case 10: return 6;
-    case 11: return 1;
-    case 12: return 7;
-    case 13: return 2;
-    case 49:
-    case 50:
-    case 51: return 0;
+    case GLYNT_WEAPON_M16_M203: return 3;
+    case GLYNT_WEAPON_CAR15_M203: return 8;
+    case GLYNT_WEAPON_G3: return 0;
+    case GLYNT_WEAPON_CAG10: return 5;
+    case GLYNT_WEAPON_BARRET: return 6;
+    case GLYNT_WEAPON_PSG1: return 1;
+    case GLYNT_WEAPON_M249: return 7;
+    case GLYNT_WEAPON_M60: return 2;
+    case GLYNT_WEAPON_ROCK:
+    case GLYNT_WEAPON_AMMO_BAG:
+    case GLYNT_WEAPON_SYRINGE_ITEM: return 0;
     default: return NO_UNLOCK_ITEM;
     }
 }

@@ -156,35 +156,35 @@ GLYNT_Weapon_AccuracyProperties MakeAccuracy(s32 iType)
     auto Set = [&](f32 a, f32 b, f32 m, f32 r) { fA = a, fB = b, fMovement = m, fRecoil = r; };
     switch (iType)
     {
-    case 0: Set(0, 0, 2, 0); break;
-    case 1: Set(1.5f, 1, 1, 1); break;
-    case 2: Set(1.5f, 1, 1.1f, 1); break;
-    case 3: Set(1.75f, 2, 0.7f, 1.25f); break;
-    case 4: Set(1.75f, 2, 0.8f, 1.25f); break;
-    case 5: Set(1.65f, 1.65f, 0.5f, 1.5f); break;
-    case 6: Set(1.65f, 2, 0.9f, 1); break;
-    case 7: Set(0.25f, 0.4f, 1.4f, 1.25f); break;
-    case 8: Set(0.15f, 0.15f, 1.6f, 0.25f); break;
-    case 9: Set(0.1f, 0.1f, 1.8f, 0.25f); break;
-    case 10: Set(0.05f, 0.05f, 3, 6); break;
-    case 11: Set(0.2f, 0.2f, 2, 1.75f); break;
-    case 12: Set(1.9f, 3, 1.4f, 1); break;
-    case 13: Set(2.15f, 3.5f, 1.7f, 1.2f); break;
-    case 14: Set(2.3f, 4, 2.5f, 1.2f); break;
-    case 15: Set(1.75f, 1.45f, 0.3f, 0.7f); break;
-    case 16: Set(1.3f, 1.3f, 0.1f, 0.6f); break;
-    case 17: Set(1.1f, 1.1f, 0.2f, 1.5f); break;
-    case 18: Set(4, 4, 0.5f, 3); break;
-    case 22: Set(2, 2, 2, 0); break;
-    case 24:
-    case 31: Set(2, 2, 1, 0); break;
-    case 23: Set(2, 2, 1, 0.1f); break;
-    case 29:
-    case 33: Set(1, 1, 2, 0); break;
-    case 30:
-    case 32: Set(3, 3, 1, 2); break;
-    case 36: Set(2.5f, 2.5f, 1, 2); break;
-    case 38: Set(3.75f, 3.75f, 1, 2); break;
+    case GLYNT_WEAPON_EMPTYHANDS: Set(0, 0, 2, 0); break;
+    case GLYNT_WEAPON_M16: Set(1.5f, 1, 1, 1); break;
+    case GLYNT_WEAPON_M16_M203: Set(1.5f, 1, 1.1f, 1); break;
+    case GLYNT_WEAPON_CAR15: Set(1.75f, 2, 0.7f, 1.25f); break;
+    case GLYNT_WEAPON_CAR15_M203: Set(1.75f, 2, 0.8f, 1.25f); break;
+    case GLYNT_WEAPON_G3: Set(1.65f, 1.65f, 0.5f, 1.5f); break;
+    case GLYNT_WEAPON_CAG10: Set(1.65f, 2, 0.9f, 1); break;
+    case GLYNT_WEAPON_M21: Set(0.25f, 0.4f, 1.4f, 1.25f); break;
+    case GLYNT_WEAPON_M24: Set(0.15f, 0.15f, 1.6f, 0.25f); break;
+    case GLYNT_WEAPON_MCRT: Set(0.1f, 0.1f, 1.8f, 0.25f); break;
+    case GLYNT_WEAPON_BARRET: Set(0.05f, 0.05f, 3, 6); break;
+    case GLYNT_WEAPON_PSG1: Set(0.2f, 0.2f, 2, 1.75f); break;
+    case GLYNT_WEAPON_M249: Set(1.9f, 3, 1.4f, 1); break;
+    case GLYNT_WEAPON_M60: Set(2.15f, 3.5f, 1.7f, 1.2f); break;
+    case GLYNT_WEAPON_M240: Set(2.3f, 4, 2.5f, 1.2f); break;
+    case GLYNT_WEAPON_SHAVOFF7: Set(1.75f, 1.45f, 0.3f, 0.7f); break;
+    case GLYNT_WEAPON_DASHKOV12: Set(1.3f, 1.3f, 0.1f, 0.6f); break;
+    case GLYNT_WEAPON_COLT45: Set(1.1f, 1.1f, 0.2f, 1.5f); break;
+    case GLYNT_WEAPON_SHOTGUN: Set(4, 4, 0.5f, 3); break;
+    case GLYNT_WEAPON_AT4: Set(2, 2, 2, 0); break;
+    case GLYNT_WEAPON_MINIGUN:
+    case GLYNT_WEAPON_RPG: Set(2, 2, 1, 0); break;
+    case GLYNT_WEAPON_FIFTYCAL: Set(2, 2, 1, 0.1f); break;
+    case GLYNT_WEAPON_KNIFE:
+    case GLYNT_WEAPON_SYRINGE: Set(1, 1, 2, 0); break;
+    case GLYNT_WEAPON_AK47:
+    case GLYNT_WEAPON_NPC_M21: Set(3, 3, 1, 2); break;
+    case GLYNT_WEAPON_NPC_M16: Set(2.5f, 2.5f, 1, 2); break;
+    case GLYNT_WEAPON_NPC_M249: Set(3.75f, 3.75f, 1, 2); break;
     default: break;
     }
     const bool bSniper = iType >= 7 && iType <= 11;
@@ -214,7 +214,7 @@ GLYNT_Weapon_FireProperties MakeFire(s32 iType)
     xFire.m_uAmmoGiven = rxRow.uGiven;
     xFire.m_fReloadTime = rxRow.fReload;
     xFire.m_fReloadTail = iType == GLYNT_WEAPON_M240 ? 0.5f : 0.0f;
-    xFire.m_iAimAssistClass = bGun ? 1 : 0;
+    xFire.m_iAimAssistClass = bGun ? GLYNT_AIM_ASSIST_NORMAL : GLYNT_AIM_ASSIST_NONE;
     xFire.m_bAimAssistAllowed = bGun && !(iType >= 7 && iType <= 11) && iType != 14 && iType != 18;
     xFire.m_bDoAttackOnAnimFlag = iType == 19 || (iType >= 25 && iType <= 27) || iType == 29 || iType == 35;
     xFire.m_bRandomPrimaryOrSecondaryAttack = iType == GLYNT_WEAPON_KNIFE;
@@ -233,19 +233,19 @@ bool HasZoom(s32 iType, GLYNT_Weapon_ZoomProperties& rxZoom)
 {
     switch (iType)
     {
-    case 1: rxZoom = MakeZoom(0.15f, 0.2f, false, true, 1.733f, 1.733f, 1.733f); return true;
-    case 2: rxZoom = MakeZoom(0.2f, 0.2f, false, true, 1.733f, 1.733f, 1.733f); return true;
-    case 3: rxZoom = MakeZoom(0.25f, 0.4f, false, false, 2, 2, 2); return true;
-    case 4: rxZoom = MakeZoom(0.3f, 0.4f, false, false, 2, 2, 2); return true;
-    case 5: rxZoom = MakeZoom(0.15f, 0.2f, false, true, 1.733f, 1.733f, 1.733f); return true;
-    case 6: rxZoom = MakeZoom(0.25f, 0.4f, false, false, 2.15f, 2.15f, 2.15f); return true;
-    case 7: rxZoom = MakeZoom(0.25f, 0.4f, true, false, 2.8f, 5, 8); return true;
-    case 8:
-    case 11: rxZoom = MakeZoom(0.25f, 0.4f, true, false, 3.2f, 5.5f, 10); return true;
-    case 9: rxZoom = MakeZoom(0.25f, 0.4f, true, false, 4.5f, 7, 12); return true;
-    case 10: rxZoom = MakeZoom(0.3f, 0.4f, true, false, 9, 9, 9); return true;
-    case 15: rxZoom = MakeZoom(0.15f, 0.2f, false, true, 1.533f, 1.533f, 1.533f); return true;
-    case 28: rxZoom = MakeZoom(0.25f, 0.4f, true, false, 6, 6, 6, true); return true;
+    case GLYNT_WEAPON_M16: rxZoom = MakeZoom(0.15f, 0.2f, false, true, 1.733f, 1.733f, 1.733f); return true;
+    case GLYNT_WEAPON_M16_M203: rxZoom = MakeZoom(0.2f, 0.2f, false, true, 1.733f, 1.733f, 1.733f); return true;
+    case GLYNT_WEAPON_CAR15: rxZoom = MakeZoom(0.25f, 0.4f, false, false, 2, 2, 2); return true;
+    case GLYNT_WEAPON_CAR15_M203: rxZoom = MakeZoom(0.3f, 0.4f, false, false, 2, 2, 2); return true;
+    case GLYNT_WEAPON_G3: rxZoom = MakeZoom(0.15f, 0.2f, false, true, 1.733f, 1.733f, 1.733f); return true;
+    case GLYNT_WEAPON_CAG10: rxZoom = MakeZoom(0.25f, 0.4f, false, false, 2.15f, 2.15f, 2.15f); return true;
+    case GLYNT_WEAPON_M21: rxZoom = MakeZoom(0.25f, 0.4f, true, false, 2.8f, 5, 8); return true;
+    case GLYNT_WEAPON_M24:
+    case GLYNT_WEAPON_PSG1: rxZoom = MakeZoom(0.25f, 0.4f, true, false, 3.2f, 5.5f, 10); return true;
+    case GLYNT_WEAPON_MCRT: rxZoom = MakeZoom(0.25f, 0.4f, true, false, 4.5f, 7, 12); return true;
+    case GLYNT_WEAPON_BARRET: rxZoom = MakeZoom(0.3f, 0.4f, true, false, 9, 9, 9); return true;
+    case GLYNT_WEAPON_SHAVOFF7: rxZoom = MakeZoom(0.15f, 0.2f, false, true, 1.533f, 1.533f, 1.533f); return true;
+    case GLYNT_WEAPON_BINOCULARS: rxZoom = MakeZoom(0.25f, 0.4f, true, false, 6, 6, 6, true); return true;
     default:
         if (iType >= GLYNT_WEAPON_SPARE_0 && iType <= GLYNT_WEAPON_SPARE_9)
         {
@@ -260,12 +260,12 @@ const char* PickupModel(s32 iType)
 {
     switch (iType)
     {
-    case 0:
-    case 34: return "";
-    case 15: return "Shavoff_pickup";
-    case 16: return "Dashkov_Pickup";
-    case 18:
-    case 37: return "shotgun_Pickup";
+    case GLYNT_WEAPON_EMPTYHANDS:
+    case GLYNT_WEAPON_TWIN_GUN: return "";
+    case GLYNT_WEAPON_SHAVOFF7: return "Shavoff_pickup";
+    case GLYNT_WEAPON_DASHKOV12: return "Dashkov_Pickup";
+    case GLYNT_WEAPON_SHOTGUN:
+    case GLYNT_WEAPON_NPC_SHOTGUN: return "shotgun_Pickup";
     default: return "weaponPickup";
     }
 }

@@ -33,6 +33,14 @@ struct GLYNT_Weapon_BulletProperties
     bool m_bArmourPiercing;         // the server applies its damage as type 2 instead of 1
 };
 
+// How strongly the aim assist pulls for a weapon; the strong class also works whatever the rules say.
+enum : s32
+{
+    GLYNT_AIM_ASSIST_NONE = 0,
+    GLYNT_AIM_ASSIST_NORMAL = 1,
+    GLYNT_AIM_ASSIST_STRONG = 2,
+};
+
 struct GLYNT_Weapon_FireProperties
 {
     f32 m_fFireInterval;            // seconds from one shot to the next; the cooldown after using an item
@@ -46,7 +54,7 @@ struct GLYNT_Weapon_FireProperties
     u32 m_uAmmoGiven;               // what a new owner gets with it (the most carried)
     f32 m_fReloadTime;
     f32 m_fReloadTail;              // after the rounds are in, until the weapon is ready
-    s32 m_iAimAssistClass;          // 0, 1 or 2
+    s32 m_iAimAssistClass;          // GLYNT_AIM_ASSIST_*
     bool m_bAimAssistAllowed;
     bool m_bDoAttackOnAnimFlag;     // the attack happens at the animation's attack flag
     bool m_bRandomPrimaryOrSecondaryAttack;

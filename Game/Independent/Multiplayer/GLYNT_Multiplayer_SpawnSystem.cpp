@@ -436,9 +436,9 @@ s32 GLYNT_Multiplayer_SpawnSystem::GetSpawnPosition(s32 iType, Tevra_Vector_3& r
 
     switch (iType)
     {
-    case 1:
-    case 2:
-    case 4:
+    case REQUEST_RANDOM_START:
+    case REQUEST_ANY_RANDOM_START:
+    case REQUEST_PLACE_AT_START:
     {
         const u32 uCount = Tevra_StartPositions::GetNumberOfStartPositions();
         if (!TEVRA_VERIFY(uCount > 0, "no start positions."))
@@ -448,15 +448,15 @@ s32 GLYNT_Multiplayer_SpawnSystem::GetSpawnPosition(s32 iType, Tevra_Vector_3& r
         rxPosition = xStart.m_xPosition;
         rxOrientation = xStart.m_xOrientation;
         const bool bPlaced = RaiseBlockedPoint(rxPosition);
-        return bPlaced || iType == 2 ? SPAWN_OK : SPAWN_NO_POSITION;
+        return bPlaced || iType == REQUEST_ANY_RANDOM_START ? SPAWN_OK : SPAWN_NO_POSITION;
     }
-    case 3:
+    case REQUEST_GIVEN_POSITION:
         return RaiseBlockedPoint(rxPosition) ? SPAWN_OK : SPAWN_NO_POSITION;
-    case 21:
-    case 22:
+    case REQUEST_COOP_FIRST_START:
+    case REQUEST_COOP_SECOND_START:
     {
         Tevra_StartPosition xStart;
-        if (!GetStartPosition(iType - 21, xStart))
+        if (!GetStartPosition(iType - REQUEST_COOP_FIRST_START, xStart))
             return SPAWN_NO_POSITION;
         rxPosition = xStart.m_xPosition;
         rxOrientation = xStart.m_xOrientation;
@@ -468,12 +468,13 @@ s32 GLYNT_Multiplayer_SpawnSystem::GetSpawnPosition(s32 iType, Tevra_Vector_3& r
 
     if (!CanSpawnNow(xPlayer.m_iTeam))
         return SPAWN_NOT_NOW;
-    if (iType >= 5 && iType <= 20)
+    if (iType >= REQUEST_HILL_FIRST && iType <= REQUEST_SPAWN_ZONE_LAST)
     {
         bool bFound = false;
-        const bool bHill = iType <= 8;
-        const s32 iResult = SpawnAtZone(bHill ? ZONE_HILL : ZONE_SPAWN, bHill ? iType - 5 : iType - 9, xPlayer,
-                                        rxPosition, rxOrientation, bFound);
+        const bool bHill = iType <= REQUEST_HILL_LAST;
+        const s32 iZone = bHill ? iType - REQUEST_HILL_FIRST : iType - REQUEST_SPAWN_ZONE_FIRST;
+        const s32 iResult =
+            SpawnAtZone(bHill ? ZONE_HILL : ZONE_SPAWN, iZone, xPlayer, rxPosition, rxOrientation, bFound);
         if (bFound)
             return iResult;
     }

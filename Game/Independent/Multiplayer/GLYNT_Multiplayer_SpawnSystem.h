@@ -56,6 +56,21 @@ public:
     static constexpr u32 RAISE_STEPS = 10; // at most 1 m
     static constexpr f32 RAISE_REPORT_LIFT = 0.3f;
 
+    // What a spawn request asks for; any other type takes the scored choice.
+    enum eRequest : s32
+    {
+        REQUEST_RANDOM_START = 1,       // a random level start position, refused when it stays blocked
+        REQUEST_ANY_RANDOM_START = 2,   // the same, served even when it stays blocked
+        REQUEST_GIVEN_POSITION = 3,     // the position and orientation the caller passes in
+        REQUEST_PLACE_AT_START = 4,     // as REQUEST_RANDOM_START: a player placed at a start position
+        REQUEST_HILL_FIRST = 5,         // 5..8: the hill zone numbered type - 5
+        REQUEST_HILL_LAST = 8,
+        REQUEST_SPAWN_ZONE_FIRST = 9,   // 9..20: the spawn zone numbered type - 9
+        REQUEST_SPAWN_ZONE_LAST = 20,
+        REQUEST_COOP_FIRST_START = 21,  // level start position 0: the first co-operative player
+        REQUEST_COOP_SECOND_START = 22, // level start position 1: the second
+    };
+
     enum eResult : s32
     {
         SPAWN_OK = 0,

@@ -876,15 +876,15 @@ void GLYNT_ClientEntity_Human::StartRagdoll(const GLYNT_ShoveRecord& xShove, f32
     s32 iBone = -1;
     switch (xShove.m_iSeverity)
     {
-    case 2:
+    case GLYNT_ShoveRecord::SHOVE_BONE:
         iBone = std::clamp(xShove.m_iHitLocation, 0, GLYNT_HUMAN_NUM_SKELETON_NODES - 1);
         fForce = 2.5f;
         break;
-    case 3: fForce = 2.5f; break;
-    case 4: fForce = 3.5f; break;
-    case 5: fForce = 4.5f; break;
-    case 6: fForce = 1.0f; break;
-    case 1: break;
+    case GLYNT_ShoveRecord::SHOVE_BODY: fForce = 2.5f; break;
+    case GLYNT_ShoveRecord::SHOVE_BODY_HARD: fForce = 3.5f; break;
+    case GLYNT_ShoveRecord::SHOVE_BODY_HARDER: fForce = 4.5f; break;
+    case GLYNT_ShoveRecord::SHOVE_BODY_SOFT: fForce = 1.0f; break;
+    case GLYNT_ShoveRecord::SHOVE_NONE: break;
     default:
         TEVRA_FAIL("Unhandled ragdoll shove type");
         break;

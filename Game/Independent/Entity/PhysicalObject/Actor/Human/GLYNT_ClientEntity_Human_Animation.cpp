@@ -556,7 +556,9 @@ void GLYNT_ClientEntity_Human::RunActionState(u32 uState, bool bWeaponStateChang
 {
     const bool bCrouching = m_iPosture == 1;
     const bool bProne = m_iPosture == 2;
-    if (bWeaponStateChanged && IsIn(uState, {0, 1, 4, 37, 38}))
+    if (bWeaponStateChanged && IsIn(uState, {GLYNT_HUMAN_ACTION_ON_FOOT, GLYNT_HUMAN_ACTION_HELICOPTER,
+                                              GLYNT_HUMAN_ACTION_VEHICLE, GLYNT_HUMAN_ACTION_LEAN,
+                                              GLYNT_HUMAN_ACTION_OFF_THE_GROUND}))
         m_uPrimaryAnimType = Rules::PRIMARY_UNSET;
 
     // Stand / crouch one-shots: the row's types, either of which satisfies the state.
@@ -569,7 +571,7 @@ void GLYNT_ClientEntity_Human::RunActionState(u32 uState, bool bWeaponStateChang
 
     switch (uState)
     {
-    case 0:
+    case GLYNT_HUMAN_ACTION_ON_FOOT:
     {
         UpdateAim(false, true, false, fFrameTime);
         UpdateSmoothedVelocity();
@@ -596,12 +598,12 @@ void GLYNT_ClientEntity_Human::RunActionState(u32 uState, bool bWeaponStateChang
         }
         return;
     }
-    case 1:
+    case GLYNT_HUMAN_ACTION_HELICOPTER:
         UpdateAim(false, false, true, fFrameTime);
         if (m_uPrimaryAnimType != 21)
             SetPrimaryAnimation(21, FLAGS_LOOP_ANIMATED, TWEEN, 0.0f, false);
         return;
-    case 2:
+    case GLYNT_HUMAN_ACTION_TURRET_0:
     {
         UpdateAim(true, false, true, fFrameTime);
         ZeroPosableBones();
@@ -625,12 +627,12 @@ void GLYNT_ClientEntity_Human::RunActionState(u32 uState, bool bWeaponStateChang
                                   TEVRA_PRIMARY_ANIMATION_HANDLE);
         return;
     }
-    case 3:
+    case GLYNT_HUMAN_ACTION_TURRET_2:
         UpdateAim(true, false, true, fFrameTime);
         if (m_uPrimaryAnimType != 25)
             SetPrimaryAnimation(25, FLAGS_LOOP_ANIMATED, TWEEN, 0.0f, false);
         return;
-    case 4:
+    case GLYNT_HUMAN_ACTION_VEHICLE:
     {
         UpdateAim(false, false, true, fFrameTime);
         if (m_iPosture == 0)
@@ -644,14 +646,18 @@ void GLYNT_ClientEntity_Human::RunActionState(u32 uState, bool bWeaponStateChang
             SetPrimaryAnimation(Variation(7), FLAGS_LOOP_ANIMATED, TWEEN, 0.0f, false);
         return;
     }
-    case 5: case 6: case 7: case 8: case 9:
+    case GLYNT_HUMAN_ACTION_FALL_LEFT:
+    case GLYNT_HUMAN_ACTION_FALL_RIGHT:
+    case GLYNT_HUMAN_ACTION_FALL_FORWARD:
+    case GLYNT_HUMAN_ACTION_FALL_BACKWARD:
+    case GLYNT_HUMAN_ACTION_DEATH_NO_ROOM:
     {
         UpdateAim(true, false, false, fFrameTime);
         static constexpr u32 STANDING[5][3] = {{26, 27, 0}, {28, 29, 0}, {30, 31, 0}, {32, 33, 34}, {35, 36, 0}};
         static constexpr u32 STANDING_COUNT[5] = {2, 2, 2, 3, 2};
         static constexpr u32 CROUCHING[5][2] = {{37, 0}, {38, 0}, {39, 0}, {40, 41}, {42, 0}};
         static constexpr u32 CROUCHING_COUNT[5] = {1, 1, 1, 2, 1};
-        const u32 u = uState - 5;
+        const u32 u = uState - GLYNT_HUMAN_ACTION_FALL_LEFT;
         if (IsIn(m_uPrimaryAnimType, {43, 44}))
             return;
         for (u32 i = 0; i < STANDING_COUNT[u]; ++i)
@@ -670,34 +676,79 @@ void GLYNT_ClientEntity_Human::RunActionState(u32 uState, bool bWeaponStateChang
         PlayFinalPose(uChoice);
         return;
     }
-    case 10:
+    case GLYNT_HUMAN_ACTION_DEATH_HELICOPTER:
         UpdateAim(true, false, true, fFrameTime);
         PlayFinalPose(45);
         return;
-    case 11:
+    case GLYNT_HUMAN_ACTION_DEATH_TURRET_2:
         UpdateAim(true, false, true, fFrameTime);
         PlayFinalPose(129);
         return;
-    case 12:
+    case GLYNT_HUMAN_ACTION_DEATH_SWIMMING:
         UpdateAim(true, false, false, fFrameTime);
         PlayFinalPose(136);
         return;
-    case 13: UpdateAim(true, false, false, fFrameTime); OneShotOf({46}, {60}); return;
-    case 14: UpdateAim(true, false, false, fFrameTime); OneShotOf({47}, {61}); return;
-    case 15: UpdateAim(true, false, false, fFrameTime); OneShotOf({48}, {62}); return;
-    case 16: UpdateAim(true, false, false, fFrameTime); OneShotOf({49}, {63}); return;
-    case 17: UpdateAim(true, false, false, fFrameTime); OneShotOf({50}, {64}); return;
-    case 18: UpdateAim(true, false, false, fFrameTime); OneShotOf({51}, {65}); return;
-    case 19: UpdateAim(true, false, false, fFrameTime); OneShotOf({52, 53, 54}, {66}); return;
-    case 20: UpdateAim(true, false, false, fFrameTime); OneShotOf({55}, {67}); return;
-    case 21: UpdateAim(true, false, false, fFrameTime); OneShotOf({56, 57}, {68}); return;
-    case 22: UpdateAim(true, false, false, fFrameTime); OneShotOf({58, 59}, {69}); return;
-    case 23: UpdateAim(true, false, false, fFrameTime); PlayOneShot(70); return;
-    case 24: UpdateAim(true, false, false, fFrameTime); PlayOneShot(121); return;
-    case 25: UpdateAim(true, false, false, fFrameTime); OneShotOf({130}, {132}); return;
-    case 26: UpdateAim(true, false, false, fFrameTime); OneShotOf({131}, {133}); return;
-    case 27: UpdateAim(true, false, false, fFrameTime); PlayOneShot(135); return;
-    case 28:
+    case GLYNT_HUMAN_ACTION_HIT_REGION_0:
+        UpdateAim(true, false, false, fFrameTime);
+        OneShotOf({46}, {60});
+        return;
+    case GLYNT_HUMAN_ACTION_HIT_REGION_1:
+        UpdateAim(true, false, false, fFrameTime);
+        OneShotOf({47}, {61});
+        return;
+    case GLYNT_HUMAN_ACTION_HIT_REGION_2:
+        UpdateAim(true, false, false, fFrameTime);
+        OneShotOf({48}, {62});
+        return;
+    case GLYNT_HUMAN_ACTION_HIT_REGION_3:
+        UpdateAim(true, false, false, fFrameTime);
+        OneShotOf({49}, {63});
+        return;
+    case GLYNT_HUMAN_ACTION_HIT_REGION_4_FRONT:
+        UpdateAim(true, false, false, fFrameTime);
+        OneShotOf({50}, {64});
+        return;
+    case GLYNT_HUMAN_ACTION_HIT_REGION_4_BEHIND:
+        UpdateAim(true, false, false, fFrameTime);
+        OneShotOf({51}, {65});
+        return;
+    case GLYNT_HUMAN_ACTION_HIT_REGION_5_FRONT:
+        UpdateAim(true, false, false, fFrameTime);
+        OneShotOf({52, 53, 54}, {66});
+        return;
+    case GLYNT_HUMAN_ACTION_HIT_REGION_5_BEHIND:
+        UpdateAim(true, false, false, fFrameTime);
+        OneShotOf({55}, {67});
+        return;
+    case GLYNT_HUMAN_ACTION_HIT_REGION_6:
+        UpdateAim(true, false, false, fFrameTime);
+        OneShotOf({56, 57}, {68});
+        return;
+    case GLYNT_HUMAN_ACTION_HIT_REGION_7:
+        UpdateAim(true, false, false, fFrameTime);
+        OneShotOf({58, 59}, {69});
+        return;
+    case GLYNT_HUMAN_ACTION_SHELL_SHOCK:
+        UpdateAim(true, false, false, fFrameTime);
+        PlayOneShot(70);
+        return;
+    case GLYNT_HUMAN_ACTION_WEAPON_JAM:
+        UpdateAim(true, false, false, fFrameTime);
+        PlayOneShot(121);
+        return;
+    case GLYNT_HUMAN_ACTION_BLAST_FRONT:
+        UpdateAim(true, false, false, fFrameTime);
+        OneShotOf({130}, {132});
+        return;
+    case GLYNT_HUMAN_ACTION_BLAST_BEHIND:
+        UpdateAim(true, false, false, fFrameTime);
+        OneShotOf({131}, {133});
+        return;
+    case GLYNT_HUMAN_ACTION_STARTLED:
+        UpdateAim(true, false, false, fFrameTime);
+        PlayOneShot(135);
+        return;
+    case GLYNT_HUMAN_ACTION_FIDGET:
     {
         if (m_uPrimaryAnimType >= 94 && m_uPrimaryAnimType <= 100)
             return;
@@ -708,15 +759,17 @@ void GLYNT_ClientEntity_Human::RunActionState(u32 uState, bool bWeaponStateChang
             PlayOneShot(uChoice);
         return;
     }
-    case 29:
-    case 30:
+    case GLYNT_HUMAN_ACTION_GESTURE_A:
+    case GLYNT_HUMAN_ACTION_GESTURE_B:
     {
-        const u32 uType = uState == 29 ? 71 : 72;
+        const u32 uType = uState == GLYNT_HUMAN_ACTION_GESTURE_A ? 71 : 72;
         if (m_uPrimaryAnimType != uType)
             SetPrimaryAnimation(uType, FLAGS_LOOP_ANIMATED, TWEEN, 0.0f, false);
         return;
     }
-    case 31: case 32: case 33:
+    case GLYNT_HUMAN_ACTION_HOLD_0_START:
+    case GLYNT_HUMAN_ACTION_HOLD_1_START:
+    case GLYNT_HUMAN_ACTION_HOLD_2_START:
     {
         UpdateAim(true, true, false, fFrameTime);
         const u32 uStart = bCrouching ? 3 * uState - 12 : 3 * uState - 19;
@@ -730,7 +783,9 @@ void GLYNT_ClientEntity_Human::RunActionState(u32 uState, bool bWeaponStateChang
             PlayOneShot(uStart);
         return;
     }
-    case 34: case 35: case 36:
+    case GLYNT_HUMAN_ACTION_HOLD_0_LEAVE:
+    case GLYNT_HUMAN_ACTION_HOLD_1_LEAVE:
+    case GLYNT_HUMAN_ACTION_HOLD_2_LEAVE:
     {
         UpdateAim(true, true, false, fFrameTime);
         const u32 uLeave = bCrouching ? 3 * uState - 19 : 3 * uState - 26;
@@ -753,10 +808,10 @@ void GLYNT_ClientEntity_Human::RunActionState(u32 uState, bool bWeaponStateChang
             SetPrimaryAnimation(uSettle, FLAGS_LOOP_ANIMATED, TWEEN, 0.0f, false);
         return;
     }
-    case 37:
+    case GLYNT_HUMAN_ACTION_LEAN:
         UpdateLean();
         return;
-    case 38:
+    case GLYNT_HUMAN_ACTION_OFF_THE_GROUND:
     {
         UpdateAim(false, true, false, fFrameTime);
         m_fAimStillTime = 0.0f;
@@ -773,29 +828,41 @@ void GLYNT_ClientEntity_Human::RunActionState(u32 uState, bool bWeaponStateChang
             FaceDirection(xFlat, fFrameTime);
         return;
     }
-    case 39: UpdateAim(true, false, false, fFrameTime); PlayOneShot(104); return;
-    case 40:
+    case GLYNT_HUMAN_ACTION_USING_ITEM:
+        UpdateAim(true, false, false, fFrameTime);
+        PlayOneShot(104);
+        return;
+    case GLYNT_HUMAN_ACTION_SWIMMING:
         UpdateAim(true, true, false, fFrameTime);
         UpdateSwimming();
         return;
-    case 41:
+    case GLYNT_HUMAN_ACTION_TURRET_1:
         UpdateAim(true, false, true, fFrameTime);
         if (!IsIn(m_uPrimaryAnimType, {101, 102, 103}))
             DrivePrimaryToTime(102, 0.5f);
         return;
-    case 42: UpdateAim(true, true, false, fFrameTime); OneShotOf({122}, {124}); return;
-    case 43: UpdateAim(true, true, false, fFrameTime); PlayOneShot(123); return;
-    case 44: case 45: case 46: case 47:
+    case GLYNT_HUMAN_ACTION_WEAPON_ACTION_8:
+        UpdateAim(true, true, false, fFrameTime);
+        OneShotOf({122}, {124});
+        return;
+    case GLYNT_HUMAN_ACTION_WEAPON_ACTION_9:
+        UpdateAim(true, true, false, fFrameTime);
+        PlayOneShot(123);
+        return;
+    case GLYNT_HUMAN_ACTION_ONE_SHOT_0:
+    case GLYNT_HUMAN_ACTION_ONE_SHOT_1:
+    case GLYNT_HUMAN_ACTION_ONE_SHOT_2:
+    case GLYNT_HUMAN_ACTION_ONE_SHOT_3:
     {
         UpdateAim(true, true, false, fFrameTime);
-        const u32 uType = 125 + (uState - 44);
+        const u32 uType = 125 + (uState - GLYNT_HUMAN_ACTION_ONE_SHOT_0);
         if (m_uPrimaryAnimType != uType)
             PlayOneShot(uType);
         else if (PrimaryFinished())
-            m_uActionState = 0; // the client's own return to the standing state
+            m_uActionState = GLYNT_HUMAN_ACTION_ON_FOOT; // the client's own return to the standing state
         return;
     }
-    case GLYNT_HUMAN_DEAD_ACTION_STATE:
+    case GLYNT_HUMAN_ACTION_DEAD:
     {
         UpdateAim(true, false, false, fFrameTime);
         ZeroPosableBones();

@@ -40,27 +40,27 @@ void GLYNT_HandItem::Advance(u32 uHandAction, f32 fFrameTime, bool bChangeAnimPl
     // 1. The hand action.
     switch (uHandAction)
     {
-    case 1:
+    case HAND_ACTION_RELOAD:
         if (m_eState == STATE_IDLE || m_eState == STATE_RELOAD)
             Enter(STATE_RELOAD);
         m_iRaiseRequest = 1;
         break;
-    case 2:
+    case HAND_ACTION_FRAG:
         StartItem(STATE_THROW, WEAPON_GRENADE);
         break;
-    case 5:
+    case HAND_ACTION_ROCK:
         StartItem(STATE_THROW, WEAPON_THROWN_49);
         break;
-    case 3:
+    case HAND_ACTION_SMOKE:
         StartItem(STATE_USE, 27);
         break;
-    case 4:
+    case HAND_ACTION_FLASH:
         StartItem(STATE_USE, 26);
         break;
-    case 6:
+    case HAND_ACTION_AMMO_BAG:
         StartItem(STATE_USE, WEAPON_USED_50);
         break;
-    case 7:
+    case HAND_ACTION_SYRINGE:
         StartItem(STATE_SPECIAL, m_iItemType);
         break;
     default:

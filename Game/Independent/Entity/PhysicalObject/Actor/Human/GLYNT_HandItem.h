@@ -26,6 +26,20 @@ public:
         NUM_STATES = 8,
     };
 
+    // The server's weapon-action code (3 bits of the human update): a reload, the special attack under way
+    // (its type + 1) or the syringe in use.
+    enum : u32
+    {
+        HAND_ACTION_NONE = 0,
+        HAND_ACTION_RELOAD = 1,
+        HAND_ACTION_FRAG = 2,
+        HAND_ACTION_SMOKE = 3,
+        HAND_ACTION_FLASH = 4,
+        HAND_ACTION_ROCK = 5,
+        HAND_ACTION_AMMO_BAG = 6,
+        HAND_ACTION_SYRINGE = 7,
+    };
+
     static constexpr s32 WEAPON_EMPTY_HANDS = 0;
     static constexpr s32 WEAPON_GRENADE = 25;
     static constexpr s32 WEAPON_KNIFE = 29;

@@ -1,5 +1,7 @@
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_HumanAnimRules.h"
 
+#include "Game/Independent/Inventory/GLYNT_Weapon_Types.h"
+
 #include <algorithm>
 #include <numbers>
 
@@ -47,37 +49,60 @@ s32 GLYNT_HumanAnimRules::GetWeaponState(s32 iWeaponType, bool bRaised, bool bSo
     rbUnhandled = false;
     switch (iWeaponType)
     {
-    case 0:
+    case GLYNT_WEAPON_EMPTYHANDS:
         if (bSoldier)
             return 0;
         return (bMale ? 12 : 14) + (bPanicking ? 1 : 0);
-    case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 9: case 10: case 11: case 15: case 32:
+    case GLYNT_WEAPON_M16:
+    case GLYNT_WEAPON_M16_M203:
+    case GLYNT_WEAPON_CAR15:
+    case GLYNT_WEAPON_CAR15_M203:
+    case GLYNT_WEAPON_G3:
+    case GLYNT_WEAPON_CAG10:
+    case GLYNT_WEAPON_M21:
+    case GLYNT_WEAPON_M24:
+    case GLYNT_WEAPON_MCRT:
+    case GLYNT_WEAPON_BARRET:
+    case GLYNT_WEAPON_PSG1:
+    case GLYNT_WEAPON_SHAVOFF7:
+    case GLYNT_WEAPON_NPC_M21:
         return bRaised ? 3 : 2;
-    case 12: case 13: case 14:
+    case GLYNT_WEAPON_M249:
+    case GLYNT_WEAPON_M60:
+    case GLYNT_WEAPON_M240:
         return bRaised ? 8 : 2;
-    case 16: case 17:
+    case GLYNT_WEAPON_DASHKOV12:
+    case GLYNT_WEAPON_COLT45:
         return bRaised ? 1 : 0;
-    case 18:
+    case GLYNT_WEAPON_SHOTGUN:
         return bRaised ? 9 : 2;
-    case 19: case 21: case 33: case 35:
+    case GLYNT_WEAPON_SATCHEL:
+    case GLYNT_WEAPON_CLAYMORE:
+    case GLYNT_WEAPON_SYRINGE:
+    case GLYNT_WEAPON_MEDIPACK:
         return 18;
-    case 20:
+    case GLYNT_WEAPON_DETONATOR:
         return 17;
-    case 22:
+    case GLYNT_WEAPON_AT4:
         return 11;
-    case 23: case 24: case 25: case 26: case 27:
+    case GLYNT_WEAPON_FIFTYCAL:
+    case GLYNT_WEAPON_MINIGUN:
+    case GLYNT_WEAPON_FRAG_GRENADE:
+    case GLYNT_WEAPON_FLASH_GRENADE:
+    case GLYNT_WEAPON_SMOKE_GRENADE:
         return 0;
-    case 28:
+    case GLYNT_WEAPON_BINOCULARS:
         return 10;
-    case 29:
+    case GLYNT_WEAPON_KNIFE:
         return 16;
-    case 30: case 36:
+    case GLYNT_WEAPON_AK47:
+    case GLYNT_WEAPON_NPC_M16:
         return bRaised ? 4 : 5;
-    case 31:
+    case GLYNT_WEAPON_RPG:
         return bRaised ? 6 : 7;
-    case 37:
+    case GLYNT_WEAPON_NPC_SHOTGUN:
         return 9;
-    case 38:
+    case GLYNT_WEAPON_NPC_M249:
         return 8;
     default:
         rbUnhandled = true;
@@ -93,17 +118,17 @@ u32 GLYNT_HumanAnimRules::Variation(u32 uType, Tevra_Guid uGuid, bool& rbUnexpec
         return uType;
     switch (uType)
     {
-    case 0: return iGroup == 1 ? 110 : 111;
-    case 1: return 114;
-    case 2: return 115;
-    case 3: return 112;
-    case 4: return 113;
-    case 5: return iGroup == 1 ? 108 : 109;
-    case 7: return 116;
-    case 8: return 119;
-    case 9: return 120;
-    case 10: return 117;
-    case 11: return 118;
+    case PRIMARY_STAND: return iGroup == 1 ? 110 : 111;
+    case PRIMARY_WALK: return 114;
+    case PRIMARY_WALK_BACK: return 115;
+    case PRIMARY_JOG: return 112;
+    case PRIMARY_RUN_BACK: return 113;
+    case PRIMARY_RUN: return iGroup == 1 ? 108 : 109;
+    case PRIMARY_CROUCH: return 116;
+    case PRIMARY_CROUCH_WALK: return 119;
+    case PRIMARY_CROUCH_WALK_BACK: return 120;
+    case PRIMARY_CROUCH_RUN: return 117;
+    case PRIMARY_CROUCH_RUN_BACK: return 118;
     default:
         rbUnexpected = true;
         return uType;

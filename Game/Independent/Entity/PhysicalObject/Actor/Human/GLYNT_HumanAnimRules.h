@@ -16,6 +16,21 @@
 
 namespace GLYNT_HumanAnimRules
 {
+// The primary types of the gaits, the ones with per-GUID variations.
+enum : u32
+{
+    PRIMARY_STAND = 0,
+    PRIMARY_WALK = 1,
+    PRIMARY_WALK_BACK = 2,
+    PRIMARY_JOG = 3,
+    PRIMARY_RUN_BACK = 4,
+    PRIMARY_RUN = 5,
+    PRIMARY_CROUCH = 7,
+    PRIMARY_CROUCH_WALK = 8,
+    PRIMARY_CROUCH_WALK_BACK = 9,
+    PRIMARY_CROUCH_RUN = 10,
+    PRIMARY_CROUCH_RUN_BACK = 11,
+};
 constexpr u32 PRIMARY_UNSET = 137;
 constexpr u32 PRIMARY_DEAD = 138;
 constexpr u32 ANIMATION_NOT_APPLICABLE = 3507; // the hash of "NA"

@@ -37,7 +37,61 @@
 class Tevra_Message;
 
 constexpr s32 GLYNT_HUMAN_NUM_POSTURES = 3;
-constexpr u32 GLYNT_HUMAN_DEAD_ACTION_STATE = 48;
+// Human action states: the animation state the server sets and every client plays. They travel in 6 bits of the
+// human update, so the values are fixed; 48 is final.
+enum : u32
+{
+    GLYNT_HUMAN_ACTION_ON_FOOT = 0,
+    GLYNT_HUMAN_ACTION_HELICOPTER = 1,      // helicopter seat kinds 0 and 2
+    GLYNT_HUMAN_ACTION_TURRET_0 = 2,        // gun turret kind 0
+    GLYNT_HUMAN_ACTION_TURRET_2 = 3,        // gun turret kind 2
+    GLYNT_HUMAN_ACTION_VEHICLE = 4,         // any other vehicle
+    GLYNT_HUMAN_ACTION_FALL_LEFT = 5,       // deaths 5..8: falls in four directions
+    GLYNT_HUMAN_ACTION_FALL_RIGHT = 6,
+    GLYNT_HUMAN_ACTION_FALL_FORWARD = 7,
+    GLYNT_HUMAN_ACTION_FALL_BACKWARD = 8,
+    GLYNT_HUMAN_ACTION_DEATH_NO_ROOM = 9,
+    GLYNT_HUMAN_ACTION_DEATH_HELICOPTER = 10, // deaths from states 1, 3 and 40
+    GLYNT_HUMAN_ACTION_DEATH_TURRET_2 = 11,
+    GLYNT_HUMAN_ACTION_DEATH_SWIMMING = 12,
+    GLYNT_HUMAN_ACTION_HIT_REGION_0 = 13,   // hit reactions 13..22 by body region and side
+    GLYNT_HUMAN_ACTION_HIT_REGION_1 = 14,
+    GLYNT_HUMAN_ACTION_HIT_REGION_2 = 15,
+    GLYNT_HUMAN_ACTION_HIT_REGION_3 = 16,
+    GLYNT_HUMAN_ACTION_HIT_REGION_4_FRONT = 17,
+    GLYNT_HUMAN_ACTION_HIT_REGION_4_BEHIND = 18,
+    GLYNT_HUMAN_ACTION_HIT_REGION_5_FRONT = 19,
+    GLYNT_HUMAN_ACTION_HIT_REGION_5_BEHIND = 20,
+    GLYNT_HUMAN_ACTION_HIT_REGION_6 = 21,
+    GLYNT_HUMAN_ACTION_HIT_REGION_7 = 22,
+    GLYNT_HUMAN_ACTION_SHELL_SHOCK = 23,
+    GLYNT_HUMAN_ACTION_WEAPON_JAM = 24,
+    GLYNT_HUMAN_ACTION_BLAST_FRONT = 25,
+    GLYNT_HUMAN_ACTION_BLAST_BEHIND = 26,
+    GLYNT_HUMAN_ACTION_STARTLED = 27,
+    GLYNT_HUMAN_ACTION_FIDGET = 28,         // idle variation
+    GLYNT_HUMAN_ACTION_GESTURE_A = 29,      // 29, 30: timed gestures
+    GLYNT_HUMAN_ACTION_GESTURE_B = 30,
+    GLYNT_HUMAN_ACTION_HOLD_0_START = 31,   // 31..33: start and hold one of three poses the AI asks for
+    GLYNT_HUMAN_ACTION_HOLD_1_START = 32,
+    GLYNT_HUMAN_ACTION_HOLD_2_START = 33,
+    GLYNT_HUMAN_ACTION_HOLD_0_LEAVE = 34,   // 34..36: leave them
+    GLYNT_HUMAN_ACTION_HOLD_1_LEAVE = 35,
+    GLYNT_HUMAN_ACTION_HOLD_2_LEAVE = 36,
+    GLYNT_HUMAN_ACTION_LEAN = 37,
+    GLYNT_HUMAN_ACTION_OFF_THE_GROUND = 38,
+    GLYNT_HUMAN_ACTION_USING_ITEM = 39,
+    GLYNT_HUMAN_ACTION_SWIMMING = 40,
+    GLYNT_HUMAN_ACTION_TURRET_1 = 41,       // gun turret kind 1
+    GLYNT_HUMAN_ACTION_WEAPON_ACTION_8 = 42,
+    GLYNT_HUMAN_ACTION_WEAPON_ACTION_9 = 43,
+    GLYNT_HUMAN_ACTION_ONE_SHOT_0 = 44,     // 44..47: one-shots after which the client returns to 0 itself
+    GLYNT_HUMAN_ACTION_ONE_SHOT_1 = 45,
+    GLYNT_HUMAN_ACTION_ONE_SHOT_2 = 46,
+    GLYNT_HUMAN_ACTION_ONE_SHOT_3 = 47,
+    GLYNT_HUMAN_ACTION_DEAD = 48,
+};
+constexpr u32 GLYNT_HUMAN_DEAD_ACTION_STATE = GLYNT_HUMAN_ACTION_DEAD;
 constexpr s32 GLYNT_HUMAN_NUM_SKELETON_NODES = 34; // the ragdoll skeleton's nodes 0..33
 
 struct GLYNT_HumanUpdateRecord
@@ -80,8 +134,20 @@ struct GLYNT_ShoveRecord
     static constexpr u32 SIZE = 24;
     static constexpr u32 COMPRESSED_SIZE = 4;
 
+    // What the severity asks of a ragdoll: no shove, a shove on the hit bone, or one on the whole body of a
+    // given strength. The values travel in 3 bits.
+    enum : s32
+    {
+        SHOVE_NONE = 1,
+        SHOVE_BONE = 2,        // force 2.5
+        SHOVE_BODY = 3,        // force 2.5
+        SHOVE_BODY_HARD = 4,   // force 3.5
+        SHOVE_BODY_HARDER = 5, // force 4.5
+        SHOVE_BODY_SOFT = 6,   // force 1
+    };
+
     s32 m_iHitLocation = -1;
-    s32 m_iSeverity = 1;
+    s32 m_iSeverity = SHOVE_NONE;
     bool m_bForce = false;
     Tevra_Vector_3 m_xDirection;
 

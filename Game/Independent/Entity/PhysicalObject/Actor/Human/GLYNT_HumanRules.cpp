@@ -114,13 +114,13 @@ GLYNT_HumanRules::DamageOutcome GLYNT_HumanRules::ApplyDamageRule(const GLYNT_Da
             rxR.m_fAmount *= 2.0f;
         switch (rxR.m_uDamageType)
         {
-        case 0:
-        case 4:
-        case 5:
-        case 7:
-        case 8:
-        case 9:
-        case 10:
+        case GLYNT_DAMAGE_TYPE_UNUSED_0:
+        case GLYNT_DAMAGE_TYPE_UNUSED_4:
+        case GLYNT_DAMAGE_TYPE_IMPACT:
+        case GLYNT_DAMAGE_TYPE_SELF:
+        case GLYNT_DAMAGE_TYPE_ENVIRONMENT:
+        case GLYNT_DAMAGE_TYPE_FIXED_HIT:
+        case GLYNT_DAMAGE_TYPE_SCRIPTED:
             break;
         default:
             rxR.m_fAmount *= DIFFICULTY_FACTORS[ClampDifficulty(rxInputs.iDifficulty)];

@@ -81,6 +81,13 @@ public:
     // vector v from the damage's origin to the human (2 forward, 3 backward, 1 right, 0 left), then the first of
     // the four directions, starting at that class, where the probe fits: action state 5 + direction; 9 when none
     // fits. pfnFits answers whether the fall probe of a direction fits.
+    enum : u32
+    {
+        FALL_LEFT = 0,
+        FALL_RIGHT = 1,
+        FALL_FORWARD = 2,
+        FALL_BACKWARD = 3,
+    };
     static u32 ChooseFallState(const Tevra_Vector_3& xForward, const Tevra_Vector_3& xToHuman,
                                bool (*pfnFits)(u32 uDirection, void* pUser), void* pUser);
     static u32 GetFallDirectionClass(const Tevra_Vector_3& xForward, const Tevra_Vector_3& xToHuman);

@@ -26,6 +26,28 @@
 #include <algorithm>
 #include <cmath>
 
+// The server's names for the action states it sets are the clients' numbers.
+static_assert(u32(GLYNT_ServerEntity_Human::ACTION_NONE) == GLYNT_HUMAN_ACTION_ON_FOOT);
+static_assert(u32(GLYNT_ServerEntity_Human::ACTION_HELICOPTER) == GLYNT_HUMAN_ACTION_HELICOPTER);
+static_assert(u32(GLYNT_ServerEntity_Human::ACTION_TURRET_0) == GLYNT_HUMAN_ACTION_TURRET_0);
+static_assert(u32(GLYNT_ServerEntity_Human::ACTION_TURRET_2) == GLYNT_HUMAN_ACTION_TURRET_2);
+static_assert(u32(GLYNT_ServerEntity_Human::ACTION_VEHICLE) == GLYNT_HUMAN_ACTION_VEHICLE);
+static_assert(u32(GLYNT_ServerEntity_Human::ACTION_FALL_LEFT) == GLYNT_HUMAN_ACTION_FALL_LEFT);
+static_assert(u32(GLYNT_ServerEntity_Human::ACTION_DEATH_NO_ROOM) == GLYNT_HUMAN_ACTION_DEATH_NO_ROOM);
+static_assert(u32(GLYNT_ServerEntity_Human::ACTION_DEATH_HELICOPTER) == GLYNT_HUMAN_ACTION_DEATH_HELICOPTER);
+static_assert(u32(GLYNT_ServerEntity_Human::ACTION_DEATH_TURRET_2) == GLYNT_HUMAN_ACTION_DEATH_TURRET_2);
+static_assert(u32(GLYNT_ServerEntity_Human::ACTION_DEATH_FROM_40) == GLYNT_HUMAN_ACTION_DEATH_SWIMMING);
+static_assert(u32(GLYNT_ServerEntity_Human::ACTION_FIDGET) == GLYNT_HUMAN_ACTION_FIDGET);
+static_assert(u32(GLYNT_ServerEntity_Human::ACTION_GESTURE_A) == GLYNT_HUMAN_ACTION_GESTURE_A);
+static_assert(u32(GLYNT_ServerEntity_Human::ACTION_GESTURE_B) == GLYNT_HUMAN_ACTION_GESTURE_B);
+static_assert(u32(GLYNT_ServerEntity_Human::ACTION_OFF_THE_GROUND) == GLYNT_HUMAN_ACTION_OFF_THE_GROUND);
+static_assert(u32(GLYNT_ServerEntity_Human::ACTION_USING_ITEM) == GLYNT_HUMAN_ACTION_USING_ITEM);
+static_assert(u32(GLYNT_ServerEntity_Human::ACTION_40) == GLYNT_HUMAN_ACTION_SWIMMING);
+static_assert(u32(GLYNT_ServerEntity_Human::ACTION_TURRET_1) == GLYNT_HUMAN_ACTION_TURRET_1);
+static_assert(u32(GLYNT_ServerEntity_Human::ACTION_WEAPON_ACTION_8) == GLYNT_HUMAN_ACTION_WEAPON_ACTION_8);
+static_assert(u32(GLYNT_ServerEntity_Human::ACTION_WEAPON_ACTION_9) == GLYNT_HUMAN_ACTION_WEAPON_ACTION_9);
+static_assert(u32(GLYNT_ServerEntity_Human::MAX_ACTION_STATE) == GLYNT_HUMAN_ACTION_DEAD);
+
 namespace
 {
 Tevra_EntityKindList<GLYNT_ServerEntity_Human, 5> s_xServerHumans;
@@ -542,20 +564,20 @@ bool GLYNT_ServerEntity_Human::FallProbeFits(u32 uDirection) const
     Tevra_Vector_3 xAlong;
     switch (uDirection)
     {
-    case 0:
+    case GLYNT_HumanRules::FALL_LEFT:
         xAlong = xRight * -1.0f;
         break;
-    case 1:
+    case GLYNT_HumanRules::FALL_RIGHT:
         xAlong = xRight;
         break;
-    case 2:
+    case GLYNT_HumanRules::FALL_FORWARD:
         xAlong = xForward;
         break;
     default:
         xAlong = xForward * -1.0f;
         break;
     }
-    const Tevra_Vector_3 xAcross = (uDirection < 2) ? xForward : xRight;
+    const Tevra_Vector_3 xAcross = (uDirection < GLYNT_HumanRules::FALL_FORWARD) ? xForward : xRight;
     Tevra_Vector_3 xMin, xMax; // start with the origin
     for (u32 u = 0; u < 8; ++u)
     {

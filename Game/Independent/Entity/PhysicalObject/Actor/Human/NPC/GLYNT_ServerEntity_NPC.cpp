@@ -339,33 +339,33 @@ f32 GLYNT_ServerEntity_NPC::GetOneShotDuration(u32 uState)
 {
     switch (uState)
     {
-    case 13:
-    case 15:
+    case GLYNT_HUMAN_ACTION_HIT_REGION_0:
+    case GLYNT_HUMAN_ACTION_HIT_REGION_2:
         return 2.5f;
-    case 14:
-    case 16:
+    case GLYNT_HUMAN_ACTION_HIT_REGION_1:
+    case GLYNT_HUMAN_ACTION_HIT_REGION_3:
         return 1.467f;
-    case 17:
+    case GLYNT_HUMAN_ACTION_HIT_REGION_4_FRONT:
         return 3.733f;
-    case 18:
-    case 20:
+    case GLYNT_HUMAN_ACTION_HIT_REGION_4_BEHIND:
+    case GLYNT_HUMAN_ACTION_HIT_REGION_5_BEHIND:
         return 1.0f;
-    case 21:
-    case 22:
+    case GLYNT_HUMAN_ACTION_HIT_REGION_6:
+    case GLYNT_HUMAN_ACTION_HIT_REGION_7:
         return 1.6667f;
-    case 23:
+    case GLYNT_HUMAN_ACTION_SHELL_SHOCK:
         return 8.0f;
-    case 24:
+    case GLYNT_HUMAN_ACTION_WEAPON_JAM:
         return 2.666f;
-    case 25:
-    case 26:
+    case GLYNT_HUMAN_ACTION_BLAST_FRONT:
+    case GLYNT_HUMAN_ACTION_BLAST_BEHIND:
         return 2.0f;
-    case 27:
+    case GLYNT_HUMAN_ACTION_STARTLED:
         return 2.767f;
-    case 29:
-    case 30:
+    case GLYNT_HUMAN_ACTION_GESTURE_A:
+    case GLYNT_HUMAN_ACTION_GESTURE_B:
         return 5.0f;
-    default: // 19 and anything else
+    default: // GLYNT_HUMAN_ACTION_HIT_REGION_5_FRONT and anything else
         return 1.567f;
     }
 }
@@ -544,28 +544,34 @@ void GLYNT_ServerEntity_NPC::ApplyDamage(const GLYNT_DamageRecord& rxRecord)
     switch (GLYNT_HitLocationToRegion(rxRecord.m_iHitLocation))
     {
     case 0:
-        SetOneShotState(13);
+        SetOneShotState(GLYNT_HUMAN_ACTION_HIT_REGION_0);
         break;
     case 1:
-        SetOneShotState(14);
+        SetOneShotState(GLYNT_HUMAN_ACTION_HIT_REGION_1);
         break;
     case 2:
-        SetOneShotState(15);
+        SetOneShotState(GLYNT_HUMAN_ACTION_HIT_REGION_2);
         break;
     case 3:
-        SetBusyState(16, GetOneShotDuration(16));
+        SetBusyState(GLYNT_HUMAN_ACTION_HIT_REGION_3, GetOneShotDuration(GLYNT_HUMAN_ACTION_HIT_REGION_3));
         break;
     case 4:
-        SetBusyState(bFront ? 17 : 18, GetOneShotDuration(bFront ? 17 : 18));
+    {
+        const u32 uState = bFront ? GLYNT_HUMAN_ACTION_HIT_REGION_4_FRONT : GLYNT_HUMAN_ACTION_HIT_REGION_4_BEHIND;
+        SetBusyState(uState, GetOneShotDuration(uState));
         break;
+    }
     case 5:
-        SetBusyState(bFront ? 19 : 20, GetOneShotDuration(bFront ? 19 : 20));
+    {
+        const u32 uState = bFront ? GLYNT_HUMAN_ACTION_HIT_REGION_5_FRONT : GLYNT_HUMAN_ACTION_HIT_REGION_5_BEHIND;
+        SetBusyState(uState, GetOneShotDuration(uState));
         break;
+    }
     case 6:
-        SetBusyState(21, GetOneShotDuration(21));
+        SetBusyState(GLYNT_HUMAN_ACTION_HIT_REGION_6, GetOneShotDuration(GLYNT_HUMAN_ACTION_HIT_REGION_6));
         break;
     case 7:
-        SetBusyState(22, GetOneShotDuration(22));
+        SetBusyState(GLYNT_HUMAN_ACTION_HIT_REGION_7, GetOneShotDuration(GLYNT_HUMAN_ACTION_HIT_REGION_7));
         break;
     default: // the head and anything outside the skeleton: no reaction
         break;

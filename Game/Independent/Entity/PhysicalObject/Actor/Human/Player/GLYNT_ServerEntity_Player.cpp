@@ -566,7 +566,8 @@ void GLYNT_ServerEntity_Player::PlaceAtStartPosition()
 {
     Tevra_Vector_3 xPosition = Tevra_ServerEntity_PhysicalObject::GetPosition();
     Tevra_Matrix xOrientation = GetOrientation();
-    if (GLYNT_Multiplayer_SpawnSystem::GetSpawnPosition(4, xPosition, xOrientation, GetGuid()) == 0)
+    const s32 iRequest = GLYNT_Multiplayer_SpawnSystem::REQUEST_PLACE_AT_START;
+    if (GLYNT_Multiplayer_SpawnSystem::GetSpawnPosition(iRequest, xPosition, xOrientation, GetGuid()) == 0)
     {
         SetPosition(xPosition);
         SetOrientation(xOrientation);
@@ -586,13 +587,13 @@ Tevra_Message* GLYNT_ServerEntity_Player::Respawn(s32 iTarget, s32& riSpawnError
         {
         case CAMPAIGN_JOINED:
             if (GetGuid() == 1000)
-                iTarget = 21;
+                iTarget = GLYNT_Multiplayer_SpawnSystem::REQUEST_COOP_FIRST_START;
             else if (GetGuid() == 1001)
-                iTarget = 22;
+                iTarget = GLYNT_Multiplayer_SpawnSystem::REQUEST_COOP_SECOND_START;
             else
             {
                 TEVRA_FAIL("More than two players in coop?");
-                iTarget = 1;
+                iTarget = GLYNT_Multiplayer_SpawnSystem::REQUEST_RANDOM_START;
             }
             break;
         case CAMPAIGN_RESTORED:
@@ -603,7 +604,7 @@ Tevra_Message* GLYNT_ServerEntity_Player::Respawn(s32 iTarget, s32& riSpawnError
         case CAMPAIGN_SPAWNED:
         case CAMPAIGN_PLACED:
         case CAMPAIGN_DIED:
-            iTarget = 3;
+            iTarget = GLYNT_Multiplayer_SpawnSystem::REQUEST_GIVEN_POSITION;
             break;
         default:
             break;
