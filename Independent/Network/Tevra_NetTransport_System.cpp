@@ -193,7 +193,13 @@ u16 Tevra_NetTransport_System::GetPort()
         u16 uPort = rxState.m_uLocalPort;
         if (!rxState.m_pxSocket || !rxState.m_pxSocket->Open(rxState.m_uBindAddress, &uPort))
         {
-            TEVRA_FAIL("failed to create local socket");
+            // Another program holding the port is no fault of this one: the operator is told which port it was.
+            if (rxState.m_uLocalPort != 0)
+                Tevra_PlatformLogfile::DebugPrintf("The network port %u could not be opened: another program may be "
+                                                   "using it.\n",
+                                                   static_cast<unsigned>(rxState.m_uLocalPort));
+            else
+                Tevra_PlatformLogfile::DebugPrintf("No network port could be opened.\n");
             TEVRA_DELETE(rxState.m_pxSocket);
             return 0;
         }

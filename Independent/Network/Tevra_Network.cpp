@@ -123,9 +123,9 @@ bool Tevra_Network::Start(bool bExternalNetwork, bool bServer, MessageHandler pf
         xState.m_pxBuffers = TEVRA_NEW Tevra_MessageBufferManager(bServer ? xState.m_uMaxNumberOfMachines : 1u);
 
         Tevra_Network_Transport* pxTransport = g_xNetworkSettings.m_pxTransport;
-        if (!TEVRA_VERIFY(pxTransport->Start(bServer, xState.m_uMaxNumberOfMachines, uNumberOfLocalPlayers),
-                          "failed to start the network transport"))
+        if (!pxTransport->Start(bServer, xState.m_uMaxNumberOfMachines, uNumberOfLocalPlayers))
         {
+            Tevra_PlatformLogfile::DebugPrintf("The network could not be started.\n");
             Stop();
             return false;
         }

@@ -9,6 +9,40 @@
 
 extern char** environ;
 
+namespace
+{
+std::mutex s_xRunningMutex;
+std::vector<ProgramProcess*> s_xRunning;
+} // namespace
+
+void ProgramProcess::Register()
+{
+    std::lock_guard<std::mutex> xLock(s_xRunningMutex);
+    s_xRunning.push_back(this);
+}
+
+void ProgramProcess::Unregister()
+{
+    std::lock_guard<std::mutex> xLock(s_xRunningMutex);
+    std::erase(s_xRunning, this);
+}
+
+void ProgramProcess::StopAll(std::FILE* pxStream)
+{
+    constexpr std::size_t SHOWN_BYTES = 6000;
+    std::lock_guard<std::mutex> xLock(s_xRunningMutex);
+    for (ProgramProcess* pxProgram : s_xRunning)
+    {
+        if (pxProgram->m_iPid > 0 && !pxProgram->m_bExited)
+            kill(pxProgram->m_iPid, SIGKILL);
+        const std::string xOutput = pxProgram->Output();
+        const std::size_t uFrom = xOutput.size() > SHOWN_BYTES ? xOutput.size() - SHOWN_BYTES : 0;
+        std::fprintf(pxStream, "\n--- %s (pid %d), %s its output:\n%s\n", pxProgram->m_xCommand.c_str(),
+                     pxProgram->m_iPid, uFrom ? "the end of" : "all", xOutput.c_str() + uFrom);
+    }
+    std::fflush(pxStream);
+}
+
 ProgramProcess::ProgramProcess(const std::string& xProgram, const std::vector<std::string>& xArguments,
                                const std::vector<std::string>& xEnvironment)
 {
@@ -59,11 +93,15 @@ ProgramProcess::ProgramProcess(const std::string& xProgram, const std::vector<st
     }
     m_iPid = iChild;
     m_iPipe = aiPipe[0];
+    for (const std::string& rxText : xArgumentText)
+        m_xCommand.append(m_xCommand.empty() ? "" : " ").append(rxText);
     m_xReader = std::thread(&ProgramProcess::Read, this);
+    Register();
 }
 
 ProgramProcess::~ProgramProcess()
 {
+    Unregister();
     if (m_iPid > 0 && !m_bExited)
     {
         kill(m_iPid, SIGKILL);

@@ -1,9 +1,11 @@
 #pragma once
 // Test support: a program run as a child process, its standard output and error gathered while it runs, so that a
 // test can wait for a line it prints, start another program meanwhile, and collect its exit status. A program
-// still running when the object dies is killed.
+// still running when the object dies is killed, and so is every running program when a test runs out of time
+// (StopAll, after their output has been shown).
 
 #include <chrono>
+#include <cstdio>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -29,8 +31,16 @@ public:
     int ExitCode() const { return m_iExitCode; }
     std::string Output() const;
 
+    // Kills every program still running and writes to the stream what each was and what it last printed. For the
+    // test main when a test runs out of time: a test stopped there cannot show its programs' output itself.
+    static void StopAll(std::FILE* pxStream);
+
 private:
     void Read();
+    void Register();
+    void Unregister();
+
+    std::string m_xCommand;
 
     int m_iPid = -1;
     int m_iPipe = -1;

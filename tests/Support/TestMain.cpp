@@ -5,14 +5,17 @@
 #include "Independent/Core/Memory/Tevra_MemoryManagement.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Support/EngineStateCheck.h"
+#include "Support/ProgramProcess.h"
 
-#include <algorithm>
-#include <csignal>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -55,41 +58,81 @@ class LeakCheck : public ::testing::EmptyTestEventListener
 };
 
 // CI runs each test executable whole, so a test that hangs would hold the whole run until the outer limit and
-// hide which test it was. Each test gets an alarm: when it rings, the test's name is written and the executable
-// ends with the status `timeout` gives. GLYNT_TEST_TIME_LIMIT sets the limit in seconds (0: none).
+// hide which test it was. A watchdog thread gives each test its time: when it runs out, the test's name is written,
+// the programs the test started are stopped with their output shown (what they printed says where they stood), and
+// the executable ends with the status `timeout` gives. GLYNT_TEST_TIME_LIMIT sets the limit in seconds (0: none).
 class TimeLimit : public ::testing::EmptyTestEventListener
 {
 public:
     explicit TimeLimit(unsigned uSeconds)
-        : m_uSeconds(uSeconds)
+        : m_xLimit(uSeconds)
+        , m_xWatchdog(&TimeLimit::Watch, this)
     {
-        std::signal(SIGALRM, &Ring);
+    }
+
+    ~TimeLimit() override
+    {
+        {
+            std::lock_guard<std::mutex> xLock(m_xMutex);
+            m_bStopping = true;
+        }
+        m_xChanged.notify_all();
+        m_xWatchdog.join();
     }
 
 private:
     static constexpr int TIMED_OUT_STATUS = 124;
-    // Written before each test and read by the handler: the handler may only use what is async-signal-safe.
-    static inline char s_acMessage[512] = {};
-    static inline size_t s_uMessageLength = 0;
 
-    static void Ring(int)
+    void Watch()
     {
-        const ssize_t iWritten = write(STDERR_FILENO, s_acMessage, s_uMessageLength);
-        (void)iWritten;
-        _exit(TIMED_OUT_STATUS);
+        std::unique_lock<std::mutex> xLock(m_xMutex);
+        for (;;)
+        {
+            if (m_bStopping)
+                return;
+            if (m_xTest.empty())
+            {
+                m_xChanged.wait(xLock);
+                continue;
+            }
+            if (m_xChanged.wait_until(xLock, m_xDeadline) == std::cv_status::timeout && !m_xTest.empty() &&
+                std::chrono::steady_clock::now() >= m_xDeadline)
+            {
+                std::fprintf(stderr, "\n%s ran longer than %u s: stopped\n", m_xTest.c_str(),
+                             static_cast<unsigned>(m_xLimit.count()));
+                ProgramProcess::StopAll(stderr);
+                std::fflush(stderr);
+                _exit(TIMED_OUT_STATUS);
+            }
+        }
     }
 
     void OnTestStart(const ::testing::TestInfo& rxTest) override
     {
-        const int iLength = std::snprintf(s_acMessage, sizeof(s_acMessage), "\n%s.%s ran longer than %u s: stopped\n",
-                                          rxTest.test_suite_name(), rxTest.name(), m_uSeconds);
-        s_uMessageLength = iLength < 0 ? 0 : std::min<size_t>(static_cast<size_t>(iLength), sizeof(s_acMessage) - 1);
-        alarm(m_uSeconds);
+        {
+            std::lock_guard<std::mutex> xLock(m_xMutex);
+            m_xTest = std::string(rxTest.test_suite_name()) + "." + rxTest.name();
+            m_xDeadline = std::chrono::steady_clock::now() + m_xLimit;
+        }
+        m_xChanged.notify_all();
     }
 
-    void OnTestEnd(const ::testing::TestInfo&) override { alarm(0); }
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        {
+            std::lock_guard<std::mutex> xLock(m_xMutex);
+            m_xTest.clear();
+        }
+        m_xChanged.notify_all();
+    }
 
-    unsigned m_uSeconds;
+    const std::chrono::seconds m_xLimit;
+    std::mutex m_xMutex;
+    std::condition_variable m_xChanged;
+    std::string m_xTest; // the test running, empty between tests
+    std::chrono::steady_clock::time_point m_xDeadline;
+    bool m_bStopping = false;
+    std::thread m_xWatchdog; // last: it starts once the rest is set
 };
 
 unsigned TestTimeLimit()

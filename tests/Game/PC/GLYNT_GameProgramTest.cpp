@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -30,12 +29,6 @@ std::vector<std::string> Settings(const TempFolder& rxDocuments, std::vector<std
     return xMore;
 }
 
-// Ports of this test process alone, so that parallel runs do not meet.
-unsigned BasePort()
-{
-    return 20000u + static_cast<unsigned>(getpid()) % 4000u * 10u;
-}
-
 // The lines appear in this order in the output.
 ::testing::AssertionResult InOrder(const std::string& xOutput, const std::vector<std::string>& xLines)
 {
@@ -52,10 +45,10 @@ unsigned BasePort()
 
 // The time limit that ends a run that never gets where it goes (generous: a run that works ends long before, by
 // its script or by the shorter limit of a program that is only there to be turned away), and how long a test
-// waits for a program to say something.
+// waits for a program to say something (less, so that a program that never says it is shown by the test).
 constexpr unsigned QUIT_AFTER_SECONDS = 300;
 const std::string QUIT_AFTER = "GLYNT_QUIT_AFTER_SECONDS=" + std::to_string(QUIT_AFTER_SECONDS);
-constexpr std::chrono::seconds SAYS_WITHIN(QUIT_AFTER_SECONDS);
+constexpr std::chrono::seconds SAYS_WITHIN(QUIT_AFTER_SECONDS / 2);
 
 // Ended by itself, successfully, with nothing left allocated and nothing for the sanitizers to say. A run its time
 // limit ended with its script unfinished says first where the script stood.
@@ -176,11 +169,15 @@ TEST(GameProgram, ClientsJoinAHostOverLoopbackFollowItAndLeaveWhileItPlaysOn)
     xDocuments.WriteFile("host.txt", "0 wait file end\n1 quit\n");
     const std::vector<std::string> xScripted = {"GLYNT_INPUT_SCRIPT=" + (xDocuments / "until_told.txt"),
                                                 "GLYNT_SHOT_FOLDER=" + xDocuments.Path(), QUIT_AFTER};
-    const unsigned uPort = BasePort();
+    // Ports the system has just given out and taken back: free, and none of them a port another test asks for
+    // by number.
+    const std::vector<unsigned short> xPorts = ScriptRunSupport::FreeLoopbackPorts(5);
+    ASSERT_EQ(xPorts.size(), 5u);
+    const unsigned uPort = xPorts[0];
     const std::string xHostAddress = "GLYNT_JOIN=127.0.0.1:" + std::to_string(uPort);
     auto xClient = [&](unsigned uOffset, const char* pcLevel, std::vector<std::string> xMore) {
         xMore.push_back(xHostAddress);
-        xMore.push_back("GLYNT_PORT=" + std::to_string(uPort + uOffset));
+        xMore.push_back("GLYNT_PORT=" + std::to_string(xPorts[uOffset]));
         return std::make_unique<ProgramProcess>(GLYNT_PROGRAM_PATH, std::vector<std::string>{pcLevel},
                                                 Settings(xDocuments, xMore));
     };

@@ -383,6 +383,17 @@ TEST_F(NetLoopbackTest, AutomaticPortsFallBack)
         u16 uTaken = uFirst;
         EXPECT_FALSE(xThird.Open(Tevra_NetAddress::Any(), &uTaken));
     });
+    // A transport told to use a port another program holds does not start, and says so without an assertion
+    // (the test main fails on one).
+    m_pxClient->Run([&] {
+        Tevra_NetSocket xHolder(1);
+        u16 uHeld = 0;
+        ASSERT_TRUE(xHolder.Open(Tevra_NetAddress::Loopback(), &uHeld));
+        Tevra_NetTransport_System::SetLocalPort(uHeld);
+        EXPECT_FALSE(Tevra_NetTransport_System::Start(false, 1, 1));
+        Tevra_NetTransport_System::Stop();
+        Tevra_NetTransport_System::SetLocalPort(0);
+    });
 }
 
 // The statistics fold every 5 s into bytes per second, and packet loss counts resends.
