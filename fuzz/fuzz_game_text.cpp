@@ -17,7 +17,7 @@
 #include "Independent/Rendering/Tevra_Render.h"
 #include "Independent/Rendering/Tevra_TiledTextureManagement.h"
 #include "PC/Debugging/Tevra_PlatformLogfile.h"
-#include "PC/Rendering/Tevra_Direct3D.h"
+#include "PC/Rendering/Tevra_GL.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,7 +5,7 @@
 #include "FuzzSupport.h"
 
 #include "Independent/Sound/Tevra_Wav.h"
-#include "PC/Sound/Tevra_DirectSound.h"
+#include "PC/Sound/Tevra_OpenAL.h"
 
 #include <cstdlib>
 #include <vector>

@@ -38,7 +38,7 @@
 #include "Independent/Startup/Tevra_Core.h"
 #include "PC/Core/Tevra_Platform.h"
 #include "PC/Core/Tevra_PlatformClock.h"
-#include "PC/Core/Tevra_Windows.h"
+#include "PC/Core/Tevra_SDL_Window.h"
 #include "PC/Debugging/Tevra_PlatformDialogs.h"
 #include "PC/Debugging/Tevra_PlatformLogfile.h"
 

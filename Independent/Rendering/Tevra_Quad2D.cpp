@@ -1,7 +1,7 @@
 #include "Independent/Rendering/Tevra_Quad2D.h"
 
 #include "Independent/Core/Tevra_VirtualScreen.h"
-#include "PC/Rendering/Tevra_Direct3D.h"
+#include "PC/Rendering/Tevra_GL.h"
 
 #include <cmath>
 

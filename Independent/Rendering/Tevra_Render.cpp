@@ -13,7 +13,7 @@
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Rendering/Tevra_Chunk_RenderSettings.h"
-#include "PC/Rendering/Tevra_Direct3D_Caps.h"
+#include "PC/Rendering/Tevra_GL_Caps.h"
 #include "PC/Rendering/Tevra_Platform_Render.h"
 #include "PC/Rendering/Tevra_PlatformRenderObject.h"
 #include "Independent/Animation/Tevra_Animation.h"

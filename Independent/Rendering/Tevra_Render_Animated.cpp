@@ -15,9 +15,9 @@
 #include "Independent/Light/Tevra_Light.h"
 #include "Independent/Light/Tevra_Lighting_Solution.h"
 #include "Independent/Rendering/Tevra_Module_System.h"
-#include "PC/Rendering/Tevra_Direct3D.h"
-#include "PC/Rendering/Tevra_Direct3D_ShadowBuffer.h"
-#include "PC/Rendering/Tevra_Direct3D_UserOptions.h"
+#include "PC/Rendering/Tevra_GL.h"
+#include "PC/Rendering/Tevra_GL_ShadowBuffer.h"
+#include "PC/Rendering/Tevra_GL_UserOptions.h"
 #include "PC/Rendering/Tevra_PlatformRenderCharacter.h"
 #include "PC/Rendering/Tevra_Platform_RenderObjectHierarchy.h"
 

@@ -38,7 +38,7 @@
 #include "Independent/SpecialFX/Tevra_Fragment_System.h"
 #include "Independent/SpecialFX/Tevra_SpecialFX_System.h"
 #include "PC/ChunkSystem/Tevra_Chunk_ResourceFile_PC.h"
-#include "PC/Rendering/Tevra_Direct3D.h"
+#include "PC/Rendering/Tevra_GL.h"
 #include "PC/Rendering/Tevra_Platform_Render.h"
 
 #include <string>

@@ -11,7 +11,7 @@
 #include "Independent/Rendering/Tevra_Material_System.h"
 #include "Independent/Rendering/Tevra_Render.h"
 #include "PC/ChunkSystem/Tevra_PC_ResourceLoaders.h"
-#include "PC/Rendering/Tevra_Direct3D.h"
+#include "PC/Rendering/Tevra_GL.h"
 #include "PC/Rendering/Tevra_EnvironmentGeometry.h"
 #include "PC/Rendering/Tevra_Platform_Render.h"
 

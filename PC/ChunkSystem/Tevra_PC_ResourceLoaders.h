@@ -2,7 +2,7 @@
 // The loaders of the PC resource file's model subtypes (characters, objects, object hierarchies, ground cover),
 // each reading one resource's data through a bounded reader, as Tevra_Chunk_ResourceFile_PC hands it over.
 
-#include "PC/Rendering/Tevra_Direct3D_Device.h"
+#include "PC/Rendering/Tevra_RenderDevice.h"
 
 struct Tevra_Chunk_Header;
 class Tevra_RecordReader;

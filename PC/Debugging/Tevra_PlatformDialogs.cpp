@@ -2,7 +2,7 @@
 
 #include "Independent/Input/Tevra_Input.h"
 #include "PC/Core/Tevra_SDL.h"
-#include "PC/Core/Tevra_Windows.h"
+#include "PC/Core/Tevra_SDL_Window.h"
 #include "PC/Debugging/Tevra_PlatformDebug.h"
 #include "PC/Input/Tevra_Mouse.h"
 

@@ -1,7 +1,7 @@
 #include "PC/Input/Tevra_PC_Input.h"
 
 #include "PC/Core/Tevra_SDL.h"
-#include "PC/Core/Tevra_Windows.h"
+#include "PC/Core/Tevra_SDL_Window.h"
 #include "PC/Input/Tevra_KeyTranslation.h"
 #include "PC/Input/Tevra_Mouse.h"
 #include "PC/Input/Tevra_PC_Input_Joystick.h"

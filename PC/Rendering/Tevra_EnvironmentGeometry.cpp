@@ -1,7 +1,7 @@
 #include "PC/Rendering/Tevra_EnvironmentGeometry.h"
 
 #include "Independent/Core/Memory/Tevra_New.h"
-#include "PC/Rendering/Tevra_Direct3D.h"
+#include "PC/Rendering/Tevra_GL.h"
 
 Tevra_EnvironmentGeometry& Tevra_EnvironmentGeometry::HighEnd()
 {

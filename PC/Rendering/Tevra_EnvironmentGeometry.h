@@ -19,7 +19,7 @@
 // With no device the tables are still filled and every handle is 0. Buffers are released on the device that made
 // them; when that device has gone meanwhile, their handles are simply dropped.
 
-#include "PC/Rendering/Tevra_Direct3D_Device.h"
+#include "PC/Rendering/Tevra_RenderDevice.h"
 
 struct Tevra_EnvironmentMesh
 {

@@ -5,7 +5,7 @@
 //
 // Texture coordinates are stored as signed 16-bit pairs: a stored s becomes s x 0.000305180438 - 0.000152587891.
 
-#include "PC/Rendering/Tevra_Direct3D_Device.h"
+#include "PC/Rendering/Tevra_RenderDevice.h"
 
 struct Tevra_Photon;
 struct Tevra_EnvironmentWaterAnimation;

@@ -14,7 +14,7 @@
 //
 // Tables are fixed: running out of a kind of handle is reported and the request answers 0.
 
-#include "PC/Rendering/Tevra_Direct3D_Device.h"
+#include "PC/Rendering/Tevra_RenderDevice.h"
 
 struct SDL_Window;
 

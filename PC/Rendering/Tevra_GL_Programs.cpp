@@ -1,6 +1,6 @@
 #include "PC/Rendering/Tevra_GL_Programs.h"
 
-#include "PC/Rendering/Tevra_Direct3D_Device.h"
+#include "PC/Rendering/Tevra_RenderDevice.h"
 
 #include <cstdio>
 

@@ -18,7 +18,7 @@
 #include "Independent/Core/Tevra_Matrix.h"
 #include "Independent/Core/Tevra_Types.h"
 #include "Independent/Core/Tevra_Vector_3.h"
-#include "PC/Rendering/Tevra_Direct3D_Device.h"
+#include "PC/Rendering/Tevra_RenderDevice.h"
 
 class Tevra_Shape;
 class Tevra_ShapeInstance;

@@ -13,7 +13,7 @@
 //   12      4     colour 0xAARRGGBB (alpha always 255)
 //   16      8     texture u, v (f32)
 
-#include "PC/Rendering/Tevra_Direct3D_Device.h"
+#include "PC/Rendering/Tevra_RenderDevice.h"
 
 struct Tevra_PlatformRenderWater_Packet
 {

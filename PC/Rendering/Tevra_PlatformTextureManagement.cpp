@@ -5,8 +5,8 @@
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 #include "Independent/Rendering/Tevra_TextureManagement.h"
-#include "PC/Rendering/Tevra_Direct3D.h"
-#include "PC/Rendering/Tevra_Direct3D_UserOptions.h"
+#include "PC/Rendering/Tevra_GL.h"
+#include "PC/Rendering/Tevra_GL_UserOptions.h"
 #include "PC/Rendering/Tevra_ImageDecoder.h"
 #include "PC/Rendering/Tevra_Render_States.h"
 

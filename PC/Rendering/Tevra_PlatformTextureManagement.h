@@ -7,7 +7,7 @@
 // the precision of the compressed format they are kept in. An image that does not decode is reported and its
 // texture counts as missing, like one whose file is not there.
 
-#include "PC/Rendering/Tevra_Direct3D_Device.h"
+#include "PC/Rendering/Tevra_RenderDevice.h"
 
 class Tevra_PlatformTextureManagement
 {

@@ -3,7 +3,7 @@
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "PC/FileAccess/Tevra_PlatformPath.h"
-#include "PC/Rendering/Tevra_Direct3D.h"
+#include "PC/Rendering/Tevra_GL.h"
 
 #include <cerrno>
 #include <sys/stat.h>

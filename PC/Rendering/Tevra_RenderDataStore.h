@@ -5,7 +5,7 @@
 // buffers go back to the device that made them while it is still the device, otherwise the handles are dropped.
 
 #include "Independent/Core/Tevra_HashTree.h"
-#include "PC/Rendering/Tevra_Direct3D.h"
+#include "PC/Rendering/Tevra_GL.h"
 
 #include <cstring>
 

@@ -2,8 +2,8 @@
 
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Debugging/Tevra_Assert.h"
-#include "PC/Rendering/Tevra_Direct3D.h"
-#include "PC/Rendering/Tevra_Direct3D_Shaders.h"
+#include "PC/Rendering/Tevra_GL.h"
+#include "PC/Rendering/Tevra_GL_Shaders.h"
 
 namespace
 {

@@ -18,7 +18,7 @@
 // Texture indices: -1 the default white texture; -2 "stale": the caller set the device's texture itself, so the
 // next request for the stage binds again whatever it asks for.
 
-#include "PC/Rendering/Tevra_Direct3D_Device.h"
+#include "PC/Rendering/Tevra_RenderDevice.h"
 
 class Tevra_Render_States
 {

@@ -3,7 +3,7 @@
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Sound/Tevra_Project_Sound.h"
 #include "PC/Debugging/Tevra_PlatformLogfile.h"
-#include "PC/Sound/Tevra_DirectSound.h"
+#include "PC/Sound/Tevra_OpenAL.h"
 
 #include <cmath>
 

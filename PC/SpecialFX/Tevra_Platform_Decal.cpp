@@ -4,8 +4,8 @@
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Rendering/Tevra_Render.h"
 #include "Independent/SpecialFX/Tevra_DecalTemplate.h"
-#include "PC/Rendering/Tevra_Direct3D.h"
-#include "PC/Rendering/Tevra_Direct3D_Shaders.h"
+#include "PC/Rendering/Tevra_GL.h"
+#include "PC/Rendering/Tevra_GL_Shaders.h"
 #include "PC/Rendering/Tevra_Render_States.h"
 #include "PC/SpecialFX/Tevra_Platform_DecalBuffer.h"
 

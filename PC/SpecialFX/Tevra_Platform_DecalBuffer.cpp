@@ -1,7 +1,7 @@
 #include "PC/SpecialFX/Tevra_Platform_DecalBuffer.h"
 
 #include "Independent/Core/Memory/Tevra_New.h"
-#include "PC/Rendering/Tevra_Direct3D.h"
+#include "PC/Rendering/Tevra_GL.h"
 
 #include <cstring>
 

@@ -41,11 +41,11 @@
 #include "Independent/SpecialFX/PFX/Tevra_PFX_System.h"
 #include "Independent/SpecialFX/Tevra_3dDecal_System.h"
 #include "Independent/SpecialFX/Tevra_Fragment_System.h"
-#include "PC/Core/Tevra_Windows.h"
+#include "PC/Core/Tevra_SDL_Window.h"
 #include "PC/FileAccess/Tevra_PlatformPath.h"
 #include "PC/Input/Tevra_Mouse.h"
 #include "PC/Input/Tevra_PC_Input.h"
-#include "PC/Rendering/Tevra_Direct3D_Shaders.h"
+#include "PC/Rendering/Tevra_GL_Shaders.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "Support/PictureCompare.h"
 
-#include "PC/Rendering/Tevra_Direct3D.h"
+#include "PC/Rendering/Tevra_GL.h"
 #include "PC/Rendering/Tevra_PNGWriter.h"
 
 #include <cstdio>

@@ -3,7 +3,7 @@
 // "DrawIndexedPrimitive 3 0 0 1024 0 512"), so that tests can see which device calls the render layers make and
 // how often. Buffers are kept in memory; a draw keeps a copy of the vertices it reads.
 
-#include "PC/Rendering/Tevra_Direct3D_Device.h"
+#include "PC/Rendering/Tevra_RenderDevice.h"
 
 #include <bit>
 #include <map>

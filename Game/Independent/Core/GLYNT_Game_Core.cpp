@@ -33,7 +33,7 @@
 #include "Independent/Rendering/Tevra_Module_System.h"
 #include "Independent/SpecialFX/Tevra_SpecialFX_System.h"
 #include "Independent/Startup/Tevra_Core.h"
-#include "PC/Rendering/Tevra_Direct3D.h"
+#include "PC/Rendering/Tevra_GL.h"
 
 #include <cmath>
 #include <iterator>

@@ -10,7 +10,7 @@
 #include "Independent/Core/Tevra_Maths.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
-#include "PC/Rendering/Tevra_Direct3D_MiscRenderers.h"
+#include "PC/Rendering/Tevra_GL_MiscRenderers.h"
 
 #include <algorithm>
 #include <cmath>

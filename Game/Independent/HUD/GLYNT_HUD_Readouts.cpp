@@ -12,7 +12,7 @@
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Rendering/Tevra_TextureManagement.h"
 #include "Independent/Rendering/Tevra_TiledTextureManagement.h"
-#include "PC/Rendering/Tevra_Direct3D_MiscRenderers.h"
+#include "PC/Rendering/Tevra_GL_MiscRenderers.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Rendering/Tevra_Quad2D.h"
 #include "Independent/Rendering/Tevra_Render.h"
-#include "PC/Rendering/Tevra_Direct3D.h"
+#include "PC/Rendering/Tevra_GL.h"
 
 GLYNT_HUD_View GLYNT_HUD_View::Current()
 {

@@ -13,7 +13,7 @@
 #include "Independent/SpecialFX/PFX/Tevra_PFX_Effect.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_Entity_Effect.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
-#include "PC/Rendering/Tevra_Direct3D.h"
+#include "PC/Rendering/Tevra_GL.h"
 
 #include <cmath>
 

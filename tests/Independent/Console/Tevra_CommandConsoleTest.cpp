@@ -1,7 +1,7 @@
 #include "ConsoleTestSupport.h"
 
 #include "Independent/Input/Tevra_Input.h"
-#include "PC/Core/Tevra_Windows.h"
+#include "PC/Core/Tevra_SDL_Window.h"
 #include "PC/Input/Tevra_PC_Input.h"
 #include "Support/AssertCapture.h"
 

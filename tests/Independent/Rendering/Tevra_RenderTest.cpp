@@ -4,7 +4,7 @@
 #include "Independent/ChunkSystem/Tevra_ProgressBarBase.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 #include "Independent/Rendering/Tevra_Chunk_RenderSettings.h"
-#include "PC/Rendering/Tevra_Direct3D.h"
+#include "PC/Rendering/Tevra_GL.h"
 #include "PC/Rendering/Tevra_Platform_Render.h"
 #include "Support/AssertCapture.h"
 #include "Support/RecordingDevice.h"

@@ -41,7 +41,7 @@
 #include "Independent/SpecialFX/Tevra_Fragment_System.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_System.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_Templates.h"
-#include "PC/Rendering/Tevra_Direct3D.h"
+#include "PC/Rendering/Tevra_GL.h"
 #include "PC/Rendering/Tevra_EnvironmentGeometry.h"
 #include "Support/AssertCapture.h"
 #include "Support/CoreTrace.h"

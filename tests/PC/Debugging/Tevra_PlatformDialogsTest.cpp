@@ -1,7 +1,7 @@
 #include "PC/Debugging/Tevra_PlatformDialogs.h"
 
 #include "PC/Core/Tevra_SDL.h"
-#include "PC/Core/Tevra_Windows.h"
+#include "PC/Core/Tevra_SDL_Window.h"
 #include "PC/Debugging/Tevra_PlatformDebug.h"
 
 #include <SDL.h>

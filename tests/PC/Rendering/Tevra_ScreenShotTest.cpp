@@ -10,7 +10,7 @@
 #include "Independent/Rendering/Tevra_Quad2D.h"
 #include "Independent/Rendering/Tevra_Render.h"
 #include "Independent/Rendering/Tevra_ScreenShot_System.h"
-#include "PC/Rendering/Tevra_Direct3D.h"
+#include "PC/Rendering/Tevra_GL.h"
 #include "PC/Rendering/Tevra_ImageDecoder.h"
 #include "PC/Rendering/Tevra_Screenshot.h"
 #include "Support/AssertCapture.h"

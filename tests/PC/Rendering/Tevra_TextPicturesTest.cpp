@@ -17,7 +17,7 @@
 #include "Independent/Rendering/Tevra_TextureManagement.h"
 #include "Independent/Rendering/Tevra_TiledTextureManagement.h"
 #include "Independent/Core/Tevra_HashName.h"
-#include "PC/Rendering/Tevra_Direct3D.h"
+#include "PC/Rendering/Tevra_GL.h"
 #include "Support/AssertCapture.h"
 #include "Support/PictureCompare.h"
 #include "Support/TempCurrentDirectory.h"

@@ -1,4 +1,4 @@
-#include "PC/Sound/Tevra_DirectSound.h"
+#include "PC/Sound/Tevra_OpenAL.h"
 #include "PC/Sound/Tevra_PlatformSound.h"
 #include "Support/AssertCapture.h"
 #include "tools/ContentWriter/Tevra_SoundContent.h"

@@ -10,7 +10,7 @@
 #include "Independent/SpecialFX/PFX/Tevra_PFX_Entity_Effect.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_System.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_Templates.h"
-#include "PC/Rendering/Tevra_Direct3D.h"
+#include "PC/Rendering/Tevra_GL.h"
 #include "PC/Rendering/Tevra_Render_States.h"
 #include "PC/SpecialFX/Tevra_Platform_PFX.h"
 #include "Support/PictureCompare.h"

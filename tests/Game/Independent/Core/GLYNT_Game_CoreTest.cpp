@@ -24,7 +24,7 @@
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"
 #include "Independent/Rendering/Tevra_Module_System.h"
 #include "Independent/Startup/Tevra_Core.h"
-#include "PC/Rendering/Tevra_Direct3D.h"
+#include "PC/Rendering/Tevra_GL.h"
 #include "Support/AssertCapture.h"
 #include "Support/RecordingDevice.h"
 #include "tools/ContentWriter/Tevra_ContentDescription.h"

@@ -9,7 +9,7 @@
 #include "Game/Independent/Core/GLYNT_Input.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
-#include "PC/Sound/Tevra_DirectSound.h"
+#include "PC/Sound/Tevra_OpenAL.h"
 #include "Support/AssertCapture.h"
 
 #include <gtest/gtest.h>

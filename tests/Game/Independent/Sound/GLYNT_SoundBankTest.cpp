@@ -1,5 +1,5 @@
 #include "Independent/Sound/SoundTestSupport.h"
-#include "PC/Sound/Tevra_DirectSound.h"
+#include "PC/Sound/Tevra_OpenAL.h"
 
 #include <cstdlib>
 #include <fstream>

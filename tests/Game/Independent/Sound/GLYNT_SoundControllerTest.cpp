@@ -1,7 +1,7 @@
 #include "Game/Independent/Sound/GLYNT_SoundController.h"
 #include "Independent/Sound/SoundTestSupport.h"
 #include "Independent/Sound/Tevra_Project_Sound.h"
-#include "PC/Sound/Tevra_DirectSound.h"
+#include "PC/Sound/Tevra_OpenAL.h"
 #include "Support/AssertCapture.h"
 
 #include <set>

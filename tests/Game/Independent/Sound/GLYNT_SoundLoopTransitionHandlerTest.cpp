@@ -1,6 +1,6 @@
 #include "Game/Independent/Sound/GLYNT_SoundLoopTransitionHandler.h"
 #include "Independent/Core/Tevra_Timers.h"
-#include "PC/Sound/Tevra_DirectSound.h"
+#include "PC/Sound/Tevra_OpenAL.h"
 #include "Independent/Sound/SoundTestSupport.h"
 #include "Support/AssertCapture.h"
 #include "Support/FakeNetworkTransport.h"

@@ -21,7 +21,7 @@
 #include "Independent/Rendering/Tevra_TextureManagement.h"
 #include "Independent/Shapes/Tevra_Shapes.h"
 #include "PC/ChunkSystem/Tevra_Chunk_ResourceFile_PC.h"
-#include "PC/Rendering/Tevra_Direct3D.h"
+#include "PC/Rendering/Tevra_GL.h"
 #include "PC/Rendering/Tevra_Platform_Render.h"
 #include "Support/AssertCapture.h"
 #include "Support/DemoContent.h"

@@ -8,7 +8,7 @@
 #include "Independent/SpecialFX/PFX/Tevra_PFX_System.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_Templates.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
-#include "PC/Sound/Tevra_DirectSound.h"
+#include "PC/Sound/Tevra_OpenAL.h"
 #include "tools/ContentWriter/Tevra_ContentChunks.h"
 #include "tools/ContentWriter/Tevra_SoundContent.h"
 

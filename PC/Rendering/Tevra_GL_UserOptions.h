@@ -4,7 +4,7 @@
 // player's profile.
 
 #include "Independent/Core/Tevra_Types.h"
-#include "PC/Rendering/Tevra_Direct3D_Device.h"
+#include "PC/Rendering/Tevra_RenderDevice.h"
 
 class Tevra_Direct3D_UserOptions
 {

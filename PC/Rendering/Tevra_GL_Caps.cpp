@@ -1,7 +1,7 @@
-#include "PC/Rendering/Tevra_Direct3D_Caps.h"
+#include "PC/Rendering/Tevra_GL_Caps.h"
 
 #include "Independent/Debugging/Tevra_Assert.h"
-#include "PC/Rendering/Tevra_Direct3D.h"
+#include "PC/Rendering/Tevra_GL.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>

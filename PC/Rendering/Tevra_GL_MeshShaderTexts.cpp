@@ -1,4 +1,4 @@
-#include "PC/Rendering/Tevra_Direct3D_MeshShaderTexts.h"
+#include "PC/Rendering/Tevra_GL_MeshShaderTexts.h"
 
 // Shared register layout of the mesh rows:
 //   c0..c3   the columns of view x projection: clip = (w.c0, w.c1, w.c2, w.c3) for a world point w

@@ -1,6 +1,6 @@
 #pragma once
 // The shader table: every vertex and pixel shader of the engine, as GLSL text held in the program
-// (Tevra_Direct3D_ShaderTable.cpp), made into device shaders when the device is created. Renderers select a row
+// (Tevra_GL_ShaderTable.cpp), made into device shaders when the device is created. Renderers select a row
 // by its index; the module remembers the current vertex shader, pixel shader and vertex declaration, so a
 // repeated request costs nothing.
 //
@@ -13,7 +13,7 @@
 // Vertex declarations are registered once and shared: two equal element lists get the same index. The
 // registry keeps its own copy of each list.
 
-#include "PC/Rendering/Tevra_Direct3D_Device.h"
+#include "PC/Rendering/Tevra_RenderDevice.h"
 
 constexpr u32 TEVRA_D3D_NUMBER_OF_VERTEX_FORMATS = 124;
 

@@ -1,4 +1,4 @@
-#include "PC/Rendering/Tevra_Direct3D_DIPCache.h"
+#include "PC/Rendering/Tevra_GL_DIPCache.h"
 
 #include "Independent/Debugging/Tevra_Assert.h"
 

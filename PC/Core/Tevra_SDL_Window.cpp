@@ -1,4 +1,4 @@
-#include "PC/Core/Tevra_Windows.h"
+#include "PC/Core/Tevra_SDL_Window.h"
 
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Input/Tevra_Input.h"

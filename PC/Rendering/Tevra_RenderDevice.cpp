@@ -1,4 +1,4 @@
-#include "PC/Rendering/Tevra_Direct3D_Device.h"
+#include "PC/Rendering/Tevra_RenderDevice.h"
 
 Tevra_D3DMatrix Tevra_D3DMatrix::Identity()
 {

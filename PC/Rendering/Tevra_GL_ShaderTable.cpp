@@ -1,6 +1,6 @@
-#include "PC/Rendering/Tevra_Direct3D_ShaderTable.h"
+#include "PC/Rendering/Tevra_GL_ShaderTable.h"
 
-#include "PC/Rendering/Tevra_Direct3D_MeshShaderTexts.h"
+#include "PC/Rendering/Tevra_GL_MeshShaderTexts.h"
 
 // Each text follows the common opening of its kind (Tevra_GL_Programs): vertex texts read the attributes and
 // write gl_Position (through TevraClipFromD3D) and the vD0, vD1, vT0..vT7 outputs; pixel texts sample s0..s3 with

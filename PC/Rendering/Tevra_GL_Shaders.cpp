@@ -1,9 +1,9 @@
-#include "PC/Rendering/Tevra_Direct3D_Shaders.h"
+#include "PC/Rendering/Tevra_GL_Shaders.h"
 
 #include "Independent/Debugging/Tevra_Assert.h"
-#include "PC/Rendering/Tevra_Direct3D.h"
-#include "PC/Rendering/Tevra_Direct3D_Caps.h"
-#include "PC/Rendering/Tevra_Direct3D_ShaderTable.h"
+#include "PC/Rendering/Tevra_GL.h"
+#include "PC/Rendering/Tevra_GL_Caps.h"
+#include "PC/Rendering/Tevra_GL_ShaderTable.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
-#include "PC/Rendering/Tevra_Direct3D_ShadowBuffer_DepthTexture.h"
+#include "PC/Rendering/Tevra_GL_ShadowBuffer_DepthTexture.h"
 
 #include "Independent/Debugging/Tevra_Assert.h"
-#include "PC/Rendering/Tevra_Direct3D.h"
-#include "PC/Rendering/Tevra_Direct3D_Shaders.h"
+#include "PC/Rendering/Tevra_GL.h"
+#include "PC/Rendering/Tevra_GL_Shaders.h"
 #include "PC/Rendering/Tevra_Render_States.h"
 
 namespace

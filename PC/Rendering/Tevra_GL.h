@@ -10,7 +10,7 @@
 //
 // With no device every call that would draw does nothing.
 
-#include "PC/Rendering/Tevra_Direct3D_Device.h"
+#include "PC/Rendering/Tevra_RenderDevice.h"
 
 class Tevra_Quad2D;
 

@@ -3,7 +3,7 @@
 // into from its light (with a colour target of the same size that nothing looks at), and that is later read,
 // comparing depths, while the level under it is drawn again darkened where the light is blocked.
 
-#include "PC/Rendering/Tevra_Direct3D_ShadowBuffer.h"
+#include "PC/Rendering/Tevra_GL_ShadowBuffer.h"
 
 class Tevra_Direct3D_ShadowBuffer_DepthTexture final : public Tevra_Direct3D_ShadowBuffer_Strategy
 {

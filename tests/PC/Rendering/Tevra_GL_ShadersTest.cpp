@@ -1,7 +1,7 @@
 #include "RenderTestSupport.h"
 
-#include "PC/Rendering/Tevra_Direct3D.h"
-#include "PC/Rendering/Tevra_Direct3D_Shaders.h"
+#include "PC/Rendering/Tevra_GL.h"
+#include "PC/Rendering/Tevra_GL_Shaders.h"
 #include "PC/Rendering/Tevra_GL_Device.h"
 #include "Support/AssertCapture.h"
 

@@ -1,4 +1,4 @@
-#include "PC/Rendering/Tevra_Direct3D_ShadowBuffer.h"
+#include "PC/Rendering/Tevra_GL_ShadowBuffer.h"
 
 #include "Independent/Animation/Tevra_Animation.h"
 #include "Independent/Camera/Tevra_Camera.h"
@@ -6,7 +6,7 @@
 #include "Independent/Rendering/Tevra_Fog.h"
 #include "Independent/Rendering/Tevra_Module_System.h"
 #include "Independent/Rendering/Tevra_Render.h"
-#include "PC/Rendering/Tevra_Direct3D.h"
+#include "PC/Rendering/Tevra_GL.h"
 #include "PC/Rendering/Tevra_EnvironmentRenderer_HighEnd.h"
 #include "PC/Rendering/Tevra_EnvironmentRenderer_Standard.h"
 #include "PC/Rendering/Tevra_MeshConstants.h"

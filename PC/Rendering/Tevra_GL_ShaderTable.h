@@ -2,7 +2,7 @@
 // The texts of the shader table, row by row, as the program starts with them (Tevra_Direct3D_Shaders holds the
 // working copy that run-time definitions change).
 
-#include "PC/Rendering/Tevra_Direct3D_Shaders.h"
+#include "PC/Rendering/Tevra_GL_Shaders.h"
 
 namespace Tevra_Direct3D_ShaderTable
 {

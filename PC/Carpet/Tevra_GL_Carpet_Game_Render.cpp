@@ -1,4 +1,4 @@
-#include "PC/Carpet/Tevra_Direct3D_Carpet_Game_Render.h"
+#include "PC/Carpet/Tevra_GL_Carpet_Game_Render.h"
 
 #include "Independent/Core/Memory/Tevra_New.h"
 

@@ -1,4 +1,4 @@
-#include "PC/Sound/Tevra_DirectSound.h"
+#include "PC/Sound/Tevra_OpenAL.h"
 
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Debugging/Tevra_Assert.h"

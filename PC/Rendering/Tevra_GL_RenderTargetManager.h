@@ -8,7 +8,7 @@
 // The same module keeps the lost and reset callbacks of Tevra_Direct3D::AddDeviceCallbacks, run after the
 // pool's own release and re-creation.
 
-#include "PC/Rendering/Tevra_Direct3D_Device.h"
+#include "PC/Rendering/Tevra_RenderDevice.h"
 
 struct Tevra_Direct3D_RenderTarget
 {

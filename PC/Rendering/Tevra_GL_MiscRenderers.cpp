@@ -1,4 +1,4 @@
-#include "PC/Rendering/Tevra_Direct3D_MiscRenderers.h"
+#include "PC/Rendering/Tevra_GL_MiscRenderers.h"
 
 #include "Independent/Rendering/Tevra_Quad2D.h"
 

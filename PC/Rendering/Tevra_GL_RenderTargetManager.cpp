@@ -1,8 +1,8 @@
-#include "PC/Rendering/Tevra_Direct3D_RenderTargetManager.h"
+#include "PC/Rendering/Tevra_GL_RenderTargetManager.h"
 
 #include "Independent/Core/Tevra_LinkList.h"
 #include "Independent/Debugging/Tevra_Assert.h"
-#include "PC/Rendering/Tevra_Direct3D.h"
+#include "PC/Rendering/Tevra_GL.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "RenderTestSupport.h"
 
-#include "PC/Rendering/Tevra_Direct3D.h"
-#include "PC/Rendering/Tevra_Direct3D_RenderTargetManager.h"
+#include "PC/Rendering/Tevra_GL.h"
+#include "PC/Rendering/Tevra_GL_RenderTargetManager.h"
 #include "Support/AssertCapture.h"
 
 #include <gtest/gtest.h>
