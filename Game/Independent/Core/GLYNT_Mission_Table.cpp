@@ -1,6 +1,6 @@
 #include "Game/Independent/Core/GLYNT_Mission_Table.h"
 
-#include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_Teams.h"
+#include "Game/Independent/Entity/Actor/Human/GLYNT_Teams.h"
 #include "Game/PC/GLYNT_Platform.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
 #include "Independent/Core/Memory/Tevra_New.h"

@@ -2,9 +2,9 @@
 
 #include "Game/Independent/Camera/GLYNT_GameCamera.h"
 #include "Game/Independent/Core/GLYNT_Game_Core.h"
-#include "Game/Independent/Entity/Controller/GLYNT_ControllerEntity.h"
-#include "Game/Independent/Entity/Controller/GLYNT_PlayerState_Client.h"
-#include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_ClientEntity_Player.h"
+#include "Game/Independent/Player/Control/GLYNT_ControllerEntity.h"
+#include "Game/Independent/Player/Control/GLYNT_PlayerState_Client.h"
+#include "Game/Independent/Player/Client/GLYNT_ClientEntity_Player.h"
 #include "Independent/Network/Tevra_Network.h"
 
 u32 GLYNT_Explosion_GameWorld::GetNumLocalPlayers() const

@@ -1,6 +1,6 @@
 #include "Game/Independent/SpecialFX/GLYNT_Firing_Effects.h"
 
-#include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_Teams.h"
+#include "Game/Independent/Entity/Actor/Human/GLYNT_Teams.h"
 #include "Game/Independent/Inventory/GLYNT_Inventory_Messages.h"
 #include "Game/Independent/Inventory/GLYNT_Weapon_Types.h"
 #include "Game/Independent/Network/GLYNT_Message_Compression.h"
