@@ -1,12 +1,8 @@
 #include "Game/Independent/Player/Control/GLYNT_ControllerEntity.h"
-#include "Game/Independent/Player/Control/GLYNT_PlayerState_Client.h"
-#include "Game/Independent/HUD/GLYNT_HUD.h"
-#include "Game/Independent/HUD/GLYNT_HUD_Status.h"
 
 #include "Game/Independent/Camera/GLYNT_CameraShake.h"
 #include "Game/Independent/Camera/GLYNT_CameraView.h"
 #include "Game/Independent/Camera/GLYNT_Camera_Shake_System.h"
-#include "Game/Independent/Player/Control/GLYNT_ControllerInventory.h"
 #include "Game/Independent/Controls/GLYNT_UseTarget.h"
 #include "Game/Independent/Core/GLYNT_Core.h"
 #include "Game/Independent/Core/GLYNT_Core_Data.h"
@@ -15,27 +11,32 @@
 #include "Game/Independent/Core/GLYNT_GlobalParameters.h"
 #include "Game/Independent/Core/GLYNT_Input.h"
 #include "Game/Independent/Core/GLYNT_InternetPlay.h"
-#include "Game/Independent/Player/Control/GLYNT_Controller_LOSManager.h"
-#include "Game/Independent/Player/Movement/GLYNT_ServerEntity_NetworkFPSPlayer.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
-#include "Game/Independent/Player/Client/GLYNT_ClientEntity_Player.h"
+#include "Game/Independent/HUD/GLYNT_HUD.h"
+#include "Game/Independent/HUD/GLYNT_HUD_Status.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
+#include "Game/Independent/Player/Client/GLYNT_ClientEntity_Player.h"
+#include "Game/Independent/Player/Control/GLYNT_ControllerEntity_Parts.h"
+#include "Game/Independent/Player/Control/GLYNT_ControllerInventory.h"
+#include "Game/Independent/Player/Control/GLYNT_Controller_LOSManager.h"
+#include "Game/Independent/Player/Control/GLYNT_PlayerState_Client.h"
+#include "Game/Independent/Player/Movement/GLYNT_ServerEntity_NetworkFPSPlayer.h"
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Console/Tevra_CommandConsole.h"
 #include "Independent/Core/Tevra_Euler_3.h"
 #include "Independent/Core/Tevra_LOS.h"
 #include "Independent/Core/Tevra_Maths.h"
-#include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Core/Tevra_Random.h"
+#include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Dynamics/Tevra_Dynamic_Object.h"
+#include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_PhysicalObject.h"
 #include "Independent/Entity/Spawners/Tevra_StartPositions.h"
 #include "Independent/Entity/Tevra_Entity_Client.h"
 #include "Independent/Entity/Tevra_Entity_Renderable.h"
 #include "Independent/Entity/Tevra_Entity_Server.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
-#include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_PhysicalObject.h"
 #include "Independent/Multiplayer/Tevra_Multiplayer_Comms_System.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_Network.h"
@@ -46,49 +47,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-namespace
-{
-using Tevra_Maths::PI;
-constexpr u16 CLASS_WHEELED_VEHICLE = 0x8006;
-constexpr u16 CLASS_HELICOPTER = 0x8007;
-constexpr u16 CLASS_GUN_TURRET = 0x8008;
-constexpr u16 CLASS_BOAT = 0x8010;
-constexpr s32 NUM_SQUAD_COMMANDS = 16;
-constexpr s32 SQUAD_COMMAND_AT_HUMAN_A = 14;
-constexpr s32 SQUAD_COMMAND_AT_HUMAN_B = 15;
-constexpr s32 SQUAD_COMMAND_POSITION = 6;
-constexpr s32 CHAT_MODE_ALL = 0;
-constexpr s32 CHAT_MODE_TEAM = 1;
-constexpr f32 TEAM_LOOK_RANGE = 250.0f;
-
-// Seconds between choosing a squad command and sending it (the speech plays meanwhile), by command 1..16.
-constexpr f32 SQUAD_DELAYS[NUM_SQUAD_COMMANDS + 1] = {0.0f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.75f, 1.0f, 1.0f, 1.3f,
-                                                      0.6f, 0.5f, 0.5f, 0.5f, 0.0f, 0.0f, 0.5f};
-
-f32 Random01()
-{
-    return static_cast<f32>(Tevra_Random::NextSecondary() >> 8) * (1.0f / 16777216.0f);
-}
-
-f32 WrapAngle(f32 fAngle)
-{
-    while (fAngle > PI)
-        fAngle -= 2.0f * PI;
-    while (fAngle < -PI)
-        fAngle += 2.0f * PI;
-    return fAngle;
-}
-
-using Tevra_Maths::AnglesOf;
-
-Tevra_Entity_Renderable* FindRenderable(Tevra_Guid uGuid)
-{
-    if (uGuid == TEVRA_GUID_UNREGISTERED || uGuid == 0)
-        return nullptr;
-    return Tevra_Entity_Renderable::FindEntity(uGuid, true);
-}
-} // namespace
 
 f32 GLYNT_ControllerEntity::s_fCameraShakeScale = 1.0f;
 bool GLYNT_ControllerEntity::s_bLookAcceleration = true;
@@ -311,14 +269,14 @@ void GLYNT_ControllerEntity::UpdateCamera()
     {
         // Lowering the binoculars ends with a small random offset of the view.
         m_bBinocularZoom = false;
-        const f32 fR1 = Random01();
-        const f32 fR2 = Random01();
+        const f32 fR1 = GLYNT_Controller_Parts::Random01();
+        const f32 fR2 = GLYNT_Controller_Parts::Random01();
         SetAngles(GetPitch() + fR1 * 0.15f - 0.15f, GetYaw() + fR2 * 0.02f - 0.01f);
     }
     if (m_pxInventory && m_pxInventory->GetCurrentWeaponType() == BINOCULARS && fWeaponZoom > 1.0f)
         m_bBinocularZoom = true;
 
-    Tevra_Entity_Renderable* pxRemote = FindRenderable(m_uRemoteCameraEntity);
+    Tevra_Entity_Renderable* pxRemote = GLYNT_Controller_Parts::FindRenderable(m_uRemoteCameraEntity);
     if (!m_pxRemoteCameraView || !pxRemote)
     {
         m_xGameCamera.Update();
@@ -357,8 +315,8 @@ void GLYNT_ControllerEntity::UpdateRemoteView()
 {
     if (!m_pxRemoteCameraView)
         return;
-    Tevra_Entity_Renderable* pxPlayer = FindRenderable(GetGuid());
-    Tevra_Entity_Renderable* pxCamera = FindRenderable(m_uRemoteCameraEntity);
+    Tevra_Entity_Renderable* pxPlayer = GLYNT_Controller_Parts::FindRenderable(GetGuid());
+    Tevra_Entity_Renderable* pxCamera = GLYNT_Controller_Parts::FindRenderable(m_uRemoteCameraEntity);
     if (!pxCamera)
     {
         ClearRemoteCamera();
@@ -405,7 +363,7 @@ void GLYNT_ControllerEntity::Update()
 
     LinkInterpolatorToBody();
     UpdatePosture();
-    if (FindRenderable(GetGuid()))
+    if (GLYNT_Controller_Parts::FindRenderable(GetGuid()))
         GLYNT_Entity_NetworkFPSPlayer::Update(m_xInput.IsMouseLook());
 
     if (IsRemoteViewFullScreen())
@@ -445,738 +403,6 @@ void GLYNT_ControllerEntity::Update()
 }
 
 // ---------------------------------------------------------------------------------------------------------------
-// Movement, look and posture
-// ---------------------------------------------------------------------------------------------------------------
-GLYNT_ControllerInput::Situation GLYNT_ControllerEntity::MakeSituation(bool bAsPlayer) const
-{
-    GLYNT_ControllerInput::Situation xSituation;
-    const PlayerStateProperties xProperties = GetPlayerStateProperties();
-    xSituation.bMovementAllowed = bAsPlayer || xProperties.bAllowMovement;
-    xSituation.bFlyCamera = !bAsPlayer && GLYNT_GameCamera::IsFlyCamOn();
-    xSituation.bFollowCamera = !bAsPlayer && GLYNT_GameCamera::GetDebugFollowGuid() != TEVRA_GUID_UNREGISTERED;
-    xSituation.bFollowFromBehind = GLYNT_GameCamera::IsDebugFollowBehind();
-    if (m_pxInventory)
-    {
-        xSituation.bWeaponZoomed = m_pxInventory->IsCurrentWeaponZoomed();
-        xSituation.iWeaponType = m_pxInventory->GetCurrentWeaponType();
-    }
-    xSituation.bCampaign = GLYNT_Core::GetIsCampaign();
-    xSituation.fPushStrength = m_fPushStrength;
-    xSituation.fPushX = m_fPushX;
-    xSituation.fPushZ = m_fPushZ;
-    xSituation.fYaw = GetYaw();
-    xSituation.bLookAcceleration = s_bLookAcceleration;
-    xSituation.bInTurret = m_iSeatKind == SEAT_GUN_TURRET;
-    xSituation.fCameraZoom = m_xGameCamera.GetCurrentZoom();
-    xSituation.bBinocularZoom = m_bBinocularZoom;
-    xSituation.fLookSpeedScale = m_pxLOSManager->GetLookSpeedScale();
-    xSituation.bUnderSea = GLYNT_GlobalParameters::IsSeaEnabled() &&
-                           Tevra_Camera::GetCurrent().m_xPosition.y > GLYNT_GlobalParameters::GetSeaHeight();
-    xSituation.bSwimming = m_bSwimming;
-    xSituation.bSeated = m_iSeatKind != SEAT_NONE;
-    xSituation.bConsoleOpen = Tevra_CommandConsole::IsInitialised() && Tevra_CommandConsole::IsDown();
-    return xSituation;
-}
-
-bool GLYNT_ControllerEntity::IsInputDisabled()
-{
-    return m_iPlayerHealth <= 0 || (m_pxPlayerState && !m_pxPlayerState->CanAct());
-}
-
-Tevra_PosAndOriInterpolator* GLYNT_ControllerEntity::GetClientInterpolator()
-{
-    const GLYNT_ClientEntity_Player* pxActor = GLYNT_ClientEntity_Player::FindEntity(GetGuid());
-    return pxActor ? pxActor->GetPositionInterpolator() : nullptr;
-}
-
-void GLYNT_ControllerEntity::GetMoveAxes(f32& rfWalk, f32& rfStrafe)
-{
-    m_xInput.GetMoveAxes(rfWalk, rfStrafe, MakeSituation(false));
-    if (AreBotControlsOn())
-        UpdateBotMovement(rfWalk, rfStrafe);
-}
-
-void GLYNT_ControllerEntity::GetMoveAxesAsPlayer(f32& rfWalk, f32& rfStrafe)
-{
-    s_bBotsSuppressed = true;
-    m_xInput.GetMoveAxes(rfWalk, rfStrafe, MakeSituation(true));
-    s_bBotsSuppressed = false;
-}
-
-void GLYNT_ControllerEntity::UpdateBotMovement(f32& rfWalk, f32& rfStrafe)
-{
-    // Wander: two slow waves with a little noise.
-    m_fBotWanderPhase += Tevra_Timers::GetGameFrameTime();
-    if (m_fBotWanderPhase > 240.0f)
-        m_fBotWanderPhase = -240.0f;
-    const f32 fU1 = Random01() * 2.0f - 1.0f;
-    const f32 fU2 = Random01() * 2.0f - 1.0f;
-    rfWalk = std::clamp(std::sin(m_fBotWanderPhase + fU1 * 0.24248302f) + 0.5f, -1.0f, 1.0f);
-    const f32 fWanderStrafe = std::cos(m_fBotWanderPhase + fU2 * 0.42881647f);
-    rfStrafe = fWanderStrafe;
-
-    // The bot's whims change now and then; a skilled bot drops them sooner.
-    const u32 uSkill = static_cast<u32>(s_iBotSkill);
-    if (Tevra_Random::NextSecondary() % (40 - uSkill) == 0)
-    {
-        if (m_uBotRandomBits && uSkill > 4)
-            m_uBotRandomBits = 0;
-        else
-        {
-            if (Tevra_Random::NextSecondary() % (uSkill + 2) == 0)
-                m_uBotRandomBits |= 1;
-            if (Tevra_Random::NextSecondary() % 6 == 0)
-                m_uBotRandomBits |= 2;
-            if (Tevra_Random::NextSecondary() % 8 == 0)
-                m_uBotRandomBits |= 4;
-        }
-    }
-
-    // Keep off walls: back away from one right ahead, slow down near one.
-    const f32 fAhead = m_pxLOSManager->GetAimDistance();
-    if (rfWalk > 0.0f && fAhead < 1.0f)
-    {
-        rfWalk = -1.0f;
-        rfStrafe = fWanderStrafe;
-    }
-    else if (rfWalk > 0.0f && fAhead < 3.0f)
-    {
-        rfWalk *= 0.5f;
-        rfStrafe = (rfStrafe + fWanderStrafe) * 0.5f;
-    }
-    else if (m_uBotRandomBits & 4)
-        rfWalk = -rfWalk;
-    rfWalk = std::clamp(rfWalk, -1.0f, 1.0f);
-    rfStrafe = std::clamp(rfStrafe, -1.0f, 1.0f);
-}
-
-bool GLYNT_ControllerEntity::GetButton5()
-{
-    if (!AreBotControlsOn())
-        return true;
-    if (Tevra_Random::NextSecondary() % 101 < 2)
-        m_bBotButton5 = Tevra_Random::NextSecondary() % 101 < 50;
-    return m_bBotButton5;
-}
-
-void GLYNT_ControllerEntity::GetLookAxes(f32& rfTurn, f32& rfLookUp)
-{
-    m_xInput.GetLookAxes(rfTurn, rfLookUp, Tevra_Timers::GetFrameTime(), MakeSituation(false));
-}
-
-void GLYNT_ControllerEntity::GetLookAxesAsPlayer(f32& rfTurn, f32& rfLookUp)
-{
-    s_bBotsSuppressed = true;
-    m_xInput.GetLookAxes(rfTurn, rfLookUp, Tevra_Timers::GetFrameTime(), MakeSituation(true));
-    s_bBotsSuppressed = false;
-}
-
-void GLYNT_ControllerEntity::ConvertLookToAngles(f32& rfDPitch, f32& rfDYaw, f32 fTurn, f32 fLookUp, bool bMouse)
-{
-    // The command builder does not know the bindings: mouse look is the player's setting.
-    m_xInput.ConvertLookToAngles(rfDPitch, rfDYaw, fLookUp, fTurn, bMouse || m_xInput.IsMouseLook(),
-                                 Tevra_Timers::GetFrameTime(), MakeSituation(false));
-}
-
-void GLYNT_ControllerEntity::GetLookInput(f32& rfPitch, f32& rfYaw)
-{
-    f32 fTurn = 0.0f;
-    f32 fLookUp = 0.0f;
-    GetLookAxesAsPlayer(fTurn, fLookUp);
-    fLookUp = -fLookUp;
-    m_xInput.ConvertLookToAngles(rfPitch, rfYaw, fLookUp, fTurn, m_xInput.IsMouseLook(), Tevra_Timers::GetFrameTime(),
-                                 MakeSituation(true));
-}
-
-void GLYNT_ControllerEntity::GetFlyInputs(f32& rfLookX, f32& rfLookY, f32& rfForward, f32& rfSideways,
-                                          f32& rfVertical)
-{
-    f32 fTurn = 0.0f;
-    f32 fLookUp = 0.0f;
-    GetLookAxesAsPlayer(fTurn, fLookUp);
-    rfLookX = fLookUp;
-    rfLookY = fTurn;
-    GetMoveAxesAsPlayer(rfForward, rfSideways);
-    rfVertical = 0.0f;
-    if (m_xInput.IsHeld(GLYNT_ControllerInput::BIND_CROUCH))
-        rfVertical = -1.0f;
-    else if (m_xInput.IsHeld(GLYNT_ControllerInput::BIND_JUMP))
-        rfVertical = 1.0f;
-}
-
-void GLYNT_ControllerEntity::AddAngleOffsets(f32& /*rfDPitch*/, f32& rfDYaw)
-{
-    Tevra_Entity_Renderable* pxPlatform = FindRenderable(m_uPlatform);
-    if (!pxPlatform)
-        return;
-    const Tevra_Euler_3 xAngles = AnglesOf(pxPlatform->GetOrientation());
-    // Turn with the vehicle the player stands on.
-    if (m_bPlatformValid)
-        rfDYaw += WrapAngle(xAngles.y - m_xPlatformAngles.y);
-    m_xPlatformAngles = xAngles;
-    m_bPlatformValid = true;
-}
-
-bool GLYNT_ControllerEntity::GetPlatformYawChange(f32& rfYaw) const
-{
-    // The view angles already follow the platform (AddAngleOffsets); the camera adds nothing more.
-    rfYaw = 0.0f;
-    return false;
-}
-
-void GLYNT_ControllerEntity::SetPlatformEntity(Tevra_Guid uVehicle)
-{
-    m_xPlatformAngles = Tevra_Euler_3();
-    m_bPlatformValid = false;
-    m_uPlatform = uVehicle;
-    m_bEnteredVehicle = false;
-    if (Tevra_Entity_Renderable* pxPlatform = FindRenderable(uVehicle))
-    {
-        m_xPlatformAngles = AnglesOf(pxPlatform->GetOrientation());
-        m_fPlatformReferenceYaw = m_xPlatformAngles.y;
-        m_bPlatformValid = true;
-    }
-}
-
-bool GLYNT_ControllerEntity::ConsumeJumpRequest()
-{
-    if (!GetPlayerStateProperties().bAllowMovement)
-        return false;
-    if (AreBotControlsOn())
-        return ++m_uBotJumpCalls % 128 == 0;
-    const bool bJump = m_bJumpRequest;
-    m_bJumpRequest = false;
-    return bJump;
-}
-
-bool GLYNT_ControllerEntity::IsZoomed()
-{
-    return m_pxInventory && m_pxInventory->IsCurrentWeaponZoomed();
-}
-
-bool GLYNT_ControllerEntity::IsProneKeyHeld()
-{
-    if (AreBotControlsOn() && GetPlayerStateProperties().bAllowMovement)
-        return ++m_uBotProneCalls % 512 == 0;
-    return m_xInput.IsProneKeyHeld(MakeSituation(false));
-}
-
-void GLYNT_ControllerEntity::UpdatePosture()
-{
-    const GLYNT_ControllerInput::Situation xSituation = MakeSituation(false);
-    const s32 iPosture = GetPosture();
-    const s32 iWanted = m_xInput.UpdatePosture(iPosture, Tevra_Timers::GetFrameTime(), xSituation);
-    if (iWanted != iPosture)
-    {
-        // The host's player decides whether there is room to change; without it here, the host checks the
-        // command.
-        auto* pxServer = dynamic_cast<GLYNT_ServerEntity_NetworkFPSPlayer*>(
-            Tevra_Entity_System::FindServerEntity(GetGuid()));
-        if (!pxServer || pxServer->CanChangePosture(iWanted))
-            SetPosture(iWanted);
-    }
-    m_xInput.UpdateLean(GetPosture(), Tevra_Timers::GetGameFrameTime(), Tevra_Timers::GetFrameTime(), xSituation);
-}
-
-void GLYNT_ControllerEntity::SetPush(f32 fStrength, f32 fX, f32 fZ)
-{
-    m_fPushStrength = fStrength;
-    m_fPushX = fX;
-    m_fPushZ = fZ;
-}
-
-// ---------------------------------------------------------------------------------------------------------------
-// Weapon input
-// ---------------------------------------------------------------------------------------------------------------
-void GLYNT_ControllerEntity::UpdateWeaponInput()
-{
-    using Input = GLYNT_ControllerInput;
-    using Weapon = GLYNT_WeaponInput;
-    if (!m_pxInventory)
-        return;
-
-    // Sitting at a gun turret takes its weapon; leaving it gives the previous one back.
-    const s32 iWeapon = m_pxInventory->GetCurrentWeaponType();
-    const bool bTurretWeapon = iWeapon == 23 || iWeapon == 24;
-    if ((m_iSeatKind == SEAT_GUN_TURRET) != bTurretWeapon)
-    {
-        Weapon xTurret;
-        xTurret.m_uFlags = Weapon::BASE_FLAGS | (1u << Weapon::TURRET_SHIFT);
-        m_pxInventory->HandleInput(xTurret);
-    }
-
-    const PlayerStateProperties xProperties = GetPlayerStateProperties();
-    if (!xProperties.bAllowFiring && !xProperties.bAllowItems)
-        return;
-
-    Weapon xInput;
-    Tevra_Camera::SetCurrentCamera(static_cast<u32>(GetPlayerIndex()));
-    const Tevra_Vector_3 xCamera = Tevra_Camera::GetCurrent().m_xPosition;
-    Tevra_Vector_3 xDirection = Tevra_Camera::GetForwardVector(false);
-    Tevra_Vector_3 xOrigin = xCamera;
-    Tevra_Entity_Renderable* pxActor = FindRenderable(GetGuid());
-    if (!m_xGameCamera.IsFirstPersonMode() && pxActor)
-    {
-        // Seen from behind, the shot leaves the eye towards what the crosshair is on.
-        static constexpr f32 EYES[3] = {-1.7f, -1.1f, -0.55f};
-        const s32 iPosture = std::clamp(GetPosture(), 0, 2);
-        xOrigin = pxActor->GetPosition() + Tevra_Vector_3(0.0f, EYES[iPosture], 0.0f);
-        Tevra_LOS_Query xQuery;
-        xQuery.SetWithDistance(xCamera, xDirection, GetGuid(), TEAM_LOOK_RANGE);
-        const Tevra_LOS_Result& rxHit = Tevra_LOS::TestEnvironmentAndEntities(xQuery);
-        if (rxHit.m_fDistance < TEAM_LOOK_RANGE)
-        {
-            Tevra_Vector_3 xToHit = xCamera + xDirection * rxHit.m_fDistance - xOrigin;
-            const f32 fLength = xToHit.Normalise();
-            if (xToHit.DotProduct(xDirection) > 0.0f && fLength > 0.3f)
-                xDirection = xToHit;
-        }
-    }
-    xInput.m_xAimOrigin = xOrigin;
-    xInput.m_xAimDirection = xDirection;
-    xInput.m_xAimOriginCopy = xOrigin;
-    xInput.m_xAimDirectionCopy = xDirection;
-    const Tevra_Guid uCarrier = m_uVehicle != TEVRA_GUID_UNREGISTERED ? m_uVehicle : m_uPlatform;
-    if (Tevra_Entity_Renderable* pxCarrier = FindRenderable(uCarrier))
-    {
-        xInput.m_xBodyPosition = pxCarrier->GetPosition();
-        xInput.m_uVehicle = uCarrier;
-    }
-    else if (pxActor)
-        xInput.m_xBodyPosition = pxActor->GetPosition();
-    xInput.m_uAimAssistTarget = m_pxLOSManager->GetAimAssistTarget();
-
-    const bool bModifier = m_xInput.IsHeld(Input::BIND_MODIFIER);
-    if (xProperties.bAllowFiring)
-    {
-        if (m_xInput.WasPressed(Input::BIND_FIRE))
-            xInput.m_uFlags |= Weapon::FIRE_PRESSED;
-        else if (m_xInput.IsHeld(Input::BIND_FIRE))
-            xInput.m_uFlags |= Weapon::FIRE_HELD;
-        xInput.m_uFlags &= ~Weapon::BIT_13;
-        if (m_xInput.WasPressed(Input::BIND_RELOAD))
-            xInput.m_uFlags |= Weapon::RELOAD;
-        else if (GLYNT_Core::GetCoreData().GetPlayerSettings(static_cast<u32>(GetPlayerIndex())).m_bAutoReload &&
-                 m_pxInventory->GetLoadedAmmo() == 0)
-            xInput.m_uFlags |= Weapon::RELOAD;
-        if (m_xInput.IsHeld(Input::BIND_AIM))
-        {
-            u32 uAim = 1;
-            if (m_xInput.WasPressed(Input::BIND_WEAPON_D))
-                uAim = 2;
-            else if (m_xInput.WasPressed(Input::BIND_NIGHT_VISION))
-                uAim = 3;
-            xInput.m_uFlags |= uAim << Weapon::AIM_SHIFT;
-        }
-        if (m_xInput.WasPressed(Input::BIND_WEAPON_C))
-            xInput.m_uFlags |= Weapon::WEAPON_KEY_C;
-        if (m_pxInventory->HasSelectableModes() && bModifier)
-        {
-            m_bQuickSelectModifier = true;
-            if (m_xInput.WasPressed(Input::BIND_MODE_STEP) || m_xInput.WasPressed(Input::BIND_MODE_STEP_B))
-                xInput.m_uFlags |= Weapon::MODE_STEP_PRESSED;
-            else if (m_xInput.IsHeld(Input::BIND_MODE_STEP) || m_xInput.IsHeld(Input::BIND_MODE_STEP_B))
-                xInput.m_uFlags |= Weapon::MODE_STEP_HELD;
-            u32 uMode = 0;
-            if (m_xInput.WasPressed(Input::BIND_MODE_3) || m_xInput.WasPressed(Input::BIND_MODE_3_B))
-                uMode = 3;
-            else if (m_xInput.WasPressed(Input::BIND_MODE_1) || m_xInput.WasPressed(Input::BIND_MODE_1_B))
-                uMode = 1;
-            else if (m_xInput.WasPressed(Input::BIND_MODE_2) || m_xInput.WasPressed(Input::BIND_MODE_2_B))
-                uMode = 2;
-            xInput.m_uFlags |= uMode << Weapon::MODE_SELECT_SHIFT;
-        }
-    }
-    const bool bAiming = (xInput.m_uFlags & Weapon::AIM_MASK) != 0;
-    if (xProperties.bAllowItems && !m_xInput.IsHeld(Input::BIND_SQUAD_MENU) && !bModifier)
-    {
-        if (m_xInput.WasPressed(Input::BIND_WEAPON_B) || m_pxInventory->ShouldChangeWeapon())
-            xInput.m_uFlags |= Weapon::WEAPON_KEY_B;
-        if (m_xInput.WasPressed(Input::BIND_WEAPON_A))
-            xInput.m_uFlags |= Weapon::WEAPON_KEY_A;
-        if (m_xInput.WasPressed(Input::BIND_NIGHT_VISION) && !bAiming)
-            ToggleNightVision();
-        if (m_xInput.WasPressed(Input::BIND_WEAPON_D) && !bAiming)
-            xInput.m_uFlags |= Weapon::WEAPON_KEY_D;
-        if (m_xInput.WasPressed(Input::BIND_WEAPON_E))
-            xInput.m_uFlags |= Weapon::WEAPON_KEY_E;
-    }
-    m_xLastWeaponInput = xInput;
-    m_pxInventory->HandleInput(xInput);
-}
-
-// ---------------------------------------------------------------------------------------------------------------
-// Use action
-// ---------------------------------------------------------------------------------------------------------------
-void GLYNT_ControllerEntity::SetHUDPrompt()
-{
-    if (m_iSeatKind != SEAT_NONE)
-        m_iHUDPrompt = 0;
-    else if (m_uSelectedEntity != TEVRA_GUID_UNREGISTERED)
-        m_iHUDPrompt = 0;
-    else if (m_pxLOSManager->GetUseTarget() != TEVRA_GUID_UNREGISTERED)
-        m_iHUDPrompt = m_pxLOSManager->GetUseTargetKind();
-    else
-        m_iHUDPrompt = 0;
-}
-
-void GLYNT_ControllerEntity::UpdateUseAction()
-{
-    using Input = GLYNT_ControllerInput;
-    bool bUse = false;
-    bool bJump = false;
-    if (!m_xInput.IsHeld(Input::BIND_MODIFIER))
-    {
-        bUse = m_xInput.WasPressed(Input::BIND_USE);
-        if (!bUse)
-            bJump = m_xInput.WasPressed(Input::BIND_JUMP);
-    }
-
-    f32 fProgress = 0.0f;
-    if (m_pxInventory && m_pxInventory->GetProgressUse(fProgress))
-    {
-        if (m_iSeatKind == SEAT_GUN_TURRET && fProgress < 1.0f)
-        {
-            m_iHUDPrompt = 0;
-            return;
-        }
-        m_bJumpRequest |= bJump;
-        return;
-    }
-
-    if (!bJump && m_bEnteredVehicle && m_iSeatKind != SEAT_NONE)
-    {
-        SetPosture(GLYNT_ControllerInput::POSTURE_CROUCHED);
-        bUse = true;
-    }
-    m_bEnteredVehicle = false;
-
-    if (bUse && m_pxRemoteCameraView && !m_pxRemoteCameraView->IsModeOne())
-    {
-        ClearRemoteCamera();
-        return;
-    }
-
-    m_bJumpRequest |= bJump;
-    if (!bUse)
-    {
-        SetHUDPrompt();
-        return;
-    }
-
-    if (m_iSeatKind != SEAT_NONE)
-    {
-        SendGameMessage(GLYNT_MSG_USE_REQUEST, m_uVehicle, nullptr, 0);
-        return;
-    }
-    const Tevra_Guid uTarget = m_pxLOSManager->GetUseTarget();
-    if (uTarget == TEVRA_GUID_UNREGISTERED)
-        return;
-    switch (m_pxLOSManager->GetUseTargetKind())
-    {
-    case GLYNT_UseTarget::USE_SELECT:
-        m_uSelectedEntity = uTarget;
-        break;
-    case GLYNT_UseTarget::USE_WATCH_CAMERA:
-    {
-        // The surveillance camera's view becomes the player's, through the camera's body.
-        GLYNT_UseTarget* pxCamera = GLYNT_UseTarget::FindByGuid(uTarget);
-        SetRemoteCameraView(pxCamera ? pxCamera->GetCameraView() : nullptr, uTarget);
-        break;
-    }
-    case GLYNT_UseTarget::USE_WEAPON_PICKUP:
-        UseWeaponPickup();
-        break;
-    case GLYNT_UseTarget::USE_SERVER_PICKUP:
-    case GLYNT_UseTarget::USE_HUMAN:
-    case GLYNT_UseTarget::USE_SERVER_PICKUP_B:
-        // These go through the player's server half, which acts on them on the host.
-        break;
-    default:
-        SendGameMessage(GLYNT_MSG_USE_REQUEST, uTarget, nullptr, 0);
-        break;
-    }
-}
-
-void GLYNT_ControllerEntity::UseWeaponPickup()
-{
-    GLYNT_UseTarget* pxPickup = GLYNT_UseTarget::FindByGuid(m_pxLOSManager->GetUseTarget());
-    s32 iPickupWeapon = 0;
-    u16 usAmmo = 0;
-    if (!pxPickup || !m_pxInventory || !pxPickup->GetPickupWeapon(iPickupWeapon, usAmmo))
-        return;
-    const Tevra_Guid uOwner = m_pxInventory->GetOwnerGuid();
-    const s32 iCurrent = m_pxInventory->GetCurrentWeaponType();
-    u8 aucData[8];
-    Tevra_RecordWriter xWriter(aucData, sizeof(aucData));
-    xWriter.WriteU32(static_cast<u32>(iPickupWeapon));
-    if (m_pxInventory->GetNumWeapons() < 2 && iPickupWeapon != iCurrent)
-    {
-        xWriter.WriteU16(0xFFFF);
-        xWriter.WriteU16(0xFFFF);
-        SendGameMessage(GLYNT_MSG_INVENTORY_GIVE_WEAPON, uOwner, aucData, sizeof(aucData));
-        pxPickup->SetTaken();
-        return;
-    }
-    const s32 iClass = m_pxInventory->GetCurrentWeaponClass();
-    if (iClass < 0 || iClass > 3)
-        return;
-    xWriter.WriteU16(usAmmo);
-    xWriter.WriteU16(0);
-    const s32 iLoaded = m_pxInventory->GetLoadedAmmo();
-    SendGameMessage(GLYNT_MSG_INVENTORY_PICKUP_WEAPON, uOwner, aucData, sizeof(aucData));
-    if (m_pxInventory->GetCurrentWeaponType() == iCurrent)
-        pxPickup->SetTaken();
-    else
-        // The host tells every machine of the swap once it has accepted it.
-        pxPickup->TakeSwappedWeapon(iCurrent, iLoaded);
-}
-
-// ---------------------------------------------------------------------------------------------------------------
-// Squad commands, night vision, chat, teleport
-// ---------------------------------------------------------------------------------------------------------------
-void GLYNT_ControllerEntity::SetSquadCommand(s32 iCommand, bool bWithSpeech)
-{
-    if (iCommand == 0 || IsInputDisabled())
-        return;
-    if (!TEVRA_VERIFY(iCommand > 0 && iCommand <= NUM_SQUAD_COMMANDS, "unhandled voice command"))
-        return;
-    m_iPendingSquadCommand = iCommand;
-    m_xCommandPosition = m_pxLOSManager->GetTargetPosition();
-    m_fSquadCommandDelay = bWithSpeech ? SQUAD_DELAYS[iCommand] : 0.0f;
-}
-
-void GLYNT_ControllerEntity::UpdateSquadCommand()
-{
-    if (m_fSquadCommandDelay > 0.0f)
-    {
-        m_fSquadCommandDelay -= Tevra_Timers::GetGameFrameTime();
-        return;
-    }
-    const s32 iCommand = m_iPendingSquadCommand;
-    if (iCommand == 0)
-        return;
-    u8 aucData[16] = {};
-    Tevra_RecordWriter xWriter(aucData, sizeof(aucData));
-    xWriter.WriteU32(static_cast<u32>(iCommand));
-    if (iCommand == SQUAD_COMMAND_AT_HUMAN_A || iCommand == SQUAD_COMMAND_AT_HUMAN_B)
-    {
-        const Tevra_Guid uHuman = m_pxLOSManager->GetCommandTarget();
-        if (uHuman != TEVRA_GUID_UNREGISTERED)
-            SendGameMessage(GLYNT_MSG_ACTION_COMMAND, uHuman, aucData, sizeof(aucData));
-    }
-    else if (iCommand >= 1 && iCommand <= NUM_SQUAD_COMMANDS)
-    {
-        if (iCommand == SQUAD_COMMAND_POSITION)
-        {
-            TEVRA_ASSERT(m_xCommandPosition != Tevra_Vector_3(), "m_xCommandPosition not set.");
-            xWriter.WriteF32(m_xCommandPosition.x);
-            xWriter.WriteF32(m_xCommandPosition.y);
-            xWriter.WriteF32(m_xCommandPosition.z);
-        }
-        SendGameMessage(GLYNT_MSG_ACTION_COMMAND, GetGuid(), aucData, sizeof(aucData));
-    }
-    else
-        TEVRA_FAIL("unhandled voice command");
-    m_iPendingSquadCommand = 0;
-    m_fSquadCommandDelay = 0.0f;
-}
-
-void GLYNT_ControllerEntity::ToggleNightVision()
-{
-    m_bNightVision = !m_bNightVision;
-    Tevra_Sound_System::PlayOneShotSound(m_bNightVision ? NIGHT_VISION_ON_SOUND : NIGHT_VISION_OFF_SOUND, 1.0f);
-    const u8 ucOn = m_bNightVision ? 1 : 0;
-    SendGameMessage(GLYNT_MSG_NIGHT_VISION, GetGuid(), &ucOn, 1);
-}
-
-void GLYNT_ControllerEntity::UpdateChatKeys()
-{
-    const GLYNT_Core_Data_GameRules& rxRules = GLYNT_Core::GetCoreData().GetCurrentGameRules();
-    if (!rxRules.m_bMultiplayerRules || GLYNT_Game_Core::GetNumberLocalPlayers() != 1)
-    {
-        if (Tevra_Multiplayer_Comms_System::IsOpen())
-            Tevra_Multiplayer_Comms_System::CloseChatLine();
-        return;
-    }
-    if (Tevra_Multiplayer_Comms_System::IsOpen())
-        return;
-    s32 iMode = -1;
-    if (m_xInput.WasSlotPressed(CHAT_ALL_KEY_SLOT))
-        iMode = CHAT_MODE_ALL;
-    else if (m_xInput.WasSlotPressed(CHAT_TEAM_KEY_SLOT) && rxRules.m_bTeamGame)
-        iMode = CHAT_MODE_TEAM;
-    if (iMode < 0)
-        return;
-    if (Tevra_Multiplayer_Comms_System::GetSendCooldown() > 0.0f)
-    {
-        Tevra_Sound_System::PlayOneShotSound(CHAT_REFUSED_SOUND, 1.0f);
-        return;
-    }
-    Tevra_Multiplayer_Comms_System::OpenChatLine(GetGuid(), static_cast<u32>(iMode));
-    if (Tevra_Multiplayer_Comms_System::IsOpen())
-        Tevra_Sound_System::PlayOneShotSound(CHAT_OPEN_SOUND, 1.0f);
-}
-
-void GLYNT_ControllerEntity::SendDebugTeleport()
-{
-    if (!m_xInput.IsSlotHeld(CTRL_KEY_SLOT) || !m_xInput.WasPressed(GLYNT_ControllerInput::BIND_DEBUG_TELEPORT))
-        return;
-    const Tevra_Vector_3 xTarget = m_pxLOSManager->GetTargetPosition();
-    if (xTarget.MagnitudeSquared() <= 0.01f)
-        return;
-    u8 aucData[16];
-    Tevra_RecordWriter xWriter(aucData, sizeof(aucData));
-    xWriter.WriteF32(xTarget.x);
-    xWriter.WriteF32(xTarget.y);
-    xWriter.WriteF32(xTarget.z);
-    xWriter.WriteF32(GetYaw());
-    SendGameMessage(GLYNT_MSG_PLACE_AT, GetGuid(), aucData, sizeof(aucData));
-}
-
-bool GLYNT_ControllerEntity::WasSquadMenuPressed() const
-{
-    return m_xInput.WasPressed(GLYNT_ControllerInput::BIND_SQUAD_MENU) &&
-           !m_xInput.IsHeld(GLYNT_ControllerInput::BIND_MODIFIER);
-}
-
-void GLYNT_ControllerEntity::SendGameMessage(u16 uMessageId, Tevra_Guid uTo, const u8* pucData, u32 uSize,
-                                             Tevra_Guid uFrom)
-{
-    Tevra_Message* pxMessage = Tevra_Network::CreateMessage(uMessageId, uSize, GetClassification());
-    if (!pxMessage)
-        return;
-    u8* pucTarget = static_cast<u8*>(pxMessage->GetData());
-    for (u32 u = 0; u < uSize; ++u)
-        pucTarget[u] = pucData[u];
-    pxMessage->SetTo(uTo);
-    pxMessage->SetFrom(uFrom == TEVRA_GUID_UNREGISTERED ? GetGuid() : uFrom);
-    Tevra_Network::SendToServer(pxMessage, true, true);
-}
-
-// ---------------------------------------------------------------------------------------------------------------
-// Camera shake, seats, spawning
-// ---------------------------------------------------------------------------------------------------------------
-void GLYNT_ControllerEntity::StartCameraShake(const Tevra_Vector_3& xPoint, f32 fStrength)
-{
-    if (!m_pxShakeSystem || m_uPlatform != TEVRA_GUID_UNREGISTERED)
-        return;
-    const f32 fScale = s_fCameraShakeScale;
-    if (fScale < 0.0001f)
-        return;
-    Tevra_Matrix xView;
-    Tevra_Euler_3(GetPitch(), GetYaw(), 0.0f).ToMatrix(xView);
-    const Tevra_Vector_3 xInView = xView.Transform(xPoint);
-    const f32 fS = std::clamp(fStrength * 0.0125f, 0.3f, 1.0f);
-    const f32 fAmplitude = fS * fScale * 8.0f;
-    auto* pxKick = new GLYNT_CameraShake_Kick();
-    m_pxShakeSystem->AddShake(pxKick);
-    pxKick->Start(xInView.x, xInView.y, xInView.z, 0.2f, Random01() * 0.2f - 0.1f, 0.0f, fAmplitude,
-                  fAmplitude * 20.0f, fAmplitude * 0.1f);
-    pxKick->m_uLevel = static_cast<u8>(std::clamp(std::lround(fAmplitude * 15.0f), 0L, 255L));
-}
-
-void GLYNT_ControllerEntity::SetAttachedVehicle(Tevra_Guid uVehicle)
-{
-    if (uVehicle == m_uVehicle)
-        return;
-    if (uVehicle == TEVRA_GUID_UNREGISTERED)
-    {
-        m_bEnteredVehicle = false;
-        m_iHUDPrompt = 0;
-        m_iSeatKind = SEAT_NONE;
-        m_uVehicle = TEVRA_GUID_UNREGISTERED;
-        m_xGameCamera.RestartSeatTransition();
-        const Tevra_Euler_3 xAngles =
-            AnglesOf(Tevra_Camera::GetCamera(static_cast<u32>(GetPlayerIndex())).m_xOrientation);
-        SetAngles(xAngles.x, xAngles.y);
-        return;
-    }
-
-    Tevra_Entity_Client* pxVehicle = Tevra_Entity_System::FindClientEntity(uVehicle);
-    if (!pxVehicle)
-    {
-        // Seat notices may come before the vehicle itself right after a level load.
-        TEVRA_ASSERT(GLYNT_Entity_System::GetFrameCounter() - m_uLevelStartFrame < VEHICLE_GRACE_FRAMES,
-                     "Attaching to Unknown Vehicle");
-        return;
-    }
-    switch (pxVehicle->GetClassification())
-    {
-    case CLASS_WHEELED_VEHICLE:
-    case CLASS_BOAT:
-        m_uVehicle = uVehicle;
-        m_iSeatKind = SEAT_OTHER;
-        SetAngles(0.0f, 0.0f);
-        m_bEnteredVehicle = true;
-        break;
-    case CLASS_HELICOPTER:
-        m_iSeatKind = SEAT_HELICOPTER;
-        m_uVehicle = uVehicle;
-        break;
-    case CLASS_GUN_TURRET:
-    {
-        m_iSeatKind = SEAT_GUN_TURRET;
-        m_uVehicle = uVehicle;
-        if (Tevra_Entity_Renderable* pxTurret = FindRenderable(uVehicle))
-        {
-            const Tevra_Euler_3 xAngles = AnglesOf(pxTurret->GetOrientation());
-            SetAngles(xAngles.x, -xAngles.y);
-        }
-        break;
-    }
-    default:
-        TEVRA_FAIL("Trying to attach/detach to unknown type of actor");
-        return;
-    }
-    m_xGameCamera.BeginSeatTransition();
-}
-
-bool GLYNT_ControllerEntity::FindSpawnPosition(const Tevra_Entity* pxEntity, Tevra_Vector_3& rxPoint)
-{
-    const u32 uCount = Tevra_StartPositions::GetNumberOfStartPositions();
-    if (!pxEntity || uCount == 0)
-        return false;
-    const u32 uStart = (Tevra_Random::Next() >> 1) % (uCount + 1);
-    bool bNear = false;
-    Tevra_Vector_3 xNear;
-    bool bHaveNearest = false;
-    Tevra_Vector_3 xNearest;
-    f32 fNearest = 0.0f;
-    for (u32 u = 0; u < uCount; ++u)
-    {
-        Tevra_StartPosition xPosition;
-        Tevra_StartPositions::GetStartPosition((uStart + u) % uCount, xPosition);
-        const f32 fDistance = (xPosition.m_xPosition - rxPoint).MagnitudeSquared();
-        if (fDistance < SPAWN_SEARCH_DISTANCE_SQUARED)
-        {
-            xNear = xPosition.m_xPosition;
-            bNear = true;
-        }
-        if (!bHaveNearest || fDistance < fNearest)
-        {
-            xNearest = xPosition.m_xPosition;
-            fNearest = fDistance;
-            bHaveNearest = true;
-        }
-    }
-    rxPoint = bNear ? xNear : xNearest;
-    return true;
-}
-
-void GLYNT_ControllerEntity::GetAimingState(f32& rfA, bool& rbZoomed, f32& rfB, f32& rfSpeed, s32& riPosture)
-{
-    rfA = 1.0f;
-    rbZoomed = IsZoomed();
-    rfB = 1.0f;
-    rfSpeed = 0.0f;
-    if (m_iSeatKind == SEAT_NONE)
-        if (Tevra_Dynamic_Object* pxBody = GetPredictionBody())
-            rfSpeed = pxBody->GetVelocity().Magnitude();
-    riPosture = GetPosture();
-}
-
-// ---------------------------------------------------------------------------------------------------------------
 // What the camera asks
 // ---------------------------------------------------------------------------------------------------------------
 f32 GLYNT_ControllerEntity::GetAimDistance() const
@@ -1196,7 +422,7 @@ bool GLYNT_ControllerEntity::GetSeatView(Tevra_Vector_3& rxPosition, Tevra_Matri
                                          bool& rbLowSeat) const
 {
     // The vehicle's seat: until the vehicles give their seats, the vehicle's own place.
-    Tevra_Entity_Renderable* pxVehicle = FindRenderable(m_uVehicle);
+    Tevra_Entity_Renderable* pxVehicle = GLYNT_Controller_Parts::FindRenderable(m_uVehicle);
     if (m_iSeatKind == SEAT_NONE || !pxVehicle)
         return false;
     rxPosition = pxVehicle->GetPosition();
@@ -1207,7 +433,7 @@ bool GLYNT_ControllerEntity::GetSeatView(Tevra_Vector_3& rxPosition, Tevra_Matri
 
 bool GLYNT_ControllerEntity::GetSeatVehicle(Tevra_Vector_3& rxPosition, Tevra_Vector_3& rxRight) const
 {
-    Tevra_Entity_Renderable* pxVehicle = FindRenderable(m_uVehicle);
+    Tevra_Entity_Renderable* pxVehicle = GLYNT_Controller_Parts::FindRenderable(m_uVehicle);
     if (!pxVehicle)
         return false;
     rxPosition = pxVehicle->GetPosition();

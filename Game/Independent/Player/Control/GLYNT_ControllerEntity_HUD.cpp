@@ -4,14 +4,14 @@
 #include "Game/Independent/Player/Control/GLYNT_ControllerEntity.h"
 
 #include "Game/Independent/Camera/GLYNT_CameraView.h"
-#include "Game/Independent/Player/Control/GLYNT_Controller_HUDSource.h"
 #include "Game/Independent/HUD/GLYNT_HUD.h"
 #include "Game/Independent/HUD/GLYNT_HUD_Status.h"
 #include "Game/Independent/HUD/GLYNT_HUD_View.h"
 #include "Game/Independent/Interface/GLYNT_Menus.h"
+#include "Game/Independent/Player/Control/GLYNT_Controller_HUDSource.h"
 #include "Independent/Camera/Tevra_Camera.h"
-#include "Independent/Entity/Tevra_Entity_Renderable.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Entity/Tevra_Entity_Renderable.h"
 
 #include <algorithm>
 #include <cmath>
