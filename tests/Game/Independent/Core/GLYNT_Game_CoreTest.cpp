@@ -9,7 +9,7 @@
 #include "Game/Independent/Core/GLYNT_Input.h"
 #include "Game/Independent/Camera/GLYNT_Camera_Shake_System.h"
 #include "Game/Independent/Damage/GLYNT_ExplosionType.h"
-#include "Game/Independent/Damage/GLYNT_Explosion_GameWorld.h"
+#include "Game/Independent/Player/Control/GLYNT_Explosion_GameWorld.h"
 #include "Game/Independent/Damage/GLYNT_Explosion_System.h"
 #include "Game/Independent/Player/Control/GLYNT_ControllerEntity.h"
 #include "Game/Independent/HUD/GLYNT_HUD.h"

@@ -1,4 +1,4 @@
-#include "Game/Independent/Damage/GLYNT_Explosion_GameWorld.h"
+#include "Game/Independent/Player/Control/GLYNT_Explosion_GameWorld.h"
 
 #include "Game/Independent/Camera/GLYNT_GameCamera.h"
 #include "Game/Independent/Core/GLYNT_Game_Core.h"

@@ -1,4 +1,4 @@
-#include "Game/Independent/Entity/PhysicalObject/Projectile/GLYNT_Projectile_GameHooks.h"
+#include "Game/Independent/Player/Server/GLYNT_Projectile_GameHooks.h"
 
 #include "Game/Independent/Entity/Actor/GLYNT_ServerEntity_Actor.h"
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
