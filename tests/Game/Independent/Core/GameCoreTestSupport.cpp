@@ -8,6 +8,7 @@
 #include "Game/Independent/Core/GLYNT_GameHooks.h"
 #include "Game/Independent/Core/GLYNT_Mission_Table.h"
 #include "Game/Independent/Entity/Actor/Human/GLYNT_PlayerInfo.h"
+#include "Game/Independent/Player/Join/GLYNT_PlayerJoin.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Network/Tevra_MessageIds.h"

@@ -1,4 +1,5 @@
 #include "Game/Independent/Entity/Actor/Human/GLYNT_PlayerInfo.h"
+#include "Game/Independent/Player/Join/GLYNT_PlayerJoin.h"
 
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Support/AssertCapture.h"
