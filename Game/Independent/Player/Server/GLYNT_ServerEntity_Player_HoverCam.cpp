@@ -1,48 +1,13 @@
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
 
-#include "Game/Independent/Core/GLYNT_Core.h"
-#include "Game/Independent/Core/GLYNT_Core_Data.h"
-#include "Game/Independent/Core/GLYNT_Core_Data_GameRules.h"
-#include "Game/Independent/Core/GLYNT_GameType.h"
-#include "Game/Independent/Core/GLYNT_Game_State.h"
-#include "Game/Independent/Core/GLYNT_GlobalParameters.h"
-#include "Game/Independent/Core/GLYNT_InternetPlay.h"
-#include "Game/Independent/Damage/GLYNT_Damage_System.h"
 #include "Game/Independent/Dynamics/GLYNT_BoundingBox_System.h"
-#include "Game/Independent/Entity/Actor/Human/GLYNT_Teams.h"
-#include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
-#include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/GLYNT_ServerEntity_HoverCam.h"
-#include "Game/Independent/Inventory/GLYNT_Inventory_Messages.h"
-#include "Game/Independent/Inventory/GLYNT_ServerInventory_System.h"
-#include "Game/Independent/Multiplayer/GLYNT_Multiplayer_SpawnSystem.h"
-#include "Game/Independent/Network/GLYNT_MessageIds.h"
-#include "Game/Independent/Network/GLYNT_Server.h"
-#include "Game/Independent/Player/Client/GLYNT_ClientUpdateMessage_Player.h"
-#include "Game/Independent/Player/Client/GLYNT_PlayerStateRecord.h"
-#include "Game/Independent/Player/Control/GLYNT_ControllerEntity_Messages.h"
-#include "Game/Independent/Player/Server/GLYNT_ServerPlayer_Hooks.h"
-#include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
-#include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_LOS.h"
-#include "Independent/Core/Tevra_Matrix.h"
-#include "Independent/Core/Tevra_Quat.h"
-#include "Independent/Core/Tevra_RecordBytes.h"
-#include "Independent/Core/Tevra_Timers.h"
-#include "Independent/Debugging/Tevra_Assert.h"
-#include "Independent/Dynamics/Tevra_Dynamic_Object.h"
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"
-#include "Independent/Entity/Tevra_EntityRecord.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
-#include "Independent/Entity/Tevra_PosAndOriInterpolator.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "Independent/Network/Tevra_Network.h"
-#include "Independent/Network/Tevra_Network_SenderCheck.h"
-
-#include <algorithm>
-#include <cmath>
-#include <cstring>
 
 // ---------------------------------------------------------------------------------------------------------------
 // The hover camera

@@ -1,21 +1,11 @@
 #include "Game/Independent/Entity/Actor/Human/GLYNT_PlayerInfo.h"
 
 #include "Game/Independent/Core/GLYNT_Core_Data.h"
-#include "Game/Independent/Core/GLYNT_Core_Data_GameRules.h"
-#include "Game/Independent/Core/GLYNT_Core_State.h"
 #include "Game/Independent/Core/GLYNT_Game_Core.h"
-#include "Game/Independent/Core/GLYNT_Game_State.h"
 #include "Game/Independent/Core/GLYNT_Mission_Table.h"
-#include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
-#include "Game/Independent/Network/GLYNT_MessageIds.h"
-#include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Debugging/Tevra_Assert.h"
-#include "Independent/Network/Tevra_Message.h"
-#include "Independent/Network/Tevra_NetProtocol.h"
 #include "Independent/Network/Tevra_NetTransport_System.h"
 #include "Independent/Network/Tevra_Network.h"
-#include "Independent/Network/Tevra_Network_SenderCheck.h"
-#include "PC/Debugging/Tevra_PlatformLogfile.h"
 
 namespace
 {
