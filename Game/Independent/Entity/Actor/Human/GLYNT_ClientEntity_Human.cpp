@@ -1,33 +1,17 @@
 #include "Game/Independent/Entity/Actor/Human/GLYNT_ClientEntity_Human.h"
 
-#include "Game/Independent/Animation/GLYNT_Attachments.h"
-#include "Game/Independent/Animation/GLYNT_HelmetAttachment_Table.h"
 #include "Game/Independent/Animation/GLYNT_HumanPosableAnimation.h"
-#include "Game/Independent/Animation/GLYNT_SkinNames.h"
-#include "Game/Independent/Controls/GLYNT_AimAssist.h"
-#include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
-#include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
 #include "Game/Independent/Entity/Actor/Human/GLYNT_ClientHuman_Hooks.h"
 #include "Game/Independent/Entity/Actor/Human/GLYNT_HumanAnimRules.h"
-#include "Game/Independent/Entity/Actor/Human/GLYNT_HumanRules.h"
+#include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
 #include "Game/Independent/Inventory/GLYNT_Weapon_Properties.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
-#include "Game/Independent/SpecialFX/GLYNT_Material_System.h"
-#include "Game/Independent/SpecialFX/GLYNT_ShellCase.h"
-#include "Independent/Animation/Tevra_AnimTable.h"
 #include "Independent/Animation/Tevra_Hierarchy_System.h"
-#include "Independent/Core/Memory/Tevra_New.h"
-#include "Independent/Core/Tevra_BoundingBox.h"
-#include "Independent/Core/Tevra_HashName.h"
 #include "Independent/Core/Tevra_LOS.h"
-#include "Independent/Core/Tevra_Maths.h"
-#include "Independent/Core/Tevra_Quat.h"
 #include "Independent/Core/Tevra_Random.h"
 #include "Independent/Core/Tevra_Timers.h"
-#include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Entity/Tevra_EntityKindList.h"
 #include "Independent/Network/Tevra_Message.h"
-#include "Independent/Network/Tevra_MessageIds.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Independent/Network/Tevra_Network_SenderCheck.h"
 
@@ -54,11 +38,6 @@ constexpr u32 TRIGGER_BODY_FALL = 0x200;
 constexpr s32 LEFT_FOOT_BONE = 29;
 constexpr s32 RIGHT_FOOT_BONE = 33;
 constexpr f32 SPEECH_SOUND_HEIGHT = 1.2f;
-// Attachment IDs of the models a human carries.
-constexpr s32 ATTACH_WEAPON = 100;
-constexpr s32 ATTACH_HELMET = 101;
-constexpr s32 ATTACH_LEFT_EYE = 102;
-constexpr s32 ATTACH_GLASS = 104;
 
 // Index of a message's stamp in the human's table.
 s32 StampIndex(u16 uMessageId)
@@ -72,40 +51,6 @@ s32 StampIndex(u16 uMessageId)
     case GLYNT_MSG_HUMAN_SHELLSHOCK: return 4;
     default: return -1;
     }
-}
-
-// The eyes' skins and looping animations by eye type.
-constexpr const char* EYE_SKINS[4] = {"eyes_0", "eyes_1", "eyes_2", "eyes_3"};
-constexpr const char* EYE_ANIMATIONS[4] = {"eyes_0_rest", "eyes_1_rest", "eyes_2_rest", "eyes_3_rest"};
-
-s32 EyeType(s32 iSkin, Tevra_Guid uGuid)
-{
-    switch (iSkin)
-    {
-    case 0: case 32: case 39: case 63: case 67: return 0;
-    case 27: case 33: case 36: case 64: case 68: return 1;
-    case 28: case 34: case 38: case 65: case 69: return 2;
-    case 29: case 35: case 37: case 66: case 70: return 3;
-    default: return uGuid % 3 != 0 ? 1 : 3;
-    }
-}
-
-// Predefined boxes of a human by posture (the game's collision boxes 0..2).
-constexpr Tevra_BoundingBox POSTURE_BOXES[GLYNT_HUMAN_NUM_POSTURES] = {
-    {-0.35f, 0.35f, -2.0f, 0.0f, -0.35f, 0.35f},
-    {-0.35f, 0.35f, -1.3f, 0.0f, -0.35f, 0.35f},
-    {-0.35f, 0.35f, -0.6f, 0.0f, -0.35f, 0.35f},
-};
-
-Tevra_Animation* MakeChild(const char* pcSkin, const char* pcAnimation, Tevra_Guid uOwner)
-{
-    if (!pcSkin || !Tevra_Hierarchy_System::FindSkinByName(pcSkin))
-        return nullptr;
-    Tevra_Animation* pxChild = TEVRA_NEW Tevra_Animation(pcSkin);
-    pxChild->SetOwnerGuid(uOwner);
-    if (pcAnimation && Tevra_Hierarchy_System::FindAnimationByName(pcAnimation))
-        pxChild->SetPrimaryAnimation(Tevra_HashName(pcAnimation), true, 0.2f, false, 0.0f);
-    return pxChild;
 }
 } // namespace
 
@@ -297,231 +242,6 @@ GLYNT_HumanRules::HealthInputs GLYNT_ClientEntity_Human::GetHealthInputs()
 void GLYNT_ClientEntity_Human::UpdateLean()
 {
     TEVRA_FAIL("Lean mode not handled for this entity type");
-}
-
-// ---------------------------------------------------------------------------------------------------------------
-// The body: skin, eyes, helmet, weapon
-// ---------------------------------------------------------------------------------------------------------------
-void GLYNT_ClientEntity_Human::SetSkin(s32 iSkin)
-{
-    if (iSkin < 0 || iSkin >= static_cast<s32>(GLYNT_HumanRules::NUM_SKINS))
-        return;
-    if (m_bSkinSet && iSkin != m_iSkin && !GLYNT_ClientHuman_Hooks::IsMultiplayerGame())
-        TEVRA_FAIL("Skin should never change and should only be set up from the create message!");
-    m_iSkin = iSkin;
-    m_bSkinSet = true;
-    if (m_iHelmetType == 0)
-        m_iHelmetType = GLYNT_HelmetAttachment_Table::GetHelmetType(GetGuid(), iSkin);
-    const u32 uSkinHash = GLYNT_SkinNames::GetHumanSkin(iSkin);
-    if (m_pxBody)
-    {
-        m_pxBody->SetSkin(uSkinHash);
-        return;
-    }
-    if (!TEVRA_VERIFY(Tevra_Hierarchy_System::FindSkin(uSkinHash), "Failed to find skin"))
-        return;
-    m_pxBody = TEVRA_NEW GLYNT_HumanPosableAnimation(uSkinHash, 0);
-    if (!TEVRA_VERIFY(m_pxBody, "Failed to create anim"))
-        return;
-    m_pxBody->SetOwnerGuid(GetGuid());
-    CreateEyes();
-    m_pxAnimTable = Tevra_AnimTable_System::FindAnimTable(GLYNT_HumanAnimRules::HUMAN_TABLE_HASH);
-    TEVRA_ASSERT(m_pxAnimTable, "Unable to find animation table human for skin.");
-    if (m_pxAnimTable)
-    {
-        m_uPrimaryAnimType = Variation(0);
-        SetPrimaryAnimation(m_uPrimaryAnimType, TevraAnimationFlag_Loop, 0.0f, 0.0f, false);
-    }
-}
-
-void GLYNT_ClientEntity_Human::CreateEyes()
-{
-    const s32 iType = EyeType(m_iSkin, GetGuid());
-    const u32 auMarkers[2] = {LEFT_EYE_MARKER_HASH, RIGHT_EYE_MARKER_HASH};
-    for (u32 u = 0; u < 2; ++u)
-    {
-        Tevra_Animation* pxEye = MakeChild(EYE_SKINS[iType], EYE_ANIMATIONS[iType], GetGuid());
-        if (!pxEye)
-            continue;
-        if (!m_pxBody->AttachChildAnimation(pxEye, auMarkers[u], true, ATTACH_LEFT_EYE + static_cast<s32>(u)))
-        {
-            TEVRA_FAIL(u == 0 ? "Character has no left eye marker!" : "Character has no right eye marker!");
-            TEVRA_DELETE(pxEye);
-        }
-    }
-}
-
-void GLYNT_ClientEntity_Human::DeleteHelmet()
-{
-    if (!m_pxHelmet)
-        return;
-    if (m_pxBody)
-        m_pxBody->DetachChildAnimation(m_pxHelmet);
-    TEVRA_DELETE(m_pxHelmet);
-}
-
-void GLYNT_ClientEntity_Human::CreateHelmet()
-{
-    DeleteHelmet();
-    if (!m_pxBody || m_iHelmetType == NO_HELMET)
-        return;
-    Tevra_Animation* pxHelmet = MakeChild(GLYNT_HelmetAttachment_Table::GetHelmetSkin(m_iHelmetType),
-                                          GLYNT_HelmetAttachment_Table::GetHelmetRestAnimation(m_iHelmetType),
-                                          GetGuid());
-    if (!pxHelmet)
-        return;
-    if (!m_pxBody->AttachChildAnimationByName(pxHelmet, "helmet", false, ATTACH_HELMET))
-    {
-        TEVRA_DELETE(pxHelmet);
-        return;
-    }
-    m_pxHelmet = pxHelmet;
-    const char* pcGlass = m_iHelmetType == 1 ? "ranger_helmet_glass" : (m_iHelmetType == 2 ? "delta_helmet_glass" : nullptr);
-    if (pcGlass)
-    {
-        Tevra_Animation* pxGlass = MakeChild(pcGlass, m_iHelmetType == 1 ? "ranger_helmet_glass_rest" : "delta_helmet_glass_rest",
-                                             GetGuid());
-        if (pxGlass && !m_pxHelmet->AttachChildAnimationByName(pxGlass, "glass", true, ATTACH_GLASS))
-            TEVRA_DELETE(pxGlass);
-    }
-}
-
-void GLYNT_ClientEntity_Human::UpdateWeaponModel()
-{
-    // A human on a gun turret shows empty hands: the turret is the weapon.
-    const GLYNT_ClientEntity_PhysicalObject* pxVehicle =
-        IsRidingVehicle() ? GLYNT_ClientEntity_PhysicalObject::FindEntity(GetVehicleAttachedTo()) : nullptr;
-    const s32 iWanted =
-        pxVehicle && pxVehicle->GetClassification() == GLYNTEntityClass_GunTurret ? 0 : m_xHandItem.m_iShownType;
-    if (iWanted == m_iWeaponModelType || !m_pxBody)
-        return;
-    const GLYNT_Weapon_Properties* pxProperties =
-        GLYNT_Weapon_Properties::GetProperties(static_cast<GLYNT_Weapon_Type>(iWanted));
-    const char* pcSkin = nullptr;
-    const char* pcAnimation = nullptr;
-    if (pxProperties && pxProperties->m_pxModelProperties)
-    {
-        pcSkin = pxProperties->m_pxModelProperties->m_pcModelName;
-        pcAnimation = pxProperties->m_pxModelProperties->m_pcRestModelName;
-    }
-    if (pcSkin && (!*pcSkin || !Tevra_Hierarchy_System::FindSkinByName(pcSkin)))
-        pcSkin = nullptr;
-    if (m_pxWeaponModel)
-    {
-        if (pcSkin)
-        {
-            m_pxWeaponModel->SetSkinByName(pcSkin);
-        }
-        else
-        {
-            if (!m_bWeaponDetached)
-                m_pxBody->DetachChildAnimation(m_pxWeaponModel);
-            TEVRA_DELETE(m_pxWeaponModel);
-            m_pxWeaponModel = nullptr;
-        }
-    }
-    else if (pcSkin)
-    {
-        m_pxWeaponModel = TEVRA_NEW Tevra_Animation(pcSkin);
-        m_pxWeaponModel->SetOwnerGuid(GetGuid());
-        if (!m_bWeaponDetached && !m_pxBody->AttachChildAnimation(m_pxWeaponModel, HAND_MARKER_HASH, false, ATTACH_WEAPON))
-            m_bWeaponDetached = true; // no hand marker: the model is kept but not shown in a hand
-    }
-    if (m_pxWeaponModel && pcAnimation && Tevra_Hierarchy_System::FindAnimationByName(pcAnimation))
-        m_pxWeaponModel->SetPrimaryAnimation(Tevra_HashName(pcAnimation), true, TWEEN, false, 0.0f);
-    m_iWeaponModelType = iWanted;
-}
-
-void GLYNT_ClientEntity_Human::ReattachWeapon()
-{
-    if (!m_bWeaponDetached || !m_pxWeaponModel || !m_pxBody)
-        return;
-    if (m_pxBody->AttachChildAnimation(m_pxWeaponModel, HAND_MARKER_HASH, false, ATTACH_WEAPON))
-    {
-        m_bWeaponDetached = false;
-        m_bWeaponDropped = false;
-    }
-}
-
-void GLYNT_ClientEntity_Human::DropWeapon()
-{
-    if (m_bWeaponDetached || !m_pxWeaponModel || !m_pxBody)
-        return;
-    Tevra_Vector_3 xPosition;
-    Tevra_Matrix xOrientation;
-    const bool bFound = m_pxBody->GetMarkerPoint(HAND_MARKER_HASH, xPosition, xOrientation, true);
-    if (!TEVRA_VERIFY(m_pxBody->DetachChildAnimation(m_pxWeaponModel), "Animation wasn't linked"))
-        return;
-    m_bWeaponDetached = true;
-    if (TEVRA_VERIFY(bFound, "Failed to find marker location."))
-    {
-        m_xDroppedPosition = xPosition;
-        m_xDroppedOrientation = xOrientation;
-    }
-}
-
-void GLYNT_ClientEntity_Human::UpdateDetachedWeapon(f32 fFrameTime)
-{
-    if (m_bWeaponDetached && !m_bWeaponDropped && m_pxWeaponModel)
-        m_pxWeaponModel->Update(m_xDroppedPosition, m_xDroppedOrientation, fFrameTime, 0);
-}
-
-void GLYNT_ClientEntity_Human::SetHeldWeapon(s32 iType, bool bFire, f32 fTime)
-{
-    ReattachWeapon();
-    if (fTime < m_fLastUpdateTime)
-        return;
-    if (iType == 25 || iType == 26 || iType == 27 || iType == 33 || iType == 35 || iType < 0 || iType > 48)
-        return;
-    m_xHandItem.ShowShot(iType, bFire);
-}
-
-bool GLYNT_ClientEntity_Human::GetMuzzleTransform(Tevra_Vector_3& rxPosition, Tevra_Matrix& rxOrientation)
-{
-    if (!TEVRA_VERIFY(m_pxBody, "No body"))
-    {
-        rxPosition = GetPosition();
-        rxOrientation = Tevra_Matrix(0, 0, 0, 0, 0, 0, 0, 0, 0);
-        return false;
-    }
-    return m_pxBody->GetMarkerPoint(GLYNT_Attachments::GetAttachmentHash(GLYNT_Attachments::GLYNT_ATTACHMENT_MUZZLE),
-                                    rxPosition, rxOrientation, true);
-}
-
-void GLYNT_ClientEntity_Human::EjectShellCase(s32 iWeaponType)
-{
-    constexpr f32 SEEN_DISTANCE_SQUARED = 225.0f;
-    const GLYNT_Weapon_Properties* pxProperties =
-        GLYNT_Weapon_Properties::GetProperties(static_cast<GLYNT_Weapon_Type>(iWeaponType));
-    const u32 uCase =
-        pxProperties && pxProperties->m_pxModelProperties ? pxProperties->m_pxModelProperties->m_uShellCaseModel : 0;
-    if (uCase == 0 || !m_pxBody ||
-        !(GLYNT_Material_System::GetNearestCameraDistanceSquared(GetPosition()) < SEEN_DISTANCE_SQUARED))
-        return;
-    Tevra_Vector_3 xPort;
-    Tevra_Matrix xOrientation;
-    const u32 uPort = GLYNT_Attachments::GetAttachmentHash(GLYNT_Attachments::GLYNT_ATTACHMENT_EJECTION_POINT);
-    if (!m_pxBody->GetMarkerPoint(uPort, xPort, xOrientation, true))
-        return;
-    // Thrown out to the side and down (y points down), spread a little by the secondary stream.
-    const f32 r1 = Tevra_Random::ToUnitFloat(Tevra_Random::NextSecondary());
-    const f32 r2 = Tevra_Random::ToUnitFloat(Tevra_Random::NextSecondary());
-    const f32 r3 = Tevra_Random::ToUnitFloat(Tevra_Random::NextSecondary());
-    const Tevra_Vector_3 xVelocity =
-        GetMovementVelocity() + Tevra_Vector_3(r1 - 0.75f, 0.75f + 0.5f * r2, 0.5f * r3 - 0.25f);
-    GLYNT_ShellCase::Eject(xOrientation, xPort, xVelocity, GetGuid(), uCase);
-}
-
-bool GLYNT_ClientEntity_Human::GetBonePosition(s32 iBone, Tevra_Vector_3* pxPoint)
-{
-    if (!pxPoint || IsHidden() || !m_pxBody)
-        return false;
-    Tevra_Vector_3 xBone;
-    Tevra_Matrix xRotation;
-    if (!m_pxBody->GetBoneTransform(iBone, xBone, xRotation, false))
-        return false;
-    *pxPoint = m_xBodyAlignment.Transform(xBone) + GetPosition();
-    return true;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -784,67 +504,6 @@ void GLYNT_ClientEntity_Human::PlayPainSound(bool bLoud)
 }
 
 // ---------------------------------------------------------------------------------------------------------------
-// Speech
-// ---------------------------------------------------------------------------------------------------------------
-void GLYNT_ClientEntity_Human::UpdateSpeech()
-{
-    if (Tevra_Timers::GetGameTimeScale() > 0.0f && m_xSpeechRequest.m_uKind != GLYNT_SignalRecord::KIND_NONE)
-        StartSpeechRequest();
-    if (m_iSpeechHandle < 0)
-        return;
-    const auto pfnPlaying = GLYNT_ClientHuman_Hooks::Get().pfnIsSpeechPlaying;
-    if (!pfnPlaying || !pfnPlaying(m_iSpeechHandle))
-    {
-        m_iSpeechHandle = -1;
-        EndSpeech(2);
-    }
-}
-
-void GLYNT_ClientEntity_Human::StartSpeechRequest()
-{
-    if (m_iSpeechHandle >= 0)
-        EndSpeech(3);
-    const GLYNT_SignalRecord xRequest = m_xSpeechRequest;
-    m_xSpeechRequest.m_uKind = GLYNT_SignalRecord::KIND_NONE;
-    if (xRequest.m_uKind == 4 || xRequest.m_uKind == 5)
-        return;
-    if (xRequest.m_uKind == 6)
-        m_uSpeechPartner = xRequest.m_uRequester;
-    const auto pfnStart = GLYNT_ClientHuman_Hooks::Get().pfnStartSpeech;
-    m_iSpeechHandle = pfnStart ? pfnStart(xRequest.m_uKind, xRequest.m_uDialogueID, m_iSkin, GetPosition(),
-                                          xRequest.m_uOption)
-                               : -1;
-    if (m_iSpeechHandle < 0 && xRequest.m_uKind == 6)
-        EndSpeech(0);
-}
-
-// Stops a playing line and tells the scripted partner how it ended (only the machine that runs the server).
-void GLYNT_ClientEntity_Human::EndSpeech(u32 uStatus)
-{
-    if (m_iSpeechHandle >= 0)
-    {
-        if (GLYNT_ClientHuman_Hooks::Get().pfnStopSpeech)
-            GLYNT_ClientHuman_Hooks::Get().pfnStopSpeech(m_iSpeechHandle);
-        m_iSpeechHandle = -1;
-    }
-    if (m_uSpeechPartner == TEVRA_GUID_UNREGISTERED)
-        return;
-    const Tevra_Guid uPartner = m_uSpeechPartner;
-    m_uSpeechPartner = TEVRA_GUID_UNREGISTERED;
-    if (!Tevra_Network::IsNetworkInitialised() || !Tevra_Network::IsServer())
-        return;
-    Tevra_Message* pxMessage = Tevra_Network::CreateMessage(GLYNT_MSG_HUMAN_SIGNAL_ENDED, 8, GetClassification());
-    if (!pxMessage)
-        return;
-    Tevra_RecordWriter xWriter(static_cast<u8*>(pxMessage->GetData()), 8);
-    xWriter.WriteU32(uStatus);
-    xWriter.WriteU32(uPartner);
-    pxMessage->SetTo(uPartner);
-    pxMessage->SetFrom(GetGuid());
-    Tevra_Network::SendToServer(pxMessage, true, true);
-}
-
-// ---------------------------------------------------------------------------------------------------------------
 // Death, health and ragdolls
 // ---------------------------------------------------------------------------------------------------------------
 void GLYNT_ClientEntity_Human::OnDestroyed()
@@ -974,108 +633,4 @@ void GLYNT_ClientEntity_Human::DecideDeathRagdoll()
     {
         m_bRagdollDecided = true;
     }
-}
-
-// ---------------------------------------------------------------------------------------------------------------
-// Line tests against the body
-// ---------------------------------------------------------------------------------------------------------------
-namespace
-{
-// How far the centre of a human and his vertical line run above his feet, by posture.
-constexpr f32 CENTRE_HEIGHTS[GLYNT_HUMAN_NUM_POSTURES] = {1.5f, 0.7f, 0.0f};
-} // namespace
-
-bool GLYNT_ClientEntity_Human::TestLineOfSight(const Tevra_LOS_Query& xQuery, Tevra_LOS_Result& rxResult)
-{
-    const bool bCallingMedic = IsCallingMedic();
-    const bool bCorpse = GetClassification() == GLYNTEntityClass_NPC && !IsAlive() && m_iRagdollKey < 0 && !IsHidden();
-    if (!bCorpse && !bCallingMedic && (IsHidden() || !IsAlive()))
-        return false;
-    if (IsRidingVehicle() && xQuery.m_uEntityToIgnore == GetVehicleAttachedTo())
-        return false;
-    const Tevra_Vector_3 xPosition = GetPosition();
-
-    // A local player's aim line asks how near it passes the human's upright line: the crosshair tracks him.
-    f32 fTargetFactor = 0.0f;
-    bool bNear = false;
-    if (!bCorpse && GLYNT_AimAssist::IsQueryRunning() && GLYNT_AimAssist::IsInterestedInTeam(GetTeam()))
-    {
-        const f32 fCentre = CENTRE_HEIGHTS[std::clamp(m_iPosture, 0, 2)];
-        const Tevra_Vector_3 xCentre = xPosition - Tevra_Vector_3(0.0f, fCentre, 0.0f);
-        if ((xQuery.m_xStart - xCentre).MagnitudeSquared() > 4.0f)
-        {
-            const Tevra_Vector_3 xTop = xPosition - Tevra_Vector_3(0.0f, 0.2f, 0.0f);
-            const f32 fDistanceSquared = Tevra_LOS::SegmentSegmentDistanceSquared(
-                xQuery.m_xStart, xQuery.m_xDirection, xTop, Tevra_Vector_3(0.0f, -fCentre, 0.0f));
-            fTargetFactor = GLYNT_AimAssist::GetStickinessFalloff(fDistanceSquared);
-            bNear = GLYNT_AimAssist::IsWithinTargetRange(fDistanceSquared);
-        }
-    }
-    const auto Report = [&](f32 fDistance) {
-        if (fTargetFactor > 0.0f)
-            GLYNT_AimAssist::InformStickiness(fTargetFactor, fDistance);
-        if (bNear)
-            GLYNT_AimAssist::InformTarget(GetGuid(), fDistance);
-    };
-
-    Tevra_BoundingBox xBox;
-    const bool bBoxMode = xQuery.m_bCoarse && !bCallingMedic;
-    if (bCallingMedic)
-    {
-        // Wide around the body (or the ragdoll that shows it): a medic need not aim at the wound.
-        Tevra_Vector_3 xCentre = xPosition;
-        GetBonePosition(4, &xCentre);
-        xBox = Tevra_BoundingBox(xCentre.x - 2.5f, xCentre.x + 2.5f, xCentre.y - 2.5f, xCentre.y + 1.5f,
-                                 xCentre.z - 2.5f, xCentre.z + 2.5f);
-    }
-    else if (bCorpse)
-    {
-        if (!PrimaryFinished())
-            return false;
-        Tevra_Vector_3 xCentre = xPosition;
-        GetBonePosition(3, &xCentre);
-        xBox = Tevra_BoundingBox(xCentre.x - 1.0f, xCentre.x + 1.0f, xCentre.y - 0.5f, xCentre.y + 0.5f,
-                                 xCentre.z - 1.0f, xCentre.z + 1.0f);
-    }
-    else if (bBoxMode)
-    {
-        const Tevra_BoundingBox& rxPosture = POSTURE_BOXES[std::clamp(m_iPosture, 0, 2)];
-        xBox = Tevra_BoundingBox(xPosition.x + rxPosture.MinX, xPosition.x + rxPosture.MaxX,
-                                 xPosition.y + rxPosture.MinY, xPosition.y + rxPosture.MaxY,
-                                 xPosition.z + rxPosture.MinZ, xPosition.z + rxPosture.MaxZ);
-    }
-    else
-    {
-        xBox = Tevra_BoundingBox(xPosition.x - 1.5f, xPosition.x + 1.5f, xPosition.y - 2.0f, xPosition.y,
-                                 xPosition.z - 1.5f, xPosition.z + 1.5f);
-    }
-    const f32 fToHuman = (xPosition - xQuery.m_xStart).Magnitude();
-    f32 fFraction = 0.0f;
-    Tevra_Vector_3 xNormal;
-    bool bInside = false;
-    if (!Tevra_LOS::SegmentIntersectsBox(xQuery.m_xStart, xQuery.m_xDirection, xBox, &fFraction, nullptr, &bInside,
-                                         &xNormal) ||
-        fFraction < 0.0f || fFraction >= rxResult.m_fDistance || fFraction > xQuery.m_fMaxDistance)
-    {
-        Report(fToHuman);
-        return false;
-    }
-    if (bBoxMode && !bCorpse)
-    {
-        rxResult.m_fDistance = fFraction;
-        rxResult.m_uEntity = GetGuid();
-        rxResult.m_iBone = -1;
-        rxResult.m_xNormal = xNormal;
-        rxResult.m_bStartedInside = bInside;
-        Report(fFraction);
-        return true;
-    }
-    if (!m_pxBody || !m_pxBody->IntersectRay(xPosition, m_xBodyAlignment, xQuery, rxResult))
-    {
-        Report(fToHuman);
-        return false;
-    }
-    rxResult.m_uEntity = GetGuid();
-    Report(rxResult.m_fDistance);
-    return true;
 }
