@@ -13,7 +13,7 @@
 #include "PC/Rendering/Tevra_GL.h"
 #include "PC/Rendering/Tevra_RenderDataStore.h"
 #include "PC/Rendering/Tevra_GL_Shaders.h"
-#include "PC/Rendering/Tevra_GL_UserOptions.h"
+#include "Independent/Rendering/Tevra_RenderPlatform.h"
 #include "PC/Rendering/Tevra_MeshConstants.h"
 #include "PC/Rendering/Tevra_Render_States.h"
 
