@@ -27,6 +27,7 @@
 #include "Independent/Rendering/Tevra_Font_System.h"
 #include "Independent/Rendering/Tevra_Material_System.h"
 #include "Independent/Rendering/Tevra_Render.h"
+#include "Independent/Rendering/Tevra_RenderPlatform.h"
 #include "Independent/Rendering/Tevra_ScreenShot_System.h"
 #include "Independent/Rendering/Tevra_TextureManagement.h"
 #include "Independent/Rendering/Tevra_TiledTextureManagement.h"
@@ -37,9 +38,7 @@
 #include "Independent/SpecialFX/Tevra_Chunk_Fragment.h"
 #include "Independent/SpecialFX/Tevra_Fragment_System.h"
 #include "Independent/SpecialFX/Tevra_SpecialFX_System.h"
-#include "PC/ChunkSystem/Tevra_Chunk_ResourceFile_PC.h"
-#include "PC/Rendering/Tevra_GL.h"
-#include "PC/Rendering/Tevra_Platform_Render.h"
+#include "Independent/Startup/Tevra_StartupPlatform.h"
 
 #include <string>
 
@@ -253,7 +252,7 @@ void Tevra_Core::ResetDebugSwitches()
 {
     for (bool& rbSwitch : s_abDebugSwitches)
         rbSwitch = false;
-    Tevra_Direct3D::SetWireframeView(false);
+    Tevra_Platform_Render::SetWireframeView(false);
 }
 
 bool Tevra_Core::GetDebugSwitch(u32 uSwitch)
@@ -268,7 +267,7 @@ void Tevra_Core::SetDebugSwitch(u32 uSwitch, bool bOn)
     s_abDebugSwitches[uSwitch] = bOn;
     // The device clears the picture to black while the world is drawn as wires.
     if (uSwitch == DEBUG_SWITCH_WIREFRAME)
-        Tevra_Direct3D::SetWireframeView(bOn);
+        Tevra_Platform_Render::SetWireframeView(bOn);
 }
 
 void Tevra_Core::SetTraceHook(TraceHook pfnHook)

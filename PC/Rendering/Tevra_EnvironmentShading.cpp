@@ -8,7 +8,7 @@
 #include "Independent/Rendering/Tevra_TextureManagement.h"
 #include "PC/Rendering/Tevra_GL.h"
 #include "PC/Rendering/Tevra_GL_Shaders.h"
-#include "PC/Rendering/Tevra_GL_UserOptions.h"
+#include "Independent/Rendering/Tevra_RenderPlatform.h"
 #include "PC/Rendering/Tevra_EnvironmentRenderer_Standard.h"
 #include "PC/Rendering/Tevra_Render_States.h"
 

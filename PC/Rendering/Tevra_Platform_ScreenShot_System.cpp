@@ -1,4 +1,4 @@
-#include "PC/Rendering/Tevra_Platform_ScreenShot_System.h"
+#include "Independent/Rendering/Tevra_RenderPlatform.h"
 
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Debugging/Tevra_Assert.h"

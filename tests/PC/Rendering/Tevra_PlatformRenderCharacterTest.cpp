@@ -10,10 +10,9 @@
 #include "Independent/Rendering/Tevra_Material_System.h"
 #include "Independent/Rendering/Tevra_Render.h"
 #include "PC/Rendering/Tevra_GL_Shaders.h"
-#include "PC/Rendering/Tevra_GL_UserOptions.h"
+#include "Independent/Rendering/Tevra_RenderPlatform.h"
 #include "PC/Rendering/Tevra_EnvironmentRenderer_HighEnd.h"
 #include "PC/Rendering/Tevra_PlatformRenderCharacter.h"
-#include "PC/Rendering/Tevra_Platform_Render.h"
 #include "PC/Rendering/Tevra_Render_States.h"
 #include "tools/ContentWriter/Tevra_MeshContent.h"
 

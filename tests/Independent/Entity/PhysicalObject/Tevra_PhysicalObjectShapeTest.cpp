@@ -20,7 +20,7 @@
 #include "Independent/Shapes/Tevra_Shapes.h"
 #include "PC/Rendering/Tevra_GL.h"
 #include "PC/Rendering/Tevra_PlatformRenderObject.h"
-#include "PC/Rendering/Tevra_Platform_Render.h"
+#include "Independent/Rendering/Tevra_RenderPlatform.h"
 
 #include "Support/RecordingDevice.h"
 #include "Support/TempFolder.h"
