@@ -5,8 +5,8 @@
 #include "Independent/Core/Tevra_HandleList.h"
 #include "Independent/Core/Tevra_LittleEndian.h"
 #include "Independent/Debugging/Tevra_Assert.h"
-#include "PC/Debugging/Tevra_PlatformLogfile.h"
-#include "PC/FileAccess/Tevra_PlatformFileAccess.h"
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
+#include "Independent/FileAccess/Tevra_PlatformFileAccess.h"
 
 #include <cstring>
 
