@@ -9,8 +9,8 @@
 #include "Game/Independent/Core/GLYNT_Mission_Table.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
+#include "Independent/FileAccess/Tevra_PlatformFileAccess.h"
 #include "Independent/Startup/Tevra_Core.h"
-#include "PC/FileAccess/Tevra_PlatformPath.h"
 
 #include <benchmark/benchmark.h>
 #include <cstring>

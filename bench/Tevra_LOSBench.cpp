@@ -7,10 +7,10 @@
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
 #include "Independent/Core/Tevra_LOS.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 #include "Independent/Mesh/Tevra_Environment_System.h"
 #include "Independent/Rendering/Tevra_Module_System.h"
-#include "PC/Debugging/Tevra_PlatformLogfile.h"
 #include "tools/ContentWriter/Tevra_CollisionChunks.h"
 
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>

@@ -12,10 +12,10 @@
 #include "Independent/Console/Tevra_CommandConsole_RemoteMessages.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
 #include "Independent/Multiplayer/Tevra_Multiplayer_CommsMessage.h"
 #include "Independent/Network/Tevra_NetDatagrams.h"
 #include "Independent/Network/Tevra_NetworkMessages.h"
-#include "PC/Debugging/Tevra_PlatformLogfile.h"
 
 #include <cstddef>
 #include <cstdint>

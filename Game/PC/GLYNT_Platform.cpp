@@ -9,8 +9,8 @@
 #include "Independent/Core/Tevra_String.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "PC/Core/Tevra_SDL_Window.h"
-#include "PC/Debugging/Tevra_PlatformLogfile.h"
-#include "PC/FileAccess/Tevra_PlatformPath.h"
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
+#include "Independent/FileAccess/Tevra_PlatformFileAccess.h"
 
 #include <cstring>
 #include <ctime>

@@ -3,7 +3,7 @@
 #include "Game/PC/GLYNT_Platform.h"
 
 #include "Independent/Core/Tevra_String.h"
-#include "PC/Debugging/Tevra_PlatformLogfile.h"
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -13,9 +13,9 @@
 #include "Game/Independent/SpecialFX/GLYNT_Weapon_Fire_Effect.h"
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Core/Tevra_Maths.h"
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
 #include "Independent/Entity/Tevra_Entity_Renderable.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
-#include "PC/Debugging/Tevra_PlatformLogfile.h"
 
 #include <algorithm>
 #include <cmath>

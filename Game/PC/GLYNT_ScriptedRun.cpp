@@ -3,9 +3,9 @@
 #include "Game/Independent/Core/GLYNT_Core.h"
 #include "Game/Independent/Core/GLYNT_Game_State.h"
 #include "Game/PC/GLYNT_RunReport.h"
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
 #include "Independent/Rendering/Tevra_RenderPlatform.h"
 #include "PC/Core/Tevra_SDL_Window.h"
-#include "PC/Debugging/Tevra_PlatformLogfile.h"
 #include "PC/Rendering/Tevra_GL.h"
 #include "PC/Rendering/Tevra_PNGWriter.h"
 

@@ -29,18 +29,17 @@
 #include "Game/PC/GLYNT_Platform.h"
 #include "Game/PC/GLYNT_ScriptedRun.h"
 #include "Independent/Core/Memory/Tevra_New.h"
+#include "Independent/Core/Tevra_Platform.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Core/Tevra_VirtualScreen.h"
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Network/Tevra_NetAddress.h"
 #include "Independent/Network/Tevra_NetTransport_System.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Independent/Startup/Tevra_Core.h"
-#include "PC/Core/Tevra_Platform.h"
-#include "PC/Core/Tevra_PlatformClock.h"
 #include "PC/Core/Tevra_SDL_Window.h"
 #include "PC/Debugging/Tevra_PlatformDialogs.h"
-#include "PC/Debugging/Tevra_PlatformLogfile.h"
 
 #include <algorithm>
 #include <chrono>

@@ -6,9 +6,9 @@
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Rendering/Tevra_RenderPlatform.h"
-#include "PC/Debugging/Tevra_PlatformLogfile.h"
-#include "PC/FileAccess/Tevra_DebugFileStream.h"
-#include "PC/FileAccess/Tevra_PlatformFileAccess.h"
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
+#include "Independent/FileAccess/Tevra_DebugFileStream.h"
+#include "Independent/FileAccess/Tevra_PlatformFileAccess.h"
 
 #include <cmath>
 #include <cstring>

@@ -5,8 +5,8 @@
 #include "Independent/Core/Tevra_String.h"
 #include "Independent/Rendering/Tevra_RenderPlatform.h"
 #include "Independent/Rendering/Tevra_ScreenShot_System.h"
-#include "PC/FileAccess/Tevra_DebugFileStream.h"
-#include "PC/FileAccess/Tevra_PlatformPath.h"
+#include "Independent/FileAccess/Tevra_DebugFileStream.h"
+#include "Independent/FileAccess/Tevra_PlatformFileAccess.h"
 
 #include <cstdio>
 

@@ -42,9 +42,9 @@
 #include "Independent/SpecialFX/Tevra_3dDecal_System.h"
 #include "Independent/SpecialFX/Tevra_Fragment_System.h"
 #include "PC/Core/Tevra_SDL_Window.h"
-#include "PC/FileAccess/Tevra_PlatformPath.h"
+#include "Independent/FileAccess/Tevra_PlatformFileAccess.h"
 #include "PC/Input/Tevra_Mouse.h"
-#include "PC/Input/Tevra_PC_Input.h"
+#include "Independent/Input/Tevra_PC_Input.h"
 #include "PC/Rendering/Tevra_GL_Shaders.h"
 
 #include <cstdlib>

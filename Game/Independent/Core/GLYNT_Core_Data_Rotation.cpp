@@ -4,7 +4,7 @@
 #include "Game/Independent/Core/GLYNT_Core_Data.h"
 
 #include "Game/Independent/Core/GLYNT_Mission_Table.h"
-#include "PC/Debugging/Tevra_PlatformLogfile.h"
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 
 #include <utility>

@@ -10,11 +10,11 @@
 #include "Game/Independent/Network/GLYNT_Client.h"
 #include "Game/Independent/Network/GLYNT_Server.h"
 #include "Independent/Core/Tevra_Timers.h"
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
 #include "Independent/Entity/Tevra_NetMsg_System.h"
 #include "Independent/Network/Tevra_NetAddress.h"
 #include "Independent/Network/Tevra_NetTransport_System.h"
 #include "Independent/Network/Tevra_Network.h"
-#include "PC/Debugging/Tevra_PlatformLogfile.h"
 
 namespace
 {

@@ -19,7 +19,7 @@
 #include "Independent/Interface/Tevra_LocalisedText.h"
 #include "Independent/Network/Tevra_NetTransport_System.h"
 #include "Independent/Network/Tevra_Network.h"
-#include "PC/Debugging/Tevra_PlatformLogfile.h"
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
 
 GLYNT_Core_State_Record g_xConnection;
 

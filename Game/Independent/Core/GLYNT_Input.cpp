@@ -1,7 +1,7 @@
 #include "Game/Independent/Core/GLYNT_Input.h"
 
 #include "Independent/Input/Tevra_Input.h"
-#include "PC/Input/Tevra_PC_Input.h"
+#include "Independent/Input/Tevra_PC_Input.h"
 
 namespace
 {

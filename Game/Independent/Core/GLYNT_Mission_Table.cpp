@@ -4,7 +4,7 @@
 #include "Game/PC/GLYNT_Platform.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
 #include "Independent/Core/Memory/Tevra_New.h"
-#include "PC/FileAccess/Tevra_PlatformFileAccess.h"
+#include "Independent/FileAccess/Tevra_PlatformFileAccess.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 
 #include <cstring>

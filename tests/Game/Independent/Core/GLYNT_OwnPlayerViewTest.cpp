@@ -9,8 +9,8 @@
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_ServerEntity_Player.h"
 #include "Independent/Dynamics/Tevra_Dynamic_Object.h"
 #include "Independent/Entity/Tevra_Entity_Renderable.h"
+#include "Independent/Input/Tevra_PC_Input.h"
 #include "Independent/Network/Tevra_Network.h"
-#include "PC/Input/Tevra_PC_Input.h"
 #include "Support/AssertCapture.h"
 
 #include <gtest/gtest.h>

@@ -10,10 +10,10 @@
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_PlayerInfo.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/FileAccess/Tevra_PlatformFileAccess.h"
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Independent/Startup/Tevra_Core.h"
-#include "PC/FileAccess/Tevra_PlatformPath.h"
 #include "tools/ContentWriter/GLYNT_HUDContent.h"
 #include "tools/ContentWriter/Tevra_ContentDescription.h"
 

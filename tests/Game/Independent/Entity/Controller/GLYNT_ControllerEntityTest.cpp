@@ -36,7 +36,7 @@
 #include "Independent/Core/Tevra_VirtualScreen.h"
 #include "Independent/Rendering/Tevra_Render.h"
 #include "PC/Core/Tevra_SDL_Window.h"
-#include "PC/Input/Tevra_PC_Input.h"
+#include "Independent/Input/Tevra_PC_Input.h"
 #include "PC/Rendering/Tevra_GL.h"
 #include "Support/PictureCompare.h"
 #include "PlayerTestSupport.h"

@@ -1,4 +1,6 @@
 #pragma once
+// What the input system asks of the platform, declared here and implemented by the platform layer (PC/Input).
+//
 // The platform side of the engine's input state. Key events from the window and button events from the mouse set
 // held and latched flags per key code; once per frame the transfer turns them, with the mouse movement, the wheel,
 // the typed characters and the active joystick, into the engine's key slots and analogue values.

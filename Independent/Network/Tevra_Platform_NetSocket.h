@@ -1,4 +1,7 @@
 #pragma once
+// What the network asks of the platform: its UDP socket and the local host's addresses. Declared here and
+// implemented by the platform layer (PC/Network).
+//
 // One IPv4 UDP socket of the platform, non-blocking once switched so. Nothing here waits: a receive with nothing
 // pending and a send that would block both return at once.
 //
@@ -73,4 +76,13 @@ private:
     s32 m_iHandle = -1;
     eError m_eLastError = ERROR_NONE;
     s32 m_iLastErrorCode = 0;
+};
+
+// The local host's addresses. The enumeration itself (its datagrams, its replies and their rate limit) is the
+// transport's (Tevra_NetTransport_System); the platform only sends and receives its datagrams.
+class Tevra_Platform_NetTransport_System
+{
+public:
+    // The index-th IPv4 address of this machine's interfaces (loopback last); 0 when there is none.
+    static u32 GetLocalAddresses(u32 uIndex);
 };

@@ -1,13 +1,15 @@
 #pragma once
-// The platform layer under the engine's file access. A resource file is opened either as a read-only memory
-// mapping, read through a sliding window of at most 32 MiB, or as an asynchronous whole-file load into memory by
-// a short-lived reader thread. Handles are the engine file layer's; there is one record per handle.
+// What file access asks of the platform: the reads of resource files and the resolution of the engine's paths.
+// Declarations only: the platform layer (PC/FileAccess) implements them.
 
 #include "Independent/Core/Tevra_Types.h"
 
 // Files that can be open at once: resources are loaded one file after another.
 constexpr s32 TEVRA_MAX_OPEN_FILES = 1;
 
+// The platform layer under the engine's file access. A resource file is opened either as a read-only memory
+// mapping, read through a sliding window of at most 32 MiB, or as an asynchronous whole-file load into memory by
+// a short-lived reader thread. Handles are the engine file layer's; there is one record per handle.
 class Tevra_PlatformFileAccess
 {
 public:
@@ -60,3 +62,23 @@ public:
 // Asynchronous whole-file load: the file is read into a buffer by its own thread; reads are refused until the
 // status turns to loaded.
 bool PlatformFileAccess_LoadAsync(s32 iHandle, const char* pcPath);
+
+// Paths as the engine writes them ("Environments\\Level.lvl", "Logfiles\\Memory.txt") name files on a file system
+// that ignores case and takes either separator. Here the separators become '/', relative paths are taken under
+// the data root (the executable's folder, which the entry point makes the current directory), and each component
+// is matched without case against what exists, so that every spelling of a name reaches the one file.
+class Tevra_PlatformPath
+{
+public:
+    static constexpr u32 MAX_PATH_CHARS = 1024; // a resolved path, including the terminator
+
+    // The folder relative paths are resolved under; null or empty means the current directory.
+    static void SetDataRoot(const char* pcFolder);
+    static const char* GetDataRoot();
+
+    // Resolves a path into pcOut (uOutSize characters including the terminator). A component that exists with
+    // the given spelling is kept; otherwise the first entry of its folder that matches it without case is taken;
+    // when none does (a file about to be created) the rest of the path is kept as given. False when the path is
+    // null or the result does not fit.
+    static bool Resolve(const char* pcPath, char* pcOut, u32 uOutSize);
+};

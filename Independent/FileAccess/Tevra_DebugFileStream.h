@@ -3,7 +3,7 @@
 // batch files). Paths are resolved like every other engine path.
 
 #include "Independent/Core/Tevra_String.h"
-#include "PC/FileAccess/Tevra_Stream.h"
+#include "Independent/FileAccess/Tevra_Stream.h"
 
 class Tevra_DebugFileStream : public Tevra_Stream
 {

@@ -1,7 +1,8 @@
 #pragma once
-// Tevra_PlatformSound: the sound system's platform boundary on the PC. Tevra_Sound_System calls these functions
-// for everything that touches the machine; each checks its voice, index or slot, converts the engine's units into
-// the device's and forwards to the device layer (Tevra_DirectSound) or to the stream slots.
+// Tevra_PlatformSound: what the sound system asks of the platform, declared here and implemented by the platform
+// layer (PC/Sound). Tevra_Sound_System calls these functions for everything that touches the machine; each
+// checks its voice, index or slot, converts the engine's units into the device's and forwards to the device
+// layer (Tevra_DirectSound) or to the stream slots.
 //
 // Units: volume and pan 0..1 become hundredths of a decibel; a volume above 0.01 is 3000 x log10(volume)
 // truncated towards zero (0.5 gives -903), 0.01 and below silence (-10000); a pan p gives int(2400 p) - 1200

@@ -1,6 +1,7 @@
 #pragma once
-// Process-wide platform services of the engine core: the critical section, the program's command line and its
-// working folder.
+// What the engine core asks of the platform: the process-wide critical section and memory barrier, the program's
+// command line and working folder, the clocks and unpredictable random bytes. Declarations only: the platform
+// layer (PC/Core) implements them.
 
 #include "Independent/Core/Tevra_Types.h"
 
@@ -20,7 +21,7 @@ public:
     static bool ProcessBarrier();
 
     // Text is drawn at the size its font was made for, whatever the screen.
-    static f32 GetFontScale() { return 1.0f; }
+    static f32 GetFontScale();
 
     // The command line. Words are separated by spaces and tabs outside double quotes; a word in double quotes
     // may hold spaces. "-subwindow" (the whole word, case ignored) runs in a framed window instead of full screen;
@@ -64,4 +65,56 @@ public:
     ~Tevra_CriticalSectionLock() { Tevra_Platform::LeaveCriticalSection(); }
     Tevra_CriticalSectionLock(const Tevra_CriticalSectionLock&) = delete;
     Tevra_CriticalSectionLock& operator=(const Tevra_CriticalSectionLock&) = delete;
+};
+
+// The platform's clocks: a 64-bit monotonic counter for measuring frames, and the calendar (local time, the
+// time-zone bias and the breakdown of universal time) for the time system's dates.
+//
+// Tests replace both with fakes through the overrides below, so that frame timing and dates can be driven
+// exactly.
+class Tevra_PlatformClock
+{
+public:
+    // Monotonic ticks since an arbitrary start, and ticks per second. Never goes back.
+    static u64 GetCounter();
+    static u64 GetFrequency();
+
+    // Calendar fields: month 0 to 11, day of month 1 to 31, day of week 0 (Sunday) to 6.
+    struct CalendarTime
+    {
+        s32 iYear;
+        s32 iMonth;
+        s32 iDay;
+        s32 iDayOfWeek;
+        s32 iHour;
+        s32 iMinute;
+        s32 iSecond;
+    };
+
+    // The local date and time now. False when the system cannot give it.
+    static bool GetLocalCalendarTime(CalendarTime& xTime);
+
+    // Minutes to add to local time to get universal time, daylight saving included (negative east of Greenwich).
+    static s32 GetTimeZoneBiasMinutes();
+
+    // Universal calendar fields of a count of seconds since 1 January 1970 00:00 UTC. False when out of range.
+    static bool UniversalCalendarFromSeconds(s64 iSecondsSince1970, CalendarTime& xTime);
+
+    // Test seams. A counter function replaces the monotonic counter (null restores it). The calendar override
+    // makes "now" the given universal second with the given bias (local = universal - bias).
+    using CounterFunction = u64 (*)();
+    static void SetCounterOverride(CounterFunction pfnCounter);
+    static void SetCalendarOverride(bool bActive, s64 iUniversalSecondsSince1970, s32 iBiasMinutes);
+};
+
+// Unpredictable random bytes from the operating system, for values an outsider must not guess (challenges that
+// a digest of a shared password answers). The game's random streams are repeatable by design and never serve
+// here.
+class Tevra_PlatformRandom
+{
+public:
+    // Fills the buffer; false (the buffer zeroed) when the system could not give enough bytes.
+    static bool GetSecureBytes(void* pBuffer, u32 uNumBytes);
+    // Four such bytes as one value; false when the system failed.
+    static bool GetSecureU32(u32& ruValue);
 };
