@@ -10,7 +10,7 @@
 // text is formatted by hand, and the stack trace is written straight to the file (the unwinder is loaded at
 // installation, not in the handler).
 
-#include "Game/Independent/Core/GLYNT_Core.h"
+#include "Game/Independent/Startup/GLYNT_Core.h"
 
 #include <cerrno>
 #include <csignal>

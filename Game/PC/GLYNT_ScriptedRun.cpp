@@ -1,7 +1,7 @@
 #include "Game/PC/GLYNT_ScriptedRun.h"
 
-#include "Game/Independent/Core/GLYNT_Core.h"
-#include "Game/Independent/Core/GLYNT_Game_State.h"
+#include "Game/Independent/Startup/GLYNT_Core.h"
+#include "Game/Independent/Startup/GLYNT_Game_State.h"
 #include "Game/PC/GLYNT_RunReport.h"
 #include "PC/Core/Tevra_SDL_Window.h"
 #include "PC/Debugging/Tevra_PlatformLogfile.h"

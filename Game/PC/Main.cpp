@@ -22,9 +22,9 @@
 //                               that is free, in place of a random one (so that where players start repeats);
 //   GLYNT_SCREEN_SIZE=WxH       the picture's size in pixels (the default is 1024x768).
 
-#include "Game/Independent/Core/GLYNT_Core.h"
-#include "Game/Independent/Core/GLYNT_Core_Data.h"
-#include "Game/Independent/Core/GLYNT_Game_State.h"
+#include "Game/Independent/Startup/GLYNT_Core.h"
+#include "Game/Independent/Rules/GLYNT_Core_Data.h"
+#include "Game/Independent/Startup/GLYNT_Game_State.h"
 #include "Game/Independent/Multiplayer/GLYNT_Multiplayer_SpawnSystem.h"
 #include "Game/PC/GLYNT_Platform.h"
 #include "Game/PC/GLYNT_ScriptedRun.h"

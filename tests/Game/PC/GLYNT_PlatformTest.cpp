@@ -1,6 +1,6 @@
 #include "Game/PC/GLYNT_Platform.h"
 
-#include "Game/Independent/Core/GLYNT_Mission_Table.h"
+#include "Game/Independent/Rules/GLYNT_Mission_Table.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 #include "PC/FileAccess/Tevra_PlatformPath.h"
 #include "Support/AssertCapture.h"
