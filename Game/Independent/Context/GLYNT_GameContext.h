@@ -101,7 +101,9 @@ bool HandleConnectionMessage(Tevra_Message* pxMessage);
 bool HandleGameStateMessage(Tevra_Message* pxMessage);
 
 // ---- Player names in text lines ----
-// A player's display name with its colour and rank marks; see GLYNT_Game_State::FormatPlayerName.
+// A player's display name: the colour code, the network's name of the player and the end of colour, led by the
+// rank marker, the rank's glyph and a blank when the rank is above 0, the external network runs and ranks are
+// shown. A name that does not fit ends in "..." and the end of colour.
 void FormatPlayerName(Tevra_Guid uPlayer, char16_t* pwcOut, u32 uCapacity, s32 iRank, char16_t wcColour);
 // A game text whose first string placeholder takes the name, which is inserted as text, never read as a format.
 void FormatTextWithName(const char16_t* pwcText, const char16_t* pwcName, char16_t* pwcOut, u32 uCapacity);
