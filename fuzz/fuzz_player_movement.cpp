@@ -6,7 +6,7 @@
 
 #include "FuzzSupport.h"
 
-#include "Game/Independent/Core/GLYNT_InternetPlay.h"
+#include "Game/Independent/Rules/GLYNT_InternetPlay.h"
 #include "Game/Independent/Entity/Controller/GLYNT_Entity_NetworkFPSPlayer.h"
 #include "Game/Independent/Entity/Controller/GLYNT_ServerEntity_NetworkFPSPlayer.h"
 #include "Independent/Core/Tevra_ClassifiedList_System.h"

@@ -4,9 +4,9 @@
 // a read past them; a record that was read writes again to bytes that read back to the same record.
 // The join block is never written longer than it was read: a name that arrived is not sent on.
 
-#include "Game/Independent/Core/GLYNT_Core_Data_NetworkChunk.h"
-#include "Game/Independent/Core/GLYNT_Core_State_Messages.h"
-#include "Game/Independent/Core/GLYNT_Game_State_Messages.h"
+#include "Game/Independent/Rules/GLYNT_Core_Data_NetworkChunk.h"
+#include "Game/Independent/Startup/GLYNT_Core_State_Messages.h"
+#include "Game/Independent/Startup/GLYNT_Game_State_Messages.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_PlayerInfo.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_ServerEntity_Player.h"
 #include "Independent/Console/Tevra_CommandConsole_RemoteMessages.h"

@@ -1,6 +1,6 @@
 #include "Game/Independent/Interface/GLYNT_Project_Font.h"
 
-#include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_Teams.h"
+#include "Game/Independent/Rules/GLYNT_Teams.h"
 #include "Game/Independent/Interface/GLYNT_Font_System.h"
 #include "Independent/Core/Tevra_HashName.h"
 #include "Independent/Core/Tevra_Platform.h"

@@ -8,13 +8,12 @@
 #include "Game/Independent/Camera/GLYNT_Camera_Shake_System.h"
 #include "Game/Independent/Controls/GLYNT_ControllerInventory.h"
 #include "Game/Independent/Controls/GLYNT_UseTarget.h"
-#include "Game/Independent/Core/GLYNT_Core.h"
-#include "Game/Independent/Core/GLYNT_Core_Data.h"
-#include "Game/Independent/Core/GLYNT_Core_Data_GameRules.h"
-#include "Game/Independent/Core/GLYNT_Game_Core.h"
-#include "Game/Independent/Core/GLYNT_GlobalParameters.h"
-#include "Game/Independent/Core/GLYNT_Input.h"
-#include "Game/Independent/Core/GLYNT_InternetPlay.h"
+#include "Game/Independent/Context/GLYNT_GameContext.h"
+#include "Game/Independent/Rules/GLYNT_Core_Data.h"
+#include "Game/Independent/Rules/GLYNT_Core_Data_GameRules.h"
+#include "Game/Independent/Rules/GLYNT_GlobalParameters.h"
+#include "Game/Independent/Rules/GLYNT_Input.h"
+#include "Game/Independent/Rules/GLYNT_InternetPlay.h"
 #include "Game/Independent/Entity/Controller/GLYNT_Controller_LOSManager.h"
 #include "Game/Independent/Entity/Controller/GLYNT_ServerEntity_NetworkFPSPlayer.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
@@ -100,7 +99,7 @@ bool GLYNT_ControllerEntity::s_bBotsSuppressed = false;
 bool GLYNT_ControllerEntity::s_bUsePlayerState = true;
 
 GLYNT_ControllerEntity::GLYNT_ControllerEntity()
-    : m_pxShakeSystem(std::make_unique<GLYNT_Camera_Shake_System>(GLYNT_Game_Core::GetNumberLocalPlayers() == 1)),
+    : m_pxShakeSystem(std::make_unique<GLYNT_Camera_Shake_System>(GLYNT_GameContext::GetNumberLocalPlayers() == 1)),
       m_pxLOSManager(std::make_unique<GLYNT_Controller_LOSManager>(GetGuid())), m_iPlayerHealth(0),
       m_iSeatKind(SEAT_NONE), m_uVehicle(TEVRA_GUID_UNREGISTERED), m_iPendingSquadCommand(0),
       m_fSquadCommandDelay(0.0f), m_pxRemoteCameraView(nullptr), m_uRemoteCameraEntity(TEVRA_GUID_UNREGISTERED),
@@ -124,11 +123,11 @@ s32 GLYNT_ControllerEntity::GetPlayerIndex() const
     // The index among this machine's local players, which is also its camera's: the host's players carry the
     // GUIDs 1000 and on, but a joining machine's carry those the host gave them (1001 for the second machine's
     // first player), and its one view is still camera 0.
-    const s32 iLocal = GLYNT_Game_Core::GetLocalPlayerIndex(GetGuid());
+    const s32 iLocal = GLYNT_GameContext::GetLocalPlayerIndex(GetGuid());
     if (iLocal >= 0)
         return iLocal < static_cast<s32>(TEVRA_MAX_NO_OF_CAMERAS) ? iLocal : 0;
     const s32 iIndex = static_cast<s32>(GetGuid()) - static_cast<s32>(TEVRA_GUID_FIRST_PLAYER);
-    return iIndex >= 0 && iIndex < static_cast<s32>(GLYNT_Game_Core::GetNumberLocalPlayers()) &&
+    return iIndex >= 0 && iIndex < static_cast<s32>(GLYNT_GameContext::GetNumberLocalPlayers()) &&
                    iIndex < static_cast<s32>(TEVRA_MAX_NO_OF_CAMERAS)
                ? iIndex
                : 0;
@@ -152,7 +151,7 @@ void GLYNT_ControllerEntity::InitialiseForLevel()
     m_pxLOSManager->Reset();
     m_xGameCamera.EnableCollision();
     Reset();
-    m_xInput.BindControlSettings(GLYNT_Core::GetCoreData().GetPlayerSettings(static_cast<u32>(GetPlayerIndex())),
+    m_xInput.BindControlSettings(GLYNT_GameContext::GetCoreData().GetPlayerSettings(static_cast<u32>(GetPlayerIndex())),
                                  GetPlayerIndex());
     ResetForSpawn();
     m_uLevelStartFrame = GLYNT_Entity_System::GetFrameCounter();
@@ -399,7 +398,7 @@ void GLYNT_ControllerEntity::Update()
     Tevra_Camera::SetCurrentCamera(static_cast<u32>(GetPlayerIndex()));
 
     f32 fAimAssist = m_pxInventory ? m_pxInventory->GetAimAssistFactor() : 0.0f;
-    if (m_pxInventory && m_pxInventory->GetCurrentWeaponType() == 10 && !GLYNT_Core::GetIsCampaign())
+    if (m_pxInventory && m_pxInventory->GetCurrentWeaponType() == 10 && !GLYNT_GameContext::GetIsCampaign())
         fAimAssist = 0.0f;
     m_pxLOSManager->Update(fAimAssist, m_iSeatKind != SEAT_NONE);
 
@@ -460,7 +459,7 @@ GLYNT_ControllerInput::Situation GLYNT_ControllerEntity::MakeSituation(bool bAsP
         xSituation.bWeaponZoomed = m_pxInventory->IsCurrentWeaponZoomed();
         xSituation.iWeaponType = m_pxInventory->GetCurrentWeaponType();
     }
-    xSituation.bCampaign = GLYNT_Core::GetIsCampaign();
+    xSituation.bCampaign = GLYNT_GameContext::GetIsCampaign();
     xSituation.fPushStrength = m_fPushStrength;
     xSituation.fPushX = m_fPushX;
     xSituation.fPushZ = m_fPushZ;
@@ -756,7 +755,7 @@ void GLYNT_ControllerEntity::UpdateWeaponInput()
         xInput.m_uFlags &= ~Weapon::BIT_13;
         if (m_xInput.WasPressed(Input::BIND_RELOAD))
             xInput.m_uFlags |= Weapon::RELOAD;
-        else if (GLYNT_Core::GetCoreData().GetPlayerSettings(static_cast<u32>(GetPlayerIndex())).m_bAutoReload &&
+        else if (GLYNT_GameContext::GetCoreData().GetPlayerSettings(static_cast<u32>(GetPlayerIndex())).m_bAutoReload &&
                  m_pxInventory->GetLoadedAmmo() == 0)
             xInput.m_uFlags |= Weapon::RELOAD;
         if (m_xInput.IsHeld(Input::BIND_AIM))
@@ -992,8 +991,8 @@ void GLYNT_ControllerEntity::ToggleNightVision()
 
 void GLYNT_ControllerEntity::UpdateChatKeys()
 {
-    const GLYNT_Core_Data_GameRules& rxRules = GLYNT_Core::GetCoreData().GetCurrentGameRules();
-    if (!rxRules.m_bMultiplayerRules || GLYNT_Game_Core::GetNumberLocalPlayers() != 1)
+    const GLYNT_Core_Data_GameRules& rxRules = GLYNT_GameContext::GetCoreData().GetCurrentGameRules();
+    if (!rxRules.m_bMultiplayerRules || GLYNT_GameContext::GetNumberLocalPlayers() != 1)
     {
         if (Tevra_Multiplayer_Comms_System::IsOpen())
             Tevra_Multiplayer_Comms_System::CloseChatLine();

@@ -1,7 +1,7 @@
 #include "Game/Independent/Entity/Controller/GLYNT_LocalPlayer_Weapon.h"
 
 #include "Game/Independent/Camera/GLYNT_Camera_Shake_System.h"
-#include "Game/Independent/Core/GLYNT_GlobalParameters.h"
+#include "Game/Independent/Rules/GLYNT_GlobalParameters.h"
 #include "Game/Independent/Entity/Controller/GLYNT_ControllerEntity.h"
 #include "Game/Independent/Entity/Controller/GLYNT_PlayerInventory.h"
 #include "Game/Independent/Entity/Controller/GLYNT_PlayerState_Client.h"

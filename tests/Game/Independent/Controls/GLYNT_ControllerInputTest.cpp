@@ -1,6 +1,6 @@
 #include "Game/Independent/Controls/GLYNT_ControllerInput.h"
 
-#include "Game/Independent/Core/GLYNT_Input.h"
+#include "Game/Independent/Rules/GLYNT_Input.h"
 #include "Independent/Input/Tevra_Input.h"
 #include "Independent/Input/Tevra_PC_Input.h"
 #include "PC/Input/Tevra_PC_Input_Joystick.h"

@@ -7,7 +7,7 @@
 
 #include "Game/Independent/SpecialFX/GameFXTestSupport.h"
 
-#include "Game/Independent/Core/GLYNT_GameLinks.h"
+#include "Game/Independent/Startup/GLYNT_GameLinks.h"
 #include "Game/Independent/Entity/Controller/GLYNT_ControllerEntity.h"
 #include "Game/Independent/Entity/Controller/GLYNT_LocalPlayer_Weapon.h"
 #include "Game/Independent/Entity/Controller/GLYNT_PlayerInventory.h"

@@ -1,11 +1,9 @@
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_PlayerInfo.h"
 
-#include "Game/Independent/Core/GLYNT_Core_Data.h"
-#include "Game/Independent/Core/GLYNT_Core_Data_GameRules.h"
-#include "Game/Independent/Core/GLYNT_Core_State.h"
-#include "Game/Independent/Core/GLYNT_Game_Core.h"
-#include "Game/Independent/Core/GLYNT_Game_State.h"
-#include "Game/Independent/Core/GLYNT_Mission_Table.h"
+#include "Game/Independent/Rules/GLYNT_Core_Data.h"
+#include "Game/Independent/Rules/GLYNT_Core_Data_GameRules.h"
+#include "Game/Independent/Context/GLYNT_GameContext.h"
+#include "Game/Independent/Rules/GLYNT_Mission_Table.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_ServerEntity_Player.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
@@ -230,7 +228,7 @@ void GLYNT_PlayerInfo::InitFromPlayerSettings(u32 uLocalPlayer, bool bCopyName)
 
 void GLYNT_PlayerInfo::StoreToPlayerSettings(u32 uLocalPlayer) const
 {
-    if (!TEVRA_VERIFY(uLocalPlayer < GLYNT_Game_Core::GetNumberLocalPlayers(), "Invalid player index."))
+    if (!TEVRA_VERIFY(uLocalPlayer < GLYNT_GameContext::GetNumberLocalPlayers(), "Invalid player index."))
         return;
     GLYNT_Core_Data& rxCoreData = GLYNT_Core_Data::Get();
     if (!rxCoreData.GetCurrentGameRules().m_bMultiplayerRules)
@@ -303,7 +301,7 @@ void GLYNT_PlayerJoin::FillFromLocalPlayers()
 {
     Clear();
     GLYNT_Core_Data& rxCoreData = GLYNT_Core_Data::Get();
-    const u32 uLocalPlayers = GLYNT_Game_Core::GetNumberLocalPlayers();
+    const u32 uLocalPlayers = GLYNT_GameContext::GetNumberLocalPlayers();
     m_iNumPlayers = static_cast<s32>(uLocalPlayers < MAX_PLAYERS ? uLocalPlayers : MAX_PLAYERS);
     m_uFirstGuid = Tevra_Network::IsNetworkInitialised() ? Tevra_Network::GetClientID() : TEVRA_GUID_UNREGISTERED;
     for (s32 i = 0; i < m_iNumPlayers; ++i)
@@ -319,7 +317,7 @@ void GLYNT_PlayerJoin::FillFromLocalPlayers()
 
 void GLYNT_PlayerJoin::StoreToLocalPlayers() const
 {
-    const u32 uLocalPlayers = GLYNT_Game_Core::GetNumberLocalPlayers();
+    const u32 uLocalPlayers = GLYNT_GameContext::GetNumberLocalPlayers();
     for (s32 i = 0; i < m_iNumPlayers && i < static_cast<s32>(MAX_PLAYERS); ++i)
     {
         if (!TEVRA_VERIFY(static_cast<u32>(i) < uLocalPlayers, "Invalid player index."))
@@ -408,7 +406,7 @@ Tevra_Message* GLYNT_PlayerJoin::CreateJoinRequest(bool bGuaranteed, bool bWithP
 
 bool GLYNT_PlayerJoin::HandleJoinRequest(const Tevra_Message& rxMessage, u32& ruReason, u32& ruValue)
 {
-    ruReason = GLYNT_Core_State::GLYNT_CONNECTION_PROBLEM_NONE;
+    ruReason = GLYNT_CONNECTION_PROBLEM_NONE;
     ruValue = 0;
     if (!TEVRA_VERIFY(Tevra_Network::IsServer(), "Can't run on remote clients.") ||
         !TEVRA_VERIFY(rxMessage.GetMessageId() == GLYNT_MSG_JOINGAME_CLIENTREQ, "Invalid message ID."))
@@ -417,13 +415,13 @@ bool GLYNT_PlayerJoin::HandleJoinRequest(const Tevra_Message& rxMessage, u32& ru
         return false;
     }
 
-    const bool bInLimbo = GLYNT_Game_State::GetState() == GLYNT_Game_State::GLYNT_GAME_RULE_STATE_LIMBO;
+    const bool bInLimbo = GLYNT_GameContext::GetRuleState() == GLYNT_GAME_RULE_STATE_LIMBO;
     const bool bFromThisMachine = !rxMessage.IsFromRemoteMachine();
     // Until the host's own players have joined, a remote machine waits and asks again.
     if (Tevra_Network::IsExternalNetworkActive() && !Tevra_Network::IsDedicatedServer() && !bFromThisMachine &&
         bInLimbo)
     {
-        ruReason = GLYNT_Core_State::GLYNT_CONNECTION_PROBLEM_SERVER_BUSY;
+        ruReason = GLYNT_CONNECTION_PROBLEM_SERVER_BUSY;
         return false;
     }
 
@@ -443,7 +441,7 @@ bool GLYNT_PlayerJoin::HandleJoinRequest(const Tevra_Message& rxMessage, u32& ru
     }
     if (!bFromThisMachine && bInLimbo)
     {
-        ruReason = GLYNT_Core_State::GLYNT_CONNECTION_PROBLEM_SERVER_BUSY;
+        ruReason = GLYNT_CONNECTION_PROBLEM_SERVER_BUSY;
         return false;
     }
 
@@ -461,7 +459,7 @@ bool GLYNT_PlayerJoin::HandleJoinRequest(const Tevra_Message& rxMessage, u32& ru
     {
         GLYNT_PlayerStateInfo& rxPlayer = rxJoin.m_axPlayers[i];
         const u32 uMissionID = rxPlayer.m_pxMission ? rxPlayer.m_pxMission->m_uMissionID : GLYNT_MISSION_ID_NONE;
-        if (!GLYNT_Game_State::CheckJoinMission(rxJoin.m_uFirstGuid + static_cast<u32>(i), uMissionID, ruReason,
+        if (!GLYNT_GameContext::CheckJoinMission(rxJoin.m_uFirstGuid + static_cast<u32>(i), uMissionID, ruReason,
                                                 ruValue))
             return false;
         rxPlayer.m_iRank = 0;
@@ -489,7 +487,7 @@ bool GLYNT_PlayerJoin::HandleJoinRequest(const Tevra_Message& rxMessage, u32& ru
 bool GLYNT_PlayerJoin::ReadJoinAck(Tevra_RecordReader& rxReader, GLYNT_PlayerJoin& rxJoin, u32& ruReason,
                                    u32& ruValue)
 {
-    ruReason = GLYNT_Core_State::GLYNT_CONNECTION_PROBLEM_NONE;
+    ruReason = GLYNT_CONNECTION_PROBLEM_NONE;
     ruValue = 0;
     if (!rxJoin.Unpack(rxReader))
     {
@@ -497,7 +495,7 @@ bool GLYNT_PlayerJoin::ReadJoinAck(Tevra_RecordReader& rxReader, GLYNT_PlayerJoi
         return false;
     }
     // The host's acknowledgement names at most this machine's players.
-    if (rxJoin.m_iNumPlayers > static_cast<s32>(GLYNT_Game_Core::GetNumberLocalPlayers()))
+    if (rxJoin.m_iNumPlayers > static_cast<s32>(GLYNT_GameContext::GetNumberLocalPlayers()))
     {
         Tevra_NetTransport_System::LogRemote("Invalid number of players (%d)", static_cast<int>(rxJoin.m_iNumPlayers));
         ruReason = TEVRA_NDR_CHECKSUM;

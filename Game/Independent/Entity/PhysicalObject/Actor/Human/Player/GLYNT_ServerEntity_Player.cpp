@@ -1,15 +1,14 @@
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_ServerEntity_Player.h"
 
-#include "Game/Independent/Core/GLYNT_Core.h"
-#include "Game/Independent/Core/GLYNT_Core_Data.h"
-#include "Game/Independent/Core/GLYNT_Core_Data_GameRules.h"
-#include "Game/Independent/Core/GLYNT_GameType.h"
-#include "Game/Independent/Core/GLYNT_Game_State.h"
-#include "Game/Independent/Core/GLYNT_GlobalParameters.h"
+#include "Game/Independent/Context/GLYNT_GameContext.h"
+#include "Game/Independent/Rules/GLYNT_Core_Data.h"
+#include "Game/Independent/Rules/GLYNT_Core_Data_GameRules.h"
+#include "Game/Independent/Rules/GLYNT_GameType.h"
+#include "Game/Independent/Rules/GLYNT_GlobalParameters.h"
 #include "Game/Independent/Damage/GLYNT_Damage_System.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
-#include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_Teams.h"
+#include "Game/Independent/Rules/GLYNT_Teams.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_ClientUpdateMessage_Player.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_PlayerStateRecord.h"
 #include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_ServerPlayer_Hooks.h"
@@ -18,7 +17,7 @@
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/GLYNT_ServerEntity_HoverCam.h"
 #include "Independent/Core/Tevra_LOS.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
-#include "Game/Independent/Core/GLYNT_InternetPlay.h"
+#include "Game/Independent/Rules/GLYNT_InternetPlay.h"
 #include "Independent/Dynamics/Tevra_Dynamic_Object.h"
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"
 #include "Game/Independent/Inventory/GLYNT_Inventory_Messages.h"
@@ -366,7 +365,7 @@ void GLYNT_ServerEntity_Player::DamageArmour(const GLYNT_DamageRecord& rxRecord)
     f32 fAmount = rxRecord.m_fAmount;
     const u32 uType = rxRecord.m_uDamageType;
     // A local campaign player takes the profile's difficulty factor instead of the body region's.
-    const bool bLocalCampaign = GLYNT_Core::GetIsCampaign() && IsLocalPlayerEntity();
+    const bool bLocalCampaign = GLYNT_GameContext::GetIsCampaign() && IsLocalPlayerEntity();
     if (bLocalCampaign)
     {
         const bool bFixed = uType == 0 || uType == 4 || uType == 5 || uType == 7 || uType == 8 || uType == 9 ||
@@ -425,7 +424,7 @@ void GLYNT_ServerEntity_Player::UpdateFalling(bool bOnGround, f32 fVerticalSpeed
     xRecord.m_uAttacker = GetGuid();
     xRecord.m_xOrigin = Tevra_ServerEntity_PhysicalObject::GetPosition();
     ApplyDamage(xRecord);
-    if (!GLYNT_Core::GetIsCampaign() && GetHealth() > 0.0f)
+    if (!GLYNT_GameContext::GetIsCampaign() && GetHealth() > 0.0f)
     {
         u8 auData[12];
         Tevra_RecordWriter xWriter(auData, sizeof(auData));
@@ -455,7 +454,7 @@ bool GLYNT_ServerEntity_Player::RestoreHealth()
         return false;
     // A medic in a network game keeps the kit for his patients while he has room for it.
     GLYNT_ServerInventory_System* pxInventory = GetInventory();
-    if (!GLYNT_Core::GetIsCampaign() && GetPlayerSkill() == SKILL_MEDIC && pxInventory &&
+    if (!GLYNT_GameContext::GetIsCampaign() && GetPlayerSkill() == SKILL_MEDIC && pxInventory &&
         pxInventory->TakeMedipack())
         return true;
     SetHealth(fMax);
@@ -473,7 +472,7 @@ void GLYNT_ServerEntity_Player::RefillAmmo()
     const u32 uSize = pxInventory->WriteSnapshot(auSnapshot, sizeof(auSnapshot));
     if (TEVRA_VERIFY(uSize > 0, "Failed to create message."))
         SendToOwningClient(GLYNT_MSG_INVENTORY_RESET, auSnapshot, uSize);
-    if (GLYNT_Core::GetIsCampaign())
+    if (GLYNT_GameContext::GetIsCampaign())
         SendToOwningClient(GLYNT_MSG_PLAYER_SOUND_8055, nullptr, 0);
 }
 
@@ -706,8 +705,8 @@ bool GLYNT_ServerEntity_Player::AreLocalPlayersSpawned()
 
 bool GLYNT_ServerEntity_Player::CanPickUp(s32 /*iPickupKind*/) const
 {
-    return GetHealth() > 0.0f && !IsDestroyPending() && GLYNT_Game_State::HasGameStarted() &&
-           !GLYNT_Game_State::HasGameEnded() && GetInventory() &&
+    return GetHealth() > 0.0f && !IsDestroyPending() && GLYNT_GameContext::HasGameStarted() &&
+           !GLYNT_GameContext::HasGameEnded() && GetInventory() &&
            m_pxPlayerState->GetStateInfo().m_fFlagPickupDelay <= 0.0f;
 }
 
@@ -897,7 +896,7 @@ void GLYNT_ServerEntity_Player::UpdateLean(f32 fFrameTime)
 void GLYNT_ServerEntity_Player::UpdateAir(f32 fFrameTime)
 {
     // Only campaign water drowns, and only the living.
-    if (!GLYNT_Core::GetIsCampaign() || !GLYNT_GlobalParameters::IsSeaEnabled() || GetHealth() <= 0.0f)
+    if (!GLYNT_GameContext::GetIsCampaign() || !GLYNT_GlobalParameters::IsSeaEnabled() || GetHealth() <= 0.0f)
     {
         m_fAir = 1.0f;
         return;
@@ -944,7 +943,7 @@ void GLYNT_ServerEntity_Player::UpdateMissionArea(f32 fFrameTime)
     if (RunAreaTimer(m_iMissionAreaState, m_fMissionAreaTimer, fFrameTime))
     {
         // A campaign fails its mission; elsewhere the player dies where it stands.
-        if (GLYNT_Core::GetIsCampaign())
+        if (GLYNT_GameContext::GetIsCampaign())
         {
             if (rxHooks.pfnMissionAreaFailed)
                 rxHooks.pfnMissionAreaFailed(GetGuid(), false);
@@ -960,7 +959,7 @@ void GLYNT_ServerEntity_Player::UpdateMissionArea(f32 fFrameTime)
         }
     }
     // The co-operative area exists only in co-operative games.
-    if (GLYNT_Core::GetGameTypeID() != GLYNT_GAME_TYPE_COOP)
+    if (GLYNT_GameContext::GetGameTypeID() != GLYNT_GAME_TYPE_COOP)
     {
         m_fCoopMissionAreaTimer = 0.0f;
         return;
@@ -984,7 +983,7 @@ void GLYNT_ServerEntity_Player::StandUpIfRoom()
 
 void GLYNT_ServerEntity_Player::SetCoopMissionAreaState(s32 iState)
 {
-    if (!TEVRA_VERIFY(iState == 0 || GLYNT_Core::GetGameTypeID() == GLYNT_GAME_TYPE_COOP, "Sanity check"))
+    if (!TEVRA_VERIFY(iState == 0 || GLYNT_GameContext::GetGameTypeID() == GLYNT_GAME_TYPE_COOP, "Sanity check"))
         return;
     m_iCoopMissionAreaState = iState;
 }
@@ -1211,7 +1210,7 @@ void GLYNT_ServerEntity_Player::SendClientUpdate()
     if (!Tevra_Network::IsNetworkInitialised())
         return;
     // Breath under campaign water goes to the player's own machine when it changes.
-    if (GLYNT_Core::GetIsCampaign() && GLYNT_GlobalParameters::IsSeaEnabled() && GetHealth() > 0.0f &&
+    if (GLYNT_GameContext::GetIsCampaign() && GLYNT_GlobalParameters::IsSeaEnabled() && GetHealth() > 0.0f &&
         IsOwningClientReady(GetGuid()))
     {
         const Tevra_Dynamic_Object* pxBody = GetDynamicsBlock();
@@ -1249,7 +1248,7 @@ void GLYNT_ServerEntity_Player::SendClientUpdate()
 void GLYNT_ServerEntity_Player::WriteCreateMessage(Tevra_Guid uReceiver)
 {
     // A campaign player shows itself only once it has been placed.
-    if (GLYNT_Core::GetIsCampaign() &&
+    if (GLYNT_GameContext::GetIsCampaign() &&
         (m_iCampaignSpawnState == CAMPAIGN_NEW || m_iCampaignSpawnState == CAMPAIGN_JOINED))
         return;
     if (!Tevra_Network::IsNetworkInitialised())
@@ -1361,7 +1360,7 @@ void GLYNT_ServerEntity_Player::ReadChunkBuffer(Tevra_Chunk_Stream& rxCursor)
     GLYNT_ServerEntity_Human::ReadChunkBuffer(rxCursor);
     m_iCampaignSpawnState = CAMPAIGN_RESTORED;
     // A campaign player comes back with at least the health its difficulty guarantees.
-    if (GLYNT_Core::GetIsCampaign() && Hooks().pfnGetMinimumHealth && !Tevra_EntityRecord::IsRefused(rxCursor))
+    if (GLYNT_GameContext::GetIsCampaign() && Hooks().pfnGetMinimumHealth && !Tevra_EntityRecord::IsRefused(rxCursor))
     {
         const f32 fMinimum = std::min(
             Hooks().pfnGetMinimumHealth(static_cast<s32>(GLYNT_Core_Data::Get().GetDifficulty())), GetMaxHealth());
