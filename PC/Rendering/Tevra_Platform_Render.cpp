@@ -1,7 +1,7 @@
 #include "Independent/Rendering/Tevra_RenderPlatform.h"
 
 #include "PC/Carpet/Tevra_GL_Carpet_Game_Render.h"
-#include "Independent/Rendering/Tevra_Module_System.h"
+#include "Independent/World/Tevra_Module_System.h"
 #include "PC/Rendering/Tevra_GL.h"
 #include "PC/Rendering/Tevra_GL_ShadowBuffer.h"
 #include "PC/Rendering/Tevra_GL_ShadowBuffer_DepthTexture.h"

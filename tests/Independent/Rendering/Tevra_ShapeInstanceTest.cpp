@@ -16,6 +16,7 @@
 #include "Independent/Rendering/Tevra_ShapeInstance.h"
 #include "Independent/Rendering/Tevra_SortedRender.h"
 #include "Independent/Shapes/Tevra_Shapes.h"
+#include "Independent/Startup/Tevra_EngineLinks.h"
 #include "PC/Rendering/Tevra_PlatformRenderObject.h"
 #include "Support/AssertCapture.h"
 #include "Support/TempFolder.h"
@@ -51,6 +52,7 @@ protected:
         Tevra_GI_Solution::Initialise();
         Tevra_Shapes::Initialise();
         Tevra_Render::InstallRendererHooks();
+        Tevra_EngineLinks::InstallRenderLinks();
         Tevra_Direct3D_UserOptions::SetObjectShadows(1);
         s_uFloorTests = 0;
         Tevra_LOS::SetLevelTest(&CountingFloor);

@@ -12,6 +12,7 @@
 #include "Independent/Light/Tevra_Photon.h"
 #include "Independent/Rendering/Tevra_Render.h"
 #include "Independent/Rendering/Tevra_RenderPlatform.h"
+#include "Independent/Startup/Tevra_EngineLinks.h"
 #include "PC/Rendering/Tevra_PlatformRenderCharacter.h"
 #include "PC/Rendering/Tevra_Platform_RenderObjectHierarchy.h"
 #include "Support/PictureCompare.h"
@@ -58,6 +59,7 @@ protected:
         Tevra_Photon::Initialise();
         Tevra_GI_Solution::Initialise();
         Tevra_Render::InstallRendererHooks();
+        Tevra_EngineLinks::InstallRenderLinks();
         Tevra_Project_Hierarchy::Hooks xGame;
         xGame.pfnRenderCharacter = &DrawCharacterThroughTheRenderer;
         xGame.pfnRenderObjectHierarchy = [](Tevra_Animation& rxAnimation, u32 uMask, u32 uFlags,

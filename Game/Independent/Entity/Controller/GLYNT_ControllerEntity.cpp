@@ -39,7 +39,7 @@
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Independent/Rendering/Tevra_DebugText.h"
-#include "Independent/Rendering/Tevra_Module_System.h"
+#include "Independent/World/Tevra_Module_System.h"
 #include "Independent/Rendering/Tevra_ScreenShot_System.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
 

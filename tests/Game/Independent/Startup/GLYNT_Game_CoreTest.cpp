@@ -22,7 +22,7 @@
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"
-#include "Independent/Rendering/Tevra_Module_System.h"
+#include "Independent/World/Tevra_Module_System.h"
 #include "Independent/Startup/Tevra_Core.h"
 #include "PC/Rendering/Tevra_GL.h"
 #include "Support/AssertCapture.h"

@@ -12,9 +12,9 @@
 #include "Independent/Rendering/Tevra_Render.h"
 #include "tools/ContentWriter/Tevra_HierarchyChunks.h"
 #include "Independent/Core/Tevra_Matrix.h"
-#include "Independent/Mesh/Tevra_Environment_System.h"
-#include "Independent/Rendering/Tevra_Chunk_ModuleLinking.h"
-#include "Independent/Rendering/Tevra_Module_System.h"
+#include "Independent/World/Tevra_Environment_System.h"
+#include "Independent/World/Tevra_Chunk_ModuleLinking.h"
+#include "Independent/World/Tevra_Module_System.h"
 #include "Support/AssertCapture.h"
 #include "tools/ContentWriter/Tevra_RenderChunks.h"
 

@@ -1,9 +1,9 @@
-#include "Independent/Rendering/Tevra_Chunk_ModuleLinking.h"
+#include "Independent/World/Tevra_Chunk_ModuleLinking.h"
 
 #include "Independent/ChunkSystem/Tevra_Chunk_Body.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
 #include "Independent/Debugging/Tevra_Assert.h"
-#include "Independent/Rendering/Tevra_Module_System.h"
+#include "Independent/World/Tevra_Module_System.h"
 
 bool Tevra_Chunk_ModuleLinking::Process(Tevra_Chunk_Header& rxHeader, s32 iFileHandle)
 {

@@ -1,4 +1,4 @@
-#include "Independent/Rendering/Tevra_EntityShapeHooks.h"
+#include "Independent/Startup/Tevra_EntityShapeHooks.h"
 
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Entity/Tevra_EntityShape.h"

@@ -1,4 +1,4 @@
-#include "Independent/Rendering/Tevra_Module_System.h"
+#include "Independent/World/Tevra_Module_System.h"
 
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
 #include "Independent/Core/Memory/Tevra_New.h"
@@ -6,13 +6,12 @@
 #include "Independent/Core/Tevra_LBAABB_Tree.h"
 #include "Independent/Core/Tevra_LOS.h"
 #include "Independent/Debugging/Tevra_Assert.h"
-#include "Independent/Entity/Triggers/Tevra_LookAtConditions.h"
 #include "Independent/Mesh/Tevra_CollisionFormat.h"
 #include "Independent/Mesh/Tevra_CollisionMesh.h"
-#include "Independent/Mesh/Tevra_Environment_System.h"
-#include "Independent/Rendering/Tevra_Chunk_Env.h"
-#include "Independent/Rendering/Tevra_Chunk_EnvironmentLBAABBTree.h"
-#include "Independent/Rendering/Tevra_Chunk_ModuleLinking.h"
+#include "Independent/World/Tevra_Environment_System.h"
+#include "Independent/World/Tevra_Chunk_Env.h"
+#include "Independent/World/Tevra_Chunk_EnvironmentLBAABBTree.h"
+#include "Independent/World/Tevra_Chunk_ModuleLinking.h"
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Network/Tevra_Network.h"
 
@@ -147,25 +146,13 @@ void OnModuleLeaf(u32 uLeaf, void* pUser)
         xBounds.Overlaps(*rxQuery.pxBox))
         rxQuery.pfnModule(iModule, rxQuery.pUser);
 }
-
-// A look-at trigger's looker sees the point unless the level or an entity (none ignored) stands between. A looker
-// at the point has nothing between (and no direction to test).
-bool IsLookAtLineBlocked(const Tevra_Vector_3& xStart, const Tevra_Vector_3& xDirection, f32 fDistance)
-{
-    if (!(fDistance > 0.0f))
-        return false;
-    Tevra_LOS_Query xQuery;
-    xQuery.SetWithDistance(xStart, xDirection, TEVRA_GUID_UNREGISTERED, fDistance);
-    return Tevra_LOS::TestEnvironmentAndEntities(xQuery).m_fDistance < fDistance;
-}
 } // namespace
 
 // The level's environment chunks fill this system (their readers join the chunk dispatch), and the line tests ask
-// it for the level; the look-at triggers' line test goes through them.
+// it for the level.
 void Tevra_Module_System::Initialise()
 {
     Tevra_LOS::SetLevelTest(&LineOfSight);
-    Tevra_LookAtConditions::SetLineTest(&IsLookAtLineBlocked);
     Tevra_Chunk_Loaders::RegisterChunkReader(TEVRA_CHUNK_EMOD, &Tevra_Chunk_Env::ReadModuleList);
     Tevra_Chunk_Loaders::RegisterChunkReader(TEVRA_CHUNK_LBAB,
                                              &Tevra_Chunk_EnvironmentLBAABBTree::ReadEnvironmentTrees);
@@ -388,7 +375,6 @@ void Tevra_Module_System::Shutdown()
 {
     Reset();
     Tevra_LOS::SetLevelTest(nullptr);
-    Tevra_LookAtConditions::SetLineTest(nullptr);
     Tevra_Chunk_Loaders::RegisterChunkReader(TEVRA_CHUNK_EMOD, nullptr);
     Tevra_Chunk_Loaders::RegisterChunkReader(TEVRA_CHUNK_LBAB, nullptr);
     Tevra_Chunk_Loaders::RegisterChunkReader(TEVRA_CHUNK_MLIN, nullptr);

@@ -7,9 +7,9 @@
 #include "Independent/Core/Tevra_LBAABB_Tree.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Mesh/Tevra_CollisionMesh.h"
-#include "Independent/Mesh/Tevra_Environment_System.h"
-#include "Independent/Rendering/Tevra_Chunk_EnvironmentLBAABBTree.h"
-#include "Independent/Rendering/Tevra_Module_System.h"
+#include "Independent/World/Tevra_Environment_System.h"
+#include "Independent/World/Tevra_Chunk_EnvironmentLBAABBTree.h"
+#include "Independent/World/Tevra_Module_System.h"
 #include "Support/AssertCapture.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 #include "Independent/Core/Tevra_LOS_Penetration.h"
 #include "Independent/Entity/Triggers/Tevra_LookAtConditions.h"
 #include "Independent/Mesh/Tevra_CollisionFormat.h"
-#include "Independent/Rendering/Tevra_Module_System.h"
+#include "Independent/World/Tevra_Module_System.h"
 #include "Support/AssertCapture.h"
 
 #include <cmath>

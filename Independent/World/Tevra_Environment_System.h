@@ -7,7 +7,7 @@
 
 #include "Independent/Core/Tevra_String.h"
 #include "Independent/Core/Tevra_Types.h"
-#include "Independent/Entity/Spawners/Tevra_StartPositions.h"
+#include "Independent/World/Tevra_EnvironmentStartPositions.h"
 
 struct Tevra_Env_Module
 {
@@ -45,8 +45,8 @@ public:
     void ClearFrameWords();
 
     // The level's start positions. The entity loader's STPS reader fills the list and the entity system frees it
-    // with the level (Tevra_StartPositions); the environment answers from it.
-    u32 NumberOfStartPositions() const { return Tevra_StartPositions::GetNumberOfEnvironmentPositions(); }
+    // with the level (Tevra_EnvironmentStartPositions); the environment answers from it.
+    u32 NumberOfStartPositions() const { return Tevra_EnvironmentStartPositions::GetNumberOfPositions(); }
     // Entry i; none outside the list ("Invalid start position index").
     const Tevra_StartPosition* GetStartPosition(u32 uIndex) const;
 

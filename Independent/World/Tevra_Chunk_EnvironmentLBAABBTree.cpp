@@ -1,4 +1,4 @@
-#include "Independent/Rendering/Tevra_Chunk_EnvironmentLBAABBTree.h"
+#include "Independent/World/Tevra_Chunk_EnvironmentLBAABBTree.h"
 
 #include "Independent/ChunkSystem/Tevra_Chunk_Body.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
@@ -10,7 +10,7 @@
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Mesh/Tevra_CollisionFormat.h"
 #include "Independent/Mesh/Tevra_CollisionMesh.h"
-#include "Independent/Rendering/Tevra_Module_System.h"
+#include "Independent/World/Tevra_Module_System.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "Independent/Mesh/Tevra_Environment_System.h"
+#include "Independent/World/Tevra_Environment_System.h"
 
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_HashName.h"
@@ -93,7 +93,7 @@ void Tevra_Environment::ClearFrameWords()
 
 const Tevra_StartPosition* Tevra_Environment::GetStartPosition(u32 uIndex) const
 {
-    const Tevra_StartPosition* pxPosition = Tevra_StartPositions::GetEnvironmentPosition(uIndex);
+    const Tevra_StartPosition* pxPosition = Tevra_EnvironmentStartPositions::GetPosition(uIndex);
     TEVRA_VERIFY(pxPosition, "Invalid start position index");
     return pxPosition;
 }

@@ -1,4 +1,4 @@
-#include "Independent/Rendering/Tevra_Chunk_Env.h"
+#include "Independent/World/Tevra_Chunk_Env.h"
 
 #include "Independent/ChunkSystem/Tevra_Chunk_Body.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
@@ -9,8 +9,8 @@
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Mesh/Tevra_CollisionFormat.h"
 #include "Independent/Mesh/Tevra_CollisionMesh.h"
-#include "Independent/Mesh/Tevra_Environment_System.h"
-#include "Independent/Rendering/Tevra_Module_System.h"
+#include "Independent/World/Tevra_Environment_System.h"
+#include "Independent/World/Tevra_Module_System.h"
 
 namespace
 {
