@@ -4,13 +4,13 @@
 // the program has. Reported as "fps", with the number of server entities the frame holds ("server_entities").
 // Every repetition starts the game afresh and plays the same level.
 
-#include "Game/Independent/Core/GLYNT_Core.h"
-#include "Game/Independent/Core/GLYNT_Core_State.h"
-#include "Game/Independent/Core/GLYNT_Mission_Table.h"
+#include "Game/Independent/Startup/GLYNT_Core.h"
+#include "Game/Independent/Startup/GLYNT_Core_State.h"
+#include "Game/Independent/Rules/GLYNT_Mission_Table.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
+#include "Independent/FileAccess/Tevra_PlatformFileAccess.h"
 #include "Independent/Startup/Tevra_Core.h"
-#include "PC/FileAccess/Tevra_PlatformPath.h"
 
 #include <benchmark/benchmark.h>
 #include <cstring>

@@ -7,11 +7,12 @@
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
 #include "Independent/Core/Tevra_Collision_Object.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
-#include "Independent/Mesh/Tevra_Environment_System.h"
-#include "Independent/Rendering/Tevra_Module_System.h"
-#include "PC/Debugging/Tevra_PlatformLogfile.h"
+#include "Independent/World/Tevra_Environment_System.h"
+#include "Independent/World/Tevra_Module_System.h"
+#include "Independent/Startup/Tevra_EngineLinks.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -29,7 +30,9 @@ void BM_SweptMovesOverTheDemoLevel(benchmark::State& rxState)
     Tevra_PlatformLogfile::SetOutputHook([](const char*, void*) {}, nullptr);
     Tevra_FileAccess::Initialise();
     Tevra_Module_System::Initialise();
+    Tevra_EngineLinks::InstallLevelLinks();
     Tevra_Dynamics_System::Init();
+    Tevra_EngineLinks::InstallDynamicsLinks();
     const std::string xLevel = std::string(GLYNT_DATA_DIR) + "/Environments/Depot.pc";
     if (!Tevra_Chunk_Loaders::LoadFile(xLevel.c_str()) || Tevra_Module_System::GetNumberOfModules() != 3)
         rxState.SkipWithError("the demo level did not load: build the glynt_demo_content target");
@@ -76,7 +79,9 @@ void BM_SweptMovesOverTheDemoLevel(benchmark::State& rxState)
     for (Tevra_Dynamic_Object*& rpxBody : xBodies)
         Tevra_Dynamics_System::FreeBlock(rpxBody);
     Tevra_Dynamics_System::Shutdown();
+    Tevra_EngineLinks::RemoveDynamicsLinks();
     Tevra_Module_System::Shutdown();
+    Tevra_EngineLinks::RemoveLevelLinks();
     Tevra_Environment_System::Shutdown();
     Tevra_FileAccess::Shutdown();
     Tevra_PlatformLogfile::SetOutputHook(nullptr, nullptr);

@@ -7,10 +7,11 @@
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
 #include "Independent/Core/Tevra_LOS.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
-#include "Independent/Mesh/Tevra_Environment_System.h"
-#include "Independent/Rendering/Tevra_Module_System.h"
-#include "PC/Debugging/Tevra_PlatformLogfile.h"
+#include "Independent/World/Tevra_Environment_System.h"
+#include "Independent/World/Tevra_Module_System.h"
+#include "Independent/Startup/Tevra_EngineLinks.h"
 #include "tools/ContentWriter/Tevra_CollisionChunks.h"
 
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
@@ -76,6 +77,7 @@ public:
         Tevra_PlatformLogfile::SetOutputHook([](const char*, void*) {}, nullptr);
         Tevra_FileAccess::Initialise();
         Tevra_Module_System::Initialise();
+        Tevra_EngineLinks::InstallLevelLinks();
 
         Tevra_CollisionChunks::Environment xLevel;
         xLevel.xName = "Terrain";
@@ -122,6 +124,7 @@ public:
     ~LineOfSightScene()
     {
         Tevra_Module_System::Shutdown();
+        Tevra_EngineLinks::RemoveLevelLinks();
         Tevra_Environment_System::Shutdown();
         Tevra_FileAccess::Shutdown();
         Tevra_PlatformLogfile::SetOutputHook(nullptr, nullptr);

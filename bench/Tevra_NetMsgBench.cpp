@@ -15,8 +15,10 @@
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_ClassifiedList_System.h"
 #include "Independent/Core/Tevra_Maths.h"
+#include "Independent/Core/Tevra_Platform.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
 #include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_PhysicalObject.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Entity/Tevra_NetMsg.h"
@@ -28,8 +30,6 @@
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "Independent/Network/Tevra_NetProtocol.h"
 #include "Independent/Network/Tevra_Network.h"
-#include "PC/Core/Tevra_PlatformClock.h"
-#include "PC/Debugging/Tevra_PlatformLogfile.h"
 #include "tests/Support/NullNetworkTransport.h"
 
 #include <benchmark/benchmark.h>

@@ -6,13 +6,13 @@
 // each guaranteed message at once. Counters: CPU ns per message for each, and "transport_per_enet" (the aim is
 // 1 or less). "enet_frame_flush_ns_per_msg" adds ENet in its usual form, one flush per frame.
 
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
 #include "Independent/Network/Tevra_NetAddress.h"
 #include "Independent/Network/Tevra_NetClock.h"
 #include "Independent/Network/Tevra_NetConnection.h"
 #include "Independent/Network/Tevra_NetSocket.h"
 #include "Independent/Network/Tevra_NetTransport_Hooks.h"
 #include "Independent/Network/Tevra_NetTransport_System.h"
-#include "PC/Debugging/Tevra_PlatformLogfile.h"
 #include "bench/BenchSupport.h"
 
 #include <benchmark/benchmark.h>

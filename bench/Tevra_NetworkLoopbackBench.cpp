@@ -11,15 +11,15 @@
 // delivery count) for the front with the transport ("front_ns_per_msg") and for ENet ("enet_ns_per_msg"), and
 // "front_per_enet" (the aim is 1 or less).
 
+#include "Independent/Core/Tevra_Platform.h"
 #include "Independent/Core/Tevra_Timers.h"
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_NetAddress.h"
 #include "Independent/Network/Tevra_NetConnection.h"
 #include "Independent/Network/Tevra_NetSocket.h"
 #include "Independent/Network/Tevra_NetTransport_System.h"
 #include "Independent/Network/Tevra_Network.h"
-#include "PC/Core/Tevra_PlatformClock.h"
-#include "PC/Debugging/Tevra_PlatformLogfile.h"
 #include "bench/BenchSupport.h"
 
 #include <algorithm>

@@ -13,6 +13,7 @@
 #include "Independent/Entity/Tevra_StaticMessage_System.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_Network.h"
+#include "Independent/Startup/Tevra_EngineLinks.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -38,6 +39,7 @@ inline void StartClientHalves(bool (*pfnBuild)(Tevra_Message*), bool (*pfnRegist
     xHooks.pfnRegisterUpdateMessage = pfnRegister;
     Tevra_Project_Entity::SetHooks(xHooks);
     Tevra_Dynamics_System::Init();
+    Tevra_EngineLinks::InstallDynamicsLinks();
     Tevra_Dynamic_Extents::SetProjectExtentsHandler(
         [](s32, u32, Tevra_Guid) { return Tevra_Entity_System::GetDefaultCollisionObject(); });
     Tevra_Entity_System::Init();

@@ -4,7 +4,7 @@
 // one scratch file per process.
 
 #include "Independent/Debugging/Tevra_Assert.h"
-#include "PC/Debugging/Tevra_PlatformLogfile.h"
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -4,7 +4,7 @@
 
 #include "Independent/Core/Tevra_BitPacker.h"
 #include "Independent/Debugging/Tevra_Assert.h"
-#include "PC/Debugging/Tevra_PlatformLogfile.h"
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,9 +3,9 @@
 // back in it afterwards, and the header reader must never claim more bytes than it was given.
 
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
 #include "Independent/Network/Tevra_MessageHeader.h"
 #include "Independent/Network/Tevra_MessageIds.h"
-#include "PC/Debugging/Tevra_PlatformLogfile.h"
 
 #include "tests/Support/NullNetworkTransport.h"
 

@@ -3,10 +3,10 @@
 // end within its 256 characters, and a host must return every pooled message it took.
 
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
 #include "Independent/Multiplayer/Tevra_Multiplayer_CommsMessage.h"
 #include "Independent/Multiplayer/Tevra_Multiplayer_Comms_System.h"
 #include "Independent/Network/Tevra_MessageIds.h"
-#include "PC/Debugging/Tevra_PlatformLogfile.h"
 
 #include "tests/Support/NullNetworkTransport.h"
 

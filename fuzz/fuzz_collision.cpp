@@ -12,8 +12,9 @@
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 #include "Independent/Mesh/Tevra_CollisionMesh.h"
-#include "Independent/Mesh/Tevra_Environment_System.h"
-#include "Independent/Rendering/Tevra_Module_System.h"
+#include "Independent/World/Tevra_Environment_System.h"
+#include "Independent/World/Tevra_Module_System.h"
+#include "Independent/Startup/Tevra_EngineLinks.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -23,7 +24,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     FuzzSupport::Quiet();
     Tevra_FileAccess::Initialise();
     Tevra_Module_System::Initialise();
+    Tevra_EngineLinks::InstallLevelLinks();
     Tevra_Dynamics_System::Init();
+    Tevra_EngineLinks::InstallDynamicsLinks();
     return 0;
 }
 

@@ -20,6 +20,7 @@
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Entity/Tevra_StaticMessage_System.h"
 #include "Independent/Network/Tevra_Network.h"
+#include "Independent/Startup/Tevra_EngineLinks.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -58,6 +59,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     Tevra_Entity_System::Init();
     Tevra_StaticMessage_System::Initialise();
     Tevra_Dynamics_System::Init();
+    Tevra_EngineLinks::InstallDynamicsLinks();
     Tevra_Dynamic_Extents::SetProjectExtentsHandler(
         [](s32, u32, Tevra_Guid) { return Tevra_Entity_System::GetDefaultCollisionObject(); });
     return 0;

@@ -34,6 +34,7 @@
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_Network.h"
+#include "Independent/Startup/Tevra_EngineLinks.h"
 
 #include <vector>
 
@@ -239,6 +240,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     Tevra_ClassifiedList_System::Initialise();
     Tevra_Network::Start(false, true, Handler, Handler, 1, 8, 1, nullptr);
     Tevra_Dynamics_System::Init();
+    Tevra_EngineLinks::InstallDynamicsLinks();
     Tevra_Entity_System::Init();
     Tevra_StaticMessage_System::Initialise();
     Tevra_Project_Entity::Hooks xHooks;

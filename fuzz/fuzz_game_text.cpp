@@ -16,7 +16,7 @@
 #include "Independent/Rendering/Tevra_Quad2D.h"
 #include "Independent/Rendering/Tevra_Render.h"
 #include "Independent/Rendering/Tevra_TiledTextureManagement.h"
-#include "PC/Debugging/Tevra_PlatformLogfile.h"
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
 #include "PC/Rendering/Tevra_GL.h"
 
 #include <cstddef>

@@ -2,7 +2,7 @@
 // whole or refused without reading past the chunk, and a refused chunk changes no value.
 
 #include "Game/Independent/ChunkSystem/GLYNT_ChunkFormat.h"
-#include "Game/Independent/Core/GLYNT_GlobalParameters.h"
+#include "Game/Independent/Rules/GLYNT_GlobalParameters.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 

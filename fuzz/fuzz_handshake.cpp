@@ -14,6 +14,7 @@
 #include "FuzzSupport.h"
 #include "Independent/Core/Tevra_Types.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
 #include "Independent/Network/Tevra_NetAddress.h"
 #include "Independent/Network/Tevra_NetClock.h"
 #include "Independent/Network/Tevra_NetConnection.h"
@@ -22,8 +23,7 @@
 #include "Independent/Network/Tevra_NetSocket.h"
 #include "Independent/Network/Tevra_NetTransport_Hooks.h"
 #include "Independent/Network/Tevra_NetTransport_System.h"
-#include "PC/Debugging/Tevra_PlatformLogfile.h"
-#include "PC/Network/Tevra_Platform_NetSocket.h"
+#include "Independent/Network/Tevra_Platform_NetSocket.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -18,6 +18,7 @@
 #include "Independent/Entity/Tevra_StaticMessage_System.h"
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "Independent/Network/Tevra_Network.h"
+#include "Independent/Startup/Tevra_EngineLinks.h"
 
 namespace
 {
@@ -41,6 +42,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     Tevra_ClassifiedList_System::Initialise();
     Tevra_Network::Start(false, true, FuzzSupport::IgnoreMessage, FuzzSupport::IgnoreMessage, 1, 8, 1, nullptr);
     Tevra_Dynamics_System::Init();
+    Tevra_EngineLinks::InstallDynamicsLinks();
     Tevra_Entity_System::Init();
     Tevra_StaticMessage_System::Initialise();
     return 0;

@@ -12,12 +12,13 @@
 #include "Independent/Light/Tevra_GI_Solution.h"
 #include "Independent/Light/Tevra_Light.h"
 #include "Independent/Light/Tevra_Photon.h"
-#include "Independent/Mesh/Tevra_Environment_System.h"
+#include "Independent/World/Tevra_Environment_System.h"
 #include "Independent/Rendering/Tevra_Fog.h"
-#include "Independent/Rendering/Tevra_Module_System.h"
+#include "Independent/World/Tevra_Module_System.h"
 #include "Independent/Shapes/Tevra_Shapes.h"
 #include "Independent/Sound/Tevra_Chunk_Phonon.h"
 #include "Independent/Sound/Tevra_Phonon.h"
+#include "Independent/Startup/Tevra_EngineLinks.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -27,6 +28,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     FuzzSupport::Quiet();
     Tevra_FileAccess::Initialise();
     Tevra_Module_System::Initialise();
+    Tevra_EngineLinks::InstallLevelLinks();
     Tevra_Photon::Initialise();
     Tevra_GI_Solution::Initialise();
     Tevra_Light::RegisterChunkReaders();

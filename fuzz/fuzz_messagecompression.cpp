@@ -8,7 +8,7 @@
 #include "Game/Independent/Network/GLYNT_Message_Compression.h"
 #include "Independent/Core/Tevra_BitPacker.h"
 #include "Independent/Debugging/Tevra_Assert.h"
-#include "PC/Debugging/Tevra_PlatformLogfile.h"
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
 
 #include <cmath>
 #include <cstddef>

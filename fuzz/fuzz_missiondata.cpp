@@ -3,7 +3,7 @@
 
 #include "Game/Independent/ChunkSystem/GLYNT_ChunkFormat.h"
 #include "Game/Independent/ChunkSystem/GLYNT_Chunk_MissionData.h"
-#include "Game/Independent/Core/GLYNT_Mission_Table.h"
+#include "Game/Independent/Rules/GLYNT_Mission_Table.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 

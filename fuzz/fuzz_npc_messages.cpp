@@ -18,6 +18,7 @@
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_Network.h"
+#include "Independent/Startup/Tevra_EngineLinks.h"
 
 #include "tests/Support/NullNetworkTransport.h"
 
@@ -51,6 +52,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     Tevra_ClassifiedList_System::Initialise();
     Tevra_Timers::Initialise();
     Tevra_Dynamics_System::Init();
+    Tevra_EngineLinks::InstallDynamicsLinks();
     Tevra_Entity_System::Init();
     static NullNetworkTransport s_xTransport;
     StartHostWithOneMachine(s_xTransport);

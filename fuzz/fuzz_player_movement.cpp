@@ -6,7 +6,7 @@
 
 #include "FuzzSupport.h"
 
-#include "Game/Independent/Core/GLYNT_InternetPlay.h"
+#include "Game/Independent/Rules/GLYNT_InternetPlay.h"
 #include "Game/Independent/Player/Movement/GLYNT_Entity_NetworkFPSPlayer.h"
 #include "Game/Independent/Player/Movement/GLYNT_ServerEntity_NetworkFPSPlayer.h"
 #include "Independent/Core/Tevra_ClassifiedList_System.h"
@@ -15,7 +15,8 @@
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 #include "Independent/Network/Tevra_MessageIds.h"
-#include "Independent/Rendering/Tevra_Module_System.h"
+#include "Independent/World/Tevra_Module_System.h"
+#include "Independent/Startup/Tevra_EngineLinks.h"
 
 #include "tests/Support/NullNetworkTransport.h"
 
@@ -88,7 +89,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     Tevra_Entity_System::Init();
     Tevra_FileAccess::Initialise();
     Tevra_Module_System::Initialise();
+    Tevra_EngineLinks::InstallLevelLinks();
     Tevra_Dynamics_System::Init();
+    Tevra_EngineLinks::InstallDynamicsLinks();
     SetInternetPlay(true);
     s_pxRemote = new FuzzServerPlayer(Tevra_Network::GetMachinePlayer(1, 0));
     s_pxRemote->CreateBody(Tevra_Vector_3(), nullptr);

@@ -4,19 +4,19 @@
 // a read past them; a record that was read writes again to bytes that read back to the same record.
 // The join block is never written longer than it was read: a name that arrived is not sent on.
 
-#include "Game/Independent/Core/GLYNT_Core_Data_NetworkChunk.h"
-#include "Game/Independent/Core/GLYNT_Core_State_Messages.h"
-#include "Game/Independent/Core/GLYNT_Game_State_Messages.h"
+#include "Game/Independent/Rules/GLYNT_Core_Data_NetworkChunk.h"
+#include "Game/Independent/Startup/GLYNT_Core_State_Messages.h"
+#include "Game/Independent/Startup/GLYNT_Game_State_Messages.h"
 #include "Game/Independent/Entity/Actor/Human/GLYNT_PlayerInfo.h"
 #include "Game/Independent/Player/Join/GLYNT_PlayerJoin.h"
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
 #include "Independent/Console/Tevra_CommandConsole_RemoteMessages.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
 #include "Independent/Multiplayer/Tevra_Multiplayer_CommsMessage.h"
 #include "Independent/Network/Tevra_NetDatagrams.h"
 #include "Independent/Network/Tevra_NetworkMessages.h"
-#include "PC/Debugging/Tevra_PlatformLogfile.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The save-file reader: any bytes from the disk are either refused whole or give a record that the core data
 // takes over and writes back without reading or writing outside its buffers.
 
-#include "Game/Independent/Core/GLYNT_Core_Data.h"
+#include "Game/Independent/Rules/GLYNT_Core_Data.h"
 #include "Game/Independent/LoadAndSave/GLYNT_SaveFile.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 

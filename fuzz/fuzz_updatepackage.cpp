@@ -10,6 +10,7 @@
 #include "Independent/Core/Tevra_ClassifiedList_System.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
 #include "Independent/Entity/Tevra_Entity_Renderable.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Entity/Tevra_NetMsg.h"
@@ -18,7 +19,6 @@
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "Independent/Network/Tevra_Network.h"
-#include "PC/Debugging/Tevra_PlatformLogfile.h"
 
 #include "tests/Support/NullNetworkTransport.h"
 

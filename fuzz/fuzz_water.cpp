@@ -7,8 +7,8 @@
 
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
+#include "Independent/Rendering/Tevra_RenderPlatform.h"
 #include "Independent/Rendering/Tevra_Water.h"
-#include "PC/Rendering/Tevra_PlatformRenderWater.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "Game/PC/GLYNT_Platform.h"
+#include "Game/Independent/Platform/GLYNT_Platform.h"
 
-#include "Game/Independent/Core/GLYNT_Core_Data.h"
-#include "Game/Independent/Core/GLYNT_Mission_Table.h"
+#include "Game/Independent/Rules/GLYNT_Core_Data.h"
+#include "Game/Independent/Rules/GLYNT_Mission_Table.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
 #include "Independent/Input/Tevra_Input.h"
 #include "Independent/Interface/Tevra_LocalisedText.h"
@@ -9,8 +9,8 @@
 #include "Independent/Core/Tevra_String.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "PC/Core/Tevra_SDL_Window.h"
-#include "PC/Debugging/Tevra_PlatformLogfile.h"
-#include "PC/FileAccess/Tevra_PlatformPath.h"
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
+#include "Independent/FileAccess/Tevra_PlatformFileAccess.h"
 
 #include <cstring>
 #include <ctime>

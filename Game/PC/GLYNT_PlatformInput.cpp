@@ -1,4 +1,4 @@
-#include "Game/PC/GLYNT_PlatformInput.h"
+#include "Game/Independent/Platform/GLYNT_PlatformInput.h"
 
 #include "PC/Input/Tevra_PC_Input_Joystick.h"
 

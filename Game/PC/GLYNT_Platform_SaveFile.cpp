@@ -1,9 +1,9 @@
 // Where the save file lives and how its bytes reach the disk.
 
-#include "Game/PC/GLYNT_Platform.h"
+#include "Game/Independent/Platform/GLYNT_Platform.h"
 
 #include "Independent/Core/Tevra_String.h"
-#include "PC/Debugging/Tevra_PlatformLogfile.h"
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
 
 #include <cerrno>
 #include <cstdio>

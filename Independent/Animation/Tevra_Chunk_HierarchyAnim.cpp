@@ -11,7 +11,7 @@
 #include "Independent/Core/Memory/Tevra_ResourceAllocator.h"
 #include "Independent/Core/Tevra_HashName.h"
 #include "Independent/Debugging/Tevra_Assert.h"
-#include "PC/Debugging/Tevra_PlatformLogfile.h"
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
 
 #include <cstring>
 

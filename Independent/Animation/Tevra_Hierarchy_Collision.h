@@ -1,7 +1,7 @@
 #pragma once
 // The collision shapes a skin holds (its whole-model box or mesh and its per-bone meshes) belong to the collision
-// system. The skin and its chunk reader make, hold and free them only through these hooks, which the collision
-// system installs when it starts. With none installed a skin holds no collision shapes: the mesh bytes of a
+// system. The skin and its chunk reader make, hold and free them only through these hooks, which the start-up
+// installs as the collision system starts (Tevra_EngineLinks). With none installed a skin holds no collision shapes: the mesh bytes of a
 // skin chunk are passed over and the box is not made.
 
 #include "Independent/Core/Tevra_Types.h"

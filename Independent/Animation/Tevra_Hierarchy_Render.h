@@ -4,8 +4,8 @@
 // collects instances while it is open and draws them later through Tevra_Hierarchy_System::RenderAnimation),
 // whether an instance lies in a level module that is visible to the current camera, the instance's lighting
 // update before it is drawn, the character and object-hierarchy renderers that the game's drawing hooks call, and
-// the device's viewport of the current camera. The renderer installs these when it starts; a hook left null gives
-// the answer written beside it.
+// the device's viewport of the current camera. They are installed as the renderer starts (the queue's by the
+// renderer, the rest by the start-up, Tevra_EngineLinks); a hook left null gives the answer written beside it.
 
 #include "Independent/Core/Tevra_Types.h"
 

@@ -8,8 +8,8 @@
 #include "Independent/Compression/Tevra_HuffmanReader.h"
 #include "Independent/Core/Tevra_String.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
-#include "PC/Debugging/Tevra_PlatformLogfile.h"
 
 #include <cstring>
 

@@ -3,7 +3,6 @@
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_LittleEndian.h"
 #include "Independent/Debugging/Tevra_Assert.h"
-#include "PC/FileAccess/Tevra_PlatformFileAccess.h"
 
 #include <cstring>
 
@@ -127,12 +126,13 @@ bool Tevra_HuffmanReader::Start(const u8* pucPackage)
     return true;
 }
 
-bool Tevra_HuffmanReader::StartOnFile(s32 iFileHandle)
+bool Tevra_HuffmanReader::StartOnFile(s32 iFileHandle, const FileSource& rxSource)
 {
     m_pucInput = m_pucInputEnd = nullptr;
     m_iFileHandle = -1;
+    m_xFileSource = rxSource;
     u8 aucPackage[PACKAGE_BYTES];
-    if (!Tevra_PlatformFileAccess::Read(iFileHandle, aucPackage, PACKAGE_BYTES))
+    if (!m_xFileSource.pfnRead(iFileHandle, aucPackage, PACKAGE_BYTES))
     {
         TEVRA_FAIL("Compressed file is too short for its code package.");
         m_bEnded = true;
@@ -140,8 +140,7 @@ bool Tevra_HuffmanReader::StartOnFile(s32 iFileHandle)
     }
     if (!Start(aucPackage))
         return false;
-    const u64 uRest =
-        Tevra_PlatformFileAccess::GetFileSize(iFileHandle) - Tevra_PlatformFileAccess::GetReadPosition(iFileHandle);
+    const u64 uRest = m_xFileSource.pfnGetBytesLeft(iFileHandle);
     if (!TEVRA_VERIFY(m_xPackage.m_uCompressedDataSize <= uRest, "Compressed data size passes the end of the file."))
     {
         m_bEnded = true;
@@ -191,7 +190,7 @@ bool Tevra_HuffmanReader::FetchInput()
         return false;
     const u32 uRest = m_xPackage.m_uCompressedDataSize - m_uBytesRead;
     const u32 uFetch = uRest < INPUT_BUFFER_BYTES ? uRest : INPUT_BUFFER_BYTES;
-    if (!TEVRA_VERIFY(Tevra_PlatformFileAccess::Read(m_iFileHandle, m_aucInput, uFetch),
+    if (!TEVRA_VERIFY(m_xFileSource.pfnRead(m_iFileHandle, m_aucInput, uFetch),
                       "Could not read compressed data from the file."))
     {
         m_uBytesRead = m_xPackage.m_uCompressedDataSize;

@@ -14,7 +14,7 @@
 // is the end code. A code's first bit is the lowest bit it occupies; canonical codes count up with the code's last
 // bit as the least significant.
 //
-// A reader decodes on the fly, from an open platform file or from memory, and never holds the decoded file whole.
+// A reader decodes on the fly, from an open file or from memory, and never holds the decoded file whole.
 // Everything it is handed is checked: a package that does not describe a complete code, a coded size that is not
 // a multiple of 4 or passes the end of its source, and coded data that end early are reported and refused.
 
@@ -48,14 +48,24 @@ public:
         bool IsValid() const;
     };
 
+    // How a reader started on a file reads it: the file layer hands over the open file's reads, so that the
+    // reader needs nothing of the files beneath it.
+    struct FileSource
+    {
+        // Copies the next uNumBytes bytes of the file; false (and nothing read) when they pass its end.
+        bool (*pfnRead)(s32 iFileHandle, void* pDestination, u32 uNumBytes) = nullptr;
+        // The bytes from the file's read position to its end.
+        u64 (*pfnGetBytesLeft)(s32 iFileHandle) = nullptr;
+    };
+
     Tevra_HuffmanReader();
     ~Tevra_HuffmanReader();
     Tevra_HuffmanReader(const Tevra_HuffmanReader&) = delete;
     Tevra_HuffmanReader& operator=(const Tevra_HuffmanReader&) = delete;
 
-    // Reads the package straight from the platform file at its read position (the engine file layer's position
+    // Reads the package straight from the file's source at its read position (the engine file layer's position
     // does not count it), checks it against the file's size and builds the table. False on a bad package.
-    bool StartOnFile(s32 iFileHandle);
+    bool StartOnFile(s32 iFileHandle, const FileSource& rxSource);
     // Starts on a compressed image held in memory: pBuffer points just past the magic, uBufferSize counts the
     // bytes from there.
     bool StartOnMemory(const void* pBuffer, u32 uBufferSize);
@@ -93,6 +103,7 @@ private:
     const u8* m_pucInput = nullptr;    // next coded byte
     const u8* m_pucInputEnd = nullptr; // end of the coded bytes at hand
     s32 m_iFileHandle = -1;            // -1 when decoding from memory
+    FileSource m_xFileSource;          // how the file is read
     u64 m_uBitBuffer = 0;
     u32 m_uBitCount = 0;
     u32 m_uBytesRead = 0;    // coded bytes fetched so far

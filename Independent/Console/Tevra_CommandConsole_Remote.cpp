@@ -6,6 +6,7 @@
 #include "Independent/Console/Tevra_CommandConsole_Text.h"
 #include "Independent/Core/Tevra_LinkList.h"
 #include "Independent/Core/Tevra_MD5.h"
+#include "Independent/Core/Tevra_Platform.h"
 #include "Independent/Core/Tevra_String.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
@@ -13,7 +14,6 @@
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Independent/Network/Tevra_Network_SenderCheck.h"
-#include "PC/Core/Tevra_PlatformRandom.h"
 
 using namespace Tevra_CommandConsole_Text;
 

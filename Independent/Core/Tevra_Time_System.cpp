@@ -1,7 +1,7 @@
 #include "Independent/Core/Tevra_Time_System.h"
 
+#include "Independent/Core/Tevra_Platform.h"
 #include "Independent/Debugging/Tevra_Assert.h"
-#include "PC/Core/Tevra_PlatformClock.h"
 
 namespace
 {

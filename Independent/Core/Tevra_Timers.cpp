@@ -1,8 +1,8 @@
 #include "Independent/Core/Tevra_Timers.h"
 
 #include "Independent/Core/Memory/Tevra_MemoryManagement.h"
+#include "Independent/Core/Tevra_Platform.h"
 #include "Independent/Debugging/Tevra_Assert.h"
-#include "PC/Core/Tevra_PlatformClock.h"
 
 f32 Tevra_Timers::s_fFrameTime = 1.0f / Tevra_Timers::NOMINAL_FRAME_RATE;
 f32 Tevra_Timers::s_fGameFrameTime = 1.0f / Tevra_Timers::NOMINAL_FRAME_RATE;

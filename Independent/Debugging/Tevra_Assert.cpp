@@ -3,7 +3,7 @@
 #include "Independent/Core/Memory/Tevra_MemoryManagement.h"
 #include "Independent/Core/Tevra_Printf.h"
 #include "Independent/Core/Tevra_String.h"
-#include "PC/Debugging/Tevra_PlatformLogfile.h"
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
 
 #include <cstdarg>
 #include <cstdlib>

@@ -9,7 +9,7 @@
 //   TEVRA_ASSERT_FORMATTED(cond, ("fmt %d", x));    report with a formatted message
 //   TEVRA_FAIL("message");                          an assertion that always fails (expression "0")
 
-#include "PC/Debugging/Tevra_PlatformDebug.h"
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
 
 class Tevra_Assert
 {

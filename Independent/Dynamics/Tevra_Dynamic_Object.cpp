@@ -4,7 +4,6 @@
 #include "Independent/Core/Tevra_Euler_3.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"
-#include "Independent/Entity/Tevra_Entity_System.h"
 
 // ---------------------------------------------------------------------------------------------------------------
 // Tevra_Dynamic_Object
@@ -26,7 +25,7 @@ void Tevra_Dynamic_Object::Reset()
     m_xOrientation.SetIdentity();
     m_xWorldBox.Reset();
     m_fStepLength = DEFAULT_STEP_LENGTH;
-    m_pxCollisionObject = Tevra_Entity_System::GetDefaultCollisionObject();
+    m_pxCollisionObject = Tevra_Dynamics_System::GetDefaultCollisionObject();
     m_usFlags = static_cast<u16>((m_usFlags & (FLAG_GRAVITY | FLAG_RESERVED_15)) | FLAG_GRAVITY);
     m_usIgnoreMask = Tevra_Dynamics_System::DEFAULT_IGNORE_MASK;
     RecomputeWorldBox();

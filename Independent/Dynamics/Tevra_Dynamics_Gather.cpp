@@ -14,7 +14,7 @@
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"
 #include "Independent/Mesh/Tevra_CollisionFormat.h"
 #include "Independent/Mesh/Tevra_CollisionMesh.h"
-#include "Independent/Rendering/Tevra_Module_System.h"
+#include "Independent/World/Tevra_Module_System.h"
 
 using namespace Tevra_DynamicsState;
 

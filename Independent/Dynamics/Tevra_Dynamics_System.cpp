@@ -1,6 +1,5 @@
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"
 
-#include "Independent/Animation/Tevra_Hierarchy_Collision.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_AABB_Tree.h"
@@ -8,7 +7,6 @@
 #include "Independent/Core/Tevra_Maths.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Dynamics/Tevra_Dynamics_State.h"
-#include "Independent/Entity/Tevra_PosAndOriInterpolator.h"
 #include "Independent/Mesh/Tevra_CollisionMesh.h"
 
 #include <cmath>
@@ -49,25 +47,8 @@ f32 s_fGravity = Tevra_Dynamics_System::GRAVITY;
 s32 s_iWorldSelector = 0;
 bool s_bInitialised = false;
 
-// The shapes a skin holds. The animation system makes and frees them only through these.
-Tevra_Collision_Object* CreateSkinBox(const Tevra_BoundingBox& rxBox)
-{
-    return TEVRA_NEW Tevra_Collision_Box(rxBox);
-}
-
-Tevra_Collision_Object* CreateSkinMesh(const u8* pucData, u32 uBytes)
-{
-    Tevra_Chunk_MemoryStream xCursor(uBytes, static_cast<const void*>(pucData));
-    Tevra_CollisionMesh* pxMesh = TEVRA_NEW Tevra_CollisionMesh(xCursor);
-    if (pxMesh && !pxMesh->IsValid())
-        TEVRA_DELETE(pxMesh);
-    return pxMesh;
-}
-
-void DestroySkinShape(Tevra_Collision_Object* pxObject)
-{
-    TEVRA_DELETE(pxObject);
-}
+// Built at program start.
+Tevra_Collision_Box s_xDefaultCollisionBox(-0.3f, 0.3f, -1.8f, 0.0f, -0.3f, 0.3f);
 
 void CreatePools()
 {
@@ -328,15 +309,6 @@ void Tevra_Dynamics_System::Init()
     CreatePools();
     s_uNumCollisionPolys = 0;
     s_uNumInterferencePolygons = 0;
-    // The entity framework's interpolators sweep their shapes through this world.
-    Tevra_PosAndOriInterpolator::SetSweepFunction(&SweepCollisionObject);
-    // Skins loaded from now on get their shapes from here. The hooks stay installed after Shutdown: they hold
-    // nothing of this system, and skins still held then are freed through them.
-    Tevra_Hierarchy_Collision::Hooks xSkinHooks;
-    xSkinHooks.pfnCreateBox = &CreateSkinBox;
-    xSkinHooks.pfnCreateMesh = &CreateSkinMesh;
-    xSkinHooks.pfnDestroy = &DestroySkinShape;
-    Tevra_Hierarchy_Collision::SetHooks(xSkinHooks);
     s_bInitialised = true;
 }
 
@@ -368,8 +340,34 @@ void Tevra_Dynamics_System::Shutdown()
     TEVRA_DELETE_ARRAY(s_pxInterferencePolygons);
     s_uNumCollisionPolys = 0;
     s_uNumInterferencePolygons = 0;
-    Tevra_PosAndOriInterpolator::SetSweepFunction(nullptr);
     s_bInitialised = false;
+}
+
+Tevra_Collision_Object* Tevra_Dynamics_System::GetDefaultCollisionObject()
+{
+    return &s_xDefaultCollisionBox;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The shapes a skin holds
+// ---------------------------------------------------------------------------------------------------------------
+Tevra_Collision_Object* Tevra_Dynamics_System::CreateSkinBox(const Tevra_BoundingBox& rxBox)
+{
+    return TEVRA_NEW Tevra_Collision_Box(rxBox);
+}
+
+Tevra_Collision_Object* Tevra_Dynamics_System::CreateSkinMesh(const u8* pucData, u32 uBytes)
+{
+    Tevra_Chunk_MemoryStream xCursor(uBytes, static_cast<const void*>(pucData));
+    Tevra_CollisionMesh* pxMesh = TEVRA_NEW Tevra_CollisionMesh(xCursor);
+    if (pxMesh && !pxMesh->IsValid())
+        TEVRA_DELETE(pxMesh);
+    return pxMesh;
+}
+
+void Tevra_Dynamics_System::DestroySkinShape(Tevra_Collision_Object* pxObject)
+{
+    TEVRA_DELETE(pxObject);
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -44,6 +44,17 @@ public:
     static void ResetLevel();
     static void Shutdown();
 
+    // The actor's box, every dynamics block's shape until its owner gives it another: standing on its origin, 1.8
+    // high (y points down) and 0.6 wide.
+    static Tevra_Collision_Object* GetDefaultCollisionObject();
+
+    // ---- The shapes a skin holds ------------------------------------------------------------------------------
+    // The animation system makes and frees them only through these; the start-up hands them to it. A mesh whose
+    // bytes do not make a valid mesh is none.
+    static Tevra_Collision_Object* CreateSkinBox(const Tevra_BoundingBox& rxBox);
+    static Tevra_Collision_Object* CreateSkinMesh(const u8* pucData, u32 uBytes);
+    static void DestroySkinShape(Tevra_Collision_Object* pxObject);
+
     // ---- Blocks -----------------------------------------------------------------------------------------------
     // Fills the owner's pointer with a fresh block of the type. The owner's block of that type is kept as it is;
     // one of another type is freed, and the new block keeps its bits 5, 6, 7 and 10. Null (reported) when static

@@ -1,8 +1,7 @@
 #pragma once
 // Tevra_EntityShape: what a client entity shows of itself, a shape of the shape store or an animated skin, placed
-// in the world. The entity system sits below the renderer, so the entity holds this record of what it wants shown
-// and the renderer keeps the drawn instance behind it through the hooks it installs (Tevra_Render does so when it
-// starts). The instance is made the first time the entity is drawn or tested against a line, and from then on
+// in the world. The entity holds this record of what it wants shown, and the drawn instance behind it is kept
+// through hooks that the start-up installs as the renderer starts (Tevra_EntityShapeHooks, Tevra_EngineLinks). The instance is made the first time the entity is drawn or tested against a line, and from then on
 // follows each change; without the hooks (a server, a tool) none is made and nothing is drawn.
 //
 // Render flags are the shape instance's: 0x1 lit flat by the own colour, 0x2 no planar shadow, 0x40 seen whatever

@@ -13,6 +13,7 @@
 #include "Independent/Core/Tevra_LOS.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Dynamics/Tevra_Dynamics_System.h"
 #include "Independent/Entity/Spawners/Tevra_StartPositions.h"
 #include "Independent/Entity/Tevra_Chunk_Entity.h"
 #include "Independent/Entity/Tevra_Entity_PeriodicClientUpdateList.h"
@@ -28,10 +29,6 @@ Tevra_Entity_System_State g_xEntitySystem;
 
 namespace
 {
-// The actor's box, every dynamics block's shape until its owner gives it another: standing on its origin, 1.8
-// high (y points down) and 0.6 wide. Built at program start.
-Tevra_Collision_Box s_xDefaultCollisionBox(-0.3f, 0.3f, -1.8f, 0.0f, -0.3f, 0.3f);
-
 constexpr f32 DEFAULT_UPDATE_PERIOD = 5.0f;
 
 Tevra_Entity_System_State& State()
@@ -796,5 +793,5 @@ f32 Tevra_Entity_System::GetUpdatePeriod(u16 uMessageId, u16 uClassification)
 
 Tevra_Collision_Object* Tevra_Entity_System::GetDefaultCollisionObject()
 {
-    return &s_xDefaultCollisionBox;
+    return Tevra_Dynamics_System::GetDefaultCollisionObject();
 }

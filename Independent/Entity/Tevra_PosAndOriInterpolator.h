@@ -86,7 +86,7 @@ public:
     s32 GetOwnerID() const { return m_iOwnerID; }
 
     // The dynamics world's sweep of a bare shape (position in and out, displacement, block to pass through); the
-    // dynamics system installs it when it starts. Without one the guess is not swept.
+    // start-up installs it as the dynamics system starts (Tevra_EngineLinks). Without one the guess is not swept.
     using SweepFunction = void (*)(Tevra_Collision_Object* pxShape, Tevra_Vector_3& rxPosition,
                                    const Tevra_Vector_3& xDisplacement, s32 iLinkedID);
     static void SetSweepFunction(SweepFunction pfnSweep);

@@ -5,8 +5,8 @@
 #include "Independent/Core/Tevra_HandleList.h"
 #include "Independent/Core/Tevra_LittleEndian.h"
 #include "Independent/Debugging/Tevra_Assert.h"
-#include "PC/Debugging/Tevra_PlatformLogfile.h"
-#include "PC/FileAccess/Tevra_PlatformFileAccess.h"
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
+#include "Independent/FileAccess/Tevra_PlatformFileAccess.h"
 
 #include <cstring>
 
@@ -22,6 +22,17 @@ Tevra_HuffmanReader* g_apxDecoders[TEVRA_MAX_OPEN_FILES];
 char s_acString[Tevra_FileAccess::MAX_STRING_CHARS + 1];
 u32 s_uStringLength = 0;
 bool s_bStringIsNull = true;
+
+// A compressed file's decoder reads the open platform file itself, past the engine's own position.
+bool ReadPlatformFile(s32 iFileHandle, void* pDestination, u32 uNumBytes)
+{
+    return Tevra_PlatformFileAccess::Read(iFileHandle, pDestination, uNumBytes);
+}
+
+u64 GetPlatformBytesLeft(s32 iFileHandle)
+{
+    return Tevra_PlatformFileAccess::GetFileSize(iFileHandle) - Tevra_PlatformFileAccess::GetReadPosition(iFileHandle);
+}
 
 bool IsValid(s32 iFileHandle)
 {
@@ -342,7 +353,10 @@ Tevra_HuffmanReader* Tevra_FileAccess::SetCompressed(s32 iFileHandle)
     // From here on every read goes through the decoder: a refused package leaves it with nothing to give, so
     // the reads fail rather than hand out coded bytes.
     g_abFileIsCompressed[iFileHandle] = true;
-    if (!g_apxDecoders[iFileHandle]->StartOnFile(iFileHandle))
+    Tevra_HuffmanReader::FileSource xSource;
+    xSource.pfnRead = ReadPlatformFile;
+    xSource.pfnGetBytesLeft = GetPlatformBytesLeft;
+    if (!g_apxDecoders[iFileHandle]->StartOnFile(iFileHandle, xSource))
         return nullptr;
     return g_apxDecoders[iFileHandle];
 }

@@ -1,7 +1,7 @@
 #include "Independent/Input/Tevra_Input.h"
 
 #include "Independent/Core/Tevra_Timers.h"
-#include "PC/Input/Tevra_PC_Input.h"
+#include "Independent/Input/Tevra_PC_Input.h"
 
 #include <cmath>
 #include <cstring>

@@ -4,7 +4,7 @@
 #include "Independent/Compression/Tevra_HuffmanCompressor.h"
 #include "Independent/Core/Memory/Tevra_MemoryManagement.h"
 #include "Independent/Debugging/Tevra_Assert.h"
-#include "PC/FileAccess/Tevra_PlatformPath.h"
+#include "Independent/FileAccess/Tevra_PlatformFileAccess.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,9 +1,9 @@
 #include "Independent/Network/Tevra_MessagePool.h"
 
 #include "Independent/Core/Memory/Tevra_New.h"
+#include "Independent/Core/Tevra_Platform.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Network/Tevra_Message.h"
-#include "PC/Core/Tevra_Platform.h"
 
 namespace
 {

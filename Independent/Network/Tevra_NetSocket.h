@@ -6,7 +6,7 @@
 // logged and dropped; none ends the receive pass early.
 
 #include "Independent/Core/Tevra_Types.h"
-#include "PC/Network/Tevra_Platform_NetSocket.h"
+#include "Independent/Network/Tevra_Platform_NetSocket.h"
 
 class Tevra_NetConnection;
 

@@ -8,13 +8,13 @@
 #include "Independent/Core/Tevra_HmacMD5.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
 #include "Independent/Network/Tevra_NetAddress.h"
 #include "Independent/Network/Tevra_NetClock.h"
 #include "Independent/Network/Tevra_NetConnection.h"
 #include "Independent/Network/Tevra_NetDatagrams.h"
 #include "Independent/Network/Tevra_NetTransport_Hooks.h"
 #include "Independent/Network/Tevra_NetTransport_State.h"
-#include "PC/Debugging/Tevra_PlatformLogfile.h"
 
 using namespace Tevra_NetTransportInternal;
 

@@ -9,7 +9,7 @@
 #include "Independent/Network/Tevra_NetConnection.h"
 #include "Independent/Network/Tevra_NetSocket.h"
 #include "Independent/Network/Tevra_NetTransport_State.h"
-#include "PC/Network/Tevra_Platform_NetTransport_System.h"
+#include "Independent/Network/Tevra_Platform_NetSocket.h"
 
 using namespace Tevra_NetTransportInternal;
 

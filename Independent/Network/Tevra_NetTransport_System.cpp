@@ -4,9 +4,11 @@
 #include "Independent/Network/Tevra_NetTransport_System.h"
 
 #include "Independent/Core/Memory/Tevra_New.h"
+#include "Independent/Core/Tevra_Platform.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Core/Tevra_String.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
 #include "Independent/Network/Tevra_InternetSimulation.h"
 #include "Independent/Network/Tevra_NetClock.h"
 #include "Independent/Network/Tevra_NetConnection.h"
@@ -14,8 +16,6 @@
 #include "Independent/Network/Tevra_NetSocket.h"
 #include "Independent/Network/Tevra_NetTransport_Hooks.h"
 #include "Independent/Network/Tevra_NetTransport_State.h"
-#include "PC/Core/Tevra_PlatformRandom.h"
-#include "PC/Debugging/Tevra_PlatformLogfile.h"
 
 #include <cstdarg>
 #include <cstring>

@@ -4,13 +4,13 @@
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessagePool.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Independent/Network/Tevra_NetworkMessages.h"
 #include "Independent/Network/Tevra_Network_State.h"
 #include "Independent/Network/Tevra_Network_Transport.h"
-#include "PC/Debugging/Tevra_PlatformLogfile.h"
 
 namespace
 {

@@ -4,6 +4,7 @@
 #include "Independent/Core/Tevra_String.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageBuffer.h"
 #include "Independent/Network/Tevra_MessagePool.h"
@@ -11,7 +12,6 @@
 #include "Independent/Network/Tevra_Network_SenderCheck.h"
 #include "Independent/Network/Tevra_Network_State.h"
 #include "Independent/Network/Tevra_Network_Transport.h"
-#include "PC/Debugging/Tevra_PlatformLogfile.h"
 
 #include <cstring>
 

@@ -4,8 +4,8 @@
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Rendering/Tevra_Quad2D.h"
+#include "Independent/Rendering/Tevra_RenderPlatform.h"
 #include "Independent/Rendering/Tevra_TextureManagement.h"
-#include "PC/Rendering/Tevra_GL.h"
 
 #include <cmath>
 #include <cstring>
@@ -135,12 +135,12 @@ void Tevra_DebugText::RenderAll()
 {
     if (s_uNumTextBlocksUsed == 0)
         return;
-    if (Tevra_Direct3D::D3DDevice)
+    if (Tevra_Platform_Render::HasDevice())
     {
-        Tevra_Direct3D::SetFullScreenViewport();
+        Tevra_Platform_Render::SetFullScreenViewport();
         for (u32 u = s_uNumTextBlocksUsed; u > 0; --u)
             DrawBlock(s_axBlocks[u - 1]);
-        Tevra_Direct3D::FlushPrimitiveBatches();
+        Tevra_Platform_Render::FlushPrimitiveBatches();
     }
     char acKept[TEVRA_DEBUG_TEXT_MAX_CHARS];
     Block axKept[TEVRA_DEBUG_TEXT_MAX_BLOCKS];

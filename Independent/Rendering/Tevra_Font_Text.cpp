@@ -3,7 +3,7 @@
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Core/Tevra_String.h"
 #include "Independent/Debugging/Tevra_Assert.h"
-#include "PC/Core/Tevra_Platform.h"
+#include "Independent/Core/Tevra_Platform.h"
 #include "Independent/Interface/Tevra_LocalisedText.h"
 #include "Independent/Rendering/Tevra_Font_System.h"
 #include "Independent/Rendering/Tevra_Quad2D.h"

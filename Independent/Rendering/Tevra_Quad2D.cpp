@@ -1,7 +1,7 @@
 #include "Independent/Rendering/Tevra_Quad2D.h"
 
 #include "Independent/Core/Tevra_VirtualScreen.h"
-#include "PC/Rendering/Tevra_GL.h"
+#include "Independent/Rendering/Tevra_RenderPlatform.h"
 
 #include <cmath>
 
@@ -135,5 +135,5 @@ void Tevra_Quad2D::Draw()
         xShifted.m_afX[u] += fOffsetX;
         xShifted.m_afY[u] += fOffsetY;
     }
-    Tevra_Direct3D::AddQuadToBatch(xShifted);
+    Tevra_Platform_Render::AddQuadToBatch(xShifted);
 }

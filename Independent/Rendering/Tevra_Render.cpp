@@ -2,22 +2,16 @@
 
 #include "Independent/Rendering/Tevra_DebugText.h"
 #include "Independent/Rendering/Tevra_ScreenShot_System.h"
-#include "Independent/Rendering/Tevra_EntityShapeHooks.h"
 #include "Independent/Rendering/Tevra_ShapeInstance.h"
 #include "Independent/Rendering/Tevra_SortedRender.h"
 
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
 #include "Independent/Core/Tevra_VirtualScreen.h"
-#include "Independent/Entity/Glass/Tevra_ClientEntity_Glass.h"
-#include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Rendering/Tevra_Chunk_RenderSettings.h"
-#include "PC/Rendering/Tevra_GL_Caps.h"
-#include "PC/Rendering/Tevra_Platform_Render.h"
-#include "PC/Rendering/Tevra_PlatformRenderObject.h"
+#include "Independent/Rendering/Tevra_RenderPlatform.h"
 #include "Independent/Animation/Tevra_Animation.h"
-#include "Independent/Animation/Tevra_Hierarchy_Render.h"
 #include "Independent/Animation/Tevra_Hierarchy_System.h"
 #include "Independent/Rendering/Tevra_Material_System.h"
 #include "Independent/Shapes/Tevra_Shapes.h"
@@ -73,26 +67,7 @@ void Tevra_Render::InstallRendererHooks()
     xHooks.pfnIsSkinOpaque = [](const Tevra_Animation& rxAnimation) {
         return !rxAnimation.GetSkin() || IsSkinOpaque(*rxAnimation.GetSkin());
     };
-    // Glass panes queue themselves; the queue sorts them by their centre and hands them back to draw.
-    xHooks.pfnGlassCentre = &Tevra_ClientEntity_Glass::QueuedGlassCentre;
-    xHooks.pfnDrawGlass = &Tevra_ClientEntity_Glass::DrawQueuedGlass;
     Tevra_SortedRender::SetHooks(xHooks);
-
-    Tevra_Hierarchy_Render::Hooks xDrawing = Tevra_Hierarchy_Render::GetHooks();
-    xDrawing.pfnDrawCharacter = [](Tevra_Animation& rxAnimation, u32 uCameraMask, u32 uRenderFlags,
-                                   const Tevra_Vector_3& rxCentre, f32 fRadius, f32) {
-        RenderAnimatedSkin(rxAnimation, uCameraMask, uRenderFlags, rxCentre, fRadius, TEXTURE_NONE);
-    };
-    xDrawing.pfnDrawObjectHierarchy = [](Tevra_Animation& rxAnimation, u32 uCameraMask, u32 uRenderFlags,
-                                         const Tevra_Vector_3& rxCentre, f32 fRadius) {
-        RenderObjectHierarchy(rxAnimation, uCameraMask, uRenderFlags, rxCentre, fRadius);
-    };
-    xDrawing.pfnUpdateLighting = &UpdateAnimationLighting;
-    xDrawing.pfnIsInVisibleModule = &IsAnimationInVisibleModule;
-    Tevra_Hierarchy_Render::SetHooks(xDrawing);
-
-    Tevra_Entity_System::SetRenderPassHooks(&Tevra_SortedRender::Begin, [] { Tevra_SortedRender::End(); });
-    Tevra_EntityShapeHooks::Install();
 }
 
 // ---------------------------------------------------------------------------------------------------------------

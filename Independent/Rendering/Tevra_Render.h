@@ -78,8 +78,9 @@ public:
     static void SetSingleView(bool bOn);
     static bool IsSingleView();
 
-    // How the sorted queue sees and draws shape instances and skins, and how the hierarchy system's drawing hooks
-    // reach the character and hierarchy renderers; installed by Initialise.
+    // How the sorted queue sees and draws shape instances and skins; installed by Initialise. What other systems
+    // ask of the renderer (the hierarchy system's drawing, glass panes, the entity render pass, entity shapes) the
+    // start-up installs with it (Tevra_EngineLinks).
     static void InstallRendererHooks();
 
     // ---- Animated objects, drawn per camera (the hierarchy system has made the object current and built its

@@ -14,12 +14,8 @@
 #include "Independent/Light/Tevra_GI_Solution.h"
 #include "Independent/Light/Tevra_Light.h"
 #include "Independent/Light/Tevra_Lighting_Solution.h"
-#include "Independent/Rendering/Tevra_Module_System.h"
-#include "PC/Rendering/Tevra_GL.h"
-#include "PC/Rendering/Tevra_GL_ShadowBuffer.h"
-#include "PC/Rendering/Tevra_GL_UserOptions.h"
-#include "PC/Rendering/Tevra_PlatformRenderCharacter.h"
-#include "PC/Rendering/Tevra_Platform_RenderObjectHierarchy.h"
+#include "Independent/World/Tevra_Module_System.h"
+#include "Independent/Rendering/Tevra_RenderPlatform.h"
 
 namespace
 {
@@ -37,7 +33,7 @@ Tevra_Direct3D_ShadowBuffer* ChooseShadow(Tevra_Animation& rxAnimation, s32 iSet
         Tevra_Camera::GetNearestCameraDistance(xShadowPoint, uCameraMask) > Tevra_Render::SHADOW_DISTANCE_SQUARED)
         return nullptr;
     Tevra_Direct3D_ShadowBuffer* pxBuffer =
-        Tevra_Direct3D_ShadowBuffer::GetShadowBufferForAnimation(&rxAnimation, xShadowPoint, fShadowSize);
+        Tevra_Platform_Render::GetShadowBufferForAnimation(&rxAnimation, xShadowPoint, fShadowSize);
     rbPlanar = pxBuffer == nullptr;
     return pxBuffer;
 }
@@ -95,10 +91,10 @@ void Tevra_Render::RenderAnimatedSkin(Tevra_Animation& rxAnimation, u32 uCameraM
                      xShadowPoint, fShadowSize, bPlanar);
     if (pxBuffer)
     {
-        const Tevra_Hierarchy_Skin* pxLevel = LevelForDistance(*pxSkin, pxBuffer->GetLightPosition(), xShadowPoint);
-        pxBuffer->BeginCollectingShadows();
+        const Tevra_Hierarchy_Skin* pxLevel = LevelForDistance(*pxSkin, Tevra_Platform_Render::GetShadowLightPosition(*pxBuffer), xShadowPoint);
+        Tevra_Platform_Render::BeginCollectingShadows(*pxBuffer);
         Tevra_PlatformRenderCharacter::Render(*pxLevel, rxAnimation, xCentre, fAlpha, true, TEXTURE_NONE);
-        pxBuffer->EndCollectingShadows();
+        Tevra_Platform_Render::EndCollectingShadows(*pxBuffer);
     }
     f32 fPlaneY = 0.0f;
     if (bPlanar)
@@ -112,7 +108,7 @@ void Tevra_Render::RenderAnimatedSkin(Tevra_Animation& rxAnimation, u32 uCameraM
         if (!IsSingleView())
         {
             Tevra_Camera::SetCurrentCamera(uCamera);
-            Tevra_Direct3D::SetCameraViewport();
+            Tevra_Platform_Render::SetCameraViewport();
         }
         const Tevra_Hierarchy_Skin* pxLevel = LevelForDistance(*pxSkin, Tevra_Camera::GetCurrent().m_xPosition, xBone0);
         if (bPlanar && !IsSingleView())
@@ -156,9 +152,9 @@ void Tevra_Render::RenderObjectHierarchy(Tevra_Animation& rxAnimation, u32 uCame
                      xShadowPoint, fShadowSize, bPlanar);
     if (pxBuffer)
     {
-        pxBuffer->BeginCollectingShadows();
+        Tevra_Platform_Render::BeginCollectingShadows(*pxBuffer);
         DrawHierarchyBones(rxAnimation, *pxSkin, true);
-        pxBuffer->EndCollectingShadows();
+        Tevra_Platform_Render::EndCollectingShadows(*pxBuffer);
     }
     f32 fPlaneY = 0.0f;
     if (bPlanar)
@@ -169,7 +165,7 @@ void Tevra_Render::RenderObjectHierarchy(Tevra_Animation& rxAnimation, u32 uCame
         if (!(uCameraMask & (1u << uCamera)))
             continue;
         Tevra_Camera::SetCurrentCamera(uCamera);
-        Tevra_Direct3D::SetCameraViewport();
+        Tevra_Platform_Render::SetCameraViewport();
         const Tevra_Hierarchy_Skin* pxLevel =
             LevelForDistance(*pxSkin, Tevra_Camera::GetCurrent().m_xPosition, Tevra_Hierarchy_System::GetBonePosition(0));
         (void)pxLevel; // the hierarchy renderer keys its data by the skin; lower levels share it

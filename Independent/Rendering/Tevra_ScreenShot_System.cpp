@@ -5,10 +5,10 @@
 #include "Independent/Core/Tevra_String.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
-#include "PC/Debugging/Tevra_PlatformLogfile.h"
-#include "PC/FileAccess/Tevra_DebugFileStream.h"
-#include "PC/FileAccess/Tevra_PlatformFileAccess.h"
-#include "PC/Rendering/Tevra_Platform_ScreenShot_System.h"
+#include "Independent/Rendering/Tevra_RenderPlatform.h"
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
+#include "Independent/FileAccess/Tevra_DebugFileStream.h"
+#include "Independent/FileAccess/Tevra_PlatformFileAccess.h"
 
 #include <cmath>
 #include <cstring>

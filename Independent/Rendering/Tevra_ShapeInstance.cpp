@@ -11,10 +11,10 @@
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Light/Tevra_Light.h"
 #include "Independent/Mesh/Tevra_CollisionMesh.h"
-#include "Independent/Rendering/Tevra_Module_System.h"
+#include "Independent/World/Tevra_Module_System.h"
+#include "Independent/Rendering/Tevra_RenderPlatform.h"
 #include "Independent/Rendering/Tevra_SortedRender.h"
 #include "Independent/Shapes/Tevra_Shapes.h"
-#include "PC/Rendering/Tevra_PlatformRenderObject.h"
 
 #include <cmath>
 #include <climits>

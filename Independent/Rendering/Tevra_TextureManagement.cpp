@@ -12,7 +12,7 @@
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Rendering/Tevra_Material_System.h"
 #include "Independent/Rendering/Tevra_RenderChunkBody.h"
-#include "PC/Rendering/Tevra_PlatformTextureManagement.h"
+#include "Independent/Rendering/Tevra_RenderPlatform.h"
 
 #include <cstring>
 

@@ -8,11 +8,10 @@
 #include "Independent/Core/Tevra_HandlePool.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Debugging/Tevra_Assert.h"
-#include "Independent/Rendering/Tevra_Module_System.h"
+#include "Independent/World/Tevra_Module_System.h"
 #include "Independent/Rendering/Tevra_RenderChunkBody.h"
+#include "Independent/Rendering/Tevra_RenderPlatform.h"
 #include "Independent/Rendering/Tevra_TextureManagement.h"
-#include "PC/Rendering/Tevra_GL.h"
-#include "PC/Rendering/Tevra_PlatformRenderWater.h"
 
 #include <cmath>
 #include <memory>
@@ -244,7 +243,7 @@ u32 Tevra_Water::Render()
         TEVRA_FAIL("Not initialised");
         return 0;
     }
-    if (s_pxSurfaces->GetNumInUse() == 0 || !Tevra_Direct3D::D3DDevice)
+    if (s_pxSurfaces->GetNumInUse() == 0 || !Tevra_Platform_Render::HasDevice())
         return 0;
     u32 uTriangles = 0;
     Tevra_PlatformRenderWater::BeginRender();
@@ -254,7 +253,7 @@ u32 Tevra_Water::Render()
         if (!Tevra_Camera::GetCamera(uCamera).m_bActive)
             continue;
         Tevra_Camera::SetCurrentCamera(uCamera);
-        Tevra_Direct3D::SetCameraViewport();
+        Tevra_Platform_Render::SetCameraViewport();
         Tevra_PlatformRenderWater::BeginCamera();
         s_pxSurfaces->ForEach([&](s32, Tevra_Water_Surface* pxSurface) { uTriangles += RenderSurface(*pxSurface); });
     }

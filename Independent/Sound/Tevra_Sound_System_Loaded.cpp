@@ -14,9 +14,9 @@
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_HashName.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Sound/Tevra_PlatformSound.h"
 #include "Independent/Sound/Tevra_Project_Sound.h"
 #include "Independent/Sound/Tevra_Sound_System_State.h"
-#include "PC/Sound/Tevra_PlatformSound.h"
 
 using namespace Tevra_Sound_System_Detail;
 

@@ -12,7 +12,7 @@
 #include "Independent/Rendering/Tevra_TiledTextureManagement.h"
 #include "Independent/SpecialFX/Tevra_Beam.h"
 #include "Independent/SpecialFX/Tevra_BeamCreateData.h"
-#include "PC/SpecialFX/Tevra_Platform_Beam.h"
+#include "Independent/SpecialFX/Tevra_Platform_SFX.h"
 
 #include <cmath>
 

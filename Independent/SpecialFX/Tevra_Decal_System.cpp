@@ -10,7 +10,7 @@
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"
 #include "Independent/SpecialFX/Tevra_DecalTemplate.h"
 #include "Independent/SpecialFX/Tevra_DecalVertex.h"
-#include "PC/SpecialFX/Tevra_Platform_Decal.h"
+#include "Independent/SpecialFX/Tevra_Platform_SFX.h"
 
 #include <cmath>
 

@@ -8,7 +8,7 @@
 #include "Independent/SpecialFX/Tevra_Decal_System.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Rendering/Tevra_Water.h"
-#include "PC/SpecialFX/Tevra_Platform_SFX.h"
+#include "Independent/SpecialFX/Tevra_Platform_SFX.h"
 
 namespace
 {

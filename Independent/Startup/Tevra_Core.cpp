@@ -20,13 +20,14 @@
 #include "Independent/Light/Tevra_GI_Solution.h"
 #include "Independent/Light/Tevra_Light.h"
 #include "Independent/Light/Tevra_Photon.h"
-#include "Independent/Mesh/Tevra_Environment_System.h"
-#include "Independent/Rendering/Tevra_Module_System.h"
+#include "Independent/World/Tevra_Environment_System.h"
+#include "Independent/World/Tevra_Module_System.h"
 #include "Independent/Rendering/Tevra_DebugText.h"
 #include "Independent/Rendering/Tevra_Fog.h"
 #include "Independent/Rendering/Tevra_Font_System.h"
 #include "Independent/Rendering/Tevra_Material_System.h"
 #include "Independent/Rendering/Tevra_Render.h"
+#include "Independent/Rendering/Tevra_RenderPlatform.h"
 #include "Independent/Rendering/Tevra_ScreenShot_System.h"
 #include "Independent/Rendering/Tevra_TextureManagement.h"
 #include "Independent/Rendering/Tevra_TiledTextureManagement.h"
@@ -37,9 +38,8 @@
 #include "Independent/SpecialFX/Tevra_Chunk_Fragment.h"
 #include "Independent/SpecialFX/Tevra_Fragment_System.h"
 #include "Independent/SpecialFX/Tevra_SpecialFX_System.h"
-#include "PC/ChunkSystem/Tevra_Chunk_ResourceFile_PC.h"
-#include "PC/Rendering/Tevra_GL.h"
-#include "PC/Rendering/Tevra_Platform_Render.h"
+#include "Independent/Startup/Tevra_StartupPlatform.h"
+#include "Independent/Startup/Tevra_EngineLinks.h"
 
 #include <string>
 
@@ -108,10 +108,36 @@ void InstallUpdatePackageQueries()
 }
 
 // The render device comes up in the first phase; a failure reaches the game through its hook, and the
-// phase goes on.
+// phase goes on. What other systems ask of the renderer is installed first, as the device needs none of it.
 void InitialiseRender()
 {
+    Tevra_EngineLinks::InstallRenderLinks();
     Tevra_Render::Initialise();
+}
+
+// The systems below take their links to the systems above them with them, as they come up and go down.
+void InitialiseModules()
+{
+    Tevra_Module_System::Initialise();
+    Tevra_EngineLinks::InstallLevelLinks();
+}
+
+void ShutdownModules()
+{
+    Tevra_Module_System::Shutdown();
+    Tevra_EngineLinks::RemoveLevelLinks();
+}
+
+void InitialiseDynamics()
+{
+    Tevra_Dynamics_System::Init();
+    Tevra_EngineLinks::InstallDynamicsLinks();
+}
+
+void ShutdownDynamics()
+{
+    Tevra_Dynamics_System::Shutdown();
+    Tevra_EngineLinks::RemoveDynamicsLinks();
 }
 
 void ResetLevelTextPages()
@@ -127,7 +153,7 @@ constexpr Step s_axPreInitialise[] = {
     {"Tevra_Camera::ResetCurrentCamera", &Tevra_Camera::ResetCurrentCamera},
     {"Tevra_Random::Reset", &Tevra_Random::Reset},
     {"Tevra_Input::Initialise", &Tevra_Input::Initialise},
-    {"Tevra_Module_System::Initialise", &Tevra_Module_System::Initialise},
+    {"Tevra_Module_System::Initialise", &InitialiseModules},
     {"Tevra_Material_System::Initialise", &Tevra_Material_System::Initialise},
     {"Tevra_TextureManagement::Initialise", &Tevra_TextureManagement::Initialise},
     {"Tevra_Font_System::Initialise", &Tevra_Font_System::Initialise},
@@ -143,7 +169,7 @@ constexpr Step s_axInitialise[] = {
     {"Tevra_Photon::Initialise", &Tevra_Photon::Initialise},
     {"Tevra_Light::RegisterChunkReaders", &Tevra_Light::RegisterChunkReaders},
     {"Tevra_ClassifiedList_System::Initialise", &Tevra_ClassifiedList_System::Initialise},
-    {"Tevra_Dynamics_System::Init", &Tevra_Dynamics_System::Init},
+    {"Tevra_Dynamics_System::Init", &InitialiseDynamics},
     {"Tevra_Sound_System::Initialise", &Tevra_Sound_System::Initialise},
     {"Tevra_Chunk_Phonon::RegisterChunkReader", &Tevra_Chunk_Phonon::RegisterChunkReader},
     {"Tevra_Entity_System::Init", &Tevra_Entity_System::Init},
@@ -192,8 +218,8 @@ constexpr Step s_axShutdown[] = {
     {"Tevra_HashedLocalisedText::Shutdown", &Tevra_HashedLocalisedText::Shutdown},
     {"Tevra_Shapes::Shutdown", &Tevra_Shapes::Shutdown},
     {"Tevra_Entity_System::Shutdown", &Tevra_Entity_System::Shutdown},
-    {"Tevra_Dynamics_System::Shutdown", &Tevra_Dynamics_System::Shutdown},
-    {"Tevra_Module_System::Shutdown", &Tevra_Module_System::Shutdown},
+    {"Tevra_Dynamics_System::Shutdown", &ShutdownDynamics},
+    {"Tevra_Module_System::Shutdown", &ShutdownModules},
     {"Tevra_Environment_System::Shutdown", &Tevra_Environment_System::Shutdown},
     {"Tevra_Animation_System::Shutdown", &Tevra_Animation_System::Shutdown},
     {"Tevra_ClassifiedList_System::Shutdown", &Tevra_ClassifiedList_System::Shutdown},
@@ -253,7 +279,7 @@ void Tevra_Core::ResetDebugSwitches()
 {
     for (bool& rbSwitch : s_abDebugSwitches)
         rbSwitch = false;
-    Tevra_Direct3D::SetWireframeView(false);
+    Tevra_Platform_Render::SetWireframeView(false);
 }
 
 bool Tevra_Core::GetDebugSwitch(u32 uSwitch)
@@ -268,7 +294,7 @@ void Tevra_Core::SetDebugSwitch(u32 uSwitch, bool bOn)
     s_abDebugSwitches[uSwitch] = bOn;
     // The device clears the picture to black while the world is drawn as wires.
     if (uSwitch == DEBUG_SWITCH_WIREFRAME)
-        Tevra_Direct3D::SetWireframeView(bOn);
+        Tevra_Platform_Render::SetWireframeView(bOn);
 }
 
 void Tevra_Core::SetTraceHook(TraceHook pfnHook)

@@ -21,7 +21,7 @@
 //   beams            the game's beam templates and its level reset           Tevra_Beam_System.h
 //   decals           the game's decal templates                             Tevra_Decal_System.h
 //   animation tables the page of each weapon and vehicle state              Tevra_Project_AnimTable.h
-//   render device    what to do when it cannot be made                      Tevra_Platform_Render.h
+//   render device    what to do when it cannot be made                      Tevra_RenderPlatform.h
 //   fonts            special characters (icons, colour codes), the stand-in  Tevra_Font_System.h
 //                    for a character the font lacks
 //
@@ -37,7 +37,7 @@
 #include "Independent/Multiplayer/Tevra_Multiplayer_Comms_System.h"
 #include "Independent/Network/Tevra_Network_Hooks.h"
 #include "Independent/Rendering/Tevra_Font_System.h"
-#include "PC/Rendering/Tevra_Platform_Render.h"
+#include "Independent/Rendering/Tevra_RenderPlatform.h"
 #include "Independent/Sound/Tevra_Project_Sound.h"
 #include "Independent/SpecialFX/Tevra_3dDecal_System.h"
 #include "Independent/SpecialFX/Tevra_Beam_System.h"

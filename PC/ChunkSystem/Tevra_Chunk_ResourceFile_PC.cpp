@@ -13,7 +13,7 @@
 #include "PC/ChunkSystem/Tevra_PC_ResourceLoaders.h"
 #include "PC/Rendering/Tevra_GL.h"
 #include "PC/Rendering/Tevra_EnvironmentGeometry.h"
-#include "PC/Rendering/Tevra_Platform_Render.h"
+#include "Independent/Rendering/Tevra_RenderPlatform.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #include "Independent/Core/Memory/Tevra_New.h"
+#include "Independent/Core/Tevra_Platform.h"
 #include "Independent/Debugging/Tevra_Assert.h"
-#include "PC/Core/Tevra_Platform.h"
-#include "PC/Debugging/Tevra_PlatformLogfile.h"
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
 
 #include <climits>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "PC/Core/Tevra_Platform.h"
+#include "Independent/Core/Tevra_Platform.h"
 
 #include <linux/membarrier.h>
 #include <mutex>
@@ -18,6 +18,12 @@ std::mutex& CriticalSection()
 
 thread_local unsigned t_uCriticalSectionDepth = 0;
 } // namespace
+
+// Text is drawn at the size its font was made for, whatever the screen.
+f32 Tevra_Platform::GetFontScale()
+{
+    return 1.0f;
+}
 
 void Tevra_Platform::EnterCriticalSection()
 {

@@ -1,4 +1,4 @@
-#include "PC/Core/Tevra_PlatformRandom.h"
+#include "Independent/Core/Tevra_Platform.h"
 
 #include <cerrno>
 #include <cstring>

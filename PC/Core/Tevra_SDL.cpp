@@ -1,6 +1,6 @@
 #include "PC/Core/Tevra_SDL.h"
 
-#include "PC/Debugging/Tevra_PlatformLogfile.h"
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
 
 #include <SDL.h>
 #include <cstdlib>

@@ -1,10 +1,10 @@
 #include "PC/Core/Tevra_SDL_Window.h"
 
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
 #include "Independent/Input/Tevra_Input.h"
 #include "PC/Core/Tevra_SDL.h"
 #include "PC/Debugging/Tevra_PlatformDialogs.h"
-#include "PC/Debugging/Tevra_PlatformLogfile.h"
 #include "PC/Input/Tevra_KeyTranslation.h"
 #include "PC/Input/Tevra_Mouse.h"
 

@@ -1,4 +1,4 @@
-#include "PC/Debugging/Tevra_PlatformDebug.h"
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
 
 #include <csignal>
 #include <cstdio>

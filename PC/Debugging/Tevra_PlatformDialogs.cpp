@@ -1,9 +1,9 @@
 #include "PC/Debugging/Tevra_PlatformDialogs.h"
 
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
 #include "Independent/Input/Tevra_Input.h"
 #include "PC/Core/Tevra_SDL.h"
 #include "PC/Core/Tevra_SDL_Window.h"
-#include "PC/Debugging/Tevra_PlatformDebug.h"
 #include "PC/Input/Tevra_Mouse.h"
 
 #include <SDL.h>

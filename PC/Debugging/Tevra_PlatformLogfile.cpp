@@ -1,10 +1,10 @@
-#include "PC/Debugging/Tevra_PlatformLogfile.h"
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
 
 #include "Independent/Core/Tevra_NameTree.h"
 #include "Independent/Core/Tevra_Printf.h"
 #include "Independent/Core/Tevra_String.h"
 #include "Independent/Debugging/Tevra_Assert.h"
-#include "PC/FileAccess/Tevra_PlatformPath.h"
+#include "Independent/FileAccess/Tevra_PlatformFileAccess.h"
 
 #include <cerrno>
 #include <cstdio>

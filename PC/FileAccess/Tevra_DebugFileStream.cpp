@@ -1,7 +1,7 @@
-#include "PC/FileAccess/Tevra_DebugFileStream.h"
+#include "Independent/FileAccess/Tevra_DebugFileStream.h"
 
 #include "Independent/Debugging/Tevra_Assert.h"
-#include "PC/FileAccess/Tevra_PlatformPath.h"
+#include "Independent/FileAccess/Tevra_PlatformFileAccess.h"
 
 #include <cerrno>
 #include <fcntl.h>

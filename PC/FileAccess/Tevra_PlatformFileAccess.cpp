@@ -1,8 +1,7 @@
-#include "PC/FileAccess/Tevra_PlatformFileAccess.h"
+#include "Independent/FileAccess/Tevra_PlatformFileAccess.h"
 
 #include "Independent/Core/Memory/Tevra_MemoryManagement.h"
 #include "Independent/Debugging/Tevra_Assert.h"
-#include "PC/FileAccess/Tevra_PlatformPath.h"
 
 #include <atomic>
 #include <cerrno>

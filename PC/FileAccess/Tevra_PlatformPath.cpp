@@ -1,4 +1,4 @@
-#include "PC/FileAccess/Tevra_PlatformPath.h"
+#include "Independent/FileAccess/Tevra_PlatformFileAccess.h"
 
 #include <cstring>
 #include <dirent.h>

@@ -1,4 +1,4 @@
-#include "PC/FileAccess/Tevra_Stream.h"
+#include "Independent/FileAccess/Tevra_Stream.h"
 
 #include "Independent/Debugging/Tevra_Assert.h"
 

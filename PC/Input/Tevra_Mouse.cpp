@@ -1,9 +1,9 @@
 #include "PC/Input/Tevra_Mouse.h"
 
 #include "Independent/Debugging/Tevra_Assert.h"
-#include "PC/Debugging/Tevra_PlatformLogfile.h"
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
 #include "PC/Core/Tevra_SDL.h"
-#include "PC/Input/Tevra_PC_Input.h"
+#include "Independent/Input/Tevra_PC_Input.h"
 
 #include <SDL.h>
 

@@ -1,4 +1,4 @@
-#include "PC/Input/Tevra_PC_Input.h"
+#include "Independent/Input/Tevra_PC_Input.h"
 
 #include "PC/Core/Tevra_SDL.h"
 #include "PC/Core/Tevra_SDL_Window.h"

@@ -3,7 +3,7 @@
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_String.h"
 #include "Independent/Debugging/Tevra_Assert.h"
-#include "PC/Input/Tevra_PC_Input.h"
+#include "Independent/Input/Tevra_PC_Input.h"
 
 #include <SDL.h>
 #include <cmath>

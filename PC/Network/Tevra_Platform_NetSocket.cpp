@@ -1,8 +1,8 @@
-#include "PC/Network/Tevra_Platform_NetSocket.h"
+#include "Independent/Network/Tevra_Platform_NetSocket.h"
 
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
 #include "Independent/Network/Tevra_NetAddress.h"
-#include "PC/Debugging/Tevra_PlatformLogfile.h"
 
 #include <arpa/inet.h>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "PC/Network/Tevra_Platform_NetTransport_System.h"
+#include "Independent/Network/Tevra_Platform_NetSocket.h"
 
 #include "Independent/Debugging/Tevra_Assert.h"
 

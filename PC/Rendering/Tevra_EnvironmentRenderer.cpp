@@ -1,6 +1,6 @@
 #include "PC/Rendering/Tevra_EnvironmentRenderer.h"
 
-#include "Independent/Rendering/Tevra_Module_System.h"
+#include "Independent/World/Tevra_Module_System.h"
 #include "Independent/Rendering/Tevra_Render.h"
 #include "PC/Rendering/Tevra_EnvironmentRenderer_HighEnd.h"
 #include "PC/Rendering/Tevra_EnvironmentRenderer_Standard.h"

@@ -1,4 +1,4 @@
-#include "PC/Rendering/Tevra_GL_Caps.h"
+#include "Independent/Rendering/Tevra_RenderPlatform.h"
 
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "PC/Rendering/Tevra_GL.h"

@@ -1,8 +1,8 @@
 #include "PC/Rendering/Tevra_GL_Shaders.h"
 
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Rendering/Tevra_RenderPlatform.h"
 #include "PC/Rendering/Tevra_GL.h"
-#include "PC/Rendering/Tevra_GL_Caps.h"
 #include "PC/Rendering/Tevra_GL_ShaderTable.h"
 
 namespace

@@ -4,7 +4,7 @@
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Rendering/Tevra_Fog.h"
-#include "Independent/Rendering/Tevra_Module_System.h"
+#include "Independent/World/Tevra_Module_System.h"
 #include "Independent/Rendering/Tevra_Render.h"
 #include "PC/Rendering/Tevra_GL.h"
 #include "PC/Rendering/Tevra_EnvironmentRenderer_HighEnd.h"

@@ -1,12 +1,10 @@
-#include "PC/Rendering/Tevra_GL_UserOptions.h"
+#include "Independent/Rendering/Tevra_RenderPlatform.h"
 
 #include "Independent/Core/Tevra_String.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Rendering/Tevra_TextureManagement.h"
 #include "PC/Core/Tevra_SDL_Window.h"
 #include "PC/Rendering/Tevra_GL.h"
-#include "PC/Rendering/Tevra_GL_Caps.h"
-#include "PC/Rendering/Tevra_PlatformTextureManagement.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>

@@ -11,9 +11,10 @@
 #include "Independent/Rendering/Tevra_Render.h"
 #include "PC/Rendering/Tevra_GL.h"
 #include "PC/Rendering/Tevra_RenderDataStore.h"
-#include "PC/Rendering/Tevra_GL_Caps.h"
+#include "Independent/Rendering/Tevra_RenderPlatform.h"
 #include "PC/Rendering/Tevra_GL_Shaders.h"
 #include "PC/Rendering/Tevra_MeshConstants.h"
+#include "PC/Rendering/Tevra_MeshMaterialStates.h"
 #include "PC/Rendering/Tevra_Render_States.h"
 
 #include <cmath>
@@ -34,6 +35,19 @@ constexpr u32 REGISTER_CAMERA = 8;
 constexpr u32 REGISTER_SKINNED_SPHERE_ROWS =
     Tevra_PlatformRenderCharacter::FIRST_BONE_REGISTER + 3 * Tevra_PlatformRenderCharacter::MAX_RENDER_BONES;
 static_assert(REGISTER_SKINNED_SPHERE_ROWS == 204, "the reflection rows read the sphere map from c204");
+
+// Skins: the material's alpha flag and the draw's alpha decide blending and the alpha test in every mode; additive
+// materials draw plainly; the gloss is drawn within the plain mode and the reflection in a draw of its own.
+constexpr Tevra_MeshMaterialStates::Ladder CHARACTER_LADDER = {
+    .bSeeThroughMode = false,
+    .bAlphaMode = false,
+    .bAdditiveMode = false,
+    .bReflectiveMode = false,
+    .bSpecularMode = false,
+    .bAlphaTextureDecides = false,
+    .bBlendFollowsAlpha = true,
+    .iCasterStagePreset = 1,
+};
 
 Tevra_RenderDataStore<Tevra_CharacterStrip> s_xStrips;
 Tevra_Matrix s_axPaletteMatrix[Tevra_PlatformRenderCharacter::MAX_RENDER_BONES];
@@ -279,20 +293,18 @@ void Tevra_PlatformRenderCharacter::RenderBasic(const Tevra_CharacterStrip& rxSt
     Tevra_Direct3D_Shaders::SetPixelShader(Tevra_Direct3D_Shaders::PIXEL_SHADER_NONE);
 
     const s32 iMaterial = rxStrip.m_iMaterial;
-    const bool bMaterialAlpha = iMaterial >= 0 && Tevra_Material_System::IsFlagBit1Set(iMaterial);
     const u32 uAnimated = iMaterial < 0 ? 0 : Tevra_Material_System::GetAnimatedFlags(iMaterial);
-    const bool bBlend = fAlpha >= 1.0f ? bMaterialAlpha : true;
     const s32 iTexture =
         iTextureOverride != Tevra_Render_States::TEXTURE_NONE
             ? iTextureOverride
             : (iMaterial < 0 ? Tevra_Render_States::TEXTURE_NONE : Tevra_Material_System::GetTextureIndex(iMaterial, 0));
+    const Tevra_MeshMaterialStates::Draw xDraw = {iMaterial, iTexture, fAlpha, bShadowCaster, false};
+    const Tevra_MeshMaterialStates::eMode eMode = Tevra_MeshMaterialStates::ChooseMode(CHARACTER_LADDER, xDraw);
     bool bSpecularMap = false;
     bool bOwnPixelShader = false;
     if (bShadowCaster)
     {
-        rxStates.RequestBlendMode(7);
-        rxStates.RequestTextureStageMode(1);
-        rxStates.RequestAlphaTest(bMaterialAlpha, ALPHA_REFERENCE);
+        Tevra_MeshMaterialStates::RequestStates(CHARACTER_LADDER, eMode, xDraw);
         rxStates.RequestTextureIndex(0, iTexture);
     }
     else
@@ -301,19 +313,13 @@ void Tevra_PlatformRenderCharacter::RenderBasic(const Tevra_CharacterStrip& rxSt
         rxStates.RequestCullMode(1);
         rxStates.RequestZWriteEnable(fAlpha > 0.5f);
         rxStates.RequestTextureIndex(0, iTexture);
-        rxStates.RequestBlendMode(bBlend ? 1 : 0);
-        rxStates.RequestAlphaTest(bMaterialAlpha, ALPHA_REFERENCE);
-        if (uAnimated & Tevra_Material_System::FLAG_SELF_ILLUMINATED)
-        {
-            rxStates.RequestTextureIndex(1, iTexture);
-            rxStates.RequestTextureStageMode(5);
-        }
-        else if (uAnimated & (Tevra_Material_System::FLAG_BIT15 | Tevra_Material_System::FLAG_BIT16))
+        Tevra_MeshMaterialStates::RequestStates(CHARACTER_LADDER, eMode, xDraw);
+        if (eMode == Tevra_MeshMaterialStates::MODE_PLAIN &&
+            (uAnimated & (Tevra_Material_System::FLAG_BIT15 | Tevra_Material_System::FLAG_BIT16)))
         {
             // A glossy material: the gloss map's highlight per pixel where high-end rendering allows it, else a
             // gloss facing the camera under the texture's alpha.
             bOwnPixelShader = true;
-            rxStates.RequestTextureStageMode(1);
             if (Tevra_MeshConstants::UsesPerPixelSpecular(iMaterial))
             {
                 TEVRA_ASSERT(iTextureOverride == Tevra_Render_States::TEXTURE_NONE,
@@ -330,8 +336,6 @@ void Tevra_PlatformRenderCharacter::RenderBasic(const Tevra_CharacterStrip& rxSt
                 Tevra_Direct3D_Shaders::SetPixelShader(PS_GLOSS);
             }
         }
-        else
-            rxStates.RequestTextureStageMode(1);
         Tevra_Vector_2 xOffset;
         f32 afOffset[4] = {0.0f, 0.0f, 0.0f, 0.0f};
         const Tevra_Material* pxMaterial = iMaterial < 0 ? nullptr : Tevra_Material_System::GetMaterial(iMaterial);

@@ -8,13 +8,13 @@
 #include "Independent/Rendering/Tevra_Material_System.h"
 #include "Independent/Rendering/Tevra_Render.h"
 #include "Independent/Rendering/Tevra_ShapeInstance.h"
-#include "Independent/Rendering/Tevra_TextureManagement.h"
 #include "Independent/Shapes/Tevra_Shapes.h"
 #include "PC/Rendering/Tevra_GL.h"
 #include "PC/Rendering/Tevra_RenderDataStore.h"
 #include "PC/Rendering/Tevra_GL_Shaders.h"
-#include "PC/Rendering/Tevra_GL_UserOptions.h"
+#include "Independent/Rendering/Tevra_RenderPlatform.h"
 #include "PC/Rendering/Tevra_MeshConstants.h"
+#include "PC/Rendering/Tevra_MeshMaterialStates.h"
 #include "PC/Rendering/Tevra_Render_States.h"
 
 #include <cstring>
@@ -31,9 +31,18 @@ using Tevra_MeshConstants::PS_REFLECTIVE_ALPHA;
 using Tevra_MeshConstants::PS_SPECULAR;
 using Tevra_MeshConstants::REGISTER_EYE;
 using Tevra_MeshConstants::REGISTER_SPHERE_ROWS;
-constexpr s32 ALPHA_REFERENCE_BLENDED = 10;
-constexpr s32 ALPHA_REFERENCE_OPAQUE = 128;
-constexpr u32 TEXTURE_FLAG_ALPHA_BLENDED = 1u << 3;
+// Objects: a see-through instance draws see-through whatever its material; an alpha material whose texture does
+// not blend draws opaque; a reflective material adds its reflection to its mode's draw.
+constexpr Tevra_MeshMaterialStates::Ladder OBJECT_LADDER = {
+    .bSeeThroughMode = true,
+    .bAlphaMode = true,
+    .bAdditiveMode = true,
+    .bReflectiveMode = false,
+    .bSpecularMode = true,
+    .bAlphaTextureDecides = true,
+    .bBlendFollowsAlpha = false,
+    .iCasterStagePreset = 0,
+};
 
 // The stored vertex as the shaders read it.
 constexpr Tevra_D3DVertexElement OBJECT_DECLARATION[] = {
@@ -271,24 +280,27 @@ void Tevra_PlatformRenderObject::RenderBasic(const Tevra_ObjectLOD& rxLevel, con
     Tevra_MeshConstants::BeginFog();
 
     const s32 iMaterial = rxLevel.m_iMaterial;
-    const u32 uStored = iMaterial < 0 ? 0 : Tevra_Material_System::GetFlags(iMaterial);
     const u32 uAnimated = iMaterial < 0 ? 0 : Tevra_Material_System::GetAnimatedFlags(iMaterial);
-    const bool bSelfIlluminated = fAlpha >= 1.0f && (uAnimated & Tevra_Material_System::FLAG_SELF_ILLUMINATED);
-    const bool bReflective = !bSelfIlluminated && (uAnimated & Tevra_Material_System::FLAG_REFLECTIVE);
-    const bool bAlphaMaterial = (uStored & Tevra_Material_System::FLAG_ALPHA) != 0;
-    const bool bSpecular = !bReflective && fAlpha >= 1.0f && !bSelfIlluminated && !bAlphaMaterial &&
-                           !(uStored & Tevra_Material_System::FLAG_ADDITIVE) &&
-                           Tevra_MeshConstants::UsesPerPixelSpecular(iMaterial);
+    const s32 iTexture =
+        iTextureOverride != Tevra_Render_States::TEXTURE_NONE
+            ? iTextureOverride
+            : (iMaterial < 0 ? Tevra_Render_States::TEXTURE_NONE : Tevra_Material_System::GetTextureIndex(iMaterial, 0));
+    const bool bAlphaMaterial = iMaterial >= 0 && Tevra_Material_System::IsFlagBit1Set(iMaterial);
+    // A self-illuminated draw keeps its glow on stage 1 and takes no reflection; per-pixel specular gives way to
+    // the reflection (the self-illuminated rung lies above the specular one, so the first choice settles it).
+    Tevra_MeshMaterialStates::Draw xDraw = {iMaterial, iTexture, fAlpha, false, false};
+    const bool bReflective =
+        Tevra_MeshMaterialStates::ChooseMode(OBJECT_LADDER, xDraw) != Tevra_MeshMaterialStates::MODE_SELF_ILLUMINATED &&
+        (uAnimated & Tevra_Material_System::FLAG_REFLECTIVE);
+    xDraw.bSpecular = !bReflective && Tevra_MeshConstants::UsesPerPixelSpecular(iMaterial);
+    const Tevra_MeshMaterialStates::eMode eMode = Tevra_MeshMaterialStates::ChooseMode(OBJECT_LADDER, xDraw);
+    const bool bSpecular = eMode == Tevra_MeshMaterialStates::MODE_SPECULAR;
 
     SetObjectVertexShader(bReflective ? VS_OBJECT_SPHERE : (bSpecular ? VS_OBJECT_SPECULAR : VS_OBJECT));
     Tevra_MeshConstants::LoadUnpacking();
     pxDevice->SetStreamSource(rxLevel.m_uVertexBuffer, VERTEX_BYTES);
     pxDevice->SetIndices(rxLevel.m_uIndexBuffer);
     rxStates.RequestCullMode(1);
-    const s32 iTexture =
-        iTextureOverride != Tevra_Render_States::TEXTURE_NONE
-            ? iTextureOverride
-            : (iMaterial < 0 ? Tevra_Render_States::TEXTURE_NONE : Tevra_Material_System::GetTextureIndex(iMaterial, 0));
     rxStates.RequestTextureIndex(0, iTexture);
 
     Tevra_MeshConstants::LoadViewProjection();
@@ -299,48 +311,9 @@ void Tevra_PlatformRenderObject::RenderBasic(const Tevra_ObjectLOD& rxLevel, con
     const f32 afFog[4] = {1.0f - Tevra_MeshConstants::FogAmountAt(xPosition), 0.0f, 0.0f, fAlpha};
     pxDevice->SetVertexShaderConstantF(20, afFog, 1);
 
-    bool bAdditive = false;
-    if (fAlpha < 1.0f)
-    {
-        rxStates.RequestTextureStageMode(1);
-        rxStates.RequestBlendMode(1);
-        rxStates.RequestAlphaTest(true, ALPHA_REFERENCE_BLENDED);
-    }
-    else if (bSelfIlluminated)
-    {
-        rxStates.RequestTextureIndex(1, iTexture);
-        rxStates.RequestTextureStageMode(5);
-        rxStates.RequestBlendMode(0);
-        rxStates.RequestAlphaTest(false, ALPHA_REFERENCE_BLENDED);
-    }
-    else if (bAlphaMaterial)
-    {
-        rxStates.RequestTextureStageMode(1);
-        const bool bBlended = (Tevra_TextureManagement::GetTextureFlags(iTexture) & TEXTURE_FLAG_ALPHA_BLENDED) != 0;
-        rxStates.RequestBlendMode(bBlended ? 1 : 0);
-        rxStates.RequestAlphaTest(true, bBlended ? ALPHA_REFERENCE_BLENDED : ALPHA_REFERENCE_OPAQUE);
-    }
-    else if (uStored & Tevra_Material_System::FLAG_ADDITIVE)
-    {
-        bAdditive = true;
-        rxStates.RequestTextureStageMode(1);
-        rxStates.RequestBlendMode(5);
-        rxStates.RequestZWriteEnable(false);
-        rxStates.RequestAlphaTest(true, ALPHA_REFERENCE_BLENDED);
-    }
-    else if (bSpecular)
-    {
-        rxStates.RequestTextureIndex(1, Tevra_Material_System::GetSpecularMapIndex(iMaterial, 0));
+    Tevra_MeshMaterialStates::RequestStates(OBJECT_LADDER, eMode, xDraw);
+    if (bSpecular)
         Tevra_MeshConstants::LoadSpecular(REGISTER_EYE, iMaterial, Tevra_Lighting_Solution::s_xCurrentLighting);
-        rxStates.RequestBlendMode(0);
-        rxStates.RequestAlphaTest(false, ALPHA_REFERENCE_BLENDED);
-    }
-    else
-    {
-        rxStates.RequestTextureStageMode(1);
-        rxStates.RequestBlendMode(0);
-        rxStates.RequestAlphaTest(false, ALPHA_REFERENCE_BLENDED);
-    }
     if (bReflective)
     {
         Tevra_MeshConstants::LoadSphereMap(REGISTER_EYE, REGISTER_SPHERE_ROWS);
@@ -354,9 +327,9 @@ void Tevra_PlatformRenderObject::RenderBasic(const Tevra_ObjectLOD& rxLevel, con
 
     if (bReflective || bSpecular)
         Tevra_Direct3D_Shaders::SetPixelShader(Tevra_Direct3D_Shaders::PIXEL_SHADER_NONE);
-    if (bAdditive)
+    if (eMode == Tevra_MeshMaterialStates::MODE_ADDITIVE)
         rxStates.RequestZWriteEnable(true);
-    rxStates.RequestAlphaTest(false, ALPHA_REFERENCE_BLENDED);
+    rxStates.RequestAlphaTest(false, Tevra_MeshConstants::ALPHA_REFERENCE);
     rxStates.RequestTextureStageMode(0);
     rxStates.RequestBlendMode(0);
     Tevra_MeshConstants::EndFog();
@@ -393,7 +366,7 @@ void Tevra_PlatformRenderObject::RenderPlanarShadow(const Tevra_ObjectLOD& rxLev
     rxStates.RequestTextureIndex(0, Tevra_Render_States::TEXTURE_NONE);
     rxStates.RequestTextureStageMode(0);
     rxStates.RequestBlendMode(1);
-    rxStates.RequestAlphaTest(false, ALPHA_REFERENCE_BLENDED);
+    rxStates.RequestAlphaTest(false, Tevra_MeshConstants::ALPHA_REFERENCE);
     pxDevice->DrawIndexedPrimitive(eTevra_D3DPrimitive::TriangleStrip, 0, 0, rxLevel.m_uNumberOfVertices, 0,
                                    rxLevel.m_uNumberOfTriangles);
     pxDevice->SetStencil(false, eTevra_D3DCompare::Always, 0, eTevra_D3DStencilOp::Keep, eTevra_D3DStencilOp::Keep,

@@ -1,4 +1,4 @@
-#include "PC/Rendering/Tevra_PlatformRenderWater.h"
+#include "Independent/Rendering/Tevra_RenderPlatform.h"
 
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Core/Tevra_LittleEndian.h"
@@ -8,7 +8,6 @@
 #include "Independent/Rendering/Tevra_Fog.h"
 #include "Independent/Rendering/Tevra_Water.h"
 #include "PC/Rendering/Tevra_GL.h"
-#include "PC/Rendering/Tevra_GL_Caps.h"
 #include "PC/Rendering/Tevra_GL_Shaders.h"
 #include "PC/Rendering/Tevra_Render_States.h"
 

@@ -1,4 +1,4 @@
-#include "PC/Rendering/Tevra_PlatformTextureManagement.h"
+#include "Independent/Rendering/Tevra_RenderPlatform.h"
 
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_String.h"
@@ -6,7 +6,6 @@
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 #include "Independent/Rendering/Tevra_TextureManagement.h"
 #include "PC/Rendering/Tevra_GL.h"
-#include "PC/Rendering/Tevra_GL_UserOptions.h"
 #include "PC/Rendering/Tevra_ImageDecoder.h"
 #include "PC/Rendering/Tevra_Render_States.h"
 

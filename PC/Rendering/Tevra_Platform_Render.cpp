@@ -1,11 +1,10 @@
-#include "PC/Rendering/Tevra_Platform_Render.h"
+#include "Independent/Rendering/Tevra_RenderPlatform.h"
 
 #include "PC/Carpet/Tevra_GL_Carpet_Game_Render.h"
-#include "Independent/Rendering/Tevra_Module_System.h"
+#include "Independent/World/Tevra_Module_System.h"
 #include "PC/Rendering/Tevra_GL.h"
 #include "PC/Rendering/Tevra_GL_ShadowBuffer.h"
 #include "PC/Rendering/Tevra_GL_ShadowBuffer_DepthTexture.h"
-#include "PC/Rendering/Tevra_GL_UserOptions.h"
 #include "PC/Rendering/Tevra_EnvironmentGeometry.h"
 #include "PC/Rendering/Tevra_EnvironmentRenderer.h"
 #include "PC/Rendering/Tevra_PlatformRenderCharacter.h"
@@ -122,6 +121,53 @@ void Tevra_Platform_Render::ClearBuffers()
 void Tevra_Platform_Render::FlushPrimitiveBatches()
 {
     Tevra_Direct3D::FlushPrimitiveBatches();
+}
+
+bool Tevra_Platform_Render::HasDevice()
+{
+    return Tevra_Direct3D::D3DDevice != nullptr;
+}
+
+void Tevra_Platform_Render::SetFullScreenViewport()
+{
+    Tevra_Direct3D::SetFullScreenViewport();
+}
+
+void Tevra_Platform_Render::SetCameraViewport()
+{
+    Tevra_Direct3D::SetCameraViewport();
+}
+
+void Tevra_Platform_Render::SetWireframeView(bool bOn)
+{
+    Tevra_Direct3D::SetWireframeView(bOn);
+}
+
+void Tevra_Platform_Render::AddQuadToBatch(const Tevra_Quad2D& rxQuad)
+{
+    Tevra_Direct3D::AddQuadToBatch(rxQuad);
+}
+
+Tevra_Direct3D_ShadowBuffer* Tevra_Platform_Render::GetShadowBufferForAnimation(Tevra_Animation* pxAnim,
+                                                                             const Tevra_Vector_3& xPosition,
+                                                                             f32 fRadius)
+{
+    return Tevra_Direct3D_ShadowBuffer::GetShadowBufferForAnimation(pxAnim, xPosition, fRadius);
+}
+
+const Tevra_Vector_3& Tevra_Platform_Render::GetShadowLightPosition(const Tevra_Direct3D_ShadowBuffer& rxBuffer)
+{
+    return rxBuffer.GetLightPosition();
+}
+
+void Tevra_Platform_Render::BeginCollectingShadows(Tevra_Direct3D_ShadowBuffer& rxBuffer)
+{
+    rxBuffer.BeginCollectingShadows();
+}
+
+void Tevra_Platform_Render::EndCollectingShadows(Tevra_Direct3D_ShadowBuffer& rxBuffer)
+{
+    rxBuffer.EndCollectingShadows();
 }
 
 void Tevra_Platform_Render::SetDeviceFailureHook(DeviceFailureHook pfnHook)

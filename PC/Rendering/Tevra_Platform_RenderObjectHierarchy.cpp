@@ -13,6 +13,7 @@
 #include "PC/Rendering/Tevra_RenderDataStore.h"
 #include "PC/Rendering/Tevra_GL_Shaders.h"
 #include "PC/Rendering/Tevra_MeshConstants.h"
+#include "PC/Rendering/Tevra_MeshMaterialStates.h"
 #include "PC/Rendering/Tevra_Render_States.h"
 
 #include <cstring>
@@ -29,6 +30,19 @@ using Tevra_MeshConstants::PS_SPECULAR;
 using Tevra_MeshConstants::REGISTER_EYE;
 using Tevra_MeshConstants::REGISTER_SPHERE_ROWS;
 using Tevra_MeshConstants::ALPHA_REFERENCE;
+
+// Hierarchies: a see-through hierarchy keeps its materials' modes, blended; a reflective material is a mode of its
+// own below the additive one.
+constexpr Tevra_MeshMaterialStates::Ladder HIERARCHY_LADDER = {
+    .bSeeThroughMode = false,
+    .bAlphaMode = true,
+    .bAdditiveMode = true,
+    .bReflectiveMode = true,
+    .bSpecularMode = true,
+    .bAlphaTextureDecides = false,
+    .bBlendFollowsAlpha = false,
+    .iCasterStagePreset = 0,
+};
 
 Tevra_RenderDataStore<Tevra_HierarchyRenderData> s_xHierarchyStore;
 Tevra_HierarchyRenderData* s_pxCurrentHierarchyObject = nullptr;
@@ -273,72 +287,32 @@ void Tevra_Platform_RenderObjectHierarchy::RenderStrips(Tevra_Animation& rxAnima
         const s32 iTexture = iMaterial < 0 ? Tevra_Render_States::TEXTURE_NONE
                                            : Tevra_Material_System::GetTextureIndex(iMaterial, 0);
         rxStates.RequestTextureIndex(0, iTexture);
-        const u32 uStored = iMaterial < 0 ? 0 : Tevra_Material_System::GetFlags(iMaterial);
-        const u32 uAnimated = iMaterial < 0 ? 0 : Tevra_Material_System::GetAnimatedFlags(iMaterial);
-        const bool bAlphaMaterial = (uStored & Tevra_Material_System::FLAG_ALPHA) != 0;
-        const s32 iUnitBlend = fAlpha < 1.0f ? 1 : 0;
-        bool bAdditive = false;
-        bool bOwnShaders = false;
-        if (bShadowCaster)
-        {
-            rxStates.RequestBlendMode(7);
-            rxStates.RequestTextureStageMode(0);
-            rxStates.RequestAlphaTest(bAlphaMaterial, ALPHA_REFERENCE);
-        }
-        else if (uAnimated & Tevra_Material_System::FLAG_SELF_ILLUMINATED)
-        {
-            rxStates.RequestTextureIndex(1, iTexture);
-            rxStates.RequestBlendMode(iUnitBlend);
-            rxStates.RequestAlphaTest(false, ALPHA_REFERENCE);
-            rxStates.RequestTextureStageMode(5);
-        }
-        else if (bAlphaMaterial)
-        {
-            rxStates.RequestTextureStageMode(1);
-            rxStates.RequestBlendMode(1);
-            rxStates.RequestAlphaTest(true, ALPHA_REFERENCE);
-        }
-        else if (uStored & Tevra_Material_System::FLAG_ADDITIVE)
-        {
-            bAdditive = true;
-            rxStates.RequestTextureStageMode(1);
-            rxStates.RequestBlendMode(5);
-            rxStates.RequestZWriteEnable(false);
-            rxStates.RequestAlphaTest(true, ALPHA_REFERENCE);
-        }
-        else if (uAnimated & Tevra_Material_System::FLAG_REFLECTIVE)
+        const Tevra_MeshMaterialStates::Draw xDraw = {iMaterial, iTexture, fAlpha, bShadowCaster,
+                                                      Tevra_MeshConstants::UsesPerPixelSpecular(iMaterial)};
+        const Tevra_MeshMaterialStates::eMode eMode = Tevra_MeshMaterialStates::ChooseMode(HIERARCHY_LADDER, xDraw);
+        Tevra_MeshMaterialStates::RequestStates(HIERARCHY_LADDER, eMode, xDraw);
+        const bool bOwnShaders =
+            eMode == Tevra_MeshMaterialStates::MODE_REFLECTIVE || eMode == Tevra_MeshMaterialStates::MODE_SPECULAR;
+        if (eMode == Tevra_MeshMaterialStates::MODE_REFLECTIVE)
         {
             // The base and its reflection in one draw. A specular strip drawn before it used the eye registers
             // for the camera, so the eye transform is loaded again.
-            bOwnShaders = true;
+            const bool bAlphaMaterial = iMaterial >= 0 && Tevra_Material_System::IsFlagBit1Set(iMaterial);
             SetVertexShader(VS_HIERARCHY_SPHERE);
             Tevra_Direct3D_Shaders::SetPixelShader(bAlphaMaterial ? PS_REFLECTIVE_ALPHA : PS_REFLECTIVE);
             Tevra_MeshConstants::LoadSphereMap(REGISTER_EYE, REGISTER_SPHERE_ROWS);
-            rxStates.RequestTextureIndex(1, Tevra_MeshConstants::SphereMapTexture());
-            rxStates.RequestBlendMode(iUnitBlend);
-            rxStates.RequestAlphaTest(false, ALPHA_REFERENCE);
         }
-        else if (Tevra_MeshConstants::UsesPerPixelSpecular(iMaterial))
+        else if (eMode == Tevra_MeshMaterialStates::MODE_SPECULAR)
         {
-            bOwnShaders = true;
             SetVertexShader(VS_HIERARCHY_SPECULAR);
             Tevra_Direct3D_Shaders::SetPixelShader(PS_SPECULAR);
-            rxStates.RequestTextureIndex(1, Tevra_Material_System::GetSpecularMapIndex(iMaterial, 0));
             Tevra_MeshConstants::LoadSpecular(REGISTER_EYE, iMaterial, Tevra_Lighting_Solution::s_xCurrentLighting);
-            rxStates.RequestBlendMode(0);
-            rxStates.RequestAlphaTest(false, ALPHA_REFERENCE);
-        }
-        else
-        {
-            rxStates.RequestTextureStageMode(1);
-            rxStates.RequestBlendMode(iUnitBlend);
-            rxStates.RequestAlphaTest(false, ALPHA_REFERENCE);
         }
         pxDevice->DrawIndexedPrimitive(eTevra_D3DPrimitive::TriangleStrip, 0, rxStrip.m_uLowestVertexUsed,
                                        rxStrip.m_uNumberOfVertices, rxStrip.m_uStartVertexIndex,
                                        rxStrip.m_uNumberOfTriangles);
         Tevra_Render::AddPolygons(rxStrip.m_uNumberOfTriangles, 1, Tevra_Render::POLYGON_COUNTER_MESHES);
-        if (bAdditive)
+        if (eMode == Tevra_MeshMaterialStates::MODE_ADDITIVE)
             rxStates.RequestZWriteEnable(true);
         if (bOwnShaders)
         {

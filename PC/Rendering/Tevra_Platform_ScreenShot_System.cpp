@@ -1,8 +1,8 @@
-#include "PC/Rendering/Tevra_Platform_ScreenShot_System.h"
+#include "Independent/Rendering/Tevra_RenderPlatform.h"
 
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Debugging/Tevra_Assert.h"
-#include "PC/FileAccess/Tevra_PlatformPath.h"
+#include "Independent/FileAccess/Tevra_PlatformFileAccess.h"
 #include "PC/Rendering/Tevra_GL.h"
 
 #include <cerrno>

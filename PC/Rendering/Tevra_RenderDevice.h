@@ -10,11 +10,11 @@
 // The implementation over OpenGL 3.3 (Tevra_GL_Device) turns these into GL's conventions once, inside itself;
 // tests use a device that records the calls.
 //
-// Device objects are small integer handles, 0 for none; each kind has its own handles.
+// Device objects are small integer handles (Tevra_D3DHandle, in the rendering system's platform seam), 0 for none;
+// each kind has its own handles.
 
 #include "Independent/Core/Tevra_Types.h"
-
-using Tevra_D3DHandle = u32;
+#include "Independent/Rendering/Tevra_RenderPlatform.h"
 
 // A 4 x 4 matrix, row by row, for row vectors.
 struct Tevra_D3DMatrix

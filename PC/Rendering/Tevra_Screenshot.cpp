@@ -3,10 +3,10 @@
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_LittleEndian.h"
 #include "Independent/Core/Tevra_String.h"
+#include "Independent/Rendering/Tevra_RenderPlatform.h"
 #include "Independent/Rendering/Tevra_ScreenShot_System.h"
-#include "PC/FileAccess/Tevra_DebugFileStream.h"
-#include "PC/FileAccess/Tevra_PlatformPath.h"
-#include "PC/Rendering/Tevra_Platform_ScreenShot_System.h"
+#include "Independent/FileAccess/Tevra_DebugFileStream.h"
+#include "Independent/FileAccess/Tevra_PlatformFileAccess.h"
 
 #include <cstdio>
 

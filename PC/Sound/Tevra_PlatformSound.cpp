@@ -1,8 +1,8 @@
-#include "PC/Sound/Tevra_PlatformSound.h"
+#include "Independent/Sound/Tevra_PlatformSound.h"
 
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
 #include "Independent/Sound/Tevra_Project_Sound.h"
-#include "PC/Debugging/Tevra_PlatformLogfile.h"
 #include "PC/Sound/Tevra_OpenAL.h"
 
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "PC/SpecialFX/Tevra_Platform_Decal.h"
+#include "Independent/SpecialFX/Tevra_Platform_SFX.h"
 
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Core/Memory/Tevra_New.h"

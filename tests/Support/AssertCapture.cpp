@@ -1,6 +1,6 @@
 #include "Support/AssertCapture.h"
 
-#include "PC/Debugging/Tevra_PlatformLogfile.h"
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,9 @@
 #include "Independent/Core/Tevra_Collision_Object.h"
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
-#include "Independent/Mesh/Tevra_Environment_System.h"
-#include "Independent/Rendering/Tevra_Module_System.h"
+#include "Independent/World/Tevra_Environment_System.h"
+#include "Independent/World/Tevra_Module_System.h"
+#include "Independent/Startup/Tevra_EngineLinks.h"
 
 #include <memory>
 #include <vector>
@@ -21,7 +22,9 @@ void CollisionTest::SetUp()
 {
     Tevra_FileAccess::Initialise();
     Tevra_Module_System::Initialise();
+    Tevra_EngineLinks::InstallLevelLinks();
     Tevra_Dynamics_System::Init();
+    Tevra_EngineLinks::InstallDynamicsLinks();
 }
 
 void CollisionTest::TearDown()
@@ -30,8 +33,10 @@ void CollisionTest::TearDown()
         Tevra_Dynamics_System::FreeBlock(rpxBody);
     s_xBodies.clear();
     Tevra_Dynamics_System::Shutdown();
+    Tevra_EngineLinks::RemoveDynamicsLinks();
     s_xShapes.clear();
     Tevra_Module_System::Shutdown();
+    Tevra_EngineLinks::RemoveLevelLinks();
     Tevra_Environment_System::Shutdown();
     Tevra_FileAccess::Shutdown();
 }

@@ -3,7 +3,7 @@
 // is put back when the guard goes, so that a test's game type, join request, settings and loaded save record do
 // not reach the next test. A fixture holds one as its first member: it goes after the fixture's TearDown.
 
-#include "Game/Independent/Core/GLYNT_Core_Data.h"
+#include "Game/Independent/Rules/GLYNT_Core_Data.h"
 
 #include <memory>
 

@@ -1,11 +1,11 @@
 #include "Support/FakeNetworkTransport.h"
 
+#include "Independent/Core/Tevra_Platform.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageHeader.h"
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "Independent/Network/Tevra_Network.h"
-#include "PC/Core/Tevra_PlatformClock.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "LevelSea.h"
 
-#include "Game/Independent/Core/GLYNT_GlobalParameters.h"
+#include "Game/Independent/Rules/GLYNT_GlobalParameters.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
 #include "tools/ContentWriter/GLYNT_ContentChunks.h"
 #include "tools/ContentWriter/Tevra_ChunkWriter.h"

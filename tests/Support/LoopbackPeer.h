@@ -9,7 +9,7 @@
 #include "Independent/Core/Tevra_Guid.h"
 #include "Independent/Core/Tevra_Types.h"
 #include "Independent/Network/Tevra_NetProtocol.h"
-#include "PC/Network/Tevra_Platform_NetSocket.h"
+#include "Independent/Network/Tevra_Platform_NetSocket.h"
 
 #include <functional>
 #include <set>

@@ -10,10 +10,11 @@
 #include "Independent/Light/Tevra_Photon.h"
 #include "Independent/Rendering/Tevra_Render.h"
 #include "Independent/Shapes/Tevra_Shapes.h"
+#include "Independent/Startup/Tevra_EngineLinks.h"
 #include "PC/Core/Tevra_SDL_Window.h"
 #include "PC/Rendering/Tevra_GL.h"
 #include "PC/Rendering/Tevra_GL_Shaders.h"
-#include "PC/Rendering/Tevra_Platform_Render.h"
+#include "Independent/Rendering/Tevra_RenderPlatform.h"
 #include "PC/Rendering/Tevra_Render_States.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,7 @@ void StartShapes()
     Tevra_GI_Solution::Initialise();
     Tevra_Shapes::Initialise();
     Tevra_Render::InstallRendererHooks();
+    Tevra_EngineLinks::InstallRenderLinks();
 }
 
 void StopShapes()

@@ -2,7 +2,7 @@
 // Writers of the render system's chunks, each matching its reader: REND (Tevra_Chunk_RenderSettings).
 
 #include "Independent/Rendering/Tevra_Chunk_RenderSettings.h"
-#include "Independent/Rendering/Tevra_Chunk_ModuleLinking.h"
+#include "Independent/World/Tevra_Chunk_ModuleLinking.h"
 #include "Independent/Rendering/Tevra_Fog.h"
 #include "Independent/Rendering/Tevra_Water.h"
 #include "Independent/Light/Tevra_GI_Solution.h"

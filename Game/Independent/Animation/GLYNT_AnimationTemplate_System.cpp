@@ -1,7 +1,7 @@
 #include "Game/Independent/Animation/GLYNT_AnimationTemplate_System.h"
 
 #include "Game/Independent/ChunkSystem/GLYNT_ChunkFormat.h"
-#include "Game/Independent/Core/GLYNT_Core_Data.h"
+#include "Game/Independent/Rules/GLYNT_Core_Data.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
 #include "Independent/Console/Tevra_CommandConsole.h"
 #include "Independent/Core/Memory/Tevra_New.h"

@@ -2,9 +2,9 @@
 
 #include "Game/Independent/Camera/GLYNT_Camera_Shake_System.h"
 #include "Game/Independent/Camera/GLYNT_GameCameraOwner.h"
-#include "Game/Independent/Core/GLYNT_Core.h"
-#include "Game/Independent/Core/GLYNT_Core_Data.h"
-#include "Game/Independent/Core/GLYNT_Core_Data_GameRules.h"
+#include "Game/Independent/Context/GLYNT_GameContext.h"
+#include "Game/Independent/Rules/GLYNT_Core_Data.h"
+#include "Game/Independent/Rules/GLYNT_Core_Data_GameRules.h"
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Console/Tevra_CommandConsole.h"
 #include "Independent/Core/Tevra_Euler_3.h"
@@ -168,7 +168,7 @@ bool GLYNT_GameCamera::IsShowingDeathView() const
     bool bRefused = false;
     if (!m_pxOwner || !m_pxOwner->GetClientPlayerState(iState, bRefused))
         return false;
-    const bool bCampaign = GLYNT_Core::GetIsCampaign();
+    const bool bCampaign = GLYNT_GameContext::GetIsCampaign();
     const Tevra_Guid uOwner = m_pxOwner->GetCameraOwnerGuid();
     switch (iState)
     {
@@ -200,7 +200,7 @@ bool GLYNT_GameCamera::IsSpectating() const
 {
     s32 iState = 0;
     bool bRefused = false;
-    if (!GLYNT_Core::GetCoreData().GetCurrentGameRules().m_bSpectatingAllowed ||
+    if (!GLYNT_GameContext::GetCoreData().GetCurrentGameRules().m_bSpectatingAllowed ||
         m_uViewedGuid == TEVRA_GUID_UNREGISTERED || !m_pxOwner || !m_pxOwner->GetClientPlayerState(iState, bRefused))
         return false;
     switch (iState)
@@ -210,7 +210,7 @@ bool GLYNT_GameCamera::IsSpectating() const
     case GLYNT_GameCameraOwner::STATE_ENDING:
         return true;
     case GLYNT_GameCameraOwner::STATE_RESPAWNING:
-        return !(GLYNT_Core::GetIsCampaign() || !bRefused);
+        return !(GLYNT_GameContext::GetIsCampaign() || !bRefused);
     case GLYNT_GameCameraOwner::STATE_SPAWN_PROTECT:
     case GLYNT_GameCameraOwner::STATE_PLAYING:
     case GLYNT_GameCameraOwner::STATE_DYING:

@@ -1,7 +1,7 @@
 #include "Game/Independent/ChunkSystem/GLYNT_Chunk_MissionData.h"
 
 #include "Game/Independent/ChunkSystem/GLYNT_ChunkFormat.h"
-#include "Game/Independent/Core/GLYNT_Mission_Table.h"
+#include "Game/Independent/Rules/GLYNT_Mission_Table.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Debugging/Tevra_Assert.h"

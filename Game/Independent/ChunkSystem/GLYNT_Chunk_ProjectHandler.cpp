@@ -5,7 +5,7 @@
 #include "Game/Independent/ChunkSystem/GLYNT_Chunk_MissionData.h"
 #include "Game/Independent/ChunkSystem/GLYNT_Chunk_RequiredTannoySounds.h"
 #include "Game/Independent/ChunkSystem/GLYNT_Chunk_WeaponDamageTable.h"
-#include "Game/Independent/Core/GLYNT_GlobalParameters.h"
+#include "Game/Independent/Rules/GLYNT_GlobalParameters.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_FileReader.h"
 
 bool GLYNT_Chunk_ProcessProjectChunk(Tevra_Chunk_Header& rxHeader, Tevra_Chunk_FileReader& rxStream)

@@ -6,7 +6,7 @@
 // hit's own factor; a melee blow always 60; NPC flags 8 and 16 soften or cancel it) and of which type, and applies
 // the damage record to the entity. The inventory that fired calls it for each hit of an attack it accepted.
 
-#include "Game/Independent/Inventory/GLYNT_Weapon_Types.h"
+#include "Game/Independent/Rules/GLYNT_Weapon_Types.h"
 #include "Independent/Core/Tevra_Guid.h"
 
 class GLYNT_ServerEntity_Actor;

@@ -3,7 +3,7 @@
 // damage, a player's own harm) as it reaches an entity's ApplyDamage. The origin is the point the damage came from
 // (the firer, the explosion; the victim itself for damage without a source), not a direction.
 
-#include "Game/Independent/Inventory/GLYNT_Weapon_Types.h"
+#include "Game/Independent/Rules/GLYNT_Weapon_Types.h"
 #include "Independent/Core/Tevra_Guid.h"
 #include "Independent/Core/Tevra_Types.h"
 #include "Independent/Core/Tevra_Vector_3.h"

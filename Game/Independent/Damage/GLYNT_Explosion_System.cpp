@@ -1,7 +1,7 @@
 #include "Game/Independent/Damage/GLYNT_Explosion_System.h"
 
 #include "Game/Independent/AI/GLYNT_AI_SoundLists.h"
-#include "Game/Independent/Core/GLYNT_LOS_Penetration.h"
+#include "Game/Independent/Inventory/GLYNT_LOS_Penetration.h"
 #include "Game/Independent/Damage/GLYNT_DamageRecord.h"
 #include "Game/Independent/Damage/GLYNT_ExplosionMessage.h"
 #include "Game/Independent/Damage/GLYNT_ExplosionType.h"

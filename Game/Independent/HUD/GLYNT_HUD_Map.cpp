@@ -1,6 +1,6 @@
 #include "Game/Independent/HUD/GLYNT_HUD_Map.h"
 
-#include "Game/Independent/Core/GLYNT_GameType.h"
+#include "Game/Independent/Rules/GLYNT_GameType.h"
 #include "Game/Independent/HUD/GLYNT_HUD.h"
 #include "Game/Independent/HUD/GLYNT_HUD_Sprite.h"
 #include "Game/Independent/HUD/GLYNT_HUD_View.h"

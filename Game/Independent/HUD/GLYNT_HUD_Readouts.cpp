@@ -5,7 +5,7 @@
 #include "Game/Independent/HUD/GLYNT_HUD_Sprite.h"
 #include "Game/Independent/HUD/GLYNT_HUD_View.h"
 #include "Game/Independent/Interface/GLYNT_Font_System.h"
-#include "Game/Independent/Inventory/GLYNT_Weapon_Types.h"
+#include "Game/Independent/Rules/GLYNT_Weapon_Types.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_String.h"
 #include "Independent/Core/Tevra_Timers.h"

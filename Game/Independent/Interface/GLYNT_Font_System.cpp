@@ -1,6 +1,6 @@
 #include "Game/Independent/Interface/GLYNT_Font_System.h"
 
-#include "Game/PC/GLYNT_Platform.h"
+#include "Game/Independent/Platform/GLYNT_Platform.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Rendering/Tevra_Font_System.h"

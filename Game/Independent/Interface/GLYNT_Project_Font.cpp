@@ -1,13 +1,13 @@
 #include "Game/Independent/Interface/GLYNT_Project_Font.h"
 
-#include "Game/Independent/Entity/Actor/Human/GLYNT_Teams.h"
+#include "Game/Independent/Rules/GLYNT_Teams.h"
 #include "Game/Independent/Interface/GLYNT_Font_System.h"
 #include "Independent/Core/Tevra_HashName.h"
+#include "Independent/Core/Tevra_Platform.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Rendering/Tevra_Font_System.h"
 #include "Independent/Rendering/Tevra_Quad2D.h"
 #include "Independent/Rendering/Tevra_TiledTextureManagement.h"
-#include "PC/Core/Tevra_Platform.h"
 
 namespace
 {

@@ -46,7 +46,7 @@
 //
 // Everything read from a message is checked: a record that fails any check refuses the whole message.
 
-#include "Game/Independent/Inventory/GLYNT_Weapon_Types.h"
+#include "Game/Independent/Rules/GLYNT_Weapon_Types.h"
 #include "Independent/Core/Tevra_Guid.h"
 #include "Independent/Core/Tevra_Vector_3.h"
 

@@ -1,8 +1,8 @@
 #include "Game/Independent/Inventory/GLYNT_ControlledInventory_System.h"
 
-#include "Game/Independent/Core/GLYNT_Core.h"
-#include "Game/Independent/Core/GLYNT_GlobalParameters.h"
+#include "Game/Independent/Rules/GLYNT_GlobalParameters.h"
 #include "Game/Independent/Entity/Actor/Human/GLYNT_PlayerInfo.h"
+#include "Game/Independent/Context/GLYNT_GameContext.h"
 #include "Game/Independent/Inventory/GLYNT_Weapon_BulletFiringGun.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Independent/Core/Tevra_Random.h"
@@ -60,7 +60,7 @@ void GLYNT_Inventory_System::FillOutFromLoadout(const GLYNT_PlayerInfo* pxInfo)
                 AddItem(GLYNT_INVENTORY_AMMO, pxProperties->GetAmmoType(), rxFire.m_uAmmoGiven - rxFire.m_uMagazineSize,
                         false);
             if (rxFire.m_bHasSecondaryFire)
-                AddItem(GLYNT_INVENTORY_AMMO, GLYNT_AMMO_UNDERBARREL_GRENADE, GLYNT_Core::GetIsCampaign() ? 5 : 3,
+                AddItem(GLYNT_INVENTORY_AMMO, GLYNT_AMMO_UNDERBARREL_GRENADE, GLYNT_GameContext::GetIsCampaign() ? 5 : 3,
                         false);
         }
     }

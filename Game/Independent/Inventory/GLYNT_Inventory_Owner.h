@@ -4,7 +4,7 @@
 // the spread, a few facts of the world, and the way to the server. The controller entity (a local player) and the
 // AI actors implement it; every operation has a neutral default, so an owner says only what it has.
 
-#include "Game/Independent/Inventory/GLYNT_Weapon_Types.h"
+#include "Game/Independent/Rules/GLYNT_Weapon_Types.h"
 #include "Independent/Core/Tevra_Guid.h"
 #include "Independent/Core/Tevra_Vector_3.h"
 

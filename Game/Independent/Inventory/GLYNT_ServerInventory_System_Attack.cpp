@@ -2,7 +2,7 @@
 
 #include "Game/Independent/Damage/GLYNT_Bullet_Hit.h"
 #include "Game/Independent/Entity/Actor/Human/GLYNT_ServerPlayerLink.h"
-#include "Game/Independent/Entity/Actor/Human/GLYNT_Teams.h"
+#include "Game/Independent/Rules/GLYNT_Teams.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Inventory/GLYNT_Weapon_Availability.h"
 #include "Game/Independent/Multiplayer/GLYNT_NetworkSecurity.h"

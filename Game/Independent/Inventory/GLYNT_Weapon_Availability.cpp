@@ -1,13 +1,12 @@
 #include "Game/Independent/Inventory/GLYNT_Weapon_Availability.h"
 
-#include "Game/Independent/Core/GLYNT_Core.h"
-#include "Game/Independent/Core/GLYNT_Core_Data.h"
+#include "Game/Independent/Rules/GLYNT_AccuracyScale.h"
+#include "Game/Independent/Context/GLYNT_GameContext.h"
+#include "Game/Independent/Rules/GLYNT_Core_Data.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 
 namespace
 {
-f32 s_fAccuracyScale = GLYNT_Weapon_Availability::DEFAULT_ACCURACY_SCALE;
-
 // There is one campaign, so every campaign game reads progress slot 0.
 constexpr u32 CAMPAIGN = 0;
 
@@ -40,17 +39,12 @@ bool CurrentProfileHasItem(s32 iItem)
 
 f32 GLYNT_Weapon_Availability::GetAccuracyScale()
 {
-    return s_fAccuracyScale;
+    return GLYNT_AccuracyScale::Get();
 }
 
 void GLYNT_Weapon_Availability::SetAccuracyScale(f32 fScale)
 {
-    // Written so that a NaN from the wire ends up at the lower bound rather than in the setting.
-    if (!(fScale >= MIN_ACCURACY_SCALE))
-        fScale = MIN_ACCURACY_SCALE;
-    else if (fScale > MAX_ACCURACY_SCALE)
-        fScale = MAX_ACCURACY_SCALE;
-    s_fAccuracyScale = fScale;
+    GLYNT_AccuracyScale::Set(fScale);
 }
 
 f32 GLYNT_Weapon_Availability::GetPlayerSpeedModifier(bool bCampaign, u32 uSpeedStatistic)
@@ -63,7 +57,7 @@ f32 GLYNT_Weapon_Availability::GetPlayerSpeedModifier(bool bCampaign, u32 uSpeed
 
 f32 GLYNT_Weapon_Availability::GetPlayerAccuracyModifier(bool bCampaign, const GLYNT_CampaignStats& xStats)
 {
-    return bCampaign ? Clamp(1.0f - S(xStats, 0) / 12.0f, 0.5f, 1.0f) : s_fAccuracyScale;
+    return bCampaign ? Clamp(1.0f - S(xStats, 0) / 12.0f, 0.5f, 1.0f) : GLYNT_AccuracyScale::Get();
 }
 
 f32 GLYNT_Weapon_Availability::GetZoomSpeedModifier(bool bCampaign, const GLYNT_CampaignStats& xStats)
@@ -129,55 +123,55 @@ GLYNT_CampaignStats GLYNT_Weapon_Availability::GetCurrentStats()
 
 f32 GLYNT_Weapon_Availability::GetPlayerAccuracyModifier()
 {
-    const bool bCampaign = GLYNT_Core::GetIsCampaign();
+    const bool bCampaign = GLYNT_GameContext::GetIsCampaign();
     return GetPlayerAccuracyModifier(bCampaign, bCampaign ? GetCurrentStats() : GLYNT_CampaignStats{});
 }
 
 f32 GLYNT_Weapon_Availability::GetZoomSpeedModifier()
 {
-    const bool bCampaign = GLYNT_Core::GetIsCampaign();
+    const bool bCampaign = GLYNT_GameContext::GetIsCampaign();
     return GetZoomSpeedModifier(bCampaign, bCampaign ? GetCurrentStats() : GLYNT_CampaignStats{});
 }
 
 f32 GLYNT_Weapon_Availability::GetHandlingModifier()
 {
-    const bool bCampaign = GLYNT_Core::GetIsCampaign();
+    const bool bCampaign = GLYNT_GameContext::GetIsCampaign();
     return GetHandlingModifier(bCampaign, bCampaign ? GetCurrentStats() : GLYNT_CampaignStats{});
 }
 
 f32 GLYNT_Weapon_Availability::GetPlayerSpeedModifier()
 {
-    const bool bCampaign = GLYNT_Core::GetIsCampaign();
+    const bool bCampaign = GLYNT_GameContext::GetIsCampaign();
     return GetPlayerSpeedModifier(bCampaign, bCampaign ? GetCurrentStats().m_auStat[1] : 0);
 }
 
 f32 GLYNT_Weapon_Availability::GetAISpeedModifier()
 {
-    const bool bCampaign = GLYNT_Core::GetIsCampaign();
+    const bool bCampaign = GLYNT_GameContext::GetIsCampaign();
     return GetAISpeedModifier(bCampaign, bCampaign ? GetCurrentStats() : GLYNT_CampaignStats{});
 }
 
 f32 GLYNT_Weapon_Availability::GetPlayerHealthModifier()
 {
-    const bool bCampaign = GLYNT_Core::GetIsCampaign();
+    const bool bCampaign = GLYNT_GameContext::GetIsCampaign();
     return GetPlayerHealthModifier(bCampaign, bCampaign ? GetCurrentStats() : GLYNT_CampaignStats{});
 }
 
 f32 GLYNT_Weapon_Availability::GetAIHealthModifier()
 {
-    const bool bCampaign = GLYNT_Core::GetIsCampaign();
+    const bool bCampaign = GLYNT_GameContext::GetIsCampaign();
     return GetAIHealthModifier(bCampaign, bCampaign ? GetCurrentStats() : GLYNT_CampaignStats{});
 }
 
 f32 GLYNT_Weapon_Availability::GetCameraShakeModifier()
 {
-    const bool bCampaign = GLYNT_Core::GetIsCampaign();
+    const bool bCampaign = GLYNT_GameContext::GetIsCampaign();
     return GetCameraShakeModifier(bCampaign, bCampaign ? GetCurrentStats() : GLYNT_CampaignStats{});
 }
 
 f32 GLYNT_Weapon_Availability::GetAIModifier()
 {
-    const bool bCampaign = GLYNT_Core::GetIsCampaign();
+    const bool bCampaign = GLYNT_GameContext::GetIsCampaign();
     return GetAIModifier(bCampaign, bCampaign ? GetCurrentStats() : GLYNT_CampaignStats{});
 }
 
@@ -190,7 +184,7 @@ bool GLYNT_Weapon_Availability::IsAvailableInCampaign(bool bCampaign, GLYNT_Weap
 
 bool GLYNT_Weapon_Availability::IsAvailableInCampaign(GLYNT_Weapon_Type eType)
 {
-    return IsAvailableInCampaign(GLYNT_Core::GetIsCampaign(), eType);
+    return IsAvailableInCampaign(GLYNT_GameContext::GetIsCampaign(), eType);
 }
 
 s32 GLYNT_Weapon_Availability::GetUnlockItem(GLYNT_Weapon_Type eType)
@@ -225,5 +219,5 @@ bool GLYNT_Weapon_Availability::IsUnlocked(bool bCampaign, GLYNT_Weapon_Type eTy
 
 bool GLYNT_Weapon_Availability::IsUnlocked(GLYNT_Weapon_Type eType)
 {
-    return IsUnlocked(GLYNT_Core::GetIsCampaign(), eType, &CurrentProfileHasItem);
+    return IsUnlocked(GLYNT_GameContext::GetIsCampaign(), eType, &CurrentProfileHasItem);
 }

@@ -6,7 +6,8 @@
 // Each modifier comes in two forms: one over given statistics (the rule itself), and one that reads the current
 // game (campaign or not) and profile.
 
-#include "Game/Independent/Inventory/GLYNT_Weapon_Types.h"
+#include "Game/Independent/Rules/GLYNT_AccuracyScale.h"
+#include "Game/Independent/Rules/GLYNT_Weapon_Types.h"
 
 struct GLYNT_CampaignStats
 {
@@ -16,9 +17,9 @@ struct GLYNT_CampaignStats
 class GLYNT_Weapon_Availability
 {
 public:
-    static constexpr f32 MIN_ACCURACY_SCALE = 0.1f;
-    static constexpr f32 MAX_ACCURACY_SCALE = 10.0f;
-    static constexpr f32 DEFAULT_ACCURACY_SCALE = 0.75f;
+    static constexpr f32 MIN_ACCURACY_SCALE = GLYNT_AccuracyScale::MIN;
+    static constexpr f32 MAX_ACCURACY_SCALE = GLYNT_AccuracyScale::MAX;
+    static constexpr f32 DEFAULT_ACCURACY_SCALE = GLYNT_AccuracyScale::DEFAULT;
     static constexpr f32 MAX_PLAYER_SPEED_MODIFIER = 1.25f;
     static constexpr s32 NO_UNLOCK_ITEM = 99;
 

@@ -1,8 +1,8 @@
 #include "Game/Independent/Inventory/GLYNT_Weapon_BulletFiringGun.h"
 
-#include "Game/Independent/Core/GLYNT_Core.h"
-#include "Game/Independent/Core/GLYNT_LOS_Penetration.h"
-#include "Game/Independent/Entity/Actor/Human/GLYNT_Teams.h"
+#include "Game/Independent/Inventory/GLYNT_LOS_Penetration.h"
+#include "Game/Independent/Rules/GLYNT_Teams.h"
+#include "Game/Independent/Context/GLYNT_GameContext.h"
 #include "Game/Independent/Inventory/GLYNT_Attack_Data.h"
 #include "Game/Independent/Inventory/GLYNT_ControlledInventory_System.h"
 #include "Game/Independent/Inventory/GLYNT_Weapon_Availability.h"
@@ -131,7 +131,7 @@ f32 GLYNT_Weapon_BulletFiringGun::GetAccuracyFactor(const GLYNT_Weapon& rxWeapon
     if (pxInventory && pxInventory->GetOwnerInterface().IsServerNPC() &&
         pxInventory->GetOwnerInterface().GetTeam() == GLYNT_TEAM_USARMY)
     {
-        const f32 fAI = GLYNT_Core::GetIsCampaign() ? GLYNT_Weapon_Availability::GetAIModifier() : 0.0f;
+        const f32 fAI = GLYNT_GameContext::GetIsCampaign() ? GLYNT_Weapon_Availability::GetAIModifier() : 0.0f;
         return bSpread ? 1.5f - fAI : 1.0f - 0.5f * fAI;
     }
     return 1.0f;

@@ -8,7 +8,7 @@
 //                   view and in the world (template name hashes, 0 none), the controller vibration of a shot (9
 //                   none) and the muzzle-flash shape (an index of the weapon fire effects' flash table, 0 none).
 
-#include "Game/Independent/Inventory/GLYNT_Weapon_Types.h"
+#include "Game/Independent/Rules/GLYNT_Weapon_Types.h"
 #include "Independent/Core/Tevra_Types.h"
 
 struct GLYNT_Weapon_BallisticsInfo

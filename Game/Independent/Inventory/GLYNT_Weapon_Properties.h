@@ -8,7 +8,7 @@
 // Sub-records that a type lacks are null: the bullet record (types without one need no ammunition), the fire record
 // (binoculars and the pseudo weapons) and the zoom record (all but the scoped and sighted guns and binoculars).
 
-#include "Game/Independent/Inventory/GLYNT_Weapon_Types.h"
+#include "Game/Independent/Rules/GLYNT_Weapon_Types.h"
 
 // The aiming cone and its growth.
 struct GLYNT_Weapon_AccuracyProperties

@@ -1,12 +1,12 @@
 #include "Game/Independent/LoadAndSave/GLYNT_LoadAndSave.h"
 
-#include "Game/Independent/Core/GLYNT_Core_Data.h"
+#include "Game/Independent/Rules/GLYNT_Core_Data.h"
 #include "Game/Independent/LoadAndSave/GLYNT_SaveFile.h"
-#include "Game/PC/GLYNT_Platform.h"
+#include "Game/Independent/Platform/GLYNT_Platform.h"
 #include "Independent/ChunkSystem/Tevra_ChunkFormat.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Debugging/Tevra_Assert.h"
-#include "PC/Debugging/Tevra_PlatformLogfile.h"
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
 
 namespace
 {

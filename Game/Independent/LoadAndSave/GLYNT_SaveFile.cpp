@@ -1,6 +1,6 @@
 #include "Game/Independent/LoadAndSave/GLYNT_SaveFile.h"
 
-#include "Game/Independent/Core/GLYNT_SaveData.h"
+#include "Game/Independent/Rules/GLYNT_SaveData.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
 
 static_assert(GLYNT_SaveFile::FILE_SIZE == 4 + GLYNT_SaveData::STORED_SIZE);

@@ -1,11 +1,11 @@
 #include "Game/Independent/Multiplayer/GLYNT_Multiplayer_SpawnSystem.h"
 
-#include "Game/Independent/Core/GLYNT_Core_Data.h"
-#include "Game/Independent/Core/GLYNT_Core_Data_GameRules.h"
-#include "Game/Independent/Core/GLYNT_Game_State.h"
-#include "Game/Independent/Core/GLYNT_GameType.h"
-#include "Game/Independent/Core/GLYNT_Mission_Table.h"
-#include "Game/Independent/Entity/Actor/Human/GLYNT_Teams.h"
+#include "Game/Independent/Rules/GLYNT_Core_Data.h"
+#include "Game/Independent/Rules/GLYNT_Core_Data_GameRules.h"
+#include "Game/Independent/Rules/GLYNT_GameType.h"
+#include "Game/Independent/Rules/GLYNT_Mission_Table.h"
+#include "Game/Independent/Rules/GLYNT_Teams.h"
+#include "Game/Independent/Context/GLYNT_GameContext.h"
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Console/Tevra_CommandConsole.h"
 #include "Independent/Core/Tevra_Random.h"
@@ -283,7 +283,7 @@ GLYNT_SpawnPosition* GLYNT_Multiplayer_SpawnSystem::GetAvailablePosition(s32 iIn
 
 f32 GLYNT_Multiplayer_SpawnSystem::GetClock()
 {
-    return s_xState.xHooks.pfnGetClock ? s_xState.xHooks.pfnGetClock() : GLYNT_Game_State::GetClockElapsed();
+    return s_xState.xHooks.pfnGetClock ? s_xState.xHooks.pfnGetClock() : GLYNT_GameContext::GetClockElapsed();
 }
 
 // ---------------------------------------------------------------------------------------------------------------

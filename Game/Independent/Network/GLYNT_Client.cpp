@@ -1,7 +1,6 @@
 #include "Game/Independent/Network/GLYNT_Client.h"
 
-#include "Game/Independent/Core/GLYNT_Core_State.h"
-#include "Game/Independent/Core/GLYNT_Game_State.h"
+#include "Game/Independent/Context/GLYNT_GameContext.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Game/Independent/Network/GLYNT_Server.h"
 #include "Independent/Core/Tevra_String.h"
@@ -107,9 +106,9 @@ bool GLYNT_Client::HandleMessage(Tevra_Message* pxMessage)
         return false;
     const u16 uMessageId = pxMessage->GetMessageId();
     if (uMessageId >= GLYNT_MSG_CLIENT_TERMINATED && uMessageId <= GLYNT_MSG_JOINGAME_RETRYREQ)
-        return GLYNT_Core_State::HandleMessage(pxMessage);
+        return GLYNT_GameContext::HandleConnectionMessage(pxMessage);
     if (uMessageId >= GLYNT_MSG_GAME_RESTART && uMessageId <= GLYNT_MSG_GAME_RESERVED_8071)
-        return GLYNT_Game_State::HandleMessage(pxMessage);
+        return GLYNT_GameContext::HandleGameStateMessage(pxMessage);
     if (uMessageId == GLYNT_MSG_INVENTORY_ATTACK_MESSAGE || uMessageId == GLYNT_MSG_SMOKETRAIL ||
         uMessageId == GLYNT_MSG_EXPLOSION)
         return s_pfnEffectMessageHandler ? s_pfnEffectMessageHandler(pxMessage)

@@ -1,8 +1,8 @@
 #include "Game/Independent/Network/GLYNT_NetTransport_System.h"
 
-#include "Game/Independent/Core/GLYNT_Core_Data.h"
-#include "Game/Independent/Core/GLYNT_Core_State.h"
-#include "Game/Independent/Core/GLYNT_Mission_Table.h"
+#include "Game/Independent/Rules/GLYNT_Core_Data.h"
+#include "Game/Independent/Context/GLYNT_GameContext.h"
+#include "Game/Independent/Rules/GLYNT_Mission_Table.h"
 #include "Game/Independent/Network/GLYNT_Server.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Debugging/Tevra_Assert.h"
@@ -148,9 +148,9 @@ bool GLYNT_NetTransport_System::ValidateConnectData(const u8* pData, u32 uSize, 
         const s32 iRank = 0;
         const GLYNT_Core_Data& rxCoreData = GLYNT_Core_Data::Get();
         if (rxCoreData.GetIsRanked() && iRank < rxCoreData.GetMinRank())
-            uReason = GLYNT_Core_State::GLYNT_CONNECTION_PROBLEM_RANK_TOO_LOW;
+            uReason = GLYNT_CONNECTION_PROBLEM_RANK_TOO_LOW;
         else if (rxCoreData.GetIsRanked() && iRank > rxCoreData.GetMaxRank())
-            uReason = GLYNT_Core_State::GLYNT_CONNECTION_PROBLEM_RANK_TOO_HIGH;
+            uReason = GLYNT_CONNECTION_PROBLEM_RANK_TOO_HIGH;
         else if (xData.m_awcName[0] == u'\0')
             uReason = TEVRA_NDR_CHECKSUM;
     }

@@ -1,13 +1,13 @@
 #include "Game/Independent/Network/GLYNT_Server.h"
 
-#include "Game/Independent/Core/GLYNT_Core_State.h"
-#include "Game/Independent/Core/GLYNT_Game_State.h"
+#include "Game/Independent/Context/GLYNT_GameContext.h"
 #include "Game/Independent/Interface/GLYNT_Project_Font.h"
 #include "Game/Independent/Interface/GLYNT_Text_Enums.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Core/Tevra_String.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
 #include "Independent/Interface/Tevra_LocalisedText.h"
 #include "Independent/Multiplayer/Tevra_Multiplayer_CommsMessage.h"
 #include "Independent/Multiplayer/Tevra_Multiplayer_Comms_System.h"
@@ -16,7 +16,6 @@
 #include "Independent/Network/Tevra_NetTransport_System.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Independent/Network/Tevra_Network_SenderCheck.h"
-#include "PC/Debugging/Tevra_PlatformLogfile.h"
 
 namespace
 {
@@ -77,10 +76,10 @@ void AnnouncePlayer(s32 iTextID, Tevra_Guid uPlayer, s32 iRank)
     if (!pwcText || !pwcText[0])
         return;
     char16_t awcName[GLYNT_Server::NAME_SIZE + 8];
-    GLYNT_Game_State::FormatPlayerName(uPlayer, awcName, GLYNT_Server::NAME_SIZE + 8, iRank,
+    GLYNT_GameContext::FormatPlayerName(uPlayer, awcName, GLYNT_Server::NAME_SIZE + 8, iRank,
                                        GLYNT_Project_Font::END_COLOUR);
     char16_t awcLine[GLYNT_Server::ANNOUNCEMENT_SIZE];
-    GLYNT_Game_State::FormatTextWithName(pwcText, awcName, awcLine, GLYNT_Server::ANNOUNCEMENT_SIZE);
+    GLYNT_GameContext::FormatTextWithName(pwcText, awcName, awcLine, GLYNT_Server::ANNOUNCEMENT_SIZE);
     Tevra_Multiplayer_Comms_System::SendServerText(awcLine);
 }
 
@@ -128,9 +127,9 @@ bool GLYNT_Server::HandleMessage(Tevra_Message* pxMessage)
     const u16 uMessageId = rxMessage.GetMessageId();
     if (uMessageId == TEVRA_MSG_PLAYERCONNECTED || uMessageId == TEVRA_MSG_PLAYERDISCONNECTED ||
         (uMessageId >= GLYNT_MSG_CLIENT_TERMINATED && uMessageId <= GLYNT_MSG_JOINGAME_RETRYREQ))
-        return GLYNT_Core_State::HandleMessage(pxMessage);
+        return GLYNT_GameContext::HandleConnectionMessage(pxMessage);
     if (uMessageId >= GLYNT_MSG_GAME_RESTART && uMessageId <= GLYNT_MSG_GAME_RESERVED_8070)
-        return GLYNT_Game_State::HandleMessage(pxMessage);
+        return GLYNT_GameContext::HandleGameStateMessage(pxMessage);
 
     switch (uMessageId)
     {

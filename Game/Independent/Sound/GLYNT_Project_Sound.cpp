@@ -1,6 +1,6 @@
 #include "Game/Independent/Sound/GLYNT_Project_Sound.h"
 
-#include "Game/PC/GLYNT_Platform.h"
+#include "Game/Independent/Platform/GLYNT_Platform.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
 #include "Game/Independent/SpecialFX/GLYNT_Firing_Effects.h"
 
-#include "Game/Independent/Entity/Actor/Human/GLYNT_Teams.h"
+#include "Game/Independent/Rules/GLYNT_Teams.h"
 #include "Game/Independent/Inventory/GLYNT_Inventory_Messages.h"
-#include "Game/Independent/Inventory/GLYNT_Weapon_Types.h"
+#include "Game/Independent/Rules/GLYNT_Weapon_Types.h"
 #include "Game/Independent/Network/GLYNT_Message_Compression.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Game/Independent/SpecialFX/GLYNT_Firing_World.h"

@@ -1,6 +1,6 @@
 #include "Game/Independent/SpecialFX/GLYNT_Material_System.h"
 
-#include "Game/Independent/Core/GLYNT_GlobalParameters.h"
+#include "Game/Independent/Rules/GLYNT_GlobalParameters.h"
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Core/Tevra_LOS.h"
 #include "Independent/Core/Tevra_Maths.h"

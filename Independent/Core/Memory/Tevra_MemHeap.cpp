@@ -1,7 +1,7 @@
 #include "Independent/Core/Memory/Tevra_MemHeap.h"
 
 #include "Independent/Debugging/Tevra_Assert.h"
-#include "PC/Debugging/Tevra_PlatformLogfile.h"
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
 
 #include <cstdint>
 #include <cstring>

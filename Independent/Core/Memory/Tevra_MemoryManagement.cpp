@@ -1,9 +1,9 @@
 #include "Independent/Core/Memory/Tevra_MemoryManagement.h"
 
+#include "Independent/Core/Tevra_Platform.h"
 #include "Independent/Core/Tevra_String.h"
 #include "Independent/Debugging/Tevra_Assert.h"
-#include "PC/Core/Tevra_Platform.h"
-#include "PC/Debugging/Tevra_PlatformLogfile.h"
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
 
 #include <algorithm>
 #include <atomic>

@@ -12,7 +12,7 @@
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "Independent/Network/Tevra_Network_SenderCheck.h"
-#include "Independent/Rendering/Tevra_Module_System.h"
+#include "Independent/World/Tevra_Module_System.h"
 #include "Independent/Rendering/Tevra_SortedRender.h"
 #include "Independent/Rendering/Tevra_TextureManagement.h"
 #include "Independent/Shapes/Tevra_Shapes.h"

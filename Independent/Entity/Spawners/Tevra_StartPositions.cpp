@@ -2,7 +2,6 @@
 
 #include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
-#include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Entity/Spawners/Tevra_ServerEntity_StartPoint.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
@@ -11,11 +10,6 @@
 
 namespace
 {
-const Tevra_StartPosition s_xDefaultPosition = {Tevra_Vector_3(0.0f, -0.2f, 0.0f), Tevra_Matrix(), 0};
-
-Tevra_StartPosition* s_pxPositions = nullptr;
-u32 s_uNumberOfPositions = 0;
-
 f32 FloatOfWord(u32 uWord)
 {
     f32 fValue = 0.0f;
@@ -23,53 +17,6 @@ f32 FloatOfWord(u32 uWord)
     return fValue;
 }
 } // namespace
-
-u32 Tevra_StartPositions::GetNumberOfEnvironmentPositions()
-{
-    return s_uNumberOfPositions;
-}
-
-const Tevra_StartPosition* Tevra_StartPositions::GetEnvironmentPosition(u32 uIndex)
-{
-    return uIndex < s_uNumberOfPositions ? &s_pxPositions[uIndex] : nullptr;
-}
-
-const Tevra_StartPosition& Tevra_StartPositions::GetDefaultPosition()
-{
-    return s_xDefaultPosition;
-}
-
-// ---------------------------------------------------------------------------------------------------------------
-// Tevra_StartPositions::SetEnvironmentPosition
-//   Level files list the highest index first, so that the first chunk sizes the list. One that does not is still
-//   read whole: the list grows and what it held is carried over.
-// ---------------------------------------------------------------------------------------------------------------
-bool Tevra_StartPositions::SetEnvironmentPosition(s32 iIndex, const Tevra_StartPosition& xPosition)
-{
-    if (!TEVRA_VERIFY(iIndex >= 0 && static_cast<u32>(iIndex) < MAX_START_POSITIONS, "Invalid start position index"))
-        return false;
-    const u32 uIndex = static_cast<u32>(iIndex);
-    if (uIndex >= s_uNumberOfPositions)
-    {
-        Tevra_StartPosition* pxGrown = TEVRA_NEW_ARRAY(Tevra_StartPosition, uIndex + 1);
-        if (!TEVRA_VERIFY(pxGrown, "Out of memory"))
-            return false;
-        for (u32 u = 0; u < uIndex + 1; ++u)
-            pxGrown[u] = u < s_uNumberOfPositions ? s_pxPositions[u] : s_xDefaultPosition;
-        TEVRA_DELETE_ARRAY(s_pxPositions);
-        s_pxPositions = pxGrown;
-        s_uNumberOfPositions = uIndex + 1;
-    }
-    s_pxPositions[uIndex] = xPosition;
-    return true;
-}
-
-void Tevra_StartPositions::Reset()
-{
-    TEVRA_DELETE_ARRAY(s_pxPositions);
-    s_pxPositions = nullptr;
-    s_uNumberOfPositions = 0;
-}
 
 // ---------------------------------------------------------------------------------------------------------------
 // Tevra_StartPositions::ReadChunk
@@ -113,7 +60,7 @@ u32 Tevra_StartPositions::GetNumberOfStartPositions()
                                                                           true);
          !xIterator.Done(); xIterator.Next())
         ++uLive;
-    return uLive > 0 ? uLive : s_uNumberOfPositions;
+    return uLive > 0 ? uLive : GetNumberOfEnvironmentPositions();
 }
 
 bool Tevra_StartPositions::GetStartPosition(u32 uIndex, Tevra_StartPosition& rxPosition)
@@ -136,6 +83,6 @@ bool Tevra_StartPositions::GetStartPosition(u32 uIndex, Tevra_StartPosition& rxP
         rxPosition = *pxEntry;
         return true;
     }
-    rxPosition = s_xDefaultPosition;
+    rxPosition = GetDefaultPosition();
     return false;
 }

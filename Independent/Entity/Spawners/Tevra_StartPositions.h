@@ -14,37 +14,34 @@
 // (y points down) with the identity orientation and extra 0. A negative index, or one of MAX_START_POSITIONS or
 // more, refuses the chunk.
 
-#include "Independent/Core/Tevra_Matrix.h"
-#include "Independent/Core/Tevra_Vector_3.h"
+#include "Independent/World/Tevra_EnvironmentStartPositions.h"
 
 struct Tevra_Chunk_Header;
-
-// One start position; its value is the STPS extra (the position's category mask for the game).
-struct Tevra_StartPosition
-{
-    Tevra_Vector_3 m_xPosition;
-    Tevra_Matrix m_xOrientation;
-    u32 m_uValue = 0;
-};
 
 class Tevra_StartPositions
 {
 public:
-    static constexpr u32 MAX_START_POSITIONS = 1024;
+    static constexpr u32 MAX_START_POSITIONS = Tevra_EnvironmentStartPositions::MAX_START_POSITIONS;
     static constexpr s32 CHUNK_VERSION_INDEX = 2;
     static constexpr s32 CHUNK_VERSION_EXTRA = 3;
     static constexpr u32 CHUNK_ORIENTATION_OFFSET = 16;
     static constexpr u32 CHUNK_POSITION_OFFSET = 52;
 
-    // ---- The environment's list ---------------------------------------------------------------------------
-    static u32 GetNumberOfEnvironmentPositions();
+    // ---- The environment's list (held by Tevra_EnvironmentStartPositions) ------------------------------------
+    static u32 GetNumberOfEnvironmentPositions() { return Tevra_EnvironmentStartPositions::GetNumberOfPositions(); }
     // Entry i of the list; none outside it.
-    static const Tevra_StartPosition* GetEnvironmentPosition(u32 uIndex);
+    static const Tevra_StartPosition* GetEnvironmentPosition(u32 uIndex)
+    {
+        return Tevra_EnvironmentStartPositions::GetPosition(uIndex);
+    }
     // Stores an entry, growing the list (new entries at the default place); false for an index out of range or
     // when the storage cannot be had.
-    static bool SetEnvironmentPosition(s32 iIndex, const Tevra_StartPosition& xPosition);
+    static bool SetEnvironmentPosition(s32 iIndex, const Tevra_StartPosition& xPosition)
+    {
+        return Tevra_EnvironmentStartPositions::SetPosition(iIndex, xPosition);
+    }
     // Frees the list (each level, and at shut-down).
-    static void Reset();
+    static void Reset() { Tevra_EnvironmentStartPositions::Reset(); }
 
     // The STPS reader of the chunk dispatch, and its work on a header and body in memory.
     static bool ReadChunk(Tevra_Chunk_Header& rxHeader, s32 iFileHandle);
@@ -57,5 +54,8 @@ public:
     // the environment's list; with neither, the default place. False only in the last case.
     static bool GetStartPosition(u32 uIndex, Tevra_StartPosition& rxPosition);
 
-    static const Tevra_StartPosition& GetDefaultPosition();
+    static const Tevra_StartPosition& GetDefaultPosition()
+    {
+        return Tevra_EnvironmentStartPositions::GetDefaultPosition();
+    }
 };

@@ -3,8 +3,8 @@
 // its client half (the local players' cameras): the distance range, the angle between the look direction and the
 // point, the side of the point's facing it stands on, and, when asked, a clear line of sight.
 //
-// The line-of-sight question goes to the collision system's line test; until one is installed here, nothing
-// blocks a line.
+// The line-of-sight question goes to the line test of the level and its entities, which the start-up installs
+// with the module system (Tevra_EngineLinks); until one is installed here, nothing blocks a line.
 
 #include "Independent/Core/Tevra_Vector_3.h"
 

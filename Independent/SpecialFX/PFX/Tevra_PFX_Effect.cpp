@@ -7,7 +7,7 @@
 #include "Independent/SpecialFX/PFX/Tevra_PFX_Source.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_System.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_Templates.h"
-#include "PC/SpecialFX/Tevra_Platform_PFX.h"
+#include "Independent/SpecialFX/Tevra_Platform_SFX.h"
 
 Tevra_PFX_Effect::Tevra_PFX_Effect(u32 uFlags) : m_uFlags(uFlags & 0xFFFF)
 {

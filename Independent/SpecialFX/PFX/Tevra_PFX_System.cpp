@@ -9,7 +9,7 @@
 #include "Independent/SpecialFX/PFX/Tevra_PFX_Source.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_Templates.h"
 #include "Independent/SpecialFX/PFX/Tevra_RandTree.h"
-#include "PC/SpecialFX/Tevra_Platform_PFX.h"
+#include "Independent/SpecialFX/Tevra_Platform_SFX.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "Game/Independent/Core/GLYNT_Core.h"
+#include "Game/Independent/Startup/GLYNT_Core.h"
 
 #include <climits>
 #include <csignal>

@@ -1,8 +1,8 @@
-#include "Game/PC/GLYNT_Platform.h"
+#include "Game/Independent/Platform/GLYNT_Platform.h"
 
-#include "Game/Independent/Core/GLYNT_Mission_Table.h"
+#include "Game/Independent/Rules/GLYNT_Mission_Table.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
-#include "PC/FileAccess/Tevra_PlatformPath.h"
+#include "Independent/FileAccess/Tevra_PlatformFileAccess.h"
 #include "Support/AssertCapture.h"
 #include "Support/TempFolder.h"
 #include "Support/TemporaryHome.h"

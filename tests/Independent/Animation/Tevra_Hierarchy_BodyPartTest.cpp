@@ -6,7 +6,7 @@
 #include "Independent/Animation/Tevra_Hierarchy_BodyPart.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
 #include "Independent/Core/Memory/Tevra_New.h"
-#include "PC/FileAccess/Tevra_PlatformPath.h"
+#include "Independent/FileAccess/Tevra_PlatformFileAccess.h"
 #include "tools/ContentWriter/Tevra_AnimationChunks.h"
 
 #include <set>

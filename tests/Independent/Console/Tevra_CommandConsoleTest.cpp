@@ -1,8 +1,8 @@
 #include "ConsoleTestSupport.h"
 
 #include "Independent/Input/Tevra_Input.h"
+#include "Independent/Input/Tevra_PC_Input.h"
 #include "PC/Core/Tevra_SDL_Window.h"
-#include "PC/Input/Tevra_PC_Input.h"
 #include "Support/AssertCapture.h"
 
 #include <cmath>

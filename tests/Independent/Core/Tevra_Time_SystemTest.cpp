@@ -1,6 +1,6 @@
 #include "Independent/Core/Tevra_Time_System.h"
 
-#include "PC/Core/Tevra_PlatformClock.h"
+#include "Independent/Core/Tevra_Platform.h"
 
 #include "Support/AssertCapture.h"
 

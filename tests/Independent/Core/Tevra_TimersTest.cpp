@@ -1,7 +1,7 @@
 #include "Independent/Core/Tevra_Timers.h"
 
 #include "Independent/Core/Memory/Tevra_MemoryManagement.h"
-#include "PC/Core/Tevra_PlatformClock.h"
+#include "Independent/Core/Tevra_Platform.h"
 
 #include "Support/AssertCapture.h"
 

@@ -6,7 +6,7 @@
 
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"
-#include "Independent/Rendering/Tevra_Module_System.h"
+#include "Independent/World/Tevra_Module_System.h"
 #include "tools/ContentWriter/Tevra_ContentDescription.h"
 
 

@@ -9,8 +9,9 @@
 #include "Independent/Core/Tevra_LOS_Penetration.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
-#include "Independent/Mesh/Tevra_Environment_System.h"
-#include "Independent/Rendering/Tevra_Module_System.h"
+#include "Independent/World/Tevra_Environment_System.h"
+#include "Independent/World/Tevra_Module_System.h"
+#include "Independent/Startup/Tevra_EngineLinks.h"
 #include "Support/AssertCapture.h"
 #include "Support/TempFolder.h"
 #include "tools/ContentWriter/Tevra_CollisionChunks.h"
@@ -66,6 +67,7 @@ protected:
         EntityTest::SetUp();
         Tevra_FileAccess::Initialise();
         Tevra_Module_System::Initialise();
+        Tevra_EngineLinks::InstallLevelLinks();
         Tevra_CollisionChunks::Environment xLevel;
         xLevel.xName = "Range";
         Tevra_CollisionChunks::Module xModule;
@@ -82,6 +84,7 @@ protected:
     void TearDown() override
     {
         Tevra_Module_System::Shutdown();
+        Tevra_EngineLinks::RemoveLevelLinks();
         Tevra_Environment_System::Shutdown();
         Tevra_FileAccess::Shutdown();
         EntityTest::TearDown();

@@ -1,7 +1,7 @@
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 
 #include "Independent/Compression/Tevra_HuffmanReader.h"
-#include "PC/FileAccess/Tevra_PlatformFileAccess.h"
+#include "Independent/FileAccess/Tevra_PlatformFileAccess.h"
 #include "Support/AssertCapture.h"
 #include "Support/TempFolder.h"
 #include "tools/ContentWriter/Tevra_ChunkWriter.h"

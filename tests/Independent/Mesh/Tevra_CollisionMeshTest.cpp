@@ -6,9 +6,10 @@
 #include "Independent/Core/Tevra_HashName.h"
 #include "Independent/Core/Tevra_LOS.h"
 #include "Independent/Core/Tevra_Matrix.h"
+#include "Independent/Entity/Spawners/Tevra_StartPositions.h"
 #include "Independent/Mesh/Tevra_CollisionFormat.h"
 #include "Independent/Mesh/Tevra_CollisionMesh.h"
-#include "Independent/Mesh/Tevra_Environment_System.h"
+#include "Independent/World/Tevra_Environment_System.h"
 #include "Support/AssertCapture.h"
 #include "tools/ContentWriter/Tevra_CollisionChunks.h"
 

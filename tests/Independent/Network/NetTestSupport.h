@@ -7,7 +7,7 @@
 #include "Independent/Network/Tevra_NetProtocol.h"
 #include "Independent/Network/Tevra_NetTransport_Hooks.h"
 #include "Independent/Network/Tevra_NetTransport_System.h"
-#include "PC/Network/Tevra_Platform_NetSocket.h"
+#include "Independent/Network/Tevra_Platform_NetSocket.h"
 #include "Support/LoopbackPeer.h"
 #include "Support/WireFields.h"
 

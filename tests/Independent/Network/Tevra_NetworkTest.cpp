@@ -742,6 +742,8 @@ TEST_F(Tevra_NetworkTest, StopFromAHandlerWaitsForTheRouting)
 TEST_F(Tevra_NetworkTest, RemoteReportsAreLimitedAndTheStopCountsOutTheRest)
 {
     StartHost(1, 1);
+    // A window an earlier test left open (the test clock stands still) would count against this one.
+    Tevra_NetTransport_System::EndRemoteReportWindow();
     DebugOutputCapture xOutput;
     RemoteReportCapture xReports;
     for (u32 u = 0; u < 20; ++u)

@@ -12,12 +12,12 @@
 #include "Independent/Light/Tevra_Lighting_Solution.h"
 #include "Independent/Light/Tevra_Photon.h"
 #include "Independent/Rendering/Tevra_Render.h"
+#include "Independent/Rendering/Tevra_RenderPlatform.h"
 #include "Independent/Rendering/Tevra_ShapeInstance.h"
 #include "Independent/Rendering/Tevra_SortedRender.h"
 #include "Independent/Shapes/Tevra_Shapes.h"
-#include "PC/Rendering/Tevra_GL_UserOptions.h"
+#include "Independent/Startup/Tevra_EngineLinks.h"
 #include "PC/Rendering/Tevra_PlatformRenderObject.h"
-#include "PC/Rendering/Tevra_Platform_Render.h"
 #include "Support/AssertCapture.h"
 #include "Support/TempFolder.h"
 #include "tools/ContentWriter/Tevra_MeshContent.h"
@@ -52,6 +52,7 @@ protected:
         Tevra_GI_Solution::Initialise();
         Tevra_Shapes::Initialise();
         Tevra_Render::InstallRendererHooks();
+        Tevra_EngineLinks::InstallRenderLinks();
         Tevra_Direct3D_UserOptions::SetObjectShadows(1);
         s_uFloorTests = 0;
         Tevra_LOS::SetLevelTest(&CountingFloor);

@@ -6,9 +6,9 @@
 #include "Independent/Core/Tevra_HashName.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
+#include "Independent/Sound/Tevra_PlatformSound.h"
 #include "Independent/Sound/Tevra_Project_Sound.h"
 #include "PC/Sound/Tevra_OpenAL.h"
-#include "PC/Sound/Tevra_PlatformSound.h"
 #include "Support/AssertCapture.h"
 #include "tools/ContentWriter/Tevra_ContentDescription.h"
 

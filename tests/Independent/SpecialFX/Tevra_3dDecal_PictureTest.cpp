@@ -11,18 +11,19 @@
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 #include "Independent/Light/Tevra_GI_Solution.h"
 #include "Independent/Light/Tevra_Photon.h"
-#include "Independent/Mesh/Tevra_Environment_System.h"
-#include "Independent/Rendering/Tevra_Module_System.h"
+#include "Independent/World/Tevra_Environment_System.h"
+#include "Independent/World/Tevra_Module_System.h"
 #include "Independent/Rendering/Tevra_Render.h"
+#include "Independent/Rendering/Tevra_RenderPlatform.h"
 #include "Independent/Rendering/Tevra_ShapeInstance.h"
 #include "Independent/Shapes/Tevra_Shapes.h"
 #include "Independent/SpecialFX/Tevra_3dDecal.h"
 #include "Independent/SpecialFX/Tevra_3dDecal_System.h"
+#include "Independent/Startup/Tevra_EngineLinks.h"
 #include "PC/Core/Tevra_SDL_Window.h"
 #include "PC/Rendering/Tevra_GL.h"
 #include "PC/Rendering/Tevra_GL_Shaders.h"
 #include "PC/Rendering/Tevra_PlatformRenderObject.h"
-#include "PC/Rendering/Tevra_Platform_Render.h"
 #include "PC/Rendering/Tevra_Render_States.h"
 #include "Support/CollisionTestSupport.h"
 #include "Support/PictureCompare.h"
@@ -50,11 +51,14 @@ protected:
         ASSERT_TRUE(Tevra_Direct3D::CreateDevice()) << Tevra_Direct3D::GetCreateFailure();
         Tevra_FileAccess::Initialise();
         Tevra_Module_System::Initialise();
+        Tevra_EngineLinks::InstallLevelLinks();
         Tevra_Dynamics_System::Init();
+        Tevra_EngineLinks::InstallDynamicsLinks();
         Tevra_Photon::Initialise();
         Tevra_GI_Solution::Initialise();
         Tevra_Shapes::Initialise();
         Tevra_Render::InstallRendererHooks();
+        Tevra_EngineLinks::InstallRenderLinks();
         Tevra_3dDecal_System::Initialise();
         Tevra_3dDecal_System::SetTemplateLookup(&GLYNT_3dDecal_Templates::Get3dDecalTemplate);
         Tevra_Camera::ResetTable();
@@ -73,7 +77,9 @@ protected:
         Tevra_GI_Solution::Shutdown();
         Tevra_Photon::Shutdown();
         Tevra_Dynamics_System::Shutdown();
+        Tevra_EngineLinks::RemoveDynamicsLinks();
         Tevra_Module_System::Shutdown();
+        Tevra_EngineLinks::RemoveLevelLinks();
         Tevra_Environment_System::Shutdown();
         Tevra_FileAccess::Shutdown();
         Tevra_Camera::ResetTable();

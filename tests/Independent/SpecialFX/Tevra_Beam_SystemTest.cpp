@@ -2,6 +2,7 @@
 // message on both sides: what the host sends, and what a machine accepts.
 
 #include "Independent/Camera/Tevra_Camera.h"
+#include "Independent/Core/Tevra_Platform.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Network/Tevra_Message.h"
@@ -11,8 +12,7 @@
 #include "Independent/SpecialFX/Tevra_Beam.h"
 #include "Independent/SpecialFX/Tevra_BeamCreateData.h"
 #include "Independent/SpecialFX/Tevra_Beam_System.h"
-#include "PC/Core/Tevra_PlatformClock.h"
-#include "PC/SpecialFX/Tevra_Platform_Beam.h"
+#include "Independent/SpecialFX/Tevra_Platform_SFX.h"
 #include "Support/AssertCapture.h"
 #include "Support/FakeNetworkTransport.h"
 #include "Support/RemoteReportCapture.h"

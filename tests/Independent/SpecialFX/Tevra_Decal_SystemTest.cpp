@@ -9,7 +9,7 @@
 #include "Independent/SpecialFX/Tevra_DecalTemplate.h"
 #include "Independent/SpecialFX/Tevra_DecalVertex.h"
 #include "Independent/SpecialFX/Tevra_Decal_System.h"
-#include "PC/SpecialFX/Tevra_Platform_Decal.h"
+#include "Independent/SpecialFX/Tevra_Platform_SFX.h"
 #include "PC/SpecialFX/Tevra_Platform_DecalBuffer.h"
 #include "Support/AssertCapture.h"
 

@@ -9,9 +9,10 @@
 #include "Independent/Light/Tevra_GI_Solution.h"
 #include "Independent/Light/Tevra_Light.h"
 #include "Independent/Light/Tevra_Photon.h"
-#include "Independent/Mesh/Tevra_Environment_System.h"
-#include "Independent/Rendering/Tevra_Module_System.h"
+#include "Independent/World/Tevra_Environment_System.h"
+#include "Independent/World/Tevra_Module_System.h"
 #include "Independent/Rendering/Tevra_Render.h"
+#include "Independent/Startup/Tevra_EngineLinks.h"
 #include "PC/Carpet/Tevra_GL_Carpet_Game_Render.h"
 #include "PC/Rendering/Tevra_GL.h"
 #include "PC/Rendering/Tevra_PlatformRenderCharacter.h"
@@ -681,6 +682,7 @@ TEST_F(ResourceFilePCGLTest, DepotLoadsItsModuleMeshesLightsAndGISamples)
 
     Tevra_FileAccess::Initialise();
     Tevra_Module_System::Initialise();
+    Tevra_EngineLinks::InstallLevelLinks();
     Tevra_Photon::Initialise();
     Tevra_GI_Solution::Initialise();
     Tevra_Light::RegisterChunkReaders();
@@ -718,6 +720,7 @@ TEST_F(ResourceFilePCGLTest, DepotLoadsItsModuleMeshesLightsAndGISamples)
     Tevra_Light::Shutdown();
     Tevra_GI_Solution::Shutdown();
     Tevra_Module_System::Shutdown();
+    Tevra_EngineLinks::RemoveLevelLinks();
     Tevra_Environment_System::Shutdown();
     Tevra_Chunk_Loaders::RegisterChunkReader(TEVRA_CHUNK_LITE, nullptr);
     Tevra_Chunk_Loaders::RegisterChunkReader(TEVRA_CHUNK_LVIS, nullptr);

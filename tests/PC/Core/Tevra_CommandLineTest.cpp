@@ -1,4 +1,4 @@
-#include "PC/Core/Tevra_Platform.h"
+#include "Independent/Core/Tevra_Platform.h"
 
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Debugging/Tevra_Assert.h"

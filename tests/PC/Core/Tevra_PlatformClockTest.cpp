@@ -1,4 +1,4 @@
-#include "PC/Core/Tevra_PlatformClock.h"
+#include "Independent/Core/Tevra_Platform.h"
 
 #include <gtest/gtest.h>
 

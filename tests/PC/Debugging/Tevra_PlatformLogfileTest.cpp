@@ -1,4 +1,4 @@
-#include "PC/Debugging/Tevra_PlatformLogfile.h"
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
 
 #include "Support/AssertCapture.h"
 #include "Support/TempCurrentDirectory.h"

@@ -1,4 +1,4 @@
-#include "PC/FileAccess/Tevra_DebugFileStream.h"
+#include "Independent/FileAccess/Tevra_DebugFileStream.h"
 
 #include "Support/AssertCapture.h"
 #include "Support/TempFolder.h"

@@ -1,4 +1,4 @@
-#include "PC/FileAccess/Tevra_PlatformFileAccess.h"
+#include "Independent/FileAccess/Tevra_PlatformFileAccess.h"
 
 #include "Support/AssertCapture.h"
 #include "Support/TempFolder.h"

@@ -1,6 +1,6 @@
-#include "PC/FileAccess/Tevra_PlatformPath.h"
+#include "Independent/FileAccess/Tevra_PlatformFileAccess.h"
 
-#include "PC/Debugging/Tevra_PlatformLogfile.h"
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
 #include "Support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "PC/Input/Tevra_KeyTranslation.h"
 
-#include "PC/Input/Tevra_PC_Input.h"
+#include "Independent/Input/Tevra_PC_Input.h"
 #include "Support/AssertCapture.h"
 
 #include <SDL.h>

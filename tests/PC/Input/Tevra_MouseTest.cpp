@@ -1,7 +1,7 @@
 #include "PC/Input/Tevra_Mouse.h"
 
 #include "Independent/Input/Tevra_Input.h"
-#include "PC/Input/Tevra_PC_Input.h"
+#include "Independent/Input/Tevra_PC_Input.h"
 #include "Support/AssertCapture.h"
 
 #include <gtest/gtest.h>

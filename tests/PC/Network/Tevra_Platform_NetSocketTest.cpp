@@ -3,8 +3,7 @@
 #include "Independent/Network/Tevra_NetAddress.h"
 #include "Independent/Network/Tevra_NetSocket.h"
 #include "Independent/Network/Tevra_NetTransport_System.h"
-#include "PC/Network/Tevra_Platform_NetSocket.h"
-#include "PC/Network/Tevra_Platform_NetTransport_System.h"
+#include "Independent/Network/Tevra_Platform_NetSocket.h"
 #include "Support/AssertCapture.h"
 
 #include <cstdlib>

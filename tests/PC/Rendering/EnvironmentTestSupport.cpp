@@ -4,7 +4,7 @@
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
 #include "Independent/Core/Tevra_Matrix.h"
 #include "Independent/Rendering/Tevra_Material_System.h"
-#include "Independent/Rendering/Tevra_Module_System.h"
+#include "Independent/World/Tevra_Module_System.h"
 #include "Independent/Rendering/Tevra_Render.h"
 #include "Independent/Rendering/Tevra_TextureManagement.h"
 #include "PC/ChunkSystem/Tevra_Chunk_ResourceFile_PC.h"

@@ -11,10 +11,10 @@
 #include "Independent/Light/Tevra_GI_Solution.h"
 #include "Independent/Light/Tevra_Photon.h"
 #include "Independent/Rendering/Tevra_Render.h"
-#include "PC/Rendering/Tevra_GL_UserOptions.h"
+#include "Independent/Rendering/Tevra_RenderPlatform.h"
+#include "Independent/Startup/Tevra_EngineLinks.h"
 #include "PC/Rendering/Tevra_PlatformRenderCharacter.h"
 #include "PC/Rendering/Tevra_Platform_RenderObjectHierarchy.h"
-#include "PC/Rendering/Tevra_Platform_Render.h"
 #include "Support/PictureCompare.h"
 #include "Support/PictureDevice.h"
 #include "tools/ContentWriter/Tevra_MeshContent.h"
@@ -59,6 +59,7 @@ protected:
         Tevra_Photon::Initialise();
         Tevra_GI_Solution::Initialise();
         Tevra_Render::InstallRendererHooks();
+        Tevra_EngineLinks::InstallRenderLinks();
         Tevra_Project_Hierarchy::Hooks xGame;
         xGame.pfnRenderCharacter = &DrawCharacterThroughTheRenderer;
         xGame.pfnRenderObjectHierarchy = [](Tevra_Animation& rxAnimation, u32 uMask, u32 uFlags,

@@ -9,7 +9,7 @@
 #include "Independent/Core/Tevra_VirtualScreen.h"
 #include "Independent/Light/Tevra_Photon.h"
 #include "Independent/Rendering/Tevra_Fog.h"
-#include "Independent/Rendering/Tevra_Module_System.h"
+#include "Independent/World/Tevra_Module_System.h"
 #include "Independent/Rendering/Tevra_Render.h"
 #include "PC/Core/Tevra_SDL_Window.h"
 #include "PC/Rendering/Tevra_GL.h"

@@ -6,7 +6,7 @@
 #include "PC/Rendering/Tevra_GL.h"
 #include "PC/Rendering/Tevra_GL_DIPCache.h"
 #include "PC/Rendering/Tevra_GL_Conventions.h"
-#include "PC/Rendering/Tevra_Platform_Render.h"
+#include "Independent/Rendering/Tevra_RenderPlatform.h"
 #include "Support/AssertCapture.h"
 
 #include <gtest/gtest.h>

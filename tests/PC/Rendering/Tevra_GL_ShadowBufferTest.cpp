@@ -1,8 +1,8 @@
 // Shadow buffers: who gets one, the sharing of one buffer by every part of an object, where the light stands, and
 // the display options that go with them.
 
+#include "Independent/Rendering/Tevra_RenderPlatform.h"
 #include "PC/Rendering/Tevra_GL_ShadowBuffer.h"
-#include "PC/Rendering/Tevra_GL_UserOptions.h"
 
 #include "Independent/Animation/Tevra_Animation.h"
 #include "Support/AssertCapture.h"

@@ -9,11 +9,11 @@
 #include "Independent/Animation/Tevra_Project_Hierarchy.h"
 #include "Independent/Rendering/Tevra_Material_System.h"
 #include "Independent/Rendering/Tevra_Render.h"
+#include "Independent/Startup/Tevra_EngineLinks.h"
 #include "PC/Rendering/Tevra_GL_Shaders.h"
-#include "PC/Rendering/Tevra_GL_UserOptions.h"
+#include "Independent/Rendering/Tevra_RenderPlatform.h"
 #include "PC/Rendering/Tevra_EnvironmentRenderer_HighEnd.h"
 #include "PC/Rendering/Tevra_PlatformRenderCharacter.h"
-#include "PC/Rendering/Tevra_Platform_Render.h"
 #include "PC/Rendering/Tevra_Render_States.h"
 #include "tools/ContentWriter/Tevra_MeshContent.h"
 
@@ -46,6 +46,7 @@ protected:
         Tevra_Animation_System::Initialise();
         Tevra_Material_System::Initialise();
         Tevra_Render::InstallRendererHooks();
+        Tevra_EngineLinks::InstallRenderLinks();
         Tevra_Project_Hierarchy::Hooks xGame;
         xGame.pfnRenderCharacter = [](Tevra_Animation& rxAnimation, u32 uMask, u32 uFlags,
                                       const Tevra_Vector_3& rxCentre, f32 fRadius) {

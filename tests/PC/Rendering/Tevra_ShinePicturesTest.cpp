@@ -17,13 +17,13 @@
 #include "Independent/Rendering/Tevra_ShapeInstance.h"
 #include "Independent/Rendering/Tevra_TextureManagement.h"
 #include "Independent/Shapes/Tevra_Shapes.h"
-#include "PC/Rendering/Tevra_GL_UserOptions.h"
+#include "Independent/Rendering/Tevra_RenderPlatform.h"
+#include "Independent/Startup/Tevra_EngineLinks.h"
 #include "PC/Rendering/Tevra_EnvironmentRenderer_HighEnd.h"
 #include "PC/Rendering/Tevra_EnvironmentShading.h"
 #include "PC/Rendering/Tevra_MeshConstants.h"
 #include "PC/Rendering/Tevra_PlatformRenderCharacter.h"
 #include "PC/Rendering/Tevra_PlatformRenderObject.h"
-#include "PC/Rendering/Tevra_Platform_Render.h"
 #include "PC/Rendering/Tevra_Platform_RenderObjectHierarchy.h"
 #include "Support/PictureCompare.h"
 #include "Support/PictureDevice.h"
@@ -93,6 +93,7 @@ protected:
         Tevra_TextureManagement::Initialise();
         Tevra_EnvironmentShading::ForgetTextures();
         Tevra_Render::InstallRendererHooks();
+        Tevra_EngineLinks::InstallRenderLinks();
         Tevra_Project_Hierarchy::Hooks xGame;
         xGame.pfnRenderCharacter = [](Tevra_Animation& rxAnimation, u32 uMask, u32 uFlags,
                                       const Tevra_Vector_3& rxCentre, f32 fRadius) {

@@ -1,5 +1,5 @@
+#include "Independent/Sound/Tevra_PlatformSound.h"
 #include "PC/Sound/Tevra_OpenAL.h"
-#include "PC/Sound/Tevra_PlatformSound.h"
 #include "Support/AssertCapture.h"
 #include "tools/ContentWriter/Tevra_SoundContent.h"
 

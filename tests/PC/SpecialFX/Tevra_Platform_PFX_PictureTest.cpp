@@ -10,9 +10,9 @@
 #include "Independent/SpecialFX/PFX/Tevra_PFX_Entity_Effect.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_System.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_Templates.h"
+#include "Independent/SpecialFX/Tevra_Platform_SFX.h"
 #include "PC/Rendering/Tevra_GL.h"
 #include "PC/Rendering/Tevra_Render_States.h"
-#include "PC/SpecialFX/Tevra_Platform_PFX.h"
 #include "Support/PictureCompare.h"
 #include "Support/PictureDevice.h"
 

@@ -9,7 +9,7 @@
 #include "Independent/SpecialFX/PFX/Tevra_PFX_Source.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_System.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_Templates.h"
-#include "PC/SpecialFX/Tevra_Platform_PFX.h"
+#include "Independent/SpecialFX/Tevra_Platform_SFX.h"
 #include "PC/SpecialFX/Tevra_Platform_PFX_Vertices.h"
 
 #include <vector>

@@ -1,7 +1,7 @@
 #include "Game/Independent/Entity/Actor/GLYNT_ActorRecords.h"
 
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
-#include "Game/Independent/Entity/Actor/Human/GLYNT_Teams.h"
+#include "Game/Independent/Rules/GLYNT_Teams.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Independent/Entity/Tevra_NetMsg.h"
 #include "Independent/Network/Tevra_Message.h"

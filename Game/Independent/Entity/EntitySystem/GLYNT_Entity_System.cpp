@@ -4,12 +4,12 @@
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/GLYNT_ClientEntity_StaticObject.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
-#include "Independent/Mesh/Tevra_Environment_System.h"
+#include "Independent/World/Tevra_Environment_System.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Independent/Network/Tevra_Network_SenderCheck.h"
-#include "PC/Debugging/Tevra_PlatformLogfile.h"
 
 #include <cmath>
 

@@ -1,13 +1,13 @@
 #include "Game/Independent/Player/Client/GLYNT_ClientEntity_Player.h"
 
 #include "Game/Independent/Animation/GLYNT_HumanPosableAnimation.h"
-#include "Game/Independent/Core/GLYNT_Game_Core.h"
 #include "Game/Independent/Player/Control/GLYNT_ControllerEntity.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
 #include "Game/Independent/Entity/Actor/Human/GLYNT_ClientHuman_Hooks.h"
-#include "Game/Independent/Entity/Actor/Human/GLYNT_Teams.h"
+#include "Game/Independent/Rules/GLYNT_Teams.h"
 #include "Game/Independent/Player/Client/GLYNT_PlayerStateRecord.h"
+#include "Game/Independent/Context/GLYNT_GameContext.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Pickup/GLYNT_PickupItems.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Independent/Animation/Tevra_Animation.h"
@@ -141,7 +141,7 @@ GLYNT_ClientEntity_Player* GLYNT_ClientEntity_Player::CreateFromMessage(const Te
     pxPlayer->SetAttachedVehicle(uVehicle);
     pxPlayer->ApplyUpdate(xUpdate, rxMessage.GetSentTime());
     // This machine's own player: its controller starts from where the host put it.
-    if (GLYNT_ControllerEntity* pxController = GLYNT_Game_Core::GetLocalPlayerForEntity(pxPlayer->GetGuid()))
+    if (GLYNT_ControllerEntity* pxController = GLYNT_GameContext::GetLocalPlayerForEntity(pxPlayer->GetGuid()))
     {
         Tevra_Matrix xOrientation;
         Tevra_Quat::FromEuler(0.0f, xUpdate.m_xHuman.m_fYaw, 0.0f).ToMatrix(xOrientation);
@@ -298,7 +298,7 @@ void GLYNT_ClientEntity_Player::SetAttachedVehicle(Tevra_Guid uVehicle)
         m_bVehicleYawValid = false;
     m_uAttachedVehicle = uVehicle;
     // This machine's own player: its controller takes or leaves the seat with it.
-    if (GLYNT_ControllerEntity* pxController = GLYNT_Game_Core::GetLocalPlayerForEntity(GetGuid()))
+    if (GLYNT_ControllerEntity* pxController = GLYNT_GameContext::GetLocalPlayerForEntity(GetGuid()))
         pxController->SetAttachedVehicle(uVehicle);
     Tevra_Entity_Renderable* pxVehicle =
         uVehicle == TEVRA_GUID_UNREGISTERED ? nullptr : Tevra_Entity_Renderable::FindEntity(uVehicle, true);

@@ -1,7 +1,7 @@
 #include "Game/Independent/Player/Client/GLYNT_PlayerStateRecord.h"
 
-#include "Game/Independent/Core/GLYNT_Mission_Table.h"
-#include "Game/Independent/Core/GLYNT_SaveData.h"
+#include "Game/Independent/Rules/GLYNT_Mission_Table.h"
+#include "Game/Independent/Rules/GLYNT_SaveData.h"
 #include "Game/Independent/Entity/Actor/Human/GLYNT_PlayerInfo.h"
 
 #include <cmath>

@@ -1,12 +1,11 @@
 #include "Game/Independent/Player/Control/GLYNT_ControllerEntity.h"
+#include "Game/Independent/Context/GLYNT_GameContext.h"
 
 #include "Game/Independent/Camera/GLYNT_CameraView.h"
 #include "Game/Independent/Camera/GLYNT_Camera_Shake_System.h"
-#include "Game/Independent/Core/GLYNT_Core.h"
-#include "Game/Independent/Core/GLYNT_Core_Data.h"
-#include "Game/Independent/Core/GLYNT_Game_Core.h"
-#include "Game/Independent/Core/GLYNT_Input.h"
-#include "Game/Independent/Core/GLYNT_InternetPlay.h"
+#include "Game/Independent/Rules/GLYNT_Core_Data.h"
+#include "Game/Independent/Rules/GLYNT_Input.h"
+#include "Game/Independent/Rules/GLYNT_InternetPlay.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
 #include "Game/Independent/HUD/GLYNT_HUD.h"
 #include "Game/Independent/HUD/GLYNT_HUD_Status.h"
@@ -23,7 +22,7 @@
 #include "Independent/Multiplayer/Tevra_Multiplayer_Comms_System.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Independent/Rendering/Tevra_DebugText.h"
-#include "Independent/Rendering/Tevra_Module_System.h"
+#include "Independent/World/Tevra_Module_System.h"
 #include "Independent/Rendering/Tevra_ScreenShot_System.h"
 
 f32 GLYNT_ControllerEntity::s_fCameraShakeScale = 1.0f;
@@ -36,7 +35,7 @@ bool GLYNT_ControllerEntity::s_bBotsSuppressed = false;
 bool GLYNT_ControllerEntity::s_bUsePlayerState = true;
 
 GLYNT_ControllerEntity::GLYNT_ControllerEntity()
-    : m_pxShakeSystem(std::make_unique<GLYNT_Camera_Shake_System>(GLYNT_Game_Core::GetNumberLocalPlayers() == 1)),
+    : m_pxShakeSystem(std::make_unique<GLYNT_Camera_Shake_System>(GLYNT_GameContext::GetNumberLocalPlayers() == 1)),
       m_pxLOSManager(std::make_unique<GLYNT_Controller_LOSManager>(GetGuid())), m_iPlayerHealth(0),
       m_iSeatKind(SEAT_NONE), m_uVehicle(TEVRA_GUID_UNREGISTERED), m_iPendingSquadCommand(0),
       m_fSquadCommandDelay(0.0f), m_pxRemoteCameraView(nullptr), m_uRemoteCameraEntity(TEVRA_GUID_UNREGISTERED),
@@ -60,11 +59,11 @@ s32 GLYNT_ControllerEntity::GetPlayerIndex() const
     // The index among this machine's local players, which is also its camera's: the host's players carry the
     // GUIDs 1000 and on, but a joining machine's carry those the host gave them (1001 for the second machine's
     // first player), and its one view is still camera 0.
-    const s32 iLocal = GLYNT_Game_Core::GetLocalPlayerIndex(GetGuid());
+    const s32 iLocal = GLYNT_GameContext::GetLocalPlayerIndex(GetGuid());
     if (iLocal >= 0)
         return iLocal < static_cast<s32>(TEVRA_MAX_NO_OF_CAMERAS) ? iLocal : 0;
     const s32 iIndex = static_cast<s32>(GetGuid()) - static_cast<s32>(TEVRA_GUID_FIRST_PLAYER);
-    return iIndex >= 0 && iIndex < static_cast<s32>(GLYNT_Game_Core::GetNumberLocalPlayers()) &&
+    return iIndex >= 0 && iIndex < static_cast<s32>(GLYNT_GameContext::GetNumberLocalPlayers()) &&
                    iIndex < static_cast<s32>(TEVRA_MAX_NO_OF_CAMERAS)
                ? iIndex
                : 0;
@@ -88,7 +87,7 @@ void GLYNT_ControllerEntity::InitialiseForLevel()
     m_pxLOSManager->Reset();
     m_xGameCamera.EnableCollision();
     Reset();
-    m_xInput.BindControlSettings(GLYNT_Core::GetCoreData().GetPlayerSettings(static_cast<u32>(GetPlayerIndex())),
+    m_xInput.BindControlSettings(GLYNT_GameContext::GetCoreData().GetPlayerSettings(static_cast<u32>(GetPlayerIndex())),
                                  GetPlayerIndex());
     ResetForSpawn();
     m_uLevelStartFrame = GLYNT_Entity_System::GetFrameCounter();
@@ -335,7 +334,7 @@ void GLYNT_ControllerEntity::Update()
     Tevra_Camera::SetCurrentCamera(static_cast<u32>(GetPlayerIndex()));
 
     f32 fAimAssist = m_pxInventory ? m_pxInventory->GetAimAssistFactor() : 0.0f;
-    if (m_pxInventory && m_pxInventory->GetCurrentWeaponType() == 10 && !GLYNT_Core::GetIsCampaign())
+    if (m_pxInventory && m_pxInventory->GetCurrentWeaponType() == 10 && !GLYNT_GameContext::GetIsCampaign())
         fAimAssist = 0.0f;
     m_pxLOSManager->Update(fAimAssist, m_iSeatKind != SEAT_NONE);
 

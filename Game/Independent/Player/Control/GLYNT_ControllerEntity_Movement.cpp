@@ -1,7 +1,7 @@
 #include "Game/Independent/Player/Control/GLYNT_ControllerEntity.h"
+#include "Game/Independent/Context/GLYNT_GameContext.h"
 
-#include "Game/Independent/Core/GLYNT_Core.h"
-#include "Game/Independent/Core/GLYNT_GlobalParameters.h"
+#include "Game/Independent/Rules/GLYNT_GlobalParameters.h"
 #include "Game/Independent/Player/Client/GLYNT_ClientEntity_Player.h"
 #include "Game/Independent/Player/Control/GLYNT_ControllerEntity_Parts.h"
 #include "Game/Independent/Player/Control/GLYNT_ControllerInventory.h"
@@ -48,7 +48,7 @@ GLYNT_ControllerInput::Situation GLYNT_ControllerEntity::MakeSituation(bool bAsP
         xSituation.bWeaponZoomed = m_pxInventory->IsCurrentWeaponZoomed();
         xSituation.iWeaponType = m_pxInventory->GetCurrentWeaponType();
     }
-    xSituation.bCampaign = GLYNT_Core::GetIsCampaign();
+    xSituation.bCampaign = GLYNT_GameContext::GetIsCampaign();
     xSituation.fPushStrength = m_fPushStrength;
     xSituation.fPushX = m_fPushX;
     xSituation.fPushZ = m_fPushZ;

@@ -1,8 +1,7 @@
 #include "Game/Independent/Player/Control/GLYNT_ControllerEntity.h"
+#include "Game/Independent/Context/GLYNT_GameContext.h"
 
-#include "Game/Independent/Core/GLYNT_Core.h"
-#include "Game/Independent/Core/GLYNT_Core_Data.h"
-#include "Game/Independent/Core/GLYNT_Game_Core.h"
+#include "Game/Independent/Rules/GLYNT_Core_Data.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Game/Independent/Player/Control/GLYNT_Controller_LOSManager.h"
 #include "Independent/Core/Tevra_Timers.h"
@@ -86,8 +85,8 @@ void GLYNT_ControllerEntity::ToggleNightVision()
 
 void GLYNT_ControllerEntity::UpdateChatKeys()
 {
-    const GLYNT_Core_Data_GameRules& rxRules = GLYNT_Core::GetCoreData().GetCurrentGameRules();
-    if (!rxRules.m_bMultiplayerRules || GLYNT_Game_Core::GetNumberLocalPlayers() != 1)
+    const GLYNT_Core_Data_GameRules& rxRules = GLYNT_GameContext::GetCoreData().GetCurrentGameRules();
+    if (!rxRules.m_bMultiplayerRules || GLYNT_GameContext::GetNumberLocalPlayers() != 1)
     {
         if (Tevra_Multiplayer_Comms_System::IsOpen())
             Tevra_Multiplayer_Comms_System::CloseChatLine();

@@ -1,7 +1,7 @@
 #include "Game/Independent/Player/Control/GLYNT_ControllerEntity.h"
+#include "Game/Independent/Context/GLYNT_GameContext.h"
 
-#include "Game/Independent/Core/GLYNT_Core.h"
-#include "Game/Independent/Core/GLYNT_Core_Data.h"
+#include "Game/Independent/Rules/GLYNT_Core_Data.h"
 #include "Game/Independent/Player/Control/GLYNT_ControllerEntity_Parts.h"
 #include "Game/Independent/Player/Control/GLYNT_ControllerInventory.h"
 #include "Game/Independent/Player/Control/GLYNT_Controller_LOSManager.h"
@@ -86,7 +86,7 @@ void GLYNT_ControllerEntity::UpdateWeaponInput()
         xInput.m_uFlags &= ~Weapon::BIT_13;
         if (m_xInput.WasPressed(Input::BIND_RELOAD))
             xInput.m_uFlags |= Weapon::RELOAD;
-        else if (GLYNT_Core::GetCoreData().GetPlayerSettings(static_cast<u32>(GetPlayerIndex())).m_bAutoReload &&
+        else if (GLYNT_GameContext::GetCoreData().GetPlayerSettings(static_cast<u32>(GetPlayerIndex())).m_bAutoReload &&
                  m_pxInventory->GetLoadedAmmo() == 0)
             xInput.m_uFlags |= Weapon::RELOAD;
         if (m_xInput.IsHeld(Input::BIND_AIM))

@@ -1,6 +1,6 @@
 #include "Game/Independent/Player/Control/GLYNT_ControllerInput.h"
 
-#include "Game/Independent/Core/GLYNT_Input.h"
+#include "Game/Independent/Rules/GLYNT_Input.h"
 #include "Independent/Core/Tevra_Graph.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 

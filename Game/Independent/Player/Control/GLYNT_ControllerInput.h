@@ -6,7 +6,7 @@
 // Bindings come from the save file: an entry that indexes nothing (a key slot outside 0..532, an axis outside the
 // analogue values) is reported when bound and reads as unbound.
 
-#include "Game/Independent/Core/GLYNT_SaveData.h"
+#include "Game/Independent/Rules/GLYNT_SaveData.h"
 
 class Tevra_Graph;
 

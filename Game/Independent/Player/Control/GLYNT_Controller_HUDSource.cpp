@@ -1,16 +1,15 @@
 #include "Game/Independent/Player/Control/GLYNT_Controller_HUDSource.h"
 
 #include "Game/Independent/Player/Control/GLYNT_ControllerInventory.h"
-#include "Game/Independent/Core/GLYNT_Core.h"
-#include "Game/Independent/Core/GLYNT_Core_Data.h"
-#include "Game/Independent/Core/GLYNT_Core_Data_GameRules.h"
-#include "Game/Independent/Core/GLYNT_GameType.h"
-#include "Game/Independent/Core/GLYNT_Game_Core.h"
+#include "Game/Independent/Rules/GLYNT_Core_Data.h"
+#include "Game/Independent/Rules/GLYNT_Core_Data_GameRules.h"
+#include "Game/Independent/Rules/GLYNT_GameType.h"
 #include "Game/Independent/Player/Control/GLYNT_ControllerEntity.h"
 #include "Game/Independent/Player/Control/GLYNT_Controller_LOSManager.h"
-#include "Game/Independent/Entity/Actor/Human/GLYNT_Teams.h"
+#include "Game/Independent/Rules/GLYNT_Teams.h"
 #include "Game/Independent/Player/Client/GLYNT_ClientEntity_Player.h"
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
+#include "Game/Independent/Context/GLYNT_GameContext.h"
 #include "Game/Independent/HUD/GLYNT_HUD_Weapon_Source.h"
 #include "Game/Independent/Inventory/GLYNT_Weapon_Properties.h"
 #include "Independent/Core/Tevra_Euler_3.h"
@@ -69,22 +68,22 @@ Tevra_Guid GLYNT_Controller_HUDSource::GetPlayerGuid() const
 
 u32 GLYNT_Controller_HUDSource::GetHUDColourOption() const
 {
-    return GLYNT_Core::GetCoreData().GetPlayerSettings(GetPlayerIndex()).m_uHUDColour & 0x00FFFFFFu;
+    return GLYNT_GameContext::GetCoreData().GetPlayerSettings(GetPlayerIndex()).m_uHUDColour & 0x00FFFFFFu;
 }
 
 u8 GLYNT_Controller_HUDSource::GetHUDOpacity() const
 {
-    return GLYNT_Core::GetCoreData().GetPlayerSettings(GetPlayerIndex()).m_uHUDIntensity;
+    return GLYNT_GameContext::GetCoreData().GetPlayerSettings(GetPlayerIndex()).m_uHUDIntensity;
 }
 
 void GLYNT_Controller_HUDSource::GetRules(GLYNT_HUD_Rules& rxRules) const
 {
-    GLYNT_Core_Data& rxData = GLYNT_Core::GetCoreData();
+    GLYNT_Core_Data& rxData = GLYNT_GameContext::GetCoreData();
     const GLYNT_Core_Data_GameRules& rxGameRules = rxData.GetCurrentGameRules();
-    rxRules.iGameType = GLYNT_Core::GetGameTypeID();
+    rxRules.iGameType = GLYNT_GameContext::GetGameTypeID();
     rxRules.bMultiplayerRules = rxGameRules.m_bMultiplayerRules != 0;
     rxRules.bTeamGame = rxGameRules.m_bTeamGame != 0;
-    rxRules.uNumViews = std::max(GLYNT_Game_Core::GetNumberLocalPlayers(), 1u);
+    rxRules.uNumViews = std::max(GLYNT_GameContext::GetNumberLocalPlayers(), 1u);
     rxRules.bWidescreen = rxData.GetDisplayOptions().m_bWidescreen != 0;
 }
 
@@ -209,7 +208,7 @@ void GLYNT_Controller_HUDSource::GatherMapEntities() const
         xEntity.fYaw = YawOf(pxPlayer->GetOrientation());
         xEntity.iTeam = pxPlayer->GetTeam();
         xEntity.bIsPlayer = true;
-        xEntity.bIsLocalPlayer = xEntity.uGuid == uOwn || GLYNT_Game_Core::IsLocalPlayerEntity(xEntity.uGuid);
+        xEntity.bIsLocalPlayer = xEntity.uGuid == uOwn || GLYNT_GameContext::IsLocalPlayerEntity(xEntity.uGuid);
         xEntity.bDead = !pxPlayer->IsAlive();
         xEntity.bInVehicle = pxPlayer->GetAttachedVehicle() != TEVRA_GUID_UNREGISTERED;
         xEntity.iCarriedItem = pxPlayer->GetStateInfo().m_iCarriedItem;

@@ -2,9 +2,9 @@
 
 #include "Game/Independent/Controls/GLYNT_AimAssist.h"
 #include "Game/Independent/Controls/GLYNT_UseTarget.h"
-#include "Game/Independent/Core/GLYNT_Core.h"
-#include "Game/Independent/Core/GLYNT_Core_Data.h"
-#include "Game/Independent/Entity/Actor/Human/GLYNT_Teams.h"
+#include "Game/Independent/Rules/GLYNT_Core_Data.h"
+#include "Game/Independent/Rules/GLYNT_Teams.h"
+#include "Game/Independent/Context/GLYNT_GameContext.h"
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Core/Tevra_LOS.h"
 #include "Independent/Core/Tevra_Timers.h"
@@ -23,7 +23,7 @@ GLYNT_Controller_LOSManager::ActorLookup s_pfnActorLookup = nullptr;
 // The aim-assist level of the current profile (its last field), 0 without one.
 s32 AimAssistLevel()
 {
-    const GLYNT_SaveData& rxSave = GLYNT_Core::GetCoreData().GetSaveData();
+    const GLYNT_SaveData& rxSave = GLYNT_GameContext::GetCoreData().GetSaveData();
     if (rxSave.m_uCurrentProfile >= GLYNT_MAX_NUM_PROFILES)
         return 0;
     const u32 uLevel = rxSave.m_xProfiles[rxSave.m_uCurrentProfile].m_uDifficulty;

@@ -1,20 +1,20 @@
 #include "Game/Independent/Player/Control/GLYNT_Explosion_GameWorld.h"
 
 #include "Game/Independent/Camera/GLYNT_GameCamera.h"
-#include "Game/Independent/Core/GLYNT_Game_Core.h"
 #include "Game/Independent/Player/Control/GLYNT_ControllerEntity.h"
 #include "Game/Independent/Player/Control/GLYNT_PlayerState_Client.h"
 #include "Game/Independent/Player/Client/GLYNT_ClientEntity_Player.h"
+#include "Game/Independent/Context/GLYNT_GameContext.h"
 #include "Independent/Network/Tevra_Network.h"
 
 u32 GLYNT_Explosion_GameWorld::GetNumLocalPlayers() const
 {
-    return GLYNT_Game_Core::GetNumberLocalPlayers();
+    return GLYNT_GameContext::GetNumberLocalPlayers();
 }
 
 bool GLYNT_Explosion_GameWorld::GetLocalPlayerView(u32 uPlayer, LocalPlayerView& rxView)
 {
-    GLYNT_ControllerEntity* pxController = GLYNT_Game_Core::GetLocalPlayer(uPlayer);
+    GLYNT_ControllerEntity* pxController = GLYNT_GameContext::GetLocalPlayer(uPlayer);
     if (!pxController)
         return false;
     const GLYNT_GameCamera& rxCamera = pxController->GetGameCamera();
@@ -30,7 +30,7 @@ bool GLYNT_Explosion_GameWorld::GetLocalPlayerView(u32 uPlayer, LocalPlayerView&
 
 void GLYNT_Explosion_GameWorld::SetLocalPlayerFlash(u32 uPlayer, f32 fFlash)
 {
-    if (GLYNT_ControllerEntity* pxController = GLYNT_Game_Core::GetLocalPlayer(uPlayer))
+    if (GLYNT_ControllerEntity* pxController = GLYNT_GameContext::GetLocalPlayer(uPlayer))
         pxController->SetFlash(fFlash);
 }
 

@@ -1,7 +1,7 @@
 #include "Game/Independent/Player/Control/GLYNT_LocalPlayer_Weapon.h"
 
 #include "Game/Independent/Camera/GLYNT_Camera_Shake_System.h"
-#include "Game/Independent/Core/GLYNT_GlobalParameters.h"
+#include "Game/Independent/Rules/GLYNT_GlobalParameters.h"
 #include "Game/Independent/Player/Control/GLYNT_ControllerEntity.h"
 #include "Game/Independent/Player/Control/GLYNT_PlayerInventory.h"
 #include "Game/Independent/Player/Control/GLYNT_PlayerState_Client.h"

@@ -1,14 +1,14 @@
 #include "Game/Independent/Player/Control/GLYNT_Pause_PlayerStates.h"
 
-#include "Game/Independent/Core/GLYNT_Core.h"
-#include "Game/Independent/Core/GLYNT_Core_Data.h"
-#include "Game/Independent/Core/GLYNT_GameType.h"
+#include "Game/Independent/Rules/GLYNT_Core_Data.h"
+#include "Game/Independent/Rules/GLYNT_GameType.h"
 #include "Game/Independent/Player/Control/GLYNT_ControllerEntity.h"
 #include "Game/Independent/Player/Control/GLYNT_PauseDesktop.h"
 #include "Game/Independent/Player/Control/GLYNT_PlayerStateOwner.h"
 #include "Game/Independent/Player/Control/GLYNT_PlayerState_Client.h"
 #include "Game/Independent/Entity/Actor/Human/GLYNT_PlayerInfo.h"
-#include "Game/Independent/Entity/Actor/Human/GLYNT_Teams.h"
+#include "Game/Independent/Rules/GLYNT_Teams.h"
+#include "Game/Independent/Context/GLYNT_GameContext.h"
 #include "Independent/Core/Tevra_Random.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
@@ -118,7 +118,7 @@ void GLYNT_Pause_PlayerStates::SetState(s32 iState)
     OpenPage(iState, iPlayer);
     if (iState != STATE_PLAYING || !s_pxDesktop)
         return;
-    s_pxDesktop->PostAnnouncement(ModeAnnouncement(GLYNT_Core::GetGameTypeID()), 0, iPlayer);
+    s_pxDesktop->PostAnnouncement(ModeAnnouncement(GLYNT_GameContext::GetGameTypeID()), 0, iPlayer);
     if (IsTeamGame())
     {
         const s32 iTeam = m_rxPlayerState.GetOwner().GetTeam();
@@ -184,7 +184,7 @@ void GLYNT_Pause_PlayerStates::Update()
 void GLYNT_Pause_PlayerStates::UpdateInPlay()
 {
     const GLYNT_PlayerStateOwner& rxOwner = m_rxPlayerState.GetOwner();
-    if (GLYNT_Core::GetIsCampaign() || !s_pxDesktop || !rxOwner.HasClientPlayer())
+    if (GLYNT_GameContext::GetIsCampaign() || !s_pxDesktop || !rxOwner.HasClientPlayer())
         return;
     const s32 iPlayer = GetPlayerIndex();
     if (IsTeamGame())
@@ -195,7 +195,7 @@ void GLYNT_Pause_PlayerStates::UpdateInPlay()
                                                          : GLYNT_TEAM_DEATHMATCH;
         if (!s_xScoreHooks.pfnHasTeamScores || !s_xScoreHooks.pfnHasTeamScores(iTeam, iOther))
             return;
-        if (GLYNT_Core::GetGameTypeID() == GLYNT_GAME_TYPE_TKOTH && s_xScoreHooks.pfnIsPlayerInHillZone)
+        if (GLYNT_GameContext::GetGameTypeID() == GLYNT_GAME_TYPE_TKOTH && s_xScoreHooks.pfnIsPlayerInHillZone)
         {
             const bool bInHill = s_xScoreHooks.pfnIsPlayerInHillZone(rxOwner.GetPlayerGuid());
             if (bInHill && !m_bInHillZone)

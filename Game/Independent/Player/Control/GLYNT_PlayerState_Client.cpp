@@ -1,14 +1,12 @@
 #include "Game/Independent/Player/Control/GLYNT_PlayerState_Client.h"
 
-#include "Game/Independent/Core/GLYNT_Core.h"
-#include "Game/Independent/Core/GLYNT_Core_Data.h"
-#include "Game/Independent/Core/GLYNT_Core_State.h"
-#include "Game/Independent/Core/GLYNT_GameType.h"
-#include "Game/Independent/Core/GLYNT_Game_State.h"
+#include "Game/Independent/Rules/GLYNT_Core_Data.h"
+#include "Game/Independent/Rules/GLYNT_GameType.h"
 #include "Game/Independent/Player/Control/GLYNT_Pause_PlayerStates.h"
 #include "Game/Independent/Player/Control/GLYNT_PlayerStateOwner.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
-#include "Game/Independent/Entity/Actor/Human/GLYNT_Teams.h"
+#include "Game/Independent/Rules/GLYNT_Teams.h"
+#include "Game/Independent/Context/GLYNT_GameContext.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Core/Tevra_Timers.h"
@@ -31,12 +29,12 @@ bool IsMultiplayerRules()
 // The game has started and not ended.
 bool IsGameRunning()
 {
-    return GLYNT_Game_State::HasGameStarted() && !GLYNT_Game_State::HasGameEnded();
+    return GLYNT_GameContext::HasGameStarted() && !GLYNT_GameContext::HasGameEnded();
 }
 
 bool IsGameOver()
 {
-    return GLYNT_Game_State::HasGameEnded();
+    return GLYNT_GameContext::HasGameEnded();
 }
 
 // Idle time counts only for a client of a running game over the external network.
@@ -135,7 +133,7 @@ bool GLYNT_PlayerState_Client::RequestSpawnParams(const GLYNT_PlayerInfo& rxInfo
 void GLYNT_PlayerState_Client::GetProperties(GLYNT_PlayerStateProperties& rxProperties) const
 {
     rxProperties = m_xProperties;
-    rxProperties.FilterByRuleState(GLYNT_Game_State::GetState(), IsMultiplayerRules());
+    rxProperties.FilterByRuleState(GLYNT_GameContext::GetRuleState(), IsMultiplayerRules());
     if (m_rxOwner.HasClientPlayer() && m_rxOwner.GetCarryState() != -1 &&
         !GLYNT_Core_Data::Get().GetCurrentGameRules().m_bOptionFlag33)
     {
@@ -269,7 +267,7 @@ bool GLYNT_PlayerState_Client::HandleSpawnParameters(const Tevra_Message& rxMess
 
 void GLYNT_PlayerState_Client::SwitchNightVisionOff()
 {
-    if (!GLYNT_Core::GetIsCampaign() && m_rxOwner.IsNightVisionOn())
+    if (!GLYNT_GameContext::GetIsCampaign() && m_rxOwner.IsNightVisionOn())
         m_rxOwner.ToggleNightVision();
     m_rxOwner.ClearFlash();
 }
@@ -287,7 +285,7 @@ void GLYNT_PlayerState_Client::ChangeState(s32 iNewState)
         m_rxOwner.FollowOwnPlayer();
         break;
     case GLYNT_PLAYERSTATE_RESPAWNING:
-        if (GLYNT_Core::GetGameTypeID() != GLYNT_GAME_TYPE_SINGLEPLAYER)
+        if (GLYNT_GameContext::GetGameTypeID() != GLYNT_GAME_TYPE_SINGLEPLAYER)
             m_rxOwner.PlaySound(SOUND_LEFT_RESPAWNING);
         m_iSpawnError = 0;
         break;
@@ -358,7 +356,7 @@ void GLYNT_PlayerState_Client::UpdateMenuAndIdle()
 {
     GLYNT_Pause_PlayerStates::MenuInputs& rxInputs = m_pxMenu->GetMenuInputs();
     rxInputs.bEntitySelected = m_rxOwner.HasSelectedEntity();
-    if (!GLYNT_Core::GetIsCampaign())
+    if (!GLYNT_GameContext::GetIsCampaign())
     {
         rxInputs.iScoreboard = IsGameOver() ? 0 : m_rxOwner.IsScoreboardHeld() ? 1 : -1;
         rxInputs.bChatOpen = m_rxOwner.IsChatOpen();
@@ -378,7 +376,7 @@ void GLYNT_PlayerState_Client::UpdateMenuAndIdle()
             if (fIdle >= static_cast<f32>(iMax))
             {
                 m_fIdleTime = 0.0f;
-                GLYNT_Core_State::TerminateConnection(GLYNT_Core_State::GLYNT_CONNECTION_PROBLEM_PLAYER_INACTIVITY);
+                GLYNT_GameContext::TerminateConnection(GLYNT_CONNECTION_PROBLEM_PLAYER_INACTIVITY);
             }
         }
         else
@@ -392,7 +390,7 @@ void GLYNT_PlayerState_Client::UpdateMenuAndIdle()
 
 void GLYNT_PlayerState_Client::UpdateDropFlag()
 {
-    if (GLYNT_Core::GetIsCampaign() || !CanAct())
+    if (GLYNT_GameContext::GetIsCampaign() || !CanAct())
         return;
     m_fDropFlagTimer -= Tevra_Timers::GetGameFrameTime();
     if (m_fDropFlagTimer > 0.0f)

@@ -1,17 +1,15 @@
 #include "Game/Independent/Player/Join/GLYNT_PlayerJoin.h"
+#include "Game/Independent/Context/GLYNT_GameContext.h"
 
-#include "Game/Independent/Core/GLYNT_Core_Data.h"
-#include "Game/Independent/Core/GLYNT_Core_State.h"
-#include "Game/Independent/Core/GLYNT_Game_Core.h"
-#include "Game/Independent/Core/GLYNT_Game_State.h"
-#include "Game/Independent/Core/GLYNT_Mission_Table.h"
+#include "Game/Independent/Rules/GLYNT_Core_Data.h"
+#include "Game/Independent/Rules/GLYNT_Mission_Table.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_NetTransport_System.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Independent/Network/Tevra_Network_SenderCheck.h"
-#include "PC/Debugging/Tevra_PlatformLogfile.h"
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
 
 namespace
 {
@@ -41,7 +39,7 @@ void GLYNT_PlayerJoin::FillFromLocalPlayers()
 {
     Clear();
     GLYNT_Core_Data& rxCoreData = GLYNT_Core_Data::Get();
-    const u32 uLocalPlayers = GLYNT_Game_Core::GetNumberLocalPlayers();
+    const u32 uLocalPlayers = GLYNT_GameContext::GetNumberLocalPlayers();
     m_iNumPlayers = static_cast<s32>(uLocalPlayers < MAX_PLAYERS ? uLocalPlayers : MAX_PLAYERS);
     m_uFirstGuid = Tevra_Network::IsNetworkInitialised() ? Tevra_Network::GetClientID() : TEVRA_GUID_UNREGISTERED;
     for (s32 i = 0; i < m_iNumPlayers; ++i)
@@ -57,7 +55,7 @@ void GLYNT_PlayerJoin::FillFromLocalPlayers()
 
 void GLYNT_PlayerJoin::StoreToLocalPlayers() const
 {
-    const u32 uLocalPlayers = GLYNT_Game_Core::GetNumberLocalPlayers();
+    const u32 uLocalPlayers = GLYNT_GameContext::GetNumberLocalPlayers();
     for (s32 i = 0; i < m_iNumPlayers && i < static_cast<s32>(MAX_PLAYERS); ++i)
     {
         if (!TEVRA_VERIFY(static_cast<u32>(i) < uLocalPlayers, "Invalid player index."))
@@ -146,7 +144,7 @@ Tevra_Message* GLYNT_PlayerJoin::CreateJoinRequest(bool bGuaranteed, bool bWithP
 
 bool GLYNT_PlayerJoin::HandleJoinRequest(const Tevra_Message& rxMessage, u32& ruReason, u32& ruValue)
 {
-    ruReason = GLYNT_Core_State::GLYNT_CONNECTION_PROBLEM_NONE;
+    ruReason = GLYNT_CONNECTION_PROBLEM_NONE;
     ruValue = 0;
     if (!TEVRA_VERIFY(Tevra_Network::IsServer(), "Can't run on remote clients.") ||
         !TEVRA_VERIFY(rxMessage.GetMessageId() == GLYNT_MSG_JOINGAME_CLIENTREQ, "Invalid message ID."))
@@ -155,13 +153,13 @@ bool GLYNT_PlayerJoin::HandleJoinRequest(const Tevra_Message& rxMessage, u32& ru
         return false;
     }
 
-    const bool bInLimbo = GLYNT_Game_State::GetState() == GLYNT_Game_State::GLYNT_GAME_RULE_STATE_LIMBO;
+    const bool bInLimbo = GLYNT_GameContext::GetRuleState() == GLYNT_GAME_RULE_STATE_LIMBO;
     const bool bFromThisMachine = !rxMessage.IsFromRemoteMachine();
     // Until the host's own players have joined, a remote machine waits and asks again.
     if (Tevra_Network::IsExternalNetworkActive() && !Tevra_Network::IsDedicatedServer() && !bFromThisMachine &&
         bInLimbo)
     {
-        ruReason = GLYNT_Core_State::GLYNT_CONNECTION_PROBLEM_SERVER_BUSY;
+        ruReason = GLYNT_CONNECTION_PROBLEM_SERVER_BUSY;
         return false;
     }
 
@@ -181,7 +179,7 @@ bool GLYNT_PlayerJoin::HandleJoinRequest(const Tevra_Message& rxMessage, u32& ru
     }
     if (!bFromThisMachine && bInLimbo)
     {
-        ruReason = GLYNT_Core_State::GLYNT_CONNECTION_PROBLEM_SERVER_BUSY;
+        ruReason = GLYNT_CONNECTION_PROBLEM_SERVER_BUSY;
         return false;
     }
 
@@ -199,7 +197,7 @@ bool GLYNT_PlayerJoin::HandleJoinRequest(const Tevra_Message& rxMessage, u32& ru
     {
         GLYNT_PlayerStateInfo& rxPlayer = rxJoin.m_axPlayers[i];
         const u32 uMissionID = rxPlayer.m_pxMission ? rxPlayer.m_pxMission->m_uMissionID : GLYNT_MISSION_ID_NONE;
-        if (!GLYNT_Game_State::CheckJoinMission(rxJoin.m_uFirstGuid + static_cast<u32>(i), uMissionID, ruReason,
+        if (!GLYNT_GameContext::CheckJoinMission(rxJoin.m_uFirstGuid + static_cast<u32>(i), uMissionID, ruReason,
                                                 ruValue))
             return false;
         rxPlayer.m_iRank = 0;
@@ -227,7 +225,7 @@ bool GLYNT_PlayerJoin::HandleJoinRequest(const Tevra_Message& rxMessage, u32& ru
 bool GLYNT_PlayerJoin::ReadJoinAck(Tevra_RecordReader& rxReader, GLYNT_PlayerJoin& rxJoin, u32& ruReason,
                                    u32& ruValue)
 {
-    ruReason = GLYNT_Core_State::GLYNT_CONNECTION_PROBLEM_NONE;
+    ruReason = GLYNT_CONNECTION_PROBLEM_NONE;
     ruValue = 0;
     if (!rxJoin.Unpack(rxReader))
     {
@@ -235,7 +233,7 @@ bool GLYNT_PlayerJoin::ReadJoinAck(Tevra_RecordReader& rxReader, GLYNT_PlayerJoi
         return false;
     }
     // The host's acknowledgement names at most this machine's players.
-    if (rxJoin.m_iNumPlayers > static_cast<s32>(GLYNT_Game_Core::GetNumberLocalPlayers()))
+    if (rxJoin.m_iNumPlayers > static_cast<s32>(GLYNT_GameContext::GetNumberLocalPlayers()))
     {
         Tevra_NetTransport_System::LogRemote("Invalid number of players (%d)", static_cast<int>(rxJoin.m_iNumPlayers));
         ruReason = TEVRA_NDR_CHECKSUM;

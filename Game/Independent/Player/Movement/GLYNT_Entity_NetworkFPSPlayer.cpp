@@ -1,6 +1,6 @@
 #include "Game/Independent/Player/Movement/GLYNT_Entity_NetworkFPSPlayer.h"
 
-#include "Game/Independent/Core/GLYNT_InternetPlay.h"
+#include "Game/Independent/Rules/GLYNT_InternetPlay.h"
 #include "Game/Independent/Player/Movement/GLYNT_PlayerMovement.h"
 #include "Game/Independent/Player/Movement/GLYNT_PlayerMovementMessages.h"
 #include "Game/Independent/Player/Movement/GLYNT_ServerEntity_NetworkFPSPlayer.h"

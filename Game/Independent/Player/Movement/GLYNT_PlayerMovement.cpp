@@ -1,9 +1,9 @@
 #include "Game/Independent/Player/Movement/GLYNT_PlayerMovement.h"
 
-#include "Game/Independent/Core/GLYNT_Core.h"
-#include "Game/Independent/Core/GLYNT_Core_Data.h"
-#include "Game/Independent/Core/GLYNT_GlobalParameters.h"
+#include "Game/Independent/Rules/GLYNT_Core_Data.h"
+#include "Game/Independent/Rules/GLYNT_GlobalParameters.h"
 #include "Game/Independent/Player/Movement/GLYNT_PlayerCommand.h"
+#include "Game/Independent/Context/GLYNT_GameContext.h"
 #include "Game/Independent/Inventory/GLYNT_Weapon_Availability.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"
@@ -114,7 +114,7 @@ void ComputeCommandVelocity(const GLYNT_PlayerCommand* pxCommand, Tevra_Dynamic_
         rfLandingTimer = CountDown(rfLandingTimer, fDuration);
     }
 
-    const bool bCampaign = GLYNT_Core::GetIsCampaign();
+    const bool bCampaign = GLYNT_GameContext::GetIsCampaign();
     const f32 fSpeed = GetCommandSpeed(xCommand, bSwimming, bCampaign) * GetSpeedModifier(bCampaign);
     const Tevra_Vector_3 xTarget = xForward * (fSpeed * fWalk) + xRight * (fSpeed * fStrafe);
 

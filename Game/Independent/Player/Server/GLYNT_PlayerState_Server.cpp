@@ -1,11 +1,10 @@
 #include "Game/Independent/Player/Server/GLYNT_PlayerState_Server.h"
 
-#include "Game/Independent/Core/GLYNT_Core.h"
-#include "Game/Independent/Core/GLYNT_Core_Data.h"
-#include "Game/Independent/Core/GLYNT_Core_Data_GameRules.h"
-#include "Game/Independent/Core/GLYNT_Game_State.h"
+#include "Game/Independent/Rules/GLYNT_Core_Data.h"
+#include "Game/Independent/Rules/GLYNT_Core_Data_GameRules.h"
 #include "Game/Independent/Entity/Actor/Human/GLYNT_ServerPlayerLink.h"
-#include "Game/Independent/Entity/Actor/Human/GLYNT_Teams.h"
+#include "Game/Independent/Rules/GLYNT_Teams.h"
+#include "Game/Independent/Context/GLYNT_GameContext.h"
 #include "Game/Independent/Entity/PhysicalObject/GLYNT_ServerEntity_PhysicalObject.h"
 #include "Game/Independent/Inventory/GLYNT_Inventory_Messages.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
@@ -101,12 +100,12 @@ bool GLYNT_PlayerState_Server::IsMultiplayer() const
 
 bool GLYNT_PlayerState_Server::IsCampaign() const
 {
-    return GLYNT_Core::GetIsCampaign();
+    return GLYNT_GameContext::GetIsCampaign();
 }
 
 bool GLYNT_PlayerState_Server::IsGameOver() const
 {
-    return IsMultiplayer() && GLYNT_Game_State::GetState() >= GLYNT_Game_State::GLYNT_GAME_RULE_STATE_DEBRIEFING;
+    return IsMultiplayer() && GLYNT_GameContext::GetRuleState() >= GLYNT_GAME_RULE_STATE_DEBRIEFING;
 }
 
 void GLYNT_PlayerState_Server::RemoveOwnedDevices()
@@ -188,7 +187,7 @@ bool GLYNT_PlayerState_Server::RequestState(s32 eState, s32 iParameter)
 void GLYNT_PlayerState_Server::ApplyProperties(s32 eState, bool bRespawnSent)
 {
     m_xProperties = GLYNT_PlayerStateProperties(eState, m_bHasBeenInPlay, bRespawnSent, IsMultiplayer());
-    m_xProperties.FilterByRuleState(GLYNT_Game_State::GetState(), IsMultiplayer());
+    m_xProperties.FilterByRuleState(GLYNT_GameContext::GetRuleState(), IsMultiplayer());
     if (m_pxOwner)
         m_pxOwner->ApplyStateProperties(m_xProperties);
 }
@@ -457,7 +456,7 @@ bool GLYNT_PlayerState_Server::MakeRespawnRequest()
 {
     m_fLastRespawnRequestTime = Tevra_Timers::GetGameTime();
     s32 iTarget = m_iRequestParameter;
-    if (GLYNT_Game_State::GetState() >= GLYNT_Game_State::GLYNT_GAME_RULE_STATE_DEBRIEFING)
+    if (GLYNT_GameContext::GetRuleState() >= GLYNT_GAME_RULE_STATE_DEBRIEFING)
         iTarget = SPAWN_TARGET_DEBRIEFING;
     else if (iTarget == 0 && !IsCampaign())
     {

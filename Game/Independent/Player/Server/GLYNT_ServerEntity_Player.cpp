@@ -1,6 +1,6 @@
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
 
-#include "Game/Independent/Core/GLYNT_Core_Data_GameRules.h"
+#include "Game/Independent/Rules/GLYNT_Core_Data_GameRules.h"
 #include "Game/Independent/Dynamics/GLYNT_BoundingBox_System.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Inventory/GLYNT_ServerInventory_System.h"

@@ -1,9 +1,9 @@
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
+#include "Game/Independent/Context/GLYNT_GameContext.h"
 
-#include "Game/Independent/Core/GLYNT_Core.h"
-#include "Game/Independent/Core/GLYNT_Core_Data.h"
+#include "Game/Independent/Rules/GLYNT_Core_Data.h"
 #include "Game/Independent/Damage/GLYNT_Damage_System.h"
-#include "Game/Independent/Entity/Actor/Human/GLYNT_Teams.h"
+#include "Game/Independent/Rules/GLYNT_Teams.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
 #include "Game/Independent/Inventory/GLYNT_ServerInventory_System.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
@@ -72,7 +72,7 @@ void GLYNT_ServerEntity_Player::DamageArmour(const GLYNT_DamageRecord& rxRecord)
     f32 fAmount = rxRecord.m_fAmount;
     const u32 uType = rxRecord.m_uDamageType;
     // A local campaign player takes the profile's difficulty factor instead of the body region's.
-    const bool bLocalCampaign = GLYNT_Core::GetIsCampaign() && IsLocalPlayerEntity();
+    const bool bLocalCampaign = GLYNT_GameContext::GetIsCampaign() && IsLocalPlayerEntity();
     if (bLocalCampaign)
     {
         const bool bFixed = uType == 0 || uType == 4 || uType == 5 || uType == 7 || uType == 8 || uType == 9 ||
@@ -131,7 +131,7 @@ void GLYNT_ServerEntity_Player::UpdateFalling(bool bOnGround, f32 fVerticalSpeed
     xRecord.m_uAttacker = GetGuid();
     xRecord.m_xOrigin = Tevra_ServerEntity_PhysicalObject::GetPosition();
     ApplyDamage(xRecord);
-    if (!GLYNT_Core::GetIsCampaign() && GetHealth() > 0.0f)
+    if (!GLYNT_GameContext::GetIsCampaign() && GetHealth() > 0.0f)
     {
         u8 auData[12];
         Tevra_RecordWriter xWriter(auData, sizeof(auData));
@@ -161,7 +161,7 @@ bool GLYNT_ServerEntity_Player::RestoreHealth()
         return false;
     // A medic in a network game keeps the kit for his patients while he has room for it.
     GLYNT_ServerInventory_System* pxInventory = GetInventory();
-    if (!GLYNT_Core::GetIsCampaign() && GetPlayerSkill() == SKILL_MEDIC && pxInventory &&
+    if (!GLYNT_GameContext::GetIsCampaign() && GetPlayerSkill() == SKILL_MEDIC && pxInventory &&
         pxInventory->TakeMedipack())
         return true;
     SetHealth(fMax);
@@ -179,7 +179,7 @@ void GLYNT_ServerEntity_Player::RefillAmmo()
     const u32 uSize = pxInventory->WriteSnapshot(auSnapshot, sizeof(auSnapshot));
     if (TEVRA_VERIFY(uSize > 0, "Failed to create message."))
         SendToOwningClient(GLYNT_MSG_INVENTORY_RESET, auSnapshot, uSize);
-    if (GLYNT_Core::GetIsCampaign())
+    if (GLYNT_GameContext::GetIsCampaign())
         SendToOwningClient(GLYNT_MSG_PLAYER_SOUND_8055, nullptr, 0);
 }
 

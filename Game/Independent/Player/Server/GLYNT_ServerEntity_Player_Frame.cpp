@@ -1,9 +1,9 @@
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
+#include "Game/Independent/Context/GLYNT_GameContext.h"
 
-#include "Game/Independent/Core/GLYNT_Core.h"
-#include "Game/Independent/Core/GLYNT_GameType.h"
-#include "Game/Independent/Core/GLYNT_GlobalParameters.h"
-#include "Game/Independent/Core/GLYNT_InternetPlay.h"
+#include "Game/Independent/Rules/GLYNT_GameType.h"
+#include "Game/Independent/Rules/GLYNT_GlobalParameters.h"
+#include "Game/Independent/Rules/GLYNT_InternetPlay.h"
 #include "Game/Independent/Dynamics/GLYNT_BoundingBox_System.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
 #include "Game/Independent/Inventory/GLYNT_ServerInventory_System.h"
@@ -112,7 +112,7 @@ void GLYNT_ServerEntity_Player::UpdateLean(f32 fFrameTime)
 void GLYNT_ServerEntity_Player::UpdateAir(f32 fFrameTime)
 {
     // Only campaign water drowns, and only the living.
-    if (!GLYNT_Core::GetIsCampaign() || !GLYNT_GlobalParameters::IsSeaEnabled() || GetHealth() <= 0.0f)
+    if (!GLYNT_GameContext::GetIsCampaign() || !GLYNT_GlobalParameters::IsSeaEnabled() || GetHealth() <= 0.0f)
     {
         m_fAir = 1.0f;
         return;
@@ -159,7 +159,7 @@ void GLYNT_ServerEntity_Player::UpdateMissionArea(f32 fFrameTime)
     if (RunAreaTimer(m_iMissionAreaState, m_fMissionAreaTimer, fFrameTime))
     {
         // A campaign fails its mission; elsewhere the player dies where it stands.
-        if (GLYNT_Core::GetIsCampaign())
+        if (GLYNT_GameContext::GetIsCampaign())
         {
             if (rxHooks.pfnMissionAreaFailed)
                 rxHooks.pfnMissionAreaFailed(GetGuid(), false);
@@ -175,7 +175,7 @@ void GLYNT_ServerEntity_Player::UpdateMissionArea(f32 fFrameTime)
         }
     }
     // The co-operative area exists only in co-operative games.
-    if (GLYNT_Core::GetGameTypeID() != GLYNT_GAME_TYPE_COOP)
+    if (GLYNT_GameContext::GetGameTypeID() != GLYNT_GAME_TYPE_COOP)
     {
         m_fCoopMissionAreaTimer = 0.0f;
         return;
@@ -199,7 +199,7 @@ void GLYNT_ServerEntity_Player::StandUpIfRoom()
 
 void GLYNT_ServerEntity_Player::SetCoopMissionAreaState(s32 iState)
 {
-    if (!TEVRA_VERIFY(iState == 0 || GLYNT_Core::GetGameTypeID() == GLYNT_GAME_TYPE_COOP, "Sanity check"))
+    if (!TEVRA_VERIFY(iState == 0 || GLYNT_GameContext::GetGameTypeID() == GLYNT_GAME_TYPE_COOP, "Sanity check"))
         return;
     m_iCoopMissionAreaState = iState;
 }

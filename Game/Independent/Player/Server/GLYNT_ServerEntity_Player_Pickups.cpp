@@ -1,7 +1,7 @@
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
+#include "Game/Independent/Context/GLYNT_GameContext.h"
 
-#include "Game/Independent/Core/GLYNT_Game_State.h"
-#include "Game/Independent/Entity/Actor/Human/GLYNT_Teams.h"
+#include "Game/Independent/Rules/GLYNT_Teams.h"
 #include "Game/Independent/Inventory/GLYNT_ServerInventory_System.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player_Parts.h"
@@ -32,8 +32,8 @@ enum : s32
 
 bool GLYNT_ServerEntity_Player::CanPickUp(s32 /*iPickupKind*/) const
 {
-    return GetHealth() > 0.0f && !IsDestroyPending() && GLYNT_Game_State::HasGameStarted() &&
-           !GLYNT_Game_State::HasGameEnded() && GetInventory() &&
+    return GetHealth() > 0.0f && !IsDestroyPending() && GLYNT_GameContext::HasGameStarted() &&
+           !GLYNT_GameContext::HasGameEnded() && GetInventory() &&
            m_pxPlayerState->GetStateInfo().m_fFlagPickupDelay <= 0.0f;
 }
 

@@ -1,7 +1,7 @@
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
+#include "Game/Independent/Context/GLYNT_GameContext.h"
 
-#include "Game/Independent/Core/GLYNT_Core.h"
-#include "Game/Independent/Core/GLYNT_GlobalParameters.h"
+#include "Game/Independent/Rules/GLYNT_GlobalParameters.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Game/Independent/Player/Client/GLYNT_ClientUpdateMessage_Player.h"
 #include "Game/Independent/Player/Client/GLYNT_PlayerStateRecord.h"
@@ -63,7 +63,7 @@ void GLYNT_ServerEntity_Player::SendClientUpdate()
     if (!Tevra_Network::IsNetworkInitialised())
         return;
     // Breath under campaign water goes to the player's own machine when it changes.
-    if (GLYNT_Core::GetIsCampaign() && GLYNT_GlobalParameters::IsSeaEnabled() && GetHealth() > 0.0f &&
+    if (GLYNT_GameContext::GetIsCampaign() && GLYNT_GlobalParameters::IsSeaEnabled() && GetHealth() > 0.0f &&
         IsOwningClientReady(GetGuid()))
     {
         const Tevra_Dynamic_Object* pxBody = GetDynamicsBlock();
@@ -101,7 +101,7 @@ void GLYNT_ServerEntity_Player::SendClientUpdate()
 void GLYNT_ServerEntity_Player::WriteCreateMessage(Tevra_Guid uReceiver)
 {
     // A campaign player shows itself only once it has been placed.
-    if (GLYNT_Core::GetIsCampaign() &&
+    if (GLYNT_GameContext::GetIsCampaign() &&
         (m_iCampaignSpawnState == CAMPAIGN_NEW || m_iCampaignSpawnState == CAMPAIGN_JOINED))
         return;
     if (!Tevra_Network::IsNetworkInitialised())

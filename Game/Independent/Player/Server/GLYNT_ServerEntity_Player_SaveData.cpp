@@ -1,7 +1,7 @@
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
+#include "Game/Independent/Context/GLYNT_GameContext.h"
 
-#include "Game/Independent/Core/GLYNT_Core.h"
-#include "Game/Independent/Core/GLYNT_Core_Data.h"
+#include "Game/Independent/Rules/GLYNT_Core_Data.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Player/Client/GLYNT_PlayerStateRecord.h"
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player_Parts.h"
@@ -98,7 +98,7 @@ void GLYNT_ServerEntity_Player::ReadChunkBuffer(Tevra_Chunk_Stream& rxCursor)
     GLYNT_ServerEntity_Human::ReadChunkBuffer(rxCursor);
     m_iCampaignSpawnState = CAMPAIGN_RESTORED;
     // A campaign player comes back with at least the health its difficulty guarantees.
-    if (GLYNT_Core::GetIsCampaign() && GLYNT_ServerPlayer_Parts::Hooks().pfnGetMinimumHealth && !Tevra_EntityRecord::IsRefused(rxCursor))
+    if (GLYNT_GameContext::GetIsCampaign() && GLYNT_ServerPlayer_Parts::Hooks().pfnGetMinimumHealth && !Tevra_EntityRecord::IsRefused(rxCursor))
     {
         const f32 fMinimum = std::min(
             GLYNT_ServerPlayer_Parts::Hooks().pfnGetMinimumHealth(static_cast<s32>(GLYNT_Core_Data::Get().GetDifficulty())), GetMaxHealth());

@@ -1,7 +1,7 @@
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
 
-#include "Game/Independent/Core/GLYNT_Core_Data_GameRules.h"
-#include "Game/Independent/Core/GLYNT_InternetPlay.h"
+#include "Game/Independent/Rules/GLYNT_Core_Data_GameRules.h"
+#include "Game/Independent/Rules/GLYNT_InternetPlay.h"
 #include "Game/Independent/Inventory/GLYNT_ServerInventory_System.h"
 #include "Game/Independent/Multiplayer/GLYNT_Multiplayer_SpawnSystem.h"
 #include "Game/Independent/Network/GLYNT_Server.h"

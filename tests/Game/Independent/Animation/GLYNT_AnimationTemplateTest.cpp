@@ -11,7 +11,7 @@
 #include "Independent/Core/Tevra_Maths.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
-#include "PC/FileAccess/Tevra_PlatformPath.h"
+#include "Independent/FileAccess/Tevra_PlatformFileAccess.h"
 #include "Support/AssertCapture.h"
 #include "Support/TempFolder.h"
 #include "tools/ContentWriter/GLYNT_ContentChunks.h"

@@ -3,8 +3,8 @@
 // the syringe, and saves its counts.
 
 #include "Game/Independent/Inventory/GLYNT_ServerInventory_System.h"
-#include "Game/Independent/Core/GLYNT_Core_Data.h"
-#include "Game/Independent/Core/GLYNT_Core_Data_GameRules.h"
+#include "Game/Independent/Rules/GLYNT_Core_Data.h"
+#include "Game/Independent/Rules/GLYNT_Core_Data_GameRules.h"
 #include "Game/Independent/Inventory/GLYNT_Inventory_Messages.h"
 #include "Game/Independent/Inventory/GLYNT_Weapon_Properties.h"
 #include "Game/Independent/Multiplayer/GLYNT_NetworkSecurity.h"

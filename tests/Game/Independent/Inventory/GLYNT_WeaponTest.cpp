@@ -2,9 +2,9 @@
 // server's acknowledgements, reloads, burst cooldowns, zoom, special attacks, slot cycling, water, the factory,
 // snapshots and the starting equipment.
 
-#include "Game/Independent/Core/GLYNT_Core.h"
-#include "Game/Independent/Core/GLYNT_GameType.h"
-#include "Game/Independent/Core/GLYNT_GlobalParameters.h"
+#include "Game/Independent/Startup/GLYNT_Core.h"
+#include "Game/Independent/Rules/GLYNT_GameType.h"
+#include "Game/Independent/Rules/GLYNT_GlobalParameters.h"
 #include "Game/Independent/Entity/Actor/Human/GLYNT_PlayerInfo.h"
 #include "Game/Independent/Inventory/GLYNT_ControlledInventory_System.h"
 #include "Game/Independent/Inventory/GLYNT_Weapon_BulletFiringGun.h"

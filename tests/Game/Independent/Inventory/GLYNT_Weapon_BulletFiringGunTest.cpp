@@ -1,8 +1,8 @@
 // Guns on a scripted line: the hit records a burst leaves in the frame's attack buffer, misses, damage factors
 // along the line, corpses, the shotgun's pellets, the sniper rifle's bolt and the twin gun's muzzles.
 
-#include "Game/Independent/Core/GLYNT_Core.h"
-#include "Game/Independent/Core/GLYNT_GameType.h"
+#include "Game/Independent/Startup/GLYNT_Core.h"
+#include "Game/Independent/Rules/GLYNT_GameType.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Inventory/GLYNT_Attack_Data.h"
 #include "Game/Independent/Inventory/GLYNT_ControlledInventory_System.h"

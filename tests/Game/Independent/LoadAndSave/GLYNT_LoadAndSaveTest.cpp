@@ -1,9 +1,9 @@
 #include "Game/Independent/LoadAndSave/GLYNT_LoadAndSave.h"
 
-#include "Game/Independent/Core/GLYNT_Core_Data.h"
-#include "Game/Independent/Core/GLYNT_Mission_Table.h"
+#include "Game/Independent/Rules/GLYNT_Core_Data.h"
+#include "Game/Independent/Rules/GLYNT_Mission_Table.h"
 #include "Game/Independent/LoadAndSave/GLYNT_SaveFile.h"
-#include "Game/PC/GLYNT_Platform.h"
+#include "Game/Independent/Platform/GLYNT_Platform.h"
 #include "Independent/ChunkSystem/Tevra_ChunkFormat.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
 #include "Independent/LoadAndSave/Tevra_Chunk_SaveBlockWriter.h"

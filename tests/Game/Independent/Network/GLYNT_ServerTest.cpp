@@ -1,8 +1,8 @@
 // The game's server and client layers and its transport answers: the table of connected players, the connect
 // data check, the session record, what a joining machine may receive, and the claims of other machines.
 
-#include "Game/Independent/Core/GLYNT_Core_Data.h"
-#include "Game/Independent/Core/GLYNT_Core_State.h"
+#include "Game/Independent/Rules/GLYNT_Core_Data.h"
+#include "Game/Independent/Startup/GLYNT_Core_State.h"
 #include "Game/Independent/Network/GLYNT_Client.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Game/Independent/Network/GLYNT_NetTransport_System.h"

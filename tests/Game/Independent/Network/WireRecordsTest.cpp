@@ -1,10 +1,10 @@
 // Every record read from another machine, from the transport's datagrams to the game's messages: what is
 // written reads back as the same record, and every truncation of it is refused.
 
-#include "Game/Independent/Core/GLYNT_Core_Data_NetworkChunk.h"
-#include "Game/Independent/Core/GLYNT_Core_State_Messages.h"
-#include "Game/Independent/Core/GLYNT_Game_State.h"
-#include "Game/Independent/Core/GLYNT_Game_State_Messages.h"
+#include "Game/Independent/Rules/GLYNT_Core_Data_NetworkChunk.h"
+#include "Game/Independent/Startup/GLYNT_Core_State_Messages.h"
+#include "Game/Independent/Startup/GLYNT_Game_State.h"
+#include "Game/Independent/Startup/GLYNT_Game_State_Messages.h"
 #include "Game/Independent/Entity/Actor/Human/GLYNT_PlayerInfo.h"
 #include "Game/Independent/Player/Join/GLYNT_PlayerJoin.h"
 #include "Game/Independent/Entity/PhysicalObject/GLYNT_PhysicalObjectMessages.h"

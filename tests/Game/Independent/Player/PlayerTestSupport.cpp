@@ -1,9 +1,9 @@
 #include "PlayerTestSupport.h"
 
-#include "Game/Independent/Core/GLYNT_Core.h"
-#include "Game/Independent/Core/GLYNT_GameType.h"
-#include "Game/Independent/Core/GLYNT_GlobalParameters.h"
-#include "Game/Independent/Core/GLYNT_InternetPlay.h"
+#include "Game/Independent/Startup/GLYNT_Core.h"
+#include "Game/Independent/Rules/GLYNT_GameType.h"
+#include "Game/Independent/Rules/GLYNT_GlobalParameters.h"
+#include "Game/Independent/Rules/GLYNT_InternetPlay.h"
 #include "Independent/Core/Tevra_ClassifiedList_System.h"
 #include "Independent/Core/Tevra_Collision_Object.h"
 #include "Independent/Core/Tevra_Timers.h"

@@ -22,7 +22,7 @@
 #include "Independent/Shapes/Tevra_Shapes.h"
 #include "PC/ChunkSystem/Tevra_Chunk_ResourceFile_PC.h"
 #include "PC/Rendering/Tevra_GL.h"
-#include "PC/Rendering/Tevra_Platform_Render.h"
+#include "Independent/Rendering/Tevra_RenderPlatform.h"
 #include "Support/AssertCapture.h"
 #include "Support/DemoContent.h"
 #include "Support/PictureCompare.h"

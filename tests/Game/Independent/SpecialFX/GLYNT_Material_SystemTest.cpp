@@ -3,8 +3,8 @@
 
 #include "Game/Independent/SpecialFX/GameFXTestSupport.h"
 
-#include "Game/Independent/Core/GLYNT_GameLinks.h"
-#include "Game/Independent/Core/GLYNT_GlobalParameters.h"
+#include "Game/Independent/Startup/GLYNT_GameLinks.h"
+#include "Game/Independent/Rules/GLYNT_GlobalParameters.h"
 #include "Game/Independent/SpecialFX/GLYNT_Material_System.h"
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_System.h"

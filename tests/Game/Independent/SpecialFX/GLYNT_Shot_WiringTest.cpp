@@ -7,7 +7,7 @@
 
 #include "Game/Independent/SpecialFX/GameFXTestSupport.h"
 
-#include "Game/Independent/Core/GLYNT_GameLinks.h"
+#include "Game/Independent/Startup/GLYNT_GameLinks.h"
 #include "Game/Independent/Player/Control/GLYNT_ControllerEntity.h"
 #include "Game/Independent/Player/Control/GLYNT_LocalPlayer_Weapon.h"
 #include "Game/Independent/Player/Control/GLYNT_PlayerInventory.h"
@@ -35,10 +35,10 @@
 #include "Independent/SpecialFX/Tevra_Beam.h"
 #include "Independent/SpecialFX/Tevra_Beam_System.h"
 #include "Independent/SpecialFX/Tevra_Decal_System.h"
+#include "Independent/SpecialFX/Tevra_Platform_SFX.h"
 #include "PC/Core/Tevra_SDL_Window.h"
 #include "PC/Rendering/Tevra_GL.h"
 #include "PC/Rendering/Tevra_Render_States.h"
-#include "PC/SpecialFX/Tevra_Platform_PFX.h"
 #include "Support/AssertCapture.h"
 #include "Support/PictureCompare.h"
 #include "Support/PictureDevice.h"

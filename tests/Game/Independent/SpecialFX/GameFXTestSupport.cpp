@@ -1,16 +1,17 @@
 #include "Game/Independent/SpecialFX/GameFXTestSupport.h"
 
-#include "Game/Independent/Core/GLYNT_GlobalParameters.h"
+#include "Game/Independent/Rules/GLYNT_GlobalParameters.h"
 #include "Game/Independent/SpecialFX/GLYNT_Material_System.h"
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Core/Tevra_LOS.h"
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"
-#include "Independent/Mesh/Tevra_Environment_System.h"
-#include "Independent/Rendering/Tevra_Module_System.h"
+#include "Independent/World/Tevra_Environment_System.h"
+#include "Independent/World/Tevra_Module_System.h"
 #include "Support/CollisionTestSupport.h"
 #include "Independent/Rendering/Tevra_Material_System.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_Entity_Effect.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_System.h"
+#include "Independent/Startup/Tevra_EngineLinks.h"
 
 #include "PC/Rendering/Tevra_GL.h"
 
@@ -81,7 +82,9 @@ void GameFXTest::TearDown()
     if (m_bLevel)
     {
         Tevra_Dynamics_System::Shutdown();
+        Tevra_EngineLinks::RemoveDynamicsLinks();
         Tevra_Module_System::Shutdown();
+        Tevra_EngineLinks::RemoveLevelLinks();
         Tevra_Environment_System::Shutdown();
         m_bLevel = false;
     }
@@ -125,7 +128,9 @@ void GameFXTest::SetFloorType(u32 uType)
 void GameFXTest::LoadWalledLevel()
 {
     Tevra_Module_System::Initialise();
+    Tevra_EngineLinks::InstallLevelLinks();
     Tevra_Dynamics_System::Init();
+    Tevra_EngineLinks::InstallDynamicsLinks();
     m_bLevel = true;
     Tevra_ChunkWriter xWriter;
     ASSERT_TRUE(Tevra_CollisionChunks::WriteEnvironment(

@@ -1,6 +1,6 @@
 #include "Independent/Core/Memory/Tevra_MemoryManagement.h"
 
-#include "PC/Debugging/Tevra_PlatformLogfile.h"
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
 #include "Support/AssertCapture.h"
 #include "Support/TempCurrentDirectory.h"
 

@@ -19,9 +19,10 @@
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Independent/Animation/Tevra_Hierarchy_Render.h"
-#include "Independent/Rendering/Tevra_Module_System.h"
+#include "Independent/World/Tevra_Module_System.h"
 #include "Independent/Rendering/Tevra_Render.h"
 #include "Independent/Rendering/Tevra_SortedRender.h"
+#include "Independent/Startup/Tevra_EngineLinks.h"
 
 #include "Support/AssertCapture.h"
 #include "Support/CollisionTestSupport.h"
@@ -78,6 +79,7 @@ protected:
     {
         EntityTest::SetUp();
         Tevra_Dynamics_System::Init();
+        Tevra_EngineLinks::InstallDynamicsLinks();
         ClientRecorder::s_xReceived.clear();
         s_xSmashes.clear();
         ClientGlass::Hooks xHooks;
@@ -90,6 +92,7 @@ protected:
         EntityTest::TearDown();
         ClientGlass::SetHooks({});
         Tevra_Dynamics_System::Shutdown();
+        Tevra_EngineLinks::RemoveDynamicsLinks();
     }
     static Glass* MakeGlass(Tevra_Guid uGuid)
     {
@@ -445,6 +448,7 @@ TEST_F(GlassRenderTest, QueuedPanesDrawFarthestFirstThroughTheirPanes)
     const Tevra_SortedRender::Hooks xQueueHooks = Tevra_SortedRender::GetHooks();
     const Tevra_Hierarchy_Render::Hooks xHierarchyHooks = Tevra_Hierarchy_Render::GetHooks();
     Tevra_Render::InstallRendererHooks();
+    Tevra_EngineLinks::InstallRenderLinks();
     Tevra_Entity_System::SetRenderPassHooks(nullptr, nullptr);
     ClientGlass::Hooks xHooks;
     xHooks.pfnDrawPane = [](const ClientGlass& rxGlass, u32) {

@@ -12,6 +12,7 @@
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
+#include "Independent/Startup/Tevra_EngineLinks.h"
 #include "PC/Sound/Tevra_OpenAL.h"
 
 #include <vector>
@@ -25,6 +26,7 @@ protected:
     {
         EntityTest::SetUp();
         Tevra_Dynamics_System::Init();
+        Tevra_EngineLinks::InstallDynamicsLinks();
         Tevra_Dynamic_Extents::SetProjectExtentsHandler(
             [](s32, u32, Tevra_Guid) { return Tevra_Entity_System::GetDefaultCollisionObject(); });
         Tevra_DirectSound::SetOutput(Tevra_DirectSound::OUTPUT_LOOPBACK);
@@ -38,6 +40,7 @@ protected:
         Tevra_Sound_System::Shutdown();
         Tevra_DirectSound::SetOutput(Tevra_DirectSound::OUTPUT_DEFAULT_DEVICE);
         Tevra_Dynamics_System::Shutdown();
+        Tevra_EngineLinks::RemoveDynamicsLinks();
         Tevra_Dynamic_Extents::SetProjectExtentsHandler(nullptr);
     }
 

@@ -27,6 +27,7 @@
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "Independent/Network/Tevra_Network.h"
+#include "Independent/Startup/Tevra_EngineLinks.h"
 
 #include "Support/LoopbackHost.h"
 #include "Support/TempFolder.h"
@@ -150,6 +151,7 @@ void StartSystems()
     Tevra_FileAccess::Initialise();
     Tevra_ClassifiedList_System::Initialise();
     Tevra_Dynamics_System::Init();
+    Tevra_EngineLinks::InstallDynamicsLinks();
     Tevra_Entity_System::Init();
     Tevra_StaticMessage_System::Initialise();
     Tevra_Project_Chunk_Entity::Hooks xFactory;
@@ -174,6 +176,7 @@ void StopSystems()
     if (Tevra_Network::IsNetworkInitialised())
         Tevra_Network::Stop();
     Tevra_Dynamics_System::Shutdown();
+    Tevra_EngineLinks::RemoveDynamicsLinks();
     Tevra_ClassifiedList_System::Shutdown();
     Tevra_FileAccess::Shutdown();
     Tevra_Timers::Shutdown();

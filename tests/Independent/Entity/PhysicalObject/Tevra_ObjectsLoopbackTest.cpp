@@ -24,6 +24,7 @@
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "Independent/Network/Tevra_Network.h"
+#include "Independent/Startup/Tevra_EngineLinks.h"
 #include "Support/LoopbackHost.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +115,7 @@ void StartEngine()
     Tevra_Entity_System::Init();
     Tevra_StaticMessage_System::Initialise();
     Tevra_Dynamics_System::Init();
+    Tevra_EngineLinks::InstallDynamicsLinks();
     Tevra_NetMsg_System::SetPlayerEntityClassForProject(OBJECTS_PLAYER_CLASS);
     Tevra_Dynamic_Extents::SetProjectExtentsHandler(
         [](s32, u32, Tevra_Guid) { return Tevra_Entity_System::GetDefaultCollisionObject(); });
@@ -124,6 +126,7 @@ void StopEngine()
     Tevra_Entity_System::Shutdown();
     Tevra_StaticMessage_System::Shutdown();
     Tevra_Dynamics_System::Shutdown();
+    Tevra_EngineLinks::RemoveDynamicsLinks();
     Tevra_Dynamic_Extents::SetProjectExtentsHandler(nullptr);
     Tevra_NetMsg_System::SetPlayerEntityClassForProject(0);
     Tevra_Project_Entity::SetHooks({});

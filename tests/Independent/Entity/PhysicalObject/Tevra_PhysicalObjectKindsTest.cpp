@@ -19,6 +19,7 @@
 
 #include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
+#include "Independent/Startup/Tevra_EngineLinks.h"
 
 #include "Support/AssertCapture.h"
 #include "Support/RemoteReportCapture.h"
@@ -63,6 +64,7 @@ protected:
     {
         EntityTest::SetUp();
         Tevra_Dynamics_System::Init();
+        Tevra_EngineLinks::InstallDynamicsLinks();
         ClientRecorder::s_xIds.clear();
         ClientRecorder::s_xLastData.clear();
         // The game's bounding-box provider stands in with the entity system's default box.
@@ -73,6 +75,7 @@ protected:
     {
         EntityTest::TearDown();
         Tevra_Dynamics_System::Shutdown();
+        Tevra_EngineLinks::RemoveDynamicsLinks();
         Tevra_Dynamic_Extents::SetProjectExtentsHandler(nullptr);
     }
 

@@ -15,9 +15,8 @@
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 #include "Independent/Rendering/Tevra_Render.h"
-#include "PC/Rendering/Tevra_GL_UserOptions.h"
+#include "Independent/Rendering/Tevra_RenderPlatform.h"
 #include "PC/Rendering/Tevra_PlatformRenderObject.h"
-#include "PC/Rendering/Tevra_Platform_Render.h"
 
 #include "Support/PictureCompare.h"
 #include "Support/PictureDevice.h"

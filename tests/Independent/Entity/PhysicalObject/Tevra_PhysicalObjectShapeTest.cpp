@@ -18,9 +18,10 @@
 #include "Independent/Rendering/Tevra_Render.h"
 #include "Independent/Rendering/Tevra_SortedRender.h"
 #include "Independent/Shapes/Tevra_Shapes.h"
+#include "Independent/Startup/Tevra_EngineLinks.h"
 #include "PC/Rendering/Tevra_GL.h"
 #include "PC/Rendering/Tevra_PlatformRenderObject.h"
-#include "PC/Rendering/Tevra_Platform_Render.h"
+#include "Independent/Rendering/Tevra_RenderPlatform.h"
 
 #include "Support/RecordingDevice.h"
 #include "Support/TempFolder.h"
@@ -213,6 +214,7 @@ TEST_F(PhysicalObjectShapeTest, APlacedObjectIsDrawnThroughTheSortedQueue)
     Tevra_FileAccess::Initialise();
     Tevra_Shapes::Initialise();
     Tevra_Render::InstallRendererHooks();
+    Tevra_EngineLinks::InstallRenderLinks();
     {
         TempFolder xFolder;
         Tevra_RenderChunks::Shape xShape;

@@ -18,6 +18,7 @@
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "Independent/Network/Tevra_Network.h"
+#include "Independent/Startup/Tevra_EngineLinks.h"
 
 #include "Support/AssertCapture.h"
 #include "tools/ContentWriter/Tevra_PickupGlassRecords.h"
@@ -60,6 +61,7 @@ protected:
     {
         EntityTest::SetUp();
         Tevra_Dynamics_System::Init();
+        Tevra_EngineLinks::InstallDynamicsLinks();
         Tevra_Dynamic_Extents::SetProjectExtentsHandler(
             [](s32, u32, Tevra_Guid) { return Tevra_Entity_System::GetDefaultCollisionObject(); });
         PickupClientRecorder::s_xReceived.clear();
@@ -70,6 +72,7 @@ protected:
         Tevra_Animation_System::FreeRegistry();
         Tevra_NetMsg::DestroyAll();
         Tevra_Dynamics_System::Shutdown();
+        Tevra_EngineLinks::RemoveDynamicsLinks();
         Tevra_Dynamic_Extents::SetProjectExtentsHandler(nullptr);
     }
     static void AddAnimation(u32 uNameHash, f32 fLength)

@@ -10,9 +10,9 @@
 #include "Independent/SpecialFX/PFX/Tevra_PFX_Services.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_System.h"
 #include "Independent/SpecialFX/Tevra_PerlinNoise_System.h"
-#include "PC/Core/Tevra_PlatformClock.h"
+#include "Independent/Core/Tevra_Platform.h"
 #include "Independent/Rendering/Tevra_Render.h"
-#include "PC/SpecialFX/Tevra_Platform_PFX.h"
+#include "Independent/SpecialFX/Tevra_Platform_SFX.h"
 
 namespace
 {

@@ -10,7 +10,7 @@
 #include "Independent/SpecialFX/PFX/Tevra_PFX_Source.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_System.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_Templates.h"
-#include "PC/SpecialFX/Tevra_Platform_PFX.h"
+#include "Independent/SpecialFX/Tevra_Platform_SFX.h"
 #include "Support/AssertCapture.h"
 
 #include <cmath>

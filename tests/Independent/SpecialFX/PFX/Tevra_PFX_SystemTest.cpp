@@ -10,7 +10,7 @@
 #include "Independent/SpecialFX/PFX/Tevra_PFX_System.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_Templates.h"
 #include "Independent/SpecialFX/PFX/Tevra_RandTree.h"
-#include "PC/SpecialFX/Tevra_Platform_PFX.h"
+#include "Independent/SpecialFX/Tevra_Platform_SFX.h"
 #include "PC/SpecialFX/Tevra_Platform_PFX_Vertices.h"
 #include "Support/AssertCapture.h"
 

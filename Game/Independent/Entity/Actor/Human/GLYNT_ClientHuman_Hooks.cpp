@@ -1,6 +1,6 @@
 #include "Game/Independent/Entity/Actor/Human/GLYNT_ClientHuman_Hooks.h"
 
-#include "Game/Independent/Core/GLYNT_Game_Core.h"
+#include "Game/Independent/Context/GLYNT_GameContext.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
 
 namespace
@@ -37,7 +37,7 @@ bool GLYNT_ClientHuman_Hooks::IsLocalPlayer(Tevra_Guid uGuid)
 {
     if (s_xHooks.pfnIsLocalPlayer)
         return s_xHooks.pfnIsLocalPlayer(uGuid);
-    return GLYNT_Game_Core::IsLocalPlayerEntity(uGuid);
+    return GLYNT_GameContext::IsLocalPlayerEntity(uGuid);
 }
 
 bool GLYNT_ClientHuman_Hooks::IsMultiplayerGame()

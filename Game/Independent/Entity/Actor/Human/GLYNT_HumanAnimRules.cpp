@@ -1,6 +1,6 @@
 #include "Game/Independent/Entity/Actor/Human/GLYNT_HumanAnimRules.h"
 
-#include "Game/Independent/Inventory/GLYNT_Weapon_Types.h"
+#include "Game/Independent/Rules/GLYNT_Weapon_Types.h"
 
 #include <algorithm>
 #include <numbers>

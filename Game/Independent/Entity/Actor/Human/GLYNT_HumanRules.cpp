@@ -1,7 +1,7 @@
 #include "Game/Independent/Entity/Actor/Human/GLYNT_HumanRules.h"
 
 #include "Game/Independent/Damage/GLYNT_Damage_System.h"
-#include "Game/Independent/Entity/Actor/Human/GLYNT_Teams.h"
+#include "Game/Independent/Rules/GLYNT_Teams.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 
 #include <algorithm>

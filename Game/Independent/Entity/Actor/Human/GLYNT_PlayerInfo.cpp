@@ -1,11 +1,19 @@
 #include "Game/Independent/Entity/Actor/Human/GLYNT_PlayerInfo.h"
 
-#include "Game/Independent/Core/GLYNT_Core_Data.h"
-#include "Game/Independent/Core/GLYNT_Game_Core.h"
-#include "Game/Independent/Core/GLYNT_Mission_Table.h"
+#include "Game/Independent/Rules/GLYNT_Core_Data.h"
+#include "Game/Independent/Rules/GLYNT_Mission_Table.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Network/Tevra_NetTransport_System.h"
 #include "Independent/Network/Tevra_Network.h"
+#include "Game/Independent/Rules/GLYNT_Core_Data_GameRules.h"
+#include "Game/Independent/Context/GLYNT_GameContext.h"
+#include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
+#include "Game/Independent/Network/GLYNT_MessageIds.h"
+#include "Independent/Core/Tevra_RecordBytes.h"
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
+#include "Independent/Network/Tevra_Message.h"
+#include "Independent/Network/Tevra_NetProtocol.h"
+#include "Independent/Network/Tevra_Network_SenderCheck.h"
 
 namespace
 {
@@ -217,7 +225,7 @@ void GLYNT_PlayerInfo::InitFromPlayerSettings(u32 uLocalPlayer, bool bCopyName)
 
 void GLYNT_PlayerInfo::StoreToPlayerSettings(u32 uLocalPlayer) const
 {
-    if (!TEVRA_VERIFY(uLocalPlayer < GLYNT_Game_Core::GetNumberLocalPlayers(), "Invalid player index."))
+    if (!TEVRA_VERIFY(uLocalPlayer < GLYNT_GameContext::GetNumberLocalPlayers(), "Invalid player index."))
         return;
     GLYNT_Core_Data& rxCoreData = GLYNT_Core_Data::Get();
     if (!rxCoreData.GetCurrentGameRules().m_bMultiplayerRules)

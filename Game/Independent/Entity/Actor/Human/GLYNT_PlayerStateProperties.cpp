@@ -1,6 +1,6 @@
 #include "Game/Independent/Entity/Actor/Human/GLYNT_PlayerStateProperties.h"
 
-#include "Game/Independent/Core/GLYNT_Game_State.h"
+#include "Game/Independent/Context/GLYNT_GameContext.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 
 GLYNT_PlayerStateProperties::GLYNT_PlayerStateProperties(s32 iState, bool bHasSpawned, bool bRespawnSent,
@@ -42,14 +42,14 @@ GLYNT_PlayerStateProperties::GLYNT_PlayerStateProperties(s32 iState, bool bHasSp
 
 void GLYNT_PlayerStateProperties::FilterByRuleState(u32 uRuleState, bool bMultiplayerRules)
 {
-    if (uRuleState != GLYNT_Game_State::GLYNT_GAME_RULE_STATE_PLAYING &&
-        uRuleState != GLYNT_Game_State::GLYNT_GAME_RULE_STATE_CUTSCENE)
+    if (uRuleState != GLYNT_GAME_RULE_STATE_PLAYING &&
+        uRuleState != GLYNT_GAME_RULE_STATE_CUTSCENE)
     {
         m_bPlaying = false;
         m_bControlsActive = false;
         m_bWeaponsActive = false;
     }
-    if (uRuleState >= GLYNT_Game_State::GLYNT_GAME_RULE_STATE_DEBRIEFING)
+    if (uRuleState >= GLYNT_GAME_RULE_STATE_DEBRIEFING)
     {
         m_bActionsActive = false;
         m_bGameActive = false;

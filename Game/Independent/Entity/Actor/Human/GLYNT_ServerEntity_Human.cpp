@@ -1,14 +1,14 @@
 #include "Game/Independent/Entity/Actor/Human/GLYNT_ServerEntity_Human.h"
 
 #include "Game/Independent/Animation/GLYNT_SkinNames.h"
-#include "Game/Independent/Core/GLYNT_Core.h"
-#include "Game/Independent/Core/GLYNT_Core_Data.h"
-#include "Game/Independent/Core/GLYNT_Core_Data_GameRules.h"
+#include "Game/Independent/Context/GLYNT_GameContext.h"
+#include "Game/Independent/Rules/GLYNT_Core_Data.h"
+#include "Game/Independent/Rules/GLYNT_Core_Data_GameRules.h"
 #include "Game/Independent/Damage/GLYNT_Damage_System.h"
 #include "Game/Independent/Dynamics/GLYNT_BoundingBox_System.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Entity/Actor/Human/GLYNT_HumanMessages.h"
-#include "Game/Independent/Entity/Actor/Human/GLYNT_Teams.h"
+#include "Game/Independent/Rules/GLYNT_Teams.h"
 #include "Game/Independent/Multiplayer/GLYNT_Multiplayer_SpawnSystem.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Game/Independent/Network/GLYNT_Message_Compression.h"
@@ -64,7 +64,7 @@ GLYNT_HumanRules::HealthInputs MakeHealthInputs()
 {
     GLYNT_HumanRules::HealthInputs xInputs;
     const GLYNT_Core_Data& rxData = GLYNT_Core_Data::Get();
-    xInputs.bCampaign = GLYNT_Core::GetIsCampaign();
+    xInputs.bCampaign = GLYNT_GameContext::GetIsCampaign();
     xInputs.iDifficulty = static_cast<s32>(rxData.GetDifficulty());
     xInputs.iCampaignStatistic2 = static_cast<s32>(rxData.GetCampaignStat(CAMPAIGN, HEALTH_STATISTIC, true));
     xInputs.iCampaignStatistic3 = static_cast<s32>(rxData.GetCampaignStat(CAMPAIGN, AI_HEALTH_STATISTIC, true));
@@ -404,7 +404,7 @@ void GLYNT_ServerEntity_Human::ApplyDamage(const GLYNT_DamageRecord& rxRecord)
     xInputs.fHealth = GetHealth();
     xInputs.iTeam = GetTeam();
     xInputs.bLocalPlayerEntity = IsLocalPlayerEntity();
-    xInputs.bCampaign = GLYNT_Core::GetIsCampaign();
+    xInputs.bCampaign = GLYNT_GameContext::GetIsCampaign();
     xInputs.iDifficulty = static_cast<s32>(rxData.GetDifficulty());
     xInputs.bRulesGodMode = rxRules.m_bGodModeAllowed != 0;
     xInputs.bGodModeVariable = rxData.GetGodMode();
@@ -447,7 +447,7 @@ void GLYNT_ServerEntity_Human::ApplyDamage(const GLYNT_DamageRecord& rxRecord)
 void GLYNT_ServerEntity_Human::OnDied(const GLYNT_DamageRecord& rxR, bool bMounted)
 {
     const GLYNT_ActorHooks& rxHooks = GLYNT_Actor_Hooks::Get();
-    if (!GLYNT_Core::GetIsCampaign())
+    if (!GLYNT_GameContext::GetIsCampaign())
         GLYNT_Multiplayer_SpawnSystem::MarkDangerNear(GetGuid());
 
     GLYNT_ServerEntity_Actor* pxAttacker = FindActor(rxR.m_uAttacker);

@@ -1,6 +1,6 @@
 #include "Game/Independent/Entity/PhysicalObject/Projectile/GLYNT_ServerEntity_M203Grenade.h"
 
-#include "Game/Independent/Core/GLYNT_Core.h"
+#include "Game/Independent/Context/GLYNT_GameContext.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Core/Tevra_Maths.h"
@@ -29,7 +29,7 @@ void GLYNT_ServerEntity_M203Grenade::OnTimerExpired()
 {
     if (IsDestroyPending())
         return;
-    Explode(GLYNT_Core::GetIsCampaign() ? CAMPAIGN_EXPLOSION : MULTIPLAYER_EXPLOSION, m_iWeaponType);
+    Explode(GLYNT_GameContext::GetIsCampaign() ? CAMPAIGN_EXPLOSION : MULTIPLAYER_EXPLOSION, m_iWeaponType);
 }
 
 void GLYNT_ServerEntity_M203Grenade::Update()

@@ -16,8 +16,9 @@
 #include "Independent/Entity/Tevra_StaticMessage_System.h"
 #include "Independent/Entity/Triggers/Tevra_ServerEntity_DamageVolume.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
+#include "Independent/FileAccess/Tevra_PlatformFileAccess.h"
 #include "Independent/Network/Tevra_Network.h"
-#include "PC/FileAccess/Tevra_PlatformPath.h"
+#include "Independent/Startup/Tevra_EngineLinks.h"
 #include "Support/AssertCapture.h"
 #include "Support/TempFolder.h"
 #include "tools/ContentWriter/GLYNT_ContentChunks.h"
@@ -46,6 +47,7 @@ protected:
         Tevra_ClassifiedList_System::Initialise();
         ASSERT_TRUE(Tevra_Network::Start(false, true, Handler, Handler, 1, 8, 1, nullptr));
         Tevra_Dynamics_System::Init();
+        Tevra_EngineLinks::InstallDynamicsLinks();
         Tevra_Entity_System::Init();
         Tevra_StaticMessage_System::Initialise();
         Tevra_Chunk_Entity::RegisterChunkReaders();
@@ -65,6 +67,7 @@ protected:
         Tevra_Entity_System::Shutdown();
         Tevra_StaticMessage_System::Shutdown();
         Tevra_Dynamics_System::Shutdown();
+        Tevra_EngineLinks::RemoveDynamicsLinks();
         Tevra_Network::Stop();
         Tevra_ClassifiedList_System::Shutdown();
         Tevra_PlatformPath::SetDataRoot(nullptr);

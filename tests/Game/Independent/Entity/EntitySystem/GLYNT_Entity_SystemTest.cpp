@@ -17,6 +17,7 @@
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "Independent/Network/Tevra_Network.h"
+#include "Independent/Startup/Tevra_EngineLinks.h"
 #include "Support/AssertCapture.h"
 #include "Support/FakeNetworkTransport.h"
 
@@ -48,6 +49,7 @@ protected:
     {
         Tevra_ClassifiedList_System::Initialise();
         Tevra_Dynamics_System::Init();
+        Tevra_EngineLinks::InstallDynamicsLinks();
         Tevra_Entity_System::Init();
         Tevra_StaticMessage_System::Initialise();
         Tevra_Project_Entity::Hooks xHooks;
@@ -63,6 +65,7 @@ protected:
             Tevra_Network::Stop();
         Tevra_Project_Entity::SetHooks({});
         Tevra_Dynamics_System::Shutdown();
+        Tevra_EngineLinks::RemoveDynamicsLinks();
         Tevra_ClassifiedList_System::Shutdown();
     }
 

@@ -3,9 +3,9 @@
 // with the entity system, static messages and the dynamics world, the game running, every message sent to the
 // client halves written down, and client halves built from their create messages as the game's factory does.
 
-#include "Game/Independent/Core/GLYNT_Core.h"
-#include "Game/Independent/Core/GLYNT_GameType.h"
-#include "Game/Independent/Core/GLYNT_Game_State.h"
+#include "Game/Independent/Startup/GLYNT_Core.h"
+#include "Game/Independent/Rules/GLYNT_GameType.h"
+#include "Game/Independent/Startup/GLYNT_Game_State.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
 #include "Game/Independent/Entity/PhysicalObject/Door/GLYNT_ClientEntity_Door.h"
@@ -29,6 +29,7 @@
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Independent/Network/Tevra_Network_Hooks.h"
+#include "Independent/Startup/Tevra_EngineLinks.h"
 
 #include "Support/CoreDataGuard.h"
 #include "Support/FakeNetworkTransport.h"
@@ -87,6 +88,7 @@ protected:
         Tevra_Entity_System::Init();
         Tevra_StaticMessage_System::Initialise();
         Tevra_Dynamics_System::Init();
+        Tevra_EngineLinks::InstallDynamicsLinks();
         Tevra_Dynamic_Extents::SetProjectExtentsHandler(
             [](s32, u32, Tevra_Guid) { return Tevra_Entity_System::GetDefaultCollisionObject(); });
         GLYNT_Core::SetGameTypeID(GLYNT_GAME_TYPE_SINGLEPLAYER);
@@ -99,6 +101,7 @@ protected:
         Tevra_Entity_System::Shutdown();
         Tevra_StaticMessage_System::Shutdown();
         Tevra_Dynamics_System::Shutdown();
+        Tevra_EngineLinks::RemoveDynamicsLinks();
         Tevra_Dynamic_Extents::SetProjectExtentsHandler(nullptr);
         Tevra_Network::SetProjectHooks(Tevra_Network_ProjectHooks());
         Tevra_Project_Entity::SetHooks(Tevra_Project_Entity::Hooks());

@@ -1,8 +1,8 @@
 #include "Game/Independent/Player/Control/GLYNT_ControllerInput.h"
 
-#include "Game/Independent/Core/GLYNT_Input.h"
+#include "Game/Independent/Rules/GLYNT_Input.h"
 #include "Independent/Input/Tevra_Input.h"
-#include "PC/Input/Tevra_PC_Input.h"
+#include "Independent/Input/Tevra_PC_Input.h"
 #include "PC/Input/Tevra_PC_Input_Joystick.h"
 #include "Support/AssertCapture.h"
 

@@ -1,16 +1,16 @@
 // A local player's half of the player state machine and its pause pages: the host's messages as bytes drive the
 // state, the pages, the sounds, the camera and night vision; the requests the client sends; the idle rule.
 
-#include "Game/Independent/Core/GLYNT_Core.h"
-#include "Game/Independent/Core/GLYNT_Core_Data.h"
-#include "Game/Independent/Core/GLYNT_Core_State.h"
-#include "Game/Independent/Core/GLYNT_GameType.h"
-#include "Game/Independent/Core/GLYNT_Game_State.h"
+#include "Game/Independent/Startup/GLYNT_Core.h"
+#include "Game/Independent/Rules/GLYNT_Core_Data.h"
+#include "Game/Independent/Startup/GLYNT_Core_State.h"
+#include "Game/Independent/Rules/GLYNT_GameType.h"
+#include "Game/Independent/Startup/GLYNT_Game_State.h"
 #include "Game/Independent/Player/Control/GLYNT_PauseDesktop.h"
 #include "Game/Independent/Player/Control/GLYNT_Pause_PlayerStates.h"
 #include "Game/Independent/Player/Control/GLYNT_PlayerStateOwner.h"
 #include "Game/Independent/Player/Control/GLYNT_PlayerState_Client.h"
-#include "Game/Independent/Entity/Actor/Human/GLYNT_Teams.h"
+#include "Game/Independent/Rules/GLYNT_Teams.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Core/Tevra_Timers.h"

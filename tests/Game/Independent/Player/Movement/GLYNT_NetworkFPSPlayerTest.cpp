@@ -4,7 +4,7 @@
 
 #include "Game/Independent/Player/PlayerTestSupport.h"
 
-#include "Game/Independent/Core/GLYNT_InternetPlay.h"
+#include "Game/Independent/Rules/GLYNT_InternetPlay.h"
 #include "Game/Independent/Player/Movement/GLYNT_PlayerMovementMessages.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Core/Tevra_Timers.h"

@@ -3,8 +3,8 @@
 
 #include "Game/Independent/Player/PlayerTestSupport.h"
 
-#include "Game/Independent/Core/GLYNT_Core.h"
-#include "Game/Independent/Core/GLYNT_GameType.h"
+#include "Game/Independent/Startup/GLYNT_Core.h"
+#include "Game/Independent/Rules/GLYNT_GameType.h"
 #include "Game/Independent/Player/Movement/GLYNT_PlayerMovement.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/GLYNT_ServerEntity_HoverCam.h"
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"

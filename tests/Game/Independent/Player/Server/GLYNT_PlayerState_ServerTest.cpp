@@ -2,10 +2,10 @@
 // respawn handshake and its spawn errors, calling for a medic, and dropping a carried flag.
 
 #include "Game/Independent/Player/Server/GLYNT_PlayerState_Server.h"
-#include "Game/Independent/Core/GLYNT_Core.h"
-#include "Game/Independent/Core/GLYNT_Core_Data.h"
-#include "Game/Independent/Core/GLYNT_Core_Data_GameRules.h"
-#include "Game/Independent/Core/GLYNT_GameType.h"
+#include "Game/Independent/Startup/GLYNT_Core.h"
+#include "Game/Independent/Rules/GLYNT_Core_Data.h"
+#include "Game/Independent/Rules/GLYNT_Core_Data_GameRules.h"
+#include "Game/Independent/Rules/GLYNT_GameType.h"
 #include "Game/Independent/Inventory/GLYNT_Inventory_Messages.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Independent/Core/Tevra_ClassifiedList_System.h"

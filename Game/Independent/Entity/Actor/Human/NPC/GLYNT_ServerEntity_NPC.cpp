@@ -3,7 +3,7 @@
 #include "Game/Independent/Damage/GLYNT_Damage_System.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Entity/Actor/Human/GLYNT_HumanMessages.h"
-#include "Game/Independent/Entity/Actor/Human/GLYNT_Teams.h"
+#include "Game/Independent/Rules/GLYNT_Teams.h"
 #include "Game/Independent/Inventory/GLYNT_ControlledInventory_System.h"
 #include "Game/Independent/Inventory/GLYNT_Weapon.h"
 #include "Game/Independent/Inventory/GLYNT_Weapon_Properties.h"

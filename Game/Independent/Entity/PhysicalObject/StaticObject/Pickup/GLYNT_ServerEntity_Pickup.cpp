@@ -1,7 +1,6 @@
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Pickup/GLYNT_ServerEntity_Pickup.h"
 
-#include "Game/Independent/Core/GLYNT_Core.h"
-#include "Game/Independent/Core/GLYNT_Game_State.h"
+#include "Game/Independent/Context/GLYNT_GameContext.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_CreateFromRecord.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Pickup/GLYNT_PickupRecords.h"
@@ -205,7 +204,7 @@ bool GLYNT_ServerEntity_Pickup::TouchTest()
 {
     if (IsAsleep() || IsDestroyPending())
         return true;
-    if (m_fAge < MULTIPLAYER_GRACE && !GLYNT_Core::GetIsCampaign())
+    if (m_fAge < MULTIPLAYER_GRACE && !GLYNT_GameContext::GetIsCampaign())
         return false;
     const Tevra_Vector_3 xPosition = GetPosition();
     for (Tevra_HashedList<GLYNT_ServerEntity_PhysicalObject>::Iterator xIterator(&GLYNT_ServerEntity_PhysicalObject::GetList());
@@ -226,7 +225,7 @@ bool GLYNT_ServerEntity_Pickup::TouchTest()
 
 bool GLYNT_ServerEntity_Pickup::Take(Tevra_Guid uTaker, bool bDestroy)
 {
-    if (IsDestroyPending() || !GLYNT_Game_State::HasGameStarted() || GLYNT_Game_State::HasGameEnded())
+    if (IsDestroyPending() || !GLYNT_GameContext::HasGameStarted() || GLYNT_GameContext::HasGameEnded())
         return false;
     if (uTaker != TEVRA_GUID_UNREGISTERED)
     {

@@ -4,7 +4,7 @@
 #include "HumanTestSupport.h"
 
 #include "Game/Independent/Animation/GLYNT_HumanPosableAnimation.h"
-#include "Game/Independent/Core/GLYNT_GameLinks.h"
+#include "Game/Independent/Startup/GLYNT_GameLinks.h"
 #include "Game/Independent/SpecialFX/GLYNT_Material_System.h"
 #include "Game/Independent/Entity/Actor/Human/GLYNT_ClientEntity_Human.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"

@@ -5,7 +5,7 @@
 #include "Game/Independent/Entity/Actor/Human/GLYNT_HumanRules.h"
 #include "Independent/Entity/Tevra_NetMsg.h"
 #include "Independent/Network/Tevra_MessageIds.h"
-#include "Game/Independent/Entity/Actor/Human/GLYNT_Teams.h"
+#include "Game/Independent/Rules/GLYNT_Teams.h"
 #include "Support/AssertCapture.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,124 @@
+#include "Game/Independent/Startup/GLYNT_GameHooks.h"
+
+#include "Game/Independent/Animation/GLYNT_Project_AnimTable.h"
+#include "Game/Independent/Animation/GLYNT_Project_Hierarchy.h"
+#include "Game/Independent/ChunkSystem/GLYNT_Chunk_ProjectHandler.h"
+#include "Game/Independent/Player/Control/GLYNT_Explosion_GameWorld.h"
+#include "Game/Independent/Damage/GLYNT_Explosion_System.h"
+#include "Game/Independent/Startup/GLYNT_GameLinks.h"
+#include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_Factory.h"
+#include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
+#include "Game/Independent/Player/Server/GLYNT_Projectile_GameHooks.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/GLYNT_ClientEntity_StaticObject.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/GLYNT_ServerEntity_StaticObject.h"
+#include "Game/Independent/Interface/GLYNT_Project_Font.h"
+#include "Game/Independent/Multiplayer/GLYNT_Project_Chat.h"
+#include "Game/Independent/Inventory/GLYNT_Inventory_Messages.h"
+#include "Game/Independent/Network/GLYNT_Client.h"
+#include "Game/Independent/Network/GLYNT_MessageIds.h"
+#include "Game/Independent/Network/GLYNT_NetTransport_System.h"
+#include "Game/Independent/Network/GLYNT_Project_Network.h"
+#include "Game/Independent/Sound/GLYNT_Project_Sound.h"
+#include "Game/Independent/SpecialFX/GLYNT_3dDecal_Templates.h"
+#include "Game/Independent/SpecialFX/GLYNT_Firing_Effects.h"
+#include "Game/Independent/SpecialFX/GLYNT_PFX_SmokeTrail.h"
+#include "Game/Independent/SpecialFX/GLYNT_Beam_Templates.h"
+#include "Game/Independent/SpecialFX/GLYNT_Decal_System.h"
+#include "Game/Independent/Platform/GLYNT_Platform.h"
+#include "Game/Independent/Platform/GLYNT_PlatformInput.h"
+#include "Independent/Network/Tevra_Message.h"
+#include "Independent/Startup/Tevra_GameHooks.h"
+
+namespace
+{
+// The project's side of the engine's date and time texts: no day or month names, the 12-hour time and the
+// day/month/year date.
+const char16_t* NoName(u32)
+{
+    return u"";
+}
+
+u32 FormatOne()
+{
+    return 1;
+}
+
+// The effect messages the host relays to this machine's client.
+bool HandleEffectMessage(Tevra_Message* pxMessage)
+{
+    switch (pxMessage->GetMessageId())
+    {
+    case GLYNT_MSG_SMOKETRAIL:
+        return GLYNT_PFX_SmokeTrail::AddSmokeTrail(*pxMessage);
+    case GLYNT_MSG_INVENTORY_ATTACK_MESSAGE:
+        return GLYNT_Firing_Effects::HandleAttackMessage(pxMessage, false);
+    case GLYNT_MSG_EXPLOSION:
+        return GLYNT_Explosion_System::HandleClientMessage(pxMessage);
+    default:
+        return false;
+    }
+}
+// A destroyed level object's explosion: the blast on the host, its effects on each client (its type came in the
+// object's create data).
+void ExplodeStaticObject(const Tevra_Vector_3& xPosition, Tevra_Guid uOwner, u32 uType, u32 uWeapon)
+{
+    GLYNT_Explosion_System::Explode(xPosition, uOwner, uType, uWeapon);
+}
+void ShowStaticObjectExplosion(const Tevra_Vector_3& xPosition, const Tevra_Vector_3& xDirection, u32 uType)
+{
+    GLYNT_Explosion_System::PlayReceivedExplosionEffects(xPosition, xDirection, uType);
+}
+
+// A local weapon's own attack message, unpacked, as it is sent.
+void ShowLocalAttack(const Tevra_Message& xMessage)
+{
+    GLYNT_Firing_Effects::HandleAttackMessage(&xMessage, true);
+}
+
+} // namespace
+
+void GLYNT_GameHooks::Install()
+{
+    Tevra_GameHooks xHooks;
+    xHooks.pfnProcessProjectChunk = &GLYNT_Chunk_ProcessProjectChunk;
+    xHooks.xTime = {&NoName, &NoName, &NoName, &FormatOne, &FormatOne};
+    xHooks.pfnSelectJoystick = &GLYNT_PlatformInput::SelectFirstJoystick;
+    xHooks.pfnDeviceFailure = &GLYNT_Platform::DeviceFailureHook;
+    GLYNT_Project_Network::FillHooks(xHooks.xNetwork);
+    GLYNT_Project_Chat::FillHooks(xHooks.xChat);
+    GLYNT_Project_Sound::FillHooks(xHooks.xSound);
+    GLYNT_Project_Hierarchy::FillHooks(xHooks.xHierarchy);
+    xHooks.xChunkEntity.pfnCreateServerEntity = &GLYNT_Entity_Factory::CreateServerEntity;
+    GLYNT_Entity_System::FillHooks(xHooks.xEntity);
+    xHooks.xAnimTable.pfnConvertState = &GLYNT_Project_AnimTable::ConvertState;
+    GLYNT_Project_Font::FillHooks(xHooks.xFont);
+    xHooks.pfn3dDecalTemplate = &GLYNT_3dDecal_Templates::Get3dDecalTemplate;
+    GLYNT_Beam_Templates::FillHooks(xHooks.xBeams);
+    GLYNT_Decal_System::FillHooks(xHooks.xDecals);
+    Tevra_InstallGameHooks(xHooks);
+    GLYNT_Client::SetEffectMessageHandler(&HandleEffectMessage);
+    GLYNT_Explosion_World::Install(&GLYNT_Explosion_GameWorld::GetInstance());
+    GLYNT_ServerEntity_StaticObject::Hooks xStaticServer;
+    xStaticServer.pfnExplode = &ExplodeStaticObject;
+    GLYNT_ServerEntity_StaticObject::SetHooks(xStaticServer);
+    GLYNT_ClientEntity_StaticObject::Hooks xStaticClient;
+    xStaticClient.pfnPlayExplosionEffects = &ShowStaticObjectExplosion;
+    GLYNT_ClientEntity_StaticObject::SetHooks(xStaticClient);
+    GLYNT_Inventory_Messages::SetLocalEffectsHook(&ShowLocalAttack);
+    GLYNT_NetTransport_System::Install();
+    GLYNT_Projectile_GameHooks::Install();
+    GLYNT_GameLinks::Install();
+}
+
+void GLYNT_GameHooks::Remove()
+{
+    Tevra_InstallGameHooks(Tevra_GameHooks());
+    GLYNT_Client::SetEffectMessageHandler(nullptr);
+    GLYNT_Explosion_World::Install(nullptr);
+    GLYNT_ServerEntity_StaticObject::SetHooks({});
+    GLYNT_ClientEntity_StaticObject::SetHooks({});
+    GLYNT_Inventory_Messages::SetLocalEffectsHook(nullptr);
+    GLYNT_NetTransport_System::Remove();
+    GLYNT_Projectile_GameHooks::Remove();
+    GLYNT_GameLinks::Remove();
+}

@@ -1,0 +1,134 @@
+#include "Game/Independent/Startup/GLYNT_GameLinks.h"
+
+#include "Game/Independent/Player/Control/GLYNT_ControllerInventory.h"
+#include "Game/Independent/Startup/GLYNT_Game_Firing_World.h"
+#include "Game/Independent/Rules/GLYNT_InternetPlay.h"
+#include "Game/Independent/Dynamics/GLYNT_BoundingBox_System.h"
+#include "Game/Independent/Player/Control/GLYNT_Controller_HUDSource.h"
+#include "Game/Independent/Player/Control/GLYNT_LocalPlayer_Weapon.h"
+#include "Game/Independent/Player/Control/GLYNT_PlayerInventory.h"
+#include "Game/Independent/Entity/Intangible/GLYNT_ServerEntity_AdvancedVolumeTrigger.h"
+#include "Game/Independent/Entity/Actor/GLYNT_ActorHooks.h"
+#include "Game/Independent/Entity/Actor/Human/GLYNT_ClientHuman_Hooks.h"
+#include "Game/Independent/Entity/Actor/Human/NPC/GLYNT_Corpse_Management.h"
+#include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
+#include "Game/Independent/Inventory/GLYNT_ServerInventory_System.h"
+#include "Game/Independent/SpecialFX/GLYNT_Material_System.h"
+#include "Independent/Dynamics/Tevra_Dynamic_Object.h"
+#include "Independent/Entity/Tevra_Dynamic_Extents.h"
+#include "Independent/SpecialFX/Tevra_Decal_System.h"
+
+namespace
+{
+GLYNT_Game_Firing_World s_xFiringWorld;
+
+bool IsPlayerPlaced(Tevra_Guid uPlayer)
+{
+    const GLYNT_ServerEntity_Player* pxPlayer = GLYNT_ServerEntity_Player::FindPlayer(uPlayer);
+    return pxPlayer && pxPlayer->IsPlaced();
+}
+
+u32 GetSatchelCount(Tevra_Guid uPlayer)
+{
+    const GLYNT_ServerEntity_Player* pxPlayer = GLYNT_ServerEntity_Player::FindPlayer(uPlayer);
+    const GLYNT_ServerInventory_System* pxInventory = pxPlayer ? pxPlayer->GetInventory() : nullptr;
+    return pxInventory ? pxInventory->GetCount(GLYNT_INVENTORY_WEAPON, GLYNT_WEAPON_SATCHEL) : 0;
+}
+
+// A human's footstep: the sound, print and dust of the surface under the foot. A step taken backwards is quiet;
+// the step a player's own weapon view reports is heard without position (it is the listener's own).
+s32 Footstep(const Tevra_Vector_3& xFoot, bool bLeft, f32 fHeading, u32 uCountdown, bool bBackwards, bool bReport)
+{
+    return static_cast<s32>(
+        GLYNT_Material_System::CreateFootstepParticles(xFoot, bLeft, fHeading, uCountdown, bBackwards, bReport));
+}
+
+void BodyFall(const Tevra_Vector_3& xPosition)
+{
+    GLYNT_Material_System::CreateBodyFallParticles(xPosition);
+}
+
+// What the corpse table's players see from: the dynamics block of each server player that has one, in the order
+// of the players' list; false past the last.
+bool GetPlayerBlock(u32 uIndex, Tevra_Vector_3& rxPosition, Tevra_Matrix& rxOrientation)
+{
+    u32 uWithBlock = 0;
+    for (u32 u = 0;; ++u)
+    {
+        const Tevra_Guid uGuid = GLYNT_ServerEntity_Player::GetLivePlayer(u);
+        if (uGuid == TEVRA_GUID_UNREGISTERED)
+            return false;
+        const GLYNT_ServerEntity_Player* pxPlayer = GLYNT_ServerEntity_Player::FindPlayer(uGuid);
+        const Tevra_Dynamic_Object* pxBlock = pxPlayer ? pxPlayer->GetDynamicsBlock() : nullptr;
+        if (!pxBlock || uWithBlock++ != uIndex)
+            continue;
+        rxPosition = pxBlock->GetPosition();
+        rxOrientation = pxBlock->GetOrientation();
+        return true;
+    }
+}
+} // namespace
+
+void GLYNT_GameLinks::Install()
+{
+    GLYNT_Firing_World::Set(&s_xFiringWorld);
+
+    // Flat bullet holes and footprints are cut into the level by the decal system.
+    GLYNT_Material_System::Hooks xMaterial = GLYNT_Material_System::GetHooks();
+    xMaterial.pfnCreateDecal = &Tevra_Decal_System::CreateDecal;
+    GLYNT_Material_System::SetHooks(xMaterial);
+
+    GLYNT_ActorHooks xActor = GLYNT_Actor_Hooks::Get();
+    xActor.pfnAddCorpse = &GLYNT_Corpse_Management::AddCorpse;
+    GLYNT_Actor_Hooks::SetHooks(xActor);
+    GLYNT_Corpse_Management::Hooks xCorpses = GLYNT_Corpse_Management::GetHooks();
+    xCorpses.pfnGetPlayerBlock = &GetPlayerBlock;
+    GLYNT_Corpse_Management::SetHooks(xCorpses);
+
+    GLYNT_ClientHuman_Hooks xHuman = GLYNT_ClientHuman_Hooks::Get();
+    xHuman.pfnFootstep = &Footstep;
+    xHuman.pfnBodyFall = &BodyFall;
+    // Over the network a player's own machine places his body by its prediction; the host's updates of it only
+    // correct the prediction and never go into the body's samples (mixed in, the two made the view shake).
+    xHuman.pfnIsNetworkGame = &IsInternetPlay;
+    GLYNT_ClientHuman_Hooks::Set(xHuman);
+
+    // A player's predicted body and his body as another machine shows it take the boxes his server body has in
+    // each posture: with any other shape the prediction stopped short of a wall the host's body touched, and the
+    // host corrected it for as long as he pushed.
+    Tevra_Dynamic_Extents::SetHandler(&GLYNT_BoundingBox_System::GetPostureBox);
+
+    GLYNT_ControllerInventory::SetFactory(&GLYNT_PlayerInventory::Create);
+    GLYNT_Controller_HUDSource::SetWeaponSourceFactory(&GLYNT_LocalPlayer_Weapon::Create);
+
+    GLYNT_ServerEntity_AdvancedVolumeTrigger::Hooks xTrigger = GLYNT_ServerEntity_AdvancedVolumeTrigger::GetHooks();
+    xTrigger.pfnIsPlayerPlaced = &IsPlayerPlaced;
+    xTrigger.pfnGetSatchelCount = &GetSatchelCount;
+    GLYNT_ServerEntity_AdvancedVolumeTrigger::SetHooks(xTrigger);
+}
+
+void GLYNT_GameLinks::Remove()
+{
+    GLYNT_Firing_World::Set(nullptr);
+    GLYNT_Material_System::Hooks xMaterial = GLYNT_Material_System::GetHooks();
+    xMaterial.pfnCreateDecal = nullptr;
+    GLYNT_Material_System::SetHooks(xMaterial);
+    GLYNT_ActorHooks xActor = GLYNT_Actor_Hooks::Get();
+    xActor.pfnAddCorpse = nullptr;
+    GLYNT_Actor_Hooks::SetHooks(xActor);
+    GLYNT_Corpse_Management::Hooks xCorpses = GLYNT_Corpse_Management::GetHooks();
+    xCorpses.pfnGetPlayerBlock = nullptr;
+    GLYNT_Corpse_Management::SetHooks(xCorpses);
+    GLYNT_ClientHuman_Hooks xHuman = GLYNT_ClientHuman_Hooks::Get();
+    xHuman.pfnFootstep = nullptr;
+    xHuman.pfnBodyFall = nullptr;
+    xHuman.pfnIsNetworkGame = nullptr;
+    GLYNT_ClientHuman_Hooks::Set(xHuman);
+    Tevra_Dynamic_Extents::SetHandler(nullptr);
+    GLYNT_ControllerInventory::SetFactory(nullptr);
+    GLYNT_Controller_HUDSource::SetWeaponSourceFactory(nullptr);
+    GLYNT_ServerEntity_AdvancedVolumeTrigger::Hooks xTrigger = GLYNT_ServerEntity_AdvancedVolumeTrigger::GetHooks();
+    xTrigger.pfnIsPlayerPlaced = nullptr;
+    xTrigger.pfnGetSatchelCount = nullptr;
+    GLYNT_ServerEntity_AdvancedVolumeTrigger::SetHooks(xTrigger);
+}

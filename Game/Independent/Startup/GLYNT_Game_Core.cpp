@@ -1,0 +1,447 @@
+#include "Game/Independent/Startup/GLYNT_Game_Core.h"
+
+#include "Game/Independent/AI/GLYNT_AI_SoundLists.h"
+#include "Game/Independent/Multiplayer/GLYNT_NetworkSecurity.h"
+
+#include "Game/Independent/Controls/GLYNT_Rumble_System.h"
+#include "Game/Independent/Rules/GLYNT_Core_Data.h"
+#include "Game/Independent/Startup/GLYNT_Game_State.h"
+#include "Game/Independent/Rules/GLYNT_Input.h"
+#include "Game/Independent/Rules/GLYNT_NetworkRole.h"
+#include "Game/Independent/Startup/GLYNT_Pause_States.h"
+#include "Game/Independent/Player/Control/GLYNT_ControllerEntity.h"
+#include "Game/Independent/Player/Control/GLYNT_LocalPlayer_Weapon.h"
+#include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
+#include "Game/Independent/Entity/Actor/Human/NPC/GLYNT_Corpse_Management.h"
+#include "Game/Independent/Inventory/GLYNT_Weapon_BulletFiringGun.h"
+#include "Game/Independent/Multiplayer/GLYNT_Multiplayer_SpawnSystem.h"
+#include "Game/Independent/SpecialFX/GLYNT_Firing_Effects.h"
+#include "Game/Independent/SpecialFX/GLYNT_PFX_SmokeTrail.h"
+#include "Game/Independent/Platform/GLYNT_Platform.h"
+#include "Independent/Camera/Tevra_Camera.h"
+#include "Independent/Console/Tevra_CommandConsole.h"
+#include "Independent/Core/Tevra_Timers.h"
+#include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Dynamics/Tevra_Dynamics_System.h"
+#include "Independent/Entity/Tevra_Entity_System.h"
+#include "Independent/Input/Tevra_Input.h"
+#include "Independent/World/Tevra_Environment_System.h"
+#include "Independent/Multiplayer/Tevra_Multiplayer_Comms_System.h"
+#include "Independent/Network/Tevra_Network.h"
+#include "Independent/Rendering/Tevra_Render.h"
+#include "Independent/Sound/Tevra_Sound_System.h"
+#include "Independent/World/Tevra_Module_System.h"
+#include "Independent/SpecialFX/Tevra_SpecialFX_System.h"
+#include "Independent/Startup/Tevra_Core.h"
+#include "PC/Rendering/Tevra_GL.h"
+
+#include <cmath>
+#include <iterator>
+#include <memory>
+
+namespace
+{
+u32 s_uNumLocalPlayers = 0;
+bool s_bLocalPlayersCreated = false;
+std::unique_ptr<GLYNT_ControllerEntity> s_apxLocalPlayers[GLYNT_Game_Core::MAX_LOCAL_PLAYERS];
+bool s_bLeaveGame = false;
+GLYNT_Game_Core::TraceHook s_pfnTraceHook = nullptr;
+
+using GLYNT_NetworkRole::IsNetworkRunning;
+
+void SetRulesTimeScale()
+{
+    Tevra_Timers::SetGameTimeScale(GLYNT_Pause_States::GetRulesTimeScale());
+}
+
+// ---- The update's steps ---------------------------------------------------------------------------------------
+
+void PermitInputAndReadKeys()
+{
+    GLYNT_Input::EnableInputMask(GLYNT_Input::ALL_BITS);
+    if (Tevra_Input::IsInitialised())
+        Tevra_Input::UpdateKeyStates();
+}
+
+// Keys typed into the open console are not the game's.
+void UpdateConsole()
+{
+    if (!Tevra_CommandConsole::IsInitialised())
+        return;
+    Tevra_CommandConsole::Update();
+    if (Tevra_CommandConsole::IsDown())
+        GLYNT_Input::DisableInputMask(GLYNT_Input::ALL_BITS);
+}
+
+void ReceiveNetwork()
+{
+    if (IsNetworkRunning())
+        Tevra_Network::Update();
+}
+
+void UpdateEntities()
+{
+    // The guns' count of rounds traced this frame starts again (NPCs beyond the first few trace every other).
+    GLYNT_Weapon_BulletFiringGun::ResetFrameRoundCount();
+    GLYNT_Entity_System::Update();
+}
+
+// The bodies move after the local players' controllers have set their drives, by the frame's game time (the
+// frame time scaled by the game speed).
+void UpdateDynamics()
+{
+    if (Tevra_Dynamics_System::IsInitialised())
+        Tevra_Dynamics_System::Update(Tevra_Timers::GetGameFrameTime());
+}
+
+// The late particles are drawn with the local players' own passes, which a paused game skips.
+void RenderParticlesLate()
+{
+    if (GLYNT_Pause_States::GetPauseState() == GLYNT_Pause_States::GLYNT_PAUSE_STATE_NO_PAUSE)
+        Tevra_SpecialFX_System::RenderParticlesLate();
+}
+
+// The first-person muzzle flashes follow their weapons, placed by the controllers' updates.
+void UpdateLocalPlayerWeapons()
+{
+    GLYNT_LocalPlayer_Weapon::UpdateAll();
+}
+
+void RenderLocalPlayerWeapons()
+{
+    if (GLYNT_Pause_States::GetPauseState() == GLYNT_Pause_States::GLYNT_PAUSE_STATE_NO_PAUSE)
+        GLYNT_LocalPlayer_Weapon::RenderAll();
+}
+
+// Each local player's flash (the explosions' blinding) as white over its view: alpha round(amount x 255).
+void RenderScreenFlash()
+{
+    u32 auAlphas[GLYNT_Game_Core::MAX_LOCAL_PLAYERS] = {};
+    u32 uCount = 0;
+    for (u32 uPlayer = 0; uPlayer < s_uNumLocalPlayers && uPlayer < GLYNT_Game_Core::MAX_LOCAL_PLAYERS; ++uPlayer)
+    {
+        const GLYNT_ControllerEntity* pxPlayer = s_apxLocalPlayers[uPlayer].get();
+        if (!pxPlayer)
+            continue;
+        const f32 fFlash = pxPlayer->GetFlash();
+        const f32 fAmount = fFlash > 0.0f ? (fFlash < 1.0f ? fFlash : 1.0f) : 0.0f;
+        auAlphas[uPlayer] = static_cast<u32>(std::lround(fAmount * 255.0f));
+        uCount = uPlayer + 1;
+    }
+    if (uCount > 0)
+        GLYNT_PFX_SmokeTrail::RenderScreenFlash(auAlphas, uCount);
+}
+
+void SwitchWireframeOffWhenLeaving()
+{
+    if (s_bLeaveGame)
+        Tevra_Core::SetDebugSwitch(Tevra_Core::DEBUG_SWITCH_WIREFRAME, false);
+}
+
+// The corpse table is the server's: single player runs one too.
+void UpdateCorpses()
+{
+    if (!Tevra_Network::IsNetworkInitialised() || Tevra_Network::IsServer())
+        GLYNT_Corpse_Management::Update();
+}
+
+void SendNetwork()
+{
+    if (IsNetworkRunning())
+        Tevra_Network::Flush();
+}
+
+// The sound follows the local players' cameras; a dedicated server has no listener.
+void UpdateSound()
+{
+    if (s_uNumLocalPlayers > 0)
+        Tevra_Sound_System::Update();
+}
+
+void EndFrame()
+{
+    Tevra_Timers::UpdateFrameTime();
+    // A local game holds while the window is in the background; a game with other machines goes on.
+    GLYNT_Platform::UpdatePauseWhenInactive(IsNetworkRunning() && Tevra_Network::IsExternalNetworkActive());
+    GLYNT_Platform::UpdateHook();
+}
+
+// ---- The local players -------------------------------------------------------------------------------------
+
+template <typename Fn> void ForEachLocalPlayer(Fn&& fnRun)
+{
+    for (u32 u = 0; u < s_uNumLocalPlayers; ++u)
+        if (GLYNT_ControllerEntity* pxPlayer = s_apxLocalPlayers[u].get())
+            fnRun(*pxPlayer);
+}
+
+void CreateLocalPlayers()
+{
+    // A controller is a player of this machine: it takes the machine's next player GUID, which only a running
+    // network hands out (a single-player game runs its own host).
+    if (!Tevra_Network::IsNetworkInitialised())
+        return;
+    for (u32 u = 0; u < s_uNumLocalPlayers; ++u)
+        s_apxLocalPlayers[u] = std::make_unique<GLYNT_ControllerEntity>();
+}
+
+void DestroyLocalPlayers()
+{
+    for (std::unique_ptr<GLYNT_ControllerEntity>& rpxPlayer : s_apxLocalPlayers)
+        rpxPlayer.reset();
+}
+
+// The cameras first, every player's, then the controls: a player's view never lags another's move.
+void UpdateLocalPlayerCameras()
+{
+    ForEachLocalPlayer([](GLYNT_ControllerEntity& rxPlayer) { rxPlayer.UpdateCamera(); });
+}
+
+void UpdateLocalPlayerControls()
+{
+    ForEachLocalPlayer([](GLYNT_ControllerEntity& rxPlayer) { rxPlayer.Update(); });
+}
+
+// The players' own passes (the first-person weapon, then the HUD) are not drawn while the game is paused.
+bool ArePlayerPassesDrawn()
+{
+    return GLYNT_Pause_States::GetPauseState() == GLYNT_Pause_States::GLYNT_PAUSE_STATE_NO_PAUSE;
+}
+
+// The player's own passes (the weapon in his hands, the first-person effects) start on a fresh depth buffer, so
+// that a wall he stands against never cuts into his rifle.
+void ClearForPlayerPasses()
+{
+    Tevra_Direct3D::SetFullScreenViewport();
+    Tevra_Direct3D::ClearBuffers();
+    Tevra_Direct3D::SetCameraViewport();
+}
+
+void UpdateLocalPlayerCameraModules()
+{
+    ForEachLocalPlayer([](GLYNT_ControllerEntity& rxPlayer) { rxPlayer.UpdateCameraModule(); });
+}
+
+void PreRenderLocalPlayers()
+{
+    if (ArePlayerPassesDrawn())
+        ForEachLocalPlayer([](GLYNT_ControllerEntity& rxPlayer) { rxPlayer.PreRender(); });
+}
+
+void PostRenderLocalPlayers()
+{
+    if (ArePlayerPassesDrawn())
+        ForEachLocalPlayer([](GLYNT_ControllerEntity& rxPlayer) { rxPlayer.PostRender(); });
+}
+
+void UpdateShotValidation()
+{
+    GLYNT_NetworkSecurity::Update(Tevra_Timers::GetFrameTime());
+}
+
+struct Step
+{
+    const char* pcName;
+    void (*pfnRun)();
+};
+
+void RenderLevel()
+{
+    Tevra_Module_System::RenderEnvironment();
+}
+
+// The game frame, in its order. A system joins the frame with one line at its place.
+constexpr Step s_axUpdate[] = {
+    {"GLYNT_Input::EnableInputMask", &PermitInputAndReadKeys},
+    {"GLYNT_NetworkSecurity::Update", &UpdateShotValidation},
+    {"Tevra_CommandConsole::Update", &UpdateConsole},
+    {"Tevra_Multiplayer_Comms_System::Update", &Tevra_Multiplayer_Comms_System::Update},
+    {"GLYNT_Pause_States::Update", &GLYNT_Pause_States::Update},
+    {"Tevra_Network::Update", &ReceiveNetwork},
+    {"Tevra_Entity_System::Update", &UpdateEntities},
+    {"GLYNT_ControllerEntity::UpdateCamera", &UpdateLocalPlayerCameras},
+    {"GLYNT_ControllerEntity::Update", &UpdateLocalPlayerControls},
+    {"GLYNT_LocalPlayer_Weapon::UpdateAll", &UpdateLocalPlayerWeapons},
+    {"Tevra_Dynamics_System::Update", &UpdateDynamics},
+    {"Tevra_SpecialFX_System::Update", &Tevra_SpecialFX_System::Update},
+    {"GLYNT_Firing_Effects::UpdateStoredShots", &GLYNT_Firing_Effects::UpdateStoredShots},
+    {"GLYNT_PFX_SmokeTrail::UpdateTrails", &GLYNT_PFX_SmokeTrail::UpdateTrails},
+    {"wireframe off when leaving", &SwitchWireframeOffWhenLeaving},
+    {"GLYNT_Corpse_Management::Update", &UpdateCorpses},
+    {"Tevra_Network::Flush", &SendNetwork},
+    {"GLYNT_Game_Core::Render", &GLYNT_Game_Core::Render},
+    {"Tevra_Sound_System::Update", &UpdateSound},
+    {"Tevra_Timers::UpdateFrameTime", &EndFrame},
+};
+
+// What the views need to know before the frame begins.
+constexpr Step s_axBeforeFrame[] = {
+    {"GLYNT_ControllerEntity::UpdateCameraModule", &UpdateLocalPlayerCameraModules},
+};
+
+// The world of a local player's view, in its order. A system that draws joins it with one line at its place.
+constexpr Step s_axRenderWorld[] = {
+    // the sky
+    {"Tevra_SpecialFX_System::Render3DDecals", &Tevra_SpecialFX_System::Render3DDecals},
+    {"Tevra_Module_System::RenderEnvironment", &RenderLevel},
+    {"Tevra_SpecialFX_System::RenderDecals", &Tevra_SpecialFX_System::RenderDecals},
+    {"Tevra_Entity_System::RenderEntities", &Tevra_Entity_System::RenderEntities},
+    {"Tevra_SpecialFX_System::Render3DDecalBlends", &Tevra_SpecialFX_System::Render3DDecalBlends},
+    {"Tevra_Render::RenderShadowsOntoEnvironment", &Tevra_Render::RenderShadowsOntoEnvironment},
+    {"Tevra_SpecialFX_System::RenderPostEffects", &Tevra_SpecialFX_System::RenderPostEffects},
+    // the heat-haze level
+    {"Tevra_Direct3D::ClearBuffers", &ClearForPlayerPasses},
+    {"GLYNT_ControllerEntity::PreRender", &PreRenderLocalPlayers},
+    {"Tevra_SpecialFX_System::RenderParticlesLate", &RenderParticlesLate},
+    {"GLYNT_LocalPlayer_Weapon::RenderAll", &RenderLocalPlayerWeapons},
+    {"GLYNT_PFX_SmokeTrail::RenderScreenFlash", &RenderScreenFlash},
+    {"GLYNT_ControllerEntity::PostRender", &PostRenderLocalPlayers},
+};
+
+void RunSteps(const Step* pxSteps, std::size_t uCount)
+{
+    for (std::size_t u = 0; u < uCount; ++u)
+    {
+        if (s_pfnTraceHook)
+            s_pfnTraceHook(pxSteps[u].pcName);
+        pxSteps[u].pfnRun();
+    }
+}
+} // namespace
+
+void GLYNT_Game_Core::Init()
+{
+    s_bLeaveGame = false;
+    GLYNT_Pause_States::Init();
+    const u32 uConfigured = GLYNT_Core_Data::Get().GetNumLocalPlayers();
+    s_uNumLocalPlayers = uConfigured < MAX_LOCAL_PLAYERS ? uConfigured : MAX_LOCAL_PLAYERS;
+    s_bLocalPlayersCreated = true;
+    CreateLocalPlayers();
+    GLYNT_Rumble_System::SetRumbleMode(GLYNT_Rumble_System::GetModeForLocalPlayers(s_uNumLocalPlayers));
+    // A view per local player (at least one), and as many listeners.
+    const u32 uNumCameras = s_uNumLocalPlayers > 0 ? s_uNumLocalPlayers : 1;
+    Tevra_Camera::SetNumberOfCameras(uNumCameras);
+    Tevra_Sound_System::SetUseAutomaticSoundCentre(false);
+    Tevra_Sound_System::SetNumSplitScreens(static_cast<s32>(uNumCameras));
+    Tevra_Sound_System::SetUseAutomaticSoundCentre(true);
+    GLYNT_Input::ClearInput();
+    SetRulesTimeScale();
+    GLYNT_NetworkSecurity::Initialise();
+}
+
+void GLYNT_Game_Core::StartGame(bool bStartPlaying)
+{
+    if (!s_bLocalPlayersCreated)
+        Init();
+
+    // The level start.
+    s_bLeaveGame = false;
+    GLYNT_Pause_States::Start();
+    Tevra_Multiplayer_Comms_System::LoadWordList();
+    SetRulesTimeScale();
+    GLYNT_Input::ClearInput();
+    GLYNT_NetworkSecurity::Reset();
+    GLYNT_AI_SoundLists::Reset();
+    // A game started again without its end first lets the last level's HUD and inventory go.
+    ForEachLocalPlayer([](GLYNT_ControllerEntity& rxPlayer) {
+        if (rxPlayer.GetInventory() || rxPlayer.GetHUD())
+            rxPlayer.ShutdownForLevel();
+        rxPlayer.InitialiseForLevel();
+    });
+
+    GLYNT_Firing_Effects::Reset();
+    GLYNT_PFX_SmokeTrail::Reset();
+    GLYNT_Game_State::Reset(bStartPlaying);
+}
+
+void GLYNT_Game_Core::EndGame()
+{
+    ForEachLocalPlayer([](GLYNT_ControllerEntity& rxPlayer) { rxPlayer.ShutdownForLevel(); });
+    GLYNT_Firing_Effects::Reset();
+    GLYNT_PFX_SmokeTrail::Reset();
+    Tevra_Multiplayer_Comms_System::Shutdown();
+}
+
+void GLYNT_Game_Core::Shutdown()
+{
+    s_bLocalPlayersCreated = false;
+    SetRulesTimeScale();
+    DestroyLocalPlayers();
+    s_uNumLocalPlayers = 0;
+    GLYNT_NetworkSecurity::Shutdown();
+}
+
+bool GLYNT_Game_Core::Update()
+{
+    RunSteps(s_axUpdate, std::size(s_axUpdate));
+    GLYNT_Input::EnableInputMask(GLYNT_Input::ALL_BITS);
+    return !s_bLeaveGame;
+}
+
+void GLYNT_Game_Core::Render()
+{
+    // The views drawn this frame mark the regions they need afresh.
+    Tevra_Environment_System::ClearFrameWords();
+    // A dedicated server has no view to draw.
+    if (s_uNumLocalPlayers == 0)
+        return;
+    TEVRA_ASSERT(s_uNumLocalPlayers == 1, "we can only support 1 player!");
+    RunSteps(s_axBeforeFrame, std::size(s_axBeforeFrame));
+    Tevra_Render::BeginFrame();
+    RunSteps(s_axRenderWorld, std::size(s_axRenderWorld));
+    if (GLYNT_Multiplayer_SpawnSystem::IsRenderingSpawnPoints())
+        GLYNT_Multiplayer_SpawnSystem::RenderSpawnPoints();
+    // Last, over everything else.
+    if (Tevra_CommandConsole::IsInitialised())
+        Tevra_CommandConsole::Draw();
+    Tevra_Render::EndFrame();
+}
+
+u32 GLYNT_Game_Core::GetNumberLocalPlayers()
+{
+    return s_uNumLocalPlayers;
+}
+
+GLYNT_ControllerEntity* GLYNT_Game_Core::GetLocalPlayer(u32 uIndex)
+{
+    return uIndex < s_uNumLocalPlayers ? s_apxLocalPlayers[uIndex].get() : nullptr;
+}
+
+s32 GLYNT_Game_Core::GetLocalPlayerIndex(Tevra_Guid uPlayer)
+{
+    for (u32 u = 0; u < s_uNumLocalPlayers; ++u)
+        if (s_apxLocalPlayers[u] && s_apxLocalPlayers[u]->GetGuid() == uPlayer && uPlayer != TEVRA_GUID_UNREGISTERED)
+            return static_cast<s32>(u);
+    return -1;
+}
+
+GLYNT_ControllerEntity* GLYNT_Game_Core::GetLocalPlayerForEntity(Tevra_Guid uPlayer)
+{
+    const s32 iIndex = GetLocalPlayerIndex(uPlayer);
+    return iIndex >= 0 ? s_apxLocalPlayers[iIndex].get() : nullptr;
+}
+
+bool GLYNT_Game_Core::AreLocalPlayersCreated()
+{
+    return s_bLocalPlayersCreated;
+}
+
+void GLYNT_Game_Core::SetLeaveGame(bool bLeave)
+{
+    s_bLeaveGame = bLeave;
+}
+
+bool GLYNT_Game_Core::GetLeaveGame()
+{
+    return s_bLeaveGame;
+}
+
+bool GLYNT_Game_Core::IsScreenEffectActive()
+{
+    return GLYNT_Pause_States::GetPauseState() != GLYNT_Pause_States::GLYNT_PAUSE_STATE_NO_PAUSE;
+}
+
+void GLYNT_Game_Core::SetTraceHook(TraceHook pfnHook)
+{
+    s_pfnTraceHook = pfnHook;
+}

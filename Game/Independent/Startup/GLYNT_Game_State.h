@@ -1,0 +1,144 @@
+#pragma once
+// The rule state machine of one game on one level. It runs once per frame while the connection is joined, and
+// each state runs the game frame (GLYNT_Game_Core::Update) and decides from its timers, the frame's result and
+// the game's outcome when the game moves on. The server decides; clients follow the state it sends, with a few
+// changes they also make by themselves.
+//
+//   0 Limbo       before the join: the game frame runs, nothing moves on by itself
+//   1 Starting    2 s, then Playing
+//   2 Restarting  the server restarts the game: one frame, then Starting
+//   3 Playing     until the time limit (after at least 5 s), the mission's end or its failure
+//   4 Cutscene
+//   5 Debriefing  2 s, then Ending (server)
+//   6 Failed      3.5 s of game time, then the failure pause ends the connection towards the front end
+//   7 Awards      17 s, then Scoreboard (server)
+//   8 Scoreboard  12 s, then Ending (server)
+//   9 Ending      2 s, then the next map (server); leaving the game asks for the front end instead
+//
+// The same class keeps the clients in step: the rule state, the game clock with its time limit and warnings, the
+// game settings and the game speed travel in request and set messages (GLYNT_MSG_GAME_*). A client accepts a set
+// message only when it is not older than the last one of its kind, so a late periodic broadcast cannot undo a
+// newer change.
+
+#include "Game/Independent/Context/GLYNT_GameContext.h"
+#include "Independent/Core/Tevra_Guid.h"
+#include "Independent/Core/Tevra_Types.h"
+
+class Tevra_Message;
+
+class GLYNT_Game_State
+{
+public:
+    // The rule states are the game phase of the game context.
+    using eRuleState = GLYNT_GameRuleState;
+    using enum GLYNT_GameRuleState;
+
+    static constexpr f32 STARTING_SECONDS = 2.0f;
+    static constexpr f32 MIN_PLAYING_SECONDS = 5.0f;
+    static constexpr f32 DEBRIEFING_SECONDS = 2.0f;
+    static constexpr f32 FAILED_GAME_SECONDS = 3.5f;
+    static constexpr f32 AWARDS_SECONDS = 17.0f;
+    static constexpr f32 SCOREBOARD_SECONDS = 12.0f;
+    static constexpr f32 ENDING_SECONDS = 2.0f;
+    static constexpr f32 STATE_BROADCAST_SECONDS = 3.0f;
+    static constexpr u32 CONNECTION_PROBLEM_STEP_SECONDS = 7;
+    static constexpr u32 NUM_TIME_WARNINGS = 7;
+    static constexpr u32 NUM_MESSAGE_STAMPS = 6;
+
+    // ---- The machine ----
+    // The game start: state Limbo, every timer, request and flag cleared; bStartPlaying joins straight into
+    // Playing and shortens the end of the game.
+    static void Reset(bool bStartPlaying);
+    // The one state change: a repeat is ignored unless forced; with other machines in the game, Starting,
+    // Restarting and Ending are left only when forced. A request only records the state for the next Update.
+    static void ChangeState(u32 uState, bool bRequestOnly, bool bForce);
+    // The per-frame step of the joined connection.
+    static void Update();
+    // Leaves the current state, ends the game frame's level systems and, unless the players are kept, frees the
+    // local players; clears the record.
+    static void Stop(bool bKeepPlayers);
+    // Server: enters Restarting unless in Limbo or Ending or while the connection loads a map.
+    static bool Restart();
+    // False in Limbo. Otherwise clears the timers and either raises the next-map request and drops to Limbo at
+    // once, or enters Ending.
+    static bool EndGame(bool bImmediately);
+    // False in Limbo; otherwise enters Failed.
+    static bool EnterFailed();
+
+    // ---- The join ----
+    // Server: the decision on a join request (101 accepts; else the refusal reason and its value). An accepted
+    // player is sent the state, the clock and the settings.
+    static bool CheckJoinRequest(const Tevra_Message& rxMessage, u32& ruReason, u32& ruValue);
+    // Server: a joining player must be playing the server's mission; else reason 107 with the game type in the
+    // value's upper 16 bits.
+    static bool CheckJoinMission(Tevra_Guid uPlayer, u32 uMissionID, u32& ruReason, u32& ruValue);
+    // Client: reads the server's acknowledgement. On the machine that is also the server the state is set at
+    // once (Playing when starting to play, else Starting).
+    static bool ApplyJoinAccept(const Tevra_Message& rxMessage, u32& ruReason, u32& ruValue);
+
+    // ---- Messages ----
+    // GLYNT_MSG_GAME_RESTART .. GLYNT_MSG_GAME_RESERVED_8071, after the freshness test of the set messages.
+    static bool HandleMessage(Tevra_Message* pxMessage);
+    // Server: recipient TEVRA_GUID_ALLCLIENTS (8) for every client, else a player GUID (SendSettings also takes
+    // TEVRA_GUID_ALLREMOTECLIENTS, 9).
+    static bool SendState(Tevra_Guid uRecipient, bool bReliable);
+    static bool SendClock(Tevra_Guid uRecipient, bool bReliable);
+    static bool SendSettings(Tevra_Guid uRecipient, bool bReliable);
+    static bool SendSpeed(Tevra_Guid uRecipient, bool bReliable);
+    static bool SendRestart(Tevra_Guid uRecipient, bool bReliable);
+
+    // ---- The game clock ----
+    // Server, entering Playing: the clock starts now, the warnings are cleared, and every client is told.
+    static void ResetGameClock();
+    // Each frame in Playing; false once the time limit is reached.
+    static bool UpdateGameClock();
+    // With a time limit the seconds left, else the seconds played.
+    static f32 GetClockSeconds();
+    static f32 GetTimeLimitSeconds();
+    static bool HasTimeLimit();
+    static f32 GetClockStart();
+    static f32 GetClockElapsed();
+    static bool GetTimeWarningShown(u32 uWarning);
+
+    // ---- Queries ----
+    static u32 GetState();
+    static u32 GetRequestedState();
+    static f32 GetTimeInState();
+    static f32 GetGameTimeInState();
+    static bool HasGameStarted();   // Playing or later
+    static bool HasGameEnded();     // Debriefing or later
+    static bool IsRunning();        // not Limbo
+    static bool IsDebriefing();
+    static bool IsInPlay();         // Playing to Scoreboard
+    static bool IsGameRunningOnServer();
+    static bool GetQuitToFrontEndRequest();
+    static bool GetNextMapRequest();
+    static bool GetStartPlaying();
+    static s32 GetLastSentGameSpeed();
+    // "Limbo" .. "Ending"; "Unknown" for any other value.
+    static const char16_t* GetStateName(u32 uState);
+    static const char* GetStateNameNarrow(u32 uState);
+
+    // A client's stamp of the last accepted message of a kind: the four set messages, the restart and 0x8071 have
+    // one; any other ID has none ("No timestamp for that type of message.").
+    static f32* GetMessageStamp(u16 uMessageId);
+    static void ClearMessageStamps();
+
+    // ---- Player names in text lines (GLYNT_Game_State_Names.cpp) ----
+    // A player's display name: the colour code, the network's name of the player and the end of colour, led by
+    // the rank marker, the rank's glyph and a blank when the rank is above 0, the external network runs and ranks
+    // are shown. A name that does not fit ends in "..." and the end of colour. Empty for a player without a name
+    // or a capacity of 5 or less.
+    static void FormatPlayerName(Tevra_Guid uPlayer, char16_t* pwcOut, u32 uCapacity, s32 iRank, char16_t wcColour);
+    // A game text that names one player: its first string placeholder (%s, %ls or %S) takes the name, "%%" gives
+    // "%", anything else is copied as it stands. The name is inserted as text and never read as a format.
+    static void FormatTextWithName(const char16_t* pwcText, const char16_t* pwcName, char16_t* pwcOut,
+                                   u32 uCapacity);
+
+private:
+    static void UpdateState();
+    static void UpdateConnectionNotice();
+    static void UpdatePlayerTimeouts();
+    static bool HandleClientMessage(Tevra_Message* pxMessage);
+    static bool HandleServerMessage(Tevra_Message* pxMessage);
+};

@@ -1,0 +1,136 @@
+#include "Game/Independent/Startup/GLYNT_Pause_States.h"
+
+#include "Game/Independent/Rules/GLYNT_Core_Data.h"
+#include "Game/Independent/Rules/GLYNT_Core_Data_GameRules.h"
+#include "Game/Independent/Startup/GLYNT_Core_State.h"
+#include "Game/Independent/Rules/GLYNT_Input.h"
+#include "Game/Independent/Rules/GLYNT_NetworkRole.h"
+#include "Independent/Core/Tevra_Timers.h"
+#include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Network/Tevra_Network.h"
+#include "Independent/Sound/Tevra_Sound_System.h"
+
+namespace
+{
+u32 s_eCurrentPauseState = GLYNT_Pause_States::GLYNT_PAUSE_STATE_NO_PAUSE;
+s32 s_iPausingPlayer = 0;
+
+using GLYNT_NetworkRole::IsExternalNetworkActive;
+
+// Every sound holds while paused, at its own pitch (not the stopped game's); resuming follows the game time
+// scale again.
+void PauseSounds()
+{
+    Tevra_Sound_System::PauseAllSounds();
+    Tevra_Sound_System::SetPitchScale(false, 1.0f);
+}
+
+void ResumeSounds()
+{
+    Tevra_Sound_System::UnpauseAllSounds();
+    Tevra_Sound_System::SetPitchScale(true, 1.0f);
+}
+
+// The world stops for a pause only when no other machine plays in it.
+void FreezeGameTime()
+{
+    if (!IsExternalNetworkActive())
+        Tevra_Timers::SetGameTimeScale(0.0f);
+}
+
+void LeaveState()
+{
+    switch (s_eCurrentPauseState)
+    {
+    case GLYNT_Pause_States::GLYNT_PAUSE_STATE_NO_PAUSE:
+        break;
+    case GLYNT_Pause_States::GLYNT_PAUSE_STATE_PLAYER:
+    case GLYNT_Pause_States::GLYNT_PAUSE_STATE_SYSTEM:
+        ResumeSounds();
+        break;
+    default:
+        TEVRA_FAIL("Unhandled pause state");
+        break;
+    }
+}
+} // namespace
+
+void GLYNT_Pause_States::Init()
+{
+    s_eCurrentPauseState = GLYNT_PAUSE_STATE_NO_PAUSE;
+    s_iPausingPlayer = 0;
+}
+
+void GLYNT_Pause_States::Start()
+{
+    Init();
+}
+
+f32 GLYNT_Pause_States::GetRulesTimeScale()
+{
+    return static_cast<f32>(GLYNT_Core_Data::Get().GetCurrentGameRules().GetGameSpeed()) * 0.01f;
+}
+
+void GLYNT_Pause_States::SetPauseState(u32 uState, s32 iPlayer)
+{
+    LeaveState();
+    s_iPausingPlayer = iPlayer;
+    s_eCurrentPauseState = uState;
+    switch (uState)
+    {
+    case GLYNT_PAUSE_STATE_NO_PAUSE:
+        break;
+    case GLYNT_PAUSE_STATE_PLAYER:
+        FreezeGameTime();
+        PauseSounds();
+        GLYNT_Input::DisableInputMask(GLYNT_Input::ALL_BITS);
+        break;
+    case GLYNT_PAUSE_STATE_SYSTEM:
+        FreezeGameTime();
+        PauseSounds();
+        GLYNT_Input::DisableInputMask(GLYNT_Input::ALL_BITS);
+        GLYNT_Core_State::TerminateConnection(GLYNT_Core_State::GLYNT_CONNECTION_PROBLEM_QUIT_TO_FRONTEND);
+        break;
+    default:
+        TEVRA_FAIL("Unhandled pause state");
+        break;
+    }
+}
+
+void GLYNT_Pause_States::EnterFailurePause()
+{
+    TEVRA_ASSERT(s_eCurrentPauseState == GLYNT_PAUSE_STATE_NO_PAUSE, "Unexpected state");
+    SetPauseState(GLYNT_PAUSE_STATE_SYSTEM, 0);
+}
+
+void GLYNT_Pause_States::Update()
+{
+    if (Tevra_Network::IsNetworkInitialised() && Tevra_Network::IsDedicatedServer())
+        return;
+    switch (s_eCurrentPauseState)
+    {
+    case GLYNT_PAUSE_STATE_NO_PAUSE:
+        Tevra_Timers::SetGameTimeScale(GetRulesTimeScale());
+        break;
+    case GLYNT_PAUSE_STATE_PLAYER:
+        GLYNT_Input::DisableInputMask(GLYNT_Input::ALL_BITS);
+        GLYNT_Input::EnableInputMask(GLYNT_Input::MENU_BITS);
+        FreezeGameTime();
+        break;
+    case GLYNT_PAUSE_STATE_SYSTEM:
+        break;
+    default:
+        TEVRA_FAIL("Unhandled pause state");
+        break;
+    }
+}
+
+u32 GLYNT_Pause_States::GetPauseState()
+{
+    return s_eCurrentPauseState;
+}
+
+s32 GLYNT_Pause_States::GetPausingPlayer()
+{
+    return s_iPausingPlayer;
+}

@@ -1,0 +1,283 @@
+#include "Game/Program/GLYNT_RunReport.h"
+
+#include "Game/Independent/Startup/GLYNT_Game_Core.h"
+#include "Game/Independent/Startup/GLYNT_Game_Firing_World.h"
+#include "Game/Independent/Startup/GLYNT_Game_State.h"
+#include "Game/Independent/Player/Control/GLYNT_ControllerEntity.h"
+#include "Game/Independent/Player/Control/GLYNT_PlayerState_Client.h"
+#include "Game/Independent/Player/Client/GLYNT_ClientEntity_Player.h"
+#include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
+#include "Game/Independent/Entity/PhysicalObject/GLYNT_ServerEntity_PhysicalObject.h"
+#include "Game/Independent/HUD/GLYNT_HUD.h"
+#include "Game/Independent/Inventory/GLYNT_ServerInventory_System.h"
+#include "Game/Independent/SpecialFX/GLYNT_Weapon_Fire_Effect.h"
+#include "Independent/Camera/Tevra_Camera.h"
+#include "Independent/Core/Tevra_Maths.h"
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
+#include "Independent/Entity/Tevra_Entity_Renderable.h"
+#include "Independent/Sound/Tevra_Sound_System.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace
+{
+// The server halves of the players, where this machine runs the game's server.
+void PrintServerPlayers(u32 uFrame)
+{
+    for (u32 u = 0;; ++u)
+    {
+        const Tevra_Guid uGuid = GLYNT_ServerEntity_Player::GetLivePlayer(u);
+        if (uGuid == TEVRA_GUID_UNREGISTERED)
+            return;
+        const GLYNT_ServerEntity_Player* pxPlayer = GLYNT_ServerEntity_Player::FindPlayer(uGuid);
+        if (!pxPlayer || !pxPlayer->HasPlayerState())
+            continue;
+        Tevra_Vector_3 xPosition;
+        pxPlayer->GetPosition(xPosition);
+        const GLYNT_ServerInventory_System* pxInventory = pxPlayer->GetInventory();
+        Tevra_PlatformLogfile::DebugPrintf(
+            "Run report %u server %u: at %.2f %.2f %.2f health %.2f state %d spawn error %d weapon %d loaded %u "
+            "ammo %u armour %.3f\n",
+            uFrame, static_cast<u32>(uGuid), xPosition.x, xPosition.y, xPosition.z, pxPlayer->GetHealth(),
+            pxPlayer->GetPlayerStateValue(), pxPlayer->GetPlayerState().GetSpawnError(),
+            pxInventory ? static_cast<s32>(pxInventory->GetCurrentWeapon()) : -1,
+            pxInventory ? pxInventory->GetLoadedAmmo(true) : 0u, pxInventory ? pxInventory->GetAmmoForCurrentWeapon() : 0u,
+            pxPlayer->GetArmour());
+    }
+}
+
+// The level's own objects that stand on the server (doors, lifts, switches, pickups, panes, props), by GUID: a
+// pane that smashed or a pickup that was taken has gone from the list.
+void PrintLevelObjects(u32 uFrame)
+{
+    std::vector<const GLYNT_ServerEntity_PhysicalObject*> xObjects;
+    for (Tevra_HashedList<GLYNT_ServerEntity_PhysicalObject>::Iterator xIterator(&GLYNT_ServerEntity_PhysicalObject::GetList());
+         !xIterator.Done(); xIterator.Next())
+    {
+        const GLYNT_ServerEntity_PhysicalObject* pxObject = xIterator.GetCurrent();
+        if (!pxObject->IsDestroyPending() && pxObject->GetGuid() >= TEVRA_GUID_FIRST_ENTITY_FILE &&
+            pxObject->GetGuid() <= TEVRA_GUID_LAST_ENTITY_FILE)
+            xObjects.push_back(pxObject);
+    }
+    std::sort(xObjects.begin(), xObjects.end(),
+              [](const auto* pxA, const auto* pxB) { return pxA->GetGuid() < pxB->GetGuid(); });
+    for (const GLYNT_ServerEntity_PhysicalObject* pxObject : xObjects)
+    {
+        const Tevra_Vector_3 xPosition = pxObject->Tevra_ServerEntity_PhysicalObject::GetPosition();
+        Tevra_PlatformLogfile::DebugPrintf("Run report %u object %u: class %u at %.2f %.2f %.2f health %.2f\n", uFrame,
+                                           static_cast<u32>(pxObject->GetGuid()),
+                                           static_cast<u32>(pxObject->GetClassification()), xPosition.x, xPosition.y,
+                                           xPosition.z, pxObject->GetHealth());
+    }
+}
+
+// The sounds that have played: the voices playing each now (they end with the sound, in real time) and the
+// voices begun since the start (counted by the game's frames).
+void PrintSounds(u32 uFrame)
+{
+    if (!Tevra_Sound_System::IsInitialised())
+        return;
+    for (s32 i = 0; i < TEVRA_MAX_NUMBER_OF_LOADED_SOUNDS; ++i)
+    {
+        const u32 uVoices = Tevra_Sound_System::GetNumActiveInstances(i);
+        const u32 uStarted = Tevra_Sound_System::GetNumVoicesStarted(i);
+        if (uVoices > 0 || uStarted > 0)
+            Tevra_PlatformLogfile::DebugPrintf("Run report %u sound %d: voices %u started %u\n", uFrame,
+                                               Tevra_Sound_System::GetLoadedSoundID(i), uVoices, uStarted);
+    }
+}
+
+// The yaw of an orientation's forward axis.
+f32 YawOf(const Tevra_Matrix& rxOrientation)
+{
+    const Tevra_Vector_3 xForward = rxOrientation.Transform({0.0f, 0.0f, 1.0f});
+    return std::atan2(xForward.x, xForward.z);
+}
+
+void PrintPlayers(u32 uFrame)
+{
+    GLYNT_ControllerEntity* pxController = GLYNT_Game_Core::GetLocalPlayer(0);
+    GLYNT_HUD* pxHUD = pxController ? pxController->GetHUD() : nullptr;
+    GLYNT_HUD_Source* pxSource = pxHUD ? pxHUD->GetSource() : nullptr;
+    if (!pxSource)
+        return;
+    GLYNT_HUD_Player xPlayer;
+    pxSource->GetPlayer(xPlayer);
+    GLYNT_HUD_Inventory xInventory;
+    pxSource->GetInventory(xInventory);
+    // The player state as this machine's half of it knows it (-1 when it runs none).
+    const GLYNT_PlayerState_Client* pxState = pxController->GetPlayerState();
+    const GLYNT_ClientEntity_Player* pxOwn = GLYNT_ClientEntity_Player::FindEntity(pxController->GetPlayerGuid());
+    if (xPlayer.bClientFound)
+        Tevra_PlatformLogfile::DebugPrintf(
+            "Run report %u player: at %.2f %.2f %.2f health %.2f dead %d weapon %d loaded %u spare %d state %d "
+            "armour %.3f\n",
+            uFrame, xPlayer.xPosition.x, xPlayer.xPosition.y, xPlayer.xPosition.z, xPlayer.fHealth,
+            xPlayer.bDead ? 1 : 0, xInventory.iWeaponType, xInventory.uLoaded, xInventory.iSpare,
+            pxState ? pxState->GetState() : -1, pxOwn ? pxOwn->GetArmour() : 0.0f);
+
+    // The map's entities, gathered by GetPlayer above, name every player this machine knows.
+    for (u32 u = 0; u < pxSource->GetNumMapEntities(); ++u)
+    {
+        const GLYNT_HUD_MapEntity* pxEntity = pxSource->GetMapEntity(u);
+        if (!pxEntity || !pxEntity->bIsPlayer || pxEntity->bIsLocalPlayer)
+            continue;
+        GLYNT_ClientEntity_Player* pxOther = GLYNT_ClientEntity_Player::FindEntity(pxEntity->uGuid);
+        // Where his body faces and where he looks, as yaws about the vertical (0 north, pi/2 east).
+        const f32 fBodyYaw = pxOther ? YawOf(pxOther->GetBodyAlignment()) : 0.0f;
+        const f32 fAimYaw = pxOther ? YawOf(pxOther->GetOrientation()) : 0.0f;
+        Tevra_PlatformLogfile::DebugPrintf(
+            "Run report %u other %u: at %.2f %.2f %.2f health %.2f armour %.3f state %d body %.3f aim %.3f\n", uFrame,
+            static_cast<u32>(pxEntity->uGuid), pxEntity->xPosition.x, pxEntity->xPosition.y, pxEntity->xPosition.z,
+            pxOther ? pxOther->GetHealth() : 0.0f, pxOther ? pxOther->GetArmour() : 0.0f,
+            pxOther ? pxOther->GetProperties().m_iState : -1, fBodyYaw, fAimYaw);
+    }
+}
+} // namespace
+
+void GLYNT_RunReport::Print(u32 uFrame)
+{
+    const Tevra_Camera::Record& rxView = Tevra_Camera::GetCamera(0);
+    Tevra_PlatformLogfile::DebugPrintf(
+        "Run report %u: state %s camera %.2f %.2f %.2f angles %.3f %.3f %.3f\n", uFrame,
+        GLYNT_Game_State::GetStateNameNarrow(GLYNT_Game_State::GetState()), rxView.m_xPosition.x,
+        rxView.m_xPosition.y, rxView.m_xPosition.z, rxView.m_xAngles.x, rxView.m_xAngles.y, rxView.m_xAngles.z);
+    // The same view to a tenth of a millimetre, with the local player's body it stands on (while he has one):
+    // whether the view holds still is read from these.
+    GLYNT_ControllerEntity* pxController = GLYNT_Game_Core::GetLocalPlayer(0);
+    if (Tevra_Entity_Renderable* pxBody =
+            pxController ? Tevra_Entity_Renderable::FindEntity(pxController->GetGuid(), true) : nullptr)
+    {
+        const Tevra_Vector_3& xBody = pxBody->GetPosition();
+        Tevra_PlatformLogfile::DebugPrintf("Run report %u view: camera %.4f %.4f %.4f body %.4f %.4f %.4f\n", uFrame,
+                                           rxView.m_xPosition.x, rxView.m_xPosition.y, rxView.m_xPosition.z, xBody.x,
+                                           xBody.y, xBody.z);
+    }
+    PrintPlayers(uFrame);
+    PrintServerPlayers(uFrame);
+    PrintLevelObjects(uFrame);
+    PrintSounds(uFrame);
+    Tevra_PlatformLogfile::DebugPrintf("Run report %u shots: flashes %u tracers %u\n", uFrame,
+                                       GLYNT_Weapon_Fire_Effect::GetActorShotsShown(),
+                                       GLYNT_Game_Firing_World::GetTracersMade());
+}
+
+u32 GLYNT_RunReport::CountLivePlayers()
+{
+    u32 uLive = 0;
+    for (Tevra_HashedList<GLYNT_ClientEntity_Player>::Iterator xIterator(&GLYNT_ClientEntity_Player::GetList(), true);
+         !xIterator.Done(); xIterator.Next())
+    {
+        GLYNT_ClientEntity_Player* pxPlayer = xIterator.GetCurrent();
+        if (pxPlayer && pxPlayer->IsAlive())
+            ++uLive;
+    }
+    return uLive;
+}
+
+bool GLYNT_RunReport::AimAtOther(s32& riDx, s32& riDy)
+{
+    riDx = 0;
+    riDy = 0;
+    GLYNT_ClientEntity_Player* pxOther = nullptr;
+    for (Tevra_HashedList<GLYNT_ClientEntity_Player>::Iterator xIterator(&GLYNT_ClientEntity_Player::GetList(), true);
+         !xIterator.Done() && !pxOther; xIterator.Next())
+    {
+        GLYNT_ClientEntity_Player* pxPlayer = xIterator.GetCurrent();
+        if (pxPlayer && pxPlayer->IsAlive() && !GLYNT_Game_Core::IsLocalPlayerEntity(pxPlayer->GetGuid()))
+            pxOther = pxPlayer;
+    }
+    if (!pxOther)
+        return false;
+
+    // The mouse turns the view by about 1/500 radian a count: right raises the yaw, down lowers the pitch. The
+    // yaw points along (sin, cos) in x and z; y points down, and the chest is 1.2 m above the feet. The view takes
+    // a move a few frames late, so each step goes a quarter of the way: a whole step would overshoot and swing.
+    constexpr f32 COUNTS_PER_RADIAN = 500.0f;
+    static constexpr f32 STEP_SHARE = 0.25f;
+    constexpr f32 CHEST_HEIGHT = 1.2f;
+    static constexpr f32 MOST_COUNTS = 300.0f;
+    const Tevra_Camera::Record& rxView = Tevra_Camera::GetCamera(0);
+    const Tevra_Vector_3 xTarget = pxOther->GetPosition();
+    const f32 fDx = xTarget.x - rxView.m_xPosition.x;
+    const f32 fDz = xTarget.z - rxView.m_xPosition.z;
+    const f32 fBelow = xTarget.y - CHEST_HEIGHT - rxView.m_xPosition.y;
+    const f32 fAcross = std::sqrt(fDx * fDx + fDz * fDz);
+    using Tevra_Maths::PI;
+    f32 fYaw = std::atan2(fDx, fDz) - rxView.m_xAngles.y;
+    while (fYaw > PI)
+        fYaw -= 2.0f * PI;
+    while (fYaw < -PI)
+        fYaw += 2.0f * PI;
+    const f32 fPitch = -std::atan2(fBelow, fAcross) - rxView.m_xAngles.x;
+    // A step of at least a count while two or more are left: the aim ends within two counts (a closer aim would
+    // swing round it by a count for ever, as the view takes each move late).
+    const auto Step = [](f32 fCounts) {
+        if (std::fabs(fCounts) < 2.0f)
+            return 0;
+        const f32 fStep = std::clamp(fCounts * STEP_SHARE, -MOST_COUNTS, MOST_COUNTS);
+        return std::fabs(fStep) < 1.0f ? (fStep < 0.0f ? -1 : 1) : static_cast<s32>(fStep);
+    };
+    riDx = Step(fYaw * COUNTS_PER_RADIAN);
+    riDy = Step(-fPitch * COUNTS_PER_RADIAN);
+    return true;
+}
+
+namespace
+{
+// The first player this machine knows that is not one of its own.
+GLYNT_ClientEntity_Player* FindOther()
+{
+    for (Tevra_HashedList<GLYNT_ClientEntity_Player>::Iterator xIterator(&GLYNT_ClientEntity_Player::GetList(), true);
+         !xIterator.Done(); xIterator.Next())
+    {
+        GLYNT_ClientEntity_Player* pxPlayer = xIterator.GetCurrent();
+        if (pxPlayer && !GLYNT_Game_Core::IsLocalPlayerEntity(pxPlayer->GetGuid()))
+            return pxPlayer;
+    }
+    return nullptr;
+}
+} // namespace
+
+s32 GLYNT_RunReport::GetPlayerState(bool bOther, Tevra_Guid& ruPlayer)
+{
+    ruPlayer = TEVRA_GUID_UNREGISTERED;
+    GLYNT_ControllerEntity* pxController = GLYNT_Game_Core::GetLocalPlayer(0);
+    const GLYNT_ClientEntity_Player* pxOther = nullptr;
+    if (bOther)
+    {
+        pxOther = FindOther();
+        if (!pxOther)
+            return -1;
+        ruPlayer = pxOther->GetGuid();
+    }
+    else
+    {
+        if (!pxController)
+            return -1;
+        ruPlayer = pxController->GetPlayerGuid();
+    }
+    // Where this machine hosts, its server half says.
+    if (const GLYNT_ServerEntity_Player* pxServer = GLYNT_ServerEntity_Player::FindPlayer(ruPlayer))
+        if (pxServer->HasPlayerState())
+            return pxServer->GetPlayerStateValue();
+    if (pxOther)
+        return pxOther->GetProperties().m_iState;
+    const GLYNT_PlayerState_Client* pxState = pxController->GetPlayerState();
+    return pxState ? pxState->GetState() : -1;
+}
+
+bool GLYNT_RunReport::GetOtherPosition(f32& rfX, f32& rfZ, bool& rbAlive, Tevra_Guid& ruPlayer)
+{
+    GLYNT_ClientEntity_Player* pxOther = FindOther();
+    ruPlayer = pxOther ? pxOther->GetGuid() : TEVRA_GUID_UNREGISTERED;
+    if (!pxOther)
+        return false;
+    const Tevra_Vector_3 xAt = pxOther->GetPosition();
+    rfX = xAt.x;
+    rfZ = xAt.z;
+    rbAlive = pxOther->IsAlive();
+    return true;
+}
