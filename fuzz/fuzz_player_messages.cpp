@@ -4,9 +4,9 @@
 // message is handled or refused without reading past its data, without a crash or a leak.
 
 #include "FuzzSupport.h"
-#include "Game/Independent/Entity/Controller/GLYNT_ControllerEntity.h"
-#include "Game/Independent/Entity/Controller/GLYNT_PlayerStateOwner.h"
-#include "Game/Independent/Entity/Controller/GLYNT_PlayerState_Client.h"
+#include "Game/Independent/Player/Control/GLYNT_ControllerEntity.h"
+#include "Game/Independent/Player/Control/GLYNT_PlayerStateOwner.h"
+#include "Game/Independent/Player/Control/GLYNT_PlayerState_Client.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"

@@ -7,8 +7,8 @@
 #include "FuzzSupport.h"
 
 #include "Game/Independent/Rules/GLYNT_InternetPlay.h"
-#include "Game/Independent/Entity/Controller/GLYNT_Entity_NetworkFPSPlayer.h"
-#include "Game/Independent/Entity/Controller/GLYNT_ServerEntity_NetworkFPSPlayer.h"
+#include "Game/Independent/Player/Movement/GLYNT_Entity_NetworkFPSPlayer.h"
+#include "Game/Independent/Player/Movement/GLYNT_ServerEntity_NetworkFPSPlayer.h"
 #include "Independent/Core/Tevra_ClassifiedList_System.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"

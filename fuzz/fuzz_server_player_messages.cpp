@@ -12,7 +12,7 @@
 
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data_GameRules.h"
-#include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_PlayerState_Server.h"
+#include "Game/Independent/Player/Server/GLYNT_PlayerState_Server.h"
 #include "Game/Independent/Inventory/GLYNT_Inventory_Messages.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Independent/Network/Tevra_Message.h"

@@ -5,8 +5,8 @@
 
 #include "Game/Independent/Damage/GLYNT_DamageRecord.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
-#include "Game/Independent/Entity/PhysicalObject/Actor/GLYNT_ServerEntity_Actor.h"
-#include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_ServerPlayerLink.h"
+#include "Game/Independent/Entity/Actor/GLYNT_ServerEntity_Actor.h"
+#include "Game/Independent/Entity/Actor/Human/GLYNT_ServerPlayerLink.h"
 
 #include <utility>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "Game/Independent/Inventory/GLYNT_ControlledInventory_System.h"
 
-#include "Game/Independent/Context/GLYNT_GameContext.h"
 #include "Game/Independent/Rules/GLYNT_GlobalParameters.h"
-#include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_PlayerInfo.h"
+#include "Game/Independent/Entity/Actor/Human/GLYNT_PlayerInfo.h"
+#include "Game/Independent/Context/GLYNT_GameContext.h"
 #include "Game/Independent/Inventory/GLYNT_Weapon_BulletFiringGun.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Independent/Core/Tevra_Random.h"

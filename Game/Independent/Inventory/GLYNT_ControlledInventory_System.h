@@ -8,7 +8,7 @@
 // The controller drives it through Update (once per frame, with the control data it filled) and learns about it
 // through GLYNT_Inventory_Owner; the weapon change and each reload wait for the server's acknowledgement.
 
-#include "Game/Independent/Entity/PhysicalObject/Actor/GLYNT_ServerEntity_Actor.h"
+#include "Game/Independent/Entity/Actor/GLYNT_ServerEntity_Actor.h"
 #include "Game/Independent/Inventory/GLYNT_Inventory_Owner.h"
 #include "Game/Independent/Inventory/GLYNT_Weapon.h"
 

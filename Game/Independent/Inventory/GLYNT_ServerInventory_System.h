@@ -22,7 +22,7 @@
 //   14   49 x {u16 held, u16 primary loaded, u16 secondary loaded}
 //   308  s32            refill flag
 
-#include "Game/Independent/Entity/PhysicalObject/Actor/GLYNT_ServerEntity_Actor.h"
+#include "Game/Independent/Entity/Actor/GLYNT_ServerEntity_Actor.h"
 #include "Game/Independent/Inventory/GLYNT_ControlledInventory_System.h"
 
 struct GLYNT_Attack_Hit;

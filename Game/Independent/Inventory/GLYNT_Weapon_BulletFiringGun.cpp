@@ -1,8 +1,8 @@
 #include "Game/Independent/Inventory/GLYNT_Weapon_BulletFiringGun.h"
 
-#include "Game/Independent/Context/GLYNT_GameContext.h"
 #include "Game/Independent/Inventory/GLYNT_LOS_Penetration.h"
 #include "Game/Independent/Rules/GLYNT_Teams.h"
+#include "Game/Independent/Context/GLYNT_GameContext.h"
 #include "Game/Independent/Inventory/GLYNT_Attack_Data.h"
 #include "Game/Independent/Inventory/GLYNT_ControlledInventory_System.h"
 #include "Game/Independent/Inventory/GLYNT_Weapon_Availability.h"

@@ -1,6 +1,6 @@
 #include "Game/Independent/Multiplayer/GLYNT_NetworkSecurity.h"
 
-#include "Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_ServerPlayerLink.h"
+#include "Game/Independent/Entity/Actor/Human/GLYNT_ServerPlayerLink.h"
 #include "Game/Independent/Entity/PhysicalObject/GLYNT_ServerEntity_PhysicalObject.h"
 #include "Game/Independent/Inventory/GLYNT_Attack_Data.h"
 #include "Independent/Core/Tevra_String.h"

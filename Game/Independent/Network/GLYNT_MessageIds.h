@@ -52,7 +52,7 @@ enum eGLYNT_MessageId : u16
     GLYNT_MSG_INVENTORY_REQUEST_ITEM = 0x808C,
     GLYNT_MSG_INVENTORY_GIVE_WEAPON = 0x808D,
 
-    // Players (data in Game/Independent/Entity/PhysicalObject/Actor/Human/Player).
+    // Players (data in Game/Independent/Player).
     GLYNT_MSG_PLAYER_STATEREQ = 0x8073,          // u8 state, u8 parameter
     GLYNT_MSG_PLAYER_STATESET = 0x8074,          // u8 state [, u8 team-spawn status]
     GLYNT_MSG_PLAYER_RESPAWNACK = 0x8076,        // none
@@ -72,7 +72,7 @@ enum eGLYNT_MessageId : u16
     GLYNT_MSG_VEHICLE_8041 = 0x8041,
     GLYNT_MSG_VEHICLE_8042 = 0x8042,
 
-    // Humans (data in Game/Independent/Entity/PhysicalObject/Actor/Human/GLYNT_HumanMessages.h).
+    // Humans (data in Game/Independent/Entity/Actor/Human/GLYNT_HumanMessages.h).
     GLYNT_MSG_PLAYER_ATTACH_VEHICLE = 0x8043,  // u32 vehicle GUID (999 none), to the player's client halves
     GLYNT_MSG_HUMAN_HIT_REACTION = 0x804B,     // the shove record, or its compressed form
     GLYNT_MSG_HUMAN_DEATH_ANIMATION = 0x804C,  // u32 death animation hash

@@ -2,6 +2,7 @@
 
 #include "Game/Independent/Rules/GLYNT_Teams.h"
 #include "Game/Independent/Platform/GLYNT_Platform.h"
+#include "Game/Independent/Platform/GLYNT_Platform.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/FileAccess/Tevra_PlatformFileAccess.h"

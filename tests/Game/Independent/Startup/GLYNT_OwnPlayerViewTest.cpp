@@ -4,9 +4,9 @@
 #include "GameCoreTestSupport.h"
 
 #include "Game/Independent/Startup/GLYNT_Game_Core.h"
-#include "Game/Independent/Entity/Controller/GLYNT_ControllerEntity.h"
-#include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_ClientEntity_Player.h"
-#include "Game/Independent/Entity/PhysicalObject/Actor/Human/Player/GLYNT_ServerEntity_Player.h"
+#include "Game/Independent/Player/Control/GLYNT_ControllerEntity.h"
+#include "Game/Independent/Player/Client/GLYNT_ClientEntity_Player.h"
+#include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
 #include "Independent/Dynamics/Tevra_Dynamic_Object.h"
 #include "Independent/Entity/Tevra_Entity_Renderable.h"
 #include "Independent/Input/Tevra_PC_Input.h"

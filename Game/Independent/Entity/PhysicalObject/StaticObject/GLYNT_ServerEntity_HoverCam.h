@@ -3,7 +3,7 @@
 // operates it. It has no posture, no zoom and no actions: it keeps posture 0 and reacts only to movement and
 // orientation. Its body is moved by the ordinary dynamics update.
 
-#include "Game/Independent/Entity/Controller/GLYNT_NetworkFPSHoverCam.h"
+#include "Game/Independent/Player/Movement/GLYNT_NetworkFPSHoverCam.h"
 
 constexpr u16 GLYNTEntityClass_HoverCam = 0x8027;
 

@@ -4,7 +4,7 @@
 #include "../PhysicalObject/LevelObjectTestSupport.h"
 
 #include "Game/Independent/Entity/Intangible/GLYNT_ServerEntity_EquipmentTrigger.h"
-#include "Game/Independent/Entity/PhysicalObject/Actor/GLYNT_ServerEntity_Actor.h"
+#include "Game/Independent/Entity/Actor/GLYNT_ServerEntity_Actor.h"
 
 #include "Support/AssertCapture.h"
 #include "tools/ContentWriter/GLYNT_LevelObjectRecords.h"

@@ -142,5 +142,5 @@ TEST_F(ProjectilePictures, AnAmmoPackFarAwayIsDrawnLargerThanAMedipackBesideIt)
     EXPECT_NEAR(static_cast<f32>(uFar) / static_cast<f32>(uMedipack), 4.0f, 0.8f);
     EXPECT_GT(Count(xPicture, 2), uFar);
     EXPECT_TRUE(PictureCompare::MatchesReference(
-        xPicture, "Game/Independent/Entity/PhysicalObject/Projectile/Pictures/distance_scale.png"));
+        xPicture, "Game/Independent/Entity/PhysicalObject/Pictures/projectile_distance_scale.png"));
 }

@@ -1,0 +1,85 @@
+#include "Game/Independent/Player/Server/GLYNT_Projectile_GameHooks.h"
+
+#include "Game/Independent/Entity/Actor/GLYNT_ServerEntity_Actor.h"
+#include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
+#include "Game/Independent/Entity/PhysicalObject/Projectile/GLYNT_ServerEntity_Projectile.h"
+#include "Game/Independent/Inventory/GLYNT_ServerInventory_System.h"
+
+namespace
+{
+// The host's world of the server inventories with the projectile factory in it. The inventory gives the launch
+// direction; the projectile starts facing it, and one fired from a vehicle passes through that vehicle.
+class ProjectileInventoryWorld : public GLYNT_ServerInventory_World
+{
+public:
+    void CreateProjectile(u16 uClassification, const Tevra_Vector_3& xStart, const Tevra_Vector_3& xDirection,
+                          f32 fSpeed, Tevra_Guid uOwner, Tevra_Guid /*uTarget*/, GLYNT_Weapon_Type eWeapon) override
+    {
+        Tevra_Matrix xOrientation;
+        if (xDirection.MagnitudeSquared() > 0.0f)
+            xOrientation.FromDirection(xDirection);
+        const GLYNT_ServerEntity_Actor* pxOwner = GLYNT_ServerEntity_Actor::FindActor(uOwner);
+        const Tevra_Guid uVehicle = pxOwner ? pxOwner->GetVehicleAttachedTo() : TEVRA_GUID_UNREGISTERED;
+        GLYNT_ServerEntity_Projectile::Create(uClassification, xStart, xOrientation, fSpeed, uOwner, uVehicle,
+                                              static_cast<s32>(eWeapon));
+    }
+    void DetonateSatchels(Tevra_Guid uOwner) override { GLYNT_ServerEntity_Projectile::DetonateSatchels(uOwner); }
+};
+ProjectileInventoryWorld s_xWorld;
+
+bool GetPlayerWeapon(Tevra_Guid uPlayer, s32& riWeaponType, f32& rfWeaponTimer)
+{
+    const GLYNT_ServerEntity_Player* pxPlayer = GLYNT_ServerEntity_Player::FindPlayer(uPlayer);
+    const GLYNT_ServerInventory_System* pxInventory = pxPlayer ? pxPlayer->GetInventory() : nullptr;
+    if (!pxInventory)
+        return false;
+    riWeaponType = static_cast<s32>(pxInventory->GetCurrentWeapon());
+    rfWeaponTimer = pxInventory->GetTimeSinceDetonatorSelected();
+    return true;
+}
+
+// A pack thrown to a player refills him from his loadout.
+void CollectAmmoPack(Tevra_Guid uPlayer)
+{
+    if (GLYNT_ServerEntity_Player* pxPlayer = GLYNT_ServerEntity_Player::FindPlayer(uPlayer))
+        pxPlayer->RefillAmmo();
+}
+
+// The pickup kind of health.
+constexpr s32 HEALTH_PICKUP = 0;
+
+// A medipack is a health pickup to the player: whether he may take one, and whether he took this one.
+bool CanCollectMedipack(Tevra_Guid uPlayer)
+{
+    const GLYNT_ServerEntity_Player* pxPlayer = GLYNT_ServerEntity_Player::FindPlayer(uPlayer);
+    return pxPlayer && pxPlayer->CanPickUp(HEALTH_PICKUP);
+}
+
+bool UseMedipack(Tevra_Guid uPlayer, Tevra_Guid uMedipack)
+{
+    GLYNT_ServerEntity_Player* pxPlayer = GLYNT_ServerEntity_Player::FindPlayer(uPlayer);
+    return pxPlayer && pxPlayer->PickUp(uMedipack, HEALTH_PICKUP, 0, false);
+}
+} // namespace
+
+void GLYNT_Projectile_GameHooks::Install()
+{
+    GLYNT_ServerInventory_World::Set(&s_xWorld);
+    GLYNT_ServerEntity_Projectile::Hooks xHooks = GLYNT_ServerEntity_Projectile::GetHooks();
+    xHooks.pfnGetPlayerWeapon = &GetPlayerWeapon;
+    xHooks.pfnCollectAmmoPack = &CollectAmmoPack;
+    xHooks.pfnCanCollectMedipack = &CanCollectMedipack;
+    xHooks.pfnUseMedipack = &UseMedipack;
+    GLYNT_ServerEntity_Projectile::SetHooks(xHooks);
+}
+
+void GLYNT_Projectile_GameHooks::Remove()
+{
+    GLYNT_ServerInventory_World::Set(nullptr);
+    GLYNT_ServerEntity_Projectile::Hooks xHooks = GLYNT_ServerEntity_Projectile::GetHooks();
+    xHooks.pfnGetPlayerWeapon = nullptr;
+    xHooks.pfnCollectAmmoPack = nullptr;
+    xHooks.pfnCanCollectMedipack = nullptr;
+    xHooks.pfnUseMedipack = nullptr;
+    GLYNT_ServerEntity_Projectile::SetHooks(xHooks);
+}

@@ -1,0 +1,69 @@
+#include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
+
+#include "Game/Independent/Dynamics/GLYNT_BoundingBox_System.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/GLYNT_ServerEntity_HoverCam.h"
+#include "Independent/Core/Tevra_LOS.h"
+#include "Independent/Dynamics/Tevra_Dynamics_System.h"
+#include "Independent/Entity/Tevra_Entity_System.h"
+#include "Independent/Network/Tevra_Message.h"
+#include "Independent/Network/Tevra_MessageIds.h"
+#include "Independent/Network/Tevra_Network.h"
+
+// ---------------------------------------------------------------------------------------------------------------
+// The hover camera
+// ---------------------------------------------------------------------------------------------------------------
+
+bool GLYNT_ServerEntity_Player::ToggleHoverCamera()
+{
+    if (m_uHoverCamera != TEVRA_GUID_UNREGISTERED)
+    {
+        if (Tevra_Entity_Server* pxCamera = Tevra_Entity_System::FindServerEntity(m_uHoverCamera))
+            pxCamera->Destroy();
+        m_uHoverCamera = TEVRA_GUID_UNREGISTERED;
+        m_bHoverCameraMode = false;
+        return true;
+    }
+    Tevra_Vector_3 xFacing = GetFacing();
+    if (xFacing.Normalise() <= 0.0f)
+        return false;
+    Tevra_Vector_3 xFrom;
+    GetPosition(xFrom);
+    Tevra_LOS_Query xQuery;
+    xQuery.SetWithDistance(xFrom, xFacing, GetGuid(), HOVER_CAMERA_CLEARANCE);
+    if (Tevra_LOS::TestEnvironmentAndEntities(xQuery).m_fDistance < HOVER_CAMERA_CLEARANCE)
+        return false;
+    GLYNT_ServerEntity_HoverCam* pxCamera = TEVRA_NEW GLYNT_ServerEntity_HoverCam();
+    pxCamera->SetOperator(GetGuid());
+    if (Tevra_Dynamic_Object* pxBody = pxCamera->CreateBody(xFrom + xFacing, GLYNT_BoundingBox_System::GetBoundingBox(3)))
+        pxBody->SetOrientation(GetOrientation());
+    m_uHoverCamera = pxCamera->GetGuid();
+    return true;
+}
+
+void GLYNT_ServerEntity_Player::SendToClientHalf(u16 uMessageId, const u8* pucData, u32 uSize)
+{
+    if (IsOwningClientReady(GetGuid()))
+        GLYNT_ServerEntity_NetworkFPSPlayer::SendToClientHalf(uMessageId, pucData, uSize);
+}
+
+bool GLYNT_ServerEntity_Player::SteerHoverCamera(const Tevra_Message& rxMessage)
+{
+    if (!Tevra_Entity_System::FindServerEntity(m_uHoverCamera))
+    {
+        m_uHoverCamera = TEVRA_GUID_UNREGISTERED;
+        return false;
+    }
+    // The camera takes commands only from its operator's server half on this machine.
+    const u32 uSize = rxMessage.GetDataSize();
+    Tevra_Message* pxCommand = Tevra_Network::CreateMessage(TEVRA_MSG_CLIENTUPDATE, uSize, GLYNTEntityClass_HoverCam);
+    if (!pxCommand)
+        return false;
+    const u8* pSource = static_cast<const u8*>(rxMessage.GetConstData());
+    u8* pDestination = static_cast<u8*>(pxCommand->GetData());
+    for (u32 u = 0; u < uSize; ++u)
+        pDestination[u] = pSource[u];
+    pxCommand->SetTo(m_uHoverCamera);
+    pxCommand->SetFrom(GetGuid());
+    Tevra_Network::SendToServer(pxCommand, true, true);
+    return true;
+}
