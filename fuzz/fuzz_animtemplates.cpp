@@ -5,7 +5,7 @@
 #include "FuzzSupport.h"
 
 #include "Game/Independent/Animation/GLYNT_AnimationTemplate_System.h"
-#include "Game/Independent/ChunkSystem/GLYNT_ChunkFormat.h"
+#include "Game/Independent/Rules/GLYNT_ChunkFormat.h"
 #include "Game/Independent/ChunkSystem/GLYNT_Chunk_AnimTemplates.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 

@@ -2,7 +2,7 @@
 // odd: rqts), the second is its version, the rest its body. Any body is read whole or refused without reading past
 // the chunk; a refused chunk leaves the tables as they were.
 
-#include "Game/Independent/ChunkSystem/GLYNT_ChunkFormat.h"
+#include "Game/Independent/Rules/GLYNT_ChunkFormat.h"
 #include "Game/Independent/ChunkSystem/GLYNT_Chunk_RequiredTannoySounds.h"
 #include "Game/Independent/ChunkSystem/GLYNT_Chunk_WeaponDamageTable.h"
 #include "Game/Independent/Damage/GLYNT_Damage_System.h"

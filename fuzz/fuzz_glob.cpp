@@ -1,7 +1,7 @@
 // The level's global parameters: the first byte is the glob chunk's version, the rest its body. Any body is read
 // whole or refused without reading past the chunk, and a refused chunk changes no value.
 
-#include "Game/Independent/ChunkSystem/GLYNT_ChunkFormat.h"
+#include "Game/Independent/Rules/GLYNT_ChunkFormat.h"
 #include "Game/Independent/Rules/GLYNT_GlobalParameters.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
 #include "Independent/Debugging/Tevra_Assert.h"

@@ -1,7 +1,7 @@
 // The mission-data chunk of a level file: any body is either read into the mission entry or refused, without
 // reading past the chunk, and the entry's texts are freed with it.
 
-#include "Game/Independent/ChunkSystem/GLYNT_ChunkFormat.h"
+#include "Game/Independent/Rules/GLYNT_ChunkFormat.h"
 #include "Game/Independent/ChunkSystem/GLYNT_Chunk_MissionData.h"
 #include "Game/Independent/Rules/GLYNT_Mission_Table.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"

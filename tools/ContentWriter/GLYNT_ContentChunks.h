@@ -6,7 +6,7 @@
 
 #include "tools/ContentWriter/Tevra_ChunkWriter.h"
 
-#include "Game/Independent/ChunkSystem/GLYNT_ChunkFormat.h"
+#include "Game/Independent/Rules/GLYNT_ChunkFormat.h"
 #include "Independent/Core/Tevra_Matrix.h"
 #include "Independent/Core/Tevra_Vector_3.h"
 #include "Independent/Entity/PhysicalObject/Tevra_PhysicalObjectRecord.h"

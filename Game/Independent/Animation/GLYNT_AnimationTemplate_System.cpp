@@ -1,6 +1,6 @@
 #include "Game/Independent/Animation/GLYNT_AnimationTemplate_System.h"
 
-#include "Game/Independent/ChunkSystem/GLYNT_ChunkFormat.h"
+#include "Game/Independent/Rules/GLYNT_ChunkFormat.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
 #include "Independent/Console/Tevra_CommandConsole.h"

@@ -1,7 +1,7 @@
 #include "Game/Independent/ChunkSystem/GLYNT_Chunk_AnimTemplates.h"
 
 #include "Game/Independent/Animation/GLYNT_AnimationTemplate_System.h"
-#include "Game/Independent/ChunkSystem/GLYNT_ChunkFormat.h"
+#include "Game/Independent/Rules/GLYNT_ChunkFormat.h"
 #include "Independent/Animation/Tevra_Chunk_HierarchyBody.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_FileReader.h"
 #include "Independent/Core/Memory/Tevra_New.h"

@@ -1,6 +1,6 @@
 #include "Game/Independent/ChunkSystem/GLYNT_Chunk_ProjectHandler.h"
 
-#include "Game/Independent/ChunkSystem/GLYNT_ChunkFormat.h"
+#include "Game/Independent/Rules/GLYNT_ChunkFormat.h"
 #include "Game/Independent/ChunkSystem/GLYNT_Chunk_AnimTemplates.h"
 #include "Game/Independent/ChunkSystem/GLYNT_Chunk_MissionData.h"
 #include "Game/Independent/ChunkSystem/GLYNT_Chunk_RequiredTannoySounds.h"

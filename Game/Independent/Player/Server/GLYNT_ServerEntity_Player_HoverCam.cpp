@@ -1,7 +1,7 @@
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
 
 #include "Game/Independent/Dynamics/GLYNT_BoundingBox_System.h"
-#include "Game/Independent/Entity/PhysicalObject/StaticObject/GLYNT_ServerEntity_HoverCam.h"
+#include "Game/Independent/Player/Movement/GLYNT_ServerEntity_HoverCam.h"
 #include "Independent/Core/Tevra_LOS.h"
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"
 #include "Independent/Entity/Tevra_Entity_System.h"

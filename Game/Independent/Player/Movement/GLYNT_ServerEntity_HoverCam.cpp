@@ -1,4 +1,4 @@
-#include "Game/Independent/Entity/PhysicalObject/StaticObject/GLYNT_ServerEntity_HoverCam.h"
+#include "Game/Independent/Player/Movement/GLYNT_ServerEntity_HoverCam.h"
 
 GLYNT_ServerEntity_HoverCam::GLYNT_ServerEntity_HoverCam(Tevra_Guid uGuid)
     : Tevra_Entity_Server(uGuid, GLYNTEntityClass_HoverCam)
