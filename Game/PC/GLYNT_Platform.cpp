@@ -8,7 +8,7 @@
 #include "Independent/Core/Tevra_Random.h"
 #include "Independent/Core/Tevra_String.h"
 #include "Independent/Debugging/Tevra_Assert.h"
-#include "PC/Core/Tevra_SDL_Window.h"
+#include "PC/Window/Tevra_SDL_Window.h"
 #include "Independent/Debugging/Tevra_PlatformDebug.h"
 #include "Independent/FileAccess/Tevra_PlatformFileAccess.h"
 

@@ -5,7 +5,7 @@
 #include "Game/Program/GLYNT_RunReport.h"
 #include "Independent/Debugging/Tevra_PlatformDebug.h"
 #include "Independent/Rendering/Tevra_RenderPlatform.h"
-#include "PC/Core/Tevra_SDL_Window.h"
+#include "PC/Window/Tevra_SDL_Window.h"
 #include "PC/Rendering/Tevra_GL.h"
 #include "PC/Rendering/Tevra_PNGWriter.h"
 

@@ -38,8 +38,8 @@
 #include "Independent/Network/Tevra_NetTransport_System.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Independent/Startup/Tevra_Core.h"
-#include "PC/Core/Tevra_SDL_Window.h"
-#include "PC/Debugging/Tevra_PlatformDialogs.h"
+#include "PC/Window/Tevra_SDL_Window.h"
+#include "PC/Window/Tevra_PlatformDialogs.h"
 
 #include <algorithm>
 #include <chrono>

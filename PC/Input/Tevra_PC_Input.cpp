@@ -1,9 +1,9 @@
 #include "Independent/Input/Tevra_PC_Input.h"
 
 #include "PC/Core/Tevra_SDL.h"
-#include "PC/Core/Tevra_SDL_Window.h"
-#include "PC/Input/Tevra_KeyTranslation.h"
-#include "PC/Input/Tevra_Mouse.h"
+#include "PC/Window/Tevra_SDL_Window.h"
+#include "PC/Window/Tevra_KeyTranslation.h"
+#include "PC/Window/Tevra_Mouse.h"
 #include "PC/Input/Tevra_PC_Input_Joystick.h"
 
 #include <SDL.h>

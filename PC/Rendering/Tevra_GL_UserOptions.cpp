@@ -3,7 +3,7 @@
 #include "Independent/Core/Tevra_String.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Rendering/Tevra_TextureManagement.h"
-#include "PC/Core/Tevra_SDL_Window.h"
+#include "PC/Window/Tevra_SDL_Window.h"
 #include "PC/Rendering/Tevra_GL.h"
 
 #include <SDL.h>

@@ -41,9 +41,9 @@
 #include "Independent/SpecialFX/PFX/Tevra_PFX_System.h"
 #include "Independent/SpecialFX/Tevra_3dDecal_System.h"
 #include "Independent/SpecialFX/Tevra_Fragment_System.h"
-#include "PC/Core/Tevra_SDL_Window.h"
+#include "PC/Window/Tevra_SDL_Window.h"
 #include "Independent/FileAccess/Tevra_PlatformFileAccess.h"
-#include "PC/Input/Tevra_Mouse.h"
+#include "PC/Window/Tevra_Mouse.h"
 #include "Independent/Input/Tevra_PC_Input.h"
 #include "PC/Rendering/Tevra_GL_Shaders.h"
 

@@ -11,7 +11,7 @@
 #include "Independent/Rendering/Tevra_Render.h"
 #include "Independent/Shapes/Tevra_Shapes.h"
 #include "Independent/Startup/Tevra_EngineLinks.h"
-#include "PC/Core/Tevra_SDL_Window.h"
+#include "PC/Window/Tevra_SDL_Window.h"
 #include "PC/Rendering/Tevra_GL.h"
 #include "PC/Rendering/Tevra_GL_Shaders.h"
 #include "Independent/Rendering/Tevra_RenderPlatform.h"

@@ -1,7 +1,7 @@
 #include "Independent/Input/Tevra_Input.h"
 
 #include "Independent/Input/Tevra_PC_Input.h"
-#include "PC/Core/Tevra_SDL_Window.h"
+#include "PC/Window/Tevra_SDL_Window.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -20,7 +20,7 @@
 #include "Independent/SpecialFX/Tevra_3dDecal.h"
 #include "Independent/SpecialFX/Tevra_3dDecal_System.h"
 #include "Independent/Startup/Tevra_EngineLinks.h"
-#include "PC/Core/Tevra_SDL_Window.h"
+#include "PC/Window/Tevra_SDL_Window.h"
 #include "PC/Rendering/Tevra_GL.h"
 #include "PC/Rendering/Tevra_GL_Shaders.h"
 #include "PC/Rendering/Tevra_PlatformRenderObject.h"

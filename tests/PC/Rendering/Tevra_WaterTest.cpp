@@ -14,7 +14,7 @@
 #include "Independent/Rendering/Tevra_Render.h"
 #include "Independent/Rendering/Tevra_RenderPlatform.h"
 #include "Independent/Rendering/Tevra_Water.h"
-#include "PC/Core/Tevra_SDL_Window.h"
+#include "PC/Window/Tevra_SDL_Window.h"
 #include "PC/Rendering/Tevra_GL.h"
 #include "PC/Rendering/Tevra_Render_States.h"
 #include "Support/AssertCapture.h"

@@ -14,7 +14,7 @@
 #include "Independent/SpecialFX/Tevra_Beam.h"
 #include "Independent/SpecialFX/Tevra_BeamTemplate.h"
 #include "Independent/SpecialFX/Tevra_Beam_System.h"
-#include "PC/Core/Tevra_SDL_Window.h"
+#include "PC/Window/Tevra_SDL_Window.h"
 #include "PC/Rendering/Tevra_GL.h"
 #include "Support/PictureCompare.h"
 #include "Support/PictureDevice.h"

@@ -8,7 +8,7 @@
 #include "Game/Independent/Interface/GLYNT_Font_System.h"
 #include "Game/Independent/Interface/GLYNT_Project_Font.h"
 #include "Independent/Core/Tevra_VirtualScreen.h"
-#include "PC/Core/Tevra_SDL_Window.h"
+#include "PC/Window/Tevra_SDL_Window.h"
 #include "Support/PictureCompare.h"
 
 namespace

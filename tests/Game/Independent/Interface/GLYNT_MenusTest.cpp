@@ -7,7 +7,7 @@
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Core/Tevra_VirtualScreen.h"
 #include "Independent/Rendering/Tevra_Render.h"
-#include "PC/Core/Tevra_SDL_Window.h"
+#include "PC/Window/Tevra_SDL_Window.h"
 #include "PC/Rendering/Tevra_GL.h"
 #include "Support/PictureCompare.h"
 #include "Support/PictureDevice.h"

@@ -15,7 +15,7 @@
 #include "Independent/Rendering/Tevra_TiledTextureManagement.h"
 #include "Independent/SpecialFX/Tevra_DecalTemplate.h"
 #include "Independent/SpecialFX/Tevra_Decal_System.h"
-#include "PC/Core/Tevra_SDL_Window.h"
+#include "PC/Window/Tevra_SDL_Window.h"
 #include "PC/Rendering/Tevra_GL.h"
 #include "Support/AssertCapture.h"
 #include "Support/PictureCompare.h"

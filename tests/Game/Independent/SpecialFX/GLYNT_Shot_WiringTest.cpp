@@ -36,7 +36,7 @@
 #include "Independent/SpecialFX/Tevra_Beam_System.h"
 #include "Independent/SpecialFX/Tevra_Decal_System.h"
 #include "Independent/SpecialFX/Tevra_Platform_SFX.h"
-#include "PC/Core/Tevra_SDL_Window.h"
+#include "PC/Window/Tevra_SDL_Window.h"
 #include "PC/Rendering/Tevra_GL.h"
 #include "PC/Rendering/Tevra_Render_States.h"
 #include "Support/AssertCapture.h"

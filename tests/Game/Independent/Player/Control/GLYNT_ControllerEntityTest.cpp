@@ -35,7 +35,7 @@
 #include "Independent/Rendering/Tevra_ScreenShot_System.h"
 #include "Independent/Core/Tevra_VirtualScreen.h"
 #include "Independent/Rendering/Tevra_Render.h"
-#include "PC/Core/Tevra_SDL_Window.h"
+#include "PC/Window/Tevra_SDL_Window.h"
 #include "Independent/Input/Tevra_PC_Input.h"
 #include "PC/Rendering/Tevra_GL.h"
 #include "Support/PictureCompare.h"

@@ -1,10 +1,10 @@
-#include "PC/Debugging/Tevra_PlatformDialogs.h"
+#include "PC/Window/Tevra_PlatformDialogs.h"
 
 #include "Independent/Debugging/Tevra_PlatformDebug.h"
 #include "Independent/Input/Tevra_Input.h"
 #include "PC/Core/Tevra_SDL.h"
-#include "PC/Core/Tevra_SDL_Window.h"
-#include "PC/Input/Tevra_Mouse.h"
+#include "PC/Window/Tevra_SDL_Window.h"
+#include "PC/Window/Tevra_Mouse.h"
 
 #include <SDL.h>
 #include <string>

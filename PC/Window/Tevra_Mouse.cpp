@@ -1,4 +1,4 @@
-#include "PC/Input/Tevra_Mouse.h"
+#include "PC/Window/Tevra_Mouse.h"
 
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Debugging/Tevra_PlatformDebug.h"

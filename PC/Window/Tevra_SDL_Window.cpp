@@ -1,12 +1,12 @@
-#include "PC/Core/Tevra_SDL_Window.h"
+#include "PC/Window/Tevra_SDL_Window.h"
 
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Debugging/Tevra_PlatformDebug.h"
 #include "Independent/Input/Tevra_Input.h"
 #include "PC/Core/Tevra_SDL.h"
-#include "PC/Debugging/Tevra_PlatformDialogs.h"
-#include "PC/Input/Tevra_KeyTranslation.h"
-#include "PC/Input/Tevra_Mouse.h"
+#include "PC/Window/Tevra_PlatformDialogs.h"
+#include "PC/Window/Tevra_KeyTranslation.h"
+#include "PC/Window/Tevra_Mouse.h"
 
 #include <SDL.h>
 #include <thread>

@@ -1,4 +1,4 @@
-#include "PC/Input/Tevra_Mouse.h"
+#include "PC/Window/Tevra_Mouse.h"
 
 #include "Independent/Input/Tevra_Input.h"
 #include "Independent/Input/Tevra_PC_Input.h"

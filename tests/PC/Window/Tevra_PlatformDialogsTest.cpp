@@ -1,8 +1,8 @@
-#include "PC/Debugging/Tevra_PlatformDialogs.h"
+#include "PC/Window/Tevra_PlatformDialogs.h"
 
 #include "Independent/Debugging/Tevra_PlatformDebug.h"
 #include "PC/Core/Tevra_SDL.h"
-#include "PC/Core/Tevra_SDL_Window.h"
+#include "PC/Window/Tevra_SDL_Window.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

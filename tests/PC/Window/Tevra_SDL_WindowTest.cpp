@@ -1,8 +1,8 @@
-#include "PC/Core/Tevra_SDL_Window.h"
+#include "PC/Window/Tevra_SDL_Window.h"
 
 #include "Independent/Input/Tevra_Input.h"
 #include "Independent/Input/Tevra_PC_Input.h"
-#include "PC/Input/Tevra_Mouse.h"
+#include "PC/Window/Tevra_Mouse.h"
 #include "Support/AssertCapture.h"
 
 #include <SDL.h>

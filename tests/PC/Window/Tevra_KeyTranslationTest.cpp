@@ -1,4 +1,4 @@
-#include "PC/Input/Tevra_KeyTranslation.h"
+#include "PC/Window/Tevra_KeyTranslation.h"
 
 #include "Independent/Input/Tevra_PC_Input.h"
 #include "Support/AssertCapture.h"
