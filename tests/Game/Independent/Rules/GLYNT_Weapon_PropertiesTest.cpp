@@ -2,7 +2,7 @@
 // hold, and the modifiers and unlocks a profile's progress gives.
 
 #include "Game/Independent/Inventory/GLYNT_Weapon_Availability.h"
-#include "Game/Independent/Inventory/GLYNT_Weapon_Properties.h"
+#include "Game/Independent/Rules/GLYNT_Weapon_Properties.h"
 
 #include "Support/AssertCapture.h"
 
