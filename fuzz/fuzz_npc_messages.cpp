@@ -9,7 +9,9 @@
 #include "FuzzSupport.h"
 
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
+#include "Game/Independent/Entity/Actor/GLYNT_ActorHooks.h"
 #include "Game/Independent/Entity/Actor/Human/NPC/GLYNT_ServerEntity_NPC.h"
+#include "Game/Independent/Inventory/GLYNT_ControlledInventory_System.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_ClassifiedList_System.h"
@@ -57,6 +59,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     static NullNetworkTransport s_xTransport;
     StartHostWithOneMachine(s_xTransport);
     // A team-1 squad mate of the host, armed with an empty AI inventory.
+    GLYNT_ActorHooks xHooks = GLYNT_Actor_Hooks::Get();
+    xHooks.pfnCreateAIInventory = &GLYNT_AIInventory_System::Create;
+    GLYNT_Actor_Hooks::SetHooks(xHooks);
     s_pxNPC = TEVRA_NEW GLYNT_ServerEntity_NPC(NPC);
     s_pxNPC->SetSkin(0);
     s_pxNPC->SetHealth(100.0f);

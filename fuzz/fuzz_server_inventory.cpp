@@ -11,7 +11,7 @@
 #include "FuzzSupport.h"
 
 #include "Game/Independent/Inventory/GLYNT_ServerInventory_System.h"
-#include "Game/Independent/Inventory/GLYNT_Weapon_Properties.h"
+#include "Game/Independent/Rules/GLYNT_Weapon_Properties.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Network/Tevra_Message.h"

@@ -1,7 +1,7 @@
 #include "Game/Independent/Damage/GLYNT_Explosion_System.h"
 
 #include "Game/Independent/AI/GLYNT_AI_SoundLists.h"
-#include "Game/Independent/Inventory/GLYNT_LOS_Penetration.h"
+#include "Game/Independent/Entity/EntitySystem/GLYNT_LOS_Penetration.h"
 #include "Game/Independent/Damage/GLYNT_DamageRecord.h"
 #include "Game/Independent/Damage/GLYNT_ExplosionMessage.h"
 #include "Game/Independent/Damage/GLYNT_ExplosionType.h"
@@ -9,7 +9,7 @@
 #include "Game/Independent/Entity/Actor/GLYNT_ServerEntity_Actor.h"
 #include "Game/Independent/Entity/Actor/Human/GLYNT_ServerEntity_Human.h"
 #include "Game/Independent/Entity/PhysicalObject/GLYNT_ServerEntity_PhysicalObject.h"
-#include "Game/Independent/Multiplayer/GLYNT_NetworkSecurity.h"
+#include "Game/Independent/Inventory/GLYNT_NetworkSecurity.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Independent/Core/Tevra_LOS.h"
 #include "Independent/Core/Tevra_LOS_Penetration.h"

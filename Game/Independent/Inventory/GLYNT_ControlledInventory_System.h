@@ -9,7 +9,7 @@
 // through GLYNT_Inventory_Owner; the weapon change and each reload wait for the server's acknowledgement.
 
 #include "Game/Independent/Entity/Actor/GLYNT_ServerEntity_Actor.h"
-#include "Game/Independent/Inventory/GLYNT_Inventory_Owner.h"
+#include "Game/Independent/Entity/Actor/GLYNT_Inventory_Owner.h"
 #include "Game/Independent/Inventory/GLYNT_Weapon.h"
 
 class GLYNT_PlayerInfo;
@@ -185,6 +185,11 @@ public:
     GLYNT_AIInventory_System(Tevra_Guid uOwner, GLYNT_Inventory_Owner* pxOwner)
         : GLYNT_ControlledInventory_System(uOwner, pxOwner, 0.5f)
     {
+    }
+    // What the actors' hooks create for an AI actor (the actor frees it with delete).
+    static GLYNT_ActorInventory* Create(Tevra_Guid uOwner, GLYNT_Inventory_Owner* pxOwner)
+    {
+        return new GLYNT_AIInventory_System(uOwner, pxOwner);
     }
 
     void Update(const GLYNT_WeaponControlData& xControl, f32 fFrameTime) override;

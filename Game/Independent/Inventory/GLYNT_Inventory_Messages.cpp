@@ -1,6 +1,6 @@
 #include "Game/Independent/Inventory/GLYNT_Inventory_Messages.h"
 
-#include "Game/Independent/Inventory/GLYNT_Weapon_Properties.h"
+#include "Game/Independent/Rules/GLYNT_Weapon_Properties.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Game/Independent/Network/GLYNT_Message_Compression.h"
 #include "Independent/Core/Tevra_BitPacker.h"

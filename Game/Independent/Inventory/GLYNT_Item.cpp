@@ -1,6 +1,6 @@
 #include "Game/Independent/Inventory/GLYNT_Item.h"
 
-#include "Game/Independent/Inventory/GLYNT_Weapon_Properties.h"
+#include "Game/Independent/Rules/GLYNT_Weapon_Properties.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 
 GLYNT_SpecialItem_NeutronBomb::GLYNT_SpecialItem_NeutronBomb(u32 uCount)

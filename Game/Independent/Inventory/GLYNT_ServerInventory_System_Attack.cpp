@@ -5,7 +5,7 @@
 #include "Game/Independent/Rules/GLYNT_Teams.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Inventory/GLYNT_Weapon_Availability.h"
-#include "Game/Independent/Multiplayer/GLYNT_NetworkSecurity.h"
+#include "Game/Independent/Inventory/GLYNT_NetworkSecurity.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Game/Independent/Network/GLYNT_Message_Compression.h"
 #include "Independent/Core/Tevra_BitPacker.h"

@@ -1,6 +1,6 @@
 #include "Game/Independent/Inventory/GLYNT_Weapon.h"
 
-#include "Game/Independent/Inventory/GLYNT_LOS_Penetration.h"
+#include "Game/Independent/Entity/EntitySystem/GLYNT_LOS_Penetration.h"
 #include "Game/Independent/Inventory/GLYNT_ControlledInventory_System.h"
 #include "Game/Independent/Inventory/GLYNT_Weapon_Availability.h"
 #include "Game/Independent/Inventory/GLYNT_Weapon_BulletFiringGun.h"

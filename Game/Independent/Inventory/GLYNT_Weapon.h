@@ -8,30 +8,10 @@
 // the bullet-firing guns are GLYNT_Weapon_BulletFiringGun.h. The factory (Create) makes the class of a type.
 
 #include "Game/Independent/Inventory/GLYNT_Inventory_Messages.h"
-#include "Game/Independent/Inventory/GLYNT_Weapon_ControlData.h"
-#include "Game/Independent/Inventory/GLYNT_Weapon_Properties.h"
+#include "Game/Independent/Rules/GLYNT_Weapon_ControlData.h"
+#include "Game/Independent/Rules/GLYNT_Weapon_Properties.h"
 
 class GLYNT_ControlledInventory_System;
-
-enum : s32
-{
-    GLYNT_WEAPONSTATE_IDLE = 0,
-    GLYNT_WEAPONSTATE_DRAWING = 1,
-    GLYNT_WEAPONSTATE_SELECTING = 2,
-    GLYNT_WEAPONSTATE_HOLSTERING = 3,
-    GLYNT_WEAPONSTATE_EMPTY = 4,
-    GLYNT_WEAPONSTATE_FIRING_PRIMARY = 5,
-    GLYNT_WEAPONSTATE_FIRING_SECONDARY = 6,
-    GLYNT_WEAPONSTATE_RELOADING = 7,
-    GLYNT_WEAPONSTATE_ZOOMING_IN = 8,
-    GLYNT_WEAPONSTATE_ZOOMING_OUT = 9,
-    GLYNT_WEAPONSTATE_CYCLING = 10,
-    GLYNT_WEAPONSTATE_UNUSED_11 = 11, // 11 and 12 are never entered
-    GLYNT_WEAPONSTATE_UNUSED_12 = 12,
-    GLYNT_WEAPONSTATE_SPECIAL_ATTACK = 13,
-    GLYNT_WEAPONSTATE_USING = 14,
-    NUM_GLYNT_WEAPONSTATES = 15,
-};
 
 enum : s32
 {

@@ -1,6 +1,6 @@
 #include "Game/Independent/Inventory/GLYNT_Weapon_BulletFiringGun.h"
 
-#include "Game/Independent/Inventory/GLYNT_LOS_Penetration.h"
+#include "Game/Independent/Entity/EntitySystem/GLYNT_LOS_Penetration.h"
 #include "Game/Independent/Rules/GLYNT_Teams.h"
 #include "Game/Independent/Context/GLYNT_GameContext.h"
 #include "Game/Independent/Inventory/GLYNT_Attack_Data.h"

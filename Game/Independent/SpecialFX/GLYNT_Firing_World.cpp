@@ -1,6 +1,6 @@
 #include "Game/Independent/SpecialFX/GLYNT_Firing_World.h"
 
-#include "Game/Independent/Inventory/GLYNT_Weapon_Properties.h"
+#include "Game/Independent/Rules/GLYNT_Weapon_Properties.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
 
 namespace

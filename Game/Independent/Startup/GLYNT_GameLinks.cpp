@@ -13,6 +13,7 @@
 #include "Game/Independent/Entity/Actor/Human/NPC/GLYNT_Corpse_Management.h"
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
 #include "Game/Independent/Inventory/GLYNT_ServerInventory_System.h"
+#include "Game/Independent/Multiplayer/GLYNT_Multiplayer_SpawnSystem.h"
 #include "Game/Independent/SpecialFX/GLYNT_Material_System.h"
 #include "Independent/Dynamics/Tevra_Dynamic_Object.h"
 #include "Independent/Entity/Tevra_Dynamic_Extents.h"
@@ -80,6 +81,8 @@ void GLYNT_GameLinks::Install()
 
     GLYNT_ActorHooks xActor = GLYNT_Actor_Hooks::Get();
     xActor.pfnAddCorpse = &GLYNT_Corpse_Management::AddCorpse;
+    xActor.pfnCreateAIInventory = &GLYNT_AIInventory_System::Create;
+    xActor.pfnMarkSpawnDanger = &GLYNT_Multiplayer_SpawnSystem::MarkDangerNear;
     GLYNT_Actor_Hooks::SetHooks(xActor);
     GLYNT_Corpse_Management::Hooks xCorpses = GLYNT_Corpse_Management::GetHooks();
     xCorpses.pfnGetPlayerBlock = &GetPlayerBlock;
@@ -115,6 +118,8 @@ void GLYNT_GameLinks::Remove()
     GLYNT_Material_System::SetHooks(xMaterial);
     GLYNT_ActorHooks xActor = GLYNT_Actor_Hooks::Get();
     xActor.pfnAddCorpse = nullptr;
+    xActor.pfnCreateAIInventory = nullptr;
+    xActor.pfnMarkSpawnDanger = nullptr;
     GLYNT_Actor_Hooks::SetHooks(xActor);
     GLYNT_Corpse_Management::Hooks xCorpses = GLYNT_Corpse_Management::GetHooks();
     xCorpses.pfnGetPlayerBlock = nullptr;

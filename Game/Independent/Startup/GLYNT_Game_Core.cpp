@@ -1,7 +1,7 @@
 #include "Game/Independent/Startup/GLYNT_Game_Core.h"
 
 #include "Game/Independent/AI/GLYNT_AI_SoundLists.h"
-#include "Game/Independent/Multiplayer/GLYNT_NetworkSecurity.h"
+#include "Game/Independent/Inventory/GLYNT_NetworkSecurity.h"
 
 #include "Game/Independent/Controls/GLYNT_Rumble_System.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"

@@ -10,7 +10,7 @@
 #include "Game/Independent/HUD/GLYNT_HUD.h"
 #include "Game/Independent/HUD/GLYNT_HUD_Status.h"
 #include "Game/Independent/HUD/GLYNT_HUD_Weapon.h"
-#include "Game/Independent/Inventory/GLYNT_Weapon_Properties.h"
+#include "Game/Independent/Rules/GLYNT_Weapon_Properties.h"
 #include "Game/Independent/Sound/GLYNT_SoundController.h"
 #include "Game/Independent/SpecialFX/GLYNT_Beam_Templates.h"
 #include "Game/Independent/SpecialFX/GLYNT_FirstPerson_Weapon_Fire_Effect.h"

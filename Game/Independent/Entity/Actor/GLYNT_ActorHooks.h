@@ -20,6 +20,7 @@ struct GLYNT_StartPointInfo
 
 class GLYNT_ActorAI;
 class GLYNT_ActorInventory;
+class GLYNT_Inventory_Owner;
 
 struct GLYNT_ActorHooks
 {
@@ -28,6 +29,9 @@ struct GLYNT_ActorHooks
     GLYNT_ActorAI* (*pfnCreateAI)(Tevra_Guid uActor, Tevra_Guid uSquadManager, Tevra_Guid uStartPoint) = nullptr;
     // The server inventory of an actor (the server inventory system); none when it is not there.
     GLYNT_ActorInventory* (*pfnCreateServerInventory)(Tevra_Guid uOwner) = nullptr;
+    // The AI inventory of an AI actor, working for the owner interface the actor keeps (the AI inventory system);
+    // none when it is not there.
+    GLYNT_ActorInventory* (*pfnCreateAIInventory)(Tevra_Guid uOwner, GLYNT_Inventory_Owner* pxOwner) = nullptr;
     // The AI's bookkeeping of the actors it runs each frame: the actor's class and whether its AI is free AI.
     void (*pfnCountAIActor)(u16 uClassification, bool bFreeAI) = nullptr;
     // Squad chatter: event 1 an actor was hit, 2 it was killed.
@@ -49,6 +53,8 @@ struct GLYNT_ActorHooks
                          u32 uWeapon) = nullptr;
     void (*pfnHitEvent)(Tevra_Guid uAttacker, Tevra_Guid uVictim, u32 uRegion, u32 uDamageType, u32 uWeapon,
                         f32 fAmount) = nullptr;
+    // A player died in a multiplayer game: the spawn system marks the start positions near him as dangerous.
+    void (*pfnMarkSpawnDanger)(Tevra_Guid uPlayer) = nullptr;
     // The objectives count a kill.
     void (*pfnObjectiveKill)(Tevra_Guid uAttacker, Tevra_Guid uVictim) = nullptr;
     // Whether the human takes part in a running conversation.

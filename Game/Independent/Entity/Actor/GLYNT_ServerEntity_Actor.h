@@ -10,7 +10,7 @@
 #include "Game/Independent/Entity/Actor/GLYNT_ActorHooks.h"
 #include "Game/Independent/Entity/Actor/GLYNT_ActorRecords.h"
 #include "Game/Independent/Entity/PhysicalObject/GLYNT_ServerEntity_PhysicalObject.h"
-#include "Game/Independent/Inventory/GLYNT_Weapon_ControlData.h"
+#include "Game/Independent/Rules/GLYNT_Weapon_ControlData.h"
 
 // What an actor asks of its AI system. Every query has a neutral answer, so an AI says only what it has.
 class GLYNT_ActorAI

@@ -11,7 +11,7 @@
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
 #include "Game/Independent/Context/GLYNT_GameContext.h"
 #include "Game/Independent/HUD/GLYNT_HUD_Weapon_Source.h"
-#include "Game/Independent/Inventory/GLYNT_Weapon_Properties.h"
+#include "Game/Independent/Rules/GLYNT_Weapon_Properties.h"
 #include "Independent/Core/Tevra_Euler_3.h"
 
 #include <algorithm>

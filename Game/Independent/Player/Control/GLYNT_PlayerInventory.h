@@ -9,7 +9,7 @@
 
 #include "Game/Independent/Player/Control/GLYNT_ControllerInventory.h"
 #include "Game/Independent/Inventory/GLYNT_ControlledInventory_System.h"
-#include "Game/Independent/Inventory/GLYNT_Inventory_Owner.h"
+#include "Game/Independent/Entity/Actor/GLYNT_Inventory_Owner.h"
 
 class GLYNT_HUD_Weapon;
 class GLYNT_LocalPlayer_Weapon;

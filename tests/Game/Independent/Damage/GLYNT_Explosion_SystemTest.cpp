@@ -13,7 +13,7 @@
 #include "Game/Independent/Dynamics/GLYNT_BoundingBox_System.h"
 #include "Game/Independent/Entity/Actor/Human/GLYNT_HumanRules.h"
 #include "Game/Independent/Entity/Actor/Human/GLYNT_ServerEntity_Human.h"
-#include "Game/Independent/Multiplayer/GLYNT_NetworkSecurity.h"
+#include "Game/Independent/Inventory/GLYNT_NetworkSecurity.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Independent/Core/Tevra_ClassifiedList_System.h"
 #include "Independent/Core/Tevra_LOS.h"

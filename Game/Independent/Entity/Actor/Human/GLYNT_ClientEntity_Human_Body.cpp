@@ -7,7 +7,7 @@
 #include "Game/Independent/Entity/Actor/Human/GLYNT_ClientHuman_Hooks.h"
 #include "Game/Independent/Entity/Actor/Human/GLYNT_HumanAnimRules.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
-#include "Game/Independent/Inventory/GLYNT_Weapon_Properties.h"
+#include "Game/Independent/Rules/GLYNT_Weapon_Properties.h"
 #include "Game/Independent/SpecialFX/GLYNT_Material_System.h"
 #include "Game/Independent/SpecialFX/GLYNT_ShellCase.h"
 #include "Independent/Animation/Tevra_AnimTable.h"

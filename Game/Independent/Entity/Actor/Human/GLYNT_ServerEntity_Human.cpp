@@ -9,7 +9,6 @@
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Entity/Actor/Human/GLYNT_HumanMessages.h"
 #include "Game/Independent/Rules/GLYNT_Teams.h"
-#include "Game/Independent/Multiplayer/GLYNT_Multiplayer_SpawnSystem.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Game/Independent/Network/GLYNT_Message_Compression.h"
 #include "Independent/Core/Tevra_Collision_Object.h"
@@ -447,8 +446,8 @@ void GLYNT_ServerEntity_Human::ApplyDamage(const GLYNT_DamageRecord& rxRecord)
 void GLYNT_ServerEntity_Human::OnDied(const GLYNT_DamageRecord& rxR, bool bMounted)
 {
     const GLYNT_ActorHooks& rxHooks = GLYNT_Actor_Hooks::Get();
-    if (!GLYNT_GameContext::GetIsCampaign())
-        GLYNT_Multiplayer_SpawnSystem::MarkDangerNear(GetGuid());
+    if (!GLYNT_GameContext::GetIsCampaign() && rxHooks.pfnMarkSpawnDanger)
+        rxHooks.pfnMarkSpawnDanger(GetGuid());
 
     GLYNT_ServerEntity_Actor* pxAttacker = FindActor(rxR.m_uAttacker);
     GLYNT_ServerEntity_Human* pxAttackerHuman = FindHuman(rxR.m_uAttacker);

@@ -1,7 +1,7 @@
 #include "Game/Independent/Entity/PhysicalObject/Projectile/GLYNT_ServerEntity_Grenade.h"
 
 #include "Game/Independent/AI/GLYNT_AI_SoundLists.h"
-#include "Game/Independent/Inventory/GLYNT_LOS_Penetration.h"
+#include "Game/Independent/Entity/EntitySystem/GLYNT_LOS_Penetration.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Core/Tevra_Maths.h"

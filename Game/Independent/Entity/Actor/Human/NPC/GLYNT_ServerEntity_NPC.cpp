@@ -4,9 +4,7 @@
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Entity/Actor/Human/GLYNT_HumanMessages.h"
 #include "Game/Independent/Rules/GLYNT_Teams.h"
-#include "Game/Independent/Inventory/GLYNT_ControlledInventory_System.h"
-#include "Game/Independent/Inventory/GLYNT_Weapon.h"
-#include "Game/Independent/Inventory/GLYNT_Weapon_Properties.h"
+#include "Game/Independent/Rules/GLYNT_Weapon_Properties.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Core/Memory/Tevra_New.h"
@@ -199,7 +197,8 @@ void GLYNT_ServerEntity_NPC::CreateInventories(bool bWithWeapon, s32 iWeapon)
         SetServerInventory(pfnCreate ? pfnCreate(GetGuid()) : nullptr);
     }
     // The actor frees its inventories with delete.
-    SetAIInventory(new GLYNT_AIInventory_System(GetGuid(), &m_xInventoryOwner));
+    const auto pfnCreateAI = GLYNT_Actor_Hooks::Get().pfnCreateAIInventory;
+    SetAIInventory(pfnCreateAI ? pfnCreateAI(GetGuid(), &m_xInventoryOwner) : nullptr);
     if (!bWithWeapon)
         return;
     const GLYNT_Weapon_Properties* pxProperties =

@@ -20,7 +20,7 @@
 // f32 hold timer, s32 speed grade, s32 AI value A, s32 AI value B, u32 flag bits 1..6 shifted down by one.
 
 #include "Game/Independent/Entity/Actor/Human/GLYNT_ServerEntity_Human.h"
-#include "Game/Independent/Inventory/GLYNT_Inventory_Owner.h"
+#include "Game/Independent/Entity/Actor/GLYNT_Inventory_Owner.h"
 
 struct GLYNT_NPCSavedState
 {

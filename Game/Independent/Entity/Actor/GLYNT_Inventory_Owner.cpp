@@ -1,4 +1,4 @@
-#include "Game/Independent/Inventory/GLYNT_Inventory_Owner.h"
+#include "Game/Independent/Entity/Actor/GLYNT_Inventory_Owner.h"
 
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_Network.h"

@@ -1,10 +1,10 @@
 // Penetration profiles through the engine's penetration test on a scripted line, and the smoke cloud's test.
 
-#include "Game/Independent/Inventory/GLYNT_LOS_Penetration.h"
+#include "Game/Independent/Entity/EntitySystem/GLYNT_LOS_Penetration.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Rules/GLYNT_Weapon_Types.h"
 
-#include "ScriptedLineWorld.h"
+#include "Game/Independent/Inventory/ScriptedLineWorld.h"
 #include "Support/AssertCapture.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Game/Independent/Inventory/GLYNT_LOS_Penetration.h"
+#include "Game/Independent/Entity/EntitySystem/GLYNT_LOS_Penetration.h"
 
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Rules/GLYNT_Weapon_Types.h"

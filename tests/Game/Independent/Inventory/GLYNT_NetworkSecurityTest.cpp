@@ -1,6 +1,6 @@
 // The host's check of reported bullets and the stall protection of remote players.
 
-#include "Game/Independent/Multiplayer/GLYNT_NetworkSecurity.h"
+#include "Game/Independent/Inventory/GLYNT_NetworkSecurity.h"
 #include "Game/Independent/Inventory/GLYNT_Attack_Data.h"
 #include "Independent/Core/Tevra_ClassifiedList_System.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
@@ -17,7 +17,7 @@
 
 namespace
 {
-bool IgnoreMessage(Tevra_Message*)
+bool IgnoreSecurityMessage(Tevra_Message*)
 {
     return true;
 }
@@ -39,7 +39,7 @@ protected:
     {
         Tevra_ClassifiedList_System::Initialise();
         m_pxTransport = std::make_unique<FakeNetworkTransport>();
-        ASSERT_TRUE(Tevra_Network::Start(bExternal, true, IgnoreMessage, IgnoreMessage, 1, 8, 4, nullptr));
+        ASSERT_TRUE(Tevra_Network::Start(bExternal, true, IgnoreSecurityMessage, IgnoreSecurityMessage, 1, 8, 4, nullptr));
         for (u32 u = 0; u < uRemoteMachines; ++u)
         {
             const s32 iMachine = Tevra_Network::TakeMachineHandle(1);
