@@ -10,6 +10,7 @@
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
 #include "Game/Independent/Player/Server/GLYNT_Projectile_GameHooks.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/GLYNT_ClientEntity_StaticObject.h"
+#include "Game/Independent/Entity/PhysicalObject/Projectile/GLYNT_ServerEntity_Projectile.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/GLYNT_ServerEntity_StaticObject.h"
 #include "Game/Independent/Interface/GLYNT_Project_Font.h"
 #include "Game/Independent/Multiplayer/GLYNT_Project_Chat.h"
@@ -104,6 +105,8 @@ void GLYNT_GameHooks::Install()
     GLYNT_ClientEntity_StaticObject::Hooks xStaticClient;
     xStaticClient.pfnPlayExplosionEffects = &ShowStaticObjectExplosion;
     GLYNT_ClientEntity_StaticObject::SetHooks(xStaticClient);
+    GLYNT_ServerEntity_Projectile::SetExplosionHooks(
+        {&GLYNT_Explosion_System::Explode, &GLYNT_Explosion_System::SendExplosionMessage});
     GLYNT_Inventory_Messages::SetLocalEffectsHook(&ShowLocalAttack);
     GLYNT_NetTransport_System::Install();
     GLYNT_Projectile_GameHooks::Install();
@@ -117,6 +120,7 @@ void GLYNT_GameHooks::Remove()
     GLYNT_Explosion_World::Install(nullptr);
     GLYNT_ServerEntity_StaticObject::SetHooks({});
     GLYNT_ClientEntity_StaticObject::SetHooks({});
+    GLYNT_ServerEntity_Projectile::SetExplosionHooks({});
     GLYNT_Inventory_Messages::SetLocalEffectsHook(nullptr);
     GLYNT_NetTransport_System::Remove();
     GLYNT_Projectile_GameHooks::Remove();
