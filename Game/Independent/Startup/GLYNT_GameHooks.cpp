@@ -4,7 +4,9 @@
 #include "Game/Independent/Animation/GLYNT_Project_Hierarchy.h"
 #include "Game/Independent/ChunkSystem/GLYNT_Chunk_ProjectHandler.h"
 #include "Game/Independent/Player/Control/GLYNT_Explosion_GameWorld.h"
+#include "Game/Independent/Damage/GLYNT_Bullet_Hit.h"
 #include "Game/Independent/Damage/GLYNT_Explosion_System.h"
+#include "Game/Independent/DamageRules/GLYNT_BulletHitHook.h"
 #include "Game/Independent/Startup/GLYNT_GameLinks.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_Factory.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
@@ -107,6 +109,7 @@ void GLYNT_GameHooks::Install()
     GLYNT_ClientEntity_StaticObject::SetHooks(xStaticClient);
     GLYNT_ServerEntity_Projectile::SetExplosionHooks(
         {&GLYNT_Explosion_System::Explode, &GLYNT_Explosion_System::SendExplosionMessage});
+    GLYNT_BulletHitHook::Install(&GLYNT_Bullet_Hit::Apply);
     GLYNT_Inventory_Messages::SetLocalEffectsHook(&ShowLocalAttack);
     GLYNT_NetTransport_System::Install();
     GLYNT_Projectile_GameHooks::Install();
@@ -121,6 +124,7 @@ void GLYNT_GameHooks::Remove()
     GLYNT_ServerEntity_StaticObject::SetHooks({});
     GLYNT_ClientEntity_StaticObject::SetHooks({});
     GLYNT_ServerEntity_Projectile::SetExplosionHooks({});
+    GLYNT_BulletHitHook::Install(nullptr);
     GLYNT_Inventory_Messages::SetLocalEffectsHook(nullptr);
     GLYNT_NetTransport_System::Remove();
     GLYNT_Projectile_GameHooks::Remove();
