@@ -25,6 +25,7 @@ struct FuzzTarget
 
 #define GLYNT_FUZZ_TARGET(name) {#name, &GlyntFuzz_##name##_TestOneInput, &GlyntFuzz_##name##_Initialize},
 const FuzzTarget s_axTargets[] = {
+#include "FuzzTargetList.inc"
 };
 #undef GLYNT_FUZZ_TARGET
 
