@@ -10,9 +10,9 @@
 #include "FuzzSupport.h"
 
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
-#include "Game/Independent/SpecialFX/GLYNT_Firing_Effects.h"
-#include "Game/Independent/SpecialFX/GLYNT_Firing_World.h"
-#include "Game/Independent/SpecialFX/GLYNT_PFX_SmokeTrail.h"
+#include "Game/Independent/FiringEffects/GLYNT_Firing_Effects.h"
+#include "Game/Independent/FiringEffects/GLYNT_Firing_World.h"
+#include "Game/Independent/FiringEffects/GLYNT_PFX_SmokeTrail.h"
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Network/Tevra_Message.h"

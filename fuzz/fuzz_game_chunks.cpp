@@ -5,7 +5,7 @@
 #include "Game/Independent/Rules/GLYNT_ChunkFormat.h"
 #include "Game/Independent/ChunkSystem/GLYNT_Chunk_RequiredTannoySounds.h"
 #include "Game/Independent/ChunkSystem/GLYNT_Chunk_WeaponDamageTable.h"
-#include "Game/Independent/Damage/GLYNT_Damage_System.h"
+#include "Game/Independent/DamageRules/GLYNT_Damage_System.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 

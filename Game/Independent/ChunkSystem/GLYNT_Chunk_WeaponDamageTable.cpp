@@ -1,7 +1,7 @@
 #include "Game/Independent/ChunkSystem/GLYNT_Chunk_WeaponDamageTable.h"
 
 #include "Game/Independent/Rules/GLYNT_ChunkFormat.h"
-#include "Game/Independent/Damage/GLYNT_Damage_System.h"
+#include "Game/Independent/DamageRules/GLYNT_Damage_System.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 

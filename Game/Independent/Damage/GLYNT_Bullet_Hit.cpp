@@ -2,7 +2,7 @@
 
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data_GameRules.h"
-#include "Game/Independent/Damage/GLYNT_DamageRecord.h"
+#include "Game/Independent/DamageRules/GLYNT_DamageRecord.h"
 #include "Game/Independent/Entity/Actor/GLYNT_ServerEntity_Actor.h"
 #include "Game/Independent/Rules/GLYNT_Teams.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"

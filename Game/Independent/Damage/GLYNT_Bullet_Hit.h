@@ -4,7 +4,8 @@
 // its own side's vehicles; without friendly fire a player never harms a friendly player), how much the weapon takes
 // (its bullet damage, scaled for the militia's heavy gun and its NPCs' combat skill, halved for other NPCs, by the
 // hit's own factor; a melee blow always 60; NPC flags 8 and 16 soften or cancel it) and of which type, and applies
-// the damage record to the entity. The inventory that fired calls it for each hit of an attack it accepted.
+// the damage record to the entity. The inventory that fired calls it for each hit of an attack it accepted, through
+// GLYNT_BulletHitHook.
 
 #include "Game/Independent/Rules/GLYNT_Weapon_Types.h"
 #include "Independent/Core/Tevra_Guid.h"

@@ -2,7 +2,7 @@
 
 #include "Game/Independent/AI/GLYNT_AI_SoundLists.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_LOS_Penetration.h"
-#include "Game/Independent/Damage/GLYNT_DamageRecord.h"
+#include "Game/Independent/DamageRules/GLYNT_DamageRecord.h"
 #include "Game/Independent/Damage/GLYNT_ExplosionMessage.h"
 #include "Game/Independent/Damage/GLYNT_ExplosionType.h"
 #include "Game/Independent/Damage/GLYNT_Explosion_World.h"

@@ -1,6 +1,6 @@
 #include "Game/Independent/HUD/GLYNT_HUD_Weapon_Tables.h"
 
-#include "Game/Independent/Inventory/GLYNT_Weapon_Info.h"
+#include "Game/Independent/Rules/GLYNT_Weapon_Info.h"
 #include "Game/Independent/Rules/GLYNT_Weapon_Types.h"
 #include "Independent/Core/Tevra_HashName.h"
 

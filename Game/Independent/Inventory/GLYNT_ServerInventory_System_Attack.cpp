@@ -1,6 +1,6 @@
 #include "Game/Independent/Inventory/GLYNT_ServerInventory_System.h"
 
-#include "Game/Independent/Damage/GLYNT_Bullet_Hit.h"
+#include "Game/Independent/DamageRules/GLYNT_BulletHitHook.h"
 #include "Game/Independent/Entity/Actor/Human/GLYNT_ServerPlayerLink.h"
 #include "Game/Independent/Rules/GLYNT_Teams.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
@@ -204,8 +204,8 @@ void GLYNT_ServerInventory_System::ApplyBullet(const GLYNT_Attack_Hit& xHit, boo
     GLYNT_ServerInventory_World& rxWorld = GLYNT_ServerInventory_World::Get();
     const s32 iFirerTeam = pxFirer->GetTeam();
     GLYNT_ServerPlayerLink* pxPlayer = GLYNT_ServerPlayerLink::Find(m_uOwner);
-    const bool bEnemyHit = GLYNT_Bullet_Hit::Apply(*pxFirer, m_uOwner, m_eCurrentWeapon,
-                                                   IsMelee(m_eCurrentWeapon, bPrimary), pxPlayer != nullptr, xHit);
+    const bool bEnemyHit = GLYNT_BulletHitHook::Apply(*pxFirer, m_uOwner, m_eCurrentWeapon,
+                                                      IsMelee(m_eCurrentWeapon, bPrimary), pxPlayer != nullptr, xHit);
 
     if (pxPlayer)
     {

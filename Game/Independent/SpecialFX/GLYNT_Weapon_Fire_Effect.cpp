@@ -1,6 +1,6 @@
 #include "Game/Independent/SpecialFX/GLYNT_Weapon_Fire_Effect.h"
 
-#include "Game/Independent/Inventory/GLYNT_Weapon_Info.h"
+#include "Game/Independent/Rules/GLYNT_Weapon_Info.h"
 #include "Game/Independent/SpecialFX/GLYNT_Weapon_Fire_Effect_Owner.h"
 #include "Independent/Core/Tevra_Euler_3.h"
 #include "Independent/Core/Tevra_Maths.h"

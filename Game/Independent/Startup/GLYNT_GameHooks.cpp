@@ -4,12 +4,15 @@
 #include "Game/Independent/Animation/GLYNT_Project_Hierarchy.h"
 #include "Game/Independent/ChunkSystem/GLYNT_Chunk_ProjectHandler.h"
 #include "Game/Independent/Player/Control/GLYNT_Explosion_GameWorld.h"
+#include "Game/Independent/Damage/GLYNT_Bullet_Hit.h"
 #include "Game/Independent/Damage/GLYNT_Explosion_System.h"
+#include "Game/Independent/DamageRules/GLYNT_BulletHitHook.h"
 #include "Game/Independent/Startup/GLYNT_GameLinks.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_Factory.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
 #include "Game/Independent/Player/Server/GLYNT_Projectile_GameHooks.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/GLYNT_ClientEntity_StaticObject.h"
+#include "Game/Independent/Entity/PhysicalObject/Projectile/GLYNT_ServerEntity_Projectile.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/GLYNT_ServerEntity_StaticObject.h"
 #include "Game/Independent/Interface/GLYNT_Project_Font.h"
 #include "Game/Independent/Multiplayer/GLYNT_Project_Chat.h"
@@ -20,8 +23,8 @@
 #include "Game/Independent/Network/GLYNT_Project_Network.h"
 #include "Game/Independent/Sound/GLYNT_Project_Sound.h"
 #include "Game/Independent/SpecialFX/GLYNT_3dDecal_Templates.h"
-#include "Game/Independent/SpecialFX/GLYNT_Firing_Effects.h"
-#include "Game/Independent/SpecialFX/GLYNT_PFX_SmokeTrail.h"
+#include "Game/Independent/FiringEffects/GLYNT_Firing_Effects.h"
+#include "Game/Independent/FiringEffects/GLYNT_PFX_SmokeTrail.h"
 #include "Game/Independent/SpecialFX/GLYNT_Beam_Templates.h"
 #include "Game/Independent/SpecialFX/GLYNT_Decal_System.h"
 #include "Game/Independent/Platform/GLYNT_Platform.h"
@@ -104,6 +107,9 @@ void GLYNT_GameHooks::Install()
     GLYNT_ClientEntity_StaticObject::Hooks xStaticClient;
     xStaticClient.pfnPlayExplosionEffects = &ShowStaticObjectExplosion;
     GLYNT_ClientEntity_StaticObject::SetHooks(xStaticClient);
+    GLYNT_ServerEntity_Projectile::SetExplosionHooks(
+        {&GLYNT_Explosion_System::Explode, &GLYNT_Explosion_System::SendExplosionMessage});
+    GLYNT_BulletHitHook::Install(&GLYNT_Bullet_Hit::Apply);
     GLYNT_Inventory_Messages::SetLocalEffectsHook(&ShowLocalAttack);
     GLYNT_NetTransport_System::Install();
     GLYNT_Projectile_GameHooks::Install();
@@ -117,6 +123,8 @@ void GLYNT_GameHooks::Remove()
     GLYNT_Explosion_World::Install(nullptr);
     GLYNT_ServerEntity_StaticObject::SetHooks({});
     GLYNT_ClientEntity_StaticObject::SetHooks({});
+    GLYNT_ServerEntity_Projectile::SetExplosionHooks({});
+    GLYNT_BulletHitHook::Install(nullptr);
     GLYNT_Inventory_Messages::SetLocalEffectsHook(nullptr);
     GLYNT_NetTransport_System::Remove();
     GLYNT_Projectile_GameHooks::Remove();

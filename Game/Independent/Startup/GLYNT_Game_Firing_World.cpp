@@ -13,7 +13,7 @@
 #include "Game/Independent/Rules/GLYNT_Weapon_Properties.h"
 #include "Game/Independent/Sound/GLYNT_SoundController.h"
 #include "Game/Independent/SpecialFX/GLYNT_Beam_Templates.h"
-#include "Game/Independent/SpecialFX/GLYNT_FirstPerson_Weapon_Fire_Effect.h"
+#include "Game/Independent/FiringEffects/GLYNT_FirstPerson_Weapon_Fire_Effect.h"
 #include "Independent/Core/Tevra_Matrix.h"
 #include "Independent/Entity/Tevra_Entity_Renderable.h"
 #include "Independent/SpecialFX/Tevra_Beam.h"

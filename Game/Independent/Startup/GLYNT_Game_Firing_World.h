@@ -4,7 +4,7 @@
 // first-person weapon view and fire effect, controller and camera shakes are reached through it; tracers are the
 // game's two beam templates.
 
-#include "Game/Independent/SpecialFX/GLYNT_Firing_World.h"
+#include "Game/Independent/FiringEffects/GLYNT_Firing_World.h"
 
 class GLYNT_ClientEntity_Actor;
 

@@ -1,6 +1,6 @@
 #include "Game/Independent/Entity/PhysicalObject/GLYNT_ServerEntity_PhysicalObject.h"
 
-#include "Game/Independent/Damage/GLYNT_Damage_System.h"
+#include "Game/Independent/DamageRules/GLYNT_Damage_System.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
 #include "Game/Independent/Entity/PhysicalObject/GLYNT_PhysicalObjectMessages.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"

@@ -26,7 +26,7 @@
 // Another version is refused whole; a resistance outside 0..6 is reported and becomes 0; versions 0 and 1 make the
 // object damageable.
 
-#include "Game/Independent/Damage/GLYNT_DamageRecord.h"
+#include "Game/Independent/DamageRules/GLYNT_DamageRecord.h"
 #include "Independent/Core/Tevra_HashedList.h"
 #include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_PhysicalObject.h"
 

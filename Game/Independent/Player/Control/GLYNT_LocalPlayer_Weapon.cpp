@@ -8,7 +8,7 @@
 #include "Game/Independent/Entity/Actor/Human/GLYNT_ClientEntity_Human.h"
 #include "Game/Independent/Entity/Actor/Human/GLYNT_ClientHuman_Hooks.h"
 #include "Game/Independent/HUD/GLYNT_HUD.h"
-#include "Game/Independent/SpecialFX/GLYNT_FirstPerson_Weapon_Fire_Effect.h"
+#include "Game/Independent/FiringEffects/GLYNT_FirstPerson_Weapon_Fire_Effect.h"
 #include "Game/Independent/SpecialFX/GLYNT_ShellCase.h"
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Core/Memory/Tevra_New.h"

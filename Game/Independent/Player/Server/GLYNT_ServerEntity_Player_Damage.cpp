@@ -2,7 +2,7 @@
 #include "Game/Independent/Context/GLYNT_GameContext.h"
 
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
-#include "Game/Independent/Damage/GLYNT_Damage_System.h"
+#include "Game/Independent/DamageRules/GLYNT_Damage_System.h"
 #include "Game/Independent/Rules/GLYNT_Teams.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
 #include "Game/Independent/Inventory/GLYNT_ServerInventory_System.h"

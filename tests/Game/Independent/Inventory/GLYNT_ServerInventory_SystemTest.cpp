@@ -3,6 +3,8 @@
 // the syringe, and saves its counts.
 
 #include "Game/Independent/Inventory/GLYNT_ServerInventory_System.h"
+#include "Game/Independent/Damage/GLYNT_Bullet_Hit.h"
+#include "Game/Independent/DamageRules/GLYNT_BulletHitHook.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data_GameRules.h"
 #include "Game/Independent/Inventory/GLYNT_Inventory_Messages.h"
@@ -136,9 +138,12 @@ protected:
         m_pxFirer->SetServerInventory(m_pxInventory);
         Arm(*m_pxInventory, GLYNT_WEAPON_M16, 7);
         GLYNT_Core_Data::Get().GetCurrentGameRules().m_bFriendlyFire = 0;
+        // The bullet hit rules, as the game's start-up installs them.
+        GLYNT_BulletHitHook::Install(&GLYNT_Bullet_Hit::Apply);
     }
     void TearDown() override
     {
+        GLYNT_BulletHitHook::Install(nullptr);
         m_xActors.clear();
         GLYNT_NetworkSecurity::Shutdown();
         Tevra_Entity_System::Shutdown();

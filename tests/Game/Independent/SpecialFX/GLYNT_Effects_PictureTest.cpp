@@ -5,7 +5,7 @@
 #include "Game/Independent/SpecialFX/GameFXTestSupport.h"
 
 #include "Game/Independent/SpecialFX/GLYNT_PFX_BloodSpurt.h"
-#include "Game/Independent/SpecialFX/GLYNT_PFX_SmokeTrail.h"
+#include "Game/Independent/FiringEffects/GLYNT_PFX_SmokeTrail.h"
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Rendering/Tevra_Render.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_System.h"

@@ -6,8 +6,8 @@
 
 #include "Game/Independent/Inventory/GLYNT_Inventory_Messages.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
-#include "Game/Independent/SpecialFX/GLYNT_Firing_Effects.h"
-#include "Game/Independent/SpecialFX/GLYNT_Firing_World.h"
+#include "Game/Independent/FiringEffects/GLYNT_Firing_Effects.h"
+#include "Game/Independent/FiringEffects/GLYNT_Firing_World.h"
 #include "Game/Independent/SpecialFX/GLYNT_Material_System.h"
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Network/Tevra_Message.h"

@@ -7,7 +7,7 @@
 #include "Game/Independent/SpecialFX/GameFXTestSupport.h"
 
 #include "Game/Independent/Entity/Actor/GLYNT_ClientEntity_Actor.h"
-#include "Game/Independent/Inventory/GLYNT_Weapon_Info.h"
+#include "Game/Independent/Rules/GLYNT_Weapon_Info.h"
 #include "Game/Independent/SpecialFX/GLYNT_ShellCase.h"
 #include "Game/Independent/SpecialFX/GLYNT_Weapon_Fire_Effect.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"

@@ -4,7 +4,7 @@
 #include "Game/Independent/SpecialFX/GameFXTestSupport.h"
 
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
-#include "Game/Independent/SpecialFX/GLYNT_PFX_SmokeTrail.h"
+#include "Game/Independent/FiringEffects/GLYNT_PFX_SmokeTrail.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_Entity_Effect.h"

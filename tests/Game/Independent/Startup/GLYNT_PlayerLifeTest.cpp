@@ -5,7 +5,7 @@
 #include "GameCoreTestSupport.h"
 
 #include "Game/Independent/Startup/GLYNT_Game_Core.h"
-#include "Game/Independent/Damage/GLYNT_DamageRecord.h"
+#include "Game/Independent/DamageRules/GLYNT_DamageRecord.h"
 #include "Game/Independent/Player/Control/GLYNT_ControllerEntity.h"
 #include "Game/Independent/Player/Control/GLYNT_PauseDesktop.h"
 #include "Game/Independent/Player/Control/GLYNT_Pause_PlayerStates.h"

@@ -1,6 +1,6 @@
 #include "Game/Independent/Entity/Actor/Human/GLYNT_HumanRules.h"
 
-#include "Game/Independent/Damage/GLYNT_Damage_System.h"
+#include "Game/Independent/DamageRules/GLYNT_Damage_System.h"
 #include "Game/Independent/Rules/GLYNT_Teams.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 

@@ -12,7 +12,7 @@
 //   of bullets and knives; and without friendly fire a friendly attacker's hit is ignored whole (the reaction
 //   level has risen all the same).
 
-#include "Game/Independent/Damage/GLYNT_DamageRecord.h"
+#include "Game/Independent/DamageRules/GLYNT_DamageRecord.h"
 #include "Independent/Core/Tevra_Guid.h"
 #include "Independent/Core/Tevra_Types.h"
 

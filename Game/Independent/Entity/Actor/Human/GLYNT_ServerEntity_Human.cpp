@@ -4,7 +4,7 @@
 #include "Game/Independent/Context/GLYNT_GameContext.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data_GameRules.h"
-#include "Game/Independent/Damage/GLYNT_Damage_System.h"
+#include "Game/Independent/DamageRules/GLYNT_Damage_System.h"
 #include "Game/Independent/Dynamics/GLYNT_BoundingBox_System.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Entity/Actor/Human/GLYNT_HumanMessages.h"

@@ -1,6 +1,5 @@
 #include "Game/Independent/Entity/PhysicalObject/Projectile/GLYNT_ServerEntity_Projectile.h"
 
-#include "Game/Independent/Damage/GLYNT_Explosion_System.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Entity/Actor/GLYNT_ServerEntity_Actor.h"
 #include "Game/Independent/Entity/Actor/Human/GLYNT_ServerPlayerLink.h"
@@ -34,6 +33,7 @@ namespace
 Tevra_EntityKindList<GLYNT_ServerEntity_Projectile, GLYNT_ServerEntity_Projectile::LIST_LOG2_BUCKETS>
     s_xServerProjectiles;
 GLYNT_ServerEntity_Projectile::Hooks s_xHooks;
+GLYNT_ServerEntity_Projectile::ExplosionHooks s_xExplosionHooks;
 
 constexpr f32 RESTING_SPEED_SQUARED = 0.01f;
 constexpr f32 STILL_SPEED_SQUARED = 0.001f;
@@ -64,6 +64,11 @@ void GLYNT_ServerEntity_Projectile::SetHooks(const Hooks& xHooks)
 const GLYNT_ServerEntity_Projectile::Hooks& GLYNT_ServerEntity_Projectile::GetHooks()
 {
     return s_xHooks;
+}
+
+void GLYNT_ServerEntity_Projectile::SetExplosionHooks(const ExplosionHooks& xHooks)
+{
+    s_xExplosionHooks = xHooks;
 }
 
 GLYNT_ServerEntity_Projectile::GLYNT_ServerEntity_Projectile(Tevra_Guid uGuid, u16 uClassification)
@@ -243,9 +248,12 @@ void GLYNT_ServerEntity_Projectile::Explode(s32 iExplosionType, s32 iWeaponType)
     if (IsDestroyPending())
         return;
     const Tevra_Vector_3 xPosition = Tevra_ServerEntity_PhysicalObject::GetPosition();
-    GLYNT_Explosion_System::Explode(xPosition, GetOwner(), static_cast<u32>(iExplosionType), static_cast<u32>(iWeaponType));
-    GLYNT_Explosion_System::SendExplosionMessage(xPosition, Tevra_Vector_3(0.0f, -1.0f, 0.0f),
-                                                 static_cast<u32>(iExplosionType));
+    if (s_xExplosionHooks.pfnExplode)
+        s_xExplosionHooks.pfnExplode(xPosition, GetOwner(), static_cast<u32>(iExplosionType),
+                                     static_cast<u32>(iWeaponType));
+    if (s_xExplosionHooks.pfnSendExplosionMessage)
+        s_xExplosionHooks.pfnSendExplosionMessage(xPosition, Tevra_Vector_3(0.0f, -1.0f, 0.0f),
+                                                  static_cast<u32>(iExplosionType));
     DestroyAndNotifyClients();
 }
 

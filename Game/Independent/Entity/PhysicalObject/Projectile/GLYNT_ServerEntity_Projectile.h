@@ -59,6 +59,18 @@ public:
     static void SetHooks(const Hooks& xHooks);
     static const Hooks& GetHooks();
 
+    // The explosions a projectile sets off when it goes off: the blast on the host, then the message that shows it
+    // on every client. The game's start-up installs the explosion system's; left empty, a projectile that goes off
+    // only disappears.
+    struct ExplosionHooks
+    {
+        void (*pfnExplode)(const Tevra_Vector_3& xPosition, Tevra_Guid uOwner, u32 uExplosionType,
+                           u32 uWeaponType) = nullptr;
+        void (*pfnSendExplosionMessage)(const Tevra_Vector_3& xPosition, const Tevra_Vector_3& xDirection,
+                                        u32 uExplosionType) = nullptr;
+    };
+    static void SetExplosionHooks(const ExplosionHooks& xHooks);
+
     // The factory: the kind of the classification at the position, facing the orientation (its third column is
     // the launch direction), at the speed, owned by the firer (999: none), fired from the vehicle (999: none); the
     // weapon type goes to the kinds that use it. Its GUID, or 999 when nothing was made.

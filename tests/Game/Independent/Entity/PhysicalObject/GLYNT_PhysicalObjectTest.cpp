@@ -1,7 +1,7 @@
 // The game physical objects: the damage entry and its events, the messages every object answers and who may send
 // them, placing, the record in level files, the list by GUID, and the client half's stamps and create data.
 
-#include "Game/Independent/Damage/GLYNT_Damage_System.h"
+#include "Game/Independent/DamageRules/GLYNT_Damage_System.h"
 #include "Game/Independent/Entity/PhysicalObject/GLYNT_ClientEntity_PhysicalObject.h"
 #include "Game/Independent/Entity/PhysicalObject/GLYNT_PhysicalObjectMessages.h"
 #include "Game/Independent/Entity/PhysicalObject/GLYNT_ServerEntity_PhysicalObject.h"

@@ -1,6 +1,6 @@
 #include "Game/Independent/Entity/Actor/Human/NPC/GLYNT_ServerEntity_NPC.h"
 
-#include "Game/Independent/Damage/GLYNT_Damage_System.h"
+#include "Game/Independent/DamageRules/GLYNT_Damage_System.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Entity/Actor/Human/GLYNT_HumanMessages.h"
 #include "Game/Independent/Rules/GLYNT_Teams.h"

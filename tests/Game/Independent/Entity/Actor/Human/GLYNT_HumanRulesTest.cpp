@@ -1,6 +1,6 @@
 // The server human's rules: skins, maximum health by GUID, the damage rule and the fall of a dying human.
 
-#include "Game/Independent/Damage/GLYNT_Damage_System.h"
+#include "Game/Independent/DamageRules/GLYNT_Damage_System.h"
 #include "Game/Independent/Entity/Actor/Human/GLYNT_ClientUpdateMessage_Human.h"
 #include "Game/Independent/Entity/Actor/Human/GLYNT_HumanRules.h"
 #include "Independent/Entity/Tevra_NetMsg.h"

@@ -6,6 +6,7 @@
 #include "../LevelObjectTestSupport.h"
 
 #include "Game/Independent/Damage/GLYNT_ExplosionMessage.h"
+#include "Game/Independent/Damage/GLYNT_Explosion_System.h"
 #include "Game/Independent/Entity/PhysicalObject/Projectile/GLYNT_ClientEntity_Projectile.h"
 #include "Game/Independent/Entity/PhysicalObject/Projectile/GLYNT_ProjectileRecords.h"
 #include "Game/Independent/Entity/PhysicalObject/Projectile/GLYNT_ServerEntity_Projectile.h"
@@ -73,6 +74,9 @@ protected:
         m_pxHumanBox = std::make_unique<Tevra_Collision_Box>(-0.3f, 0.3f, -1.8f, 0.0f, -0.3f, 0.3f);
         m_pxWallBox = std::make_unique<Tevra_Collision_Box>(-5.0f, 5.0f, -3.0f, 0.0f, -0.25f, 0.25f);
         GLYNT_ServerEntity_Projectile::SetHooks(GLYNT_ServerEntity_Projectile::Hooks());
+        // The explosion system, as the game's start-up installs it.
+        GLYNT_ServerEntity_Projectile::SetExplosionHooks(
+            {&GLYNT_Explosion_System::Explode, &GLYNT_Explosion_System::SendExplosionMessage});
     }
     void TearDown() override
     {
@@ -82,6 +86,7 @@ protected:
             LevelObjectTest::TearDown();
         }
         GLYNT_ServerEntity_Projectile::SetHooks(GLYNT_ServerEntity_Projectile::Hooks());
+        GLYNT_ServerEntity_Projectile::SetExplosionHooks({});
         s_pxSmallBox.reset();
     }
 

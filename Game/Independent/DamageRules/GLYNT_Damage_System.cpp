@@ -1,4 +1,4 @@
-#include "Game/Independent/Damage/GLYNT_Damage_System.h"
+#include "Game/Independent/DamageRules/GLYNT_Damage_System.h"
 
 #include "Independent/Debugging/Tevra_Assert.h"
 

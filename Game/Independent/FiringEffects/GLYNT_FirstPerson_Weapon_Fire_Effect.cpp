@@ -1,7 +1,7 @@
-#include "Game/Independent/SpecialFX/GLYNT_FirstPerson_Weapon_Fire_Effect.h"
+#include "Game/Independent/FiringEffects/GLYNT_FirstPerson_Weapon_Fire_Effect.h"
 
 #include "Game/Independent/HUD/GLYNT_HUD_Weapon.h"
-#include "Game/Independent/Inventory/GLYNT_Weapon_Info.h"
+#include "Game/Independent/Rules/GLYNT_Weapon_Info.h"
 #include "Game/Independent/SpecialFX/GLYNT_Weapon_Fire_Effect_Controller.h"
 #include "Game/Independent/SpecialFX/GLYNT_Weapon_Fire_Effect_Owner.h"
 #include "Independent/Debugging/Tevra_Assert.h"

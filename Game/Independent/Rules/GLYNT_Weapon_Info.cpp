@@ -1,4 +1,4 @@
-#include "Game/Independent/Inventory/GLYNT_Weapon_Info.h"
+#include "Game/Independent/Rules/GLYNT_Weapon_Info.h"
 
 #include "Independent/Core/Tevra_HashName.h"
 

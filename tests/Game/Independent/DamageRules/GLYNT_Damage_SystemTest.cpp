@@ -1,7 +1,7 @@
 // The damage rules: what each resistance lets through of each damage type, hit locations as body regions, and the
 // weapon damage factors.
 
-#include "Game/Independent/Damage/GLYNT_Damage_System.h"
+#include "Game/Independent/DamageRules/GLYNT_Damage_System.h"
 
 #include "Support/AssertCapture.h"
 

@@ -1,4 +1,4 @@
-#include "Game/Independent/SpecialFX/GLYNT_Firing_World.h"
+#include "Game/Independent/FiringEffects/GLYNT_Firing_World.h"
 
 #include "Game/Independent/Rules/GLYNT_Weapon_Properties.h"
 #include "Independent/Sound/Tevra_Sound_System.h"

@@ -17,7 +17,7 @@
 // Hit location to region: nodes 0, 3, 4, 5 -> 5; 1, 2 -> 4; 6..14 -> 8; 15..19 -> 6; 20..25 -> 7; 26 -> 2;
 // 27..29 -> 0; 30 -> 3; 31..33 -> 1; anything else (-1 included) -> 9.
 
-#include "Game/Independent/Damage/GLYNT_DamageRecord.h"
+#include "Game/Independent/DamageRules/GLYNT_DamageRecord.h"
 #include "Independent/Core/Tevra_Types.h"
 
 enum : s32

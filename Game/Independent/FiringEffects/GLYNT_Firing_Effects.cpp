@@ -1,11 +1,11 @@
-#include "Game/Independent/SpecialFX/GLYNT_Firing_Effects.h"
+#include "Game/Independent/FiringEffects/GLYNT_Firing_Effects.h"
 
 #include "Game/Independent/Rules/GLYNT_Teams.h"
 #include "Game/Independent/Inventory/GLYNT_Inventory_Messages.h"
 #include "Game/Independent/Rules/GLYNT_Weapon_Types.h"
 #include "Game/Independent/Network/GLYNT_Message_Compression.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
-#include "Game/Independent/SpecialFX/GLYNT_Firing_World.h"
+#include "Game/Independent/FiringEffects/GLYNT_Firing_World.h"
 #include "Game/Independent/SpecialFX/GLYNT_Material_System.h"
 #include "Game/Independent/SpecialFX/GLYNT_PFX_BloodSpurt.h"
 #include "Independent/Camera/Tevra_Camera.h"

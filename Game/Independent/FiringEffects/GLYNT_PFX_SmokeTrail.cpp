@@ -1,4 +1,4 @@
-#include "Game/Independent/SpecialFX/GLYNT_PFX_SmokeTrail.h"
+#include "Game/Independent/FiringEffects/GLYNT_PFX_SmokeTrail.h"
 
 #include "Game/Independent/Damage/GLYNT_Explosion_System.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
