@@ -33,24 +33,9 @@ namespace
 class DemoLevel : public GameCoreTest
 {
 protected:
-    // The level's files from the content descriptions, in place of the small ones the game core's tests use. The
-    // raw chunks (the water) are left out: the game runs here without a drawing device to hold their buffers.
-    void WriteLevel(const char* pcName)
-    {
-        for (const char* pcExtension : {".lvl", ".pc"})
-        {
-            const std::string xFile = std::string("Environments/") + pcName + pcExtension;
-            const std::string xText = DemoDescriptionWithout(xFile + ".txt", {"chunk"});
-            ASSERT_FALSE(xText.empty()) << xFile;
-            Tevra_ContentDescription xDescription;
-            ASSERT_TRUE(xDescription.Build(xText)) << xDescription.xError;
-            ASSERT_TRUE(xDescription.xWriter.SaveToFile(m_xData / xFile));
-        }
-    }
-
     void Play(const char* pcName)
     {
-        WriteLevel(pcName);
+        WriteDemoLevel(pcName);
         GLYNT_Core::SetEnvironmentPath(pcName);
         ASSERT_TRUE(RunUntil([] { return GLYNT_Core_State::GetState() == GLYNT_Core_State::GLYNT_GAMECONNECTION_JOINED; },
                              400, 50));

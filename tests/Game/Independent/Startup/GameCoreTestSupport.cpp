@@ -15,6 +15,7 @@
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Independent/Startup/Tevra_Core.h"
+#include "Support/DemoContent.h"
 #include "tools/ContentWriter/GLYNT_HUDContent.h"
 #include "tools/ContentWriter/Tevra_ContentDescription.h"
 
@@ -220,6 +221,19 @@ void GameCoreTest::UseLoopbackTransport()
     xPorts.m_uNumEnumFallbackPorts = 0;
     Tevra_NetTransport_System::SetPortSettings(xPorts);
     Tevra_NetTransport_System::SetBindAddress(LoopbackAddress());
+}
+
+void GameCoreTest::WriteDemoLevel(const char* pcName)
+{
+    for (const char* pcExtension : {".lvl", ".pc"})
+    {
+        const std::string xFile = std::string("Environments/") + pcName + pcExtension;
+        const std::string xText = DemoDescriptionWithout(xFile + ".txt", {"chunk"});
+        ASSERT_FALSE(xText.empty()) << xFile;
+        Tevra_ContentDescription xDescription;
+        ASSERT_TRUE(xDescription.Build(xText)) << xDescription.xError;
+        ASSERT_TRUE(xDescription.xWriter.SaveToFile(m_xData / xFile));
+    }
 }
 
 void GameCoreTest::HostGameOnLoopback()

@@ -37,6 +37,9 @@ protected:
     void UseFakeTransport();
     // Network games run over the UDP transport, bound to 127.0.0.1 at ports of this test process.
     void UseLoopbackTransport();
+    // The demo level's files from the content descriptions (content/), in place of the small ones written at set-up.
+    // The raw chunks (the water) are left out: the game runs here without a drawing device to hold their buffers.
+    void WriteDemoLevel(const char* pcName);
     // A host of a deathmatch on Depot over the UDP transport on loopback, joined by its own player.
     void HostGameOnLoopback();
     // The peer joins the loopback host's transport and waits for its player GUID; true when it came.
