@@ -2,6 +2,7 @@
 
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Independent/Network/Tevra_NetworkMessages.h"
@@ -60,14 +61,20 @@ bool BindCutsceneSkip(Tevra_Message* pxMessage)
 }
 
 // Host: the recipient of a bound tell when it is a player of the game; 999 after a report otherwise (a GUID that
-// is no player's would make the forwarded From name an entity or a destination).
+// is no player's would make the forwarded From name an entity or a destination). This machine's own tell to a
+// player who is gone by now is only dropped.
 Tevra_Guid TellRecipient(const Tevra_Message* pxMessage)
 {
     const Tevra_Network_ChatHooks& xChat = g_xNetworkSettings.m_xChatHooks;
     const Tevra_Guid uRecipient = xChat.pfnGetRecipient ? xChat.pfnGetRecipient(pxMessage) : TEVRA_GUID_UNREGISTERED;
-    if (Tevra_IsPlayerGuid(uRecipient) && Tevra_Network::FindMachineOfPlayer(uRecipient, true) >= 0)
+    const bool bPlayerGuid = Tevra_IsPlayerGuid(uRecipient);
+    if (bPlayerGuid && Tevra_Network::FindMachineOfPlayer(uRecipient, true) >= 0)
         return uRecipient;
-    Tevra_Network_SenderCheck::Refuse(*pxMessage, "tell to an invalid recipient");
+    if (bPlayerGuid && !pxMessage->IsFromRemoteMachine())
+        Tevra_PlatformLogfile::DebugPrintf("tell to player %u, who is not in the game\n",
+                                           static_cast<unsigned>(uRecipient));
+    else
+        Tevra_Network_SenderCheck::Refuse(*pxMessage, "tell to an invalid recipient");
     return TEVRA_GUID_UNREGISTERED;
 }
 

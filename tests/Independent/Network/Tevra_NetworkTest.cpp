@@ -730,6 +730,18 @@ TEST_F(Tevra_NetworkRateTest, TellsReachOnlyPlayersOfTheGame)
         EXPECT_EQ(xReports.LastStartsWith("tell to an invalid recipient"), !xCase.bPasses) << xCase.uRecipient;
         EXPECT_EQ(xAsserts.Count(), 0u) << xCase.uRecipient;
     }
+
+    // The host's own tell to a player who has left is dropped, not asserted.
+    AssertCapture xAsserts;
+    s_xDeliveries.clear();
+    m_xTransport.Clear();
+    Tevra_Message* pxTell = Tevra_Multiplayer_CommsMessage::Create(TEVRA_MSG_MULTIPLAYERCOMMS_TELL, 1000, u"hi", 1009);
+    ASSERT_NE(pxTell, nullptr);
+    pxTell->SetTo(TEVRA_GUID_SERVER);
+    Tevra_Network::SendToServer(pxTell, true, true);
+    EXPECT_EQ(Where(s_xDeliveries), "");
+    EXPECT_EQ(Remote(TEVRA_MSG_MULTIPLAYERCOMMS_TELL), "");
+    EXPECT_EQ(xAsserts.Count(), 0u);
 }
 
 // A cutscene skip goes on to every other client as from the sending machine's own player, at most two at once
