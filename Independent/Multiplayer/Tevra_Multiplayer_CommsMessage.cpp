@@ -126,8 +126,8 @@ bool Tevra_Multiplayer_CommsMessage::BindSender(Tevra_Message* pxMessage)
     if (!Tevra_Network_SenderCheck::IsTrustedSource(*pxMessage))
     {
         const Tevra_Guid uSender = Tevra_Network_SenderCheck::GetSenderPlayer(*pxMessage, xLine.m_uSender);
-        if (!TEVRA_VERIFY(uSender != TEVRA_GUID_UNREGISTERED, "chat line from a machine without players"))
-            return false;
+        if (uSender == TEVRA_GUID_UNREGISTERED)
+            return Tevra_Network_SenderCheck::Refuse(*pxMessage, "chat line from a machine without players");
         xLine.m_uSender = uSender;
         pxMessage->SetFrom(uSender);
     }

@@ -12,6 +12,7 @@
 #include "Independent/Input/Tevra_Input.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
+#include "Independent/Network/Tevra_NetTransport_System.h"
 #include "Independent/Network/Tevra_Network.h"
 
 namespace
@@ -364,8 +365,16 @@ bool Tevra_Multiplayer_Comms_System::FilterProfanity(char16_t* pcText)
 {
     if (!pcText || !IsFilterOn())
         return false;
-    const u32 uLength = Length(pcText, 0xFFFFFFFFu);
-    TEVRA_ASSERT(uLength < LINE_CAPACITY, "string may be too long for profanity filter");
+    u32 uLength = Length(pcText, 0xFFFFFFFFu);
+    // The filter takes a chat line's 255 characters. A longer text comes from another machine's line with more
+    // put around it: it is cut there, so that no unfiltered word is shown.
+    if (uLength >= LINE_CAPACITY)
+    {
+        Tevra_NetTransport_System::LogRemote("chat text of %u characters cut to the %u the profanity filter takes",
+                                             static_cast<unsigned>(uLength), static_cast<unsigned>(LINE_CAPACITY - 1));
+        uLength = LINE_CAPACITY - 1;
+        pcText[uLength] = 0;
+    }
     bool bMasked = false;
     u32 uPosition = 0;
     while (uPosition < uLength)

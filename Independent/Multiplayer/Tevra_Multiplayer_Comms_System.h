@@ -82,7 +82,8 @@ public:
     // A tell line: the recipient's name, then the text. False when no player has that name.
     static bool SendTell(const char16_t* pcLine);
 
-    // Masks the listed words of a text in place; true when the last word examined was masked.
+    // Masks the listed words of a text in place; true when the last word examined was masked. The filter takes
+    // up to 255 characters: a longer text is cut to them, with a report.
     static bool FilterProfanity(char16_t* pcText);
     // Loads "text\bndwrds.tvx": the reader of its RUDE chunks adds each word (AddWord). False when the file
     // could not be loaded.

@@ -41,6 +41,12 @@ constexpr f32 TEVRA_NETWORK_FLUSH_INTERVAL = 0.09f;          // seconds between 
 constexpr f32 TEVRA_NETWORK_KICK_CLOSE_SECONDS = 5.0f;       // a kicked machine's connection closes after this
 constexpr u32 TEVRA_NETWORK_CLIENTGUID_WAIT_MS = 30000;      // WaitForClientGuids gives up after this
 constexpr u32 TEVRA_NETWORK_UNKNOWN_MACHINE_REPORT_MS = 300000;
+// Host: what another machine may have passed on. Chat lines: a few in hand, one more per 0.5 s (the rate a player's
+// own chat sends them). Cutscene skips: two in hand, one more per second.
+constexpr u32 TEVRA_NETWORK_CHAT_LINE_BURST = 4;
+constexpr u64 TEVRA_NETWORK_CHAT_LINE_INTERVAL_MS = 500;
+constexpr u32 TEVRA_NETWORK_SKIP_CUTSCENES_BURST = 2;
+constexpr u64 TEVRA_NETWORK_SKIP_CUTSCENES_INTERVAL_MS = 1000;
 
 class Tevra_Network
 {

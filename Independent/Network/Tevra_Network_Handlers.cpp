@@ -2,6 +2,7 @@
 
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Independent/Network/Tevra_NetworkMessages.h"
@@ -23,12 +24,58 @@ bool HandleByEngineSystem(Tevra_Message* pxMessage)
     return true;
 }
 
-// Host: a chat line bound to the machine it came from by the multiplayer chat; false when it is refused or no
-// chat reads it.
+// Host: whether another machine may have one more message of a kind passed on now (a few in hand, refilled at
+// the rate its own player could send them); the rest are refused with a report. This machine's own always may.
+bool IsWithinRate(Tevra_NetRateLimiter& rxLimiter, const Tevra_Message& xMessage, const char* pcRefusal)
+{
+    if (Tevra_Network_SenderCheck::IsTrustedSource(xMessage))
+        return true;
+    const Tevra_Guid uMachinePlayer =
+        Tevra_Network::GetMachinePlayer(Tevra_Network_SenderCheck::GetSenderMachine(xMessage), 0);
+    return rxLimiter.Allow(uMachinePlayer, Tevra_Timers::GetMSecsSinceStart()) ||
+           Tevra_Network_SenderCheck::Refuse(xMessage, pcRefusal);
+}
+
+// Host: a chat line bound to the machine it came from by the multiplayer chat, and within that machine's rate;
+// false when it is refused or no chat reads it.
 bool BindChatLine(Tevra_Message* pxMessage)
 {
     const Tevra_Network_ChatHooks& xChat = g_xNetworkSettings.m_xChatHooks;
-    return xChat.pfnBindSender && xChat.pfnBindSender(pxMessage);
+    return xChat.pfnBindSender && xChat.pfnBindSender(pxMessage) &&
+           IsWithinRate(g_xNetwork.m_xChatLimiter, *pxMessage, "chat line sooner than its sender may send one");
+}
+
+// Host: a cutscene skip is passed on for a player of the game, as from that player (so that its own machine,
+// which skipped already, is left out), and at the rate a player may ask. False after a report otherwise.
+bool BindCutsceneSkip(Tevra_Message* pxMessage)
+{
+    if (Tevra_Network_SenderCheck::IsTrustedSource(*pxMessage))
+        return true;
+    const Tevra_Guid uPlayer = Tevra_Network_SenderCheck::GetSenderPlayer(*pxMessage, pxMessage->GetFrom());
+    if (uPlayer == TEVRA_GUID_UNREGISTERED)
+        return Tevra_Network_SenderCheck::Refuse(*pxMessage, "cutscene skip from a machine without players");
+    if (!IsWithinRate(g_xNetwork.m_xSkipCutscenesLimiter, *pxMessage, "cutscene skip sooner than a player may ask"))
+        return false;
+    pxMessage->SetFrom(uPlayer);
+    return true;
+}
+
+// Host: the recipient of a bound tell when it is a player of the game; 999 after a report otherwise (a GUID that
+// is no player's would make the forwarded From name an entity or a destination). This machine's own tell to a
+// player who is gone by now is only dropped.
+Tevra_Guid TellRecipient(const Tevra_Message* pxMessage)
+{
+    const Tevra_Network_ChatHooks& xChat = g_xNetworkSettings.m_xChatHooks;
+    const Tevra_Guid uRecipient = xChat.pfnGetRecipient ? xChat.pfnGetRecipient(pxMessage) : TEVRA_GUID_UNREGISTERED;
+    const bool bPlayerGuid = Tevra_IsPlayerGuid(uRecipient);
+    if (bPlayerGuid && Tevra_Network::FindMachineOfPlayer(uRecipient, true) >= 0)
+        return uRecipient;
+    if (bPlayerGuid && !pxMessage->IsFromRemoteMachine())
+        Tevra_PlatformLogfile::DebugPrintf("tell to player %u, who is not in the game\n",
+                                           static_cast<unsigned>(uRecipient));
+    else
+        Tevra_Network_SenderCheck::Refuse(*pxMessage, "tell to an invalid recipient");
+    return TEVRA_GUID_UNREGISTERED;
 }
 
 // The player a machine announces as come or gone; false, after a report, when the data is not that record.
@@ -54,7 +101,8 @@ bool ReadAnnouncedPlayer(const Tevra_Message& xMessage, Tevra_Guid& ruPlayer)
 // ---------------------------------------------------------------------------------------------------------------
 // Tevra_Network::HandleServerMessage
 //   Chat lines are passed on by the engine: a talk to every player, a tell to its recipient's player, and a team
-//   talk to the game, which knows the teams. Before that the host binds each line to the machine it came from.
+//   talk to the game, which knows the teams. Before that the host binds each line to the machine it came from and
+//   holds each machine to the rate its chat sends lines. A cutscene skip goes to every other client.
 // ---------------------------------------------------------------------------------------------------------------
 bool Tevra_Network::HandleServerMessage(Tevra_Message* pxMessage)
 {
@@ -72,11 +120,8 @@ bool Tevra_Network::HandleServerMessage(Tevra_Message* pxMessage)
     case TEVRA_MSG_MULTIPLAYERCOMMS_TELL:
         if (BindChatLine(pxMessage))
         {
-            const Tevra_Network_ChatHooks& xChat = g_xNetworkSettings.m_xChatHooks;
-            const Tevra_Guid uRecipient =
-                xChat.pfnGetRecipient ? xChat.pfnGetRecipient(pxMessage) : TEVRA_GUID_UNREGISTERED;
-            // A recipient that is no player would make From name an entity or a destination.
-            if (TEVRA_VERIFY(Tevra_IsPlayerGuid(uRecipient), "tell to an invalid recipient"))
+            const Tevra_Guid uRecipient = TellRecipient(pxMessage);
+            if (uRecipient != TEVRA_GUID_UNREGISTERED)
                 ForwardMessage(pxMessage, TEVRA_GUID_PLAYER, uRecipient, pxMessage->IsGuaranteed());
         }
         return true;
@@ -85,7 +130,8 @@ bool Tevra_Network::HandleServerMessage(Tevra_Message* pxMessage)
             return true;
         break;
     case TEVRA_MSG_SKIPCUTSCENES:
-        ForwardMessage(pxMessage, TEVRA_GUID_ALLOTHERCLIENTS, TEVRA_GUID_UNREGISTERED, pxMessage->IsGuaranteed());
+        if (BindCutsceneSkip(pxMessage))
+            ForwardMessage(pxMessage, TEVRA_GUID_ALLOTHERCLIENTS, TEVRA_GUID_UNREGISTERED, pxMessage->IsGuaranteed());
         return true;
     case TEVRA_MSG_PLAYERCONNECTED:
     case TEVRA_MSG_PLAYERDISCONNECTED:

@@ -8,12 +8,23 @@
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "Independent/Network/Tevra_NetProtocol.h"
+#include "Independent/Network/Tevra_NetRateLimiter.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Independent/Network/Tevra_Network_Hooks.h"
 
 #include <thread>
 
 class Tevra_MessageBufferManager;
+
+// The limits of what one machine may have passed on, keyed by its first player.
+inline Tevra_NetRateLimiter::Settings Tevra_Network_MachineLimits(u32 uBurst, u64 uIntervalMs)
+{
+    Tevra_NetRateLimiter::Settings xSettings;
+    xSettings.m_uBuckets = Tevra_NetRateLimiter::MAX_BUCKETS;
+    xSettings.m_uBurst = uBurst;
+    xSettings.m_uRefillMs = uIntervalMs;
+    return xSettings;
+}
 
 // One machine's players.
 struct Tevra_Network_Machine
@@ -85,6 +96,12 @@ struct Tevra_Network_State
     // Routing calls in progress; a stop asked for inside one waits until the outermost returns.
     u32 m_uRoutingDepth = 0;
     bool m_bStopRequested = false;
+
+    // Host: the chat lines and cutscene skips of other machines that it passes on.
+    Tevra_NetRateLimiter m_xChatLimiter{
+        Tevra_Network_MachineLimits(TEVRA_NETWORK_CHAT_LINE_BURST, TEVRA_NETWORK_CHAT_LINE_INTERVAL_MS)};
+    Tevra_NetRateLimiter m_xSkipCutscenesLimiter{
+        Tevra_Network_MachineLimits(TEVRA_NETWORK_SKIP_CUTSCENES_BURST, TEVRA_NETWORK_SKIP_CUTSCENES_INTERVAL_MS)};
 };
 
 // Settings and hooks: kept across Start and Stop.

@@ -97,6 +97,15 @@ bool Unhandled(const Tevra_Message& xMessage)
 {
     return GLYNT_Server::ReportUnhandled(xMessage);
 }
+
+// Voice messages while no voice system runs: another machine's are refused with the rate-limited report (a
+// client may send them in a stream), this machine's are dropped quietly.
+bool RefuseVoice(const Tevra_Message& xMessage)
+{
+    if (xMessage.IsFromRemoteMachine())
+        Tevra_Network_SenderCheck::Refuse(xMessage, "voice message while no voice system runs");
+    return false;
+}
 } // namespace
 
 void GLYNT_Server::SetHooks(const Hooks& xHooks)
@@ -143,19 +152,13 @@ bool GLYNT_Server::HandleMessage(Tevra_Message* pxMessage)
     case GLYNT_MSG_VOICE_FIRST_DATA + 3:
     case GLYNT_MSG_VOICE_LAST_DATA:
         if (!rxHooks.pfnVoiceMessage)
-        {
-            Tevra_PlatformLogfile::DebugPrintf("Shouldn't get chat messages\n");
-            return false;
-        }
+            return RefuseVoice(rxMessage);
         return rxHooks.pfnVoiceMessage(pxMessage);
     case GLYNT_MSG_VOICE_SYSTEMSTATE:
     case GLYNT_MSG_VOICE_RESERVED_807B:
     case GLYNT_MSG_VOICE_PLAYERSTATE:
         if (!rxHooks.pfnVoiceStateMessage)
-        {
-            Tevra_PlatformLogfile::DebugPrintf("Shouldn't get chat messages\n");
-            return false;
-        }
+            return RefuseVoice(rxMessage);
         return rxHooks.pfnVoiceStateMessage(pxMessage);
 
     case GLYNT_MSG_CHECKPOINT_SAVE:
@@ -185,6 +188,9 @@ bool GLYNT_Server::HandleMessage(Tevra_Message* pxMessage)
 
     case GLYNT_MSG_NETSIM_FIRST:
     case GLYNT_MSG_NETSIM_LAST:
+        // The network conditions are the host's to set.
+        if (!Tevra_Network_SenderCheck::IsHostsOwn(rxMessage))
+            return false;
         return rxHooks.pfnInternetSimulationMessage ? rxHooks.pfnInternetSimulationMessage(pxMessage)
                                                     : Unhandled(rxMessage);
     default:

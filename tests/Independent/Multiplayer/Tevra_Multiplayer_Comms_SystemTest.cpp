@@ -6,6 +6,7 @@
 #include "Independent/Network/Tevra_Network.h"
 
 #include "Support/AssertCapture.h"
+#include "Support/RemoteReportCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -146,10 +147,29 @@ TEST_F(Tevra_Multiplayer_Comms_SystemTest, WordListHoldsEachWordOnce)
     Tevra_Multiplayer_Comms_System::ClearWordList();
     EXPECT_EQ(Tevra_Multiplayer_Comms_System::IsListedWord(u"bad"), 0u);
 
+}
+
+// A text longer than the filter takes (a peer's full line with a name put before it) is cut to its 255
+// characters with the rate-limited report, and filtered there: no assertion, and no unfiltered word shown.
+TEST_F(Tevra_Multiplayer_Comms_SystemTest, ATextLongerThanTheFilterTakesIsCutAndFiltered)
+{
     AssertCapture xCapture;
-    std::u16string xLong(300, u'a');
+    RemoteReportCapture xReports;
+    std::u16string xLong = u"bad " + std::u16string(251, u'a') + u" bad tail";
+    const std::u16string xBefore = xLong;
     Tevra_Multiplayer_Comms_System::FilterProfanity(xLong.data());
-    EXPECT_TRUE(xCapture.HasMessage("string may be too long for profanity filter"));
+    EXPECT_EQ(xCapture.Count(), 0u);
+    EXPECT_EQ(xReports.Count(), 1u);
+    EXPECT_TRUE(xReports.LastStartsWith("chat text of 264 characters cut"));
+    const std::u16string xAfter(xLong.c_str());
+    ASSERT_EQ(xAfter.size(), TEVRA_MPCOMMS_MAX_MSG_SIZE - 1);
+    EXPECT_EQ(MaskOf(xBefore.substr(0, 8), xAfter.c_str()), "xxx.....");
+
+    // A line of 255 characters is the filter's whole and is left as it is.
+    std::u16string xFull(TEVRA_MPCOMMS_MAX_MSG_SIZE - 1, u'a');
+    Tevra_Multiplayer_Comms_System::FilterProfanity(xFull.data());
+    EXPECT_EQ(std::u16string(xFull.c_str()).size(), TEVRA_MPCOMMS_MAX_MSG_SIZE - 1);
+    EXPECT_EQ(xReports.Count(), 1u);
 }
 
 TEST_F(Tevra_Multiplayer_Comms_SystemTest, TalkReachesEveryPlayerFromItsSender)

@@ -2,6 +2,7 @@
 
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Multiplayer/Tevra_Multiplayer_CommsMessage.h"
+#include "Independent/Multiplayer/Tevra_Multiplayer_Comms_System.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "Independent/Network/Tevra_NetTransport_System.h"
@@ -615,6 +616,158 @@ TEST_F(Tevra_NetworkTest, HostBindsChatLinesToTheirMachine)
     FakeReceive(1, TEVRA_MSG_MULTIPLAYERCOMMS_TALK, TEVRA_GUID_SERVER, 1001, LittleEndian32({1001}));
     Tevra_Network::Update();
     EXPECT_TRUE(xReports.LastStartsWith("Invalid message size."));
+}
+
+// The host with a clock the test moves: the rates it holds other machines to are measured by it.
+class Tevra_NetworkRateTest : public Tevra_NetworkTest
+{
+protected:
+    void SetUp() override
+    {
+        Tevra_NetworkTest::SetUp();
+        Tevra_Network::SetChatHooks(Tevra_Multiplayer_CommsMessage::GetNetworkHooks());
+        StartHost(1, 2);
+    }
+
+    void Wait(u32 uMs) { m_xClock.AdvanceMs(uMs); }
+
+    // A chat message's data: sender, text and (a tell's) recipient.
+    static std::vector<u8> Line(u16 uMessageId, Tevra_Guid uSender, Tevra_Guid uRecipient = TEVRA_GUID_UNREGISTERED)
+    {
+        std::vector<u8> xData(Tevra_Multiplayer_CommsMessage::GetDataSize(uMessageId), 0);
+        const std::vector<u8> xSender = LittleEndian32({uSender}), xRecipient = LittleEndian32({uRecipient});
+        std::copy(xSender.begin(), xSender.end(), xData.begin());
+        xData[4] = 'h';
+        xData[6] = 'i';
+        if (uMessageId == TEVRA_MSG_MULTIPLAYERCOMMS_TELL)
+            std::copy(xRecipient.begin(), xRecipient.end(), xData.begin() + TEVRA_MPCOMMS_RECIPIENT_OFFSET);
+        return xData;
+    }
+
+    // Sends n copies of a message from a machine within one frame; how many went on, to the machines or here.
+    u32 Passed(u32 uMachine, u16 uMessageId, Tevra_Guid uFrom, const std::vector<u8>& xData, u32 n)
+    {
+        s_xDeliveries.clear();
+        m_xTransport.Clear();
+        for (u32 u = 0; u < n; ++u)
+            FakeReceive(uMachine, uMessageId, TEVRA_GUID_SERVER, uFrom, xData, false);
+        Tevra_Network::Update();
+        Tevra_Network::FlushPending();
+        u32 uPassed = static_cast<u32>(s_xDeliveries.size());
+        for (const FakeSentMessage& xSent : m_xTransport.m_xMessages)
+            uPassed += xSent.uMessageId == uMessageId ? 1 : 0;
+        return uPassed;
+    }
+
+    TestClock m_xClock;
+};
+
+// Each machine's chat lines pass at the rate its own chat sends them (a few in hand, one more each 0.5 s); a
+// flood is refused with the rate-limited report and keeps no other machine's lines out.
+TEST_F(Tevra_NetworkRateTest, ChatLinesPassAtTheirSendersRate)
+{
+    struct Case
+    {
+        const char* pcName;
+        u16 uMessageId;
+        u32 uCopiesPerLine; // a talk reaches the host's player and both remote machines
+    };
+    const Case axCases[] = {
+        {"talk", TEVRA_MSG_MULTIPLAYERCOMMS_TALK, 3},
+        {"team talk", TEVRA_MSG_MULTIPLAYERCOMMS_TEAMTALK, 1},
+        {"tell", TEVRA_MSG_MULTIPLAYERCOMMS_TELL, 1},
+    };
+    for (const Case& xCase : axCases)
+    {
+        Wait(10000); // every machine's lines in hand again
+        AssertCapture xAsserts;
+        RemoteReportCapture xReports;
+        const std::vector<u8> xLine = Line(xCase.uMessageId, 1001, 1002);
+        EXPECT_EQ(Passed(1, xCase.uMessageId, 1001, xLine, 20),
+                  TEVRA_NETWORK_CHAT_LINE_BURST * xCase.uCopiesPerLine) << xCase.pcName;
+        EXPECT_EQ(xReports.Count(), 20 - TEVRA_NETWORK_CHAT_LINE_BURST) << xCase.pcName;
+        EXPECT_TRUE(xReports.LastStartsWith("chat line sooner than its sender may send one")) << xCase.pcName;
+
+        // The other machine speaks on; the flooder gets one line per interval.
+        EXPECT_EQ(Passed(2, xCase.uMessageId, 1002, Line(xCase.uMessageId, 1002, 1001), 1), xCase.uCopiesPerLine)
+            << xCase.pcName;
+        EXPECT_EQ(Passed(1, xCase.uMessageId, 1001, xLine, 1), 0u) << xCase.pcName;
+        Wait(TEVRA_NETWORK_CHAT_LINE_INTERVAL_MS);
+        EXPECT_EQ(Passed(1, xCase.uMessageId, 1001, xLine, 2), xCase.uCopiesPerLine) << xCase.pcName;
+        EXPECT_EQ(xAsserts.Count(), 0u) << xCase.pcName;
+    }
+
+    // The host's own lines are its own to pace (its announcements come several at once).
+    Tevra_Multiplayer_Comms_System::Initialise();
+    s_xDeliveries.clear();
+    m_xTransport.Clear();
+    for (u32 u = 0; u < 10; ++u)
+        EXPECT_TRUE(Tevra_Multiplayer_Comms_System::SendServerText(u"player joined"));
+    EXPECT_EQ(Where(s_xDeliveries), "all players, all players, all players, all players, all players, all players, "
+                                    "all players, all players, all players, all players");
+    Tevra_Network::FlushPending();
+    EXPECT_EQ(m_xTransport.m_xMessages.size(), 20u);
+}
+
+// A tell passes only to a player of the game: any other recipient is refused with a report, never an assertion,
+// and nothing is passed on.
+TEST_F(Tevra_NetworkRateTest, TellsReachOnlyPlayersOfTheGame)
+{
+    const struct
+    {
+        Tevra_Guid uRecipient;
+        bool bPasses;
+    } axCases[] = {{1002, true}, {1000, true}, {TEVRA_GUID_UNREGISTERED, false}, {TEVRA_GUID_SERVER, false},
+                   {TEVRA_GUID_ALLPLAYERS, false}, {ENTITY, false}, {1009, false}};
+    for (const auto& xCase : axCases)
+    {
+        Wait(10000);
+        AssertCapture xAsserts;
+        RemoteReportCapture xReports;
+        const u32 uPassed = Passed(1, TEVRA_MSG_MULTIPLAYERCOMMS_TELL, 1001,
+                                   Line(TEVRA_MSG_MULTIPLAYERCOMMS_TELL, 1001, xCase.uRecipient), 1);
+        EXPECT_EQ(uPassed, xCase.bPasses ? 1u : 0u) << xCase.uRecipient;
+        EXPECT_EQ(xReports.LastStartsWith("tell to an invalid recipient"), !xCase.bPasses) << xCase.uRecipient;
+        EXPECT_EQ(xAsserts.Count(), 0u) << xCase.uRecipient;
+    }
+
+    // The host's own tell to a player who has left is dropped, not asserted.
+    AssertCapture xAsserts;
+    s_xDeliveries.clear();
+    m_xTransport.Clear();
+    Tevra_Message* pxTell = Tevra_Multiplayer_CommsMessage::Create(TEVRA_MSG_MULTIPLAYERCOMMS_TELL, 1000, u"hi", 1009);
+    ASSERT_NE(pxTell, nullptr);
+    pxTell->SetTo(TEVRA_GUID_SERVER);
+    Tevra_Network::SendToServer(pxTell, true, true);
+    EXPECT_EQ(Where(s_xDeliveries), "");
+    EXPECT_EQ(Remote(TEVRA_MSG_MULTIPLAYERCOMMS_TELL), "");
+    EXPECT_EQ(xAsserts.Count(), 0u);
+}
+
+// A cutscene skip goes on to every other client as from the sending machine's own player, at most two at once
+// and one more a second; the host's own skip goes to every remote client.
+TEST_F(Tevra_NetworkRateTest, CutsceneSkipsComeFromAPlayerAtAPlayersRate)
+{
+    AssertCapture xAsserts;
+    RemoteReportCapture xReports;
+    // Machine 1 skipped already: it is left out.
+    EXPECT_EQ(Passed(1, TEVRA_MSG_SKIPCUTSCENES, 1001, {}, 1), 1u);
+    ASSERT_EQ(m_xTransport.m_xMessages.size(), 1u);
+    EXPECT_EQ(m_xTransport.m_xMessages[0].uMachine, 2u);
+    EXPECT_EQ(m_xTransport.m_xMessages[0].uFrom, 1001u);
+
+    Wait(10000);
+    EXPECT_EQ(Passed(1, TEVRA_MSG_SKIPCUTSCENES, 1001, {}, 20), TEVRA_NETWORK_SKIP_CUTSCENES_BURST);
+    EXPECT_EQ(xReports.Count(), 20 - TEVRA_NETWORK_SKIP_CUTSCENES_BURST);
+    EXPECT_TRUE(xReports.LastStartsWith("cutscene skip sooner than a player may ask"));
+    Wait(TEVRA_NETWORK_SKIP_CUTSCENES_INTERVAL_MS);
+    EXPECT_EQ(Passed(1, TEVRA_MSG_SKIPCUTSCENES, 1001, {}, 3), 1u);
+
+    m_xTransport.Clear();
+    for (u32 u = 0; u < 3; ++u)
+        Send(TEVRA_GUID_SERVER, 1000, true, TEVRA_MSG_SKIPCUTSCENES);
+    EXPECT_EQ(Remote(TEVRA_MSG_SKIPCUTSCENES), "1:1, 1:1, 1:1, 2:1, 2:1, 2:1");
+    EXPECT_EQ(xAsserts.Count(), 0u);
 }
 
 TEST_F(Tevra_NetworkTest, MessagePool)

@@ -90,6 +90,14 @@ std::u16string ReadText(const Tevra_Message& rxMessage, u32 uOffset, u32 uLimit)
     return xText;
 }
 
+// A piece of a chat line as shown, through the profanity filter. The speaker's name and his text are filtered
+// each on its own: the line that holds both may be longer than the filter takes.
+std::u16string Filtered(std::u16string xText)
+{
+    Tevra_Multiplayer_Comms_System::FilterProfanity(xText.data());
+    return std::u16string(xText.c_str());
+}
+
 // The 32-bit word a message's data starts with; false when the data is shorter.
 bool ReadWord(const Tevra_Message& rxMessage, u32& ruWord)
 {
@@ -338,7 +346,7 @@ void GLYNT_ControllerEntity::HandleChatLine(const Tevra_Message& rxMessage)
     u32 uSpeaker = 0;
     if (!ReadWord(rxMessage, uSpeaker))
         return;
-    const std::u16string xText = ReadText(rxMessage, 4, MAX_CHAT_CHARS);
+    const std::u16string xText = Filtered(ReadText(rxMessage, 4, MAX_CHAT_CHARS));
     const Tevra_Guid uFrom = rxMessage.GetFrom();
     std::u16string xLine;
     if (Tevra_IsPlayerGuid(uFrom))
@@ -348,6 +356,7 @@ void GLYNT_ControllerEntity::HandleChatLine(const Tevra_Message& rxMessage)
         std::u16string xName = pwcName ? pwcName : u"";
         if (xName.size() > 31)
             xName.resize(31);
+        xName = Filtered(xName);
         xLine = bTeam ? xName + u" \uEA98(" + Text(TEXT_TEAM) + u")\uEAA0: " + xText : xName + u": " + xText;
         if (xLine.size() > 290)
             xLine.resize(290);
@@ -363,7 +372,6 @@ void GLYNT_ControllerEntity::HandleChatLine(const Tevra_Message& rxMessage)
     }
     else
         return;
-    Tevra_Multiplayer_Comms_System::FilterProfanity(xLine.data());
     ShowText(CHAT_MESSAGE_BOX_KIND, xLine.c_str(), 2.0f);
 }
 
@@ -373,11 +381,9 @@ void GLYNT_ControllerEntity::HandleTell(const Tevra_Message& rxMessage)
     if (!ReadWord(rxMessage, uWord) || !Tevra_IsPlayerGuid(rxMessage.GetFrom()))
         return;
     const char16_t* pwcName = Tevra_Network::GetPlayerName(rxMessage.GetFrom());
-    std::u16string xLine = std::u16string(pwcName ? pwcName : u"") + u": " +
-                           ReadText(rxMessage, 4, MAX_CHAT_CHARS);
+    std::u16string xLine = Filtered(pwcName ? pwcName : u"") + u": " + Filtered(ReadText(rxMessage, 4, MAX_CHAT_CHARS));
     if (xLine.size() > 290)
         xLine.resize(290);
-    Tevra_Multiplayer_Comms_System::FilterProfanity(xLine.data());
     ShowText(CHAT_MESSAGE_BOX_KIND, xLine.c_str(), 0.0f);
 }
 

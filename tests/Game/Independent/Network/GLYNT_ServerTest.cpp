@@ -10,6 +10,7 @@
 #include "Game/Independent/Interface/GLYNT_Project_Font.h"
 #include "Game/Independent/Interface/GLYNT_Text_Enums.h"
 #include "Game/Independent/Network/GLYNT_Project_Network.h"
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 #include "Independent/Interface/Tevra_LocalisedText.h"
 #include "Support/AssertCapture.h"
@@ -285,6 +286,80 @@ TEST_F(GLYNT_ServerTest, OtherMachinesSpeakOnlyForTheirOwnPlayerAndNeverAskForAC
     Tevra_Network::SendToServer(pxSave, true, true);
     EXPECT_TRUE(GLYNT_Server::TakeCheckpointSaveRequest());
     EXPECT_FALSE(GLYNT_Server::TakeCheckpointSaveRequest());
+}
+
+namespace
+{
+std::vector<u16> s_xSimulationMessages;
+bool RecordSimulation(Tevra_Message* pxMessage)
+{
+    s_xSimulationMessages.push_back(pxMessage->GetMessageId());
+    return true;
+}
+
+void CollectDebugLine(const char* pcText, void* pUser)
+{
+    static_cast<std::vector<std::string>*>(pUser)->push_back(pcText);
+}
+} // namespace
+
+// Voice messages while no voice system runs: a client's stream of them leaves only the rate-limited report of
+// remote input in the output, never a line for each.
+TEST_F(GLYNT_ServerTest, VoiceMessagesWithoutAVoiceSystemAreRefusedQuietly)
+{
+    StartHost();
+    AssertCapture xAsserts;
+    RemoteReportCapture xReports;
+    std::vector<std::string> xLines;
+    Tevra_PlatformLogfile::SetOutputHook(CollectDebugLine, &xLines);
+    const u16 auVoice[] = {TEVRA_MSG_VOICEDATA,         GLYNT_MSG_VOICE_SYSTEMSTATE,    GLYNT_MSG_VOICE_RESERVED_807B,
+                           GLYNT_MSG_VOICE_PLAYERSTATE, GLYNT_MSG_VOICE_FIRST_DATA,     GLYNT_MSG_VOICE_FIRST_DATA + 1,
+                           GLYNT_MSG_VOICE_FIRST_DATA + 2, GLYNT_MSG_VOICE_FIRST_DATA + 3, GLYNT_MSG_VOICE_LAST_DATA};
+    constexpr u32 COPIES = 30;
+    for (const u16 uMessageId : auVoice)
+    {
+        for (u32 u = 0; u < COPIES; ++u)
+            FakeReceive(1, uMessageId, TEVRA_GUID_SERVER, 1001, LittleEndian32({u}), false);
+        Tevra_Network::Update();
+    }
+    Tevra_PlatformLogfile::SetOutputHook(nullptr, nullptr);
+    EXPECT_EQ(xAsserts.Count(), 0u);
+    EXPECT_EQ(xReports.Count(), COPIES * std::size(auVoice));
+    EXPECT_TRUE(xReports.LastStartsWith("voice message while no voice system runs"));
+    // At most the report's lines of two seconds and the count of those it left out.
+    EXPECT_LE(xLines.size(), 34u);
+    for (const std::string& xLine : xLines)
+        EXPECT_EQ(xLine.rfind("network: ", 0), 0u) << xLine;
+}
+
+// The network-condition settings are the host's: a client's are refused with a report and never reach the
+// simulation; the host's own are taken.
+TEST_F(GLYNT_ServerTest, NetworkConditionSettingsAreTheHostsOwn)
+{
+    GLYNT_Server::Hooks xHooks = GLYNT_Server::GetHooks();
+    xHooks.pfnInternetSimulationMessage = RecordSimulation;
+    GLYNT_Server::SetHooks(xHooks);
+    s_xSimulationMessages.clear();
+    StartHost();
+    AssertCapture xAsserts;
+    RemoteReportCapture xReports;
+    for (const u16 uMessageId : {u16(GLYNT_MSG_NETSIM_FIRST), u16(GLYNT_MSG_NETSIM_LAST)})
+    {
+        for (const Tevra_Guid uFrom : {Tevra_Guid(1001), Tevra_Guid(1000), TEVRA_GUID_UNREGISTERED})
+            FakeReceive(1, uMessageId, TEVRA_GUID_SERVER, uFrom, LittleEndian32({1, 2, 3}));
+        Tevra_Network::Update();
+        EXPECT_TRUE(s_xSimulationMessages.empty()) << uMessageId;
+        EXPECT_TRUE(xReports.LastStartsWith("message reserved to the host")) << uMessageId;
+
+        Tevra_Message* pxOwn = Tevra_Network::CreateMessage(uMessageId, 12, 0);
+        ASSERT_NE(pxOwn, nullptr);
+        pxOwn->SetTo(TEVRA_GUID_SERVER);
+        pxOwn->SetFrom(1000);
+        Tevra_Network::SendToServer(pxOwn, true, true);
+        EXPECT_EQ(s_xSimulationMessages, std::vector<u16>{uMessageId});
+        s_xSimulationMessages.clear();
+    }
+    EXPECT_EQ(xAsserts.Count(), 0u);
 }
 
 TEST_F(GLYNT_ServerTest, TeamChatReachesTheSendersTeamSenderIncluded)

@@ -41,6 +41,7 @@
 #include "Support/PictureCompare.h"
 #include "Game/Independent/Player/PlayerTestSupport.h"
 #include "Support/AssertCapture.h"
+#include "Support/RemoteReportCapture.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -919,6 +920,47 @@ TEST_F(ControllerMessages, ChatLinesNameTheirSpeakerAndNeverReadPastTheirData)
     EXPECT_TRUE(Deliver(TEVRA_MSG_MULTIPLAYERCOMMS_TALK, ChatData(0, u"x", true), 100001));
     EXPECT_TRUE(Deliver(TEVRA_MSG_MULTIPLAYERCOMMS_TALK, {}, TEVRA_GUID_SERVER));
     EXPECT_EQ(s_xShownLines.size(), 2u);
+}
+
+// A full line of 255 characters is shown whole after the speaker's name, every listed word in it masked: the
+// name and the text go through the profanity filter each on its own, as neither passes what it takes.
+TEST_F(ControllerMessages, FullChatLinesAreShownWholeAndFiltered)
+{
+    Tevra_Multiplayer_Comms_System::AddWord("bad");
+    const std::u16string xText = u"bad " + std::u16string(247, u'a') + u" bad";
+    ASSERT_EQ(xText.size(), TEVRA_MPCOMMS_MAX_MSG_SIZE - 1);
+    const std::u16string xReplacements = u"!$&*@#?";
+    auto xMasked = [&](const std::u16string& xPart) {
+        return xPart.size() == 3 && xPart.find_first_not_of(xReplacements) == std::u16string::npos;
+    };
+    const struct
+    {
+        u16 uMessageId;
+        Tevra_Guid uFrom;
+    } axCases[] = {{TEVRA_MSG_MULTIPLAYERCOMMS_TALK, 1001},
+                   {TEVRA_MSG_MULTIPLAYERCOMMS_TEAMTALK, 1001},
+                   {TEVRA_MSG_MULTIPLAYERCOMMS_TELL, 1001},
+                   {TEVRA_MSG_MULTIPLAYERCOMMS_TALK, TEVRA_GUID_SERVER}};
+    for (const auto& xCase : axCases)
+    {
+        s_xShownLines.clear();
+        AssertCapture xCapture; // the game's texts are reported missing here
+        RemoteReportCapture xReports;
+        std::vector<u8> xData = ChatData(1001, xText, true);
+        if (xCase.uMessageId == TEVRA_MSG_MULTIPLAYERCOMMS_TELL)
+            xData.insert(xData.end(), {0xE9, 0x03, 0, 0});
+        EXPECT_TRUE(Deliver(xCase.uMessageId, xData, xCase.uFrom));
+        ASSERT_EQ(s_xShownLines.size(), 1u) << xCase.uMessageId;
+        const std::u16string& xShown = s_xShownLines[0];
+        ASSERT_GT(xShown.size(), xText.size()) << xCase.uMessageId;
+        const std::u16string xShownText = xShown.substr(xShown.size() - xText.size());
+        EXPECT_TRUE(xMasked(xShownText.substr(0, 3))) << xCase.uMessageId;
+        EXPECT_EQ(xShownText.substr(3, 249), u" " + std::u16string(247, u'a') + u" ") << xCase.uMessageId;
+        EXPECT_TRUE(xMasked(xShownText.substr(252))) << xCase.uMessageId;
+        EXPECT_FALSE(xCapture.HasMessage("string may be too long for profanity filter")) << xCase.uMessageId;
+        EXPECT_EQ(xReports.Count(), 0u) << xCase.uMessageId;
+    }
+    Tevra_Multiplayer_Comms_System::ClearWordList();
 }
 
 TEST_F(ControllerMessages, ASpawnInACarKeepsYawZeroAndPitchInItsRange)
