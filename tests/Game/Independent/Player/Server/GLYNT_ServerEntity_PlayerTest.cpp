@@ -549,6 +549,17 @@ TEST_F(ServerPlayerTest, MovementCommandsComeOnlyFromThePlayersOwnMachine)
     EXPECT_EQ(xRefused.Count(), 1u);
 }
 
+// The player's own machine cannot destroy it: the player would vanish while its join stays taken, so that the
+// machine could never join again.
+TEST_F(ServerPlayerTest, ThePlayersOwnMachineCannotDestroyIt)
+{
+    RemoteReportCapture xReports;
+    FromMachine(1, TEVRA_MSG_DESTRUCT, {});
+    EXPECT_FALSE(m_pxPlayer->IsDestroyPending());
+    EXPECT_EQ(xReports.Count(), 1u);
+    EXPECT_TRUE(xReports.LastStartsWith("message reserved to the host"));
+}
+
 TEST_F(ServerPlayerTest, TheCreateRecordReadsBackAsTheClientHalfReadsIt)
 {
     m_pxPlayer->SetArmour(0.5f);
