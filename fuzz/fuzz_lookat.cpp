@@ -2,7 +2,9 @@
 // [data]: the count change (78) from the remote machine or from this machine to the server half, the setup (77)
 // or the active flag (39) to the client half. After each input frames run, so the halves count, report and fire.
 // A message of any size or content must be refused or taken without a crash, a read out of bounds or a count
-// above the machines' players; every pooled message goes back.
+// above the machines' players; every pooled message goes back. The remote machine's reports must raise no
+// assertion (a peer must not be able to raise one on the host): one ends the run as a finding. What this machine
+// says to itself may still raise them, and they are passed over.
 
 #include "FuzzSupport.h"
 
@@ -77,7 +79,9 @@ void ToServerHalf(const u8* pucData, u32 uSize, bool bRemote)
     if (bRemote)
     {
         Tevra_Network::ReceiveMessage(1, xMessage);
+        Tevra_Assert::SetIgnoreAll(false);
         Tevra_Network::Update();
+        Tevra_Assert::SetIgnoreAll(true);
         return;
     }
     if (Tevra_Entity_Server* pxServer = Tevra_Entity_Server::FindEntity(TRIGGER_GUID))
@@ -103,6 +107,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     StartHostWithOneMachine(s_xTransport);
     Tevra_Entity_System::Init();
     Tevra_StaticMessage_System::Initialise();
+    // Heard only while the remote machine's messages are taken (the quiet set-up ignores all the others).
+    FuzzSupport::AbortOnAssert();
+    std::atexit([] { Tevra_Assert::SetReportHook(nullptr, nullptr); });
     return 0;
 }
 

@@ -2,7 +2,10 @@
 // piece is [selector][size][data]: a direct command (39) or a package (67) from the remote machine for its own
 // player, the same naming the host's local player, or the host's answers (68, 69) to the client half. After
 // each piece the clock moves on a little. Nothing may be read out of bounds, the host's local player may not
-// move, the remote player's body must stay a real place, and every pooled message goes back.
+// move, the remote player's body must stay a real place, and every pooled message goes back. What arrives from
+// the remote machine must raise no assertion (a peer must not be able to raise one on the host): one ends the run
+// as a finding. The client half's pieces are its host's answers, which a client takes on trust; their checks
+// may still raise assertions, which are passed over.
 
 #include "FuzzSupport.h"
 
@@ -75,7 +78,9 @@ void ToClient(u16 uMessageId, const u8* pucData, u32 uSize, f32 fSentTime)
     Tevra_Message xMessage;
     xMessage.Describe(uMessageId, 0, TEVRA_GUID_PLAYER, s_pxClient->GetGuid(), fSentTime, uSize ? pucData : nullptr,
                       uSize, false);
+    Tevra_Assert::SetIgnoreAll(true);
     s_pxClient->HandleMessage(&xMessage);
+    Tevra_Assert::SetIgnoreAll(false);
 }
 } // namespace
 
@@ -98,6 +103,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     s_pxClient = new FuzzClient();
     s_pxLocal = new FuzzServerPlayer(s_pxClient->GetGuid());
     s_pxLocal->CreateBody(Tevra_Vector_3(), nullptr);
+    // From here on an assertion is a finding: the data is another machine's. The quiet set-up ignored them all,
+    // which would pass over the hook.
+    Tevra_Assert::SetIgnoreAll(false);
+    FuzzSupport::AbortOnAssert();
+    std::atexit([] {
+        Tevra_Assert::SetReportHook(nullptr, nullptr);
+        Tevra_Assert::SetIgnoreAll(true);
+    });
     return 0;
 }
 

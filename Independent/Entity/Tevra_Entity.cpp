@@ -6,7 +6,9 @@
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
+#include "Independent/Network/Tevra_NetTransport_System.h"
 #include "Independent/Network/Tevra_Network.h"
+#include "Independent/Network/Tevra_Network_SenderCheck.h"
 
 // ---------------------------------------------------------------------------------------------------------------
 // Tevra_Entity::~Tevra_Entity
@@ -30,6 +32,9 @@ void Tevra_Entity::Destroy()
 
 // ---------------------------------------------------------------------------------------------------------------
 // Tevra_Entity::HandleMessage
+//   Destruction is the host's word: on the host another machine's destruct is refused. Another machine may send
+//   any ID at all, so an unhandled one from it is refused with the rate-limited report of remote input; one made
+//   here is this program's fault and raises the assertion.
 // ---------------------------------------------------------------------------------------------------------------
 bool Tevra_Entity::HandleMessage(Tevra_Message* pxMessage)
 {
@@ -39,8 +44,18 @@ bool Tevra_Entity::HandleMessage(Tevra_Message* pxMessage)
         return true;
     if (pxMessage->GetMessageId() == TEVRA_MSG_DESTRUCT)
     {
-        Destroy();
+        if (Tevra_Network_SenderCheck::IsHostsOwn(*pxMessage))
+            Destroy();
         return true;
+    }
+    if (pxMessage->IsFromRemoteMachine())
+    {
+        Tevra_NetTransport_System::LogRemote("Unhandled message (To: %d From: %d ID:%d) from machine %d",
+                                             static_cast<int>(pxMessage->GetTo()),
+                                             static_cast<int>(pxMessage->GetFrom()),
+                                             static_cast<int>(pxMessage->GetMessageId()),
+                                             static_cast<int>(pxMessage->GetSourceMachine()));
+        return false;
     }
     TEVRA_ASSERT_FORMATTED(false, ("Unhandled message (To: %d From: %d ID:%d)", static_cast<int>(pxMessage->GetTo()),
                                    static_cast<int>(pxMessage->GetFrom()),

@@ -37,14 +37,15 @@ Tevra_Entity_Server::~Tevra_Entity_Server()
 
 // ---------------------------------------------------------------------------------------------------------------
 // Tevra_Entity_Server::HandleMessage
-//   A client could otherwise delete any entity of the game: the network front routes a client's message To an
-//   entity when its From is that entity, so the destruct itself asks whether the sending machine owns it.
+//   A client could otherwise delete any entity of the game, its own player among them (which would leave the
+//   player's join standing with no player): no client half sends a destruct to a server half, so another
+//   machine's is refused.
 // ---------------------------------------------------------------------------------------------------------------
 bool Tevra_Entity_Server::HandleMessage(Tevra_Message* pxMessage)
 {
     if (pxMessage && pxMessage->GetMessageId() == TEVRA_MSG_DESTRUCT)
     {
-        if (Tevra_Network_SenderCheck::Check(*pxMessage, GetGuid()))
+        if (Tevra_Network_SenderCheck::IsHostsOwn(*pxMessage))
             DestroyAndNotifyClients();
         return true;
     }

@@ -24,8 +24,8 @@ public:
                                  u16 uClassification = TevraEntityClass_NotSet);
     ~Tevra_Entity_Server() override;
 
-    // TEVRA_MSG_DESTRUCT destroys the entity and tells its client halves; from another machine only when that
-    // machine owns the entity (Tevra_Network_SenderCheck). Anything else goes to Tevra_Entity.
+    // TEVRA_MSG_DESTRUCT destroys the entity and tells its client halves; another machine's is refused
+    // (Tevra_Network_SenderCheck::IsHostsOwn). Anything else goes to Tevra_Entity.
     bool HandleMessage(Tevra_Message* pxMessage) override;
 
     virtual bool UsesChunkBuffer() const { return true; }

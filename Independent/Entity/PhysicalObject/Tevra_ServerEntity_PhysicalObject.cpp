@@ -81,7 +81,8 @@ bool Tevra_ServerEntity_PhysicalObject::HandleMessage(Tevra_Message* pxMessage)
     switch (pxMessage->GetMessageId())
     {
     case TEVRA_MSG_DESTRUCT:
-        if (Tevra_Network_SenderCheck::Check(*pxMessage, GetGuid()))
+        // The host's word only, as for every server half (Tevra_Entity_Server::HandleMessage).
+        if (Tevra_Network_SenderCheck::IsHostsOwn(*pxMessage))
         {
             SendEventMessages(EVENT_DESTROYED);
             DestroyAndNotifyClients();

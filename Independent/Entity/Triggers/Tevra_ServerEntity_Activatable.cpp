@@ -108,8 +108,8 @@ bool Tevra_ServerEntity_Activatable::HandleMessage(Tevra_Message* pxMessage)
             OnUnTrigger();
         return true;
     default:
-        TEVRA_ASSERT(0, "Unhandled message!");
-        return false;
+        // Another machine may send any ID: refused with the rate-limited report, never an assertion.
+        return Tevra_Network_SenderCheck::Refuse(*pxMessage, "Unhandled message!");
     }
 }
 

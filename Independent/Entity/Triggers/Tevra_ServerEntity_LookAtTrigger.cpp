@@ -144,7 +144,8 @@ void Tevra_ServerEntity_LookAtTrigger::SendClientUpdate()
 // ---------------------------------------------------------------------------------------------------------------
 // Reports of the machines
 //   A report replaces what the same machine said before; it counts no more than the players of that machine the
-//   setup lets look, whatever number it carries.
+//   setup lets look. One of the wrong size, or that counts more lookers than that, is refused and the machine's
+//   last report stands: another machine's with the rate-limited report, never an assertion.
 // ---------------------------------------------------------------------------------------------------------------
 s32 Tevra_ServerEntity_LookAtTrigger::GetMachineBound(s32 iMachine) const
 {
@@ -172,12 +173,18 @@ bool Tevra_ServerEntity_LookAtTrigger::IsReportCurrent(const MachineReport& xRep
 void Tevra_ServerEntity_LookAtTrigger::TakeReport(const Tevra_Message& xMessage)
 {
     Tevra_LookAtCountChangeMessage xChange;
-    if (!TEVRA_VERIFY(xChange.ReadMessage(xMessage), "Invalid message size."))
+    if (!xChange.ReadMessage(xMessage))
+    {
+        Tevra_Network_SenderCheck::Refuse(xMessage, "Invalid message size.");
         return;
+    }
     const s32 iMachine = Tevra_Network_SenderCheck::GetSenderMachine(xMessage);
-    const s32 iBound = GetMachineBound(iMachine);
-    const s32 iCount = xChange.m_iNewCount < 0 ? 0 : (xChange.m_iNewCount > iBound ? iBound : xChange.m_iNewCount);
-    TEVRA_ASSERT(xChange.m_iNewCount == iCount, "look-at report counts more lookers than the machine has players");
+    const s32 iCount = xChange.m_iNewCount;
+    if (iCount < 0 || iCount > GetMachineBound(iMachine))
+    {
+        Tevra_Network_SenderCheck::Refuse(xMessage, "look-at report counts lookers the machine does not have");
+        return;
+    }
 
     MachineReport* pxEntry = nullptr;
     for (MachineReport& rxReport : m_axReports)
@@ -190,8 +197,11 @@ void Tevra_ServerEntity_LookAtTrigger::TakeReport(const Tevra_Message& xMessage)
         if (m_axReports[u].m_iMachine < 0 || !IsReportCurrent(m_axReports[u]))
             pxEntry = &m_axReports[u];
     }
-    if (!TEVRA_VERIFY(pxEntry, "too many machines report lookers"))
+    if (!pxEntry)
+    {
+        Tevra_Network_SenderCheck::Refuse(xMessage, "too many machines report lookers");
         return;
+    }
     pxEntry->m_iMachine = iMachine;
     pxEntry->m_uFirstPlayer = Tevra_Network::GetMachinePlayer(iMachine, 0);
     pxEntry->m_iCount = iCount;

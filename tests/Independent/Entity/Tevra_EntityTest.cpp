@@ -124,35 +124,58 @@ TEST_F(Tevra_EntityTest, DestructReachesTheClientHalvesThroughOneGuaranteedMessa
     EXPECT_EQ(CountOf("deleted", 100001), 2u);
 }
 
-// Another machine may destroy only what its players own; the host's own messages are trusted.
-TEST_F(Tevra_EntityTest, RemoteDestructIsRefusedUnlessTheSendersPlayerOwnsTheEntity)
+// Destruction is the host's word: another machine's destruct is refused with the rate-limited report, whatever
+// it names and whatever its players own, its own player included.
+TEST_F(Tevra_EntityTest, RemoteDestructIsRefusedEvenForWhatTheSendersPlayersOwn)
 {
     StartNetwork(eRole::Host);
     const s32 iMachine = ConnectMachine();
     const Tevra_Guid uRemotePlayer = Tevra_Network::GetMachinePlayer(iMachine, 0);
     TestServerEntity* pxEntity = TEVRA_NEW TestServerEntity(100001);
     TestServerEntity* pxOwner = TEVRA_NEW TestServerEntity(100002);
-
-    {
-        // Refused with the rate-limited report of remote input, never an assertion.
-        RemoteReportCapture xReports;
-        // The entity speaking for itself passes the front's gate, and the destruct asks who owns it.
-        FakeReceive(static_cast<u32>(iMachine), TEVRA_MSG_DESTRUCT, 100001, 100001, {});
-        // The machine's own player names the entity.
-        FakeReceive(static_cast<u32>(iMachine), TEVRA_MSG_DESTRUCT, 100001, uRemotePlayer, {});
-        Tevra_Network::Update();
-        EXPECT_FALSE(pxEntity->IsDestroyPending());
-        EXPECT_EQ(xReports.Count(), 2u);
-        EXPECT_TRUE(xReports.LastStartsWith("sender may not speak for this GUID"));
-    }
-
-    // Owned through another entity that the remote player owns.
+    TestServerEntity* pxPlayer = TEVRA_NEW TestServerEntity(uRemotePlayer);
     pxEntity->m_uOwner = 100002;
     pxOwner->m_uOwner = uRemotePlayer;
-    FakeReceive(static_cast<u32>(iMachine), TEVRA_MSG_DESTRUCT, 100001, uRemotePlayer, {});
+
+    struct Case
+    {
+        const char* pcName;
+        Tevra_Guid uTo;
+        Tevra_Guid uFrom;
+    };
+    const Case axCases[] = {
+        {"an entity speaking for itself", 100001, 100001},
+        {"the machine's player naming what it owns through another entity", 100001, uRemotePlayer},
+        {"the machine's player naming what it owns", 100002, uRemotePlayer},
+        {"the machine's player itself", uRemotePlayer, uRemotePlayer},
+    };
+    for (const Case& rxCase : axCases)
+    {
+        RemoteReportCapture xReports;
+        FakeReceive(static_cast<u32>(iMachine), TEVRA_MSG_DESTRUCT, rxCase.uTo, rxCase.uFrom, {});
+        Tevra_Network::Update();
+        EXPECT_EQ(xReports.Count(), 1u) << rxCase.pcName;
+        EXPECT_TRUE(xReports.LastStartsWith("message reserved to the host")) << rxCase.pcName;
+        for (const TestServerEntity* pxServer : {pxEntity, pxOwner, pxPlayer})
+            EXPECT_FALSE(pxServer->IsDestroyPending()) << rxCase.pcName;
+    }
+}
+
+// Another machine may send any message ID: one no class of the entity handles is refused with the rate-limited
+// report of remote input, never the assertion, and the entity plays on.
+TEST_F(Tevra_EntityTest, AnotherMachinesUnhandledMessageIsReportedWithoutAnAssertion)
+{
+    StartNetwork(eRole::Host);
+    const s32 iMachine = ConnectMachine();
+    TestServerEntity* pxEntity = TEVRA_NEW TestServerEntity(100001);
+    RemoteReportCapture xReports;
+    FakeReceive(static_cast<u32>(iMachine), 0x8099, 100001, 100001, {1, 2, 3, 4});
     Tevra_Network::Update();
-    EXPECT_TRUE(pxEntity->IsDestroyPending());
-    EXPECT_FALSE(pxOwner->IsDestroyPending());
+    EXPECT_EQ(xReports.Count(), 1u);
+    EXPECT_TRUE(xReports.LastStartsWith("Unhandled message (To: 100001 From: 100001 ID:32921) from machine"));
+    EXPECT_FALSE(pxEntity->IsDestroyPending());
+    Frame();
+    EXPECT_EQ(CountOf("update", 100001), 1u);
 }
 
 // The project's extension sees messages first and is updated and deleted with its entity.

@@ -16,6 +16,8 @@
 #include "Independent/Network/Tevra_Network.h"
 #include "Independent/Network/Tevra_Network_SenderCheck.h"
 
+#include <cmath>
+
 namespace
 {
 using Flag = Tevra_Dynamic_Object;
@@ -79,24 +81,25 @@ bool GLYNT_ServerEntity_NetworkFPSPlayer::HandleMessage(Tevra_Message* pxMessage
     if (uMessageId != TEVRA_MSG_CLIENTUPDATE && uMessageId != TEVRA_MSG_PLAYER_UPDATEPACKAGE)
         return Tevra_Entity_Server::HandleMessage(pxMessage);
 
+    // Refusals of another machine's messages are reported at a limited rate; one made here is this program's
+    // fault and raises an assertion.
     if (!MayCommand(*pxMessage))
     {
-        TEVRA_ASSERT_FORMATTED(false, ("movement message %u for %u refused: not from that player's machine (machine %d)",
-                                       static_cast<unsigned>(uMessageId), static_cast<unsigned>(GetGuid()),
-                                       static_cast<int>(pxMessage->GetSourceMachine())));
+        Tevra_Network_SenderCheck::Refuse(*pxMessage, "movement message refused: not from that player's machine");
         return true;
     }
-    const u8* pucData = static_cast<const u8*>(pxMessage->GetConstData());
     if (uMessageId == TEVRA_MSG_PLAYER_UPDATEPACKAGE)
     {
-        ProcessPackage(pucData, pxMessage->GetDataSize(), pxMessage->GetSentTime());
+        ProcessPackage(*pxMessage);
         return true;
     }
     GLYNT_PlayerCommand xCommand;
-    Tevra_RecordReader xReader(pucData, pxMessage->GetDataSize());
-    if (!TEVRA_VERIFY(pxMessage->GetDataSize() == GLYNT_PlayerCommand::SIZE && xCommand.Read(xReader),
-                      "direct command of the wrong size refused"))
+    Tevra_RecordReader xReader(static_cast<const u8*>(pxMessage->GetConstData()), pxMessage->GetDataSize());
+    if (pxMessage->GetDataSize() != GLYNT_PlayerCommand::SIZE || !xCommand.Read(xReader))
+    {
+        Tevra_Network_SenderCheck::Refuse(*pxMessage, "direct command of the wrong size refused");
         return true;
+    }
     ApplyCommand(xCommand);
     return true;
 }
@@ -171,8 +174,8 @@ void GLYNT_ServerEntity_NetworkFPSPlayer::RefillAllowance()
         m_fCommandTimeAllowance = COMMAND_TIME_BANK;
 }
 
-void GLYNT_ServerEntity_NetworkFPSPlayer::ApplyRun(const GLYNT_PlayerCommand* pxCommands, u32 uCount,
-                                                   bool& rbReported)
+void GLYNT_ServerEntity_NetworkFPSPlayer::ApplyRun(const Tevra_Message& xMessage, const GLYNT_PlayerCommand* pxCommands,
+                                                   u32 uCount, bool& rbReported)
 {
     Tevra_Dynamic_Object* pxBody = GetDynamicObject();
     for (u32 u = 0; u < uCount; ++u)
@@ -181,12 +184,11 @@ void GLYNT_ServerEntity_NetworkFPSPlayer::ApplyRun(const GLYNT_PlayerCommand* px
         f32 fSeconds = xCommand.GetFrameTime();
         if (fSeconds > m_fCommandTimeAllowance)
         {
+            // Reported once a package: the commands still play, cut to the time the host grants.
             if (!rbReported)
-            {
-                TEVRA_ASSERT_FORMATTED(false, ("player %u sent more command time than has passed: the excess is dropped",
-                                               static_cast<unsigned>(GetGuid())));
-                rbReported = true;
-            }
+                Tevra_Network_SenderCheck::Refuse(
+                    xMessage, "player sent more command time than has passed: the excess is dropped");
+            rbReported = true;
             xCommand.m_uFrameTime = static_cast<u8>(m_fCommandTimeAllowance * 1000.0f);
             fSeconds = xCommand.GetFrameTime();
         }
@@ -204,26 +206,31 @@ void GLYNT_ServerEntity_NetworkFPSPlayer::ApplyRun(const GLYNT_PlayerCommand* px
 // ---------------------------------------------------------------------------------------------------------------
 // GLYNT_ServerEntity_NetworkFPSPlayer::ProcessPackage
 // ---------------------------------------------------------------------------------------------------------------
-bool GLYNT_ServerEntity_NetworkFPSPlayer::ProcessPackage(const u8* pucData, u32 uSize, f32 fSentTime)
+bool GLYNT_ServerEntity_NetworkFPSPlayer::ProcessPackage(const Tevra_Message& xMessage)
 {
     Tevra_Dynamic_Object* pxBody = GetDynamicObject();
     if (IsDead())
         return false;
     LinkPredictorToBody();
-    if (!TEVRA_VERIFY(m_pxPosPredictor, "multiple commands only work with internet play") ||
-        !TEVRA_VERIFY(pxBody, "no dyn block for server player"))
-        return false;
-    TEVRA_ASSERT((pxBody->GetFlags() & PACKAGE_BODY_FLAGS) == PACKAGE_BODY_FLAGS,
-                 "not right kind of dyn block");
-    pxBody->SetFlags(static_cast<u16>(pxBody->GetFlags() | PACKAGE_BODY_FLAGS));
+    if (!m_pxPosPredictor)
+        return Tevra_Network_SenderCheck::Refuse(xMessage, "multiple commands only work with internet play");
+    if (!pxBody)
+        return Tevra_Network_SenderCheck::Refuse(xMessage, "no dyn block for server player");
 
     GLYNT_PlayerPackageMessage xPackage;
-    if (!TEVRA_VERIFY(xPackage.Read(pucData, uSize), "malformed command package refused"))
-        return false;
+    if (!xPackage.Read(static_cast<const u8*>(xMessage.GetConstData()), xMessage.GetDataSize()))
+        return Tevra_Network_SenderCheck::Refuse(xMessage, "malformed command package refused");
+    f32 fSentTime = xMessage.GetSentTime();
+    if (!std::isfinite(fSentTime))
+        return Tevra_Network_SenderCheck::Refuse(xMessage, "command package without a sent time refused");
+
+    // The body the commands move is kept out of the dynamics world's own update. A body that left it again (a
+    // rider who stepped off) is not the package's fault: it is reported and set right, and the package plays.
+    if ((pxBody->GetFlags() & PACKAGE_BODY_FLAGS) != PACKAGE_BODY_FLAGS)
+        Tevra_Network_SenderCheck::Refuse(xMessage, "not right kind of dyn block");
+    pxBody->SetFlags(static_cast<u16>(pxBody->GetFlags() | PACKAGE_BODY_FLAGS));
 
     // The sent time orders the packages and stamps the predictor: it may not run ahead of this machine's clock.
-    if (!(fSentTime == fSentTime))
-        return false;
     const f32 fLatest = Tevra_Timers::GetGlobalTime() + SENT_TIME_LEAD;
     if (fSentTime > fLatest)
         fSentTime = fLatest;
@@ -237,12 +244,12 @@ bool GLYNT_ServerEntity_NetworkFPSPlayer::ProcessPackage(const u8* pucData, u32 
     if (uDifference < MISSED_RUNS_LIMIT)
     {
         if (uDifference > 2)
-            ApplyRun(xPackage.m_axCommands[2], xPackage.m_auCounts[2], bReported);
+            ApplyRun(xMessage, xPackage.m_axCommands[2], xPackage.m_auCounts[2], bReported);
         if (uDifference > 1)
-            ApplyRun(xPackage.m_axCommands[1], xPackage.m_auCounts[1], bReported);
+            ApplyRun(xMessage, xPackage.m_axCommands[1], xPackage.m_auCounts[1], bReported);
     }
     m_uLastSequence = xPackage.m_uSequence;
-    ApplyRun(xPackage.m_axCommands[0], xPackage.m_auCounts[0], bReported);
+    ApplyRun(xMessage, xPackage.m_axCommands[0], xPackage.m_auCounts[0], bReported);
 
     const Tevra_Vector_3 xBodyPosition = pxBody->GetPosition();
     const Tevra_Vector_3 xOffset = xBodyPosition - xPackage.m_xPosition;

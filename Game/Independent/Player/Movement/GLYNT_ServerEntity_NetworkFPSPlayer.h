@@ -14,7 +14,9 @@
 // player's own machine); run its player faster than the host's clock (the command time replayed is limited by
 // the game time that passed on the host, with a small bank for packages that arrive in bursts; the rest is
 // dropped and reported); pass a package whose size disagrees with its counts; or push the package order and the
-// predictor's samples into the future (its sent time is limited to a little ahead of the host's clock).
+// predictor's samples into the future (its sent time is limited to a little ahead of the host's clock). What is
+// refused from another machine gets the rate-limited report of remote input: a client cannot raise an assertion
+// on the host through its movement.
 
 #include "Game/Independent/Player/Movement/GLYNT_PlayerCommand.h"
 #include "Independent/Core/Tevra_Matrix.h"
@@ -60,8 +62,9 @@ public:
     // ---- Commands --------------------------------------------------------------------------------------------
     // Posture, zoom and button 5 from the buttons, then the body's drive velocity.
     void ApplyCommand(const GLYNT_PlayerCommand& xCommand);
-    // A package of commands (internet play only). False when it was refused or ignored.
-    bool ProcessPackage(const u8* pucData, u32 uSize, f32 fSentTime);
+    // A package of commands (internet play only), its sent time the message's. False when it was refused or
+    // ignored; another machine's refusals are reported at a limited rate, never with an assertion.
+    bool ProcessPackage(const Tevra_Message& xMessage);
 
     // ---- What other machines see ---------------------------------------------------------------------------
     // Internet play: the body's position when dead, else the predictor's lagged position. False outside it.
@@ -97,7 +100,7 @@ protected:
     virtual void SendToClientHalf(u16 uMessageId, const u8* pucData, u32 uSize);
 
 private:
-    void ApplyRun(const GLYNT_PlayerCommand* pxCommands, u32 uCount, bool& rbReported);
+    void ApplyRun(const Tevra_Message& xMessage, const GLYNT_PlayerCommand* pxCommands, u32 uCount, bool& rbReported);
     void RefillAllowance();
 
     f32 m_fStepTimer = 0.0f;

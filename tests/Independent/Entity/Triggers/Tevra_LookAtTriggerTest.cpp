@@ -10,6 +10,7 @@
 #include "Independent/Network/Tevra_Network.h"
 
 #include "Support/AssertCapture.h"
+#include "Support/RemoteReportCapture.h"
 
 #include <cmath>
 #include <cstring>
@@ -88,14 +89,14 @@ TEST_F(LookAtTriggerTest, EachMachineCountsForItsOwnPlayers)
     Run(0.5f);
     EXPECT_EQ(TakeBlocks(), std::vector<u32>{12});
 
-    // The first machine says it has 5 lookers, and repeats its change: it still counts for its one player.
+    // The first machine repeats its change, then says it has 5 lookers: it still counts for its one player.
+    Report(iSecond, 1, 0);
+    for (u32 u = 0; u < 3; ++u)
+        Report(iFirst, 0, 1);
     {
-        AssertCapture xCapture;
-        Report(iSecond, 1, 0);
-        for (u32 u = 0; u < 3; ++u)
-            Report(iFirst, 0, 1);
+        RemoteReportCapture xReports;
         Report(iFirst, 1, 5);
-        EXPECT_TRUE(xCapture.HasMessage("look-at report counts more lookers than the machine has players"));
+        EXPECT_EQ(xReports.Count(), 1u);
     }
     Run(0.3f);
     EXPECT_EQ(Server()->GetPlayerLookers(), 1);
@@ -108,12 +109,41 @@ TEST_F(LookAtTriggerTest, EachMachineCountsForItsOwnPlayers)
     Run(0.3f);
     EXPECT_EQ(Server()->GetLookers(), 1);
     EXPECT_EQ(TakeBlocks(), std::vector<u32>{14});
+}
 
-    // A report of the wrong size is refused.
-    AssertCapture xCapture;
-    FakeReceive(static_cast<u32>(iFirst), TEVRA_MSG_LOOKAT_COUNTCHANGE, 100001, 100001, LittleEndian32({1}));
-    Tevra_Network::Update();
-    EXPECT_TRUE(xCapture.HasMessage("Invalid message size."));
+// A machine's report of the wrong size, or of lookers it does not have, is refused with the rate-limited report of
+// remote input, never an assertion: the machine's last report stands.
+TEST_F(LookAtTriggerTest, AMachinesBadReportIsRefusedAndItsLastReportStands)
+{
+    StartNetwork(eRole::Dedicated);
+    Build(100001, TevraEntityClass_LookAtTrigger, Write(PointSetup(2, 0.4f)));
+    ASSERT_NE(Server(), nullptr);
+    const s32 iMachine = ConnectMachine();
+    Report(iMachine, 0, 1);
+    ASSERT_EQ(Server()->GetPlayerLookers(), 1);
+
+    struct Case
+    {
+        const char* pcName;
+        std::vector<u8> xData;
+        const char* pcReport;
+    };
+    const Case axCases[] = {
+        {"no data", {}, "Invalid message size."},
+        {"one word", LittleEndian32({1}), "Invalid message size."},
+        {"three words", LittleEndian32({1, 0, 0}), "Invalid message size."},
+        {"two lookers of one player", LittleEndian32({1, 2}), "look-at report counts lookers"},
+        {"a negative count", LittleEndian32({1, 0xFFFFFFFFu}), "look-at report counts lookers"},
+    };
+    for (const Case& rxCase : axCases)
+    {
+        RemoteReportCapture xReports;
+        FakeReceive(static_cast<u32>(iMachine), TEVRA_MSG_LOOKAT_COUNTCHANGE, 100001, 100001, rxCase.xData);
+        Tevra_Network::Update();
+        EXPECT_EQ(xReports.Count(), 1u) << rxCase.pcName;
+        EXPECT_TRUE(xReports.LastStartsWith(rxCase.pcReport)) << rxCase.pcName;
+        EXPECT_EQ(Server()->GetPlayerLookers(), 1) << rxCase.pcName;
+    }
 }
 
 // A client half's request is answered with the setup for the client halves (who may look: any player, a named

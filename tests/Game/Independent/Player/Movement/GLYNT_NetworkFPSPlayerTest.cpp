@@ -14,6 +14,7 @@
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Support/AssertCapture.h"
+#include "Support/RemoteReportCapture.h"
 
 #include <cmath>
 #include <memory>
@@ -48,6 +49,17 @@ std::vector<u8> PackageBytes(u16 uSequence, const Tevra_Vector_3& xPosition, u32
     std::vector<u8> xBytes(GLYNT_PlayerPackageMessage::MAX_BYTES);
     EXPECT_TRUE(xPackage.Write(xBytes.data(), static_cast<u32>(xBytes.size())));
     xBytes.resize(xPackage.GetSize());
+    return xBytes;
+}
+
+std::vector<u8> CommandBytes(u8 uButtons)
+{
+    GLYNT_PlayerCommand xCommand;
+    xCommand.m_uButtons = uButtons;
+    xCommand.m_uFrameTime = 16;
+    std::vector<u8> xBytes(GLYNT_PlayerCommand::SIZE);
+    Tevra_RecordWriter xWriter(xBytes.data(), GLYNT_PlayerCommand::SIZE);
+    xCommand.Write(xWriter);
     return xBytes;
 }
 
@@ -91,6 +103,31 @@ protected:
         m_pxClient->SetActive(true);
     }
 
+    // The player of machine 1, its body set up for packages like the host's own.
+    void MakeRemotePlayer()
+    {
+        m_pxOther = std::make_unique<ScriptedServerPlayer>(REMOTE);
+        ASSERT_TRUE(m_pxOther->CreateBody(Tevra_Vector_3(5.0f, -0.01f, 0.0f), m_pxHumanShape));
+        m_pxOther->GetDynamicObject()->SetFlag(Flag::FLAG_EXCLUDE_FROM_MAIN_UPDATE, true);
+        if (IsInternetPlay())
+            m_pxOther->ResetInternetPlay();
+    }
+
+    // A package made on this machine for the host's own player, as its client half sends it.
+    bool Package(const std::vector<u8>& xBytes, f32 fSentTime)
+    {
+        Tevra_Message xMessage;
+        xMessage.Describe(TEVRA_MSG_PLAYER_UPDATEPACKAGE, 0, PLAYER, PLAYER, fSentTime,
+                          xBytes.empty() ? nullptr : xBytes.data(), static_cast<u32>(xBytes.size()), false);
+        return m_pxServer->ProcessPackage(xMessage);
+    }
+    // A movement message of machine 1 through the network front, speaking as the player it is sent to.
+    static void FromRemote(u16 uMessageId, Tevra_Guid uTo, const std::vector<u8>& xData, f32 fSentTime)
+    {
+        FakeReceive(1, uMessageId, uTo, uTo, xData, false, 0, fSentTime);
+        Tevra_Network::Update();
+    }
+
     Tevra_Dynamic_Object* ServerBody() const { return m_pxServer->GetDynamicObject(); }
     Tevra_Dynamic_Object* ClientBody() const { return m_pxClient->GetPredictionBody(); }
 
@@ -100,8 +137,7 @@ protected:
         Tick(fSeconds);
         m_pxClient->Update(false);
         for (const CarriedMessage& rxMessage : m_pxClient->m_xSent)
-            m_pxServer->ProcessPackage(rxMessage.xData.data(), static_cast<u32>(rxMessage.xData.size()),
-                                       rxMessage.fSentTime);
+            Package(rxMessage.xData, rxMessage.fSentTime);
         m_pxClient->m_xSent.clear();
         DeliverAnswers();
     }
@@ -149,8 +185,7 @@ TEST_F(NetworkPlayerTest, TheFirstPackageHasSequenceZeroAndOnlyItsOwnRunIsApplie
     EXPECT_GT(ClientBody()->GetPosition().z, 0.01f);
     EXPECT_EQ(xPackage.m_xPosition.z, ClientBody()->GetPosition().z);
 
-    ASSERT_TRUE(m_pxServer->ProcessPackage(rxFirst.xData.data(), static_cast<u32>(rxFirst.xData.size()),
-                                           rxFirst.fSentTime));
+    ASSERT_TRUE(Package(rxFirst.xData, rxFirst.fSentTime));
     EXPECT_EQ(m_pxServer->m_xActions.size(), xPackage.m_auCounts[0]);
     // The host replays the same commands by the same rules: it finds the player where the client said.
     ASSERT_EQ(m_pxServer->m_xAnswers.size(), 1u);
@@ -175,14 +210,14 @@ TEST_F(NetworkPlayerTest, MissedRunsAreMadeGoodOnlyForSmallGaps)
         Tick(0.1f);
         m_pxServer->m_xActions.clear();
         const std::vector<u8> xBytes = PackageBytes(rxCase.uSequence, xAt, 1, 1, 1);
-        ASSERT_TRUE(m_pxServer->ProcessPackage(xBytes.data(), static_cast<u32>(xBytes.size()), Now()));
+        ASSERT_TRUE(Package(xBytes, Now()));
         EXPECT_EQ(m_pxServer->m_xActions.size(), rxCase.uApplied) << "sequence " << rxCase.uSequence;
         EXPECT_EQ(m_pxServer->GetLastSequence(), rxCase.uSequence);
     }
     // An older or equal sent time is ignored.
     m_pxServer->m_xActions.clear();
     const std::vector<u8> xLate = PackageBytes(17, xAt, 1, 0, 0);
-    EXPECT_FALSE(m_pxServer->ProcessPackage(xLate.data(), static_cast<u32>(xLate.size()), Now() - 0.05f));
+    EXPECT_FALSE(Package(xLate, Now() - 0.05f));
     EXPECT_TRUE(m_pxServer->m_xActions.empty());
 }
 
@@ -206,10 +241,10 @@ TEST_F(NetworkPlayerTest, TheHostAcknowledgesNearPositionsAndCorrectsFarOnes)
     const Tevra_Vector_3 xAt = ServerBody()->GetPosition();
     Tick(0.1f);
     std::vector<u8> xNear = PackageBytes(0, xAt + Tevra_Vector_3(0.1f, 0.0f, 0.0f), 0, 0, 0);
-    m_pxServer->ProcessPackage(xNear.data(), static_cast<u32>(xNear.size()), Now());
+    Package(xNear, Now());
     Tick(0.1f);
     std::vector<u8> xFar = PackageBytes(1, xAt + Tevra_Vector_3(0.15f, 0.0f, 0.0f), 0, 0, 0);
-    m_pxServer->ProcessPackage(xFar.data(), static_cast<u32>(xFar.size()), Now());
+    Package(xFar, Now());
     ASSERT_EQ(m_pxServer->m_xAnswers.size(), 2u);
     EXPECT_EQ(m_pxServer->m_xAnswers[0].uMessageId, TEVRA_MSG_PLAYER_POSITIONACK);
     ASSERT_EQ(m_pxServer->m_xAnswers[1].uMessageId, TEVRA_MSG_PLAYER_POSITIONCORRECTION);
@@ -285,72 +320,143 @@ TEST_F(NetworkPlayerTest, WithoutValidationForTwoSecondsPredictionStopsButPackag
     EXPECT_GT(ClientBody()->GetPosition().z, xFrozen.z + 0.1f);
 }
 
-TEST_F(NetworkPlayerTest, OnlyThePlayersOwnMachineMovesIt)
+TEST_F(NetworkPlayerTest, AMachineMovesItsOwnPlayer)
 {
     MakePlayer();
-    m_pxOther = std::make_unique<ScriptedServerPlayer>(REMOTE);
-    ASSERT_TRUE(m_pxOther->CreateBody(Tevra_Vector_3(5.0f, -0.01f, 0.0f), m_pxHumanShape));
-    m_pxOther->GetDynamicObject()->SetFlag(Flag::FLAG_EXCLUDE_FROM_MAIN_UPDATE, true);
-    m_pxOther->ResetInternetPlay();
+    MakeRemotePlayer();
     Tick(0.1f);
-
-    GLYNT_PlayerCommand xCrouch;
-    xCrouch.m_uButtons = GLYNT_PlayerCommand::BUTTON_CROUCH;
-    xCrouch.m_uFrameTime = 16;
-    std::vector<u8> xDirect(GLYNT_PlayerCommand::SIZE);
-    Tevra_RecordWriter xWriter(xDirect.data(), GLYNT_PlayerCommand::SIZE);
-    xCrouch.Write(xWriter);
-    const std::vector<u8> xPackage = PackageBytes(0, Tevra_Vector_3(), 1, 0, 0);
-
-    {
-        AssertCapture xCapture;
-        // Machine 1 names the host's own player: refused by the player's server half.
-        FakeReceive(1, TEVRA_MSG_CLIENTUPDATE, PLAYER, PLAYER, xDirect, false);
-        FakeReceive(1, TEVRA_MSG_PLAYER_UPDATEPACKAGE, PLAYER, PLAYER, xPackage, false, 0, Now());
-        Tevra_Network::Update();
-        EXPECT_TRUE(m_pxServer->m_xActions.empty());
-        EXPECT_EQ(m_pxServer->m_iChangedPosture, -1);
-        EXPECT_TRUE(xCapture.HasMessage("not from that player's machine"));
-    }
-    // Its own player: taken.
-    FakeReceive(1, TEVRA_MSG_CLIENTUPDATE, REMOTE, REMOTE, xDirect, false);
-    FakeReceive(1, TEVRA_MSG_PLAYER_UPDATEPACKAGE, REMOTE, REMOTE, xPackage, false, 0, Now());
-    Tevra_Network::Update();
+    FromRemote(TEVRA_MSG_CLIENTUPDATE, REMOTE, CommandBytes(GLYNT_PlayerCommand::BUTTON_CROUCH), 0.0f);
+    FromRemote(TEVRA_MSG_PLAYER_UPDATEPACKAGE, REMOTE, PackageBytes(0, Tevra_Vector_3(), 1, 0, 0), Now());
     EXPECT_EQ(m_pxOther->m_xActions.size(), 2u);
     EXPECT_EQ(m_pxOther->m_iChangedPosture, 0); // the package's command stands again
     EXPECT_EQ(m_pxOther->GetLastSequence(), 0);
-    // A direct command of the wrong size is refused.
-    AssertCapture xCapture;
-    FakeReceive(1, TEVRA_MSG_CLIENTUPDATE, REMOTE, REMOTE, std::vector<u8>(7, 0), false);
-    Tevra_Network::Update();
+}
+
+// What machine 1 may not say, or says malformed, is refused with one report of remote input and no assertion, and
+// changes nothing on either player; the host then goes on taking the machine's good packages.
+TEST_F(NetworkPlayerTest, AnotherMachinesBadMovementIsRefusedWithAReport)
+{
+    MakePlayer();
+    MakeRemotePlayer();
+    Tick(0.1f);
+    Tevra_Dynamic_Object* pxBody = m_pxOther->GetDynamicObject();
+    const Tevra_Vector_3 xAt = pxBody->GetPosition();
+    FromRemote(TEVRA_MSG_PLAYER_UPDATEPACKAGE, REMOTE, PackageBytes(0, xAt, 0, 0, 0), Now());
+    ASSERT_EQ(m_pxOther->GetLastSequence(), 0);
+    m_pxOther->m_xAnswers.clear();
+    Tick(0.1f);
+
+    const std::vector<u8> xGood = PackageBytes(1, xAt, 2, 0, 0, 20, 1.0f);
+    std::vector<u8> xFiveCommands = xGood;
+    xFiveCommands[14] = static_cast<u8>((xFiveCommands[14] & ~0x1Fu) | 5u);
+    std::vector<u8> xLong = xGood;
+    xLong.push_back(0);
+    struct Case
+    {
+        const char* pcName;
+        u16 uMessageId;
+        Tevra_Guid uTo;
+        std::vector<u8> xData;
+        f32 fSentTime;
+        const char* pcReport;
+    };
+    const f32 fNow = Now();
+    const Case axCases[] = {
+        {"a package for the host's player", TEVRA_MSG_PLAYER_UPDATEPACKAGE, PLAYER, xGood, fNow,
+         "movement message refused: not from that player's machine"},
+        {"a direct command for the host's player", TEVRA_MSG_CLIENTUPDATE, PLAYER,
+         CommandBytes(GLYNT_PlayerCommand::BUTTON_CROUCH), fNow, "movement message refused"},
+        {"a direct command of seven bytes", TEVRA_MSG_CLIENTUPDATE, REMOTE, std::vector<u8>(7, 0), fNow,
+         "direct command of the wrong size refused"},
+        {"a package a byte short", TEVRA_MSG_PLAYER_UPDATEPACKAGE, REMOTE,
+         std::vector<u8>(xGood.begin(), xGood.end() - 1), fNow, "malformed command package refused"},
+        {"a package a byte long", TEVRA_MSG_PLAYER_UPDATEPACKAGE, REMOTE, xLong, fNow,
+         "malformed command package refused"},
+        {"a run of five commands", TEVRA_MSG_PLAYER_UPDATEPACKAGE, REMOTE, xFiveCommands, fNow,
+         "malformed command package refused"},
+        {"an empty package", TEVRA_MSG_PLAYER_UPDATEPACKAGE, REMOTE, {}, fNow, "malformed command package refused"},
+        {"a sent time that is not a number", TEVRA_MSG_PLAYER_UPDATEPACKAGE, REMOTE, xGood, std::nanf(""),
+         "command package without a sent time refused"},
+        {"an infinite sent time", TEVRA_MSG_PLAYER_UPDATEPACKAGE, REMOTE, xGood, INFINITY,
+         "command package without a sent time refused"},
+    };
+    for (const Case& rxCase : axCases)
+    {
+        RemoteReportCapture xReports;
+        FromRemote(rxCase.uMessageId, rxCase.uTo, rxCase.xData, rxCase.fSentTime);
+        EXPECT_EQ(xReports.Count(), 1u) << rxCase.pcName;
+        EXPECT_TRUE(xReports.LastStartsWith(rxCase.pcReport)) << rxCase.pcName;
+        for (const ScriptedServerPlayer* pxPlayer : {m_pxServer.get(), m_pxOther.get()})
+        {
+            EXPECT_TRUE(pxPlayer->m_xActions.empty()) << rxCase.pcName;
+            EXPECT_TRUE(pxPlayer->m_xAnswers.empty()) << rxCase.pcName;
+            EXPECT_EQ(pxPlayer->m_iChangedPosture, -1) << rxCase.pcName;
+        }
+        EXPECT_EQ(m_pxOther->GetLastSequence(), 0) << rxCase.pcName;
+        EXPECT_EQ(m_pxServer->GetLastSequence(), GLYNT_ServerEntity_NetworkFPSPlayer::NO_SEQUENCE) << rxCase.pcName;
+        EXPECT_EQ(pxBody->GetPosition().z, xAt.z) << rxCase.pcName;
+    }
+
+    // A body that left the dynamics world's own update again is not the package's fault: reported, set right,
+    // and the package plays.
+    pxBody->SetFlag(Flag::FLAG_EXCLUDE_FROM_MAIN_UPDATE, false);
+    RemoteReportCapture xReports;
+    FromRemote(TEVRA_MSG_PLAYER_UPDATEPACKAGE, REMOTE, xGood, Now());
+    EXPECT_TRUE(xReports.LastStartsWith("not right kind of dyn block"));
+    EXPECT_TRUE(pxBody->HasFlag(Flag::FLAG_EXCLUDE_FROM_MAIN_UPDATE));
     EXPECT_EQ(m_pxOther->m_xActions.size(), 2u);
+    EXPECT_EQ(m_pxOther->GetLastSequence(), 1);
+    EXPECT_GT(pxBody->GetPosition().z, xAt.z);
+}
+
+// Outside internet play a package has no place: another machine's is refused with a report; one made here is
+// this program's fault and raises the assertion.
+TEST_F(NetworkPlayerTest, APackageOutsideInternetPlayIsRefused)
+{
+    SetInternetPlay(false);
+    MakePlayer();
+    MakeRemotePlayer();
+    const std::vector<u8> xPackage = PackageBytes(0, Tevra_Vector_3(), 1, 0, 0);
+    {
+        RemoteReportCapture xReports;
+        FromRemote(TEVRA_MSG_PLAYER_UPDATEPACKAGE, REMOTE, xPackage, Now());
+        EXPECT_EQ(xReports.Count(), 1u);
+        EXPECT_TRUE(xReports.LastStartsWith("multiple commands only work with internet play"));
+        EXPECT_TRUE(m_pxOther->m_xActions.empty());
+    }
+    AssertCapture xCapture;
+    EXPECT_FALSE(Package(xPackage, Now()));
+    EXPECT_TRUE(xCapture.HasMessage("multiple commands only work with internet play"));
+    EXPECT_TRUE(m_pxServer->m_xActions.empty());
 }
 
 TEST_F(NetworkPlayerTest, TheHostReplaysNoMoreCommandTimeThanHasPassed)
 {
     MakePlayer();
+    MakeRemotePlayer();
+    Tevra_Dynamic_Object* pxBody = m_pxOther->GetDynamicObject();
     Tick(0.1f);
-    const Tevra_Vector_3 xStart = ServerBody()->GetPosition();
-    const std::vector<u8> xFirst = PackageBytes(0, xStart, 0, 0, 0);
-    ASSERT_TRUE(m_pxServer->ProcessPackage(xFirst.data(), static_cast<u32>(xFirst.size()), Now()));
+    const Tevra_Vector_3 xStart = pxBody->GetPosition();
+    FromRemote(TEVRA_MSG_PLAYER_UPDATEPACKAGE, REMOTE, PackageBytes(0, xStart, 0, 0, 0), Now());
+    ASSERT_EQ(m_pxOther->GetLastSequence(), 0);
     Tick(0.1f);
-    // Twelve commands of 255 ms walking forward, three seconds in all, 0.2 s after the last reset.
-    const std::vector<u8> xGreedy = PackageBytes(3, xStart, 4, 4, 4, 255, 1.0f);
-    AssertCapture xCapture;
-    ASSERT_TRUE(m_pxServer->ProcessPackage(xGreedy.data(), static_cast<u32>(xGreedy.size()), Now()));
-    EXPECT_TRUE(xCapture.HasMessage("more command time than has passed"));
-    EXPECT_EQ(xCapture.Count(), 1u);
-    EXPECT_EQ(m_pxServer->m_xActions.size(), 12u);
+    // Twelve commands of 255 ms walking forward, three seconds in all, 0.2 s after the last reset: played cut to
+    // the time that passed, with one report for the package.
+    RemoteReportCapture xReports;
+    FromRemote(TEVRA_MSG_PLAYER_UPDATEPACKAGE, REMOTE, PackageBytes(3, xStart, 4, 4, 4, 255, 1.0f), Now());
+    EXPECT_EQ(xReports.Count(), 1u);
+    EXPECT_TRUE(xReports.LastStartsWith("player sent more command time than has passed"));
+    EXPECT_EQ(m_pxOther->m_xActions.size(), 12u);
     // 0.2 s at no more than 6 m/s.
-    EXPECT_LE((ServerBody()->GetPosition() - xStart).Magnitude(), 1.2f + 1e-3f);
-    EXPECT_EQ(m_pxServer->GetCommandTimeAllowance(), 0.0f);
+    EXPECT_LE((pxBody->GetPosition() - xStart).Magnitude(), 1.2f + 1e-3f);
+    EXPECT_EQ(m_pxOther->GetCommandTimeAllowance(), 0.0f);
 
     // Time saved up is banked only up to half a second.
     Tick(3.0f);
-    const Tevra_Vector_3 xRested = ServerBody()->GetPosition();
-    const std::vector<u8> xNext = PackageBytes(4, xRested, 4, 0, 0, 255, 1.0f);
-    ASSERT_TRUE(m_pxServer->ProcessPackage(xNext.data(), static_cast<u32>(xNext.size()), Now()));
-    EXPECT_LE((ServerBody()->GetPosition() - xRested).Magnitude(), 6.0f * 0.5f + 1e-3f);
+    const Tevra_Vector_3 xRested = pxBody->GetPosition();
+    FromRemote(TEVRA_MSG_PLAYER_UPDATEPACKAGE, REMOTE, PackageBytes(4, xRested, 4, 0, 0, 255, 1.0f), Now());
+    EXPECT_EQ(m_pxOther->GetLastSequence(), 4);
+    EXPECT_LE((pxBody->GetPosition() - xRested).Magnitude(), 6.0f * 0.5f + 1e-3f);
 }
 
 TEST_F(NetworkPlayerTest, ASentTimeFromTheFutureCannotShutOutLaterPackages)
@@ -359,14 +465,11 @@ TEST_F(NetworkPlayerTest, ASentTimeFromTheFutureCannotShutOutLaterPackages)
     Tick(0.1f);
     const Tevra_Vector_3 xAt = ServerBody()->GetPosition();
     const std::vector<u8> xFirst = PackageBytes(0, xAt, 1, 0, 0);
-    ASSERT_TRUE(m_pxServer->ProcessPackage(xFirst.data(), static_cast<u32>(xFirst.size()), Now() + 100000.0f));
+    ASSERT_TRUE(Package(xFirst, Now() + 100000.0f));
     const std::vector<u8> xSecond = PackageBytes(1, xAt, 1, 0, 0);
-    EXPECT_FALSE(m_pxServer->ProcessPackage(xSecond.data(), static_cast<u32>(xSecond.size()), Now() + 0.1f));
+    EXPECT_FALSE(Package(xSecond, Now() + 0.1f));
     Tick(0.6f);
-    EXPECT_TRUE(m_pxServer->ProcessPackage(xSecond.data(), static_cast<u32>(xSecond.size()), Now() + 0.1f));
-    const std::vector<u8> xNaN = PackageBytes(2, xAt, 1, 0, 0);
-    Tick(0.1f);
-    EXPECT_FALSE(m_pxServer->ProcessPackage(xNaN.data(), static_cast<u32>(xNaN.size()), std::nanf("")));
+    EXPECT_TRUE(Package(xSecond, Now() + 0.1f));
 }
 
 TEST_F(NetworkPlayerTest, ALocalGameSendsEachFramesCommandAndTheHostAppliesItAtOnce)
@@ -441,8 +544,7 @@ TEST_F(NetworkPlayerTest, ALossyLateLinkConvergesAfterTheHostDrifts)
         m_pxClient->Update(false);
         Carry(m_pxClient->m_xSent, xToHost);
         for (const CarriedMessage& rxMessage : Due(xToHost))
-            m_pxServer->ProcessPackage(rxMessage.xData.data(), static_cast<u32>(rxMessage.xData.size()),
-                                       rxMessage.fSentTime);
+            Package(rxMessage.xData, rxMessage.fSentTime);
         // The host's body drifts sideways for half a second: 0.6 m the client knows nothing of.
         if (fTime >= 1.0f && fTime < 1.5f)
             ServerBody()->SetPosition(ServerBody()->GetPosition() + Tevra_Vector_3(0.02f, 0.0f, 0.0f));

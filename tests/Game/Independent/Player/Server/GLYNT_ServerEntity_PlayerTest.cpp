@@ -542,11 +542,22 @@ TEST_F(ServerPlayerTest, MovementCommandsComeOnlyFromThePlayersOwnMachine)
     EXPECT_EQ(m_pxPlayer->GetLeanAmount(), 0.0f);
     EXPECT_FLOAT_EQ(m_pxPlayer->GetVisibility().GetPostureFactor(), 0.25f);
 
-    // Another machine's command for this player changes nothing.
-    AssertCapture xRefused;
+    // Another machine's command for this player changes nothing, and is reported without an assertion.
+    RemoteReportCapture xRefused;
     FromMachine(2, TEVRA_MSG_CLIENTUPDATE, CommandBytes(GLYNT_PlayerCommand::BUTTON_PRONE, 0, 0));
     EXPECT_EQ(m_pxPlayer->GetPosture(), 1u);
-    EXPECT_GE(xRefused.Count(), 1u);
+    EXPECT_EQ(xRefused.Count(), 1u);
+}
+
+// The player's own machine cannot destroy it: the player would vanish while its join stays taken, so that the
+// machine could never join again.
+TEST_F(ServerPlayerTest, ThePlayersOwnMachineCannotDestroyIt)
+{
+    RemoteReportCapture xReports;
+    FromMachine(1, TEVRA_MSG_DESTRUCT, {});
+    EXPECT_FALSE(m_pxPlayer->IsDestroyPending());
+    EXPECT_EQ(xReports.Count(), 1u);
+    EXPECT_TRUE(xReports.LastStartsWith("message reserved to the host"));
 }
 
 TEST_F(ServerPlayerTest, TheCreateRecordReadsBackAsTheClientHalfReadsIt)
