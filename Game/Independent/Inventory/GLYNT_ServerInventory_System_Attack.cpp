@@ -250,8 +250,9 @@ bool GLYNT_ServerInventory_System::HandleAttack(Tevra_Message* pxMessage)
     }
     if (pusCounter)
         *pusCounter = static_cast<u16>(rxWord.GetAmmoCount() - uU);
-    // 6. The records.
+    // 6. The records. The statistics count the attacks the firer made, whatever of them is applied.
     const bool bPrimary = rxWord.IsPrimaryFire();
+    const u32 uAttacksMade = rxWord.GetAttacksMade();
     bool bRecordsCut = false;
     switch (eDataType)
     {
@@ -297,7 +298,7 @@ bool GLYNT_ServerInventory_System::HandleAttack(Tevra_Message* pxMessage)
     }
     // 7. Statistics.
     if (GLYNT_ServerPlayerLink::Find(m_uOwner))
-        GLYNT_ServerInventory_World::Get().RecordShotStats(m_uOwner, eWeapon, rxWord.GetAttacksMade(), !bPrimary);
+        GLYNT_ServerInventory_World::Get().RecordShotStats(m_uOwner, eWeapon, uAttacksMade, !bPrimary);
     // 8. The other clients see the firing.
     Relay(rxMessage, s_xAttack, bCompressed, bRecordsCut);
     return true;
