@@ -24,6 +24,8 @@ GLYNT_ServerInventory_World s_xNeutralWorld;
 GLYNT_ServerInventory_World* s_pxWorld = &s_xNeutralWorld;
 
 constexpr s32 SKILL_MEDIC = 0;
+// More than any weapon's interval and window: the credit of uncounted attacks never grows past it.
+constexpr f32 MAX_ATTACK_CREDIT = 8.0f;
 } // namespace
 
 GLYNT_ServerInventory_World& GLYNT_ServerInventory_World::Get()
@@ -42,6 +44,9 @@ void GLYNT_ServerInventory_World::Set(GLYNT_ServerInventory_World* pxWorld)
 
 GLYNT_ServerInventory_System::GLYNT_ServerInventory_System(Tevra_Guid uOwner) : GLYNT_Inventory_System(uOwner)
 {
+    for (auto& rafCredits : m_afAttackCredit)
+        for (f32& rfCredit : rafCredits)
+            rfCredit = MAX_ATTACK_CREDIT;
     Reset();
 }
 
@@ -197,6 +202,13 @@ void GLYNT_ServerInventory_System::Update(f32 fFrameTime)
         m_fTimeSinceDetonatorSelected += fFrameTime;
     if (m_fUseElapsed < NEVER)
         m_fUseElapsed += fFrameTime;
+    for (auto& rafCredits : m_afAttackCredit)
+        for (f32& rfCredit : rafCredits)
+        {
+            rfCredit += fFrameTime;
+            if (!(rfCredit < MAX_ATTACK_CREDIT))
+                rfCredit = MAX_ATTACK_CREDIT;
+        }
 }
 
 // ---------------------------------------------------------------------------------------------------------------

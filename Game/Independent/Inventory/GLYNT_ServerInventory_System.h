@@ -11,6 +11,12 @@
 // REQUEST_ITEM from the owner's machine are honoured only against such a grant. The host's own messages (the
 // console's give-weapon, the AI's) need none.
 //
+// Another machine's attack is bounded by what its firer can do: a projectile starts within reach of where the
+// host has the firer (his eye and his weapon's muzzle, and the lag of the host's copy of his position), and only
+// from a weapon that launches one; a round hits one victim once (a shotgun's pellets are rounds of their own and
+// may each hit); a weapon whose rounds the host does not count (the knife, a rifle's butt, the mounted guns, the
+// thrown rock and ammunition bag) attacks no faster than its fire interval. Sent times must be finite.
+//
 // The syringe: a medic's steps are timed here. A step (10 points) counts only after the syringe's use time has
 // passed since USE_START, and the final dose only after a further use time; a final dose on a hostile patient is
 // refused (the client should never send it).
@@ -94,6 +100,15 @@ public:
     static constexpr u32 GIVE_WEAPON_SOUND = 1524;
     // How long a pickup the host saw taken may still be claimed by the client.
     static constexpr f32 GRANT_SECONDS = 5.0f;
+    // How far from the host's position of its firer another machine's projectile may start: the eye (1.7 m above
+    // the body), a hand-held weapon's launch point (under 1 m from the eye) and the lag of the position the host
+    // has; a vehicle's gun sits several metres from its gunner's seat.
+    static constexpr f32 LAUNCH_REACH = 5.0f;
+    static constexpr f32 MOUNTED_LAUNCH_REACH = 12.0f;
+    // Uncounted attacks: each round costs the weapon's fire interval (the special attack's time for the thrown
+    // items, which have no fire record) from a credit that the host's clock fills, up to one interval and this
+    // window (the rounds of one slow client frame and the network's jitter arriving together).
+    static constexpr f32 ATTACK_RATE_WINDOW = 0.25f;
 
     struct WeaponCount
     {
@@ -181,11 +196,17 @@ private:
     bool HandleAttack(Tevra_Message* pxMessage);
     // The counter the attack's ammunition check uses; null when the weapon needs none.
     u16* GetAttackCounter(const GLYNT_AttackMessage& xAttack);
+    // Another machine's launches: each from a weapon that launches one and within reach of the firer.
+    bool AreLaunchesPossible(const GLYNT_AttackMessage& xAttack) const;
+    // Spends the credit of an uncounted weapon's rounds (its hits and its launches apart: the twin gun launches a
+    // shell beside its bullets); false (nothing spent) when they come too fast.
+    bool TakeAttackRate(GLYNT_Weapon_Type eWeapon, bool bLaunch, u32 uRounds);
     void Reply(u16 uMessageId, const Tevra_Message& rxRequest);
     void SendToOwner(u16 uMessageId, const u8* pData, u32 uSize);
     bool TakeGrant(GLYNT_Weapon_Type eType, u32* puRounds);
     bool TakeAmmoGrant(s32 eAmmoType, u32 uAmount);
-    void Relay(const Tevra_Message& rxMessage, GLYNT_AttackMessage& rxAttack, bool bCompressed);
+    // bRewrite: the records were cut, so even the plain form is written again.
+    void Relay(const Tevra_Message& rxMessage, GLYNT_AttackMessage& rxAttack, bool bCompressed, bool bRewrite);
 
     u16 m_ausAmmosInventory[GLYNT_NUM_AMMOS] = {};
     bool m_bSilent = false;
@@ -206,4 +227,7 @@ private:
     // Pickups the host saw taken, per weapon type: seconds left to claim them and their rounds.
     f32 m_afGrantTime[GLYNT_NUM_REAL_WEAPONS] = {};
     u32 m_auGrantRounds[GLYNT_NUM_REAL_WEAPONS] = {};
+    // Seconds of uncounted attacks each weapon type may still make, hits [0] and launches [1] (see TakeAttackRate).
+    // Kept over a reset: it measures time, not what is held.
+    f32 m_afAttackCredit[2][GLYNT_NUM_WEAPONS];
 };

@@ -15,6 +15,8 @@
 #include "Independent/Network/Tevra_Network.h"
 #include "Independent/Network/Tevra_Network_SenderCheck.h"
 
+#include <cmath>
+
 namespace
 {
 constexpr s32 MEDIKIT_FINAL_DOSE = GLYNT_WEAPON_SYRINGE;  // 33
@@ -38,6 +40,62 @@ bool IsThrownBySpecialAttack(GLYNT_Weapon_Type eWeapon)
 {
     return (eWeapon >= GLYNT_WEAPON_FRAG_GRENADE && eWeapon <= GLYNT_WEAPON_SMOKE_GRENADE) ||
            eWeapon == GLYNT_WEAPON_ROCK || eWeapon == GLYNT_WEAPON_AMMO_BAG;
+}
+
+// A weapon mounted on a vehicle or a stand: its muzzle may be metres from the gunner.
+bool IsMountedGun(GLYNT_Weapon_Type eWeapon)
+{
+    return eWeapon == GLYNT_WEAPON_FIFTYCAL || eWeapon == GLYNT_WEAPON_MINIGUN || eWeapon == GLYNT_WEAPON_TWIN_GUN;
+}
+
+// The projectile a weapon launches; 0 for a weapon that launches none.
+u16 GetProjectileClass(GLYNT_Weapon_Type eWeapon)
+{
+    switch (eWeapon)
+    {
+    case GLYNT_WEAPON_M16_M203:
+    case GLYNT_WEAPON_CAR15_M203: return GLYNTEntityClass_M203Grenade;
+    case GLYNT_WEAPON_SATCHEL: return GLYNTEntityClass_SatchelCharge;
+    case GLYNT_WEAPON_CLAYMORE: return GLYNTEntityClass_Claymore;
+    case GLYNT_WEAPON_AT4:
+    case GLYNT_WEAPON_RPG:
+    case GLYNT_WEAPON_TWIN_GUN: return GLYNTEntityClass_BazookaShell;
+    case GLYNT_WEAPON_MEDIPACK: return GLYNTEntityClass_Medipack;
+    case GLYNT_WEAPON_AMMO_BAG: return GLYNTEntityClass_AmmoPack;
+    case GLYNT_WEAPON_FRAG_GRENADE:
+    case GLYNT_WEAPON_FLASH_GRENADE:
+    case GLYNT_WEAPON_SMOKE_GRENADE:
+    case GLYNT_WEAPON_ROCK: return GLYNTEntityClass_Grenade;
+    default: return 0;
+    }
+}
+
+// A hit that lands on something the host can damage (0 is a piece of a broken object, 999 nothing).
+bool IsVictim(Tevra_Guid uEntity)
+{
+    return uEntity != 0 && uEntity != TEVRA_GUID_UNREGISTERED;
+}
+
+// One round hits one victim once: of the first uHits records, those naming a victim already hit as often as rounds
+// were used are taken out, and the rest close up in their order. Returns the hits kept.
+u32 KeepHitsOfRounds(GLYNT_AttackMessage& rxAttack, u32 uHits)
+{
+    const u32 uRounds = rxAttack.m_xWord.GetRoundsUsed();
+    u32 uKept = 0;
+    for (u32 u = 0; u < uHits; ++u)
+    {
+        const GLYNT_Attack_Hit xHit = rxAttack.m_axHits[u];
+        if (IsVictim(xHit.m_uHitEntity))
+        {
+            u32 uEarlier = 0;
+            for (u32 v = 0; v < uKept; ++v)
+                uEarlier += rxAttack.m_axHits[v].m_uHitEntity == xHit.m_uHitEntity ? 1 : 0;
+            if (uEarlier >= uRounds)
+                continue;
+        }
+        rxAttack.m_axHits[uKept++] = xHit;
+    }
+    return uKept;
 }
 
 // The syringe's use time on the host: the fire record's, scaled by the handling modifier as the client scales it.
@@ -72,17 +130,72 @@ u16* GLYNT_ServerInventory_System::GetAttackCounter(const GLYNT_AttackMessage& x
     return bPrimary ? &rxWeapon.usPrimaryLoadedAmmo : &rxWeapon.usSecondaryLoadedAmmo;
 }
 
+bool GLYNT_ServerInventory_System::AreLaunchesPossible(const GLYNT_AttackMessage& xAttack) const
+{
+    const GLYNT_Weapon_Type eWeapon = xAttack.m_xWord.GetWeaponUsed();
+    if (GetProjectileClass(eWeapon) == 0)
+        return false;
+    // The under-barrel launchers launch with their secondary fire; their primary fires bullets.
+    if ((eWeapon == GLYNT_WEAPON_M16_M203 || eWeapon == GLYNT_WEAPON_CAR15_M203) && xAttack.m_xWord.IsPrimaryFire())
+        return false;
+    // One launch for each round used.
+    if (xAttack.GetRecordCount() > xAttack.m_xWord.GetRoundsUsed())
+        return false;
+    Tevra_Vector_3 xFirer;
+    if (const GLYNT_ServerPlayerLink* pxPlayer = GLYNT_ServerPlayerLink::Find(m_uOwner))
+        xFirer = pxPlayer->GetNetworkPosition();
+    else if (const GLYNT_ServerEntity_Actor* pxActor = GLYNT_ServerEntity_Actor::FindActor(m_uOwner))
+        xFirer = pxActor->GetPosition();
+    else
+        return false;
+    const f32 fReach = IsMountedGun(eWeapon) ? MOUNTED_LAUNCH_REACH : LAUNCH_REACH;
+    for (u32 u = 0; u < xAttack.GetRecordCount(); ++u)
+    {
+        const Tevra_Vector_3& xStart = xAttack.m_axLaunches[u].m_xStart;
+        const Tevra_Vector_3 xD(xStart.x - xFirer.x, xStart.y - xFirer.y, xStart.z - xFirer.z);
+        // A position that is not finite fails the comparison and counts as out of reach.
+        if (!(xD.DotProduct(xD) <= fReach * fReach))
+            return false;
+    }
+    return true;
+}
+
+bool GLYNT_ServerInventory_System::TakeAttackRate(GLYNT_Weapon_Type eWeapon, bool bLaunch, u32 uRounds)
+{
+    const GLYNT_Weapon_Properties* pxProperties = GLYNT_Weapon_Properties::GetProperties(eWeapon);
+    if (!pxProperties)
+        return false;
+    const f32 fInterval = pxProperties->m_pxFireProperties && pxProperties->m_pxFireProperties->m_fFireInterval > 0.0f
+                              ? pxProperties->m_pxFireProperties->m_fFireInterval
+                              : SPECIAL_ATTACK_SECONDS;
+    f32& rfCredit = m_afAttackCredit[bLaunch ? 1 : 0][eWeapon];
+    const f32 fCapacity = fInterval + ATTACK_RATE_WINDOW;
+    if (rfCredit > fCapacity)
+        rfCredit = fCapacity;
+    const f32 fCost = fInterval * static_cast<f32>(uRounds);
+    if (rfCredit < fCost)
+        return false;
+    rfCredit -= fCost;
+    return true;
+}
+
 bool GLYNT_ServerInventory_System::HandleAttack(Tevra_Message* pxMessage)
 {
     const Tevra_Message& rxMessage = *pxMessage;
-    // 1. Order.
-    if (rxMessage.GetSentTime() < m_fLastAttackTime)
+    // 1. Order. Only a finite time can be ordered: a NaN would pass this check and every later one.
+    const f32 fSentTime = rxMessage.GetSentTime();
+    if (!std::isfinite(fSentTime))
+        return Tevra_Network_SenderCheck::Refuse(rxMessage, "Attack sent at a time that is not finite.");
+    if (fSentTime < m_fLastAttackTime)
         return Tevra_Network_SenderCheck::Refuse(rxMessage, "GLYNT_ServerInventory_System::HandleMessage() Out Of Sync.");
-    m_fLastAttackTime = rxMessage.GetSentTime();
+    m_fLastAttackTime = fSentTime;
     // 2. The word and its records (checked whole by the reader).
     const bool bCompressed = GLYNT_Message_Compression::IsEnabled();
     if (rxMessage.GetDataSize() == 0)
     {
+        // Relayed as it came, so only by the machine that may speak for the firer.
+        if (!Tevra_Network_SenderCheck::Check(rxMessage, m_uOwner))
+            return false;
         Tevra_Network::ForwardMessage(pxMessage, TEVRA_GUID_ALLOTHERCLIENTS, rxMessage.GetFrom(), false);
         return true;
     }
@@ -90,8 +203,10 @@ bool GLYNT_ServerInventory_System::HandleAttack(Tevra_Message* pxMessage)
     s_xAttack = GLYNT_AttackMessage();
     if (!GLYNT_AttackMessage::ReadMessage(rxMessage, m_uOwner, bCompressed, s_xAttack))
         return false;
-    const GLYNT_Attack_Data& xWord = s_xAttack.m_xWord;
-    const GLYNT_Weapon_Type eWeapon = xWord.GetWeaponUsed();
+    GLYNT_Attack_Data& rxWord = s_xAttack.m_xWord;
+    const GLYNT_Weapon_Type eWeapon = rxWord.GetWeaponUsed();
+    const u32 eDataType = rxWord.GetAppendedDataType();
+    const bool bRemote = !Tevra_Network_SenderCheck::IsTrustedSource(rxMessage);
     // 3. The weapon.
     if (eWeapon != m_eCurrentWeapon && !IsThrownBySpecialAttack(eWeapon))
         return Tevra_Network_SenderCheck::Refuse(rxMessage, "Shots fired from an invalid weapon - cheating?");
@@ -106,11 +221,12 @@ bool GLYNT_ServerInventory_System::HandleAttack(Tevra_Message* pxMessage)
         GLYNT_ServerInventory_World::Get().GetSeaLevel(fSeaLevel) && pxFirer->GetPosition().y > fSeaLevel + 2.0f)
         return Tevra_Network_SenderCheck::Refuse(rxMessage, "Shots illegally fired underwater - cheating?");
     // 5. Ammunition: c the host's count, u the rounds used, a the client's count before the attack.
-    if (u16* pusCounter = GetAttackCounter(s_xAttack))
+    u16* pusCounter = GetAttackCounter(s_xAttack);
+    const u32 uU = rxWord.GetRoundsUsed();
+    if (pusCounter)
     {
         const u32 uC = *pusCounter;
-        const u32 uU = xWord.GetRoundsUsed();
-        const u32 uA = xWord.GetAmmoCount();
+        const u32 uA = rxWord.GetAmmoCount();
         if (uU > uC)
             return Tevra_Network_SenderCheck::Refuse(rxMessage, "fired more rounds that we hold - cheating?");
         if (uA > uC)
@@ -118,14 +234,41 @@ bool GLYNT_ServerInventory_System::HandleAttack(Tevra_Message* pxMessage)
         if (uA < uU)
             return Tevra_Network_SenderCheck::Refuse(rxMessage,
                                                      "client has less rounds than he claims to be firing - cheating?");
-        *pusCounter = static_cast<u16>(uA - uU);
     }
-    // 6. The records.
-    const bool bPrimary = xWord.IsPrimaryFire();
-    switch (xWord.GetAppendedDataType())
+    // What another machine's firer can have done: launches from where he stands, and uncounted rounds no faster
+    // than the weapon fires.
+    if (bRemote)
+    {
+        if (eDataType == GLYNT_ATTACKUPDATE_APPENDEDDATA_LAUNCH && !AreLaunchesPossible(s_xAttack))
+            return Tevra_Network_SenderCheck::Refuse(rxMessage,
+                                                     "Projectile launched out of the firer's reach - cheating?");
+        const bool bRecords =
+            eDataType == GLYNT_ATTACKUPDATE_APPENDEDDATA_HITS || eDataType == GLYNT_ATTACKUPDATE_APPENDEDDATA_LAUNCH;
+        if (bRecords && !pusCounter &&
+            !TakeAttackRate(eWeapon, eDataType == GLYNT_ATTACKUPDATE_APPENDEDDATA_LAUNCH, uU))
+            return Tevra_Network_SenderCheck::Refuse(rxMessage, "Attacks faster than the weapon fires - cheating?");
+    }
+    if (pusCounter)
+        *pusCounter = static_cast<u16>(rxWord.GetAmmoCount() - uU);
+    // 6. The records. The statistics count the attacks the firer made, whatever of them is applied.
+    const bool bPrimary = rxWord.IsPrimaryFire();
+    const u32 uAttacksMade = rxWord.GetAttacksMade();
+    bool bRecordsCut = false;
+    switch (eDataType)
     {
     case GLYNT_ATTACKUPDATE_APPENDEDDATA_HITS:
-        for (u32 u = 0; u < s_xAttack.GetRecordCount(); ++u)
+    {
+        // Hits the reader could not place are gone; another machine's hits on one victim count once per round.
+        const u32 uRead = s_xAttack.GetRecordCount() - s_xAttack.m_uDroppedHits;
+        const u32 uHits = bRemote ? KeepHitsOfRounds(s_xAttack, uRead) : uRead;
+        if (uHits != s_xAttack.GetRecordCount())
+        {
+            rxWord.SetAttacksMade(uHits);
+            bRecordsCut = true;
+        }
+        if (uHits != uRead)
+            Tevra_Network_SenderCheck::Refuse(rxMessage, "More hits on a victim than rounds fired - cheating?");
+        for (u32 u = 0; u < uHits; ++u)
         {
             const GLYNT_Attack_Hit& xHit = s_xAttack.m_axHits[u];
             if (GLYNT_NetworkSecurity::IsActive() && Tevra_Network::FindMachineOfPlayer(m_uOwner, true) == 0 &&
@@ -136,6 +279,7 @@ bool GLYNT_ServerInventory_System::HandleAttack(Tevra_Message* pxMessage)
             ApplyBullet(xHit, bPrimary);
         }
         break;
+    }
     case GLYNT_ATTACKUPDATE_APPENDEDDATA_LAUNCH:
         for (u32 u = 0; u < s_xAttack.GetRecordCount(); ++u)
             CreateProjectile(s_xAttack.m_axLaunches[u], eWeapon);
@@ -154,32 +298,39 @@ bool GLYNT_ServerInventory_System::HandleAttack(Tevra_Message* pxMessage)
     }
     // 7. Statistics.
     if (GLYNT_ServerPlayerLink::Find(m_uOwner))
-        GLYNT_ServerInventory_World::Get().RecordShotStats(m_uOwner, eWeapon, xWord.GetAttacksMade(), !bPrimary);
+        GLYNT_ServerInventory_World::Get().RecordShotStats(m_uOwner, eWeapon, uAttacksMade, !bPrimary);
     // 8. The other clients see the firing.
-    Relay(rxMessage, s_xAttack, bCompressed);
+    Relay(rxMessage, s_xAttack, bCompressed, bRecordsCut);
     return true;
 }
 
-void GLYNT_ServerInventory_System::Relay(const Tevra_Message& rxMessage, GLYNT_AttackMessage& rxAttack, bool bCompressed)
+void GLYNT_ServerInventory_System::Relay(const Tevra_Message& rxMessage, GLYNT_AttackMessage& rxAttack,
+                                         bool bCompressed, bool bRewrite)
 {
-    if (!bCompressed)
+    if (!bCompressed && !bRewrite)
     {
         Tevra_Network::ForwardMessage(&rxMessage, TEVRA_GUID_ALLOTHERCLIENTS, rxMessage.GetFrom(), false);
         return;
     }
     // Positions are for the host's check only: the other clients get the records without them.
     Tevra_BitPacker xPacker(rxMessage.GetDataSize() + 64);
-    const u8* pPacked = nullptr;
-    u32 uPackedSize = 0;
-    if (!rxAttack.WriteCompressed(xPacker, false) || !xPacker.GetPackedData(&pPacked, &uPackedSize))
+    u8 auPlain[4 + GLYNT_AttackMessage::MAX_RECORDS * GLYNT_Attack_Hit::PLAIN_SIZE];
+    const u8* pData = auPlain;
+    u32 uSize = rxAttack.GetPlainSize();
+    if (bCompressed)
+    {
+        if (!rxAttack.WriteCompressed(xPacker, false) || !xPacker.GetPackedData(&pData, &uSize))
+            return;
+    }
+    else if (uSize > sizeof(auPlain) || !rxAttack.WritePlain(auPlain, uSize))
         return;
     Tevra_Message* pxRelay =
-        Tevra_Network::CreateMessage(GLYNT_MSG_INVENTORY_ATTACK_MESSAGE, uPackedSize, rxMessage.GetClassification());
+        Tevra_Network::CreateMessage(GLYNT_MSG_INVENTORY_ATTACK_MESSAGE, uSize, rxMessage.GetClassification());
     if (!pxRelay)
         return;
     u8* pDestination = static_cast<u8*>(pxRelay->GetData());
-    for (u32 u = 0; u < uPackedSize; ++u)
-        pDestination[u] = pPacked[u];
+    for (u32 u = 0; u < uSize; ++u)
+        pDestination[u] = pData[u];
     pxRelay->SetTo(TEVRA_GUID_ALLOTHERCLIENTS);
     pxRelay->SetFrom(rxMessage.GetFrom());
     pxRelay->SetSentTime(rxMessage.GetSentTime());
@@ -227,25 +378,11 @@ void GLYNT_ServerInventory_System::ApplyBullet(const GLYNT_Attack_Hit& xHit, boo
 
 void GLYNT_ServerInventory_System::CreateProjectile(const GLYNT_Attack_Launch& xLaunch, GLYNT_Weapon_Type eWeapon)
 {
-    u16 uClassification = GLYNTEntityClass_Grenade;
-    switch (eWeapon)
+    u16 uClassification = GetProjectileClass(eWeapon);
+    if (uClassification == 0)
     {
-    case GLYNT_WEAPON_M16_M203:
-    case GLYNT_WEAPON_CAR15_M203: uClassification = GLYNTEntityClass_M203Grenade; break;
-    case GLYNT_WEAPON_SATCHEL: uClassification = GLYNTEntityClass_SatchelCharge; break;
-    case GLYNT_WEAPON_CLAYMORE: uClassification = GLYNTEntityClass_Claymore; break;
-    case GLYNT_WEAPON_AT4:
-    case GLYNT_WEAPON_RPG:
-    case GLYNT_WEAPON_TWIN_GUN: uClassification = GLYNTEntityClass_BazookaShell; break;
-    case GLYNT_WEAPON_MEDIPACK: uClassification = GLYNTEntityClass_Medipack; break;
-    case GLYNT_WEAPON_AMMO_BAG: uClassification = GLYNTEntityClass_AmmoPack; break;
-    case GLYNT_WEAPON_FRAG_GRENADE:
-    case GLYNT_WEAPON_FLASH_GRENADE:
-    case GLYNT_WEAPON_SMOKE_GRENADE:
-    case GLYNT_WEAPON_ROCK: uClassification = GLYNTEntityClass_Grenade; break;
-    default:
         TEVRA_FAIL("Don't know what kind of projectile to create for this weapon. Will make frag grenade");
-        break;
+        uClassification = GLYNTEntityClass_Grenade;
     }
     GLYNT_ServerInventory_World::Get().CreateProjectile(uClassification, xLaunch.m_xStart, xLaunch.m_xDirection,
                                                        xLaunch.m_fSpeed, m_uOwner, xLaunch.m_uTarget, eWeapon);

@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -61,11 +63,17 @@ public:
     {
         m_xBulletLists.push_back(uList);
     }
+    void CreateProjectile(u16 uClassification, const Tevra_Vector_3&, const Tevra_Vector_3&, f32, Tevra_Guid,
+                          Tevra_Guid, GLYNT_Weapon_Type) override
+    {
+        m_xProjectiles.push_back(uClassification);
+    }
 
     Tevra_Guid m_uCivilian = 0;
     bool m_bSea = false;
     std::vector<u32> m_xSounds;
     std::vector<u32> m_xBulletLists;
+    std::vector<u16> m_xProjectiles;
 };
 
 bool IgnoreMessage(Tevra_Message*)
@@ -270,6 +278,209 @@ TEST_F(ServerInventoryTest, BulletsAreValidatedInOrderAndAFalseOneDropsTheRest)
     EXPECT_EQ(rxDamage.m_iHitLocation, 4);
     EXPECT_EQ(Sent(2, GLYNT_MSG_INVENTORY_ATTACK_MESSAGE), 1u);
     EXPECT_EQ(m_pxFirer->m_uShots, 1u);
+}
+
+TEST_F(ServerInventoryTest, ASentTimeThatIsNotFiniteIsRefusedAndTheOrderHolds)
+{
+    GLYNT_AttackMessage xAttack;
+    xAttack.m_xWord = AttackWord(GLYNT_WEAPON_M16, GLYNT_ATTACKUPDATE_APPENDEDDATA_HITS, 1, 7, 1);
+    xAttack.m_axHits[0] = HitOn(VICTIM, FIRER_AT, VICTIM_AT);
+    FromFirer(GLYNT_MSG_INVENTORY_ATTACK_MESSAGE, CompressedAttack(xAttack), 50.0f);
+    ASSERT_EQ(m_pxVictim->m_xDamage.size(), 1u);
+    xAttack.m_xWord.SetAmmoCount(6);
+    for (const f32 fTime : {std::numeric_limits<f32>::quiet_NaN(), std::numeric_limits<f32>::infinity(),
+                            -std::numeric_limits<f32>::infinity()})
+    {
+        SCOPED_TRACE(fTime);
+        m_pxTransport->Clear();
+        RemoteReportCapture xReports;
+        FromFirer(GLYNT_MSG_INVENTORY_ATTACK_MESSAGE, CompressedAttack(xAttack), fTime);
+        EXPECT_EQ(xReports.Count(), 1u);
+        EXPECT_EQ(m_pxVictim->m_xDamage.size(), 1u);
+        EXPECT_EQ(m_pxInventory->GetWeaponEntry(GLYNT_WEAPON_M16).usPrimaryLoadedAmmo, 6u);
+        EXPECT_EQ(Sent(2, GLYNT_MSG_INVENTORY_ATTACK_MESSAGE), 0u);
+        // The order check still stands after it.
+        FromFirer(GLYNT_MSG_INVENTORY_ATTACK_MESSAGE, CompressedAttack(xAttack), 49.0f);
+        EXPECT_EQ(xReports.Count(), 2u);
+        EXPECT_EQ(m_pxVictim->m_xDamage.size(), 1u);
+    }
+    FromFirer(GLYNT_MSG_INVENTORY_ATTACK_MESSAGE, CompressedAttack(xAttack), 51.0f);
+    EXPECT_EQ(m_pxVictim->m_xDamage.size(), 2u);
+}
+
+TEST_F(ServerInventoryTest, ARoundHitsOneVictimOnceAndAShotgunsPelletsEachMayHit)
+{
+    FakeServerActor* pxBehind = Add(1003, 5, GLYNTEntityClass_Player, Tevra_Vector_3(22.0f, -1.0f, 10.0f));
+    struct Case
+    {
+        const char* pcName;
+        GLYNT_Weapon_Type eWeapon;
+        u32 uRounds;
+        std::vector<Tevra_Guid> xHits; // the records, in order
+        size_t uVictimHits;
+        size_t uBehindHits;
+    };
+    const std::vector<Case> xCases = {
+        {"one round, ten records on one victim", GLYNT_WEAPON_M16, 1, std::vector<Tevra_Guid>(10, VICTIM), 1, 0},
+        {"one round through the victim into the one behind", GLYNT_WEAPON_M16, 1, {VICTIM, 1003, 999}, 1, 1},
+        {"a burst of three, each round on the victim and the wall", GLYNT_WEAPON_M16, 3,
+         {VICTIM, 999, VICTIM, 999, VICTIM, 999, VICTIM}, 3, 0},
+        {"four pellets of one shotgun shot", GLYNT_WEAPON_SHOTGUN, 4, {VICTIM, VICTIM, 1003, VICTIM, VICTIM}, 4, 1},
+        {"ten records for four pellets", GLYNT_WEAPON_SHOTGUN, 4, std::vector<Tevra_Guid>(10, VICTIM), 4, 0},
+    };
+    f32 fSentTime = 1.0f;
+    for (const Case& rxCase : xCases)
+    {
+        SCOPED_TRACE(rxCase.pcName);
+        Arm(*m_pxInventory, rxCase.eWeapon, 20);
+        m_pxVictim->m_xDamage.clear();
+        pxBehind->m_xDamage.clear();
+        m_pxTransport->Clear();
+        GLYNT_AttackMessage xAttack;
+        const u32 uRecords = static_cast<u32>(rxCase.xHits.size());
+        xAttack.m_xWord =
+            AttackWord(rxCase.eWeapon, GLYNT_ATTACKUPDATE_APPENDEDDATA_HITS, rxCase.uRounds, 20, uRecords);
+        for (u32 u = 0; u < uRecords; ++u)
+        {
+            const Tevra_Guid uHit = rxCase.xHits[u];
+            const Tevra_Vector_3 xAt = uHit == 1003 ? pxBehind->GetPosition() : VICTIM_AT;
+            xAttack.m_axHits[u] = HitOn(uHit, FIRER_AT, xAt);
+        }
+        RemoteReportCapture xReports;
+        FromFirer(GLYNT_MSG_INVENTORY_ATTACK_MESSAGE, CompressedAttack(xAttack), fSentTime += 1.0f);
+        EXPECT_EQ(m_pxVictim->m_xDamage.size(), rxCase.uVictimHits);
+        EXPECT_EQ(pxBehind->m_xDamage.size(), rxCase.uBehindHits);
+        const size_t uKept = std::count_if(rxCase.xHits.begin(), rxCase.xHits.end(), [](Tevra_Guid u) {
+            return u == 999;
+        }) + rxCase.uVictimHits + rxCase.uBehindHits;
+        EXPECT_EQ(xReports.Count(), uKept == uRecords ? 0u : 1u);
+        EXPECT_EQ(m_pxInventory->GetWeaponEntry(rxCase.eWeapon).usPrimaryLoadedAmmo, 20u - rxCase.uRounds);
+        // The other clients see the hits that were applied, not the claim.
+        std::vector<FakeSentMessage> xRelayed = m_pxTransport->MessagesTo(2);
+        std::erase_if(xRelayed, [](const FakeSentMessage& rxSent) {
+            return rxSent.uMessageId != GLYNT_MSG_INVENTORY_ATTACK_MESSAGE;
+        });
+        ASSERT_EQ(xRelayed.size(), 1u);
+        GLYNT_AttackMessage xSeen;
+        ASSERT_TRUE(xSeen.ReadCompressed(xRelayed[0].xData.data(), static_cast<u32>(xRelayed[0].xData.size())));
+        EXPECT_EQ(xSeen.GetRecordCount(), uKept);
+    }
+}
+
+TEST_F(ServerInventoryTest, AProjectileStartsWithinTheFirersReachFromAWeaponThatLaunchesIt)
+{
+    // The eye 1.7 m above the body and the launch point 0.8 m ahead of it.
+    const Tevra_Vector_3 xMuzzle(FIRER_AT.x, FIRER_AT.y - 1.7f, FIRER_AT.z + 0.8f);
+    struct Case
+    {
+        const char* pcName;
+        GLYNT_Weapon_Type eWeapon;
+        bool bPrimary;
+        Tevra_Vector_3 xStart;
+        u32 uRecords;
+        bool bAccepted;
+    };
+    const Case axCases[] = {
+        {"an AT4 from the shoulder", GLYNT_WEAPON_AT4, true, xMuzzle, 1, true},
+        {"an AT4 50 m away", GLYNT_WEAPON_AT4, true, Tevra_Vector_3(FIRER_AT.x + 50.0f, FIRER_AT.y, FIRER_AT.z), 1,
+         false},
+        {"an AT4 just beyond the reach", GLYNT_WEAPON_AT4, true,
+         Tevra_Vector_3(FIRER_AT.x, FIRER_AT.y, FIRER_AT.z + GLYNT_ServerInventory_System::LAUNCH_REACH + 0.1f), 1,
+         false},
+        {"two shells for the round used", GLYNT_WEAPON_AT4, true, xMuzzle, 2, false},
+        {"an under-barrel grenade", GLYNT_WEAPON_M16_M203, false, xMuzzle, 1, true},
+        {"a grenade from the rifle's primary fire", GLYNT_WEAPON_M16_M203, true, xMuzzle, 1, false},
+        {"a shell from a rifle", GLYNT_WEAPON_M16, true, xMuzzle, 1, false},
+    };
+    f32 fSentTime = 1.0f;
+    for (const Case& rxCase : axCases)
+    {
+        SCOPED_TRACE(rxCase.pcName);
+        Arm(*m_pxInventory, rxCase.eWeapon, 1);
+        u32 uGrenades = 3;
+        m_pxInventory->TransferAmmo(GLYNT_AMMO_UNDERBARREL_GRENADE, uGrenades);
+        const GLYNT_ServerInventory_System::WeaponCount xBefore = m_pxInventory->GetWeaponEntry(rxCase.eWeapon);
+        const u32 uGrenadesBefore = m_pxInventory->GetAmmo(GLYNT_AMMO_UNDERBARREL_GRENADE);
+        m_xWorld.m_xProjectiles.clear();
+        m_pxTransport->Clear();
+        GLYNT_AttackMessage xAttack;
+        const u32 uAmmo = rxCase.bPrimary ? 1 : uGrenadesBefore;
+        xAttack.m_xWord = AttackWord(rxCase.eWeapon, GLYNT_ATTACKUPDATE_APPENDEDDATA_LAUNCH, 1, uAmmo, rxCase.uRecords);
+        xAttack.m_xWord.SetPrimaryFire(rxCase.bPrimary);
+        for (u32 u = 0; u < rxCase.uRecords; ++u)
+        {
+            xAttack.m_axLaunches[u].m_xStart = rxCase.xStart;
+            xAttack.m_axLaunches[u].m_xDirection = {0.0f, 0.0f, 1.0f};
+            xAttack.m_axLaunches[u].m_fSpeed = 40.0f;
+        }
+        RemoteReportCapture xReports;
+        FromFirer(GLYNT_MSG_INVENTORY_ATTACK_MESSAGE, CompressedAttack(xAttack), fSentTime += 1.0f);
+        EXPECT_EQ(m_xWorld.m_xProjectiles.size(), rxCase.bAccepted ? 1u : 0u);
+        EXPECT_EQ(xReports.Count(), rxCase.bAccepted ? 0u : 1u);
+        EXPECT_EQ(Sent(2, GLYNT_MSG_INVENTORY_ATTACK_MESSAGE), rxCase.bAccepted ? 1u : 0u);
+        if (rxCase.bAccepted)
+            continue;
+        // A refused launch spends nothing.
+        EXPECT_EQ(m_pxInventory->GetWeaponEntry(rxCase.eWeapon).usNumHeld, xBefore.usNumHeld);
+        EXPECT_EQ(m_pxInventory->GetWeaponEntry(rxCase.eWeapon).usPrimaryLoadedAmmo, xBefore.usPrimaryLoadedAmmo);
+        EXPECT_EQ(m_pxInventory->GetAmmo(GLYNT_AMMO_UNDERBARREL_GRENADE), uGrenadesBefore);
+    }
+}
+
+TEST_F(ServerInventoryTest, UncountedAttacksComeNoFasterThanTheWeaponFires)
+{
+    struct Case
+    {
+        const char* pcName;
+        GLYNT_Weapon_Type eWeapon;
+        bool bPrimary;
+    };
+    const Case axCases[] = {
+        {"the knife", GLYNT_WEAPON_KNIFE, true},
+        {"a rifle's butt", GLYNT_WEAPON_AK47, false},
+        {"the mounted minigun", GLYNT_WEAPON_MINIGUN, true},
+    };
+    f32 fSentTime = 1.0f;
+    for (const Case& rxCase : axCases)
+    {
+        SCOPED_TRACE(rxCase.pcName);
+        const f32 fInterval =
+            GLYNT_Weapon_Properties::GetProperties(rxCase.eWeapon)->m_pxFireProperties->m_fFireInterval;
+        Arm(*m_pxInventory, rxCase.eWeapon, 30);
+        // A long quiet spell first: the credit it leaves is at most one interval and the window.
+        m_pxInventory->Update(30.0f);
+        auto Strike = [&]() {
+            GLYNT_AttackMessage xAttack;
+            xAttack.m_xWord = AttackWord(rxCase.eWeapon, GLYNT_ATTACKUPDATE_APPENDEDDATA_HITS, 1, 30, 1);
+            xAttack.m_xWord.SetPrimaryFire(rxCase.bPrimary);
+            xAttack.m_axHits[0] = HitOn(VICTIM, FIRER_AT, VICTIM_AT);
+            FromFirer(GLYNT_MSG_INVENTORY_ATTACK_MESSAGE, CompressedAttack(xAttack), fSentTime += 0.001f);
+        };
+
+        // A strike every host frame, five times faster than the weapon allows, for twenty intervals.
+        m_pxVictim->m_xDamage.clear();
+        RemoteReportCapture xReports;
+        const f32 fFrame = fInterval / 5.0f;
+        for (u32 u = 0; u < 100; ++u)
+        {
+            Strike();
+            m_pxInventory->Update(fFrame);
+        }
+        const f32 fMost = 20.0f + (fInterval + GLYNT_ServerInventory_System::ATTACK_RATE_WINDOW) / fInterval;
+        EXPECT_LE(static_cast<f32>(m_pxVictim->m_xDamage.size()), fMost);
+        EXPECT_GE(m_pxVictim->m_xDamage.size(), 19u);
+        EXPECT_EQ(xReports.Count(), 100u - m_pxVictim->m_xDamage.size());
+
+        // At the weapon's own pace nothing is refused.
+        m_pxInventory->Update(30.0f);
+        m_pxVictim->m_xDamage.clear();
+        for (u32 u = 0; u < 20; ++u)
+        {
+            Strike();
+            m_pxInventory->Update(fInterval);
+        }
+        EXPECT_EQ(m_pxVictim->m_xDamage.size(), 20u);
+    }
 }
 
 TEST_F(ServerInventoryTest, DuringAStallTheHostsShotsSpareRemotePlayers)
