@@ -522,15 +522,19 @@ TEST_F(Tevra_NetworkTest, HostBindsEachMessageToTheMachineItCameFrom)
     };
     const Case axCases[] = {
         {1, TEVRA_GUID_SERVER, 1001, 999, "server", "", false},
-        {1, TEVRA_GUID_SERVER, 999, 999, "server", "", false},
+        {1, TEVRA_GUID_SERVER, 999, 999, "", "", true},    // 999 is the host's own
         {1, TEVRA_GUID_SERVER, 1002, 999, "", "", true},   // another machine's player
         {1, TEVRA_GUID_SERVER, 1000, 999, "", "", true},   // the host's player
         {1, ENTITY, 1001, 999, "server entity", "", false},
-        {1, ENTITY, ENTITY, 999, "server entity", "", false}, // a client half to its own server half
+        {1, ENTITY, 999, 999, "", "", true},
+        {1, ENTITY, ENTITY, 999, "", "", true},            // names the entity itself, which nobody owns
         {1, ENTITY, 300000, 1001, "server entity", "", false},
+        {1, 300000, 300000, 1001, "server entity", "", false}, // a client half of its player's entity
+        {1, 300000, 300000, 1002, "", "", true},
         {1, ENTITY, 300000, 1002, "", "", true},
         {1, ENTITY, 300000, 999, "", "", true},
         {1, TEVRA_GUID_PLAYER, 1001, 999, "", "1:4", false},
+        {1, TEVRA_GUID_PLAYER, 999, 999, "", "", true},
         {2, TEVRA_GUID_PLAYER, 1001, 999, "", "", true},
         {1, TEVRA_GUID_ALLCLIENTS, 1001, 999, "", "", true},
         {1, TEVRA_GUID_CLIENTENTITIES, ENTITY, 999, "", "", true},
@@ -555,7 +559,7 @@ TEST_F(Tevra_NetworkTest, HostBindsEachMessageToTheMachineItCameFrom)
     EXPECT_EQ(Tevra_Network::GetNumberOfFreeMessages(), TEVRA_NETWORK_MESSAGE_POOL_SIZE);
 
     // A machine announces only its own players' coming and going.
-    for (Tevra_Guid uPlayer : {1001u, 1002u})
+    for (Tevra_Guid uPlayer : {1001u, 1002u, TEVRA_GUID_UNREGISTERED})
     {
         s_xDeliveries.clear();
         RemoteReportCapture xReports;

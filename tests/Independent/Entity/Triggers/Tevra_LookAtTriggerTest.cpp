@@ -10,6 +10,7 @@
 #include "Independent/Network/Tevra_Network.h"
 
 #include "Support/AssertCapture.h"
+#include "Support/RemoteReportCapture.h"
 
 #include <cmath>
 #include <cstring>
@@ -49,7 +50,8 @@ protected:
 
     static void Report(s32 iMachine, s32 iOld, s32 iNew)
     {
-        FakeReceive(static_cast<u32>(iMachine), TEVRA_MSG_LOOKAT_COUNTCHANGE, 100001, 100001,
+        FakeReceive(static_cast<u32>(iMachine), TEVRA_MSG_LOOKAT_COUNTCHANGE, 100001,
+                    Tevra_Network::GetMachinePlayer(iMachine, 0),
                     LittleEndian32({static_cast<u32>(iOld), static_cast<u32>(iNew)}));
         Tevra_Network::Update();
     }
@@ -111,13 +113,15 @@ TEST_F(LookAtTriggerTest, EachMachineCountsForItsOwnPlayers)
 
     // A report of the wrong size is refused.
     AssertCapture xCapture;
-    FakeReceive(static_cast<u32>(iFirst), TEVRA_MSG_LOOKAT_COUNTCHANGE, 100001, 100001, LittleEndian32({1}));
+    FakeReceive(static_cast<u32>(iFirst), TEVRA_MSG_LOOKAT_COUNTCHANGE, 100001,
+                Tevra_Network::GetMachinePlayer(iFirst, 0), LittleEndian32({1}));
     Tevra_Network::Update();
     EXPECT_TRUE(xCapture.HasMessage("Invalid message size."));
 }
 
-// A client half's request is answered with the setup for the client halves (who may look: any player, a named
-// one, or none); activation changes reach them as bursts of the active flag.
+// A client half's request, made in its machine's player's name, is answered with the setup for the client halves
+// of that machine alone (who may look: any player, a named one, or none); activation changes reach every machine
+// as bursts of the active flag. A request in the trigger's own name is no machine's and is refused.
 TEST_F(LookAtTriggerTest, ClientHalvesAreToldTheSetupAndTheActiveFlag)
 {
     StartNetwork(eRole::Dedicated);
@@ -127,15 +131,23 @@ TEST_F(LookAtTriggerTest, ClientHalvesAreToldTheSetupAndTheActiveFlag)
     xRecord.uFlags |= 1; // screen area
     xRecord.fEdgeDeadzone = 0.1f;
     Build(100001, TevraEntityClass_LookAtTrigger, Write(xRecord));
+    const s32 iOther = ConnectMachine();
     const s32 iMachine = ConnectMachine();
-    FakeReceive(static_cast<u32>(iMachine), TEVRA_MSG_REQUESTCREATE, 100001, 100001, {});
+    {
+        RemoteReportCapture xReports;
+        FakeReceive(static_cast<u32>(iMachine), TEVRA_MSG_REQUESTCREATE, 100001, 100001, {});
+        Tevra_Network::Update();
+        EXPECT_TRUE(xReports.LastStartsWith("sender may not speak for this GUID"));
+    }
+    FakeReceive(static_cast<u32>(iMachine), TEVRA_MSG_REQUESTCREATE, 100001, Tevra_Network::GetMachinePlayer(iMachine, 0),
+                {});
     Tevra_Network::Update();
     Send(100001, TEVRA_MSG_DEACTIVATE);
     Tevra_Network::Flush();
     Tevra_Entity_System::SendAllClientUpdates(true);
     Tevra_Network::FlushPending();
 
-    bool bSetup = false;
+    u32 uSetups = 0;
     std::vector<u8> xActiveFlags;
     for (const FakeSentMessage& rxSent : m_pxTransport->m_xMessages)
     {
@@ -147,16 +159,18 @@ TEST_F(LookAtTriggerTest, ClientHalvesAreToldTheSetupAndTheActiveFlag)
             Tevra_LookAtSetupMessage xSetup;
             ASSERT_TRUE(xSetup.ReadMessage(xMessage));
             EXPECT_EQ(rxSent.uTo, TEVRA_GUID_CLIENTENTITIES);
+            EXPECT_EQ(rxSent.uMachine, static_cast<u32>(iMachine));
             EXPECT_EQ(xSetup.m_iWho, 3);
             EXPECT_TRUE(xSetup.m_bUseScreenArea);
             EXPECT_EQ(xSetup.m_fValueA, 0.1f);
             EXPECT_EQ(xSetup.m_xPosition, Tevra_Vector_3(0.0f, 0.0f, 5.0f));
-            bSetup = true;
+            ++uSetups;
         }
         if (rxSent.uMessageId == TEVRA_MSG_CLIENTUPDATE && rxSent.uFrom == 100001)
             xActiveFlags.push_back(rxSent.xData.at(0));
     }
-    EXPECT_TRUE(bSetup);
+    EXPECT_EQ(uSetups, 1u);
+    EXPECT_FALSE(m_pxTransport->MessagesTo(static_cast<u32>(iOther)).empty()); // the active flag
     ASSERT_FALSE(xActiveFlags.empty());
     EXPECT_EQ(xActiveFlags.back(), 0u);
 }
