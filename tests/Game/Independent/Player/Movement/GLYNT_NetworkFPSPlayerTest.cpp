@@ -14,6 +14,7 @@
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Support/AssertCapture.h"
+#include "Support/RemoteReportCapture.h"
 
 #include <cmath>
 #include <memory>
@@ -303,14 +304,15 @@ TEST_F(NetworkPlayerTest, OnlyThePlayersOwnMachineMovesIt)
     const std::vector<u8> xPackage = PackageBytes(0, Tevra_Vector_3(), 1, 0, 0);
 
     {
-        AssertCapture xCapture;
-        // Machine 1 names the host's own player: refused by the player's server half.
+        RemoteReportCapture xReports;
+        // Machine 1 names the host's own player, as From and To: refused before it reaches the player.
         FakeReceive(1, TEVRA_MSG_CLIENTUPDATE, PLAYER, PLAYER, xDirect, false);
         FakeReceive(1, TEVRA_MSG_PLAYER_UPDATEPACKAGE, PLAYER, PLAYER, xPackage, false, 0, Now());
         Tevra_Network::Update();
         EXPECT_TRUE(m_pxServer->m_xActions.empty());
         EXPECT_EQ(m_pxServer->m_iChangedPosture, -1);
-        EXPECT_TRUE(xCapture.HasMessage("not from that player's machine"));
+        EXPECT_EQ(xReports.Count(), 2u);
+        EXPECT_TRUE(xReports.LastStartsWith("sender may not speak for this GUID"));
     }
     // Its own player: taken.
     FakeReceive(1, TEVRA_MSG_CLIENTUPDATE, REMOTE, REMOTE, xDirect, false);
