@@ -37,8 +37,9 @@ Tevra_Entity_Server::~Tevra_Entity_Server()
 
 // ---------------------------------------------------------------------------------------------------------------
 // Tevra_Entity_Server::HandleMessage
-//   A client could otherwise delete any entity of the game: the network front routes a client's message To an
-//   entity when its From is that entity, so the destruct itself asks whether the sending machine owns it.
+//   A client could otherwise delete any entity of the game: the network front routes a client's message To any
+//   entity when its From is one of the client's players, so the destruct itself asks whether the sending machine
+//   owns it.
 // ---------------------------------------------------------------------------------------------------------------
 bool Tevra_Entity_Server::HandleMessage(Tevra_Message* pxMessage)
 {

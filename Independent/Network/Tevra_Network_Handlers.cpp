@@ -76,8 +76,10 @@ bool Tevra_Network::HandleServerMessage(Tevra_Message* pxMessage)
             const Tevra_Guid uRecipient =
                 xChat.pfnGetRecipient ? xChat.pfnGetRecipient(pxMessage) : TEVRA_GUID_UNREGISTERED;
             // A recipient that is no player would make From name an entity or a destination.
-            if (TEVRA_VERIFY(Tevra_IsPlayerGuid(uRecipient), "tell to an invalid recipient"))
+            if (Tevra_IsPlayerGuid(uRecipient))
                 ForwardMessage(pxMessage, TEVRA_GUID_PLAYER, uRecipient, pxMessage->IsGuaranteed());
+            else
+                Tevra_Network_SenderCheck::Refuse(*pxMessage, "tell to an invalid recipient");
         }
         return true;
     case TEVRA_MSG_MULTIPLAYERCOMMS_TEAMTALK:

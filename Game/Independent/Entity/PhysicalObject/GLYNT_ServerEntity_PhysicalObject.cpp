@@ -159,8 +159,8 @@ void GLYNT_ServerEntity_PhysicalObject::ApplyDamage(const GLYNT_DamageRecord& rx
 
 // ---------------------------------------------------------------------------------------------------------------
 // GLYNT_ServerEntity_PhysicalObject::HandleMessage
-//   The front hands another machine's message to an entity that the machine may speak for, or that names itself as
-//   From: what the message claims is judged here by the machine it came from.
+//   The front hands another machine's message to an entity only From a player of that machine or something its
+//   players own: what the message claims beyond that is judged here by the machine it came from.
 // ---------------------------------------------------------------------------------------------------------------
 bool GLYNT_ServerEntity_PhysicalObject::HandleMessage(Tevra_Message* pxMessage)
 {

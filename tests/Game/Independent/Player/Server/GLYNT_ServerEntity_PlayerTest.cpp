@@ -542,8 +542,8 @@ TEST_F(ServerPlayerTest, MovementCommandsComeOnlyFromThePlayersOwnMachine)
     EXPECT_EQ(m_pxPlayer->GetLeanAmount(), 0.0f);
     EXPECT_FLOAT_EQ(m_pxPlayer->GetVisibility().GetPostureFactor(), 0.25f);
 
-    // Another machine's command for this player changes nothing.
-    AssertCapture xRefused;
+    // Another machine's command for this player changes nothing: refused with a report, never an assertion.
+    RemoteReportCapture xRefused;
     FromMachine(2, TEVRA_MSG_CLIENTUPDATE, CommandBytes(GLYNT_PlayerCommand::BUTTON_PRONE, 0, 0));
     EXPECT_EQ(m_pxPlayer->GetPosture(), 1u);
     EXPECT_GE(xRefused.Count(), 1u);
