@@ -104,7 +104,8 @@ bool Tevra_ServerEntity_LookAtTrigger::HandleMessage(Tevra_Message* pxMessage)
         }
         return true;
     case TEVRA_MSG_REQUESTCREATE:
-        if (Tevra_Guid uPlayer = TEVRA_GUID_UNREGISTERED; Tevra_Network_SenderCheck::GetAnswerRecipient(*pxMessage, uPlayer))
+        if (Tevra_Guid uPlayer = TEVRA_GUID_UNREGISTERED;
+            Tevra_Network_SenderCheck::GetAnswerRecipient(*pxMessage, uPlayer))
             SendSetup(uPlayer);
         return true;
     case TEVRA_MSG_LOOKAT_COUNTCHANGE:

@@ -139,8 +139,8 @@ TEST_F(LookAtTriggerTest, ClientHalvesAreToldTheSetupAndTheActiveFlag)
         Tevra_Network::Update();
         EXPECT_TRUE(xReports.LastStartsWith("sender may not speak for this GUID"));
     }
-    FakeReceive(static_cast<u32>(iMachine), TEVRA_MSG_REQUESTCREATE, 100001, Tevra_Network::GetMachinePlayer(iMachine, 0),
-                {});
+    FakeReceive(static_cast<u32>(iMachine), TEVRA_MSG_REQUESTCREATE, 100001,
+                Tevra_Network::GetMachinePlayer(iMachine, 0), {});
     Tevra_Network::Update();
     Send(100001, TEVRA_MSG_DEACTIVATE);
     Tevra_Network::Flush();
@@ -173,6 +173,50 @@ TEST_F(LookAtTriggerTest, ClientHalvesAreToldTheSetupAndTheActiveFlag)
     EXPECT_FALSE(m_pxTransport->MessagesTo(static_cast<u32>(iOther)).empty()); // the active flag
     ASSERT_FALSE(xActiveFlags.empty());
     EXPECT_EQ(xActiveFlags.back(), 0u);
+}
+
+// On a client, the client half speaks to its server half in the name of its machine's player, never in the
+// trigger's own (which no machine owns, so the host would refuse it): its request for the setup and its reports.
+TEST_F(LookAtTriggerTest, AClientHalfSpeaksInItsMachinesPlayersName)
+{
+    StartNetwork(eRole::Client);
+    Tevra_Network::OnConnectAccepted();
+    FakeReceive(0, TEVRA_MSG_CLIENTGUID, TEVRA_GUID_CLIENT, 1005, LittleEndian32({1005}));
+    Tevra_Network::Update();
+    TestPlayer* pxPlayer = TEVRA_NEW TestPlayer(1005);
+    Tevra_Camera::ResetTable();
+    Tevra_Camera::SetCurrentCamera(0);
+    Tevra_Camera::ResetCurrentCamera();
+    Build(100001, TevraEntityClass_LookAtTrigger, Write(PointSetup(1, 0.0f)));
+    Tevra_LookAtSetupMessage xSetup;
+    xSetup.m_bActive = true;
+    xSetup.m_fMaxDistance = 20.0f;
+    xSetup.m_fValueA = 0.866f;
+    xSetup.m_fValueB = 1.0f;
+    xSetup.m_fFacingCosine = -1.0f;
+    xSetup.m_iWho = Tevra_LookAtSetupMessage::WHO_ANY_PLAYER;
+    xSetup.m_xPosition = Tevra_Vector_3(0.0f, 0.0f, 5.0f);
+    xSetup.m_xFacingDirection = Tevra_Vector_3(0.0f, 0.0f, -1.0f);
+    std::vector<u8> xSetupBytes(Tevra_LookAtSetupMessage::DATA_BYTES);
+    Tevra_RecordWriter xWriter(xSetupBytes.data(), Tevra_LookAtSetupMessage::DATA_BYTES);
+    xSetup.Write(xWriter);
+    FakeReceive(0, TEVRA_MSG_LOOKAT_SETUP, TEVRA_GUID_CLIENTENTITIES, 100001, xSetupBytes, true,
+                TevraEntityClass_LookAtTrigger);
+    Tevra_Network::Update();
+    Tevra_Camera::SetPosition(Tevra_Vector_3());
+    Run(0.5f);
+    Tevra_Network::FlushPending();
+
+    std::vector<u16> xToServerHalf;
+    for (const FakeSentMessage& rxSent : m_pxTransport->m_xMessages)
+    {
+        if (rxSent.uTo != 100001)
+            continue;
+        EXPECT_EQ(rxSent.uFrom, 1005u) << rxSent.uMessageId;
+        xToServerHalf.push_back(rxSent.uMessageId);
+    }
+    EXPECT_EQ(xToServerHalf, (std::vector<u16>{TEVRA_MSG_REQUESTCREATE, TEVRA_MSG_LOOKAT_COUNTCHANGE}));
+    pxPlayer->Destroy();
 }
 
 // On one machine with its player: a camera looking straight at the point counts and fires the trigger; one turned
