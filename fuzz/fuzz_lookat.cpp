@@ -73,9 +73,11 @@ void BuildTrigger()
 
 void ToServerHalf(const u8* pucData, u32 uSize, bool bRemote)
 {
+    // A client half reports in its machine's player's name.
     Tevra_Message xMessage;
-    xMessage.Describe(TEVRA_MSG_LOOKAT_COUNTCHANGE, TevraEntityClass_LookAtTrigger, TRIGGER_GUID, TRIGGER_GUID, 0.0f,
-                      uSize ? pucData : nullptr, uSize, true);
+    xMessage.Describe(TEVRA_MSG_LOOKAT_COUNTCHANGE, TevraEntityClass_LookAtTrigger, TRIGGER_GUID,
+                      bRemote ? Tevra_Network::GetMachinePlayer(1, 0) : TRIGGER_GUID, 0.0f, uSize ? pucData : nullptr,
+                      uSize, true);
     if (bRemote)
     {
         Tevra_Network::ReceiveMessage(1, xMessage);

@@ -47,8 +47,11 @@ bool Tevra_Network_SenderCheck::IsSenderPlayer(const Tevra_Message& xMessage, Te
 bool Tevra_Network_SenderCheck::MaySpeakFor(const Tevra_Message& xMessage, Tevra_Guid uGuid)
 {
     const s32 iMachine = RemoteMachineOf(xMessage);
-    if (iMachine == TEVRA_INVALID_HANDLE || uGuid == TEVRA_GUID_UNREGISTERED)
+    if (iMachine == TEVRA_INVALID_HANDLE)
         return true;
+    // 999 is no one's GUID: another machine that writes it claims to be the host.
+    if (uGuid == TEVRA_GUID_UNREGISTERED)
+        return false;
     const Tevra_Network_EntityRouting& xRouting = g_xNetworkSettings.m_xEntityRouting;
     Tevra_Guid uCurrent = uGuid;
     for (u32 uStep = 0; uStep <= MAX_OWNER_STEPS; ++uStep)
@@ -101,6 +104,16 @@ Tevra_Guid Tevra_Network_SenderCheck::GetSenderPlayer(const Tevra_Message& xMess
     return Tevra_Network::GetMachinePlayer(iMachine, 0);
 }
 
+bool Tevra_Network_SenderCheck::GetAnswerRecipient(const Tevra_Message& xMessage, Tevra_Guid& ruPlayer)
+{
+    ruPlayer = GetSenderPlayer(xMessage, xMessage.GetFrom());
+    // An answer to 999 would go to every machine.
+    if (IsTrustedSource(xMessage) || Tevra_IsPlayerGuid(ruPlayer))
+        return true;
+    ruPlayer = TEVRA_GUID_UNREGISTERED;
+    return Refuse(xMessage, "request from a machine without a player to answer");
+}
+
 s32 Tevra_Network_SenderCheck::GetSenderMachine(const Tevra_Message& xMessage)
 {
     const s32 iMachine = RemoteMachineOf(xMessage);
@@ -112,9 +125,7 @@ bool Tevra_Network_SenderCheck::MayRoute(const Tevra_Message& xMessage)
     if (IsTrustedSource(xMessage))
         return true;
     const Tevra_Guid uTo = xMessage.GetTo();
-    const Tevra_Guid uFrom = xMessage.GetFrom();
-    const bool bEntity = !Tevra_IsDestinationGuid(uTo);
-    if (uTo != TEVRA_GUID_SERVER && uTo != TEVRA_GUID_PLAYER && !bEntity)
+    if (uTo != TEVRA_GUID_SERVER && uTo != TEVRA_GUID_PLAYER && Tevra_IsDestinationGuid(uTo))
     {
         Tevra_NetTransport_System::LogRemote("message %u from machine %d addressed to %u, which only the host sends to",
                                              static_cast<unsigned>(xMessage.GetMessageId()),
@@ -122,7 +133,6 @@ bool Tevra_Network_SenderCheck::MayRoute(const Tevra_Message& xMessage)
                                              static_cast<unsigned>(uTo));
         return false;
     }
-    if (bEntity && uFrom == uTo)
-        return true;
-    return Check(xMessage, uFrom);
+    // From = To names the entity itself, which is no pass: the machine must own it like any other From.
+    return Check(xMessage, xMessage.GetFrom());
 }

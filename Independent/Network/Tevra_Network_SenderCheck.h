@@ -22,8 +22,8 @@ public:
     // Made on this machine, or received by a client (from its host).
     static bool IsTrustedSource(const Tevra_Message& xMessage);
 
-    // Whether the sender may speak for the GUID: a trusted source always; another machine for 999, for one of
-    // its players, and for an entity owned by one of them.
+    // Whether the sender may speak for the GUID: a trusted source always; another machine for one of its players
+    // and for an entity owned by one of them. 999 speaks for nobody: only this machine sends From 999.
     static bool MaySpeakFor(const Tevra_Message& xMessage, Tevra_Guid uGuid);
     // The same, with a report when it may not ("sender may not speak for this GUID").
     static bool Check(const Tevra_Message& xMessage, Tevra_Guid uGuid);
@@ -39,6 +39,10 @@ public:
     // The player the message speaks for: the claimed GUID when it is one of the sending machine's players,
     // otherwise that machine's first player. A trusted source keeps the claim. 999 when the machine has none.
     static Tevra_Guid GetSenderPlayer(const Tevra_Message& xMessage, Tevra_Guid uClaimed);
+    // The player the answer to a request (a create request, a game-state request) goes to, so that it reaches the
+    // asking machine and no other: for another machine its player that From names, otherwise its first player; a
+    // trusted source keeps its From. False, after the report, when another machine has no player to answer.
+    static bool GetAnswerRecipient(const Tevra_Message& xMessage, Tevra_Guid& ruPlayer);
 
     // The machine a message speaks from, for state kept per machine: on the host, another machine's slot; for a
     // message made here, this machine (0). Its players are Tevra_Network::GetMachinePlayer(machine, i).
@@ -46,7 +50,8 @@ public:
 
     // The front's gate before it routes another machine's message on the host. A client may address the server
     // (To 0), a player's machine (To 3) or an entity (To 12 and up); the kinds that fan out to machines or
-    // deliver on this one are the host's own. Its From must be one it may speak for, or, addressing an entity,
-    // that entity itself (a client half speaking to its own server half). Refused messages are reported.
+    // deliver on this one are the host's own. Its From must be one it may speak for, whatever it addresses: a
+    // client half speaks to its server half From the entity only when its player owns that entity, and From its
+    // player otherwise. Refused messages are reported.
     static bool MayRoute(const Tevra_Message& xMessage);
 };

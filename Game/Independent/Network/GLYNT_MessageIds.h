@@ -98,7 +98,7 @@ enum eGLYNT_MessageId : u16
     GLYNT_MSG_GAME_CLOCKSET = 0x8069,    // f32 the game time at which the game clock started
     GLYNT_MSG_GAME_STATEREQ = 0x806A,    // none
     GLYNT_MSG_GAME_STATESET = 0x806B,    // u8 rule state [, the 4-byte mission outcome in Debriefing]
-    GLYNT_MSG_GAME_SETTINGSREQ = 0x806C, // none; From is the answer's recipient
+    GLYNT_MSG_GAME_SETTINGSREQ = 0x806C, // none; From is the answer's recipient (a client gets it itself)
     GLYNT_MSG_GAME_SETTINGSSET = 0x806D, // the core-data network chunk
     GLYNT_MSG_GAME_SPEEDREQ = 0x806E,    // none
     GLYNT_MSG_GAME_SPEEDSET = 0x806F,    // u8 game speed in percent

@@ -212,9 +212,10 @@ bool GLYNT_Game_State::HandleServerMessage(Tevra_Message* pxMessage)
         TEVRA_FAIL(uMessageId == GLYNT_MSG_GAME_CLOCKREQ ? "Can't run from clients." : "Can't run on remote clients.");
         return true;
     }
-    // The answer goes to the machine the request names: a client names only itself.
-    const Tevra_Guid uRecipient = pxMessage->GetFrom();
-    if (!Tevra_Network_SenderCheck::Check(*pxMessage, uRecipient))
+    // The answer goes to the asking machine alone: another machine's request is answered to the player of its own
+    // that From names, or else to its first player, never to the players or machines a From may name.
+    Tevra_Guid uRecipient = TEVRA_GUID_UNREGISTERED;
+    if (!Tevra_Network_SenderCheck::GetAnswerRecipient(*pxMessage, uRecipient))
         return true;
     switch (uMessageId)
     {

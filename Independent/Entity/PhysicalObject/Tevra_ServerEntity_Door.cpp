@@ -103,7 +103,9 @@ bool Tevra_ServerEntity_Door::HandleMessage(Tevra_Message* pxMessage)
     if (uId == TEVRA_MSG_REQUESTCREATE)
     {
         // Answered to the machine that asked, whatever player it names.
-        SendCreateMessage(Tevra_Network_SenderCheck::GetSenderPlayer(*pxMessage, pxMessage->GetFrom()));
+        if (Tevra_Guid uClient = TEVRA_GUID_UNREGISTERED;
+            Tevra_Network_SenderCheck::GetAnswerRecipient(*pxMessage, uClient))
+            SendCreateMessage(uClient);
         return true;
     }
     if (!IsGroupMessage(uId))

@@ -149,7 +149,9 @@ bool Tevra_ServerEntity_Lift::HandleMessage(Tevra_Message* pxMessage)
     {
     case TEVRA_MSG_REQUESTCREATE:
         // Answered to the machine that asked, whatever player it names.
-        SendCreateMessage(Tevra_Network_SenderCheck::GetSenderPlayer(*pxMessage, pxMessage->GetFrom()));
+        if (Tevra_Guid uClient = TEVRA_GUID_UNREGISTERED;
+            Tevra_Network_SenderCheck::GetAnswerRecipient(*pxMessage, uClient))
+            SendCreateMessage(uClient);
         return true;
     case TEVRA_MSG_ACTIVATE:
     case TEVRA_MSG_DEACTIVATE:

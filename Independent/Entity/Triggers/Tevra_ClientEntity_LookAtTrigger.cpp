@@ -28,7 +28,7 @@ void Tevra_ClientEntity_LookAtTrigger::RequestSetup()
     if (!pxMessage)
         return;
     pxMessage->SetGuaranteed(true);
-    SendMessage(pxMessage, GetGuid());
+    SendToServerHalf(pxMessage);
 }
 
 bool Tevra_ClientEntity_LookAtTrigger::HandleMessage(Tevra_Message* pxMessage)
@@ -170,5 +170,12 @@ void Tevra_ClientEntity_LookAtTrigger::ReportChange(s32 iOld, s32 iNew)
     Tevra_RecordWriter xWriter(static_cast<u8*>(pxMessage->GetData()), pxMessage->GetDataSize());
     xChange.Write(xWriter);
     pxMessage->SetGuaranteed(true);
-    SendMessage(pxMessage, GetGuid());
+    SendToServerHalf(pxMessage);
+}
+
+void Tevra_ClientEntity_LookAtTrigger::SendToServerHalf(Tevra_Message* pxMessage)
+{
+    pxMessage->SetTo(GetGuid());
+    pxMessage->SetFrom(Tevra_Network::GetClientGuid());
+    Tevra_Network::SendToServer(pxMessage, true, true);
 }

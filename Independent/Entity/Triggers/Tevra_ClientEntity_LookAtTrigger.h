@@ -39,6 +39,9 @@ private:
     // Whether camera i, as a looker, passes the setup's tests.
     bool CameraLooks(u32 uCamera) const;
     void ReportChange(s32 iOld, s32 iNew);
+    // To the server half, From this machine's first player: a trigger is nobody's, and the host routes a
+    // client's message only in the name of its own players.
+    void SendToServerHalf(Tevra_Message* pxMessage);
 
     Tevra_LookAtSetupMessage m_xSetup;
     bool m_bSetupReceived = false;

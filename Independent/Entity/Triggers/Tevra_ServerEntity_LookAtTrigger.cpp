@@ -21,7 +21,9 @@ Tevra_ServerEntity_LookAtTrigger::ActorWalker s_pfnActorWalker = nullptr;
 // GUIDs of actors placed in the level or made in the game; players are counted by their own machines.
 constexpr Tevra_Guid FIRST_NON_PLAYER_ACTOR = TEVRA_GUID_FIRST_ENTITY_FILE;
 
-void SendToClientHalves(Tevra_Guid uGuid, u16 uClassification, u16 uMessageId, const void* pData, u32 uBytes)
+// To the client halves of the entity on the machine of uPlayer, or on every machine for 999.
+void SendToClientHalves(Tevra_Guid uGuid, u16 uClassification, u16 uMessageId, const void* pData, u32 uBytes,
+                        Tevra_Guid uPlayer = TEVRA_GUID_UNREGISTERED)
 {
     Tevra_Message* pxMessage = Tevra_Network::CreateMessage(uMessageId, uBytes, uClassification);
     if (!pxMessage)
@@ -31,7 +33,7 @@ void SendToClientHalves(Tevra_Guid uGuid, u16 uClassification, u16 uMessageId, c
     pxMessage->SetTo(TEVRA_GUID_CLIENTENTITIES);
     pxMessage->SetFrom(uGuid);
     pxMessage->SetGuaranteed(true);
-    Tevra_Network::SendToServer(pxMessage, true, true);
+    Tevra_Network::SendToClient(pxMessage, uPlayer);
 }
 } // namespace
 
@@ -102,7 +104,9 @@ bool Tevra_ServerEntity_LookAtTrigger::HandleMessage(Tevra_Message* pxMessage)
         }
         return true;
     case TEVRA_MSG_REQUESTCREATE:
-        SendSetup();
+        if (Tevra_Guid uPlayer = TEVRA_GUID_UNREGISTERED;
+            Tevra_Network_SenderCheck::GetAnswerRecipient(*pxMessage, uPlayer))
+            SendSetup(uPlayer);
         return true;
     case TEVRA_MSG_LOOKAT_COUNTCHANGE:
         TakeReport(*pxMessage);
@@ -112,7 +116,7 @@ bool Tevra_ServerEntity_LookAtTrigger::HandleMessage(Tevra_Message* pxMessage)
     }
 }
 
-void Tevra_ServerEntity_LookAtTrigger::SendSetup() const
+void Tevra_ServerEntity_LookAtTrigger::SendSetup(Tevra_Guid uPlayer) const
 {
     Tevra_LookAtSetupMessage xSetup;
     xSetup.m_bActive = IsActive();
@@ -130,7 +134,7 @@ void Tevra_ServerEntity_LookAtTrigger::SendSetup() const
     u8 aucData[Tevra_LookAtSetupMessage::DATA_BYTES];
     Tevra_RecordWriter xWriter(aucData, sizeof(aucData));
     xSetup.Write(xWriter);
-    SendToClientHalves(GetGuid(), GetClassification(), TEVRA_MSG_LOOKAT_SETUP, aucData, sizeof(aucData));
+    SendToClientHalves(GetGuid(), GetClassification(), TEVRA_MSG_LOOKAT_SETUP, aucData, sizeof(aucData), uPlayer);
 }
 
 void Tevra_ServerEntity_LookAtTrigger::SendClientUpdate()

@@ -16,7 +16,7 @@
 //
 // Messages: ACTIVATE and DEACTIVATE as the activatable's, each followed by a burst of client updates (message 39
 // with one byte, the active flag, for triggers players can fire); TEVRA_MSG_REQUESTCREATE (42) from a client half
-// is answered with the setup (77) to the client halves; 78 as above.
+// is answered with the setup (77) to the client halves of the asking machine; 78 as above.
 //
 // Record, after the trigger's: s32 version 0, then 72 bytes:
 //   0  f32 max distance     4  f32 min distance     8  f32 cosine of the max angle   12  f32 cosine of the min angle
@@ -95,7 +95,8 @@ private:
         s32 m_iCount = 0;
     };
 
-    void SendSetup() const;
+    // The setup to the client halves on the machine of the player (999: on every machine).
+    void SendSetup(Tevra_Guid uPlayer) const;
     void TakeReport(const Tevra_Message& xMessage);
     // How many of the machine's players may count as lookers now.
     s32 GetMachineBound(s32 iMachine) const;

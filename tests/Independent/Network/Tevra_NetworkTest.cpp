@@ -523,15 +523,19 @@ TEST_F(Tevra_NetworkTest, HostBindsEachMessageToTheMachineItCameFrom)
     };
     const Case axCases[] = {
         {1, TEVRA_GUID_SERVER, 1001, 999, "server", "", false},
-        {1, TEVRA_GUID_SERVER, 999, 999, "server", "", false},
+        {1, TEVRA_GUID_SERVER, 999, 999, "", "", true},    // 999 is the host's own
         {1, TEVRA_GUID_SERVER, 1002, 999, "", "", true},   // another machine's player
         {1, TEVRA_GUID_SERVER, 1000, 999, "", "", true},   // the host's player
         {1, ENTITY, 1001, 999, "server entity", "", false},
-        {1, ENTITY, ENTITY, 999, "server entity", "", false}, // a client half to its own server half
+        {1, ENTITY, 999, 999, "", "", true},
+        {1, ENTITY, ENTITY, 999, "", "", true},            // names the entity itself, which nobody owns
         {1, ENTITY, 300000, 1001, "server entity", "", false},
+        {1, 300000, 300000, 1001, "server entity", "", false}, // a client half of its player's entity
+        {1, 300000, 300000, 1002, "", "", true},
         {1, ENTITY, 300000, 1002, "", "", true},
         {1, ENTITY, 300000, 999, "", "", true},
         {1, TEVRA_GUID_PLAYER, 1001, 999, "", "1:4", false},
+        {1, TEVRA_GUID_PLAYER, 999, 999, "", "", true},
         {2, TEVRA_GUID_PLAYER, 1001, 999, "", "", true},
         {1, TEVRA_GUID_ALLCLIENTS, 1001, 999, "", "", true},
         {1, TEVRA_GUID_CLIENTENTITIES, ENTITY, 999, "", "", true},
@@ -556,7 +560,7 @@ TEST_F(Tevra_NetworkTest, HostBindsEachMessageToTheMachineItCameFrom)
     EXPECT_EQ(Tevra_Network::GetNumberOfFreeMessages(), TEVRA_NETWORK_MESSAGE_POOL_SIZE);
 
     // A machine announces only its own players' coming and going.
-    for (Tevra_Guid uPlayer : {1001u, 1002u})
+    for (Tevra_Guid uPlayer : {1001u, 1002u, TEVRA_GUID_UNREGISTERED})
     {
         s_xDeliveries.clear();
         RemoteReportCapture xReports;
@@ -616,6 +620,20 @@ TEST_F(Tevra_NetworkTest, HostBindsChatLinesToTheirMachine)
     FakeReceive(1, TEVRA_MSG_MULTIPLAYERCOMMS_TALK, TEVRA_GUID_SERVER, 1001, LittleEndian32({1001}));
     Tevra_Network::Update();
     EXPECT_TRUE(xReports.LastStartsWith("Invalid message size."));
+
+    // So is a tell to a recipient that is no player (a destination, an entity, 999): it goes nowhere.
+    for (Tevra_Guid uRecipient : {static_cast<Tevra_Guid>(TEVRA_GUID_ALLCLIENTS), ENTITY, TEVRA_GUID_UNREGISTERED})
+    {
+        s_xDeliveries.clear();
+        m_xTransport.Clear();
+        const std::vector<u8> xNobody = LittleEndian32({uRecipient});
+        std::copy(xNobody.begin(), xNobody.end(), xTell.begin() + TEVRA_MPCOMMS_RECIPIENT_OFFSET);
+        FakeReceive(1, TEVRA_MSG_MULTIPLAYERCOMMS_TELL, TEVRA_GUID_SERVER, 1001, xTell);
+        Tevra_Network::Update();
+        EXPECT_TRUE(xReports.LastStartsWith("tell to an invalid recipient")) << uRecipient;
+        EXPECT_EQ(Where(s_xDeliveries), "") << uRecipient;
+        EXPECT_EQ(Remote(TEVRA_MSG_MULTIPLAYERCOMMS_TELL), "") << uRecipient;
+    }
 }
 
 // The host with a clock the test moves: the rates it holds other machines to are measured by it.

@@ -159,8 +159,8 @@ void GLYNT_ServerEntity_PhysicalObject::ApplyDamage(const GLYNT_DamageRecord& rx
 
 // ---------------------------------------------------------------------------------------------------------------
 // GLYNT_ServerEntity_PhysicalObject::HandleMessage
-//   The front hands another machine's message to an entity that the machine may speak for, or that names itself as
-//   From: what the message claims is judged here by the machine it came from.
+//   The front hands another machine's message to an entity only From a player of that machine or something its
+//   players own: what the message claims beyond that is judged here by the machine it came from.
 // ---------------------------------------------------------------------------------------------------------------
 bool GLYNT_ServerEntity_PhysicalObject::HandleMessage(Tevra_Message* pxMessage)
 {
@@ -171,8 +171,17 @@ bool GLYNT_ServerEntity_PhysicalObject::HandleMessage(Tevra_Message* pxMessage)
     switch (rxMessage.GetMessageId())
     {
     case TEVRA_MSG_REQUESTCREATE:
-        WriteCreateMessage(rxMessage.GetFrom());
+    {
+        // The create message goes to the asking machine alone: never to every machine, never to a GUID the
+        // request names for someone else.
+        Tevra_Guid uReceiver = TEVRA_GUID_UNREGISTERED;
+        if (!Tevra_Network_SenderCheck::GetAnswerRecipient(rxMessage, uReceiver))
+            return true;
+        if (!Tevra_IsPlayerGuid(uReceiver))
+            return Tevra_Network_SenderCheck::Refuse(rxMessage, "create request names no player to answer"), true;
+        WriteCreateMessage(uReceiver);
         return true;
+    }
     case GLYNT_MSG_DAMAGE:
         if (bHostsOwn)
             HandleDamageMessage(rxMessage);

@@ -10,7 +10,7 @@
 //   below it: 10008, 10007, 10006, 10005.
 //
 // Messages, and who may send them from another machine (the host judges the sending machine, not the From):
-//   TEVRA_MSG_REQUESTCREATE          anyone: the create message for the asking client entity
+//   TEVRA_MSG_REQUESTCREATE          any machine: the create message, to the asking machine alone
 //   GLYNT_MSG_DAMAGE                 the host's own: f32 amount, damage type 10 without source or resistance events
 //   GLYNT_MSG_SET_RESISTANCE         the host's own: s32 resistance 0..6 (another value is refused)
 //   GLYNT_MSG_SET_HEALTH_PERCENT     the host's own: keep p % of the health (p held to 0..100), no resistance

@@ -183,11 +183,13 @@ bool GLYNT_PlayerJoin::HandleJoinRequest(const Tevra_Message& rxMessage, u32& ru
         return false;
     }
 
-    // A machine joins only its own players: every GUID of the block must be one the network gave it.
+    // A machine joins only its own players: every GUID of the block must be one the network gave it as a player,
+    // neither 999 nor anything its players own.
     for (s32 i = 0; i < rxJoin.m_iNumPlayers; ++i)
     {
-        if (!Tevra_Network_SenderCheck::Check(rxMessage, rxJoin.m_uFirstGuid + static_cast<u32>(i)))
+        if (!Tevra_Network_SenderCheck::IsSenderPlayer(rxMessage, rxJoin.m_uFirstGuid + static_cast<u32>(i)))
         {
+            Tevra_Network_SenderCheck::Refuse(rxMessage, "join block names a player that is not the sender's");
             ruReason = TEVRA_NDR_CHEATING;
             return false;
         }

@@ -17,6 +17,7 @@
 #include "Independent/Network/Tevra_NetProtocol.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Support/AssertCapture.h"
+#include "Support/RemoteReportCapture.h"
 
 #include <algorithm>
 #include "Independent/Core/Tevra_Random.h"
@@ -242,6 +243,103 @@ TEST_F(Connection, TheHostAcceptsAJoinOnlyFromTheMachineThatHoldsTheGuidsItNames
     const FakeSentMessage& rxAck = xToFirst.back();
     EXPECT_EQ(rxAck.xData.size(), GLYNT_Core_Data::NETWORK_CHUNK_SIZE + JoinBlock(uFirst, "Depot").size());
     EXPECT_TRUE(rxAck.bGuaranteed);
+}
+
+// A join block names the sending machine's own players and nothing else: not 999, not the host's player, not a
+// GUID past the machine's own. Each is refused with a report, never an assertion, and makes no server player;
+// a join request From 999 is the host's own and never reaches the game. A machine joins with its true block.
+TEST_F(Connection, AJoinBlockNamingAnyoneButTheSendersPlayersIsRefused)
+{
+    HostGame();
+    struct Case
+    {
+        const char* pcName;
+        bool bFromOwnPlayer; // From the machine's player, or From 999
+        Tevra_Guid uFirstGuid; // 0: the machine's player
+        s32 iPlayers;
+        bool bTerminated; // refused by the join itself, which tells the machine why
+    };
+    const Case axCases[] = {
+        {"block naming 999", true, TEVRA_GUID_UNREGISTERED, 1, true},
+        {"block naming the host's player", true, TEVRA_GUID_FIRST_PLAYER, 1, true},
+        {"block running past the machine's player", true, 0, 2, true},
+        {"request From 999", false, 0, 1, false},
+    };
+    for (const Case& rxCase : axCases)
+    {
+        s32 iMachine = -1;
+        const Tevra_Guid uPlayer = ConnectMachine(iMachine);
+        const Tevra_Guid uFirst = rxCase.uFirstGuid ? rxCase.uFirstGuid : uPlayer;
+        RemoteReportCapture xReports;
+        FakeReceive(static_cast<u32>(iMachine), GLYNT_MSG_JOINGAME_CLIENTREQ, TEVRA_GUID_SERVER,
+                    rxCase.bFromOwnPlayer ? uPlayer : TEVRA_GUID_UNREGISTERED,
+                    JoinBlock(uFirst, "Depot", rxCase.iPlayers));
+        Frame();
+        EXPECT_NE(xReports.Count(), 0u) << rxCase.pcName;
+        const std::vector<FakeSentMessage> xAnswers = GameMessages(m_xTransport.MessagesTo(static_cast<u32>(iMachine)));
+        if (rxCase.bTerminated)
+        {
+            ASSERT_EQ(MessageIds(xAnswers), std::vector<u16>{GLYNT_MSG_CLIENT_TERMINATED}) << rxCase.pcName;
+            EXPECT_EQ(xAnswers[0].ReadU32(0), static_cast<u32>(TEVRA_NDR_CHEATING)) << rxCase.pcName;
+        }
+        else
+        {
+            EXPECT_TRUE(xAnswers.empty()) << rxCase.pcName;
+        }
+        EXPECT_EQ(GLYNT_ServerEntity_Player::FindPlayer(TEVRA_GUID_UNREGISTERED), nullptr) << rxCase.pcName;
+        EXPECT_EQ(GLYNT_ServerEntity_Player::FindPlayer(uPlayer), nullptr) << rxCase.pcName;
+        m_xTransport.Clear();
+    }
+
+    s32 iMachine = -1;
+    const Tevra_Guid uPlayer = ConnectMachine(iMachine);
+    FakeReceive(static_cast<u32>(iMachine), GLYNT_MSG_JOINGAME_CLIENTREQ, TEVRA_GUID_SERVER, uPlayer,
+                JoinBlock(uPlayer, "Depot"));
+    Frame();
+    EXPECT_EQ(MessageIds(m_xTransport.MessagesTo(static_cast<u32>(iMachine))).back(), GLYNT_MSG_JOINGAME_SERVERACK);
+    EXPECT_NE(GLYNT_ServerEntity_Player::FindPlayer(uPlayer), nullptr);
+}
+
+// A create request is answered with one create message to the machine that asked, never to every machine: a
+// request From 999, From the entity it asks about, or From another machine's player is refused with a report.
+TEST_F(Connection, ACreateRequestIsAnsweredToTheAskingMachineAlone)
+{
+    HostGame();
+    const Tevra_Guid uHostsPlayer = TEVRA_GUID_FIRST_PLAYER;
+    ASSERT_NE(GLYNT_ServerEntity_Player::FindPlayer(uHostsPlayer), nullptr);
+    s32 iAsker = -1;
+    s32 iOther = -1;
+    const Tevra_Guid uAsker = ConnectMachine(iAsker);
+    const Tevra_Guid uOther = ConnectMachine(iOther);
+    // Entity messages go to machines that have joined.
+    for (const auto& [iMachine, uPlayer] : {std::pair{iAsker, uAsker}, std::pair{iOther, uOther}})
+    {
+        FakeReceive(static_cast<u32>(iMachine), GLYNT_MSG_JOINGAME_CLIENTREQ, TEVRA_GUID_SERVER, uPlayer,
+                    JoinBlock(uPlayer, "Depot"));
+        Frames(2);
+    }
+    const auto Creates = [&](s32 iMachine) {
+        u32 uCount = 0;
+        for (const FakeSentMessage& rxSent : m_xTransport.MessagesTo(static_cast<u32>(iMachine)))
+            uCount += rxSent.uMessageId == GLYNT_MSG_CLIENTCREATE && rxSent.uFrom == uHostsPlayer ? 1 : 0;
+        return uCount;
+    };
+    for (Tevra_Guid uFrom : {TEVRA_GUID_UNREGISTERED, uHostsPlayer, uOther})
+    {
+        m_xTransport.Clear();
+        RemoteReportCapture xReports;
+        FakeReceive(static_cast<u32>(iAsker), TEVRA_MSG_REQUESTCREATE, uHostsPlayer, uFrom, {});
+        Frame();
+        EXPECT_NE(xReports.Count(), 0u) << uFrom;
+        EXPECT_EQ(Creates(iAsker) + Creates(iOther), 0u) << uFrom;
+    }
+
+    m_xTransport.Clear();
+    FakeReceive(static_cast<u32>(iAsker), TEVRA_MSG_REQUESTCREATE, uHostsPlayer, uAsker, {});
+    Frame();
+    EXPECT_EQ(Creates(iAsker), 1u);
+    EXPECT_EQ(Creates(iOther), 0u);
+
 }
 
 TEST_F(Connection, ASecondJoinWithinATenthOfASecondIsAskedToRetry)

@@ -11,6 +11,7 @@
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Support/AssertCapture.h"
+#include "Support/RemoteReportCapture.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -269,12 +270,17 @@ TEST_F(RuleStates, TheServerAnswersARequestOnlyForTheSendersOwnPlayer)
     EXPECT_EQ(MessageIds(m_xTransport.MessagesTo(static_cast<u32>(iFirst))),
               (std::vector<u16>{GLYNT_MSG_GAME_STATESET, GLYNT_MSG_GAME_SPEEDSET}));
 
-    m_xTransport.Clear();
-    AssertCapture xCapture;
-    FakeReceive(static_cast<u32>(iSecond), GLYNT_MSG_GAME_SETTINGSREQ, TEVRA_GUID_SERVER, uFirst, {});
-    Frame(10);
-    EXPECT_TRUE(MessageIds(m_xTransport.MessagesTo(static_cast<u32>(iFirst))).empty());
-    EXPECT_TRUE(MessageIds(m_xTransport.MessagesTo(static_cast<u32>(iSecond))).empty());
+    // A request in another machine's player's name, or in 999's (the host's own), is answered to no one.
+    for (Tevra_Guid uFrom : {uFirst, TEVRA_GUID_UNREGISTERED})
+    {
+        m_xTransport.Clear();
+        RemoteReportCapture xReports;
+        FakeReceive(static_cast<u32>(iSecond), GLYNT_MSG_GAME_SETTINGSREQ, TEVRA_GUID_SERVER, uFrom, {});
+        Frame(10);
+        EXPECT_NE(xReports.Count(), 0u) << uFrom;
+        EXPECT_TRUE(MessageIds(m_xTransport.MessagesTo(static_cast<u32>(iFirst))).empty()) << uFrom;
+        EXPECT_TRUE(MessageIds(m_xTransport.MessagesTo(static_cast<u32>(iSecond))).empty()) << uFrom;
+    }
 }
 
 TEST_F(RuleStates, AGameSpeedBeyondOneByteIsSentAsTheFastestTheByteHolds)

@@ -50,7 +50,8 @@ protected:
 
     static void Report(s32 iMachine, s32 iOld, s32 iNew)
     {
-        FakeReceive(static_cast<u32>(iMachine), TEVRA_MSG_LOOKAT_COUNTCHANGE, 100001, 100001,
+        FakeReceive(static_cast<u32>(iMachine), TEVRA_MSG_LOOKAT_COUNTCHANGE, 100001,
+                    Tevra_Network::GetMachinePlayer(iMachine, 0),
                     LittleEndian32({static_cast<u32>(iOld), static_cast<u32>(iNew)}));
         Tevra_Network::Update();
     }
@@ -138,7 +139,8 @@ TEST_F(LookAtTriggerTest, AMachinesBadReportIsRefusedAndItsLastReportStands)
     for (const Case& rxCase : axCases)
     {
         RemoteReportCapture xReports;
-        FakeReceive(static_cast<u32>(iMachine), TEVRA_MSG_LOOKAT_COUNTCHANGE, 100001, 100001, rxCase.xData);
+        FakeReceive(static_cast<u32>(iMachine), TEVRA_MSG_LOOKAT_COUNTCHANGE, 100001,
+                    Tevra_Network::GetMachinePlayer(iMachine, 0), rxCase.xData);
         Tevra_Network::Update();
         EXPECT_EQ(xReports.Count(), 1u) << rxCase.pcName;
         EXPECT_TRUE(xReports.LastStartsWith(rxCase.pcReport)) << rxCase.pcName;
@@ -146,8 +148,9 @@ TEST_F(LookAtTriggerTest, AMachinesBadReportIsRefusedAndItsLastReportStands)
     }
 }
 
-// A client half's request is answered with the setup for the client halves (who may look: any player, a named
-// one, or none); activation changes reach them as bursts of the active flag.
+// A client half's request, made in its machine's player's name, is answered with the setup for the client halves
+// of that machine alone (who may look: any player, a named one, or none); activation changes reach every machine
+// as bursts of the active flag. A request in the trigger's own name is no machine's and is refused.
 TEST_F(LookAtTriggerTest, ClientHalvesAreToldTheSetupAndTheActiveFlag)
 {
     StartNetwork(eRole::Dedicated);
@@ -157,15 +160,23 @@ TEST_F(LookAtTriggerTest, ClientHalvesAreToldTheSetupAndTheActiveFlag)
     xRecord.uFlags |= 1; // screen area
     xRecord.fEdgeDeadzone = 0.1f;
     Build(100001, TevraEntityClass_LookAtTrigger, Write(xRecord));
+    const s32 iOther = ConnectMachine();
     const s32 iMachine = ConnectMachine();
-    FakeReceive(static_cast<u32>(iMachine), TEVRA_MSG_REQUESTCREATE, 100001, 100001, {});
+    {
+        RemoteReportCapture xReports;
+        FakeReceive(static_cast<u32>(iMachine), TEVRA_MSG_REQUESTCREATE, 100001, 100001, {});
+        Tevra_Network::Update();
+        EXPECT_TRUE(xReports.LastStartsWith("sender may not speak for this GUID"));
+    }
+    FakeReceive(static_cast<u32>(iMachine), TEVRA_MSG_REQUESTCREATE, 100001,
+                Tevra_Network::GetMachinePlayer(iMachine, 0), {});
     Tevra_Network::Update();
     Send(100001, TEVRA_MSG_DEACTIVATE);
     Tevra_Network::Flush();
     Tevra_Entity_System::SendAllClientUpdates(true);
     Tevra_Network::FlushPending();
 
-    bool bSetup = false;
+    u32 uSetups = 0;
     std::vector<u8> xActiveFlags;
     for (const FakeSentMessage& rxSent : m_pxTransport->m_xMessages)
     {
@@ -177,18 +188,64 @@ TEST_F(LookAtTriggerTest, ClientHalvesAreToldTheSetupAndTheActiveFlag)
             Tevra_LookAtSetupMessage xSetup;
             ASSERT_TRUE(xSetup.ReadMessage(xMessage));
             EXPECT_EQ(rxSent.uTo, TEVRA_GUID_CLIENTENTITIES);
+            EXPECT_EQ(rxSent.uMachine, static_cast<u32>(iMachine));
             EXPECT_EQ(xSetup.m_iWho, 3);
             EXPECT_TRUE(xSetup.m_bUseScreenArea);
             EXPECT_EQ(xSetup.m_fValueA, 0.1f);
             EXPECT_EQ(xSetup.m_xPosition, Tevra_Vector_3(0.0f, 0.0f, 5.0f));
-            bSetup = true;
+            ++uSetups;
         }
         if (rxSent.uMessageId == TEVRA_MSG_CLIENTUPDATE && rxSent.uFrom == 100001)
             xActiveFlags.push_back(rxSent.xData.at(0));
     }
-    EXPECT_TRUE(bSetup);
+    EXPECT_EQ(uSetups, 1u);
+    EXPECT_FALSE(m_pxTransport->MessagesTo(static_cast<u32>(iOther)).empty()); // the active flag
     ASSERT_FALSE(xActiveFlags.empty());
     EXPECT_EQ(xActiveFlags.back(), 0u);
+}
+
+// On a client, the client half speaks to its server half in the name of its machine's player, never in the
+// trigger's own (which no machine owns, so the host would refuse it): its request for the setup and its reports.
+TEST_F(LookAtTriggerTest, AClientHalfSpeaksInItsMachinesPlayersName)
+{
+    StartNetwork(eRole::Client);
+    Tevra_Network::OnConnectAccepted();
+    FakeReceive(0, TEVRA_MSG_CLIENTGUID, TEVRA_GUID_CLIENT, 1005, LittleEndian32({1005}));
+    Tevra_Network::Update();
+    TestPlayer* pxPlayer = TEVRA_NEW TestPlayer(1005);
+    Tevra_Camera::ResetTable();
+    Tevra_Camera::SetCurrentCamera(0);
+    Tevra_Camera::ResetCurrentCamera();
+    Build(100001, TevraEntityClass_LookAtTrigger, Write(PointSetup(1, 0.0f)));
+    Tevra_LookAtSetupMessage xSetup;
+    xSetup.m_bActive = true;
+    xSetup.m_fMaxDistance = 20.0f;
+    xSetup.m_fValueA = 0.866f;
+    xSetup.m_fValueB = 1.0f;
+    xSetup.m_fFacingCosine = -1.0f;
+    xSetup.m_iWho = Tevra_LookAtSetupMessage::WHO_ANY_PLAYER;
+    xSetup.m_xPosition = Tevra_Vector_3(0.0f, 0.0f, 5.0f);
+    xSetup.m_xFacingDirection = Tevra_Vector_3(0.0f, 0.0f, -1.0f);
+    std::vector<u8> xSetupBytes(Tevra_LookAtSetupMessage::DATA_BYTES);
+    Tevra_RecordWriter xWriter(xSetupBytes.data(), Tevra_LookAtSetupMessage::DATA_BYTES);
+    xSetup.Write(xWriter);
+    FakeReceive(0, TEVRA_MSG_LOOKAT_SETUP, TEVRA_GUID_CLIENTENTITIES, 100001, xSetupBytes, true,
+                TevraEntityClass_LookAtTrigger);
+    Tevra_Network::Update();
+    Tevra_Camera::SetPosition(Tevra_Vector_3());
+    Run(0.5f);
+    Tevra_Network::FlushPending();
+
+    std::vector<u16> xToServerHalf;
+    for (const FakeSentMessage& rxSent : m_pxTransport->m_xMessages)
+    {
+        if (rxSent.uTo != 100001)
+            continue;
+        EXPECT_EQ(rxSent.uFrom, 1005u) << rxSent.uMessageId;
+        xToServerHalf.push_back(rxSent.uMessageId);
+    }
+    EXPECT_EQ(xToServerHalf, (std::vector<u16>{TEVRA_MSG_REQUESTCREATE, TEVRA_MSG_LOOKAT_COUNTCHANGE}));
+    pxPlayer->Destroy();
 }
 
 // On one machine with its player: a camera looking straight at the point counts and fires the trigger; one turned

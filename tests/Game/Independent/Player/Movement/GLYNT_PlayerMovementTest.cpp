@@ -12,6 +12,7 @@
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Support/AssertCapture.h"
+#include "Support/RemoteReportCapture.h"
 
 #include <cmath>
 
@@ -224,9 +225,11 @@ TEST_F(MovementTest, AHoverCameraKeepsItsPostureAndTakesOnlyItsOperatorsCommands
     EXPECT_NEAR(HorizontalSpeed(*pxBody), 4.0f, 0.03f); // the swim rule, as a player's body would
     EXPECT_FALSE(pxBody->HasFlag(Flag::FLAG_GRAVITY));
 
-    // Sent by another player, or by the operator's own machine straight at the camera: refused.
+    // Sent by another player, or by the operator's own machine straight at the camera (which the machine does not
+    // own: the network front refuses it): refused.
     pxBody->SetDriveVelocity(Tevra_Vector_3());
     AssertCapture xCapture;
+    RemoteReportCapture xReports;
     Tevra_Message xOther;
     xOther.Describe(TEVRA_MSG_CLIENTUPDATE, GLYNTEntityClass_HoverCam, 210000, uOperator + 1, 0.0f, aucData, sizeof(aucData),
                     false);
@@ -235,5 +238,6 @@ TEST_F(MovementTest, AHoverCameraKeepsItsPostureAndTakesOnlyItsOperatorsCommands
                 GLYNTEntityClass_HoverCam);
     Tevra_Network::Update();
     EXPECT_EQ(HorizontalSpeed(*pxBody), 0.0f);
-    EXPECT_GE(xCapture.Count(), 2u);
+    EXPECT_GE(xCapture.Count(), 1u);
+    EXPECT_TRUE(xReports.LastStartsWith("sender may not speak for this GUID"));
 }
