@@ -14,6 +14,7 @@
 
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data_GameRules.h"
+#include "Game/Independent/Rules/GLYNT_GameType.h"
 #include "Game/Independent/Player/Server/GLYNT_PlayerState_Server.h"
 #include "Game/Independent/Inventory/GLYNT_Inventory_Messages.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
@@ -105,8 +106,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     Tevra_Entity_System::Init();
     static NullNetworkTransport s_xTransport;
     StartHostWithOneMachine(s_xTransport);
-    GLYNT_Core_Data::Get().GetCurrentGameRules().m_bMultiplayerRules = 1;
-    GLYNT_Core_Data::Get().GetCurrentGameRules().m_bTeamGame = 1;
+    // A team game under its own rules.
+    GLYNT_Core_Data::Get().SetGameType(GLYNT_GAME_TYPE_TDM);
+    GLYNT_Core_Data::Get().GetCurrentGameRules().SetDefaults(GLYNT_GAME_TYPE_TDM);
     static RulesWorld s_xWorld;
     GLYNT_PlayerState_World::Set(&s_xWorld);
     // From here on an assertion is a finding: the data is another machine's.
