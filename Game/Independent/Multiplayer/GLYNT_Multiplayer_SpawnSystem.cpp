@@ -11,6 +11,7 @@
 #include "Independent/Core/Tevra_Random.h"
 #include "Independent/Core/Tevra_String.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
 #include "Independent/Entity/Spawners/Tevra_StartPositions.h"
 
 #include <cmath>
@@ -46,6 +47,9 @@ struct SpawnSystemState
     f32 fReinforcementStart = GLYNT_Multiplayer_SpawnSystem::REINFORCEMENT_START;
     bool bRenderSpawnPoints = false;
     GLYNT_Multiplayer_SpawnSystem::Hooks xHooks;
+    // The blocked points already reported in this level: each is reported once, however often it is tried.
+    Tevra_Vector_3 axReported[GLYNT_Multiplayer_SpawnSystem::MAX_POSITIONS];
+    u32 uReported = 0;
 };
 
 SpawnSystemState s_xState;
@@ -97,6 +101,22 @@ bool GetStartPosition(s32 iIndex, Tevra_StartPosition& rxPosition)
 f32 Distance(const Tevra_Vector_3& xA, const Tevra_Vector_3& xB)
 {
     return (xA - xB).Magnitude();
+}
+
+// A blocked point is an ordinary event in a level (a box pushed onto it, a start placed too low): one log line for
+// each point, the first time it is met. Past the table's size nothing more is reported.
+bool TakeFirstReport(const Tevra_Vector_3& xPoint)
+{
+    for (u32 u = 0; u < s_xState.uReported; ++u)
+    {
+        const Tevra_Vector_3& rxSeen = s_xState.axReported[u];
+        if (rxSeen.x == xPoint.x && rxSeen.y == xPoint.y && rxSeen.z == xPoint.z)
+            return false;
+    }
+    if (s_xState.uReported >= GLYNT_Multiplayer_SpawnSystem::MAX_POSITIONS)
+        return false;
+    s_xState.axReported[s_xState.uReported++] = xPoint;
+    return true;
 }
 
 // A uniform index below the count from the engine's stream.
@@ -220,6 +240,7 @@ const GLYNT_Multiplayer_SpawnSystem::Hooks& GLYNT_Multiplayer_SpawnSystem::GetHo
 
 void GLYNT_Multiplayer_SpawnSystem::Reset()
 {
+    s_xState.uReported = 0;
     s_xState.bActive = false;
     s_xState.iNumberOfPositions = 0;
     s_xState.fReinforcementStart = REINFORCEMENT_START;
@@ -227,6 +248,7 @@ void GLYNT_Multiplayer_SpawnSystem::Reset()
 
 void GLYNT_Multiplayer_SpawnSystem::Start()
 {
+    s_xState.uReported = 0;
     s_xState.iNumberOfPositions = 0;
     s_xState.bActive = true;
     s_xState.fReinforcementStart = REINFORCEMENT_START;
@@ -303,18 +325,21 @@ bool GLYNT_Multiplayer_SpawnSystem::RaiseBlockedPoint(Tevra_Vector_3& rxPoint)
     for (u32 uStep = 0; uStep <= RAISE_STEPS; ++uStep)
     {
         const f32 fLift = static_cast<f32>(uStep) * RAISE_STEP;
-        if (fLift >= RAISE_REPORT_LIFT - 0.001f)
-            TEVRA_ASSERT_FORMATTED(false, ("SPAWNING : spawn point (%4.2f, %4.2f) blocked. raising position by %.2f "
-                                           "meters",
-                                           static_cast<double>(xGround.x), static_cast<double>(xGround.z),
-                                           static_cast<double>(fLift)));
         rxPoint = Tevra_Vector_3(xGround.x, xGround.y - fLift, xGround.z);
-        if (CanStandAt(rxPoint))
-            return true;
+        if (!CanStandAt(rxPoint))
+            continue;
+        if (fLift >= RAISE_REPORT_LIFT - 0.001f && TakeFirstReport(xGround))
+            Tevra_PlatformLogfile::DebugPrintf("SPAWNING : spawn point (%4.2f, %4.2f) blocked. raised by %.2f meters\n",
+                                               static_cast<double>(xGround.x), static_cast<double>(xGround.z),
+                                               static_cast<double>(fLift));
+        return true;
     }
-    TEVRA_ASSERT_FORMATTED(false, ("SPAWNING : spawn point (%4.2f, %4.2f) blocked after %.2f meters. giving up. Think "
-                                   "of raising the spawn point off the ground in tools.",
-                                   static_cast<double>(xGround.x), static_cast<double>(xGround.z), 1.0));
+    if (TakeFirstReport(xGround))
+        Tevra_PlatformLogfile::DebugPrintf("SPAWNING : spawn point (%4.2f, %4.2f) blocked after %.2f meters: another "
+                                           "point is chosen. Think of raising the spawn point off the ground in "
+                                           "tools.\n",
+                                           static_cast<double>(xGround.x), static_cast<double>(xGround.z),
+                                           static_cast<double>(RAISE_STEP * static_cast<f32>(RAISE_STEPS)));
     return false;
 }
 
@@ -443,12 +468,27 @@ s32 GLYNT_Multiplayer_SpawnSystem::GetSpawnPosition(s32 iType, Tevra_Vector_3& r
         const u32 uCount = Tevra_StartPositions::GetNumberOfStartPositions();
         if (!TEVRA_VERIFY(uCount > 0, "no start positions."))
             return SPAWN_NO_POSITION;
+        // The drawn start first; when no standing player fits there, the next ones in turn.
+        const u32 uFirst = static_cast<u32>(RandomStartPosition(uCount));
+        for (u32 u = 0; u < uCount; ++u)
+        {
+            Tevra_StartPosition xStart;
+            if (!GetStartPosition(static_cast<s32>((uFirst + u) % uCount), xStart))
+                continue;
+            rxPosition = xStart.m_xPosition;
+            rxOrientation = xStart.m_xOrientation;
+            if (RaiseBlockedPoint(rxPosition))
+                return SPAWN_OK;
+        }
+        if (iType != REQUEST_ANY_RANDOM_START)
+            return SPAWN_NO_POSITION;
+        // Served even so: at the drawn start, raised as far as it goes.
         Tevra_StartPosition xStart;
-        GetStartPosition(RandomStartPosition(uCount), xStart);
+        GetStartPosition(static_cast<s32>(uFirst), xStart);
         rxPosition = xStart.m_xPosition;
         rxOrientation = xStart.m_xOrientation;
-        const bool bPlaced = RaiseBlockedPoint(rxPosition);
-        return bPlaced || iType == REQUEST_ANY_RANDOM_START ? SPAWN_OK : SPAWN_NO_POSITION;
+        RaiseBlockedPoint(rxPosition);
+        return SPAWN_OK;
     }
     case REQUEST_GIVEN_POSITION:
         return RaiseBlockedPoint(rxPosition) ? SPAWN_OK : SPAWN_NO_POSITION;

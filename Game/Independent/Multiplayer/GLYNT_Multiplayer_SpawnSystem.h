@@ -59,8 +59,9 @@ public:
     // What a spawn request asks for; any other type takes the scored choice.
     enum eRequest : s32
     {
-        REQUEST_RANDOM_START = 1,       // a random level start position, refused when it stays blocked
-        REQUEST_ANY_RANDOM_START = 2,   // the same, served even when it stays blocked
+        REQUEST_RANDOM_START = 1,       // a random level start position, the next free one when it stays
+                                        // blocked; refused when every one is
+        REQUEST_ANY_RANDOM_START = 2,   // the same, served at the drawn one even when every one is blocked
         REQUEST_GIVEN_POSITION = 3,     // the position and orientation the caller passes in
         REQUEST_PLACE_AT_START = 4,     // as REQUEST_RANDOM_START: a player placed at a start position
         REQUEST_HILL_FIRST = 5,         // 5..8: the hill zone numbered type - 5
@@ -173,7 +174,8 @@ public:
     // Whether a category mask lets the team spawn in the current game type.
     static bool IsPositionAllowed(u32 uMask, s32 iTeam);
     // Raises a blocked point by 0.1 m steps (y points down) until a standing player fits, up to 1 m; false when it
-    // stays blocked. The point keeps its lift.
+    // stays blocked. The point keeps its lift. A point raised 0.3 m or more, or still blocked, is an ordinary event
+    // of a level: it gets one log line, the first time it is met in the level, and the callers choose another.
     static bool RaiseBlockedPoint(Tevra_Vector_3& rxPoint);
     // The threat of an enemy at P to a start point S (measured to the point 1.25 m above S).
     static f32 GetThreat(const Tevra_Vector_3& xEnemy, const Tevra_Vector_3& xStart);

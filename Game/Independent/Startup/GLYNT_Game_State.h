@@ -24,6 +24,7 @@
 #include "Independent/Core/Tevra_Guid.h"
 #include "Independent/Core/Tevra_Types.h"
 
+class GLYNT_PlayerInfo;
 class Tevra_Message;
 
 class GLYNT_Game_State
@@ -75,6 +76,21 @@ public:
     // Client: reads the server's acknowledgement. On the machine that is also the server the state is set at
     // once (Playing when starting to play, else Starting).
     static bool ApplyJoinAccept(const Tevra_Message& rxMessage, u32& ruReason, u32& ruValue);
+
+    // ---- The players' choices (GLYNT_Game_State_Choices.cpp) ----
+    // Server: the check of the spawn parameters a player's machine sends. Under multiplayer rules each weapon
+    // choice must be one the player could pick for its slot (primary, sidearm, equipment): a weapon of that slot
+    // that is offered at all, that the rules do not restrict and that the player's skill may carry; a slot that
+    // offers the skill nothing the packed player info can carry takes only its fallback (M16, Dashkov, satchel
+    // charges). The skill must not be restricted, nor, in team games, full on the player's team. In team games
+    // the team is one of the two sides or the request for either; in other games it becomes the deathmatch team.
+    // Campaign games restrict nothing. False refuses the record (rxInfo may then be partly corrected).
+    static bool ValidatePlayerInfo(Tevra_Guid uPlayer, GLYNT_PlayerInfo& rxInfo);
+    // Whether the weapon may be chosen for the spawn slot (1 primary, 2 sidearm, 6 equipment) by the skill under
+    // the current rules.
+    static bool IsWeaponAllowed(s32 eWeapon, s32 iSlot, s32 iSkill);
+    // The players on the team with the skill, the given player left out.
+    static u32 CountPlayersOfSkill(s32 iSkill, s32 iTeam, Tevra_Guid uExcluded);
 
     // ---- Messages ----
     // GLYNT_MSG_GAME_RESTART .. GLYNT_MSG_GAME_RESERVED_8071, after the freshness test of the set messages.

@@ -12,6 +12,7 @@
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Independent/Network/Tevra_Network_SenderCheck.h"
@@ -29,6 +30,16 @@ enum : u32
     STAMP_RESPAWNACK = 1,
     STAMP_SPAWNPARAMSREQ = 2,
 };
+
+// A request the player may make, made when it cannot be taken: another machine's gets the rate-limited report; the
+// host's own player can meet it in a race with a state change, which is no fault of this program, so a log line.
+void ReportIgnored(const Tevra_Message& rxMessage, const char* pcReason)
+{
+    if (rxMessage.IsFromRemoteMachine())
+        Tevra_Network_SenderCheck::Refuse(rxMessage, pcReason);
+    else
+        Tevra_PlatformLogfile::DebugPrintf("Player %u: %s.\n", static_cast<unsigned>(rxMessage.GetFrom()), pcReason);
+}
 
 f32 DistanceSquared(const Tevra_Vector_3& xA, const Tevra_Vector_3& xB)
 {
@@ -715,18 +726,41 @@ bool GLYNT_PlayerState_Server::HandleStateRequest(const Tevra_Message& rxMessage
     return true;
 }
 
+bool GLYNT_PlayerState_Server::IsChoosingKit() const
+{
+    switch (m_eCurrentState)
+    {
+    case GLYNT_PLAYERSTATE_STARTING:
+    case GLYNT_PLAYERSTATE_SPECTATING:
+    case GLYNT_PLAYERSTATE_CALLMEDIC:
+    case GLYNT_PLAYERSTATE_DEAD: return true;
+    default: return false;
+    }
+}
+
 bool GLYNT_PlayerState_Server::HandleSpawnParams(const Tevra_Message& rxMessage)
 {
     if (rxMessage.GetDataSize() == 0)
         return true;
     if (!m_pxOwner->IsInServerPlayerList())
         return false;
+    // A new kit is a fresh, full inventory: it is chosen only while the player waits to come into play, never
+    // taken by a player who is being placed, plays or dies.
+    if (!IsChoosingKit())
+    {
+        ReportIgnored(rxMessage, "spawn parameters outside the states that choose them");
+        return true;
+    }
     Tevra_RecordReader xReader(static_cast<const u8*>(rxMessage.GetConstData()), rxMessage.GetDataSize());
     GLYNT_PlayerInfo xInfo = m_xStateInfo.m_xPlayerInfo;
-    if (!xInfo.Unpack(xReader) ||
-        !GLYNT_PlayerState_World::Get().ValidatePlayerInfo(m_pxOwner->GetPlayerGuid(), xInfo))
+    if (!xInfo.Unpack(xReader))
     {
         Tevra_Network_SenderCheck::Refuse(rxMessage, "player info refused");
+        return true;
+    }
+    if (!GLYNT_PlayerState_World::Get().ValidatePlayerInfo(m_pxOwner->GetPlayerGuid(), xInfo))
+    {
+        ReportIgnored(rxMessage, "spawn parameters outside the game's rules");
         return true;
     }
     if (!IsCampaign() && GLYNT_GetCurrentGameRules().m_bTeamGame && m_iRespawnCount >= 1 &&

@@ -21,7 +21,8 @@
 //   0x8076 RESPAWNACK        client: no data read
 //   0x8077 SPAWNERRORSET     host, guaranteed: u8 spawn error
 //   0x8078 SPAWNPARAMSSET    host, guaranteed: packed player info, u16 n, n-byte inventory snapshot
-//   0x8079 SPAWNPARAMSREQ    client: packed player info
+//   0x8079 SPAWNPARAMSREQ    client: packed player info; taken only while the player chooses his kit (Starting,
+//                            Spectating, CallMedic, Dead) and within the game's rules (the world's check)
 //   0x8086 DROPFLAGREQ       client: no data read
 //   0x8087 REVEALSET         host, To 2 (the client halves): f32 x, y, z of the camper
 //   0x8088 TEAMSPAWNALLOWED  host, guaranteed: u8 team-spawn status
@@ -76,7 +77,7 @@ public:
     virtual void RemoveOwnedDevices(Tevra_Guid /*uPlayer*/) {}
     // The player's team-spawn status for STATESET and TEAMSPAWNALLOWED.
     virtual u8 GetTeamSpawnStatus(Tevra_Guid /*uPlayer*/) const { return 1; }
-    // The game state's check of a player info a client sent; false refuses it.
+    // The game state's check of a player info a client sent; it may correct the record, false refuses it.
     virtual bool ValidatePlayerInfo(Tevra_Guid /*uPlayer*/, GLYNT_PlayerInfo& /*rxInfo*/) const { return true; }
     // A dropped carried item (2, 3 flags, 4 ball, 5 tag) becomes a pickup, and its dropped event is raised.
     virtual void DropCarriedItem(Tevra_Guid /*uPlayer*/, s32 /*iItem*/, const Tevra_Vector_3& /*xPosition*/,
@@ -185,6 +186,8 @@ private:
     void SendToClient(u16 uMessageId, const u8* pData, u32 uSize, bool bGuaranteed);
     bool HandleStateRequest(const Tevra_Message& rxMessage);
     bool HandleSpawnParams(const Tevra_Message& rxMessage);
+    // Starting, Spectating, CallMedic and Dead: the states whose pages let the player choose his kit.
+    bool IsChoosingKit() const;
     void HandleDropFlag();
     Tevra_Vector_3 GetThrowVector() const;
 

@@ -236,32 +236,72 @@ TEST_F(SpawnSystemTest, TeamPlayersSpawnNearFriendsAwayFromEnemies)
     EXPECT_NEAR(Spawn::GetPosition(1)->m_fFriendScore, 1.0f, 1e-5f);
 }
 
-// A blocked point is raised 0.1 m at a time (reported from 0.3 m on) until a standing player fits; one that stays
-// blocked after 1 m is refused, and a level where every point is so gives "no position".
-TEST_F(SpawnSystemTest, BlockedPointsAreRaisedOrRefused)
+// A blocked point is raised 0.1 m at a time until a standing player fits; one that stays blocked after 1 m is
+// refused, and a level where every point is so gives "no position" (the "any" request is still served). Either is
+// an ordinary event of play: a log line for the point, once, and never an assertion.
+TEST_F(SpawnSystemTest, BlockedPointsAreRaisedOrRefusedWithOneLineEach)
 {
     AddStart(0, Tevra_Vector_3(1.0f, 0.0f, 2.0f));
     Spawn::Start();
     s_xWorld.fFloorTop = -0.35f;
     Tevra_Vector_3 xPosition;
     Tevra_Matrix xOrientation;
+    DebugOutputCapture xOutput;
+    for (u32 u = 0; u < 3; ++u)
     {
-        AssertCapture xCapture;
         ASSERT_EQ(Spawn::GetSpawnPosition(21, xPosition, xOrientation, 1000), Spawn::SPAWN_OK);
         EXPECT_NEAR(xPosition.y, -0.4f, 1e-5f);
-        EXPECT_TRUE(xCapture.HasMessage("SPAWNING : spawn point (1.00, 2.00) blocked. raising position by 0.30 meters"));
     }
+    EXPECT_EQ(xOutput.Text(), "SPAWNING : spawn point (1.00, 2.00) blocked. raised by 0.40 meters\n");
+
+    Spawn::Start(); // a new level reports again
     s_xWorld.fFloorTop = -1.5f;
-    AssertCapture xCapture;
-    for (const s32 iType : {0, 1, 3, 21})
+    xOutput.Clear();
+    for (const s32 iType : {0, 1, 3, 4, 21, 1, 4})
     {
         xPosition = Tevra_Vector_3();
         EXPECT_EQ(Spawn::GetSpawnPosition(iType, xPosition, xOrientation, 1000), Spawn::SPAWN_NO_POSITION) << iType;
     }
     EXPECT_EQ(Spawn::GetSpawnPosition(2, xPosition, xOrientation, 1000), Spawn::SPAWN_OK);
-    EXPECT_TRUE(xCapture.HasMessage("blocked after 1.00 meters. giving up."));
+    // The level's start and the given position (the origin), one line each.
+    const std::string& rxText = xOutput.Text();
+    EXPECT_EQ(std::count(rxText.begin(), rxText.end(), '\n'), 2) << rxText;
+    EXPECT_NE(rxText.find("SPAWNING : spawn point (1.00, 2.00) blocked after 1.00 meters: another point is chosen. "
+                          "Think of raising the spawn point off the ground in tools.\n"),
+              std::string::npos)
+        << rxText;
+    EXPECT_NE(rxText.find("spawn point (0.00, 0.00) blocked after"), std::string::npos) << rxText;
     EXPECT_EQ(Spawn::GetSpawnPosition(22, xPosition, xOrientation, 1000), Spawn::SPAWN_NO_POSITION);
     EXPECT_EQ(Spawn::GetSpawnPosition(0, xPosition, xOrientation, 999), Spawn::SPAWN_NO_POSITION);
+}
+
+// A random start that stays blocked (start 1 lies 5 m into the ground) is passed for the next free one: every
+// random placement lands on a free start, and the blocked one is reported once however often it is drawn.
+TEST_F(SpawnSystemTest, ARandomStartThatStaysBlockedGivesWayToAFreeOne)
+{
+    AddStart(0, Tevra_Vector_3(0.0f, 0.0f, 0.0f));
+    AddStart(1, Tevra_Vector_3(50.0f, 5.0f, 0.0f));
+    AddStart(2, Tevra_Vector_3(100.0f, 0.0f, 0.0f));
+    Spawn::Start();
+    s_xWorld.fFloorTop = 2.0f;
+    DebugOutputCapture xOutput;
+    std::vector<f32> xSeen;
+    for (u32 u = 0; u < 30; ++u)
+    {
+        for (const s32 iType : {1, 2, 4})
+        {
+            Tevra_Vector_3 xPosition;
+            Tevra_Matrix xOrientation;
+            ASSERT_EQ(Spawn::GetSpawnPosition(iType, xPosition, xOrientation, 1000), Spawn::SPAWN_OK) << iType;
+            EXPECT_NE(xPosition.x, 50.0f) << iType;
+            xSeen.push_back(xPosition.x);
+        }
+    }
+    EXPECT_NE(std::count(xSeen.begin(), xSeen.end(), 0.0f), 0);
+    EXPECT_NE(std::count(xSeen.begin(), xSeen.end(), 100.0f), 0);
+    const std::string& rxText = xOutput.Text();
+    EXPECT_NE(rxText.find("spawn point (50.00, 0.00) blocked after 1.00 meters"), std::string::npos) << rxText;
+    EXPECT_EQ(std::count(rxText.begin(), rxText.end(), '\n'), 1) << rxText;
 }
 
 // Zone requests: a hill nobody holds refuses both teams (5) once the wave allows spawning; an inactive hill is 4;
@@ -334,7 +374,6 @@ TEST_F(SpawnSystemTest, FirstStartsDecideWhereTheChoicesBegin)
         std::vector<s32> xStarts;
         f32 fX;
     };
-    AssertCapture xCapture; // the blocked start's raising is reported
     for (const Case& rxCase : {Case{{3, 1}, 150.0f}, Case{{2, 1}, 50.0f}, Case{{9, 2, 0}, 0.0f}})
     {
         Spawn::SetFirstStarts(rxCase.xStarts.data(), static_cast<u32>(rxCase.xStarts.size()));

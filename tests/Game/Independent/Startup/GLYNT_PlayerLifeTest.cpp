@@ -11,12 +11,18 @@
 #include "Game/Independent/Player/Control/GLYNT_Pause_PlayerStates.h"
 #include "Game/Independent/Player/Control/GLYNT_PlayerState_Client.h"
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
+#include "Game/Independent/Entity/Actor/Human/GLYNT_PlayerInfo.h"
+#include "Game/Independent/Inventory/GLYNT_ServerInventory_System.h"
+#include "Game/Independent/Rules/GLYNT_Core_Data_GameRules.h"
+#include "Game/Independent/Rules/GLYNT_Teams.h"
+#include "Game/Independent/Rules/GLYNT_Weapon_Types.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Support/AssertCapture.h"
 #include "Support/LoopbackPeer.h"
+#include "Support/RemoteReportCapture.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -229,6 +235,85 @@ TEST_F(PlayerLife, AJoiningMachinesPlayerPlaysOnlyAfterItsMachineAnswersThePlace
                                                   GLYNT_PLAYERSTATE_PLAYING, GLYNT_PLAYERSTATE_DYING,
                                                   GLYNT_PLAYERSTATE_DEAD}));
     }
+}
+
+// A machine's kit over the whole host: chosen while its player waits to join, kept whatever the machine asks while
+// he plays (an M16 does not become an M60 and an AT4 with fresh ammunition), chosen again once he is dead, and only
+// within the game's rules.
+TEST_F(PlayerLife, AMachinesPlayerChoosesHisKitOnlyWhileWaitingAndWithinTheRules)
+{
+    IdleDesktop xDesktop;
+    HostGame();
+    s32 iMachine = -1;
+    const Tevra_Guid uPlayer = ConnectMachine(iMachine);
+    const u32 uMachine = static_cast<u32>(iMachine);
+    FakeReceive(uMachine, GLYNT_MSG_JOINGAME_CLIENTREQ, TEVRA_GUID_SERVER, uPlayer, JoinBlock(uPlayer, "Depot"));
+    Frame();
+    ASSERT_NE(ServerPlayer(uPlayer), nullptr);
+    const bool bTeamGame = GLYNT_GetCurrentGameRules().m_bTeamGame != 0;
+    ASSERT_TRUE(GLYNT_GetCurrentGameRules().m_bMultiplayerRules);
+
+    f32 fSent = Tevra_Timers::GetGlobalTime();
+    auto FromPlayer = [&](u16 uMessageId, const std::vector<u8>& xData) {
+        FakeReceive(uMachine, uMessageId, uPlayer, uPlayer, xData, true, 0, fSent += 0.01f);
+    };
+    // Skill 1 (assault) or 2 (gunner), the three weapons, on the first team where there are teams.
+    auto SendKit = [&](s32 iSkill, s32 ePrimary, s32 eSidearm, s32 eEquipment) {
+        GLYNT_PlayerInfo xInfo;
+        xInfo.SetSkill(iSkill);
+        xInfo.SetWeapon(0, ePrimary);
+        xInfo.SetWeapon(1, eSidearm);
+        xInfo.SetWeapon(2, eEquipment);
+        xInfo.SetTeam(bTeamGame ? GLYNT_TEAM_MP_ALPHA : GLYNT_TEAM_DEATHMATCH);
+        std::vector<u8> xData(xInfo.GetPackedSize());
+        Tevra_RecordWriter xWriter(xData.data(), static_cast<u32>(xData.size()));
+        xInfo.Pack(xWriter);
+        FromPlayer(GLYNT_MSG_PLAYER_SPAWNPARAMSREQ, xData);
+        Frame();
+    };
+    auto Held = [&](s32 eWeapon) {
+        return ServerPlayer(uPlayer)->GetInventory()->GetCount(GLYNT_INVENTORY_WEAPON, eWeapon);
+    };
+    auto Until = [&](s32 iState, u32 uFrames) {
+        return RunUntil([&] { return ServerState(uPlayer) == iState; }, uFrames);
+    };
+
+    SendKit(1, GLYNT_WEAPON_M16, GLYNT_WEAPON_COLT45, GLYNT_WEAPON_SATCHEL);
+    ASSERT_EQ(Held(GLYNT_WEAPON_M16), 1u);
+    FromPlayer(GLYNT_MSG_PLAYER_STATEREQ, {GLYNT_PLAYERSTATE_PLAYING, 0});
+    ASSERT_TRUE(Until(GLYNT_PLAYERSTATE_RESPAWNING, 3));
+    ASSERT_TRUE(RunUntil([&] { return ServerPlayer(uPlayer)->GetPlayerState().IsRespawnRequestSent(); }, 30));
+    FromPlayer(GLYNT_MSG_PLAYER_RESPAWNACK, {0, 0, 0, 0});
+    ASSERT_TRUE(Until(GLYNT_PLAYERSTATE_PLAYING, 60));
+
+    // Playing, the machine asks for another kit: nothing changes, and the refusal is reported.
+    const u32 uRifleRounds = ServerPlayer(uPlayer)->GetInventory()->GetAmmo(GLYNT_AMMO_RIFLE);
+    {
+        RemoteReportCapture xReports;
+        SendKit(2, GLYNT_WEAPON_M60, GLYNT_WEAPON_COLT45, GLYNT_WEAPON_AT4);
+        EXPECT_EQ(xReports.Count(), 1u);
+    }
+    EXPECT_EQ(Held(GLYNT_WEAPON_M16), 1u);
+    EXPECT_EQ(Held(GLYNT_WEAPON_M60), 0u);
+    EXPECT_EQ(Held(GLYNT_WEAPON_AT4), 0u);
+    EXPECT_EQ(ServerPlayer(uPlayer)->GetInventory()->GetAmmo(GLYNT_AMMO_RIFLE), uRifleRounds);
+    EXPECT_EQ(ServerPlayer(uPlayer)->GetPlayerSkill(), 1);
+    EXPECT_EQ(ServerState(uPlayer), GLYNT_PLAYERSTATE_PLAYING);
+
+    // Dead, he chooses again: an assault man's machine gun is outside the rules, a gunner's is his.
+    Shoot(uPlayer);
+    ASSERT_TRUE(Until(GLYNT_PLAYERSTATE_DEAD, 60));
+    {
+        RemoteReportCapture xReports;
+        SendKit(1, GLYNT_WEAPON_M60, GLYNT_WEAPON_COLT45, GLYNT_WEAPON_AT4);
+        EXPECT_EQ(xReports.Count(), 1u);
+    }
+    EXPECT_EQ(ServerPlayer(uPlayer)->GetPlayerState().GetStateInfo().m_xPlayerInfo.GetWeapon(0), GLYNT_WEAPON_M16);
+    SendKit(2, GLYNT_WEAPON_M60, GLYNT_WEAPON_COLT45, GLYNT_WEAPON_AT4);
+    EXPECT_EQ(Held(GLYNT_WEAPON_M60), 1u);
+    EXPECT_EQ(Held(GLYNT_WEAPON_AT4), 1u);
+    EXPECT_EQ(Held(GLYNT_WEAPON_M16), 0u);
+    EXPECT_EQ(ServerPlayer(uPlayer)->GetPlayerSkill(), 2);
 }
 
 // The same life for a machine that speaks the transport over UDP on 127.0.0.1, as another program would.

@@ -6,6 +6,7 @@
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data_GameRules.h"
 #include "Game/Independent/Rules/GLYNT_GameType.h"
+#include "Game/Independent/Rules/GLYNT_Weapon_Types.h"
 #include "Game/Independent/Inventory/GLYNT_Inventory_Messages.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Independent/Core/Tevra_ClassifiedList_System.h"
@@ -75,7 +76,9 @@ public:
     {
         m_xDropped.push_back(iItem);
     }
+    bool ValidatePlayerInfo(Tevra_Guid, GLYNT_PlayerInfo&) const override { return m_bKitWithinRules; }
     f32 m_fLatency = 0.05f;
+    bool m_bKitWithinRules = true;
     std::vector<s32> m_xDropped;
 };
 
@@ -151,6 +154,19 @@ protected:
         for (const FakeSentMessage& rxMessage : m_pxTransport->MessagesTo(1))
             uCount += rxMessage.uMessageId == uMessageId ? 1 : 0;
         return uCount;
+    }
+    // The client asks for a kit: the player's info with the weapons and team given.
+    void SendKit(s32 ePrimary, s32 eSidearm, s32 eEquipment, s32 iTeam)
+    {
+        GLYNT_PlayerInfo xInfo = m_pxState->GetStateInfo().m_xPlayerInfo;
+        xInfo.SetWeapon(0, ePrimary);
+        xInfo.SetWeapon(1, eSidearm);
+        xInfo.SetWeapon(2, eEquipment);
+        xInfo.SetTeam(iTeam);
+        std::vector<u8> xData(xInfo.GetPackedSize());
+        Tevra_RecordWriter xWriter(xData.data(), static_cast<u32>(xData.size()));
+        xInfo.Pack(xWriter);
+        FromClient(GLYNT_MSG_PLAYER_SPAWNPARAMSREQ, xData);
     }
     // From Starting to Playing through the handshake.
     void SpawnAndPlay()
@@ -336,20 +352,71 @@ TEST_F(PlayerStateServerTest, AFlagIsDroppedOnlyAfterItWasCarriedAWhile)
 
 TEST_F(PlayerStateServerTest, TeamSwapsCountOnlyAfterTheFirstRespawn)
 {
-    auto SendTeam = [&](s32 iTeam) {
-        GLYNT_PlayerInfo xInfo = m_pxState->GetStateInfo().m_xPlayerInfo;
-        xInfo.SetTeam(iTeam);
-        std::vector<u8> xData(xInfo.GetPackedSize());
-        Tevra_RecordWriter xWriter(xData.data(), static_cast<u32>(xData.size()));
-        xInfo.Pack(xWriter);
-        FromClient(GLYNT_MSG_PLAYER_SPAWNPARAMSREQ, xData);
-    };
-    SendTeam(5);
+    SendKit(GLYNT_WEAPON_M16, GLYNT_WEAPON_COLT45, GLYNT_WEAPON_SATCHEL, 5);
     EXPECT_EQ(m_pxState->GetTeamSwapCount(), 0);
     EXPECT_EQ(m_pxState->GetTeam(), 5);
     EXPECT_EQ(Sent(GLYNT_MSG_PLAYER_SPAWNPARAMSSET), 1u);
     SpawnAndPlay();
-    SendTeam(4);
+    m_pxState->RequestState(GLYNT_PLAYERSTATE_DYING, 0);
+    Run(4.3f);
+    ASSERT_EQ(m_pxState->GetCurrentState(), GLYNT_PLAYERSTATE_DEAD);
+    SendKit(GLYNT_WEAPON_M16, GLYNT_WEAPON_COLT45, GLYNT_WEAPON_SATCHEL, 4);
     EXPECT_EQ(m_pxState->GetTeamSwapCount(), 1);
     EXPECT_EQ(m_xOwner.m_uLoadouts, 2u);
+}
+
+// A kit is a fresh, full inventory: it is chosen only while the player waits to come into play (Starting,
+// Spectating, CallMedic, Dead). Asked for while he is placed, protected, playing or dying, and asked for outside the
+// game's rules, it changes nothing: no loadout, no answer, the info kept, one report each.
+TEST_F(PlayerStateServerTest, AKitIsChosenOnlyWhileWaitingAndWithinTheRules)
+{
+    const auto Unchanged = [&](const char* pcWhen, u32 uLoadouts, u32 uAnswers, u32 uReports,
+                               const RemoteReportCapture& rxReports) {
+        const GLYNT_PlayerInfo& rxInfo = m_pxState->GetStateInfo().m_xPlayerInfo;
+        EXPECT_EQ(rxInfo.GetWeapon(0), GLYNT_WEAPON_M16) << pcWhen;
+        EXPECT_EQ(rxInfo.GetWeapon(2), GLYNT_WEAPON_SATCHEL) << pcWhen;
+        EXPECT_EQ(rxInfo.GetTeam(), 4) << pcWhen;
+        EXPECT_EQ(m_xOwner.m_uLoadouts, uLoadouts) << pcWhen;
+        EXPECT_EQ(Sent(GLYNT_MSG_PLAYER_SPAWNPARAMSSET), uAnswers) << pcWhen;
+        EXPECT_EQ(rxReports.Count(), uReports) << pcWhen;
+        EXPECT_TRUE(rxReports.LastStartsWith("spawn parameters outside")) << pcWhen;
+    };
+    SendKit(GLYNT_WEAPON_M16, GLYNT_WEAPON_COLT45, GLYNT_WEAPON_SATCHEL, 4);
+    ASSERT_EQ(m_xOwner.m_uLoadouts, 1u);
+
+    RemoteReportCapture xReports;
+    u32 uReports = 0;
+    const auto Rearm = [&](const char* pcWhen) {
+        SendKit(GLYNT_WEAPON_M60, GLYNT_WEAPON_COLT45, GLYNT_WEAPON_AT4, 5);
+        Unchanged(pcWhen, 1u, 1u, ++uReports, xReports);
+    };
+    FromClient(GLYNT_MSG_PLAYER_STATEREQ, {GLYNT_PLAYERSTATE_PLAYING, 0});
+    Run(0.2f);
+    ASSERT_EQ(m_pxState->GetCurrentState(), GLYNT_PLAYERSTATE_RESPAWNING);
+    Rearm("respawning");
+    FromClient(GLYNT_MSG_PLAYER_RESPAWNACK);
+    Run(0.7f);
+    ASSERT_EQ(m_pxState->GetCurrentState(), GLYNT_PLAYERSTATE_SPAWNPROTECT);
+    Rearm("spawn protect");
+    Run(4.1f);
+    ASSERT_EQ(m_pxState->GetCurrentState(), GLYNT_PLAYERSTATE_PLAYING);
+    Rearm("playing");
+    m_pxState->RequestState(GLYNT_PLAYERSTATE_DYING, 0);
+    Run(0.2f);
+    ASSERT_EQ(m_pxState->GetCurrentState(), GLYNT_PLAYERSTATE_DYING);
+    Rearm("dying");
+    Run(4.1f);
+    ASSERT_EQ(m_pxState->GetCurrentState(), GLYNT_PLAYERSTATE_DEAD);
+
+    // Dead, he chooses again; a kit the rules refuse is refused there too.
+    m_xWorld.m_bKitWithinRules = false;
+    SendKit(GLYNT_WEAPON_M60, GLYNT_WEAPON_COLT45, GLYNT_WEAPON_AT4, 5);
+    Unchanged("outside the rules", 1u, 1u, ++uReports, xReports);
+    m_xWorld.m_bKitWithinRules = true;
+    SendKit(GLYNT_WEAPON_M60, GLYNT_WEAPON_COLT45, GLYNT_WEAPON_AT4, 5);
+    EXPECT_EQ(m_pxState->GetStateInfo().m_xPlayerInfo.GetWeapon(0), GLYNT_WEAPON_M60);
+    EXPECT_EQ(m_pxState->GetTeam(), 5);
+    EXPECT_EQ(m_xOwner.m_uLoadouts, 2u);
+    EXPECT_EQ(Sent(GLYNT_MSG_PLAYER_SPAWNPARAMSSET), 2u);
+    EXPECT_EQ(xReports.Count(), uReports);
 }

@@ -1,0 +1,91 @@
+// The host's check of the choices a player makes before he spawns: weapons, skill and team under the current rules.
+
+#include "Game/Independent/Startup/GLYNT_Game_State.h"
+
+#include "Game/Independent/Entity/Actor/Human/GLYNT_PlayerInfo.h"
+#include "Game/Independent/Entity/Actor/Human/GLYNT_ServerPlayerLink.h"
+#include "Game/Independent/Entity/PhysicalObject/GLYNT_ServerEntity_PhysicalObject.h"
+#include "Game/Independent/Rules/GLYNT_Core_Data_GameRules.h"
+#include "Game/Independent/Rules/GLYNT_Teams.h"
+#include "Game/Independent/Rules/GLYNT_Weapon_Properties.h"
+#include "Game/Independent/Rules/GLYNT_Weapon_Types.h"
+
+namespace
+{
+// The spawn slot of each weapon choice, and what the slot falls back to when the skill has no choice in it.
+constexpr s32 s_aiChoiceSlots[3] = {GLYNT_WEAPON_SLOT_PRIMARY, GLYNT_WEAPON_SLOT_SIDEARM, GLYNT_WEAPON_SLOT_EQUIPMENT};
+constexpr s32 s_aiFallbacks[3] = {GLYNT_WEAPON_M16, GLYNT_WEAPON_DASHKOV12, GLYNT_WEAPON_SATCHEL};
+
+// Whether the skill has any choice in the slot that the packed player info can carry.
+bool HasPackableChoice(s32 iSlot, s32 iSkill)
+{
+    for (s32 eWeapon = 0; eWeapon <= static_cast<s32>(GLYNT_PlayerInfo::MAX_PACKED_WEAPON); ++eWeapon)
+    {
+        if (GLYNT_Game_State::IsWeaponAllowed(eWeapon, iSlot, iSkill))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+bool GLYNT_Game_State::IsWeaponAllowed(s32 eWeapon, s32 iSlot, s32 iSkill)
+{
+    if (!GLYNT_IsRealWeapon(eWeapon) || iSkill < 0 || iSkill >= GLYNT_NUM_SKILLS)
+        return false;
+    const GLYNT_Weapon_Properties* pxProperties = GLYNT_Weapon_Properties::GetProperties(eWeapon);
+    if (!pxProperties || pxProperties->m_eSlot != iSlot || !pxProperties->IsOffered())
+        return false;
+    if ((pxProperties->m_uClassMask & (1u << iSkill)) == 0)
+        return false;
+    const GLYNT_Core_Data_GameRules& rxRules = GLYNT_GetCurrentGameRules();
+    const s32 iRestrictedIndex = GLYNT_Core_Data_GameRules::GetRestrictedIndex(eWeapon);
+    return iRestrictedIndex == 0 || !rxRules.IsWeaponRestricted(iRestrictedIndex);
+}
+
+u32 GLYNT_Game_State::CountPlayersOfSkill(s32 iSkill, s32 iTeam, Tevra_Guid uExcluded)
+{
+    u32 uCount = 0;
+    for (Tevra_HashedList<GLYNT_ServerEntity_PhysicalObject>::Iterator xIterator(
+             &GLYNT_ServerEntity_PhysicalObject::GetList(), true);
+         !xIterator.Done(); xIterator.Next())
+    {
+        const GLYNT_ServerPlayerLink* pxPlayer = dynamic_cast<const GLYNT_ServerPlayerLink*>(xIterator.GetCurrent());
+        if (pxPlayer && pxPlayer->GetPlayerGuid() != uExcluded && pxPlayer->GetPlayerSkill() == iSkill &&
+            pxPlayer->GetPlayerTeam() == iTeam)
+            ++uCount;
+    }
+    return uCount;
+}
+
+bool GLYNT_Game_State::ValidatePlayerInfo(Tevra_Guid uPlayer, GLYNT_PlayerInfo& rxInfo)
+{
+    const GLYNT_Core_Data_GameRules& rxRules = GLYNT_GetCurrentGameRules();
+    if (!rxRules.m_bMultiplayerRules)
+        return true;
+
+    const bool bTeamGame = rxRules.m_bTeamGame != 0;
+    const s32 iTeam = rxInfo.GetTeam();
+    if (!bTeamGame)
+        rxInfo.SetTeam(GLYNT_TEAM_DEATHMATCH);
+    else if (iTeam != GLYNT_TEAM_MP_ALPHA && iTeam != GLYNT_TEAM_MP_BETA && iTeam != GLYNT_TEAM_MP_AUTOASSIGN)
+        return false;
+
+    const s32 iSkill = rxInfo.GetSkill();
+    if (iSkill < 0 || iSkill >= GLYNT_NUM_SKILLS || rxRules.IsSkillRestricted(iSkill))
+        return false;
+    // A team not yet chosen has no players of the skill to count.
+    if (bTeamGame && iTeam != GLYNT_TEAM_MP_AUTOASSIGN &&
+        CountPlayersOfSkill(iSkill, iTeam, uPlayer) >= static_cast<u32>(rxRules.GetSkillEntry(iSkill).m_iLimit))
+        return false;
+
+    for (u32 uChoice = 0; uChoice < 3; ++uChoice)
+    {
+        const s32 eWeapon = rxInfo.GetWeapon(uChoice);
+        const s32 iSlot = s_aiChoiceSlots[uChoice];
+        const bool bAllowed = HasPackableChoice(iSlot, iSkill) ? IsWeaponAllowed(eWeapon, iSlot, iSkill)
+                                                                : eWeapon == s_aiFallbacks[uChoice];
+        if (!bAllowed)
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,210 @@
+// The host's check of the kit a player's machine asks for: a table of kits under team deathmatch rules, the rules'
+// restrictions and skill limits, the games that restrict nothing, and the check reaching the players' state
+// machines once the game's links are installed.
+
+#include "Game/Independent/Startup/GLYNT_Game_State.h"
+
+#include "Game/Independent/Entity/Actor/Human/GLYNT_PlayerInfo.h"
+#include "Game/Independent/Player/Server/GLYNT_PlayerState_Server.h"
+#include "Game/Independent/Rules/GLYNT_Core_Data.h"
+#include "Game/Independent/Rules/GLYNT_Core_Data_GameRules.h"
+#include "Game/Independent/Rules/GLYNT_GameType.h"
+#include "Game/Independent/Rules/GLYNT_Teams.h"
+#include "Game/Independent/Rules/GLYNT_Weapon_Types.h"
+#include "Game/Independent/Startup/GLYNT_GameLinks.h"
+#include "Independent/Core/Tevra_ClassifiedList_System.h"
+#include "Independent/Entity/Tevra_Entity_System.h"
+#include "Independent/Network/Tevra_Network.h"
+
+#include "Support/CoreDataGuard.h"
+#include "Support/FakeNetworkTransport.h"
+#include "Support/FakeServerPlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr Tevra_Guid CHOOSER = 1001;
+constexpr s32 CHOICE_MEDIC = 0;
+constexpr s32 CHOICE_ASSAULT = 1;
+constexpr s32 CHOICE_GUNNER = 2;
+constexpr s32 CHOICE_SNIPER = 3;
+
+GLYNT_PlayerInfo ChoiceKit(s32 iSkill, s32 ePrimary, s32 eSidearm, s32 eEquipment, s32 iTeam = GLYNT_TEAM_MP_ALPHA)
+{
+    GLYNT_PlayerInfo xInfo;
+    xInfo.SetSkill(iSkill);
+    xInfo.SetWeapon(0, ePrimary);
+    xInfo.SetWeapon(1, eSidearm);
+    xInfo.SetWeapon(2, eEquipment);
+    xInfo.SetTeam(iTeam);
+    return xInfo;
+}
+
+GLYNT_Core_Data_GameRules& ChoiceRules()
+{
+    return GLYNT_Core_Data::Get().GetCurrentGameRules();
+}
+
+class GameStateChoicesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Tevra_ClassifiedList_System::Initialise();
+        // The host, whose server players the skill limits count.
+        m_pxTransport = std::make_unique<FakeNetworkTransport>();
+        ASSERT_TRUE(Tevra_Network::Start(true, true, &Consume, &Consume, 1, 8, 4, nullptr));
+        Tevra_Entity_System::Init();
+        GLYNT_Core_Data::Get().SetGameType(GLYNT_GAME_TYPE_TDM);
+        ChoiceRules().SetDefaults(GLYNT_GAME_TYPE_TDM);
+        ASSERT_TRUE(ChoiceRules().m_bMultiplayerRules && ChoiceRules().m_bTeamGame);
+    }
+    void TearDown() override
+    {
+        m_xPlayers.clear();
+        Tevra_Entity_System::Shutdown();
+        m_pxTransport.reset();
+        if (Tevra_Network::IsNetworkInitialised())
+            Tevra_Network::Stop();
+        Tevra_ClassifiedList_System::Shutdown();
+    }
+    static bool Consume(Tevra_Message*) { return true; }
+
+    CoreDataGuard m_xGuard;
+    std::unique_ptr<FakeNetworkTransport> m_pxTransport;
+    std::vector<std::unique_ptr<FakeServerActor>> m_xPlayers;
+};
+} // namespace
+
+// Each weapon choice must be one the player's skill may pick for its slot; the rest of the record passes as it is.
+TEST_F(GameStateChoicesTest, AKitIsTakenOnlyWhenEveryChoiceIsTheSkillsForItsSlot)
+{
+    struct Case
+    {
+        const char* pcName;
+        GLYNT_PlayerInfo xKit;
+        bool bTaken;
+    };
+    const Case axCases[] = {
+        {"assault rifle, pistol, satchels",
+         ChoiceKit(CHOICE_ASSAULT, GLYNT_WEAPON_M16, GLYNT_WEAPON_COLT45, GLYNT_WEAPON_SATCHEL), true},
+        {"gunner's machine gun and AT4",
+         ChoiceKit(CHOICE_GUNNER, GLYNT_WEAPON_M60, GLYNT_WEAPON_DASHKOV12, GLYNT_WEAPON_AT4), true},
+        {"sniper's rifle and claymores",
+         ChoiceKit(CHOICE_SNIPER, GLYNT_WEAPON_M24, GLYNT_WEAPON_COLT45, GLYNT_WEAPON_CLAYMORE), true},
+        {"the request for either team",
+         ChoiceKit(CHOICE_ASSAULT, GLYNT_WEAPON_CAR15, GLYNT_WEAPON_SHOTGUN, GLYNT_WEAPON_SATCHEL,
+                   GLYNT_TEAM_MP_AUTOASSIGN),
+         true},
+        {"assault with a machine gun",
+         ChoiceKit(CHOICE_ASSAULT, GLYNT_WEAPON_M60, GLYNT_WEAPON_COLT45, GLYNT_WEAPON_SATCHEL), false},
+        {"assault with an AT4", ChoiceKit(CHOICE_ASSAULT, GLYNT_WEAPON_M16, GLYNT_WEAPON_COLT45, GLYNT_WEAPON_AT4),
+         false},
+        {"gunner with a sniper rifle",
+         ChoiceKit(CHOICE_GUNNER, GLYNT_WEAPON_BARRET, GLYNT_WEAPON_COLT45, GLYNT_WEAPON_AT4), false},
+        {"a rifle as the sidearm", ChoiceKit(CHOICE_ASSAULT, GLYNT_WEAPON_M16, GLYNT_WEAPON_M16, GLYNT_WEAPON_SATCHEL),
+         false},
+        {"a pistol as the equipment",
+         ChoiceKit(CHOICE_ASSAULT, GLYNT_WEAPON_M16, GLYNT_WEAPON_COLT45, GLYNT_WEAPON_COLT45), false},
+        {"a weapon never offered",
+         ChoiceKit(CHOICE_ASSAULT, GLYNT_WEAPON_AK47, GLYNT_WEAPON_COLT45, GLYNT_WEAPON_SATCHEL), false},
+        {"empty hands", ChoiceKit(CHOICE_ASSAULT, GLYNT_WEAPON_EMPTYHANDS, GLYNT_WEAPON_COLT45, GLYNT_WEAPON_SATCHEL),
+         false},
+        {"a mounted gun", ChoiceKit(CHOICE_GUNNER, GLYNT_WEAPON_MINIGUN, GLYNT_WEAPON_COLT45, GLYNT_WEAPON_AT4), false},
+        {"a team of no side",
+         ChoiceKit(CHOICE_ASSAULT, GLYNT_WEAPON_M16, GLYNT_WEAPON_COLT45, GLYNT_WEAPON_SATCHEL, GLYNT_TEAM_USARMY),
+         false},
+        // The medic's own equipment does not travel in the packed record: his slot takes its fallback only.
+        {"medic with the fallback",
+         ChoiceKit(CHOICE_MEDIC, GLYNT_WEAPON_M16, GLYNT_WEAPON_COLT45, GLYNT_WEAPON_SATCHEL), true},
+        {"medic with claymores", ChoiceKit(CHOICE_MEDIC, GLYNT_WEAPON_M16, GLYNT_WEAPON_COLT45, GLYNT_WEAPON_CLAYMORE),
+         false},
+        {"medic with a sniper rifle",
+         ChoiceKit(CHOICE_MEDIC, GLYNT_WEAPON_M24, GLYNT_WEAPON_COLT45, GLYNT_WEAPON_SATCHEL), false},
+    };
+    for (const Case& rxCase : axCases)
+    {
+        GLYNT_PlayerInfo xInfo = rxCase.xKit;
+        EXPECT_EQ(GLYNT_Game_State::ValidatePlayerInfo(CHOOSER, xInfo), rxCase.bTaken) << rxCase.pcName;
+        if (!rxCase.bTaken)
+            continue;
+        for (u32 u = 0; u < 3; ++u)
+            EXPECT_EQ(xInfo.GetWeapon(u), rxCase.xKit.GetWeapon(u)) << rxCase.pcName;
+        EXPECT_EQ(xInfo.GetTeam(), rxCase.xKit.GetTeam()) << rxCase.pcName;
+    }
+}
+
+// What the host's rules take away is refused: a restricted weapon or skill, and a skill whose limit the player's
+// team has reached (the other team, and the player himself, do not count).
+TEST_F(GameStateChoicesTest, TheRulesRestrictionsAndSkillLimitsHold)
+{
+    const GLYNT_PlayerInfo xAssault =
+        ChoiceKit(CHOICE_ASSAULT, GLYNT_WEAPON_M16, GLYNT_WEAPON_COLT45, GLYNT_WEAPON_SATCHEL);
+    const GLYNT_PlayerInfo xGunner = ChoiceKit(CHOICE_GUNNER, GLYNT_WEAPON_M60, GLYNT_WEAPON_COLT45, GLYNT_WEAPON_AT4);
+    const auto Taken = [](GLYNT_PlayerInfo xInfo) { return GLYNT_Game_State::ValidatePlayerInfo(CHOOSER, xInfo); };
+    const auto Restrict = [](s32 eWeapon, bool bRestricted) {
+        ChoiceRules().SetWeaponRestricted(GLYNT_Core_Data_GameRules::GetRestrictedIndex(eWeapon), bRestricted);
+    };
+    ASSERT_TRUE(Taken(xAssault));
+    ASSERT_TRUE(Taken(xGunner));
+
+    Restrict(GLYNT_WEAPON_M16, true);
+    EXPECT_FALSE(Taken(xAssault));
+    Restrict(GLYNT_WEAPON_M16, false);
+    Restrict(GLYNT_WEAPON_AT4, true);
+    EXPECT_FALSE(Taken(xGunner));
+    EXPECT_TRUE(Taken(xAssault));
+    Restrict(GLYNT_WEAPON_AT4, false);
+    ChoiceRules().SetSkillRestricted(CHOICE_GUNNER, true);
+    EXPECT_FALSE(Taken(xGunner));
+    ChoiceRules().SetSkillRestricted(CHOICE_GUNNER, false);
+
+    ChoiceRules().SetSkillLimits(1u << CHOICE_GUNNER, 1);
+    for (const Tevra_Guid uGuid : {CHOOSER, Tevra_Guid{1002}})
+    {
+        m_xPlayers.push_back(std::make_unique<FakeServerActor>(uGuid, GLYNT_TEAM_MP_ALPHA));
+        m_xPlayers.back()->m_iSkill = CHOICE_GUNNER;
+    }
+    EXPECT_FALSE(Taken(xGunner));
+    GLYNT_PlayerInfo xOtherTeam = xGunner;
+    xOtherTeam.SetTeam(GLYNT_TEAM_MP_BETA);
+    EXPECT_TRUE(Taken(xOtherTeam));
+    m_xPlayers.pop_back();
+    EXPECT_TRUE(Taken(xGunner));
+}
+
+// Without teams every player is on the deathmatch team whatever he asks; campaign games restrict nothing.
+TEST_F(GameStateChoicesTest, OtherGamesCorrectTheTeamOrRestrictNothing)
+{
+    GLYNT_Core_Data::Get().SetGameType(GLYNT_GAME_TYPE_FFA);
+    ChoiceRules().SetDefaults(GLYNT_GAME_TYPE_FFA);
+    ASSERT_TRUE(ChoiceRules().m_bMultiplayerRules && !ChoiceRules().m_bTeamGame);
+    GLYNT_PlayerInfo xInfo = ChoiceKit(CHOICE_ASSAULT, GLYNT_WEAPON_M16, GLYNT_WEAPON_COLT45, GLYNT_WEAPON_SATCHEL);
+    EXPECT_TRUE(GLYNT_Game_State::ValidatePlayerInfo(CHOOSER, xInfo));
+    EXPECT_EQ(xInfo.GetTeam(), GLYNT_TEAM_DEATHMATCH);
+    xInfo = ChoiceKit(CHOICE_ASSAULT, GLYNT_WEAPON_M60, GLYNT_WEAPON_COLT45, GLYNT_WEAPON_SATCHEL);
+    EXPECT_FALSE(GLYNT_Game_State::ValidatePlayerInfo(CHOOSER, xInfo));
+
+    GLYNT_Core_Data::Get().SetGameType(GLYNT_GAME_TYPE_SINGLEPLAYER);
+    ChoiceRules().SetDefaults(GLYNT_GAME_TYPE_SINGLEPLAYER);
+    ASSERT_FALSE(ChoiceRules().m_bMultiplayerRules);
+    xInfo = ChoiceKit(CHOICE_ASSAULT, GLYNT_WEAPON_AK47, GLYNT_WEAPON_M60, GLYNT_WEAPON_AT4, GLYNT_TEAM_USARMY);
+    EXPECT_TRUE(GLYNT_Game_State::ValidatePlayerInfo(CHOOSER, xInfo));
+    EXPECT_EQ(xInfo.GetTeam(), GLYNT_TEAM_USARMY);
+}
+
+// The running game's players' state machines ask these rules: the game's links install them, and take them out.
+TEST_F(GameStateChoicesTest, TheGamesLinksGiveThePlayersStateMachinesTheseRules)
+{
+    GLYNT_PlayerInfo xOutside = ChoiceKit(CHOICE_ASSAULT, GLYNT_WEAPON_M60, GLYNT_WEAPON_COLT45, GLYNT_WEAPON_AT4);
+    GLYNT_PlayerInfo xInside = ChoiceKit(CHOICE_ASSAULT, GLYNT_WEAPON_M16, GLYNT_WEAPON_COLT45, GLYNT_WEAPON_SATCHEL);
+    GLYNT_GameLinks::Install();
+    EXPECT_FALSE(GLYNT_PlayerState_World::Get().ValidatePlayerInfo(CHOOSER, xOutside));
+    EXPECT_TRUE(GLYNT_PlayerState_World::Get().ValidatePlayerInfo(CHOOSER, xInside));
+    GLYNT_GameLinks::Remove();
+    EXPECT_TRUE(GLYNT_PlayerState_World::Get().ValidatePlayerInfo(CHOOSER, xOutside));
+}
