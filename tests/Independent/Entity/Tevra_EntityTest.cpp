@@ -169,10 +169,13 @@ TEST_F(Tevra_EntityTest, AnotherMachinesUnhandledMessageIsReportedWithoutAnAsser
     const s32 iMachine = ConnectMachine();
     TestServerEntity* pxEntity = TEVRA_NEW TestServerEntity(100001);
     RemoteReportCapture xReports;
-    FakeReceive(static_cast<u32>(iMachine), 0x8099, 100001, 100001, {1, 2, 3, 4});
+    // In its own player's name: the front routes it, and the entity has no use for it.
+    const Tevra_Guid uPlayer = Tevra_Network::GetMachinePlayer(iMachine, 0);
+    FakeReceive(static_cast<u32>(iMachine), 0x8099, 100001, uPlayer, {1, 2, 3, 4});
     Tevra_Network::Update();
     EXPECT_EQ(xReports.Count(), 1u);
-    EXPECT_TRUE(xReports.LastStartsWith("Unhandled message (To: 100001 From: 100001 ID:32921) from machine"));
+    EXPECT_TRUE(xReports.LastStartsWith("Unhandled message (To: 100001 From: " + std::to_string(uPlayer) +
+                                        " ID:32921) from machine"));
     EXPECT_FALSE(pxEntity->IsDestroyPending());
     Frame();
     EXPECT_EQ(CountOf("update", 100001), 1u);

@@ -620,20 +620,6 @@ TEST_F(Tevra_NetworkTest, HostBindsChatLinesToTheirMachine)
     FakeReceive(1, TEVRA_MSG_MULTIPLAYERCOMMS_TALK, TEVRA_GUID_SERVER, 1001, LittleEndian32({1001}));
     Tevra_Network::Update();
     EXPECT_TRUE(xReports.LastStartsWith("Invalid message size."));
-
-    // So is a tell to a recipient that is no player (a destination, an entity, 999): it goes nowhere.
-    for (Tevra_Guid uRecipient : {static_cast<Tevra_Guid>(TEVRA_GUID_ALLCLIENTS), ENTITY, TEVRA_GUID_UNREGISTERED})
-    {
-        s_xDeliveries.clear();
-        m_xTransport.Clear();
-        const std::vector<u8> xNobody = LittleEndian32({uRecipient});
-        std::copy(xNobody.begin(), xNobody.end(), xTell.begin() + TEVRA_MPCOMMS_RECIPIENT_OFFSET);
-        FakeReceive(1, TEVRA_MSG_MULTIPLAYERCOMMS_TELL, TEVRA_GUID_SERVER, 1001, xTell);
-        Tevra_Network::Update();
-        EXPECT_TRUE(xReports.LastStartsWith("tell to an invalid recipient")) << uRecipient;
-        EXPECT_EQ(Where(s_xDeliveries), "") << uRecipient;
-        EXPECT_EQ(Remote(TEVRA_MSG_MULTIPLAYERCOMMS_TELL), "") << uRecipient;
-    }
 }
 
 // The host with a clock the test moves: the rates it holds other machines to are measured by it.

@@ -345,7 +345,8 @@ TEST_F(GLYNT_ServerTest, NetworkConditionSettingsAreTheHostsOwn)
     RemoteReportCapture xReports;
     for (const u16 uMessageId : {u16(GLYNT_MSG_NETSIM_FIRST), u16(GLYNT_MSG_NETSIM_LAST)})
     {
-        for (const Tevra_Guid uFrom : {Tevra_Guid(1001), Tevra_Guid(1000), TEVRA_GUID_UNREGISTERED})
+        // Another player's name and 999 are refused at the front; the machine's own player's by the handler.
+        for (const Tevra_Guid uFrom : {Tevra_Guid(1000), TEVRA_GUID_UNREGISTERED, Tevra_Guid(1001)})
             FakeReceive(1, uMessageId, TEVRA_GUID_SERVER, uFrom, LittleEndian32({1, 2, 3}));
         Tevra_Network::Update();
         EXPECT_TRUE(s_xSimulationMessages.empty()) << uMessageId;

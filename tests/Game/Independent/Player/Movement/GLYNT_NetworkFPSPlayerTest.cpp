@@ -121,10 +121,10 @@ protected:
                           xBytes.empty() ? nullptr : xBytes.data(), static_cast<u32>(xBytes.size()), false);
         return m_pxServer->ProcessPackage(xMessage);
     }
-    // A movement message of machine 1 through the network front, speaking as the player it is sent to.
-    static void FromRemote(u16 uMessageId, Tevra_Guid uTo, const std::vector<u8>& xData, f32 fSentTime)
+    // A movement message of machine 1 through the network front, in the name of its own player.
+    void FromRemote(u16 uMessageId, Tevra_Guid uTo, const std::vector<u8>& xData, f32 fSentTime) const
     {
-        FakeReceive(1, uMessageId, uTo, uTo, xData, false, 0, fSentTime);
+        FakeReceive(1, uMessageId, uTo, Tevra_Network::GetMachinePlayer(1, 0), xData, false, 0, fSentTime);
         Tevra_Network::Update();
     }
 
