@@ -15,6 +15,7 @@
 
 class GLYNT_ControllerEntity;
 class GLYNT_Core_Data;
+class GLYNT_PlayerInfo;
 class Tevra_Message;
 
 // The rule states of one game on one level (the game phase), in the order the game goes through them.
@@ -96,6 +97,9 @@ bool TerminateConnection(u32 uReason);
 // Server: a joining player must be playing the server's mission; else reason 107 with the game type in the
 // value's upper 16 bits.
 bool CheckJoinMission(Tevra_Guid uPlayer, u32 uMissionID, u32& ruReason, u32& ruValue);
+// Server: a joining player's choices (team, skill, weapons) made valid under the current rules; false when any
+// had to change.
+bool ValidateSpawnParams(Tevra_Guid uPlayer, GLYNT_PlayerInfo& rxInfo);
 // The messages of the connection states and of the rule states; true when handled.
 bool HandleConnectionMessage(Tevra_Message* pxMessage);
 bool HandleGameStateMessage(Tevra_Message* pxMessage);

@@ -77,6 +77,11 @@ bool GLYNT_GameContext::CheckJoinMission(Tevra_Guid uPlayer, u32 uMissionID, u32
     return GLYNT_Game_State::CheckJoinMission(uPlayer, uMissionID, ruReason, ruValue);
 }
 
+bool GLYNT_GameContext::ValidateSpawnParams(Tevra_Guid uPlayer, GLYNT_PlayerInfo& rxInfo)
+{
+    return GLYNT_Game_State::ValidateSpawnParams(uPlayer, rxInfo);
+}
+
 bool GLYNT_GameContext::HandleConnectionMessage(Tevra_Message* pxMessage)
 {
     return GLYNT_Core_State::HandleMessage(pxMessage);

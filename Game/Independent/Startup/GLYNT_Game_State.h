@@ -86,6 +86,11 @@ public:
     // the team is one of the two sides or the request for either; in other games it becomes the deathmatch team.
     // Campaign games restrict nothing. False refuses the record (rxInfo may then be partly corrected).
     static bool ValidatePlayerInfo(Tevra_Guid uPlayer, GLYNT_PlayerInfo& rxInfo);
+    // Server: the join's check of the same choices, which makes them valid instead of refusing them: the team
+    // becomes the deathmatch team outside team games and the first side when it names no side in a team game; a
+    // skill the rules restrict (or full on the team) becomes the first one free; each weapon the player could not
+    // pick becomes the first the skill may pick for the slot, or the slot's fallback. True when nothing changed.
+    static bool ValidateSpawnParams(Tevra_Guid uPlayer, GLYNT_PlayerInfo& rxInfo);
     // Whether the weapon may be chosen for the spawn slot (1 primary, 2 sidearm, 6 equipment) by the skill under
     // the current rules.
     static bool IsWeaponAllowed(s32 eWeapon, s32 iSlot, s32 iSkill);

@@ -16,6 +16,16 @@ namespace
 constexpr s32 s_aiChoiceSlots[3] = {GLYNT_WEAPON_SLOT_PRIMARY, GLYNT_WEAPON_SLOT_SIDEARM, GLYNT_WEAPON_SLOT_EQUIPMENT};
 constexpr s32 s_aiFallbacks[3] = {GLYNT_WEAPON_M16, GLYNT_WEAPON_DASHKOV12, GLYNT_WEAPON_SATCHEL};
 
+// Whether the player may pick the skill on the team under the rules (a team not yet chosen counts no one).
+bool IsSkillFree(const GLYNT_Core_Data_GameRules& rxRules, s32 iSkill, s32 iTeam, Tevra_Guid uPlayer)
+{
+    if (iSkill < 0 || iSkill >= GLYNT_NUM_SKILLS || rxRules.IsSkillRestricted(iSkill))
+        return false;
+    return !rxRules.m_bTeamGame || iTeam == GLYNT_TEAM_MP_AUTOASSIGN ||
+           GLYNT_Game_State::CountPlayersOfSkill(iSkill, iTeam, uPlayer) <
+               static_cast<u32>(rxRules.GetSkillEntry(iSkill).m_iLimit);
+}
+
 // Whether the skill has any choice in the slot that the packed player info can carry.
 bool HasPackableChoice(s32 iSlot, s32 iSkill)
 {
@@ -71,11 +81,7 @@ bool GLYNT_Game_State::ValidatePlayerInfo(Tevra_Guid uPlayer, GLYNT_PlayerInfo& 
         return false;
 
     const s32 iSkill = rxInfo.GetSkill();
-    if (iSkill < 0 || iSkill >= GLYNT_NUM_SKILLS || rxRules.IsSkillRestricted(iSkill))
-        return false;
-    // A team not yet chosen has no players of the skill to count.
-    if (bTeamGame && iTeam != GLYNT_TEAM_MP_AUTOASSIGN &&
-        CountPlayersOfSkill(iSkill, iTeam, uPlayer) >= static_cast<u32>(rxRules.GetSkillEntry(iSkill).m_iLimit))
+    if (!IsSkillFree(rxRules, iSkill, iTeam, uPlayer))
         return false;
 
     for (u32 uChoice = 0; uChoice < 3; ++uChoice)
@@ -88,4 +94,52 @@ bool GLYNT_Game_State::ValidatePlayerInfo(Tevra_Guid uPlayer, GLYNT_PlayerInfo& 
             return false;
     }
     return true;
+}
+
+bool GLYNT_Game_State::ValidateSpawnParams(Tevra_Guid uPlayer, GLYNT_PlayerInfo& rxInfo)
+{
+    const GLYNT_Core_Data_GameRules& rxRules = GLYNT_GetCurrentGameRules();
+    if (!rxRules.m_bMultiplayerRules)
+        return true;
+    bool bValid = true;
+    const s32 iTeam = rxInfo.GetTeam();
+    const bool bSide = iTeam == GLYNT_TEAM_MP_ALPHA || iTeam == GLYNT_TEAM_MP_BETA || iTeam == GLYNT_TEAM_MP_AUTOASSIGN;
+    if (!rxRules.m_bTeamGame ? iTeam != GLYNT_TEAM_DEATHMATCH : !bSide)
+    {
+        rxInfo.SetTeam(rxRules.m_bTeamGame ? GLYNT_TEAM_MP_ALPHA : GLYNT_TEAM_DEATHMATCH);
+        bValid = false;
+    }
+
+    if (!IsSkillFree(rxRules, rxInfo.GetSkill(), rxInfo.GetTeam(), uPlayer))
+    {
+        bValid = false;
+        for (s32 iSkill = 0; iSkill < GLYNT_NUM_SKILLS; ++iSkill)
+        {
+            if (IsSkillFree(rxRules, iSkill, rxInfo.GetTeam(), uPlayer) && rxInfo.SetSkill(iSkill))
+                break;
+        }
+    }
+
+    const s32 iSkill = rxInfo.GetSkill();
+    for (u32 uChoice = 0; uChoice < 3; ++uChoice)
+    {
+        const s32 iSlot = s_aiChoiceSlots[uChoice];
+        const bool bChoice = HasPackableChoice(iSlot, iSkill);
+        const s32 eWeapon = rxInfo.GetWeapon(uChoice);
+        if (bChoice ? IsWeaponAllowed(eWeapon, iSlot, iSkill) : eWeapon == s_aiFallbacks[uChoice])
+            continue;
+        bValid = false;
+        s32 eFirst = s_aiFallbacks[uChoice];
+        for (s32 eCandidate = 0; bChoice && eCandidate <= static_cast<s32>(GLYNT_PlayerInfo::MAX_PACKED_WEAPON);
+             ++eCandidate)
+        {
+            if (IsWeaponAllowed(eCandidate, iSlot, iSkill))
+            {
+                eFirst = eCandidate;
+                break;
+            }
+        }
+        rxInfo.SetWeapon(uChoice, eFirst);
+    }
+    return bValid;
 }

@@ -202,6 +202,10 @@ bool GLYNT_PlayerJoin::HandleJoinRequest(const Tevra_Message& rxMessage, u32& ru
         if (!GLYNT_GameContext::CheckJoinMission(rxJoin.m_uFirstGuid + static_cast<u32>(i), uMissionID, ruReason,
                                                 ruValue))
             return false;
+        // The kit the player joins with is the one he respawns with: it keeps to the rules like any he chooses.
+        if (!GLYNT_GameContext::ValidateSpawnParams(rxJoin.m_uFirstGuid + static_cast<u32>(i), rxPlayer.m_xPlayerInfo))
+            Tevra_PlatformLogfile::DebugPrintf("Player [%d] joined with choices the rules do not allow: made valid.\n",
+                                               static_cast<int>(rxJoin.m_uFirstGuid + static_cast<u32>(i)));
         rxPlayer.m_iRank = 0;
     }
 
@@ -212,7 +216,11 @@ bool GLYNT_PlayerJoin::HandleJoinRequest(const Tevra_Message& rxMessage, u32& ru
         const GLYNT_PlayerStateInfo& rxPlayer = rxJoin.m_axPlayers[i];
         if (GLYNT_ServerEntity_Player* pxExisting = GLYNT_ServerEntity_Player::FindPlayer(uPlayer))
         {
-            TEVRA_ASSERT_FORMATTED(false, ("Player[%d] alerady exists?!?", static_cast<int>(uPlayer)));
+            // A machine's second join for a player it has: its input, so a report rather than an assertion.
+            if (rxMessage.IsFromRemoteMachine())
+                Tevra_NetTransport_System::LogRemote("Player[%d] already exists", static_cast<int>(uPlayer));
+            else
+                TEVRA_ASSERT_FORMATTED(false, ("Player[%d] alerady exists?!?", static_cast<int>(uPlayer)));
             Tevra_PlatformLogfile::DebugPrintf("Player[%d] alerady exists?!?\n", static_cast<int>(uPlayer));
             pxExisting->GetPlayerState().SetStateInfo(rxPlayer, uPlayer);
         }

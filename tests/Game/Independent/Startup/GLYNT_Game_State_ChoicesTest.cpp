@@ -208,3 +208,25 @@ TEST_F(GameStateChoicesTest, TheGamesLinksGiveThePlayersStateMachinesTheseRules)
     GLYNT_GameLinks::Remove();
     EXPECT_TRUE(GLYNT_PlayerState_World::Get().ValidatePlayerInfo(CHOOSER, xOutside));
 }
+
+// The join makes a player's choices valid rather than refusing him: each choice the rules do not allow becomes the
+// first the skill may pick for its slot, a valid one stays, and a kit that needed no change says so.
+TEST_F(GameStateChoicesTest, TheJoinMakesAKitValid)
+{
+    GLYNT_PlayerInfo xValid = ChoiceKit(CHOICE_GUNNER, GLYNT_WEAPON_M60, GLYNT_WEAPON_DASHKOV12, GLYNT_WEAPON_AT4);
+    EXPECT_TRUE(GLYNT_Game_State::ValidateSpawnParams(CHOOSER, xValid));
+    EXPECT_EQ(xValid.GetWeapon(0), GLYNT_WEAPON_M60);
+
+    // An assault man with a machine gun, a rifle for a sidearm and a launcher, on no side.
+    GLYNT_PlayerInfo xInfo = ChoiceKit(CHOICE_ASSAULT, GLYNT_WEAPON_M60, GLYNT_WEAPON_M16, GLYNT_WEAPON_AT4,
+                                       GLYNT_TEAM_USARMY);
+    EXPECT_FALSE(GLYNT_Game_State::ValidateSpawnParams(CHOOSER, xInfo));
+    EXPECT_EQ(xInfo.GetSkill(), CHOICE_ASSAULT);
+    EXPECT_EQ(xInfo.GetTeam(), GLYNT_TEAM_MP_ALPHA);
+    for (u32 uChoice = 0; uChoice < 3; ++uChoice)
+        EXPECT_NE(xInfo.GetWeapon(uChoice), ChoiceKit(CHOICE_ASSAULT, GLYNT_WEAPON_M60, GLYNT_WEAPON_M16,
+                                                      GLYNT_WEAPON_AT4).GetWeapon(uChoice)) << uChoice;
+    // What it became passes the check a respawn's choice meets.
+    EXPECT_TRUE(GLYNT_Game_State::ValidatePlayerInfo(CHOOSER, xInfo));
+    EXPECT_TRUE(GLYNT_Game_State::ValidateSpawnParams(CHOOSER, xInfo));
+}
