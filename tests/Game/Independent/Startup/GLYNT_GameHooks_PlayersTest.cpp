@@ -7,6 +7,7 @@
 
 #include "Game/Independent/Damage/GLYNT_Bullet_Hit.h"
 #include "Game/Independent/DamageRules/GLYNT_DamageRecord.h"
+#include "Game/Independent/Entity/Actor/GLYNT_ActorHooks.h"
 #include "Game/Independent/Entity/Actor/Human/GLYNT_ClientHuman_Hooks.h"
 #include "Game/Independent/Entity/Actor/Human/NPC/GLYNT_ServerEntity_NPC.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
@@ -28,10 +29,15 @@
 #include "Game/Independent/Startup/GLYNT_Core.h"
 #include "Game/Independent/Startup/GLYNT_Game_Core.h"
 #include "Independent/Entity/Tevra_Entity_Server.h"
+#include "Independent/Entity/Tevra_EntityRecord.h"
+#include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
+#include "Independent/Core/Tevra_Euler_3.h"
+#include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Support/LevelSea.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace
 {
@@ -151,6 +157,18 @@ TEST_F(GameHooks, AnArmedNPCHoldsItsWeaponFightsWithItsSkillAndLeavesItsWeapon)
     GLYNT_Bullet_Hit::Apply(*pxShooter, pxShooter->GetGuid(), GLYNT_WEAPON_AK47, false, false, xHit);
     EXPECT_LT(pxVictim->GetHealth(), fBefore);
 
+    // The humans ask whether a server half is deactivated (a script's deactivation).
+    const auto pfnInactive = GLYNT_ClientHuman_Hooks::Get().pfnIsServerHumanInactive;
+    ASSERT_NE(pfnInactive, nullptr);
+    EXPECT_FALSE(pfnInactive(pxVictim->GetGuid()));
+    Tevra_Message* pxDeactivate = Tevra_Network::CreateMessage(GLYNT_MSG_ACTOR_DEACTIVATE, 0, 0);
+    ASSERT_NE(pxDeactivate, nullptr);
+    pxDeactivate->SetTo(pxVictim->GetGuid());
+    pxDeactivate->SetFrom(pxVictim->GetGuid());
+    Tevra_Network::SendToServer(pxDeactivate, true, true);
+    Frame();
+    EXPECT_TRUE(pfnInactive(pxVictim->GetGuid()));
+
     // Killed, he leaves his rifle a metre below where he stood (y points down), for good.
     ASSERT_EQ(CountPickups(GLYNT_PICKUPITEM_WEAPON, GLYNT_WEAPON_AK47), 0u);
     Kill(*pxShooter, xAt);
@@ -163,6 +181,66 @@ TEST_F(GameHooks, AnArmedNPCHoldsItsWeaponFightsWithItsSkillAndLeavesItsWeapon)
             continue;
         EXPECT_EQ(pxPickup->GetPosition(), xAt + Tevra_Vector_3(0.0f, 1.0f, 0.0f));
         EXPECT_EQ(pxPickup->GetLifetime(), GLYNT_PICKUP_NEVER_EXPIRES);
+    }
+}
+
+// A checkpoint brings an NPC back unarmed and then reads its record, which carries the inventory it saved.
+TEST_F(GameHooks, ASavedArmedNPCComesBackWithItsInventory)
+{
+    HostGame();
+    GLYNT_ServerEntity_NPC* pxNPC = MilitiaNPC(Tevra_Vector_3(5.0f, 0.0f, 5.0f), GLYNT_WEAPON_AK47);
+    Frame();
+    std::vector<u8> xSaved(pxNPC->GetChunkBufferSize());
+    Tevra_Chunk_MemoryStream xOut(static_cast<u32>(xSaved.size()), static_cast<void*>(xSaved.data()));
+    pxNPC->WriteChunkBuffer(xOut);
+    ASSERT_EQ(static_cast<u32>(xOut.Tell()), xSaved.size());
+
+    Tevra_Chunk_MemoryStream xIn(static_cast<u32>(xSaved.size()), static_cast<void*>(xSaved.data()));
+    Tevra_Entity_Server* pxEntity = GLYNT_ServerEntity_NPC::CreateFromChunk(TEVRA_GUID_UNREGISTERED, xIn);
+    ASSERT_NE(pxEntity, nullptr);
+    EXPECT_FALSE(Tevra_EntityRecord::IsRefused(xIn));
+    const GLYNT_ServerEntity_NPC* pxBack = GLYNT_ServerEntity_NPC::FindEntity(pxEntity->GetGuid());
+    ASSERT_NE(pxBack, nullptr);
+    ASSERT_NE(pxBack->GetServerInventory(), nullptr);
+    EXPECT_EQ(pxBack->GetServerInventory()->GetHeldWeaponType(), GLYNT_WEAPON_AK47);
+}
+
+// What an actor leaves is the pickup item of the kind's number: a weapon of its type, a keycard of its number,
+// turned as the actor asked and there for good.
+TEST_F(GameHooks, AnActorsPickupsAreTheItemsItNames)
+{
+    HostGame();
+    const auto pfnCreatePickup = GLYNT_Actor_Hooks::Get().pfnCreatePickup;
+    ASSERT_NE(pfnCreatePickup, nullptr);
+    Tevra_Matrix xQuarterTurn;
+    Tevra_Euler_3(0.0f, 1.5707964f, 0.0f).ToMatrix(xQuarterTurn);
+    struct Case
+    {
+        u32 uKind;
+        u32 uValue;
+        s32 iItem;
+    };
+    const Case axCases[] = {
+        {GLYNT_ServerEntity_NPC::WEAPON_PICKUP_KIND, GLYNT_WEAPON_AK47, GLYNT_PICKUPITEM_WEAPON},
+        {GLYNT_ServerEntity_NPC::ITEM_PICKUP_KIND, 1234, GLYNT_PICKUPITEM_KEYCARD},
+    };
+    for (const Case& rxCase : axCases)
+    {
+        ASSERT_EQ(CountPickups(rxCase.iItem, rxCase.uValue), 0u);
+        pfnCreatePickup(rxCase.uKind, rxCase.uValue, Tevra_Vector_3(3.0f, 0.0f, 3.0f), xQuarterTurn,
+                        GLYNT_ServerEntity_NPC::PICKUP_LIFETIME_FOREVER);
+        ASSERT_EQ(CountPickups(rxCase.iItem, rxCase.uValue), 1u) << rxCase.uKind;
+        for (Tevra_HashedList<GLYNT_ServerEntity_Pickup>::Iterator xIterator(&GLYNT_ServerEntity_Pickup::GetList(),
+                                                                             true);
+             !xIterator.Done(); xIterator.Next())
+        {
+            const GLYNT_ServerEntity_Pickup* pxPickup = xIterator.GetCurrent();
+            if (pxPickup->GetItemType() != rxCase.iItem)
+                continue;
+            EXPECT_EQ(pxPickup->GetLifetime(), GLYNT_PICKUP_NEVER_EXPIRES);
+            for (u32 u = 0; u < 9; ++u)
+                EXPECT_NEAR(pxPickup->GetOrientation().m[u], xQuarterTurn.m[u], 1e-5f) << rxCase.uKind << " " << u;
+        }
     }
 }
 
