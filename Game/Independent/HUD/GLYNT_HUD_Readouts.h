@@ -110,6 +110,8 @@ public:
 
     s32 GetShownType() const { return m_iShownType; }
     s32 GetShownMode() const { return m_iShownMode; }
+    // The spare count shown beside the magazine; -1 when none is shown.
+    s32 GetShownSpare() const { return m_iSpare; }
     // The weapon-select picture of a weapon type, empty for none.
     static const char* GetPictureName(s32 iWeaponType);
 

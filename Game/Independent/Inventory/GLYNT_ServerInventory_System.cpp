@@ -72,6 +72,7 @@ void GLYNT_ServerInventory_System::Reset()
     m_fTimeSinceDetonatorSelected = NEVER;
     m_iSpecialAttackType = 0;
     m_iRefillFlag = 1;
+    m_iPrimaryWeapon = -1;
     m_fUseElapsed = NEVER;
     m_uMedicSteps = 0;
     m_uWeaponCount = 0;
@@ -182,6 +183,49 @@ u32 GLYNT_ServerInventory_System::WriteSnapshot(u8* pBuffer, u32 uSize) const
     if (uNeeded > uSize || !xSnapshot.Write(pBuffer, uNeeded))
         return 0;
     return uNeeded;
+}
+
+bool GLYNT_ServerInventory_System::GiveWeapon(s32 iWeapon, u32 uRounds)
+{
+    if (!GLYNT_IsRealWeapon(iWeapon))
+        return false;
+    const s32 iLoaded = static_cast<s32>(uRounds > 0xFFFFu ? 0xFFFFu : uRounds);
+    return AddWeapon(static_cast<GLYNT_Weapon_Type>(iWeapon), iLoaded, false);
+}
+
+bool GLYNT_ServerInventory_System::GiveItems(s32 iItem, u32 uCount)
+{
+    if (!GLYNT_IsRealWeapon(iItem))
+        return false;
+    bool bTaken = false;
+    for (u32 u = 0; u < uCount; ++u)
+        bTaken = AddWeapon(static_cast<GLYNT_Weapon_Type>(iItem), -1, false) || bTaken;
+    return bTaken;
+}
+
+void GLYNT_ServerInventory_System::SetPrimaryWeapon(s32 iWeapon)
+{
+    m_iPrimaryWeapon = iWeapon;
+    if (GLYNT_IsRealWeapon(iWeapon) && m_axWeaponsInventory[iWeapon].usNumHeld > 0)
+        m_eCurrentWeapon = static_cast<GLYNT_Weapon_Type>(iWeapon);
+}
+
+bool GLYNT_ServerInventory_System::GetSlotRounds(u32 uSlot, u32& ruRounds) const
+{
+    if (uSlot > 1 || !GLYNT_IsRealWeapon(m_eCurrentWeapon))
+        return false;
+    const WeaponCount& rxWeapon = m_axWeaponsInventory[m_eCurrentWeapon];
+    ruRounds = uSlot == 0 ? rxWeapon.usPrimaryLoadedAmmo : rxWeapon.usSecondaryLoadedAmmo;
+    return true;
+}
+
+void GLYNT_ServerInventory_System::SetSlotRounds(u32 uSlot, u32 uRounds)
+{
+    if (uSlot > 1 || !GLYNT_IsRealWeapon(m_eCurrentWeapon))
+        return;
+    WeaponCount& rxWeapon = m_axWeaponsInventory[m_eCurrentWeapon];
+    const u16 usRounds = static_cast<u16>(uRounds > 0xFFFFu ? 0xFFFFu : uRounds);
+    (uSlot == 0 ? rxWeapon.usPrimaryLoadedAmmo : rxWeapon.usSecondaryLoadedAmmo) = usRounds;
 }
 
 void GLYNT_ServerInventory_System::Update(f32 fFrameTime)

@@ -139,6 +139,15 @@ public:
     // The inventory snapshot of the counts (RESET's and the respawn request's).
     void FillSnapshot(GLYNT_InventorySnapshot& rxSnapshot) const;
     u32 WriteSnapshot(u8* pBuffer, u32 uSize) const override;
+    // An NPC's kit: the weapon with its rounds loaded, single items (each one more of that weapon type: the
+    // grenades are their own ammunition) and the primary weapon, which it then holds. The rounds of slot 0 and 1
+    // are the held weapon's primary and secondary loaded rounds.
+    bool GiveWeapon(s32 iWeapon, u32 uRounds) override;
+    bool GiveItems(s32 iItem, u32 uCount) override;
+    void SetPrimaryWeapon(s32 iWeapon) override;
+    s32 GetPrimaryWeapon() const override { return m_iPrimaryWeapon; }
+    bool GetSlotRounds(u32 uSlot, u32& ruRounds) const override;
+    void SetSlotRounds(u32 uSlot, u32 uRounds) override;
 
     // ---- The host's own operations ----
     void Update(f32 fFrameTime);
@@ -219,6 +228,7 @@ private:
     f32 m_fTimeSinceDetonatorSelected = NEVER;
     s32 m_iSpecialAttackType = 0;
     s32 m_iRefillFlag = 1;
+    s32 m_iPrimaryWeapon = -1;
     u16 m_ausSpecialItemsInventory[GLYNT_NUM_SPECIALITEMS] = {};
     WeaponCount m_axWeaponsInventory[GLYNT_NUM_REAL_WEAPONS];
     // The syringe: seconds since USE_START (NEVER while not in use) and the steps given since.

@@ -45,6 +45,14 @@ public:
     static void ResetToDefaults();
 
     static f32 GetSeaHeight() { return s_fSeaHeight; }
+    // The sea height when the level has a sea; false (the height untouched) when it has none.
+    static bool GetSeaLevel(f32& rfSeaLevel)
+    {
+        if (!IsSeaEnabled())
+            return false;
+        rfSeaLevel = s_fSeaHeight;
+        return true;
+    }
     static f32 GetDirectionOffset() { return s_fDirectionOffset; }
     static f32 GetAIDistanceScale() { return s_fAIDistanceScale; }
     static f32 GetMissionVolumeNearDistance() { return s_fMissionVolumeNear; }

@@ -27,6 +27,17 @@ inline bool GLYNT_IsHostileTeam(s32 iTeamA, s32 iTeamB)
     return iTeamA != iTeamB;
 }
 
+// A team's colour, ARGB, its alpha byte the alpha (0..1) x 255 rounded: white for neutral, blue for the US Army and
+// team alpha, red for the militia and team beta, green for deathmatch; white for a value that names no side.
+inline u32 GLYNT_GetTeamColour(s32 iTeam, f32 fAlpha)
+{
+    static constexpr u32 TEAM_RGB[6] = {0xFFFFFFu, 0x1717A0u, 0xA01717u, 0x17A017u, 0x1717A0u, 0xA01717u};
+    const f32 fClamped = fAlpha < 0.0f ? 0.0f : (fAlpha > 1.0f ? 1.0f : fAlpha);
+    const u32 uAlpha = static_cast<u32>(fClamped * 255.0f + 0.5f);
+    const u32 uRGB = iTeam >= 0 && iTeam < 6 ? TEAM_RGB[iTeam] : 0xFFFFFFu;
+    return (uAlpha << 24) | uRGB;
+}
+
 // The actors' hostility rule: team 3 (deathmatch) is hostile to every team, itself included; team 0 (neutral) to
 // nobody else; other teams to every team but their own. Friendly is its negation.
 struct GLYNT_Teams

@@ -1,4 +1,5 @@
 #include "Game/Independent/Entity/Actor/GLYNT_ServerEntity_Actor.h"
+#include "Game/Independent/Entity/Actor/GLYNT_ActorHooks.h"
 
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
@@ -186,6 +187,10 @@ void GLYNT_ServerEntity_Actor::ReadChunkBuffer(Tevra_Chunk_Stream& rxCursor)
     }
     if ((xHead.m_uFlags & GLYNT_ActorChunkHead::FLAG_INVENTORY_FOLLOWS) != 0)
     {
+        // An actor restored unarmed gets back the server inventory it saved.
+        const auto pfnCreateInventory = GLYNT_Actor_Hooks::Get().pfnCreateServerInventory;
+        if (!m_pxServerInventory && HasOwnServerInventory() && pfnCreateInventory)
+            SetServerInventory(pfnCreateInventory(GetGuid()));
         if (!TEVRA_VERIFY(m_pxServerInventory, "Inventory data for an actor without a server inventory") ||
             !m_pxServerInventory->Load(rxCursor))
         {

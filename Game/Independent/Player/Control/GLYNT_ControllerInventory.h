@@ -26,6 +26,12 @@ public:
     virtual f32 GetAimAssistFactor() const = 0;
     virtual bool HasSelectableModes() const = 0;
     virtual s32 GetLoadedAmmo() const = 0;
+    // The rounds held of an ammunition type 0..3 (the pool the current weapon reloads from), the fire mode of the
+    // current weapon (0..2; 4 for none), and how many are held of a weapon type that is its own ammunition (the
+    // grenades, satchel charges and other thrown or placed weapons; 0 for any other).
+    virtual u32 GetAmmo(s32 /*eAmmoType*/) const { return 0; }
+    virtual s32 GetFireMode() const { return 4; }
+    virtual u32 GetHeldCount(s32 /*iWeaponType*/) const { return 0; }
     // The current weapon can no longer be used: another should be selected.
     virtual bool ShouldChangeWeapon() const = 0;
     virtual u32 GetNumWeapons() const = 0;

@@ -20,10 +20,6 @@ namespace
 {
 GLYNT_Controller_HUDSource::WeaponSourceFactory s_pfnWeaponSourceFactory = nullptr;
 
-// The teams' colours (opaque): neutral white, the two armies and the multiplayer sides blue and red, deathmatch
-// green.
-constexpr u32 TEAM_COLOURS[6] = {0xFFFFFFFFu, 0xFF1717A0u, 0xFFA01717u, 0xFF17A017u, 0xFF1717A0u, 0xFFA01717u};
-
 s32 VehicleKind(s32 iSeatKind)
 {
     switch (iSeatKind)
@@ -147,8 +143,16 @@ void GLYNT_Controller_HUDSource::GetInventory(GLYNT_HUD_Inventory& rxInventory) 
     const GLYNT_Weapon_AccuracyProperties* pxAccuracy = pxProperties->m_pxAccuracyProperties;
     rxInventory.uReticuleFlags = pxAccuracy && pxAccuracy->m_bShowCrosshair ? 1u : 0u;
     rxInventory.fSpread = pxAccuracy ? pxAccuracy->m_fSpreadLimit : 0.0f;
-    // The controlled inventory does not report spare rounds: none are shown rather than a wrong count.
-    rxInventory.iSpare = -1;
+    rxInventory.iMode = pxInventory->GetFireMode();
+    // The spare rounds are the pool the weapon reloads from, as the host's last snapshot and answers left it; a
+    // weapon that is its own ammunition or needs none has no pool.
+    const s32 eAmmo = pxProperties->GetAmmoType();
+    rxInventory.iSpare = eAmmo >= 0 && eAmmo < GLYNT_NUM_AMMOS ? static_cast<s32>(pxInventory->GetAmmo(eAmmo)) : -1;
+    rxInventory.uWeaponCount = pxInventory->GetHeldCount(iType);
+    static constexpr s32 EQUIPMENT[3] = {GLYNT_WEAPON_FRAG_GRENADE, GLYNT_WEAPON_FLASH_GRENADE,
+                                         GLYNT_WEAPON_SMOKE_GRENADE};
+    for (u32 u = 0; u < 3; ++u)
+        rxInventory.auEquipment[u] = pxInventory->GetHeldCount(EQUIPMENT[u]);
 }
 
 void GLYNT_Controller_HUDSource::GetAim(GLYNT_HUD_Aim& rxAim) const
@@ -177,7 +181,7 @@ bool GLYNT_Controller_HUDSource::AreHostileTeams(s32 iTeamA, s32 iTeamB) const
 
 u32 GLYNT_Controller_HUDSource::GetTeamColour(s32 iTeam) const
 {
-    return iTeam >= 0 && iTeam < 6 ? TEAM_COLOURS[iTeam] : 0xFFFFFFFFu;
+    return GLYNT_GetTeamColour(iTeam, 1.0f);
 }
 
 const GLYNT_HUD_MapEntity* GLYNT_Controller_HUDSource::GetMapEntity(u32 uIndex) const

@@ -86,6 +86,13 @@ s32 GLYNT_PlayerInventory::GetCurrentWeaponClass() const
     return pxProperties ? pxProperties->m_eSlot : -1;
 }
 
+u32 GLYNT_PlayerInventory::GetHeldCount(s32 iWeaponType) const
+{
+    const GLYNT_Weapon* pxWeapon = GLYNT_IsRealWeapon(iWeaponType) ? m_xInventory.FindWeapon(iWeaponType) : nullptr;
+    const GLYNT_Weapon_Properties* pxProperties = pxWeapon ? pxWeapon->GetProperties() : nullptr;
+    return pxProperties && pxProperties->GetAmmoType() == GLYNT_AMMO_SELF ? pxWeapon->m_uNumHeld : 0u;
+}
+
 bool GLYNT_PlayerInventory::HasSelectableModes() const
 {
     const GLYNT_Weapon* pxWeapon = m_xInventory.GetCurrentWeapon();

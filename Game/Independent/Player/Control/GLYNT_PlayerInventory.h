@@ -43,6 +43,9 @@ public:
     f32 GetAimAssistFactor() const override { return m_xInventory.GetCurrentWeaponAimAssistStrength(); }
     bool HasSelectableModes() const override;
     s32 GetLoadedAmmo() const override { return static_cast<s32>(m_xInventory.GetLoadedAmmo(true)); }
+    u32 GetAmmo(s32 eAmmoType) const override { return m_xInventory.GetAmmo(eAmmoType); }
+    s32 GetFireMode() const override { return m_xInventory.GetCurrentFireMode(); }
+    u32 GetHeldCount(s32 iWeaponType) const override;
     bool ShouldChangeWeapon() const override { return m_xInventory.IsCurrentWeaponUsedUp(); }
     u32 GetNumWeapons() const override { return m_xInventory.GetWeaponCount(); }
     bool IsBusy() const override;

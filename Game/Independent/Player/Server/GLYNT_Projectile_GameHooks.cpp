@@ -1,17 +1,36 @@
 #include "Game/Independent/Player/Server/GLYNT_Projectile_GameHooks.h"
 
 #include "Game/Independent/Entity/Actor/GLYNT_ServerEntity_Actor.h"
+#include "Game/Independent/Entity/Actor/Human/NPC/GLYNT_ServerEntity_NPC.h"
+#include "Game/Independent/Rules/GLYNT_GlobalParameters.h"
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
 #include "Game/Independent/Entity/PhysicalObject/Projectile/GLYNT_ServerEntity_Projectile.h"
 #include "Game/Independent/Inventory/GLYNT_ServerInventory_System.h"
 
 namespace
 {
-// The host's world of the server inventories with the projectile factory in it. The inventory gives the launch
-// direction; the projectile starts facing it, and one fired from a vehicle passes through that vehicle.
+// The host's world of the server inventories: the projectile factory, the satchel charges, the level's sea and what
+// the damage rules ask of the NPCs. The inventory gives the launch direction; the projectile starts facing it, and
+// one fired from a vehicle passes through that vehicle.
 class ProjectileInventoryWorld : public GLYNT_ServerInventory_World
 {
 public:
+    // Every NPC fights with the ordinary skill: nothing in a level or its start points sets another.
+    s32 GetNPCCombatSkill(Tevra_Guid uNPC) const override
+    {
+        return GLYNT_ServerEntity_NPC::FindEntity(uNPC) ? COMBAT_SKILL_ORDINARY : COMBAT_SKILL_NOT_AN_NPC;
+    }
+    u32 GetNPCFlags(Tevra_Guid uNPC) const override
+    {
+        const GLYNT_ServerEntity_NPC* pxNPC = GLYNT_ServerEntity_NPC::FindEntity(uNPC);
+        return pxNPC ? pxNPC->GetNPCFlags() : 0u;
+    }
+    bool IsCivilian(Tevra_Guid uHuman) const override
+    {
+        const GLYNT_ServerEntity_Human* pxHuman = GLYNT_ServerEntity_Human::FindHuman(uHuman);
+        return pxHuman && pxHuman->IsCivilian();
+    }
+    bool GetSeaLevel(f32& rfSeaLevel) const override { return GLYNT_GlobalParameters::GetSeaLevel(rfSeaLevel); }
     void CreateProjectile(u16 uClassification, const Tevra_Vector_3& xStart, const Tevra_Vector_3& xDirection,
                           f32 fSpeed, Tevra_Guid uOwner, Tevra_Guid /*uTarget*/, GLYNT_Weapon_Type eWeapon) override
     {

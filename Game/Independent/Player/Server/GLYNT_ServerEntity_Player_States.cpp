@@ -29,7 +29,9 @@ void GLYNT_ServerEntity_Player::ApplyStateProperties(const GLYNT_PlayerStateProp
         GLYNT_ServerPlayer_Parts::DamageableForCall xOpen(*this);
         GLYNT_ServerEntity_Human::ApplyDamage(xRecord);
     }
-    if (rxProperties.m_bDropsItems)
+    // The state machine applies the properties every frame: a dying player drops his things once, as he starts to
+    // die, not again in each frame of his dying.
+    if (rxProperties.m_bDropsItems && !m_xCurrentProperties.m_bDropsItems)
     {
         // The rules' drop-on-death options: health, then ammunition (both off in every mode so far).
         const bool bInventory = GetInventory() != nullptr;

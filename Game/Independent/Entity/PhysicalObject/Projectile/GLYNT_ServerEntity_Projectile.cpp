@@ -125,6 +125,21 @@ void GLYNT_ServerEntity_Projectile::DetonateSatchels(Tevra_Guid uOwner)
     }
 }
 
+void GLYNT_ServerEntity_Projectile::RemoveOwnedDevices(Tevra_Guid uOwner)
+{
+    for (Tevra_HashedList<GLYNT_ServerEntity_Projectile>::Iterator xIterator(&s_xServerProjectiles.GetList(), true);
+         !xIterator.Done(); xIterator.Next())
+    {
+        GLYNT_ServerEntity_Projectile* pxProjectile = xIterator.GetCurrent();
+        const u16 uClassification = pxProjectile->GetClassification();
+        const bool bDevice = uClassification == GLYNTEntityClass_Claymore ||
+                             uClassification == GLYNTEntityClass_SatchelCharge ||
+                             uClassification == GLYNTEntityClass_Medipack;
+        if (bDevice && pxProjectile->GetOwner() == uOwner && !pxProjectile->IsDestroyPending())
+            pxProjectile->DestroyAndNotifyClients();
+    }
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // GLYNT_ServerEntity_Projectile::Create
 //   The firer is checked before anything is made: a projectile of a firer that has gone would be left unplaced and

@@ -114,6 +114,8 @@ public:
     static u32 CountLive();
     // Every satchel charge the owner placed starts its countdown.
     static void DetonateSatchels(Tevra_Guid uOwner);
+    // The claymores, satchel charges and medipacks the owner placed go, and every client is told.
+    static void RemoveOwnedDevices(Tevra_Guid uOwner);
 
 protected:
     // A kind builds its engine bases itself (a new run-time GUID unless one is given) and passes its classification.

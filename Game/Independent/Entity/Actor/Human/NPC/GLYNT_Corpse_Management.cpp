@@ -5,6 +5,7 @@
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_PhysicalObject.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
+#include "Independent/Network/Tevra_Network.h"
 
 namespace
 {
@@ -39,8 +40,14 @@ void DestroyNPC(Tevra_Guid uGuid)
         s_xHooks.pfnDestroyNPC(uGuid);
         return;
     }
-    if (Tevra_ServerEntity_PhysicalObject* pxNPC = FindServerNPC(uGuid))
+    Tevra_ServerEntity_PhysicalObject* pxNPC = FindServerNPC(uGuid);
+    if (!pxNPC)
+        return;
+    // The game's shut-down clears the corpses after the network has stopped: no client is left to tell.
+    if (Tevra_Network::IsNetworkInitialised())
         pxNPC->DestroyAndNotifyClients();
+    else
+        pxNPC->Destroy();
 }
 
 // Destroys the corpse of a slot and empties it. A living NPC is only let go.

@@ -20,14 +20,15 @@ namespace
 {
 Tevra_EntityKindList<GLYNT_ServerEntity_Pickup, GLYNT_ServerEntity_Pickup::LIST_LOG2_BUCKETS> s_xServerPickups;
 
-GLYNT_ServerEntity_Pickup* MakeRunTimePickup(const Tevra_Vector_3& xPosition, const Tevra_Vector_3& xVelocity)
+GLYNT_ServerEntity_Pickup* MakeRunTimePickup(const Tevra_Vector_3& xPosition, const Tevra_Vector_3& xVelocity,
+                                             const Tevra_Matrix& xOrientation)
 {
     GLYNT_ServerEntity_Pickup* pxPickup = TEVRA_NEW GLYNT_ServerEntity_Pickup(TEVRA_GUID_UNREGISTERED);
     if (!pxPickup)
         return nullptr;
     pxPickup->SetPosition(xPosition);
     pxPickup->SetVelocity(xVelocity);
-    pxPickup->SetOrientation(Tevra_Matrix());
+    pxPickup->SetOrientation(xOrientation);
     return pxPickup;
 }
 } // namespace
@@ -76,11 +77,14 @@ Tevra_Entity_Server* GLYNT_ServerEntity_Pickup::CreateFromChunk(Tevra_Guid uGuid
 }
 
 GLYNT_ServerEntity_Pickup* GLYNT_ServerEntity_Pickup::CreatePickup(s32 iItemType, const Tevra_Vector_3& xPosition,
-                                                                   f32 fLifetime, const Tevra_Vector_3& xVelocity)
+                                                                   f32 fLifetime, const Tevra_Vector_3& xVelocity,
+                                                                   const Tevra_Matrix& xOrientation, u32 uSubType)
 {
-    GLYNT_ServerEntity_Pickup* pxPickup = MakeRunTimePickup(xPosition, xVelocity);
+    GLYNT_ServerEntity_Pickup* pxPickup = MakeRunTimePickup(xPosition, xVelocity, xOrientation);
     if (!pxPickup)
         return nullptr;
+    // The sub-type first: a weapon pickup's model is the weapon's.
+    pxPickup->SetWeaponType(uSubType);
     pxPickup->SetItemType(iItemType);
     pxPickup->SetLifetime(fLifetime);
     pxPickup->WriteCreateMessage(TEVRA_GUID_CLIENTENTITIES);
@@ -90,14 +94,7 @@ GLYNT_ServerEntity_Pickup* GLYNT_ServerEntity_Pickup::CreatePickup(s32 iItemType
 GLYNT_ServerEntity_Pickup* GLYNT_ServerEntity_Pickup::CreateWeaponPickup(u32 uWeaponType, const Tevra_Vector_3& xPosition,
                                                                          f32 fLifetime, const Tevra_Vector_3& xVelocity)
 {
-    GLYNT_ServerEntity_Pickup* pxPickup = MakeRunTimePickup(xPosition, xVelocity);
-    if (!pxPickup)
-        return nullptr;
-    pxPickup->SetWeaponType(uWeaponType);
-    pxPickup->SetItemType(GLYNT_PICKUPITEM_WEAPON);
-    pxPickup->SetLifetime(fLifetime);
-    pxPickup->WriteCreateMessage(TEVRA_GUID_CLIENTENTITIES);
-    return pxPickup;
+    return CreatePickup(GLYNT_PICKUPITEM_WEAPON, xPosition, fLifetime, xVelocity, Tevra_Matrix(), uWeaponType);
 }
 
 void GLYNT_ServerEntity_Pickup::SetItemType(s32 iItemType)

@@ -44,9 +44,13 @@ public:
 
     // The game factory's maker for classification 0x8012: none (the record refused) when it cannot be taken.
     static Tevra_Entity_Server* CreateFromChunk(Tevra_Guid uGuid, Tevra_Chunk_Stream& rxRecord);
-    // A pickup made while the game runs, at the point with the velocity; its create message goes to every client.
+    // A pickup made while the game runs, at the point with the velocity, turned by the orientation; its create
+    // message goes to every client. The sub-type is the weapon type of a weapon pickup, the item number of a
+    // keycard (the low 16 bits are kept).
     static GLYNT_ServerEntity_Pickup* CreatePickup(s32 iItemType, const Tevra_Vector_3& xPosition, f32 fLifetime,
-                                                   const Tevra_Vector_3& xVelocity);
+                                                   const Tevra_Vector_3& xVelocity,
+                                                   const Tevra_Matrix& xOrientation = Tevra_Matrix(),
+                                                   u32 uSubType = 0);
     static GLYNT_ServerEntity_Pickup* CreateWeaponPickup(u32 uWeaponType, const Tevra_Vector_3& xPosition,
                                                          f32 fLifetime, const Tevra_Vector_3& xVelocity);
 
