@@ -14,6 +14,7 @@
 #include "Game/Independent/Rules/GLYNT_Core_Data_GameRules.h"
 #include "Game/Independent/Rules/GLYNT_GlobalParameters.h"
 #include "Game/Independent/Rules/GLYNT_Teams.h"
+#include "Game/Independent/Startup/GLYNT_Game_State.h"
 
 namespace
 {
@@ -22,10 +23,14 @@ static_assert(GLYNT_ServerEntity_NPC::WEAPON_PICKUP_KIND == GLYNT_PICKUPITEM_WEA
 static_assert(GLYNT_ServerEntity_NPC::ITEM_PICKUP_KIND == GLYNT_PICKUPITEM_KEYCARD);
 
 // The host's world around the player state machines. A player's health and ammunition pickups fly off the way
-// the machine threw them.
+// the machine threw them; the spawn parameters a machine sends are checked against the game's rules.
 class PlayerStateWorld : public GLYNT_PlayerState_World
 {
 public:
+    bool ValidatePlayerInfo(Tevra_Guid uPlayer, GLYNT_PlayerInfo& rxInfo) const override
+    {
+        return GLYNT_Game_State::ValidatePlayerInfo(uPlayer, rxInfo);
+    }
     void RemoveOwnedDevices(Tevra_Guid uPlayer) override { GLYNT_ServerEntity_Projectile::RemoveOwnedDevices(uPlayer); }
     void DropDeathPickup(Tevra_Guid /*uPlayer*/, s32 iKind, const Tevra_Vector_3& xPosition,
                          const Tevra_Vector_3& xThrow, f32 fLifetime) override

@@ -2,7 +2,6 @@
 
 #include "Game/Independent/Player/Control/GLYNT_ControllerInventory.h"
 #include "Game/Independent/Startup/GLYNT_Game_Firing_World.h"
-#include "Game/Independent/Startup/GLYNT_Game_State.h"
 #include "Game/Independent/Rules/GLYNT_InternetPlay.h"
 #include "Game/Independent/Dynamics/GLYNT_BoundingBox_System.h"
 #include "Game/Independent/Player/Control/GLYNT_Controller_HUDSource.h"
@@ -12,7 +11,6 @@
 #include "Game/Independent/Entity/Actor/GLYNT_ActorHooks.h"
 #include "Game/Independent/Entity/Actor/Human/GLYNT_ClientHuman_Hooks.h"
 #include "Game/Independent/Entity/Actor/Human/NPC/GLYNT_Corpse_Management.h"
-#include "Game/Independent/Player/Server/GLYNT_PlayerState_Server.h"
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
 #include "Game/Independent/Inventory/GLYNT_ServerInventory_System.h"
 #include "Game/Independent/Multiplayer/GLYNT_Multiplayer_SpawnSystem.h"
@@ -24,17 +22,6 @@
 namespace
 {
 GLYNT_Game_Firing_World s_xFiringWorld;
-
-// The players' state machines check the spawn parameters a machine sends against the game's rules.
-class PlayerStateWorld : public GLYNT_PlayerState_World
-{
-public:
-    bool ValidatePlayerInfo(Tevra_Guid uPlayer, GLYNT_PlayerInfo& rxInfo) const override
-    {
-        return GLYNT_Game_State::ValidatePlayerInfo(uPlayer, rxInfo);
-    }
-};
-PlayerStateWorld s_xPlayerStateWorld;
 
 bool IsPlayerPlaced(Tevra_Guid uPlayer)
 {
@@ -86,7 +73,6 @@ bool GetPlayerBlock(u32 uIndex, Tevra_Vector_3& rxPosition, Tevra_Matrix& rxOrie
 void GLYNT_GameLinks::Install()
 {
     GLYNT_Firing_World::Set(&s_xFiringWorld);
-    GLYNT_PlayerState_World::Set(&s_xPlayerStateWorld);
 
     // Flat bullet holes and footprints are cut into the level by the decal system.
     GLYNT_Material_System::Hooks xMaterial = GLYNT_Material_System::GetHooks();
@@ -127,7 +113,6 @@ void GLYNT_GameLinks::Install()
 void GLYNT_GameLinks::Remove()
 {
     GLYNT_Firing_World::Set(nullptr);
-    GLYNT_PlayerState_World::Set(nullptr);
     GLYNT_Material_System::Hooks xMaterial = GLYNT_Material_System::GetHooks();
     xMaterial.pfnCreateDecal = nullptr;
     GLYNT_Material_System::SetHooks(xMaterial);

@@ -11,7 +11,7 @@
 #include "Game/Independent/Rules/GLYNT_GameType.h"
 #include "Game/Independent/Rules/GLYNT_Teams.h"
 #include "Game/Independent/Rules/GLYNT_Weapon_Types.h"
-#include "Game/Independent/Startup/GLYNT_GameLinks.h"
+#include "Game/Independent/Startup/GLYNT_GameHooks_Players.h"
 #include "Independent/Core/Tevra_ClassifiedList_System.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Network/Tevra_Network.h"
@@ -197,15 +197,16 @@ TEST_F(GameStateChoicesTest, OtherGamesCorrectTheTeamOrRestrictNothing)
     EXPECT_EQ(xInfo.GetTeam(), GLYNT_TEAM_USARMY);
 }
 
-// The running game's players' state machines ask these rules: the game's links install them, and take them out.
-TEST_F(GameStateChoicesTest, TheGamesLinksGiveThePlayersStateMachinesTheseRules)
+// The running game's players' state machines ask these rules: the game's player hooks install them, and take them
+// out.
+TEST_F(GameStateChoicesTest, TheGamesHooksGiveThePlayersStateMachinesTheseRules)
 {
     GLYNT_PlayerInfo xOutside = ChoiceKit(CHOICE_ASSAULT, GLYNT_WEAPON_M60, GLYNT_WEAPON_COLT45, GLYNT_WEAPON_AT4);
     GLYNT_PlayerInfo xInside = ChoiceKit(CHOICE_ASSAULT, GLYNT_WEAPON_M16, GLYNT_WEAPON_COLT45, GLYNT_WEAPON_SATCHEL);
-    GLYNT_GameLinks::Install();
+    GLYNT_GameHooks_Players::Install();
     EXPECT_FALSE(GLYNT_PlayerState_World::Get().ValidatePlayerInfo(CHOOSER, xOutside));
     EXPECT_TRUE(GLYNT_PlayerState_World::Get().ValidatePlayerInfo(CHOOSER, xInside));
-    GLYNT_GameLinks::Remove();
+    GLYNT_GameHooks_Players::Remove();
     EXPECT_TRUE(GLYNT_PlayerState_World::Get().ValidatePlayerInfo(CHOOSER, xOutside));
 }
 
