@@ -432,6 +432,24 @@ bool Tevra_ServerEntity_PhysicalObject::TestLineOfSight(const Tevra_LOS_Query& x
     return true;
 }
 
+void Tevra_ServerEntity_PhysicalObject::TestLineOfSightForEachObject(const Tevra_LOS_Query& xQuery,
+                                                                     Tevra_LOS_Result* pxResult,
+                                                                     Tevra_LOS_Result* (*pfnHit)(u16, void*),
+                                                                     void* pUser)
+{
+    const Tevra_Guid uIgnore = xQuery.m_uEntityToIgnore;
+    using List = Tevra_HashedList<Tevra_ServerEntity_PhysicalObject>;
+    for (List::Iterator xIt(&s_xServerPhysicalObjects.GetList()); !xIt.Done() && pxResult; xIt.Next())
+    {
+        const Tevra_ServerEntity_PhysicalObject* pxObject = xIt.GetCurrent();
+        if (!pxObject || pxObject->IsDestroyPending() ||
+            (uIgnore != TEVRA_GUID_UNREGISTERED && pxObject->GetGuid() == uIgnore))
+            continue;
+        if (pxObject->TestLineOfSight(xQuery, *pxResult) && pfnHit)
+            pxResult = pfnHit(pxObject->GetClassification(), pUser);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // Client updates
 // ---------------------------------------------------------------------------------------------------------------

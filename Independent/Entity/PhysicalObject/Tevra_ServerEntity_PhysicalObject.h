@@ -154,6 +154,13 @@ public:
 
     // The line against the collision shape at the object's place; a hit names this object.
     virtual bool TestLineOfSight(const Tevra_LOS_Query& xQuery, Tevra_LOS_Result& rxResult) const;
+    // The entity pass of a machine without a local client: every server physical object that is not
+    // destroy-pending and not the query's entity to ignore (unless 999) is offered the line. With a hit function,
+    // that is told of each object that reported a hit and gives the record the next one writes into, or null to
+    // end the pass.
+    static void TestLineOfSightForEachObject(const Tevra_LOS_Query& xQuery, Tevra_LOS_Result* pxResult,
+                                             Tevra_LOS_Result* (*pfnHit)(u16 uClassification, void* pUser),
+                                             void* pUser);
 
     // ---- Client updates ------------------------------------------------------------------------------------
     // Sends a message To this object's client halves From its GUID: to every machine, or (a player's GUID) only
