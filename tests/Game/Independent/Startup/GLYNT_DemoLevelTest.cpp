@@ -5,6 +5,7 @@
 
 #include "Game/Independent/Startup/GLYNT_Core.h"
 #include "Game/Independent/Startup/GLYNT_Core_State.h"
+#include "Game/Independent/DamageRules/GLYNT_DamageRecord.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_LOS_Penetration.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
@@ -297,19 +298,37 @@ TEST_P(DepotHost, ABurstMeetsTheSameEntitiesOnBothKindsOfHost)
         Tevra_Vector_3 xDirection;
         f32 fRange;
         std::vector<Tevra_Guid> xHits;
+        // The first hit: its distance and material (the level's material numbers, 0xFFFF none).
+        f32 fNear;
+        f32 fTolerance;
+        u16 uMaterial;
     };
+    // The shapes and panes are met at the same surfaces on both hosts; a living human at his posture's box on the
+    // host and at his posed body on a listen host's client, a few centimetres apart.
+    constexpr f32 EXACT = 1e-4f;
+    constexpr u16 NONE = Tevra_LOS_Result::NO_MATERIAL;
     const Line axBurst[] = {
-        {"at the player behind the closed door", {0.0f, -1.2f, -5.0f}, xNorth, 9.0f, {DOOR}},
-        {"at the player behind the pane", {0.0f, -1.2f, 14.0f}, xSouth, 12.0f, {GLASS}},
-        {"at the player in the open", {3.0f, -1.2f, 3.0f}, xWest, 5.0f, {m_uPlayer}},
-        {"at the west crate", {-6.0f, -0.5f, 2.0f}, xNorth, 6.0f, {CRATE_WEST}},
-        {"at the east crate", {6.0f, -0.5f, 2.0f}, xNorth, 6.0f, {CRATE_EAST}},
-        {"along the partition into the yard's wall", {0.0f, -1.2f, -1.0f}, xEast, 30.0f, {LEVEL}},
+        {"at the player behind the closed door", {0.0f, -1.2f, -5.0f}, xNorth, 9.0f, {DOOR}, 5.15f, EXACT, 1003},
+        {"at the player behind the pane", {0.0f, -1.2f, 14.0f}, xSouth, 12.0f, {GLASS}, 3.95f, EXACT, NONE},
+        {"at the player in the open", {3.0f, -1.2f, 3.0f}, xWest, 5.0f, {m_uPlayer}, 2.675f, 0.03f, NONE},
+        {"at the west crate", {-6.0f, -0.5f, 2.0f}, xNorth, 6.0f, {CRATE_WEST}, 3.4f, EXACT, 1002},
+        {"at the east crate", {6.0f, -0.5f, 2.0f}, xNorth, 6.0f, {CRATE_EAST}, 3.3072f, EXACT, 1002},
+        {"along the partition into the yard's wall", {0.0f, -1.2f, -1.0f}, xEast, 30.0f, {LEVEL}, 19.5f, EXACT, 1001},
     };
     for (const Line& rxLine : axBurst)
+    {
         EXPECT_EQ(Round(rxLine.xFrom, rxLine.xDirection, rxLine.fRange), rxLine.xHits) << rxLine.pcWhat;
-    // A single line of sight stops at the first of them.
+        const Tevra_LOS_Result* pxFirst =
+            Tevra_LOS_Penetration::GetNumberOfHits() ? Tevra_LOS_Penetration::GetHit(0) : nullptr;
+        ASSERT_NE(pxFirst, nullptr) << rxLine.pcWhat;
+        EXPECT_NEAR(pxFirst->m_fDistance, rxLine.fNear, rxLine.fTolerance) << rxLine.pcWhat;
+        EXPECT_EQ(pxFirst->m_uMaterial, rxLine.uMaterial) << rxLine.pcWhat;
+    }
+    // A single line of sight stops at the first of them; the ground under a foot on a crate is the crate's wood.
     EXPECT_EQ(Nearest({0.0f, -1.2f, -5.0f}, xNorth, 9.0f), DOOR);
+    u32 uGround = 99;
+    EXPECT_TRUE(GLYNT_Material_System::GetMaterialTypeBelow(Tevra_Vector_3(-6.0f, -1.4f, 6.0f), uGround));
+    EXPECT_EQ(uGround, 6u);
 
     // The panel seen: the door slides up out of the line, which now finds the player.
     ASSERT_NE(Tevra_StaticMessage_System::GetCurrentHandler(), nullptr);
@@ -317,6 +336,18 @@ TEST_P(DepotHost, ABurstMeetsTheSameEntitiesOnBothKindsOfHost)
     Step(20);
     PlacePlayer();
     EXPECT_EQ(Nearest({0.0f, -1.2f, -5.0f}, xNorth, 9.0f), m_uPlayer);
+
+    // Killed, the player stands in no one's way: a round where he stood meets nothing.
+    GLYNT_ServerEntity_Player* pxPlayer = GLYNT_ServerEntity_Player::FindPlayer(m_uPlayer);
+    GLYNT_DamageRecord xRecord;
+    xRecord.m_fAmount = 500.0f;
+    xRecord.m_uDamageType = GLYNT_DAMAGE_TYPE_BULLET;
+    xRecord.m_xOrigin = Tevra_Vector_3(3.0f, -1.2f, 3.0f);
+    for (u32 u = 0; u < 4 && pxPlayer->GetHealth() > 0.0f; ++u)
+        pxPlayer->ApplyDamage(xRecord);
+    ASSERT_TRUE(StepUntil([&] { return pxPlayer->GetPlayerStateValue() == GLYNT_PLAYERSTATE_DEAD; }, 60));
+    PlacePlayer();
+    EXPECT_EQ(Round({3.0f, -1.2f, 3.0f}, xWest, 5.0f), std::vector<Tevra_Guid>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(DedicatedAndListen, DepotHost, ::testing::Values(0u, 1u),
