@@ -5,6 +5,7 @@
 
 #include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_Door.h"
 #include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_Lift.h"
+#include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_PhysicalObject.h"
 #include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_PickupObject.h"
 #include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_Switch.h"
 
@@ -558,10 +559,13 @@ void Tevra_Entity_System::TestLineOfSightForEachHit(const Tevra_LOS_Query* pxQue
     if (!xState.m_bInitialised)
         return;
     const Tevra_Guid uIgnore = pxQuery->m_uEntityToIgnore;
-    // On a machine without a local client the server's physical objects take the line: that kind, with its own
-    // list, is not part of this engine, so nothing there can be hit.
+    // A machine without a local client (a dedicated host) has no client halves: the server's physical objects
+    // take the line, each against the collision shape its body carries.
     if (!Tevra_Network::IsClient())
+    {
+        Tevra_ServerEntity_PhysicalObject::TestLineOfSightForEachObject(*pxQuery, pxResult, pfnHit, pUser);
         return;
+    }
     Tevra_HashedList<Tevra_Entity_Renderable>::Iterator xIterator(&xState.m_xRenderables);
     while (!xIterator.Done())
     {

@@ -5,12 +5,28 @@
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
 
 void GLYNT_Chunk_MissionData::Process(Tevra_Chunk_Stream& rxStream, const Tevra_Chunk_Header& rxHeader)
 {
     GLYNT_Mission* pxMissionData = GLYNT_Mission_Table::GetMissionBeingLoaded();
     if (!TEVRA_VERIFY(pxMissionData, "NULL MissionData"))
         return;
+    // Another version's layout is not this one: its fields would land in the wrong places, so the level is left
+    // out of the table and the chunk's body is passed over unread.
+    if (rxHeader.m_iVersion != GLYNT_CHUNK_MISD_VERSION)
+    {
+        const s64 iLeft = static_cast<s64>(rxStream.GetChunkEnd()) - rxStream.Tell();
+        if (iLeft > 0)
+            rxStream.Skip(static_cast<u32>(iLeft));
+        const char* pcFile = GLYNT_Mission_Table::GetFileBeingLoaded();
+        Tevra_PlatformLogfile::DebugPrintf("%s: mission data chunk 'misd' of version %d refused (this game reads "
+                                           "version %d); the level is left out of the mission list.\n",
+                                           pcFile ? pcFile : "level file", static_cast<int>(rxHeader.m_iVersion),
+                                           static_cast<int>(GLYNT_CHUNK_MISD_VERSION));
+        GLYNT_Mission_Table::RejectMissionBeingLoaded();
+        return;
+    }
     if (!Read(rxStream, rxHeader, *pxMissionData))
         GLYNT_Mission_Table::RejectMissionBeingLoaded();
 }
@@ -18,10 +34,8 @@ void GLYNT_Chunk_MissionData::Process(Tevra_Chunk_Stream& rxStream, const Tevra_
 bool GLYNT_Chunk_MissionData::Read(Tevra_Chunk_Stream& rxStream, const Tevra_Chunk_Header& rxHeader,
                                    GLYNT_Mission& rxMission)
 {
-    const s32 Version = rxHeader.m_iVersion;
-    const s32 CURRENT_VERSION = GLYNT_CHUNK_MISD_VERSION;
-    TEVRA_ASSERT(Version == CURRENT_VERSION, "Need to write version handler");
-
+    if (rxHeader.m_iVersion != GLYNT_CHUNK_MISD_VERSION)
+        return false;
     rxStream >> rxMission.m_uMissionID;
     rxStream >> rxMission.m_strName;
     rxStream >> rxMission.m_uCategoryMask;

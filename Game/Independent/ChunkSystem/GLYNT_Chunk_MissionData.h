@@ -10,10 +10,11 @@ class GLYNT_Chunk_MissionData
 {
 public:
     // Reads the body after its header into the mission being loaded. A chunk met while no mission is being loaded
-    // is reported and left to be skipped; a damaged chunk drops the mission rather than keeping it half read.
+    // is reported and left to be skipped; a damaged chunk drops the mission rather than keeping it half read. A
+    // chunk of another version is refused with a line naming the level file and the chunk, and drops the mission.
     static void Process(Tevra_Chunk_Stream& rxStream, const Tevra_Chunk_Header& rxHeader);
 
-    // Reads the body into a mission entry. A chunk of another version is reported and read by this layout. False
-    // when a display name's length runs past the chunk (reported) or the stream fails.
+    // Reads the body into a mission entry. False, with nothing read, for a chunk of another version; false when a
+    // display name's length runs past the chunk (reported) or the stream fails.
     static bool Read(Tevra_Chunk_Stream& rxStream, const Tevra_Chunk_Header& rxHeader, GLYNT_Mission& rxMission);
 };

@@ -156,10 +156,18 @@ f32 GLYNT_Client::GetPlayerLatency(Tevra_Guid uPlayer)
         !Tevra_Network::IsExternalNetworkActive())
         return 0.0f;
     const s32 iMachine = Tevra_Network::FindMachineOfPlayer(uPlayer, true);
-    if (!TEVRA_VERIFY(static_cast<u32>(iMachine) < Tevra_Network::GetMaxNumberOfPlayers(), "Invalid machine."))
-        return INVALID_MACHINE_LATENCY;
     if (iMachine == 0)
         return 0.0f;
+    // A remote player holds a place in the network's list of players, below its maximum. The machine index is no
+    // player index: a dedicated host has one machine more than it has players, so its last machine's index
+    // equals the player maximum.
+    u32 uIndex = 0;
+    const u32 uPlayers = Tevra_Network::GetNumberOfPlayers();
+    while (uIndex < uPlayers && Tevra_Network::GetPlayerGuid(uIndex) != uPlayer)
+        ++uIndex;
+    if (!TEVRA_VERIFY(iMachine > 0 && uIndex < uPlayers && uIndex < Tevra_Network::GetMaxNumberOfPlayers(),
+                      "Invalid machine."))
+        return INVALID_MACHINE_LATENCY;
     return static_cast<f32>(Tevra_Network::GetTimeSinceLastReceived(iMachine) / 1000u);
 }
 

@@ -16,6 +16,7 @@ namespace
 GLYNT_Mission* s_apxHeads[GLYNT_NUM_MISSION_LISTS] = {};
 u32 s_auCounts[GLYNT_NUM_MISSION_LISTS] = {};
 GLYNT_Mission* s_pxMissionBeingLoaded = nullptr;
+const char* s_pcFileBeingLoaded = nullptr;
 bool s_bMissionRejected = false;
 
 constexpr u32 CATEGORY_MASK_MARK = 0x55000000u;
@@ -62,9 +63,11 @@ void OnLevelFile(const char* pcFileName, bool bFolder, void*)
     if (!pxMission)
         return;
     s_pxMissionBeingLoaded = pxMission;
+    s_pcFileBeingLoaded = xLevelPath.c_str();
     s_bMissionRejected = false;
     const bool bLoaded = Tevra_Chunk_Loaders::LoadFile(xLevelPath.c_str());
     s_pxMissionBeingLoaded = nullptr;
+    s_pcFileBeingLoaded = nullptr;
     if (!bLoaded || s_bMissionRejected)
     {
         GLYNT_Mission::Destroy(pxMission);
@@ -285,6 +288,11 @@ bool GLYNT_Mission_Table::GetLevelPath(const GLYNT_Mission* pxMission, char* pcB
 GLYNT_Mission* GLYNT_Mission_Table::GetMissionBeingLoaded()
 {
     return s_pxMissionBeingLoaded;
+}
+
+const char* GLYNT_Mission_Table::GetFileBeingLoaded()
+{
+    return s_pcFileBeingLoaded;
 }
 
 void GLYNT_Mission_Table::RejectMissionBeingLoaded()

@@ -67,6 +67,8 @@ public:
 
     // The entry the mission-data chunk reader fills while Build() loads a level file; null otherwise.
     static GLYNT_Mission* GetMissionBeingLoaded();
+    // The level file Build() is loading ("Environments\Dock.lvl"), for the reader's reports; null otherwise.
+    static const char* GetFileBeingLoaded();
     // Called by the reader when the chunk is damaged: the entry is dropped instead of half filled.
     static void RejectMissionBeingLoaded();
 

@@ -211,38 +211,7 @@ void Tevra_ClientEntity_Glass::DrawQueuedGlass(void* pGlass, u32 uCameraMask)
         static_cast<Tevra_ClientEntity_Glass*>(pGlass)->DrawPane(uCameraMask);
 }
 
-// ---------------------------------------------------------------------------------------------------------------
-// Tevra_ClientEntity_Glass::TestLineOfSight
-//   The line in pane space (relative to the origin, turned back by the orientation) against the box 0..width x
-//   0..height x 0..0.05; the face met is numbered by its axis (x 0-1, y 2-3, z 4-5, the higher on the positive
-//   side).
-// ---------------------------------------------------------------------------------------------------------------
 bool Tevra_ClientEntity_Glass::TestLineOfSight(const Tevra_LOS_Query& xQuery, Tevra_LOS_Result& rxResult)
 {
-    const Tevra_Matrix& rxAxes = m_xPane.m_xOrientation;
-    const Tevra_Vector_3 xStart = rxAxes.TransformTransposed(xQuery.m_xStart - m_xPane.m_xOrigin);
-    const Tevra_Vector_3 xDirection = rxAxes.TransformTransposed(xQuery.m_xDirection);
-    const Tevra_BoundingBox xBox(0.0f, m_xPane.m_fWidth, 0.0f, m_xPane.m_fHeight, 0.0f, LOS_THICKNESS);
-    f32 fDistance = 0.0f;
-    Tevra_Vector_3 xNormal;
-    if (!Tevra_LOS::SegmentIntersectsBox(xStart, xDirection, xBox, &fDistance, nullptr, nullptr, &xNormal))
-        return false;
-    if (!(fDistance < rxResult.m_fDistance) || fDistance > xQuery.m_fMaxDistance)
-        return false;
-    u32 uAxis = 0;
-    for (u32 u = 1; u < 3; ++u)
-    {
-        if (__builtin_fabsf(Tevra_GetAxis(xNormal, u)) > __builtin_fabsf(Tevra_GetAxis(xNormal, uAxis)))
-            uAxis = u;
-    }
-    rxResult.m_fDistance = fDistance;
-    rxResult.m_uEntity = GetGuid();
-    rxResult.m_iBone = -1;
-    rxResult.m_iAttachment = -1;
-    rxResult.m_iModule = -1;
-    rxResult.m_bLevelHit = false;
-    rxResult.m_bStartedInside = false;
-    rxResult.m_xNormal = rxAxes.Transform(xNormal);
-    rxResult.m_iPolygon = static_cast<s32>(uAxis * 2 + (Tevra_GetAxis(xNormal, uAxis) > 0.0f ? 1 : 0));
-    return true;
+    return m_xPane.TestLine(xQuery, rxResult, GetGuid());
 }

@@ -19,7 +19,7 @@ class Tevra_ClientEntity_Glass : public virtual Tevra_ClientEntity_StaticObject
 {
 public:
     static constexpr const char* SMASH_SOUND_NAME = "Tevra_Glass";
-    static constexpr f32 LOS_THICKNESS = 0.05f;
+    static constexpr f32 LOS_THICKNESS = Tevra_GlassPane::LOS_THICKNESS;
 
     struct Hooks
     {

@@ -2,6 +2,8 @@
 
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/ChunkSystem/Tevra_ChunkFormat.h"
+#include "Independent/Core/Tevra_BoundingBox.h"
+#include "Independent/Core/Tevra_LOS.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Entity/Tevra_EntityRecord.h"
 
@@ -33,6 +35,39 @@ void Tevra_GlassPane::ComputePaneCoordinates(const Tevra_Vector_3& xPoint, f32& 
     const Tevra_Vector_3 xOffset = xPoint - m_xOrigin;
     rfU = m_fWidth != 0.0f ? Clamp01(GetAxis(0).DotProduct(xOffset) / m_fWidth) : 0.5f;
     rfV = m_fHeight != 0.0f ? Clamp01(GetAxis(1).DotProduct(xOffset) / m_fHeight) : 0.5f;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_GlassPane::TestLine
+// ---------------------------------------------------------------------------------------------------------------
+bool Tevra_GlassPane::TestLine(const Tevra_LOS_Query& xQuery, Tevra_LOS_Result& rxResult, Tevra_Guid uGuid) const
+{
+    const Tevra_Matrix& rxAxes = m_xOrientation;
+    const Tevra_Vector_3 xStart = rxAxes.TransformTransposed(xQuery.m_xStart - m_xOrigin);
+    const Tevra_Vector_3 xDirection = rxAxes.TransformTransposed(xQuery.m_xDirection);
+    const Tevra_BoundingBox xBox(0.0f, m_fWidth, 0.0f, m_fHeight, 0.0f, LOS_THICKNESS);
+    f32 fDistance = 0.0f;
+    Tevra_Vector_3 xNormal;
+    if (!Tevra_LOS::SegmentIntersectsBox(xStart, xDirection, xBox, &fDistance, nullptr, nullptr, &xNormal))
+        return false;
+    if (!(fDistance < rxResult.m_fDistance) || fDistance > xQuery.m_fMaxDistance)
+        return false;
+    u32 uAxis = 0;
+    for (u32 u = 1; u < 3; ++u)
+    {
+        if (__builtin_fabsf(Tevra_GetAxis(xNormal, u)) > __builtin_fabsf(Tevra_GetAxis(xNormal, uAxis)))
+            uAxis = u;
+    }
+    rxResult.m_fDistance = fDistance;
+    rxResult.m_uEntity = uGuid;
+    rxResult.m_iBone = -1;
+    rxResult.m_iAttachment = -1;
+    rxResult.m_iModule = -1;
+    rxResult.m_bLevelHit = false;
+    rxResult.m_bStartedInside = false;
+    rxResult.m_xNormal = rxAxes.Transform(xNormal);
+    rxResult.m_iPolygon = static_cast<s32>(uAxis * 2 + (Tevra_GetAxis(xNormal, uAxis) > 0.0f ? 1 : 0));
+    return true;
 }
 
 // The name's NUL counts: a name whose length is a multiple of 4 takes one more word.

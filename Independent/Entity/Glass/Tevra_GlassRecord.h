@@ -20,14 +20,20 @@
 // Outside input: a version outside 0..4 or a record cut short is refused whole; the caller's object keeps what it
 // had.
 
+#include "Independent/Core/Tevra_Guid.h"
 #include "Independent/Core/Tevra_Matrix.h"
 #include "Independent/Core/Tevra_String.h"
 #include "Independent/Core/Tevra_Vector_3.h"
 
 class Tevra_Chunk_Stream;
+class Tevra_LOS_Query;
+class Tevra_LOS_Result;
 
 struct Tevra_GlassPane
 {
+    // The depth a line test gives the pane, on the side its normal points to.
+    static constexpr f32 LOS_THICKNESS = 0.05f;
+
     f32 m_fWidth = 1.0f;
     f32 m_fHeight = 1.0f;
     Tevra_Matrix m_xOrientation;
@@ -44,6 +50,11 @@ struct Tevra_GlassPane
     // The point's place on the pane: each coordinate along its axis over the pane's size, held to 0..1; 0.5 on an
     // axis of size 0.
     void ComputePaneCoordinates(const Tevra_Vector_3& xPoint, f32& rfU, f32& rfV) const;
+    // The line in pane space (relative to the origin, turned back by the orientation) against the box 0..width x
+    // 0..height x 0..LOS_THICKNESS: a hit nearer than the result's distance and within the query's is written
+    // with the GUID, and the face met numbered by its axis as the polygon (x 0-1, y 2-3, z 4-5, the higher on the
+    // positive side). The half of a glass on every machine tests its pane this one way.
+    bool TestLine(const Tevra_LOS_Query& xQuery, Tevra_LOS_Result& rxResult, Tevra_Guid uGuid) const;
 };
 
 struct Tevra_GlassRecord

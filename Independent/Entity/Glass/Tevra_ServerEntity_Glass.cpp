@@ -1,6 +1,7 @@
 #include "Independent/Entity/Glass/Tevra_ServerEntity_Glass.h"
 
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
+#include "Independent/Core/Tevra_LOS.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Dynamics/Tevra_Dynamic_Object.h"
 #include "Independent/Entity/Glass/Tevra_GlassMessages.h"
@@ -178,4 +179,11 @@ void Tevra_ServerEntity_Glass::SetRecord(const Tevra_GlassRecord& xRecord)
     SetOrientation(m_xRecord.m_xPane.m_xOrientation);
     if (Tevra_Dynamic_Object* pxBlock = GetDynamicsBlock())
         pxBlock->RecomputeWorldBox();
+}
+
+bool Tevra_ServerEntity_Glass::TestLineOfSight(const Tevra_LOS_Query& xQuery, Tevra_LOS_Result& rxResult) const
+{
+    if (xQuery.m_uEntityToIgnore == GetGuid() || (GetObjectFlags() & OBJECT_FLAG_REMOVED))
+        return false;
+    return m_xRecord.m_xPane.TestLine(xQuery, rxResult, GetGuid());
 }

@@ -37,6 +37,9 @@ public:
     void InvalidateClientUpdate() override { m_bClientUpdateSent = false; }
     // Health 0, then a smash of strength 0.05 along the normal.
     void OnDestroyed() override;
+    // The pane as its client halves test it (Tevra_GlassPane::TestLine), not the thinner panel bodies collide
+    // with; a removed glass is not hit.
+    bool TestLineOfSight(const Tevra_LOS_Query& xQuery, Tevra_LOS_Result& rxResult) const override;
 
     // Unless being destroyed: message 52 with the point's pane coordinates.
     void BreakAt(const Tevra_Vector_3& xPoint);

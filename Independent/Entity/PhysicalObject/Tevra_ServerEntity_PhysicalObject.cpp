@@ -12,10 +12,12 @@
 #include "Independent/Entity/Tevra_NetMsg.h"
 #include "Independent/Entity/Tevra_StaticMessage_System.h"
 #include "Independent/Core/Tevra_Collision_Object.h"
+#include "Independent/Mesh/Tevra_CollisionMesh.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Independent/Network/Tevra_Network_SenderCheck.h"
+#include "Independent/Shapes/Tevra_Shapes.h"
 
 #include <cmath>
 
@@ -427,10 +429,35 @@ bool Tevra_ServerEntity_PhysicalObject::TestLineOfSight(const Tevra_LOS_Query& x
     if (xQuery.m_uEntityToIgnore == GetGuid() || (GetObjectFlags() & OBJECT_FLAG_REMOVED) || !m_pxDynamicsBlock)
         return false;
     const Tevra_Collision_Object* pxShape = m_pxDynamicsBlock->GetCollisionObject();
-    if (!pxShape || !pxShape->TestRay(xQuery, rxResult, GetPosition(), GetOrientation()))
+    if (!pxShape)
+        return false;
+    // A plain shape with a line-of-sight mesh meets the line with that mesh, as the machines that show the object
+    // test it, rather than with the box its body collides with: the same surfaces and materials are hit.
+    const Tevra_Shape* pxPlain = GetShapeID() ? Tevra_Shapes::FindShape(GetShapeID()) : nullptr;
+    if (pxPlain && pxPlain->GetLOSCollisionData())
+        pxShape = pxPlain->GetLOSCollisionData();
+    if (!pxShape->TestRay(xQuery, rxResult, GetPosition(), GetOrientation()))
         return false;
     rxResult.m_uEntity = GetGuid();
     return true;
+}
+
+void Tevra_ServerEntity_PhysicalObject::TestLineOfSightForEachObject(const Tevra_LOS_Query& xQuery,
+                                                                     Tevra_LOS_Result* pxResult,
+                                                                     Tevra_LOS_Result* (*pfnHit)(u16, void*),
+                                                                     void* pUser)
+{
+    const Tevra_Guid uIgnore = xQuery.m_uEntityToIgnore;
+    using List = Tevra_HashedList<Tevra_ServerEntity_PhysicalObject>;
+    for (List::Iterator xIt(&s_xServerPhysicalObjects.GetList()); !xIt.Done() && pxResult; xIt.Next())
+    {
+        const Tevra_ServerEntity_PhysicalObject* pxObject = xIt.GetCurrent();
+        if (!pxObject || pxObject->IsDestroyPending() ||
+            (uIgnore != TEVRA_GUID_UNREGISTERED && pxObject->GetGuid() == uIgnore))
+            continue;
+        if (pxObject->TestLineOfSight(xQuery, *pxResult) && pfnHit)
+            pxResult = pfnHit(pxObject->GetClassification(), pUser);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -152,8 +152,16 @@ public:
     // A kind that sends its state once forgets that it did.
     virtual void InvalidateClientUpdate() {}
 
-    // The line against the collision shape at the object's place; a hit names this object.
+    // The line against the object at its place: a plain shape's line-of-sight mesh when it has one (what the
+    // client halves test), else the collision shape of its body; a hit names this object.
     virtual bool TestLineOfSight(const Tevra_LOS_Query& xQuery, Tevra_LOS_Result& rxResult) const;
+    // The entity pass of a machine without a local client: every server physical object that is not
+    // destroy-pending and not the query's entity to ignore (unless 999) is offered the line. With a hit function,
+    // that is told of each object that reported a hit and gives the record the next one writes into, or null to
+    // end the pass.
+    static void TestLineOfSightForEachObject(const Tevra_LOS_Query& xQuery, Tevra_LOS_Result* pxResult,
+                                             Tevra_LOS_Result* (*pfnHit)(u16 uClassification, void* pUser),
+                                             void* pUser);
 
     // ---- Client updates ------------------------------------------------------------------------------------
     // Sends a message To this object's client halves From its GUID: to every machine, or (a player's GUID) only

@@ -7,6 +7,7 @@
 #include "Independent/Core/Tevra_Collision_Object.h"
 #include "Independent/Core/Tevra_LOS.h"
 #include "Independent/Core/Tevra_LOS_Penetration.h"
+#include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_PhysicalObject.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 #include "Independent/World/Tevra_Environment_System.h"
@@ -41,6 +42,29 @@ public:
 
     Tevra_Collision_Box m_xBox;
     u32 m_uTests = 0;
+};
+
+// A server physical object hit as the same box; it carries no dynamics block, so its line test is its own.
+class ServerTarget : public Tevra_ServerEntity_PhysicalObject
+{
+public:
+    ServerTarget(Tevra_Guid uGuid, const Tevra_Vector_3& xPosition)
+        : Tevra_Entity_Server(uGuid, TARGET_CLASS), m_xAt(xPosition), m_xBox(-0.5f, 0.5f, -2.0f, 0.0f, -0.5f, 0.5f)
+    {
+    }
+    void SendClientUpdate() override {}
+    bool TestLineOfSight(const Tevra_LOS_Query& xQuery, Tevra_LOS_Result& rxResult) const override
+    {
+        ++m_uTests;
+        if (!m_xBox.TestRay(xQuery, rxResult, m_xAt, Tevra_Matrix::Identity))
+            return false;
+        rxResult.m_uEntity = GetGuid();
+        return true;
+    }
+
+    Tevra_Vector_3 m_xAt;
+    Tevra_Collision_Box m_xBox;
+    mutable u32 m_uTests = 0;
 };
 
 class PowerHalf : public Tevra_LOS_Penetration_Material
@@ -176,4 +200,44 @@ TEST_F(EntityLineOfSightTest, AnEntityAtTheWallsDistanceComesAfterTheWall)
     EXPECT_EQ(Tevra_LOS_Penetration::GetHit(1)->m_uEntity, 200400u);
     EXPECT_EQ(Tevra_LOS_Penetration::GetHit(0)->m_fDistance, Tevra_LOS_Penetration::GetHit(1)->m_fDistance);
     TEVRA_DELETE(pxAtWall);
+}
+
+// A machine without a local client has no client halves to offer the line: its server physical objects take it,
+// under the same rules (destroy-pending ones and the entity to ignore passed over, the wall hides what is behind
+// it, a penetrating line records each object it passes).
+TEST_F(EntityLineOfSightTest, OnADedicatedHostTheServersPhysicalObjectsTakeTheLine)
+{
+    StartNetwork(eRole::Dedicated);
+    auto* pxClientHalf = TEVRA_NEW Target(200500, Tevra_Vector_3(2.0f, 0.0f, 0.0f));
+    auto* pxGone = TEVRA_NEW ServerTarget(200501, Tevra_Vector_3(3.0f, 0.0f, 0.0f));
+    auto* pxNear = TEVRA_NEW ServerTarget(200502, Tevra_Vector_3(5.0f, 0.0f, 0.0f));
+    auto* pxNext = TEVRA_NEW ServerTarget(200503, Tevra_Vector_3(7.0f, 0.0f, 0.0f));
+    auto* pxBehind = TEVRA_NEW ServerTarget(200504, Tevra_Vector_3(15.0f, 0.0f, 0.0f));
+    pxGone->Destroy();
+
+    const Tevra_LOS_Result& rxResult = Tevra_LOS::TestEnvironmentAndEntities(Along());
+    EXPECT_EQ(rxResult.m_uEntity, 200502u);
+    EXPECT_FALSE(rxResult.m_bLevelHit);
+    EXPECT_FLOAT_EQ(rxResult.m_fDistance, 4.5f);
+    EXPECT_EQ(pxClientHalf->m_uTests, 0u);
+    EXPECT_EQ(pxGone->m_uTests, 0u);
+    EXPECT_EQ(Tevra_LOS::TestEnvironmentAndEntities(Along(200502)).m_uEntity, 200503u);
+
+    PowerHalf xMaterial;
+    Tevra_LOS_Query xQuery = Along();
+    Tevra_LOS_Penetration::Test(&xQuery, xMaterial);
+    ASSERT_EQ(Tevra_LOS_Penetration::GetNumberOfHits(), 2u);
+    EXPECT_EQ(Tevra_LOS_Penetration::GetHit(0)->m_uEntity, 200502u);
+    EXPECT_EQ(Tevra_LOS_Penetration::GetHit(1)->m_uEntity, 200503u);
+    xMaterial.m_fEntity = 0.1f;
+    Tevra_LOS_Penetration::Test(&xQuery, xMaterial);
+    ASSERT_EQ(Tevra_LOS_Penetration::GetNumberOfHits(), 3u);
+    EXPECT_TRUE(Tevra_LOS_Penetration::GetHit(2)->m_bLevelHit);
+    EXPECT_FALSE(Tevra_LOS_Penetration::ContainsEntity(200504));
+
+    TEVRA_DELETE(pxClientHalf);
+    TEVRA_DELETE(pxNear);
+    TEVRA_DELETE(pxNext);
+    TEVRA_DELETE(pxBehind);
+    Frame(); // the sweep deletes the destroyed one
 }

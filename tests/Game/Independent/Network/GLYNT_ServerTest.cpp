@@ -458,6 +458,26 @@ TEST_F(GLYNT_ServerTest, PlayerLatencyIsWholeSecondsOfTheMachinesSilence)
     Tevra_Network::Stop();
     EXPECT_EQ(GLYNT_Client::GetPlayerLatency(1001), 0.0f);
 
+    // A dedicated host has a machine more than it has players: its last machine's index equals the player
+    // maximum, and that machine's player is heard like any other.
+    ASSERT_TRUE(Tevra_Network::Start(true, true, GLYNT_Server::HandleMessage, GLYNT_Client::HandleMessage, 0, 2, 2,
+                                     nullptr));
+    for (u32 u = 0; u < 2; ++u)
+    {
+        const s32 iMachine = Tevra_Network::TakeMachineHandle(1);
+        Tevra_Network::OnMachineConnected(static_cast<u32>(iMachine), 1, 0x7F000001, 4000, nullptr, 0);
+    }
+    const Tevra_Guid uLast = Tevra_Network::GetMachinePlayer(2, 0);
+    ASSERT_NE(uLast, TEVRA_GUID_UNREGISTERED);
+    m_pxTransport->m_xSilenceMs = {0, 1500, 3200};
+    {
+        AssertCapture xAsserts;
+        EXPECT_EQ(GLYNT_Client::GetPlayerLatency(uLast), 3.0f);
+        EXPECT_EQ(GLYNT_Client::GetPlayerLatency(Tevra_Network::GetMachinePlayer(1, 0)), 1.0f);
+        EXPECT_EQ(xAsserts.Count(), 0u);
+    }
+    Tevra_Network::Stop();
+
     // A client counts the host's silence.
     ASSERT_TRUE(Tevra_Network::Start(true, false, nullptr, GLYNT_Client::HandleMessage, 1, 8, 1, "127.0.0.1"));
     EXPECT_EQ(GLYNT_Client::GetLatencyToServer(), 0.0f);

@@ -242,19 +242,29 @@ TEST_F(GLYNT_Mission_TableBuildTest, DamagedMissionDataDropsTheLevel)
     EXPECT_EQ(GLYNT_Mission_Table::GetNumMissions(GLYNT_GAME_TYPE_DM), 0u);
 }
 
-TEST_F(GLYNT_Mission_TableBuildTest, MissionDataOfAnotherVersionIsReportedAndReadOn)
+TEST_F(GLYNT_Mission_TableBuildTest, MissionDataOfAnotherVersionIsRefusedByNameWithoutAnAssertion)
 {
     WriteLevel("Dock.lvl", Mission(1, "Dock", 1u << GLYNT_GAME_TYPE_TDM));
-    // Patch the version word of the chunk (after the 8-byte magic: type, size, version).
+    WritePlatformFile("Dock.pc");
+    WriteLevel("Quay.lvl", Mission(2, "Quay", 1u << GLYNT_GAME_TYPE_TDM));
+    WritePlatformFile("Quay.pc");
+    // Patch the version word of Dock's chunk (after the 8-byte magic: type, size, version).
     std::vector<unsigned char> xBytes = TempFolder::ReadFile(m_xData / "Environments/Dock.lvl");
     xBytes[8 + 8] = 2;
     m_xData.WriteFile("Environments/Dock.lvl", xBytes);
-    WritePlatformFile("Dock.pc");
 
     AssertCapture xCapture;
+    DebugOutputCapture xOutput;
     GLYNT_Mission_Table::Build();
-    EXPECT_TRUE(xCapture.HasMessage("Need to write version handler"));
-    EXPECT_NE(GLYNT_Mission_Table::FindMission(1), nullptr);
+    EXPECT_EQ(xCapture.Count(), 0u) << (xCapture.Count() ? xCapture.Entries()[0].xMessage : "");
+    EXPECT_NE(xOutput.Text().find("Environments\\Dock.lvl: mission data chunk 'misd' of version 2 refused"),
+              std::string::npos)
+        << xOutput.Text();
+    // The level is left out rather than read by a layout that is not its own; the other level stays.
+    EXPECT_EQ(GLYNT_Mission_Table::FindMission(1), nullptr);
+    EXPECT_EQ(GLYNT_Mission_Table::FindMissionByName("Dock"), nullptr);
+    EXPECT_NE(GLYNT_Mission_Table::FindMission(2), nullptr);
+    EXPECT_EQ(GLYNT_Mission_Table::GetNumMissions(GLYNT_GAME_TYPE_TDM), 1u);
 }
 
 TEST_F(GLYNT_Mission_TableBuildTest, AnEmptyOrMissingFolderGivesAnEmptyTable)

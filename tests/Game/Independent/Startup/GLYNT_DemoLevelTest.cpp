@@ -5,7 +5,13 @@
 
 #include "Game/Independent/Startup/GLYNT_Core.h"
 #include "Game/Independent/Startup/GLYNT_Core_State.h"
+#include "Game/Independent/DamageRules/GLYNT_DamageRecord.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
+#include "Game/Independent/Entity/EntitySystem/GLYNT_LOS_Penetration.h"
+#include "Game/Independent/Network/GLYNT_MessageIds.h"
+#include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
+#include "Game/Independent/Rules/GLYNT_Core_Data.h"
+#include "Game/Independent/Rules/GLYNT_Weapon_Types.h"
 #include "Game/Independent/HUD/GLYNT_HUD_Weapon_Tables.h"
 #include "Game/Independent/SpecialFX/GLYNT_Material_System.h"
 #include "Independent/Animation/Tevra_AnimTable.h"
@@ -13,9 +19,12 @@
 #include "Independent/Animation/Tevra_Hierarchy_Skin.h"
 #include "Independent/Animation/Tevra_Hierarchy_System.h"
 #include "Independent/Core/Tevra_HashName.h"
+#include "Independent/Core/Tevra_LOS.h"
+#include "Independent/Core/Tevra_LOS_Penetration.h"
 #include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_Door.h"
 #include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_Lift.h"
 #include "Independent/Entity/Spawners/Tevra_StartPositions.h"
+#include "Independent/Entity/Tevra_Entity_Renderable.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Entity/Tevra_EntityClass.h"
 #include "Independent/Entity/Tevra_StaticMessage_System.h"
@@ -24,9 +33,12 @@
 #include "Independent/Network/Tevra_Network.h"
 #include "Independent/World/Tevra_Module_System.h"
 #include "Support/DemoContent.h"
+#include "Support/LoopbackPeer.h"
 #include "tools/ContentWriter/Tevra_ContentDescription.h"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -156,3 +168,174 @@ TEST_F(DemoLevel, TheFrontEndIsALitRoom)
     EXPECT_GT(rxView.m_xOrientation.Get(2, 2), 0.99f);
     EXPECT_TRUE(Tevra_Module_System::IsModuleVisible(0));
 }
+
+// ---------------------------------------------------------------------------------------------------------------
+// Line tests on both kinds of host
+// ---------------------------------------------------------------------------------------------------------------
+namespace
+{
+// Depot hosted over loopback with this many players of the host's own (0: a dedicated host, whose line tests meet
+// the server halves; 1: a listen host, whose line tests meet its client halves), joined by a peer whose player is
+// brought into play and stood north of the closed door, between it and the glass.
+class DepotHost : public DemoLevel, public ::testing::WithParamInterface<u32>
+{
+protected:
+    static constexpr Tevra_Guid DOOR = 100010;
+    static constexpr Tevra_Guid GLASS = 100014;
+    static constexpr Tevra_Guid CRATE_WEST = 100020;
+    static constexpr Tevra_Guid CRATE_EAST = 100021;
+    static constexpr Tevra_Guid LEVEL = 0;
+
+    void Step(u32 uFrames = 1)
+    {
+        for (u32 u = 0; u < uFrames; ++u)
+        {
+            Frame(100);
+            m_xPeer.Poll();
+        }
+    }
+    template <class Done> bool StepUntil(Done xDone, u32 uFrames)
+    {
+        for (u32 u = 0; u < uFrames && !xDone(); ++u)
+            Step();
+        return xDone();
+    }
+
+    void HostWithPeerInPlay()
+    {
+        WriteLevel("Depot");
+        GLYNT_Core::GetCoreData().SetNumLocalPlayers(GetParam());
+        HostGameOnLoopback();
+        ASSERT_EQ(Tevra_Network::IsDedicatedServer(), GetParam() == 0);
+        ASSERT_TRUE(ConnectPeer(m_xPeer));
+        m_uPlayer = m_xPeer.GetPlayerGuid();
+        ASSERT_TRUE(m_xPeer.SendMessage(GLYNT_MSG_JOINGAME_CLIENTREQ, TEVRA_GUID_SERVER, m_uPlayer,
+                                        JoinBlock(m_uPlayer, "Depot"), true));
+        ASSERT_TRUE(StepUntil([&] { return !m_xPeer.MessagesWithId(GLYNT_MSG_JOINGAME_SERVERACK).empty(); }, 20));
+        ASSERT_TRUE(m_xPeer.SendMessage(GLYNT_MSG_PLAYER_STATEREQ, m_uPlayer, m_uPlayer, {GLYNT_PLAYERSTATE_PLAYING, 0},
+                                        true));
+        ASSERT_TRUE(StepUntil([&] { return !m_xPeer.MessagesWithId(GLYNT_MSG_PLAYER_RESPAWNREQ).empty(); }, 30));
+        ASSERT_TRUE(m_xPeer.SendMessage(GLYNT_MSG_PLAYER_RESPAWNACK, m_uPlayer, m_uPlayer, {0, 0, 0, 0}, true));
+        ASSERT_TRUE(StepUntil(
+            [&] {
+                const GLYNT_ServerEntity_Player* pxPlayer = GLYNT_ServerEntity_Player::FindPlayer(m_uPlayer);
+                return pxPlayer && pxPlayer->GetPlayerStateValue() == GLYNT_PLAYERSTATE_PLAYING;
+            },
+            80));
+        PlacePlayer();
+    }
+
+    // The peer's player stands 3 m north of the door. Nothing here moves him the way a player moves (his machine
+    // sends no commands), so his half on a listen host's own client is stood there too.
+    void PlacePlayer()
+    {
+        const Tevra_Vector_3 xPlace(0.0f, 0.0f, 3.0f);
+        GLYNT_ServerEntity_Player::FindPlayer(m_uPlayer)->SetPosition(xPlace);
+        if (Tevra_Entity_Renderable* pxClient = Tevra_Entity_Renderable::FindEntity(m_uPlayer, true))
+            pxClient->SetPosAndOri(xPlace, pxClient->GetOrientation());
+        // A frame for the listen host's client half to take its new place.
+        Step();
+    }
+
+    // What a rifle round from the point along the direction meets within the range, nearest first: the entities'
+    // GUIDs, LEVEL for the level.
+    static std::vector<Tevra_Guid> Round(const Tevra_Vector_3& xFrom, const Tevra_Vector_3& xDirection, f32 fRange)
+    {
+        Tevra_LOS_Query xQuery;
+        xQuery.SetWithDistance(xFrom, xDirection, TEVRA_GUID_UNREGISTERED, fRange);
+        Tevra_LOS_Penetration::Test(&xQuery, GLYNT_LOS_Penetration::GetPenetrationProfile(GLYNT_WEAPON_M16));
+        std::vector<Tevra_Guid> xHits;
+        for (u32 u = 0; u < Tevra_LOS_Penetration::GetNumberOfHits(); ++u)
+        {
+            const Tevra_LOS_Result* pxHit = Tevra_LOS_Penetration::GetHit(static_cast<s32>(u));
+            xHits.push_back(pxHit->m_bLevelHit ? LEVEL : pxHit->m_uEntity);
+        }
+        return xHits;
+    }
+    // The nearest thing a line meets: an entity's GUID, LEVEL for the level, 999 for nothing.
+    static Tevra_Guid Nearest(const Tevra_Vector_3& xFrom, const Tevra_Vector_3& xDirection, f32 fRange)
+    {
+        Tevra_LOS_Query xQuery;
+        xQuery.SetWithDistance(xFrom, xDirection, TEVRA_GUID_UNREGISTERED, fRange);
+        const Tevra_LOS_Result& rxHit = Tevra_LOS::TestEnvironmentAndEntities(xQuery);
+        return rxHit.m_uEntity ? rxHit.m_uEntity : (rxHit.m_bLevelHit ? LEVEL : TEVRA_GUID_UNREGISTERED);
+    }
+
+    TransportPeer m_xPeer{LoopbackAddress(0, 11, 1)};
+    Tevra_Guid m_uPlayer = TEVRA_GUID_UNREGISTERED;
+};
+} // namespace
+
+// A burst meets the same things on both kinds of host: the closed door and the pane stop the rounds fired at the
+// player behind them, a round in the open hits him, the crates and the yard's wall stop theirs. With the door open
+// the line through it finds the player.
+TEST_P(DepotHost, ABurstMeetsTheSameEntitiesOnBothKindsOfHost)
+{
+    ASSERT_NO_FATAL_FAILURE(HostWithPeerInPlay());
+    const Tevra_Vector_3 xNorth(0.0f, 0.0f, 1.0f);
+    const Tevra_Vector_3 xSouth(0.0f, 0.0f, -1.0f);
+    const Tevra_Vector_3 xEast(1.0f, 0.0f, 0.0f);
+    const Tevra_Vector_3 xWest(-1.0f, 0.0f, 0.0f);
+    struct Line
+    {
+        const char* pcWhat;
+        Tevra_Vector_3 xFrom;
+        Tevra_Vector_3 xDirection;
+        f32 fRange;
+        std::vector<Tevra_Guid> xHits;
+        // The first hit: its distance and material (the level's material numbers, 0xFFFF none).
+        f32 fNear;
+        f32 fTolerance;
+        u16 uMaterial;
+    };
+    // The shapes and panes are met at the same surfaces on both hosts; a living human at his posture's box on the
+    // host and at his posed body on a listen host's client, a few centimetres apart.
+    constexpr f32 EXACT = 1e-4f;
+    constexpr u16 NONE = Tevra_LOS_Result::NO_MATERIAL;
+    const Line axBurst[] = {
+        {"at the player behind the closed door", {0.0f, -1.2f, -5.0f}, xNorth, 9.0f, {DOOR}, 5.15f, EXACT, 1003},
+        {"at the player behind the pane", {0.0f, -1.2f, 14.0f}, xSouth, 12.0f, {GLASS}, 3.95f, EXACT, NONE},
+        {"at the player in the open", {3.0f, -1.2f, 3.0f}, xWest, 5.0f, {m_uPlayer}, 2.675f, 0.03f, NONE},
+        {"at the west crate", {-6.0f, -0.5f, 2.0f}, xNorth, 6.0f, {CRATE_WEST}, 3.4f, EXACT, 1002},
+        {"at the east crate", {6.0f, -0.5f, 2.0f}, xNorth, 6.0f, {CRATE_EAST}, 3.3072f, EXACT, 1002},
+        {"along the partition into the yard's wall", {0.0f, -1.2f, -1.0f}, xEast, 30.0f, {LEVEL}, 19.5f, EXACT, 1001},
+    };
+    for (const Line& rxLine : axBurst)
+    {
+        EXPECT_EQ(Round(rxLine.xFrom, rxLine.xDirection, rxLine.fRange), rxLine.xHits) << rxLine.pcWhat;
+        const Tevra_LOS_Result* pxFirst =
+            Tevra_LOS_Penetration::GetNumberOfHits() ? Tevra_LOS_Penetration::GetHit(0) : nullptr;
+        ASSERT_NE(pxFirst, nullptr) << rxLine.pcWhat;
+        EXPECT_NEAR(pxFirst->m_fDistance, rxLine.fNear, rxLine.fTolerance) << rxLine.pcWhat;
+        EXPECT_EQ(pxFirst->m_uMaterial, rxLine.uMaterial) << rxLine.pcWhat;
+    }
+    // A single line of sight stops at the first of them; the ground under a foot on a crate is the crate's wood.
+    EXPECT_EQ(Nearest({0.0f, -1.2f, -5.0f}, xNorth, 9.0f), DOOR);
+    u32 uGround = 99;
+    EXPECT_TRUE(GLYNT_Material_System::GetMaterialTypeBelow(Tevra_Vector_3(-6.0f, -1.4f, 6.0f), uGround));
+    EXPECT_EQ(uGround, 6u);
+
+    // The panel seen: the door slides up out of the line, which now finds the player.
+    ASSERT_NE(Tevra_StaticMessage_System::GetCurrentHandler(), nullptr);
+    Tevra_StaticMessage_System::GetCurrentHandler()->SendMessageBlock(0, 100015);
+    Step(20);
+    PlacePlayer();
+    EXPECT_EQ(Nearest({0.0f, -1.2f, -5.0f}, xNorth, 9.0f), m_uPlayer);
+
+    // Killed, the player stands in no one's way: a round where he stood meets nothing.
+    GLYNT_ServerEntity_Player* pxPlayer = GLYNT_ServerEntity_Player::FindPlayer(m_uPlayer);
+    GLYNT_DamageRecord xRecord;
+    xRecord.m_fAmount = 500.0f;
+    xRecord.m_uDamageType = GLYNT_DAMAGE_TYPE_BULLET;
+    xRecord.m_xOrigin = Tevra_Vector_3(3.0f, -1.2f, 3.0f);
+    for (u32 u = 0; u < 4 && pxPlayer->GetHealth() > 0.0f; ++u)
+        pxPlayer->ApplyDamage(xRecord);
+    ASSERT_TRUE(StepUntil([&] { return pxPlayer->GetPlayerStateValue() == GLYNT_PLAYERSTATE_DEAD; }, 60));
+    PlacePlayer();
+    EXPECT_EQ(Round({3.0f, -1.2f, 3.0f}, xWest, 5.0f), std::vector<Tevra_Guid>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(DedicatedAndListen, DepotHost, ::testing::Values(0u, 1u),
+                         [](const ::testing::TestParamInfo<u32>& rxInfo) {
+                             return std::string(rxInfo.param == 0 ? "Dedicated" : "Listen");
+                         });

@@ -347,7 +347,8 @@ TEST_F(GlassTest, ClientShattersOnSmashAndImpulseBreak)
     Frame();
 }
 
-// A line through the pane hits it at its distance with a world normal; a nearer hit already found stays.
+// A line through the pane hits it at its distance with a world normal; a nearer hit already found stays. The
+// server half (the one a host without a local client offers the line to) answers exactly as the client half.
 TEST_F(GlassTest, LineTestMeetsThePaneAndKeepsNearerHits)
 {
     ClientGlass* pxClient = TEVRA_NEW ClientGlass();
@@ -364,6 +365,20 @@ TEST_F(GlassTest, LineTestMeetsThePaneAndKeepsNearerHits)
     EXPECT_EQ(xResult.m_uEntity, pxClient->GetGuid());
     EXPECT_EQ(xResult.m_xNormal, Tevra_Vector_3(0.0f, 0.0f, 1.0f));
     EXPECT_EQ(xResult.m_iPolygon, 4);
+
+    Glass* pxServer = MakeGlass(GLASS);
+    pxServer->SetRecord(xRecord);
+    Tevra_LOS_Result xServerResult;
+    xServerResult.Reset(100.0f);
+    ASSERT_TRUE(pxServer->TestLineOfSight(xQuery, xServerResult));
+    EXPECT_EQ(xServerResult.m_fDistance, xResult.m_fDistance);
+    EXPECT_EQ(xServerResult.m_uEntity, GLASS);
+    EXPECT_EQ(xServerResult.m_xNormal, xResult.m_xNormal);
+    EXPECT_EQ(xServerResult.m_iPolygon, xResult.m_iPolygon);
+    pxServer->SetObjectFlags(pxServer->GetObjectFlags() | Tevra_ServerEntity_PhysicalObject::OBJECT_FLAG_REMOVED);
+    xServerResult.Reset(100.0f);
+    EXPECT_FALSE(pxServer->TestLineOfSight(xQuery, xServerResult));
+    TEVRA_DELETE(pxServer);
 
     xResult.Reset(5.0f);
     EXPECT_FALSE(pxClient->TestLineOfSight(xQuery, xResult));

@@ -362,6 +362,11 @@ void GLYNT_ServerEntity_Human::Kill()
     SetDamageable(bDamageable);
 }
 
+bool GLYNT_ServerEntity_Human::TestLineOfSight(const Tevra_LOS_Query& xQuery, Tevra_LOS_Result& rxResult) const
+{
+    return GetHealth() > 0.0f && GLYNT_ServerEntity_Actor::TestLineOfSight(xQuery, rxResult);
+}
+
 void GLYNT_ServerEntity_Human::OnDestroyed()
 {
     if (Tevra_Dynamic_Object* pxBlock = GetDynamicsBlock())

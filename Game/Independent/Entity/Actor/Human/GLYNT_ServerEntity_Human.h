@@ -91,6 +91,8 @@ public:
     u32 GetPosture() const override { return m_uPosture; }
     void OnDestroyed() override;
     void Update() override;
+    // A dead human's body stands in no line's way, as on the machines that show it: false once health is 0.
+    bool TestLineOfSight(const Tevra_LOS_Query& xQuery, Tevra_LOS_Result& rxResult) const override;
 
     // ---- The human's own interface ------------------------------------------------------------------------------
     virtual s32 GetSpeedGrade() const { return 1; }
