@@ -203,7 +203,7 @@ protected:
 
     void HostWithPeerInPlay()
     {
-        WriteLevel("Depot");
+        WriteDemoLevel("Depot");
         GLYNT_Core::GetCoreData().SetNumLocalPlayers(GetParam());
         HostGameOnLoopback();
         ASSERT_EQ(Tevra_Network::IsDedicatedServer(), GetParam() == 0);
