@@ -45,8 +45,8 @@ inline void Quiet()
 // For targets that feed another machine's input: remote input must never raise an assertion (it gets the
 // rate-limited report instead), so from here on any assertion ends the run as a finding, except inside a Trusted
 // delivery; the debugger output goes nowhere. The ignore-all switch of Quiet() is turned off, or no assertion would
-// reach the hook. A site that asserted during the quiet set-up before it stays silenced for good, so such a set-up
-// ends the run at once: the harness must build its world without assertions.
+// reach the hook. A site that asserted during a quiet set-up stays silenced for good, so such a set-up ends the run
+// at once: the harness must build its world without assertions.
 inline void AbortOnAssert()
 {
     if (Detail::g_uQuietAssertions != 0)
