@@ -1,7 +1,7 @@
 #pragma once
-// Shared by the fuzz targets: assertions are reported once per site and then passed over (a malformed input is
-// expected to raise them), the debugger output goes nowhere, and inputs that must come from a file are written to
-// one scratch file per process.
+// Shared by the fuzz targets: assertions are passed over (a malformed file is expected to raise them) or, for
+// another machine's input, end the run; the debugger output goes nowhere, and inputs that must come from a file are
+// written to one scratch file per process.
 
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Debugging/Tevra_PlatformDebug.h"
@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <unistd.h>
 
@@ -21,18 +22,44 @@ inline void Check(bool bCondition)
         std::abort();
 }
 
+namespace Detail
+{
+// Assertions reported while the quiet set-up ran: each silenced its own site for the rest of the run.
+inline unsigned g_uQuietAssertions = 0;
+inline std::string g_xFirstQuietAssertion;
+// How many trusted deliveries are running (see Trusted).
+inline unsigned g_uTrustedDepth = 0;
+} // namespace Detail
+
 inline void Quiet()
 {
     Tevra_Assert::SetIgnoreAll(true);
-    Tevra_PlatformLogfile::SetOutputHook([](const char*, void*) {}, nullptr);
+    Tevra_PlatformLogfile::SetOutputHook(
+        [](const char* pcText, void*) {
+            if (std::strncmp(pcText, "Assertion failed:", 17) == 0 && Detail::g_uQuietAssertions++ == 0)
+                Detail::g_xFirstQuietAssertion = pcText;
+        },
+        nullptr);
 }
 
 // For targets that feed another machine's input: remote input must never raise an assertion (it gets the
-// rate-limited report instead), so any assertion ends the run as a finding; the debugger output goes nowhere.
+// rate-limited report instead), so from here on any assertion ends the run as a finding, except inside a Trusted
+// delivery; the debugger output goes nowhere. The ignore-all switch of Quiet() is turned off, or no assertion would
+// reach the hook. A site that asserted during a quiet set-up stays silenced for good, so such a set-up ends the run
+// at once: the harness must build its world without assertions.
 inline void AbortOnAssert()
 {
+    if (Detail::g_uQuietAssertions != 0)
+    {
+        std::fprintf(stderr, "the set-up raised %u assertion(s); their sites would stay silenced. The first:\n%s\n",
+                     Detail::g_uQuietAssertions, Detail::g_xFirstQuietAssertion.c_str());
+        std::abort();
+    }
+    Tevra_Assert::SetIgnoreAll(false);
     Tevra_Assert::SetReportHook(
         [](const Tevra_Assert::Report& xReport, void*) -> Tevra_Assert::eChoice {
+            if (Detail::g_uTrustedDepth != 0)
+                return Tevra_Assert::eChoice::IgnoreOnce;
             std::fprintf(stderr, "assertion on remote input: %s:%d: %s: %s\n", xReport.pcFile, xReport.iLine,
                          xReport.pcExpression, xReport.pcMessage);
             std::abort();
@@ -40,6 +67,18 @@ inline void AbortOnAssert()
         nullptr);
     Tevra_PlatformLogfile::SetOutputHook([](const char*, void*) {}, nullptr);
 }
+
+// While one lives, the target delivers data the code may trust (the host's own player, or the host's data to its
+// client): an assertion there is passed over once, never silenced, so that the same site still ends the run when
+// another machine's input reaches it.
+class Trusted
+{
+public:
+    Trusted() { ++Detail::g_uTrustedDepth; }
+    ~Trusted() { --Detail::g_uTrustedDepth; }
+    Trusted(const Trusted&) = delete;
+    Trusted& operator=(const Trusted&) = delete;
+};
 
 // The scratch file's path, made on first use and removed at exit.
 inline const std::string& ScratchPath()

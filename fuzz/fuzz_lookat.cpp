@@ -81,11 +81,11 @@ void ToServerHalf(const u8* pucData, u32 uSize, bool bRemote)
     if (bRemote)
     {
         Tevra_Network::ReceiveMessage(1, xMessage);
-        Tevra_Assert::SetIgnoreAll(false);
         Tevra_Network::Update();
-        Tevra_Assert::SetIgnoreAll(true);
         return;
     }
+    // The host's own player: trusted.
+    const FuzzSupport::Trusted xTrusted;
     if (Tevra_Entity_Server* pxServer = Tevra_Entity_Server::FindEntity(TRIGGER_GUID))
         pxServer->HandleMessage(&xMessage);
 }
@@ -95,6 +95,8 @@ void ToClientHalf(u16 uMessageId, const u8* pucData, u32 uSize)
     Tevra_Message xMessage;
     xMessage.Describe(uMessageId, TevraEntityClass_LookAtTrigger, TEVRA_GUID_CLIENTENTITIES, TRIGGER_GUID, 0.0f,
                       uSize ? pucData : nullptr, uSize, true);
+    // The host's data to its own client: trusted.
+    const FuzzSupport::Trusted xTrusted;
     if (Tevra_Entity_Client* pxClient = Tevra_Entity_System::FindClientEntity(TRIGGER_GUID))
         pxClient->HandleMessage(&xMessage);
 }
@@ -109,7 +111,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     StartHostWithOneMachine(s_xTransport);
     Tevra_Entity_System::Init();
     Tevra_StaticMessage_System::Initialise();
-    // Heard only while the remote machine's messages are taken (the quiet set-up ignores all the others).
+    // From here on an assertion is a finding, but for the trusted deliveries.
     FuzzSupport::AbortOnAssert();
     std::atexit([] { Tevra_Assert::SetReportHook(nullptr, nullptr); });
     return 0;

@@ -18,7 +18,9 @@
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
+#include "Independent/Entity/Tevra_Project_Entity.h"
 #include "Independent/Network/Tevra_Message.h"
+#include "Independent/Network/Tevra_MessageIds.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Independent/Startup/Tevra_EngineLinks.h"
 
@@ -67,6 +69,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     s_pxNPC->SetHealth(100.0f);
     s_pxNPC->SetAI(TEVRA_NEW WillingAI);
     s_pxNPC->CreateInventories(false, -1);
+    // In the game the host's own client shows the squad mate; its client half (with its skin and animations) is
+    // another target's business, so what the NPC sends it is taken here and dropped.
+    Tevra_Project_Entity::Hooks xEntityHooks;
+    xEntityHooks.pfnHandleUntargetedMessage = [](Tevra_Message* pxMessage) {
+        return pxMessage->GetFrom() == NPC && pxMessage->GetMessageId() != TEVRA_MSG_DESTRUCT;
+    };
+    Tevra_Project_Entity::SetHooks(xEntityHooks);
     // From here on an assertion is a finding: the data is another machine's.
     FuzzSupport::AbortOnAssert();
     std::atexit([] {

@@ -78,9 +78,9 @@ void ToClient(u16 uMessageId, const u8* pucData, u32 uSize, f32 fSentTime)
     Tevra_Message xMessage;
     xMessage.Describe(uMessageId, 0, TEVRA_GUID_PLAYER, s_pxClient->GetGuid(), fSentTime, uSize ? pucData : nullptr,
                       uSize, false);
-    Tevra_Assert::SetIgnoreAll(true);
+    // The host's own data to its client: trusted.
+    const FuzzSupport::Trusted xTrusted;
     s_pxClient->HandleMessage(&xMessage);
-    Tevra_Assert::SetIgnoreAll(false);
 }
 } // namespace
 
@@ -103,9 +103,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     s_pxClient = new FuzzClient();
     s_pxLocal = new FuzzServerPlayer(s_pxClient->GetGuid());
     s_pxLocal->CreateBody(Tevra_Vector_3(), nullptr);
-    // From here on an assertion is a finding: the data is another machine's. The quiet set-up ignored them all,
-    // which would pass over the hook.
-    Tevra_Assert::SetIgnoreAll(false);
+    // From here on an assertion is a finding: the data is another machine's.
     FuzzSupport::AbortOnAssert();
     std::atexit([] {
         Tevra_Assert::SetReportHook(nullptr, nullptr);

@@ -34,9 +34,11 @@ Tevra_Entity_Renderable::~Tevra_Entity_Renderable()
 // ---------------------------------------------------------------------------------------------------------------
 // Tevra_Entity_Renderable::GetPosition
 // ---------------------------------------------------------------------------------------------------------------
+// A renderable that has had no report or placement yet (its create record was refused, or none has come) stands
+// where it was made: the interpolator is asked only once it holds a sample.
 const Tevra_Vector_3& Tevra_Entity_Renderable::GetPosition()
 {
-    if (m_pxInterpolator && m_iPositionFrame != CurrentFrame())
+    if (m_pxInterpolator && m_pxInterpolator->HasSamples() && m_iPositionFrame != CurrentFrame())
     {
         m_iPositionFrame = CurrentFrame();
         m_pxInterpolator->GetPositionAndVelocity(m_xPosition, m_xVelocity);
@@ -46,7 +48,7 @@ const Tevra_Vector_3& Tevra_Entity_Renderable::GetPosition()
 
 const Tevra_Matrix& Tevra_Entity_Renderable::GetOrientation()
 {
-    if (m_pxInterpolator && m_iOrientationFrame != CurrentFrame())
+    if (m_pxInterpolator && m_pxInterpolator->HasSamples() && m_iOrientationFrame != CurrentFrame())
     {
         m_iOrientationFrame = CurrentFrame();
         m_xOrientation = m_pxInterpolator->GetOrientationMatrix();

@@ -111,8 +111,14 @@ void GLYNT_SoundController::PlaySound(s32 eSoundID, f32 fVolume, bool bLooping, 
     }
     m_iCurrentHandle = pxPosition ? Tevra_Sound_System::CreateSound3D(eSoundID, pxPosition, fOuterRadius, fInnerRadius)
                                   : Tevra_Sound_System::CreateSound(eSoundID);
-    if (!TEVRA_VERIFY(m_iCurrentHandle != TEVRA_INVALID_HANDLE, "Couldn't create sound"))
+    if (m_iCurrentHandle == TEVRA_INVALID_HANDLE)
+    {
+        // Every sound handle in use (a busy battle, a burst of explosions) or no sound system running is an
+        // ordinary event: the sound is skipped. An ID the loaded sounds do not hold is the caller's mistake.
+        TEVRA_ASSERT(!Tevra_Sound_System::IsInitialised() || Tevra_Sound_System::IsSoundLoaded(eSoundID),
+                     "Couldn't create sound");
         return;
+    }
     // A new sound starts unpaused, whatever the one before it was.
     m_bPaused = false;
     if (m_fPitchVariation != 0.0f)

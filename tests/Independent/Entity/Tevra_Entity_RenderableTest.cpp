@@ -69,6 +69,21 @@ TEST_F(Tevra_Entity_RenderableTest, DirectPlacementHoldsExactlyWithZeroVelocity)
     EXPECT_NEAR(m_pxEntity->GetOrientation().m[2], 1.0f, 1e-5f);
 }
 
+// Before any report or placement (a client half whose create record was refused) the entity stands where it was
+// made, frame after frame, without raising an assertion; the first report places it.
+TEST_F(Tevra_Entity_RenderableTest, UnplacedEntityStandsStillUntilItsFirstReport)
+{
+    for (u32 uFrame = 0; uFrame < 2; ++uFrame)
+    {
+        EXPECT_EQ(m_pxEntity->GetPosition(), Tevra_Vector_3());
+        EXPECT_EQ(m_pxEntity->GetVelocity(), Tevra_Vector_3());
+        EXPECT_EQ(m_pxEntity->GetOrientation().m[0], 1.0f);
+        Tick();
+    }
+    AddX(2.0f, 10.0f);
+    EXPECT_EQ(m_pxEntity->GetPosition().x, 2.0f);
+}
+
 // Three independent reasons hide a renderable; it is drawn again only when none is left.
 TEST_F(Tevra_Entity_RenderableTest, HiddenReasonsCombine)
 {

@@ -88,6 +88,28 @@ TEST_F(SoundController, OnlyAnInterruptibleControllerGivesUpItsLoopForAnotherSou
     EXPECT_FALSE(xEmpty.HasSound());
 }
 
+// With every sound handle taken (many explosions at once) a known sound is skipped without an assertion, and the
+// controller plays again once a handle is free.
+TEST_F(SoundController, ASoundWithNoFreeHandleIsSkippedQuietly)
+{
+    std::vector<s32> xHeld;
+    for (s32 iHandle = Tevra_Sound_System::CreateSound(ENGINE); iHandle != TEVRA_INVALID_HANDLE;
+         iHandle = Tevra_Sound_System::CreateSound(ENGINE))
+        xHeld.push_back(iHandle);
+    ASSERT_FALSE(xHeld.empty());
+
+    GLYNT_SoundController xController(true);
+    xController.PlaySound(HORN, true, 0.0f);
+    EXPECT_FALSE(xController.HasSound());
+
+    Tevra_Sound_System::DestroySound(xHeld.back());
+    xHeld.pop_back();
+    xController.PlaySound(HORN, true, 0.0f);
+    EXPECT_TRUE(xController.HasSound());
+    for (s32& riHandle : xHeld)
+        Tevra_Sound_System::DestroySound(riHandle);
+}
+
 TEST_F(SoundController, AOneShotIsHandedToTheSoundSystemAndPlaysOnItsOwn)
 {
     GLYNT_SoundController xController(false);
