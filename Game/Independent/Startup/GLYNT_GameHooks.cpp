@@ -8,6 +8,7 @@
 #include "Game/Independent/Damage/GLYNT_Explosion_System.h"
 #include "Game/Independent/DamageRules/GLYNT_BulletHitHook.h"
 #include "Game/Independent/Startup/GLYNT_GameLinks.h"
+#include "Game/Independent/Startup/GLYNT_GameHooks_Use.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_Factory.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
 #include "Game/Independent/Player/Server/GLYNT_Projectile_GameHooks.h"
@@ -114,6 +115,7 @@ void GLYNT_GameHooks::Install()
     GLYNT_NetTransport_System::Install();
     GLYNT_Projectile_GameHooks::Install();
     GLYNT_GameLinks::Install();
+    GLYNT_UseLinks::Install();
 }
 
 void GLYNT_GameHooks::Remove()
@@ -129,4 +131,5 @@ void GLYNT_GameHooks::Remove()
     GLYNT_NetTransport_System::Remove();
     GLYNT_Projectile_GameHooks::Remove();
     GLYNT_GameLinks::Remove();
+    GLYNT_UseLinks::Remove();
 }

@@ -155,6 +155,13 @@ bool GLYNT_ServerEntity_Player::HandleMessage(Tevra_Message* pxMessage)
 {
     if (!TEVRA_VERIFY(pxMessage, "Empty message."))
         return false;
+    // The only PICKUP_WEAPON that reaches the server half is the player's own request: the host's notices go
+    // straight to the player's machine.
+    if (pxMessage->GetMessageId() == GLYNT_MSG_INVENTORY_PICKUP_WEAPON)
+    {
+        HandleWeaponSwapRequest(*pxMessage);
+        return true;
+    }
     if (GLYNT_ServerPlayerLink::RelayToOwningClient(pxMessage, GetGuid()))
         return true;
     const Tevra_Message& rxMessage = *pxMessage;

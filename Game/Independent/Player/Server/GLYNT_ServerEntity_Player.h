@@ -247,6 +247,8 @@ public:
 
 private:
     void SendToOwningClient(u16 uMessageId, const u8* pData, u32 uSize);
+    // The player's machine asks to take the weapon pickup he looks at (GLYNT_MSG_INVENTORY_PICKUP_WEAPON).
+    void HandleWeaponSwapRequest(const Tevra_Message& rxMessage);
     // The command layer's answers go only to a machine that can take them.
     void SendToClientHalf(u16 uMessageId, const u8* pucData, u32 uSize) override;
     // Passes the player's direct command on to its hover camera; false when there is no camera to steer.
