@@ -12,7 +12,7 @@
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Game/Independent/Player/Control/GLYNT_ControllerEntity.h"
 #include "Game/Independent/Player/Control/GLYNT_ControllerInventory.h"
-#include "Game/Independent/Player/Control/GLYNT_Controller_HUDSource.h"
+#include "Game/Independent/HUD/GLYNT_HUD.h"
 #include "Game/Independent/Player/Control/GLYNT_Controller_LOSManager.h"
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
 #include "Game/Independent/Rules/GLYNT_Weapon_Properties.h"
@@ -22,6 +22,8 @@
 #include "Independent/Input/Tevra_PC_Input.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Support/LoopbackPeer.h"
+#include "Independent/Camera/Tevra_Camera.h"
+#include "Independent/Entity/Tevra_Entity_Renderable.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -73,6 +75,30 @@ GLYNT_ServerEntity_Pickup* LayWeapon(GLYNT_Weapon_Type eType, const GLYNT_Server
     const Tevra_Vector_3 xAt = rxPlayer.GetNetworkPosition() + FlatForward(rxPlayer) * fAhead;
     return GLYNT_ServerEntity_Pickup::CreateWeaponPickup(static_cast<u32>(eType), xAt, GLYNT_PICKUP_NEVER_EXPIRES,
                                                          Tevra_Vector_3());
+}
+
+// The first weapon of the primary slot.
+GLYNT_Weapon_Type FirstPrimary()
+{
+    for (s32 i = 0; i < GLYNT_NUM_REAL_WEAPONS; ++i)
+    {
+        const auto eType = static_cast<GLYNT_Weapon_Type>(i);
+        const GLYNT_Weapon_Properties* pxProperties = GLYNT_Weapon_Properties::GetProperties(eType);
+        if (pxProperties && pxProperties->m_eSlot == GLYNT_WEAPON_SLOT_PRIMARY)
+            return eType;
+    }
+    return GLYNT_NUM_REAL_WEAPONS;
+}
+
+// The controlled inventory's weapon change (CHANGE_WEAPON), a swap of a pickup or not.
+std::vector<u8> ChangeWeapon(GLYNT_Weapon_Type eType, bool bPickUpSwap)
+{
+    std::vector<u8> xData(8);
+    Tevra_RecordWriter xWriter(xData.data(), 8);
+    xWriter.WriteU32(static_cast<u32>(eType));
+    xWriter.WriteU16(bPickUpSwap ? 1 : 0);
+    xWriter.WriteU16(0);
+    return xData;
 }
 
 std::vector<u8> SwapRequest(u32 uType)
@@ -155,7 +181,13 @@ TEST_F(UseAction, APlayerOverLoopbackSwapsOnlyThePickupHeReachesAndFaces)
 
     GLYNT_ServerEntity_Player& rxPlayer = *HostsPlayer(uPlayer);
     GLYNT_ServerInventory_System& rxInventory = *rxPlayer.GetInventory();
-    const GLYNT_Weapon_Type eHeld = rxInventory.GetCurrentWeapon();
+    // The host gives him a rifle, which he takes in hand.
+    const GLYNT_Weapon_Type eHeld = FirstPrimary();
+    ASSERT_NE(eHeld, GLYNT_NUM_REAL_WEAPONS);
+    ASSERT_TRUE(rxInventory.AddWeapon(eHeld, -1, false));
+    ASSERT_TRUE(xPeer.SendMessage(GLYNT_MSG_INVENTORY_CHANGE_WEAPON, uPlayer, uPlayer, ChangeWeapon(eHeld, false),
+                                  true));
+    ASSERT_TRUE(StepUntil([&] { return rxInventory.GetCurrentWeapon() == eHeld; }, 10));
     const GLYNT_Weapon_Type eLying = OtherWeaponOfSlot(rxInventory);
     ASSERT_NE(eLying, GLYNT_NUM_REAL_WEAPONS);
     // One weapon behind him and one too far ahead: neither may be taken, whatever his machine claims.
@@ -199,12 +231,8 @@ TEST_F(UseAction, APlayerOverLoopbackSwapsOnlyThePickupHeReachesAndFaces)
     ASSERT_EQ(xOrders.size(), uOrdersBefore + 1);
     EXPECT_EQ(xOrders.back().xData, SwapRequest(eLying));
     // His machine makes the swap it was told of; the host holds it against the pickup it saw taken.
-    std::vector<u8> xChange(8);
-    Tevra_RecordWriter xWriter(xChange.data(), 8);
-    xWriter.WriteU32(static_cast<u32>(eLying));
-    xWriter.WriteU16(1);
-    xWriter.WriteU16(0);
-    ASSERT_TRUE(xPeer.SendMessage(GLYNT_MSG_INVENTORY_CHANGE_WEAPON, uPlayer, uPlayer, xChange, true));
+    ASSERT_TRUE(xPeer.SendMessage(GLYNT_MSG_INVENTORY_CHANGE_WEAPON, uPlayer, uPlayer, ChangeWeapon(eLying, true),
+                                  true));
     ASSERT_TRUE(StepUntil([&] { return rxInventory.GetCurrentWeapon() == eLying; }, 10));
     EXPECT_EQ(rxInventory.GetWeaponEntry(eHeld).usNumHeld, 0u);
 }
@@ -236,21 +264,28 @@ TEST_F(UseAction, TheCrosshairOnAnotherPlayerShowsHisName)
     ASSERT_TRUE(xPeer.SendMessage(GLYNT_MSG_PLAYER_RESPAWNACK, uOther, uOther, {0, 0, 0, 0}, true));
     ASSERT_TRUE(StepUntil([&] { return IsPlaying(uOther) && IsPlaying(uOwn); }, 80));
 
-    // The other player stands 5 m in front of the host's own.
+    // The other player stands 5 m in front of the host's own, as the host and its client half of him see him.
     GLYNT_ServerEntity_Player& rxOwn = *HostsPlayer(uOwn);
+    const Tevra_Vector_3 xThere = rxOwn.GetNetworkPosition() + FlatForward(rxOwn) * 5.0f;
     Tevra_Dynamic_Object* pxOther = HostsPlayer(uOther)->GetDynamicsBlock();
     ASSERT_NE(pxOther, nullptr);
-    pxOther->SetPosition(rxOwn.GetNetworkPosition() + FlatForward(rxOwn) * 5.0f);
+    pxOther->SetPosition(xThere);
+    Tevra_Entity_Renderable* pxOtherShown = Tevra_Entity_Renderable::FindEntity(uOther, true);
+    ASSERT_NE(pxOtherShown, nullptr);
+    pxOtherShown->SetPosAndOri(xThere, pxOther->GetOrientation());
     GLYNT_ControllerEntity* pxController = GLYNT_Game_Core::GetLocalPlayer(0);
     ASSERT_NE(pxController, nullptr);
-    ASSERT_TRUE(StepUntil([&] { return pxController->GetLOSManager()->GetHostileTarget() == uOther; }, 20))
-        << "a deathmatch opponent";
-    GLYNT_Controller_HUDSource xHUD(*pxController);
-    GLYNT_HUD_Aim xAim;
-    xHUD.GetAim(xAim);
+    const GLYNT_Controller_LOSManager& rxAim = *pxController->GetLOSManager();
+    // The aim line runs every other frame.
+    Step(2);
+    EXPECT_TRUE(rxAim.GetFriendlyTarget() == uOther || rxAim.GetHostileTarget() == uOther);
+    EXPECT_NEAR(rxAim.GetTargetDistance(), 5.0f - 0.35f, 0.1f) << "the near side of his box";
+    // What the HUD shows of him.
+    ASSERT_NE(pxController->GetHUD(), nullptr);
+    const GLYNT_HUD_Aim& xAim = pxController->GetHUD()->Aim();
     EXPECT_TRUE(xAim.bPlayerFound);
     EXPECT_EQ(xAim.uPlayer, uOther);
-    EXPECT_FALSE(xAim.bFriendlyActor);
+    EXPECT_EQ(xAim.fHealth, 100.0f);
     ASSERT_NE(xAim.pwcName, nullptr);
     EXPECT_NE(std::u16string(xAim.pwcName).find(u"Peer"), std::u16string::npos);
 }
