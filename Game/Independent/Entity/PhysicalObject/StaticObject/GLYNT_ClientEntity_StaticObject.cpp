@@ -241,11 +241,10 @@ bool GLYNT_ClientEntity_StaticObject::TestLineOfSight(const Tevra_LOS_Query& xQu
     const bool bQuery = GLYNT_AimAssist::IsQueryRunning();
     if (bQuery && xFromStart.DotProduct(xFromStart) > AIM_ZONE_NEAREST_SQUARED)
     {
-        const f32 fLength =
-            xQuery.m_fMaxDistance < Tevra_LOS_Query::UNLIMITED_DISTANCE ? xQuery.m_fMaxDistance : AIM_ZONE_FAR;
+        // The line from the start along its unit direction, against the upright segment.
         const Tevra_Vector_3 xBase(xAt.x, xAt.y - AIM_ZONE_RISE, xAt.z);
         const f32 fDistanceSquared = Tevra_LOS::SegmentSegmentDistanceSquared(
-            xQuery.m_xStart, xQuery.m_xDirection * fLength, xBase, Tevra_Vector_3(0.0f, -AIM_ZONE_HEIGHT, 0.0f));
+            xQuery.m_xStart, xQuery.m_xDirection, xBase, Tevra_Vector_3(0.0f, -AIM_ZONE_HEIGHT, 0.0f));
         fStickiness = GLYNT_AimAssist::GetStickinessFalloff(fDistanceSquared);
         bTarget = GLYNT_AimAssist::IsWithinTargetRange(fDistanceSquared);
     }

@@ -37,7 +37,6 @@ public:
     static constexpr f32 AIM_ZONE_NEAREST_SQUARED = 4.0f;
     static constexpr f32 AIM_ZONE_RISE = 0.2f;
     static constexpr f32 AIM_ZONE_HEIGHT = 1.5f;
-    static constexpr f32 AIM_ZONE_FAR = 1000.0f; // the line of an unlimited query
     // A model whose line test must not answer from its bounding volume, and which cannot be an aim-assist zone.
     static constexpr u32 FINE_TEST_SHAPE = 0x14F7E77D;
 
