@@ -162,6 +162,10 @@ bool GLYNT_ServerEntity_Player::HandleMessage(Tevra_Message* pxMessage)
         HandleWeaponSwapRequest(*pxMessage);
         return true;
     }
+    // The controller's GIVE_WEAPON of a pickup carries two more words than the host's own.
+    if (pxMessage->GetMessageId() == GLYNT_MSG_INVENTORY_GIVE_WEAPON && pxMessage->GetDataSize() == 8 &&
+        CheckWeaponPickupGive(*pxMessage))
+        return true;
     if (GLYNT_ServerPlayerLink::RelayToOwningClient(pxMessage, GetGuid()))
         return true;
     const Tevra_Message& rxMessage = *pxMessage;

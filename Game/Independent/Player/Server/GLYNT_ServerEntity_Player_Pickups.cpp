@@ -163,6 +163,69 @@ bool GLYNT_ServerEntity_Player::PickUp(Tevra_Guid /*uPickup*/, s32 iPickupKind, 
 }
 
 // ---------------------------------------------------------------------------------------------------------------
+// GLYNT_ServerEntity_Player::FindWeaponPickupInView
+//   The nearest awake weapon pickup holding the weapon that the player reaches and faces, as the host sees him.
+// ---------------------------------------------------------------------------------------------------------------
+GLYNT_ServerEntity_Pickup* GLYNT_ServerEntity_Player::FindWeaponPickupInView(u32 uWeaponType) const
+{
+    const s32 iPosture = GetPosture() < 3 ? static_cast<s32>(GetPosture()) : 0;
+    Tevra_Vector_3 xEye = GetNetworkPosition();
+    xEye.y -= EYE_HEIGHTS[iPosture];
+    const Tevra_Dynamic_Object* pxBody = GetDynamicsBlock();
+    const f32* const m = pxBody ? pxBody->GetOrientation().m : GetOrientation().m;
+    const Tevra_Vector_3 xForward(m[2], m[5], m[8]);
+
+    GLYNT_ServerEntity_Pickup* pxFound = nullptr;
+    f32 fBest = SWAP_REACH;
+    for (Tevra_HashedList<GLYNT_ServerEntity_Pickup>::Iterator xIterator(&GLYNT_ServerEntity_Pickup::GetList(), true);
+         !xIterator.Done(); xIterator.Next())
+    {
+        GLYNT_ServerEntity_Pickup* pxPickup = xIterator.GetCurrent();
+        if (!pxPickup || pxPickup->IsDestroyPending() || pxPickup->IsAsleep() ||
+            pxPickup->GetItemType() != GLYNT_PICKUPITEM_WEAPON || pxPickup->GetWeaponType() != uWeaponType)
+            continue;
+        const Tevra_Vector_3 xAt = pxPickup->GetPosition();
+        const Tevra_Vector_3 xDelta(xAt.x - xEye.x, xAt.y - USE_POINT_RISE - xEye.y, xAt.z - xEye.z);
+        const f32 fDistance = std::sqrt(xDelta.DotProduct(xDelta));
+        if (fDistance > fBest)
+            continue;
+        if (fDistance >= SWAP_ANY_DIRECTION && xForward.DotProduct(xDelta) / fDistance <= SWAP_CONE_COS)
+            continue;
+        pxFound = pxPickup;
+        fBest = fDistance;
+    }
+    return pxFound;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// GLYNT_ServerEntity_Player::CheckWeaponPickupGive
+//   A hand free for the weapon the player looks at: his machine gives it him (GIVE_WEAPON in the controller's
+//   8-byte form) and takes the pickup as its own. The host lets the server inventory honour it only for a pickup
+//   he reaches and faces, which goes; true when the message was refused here.
+// ---------------------------------------------------------------------------------------------------------------
+bool GLYNT_ServerEntity_Player::CheckWeaponPickupGive(const Tevra_Message& rxMessage)
+{
+    if (!Tevra_Network_SenderCheck::MaySpeakFor(rxMessage, GetGuid()))
+        return false; // the inventory refuses it
+    Tevra_RecordReader xReader(static_cast<const u8*>(rxMessage.GetConstData()), rxMessage.GetDataSize());
+    const u32 uType = xReader.ReadU32();
+    xReader.Skip(4);
+    GLYNT_ServerInventory_System* pxInventory = GetInventory();
+    if (xReader.Failed() || !GLYNT_IsRealWeapon(uType) || !pxInventory)
+        return false; // the inventory refuses it
+    if (!CanPickUp(PICKUP_WEAPON) || pxInventory->GetWeaponCount() >= 2)
+        return Tevra_Network_SenderCheck::Refuse(rxMessage, "weapon pickup by a player who cannot take it"), true;
+    GLYNT_ServerEntity_Pickup* pxFound = FindWeaponPickupInView(uType);
+    if (!pxFound)
+        return Tevra_Network_SenderCheck::Refuse(rxMessage, "weapon pickup with no such pickup in reach and view"),
+               true;
+    pxInventory->GrantPickup(static_cast<GLYNT_Weapon_Type>(uType), GLYNT_InventoryPickupWeaponRecord::RANDOM_ROUNDS);
+    pxFound->Take(TEVRA_GUID_UNREGISTERED, true);
+    GLYNT_ServerPlayer_Parts::RaiseEvent(GetGuid(), GLYNT_PLAYER_EVENT_RUNNING_GAME);
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
 // GLYNT_ServerEntity_Player::HandleWeaponSwapRequest
 //   The player's machine names only the weapon: the host finds the pickup holding it that the player can reach
 //   and looks at, and checks that his hands may take it. Then the player's machine is told to take it (the swap of
@@ -190,32 +253,7 @@ void GLYNT_ServerEntity_Player::HandleWeaponSwapRequest(const Tevra_Message& rxM
         return;
     }
 
-    const s32 iPosture = GetPosture() < 3 ? static_cast<s32>(GetPosture()) : 0;
-    Tevra_Vector_3 xEye = GetNetworkPosition();
-    xEye.y -= EYE_HEIGHTS[iPosture];
-    const Tevra_Dynamic_Object* pxBody = GetDynamicsBlock();
-    const f32* const m = pxBody ? pxBody->GetOrientation().m : GetOrientation().m;
-    const Tevra_Vector_3 xForward(m[2], m[5], m[8]);
-
-    GLYNT_ServerEntity_Pickup* pxFound = nullptr;
-    f32 fBest = SWAP_REACH;
-    for (Tevra_HashedList<GLYNT_ServerEntity_Pickup>::Iterator xIterator(&GLYNT_ServerEntity_Pickup::GetList(), true);
-         !xIterator.Done(); xIterator.Next())
-    {
-        GLYNT_ServerEntity_Pickup* pxPickup = xIterator.GetCurrent();
-        if (!pxPickup || pxPickup->IsDestroyPending() || pxPickup->IsAsleep() ||
-            pxPickup->GetItemType() != GLYNT_PICKUPITEM_WEAPON || pxPickup->GetWeaponType() != xRequest.m_uType)
-            continue;
-        const Tevra_Vector_3 xAt = pxPickup->GetPosition();
-        const Tevra_Vector_3 xDelta(xAt.x - xEye.x, xAt.y - USE_POINT_RISE - xEye.y, xAt.z - xEye.z);
-        const f32 fDistance = std::sqrt(xDelta.DotProduct(xDelta));
-        if (fDistance > fBest)
-            continue;
-        if (fDistance >= SWAP_ANY_DIRECTION && xForward.DotProduct(xDelta) / fDistance <= SWAP_CONE_COS)
-            continue;
-        pxFound = pxPickup;
-        fBest = fDistance;
-    }
+    GLYNT_ServerEntity_Pickup* pxFound = FindWeaponPickupInView(xRequest.m_uType);
     if (!pxFound)
     {
         Tevra_Network_SenderCheck::Refuse(rxMessage, "weapon swap with no such pickup in reach and view");

@@ -101,6 +101,15 @@ std::vector<u8> ChangeWeapon(GLYNT_Weapon_Type eType, bool bPickUpSwap)
     return xData;
 }
 
+// The controller's GIVE_WEAPON of a pickup: the type and two 0xFFFF words.
+std::vector<u8> GiveWeapon(GLYNT_Weapon_Type eType)
+{
+    std::vector<u8> xData(8, 0xFF);
+    Tevra_RecordWriter xWriter(xData.data(), 4);
+    xWriter.WriteU32(static_cast<u32>(eType));
+    return xData;
+}
+
 std::vector<u8> SwapRequest(u32 uType)
 {
     std::vector<u8> xData(8);
@@ -181,13 +190,23 @@ TEST_F(UseAction, APlayerOverLoopbackSwapsOnlyThePickupHeReachesAndFaces)
 
     GLYNT_ServerEntity_Player& rxPlayer = *HostsPlayer(uPlayer);
     GLYNT_ServerInventory_System& rxInventory = *rxPlayer.GetInventory();
-    // The host gives him a rifle, which he takes in hand.
+    // With a hand free he picks up a rifle lying in front of him (his machine gives it him and the pickup goes),
+    // then takes it in hand.
     const GLYNT_Weapon_Type eHeld = FirstPrimary();
     ASSERT_NE(eHeld, GLYNT_NUM_REAL_WEAPONS);
-    ASSERT_TRUE(rxInventory.AddWeapon(eHeld, -1, false));
+    GLYNT_ServerEntity_Pickup* pxRifle = LayWeapon(eHeld, rxPlayer, 1.0f);
+    ASSERT_NE(pxRifle, nullptr);
+    const Tevra_Guid uRifle = pxRifle->GetGuid();
+    Step(3);
+    ASSERT_TRUE(xPeer.SendMessage(GLYNT_MSG_INVENTORY_GIVE_WEAPON, uPlayer, uPlayer, GiveWeapon(eHeld), true));
+    ASSERT_TRUE(StepUntil([&] { return rxInventory.GetWeaponEntry(eHeld).usNumHeld == 1; }, 10));
+    EXPECT_EQ(GLYNT_ServerEntity_Pickup::FindEntity(uRifle), nullptr);
+    // Another such claim finds no pickup.
+    ASSERT_TRUE(xPeer.SendMessage(GLYNT_MSG_INVENTORY_GIVE_WEAPON, uPlayer, uPlayer, GiveWeapon(eHeld), true));
     ASSERT_TRUE(xPeer.SendMessage(GLYNT_MSG_INVENTORY_CHANGE_WEAPON, uPlayer, uPlayer, ChangeWeapon(eHeld, false),
                                   true));
     ASSERT_TRUE(StepUntil([&] { return rxInventory.GetCurrentWeapon() == eHeld; }, 10));
+    EXPECT_EQ(rxInventory.GetWeaponEntry(eHeld).usNumHeld, 1u);
     const GLYNT_Weapon_Type eLying = OtherWeaponOfSlot(rxInventory);
     ASSERT_NE(eLying, GLYNT_NUM_REAL_WEAPONS);
     // One weapon behind him and one too far ahead: neither may be taken, whatever his machine claims.

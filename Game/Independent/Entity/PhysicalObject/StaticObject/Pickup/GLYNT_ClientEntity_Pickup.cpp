@@ -146,6 +146,8 @@ bool GLYNT_ClientEntity_Pickup::HandlePickupMessage(Tevra_Message& rxMessage)
         SetShapeAt(Tevra_HashName(GLYNT_PickupItems::GetWeaponModelPath(xData.m_uWeaponType).c_str()), fTime);
         m_uWeaponType = xData.m_uWeaponType;
         m_bWeaponKnown = true;
+        // The host says what lies here now: a weapon this machine's player let go of for another may be taken.
+        m_bUsable = true;
         return true;
     }
     default:
