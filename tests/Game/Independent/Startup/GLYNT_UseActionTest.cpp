@@ -8,22 +8,21 @@
 #include "Game/Independent/Controls/GLYNT_UseTarget.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Pickup/GLYNT_ClientEntity_Pickup.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Pickup/GLYNT_ServerEntity_Pickup.h"
+#include "Game/Independent/HUD/GLYNT_HUD.h"
 #include "Game/Independent/Inventory/GLYNT_ServerInventory_System.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Game/Independent/Player/Control/GLYNT_ControllerEntity.h"
 #include "Game/Independent/Player/Control/GLYNT_ControllerInventory.h"
-#include "Game/Independent/HUD/GLYNT_HUD.h"
 #include "Game/Independent/Player/Control/GLYNT_Controller_LOSManager.h"
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
 #include "Game/Independent/Rules/GLYNT_Weapon_Properties.h"
 #include "Game/Independent/Startup/GLYNT_Game_Core.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Dynamics/Tevra_Dynamic_Object.h"
+#include "Independent/Entity/Tevra_Entity_Renderable.h"
 #include "Independent/Input/Tevra_PC_Input.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Support/LoopbackPeer.h"
-#include "Independent/Camera/Tevra_Camera.h"
-#include "Independent/Entity/Tevra_Entity_Renderable.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -31,7 +30,6 @@
 
 namespace
 {
-using UseAction = GameCoreTest;
 constexpr u32 USE_KEY = 'e';
 
 GLYNT_ServerEntity_Player* HostsPlayer(Tevra_Guid uPlayer)
@@ -120,6 +118,38 @@ std::vector<u8> SwapRequest(u32 uType)
     return xData;
 }
 
+class UseAction : public GameCoreTest
+{
+protected:
+    // Frames of the host, the peer reading what came after each.
+    void Step(TransportPeer& rxPeer, u32 uFrames)
+    {
+        for (u32 u = 0; u < uFrames; ++u)
+        {
+            Frame(100);
+            rxPeer.Poll();
+        }
+    }
+    template <class Test> bool StepUntil(TransportPeer& rxPeer, Test xDone, u32 uFrames)
+    {
+        for (u32 u = 0; u < uFrames && !xDone(); ++u)
+            Step(rxPeer, 1);
+        return xDone();
+    }
+    // The peer's player joins Depot and plays, answering his placement as his machine would.
+    void JoinAndPlay(TransportPeer& rxPeer)
+    {
+        const Tevra_Guid uPlayer = rxPeer.GetPlayerGuid();
+        ASSERT_TRUE(rxPeer.SendMessage(GLYNT_MSG_JOINGAME_CLIENTREQ, TEVRA_GUID_SERVER, uPlayer,
+                                       JoinBlock(uPlayer, "Depot"), true));
+        ASSERT_TRUE(StepUntil(rxPeer, [&] { return HostsPlayer(uPlayer) != nullptr; }, 20));
+        ASSERT_TRUE(
+            rxPeer.SendMessage(GLYNT_MSG_PLAYER_STATEREQ, uPlayer, uPlayer, {GLYNT_PLAYERSTATE_PLAYING, 0}, true));
+        ASSERT_TRUE(StepUntil(rxPeer, [&] { return !rxPeer.MessagesWithId(GLYNT_MSG_PLAYER_RESPAWNREQ).empty(); }, 30));
+        ASSERT_TRUE(rxPeer.SendMessage(GLYNT_MSG_PLAYER_RESPAWNACK, uPlayer, uPlayer, {0, 0, 0, 0}, true));
+        ASSERT_TRUE(StepUntil(rxPeer, [&] { return IsPlaying(uPlayer); }, 60));
+    }
+};
 } // namespace
 
 TEST_F(UseAction, TheHostsOwnPlayerLooksAtAWeaponOnTheGroundAndSwapsItWithE)
@@ -168,25 +198,7 @@ TEST_F(UseAction, APlayerOverLoopbackSwapsOnlyThePickupHeReachesAndFaces)
     TransportPeer xPeer(LoopbackAddress(0, 9, 2));
     ASSERT_TRUE(ConnectPeer(xPeer));
     const Tevra_Guid uPlayer = xPeer.GetPlayerGuid();
-    auto Step = [&](u32 uFrames) {
-        for (u32 u = 0; u < uFrames; ++u)
-        {
-            Frame(100);
-            xPeer.Poll();
-        }
-    };
-    auto StepUntil = [&](auto xDone, u32 uFrames) {
-        for (u32 u = 0; u < uFrames && !xDone(); ++u)
-            Step(1);
-        return xDone();
-    };
-    ASSERT_TRUE(xPeer.SendMessage(GLYNT_MSG_JOINGAME_CLIENTREQ, TEVRA_GUID_SERVER, uPlayer, JoinBlock(uPlayer, "Depot"),
-                                  true));
-    ASSERT_TRUE(StepUntil([&] { return HostsPlayer(uPlayer) != nullptr; }, 20));
-    ASSERT_TRUE(xPeer.SendMessage(GLYNT_MSG_PLAYER_STATEREQ, uPlayer, uPlayer, {GLYNT_PLAYERSTATE_PLAYING, 0}, true));
-    ASSERT_TRUE(StepUntil([&] { return !xPeer.MessagesWithId(GLYNT_MSG_PLAYER_RESPAWNREQ).empty(); }, 30));
-    ASSERT_TRUE(xPeer.SendMessage(GLYNT_MSG_PLAYER_RESPAWNACK, uPlayer, uPlayer, {0, 0, 0, 0}, true));
-    ASSERT_TRUE(StepUntil([&] { return IsPlaying(uPlayer); }, 60));
+    ASSERT_NO_FATAL_FAILURE(JoinAndPlay(xPeer));
 
     GLYNT_ServerEntity_Player& rxPlayer = *HostsPlayer(uPlayer);
     GLYNT_ServerInventory_System& rxInventory = *rxPlayer.GetInventory();
@@ -197,15 +209,15 @@ TEST_F(UseAction, APlayerOverLoopbackSwapsOnlyThePickupHeReachesAndFaces)
     GLYNT_ServerEntity_Pickup* pxRifle = LayWeapon(eHeld, rxPlayer, 1.0f);
     ASSERT_NE(pxRifle, nullptr);
     const Tevra_Guid uRifle = pxRifle->GetGuid();
-    Step(3);
+    Step(xPeer, 3);
     ASSERT_TRUE(xPeer.SendMessage(GLYNT_MSG_INVENTORY_GIVE_WEAPON, uPlayer, uPlayer, GiveWeapon(eHeld), true));
-    ASSERT_TRUE(StepUntil([&] { return rxInventory.GetWeaponEntry(eHeld).usNumHeld == 1; }, 10));
+    ASSERT_TRUE(StepUntil(xPeer, [&] { return rxInventory.GetWeaponEntry(eHeld).usNumHeld == 1; }, 10));
     EXPECT_EQ(GLYNT_ServerEntity_Pickup::FindEntity(uRifle), nullptr);
     // Another such claim finds no pickup.
     ASSERT_TRUE(xPeer.SendMessage(GLYNT_MSG_INVENTORY_GIVE_WEAPON, uPlayer, uPlayer, GiveWeapon(eHeld), true));
     ASSERT_TRUE(xPeer.SendMessage(GLYNT_MSG_INVENTORY_CHANGE_WEAPON, uPlayer, uPlayer, ChangeWeapon(eHeld, false),
                                   true));
-    ASSERT_TRUE(StepUntil([&] { return rxInventory.GetCurrentWeapon() == eHeld; }, 10));
+    ASSERT_TRUE(StepUntil(xPeer, [&] { return rxInventory.GetCurrentWeapon() == eHeld; }, 10));
     EXPECT_EQ(rxInventory.GetWeaponEntry(eHeld).usNumHeld, 1u);
     const GLYNT_Weapon_Type eLying = OtherWeaponOfSlot(rxInventory);
     ASSERT_NE(eLying, GLYNT_NUM_REAL_WEAPONS);
@@ -214,7 +226,7 @@ TEST_F(UseAction, APlayerOverLoopbackSwapsOnlyThePickupHeReachesAndFaces)
     GLYNT_ServerEntity_Pickup* pxFar = LayWeapon(eLying, rxPlayer, 4.0f);
     ASSERT_TRUE(pxBehind && pxFar);
     const Tevra_Guid uBehind = pxBehind->GetGuid();
-    Step(3);
+    Step(xPeer, 3);
     // Every machine learns which weapon a pickup holds (its model does not tell).
     auto NoticesFrom = [&](Tevra_Guid uFrom) {
         std::vector<u32> xTypes;
@@ -230,7 +242,7 @@ TEST_F(UseAction, APlayerOverLoopbackSwapsOnlyThePickupHeReachesAndFaces)
     // A weapon nobody laid down, and a request of the wrong size.
     ASSERT_TRUE(xPeer.SendMessage(GLYNT_MSG_INVENTORY_PICKUP_WEAPON, uPlayer, uPlayer, SwapRequest(eHeld), true));
     ASSERT_TRUE(xPeer.SendMessage(GLYNT_MSG_INVENTORY_PICKUP_WEAPON, uPlayer, uPlayer, {1, 0, 0}, true));
-    Step(5);
+    Step(xPeer, 5);
     EXPECT_EQ(xPeer.MessagesWithId(GLYNT_MSG_INVENTORY_PICKUP_WEAPON).size(), uOrdersBefore);
     EXPECT_EQ(pxBehind->GetWeaponType(), static_cast<u32>(eLying));
     EXPECT_EQ(pxFar->GetWeaponType(), static_cast<u32>(eLying));
@@ -241,9 +253,9 @@ TEST_F(UseAction, APlayerOverLoopbackSwapsOnlyThePickupHeReachesAndFaces)
     GLYNT_ServerEntity_Pickup* pxNear = LayWeapon(eLying, rxPlayer, 1.0f);
     ASSERT_NE(pxNear, nullptr);
     const Tevra_Guid uNear = pxNear->GetGuid();
-    Step(3);
+    Step(xPeer, 3);
     ASSERT_TRUE(xPeer.SendMessage(GLYNT_MSG_INVENTORY_PICKUP_WEAPON, uPlayer, uPlayer, SwapRequest(eLying), true));
-    ASSERT_TRUE(StepUntil([&] { return NoticesFrom(uNear).size() == 2; }, 10));
+    ASSERT_TRUE(StepUntil(xPeer, [&] { return NoticesFrom(uNear).size() == 2; }, 10));
     EXPECT_EQ(NoticesFrom(uNear), (std::vector<u32>{static_cast<u32>(eLying), static_cast<u32>(eHeld)}));
     EXPECT_EQ(pxNear->GetWeaponType(), static_cast<u32>(eHeld));
     const std::vector<PeerMessage> xOrders = xPeer.MessagesWithId(GLYNT_MSG_INVENTORY_PICKUP_WEAPON);
@@ -252,7 +264,7 @@ TEST_F(UseAction, APlayerOverLoopbackSwapsOnlyThePickupHeReachesAndFaces)
     // His machine makes the swap it was told of; the host holds it against the pickup it saw taken.
     ASSERT_TRUE(xPeer.SendMessage(GLYNT_MSG_INVENTORY_CHANGE_WEAPON, uPlayer, uPlayer, ChangeWeapon(eLying, true),
                                   true));
-    ASSERT_TRUE(StepUntil([&] { return rxInventory.GetCurrentWeapon() == eLying; }, 10));
+    ASSERT_TRUE(StepUntil(xPeer, [&] { return rxInventory.GetCurrentWeapon() == eLying; }, 10));
     EXPECT_EQ(rxInventory.GetWeaponEntry(eHeld).usNumHeld, 0u);
 }
 
@@ -263,25 +275,8 @@ TEST_F(UseAction, TheCrosshairOnAnotherPlayerShowsHisName)
     TransportPeer xPeer(LoopbackAddress(0, 9, 3));
     ASSERT_TRUE(ConnectPeer(xPeer));
     const Tevra_Guid uOther = xPeer.GetPlayerGuid();
-    auto Step = [&](u32 uFrames) {
-        for (u32 u = 0; u < uFrames; ++u)
-        {
-            Frame(100);
-            xPeer.Poll();
-        }
-    };
-    auto StepUntil = [&](auto xDone, u32 uFrames) {
-        for (u32 u = 0; u < uFrames && !xDone(); ++u)
-            Step(1);
-        return xDone();
-    };
-    ASSERT_TRUE(xPeer.SendMessage(GLYNT_MSG_JOINGAME_CLIENTREQ, TEVRA_GUID_SERVER, uOther, JoinBlock(uOther, "Depot"),
-                                  true));
-    ASSERT_TRUE(StepUntil([&] { return HostsPlayer(uOther) != nullptr; }, 20));
-    ASSERT_TRUE(xPeer.SendMessage(GLYNT_MSG_PLAYER_STATEREQ, uOther, uOther, {GLYNT_PLAYERSTATE_PLAYING, 0}, true));
-    ASSERT_TRUE(StepUntil([&] { return !xPeer.MessagesWithId(GLYNT_MSG_PLAYER_RESPAWNREQ).empty(); }, 30));
-    ASSERT_TRUE(xPeer.SendMessage(GLYNT_MSG_PLAYER_RESPAWNACK, uOther, uOther, {0, 0, 0, 0}, true));
-    ASSERT_TRUE(StepUntil([&] { return IsPlaying(uOther) && IsPlaying(uOwn); }, 80));
+    ASSERT_NO_FATAL_FAILURE(JoinAndPlay(xPeer));
+    ASSERT_TRUE(StepUntil(xPeer, [&] { return IsPlaying(uOwn); }, 80));
 
     // The other player stands 5 m in front of the host's own, as the host and its client half of him see him.
     GLYNT_ServerEntity_Player& rxOwn = *HostsPlayer(uOwn);
@@ -296,7 +291,7 @@ TEST_F(UseAction, TheCrosshairOnAnotherPlayerShowsHisName)
     ASSERT_NE(pxController, nullptr);
     const GLYNT_Controller_LOSManager& rxAim = *pxController->GetLOSManager();
     // The aim line runs every other frame.
-    Step(2);
+    Step(xPeer, 2);
     EXPECT_TRUE(rxAim.GetFriendlyTarget() == uOther || rxAim.GetHostileTarget() == uOther);
     EXPECT_NEAR(rxAim.GetTargetDistance(), 5.0f - 0.35f, 0.1f) << "the near side of his box";
     // What the HUD shows of him.
