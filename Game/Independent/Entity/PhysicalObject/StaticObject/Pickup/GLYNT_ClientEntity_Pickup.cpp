@@ -147,7 +147,8 @@ bool GLYNT_ClientEntity_Pickup::HandlePickupMessage(Tevra_Message& rxMessage)
         m_uWeaponType = xData.m_uWeaponType;
         m_bWeaponKnown = true;
         // The host says what lies here now: a weapon this machine's player let go of for another may be taken.
-        m_bUsable = true;
+        if (m_iItemType == GLYNT_PICKUPITEM_WEAPON)
+            m_bUsable = true;
         return true;
     }
     default:
