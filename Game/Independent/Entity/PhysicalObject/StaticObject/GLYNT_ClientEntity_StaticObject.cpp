@@ -1,12 +1,11 @@
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/GLYNT_ClientEntity_StaticObject.h"
 
 #include "Game/Independent/Controls/GLYNT_AimAssist.h"
-#include "Independent/Core/Tevra_LOS.h"
-
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/GLYNT_StaticObjectRecords.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Independent/Core/Memory/Tevra_New.h"
+#include "Independent/Core/Tevra_LOS.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"

@@ -8,9 +8,9 @@
 // update record (60 bytes) at the message's time; 0x802E accepted and ignored once made; 0x8091 clears the scan
 // mark; anything else goes to the client human. A record of the wrong size or out of range is refused whole.
 
+#include "Game/Independent/Controls/GLYNT_UseTarget.h"
 #include "Game/Independent/Entity/Actor/Human/GLYNT_ClientEntity_Human.h"
 #include "Game/Independent/Entity/Actor/Human/NPC/GLYNT_ClientUpdateMessage_NPC.h"
-#include "Game/Independent/Controls/GLYNT_UseTarget.h"
 
 class GLYNT_ClientEntity_NPC : public GLYNT_ClientEntity_Human
 {

@@ -9,16 +9,17 @@
 //   TEVRA_MSG_CLIENTUPDATE (12 bytes)   a position sample
 //   TEVRA_MSG_PICKUP_COLLECT (12 bytes) taken: the item's take sound (none when nobody took it)
 //   GLYNT_MSG_PICKUP_DISABLEUSE         the item can no longer be used
-//   GLYNT_MSG_PICKUP_SWAPPED (4 bytes)  the model becomes that weapon's
+//   GLYNT_MSG_PICKUP_SWAPPED (4 bytes)  the model becomes that weapon's, and a weapon pickup may be used again
 // Others go to the static object.
 //
 // A usable item (a weapon, the notebook, the bomb) is a use target of the local players while it lies there: the
 // aim manager asks its use action and tests the aim against the box of the item and the space above it. A weapon
-// pickup knows its weapon from its model, and from the host's swap notice.
+// pickup learns its weapon from the host's notice (GLYNT_MSG_PICKUP_SWAPPED), sent after its create message and
+// after every swap: the model alone does not tell, most weapons share it.
 
+#include "Game/Independent/Controls/GLYNT_UseTarget.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/GLYNT_ClientEntity_StaticObject.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Pickup/GLYNT_PickupItems.h"
-#include "Game/Independent/Controls/GLYNT_UseTarget.h"
 
 struct Tevra_Photon;
 
@@ -56,7 +57,7 @@ public:
     // never expires).
     f32 GetRemainingLife() const;
     f32 GetTotalLife() const;
-    // A weapon pickup's weapon, once known (from its model or the swap notice).
+    // A weapon pickup's weapon, once the host has named it.
     bool GetWeaponType(u32& ruWeaponType) const;
 
     static GLYNT_ClientEntity_Pickup* FindEntity(Tevra_Guid uGuid, bool bSkipDestroyPending = true);
