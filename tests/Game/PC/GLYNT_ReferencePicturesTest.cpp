@@ -22,7 +22,8 @@
 //                 west start (-15, 0, 0), looking along his own raised rifle (so his arms are not drawn): the other
 //                 player in profile, a figure of olive boxes holding the grey rifle in both hands in front of his
 //                 chest, the barrel pointing the way he faces (right), the plaster wall of the yard behind him,
-//                 the concrete floor, under the HUD (no cross-hair while aiming).
+//                 the concrete floor, under the HUD (no cross-hair while aiming): the host's aim is on him, so his
+//                 name stands beside his rifle and his health bar across him.
 
 #include "Support/ScriptRun.h"
 

@@ -48,7 +48,9 @@ void GLYNT_ControllerEntity::UpdateHUD()
 {
     if (!m_pxHUD)
         return;
-    m_pxHUD->SetActionPrompt(m_iHUDPrompt);
+    // The HUD has texts for the prompts 0..9; the use kinds above them (a weapon, a camera, a body) have their
+    // prompts drawn at the object by its marker instead.
+    m_pxHUD->SetActionPrompt(GLYNT_HUD::GetPromptText(m_iHUDPrompt) >= 0 ? m_iHUDPrompt : 0);
     m_pxHUD->Update();
 }
 

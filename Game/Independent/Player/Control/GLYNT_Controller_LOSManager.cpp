@@ -88,7 +88,8 @@ void GLYNT_Controller_LOSManager::Update(f32 fAimAssistRange, bool bOwnerSeated)
     const Tevra_Camera::Record& rxCamera = Tevra_Camera::GetCurrent();
     const Tevra_Vector_3 xForward = Tevra_Camera::GetForwardVector(false);
     Tevra_LOS_Query xQuery;
-    xQuery.SetWithDistance(rxCamera.m_xPosition, xForward, m_uOwner, AIM_LINE_LENGTH);
+    // The crosshair asks for the actors' bounding volumes: a player is under it wherever his box is.
+    xQuery.SetWithFlag(rxCamera.m_xPosition, xForward, m_uOwner, AIM_LINE_LENGTH, true);
     const Tevra_LOS_Result xHit = Tevra_LOS::TestEnvironmentAndEntities(xQuery);
 
     if (xHit.m_fDistance < AIM_LINE_LENGTH)

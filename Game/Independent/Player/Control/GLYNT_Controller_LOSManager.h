@@ -3,7 +3,8 @@
 // (100 m, level and entities) from the player's camera and runs the aim-assist query while it does, so the
 // entities the line passes can slow the player's turning over them (stickiness) and name a target for the weapons;
 // from the hit it takes the aim point, the friendly or hostile actor under the crosshair and the NPC a squad
-// command would go to. Every frame it finds the use target: the nearest thing within 3.5 m, not behind the wall
+// command would go to. The aim line asks the entities' bounding volumes (the query's coarse flag), as the crosshair
+// needs no finer answer. Every frame it finds the use target: the nearest thing within 3.5 m, not behind the wall
 // the aim line met, that offers a use (GLYNT_UseTarget).
 
 #include "Independent/Core/Tevra_Guid.h"
@@ -21,8 +22,8 @@ public:
     static constexpr f32 NO_HIT = 1e30f;
 
     // What the manager needs to know of an actor the aim line met: its team, and whether it is a gun turret
-    // nobody mans (team 0), which is neither friend nor foe. Installed by the client actors; without it no actor
-    // counts as a target.
+    // nobody mans (team 0), which is neither friend nor foe. The game's start-up installs the client actors' answer
+    // (GLYNT_UseLinks); without one no actor counts as a target.
     using ActorLookup = bool (*)(Tevra_Guid uGuid, s32& riTeam, bool& rbUnmannedTurret);
     static void SetActorLookup(ActorLookup pfnLookup);
 

@@ -155,6 +155,17 @@ bool GLYNT_ServerEntity_Player::HandleMessage(Tevra_Message* pxMessage)
 {
     if (!TEVRA_VERIFY(pxMessage, "Empty message."))
         return false;
+    // The only PICKUP_WEAPON that reaches the server half is the player's own request: the host's notices go
+    // straight to the player's machine.
+    if (pxMessage->GetMessageId() == GLYNT_MSG_INVENTORY_PICKUP_WEAPON)
+    {
+        HandleWeaponSwapRequest(*pxMessage);
+        return true;
+    }
+    // The controller's GIVE_WEAPON of a pickup carries two more words than the host's own.
+    if (pxMessage->GetMessageId() == GLYNT_MSG_INVENTORY_GIVE_WEAPON && pxMessage->GetDataSize() == 8 &&
+        CheckWeaponPickupGive(*pxMessage))
+        return true;
     if (GLYNT_ServerPlayerLink::RelayToOwningClient(pxMessage, GetGuid()))
         return true;
     const Tevra_Message& rxMessage = *pxMessage;

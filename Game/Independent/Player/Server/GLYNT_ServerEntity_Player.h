@@ -30,6 +30,7 @@
 #include "Game/Independent/Inventory/GLYNT_Keycard_Manager.h"
 #include "Game/Independent/Inventory/GLYNT_Visibility_Record.h"
 
+class GLYNT_ServerEntity_Pickup;
 class GLYNT_ServerInventory_System;
 
 // The player's own words in its save data (36 bytes, little-endian):
@@ -247,6 +248,10 @@ public:
 
 private:
     void SendToOwningClient(u16 uMessageId, const u8* pData, u32 uSize);
+    // The player's machine asks to take the weapon pickup he looks at (GLYNT_MSG_INVENTORY_PICKUP_WEAPON).
+    void HandleWeaponSwapRequest(const Tevra_Message& rxMessage);
+    bool CheckWeaponPickupGive(const Tevra_Message& rxMessage);
+    GLYNT_ServerEntity_Pickup* FindWeaponPickupInView(u32 uWeaponType) const;
     // The command layer's answers go only to a machine that can take them.
     void SendToClientHalf(u16 uMessageId, const u8* pucData, u32 uSize) override;
     // Passes the player's direct command on to its hover camera; false when there is no camera to steer.

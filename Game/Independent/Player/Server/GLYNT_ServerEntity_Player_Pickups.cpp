@@ -5,6 +5,15 @@
 #include "Game/Independent/Inventory/GLYNT_ServerInventory_System.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player_Parts.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/Pickup/GLYNT_ServerEntity_Pickup.h"
+#include "Game/Independent/Inventory/GLYNT_Inventory_Messages.h"
+#include "Game/Independent/Rules/GLYNT_Weapon_Properties.h"
+#include "Independent/Core/Tevra_RecordBytes.h"
+#include "Independent/Dynamics/Tevra_Dynamic_Object.h"
+#include "Independent/Network/Tevra_Message.h"
+#include "Independent/Network/Tevra_Network_SenderCheck.h"
+
+#include <cmath>
 
 namespace
 {
@@ -24,6 +33,29 @@ enum : s32
     PICKUP_ARMOUR = 10,
     PICKUP_NONE_11 = 11,
 };
+
+// What the host allows a player who asks for the weapon pickup he looks at: his eye (above his position by his
+// posture, y down) within reach of the pickup's use point, and, beyond an arm's length, the pickup in front of
+// him. A little more than the player's own machine allows (1.8 m, 45 degrees), for the view and the position the
+// host holds to lag behind his.
+constexpr f32 EYE_HEIGHTS[] = {1.7f, 1.1f, 0.55f};
+constexpr f32 USE_POINT_RISE = 1.2f;
+constexpr f32 SWAP_REACH = 2.5f;
+constexpr f32 SWAP_ANY_DIRECTION = 1.0f;
+constexpr f32 SWAP_CONE_COS = 0.5f;
+
+// A real weapon that a hand can swap for another of its slot.
+s32 SwapSlot(GLYNT_Weapon_Type eType)
+{
+    if (!GLYNT_IsRealWeapon(eType))
+        return -1;
+    const GLYNT_Weapon_Properties* pxProperties = GLYNT_Weapon_Properties::GetProperties(eType);
+    if (!pxProperties)
+        return -1;
+    return pxProperties->m_eSlot == GLYNT_WEAPON_SLOT_PRIMARY || pxProperties->m_eSlot == GLYNT_WEAPON_SLOT_SIDEARM
+               ? pxProperties->m_eSlot
+               : -1;
+}
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -128,4 +160,126 @@ bool GLYNT_ServerEntity_Player::PickUp(Tevra_Guid /*uPickup*/, s32 iPickupKind, 
         TEVRA_FAIL("Unhandled pickup type.");
         return false;
     }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// GLYNT_ServerEntity_Player::FindWeaponPickupInView
+//   The nearest awake weapon pickup holding the weapon that the player reaches and faces, as the host sees him.
+// ---------------------------------------------------------------------------------------------------------------
+GLYNT_ServerEntity_Pickup* GLYNT_ServerEntity_Player::FindWeaponPickupInView(u32 uWeaponType) const
+{
+    const s32 iPosture = GetPosture() < 3 ? static_cast<s32>(GetPosture()) : 0;
+    Tevra_Vector_3 xEye = GetNetworkPosition();
+    xEye.y -= EYE_HEIGHTS[iPosture];
+    const Tevra_Dynamic_Object* pxBody = GetDynamicsBlock();
+    const f32* const m = pxBody ? pxBody->GetOrientation().m : GetOrientation().m;
+    const Tevra_Vector_3 xForward(m[2], m[5], m[8]);
+
+    GLYNT_ServerEntity_Pickup* pxFound = nullptr;
+    f32 fBest = SWAP_REACH;
+    for (Tevra_HashedList<GLYNT_ServerEntity_Pickup>::Iterator xIterator(&GLYNT_ServerEntity_Pickup::GetList(), true);
+         !xIterator.Done(); xIterator.Next())
+    {
+        GLYNT_ServerEntity_Pickup* pxPickup = xIterator.GetCurrent();
+        if (!pxPickup || pxPickup->IsDestroyPending() || pxPickup->IsAsleep() ||
+            pxPickup->GetItemType() != GLYNT_PICKUPITEM_WEAPON || pxPickup->GetWeaponType() != uWeaponType)
+            continue;
+        const Tevra_Vector_3 xAt = pxPickup->GetPosition();
+        const Tevra_Vector_3 xDelta(xAt.x - xEye.x, xAt.y - USE_POINT_RISE - xEye.y, xAt.z - xEye.z);
+        const f32 fDistance = std::sqrt(xDelta.DotProduct(xDelta));
+        if (fDistance > fBest)
+            continue;
+        if (fDistance >= SWAP_ANY_DIRECTION && xForward.DotProduct(xDelta) / fDistance <= SWAP_CONE_COS)
+            continue;
+        pxFound = pxPickup;
+        fBest = fDistance;
+    }
+    return pxFound;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// GLYNT_ServerEntity_Player::CheckWeaponPickupGive
+//   A hand free for the weapon the player looks at: his machine gives it him (GIVE_WEAPON in the controller's
+//   8-byte form) and takes the pickup as its own. The host lets the server inventory honour it only for a pickup
+//   he reaches and faces, which goes; true when the message was refused here.
+// ---------------------------------------------------------------------------------------------------------------
+bool GLYNT_ServerEntity_Player::CheckWeaponPickupGive(const Tevra_Message& rxMessage)
+{
+    if (!Tevra_Network_SenderCheck::MaySpeakFor(rxMessage, GetGuid()))
+        return false; // the inventory refuses it
+    Tevra_RecordReader xReader(static_cast<const u8*>(rxMessage.GetConstData()), rxMessage.GetDataSize());
+    const u32 uType = xReader.ReadU32();
+    xReader.Skip(4);
+    GLYNT_ServerInventory_System* pxInventory = GetInventory();
+    if (xReader.Failed() || !GLYNT_IsRealWeapon(uType) || !pxInventory)
+        return false; // the inventory refuses it
+    if (!CanPickUp(PICKUP_WEAPON) || pxInventory->GetWeaponCount() >= 2)
+        return Tevra_Network_SenderCheck::Refuse(rxMessage, "weapon pickup by a player who cannot take it"), true;
+    GLYNT_ServerEntity_Pickup* pxFound = FindWeaponPickupInView(uType);
+    if (!pxFound)
+        return Tevra_Network_SenderCheck::Refuse(rxMessage, "weapon pickup with no such pickup in reach and view"),
+               true;
+    pxInventory->GrantPickup(static_cast<GLYNT_Weapon_Type>(uType), GLYNT_InventoryPickupWeaponRecord::RANDOM_ROUNDS);
+    pxFound->Take(TEVRA_GUID_UNREGISTERED, true);
+    GLYNT_ServerPlayer_Parts::RaiseEvent(GetGuid(), GLYNT_PLAYER_EVENT_RUNNING_GAME);
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// GLYNT_ServerEntity_Player::HandleWeaponSwapRequest
+//   The player's machine names only the weapon: the host finds the pickup holding it that the player can reach
+//   and looks at, and checks that his hands may take it. Then the player's machine is told to take it (the swap of
+//   the controlled inventory, which the server inventory honours against the grant), and the pickup takes the
+//   weapon he held (every machine is told) or, when he already had that weapon, goes.
+// ---------------------------------------------------------------------------------------------------------------
+void GLYNT_ServerEntity_Player::HandleWeaponSwapRequest(const Tevra_Message& rxMessage)
+{
+    if (!Tevra_Network_SenderCheck::MaySpeakFor(rxMessage, GetGuid()))
+    {
+        Tevra_Network_SenderCheck::Refuse(rxMessage, "weapon swap for a player of another machine");
+        return;
+    }
+    Tevra_RecordReader xReader(static_cast<const u8*>(rxMessage.GetConstData()), rxMessage.GetDataSize());
+    GLYNT_InventoryPickupWeaponRecord xRequest;
+    if (!xRequest.Read(xReader) || xReader.GetRemaining() != 0)
+    {
+        Tevra_Network_SenderCheck::Refuse(rxMessage, "Invalid message size.");
+        return;
+    }
+    GLYNT_ServerInventory_System* pxInventory = GetInventory();
+    if (!CanPickUp(PICKUP_WEAPON) || !pxInventory)
+    {
+        Tevra_Network_SenderCheck::Refuse(rxMessage, "weapon swap by a player who cannot take it");
+        return;
+    }
+
+    GLYNT_ServerEntity_Pickup* pxFound = FindWeaponPickupInView(xRequest.m_uType);
+    if (!pxFound)
+    {
+        Tevra_Network_SenderCheck::Refuse(rxMessage, "weapon swap with no such pickup in reach and view");
+        return;
+    }
+
+    const GLYNT_Weapon_Type eWanted = static_cast<GLYNT_Weapon_Type>(xRequest.m_uType);
+    const GLYNT_Weapon_Type eHeld = pxInventory->GetCurrentWeapon();
+    const bool bAlreadyHas = pxInventory->GetWeaponEntry(eWanted).usNumHeld > 0;
+    if (!bAlreadyHas && (eWanted == eHeld || SwapSlot(eHeld) < 0 || SwapSlot(eHeld) != SwapSlot(eWanted)))
+    {
+        Tevra_Network_SenderCheck::Refuse(rxMessage, "weapon swap the player's hands cannot make");
+        return;
+    }
+
+    pxInventory->GrantPickup(eWanted, GLYNT_InventoryPickupWeaponRecord::RANDOM_ROUNDS);
+    GLYNT_InventoryPickupWeaponRecord xNotice;
+    xNotice.m_uType = xRequest.m_uType;
+    xNotice.m_uRounds = GLYNT_InventoryPickupWeaponRecord::RANDOM_ROUNDS;
+    u8 auData[GLYNT_InventoryPickupWeaponRecord::SIZE];
+    Tevra_RecordWriter xWriter(auData, sizeof(auData));
+    xNotice.Write(xWriter);
+    SendToOwningClient(GLYNT_MSG_INVENTORY_PICKUP_WEAPON, auData, sizeof(auData));
+    if (bAlreadyHas)
+        pxFound->Take(TEVRA_GUID_UNREGISTERED, true);
+    else
+        pxFound->SwapWeapon(static_cast<u32>(eHeld));
+    GLYNT_ServerPlayer_Parts::RaiseEvent(GetGuid(), GLYNT_PLAYER_EVENT_RUNNING_GAME);
 }

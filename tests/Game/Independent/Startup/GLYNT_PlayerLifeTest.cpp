@@ -3,6 +3,7 @@
 // fake transport, from joining through the respawn handshake into play, death and a new life.
 
 #include "GameCoreTestSupport.h"
+#include "IdleDesktop.h"
 
 #include "Game/Independent/Startup/GLYNT_Game_Core.h"
 #include "Game/Independent/DamageRules/GLYNT_DamageRecord.h"
@@ -63,31 +64,6 @@ bool AtAStartPosition(Tevra_Guid uPlayer)
     return std::fabs(xAt.x) < 0.01f && std::fabs(xAt.y) < 0.5f &&
            (std::fabs(xAt.z) < 0.01f || std::fabs(xAt.z - 10.0f) < 0.01f);
 }
-
-// A menu desktop whose pages nobody answers: the host's own player stays out of the game, off the start
-// positions another machine's player is placed on.
-class IdleDesktop : public GLYNT_PauseDesktop
-{
-public:
-    IdleDesktop() { GLYNT_Pause_PlayerStates::SetDesktop(this); }
-    ~IdleDesktop() override { GLYNT_Pause_PlayerStates::SetDesktop(nullptr); }
-    void OpenJoinGamePage(s32) override {}
-    void OpenSpectatePage(s32) override {}
-    void OpenRespawningPage(s32) override {}
-    void OpenPlayingPage(s32) override {}
-    void OpenDyingPage(s32) override {}
-    void OpenCallMedicPage(s32) override {}
-    void OpenDeadPage(s32) override {}
-    void OpenAwardsPage(s32) override {}
-    void RefreshPlayingPage(s32) override {}
-    void RefreshScoreItem(s32) override {}
-    void PostAnnouncement(s32, s32, s32) override {}
-    void OpenScoreboardPage(s32) override {}
-    void OpenGamePage(s32) override {}
-    void OpenStateInterruptPage(s32) override {}
-    void SetSharedPageOpen(bool, s32) override {}
-    bool IsPausePageOpen(s32) override { return false; }
-};
 
 // The server states a player passes through, each once, and how long (seconds) he stayed in each.
 struct StateTrail

@@ -1,9 +1,11 @@
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/GLYNT_ClientEntity_StaticObject.h"
 
+#include "Game/Independent/Controls/GLYNT_AimAssist.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/GLYNT_StaticObjectRecords.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Independent/Core/Memory/Tevra_New.h"
+#include "Independent/Core/Tevra_LOS.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
@@ -211,4 +213,45 @@ void GLYNT_ClientEntity_StaticObject::ReplaceFromMessage(const Tevra_Message& rx
                               fTime + REPLACE_STAMP_AHEAD);
     else
         SetShapeAt(xData.m_uShapeID, fTime + REPLACE_STAMP_AHEAD);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// GLYNT_ClientEntity_StaticObject::TestLineOfSight
+//   With the zone on and an aim query running, the object reports how near the line passes its upright segment
+//   (stickiness) and whether it is within the target radius, at the distance of the hit, or of the object when the
+//   line misses the model.
+// ---------------------------------------------------------------------------------------------------------------
+bool GLYNT_ClientEntity_StaticObject::TestLineOfSight(const Tevra_LOS_Query& xQuery, Tevra_LOS_Result& rxResult)
+{
+    // The fine-test model cannot be a zone (the host's data may say so all the same): it is tested as without one.
+    if (!m_bAimAssistZone || GetShapeID() == FINE_TEST_SHAPE)
+    {
+        if (!xQuery.m_bCoarse || GetShapeID() != FINE_TEST_SHAPE)
+            return Tevra_ClientEntity_PhysicalObject::TestLineOfSight(xQuery, rxResult);
+        Tevra_LOS_Query xFine = xQuery;
+        xFine.m_bCoarse = false;
+        return Tevra_ClientEntity_PhysicalObject::TestLineOfSight(xFine, rxResult);
+    }
+
+    const Tevra_Vector_3 xAt = GetPosition();
+    f32 fStickiness = 0.0f;
+    bool bTarget = false;
+    const Tevra_Vector_3 xFromStart = xAt - xQuery.m_xStart;
+    const bool bQuery = GLYNT_AimAssist::IsQueryRunning();
+    if (bQuery && xFromStart.DotProduct(xFromStart) > AIM_ZONE_NEAREST_SQUARED)
+    {
+        // The line from the start along its unit direction, against the upright segment.
+        const Tevra_Vector_3 xBase(xAt.x, xAt.y - AIM_ZONE_RISE, xAt.z);
+        const f32 fDistanceSquared = Tevra_LOS::SegmentSegmentDistanceSquared(
+            xQuery.m_xStart, xQuery.m_xDirection, xBase, Tevra_Vector_3(0.0f, -AIM_ZONE_HEIGHT, 0.0f));
+        fStickiness = GLYNT_AimAssist::GetStickinessFalloff(fDistanceSquared);
+        bTarget = GLYNT_AimAssist::IsWithinTargetRange(fDistanceSquared);
+    }
+    const bool bHit = Tevra_ClientEntity_PhysicalObject::TestLineOfSight(xQuery, rxResult);
+    const f32 fDistance = bHit ? rxResult.m_fDistance : xFromStart.Magnitude();
+    if (fStickiness > 0.0f)
+        GLYNT_AimAssist::InformStickiness(fStickiness, fDistance);
+    if (bTarget)
+        GLYNT_AimAssist::InformTarget(GetGuid(), fDistance);
+    return bHit;
 }

@@ -14,6 +14,10 @@
 // Others go to the engine static object and physical object (destruct, hide, animation).
 //
 // The destruction effects (the explosion's effects, which the effects system supplies as a hook) play once.
+//
+// An object whose aim-assist zone is on takes part in a local player's aim query while the aim line is tested
+// against it: an upright 1.5 m segment above its position stands for the target, so the crosshair slows over it
+// and the weapons may aim at it, whether or not the line meets the model itself. Not within 2 m of the viewer.
 
 #include "Game/Independent/Entity/PhysicalObject/GLYNT_ClientEntity_PhysicalObject.h"
 #include "Independent/Entity/PhysicalObject/Tevra_ClientEntity_StaticObject.h"
@@ -30,6 +34,11 @@ public:
     static constexpr s32 MAP_ICON = 14;
     static constexpr f32 REPLACE_STAMP_AHEAD = 10.0f;
     static constexpr f32 INSTANT_ANIMATION_START = 300.0f;
+    static constexpr f32 AIM_ZONE_NEAREST_SQUARED = 4.0f;
+    static constexpr f32 AIM_ZONE_RISE = 0.2f;
+    static constexpr f32 AIM_ZONE_HEIGHT = 1.5f;
+    // A model whose line test must not answer from its bounding volume, and which cannot be an aim-assist zone.
+    static constexpr u32 FINE_TEST_SHAPE = 0x14F7E77D;
 
     struct Hooks
     {
@@ -60,6 +69,8 @@ public:
     void OnDestroyed() override;
     f32* GetMessageTimeStamp(u16 uMessageId) override;
     s32 GetMapIcon() const override { return MAP_ICON; }
+    // The engine's line test, with the aim-assist zone's reports to a running aim query.
+    bool TestLineOfSight(const Tevra_LOS_Query& xQuery, Tevra_LOS_Result& rxResult) override;
 
     // The destroyed model of a GLYNT_MSG_REPLACE_STATICOBJECT (a kind may add to it).
     virtual void ReplaceFromMessage(const Tevra_Message& rxMessage);

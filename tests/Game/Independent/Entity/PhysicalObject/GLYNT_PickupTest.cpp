@@ -3,6 +3,7 @@
 
 #include "LevelObjectTestSupport.h"
 
+#include "Game/Independent/Controls/GLYNT_UseTarget.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Pickup/GLYNT_PickupRecords.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Pickup/GLYNT_ServerEntity_Pickup.h"
 #include "Independent/Core/Tevra_HashName.h"
@@ -299,4 +300,51 @@ TEST_F(PickupTest, AFlagBallLightsItsSurroundingsWhileItLies)
     Tevra_Entity_System::Update();
     EXPECT_EQ(Tevra_Photon::GetNumberOfDynamicPhotons(), uBefore);
     Tevra_Photon::Shutdown();
+}
+
+// A weapon pickup's create data names only its model, which most weapons share: the host names the weapon after
+// it, and again when a player swaps his own for it. The client half is a use target offering that weapon; taken
+// by this machine's player it offers nothing more, until the host's notice says what lies there now.
+TEST_F(PickupTest, AWeaponPickupIsAUseTargetOfTheWeaponTheHostNames)
+{
+    Pickup* pxPickup =
+        Pickup::CreateWeaponPickup(GLYNT_WEAPON_AK47, Tevra_Vector_3(0.0f, 0.0f, 2.0f), 20.0f, Tevra_Vector_3());
+    ASSERT_NE(pxPickup, nullptr);
+    const Tevra_Guid uPickup = pxPickup->GetGuid();
+    auto Notices = [&] {
+        std::vector<u32> xTypes;
+        for (const SentMessage& rxSent : s_xSent)
+            if (rxSent.uId == GLYNT_MSG_PICKUP_SWAPPED && rxSent.uFrom == uPickup && rxSent.xData.size() == 4)
+                xTypes.push_back(rxSent.xData[0] | (rxSent.xData[1] << 8));
+        return xTypes;
+    };
+    ASSERT_FALSE(s_xSent.empty());
+    EXPECT_EQ(s_xSent.back().uId, GLYNT_MSG_PICKUP_SWAPPED) << "right after the create message";
+    EXPECT_EQ(Notices(), std::vector<u32>{GLYNT_WEAPON_AK47});
+
+    GLYNT_UseTarget* pxTarget = GLYNT_UseTarget::FindByGuid(uPickup);
+    ASSERT_NE(pxTarget, nullptr);
+    EXPECT_EQ(pxTarget->GetCategory(), GLYNT_UseTarget::CATEGORY_PICKUP);
+    EXPECT_TRUE(pxTarget->IsWeaponPickup());
+    s32 iWeapon = -1;
+    u16 usAmmo = 0;
+    ASSERT_TRUE(pxTarget->GetPickupWeapon(iWeapon, usAmmo));
+    EXPECT_EQ(iWeapon, GLYNT_WEAPON_AK47);
+    EXPECT_EQ(usAmmo, 0xFFFF) << "the rounds are the host's to say";
+    EXPECT_TRUE(pxTarget->IsUsable());
+    // Looked at from 1.5 m, at eye height: the weapon to take, in a box the aim crosses.
+    f32 fBest = 3.5f;
+    EXPECT_EQ(pxTarget->QueryUse(Tevra_Vector_3(0.0f, -1.7f, 0.5f), Tevra_Vector_3(0.0f, 0.0f, 1.0f), fBest),
+              GLYNT_UseTarget::USE_WEAPON_PICKUP);
+    Tevra_BoundingBox xBox;
+    ASSERT_TRUE(pxTarget->GetUseBox(xBox));
+    EXPECT_TRUE(xBox.MinY < -1.0f && xBox.MaxY >= 0.0f && xBox.MinZ < 2.0f && xBox.MaxZ > 2.0f);
+
+    pxTarget->SetTaken();
+    EXPECT_FALSE(pxTarget->IsUsable());
+    pxPickup->SwapWeapon(GLYNT_WEAPON_SHOTGUN);
+    EXPECT_EQ(Notices(), (std::vector<u32>{GLYNT_WEAPON_AK47, GLYNT_WEAPON_SHOTGUN}));
+    EXPECT_TRUE(pxTarget->IsUsable());
+    ASSERT_TRUE(pxTarget->GetPickupWeapon(iWeapon, usAmmo));
+    EXPECT_EQ(iWeapon, GLYNT_WEAPON_SHOTGUN);
 }

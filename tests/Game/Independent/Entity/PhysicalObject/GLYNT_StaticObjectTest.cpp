@@ -4,11 +4,13 @@
 
 #include "LevelObjectTestSupport.h"
 
+#include "Game/Independent/Controls/GLYNT_AimAssist.h"
 #include "Game/Independent/DamageRules/GLYNT_DamageRecord.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/GLYNT_ServerEntity_StaticObject.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/GLYNT_StaticObjectRecords.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Glass/GLYNT_ServerEntity_Glass.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Switch/GLYNT_ServerEntity_Switch.h"
+#include "Independent/Core/Tevra_LOS.h"
 #include "Independent/Dynamics/Tevra_Dynamic_Object.h"
 
 #include "Support/AssertCapture.h"
@@ -307,5 +309,60 @@ TEST_F(StaticObjectTest, PaneAndSwitchRecordsRoundTripAndRefuseOtherVersions)
             continue;
         EXPECT_EQ(Save(*dynamic_cast<GLYNT_ServerEntity_Glass*>(pxGlass)), GLYNT_LevelObjectRecords::Write(xGlass));
         EXPECT_EQ(Save(*dynamic_cast<GLYNT_ServerEntity_Switch*>(pxSwitch)), GLYNT_LevelObjectRecords::Write(xSwitch));
+    }
+}
+
+// An aim-assist zone stands for an upright target 0.2 to 1.7 m above the object: a crosshair line that passes it
+// reports how sticky it is and names it as the target; a line that misses the model reports at the object's
+// distance. Nothing within 2 m of the viewer, nothing with the zone off, and nothing outside an aim query.
+TEST_F(StaticObjectTest, AnAimAssistZoneReportsToTheAimQueryHowNearTheLinePasses)
+{
+    Records xRecord = Record(2);
+    Static* pxObject = MakeStatic(xRecord);
+    pxObject->WriteCreateMessage(1000);
+    auto* pxClient =
+        dynamic_cast<GLYNT_ClientEntity_StaticObject*>(Tevra_Entity_System::FindClientEntity(STATIC_OBJECT));
+    ASSERT_NE(pxClient, nullptr);
+    ASSERT_TRUE(pxClient->IsAimAssistZone());
+    const Tevra_Vector_3 xAt = pxClient->GetPosition();
+
+    struct Case
+    {
+        const char* pcName;
+        f32 fSideways;   // of the line from the zone's upright segment
+        f32 fBack;       // the viewer's distance from the object along the line
+        bool bZoneOn;
+        bool bQuery;
+        f32 fStickiness; // the query's best, 0 for none reported
+        bool bTarget;
+    };
+    const Case axCases[] = {
+        {"on the line's way", 0.1f, 10.0f, true, true, 1.0f, true},
+        {"half way out", 0.375f, 10.0f, true, true, 0.5f, true},
+        {"beyond the outer radius, within the target radius", 0.6f, 10.0f, true, true, 0.0f, true},
+        {"beyond both", 0.9f, 10.0f, true, true, 0.0f, false},
+        {"within 2 m of the viewer", 0.1f, 1.5f, true, true, 0.0f, false},
+        {"zone off", 0.1f, 10.0f, false, true, 0.0f, false},
+        {"no aim query", 0.1f, 10.0f, true, false, 0.0f, false},
+    };
+    for (const Case& rxCase : axCases)
+    {
+        SCOPED_TRACE(rxCase.pcName);
+        Deliver(*pxObject, rxCase.bZoneOn ? GLYNT_MSG_TARGETASSIST_ON : GLYNT_MSG_TARGETASSIST_OFF, {});
+        if (rxCase.bQuery)
+            GLYNT_AimAssist::BeginQuery(1, 1.0f, 0);
+        Tevra_LOS_Query xQuery;
+        xQuery.SetWithDistance(Tevra_Vector_3(xAt.x + rxCase.fSideways, xAt.y - 1.0f, xAt.z - rxCase.fBack),
+                               Tevra_Vector_3(0.0f, 0.0f, 1.0f), TEVRA_GUID_UNREGISTERED, 100.0f);
+        Tevra_LOS_Result xResult;
+        xResult.Reset(100.0f);
+        pxClient->TestLineOfSight(xQuery, xResult);
+        if (!rxCase.bQuery)
+            continue;
+        EXPECT_NEAR(GLYNT_AimAssist::GetBestStickiness(), rxCase.fStickiness, 0.01f);
+        EXPECT_EQ(GLYNT_AimAssist::GetBestTarget(), rxCase.bTarget ? STATIC_OBJECT : TEVRA_GUID_UNREGISTERED);
+        if (rxCase.fStickiness > 0.0f)
+            EXPECT_NEAR(GLYNT_AimAssist::GetBestStickinessDistance(), rxCase.fBack, 0.5f);
+        GLYNT_AimAssist::EndQuery();
     }
 }

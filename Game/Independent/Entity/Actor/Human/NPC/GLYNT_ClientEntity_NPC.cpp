@@ -125,3 +125,28 @@ GLYNT_ClientEntity_PhysicalObject::eInteraction GLYNT_ClientEntity_NPC::GetInter
     rfBestDistance = d;
     return INTERACTION_CORPSE_SCAN;
 }
+
+// ---------------------------------------------------------------------------------------------------------------
+// The use target: a searchable body
+// ---------------------------------------------------------------------------------------------------------------
+Tevra_Guid GLYNT_ClientEntity_NPC::UseTarget::GetUseGuid() const
+{
+    return m_rxNPC.GetGuid();
+}
+
+s32 GLYNT_ClientEntity_NPC::UseTarget::QueryUse(const Tevra_Vector_3& xCamera, const Tevra_Vector_3& xForward,
+                                                f32& rfBestDistance)
+{
+    return m_rxNPC.GetInteraction(xCamera, xForward, rfBestDistance);
+}
+
+bool GLYNT_ClientEntity_NPC::UseTarget::IsUsable() const
+{
+    GLYNT_ClientEntity_NPC& rxNPC = m_rxNPC;
+    return !rxNPC.IsDestroyPending() && !rxNPC.IsAlive() && rxNPC.IsScanTarget() && rxNPC.GetTeam() == SEARCHABLE_TEAM;
+}
+
+bool GLYNT_ClientEntity_NPC::UseTarget::TestUseLine(const Tevra_LOS_Query& xQuery, Tevra_LOS_Result& rxResult)
+{
+    return m_rxNPC.TestLineOfSight(xQuery, rxResult);
+}

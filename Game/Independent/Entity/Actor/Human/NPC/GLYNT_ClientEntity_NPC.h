@@ -8,6 +8,7 @@
 // update record (60 bytes) at the message's time; 0x802E accepted and ignored once made; 0x8091 clears the scan
 // mark; anything else goes to the client human. A record of the wrong size or out of range is refused whole.
 
+#include "Game/Independent/Controls/GLYNT_UseTarget.h"
 #include "Game/Independent/Entity/Actor/Human/GLYNT_ClientEntity_Human.h"
 #include "Game/Independent/Entity/Actor/Human/NPC/GLYNT_ClientUpdateMessage_NPC.h"
 
@@ -17,6 +18,7 @@ public:
     static constexpr u32 FLAG_ALTERNATE_GAIT = 1u;
     static constexpr u32 FLAG_SCAN_MARK = 2u;
     static constexpr s32 INTERACTION_CORPSE_SCAN = 14;
+    static constexpr s32 SEARCHABLE_TEAM = 2;
 
     GLYNT_ClientEntity_NPC();
 
@@ -34,7 +36,22 @@ public:
     s32 GetCivilianBehaviour() const { return m_iCivilianBehaviour; }
 
 private:
+    class UseTarget : public GLYNT_UseTarget
+    {
+    public:
+        explicit UseTarget(GLYNT_ClientEntity_NPC& rxNPC) : GLYNT_UseTarget(CATEGORY_BODY), m_rxNPC(rxNPC) {}
+        Tevra_Guid GetUseGuid() const override;
+        s32 QueryUse(const Tevra_Vector_3& xCamera, const Tevra_Vector_3& xForward, f32& rfBestDistance) override;
+        bool IsUsable() const override;
+        bool GetUseBox(Tevra_BoundingBox& /*rxBox*/) const override { return false; }
+        bool TestUseLine(const Tevra_LOS_Query& xQuery, Tevra_LOS_Result& rxResult) override;
+
+    private:
+        GLYNT_ClientEntity_NPC& m_rxNPC;
+    };
+
     f32 m_fScanMarkStamp = 0.0f;
     s32 m_iCivilianBehaviour = 1;
     u32 m_uFlags = 0;
+    UseTarget m_xUseTarget{*this};
 };

@@ -144,6 +144,11 @@ bool GLYNT_ClientEntity_Pickup::HandlePickupMessage(Tevra_Message& rxMessage)
         if (!Tevra_ReadMessageData(rxMessage, xData))
             return Tevra_Network_SenderCheck::Refuse(rxMessage, "pickup weapon of the wrong size"), true;
         SetShapeAt(Tevra_HashName(GLYNT_PickupItems::GetWeaponModelPath(xData.m_uWeaponType).c_str()), fTime);
+        m_uWeaponType = xData.m_uWeaponType;
+        m_bWeaponKnown = true;
+        // The host says what lies here now: a weapon this machine's player let go of for another may be taken.
+        if (m_iItemType == GLYNT_PICKUPITEM_WEAPON)
+            m_bUsable = true;
         return true;
     }
     default:
@@ -255,4 +260,73 @@ s32 GLYNT_ClientEntity_Pickup::GetMarker(Tevra_Guid /*uViewer*/, Tevra_Vector_3&
     f32 fFraction = fTotal > 0.0f ? 1.0f - GetRemainingLife() / fTotal : 1.0f;
     rfDamage = fFraction < 0.0f ? 0.0f : (fFraction > 1.0f ? 1.0f : fFraction);
     return static_cast<s32>(PROMPT_SPRITE);
+}
+
+bool GLYNT_ClientEntity_Pickup::GetWeaponType(u32& ruWeaponType) const
+{
+    if (m_iItemType != GLYNT_PICKUPITEM_WEAPON || !m_bWeaponKnown)
+        return false;
+    ruWeaponType = m_uWeaponType;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The use target
+// ---------------------------------------------------------------------------------------------------------------
+Tevra_Guid GLYNT_ClientEntity_Pickup::UseTarget::GetUseGuid() const
+{
+    return m_rxPickup.GetGuid();
+}
+
+s32 GLYNT_ClientEntity_Pickup::UseTarget::QueryUse(const Tevra_Vector_3& xCamera, const Tevra_Vector_3& xForward,
+                                                   f32& rfBestDistance)
+{
+    return m_rxPickup.GetInteraction(xCamera, xForward, rfBestDistance);
+}
+
+bool GLYNT_ClientEntity_Pickup::UseTarget::IsUsable() const
+{
+    return m_rxPickup.GetHealth() > 0.0f && !m_rxPickup.IsDestroyPending() && m_rxPickup.m_bUsable;
+}
+
+// The item and the space above it up to where its use point lies: the aim crosses it whether the player looks
+// down at the item or over it.
+bool GLYNT_ClientEntity_Pickup::UseTarget::GetUseBox(Tevra_BoundingBox& rxBox) const
+{
+    const Tevra_Vector_3& xAt = m_rxPickup.GetPosition();
+    rxBox = Tevra_BoundingBox(xAt.x - USE_BOX_HALF_WIDTH, xAt.x + USE_BOX_HALF_WIDTH, xAt.y - USE_BOX_HEIGHT,
+                              xAt.y + USE_BOX_HALF_WIDTH * 0.2f, xAt.z - USE_BOX_HALF_WIDTH,
+                              xAt.z + USE_BOX_HALF_WIDTH);
+    return true;
+}
+
+bool GLYNT_ClientEntity_Pickup::UseTarget::IsWeaponPickup() const
+{
+    return m_rxPickup.m_iItemType == GLYNT_PICKUPITEM_WEAPON;
+}
+
+// The rounds in a pickup are the host's to know: the request leaves them to it.
+bool GLYNT_ClientEntity_Pickup::UseTarget::GetPickupWeapon(s32& riWeaponType, u16& rusAmmo) const
+{
+    u32 uType = 0;
+    if (!m_rxPickup.GetWeaponType(uType))
+        return false;
+    riWeaponType = static_cast<s32>(uType);
+    rusAmmo = 0xFFFF;
+    return true;
+}
+
+// Taken by this machine's player: it offers nothing more while the host removes it.
+void GLYNT_ClientEntity_Pickup::UseTarget::SetTaken()
+{
+    m_rxPickup.m_bUsable = false;
+}
+
+// The player's old weapon now lies here; the host's notice confirms it to every machine.
+void GLYNT_ClientEntity_Pickup::UseTarget::TakeSwappedWeapon(s32 iWeaponType, s32 /*iLoadedAmmo*/)
+{
+    if (iWeaponType < 0)
+        return;
+    m_rxPickup.m_uWeaponType = static_cast<u32>(iWeaponType);
+    m_rxPickup.m_bWeaponKnown = true;
 }

@@ -9,9 +9,15 @@
 //   TEVRA_MSG_CLIENTUPDATE (12 bytes)   a position sample
 //   TEVRA_MSG_PICKUP_COLLECT (12 bytes) taken: the item's take sound (none when nobody took it)
 //   GLYNT_MSG_PICKUP_DISABLEUSE         the item can no longer be used
-//   GLYNT_MSG_PICKUP_SWAPPED (4 bytes)  the model becomes that weapon's
+//   GLYNT_MSG_PICKUP_SWAPPED (4 bytes)  the model becomes that weapon's, and a weapon pickup may be used again
 // Others go to the static object.
+//
+// A usable item (a weapon, the notebook, the bomb) is a use target of the local players while it lies there: the
+// aim manager asks its use action and tests the aim against the box of the item and the space above it. A weapon
+// pickup learns its weapon from the host's notice (GLYNT_MSG_PICKUP_SWAPPED), sent after its create message and
+// after every swap: the model alone does not tell, most weapons share it.
 
+#include "Game/Independent/Controls/GLYNT_UseTarget.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/GLYNT_ClientEntity_StaticObject.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Pickup/GLYNT_PickupItems.h"
 
@@ -25,6 +31,8 @@ public:
     static constexpr f32 USE_DISTANCE = 1.8f;
     static constexpr f32 USE_CONE_COS = 0.707106f;
     static constexpr f32 NEVER_EXPIRES_LIFE = 666.0f;
+    static constexpr f32 USE_BOX_HALF_WIDTH = 0.5f;
+    static constexpr f32 USE_BOX_HEIGHT = 1.2f;
 
     GLYNT_ClientEntity_Pickup();
     ~GLYNT_ClientEntity_Pickup() override;
@@ -49,6 +57,8 @@ public:
     // never expires).
     f32 GetRemainingLife() const;
     f32 GetTotalLife() const;
+    // A weapon pickup's weapon, once the host has named it.
+    bool GetWeaponType(u32& ruWeaponType) const;
 
     static GLYNT_ClientEntity_Pickup* FindEntity(Tevra_Guid uGuid, bool bSkipDestroyPending = true);
     static const Tevra_HashedList<GLYNT_ClientEntity_Pickup>& GetList();
@@ -58,6 +68,27 @@ protected:
     virtual void PlayTakeSound(u32 uSoundID);
 
 private:
+    // What the aim manager sees of the pickup.
+    class UseTarget : public GLYNT_UseTarget
+    {
+    public:
+        explicit UseTarget(GLYNT_ClientEntity_Pickup& rxPickup)
+            : GLYNT_UseTarget(CATEGORY_PICKUP), m_rxPickup(rxPickup)
+        {
+        }
+        Tevra_Guid GetUseGuid() const override;
+        s32 QueryUse(const Tevra_Vector_3& xCamera, const Tevra_Vector_3& xForward, f32& rfBestDistance) override;
+        bool IsUsable() const override;
+        bool GetUseBox(Tevra_BoundingBox& rxBox) const override;
+        bool IsWeaponPickup() const override;
+        bool GetPickupWeapon(s32& riWeaponType, u16& rusAmmo) const override;
+        void SetTaken() override;
+        void TakeSwappedWeapon(s32 iWeaponType, s32 iLoadedAmmo) override;
+
+    private:
+        GLYNT_ClientEntity_Pickup& m_rxPickup;
+    };
+
     bool HandlePickupMessage(Tevra_Message& rxMessage);
     // The item and its light (flag balls).
     void SetItemType(s32 iItemType);
@@ -71,4 +102,7 @@ private:
     bool m_bUsable = true;
     Tevra_Photon* m_pxLight = nullptr;
     bool m_bListed = false;
+    u32 m_uWeaponType = 0;
+    bool m_bWeaponKnown = false;
+    UseTarget m_xUseTarget{*this};
 };

@@ -327,6 +327,30 @@ void GLYNT_ServerEntity_Pickup::WriteCreateMessage(Tevra_Guid uReceiver)
         TEVRA_ASSERT(uReceiver != TEVRA_GUID_UNREGISTERED,
                      "sending guaranteed creation message to multiple clients - possible bandwidth wastage");
     SendToClientEntities(pxMessage, bEveryone ? TEVRA_GUID_UNREGISTERED : uReceiver);
+    if (m_iItemType == GLYNT_PICKUPITEM_WEAPON)
+        SendWeaponNotice(uReceiver);
+}
+
+void GLYNT_ServerEntity_Pickup::SendWeaponNotice(Tevra_Guid uReceiver)
+{
+    Tevra_Message* pxMessage =
+        Tevra_Network::CreateMessage(GLYNT_MSG_PICKUP_SWAPPED, GLYNT_Pickup_WeaponData::SIZE, GetClassification());
+    if (!pxMessage)
+        return;
+    GLYNT_Pickup_WeaponData xData;
+    xData.m_uWeaponType = m_uWeaponType;
+    Tevra_WriteMessageData(*pxMessage, xData);
+    pxMessage->SetGuaranteed(true);
+    SendToClientEntities(pxMessage, uReceiver == TEVRA_GUID_CLIENTENTITIES ? TEVRA_GUID_UNREGISTERED : uReceiver);
+}
+
+void GLYNT_ServerEntity_Pickup::SwapWeapon(u32 uWeaponType)
+{
+    SetWeaponType(uWeaponType);
+    if (m_iItemType != GLYNT_PICKUPITEM_WEAPON)
+        return;
+    SetItemType(GLYNT_PICKUPITEM_WEAPON);
+    SendWeaponNotice(TEVRA_GUID_CLIENTENTITIES);
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -77,6 +77,9 @@ public:
     // Falling asleep removes the client halves; waking makes them again.
     void SetLifetime(f32 fLifetime);
     void SetWeaponType(u32 uWeaponType) { m_uWeaponType = uWeaponType & 0xFFFF; }
+    // A player left his weapon here for the one it held: the model becomes the new weapon's and every client half
+    // is told (GLYNT_MSG_PICKUP_SWAPPED).
+    void SwapWeapon(u32 uWeaponType);
     void SetMissionAreaState(s32 iState) { m_iMissionAreaState = iState; }
     void SendPickedUpEvent() const { SendEventMessages(EVENT_PICKED_UP); }
 
@@ -98,6 +101,9 @@ private:
     void Settle(f32 fTimeStep);
     void SendPosition(bool bGuaranteed);
     void SendDestruct();
+    // A weapon pickup's weapon, to one machine or (TEVRA_GUID_CLIENTENTITIES) every client half: the create data
+    // names only the model, which several weapons share.
+    void SendWeaponNotice(Tevra_Guid uReceiver);
 
     s32 m_iMissionAreaState = MISSION_AREA_INSIDE;
     f32 m_fLifetime = GLYNT_PICKUP_NEVER_EXPIRES;

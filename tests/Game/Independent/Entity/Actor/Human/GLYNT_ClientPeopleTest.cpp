@@ -12,6 +12,8 @@
 #include "Game/Independent/Startup/GLYNT_Game_Core.h"
 #include "Game/Independent/Player/Control/GLYNT_ControllerEntity.h"
 #include "Game/Independent/Player/Control/GLYNT_Controller_HUDSource.h"
+#include "Game/Independent/Player/Control/GLYNT_Controller_LOSManager.h"
+#include "Game/Independent/Controls/GLYNT_UseTarget.h"
 #include "Game/Independent/Entity/Actor/Human/GLYNT_ClientHuman_Factory.h"
 #include "Game/Independent/Entity/Actor/Human/NPC/GLYNT_ClientEntity_NPC.h"
 #include "Game/Independent/Player/Client/GLYNT_ClientEntity_Player.h"
@@ -163,6 +165,32 @@ TEST_F(GLYNT_ClientPeopleTest, ADeadNPCOffersItsCorpseWithinReach)
     EXPECT_EQ(pxNPC->GetInteraction(xCorpse - Tevra_Vector_3(0.0f, 0.0f, 0.9f), {0.0f, 0.0f, 1.0f}, fNearer), 0)
         << "something nearer was found already";
     pxNPC->Destroy();
+}
+
+// A searchable body is one of the players' use targets: the militia corpse offers its scan to the aim manager,
+// not once its mark was cleared, and a living one never.
+TEST_F(GLYNT_ClientPeopleTest, ASearchableBodyIsAUseTargetWhileItMayBeScanned)
+{
+    ASSERT_TRUE(Create(0x8000, NPC, NPCCreate(MILITIA_SKIN, 0.0f)));
+    auto* pxNPC = static_cast<GLYNT_ClientEntity_NPC*>(GLYNT_ClientEntity_Human::FindClientHuman(NPC));
+    ASSERT_NE(pxNPC, nullptr);
+    ASSERT_TRUE(Create(0x8000, NPC + 1, NPCCreate(MILITIA_SKIN, 1.0f)));
+    GLYNT_UseTarget* pxBody = GLYNT_UseTarget::FindByGuid(NPC);
+    GLYNT_UseTarget* pxLiving = GLYNT_UseTarget::FindByGuid(NPC + 1);
+    ASSERT_TRUE(pxBody && pxLiving);
+    EXPECT_EQ(pxBody->GetCategory(), GLYNT_UseTarget::CATEGORY_BODY);
+    EXPECT_TRUE(pxBody->IsUsable());
+    EXPECT_FALSE(pxLiving->IsUsable());
+    // Looked at from 1.5 m along the body.
+    f32 fBest = GLYNT_Controller_LOSManager::USE_DISTANCE;
+    EXPECT_EQ(pxBody->QueryUse(Tevra_Vector_3(0.0f, -1.2f, 0.5f), Tevra_Vector_3(0.0f, 0.0f, 1.0f), fBest),
+              GLYNT_UseTarget::USE_HUMAN);
+    EXPECT_NEAR(fBest, 1.5f, 0.01f);
+
+    EXPECT_TRUE(Send(*pxNPC, GLYNT_MSG_NPC_CLEAR_SCAN_MARK, {}, 2.0f));
+    EXPECT_FALSE(pxBody->IsUsable()) << "searched already";
+    pxNPC->Destroy();
+    GLYNT_ClientEntity_Human::FindClientHuman(NPC + 1)->Destroy();
 }
 
 TEST_F(GLYNT_ClientPeopleTest, ThePlayerRecordRoundTripsAndAReturnToLifeSnaps)
