@@ -202,6 +202,8 @@ TEST_F(UseAction, APlayerOverLoopbackSwapsOnlyThePickupHeReachesAndFaces)
 
     GLYNT_ServerEntity_Player& rxPlayer = *HostsPlayer(uPlayer);
     GLYNT_ServerInventory_System& rxInventory = *rxPlayer.GetInventory();
+    // The join gave him a whole kit; he has lost it, so his hands are free.
+    rxInventory.Reset();
     // With a hand free he picks up a rifle lying in front of him (his machine gives it him and the pickup goes),
     // then takes it in hand.
     const GLYNT_Weapon_Type eHeld = FirstPrimary();
