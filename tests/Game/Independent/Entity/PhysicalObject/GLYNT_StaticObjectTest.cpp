@@ -362,7 +362,9 @@ TEST_F(StaticObjectTest, AnAimAssistZoneReportsToTheAimQueryHowNearTheLinePasses
         EXPECT_NEAR(GLYNT_AimAssist::GetBestStickiness(), rxCase.fStickiness, 0.01f);
         EXPECT_EQ(GLYNT_AimAssist::GetBestTarget(), rxCase.bTarget ? STATIC_OBJECT : TEVRA_GUID_UNREGISTERED);
         if (rxCase.fStickiness > 0.0f)
+        {
             EXPECT_NEAR(GLYNT_AimAssist::GetBestStickinessDistance(), rxCase.fBack, 0.5f);
+        }
         GLYNT_AimAssist::EndQuery();
     }
 }
