@@ -12,7 +12,9 @@
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
 #include "Game/Independent/Rules/GLYNT_Weapon_Types.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/Pickup/GLYNT_ServerEntity_Pickup.h"
 #include "Game/Independent/HUD/GLYNT_HUD_Weapon_Tables.h"
+#include "Game/Independent/Rules/GLYNT_Weapon_Types.h"
 #include "Game/Independent/SpecialFX/GLYNT_Material_System.h"
 #include "Independent/Animation/Tevra_AnimTable.h"
 #include "Independent/Camera/Tevra_Camera.h"
@@ -100,8 +102,12 @@ TEST_F(DemoLevel, DepotHasItsSurfacesStartPositionsAndLevelObjects)
           Object{100013, GLYNTEntityClass_Pickup}, Object{100014, TevraEntityClass_Glass},
           Object{100015, TevraEntityClass_LookAtTrigger}, Object{100016, TevraEntityClass_SplitterBlock},
           Object{100017, TevraEntityClass_StaticObject}, Object{100018, TevraEntityClass_LookAtTrigger},
-          Object{100021, TevraEntityClass_StaticObject}})
+          Object{100021, TevraEntityClass_StaticObject}, Object{100022, GLYNTEntityClass_Pickup}})
         EXPECT_EQ(ClassOf(rxObject.uGuid), rxObject.uClass) << rxObject.uGuid;
+    // The rifle lying behind the west crate is a CAR-15 that the host lets a player swap for his own.
+    const GLYNT_ServerEntity_Pickup* pxRifle = GLYNT_ServerEntity_Pickup::FindEntity(100022);
+    ASSERT_NE(pxRifle, nullptr);
+    EXPECT_EQ(pxRifle->GetWeaponType(), static_cast<u32>(GLYNT_WEAPON_CAR15));
 
     // The humans and the first-person skins.
     const Tevra_Hierarchy_Skin* pxSkin = Tevra_Hierarchy_System::FindSkinByName("ranger_player");
