@@ -206,6 +206,10 @@ void Tevra_PosAndOriInterpolator::GetPositionAndVelocity(Tevra_Vector_3& rxPosit
                 f32 fAhead = fNow - xNewest.m_fTime;
                 if (fAhead > fLookAhead)
                     fAhead = fLookAhead;
+                // A clock behind both samples (a resynchronised game clock, a stalled frame) stands at the older
+                // one: guessing backwards from it threw the entity, and a camera that follows it, tens of metres.
+                if (fAhead < -fGap)
+                    fAhead = -fGap;
                 const Tevra_Vector_3 xOffset = xStep * (fAhead / fGap);
                 if (fNow > xNewest.m_fTime && m_pxCollisionObject && s_pfnSweep)
                 {

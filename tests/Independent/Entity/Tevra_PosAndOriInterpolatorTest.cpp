@@ -43,7 +43,7 @@ constexpr f32 EPSILON = 1e-3f;
 } // namespace
 
 // Samples at server times 10.0 and 10.1 with x 0 and 1 are stored 0.1 s later: between them the position is
-// interpolated, beyond the newest it is extrapolated by at most 0.1 s.
+// interpolated, beyond the newest it is extrapolated by at most 0.1 s, and before the older one it stays there.
 TEST_F(Tevra_PosAndOriInterpolatorTest, InterpolatesBetweenSamplesAndExtrapolatesAtMostTheLookAhead)
 {
     AddX(0.0f, 10.0f);
@@ -54,7 +54,8 @@ TEST_F(Tevra_PosAndOriInterpolatorTest, InterpolatesBetweenSamplesAndExtrapolate
         f32 fTime;
         f32 fX;
     };
-    for (const Case& xCase : {Case{10.15f, 0.5f}, Case{10.25f, 1.5f}, Case{10.4f, 2.0f}, Case{10.1f, 0.0f}})
+    for (const Case& xCase : {Case{10.15f, 0.5f}, Case{10.25f, 1.5f}, Case{10.4f, 2.0f}, Case{10.1f, 0.0f},
+                              Case{0.0f, 0.0f}})
     {
         Tevra_Vector_3 xVelocity;
         EXPECT_NEAR(PositionAt(xCase.fTime, &xVelocity).x, xCase.fX, EPSILON) << xCase.fTime;
