@@ -40,8 +40,10 @@ public:
 // blit) and then draws the heat-haze particles with shader-table rows 33 and 13, which show that copy through a
 // scrolling noise texture.
 //
-// Textures: the particle atlas ("\specialfx\partclfx.tga") and the heat-haze noise ("\specialfx\heathaze.bmp")
-// are texture indices of the render-state cache; until they are given, both draw as the default white texture.
+// Textures: the particle atlas ("\specialfx\partclfx.tga") and the heat-haze noise ("\specialfx\heathaze.bmp"),
+// asked for by Initialise in the texture group that lives for the whole run and looked up by name at each pass.
+// Without the texture registry (or when it does not know a name) the indices given by SetTextureIndices stand in;
+// with neither, both draw as the default white texture.
 //
 // Without a render device every batch is still built (and shown to the batch observer) but nothing is drawn.
 class Tevra_Platform_PFX
@@ -50,6 +52,8 @@ public:
     static constexpr f32 HEAT_HAZE_DISTORTION_PIXELS = 8.0f;
     static constexpr f32 HEAT_HAZE_PHASE_RATE = 0.75f;
     static constexpr f32 HEAT_HAZE_JITTER = 0.05f;
+    static constexpr const char* ATLAS_TEXTURE = "\\specialfx\\partclfx.tga";
+    static constexpr const char* NOISE_TEXTURE = "\\specialfx\\heathaze.bmp";
 
     static void Initialise();
     static void Shutdown();
@@ -62,7 +66,7 @@ public:
                               const Tevra_PFX_ParticleTemplate* pxTemplate, const Tevra_Vector_4& rxColour);
     static bool HasHeatHaze();
 
-    // The texture indices of the particle atlas and of the heat-haze noise.
+    // The texture indices of the particle atlas and of the heat-haze noise, for a pass without the registry's own.
     static void SetTextureIndices(s32 iAtlas, s32 iNoise);
 
     // The side of the heat-haze copy (0 before the first heat-haze pass).

@@ -1,10 +1,12 @@
 #include "Independent/SpecialFX/Tevra_Platform_SFX.h"
 
 #include "Independent/Camera/Tevra_Camera.h"
+#include "Independent/Core/Tevra_HashName.h"
 #include "Independent/Core/Tevra_Random.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Rendering/Tevra_Render.h"
+#include "Independent/Rendering/Tevra_TextureManagement.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_Effect.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_Source.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_System.h"
@@ -72,6 +74,7 @@ struct DeviceObjects
 };
 DeviceObjects s_xObjects;
 
+// The indices given by SetTextureIndices; the registry's own indices of the two names win over them.
 s32 s_iAtlasTexture = Tevra_Render_States::TEXTURE_NONE;
 s32 s_iNoiseTexture = Tevra_Render_States::TEXTURE_NONE;
 f32 s_fHeatHazePhase = 0.0f;
@@ -83,6 +86,14 @@ Tevra_Platform_PFX::BatchObserver s_pfnObserver = nullptr;
 void* s_pObserverUser = nullptr;
 
 using Tevra_Direct3D_Current::Device;
+
+// The texture of the name as the registry knows it now (its index may change when it is released and asked for
+// again), else the index given.
+s32 LookUpTexture(const char* pcName, s32 iGiven)
+{
+    const s32 iIndex = Tevra_TextureManagement::FindTexture(Tevra_HashNameNoExtension(pcName));
+    return iIndex != Tevra_TextureManagement::TEVRA_TEXTURE_NONE ? iIndex : iGiven;
+}
 
 void ReleaseCapture()
 {
@@ -192,7 +203,7 @@ void BeginHeatHazePass()
         return;
     Device()->SetTexture(2, s_xObjects.uCapture);
     rxStates.MarkTextureStale(2);
-    rxStates.RequestTextureIndex(1, s_iNoiseTexture);
+    rxStates.RequestTextureIndex(1, LookUpTexture(Tevra_Platform_PFX::NOISE_TEXTURE, s_iNoiseTexture));
     Tevra_Direct3D_Shaders::SetVertexShader(HEAT_HAZE_VERTEX_SHADER, true);
     Tevra_Direct3D_Shaders::SetPixelShader(HEAT_HAZE_PIXEL_SHADER);
     rxStates.RequestBlendMode(BLEND_ALPHA);
@@ -231,8 +242,17 @@ void DrawBatch(const Tevra_PFX_Vertex* pxVertices, u32 uKept)
 }
 } // namespace
 
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_Platform_PFX::Initialise
+//   Both textures are asked for in the group that lives for the whole run, so level resets keep them.
+// ---------------------------------------------------------------------------------------------------------------
 void Tevra_Platform_PFX::Initialise()
 {
+    if (Tevra_TextureManagement::IsInitialised())
+    {
+        Tevra_TextureManagement::RequestTexture(ATLAS_TEXTURE, Tevra_TextureManagement::LOAD_GROUP_PERMANENT);
+        Tevra_TextureManagement::RequestTexture(NOISE_TEXTURE, Tevra_TextureManagement::LOAD_GROUP_PERMANENT);
+    }
     if (!s_bCallbacksAdded)
     {
         Tevra_Direct3D::AddDeviceCallbacks(&OnDeviceLost, &OnDeviceReset);
@@ -282,8 +302,9 @@ void Tevra_Platform_PFX::BeginRender()
     if (!EnsureObjects())
         return;
     Tevra_Render_States& rxStates = Tevra_Render_States::Get();
-    rxStates.RequestTextureIndex(0, s_iAtlasTexture);
-    rxStates.RequestTextureIndex(1, s_iAtlasTexture);
+    const s32 iAtlas = LookUpTexture(ATLAS_TEXTURE, s_iAtlasTexture);
+    rxStates.RequestTextureIndex(0, iAtlas);
+    rxStates.RequestTextureIndex(1, iAtlas);
     rxStates.RequestZWriteEnable(false);
     rxStates.RequestCullMode(0);
     if (Tevra_PFX_System::IsHeatHazePass())

@@ -147,14 +147,19 @@ RC::Image GLYNT_LevelContent::MakeParticleAtlas()
         for (u32 x = 0; x < CELL; ++x)
         {
             const f32 fR = Radius(x, y, CELL);
-            // A soft puff.
-            xAtlas.xTexels[y * SIZE + x] = Colour(1, 1, 1, std::max(0.0f, 1.0f - fR) * (0.8f + 0.2f * Grain(x, y, 6)));
+            const f32 fInside = std::max(0.0f, 1.0f - fR);
+            // A soft puff: thick in the middle, thinning smoothly to nothing at the rim, a little mottled.
+            const f32 fPuff = fInside * fInside * (3.0f - 2.0f * fInside);
+            xAtlas.xTexels[y * SIZE + x] = Colour(1, 1, 1, fPuff * (0.8f + 0.2f * Grain(x, y, 6)));
             // A spark: a thin bright streak along the cell's middle row.
             const f32 fAcross = std::fabs(static_cast<f32>(y) + 0.5f - CELL * 0.5f) / 4.0f;
             const f32 fAlong = std::fabs(static_cast<f32>(x) + 0.5f - CELL * 0.5f) / (CELL * 0.5f);
             xAtlas.xTexels[y * SIZE + CELL + x] = Colour(1, 1, 1, std::max(0.0f, 1.0f - fAcross) * (1.0f - fAlong));
             // A droplet: a firm round blob.
             xAtlas.xTexels[y * SIZE + 2 * CELL + x] = Colour(1, 1, 1, fR < 0.6f ? 1.0f : std::max(0.0f, (1.0f - fR) * 2.5f));
+            // A glow: a small hot core in a wide halo that fades out long before the cell's edge.
+            const f32 fGlow = std::min(1.0f, std::max(0.0f, 1.0f - fR * 4.0f) + 0.6f * std::pow(fInside, 3.0f));
+            xAtlas.xTexels[y * SIZE + 3 * CELL + x] = Colour(1, 1, 1, fGlow);
         }
     return xAtlas;
 }

@@ -4,8 +4,8 @@
 // picture by its alpha), the fixed textures the renderers ask for
 // ("\specialfx\spheremap1.bmp", "\graphicnovel\expattenuation.dds", "\graphicnovel\detail.dds",
 // "\specialfx\splash.bmp", "\specialfx\corona.bmp", "\graphicnovel\shadow2.bmp", "\specialfx\heathaze.bmp") and the
-// particle atlas "\specialfx\partclfx.tga" (four by four cells: a soft puff, a spark streak and a droplet in the
-// first row).
+// particle atlas "\specialfx\partclfx.tga" (four by four cells: a soft puff, a spark streak, a droplet and a glow
+// in the first row, white, shaped by their alpha).
 //
 // The detail texture is mid grey with a little grain: it is multiplied in at twice its value, so grey leaves the
 // surface as it is.

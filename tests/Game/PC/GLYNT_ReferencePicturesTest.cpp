@@ -13,9 +13,11 @@
 //   hud.png       the same player turned south-west and crouched: the HUD's corner frames, the health bar, the
 //                 radar turned with him and the shorter stance bar, over the landing and its steps.
 //   firing.png    the player turned round to the yard's east wall, 2.3 m from it, two frames into a burst: the
-//                 rifle's muzzle flash (three crossed glowing quads) at the first-person rifle's muzzle, and the
-//                 brown dust of the first bullet's impact at the aim point on the plaster. His own tracer is
-//                 hidden from his own view, so none shows here.
+//                 rifle's muzzle flash (three crossed glowing quads) at the first-person rifle's muzzle, glowing
+//                 white in the soft round puff of its smoke, and the brown dust of the first bullet's impact, a
+//                 soft round cloud at the aim point on the plaster. His own tracer is hidden from his own view, so
+//                 none shows here. Drawn as plain squares (the particle atlas missing), the puffs alone differ in
+//                 about 16,000 pixels, ten times what the comparison allows.
 //   decal.png     the same view three seconds later, the dust settled: the burst's three bullet holes on the
 //                 plaster, two overlapping at the aim point and one just below it.
 //   other_west.png  a network game's host at (-7.4, 0, -7.4), 10.6 m from the client's player standing at the

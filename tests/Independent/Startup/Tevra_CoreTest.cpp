@@ -287,8 +287,10 @@ protected:
         xBeams.WriteEndMarker();
         std::filesystem::create_directories(m_xDirectory.Path() / "graphics" / "specialfx");
         ASSERT_TRUE(xBeams.SaveToFile((m_xDirectory.Path() / "graphics" / "beams.tvx").string()));
-        std::ofstream(m_xDirectory.Path() / "graphics" / "specialfx" / "beams.dds", std::ios::binary)
-            .write(reinterpret_cast<const char*>(xFont.data()), static_cast<std::streamsize>(xFont.size()));
+        // The particles' atlas and heat-haze noise, which the start-up also requests for good.
+        for (const char* pcName : {"beams.dds", "partclfx.dds", "heathaze.dds"})
+            std::ofstream(m_xDirectory.Path() / "graphics" / "specialfx" / pcName, std::ios::binary)
+                .write(reinterpret_cast<const char*>(xFont.data()), static_cast<std::streamsize>(xFont.size()));
     }
     void TearDown() override { Tevra_Core::SetTraceHook(nullptr); }
 

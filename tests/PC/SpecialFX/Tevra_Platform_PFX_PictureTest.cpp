@@ -1,23 +1,24 @@
-// The particle pass on the real OpenGL device (SDL's offscreen driver on llvmpipe) at 160 x 120: a burst of
-// sparks over striped bars, with a heat-haze puff that bends the bars behind it, read back and compared with its
-// reference picture.
+// The particle pass on the real OpenGL device (SDL's offscreen driver on llvmpipe) at 160 x 120, with the demo's
+// particle atlas and heat-haze noise as the particle system's start-up asks for them: a burst of glowing sparks
+// over striped bars, and a soft heat-haze puff that bends the bars behind it, read back and compared with its
+// reference picture. Drawn as plain squares instead, the picture differs in far more pixels than it allows.
 
 #include "Independent/SpecialFX/PFX/PFXTestSupport.h"
 
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Core/Tevra_HashName.h"
+#include "Independent/Rendering/Tevra_Material_System.h"
 #include "Independent/Rendering/Tevra_Render.h"
+#include "Independent/Rendering/Tevra_TextureManagement.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_Entity_Effect.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_System.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_Templates.h"
 #include "Independent/SpecialFX/Tevra_Platform_SFX.h"
 #include "PC/Rendering/Tevra_GL.h"
-#include "PC/Rendering/Tevra_Render_States.h"
 #include "Support/PictureCompare.h"
 #include "Support/PictureDevice.h"
-
-#include <cmath>
-#include <vector>
+#include "Support/TempCurrentDirectory.h"
+#include "tools/ContentWriter/GLYNT_LevelContent.h"
 
 using namespace Tevra_PFXChunks;
 
@@ -25,54 +26,28 @@ namespace
 {
 constexpr s32 PICTURE_WIDTH = 160;
 constexpr s32 PICTURE_HEIGHT = 120;
-constexpr s32 ATLAS_INDEX = 0;
-constexpr s32 NOISE_INDEX = 1;
 
-Tevra_D3DHandle s_auTextures[2] = {};
-
-Tevra_D3DHandle LookUp(s32 iIndex)
-{
-    return iIndex >= 0 && iIndex < 2 ? s_auTextures[iIndex] : 0;
-}
-
-// Noise for the haze: red and green swing across and down in bands.
-Tevra_D3DHandle MakeNoise()
-{
-    std::vector<u32> xTexels(32 * 32);
-    for (u32 uY = 0; uY < 32; ++uY)
-        for (u32 uX = 0; uX < 32; ++uX)
-        {
-            const u32 uRed = static_cast<u32>(127.5f + 127.5f * std::sin(0.6f * static_cast<f32>(uY)));
-            const u32 uGreen = static_cast<u32>(127.5f + 127.5f * std::cos(0.45f * static_cast<f32>(uX)));
-            xTexels[uY * 32 + uX] = 0xFF000000 | uRed << 16 | uGreen << 8;
-        }
-    const Tevra_D3DHandle uTexture = Tevra_Direct3D::D3DDevice->CreateTexture(32, 32, eTevra_D3DFormat::A8R8G8B8, false);
-    Tevra_Direct3D::D3DDevice->UpdateTexture(uTexture, reinterpret_cast<const u8*>(xTexels.data()), 32 * 4);
-    return uTexture;
-}
+// The atlas's cells (four by four): the soft puff and the glow of its first row.
+const TextureFrame PUFF_CELL = {0.0f, 0.0f, 0.25f, 0.25f, 0.0f};
+const TextureFrame GLOW_CELL = {0.75f, 0.0f, 1.0f, 0.25f, 0.0f};
 
 class Tevra_Platform_PFX_PictureTest : public PFXTest
 {
 protected:
     void SetUp() override
     {
-        PFXTest::SetUp();
         ASSERT_NO_FATAL_FAILURE(PictureDevice::Open(PICTURE_WIDTH, PICTURE_HEIGHT));
+        ASSERT_TRUE(GLYNT_HUDContent::WriteFiles(m_xFolder.Path().string(), GLYNT_LevelContent::MakeFiles()));
+        Tevra_Material_System::Initialise();
+        Tevra_TextureManagement::Initialise();
+        PFXTest::SetUp(); // the particle system's start-up asks for its textures
         Tevra_Camera::ResetCurrentCamera();
-        s_auTextures[ATLAS_INDEX] = PictureDevice::MakeDiscAtlas();
-        s_auTextures[NOISE_INDEX] = MakeNoise();
-        Tevra_Render_States::SetTextureLookup(&LookUp);
-        Tevra_Platform_PFX::SetTextureIndices(ATLAS_INDEX, NOISE_INDEX);
     }
     void TearDown() override
     {
-        Tevra_Platform_PFX::SetTextureIndices(Tevra_Render_States::TEXTURE_NONE, Tevra_Render_States::TEXTURE_NONE);
-        Tevra_Render_States::SetTextureLookup(nullptr);
         PFXTest::TearDown(); // the particle system lets go of its device objects first
-        for (Tevra_D3DHandle& ruTexture : s_auTextures)
-            if (ruTexture && Tevra_Direct3D::D3DDevice)
-                Tevra_Direct3D::D3DDevice->ReleaseTexture(ruTexture);
-        s_auTextures[0] = s_auTextures[1] = 0;
+        Tevra_TextureManagement::Shutdown();
+        Tevra_Material_System::Shutdown();
         PictureDevice::Close();
     }
 
@@ -85,8 +60,8 @@ protected:
         xSpark.uBlendMode = 5;
         xSpark.fLife = 1.0f;
         xSpark.xColour = Graph::Of({1.0f, 0.75f, 0.3f, 1.0f, 1.0f, 0.4f, 0.1f, 0.9f, 0.6f, 0.1f, 0.0f, 0.0f});
-        xSpark.xSize = Graph::Of({0.12f, 0.2f});
-        xSpark.xFrames = {{0.0f, 0.0f, 0.5f, 0.5f, 0.0f}};
+        xSpark.xSize = Graph::Of({0.3f, 0.45f});
+        xSpark.xFrames = {GLOW_CELL};
         SourceTemplate xBurst;
         xBurst.xName = "burst";
         xBurst.xParticleTemplate = "spark";
@@ -109,7 +84,7 @@ protected:
         xHaze.uBlendMode = Tevra_PFX_ParticleTemplate::BLEND_MODE_HEAT_HAZE;
         xHaze.fLife = 10.0f;
         xHaze.xSize = Graph::Of({1.2f});
-        xHaze.xFrames = {{0.0f, 0.0f, 0.5f, 0.5f, 0.0f}};
+        xHaze.xFrames = {PUFF_CELL};
         xHaze.uFlags = Tevra_PFX_ParticleTemplate::FLAG_FIXED_ROTATION;
         SourceTemplate xPuff;
         xPuff.xName = "puff";
@@ -133,11 +108,19 @@ protected:
         WriteEffectTemplate(xWriter, xShimmer);
         ASSERT_TRUE(Load(xWriter));
     }
+
+    TempCurrentDirectory m_xFolder;
 };
 } // namespace
 
 TEST_F(Tevra_Platform_PFX_PictureTest, ABurstOfSparksAndAHeatHazeMatchTheirReference)
 {
+    for (const char* pcTexture : {Tevra_Platform_PFX::ATLAS_TEXTURE, Tevra_Platform_PFX::NOISE_TEXTURE})
+    {
+        const s32 iIndex = Tevra_TextureManagement::FindTexture(Tevra_HashNameNoExtension(pcTexture));
+        EXPECT_EQ(Tevra_TextureManagement::GetLoaded(iIndex), Tevra_TextureManagement::LOAD_GROUP_PERMANENT)
+            << pcTexture << " is loaded for the whole run";
+    }
     LoadEffects();
     Tevra_Matrix xUp;
     xUp.FromDirection({0.0f, -1.0f, 0.0f});
