@@ -82,18 +82,24 @@ void Tevra_Shape::SetData(u32 uFlags, const Tevra_BoundingBox* pxBox)
         m_pxCustomBoundingBox = TEVRA_NEW Tevra_Collision_Box(*pxBox);
 }
 
+// A shape stored without render data is never drawn: it keeps its mesh as stored, and a level that holds one is
+// not at fault. A shape whose drawable object was not loaded keeps its mesh's own materials too.
 void Tevra_Shape::ApplyRenderData()
 {
-    if (!TEVRA_VERIFY(m_pxRenderData, "No render data!"))
+    if (!m_pxRenderData)
         return;
     m_pxRenderData->SetShapeID(m_uShapeID);
     m_pxRenderData->SetRenderParameter(&m_uRenderParameter);
-    if (m_pxLOSCollisionData)
+    if (!m_pxLOSCollisionData)
+        return;
+    if (m_uFlags & TEVRA_SHAPE_DATA_FLAGS_NEVER_RENDERED)
     {
-        const s32 iMaterial =
-            (m_uFlags & TEVRA_SHAPE_DATA_FLAGS_NEVER_RENDERED) ? -1 : Tevra_Shapes::LookUpMaterial(m_uShapeID);
-        m_pxLOSCollisionData->SetOverallMaterial(static_cast<s16>(iMaterial));
+        m_pxLOSCollisionData->SetOverallMaterial(-1);
+        return;
     }
+    const s32 iMaterial = Tevra_Shapes::LookUpMaterial(m_uShapeID);
+    if (iMaterial >= 0)
+        m_pxLOSCollisionData->SetOverallMaterial(static_cast<s16>(iMaterial));
 }
 
 // ---------------------------------------------------------------------------------------------------------------

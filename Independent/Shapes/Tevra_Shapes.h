@@ -72,7 +72,9 @@ public:
     // The parts the flags name, from the stream; false when a part is cut short or malformed.
     bool Build(Tevra_Chunk_Stream& rxStream);
     void SetData(u32 uFlags, const Tevra_BoundingBox* pxBox);
-    // Hands the render data the id and parameter, and gives the line-of-sight mesh its one material.
+    // Hands the render data the id and parameter, and gives the line-of-sight mesh its one material: none when the
+    // shape is never rendered, else its drawable object's (kept as stored when no object is loaded under the id).
+    // A shape without render data is left as it is.
     void ApplyRenderData();
 
     u32 GetShapeID() const { return m_uShapeID; }
@@ -112,6 +114,7 @@ public:
     // again when it has changed.
     static u32 GetGeneration();
     static u32 GetNumberOfShapes();
+    // Every stored shape's ApplyRenderData: once a level's shapes and drawable objects are all loaded.
     static void ApplyRenderData();
     static void SetMaterialLookup(MaterialLookup pfnLookup);
     static s32 LookUpMaterial(u32 uShapeID);

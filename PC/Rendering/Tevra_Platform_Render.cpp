@@ -1,12 +1,14 @@
 #include "Independent/Rendering/Tevra_RenderPlatform.h"
 
 #include "PC/Carpet/Tevra_GL_Carpet_Game_Render.h"
+#include "Independent/Shapes/Tevra_Shapes.h"
 #include "Independent/World/Tevra_Module_System.h"
 #include "PC/Rendering/Tevra_GL.h"
 #include "PC/Rendering/Tevra_GL_ShadowBuffer.h"
 #include "PC/Rendering/Tevra_GL_ShadowBuffer_DepthTexture.h"
 #include "PC/Rendering/Tevra_EnvironmentGeometry.h"
 #include "PC/Rendering/Tevra_EnvironmentRenderer.h"
+#include "PC/Rendering/Tevra_GlassRenderable.h"
 #include "PC/Rendering/Tevra_PlatformRenderCharacter.h"
 #include "PC/Rendering/Tevra_PlatformRenderObject.h"
 #include "PC/Rendering/Tevra_Platform_RenderObjectHierarchy.h"
@@ -29,6 +31,13 @@ bool Tevra_Platform_Render::Initialise()
     if (s_bDeviceFailed && s_pfnDeviceFailureHook)
         s_pfnDeviceFailureHook(Tevra_Direct3D::GetCreateFailure());
     Tevra_EnvironmentRenderer::Initialise();
+    // A shape's line-of-sight mesh is hit as the material its drawable object is drawn with; glass panes are
+    // drawn here.
+    Tevra_Shapes::SetMaterialLookup([](u32 uShapeID) {
+        const Tevra_Shape* pxShape = Tevra_Shapes::FindShape(uShapeID);
+        return pxShape ? Tevra_PlatformRenderObject::GetFirstMaterial(*pxShape) : -1;
+    });
+    Tevra_GlassRenderable::InstallHooks();
     if (!s_bDeviceFailed)
     {
         // Every device of ours compares depths and biases them: shadow buffers are always offered.
@@ -73,6 +82,7 @@ void Tevra_Platform_Render::Shutdown()
     Tevra_Direct3D::RemoveDeviceCallbacks(&Tevra_Direct3D_ShadowBuffer::ReleaseStrategies, &RemakeShadowStrategies);
     Tevra_Direct3D_ShadowBuffer::DestroyBuffers();
     Tevra_Direct3D_ShadowBuffer::SetStrategyFactory(nullptr);
+    Tevra_Shapes::SetMaterialLookup(nullptr);
     Tevra_Direct3D::ReleaseDevice();
     s_bDeviceFailed = false;
 }

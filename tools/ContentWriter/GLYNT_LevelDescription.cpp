@@ -269,8 +269,9 @@ bool GLYNT_LevelDescription::Statement(const Tevra_DescriptionLine& rxLine, Tevr
         const s32 iMaterial = static_cast<s32>(uMaterial);
         Tevra_RenderChunks::Shape xShape;
         xShape.uShapeID = uHash != 0 ? uHash : ShapeID(xName);
+        // The mesh carries no material of its own: once the level is in, it takes its drawable object's.
         Tevra_CollisionChunks::Mesh xMesh;
-        xMesh.AddBox(xBounding, 0, static_cast<s16>(iMaterial));
+        xMesh.AddBox(xBounding);
         xShape.xLOSMesh = xMesh;
         xShape.bRenderData = true;
         Tevra_RenderChunks::WriteShape(rxWriter, xShape);

@@ -26,6 +26,7 @@
 #include "Independent/Multiplayer/Tevra_Multiplayer_Comms_System.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Independent/Rendering/Tevra_TiledTextureManagement.h"
+#include "Independent/Shapes/Tevra_Shapes.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
 #include "Independent/Startup/Tevra_Core.h"
 #include "Independent/Debugging/Tevra_PlatformDebug.h"
@@ -518,6 +519,9 @@ bool GLYNT_Core::LoadEnvironment(const std::string& rxPath)
         Tevra_PlatformLogfile::DebugPrintf("Loading %s\n", pcPath);
         bLoaded = GLYNT_Platform::LoadLevel() || GLYNT_Platform::LoadLevelFallback();
         GLYNT_Platform::FinishLevelLoad();
+        // The level's shapes and their drawable objects are all in: each shape's mesh takes its object's material.
+        if (bLoaded)
+            Tevra_Shapes::ApplyRenderData();
     }
     // Loaded or not, the load is over: nothing it held stays held.
     s_bLevelLoading = false;

@@ -36,6 +36,11 @@ void Tevra_ClientEntity_Glass::SetHooks(const Hooks& xHooks)
     s_xHooks = xHooks;
 }
 
+const Tevra_ClientEntity_Glass::Hooks& Tevra_ClientEntity_Glass::GetHooks()
+{
+    return s_xHooks;
+}
+
 Tevra_ClientEntity_Glass::Tevra_ClientEntity_Glass()
 {
     SetClassification(TevraEntityClass_Glass);

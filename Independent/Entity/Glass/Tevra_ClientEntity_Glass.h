@@ -30,8 +30,9 @@ public:
         // Draws the quad for the cameras of the mask.
         void (*pfnDrawPane)(const Tevra_ClientEntity_Glass& rxGlass, u32 uCameraMask) = nullptr;
     };
-    // The hooks are copied.
+    // The hooks are copied; an installer changes its own and keeps the others'.
     static void SetHooks(const Hooks& xHooks);
+    static const Hooks& GetHooks();
 
     Tevra_ClientEntity_Glass();
 

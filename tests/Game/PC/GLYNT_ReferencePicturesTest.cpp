@@ -9,7 +9,8 @@
 //                 blue backdrop on the far wall between concrete walls, floor and ceiling, under the HUD.
 //   spawn.png     Depot from start position 3 at (15, 0, 0), looking west along the partition (its end stands
 //                 edge-on in the middle): the concrete yard and its plaster walls, the steps' side on the left, the
-//                 two wooden crates on the right, the black of no sky above, under the HUD.
+//                 two wooden crates on the right, the far one seen through the glass pane's light blue at the
+//                 right edge, the black of no sky above, under the HUD.
 //   hud.png       the same player turned south-west and crouched: the HUD's corner frames, the health bar, the
 //                 radar turned with him and the shorter stance bar, over the landing and its steps.
 //   firing.png    the player turned round to the yard's east wall, 2.3 m from it, two frames into a burst: the
@@ -20,6 +21,10 @@
 //                 about 16,000 pixels, ten times what the comparison allows.
 //   decal.png     the same view three seconds later, the dust settled: the burst's three bullet holes on the
 //                 plaster, two overlapping at the aim point and one just below it.
+//   pane.png      Depot's glass pane seen from the north, 4.2 m away: the player walked north along the east wall,
+//                 west along the yard's north side and turned south. The pane, 3 m wide and 2 m high, tints the
+//                 partition and the closed door behind it light blue, and the black of no sky above the partition
+//                 shows through it as a dark blue band; the rifle is drawn over its lower right corner.
 //   other_west.png  a network game's host at (-7.4, 0, -7.4), 10.6 m from the client's player standing at the
 //                 west start (-15, 0, 0), looking along his own raised rifle (so his arms are not drawn): the other
 //                 player in profile, a figure of olive boxes holding the grey rifle in both hands in front of his
@@ -103,6 +108,34 @@ TEST(ReferencePictures, ABurstAtAWallFlashesRaisesDustAndLeavesBulletHoles)
     EXPECT_LT(xReports[1].uLoaded, xReports[0].uLoaded);
     EXPECT_TRUE(PictureCompare::MatchesReference(xRun.Shot("firing"), "Game/PC/Pictures/firing.png", REFERENCE_TOLERANCE));
     EXPECT_TRUE(PictureCompare::MatchesReference(xRun.Shot("decal"), "Game/PC/Pictures/decal.png", REFERENCE_TOLERANCE));
+}
+
+TEST(ReferencePictures, TheGlassPaneTintsWhatLiesBehindIt)
+{
+    // Face north, walk to the yard's north side, face west, walk to x = 0 and face south, towards the pane.
+    ScriptRun xRun("Depot",
+                   "2 move 805 0\n10 key W down\n102 key W up\n122 move -805 0\n130 key W down\n227 key W up\n"
+                   "247 move -805 0\n265 report\n265 shot pane\n266 quit\n",
+                   {"GLYNT_FRAME_RATE=30"});
+    ASSERT_TRUE(xRun.EndedCleanly());
+    const std::vector<Report> xReports = xRun.Reports();
+    ASSERT_EQ(xReports.size(), 1u) << xRun.Program().Output();
+    EXPECT_NEAR(xReports[0].afCamera[0], 0.08f, 0.05f);
+    EXPECT_NEAR(xReports[0].afCamera[2], 14.19f, 0.05f);
+    EXPECT_NEAR(xReports[0].afAngles[1], 3.14f, 0.01f);
+    const Picture xPane = xRun.Shot("pane");
+    ASSERT_EQ(xPane.uWidth, 640u);
+    // Above the partition, where no sky is black, the pane's blue shows: every pixel of a patch of it.
+    unsigned uTinted = 0;
+    unsigned uPatch = 0;
+    for (unsigned uY = 170; uY < 195; ++uY)
+        for (unsigned uX = 190; uX < 300; ++uX, ++uPatch)
+        {
+            const unsigned char* pucPixel = &xPane.xRGBA[(uY * xPane.uWidth + uX) * 4];
+            uTinted += pucPixel[2] > 80 && pucPixel[2] > pucPixel[0] + 20 ? 1u : 0u;
+        }
+    EXPECT_EQ(uTinted, uPatch);
+    EXPECT_TRUE(PictureCompare::MatchesReference(xPane, "Game/PC/Pictures/pane.png", REFERENCE_TOLERANCE));
 }
 
 // Another machine's player, seen by the host: a network game of two programs over 127.0.0.1, each measuring fixed

@@ -88,16 +88,52 @@ TEST_F(ShapesTest, ShapesTakeTheirPartsAndDataAndTheFirstOfAnIdStays)
     EXPECT_EQ(pxBarrel->GetRenderData()->GetDataSize(), TEVRA_PC_SHAPE_RENDER_DATA_BYTES);
     EXPECT_EQ(pxBarrel->GetCustomBoundingBox(), nullptr);
 
-    // A never-rendered shape's mesh takes no material; others take their drawable's.
-    Tevra_Shapes::SetMaterialLookup([](u32) { return 1003; });
-    pxBarrel->ApplyRenderData();
-    EXPECT_EQ(pxBarrel->GetLOSCollisionData()->GetPolygonMaterial(0), -1);
-    pxBarrel->SetData(0, nullptr);
-    pxBarrel->ApplyRenderData();
-    EXPECT_EQ(pxBarrel->GetLOSCollisionData()->GetPolygonMaterial(0), 1003);
-
     Tevra_Shapes::Reset();
     EXPECT_EQ(Tevra_Shapes::GetNumberOfShapes(), 0u);
+}
+
+// Once a level is in, a shape's line-of-sight mesh is hit as its drawable object is drawn: no material for a shape
+// never rendered, and its own stored materials while no object is loaded under its id. A shape without render data
+// is left as it is, and raises nothing: the level is not at fault.
+TEST_F(ShapesTest, OnceTheLevelIsInEachMeshTakesItsDrawablesMaterial)
+{
+    struct Case
+    {
+        const char* pcWhat;
+        u32 uShapeID;
+        bool bRenderData;
+        u32 uFlags;
+        s16 sMaterial;
+    };
+    constexpr u32 NO_DRAWABLE = 0x12;
+    const Case axCases[] = {
+        {"drawn", 0x10, true, 0, 1003},
+        {"never rendered", 0x11, true, TEVRA_SHAPE_DATA_FLAGS_NEVER_RENDERED, -1},
+        {"no drawable loaded", NO_DRAWABLE, true, 0, 7},
+        {"no render data", 0x13, false, 0, 7},
+    };
+    Tevra_ChunkWriter xChunks(false);
+    for (const Case& rxCase : axCases)
+    {
+        Tevra_RenderChunks::Shape xShape;
+        xShape.uShapeID = rxCase.uShapeID;
+        Tevra_CollisionChunks::Mesh xMesh;
+        xMesh.AddBox(Tevra_BoundingBox(0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f), 0, 7);
+        xShape.xLOSMesh = xMesh;
+        xShape.bRenderData = rxCase.bRenderData;
+        Tevra_RenderChunks::WriteShape(xChunks, xShape);
+        Tevra_RenderChunks::WriteShapeData(xChunks, rxCase.uShapeID, rxCase.uFlags);
+    }
+    ASSERT_TRUE(Load(xChunks));
+    Tevra_Shapes::SetMaterialLookup([](u32 uShapeID) { return uShapeID == NO_DRAWABLE ? -1 : 1003; });
+    Tevra_Shapes::ApplyRenderData();
+    for (const Case& rxCase : axCases)
+    {
+        const Tevra_Shape* pxShape = Tevra_Shapes::FindShape(rxCase.uShapeID);
+        ASSERT_TRUE(pxShape && pxShape->GetLOSCollisionData()) << rxCase.pcWhat;
+        for (u32 uPolygon : {0u, 5u})
+            EXPECT_EQ(pxShape->GetLOSCollisionData()->GetPolygonMaterial(uPolygon), rxCase.sMaterial) << rxCase.pcWhat;
+    }
 }
 
 TEST_F(ShapesTest, ACutShapeIsRefusedAndTheFirstShapeSoundChunkWins)

@@ -289,7 +289,8 @@ TEST_P(DepotHost, ABurstMeetsTheSameEntitiesOnBothKindsOfHost)
         Tevra_Vector_3 xDirection;
         f32 fRange;
         std::vector<Tevra_Guid> xHits;
-        // The first hit: its distance and material (the level's material numbers, 0xFFFF none).
+        // The first hit: its distance and material (the level's material numbers, 0xFFFF none). Depot's props
+        // store no material in their meshes: the door and the crates are hit as the material they are drawn with.
         f32 fNear;
         f32 fTolerance;
         u16 uMaterial;
