@@ -522,7 +522,8 @@ bool Tevra_ImageDecoder::DecodeBMP(const u8* pucBytes, u32 uSize)
         const u32 uPaletteStart = BMP_FILE_HEADER_BYTES + uInfoBytes;
         if (uPaletteCount > 256)
             return Fail("BMP palette cut short");
-        Tevra_RecordReader xPalette(pucBytes + uPaletteStart, uSize - uPaletteStart);
+        Tevra_RecordReader xPalette(pucBytes, uSize);
+        xPalette.Skip(uPaletteStart);
         for (u32 u = 0; u < uPaletteCount; ++u)
             auPalette[u] = 0xFF000000u | (ReadPacked(xPalette, 4) & 0x00FFFFFF);
         if (xPalette.Failed())
@@ -532,7 +533,8 @@ bool Tevra_ImageDecoder::DecodeBMP(const u8* pucBytes, u32 uSize)
     if (!Allocate(uWidth, uHeight))
         return false;
     const u32 uPixelBytes = uBitsPerPixel / 8;
-    Tevra_RecordReader xPixels(pucBytes + uDataOffset, uSize - uDataOffset);
+    Tevra_RecordReader xPixels(pucBytes, uSize);
+    xPixels.Skip(uDataOffset);
     for (u32 uRow = 0; uRow < uHeight; ++uRow)
     {
         // Each row is padded to a multiple of 4 bytes.
