@@ -117,4 +117,9 @@ public:
     static bool GetSecureBytes(void* pBuffer, u32 uNumBytes);
     // Four such bytes as one value; false when the system failed.
     static bool GetSecureU32(u32& ruValue);
+
+    // Where the bytes come from: the system's source unless replaced (tests stand in a failing one); null puts
+    // the system's source back. A replacement returns false when it gave nothing.
+    using Source = bool (*)(void* pBuffer, u32 uNumBytes);
+    static void SetSource(Source pfnSource);
 };

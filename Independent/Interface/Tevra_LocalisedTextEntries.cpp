@@ -1,10 +1,9 @@
 #include "Independent/Interface/Tevra_LocalisedTextEntries.h"
 
 #include "Independent/ChunkSystem/Tevra_ChunkFormat.h"
+#include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
-
-#include <cstring>
 
 bool Tevra_LocalisedTextEntries::ComputeBufferChars(u32 uBodyBytes, u32 uFixedBytes, u32 uCount, u32 uWordsPerEntry,
                                                     u32& ruBufferChars)
@@ -25,7 +24,8 @@ bool Tevra_LocalisedTextEntries::ReadEntry(s32 iFileHandle, char16_t* pwcBuffer,
     u8 aucLength[4];
     if (!Tevra_FileAccess::Read(iFileHandle, aucLength, 4))
         return false;
-    const u32 uLength = Tevra_ReadLE32(aucLength);
+    Tevra_RecordReader xLength(aucLength, sizeof(aucLength));
+    const u32 uLength = xLength.ReadU32();
     if (!TEVRA_VERIFY(uLength <= uBufferChars - ruUsed, "Localised text entry runs past the end of its chunk."))
         return false;
     if (uLength == 0)
@@ -34,11 +34,10 @@ bool Tevra_LocalisedTextEntries::ReadEntry(s32 iFileHandle, char16_t* pwcBuffer,
     u8* pucBytes = reinterpret_cast<u8*>(pwcText);
     if (!Tevra_FileAccess::Read(iFileHandle, pucBytes, static_cast<s32>(uLength * 2)))
         return false;
+    // The units are turned from their stored order in place: unit u is read from the two bytes it then fills.
+    Tevra_RecordReader xUnits(pucBytes, uLength * 2);
     for (u32 u = 0; u < uLength; ++u)
-    {
-        const u16 uUnit = Tevra_ReadLE16(pucBytes + 2 * u);
-        std::memcpy(pwcText + u, &uUnit, 2);
-    }
+        pwcText[u] = static_cast<char16_t>(xUnits.ReadU16());
     pwcText[uLength - 1] = 0;
     ruUsed += uLength;
     rpwcText = pwcText;

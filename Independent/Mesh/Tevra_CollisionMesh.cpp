@@ -79,9 +79,15 @@ bool Tevra_CollisionMesh::Read(Tevra_Chunk_Stream& rxCursor)
     if (!TEVRA_VERIFY(BytesLeft() >= 4, "Collision mesh cut short"))
         return false;
     rxCursor >> m_iVersion;
-    TEVRA_ASSERT(TEVRA_CHUNK_COLLISION_MESH_OLDEST_VERSION <= m_iVersion &&
-                     m_iVersion <= TEVRA_CHUNK_COLLISON_MESH_CHUNK_VERSION,
-                 "Unknown Collision Mesh version number");
+    // A newer layout than this reader knows cannot be read as today's: the mesh is refused. An older one than
+    // the oldest known leaves the mesh empty.
+    TEVRA_ASSERT_FORMATTED(TEVRA_CHUNK_COLLISION_MESH_OLDEST_VERSION <= m_iVersion &&
+                               m_iVersion <= TEVRA_CHUNK_COLLISON_MESH_CHUNK_VERSION,
+                           ("Unknown Collision Mesh version number %d (versions %d to %d are read)%s", m_iVersion,
+                            TEVRA_CHUNK_COLLISION_MESH_OLDEST_VERSION, TEVRA_CHUNK_COLLISON_MESH_CHUNK_VERSION,
+                            m_iVersion > TEVRA_CHUNK_COLLISON_MESH_CHUNK_VERSION ? ": the mesh is refused" : ""));
+    if (m_iVersion > TEVRA_CHUNK_COLLISON_MESH_CHUNK_VERSION)
+        return false;
     if (m_iVersion < TEVRA_CHUNK_COLLISION_MESH_OLDEST_VERSION)
         return true;
     if (!TEVRA_VERIFY(BytesLeft() >= TEVRA_COLLISION_MESH_HEADER_BYTES - 4, "Collision mesh cut short"))

@@ -228,10 +228,17 @@ void Tevra_NetTransport_System::RemoveSocket()
 bool Tevra_NetTransport_System::StartHosting(bool bNoBroadcast)
 {
     State& rxState = *g_pxState;
-    rxState.m_uNonce = DrawRandom31();
-    // A key nobody can know makes a challenge nobody can compute for an address it does not receive at.
-    const bool bDrawn = Tevra_PlatformRandom::GetSecureBytes(rxState.m_auChallengeKey, CHALLENGE_KEY_SIZE);
-    TEVRA_ASSERT(bDrawn, "The system gave no random bytes");
+    // A key nobody can know makes a challenge nobody can compute for an address it does not receive at. Without
+    // the system's random bytes the key would be known to all (zero), so no game is hosted.
+    u32 uNonce = 0;
+    if (!Tevra_PlatformRandom::GetSecureU32(uNonce) ||
+        !Tevra_PlatformRandom::GetSecureBytes(rxState.m_auChallengeKey, CHALLENGE_KEY_SIZE))
+    {
+        Tevra_PlatformLogfile::DebugPrintf("The game cannot be hosted: the system's random source gave no bytes for "
+                                           "the join challenge.\n");
+        return false;
+    }
+    rxState.m_uNonce = uNonce >> 1;
     rxState.m_uChallengeEpoch = Tevra_NetClock::GetMSecs();
     rxState.m_xConnectLimiter.Reset();
     if (!TEVRA_VERIFY(rxState.m_pxSocket, "no socket"))

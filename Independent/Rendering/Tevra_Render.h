@@ -7,9 +7,12 @@
 // The screen's size and offset are the virtual screen's (Tevra_VirtualScreen); the mirror flag is the camera
 // table's (Tevra_Camera), which the projections and the culling read.
 
+#include "Independent/Core/Tevra_String.h"
 #include "Independent/Core/Tevra_Types.h"
 
 class Tevra_Animation;
+class Tevra_BoundingBox;
+class Tevra_Vector_2;
 class Tevra_Hierarchy_Skin;
 class Tevra_Matrix;
 class Tevra_Vector_3;
@@ -114,4 +117,43 @@ public:
 
     // The texture-none value that animated items are keyed with.
     static s32 GetInvalidIndex() { return -1; }
+
+    // ---- Debug drawing (Tevra_Render_Debug.cpp): drawn at once, with the current camera; colours are ARGB. ----
+    // A world line.
+    static void DrawLine3D(const Tevra_Vector_3& xFrom, const Tevra_Vector_3& xTo, u32 uColour);
+    // A screen line in pixels (the screen offset does not move it).
+    static void DrawLine2D(const Tevra_Vector_2& xFrom, const Tevra_Vector_2& xTo, u32 uColour);
+    static void DrawLine2D(f32 fFromX, f32 fFromY, f32 fToX, f32 fToY, u32 uColour);
+    // The matrix's three columns as red, green and blue lines through the position, fLength to either side.
+    static void DrawAxes(const Tevra_Vector_3& xPosition, const Tevra_Matrix& xMatrix, f32 fLength);
+    static constexpr u32 SPHERE_RINGS = 9;
+    static constexpr u32 SPHERE_RING_POINTS = 16;
+    // A wire sphere: the 7 rings between the poles and 16 lines of longitude from pole to pole.
+    static void DrawSphere(const Tevra_Vector_3& xCentre, f32 fRadius, u32 uColour);
+    // The 12 edges of the box turned by the matrix and moved to the position, with the first active camera that
+    // sees it (made current); nothing for a box that is empty on some axis or that no camera sees.
+    static void DrawBox(const Tevra_BoundingBox& xBox, const Tevra_Vector_3& xPosition, const Tevra_Matrix& xMatrix,
+                        u32 uColour);
+
+    // ---- The tools font, for tools and debug displays (the game's own text does not use it). ----
+    static constexpr const char* TOOLS_FONT_TEXTURE = "\\tools\\font.dds";
+    static constexpr const char* TOOLS_TEXT_FONT_FILE = "Fonts\\Tools\\ToolsFont.tvx";
+    static constexpr const char* TOOLS_TEXT_FONT = "\\fonts\\Arial_9";
+    static constexpr s32 TOOLS_TEXT_FONT_LOAD_GROUP = 1;
+    // Requests the tools font's texture in the current load group and keeps its index.
+    static void LoadToolsFont();
+    static bool IsToolsFontLoaded();
+    static s32 GetToolsFontTexture();
+    // Loads the tools text font's file in load group 1 unless the font is known already, and keeps the font's
+    // handle (-1 when it is not there).
+    static void LoadToolsTextFont();
+    static s32 GetToolsTextFont();
+    // The length, terminator included, of the text formatted into 256 characters (at most 255 of them kept).
+    static constexpr u32 FORMATTED_LENGTH_CHARS = 256;
+    template <class... Args>
+    static u32 GetFormattedLength(const char* pcFormat, Args... xArgs)
+    {
+        char acText[FORMATTED_LENGTH_CHARS];
+        return Tevra_String::Printf(acText, pcFormat, FORMATTED_LENGTH_CHARS, true, xArgs...) + 1;
+    }
 };

@@ -69,6 +69,10 @@ public:
     static void SetWireframeView(bool bOn);
     // Queues a 2D quad in the device layer's batches.
     static void AddQuadToBatch(const Tevra_Quad2D& rxQuad);
+    // Debug lines: one in the world, drawn at once through the current camera's view, and one on the screen in
+    // back-buffer pixels, queued with the quads.
+    static void DrawLine3D(const Tevra_Vector_3& xFrom, const Tevra_Vector_3& xTo, u32 uColour);
+    static void DrawLine2D(f32 fFromX, f32 fFromY, f32 fToX, f32 fToY, u32 uColour);
 
     // The shadow buffers of animated objects: the buffer the object casts into this frame (null when none is
     // available or free), the position of its light, and the caster drawn into it between Begin and End.

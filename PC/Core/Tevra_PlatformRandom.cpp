@@ -4,8 +4,25 @@
 #include <cstring>
 #include <sys/random.h>
 
+namespace
+{
+Tevra_PlatformRandom::Source s_pfnSource = nullptr;
+} // namespace
+
+void Tevra_PlatformRandom::SetSource(Source pfnSource)
+{
+    s_pfnSource = pfnSource;
+}
+
 bool Tevra_PlatformRandom::GetSecureBytes(void* pBuffer, u32 uNumBytes)
 {
+    if (s_pfnSource)
+    {
+        if (s_pfnSource(pBuffer, uNumBytes))
+            return true;
+        std::memset(pBuffer, 0, uNumBytes);
+        return false;
+    }
     u8* puBytes = static_cast<u8*>(pBuffer);
     u32 uDone = 0;
     while (uDone < uNumBytes)

@@ -1,8 +1,42 @@
 #include "PC/Rendering/Tevra_GL_MiscRenderers.h"
 
+#include "Independent/Core/Tevra_Vector_3.h"
 #include "Independent/Rendering/Tevra_Quad2D.h"
+#include "PC/Rendering/Tevra_GL.h"
+#include "PC/Rendering/Tevra_GL_Shaders.h"
+#include "PC/Rendering/Tevra_Render_States.h"
 
 #include <cmath>
+
+namespace
+{
+// World lines: position and colour.
+struct LineVertex
+{
+    f32 fX, fY, fZ;
+    u32 uColour;
+};
+static_assert(sizeof(LineVertex) == 16, "the world line vertex is packed");
+constexpr u32 LINE_FVF = Tevra_D3DFVF::XYZ | Tevra_D3DFVF::DIFFUSE;
+constexpr s32 BLEND_ALPHA = 1;
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_Direct3D_MiscRenderers::DrawLine3D
+//   The white texture and the plain texture stage leave the vertex colour as it is.
+// ---------------------------------------------------------------------------------------------------------------
+void Tevra_Direct3D_MiscRenderers::DrawLine3D(const Tevra_Vector_3& xFrom, const Tevra_Vector_3& xTo, u32 uColour)
+{
+    if (!Tevra_Direct3D::D3DDevice)
+        return;
+    Tevra_Render_States& rxStates = Tevra_Render_States::Get();
+    rxStates.RequestTextureIndex(0, Tevra_Render_States::TEXTURE_NONE);
+    rxStates.RequestTextureStageMode(0);
+    rxStates.RequestBlendMode(BLEND_ALPHA);
+    Tevra_Direct3D_Shaders::SetFixedFunction(LINE_FVF);
+    const LineVertex axVertices[2] = {{xFrom.x, xFrom.y, xFrom.z, uColour}, {xTo.x, xTo.y, xTo.z, uColour}};
+    Tevra_Direct3D::D3DDevice->DrawPrimitiveUP(eTevra_D3DPrimitive::LineList, 1, axVertices, sizeof(LineVertex));
+}
 
 // ---------------------------------------------------------------------------------------------------------------
 // Tevra_Direct3D_MiscRenderers::DrawLine2D

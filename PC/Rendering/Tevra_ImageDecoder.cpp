@@ -1,7 +1,7 @@
 #include "PC/Rendering/Tevra_ImageDecoder.h"
 
 #include "Independent/Core/Memory/Tevra_New.h"
-#include "Independent/Core/Tevra_LittleEndian.h"
+#include "Independent/Core/Tevra_RecordBytes.h"
 
 #include <algorithm>
 #include <bit>
@@ -14,7 +14,6 @@ constexpr u32 DDS_FLAG_MIPMAPCOUNT = 0x20000;
 constexpr u32 DDS_PF_ALPHAPIXELS = 0x1;
 constexpr u32 DDS_PF_FOURCC = 0x4;
 constexpr u32 DDS_PF_RGB = 0x40;
-constexpr u32 TGA_HEADER_BYTES = 18;
 constexpr u32 BMP_FILE_HEADER_BYTES = 14;
 constexpr u32 BMP_INFO_HEADER_BYTES = 40;
 
@@ -54,11 +53,12 @@ u32 AlphaChannel(u32 uPixel, u32 uMask)
     return uValue * 255 / ((1u << uBits) - 1);
 }
 
-u32 ReadPacked(const u8* puc, u32 uBytes)
+// A little-endian pixel of 1 to 4 bytes.
+u32 ReadPacked(Tevra_RecordReader& rxReader, u32 uBytes)
 {
     u32 uValue = 0;
     for (u32 u = 0; u < uBytes; ++u)
-        uValue |= static_cast<u32>(puc[u]) << (8 * u);
+        uValue |= static_cast<u32>(rxReader.ReadU8()) << (8 * u);
     return uValue;
 }
 
@@ -70,12 +70,12 @@ void Expand565(u16 uColour, u32& ruR, u32& ruG, u32& ruB)
     ruB = (uColour & 0x1F) << 3;
 }
 
-// The four colours of a block's colour part (8 bytes). With bThreeColour (DXT1 with c0 <= c1) the third is the
-// average and the fourth transparent black.
-void BlockColours(const u8* pucBlock, bool bAllowThreeColour, u32 auColours[4])
+// The four colours of a block's colour part (its first 4 of 8 bytes). With bThreeColour (DXT1 with c0 <= c1) the
+// third is the average and the fourth transparent black.
+void BlockColours(Tevra_RecordReader& rxBlock, bool bAllowThreeColour, u32 auColours[4])
 {
-    const u16 uC0 = Tevra_ReadLE16(pucBlock);
-    const u16 uC1 = Tevra_ReadLE16(pucBlock + 2);
+    const u16 uC0 = rxBlock.ReadU16();
+    const u16 uC1 = rxBlock.ReadU16();
     u32 uR0, uG0, uB0, uR1, uG1, uB1;
     Expand565(uC0, uR0, uG0, uB0);
     Expand565(uC1, uR1, uG1, uB1);
@@ -94,10 +94,10 @@ void BlockColours(const u8* pucBlock, bool bAllowThreeColour, u32 auColours[4])
 }
 
 // The 16 alpha values of a DXT5 alpha part (8 bytes), in texel order.
-void BlockAlpha5(const u8* pucBlock, u32 auAlpha[16])
+void BlockAlpha5(Tevra_RecordReader& rxBlock, u32 auAlpha[16])
 {
-    const u32 uA0 = pucBlock[0];
-    const u32 uA1 = pucBlock[1];
+    const u32 uA0 = rxBlock.ReadU8();
+    const u32 uA1 = rxBlock.ReadU8();
     u32 auTable[8] = {uA0, uA1, 0, 0, 0, 0, 0, 255};
     if (uA0 > uA1)
         for (u32 u = 1; u < 7; ++u)
@@ -107,7 +107,7 @@ void BlockAlpha5(const u8* pucBlock, u32 auAlpha[16])
             auTable[u + 1] = ((5 - u) * uA0 + u * uA1) / 5;
     u64 uBits = 0;
     for (u32 u = 0; u < 6; ++u)
-        uBits |= static_cast<u64>(pucBlock[2 + u]) << (8 * u);
+        uBits |= static_cast<u64>(rxBlock.ReadU8()) << (8 * u);
     for (u32 u = 0; u < 16; ++u)
         auAlpha[u] = auTable[(uBits >> (3 * u)) & 7];
 }
@@ -119,28 +119,28 @@ u32 LevelBytes(u32 uWidth, u32 uHeight, u32 uBlockBytes, u32 uBitsPerPixel)
     return uWidth * uHeight * (uBitsPerPixel / 8);
 }
 
-// One level of DXT1, DXT3 or DXT5 blocks into width x height texels.
-void DecodeBlocks(const u8* pucData, u32 uWidth, u32 uHeight, u32 uBlockBytes, bool bDXT1, bool bDXT5,
-                  u32* puTexels)
+// One level of DXT1, DXT3 or DXT5 blocks, stored row by row, into width x height texels.
+void DecodeBlocks(Tevra_RecordReader& rxLevel, u32 uWidth, u32 uHeight, bool bDXT1, bool bDXT5, u32* puTexels)
 {
     const u32 uBlocksAcross = (uWidth + 3) / 4;
     const u32 uBlocksDown = (uHeight + 3) / 4;
     for (u32 uBlockY = 0; uBlockY < uBlocksDown; ++uBlockY)
         for (u32 uBlockX = 0; uBlockX < uBlocksAcross; ++uBlockX)
         {
-            const u8* pucBlock = pucData + (uBlockY * uBlocksAcross + uBlockX) * uBlockBytes;
+            // DXT3 and DXT5 blocks start with 8 bytes of alpha, then the 8 colour bytes every block has.
             u32 auAlpha[16];
-            const u8* pucColour = pucBlock;
             if (bDXT5)
-                BlockAlpha5(pucBlock, auAlpha);
+                BlockAlpha5(rxLevel, auAlpha);
             else if (!bDXT1)
-                for (u32 u = 0; u < 16; ++u)
-                    auAlpha[u] = ((pucBlock[u / 2] >> (4 * (u % 2))) & 0xF) * 17;
-            if (!bDXT1)
-                pucColour = pucBlock + 8;
+                for (u32 u = 0; u < 16; u += 2)
+                {
+                    const u32 uPair = rxLevel.ReadU8();
+                    auAlpha[u] = (uPair & 0xF) * 17;
+                    auAlpha[u + 1] = (uPair >> 4) * 17;
+                }
             u32 auColours[4];
-            BlockColours(pucColour, bDXT1, auColours);
-            const u32 uIndices = Tevra_ReadLE32(pucColour + 4);
+            BlockColours(rxLevel, bDXT1, auColours);
+            const u32 uIndices = rxLevel.ReadU32();
             for (u32 u = 0; u < 16; ++u)
             {
                 const u32 uX = uBlockX * 4 + u % 4;
@@ -256,14 +256,16 @@ bool Tevra_ImageDecoder::Decode(const u8* pucBytes, u32 uSize)
     Free();
     m_eFileType = FILE_UNKNOWN;
     m_pcError = "";
-    if (!pucBytes || uSize < 4)
+    Tevra_RecordReader xMagic(pucBytes, uSize);
+    const u32 uMagic = xMagic.ReadU32();
+    if (xMagic.Failed())
         return Fail("not an image file");
-    if (Tevra_ReadLE32(pucBytes) == FourCC('D', 'D', 'S', ' '))
+    if (uMagic == FourCC('D', 'D', 'S', ' '))
     {
         m_eFileType = FILE_DDS;
         return DecodeDDS(pucBytes, uSize);
     }
-    if (pucBytes[0] == 'B' && pucBytes[1] == 'M')
+    if ((uMagic & 0xFFFF) == (FourCC('B', 'M', 0, 0)))
     {
         m_eFileType = FILE_BMP;
         return DecodeBMP(pucBytes, uSize);
@@ -274,17 +276,28 @@ bool Tevra_ImageDecoder::Decode(const u8* pucBytes, u32 uSize)
 
 bool Tevra_ImageDecoder::DecodeDDS(const u8* pucBytes, u32 uSize)
 {
-    if (uSize < DDS_HEADER_BYTES || Tevra_ReadLE32(pucBytes + 4) != 124)
+    // The header, offsets from the file's start:
+    //   0 magic | 4 header size (124) | 8 flags | 12 height | 16 width | 20 pitch | 24 depth | 28 mip count
+    //   32 reserved (44) | 76 pixel format size | 80 format flags | 84 FourCC | 88 bits per pixel
+    //   92 red, 96 green, 100 blue, 104 alpha masks | 108 caps and reserved, to 128
+    Tevra_RecordReader xReader(pucBytes, uSize);
+    xReader.Skip(4);
+    const u32 uHeaderSize = xReader.ReadU32();
+    const u32 uFlags = xReader.ReadU32();
+    const u32 uHeight = xReader.ReadU32();
+    const u32 uWidth = xReader.ReadU32();
+    xReader.Skip(8);
+    const u32 uMipCount = xReader.ReadU32();
+    xReader.Skip(48);
+    const u32 uFormatFlags = xReader.ReadU32();
+    const u32 uFourCC = xReader.ReadU32();
+    const u32 uBitsPerPixel = xReader.ReadU32();
+    u32 auMasks[4];
+    for (u32& ruMask : auMasks)
+        ruMask = xReader.ReadU32();
+    xReader.Skip(DDS_HEADER_BYTES - xReader.GetPosition());
+    if (xReader.Failed() || uHeaderSize != 124)
         return Fail("DDS header cut short or of the wrong size");
-    const u32 uFlags = Tevra_ReadLE32(pucBytes + 8);
-    const u32 uHeight = Tevra_ReadLE32(pucBytes + 12);
-    const u32 uWidth = Tevra_ReadLE32(pucBytes + 16);
-    const u32 uMipCount = Tevra_ReadLE32(pucBytes + 28);
-    const u32 uFormatFlags = Tevra_ReadLE32(pucBytes + 80);
-    const u32 uFourCC = Tevra_ReadLE32(pucBytes + 84);
-    const u32 uBitsPerPixel = Tevra_ReadLE32(pucBytes + 88);
-    const u32 auMasks[4] = {Tevra_ReadLE32(pucBytes + 92), Tevra_ReadLE32(pucBytes + 96),
-                            Tevra_ReadLE32(pucBytes + 100), Tevra_ReadLE32(pucBytes + 104)};
     if (uWidth == 0 || uHeight == 0 || uWidth > MAX_DIMENSION || uHeight > MAX_DIMENSION)
         return Fail("DDS size out of range");
 
@@ -323,7 +336,7 @@ bool Tevra_ImageDecoder::DecodeDDS(const u8* pucBytes, u32 uSize)
         uW = uW > 1 ? uW / 2 : 1;
         uH = uH > 1 ? uH / 2 : 1;
     }
-    if (uTotal > uSize - DDS_HEADER_BYTES)
+    if (uTotal > xReader.GetRemaining())
         return Fail("DDS levels run past the end of the file");
     u64 uTexels = 0;
     for (u32 u = 0; u < uLevels; ++u)
@@ -332,41 +345,46 @@ bool Tevra_ImageDecoder::DecodeDDS(const u8* pucBytes, u32 uSize)
         return false;
     m_uMipLevels = uLevels;
 
-    const u8* pucData = pucBytes + DDS_HEADER_BYTES;
+    // The levels follow the header, largest first.
     for (u32 u = 0; u < uLevels; ++u)
     {
         const u32 uW = LevelSide(uWidth, u);
         const u32 uH = LevelSide(uHeight, u);
         u32* puTexels = GetLevelTexels(u);
         if (uBlockBytes)
-            DecodeBlocks(pucData, uW, uH, uBlockBytes, bDXT1, bDXT5, puTexels);
+            DecodeBlocks(xReader, uW, uH, bDXT1, bDXT5, puTexels);
         else
         {
             const u32 uPixelBytes = uBitsPerPixel / 8;
             const u32 uAlphaMask = (uFormatFlags & DDS_PF_ALPHAPIXELS) ? auMasks[3] : 0;
             for (u32 uTexel = 0; uTexel < uW * uH; ++uTexel)
             {
-                const u32 uPixel = ReadPacked(pucData + uTexel * uPixelBytes, uPixelBytes);
+                const u32 uPixel = ReadPacked(xReader, uPixelBytes);
                 puTexels[uTexel] = ARGB(AlphaChannel(uPixel, uAlphaMask), ColourChannel(uPixel, auMasks[0]),
                                         ColourChannel(uPixel, auMasks[1]), ColourChannel(uPixel, auMasks[2]));
             }
         }
-        pucData += LevelBytes(uW, uH, uBlockBytes, uBitsPerPixel);
     }
+    if (xReader.Failed())
+        return Fail("DDS levels run past the end of the file");
     return true;
 }
 
 bool Tevra_ImageDecoder::DecodeTGA(const u8* pucBytes, u32 uSize)
 {
-    if (uSize < TGA_HEADER_BYTES)
+    // The header: 0 id length | 1 colour map type | 2 image type | 3 colour map and origin (9) | 12 width
+    // | 14 height | 16 bits per pixel | 17 descriptor; the id follows it, then the pixels.
+    Tevra_RecordReader xReader(pucBytes, uSize);
+    const u32 uIdBytes = xReader.ReadU8();
+    const u32 uColourMapType = xReader.ReadU8();
+    const u32 uImageType = xReader.ReadU8();
+    xReader.Skip(9);
+    const u32 uWidth = xReader.ReadU16();
+    const u32 uHeight = xReader.ReadU16();
+    const u32 uBitsPerPixel = xReader.ReadU8();
+    const u32 uDescriptor = xReader.ReadU8();
+    if (xReader.Failed())
         return Fail("not an image file");
-    const u32 uIdBytes = pucBytes[0];
-    const u32 uColourMapType = pucBytes[1];
-    const u32 uImageType = pucBytes[2];
-    const u32 uWidth = Tevra_ReadLE16(pucBytes + 12);
-    const u32 uHeight = Tevra_ReadLE16(pucBytes + 14);
-    const u32 uBitsPerPixel = pucBytes[16];
-    const u32 uDescriptor = pucBytes[17];
     const bool bGrey = uImageType == 3 || uImageType == 11;
     const bool bCoded = uImageType == 10 || uImageType == 11;
     if (uColourMapType != 0 || (uImageType != 2 && uImageType != 3 && uImageType != 10 && uImageType != 11))
@@ -377,33 +395,33 @@ bool Tevra_ImageDecoder::DecodeTGA(const u8* pucBytes, u32 uSize)
         return Fail("TGA size out of range");
     const u32 uPixelBytes = uBitsPerPixel / 8;
     const bool bAlphaBits = (uDescriptor & 0xF) != 0;
-    u32 uPosition = TGA_HEADER_BYTES + uIdBytes;
-    if (uPosition > uSize)
+    xReader.Skip(uIdBytes);
+    if (xReader.Failed())
         return Fail("TGA header cut short");
-    if (!bCoded && static_cast<u64>(uWidth) * uHeight * uPixelBytes > uSize - uPosition)
+    const u32 uPixelData = xReader.GetRemaining();
+    if (!bCoded && static_cast<u64>(uWidth) * uHeight * uPixelBytes > uPixelData)
         return Fail("TGA pixels run past the end of the file");
     // A coded packet of 1 + pixel bytes gives at most 128 pixels: an image the file cannot hold is refused before
     // storage is made for it.
-    if (bCoded && static_cast<u64>(uWidth) * uHeight > static_cast<u64>(uSize - uPosition) / (1 + uPixelBytes) * 128)
+    if (bCoded && static_cast<u64>(uWidth) * uHeight > static_cast<u64>(uPixelData) / (1 + uPixelBytes) * 128)
         return Fail("TGA pixels run past the end of the file");
     if (!Allocate(uWidth, uHeight))
         return false;
 
-    auto Convert = [&](const u8* puc) -> u32 {
+    // One pixel: grey, 1-5-5-5 or blue, green, red (and alpha).
+    auto Convert = [&]() -> u32 {
+        const u32 uPixel = ReadPacked(xReader, uPixelBytes);
         switch (uPixelBytes)
         {
         case 1:
-            return ARGB(255, puc[0], puc[0], puc[0]);
+            return ARGB(255, uPixel, uPixel, uPixel);
         case 2:
-        {
-            const u32 uPixel = Tevra_ReadLE16(puc);
             return ARGB(bAlphaBits ? AlphaChannel(uPixel, 0x8000) : 255, ColourChannel(uPixel, 0x7C00),
                         ColourChannel(uPixel, 0x03E0), ColourChannel(uPixel, 0x001F));
-        }
         case 3:
-            return ARGB(255, puc[2], puc[1], puc[0]);
+            return 0xFF000000u | uPixel;
         default:
-            return ARGB(puc[3], puc[2], puc[1], puc[0]);
+            return uPixel;
         }
     };
 
@@ -417,23 +435,24 @@ bool Tevra_ImageDecoder::DecodeTGA(const u8* pucBytes, u32 uSize)
     if (!bCoded)
     {
         for (u32 u = 0; u < uCount; ++u)
-            Store(u, Convert(pucBytes + uPosition + u * uPixelBytes));
+            Store(u, Convert());
         return true;
     }
+    // Packets: a count byte (top bit set: one pixel repeated; clear: that many pixels) and its pixels.
     for (u32 uDone = 0; uDone < uCount;)
     {
-        if (uPosition >= uSize)
+        const u32 uPacket = xReader.ReadU8();
+        if (xReader.Failed())
             return Fail("TGA pixels run past the end of the file");
-        const u32 uPacket = pucBytes[uPosition++];
         const u32 uRun = (uPacket & 0x7F) + 1;
         if (uRun > uCount - uDone)
             return Fail("TGA run runs past the end of the image");
         const u32 uNeeded = (uPacket & 0x80) ? uPixelBytes : uRun * uPixelBytes;
-        if (uNeeded > uSize - uPosition)
+        if (uNeeded > xReader.GetRemaining())
             return Fail("TGA pixels run past the end of the file");
+        const u32 uRepeated = (uPacket & 0x80) ? Convert() : 0;
         for (u32 u = 0; u < uRun; ++u)
-            Store(uDone + u, Convert(pucBytes + uPosition + ((uPacket & 0x80) ? 0 : u * uPixelBytes)));
-        uPosition += uNeeded;
+            Store(uDone + u, (uPacket & 0x80) ? uRepeated : Convert());
         uDone += uRun;
     }
     return true;
@@ -441,16 +460,23 @@ bool Tevra_ImageDecoder::DecodeTGA(const u8* pucBytes, u32 uSize)
 
 bool Tevra_ImageDecoder::DecodeBMP(const u8* pucBytes, u32 uSize)
 {
-    if (uSize < BMP_FILE_HEADER_BYTES + BMP_INFO_HEADER_BYTES)
+    // The file header: 0 "BM" | 2 file size | 6 reserved | 10 pixel data offset; the info header: 14 its size
+    // | 18 width | 22 height (negative: top row first) | 26 planes | 28 bits per pixel | 30 compression
+    // | 34 image size | 38, 42 resolution | 46 colours used | 50 colours important; bit fields may follow at 54.
+    Tevra_RecordReader xReader(pucBytes, uSize);
+    xReader.Skip(10);
+    const u32 uDataOffset = xReader.ReadU32();
+    const u32 uInfoBytes = xReader.ReadU32();
+    const s32 iWidth = xReader.ReadS32();
+    const s32 iHeight = xReader.ReadS32();
+    const u32 uPlanes = xReader.ReadU16();
+    const u32 uBitsPerPixel = xReader.ReadU16();
+    const u32 uCompression = xReader.ReadU32();
+    xReader.Skip(12);
+    const u32 uColoursUsed = xReader.ReadU32();
+    xReader.Skip(4);
+    if (xReader.Failed())
         return Fail("BMP header cut short");
-    const u32 uDataOffset = Tevra_ReadLE32(pucBytes + 10);
-    const u32 uInfoBytes = Tevra_ReadLE32(pucBytes + 14);
-    const s32 iWidth = static_cast<s32>(Tevra_ReadLE32(pucBytes + 18));
-    const s32 iHeight = static_cast<s32>(Tevra_ReadLE32(pucBytes + 22));
-    const u32 uPlanes = Tevra_ReadLE16(pucBytes + 26);
-    const u32 uBitsPerPixel = Tevra_ReadLE16(pucBytes + 28);
-    const u32 uCompression = Tevra_ReadLE32(pucBytes + 30);
-    const u32 uColoursUsed = Tevra_ReadLE32(pucBytes + 46);
     if (uInfoBytes < BMP_INFO_HEADER_BYTES || uInfoBytes > uSize - BMP_FILE_HEADER_BYTES || uPlanes != 1)
         return Fail("BMP header not understood");
     if (uBitsPerPixel != 8 && uBitsPerPixel != 16 && uBitsPerPixel != 24 && uBitsPerPixel != 32)
@@ -481,52 +507,61 @@ bool Tevra_ImageDecoder::DecodeBMP(const u8* pucBytes, u32 uSize)
     }
     if (uCompression == 3)
     {
-        const u32 uMaskEnd = BMP_FILE_HEADER_BYTES + BMP_INFO_HEADER_BYTES + (uInfoBytes >= 56 ? 16 : 12);
-        if (uMaskEnd > uSize)
-            return Fail("BMP bit fields cut short");
         for (u32 u = 0; u < (uInfoBytes >= 56 ? 4u : 3u); ++u)
-            auMasks[u] = Tevra_ReadLE32(pucBytes + BMP_FILE_HEADER_BYTES + BMP_INFO_HEADER_BYTES + 4 * u);
+            auMasks[u] = xReader.ReadU32();
+        if (xReader.Failed())
+            return Fail("BMP bit fields cut short");
     }
 
-    const u8* pucPalette = nullptr;
+    // The palette follows the info header: blue, green, red and a spare byte per colour.
+    u32 auPalette[256];
     u32 uPaletteCount = 0;
     if (uBitsPerPixel == 8)
     {
         uPaletteCount = uColoursUsed ? uColoursUsed : 256;
         const u32 uPaletteStart = BMP_FILE_HEADER_BYTES + uInfoBytes;
-        if (uPaletteCount > 256 || uPaletteCount * 4 > uSize - uPaletteStart)
+        if (uPaletteCount > 256)
             return Fail("BMP palette cut short");
-        pucPalette = pucBytes + uPaletteStart;
+        Tevra_RecordReader xPalette(pucBytes, uSize);
+        xPalette.Skip(uPaletteStart);
+        for (u32 u = 0; u < uPaletteCount; ++u)
+            auPalette[u] = 0xFF000000u | (ReadPacked(xPalette, 4) & 0x00FFFFFF);
+        if (xPalette.Failed())
+            return Fail("BMP palette cut short");
     }
 
     if (!Allocate(uWidth, uHeight))
         return false;
     const u32 uPixelBytes = uBitsPerPixel / 8;
+    Tevra_RecordReader xPixels(pucBytes, uSize);
+    xPixels.Skip(uDataOffset);
     for (u32 uRow = 0; uRow < uHeight; ++uRow)
     {
-        const u8* pucRow = pucBytes + uDataOffset + static_cast<std::size_t>(uRow) * uRowBytes;
+        // Each row is padded to a multiple of 4 bytes.
+        Tevra_RecordReader xRow(xPixels.ReadSpan(uRowBytes), uRowBytes);
         const u32 uY = iHeight < 0 ? uRow : uHeight - 1 - uRow;
         for (u32 uX = 0; uX < uWidth; ++uX)
         {
-            const u8* puc = pucRow + uX * uPixelBytes;
             u32 uTexel = 0;
             if (uBitsPerPixel == 8)
             {
-                if (puc[0] >= uPaletteCount)
+                const u32 uIndex = xRow.ReadU8();
+                if (uIndex >= uPaletteCount)
                     return Fail("BMP colour index outside its palette");
-                const u8* pucEntry = pucPalette + puc[0] * 4;
-                uTexel = ARGB(255, pucEntry[2], pucEntry[1], pucEntry[0]);
+                uTexel = auPalette[uIndex];
             }
             else if (uBitsPerPixel == 24)
-                uTexel = ARGB(255, puc[2], puc[1], puc[0]);
+                uTexel = 0xFF000000u | ReadPacked(xRow, 3);
             else
             {
-                const u32 uPixel = ReadPacked(puc, uPixelBytes);
+                const u32 uPixel = ReadPacked(xRow, uPixelBytes);
                 uTexel = ARGB(AlphaChannel(uPixel, auMasks[3]), ColourChannel(uPixel, auMasks[0]),
                               ColourChannel(uPixel, auMasks[1]), ColourChannel(uPixel, auMasks[2]));
             }
             m_puTexels[uY * uWidth + uX] = uTexel;
         }
+        if (xRow.Failed())
+            return Fail("BMP pixels run past the end of the file");
     }
     return true;
 }

@@ -4,6 +4,7 @@
 #include "Independent/Shapes/Tevra_Shapes.h"
 #include "Independent/World/Tevra_Module_System.h"
 #include "PC/Rendering/Tevra_GL.h"
+#include "PC/Rendering/Tevra_GL_MiscRenderers.h"
 #include "PC/Rendering/Tevra_GL_ShadowBuffer.h"
 #include "PC/Rendering/Tevra_GL_ShadowBuffer_DepthTexture.h"
 #include "PC/Rendering/Tevra_EnvironmentGeometry.h"
@@ -151,6 +152,16 @@ void Tevra_Platform_Render::SetCameraViewport()
 void Tevra_Platform_Render::SetWireframeView(bool bOn)
 {
     Tevra_Direct3D::SetWireframeView(bOn);
+}
+
+void Tevra_Platform_Render::DrawLine3D(const Tevra_Vector_3& xFrom, const Tevra_Vector_3& xTo, u32 uColour)
+{
+    Tevra_Direct3D_MiscRenderers::DrawLine3D(xFrom, xTo, uColour);
+}
+
+void Tevra_Platform_Render::DrawLine2D(f32 fFromX, f32 fFromY, f32 fToX, f32 fToY, u32 uColour)
+{
+    Tevra_Direct3D_MiscRenderers::DrawLine2D(fFromX, fFromY, fToX, fToY, uColour);
 }
 
 void Tevra_Platform_Render::AddQuadToBatch(const Tevra_Quad2D& rxQuad)

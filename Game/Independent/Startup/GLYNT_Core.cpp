@@ -25,6 +25,8 @@
 #include "Independent/Interface/Tevra_LocalisedText.h"
 #include "Independent/Multiplayer/Tevra_Multiplayer_Comms_System.h"
 #include "Independent/Network/Tevra_Network.h"
+#include "Independent/Rendering/Tevra_Font_System.h"
+#include "Independent/Rendering/Tevra_Render.h"
 #include "Independent/Rendering/Tevra_TiledTextureManagement.h"
 #include "Independent/Shapes/Tevra_Shapes.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
@@ -207,6 +209,12 @@ void ForEachSpawnPlayer(GLYNT_Multiplayer_SpawnSystem::PlayerVisitor pfnVisit, v
             pfnVisit(xPlayer, pUser);
     }
 }
+// The spawn overlay's text: at a place in screen fractions, the font's height scaled by the size.
+void DrawSpawnOverlayText(const char16_t* pwcText, f32 fX, f32 fY, f32 fSize, u32 uColour)
+{
+    GLYNT_Font_System::RenderText(pwcText, nullptr, fX, fY, 0.0f, fSize, uColour,
+                                  Tevra_Font_System::FLAG_SCREEN_FRACTIONS);
+}
 } // namespace
 
 bool GLYNT_Core::PreInit()
@@ -244,6 +252,13 @@ void GLYNT_Core::Init()
     // It places the server players.
     xSpawnHooks.pfnFindPlayer = &FindSpawnPlayer;
     xSpawnHooks.pfnForEachPlayer = &ForEachSpawnPlayer;
+    // Its debug overlay draws each position's standing box and its scores; a line of text steps down by the
+    // font's height as a share of the screen (the overlay divides by this).
+    xSpawnHooks.pfnDrawBox = &Tevra_Render::DrawBox;
+    xSpawnHooks.pfnDrawText = &DrawSpawnOverlayText;
+    const f32 fFontPixels = Tevra_Font_System::GetCurrentFont() ? Tevra_Font_System::GetFontHeight() : 0.0f;
+    if (fFontPixels > 0.0f && Tevra_Render::GetScreenHeight() > 0)
+        xSpawnHooks.fFontHeight = static_cast<f32>(Tevra_Render::GetScreenHeight()) / fFontPixels;
     GLYNT_Multiplayer_SpawnSystem::SetHooks(xSpawnHooks);
     // The game's server layer counts the live server players.
     GLYNT_Server::Hooks xServerHooks = GLYNT_Server::GetHooks();

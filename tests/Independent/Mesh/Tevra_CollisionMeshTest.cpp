@@ -136,6 +136,34 @@ TEST(CollisionMesh, DataThatRunsPastItselfOrNamesMissingVerticesIsRefused)
     EXPECT_TRUE(ReadMesh(xGood)->IsValid());
 }
 
+TEST(CollisionMesh, AVersionNewerThanTheReaderIsRefusedAndAnOlderOneLeftEmpty)
+{
+    struct Case
+    {
+        s32 iVersion;
+        bool bValid;
+        u32 uPolygons;
+        const char* pcReport; // the report's text, or none
+    };
+    const Case axCases[] = {
+        {8, false, 0, "version number 8 (versions 3 to 7 are read): the mesh is refused"},
+        {0x7FFFFFFF, false, 0, "version number 2147483647"},
+        {2, true, 0, "version number 2 (versions 3 to 7 are read)"},
+        {7, true, 2, nullptr},
+    };
+    for (const Case& rxCase : axCases)
+    {
+        AssertCapture xCapture;
+        const std::unique_ptr<Tevra_CollisionMesh> pxMesh =
+            ReadMesh(Tevra_CollisionChunks::MakeCollisionMesh(TwoPolygons(), rxCase.iVersion));
+        EXPECT_EQ(pxMesh->IsValid(), rxCase.bValid) << rxCase.iVersion;
+        EXPECT_EQ(pxMesh->GetNumberOfPolys(), rxCase.uPolygons) << rxCase.iVersion;
+        EXPECT_EQ(xCapture.Count(), rxCase.pcReport ? 1u : 0u) << rxCase.iVersion;
+        if (rxCase.pcReport)
+            EXPECT_TRUE(xCapture.HasMessage(rxCase.pcReport)) << rxCase.iVersion;
+    }
+}
+
 TEST(CollisionMesh, AShapesPolygonsLeaveOutDynamicsExcludedOnesAndStopAtTheRoom)
 {
     AssertCapture xCapture;

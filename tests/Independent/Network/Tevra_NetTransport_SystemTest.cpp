@@ -1,10 +1,12 @@
 #include "NetTestSupport.h"
 
+#include "Independent/Core/Tevra_Platform.h"
 #include "Independent/Network/Tevra_NetAddress.h"
 #include "Independent/Network/Tevra_NetConnection.h"
 #include "Independent/Network/Tevra_NetSocket.h"
 #include "Support/AssertCapture.h"
 
+#include <cstring>
 #include <string>
 
 namespace
@@ -393,6 +395,44 @@ TEST_F(NetLoopbackTest, AutomaticPortsFallBack)
         EXPECT_FALSE(Tevra_NetTransport_System::Start(false, 1, 1));
         Tevra_NetTransport_System::Stop();
         Tevra_NetTransport_System::SetLocalPort(0);
+    });
+}
+
+namespace
+{
+// A random source that gives its bytes until the call numbered s_iFailingCall, and nothing from then on.
+s32 s_iRandomCalls = 0;
+s32 s_iFailingCall = 0;
+bool FailingRandomSource(void* pBuffer, u32 uNumBytes)
+{
+    if (s_iRandomCalls++ >= s_iFailingCall)
+        return false;
+    std::memset(pBuffer, 0x5A, uNumBytes);
+    return true;
+}
+} // namespace
+
+// Without the system's random bytes the join challenge would be computable by anyone: the host refuses to host
+// and says why, whichever draw failed; with the source back it hosts.
+TEST_F(NetLoopbackTest, NoGameIsHostedWhenTheRandomSourceFails)
+{
+    m_pxHost->Run([&] {
+        ASSERT_TRUE(Tevra_NetTransport_System::Start(true, 4, 1));
+        for (const s32 iFailingCall : {0, 1})
+        {
+            s_iRandomCalls = 0;
+            s_iFailingCall = iFailingCall;
+            Tevra_PlatformRandom::SetSource(&FailingRandomSource);
+            DebugOutputCapture xOutput;
+            EXPECT_FALSE(Tevra_NetTransport_System::StartHosting(false)) << iFailingCall;
+            Tevra_PlatformRandom::SetSource(nullptr);
+            EXPECT_FALSE(Tevra_NetTransport_System::IsHosting()) << iFailingCall;
+            EXPECT_NE(xOutput.Text().find("cannot be hosted: the system's random source gave no bytes"),
+                      std::string::npos)
+                << xOutput.Text();
+        }
+        EXPECT_TRUE(Tevra_NetTransport_System::StartHosting(false));
+        EXPECT_TRUE(Tevra_NetTransport_System::IsHosting());
     });
 }
 

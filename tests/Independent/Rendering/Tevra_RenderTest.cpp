@@ -1,6 +1,9 @@
 #include "Independent/Rendering/Tevra_Render.h"
 
+#include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
+#include "Independent/Core/Tevra_BoundingBox.h"
+#include "Independent/Core/Tevra_Matrix.h"
 #include "Independent/ChunkSystem/Tevra_ProgressBarBase.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 #include "Independent/Rendering/Tevra_Chunk_RenderSettings.h"
@@ -132,4 +135,71 @@ TEST(RenderCore, TheLevelsRenderSettingsNameItsSphereMap)
     Tevra_Render::Shutdown();
     Tevra_Chunk_Loaders::RegisterChunkReader(TEVRA_CHUNK_REND, nullptr);
     Tevra_FileAccess::Shutdown();
+}
+
+// The debug primitives as the device sees them: each segment one world line. A box is drawn with the first active
+// camera that sees it, which stays current; an empty box, or one that no camera sees, draws nothing.
+TEST(RenderCore, DebugSpheresAndBoxesAreDrawnAsLinesOnlyWhereACameraSeesThem)
+{
+    RecordingDevice xDevice;
+    ASSERT_TRUE(Tevra_Direct3D::CreateDeviceOn(&xDevice));
+    Tevra_Camera::ResetTable();
+    Tevra_Camera::SetNumberOfCameras(2);
+    for (u32 u = 0; u < 2; ++u)
+    {
+        Tevra_Camera::SetCurrentCamera(u);
+        Tevra_Camera::ResetCurrentCamera();
+        Tevra_Matrix xLook;
+        xLook.FromDirection({0.0f, 0.0f, u == 0 ? 1.0f : -1.0f}); // camera 0 looks along +z, camera 1 along -z
+        Tevra_Camera::SetOrientation(xLook);
+    }
+    Tevra_Camera::SetCurrentCamera(0);
+    const std::string LINE = "DrawPrimitiveUP 1 1 16"; // one line of position and colour
+    const Tevra_Matrix xIdentity = Tevra_Matrix::Identity;
+    const Tevra_BoundingBox xUnit(-0.5f, 0.5f, -0.5f, 0.5f, -0.5f, 0.5f);
+
+    xDevice.Clear();
+    Tevra_Render::DrawSphere({0.0f, 0.0f, 5.0f}, 1.0f, 0xFFFFFF00);
+    EXPECT_EQ(xDevice.Count(LINE), 7u * 16u + 16u * 8u) << "7 rings between the poles, 16 meridians of 8 segments";
+
+    struct Case
+    {
+        const char* pcName;
+        Tevra_BoundingBox xBox;
+        f32 fZ;
+        bool bSecondActive;
+        u32 uLines;
+        u32 uCameraAfter;
+    };
+    const Case axCases[] = {
+        {"in front of camera 0", xUnit, 5.0f, true, 12, 0},
+        {"behind camera 0, in front of camera 1", xUnit, -5.0f, true, 12, 1},
+        {"seen only by an inactive camera", xUnit, -5.0f, false, 0, 1},
+        {"flat in y", Tevra_BoundingBox(-0.5f, 0.5f, 0.0f, 0.0f, -0.5f, 0.5f), 5.0f, true, 0, 0},
+        {"inverted in x", Tevra_BoundingBox(0.5f, -0.5f, -0.5f, 0.5f, -0.5f, 0.5f), 5.0f, true, 0, 0},
+    };
+    for (const Case& rxCase : axCases)
+    {
+        Tevra_Camera::SetCurrentCamera(1);
+        Tevra_Camera::SetActive(rxCase.bSecondActive);
+        Tevra_Camera::SetCurrentCamera(0);
+        xDevice.Clear();
+        Tevra_Render::DrawBox(rxCase.xBox, {0.0f, 0.0f, rxCase.fZ}, xIdentity, 0xFF00FFFF);
+        EXPECT_EQ(xDevice.Count(LINE), rxCase.uLines) << rxCase.pcName;
+        if (rxCase.uLines)
+            EXPECT_EQ(Tevra_Camera::GetCurrentCameraIndex(), rxCase.uCameraAfter) << rxCase.pcName;
+        // A camera that was not current before has its view set before the lines.
+        EXPECT_EQ(xDevice.Count("SetViewport") > 0, rxCase.uLines > 0 && rxCase.uCameraAfter != 0) << rxCase.pcName;
+    }
+
+    Tevra_Direct3D::ReleaseDevice();
+    Tevra_Camera::ResetTable();
+}
+
+TEST(RenderCore, AFormattedLengthCountsItsTerminatorAndStopsAt256)
+{
+    EXPECT_EQ(Tevra_Render::GetFormattedLength(""), 1u);
+    EXPECT_EQ(Tevra_Render::GetFormattedLength("x=%d, %s", 1234, "ab"), 11u);
+    const std::string xLong(300, 'a');
+    EXPECT_EQ(Tevra_Render::GetFormattedLength("%s%s", xLong.c_str(), "b"), 256u);
 }

@@ -78,12 +78,12 @@ bool IsUnstamped(u16 uMessageId)
 std::u16string ReadText(const Tevra_Message& rxMessage, u32 uOffset, u32 uLimit)
 {
     std::u16string xText;
-    const u32 uSize = rxMessage.GetDataSize();
-    const u8* pucData = static_cast<const u8*>(rxMessage.GetConstData());
-    for (u32 u = uOffset; pucData && u + 1 < uSize && xText.size() < uLimit; u += 2)
+    Tevra_RecordReader xReader(static_cast<const u8*>(rxMessage.GetConstData()), rxMessage.GetDataSize());
+    xReader.Skip(uOffset);
+    while (xText.size() < uLimit)
     {
-        const char16_t wc = static_cast<char16_t>(pucData[u] | (pucData[u + 1] << 8));
-        if (wc == 0)
+        const char16_t wc = static_cast<char16_t>(xReader.ReadU16());
+        if (xReader.Failed() || wc == 0)
             break;
         xText.push_back(wc);
     }
