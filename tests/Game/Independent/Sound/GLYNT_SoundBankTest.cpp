@@ -1,4 +1,5 @@
 #include "Game/Independent/Camera/GLYNT_Camera_Shake_System.h"
+#include "Game/Independent/Damage/GLYNT_ExplosionType.h"
 #include "Game/Independent/Entity/Actor/Human/GLYNT_ClientEntity_Human.h"
 #include "Game/Independent/Entity/PhysicalObject/Projectile/GLYNT_ClientEntity_BazookaShell.h"
 #include "Game/Independent/Entity/PhysicalObject/Projectile/GLYNT_ClientEntity_Grenade.h"
@@ -10,9 +11,11 @@
 #include "Game/Independent/Player/Client/GLYNT_ClientEntity_Player.h"
 #include "Game/Independent/Player/Control/GLYNT_ControllerEntity.h"
 #include "Game/Independent/Player/Control/GLYNT_PlayerState_Client.h"
+#include "Game/Independent/SpecialFX/GLYNT_Material_System.h"
 #include "Independent/Sound/SoundTestSupport.h"
 #include "PC/Sound/Tevra_OpenAL.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -74,6 +77,16 @@ PlayedSounds SoundsTheGamePlays()
     for (const auto& rxSpeaker : Human::PAIN_SOUNDS)
         for (const Human::PainSoundSet& rxSet : rxSpeaker)
             AddSet(rxAt, rxSet.iBase, rxSet.iCount);
+    // A bullet's impact, one of three by surface; a blast's bang, one of its choices.
+    for (u32 uHitType = 0; uHitType < GLYNT_Material_System::NUM_HIT_TYPES; ++uHitType)
+        if (GLYNT_Material_System::GetHitRow(uHitType).iSoundBase >= 0)
+            AddSet(rxAt, GLYNT_Material_System::GetHitRow(uHitType).iSoundBase, 3);
+    for (u32 uType = 0; uType < GLYNT_NUM_EXPLOSION_TYPES; ++uType)
+    {
+        const GLYNT_ExplosionType& rxType = GLYNT_GetExplosionType(uType);
+        if (rxType.m_uSound != 0)
+            AddSet(rxAt, static_cast<s32>(rxType.m_uSound), std::max(1, static_cast<s32>(rxType.m_uSoundChoices)));
+    }
     rxAt.push_back(GLYNT_Firing_Effects::LAUNCH_SOUND);
     rxAt.push_back(GLYNT_PFX_SmokeTrail::LAUNCH_SOUND);
     rxAt.push_back(static_cast<s32>(GLYNT_ClientEntity_Grenade::SMOKE_SOUND));
