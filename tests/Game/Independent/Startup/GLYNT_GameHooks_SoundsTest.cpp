@@ -1,6 +1,7 @@
 // What the game's start-up installs for sound, heard through the running game over its whole sound bank: the
 // animations' sound events and the humans' foley come out of the sound system, a walk is heard step by step and a
-// reload by its animation, and a blast beside the player is heard and deafens him with its ringing.
+// reload by its animation, a respawn is heard, and a blast beside the player is heard and deafens him with its
+// ringing.
 
 #include "GameCoreTestSupport.h"
 
@@ -12,6 +13,7 @@
 #include "Game/Independent/HUD/GLYNT_HUD.h"
 #include "Game/Independent/HUD/GLYNT_HUD_Weapon.h"
 #include "Game/Independent/Player/Control/GLYNT_ControllerEntity.h"
+#include "Game/Independent/Player/Control/GLYNT_PlayerState_Client.h"
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
 #include "Game/Independent/Startup/GLYNT_Game_Core.h"
 #include "Independent/Animation/Tevra_Animation_System.h"
@@ -149,6 +151,13 @@ TEST_F(GameSounds, AWalkPlaysFootstepsAndAReloadItsClatter)
             ++uReloadHeard;
     }
     EXPECT_GT(uReloadHeard, 0u);
+}
+
+// A player coming into the game from his respawn is told so by its sound.
+TEST_F(GameSounds, ARespawnIsHeard)
+{
+    HostGame();
+    EXPECT_TRUE(RunUntil([] { return Hear(GLYNT_PlayerState_Client::SOUND_LEFT_RESPAWNING).bHeard; }));
 }
 
 // A blast beside the player: its bang is heard, and the shake deafens him with the ringing, held looping.
