@@ -6,7 +6,7 @@
 // animation-table and texture-animation chunks to their readers, and the network hands it the server's
 // texture-animation states (engine message 81).
 //
-// The sounds that animations play for their sound events go through hooks that the sound system installs.
+// The sounds that animations play for their sound events go through hooks that the game installs at start-up.
 
 #include "Independent/Core/Tevra_Types.h"
 

@@ -17,6 +17,9 @@ namespace HC = Tevra_HierarchyChunks;
 
 namespace
 {
+// The rifle's reload clatter: a sound of the game's bank, by name.
+constexpr u32 RELOAD_SOUND_KEY = 1;
+constexpr const char* RELOAD_SOUND = "sounds\\weapons\\reload";
 // The weapon view places the arms' origin 1.87 m below the eye and 0.21 m ahead of it (along the view: x right,
 // y down, z forward), so the skins are made around the eye's place in their own space.
 const Tevra_Vector_3 EYE(-0.03f, -1.87f, -0.21f);
@@ -152,7 +155,23 @@ void GLYNT_WeaponViewContent::Write(Tevra_ChunkWriter& rxWriter)
         else if (xAction == "walk" || xAction == "swim" || xAction == "crawl")
             xOffset = {0.0f, 0.02f, 0.0f};
         for (const Part& rxPart : axParts)
-            HC::WriteAnimation(rxWriter, Animation(rxPart.pcPrefix + xAction, rxPart.rxSkin, xOffset, fPitch, fLength));
+        {
+            HC::Animation xAnimation = Animation(rxPart.pcPrefix + xAction, rxPart.rxSkin, xOffset, fPitch, fLength);
+            // The rifle's reloads: the magazine comes out, then goes home.
+            const bool bReload = xAction.starts_with("reload");
+            if (bReload && &rxPart.rxSkin == &xRifle)
+                xAnimation.xSoundEvents = {{0.2f, RELOAD_SOUND_KEY}, {0.7f, RELOAD_SOUND_KEY}};
+            HC::WriteAnimation(rxWriter, xAnimation);
+            if (!xAnimation.xSoundEvents.empty())
+            {
+                HC::SoundDefn xReload;
+                xReload.iKey = static_cast<s32>(RELOAD_SOUND_KEY);
+                xReload.fInnerRadius = 2.0f;
+                xReload.fOuterRadius = 20.0f;
+                xReload.xSound = RELOAD_SOUND;
+                HC::WriteSounds(rxWriter, xAnimation.xName, true, {xReload});
+            }
+        }
     }
 }
 

@@ -12,8 +12,6 @@
 
 namespace
 {
-constexpr u32 ZOOM_SOUND_BASE = 0x770; // four zoom sounds 1904..1907
-constexpr u32 ZOOM_LEVEL_SOUND = 1916;
 constexpr f32 SPECIAL_ATTACK_TIMEOUT = 10.0f;
 
 // The animation each state starts (17: none).

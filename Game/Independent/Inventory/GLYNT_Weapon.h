@@ -61,6 +61,10 @@ public:
     static constexpr s32 g_iTSWeaponMaxStateChangesPerFrame = 1024;
     static constexpr f32 ZOOM_MEMORY_SECONDS = 3.0f;
     static constexpr f32 HEAT_DECAY_PER_SECOND = 0.2f;
+    // A sight raised or lowered plays one of four sounds from the base; a zoom level changed, its own.
+    static constexpr u32 ZOOM_SOUND_BASE = 1904;
+    static constexpr u32 ZOOM_SOUND_COUNT = 4;
+    static constexpr u32 ZOOM_LEVEL_SOUND = 1916;
 
     // The weapon object of a type, owned by the inventory; none for types the factory does not make (39 and up).
     // Loaded ammo below 0 means a full magazine for the classes that load one.

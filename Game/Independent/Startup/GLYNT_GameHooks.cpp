@@ -9,6 +9,7 @@
 #include "Game/Independent/DamageRules/GLYNT_BulletHitHook.h"
 #include "Game/Independent/Startup/GLYNT_GameLinks.h"
 #include "Game/Independent/Startup/GLYNT_GameHooks_Players.h"
+#include "Game/Independent/Startup/GLYNT_GameHooks_Sounds.h"
 #include "Game/Independent/Startup/GLYNT_GameHooks_Use.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_Factory.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
@@ -118,6 +119,7 @@ void GLYNT_GameHooks::Install()
     GLYNT_GameLinks::Install();
     GLYNT_GameHooks_Players::Install();
     GLYNT_UseLinks::Install();
+    GLYNT_GameHooks_Sounds::Install();
 }
 
 void GLYNT_GameHooks::Remove()
@@ -135,4 +137,5 @@ void GLYNT_GameHooks::Remove()
     GLYNT_GameLinks::Remove();
     GLYNT_GameHooks_Players::Remove();
     GLYNT_UseLinks::Remove();
+    GLYNT_GameHooks_Sounds::Remove();
 }

@@ -69,10 +69,13 @@ Tevra_Assert::eChoice FilterMissingContent(const Tevra_Assert::Report& xReport, 
                                         : Tevra_Assert::eChoice::IgnoreOnce;
 }
 // The game loads its sound bank at start: a bank of one sound is enough here.
-void WriteSoundBank(const TempFolder& rxData)
+void WriteSoundBank(const TempFolder& rxData, bool bGameBank)
 {
     Tevra_ContentDescription xBank;
-    ASSERT_TRUE(xBank.Build("sound id=1123 name=\"sounds\\beep\" seconds=0.1 tone=440\n")) << xBank.xError;
+    const std::string xText = bGameBank ? DemoDescriptionWithout("sounds/gamesnds.tvx.txt", {})
+                                        : "sound id=1123 name=\"sounds\\beep\" seconds=0.1 tone=440\n";
+    ASSERT_FALSE(xText.empty());
+    ASSERT_TRUE(xBank.Build(xText)) << xBank.xError;
     rxData.MakeFolder("sounds");
     ASSERT_TRUE(xBank.xWriter.SaveToFile(rxData / "sounds/gamesnds.tvx"));
 }
@@ -167,7 +170,7 @@ void GameCoreTest::SetUp()
     WriteLevel(m_xData, "FrontEnd", "misd id=1 name=\"FrontEnd\" mask=0x1 unnumbered=1\nend\n");
     WriteLevel(m_xData, "Depot", "misd id=2 name=\"Depot\" mask=0xFFF order=1\nend\n");
     WriteLevel(m_xData, "Yard", "misd id=3 name=\"Yard\" mask=0xFFF order=2\nend\n");
-    WriteSoundBank(m_xData);
+    WriteSoundBank(m_xData, m_bGameSoundBank);
     // The game reads its animation templates at start.
     Tevra_ContentDescription xTemplates;
     ASSERT_TRUE(xTemplates.Build("antm\nend\n")) << xTemplates.xError;

@@ -70,6 +70,8 @@ protected:
     static std::vector<u8> Acknowledgement();
     void JoinAsClient(f32 fSentTime = 1.0f);
 
+    // Set before GameCoreTest::SetUp: the game starts with its whole sound bank (content/) in place of one sound.
+    bool m_bGameSoundBank = false;
     CoreDataGuard m_xCoreData;
     TemporaryHome m_xHome;
     TempFolder m_xData;

@@ -24,8 +24,6 @@ Tevra_EntityKindList<GLYNT_ClientEntity_Human, GLYNT_ClientEntity_Human::LIST_LO
 s32 s_iWeaponOverride = -1;
 
 using Tevra_Maths::PI;
-constexpr u32 SOUND_CHANGE_38_40 = 1748;
-constexpr s32 SOUND_POSTURE_BASE = 1904;
 constexpr u32 TRIGGER_LEFT_FOOT = 0x1;
 constexpr u32 TRIGGER_RIGHT_FOOT = 0x2;
 constexpr u32 TRIGGER_DROP = 0x4;
@@ -217,7 +215,7 @@ void GLYNT_ClientEntity_Human::SetActionState(u32 uState)
     if (m_uActionState == 38 && uState == 40)
     {
         const Tevra_Vector_3 xPosition = GetPosition();
-        GLYNT_ClientHuman_Hooks::PlaySound(SOUND_CHANGE_38_40, &xPosition, 1.0f, true);
+        GLYNT_ClientHuman_Hooks::PlaySound(ACTION_CHANGE_SOUND, &xPosition, 1.0f, true);
     }
     m_uActionState = uState;
 }
@@ -281,7 +279,7 @@ void GLYNT_ClientEntity_Human::Tick(f32 fFrameTime)
     UpdateShock(fFrameTime);
     if (m_iPosture != m_iPreviousPosture)
     {
-        const s32 iSound = SOUND_POSTURE_BASE + static_cast<s32>((Tevra_Random::Next() >> 1) & 3);
+        const s32 iSound = POSTURE_SOUND_BASE + static_cast<s32>((Tevra_Random::Next() >> 1) & 3);
         if (IsLocalPlayerHuman())
         {
             GLYNT_ClientHuman_Hooks::PlaySound(iSound, nullptr, 1.0f, true);
@@ -366,14 +364,14 @@ void GLYNT_ClientEntity_Human::HandleTriggers(u32 uBits, bool bDropAllowed, f32 
     s32 iFoley = -1;
     bool bUseEQ = true;
     if (uBits & TRIGGER_FOLEY_A)
-        iFoley = 1904 + static_cast<s32>(Tevra_Random::Next() & 3);
+        iFoley = CLOTH_SOUND_BASE + static_cast<s32>(Tevra_Random::Next() & 3);
     if (uBits & TRIGGER_FOLEY_B)
     {
-        iFoley = 1736 + static_cast<s32>(Tevra_Random::Next() & 3);
+        iFoley = WADING_SOUND_BASE + static_cast<s32>(Tevra_Random::Next() & 3);
         bUseEQ = false;
     }
     if (uBits & TRIGGER_FOLEY_C)
-        iFoley = 1908 + static_cast<s32>(Tevra_Random::Next() & 3);
+        iFoley = GEAR_SOUND_BASE + static_cast<s32>(Tevra_Random::Next() & 3);
     if (iFoley >= 0 && Tevra_Random::Next() % 2 == 0)
     {
         const f32 v = GetMovementVelocity().Magnitude() / 4.2f;
@@ -462,35 +460,18 @@ void GLYNT_ClientEntity_Human::PlayPainSound(bool bLoud)
 {
     if (!bLoud && m_fPainCooldown > 0.0f)
         return;
-    s32 iBase = 0;
-    s32 iCount = 0;
     const bool bLocal = IsLocalPlayerHuman();
+    ePainSpeaker eSpeaker = PAIN_SOLDIER;
     if (bLocal)
-    {
-        iBase = bLoud ? 2007 : 2000;
-        iCount = bLoud ? 6 : 7;
-    }
+        eSpeaker = PAIN_LOCAL;
     else if (!GLYNT_HumanRules::IsSkinMale(static_cast<u32>(m_iSkin)))
-    {
-        iBase = bLoud ? 2058 : 2063;
-        iCount = 5;
-    }
+        eSpeaker = PAIN_FEMALE;
     else if (GetTeam() == 0)
-    {
-        iBase = bLoud ? 2048 : 2053;
-        iCount = 5;
-    }
+        eSpeaker = PAIN_CIVILIAN;
     else if (GetTeam() == 2)
-    {
-        iBase = bLoud ? 2019 : 2031;
-        iCount = 8;
-    }
-    else
-    {
-        iBase = bLoud ? 2007 : 2013;
-        iCount = 6;
-    }
-    const s32 iSound = iBase + static_cast<s32>(Tevra_Random::Next() % static_cast<u32>(iCount));
+        eSpeaker = PAIN_TEAM_2;
+    const PainSoundSet& rxSet = PAIN_SOUNDS[eSpeaker][bLoud ? 1 : 0];
+    const s32 iSound = rxSet.iBase + static_cast<s32>(Tevra_Random::Next() % static_cast<u32>(rxSet.iCount));
     if (bLocal)
     {
         GLYNT_ClientHuman_Hooks::PlaySound(iSound, nullptr, 1.0f, true);

@@ -35,6 +35,34 @@ public:
     static constexpr u32 LEFT_EYE_MARKER_HASH = 96980446;  // "eye_l"
     static constexpr u32 RIGHT_EYE_MARKER_HASH = 96980452; // "eye_r"
     static constexpr f32 PAIN_COOLDOWN = 2.0f;
+    // The sounds a human plays, each a random set of consecutive IDs from its base: a posture change and the cloth
+    // foley (four from 1904), wading (four from 1736), the rattle of kit (four from 1908), and the change from
+    // action state 38 to 40.
+    static constexpr s32 POSTURE_SOUND_BASE = 1904;
+    static constexpr s32 CLOTH_SOUND_BASE = 1904;
+    static constexpr s32 WADING_SOUND_BASE = 1736;
+    static constexpr s32 GEAR_SOUND_BASE = 1908;
+    static constexpr s32 FOLEY_SOUND_COUNT = 4;
+    static constexpr s32 ACTION_CHANGE_SOUND = 1748;
+    // Pain sounds by speaker, quiet then loud: the local player's own, women, male civilians (team 0), the second
+    // team's men, other men.
+    struct PainSoundSet
+    {
+        s32 iBase;
+        s32 iCount;
+    };
+    enum ePainSpeaker
+    {
+        PAIN_LOCAL,
+        PAIN_FEMALE,
+        PAIN_CIVILIAN,
+        PAIN_TEAM_2,
+        PAIN_SOLDIER,
+        NUM_PAIN_SPEAKERS
+    };
+    static constexpr PainSoundSet PAIN_SOUNDS[NUM_PAIN_SPEAKERS][2] = {
+        {{2000, 7}, {2007, 6}}, {{2063, 5}, {2058, 5}}, {{2053, 5}, {2048, 5}}, {{2031, 8}, {2019, 8}},
+        {{2013, 6}, {2007, 6}}};
     static constexpr f32 TWEEN = 0.2f;
     static constexpr s32 NO_HELMET = 3;
 
