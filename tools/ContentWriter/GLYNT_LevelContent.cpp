@@ -67,7 +67,8 @@ const std::vector<std::string>& GLYNT_LevelContent::SurfaceTextureNames()
                                                       "\\depot\\wood.tga",     "\\depot\\metal.tga",
                                                       "\\depot\\hazard.tga",   "\\depot\\backdrop.tga",
                                                       "\\characters\\uniform.tga", "\\depot\\brass.tga",
-                                                      "\\depot\\flash.tga"};
+                                                      "\\depot\\flash.tga",    "\\depot\\hole.tga",
+                                                      "\\depot\\scorch.tga"};
     return s_xNames;
 }
 
@@ -124,6 +125,18 @@ RC::Image GLYNT_LevelContent::MakeSurface(const std::string& xName)
             const f32 fLevel = std::min(1.0f, std::max(fGlow, fSpike * 0.9f));
             const f32 fCore = std::max(0.0f, 1.0f - fR * 3.0f);
             return Colour(1.0f, 0.55f + 0.45f * fCore + 0.2f * fGlow, 0.15f + 0.85f * fCore, fLevel);
+        });
+    if (xName == "\\depot\\hole.tga")
+        return Draw(S, S, [](u32 x, u32 y) {
+            // The inside of a bullet hole: near black, a little lighter towards its rim.
+            const f32 fLevel = 0.05f + 0.1f * Radius(x, y, S) + 0.03f * Grain(x, y, 10);
+            return Colour(fLevel, fLevel * 0.95f, fLevel * 0.9f);
+        });
+    if (xName == "\\depot\\scorch.tga")
+        return Draw(S, S, [](u32 x, u32 y) {
+            // Paint scorched and flaked round a hit: dark brown-grey, mottled.
+            const f32 fLevel = 0.22f + 0.12f * Grain(x / 4, y / 4, 11) + 0.04f * Grain(x, y, 12);
+            return Colour(fLevel * 1.05f, fLevel * 0.9f, fLevel * 0.75f);
         });
     if (xName == "\\characters\\uniform.tga")
         return Draw(S, S, [](u32 x, u32 y) {

@@ -6,6 +6,7 @@
 #include "tools/ContentWriter/GLYNT_WeaponViewContent.h"
 #include "tools/ContentWriter/Tevra_CollisionChunks.h"
 #include "tools/ContentWriter/Tevra_DoorLiftSwitchRecords.h"
+#include "tools/ContentWriter/Tevra_FragmentChunks.h"
 #include "tools/ContentWriter/Tevra_LogicRecords.h"
 #include "tools/ContentWriter/Tevra_MeshContent.h"
 #include "tools/ContentWriter/Tevra_PCResourceChunks.h"
@@ -181,7 +182,7 @@ void WriteEntity(Tevra_ChunkWriter& rxWriter, u32 uGuid, u16 uClass, const std::
 
 bool GLYNT_LevelDescription::IsStatement(const std::string& xWord)
 {
-    for (const char* pcWord : {"materials", "render", "prop", "glob", "weap", "start", "startpoint", "static", "door",
+    for (const char* pcWord : {"materials", "render", "prop", "fragment", "glob", "weap", "start", "startpoint", "static", "door",
                                "lift", "switch", "item", "pane", "lookat", "splitter", "messages", "weaponview", "characters"})
         if (xWord == pcWord)
             return true;
@@ -279,6 +280,52 @@ bool GLYNT_LevelDescription::Statement(const Tevra_DescriptionLine& rxLine, Tevr
         WriteBoxObject(rxWriter, xShape.uShapeID, xBounding, iMaterial, xForm == "cross");
         return true;
     }
+    if (rxWord == "fragment")
+    {
+        // What a shape breaks into: its pieces (each NAME:COUNT, thrown from random places within the shape), the
+        // shape left standing (main) or, with whole=1, the one object that stands for it all.
+        Tevra_FragmentChunks::FragmentType xType;
+        std::string xName, xPieces, xMain;
+        u32 uWhole = 0;
+        if (!xKeys.Text("shape", xName, true) || !xKeys.Text("pieces", xPieces) || !xKeys.Text("main", xMain) ||
+            !xKeys.Integer("whole", uWhole))
+            return false;
+        xType.uShapeID = ShapeID(xName);
+        xType.bWholeObject = uWhole != 0;
+        if (!xMain.empty())
+        {
+            Tevra_FragmentEntry xEntry;
+            xEntry.m_uFragmentShapeID = ShapeID(xMain);
+            xEntry.m_uFlags = Tevra_FragmentEntry::FLAG_MAIN_FRAGMENT;
+            xType.xEntries.push_back(xEntry);
+        }
+        std::istringstream xList(xPieces);
+        std::string xPiece;
+        while (std::getline(xList, xPiece, ','))
+        {
+            const std::size_t uColon = xPiece.rfind(':');
+            char* pcEnd = nullptr;
+            const unsigned long uCount =
+                uColon == std::string::npos ? 0ul : std::strtoul(xPiece.c_str() + uColon + 1, &pcEnd, 10);
+            if (uColon == 0 || uColon == std::string::npos || !pcEnd || *pcEnd != '\0' || uCount == 0 ||
+                uCount > 64)
+            {
+                rxError = "fragment: pieces=NAME:COUNT,... with each count 1..64";
+                return false;
+            }
+            Tevra_FragmentEntry xEntry;
+            xEntry.m_uFragmentShapeID = ShapeID(xPiece.substr(0, uColon));
+            xEntry.m_uCount = static_cast<u32>(uCount);
+            xType.xEntries.push_back(xEntry);
+        }
+        if (xType.xEntries.empty() && !xType.bWholeObject)
+        {
+            rxError = "fragment: a shape breaks into pieces, a main shape or a whole object";
+            return false;
+        }
+        Tevra_FragmentChunks::WriteFragmentType(rxWriter, xType);
+        return true;
+    }
     if (rxWord == "glob")
     {
         GLYNT_ContentChunks::GlobalParameters xGlobals;
@@ -337,9 +384,11 @@ bool GLYNT_LevelDescription::Statement(const Tevra_DescriptionLine& rxLine, Tevr
     {
         GLYNT_LevelObjectRecords::StaticObject xRecord;
         f32 fHealth = 100.0f;
-        if (!xKeys.Float("health", fHealth))
+        u32 uBreakable = 0;
+        if (!xKeys.Float("health", fHealth) || !xKeys.Integer("breakable", uBreakable))
             return false;
         xRecord.xPhysical = Placed(ShapeID(xShape), xAt, xYaw, fHealth);
+        xRecord.xPhysical.xEngine.m_bDamageable = uBreakable != 0;
         WriteEntity(rxWriter, uGuid, TevraEntityClass_StaticObject, GLYNT_LevelObjectRecords::Write(xRecord));
         return true;
     }

@@ -10,11 +10,16 @@
 //                                           a box-shaped shape: SHAP (its line-of-sight mesh), SHPD, and its
 //                                           drawable form (RSCF of resource type 0, subtype 2); its ID is N when
 //                                           given (shapes the game names by an ID alone), else its name's hash
+//   fragment shape="..." [pieces=NAME:COUNT,...] [main="..."] [whole=0|1]
+//                                           what the shape breaks into (FRAG): each piece COUNT times (1..64) from
+//                                           random places within the shape, the shape left standing (main) or,
+//                                           with whole=1, one object standing for it all
 //   glob [sea=F] [switches=N] [scale=F]     the level's global parameters
 //   weap [factor=F]                         the weapon damage table: every weapon's three factors alike
 //   start index=N at=X,Y,Z [yaw=F] [modes=N]   a start position (STPS; modes: the game-type mask, 0 all)
 //   startpoint guid=N at=X,Y,Z [yaw=F]      a start point entity
-//   static guid=N shape="..." at=X,Y,Z [yaw=F] [health=F]
+//   static guid=N shape="..." at=X,Y,Z [yaw=F] [health=F] [breakable=0|1]
+//                                           a level object; a breakable one takes damage and breaks at health 0
 //   door guid=N shape="..." closed=X,Y,Z open=X,Y,Z [time=F] [yaw=F] [locked=0|1]
 //   lift guid=N shape="..." stops=X,Y,Z;X,Y,Z;... [speed=F]
 //   switch guid=N shape="..." at=X,Y,Z [yaw=F] use=BLOCK [off=BLOCK] [toggle=0|1]

@@ -13,6 +13,7 @@
 #include "Game/Independent/Startup/GLYNT_GameHooks_Use.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_Factory.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
+#include "Game/Independent/Entity/EntitySystem/GLYNT_LOS_Penetration.h"
 #include "Game/Independent/Player/Server/GLYNT_Projectile_GameHooks.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/GLYNT_ClientEntity_StaticObject.h"
 #include "Game/Independent/Entity/PhysicalObject/Projectile/GLYNT_ServerEntity_Projectile.h"
@@ -30,6 +31,8 @@
 #include "Game/Independent/FiringEffects/GLYNT_PFX_SmokeTrail.h"
 #include "Game/Independent/SpecialFX/GLYNT_Beam_Templates.h"
 #include "Game/Independent/SpecialFX/GLYNT_Decal_System.h"
+#include "Game/Independent/SpecialFX/GLYNT_Fragment_Pieces.h"
+#include "Game/Independent/SpecialFX/GLYNT_Material_System.h"
 #include "Game/Independent/Platform/GLYNT_Platform.h"
 #include "Game/Independent/Platform/GLYNT_PlatformInput.h"
 #include "Independent/Network/Tevra_Message.h"
@@ -75,6 +78,13 @@ void ShowStaticObjectExplosion(const Tevra_Vector_3& xPosition, const Tevra_Vect
     GLYNT_Explosion_System::PlayReceivedExplosionEffects(xPosition, xDirection, uType);
 }
 
+// What a hit's material is to the game: the surface type its material record gives (plaster, wood, steel ...),
+// which picks the impact's effects, sounds and marks.
+s32 SurfaceTypeOfMaterial(u16 uMaterial)
+{
+    return static_cast<s32>(GLYNT_Material_System::GetMaterialType(static_cast<s32>(uMaterial)));
+}
+
 // A local weapon's own attack message, unpacked, as it is sent.
 void ShowLocalAttack(const Tevra_Message& xMessage)
 {
@@ -109,7 +119,10 @@ void GLYNT_GameHooks::Install()
     GLYNT_ServerEntity_StaticObject::SetHooks(xStaticServer);
     GLYNT_ClientEntity_StaticObject::Hooks xStaticClient;
     xStaticClient.pfnPlayExplosionEffects = &ShowStaticObjectExplosion;
+    xStaticClient.pfnBreakShape = &GLYNT_Fragment_Pieces::BreakShape;
     GLYNT_ClientEntity_StaticObject::SetHooks(xStaticClient);
+    GLYNT_Fragment_Pieces::Install();
+    GLYNT_LOS_Penetration::SetMaterialTypeLookup(&SurfaceTypeOfMaterial);
     GLYNT_ServerEntity_Projectile::SetExplosionHooks(
         {&GLYNT_Explosion_System::Explode, &GLYNT_Explosion_System::SendExplosionMessage});
     GLYNT_BulletHitHook::Install(&GLYNT_Bullet_Hit::Apply);
@@ -129,6 +142,8 @@ void GLYNT_GameHooks::Remove()
     GLYNT_Explosion_World::Install(nullptr);
     GLYNT_ServerEntity_StaticObject::SetHooks({});
     GLYNT_ClientEntity_StaticObject::SetHooks({});
+    GLYNT_Fragment_Pieces::Remove();
+    GLYNT_LOS_Penetration::SetMaterialTypeLookup(nullptr);
     GLYNT_ServerEntity_Projectile::SetExplosionHooks({});
     GLYNT_BulletHitHook::Install(nullptr);
     GLYNT_Inventory_Messages::SetLocalEffectsHook(nullptr);

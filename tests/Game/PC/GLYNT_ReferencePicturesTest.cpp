@@ -2,8 +2,10 @@
 // fixed random seed, its frames compared with references under tests/Game/PC/Pictures/.
 //
 // Pictures match when at most 0.5 % of their pixels differ from the stored picture by more than 8 levels in some
-// channel. A mismatch writes the new picture and the difference to <build>/pictures/; a stored picture changes
-// only on purpose, once someone has looked at the new one.
+// channel; a picture taken for a small feature (a bullet hole, a broken crate's pieces) allows 100 pixels, fewer
+// than the feature draws, so that the picture fails when the feature is missing. A mismatch writes the new
+// picture and the difference to <build>/pictures/; a stored picture changes only on purpose, once someone has
+// looked at the new one.
 //
 //   frontend.png  the program started without a level: the front end's room from its start position, the dark
 //                 blue backdrop on the far wall between concrete walls, floor and ceiling, under the HUD.
@@ -25,6 +27,12 @@
 //                 west along the yard's north side and turned south. The pane, 3 m wide and 2 m high, tints the
 //                 partition and the closed door behind it light blue, and the black of no sky above the partition
 //                 shows through it as a dark blue band; the rifle is drawn over its lower right corner.
+//   hole3d.png    the player turned from start position 3 towards the steel plate on the yard's east wall and 2.2 m
+//                 on, three seconds after a burst at it: the plate on the plaster and, at the aim point, two 3D
+//                 bullet holes (a dark hole in torn bare steel on a ring of scorched paint); the third round,
+//                 overlapping them, left a flat mark.
+//   fragments.png the same player turned to the crate at (6, 0, 6) and 2.8 m closer, nearly a second after a
+//                 burst broke it: its broken base where it stood and its planks and splinters lying round it.
 //   other_west.png  a network game's host at (-7.4, 0, -7.4), 10.6 m from the client's player standing at the
 //                 west start (-15, 0, 0), looking along his own raised rifle (so his arms are not drawn): the other
 //                 player in profile, a figure of olive boxes holding the grey rifle in both hands in front of his
@@ -45,6 +53,8 @@ using namespace ScriptRunSupport;
 namespace
 {
 const PictureTolerance REFERENCE_TOLERANCE = {8, 0.005};
+// 100 of the 640 x 480 pixels: the burst's flat holes draw about 220, the 3D holes and the crate's pieces more.
+const PictureTolerance FEATURE_TOLERANCE = {8, 100.0 / (640.0 * 480.0)};
 } // namespace
 
 TEST(ReferencePictures, TheProgramWithoutALevelShowsTheFrontEndsRoom)
@@ -106,8 +116,33 @@ TEST(ReferencePictures, ABurstAtAWallFlashesRaisesDustAndLeavesBulletHoles)
     EXPECT_NEAR(xReports[0].afCamera[0], 17.19f, 0.05f);
     EXPECT_EQ(xReports[0].iServerState, 4);
     EXPECT_LT(xReports[1].uLoaded, xReports[0].uLoaded);
-    EXPECT_TRUE(PictureCompare::MatchesReference(xRun.Shot("firing"), "Game/PC/Pictures/firing.png", REFERENCE_TOLERANCE));
-    EXPECT_TRUE(PictureCompare::MatchesReference(xRun.Shot("decal"), "Game/PC/Pictures/decal.png", REFERENCE_TOLERANCE));
+    EXPECT_TRUE(PictureCompare::MatchesReference(xRun.Shot("firing"), "Game/PC/Pictures/firing.png", FEATURE_TOLERANCE));
+    EXPECT_TRUE(PictureCompare::MatchesReference(xRun.Shot("decal"), "Game/PC/Pictures/decal.png", FEATURE_TOLERANCE));
+}
+
+TEST(ReferencePictures, SteelTakes3DBulletHolesAndAShotCrateBreaksIntoPieces)
+{
+    // From start position 3 turn to the steel plate (yaw 0.68) and walk 0.4 s towards it, fire a burst once spawn
+    // protection is over; then turn to the crate at (6, 0, 6), walk 0.5 s, and fire a burst at its middle.
+    ScriptRun xRun("Depot",
+                   "2 move 1154 0\n10 key W down\n22 key W up\n95 button left down\n96 button left up\n"
+                   "190 report\n190 shot hole3d\n200 move -953 67\n202 key W down\n217 key W up\n"
+                   "225 button left down\n226 button left up\n252 report\n252 shot fragments\n253 quit\n",
+                   {"GLYNT_FRAME_RATE=30"});
+    ASSERT_TRUE(xRun.EndedCleanly());
+    const std::vector<Report> xReports = xRun.Reports();
+    ASSERT_EQ(xReports.size(), 2u) << xRun.Program().Output();
+    EXPECT_NEAR(xReports[0].afAngles[1], 0.683f, 0.01f);
+    EXPECT_NEAR(xReports[1].afAngles[1], -1.178f, 0.01f);
+    // The crate stands at full health before the burst and is broken after it.
+    const std::string xOutput = xRun.Program().Output();
+    EXPECT_NE(xOutput.find("report 190 object 100021: class 7 at 6.00 0.00 6.00 health 60.00"), std::string::npos)
+        << xOutput;
+    EXPECT_NE(xOutput.find("report 252 object 100021: class 7 at 6.00 0.00 6.00 health 0.00"), std::string::npos)
+        << xOutput;
+    EXPECT_TRUE(PictureCompare::MatchesReference(xRun.Shot("hole3d"), "Game/PC/Pictures/hole3d.png", FEATURE_TOLERANCE));
+    EXPECT_TRUE(
+        PictureCompare::MatchesReference(xRun.Shot("fragments"), "Game/PC/Pictures/fragments.png", FEATURE_TOLERANCE));
 }
 
 TEST(ReferencePictures, TheGlassPaneTintsWhatLiesBehindIt)

@@ -6,6 +6,10 @@
 #include "tools/ContentWriter/Tevra_ContentDescription.h"
 
 #include "Independent/ChunkSystem/Tevra_ChunkFormat.h"
+#include "Independent/Core/Tevra_HashName.h"
+#include "Independent/Core/Tevra_RecordBytes.h"
+#include "Independent/SpecialFX/Tevra_Chunk_Fragment.h"
+#include "Independent/SpecialFX/Tevra_Fragment_System.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -95,6 +99,13 @@ TEST(GLYNT_LevelDescription, BadLinesAreRefusedWithTheirLineAndReason)
         {"materials\nend\n", "materials needs a material"},
         {"messages\n    message block=0 id=3\nend\n", "message: missing or bad to"},
         {"characters\n", "characters: missing or bad skins"},
+        {"fragment pieces=\"p:1\"\n", "fragment: missing or bad shape"},
+        {"fragment shape=\"s\"\n", "fragment: a shape breaks into"},
+        {"fragment shape=\"s\" pieces=\"p\"\n", "fragment: pieces=NAME:COUNT"},
+        {"fragment shape=\"s\" pieces=\"p:0\"\n", "fragment: pieces=NAME:COUNT"},
+        {"fragment shape=\"s\" pieces=\"p:65\"\n", "fragment: pieces=NAME:COUNT"},
+        {"fragment shape=\"s\" pieces=\":3\"\n", "fragment: pieces=NAME:COUNT"},
+        {"fragment shape=\"s\" pieces=\"p:2x\"\n", "fragment: pieces=NAME:COUNT"},
     };
     for (const Case& rxCase : axCases)
     {
@@ -103,4 +114,46 @@ TEST(GLYNT_LevelDescription, BadLinesAreRefusedWithTheirLineAndReason)
         EXPECT_NE(xDescription.xError.find(rxCase.pcError), std::string::npos)
             << rxCase.pcText << " gave: " << xDescription.xError;
     }
+}
+
+// A breaking shape's FRAG chunk: the shape left standing first (flagged main, never thrown), then each piece with
+// its count and no fixed place, so the pieces start anywhere within the broken shape.
+TEST(GLYNT_LevelDescription, AFragmentLineWritesTheShapesPiecesAndWhatIsLeftStanding)
+{
+    Tevra_ContentDescription xDescription;
+    ASSERT_TRUE(xDescription.Build("fragment shape=\"crate\" main=\"stump\" pieces=\"plank:4,chip:6\"\n"
+                                   "fragment shape=\"barrel\" whole=1\n"))
+        << xDescription.xError;
+    const std::vector<u8>& rxFile = xDescription.xWriter.GetData();
+    ASSERT_EQ(ChunkTypes(rxFile), (std::vector<std::string>{"FRAG", "FRAG"}));
+    struct Expected
+    {
+        const char* pcShape;
+        u32 uFlags;
+        u32 uCount;
+    };
+    const Expected axCrate[] = {{"stump", Tevra_FragmentEntry::FLAG_MAIN_FRAGMENT, 0}, {"plank", 0, 4}, {"chip", 0, 6}};
+
+    Tevra_RecordReader xCrate(&rxFile[8], static_cast<u32>(rxFile.size() - 8));
+    xCrate.Skip(4);
+    const u32 uCrateSize = xCrate.ReadU32();
+    EXPECT_EQ(xCrate.ReadS32(), TEVRA_CHUNK_FRAGMENT_VERSION);
+    EXPECT_EQ(xCrate.ReadS32(), 0); // breaks into pieces
+    EXPECT_EQ(xCrate.ReadU32(), Tevra_HashName("crate"));
+    ASSERT_EQ(xCrate.ReadU32(), 3u);
+    for (const Expected& rxExpected : axCrate)
+    {
+        Tevra_FragmentEntry xEntry;
+        xEntry.Read(xCrate);
+        EXPECT_EQ(xEntry.m_uFragmentShapeID, Tevra_HashName(rxExpected.pcShape)) << rxExpected.pcShape;
+        EXPECT_EQ(xEntry.m_uFlags, rxExpected.uFlags) << rxExpected.pcShape;
+        EXPECT_EQ(xEntry.m_uCount, rxExpected.uCount) << rxExpected.pcShape;
+    }
+    EXPECT_EQ(uCrateSize, 16u + 8u + 3u * Tevra_FragmentEntry::SIZE);
+
+    Tevra_RecordReader xBarrel(&rxFile[8 + uCrateSize], static_cast<u32>(rxFile.size() - 8 - uCrateSize));
+    xBarrel.Skip(12);
+    EXPECT_EQ(xBarrel.ReadS32(), TEVRA_CHUNK_FRAGMENT_FLAG_WHOLE_OBJECT);
+    EXPECT_EQ(xBarrel.ReadU32(), Tevra_HashName("barrel"));
+    EXPECT_EQ(xBarrel.ReadU32(), 0u);
 }

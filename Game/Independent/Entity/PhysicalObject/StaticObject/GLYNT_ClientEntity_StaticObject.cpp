@@ -176,6 +176,11 @@ void GLYNT_ClientEntity_StaticObject::PlayDestructionEffects()
     m_bEffectsPlayed = true;
     if (m_uExplosionType != 0 && s_xClientHooks.pfnPlayExplosionEffects)
         s_xClientHooks.pfnPlayExplosionEffects(GetPosition(), Tevra_Vector_3(0.0f, -1.0f, 0.0f), m_uExplosionType);
+    if (!s_xClientHooks.pfnBreakShape)
+        return;
+    // The pieces come from the shape it showed before it broke: a replaced object is given its new shape after.
+    if (const Tevra_ShapeInstance* pxInstance = GetEntityShape().GetInstance())
+        s_xClientHooks.pfnBreakShape(*pxInstance);
 }
 
 // ---------------------------------------------------------------------------------------------------------------

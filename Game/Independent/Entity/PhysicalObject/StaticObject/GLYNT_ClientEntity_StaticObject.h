@@ -47,6 +47,8 @@ public:
                                         u32 uExplosionType) = nullptr;
         // The shape's own destruction sound at the object.
         void (*pfnPlayShapeSound)(Tevra_ClientEntity_PhysicalObject& rxObject) = nullptr;
+        // The pieces the shape shown breaks into, thrown off from where it stands.
+        void (*pfnBreakShape)(const Tevra_ShapeInstance& rxInstance) = nullptr;
     };
     static void SetHooks(const Hooks& xHooks);
 

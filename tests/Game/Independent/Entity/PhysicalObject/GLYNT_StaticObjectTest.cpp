@@ -1,5 +1,6 @@
 // The game's static objects and glass: the record's versions, the explosion on the first crossing to 0 health,
-// the destroyed model against removal, a late joiner's instant replacement, and a shot pane shattering everywhere;
+// the destroyed model against removal, a late joiner's instant replacement, the pieces thrown off by a break in
+// view, and a shot pane shattering everywhere;
 // the records of the kinds whose engine part leads (panes and switches).
 
 #include "LevelObjectTestSupport.h"
@@ -12,6 +13,8 @@
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Switch/GLYNT_ServerEntity_Switch.h"
 #include "Independent/Core/Tevra_LOS.h"
 #include "Independent/Dynamics/Tevra_Dynamic_Object.h"
+#include "Independent/Entity/Tevra_EntityShape.h"
+#include "Independent/Startup/Tevra_EntityShapeHooks.h"
 
 #include "Support/AssertCapture.h"
 #include "tools/ContentWriter/GLYNT_LevelObjectRecords.h"
@@ -35,6 +38,10 @@ struct Explosion
 std::vector<Explosion> s_xExplosions;
 u32 s_uEffects = 0;
 u32 s_uShapeSounds = 0;
+// The breaks the client halves asked for, and the shape the breaking object showed at the last one.
+u32 s_uBreaks = 0;
+u32 s_uBrokenShape = 0;
+const Tevra_ClientEntity_PhysicalObject* s_pxBreaking = nullptr;
 // Shapes with fragment data: SHAPE has a main fragment shape unless s_bNoMainShape; every other shape has none.
 bool s_bNoMainShape = false;
 
@@ -47,6 +54,9 @@ protected:
         s_xExplosions.clear();
         s_uEffects = 0;
         s_uShapeSounds = 0;
+        s_uBreaks = 0;
+        s_uBrokenShape = 0;
+        s_pxBreaking = nullptr;
         s_bNoMainShape = false;
         Static::Hooks xHooks;
         xHooks.pfnExplode = [](const Tevra_Vector_3&, Tevra_Guid uOwner, u32 uType, u32 uWeapon) {
@@ -64,6 +74,10 @@ protected:
         GLYNT_ClientEntity_StaticObject::Hooks xClientHooks;
         xClientHooks.pfnPlayExplosionEffects = [](const Tevra_Vector_3&, const Tevra_Vector_3&, u32) { ++s_uEffects; };
         xClientHooks.pfnPlayShapeSound = [](Tevra_ClientEntity_PhysicalObject&) { ++s_uShapeSounds; };
+        xClientHooks.pfnBreakShape = [](const Tevra_ShapeInstance&) {
+            ++s_uBreaks;
+            s_uBrokenShape = s_pxBreaking ? s_pxBreaking->GetShapeID() : 0;
+        };
         GLYNT_ClientEntity_StaticObject::SetHooks(xClientHooks);
     }
     void TearDown() override
@@ -71,6 +85,7 @@ protected:
         Static::SetHooks(Static::Hooks());
         Tevra_ServerEntity_PhysicalObject::SetFragmentHooks(Tevra_ServerEntity_PhysicalObject::FragmentHooks());
         GLYNT_ClientEntity_StaticObject::SetHooks(GLYNT_ClientEntity_StaticObject::Hooks());
+        Tevra_EntityShape::ClearHooks();
         LevelObjectTest::TearDown();
     }
 
@@ -226,6 +241,41 @@ TEST_F(StaticObjectTest, ALateJoinerSeesTheDestroyedModelAtOnceAndUpdatesCannotU
     AssertCapture xCapture;
     Deliver(*pxClient, GLYNT_MSG_REPLACE_STATICOBJECT, std::vector<u8>(5), 7.0f);
     EXPECT_TRUE(xCapture.HasMessage("replace data of the wrong size"));
+}
+
+// An object that breaks in view throws off the pieces of the shape it showed, once; one already broken when this
+// machine first hears of it throws nothing.
+TEST_F(StaticObjectTest, ABreakInViewThrowsThePiecesOfTheWholeShapeOnce)
+{
+    Tevra_EntityShapeHooks::Install();
+    Static* pxObject = MakeStatic(Record(2));
+    pxObject->WriteCreateMessage(1000);
+    s_pxBreaking = dynamic_cast<GLYNT_ClientEntity_StaticObject*>(Tevra_Entity_System::FindClientEntity(STATIC_OBJECT));
+    ASSERT_NE(s_pxBreaking, nullptr);
+    pxObject->ApplyDamage(Damage(100.0f));
+    EXPECT_EQ(s_uBreaks, 1u);
+    EXPECT_EQ(s_uBrokenShape, SHAPE);
+    EXPECT_EQ(s_pxBreaking->GetShapeID(), BROKEN_SHAPE);
+    pxObject->ApplyDamage(Damage(100.0f));
+    EXPECT_EQ(s_uBreaks, 1u);
+
+    // Removed outright (no fragment data): its pieces too.
+    Static* pxPlain = MakeStatic(Record(2, 0x9999), STATIC_OBJECT + 1);
+    pxPlain->WriteCreateMessage(1000);
+    s_pxBreaking =
+        dynamic_cast<GLYNT_ClientEntity_StaticObject*>(Tevra_Entity_System::FindClientEntity(STATIC_OBJECT + 1));
+    pxPlain->ApplyDamage(Damage(100.0f));
+    EXPECT_EQ(s_uBreaks, 2u);
+    EXPECT_EQ(s_uBrokenShape, 0x9999u);
+
+    Static* pxLate = MakeStatic(Record(2), STATIC_OBJECT + 2);
+    pxLate->ApplyDamage(Damage(100.0f));
+    pxLate->WriteCreateMessage(1000);
+    auto* pxLateClient =
+        dynamic_cast<GLYNT_ClientEntity_StaticObject*>(Tevra_Entity_System::FindClientEntity(STATIC_OBJECT + 2));
+    ASSERT_NE(pxLateClient, nullptr);
+    EXPECT_TRUE(pxLateClient->IsReplaced());
+    EXPECT_EQ(s_uBreaks, 2u);
 }
 
 TEST_F(StaticObjectTest, AimAssistFollowsTheHostsMessagesOnBothHalves)
