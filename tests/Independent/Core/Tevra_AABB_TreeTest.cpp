@@ -70,7 +70,9 @@ void CheckContainment(const Tevra_AABB_Tree& rxTree, const Objects& rxObjects, u
     for (u32 u = 0; u < 2; ++u)
     {
         if (abObject[u])
+        {
             EXPECT_TRUE(axChild[u].Contains(rxObjects.xBoxes[auChild[u]])) << "object " << auChild[u];
+        }
         else
             CheckContainment(rxTree, rxObjects, auChild[u], axChild[u]);
     }

@@ -160,7 +160,9 @@ TEST(CollisionMesh, AVersionNewerThanTheReaderIsRefusedAndAnOlderOneLeftEmpty)
         EXPECT_EQ(pxMesh->GetNumberOfPolys(), rxCase.uPolygons) << rxCase.iVersion;
         EXPECT_EQ(xCapture.Count(), rxCase.pcReport ? 1u : 0u) << rxCase.iVersion;
         if (rxCase.pcReport)
+        {
             EXPECT_TRUE(xCapture.HasMessage(rxCase.pcReport)) << rxCase.iVersion;
+        }
     }
 }
 

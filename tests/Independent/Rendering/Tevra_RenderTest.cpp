@@ -187,7 +187,9 @@ TEST(RenderCore, DebugSpheresAndBoxesAreDrawnAsLinesOnlyWhereACameraSeesThem)
         Tevra_Render::DrawBox(rxCase.xBox, {0.0f, 0.0f, rxCase.fZ}, xIdentity, 0xFF00FFFF);
         EXPECT_EQ(xDevice.Count(LINE), rxCase.uLines) << rxCase.pcName;
         if (rxCase.uLines)
+        {
             EXPECT_EQ(Tevra_Camera::GetCurrentCameraIndex(), rxCase.uCameraAfter) << rxCase.pcName;
+        }
         // A camera that was not current before has its view set before the lines.
         EXPECT_EQ(xDevice.Count("SetViewport") > 0, rxCase.uLines > 0 && rxCase.uCameraAfter != 0) << rxCase.pcName;
     }

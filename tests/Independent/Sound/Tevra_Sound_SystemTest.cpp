@@ -105,10 +105,14 @@ TEST_F(SoundSystem, APositionedSoundIsHeardByItsDistanceFromTheListeners)
             rxCase.pfnSetUp(iSound);
         EXPECT_TRUE(Tevra_Sound_System::PlaySound(iSound, true)) << rxCase.pcName;
         if (rxCase.fExpected == 0.0f)
+        {
             EXPECT_EQ(VoiceOf(iSound), -1) << rxCase.pcName;
+        }
         else
+        {
             EXPECT_EQ(Tevra_DirectSound::GetVoiceInfo(VoiceOf(iSound)).iVolume, VoiceVolumeOf(rxCase.fExpected))
                 << rxCase.pcName;
+        }
         Tevra_Sound_System::DestroySound(iSound);
     }
     // An inaudible one-shot never starts.

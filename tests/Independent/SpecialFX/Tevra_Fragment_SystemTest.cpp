@@ -125,7 +125,9 @@ TEST_F(Tevra_Fragment_SystemTest, APieceStartsAtItsOffsetOrNearTheOriginAndFlies
         EXPECT_EQ(rxPiece.uShapeID, u < 2 ? PLANK : SPLINTER);
         const Tevra_Vector_3 xLocal = TURN.TransformTransposed(rxPiece.xPosition - ORIGIN);
         if (u < 2)
+        {
             EXPECT_LT((xLocal - Tevra_Vector_3(0.5f, -0.25f, 0.0f)).Magnitude(), 1e-5f);
+        }
         else
         {
             EXPECT_LE(std::fabs(xLocal.x), 0.2f);

@@ -161,7 +161,9 @@ TEST_F(NetworkSecurityTest, BulletsAreCheckedAgainstWhereTheHostHasFirerAndVicti
                 << Tevra_NetTransport_System::GetLastRemoteReport();
         }
         else
+        {
             EXPECT_EQ(xReports.Count(), 0u);
+        }
     }
 }
 

@@ -265,9 +265,13 @@ TEST(WireRecords, EveryRecordReadsBackAsWrittenAndRefusesEveryTruncation)
         Bytes xWritten;
         ASSERT_TRUE(rxCase.pfnRead(rxCase.xBytes, xWritten));
         if (rxCase.pfnSame)
+        {
             EXPECT_TRUE(rxCase.pfnSame(rxCase.xBytes));
+        }
         else
+        {
             EXPECT_EQ(xWritten, rxCase.xBytes);
+        }
 
         for (u32 uLength = 0; uLength < rxCase.xBytes.size(); ++uLength)
         {

@@ -401,7 +401,9 @@ TEST_F(GLYNT_Firing_EffectsTest, AHitOnTheLocalPlayerShowsWhereItCameFromAndShak
             EXPECT_FLOAT_EQ(m_xWorld.m_xShakes[0], *rxCase.fShake);
         }
         else
+        {
             EXPECT_TRUE(m_xWorld.m_xShakes.empty());
+        }
         EXPECT_EQ(m_xWorld.m_xPain.size(), rxCase.uPain);
         EXPECT_EQ(Tevra_PFX_System::GetNumEffects(), uEffectsBefore) << "no blood in one's own view";
     }

@@ -166,7 +166,9 @@ TEST_F(GLYNT_Material_SystemTest, FootstepsSoundPrintAndRaiseDustByDistanceSurfa
                                                                  rxCase.b2D),
                   rxCase.uReturned);
         if (rxCase.iFirstSound == 0)
+        {
             EXPECT_TRUE(s_xSounds.empty());
+        }
         else
         {
             ASSERT_EQ(s_xSounds.size(), 1u);
@@ -176,7 +178,9 @@ TEST_F(GLYNT_Material_SystemTest, FootstepsSoundPrintAndRaiseDustByDistanceSurfa
             EXPECT_EQ(s_xSounds[0].b2D, rxCase.b2D);
         }
         if (rxCase.iDecal < 0)
+        {
             EXPECT_TRUE(s_xDecals.empty());
+        }
         else
         {
             ASSERT_EQ(s_xDecals.size(), 1u);

@@ -297,7 +297,9 @@ TEST_F(GamePhysicalObjectTest, PlacingRisesUpToTwoMetresOutOfAWall)
             EXPECT_NEAR(rxOrientation.Get(0, 2), 1.0f, 1e-5f);
         }
         else
+        {
             EXPECT_EQ(pxObject->GetPosition(), Tevra_Vector_3(9.0f, -5.0f, 9.0f));
+        }
         TEVRA_DELETE(pxObject);
     }
 }

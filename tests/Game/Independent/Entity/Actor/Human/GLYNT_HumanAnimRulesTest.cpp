@@ -68,9 +68,13 @@ TEST(GLYNT_HandItem, OnlyTheKnifeHoldsTheFiringHand)
             fHeld += ANIM_STEP;
         }
         if (iWeapon == GLYNT_HandItem::WEAPON_KNIFE)
+        {
             EXPECT_NEAR(fHeld, 0.8f, ANIM_STEP / 2) << "the first step past 0.75 s";
+        }
         else
+        {
             EXPECT_NEAR(fHeld, 2 * ANIM_STEP, ANIM_STEP / 2);
+        }
         EXPECT_EQ(xHand.m_iRaised, 1) << "firing raises the weapon";
     }
 }
