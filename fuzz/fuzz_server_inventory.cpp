@@ -57,8 +57,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     static NullNetworkTransport s_xTransport;
     StartHostWithOneMachine(s_xTransport);
     // From here on an assertion on the messages is a finding: the data is another machine's.
-    // (Quiet's silence is lifted: the report hook alone is never asked while every assertion is ignored.)
-    Tevra_Assert::SetIgnoreAll(false);
     FuzzSupport::AbortOnAssert();
     std::atexit([] {
         Tevra_Assert::SetReportHook(nullptr, nullptr);
@@ -76,12 +74,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* puData, size_t uSize)
     if (puData[0] & 1)
     {
         // A saved block is this machine's own file: a bad one is reported with an assertion and refused.
-        Tevra_Assert::SetIgnoreAll(true);
         // A copy of exactly the block's bytes, so that a read past it is caught.
         const std::vector<u8> xBlock(puData + 1, puData + uSize);
         Tevra_RecordReader xReader(xBlock.empty() ? nullptr : xBlock.data(), static_cast<u32>(xBlock.size()));
-        const bool bLoaded = xInventory.LoadChunk(xReader);
-        Tevra_Assert::SetIgnoreAll(false);
+        bool bLoaded = false;
+        {
+            FuzzSupport::Trusted xOwnFile;
+            bLoaded = xInventory.LoadChunk(xReader);
+        }
         Check(!bLoaded || xBlock.size() >= GLYNT_ServerInventory_System::SAVE_BLOCK_SIZE);
         CheckWhole(xInventory);
         return 0;

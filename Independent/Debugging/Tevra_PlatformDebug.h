@@ -81,6 +81,8 @@ public:
     // Forgets which files this run has written (they are emptied again on their next timed entry).
     static void Reset();
 
+    // Sends the debugger output to the hook instead of stderr: the seam by which tests capture it and fuzz targets
+    // discard it. The program leaves it unset.
     static void SetOutputHook(OutputHook pfnHook, void* pUser);
 
     // The local time and date as the reports print them ("13:05:09", "Monday, December 14, 2026").

@@ -18,7 +18,6 @@ struct LineVertex
 };
 static_assert(sizeof(LineVertex) == 16, "the world line vertex is packed");
 constexpr u32 LINE_FVF = Tevra_D3DFVF::XYZ | Tevra_D3DFVF::DIFFUSE;
-constexpr s32 BLEND_ALPHA = 1;
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -32,7 +31,7 @@ void Tevra_Direct3D_MiscRenderers::DrawLine3D(const Tevra_Vector_3& xFrom, const
     Tevra_Render_States& rxStates = Tevra_Render_States::Get();
     rxStates.RequestTextureIndex(0, Tevra_Render_States::TEXTURE_NONE);
     rxStates.RequestTextureStageMode(0);
-    rxStates.RequestBlendMode(BLEND_ALPHA);
+    rxStates.RequestBlendMode(Tevra_Render_States::BLEND_ALPHA);
     Tevra_Direct3D_Shaders::SetFixedFunction(LINE_FVF);
     const LineVertex axVertices[2] = {{xFrom.x, xFrom.y, xFrom.z, uColour}, {xTo.x, xTo.y, xTo.z, uColour}};
     Tevra_Direct3D::D3DDevice->DrawPrimitiveUP(eTevra_D3DPrimitive::LineList, 1, axVertices, sizeof(LineVertex));

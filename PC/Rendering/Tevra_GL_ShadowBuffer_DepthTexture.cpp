@@ -7,8 +7,6 @@
 
 namespace
 {
-constexpr s32 BLEND_DEPTH_ONLY = 7; // colour left as it is
-constexpr s32 BLEND_DARKEN = 2;     // destination x (1 - source)
 // The caster is pulled towards its light so that it never shadows the ground it stands on where they meet.
 constexpr f32 CASTER_DEPTH_BIAS = -0.01f;
 constexpr f32 CASTER_SLOPE_BIAS = -0.005f;
@@ -85,7 +83,7 @@ void Tevra_Direct3D_ShadowBuffer_DepthTexture::BeginRender()
     rxStates.RequestZEnable(true);
     rxStates.RequestZWriteEnable(true);
     rxStates.RequestZFunc(Tevra_Render_States::DEPTH_LESS_EQUAL);
-    rxStates.RequestBlendMode(BLEND_DEPTH_ONLY);
+    rxStates.RequestBlendMode(Tevra_Render_States::BLEND_DEPTH_ONLY);
     Device()->SetDepthBias(CASTER_DEPTH_BIAS, CASTER_SLOPE_BIAS);
 }
 
@@ -112,7 +110,7 @@ void Tevra_Direct3D_ShadowBuffer_DepthTexture::BeginProjection()
                                                eTevra_D3DFilter::None, eTevra_D3DAddress::Clamp,
                                                eTevra_D3DAddress::Clamp, 1});
     Tevra_Direct3D_Shaders::SetPixelShader(PROJECTION_PIXEL_SHADER);
-    rxStates.RequestBlendMode(BLEND_DARKEN);
+    rxStates.RequestBlendMode(Tevra_Render_States::BLEND_DARKEN);
     rxStates.RequestAlphaTest(false, Tevra_Render_States::DEFAULT_ALPHA_REFERENCE);
     rxStates.RequestZEnable(true);
     rxStates.RequestZWriteEnable(false);

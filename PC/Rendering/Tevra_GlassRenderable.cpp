@@ -10,8 +10,6 @@
 namespace
 {
 constexpr u32 PANE_FVF = Tevra_D3DFVF::XYZ | Tevra_D3DFVF::DIFFUSE | Tevra_D3DFVF::Tex(1);
-constexpr s32 BLEND_OPAQUE = 0;
-constexpr s32 BLEND_ALPHA = 1;
 constexpr s32 CULL_NONE = 0;
 } // namespace
 
@@ -42,7 +40,7 @@ void Tevra_GlassRenderable::RenderInCameras(const Tevra_ClientEntity_Glass& rxGl
     rxStates.RequestCullMode(CULL_NONE);
     rxStates.RequestTextureStageMode(0);
     rxStates.RequestAlphaTest(false, 0);
-    rxStates.RequestBlendMode(BLEND_ALPHA);
+    rxStates.RequestBlendMode(Tevra_Render_States::BLEND_ALPHA);
     rxStates.RequestTextureIndex(0, rxGlass.GetTexture());
     Tevra_Direct3D_Shaders::SetFixedFunction(PANE_FVF);
 
@@ -62,7 +60,7 @@ void Tevra_GlassRenderable::RenderInCameras(const Tevra_ClientEntity_Glass& rxGl
         Tevra_Direct3D::SetCameraViewport();
     }
 
-    rxStates.RequestBlendMode(BLEND_OPAQUE);
+    rxStates.RequestBlendMode(Tevra_Render_States::BLEND_OPAQUE);
     rxStates.RequestZWriteEnable(true);
 }
 

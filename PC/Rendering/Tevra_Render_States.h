@@ -27,6 +27,13 @@ public:
     static constexpr s32 TEXTURE_NONE = -1;
     static constexpr s32 TEXTURE_STALE = -2;
     static constexpr s32 NUM_BLEND_PRESETS = 10;
+    // The blend presets that have a name (source x, destination x).
+    static constexpr s32 BLEND_OPAQUE = 0;          // source
+    static constexpr s32 BLEND_ALPHA = 1;           // source alpha, 1 - source alpha
+    static constexpr s32 BLEND_DARKEN = 2;          // destination x (1 - source)
+    static constexpr s32 BLEND_DOUBLE_MULTIPLY = 4; // destination colour, source colour
+    static constexpr s32 BLEND_ADDITIVE = 5;        // source alpha, 1
+    static constexpr s32 BLEND_DEPTH_ONLY = 7;      // colour left as it is
     static constexpr s32 NUM_DEPTH_PRESETS = 4;
     static constexpr s32 DEPTH_LESS_EQUAL = 0;
     static constexpr s32 DEPTH_EQUAL = 2;

@@ -14,7 +14,6 @@
 namespace
 {
 constexpr u32 BEAM_FVF = Tevra_D3DFVF::XYZ | Tevra_D3DFVF::DIFFUSE | Tevra_D3DFVF::Tex(1);
-constexpr s32 BLEND_ADDITIVE = 5;
 constexpr f32 END_ON_TOLERANCE = 0.0002f;
 
 Tevra_Vector_3 Normalised(Tevra_Vector_3 xVector)
@@ -115,7 +114,7 @@ void Tevra_Platform_Beam::BeginBeams(s32 iTexture)
     rxStates.RequestTextureStageMode(0);
     rxStates.RequestCullMode(0);
     rxStates.RequestAlphaBlendEnable(true);
-    rxStates.RequestBlendMode(BLEND_ADDITIVE);
+    rxStates.RequestBlendMode(Tevra_Render_States::BLEND_ADDITIVE);
     rxStates.RequestTextureIndex(0, iTexture);
     Tevra_Direct3D_Shaders::SetFixedFunction(BEAM_FVF);
 }

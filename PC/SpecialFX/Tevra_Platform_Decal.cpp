@@ -12,7 +12,6 @@
 namespace
 {
 constexpr u32 DECAL_FVF = Tevra_D3DFVF::XYZ | Tevra_D3DFVF::Tex(1);
-constexpr s32 BLEND_DOUBLE_MULTIPLY = 4;
 
 Tevra_Platform_DecalBuffer* s_pxHead = nullptr;
 } // namespace
@@ -60,7 +59,7 @@ void Tevra_Platform_Decal::Render()
         return;
     Tevra_Direct3D_Shaders::SetFixedFunction(DECAL_FVF);
     Tevra_Render_States& rxStates = Tevra_Render_States::Get();
-    rxStates.RequestBlendMode(BLEND_DOUBLE_MULTIPLY);
+    rxStates.RequestBlendMode(Tevra_Render_States::BLEND_DOUBLE_MULTIPLY);
     rxStates.RequestTextureStageMode(0);
     rxStates.RequestZWriteEnable(false);
     rxStates.RequestCullMode(0);

@@ -24,7 +24,6 @@ using Vertices = Tevra_Platform_PFX_Vertices;
 
 constexpr u32 HEAT_HAZE_VERTEX_SHADER = 33;
 constexpr s32 HEAT_HAZE_PIXEL_SHADER = 13;
-constexpr s32 BLEND_ALPHA = 1;
 constexpr s32 DEPTH_LESS_EQUAL = 0;
 constexpr s32 DEPTH_ALWAYS = 1;
 
@@ -206,7 +205,7 @@ void BeginHeatHazePass()
     rxStates.RequestTextureIndex(1, LookUpTexture(Tevra_Platform_PFX::NOISE_TEXTURE, s_iNoiseTexture));
     Tevra_Direct3D_Shaders::SetVertexShader(HEAT_HAZE_VERTEX_SHADER, true);
     Tevra_Direct3D_Shaders::SetPixelShader(HEAT_HAZE_PIXEL_SHADER);
-    rxStates.RequestBlendMode(BLEND_ALPHA);
+    rxStates.RequestBlendMode(Tevra_Render_States::BLEND_ALPHA);
 
     const f32 afPlacement[4] = {0.5f, -0.02f, -0.5f, 1.0f};
     const f32 afNoise[4] = {1.0f, 1.0f, Tevra_Random::GetFloatInRange(-Tevra_Platform_PFX::HEAT_HAZE_JITTER, Tevra_Platform_PFX::HEAT_HAZE_JITTER),

@@ -26,15 +26,29 @@ bool IsSkillFree(const GLYNT_Core_Data_GameRules& rxRules, s32 iSkill, s32 iTeam
                static_cast<u32>(rxRules.GetSkillEntry(iSkill).m_iLimit);
 }
 
-// Whether the skill has any choice in the slot that the packed player info can carry.
-bool HasPackableChoice(s32 iSlot, s32 iSkill)
+// The first weapon the skill may pick for the slot that the packed player info can carry; -1 when there is none.
+s32 FirstPackableChoice(s32 iSlot, s32 iSkill)
 {
     for (s32 eWeapon = 0; eWeapon <= static_cast<s32>(GLYNT_PlayerInfo::MAX_PACKED_WEAPON); ++eWeapon)
     {
         if (GLYNT_Game_State::IsWeaponAllowed(eWeapon, iSlot, iSkill))
-            return true;
+            return eWeapon;
     }
-    return false;
+    return -1;
+}
+
+// Whether the weapon may stand in the choice: one the skill may pick for the choice's slot, or the slot's fallback
+// when the skill has none there.
+bool IsChoiceAllowed(u32 uChoice, s32 eWeapon, s32 iSkill)
+{
+    const s32 iSlot = s_aiChoiceSlots[uChoice];
+    return FirstPackableChoice(iSlot, iSkill) >= 0 ? GLYNT_Game_State::IsWeaponAllowed(eWeapon, iSlot, iSkill)
+                                                   : eWeapon == s_aiFallbacks[uChoice];
+}
+
+bool IsSide(s32 iTeam)
+{
+    return iTeam == GLYNT_TEAM_MP_ALPHA || iTeam == GLYNT_TEAM_MP_BETA || iTeam == GLYNT_TEAM_MP_AUTOASSIGN;
 }
 } // namespace
 
@@ -73,24 +87,18 @@ bool GLYNT_Game_State::ValidatePlayerInfo(Tevra_Guid uPlayer, GLYNT_PlayerInfo& 
     if (!rxRules.m_bMultiplayerRules)
         return true;
 
-    const bool bTeamGame = rxRules.m_bTeamGame != 0;
     const s32 iTeam = rxInfo.GetTeam();
-    if (!bTeamGame)
+    if (!rxRules.m_bTeamGame)
         rxInfo.SetTeam(GLYNT_TEAM_DEATHMATCH);
-    else if (iTeam != GLYNT_TEAM_MP_ALPHA && iTeam != GLYNT_TEAM_MP_BETA && iTeam != GLYNT_TEAM_MP_AUTOASSIGN)
+    else if (!IsSide(iTeam))
         return false;
 
     const s32 iSkill = rxInfo.GetSkill();
     if (!IsSkillFree(rxRules, iSkill, iTeam, uPlayer))
         return false;
-
     for (u32 uChoice = 0; uChoice < 3; ++uChoice)
     {
-        const s32 eWeapon = rxInfo.GetWeapon(uChoice);
-        const s32 iSlot = s_aiChoiceSlots[uChoice];
-        const bool bAllowed = HasPackableChoice(iSlot, iSkill) ? IsWeaponAllowed(eWeapon, iSlot, iSkill)
-                                                                : eWeapon == s_aiFallbacks[uChoice];
-        if (!bAllowed)
+        if (!IsChoiceAllowed(uChoice, rxInfo.GetWeapon(uChoice), iSkill))
             return false;
     }
     return true;
@@ -103,8 +111,7 @@ bool GLYNT_Game_State::ValidateSpawnParams(Tevra_Guid uPlayer, GLYNT_PlayerInfo&
         return true;
     bool bValid = true;
     const s32 iTeam = rxInfo.GetTeam();
-    const bool bSide = iTeam == GLYNT_TEAM_MP_ALPHA || iTeam == GLYNT_TEAM_MP_BETA || iTeam == GLYNT_TEAM_MP_AUTOASSIGN;
-    if (!rxRules.m_bTeamGame ? iTeam != GLYNT_TEAM_DEATHMATCH : !bSide)
+    if (!rxRules.m_bTeamGame ? iTeam != GLYNT_TEAM_DEATHMATCH : !IsSide(iTeam))
     {
         rxInfo.SetTeam(rxRules.m_bTeamGame ? GLYNT_TEAM_MP_ALPHA : GLYNT_TEAM_DEATHMATCH);
         bValid = false;
@@ -123,23 +130,11 @@ bool GLYNT_Game_State::ValidateSpawnParams(Tevra_Guid uPlayer, GLYNT_PlayerInfo&
     const s32 iSkill = rxInfo.GetSkill();
     for (u32 uChoice = 0; uChoice < 3; ++uChoice)
     {
-        const s32 iSlot = s_aiChoiceSlots[uChoice];
-        const bool bChoice = HasPackableChoice(iSlot, iSkill);
-        const s32 eWeapon = rxInfo.GetWeapon(uChoice);
-        if (bChoice ? IsWeaponAllowed(eWeapon, iSlot, iSkill) : eWeapon == s_aiFallbacks[uChoice])
+        if (IsChoiceAllowed(uChoice, rxInfo.GetWeapon(uChoice), iSkill))
             continue;
         bValid = false;
-        s32 eFirst = s_aiFallbacks[uChoice];
-        for (s32 eCandidate = 0; bChoice && eCandidate <= static_cast<s32>(GLYNT_PlayerInfo::MAX_PACKED_WEAPON);
-             ++eCandidate)
-        {
-            if (IsWeaponAllowed(eCandidate, iSlot, iSkill))
-            {
-                eFirst = eCandidate;
-                break;
-            }
-        }
-        rxInfo.SetWeapon(uChoice, eFirst);
+        const s32 eFirst = FirstPackableChoice(s_aiChoiceSlots[uChoice], iSkill);
+        rxInfo.SetWeapon(uChoice, eFirst >= 0 ? eFirst : s_aiFallbacks[uChoice]);
     }
     return bValid;
 }

@@ -177,9 +177,10 @@ bool GLYNT_ServerEntity_PhysicalObject::HandleMessage(Tevra_Message* pxMessage)
         Tevra_Guid uReceiver = TEVRA_GUID_UNREGISTERED;
         if (!Tevra_Network_SenderCheck::GetAnswerRecipient(rxMessage, uReceiver))
             return true;
-        if (!Tevra_IsPlayerGuid(uReceiver))
-            return Tevra_Network_SenderCheck::Refuse(rxMessage, "create request names no player to answer"), true;
-        WriteCreateMessage(uReceiver);
+        if (Tevra_IsPlayerGuid(uReceiver))
+            WriteCreateMessage(uReceiver);
+        else
+            Tevra_Network_SenderCheck::Refuse(rxMessage, "create request names no player to answer");
         return true;
     }
     case GLYNT_MSG_DAMAGE:

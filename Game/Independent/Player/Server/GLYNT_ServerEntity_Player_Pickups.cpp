@@ -5,6 +5,7 @@
 #include "Game/Independent/Inventory/GLYNT_ServerInventory_System.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player_Parts.h"
+#include "Game/Independent/Camera/GLYNT_GameCamera.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Pickup/GLYNT_ServerEntity_Pickup.h"
 #include "Game/Independent/Inventory/GLYNT_Inventory_Messages.h"
 #include "Game/Independent/Rules/GLYNT_Weapon_Properties.h"
@@ -34,11 +35,12 @@ enum : s32
     PICKUP_NONE_11 = 11,
 };
 
-// What the host allows a player who asks for the weapon pickup he looks at: his eye (above his position by his
-// posture, y down) within reach of the pickup's use point, and, beyond an arm's length, the pickup in front of
+// What the host allows a player who asks for the weapon pickup he looks at: his eye (where his camera puts it for
+// his posture, y down) within reach of the pickup's use point, and, beyond an arm's length, the pickup in front of
 // him. A little more than the player's own machine allows (1.8 m, 45 degrees), for the view and the position the
 // host holds to lag behind his.
-constexpr f32 EYE_HEIGHTS[] = {1.7f, 1.1f, 0.55f};
+constexpr f32 EYE_OFFSETS[] = {GLYNT_GameCamera::STANDING_EYE, GLYNT_GameCamera::CROUCHED_EYE,
+                               GLYNT_GameCamera::PRONE_EYE};
 constexpr f32 USE_POINT_RISE = 1.2f;
 constexpr f32 SWAP_REACH = 2.5f;
 constexpr f32 SWAP_ANY_DIRECTION = 1.0f;
@@ -170,7 +172,7 @@ GLYNT_ServerEntity_Pickup* GLYNT_ServerEntity_Player::FindWeaponPickupInView(u32
 {
     const s32 iPosture = GetPosture() < 3 ? static_cast<s32>(GetPosture()) : 0;
     Tevra_Vector_3 xEye = GetNetworkPosition();
-    xEye.y -= EYE_HEIGHTS[iPosture];
+    xEye.y += EYE_OFFSETS[iPosture];
     const Tevra_Dynamic_Object* pxBody = GetDynamicsBlock();
     const f32* const m = pxBody ? pxBody->GetOrientation().m : GetOrientation().m;
     const Tevra_Vector_3 xForward(m[2], m[5], m[8]);
@@ -214,11 +216,16 @@ bool GLYNT_ServerEntity_Player::CheckWeaponPickupGive(const Tevra_Message& rxMes
     if (xReader.Failed() || !GLYNT_IsRealWeapon(uType) || !pxInventory)
         return false; // the inventory refuses it
     if (!CanPickUp(PICKUP_WEAPON) || pxInventory->GetWeaponCount() >= 2)
-        return Tevra_Network_SenderCheck::Refuse(rxMessage, "weapon pickup by a player who cannot take it"), true;
+    {
+        Tevra_Network_SenderCheck::Refuse(rxMessage, "weapon pickup by a player who cannot take it");
+        return true;
+    }
     GLYNT_ServerEntity_Pickup* pxFound = FindWeaponPickupInView(uType);
     if (!pxFound)
-        return Tevra_Network_SenderCheck::Refuse(rxMessage, "weapon pickup with no such pickup in reach and view"),
-               true;
+    {
+        Tevra_Network_SenderCheck::Refuse(rxMessage, "weapon pickup with no such pickup in reach and view");
+        return true;
+    }
     pxInventory->GrantPickup(static_cast<GLYNT_Weapon_Type>(uType), GLYNT_InventoryPickupWeaponRecord::RANDOM_ROUNDS);
     pxFound->Take(TEVRA_GUID_UNREGISTERED, true);
     GLYNT_ServerPlayer_Parts::RaiseEvent(GetGuid(), GLYNT_PLAYER_EVENT_RUNNING_GAME);
