@@ -378,7 +378,8 @@ private:
     {
         AdvanceFrame();
         const u32 uBytes = static_cast<u32>(xMessage.xBytes.size());
-        const Tevra_Guid uPlayer = Tevra_Network::GetClientID();
+        // The frames of the join send nothing: the player's GUID is known once they are done.
+        const Tevra_Guid uPlayer = uSend ? Tevra_Network::GetClientID() : TEVRA_GUID_UNREGISTERED;
         for (u32 u = 0; u < uSend; ++u)
         {
             Tevra_Message* pxMessage = Tevra_Network::CreateMessage(xMessage.uId, uBytes, 0);

@@ -57,6 +57,13 @@ bool Tevra_NetSocket::Open(u32 uAddress, u16* puPort)
     const bool bAutomatic = uPort == 0;
     if (bAutomatic)
         uPort = rxPorts.m_uDefaultPort;
+    if (!m_pcReceiveBuffers)
+        m_pcReceiveBuffers = TEVRA_NEW_ARRAY(u8, RECEIVE_BATCH * TEVRA_RECEIVE_BUFFER_SIZE);
+    if (!m_pcReceiveBuffers)
+    {
+        TEVRA_FAIL("Failed to allocate the receive buffers");
+        return false;
+    }
 
     for (;;)
     {
@@ -83,14 +90,6 @@ bool Tevra_NetSocket::Open(u32 uAddress, u16* puPort)
             return false;
         }
 
-        if (!m_pcReceiveBuffers)
-            m_pcReceiveBuffers = TEVRA_NEW_ARRAY(u8, RECEIVE_BATCH * TEVRA_RECEIVE_BUFFER_SIZE);
-        if (!m_pcReceiveBuffers)
-        {
-            TEVRA_FAIL("Failed to allocate the receive buffers");
-            m_xSocket.Close();
-            return false;
-        }
         if (m_xSocket.Bind(uAddress, uPort))
         {
             u32 uBoundAddress = 0;
@@ -181,7 +180,8 @@ bool Tevra_NetSocket::ReceivePass()
     for (;;)
     {
         u32 uReceived = 0;
-        const Tevra_Platform_NetSocket::eReceive eResult = m_xSocket.ReceiveMany(axDatagrams, RECEIVE_BATCH, &uReceived);
+        const Tevra_Platform_NetSocket::eReceive eResult =
+            m_xSocket.ReceiveMany(axDatagrams, RECEIVE_BATCH, &uReceived);
         if (eResult == Tevra_Platform_NetSocket::RECEIVE_NOTHING)
             break;
         if (eResult == Tevra_Platform_NetSocket::RECEIVE_ERROR)
