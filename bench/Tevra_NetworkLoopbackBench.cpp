@@ -1,6 +1,9 @@
 // Guaranteed messages end to end over loopback, as the game sends them: the network front and the transport
 // under it, beside ENet in its usual use. A client sends frames of 8 guaranteed messages to a host in another
 // process; the batch runs until the host has delivered every message and the client holds no unacknowledged one.
+// The messages are two the game's client sends its host, addressed as the game addresses them (To and From the
+// client's player, delivered to its server half): the squad command with a position (16 bytes) and the spawn
+// parameters request with a full name (68 bytes). ENet carries the same bytes.
 //
 // The front flushes its bundles every 0.09 s of game time, so each frame here is 0.1 s of game time (a simulated
 // clock, the same in both processes): both stacks send a frame's messages with one flush per frame. The two
@@ -11,7 +14,10 @@
 // delivery count) for the front with the transport ("front_ns_per_msg") and for ENet ("enet_ns_per_msg"), and
 // "front_per_enet" (the aim is 1 or less).
 
+#include "Game/Independent/Entity/Actor/Human/GLYNT_PlayerInfo.h"
+#include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Independent/Core/Tevra_Platform.h"
+#include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_PlatformDebug.h"
 #include "Independent/Network/Tevra_Message.h"
@@ -25,6 +31,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <csignal>
+#include <cstring>
 #include <ctime>
 #include <enet/enet.h>
 #include <string>
@@ -37,7 +44,52 @@ namespace
 constexpr u32 MESSAGES_PER_BATCH = 512;
 constexpr u32 MESSAGES_PER_FRAME = 8;
 constexpr u32 FRAME_MS = 100;
-constexpr u16 BENCH_MESSAGE_ID = 0x8101;
+
+// The message a run sends: its ID and its bytes.
+struct BenchMessage
+{
+    u16 uId = 0;
+    std::vector<u8> xBytes;
+};
+
+// The squad command "to this position": the command, then the position.
+BenchMessage SquadCommandMessage()
+{
+    constexpr u32 SQUAD_COMMAND_POSITION = 6;
+    BenchMessage xMessage{GLYNT_MSG_ACTION_COMMAND, std::vector<u8>(16)};
+    Tevra_RecordWriter xWriter(xMessage.xBytes.data(), static_cast<u32>(xMessage.xBytes.size()));
+    xWriter.WriteU32(SQUAD_COMMAND_POSITION);
+    xWriter.WriteF32(1250.5f);
+    xWriter.WriteF32(-32.25f);
+    xWriter.WriteF32(806.75f);
+    return xMessage;
+}
+
+// The spawn parameters request of a player who set the longest name.
+BenchMessage SpawnParametersMessage()
+{
+    GLYNT_PlayerInfo xInfo;
+    xInfo.Clear();
+    xInfo.SetWeapon(0, 3);
+    xInfo.SetWeapon(1, 11);
+    xInfo.SetWeapon(2, 20);
+    xInfo.SetTeam(1);
+    xInfo.SetSpawnZone(2);
+    xInfo.SetName(u"Corporal Tamsin Oyelaran-Whitby");
+    BenchMessage xMessage{GLYNT_MSG_PLAYER_SPAWNPARAMSREQ, std::vector<u8>(xInfo.GetPackedSize())};
+    Tevra_RecordWriter xWriter(xMessage.xBytes.data(), static_cast<u32>(xMessage.xBytes.size()));
+    xInfo.Pack(xWriter);
+    return xMessage;
+}
+
+BenchMessage MessageOfSize(u32 uBytes)
+{
+    const BenchMessage xSquad = SquadCommandMessage();
+    return uBytes == xSquad.xBytes.size() ? xSquad : SpawnParametersMessage();
+}
+
+// The ID the host counts, the same in both processes (the host is forked after it is set).
+u16 s_uBenchMessageId = 0;
 
 using BenchSupport::ProcessCpuSeconds;
 
@@ -59,7 +111,7 @@ using BenchSupport::DiscardOutput;
 u32 s_uDelivered = 0;
 bool CountDelivery(Tevra_Message* pxMessage)
 {
-    if (pxMessage->GetMessageId() == BENCH_MESSAGE_ID)
+    if (pxMessage->GetMessageId() == s_uBenchMessageId)
         ++s_uDelivered;
     return true;
 }
@@ -116,7 +168,11 @@ struct HostSetup
     UseLoopbackPorts(iParent);
     Tevra_Timers::Initialise();
     HostSetup xSetup{0, 0};
-    if (!Tevra_Network::Start(true, true, CountDelivery, IgnoreMessage, 0, 8, 4, nullptr))
+    // The messages reach the server half of the sending player.
+    Tevra_Network_EntityRouting xRouting;
+    xRouting.pfnDeliverToServerEntity = CountDelivery;
+    Tevra_Network::SetEntityRouting(xRouting);
+    if (!Tevra_Network::Start(true, true, IgnoreMessage, IgnoreMessage, 0, 8, 4, nullptr))
         _exit(100);
     xSetup.uFrontPort = Tevra_NetTransport_System::GetPort();
 
@@ -221,7 +277,7 @@ public:
         if (!Tevra_Network::Start(true, false, nullptr, IgnoreMessage, 1, 8, 1, xAddress.c_str()))
             return;
         for (u32 u = 0; u < 200 && (!Tevra_Network::IsConnected() || Tevra_Network::IsWaitingForClientGuid()); ++u)
-            HostTurn(FrontFrame(0, {}));
+            HostTurn(FrontFrame(0, BenchMessage{}));
         if (!Tevra_Network::IsConnected())
             return;
 
@@ -237,7 +293,7 @@ public:
         // Let both handshakes' last datagrams be acknowledged.
         for (u32 u = 0; u < 20; ++u)
         {
-            HostTurn(FrontFrame(0, {}));
+            HostTurn(FrontFrame(0, BenchMessage{}));
             HostTurn(EnetFrame(0, {}));
         }
         m_bReady = m_pxPeer && m_pxPeer->state == ENET_PEER_STATE_CONNECTED;
@@ -265,7 +321,7 @@ public:
     bool IsReady() const { return m_bReady; }
 
     // CPU seconds of both processes for one batch of the stack; negative when the batch could not complete.
-    double RunFrontBatch(const std::vector<u8>& xPayload)
+    double RunFrontBatch(const BenchMessage& xPayload)
     {
         return RunBatch([&](u32 uSend) { return FrontFrame(uSend, xPayload); },
                         [] { return FrontUnacknowledged(); });
@@ -317,16 +373,21 @@ private:
         return fClient + HostSeconds();
     }
 
-    eCommand FrontFrame(u32 uSend, const std::vector<u8>& xPayload)
+    // As the game sends them: each message copied into one of the network's own.
+    eCommand FrontFrame(u32 uSend, const BenchMessage& xMessage)
     {
         AdvanceFrame();
+        const u32 uBytes = static_cast<u32>(xMessage.xBytes.size());
+        // The frames of the join send nothing: the player's GUID is known once they are done.
+        const Tevra_Guid uPlayer = uSend ? Tevra_Network::GetClientID() : TEVRA_GUID_UNREGISTERED;
         for (u32 u = 0; u < uSend; ++u)
         {
-            Tevra_Message* pxMessage = Tevra_Network::CreateMessage(
-                BENCH_MESSAGE_ID, static_cast<u32>(xPayload.size()), 0, xPayload.data());
+            Tevra_Message* pxMessage = Tevra_Network::CreateMessage(xMessage.uId, uBytes, 0);
             if (!pxMessage)
                 continue;
-            pxMessage->SetTo(TEVRA_GUID_SERVER);
+            std::memcpy(pxMessage->GetData(), xMessage.xBytes.data(), uBytes);
+            pxMessage->SetTo(uPlayer);
+            pxMessage->SetFrom(uPlayer);
             pxMessage->SetGuaranteed(true);
             Tevra_Network::SendToServer(pxMessage, true, true);
         }
@@ -388,7 +449,8 @@ private:
 
 void BM_GuaranteedMessagesEndToEndBesideEnet(benchmark::State& xState)
 {
-    const std::vector<u8> xPayload(static_cast<std::size_t>(xState.range(0)), 0x5A);
+    const BenchMessage xMessage = MessageOfSize(static_cast<u32>(xState.range(0)));
+    s_uBenchMessageId = xMessage.uId;
     Tevra_PlatformLogfile::SetOutputHook(&DiscardOutput, nullptr);
     Tevra_PlatformClock::SetCounterOverride(&ReadCounter);
     enet_initialize();
@@ -407,9 +469,9 @@ void BM_GuaranteedMessagesEndToEndBesideEnet(benchmark::State& xState)
             u32 uEnetFrames = 0;
             for (auto _ : xState)
             {
-                const double fFrontBatch = xPair.RunFrontBatch(xPayload);
+                const double fFrontBatch = xPair.RunFrontBatch(xMessage);
                 uFrontFrames += xPair.GetLastBatchFrames();
-                const double fEnetBatch = xPair.RunEnetBatch(xPayload);
+                const double fEnetBatch = xPair.RunEnetBatch(xMessage.xBytes);
                 uEnetFrames += xPair.GetLastBatchFrames();
                 if (fFrontBatch < 0.0 || fEnetBatch < 0.0)
                 {
@@ -443,6 +505,6 @@ void BM_GuaranteedMessagesEndToEndBesideEnet(benchmark::State& xState)
 
 BENCHMARK(BM_GuaranteedMessagesEndToEndBesideEnet)
     ->Arg(16)
-    ->Arg(128)
+    ->Arg(68)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);

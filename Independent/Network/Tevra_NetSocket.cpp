@@ -21,7 +21,7 @@ void DeliverDelayed(void* pUser, u32 uAddress, u16 uPort, const u8* pcData, u32 
 Tevra_NetSocket::Tevra_NetSocket(u32 uMaxNumConnections)
     : m_uAddress(0), m_uPort(0), m_bFailed(false), m_bOpen(false), m_bAcceptingConnections(false),
       m_uMaxNumConnections(uMaxNumConnections), m_uNumConnections(0), m_pxConnectionObjects(nullptr),
-      m_ppxConnections(nullptr)
+      m_ppxConnections(nullptr), m_pcReceiveBuffers(nullptr), m_bReceiving(false)
 {
     if (uMaxNumConnections == 0)
         return;
@@ -47,6 +47,7 @@ Tevra_NetSocket::~Tevra_NetSocket()
     Close();
     TEVRA_DELETE_ARRAY(m_pxConnectionObjects);
     TEVRA_DELETE_ARRAY(m_ppxConnections);
+    TEVRA_DELETE_ARRAY(m_pcReceiveBuffers);
 }
 
 bool Tevra_NetSocket::Open(u32 uAddress, u16* puPort)
@@ -56,6 +57,13 @@ bool Tevra_NetSocket::Open(u32 uAddress, u16* puPort)
     const bool bAutomatic = uPort == 0;
     if (bAutomatic)
         uPort = rxPorts.m_uDefaultPort;
+    if (!m_pcReceiveBuffers)
+        m_pcReceiveBuffers = TEVRA_NEW_ARRAY(u8, RECEIVE_BATCH * TEVRA_RECEIVE_BUFFER_SIZE);
+    if (!m_pcReceiveBuffers)
+    {
+        TEVRA_FAIL("Failed to allocate the receive buffers");
+        return false;
+    }
 
     for (;;)
     {
@@ -158,47 +166,67 @@ void Tevra_NetSocket::Fail()
 bool Tevra_NetSocket::ReceivePass()
 {
     Tevra_InternetSimulation::Update(&DeliverDelayed, this);
-    if (!m_bOpen)
-        return false;
+    if (!m_bOpen || m_bReceiving || !m_pcReceiveBuffers)
+        return m_bOpen;
 
-    u8 acBuffer[TEVRA_RECEIVE_BUFFER_SIZE];
+    m_bReceiving = true;
+    Tevra_Platform_NetSocket::Datagram axDatagrams[RECEIVE_BATCH];
+    for (u32 u = 0; u < RECEIVE_BATCH; ++u)
+    {
+        axDatagrams[u].m_pBuffer = m_pcReceiveBuffers + u * TEVRA_RECEIVE_BUFFER_SIZE;
+        axDatagrams[u].m_uSize = TEVRA_RECEIVE_BUFFER_SIZE;
+    }
+    bool bResult = true;
     for (;;)
     {
-        u32 uLength = 0;
-        u32 uAddress = 0;
-        u16 uPort = 0;
+        u32 uReceived = 0;
         const Tevra_Platform_NetSocket::eReceive eResult =
-            m_xSocket.ReceiveFrom(acBuffer, sizeof(acBuffer), &uLength, &uAddress, &uPort);
+            m_xSocket.ReceiveMany(axDatagrams, RECEIVE_BATCH, &uReceived);
         if (eResult == Tevra_Platform_NetSocket::RECEIVE_NOTHING)
-            return true;
+            break;
         if (eResult == Tevra_Platform_NetSocket::RECEIVE_ERROR)
         {
             const Tevra_Platform_NetSocket::eError eError = m_xSocket.GetLastError();
             // A port-unreachable answer to an earlier send, or a datagram too large to read: skip it.
             if (eError == Tevra_Platform_NetSocket::ERROR_CONNRESET || eError == Tevra_Platform_NetSocket::ERROR_MSGSIZE)
                 continue;
+            m_bReceiving = false;
             Fail();
             return false;
         }
-        if (!Tevra_Platform_NetSocket::IsAddressAllowed(uAddress))
+        for (u32 u = 0; u < uReceived && bResult; ++u)
         {
-            // Loopback only: this machine does not talk to others, nor answer them.
-            Tevra_NetTransport_System::LogRemote("datagram from %s outside the loopback network",
-                                                  Tevra_NetAddress::Format(uAddress, uPort).c_str());
-            continue;
+            const Tevra_Platform_NetSocket::Datagram& rxDatagram = axDatagrams[u];
+            bResult = TakeDatagram(rxDatagram.m_uAddress, rxDatagram.m_uPort,
+                                   static_cast<const u8*>(rxDatagram.m_pBuffer), rxDatagram.m_uLength);
         }
-        if (uLength > sizeof(acBuffer))
-        {
-            Tevra_NetTransport_System::LogRemote("datagram of %u bytes from %s is larger than the receive buffer",
-                                                  uLength, Tevra_NetAddress::Format(uAddress, uPort).c_str());
-            continue;
-        }
-        if (Tevra_InternetSimulation::AddToBuffer(acBuffer, uLength, uAddress, uPort))
-            continue;
-        RouteDatagram(uAddress, uPort, acBuffer, uLength);
-        if (!m_bOpen)
-            return false;
+        // A short batch emptied the socket: what arrives from now on is read by the next pass.
+        if (!bResult || uReceived < RECEIVE_BATCH)
+            break;
     }
+    m_bReceiving = false;
+    return bResult;
+}
+
+bool Tevra_NetSocket::TakeDatagram(u32 uAddress, u16 uPort, const u8* pcData, u32 uLength)
+{
+    if (!Tevra_Platform_NetSocket::IsAddressAllowed(uAddress))
+    {
+        // Loopback only: this machine does not talk to others, nor answer them.
+        Tevra_NetTransport_System::LogRemote("datagram from %s outside the loopback network",
+                                              Tevra_NetAddress::Format(uAddress, uPort).c_str());
+        return true;
+    }
+    if (uLength > TEVRA_RECEIVE_BUFFER_SIZE)
+    {
+        Tevra_NetTransport_System::LogRemote("datagram of %u bytes from %s is larger than the receive buffer",
+                                              uLength, Tevra_NetAddress::Format(uAddress, uPort).c_str());
+        return true;
+    }
+    if (Tevra_InternetSimulation::AddToBuffer(pcData, uLength, uAddress, uPort))
+        return true;
+    RouteDatagram(uAddress, uPort, pcData, uLength);
+    return m_bOpen;
 }
 
 bool Tevra_NetSocket::RouteDatagram(u32 uAddress, u16 uPort, const u8* pcData, u32 uLength)

@@ -24,7 +24,8 @@ public:
     void Close();
     // The receive pass, then the connection pass.
     bool Update();
-    // Drains what is readable (delayed datagrams of the network-condition simulation first).
+    // Reads what is pending, a batch of datagrams a system call, until a batch comes back short (delayed
+    // datagrams of the network-condition simulation first).
     bool ReceivePass();
     // Runs every connection's timers and removes the closed ones.
     void ConnectionPass();
@@ -56,7 +57,12 @@ public:
 
 private:
     void HandleConnectionless(u32 uAddress, u16 uPort, u16 uMessageId, const u8* pcData, u32 uLength);
+    // The first checks of a datagram just read; false when the pass must end (the socket closed under it).
+    bool TakeDatagram(u32 uAddress, u16 uPort, const u8* pcData, u32 uLength);
     void Fail();
+
+    // Datagrams read in one call, each into its own receive buffer.
+    static constexpr u32 RECEIVE_BATCH = 8;
 
     Tevra_Platform_NetSocket m_xSocket;
     u32 m_uAddress;
@@ -68,4 +74,6 @@ private:
     u32 m_uNumConnections;
     Tevra_NetConnection* m_pxConnectionObjects; // one object per slot, made once
     Tevra_NetConnection** m_ppxConnections;     // the slots in use come first
+    u8* m_pcReceiveBuffers;                     // RECEIVE_BATCH buffers of TEVRA_RECEIVE_BUFFER_SIZE bytes
+    bool m_bReceiving;                          // within a receive pass, whose buffers a nested pass would reuse
 };

@@ -371,6 +371,15 @@ void Tevra_NetTransport_System::UpdateSocket()
     }
 }
 
+void Tevra_NetTransport_System::UpdateConnections()
+{
+    State& rxState = *g_pxState;
+    if (!rxState.m_pxSocket)
+        return;
+    if (rxState.m_pxSocket->IsConnected())
+        rxState.m_pxSocket->ConnectionPass();
+}
+
 // ------------------------------------------------------------------------------------------------------------
 // Connections and messages
 

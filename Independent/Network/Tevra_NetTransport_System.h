@@ -154,8 +154,12 @@ public:
 
     // The per-frame step: challenge change, pings, the connection to start, the socket's passes, statistics.
     static void Update();
-    // The socket's passes alone (the network front's flush polls the socket again at the end of the frame).
+    // The socket's passes alone.
     static void UpdateSocket();
+    // The connection pass alone, at the end of a frame: acknowledgements, keep-alives, resends and closes go out.
+    // Nothing is read: what arrives after the frame's Update waits in the socket for the next one, which reads it
+    // in the order it came, in the same frame it would have been handed on had it been read now.
+    static void UpdateConnections();
 
     // Host enumeration (searching side).
     static bool StartSearch(bool bNoBroadcast);

@@ -305,7 +305,9 @@ void Tevra_Network::Flush()
         return;
     if (bFlushPass)
         xState.m_pxBuffers->FlushAll();
-    g_xNetworkSettings.m_pxTransport->UpdateSocket();
+    // The socket was read by this frame's Update; what came since is read by the next one, which hands it on in
+    // the same frame and order as a second read here would have.
+    g_xNetworkSettings.m_pxTransport->UpdateConnections();
 }
 
 void Tevra_Network::FlushPending()

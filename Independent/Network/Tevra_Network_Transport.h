@@ -23,10 +23,10 @@ public:
     // A dotted IPv4 address with an optional ":port".
     virtual bool Connect(const char* pcHostAddress) = 0;
 
-    // The per-frame step (socket receive pass, connection timers, handshake, statistics) and the socket's passes
-    // alone.
+    // The per-frame step (socket receive pass, connection timers, handshake, statistics), and the end of a
+    // frame's connection timers alone (what they send goes out; nothing is read until the next Update).
     virtual void Update() = 0;
-    virtual void UpdateSocket() = 0;
+    virtual void UpdateConnections() = 0;
 
     // The message as one datagram: its header fields, data size and data; guaranteed by its flag.
     virtual void SendToMachine(u32 uMachine, const Tevra_Message& xMessage) = 0;

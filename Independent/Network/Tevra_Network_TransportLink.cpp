@@ -195,9 +195,9 @@ void Tevra_Network_TransportLink::Update()
     Tevra_NetTransport_System::Update();
 }
 
-void Tevra_Network_TransportLink::UpdateSocket()
+void Tevra_Network_TransportLink::UpdateConnections()
 {
-    Tevra_NetTransport_System::UpdateSocket();
+    Tevra_NetTransport_System::UpdateConnections();
 }
 
 void Tevra_Network_TransportLink::SendToMachine(u32 uMachine, const Tevra_Message& xMessage)

@@ -51,7 +51,7 @@ public:
     // Reads the address text as SetHostAddress does, then connects to that address.
     bool Connect(const char* pcHostAddress) override;
     void Update() override;
-    void UpdateSocket() override;
+    void UpdateConnections() override;
     void SendToMachine(u32 uMachine, const Tevra_Message& xMessage) override;
     void SendToHost(const Tevra_Message& xMessage) override;
     void CloseMachine(u32 uMachine, f32 fSeconds) override;

@@ -58,6 +58,21 @@ public:
     // Reads one datagram into the buffer. *puLength receives the datagram's full length, which is larger than
     // uSize when the datagram did not fit (the buffer then holds its first uSize bytes).
     eReceive ReceiveFrom(void* pBuffer, u32 uSize, u32* puLength, u32* puAddress, u16* puPort);
+    // One datagram of a batch: the caller gives the buffer and its size, the call fills in the rest as
+    // ReceiveFrom does.
+    struct Datagram
+    {
+        void* m_pBuffer = nullptr;
+        u32 m_uSize = 0;
+        u32 m_uLength = 0;
+        u32 m_uAddress = 0;
+        u16 m_uPort = 0;
+    };
+    // Reads up to uCount pending datagrams with one system call; *puReceived says how many. RECEIVE_NOTHING when
+    // none was pending, RECEIVE_ERROR when the first read failed. Fewer than uCount means the socket held no
+    // more when it was read; an error met after the first datagram is answered by the next call.
+    eReceive ReceiveMany(Datagram* pxDatagrams, u32 uCount, u32* puReceived);
+    static constexpr u32 MAX_BATCH = 16;
     // Sends one datagram to the address and port; false on failure (see GetLastError()).
     bool SendTo(u32 uAddress, u16 uPort, const void* pData, u32 uLength);
 

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 Tevra_Platform_NetSocket::~Tevra_Platform_NetSocket()
@@ -168,6 +169,49 @@ Tevra_Platform_NetSocket::eReceive Tevra_Platform_NetSocket::ReceiveFrom(void* p
     *puAddress = xFrom.sin_addr.s_addr;
     *puPort = ntohs(xFrom.sin_port);
     return RECEIVE_DATAGRAM;
+}
+
+Tevra_Platform_NetSocket::eReceive Tevra_Platform_NetSocket::ReceiveMany(Datagram* pxDatagrams, u32 uCount,
+                                                                         u32* puReceived)
+{
+    *puReceived = 0;
+    if (!IsOpen())
+    {
+        m_eLastError = ERROR_NOT_OPEN;
+        return RECEIVE_ERROR;
+    }
+    if (uCount > MAX_BATCH)
+        uCount = MAX_BATCH;
+    if (uCount == 0)
+        return RECEIVE_NOTHING;
+    mmsghdr axHeaders[MAX_BATCH];
+    iovec axVectors[MAX_BATCH];
+    sockaddr_in axFrom[MAX_BATCH];
+    std::memset(axHeaders, 0, sizeof(mmsghdr) * uCount);
+    for (u32 u = 0; u < uCount; ++u)
+    {
+        axVectors[u].iov_base = pxDatagrams[u].m_pBuffer;
+        axVectors[u].iov_len = pxDatagrams[u].m_uSize;
+        axHeaders[u].msg_hdr.msg_name = &axFrom[u];
+        axHeaders[u].msg_hdr.msg_namelen = sizeof(axFrom[u]);
+        axHeaders[u].msg_hdr.msg_iov = &axVectors[u];
+        axHeaders[u].msg_hdr.msg_iovlen = 1;
+    }
+    // MSG_TRUNC makes each length the datagram's real one, as in ReceiveFrom.
+    const int iResult = ::recvmmsg(m_iHandle, axHeaders, uCount, MSG_TRUNC | MSG_DONTWAIT, nullptr);
+    if (iResult < 0)
+    {
+        SetError(errno);
+        return m_eLastError == ERROR_WOULDBLOCK ? RECEIVE_NOTHING : RECEIVE_ERROR;
+    }
+    for (u32 u = 0; u < static_cast<u32>(iResult); ++u)
+    {
+        pxDatagrams[u].m_uLength = axHeaders[u].msg_len;
+        pxDatagrams[u].m_uAddress = axFrom[u].sin_addr.s_addr;
+        pxDatagrams[u].m_uPort = ntohs(axFrom[u].sin_port);
+    }
+    *puReceived = static_cast<u32>(iResult);
+    return iResult > 0 ? RECEIVE_DATAGRAM : RECEIVE_NOTHING;
 }
 
 bool Tevra_Platform_NetSocket::SendTo(u32 uAddress, u16 uPort, const void* pData, u32 uLength)

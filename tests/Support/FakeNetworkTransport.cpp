@@ -71,9 +71,9 @@ void FakeNetworkTransport::Update()
         m_xOnUpdate();
 }
 
-void FakeNetworkTransport::UpdateSocket()
+void FakeNetworkTransport::UpdateConnections()
 {
-    ++m_uSocketUpdates;
+    ++m_uConnectionUpdates;
 }
 
 void FakeNetworkTransport::SendToMachine(u32 uMachine, const Tevra_Message& xMessage)

@@ -39,7 +39,7 @@ public:
     void StopHosting() override;
     bool Connect(const char* pcHostAddress) override;
     void Update() override;
-    void UpdateSocket() override;
+    void UpdateConnections() override;
     void SendToMachine(u32 uMachine, const Tevra_Message& xMessage) override;
     void SendToHost(const Tevra_Message& xMessage) override;
     void CloseMachine(u32 uMachine, f32 fSeconds) override;
@@ -71,7 +71,7 @@ public:
     u32 m_uPing = 0;
     std::vector<u64> m_xSilenceMs;
     u32 m_uUpdates = 0;
-    u32 m_uSocketUpdates = 0;
+    u32 m_uConnectionUpdates = 0;
     std::vector<std::pair<u32, f32>> m_xClosed;
     // Run on each Update (a test's "network" delivering something this frame).
     std::function<void()> m_xOnUpdate;

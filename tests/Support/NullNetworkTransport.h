@@ -16,7 +16,7 @@ public:
     void StopHosting() override {}
     bool Connect(const char*) override { return true; }
     void Update() override {}
-    void UpdateSocket() override {}
+    void UpdateConnections() override {}
     void SendToMachine(u32, const Tevra_Message& xMessage) override { m_uBytesSent += xMessage.GetDataSize(); }
     void SendToHost(const Tevra_Message& xMessage) override { m_uBytesSent += xMessage.GetDataSize(); }
     void CloseMachine(u32, f32) override {}

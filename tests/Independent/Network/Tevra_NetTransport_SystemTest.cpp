@@ -456,3 +456,39 @@ TEST_F(NetLoopbackTest, TrafficStatistics)
     });
     EXPECT_EQ(m_pxHost->m_xHooks.m_xMessages.size(), 100u);
 }
+
+// A burst of several receive batches is read by one update, in the order it was sent and each message once. The
+// end-of-frame connection pass reads nothing: what came after the update waits for the next one.
+TEST_F(NetLoopbackTest, OneUpdateReadsABurstInOrderAndTheConnectionPassReadsNothing)
+{
+    StartHost();
+    StartClient();
+    ASSERT_TRUE(ConnectClient());
+    const std::vector<ReceivedMessage>& rxMessages = m_pxHost->m_xHooks.m_xMessages;
+    const std::size_t uBefore = rxMessages.size();
+    const auto ExpectCounters = [&](u32 uCount) {
+        ASSERT_EQ(rxMessages.size(), uBefore + uCount);
+        for (u32 u = 0; u < uCount; ++u)
+            EXPECT_EQ(ReadField32(rxMessages[uBefore + u].m_xData.data()), u) << u;
+    };
+
+    constexpr u32 BURST = 37;
+    for (u32 u = 0; u < BURST; ++u)
+        ASSERT_TRUE(SendCounter(*m_pxClient, 0, u, true));
+    m_pxHost->Update();
+    ExpectCounters(BURST);
+
+    for (u32 u = BURST; u < BURST + 3; ++u)
+        ASSERT_TRUE(SendCounter(*m_pxClient, 0, u, true));
+    m_pxHost->Run([] { Tevra_NetTransport_System::UpdateConnections(); });
+    ExpectCounters(BURST);
+    m_pxHost->Update();
+    ExpectCounters(BURST + 3);
+    // Past the acknowledgement flush and the resend time: nothing more arrives.
+    Pump(60);
+    ExpectCounters(BURST + 3);
+    m_pxClient->Run([] {
+        EXPECT_EQ(Tevra_NetTransport_System::GetSocket()->GetConnection(0)->GetOutgoingBuffer().GetNumberOfMessages(),
+                  0u);
+    });
+}

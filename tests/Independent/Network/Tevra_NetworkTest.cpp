@@ -228,7 +228,7 @@ TEST_F(Tevra_NetworkTest, SinglePlayerRoutesEveryDestinationWithoutTheTransport)
     }
     Tevra_Network::Update();
     Tevra_Network::Flush();
-    EXPECT_EQ(m_xTransport.m_uUpdates + m_xTransport.m_uSocketUpdates, 0u);
+    EXPECT_EQ(m_xTransport.m_uUpdates + m_xTransport.m_uConnectionUpdates, 0u);
     EXPECT_TRUE(m_xTransport.m_xDatagrams.empty());
     EXPECT_EQ(Tevra_Network::GetNumberOfFreeMessages(), TEVRA_NETWORK_MESSAGE_POOL_SIZE);
 }
@@ -860,7 +860,7 @@ TEST_F(Tevra_NetworkTest, FlushGathersFrameTime)
     for (u32 u = 0; u < 6; ++u)
         Tevra_Network::Flush(); // 1/60 s frames
     EXPECT_EQ(s_xClientUpdatePasses, std::vector<bool>({false, false, false, false, false, true}));
-    EXPECT_EQ(m_xTransport.m_uSocketUpdates, 6u);
+    EXPECT_EQ(m_xTransport.m_uConnectionUpdates, 6u);
     EXPECT_EQ(m_xTransport.m_xDatagrams.size(), 1u);
 }
 

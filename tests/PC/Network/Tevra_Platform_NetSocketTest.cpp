@@ -6,7 +6,9 @@
 #include "Independent/Network/Tevra_Platform_NetSocket.h"
 #include "Support/AssertCapture.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <unistd.h>
 
@@ -112,4 +114,59 @@ TEST_F(NetLoopbackTest, LimitedBroadcastFindsTheHost)
         Tevra_NetTransport_System::StopSearch();
         Tevra_NetTransport_System::Stop();
     });
+}
+
+// A batch read answers each datagram's length, sender and bytes, a datagram larger than its buffer with its real
+// length; a batch that comes back short left nothing behind.
+TEST(Tevra_Platform_NetSocket, ReceiveManyReadsPendingDatagramsInOrder)
+{
+    Tevra_Platform_NetSocket xReceiver;
+    Tevra_Platform_NetSocket xSender;
+    u16 uReceiverPort = 0;
+    u16 uSenderPort = 0;
+    for (Tevra_Platform_NetSocket* pxSocket : {&xReceiver, &xSender})
+    {
+        ASSERT_TRUE(pxSocket->Create());
+        ASSERT_TRUE(pxSocket->Bind(Tevra_NetAddress::Loopback(), 0));
+        ASSERT_TRUE(pxSocket->SetNonBlocking());
+    }
+    ASSERT_TRUE(xReceiver.GetBoundName(nullptr, &uReceiverPort));
+    ASSERT_TRUE(xSender.GetBoundName(nullptr, &uSenderPort));
+
+    u8 aacBuffers[4][16] = {};
+    Tevra_Platform_NetSocket::Datagram axDatagrams[4];
+    for (u32 u = 0; u < 4; ++u)
+    {
+        axDatagrams[u].m_pBuffer = aacBuffers[u];
+        axDatagrams[u].m_uSize = sizeof(aacBuffers[u]);
+    }
+    u32 uReceived = 99;
+    EXPECT_EQ(xReceiver.ReceiveMany(axDatagrams, 4, &uReceived), Tevra_Platform_NetSocket::RECEIVE_NOTHING);
+    EXPECT_EQ(uReceived, 0u);
+
+    const auto SendNumbered = [&](u8 uFirst, u32 uLength) {
+        u8 acData[64];
+        std::memset(acData, uFirst, sizeof(acData));
+        ASSERT_TRUE(xSender.SendTo(Tevra_NetAddress::Loopback(), uReceiverPort, acData, uLength));
+    };
+    const u32 auLengths[] = {3, 16, 40, 5, 7, 9};
+    for (u32 u = 0; u < 6; ++u)
+        SendNumbered(static_cast<u8>(u + 1), auLengths[u]);
+
+    ASSERT_EQ(xReceiver.ReceiveMany(axDatagrams, 4, &uReceived), Tevra_Platform_NetSocket::RECEIVE_DATAGRAM);
+    ASSERT_EQ(uReceived, 4u);
+    for (u32 u = 0; u < 4; ++u)
+    {
+        EXPECT_EQ(axDatagrams[u].m_uLength, auLengths[u]) << u;
+        EXPECT_EQ(axDatagrams[u].m_uAddress, Tevra_NetAddress::Loopback()) << u;
+        EXPECT_EQ(axDatagrams[u].m_uPort, uSenderPort) << u;
+        EXPECT_EQ(aacBuffers[u][0], u + 1) << u;
+        EXPECT_EQ(aacBuffers[u][std::min(auLengths[u], 16u) - 1], u + 1) << u;
+    }
+    EXPECT_EQ(aacBuffers[0][3], 0); // the 3 bytes of the first left the rest of its buffer alone
+    ASSERT_EQ(xReceiver.ReceiveMany(axDatagrams, 4, &uReceived), Tevra_Platform_NetSocket::RECEIVE_DATAGRAM);
+    ASSERT_EQ(uReceived, 2u);
+    EXPECT_EQ(axDatagrams[0].m_uLength, 7u);
+    EXPECT_EQ(aacBuffers[1][0], 6);
+    EXPECT_EQ(xReceiver.ReceiveMany(axDatagrams, 4, &uReceived), Tevra_Platform_NetSocket::RECEIVE_NOTHING);
 }
