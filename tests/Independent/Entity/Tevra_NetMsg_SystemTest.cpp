@@ -18,6 +18,7 @@
 
 #include "Support/AssertCapture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -424,25 +425,43 @@ TEST_F(NetMsgSystemTest, LaterFramesStartWithATimeOffsetAndEmptyPackagesStayHome
     EXPECT_FLOAT_EQ(s_xDelivered[1].fTime, 10.0f + 1.023f); // 1.5 s is more than 10 bits hold
 }
 
-TEST_F(NetMsgSystemTest, APackageNeverCountsPastItsLastEntry)
+TEST_F(NetMsgSystemTest, APackageNeverCountsPastItsLastEntryAndWhatDoesNotFitWaitsForTheNext)
 {
     StartHost(false);
     std::vector<RecordingClient*> xClients;
     for (Tevra_Guid u = 0; u < 260; ++u)
         xClients.push_back(TEVRA_NEW RecordingClient(1032 + u));
-    const std::vector<FakeSentMessage> xPackages = Round([] {
+    auto WholeUpdates = [&] {
+        u32 uWhole = 0;
+        for (const FakeSentMessage& rxSent : m_pxTransport->m_xMessages)
+            uWhole += rxSent.uMessageId == TEVRA_MSG_CLIENTUPDATE ? 1u : 0u;
+        return uWhole;
+    };
+    const std::vector<FakeSentMessage> xFirst = Round([] {
         for (Tevra_Guid u = 0; u < 260; ++u)
             Send(1032 + u, {1, 0, 0, 0}, TINY_CLASS);
     });
-    // 255 entries fit the count; the others went as whole messages.
-    ASSERT_EQ(xPackages.size(), 1u);
-    EXPECT_EQ(xPackages[0].xData[0], 255u);
-    u32 uWhole = 0;
-    for (const FakeSentMessage& rxSent : m_pxTransport->m_xMessages)
-        uWhole += rxSent.uMessageId == TEVRA_MSG_CLIENTUPDATE ? 1u : 0u;
-    EXPECT_EQ(uWhole, 5u);
-    Receive(xPackages[0]);
+    // 255 entries fit the count; the other five are owed, not sent whole to every machine.
+    ASSERT_EQ(xFirst.size(), 1u);
+    EXPECT_EQ(xFirst[0].xData[0], 255u);
+    EXPECT_EQ(WholeUpdates(), 0u);
+    Receive(xFirst[0]);
     EXPECT_EQ(s_xDelivered.size(), 255u);
+
+    // The next package brings them, though no new record came.
+    const std::vector<FakeSentMessage> xSecond = Round([] {});
+    ASSERT_EQ(xSecond.size(), 1u);
+    EXPECT_EQ(xSecond[0].xData[0], 5u);
+    EXPECT_EQ(WholeUpdates(), 0u);
+    Receive(xSecond[0]);
+    std::vector<Tevra_Guid> xGuids;
+    for (const Delivered& rxDelivered : s_xDelivered)
+        xGuids.push_back(rxDelivered.uGuid);
+    std::sort(xGuids.begin(), xGuids.end());
+    std::vector<Tevra_Guid> xAll;
+    for (Tevra_Guid u = 0; u < 260; ++u)
+        xAll.push_back(1032 + u);
+    EXPECT_EQ(xGuids, xAll); // each exactly once
     for (RecordingClient* pxClient : xClients)
         TEVRA_DELETE(pxClient);
 }
