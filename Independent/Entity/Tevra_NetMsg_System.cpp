@@ -288,31 +288,16 @@ template <class F> void ForEachServerState(F&& xFunction)
 }
 
 // ---------------------------------------------------------------------------------------------------------------
-// FillPackage: the package's budget (its 1024 bytes and 255 entries) goes to the entries that have waited longest
-// for their distance, the nearest first among equals; an entry that finds no room stays owed and waits on, so it
-// comes first soon. The chosen entries are written in the order of their records' times, each new time after a
-// time-offset entry from the package's base time, the earliest record's time.
+// ChooseEntries: from the candidates in order of priority, those that fit one package's 1024 bytes and 255
+// entries, with a time-offset entry for every time but the earliest. Returns how many were chosen (marked) and
+// their earliest time.
 // ---------------------------------------------------------------------------------------------------------------
-void FillPackage(u32 uSlot)
+u32 ChooseEntries(Tevra_NetMsg_Candidate* pxFirst, Tevra_NetMsg_Candidate* pxLast, u32 uBits, f32& rfEarliest)
 {
-    Tevra_NetMsg_System_State& xState = NetMsgState();
-    Tevra_NetMsg_UpdatePackage& rxPackage = xState.m_pxPackages[uSlot];
-    Tevra_NetMsg_Candidate* pxFirst = xState.m_pxCandidates + uSlot * xState.m_uCandidateCapacity;
-    Tevra_NetMsg_Candidate* pxLast = pxFirst + xState.m_puNumCandidates[uSlot];
-    if (pxFirst == pxLast)
-        return;
-    std::sort(pxFirst, pxLast, [](const Tevra_NetMsg_Candidate& rxA, const Tevra_NetMsg_Candidate& rxB) {
-        if (rxA.m_fPriority != rxB.m_fPriority)
-            return rxA.m_fPriority > rxB.m_fPriority;
-        return rxA.m_pxState->m_uGuid < rxB.m_pxState->m_uGuid;
-    });
-
     constexpr u32 MAX_TIMES = 16;
     f32 afTimes[MAX_TIMES];
     u32 uTimes = 0;
-    u32 uBits = rxPackage.m_xPacker.GetBitsPacked();
     u32 uEntries = 0;
-    f32 fEarliest = 0.0f;
     u32 uChosen = 0;
     for (Tevra_NetMsg_Candidate* pxCandidate = pxFirst; pxCandidate != pxLast; ++pxCandidate)
     {
@@ -320,51 +305,79 @@ void FillPackage(u32 uSlot)
         bool bNewTime = true;
         for (u32 u = 0; u < uTimes && bNewTime; ++u)
             bNewTime = afTimes[u] != fTime;
-        // The earliest time is the base and needs no offset: every time but one does.
         const bool bOffset = bNewTime && uTimes > 0;
         const u32 uCost = pxCandidate->m_uBits + (bOffset ? Tevra_NetMsg_UpdatePackage::TIME_OFFSET_ENTRY_BITS : 0u);
         const u32 uNewEntries = 1 + (bOffset ? 1u : 0u);
         if (uBits + uCost > PACKAGE_BITS || uEntries + uNewEntries > MAX_ENTRIES || (bNewTime && uTimes == MAX_TIMES))
-        {
-            // Owed still; it has waited one more record.
-            Tevra_NetMsg_ServerState::Slot& rxSlot = pxCandidate->m_pxState->m_pxSlots[uSlot];
-            if (rxSlot.m_ucWaited < MAX_WAITED)
-                ++rxSlot.m_ucWaited;
             continue;
-        }
         if (bNewTime)
             afTimes[uTimes++] = fTime;
-        fEarliest = uChosen == 0 || fTime < fEarliest ? fTime : fEarliest;
+        rfEarliest = uChosen == 0 || fTime < rfEarliest ? fTime : rfEarliest;
         uBits += uCost;
         uEntries += uNewEntries;
         pxCandidate->m_bChosen = true;
         ++uChosen;
     }
-    if (uChosen == 0)
-        return;
+    return uChosen;
+}
 
-    // Chosen entries to the front, in the order of their times.
-    Tevra_NetMsg_Candidate* pxEnd = std::stable_partition(
-        pxFirst, pxLast, [](const Tevra_NetMsg_Candidate& rxCandidate) { return rxCandidate.m_bChosen; });
-    std::stable_sort(pxFirst, pxEnd, [](const Tevra_NetMsg_Candidate& rxA, const Tevra_NetMsg_Candidate& rxB) {
-        return rxA.m_pxState->m_fTime < rxB.m_pxState->m_fTime;
+// ---------------------------------------------------------------------------------------------------------------
+// FillAndSend: a receiver's budget for this send, up to MAX_PACKAGES_PER_RECEIVER packages, goes to the entries
+// that have waited longest for their distance, the nearest first among equals; an entry that finds no room stays
+// owed and waits on, so it comes first soon. In each package the entries follow the order of their records' times,
+// each new time after a time-offset entry from the package's base time, the earliest record's time (a record
+// older than the offsets reach from the window's start is sent as of that reach).
+// ---------------------------------------------------------------------------------------------------------------
+void FillAndSend(u32 uSlot, Tevra_Guid uTo, Tevra_Guid uFrom)
+{
+    Tevra_NetMsg_System_State& xState = NetMsgState();
+    Tevra_NetMsg_UpdatePackage& rxPackage = xState.m_pxPackages[uSlot];
+    Tevra_NetMsg_Candidate* pxBegin = xState.m_pxCandidates + uSlot * xState.m_uCandidateCapacity;
+    Tevra_NetMsg_Candidate* const pxLast = pxBegin + xState.m_puNumCandidates[uSlot];
+    std::sort(pxBegin, pxLast, [](const Tevra_NetMsg_Candidate& rxA, const Tevra_NetMsg_Candidate& rxB) {
+        if (rxA.m_fPriority != rxB.m_fPriority)
+            return rxA.m_fPriority > rxB.m_fPriority;
+        return rxA.m_pxState->m_uGuid < rxB.m_pxState->m_uGuid;
     });
-    // A record older than the offsets reach from the window's start is sent as of the base time.
     const f32 fLowest = rxPackage.m_fBaseTime - OFFSET_LIMIT_SECONDS;
-    rxPackage.m_fBaseTime = fEarliest > fLowest ? fEarliest : fLowest;
-    u32 uOffsetMs = 0;
-    for (Tevra_NetMsg_Candidate* pxCandidate = pxFirst; pxCandidate != pxEnd; ++pxCandidate)
+    for (u32 uPackage = 0; uPackage < Tevra_NetMsg_System::MAX_PACKAGES_PER_RECEIVER && pxBegin != pxLast; ++uPackage)
     {
-        const f32 fOffset = pxCandidate->m_pxState->m_fTime - rxPackage.m_fBaseTime;
-        const f32 fMilliseconds = fOffset > 0.0f ? std::nearbyint(fOffset * 1000.0f) : 0.0f;
-        const u32 uMilliseconds =
-            fMilliseconds >= static_cast<f32>(OFFSET_LIMIT_MS) ? OFFSET_LIMIT_MS : static_cast<u32>(fMilliseconds);
-        if (uMilliseconds != uOffsetMs)
+        rxPackage.Empty(rxPackage.m_fBaseTime);
+        f32 fEarliest = 0.0f;
+        if (ChooseEntries(pxBegin, pxLast, rxPackage.m_xPacker.GetBitsPacked(), fEarliest) == 0)
+            break;
+        Tevra_NetMsg_Candidate* pxEnd = std::stable_partition(
+            pxBegin, pxLast, [](const Tevra_NetMsg_Candidate& rxCandidate) { return rxCandidate.m_bChosen; });
+        std::stable_sort(pxBegin, pxEnd, [](const Tevra_NetMsg_Candidate& rxA, const Tevra_NetMsg_Candidate& rxB) {
+            return rxA.m_pxState->m_fTime < rxB.m_pxState->m_fTime;
+        });
+        const f32 fWindowStart = rxPackage.m_fBaseTime;
+        rxPackage.m_fBaseTime = fEarliest > fLowest ? fEarliest : fLowest;
+        u32 uOffsetMs = 0;
+        for (Tevra_NetMsg_Candidate* pxCandidate = pxBegin; pxCandidate != pxEnd; ++pxCandidate)
         {
-            rxPackage.AddTimeOffset(uMilliseconds);
-            uOffsetMs = uMilliseconds;
+            const f32 fOffset = pxCandidate->m_pxState->m_fTime - rxPackage.m_fBaseTime;
+            const f32 fMilliseconds = fOffset > 0.0f ? std::nearbyint(fOffset * 1000.0f) : 0.0f;
+            const u32 uMilliseconds = fMilliseconds >= static_cast<f32>(OFFSET_LIMIT_MS)
+                                          ? OFFSET_LIMIT_MS
+                                          : static_cast<u32>(fMilliseconds);
+            if (uMilliseconds != uOffsetMs)
+            {
+                rxPackage.AddTimeOffset(uMilliseconds);
+                uOffsetMs = uMilliseconds;
+            }
+            WriteEntry(rxPackage, *pxCandidate, uSlot);
         }
-        WriteEntry(rxPackage, *pxCandidate, uSlot);
+        rxPackage.Send(uTo, uFrom);
+        rxPackage.m_fBaseTime = fWindowStart;
+        pxBegin = pxEnd;
+    }
+    // Owed still; each has waited one more record.
+    for (Tevra_NetMsg_Candidate* pxCandidate = pxBegin; pxCandidate != pxLast; ++pxCandidate)
+    {
+        Tevra_NetMsg_ServerState::Slot& rxSlot = pxCandidate->m_pxState->m_pxSlots[uSlot];
+        if (rxSlot.m_ucWaited < MAX_WAITED)
+            ++rxSlot.m_ucWaited;
     }
 }
 
@@ -599,14 +612,10 @@ void Tevra_NetMsg_System::SendPackages()
     for (u32 u = 0; u < uInUse; ++u)
     {
         Tevra_NetMsg_UpdatePackage& rxPackage = xState.m_pxPackages[u];
-        if (pbReceives[u])
-        {
-            FillPackage(u);
-            if (!xState.m_bLODInUse)
-                rxPackage.Send(TEVRA_GUID_ALLREMOTECLIENTS, TEVRA_GUID_UNREGISTERED);
-            else
-                rxPackage.Send(TEVRA_GUID_PLAYERCLIENT, rxPackage.m_uPlayerGuid);
-        }
+        if (pbReceives[u] && !xState.m_bLODInUse)
+            FillAndSend(u, TEVRA_GUID_ALLREMOTECLIENTS, TEVRA_GUID_UNREGISTERED);
+        else if (pbReceives[u])
+            FillAndSend(u, TEVRA_GUID_PLAYERCLIENT, rxPackage.m_uPlayerGuid);
         // What went out must not go again should a send come before the next preparation.
         rxPackage.Empty(rxPackage.m_fBaseTime);
     }

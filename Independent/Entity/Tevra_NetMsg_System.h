@@ -30,6 +30,7 @@ class Tevra_NetMsg_System
 public:
     static constexpr f32 RESUME_REDELIVERY_SECONDS = 0.1f; // the previous record is re-delivered this much earlier
     static constexpr u32 RESEND_UPDATES = 3;               // a changed field is written again this many times
+    static constexpr u32 MAX_PACKAGES_PER_RECEIVER = 2;    // per send: about 21 kB/s at most at 10 sends a second
     static constexpr u32 STAGGER_BYTES = 200;              // a new phase of full updates per this much new state
     static constexpr u32 STAGGER_STATE_OVERHEAD = 11;
     static constexpr u32 STAGGER_STEP_MS = 100;

@@ -425,42 +425,49 @@ TEST_F(NetMsgSystemTest, LaterFramesStartWithATimeOffsetAndEmptyPackagesStayHome
     EXPECT_FLOAT_EQ(s_xDelivered[1].fTime, 10.0f + 1.023f); // 1.5 s is more than 10 bits hold
 }
 
-TEST_F(NetMsgSystemTest, APackageNeverCountsPastItsLastEntryAndWhatDoesNotFitWaitsForTheNext)
+TEST_F(NetMsgSystemTest, APackageNeverCountsPastItsLastEntryAndWhatDoesNotFitWaitsForTheNextSend)
 {
     StartHost(false);
+    constexpr Tevra_Guid COUNT = 600;
+    constexpr Tevra_Guid FIRST = 1032; // small entries: 255 of them fit the bytes
     std::vector<RecordingClient*> xClients;
-    for (Tevra_Guid u = 0; u < 260; ++u)
-        xClients.push_back(TEVRA_NEW RecordingClient(1032 + u));
+    for (Tevra_Guid u = 0; u < COUNT; ++u)
+        xClients.push_back(TEVRA_NEW RecordingClient(FIRST + u));
     auto WholeUpdates = [&] {
         u32 uWhole = 0;
         for (const FakeSentMessage& rxSent : m_pxTransport->m_xMessages)
             uWhole += rxSent.uMessageId == TEVRA_MSG_CLIENTUPDATE ? 1u : 0u;
         return uWhole;
     };
+    auto Entries = [](const std::vector<FakeSentMessage>& xPackages) {
+        std::vector<u32> xEntries;
+        for (const FakeSentMessage& rxPackage : xPackages)
+            xEntries.push_back(rxPackage.xData[0]);
+        return xEntries;
+    };
+    // 255 entries fill the count of a package, and a receiver takes two packages a send; the rest is owed, not
+    // sent whole to every machine.
     const std::vector<FakeSentMessage> xFirst = Round([] {
-        for (Tevra_Guid u = 0; u < 260; ++u)
-            Send(1032 + u, {1, 0, 0, 0}, TINY_CLASS);
+        for (Tevra_Guid u = 0; u < COUNT; ++u)
+            Send(FIRST + u, {1, 0, 0, 0}, TINY_CLASS);
     });
-    // 255 entries fit the count; the other five are owed, not sent whole to every machine.
-    ASSERT_EQ(xFirst.size(), 1u);
-    EXPECT_EQ(xFirst[0].xData[0], 255u);
+    EXPECT_EQ(Entries(xFirst), (std::vector<u32>{255, 255}));
     EXPECT_EQ(WholeUpdates(), 0u);
-    Receive(xFirst[0]);
-    EXPECT_EQ(s_xDelivered.size(), 255u);
-
-    // The next package brings them, though no new record came.
+    // The next send brings the others, though no new record came.
     const std::vector<FakeSentMessage> xSecond = Round([] {});
-    ASSERT_EQ(xSecond.size(), 1u);
-    EXPECT_EQ(xSecond[0].xData[0], 5u);
+    EXPECT_EQ(Entries(xSecond), (std::vector<u32>{COUNT - 510}));
     EXPECT_EQ(WholeUpdates(), 0u);
-    Receive(xSecond[0]);
+
+    for (const std::vector<FakeSentMessage>* pxPackages : {&xFirst, &xSecond})
+        for (const FakeSentMessage& rxPackage : *pxPackages)
+            Receive(rxPackage);
     std::vector<Tevra_Guid> xGuids;
     for (const Delivered& rxDelivered : s_xDelivered)
         xGuids.push_back(rxDelivered.uGuid);
     std::sort(xGuids.begin(), xGuids.end());
     std::vector<Tevra_Guid> xAll;
-    for (Tevra_Guid u = 0; u < 260; ++u)
-        xAll.push_back(1032 + u);
+    for (Tevra_Guid u = 0; u < COUNT; ++u)
+        xAll.push_back(FIRST + u);
     EXPECT_EQ(xGuids, xAll); // each exactly once
     for (RecordingClient* pxClient : xClients)
         TEVRA_DELETE(pxClient);
