@@ -163,6 +163,14 @@ bool Tevra_NetMsg_Field::Differs(const u8* pCurrent, const u8* pLastSent) const
     const u32 uThreshold = m_ucThresholdType;
     if (uThreshold == Tevra_Threshold_ConstantValue)
         return false;
+    // Most members are as last sent: equal bytes are an equal value wherever the rule asks for a difference (an
+    // integer's, or one beyond a threshold above 0; not a quaternion's, whose dot product stands for it).
+    const bool bBytesDecide =
+        (uThreshold == Tevra_Threshold_AnyChange && IsIntegerType(m_ucType)) ||
+        (uThreshold == Tevra_Threshold_Magnitude && m_fThresholdValue > 0.0f && m_ucType != Tevra_FieldType_Quat &&
+         m_ucType != Tevra_FieldType_UprightQuat && m_ucType != Tevra_FieldType_CompressedQuat);
+    if (bBytesDecide && std::memcmp(pNow, pThen, GetByteSize()) == 0)
+        return false;
 
     bool bChanged = false;
     if (IsIntegerType(m_ucType))

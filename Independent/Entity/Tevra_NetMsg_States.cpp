@@ -15,7 +15,8 @@ namespace
 using Tevra_NetMsg_PackageFormat::MAX_ENTRIES;
 using Tevra_NetMsg_PackageFormat::SHORT_GUID_BITS;
 using Tevra_NetMsg_PackageFormat::TIME_OFFSET_BITS;
-static_assert(Tevra_NetMsg_UpdatePackage::TIME_OFFSET_ENTRY_BITS == 1 + Tevra_MessageHeader::ID_BITS + TIME_OFFSET_BITS);
+static_assert(Tevra_NetMsg_UpdatePackage::TIME_OFFSET_ENTRY_BITS ==
+              1 + Tevra_MessageHeader::ID_BITS + TIME_OFFSET_BITS);
 constexpr u32 MAX_TIME_OFFSET_MS = (1u << TIME_OFFSET_BITS) - 1;
 
 u8* CopyOf(const u8* pData, u32 uSize)
