@@ -169,8 +169,12 @@ bool Tevra_NetMsg_Field::Differs(const u8* pCurrent, const u8* pLastSent) const
         (uThreshold == Tevra_Threshold_AnyChange && IsIntegerType(m_ucType)) ||
         (uThreshold == Tevra_Threshold_Magnitude && m_fThresholdValue > 0.0f && m_ucType != Tevra_FieldType_Quat &&
          m_ucType != Tevra_FieldType_UprightQuat && m_ucType != Tevra_FieldType_CompressedQuat);
-    if (bBytesDecide && std::memcmp(pNow, pThen, GetByteSize()) == 0)
-        return false;
+    if (bBytesDecide)
+    {
+        const u32 uBytes = GetByteSize();
+        if (uBytes == 4 ? LoadWord(pNow, 4) == LoadWord(pThen, 4) : std::memcmp(pNow, pThen, uBytes) == 0)
+            return false;
+    }
 
     bool bChanged = false;
     if (IsIntegerType(m_ucType))
