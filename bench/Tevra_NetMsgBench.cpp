@@ -4,12 +4,11 @@
 // off. The records are the game's human and player records (position, yaw, pitch, health, posture, aim, weapon,
 // action; players add lean, armour and their bits); the entities walk and run, turn, and change posture and action
 // now and then. Every update goes the real way: the periodic client updates, the front's relay, the packages and the
-// outgoing buffers. An update that finds no room in a package goes to every machine as a whole message, and is
-// counted.
+// outgoing buffers. An update sent outside the packages (as a whole message to every machine) is counted.
 //
 // Counters: package_bytes_per_client_s (the packages' bytes), datagram_bytes_per_client_s (everything sent, with the
-// transport's 24 bytes of datagram and message header each), whole_updates_per_client_s (updates that found no room
-// in a package) and the host's time per simulated second. A common
+// transport's 24 bytes of datagram and message header each), whole_updates_per_client_s (updates sent outside the
+// packages) and the host's time per simulated second. A common
 // default client rate for engines of this kind is 25,000 bytes/s: the datagram figure should stay below it.
 //
 // What the savings cost: the first player's machine reads its packages as a client does, and every other human is
