@@ -333,7 +333,7 @@ void FillAndSend(u32 uSlot, Tevra_Guid uTo, Tevra_Guid uFrom)
     Tevra_NetMsg_System_State& xState = NetMsgState();
     Tevra_NetMsg_UpdatePackage& rxPackage = xState.m_pxPackages[uSlot];
     Tevra_NetMsg_Candidate* pxBegin = xState.m_pxCandidates + uSlot * xState.m_uCandidateCapacity;
-    Tevra_NetMsg_Candidate* const pxLast = pxBegin + xState.m_puNumCandidates[uSlot];
+    Tevra_NetMsg_Candidate* pxLast = pxBegin + xState.m_puNumCandidates[uSlot];
     std::sort(pxBegin, pxLast, [](const Tevra_NetMsg_Candidate& rxA, const Tevra_NetMsg_Candidate& rxB) {
         if (rxA.m_fPriority != rxB.m_fPriority)
             return rxA.m_fPriority > rxB.m_fPriority;
@@ -346,16 +346,31 @@ void FillAndSend(u32 uSlot, Tevra_Guid uTo, Tevra_Guid uFrom)
         f32 fEarliest = 0.0f;
         if (ChooseEntries(pxBegin, pxLast, rxPackage.m_xPacker.GetBitsPacked(), fEarliest) == 0)
             break;
-        Tevra_NetMsg_Candidate* pxEnd = std::stable_partition(
-            pxBegin, pxLast, [](const Tevra_NetMsg_Candidate& rxCandidate) { return rxCandidate.m_bChosen; });
-        std::stable_sort(pxBegin, pxEnd, [](const Tevra_NetMsg_Candidate& rxA, const Tevra_NetMsg_Candidate& rxB) {
-            return rxA.m_pxState->m_fTime < rxB.m_pxState->m_fTime;
-        });
+        // The chosen ones go into the package in the order of their times; the others keep their order, closed
+        // up, for the next package.
+        Tevra_NetMsg_Candidate axChosen[MAX_ENTRIES];
+        u32 uChosen = 0;
+        Tevra_NetMsg_Candidate* pxKept = pxBegin;
+        for (Tevra_NetMsg_Candidate* pxCandidate = pxBegin; pxCandidate != pxLast; ++pxCandidate)
+        {
+            if (pxCandidate->m_bChosen)
+                axChosen[uChosen++] = *pxCandidate;
+            else
+                *pxKept++ = *pxCandidate;
+        }
+        pxLast = pxKept;
+        std::sort(axChosen, axChosen + uChosen,
+                  [](const Tevra_NetMsg_Candidate& rxA, const Tevra_NetMsg_Candidate& rxB) {
+                      if (rxA.m_pxState->m_fTime != rxB.m_pxState->m_fTime)
+                          return rxA.m_pxState->m_fTime < rxB.m_pxState->m_fTime;
+                      return rxA.m_pxState->m_uGuid < rxB.m_pxState->m_uGuid;
+                  });
         const f32 fWindowStart = rxPackage.m_fBaseTime;
         rxPackage.m_fBaseTime = fEarliest > fLowest ? fEarliest : fLowest;
         u32 uOffsetMs = 0;
-        for (Tevra_NetMsg_Candidate* pxCandidate = pxBegin; pxCandidate != pxEnd; ++pxCandidate)
+        for (u32 u = 0; u < uChosen; ++u)
         {
+            const Tevra_NetMsg_Candidate* pxCandidate = &axChosen[u];
             const f32 fOffset = pxCandidate->m_pxState->m_fTime - rxPackage.m_fBaseTime;
             const f32 fMilliseconds = fOffset > 0.0f ? std::nearbyint(fOffset * 1000.0f) : 0.0f;
             const u32 uMilliseconds = fMilliseconds >= static_cast<f32>(OFFSET_LIMIT_MS)
@@ -370,7 +385,6 @@ void FillAndSend(u32 uSlot, Tevra_Guid uTo, Tevra_Guid uFrom)
         }
         rxPackage.Send(uTo, uFrom);
         rxPackage.m_fBaseTime = fWindowStart;
-        pxBegin = pxEnd;
     }
     // Owed still; each has waited one more record.
     for (Tevra_NetMsg_Candidate* pxCandidate = pxBegin; pxCandidate != pxLast; ++pxCandidate)
