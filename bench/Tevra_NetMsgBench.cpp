@@ -4,13 +4,17 @@
 // off. The records are the game's human and player records (position, yaw, pitch, health, posture, aim, weapon,
 // action; players add lean, armour and their bits); the entities walk and run, turn, and change posture and action
 // now and then. Every update goes the real way: the periodic client updates, the front's relay, the packages and the
-// outgoing buffers. An update that finds no room in a package goes to every machine as a whole message, and is
-// counted.
+// outgoing buffers. An update sent outside the packages (as a whole message to every machine) is counted.
 //
 // Counters: package_bytes_per_client_s (the packages' bytes), datagram_bytes_per_client_s (everything sent, with the
-// transport's 24 bytes of datagram and message header each), whole_updates_per_client_s (updates that found no room
-// in a package) and the host's time per simulated second. A common
+// transport's 24 bytes of datagram and message header each), whole_updates_per_client_s (updates sent outside the
+// packages) and the host's time per simulated second. A common
 // default client rate for engines of this kind is 25,000 bytes/s: the datagram figure should stay below it.
+//
+// What the savings cost: the first player's machine reads its packages as a client does, and every other human is
+// shown through the client's interpolator (a tenth of a second behind the host). position_error_mean_m and
+// position_error_max_m compare where it shows each human, every frame of the measured time, with where the host
+// had it a tenth of a second earlier (the records are sent in sixteenths of a metre).
 
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_ClassifiedList_System.h"
@@ -20,9 +24,11 @@
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Debugging/Tevra_PlatformDebug.h"
 #include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_PhysicalObject.h"
+#include "Independent/Entity/Tevra_Entity_Client.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Entity/Tevra_NetMsg.h"
 #include "Independent/Entity/Tevra_NetMsg_System.h"
+#include "Independent/Entity/Tevra_PosAndOriInterpolator.h"
 #include "Independent/Entity/Tevra_Project_Entity.h"
 #include "Independent/Entity/Tevra_StaticMessage_System.h"
 #include "Independent/Network/Tevra_Message.h"
@@ -36,6 +42,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <vector>
 
 namespace
@@ -200,6 +207,42 @@ private:
     u32 m_uBytes = 0;
 };
 
+// The first player's view of a human: the records its machine rebuilds from the packages, into the interpolator.
+class Watcher : public Tevra_Entity_Client
+{
+public:
+    explicit Watcher(Tevra_Guid uGuid) : Tevra_Entity_Client(uGuid) { s_xWatchers[uGuid] = this; }
+    ~Watcher() override { s_xWatchers.erase(GetGuid()); }
+    bool HandleMessage(Tevra_Message* pxMessage) override
+    {
+        if (s_bReading && pxMessage->GetMessageId() == TEVRA_MSG_CLIENTUPDATE)
+            Take(static_cast<const u8*>(pxMessage->GetConstData()), pxMessage->GetSentTime());
+        return true;
+    }
+    // A record that came whole, outside the packages.
+    static void Show(Tevra_Guid uGuid, const u8* pucRecord, f32 fTime)
+    {
+        auto xFound = s_xWatchers.find(uGuid);
+        if (xFound != s_xWatchers.end())
+            xFound->second->Take(pucRecord, fTime);
+    }
+    void Take(const u8* pucRecord, f32 fTime)
+    {
+        f32 afPosition[3];
+        std::memcpy(afPosition, pucRecord + 8, sizeof(afPosition));
+        m_xShown.AddSample({afPosition[0], afPosition[1], afPosition[2]}, Tevra_Quat(), fTime);
+        ++m_uSamples;
+    }
+    static inline std::map<Tevra_Guid, Watcher*> s_xWatchers;
+    // Only what the packages deliver counts, not the host's own records.
+    static inline bool s_bReading = false;
+    Tevra_PosAndOriInterpolator m_xShown;
+    u32 m_uSamples = 0;
+};
+
+constexpr u32 WATCHING_MACHINE = 1;
+constexpr u32 SHOWN_BEHIND_FRAMES = 6; // the interpolator's tenth of a second at 60 frames a second
+
 // Counts what is sent to the machines: every datagram with its headers, the packages' bytes and the update messages
 // that found no room in a package, inside bundles too.
 class CountingTransport : public NullNetworkTransport
@@ -207,6 +250,12 @@ class CountingTransport : public NullNetworkTransport
 public:
     void SendToMachine(u32 uMachine, const Tevra_Message& xMessage) override
     {
+        if (uMachine == WATCHING_MACHINE)
+        {
+            const u8* pucData = static_cast<const u8*>(xMessage.GetConstData());
+            m_xWatched.push_back({xMessage.GetMessageId(), xMessage.GetFrom(), xMessage.GetSentTime(),
+                                  std::vector<u8>(pucData, pucData + xMessage.GetDataSize())});
+        }
         m_uDatagramBytes += xMessage.GetDataSize() + TEVRA_NET_DATAGRAM_PREFIX_SIZE + TEVRA_NET_MESSAGE_HEADER_SIZE;
         if (xMessage.GetMessageId() != TEVRA_MSG_BUNDLE)
         {
@@ -232,9 +281,51 @@ public:
         else if (uMessageId == TEVRA_MSG_CLIENTUPDATE)
             ++m_uWholeUpdates;
     }
+    // The watching machine's packages, read after each frame.
+    void ReadWatched()
+    {
+        Watcher::s_bReading = true;
+        for (const Sent& rxSent : m_xWatched)
+            ReadPackages(rxSent);
+        Watcher::s_bReading = false;
+        m_xWatched.clear();
+    }
+    struct Sent
+    {
+        u16 m_uMessageId;
+        Tevra_Guid m_uFrom;
+        f32 m_fSentTime;
+        std::vector<u8> m_xData;
+    };
+    static void ReadPackages(const Sent& rxSent)
+    {
+        const u8* pucData = rxSent.m_xData.data();
+        const u32 uSize = static_cast<u32>(rxSent.m_xData.size());
+        if (rxSent.m_uMessageId == TEVRA_MSG_CLIENTUPDATE_PACKAGE)
+            Tevra_NetMsg_System::ProcessPacketOnClient(pucData, uSize, rxSent.m_fSentTime);
+        if (rxSent.m_uMessageId == TEVRA_MSG_CLIENTUPDATE)
+            Watcher::Show(rxSent.m_uFrom, pucData, rxSent.m_fSentTime);
+        if (rxSent.m_uMessageId != TEVRA_MSG_BUNDLE)
+            return;
+        u32 uPosition = 0;
+        while (uPosition < uSize)
+        {
+            Tevra_MessageHeader xHeader;
+            const u32 uHeader = MessageHeader_Read(pucData + uPosition, uSize - uPosition, xHeader);
+            if (uHeader == 0)
+                break;
+            if (xHeader.m_uMessageId == TEVRA_MSG_CLIENTUPDATE_PACKAGE)
+                Tevra_NetMsg_System::ProcessPacketOnClient(pucData + uPosition + uHeader, xHeader.m_uDataSize,
+                                                           xHeader.m_fSentTime);
+            else if (xHeader.m_uMessageId == TEVRA_MSG_CLIENTUPDATE)
+                Watcher::Show(xHeader.m_uFrom, pucData + uPosition + uHeader, xHeader.m_fSentTime);
+            uPosition += uHeader + xHeader.m_uDataSize;
+        }
+    }
     u64 m_uPackageBytes = 0;
     u64 m_uDatagramBytes = 0;
     u64 m_uWholeUpdates = 0;
+    std::vector<Sent> m_xWatched;
 };
 
 u64 s_uTicks = 0;
@@ -256,6 +347,9 @@ void BM_UpdatePackageBytesPerClient(benchmark::State& xState)
     f64 fDatagramBytes = 0.0;
     f64 fHostSeconds = 0.0;
     f64 fWholeUpdates = 0.0;
+    f64 fErrorSum = 0.0;
+    f64 fErrorMax = 0.0;
+    u64 uErrorSamples = 0;
     for (auto _ : xState)
     {
         xState.PauseTiming();
@@ -288,6 +382,11 @@ void BM_UpdatePackageBytesPerClient(benchmark::State& xState)
             xWalkers.push_back(TEVRA_NEW Walker(TEVRA_GUID_FIRST_PLAYER + u, PLAYER_CLASS, xRandom));
         for (u32 u = 0; u < uNumNpcs; ++u)
             xWalkers.push_back(TEVRA_NEW Walker(TEVRA_GUID_FIRST_RUNTIME + u, NPC_CLASS, xRandom));
+        // The watching player sees every human but itself; the host's positions of the last frames beside them.
+        std::vector<Watcher*> xWatchers(xWalkers.size(), nullptr);
+        for (size_t u = 1; u < xWalkers.size(); ++u)
+            xWatchers[u] = TEVRA_NEW Watcher(xWalkers[u]->GetGuid());
+        std::vector<Tevra_Vector_3> xHistory(xWalkers.size() * (SHOWN_BEHIND_FRAMES + 1));
         xState.ResumeTiming();
 
         const u32 uWarmUp = WARM_UP_SECONDS * FRAMES_PER_SECOND;
@@ -308,6 +407,26 @@ void BM_UpdatePackageBytesPerClient(benchmark::State& xState)
             for (Walker* pxWalker : xWalkers)
                 pxWalker->Move(Tevra_Timers::GetFrameTime(), xRandom);
             Tevra_Network::Flush();
+
+            // The watching machine's view, outside the host's time.
+            xState.PauseTiming();
+            xTransport.ReadWatched();
+            const u32 uSlot = uFrame % (SHOWN_BEHIND_FRAMES + 1);
+            const u32 uShownSlot = (uFrame + 1) % (SHOWN_BEHIND_FRAMES + 1); // SHOWN_BEHIND_FRAMES frames ago
+            for (size_t u = 1; u < xWalkers.size(); ++u)
+            {
+                xHistory[u * (SHOWN_BEHIND_FRAMES + 1) + uSlot] = xWalkers[u]->GetPosition();
+                if (uFrame < uWarmUp || xWatchers[u]->m_uSamples == 0)
+                    continue;
+                Tevra_Vector_3 xShown;
+                Tevra_Vector_3 xVelocity;
+                xWatchers[u]->m_xShown.GetPositionAndVelocity(xShown, xVelocity);
+                const f64 fError = (xShown - xHistory[u * (SHOWN_BEHIND_FRAMES + 1) + uShownSlot]).Magnitude();
+                fErrorSum += fError;
+                fErrorMax = fError > fErrorMax ? fError : fErrorMax;
+                ++uErrorSamples;
+            }
+            xState.ResumeTiming();
         }
         fPackageBytes += static_cast<f64>(xTransport.m_uPackageBytes - uPackageStart);
         fDatagramBytes += static_cast<f64>(xTransport.m_uDatagramBytes - uDatagramStart);
@@ -315,6 +434,8 @@ void BM_UpdatePackageBytesPerClient(benchmark::State& xState)
         fHostSeconds += MEASURED_SECONDS + WARM_UP_SECONDS;
 
         xState.PauseTiming();
+        for (Watcher* pxWatcher : xWatchers)
+            TEVRA_DELETE(pxWatcher);
         for (Walker* pxWalker : xWalkers)
             TEVRA_DELETE(pxWalker);
         Tevra_Network::Stop();
@@ -332,6 +453,8 @@ void BM_UpdatePackageBytesPerClient(benchmark::State& xState)
     xState.counters["package_bytes_per_client_s"] = fPackageBytes / fClientSeconds;
     xState.counters["datagram_bytes_per_client_s"] = fDatagramBytes / fClientSeconds;
     xState.counters["whole_updates_per_client_s"] = fWholeUpdates / fClientSeconds;
+    xState.counters["position_error_mean_m"] = uErrorSamples ? fErrorSum / static_cast<f64>(uErrorSamples) : 0.0;
+    xState.counters["position_error_max_m"] = fErrorMax;
     xState.counters["host_seconds_per_game_second"] =
         benchmark::Counter(fHostSeconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }

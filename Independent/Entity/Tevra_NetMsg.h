@@ -91,6 +91,10 @@ public:
     // True when the member of the current record counts as changed against the last-sent copy; the current value
     // is then copied over the last-sent one.
     bool HasChanged(const u8* pCurrent, u8* pLastSent) const;
+    // The same test, leaving the last-sent copy alone.
+    bool Differs(const u8* pCurrent, const u8* pLastSent) const;
+    // Bits of the value's wire form.
+    u32 GetWireBits() const;
     // The value of the member in its wire form (no field index).
     void WriteValue(Tevra_BitPacker& rxPacker, const u8* pRecord) const;
     // Reads one value in its wire form into the member; false, with the member untouched, when the bits ran out.

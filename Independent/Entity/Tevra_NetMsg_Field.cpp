@@ -125,11 +125,56 @@ u32 MaxForBits(u32 uBits)
 // ---------------------------------------------------------------------------------------------------------------
 bool Tevra_NetMsg_Field::HasChanged(const u8* pCurrent, u8* pLastSent) const
 {
+    if (!Differs(pCurrent, pLastSent))
+        return false;
+    std::memcpy(pLastSent + m_ucOffset, pCurrent + m_ucOffset, GetByteSize());
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_NetMsg_Field::GetWireBits
+// ---------------------------------------------------------------------------------------------------------------
+u32 Tevra_NetMsg_Field::GetWireBits() const
+{
+    switch (m_ucType)
+    {
+    case Tevra_FieldType_UprightQuat:
+        return 16;
+    case Tevra_FieldType_CompressedPosition:
+        return POSITION_XZ_BITS * 2 + POSITION_Y_BITS;
+    case Tevra_FieldType_CompressedQuat:
+        return 32;
+    case Tevra_FieldType_uint_bits:
+    case Tevra_FieldType_int_bits:
+    case Tevra_FieldType_CompressedFloat:
+        return m_ucFieldDataSendSizeInBits;
+    default:
+        return m_ucFieldDataSendSizeInBits / 8u * 8u;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_NetMsg_Field::Differs
+// ---------------------------------------------------------------------------------------------------------------
+bool Tevra_NetMsg_Field::Differs(const u8* pCurrent, const u8* pLastSent) const
+{
     const u8* pNow = pCurrent + m_ucOffset;
-    u8* pThen = pLastSent + m_ucOffset;
+    const u8* pThen = pLastSent + m_ucOffset;
     const u32 uThreshold = m_ucThresholdType;
     if (uThreshold == Tevra_Threshold_ConstantValue)
         return false;
+    // Most members are as last sent: equal bytes are an equal value wherever the rule asks for a difference (an
+    // integer's, or one beyond a threshold above 0; not a quaternion's, whose dot product stands for it).
+    const bool bBytesDecide =
+        (uThreshold == Tevra_Threshold_AnyChange && IsIntegerType(m_ucType)) ||
+        (uThreshold == Tevra_Threshold_Magnitude && m_fThresholdValue > 0.0f && m_ucType != Tevra_FieldType_Quat &&
+         m_ucType != Tevra_FieldType_UprightQuat && m_ucType != Tevra_FieldType_CompressedQuat);
+    if (bBytesDecide)
+    {
+        const u32 uBytes = GetByteSize();
+        if (uBytes == 4 ? LoadWord(pNow, 4) == LoadWord(pThen, 4) : std::memcmp(pNow, pThen, uBytes) == 0)
+            return false;
+    }
 
     bool bChanged = false;
     if (IsIntegerType(m_ucType))
@@ -200,8 +245,6 @@ bool Tevra_NetMsg_Field::HasChanged(const u8* pCurrent, u8* pLastSent) const
             break;
         }
     }
-    if (bChanged)
-        std::memcpy(pThen, pNow, GetByteSize());
     return bChanged;
 }
 

@@ -8,7 +8,6 @@
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "Independent/Network/Tevra_Network.h"
 
-#include <cmath>
 #include <cstring>
 
 namespace
@@ -16,7 +15,8 @@ namespace
 using Tevra_NetMsg_PackageFormat::MAX_ENTRIES;
 using Tevra_NetMsg_PackageFormat::SHORT_GUID_BITS;
 using Tevra_NetMsg_PackageFormat::TIME_OFFSET_BITS;
-constexpr u32 TIME_OFFSET_ENTRY_BITS = 1 + Tevra_MessageHeader::ID_BITS + TIME_OFFSET_BITS;
+static_assert(Tevra_NetMsg_UpdatePackage::TIME_OFFSET_ENTRY_BITS ==
+              1 + Tevra_MessageHeader::ID_BITS + TIME_OFFSET_BITS);
 constexpr u32 MAX_TIME_OFFSET_MS = (1u << TIME_OFFSET_BITS) - 1;
 
 u8* CopyOf(const u8* pData, u32 uSize)
@@ -33,19 +33,18 @@ u8* CopyOf(const u8* pData, u32 uSize)
 // ---------------------------------------------------------------------------------------------------------------
 Tevra_NetMsg_ServerState::Tevra_NetMsg_ServerState(Tevra_Guid uGuid, Tevra_NetMsg* pxLayout, const u8* pData,
                                                    u32 uFullUpdateInterval, u32 uTimeOfNextFullUpdate,
-                                                   u32 uNumDistanceCounters)
+                                                   u32 uNumSlots)
     : m_uGuid(uGuid), m_pxLayout(pxLayout), m_uTimeOfNextFullUpdate(uTimeOfNextFullUpdate),
-      m_uFullUpdateInterval(uFullUpdateInterval)
+      m_uFullUpdateInterval(uFullUpdateInterval), m_uDataSize(pxLayout->GetDataSize()),
+      m_uNumFields(pxLayout->GetNumFields())
 {
-    const u32 uSize = pxLayout->GetDataSize();
-    m_pucCurrent = CopyOf(pData, uSize);
-    m_pucLastSent = CopyOf(pData, uSize);
-    m_pucResendCountdowns = TEVRA_NEW_ARRAY(u8, pxLayout->GetNumFields() ? pxLayout->GetNumFields() : 1u);
-    if (uNumDistanceCounters)
-    {
-        m_pucDistanceCounters = TEVRA_NEW_ARRAY(u8, uNumDistanceCounters);
-        m_uNumDistanceCounters = m_pucDistanceCounters ? uNumDistanceCounters : 0;
-    }
+    const u32 uSlots = uNumSlots ? uNumSlots : 1u;
+    m_pucCurrent = CopyOf(pData, m_uDataSize);
+    m_pucLastSent = TEVRA_NEW_ARRAY(u8, uSlots * m_uDataSize + 1);
+    m_pucResendCountdowns = TEVRA_NEW_ARRAY(u8, uSlots * m_uNumFields + 1);
+    m_pxSlots = TEVRA_NEW_ARRAY(Slot, uSlots);
+    if (m_pxSlots)
+        m_uNumSlots = uSlots;
 }
 
 Tevra_NetMsg_ServerState::~Tevra_NetMsg_ServerState()
@@ -53,7 +52,20 @@ Tevra_NetMsg_ServerState::~Tevra_NetMsg_ServerState()
     TEVRA_DELETE_ARRAY(m_pucCurrent);
     TEVRA_DELETE_ARRAY(m_pucLastSent);
     TEVRA_DELETE_ARRAY(m_pucResendCountdowns);
-    TEVRA_DELETE_ARRAY(m_pucDistanceCounters);
+    TEVRA_DELETE_ARRAY(m_pxSlots);
+}
+
+void Tevra_NetMsg_ServerState::ResetSlot(u32 uSlot, u32 uReceiver)
+{
+    Slot& rxSlot = m_pxSlots[uSlot];
+    rxSlot = Slot();
+    rxSlot.m_uReceiver = uReceiver;
+    rxSlot.m_bPending = true;
+    rxSlot.m_bFull = true;
+    if (m_uDataSize)
+        std::memcpy(GetLastSent(uSlot), m_pucCurrent, m_uDataSize);
+    if (m_uNumFields)
+        std::memset(GetCountdowns(uSlot), 0, m_uNumFields);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -75,54 +87,56 @@ Tevra_NetMsg_ClientState::~Tevra_NetMsg_ClientState()
 // ---------------------------------------------------------------------------------------------------------------
 Tevra_NetMsg_UpdatePackage::Tevra_NetMsg_UpdatePackage() : m_xPacker(uTEVRA_NETMSG_UPDATE_PACKAGE_MAX_SIZE)
 {
-    Empty(0.0f, TEVRA_GUID_UNREGISTERED);
+    Empty(0.0f);
 }
 
-void Tevra_NetMsg_UpdatePackage::Empty(f32 fBaseTime, Tevra_Guid uPlayerGuid)
+void Tevra_NetMsg_UpdatePackage::Empty(f32 fBaseTime)
 {
     m_xPacker.Reset();
     m_xPacker.SkipBytes(1);
     m_uNumMessages = 0;
     m_uNumTimeOffsets = 0;
     m_fBaseTime = fBaseTime;
-    m_bTimeOffsetPending = false;
-    m_uPlayerGuid = uPlayerGuid;
 }
 
-// ---------------------------------------------------------------------------------------------------------------
-// Tevra_NetMsg_UpdatePackage::AddTimeOffset
-//   An offset beyond the 10 bits is sent as 1023 ms: the entries then carry a time a little early.
-// ---------------------------------------------------------------------------------------------------------------
-void Tevra_NetMsg_UpdatePackage::AddTimeOffset(f32 fNow)
+void Tevra_NetMsg_UpdatePackage::AddTimeOffset(u32 uMilliseconds)
 {
-    m_bTimeOffsetPending = false;
-    const f32 fOffset = fNow - m_fBaseTime;
-    TEVRA_ASSERT(fOffset >= 0.0f, "negative time offset");
-    if (!(fOffset > 0.0f))
+    if (!TEVRA_VERIFY(GetNumEntries() < MAX_ENTRIES && m_xPacker.GetBitsPacked() + TIME_OFFSET_ENTRY_BITS <=
+                                                            uTEVRA_NETMSG_UPDATE_PACKAGE_MAX_SIZE * 8,
+                      "no room to add time offset"))
         return;
-    if (m_xPacker.GetBitsPacked() + TIME_OFFSET_ENTRY_BITS >= uTEVRA_NETMSG_UPDATE_PACKAGE_MAX_SIZE * 8 ||
-        GetNumEntries() >= MAX_ENTRIES)
-    {
-        TEVRA_FAIL("no room to add time offset");
-        return;
-    }
-    const f32 fMilliseconds = std::nearbyint(fOffset * 1000.0f);
-    const u32 uMilliseconds = fMilliseconds >= static_cast<f32>(MAX_TIME_OFFSET_MS) ? MAX_TIME_OFFSET_MS
-                                                                                   : static_cast<u32>(fMilliseconds);
     m_xPacker.Pack(1, 1);
     Tevra_MessageHeader::WriteID(m_xPacker, 0);
-    m_xPacker.Pack(uMilliseconds, TIME_OFFSET_BITS);
+    m_xPacker.Pack(uMilliseconds > MAX_TIME_OFFSET_MS ? MAX_TIME_OFFSET_MS : uMilliseconds, TIME_OFFSET_BITS);
     ++m_uNumTimeOffsets;
+}
+
+namespace
+{
+bool IsShortGuid(Tevra_Guid uGuid)
+{
+    return uGuid >= TEVRA_GUID_FIRST_PLAYER && uGuid < TEVRA_GUID_FIRST_PLAYER + (1u << SHORT_GUID_BITS);
+}
+} // namespace
+
+u32 Tevra_NetMsg_UpdatePackage::GetEntryHeaderBits(u16 uMessageId, u16 uClassification, Tevra_Guid uGuid,
+                                                   u16 uPlayerClassification)
+{
+    u32 uBits = 3;
+    if (uMessageId != TEVRA_MSG_CLIENTUPDATE)
+        uBits += Tevra_MessageHeader::ID_BITS;
+    if (uClassification != uPlayerClassification)
+        uBits += Tevra_MessageHeader::CLASSIFICATION_BITS;
+    uBits += IsShortGuid(uGuid) ? SHORT_GUID_BITS : Tevra_MessageHeader::GetGuidBits(uGuid);
+    return uBits;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
 // Tevra_NetMsg_UpdatePackage::AddEntryHeader
 // ---------------------------------------------------------------------------------------------------------------
 void Tevra_NetMsg_UpdatePackage::AddEntryHeader(u16 uMessageId, u16 uClassification, Tevra_Guid uGuid,
-                                                u16 uPlayerClassification, f32 fNow)
+                                                u16 uPlayerClassification)
 {
-    if (m_bTimeOffsetPending)
-        AddTimeOffset(fNow);
     TEVRA_ASSERT(uPlayerClassification != 0, "player entity classification not set. You need to call "
                                              "Tevra_NetMsg_System::SetPlayerEntityClassForProject()");
     const bool bOtherId = uMessageId != TEVRA_MSG_CLIENTUPDATE;
@@ -133,7 +147,7 @@ void Tevra_NetMsg_UpdatePackage::AddEntryHeader(u16 uMessageId, u16 uClassificat
     m_xPacker.Pack(bOtherClassification ? 1u : 0u, 1);
     if (bOtherClassification)
         Tevra_MessageHeader::WriteClassification(m_xPacker, uClassification);
-    const bool bShortGuid = uGuid >= TEVRA_GUID_FIRST_PLAYER && uGuid < TEVRA_GUID_FIRST_PLAYER + (1u << SHORT_GUID_BITS);
+    const bool bShortGuid = IsShortGuid(uGuid);
     m_xPacker.Pack(bShortGuid ? 0u : 1u, 1);
     if (bShortGuid)
         m_xPacker.Pack(uGuid - TEVRA_GUID_FIRST_PLAYER, SHORT_GUID_BITS);

@@ -4,7 +4,20 @@
 
 #include "Independent/Entity/Tevra_NetMsg_System.h"
 
+class Tevra_NetMsg_ServerState;
 class Tevra_NetMsg_UpdatePackage;
+
+// An entity's entry that a package may take this round, and what it costs.
+struct Tevra_NetMsg_Candidate
+{
+    Tevra_NetMsg_ServerState* m_pxState = nullptr;
+    f32 m_fPriority = 0.0f; // rounds waited over rounds it may wait: nearer and longer-waiting first
+    u32 m_uChanged = 0;     // fields that changed against what the receiver was last sent
+    u32 m_uWrite = 0;       // fields to write (the changed ones and those still resent), all in a full update
+    u32 m_uBits = 0;        // the entry's bits
+    bool m_bFull = false;
+    bool m_bChosen = false;
+};
 
 struct Tevra_NetMsg_System_State
 {
@@ -18,16 +31,15 @@ struct Tevra_NetMsg_System_State
     u32 m_uMaxPackages = 0;
     u32 m_uPackagesInUse = 0;
     bool m_bPrepared = false;
+    // The key handed to the next new receiver of a package (never 0, which no slot is set up for).
+    u32 m_uNextReceiver = 1;
 
-    // The packages the update being written goes to.
-    Tevra_NetMsg_UpdatePackage** m_ppxTargets = nullptr;
-    u32 m_uNumTargets = 0;
-
-    // The update whose entry header is still to be written into the targets.
-    bool m_bHeaderPending = false;
-    u16 m_uPendingMessageId = 0;
-    u16 m_uPendingClassification = 0;
-    Tevra_Guid m_uPendingGuid = TEVRA_GUID_UNREGISTERED;
+    // Server, while the packages are filled: the entries each package may take (m_uCandidateCapacity per
+    // package), how many each has, and whether each has a receiver.
+    Tevra_NetMsg_Candidate* m_pxCandidates = nullptr;
+    u32* m_puNumCandidates = nullptr;
+    bool* m_pbReceives = nullptr; // whether each package has a receiver this round
+    u32 m_uCandidateCapacity = 0;
 
     // The phases of full updates: bytes of new state since the last phase step, and the current phase.
     u32 m_uRunningBytes = 0;

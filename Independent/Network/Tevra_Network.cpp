@@ -38,6 +38,7 @@ void ReleaseState()
     TEVRA_DELETE_ARRAY(g_xNetwork.m_puQueuedFromMachine);
     Tevra_MessagePool::Destroy();
     TEVRA_DELETE_ARRAY(g_xNetwork.m_puPlayers);
+    TEVRA_DELETE_ARRAY(g_xNetwork.m_puMachineOfPlayer);
     TEVRA_DELETE_ARRAY(g_xNetwork.m_pxMachines);
     TEVRA_DELETE(g_xNetwork.m_pxMachineHandles);
     g_xNetwork = Tevra_Network_State{};
@@ -95,6 +96,7 @@ bool Tevra_Network::Start(bool bExternalNetwork, bool bServer, MessageHandler pf
     }
     xState.m_puPlayers = TEVRA_NEW_ARRAY(Tevra_Guid, uMaxNumberOfPlayers ? uMaxNumberOfPlayers : 1u);
     xState.m_pxMachines = TEVRA_NEW_ARRAY(Tevra_Network_Machine, xState.m_uMaxNumberOfMachines);
+    xState.m_puMachineOfPlayer = TEVRA_NEW_ARRAY(u16, TEVRA_GUID_LAST_PLAYER - TEVRA_GUID_FIRST_PLAYER + 1);
     xState.m_pxMachineHandles = TEVRA_NEW Tevra_HandleList(xState.m_uMaxNumberOfMachines);
     xState.m_puQueuedFromMachine = TEVRA_NEW_ARRAY(u32, xState.m_uMaxNumberOfMachines);
     for (u32 u = 0; u < xState.m_uMaxNumberOfMachines; ++u)

@@ -109,6 +109,15 @@ u32 CountRestedGuids(u32 uEnough)
     return uRested;
 }
 
+// The entry of a player GUID in the table of machines by player; none for a GUID outside the players' range.
+u16* MachineOfPlayerEntry(Tevra_Guid uPlayer)
+{
+    u16* puTable = g_xNetwork.m_puMachineOfPlayer;
+    if (!puTable || !Tevra_IsPlayerGuid(uPlayer))
+        return nullptr;
+    return &puTable[uPlayer - TEVRA_GUID_FIRST_PLAYER];
+}
+
 bool RemoveFromPlayerList(Tevra_Guid uPlayer)
 {
     Tevra_Network_State& xState = g_xNetwork;
@@ -243,6 +252,8 @@ void Tevra_Network::AddPlayerToMachine(Tevra_Guid uPlayer, s32 iMachine)
         return;
     }
     xMachine.m_auPlayers[xMachine.m_uNumberOfPlayers++] = uPlayer;
+    if (u16* puEntry = MachineOfPlayerEntry(uPlayer))
+        *puEntry = static_cast<u16>(iMachine + 1);
     if (uPlayer != TEVRA_GUID_UNREGISTERED)
         xState.m_puPlayers[xState.m_uNumberOfPlayers++] = uPlayer;
 }
@@ -267,6 +278,9 @@ bool Tevra_Network::RemoveMachine(s32 iMachine)
     {
         const Tevra_Guid uPlayer = xMachine.m_auPlayers[u];
         TEVRA_ASSERT(RemoveFromPlayerList(uPlayer), "failed to find player to remove");
+        u16* puEntry = MachineOfPlayerEntry(uPlayer);
+        if (puEntry && *puEntry == static_cast<u16>(iMachine + 1))
+            *puEntry = 0;
         RecyclerPut(uPlayer);
         Tevra_Network_PlayerDisconnectedData xLeft;
         xLeft.m_uPlayer = uPlayer;
@@ -287,6 +301,8 @@ bool Tevra_Network::RemoveMachine(s32 iMachine)
 
 // ---------------------------------------------------------------------------------------------------------------
 // Tevra_Network::FindMachineOfPlayer
+//   A player GUID is looked up in the table kept with the machines' player lists; anything else a machine was
+//   given as a player is searched for in the lists.
 // ---------------------------------------------------------------------------------------------------------------
 s32 Tevra_Network::FindMachineOfPlayer(Tevra_Guid uPlayer, bool bIncludeGamePlayers)
 {
@@ -294,7 +310,9 @@ s32 Tevra_Network::FindMachineOfPlayer(Tevra_Guid uPlayer, bool bIncludeGamePlay
     if (!xState.m_bInitialised || !xState.m_bServer || !Tevra_MessagePool::Exists())
         return TEVRA_INVALID_HANDLE;
     s32 iFound = TEVRA_INVALID_HANDLE;
-    if (uPlayer != TEVRA_GUID_UNREGISTERED)
+    if (const u16* puEntry = MachineOfPlayerEntry(uPlayer))
+        iFound = static_cast<s32>(*puEntry) - 1;
+    else if (uPlayer != TEVRA_GUID_UNREGISTERED)
     {
         Tevra_NetworkInternal::ForEachMachine([&](s32 iMachine) {
             const Tevra_Network_Machine& xMachine = xState.m_pxMachines[iMachine];

@@ -59,6 +59,10 @@ struct Tevra_Network_State
     u32 m_uMaxNumberOfPlayers = 0;
     Tevra_Guid* m_puPlayers = nullptr;
 
+    // The machine slot of every player GUID, plus one (0: none), kept with the machines' player lists so that the
+    // routing finds a player's machine in one look-up.
+    u16* m_puMachineOfPlayer = nullptr;
+
     // Machine slots.
     u32 m_uMaxNumberOfMachines = 0;
     Tevra_Network_Machine* m_pxMachines = nullptr;

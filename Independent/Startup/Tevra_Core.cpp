@@ -38,6 +38,7 @@
 #include "Independent/SpecialFX/Tevra_Chunk_Fragment.h"
 #include "Independent/SpecialFX/Tevra_Fragment_System.h"
 #include "Independent/SpecialFX/Tevra_SpecialFX_System.h"
+#include "Independent/Startup/Tevra_GameHooks.h"
 #include "Independent/Startup/Tevra_StartupPlatform.h"
 #include "Independent/Startup/Tevra_EngineLinks.h"
 
@@ -273,6 +274,9 @@ void Tevra_Core::ResetLevel()
 void Tevra_Core::Shutdown()
 {
     RunPhase(s_axShutdown);
+    // What the game installed in its pre-initialisation ends with the engine: a later start (another run in the
+    // same process) must not meet the last game's answers, such as which players may receive what.
+    Tevra_InstallGameHooks(Tevra_GameHooks());
 }
 
 void Tevra_Core::ResetDebugSwitches()

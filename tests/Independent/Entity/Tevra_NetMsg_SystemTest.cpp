@@ -18,6 +18,7 @@
 
 #include "Support/AssertCapture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -424,25 +425,50 @@ TEST_F(NetMsgSystemTest, LaterFramesStartWithATimeOffsetAndEmptyPackagesStayHome
     EXPECT_FLOAT_EQ(s_xDelivered[1].fTime, 10.0f + 1.023f); // 1.5 s is more than 10 bits hold
 }
 
-TEST_F(NetMsgSystemTest, APackageNeverCountsPastItsLastEntry)
+TEST_F(NetMsgSystemTest, APackageNeverCountsPastItsLastEntryAndWhatDoesNotFitWaitsForTheNextSend)
 {
     StartHost(false);
+    constexpr Tevra_Guid COUNT = 600;
+    constexpr Tevra_Guid FIRST = 1032; // small entries: 255 of them fit the bytes
     std::vector<RecordingClient*> xClients;
-    for (Tevra_Guid u = 0; u < 260; ++u)
-        xClients.push_back(TEVRA_NEW RecordingClient(1032 + u));
-    const std::vector<FakeSentMessage> xPackages = Round([] {
-        for (Tevra_Guid u = 0; u < 260; ++u)
-            Send(1032 + u, {1, 0, 0, 0}, TINY_CLASS);
+    for (Tevra_Guid u = 0; u < COUNT; ++u)
+        xClients.push_back(TEVRA_NEW RecordingClient(FIRST + u));
+    auto WholeUpdates = [&] {
+        u32 uWhole = 0;
+        for (const FakeSentMessage& rxSent : m_pxTransport->m_xMessages)
+            uWhole += rxSent.uMessageId == TEVRA_MSG_CLIENTUPDATE ? 1u : 0u;
+        return uWhole;
+    };
+    auto Entries = [](const std::vector<FakeSentMessage>& xPackages) {
+        std::vector<u32> xEntries;
+        for (const FakeSentMessage& rxPackage : xPackages)
+            xEntries.push_back(rxPackage.xData[0]);
+        return xEntries;
+    };
+    // 255 entries fill the count of a package, and a receiver takes two packages a send; the rest is owed, not
+    // sent whole to every machine.
+    const std::vector<FakeSentMessage> xFirst = Round([] {
+        for (Tevra_Guid u = 0; u < COUNT; ++u)
+            Send(FIRST + u, {1, 0, 0, 0}, TINY_CLASS);
     });
-    // 255 entries fit the count; the others went as whole messages.
-    ASSERT_EQ(xPackages.size(), 1u);
-    EXPECT_EQ(xPackages[0].xData[0], 255u);
-    u32 uWhole = 0;
-    for (const FakeSentMessage& rxSent : m_pxTransport->m_xMessages)
-        uWhole += rxSent.uMessageId == TEVRA_MSG_CLIENTUPDATE ? 1u : 0u;
-    EXPECT_EQ(uWhole, 5u);
-    Receive(xPackages[0]);
-    EXPECT_EQ(s_xDelivered.size(), 255u);
+    EXPECT_EQ(Entries(xFirst), (std::vector<u32>{255, 255}));
+    EXPECT_EQ(WholeUpdates(), 0u);
+    // The next send brings the others, though no new record came.
+    const std::vector<FakeSentMessage> xSecond = Round([] {});
+    EXPECT_EQ(Entries(xSecond), (std::vector<u32>{COUNT - 510}));
+    EXPECT_EQ(WholeUpdates(), 0u);
+
+    for (const std::vector<FakeSentMessage>* pxPackages : {&xFirst, &xSecond})
+        for (const FakeSentMessage& rxPackage : *pxPackages)
+            Receive(rxPackage);
+    std::vector<Tevra_Guid> xGuids;
+    for (const Delivered& rxDelivered : s_xDelivered)
+        xGuids.push_back(rxDelivered.uGuid);
+    std::sort(xGuids.begin(), xGuids.end());
+    std::vector<Tevra_Guid> xAll;
+    for (Tevra_Guid u = 0; u < COUNT; ++u)
+        xAll.push_back(FIRST + u);
+    EXPECT_EQ(xGuids, xAll); // each exactly once
     for (RecordingClient* pxClient : xClients)
         TEVRA_DELETE(pxClient);
 }
@@ -601,4 +627,103 @@ TEST_F(NetMsgSystemTest, AClientTakesPackagesFromItsHost)
     pxClient->Destroy();
     Frame();
     EXPECT_EQ(ClientState(THING), nullptr);
+}
+
+TEST_F(NetMsgSystemTest, AClientSeesEveryMoverMoveSmoothlyWhenThePackagesAreFull)
+{
+    Tevra_NetMsg_System::WorldQueries xQueries;
+    xQueries.pfnGetEntityPosition = &GetPosition;
+    Tevra_NetMsg_System::SetWorldQueries(xQueries);
+
+    // Movers walk circles of 15 m at 4 m/s, spread from the player out to 450 m, or all crowded round it: more
+    // than two packages a send can hold, so entries wait their turn.
+    const struct
+    {
+        const char* pcWhat;
+        u32 uMovers;
+        f32 fSpread;    // metres between one mover's centre and the next one's
+        f32 fLongestGap; // seconds between two records of a mover
+    } axCases[] = {
+        {"300 spread out", 300, 1.5f, 0.55f},
+        {"700 crowded", 700, 0.0f, 0.8f}, // three and a half times what the packages hold
+    };
+    constexpr f32 RADIUS = 15.0f;
+    constexpr f32 SPEED = 4.0f;
+    Tevra_Guid uFirst = THING;
+    for (const auto& rxCase : axCases)
+    {
+        // GUIDs of client halves destroyed a moment ago are not built again: each case has its own.
+        uFirst += 1000;
+        StartHost(true);
+        s_xDelivered.clear();
+        s_xPositions[PLAYER] = {0.0f, 0.0f, 0.0f};
+        auto Where = [&](u32 uMover, f32 fTime) {
+            const f32 fCentre = 10.0f + static_cast<f32>(uMover) * rxCase.fSpread;
+            const f32 fAngle = static_cast<f32>(uMover) * 0.7f + fTime * SPEED / RADIUS;
+            return Tevra_Vector_3(fCentre * 0.6f + RADIUS * std::cos(fAngle), 0.5f,
+                                  fCentre * 0.8f + RADIUS * std::sin(fAngle));
+        };
+        std::vector<RecordingClient*> xClients;
+        for (u32 u = 0; u < rxCase.uMovers; ++u)
+            xClients.push_back(TEVRA_NEW RecordingClient(uFirst + u));
+
+        constexpr u32 ROUNDS = 80; // 8 s: every mover's first full update and more
+        for (u32 uRound = 0; uRound < ROUNDS; ++uRound)
+        {
+            Tick(100);
+            const f32 fNow = Tevra_Timers::GetGlobalTime();
+            const std::vector<FakeSentMessage> xPackages = Round([&] {
+                for (u32 u = 0; u < rxCase.uMovers; ++u)
+                {
+                    ThingRecord xRecord;
+                    xRecord.xPosition = Where(u, fNow);
+                    s_xPositions[uFirst + u] = xRecord.xPosition;
+                    Send(uFirst + u, Bytes(xRecord));
+                }
+            });
+            EXPECT_LE(xPackages.size(), Tevra_NetMsg_System::MAX_PACKAGES_PER_RECEIVER);
+            for (const FakeSentMessage& rxPackage : xPackages)
+                Receive(rxPackage);
+        }
+
+        // Each mover's records in time order: none missing for long, each where the mover was at its time, and
+        // the straight line between two of them never far from the circle.
+        std::map<Tevra_Guid, std::vector<std::pair<f32, Tevra_Vector_3>>> xSeen;
+        for (const Delivered& rxDelivered : s_xDelivered)
+        {
+            ThingRecord xRecord;
+            std::memcpy(&xRecord, rxDelivered.xRecord.data(), sizeof(xRecord));
+            xSeen[rxDelivered.uGuid].push_back({rxDelivered.fTime, xRecord.xPosition});
+        }
+        ASSERT_EQ(xSeen.size(), rxCase.uMovers) << rxCase.pcWhat;
+        f32 fLongestGap = 0.0f;
+        f32 fWorstRecord = 0.0f;
+        f32 fWorstBetween = 0.0f;
+        for (auto& [uGuid, xRecords] : xSeen)
+        {
+            const u32 uMover = uGuid - uFirst;
+            for (size_t u = 0; u < xRecords.size(); ++u)
+            {
+                const auto& [fTime, xPosition] = xRecords[u];
+                fWorstRecord = std::max(fWorstRecord, (xPosition - Where(uMover, fTime)).Magnitude());
+                if (u == 0 || fTime < 3.0f) // past the last first full update
+                    continue;
+                const auto& [fBefore, xBefore] = xRecords[u - 1];
+                fLongestGap = std::max(fLongestGap, fTime - fBefore);
+                for (f32 fPart = 0.25f; fPart < 1.0f; fPart += 0.25f)
+                {
+                    const Tevra_Vector_3 xShown = xBefore + (xPosition - xBefore) * fPart;
+                    const f32 fAt = fBefore + (fTime - fBefore) * fPart;
+                    fWorstBetween = std::max(fWorstBetween, (xShown - Where(uMover, fAt)).Magnitude());
+                }
+            }
+        }
+        EXPECT_LE(fLongestGap, rxCase.fLongestGap) << rxCase.pcWhat;
+        EXPECT_LE(fWorstRecord, 0.11f) << rxCase.pcWhat; // sixteenths of a metre on two axes
+        EXPECT_LE(fWorstBetween, 0.2f) << rxCase.pcWhat;
+
+        for (RecordingClient* pxClient : xClients)
+            TEVRA_DELETE(pxClient);
+        StartNetwork(eRole::SinglePlayer);
+    }
 }

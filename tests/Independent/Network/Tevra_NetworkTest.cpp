@@ -378,10 +378,13 @@ TEST_F(Tevra_NetworkTest, PlayerGuidsAndTheirRecycling)
     const s32 iLeaver = Tevra_Network::FindMachineOfPlayer(1010, false);
     ASSERT_GT(iLeaver, 0);
     Tevra_Network::RemoveMachine(iLeaver);
+    EXPECT_EQ(Tevra_Network::FindMachineOfPlayer(1010, false), -1); // gone with its machine
     xClock.AdvanceMs(29999);
     EXPECT_EQ(Tevra_Network::GetMachinePlayer(ConnectMachine(), 0), 1032u);
     xClock.AdvanceMs(1);
-    EXPECT_EQ(Tevra_Network::GetMachinePlayer(ConnectMachine(), 0), 1010u);
+    const s32 iReturned = ConnectMachine();
+    EXPECT_EQ(Tevra_Network::GetMachinePlayer(iReturned, 0), 1010u);
+    EXPECT_EQ(Tevra_Network::FindMachineOfPlayer(1010, false), iReturned); // found where it is now
     EXPECT_EQ(Tevra_Network::GetMachinePlayer(ConnectMachine(), 0), 1033u);
 }
 
