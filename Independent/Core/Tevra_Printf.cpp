@@ -1,5 +1,6 @@
 #include "Independent/Core/Tevra_Printf.h"
 
+#include "Independent/Core/Tevra_PrintfFloat.h"
 #include "Independent/Core/Tevra_String.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 
@@ -10,9 +11,9 @@
 
 // One engine serves both widths: the parse, the literal copy, the text writer and the termination are written
 // once over the character type. Numbers are always formatted narrow into a scratch buffer, one directive at a
-// time with the argument read here at its exact type, and widened when the output is wide: integers by the
-// engine's own writer, pointers and floating-point values by the run-time library. The scratch buffers live on
-// the stack, so the engine may run on several threads at once.
+// time with the argument read here at its exact type, and widened when the output is wide: integers and doubles
+// by the engine's own writers (doubles beyond their reach, long doubles and pointers by the run-time library).
+// The scratch buffers live on the stack, so the engine may run on several threads at once.
 
 namespace
 {
@@ -505,6 +506,8 @@ u32 FormatPointer(char* acScratch, const FormatSpec& xSpec, ArgList& xArgs)
     return FormatNumber(acScratch, acDirective, va_arg(xArgs.x, void*));
 }
 
+// Doubles are written by the engine's own digit writer where its exact integer arithmetic reaches (nearly every
+// value a game prints), by the run-time library otherwise; the text is the library's either way.
 u32 FormatFloat(char* acScratch, const FormatSpec& xSpec, ArgList& xArgs)
 {
     char acDirective[DIRECTIVE_COPY_CHARS];
@@ -513,8 +516,28 @@ u32 FormatFloat(char* acScratch, const FormatSpec& xSpec, ArgList& xArgs)
         BuildNumberDirective(acDirective, xSpec, "L");
         return FormatNumber(acScratch, acDirective, va_arg(xArgs.x, long double));
     }
+    const double fValue = va_arg(xArgs.x, double);
+
+    Tevra_PrintfFloatSpec xFloat;
+    xFloat.bPlus = xSpec.bPlus;
+    xFloat.bSpace = xSpec.bSpace;
+    xFloat.bHash = xSpec.bHash;
+    xFloat.bZero = xSpec.bZero;
+    xFloat.bLeft = xSpec.bMinus;
+    if (xSpec.iWidth != -1)
+    {
+        const s32 iWidth = ClampNumberField(xSpec.iWidth);
+        xFloat.bLeft = xFloat.bLeft || iWidth < 0;
+        xFloat.uWidth = static_cast<u32>(iWidth < 0 ? -iWidth : iWidth);
+    }
+    xFloat.iPrecision = xSpec.iPrecision >= 0 ? ClampNumberField(xSpec.iPrecision) : -1;
+    xFloat.cConversion = static_cast<char>(xSpec.uConversion);
+    u32 uWritten = 0;
+    if (Tevra_PrintfFloat(fValue, xFloat, acScratch, NUMBER_SCRATCH_CHARS, uWritten))
+        return uWritten;
+
     BuildNumberDirective(acDirective, xSpec, "");
-    return FormatNumber(acScratch, acDirective, va_arg(xArgs.x, double));
+    return FormatNumber(acScratch, acDirective, fValue);
 }
 
 void StoreCount(const FormatSpec& xSpec, ArgList& xArgs, u32 uWritten)
