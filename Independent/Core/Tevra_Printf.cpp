@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <type_traits>
 
 // One engine serves both widths: the parse, the literal copy, the text writer and the termination are written
@@ -24,6 +25,8 @@ constexpr u32 NUMBER_SCRATCH_CHARS = 512;
 constexpr s32 MAX_NUMBER_FIELD = static_cast<s32>(NUMBER_SCRATCH_CHARS);
 // Widths and precisions written in the format saturate here instead of overflowing.
 constexpr s32 MAX_FIELD = 0x7FFFFFFF;
+// Copies of up to this many characters are made in place, longer ones by the library.
+constexpr u32 SHORT_RUN = 16;
 // '%', five flags, a width and a precision of at most 11 characters each, '.', two size letters, the conversion.
 constexpr u32 DIRECTIVE_COPY_CHARS = 48;
 
@@ -62,6 +65,25 @@ struct FormatSpec
     u32 uNumStarArgs = 0;     // arguments taken by '*'
 };
 
+using Tevra_Text::IsDigit;
+
+template <class CharT> CharT ToOutput(char c)
+{
+    if constexpr (sizeof(CharT) == 1)
+        return c;
+    else
+        return Tevra_String::WidenChar(c);
+}
+
+template <class CharT> CharT ToOutput(char16_t c)
+{
+    if constexpr (sizeof(CharT) == 1)
+        return Tevra_String::NarrowChar(c);
+    else
+        return c;
+}
+
+// The caller's buffer and the room left in it; what does not fit is cut.
 template <class CharT> struct Output
 {
     CharT* pxNext;
@@ -75,9 +97,40 @@ template <class CharT> struct Output
             --uLeft;
         }
     }
+    // Up to uCount characters of a text of either width. Most runs are a few characters long: those are copied
+    // here rather than through a library call.
+    template <class SourceT> void Append(const SourceT* pxText, u32 uCount)
+    {
+        if (uCount > uLeft)
+            uCount = uLeft;
+        if (std::is_same_v<SourceT, CharT> && uCount > SHORT_RUN)
+        {
+            std::memcpy(pxNext, pxText, uCount * sizeof(CharT));
+        }
+        else
+        {
+            for (u32 u = 0; u < uCount; ++u)
+                pxNext[u] = ToOutput<CharT>(pxText[u]);
+        }
+        pxNext += uCount;
+        uLeft -= uCount;
+    }
+    void Repeat(CharT c, u32 uCount)
+    {
+        if (uCount > uLeft)
+            uCount = uLeft;
+        for (u32 u = 0; u < uCount; ++u)
+            pxNext[u] = c;
+        pxNext += uCount;
+        uLeft -= uCount;
+    }
+    // Takes uCount characters written in place (fewer than uLeft).
+    void Skip(u32 uCount)
+    {
+        pxNext += uCount;
+        uLeft -= uCount;
+    }
 };
-
-using Tevra_Text::IsDigit;
 
 template <class CharT> s32 ParseCount(const CharT*& rpxCursor)
 {
@@ -196,22 +249,6 @@ template <class CharT> void ParseDirective(const CharT* pxDirective, ArgList& xA
     xSpec.uNumChars = static_cast<u32>(pxCursor - pxDirective);
 }
 
-template <class CharT> CharT ToOutput(char c)
-{
-    if constexpr (sizeof(CharT) == 1)
-        return c;
-    else
-        return Tevra_String::WidenChar(c);
-}
-
-template <class CharT> CharT ToOutput(char16_t c)
-{
-    if constexpr (sizeof(CharT) == 1)
-        return Tevra_String::NarrowChar(c);
-    else
-        return c;
-}
-
 // The string writer behind %s, %S, %c and %C: at most uCount characters of the text (1 for a character),
 // limited further by the precision; "[NULL]" for a null text whatever the precision.
 template <class CharT, class SourceT>
@@ -248,16 +285,13 @@ void WriteText(Output<CharT>& xOut, const SourceT* pxText, u32 uCount, const For
     const u32 uPadding = static_cast<u32>(iWidth) > uLength ? static_cast<u32>(iWidth) - uLength : 0;
     const bool bPadAfter = xSpec.bMinus || xSpec.bZero;
     if (!bPadAfter)
-        for (u32 u = 0; u < uPadding && xOut.uLeft > 0; ++u)
-            xOut.Put(' ');
-    for (u32 u = 0; u < uLength && xOut.uLeft > 0; ++u)
-        xOut.Put(pxText ? ToOutput<CharT>(pxText[u]) : ToOutput<CharT>(s_acNull[u]));
+        xOut.Repeat(' ', uPadding);
+    if (pxText)
+        xOut.Append(pxText, uLength);
+    else
+        xOut.Append(s_acNull, uLength);
     if (bPadAfter)
-    {
-        const CharT cPad = xSpec.bZero ? '0' : ' ';
-        for (u32 u = 0; u < uPadding && xOut.uLeft > 0; ++u)
-            xOut.Put(cPad);
-    }
+        xOut.Repeat(xSpec.bZero ? '0' : ' ', uPadding);
 }
 
 void AppendChar(char* acDirective, u32& ruUsed, char c)
@@ -350,20 +384,29 @@ class ScratchWriter
 public:
     explicit ScratchWriter(char* acScratch) : m_pcNext(acScratch), m_pcEnd(acScratch + NUMBER_SCRATCH_CHARS - 1) {}
 
-    void Put(char c)
-    {
-        if (m_pcNext < m_pcEnd)
-            *m_pcNext++ = c;
-    }
     void Repeat(char c, u32 uCount)
     {
-        while (uCount-- > 0 && m_pcNext < m_pcEnd)
-            *m_pcNext++ = c;
+        const u32 uRoom = static_cast<u32>(m_pcEnd - m_pcNext);
+        if (uCount > uRoom)
+            uCount = uRoom;
+        if (uCount > SHORT_RUN)
+            std::memset(m_pcNext, c, uCount);
+        else
+            for (u32 u = 0; u < uCount; ++u)
+                m_pcNext[u] = c;
+        m_pcNext += uCount;
     }
     void Write(const char* pcText, u32 uCount)
     {
-        while (uCount-- > 0 && m_pcNext < m_pcEnd)
-            *m_pcNext++ = *pcText++;
+        const u32 uRoom = static_cast<u32>(m_pcEnd - m_pcNext);
+        if (uCount > uRoom)
+            uCount = uRoom;
+        if (uCount > SHORT_RUN)
+            std::memcpy(m_pcNext, pcText, uCount);
+        else
+            for (u32 u = 0; u < uCount; ++u)
+                m_pcNext[u] = pcText[u];
+        m_pcNext += uCount;
     }
     u32 Finish(const char* acScratch)
     {
@@ -381,7 +424,7 @@ u32 WriteInteger(char* acScratch, const FormatSpec& xSpec, u64 uMagnitude, bool 
     const u32 uConversion = xSpec.uConversion;
     const bool bSigned = uConversion == 'd' || uConversion == 'i';
 
-    // The digits, from the last one back.
+    // The digits, from the last one back; none for 0 (the precision's zeros give it).
     char acDigits[24];
     char* pcDigits = acDigits + sizeof(acDigits);
     if (uConversion == 'x' || uConversion == 'X')
@@ -395,10 +438,9 @@ u32 WriteInteger(char* acScratch, const FormatSpec& xSpec, u64 uMagnitude, bool 
         for (u64 u = uMagnitude; u != 0; u >>= 3)
             *--pcDigits = static_cast<char>('0' + (u & 7));
     }
-    else
+    else if (uMagnitude != 0)
     {
-        for (u64 u = uMagnitude; u != 0; u /= 10)
-            *--pcDigits = static_cast<char>('0' + u % 10);
+        pcDigits = Tevra_PrintfDigits::WriteDecimal(uMagnitude, pcDigits);
     }
     u32 uDigits = static_cast<u32>(acDigits + sizeof(acDigits) - pcDigits);
 
@@ -508,8 +550,11 @@ u32 FormatPointer(char* acScratch, const FormatSpec& xSpec, ArgList& xArgs)
 
 // Doubles are written by the engine's own digit writer where its exact integer arithmetic reaches (nearly every
 // value a game prints), by the run-time library otherwise; the text is the library's either way.
-u32 FormatFloat(char* acScratch, const FormatSpec& xSpec, ArgList& xArgs)
+// The text goes to pcDirect when that is given and the engine writes the value (rbInPlace true), else to the
+// scratch buffer.
+u32 FormatFloat(char* acScratch, char* pcDirect, const FormatSpec& xSpec, ArgList& xArgs, bool& rbInPlace)
 {
+    rbInPlace = false;
     char acDirective[DIRECTIVE_COPY_CHARS];
     if (xSpec.bLongDouble)
     {
@@ -533,8 +578,11 @@ u32 FormatFloat(char* acScratch, const FormatSpec& xSpec, ArgList& xArgs)
     xFloat.iPrecision = xSpec.iPrecision >= 0 ? ClampNumberField(xSpec.iPrecision) : -1;
     xFloat.cConversion = static_cast<char>(xSpec.uConversion);
     u32 uWritten = 0;
-    if (Tevra_PrintfFloat(fValue, xFloat, acScratch, NUMBER_SCRATCH_CHARS, uWritten))
+    if (Tevra_PrintfFloat(fValue, xFloat, pcDirect ? pcDirect : acScratch, NUMBER_SCRATCH_CHARS, uWritten))
+    {
+        rbInPlace = pcDirect != nullptr;
         return uWritten;
+    }
 
     BuildNumberDirective(acDirective, xSpec, "");
     return FormatNumber(acScratch, acDirective, fValue);
@@ -579,6 +627,33 @@ void StoreCount(const FormatSpec& xSpec, ArgList& xArgs, u32 uWritten)
         *p = static_cast<int>(uWritten);
 }
 
+// Narrow output is written in place when the buffer has more room than the number's text can take, its
+// terminator included; the scratch buffer and a copy are for the rest.
+u32 FieldWidth(const FormatSpec& xSpec)
+{
+    if (xSpec.iWidth == -1)
+        return 0;
+    const s32 iWidth = ClampNumberField(xSpec.iWidth);
+    return static_cast<u32>(iWidth < 0 ? -iWidth : iWidth);
+}
+
+// An integer: its width, or a sign or 0x, the precision's zeros or up to 22 digits (octal), '#''s 0; a terminator.
+u32 IntegerRoom(const FormatSpec& xSpec)
+{
+    const u32 uPrecision = xSpec.iPrecision >= 0 ? static_cast<u32>(ClampNumberField(xSpec.iPrecision)) : 0;
+    const u32 uText = 3 + (uPrecision > 22 ? uPrecision : 22);
+    const u32 uWidth = FieldWidth(xSpec);
+    return (uWidth > uText ? uWidth : uText) + 1;
+}
+
+// A double the engine writes: its width, or a sign and the body; a terminator.
+u32 FloatRoom(const FormatSpec& xSpec)
+{
+    const u32 uText = 1 + Tevra_PrintfFloatSpec::MAX_BODY_CHARS;
+    const u32 uWidth = FieldWidth(xSpec);
+    return (uWidth > uText ? uWidth : uText) + 1;
+}
+
 // The text of the other width: wide in narrow output, narrow in wide output.
 template <class CharT> using OtherChar = std::conditional_t<sizeof(CharT) == 1, char16_t, char>;
 
@@ -617,6 +692,14 @@ void Convert(const CharT* pxDirective, const FormatSpec& xSpec, ArgList& xArgs, 
     case 'u':
     case 'x':
     case 'X':
+        if constexpr (sizeof(CharT) == 1)
+        {
+            if (xOut.uLeft > IntegerRoom(xSpec))
+            {
+                xOut.Skip(FormatInteger(xOut.pxNext, xSpec, xArgs));
+                return;
+            }
+        }
         uNumber = FormatInteger(acScratch, xSpec, xArgs);
         break;
     case 'p':
@@ -627,19 +710,29 @@ void Convert(const CharT* pxDirective, const FormatSpec& xSpec, ArgList& xArgs, 
     case 'f':
     case 'g':
     case 'G':
-        uNumber = FormatFloat(acScratch, xSpec, xArgs);
+    {
+        char* pcDirect = nullptr;
+        if constexpr (sizeof(CharT) == 1)
+            if (xOut.uLeft > FloatRoom(xSpec))
+                pcDirect = xOut.pxNext;
+        bool bInPlace = false;
+        uNumber = FormatFloat(acScratch, pcDirect, xSpec, xArgs, bInPlace);
+        if (bInPlace)
+        {
+            xOut.Skip(uNumber);
+            return;
+        }
         break;
+    }
     case 'n':
         StoreCount(xSpec, xArgs, uSize - xOut.uLeft);
         return;
     default:
         // Unknown conversions, and a directive cut short by the end of the format, print as written.
-        for (u32 u = 0; u < xSpec.uNumChars && xOut.uLeft > 0; ++u)
-            xOut.Put(pxDirective[u]);
+        xOut.Append(pxDirective, xSpec.uNumChars);
         return;
     }
-    for (u32 u = 0; u < uNumber && xOut.uLeft > 0; ++u)
-        xOut.Put(ToOutput<CharT>(acScratch[u]));
+    xOut.Append(acScratch, uNumber);
 }
 
 template <class CharT>
@@ -657,8 +750,10 @@ u32 PrintfToBfr(va_list xCallerArgs, CharT* pxBfr, const CharT* pxFormat, u32 uS
     const CharT* pxCursor = pxFormat;
     while (xOut.uLeft > 0 && *pxCursor)
     {
-        while (*pxCursor && *pxCursor != '%' && xOut.uLeft > 0)
-            xOut.Put(*pxCursor++);
+        const CharT* pxLiteral = pxCursor;
+        while (*pxCursor && *pxCursor != '%')
+            ++pxCursor;
+        xOut.Append(pxLiteral, static_cast<u32>(pxCursor - pxLiteral));
         if (!*pxCursor || xOut.uLeft == 0)
             break;
 

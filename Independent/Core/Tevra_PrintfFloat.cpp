@@ -17,8 +17,10 @@ using u128 = unsigned __int128;
 constexpr s32 MAX_POW10 = 38;
 // Significant digits held in a u64 with room for the one extra digit a first exponent guess may produce.
 constexpr u32 MAX_SIGNIFICANT = 18;
-// f, e and g bodies: at most 20 integer digits, a point, MAX_POW10 fraction digits and an exponent; with room.
-constexpr u32 BODY_CHARS = 80;
+// f, e and g bodies: at most 20 integer digits, a point and MAX_POW10 fraction digits, or up to MAX_SIGNIFICANT
+// digits, a point and an exponent; with room.
+constexpr u32 BODY_CHARS = Tevra_PrintfFloatSpec::MAX_BODY_CHARS;
+static_assert(BODY_CHARS >= 20 + 1 + MAX_POW10 && BODY_CHARS >= MAX_SIGNIFICANT + 1 + 5);
 
 struct Pow10Table
 {
@@ -34,21 +36,6 @@ struct Pow10Table
     }
 };
 constexpr Pow10Table POW10;
-
-// "00" "01" ... "99": two digits per division.
-struct DigitPairs
-{
-    char a[200];
-    constexpr DigitPairs() : a()
-    {
-        for (u32 u = 0; u < 100; ++u)
-        {
-            a[2 * u] = static_cast<char>('0' + u / 10);
-            a[2 * u + 1] = static_cast<char>('0' + u % 10);
-        }
-    }
-};
-constexpr DigitPairs DIGIT_PAIRS;
 
 // |value| = uMantissa * 2^iExponent, the mantissa odd (or 0) so that the operands stay as small as they can.
 struct Binary
@@ -205,28 +192,10 @@ bool BelowPow10(const Binary& xValue, s32 iPow10, bool& rbBelow)
 // The decimal digits of the value, at least uMinimum of them (zeros in front), left-aligned; returns the count.
 u32 WriteDigits(u64 uValue, u32 uMinimum, char* pcOut)
 {
-    char acDigits[24];
-    char* pcStart = acDigits + sizeof(acDigits);
-    while (uValue >= 100)
-    {
-        const u32 uPair = static_cast<u32>(uValue % 100) * 2;
-        uValue /= 100;
-        pcStart -= 2;
-        pcStart[0] = DIGIT_PAIRS.a[uPair];
-        pcStart[1] = DIGIT_PAIRS.a[uPair + 1];
-    }
-    if (uValue >= 10)
-    {
-        pcStart -= 2;
-        pcStart[0] = DIGIT_PAIRS.a[uValue * 2];
-        pcStart[1] = DIGIT_PAIRS.a[uValue * 2 + 1];
-    }
-    else
-    {
-        *--pcStart = static_cast<char>('0' + uValue);
-    }
-    u32 uCount = static_cast<u32>(acDigits + sizeof(acDigits) - pcStart);
-    u32 uZeros = uMinimum > uCount ? uMinimum - uCount : 0;
+    char acDigits[Tevra_PrintfDigits::MAX_DECIMAL_DIGITS];
+    const char* pcStart = Tevra_PrintfDigits::WriteDecimal(uValue, acDigits + sizeof(acDigits));
+    const u32 uCount = static_cast<u32>(acDigits + sizeof(acDigits) - pcStart);
+    const u32 uZeros = uMinimum > uCount ? uMinimum - uCount : 0;
     std::memset(pcOut, '0', uZeros);
     std::memcpy(pcOut + uZeros, pcStart, uCount);
     return uZeros + uCount;

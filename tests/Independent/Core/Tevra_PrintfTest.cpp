@@ -555,3 +555,22 @@ TEST(Tevra_Printf, DoubleFieldsFromArgumentsAndLongTexts)
               28u);
     EXPECT_EQ(std::u16string(awcBuffer), u"hp 87.50% -001.230e-04 1E-10");
 }
+
+// Numbers are written straight into a buffer with room for them and through the scratch area otherwise: at every
+// buffer size the text is the library's, cut where the buffer ends.
+TEST(Tevra_Printf, NumbersCutAtEveryBufferSize)
+{
+    const char* const pcFormat = "#%d|%-8.3x|%.3f|%+.2e|%g|%#o|%12.4G|%lld#";
+    for (u32 uSize = 1; uSize <= BUFFER_CHARS + 16; ++uSize)
+    {
+        Buffer xBuffer;
+        char acLibrary[BUFFER_CHARS + 16];
+        const u32 uWritten = Tevra_String::Printf(xBuffer.acData, pcFormat, uSize, true, -12345, 0xBEEFu, 2.0 / 3.0,
+                                                  -1234.5678, 1e-5, 8u, 6.02e23, -9000000000LL);
+        std::snprintf(acLibrary, uSize, pcFormat, -12345, 0xBEEFu, 2.0 / 3.0, -1234.5678, 1e-5, 8u, 6.02e23,
+                      -9000000000LL);
+        EXPECT_STREQ(xBuffer.acData, acLibrary) << uSize;
+        EXPECT_EQ(uWritten, std::strlen(acLibrary)) << uSize;
+        EXPECT_TRUE(xBuffer.GuardsIntact(uSize)) << uSize;
+    }
+}
