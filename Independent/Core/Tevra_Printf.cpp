@@ -11,10 +11,11 @@
 #include <type_traits>
 
 // One engine serves both widths: the parse, the literal copy, the text writer and the termination are written
-// once over the character type. Numbers are always formatted narrow into a scratch buffer, one directive at a
-// time with the argument read here at its exact type, and widened when the output is wide: integers and doubles
-// by the engine's own writers (doubles beyond their reach, long doubles and pointers by the run-time library).
-// The scratch buffers live on the stack, so the engine may run on several threads at once.
+// once over the character type. Numbers are always formatted narrow, one directive at a time with the argument
+// read here at its exact type: integers and doubles by the engine's own writers (doubles beyond their reach, long
+// doubles and pointers by the run-time library). A number goes straight into a narrow output that has room for
+// the longest text its directive can give; otherwise into a scratch buffer, cut there and copied (widened when
+// the output is wide). The scratch buffers live on the stack, so the engine may run on several threads at once.
 
 namespace
 {
@@ -382,7 +383,7 @@ u32 FormatNumber(char* acScratch, const char* acDirective, ...)
 class ScratchWriter
 {
 public:
-    explicit ScratchWriter(char* acScratch) : m_pcNext(acScratch), m_pcEnd(acScratch + NUMBER_SCRATCH_CHARS - 1) {}
+    ScratchWriter(char* acScratch, u32 uCapacity) : m_pcNext(acScratch), m_pcEnd(acScratch + uCapacity - 1) {}
 
     void Repeat(char c, u32 uCount)
     {
@@ -419,7 +420,7 @@ private:
     char* m_pcEnd;
 };
 
-u32 WriteInteger(char* acScratch, const FormatSpec& xSpec, u64 uMagnitude, bool bNegative)
+u32 WriteInteger(char* acScratch, u32 uCapacity, const FormatSpec& xSpec, u64 uMagnitude, bool bNegative)
 {
     const u32 uConversion = xSpec.uConversion;
     const bool bSigned = uConversion == 'd' || uConversion == 'i';
@@ -483,7 +484,7 @@ u32 WriteInteger(char* acScratch, const FormatSpec& xSpec, u64 uMagnitude, bool 
         uPadding = 0;
     }
 
-    ScratchWriter xOut(acScratch);
+    ScratchWriter xOut(acScratch, uCapacity);
     if (!bLeft)
         xOut.Repeat(' ', uPadding);
     xOut.Write(acPrefix, uPrefix);
@@ -494,51 +495,56 @@ u32 WriteInteger(char* acScratch, const FormatSpec& xSpec, u64 uMagnitude, bool 
     return xOut.Finish(acScratch);
 }
 
-template <class SignedT> u32 WriteSigned(char* acScratch, const FormatSpec& xSpec, SignedT iValue)
+template <class SignedT> u32 WriteSigned(char* acScratch, u32 uCapacity, const FormatSpec& xSpec, SignedT iValue)
 {
     const bool bNegative = iValue < 0;
     const u64 uValue = static_cast<u64>(static_cast<s64>(iValue));
-    return WriteInteger(acScratch, xSpec, bNegative ? 0 - uValue : uValue, bNegative);
+    return WriteInteger(acScratch, uCapacity, xSpec, bNegative ? 0 - uValue : uValue, bNegative);
 }
 
-template <class UnsignedT> u32 WriteUnsigned(char* acScratch, const FormatSpec& xSpec, UnsignedT uValue)
+template <class UnsignedT>
+u32 WriteUnsigned(char* acScratch, u32 uCapacity, const FormatSpec& xSpec, UnsignedT uValue)
 {
-    return WriteInteger(acScratch, xSpec, static_cast<u64>(uValue), false);
+    return WriteInteger(acScratch, uCapacity, xSpec, static_cast<u64>(uValue), false);
 }
 
-// Reads the integer argument at the type its size letters name and formats it.
-u32 FormatInteger(char* acScratch, const FormatSpec& xSpec, ArgList& xArgs)
+// Reads the integer argument at the type its size letters name and formats it into uCapacity characters (the
+// terminator included).
+u32 FormatInteger(char* acScratch, u32 uCapacity, const FormatSpec& xSpec, ArgList& xArgs)
 {
     const bool bSigned = xSpec.uConversion == 'd' || xSpec.uConversion == 'i';
     switch (xSpec.eIntSize)
     {
     case eSize::Long:
-        return bSigned ? WriteSigned(acScratch, xSpec, va_arg(xArgs.x, long))
-                       : WriteUnsigned(acScratch, xSpec, va_arg(xArgs.x, unsigned long));
+        return bSigned ? WriteSigned(acScratch, uCapacity, xSpec, va_arg(xArgs.x, long))
+                       : WriteUnsigned(acScratch, uCapacity, xSpec, va_arg(xArgs.x, unsigned long));
     case eSize::LongLong:
-        return bSigned ? WriteSigned(acScratch, xSpec, va_arg(xArgs.x, long long))
-                       : WriteUnsigned(acScratch, xSpec, va_arg(xArgs.x, unsigned long long));
+        return bSigned ? WriteSigned(acScratch, uCapacity, xSpec, va_arg(xArgs.x, long long))
+                       : WriteUnsigned(acScratch, uCapacity, xSpec, va_arg(xArgs.x, unsigned long long));
     case eSize::SizeT:
-        return bSigned ? WriteSigned(acScratch, xSpec, va_arg(xArgs.x, std::make_signed_t<std::size_t>))
-                       : WriteUnsigned(acScratch, xSpec, va_arg(xArgs.x, std::size_t));
+        return bSigned ? WriteSigned(acScratch, uCapacity, xSpec, va_arg(xArgs.x, std::make_signed_t<std::size_t>))
+                       : WriteUnsigned(acScratch, uCapacity, xSpec, va_arg(xArgs.x, std::size_t));
     case eSize::IntMax:
-        return bSigned ? WriteSigned(acScratch, xSpec, va_arg(xArgs.x, std::intmax_t))
-                       : WriteUnsigned(acScratch, xSpec, va_arg(xArgs.x, std::uintmax_t));
+        return bSigned ? WriteSigned(acScratch, uCapacity, xSpec, va_arg(xArgs.x, std::intmax_t))
+                       : WriteUnsigned(acScratch, uCapacity, xSpec, va_arg(xArgs.x, std::uintmax_t));
     case eSize::PtrDiff:
-        return bSigned ? WriteSigned(acScratch, xSpec, va_arg(xArgs.x, std::ptrdiff_t))
-                       : WriteUnsigned(acScratch, xSpec, va_arg(xArgs.x, std::make_unsigned_t<std::ptrdiff_t>));
+        return bSigned ? WriteSigned(acScratch, uCapacity, xSpec, va_arg(xArgs.x, std::ptrdiff_t))
+                       : WriteUnsigned(acScratch, uCapacity, xSpec,
+                                       va_arg(xArgs.x, std::make_unsigned_t<std::ptrdiff_t>));
     case eSize::Char:
         // Smaller values arrive promoted to int and are cut back to their size.
-        return bSigned ? WriteSigned(acScratch, xSpec, static_cast<signed char>(va_arg(xArgs.x, int)))
-                       : WriteUnsigned(acScratch, xSpec, static_cast<unsigned char>(va_arg(xArgs.x, unsigned int)));
+        return bSigned ? WriteSigned(acScratch, uCapacity, xSpec, static_cast<signed char>(va_arg(xArgs.x, int)))
+                       : WriteUnsigned(acScratch, uCapacity, xSpec,
+                                       static_cast<unsigned char>(va_arg(xArgs.x, unsigned int)));
     case eSize::Short:
-        return bSigned ? WriteSigned(acScratch, xSpec, static_cast<short>(va_arg(xArgs.x, int)))
-                       : WriteUnsigned(acScratch, xSpec, static_cast<unsigned short>(va_arg(xArgs.x, unsigned int)));
+        return bSigned ? WriteSigned(acScratch, uCapacity, xSpec, static_cast<short>(va_arg(xArgs.x, int)))
+                       : WriteUnsigned(acScratch, uCapacity, xSpec,
+                                       static_cast<unsigned short>(va_arg(xArgs.x, unsigned int)));
     case eSize::None:
         break;
     }
-    return bSigned ? WriteSigned(acScratch, xSpec, va_arg(xArgs.x, int))
-                   : WriteUnsigned(acScratch, xSpec, va_arg(xArgs.x, unsigned int));
+    return bSigned ? WriteSigned(acScratch, uCapacity, xSpec, va_arg(xArgs.x, int))
+                   : WriteUnsigned(acScratch, uCapacity, xSpec, va_arg(xArgs.x, unsigned int));
 }
 
 u32 FormatPointer(char* acScratch, const FormatSpec& xSpec, ArgList& xArgs)
@@ -550,9 +556,10 @@ u32 FormatPointer(char* acScratch, const FormatSpec& xSpec, ArgList& xArgs)
 
 // Doubles are written by the engine's own digit writer where its exact integer arithmetic reaches (nearly every
 // value a game prints), by the run-time library otherwise; the text is the library's either way.
-// The text goes to pcDirect when that is given and the engine writes the value (rbInPlace true), else to the
-// scratch buffer.
-u32 FormatFloat(char* acScratch, char* pcDirect, const FormatSpec& xSpec, ArgList& xArgs, bool& rbInPlace)
+// The text goes to pcDirect (uDirectCapacity characters, the terminator included) when that is given and the
+// engine writes the value (rbInPlace true), else to the scratch buffer.
+u32 FormatFloat(char* acScratch, char* pcDirect, u32 uDirectCapacity, const FormatSpec& xSpec, ArgList& xArgs,
+                bool& rbInPlace)
 {
     rbInPlace = false;
     char acDirective[DIRECTIVE_COPY_CHARS];
@@ -578,7 +585,8 @@ u32 FormatFloat(char* acScratch, char* pcDirect, const FormatSpec& xSpec, ArgLis
     xFloat.iPrecision = xSpec.iPrecision >= 0 ? ClampNumberField(xSpec.iPrecision) : -1;
     xFloat.cConversion = static_cast<char>(xSpec.uConversion);
     u32 uWritten = 0;
-    if (Tevra_PrintfFloat(fValue, xFloat, pcDirect ? pcDirect : acScratch, NUMBER_SCRATCH_CHARS, uWritten))
+    if (Tevra_PrintfFloat(fValue, xFloat, pcDirect ? pcDirect : acScratch,
+                          pcDirect ? uDirectCapacity : NUMBER_SCRATCH_CHARS, uWritten))
     {
         rbInPlace = pcDirect != nullptr;
         return uWritten;
@@ -646,6 +654,13 @@ u32 IntegerRoom(const FormatSpec& xSpec)
     return (uWidth > uText ? uWidth : uText) + 1;
 }
 
+// Written in place, a number is cut where the scratch buffer would cut it (only a width at the field's limit
+// reaches that).
+u32 InPlaceCapacity(u32 uLeft)
+{
+    return uLeft < NUMBER_SCRATCH_CHARS ? uLeft : NUMBER_SCRATCH_CHARS;
+}
+
 // A double the engine writes: its width, or a sign and the body; a terminator.
 u32 FloatRoom(const FormatSpec& xSpec)
 {
@@ -696,11 +711,11 @@ void Convert(const CharT* pxDirective, const FormatSpec& xSpec, ArgList& xArgs, 
         {
             if (xOut.uLeft > IntegerRoom(xSpec))
             {
-                xOut.Skip(FormatInteger(xOut.pxNext, xSpec, xArgs));
+                xOut.Skip(FormatInteger(xOut.pxNext, InPlaceCapacity(xOut.uLeft), xSpec, xArgs));
                 return;
             }
         }
-        uNumber = FormatInteger(acScratch, xSpec, xArgs);
+        uNumber = FormatInteger(acScratch, NUMBER_SCRATCH_CHARS, xSpec, xArgs);
         break;
     case 'p':
         uNumber = FormatPointer(acScratch, xSpec, xArgs);
@@ -716,7 +731,7 @@ void Convert(const CharT* pxDirective, const FormatSpec& xSpec, ArgList& xArgs, 
             if (xOut.uLeft > FloatRoom(xSpec))
                 pcDirect = xOut.pxNext;
         bool bInPlace = false;
-        uNumber = FormatFloat(acScratch, pcDirect, xSpec, xArgs, bInPlace);
+        uNumber = FormatFloat(acScratch, pcDirect, InPlaceCapacity(xOut.uLeft), xSpec, xArgs, bInPlace);
         if (bInPlace)
         {
             xOut.Skip(uNumber);

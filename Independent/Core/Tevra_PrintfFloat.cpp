@@ -48,7 +48,10 @@ Binary Decompose(u64 uBits)
 {
     const u64 uFraction = uBits & ((u64(1) << 52) - 1);
     const u32 uBiased = static_cast<u32>((uBits >> 52) & 0x7FF);
-    Binary xBinary{uBiased ? uFraction | (u64(1) << 52) : uFraction, uBiased ? static_cast<s32>(uBiased) - 1075 : -1074};
+    // Normal values carry the hidden bit; subnormals share the smallest exponent.
+    Binary xBinary{uFraction, -1074};
+    if (uBiased != 0)
+        xBinary = {uFraction | (u64(1) << 52), static_cast<s32>(uBiased) - 1075};
     if (xBinary.uMantissa != 0)
     {
         const s32 iZeros = std::countr_zero(xBinary.uMantissa);

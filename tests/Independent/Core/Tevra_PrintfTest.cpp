@@ -522,7 +522,8 @@ TEST(Tevra_Printf, DoublesMatchTheRuntimeLibraryInEveryForm)
 }
 
 // Widths and precisions from the argument list (a negative width meaning '-', a negative precision none), very
-// large ones held to the engine's number field, and a double between other arguments, narrow and wide.
+// large ones held to the engine's number field and cut to its scratch area, and doubles among other arguments,
+// narrow and wide.
 TEST(Tevra_Printf, DoubleFieldsFromArgumentsAndLongTexts)
 {
     for (int iWidth : {-14, -1, 0, 9})
@@ -544,6 +545,10 @@ TEST(Tevra_Printf, DoubleFieldsFromArgumentsAndLongTexts)
     std::string xExpected = std::string(acLibrary).substr(0, 511) + "|";
     char acEngine[1024];
     Tevra_String::Printf(acEngine, "%0900.3f|", sizeof(acEngine), true, -1.5);
+    EXPECT_EQ(std::string(acEngine), xExpected);
+    std::snprintf(acLibrary, sizeof(acLibrary), "%0512d", -15);
+    xExpected = std::string(acLibrary).substr(0, 511) + "|";
+    Tevra_String::Printf(acEngine, "%0900d|", sizeof(acEngine), true, -15);
     EXPECT_EQ(std::string(acEngine), xExpected);
     std::snprintf(acLibrary, sizeof(acLibrary), "%.512f", 0.1);
     xExpected = std::string(acLibrary).substr(0, 511) + "|";
