@@ -76,8 +76,9 @@ bool RoundScaled(const Binary& xValue, s32 iPow10, u64& ruResult)
     u128 uNumerator = xValue.uMantissa;
     if (iPow10 > 0)
     {
+        // The mantissa has at most 53 bits and 10^22 fewer than 75: up to there the product always fits.
         const u128 uScale = POW10.a[iPow10];
-        if (uNumerator > ~u128(0) / uScale)
+        if (iPow10 > 22 && uNumerator > ~u128(0) / uScale)
             return false;
         uNumerator *= uScale;
     }
