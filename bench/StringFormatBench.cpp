@@ -64,6 +64,21 @@ void BM_StringFormat_Floats(benchmark::State& xState)
         [](char* pcBuffer) { return std::snprintf(pcBuffer, BUFFER_CHARS, "%f %.3f %g", 3.14159, 2.5, 1e-5); });
 }
 
+// The other double forms: exponents, flags and widths, no fraction, and seventeen significant digits.
+void BM_StringFormat_FloatForms(benchmark::State& xState)
+{
+    CompareWithSnprintf(
+        xState,
+        [](char* pcBuffer) {
+            return Tevra_String::Printf(pcBuffer, "%e %+.2E %12.4g %#.0f %.17g", BUFFER_CHARS, true, 6.02214076e23,
+                                        -0.000123456, 1234.5678, 99.5, 0.1);
+        },
+        [](char* pcBuffer) {
+            return std::snprintf(pcBuffer, BUFFER_CHARS, "%e %+.2E %12.4g %#.0f %.17g", 6.02214076e23, -0.000123456,
+                                 1234.5678, 99.5, 0.1);
+        });
+}
+
 void BM_StringFormat_Strings(benchmark::State& xState)
 {
     CompareWithSnprintf(
@@ -93,5 +108,6 @@ void BM_StringFormat_Mixed(benchmark::State& xState)
 
 BENCHMARK(BM_StringFormat_Integers);
 BENCHMARK(BM_StringFormat_Floats);
+BENCHMARK(BM_StringFormat_FloatForms);
 BENCHMARK(BM_StringFormat_Strings);
 BENCHMARK(BM_StringFormat_Mixed);

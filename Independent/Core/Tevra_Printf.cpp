@@ -1,18 +1,21 @@
 #include "Independent/Core/Tevra_Printf.h"
 
+#include "Independent/Core/Tevra_PrintfFloat.h"
 #include "Independent/Core/Tevra_String.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <type_traits>
 
 // One engine serves both widths: the parse, the literal copy, the text writer and the termination are written
-// once over the character type. Numbers are always formatted narrow into a scratch buffer, one directive at a
-// time with the argument read here at its exact type, and widened when the output is wide: integers by the
-// engine's own writer, pointers and floating-point values by the run-time library. The scratch buffers live on
-// the stack, so the engine may run on several threads at once.
+// once over the character type. Numbers are always formatted narrow, one directive at a time with the argument
+// read here at its exact type: integers and doubles by the engine's own writers (doubles beyond their reach, long
+// doubles and pointers by the run-time library). A number goes straight into a narrow output that has room for
+// the longest text its directive can give; otherwise into a scratch buffer, cut there and copied (widened when
+// the output is wide). The scratch buffers live on the stack, so the engine may run on several threads at once.
 
 namespace
 {
@@ -23,6 +26,8 @@ constexpr u32 NUMBER_SCRATCH_CHARS = 512;
 constexpr s32 MAX_NUMBER_FIELD = static_cast<s32>(NUMBER_SCRATCH_CHARS);
 // Widths and precisions written in the format saturate here instead of overflowing.
 constexpr s32 MAX_FIELD = 0x7FFFFFFF;
+// Copies of up to this many characters are made in place, longer ones by the library.
+constexpr u32 SHORT_RUN = 16;
 // '%', five flags, a width and a precision of at most 11 characters each, '.', two size letters, the conversion.
 constexpr u32 DIRECTIVE_COPY_CHARS = 48;
 
@@ -61,6 +66,25 @@ struct FormatSpec
     u32 uNumStarArgs = 0;     // arguments taken by '*'
 };
 
+using Tevra_Text::IsDigit;
+
+template <class CharT> CharT ToOutput(char c)
+{
+    if constexpr (sizeof(CharT) == 1)
+        return c;
+    else
+        return Tevra_String::WidenChar(c);
+}
+
+template <class CharT> CharT ToOutput(char16_t c)
+{
+    if constexpr (sizeof(CharT) == 1)
+        return Tevra_String::NarrowChar(c);
+    else
+        return c;
+}
+
+// The caller's buffer and the room left in it; what does not fit is cut.
 template <class CharT> struct Output
 {
     CharT* pxNext;
@@ -74,9 +98,40 @@ template <class CharT> struct Output
             --uLeft;
         }
     }
+    // Up to uCount characters of a text of either width. Most runs are a few characters long: those are copied
+    // here rather than through a library call.
+    template <class SourceT> void Append(const SourceT* pxText, u32 uCount)
+    {
+        if (uCount > uLeft)
+            uCount = uLeft;
+        if (std::is_same_v<SourceT, CharT> && uCount > SHORT_RUN)
+        {
+            std::memcpy(pxNext, pxText, uCount * sizeof(CharT));
+        }
+        else
+        {
+            for (u32 u = 0; u < uCount; ++u)
+                pxNext[u] = ToOutput<CharT>(pxText[u]);
+        }
+        pxNext += uCount;
+        uLeft -= uCount;
+    }
+    void Repeat(CharT c, u32 uCount)
+    {
+        if (uCount > uLeft)
+            uCount = uLeft;
+        for (u32 u = 0; u < uCount; ++u)
+            pxNext[u] = c;
+        pxNext += uCount;
+        uLeft -= uCount;
+    }
+    // Takes uCount characters written in place (fewer than uLeft).
+    void Skip(u32 uCount)
+    {
+        pxNext += uCount;
+        uLeft -= uCount;
+    }
 };
-
-using Tevra_Text::IsDigit;
 
 template <class CharT> s32 ParseCount(const CharT*& rpxCursor)
 {
@@ -195,22 +250,6 @@ template <class CharT> void ParseDirective(const CharT* pxDirective, ArgList& xA
     xSpec.uNumChars = static_cast<u32>(pxCursor - pxDirective);
 }
 
-template <class CharT> CharT ToOutput(char c)
-{
-    if constexpr (sizeof(CharT) == 1)
-        return c;
-    else
-        return Tevra_String::WidenChar(c);
-}
-
-template <class CharT> CharT ToOutput(char16_t c)
-{
-    if constexpr (sizeof(CharT) == 1)
-        return Tevra_String::NarrowChar(c);
-    else
-        return c;
-}
-
 // The string writer behind %s, %S, %c and %C: at most uCount characters of the text (1 for a character),
 // limited further by the precision; "[NULL]" for a null text whatever the precision.
 template <class CharT, class SourceT>
@@ -247,16 +286,13 @@ void WriteText(Output<CharT>& xOut, const SourceT* pxText, u32 uCount, const For
     const u32 uPadding = static_cast<u32>(iWidth) > uLength ? static_cast<u32>(iWidth) - uLength : 0;
     const bool bPadAfter = xSpec.bMinus || xSpec.bZero;
     if (!bPadAfter)
-        for (u32 u = 0; u < uPadding && xOut.uLeft > 0; ++u)
-            xOut.Put(' ');
-    for (u32 u = 0; u < uLength && xOut.uLeft > 0; ++u)
-        xOut.Put(pxText ? ToOutput<CharT>(pxText[u]) : ToOutput<CharT>(s_acNull[u]));
+        xOut.Repeat(' ', uPadding);
+    if (pxText)
+        xOut.Append(pxText, uLength);
+    else
+        xOut.Append(s_acNull, uLength);
     if (bPadAfter)
-    {
-        const CharT cPad = xSpec.bZero ? '0' : ' ';
-        for (u32 u = 0; u < uPadding && xOut.uLeft > 0; ++u)
-            xOut.Put(cPad);
-    }
+        xOut.Repeat(xSpec.bZero ? '0' : ' ', uPadding);
 }
 
 void AppendChar(char* acDirective, u32& ruUsed, char c)
@@ -347,22 +383,31 @@ u32 FormatNumber(char* acScratch, const char* acDirective, ...)
 class ScratchWriter
 {
 public:
-    explicit ScratchWriter(char* acScratch) : m_pcNext(acScratch), m_pcEnd(acScratch + NUMBER_SCRATCH_CHARS - 1) {}
+    ScratchWriter(char* acScratch, u32 uCapacity) : m_pcNext(acScratch), m_pcEnd(acScratch + uCapacity - 1) {}
 
-    void Put(char c)
-    {
-        if (m_pcNext < m_pcEnd)
-            *m_pcNext++ = c;
-    }
     void Repeat(char c, u32 uCount)
     {
-        while (uCount-- > 0 && m_pcNext < m_pcEnd)
-            *m_pcNext++ = c;
+        const u32 uRoom = static_cast<u32>(m_pcEnd - m_pcNext);
+        if (uCount > uRoom)
+            uCount = uRoom;
+        if (uCount > SHORT_RUN)
+            std::memset(m_pcNext, c, uCount);
+        else
+            for (u32 u = 0; u < uCount; ++u)
+                m_pcNext[u] = c;
+        m_pcNext += uCount;
     }
     void Write(const char* pcText, u32 uCount)
     {
-        while (uCount-- > 0 && m_pcNext < m_pcEnd)
-            *m_pcNext++ = *pcText++;
+        const u32 uRoom = static_cast<u32>(m_pcEnd - m_pcNext);
+        if (uCount > uRoom)
+            uCount = uRoom;
+        if (uCount > SHORT_RUN)
+            std::memcpy(m_pcNext, pcText, uCount);
+        else
+            for (u32 u = 0; u < uCount; ++u)
+                m_pcNext[u] = pcText[u];
+        m_pcNext += uCount;
     }
     u32 Finish(const char* acScratch)
     {
@@ -375,12 +420,12 @@ private:
     char* m_pcEnd;
 };
 
-u32 WriteInteger(char* acScratch, const FormatSpec& xSpec, u64 uMagnitude, bool bNegative)
+u32 WriteInteger(char* acScratch, u32 uCapacity, const FormatSpec& xSpec, u64 uMagnitude, bool bNegative)
 {
     const u32 uConversion = xSpec.uConversion;
     const bool bSigned = uConversion == 'd' || uConversion == 'i';
 
-    // The digits, from the last one back.
+    // The digits, from the last one back; none for 0 (the precision's zeros give it).
     char acDigits[24];
     char* pcDigits = acDigits + sizeof(acDigits);
     if (uConversion == 'x' || uConversion == 'X')
@@ -394,10 +439,9 @@ u32 WriteInteger(char* acScratch, const FormatSpec& xSpec, u64 uMagnitude, bool 
         for (u64 u = uMagnitude; u != 0; u >>= 3)
             *--pcDigits = static_cast<char>('0' + (u & 7));
     }
-    else
+    else if (uMagnitude != 0)
     {
-        for (u64 u = uMagnitude; u != 0; u /= 10)
-            *--pcDigits = static_cast<char>('0' + u % 10);
+        pcDigits = Tevra_PrintfDigits::WriteDecimal(uMagnitude, pcDigits);
     }
     u32 uDigits = static_cast<u32>(acDigits + sizeof(acDigits) - pcDigits);
 
@@ -440,7 +484,7 @@ u32 WriteInteger(char* acScratch, const FormatSpec& xSpec, u64 uMagnitude, bool 
         uPadding = 0;
     }
 
-    ScratchWriter xOut(acScratch);
+    ScratchWriter xOut(acScratch, uCapacity);
     if (!bLeft)
         xOut.Repeat(' ', uPadding);
     xOut.Write(acPrefix, uPrefix);
@@ -451,51 +495,56 @@ u32 WriteInteger(char* acScratch, const FormatSpec& xSpec, u64 uMagnitude, bool 
     return xOut.Finish(acScratch);
 }
 
-template <class SignedT> u32 WriteSigned(char* acScratch, const FormatSpec& xSpec, SignedT iValue)
+template <class SignedT> u32 WriteSigned(char* acScratch, u32 uCapacity, const FormatSpec& xSpec, SignedT iValue)
 {
     const bool bNegative = iValue < 0;
     const u64 uValue = static_cast<u64>(static_cast<s64>(iValue));
-    return WriteInteger(acScratch, xSpec, bNegative ? 0 - uValue : uValue, bNegative);
+    return WriteInteger(acScratch, uCapacity, xSpec, bNegative ? 0 - uValue : uValue, bNegative);
 }
 
-template <class UnsignedT> u32 WriteUnsigned(char* acScratch, const FormatSpec& xSpec, UnsignedT uValue)
+template <class UnsignedT>
+u32 WriteUnsigned(char* acScratch, u32 uCapacity, const FormatSpec& xSpec, UnsignedT uValue)
 {
-    return WriteInteger(acScratch, xSpec, static_cast<u64>(uValue), false);
+    return WriteInteger(acScratch, uCapacity, xSpec, static_cast<u64>(uValue), false);
 }
 
-// Reads the integer argument at the type its size letters name and formats it.
-u32 FormatInteger(char* acScratch, const FormatSpec& xSpec, ArgList& xArgs)
+// Reads the integer argument at the type its size letters name and formats it into uCapacity characters (the
+// terminator included).
+u32 FormatInteger(char* acScratch, u32 uCapacity, const FormatSpec& xSpec, ArgList& xArgs)
 {
     const bool bSigned = xSpec.uConversion == 'd' || xSpec.uConversion == 'i';
     switch (xSpec.eIntSize)
     {
     case eSize::Long:
-        return bSigned ? WriteSigned(acScratch, xSpec, va_arg(xArgs.x, long))
-                       : WriteUnsigned(acScratch, xSpec, va_arg(xArgs.x, unsigned long));
+        return bSigned ? WriteSigned(acScratch, uCapacity, xSpec, va_arg(xArgs.x, long))
+                       : WriteUnsigned(acScratch, uCapacity, xSpec, va_arg(xArgs.x, unsigned long));
     case eSize::LongLong:
-        return bSigned ? WriteSigned(acScratch, xSpec, va_arg(xArgs.x, long long))
-                       : WriteUnsigned(acScratch, xSpec, va_arg(xArgs.x, unsigned long long));
+        return bSigned ? WriteSigned(acScratch, uCapacity, xSpec, va_arg(xArgs.x, long long))
+                       : WriteUnsigned(acScratch, uCapacity, xSpec, va_arg(xArgs.x, unsigned long long));
     case eSize::SizeT:
-        return bSigned ? WriteSigned(acScratch, xSpec, va_arg(xArgs.x, std::make_signed_t<std::size_t>))
-                       : WriteUnsigned(acScratch, xSpec, va_arg(xArgs.x, std::size_t));
+        return bSigned ? WriteSigned(acScratch, uCapacity, xSpec, va_arg(xArgs.x, std::make_signed_t<std::size_t>))
+                       : WriteUnsigned(acScratch, uCapacity, xSpec, va_arg(xArgs.x, std::size_t));
     case eSize::IntMax:
-        return bSigned ? WriteSigned(acScratch, xSpec, va_arg(xArgs.x, std::intmax_t))
-                       : WriteUnsigned(acScratch, xSpec, va_arg(xArgs.x, std::uintmax_t));
+        return bSigned ? WriteSigned(acScratch, uCapacity, xSpec, va_arg(xArgs.x, std::intmax_t))
+                       : WriteUnsigned(acScratch, uCapacity, xSpec, va_arg(xArgs.x, std::uintmax_t));
     case eSize::PtrDiff:
-        return bSigned ? WriteSigned(acScratch, xSpec, va_arg(xArgs.x, std::ptrdiff_t))
-                       : WriteUnsigned(acScratch, xSpec, va_arg(xArgs.x, std::make_unsigned_t<std::ptrdiff_t>));
+        return bSigned ? WriteSigned(acScratch, uCapacity, xSpec, va_arg(xArgs.x, std::ptrdiff_t))
+                       : WriteUnsigned(acScratch, uCapacity, xSpec,
+                                       va_arg(xArgs.x, std::make_unsigned_t<std::ptrdiff_t>));
     case eSize::Char:
         // Smaller values arrive promoted to int and are cut back to their size.
-        return bSigned ? WriteSigned(acScratch, xSpec, static_cast<signed char>(va_arg(xArgs.x, int)))
-                       : WriteUnsigned(acScratch, xSpec, static_cast<unsigned char>(va_arg(xArgs.x, unsigned int)));
+        return bSigned ? WriteSigned(acScratch, uCapacity, xSpec, static_cast<signed char>(va_arg(xArgs.x, int)))
+                       : WriteUnsigned(acScratch, uCapacity, xSpec,
+                                       static_cast<unsigned char>(va_arg(xArgs.x, unsigned int)));
     case eSize::Short:
-        return bSigned ? WriteSigned(acScratch, xSpec, static_cast<short>(va_arg(xArgs.x, int)))
-                       : WriteUnsigned(acScratch, xSpec, static_cast<unsigned short>(va_arg(xArgs.x, unsigned int)));
+        return bSigned ? WriteSigned(acScratch, uCapacity, xSpec, static_cast<short>(va_arg(xArgs.x, int)))
+                       : WriteUnsigned(acScratch, uCapacity, xSpec,
+                                       static_cast<unsigned short>(va_arg(xArgs.x, unsigned int)));
     case eSize::None:
         break;
     }
-    return bSigned ? WriteSigned(acScratch, xSpec, va_arg(xArgs.x, int))
-                   : WriteUnsigned(acScratch, xSpec, va_arg(xArgs.x, unsigned int));
+    return bSigned ? WriteSigned(acScratch, uCapacity, xSpec, va_arg(xArgs.x, int))
+                   : WriteUnsigned(acScratch, uCapacity, xSpec, va_arg(xArgs.x, unsigned int));
 }
 
 u32 FormatPointer(char* acScratch, const FormatSpec& xSpec, ArgList& xArgs)
@@ -505,16 +554,46 @@ u32 FormatPointer(char* acScratch, const FormatSpec& xSpec, ArgList& xArgs)
     return FormatNumber(acScratch, acDirective, va_arg(xArgs.x, void*));
 }
 
-u32 FormatFloat(char* acScratch, const FormatSpec& xSpec, ArgList& xArgs)
+// Doubles are written by the engine's own digit writer where its exact integer arithmetic reaches (nearly every
+// value a game prints), by the run-time library otherwise; the text is the library's either way.
+// The text goes to pcDirect (uDirectCapacity characters, the terminator included) when that is given and the
+// engine writes the value (rbInPlace true), else to the scratch buffer.
+u32 FormatFloat(char* acScratch, char* pcDirect, u32 uDirectCapacity, const FormatSpec& xSpec, ArgList& xArgs,
+                bool& rbInPlace)
 {
+    rbInPlace = false;
     char acDirective[DIRECTIVE_COPY_CHARS];
     if (xSpec.bLongDouble)
     {
         BuildNumberDirective(acDirective, xSpec, "L");
         return FormatNumber(acScratch, acDirective, va_arg(xArgs.x, long double));
     }
+    const double fValue = va_arg(xArgs.x, double);
+
+    Tevra_PrintfFloatSpec xFloat;
+    xFloat.bPlus = xSpec.bPlus;
+    xFloat.bSpace = xSpec.bSpace;
+    xFloat.bHash = xSpec.bHash;
+    xFloat.bZero = xSpec.bZero;
+    xFloat.bLeft = xSpec.bMinus;
+    if (xSpec.iWidth != -1)
+    {
+        const s32 iWidth = ClampNumberField(xSpec.iWidth);
+        xFloat.bLeft = xFloat.bLeft || iWidth < 0;
+        xFloat.uWidth = static_cast<u32>(iWidth < 0 ? -iWidth : iWidth);
+    }
+    xFloat.iPrecision = xSpec.iPrecision >= 0 ? ClampNumberField(xSpec.iPrecision) : -1;
+    xFloat.cConversion = static_cast<char>(xSpec.uConversion);
+    u32 uWritten = 0;
+    if (Tevra_PrintfFloat(fValue, xFloat, pcDirect ? pcDirect : acScratch,
+                          pcDirect ? uDirectCapacity : NUMBER_SCRATCH_CHARS, uWritten))
+    {
+        rbInPlace = pcDirect != nullptr;
+        return uWritten;
+    }
+
     BuildNumberDirective(acDirective, xSpec, "");
-    return FormatNumber(acScratch, acDirective, va_arg(xArgs.x, double));
+    return FormatNumber(acScratch, acDirective, fValue);
 }
 
 void StoreCount(const FormatSpec& xSpec, ArgList& xArgs, u32 uWritten)
@@ -556,6 +635,40 @@ void StoreCount(const FormatSpec& xSpec, ArgList& xArgs, u32 uWritten)
         *p = static_cast<int>(uWritten);
 }
 
+// Narrow output is written in place when the buffer has more room than the number's text can take, its
+// terminator included; the scratch buffer and a copy are for the rest.
+u32 FieldWidth(const FormatSpec& xSpec)
+{
+    if (xSpec.iWidth == -1)
+        return 0;
+    const s32 iWidth = ClampNumberField(xSpec.iWidth);
+    return static_cast<u32>(iWidth < 0 ? -iWidth : iWidth);
+}
+
+// An integer: its width, or a sign or 0x, the precision's zeros or up to 22 digits (octal), '#''s 0; a terminator.
+u32 IntegerRoom(const FormatSpec& xSpec)
+{
+    const u32 uPrecision = xSpec.iPrecision >= 0 ? static_cast<u32>(ClampNumberField(xSpec.iPrecision)) : 0;
+    const u32 uText = 3 + (uPrecision > 22 ? uPrecision : 22);
+    const u32 uWidth = FieldWidth(xSpec);
+    return (uWidth > uText ? uWidth : uText) + 1;
+}
+
+// Written in place, a number is cut where the scratch buffer would cut it (only a width at the field's limit
+// reaches that).
+u32 InPlaceCapacity(u32 uLeft)
+{
+    return uLeft < NUMBER_SCRATCH_CHARS ? uLeft : NUMBER_SCRATCH_CHARS;
+}
+
+// A double the engine writes: its width, or a sign and the body; a terminator.
+u32 FloatRoom(const FormatSpec& xSpec)
+{
+    const u32 uText = 1 + Tevra_PrintfFloatSpec::MAX_BODY_CHARS;
+    const u32 uWidth = FieldWidth(xSpec);
+    return (uWidth > uText ? uWidth : uText) + 1;
+}
+
 // The text of the other width: wide in narrow output, narrow in wide output.
 template <class CharT> using OtherChar = std::conditional_t<sizeof(CharT) == 1, char16_t, char>;
 
@@ -594,7 +707,15 @@ void Convert(const CharT* pxDirective, const FormatSpec& xSpec, ArgList& xArgs, 
     case 'u':
     case 'x':
     case 'X':
-        uNumber = FormatInteger(acScratch, xSpec, xArgs);
+        if constexpr (sizeof(CharT) == 1)
+        {
+            if (xOut.uLeft > IntegerRoom(xSpec))
+            {
+                xOut.Skip(FormatInteger(xOut.pxNext, InPlaceCapacity(xOut.uLeft), xSpec, xArgs));
+                return;
+            }
+        }
+        uNumber = FormatInteger(acScratch, NUMBER_SCRATCH_CHARS, xSpec, xArgs);
         break;
     case 'p':
         uNumber = FormatPointer(acScratch, xSpec, xArgs);
@@ -604,19 +725,29 @@ void Convert(const CharT* pxDirective, const FormatSpec& xSpec, ArgList& xArgs, 
     case 'f':
     case 'g':
     case 'G':
-        uNumber = FormatFloat(acScratch, xSpec, xArgs);
+    {
+        char* pcDirect = nullptr;
+        if constexpr (sizeof(CharT) == 1)
+            if (xOut.uLeft > FloatRoom(xSpec))
+                pcDirect = xOut.pxNext;
+        bool bInPlace = false;
+        uNumber = FormatFloat(acScratch, pcDirect, InPlaceCapacity(xOut.uLeft), xSpec, xArgs, bInPlace);
+        if (bInPlace)
+        {
+            xOut.Skip(uNumber);
+            return;
+        }
         break;
+    }
     case 'n':
         StoreCount(xSpec, xArgs, uSize - xOut.uLeft);
         return;
     default:
         // Unknown conversions, and a directive cut short by the end of the format, print as written.
-        for (u32 u = 0; u < xSpec.uNumChars && xOut.uLeft > 0; ++u)
-            xOut.Put(pxDirective[u]);
+        xOut.Append(pxDirective, xSpec.uNumChars);
         return;
     }
-    for (u32 u = 0; u < uNumber && xOut.uLeft > 0; ++u)
-        xOut.Put(ToOutput<CharT>(acScratch[u]));
+    xOut.Append(acScratch, uNumber);
 }
 
 template <class CharT>
@@ -634,8 +765,10 @@ u32 PrintfToBfr(va_list xCallerArgs, CharT* pxBfr, const CharT* pxFormat, u32 uS
     const CharT* pxCursor = pxFormat;
     while (xOut.uLeft > 0 && *pxCursor)
     {
-        while (*pxCursor && *pxCursor != '%' && xOut.uLeft > 0)
-            xOut.Put(*pxCursor++);
+        const CharT* pxLiteral = pxCursor;
+        while (*pxCursor && *pxCursor != '%')
+            ++pxCursor;
+        xOut.Append(pxLiteral, static_cast<u32>(pxCursor - pxLiteral));
         if (!*pxCursor || xOut.uLeft == 0)
             break;
 

@@ -16,8 +16,8 @@
 //   anything else  the directive's own text is copied and no argument is taken
 // The text conversions follow the engine's own padding rules: width pads with spaces in front; with the '-' or
 // '0' flag the padding goes after the text, as '0' characters when '0' is given. Numbers come out as the
-// run-time library's printf writes them (integers are written by the engine itself, the rest by the library),
-// one directive at a time.
+// run-time library's printf writes them (integers and most doubles are written by the engine itself, the rest
+// by the library), one directive at a time.
 //
 // Termination: when the text fits, a terminator follows it and the result is the number of characters before
 // it. When the buffer fills up: with bTerminate the last character is replaced by a terminator and the result is

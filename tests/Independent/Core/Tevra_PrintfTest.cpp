@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -402,4 +403,179 @@ TEST(Tevra_Printf, VeryLongNumbersStayInsideTheBuffer)
     const u32 uPadded = Tevra_String::Printf(acPadded, "%*d|", sizeof(acPadded), true, 100000, 5);
     EXPECT_EQ(uPadded, std::strlen(acPadded));
     EXPECT_EQ(acPadded[uPadded - 1], '|');
+}
+
+namespace
+{
+// One double directive with one value, through the engine and through snprintf; a difference is noted.
+void CompareDoubleWithLibrary(const std::string& xFormat, double fValue, std::vector<std::string>& rxDiffers)
+{
+    char acEngine[640];
+    char acLibrary[640];
+    const u32 uWritten = Tevra_String::Printf(acEngine, xFormat.c_str(), sizeof(acEngine), true, fValue);
+    std::snprintf(acLibrary, sizeof(acLibrary), xFormat.c_str(), fValue);
+    if (std::strcmp(acEngine, acLibrary) != 0 || uWritten != std::strlen(acLibrary))
+    {
+        char acValue[40];
+        std::snprintf(acValue, sizeof(acValue), "%a", fValue);
+        rxDiffers.push_back(xFormat + " with " + acValue + ": \"" + acEngine + "\", not \"" + acLibrary + "\"");
+    }
+}
+
+void ExpectNoDifference(const std::vector<std::string>& xDiffers)
+{
+    std::string xFirst;
+    for (size_t u = 0; u < xDiffers.size() && u < 5; ++u)
+        xFirst += "\n" + xDiffers[u];
+    EXPECT_TRUE(xDiffers.empty()) << xDiffers.size() << " texts differ, the first:" << xFirst;
+}
+
+// Values where the digits are hard to get right: ties that must go to even, near-ties that must not, carries into
+// a new digit (and into a new exponent for e and g), the edges of g's choice between its forms, the edges of 64
+// bits, subnormals, the extremes, signed zeros and the non-finite values.
+std::vector<double> DifficultDoubles()
+{
+    std::vector<double> xValues = {
+        0.0, 1.0, 0.5, 1.5, 2.5, 3.5, 0.125, 0.375, 0.625, 2.675, 1.005, 0.05, 0.15, 0.25, 0.35, 0.45, 9.5, 99.5,
+        999999.5, 0.0005, 0.00015, 1e-5, 0.0001, 0.00009999995, 0.000099999, 9.9999995, 9.96, 99999.95, 999999.4,
+        9999995.0, 123456.0, 1234567.0, 3.14159, 2.0 / 3.0, 1.0 / 3.0, 87.5, 75.0, 1500.0, 1e15 + 0.5, 1e16, 1e17,
+        1e18, 1e19, 1e20, 1e22, 1e23, 1e100, 1e-300, 9007199254740993.0, 18446744073709551616.0,
+        18446744073709549568.0, 9223372036854775808.0, 0.1, 0.2, 0.3, 0.7, 1e-7, 5e-7, 4.9999999e-7, 1e-20, 1e-22,
+        DBL_MIN, DBL_TRUE_MIN, DBL_MAX, DBL_EPSILON, 1.7976931348623157e300, 65535.99999, 0.999999, 0.9999995,
+        0.99999949999, static_cast<double>(3.3f), static_cast<double>(0.1f), static_cast<double>(16777217.0f),
+        std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+    const size_t uPositive = xValues.size();
+    for (size_t u = 0; u < uPositive; ++u)
+        xValues.push_back(-xValues[u]);
+    return xValues;
+}
+
+// A fixed-seed generator, the same values on every run and every machine.
+struct SplitMix
+{
+    u64 uState;
+    u64 Next()
+    {
+        u64 u = (uState += 0x9E3779B97F4A7C15ull);
+        u = (u ^ (u >> 30)) * 0xBF58476D1CE4E5B9ull;
+        u = (u ^ (u >> 27)) * 0x94D049BB133111EBull;
+        return u ^ (u >> 31);
+    }
+};
+} // namespace
+
+// Doubles are written by the engine where its integer arithmetic reaches and by the run-time library elsewhere:
+// every mix of flags, width, precision and conversion gives the library's text, for the hard values and for
+// thousands of random ones.
+TEST(Tevra_Printf, DoublesMatchTheRuntimeLibraryInEveryForm)
+{
+    const char* const apcFlags[] = {"", "-", "+", " ", "#", "0", "+0", "-#", " #0", "-+0"};
+    const char* const apcWidths[] = {"", "1", "12", "30"};
+    const char* const apcPrecisions[] = {"", ".0", ".1", ".2", ".3", ".6", ".10", ".16", ".17", ".19", ".40"};
+    const std::vector<double> xDifficult = DifficultDoubles();
+    std::vector<std::string> xDiffers;
+    for (const char* pcFlags : apcFlags)
+        for (const char* pcWidth : apcWidths)
+            for (const char* pcPrecision : apcPrecisions)
+                for (char cConversion : {'e', 'E', 'f', 'g', 'G'})
+                {
+                    const std::string xFormat = std::string("[%") + pcFlags + pcWidth + pcPrecision + cConversion + "]";
+                    for (double fValue : xDifficult)
+                        CompareDoubleWithLibrary(xFormat, fValue, xDiffers);
+                }
+    ExpectNoDifference(xDiffers);
+    xDiffers.clear();
+
+    // Random values: any bit pattern, decimals of every magnitude a game shows, and floats promoted to double.
+    const char* const apcCommon[] = {"%f",  "%.1f", "%.2f", "%.3f", "%8.4f", "%e",   "%.3e",
+                                     "%g",  "%.3g", "%.10g", "%.17g", "%+G",  "%#.0f", "%-12.5E"};
+    const double afScales[] = {1.0, 10.0, 100.0, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11};
+    SplitMix xRandom{20261216};
+    for (u32 u = 0; u < 5000; ++u)
+    {
+        const u64 uBits = xRandom.Next();
+        double fValue = 0.0;
+        switch (u % 5)
+        {
+        case 0:
+            std::memcpy(&fValue, &uBits, sizeof(fValue));
+            break;
+        case 1:
+            fValue = static_cast<double>(static_cast<s64>(uBits >> 20) - (s64(1) << 43)) /
+                     afScales[uBits % 12];
+            break;
+        case 2:
+            fValue = std::ldexp(static_cast<double>(uBits >> 11), static_cast<int>(uBits % 160) - 140);
+            break;
+        case 3:
+            fValue = static_cast<double>(static_cast<float>(static_cast<s32>(uBits) * 1e-4f));
+            break;
+        default:
+            // Short binary fractions: exact ties at the positions the precisions round to.
+            fValue = std::ldexp(static_cast<double>(uBits % 200000), -static_cast<int>((uBits >> 32) % 14));
+            break;
+        }
+        for (const char* pcFormat : apcCommon)
+            CompareDoubleWithLibrary(pcFormat, fValue, xDiffers);
+    }
+    ExpectNoDifference(xDiffers);
+}
+
+// Widths and precisions from the argument list (a negative width meaning '-', a negative precision none), very
+// large ones held to the engine's number field and cut to its scratch area, and doubles among other arguments,
+// narrow and wide.
+TEST(Tevra_Printf, DoubleFieldsFromArgumentsAndLongTexts)
+{
+    for (int iWidth : {-14, -1, 0, 9})
+        for (int iPrecision : {-2, 0, 4})
+            for (double fValue : {0.0, -2.5, 1234.56789})
+            {
+                char acEngine[64];
+                char acLibrary[64];
+                Tevra_String::Printf(acEngine, "[%*.*f|%-*.*e|%*.*g]", sizeof(acEngine), true, iWidth, iPrecision,
+                                     fValue, iWidth, iPrecision, fValue, iWidth, iPrecision, fValue);
+                std::snprintf(acLibrary, sizeof(acLibrary), "[%*.*f|%-*.*e|%*.*g]", iWidth, iPrecision, fValue,
+                              iWidth, iPrecision, fValue, iWidth, iPrecision, fValue);
+                EXPECT_STREQ(acEngine, acLibrary) << iWidth << " " << iPrecision << " " << fValue;
+            }
+
+    // Past the number field the text is the library's at the field's limit, cut to the scratch area.
+    char acLibrary[1024];
+    std::snprintf(acLibrary, sizeof(acLibrary), "%0512.3f", -1.5);
+    std::string xExpected = std::string(acLibrary).substr(0, 511) + "|";
+    char acEngine[1024];
+    Tevra_String::Printf(acEngine, "%0900.3f|", sizeof(acEngine), true, -1.5);
+    EXPECT_EQ(std::string(acEngine), xExpected);
+    std::snprintf(acLibrary, sizeof(acLibrary), "%0512d", -15);
+    xExpected = std::string(acLibrary).substr(0, 511) + "|";
+    Tevra_String::Printf(acEngine, "%0900d|", sizeof(acEngine), true, -15);
+    EXPECT_EQ(std::string(acEngine), xExpected);
+    std::snprintf(acLibrary, sizeof(acLibrary), "%.512f", 0.1);
+    xExpected = std::string(acLibrary).substr(0, 511) + "|";
+    Tevra_String::Printf(acEngine, "%.*f|", sizeof(acEngine), true, 100000, 0.1);
+    EXPECT_EQ(std::string(acEngine), xExpected);
+
+    char16_t awcBuffer[48];
+    EXPECT_EQ(Tevra_String::PrintfWide(awcBuffer, u"%s %.2f%% %012.3e %G", 48, true, u"hp", 87.5, -0.000123, 1e-10),
+              28u);
+    EXPECT_EQ(std::u16string(awcBuffer), u"hp 87.50% -001.230e-04 1E-10");
+}
+
+// Numbers are written straight into a buffer with room for them and through the scratch area otherwise: at every
+// buffer size the text is the library's, cut where the buffer ends.
+TEST(Tevra_Printf, NumbersCutAtEveryBufferSize)
+{
+    const char* const pcFormat = "#%d|%-8.3x|%.3f|%+.2e|%g|%#o|%12.4G|%lld#";
+    for (u32 uSize = 1; uSize <= BUFFER_CHARS + 16; ++uSize)
+    {
+        Buffer xBuffer;
+        char acLibrary[BUFFER_CHARS + 16];
+        const u32 uWritten = Tevra_String::Printf(xBuffer.acData, pcFormat, uSize, true, -12345, 0xBEEFu, 2.0 / 3.0,
+                                                  -1234.5678, 1e-5, 8u, 6.02e23, -9000000000LL);
+        std::snprintf(acLibrary, uSize, pcFormat, -12345, 0xBEEFu, 2.0 / 3.0, -1234.5678, 1e-5, 8u, 6.02e23,
+                      -9000000000LL);
+        EXPECT_STREQ(xBuffer.acData, acLibrary) << uSize;
+        EXPECT_EQ(uWritten, std::strlen(acLibrary)) << uSize;
+        EXPECT_TRUE(xBuffer.GuardsIntact(uSize)) << uSize;
+    }
 }
