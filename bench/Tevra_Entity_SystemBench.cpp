@@ -2,8 +2,9 @@
 // single-player game): the frame update (every server half updates and sends one message to another entity, which
 // the network front routes to its server half by GUID), then a full pass of the periodic client updates (every
 // server half sends its state To its client halves, delivered to the client half by GUID), then the end-of-frame
-// sweep. Reported as microseconds per entity ("us_per_entity"), over 1,000 to 20,000 entities: a cost that grows
-// with the count shows as a figure that grows along the sizes.
+// sweep. Reported as microseconds of processor time per entity ("us_per_entity", so that other work on the machine
+// does not count), over 1,000 to 20,000 entities: a cost that grows faster than the count shows as a figure that
+// grows along the sizes.
 //
 // Beside it, the removal of N server entities and their client halves (each pair deleted in the order they were
 // made, as a level's entities leave), reported the same way.
@@ -19,8 +20,9 @@
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "Independent/Network/Tevra_Network.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
-#include <chrono>
 
 namespace
 {
@@ -141,10 +143,10 @@ void BM_EntityServerFrame(benchmark::State& xState)
     double fSeconds = 0.0;
     for (auto _ : xState)
     {
-        const auto xStart = std::chrono::steady_clock::now();
+        const double fStart = BenchSupport::ProcessCpuSeconds();
         Tevra_Entity_System::Update();
         Tevra_Entity_System::SendAllClientUpdates(true);
-        fSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - xStart).count();
+        fSeconds += BenchSupport::ProcessCpuSeconds() - fStart;
     }
     if (s_uHandled != 2ull * uEntities * static_cast<u64>(xState.iterations()))
         xState.SkipWithError("messages were lost");
@@ -165,7 +167,7 @@ void BM_EntityRemoval(benchmark::State& xState)
         xState.PauseTiming();
         xWorld.Populate(uEntities);
         xState.ResumeTiming();
-        const auto xStart = std::chrono::steady_clock::now();
+        const double fStart = BenchSupport::ProcessCpuSeconds();
         for (u32 u = 0; u < uEntities; ++u)
         {
             const Tevra_Guid uGuid = TEVRA_GUID_FIRST_ENTITY_FILE + u;
@@ -174,7 +176,7 @@ void BM_EntityRemoval(benchmark::State& xState)
             TEVRA_DELETE(pxServer);
             TEVRA_DELETE(pxClient);
         }
-        fSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - xStart).count();
+        fSeconds += BenchSupport::ProcessCpuSeconds() - fStart;
         xState.PauseTiming();
         if (Tevra_Entity_System::GetNumberOfServerEntities() != 0 || Tevra_Entity_System::GetNumberOfClientEntities() != 0)
             xState.SkipWithError("entities were left behind");
