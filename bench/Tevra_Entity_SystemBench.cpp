@@ -178,7 +178,8 @@ void BM_EntityRemoval(benchmark::State& xState)
         }
         fSeconds += BenchSupport::ProcessCpuSeconds() - fStart;
         xState.PauseTiming();
-        if (Tevra_Entity_System::GetNumberOfServerEntities() != 0 || Tevra_Entity_System::GetNumberOfClientEntities() != 0)
+        if (Tevra_Entity_System::GetNumberOfServerEntities() != 0 ||
+            Tevra_Entity_System::GetNumberOfClientEntities() != 0)
             xState.SkipWithError("entities were left behind");
         xState.ResumeTiming();
     }
