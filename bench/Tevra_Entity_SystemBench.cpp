@@ -2,7 +2,12 @@
 // single-player game): the frame update (every server half updates and sends one message to another entity, which
 // the network front routes to its server half by GUID), then a full pass of the periodic client updates (every
 // server half sends its state To its client halves, delivered to the client half by GUID), then the end-of-frame
-// sweep. Reported as microseconds per entity ("us_per_entity").
+// sweep. Reported as microseconds of processor time per entity ("us_per_entity", so that other work on the machine
+// does not count), over 1,000 to 20,000 entities: a cost that grows faster than the count shows as a figure that
+// grows along the sizes.
+//
+// Beside it, the removal of N server entities and their client halves (each pair deleted in the order they were
+// made, as a level's entities leave), reported the same way.
 
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_ClassifiedList_System.h"
@@ -15,8 +20,9 @@
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "Independent/Network/Tevra_Network.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
-#include <chrono>
 
 namespace
 {
@@ -84,39 +90,101 @@ bool Handler(Tevra_Message*)
     return true;
 }
 
+// The systems an entity needs, with N server halves (each poking another by GUID) and their client halves.
+class BenchWorld
+{
+public:
+    explicit BenchWorld(u32 uEntities)
+    {
+        Tevra_Timers::Initialise();
+        Tevra_ClassifiedList_System::Initialise();
+        Tevra_Network::Start(false, true, Handler, Handler, 1, 8, 1, nullptr);
+        Tevra_Entity_System::Init();
+        Tevra_StaticMessage_System::Initialise();
+        Populate(uEntities);
+    }
+
+    ~BenchWorld()
+    {
+        Tevra_Entity_System::Shutdown();
+        Tevra_StaticMessage_System::Shutdown();
+        Tevra_Network::Stop();
+        Tevra_ClassifiedList_System::Shutdown();
+    }
+
+    BenchWorld(const BenchWorld&) = delete;
+    BenchWorld& operator=(const BenchWorld&) = delete;
+
+    void Populate(u32 uEntities)
+    {
+        for (u32 u = 0; u < uEntities; ++u)
+        {
+            const Tevra_Guid uGuid = TEVRA_GUID_FIRST_ENTITY_FILE + u;
+            TEVRA_NEW BenchServer(uGuid, TEVRA_GUID_FIRST_ENTITY_FILE + (u * 7919u + 1) % uEntities);
+            TEVRA_NEW BenchClient(uGuid);
+        }
+    }
+};
+
+constexpr s64 ENTITY_COUNTS[] = {1000, 2000, 5000, 10000, 20000};
+
+void EntityCounts(benchmark::internal::Benchmark* pxBenchmark)
+{
+    for (s64 iCount : ENTITY_COUNTS)
+        pxBenchmark->Arg(iCount);
+}
+
 void BM_EntityServerFrame(benchmark::State& xState)
 {
     const u32 uEntities = static_cast<u32>(xState.range(0));
-    Tevra_Timers::Initialise();
-    Tevra_ClassifiedList_System::Initialise();
-    Tevra_Network::Start(false, true, Handler, Handler, 1, 8, 1, nullptr);
-    Tevra_Entity_System::Init();
-    Tevra_StaticMessage_System::Initialise();
-    for (u32 u = 0; u < uEntities; ++u)
-    {
-        const Tevra_Guid uGuid = TEVRA_GUID_FIRST_ENTITY_FILE + u;
-        TEVRA_NEW BenchServer(uGuid, TEVRA_GUID_FIRST_ENTITY_FILE + (u * 7919u + 1) % uEntities);
-        TEVRA_NEW BenchClient(uGuid);
-    }
+    BenchWorld xWorld(uEntities);
 
     s_uHandled = 0;
     double fSeconds = 0.0;
     for (auto _ : xState)
     {
-        const auto xStart = std::chrono::steady_clock::now();
+        const double fStart = BenchSupport::ProcessCpuSeconds();
         Tevra_Entity_System::Update();
         Tevra_Entity_System::SendAllClientUpdates(true);
-        fSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - xStart).count();
+        fSeconds += BenchSupport::ProcessCpuSeconds() - fStart;
     }
     if (s_uHandled != 2ull * uEntities * static_cast<u64>(xState.iterations()))
         xState.SkipWithError("messages were lost");
     xState.counters["us_per_entity"] =
         fSeconds * 1e6 / (static_cast<double>(uEntities) * static_cast<double>(xState.iterations()));
-
-    Tevra_Entity_System::Shutdown();
-    Tevra_StaticMessage_System::Shutdown();
-    Tevra_Network::Stop();
-    Tevra_ClassifiedList_System::Shutdown();
 }
-BENCHMARK(BM_EntityServerFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EntityServerFrame)->Apply(EntityCounts)->Unit(benchmark::kMillisecond);
+
+// Every iteration makes the same N pairs (untimed) and deletes them in the order they were made (timed).
+void BM_EntityRemoval(benchmark::State& xState)
+{
+    const u32 uEntities = static_cast<u32>(xState.range(0));
+    BenchWorld xWorld(0);
+
+    double fSeconds = 0.0;
+    for (auto _ : xState)
+    {
+        xState.PauseTiming();
+        xWorld.Populate(uEntities);
+        xState.ResumeTiming();
+        const double fStart = BenchSupport::ProcessCpuSeconds();
+        for (u32 u = 0; u < uEntities; ++u)
+        {
+            const Tevra_Guid uGuid = TEVRA_GUID_FIRST_ENTITY_FILE + u;
+            Tevra_Entity_Server* pxServer = Tevra_Entity_System::FindServerEntity(uGuid);
+            Tevra_Entity_Client* pxClient = Tevra_Entity_System::FindClientEntity(uGuid);
+            TEVRA_DELETE(pxServer);
+            TEVRA_DELETE(pxClient);
+        }
+        fSeconds += BenchSupport::ProcessCpuSeconds() - fStart;
+        xState.PauseTiming();
+        if (Tevra_Entity_System::GetNumberOfServerEntities() != 0 ||
+            Tevra_Entity_System::GetNumberOfClientEntities() != 0)
+            xState.SkipWithError("entities were left behind");
+        xState.ResumeTiming();
+    }
+    xState.counters["us_per_entity"] =
+        fSeconds * 1e6 / (static_cast<double>(uEntities) * static_cast<double>(xState.iterations()));
+}
+BENCHMARK(BM_EntityRemoval)->Apply(EntityCounts)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -6,12 +6,17 @@
 // never owns its objects.
 //
 // T provides `u16 GetClassification() const`; an object's classification must not change while it is listed.
+//
+// Removal finds the object's node by walking its classification and the pending list, unless the list is given a
+// handle: a member of T (`Tevra_ClassifiedList_ObjectNode* T::*`) in which the list keeps the object's node while
+// it is listed, so removal costs the same whatever the list holds. Through a handle an object is listed once: an
+// object added again is reported and not listed twice.
 
 #include "Independent/Core/Tevra_ClassifiedList_System.h"
 #include "Independent/Core/Tevra_Types.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 
-template <class T> class Tevra_Classified_List
+template <class T, Tevra_ClassifiedList_ObjectNode* T::*HANDLE = nullptr> class Tevra_Classified_List
 {
 public:
     using ObjectNode = Tevra_ClassifiedList_ObjectNode;
@@ -27,12 +32,20 @@ public:
     {
         if (!TEVRA_VERIFY(pxObject, "No object to add"))
             return false;
+        if constexpr (HANDLE != nullptr)
+        {
+            if (!TEVRA_VERIFY(!(pxObject->*HANDLE), "Object already listed"))
+                return false;
+        }
         ObjectNode* pxNode = Tevra_ClassifiedList_System::AllocObjectNode();
         if (!TEVRA_VERIFY(pxNode, "Out of memory"))
             return false;
         pxNode->m_pxObject = pxObject;
-        pxNode->m_pxNext = m_pxPendingNodes;
-        m_pxPendingNodes = pxNode;
+        pxNode->m_pxPrev = nullptr;
+        pxNode->m_pxClassificationNode = nullptr;
+        LinkAtFront(&m_pxPendingNodes, pxNode);
+        if constexpr (HANDLE != nullptr)
+            pxObject->*HANDLE = pxNode;
         return true;
     }
 
@@ -42,27 +55,34 @@ public:
     {
         if (!pxObject)
             return false;
-        const u32 uClassId = pxObject->GetClassification();
-        ClassificationNode** ppxClassLink = &m_pxClassificationNodes;
-        while (*ppxClassLink && (*ppxClassLink)->m_uClassification < uClassId)
-            ppxClassLink = &(*ppxClassLink)->m_pxNext;
-        if (ClassificationNode* pxClassificationNode = *ppxClassLink)
+        ObjectNode* pxNode = NodeOf(pxObject);
+        if (!pxNode)
         {
-            if (UnlinkObject(&pxClassificationNode->m_pxFirstObjectNode, pxObject))
-            {
-                if (!pxClassificationNode->m_pxFirstObjectNode)
-                {
-                    *ppxClassLink = pxClassificationNode->m_pxNext;
-                    Tevra_ClassifiedList_System::FreeNode(pxClassificationNode);
-                }
-                return true;
-            }
+            if (bAssertIfMissing)
+                TEVRA_FAIL("Trying to remove object, but we don't know about it?");
+            return false;
         }
-        if (UnlinkObject(&m_pxPendingNodes, pxObject))
-            return true;
-        if (bAssertIfMissing)
-            TEVRA_FAIL("Trying to remove object, but we don't know about it?");
-        return false;
+        ObjectNode** ppxHead = pxNode->m_pxClassificationNode ? &pxNode->m_pxClassificationNode->m_pxFirstObjectNode
+                                                              : &m_pxPendingNodes;
+        if (pxNode->m_pxPrev)
+            pxNode->m_pxPrev->m_pxNext = pxNode->m_pxNext;
+        else
+            *ppxHead = pxNode->m_pxNext;
+        if (pxNode->m_pxNext)
+            pxNode->m_pxNext->m_pxPrev = pxNode->m_pxPrev;
+        if constexpr (HANDLE != nullptr)
+            pxObject->*HANDLE = nullptr;
+        ClassificationNode* pxClassificationNode = pxNode->m_pxClassificationNode;
+        Tevra_ClassifiedList_System::FreeNode(pxNode);
+        if (pxClassificationNode && !pxClassificationNode->m_pxFirstObjectNode)
+        {
+            ClassificationNode** ppxClassLink = &m_pxClassificationNodes;
+            while (*ppxClassLink != pxClassificationNode)
+                ppxClassLink = &(*ppxClassLink)->m_pxNext;
+            *ppxClassLink = pxClassificationNode->m_pxNext;
+            Tevra_ClassifiedList_System::FreeNode(pxClassificationNode);
+        }
+        return true;
     }
 
     // Moves every pending object, from the front, to the front of its classification's object list, making the
@@ -94,8 +114,10 @@ public:
                 return;
             TEVRA_ASSERT(pxClassificationNode->m_uClassification == uClassId, "No correct classification?");
             m_pxPendingNodes = pxNode->m_pxNext;
-            pxNode->m_pxNext = pxClassificationNode->m_pxFirstObjectNode;
-            pxClassificationNode->m_pxFirstObjectNode = pxNode;
+            if (m_pxPendingNodes)
+                m_pxPendingNodes->m_pxPrev = nullptr;
+            pxNode->m_pxClassificationNode = pxClassificationNode;
+            LinkAtFront(&pxClassificationNode->m_pxFirstObjectNode, pxNode);
         }
     }
 
@@ -183,16 +205,40 @@ private:
         return pxNode;
     }
 
-    static bool UnlinkObject(ObjectNode** ppxLink, const T* pxObject)
+    static void LinkAtFront(ObjectNode** ppxHead, ObjectNode* pxNode)
     {
-        while (*ppxLink && (*ppxLink)->m_pxObject != pxObject)
-            ppxLink = &(*ppxLink)->m_pxNext;
-        ObjectNode* pxNode = *ppxLink;
-        if (!pxNode)
-            return false;
-        *ppxLink = pxNode->m_pxNext;
-        Tevra_ClassifiedList_System::FreeNode(pxNode);
-        return true;
+        pxNode->m_pxPrev = nullptr;
+        pxNode->m_pxNext = *ppxHead;
+        if (*ppxHead)
+            (*ppxHead)->m_pxPrev = pxNode;
+        *ppxHead = pxNode;
+    }
+
+    // The node of the object: its handle, or else the first found in its classification, then in the pending list.
+    ObjectNode* NodeOf(const T* pxObject) const
+    {
+        if constexpr (HANDLE != nullptr)
+        {
+            return pxObject->*HANDLE;
+        }
+        else
+        {
+            const u32 uClassId = pxObject->GetClassification();
+            const ClassificationNode* pxClassificationNode = m_pxClassificationNodes;
+            while (pxClassificationNode && pxClassificationNode->m_uClassification < uClassId)
+                pxClassificationNode = pxClassificationNode->m_pxNext;
+            if (pxClassificationNode)
+                if (ObjectNode* pxNode = FindIn(pxClassificationNode->m_pxFirstObjectNode, pxObject))
+                    return pxNode;
+            return FindIn(m_pxPendingNodes, pxObject);
+        }
+    }
+
+    static ObjectNode* FindIn(ObjectNode* pxNode, const T* pxObject)
+    {
+        while (pxNode && pxNode->m_pxObject != pxObject)
+            pxNode = pxNode->m_pxNext;
+        return pxNode;
     }
 
     static void FreeObjectNodes(ObjectNode* pxNode)
@@ -200,6 +246,8 @@ private:
         while (pxNode)
         {
             ObjectNode* pxNext = pxNode->m_pxNext;
+            if constexpr (HANDLE != nullptr)
+                static_cast<T*>(pxNode->m_pxObject)->*HANDLE = nullptr;
             Tevra_ClassifiedList_System::FreeNode(pxNode);
             pxNode = pxNext;
         }

@@ -1,14 +1,18 @@
 #pragma once
-// The shared node pools of every classified list: object nodes {object, next} in blocks of 256 and
-// classification nodes {classification, next, first object node} in blocks of 64. Initialised at engine start
+// The shared node pools of every classified list: object nodes {object, links, classification} in blocks of 256
+// and classification nodes {classification, next, first object node} in blocks of 64. Initialised at engine start
 // before any entity exists, reset with the pools empty, shut down at exit.
 
 #include "Independent/Core/Tevra_Types.h"
+
+struct Tevra_ClassifiedList_ClassificationNode;
 
 struct Tevra_ClassifiedList_ObjectNode
 {
     void* m_pxObject;
     Tevra_ClassifiedList_ObjectNode* m_pxNext;
+    Tevra_ClassifiedList_ObjectNode* m_pxPrev;
+    Tevra_ClassifiedList_ClassificationNode* m_pxClassificationNode; // none while the object is pending
 };
 
 struct Tevra_ClassifiedList_ClassificationNode

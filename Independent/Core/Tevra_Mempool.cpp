@@ -40,6 +40,7 @@ Tevra_Mempool::~Tevra_Mempool()
 {
     DestroyBlock(m_pxHeadOfPoolList);
     m_pxHeadOfPoolList = nullptr;
+    ReleaseAddressTable();
 }
 
 Tevra_Mempool::Block* Tevra_Mempool::CreateBlock()
@@ -62,7 +63,87 @@ Tevra_Mempool::Block* Tevra_Mempool::CreateBlock()
         u8* pucElement = pucStorage + static_cast<std::size_t>(u) * m_uElementSize;
         WriteLink(pucElement, u + 1 < m_uElementsPerBlock ? pucElement + m_uElementSize : nullptr);
     }
-    return new (pBlock) Block{pucStorage, pucStorage, 0, nullptr};
+    return new (pBlock) Block{pucStorage, pucStorage, 0, nullptr, nullptr};
+}
+
+u32 Tevra_Mempool::AddressIndex(const u8* pucStorage) const
+{
+    const auto uAddress = reinterpret_cast<std::uintptr_t>(pucStorage);
+    u32 uLow = 0;
+    u32 uHigh = m_uBlockCount;
+    while (uLow < uHigh)
+    {
+        const u32 uMiddle = (uLow + uHigh) / 2;
+        if (reinterpret_cast<std::uintptr_t>(m_ppxByAddress[uMiddle]->m_pucStorage) < uAddress)
+            uLow = uMiddle + 1;
+        else
+            uHigh = uMiddle;
+    }
+    return uLow;
+}
+
+bool Tevra_Mempool::InsertByAddress(Block* pxBlock)
+{
+    if (m_uBlockCount == m_uByAddressCapacity)
+    {
+        const u32 uCapacity = m_uByAddressCapacity ? m_uByAddressCapacity * 2 : 8;
+        void* pTable = Tevra_OperatorNewArray(uCapacity * sizeof(Block*), __FILE__, __LINE__, 0);
+        if (!pTable)
+            return false;
+        Block** ppxTable = static_cast<Block**>(pTable);
+        for (u32 u = 0; u < m_uBlockCount; ++u)
+            ppxTable[u] = m_ppxByAddress[u];
+        if (m_ppxByAddress)
+            Tevra_OperatorDeleteArray(m_ppxByAddress);
+        m_ppxByAddress = ppxTable;
+        m_uByAddressCapacity = uCapacity;
+    }
+    const u32 uIndex = AddressIndex(pxBlock->m_pucStorage);
+    for (u32 u = m_uBlockCount; u > uIndex; --u)
+        m_ppxByAddress[u] = m_ppxByAddress[u - 1];
+    m_ppxByAddress[uIndex] = pxBlock;
+    ++m_uBlockCount;
+    return true;
+}
+
+void Tevra_Mempool::RemoveByAddress(Block* pxBlock)
+{
+    const u32 uIndex = AddressIndex(pxBlock->m_pucStorage);
+    if (uIndex >= m_uBlockCount || m_ppxByAddress[uIndex] != pxBlock)
+        return;
+    for (u32 u = uIndex + 1; u < m_uBlockCount; ++u)
+        m_ppxByAddress[u - 1] = m_ppxByAddress[u];
+    if (--m_uBlockCount == 0)
+        ReleaseAddressTable();
+}
+
+void Tevra_Mempool::ReleaseAddressTable()
+{
+    if (m_ppxByAddress)
+        Tevra_OperatorDeleteArray(m_ppxByAddress);
+    m_ppxByAddress = nullptr;
+    m_uBlockCount = 0;
+    m_uByAddressCapacity = 0;
+}
+
+Tevra_Mempool::Block* Tevra_Mempool::FindBlock(std::uintptr_t uAddress) const
+{
+    // The last block starting at or below the address is the only one that can hold it.
+    u32 uLow = 0;
+    u32 uHigh = m_uBlockCount;
+    while (uLow < uHigh)
+    {
+        const u32 uMiddle = (uLow + uHigh) / 2;
+        if (reinterpret_cast<std::uintptr_t>(m_ppxByAddress[uMiddle]->m_pucStorage) <= uAddress)
+            uLow = uMiddle + 1;
+        else
+            uHigh = uMiddle;
+    }
+    if (uLow == 0)
+        return nullptr;
+    Block* pxBlock = m_ppxByAddress[uLow - 1];
+    const std::size_t uStorageSize = static_cast<std::size_t>(m_uElementsPerBlock) * m_uElementSize;
+    return uAddress < reinterpret_cast<std::uintptr_t>(pxBlock->m_pucStorage) + uStorageSize ? pxBlock : nullptr;
 }
 
 void* Tevra_Mempool::Allocate()
@@ -73,9 +154,16 @@ void* Tevra_Mempool::Allocate()
     if (!pxBlock)
     {
         pxBlock = CreateBlock();
+        if (pxBlock && !InsertByAddress(pxBlock))
+        {
+            DestroyBlock(pxBlock);
+            pxBlock = nullptr;
+        }
         if (!TEVRA_VERIFY(pxBlock, "Out of memory!"))
             return nullptr;
         pxBlock->m_pxNext = m_pxHeadOfPoolList;
+        if (m_pxHeadOfPoolList)
+            m_pxHeadOfPoolList->m_pxPrev = pxBlock;
         m_pxHeadOfPoolList = pxBlock;
     }
     u8* pucElement = pxBlock->m_pucFreeHead;
@@ -89,19 +177,9 @@ void Tevra_Mempool::Free(void* pElement)
     if (!pElement)
         return;
     u8* pucElement = static_cast<u8*>(pElement);
-    const std::size_t uStorageSize = static_cast<std::size_t>(m_uElementsPerBlock) * m_uElementSize;
-    Block* pxPrevious = nullptr;
-    Block* pxBlock = m_pxHeadOfPoolList;
     // Addresses are compared as integers: the element may belong to no block at all.
     const auto uAddress = reinterpret_cast<std::uintptr_t>(pucElement);
-    while (pxBlock)
-    {
-        const auto uStart = reinterpret_cast<std::uintptr_t>(pxBlock->m_pucStorage);
-        if (uAddress >= uStart && uAddress < uStart + uStorageSize)
-            break;
-        pxPrevious = pxBlock;
-        pxBlock = pxBlock->m_pxNext;
-    }
+    Block* pxBlock = FindBlock(uAddress);
     // An address inside a block but between elements would thread a bad link into the free list.
     const bool bFound =
         pxBlock && (uAddress - reinterpret_cast<std::uintptr_t>(pxBlock->m_pucStorage)) % m_uElementSize == 0;
@@ -112,11 +190,14 @@ void Tevra_Mempool::Free(void* pElement)
     pxBlock->m_pucFreeHead = pucElement;
     if (--pxBlock->m_uNumberOfAllocatedBlocks == 0)
     {
-        if (pxPrevious)
-            pxPrevious->m_pxNext = pxBlock->m_pxNext;
+        if (pxBlock->m_pxPrev)
+            pxBlock->m_pxPrev->m_pxNext = pxBlock->m_pxNext;
         else
             m_pxHeadOfPoolList = pxBlock->m_pxNext;
+        if (pxBlock->m_pxNext)
+            pxBlock->m_pxNext->m_pxPrev = pxBlock->m_pxPrev;
         pxBlock->m_pxNext = nullptr;
+        RemoveByAddress(pxBlock);
         DestroyBlock(pxBlock);
     }
 }
@@ -132,6 +213,7 @@ void Tevra_Mempool::Reset()
     }
     DestroyBlock(m_pxHeadOfPoolList);
     m_pxHeadOfPoolList = nullptr;
+    ReleaseAddressTable();
 }
 
 void Tevra_Mempool::DestroyBlock(Block* pxBlock)

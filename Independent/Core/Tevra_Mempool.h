@@ -2,12 +2,16 @@
 // Element pool: fixed-size elements carved from blocks of N elements, so that small records stay off the
 // general heap. Each block threads its free elements into a list through their first word (so an element is at
 // least one pointer wide) and counts the elements it has handed out. A block is freed as soon as it holds no
-// element, so an idle pool holds no memory.
+// element, so an idle pool holds no memory. Beside the chain, the blocks are kept in address order, so that a
+// free finds its element's block by a binary search however many blocks the pool has (that table goes with the
+// last block).
 //
 // Elements are placed at multiples of the element size from a 16-byte aligned base: a size that is a multiple of
 // the stored type's alignment (any sizeof) keeps every element aligned for that type.
 
 #include "Independent/Core/Tevra_Types.h"
+
+#include <cstdint>
 
 class Tevra_Mempool
 {
@@ -38,13 +42,24 @@ private:
         u8* m_pucFreeHead;
         u32 m_uNumberOfAllocatedBlocks; // elements handed out from this block
         Block* m_pxNext;
+        Block* m_pxPrev;
     };
 
     Block* CreateBlock();
     // Frees a block's storage and every block chained behind it.
     void DestroyBlock(Block* pxBlock);
+    // The block whose storage holds the address, or none.
+    Block* FindBlock(std::uintptr_t uAddress) const;
+    // The index in address order a block with this storage has, or would have.
+    u32 AddressIndex(const u8* pucStorage) const;
+    bool InsertByAddress(Block* pxBlock);
+    void RemoveByAddress(Block* pxBlock);
+    void ReleaseAddressTable();
 
     Block* m_pxHeadOfPoolList = nullptr;
+    Block** m_ppxByAddress = nullptr; // every block, in rising storage address
+    u32 m_uBlockCount = 0;
+    u32 m_uByAddressCapacity = 0;
     u32 m_uElementsPerBlock = 0;
     u32 m_uElementSize = 0;
 };

@@ -13,6 +13,8 @@
 
 #include "Independent/Entity/Tevra_Entity.h"
 
+struct Tevra_ClassifiedList_ObjectNode;
+
 class Tevra_Entity_Client : public virtual Tevra_Entity
 {
 public:
@@ -26,8 +28,10 @@ public:
 
 private:
     friend class Tevra_Entity_System;
+    friend struct Tevra_Entity_System_State;
 
     void Register();
 
     bool m_bInUpdateableList = false;
+    Tevra_ClassifiedList_ObjectNode* m_pxUpdateableNode = nullptr; // the entity system's update list keeps it
 };

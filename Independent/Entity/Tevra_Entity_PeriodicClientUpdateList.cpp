@@ -45,8 +45,14 @@ bool Tevra_Entity_PeriodicClientUpdateList::Add(Tevra_Entity_Server* pxEntity)
     void* pEntry = m_xEntryPool.Allocate();
     if (!pEntry)
         return false;
-    Entry*& rpxHead = m_apxBuckets[BucketOf(pxEntity)];
-    rpxHead = new (pEntry) Entry{pxEntity, 0, MODE_CONTINUOUS, rpxHead};
+    const u32 uBucket = BucketOf(pxEntity);
+    Entry*& rpxHead = m_apxBuckets[uBucket];
+    Entry* pxEntry =
+        new (pEntry) Entry{pxEntity, 0, MODE_CONTINUOUS, uBucket, rpxHead, nullptr, pxEntity->m_pxPeriodicEntry};
+    if (rpxHead)
+        rpxHead->m_pxPrev = pxEntry;
+    rpxHead = pxEntry;
+    pxEntity->m_pxPeriodicEntry = pxEntry;
     ++m_uCount;
     return true;
 }
@@ -67,12 +73,17 @@ void Tevra_Entity_PeriodicClientUpdateList::Unlink(Entry* pxEntry)
 {
     if (pxEntry == m_pxCursorEntry)
         AdvanceCursorPast(pxEntry);
-    Entry** ppxLink = &m_apxBuckets[BucketOf(pxEntry->m_pxEntity)];
-    while (*ppxLink && *ppxLink != pxEntry)
-        ppxLink = &(*ppxLink)->m_pxNext;
-    if (!TEVRA_VERIFY(*ppxLink, "entry not in its bucket"))
-        return;
-    *ppxLink = pxEntry->m_pxNext;
+    if (pxEntry->m_pxPrev)
+        pxEntry->m_pxPrev->m_pxNext = pxEntry->m_pxNext;
+    else
+        m_apxBuckets[pxEntry->m_uBucket] = pxEntry->m_pxNext;
+    if (pxEntry->m_pxNext)
+        pxEntry->m_pxNext->m_pxPrev = pxEntry->m_pxPrev;
+    // The entity's own chain holds one entry unless it was listed twice.
+    Entry** ppxOwnLink = &pxEntry->m_pxEntity->m_pxPeriodicEntry;
+    while (*ppxOwnLink != pxEntry)
+        ppxOwnLink = &(*ppxOwnLink)->m_pxOlderOfEntity;
+    *ppxOwnLink = pxEntry->m_pxOlderOfEntity;
     m_xEntryPool.Free(pxEntry);
     --m_uCount;
 }
@@ -156,6 +167,7 @@ void Tevra_Entity_PeriodicClientUpdateList::Reset()
         while (Entry* pxEntry = rpxHead)
         {
             rpxHead = pxEntry->m_pxNext;
+            pxEntry->m_pxEntity->m_pxPeriodicEntry = nullptr;
             m_xEntryPool.Free(pxEntry);
         }
     }
@@ -250,12 +262,5 @@ void Tevra_Entity_PeriodicClientUpdateList::Handle(Entry* pxEntry)
 Tevra_Entity_PeriodicClientUpdateList::Entry* Tevra_Entity_PeriodicClientUpdateList::Find(
     const Tevra_Entity_Server* pxEntity) const
 {
-    if (!pxEntity)
-        return nullptr;
-    for (Entry* pxEntry = m_apxBuckets[BucketOf(pxEntity)]; pxEntry; pxEntry = pxEntry->m_pxNext)
-    {
-        if (pxEntry->m_pxEntity == pxEntity)
-            return pxEntry;
-    }
-    return nullptr;
+    return pxEntity ? pxEntity->m_pxPeriodicEntry : nullptr;
 }

@@ -12,14 +12,17 @@
 //               leaves the list;
 //   heartbeat   sends when its time has come, then waits 5000 ms.
 //
-// 32 buckets of singly linked entries (bucket = GUID & 31, new entries at the head); a pass walks the buckets in
-// order from a cursor that survives between slices. An entry removed while it is the cursor moves the cursor on.
-// Entries come from a pool. Main thread only.
+// 32 buckets of linked entries (bucket = GUID & 31, new entries at the head); a pass walks the buckets in order
+// from a cursor that survives between slices. An entry removed while it is the cursor moves the cursor on. Each
+// entity (listed in the entity system's list only) holds its newest entry, and each entry the entity's next older
+// one, so that finding and removing an entity's entry costs the same whatever the list holds. Entries come from a
+// pool. Main thread only.
 
 #include "Independent/Core/Tevra_Mempool.h"
 #include "Independent/Core/Tevra_Types.h"
 
 class Tevra_Entity_Server;
+struct Tevra_Entity_PeriodicClientUpdateList_Entry;
 
 class Tevra_Entity_PeriodicClientUpdateList
 {
@@ -67,13 +70,7 @@ public:
     u32 GetCount() const { return m_uCount; }
 
 private:
-    struct Entry
-    {
-        Tevra_Entity_Server* m_pxEntity;
-        u32 m_uCounter;
-        eMode m_eMode;
-        Entry* m_pxNext;
-    };
+    using Entry = Tevra_Entity_PeriodicClientUpdateList_Entry;
 
     Entry* Find(const Tevra_Entity_Server* pxEntity) const;
     void Process();
@@ -88,4 +85,15 @@ private:
     u32 m_uBudget = 0;               // 0: not yet worked out for this pass
     u32 m_uCount = 0;
     Tevra_Mempool m_xEntryPool;
+};
+
+struct Tevra_Entity_PeriodicClientUpdateList_Entry
+{
+    Tevra_Entity_Server* m_pxEntity;
+    u32 m_uCounter;
+    Tevra_Entity_PeriodicClientUpdateList::eMode m_eMode;
+    u32 m_uBucket; // the bucket it was linked into
+    Tevra_Entity_PeriodicClientUpdateList_Entry* m_pxNext;
+    Tevra_Entity_PeriodicClientUpdateList_Entry* m_pxPrev;
+    Tevra_Entity_PeriodicClientUpdateList_Entry* m_pxOlderOfEntity; // the entity's next older entry
 };

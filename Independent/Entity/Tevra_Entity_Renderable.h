@@ -14,6 +14,8 @@
 #include "Independent/Core/Tevra_Vector_3.h"
 #include "Independent/Entity/Tevra_Entity_Client.h"
 
+struct Tevra_ClassifiedList_ObjectNode;
+
 class Tevra_LOS_Query;
 class Tevra_LOS_Result;
 class Tevra_PosAndOriInterpolator;
@@ -81,6 +83,8 @@ protected:
     void SetAlwaysMoving(bool bAlwaysMoving) { SetMoveFlag(MOVE_FLAG_ALWAYS_MOVING, bAlwaysMoving); }
 
 private:
+    friend struct Tevra_Entity_System_State;
+
     void SetHiddenReason(u8 uReason, bool bHidden);
     void SetMoveFlag(u8 uFlag, bool bSet);
 
@@ -92,4 +96,5 @@ private:
     Tevra_Vector_3 m_xVelocity;
     u8 m_uMoveFlags = MOVE_FLAG_CURRENTLY_MOVING;
     u8 m_uHiddenReasons = 0;
+    Tevra_ClassifiedList_ObjectNode* m_pxRenderListNode = nullptr; // the entity system's render list keeps it
 };

@@ -14,6 +14,8 @@
 #include "Independent/Entity/Tevra_Entity.h"
 
 class Tevra_Chunk_Stream;
+struct Tevra_ClassifiedList_ObjectNode;
+struct Tevra_Entity_PeriodicClientUpdateList_Entry;
 
 class Tevra_Entity_Server : public Tevra_Entity
 {
@@ -51,4 +53,12 @@ public:
 
     // The server half with the GUID, passing over destroy-pending ones; none for 999.
     static Tevra_Entity_Server* FindEntity(Tevra_Guid uGuid);
+
+private:
+    friend struct Tevra_Entity_System_State;
+    friend class Tevra_Entity_PeriodicClientUpdateList;
+
+    // Where the entity system's lists keep the entity, so that it leaves them without a search.
+    Tevra_ClassifiedList_ObjectNode* m_pxUpdateableNode = nullptr;
+    Tevra_Entity_PeriodicClientUpdateList_Entry* m_pxPeriodicEntry = nullptr; // its newest entry
 };

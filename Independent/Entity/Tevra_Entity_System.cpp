@@ -468,7 +468,7 @@ void Tevra_Entity_System::Update()
 
     if (Tevra_Network::IsServer())
     {
-        Tevra_Classified_List<Tevra_Entity_Server>::Iterator xIterator(&xState.m_xServerUpdateables);
+        decltype(xState.m_xServerUpdateables)::Iterator xIterator(&xState.m_xServerUpdateables);
         while (!xIterator.Done())
         {
             Tevra_Entity_Server* pxEntity = xIterator.GetCurrent();
@@ -481,7 +481,7 @@ void Tevra_Entity_System::Update()
     }
 
     // A kind may leave the list from its own update: the iterator is past it by then.
-    Tevra_Classified_List<Tevra_Entity_Client>::Iterator xClientIterator(&xState.m_xClientUpdateables);
+    decltype(xState.m_xClientUpdateables)::Iterator xClientIterator(&xState.m_xClientUpdateables);
     while (!xClientIterator.Done())
     {
         Tevra_Entity_Client* pxEntity = xClientIterator.GetCurrent();
@@ -528,7 +528,7 @@ void Tevra_Entity_System::RenderEntities()
     if (s_pfnBeginRenderPass)
         s_pfnBeginRenderPass();
     // A renderable may hide itself while it draws: the iterator is past it by then.
-    Tevra_Classified_List<Tevra_Entity_Renderable>::Iterator xIterator(&xState.m_xRenderList);
+    decltype(xState.m_xRenderList)::Iterator xIterator(&xState.m_xRenderList);
     while (!xIterator.Done())
     {
         Tevra_Entity_Renderable* pxEntity = xIterator.GetCurrent();
@@ -696,7 +696,7 @@ void Tevra_Entity_System::DestroyAllEntities()
 
     if (Tevra_Network::IsServer())
         TEVRA_ASSERT(xState.m_xServerUpdateables.IsEmpty(), "Entities remain in updateable list after DestroyAllEntities");
-    for (Tevra_Classified_List<Tevra_Entity_Renderable>::Iterator xIterator(&xState.m_xRenderList);
+    for (decltype(xState.m_xRenderList)::Iterator xIterator(&xState.m_xRenderList);
          !xIterator.Done(); xIterator.Next())
     {
         const Tevra_Entity_Client* pxRemaining = xIterator.GetCurrent();

@@ -21,11 +21,11 @@ struct Tevra_Entity_System_State
     bool m_bInitialised = false;
 
     Tevra_HashedList<Tevra_Entity_Server> m_xServerEntities;
-    Tevra_Classified_List<Tevra_Entity_Server> m_xServerUpdateables;
+    Tevra_Classified_List<Tevra_Entity_Server, &Tevra_Entity_Server::m_pxUpdateableNode> m_xServerUpdateables;
     Tevra_HashedList<Tevra_Entity_Client> m_xClientEntities;
-    Tevra_Classified_List<Tevra_Entity_Client> m_xClientUpdateables;
+    Tevra_Classified_List<Tevra_Entity_Client, &Tevra_Entity_Client::m_pxUpdateableNode> m_xClientUpdateables;
     Tevra_HashedList<Tevra_Entity_Renderable> m_xRenderables;
-    Tevra_Classified_List<Tevra_Entity_Renderable> m_xRenderList;
+    Tevra_Classified_List<Tevra_Entity_Renderable, &Tevra_Entity_Renderable::m_pxRenderListNode> m_xRenderList;
     Tevra_HashedList<Tevra_DestroyedGuidRecord> m_axDestroyedGuids[2];
     Tevra_HashedList<Tevra_Entity> m_xPlayers;
     Tevra_Entity_PeriodicClientUpdateList* m_pxPeriodicClientUpdates = nullptr;

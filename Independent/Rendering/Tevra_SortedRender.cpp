@@ -8,6 +8,7 @@
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Rendering/Tevra_Render.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -149,51 +150,25 @@ void Tevra_SortedRender::Begin()
     s_uStorageUsed = 0;
 }
 
-// The tree is built in place from the items' own links, in insertion order. An equal key goes right, so items of
-// one key (every opaque item of one texture, or see-through items at one distance) draw in the order they were
-// queued. The walk is then in ascending key order: material-keyed items grouped by kind and texture, then
+// The queue is ordered by key, and items of one key (every opaque item of one texture, or see-through items at one
+// distance) by the order they were queued: each item is sorted by its key above its queue position, so equal keys
+// cannot reorder. The draw is then in ascending key order: material-keyed items grouped by kind and texture, then
 // depth-keyed items from the farthest to the nearest.
 bool Tevra_SortedRender::End()
 {
     if (!TEVRA_VERIFY(m_bActive, "m_bActive"))
         return false;
     m_bActive = false;
-    if (s_iQueueSize == 0)
+    const u32 uCount = s_iQueueSize;
+    if (uCount == 0)
         return true;
 
-    Item* pxRoot = s_apxQueue[0];
-    for (u32 uIndex = 1; uIndex < s_iQueueSize; ++uIndex)
-    {
-        Item* pxItem = s_apxQueue[uIndex];
-        Item* pxNode = pxRoot;
-        for (;;)
-        {
-            const bool bRight = pxItem->uKey >= pxNode->uKey;
-            Item*& rpxLink = bRight ? pxNode->pxRight : pxNode->pxLeft;
-            if (!rpxLink)
-            {
-                rpxLink = pxItem;
-                break;
-            }
-            pxNode = rpxLink;
-        }
-    }
-
-    // In-order walk with an explicit stack: a tree of sorted keys is a chain QUEUESIZE deep.
-    Item* apxStack[QUEUESIZE];
-    u32 uDepth = 0;
-    Item* pxNode = pxRoot;
-    while (pxNode || uDepth)
-    {
-        while (pxNode)
-        {
-            apxStack[uDepth++] = pxNode;
-            pxNode = pxNode->pxLeft;
-        }
-        pxNode = apxStack[--uDepth];
-        DrawItem(*pxNode);
-        pxNode = pxNode->pxRight;
-    }
+    u64 auOrder[QUEUESIZE];
+    for (u32 uIndex = 0; uIndex < uCount; ++uIndex)
+        auOrder[uIndex] = (static_cast<u64>(s_apxQueue[uIndex]->uKey) << 32) | uIndex;
+    std::sort(auOrder, auOrder + uCount);
+    for (u32 uIndex = 0; uIndex < uCount; ++uIndex)
+        DrawItem(*s_apxQueue[static_cast<u32>(auOrder[uIndex])]);
     s_iQueueSize = 0; // drawn: nothing is left queued
     return true;
 }

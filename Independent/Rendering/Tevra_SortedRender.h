@@ -35,13 +35,11 @@ public:
         KIND_RAGDOLL_HIERARCHY = 5,
     };
 
-    // The head of every item; links are cleared when it is allocated.
+    // The head of every item, cleared when it is allocated.
     struct Item
     {
         s32 iKind;
         u32 uKey;
-        Item* pxLeft;
-        Item* pxRight;
         void* pObject;
 
         // Nearer points get larger keys. The camera table's current camera is left as it is.

@@ -3,6 +3,7 @@
 #include "Independent/Core/Memory/Tevra_MemoryManagement.h"
 #include "Support/AssertCapture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <set>
@@ -111,4 +112,57 @@ TEST(Tevra_Mempool, BadShapesAreReported)
         EXPECT_EQ(pElement != nullptr, xCase.bUsable) << xCase.pcMessage;
         xPool.Free(pElement);
     }
+}
+
+// With many blocks each free still finds its own block: frees in a scattered order empty and release the blocks one
+// by one, an address just past a block's storage or inside another pool's is refused, and elements freed from
+// blocks still in use are handed out again.
+TEST(Tevra_Mempool, FreesInAnyOrderFindTheirBlockAmongMany)
+{
+    const u32 uLiveAtStart = Tevra_MemoryManagement::GetLiveBlockCount();
+    {
+        constexpr u32 PER_BLOCK = 4;
+        constexpr u32 ELEMENTS = 64 * PER_BLOCK;
+        Tevra_Mempool xPool(PER_BLOCK, 16);
+        Tevra_Mempool xOther(PER_BLOCK, 16);
+        std::vector<u8*> xElements;
+        for (u32 u = 0; u < ELEMENTS; ++u)
+            xElements.push_back(static_cast<u8*>(xPool.Allocate()));
+        EXPECT_EQ(xPool.GetNumBlocks(), 64u);
+        u8* pucForeign = static_cast<u8*>(xOther.Allocate());
+        {
+            AssertCapture xCapture;
+            xPool.Free(xElements[PER_BLOCK - 1] + 16); // just past the first block's storage
+            xPool.Free(pucForeign);
+            EXPECT_EQ(xCapture.Count(), 2u);
+        }
+        EXPECT_EQ(xPool.GetNumAllocated(), ELEMENTS);
+
+        // Every element but the first of each block, in a scattered order: no block empties yet.
+        std::vector<u8*> xScattered;
+        for (u32 u = 0; u < ELEMENTS; ++u)
+            if ((u * 37) % ELEMENTS % PER_BLOCK != 0)
+                xScattered.push_back(xElements[(u * 37) % ELEMENTS]);
+        for (u8* pucElement : xScattered)
+            xPool.Free(pucElement);
+        EXPECT_EQ(xPool.GetNumBlocks(), 64u);
+        EXPECT_EQ(xPool.GetNumAllocated(), 64u);
+        std::set<u8*> xReused;
+        for (u32 u = 0; u < 8; ++u)
+            xReused.insert(static_cast<u8*>(xPool.Allocate()));
+        for (u8* pucElement : xReused)
+            EXPECT_NE(std::find(xScattered.begin(), xScattered.end(), pucElement), xScattered.end());
+        for (u8* pucElement : xReused)
+            xPool.Free(pucElement);
+
+        // The first elements, from the last block back: each takes its block with it.
+        for (u32 u = ELEMENTS; u > 0; u -= PER_BLOCK)
+        {
+            xPool.Free(xElements[u - PER_BLOCK]);
+            EXPECT_EQ(xPool.GetNumBlocks(), (u - PER_BLOCK) / PER_BLOCK);
+        }
+        EXPECT_EQ(xPool.GetNumAllocated(), 0u);
+        xOther.Free(pucForeign);
+    }
+    EXPECT_EQ(Tevra_MemoryManagement::GetLiveBlockCount(), uLiveAtStart);
 }

@@ -140,6 +140,34 @@ TEST_F(Tevra_Entity_PeriodicClientUpdateListTest, DeletionAtTheCursorBetweenSlic
     EXPECT_EQ(xSent.size(), 61u);
 }
 
+// Entities deleted from anywhere in their bucket (its head, middle or end) take only their own entries: a pass
+// then sends every other entity once, in the order it sent them before.
+TEST_F(Tevra_Entity_PeriodicClientUpdateListTest, DeletionAnywhereInABucketKeepsTheOthersInOrder)
+{
+    // Three entries per bucket: GUIDs g, g + 32 and g + 64, the newest at the head.
+    std::vector<TestServerEntity*> xEntities;
+    for (u32 u = 0; u < 96; ++u)
+        xEntities.push_back(TEVRA_NEW TestServerEntity(200000 + u));
+    // One entity listed twice leaves with both entries.
+    {
+        AssertCapture xCapture;
+        EXPECT_TRUE(Updates().Add(xEntities[40]));
+    }
+    Pass(true);
+    std::vector<Tevra_Guid> xBefore = GuidsOf("client update");
+    ASSERT_EQ(xBefore.size(), 97u);
+
+    for (u32 u : {64u, 33u, 2u, 3u, 35u, 67u, 40u})
+    {
+        xEntities[u]->Destroy();
+        xBefore.erase(std::remove(xBefore.begin(), xBefore.end(), xEntities[u]->GetGuid()), xBefore.end());
+    }
+    Tevra_Entity_System::DeletePendingEntities();
+    EXPECT_EQ(Updates().GetCount(), 89u);
+    Pass(true);
+    EXPECT_EQ(GuidsOf("client update"), xBefore);
+}
+
 // A kind that stays in the list must send its own updates.
 TEST_F(Tevra_Entity_PeriodicClientUpdateListTest, BaseSendClientUpdateIsReported)
 {

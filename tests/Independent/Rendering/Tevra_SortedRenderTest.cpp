@@ -129,6 +129,39 @@ TEST_F(Tevra_SortedRenderTest, EqualKeysKeepInsertionOrderAndFarDistancesShareOn
         EXPECT_EQ(s_xSortedDrawn[u].iId, xShapes[u].iId) << "position " << u;
 }
 
+TEST_F(Tevra_SortedRenderTest, AFullBatchOfMixedKeysDrawsGroupedAndInQueueOrderWithinEachKey)
+{
+    // Three textures and three distances, interleaved, filling a whole batch: every key is shared by many items
+    // queued far apart.
+    std::vector<FakeShape> xShapes;
+    for (s32 i = 0; static_cast<u32>(xShapes.size()) < Tevra_SortedRender::QUEUESIZE; ++i)
+    {
+        if (i % 4 == 3)
+            xShapes.push_back(SeeThrough(i, static_cast<f32>(10 * (1 + i % 3))));
+        else
+            xShapes.push_back(Opaque(i, (i * 5) % 3, 0.0f));
+    }
+    Tevra_SortedRender::Begin();
+    for (FakeShape& rxShape : xShapes)
+        Tevra_SortedRender::AddShape(AsInstance(rxShape), 1u);
+    Tevra_SortedRender::End();
+
+    // Opaque by texture, then see-through farthest first; each group in the order it was queued.
+    std::vector<s32> xExpected;
+    for (s32 iTexture = 0; iTexture < 3; ++iTexture)
+        for (const FakeShape& rxShape : xShapes)
+            if (rxShape.fOpacity == 1.0f && rxShape.iTexture == iTexture)
+                xExpected.push_back(rxShape.iId);
+    for (f32 fDistance : {30.0f, 20.0f, 10.0f})
+        for (const FakeShape& rxShape : xShapes)
+            if (rxShape.fOpacity != 1.0f && rxShape.xPosition.z == fDistance)
+                xExpected.push_back(rxShape.iId);
+    std::vector<s32> xDrawn;
+    for (const SortedDrawn& rxDrawn : s_xSortedDrawn)
+        xDrawn.push_back(rxDrawn.iId);
+    EXPECT_EQ(xDrawn, xExpected);
+}
+
 TEST_F(Tevra_SortedRenderTest, TheItemPastAFullBatchDrawsTheBatchAndStartsAnother)
 {
     AssertCapture xAsserts;
