@@ -2,20 +2,43 @@
 
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_LittleEndian.h"
-#include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
 
+#include <bit>
 #include <cstring>
 
 namespace
 {
 constexpr u32 TABLE_MASK = Tevra_HuffmanReader::TABLE_ENTRIES - 1;
+constexpr u32 MULTI_TABLE_MASK = Tevra_HuffmanReader::MULTI_TABLE_ENTRIES - 1;
+// The fast path's steps between refills: a refill leaves at least 56 bits, each lookup takes at most
+// MULTI_TABLE_BITS of them.
+constexpr u32 LOOKUPS_PER_REFILL = 56 / Tevra_HuffmanReader::MULTI_TABLE_BITS;
+// Room the fast path needs: every lookup stores four bytes, of which up to three count.
+constexpr u32 FAST_ROOM = LOOKUPS_PER_REFILL * Tevra_HuffmanReader::MAX_CODES_PER_LOOKUP + 1;
 
+// Coded bytes come from files: a fault in them is the file's, not the program's, so it is reported on the
+// debugger output and the data are refused, never raised as an assertion. A reader refuses at most once per start.
+void Refuse(const char* pcReason)
+{
+    Tevra_PlatformLogfile::DebugPrintf("Compressed data refused: %s\n", pcReason);
+}
+
+// Whole-word access for the fast path: one load or store each on a little-endian machine.
 inline u64 LoadLE64(const u8* pucBytes)
 {
-    u64 uValue = 0;
-    for (u32 u = 0; u < 8; ++u)
-        uValue |= static_cast<u64>(pucBytes[u]) << (8 * u);
+    u64 uValue;
+    std::memcpy(&uValue, pucBytes, sizeof(uValue));
+    if constexpr (std::endian::native == std::endian::big)
+        uValue = __builtin_bswap64(uValue);
     return uValue;
+}
+
+inline void StoreLE32(u8* pucBytes, u32 uValue)
+{
+    if constexpr (std::endian::native == std::endian::big)
+        uValue = __builtin_bswap32(uValue);
+    std::memcpy(pucBytes, &uValue, sizeof(uValue));
 }
 } // namespace
 
@@ -52,13 +75,13 @@ bool Tevra_HuffmanReader::Package::IsValid() const
 Tevra_HuffmanReader::Tevra_HuffmanReader()
 {
     m_puTable = TEVRA_NEW_ARRAY(u32, TABLE_ENTRIES);
-    m_puPairTable = TEVRA_NEW_ARRAY(u32, TABLE_ENTRIES);
+    m_puMultiTable = TEVRA_NEW_ARRAY(u32, MULTI_TABLE_ENTRIES);
 }
 
 Tevra_HuffmanReader::~Tevra_HuffmanReader()
 {
     TEVRA_DELETE_ARRAY(m_puTable);
-    TEVRA_DELETE_ARRAY(m_puPairTable);
+    TEVRA_DELETE_ARRAY(m_puMultiTable);
 }
 
 void Tevra_HuffmanReader::BuildTable(const Package& rxPackage, u32* puTable)
@@ -89,6 +112,29 @@ void Tevra_HuffmanReader::BuildTable(const Package& rxPackage, u32* puTable)
     }
 }
 
+void Tevra_HuffmanReader::BuildMultiTable(const u32* puTable, u32* puMultiTable)
+{
+    // Each entry holds the codes that fit whole in its MULTI_TABLE_BITS bits, up to three: the next code's length
+    // is known once its lookup in the single table has no more bits than are left.
+    for (u32 uIndex = 0; uIndex < MULTI_TABLE_ENTRIES; ++uIndex)
+    {
+        u32 uUsed = 0;
+        u32 uCount = 0;
+        u32 uBytes = 0;
+        while (uCount < MAX_CODES_PER_LOOKUP)
+        {
+            const u32 uEntry = puTable[(uIndex >> uUsed) & TABLE_MASK];
+            const u32 uLength = uEntry & 0xFF;
+            if (uLength == END_CODE_LENGTH || uUsed + uLength > MULTI_TABLE_BITS)
+                break;
+            uBytes |= (uEntry >> 8 & 0xFF) << (8 * uCount);
+            uUsed += uLength;
+            ++uCount;
+        }
+        puMultiTable[uIndex] = uUsed | uCount << 6 | uBytes << 8;
+    }
+}
+
 bool Tevra_HuffmanReader::Start(const u8* pucPackage)
 {
     m_xPackage.Parse(pucPackage);
@@ -98,31 +144,14 @@ bool Tevra_HuffmanReader::Start(const u8* pucPackage)
     m_uBitCount = 0;
     m_uBytesRead = 0;
     m_uBytesDecoded = 0;
-    if (!TEVRA_VERIFY(m_xPackage.IsValid(), "Compressed file has an invalid code package."))
+    if (!m_xPackage.IsValid())
     {
+        Refuse("the code package is invalid.");
         m_bEnded = true;
         return false;
     }
     BuildTable(m_xPackage, m_puTable);
-    // The pair table decodes two bytes at once where both codes fit in the 11 bits looked up: bits 0-7 the bits
-    // used (255 for the end code), bits 8-15 and 16-23 the bytes, bits 24-31 how many bytes (1 or 2).
-    for (u32 uIndex = 0; uIndex < TABLE_ENTRIES; ++uIndex)
-    {
-        const u32 uFirst = m_puTable[uIndex];
-        const u32 uFirstLength = uFirst & 0xFF;
-        if (uFirstLength == END_CODE_LENGTH)
-        {
-            m_puPairTable[uIndex] = END_CODE_LENGTH;
-            continue;
-        }
-        const u32 uSecond = m_puTable[uIndex >> uFirstLength];
-        const u32 uSecondLength = uSecond & 0xFF;
-        if (uSecondLength != END_CODE_LENGTH && uFirstLength + uSecondLength <= MAX_CODE_LENGTH)
-            m_puPairTable[uIndex] = (uFirstLength + uSecondLength) | (uFirst & 0xFF00) | (uSecond & 0xFF00) << 8 |
-                                    2u << 24;
-        else
-            m_puPairTable[uIndex] = uFirstLength | (uFirst & 0xFF00) | 1u << 24;
-    }
+    BuildMultiTable(m_puTable, m_puMultiTable);
     return true;
 }
 
@@ -134,15 +163,16 @@ bool Tevra_HuffmanReader::StartOnFile(s32 iFileHandle, const FileSource& rxSourc
     u8 aucPackage[PACKAGE_BYTES];
     if (!m_xFileSource.pfnRead(iFileHandle, aucPackage, PACKAGE_BYTES))
     {
-        TEVRA_FAIL("Compressed file is too short for its code package.");
+        Refuse("the file is too short for its code package.");
         m_bEnded = true;
         return false;
     }
     if (!Start(aucPackage))
         return false;
     const u64 uRest = m_xFileSource.pfnGetBytesLeft(iFileHandle);
-    if (!TEVRA_VERIFY(m_xPackage.m_uCompressedDataSize <= uRest, "Compressed data size passes the end of the file."))
+    if (m_xPackage.m_uCompressedDataSize > uRest)
     {
+        Refuse("the coded size passes the end of the file.");
         m_bEnded = true;
         return false;
     }
@@ -154,17 +184,18 @@ bool Tevra_HuffmanReader::StartOnMemory(const void* pBuffer, u32 uBufferSize)
 {
     m_pucInput = m_pucInputEnd = nullptr;
     m_iFileHandle = -1;
-    if (!pBuffer || !TEVRA_VERIFY(uBufferSize >= PACKAGE_BYTES, "Compressed data is too short for its code package."))
+    if (!pBuffer || uBufferSize < PACKAGE_BYTES)
     {
+        Refuse("the data are too short for their code package.");
         m_bEnded = true;
         return false;
     }
     const u8* pucBuffer = static_cast<const u8*>(pBuffer);
     if (!Start(pucBuffer))
         return false;
-    if (!TEVRA_VERIFY(m_xPackage.m_uCompressedDataSize <= uBufferSize - PACKAGE_BYTES,
-                      "Compressed data size passes the end of the buffer."))
+    if (m_xPackage.m_uCompressedDataSize > uBufferSize - PACKAGE_BYTES)
     {
+        Refuse("the coded size passes the end of the buffer.");
         m_bEnded = true;
         return false;
     }
@@ -190,9 +221,9 @@ bool Tevra_HuffmanReader::FetchInput()
         return false;
     const u32 uRest = m_xPackage.m_uCompressedDataSize - m_uBytesRead;
     const u32 uFetch = uRest < INPUT_BUFFER_BYTES ? uRest : INPUT_BUFFER_BYTES;
-    if (!TEVRA_VERIFY(m_xFileSource.pfnRead(m_iFileHandle, m_aucInput, uFetch),
-                      "Could not read compressed data from the file."))
+    if (!m_xFileSource.pfnRead(m_iFileHandle, m_aucInput, uFetch))
     {
+        Refuse("the coded bytes could not be read from the file.");
         m_uBytesRead = m_xPackage.m_uCompressedDataSize;
         return false;
     }
@@ -213,6 +244,46 @@ void Tevra_HuffmanReader::RefillSlow()
     }
 }
 
+u32 Tevra_HuffmanReader::DecodeFast(u8* pucOut, u32 uDone, u32 uWanted)
+{
+    // With 8 coded bytes at hand a refill leaves at least 56 bits in the buffer, enough for LOOKUPS_PER_REFILL
+    // lookups. The loop stops before a lookup that starts with the end code: the careful path meets it.
+    const u32* puMultiTable = m_puMultiTable;
+    const u8* pucInput = m_pucInput;
+    u8* pucWrite = pucOut + uDone;
+    u64 uBits = m_uBitBuffer;
+    u32 uBitCount = m_uBitCount;
+    if (m_pucInputEnd - pucInput >= 8 && uWanted - uDone >= FAST_ROOM)
+    {
+        const u8* const pucInputLast = m_pucInputEnd - 8;       // the last place a whole word can be loaded from
+        u8* const pucWriteLast = pucOut + uWanted - FAST_ROOM; // the last place with room for a whole round
+        for (;;)
+        {
+            uBits |= LoadLE64(pucInput) << uBitCount;
+            pucInput += (63 - uBitCount) >> 3;
+            uBitCount |= 56;
+            u32 uEntry = 0;
+            for (u32 u = 0; u < LOOKUPS_PER_REFILL; ++u)
+            {
+                uEntry = puMultiTable[uBits & MULTI_TABLE_MASK];
+                if ((uEntry & 0xC0) == 0)
+                    break;
+                // The shift takes the low six bits, which hold the bits used.
+                uBits >>= uEntry & 63;
+                uBitCount -= uEntry & 63;
+                StoreLE32(pucWrite, uEntry >> 8);
+                pucWrite += (uEntry >> 6) & 3;
+            }
+            if ((uEntry & 0xC0) == 0 || pucInput > pucInputLast || pucWrite > pucWriteLast)
+                break;
+        }
+    }
+    m_pucInput = pucInput;
+    m_uBitBuffer = uBits;
+    m_uBitCount = uBitCount;
+    return static_cast<u32>(pucWrite - pucOut);
+}
+
 u32 Tevra_HuffmanReader::Read(void* pDestination, u32 uNumBytes)
 {
     if (!m_bStarted)
@@ -227,41 +298,13 @@ u32 Tevra_HuffmanReader::Read(void* pDestination, u32 uNumBytes)
     const u32 uWanted = uNumBytes < uLeft ? uNumBytes : uLeft;
     u8* pucOut = static_cast<u8*>(pDestination);
     const u32* puTable = m_puTable;
-    u64 uBits = m_uBitBuffer;
-    u32 uBitCount = m_uBitCount;
     u32 uDone = 0;
-
-    // Fast path: with 8 coded bytes at hand the buffer holds at least 56 bits, enough for five lookups of up to 11
-    // bits; each gives one or two bytes (both are stored, the count says how many count), so ten bytes of room
-    // are needed.
-    const u32* puPairTable = m_puPairTable;
-    bool bEndSeen = false;
-    while (!bEndSeen && uWanted - uDone >= 10 && m_pucInputEnd - m_pucInput >= 8)
-    {
-        uBits |= LoadLE64(m_pucInput) << uBitCount;
-        m_pucInput += (63 - uBitCount) >> 3;
-        uBitCount |= 56;
-        for (u32 u = 0; u < 5; ++u)
-        {
-            const u32 uEntry = puPairTable[uBits & TABLE_MASK];
-            const u32 uLength = uEntry & 0xFF;
-            if (uLength > MAX_CODE_LENGTH)
-            {
-                bEndSeen = true; // the end code: the careful path below meets it
-                break;
-            }
-            uBits >>= uLength;
-            uBitCount -= uLength;
-            pucOut[uDone] = static_cast<u8>(uEntry >> 8);
-            pucOut[uDone + 1] = static_cast<u8>(uEntry >> 16);
-            uDone += uEntry >> 24;
-        }
-    }
-
-    m_uBitBuffer = uBits;
-    m_uBitCount = uBitCount;
     while (uDone < uWanted)
     {
+        uDone = DecodeFast(pucOut, uDone, uWanted);
+        if (uDone == uWanted)
+            break;
+        // One code at a time: near the end of the coded bytes at hand, of the room, or at the end code.
         if (m_uBitCount < MAX_CODE_LENGTH)
             RefillSlow();
         const u32 uEntry = puTable[m_uBitBuffer & TABLE_MASK];
@@ -274,7 +317,7 @@ u32 Tevra_HuffmanReader::Read(void* pDestination, u32 uNumBytes)
         if (uLength > m_uBitCount)
         {
             // Every coded bit has been used and the code is still incomplete.
-            TEVRA_FAIL("Compressed data ended before the end of the file.");
+            Refuse("the coded data ended before the end code.");
             m_bEnded = true;
             break;
         }
@@ -293,8 +336,11 @@ bool Tevra_HuffmanReader::Decompress(const void* pCompressed, u32 uCompressedByt
     if (!xReader.StartOnMemory(pCompressed, uCompressedBytes))
         return false;
     const u32 uSize = xReader.GetPackage().m_uUncompressedSize;
-    if (!TEVRA_VERIFY(uSize <= uDestinationSize, "Destination too small for the decompressed data."))
+    if (uSize > uDestinationSize)
+    {
+        Refuse("the uncompressed size passes the end of the destination.");
         return false;
+    }
     return xReader.Read(pDestination, uSize) == uSize;
 }
 
@@ -307,9 +353,11 @@ void* Tevra_HuffmanReader::DecompressAlloc(const void* pCompressed, u32 uCompres
         return nullptr;
     const u32 uSize = xReader.GetPackage().m_uUncompressedSize;
     // Each coded bit gives at most one byte: a size beyond that cannot be real and is not allocated.
-    if (!TEVRA_VERIFY(static_cast<u64>(uSize) <= static_cast<u64>(xReader.GetPackage().m_uCompressedDataSize) * 8,
-                      "Uncompressed size is larger than the coded data can hold."))
+    if (static_cast<u64>(uSize) > static_cast<u64>(xReader.GetPackage().m_uCompressedDataSize) * 8)
+    {
+        Refuse("the uncompressed size is larger than the coded data can hold.");
         return nullptr;
+    }
     void* pBlock = Tevra_MemoryManagement::Alloc(uSize, Tevra_MemoryManagement::KIND_ALLOCATE, 0, __FILE__,
                                                  __LINE__, 0);
     if (!pBlock)
