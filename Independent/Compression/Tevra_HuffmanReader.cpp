@@ -16,6 +16,18 @@ constexpr u32 MULTI_TABLE_MASK = Tevra_HuffmanReader::MULTI_TABLE_ENTRIES - 1;
 constexpr u32 LOOKUPS_PER_REFILL = 56 / Tevra_HuffmanReader::MULTI_TABLE_BITS;
 // Room the fast path needs: every lookup stores four bytes, of which up to three count.
 constexpr u32 FAST_ROOM = LOOKUPS_PER_REFILL * Tevra_HuffmanReader::MAX_CODES_PER_LOOKUP + 1;
+// Two lanes pay for the lookups the second makes before it falls into step: below these sizes they would not.
+constexpr u32 TWO_LANE_MIN_INPUT = 4096;
+constexpr u32 TWO_LANE_MIN_ROOM = 8192;
+// The second lane's first lookups, of which the first lane must meet one.
+constexpr u32 SYNC_MARKS = 256;
+// The marks are made before any check of input or room: together they take at most SYNC_MARKS lookups' bits and
+// a refill's 8 bytes of the second lane's half of the input, and SYNC_MARKS lookups' bytes and a store's overhang
+// of its share of the room.
+static_assert(SYNC_MARKS * Tevra_HuffmanReader::MULTI_TABLE_BITS / 8 + 9 <= TWO_LANE_MIN_INPUT / 2,
+              "the marks need input at hand");
+static_assert(SYNC_MARKS * Tevra_HuffmanReader::MAX_CODES_PER_LOOKUP + 4 <= TWO_LANE_MIN_ROOM / 8 * 3,
+              "the marks need room");
 
 // Coded bytes come from files: a fault in them is the file's, not the program's, so it is reported on the
 // debugger output and the data are refused, never raised as an assertion. A reader refuses at most once per start.
@@ -39,6 +51,58 @@ inline void StoreLE32(u8* pucBytes, u32 uValue)
     if constexpr (std::endian::native == std::endian::big)
         uValue = __builtin_bswap32(uValue);
     std::memcpy(pucBytes, &uValue, sizeof(uValue));
+}
+
+// One decoding position in the coded bits: the next coded byte not yet in the bit buffer, the buffer (its bits
+// above the count are those of the bytes that follow, so a refill may load them again), and where bytes go.
+struct Lane
+{
+    const u8* pucInput;
+    u64 uBits;
+    u32 uBitCount;
+    u8* pucOut;
+};
+
+// Tops the buffer up to at least 56 bits from 8 bytes at the lane's input.
+inline void Refill(Lane& rxLane)
+{
+    rxLane.uBits |= LoadLE64(rxLane.pucInput) << rxLane.uBitCount;
+    rxLane.pucInput += (63 - rxLane.uBitCount) >> 3;
+    rxLane.uBitCount |= 56;
+}
+
+// One lookup in the multi-code table; false, with nothing used, when the next code is the end code.
+inline bool Step(Lane& rxLane, const u32* puMultiTable)
+{
+    const u32 uEntry = puMultiTable[rxLane.uBits & MULTI_TABLE_MASK];
+    if ((uEntry & 0xC0) == 0)
+        return false;
+    // The shift takes the low six bits, which hold the bits used.
+    rxLane.uBits >>= uEntry & 63;
+    rxLane.uBitCount -= uEntry & 63;
+    StoreLE32(rxLane.pucOut, uEntry >> 8);
+    rxLane.pucOut += (uEntry >> 6) & 3;
+    return true;
+}
+
+// Runs a lane while a whole round of lookups has its input (a refill at or before pucInputLast) and its room (the
+// output at or before pucOutLast); false when it stopped before the end code.
+inline bool Run(Lane& rxLane, const u8* pucInputLast, const u8* pucOutLast, const u32* puMultiTable)
+{
+    while (rxLane.pucInput <= pucInputLast && rxLane.pucOut <= pucOutLast)
+    {
+        Refill(rxLane);
+        for (u32 u = 0; u < LOOKUPS_PER_REFILL; ++u)
+            if (!Step(rxLane, puMultiTable))
+                return false;
+    }
+    return true;
+}
+
+// The bit a lane reads next, counted from pucBase.
+inline s64 BitPosition(const Lane& rxLane, const u8* pucBase)
+{
+    return 8 * static_cast<s64>(rxLane.pucInput - pucBase) - static_cast<s64>(rxLane.uBitCount);
 }
 } // namespace
 
@@ -76,12 +140,14 @@ Tevra_HuffmanReader::Tevra_HuffmanReader()
 {
     m_puTable = TEVRA_NEW_ARRAY(u32, TABLE_ENTRIES);
     m_puMultiTable = TEVRA_NEW_ARRAY(u32, MULTI_TABLE_ENTRIES);
+    m_pucInputBuffer = TEVRA_NEW_ARRAY(u8, INPUT_BUFFER_BYTES);
 }
 
 Tevra_HuffmanReader::~Tevra_HuffmanReader()
 {
     TEVRA_DELETE_ARRAY(m_puTable);
     TEVRA_DELETE_ARRAY(m_puMultiTable);
+    TEVRA_DELETE_ARRAY(m_pucInputBuffer);
 }
 
 void Tevra_HuffmanReader::BuildTable(const Package& rxPackage, u32* puTable)
@@ -221,15 +287,15 @@ bool Tevra_HuffmanReader::FetchInput()
         return false;
     const u32 uRest = m_xPackage.m_uCompressedDataSize - m_uBytesRead;
     const u32 uFetch = uRest < INPUT_BUFFER_BYTES ? uRest : INPUT_BUFFER_BYTES;
-    if (!m_xFileSource.pfnRead(m_iFileHandle, m_aucInput, uFetch))
+    if (!m_xFileSource.pfnRead(m_iFileHandle, m_pucInputBuffer, uFetch))
     {
         Refuse("the coded bytes could not be read from the file.");
         m_uBytesRead = m_xPackage.m_uCompressedDataSize;
         return false;
     }
     m_uBytesRead += uFetch;
-    m_pucInput = m_aucInput;
-    m_pucInputEnd = m_aucInput + uFetch;
+    m_pucInput = m_pucInputBuffer;
+    m_pucInputEnd = m_pucInputBuffer + uFetch;
     return true;
 }
 
@@ -247,41 +313,138 @@ void Tevra_HuffmanReader::RefillSlow()
 u32 Tevra_HuffmanReader::DecodeFast(u8* pucOut, u32 uDone, u32 uWanted)
 {
     // With 8 coded bytes at hand a refill leaves at least 56 bits in the buffer, enough for LOOKUPS_PER_REFILL
-    // lookups. The loop stops before a lookup that starts with the end code: the careful path meets it.
+    // lookups. The lane stops before a lookup that starts with the end code: the careful path meets it.
+    if (m_pucInputEnd - m_pucInput < 8 || uWanted - uDone < FAST_ROOM)
+        return uDone;
+    Lane xLane{m_pucInput, m_uBitBuffer, m_uBitCount, pucOut + uDone};
+    Run(xLane, m_pucInputEnd - 8, pucOut + uWanted - FAST_ROOM, m_puMultiTable);
+    m_pucInput = xLane.pucInput;
+    m_uBitBuffer = xLane.uBits;
+    m_uBitCount = xLane.uBitCount;
+    return static_cast<u32>(xLane.pucOut - pucOut);
+}
+
+u32 Tevra_HuffmanReader::DecodeTwoLanes(u8* pucOut, u32 uDone, u32 uWanted)
+{
+    // One code's lookup waits for the one before it, so a single lane leaves the processor idle most of the time.
+    // A second lane starts in the middle of the coded bytes at hand, at a byte boundary that is most likely inside
+    // a code: it decodes nonsense for a while, but a prefix code falls back into step within a few codes. The
+    // first lane decodes up to where the second started and on until it starts a lookup at a place where the
+    // second started one; from there both would give the same bytes, so the second lane's bytes from that place
+    // on follow the first lane's, and the second lane's position becomes the reader's. When they never meet,
+    // the second lane's work is dropped and the first lane's position stands: the bytes are always those a
+    // single lane gives.
     const u32* puMultiTable = m_puMultiTable;
-    const u8* pucInput = m_pucInput;
-    u8* pucWrite = pucOut + uDone;
-    u64 uBits = m_uBitBuffer;
-    u32 uBitCount = m_uBitCount;
-    if (m_pucInputEnd - pucInput >= 8 && uWanted - uDone >= FAST_ROOM)
+    for (;;)
     {
-        const u8* const pucInputLast = m_pucInputEnd - 8;       // the last place a whole word can be loaded from
-        u8* const pucWriteLast = pucOut + uWanted - FAST_ROOM; // the last place with room for a whole round
-        for (;;)
+        const u8* const pucBase = m_pucInput;
+        const u64 uAtHand = static_cast<u64>(m_pucInputEnd - pucBase);
+        const u32 uRoom = uWanted - uDone;
+        if (uAtHand < TWO_LANE_MIN_INPUT || uRoom < TWO_LANE_MIN_ROOM)
+            return uDone;
+        // Each lane is given about half the output: the coded bytes that half takes, by the package's average.
+        u64 uSplit = uAtHand / 2;
+        const u64 uForHalf = static_cast<u64>(uRoom / 2) * m_xPackage.m_uCompressedDataSize /
+                             (m_xPackage.m_uUncompressedSize ? m_xPackage.m_uUncompressedSize : 1);
+        if (uForHalf < uSplit)
+            uSplit = uForHalf;
+        if (uSplit < TWO_LANE_MIN_INPUT / 2)
+            return uDone;
+        // The first lane's share of the room has a margin, as it must reach the second lane's start to be of use;
+        // the second lane simply stops where its share ends.
+        u8* const pucSecondOut = pucOut + uDone + uRoom / 8 * 5;
+        const u8* const pucInputLast = m_pucInputEnd - 8;
+        const u8* const pucFirstInputLast = pucBase + uSplit - 8;
+        const u8* const pucFirstOutLast = pucSecondOut - FAST_ROOM;
+        const u8* const pucSecondOutLast = pucOut + uWanted - FAST_ROOM;
+        Lane xFirst{pucBase, m_uBitBuffer, m_uBitCount, pucOut + uDone};
+        Lane xSecond{pucBase + uSplit, 0, 0, pucSecondOut};
+
+        // The second lane's first lookups, with the bit and the output place where each starts.
+        s64 aiMarks[SYNC_MARKS];
+        u32 auMarkOut[SYNC_MARKS];
+        u32 uMarks = 0;
+        bool bSecondGoes = true;
+        while (uMarks < SYNC_MARKS)
         {
-            uBits |= LoadLE64(pucInput) << uBitCount;
-            pucInput += (63 - uBitCount) >> 3;
-            uBitCount |= 56;
-            u32 uEntry = 0;
+            Refill(xSecond);
+            aiMarks[uMarks] = BitPosition(xSecond, pucBase);
+            auMarkOut[uMarks++] = static_cast<u32>(xSecond.pucOut - pucSecondOut);
+            if (!Step(xSecond, puMultiTable))
+            {
+                bSecondGoes = false;
+                break;
+            }
+        }
+
+        // Both lanes at once while both have input and room.
+        while (bSecondGoes && xFirst.pucInput <= pucFirstInputLast && xFirst.pucOut <= pucFirstOutLast &&
+               xSecond.pucInput <= pucInputLast && xSecond.pucOut <= pucSecondOutLast)
+        {
+            Refill(xFirst);
+            Refill(xSecond);
             for (u32 u = 0; u < LOOKUPS_PER_REFILL; ++u)
             {
-                uEntry = puMultiTable[uBits & MULTI_TABLE_MASK];
-                if ((uEntry & 0xC0) == 0)
+                const u32 uFirst = puMultiTable[xFirst.uBits & MULTI_TABLE_MASK];
+                const u32 uSecond = puMultiTable[xSecond.uBits & MULTI_TABLE_MASK];
+                if ((uFirst & 0xC0) == 0 || (uSecond & 0xC0) == 0)
+                {
+                    // An end code in either lane: the second stops, the first goes on alone below.
+                    bSecondGoes = false;
                     break;
-                // The shift takes the low six bits, which hold the bits used.
-                uBits >>= uEntry & 63;
-                uBitCount -= uEntry & 63;
-                StoreLE32(pucWrite, uEntry >> 8);
-                pucWrite += (uEntry >> 6) & 3;
+                }
+                xFirst.uBits >>= uFirst & 63;
+                xFirst.uBitCount -= uFirst & 63;
+                StoreLE32(xFirst.pucOut, uFirst >> 8);
+                xFirst.pucOut += (uFirst >> 6) & 3;
+                xSecond.uBits >>= uSecond & 63;
+                xSecond.uBitCount -= uSecond & 63;
+                StoreLE32(xSecond.pucOut, uSecond >> 8);
+                xSecond.pucOut += (uSecond >> 6) & 3;
             }
-            if ((uEntry & 0xC0) == 0 || pucInput > pucInputLast || pucWrite > pucWriteLast)
-                break;
         }
+
+        // The first lane alone up to the second lane's start, then one lookup at a time until it meets a mark.
+        bool bMet = false;
+        if (Run(xFirst, pucFirstInputLast, pucFirstOutLast, puMultiTable))
+        {
+            u32 uMark = 0;
+            for (;;)
+            {
+                const s64 iPosition = BitPosition(xFirst, pucBase);
+                while (uMark < uMarks && aiMarks[uMark] < iPosition)
+                    ++uMark;
+                if (uMark == uMarks)
+                    break;
+                if (aiMarks[uMark] == iPosition)
+                {
+                    bMet = true;
+                    break;
+                }
+                if (xFirst.pucInput > pucInputLast || xFirst.pucOut > pucFirstOutLast)
+                    break;
+                Refill(xFirst);
+                if (!Step(xFirst, puMultiTable))
+                    break;
+            }
+            if (bMet)
+            {
+                const u8* const pucFrom = pucSecondOut + auMarkOut[uMark];
+                const std::size_t uBytes = static_cast<std::size_t>(xSecond.pucOut - pucFrom);
+                std::memmove(xFirst.pucOut, pucFrom, uBytes);
+                xFirst.pucOut += uBytes;
+                xFirst.pucInput = xSecond.pucInput;
+                xFirst.uBits = xSecond.uBits;
+                xFirst.uBitCount = xSecond.uBitCount;
+            }
+        }
+        m_pucInput = xFirst.pucInput;
+        m_uBitBuffer = xFirst.uBits;
+        m_uBitCount = xFirst.uBitCount;
+        uDone = static_cast<u32>(xFirst.pucOut - pucOut);
+        if (!bMet)
+            return uDone; // the single lane goes on from here
     }
-    m_pucInput = pucInput;
-    m_uBitBuffer = uBits;
-    m_uBitCount = uBitCount;
-    return static_cast<u32>(pucWrite - pucOut);
 }
 
 u32 Tevra_HuffmanReader::Read(void* pDestination, u32 uNumBytes)
@@ -301,6 +464,7 @@ u32 Tevra_HuffmanReader::Read(void* pDestination, u32 uNumBytes)
     u32 uDone = 0;
     while (uDone < uWanted)
     {
+        uDone = DecodeTwoLanes(pucOut, uDone, uWanted);
         uDone = DecodeFast(pucOut, uDone, uWanted);
         if (uDone == uWanted)
             break;

@@ -1,7 +1,7 @@
 #pragma once
 // Compressed chunk files: a whole plain chunk file coded with a canonical Huffman code over bytes, with codes of
-// at most 11 bits so that one table lookup decodes each byte (the fast path looks up 13 bits and decodes up to
-// three bytes at once).
+// at most 11 bits so that one table lookup decodes each byte. (The fast path looks up 13 bits to decode up to
+// three bytes at once and, given room, runs two lanes through the coded bytes; see DecodeTwoLanes.)
 //
 // Layout of a compressed file (all words little-endian):
 //   offset 0    8 bytes    "TevraCmp"
@@ -33,7 +33,7 @@ public:
     static constexpr u32 PACKAGE_BYTES = 308;
     static constexpr u32 FILE_HEADER_BYTES = MAGIC_BYTES + PACKAGE_BYTES; // magic and package: 316
     static constexpr u32 END_CODE_LENGTH = 255;                 // the table's mark for the end code
-    static constexpr u32 INPUT_BUFFER_BYTES = 4096;             // coded bytes fetched from a file at once
+    static constexpr u32 INPUT_BUFFER_BYTES = 65536;            // coded bytes fetched from a file at once
     static constexpr u32 MULTI_TABLE_BITS = 13;                 // bits looked up at once by the fast path
     static constexpr u32 MULTI_TABLE_ENTRIES = 1u << MULTI_TABLE_BITS;
     static constexpr u32 MAX_CODES_PER_LOOKUP = 3;
@@ -108,9 +108,12 @@ private:
     // The fast path: decodes into pucOut from uDone on while room, coded bytes and codes allow; returns the new
     // count.
     u32 DecodeFast(u8* pucOut, u32 uDone, u32 uWanted);
+    // The same with two lanes through the coded bytes at hand where there are enough of them and room enough.
+    u32 DecodeTwoLanes(u8* pucOut, u32 uDone, u32 uWanted);
 
     u32* m_puTable;     // one code per entry, as BuildTable gives it
     u32* m_puMultiTable; // up to three codes per entry, as BuildMultiTable gives it
+    u8* m_pucInputBuffer; // coded bytes fetched from a file
     Package m_xPackage;
     const u8* m_pucInput = nullptr;    // next coded byte
     const u8* m_pucInputEnd = nullptr; // end of the coded bytes at hand
@@ -122,5 +125,4 @@ private:
     u32 m_uBytesDecoded = 0; // bytes delivered so far
     bool m_bStarted = false;
     bool m_bEnded = false; // the end code was met or the coded data ran out
-    u8 m_aucInput[INPUT_BUFFER_BYTES];
 };

@@ -214,6 +214,12 @@ TEST(Tevra_Huffman, RoundTripsEveryKindOfData)
     for (u32 uSymbol = 0; uSymbol < 256; ++uSymbol)
         xDeepCodes.insert(xDeepCodes.end(), uSymbol < 14 ? (1u << (14 - uSymbol)) : 1u, static_cast<u8>(uSymbol));
     std::shuffle(xDeepCodes.begin(), xDeepCodes.end(), xRandom);
+    // Halves that compress very differently: a lane that decodes one half fills its share of the output long
+    // before (or after) the average says.
+    std::vector<u8> xZerosThenRandom(100000, 0);
+    xZerosThenRandom.insert(xZerosThenRandom.end(), xRandomBytes.begin(), xRandomBytes.begin() + 100000);
+    std::vector<u8> xRandomThenZeros(xRandomBytes.begin(), xRandomBytes.begin() + 100000);
+    xRandomThenZeros.resize(300000, 0);
 
     struct Case
     {
@@ -229,6 +235,8 @@ TEST(Tevra_Huffman, RoundTripsEveryKindOfData)
         {"runs", xRuns},
         {"longest codes", xDeepCodes},
         {"random", xRandomBytes},
+        {"zeros then random", xZerosThenRandom},
+        {"random then zeros", xRandomThenZeros},
     };
     for (const Case& rxCase : axCases)
     {
@@ -243,9 +251,10 @@ TEST(Tevra_Huffman, RoundTripsEveryKindOfData)
             EXPECT_GT(xPackage.m_auCodeCounts[Tevra_HuffmanReader::MAX_CODE_LENGTH - 1], 0u);
         }
         // Whatever the piece size and the source, the decoded bytes are the data: pieces that leave the fast
-        // path too little room, and whole reads that cross the file source's input buffers.
+        // path too little room, pieces just large enough for two lanes, and whole reads that cross the file
+        // source's input buffers.
         for (bool bFromFile : {false, true})
-            for (u32 uPiece : {1u, 7u, 13u, 14u, 4096u, 1000000u})
+            for (u32 uPiece : {1u, 7u, 13u, 14u, 4096u, 8192u, 65536u, 1000000u})
                 EXPECT_EQ(Decode(xImage, uPiece, bFromFile), rxData)
                     << rxCase.pcName << " piece " << uPiece << (bFromFile ? " from a file" : " from memory");
         u32 uSize = 0;
@@ -370,12 +379,13 @@ TEST(Tevra_Huffman, CorruptCodedBitsNeverOverrunTheDestination)
     for (std::size_t u = 0; u < xData.size(); ++u)
         xData[u] = static_cast<u8>(u % 7 == 0 ? u : 0);
     const std::vector<u8> xGood = Compress(xData);
+    const std::size_t uCodedBytes = xGood.size() - Tevra_HuffmanReader::FILE_HEADER_BYTES;
     std::mt19937 xRandom(99);
     for (u32 uTrial = 0; uTrial < 20; ++uTrial)
     {
         std::vector<u8> xBad = xGood;
         for (u32 u = 0; u < 8; ++u)
-            xBad[Tevra_HuffmanReader::FILE_HEADER_BYTES + xRandom() % (xBad.size() - Tevra_HuffmanReader::FILE_HEADER_BYTES)] ^=
+            xBad[Tevra_HuffmanReader::FILE_HEADER_BYTES + xRandom() % uCodedBytes] ^=
                 static_cast<u8>(1u << (xRandom() % 8));
         // Flipped bits may decode to other bytes, end early or meet the end code; the decoder stays inside the
         // size the package gives and inside its destination (the guard past it is untouched).
