@@ -140,7 +140,6 @@ Tevra_HuffmanReader::Tevra_HuffmanReader()
 {
     m_puTable = TEVRA_NEW_ARRAY(u32, TABLE_ENTRIES);
     m_puMultiTable = TEVRA_NEW_ARRAY(u32, MULTI_TABLE_ENTRIES);
-    m_pucInputBuffer = TEVRA_NEW_ARRAY(u8, INPUT_BUFFER_BYTES);
 }
 
 Tevra_HuffmanReader::~Tevra_HuffmanReader()
@@ -226,6 +225,9 @@ bool Tevra_HuffmanReader::StartOnFile(s32 iFileHandle, const FileSource& rxSourc
     m_pucInput = m_pucInputEnd = nullptr;
     m_iFileHandle = -1;
     m_xFileSource = rxSource;
+    // Only a file needs somewhere to fetch its coded bytes to.
+    if (!m_pucInputBuffer)
+        m_pucInputBuffer = TEVRA_NEW_ARRAY(u8, INPUT_BUFFER_BYTES);
     u8 aucPackage[PACKAGE_BYTES];
     if (!m_xFileSource.pfnRead(iFileHandle, aucPackage, PACKAGE_BYTES))
     {

@@ -111,9 +111,9 @@ private:
     // The same with two lanes through the coded bytes at hand where there are enough of them and room enough.
     u32 DecodeTwoLanes(u8* pucOut, u32 uDone, u32 uWanted);
 
-    u32* m_puTable;     // one code per entry, as BuildTable gives it
-    u32* m_puMultiTable; // up to three codes per entry, as BuildMultiTable gives it
-    u8* m_pucInputBuffer; // coded bytes fetched from a file
+    u32* m_puTable;                 // one code per entry, as BuildTable gives it
+    u32* m_puMultiTable;            // up to three codes per entry, as BuildMultiTable gives it
+    u8* m_pucInputBuffer = nullptr; // coded bytes fetched from a file, made on the first start on one
     Package m_xPackage;
     const u8* m_pucInput = nullptr;    // next coded byte
     const u8* m_pucInputEnd = nullptr; // end of the coded bytes at hand
