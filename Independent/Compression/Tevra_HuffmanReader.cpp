@@ -30,7 +30,8 @@ static_assert(SYNC_MARKS * Tevra_HuffmanReader::MAX_CODES_PER_LOOKUP + 4 <= TWO_
               "the marks need room");
 
 // Coded bytes come from files: a fault in them is the file's, not the program's, so it is reported on the
-// debugger output and the data are refused, never raised as an assertion. A reader refuses at most once per start.
+// debugger output and the data are refused, never raised as an assertion. A refused reader gives nothing more, so
+// a bad file costs a line or two, never a flood.
 void Refuse(const char* pcReason)
 {
     Tevra_PlatformLogfile::DebugPrintf("Compressed data refused: %s\n", pcReason);
