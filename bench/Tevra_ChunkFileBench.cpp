@@ -1,7 +1,8 @@
 // Resource-file reading: the Huffman decoder beside zlib's inflate on the same payload (a few MB of chunk data made
 // by the content writer), and loading and dispatching a plain resource file of tens of MB. Each reports the decoded
-// or loaded bytes per second.
+// or loaded bytes per second; the Huffman decoder's speed_vs_zlib is the speed ratio to zlib in the same run.
 
+#include "bench/BenchSupport.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Compression/Tevra_HuffmanReader.h"
@@ -102,15 +103,40 @@ void BM_HuffmanDecode(benchmark::State& rxState)
 {
     const Payload& rxPayload = GetPayload();
     std::vector<u8> xOut(rxPayload.xPlain.size());
+    std::vector<u8> xZlibOut(rxPayload.xPlain.size());
+    const u8* pucImage = rxPayload.xHuffman.data() + 8;
+    const u32 uImageBytes = static_cast<u32>(rxPayload.xHuffman.size() - 8);
+    if (!Tevra_HuffmanReader::Decompress(pucImage, uImageBytes, xOut.data(), static_cast<u32>(xOut.size())) ||
+        xOut != rxPayload.xPlain)
+    {
+        rxState.SkipWithError("the Huffman image does not decode to the payload");
+        return;
+    }
+    // Each iteration also inflates the same payload with zlib outside the timed part, so that both decoders see
+    // the same moments of a busy machine; speed_vs_zlib is zlib's time over ours (above 1: we are faster).
+    double fHuffmanSeconds = 0.0;
+    double fZlibSeconds = 0.0;
     for (auto _ : rxState)
     {
-        const bool bDecoded =
-            Tevra_HuffmanReader::Decompress(rxPayload.xHuffman.data() + 8, static_cast<u32>(rxPayload.xHuffman.size() - 8),
-                                            xOut.data(), static_cast<u32>(xOut.size()));
+        const double fStart = BenchSupport::ProcessCpuSeconds();
+        const bool bDecoded = Tevra_HuffmanReader::Decompress(pucImage, uImageBytes, xOut.data(),
+                                                              static_cast<u32>(xOut.size()));
         benchmark::DoNotOptimize(bDecoded);
+        benchmark::ClobberMemory();
+        const double fMiddle = BenchSupport::ProcessCpuSeconds();
+        rxState.PauseTiming();
+        uLongf uSize = static_cast<uLongf>(xZlibOut.size());
+        const int iResult = uncompress(xZlibOut.data(), &uSize, rxPayload.xZlib.data(),
+                                       static_cast<uLong>(rxPayload.xZlib.size()));
+        benchmark::DoNotOptimize(iResult);
+        benchmark::ClobberMemory();
+        fZlibSeconds += BenchSupport::ProcessCpuSeconds() - fMiddle;
+        fHuffmanSeconds += fMiddle - fStart;
+        rxState.ResumeTiming();
     }
     rxState.SetBytesProcessed(static_cast<int64_t>(rxState.iterations() * rxPayload.xPlain.size()));
     rxState.counters["ratio"] = static_cast<double>(rxPayload.xHuffman.size()) / rxPayload.xPlain.size();
+    rxState.counters["speed_vs_zlib"] = fHuffmanSeconds > 0.0 ? fZlibSeconds / fHuffmanSeconds : 0.0;
 }
 BENCHMARK(BM_HuffmanDecode)->Unit(benchmark::kMillisecond);
 

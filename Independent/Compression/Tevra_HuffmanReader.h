@@ -1,6 +1,7 @@
 #pragma once
 // Compressed chunk files: a whole plain chunk file coded with a canonical Huffman code over bytes, with codes of
-// at most 11 bits so that one table lookup decodes each byte.
+// at most 11 bits so that one table lookup decodes each byte. (The fast path looks up 13 bits to decode up to
+// three bytes at once and, given room, runs two lanes through the coded bytes; see DecodeTwoLanes.)
 //
 // Layout of a compressed file (all words little-endian):
 //   offset 0    8 bytes    "TevraCmp"
@@ -16,7 +17,8 @@
 //
 // A reader decodes on the fly, from an open file or from memory, and never holds the decoded file whole.
 // Everything it is handed is checked: a package that does not describe a complete code, a coded size that is not
-// a multiple of 4 or passes the end of its source, and coded data that end early are reported and refused.
+// a multiple of 4 or passes the end of its source, and coded data that end early are reported on the debugger
+// output and refused; being the file's fault, not the program's, none of them raises an assertion.
 
 #include "Independent/Core/Tevra_Types.h"
 
@@ -31,7 +33,10 @@ public:
     static constexpr u32 PACKAGE_BYTES = 308;
     static constexpr u32 FILE_HEADER_BYTES = MAGIC_BYTES + PACKAGE_BYTES; // magic and package: 316
     static constexpr u32 END_CODE_LENGTH = 255;                 // the table's mark for the end code
-    static constexpr u32 INPUT_BUFFER_BYTES = 4096;             // coded bytes fetched from a file at once
+    static constexpr u32 INPUT_BUFFER_BYTES = 65536;            // coded bytes fetched from a file at once
+    static constexpr u32 MULTI_TABLE_BITS = 13;                 // bits looked up at once by the fast path
+    static constexpr u32 MULTI_TABLE_ENTRIES = 1u << MULTI_TABLE_BITS;
+    static constexpr u32 MAX_CODES_PER_LOOKUP = 3;
 
     struct Package
     {
@@ -85,6 +90,10 @@ public:
     // code), bits 8-15 the symbol.
     static void BuildTable(const Package& rxPackage, u32* puTable);
 
+    // Builds the fast path's table from the one BuildTable gives: entry bits 0-5 the bits used, bits 6-7 how
+    // many codes (0 when the first is the end code), bits 8-31 their bytes, first code lowest.
+    static void BuildMultiTable(const u32* puTable, u32* puMultiTable);
+
     // Decodes a whole compressed image (just past its magic, uCompressedBytes long) into the destination, which
     // must hold the uncompressed size. False when the image is malformed or decodes to fewer bytes.
     static bool Decompress(const void* pCompressed, u32 uCompressedBytes, void* pDestination, u32 uDestinationSize);
@@ -96,9 +105,15 @@ private:
     bool Start(const u8* pucPackage);
     bool FetchInput();
     void RefillSlow();
+    // The fast path: decodes into pucOut from uDone on while room, coded bytes and codes allow; returns the new
+    // count.
+    u32 DecodeFast(u8* pucOut, u32 uDone, u32 uWanted);
+    // The same with two lanes through the coded bytes at hand where there are enough of them and room enough.
+    u32 DecodeTwoLanes(u8* pucOut, u32 uDone, u32 uWanted);
 
-    u32* m_puTable;     // one code per entry, as BuildTable gives it
-    u32* m_puPairTable; // up to two codes per entry, for the fast path (see Start)
+    u32* m_puTable;                 // one code per entry, as BuildTable gives it
+    u32* m_puMultiTable;            // up to three codes per entry, as BuildMultiTable gives it
+    u8* m_pucInputBuffer = nullptr; // coded bytes fetched from a file, made on the first start on one
     Package m_xPackage;
     const u8* m_pucInput = nullptr;    // next coded byte
     const u8* m_pucInputEnd = nullptr; // end of the coded bytes at hand
@@ -110,5 +125,4 @@ private:
     u32 m_uBytesDecoded = 0; // bytes delivered so far
     bool m_bStarted = false;
     bool m_bEnded = false; // the end code was met or the coded data ran out
-    u8 m_aucInput[INPUT_BUFFER_BYTES];
 };
