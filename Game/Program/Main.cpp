@@ -424,7 +424,8 @@ int main(int iArgc, char** ppcArgv)
         if (s_iStopSignal != 0 && !bStopSignalled)
         {
             bStopSignalled = true;
-            Tevra_PlatformLogfile::DebugPrintf("Dedicated host: signal %d, shutting down.\n", static_cast<int>(s_iStopSignal));
+            Tevra_PlatformLogfile::DebugPrintf("Dedicated host: signal %d, shutting down.\n",
+                                               static_cast<int>(s_iStopSignal));
             GLYNT_Core::SetQuit();
         }
         if (uFramesBeforeQuit && ++uFrames >= uFramesBeforeQuit)

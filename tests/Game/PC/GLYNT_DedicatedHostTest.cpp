@@ -31,6 +31,7 @@ namespace
 {
 constexpr unsigned DEDICATED_PEERS = 6;
 constexpr unsigned DEDICATED_WALKERS = 2;
+constexpr unsigned DEDICATED_CLIENTS = DEDICATED_PEERS + DEDICATED_WALKERS;
 constexpr std::chrono::seconds DEDICATED_SAYS_WITHIN(150);
 
 // What the host says about itself at its start and at its end: nothing opened that draws or plays.
@@ -74,7 +75,7 @@ std::vector<u8> DedicatedConnectData(const std::u16string& xName)
     return xBytes;
 }
 
-std::size_t DedicatedCountLinesEndingWith(const std::string& xText, const std::string& xEnd)
+std::size_t LinesEndingWith(const std::string& xText, const std::string& xEnd)
 {
     std::size_t uLines = 0;
     std::istringstream xIn(xText);
@@ -177,8 +178,10 @@ TEST(DedicatedHost, TakesEightClientsInRelaysTheirMovesDrawsNothingAndStopsInOrd
             const std::size_t uRetries = rxPeer.MessagesWithId(GLYNT_MSG_JOINGAME_RETRYREQ).size();
             ASSERT_TRUE(rxPeer.SendMessage(GLYNT_MSG_JOINGAME_CLIENTREQ, TEVRA_GUID_SERVER, uPlayer,
                                            DedicatedJoinRequest(uPlayer, uDepot), true));
-            PumpUntil([&] { return Accepted() || rxPeer.MessagesWithId(GLYNT_MSG_JOINGAME_RETRYREQ).size() > uRetries; },
-                      20s);
+            auto Answered = [&] {
+                return Accepted() || rxPeer.MessagesWithId(GLYNT_MSG_JOINGAME_RETRYREQ).size() > uRetries;
+            };
+            PumpUntil(Answered, 20s);
             if (!Accepted())
                 PumpUntil([] { return false; }, 1s);
         }
@@ -256,7 +259,7 @@ TEST(DedicatedHost, TakesEightClientsInRelaysTheirMovesDrawsNothingAndStopsInOrd
     // The peers leave; the operator stops the host.
     for (const auto& rxPeer : xPeers)
         EXPECT_TRUE(rxPeer->SendClose());
-    PumpUntil([&] { return DedicatedCountLinesEndingWith(xHost.Output(), " Disconnected.") >= DEDICATED_PEERS + DEDICATED_WALKERS; }, 20s);
+    PumpUntil([&] { return LinesEndingWith(xHost.Output(), " Disconnected.") >= DEDICATED_CLIENTS; }, 20s);
     ASSERT_TRUE(xHost.Signal(SIGTERM));
     ASSERT_TRUE(xHost.Wait(120s)) << xHost.Output();
     const std::string xHostOutput = xHost.Output();
@@ -265,8 +268,8 @@ TEST(DedicatedHost, TakesEightClientsInRelaysTheirMovesDrawsNothingAndStopsInOrd
     EXPECT_EQ(xHostOutput.find("MEMORY LEAKS"), std::string::npos) << xHostOutput;
 
     // Every client was taken in and said goodbye on the host's console; its game never ended on the way.
-    EXPECT_EQ(DedicatedCountLinesEndingWith(xHostOutput, " Connected."), DEDICATED_PEERS + DEDICATED_WALKERS) << xHostOutput;
-    EXPECT_EQ(DedicatedCountLinesEndingWith(xHostOutput, " Disconnected."), DEDICATED_PEERS + DEDICATED_WALKERS) << xHostOutput;
+    EXPECT_EQ(LinesEndingWith(xHostOutput, " Connected."), DEDICATED_CLIENTS) << xHostOutput;
+    EXPECT_EQ(LinesEndingWith(xHostOutput, " Disconnected."), DEDICATED_CLIENTS) << xHostOutput;
     for (unsigned u = 1; u <= DEDICATED_PEERS; ++u)
         EXPECT_NE(xHostOutput.find("Peer" + std::to_string(u) + " Connected."), std::string::npos) << xHostOutput;
     EXPECT_EQ(xHostOutput.find("Terminated."), std::string::npos) << xHostOutput;
@@ -277,7 +280,8 @@ TEST(DedicatedHost, TakesEightClientsInRelaysTheirMovesDrawsNothingAndStopsInOrd
     for (const std::string& rxLine :
          {"Dedicated host started: 0 frames; " + DEDICATED_NOTHING_OPENED, std::string("- Client       (false)"),
           std::string("Playing the game"), std::string("Dedicated host: signal 15, shutting down."),
-          std::string("Dedicated host ending: "), DEDICATED_NOTHING_OPENED, std::string("lifecycle: GLYNT_Core::Shutdown")})
+          std::string("Dedicated host ending: "), DEDICATED_NOTHING_OPENED,
+          std::string("lifecycle: GLYNT_Core::Shutdown")})
     {
         uAt = xHostOutput.find(rxLine, uAt);
         ASSERT_NE(uAt, std::string::npos) << "\"" << rxLine << "\" missing or out of order:\n" << xHostOutput;
