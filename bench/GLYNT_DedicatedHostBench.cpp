@@ -18,6 +18,7 @@
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
 #include "Game/Independent/Rules/GLYNT_Mission_Table.h"
 #include "Game/Independent/Startup/GLYNT_Core.h"
+#include "Game/Independent/Startup/GLYNT_GameHooks.h"
 #include "Game/Independent/Startup/GLYNT_Game_State.h"
 #include "Independent/Core/Tevra_Platform.h"
 #include "Independent/Core/Tevra_Timers.h"
@@ -279,6 +280,8 @@ void BM_DedicatedHost(benchmark::State& rxState)
     Tevra_Entity_System::Shutdown();
     GLYNT_Core::Shutdown();
     Tevra_Core::Shutdown();
+    // The game's hooks go with it, so that the benchmarks after this one start from a bare engine.
+    GLYNT_GameHooks::Remove();
     Tevra_Network::SetTransport(nullptr);
     Tevra_Platform_Render::SetNoDevice(false);
     Tevra_DirectSound::SetOutput(Tevra_DirectSound::OUTPUT_DEFAULT_DEVICE);
