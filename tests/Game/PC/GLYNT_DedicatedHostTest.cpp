@@ -188,16 +188,17 @@ TEST(DedicatedHost, TakesEightClientsInRelaysTheirMovesDrawsNothingAndStopsInOrd
         ASSERT_TRUE(Accepted()) << xHost.Output();
     }
 
-    // The walkers: once both play, each walks a second; once both stand, the test has them report (the other
-    // walker's last steps have reached them by then).
+    // The walkers: once both play and each has reported where it stands, each walks a second; once both stand,
+    // the test has them report again (the other walker's last steps have reached them by then).
     const std::string xScript = "0 wait players 2\n"
-                                "0 report\n"
-                                "1 key W down\n"
-                                "31 key W up\n"
-                                "32 wait file look\n"
-                                "33 report\n"
-                                "34 wait file leave\n"
-                                "35 quit\n";
+                                "0 wait file go\n"
+                                "1 report\n"
+                                "2 key W down\n"
+                                "32 key W up\n"
+                                "33 wait file look\n"
+                                "34 report\n"
+                                "35 wait file leave\n"
+                                "36 quit\n";
     RunOptions xOptions;
     xOptions.xScreenSize = "320x240";
     std::vector<std::unique_ptr<ScriptRun>> xWalkers;
@@ -208,30 +209,34 @@ TEST(DedicatedHost, TakesEightClientsInRelaysTheirMovesDrawsNothingAndStopsInOrd
                                      "GLYNT_PORT=" + std::to_string(xPorts[1 + u]), "GLYNT_FRAME_RATE=30",
                                      "LP_NUM_THREADS=1"},
             xOptions));
-    std::vector<std::size_t> xUpdatesBefore;
-    for (const auto& rxPeer : xPeers)
-        xUpdatesBefore.push_back(rxPeer->MessagesWithId(TEVRA_MSG_CLIENTUPDATE_PACKAGE).size());
     auto Walkers = [&xWalkers, &xHost] {
         std::string xText;
         for (const auto& rxWalker : xWalkers)
             xText += "walker:\n" + rxWalker->Program().Output() + "\n";
         return xText + "host:\n" + xHost.Output();
     };
-    for (const auto& rxWalker : xWalkers)
-        ASSERT_TRUE(PumpUntil([&] { return rxWalker->Program().Output().find("Input script waits at frame 32") !=
-                                           std::string::npos; },
-                              DEDICATED_SAYS_WITHIN))
-            << Walkers();
+    // Each step waits for both walkers to be there: what the test tells them goes to both at once.
+    auto BothAt = [&](const std::string& xLine) {
+        for (const auto& rxWalker : xWalkers)
+            if (!PumpUntil([&] { return rxWalker->Program().Output().find(xLine) != std::string::npos; },
+                           DEDICATED_SAYS_WITHIN))
+                return false;
+        return true;
+    };
+    auto TellBoth = [&](const std::string& xName) {
+        for (const auto& rxWalker : xWalkers)
+            rxWalker->Tell(xName);
+    };
+    ASSERT_TRUE(BothAt("Input script waits at frame 0 (line 2")) << Walkers();
+    std::vector<std::size_t> xUpdatesBefore;
+    for (const auto& rxPeer : xPeers)
+        xUpdatesBefore.push_back(rxPeer->MessagesWithId(TEVRA_MSG_CLIENTUPDATE_PACKAGE).size());
+    TellBoth("go");
+    ASSERT_TRUE(BothAt("Input script waits at frame 33")) << Walkers();
     PumpUntil([] { return false; }, 2s);
-    for (const auto& rxWalker : xWalkers)
-        rxWalker->Tell("look");
-    for (const auto& rxWalker : xWalkers)
-        ASSERT_TRUE(PumpUntil([&] { return rxWalker->Program().Output().find("Input script waits at frame 34") !=
-                                           std::string::npos; },
-                              DEDICATED_SAYS_WITHIN))
-            << Walkers();
-    for (const auto& rxWalker : xWalkers)
-        rxWalker->Tell("leave");
+    TellBoth("look");
+    ASSERT_TRUE(BothAt("Input script waits at frame 35")) << Walkers();
+    TellBoth("leave");
     for (const auto& rxWalker : xWalkers)
         EXPECT_TRUE(rxWalker->EndedCleanly());
 
