@@ -22,8 +22,8 @@
 
 namespace
 {
-constexpr s32 WIDTH = 640;
-constexpr s32 HEIGHT = 480;
+constexpr s32 QUAD_SCREEN_WIDTH = 640;
+constexpr s32 QUAD_SCREEN_HEIGHT = 480;
 constexpr u32 NUM_TEXTURES = 4;
 
 struct Scene
@@ -38,7 +38,7 @@ Tevra_D3DHandle s_auTextures[NUM_TEXTURES] = {};
 bool StartDevice(benchmark::State& rxState)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    Tevra_VirtualScreen::Set(WIDTH, HEIGHT);
+    Tevra_VirtualScreen::Set(QUAD_SCREEN_WIDTH, QUAD_SCREEN_HEIGHT);
     if (!Tevra_Windows::CreateMainWindow(false) || !Tevra_Direct3D::CreateDevice())
     {
         rxState.SkipWithError(Tevra_Direct3D::GetCreateFailure());
@@ -77,8 +77,8 @@ Scene MakeScene(u32 uQuads)
     for (u32 uQuad = 0; uQuad < uQuads; ++uQuad)
     {
         Tevra_Quad2D xQuad = {};
-        xQuad.SetRectangle(static_cast<f32>(Next() % (WIDTH - 12)), static_cast<f32>(Next() % (HEIGHT - 12)), 12.0f,
-                           12.0f);
+        xQuad.SetRectangle(static_cast<f32>(Next() % (QUAD_SCREEN_WIDTH - 12)),
+                           static_cast<f32>(Next() % (QUAD_SCREEN_HEIGHT - 12)), 12.0f, 12.0f);
         xQuad.SetTextureRectangle(0.0f, 0.0f, 1.0f, 1.0f);
         xQuad.SetColours(0xFFFFFFFF, 0xC0FFFFFF, 0xFFC0C0C0, 0x80FFFFFF);
         xQuad.m_iTexture = static_cast<s32>(uQuad % NUM_TEXTURES);

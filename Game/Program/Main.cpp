@@ -8,8 +8,14 @@
 //   GLYNT_QUIT_AFTER_SECONDS=N  the same after N seconds;
 //   GLYNT_TRACE_LIFECYCLE=1     every start-up and shut-down step is written to the debugger output;
 //   GLYNT_HOST=1                the game hosts a network game (a multiplayer mode) on the command line's level;
+//   GLYNT_DEDICATED=1           the game is a dedicated host of a network game on the command line's level: no
+//                               local player, no window, nothing drawn and no sound device, so it needs no display
+//                               (a server run over ssh). It runs 60 frames a second by the real clock (or at
+//                               GLYNT_FRAME_RATE), says what it does on standard output, and SIGINT or SIGTERM
+//                               end it in order as the game's Quit does. GLYNT_JOIN and GLYNT_HOST are not
+//                               looked at;
 //   GLYNT_JOIN=a.b.c.d:port     the game joins the network game of that host;
-//   GLYNT_MAX_PLAYERS=N         the players a host takes (2 to 32);
+//   GLYNT_MAX_PLAYERS=N         the players a host takes (2 to 32), a dedicated host's clients all of them;
 //   GLYNT_BIND_ADDRESS=a.b.c.d, GLYNT_BROADCAST_ADDRESS=a.b.c.d, GLYNT_PORT=N
 //                               the network's bind and broadcast addresses and this machine's port (tests and the
 //                               demo keep everything on the loopback network);
@@ -37,13 +43,18 @@
 #include "Independent/Network/Tevra_NetAddress.h"
 #include "Independent/Network/Tevra_NetTransport_System.h"
 #include "Independent/Network/Tevra_Network.h"
+#include "Independent/Rendering/Tevra_RenderPlatform.h"
 #include "Independent/Startup/Tevra_Core.h"
+#include "PC/Core/Tevra_SDL.h"
+#include "PC/Sound/Tevra_OpenAL.h"
 #include "PC/Window/Tevra_SDL_Window.h"
 #include "PC/Window/Tevra_PlatformDialogs.h"
 
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -72,6 +83,35 @@ u32 NumberSetting(const char* pcName)
     return (*pcEnd == '\0' && uValue > 0 && uValue <= 0xFFFFFFFFul) ? static_cast<u32>(uValue) : 0;
 }
 
+// ---- The dedicated host ----
+// Frames a second of a dedicated host that is given no rate: it has nothing to draw, so its frames are paced.
+constexpr u32 DEDICATED_FRAME_RATE = 60;
+volatile std::sig_atomic_t s_iStopSignal = 0;
+
+void NoteStopSignal(int iSignal)
+{
+    s_iStopSignal = iSignal;
+}
+
+// An operator reads what a dedicated host says where he started it: one write a text, at once.
+void PrintToStandardOutput(const char* pcText, void*)
+{
+    std::fputs(pcText, stdout);
+    std::fflush(stdout);
+}
+
+// Where the dedicated host stands, at its start and at its end: what it has opened shows that it drew nothing.
+void ReportDedicatedHost(const char* pcWhen, u32 uFrames)
+{
+    auto YesNo = [](bool bYes) { return bYes ? "yes" : "no"; };
+    Tevra_PlatformLogfile::DebugPrintf("Dedicated host %s: %u frames; window %s, video %s, render device %s, "
+                                       "sound device %s, audio %s, local players %u.\n",
+                                       pcWhen, uFrames, YesNo(Tevra_Windows::GetWindowHandle() != nullptr),
+                                       YesNo(Tevra_SDL::IsVideoStarted()), YesNo(Tevra_Platform_Render::HasDevice()),
+                                       YesNo(Tevra_DirectSound::HasDevice()), YesNo(Tevra_SDL::IsAudioStarted()),
+                                       GLYNT_Core_Data::Get().GetNumLocalPlayers());
+}
+
 void ApplyAddressSetting(const char* pcName, void (*pfnSet)(u32))
 {
     const char* pcValue = std::getenv(pcName);
@@ -86,7 +126,7 @@ void ApplyAddressSetting(const char* pcName, void (*pfnSet)(u32))
 }
 
 // The network settings of this machine, and the network game it hosts or joins.
-void ApplyNetworkSettings()
+void ApplyNetworkSettings(bool bDedicated)
 {
     ApplyAddressSetting("GLYNT_BIND_ADDRESS", &Tevra_NetTransport_System::SetBindAddress);
     ApplyAddressSetting("GLYNT_BROADCAST_ADDRESS", &Tevra_NetTransport_System::SetBroadcastAddress);
@@ -98,7 +138,13 @@ void ApplyNetworkSettings()
     if (const u32 uMaxPlayers = NumberSetting("GLYNT_MAX_PLAYERS"))
         rxCoreData.SetMaxPlayers(uMaxPlayers);
     const char* pcJoin = std::getenv("GLYNT_JOIN");
-    if (pcJoin && *pcJoin)
+    if (bDedicated)
+    {
+        // A host without local players: every player of the game is a client's.
+        rxCoreData.SetNumLocalPlayers(0);
+        rxCoreData.RequestHost();
+    }
+    else if (pcJoin && *pcJoin)
         rxCoreData.RequestJoin(pcJoin);
     else if (NumberSetting("GLYNT_HOST"))
         rxCoreData.RequestHost();
@@ -162,8 +208,9 @@ bool IsAheadOfTheHost()
            std::chrono::steady_clock::now() - s_xHostTimeSeenAt < HOST_SILENCE_NOT_WAITED_FOR;
 }
 
-// Before each pass at a fixed rate: the pace of a network game's machine (see above).
-void PaceFixedFrame()
+// Before each pass at a fixed rate: the pace of a network game's machine (see above). A dedicated host without a
+// fixed rate is paced the same way by the real clock.
+void PaceFrame()
 {
     if (s_bPacedToRealTime)
     {
@@ -183,20 +230,30 @@ void PaceFixedFrame()
     }
 }
 
-void ApplyFrameRateSetting()
+void ApplyFrameRateSetting(bool bDedicated)
 {
-    const u32 uRate = NumberSetting("GLYNT_FRAME_RATE");
-    if (uRate == 0)
-        return;
+    u32 uRate = NumberSetting("GLYNT_FRAME_RATE");
     if (uRate > 1000)
     {
         Tevra_PlatformLogfile::DebugPrintf("GLYNT_FRAME_RATE: %u frames a second is beyond 1000; the setting is ignored.\n",
                                            uRate);
+        uRate = 0;
+    }
+    if (uRate == 0)
+    {
+        // Nothing holds a dedicated host's frames back (no picture waits to be shown): it sleeps out each frame's
+        // time, and its clock stays the real one.
+        if (bDedicated)
+        {
+            s_bPacedToRealTime = true;
+            s_xFramePeriod = std::chrono::nanoseconds(1000000000u / DEDICATED_FRAME_RATE);
+            s_xNextPass = std::chrono::steady_clock::now();
+        }
         return;
     }
     const char* pcJoin = std::getenv("GLYNT_JOIN");
-    s_bFollowsTheHost = pcJoin && *pcJoin;
-    s_bPacedToRealTime = s_bFollowsTheHost || NumberSetting("GLYNT_HOST") != 0;
+    s_bFollowsTheHost = !bDedicated && pcJoin && *pcJoin;
+    s_bPacedToRealTime = s_bFollowsTheHost || bDedicated || NumberSetting("GLYNT_HOST") != 0;
     s_uFixedFrameTicks = Tevra_PlatformClock::GetFrequency() / uRate;
     s_uFixedClockTicks = s_uFixedFrameTicks;
     s_xFramePeriod = std::chrono::nanoseconds(1000000000u / uRate);
@@ -266,6 +323,9 @@ int main(int iArgc, char** ppcArgv)
     Tevra_Platform::SetWorkingFolderFromCommandLine(
         Tevra_Platform::GetProgramPath(acProgramPath, sizeof(acProgramPath)) ? acProgramPath : ppcArgv[0]);
     GLYNT_Core::InstallCrashHandler();
+    const bool bDedicated = NumberSetting("GLYNT_DEDICATED") != 0;
+    if (bDedicated)
+        Tevra_PlatformLogfile::SetOutputHook(&PrintToStandardOutput, nullptr);
 
     const char* pcTrace = std::getenv("GLYNT_TRACE_LIFECYCLE");
     if (pcTrace && *pcTrace && *pcTrace != '0')
@@ -302,13 +362,26 @@ int main(int iArgc, char** ppcArgv)
     if (pcScript && *pcScript && !GLYNT_ScriptedRun::Load(pcScript, std::getenv("GLYNT_SHOT_FOLDER")))
         return EXIT_FAILURE;
     GLYNT_Platform::SetFixedRandomSeed(NumberSetting("GLYNT_RANDOM_SEED"));
-    ApplyFrameRateSetting();
+    ApplyFrameRateSetting(bDedicated);
 
-    Tevra_Core::Trace("Tevra_Windows::CreateMainWindow");
-    if (!Tevra_Windows::CreateMainWindow(Tevra_Platform::GetFullScreen()))
+    if (bDedicated)
     {
-        Tevra_PlatformLogfile::DebugOutput("The program cannot run without its window.\n");
-        return EXIT_FAILURE;
+        // No window, so no display is needed; no render device and no sound device either. The systems that draw
+        // and play still run (the level's data goes through them), with nothing behind them.
+        Tevra_Core::Trace("dedicated host: no window, no render device, no sound device");
+        Tevra_Platform_Render::SetNoDevice(true);
+        Tevra_DirectSound::SetOutput(Tevra_DirectSound::OUTPUT_NONE);
+        std::signal(SIGINT, &NoteStopSignal);
+        std::signal(SIGTERM, &NoteStopSignal);
+    }
+    else
+    {
+        Tevra_Core::Trace("Tevra_Windows::CreateMainWindow");
+        if (!Tevra_Windows::CreateMainWindow(Tevra_Platform::GetFullScreen()))
+        {
+            Tevra_PlatformLogfile::DebugOutput("The program cannot run without its window.\n");
+            return EXIT_FAILURE;
+        }
     }
 
     Step("Tevra_Core::PreInitialise", &Tevra_Core::PreInitialise);
@@ -323,23 +396,38 @@ int main(int iArgc, char** ppcArgv)
         Step("Tevra_Windows::DestroyMainWindow", &Tevra_Windows::DestroyMainWindow);
         return EXIT_FAILURE;
     }
-    ApplyNetworkSettings();
+    ApplyNetworkSettings(bDedicated);
+    if (bDedicated)
+        ReportDedicatedHost("started", 0);
 
     Tevra_Core::Trace("main loop");
     u32 uFrames = 0;
+    u32 uFramesRun = 0;
     bool bTimeIsUp = false;
+    bool bStopSignalled = false;
     const auto xStart = std::chrono::steady_clock::now();
     do
     {
-        if (s_uFixedFrameTicks)
-            PaceFixedFrame();
+        if (s_bPacedToRealTime || s_bFollowsTheHost)
+            PaceFrame();
         s_uFixedClockTicks += s_uFixedFrameTicks;
-        Tevra_Windows::PumpMessages();
+        ++uFramesRun;
+        // A dedicated host has no window whose events could be pumped.
+        if (!bDedicated)
+            Tevra_Windows::PumpMessages();
         GLYNT_ScriptedRun::Feed();
         // The front end's Quit entry is not in this program yet: until it is, the close box ends the game as
         // that entry would (the game shuts down in order), so a player is never left without a way out.
         if (Tevra_Windows::TakeCloseRequest())
             GLYNT_Core::SetQuit();
+        // A dedicated host has no close box: its operator's interrupt or a service manager's stop does the same.
+        if (s_iStopSignal != 0 && !bStopSignalled)
+        {
+            bStopSignalled = true;
+            Tevra_PlatformLogfile::DebugPrintf("Dedicated host: signal %d, shutting down.\n",
+                                               static_cast<int>(s_iStopSignal));
+            GLYNT_Core::SetQuit();
+        }
         if (uFramesBeforeQuit && ++uFrames >= uFramesBeforeQuit)
             GLYNT_Core::SetQuit();
         if (uSecondsBeforeQuit && std::chrono::steady_clock::now() - xStart >= std::chrono::seconds(uSecondsBeforeQuit))
@@ -352,6 +440,8 @@ int main(int iArgc, char** ppcArgv)
         }
     } while (GLYNT_Core::Update());
 
+    if (bDedicated)
+        ReportDedicatedHost("ending", uFramesRun);
     GLYNT_ScriptedRun::Unload();
     // Every entity goes first, while the game and the engine systems they lean on still stand.
     Step("Tevra_Entity_System::Shutdown", &Tevra_Entity_System::Shutdown);

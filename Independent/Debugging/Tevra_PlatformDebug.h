@@ -82,7 +82,7 @@ public:
     static void Reset();
 
     // Sends the debugger output to the hook instead of stderr: the seam by which tests capture it and fuzz targets
-    // discard it. The program leaves it unset.
+    // discard it. The program sets it only as a dedicated host, whose lines go to standard output.
     static void SetOutputHook(OutputHook pfnHook, void* pUser);
 
     // The local time and date as the reports print them ("13:05:09", "Monday, December 14, 2026").

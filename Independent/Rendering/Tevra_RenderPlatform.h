@@ -43,6 +43,9 @@ public:
     // Makes the device. When it cannot be made the game's device-failure hook hears why; start-up goes on
     // without a device (nothing draws). True.
     static bool Initialise();
+    // A machine that draws nothing (a dedicated host, without a window) asks for no device before Initialise:
+    // none is made, and that is no failure.
+    static void SetNoDevice(bool bNoDevice);
     // The level's resources of the platform renderers go; the device stays.
     static void Reset();
     static void BeginShutdown();

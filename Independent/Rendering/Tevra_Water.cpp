@@ -399,20 +399,22 @@ bool Tevra_Water::ParsePacket(const Tevra_Chunk_Header& rxHeader, const u8* pucB
     pxSurface->m_iModule = iModule;
     pxSurface->m_pxPacket = new Tevra_PlatformRenderWater_Packet;
     Tevra_PlatformRenderWater_Packet& rxPacket = *pxSurface->m_pxPacket;
-    if (uCount > 0 && !Tevra_PlatformRenderWater::BeginPacket(rxPacket, uCount))
+    // Without a render device (a dedicated host) the surface holds no vertices: nothing ever draws it.
+    const bool bBuffered = uCount > 0 && Tevra_Platform_Render::HasDevice();
+    if (bBuffered && !Tevra_PlatformRenderWater::BeginPacket(rxPacket, uCount))
     {
         DestroySurface(pxSurface);
         return false;
     }
     Tevra_RecordReader xReader(pucBody, uBodyBytes);
-    for (u32 u = 0; u < uCount; ++u)
+    for (u32 u = 0; bBuffered && u < uCount; ++u)
     {
         f32 af[8];
         for (f32& rf : af)
             rf = xReader.ReadF32();
         Tevra_PlatformRenderWater::PushVertex(rxPacket, af[0], af[1], af[2], af[3], af[4], af[5], af[6], af[7]);
     }
-    if (uCount > 0 && !Tevra_PlatformRenderWater::EndPacket(rxPacket))
+    if (bBuffered && !Tevra_PlatformRenderWater::EndPacket(rxPacket))
     {
         DestroySurface(pxSurface);
         return false;

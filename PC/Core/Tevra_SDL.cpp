@@ -53,6 +53,16 @@ void Tevra_SDL::QuitSubSystem(u32 uFlags)
         SDL_Quit();
 }
 
+bool Tevra_SDL::IsVideoStarted()
+{
+    return SDL_WasInit(SDL_INIT_VIDEO) != 0;
+}
+
+bool Tevra_SDL::IsAudioStarted()
+{
+    return SDL_WasInit(SDL_INIT_AUDIO) != 0;
+}
+
 bool Tevra_SDL::IsHeadless()
 {
     if (SDL_WasInit(SDL_INIT_VIDEO))

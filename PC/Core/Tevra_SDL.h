@@ -11,6 +11,9 @@ public:
     // Starts the subsystems (SDL_INIT_* flags); false with SDL's error reported to the debugger output.
     static bool InitSubSystem(u32 uFlags);
     static void QuitSubSystem(u32 uFlags);
+    // Whether SDL's video (windows, GL contexts) or audio subsystem runs now.
+    static bool IsVideoStarted();
+    static bool IsAudioStarted();
 
     // True when no dialog can be shown: the video driver is a headless one ("offscreen", "dummy") or there is no
     // display to show it on. SDL would otherwise look for a display of its own when no window exists.

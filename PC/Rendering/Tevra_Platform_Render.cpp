@@ -19,6 +19,7 @@ namespace
 {
 Tevra_Platform_Render::DeviceFailureHook s_pfnDeviceFailureHook = nullptr;
 bool s_bDeviceFailed = false;
+bool s_bNoDevice = false;
 
 // After a device reset the shadow buffers make their strategies again when next needed.
 void RemakeShadowStrategies()
@@ -28,7 +29,7 @@ void RemakeShadowStrategies()
 
 bool Tevra_Platform_Render::Initialise()
 {
-    s_bDeviceFailed = !Tevra_Direct3D::CreateDevice();
+    s_bDeviceFailed = !s_bNoDevice && !Tevra_Direct3D::CreateDevice();
     if (s_bDeviceFailed && s_pfnDeviceFailureHook)
         s_pfnDeviceFailureHook(Tevra_Direct3D::GetCreateFailure());
     Tevra_EnvironmentRenderer::Initialise();
@@ -39,7 +40,7 @@ bool Tevra_Platform_Render::Initialise()
         return pxShape ? Tevra_PlatformRenderObject::GetFirstMaterial(*pxShape) : -1;
     });
     Tevra_GlassRenderable::InstallHooks();
-    if (!s_bDeviceFailed)
+    if (!s_bDeviceFailed && !s_bNoDevice)
     {
         // Every device of ours compares depths and biases them: shadow buffers are always offered.
         Tevra_Direct3D_ShadowBuffer::SetStrategyFactory(&Tevra_Direct3D_ShadowBuffer_DepthTexture::Create);
@@ -189,6 +190,11 @@ void Tevra_Platform_Render::BeginCollectingShadows(Tevra_Direct3D_ShadowBuffer& 
 void Tevra_Platform_Render::EndCollectingShadows(Tevra_Direct3D_ShadowBuffer& rxBuffer)
 {
     rxBuffer.EndCollectingShadows();
+}
+
+void Tevra_Platform_Render::SetNoDevice(bool bNoDevice)
+{
+    s_bNoDevice = bNoDevice;
 }
 
 void Tevra_Platform_Render::SetDeviceFailureHook(DeviceFailureHook pfnHook)

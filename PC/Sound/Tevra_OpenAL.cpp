@@ -175,6 +175,8 @@ void ClearLoadedSound(LoadedSound& rxLoaded)
 
 bool OpenDevice()
 {
+    if (s_eOutput == Tevra_DirectSound::OUTPUT_NONE)
+        return false;
     const bool bLoopback = s_eOutput == Tevra_DirectSound::OUTPUT_LOOPBACK;
     if (bLoopback)
     {
@@ -244,6 +246,11 @@ void Tevra_DirectSound::SetOutput(eOutput eOutputKind, const char* pcDeviceName)
         std::strncpy(s_acDeviceName, pcDeviceName, sizeof(s_acDeviceName) - 1);
         s_acDeviceName[sizeof(s_acDeviceName) - 1] = '\0';
     }
+}
+
+Tevra_DirectSound::eOutput Tevra_DirectSound::GetOutput()
+{
+    return s_eOutput;
 }
 
 bool Tevra_DirectSound::Initialise()

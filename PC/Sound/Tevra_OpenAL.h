@@ -47,8 +47,10 @@ public:
         OUTPUT_DEFAULT_DEVICE = 0, // the machine's default output (OpenAL Soft's null driver when there is none)
         OUTPUT_LOOPBACK = 1,       // nothing plays by itself: RenderLoopback mixes samples on request (tests)
         OUTPUT_NAMED_DEVICE = 2,   // the device of the given name
+        OUTPUT_NONE = 3,           // no device is opened: nothing plays (a dedicated host, which has no one to hear)
     };
     static void SetOutput(eOutput eOutputKind, const char* pcDeviceName = nullptr);
+    static eOutput GetOutput();
 
     static bool Initialise();
     static void Shutdown();

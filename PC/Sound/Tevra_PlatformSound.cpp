@@ -50,6 +50,9 @@ s32 Tevra_PlatformSound::Initialise()
         rfVolume = 1.0f;
     if (Tevra_DirectSound::Initialise())
         return Tevra_DirectSound::MAX_VOICES;
+    // Asked for no output: the game runs silent by choice, which is no failure.
+    if (Tevra_DirectSound::GetOutput() == Tevra_DirectSound::OUTPUT_NONE)
+        return 0;
     Tevra_PlatformLogfile::DebugPrintf("Sound: no sound device could be started; the game runs without sound.\n");
     Tevra_Project_Sound::SoundDeviceFailed();
     return 0;

@@ -131,6 +131,11 @@ void ProgramProcess::Read()
     }
 }
 
+bool ProgramProcess::Signal(int iSignal) const
+{
+    return m_iPid > 0 && !m_bExited && kill(m_iPid, iSignal) == 0;
+}
+
 bool ProgramProcess::WaitForText(const std::string& xText, std::chrono::milliseconds xTimeout)
 {
     const auto xDeadline = std::chrono::steady_clock::now() + xTimeout;

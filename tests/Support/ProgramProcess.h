@@ -27,6 +27,8 @@ public:
     bool WaitForText(const std::string& xText, std::chrono::milliseconds xTimeout);
     // True once the program has ended; a program still running after the time is killed (false).
     bool Wait(std::chrono::milliseconds xTimeout);
+    // Sends the signal (SIGTERM, SIGINT: what an operator or a service manager sends) to a program still running.
+    bool Signal(int iSignal) const;
     bool Exited() const { return m_bExited; }
     int ExitCode() const { return m_iExitCode; }
     std::string Output() const;

@@ -1,9 +1,10 @@
-// A host on the UDP transport with two clients on the loopback network: one plays as the game's client does, the
-// other is hostile. It sends every message ID the host knows, with random data, claimed for the other players, for
-// the address 999, and for itself, and a few messages written to hurt (a tell to nobody, an unending chat line, a
-// flood of voice data, a destruct of its own player). The host must raise no assertion (the fixture fails the
-// test on any), refuse with a few report lines a second, keep its frames short, and leave everything the hostile
-// client does not own as it was; the other client plays on, and a new one can join after the hostile one leaves.
+// A host on the UDP transport (a listen host with its own player, or a dedicated one without) with two clients on
+// the loopback network: one plays as the game's client does, the other is hostile. It sends every message ID the
+// host knows, with random data, claimed for the other players, for the address 999, and for itself, and a few
+// messages written to hurt (a tell to nobody, an unending chat line, a flood of voice data, a destruct of its own
+// player). The host must raise no assertion (the fixture fails the test on any), refuse with a few report lines a
+// second, keep its frames short, and leave everything the hostile client does not own as it was; the other client
+// plays on, and a new one can join after the hostile one leaves.
 
 #include "GameCoreTestSupport.h"
 
@@ -11,6 +12,8 @@
 #include "Game/Independent/Inventory/GLYNT_Inventory_Messages.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
+#include "Game/Independent/Rules/GLYNT_Core_Data.h"
+#include "Game/Independent/Startup/GLYNT_Core.h"
 #include "Independent/Entity/Tevra_Entity_Server.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Network/Tevra_MessageIds.h"
@@ -29,7 +32,10 @@
 
 namespace
 {
-using HostileClient = GameCoreTest;
+// The host has its own player (a listen host) or none (a dedicated host): either way it holds.
+class HostileClient : public GameCoreTest, public ::testing::WithParamInterface<u32>
+{
+};
 
 // What another player's machine may not change: his state, where he stands, his health and his kit.
 struct PlayerPicture
@@ -129,11 +135,14 @@ std::size_t CountLines(const std::string& xText, const std::string& xStart)
 }
 } // namespace
 
-TEST_F(HostileClient, NeitherStopsTheHostNorSpeaksForOthers)
+TEST_P(HostileClient, NeitherStopsTheHostNorSpeaksForOthers)
 {
     WriteDemoLevel("Depot");
+    GLYNT_Core::GetCoreData().SetNumLocalPlayers(GetParam());
     HostGameOnLoopback();
-    const Tevra_Guid uHostPlayer = Tevra_Network::GetMachinePlayer(0, 0);
+    ASSERT_EQ(Tevra_Network::IsDedicatedServer(), GetParam() == 0);
+    // A dedicated host's own address stands in for its player.
+    const Tevra_Guid uHostPlayer = GetParam() ? Tevra_Network::GetMachinePlayer(0, 0) : TEVRA_GUID_UNREGISTERED;
     TransportPeer xClient(LoopbackAddress(0, 11, 1));
     TransportPeer xHostile(LoopbackAddress(0, 11, 2));
     ASSERT_TRUE(ConnectPeer(xClient));
@@ -291,3 +300,8 @@ TEST_F(HostileClient, NeitherStopsTheHostNorSpeaksForOthers)
     EXPECT_GT(Tevra_Network::FindMachineOfPlayer(uClient, false), 0);
     EXPECT_EQ(State(uClient), GLYNT_PLAYERSTATE_PLAYING);
 }
+
+INSTANTIATE_TEST_SUITE_P(ListenAndDedicated, HostileClient, ::testing::Values(1u, 0u),
+                         [](const ::testing::TestParamInfo<u32>& rxInfo) {
+                             return rxInfo.param ? std::string("ListenHost") : std::string("DedicatedHost");
+                         });
