@@ -6,6 +6,7 @@
 
 #include "Game/Independent/Startup/GLYNT_Core.h"
 #include "Game/Independent/Startup/GLYNT_Core_State.h"
+#include "Game/Independent/Startup/GLYNT_GameHooks.h"
 #include "Game/Independent/Rules/GLYNT_Mission_Table.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
@@ -54,6 +55,7 @@ void BM_GameLoopOnTheDemoLevel(benchmark::State& rxState)
 
     GLYNT_Core::Shutdown();
     Tevra_Core::Shutdown();
+    GLYNT_GameHooks::Remove();
     Tevra_Assert::SetIgnoreAll(false);
     Tevra_PlatformPath::SetDataRoot(nullptr);
 }

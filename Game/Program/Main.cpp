@@ -29,6 +29,7 @@
 //   GLYNT_SCREEN_SIZE=WxH       the picture's size in pixels (the default is 1024x768).
 
 #include "Game/Independent/Startup/GLYNT_Core.h"
+#include "Game/Independent/Startup/GLYNT_GameHooks.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
 #include "Game/Independent/Startup/GLYNT_Game_State.h"
 #include "Game/Independent/Multiplayer/GLYNT_Multiplayer_SpawnSystem.h"
@@ -393,6 +394,7 @@ int main(int iArgc, char** ppcArgv)
         // The game's device-failure hook has said why; everything that started stops again, and no frame is run.
         Step("GLYNT_Core::Shutdown", &GLYNT_Core::Shutdown);
         Step("Tevra_Core::Shutdown", &Tevra_Core::Shutdown);
+        GLYNT_GameHooks::Remove();
         Step("Tevra_Windows::DestroyMainWindow", &Tevra_Windows::DestroyMainWindow);
         return EXIT_FAILURE;
     }
@@ -447,6 +449,8 @@ int main(int iArgc, char** ppcArgv)
     Step("Tevra_Entity_System::Shutdown", &Tevra_Entity_System::Shutdown);
     Step("GLYNT_Core::Shutdown", &GLYNT_Core::Shutdown);
     Step("Tevra_Core::Shutdown", &Tevra_Core::Shutdown);
+    // What the game's pre-initialisation installed in the engine goes with it.
+    GLYNT_GameHooks::Remove();
     Step("Tevra_Windows::DestroyMainWindow", &Tevra_Windows::DestroyMainWindow);
     return EXIT_SUCCESS;
 }
