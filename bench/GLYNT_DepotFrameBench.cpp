@@ -2,14 +2,16 @@
 // the content writer) on the real OpenGL device (SDL's offscreen driver unless the caller chose another video
 // driver): the program's window at the benchmark's size, the engine and the game started as the program starts
 // them, a single-player game joined at start position 3 with a fixed random seed and a fixed frame time of 1/30 s,
-// the player brought to a view by keyboard and mouse events as a player gives them, then per iteration one pass of
-// the program's main loop - the window's events, the game frame and its whole picture (level, objects, the
-// player's arms and rifle, effects, HUD) shown. Every repetition starts the game afresh and plays the same frames.
+// the player brought to a view by keyboard and mouse events as a player gives them (frames counted from the first
+// the game plays, as an input script counts them), then per iteration one pass of the program's main loop - the
+// window's events, the game frame and its whole picture (level, objects, the player's arms and rifle, effects,
+// HUD) shown. Every repetition starts the game afresh and plays the same frames.
 //
 // Views (the first argument):
 //   0 start   start position 3, looking west along the partition, standing;
 //   1 crates  the same spot turned towards the two wooden crates;
-//   2 pane    the glass pane seen from the north (the walk of the reference picture), the trigger held.
+//   2 pane    the glass pane seen from the north (the walk of the reference picture), firing at the floor in
+//             front of it.
 // The second argument is the picture's width (the height is three quarters of it).
 // Reported: "fps" (wall-clock frames a second, as llvmpipe draws on threads of its own), and per frame the
 // device's "draw_calls", "state_changes" and "passes".
@@ -18,6 +20,7 @@
 #include "Game/Independent/Platform/GLYNT_Platform.h"
 #include "Game/Independent/Startup/GLYNT_Core.h"
 #include "Game/Independent/Startup/GLYNT_Core_State.h"
+#include "Game/Independent/Startup/GLYNT_Game_State.h"
 #include "Independent/Core/Tevra_Platform.h"
 #include "Independent/Core/Tevra_VirtualScreen.h"
 #include "Independent/Debugging/Tevra_Assert.h"
@@ -54,6 +57,7 @@ struct Input
         Fire,
     } eWhat;
     s32 iValue; // counts to the right for a move, 1 down / 0 up for a key or the button
+    s32 iDown;  // counts down for a move
 };
 
 struct View
@@ -64,12 +68,15 @@ struct View
 };
 
 // Start position 3 faces west; 301 counts turn the view 0.59 rad to the right, onto the crates.
-constexpr Input CRATES[] = {{2, Input::eKind::Move, 301}};
-// North along the east wall, west along the north side, south towards the pane; the trigger held from there on.
-constexpr Input PANE[] = {{2, Input::eKind::Move, 805},   {10, Input::eKind::KeyW, 1},  {102, Input::eKind::KeyW, 0},
-                          {122, Input::eKind::Move, -805}, {130, Input::eKind::KeyW, 1}, {227, Input::eKind::KeyW, 0},
-                          {247, Input::eKind::Move, -805}, {265, Input::eKind::Fire, 1}};
-constexpr View VIEWS[] = {{nullptr, 0, 40}, {CRATES, 1, 40}, {PANE, 8, 266}};
+constexpr Input CRATES[] = {{2, Input::eKind::Move, 301, 0}};
+// North along the east wall, west along the north side, south towards the pane; then the view lowered (180 counts) so
+// that the rounds strike the floor in front of the pane (which they would break) and the trigger held.
+constexpr Input PANE[] = {{2, Input::eKind::Move, 805, 0},   {10, Input::eKind::KeyW, 1, 0},
+                          {102, Input::eKind::KeyW, 0, 0},   {122, Input::eKind::Move, -805, 0},
+                          {130, Input::eKind::KeyW, 1, 0},   {227, Input::eKind::KeyW, 0, 0},
+                          {247, Input::eKind::Move, -805, 0}, {260, Input::eKind::Move, 0, 180},
+                          {265, Input::eKind::Fire, 1, 0}};
+constexpr View VIEWS[] = {{nullptr, 0, 40}, {CRATES, 1, 40}, {PANE, 9, 266}};
 
 void Give(const Input& rxInput)
 {
@@ -79,6 +86,7 @@ void Give(const Input& rxInput)
     case Input::eKind::Move:
         xEvent.type = SDL_MOUSEMOTION;
         xEvent.motion.xrel = rxInput.iValue;
+        xEvent.motion.yrel = rxInput.iDown;
         break;
     case Input::eKind::KeyW:
         xEvent.type = rxInput.iValue ? SDL_KEYDOWN : SDL_KEYUP;
@@ -132,6 +140,9 @@ void BM_DepotFrame(benchmark::State& rxState)
     GLYNT_Core::Init();
     GLYNT_Core::SetEnvironmentPath("Depot");
     for (u32 u = 0; u < 1000 && GLYNT_Core_State::GetState() != GLYNT_Core_State::GLYNT_GAMECONNECTION_JOINED; ++u)
+        PlayFrame(rxView, ~0u);
+    // The views' frames count from the first one the game plays, as a player's input script does.
+    for (u32 u = 0; u < 1000 && GLYNT_Game_State::GetState() != GLYNT_Game_State::GLYNT_GAME_RULE_STATE_PLAYING; ++u)
         PlayFrame(rxView, ~0u);
     u32 uFrame = 0;
     for (; uFrame < rxView.uFramesBefore; ++uFrame)

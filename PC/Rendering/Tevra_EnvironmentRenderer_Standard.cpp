@@ -46,9 +46,6 @@ s32 s_iStandardAttenuationTexture = -1;
 s32 s_iDetailTexture = -1;
 s32 s_iSplashTexture = -1;
 u32 s_uStandardBoundBuffer = 0xFFFFFFFF;
-// This camera's frame draws the pre-lit colour and the base textures of plain materials in one pass (no dynamic
-// light falls on the modules it sees, which would add between the two).
-bool s_bMergedBase = false;
 
 Tevra_EnvironmentGeometry& StandardStore()
 {
@@ -141,67 +138,9 @@ void SetDepthAndBlend(bool bWrite, s32 iDepthPreset, s32 iBlend)
     rxStates.RequestBlendMode(iBlend);
 }
 
-// Whether a strip's pre-lit colour and base texture are drawn together (MergedBasePass): an opaque material
-// without alpha whose base texture the basic pass multiplies in, while the merge is on.
-bool IsMergedBase(const Tevra_EnvironmentStrip& rxStrip)
-{
-    if (!s_bMergedBase || !Standard::PassTakes(Standard::PASS_BASIC_TEXTURES, rxStrip.m_iMaterial))
-        return false;
-    const Standard::AmbientState xState = Standard::GetAmbientState(rxStrip.m_iMaterial);
-    return xState.m_iTexture == Tevra_Render_States::TEXTURE_NONE && xState.m_iBlend == 0 && !xState.m_bAlphaTest;
-}
-
-// True when some module the camera sees has a dynamic light to add.
-bool AnyDynamicLightInView()
-{
-    const Tevra_EnvironmentGeometry& rxStore = StandardStore();
-    for (u32 uMesh = 0; uMesh < rxStore.GetNumberOfMeshes(); ++uMesh)
-    {
-        if (!Tevra_Module_System::IsCameraInModule(static_cast<s32>(uMesh)))
-            continue;
-        Tevra_Photon* apxPhotons[Tevra_Photon::MAX_FOUND_PHOTONS];
-        if (Tevra_EnvironmentShading::FindModulePhotons(uMesh, apxPhotons) != 0)
-            return true;
-    }
-    return false;
-}
-
 // ---------------------------------------------------------------------------------------------------------------
 // The passes
 // ---------------------------------------------------------------------------------------------------------------
-
-// The pre-lit colour with the base texture multiplied in ("double multiply": twice texture x colour), which the
-// ambient and basic-texture passes otherwise draw one over the other: one pass, writing depth, over each strip
-// that IsMergedBase takes. Counted in both passes.
-void MergedBasePass()
-{
-    Tevra_EnvironmentShading::BeginMarker("Pre-lit colour and base textures");
-    Tevra_Direct3D_Shaders::SetVertexShader(VS_TEXTURED, true);
-    SetDepthAndBlend(true, Tevra_Render_States::DEPTH_LESS_EQUAL, 0);
-    Tevra_Render_States& rxStates = Tevra_Render_States::Get();
-    rxStates.RequestAlphaTest(false, Tevra_Render_States::DEFAULT_ALPHA_REFERENCE);
-    SetTextureMatrix(12, 1.0f, 1.0f, 0.0f, 0.0f);
-    ForEachPassStrip(Standard::PASS_BASIC_TEXTURES, [&](const Tevra_EnvironmentStrip& rxStrip) {
-        if (!IsMergedBase(rxStrip))
-            return;
-        f32 fU = 0.0f;
-        f32 fV = 0.0f;
-        MaterialOffset(rxStrip.m_iMaterial, fU, fV);
-        SetTextureMatrix(8, 1.0f, 1.0f, fU, fV);
-        rxStates.RequestTextureIndex(0, Materials::GetTextureIndex(rxStrip.m_iMaterial, 0));
-        if (Materials::HasSecondTexture(rxStrip.m_iMaterial))
-        {
-            rxStates.RequestTextureIndex(1, Materials::GetTextureIndex(rxStrip.m_iMaterial, 1));
-            rxStates.RequestTextureStageMode(19);
-        }
-        else
-            rxStates.RequestTextureStageMode(18);
-        DrawStrip(rxStrip, Standard::PASS_AMBIENT);
-        ++s_auStandardStripsDrawn[Standard::PASS_BASIC_TEXTURES];
-    });
-    Tevra_EnvironmentShading::EndPass();
-}
-
 void AmbientPass()
 {
     Tevra_EnvironmentShading::BeginMarker("Ambient pass");
@@ -210,8 +149,6 @@ void AmbientPass()
     Tevra_EnvironmentShading::SetStage(0, eTevra_D3DAddress::Wrap, false);
     Tevra_Render_States& rxStates = Tevra_Render_States::Get();
     ForEachPassStrip(Standard::PASS_AMBIENT, [&](const Tevra_EnvironmentStrip& rxStrip) {
-        if (IsMergedBase(rxStrip))
-            return;
         const Standard::AmbientState xState = Standard::GetAmbientState(rxStrip.m_iMaterial);
         rxStates.RequestTextureIndex(0, xState.m_iTexture);
         rxStates.RequestTextureStageMode(xState.m_iStagePreset);
@@ -283,8 +220,6 @@ void BasicTexturesPass()
     rxStates.RequestAlphaTest(false, Tevra_Render_States::DEFAULT_ALPHA_REFERENCE);
     SetTextureMatrix(12, 1.0f, 1.0f, 0.0f, 0.0f);
     ForEachPassStrip(Standard::PASS_BASIC_TEXTURES, [&](const Tevra_EnvironmentStrip& rxStrip) {
-        if (IsMergedBase(rxStrip))
-            return;
         f32 fU = 0.0f;
         f32 fV = 0.0f;
         MaterialOffset(rxStrip.m_iMaterial, fU, fV);
@@ -509,9 +444,6 @@ void Standard::Render()
         Tevra_Direct3D::SetCameraViewport();
         Tevra_EnvironmentShading::SetCameraConstants();
         s_uStandardBoundBuffer = 0xFFFFFFFF;
-        s_bMergedBase = !AnyDynamicLightInView();
-        if (s_bMergedBase)
-            MergedBasePass();
         AmbientPass();
         DynamicLightsPass();
         BasicTexturesPass();
@@ -523,7 +455,6 @@ void Standard::Render()
         if (Tevra_Fog::IsFogEnabled())
             FogPass();
     }
-    s_bMergedBase = false;
     if (uPreviousCamera < Tevra_Camera::GetNumberOfCameras())
         Tevra_Camera::SetCurrentCamera(uPreviousCamera);
     rxStates.RequestZEnable(true);

@@ -244,12 +244,6 @@ const char* const s_apcCombiners[Tevra_GL_Programs::NUM_COMBINERS] = {
                    "    cur = Sat(cur * diff);\n"),
     // 17: the diffuse colour.
     TEVRA_COMBINER_NO_TEXTURE("    cur = diff;\n"),
-    // 18: the texture x twice the diffuse, alpha too: what the texture alone (8) blended by "double multiply"
-    //     over the diffuse colour leaves, in one pass.
-    TEVRA_COMBINER_ONE_TEXTURE("    cur = Sat(2.0 * t0 * diff);\n"),
-    // 19: the same over 15: the texture blended with the second texture by the diffuse alpha, x twice the diffuse.
-    TEVRA_COMBINER("    cur = Sat(t0 * diff.a + t1 * (1.0 - diff.a));\n"
-                   "    cur = Sat(2.0 * cur * diff);\n"),
 };
 #undef TEVRA_COMBINER_NO_TEXTURE
 #undef TEVRA_COMBINER_ONE_TEXTURE

@@ -11,7 +11,7 @@
 
 namespace Tevra_GL_Programs
 {
-inline constexpr u32 NUM_COMBINERS = 20;
+inline constexpr u32 NUM_COMBINERS = 18;
 
 // The common opening of vertex and fragment programs; a program is one of these followed by its own text. A
 // fragment program starts with the opening of its variant (WriteFragmentOpening), then FRAGMENT_PROLOGUE.
@@ -34,6 +34,6 @@ bool WriteFragmentOpening(u32 uVariant, char* pcOut, u32 uOutBytes);
 // two-float texture coordinates).
 bool BuildFixedFunctionVertex(u32 uFVF, char* pcOut, u32 uOutBytes);
 
-// The fragment text of a texture-stage preset; presets outside 0..19 draw as preset 0.
+// The fragment text of a texture-stage preset; presets outside 0..17 draw as preset 0.
 const char* CombinerSource(u32 uPreset);
 } // namespace Tevra_GL_Programs

@@ -64,6 +64,11 @@ void Tevra_Render_States::SetTextureLookup(TextureLookup pfnLookup)
     s_pfnTextureLookup = pfnLookup;
 }
 
+Tevra_Render_States::TextureLookup Tevra_Render_States::GetTextureLookup()
+{
+    return s_pfnTextureLookup;
+}
+
 Tevra_D3DHandle Tevra_Render_States::LookupTexture(s32 iIndex)
 {
     return iIndex >= 0 && s_pfnTextureLookup ? s_pfnTextureLookup(iIndex) : 0;

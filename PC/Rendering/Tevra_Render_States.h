@@ -11,7 +11,7 @@
 //                   target's alpha, 9 add scaled by the target;
 //   cull            1 clockwise, 2 counter-clockwise (swapped while the picture is mirrored), others none; a
 //                   request for a winding preset made since the mirror changed reaches the device again;
-//   texture stages  0..19: the combination of stage textures, diffuse colour and texture factor
+//   texture stages  0..17: the combination of stage textures, diffuse colour and texture factor
 //                   (Tevra_GL_Programs); 11, 12 and 14 set the texture factor, and any other value draws as 0.
 // A depth-function or blend value outside its table is stored and leaves the device as it was.
 //
@@ -37,7 +37,7 @@ public:
     static constexpr s32 NUM_DEPTH_PRESETS = 4;
     static constexpr s32 DEPTH_LESS_EQUAL = 0;
     static constexpr s32 DEPTH_EQUAL = 2;
-    static constexpr s32 NUM_TEXTURE_STAGE_PRESETS = 20;
+    static constexpr s32 NUM_TEXTURE_STAGE_PRESETS = 18;
     static constexpr s32 DEFAULT_ALPHA_REFERENCE = 10;
 
     static Tevra_Render_States& Get();
@@ -45,6 +45,7 @@ public:
     // The device texture of a texture index; 0 when it has none (not loaded), which binds the default texture.
     using TextureLookup = Tevra_D3DHandle (*)(s32 iIndex);
     static void SetTextureLookup(TextureLookup pfnLookup);
+    static TextureLookup GetTextureLookup();
     // The device texture a texture index binds; 0 for none, for which the default texture is bound.
     static Tevra_D3DHandle LookupTexture(s32 iIndex);
 
