@@ -119,15 +119,21 @@ bool AddCoveredParts(const Tevra_Quad2D& rxQuad)
                 uMarks |= 1u << uCellX;
         return uMarks;
     };
-    auto xScreenX = [&](f32 fU) { return fU <= pfU[0] ? pfX[0] : fU >= pfU[1] ? pfX[1] : pfX[0] + (fU - pfU[0]) / fUSpan * fWidth; };
-    auto xScreenY = [&](f32 fV) { return fV <= pfV[0] ? pfY[0] : fV >= pfV[3] ? pfY[3] : pfY[0] + (fV - pfV[0]) / fVSpan * fHeight; };
+    // Where a texture coordinate falls on the screen; the quad's own edges exactly at its own coordinates.
+    auto xScreenX = [&](f32 fU) {
+        return fU <= pfU[0] ? pfX[0] : fU >= pfU[1] ? pfX[1] : pfX[0] + (fU - pfU[0]) / fUSpan * fWidth;
+    };
+    auto xScreenY = [&](f32 fV) {
+        return fV <= pfV[0] ? pfY[0] : fV >= pfV[3] ? pfY[3] : pfY[0] + (fV - pfV[0]) / fVSpan * fHeight;
+    };
 
     Tevra_Quad2D xPart = rxQuad;
     xPart.m_bColoursSet = false;
     u32 uCellY = 0;
     while (uCellY < pxCoverage->GetCellsY())
     {
-        const u32 uMarks = pxCoverage->CellV(uCellY + 1) > pfV[0] && pxCoverage->CellV(uCellY) < pfV[3] ? xRowMarks(uCellY) : 0;
+        const bool bRowInQuad = pxCoverage->CellV(uCellY + 1) > pfV[0] && pxCoverage->CellV(uCellY) < pfV[3];
+        const u32 uMarks = bRowInQuad ? xRowMarks(uCellY) : 0;
         u32 uEndY = uCellY + 1;
         while (uEndY < pxCoverage->GetCellsY() && pxCoverage->CellV(uEndY) < pfV[3] && xRowMarks(uEndY) == uMarks)
             ++uEndY;

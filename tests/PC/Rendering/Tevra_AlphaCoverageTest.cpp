@@ -112,25 +112,28 @@ TEST_F(CoveredQuads, AMagnifiedAlphaBlendedOverlayIsDrawnOverItsMarkedCellsOnly)
     Tevra_AlphaCoverage xCoverage;
     xCoverage.Build(reinterpret_cast<const u8*>(xTexels.data()), 32, 32, 128);
     m_xDevice.pxCoverage = &xCoverage;
-    Tevra_Render_States::Get().RequestTextureStageMode(0);
 
+    // Each draws one quad: the part over cells 0..1 (texels 0..4 of 32) when split, else the quad itself.
     struct Case
     {
         const char* pcWhat;
-        f32 fSize;      // the quad's side in pixels, from (0, 0)
+        f32 fSize; // the quad's side in pixels, from (0, 0)
         s32 iBlend;
+        s32 iPreset;
         bool bOneColour;
-        size_t uParts; // quads drawn
+        bool bSplit;
     };
     const Case axCases[] = {
-        {"a magnified overlay", 320.0f, Tevra_Render_States::BLEND_ALPHA, true, 1},
-        {"an additive one blends its clear texels too", 320.0f, Tevra_Render_States::BLEND_ADDITIVE, true, 1},
-        {"a minified one reads smaller levels", 16.0f, Tevra_Render_States::BLEND_ALPHA, true, 1},
-        {"corners of different colours", 320.0f, Tevra_Render_States::BLEND_ALPHA, false, 1},
+        {"a magnified overlay", 320.0f, Tevra_Render_States::BLEND_ALPHA, 0, true, true},
+        {"an additive one blends its clear texels too", 320.0f, Tevra_Render_States::BLEND_ADDITIVE, 0, true, false},
+        {"a minified one reads smaller levels", 16.0f, Tevra_Render_States::BLEND_ALPHA, 0, true, false},
+        {"corners of different colours", 320.0f, Tevra_Render_States::BLEND_ALPHA, 0, false, false},
+        {"a preset whose alpha is not the texture's", 320.0f, Tevra_Render_States::BLEND_ALPHA, 11, true, false},
     };
     for (const Case& rxCase : axCases)
     {
         m_xDevice.Clear();
+        Tevra_Render_States::Get().RequestTextureStageMode(rxCase.iPreset);
         Tevra_Quad2D xQuad = {};
         xQuad.SetRectangle(0.0f, 0.0f, rxCase.fSize, rxCase.fSize);
         xQuad.SetTextureRectangle(0.0f, 0.0f, 1.0f, 1.0f);
@@ -140,14 +143,13 @@ TEST_F(CoveredQuads, AMagnifiedAlphaBlendedOverlayIsDrawnOverItsMarkedCellsOnly)
         xQuad.Render(true);
         Tevra_Direct3D::FlushPrimitiveBatches();
         const std::vector<std::vector<f32>> xQuads = DrawnQuads(m_xDevice);
-        ASSERT_EQ(xQuads.size(), rxCase.uParts) << rxCase.pcWhat;
-        const bool bSplit = rxCase.iBlend == Tevra_Render_States::BLEND_ALPHA && rxCase.fSize > 32.0f &&
-                            rxCase.bOneColour;
-        // Split: the part over cells 0..1 (texels 0..4 of 32); whole: the quad itself.
-        const f32 fEnd = bSplit ? 4.0f / 32.0f : 1.0f;
-        const std::vector<f32> xExpected = {0.0f, 0.0f, 0.0f, 0.0f, rxCase.fSize * fEnd, rxCase.fSize * fEnd, fEnd, fEnd};
+        ASSERT_EQ(xQuads.size(), 1u) << rxCase.pcWhat;
+        const f32 fEnd = rxCase.bSplit ? 4.0f / 32.0f : 1.0f;
+        const f32 fSide = rxCase.fSize * fEnd;
+        const std::vector<f32> xExpected = {0.0f, 0.0f, 0.0f, 0.0f, fSide, fSide, fEnd, fEnd};
         for (size_t u = 0; u < xExpected.size(); ++u)
             EXPECT_FLOAT_EQ(xQuads[0][u], xExpected[u]) << rxCase.pcWhat << ", value " << u;
     }
+    Tevra_Render_States::Get().RequestTextureStageMode(0);
     m_xDevice.pxCoverage = nullptr;
 }

@@ -362,8 +362,8 @@ struct LitScreenVertex
 
 // The whole back buffer cleared black, then one quad of the colours with the alpha test and the specular sum as
 // given; the centre pixel.
-Pixel DrawTested(u32 uWidth, u32 uHeight, bool bAlphaTest, eTevra_D3DCompare eFunction, u32 uReference, u32 uDiffuse, bool bSpecular,
-                 u32 uSpecular)
+Pixel DrawTested(u32 uWidth, u32 uHeight, bool bAlphaTest, eTevra_D3DCompare eFunction, u32 uReference,
+                 u32 uDiffuse, bool bSpecular, u32 uSpecular)
 {
     Tevra_Direct3D_Device* pxDevice = Tevra_Direct3D::D3DDevice;
     Tevra_Render::BeginFrame();
@@ -418,8 +418,8 @@ TEST_F(GLPictures, TheAlphaTestAndTheSpecularSumDrawAsTheStatesSayWhicheverProgr
     };
     for (const Case& rxCase : axCases)
     {
-        const Pixel xPixel = DrawTested(WIDTH, HEIGHT, rxCase.bAlphaTest, rxCase.eFunction, rxCase.uReference, 0x40FF0000,
-                                        rxCase.bSpecular, 0xFF00FF00);
+        const Pixel xPixel = DrawTested(WIDTH, HEIGHT, rxCase.bAlphaTest, rxCase.eFunction, rxCase.uReference,
+                                        0x40FF0000, rxCase.bSpecular, 0xFF00FF00);
         EXPECT_EQ(xPixel.r, rxCase.xExpected.r) << rxCase.pcWhat;
         EXPECT_EQ(xPixel.g, rxCase.xExpected.g) << rxCase.pcWhat;
         EXPECT_EQ(xPixel.b, rxCase.xExpected.b) << rxCase.pcWhat;
