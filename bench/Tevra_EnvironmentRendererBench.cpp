@@ -25,15 +25,15 @@
 
 namespace
 {
-constexpr s32 WIDTH = 640;
-constexpr s32 HEIGHT = 480;
+constexpr s32 PICTURE_WIDTH = 640;
+constexpr s32 PICTURE_HEIGHT = 480;
 
 void BM_EnvironmentRenderersOnTheDemoLevel(benchmark::State& rxState)
 {
     const bool bHighEnd = rxState.range(0) != 0;
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     Tevra_PlatformPath::SetDataRoot(GLYNT_DATA_DIR);
-    Tevra_VirtualScreen::Set(WIDTH, HEIGHT);
+    Tevra_VirtualScreen::Set(PICTURE_WIDTH, PICTURE_HEIGHT);
     if (!Tevra_Windows::CreateMainWindow(false))
     {
         rxState.SkipWithError("no window could be opened");

@@ -38,6 +38,8 @@ constexpr u32 VS_FLOWING_WATER = 22;
 constexpr u32 VS_FOG_LINEAR = 31;
 constexpr u32 VS_FOG_CURVE = 32;
 constexpr s32 PS_SPHERE_MAP_ROW = 7;
+// The texture-stage preset of the diffuse colour alone.
+constexpr s32 DIFFUSE_ONLY_PRESET = 17;
 
 Tevra_EnvironmentWaterAnimation s_xStandardWater;
 u32 s_auStandardStripsDrawn[Standard::NUM_PASSES] = {};
@@ -151,7 +153,10 @@ void AmbientPass()
     ForEachPassStrip(Standard::PASS_AMBIENT, [&](const Tevra_EnvironmentStrip& rxStrip) {
         const Standard::AmbientState xState = Standard::GetAmbientState(rxStrip.m_iMaterial);
         rxStates.RequestTextureIndex(0, xState.m_iTexture);
-        rxStates.RequestTextureStageMode(xState.m_iStagePreset);
+        // Texture x diffuse over the default texture, which is white, is the diffuse colour alone: the preset
+        // that reads no texture draws the same.
+        const bool bUntextured = xState.m_iTexture == Tevra_Render_States::TEXTURE_NONE && xState.m_iStagePreset == 0;
+        rxStates.RequestTextureStageMode(bUntextured ? DIFFUSE_ONLY_PRESET : xState.m_iStagePreset);
         rxStates.RequestAlphaBlendEnable(xState.m_iBlend != 0);
         rxStates.RequestBlendMode(xState.m_iBlend);
         rxStates.RequestAlphaTest(xState.m_bAlphaTest, xState.m_iAlphaReference);

@@ -3,6 +3,7 @@
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "PC/Core/Tevra_SDL.h"
+#include "PC/Rendering/Tevra_AlphaCoverage.h"
 #include "PC/Rendering/Tevra_GL_Programs.h"
 
 #include <SDL.h>
@@ -38,6 +39,7 @@ struct Texture
     bool bRenderTarget;
     u32 uLevels; // the levels it holds, the first included
     Tevra_D3DHandle uDepthSurface; // a depth texture: the surface it is drawn into as, else 0
+    u32 uBaseLevel; // the most detailed level drawn
 };
 
 struct Surface
@@ -69,6 +71,7 @@ struct Program
 {
     u32 uVertexKey;
     u32 uPixelKey;
+    u32 uVariant; // the fragment variant (Tevra_GL_Programs::FragmentVariant)
     GLuint uId; // 0: the pair did not link (not tried again)
     GLint iVertexConstants;
     GLint iPixelConstants;
@@ -235,6 +238,57 @@ u32 ElementsOfFVF(u32 uFVF, Tevra_D3DVertexElement* pxElements)
     return uCount;
 }
 
+// The render states as GL holds them, so that a setter asking for what is already there makes no GL call. A
+// value of -1 (or a flag cleared) is not known yet and always reaches GL.
+struct GLRenderStates
+{
+    s32 iFill = -1;
+    s32 iDither = -1;
+    s32 iDepthTest = -1;
+    s32 iDepthFunc = -1;
+    s32 iDepthWrite = -1;
+    s32 iBlend = -1;
+    s32 iBlendSource = -1;
+    s32 iBlendDestination = -1;
+    s32 iCull = -1; // 0 none, 1 front faces culled, 2 back faces culled
+    s32 iColourWrite = -1;
+    bool bStencilKnown = false;
+    bool bStencil = false;
+    u32 auStencil[5] = {}; // function, reference, the three operations
+    bool bDepthBiasKnown = false;
+    f32 fDepthBias = 0.0f;
+    f32 fSlopeScale = 0.0f;
+    bool abTextureKnown[Tevra_Direct3D_Device::NUM_TEXTURE_STAGES] = {};
+    GLuint auTexture[Tevra_Direct3D_Device::NUM_TEXTURE_STAGES] = {};
+    bool abDepthCompare[Tevra_Direct3D_Device::NUM_TEXTURE_STAGES] = {};
+    bool abSamplerKnown[Tevra_Direct3D_Device::NUM_TEXTURE_STAGES] = {};
+    Tevra_D3DSampler axSampler[Tevra_Direct3D_Device::NUM_TEXTURE_STAGES] = {};
+};
+
+// True, and the new value stored, when the cached value differs.
+bool Changes(s32& riCached, s32 iValue)
+{
+    if (riCached == iValue)
+        return false;
+    riCached = iValue;
+    return true;
+}
+
+// A deleted texture leaves the stages that held it bound to nothing, and GL may give its name to a new one.
+void ForgetBoundTexture(GLRenderStates& rxGL, GLuint uId)
+{
+    for (u32 uStage = 0; uStage < Tevra_Direct3D_Device::NUM_TEXTURE_STAGES; ++uStage)
+        if (rxGL.auTexture[uStage] == uId)
+            rxGL.abTextureKnown[uStage] = false;
+}
+
+bool SameSampler(const Tevra_D3DSampler& rxA, const Tevra_D3DSampler& rxB)
+{
+    return rxA.eMagnify == rxB.eMagnify && rxA.eMinify == rxB.eMinify && rxA.eMip == rxB.eMip &&
+           rxA.eAddressU == rxB.eAddressU && rxA.eAddressV == rxB.eAddressV &&
+           rxA.uMaxAnisotropy == rxB.uMaxAnisotropy;
+}
+
 template <class T, u32 N> Tevra_D3DHandle FreeSlot(const T (&axTable)[N], bool (*pfnUsed)(const T&))
 {
     for (u32 u = 1; u < N; ++u)
@@ -258,12 +312,15 @@ struct Tevra_GL_Device::State
     GLuint uStreamBuffer = 0;
     GLuint auSamplers[NUM_TEXTURE_STAGES] = {};
     bool bAnisotropy = false;
+    GLRenderStates xGL;
 
     Texture axTextures[MAX_TEXTURES] = {};
+    Tevra_AlphaCoverage axCoverage[MAX_TEXTURES] = {}; // of each texture's first level, where its texels showed it
     Surface axSurfaces[MAX_SURFACES] = {};
     Buffer axBuffers[MAX_BUFFERS] = {};
     GLuint auVertexShaders[MAX_VERTEX_SHADERS] = {};
     GLuint auPixelShaders[MAX_PIXEL_SHADERS] = {};
+    char* apcPixelSources[MAX_PIXEL_SHADERS] = {}; // each pixel shader's text, compiled again per variant
     GLDeclaration axDeclarations[MAX_DECLARATIONS] = {};
     Program axPrograms[MAX_PROGRAMS] = {};
     u32 uNumPrograms = 0;
@@ -300,6 +357,9 @@ struct Tevra_GL_Device::State
     GLuint uBoundBuffer = 0;
     u32 uBoundStride = 0;
     bool bInScene = false;
+    // Set where drawing moves to another target, the target is cleared or a frame starts: the next draw begins a
+    // pass.
+    bool bNewPass = true;
 };
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -476,6 +536,7 @@ bool Tevra_GL_Device::ResizeBackBuffer(u32 uWidth, u32 uHeight)
         SetRenderTarget(rxState.uTarget);
         return false;
     }
+    ForgetBoundTexture(rxState.xGL, rxState.uBackBufferColour);
     glDeleteTextures(1, &rxState.uBackBufferColour);
     glDeleteRenderbuffers(1, &rxState.uBackBufferDepth);
     rxState.uBackBufferColour = uColour;
@@ -525,6 +586,7 @@ void Tevra_GL_Device::Present()
                       iWindowHeight, iWindowWidth, 0, GL_COLOR_BUFFER_BIT, bSameSize ? GL_NEAREST : GL_LINEAR);
     SDL_GL_SwapWindow(rxState.pxWindow);
     SetDepthStencilSurface(rxState.uDepthSurface);
+    rxState.bNewPass = true;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -552,7 +614,10 @@ void Tevra_GL_Device::Clear(bool bColour, bool bDepth, bool bStencil, u32 uColou
         uMask |= GL_STENCIL_BUFFER_BIT;
     }
     GLboolean bDepthMask = GL_TRUE;
-    glGetBooleanv(GL_DEPTH_WRITEMASK, &bDepthMask);
+    if (rxState.xGL.iDepthWrite >= 0)
+        bDepthMask = rxState.xGL.iDepthWrite ? GL_TRUE : GL_FALSE;
+    else
+        glGetBooleanv(GL_DEPTH_WRITEMASK, &bDepthMask);
     glDepthMask(GL_TRUE);
     glEnable(GL_SCISSOR_TEST);
     glScissor(static_cast<GLint>(rxState.xViewport.uX), static_cast<GLint>(rxState.xViewport.uY),
@@ -560,6 +625,7 @@ void Tevra_GL_Device::Clear(bool bColour, bool bDepth, bool bStencil, u32 uColou
     glClear(uMask);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(bDepthMask);
+    m_pxState->bNewPass = true;
 }
 
 void Tevra_GL_Device::SetViewport(const Tevra_D3DViewport& xViewport)
@@ -581,27 +647,50 @@ void Tevra_GL_Device::SetTransform(eTevra_D3DTransform eWhich, const Tevra_D3DMa
 // ---------------------------------------------------------------------------------------------------------------
 void Tevra_GL_Device::SetFillMode(bool bWireframe)
 {
+    if (!Changes(m_pxState->xGL.iFill, bWireframe))
+        return;
+    ++m_xCounters.uStateChanges;
     glPolygonMode(GL_FRONT_AND_BACK, bWireframe ? GL_LINE : GL_FILL);
 }
 
 void Tevra_GL_Device::SetDither(bool bOn)
 {
+    if (!Changes(m_pxState->xGL.iDither, bOn))
+        return;
+    ++m_xCounters.uStateChanges;
     bOn ? glEnable(GL_DITHER) : glDisable(GL_DITHER);
 }
 
 void Tevra_GL_Device::SetZEnable(bool bOn)
 {
+    if (!Changes(m_pxState->xGL.iDepthTest, bOn))
+        return;
+    ++m_xCounters.uStateChanges;
     bOn ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
 }
 
 void Tevra_GL_Device::SetZFunc(eTevra_D3DCompare eFunction)
 {
+    if (!Changes(m_pxState->xGL.iDepthFunc, static_cast<s32>(eFunction)))
+        return;
+    ++m_xCounters.uStateChanges;
     glDepthFunc(CompareToGL(eFunction));
 }
 
 void Tevra_GL_Device::SetStencil(bool bOn, eTevra_D3DCompare eFunction, u32 uReference, eTevra_D3DStencilOp eFail,
                                  eTevra_D3DStencilOp eDepthFail, eTevra_D3DStencilOp ePass)
 {
+    GLRenderStates& rxGL = m_pxState->xGL;
+    const u32 auStencil[5] = {static_cast<u32>(eFunction), uReference & 0xFF, static_cast<u32>(eFail),
+                              static_cast<u32>(eDepthFail), static_cast<u32>(ePass)};
+    const bool bSame = rxGL.bStencilKnown && rxGL.bStencil == bOn &&
+                       (!bOn || std::equal(auStencil, auStencil + 5, rxGL.auStencil));
+    if (bSame)
+        return;
+    rxGL.bStencilKnown = true;
+    rxGL.bStencil = bOn;
+    std::copy(auStencil, auStencil + 5, rxGL.auStencil);
+    ++m_xCounters.uStateChanges;
     if (!bOn)
     {
         glDisable(GL_STENCIL_TEST);
@@ -627,16 +716,28 @@ void Tevra_GL_Device::SetStencil(bool bOn, eTevra_D3DCompare eFunction, u32 uRef
 
 void Tevra_GL_Device::SetZWriteEnable(bool bOn)
 {
+    if (!Changes(m_pxState->xGL.iDepthWrite, bOn))
+        return;
+    ++m_xCounters.uStateChanges;
     glDepthMask(bOn ? GL_TRUE : GL_FALSE);
 }
 
 void Tevra_GL_Device::SetAlphaBlendEnable(bool bOn)
 {
+    if (!Changes(m_pxState->xGL.iBlend, bOn))
+        return;
+    ++m_xCounters.uStateChanges;
     bOn ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
 }
 
 void Tevra_GL_Device::SetBlendFactors(eTevra_D3DBlend eSource, eTevra_D3DBlend eDestination)
 {
+    GLRenderStates& rxGL = m_pxState->xGL;
+    const bool bSource = Changes(rxGL.iBlendSource, static_cast<s32>(eSource));
+    const bool bDestination = Changes(rxGL.iBlendDestination, static_cast<s32>(eDestination));
+    if (!bSource && !bDestination)
+        return;
+    ++m_xCounters.uStateChanges;
     glBlendFunc(BlendToGL(eSource), BlendToGL(eDestination));
 }
 
@@ -667,6 +768,9 @@ void Tevra_GL_Device::SetLighting(bool)
 // ---------------------------------------------------------------------------------------------------------------
 void Tevra_GL_Device::SetCullMode(eTevra_D3DCull eCull)
 {
+    if (!Changes(m_pxState->xGL.iCull, static_cast<s32>(eCull)))
+        return;
+    ++m_xCounters.uStateChanges;
     switch (eCull)
     {
     case eTevra_D3DCull::None:
@@ -696,6 +800,13 @@ void Tevra_GL_Device::SetSpecularEnable(bool bOn)
 // A 24-bit depth buffer resolves steps of one part in 2^24 of the range.
 void Tevra_GL_Device::SetDepthBias(f32 fBias, f32 fSlopeScale)
 {
+    GLRenderStates& rxGL = m_pxState->xGL;
+    if (rxGL.bDepthBiasKnown && rxGL.fDepthBias == fBias && rxGL.fSlopeScale == fSlopeScale)
+        return;
+    rxGL.bDepthBiasKnown = true;
+    rxGL.fDepthBias = fBias;
+    rxGL.fSlopeScale = fSlopeScale;
+    ++m_xCounters.uStateChanges;
     if (fBias == 0.0f && fSlopeScale == 0.0f)
     {
         glDisable(GL_POLYGON_OFFSET_FILL);
@@ -708,6 +819,9 @@ void Tevra_GL_Device::SetDepthBias(f32 fBias, f32 fSlopeScale)
 
 void Tevra_GL_Device::SetColourWriteEnable(bool bOn)
 {
+    if (!Changes(m_pxState->xGL.iColourWrite, bOn))
+        return;
+    ++m_xCounters.uStateChanges;
     const GLboolean bWrite = bOn ? GL_TRUE : GL_FALSE;
     glColorMask(bWrite, bWrite, bWrite, bWrite);
 }
@@ -736,6 +850,12 @@ void Tevra_GL_Device::SetSamplerState(u32 uStage, const Tevra_D3DSampler& xSampl
 {
     if (uStage >= NUM_TEXTURE_STAGES)
         return;
+    GLRenderStates& rxGL = m_pxState->xGL;
+    if (rxGL.abSamplerKnown[uStage] && SameSampler(rxGL.axSampler[uStage], xSampler))
+        return;
+    rxGL.abSamplerKnown[uStage] = true;
+    rxGL.axSampler[uStage] = xSampler;
+    ++m_xCounters.uStateChanges;
     const GLuint uSampler = m_pxState->auSamplers[uStage];
     const bool bAnisotropic =
         xSampler.eMinify == eTevra_D3DFilter::Anisotropic || xSampler.eMagnify == eTevra_D3DFilter::Anisotropic;
@@ -782,7 +902,8 @@ Tevra_D3DHandle Tevra_GL_Device::CreateTexture(u32 uWidth, u32 uHeight, eTevra_D
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     if (eFormat != eTevra_D3DFormat::A8R8G8B8)
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
-    rxState.axTextures[uHandle] = Texture{uId, uWidth, uHeight, eFormat, bRenderTarget, 1, 0};
+    rxState.axTextures[uHandle] = Texture{uId, uWidth, uHeight, eFormat, bRenderTarget, 1, 0, 0};
+    rxState.axCoverage[uHandle].Forget();
     return uHandle;
 }
 
@@ -800,6 +921,10 @@ bool Tevra_GL_Device::UpdateTexture(Tevra_D3DHandle uTexture, const u8* pucTexel
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(rxTexture.uWidth),
                     static_cast<GLsizei>(rxTexture.uHeight), GL_BGRA, GL_UNSIGNED_BYTE, pucTexels);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    if (rxTexture.eFormat == eTevra_D3DFormat::A8R8G8B8 && !rxTexture.bRenderTarget)
+        rxState.axCoverage[uTexture].Build(pucTexels, rxTexture.uWidth, rxTexture.uHeight, uPitch);
+    else
+        rxState.axCoverage[uTexture].Forget();
     return true;
 }
 
@@ -862,6 +987,16 @@ void Tevra_GL_Device::SetTextureLOD(Tevra_D3DHandle uTexture, u32 uLevel)
     glActiveTexture(WORK_TEXTURE_UNIT);
     glBindTexture(GL_TEXTURE_2D, rxTexture.uId);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, static_cast<GLint>(uBase));
+    rxState.axTextures[uTexture].uBaseLevel = uBase;
+}
+
+const Tevra_AlphaCoverage* Tevra_GL_Device::GetAlphaCoverage(Tevra_D3DHandle uTexture) const
+{
+    const State& rxState = *m_pxState;
+    if (uTexture == 0 || uTexture >= MAX_TEXTURES || rxState.axTextures[uTexture].uId == 0 ||
+        rxState.axTextures[uTexture].uBaseLevel != 0 || !rxState.axCoverage[uTexture].IsKnown())
+        return nullptr;
+    return &rxState.axCoverage[uTexture];
 }
 
 void Tevra_GL_Device::ReleaseTexture(Tevra_D3DHandle uTexture)
@@ -878,6 +1013,7 @@ void Tevra_GL_Device::ReleaseTexture(Tevra_D3DHandle uTexture)
             SetDepthStencilSurface(0);
         rxState.axSurfaces[uDepthSurface] = Surface{};
     }
+    ForgetBoundTexture(rxState.xGL, rxState.axTextures[uTexture].uId);
     glDeleteTextures(1, &rxState.axTextures[uTexture].uId);
     rxState.axTextures[uTexture] = Texture{};
 }
@@ -886,9 +1022,16 @@ void Tevra_GL_Device::SetTexture(u32 uStage, Tevra_D3DHandle uTexture)
 {
     if (uStage >= NUM_TEXTURE_STAGES)
         return;
-    const State& rxState = *m_pxState;
+    State& rxState = *m_pxState;
     const GLuint uId = uTexture < MAX_TEXTURES ? rxState.axTextures[uTexture].uId : 0;
     const bool bDepth = uId != 0 && rxState.axTextures[uTexture].uDepthSurface != 0;
+    GLRenderStates& rxGL = rxState.xGL;
+    if (rxGL.abTextureKnown[uStage] && rxGL.auTexture[uStage] == uId && rxGL.abDepthCompare[uStage] == bDepth)
+        return;
+    rxGL.abTextureKnown[uStage] = true;
+    rxGL.auTexture[uStage] = uId;
+    rxGL.abDepthCompare[uStage] = bDepth;
+    ++m_xCounters.uStateChanges;
     glActiveTexture(GL_TEXTURE0 + uStage);
     glBindTexture(GL_TEXTURE_2D, uId);
     glSamplerParameteri(rxState.auSamplers[uStage], GL_TEXTURE_COMPARE_MODE,
@@ -960,6 +1103,7 @@ bool Tevra_GL_Device::SetDepthStencilSurface(Tevra_D3DHandle uSurface)
     if (uSurface != 0 && (uSurface >= MAX_SURFACES || rxState.axSurfaces[uSurface].uId == 0))
         return false;
     rxState.uDepthSurface = uSurface;
+    rxState.bNewPass = true;
     if (rxState.uTarget == 0 && uSurface == 0)
     {
         glBindFramebuffer(GL_FRAMEBUFFER, rxState.uBackBufferFramebuffer);
@@ -1014,7 +1158,8 @@ bool Tevra_GL_Device::CreateDepthTexture(u32 uWidth, u32 uHeight, eTevra_D3DForm
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, static_cast<GLsizei>(uWidth), static_cast<GLsizei>(uHeight),
                  0, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    rxState.axTextures[uTexture] = Texture{uId, uWidth, uHeight, eFormat, true, 1, uSurface};
+    rxState.axTextures[uTexture] = Texture{uId, uWidth, uHeight, eFormat, true, 1, uSurface, 0};
+    rxState.axCoverage[uTexture].Forget();
     rxState.axSurfaces[uSurface] = Surface{uId, uWidth, uHeight, true};
     ruTexture = uTexture;
     ruSurface = uSurface;
@@ -1214,11 +1359,16 @@ void Tevra_GL_Device::SetFVF(u32 uFVF)
 
 namespace
 {
-GLuint CompileShader(GLenum eKind, const char* pcPrologue, const char* pcSource, char* pcErrors, u32 uErrorBytes)
+// The fragment variant with the alpha test ("greater"), fog and the specular sum all compiled in.
+constexpr u32 ALL_FRAGMENT_SWITCHES =
+    5 | Tevra_GL_Programs::VARIANT_FOG | Tevra_GL_Programs::VARIANT_SPECULAR;
+
+GLuint CompileShader(GLenum eKind, const char* pcPrologue, const char* pcSource, char* pcErrors, u32 uErrorBytes,
+                     const char* pcOpening = "")
 {
     const GLuint uId = glCreateShader(eKind);
-    const char* apcParts[2] = {pcPrologue, pcSource};
-    glShaderSource(uId, 2, apcParts, nullptr);
+    const char* apcParts[3] = {pcOpening, pcPrologue, pcSource};
+    glShaderSource(uId, 3, apcParts, nullptr);
     glCompileShader(uId);
     GLint iCompiled = GL_FALSE;
     glGetShaderiv(uId, GL_COMPILE_STATUS, &iCompiled);
@@ -1252,10 +1402,19 @@ Tevra_D3DHandle Tevra_GL_Device::CreatePixelShader(const char* pcSource, char* p
     const Tevra_D3DHandle uHandle = FreeSlot(rxState.auPixelShaders, +[](const GLuint& x) { return x != 0; });
     if (!TEVRA_VERIFY(uHandle != 0, "the device's pixel-shader table is full") || !pcSource)
         return 0;
-    const GLuint uId =
-        CompileShader(GL_FRAGMENT_SHADER, Tevra_GL_Programs::FRAGMENT_PROLOGUE, pcSource, pcErrors, uErrorBytes);
+    // Compiled here with every switch on, so that a text that does not compile is said at once; programs compile
+    // the variant each draw needs from the kept text.
+    char acOpening[256];
+    Tevra_GL_Programs::WriteFragmentOpening(ALL_FRAGMENT_SWITCHES, acOpening, sizeof(acOpening));
+    const GLuint uId = CompileShader(GL_FRAGMENT_SHADER, Tevra_GL_Programs::FRAGMENT_PROLOGUE, pcSource, pcErrors,
+                                     uErrorBytes, acOpening);
     rxState.auPixelShaders[uHandle] = uId;
-    return uId ? uHandle : 0;
+    if (!uId)
+        return 0;
+    const size_t uLength = std::strlen(pcSource);
+    rxState.apcPixelSources[uHandle] = TEVRA_NEW_ARRAY(char, uLength + 1);
+    std::memcpy(rxState.apcPixelSources[uHandle], pcSource, uLength + 1);
+    return uHandle;
 }
 
 namespace
@@ -1303,6 +1462,8 @@ void Tevra_GL_Device::ReleasePixelShader(Tevra_D3DHandle uShader)
     ForgetPrograms(rxState, false, uShader);
     glDeleteShader(rxState.auPixelShaders[uShader]);
     rxState.auPixelShaders[uShader] = 0;
+    TEVRA_DELETE_ARRAY(rxState.apcPixelSources[uShader]);
+    rxState.apcPixelSources[uShader] = nullptr;
     if (rxState.uPixelShader == uShader)
         rxState.uPixelShader = 0;
 }
@@ -1368,15 +1529,16 @@ bool LinkPair(GLuint uVertex, GLuint uFragment, GLuint& ruProgram, char* pcLog, 
     return false;
 }
 
-Program* FindOrLinkProgram(Tevra_GL_Device::State& rxState, u32 uVertexKey, u32 uPixelKey)
+Program* FindOrLinkProgram(Tevra_GL_Device::State& rxState, u32 uVertexKey, u32 uPixelKey, u32 uVariant)
 {
     Program* pxCurrent = rxState.pxCurrentProgram;
-    if (pxCurrent && pxCurrent->uVertexKey == uVertexKey && pxCurrent->uPixelKey == uPixelKey)
+    if (pxCurrent && pxCurrent->uVertexKey == uVertexKey && pxCurrent->uPixelKey == uPixelKey &&
+        pxCurrent->uVariant == uVariant)
         return pxCurrent;
     for (u32 u = 0; u < rxState.uNumPrograms; ++u)
     {
         Program& rxProgram = rxState.axPrograms[u];
-        if (rxProgram.uVertexKey == uVertexKey && rxProgram.uPixelKey == uPixelKey)
+        if (rxProgram.uVertexKey == uVertexKey && rxProgram.uPixelKey == uPixelKey && rxProgram.uVariant == uVariant)
             return &rxProgram;
     }
     if (!TEVRA_VERIFY(rxState.uNumPrograms < MAX_PROGRAMS, "the device's program table is full"))
@@ -1401,23 +1563,20 @@ Program* FindOrLinkProgram(Tevra_GL_Device::State& rxState, u32 uVertexKey, u32 
     {
         uVertex = rxState.auVertexShaders[uVertexKey];
     }
-    if (uPixelKey & FIXED_FUNCTION_KEY)
-    {
-        if (uVertex)
-            uFragment = CompileShader(GL_FRAGMENT_SHADER, Tevra_GL_Programs::FRAGMENT_PROLOGUE,
-                                      Tevra_GL_Programs::CombinerSource(uPixelKey & ~FIXED_FUNCTION_KEY), acLog,
-                                      sizeof(acLog));
-        bOwnFragment = true;
-    }
-    else
-    {
-        uFragment = rxState.auPixelShaders[uPixelKey];
-    }
+    const char* pcFragmentText = (uPixelKey & FIXED_FUNCTION_KEY)
+                                     ? Tevra_GL_Programs::CombinerSource(uPixelKey & ~FIXED_FUNCTION_KEY)
+                                     : rxState.apcPixelSources[uPixelKey];
+    char acOpening[256];
+    if (uVertex && pcFragmentText && Tevra_GL_Programs::WriteFragmentOpening(uVariant, acOpening, sizeof(acOpening)))
+        uFragment = CompileShader(GL_FRAGMENT_SHADER, Tevra_GL_Programs::FRAGMENT_PROLOGUE, pcFragmentText, acLog,
+                                  sizeof(acLog), acOpening);
+    bOwnFragment = true;
 
     Program& rxProgram = rxState.axPrograms[rxState.uNumPrograms++];
     rxProgram = Program{};
     rxProgram.uVertexKey = uVertexKey;
     rxProgram.uPixelKey = uPixelKey;
+    rxProgram.uVariant = uVariant;
     GLuint uId = 0;
     if (uVertex && uFragment && LinkPair(uVertex, uFragment, uId, acLog, sizeof(acLog)))
     {
@@ -1444,14 +1603,21 @@ Program* FindOrLinkProgram(Tevra_GL_Device::State& rxState, u32 uVertexKey, u32 
     }
     else
     {
-        TEVRA_ASSERT_FORMATTED(false, ("The vertex side 0x%X and the pixel side 0x%X do not make a program:\n%s",
-                                       uVertexKey, uPixelKey, acLog));
+        TEVRA_ASSERT_FORMATTED(false, ("The vertex side 0x%X and the pixel side 0x%X (variant 0x%X) do not make a "
+                                       "program:\n%s",
+                                       uVertexKey, uPixelKey, uVariant, acLog));
     }
     if (bOwnVertex && uVertex)
         glDeleteShader(uVertex);
     if (bOwnFragment && uFragment)
         glDeleteShader(uFragment);
     return &rxProgram;
+}
+
+u32 VariantOfDraw(const Tevra_GL_Device::State& rxState)
+{
+    return Tevra_GL_Programs::FragmentVariant(rxState.bAlphaTest, static_cast<u32>(rxState.eAlphaFunc), rxState.bFog,
+                                              rxState.bSpecular);
 }
 
 void ColourToVec4(u32 uColour, f32 afOut[4])
@@ -1534,7 +1700,7 @@ bool Tevra_GL_Device::LinkProgram(Tevra_D3DHandle uVertexShader, Tevra_D3DHandle
     State& rxState = *m_pxState;
     const u32 uVertexKey = uVertexShader ? uVertexShader : (FIXED_FUNCTION_KEY | (rxState.uLayout & ~FIXED_FUNCTION_KEY));
     const u32 uPixelKey = uPixelShader ? uPixelShader : (FIXED_FUNCTION_KEY | rxState.uCombiner);
-    const Program* pxProgram = FindOrLinkProgram(rxState, uVertexKey, uPixelKey);
+    const Program* pxProgram = FindOrLinkProgram(rxState, uVertexKey, uPixelKey, VariantOfDraw(rxState));
     return pxProgram && pxProgram->uId != 0;
 }
 
@@ -1542,7 +1708,7 @@ namespace
 {
 // Makes the program of the current shaders current and gives it the current constants. False when there is none
 // to draw with.
-bool PrepareProgram(Tevra_GL_Device::State& rxState)
+bool PrepareProgram(Tevra_GL_Device::State& rxState, Tevra_D3DCounters& rxCounters)
 {
     u32 uVertexKey = rxState.uVertexShader;
     if (uVertexKey == 0)
@@ -1555,13 +1721,14 @@ bool PrepareProgram(Tevra_GL_Device::State& rxState)
         uVertexKey = rxState.uLayout;
     }
     const u32 uPixelKey = rxState.uPixelShader ? rxState.uPixelShader : (FIXED_FUNCTION_KEY | rxState.uCombiner);
-    Program* pxProgram = FindOrLinkProgram(rxState, uVertexKey, uPixelKey);
+    Program* pxProgram = FindOrLinkProgram(rxState, uVertexKey, uPixelKey, VariantOfDraw(rxState));
     if (!pxProgram || pxProgram->uId == 0)
         return false;
     if (rxState.pxCurrentProgram != pxProgram)
     {
         glUseProgram(pxProgram->uId);
         rxState.pxCurrentProgram = pxProgram;
+        ++rxCounters.uStateChanges;
     }
     if (pxProgram->iVertexConstants >= 0 && pxProgram->uVertexConstantsSeen != rxState.uVertexConstantsGeneration)
     {
@@ -1618,6 +1785,16 @@ bool PrepareProgram(Tevra_GL_Device::State& rxState)
 // ---------------------------------------------------------------------------------------------------------------
 // Draws
 // ---------------------------------------------------------------------------------------------------------------
+void Tevra_GL_Device::CountDraw(State& rxState)
+{
+    ++m_xCounters.uDrawCalls;
+    if (rxState.bNewPass)
+    {
+        ++m_xCounters.uPasses;
+        rxState.bNewPass = false;
+    }
+}
+
 void Tevra_GL_Device::DrawIndexedPrimitive(eTevra_D3DPrimitive ePrimitive, s32 iBaseVertex, u32, u32,
                                            u32 uStartIndex, u32 uPrimitiveCount)
 {
@@ -1632,10 +1809,11 @@ void Tevra_GL_Device::DrawIndexedPrimitive(eTevra_D3DPrimitive ePrimitive, s32 i
                           uIndexCount <= rxState.axBuffers[uIndices].uBytes / 2 - uStartIndex,
                       "the draw reads past the end of its index buffer"))
         return;
-    if (!PrepareProgram(rxState) ||
+    if (!PrepareProgram(rxState, m_xCounters) ||
         !PointAttributes(rxState, rxState.uLayout, rxState.axBuffers[uStream].uId, rxState.uStreamStride))
         return;
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, rxState.axBuffers[uIndices].uId);
+    CountDraw(rxState);
     glDrawElementsBaseVertex(PrimitiveToGL(ePrimitive), static_cast<GLsizei>(uIndexCount), GL_UNSIGNED_SHORT,
                              reinterpret_cast<const void*>(static_cast<uintptr_t>(uStartIndex) * 2), iBaseVertex);
 }
@@ -1651,9 +1829,10 @@ void Tevra_GL_Device::DrawPrimitive(eTevra_D3DPrimitive ePrimitive, u32 uStartVe
     if (!TEVRA_VERIFY(uStartVertex <= uAvailable && uVertexCount <= uAvailable - uStartVertex,
                       "the draw reads past the end of its vertex buffer"))
         return;
-    if (!PrepareProgram(rxState) ||
+    if (!PrepareProgram(rxState, m_xCounters) ||
         !PointAttributes(rxState, rxState.uLayout, rxState.axBuffers[uStream].uId, rxState.uStreamStride))
         return;
+    CountDraw(rxState);
     glDrawArrays(PrimitiveToGL(ePrimitive), static_cast<GLint>(uStartVertex), static_cast<GLsizei>(uVertexCount));
 }
 
@@ -1664,12 +1843,13 @@ void Tevra_GL_Device::DrawPrimitiveUP(eTevra_D3DPrimitive ePrimitive, u32 uPrimi
     const u32 uVertexCount = VerticesOf(ePrimitive, uPrimitiveCount);
     if (uVertexCount == 0 || !pVertices || uStride == 0 || uVertexCount > STREAM_BUFFER_BYTES / uStride)
         return;
-    if (!PrepareProgram(rxState))
+    if (!PrepareProgram(rxState, m_xCounters))
         return;
     glBindBuffer(GL_ARRAY_BUFFER, rxState.uStreamBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uVertexCount) * uStride, pVertices, GL_STREAM_DRAW);
     // Stream 0 is no longer the set one.
     if (!PointAttributes(rxState, rxState.uLayout, rxState.uStreamBuffer, uStride))
         return;
+    CountDraw(rxState);
     glDrawArrays(PrimitiveToGL(ePrimitive), 0, static_cast<GLsizei>(uVertexCount));
 }

@@ -73,6 +73,7 @@ public:
     void SetTextureLOD(Tevra_D3DHandle uTexture, u32 uLevel) override;
     void ReleaseTexture(Tevra_D3DHandle uTexture) override;
     void SetTexture(u32 uStage, Tevra_D3DHandle uTexture) override;
+    const Tevra_AlphaCoverage* GetAlphaCoverage(Tevra_D3DHandle uTexture) const override;
 
     Tevra_D3DHandle CreateDepthStencilSurface(u32 uWidth, u32 uHeight, eTevra_D3DFormat eFormat) override;
     void ReleaseDepthStencilSurface(Tevra_D3DHandle uSurface) override;
@@ -125,6 +126,8 @@ public:
 
 private:
     Tevra_GL_Device();
+    // A draw about to reach GL: counted, and a pass begun when drawing has moved to a new target or clear.
+    void CountDraw(State& rxState);
     State* m_pxState;
     u32 m_uBackBufferWidth;
     u32 m_uBackBufferHeight;

@@ -49,7 +49,6 @@ const char* const Tevra_GL_Programs::VERTEX_PROLOGUE =
     "vec2 TevraNDCFromPixel(vec2 p, vec4 viewport) { return (p + 0.5 - viewport.xy) / viewport.zw * 2.0 - 1.0; }\n";
 
 const char* const Tevra_GL_Programs::FRAGMENT_PROLOGUE =
-    "#version 330 core\n"
     "in vec4 vD0;\n"
     "in vec4 vD1;\n"
     "in vec4 vT0;\n"
@@ -88,12 +87,38 @@ const char* const Tevra_GL_Programs::FRAGMENT_PROLOGUE =
     "void TevraOutput(vec4 colour)\n"
     "{\n"
     "    colour = clamp(colour, 0.0, 1.0);\n"
-    "    if (uAlphaTest.x != 0 && !TevraCompare(uAlphaTest.x, int(colour.a * 255.0 + 0.5), uAlphaTest.y))\n"
+    "#if TEVRA_ALPHA_FUNC != 0\n"
+    "    if (!TevraCompare(TEVRA_ALPHA_FUNC, int(colour.a * 255.0 + 0.5), uAlphaTest.y))\n"
     "        discard;\n"
-    "    if (uFog.w != 0.0)\n"
-    "        colour.rgb = mix(uFog.rgb, colour.rgb, clamp(vFog, 0.0, 1.0));\n"
+    "#endif\n"
+    "#if TEVRA_FOG\n"
+    "    colour.rgb = mix(uFog.rgb, colour.rgb, clamp(vFog, 0.0, 1.0));\n"
+    "#endif\n"
     "    oColour = colour;\n"
     "}\n";
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_GL_Programs::FragmentVariant
+//   The alpha test's compare code plus one (0: no test; "always" needs none, as it passes everything), fog and
+//   the specular sum, each compiled in only where a draw uses it: a program that may discard keeps the rasteriser
+//   from writing depth before it shades, and a branch on a uniform is paid by every fragment.
+// ---------------------------------------------------------------------------------------------------------------
+u32 Tevra_GL_Programs::FragmentVariant(bool bAlphaTest, u32 uCompareCode, bool bFog, bool bSpecular)
+{
+    constexpr u32 ALWAYS = 7;
+    const u32 uAlpha = bAlphaTest && uCompareCode < ALWAYS ? uCompareCode + 1 : 0;
+    return uAlpha | (bFog ? VARIANT_FOG : 0u) | (bSpecular ? VARIANT_SPECULAR : 0u);
+}
+
+bool Tevra_GL_Programs::WriteFragmentOpening(u32 uVariant, char* pcOut, u32 uOutBytes)
+{
+    const int iWritten = std::snprintf(pcOut, uOutBytes,
+                                       "#version 330 core\n#define TEVRA_ALPHA_FUNC %u\n#define TEVRA_FOG %u\n"
+                                       "#define TEVRA_SPECULAR %u\n",
+                                       uVariant & VARIANT_ALPHA_MASK, (uVariant & VARIANT_FOG) ? 1u : 0u,
+                                       (uVariant & VARIANT_SPECULAR) ? 1u : 0u);
+    return iWritten > 0 && static_cast<u32>(iWritten) < uOutBytes;
+}
 
 // ---------------------------------------------------------------------------------------------------------------
 // Tevra_GL_Programs::BuildFixedFunctionVertex
@@ -149,25 +174,30 @@ bool Tevra_GL_Programs::BuildFixedFunctionVertex(u32 uFVF, char* pcOut, u32 uOut
 // ---------------------------------------------------------------------------------------------------------------
 namespace
 {
-#define TEVRA_COMBINER(body)                                                                                      \
+#define TEVRA_COMBINER_READING(textures, body)                                                                    \
     "vec4 Sat(vec4 v) { return clamp(v, 0.0, 1.0); }\n"                                                          \
     "float Dot3(vec4 a, vec4 b) { return clamp(4.0 * dot(a.rgb - 0.5, b.rgb - 0.5), 0.0, 1.0); }\n"            \
     "void main()\n"                                                                                                \
     "{\n"                                                                                                          \
     "    vec4 diff = vD0;\n"                                                                                       \
-    "    vec4 tf = uTextureFactor;\n"                                                                              \
-    "    vec4 t0 = texture(s0, vT0.xy);\n"                                                                         \
-    "    vec4 t1 = texture(s1, vT1.xy);\n"                                                                         \
-    "    vec4 cur = diff;\n" body "    if (uSpecularAdd != 0)\n"                                                  \
-    "        cur.rgb += vD1.rgb;\n"                                                                                \
+    "    vec4 tf = uTextureFactor;\n" textures "    vec4 cur = diff;\n" body "#if TEVRA_SPECULAR\n"            \
+    "    cur.rgb += vD1.rgb;\n"                                                                                    \
+    "#endif\n"                                                                                                     \
     "    TevraOutput(cur);\n"                                                                                      \
     "}\n"
+// Most presets read both stages' textures; those that read one or none say so.
+#define TEVRA_COMBINER(body)                                                                                      \
+    TEVRA_COMBINER_READING("    vec4 t0 = texture(s0, vT0.xy);\n"                                               \
+                           "    vec4 t1 = texture(s1, vT1.xy);\n",                                               \
+                           body)
+#define TEVRA_COMBINER_ONE_TEXTURE(body) TEVRA_COMBINER_READING("    vec4 t0 = texture(s0, vT0.xy);\n", body)
+#define TEVRA_COMBINER_NO_TEXTURE(body) TEVRA_COMBINER_READING("", body)
 
 const char* const s_apcCombiners[Tevra_GL_Programs::NUM_COMBINERS] = {
     // 0: texture x diffuse.
-    TEVRA_COMBINER("    cur = Sat(t0 * diff);\n"),
+    TEVRA_COMBINER_ONE_TEXTURE("    cur = Sat(t0 * diff);\n"),
     // 1: twice texture x diffuse; alpha texture x diffuse.
-    TEVRA_COMBINER("    cur = Sat(vec4(2.0 * t0.rgb * diff.rgb, t0.a * diff.a));\n"),
+    TEVRA_COMBINER_ONE_TEXTURE("    cur = Sat(vec4(2.0 * t0.rgb * diff.rgb, t0.a * diff.a));\n"),
     // 2: the texture dotted with itself into every channel, then its complement plus the diffuse, signed;
     //    alpha from the second texture x diffuse.
     TEVRA_COMBINER("    cur = vec4(Dot3(t0, t0));\n"
@@ -189,7 +219,7 @@ const char* const s_apcCombiners[Tevra_GL_Programs::NUM_COMBINERS] = {
     TEVRA_COMBINER("    cur = t0;\n"
                    "    cur = Sat(vec4(t1.rgb * diff.rgb, cur.a));\n"),
     // 8: the texture.
-    TEVRA_COMBINER("    cur = t0;\n"),
+    TEVRA_COMBINER_ONE_TEXTURE("    cur = t0;\n"),
     // 9: texture x diffuse with the texture's alpha, x the second texture.
     TEVRA_COMBINER("    cur = Sat(vec4(t0.rgb * diff.rgb, t0.a));\n"
                    "    cur = Sat(vec4(cur.rgb * t1.rgb, cur.a));\n"),
@@ -197,14 +227,14 @@ const char* const s_apcCombiners[Tevra_GL_Programs::NUM_COMBINERS] = {
     TEVRA_COMBINER("    cur = t0;\n"
                    "    cur = Sat(vec4(2.0 * cur.rgb * t1.rgb, cur.a));\n"),
     // 11: the texture factor's colour with the diffuse alpha.
-    TEVRA_COMBINER("    cur = vec4(tf.rgb, diff.a);\n"),
+    TEVRA_COMBINER_NO_TEXTURE("    cur = vec4(tf.rgb, diff.a);\n"),
     // 12: the factor's colour with the texture's alpha, then the second texture blended in by that alpha.
     TEVRA_COMBINER("    cur = vec4(tf.rgb, t0.a);\n"
                    "    cur = Sat(vec4(t1.rgb * cur.a + cur.rgb * (1.0 - cur.a), cur.a));\n"),
     // 13: the diffuse colour with the texture's alpha.
-    TEVRA_COMBINER("    cur = vec4(diff.rgb, t0.a);\n"),
+    TEVRA_COMBINER_ONE_TEXTURE("    cur = vec4(diff.rgb, t0.a);\n"),
     // 14: the factor's colour with the diffuse alpha.
-    TEVRA_COMBINER("    cur = vec4(tf.rgb, diff.a);\n"),
+    TEVRA_COMBINER_NO_TEXTURE("    cur = vec4(tf.rgb, diff.a);\n"),
     // 15: the texture, blended with the second texture by the diffuse alpha.
     TEVRA_COMBINER("    cur = t0;\n"
                    "    cur = Sat(cur * diff.a + t1 * (1.0 - diff.a));\n"),
@@ -213,9 +243,12 @@ const char* const s_apcCombiners[Tevra_GL_Programs::NUM_COMBINERS] = {
                    "    cur = Sat(tf * cur + (1.0 - tf) * t1);\n"
                    "    cur = Sat(cur * diff);\n"),
     // 17: the diffuse colour.
-    TEVRA_COMBINER("    cur = diff;\n"),
+    TEVRA_COMBINER_NO_TEXTURE("    cur = diff;\n"),
 };
+#undef TEVRA_COMBINER_NO_TEXTURE
+#undef TEVRA_COMBINER_ONE_TEXTURE
 #undef TEVRA_COMBINER
+#undef TEVRA_COMBINER_READING
 } // namespace
 
 const char* Tevra_GL_Programs::CombinerSource(u32 uPreset)

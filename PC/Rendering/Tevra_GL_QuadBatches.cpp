@@ -4,13 +4,19 @@
 // when its slot is needed for another key, or at a flush.
 //
 // Vertex (28 bytes): x, y (pixels), z = 0, rhw = 1000, ARGB colour, u, v.
+//
+// A large alpha-blended quad of a mostly clear texture (a full-screen overlay with a few marks) goes in as the
+// parts over the texture's marked cells (Tevra_AlphaCoverage): the rest would blend nothing into the picture, and
+// filling it costs a software rasteriser as much as a wall.
 
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Rendering/Tevra_Quad2D.h"
+#include "PC/Rendering/Tevra_AlphaCoverage.h"
 #include "PC/Rendering/Tevra_GL.h"
 #include "PC/Rendering/Tevra_GL_Shaders.h"
 #include "PC/Rendering/Tevra_Render_States.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -41,6 +47,125 @@ void WriteVertex(u8* pucOut, f32 fX, f32 fY, u32 uColour, f32 fU, f32 fV)
     std::memcpy(pucOut + 16, &uColour, sizeof(uColour));
     std::memcpy(pucOut + 20, &fU, sizeof(fU));
     std::memcpy(pucOut + 24, &fV, sizeof(fV));
+}
+
+// The texture-stage presets whose alpha is the stage-0 texture's alpha times something: where the texture is
+// clear, so is what they draw.
+bool PresetKeepsClearTexelsClear(s32 iPreset)
+{
+    switch (iPreset)
+    {
+    case 0:
+    case 1:
+    case 3:
+    case 4:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+    case 12:
+    case 13:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void AppendQuad(const Tevra_Quad2D& rxQuad);
+
+// ---------------------------------------------------------------------------------------------------------------
+// AddCoveredParts
+//   Only an upright rectangle of one colour whose texture coordinates run forwards within 0..1 and are magnified
+//   (so that the first level alone is read) is split; the parts keep the quad's own mapping from texture to
+//   screen, and consecutive cell rows marked alike make one part. False: the quad is to go in whole.
+// ---------------------------------------------------------------------------------------------------------------
+bool AddCoveredParts(const Tevra_Quad2D& rxQuad)
+{
+    if (rxQuad.m_iBlend != Tevra_Render_States::BLEND_ALPHA || rxQuad.m_iTexture < 0 ||
+        !PresetKeepsClearTexelsClear(Tevra_Render_States::Get().GetTextureStageMode()))
+        return false;
+    const f32* pfX = rxQuad.m_afX;
+    const f32* pfY = rxQuad.m_afY;
+    const f32* pfU = rxQuad.m_afU;
+    const f32* pfV = rxQuad.m_afV;
+    const bool bUpright = pfX[3] == pfX[0] && pfX[2] == pfX[1] && pfY[1] == pfY[0] && pfY[2] == pfY[3] &&
+                          pfU[3] == pfU[0] && pfU[2] == pfU[1] && pfV[1] == pfV[0] && pfV[2] == pfV[3];
+    if (!bUpright || !(pfX[0] < pfX[1]) || !(pfY[0] < pfY[3]) || !(pfU[0] < pfU[1]) || !(pfV[0] < pfV[3]) ||
+        pfU[0] < 0.0f || pfU[1] > 1.0f || pfV[0] < 0.0f || pfV[3] > 1.0f)
+        return false;
+    if (rxQuad.m_bColoursSet)
+        for (u32 uCorner = 1; uCorner < 4; ++uCorner)
+            if (rxQuad.m_auColour[uCorner] != rxQuad.m_auColour[0])
+                return false;
+    const Tevra_AlphaCoverage* pxCoverage =
+        Tevra_Direct3D::D3DDevice->GetAlphaCoverage(Tevra_Render_States::LookupTexture(rxQuad.m_iTexture));
+    if (!pxCoverage)
+        return false;
+    const f32 fWidth = pfX[1] - pfX[0];
+    const f32 fHeight = pfY[3] - pfY[0];
+    const f32 fUSpan = pfU[1] - pfU[0];
+    const f32 fVSpan = pfV[3] - pfV[0];
+    if (fWidth < fUSpan * static_cast<f32>(pxCoverage->GetWidth()) ||
+        fHeight < fVSpan * static_cast<f32>(pxCoverage->GetHeight()))
+        return false;
+
+    // The marks of a row of cells within the quad's columns.
+    auto xRowMarks = [&](u32 uCellY) {
+        u32 uMarks = 0;
+        for (u32 uCellX = 0; uCellX < pxCoverage->GetCellsX(); ++uCellX)
+            if (pxCoverage->IsMarked(uCellX, uCellY) && pxCoverage->CellU(uCellX + 1) > pfU[0] &&
+                pxCoverage->CellU(uCellX) < pfU[1])
+                uMarks |= 1u << uCellX;
+        return uMarks;
+    };
+    // Where a texture coordinate falls on the screen; the quad's own edges exactly at its own coordinates.
+    auto xScreenX = [&](f32 fU) {
+        return fU <= pfU[0] ? pfX[0] : fU >= pfU[1] ? pfX[1] : pfX[0] + (fU - pfU[0]) / fUSpan * fWidth;
+    };
+    auto xScreenY = [&](f32 fV) {
+        return fV <= pfV[0] ? pfY[0] : fV >= pfV[3] ? pfY[3] : pfY[0] + (fV - pfV[0]) / fVSpan * fHeight;
+    };
+
+    Tevra_Quad2D xPart = rxQuad;
+    xPart.m_bColoursSet = false;
+    u32 uCellY = 0;
+    while (uCellY < pxCoverage->GetCellsY())
+    {
+        const bool bRowInQuad = pxCoverage->CellV(uCellY + 1) > pfV[0] && pxCoverage->CellV(uCellY) < pfV[3];
+        const u32 uMarks = bRowInQuad ? xRowMarks(uCellY) : 0;
+        u32 uEndY = uCellY + 1;
+        while (uEndY < pxCoverage->GetCellsY() && pxCoverage->CellV(uEndY) < pfV[3] && xRowMarks(uEndY) == uMarks)
+            ++uEndY;
+        const f32 fTop = std::max(pxCoverage->CellV(uCellY), pfV[0]);
+        const f32 fBottom = std::min(pxCoverage->CellV(uEndY), pfV[3]);
+        for (u32 uCellX = 0; uMarks >> uCellX; )
+        {
+            if (!((uMarks >> uCellX) & 1u))
+            {
+                ++uCellX;
+                continue;
+            }
+            u32 uEndX = uCellX + 1;
+            while ((uMarks >> uEndX) & 1u)
+                ++uEndX;
+            const f32 fLeft = std::max(pxCoverage->CellU(uCellX), pfU[0]);
+            const f32 fRight = std::min(pxCoverage->CellU(uEndX), pfU[1]);
+            const f32 afU[4] = {fLeft, fRight, fRight, fLeft};
+            const f32 afV[4] = {fTop, fTop, fBottom, fBottom};
+            for (u32 uCorner = 0; uCorner < 4; ++uCorner)
+            {
+                xPart.m_afU[uCorner] = afU[uCorner];
+                xPart.m_afV[uCorner] = afV[uCorner];
+                xPart.m_afX[uCorner] = xScreenX(afU[uCorner]);
+                xPart.m_afY[uCorner] = xScreenY(afV[uCorner]);
+            }
+            AppendQuad(xPart);
+            uCellX = uEndX;
+        }
+        uCellY = uEndY;
+    }
+    return true;
 }
 } // namespace
 
@@ -119,6 +244,18 @@ void Tevra_Direct3D::AddQuadToBatch(const Tevra_Quad2D& rxQuad)
     }
     if (!D3DDevice)
         return;
+    if (!AddCoveredParts(rxQuad))
+        AppendQuad(rxQuad);
+}
+
+namespace
+{
+void AppendQuad(const Tevra_Quad2D& rxQuad)
+{
+    constexpr u32 NUM_BATCHES = Tevra_Direct3D::NUM_BATCHES;
+    constexpr u32 BATCH_VERTICES = Tevra_Direct3D::BATCH_VERTICES;
+    constexpr u32 QUAD_VERTEX_BYTES = Tevra_Direct3D::QUAD_VERTEX_BYTES;
+    Tevra_Direct3D_Device* const D3DDevice = Tevra_Direct3D::D3DDevice;
     u32 uChosen = NUM_BATCHES;
     for (u32 uBatch = 0; uBatch < NUM_BATCHES && uChosen == NUM_BATCHES; ++uBatch)
     {
@@ -140,7 +277,7 @@ void Tevra_Direct3D::AddQuadToBatch(const Tevra_Quad2D& rxQuad)
         for (u32 uBatch = 1; uBatch < NUM_BATCHES; ++uBatch)
             if (s_axBatches[uBatch].uVertexCount > s_axBatches[uChosen].uVertexCount)
                 uChosen = uBatch;
-        DrawBatch(uChosen);
+        Tevra_Direct3D::DrawBatch(uChosen);
         s_axBatches[uChosen].iTexture = rxQuad.m_iTexture;
         s_axBatches[uChosen].iBlend = rxQuad.m_iBlend;
     }
@@ -164,9 +301,10 @@ void Tevra_Direct3D::AddQuadToBatch(const Tevra_Quad2D& rxQuad)
     if (rxBatch.uVertexCount >= BATCH_VERTICES - 1)
     {
         Tevra_Render_States::Get().RequestTextureStageMode(0);
-        DrawBatch(uChosen);
+        Tevra_Direct3D::DrawBatch(uChosen);
     }
 }
+} // namespace
 
 // ---------------------------------------------------------------------------------------------------------------
 // Tevra_Direct3D::FlushPrimitiveBatches

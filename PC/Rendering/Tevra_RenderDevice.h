@@ -16,6 +16,8 @@
 #include "Independent/Core/Tevra_Types.h"
 #include "Independent/Rendering/Tevra_RenderPlatform.h"
 
+class Tevra_AlphaCoverage;
+
 // A 4 x 4 matrix, row by row, for row vectors.
 struct Tevra_D3DMatrix
 {
@@ -196,6 +198,16 @@ inline constexpr u8 COLOUR = 10;
 
 inline constexpr Tevra_D3DVertexElement TEVRA_D3DDECL_END = {0xFF, 0, Tevra_D3DDeclType::UNUSED, 0, 0, 0};
 
+// What a device has done since it was made, for measuring: draws, changes of GL state it made (programs, textures,
+// render states; a request that changes nothing is not counted), and passes (drawing begun on a render target
+// after another target, a clear or a frame's start).
+struct Tevra_D3DCounters
+{
+    u64 uDrawCalls;
+    u64 uStateChanges;
+    u64 uPasses;
+};
+
 class Tevra_Direct3D_Device
 {
 public:
@@ -271,6 +283,9 @@ public:
     virtual void SetTextureLOD(Tevra_D3DHandle uTexture, u32 uLevel) = 0;
     virtual void ReleaseTexture(Tevra_D3DHandle uTexture) = 0;
     virtual void SetTexture(u32 uStage, Tevra_D3DHandle uTexture) = 0;
+    // Where the first level of a texture filled from texels can show (Tevra_AlphaCoverage); null where the device
+    // does not know (no texels given, a format without alpha, a level other than the first drawn).
+    virtual const Tevra_AlphaCoverage* GetAlphaCoverage(Tevra_D3DHandle) const { return nullptr; }
 
     // Render targets: a render-target texture (0: the back buffer) and a depth-stencil surface (0: the back
     // buffer's).
@@ -325,4 +340,9 @@ public:
     virtual void SetVertexShaderConstantF(u32 uStart, const f32* pfValues, u32 uCount) = 0;
     virtual void SetPixelShaderConstantF(u32 uStart, const f32* pfValues, u32 uCount) = 0;
     virtual void SetSoftwareVertexProcessing(bool bOn) = 0;
+
+    const Tevra_D3DCounters& GetCounters() const { return m_xCounters; }
+
+protected:
+    Tevra_D3DCounters m_xCounters = {};
 };

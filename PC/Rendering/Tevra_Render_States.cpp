@@ -64,6 +64,16 @@ void Tevra_Render_States::SetTextureLookup(TextureLookup pfnLookup)
     s_pfnTextureLookup = pfnLookup;
 }
 
+Tevra_Render_States::TextureLookup Tevra_Render_States::GetTextureLookup()
+{
+    return s_pfnTextureLookup;
+}
+
+Tevra_D3DHandle Tevra_Render_States::LookupTexture(s32 iIndex)
+{
+    return iIndex >= 0 && s_pfnTextureLookup ? s_pfnTextureLookup(iIndex) : 0;
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // Setters
 // ---------------------------------------------------------------------------------------------------------------
@@ -74,9 +84,7 @@ void Tevra_Render_States::SetTexture(u32 uStage, s32 iIndex)
     m_aiTexture[uStage] = iIndex;
     if (!Device())
         return;
-    Tevra_D3DHandle uTexture = 0;
-    if (iIndex >= 0 && s_pfnTextureLookup)
-        uTexture = s_pfnTextureLookup(iIndex);
+    Tevra_D3DHandle uTexture = LookupTexture(iIndex);
     // Nothing loaded under the index: untextured, as white.
     if (uTexture == 0)
         uTexture = Tevra_Direct3D::GetDefaultTexture();

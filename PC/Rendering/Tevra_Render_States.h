@@ -45,6 +45,9 @@ public:
     // The device texture of a texture index; 0 when it has none (not loaded), which binds the default texture.
     using TextureLookup = Tevra_D3DHandle (*)(s32 iIndex);
     static void SetTextureLookup(TextureLookup pfnLookup);
+    static TextureLookup GetTextureLookup();
+    // The device texture a texture index binds; 0 for none, for which the default texture is bound.
+    static Tevra_D3DHandle LookupTexture(s32 iIndex);
 
     // Setters: store, then write the device.
     void SetTexture(u32 uStage, s32 iIndex);

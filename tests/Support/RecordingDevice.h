@@ -68,6 +68,9 @@ public:
     void SetTextureLOD(Tevra_D3DHandle uTexture, u32 uLevel) override { Record("SetTextureLOD", {uTexture, uLevel}); }
     void ReleaseTexture(Tevra_D3DHandle uTexture) override { Record("ReleaseTexture", uTexture); }
     void SetTexture(u32 uStage, Tevra_D3DHandle uTexture) override;
+    // What GetAlphaCoverage answers for every texture (null: not known).
+    const Tevra_AlphaCoverage* pxCoverage = nullptr;
+    const Tevra_AlphaCoverage* GetAlphaCoverage(Tevra_D3DHandle) const override { return pxCoverage; }
     Tevra_D3DHandle CreateDepthStencilSurface(u32 uWidth, u32 uHeight, eTevra_D3DFormat) override;
     void ReleaseDepthStencilSurface(Tevra_D3DHandle uSurface) override { Record("ReleaseDepthStencilSurface", uSurface); }
     bool SetRenderTarget(Tevra_D3DHandle uTexture) override { return Record("SetRenderTarget", uTexture), true; }

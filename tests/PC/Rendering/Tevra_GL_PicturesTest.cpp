@@ -12,6 +12,8 @@
 #include "PC/Rendering/Tevra_Render_States.h"
 #include "Support/PictureCompare.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -346,4 +348,156 @@ TEST_F(GLPictures, SmallerLevelsGivenToATextureAreSampledWhenItIsDrawnSmall)
     const Pixel xQuarter = PixelAt(xPicture, 40, 10);
     EXPECT_EQ(xQuarter.r, 0u) << "level 0 was sampled";
     EXPECT_GT(xQuarter.b, 128u);
+}
+
+namespace
+{
+// A pre-transformed vertex with diffuse and specular colours.
+struct LitScreenVertex
+{
+    f32 fX, fY, fZ, fRhw;
+    u32 uDiffuse;
+    u32 uSpecular;
+};
+
+// The whole back buffer cleared black, then one quad of the colours with the alpha test and the specular sum as
+// given; the centre pixel.
+Pixel DrawTested(u32 uWidth, u32 uHeight, bool bAlphaTest, eTevra_D3DCompare eFunction, u32 uReference,
+                 u32 uDiffuse, bool bSpecular, u32 uSpecular)
+{
+    Tevra_Direct3D_Device* pxDevice = Tevra_Direct3D::D3DDevice;
+    Tevra_Render::BeginFrame();
+    pxDevice->Clear(true, true, false, 0xFF000000, 1.0f, 0);
+    Tevra_Render_States& rxStates = Tevra_Render_States::Get();
+    rxStates.RequestZEnable(false);
+    rxStates.RequestAlphaBlendEnable(false);
+    rxStates.RequestCullMode(0);
+    rxStates.RequestTextureStageMode(17);
+    Shaders::SetFixedFunction(Tevra_D3DFVF::XYZRHW | Tevra_D3DFVF::DIFFUSE | Tevra_D3DFVF::SPECULAR);
+    pxDevice->SetAlphaTestEnable(bAlphaTest);
+    pxDevice->SetAlphaFunc(eFunction);
+    pxDevice->SetAlphaRef(uReference);
+    pxDevice->SetSpecularEnable(bSpecular);
+    const f32 fW = static_cast<f32>(uWidth);
+    const f32 fH = static_cast<f32>(uHeight);
+    const LitScreenVertex axQuad[4] = {{0.0f, 0.0f, 0.5f, 1.0f, uDiffuse, uSpecular},
+                                       {fW, 0.0f, 0.5f, 1.0f, uDiffuse, uSpecular},
+                                       {0.0f, fH, 0.5f, 1.0f, uDiffuse, uSpecular},
+                                       {fW, fH, 0.5f, 1.0f, uDiffuse, uSpecular}};
+    pxDevice->DrawPrimitiveUP(eTevra_D3DPrimitive::TriangleStrip, 2, axQuad, sizeof(LitScreenVertex));
+    const Picture xPicture = PictureCompare::ReadBackBuffer();
+    Tevra_Render::EndFrame();
+    pxDevice->SetSpecularEnable(false);
+    rxStates.Reset();
+    return PixelAt(xPicture, uWidth / 2, uHeight / 2);
+}
+} // namespace
+
+TEST_F(GLPictures, TheAlphaTestAndTheSpecularSumDrawAsTheStatesSayWhicheverProgramServesThem)
+{
+    // Red with alpha 0x40; green specular.
+    struct Case
+    {
+        const char* pcWhat;
+        bool bAlphaTest;
+        eTevra_D3DCompare eFunction;
+        u32 uReference;
+        bool bSpecular;
+        Pixel xExpected;
+    };
+    const Case axCases[] = {
+        {"no test", false, eTevra_D3DCompare::Greater, 0x80, false, {255, 0, 0}},
+        {"greater than a higher reference", true, eTevra_D3DCompare::Greater, 0x80, false, {0, 0, 0}},
+        {"greater than a lower reference", true, eTevra_D3DCompare::Greater, 0x20, false, {255, 0, 0}},
+        {"equal to its own alpha", true, eTevra_D3DCompare::Equal, 0x40, false, {255, 0, 0}},
+        {"less than its own alpha", true, eTevra_D3DCompare::Less, 0x40, false, {0, 0, 0}},
+        {"always", true, eTevra_D3DCompare::Always, 0xFF, false, {255, 0, 0}},
+        {"never", true, eTevra_D3DCompare::Never, 0x00, false, {0, 0, 0}},
+        {"the specular sum", false, eTevra_D3DCompare::Always, 0, true, {255, 255, 0}},
+        {"the specular sum under a passed test", true, eTevra_D3DCompare::Greater, 0x20, true, {255, 255, 0}},
+    };
+    for (const Case& rxCase : axCases)
+    {
+        const Pixel xPixel = DrawTested(WIDTH, HEIGHT, rxCase.bAlphaTest, rxCase.eFunction, rxCase.uReference,
+                                        0x40FF0000, rxCase.bSpecular, 0xFF00FF00);
+        EXPECT_EQ(xPixel.r, rxCase.xExpected.r) << rxCase.pcWhat;
+        EXPECT_EQ(xPixel.g, rxCase.xExpected.g) << rxCase.pcWhat;
+        EXPECT_EQ(xPixel.b, rxCase.xExpected.b) << rxCase.pcWhat;
+    }
+}
+
+TEST_F(GLPictures, ATextureMadeAfterAReleasedOneIsDrawnWithItsOwnTexels)
+{
+    // The stage held the released texture; GL may give its name to the next one, which must still be bound.
+    Tevra_Direct3D_Device* pxDevice = Tevra_Direct3D::D3DDevice;
+    const Tevra_D3DHandle uRed = MakeChecker(0xFFFF0000, 0xFFFF0000);
+    pxDevice->SetTexture(0, uRed);
+    pxDevice->ReleaseTexture(uRed);
+    const Tevra_D3DHandle uGreen = MakeChecker(0xFF00FF00, 0xFF00FF00);
+    Tevra_Render::BeginFrame();
+    pxDevice->SetTexture(0, uGreen);
+    DrawQuad(0, 0, WIDTH, HEIGHT, 0xFFFFFFFF, 0xFFFFFFFF, 0, Tevra_Quad2D::TEXTURE_STALE);
+    Tevra_Direct3D::FlushPrimitiveBatches();
+    const Picture xPicture = PictureCompare::ReadBackBuffer();
+    Tevra_Render::EndFrame();
+    pxDevice->ReleaseTexture(uGreen);
+    const Pixel xCentre = PixelAt(xPicture, WIDTH / 2, HEIGHT / 2);
+    EXPECT_EQ(xCentre.r, 0u);
+    EXPECT_EQ(xCentre.g, 255u);
+}
+
+namespace
+{
+Tevra_D3DHandle s_uOverlay = 0;
+Tevra_D3DHandle OverlayLookup(s32 iIndex)
+{
+    return iIndex == 0 ? s_uOverlay : 0;
+}
+} // namespace
+
+TEST_F(GLPictures, AMostlyClearOverlayLooksAsItWouldDrawnWhole)
+{
+    // 16 x 16 texels, clear but for two marks of alpha 200 and a faint one, over a checker, magnified 10 x 7.5.
+    std::vector<u32> xTexels(256, 0x00FFFFFFu);
+    xTexels[2 * 16 + 2] = 0xC8FFFF00u;
+    xTexels[12 * 16 + 13] = 0xC800FFFFu;
+    xTexels[15 * 16 + 0] = 0x10FFFFFFu;
+    Tevra_Direct3D_Device* pxDevice = Tevra_Direct3D::D3DDevice;
+    s_uOverlay = pxDevice->CreateTexture(16, 16, eTevra_D3DFormat::A8R8G8B8, false);
+    ASSERT_TRUE(pxDevice->UpdateTexture(s_uOverlay, reinterpret_cast<const u8*>(xTexels.data()), 64));
+    const Tevra_D3DHandle uChecker = MakeChecker(0xFF204080, 0xFFC08040);
+    const Tevra_Render_States::TextureLookup pfnLookup = Tevra_Render_States::GetTextureLookup();
+    Tevra_Render_States::SetTextureLookup(&OverlayLookup);
+
+    // Drawn by its texture index (in parts), then bound by hand (whole).
+    Picture axPictures[2];
+    for (u32 uWay = 0; uWay < 2; ++uWay)
+    {
+        Tevra_Render::BeginFrame();
+        pxDevice->SetTexture(0, uChecker);
+        DrawQuad(0, 0, WIDTH, HEIGHT, 0xFFFFFFFF, 0xFFFFFFFF, 0, Tevra_Quad2D::TEXTURE_STALE);
+        Tevra_Direct3D::FlushPrimitiveBatches();
+        Tevra_Render_States::Get().RequestTextureStageMode(0);
+        if (uWay == 1)
+            pxDevice->SetTexture(0, s_uOverlay);
+        DrawQuad(0, 0, WIDTH, HEIGHT, 0xFFFFFFFF, 0xFFFFFFFF, Tevra_Render_States::BLEND_ALPHA,
+                 uWay == 0 ? 0 : Tevra_Quad2D::TEXTURE_STALE);
+        Tevra_Direct3D::FlushPrimitiveBatches();
+        axPictures[uWay] = PictureCompare::ReadBackBuffer();
+        Tevra_Render::EndFrame();
+    }
+    Tevra_Render_States::SetTextureLookup(pfnLookup);
+    pxDevice->ReleaseTexture(uChecker);
+    pxDevice->ReleaseTexture(s_uOverlay);
+    s_uOverlay = 0;
+
+    ASSERT_EQ(axPictures[0].xRGBA.size(), axPictures[1].xRGBA.size());
+    u32 uLargest = 0;
+    for (size_t u = 0; u < axPictures[0].xRGBA.size(); ++u)
+        uLargest = std::max<u32>(uLargest, static_cast<u32>(std::abs(axPictures[0].xRGBA[u] - axPictures[1].xRGBA[u])));
+    EXPECT_LE(uLargest, 1u);
+    // The marks show (yellow over the checker near texel (2, 2)).
+    const Pixel xMark = PixelAt(axPictures[0], 25, 19);
+    EXPECT_GT(xMark.r, 150u);
+    EXPECT_GT(xMark.g, 150u);
 }
