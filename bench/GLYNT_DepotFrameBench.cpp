@@ -19,6 +19,7 @@
 #include "Game/Independent/Multiplayer/GLYNT_Multiplayer_SpawnSystem.h"
 #include "Game/Independent/Platform/GLYNT_Platform.h"
 #include "Game/Independent/Startup/GLYNT_Core.h"
+#include "Game/Independent/Startup/GLYNT_GameHooks.h"
 #include "Game/Independent/Startup/GLYNT_Core_State.h"
 #include "Game/Independent/Startup/GLYNT_Game_State.h"
 #include "Independent/Core/Tevra_Platform.h"
@@ -176,6 +177,7 @@ void BM_DepotFrame(benchmark::State& rxState)
 
     GLYNT_Core::Shutdown();
     Tevra_Core::Shutdown();
+    GLYNT_GameHooks::Remove();
     Tevra_Windows::DestroyMainWindow();
     Tevra_PlatformClock::SetCounterOverride(nullptr);
     GLYNT_Multiplayer_SpawnSystem::SetFirstStarts(nullptr, 0);

@@ -8,6 +8,7 @@
 // as llvmpipe draws on threads of its own) with the polygons one picture drew ("polygons").
 
 #include "Game/Independent/Startup/GLYNT_Core.h"
+#include "Game/Independent/Startup/GLYNT_GameHooks.h"
 #include "Game/Independent/Startup/GLYNT_Core_State.h"
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Core/Tevra_VirtualScreen.h"
@@ -77,6 +78,7 @@ void BM_EnvironmentRenderersOnTheDemoLevel(benchmark::State& rxState)
 
     GLYNT_Core::Shutdown();
     Tevra_Core::Shutdown();
+    GLYNT_GameHooks::Remove();
     Tevra_Windows::DestroyMainWindow();
     Tevra_VirtualScreen::Set(Tevra_VirtualScreen::DEFAULT_WIDTH, Tevra_VirtualScreen::DEFAULT_HEIGHT);
     Tevra_Assert::SetIgnoreAll(false);
