@@ -17,6 +17,7 @@
 // TEVRA_GUID_UNREGISTERED marks an object without a GUID: it is never found.
 
 #include "Independent/Core/Memory/Tevra_New.h"
+#include "Independent/Core/Memory/Tevra_Poison.h"
 #include "Independent/Core/Tevra_Guid.h"
 #include "Independent/Core/Tevra_Types.h"
 #include "Independent/Debugging/Tevra_Assert.h"
@@ -66,6 +67,7 @@ public:
         while (NodeBlock* pxBlock = m_pxNodeBlocks)
         {
             m_pxNodeBlocks = pxBlock->m_pxNext;
+            TEVRA_UNPOISON(pxBlock, NODE_BLOCK_HEADER + pxBlock->m_uNodes * sizeof(Node));
             Tevra_OperatorDeleteArray(pxBlock);
         }
         m_pxFreeNodes = nullptr;
@@ -283,15 +285,19 @@ private:
                 GiveNode(&pxNodes[u]);
         }
         Node* pxNode = m_pxFreeNodes;
+        TEVRA_UNPOISON(pxNode, sizeof(Node));
         m_pxFreeNodes = pxNode->m_pxNext;
         return pxNode;
     }
 
+    // A free node is poisoned for the address sanitizer, so that a removed node read through a stale pointer
+    // (an iterator left on it) is caught as a freed one would be.
     void GiveNode(Node* pxNode)
     {
         pxNode->m_pxObject = nullptr;
         pxNode->m_pxNext = m_pxFreeNodes;
         m_pxFreeNodes = pxNode;
+        TEVRA_POISON(pxNode, sizeof(Node));
     }
 
     u32 BucketOf(u32 uGuid) const { return uGuid & (m_uBucketCount - 1); }

@@ -1,5 +1,6 @@
 #include "Independent/Core/Memory/Tevra_MemoryManagement.h"
 
+#include "Independent/Core/Memory/Tevra_Poison.h"
 #include "Independent/Core/Tevra_Platform.h"
 #include "Independent/Core/Tevra_String.h"
 #include "Independent/Debugging/Tevra_Assert.h"
@@ -15,14 +16,6 @@
 #include <cstring>
 #include <thread>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#define TEVRA_MM_POISON(pAddress, uBytes) ASAN_POISON_MEMORY_REGION(pAddress, uBytes)
-#define TEVRA_MM_UNPOISON(pAddress, uBytes) ASAN_UNPOISON_MEMORY_REGION(pAddress, uBytes)
-#else
-#define TEVRA_MM_POISON(pAddress, uBytes) ((void)(pAddress), (void)(uBytes))
-#define TEVRA_MM_UNPOISON(pAddress, uBytes) ((void)(pAddress), (void)(uBytes))
-#endif
 
 // Every block the manager hands out carries its record in a header right in front of the caller's bytes, so a
 // free finds the record at once:
@@ -434,7 +427,7 @@ u32 ShutdownLocked(Manager& xManager)
         while (BlockHeader* pxKept = xManager.apxKept[uClass])
         {
             xManager.apxKept[uClass] = pxKept->pxNextKept;
-            TEVRA_MM_UNPOISON(pxKept + 1, SmallRoomOf(uClass));
+            TEVRA_UNPOISON(pxKept + 1, SmallRoomOf(uClass));
             std::free(pxKept);
         }
         xManager.auKept[uClass] = 0;
@@ -730,7 +723,7 @@ bool KeepLocked(Manager& xManager, BlockHeader* pxHeader)
     pxHeader->pxNextKept = xManager.apxKept[uClass];
     xManager.apxKept[uClass] = pxHeader;
     ++xManager.auKept[uClass];
-    TEVRA_MM_POISON(pxHeader + 1, SmallRoomOf(uClass));
+    TEVRA_POISON(pxHeader + 1, SmallRoomOf(uClass));
     return true;
 }
 
@@ -750,7 +743,7 @@ inline void* AllocBlock(u32 uSize, u32 uKind, u32 uAlignment, const char* pcFile
             // Only a created manager keeps blocks, so there is nothing to create here.
             xManager.apxKept[uClass] = pxHeader->pxNextKept;
             --xManager.auKept[uClass];
-            TEVRA_MM_UNPOISON(pxHeader + 1, uSize);
+            TEVRA_UNPOISON(pxHeader + 1, uSize);
             FillHeader(pxHeader, uSize, uKind, 0, pcFile, iLine, uExtra);
             if (RecordLocked(xManager, pxHeader, uSize)) [[likely]]
             {
@@ -774,8 +767,8 @@ inline void* AllocBlock(u32 uSize, u32 uKind, u32 uAlignment, const char* pcFile
     if (uRoom != uSize)
     {
         // The room past the size asked is not the caller's.
-        TEVRA_MM_POISON(pcUser, uRoom);
-        TEVRA_MM_UNPOISON(pcUser, uSize);
+        TEVRA_POISON(pcUser, uRoom);
+        TEVRA_UNPOISON(pcUser, uSize);
     }
     BlockHeader* pxHeader = reinterpret_cast<BlockHeader*>(pcUser - BLOCK_HEADER_BYTES);
     FillHeader(pxHeader, uSize, uKind, uAlignment, pcFile, iLine, uExtra);
