@@ -128,6 +128,27 @@ public:
                 return;
             m_uSoleInside.store(0, std::memory_order_release);
         }
+        LockOtherwise(pSelf);
+    }
+
+    void Unlock()
+    {
+        const u32 uInside = m_uSoleInside.load(std::memory_order_relaxed);
+        if (uInside != 0 && m_pSole.load(std::memory_order_relaxed) == &t_cThreadTag)
+        {
+            m_uSoleInside.store(uInside - 1, std::memory_order_release);
+            return;
+        }
+        UnlockShared();
+    }
+
+private:
+    static constexpr u32 SOLE_RUN_TO_RECLAIM = 16384;
+
+    // The paths other than the sole thread's plain entries are kept out of line, so that the plain entries
+    // stay short where they are inlined.
+    __attribute__((noinline)) void LockOtherwise(const void* pSelf)
+    {
         if (m_pHolder.load(std::memory_order_relaxed) == pSelf)
         {
             ++m_uDepth;
@@ -141,14 +162,8 @@ public:
         LockShared(pSelf);
     }
 
-    void Unlock()
+    __attribute__((noinline)) void UnlockShared()
     {
-        const u32 uInside = m_uSoleInside.load(std::memory_order_relaxed);
-        if (uInside != 0 && m_pSole.load(std::memory_order_relaxed) == &t_cThreadTag)
-        {
-            m_uSoleInside.store(uInside - 1, std::memory_order_release);
-            return;
-        }
         if (--m_uDepth != 0)
             return;
         if (m_uSoleRun >= SOLE_RUN_TO_RECLAIM)
@@ -161,9 +176,6 @@ public:
         }
         m_pHolder.store(nullptr, std::memory_order_release);
     }
-
-private:
-    static constexpr u32 SOLE_RUN_TO_RECLAIM = 16384;
 
     // The first thread to come becomes the sole thread, when the system has the barrier that ends that state.
     bool BecomeSole(const void* pSelf)
