@@ -8,8 +8,9 @@
 // and takes a new block in its place. Order 0 frees the oldest block, order 1 a block picked at random (the same
 // picks and sizes for both allocators).
 // BM_TrackedAllocFreeShared/<bytes>: the 64-block window once a second thread has allocated too, in a child
-// process. The manager's lock takes an atomic exchange only from the time a second thread first uses the
-// manager, for good; the child keeps that from every benchmark after this one.
+// process (so that the sharing stays out of every benchmark after this one). From the second thread's first use
+// the manager's lock takes an atomic exchange, until the first thread has taken it often enough alone to have
+// its plain entries back; each run of the benchmark goes through both.
 
 #include "Independent/Core/Memory/Tevra_MemoryManagement.h"
 

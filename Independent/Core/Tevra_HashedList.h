@@ -8,11 +8,16 @@
 // the number of nodes that have it. Each node keeps the GUID its object had when it was added, so a lookup that
 // misses never reads an object; an object's GUID must not change while it is listed.
 //
+// Nodes come from blocks the list keeps: a removed node goes on a free list for the next add, and the blocks
+// are given back when the list is shut down (or initialised again), so adding and removing cost no trip to the
+// heap once the list has held that many objects.
+//
 // T provides `u32 GetGuid() const`. Objects that provide `bool IsDestroyPending() const` (entities: flag bit 0)
 // can be passed over by lookups and iterators; a list made with bAlwaysSkipDestroyed always passes over them.
 // TEVRA_GUID_UNREGISTERED marks an object without a GUID: it is never found.
 
 #include "Independent/Core/Memory/Tevra_New.h"
+#include "Independent/Core/Memory/Tevra_Poison.h"
 #include "Independent/Core/Tevra_Guid.h"
 #include "Independent/Core/Tevra_Types.h"
 #include "Independent/Debugging/Tevra_Assert.h"
@@ -59,16 +64,14 @@ public:
     // Frees every node, the buckets and the index; the objects are untouched.
     void Shutdown()
     {
-        for (u32 u = 0; u < m_uBucketCount; ++u)
+        while (NodeBlock* pxBlock = m_pxNodeBlocks)
         {
-            Node* pxNode = m_ppxBuckets[u];
-            while (pxNode)
-            {
-                Node* pxNext = pxNode->m_pxNext;
-                Tevra_OperatorDelete(pxNode);
-                pxNode = pxNext;
-            }
+            m_pxNodeBlocks = pxBlock->m_pxNext;
+            TEVRA_UNPOISON(pxBlock, NODE_BLOCK_HEADER + pxBlock->m_uNodes * sizeof(Node));
+            Tevra_OperatorDeleteArray(pxBlock);
         }
+        m_pxFreeNodes = nullptr;
+        m_uNextBlockNodes = FIRST_BLOCK_NODES;
         if (m_ppxBuckets)
             Tevra_OperatorDeleteArray(m_ppxBuckets);
         if (m_pxIndex)
@@ -87,12 +90,18 @@ public:
     {
         if (!TEVRA_VERIFY(pxObject, "No object to add") || !TEVRA_VERIFY(m_ppxBuckets, "Hashed list not initialised"))
             return nullptr;
-        if (pxObject->GetGuid() != TEVRA_GUID_UNREGISTERED)
-            TEVRA_ASSERT(!FindObject(pxObject->GetGuid()), "object already exists in list");
         const u32 uGuid = pxObject->GetGuid();
-        if (uGuid != TEVRA_GUID_UNREGISTERED && !TEVRA_VERIFY(ReserveIndexSlot(), "Out of memory"))
-            return nullptr;
-        void* pNode = Tevra_OperatorNew(sizeof(Node), __FILE__, __LINE__);
+        IndexSlot* pxSlot = nullptr;
+        if (uGuid != TEVRA_GUID_UNREGISTERED)
+        {
+            if (!TEVRA_VERIFY(ReserveIndexSlot(), "Out of memory"))
+                return nullptr;
+            // One probe finds the GUID's slot, or the empty slot it would take.
+            pxSlot = SlotFor(uGuid);
+            if (pxSlot->m_pxNewest)
+                TEVRA_ASSERT(!FindObject(pxObject->GetGuid()), "object already exists in list");
+        }
+        void* pNode = TakeNode();
         if (!TEVRA_VERIFY(pNode, "Out of memory"))
             return nullptr;
         Node*& rpxHead = m_ppxBuckets[BucketOf(uGuid)];
@@ -101,8 +110,20 @@ public:
             rpxHead->m_pxPrev = pxNode;
         rpxHead = pxNode;
         ++m_uCount;
-        if (uGuid != TEVRA_GUID_UNREGISTERED)
-            IndexAdd(pxNode);
+        if (pxSlot)
+        {
+            // The new node is at the front of its bucket: the newest with its GUID.
+            if (pxSlot->m_pxNewest)
+            {
+                ++pxSlot->m_uNodes;
+            }
+            else
+            {
+                *pxSlot = IndexSlot{uGuid, 1, nullptr};
+                ++m_uIndexUsed;
+            }
+            pxSlot->m_pxNewest = pxNode;
+        }
         return pxNode;
     }
 
@@ -110,7 +131,8 @@ public:
     // "Node not found" unless bAssertIfMissing is false.
     bool Remove(T* pxObject, bool bAssertIfMissing = true)
     {
-        Node* pxNode = pxObject && m_ppxBuckets ? NodeOf(pxObject) : nullptr;
+        IndexSlot* pxSlot = nullptr;
+        Node* pxNode = pxObject && m_ppxBuckets ? NodeOf(pxObject, &pxSlot) : nullptr;
         if (pxNode)
         {
             if (pxNode->m_pxPrev)
@@ -120,8 +142,12 @@ public:
             if (pxNode->m_pxNext)
                 pxNode->m_pxNext->m_pxPrev = pxNode->m_pxPrev;
             if (pxNode->m_uGuid != TEVRA_GUID_UNREGISTERED)
-                IndexRemove(pxNode);
-            Tevra_OperatorDelete(pxNode);
+            {
+                if (!pxSlot || pxSlot->m_uGuid != pxNode->m_uGuid)
+                    pxSlot = FindSlot(pxNode->m_uGuid);
+                IndexRemove(pxSlot, pxNode);
+            }
+            GiveNode(pxNode);
             --m_uCount;
         }
         if (bAssertIfMissing)
@@ -225,7 +251,54 @@ private:
         Node* m_pxNewest;
     };
 
+    // A block of nodes taken from the heap at once; the nodes follow the header.
+    struct NodeBlock
+    {
+        NodeBlock* m_pxNext;
+        u32 m_uNodes;
+    };
+    static constexpr u32 NODE_BLOCK_HEADER = (sizeof(NodeBlock) + alignof(Node) - 1) / alignof(Node) * alignof(Node);
+
     static constexpr u32 FIRST_INDEX_SLOTS = 64;
+    static constexpr u32 FIRST_BLOCK_NODES = 16;
+    static constexpr u32 MAX_BLOCK_NODES = 1024;
+
+    // A node from the free list; when it is empty, a new block (each twice the last, up to MAX_BLOCK_NODES) fills
+    // it. Null when the heap has no block to give.
+    void* TakeNode()
+    {
+        if (!m_pxFreeNodes)
+        {
+            const u32 uNodes = m_uNextBlockNodes;
+            void* pBlock = Tevra_OperatorNewArray(NODE_BLOCK_HEADER + uNodes * sizeof(Node), __FILE__, __LINE__, 0);
+            if (!pBlock)
+                return nullptr;
+            NodeBlock* pxBlock = static_cast<NodeBlock*>(pBlock);
+            pxBlock->m_pxNext = m_pxNodeBlocks;
+            pxBlock->m_uNodes = uNodes;
+            m_pxNodeBlocks = pxBlock;
+            if (m_uNextBlockNodes < MAX_BLOCK_NODES)
+                m_uNextBlockNodes *= 2;
+            // Threaded in address order, so that a fresh list's nodes follow one another.
+            Node* pxNodes = reinterpret_cast<Node*>(static_cast<char*>(pBlock) + NODE_BLOCK_HEADER);
+            for (u32 u = uNodes; u-- > 0;)
+                GiveNode(&pxNodes[u]);
+        }
+        Node* pxNode = m_pxFreeNodes;
+        TEVRA_UNPOISON(pxNode, sizeof(Node));
+        m_pxFreeNodes = pxNode->m_pxNext;
+        return pxNode;
+    }
+
+    // A free node is poisoned for the address sanitizer, so that a removed node read through a stale pointer
+    // (an iterator left on it) is caught as a freed one would be.
+    void GiveNode(Node* pxNode)
+    {
+        pxNode->m_pxObject = nullptr;
+        pxNode->m_pxNext = m_pxFreeNodes;
+        m_pxFreeNodes = pxNode;
+        TEVRA_POISON(pxNode, sizeof(Node));
+    }
 
     u32 BucketOf(u32 uGuid) const { return uGuid & (m_uBucketCount - 1); }
 
@@ -270,15 +343,29 @@ private:
         return const_cast<IndexSlot*>(static_cast<const Tevra_HashedList*>(this)->FindSlot(uGuid));
     }
 
+    // The GUID's slot, or the empty slot that ends its probe; the index must exist and have an empty slot.
+    IndexSlot* SlotFor(u32 uGuid)
+    {
+        const u32 uMask = m_uIndexSlots - 1;
+        for (u32 uSlot = HomeOf(uGuid);; uSlot = (uSlot + 1) & uMask)
+        {
+            IndexSlot& rxSlot = m_pxIndex[uSlot];
+            if (!rxSlot.m_pxNewest || rxSlot.m_uGuid == uGuid)
+                return &rxSlot;
+        }
+    }
+
     // The node that holds this very object, found by its GUID; a node whose object's GUID has changed since it
-    // was added is looked for along the bucket of the GUID the object has now.
-    Node* NodeOf(const T* pxObject)
+    // was added is looked for along the bucket of the GUID the object has now. *ppxSlot is the index slot of
+    // the object's GUID when there is one.
+    Node* NodeOf(const T* pxObject, IndexSlot** ppxSlot)
     {
         const u32 uGuid = pxObject->GetGuid();
         if (uGuid != TEVRA_GUID_UNREGISTERED)
         {
-            if (const IndexSlot* pxSlot = FindSlot(uGuid))
+            if (IndexSlot* pxSlot = FindSlot(uGuid))
             {
+                *ppxSlot = pxSlot;
                 Node* pxNode = pxSlot->m_pxNewest;
                 for (u32 uLeft = pxSlot->m_uNodes;;)
                 {
@@ -329,23 +416,9 @@ private:
         return &m_pxIndex[uSlot];
     }
 
-    // Records a node that has just gone to the front of its bucket: it is the newest with its GUID.
-    void IndexAdd(Node* pxNode)
+    // Forgets a node that is still linked into its bucket; pxSlot is its GUID's slot.
+    void IndexRemove(IndexSlot* pxSlot, Node* pxNode)
     {
-        if (IndexSlot* pxSlot = FindSlot(pxNode->m_uGuid))
-        {
-            ++pxSlot->m_uNodes;
-            pxSlot->m_pxNewest = pxNode;
-            return;
-        }
-        *EmptySlotFor(pxNode->m_uGuid) = IndexSlot{pxNode->m_uGuid, 1, pxNode};
-        ++m_uIndexUsed;
-    }
-
-    // Forgets a node that is still linked into its bucket.
-    void IndexRemove(Node* pxNode)
-    {
-        IndexSlot* pxSlot = FindSlot(pxNode->m_uGuid);
         if (!pxSlot)
             return;
         if (--pxSlot->m_uNodes > 0)
@@ -380,5 +453,8 @@ private:
     u32 m_uIndexSlots = 0;
     u32 m_uIndexShift = 32;
     u32 m_uIndexUsed = 0;
+    NodeBlock* m_pxNodeBlocks = nullptr;
+    Node* m_pxFreeNodes = nullptr;
+    u32 m_uNextBlockNodes = FIRST_BLOCK_NODES;
     bool m_bAlwaysSkipDestroyed = false;
 };

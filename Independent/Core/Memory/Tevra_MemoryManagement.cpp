@@ -1,5 +1,6 @@
 #include "Independent/Core/Memory/Tevra_MemoryManagement.h"
 
+#include "Independent/Core/Memory/Tevra_Poison.h"
 #include "Independent/Core/Tevra_Platform.h"
 #include "Independent/Core/Tevra_String.h"
 #include "Independent/Debugging/Tevra_Assert.h"
@@ -15,14 +16,6 @@
 #include <cstring>
 #include <thread>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#define TEVRA_MM_POISON(pAddress, uBytes) ASAN_POISON_MEMORY_REGION(pAddress, uBytes)
-#define TEVRA_MM_UNPOISON(pAddress, uBytes) ASAN_UNPOISON_MEMORY_REGION(pAddress, uBytes)
-#else
-#define TEVRA_MM_POISON(pAddress, uBytes) ((void)(pAddress), (void)(uBytes))
-#define TEVRA_MM_UNPOISON(pAddress, uBytes) ((void)(pAddress), (void)(uBytes))
-#endif
 
 // Every block the manager hands out carries its record in a header right in front of the caller's bytes, so a
 // free finds the record at once:
@@ -108,9 +101,18 @@ constexpr u32 SmallRoomOf(u32 uClass)
 // first time another thread comes, that thread marks the lock shared, makes every running thread of the process
 // pass a full memory barrier (the system's process-wide barrier, this once) and waits until the sole thread is
 // out. The barrier orders the sole thread's "raise, then check" against the newcomer's "share, then look":
-// either the newcomer sees the sole thread inside and waits, or the sole thread sees the lock shared. From then
-// on every thread, the sole one too, takes the lock with an atomic exchange. Without the system's barrier the
-// lock is shared from the start.
+// either the newcomer sees the sole thread inside and waits, or the sole thread sees the lock shared. While it
+// is shared every thread, the sole one too, takes the lock with an atomic exchange.
+//
+// Other threads allocate now and then (loading, a one-off job), and the sole thread would otherwise pay the
+// exchange for the rest of the run. So when the sole thread has taken the shared lock SOLE_RUN_TO_RECLAIM times
+// in a row, no other thread in between, it takes back its plain entries as it lets the lock go: it clears
+// "settled" and "shared", then frees the lock. A thread that comes after that shares the lock again as the first
+// newcomer did (one process-wide barrier), so a thread that allocates seldom costs a barrier per
+// SOLE_RUN_TO_RECLAIM of the sole thread's entries at most, and threads that take turns keep the lock shared. A
+// thread that was waiting for the lock when it went back checks "settled" once it holds the lock and, finding it
+// cleared, lets go and shares it again: only the sole thread may be inside while the lock is not settled.
+// Without the system's barrier there is no sole thread and the lock is shared from the start.
 class ManagerLock
 {
 public:
@@ -126,6 +128,27 @@ public:
                 return;
             m_uSoleInside.store(0, std::memory_order_release);
         }
+        LockOtherwise(pSelf);
+    }
+
+    void Unlock()
+    {
+        const u32 uInside = m_uSoleInside.load(std::memory_order_relaxed);
+        if (uInside != 0 && m_pSole.load(std::memory_order_relaxed) == &t_cThreadTag)
+        {
+            m_uSoleInside.store(uInside - 1, std::memory_order_release);
+            return;
+        }
+        UnlockShared();
+    }
+
+private:
+    static constexpr u32 SOLE_RUN_TO_RECLAIM = 16384;
+
+    // The paths other than the sole thread's plain entries are kept out of line, so that the plain entries
+    // stay short where they are inlined.
+    __attribute__((noinline)) void LockOtherwise(const void* pSelf)
+    {
         if (m_pHolder.load(std::memory_order_relaxed) == pSelf)
         {
             ++m_uDepth;
@@ -139,19 +162,21 @@ public:
         LockShared(pSelf);
     }
 
-    void Unlock()
+    __attribute__((noinline)) void UnlockShared()
     {
-        const u32 uInside = m_uSoleInside.load(std::memory_order_relaxed);
-        if (uInside != 0 && m_pSole.load(std::memory_order_relaxed) == &t_cThreadTag)
-        {
-            m_uSoleInside.store(uInside - 1, std::memory_order_release);
+        if (--m_uDepth != 0)
             return;
+        if (m_uSoleRun >= SOLE_RUN_TO_RECLAIM)
+        {
+            // Only the sole thread's run gets this far. Both flags are cleared before the lock is let go, so
+            // whoever takes it next sees them cleared.
+            m_uSoleRun = 0;
+            m_bSettled.store(false, std::memory_order_relaxed);
+            m_bShared.store(false, std::memory_order_relaxed);
         }
-        if (--m_uDepth == 0)
-            m_pHolder.store(nullptr, std::memory_order_release);
+        m_pHolder.store(nullptr, std::memory_order_release);
     }
 
-private:
     // The first thread to come becomes the sole thread, when the system has the barrier that ends that state.
     bool BecomeSole(const void* pSelf)
     {
@@ -168,31 +193,52 @@ private:
 
     void LockShared(const void* pSelf)
     {
-        if (!m_bSettled.load(std::memory_order_acquire))
-            Share();
-        const void* pExpected = nullptr;
-        while (!m_pHolder.compare_exchange_weak(pExpected, pSelf, std::memory_order_acquire,
-                                                std::memory_order_relaxed))
+        for (;;)
         {
-            Wait([this] { return m_pHolder.load(std::memory_order_relaxed) == nullptr; });
-            pExpected = nullptr;
+            if (!m_bSettled.load(std::memory_order_acquire))
+                Share();
+            const void* pExpected = nullptr;
+            while (!m_pHolder.compare_exchange_weak(pExpected, pSelf, std::memory_order_acquire,
+                                                    std::memory_order_relaxed))
+            {
+                Wait([this] { return m_pHolder.load(std::memory_order_relaxed) == nullptr; });
+                pExpected = nullptr;
+            }
+            // Still settled: the sole thread enters through here too until this thread lets go.
+            if (m_bSettled.load(std::memory_order_relaxed))
+                break;
+            // The sole thread took its plain entries back while this thread waited.
+            m_pHolder.store(nullptr, std::memory_order_release);
         }
         m_uDepth = 1;
+        if (m_pSole.load(std::memory_order_relaxed) == pSelf)
+            ++m_uSoleRun;
+        else
+            m_uSoleRun = 0;
     }
 
-    // Ends the sole thread's plain entries, once; a thread that comes while another does it waits for it.
+    // Ends the sole thread's plain entries; a thread that comes while another does it waits for it.
     void Share()
     {
-        bool bExpected = false;
-        if (m_bShared.compare_exchange_strong(bExpected, true, std::memory_order_seq_cst))
+        for (;;)
         {
-            // It fails only in a child of fork() that cannot register, where the sole thread is gone.
-            Tevra_Platform::ProcessBarrier();
-            Wait([this] { return m_uSoleInside.load(std::memory_order_acquire) == 0; });
-            m_bSettled.store(true, std::memory_order_release);
-            return;
+            bool bExpected = false;
+            if (m_bShared.compare_exchange_strong(bExpected, true, std::memory_order_seq_cst))
+            {
+                // It fails only in a child of fork() that cannot register, where the sole thread is gone.
+                Tevra_Platform::ProcessBarrier();
+                Wait([this] { return m_uSoleInside.load(std::memory_order_acquire) == 0; });
+                m_bSettled.store(true, std::memory_order_release);
+                return;
+            }
+            // Shared by another thread; should the sole thread take the lock back before this one saw it
+            // settled, this one shares it again.
+            Wait([this] {
+                return m_bSettled.load(std::memory_order_acquire) || !m_bShared.load(std::memory_order_relaxed);
+            });
+            if (m_bSettled.load(std::memory_order_acquire))
+                return;
         }
-        Wait([this] { return m_bSettled.load(std::memory_order_acquire); });
     }
 
     template <class Ready> static void Wait(Ready&& fnReady)
@@ -220,6 +266,7 @@ private:
     std::atomic<bool> m_bShared{false};
     std::atomic<bool> m_bSettled{false};
     u32 m_uDepth = 0;
+    u32 m_uSoleRun = 0; // the sole thread's shared entries since another thread last held the lock
 };
 thread_local char ManagerLock::t_cThreadTag = 0;
 
@@ -392,7 +439,7 @@ u32 ShutdownLocked(Manager& xManager)
         while (BlockHeader* pxKept = xManager.apxKept[uClass])
         {
             xManager.apxKept[uClass] = pxKept->pxNextKept;
-            TEVRA_MM_UNPOISON(pxKept + 1, SmallRoomOf(uClass));
+            TEVRA_UNPOISON(pxKept + 1, SmallRoomOf(uClass));
             std::free(pxKept);
         }
         xManager.auKept[uClass] = 0;
@@ -688,7 +735,7 @@ bool KeepLocked(Manager& xManager, BlockHeader* pxHeader)
     pxHeader->pxNextKept = xManager.apxKept[uClass];
     xManager.apxKept[uClass] = pxHeader;
     ++xManager.auKept[uClass];
-    TEVRA_MM_POISON(pxHeader + 1, SmallRoomOf(uClass));
+    TEVRA_POISON(pxHeader + 1, SmallRoomOf(uClass));
     return true;
 }
 
@@ -708,7 +755,7 @@ inline void* AllocBlock(u32 uSize, u32 uKind, u32 uAlignment, const char* pcFile
             // Only a created manager keeps blocks, so there is nothing to create here.
             xManager.apxKept[uClass] = pxHeader->pxNextKept;
             --xManager.auKept[uClass];
-            TEVRA_MM_UNPOISON(pxHeader + 1, uSize);
+            TEVRA_UNPOISON(pxHeader + 1, uSize);
             FillHeader(pxHeader, uSize, uKind, 0, pcFile, iLine, uExtra);
             if (RecordLocked(xManager, pxHeader, uSize)) [[likely]]
             {
@@ -732,8 +779,8 @@ inline void* AllocBlock(u32 uSize, u32 uKind, u32 uAlignment, const char* pcFile
     if (uRoom != uSize)
     {
         // The room past the size asked is not the caller's.
-        TEVRA_MM_POISON(pcUser, uRoom);
-        TEVRA_MM_UNPOISON(pcUser, uSize);
+        TEVRA_POISON(pcUser, uRoom);
+        TEVRA_UNPOISON(pcUser, uSize);
     }
     BlockHeader* pxHeader = reinterpret_cast<BlockHeader*>(pcUser - BLOCK_HEADER_BYTES);
     FillHeader(pxHeader, uSize, uKind, uAlignment, pcFile, iLine, uExtra);

@@ -1,5 +1,6 @@
 #include "Independent/Core/Tevra_HashedList.h"
 
+#include "Independent/Core/Memory/Tevra_MemoryManagement.h"
 #include "Support/AssertCapture.h"
 
 #include <algorithm>
@@ -221,4 +222,47 @@ TEST(Tevra_HashedList, LookupsSurviveLongChurnInASmallIndex)
             }
         }
     }
+}
+
+// Removed nodes serve later adds: once the list has held that many objects, emptying and refilling it takes
+// nothing from the heap, the refilled list walks and finds as a new one would, and shutting it down gives every
+// block back.
+TEST(Tevra_HashedList, NodesAreReusedAndGivenBackAtShutdown)
+{
+    const u32 uBlocksAtStart = Tevra_MemoryManagement::GetLiveBlockCount();
+    std::vector<HashedThing> xThings(300);
+    {
+        Tevra_HashedList<HashedThing> xList(3);
+        for (u32 u = 0; u < xThings.size(); ++u)
+        {
+            xThings[u].m_uGuid = 100000 + u * 7;
+            xList.Add(&xThings[u]);
+        }
+        const u32 uBlocksFull = Tevra_MemoryManagement::GetLiveBlockCount();
+        const std::vector<u32> xFirstWalk = Walk(xList, false);
+        for (u32 uRound = 0; uRound < 3; ++uRound)
+        {
+            for (u32 u = 0; u < xThings.size(); u += 2)
+                ASSERT_TRUE(xList.Remove(&xThings[u]));
+            for (u32 u = 1; u < xThings.size(); u += 2)
+                ASSERT_TRUE(xList.Remove(&xThings[u]));
+            EXPECT_EQ(xList.GetCount(), 0u);
+            EXPECT_TRUE(Walk(xList, false).empty());
+            for (HashedThing& xThing : xThings)
+                xList.Add(&xThing);
+            EXPECT_EQ(Tevra_MemoryManagement::GetLiveBlockCount(), uBlocksFull);
+            EXPECT_EQ(Walk(xList, false), xFirstWalk);
+            for (const HashedThing& xThing : xThings)
+                ASSERT_EQ(xList.FindObject(xThing.m_uGuid), &xThing);
+        }
+        xList.Shutdown();
+        EXPECT_EQ(Tevra_MemoryManagement::GetLiveBlockCount(), uBlocksAtStart);
+
+        // Usable again after a new start.
+        xList.Initialise(2);
+        xList.Add(&xThings[5]);
+        EXPECT_EQ(xList.FindObject(xThings[5].m_uGuid), &xThings[5]);
+        EXPECT_EQ(Walk(xList, false), (std::vector<u32>{xThings[5].m_uGuid}));
+    }
+    EXPECT_EQ(Tevra_MemoryManagement::GetLiveBlockCount(), uBlocksAtStart);
 }

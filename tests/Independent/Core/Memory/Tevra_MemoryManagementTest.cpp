@@ -5,6 +5,7 @@
 #include "Support/TempCurrentDirectory.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -371,6 +372,83 @@ TEST(Tevra_MemoryManagement, TheFirstThreadAndLaterOnesAllocateAtOnce)
         xThread.join();
     EXPECT_EQ(MM::GetLiveBlockCount(), uBlocks);
     EXPECT_EQ(MM::GetBytesOutstanding(), uBytes);
+}
+
+// Two threads hand each other blocks to free while the first also runs long stretches alone, so the lock goes
+// back and forth between shared entries and the first thread's own: no block is handed out twice (each keeps
+// the marks its maker wrote until its freer checks them), and the counts come out exact.
+TEST(Tevra_MemoryManagement, ThreadsFreeEachOthersBlocksAndTheCountsStayExact)
+{
+    constexpr u32 MAILBOX = 64;
+    constexpr int ROUNDS = 4;
+    constexpr int ALONE_PAIRS = 40000; // more than the first thread's run that takes the plain entries back
+    constexpr int SHARED_PAIRS = 20000;
+    const u32 uBlocks = MM::GetLiveBlockCount();
+    const u64 uBytes = MM::GetBytesOutstanding();
+    const u64 uEver = MM::GetBytesEverAllocated();
+
+    std::atomic<void*> aapMailbox[2][MAILBOX] = {};
+    std::atomic<int> iPhase{0};
+    std::atomic<u32> uBadMarks{0};
+    u64 auBytesTaken[2] = {0, 0};
+
+    // Takes a block of 16 to 256 bytes marked with its maker and number, leaves it for the other thread, and
+    // frees what the other thread left in the same place.
+    const auto Exchange = [&](int iSelf, int iPair) {
+        const u32 uSize = 16 + static_cast<u32>((iPair * 37 + iSelf * 11) % 241);
+        u64* puBlock = static_cast<u64*>(MM::Alloc(uSize, MM::KIND_ALLOCATE, 0, __FILE__, __LINE__, 0));
+        const u64 uMark = (static_cast<u64>(iSelf) << 32) | static_cast<u32>(iPair);
+        puBlock[0] = uMark;
+        puBlock[1] = ~uMark;
+        auBytesTaken[iSelf] += uSize;
+        void* pTheirs = aapMailbox[iSelf][iPair % MAILBOX].exchange(puBlock, std::memory_order_acq_rel);
+        pTheirs = aapMailbox[1 - iSelf][(iPair * 7) % MAILBOX].exchange(pTheirs, std::memory_order_acq_rel);
+        if (!pTheirs)
+            return;
+        const u64* puTheirs = static_cast<const u64*>(pTheirs);
+        if (puTheirs[0] != ~puTheirs[1])
+            uBadMarks.fetch_add(1, std::memory_order_relaxed);
+        MM::Free(pTheirs, MM::KIND_DEALLOCATE);
+    };
+
+    std::thread xSecond([&] {
+        for (int iRound = 0; iRound < ROUNDS; ++iRound)
+        {
+            while (iPhase.load(std::memory_order_acquire) != 2 * iRound + 1)
+                std::this_thread::yield();
+            for (int i = 0; i < SHARED_PAIRS; ++i)
+                Exchange(1, iRound * SHARED_PAIRS + i);
+            iPhase.store(2 * iRound + 2, std::memory_order_release);
+        }
+    });
+    void* apAlone[16] = {};
+    for (int iRound = 0; iRound < ROUNDS; ++iRound)
+    {
+        for (int i = 0; i < ALONE_PAIRS; ++i)
+        {
+            void*& rpBlock = apAlone[i % 16];
+            MM::Free(rpBlock, MM::KIND_DEALLOCATE);
+            const u32 uSize = 8 + static_cast<u32>(i % 200);
+            rpBlock = MM::Alloc(uSize, MM::KIND_ALLOCATE, 0, __FILE__, __LINE__, 0);
+            auBytesTaken[0] += uSize;
+        }
+        iPhase.store(2 * iRound + 1, std::memory_order_release);
+        for (int i = 0; i < SHARED_PAIRS; ++i)
+            Exchange(0, iRound * SHARED_PAIRS + i);
+        while (iPhase.load(std::memory_order_acquire) != 2 * iRound + 2)
+            std::this_thread::yield();
+    }
+    xSecond.join();
+    for (void* pBlock : apAlone)
+        MM::Free(pBlock, MM::KIND_DEALLOCATE);
+    for (auto& rapMailbox : aapMailbox)
+        for (std::atomic<void*>& rpBlock : rapMailbox)
+            MM::Free(rpBlock.exchange(nullptr), MM::KIND_DEALLOCATE);
+
+    EXPECT_EQ(uBadMarks.load(), 0u);
+    EXPECT_EQ(MM::GetLiveBlockCount(), uBlocks);
+    EXPECT_EQ(MM::GetBytesOutstanding(), uBytes);
+    EXPECT_EQ(MM::GetBytesEverAllocated() - uEver, auBytesTaken[0] + auBytesTaken[1]);
 }
 
 TEST(Tevra_MemoryManagement, DumpListsEveryLiveBlock)
