@@ -66,22 +66,7 @@ public:
     void SendToMachine(u32 uMachine, const Tevra_Message& xMessage) override
     {
         NullNetworkTransport::SendToMachine(uMachine, xMessage);
-        if (xMessage.GetMessageId() != TEVRA_MSG_BUNDLE)
-        {
-            Note(uMachine, xMessage.GetMessageId());
-            return;
-        }
-        const u8* pucData = static_cast<const u8*>(xMessage.GetConstData());
-        u32 uPosition = 0;
-        while (uPosition < xMessage.GetDataSize())
-        {
-            Tevra_MessageHeader xHeader;
-            const u32 uHeader = MessageHeader_Read(pucData + uPosition, xMessage.GetDataSize() - uPosition, xHeader);
-            if (uHeader == 0)
-                break;
-            Note(uMachine, xHeader.m_uMessageId);
-            uPosition += uHeader + xHeader.m_uDataSize;
-        }
+        BenchSupport::ForEachSentMessage(xMessage, [&](u16 uMessageId, u32) { Note(uMachine, uMessageId); });
     }
     std::vector<bool> m_xAccepted;
     std::vector<u32> m_xRespawns;

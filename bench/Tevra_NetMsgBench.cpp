@@ -16,6 +16,8 @@
 // position_error_max_m compare where it shows each human, every frame of the measured time, with where the host
 // had it a tenth of a second earlier (the records are sent in sixteenths of a metre).
 
+#include "BenchSupport.h"
+
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_ClassifiedList_System.h"
 #include "Independent/Core/Tevra_Maths.h"
@@ -257,22 +259,7 @@ public:
                                   std::vector<u8>(pucData, pucData + xMessage.GetDataSize())});
         }
         m_uDatagramBytes += xMessage.GetDataSize() + TEVRA_NET_DATAGRAM_PREFIX_SIZE + TEVRA_NET_MESSAGE_HEADER_SIZE;
-        if (xMessage.GetMessageId() != TEVRA_MSG_BUNDLE)
-        {
-            Count(xMessage.GetMessageId(), xMessage.GetDataSize());
-            return;
-        }
-        const u8* pucData = static_cast<const u8*>(xMessage.GetConstData());
-        u32 uPosition = 0;
-        while (uPosition < xMessage.GetDataSize())
-        {
-            Tevra_MessageHeader xHeader;
-            const u32 uHeader = MessageHeader_Read(pucData + uPosition, xMessage.GetDataSize() - uPosition, xHeader);
-            if (uHeader == 0)
-                break;
-            Count(xHeader.m_uMessageId, xHeader.m_uDataSize);
-            uPosition += uHeader + xHeader.m_uDataSize;
-        }
+        BenchSupport::ForEachSentMessage(xMessage, [this](u16 uMessageId, u32 uSize) { Count(uMessageId, uSize); });
     }
     void Count(u16 uMessageId, u32 uDataSize)
     {
