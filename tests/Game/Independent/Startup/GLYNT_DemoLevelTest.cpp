@@ -296,9 +296,9 @@ TEST_P(DepotHost, ABurstMeetsTheSameEntitiesOnBothKindsOfHost)
         u16 uMaterial;
     };
     // The shapes and panes are met at the same surfaces on both hosts; a living human at his posture's box on the
-    // host and at his posed body on a listen host's client, a few centimetres apart. The body's idle motion is at
-    // whatever phase the frames of the join left it, and how many frames the join takes is the network's timing
-    // (a loaded machine takes more), so the human's surface is met within 10 cm.
+    // host and at his posed body on a listen host's client, a few centimetres apart. The body is posed as the
+    // frames of his join left it, and how many frames the join takes is the network's timing (a loaded machine
+    // takes more), so the human's surface is met within 10 cm.
     constexpr f32 EXACT = 1e-4f;
     constexpr u16 NONE = Tevra_LOS_Result::NO_MATERIAL;
     const Line axBurst[] = {
