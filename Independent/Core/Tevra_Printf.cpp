@@ -290,7 +290,11 @@ void WriteText(Output<CharT>& xOut, const SourceT* pxText, u32 uCount, const For
     if (pxText)
         xOut.Append(pxText, uLength);
     else
-        xOut.Append(s_acNull, uLength);
+    {
+        // Six characters: put one by one, which also keeps the compiler from weighing a long copy out of them.
+        for (u32 u = 0; u < uLength; ++u)
+            xOut.Put(ToOutput<CharT>(s_acNull[u]));
+    }
     if (bPadAfter)
         xOut.Repeat(xSpec.bZero ? '0' : ' ', uPadding);
 }

@@ -216,8 +216,8 @@ TEST(Tevra_Huffman, RoundTripsEveryKindOfData)
     std::shuffle(xDeepCodes.begin(), xDeepCodes.end(), xRandom);
     // Halves that compress very differently: a lane that decodes one half fills its share of the output long
     // before (or after) the average says.
-    std::vector<u8> xZerosThenRandom(100000, 0);
-    xZerosThenRandom.insert(xZerosThenRandom.end(), xRandomBytes.begin(), xRandomBytes.begin() + 100000);
+    std::vector<u8> xZerosThenRandom(200000, 0);
+    std::copy(xRandomBytes.begin(), xRandomBytes.begin() + 100000, xZerosThenRandom.begin() + 100000);
     std::vector<u8> xRandomThenZeros(xRandomBytes.begin(), xRandomBytes.begin() + 100000);
     xRandomThenZeros.resize(300000, 0);
 
