@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <numeric>
 #include <epoxy/gl.h>
 
 namespace
@@ -1168,19 +1169,56 @@ bool Tevra_GL_Device::CreateDepthTexture(u32 uWidth, u32 uHeight, eTevra_D3DForm
 
 bool Tevra_GL_Device::StretchBackBuffer(Tevra_D3DHandle uTexture)
 {
+    const State& rxState = *m_pxState;
+    if (uTexture == 0 || uTexture >= MAX_TEXTURES || rxState.axTextures[uTexture].uId == 0)
+        return false;
+    const Texture& rxTexture = rxState.axTextures[uTexture];
+    return StretchBackBufferPart(uTexture, 0, 0, rxTexture.uWidth, rxTexture.uHeight);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_GL_Device::StretchBackBufferPart
+//   An unfiltered stretch maps texel t to the back buffer's pixel floor((t + 0.5) x source / target). Along each
+//   axis the mapping repeats every target / gcd texels, which then cover source / gcd whole pixels: a part whose
+//   edges fall on that step is copied by a blit of whole pixels at the same scale, so each texel reads the same
+//   pixel as in the whole copy.
+// ---------------------------------------------------------------------------------------------------------------
+bool Tevra_GL_Device::StretchBackBufferPart(Tevra_D3DHandle uTexture, u32 uX0, u32 uY0, u32 uX1, u32 uY1)
+{
     State& rxState = *m_pxState;
     if (uTexture == 0 || uTexture >= MAX_TEXTURES || rxState.axTextures[uTexture].uId == 0)
         return false;
     const Texture& rxTexture = rxState.axTextures[uTexture];
+    if (m_uBackBufferWidth == 0 || m_uBackBufferHeight == 0 || rxTexture.uWidth == 0 || rxTexture.uHeight == 0)
+        return false;
+    uX1 = std::min(uX1, rxTexture.uWidth);
+    uY1 = std::min(uY1, rxTexture.uHeight);
+    if (uX0 >= uX1 || uY0 >= uY1)
+        return true;
+    // Along one axis: the part's texel edges grown to whole steps, and the pixels they cover.
+    struct Span
+    {
+        GLint iTarget0, iTarget1, iSource0, iSource1;
+    };
+    const auto Align = [](u32 uFirst, u32 uEnd, u32 uTarget, u32 uSource) {
+        const u32 uCommon = std::gcd(uTarget, uSource);
+        const u32 uTargetStep = uTarget / uCommon;
+        const u32 uSourceStep = uSource / uCommon;
+        const u32 uFirstStep = uFirst / uTargetStep;
+        const u32 uEndStep = (uEnd + uTargetStep - 1) / uTargetStep;
+        return Span{static_cast<GLint>(uFirstStep * uTargetStep), static_cast<GLint>(uEndStep * uTargetStep),
+                    static_cast<GLint>(uFirstStep * uSourceStep), static_cast<GLint>(uEndStep * uSourceStep)};
+    };
+    const Span xX = Align(uX0, uX1, rxTexture.uWidth, m_uBackBufferWidth);
+    const Span xY = Align(uY0, uY1, rxTexture.uHeight, m_uBackBufferHeight);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, rxState.uCopyFramebuffer);
     glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, rxTexture.uId, 0);
     const bool bComplete = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     if (bComplete)
     {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, rxState.uBackBufferFramebuffer);
-        glBlitFramebuffer(0, 0, static_cast<GLint>(m_uBackBufferWidth), static_cast<GLint>(m_uBackBufferHeight), 0, 0,
-                          static_cast<GLint>(rxTexture.uWidth), static_cast<GLint>(rxTexture.uHeight),
-                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBlitFramebuffer(xX.iSource0, xY.iSource0, xX.iSource1, xY.iSource1, xX.iTarget0, xY.iTarget0, xX.iTarget1,
+                          xY.iTarget1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
     glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
     SetDepthStencilSurface(rxState.uDepthSurface);

@@ -84,6 +84,7 @@ public:
     bool CreateDepthTexture(u32 uWidth, u32 uHeight, eTevra_D3DFormat eFormat, Tevra_D3DHandle& ruTexture,
                             Tevra_D3DHandle& ruSurface) override;
     bool StretchBackBuffer(Tevra_D3DHandle uTexture) override;
+    bool StretchBackBufferPart(Tevra_D3DHandle uTexture, u32 uX0, u32 uY0, u32 uX1, u32 uY1) override;
     bool ReadPixels(u32 uX, u32 uY, u32 uWidth, u32 uHeight, u8* pucRGBA) override;
 
     Tevra_D3DHandle CreateVertexBuffer(u32 uBytes, bool bDynamic) override;

@@ -303,6 +303,14 @@ public:
                                     Tevra_D3DHandle& ruSurface) = 0;
     // Copies the whole back buffer into a render-target texture, scaled to its size, unfiltered.
     virtual bool StretchBackBuffer(Tevra_D3DHandle uTexture) = 0;
+    // The same copy limited to the texture's texels [uX0, uX1) x [uY0, uY1), grown outwards to whole steps of the
+    // scale so that every texel written holds exactly what the whole copy writes there; texels outside keep what
+    // they held. A device that cannot copy a part copies the whole.
+    virtual bool StretchBackBufferPart(Tevra_D3DHandle uTexture, u32 uX0, u32 uY0, u32 uX1, u32 uY1)
+    {
+        (void)uX0, (void)uY0, (void)uX1, (void)uY1;
+        return StretchBackBuffer(uTexture);
+    }
     // Reads a rectangle of the current render target as 8-bit RGBA, rows from the top.
     virtual bool ReadPixels(u32 uX, u32 uY, u32 uWidth, u32 uHeight, u8* pucRGBA) = 0;
 

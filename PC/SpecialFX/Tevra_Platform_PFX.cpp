@@ -16,7 +16,10 @@
 #include "PC/Rendering/Tevra_Render_States.h"
 #include "PC/SpecialFX/Tevra_Platform_PFX_Vertices.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -80,6 +83,19 @@ f32 s_fHeatHazePhase = 0.0f;
 bool s_bPassOpen = false;
 bool s_bHeatHazePassOpen = false;
 bool s_bCallbacksAdded = false;
+
+// The heat haze's quads are held until the pass ends: the copy of the picture then covers only the rectangle they
+// can read, and none is made when no quad was kept.
+struct HazeDraw
+{
+    f32 afViewProjection[16]; // the camera's view x projection, column by column (vertex constants c0..c3)
+    u32 uCamera;
+    s32 iZFunc;
+    u32 uFirstVertex;
+    u32 uParticles;
+};
+std::vector<Tevra_PFX_Vertex> s_axHazeVertices;
+std::vector<HazeDraw> s_axHazeDraws;
 
 Tevra_Platform_PFX::BatchObserver s_pfnObserver = nullptr;
 void* s_pObserverUser = nullptr;
@@ -177,16 +193,14 @@ bool EnsureCapture()
     return TEVRA_VERIFY(s_xObjects.uCapture, "Backbuffer capture texture missing");
 }
 
-// Vertex constants c0..c3: the current camera's view x projection, column by column.
-void SetHeatHazeTransform()
+// The current camera's view x projection, column by column (the haze's vertex constants c0..c3).
+void GetHeatHazeTransform(f32 (&rafColumns)[16])
 {
     const Tevra_D3DMatrix xViewProjection =
         Tevra_Direct3D::BuildViewMatrix().Multiply(Tevra_Direct3D::BuildProjectionMatrix());
-    f32 afColumns[16];
     for (u32 uColumn = 0; uColumn < 4; ++uColumn)
         for (u32 uRow = 0; uRow < 4; ++uRow)
-            afColumns[uColumn * 4 + uRow] = xViewProjection.m[uRow][uColumn];
-    Device()->SetVertexShaderConstantF(0, afColumns, 4);
+            rafColumns[uColumn * 4 + uRow] = xViewProjection.m[uRow][uColumn];
 }
 
 void SetSampler(u32 uStage, eTevra_D3DAddress eAddress)
@@ -195,13 +209,14 @@ void SetSampler(u32 uStage, eTevra_D3DAddress eAddress)
                                                        eTevra_D3DFilter::None, eAddress, eAddress, 1});
 }
 
+// The pass's states and constants; the copy of the picture is made when the pass ends (DrawHeldHaze).
 void BeginHeatHazePass()
 {
     Tevra_Render_States& rxStates = Tevra_Render_States::Get();
-    if (!EnsureCapture() || !Device()->StretchBackBuffer(s_xObjects.uCapture))
+    if (!EnsureCapture())
         return;
-    Device()->SetTexture(2, s_xObjects.uCapture);
-    rxStates.MarkTextureStale(2);
+    s_axHazeVertices.clear();
+    s_axHazeDraws.clear();
     rxStates.RequestTextureIndex(1, LookUpTexture(Tevra_Platform_PFX::NOISE_TEXTURE, s_iNoiseTexture));
     Tevra_Direct3D_Shaders::SetVertexShader(HEAT_HAZE_VERTEX_SHADER, true);
     Tevra_Direct3D_Shaders::SetPixelShader(HEAT_HAZE_PIXEL_SHADER);
@@ -215,7 +230,6 @@ void BeginHeatHazePass()
     s_fHeatHazePhase += Tevra_Timers::GetGameFrameTime() * Tevra_Platform_PFX::HEAT_HAZE_PHASE_RATE;
     if (s_fHeatHazePhase > 1.0f)
         s_fHeatHazePhase -= 1.0f;
-    SetHeatHazeTransform();
     const f32 afDistortion[4] = {Tevra_Platform_PFX::HEAT_HAZE_DISTORTION_PIXELS / static_cast<f32>(Device()->GetBackBufferWidth()),
                                  Tevra_Platform_PFX::HEAT_HAZE_DISTORTION_PIXELS / static_cast<f32>(Device()->GetBackBufferHeight()),
                                  0.0f, 0.0f};
@@ -223,6 +237,58 @@ void BeginHeatHazePass()
     SetSampler(1, eTevra_D3DAddress::Wrap);
     SetSampler(2, eTevra_D3DAddress::Clamp);
     s_bHeatHazePassOpen = true;
+}
+
+// The capture's texels [x0, x1) x [y0, y1) the held quads can read: their corners on the screen (u from clip x,
+// v from clip y as the haze's vertex program maps them), widened by the farthest the noise moves a read and by
+// the filter's reach. A corner at or behind the camera's plane can reach anywhere: the whole copy.
+struct CaptureRect
+{
+    u32 uX0, uY0, uX1, uY1;
+};
+CaptureRect GetHazeCaptureRect(u32 uSize)
+{
+    const CaptureRect xWhole = {0, 0, uSize, uSize};
+    f32 fMinU = 1.0f, fMinV = 1.0f, fMaxU = 0.0f, fMaxV = 0.0f;
+    for (const HazeDraw& rxDraw : s_axHazeDraws)
+    {
+        const f32* pfC = rxDraw.afViewProjection;
+        const u32 uEnd = rxDraw.uFirstVertex + rxDraw.uParticles * Vertices::VERTICES_PER_PARTICLE;
+        for (u32 uVertex = rxDraw.uFirstVertex; uVertex < uEnd; ++uVertex)
+        {
+            const Tevra_PFX_Vertex& rxVertex = s_axHazeVertices[uVertex];
+            const f32 fX = rxVertex.m_fX, fY = rxVertex.m_fY, fZ = rxVertex.m_fZ;
+            const f32 fClipX = fX * pfC[0] + fY * pfC[1] + fZ * pfC[2] + pfC[3];
+            const f32 fClipY = fX * pfC[4] + fY * pfC[5] + fZ * pfC[6] + pfC[7];
+            const f32 fClipW = fX * pfC[12] + fY * pfC[13] + fZ * pfC[14] + pfC[15];
+            if (!(fClipW > 1.0e-4f))
+                return xWhole;
+            const f32 fU = 0.5f + 0.5f * fClipX / fClipW;
+            const f32 fV = 0.5f - 0.5f * fClipY / fClipW;
+            if (!std::isfinite(fU) || !std::isfinite(fV))
+                return xWhole;
+            fMinU = std::min(fMinU, fU);
+            fMaxU = std::max(fMaxU, fU);
+            fMinV = std::min(fMinV, fV);
+            fMaxV = std::max(fMaxV, fV);
+        }
+    }
+    if (fMinU > fMaxU || fMinV > fMaxV)
+        return CaptureRect{0, 0, 0, 0};
+    // The noise moves a read by at most half the distortion; the filter reads one texel either side. Two texels
+    // more cover the rounding of the rasteriser and the interpolation.
+    const f32 fSize = static_cast<f32>(uSize);
+    const f32 fMarginU = 0.5f * Tevra_Platform_PFX::HEAT_HAZE_DISTORTION_PIXELS * fSize /
+                             static_cast<f32>(Device()->GetBackBufferWidth()) +
+                         3.0f;
+    const f32 fMarginV = 0.5f * Tevra_Platform_PFX::HEAT_HAZE_DISTORTION_PIXELS * fSize /
+                             static_cast<f32>(Device()->GetBackBufferHeight()) +
+                         3.0f;
+    const auto Texel = [fSize](f32 fCoordinate) { return static_cast<u32>(std::clamp(fCoordinate, 0.0f, fSize)); };
+    return CaptureRect{Texel(std::floor(std::clamp(fMinU, 0.0f, 1.0f) * fSize - fMarginU)),
+                       Texel(std::floor(std::clamp(fMinV, 0.0f, 1.0f) * fSize - fMarginV)),
+                       Texel(std::ceil(std::clamp(fMaxU, 0.0f, 1.0f) * fSize + fMarginU)),
+                       Texel(std::ceil(std::clamp(fMaxV, 0.0f, 1.0f) * fSize + fMarginV))};
 }
 
 // One batch's quads into the stream, drawn.
@@ -238,6 +304,35 @@ void DrawBatch(const Tevra_PFX_Vertex* pxVertices, u32 uKept)
     pxDevice->SetIndices(s_xObjects.uIndexBuffer);
     pxDevice->DrawIndexedPrimitive(eTevra_D3DPrimitive::TriangleList, 0, 0, uKept * Vertices::VERTICES_PER_PARTICLE,
                                    0, 2 * uKept);
+}
+
+// The held haze quads: the picture behind them copied, then each batch drawn with its camera as it was given.
+void DrawHeldHaze()
+{
+    if (s_axHazeDraws.empty())
+        return;
+    const CaptureRect xRect = GetHazeCaptureRect(s_xObjects.uCaptureSize);
+    if (xRect.uX0 < xRect.uX1 && xRect.uY0 < xRect.uY1 &&
+        Device()->StretchBackBufferPart(s_xObjects.uCapture, xRect.uX0, xRect.uY0, xRect.uX1, xRect.uY1))
+    {
+        Tevra_Render_States& rxStates = Tevra_Render_States::Get();
+        Device()->SetTexture(2, s_xObjects.uCapture);
+        rxStates.MarkTextureStale(2);
+        const u32 uPreviousCamera = Tevra_Camera::GetCurrentCameraIndex();
+        for (const HazeDraw& rxDraw : s_axHazeDraws)
+        {
+            if (Tevra_Camera::GetCurrentCameraIndex() != rxDraw.uCamera)
+                Tevra_Camera::SetCurrentCamera(rxDraw.uCamera);
+            Tevra_Direct3D::SetCameraViewport();
+            Device()->SetVertexShaderConstantF(0, rxDraw.afViewProjection, 4);
+            rxStates.RequestZFunc(rxDraw.iZFunc);
+            DrawBatch(&s_axHazeVertices[rxDraw.uFirstVertex], rxDraw.uParticles);
+        }
+        if (uPreviousCamera < TEVRA_MAX_NO_OF_CAMERAS && Tevra_Camera::GetCurrentCameraIndex() != uPreviousCamera)
+            Tevra_Camera::SetCurrentCamera(uPreviousCamera);
+    }
+    s_axHazeVertices.clear();
+    s_axHazeDraws.clear();
 }
 } // namespace
 
@@ -327,6 +422,8 @@ void Tevra_Platform_PFX::EndRender()
     if (!Device() || !s_bPassOpen)
         return;
     Tevra_Render_States& rxStates = Tevra_Render_States::Get();
+    if (s_bHeatHazePassOpen)
+        DrawHeldHaze();
     rxStates.RequestZWriteEnable(true);
     if (s_bHeatHazePassOpen)
         rxStates.SetTexture(2, Tevra_Render_States::TEXTURE_NONE);
@@ -349,6 +446,7 @@ void Tevra_Platform_PFX::DrawParticles(Tevra_PFX_Effect& rxEffect, const Tevra_P
         !TEVRA_VERIFY(pxTemplate, "Null particle template pointer given") || uCount == 0)
         return;
     const bool bDraw = s_bPassOpen && Device();
+    const s32 iZFunc = (rxEffect.GetFlags() & Tevra_PFX_Effect::FLAG_DEPTH_ALWAYS) ? DEPTH_ALWAYS : DEPTH_LESS_EQUAL;
     if (bDraw)
     {
         Tevra_Render_States& rxStates = Tevra_Render_States::Get();
@@ -361,8 +459,8 @@ void Tevra_Platform_PFX::DrawParticles(Tevra_PFX_Effect& rxEffect, const Tevra_P
             Device()->SetPixelShaderConstantF(0, afPath, 1);
             rxStates.RequestBlendMode(static_cast<s32>(pxTemplate->m_uBlendMode));
         }
-        rxStates.RequestZFunc((rxEffect.GetFlags() & Tevra_PFX_Effect::FLAG_DEPTH_ALWAYS) ? DEPTH_ALWAYS
-                                                                                          : DEPTH_LESS_EQUAL);
+        if (!s_bHeatHazePassOpen)
+            rxStates.RequestZFunc(iZFunc);
     }
 
     const u32 uInView = rxEffect.GetVisibilityMask(true);
@@ -373,12 +471,11 @@ void Tevra_Platform_PFX::DrawParticles(Tevra_PFX_Effect& rxEffect, const Tevra_P
         if (!((uInView >> uCamera) & 1))
             continue;
         Tevra_Camera::SetCurrentCamera(uCamera);
-        if (bDraw)
-        {
+        f32 afViewProjection[16] = {};
+        if (bDraw && s_bHeatHazePassOpen)
+            GetHeatHazeTransform(afViewProjection);
+        else if (bDraw)
             Tevra_Direct3D::SetCameraViewport();
-            if (s_bHeatHazePassOpen)
-                SetHeatHazeTransform();
-        }
         const Vertices::View xView = Vertices::GetCurrentView();
         for (u32 uFirst = 0; uFirst < uCount; uFirst += Vertices::BATCH_PARTICLES)
         {
@@ -390,7 +487,15 @@ void Tevra_Platform_PFX::DrawParticles(Tevra_PFX_Effect& rxEffect, const Tevra_P
                 continue;
             if (s_pfnObserver)
                 s_pfnObserver(axVertices, uKept * Vertices::VERTICES_PER_PARTICLE, *pxTemplate, uCamera, s_pObserverUser);
-            if (bDraw)
+            if (bDraw && s_bHeatHazePassOpen)
+            {
+                HazeDraw xDraw = {{}, uCamera, iZFunc, static_cast<u32>(s_axHazeVertices.size()), uKept};
+                std::memcpy(xDraw.afViewProjection, afViewProjection, sizeof(afViewProjection));
+                s_axHazeDraws.push_back(xDraw);
+                s_axHazeVertices.insert(s_axHazeVertices.end(), axVertices,
+                                        axVertices + uKept * Vertices::VERTICES_PER_PARTICLE);
+            }
+            else if (bDraw)
                 DrawBatch(axVertices, uKept);
             Tevra_Render::AddPolygons(2 * uKept, 3, Tevra_Render::POLYGON_COUNTER_MESHES);
         }
