@@ -9,6 +9,7 @@
 // Every repetition starts the host afresh and leaves the engine as it found it.
 
 #include "BenchSupport.h"
+#include "GameBenchSupport.h"
 
 #include "Game/Independent/Entity/Actor/Human/GLYNT_PlayerStateProperties.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
@@ -18,7 +19,6 @@
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
 #include "Game/Independent/Rules/GLYNT_Mission_Table.h"
 #include "Game/Independent/Startup/GLYNT_Core.h"
-#include "Game/Independent/Startup/GLYNT_GameHooks.h"
 #include "Game/Independent/Startup/GLYNT_Game_State.h"
 #include "Independent/Core/Tevra_Platform.h"
 #include "Independent/Core/Tevra_Timers.h"
@@ -198,10 +198,7 @@ void BM_DedicatedHost(benchmark::State& rxState)
     DedicatedHostTransport xTransport(uClients);
     Tevra_Network::SetTransport(&xTransport);
 
-    Tevra_Core::PreInitialise();
-    GLYNT_Core::PreInit();
-    Tevra_Core::Initialise();
-    GLYNT_Core::Init();
+    BenchSupport::StartGame();
     GLYNT_Core_Data& rxCoreData = GLYNT_Core_Data::Get();
     rxCoreData.SetNumLocalPlayers(0);
     rxCoreData.SetMaxPlayers(uClients);
@@ -262,11 +259,7 @@ void BM_DedicatedHost(benchmark::State& rxState)
     rxState.counters["sent_bytes_per_client_s"] =
         uFrames ? static_cast<f64>(xTransport.m_uBytesSent - uBytesStart) / (fGameSeconds * uClients) : 0.0;
 
-    Tevra_Entity_System::Shutdown();
-    GLYNT_Core::Shutdown();
-    Tevra_Core::Shutdown();
-    // The game's hooks go with it, so that the benchmarks after this one start from a bare engine.
-    GLYNT_GameHooks::Remove();
+    BenchSupport::StopGame();
     Tevra_Network::SetTransport(nullptr);
     Tevra_Platform_Render::SetNoDevice(false);
     Tevra_DirectSound::SetOutput(Tevra_DirectSound::OUTPUT_DEFAULT_DEVICE);

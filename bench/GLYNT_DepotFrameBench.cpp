@@ -16,10 +16,11 @@
 // Reported: "fps" (wall-clock frames a second, as llvmpipe draws on threads of its own), and per frame the
 // device's "draw_calls", "state_changes" and "passes".
 
+#include "GameBenchSupport.h"
+
 #include "Game/Independent/Multiplayer/GLYNT_Multiplayer_SpawnSystem.h"
 #include "Game/Independent/Platform/GLYNT_Platform.h"
 #include "Game/Independent/Startup/GLYNT_Core.h"
-#include "Game/Independent/Startup/GLYNT_GameHooks.h"
 #include "Game/Independent/Startup/GLYNT_Core_State.h"
 #include "Game/Independent/Startup/GLYNT_Game_State.h"
 #include "Independent/Core/Tevra_Platform.h"
@@ -135,10 +136,7 @@ void BM_DepotFrame(benchmark::State& rxState)
         Tevra_PlatformPath::SetDataRoot(nullptr);
         return;
     }
-    Tevra_Core::PreInitialise();
-    GLYNT_Core::PreInit();
-    Tevra_Core::Initialise();
-    GLYNT_Core::Init();
+    BenchSupport::StartGame();
     GLYNT_Core::SetEnvironmentPath("Depot");
     for (u32 u = 0; u < 1000 && GLYNT_Core_State::GetState() != GLYNT_Core_State::GLYNT_GAMECONNECTION_JOINED; ++u)
         PlayFrame(rxView, ~0u);
@@ -175,9 +173,7 @@ void BM_DepotFrame(benchmark::State& rxState)
         rxState.counters["passes"] = static_cast<double>(rxAfter.uPasses - xBefore.uPasses) / dFrames;
     }
 
-    GLYNT_Core::Shutdown();
-    Tevra_Core::Shutdown();
-    GLYNT_GameHooks::Remove();
+    BenchSupport::StopGame();
     Tevra_Windows::DestroyMainWindow();
     Tevra_PlatformClock::SetCounterOverride(nullptr);
     GLYNT_Multiplayer_SpawnSystem::SetFirstStarts(nullptr, 0);

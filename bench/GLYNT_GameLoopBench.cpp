@@ -4,9 +4,10 @@
 // the program has. Reported as "fps", with the number of server entities the frame holds ("server_entities").
 // Every repetition starts the game afresh and plays the same level.
 
+#include "GameBenchSupport.h"
+
 #include "Game/Independent/Startup/GLYNT_Core.h"
 #include "Game/Independent/Startup/GLYNT_Core_State.h"
-#include "Game/Independent/Startup/GLYNT_GameHooks.h"
 #include "Game/Independent/Rules/GLYNT_Mission_Table.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
@@ -30,10 +31,7 @@ bool PlaysTheDemoLevel()
 void BM_GameLoopOnTheDemoLevel(benchmark::State& rxState)
 {
     Tevra_PlatformPath::SetDataRoot(GLYNT_DATA_DIR);
-    Tevra_Core::PreInitialise();
-    GLYNT_Core::PreInit();
-    Tevra_Core::Initialise();
-    GLYNT_Core::Init();
+    BenchSupport::StartGame();
     GLYNT_Core::SetEnvironmentPath("Depot");
     for (u32 u = 0; u < 1000 && GLYNT_Core_State::GetState() != GLYNT_Core_State::GLYNT_GAMECONNECTION_JOINED; ++u)
         GLYNT_Core::Update();
@@ -53,9 +51,7 @@ void BM_GameLoopOnTheDemoLevel(benchmark::State& rxState)
         Tevra_Entity_System::IsInitialised() ? Tevra_Entity_System::GetNumberOfServerEntities() : 0;
     rxState.counters["server_entities"] = static_cast<double>(uEntities);
 
-    GLYNT_Core::Shutdown();
-    Tevra_Core::Shutdown();
-    GLYNT_GameHooks::Remove();
+    BenchSupport::StopGame();
     Tevra_Assert::SetIgnoreAll(false);
     Tevra_PlatformPath::SetDataRoot(nullptr);
 }

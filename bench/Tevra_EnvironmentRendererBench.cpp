@@ -7,8 +7,9 @@
 // The argument picks the renderer: 0 the standard one, 1 the high-end one. Reported as "frame_ms" (wall-clock time,
 // as llvmpipe draws on threads of its own) with the polygons one picture drew ("polygons").
 
+#include "GameBenchSupport.h"
+
 #include "Game/Independent/Startup/GLYNT_Core.h"
-#include "Game/Independent/Startup/GLYNT_GameHooks.h"
 #include "Game/Independent/Startup/GLYNT_Core_State.h"
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Core/Tevra_VirtualScreen.h"
@@ -41,10 +42,7 @@ void BM_EnvironmentRenderersOnTheDemoLevel(benchmark::State& rxState)
         Tevra_PlatformPath::SetDataRoot(nullptr);
         return;
     }
-    Tevra_Core::PreInitialise();
-    GLYNT_Core::PreInit();
-    Tevra_Core::Initialise();
-    GLYNT_Core::Init();
+    BenchSupport::StartGame();
     // The level's geometry is loaded for the renderer in use, so the renderer is chosen before the level loads.
     Tevra_Render::SetHighEndEnvironment(bHighEnd);
     GLYNT_Core::SetEnvironmentPath("Depot");
@@ -76,9 +74,7 @@ void BM_EnvironmentRenderersOnTheDemoLevel(benchmark::State& rxState)
     // What one picture drew (the frame's counters live until the next frame starts).
     rxState.counters["polygons"] = static_cast<double>(Tevra_Render::GetFramePolygonTotal());
 
-    GLYNT_Core::Shutdown();
-    Tevra_Core::Shutdown();
-    GLYNT_GameHooks::Remove();
+    BenchSupport::StopGame();
     Tevra_Windows::DestroyMainWindow();
     Tevra_VirtualScreen::Set(Tevra_VirtualScreen::DEFAULT_WIDTH, Tevra_VirtualScreen::DEFAULT_HEIGHT);
     Tevra_Assert::SetIgnoreAll(false);
