@@ -126,7 +126,7 @@ public:
     }
 };
 
-constexpr s64 ENTITY_COUNTS[] = {1000, 2000, 5000, 10000, 20000};
+constexpr s64 ENTITY_COUNTS[] = {1000, 2000, 5000, 10000, 14000, 16000, 20000};
 
 void EntityCounts(benchmark::internal::Benchmark* pxBenchmark)
 {

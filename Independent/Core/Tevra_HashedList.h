@@ -4,9 +4,11 @@
 //
 // The buckets give the walking order. Lookups by GUID go through an index beside them, sized to the number of
 // GUIDs listed (it doubles as the list grows), so a lookup costs the same with ten objects or ten thousand
-// whatever the bucket count: an open-addressed table from each listed GUID to the newest node with that GUID and
-// the number of nodes that have it. Each node keeps the GUID its object had when it was added, so a lookup that
-// misses never reads an object; an object's GUID must not change while it is listed.
+// whatever the bucket count: an open-addressed table from each listed GUID to the newest object with that GUID
+// and the number of nodes that have it. A slot is 16 bytes and holds the object itself, so a lookup that hits
+// reads one slot and then the object, never a node; the newest node of each slot is kept in a second array of the
+// same length that only adding and removing read. Each slot and node keeps the GUID its object had when it was
+// added, so a lookup that misses never reads an object; an object's GUID must not change while it is listed.
 //
 // Nodes come from blocks the list keeps: a removed node goes on a free list for the next add, and the blocks
 // are given back when the list is shut down (or initialised again), so adding and removing cost no trip to the
@@ -80,6 +82,7 @@ public:
         m_uBucketCount = 0;
         m_uCount = 0;
         m_pxIndex = nullptr;
+        m_ppxIndexNodes = nullptr;
         m_uIndexSlots = 0;
         m_uIndexUsed = 0;
     }
@@ -119,10 +122,11 @@ public:
             }
             else
             {
-                *pxSlot = IndexSlot{uGuid, 1, nullptr};
+                pxSlot->m_uGuid = uGuid;
+                pxSlot->m_uNodes = 1;
                 ++m_uIndexUsed;
             }
-            pxSlot->m_pxNewest = pxNode;
+            SetNewest(pxSlot, pxNode);
         }
         return pxNode;
     }
@@ -164,9 +168,9 @@ public:
         const IndexSlot* pxSlot = FindSlot(uGuid);
         if (!pxSlot)
             return nullptr;
-        Node* pxNode = pxSlot->m_pxNewest;
-        if (!IsSkipped(pxNode->m_pxObject, bSkipDestroyed))
-            return pxNode->m_pxObject;
+        if (!IsSkipped(pxSlot->m_pxNewest, bSkipDestroyed))
+            return pxSlot->m_pxNewest;
+        Node* pxNode = NewestNodeOf(pxSlot);
         // Older nodes with the same GUID follow the newest in its bucket.
         for (u32 uLeft = pxSlot->m_uNodes - 1; uLeft > 0; --uLeft)
         {
@@ -243,13 +247,22 @@ public:
     };
 
 private:
-    // One listed GUID: the newest node with it and how many nodes have it. An empty slot has no node.
+    // One listed GUID: the object of the newest node with it and how many nodes have it. An empty slot has no
+    // object. The newest node itself is at the same position of the node array (m_ppxIndexNodes).
     struct IndexSlot
     {
+        T* m_pxNewest;
         u32 m_uGuid;
         u32 m_uNodes;
-        Node* m_pxNewest;
     };
+    static_assert(sizeof(IndexSlot) == 16 || sizeof(void*) != 8, "index slots are meant to be 16 bytes");
+
+    Node* NewestNodeOf(const IndexSlot* pxSlot) const { return m_ppxIndexNodes[pxSlot - m_pxIndex]; }
+    void SetNewest(IndexSlot* pxSlot, Node* pxNode)
+    {
+        pxSlot->m_pxNewest = pxNode->m_pxObject;
+        m_ppxIndexNodes[pxSlot - m_pxIndex] = pxNode;
+    }
 
     // A block of nodes taken from the heap at once; the nodes follow the header.
     struct NodeBlock
@@ -366,7 +379,7 @@ private:
             if (IndexSlot* pxSlot = FindSlot(uGuid))
             {
                 *ppxSlot = pxSlot;
-                Node* pxNode = pxSlot->m_pxNewest;
+                Node* pxNode = NewestNodeOf(pxSlot);
                 for (u32 uLeft = pxSlot->m_uNodes;;)
                 {
                     if (pxNode->m_pxObject == pxObject)
@@ -383,25 +396,38 @@ private:
         return nullptr;
     }
 
-    // Makes sure the index has room for one more GUID at most half full, doubling it when not.
+    // Makes sure the index has room for one more GUID at most two thirds full, doubling it when not. (Linear
+    // probing stays short at that load, and the table stays half the size a half-full one would have.) The slots
+    // and the node array are one allocation, the nodes after the slots.
     bool ReserveIndexSlot()
     {
-        if (m_pxIndex && (m_uIndexUsed + 1) * 2 <= m_uIndexSlots)
+        if (m_pxIndex && (m_uIndexUsed + 1) * 3 <= m_uIndexSlots * 2)
             return true;
         const u32 uSlots = m_pxIndex ? m_uIndexSlots * 2 : FIRST_INDEX_SLOTS;
-        void* pIndex = Tevra_OperatorNewArray(uSlots * sizeof(IndexSlot), __FILE__, __LINE__, 0);
+        void* pIndex = Tevra_OperatorNewArray(uSlots * (sizeof(IndexSlot) + sizeof(Node*)), __FILE__, __LINE__, 0);
         if (!pIndex)
             return false;
         IndexSlot* pxOld = m_pxIndex;
+        Node** ppxOldNodes = m_ppxIndexNodes;
         const u32 uOldSlots = m_uIndexSlots;
         m_pxIndex = static_cast<IndexSlot*>(pIndex);
+        m_ppxIndexNodes = reinterpret_cast<Node**>(m_pxIndex + uSlots);
         m_uIndexSlots = uSlots;
         m_uIndexShift = 32 - static_cast<u32>(__builtin_ctz(uSlots));
         for (u32 u = 0; u < uSlots; ++u)
-            m_pxIndex[u] = IndexSlot{0, 0, nullptr};
+        {
+            m_pxIndex[u] = IndexSlot{nullptr, 0, 0};
+            m_ppxIndexNodes[u] = nullptr;
+        }
         for (u32 u = 0; u < uOldSlots; ++u)
+        {
             if (pxOld[u].m_pxNewest)
-                *EmptySlotFor(pxOld[u].m_uGuid) = pxOld[u];
+            {
+                IndexSlot* pxSlot = EmptySlotFor(pxOld[u].m_uGuid);
+                *pxSlot = pxOld[u];
+                m_ppxIndexNodes[pxSlot - m_pxIndex] = ppxOldNodes[u];
+            }
+        }
         if (pxOld)
             Tevra_OperatorDeleteArray(pxOld);
         return true;
@@ -423,8 +449,8 @@ private:
             return;
         if (--pxSlot->m_uNodes > 0)
         {
-            if (pxSlot->m_pxNewest == pxNode)
-                pxSlot->m_pxNewest = NextWithGuid(pxNode);
+            if (NewestNodeOf(pxSlot) == pxNode)
+                SetNewest(pxSlot, NextWithGuid(pxNode));
             return;
         }
         // The last node with the GUID: the slot empties, and the slots after it in the same run move back so
@@ -440,9 +466,11 @@ private:
             if (bStays)
                 continue;
             m_pxIndex[uHole] = m_pxIndex[uSlot];
+            m_ppxIndexNodes[uHole] = m_ppxIndexNodes[uSlot];
             uHole = uSlot;
         }
-        m_pxIndex[uHole] = IndexSlot{0, 0, nullptr};
+        m_pxIndex[uHole] = IndexSlot{nullptr, 0, 0};
+        m_ppxIndexNodes[uHole] = nullptr;
         --m_uIndexUsed;
     }
 
@@ -450,6 +478,7 @@ private:
     u32 m_uBucketCount = 0;
     u32 m_uCount = 0;
     IndexSlot* m_pxIndex = nullptr;
+    Node** m_ppxIndexNodes = nullptr;
     u32 m_uIndexSlots = 0;
     u32 m_uIndexShift = 32;
     u32 m_uIndexUsed = 0;
