@@ -4,6 +4,7 @@
 #include "Independent/Core/Tevra_Maths.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_Network.h"
 
@@ -93,6 +94,7 @@ void Tevra_StaticMessage_System::Reset()
     s_xHandler.ClearSet(0);
     s_xHandler.ClearSet(1);
     s_xHandler.ClearDelayedMessages();
+    s_xHandler.m_bCascadeCutReported = false;
 }
 
 void Tevra_StaticMessage_System::Shutdown()
@@ -141,16 +143,42 @@ void Tevra_StaticMessage_System::SendMessageBlock(u16 uBlockId, Tevra_Guid uSend
     if (!TEVRA_VERIFY(uBlockIndex < xSet.m_usNumberOfMessageBlocks,
                       "Invalid message block number. (Entity file may be out of sync with other files)"))
         return;
+    if (m_uNesting == 0)
+        m_uCascadeMessages = 0;
+    if (m_uNesting >= MAX_NESTED_BLOCKS || m_uCascadeMessages >= MAX_CASCADE_MESSAGES)
+    {
+        ReportCascadeCut(uBlockId, uSenderGuid);
+        return;
+    }
+    ++m_uNesting;
     for (u32 uMessage = 0; uBlockIndex < xSet.m_usNumberOfMessageBlocks &&
                            uMessage < xSet.m_pucNumberOfMessagesInBlock[uBlockIndex];
          ++uMessage)
     {
+        if (++m_uCascadeMessages > MAX_CASCADE_MESSAGES)
+        {
+            ReportCascadeCut(uBlockId, uSenderGuid);
+            break;
+        }
         const Tevra_StaticMessage& xMessage = xSet.m_ppxBlocks[uBlockIndex][uMessage];
         if (xMessage.m_fDelay > 0.0f)
             AddDelayedMessage(uBlockId, static_cast<u16>(uMessage), xMessage, uSenderGuid);
         else
             SendOne(xMessage, uSenderGuid);
     }
+    --m_uNesting;
+}
+
+// The level's data asked for it, so it is reported (once a level), never raised as an assertion.
+void Tevra_StaticMessage_System::ReportCascadeCut(u16 uBlockId, Tevra_Guid uSenderGuid)
+{
+    if (m_bCascadeCutReported)
+        return;
+    m_bCascadeCutReported = true;
+    Tevra_PlatformLogfile::DebugPrintf("Message block %u from %u cut: the level's wiring sends blocks without end (more "
+                                       "than %u deep or %u messages at once)\n",
+                                       static_cast<u32>(uBlockId), static_cast<u32>(uSenderGuid), MAX_NESTED_BLOCKS,
+                                       MAX_CASCADE_MESSAGES);
 }
 
 void Tevra_StaticMessage_System::SendOne(const Tevra_StaticMessage& xMessage, Tevra_Guid uSenderGuid) const

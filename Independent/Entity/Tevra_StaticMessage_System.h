@@ -45,6 +45,12 @@ public:
     static Tevra_StaticMessage_System* GetCurrentHandler();
 
     // ---- Sending ------------------------------------------------------------------------------------------
+    // A level's wiring may answer a block's message with further blocks at once, inside this call. Wiring that
+    // loops, or fans out without end, is cut: one cascade nests MAX_NESTED_BLOCKS blocks deep and sends
+    // MAX_CASCADE_MESSAGES messages at the most; what is cut is reported once a level.
+    static constexpr u32 MAX_NESTED_BLOCKS = 32;
+    static constexpr u32 MAX_CASCADE_MESSAGES = 4096;
+
     // Every message of the block in order, at once or delayed, From the sender.
     void SendMessageBlock(u16 uBlockId, Tevra_Guid uSenderGuid);
     void AddDelayedMessage(u16 uBlockId, u16 uMessageIndex, const Tevra_StaticMessage& xMessage,
@@ -107,6 +113,7 @@ private:
 
     static bool MapBlockId(u16 uBlockId, u32& ruSet, u32& ruBlockIndex);
     void SendOne(const Tevra_StaticMessage& xMessage, Tevra_Guid uSenderGuid) const;
+    void ReportCascadeCut(u16 uBlockId, Tevra_Guid uSenderGuid);
     void SendDelayed(const DelayedMessage& xEntry) const;
     // A new empty block at the end of the set; false when the set is full or storage cannot be had.
     bool GrowSet(u32 uSet);
@@ -116,4 +123,7 @@ private:
     DelayedMessage m_axDelayed[TEVRA_STATICMESSAGE_MAXDELAYEDMESSAGES];
     s32 m_iNumDelayedMessages = 0; // waiting, at the front of the table
     s32 m_iNumDueMessages = 0;     // due while an update sends them, at the back
+    u32 m_uNesting = 0;            // blocks being sent, one inside another
+    u32 m_uCascadeMessages = 0;    // messages the outermost of them has sent so far
+    bool m_bCascadeCutReported = false;
 };

@@ -2,6 +2,7 @@
 
 #include "Independent/Core/Tevra_Random.h"
 #include "Independent/Entity/Triggers/Tevra_ServerEntity_LogicTrigger.h"
+#include "Independent/Entity/Tevra_StaticMessage_System.h"
 #include "Independent/Entity/Triggers/Tevra_ServerEntity_SplitterBlock.h"
 #include "Independent/Network/Tevra_MessageIds.h"
 
@@ -47,6 +48,32 @@ TEST_F(RoutingTest, SplitterSendsInSequenceOrAllAndDisablesWhatFired)
     SendWord(100002, TEVRA_MSG_DEACTIVATEOUTPUT, 3);
     EXPECT_TRUE(xCapture.HasMessage("Output index to activate/deactivate is too large"));
     EXPECT_TRUE(RoundTrips(100002));
+}
+
+// Wiring that loops (a block that triggers its own splitter twice, at once) is cut within bounds, reported once a
+// level and never raised as an assertion.
+TEST_F(RoutingTest, WiringThatLoopsIsCutWithOneReportALevel)
+{
+    Build(100001, TevraEntityClass_SplitterBlock, Write(Splitter(0, {{40}})));
+    Tevra_StaticMessage_System& rxMessages = *Tevra_StaticMessage_System::GetCurrentHandler();
+    Tevra_StaticMessage xTrigger;
+    xTrigger.m_uMessageId = TEVRA_MSG_TRIGGER;
+    xTrigger.m_uTo = 100001;
+    rxMessages.AddMessageToBlock(0, 40, xTrigger);
+    rxMessages.AddMessageToBlock(0, 40, xTrigger);
+
+    DebugOutputCapture xOutput;
+    for (u32 uRound = 0; uRound < 2; ++uRound)
+    {
+        TriggerTimes(100001, 1);
+        const std::size_t uReached = TakeBlocks().size();
+        EXPECT_GT(uReached, Tevra_StaticMessage_System::MAX_NESTED_BLOCKS) << uRound;
+        EXPECT_LE(uReached, Tevra_StaticMessage_System::MAX_CASCADE_MESSAGES) << uRound;
+    }
+    const std::string& rxText = xOutput.Text();
+    const std::size_t uFirst = rxText.find("Message block 40 from 100001 cut:");
+    EXPECT_NE(uFirst, std::string::npos) << rxText;
+    EXPECT_EQ(rxText.find("Message block", uFirst + 1), std::string::npos) << rxText;
 }
 
 // Random choice: all weights 0 sends nothing; weights 1 and 3 choose the second output about three times as often.
