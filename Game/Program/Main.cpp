@@ -404,16 +404,14 @@ int main(int iArgc, char** ppcArgv)
 
     Tevra_Core::Trace("main loop");
     u32 uFrames = 0;
-    u32 uFramesRun = 0;
     bool bTimeIsUp = false;
     bool bStopSignalled = false;
     const auto xStart = std::chrono::steady_clock::now();
     do
     {
-        if (s_bPacedToRealTime || s_bFollowsTheHost)
-            PaceFrame();
+        PaceFrame();
         s_uFixedClockTicks += s_uFixedFrameTicks;
-        ++uFramesRun;
+        ++uFrames;
         // A dedicated host has no window whose events could be pumped.
         if (!bDedicated)
             Tevra_Windows::PumpMessages();
@@ -430,7 +428,7 @@ int main(int iArgc, char** ppcArgv)
                                                static_cast<int>(s_iStopSignal));
             GLYNT_Core::SetQuit();
         }
-        if (uFramesBeforeQuit && ++uFrames >= uFramesBeforeQuit)
+        if (uFramesBeforeQuit && uFrames >= uFramesBeforeQuit)
             GLYNT_Core::SetQuit();
         if (uSecondsBeforeQuit && std::chrono::steady_clock::now() - xStart >= std::chrono::seconds(uSecondsBeforeQuit))
         {
@@ -443,7 +441,7 @@ int main(int iArgc, char** ppcArgv)
     } while (GLYNT_Core::Update());
 
     if (bDedicated)
-        ReportDedicatedHost("ending", uFramesRun);
+        ReportDedicatedHost("ending", uFrames);
     GLYNT_ScriptedRun::Unload();
     // Every entity goes first, while the game and the engine systems they lean on still stand.
     Step("Tevra_Entity_System::Shutdown", &Tevra_Entity_System::Shutdown);
