@@ -18,6 +18,7 @@
 #include "Independent/Input/Tevra_Input.h"
 #include "Game/Independent/Interface/GLYNT_Text_Enums.h"
 #include "Independent/Interface/Tevra_LocalisedText.h"
+#include "Independent/Network/Tevra_NetAddress.h"
 #include "Independent/Network/Tevra_NetTransport_System.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Independent/Debugging/Tevra_PlatformDebug.h"
@@ -401,8 +402,15 @@ void GLYNT_Core_State::UpdateGuid()
         GLYNT_Core::StartNetwork();
         GLYNT_Client::SetConnectionTimeout(CONNECTING_TIMEOUT);
         Tevra_NetTransport_System::SetTimeoutsEnabled(s_iClientTimeoutSetting != 0);
+        // A network host joins its own game: the address it is reached at is the one it listens on.
+        const GLYNT_Core_Data& rxCoreData = GLYNT_Core_Data::Get();
+        const bool bNetworkHost = Tevra_Network::IsServer() && rxCoreData.GetNetworkGame();
+        const Tevra_NetAddressText xHostAddress =
+            bNetworkHost ? Tevra_NetAddress::Format(Tevra_NetTransport_System::GetBindAddress(),
+                                                    Tevra_NetTransport_System::GetPort())
+                         : Tevra_NetAddressText{};
         Tevra_PlatformLogfile::DebugPrintf("Connecting to server %s\n",
-                                           GLYNT_Core_Data::Get().GetJoinAddressText());
+                                           bNetworkHost ? xHostAddress.c_str() : rxCoreData.GetJoinAddressText());
         rxConnection.m_bEntryDone = true;
         return;
     }

@@ -190,6 +190,8 @@ TEST(GameProgram, ClientsJoinAHostOverLoopbackFollowItAndLeaveWhileItPlaysOn)
                                                "GLYNT_INPUT_SCRIPT=" + (xDocuments / "host.txt"),
                                                "GLYNT_SHOT_FOLDER=" + xDocuments.Path(), QUIT_AFTER}));
     ASSERT_TRUE(xHost.WaitForText("Game joined.", SAYS_WITHIN)) << xHost.Output();
+    // The host joins its own game at the address it listens on.
+    EXPECT_TRUE(InOrder(xHost.Output(), {"Connecting to server 127.0.0.1:" + std::to_string(uPort), "Game joined."}));
 
     // Two clients at once: both join (one may be asked to wait while the host takes the other). They stay until a
     // third client has been turned away while they are in.
