@@ -12,6 +12,7 @@
 #include "Tevra_Branch/Independent/Ai/Tevra_AI_Navigation.h"
 #include "Tevra_Branch/Independent/ChunkSystem/Tevra_NavigationChunkFormat.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
@@ -327,7 +328,11 @@ bool Tevra_Chunk_Navigation::Process(const Tevra_Chunk_Header& rxHeader, Tevra_C
     const s32 iVersion = rxHeader.m_iVersion;
     const u32 uNumWaypoints = rxHeader.GetWord(16);
     const u32 uNumCoverpoints = rxHeader.GetWord(20);
-    NavigationBodyReader xReader(rxStream, rxHeader.GetBodyBytes());
+    // The body as the header gives it, within what the stream holds when it can say.
+    u32 uBodyBytes = rxHeader.GetBodyBytes();
+    if (const s64 iStreamBytes = rxStream.GetStreamSize(); iStreamBytes >= 0)
+        uBodyBytes = static_cast<u32>(std::min<s64>(uBodyBytes, std::max<s64>(iStreamBytes - rxStream.Tell(), 0)));
+    NavigationBodyReader xReader(rxStream, uBodyBytes);
     if (rxSystem.GetWaypoints())
         xReader.Fail("already loaded navigation data");
     else if (iVersion > TEVRA_NAV1_VERSION)
