@@ -206,6 +206,17 @@ TEST_F(NavigationChunkTest, RefusedChunkLeavesNoGraphAndOneReport)
          [](Graph&, Options& rxOptions, std::vector<u8>*) { rxOptions.iConnectionCount = 5; }},
         {"connection counts below N", "own 6 connections",
          [](Graph&, Options& rxOptions, std::vector<u8>*) { rxOptions.iConnectionCount = 7; }},
+        {"negative connection cost", "cost",
+         [](Graph&, Options&, std::vector<u8>* pxChunk) {
+             // The first connection's cost: after the header, five waypoints of 20 bytes, N and its two ids.
+             if (pxChunk)
+                 Tevra_WriteLE32(pxChunk->data() + 24 + 5 * 20 + 4 + 4, 0xBF800000u); // -1.0f
+         }},
+        {"waypoint centre not a number", "not a usable number",
+         [](Graph&, Options&, std::vector<u8>* pxChunk) {
+             if (pxChunk)
+                 Tevra_WriteLE32(pxChunk->data() + 24 + 3 * 20 + 4, 0x7FC00000u); // waypoint 3's y: not a number
+         }},
         {"N far too big", "too big",
          [](Graph&, Options& rxOptions, std::vector<u8>*) { rxOptions.iConnectionCount = 0x200000; }},
         {"reference counts against R", "coverpoint references",
