@@ -257,9 +257,11 @@ private:
     bool DropSupersededEntry();
     void SiftOpenHeapUp(u32 uPosition);
     void SiftOpenHeapDown(u32 uPosition);
-    bool PrepareSearch(u16 usStart, HeuristicFunction pfnHeuristic);
-    bool ExpandNode(u32 uWaypoint, u32 uFilter, HeuristicFunction pfnHeuristic, ConnectionCostFunction pfnCost,
-                    ConnectionFilterFunction pfnFilter);
+    // The search's steps over a set of callbacks (the caller's function pointers, or a preset's own).
+    template <class Callbacks> bool PrepareSearch(u16 usStart, const Callbacks& rxCallbacks);
+    template <class Callbacks> bool ExpandNode(u32 uWaypoint, const Callbacks& rxCallbacks);
+    template <class Callbacks>
+    void RunSearch(u16* pusRoute, s32* piRouteLength, s32 iCapacity, u16 usStart, const Callbacks& rxCallbacks);
     void WriteRoute(u32 uGoal, u16* pusRoute, s32* piRouteLength, s32 iCapacity);
 
     // ---- Graph ----

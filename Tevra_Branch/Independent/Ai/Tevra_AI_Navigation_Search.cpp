@@ -219,7 +219,95 @@ bool Tevra_AI_Navigation_System::PushOpenList(f32 fTotal, u32 uWaypoint)
 // ---------------------------------------------------------------------------------------------------------------
 // The search
 // ---------------------------------------------------------------------------------------------------------------
-bool Tevra_AI_Navigation_System::PrepareSearch(u16 usStart, HeuristicFunction pfnHeuristic)
+namespace
+{
+// Weight of the waypoint being left x the factor + the connection's cost.
+inline f32 WeightedCost(u8 ucWeight, f32 fFactor, f32 fConnectionCost)
+{
+    return static_cast<f32>(ucWeight) * fFactor + fConnectionCost;
+}
+
+inline bool RefusedByDefault(u16 usConnectionFlags, u32 uFilter)
+{
+    using Connection = Tevra_AI_Navigation_Connection;
+    if (usConnectionFlags & Connection::FLAG_BLOCKED)
+        return true;
+    if ((usConnectionFlags & Connection::FLAG_CLASS_B) && !(uFilter & (1u << 1)))
+        return true;
+    if ((usConnectionFlags & Connection::FLAG_CLASS_A) && !(uFilter & (1u << 0)))
+        return true;
+    if ((usConnectionFlags & Connection::CLASS_MASK) && !(uFilter & (1u << 2)))
+        return true;
+    return false;
+}
+
+inline f32 PositiveOrZero(f32 fValue)
+{
+    return fValue > 0.0f ? fValue : 0.0f;
+}
+
+// The caller's four functions.
+struct CallerCallbacks
+{
+    Tevra_AI_Navigation_System::HeuristicFunction m_pfnHeuristic;
+    Tevra_AI_Navigation_System::ConnectionCostFunction m_pfnCost;
+    Tevra_AI_Navigation_System::GoalFunction m_pfnGoal;
+    Tevra_AI_Navigation_System::ConnectionFilterFunction m_pfnFilter;
+    u32 m_uFilter;
+
+    f32 Heuristic(u16 usWaypoint) const { return m_pfnHeuristic(usWaypoint); }
+    f32 Cost(u16 usWaypoint, u32 uConnection, const Tevra_AI_Navigation_Connection&) const
+    {
+        return m_pfnCost(usWaypoint, uConnection);
+    }
+    bool Goal(u16 usWaypoint) const { return m_pfnGoal(usWaypoint); }
+    bool Refuses(u16 usConnectionFlags) const { return m_pfnFilter(usConnectionFlags, m_uFilter); }
+};
+
+// The presets' weighted cost and default filter, computed as WeightedConnectionCost and DefaultConnectionFilter do,
+// with their goal: the same values as those functions give, without a call through a pointer for each.
+struct PresetCallbacks
+{
+    const Tevra_AI_Navigation_Waypoint* m_pxWaypoints;
+    const u8* m_pucWeights;
+    f32 m_fWeightCostFactor;
+    u32 m_uFilter;
+    Tevra_Vector_3 m_xGoalPosition;
+    f32 m_fGoalRadius;
+
+    f32 Cost(u16 usWaypoint, u32, const Tevra_AI_Navigation_Connection& rxConnection) const
+    {
+        return WeightedCost(m_pucWeights[usWaypoint], m_fWeightCostFactor, rxConnection.m_fCost);
+    }
+    bool Refuses(u16 usConnectionFlags) const { return RefusedByDefault(usConnectionFlags, m_uFilter); }
+    f32 DistanceToGoal(u16 usWaypoint) const
+    {
+        return Distance(m_pxWaypoints[usWaypoint].m_xPosition, m_xGoalPosition);
+    }
+};
+
+struct ToWaypointCallbacks : PresetCallbacks
+{
+    u16 m_usGoal;
+
+    f32 Heuristic(u16 usWaypoint) const { return DistanceToGoal(usWaypoint); }
+    bool Goal(u16 usWaypoint) const { return usWaypoint == m_usGoal; }
+};
+
+struct AwayFromPositionCallbacks : PresetCallbacks
+{
+    f32 Heuristic(u16 usWaypoint) const { return PositiveOrZero(m_fGoalRadius - DistanceToGoal(usWaypoint)); }
+    bool Goal(u16 usWaypoint) const { return DistanceToGoal(usWaypoint) > m_fGoalRadius; }
+};
+
+struct ToPositionCallbacks : PresetCallbacks
+{
+    f32 Heuristic(u16 usWaypoint) const { return PositiveOrZero(DistanceToGoal(usWaypoint) - m_fGoalRadius); }
+    bool Goal(u16 usWaypoint) const { return DistanceToGoal(usWaypoint) < m_fGoalRadius; }
+};
+} // namespace
+
+template <class Callbacks> bool Tevra_AI_Navigation_System::PrepareSearch(u16 usStart, const Callbacks& rxCallbacks)
 {
     if (!TEVRA_VERIFY(usStart < m_usNumWaypoints && m_pxSearchNodes,
                       "Tevra_AI_Navigation_System::AStarSearch - invalid start waypoint"))
@@ -239,14 +327,13 @@ bool Tevra_AI_Navigation_System::PrepareSearch(u16 usStart, HeuristicFunction pf
     Tevra_AI_Navigation_SearchNode& rxStart = m_pxSearchNodes[usStart];
     m_pucSearchFlags[usStart * 2 + FLAG_OPEN] = 1;
     rxStart.m_fCost = 0.0f;
-    rxStart.m_fHeuristic = pfnHeuristic(usStart);
+    rxStart.m_fHeuristic = rxCallbacks.Heuristic(usStart);
     rxStart.m_pxParent = nullptr;
     return PushOpenList(rxStart.m_fHeuristic + rxStart.m_fCost, usStart);
 }
 
 // Relaxes every usable connection of the waypoint, then closes it. False when the open list could take no more.
-bool Tevra_AI_Navigation_System::ExpandNode(u32 uWaypoint, u32 uFilter, HeuristicFunction pfnHeuristic,
-                                            ConnectionCostFunction pfnCost, ConnectionFilterFunction pfnFilter)
+template <class Callbacks> bool Tevra_AI_Navigation_System::ExpandNode(u32 uWaypoint, const Callbacks& rxCallbacks)
 {
     Tevra_AI_Navigation_SearchNode* pxNode = &m_pxSearchNodes[uWaypoint];
     const Tevra_AI_Navigation_Waypoint& rxWaypoint = m_pxWaypointStorage[uWaypoint];
@@ -255,10 +342,14 @@ bool Tevra_AI_Navigation_System::ExpandNode(u32 uWaypoint, u32 uFilter, Heuristi
     for (u32 uConnection = 0; uConnection < uNumConnections; ++uConnection)
     {
         const Tevra_AI_Navigation_Connection& rxConnection = rxWaypoint.m_pxConnections[uConnection];
-        if (pfnFilter(rxConnection.m_usFlags, uFilter))
+        if (rxCallbacks.Refuses(rxConnection.m_usFlags))
             continue;
         const u32 uTarget = rxConnection.m_usTargetWaypoint;
-        const f32 fCost = pxNode->m_fCost + pfnCost(usWaypoint, uConnection);
+        const f32 fCost = pxNode->m_fCost + rxCallbacks.Cost(usWaypoint, uConnection, rxConnection);
+        // A cost that is not a number leaves the connection unused: taken, it would stand for any cost at all, and
+        // a waypoint reached by it would be reached again by every later try, so a search could go round for ever.
+        if (fCost != fCost)
+            continue;
         u8* pucTargetFlags = &m_pucSearchFlags[uTarget * 2];
         Tevra_AI_Navigation_SearchNode& rxTarget = m_pxSearchNodes[uTarget];
         // Equal cost keeps the earlier parent.
@@ -266,7 +357,7 @@ bool Tevra_AI_Navigation_System::ExpandNode(u32 uWaypoint, u32 uFilter, Heuristi
             continue;
         rxTarget.m_pxParent = pxNode;
         rxTarget.m_fCost = fCost;
-        rxTarget.m_fHeuristic = pfnHeuristic(static_cast<u16>(uTarget));
+        rxTarget.m_fHeuristic = rxCallbacks.Heuristic(static_cast<u16>(uTarget));
         // A closed waypoint reached more cheaply is opened again.
         pucTargetFlags[FLAG_OPEN] = 1;
         pucTargetFlags[FLAG_CLOSED] = 0;
@@ -305,24 +396,36 @@ void Tevra_AI_Navigation_System::WriteRoute(u32 uGoal, u16* pusRoute, s32* piRou
     *piRouteLength = iCount;
 }
 
-void Tevra_AI_Navigation_System::AStarSearch(u16* pusRoute, s32* piRouteLength, s32 iCapacity, u16 usStart, u32 uFilter,
-                                             HeuristicFunction pfnHeuristic, ConnectionCostFunction pfnCost,
-                                             GoalFunction pfnGoal, ConnectionFilterFunction pfnFilter)
+template <class Callbacks> void Tevra_AI_Navigation_System::RunSearch(u16* pusRoute, s32* piRouteLength, s32 iCapacity,
+                                                                      u16 usStart, const Callbacks& rxCallbacks)
 {
     *piRouteLength = 0;
-    if (!PrepareSearch(usStart, pfnHeuristic))
+    if (!PrepareSearch(usStart, rxCallbacks))
         return;
     u32 uWaypoint = 0;
     while (PopOpenList(&uWaypoint))
     {
-        if (pfnGoal(static_cast<u16>(uWaypoint)))
+        if (rxCallbacks.Goal(static_cast<u16>(uWaypoint)))
         {
             WriteRoute(uWaypoint, pusRoute, piRouteLength, iCapacity);
             return;
         }
-        if (!ExpandNode(uWaypoint, uFilter, pfnHeuristic, pfnCost, pfnFilter))
+        // Still closed, the waypoint was expanded at the cost it has now (an older entry of it came out): within
+        // one search nothing else changes, so that expansion left every target at that cost or less and another
+        // would change nothing.
+        if (m_pucSearchFlags[uWaypoint * 2 + FLAG_CLOSED])
+            continue;
+        if (!ExpandNode(uWaypoint, rxCallbacks))
             return;
     }
+}
+
+void Tevra_AI_Navigation_System::AStarSearch(u16* pusRoute, s32* piRouteLength, s32 iCapacity, u16 usStart, u32 uFilter,
+                                             HeuristicFunction pfnHeuristic, ConnectionCostFunction pfnCost,
+                                             GoalFunction pfnGoal, ConnectionFilterFunction pfnFilter)
+{
+    RunSearch(pusRoute, piRouteLength, iCapacity, usStart,
+              CallerCallbacks{pfnHeuristic, pfnCost, pfnGoal, pfnFilter, uFilter});
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -333,8 +436,15 @@ void Tevra_AI_Navigation_System::SearchToWaypoint(u16* pusRoute, s32* piRouteLen
 {
     m_bCheckGroups = true;
     m_usGoalWaypoint = usGoal;
-    AStarSearch(pusRoute, piRouteLength, iCapacity, usStart, uFilter, HeuristicToWaypoint, WeightedConnectionCost,
-                GoalIsWaypoint, DefaultConnectionFilter);
+    ToWaypointCallbacks xCallbacks;
+    xCallbacks.m_pxWaypoints = m_pxWaypointStorage;
+    xCallbacks.m_pucWeights = m_pucWaypointWeights;
+    xCallbacks.m_fWeightCostFactor = m_fWeightCostFactor;
+    xCallbacks.m_uFilter = uFilter;
+    xCallbacks.m_xGoalPosition = usGoal < m_usNumWaypoints ? m_pxWaypointStorage[usGoal].m_xPosition : Tevra_Vector_3();
+    xCallbacks.m_fGoalRadius = 0.0f;
+    xCallbacks.m_usGoal = usGoal;
+    RunSearch(pusRoute, piRouteLength, iCapacity, usStart, xCallbacks);
 }
 
 void Tevra_AI_Navigation_System::SearchAwayFromPosition(u16* pusRoute, s32* piRouteLength, s32 iCapacity, u16 usStart,
@@ -343,8 +453,14 @@ void Tevra_AI_Navigation_System::SearchAwayFromPosition(u16* pusRoute, s32* piRo
     m_bCheckGroups = false;
     m_xGoalPosition = xPosition;
     m_fGoalRadius = fRadius;
-    AStarSearch(pusRoute, piRouteLength, iCapacity, usStart, uFilter, HeuristicAwayFromPosition, WeightedConnectionCost,
-                GoalIsAwayFromPosition, DefaultConnectionFilter);
+    AwayFromPositionCallbacks xCallbacks;
+    xCallbacks.m_pxWaypoints = m_pxWaypointStorage;
+    xCallbacks.m_pucWeights = m_pucWaypointWeights;
+    xCallbacks.m_fWeightCostFactor = m_fWeightCostFactor;
+    xCallbacks.m_uFilter = uFilter;
+    xCallbacks.m_xGoalPosition = xPosition;
+    xCallbacks.m_fGoalRadius = fRadius;
+    RunSearch(pusRoute, piRouteLength, iCapacity, usStart, xCallbacks);
 }
 
 void Tevra_AI_Navigation_System::SearchToPosition(u16* pusRoute, s32* piRouteLength, s32 iCapacity, u16 usStart,
@@ -353,8 +469,14 @@ void Tevra_AI_Navigation_System::SearchToPosition(u16* pusRoute, s32* piRouteLen
     m_bCheckGroups = false;
     m_xGoalPosition = xPosition;
     m_fGoalRadius = fRadius;
-    AStarSearch(pusRoute, piRouteLength, iCapacity, usStart, uFilter, HeuristicToPosition, WeightedConnectionCost,
-                GoalIsAtPosition, DefaultConnectionFilter);
+    ToPositionCallbacks xCallbacks;
+    xCallbacks.m_pxWaypoints = m_pxWaypointStorage;
+    xCallbacks.m_pucWeights = m_pucWaypointWeights;
+    xCallbacks.m_fWeightCostFactor = m_fWeightCostFactor;
+    xCallbacks.m_uFilter = uFilter;
+    xCallbacks.m_xGoalPosition = xPosition;
+    xCallbacks.m_fGoalRadius = fRadius;
+    RunSearch(pusRoute, piRouteLength, iCapacity, usStart, xCallbacks);
 }
 
 void Tevra_AI_Navigation_System::SearchWithCallbacks(u16* pusRoute, s32* piRouteLength, s32 iCapacity, u16 usStart,
@@ -382,7 +504,7 @@ void Tevra_AI_Navigation_System::SearchToWaypointWithCallbacks(u16* pusRoute, s3
 // ---------------------------------------------------------------------------------------------------------------
 void Tevra_AI_Navigation_System::StartIncrementalSearch(u16 usStart, HeuristicFunction pfnHeuristic)
 {
-    m_bIncrementalSearchActive = PrepareSearch(usStart, pfnHeuristic);
+    m_bIncrementalSearchActive = PrepareSearch(usStart, CallerCallbacks{pfnHeuristic, nullptr, nullptr, nullptr, 0});
 }
 
 bool Tevra_AI_Navigation_System::StepIncrementalSearch(u16* pusRoute, s32* piRouteLength, s32 iCapacity, u32 uFilter,
@@ -392,12 +514,15 @@ bool Tevra_AI_Navigation_System::StepIncrementalSearch(u16* pusRoute, s32* piRou
     *piRouteLength = 0;
     if (!m_bIncrementalSearchActive)
         return true;
+    // Every waypoint taken is expanded: between steps doors and weights may change, so expanding a waypoint again
+    // at the same cost can reach what it could not before.
+    const CallerCallbacks xCallbacks{pfnHeuristic, pfnCost, pfnGoal, pfnFilter, uFilter};
     u32 uWaypoint = 0;
     if (PopOpenList(&uWaypoint))
     {
         if (!pfnGoal(static_cast<u16>(uWaypoint)))
         {
-            if (ExpandNode(uWaypoint, uFilter, pfnHeuristic, pfnCost, pfnFilter))
+            if (ExpandNode(uWaypoint, xCallbacks))
                 return false;
         }
         else
@@ -420,17 +545,15 @@ f32 Tevra_AI_Navigation_System::HeuristicToWaypoint(u16 usWaypoint)
 f32 Tevra_AI_Navigation_System::HeuristicAwayFromPosition(u16 usWaypoint)
 {
     const Tevra_AI_Navigation_System& rxSystem = GetCurrentHandler();
-    const f32 fLeft = rxSystem.m_fGoalRadius -
-                      Distance(rxSystem.m_pxWaypointStorage[usWaypoint].m_xPosition, rxSystem.m_xGoalPosition);
-    return fLeft > 0.0f ? fLeft : 0.0f;
+    return PositiveOrZero(rxSystem.m_fGoalRadius -
+                          Distance(rxSystem.m_pxWaypointStorage[usWaypoint].m_xPosition, rxSystem.m_xGoalPosition));
 }
 
 f32 Tevra_AI_Navigation_System::HeuristicToPosition(u16 usWaypoint)
 {
     const Tevra_AI_Navigation_System& rxSystem = GetCurrentHandler();
-    const f32 fLeft = Distance(rxSystem.m_pxWaypointStorage[usWaypoint].m_xPosition, rxSystem.m_xGoalPosition) -
-                      rxSystem.m_fGoalRadius;
-    return fLeft > 0.0f ? fLeft : 0.0f;
+    return PositiveOrZero(Distance(rxSystem.m_pxWaypointStorage[usWaypoint].m_xPosition, rxSystem.m_xGoalPosition) -
+                          rxSystem.m_fGoalRadius);
 }
 
 bool Tevra_AI_Navigation_System::GoalIsWaypoint(u16 usWaypoint)
@@ -458,24 +581,13 @@ f32 Tevra_AI_Navigation_System::WeightedConnectionCost(u16 usWaypoint, u32 uConn
     const Tevra_AI_Navigation_System& rxSystem = GetCurrentHandler();
     if (!TEVRA_VERIFY(usWaypoint < rxSystem.m_usNumWaypoints &&
                           uConnection < rxSystem.m_pxWaypointStorage[usWaypoint].m_ucNumConnections,
-                      "Tevra_AI_Navigation_System::WeightedConnectionCost - connection "
-                      "outside the graph"))
+                      "Tevra_AI_Navigation_System::WeightedConnectionCost - connection outside the graph"))
         return 0.0f;
-    const f32 fWeight = static_cast<f32>(rxSystem.m_pucWaypointWeights[usWaypoint]);
-    return fWeight * rxSystem.m_fWeightCostFactor +
-           rxSystem.m_pxWaypointStorage[usWaypoint].m_pxConnections[uConnection].m_fCost;
+    return WeightedCost(rxSystem.m_pucWaypointWeights[usWaypoint], rxSystem.m_fWeightCostFactor,
+                        rxSystem.m_pxWaypointStorage[usWaypoint].m_pxConnections[uConnection].m_fCost);
 }
 
 bool Tevra_AI_Navigation_System::DefaultConnectionFilter(u16 usConnectionFlags, u32 uFilter)
 {
-    using Connection = Tevra_AI_Navigation_Connection;
-    if (usConnectionFlags & Connection::FLAG_BLOCKED)
-        return true;
-    if ((usConnectionFlags & Connection::FLAG_CLASS_B) && !(uFilter & (1u << 1)))
-        return true;
-    if ((usConnectionFlags & Connection::FLAG_CLASS_A) && !(uFilter & (1u << 0)))
-        return true;
-    if ((usConnectionFlags & Connection::CLASS_MASK) && !(uFilter & (1u << 2)))
-        return true;
-    return false;
+    return RefusedByDefault(usConnectionFlags, uFilter);
 }

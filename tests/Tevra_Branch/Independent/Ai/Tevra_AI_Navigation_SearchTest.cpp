@@ -113,13 +113,14 @@ struct SearchResult
 {
     std::vector<u16> xRoute;
     std::vector<u16> xPopped;
+    bool bStopped = false; // the reference ran on: stopped at its limit of pops, or its parents go round a loop
 };
 
 // The search as a plain list: scanned from the front for the least f (a later entry only when strictly smaller, never
 // one of 1e30 or more), the last entry moved into the slot taken, a push appended.
 SearchResult LinearReference(u16 usStart, s32 iCapacity, System::HeuristicFunction pfnHeuristic,
                              System::ConnectionCostFunction pfnCost, System::GoalFunction pfnGoal,
-                             System::ConnectionFilterFunction pfnFilter)
+                             System::ConnectionFilterFunction pfnFilter, size_t uPopLimit = ~size_t(0))
 {
     const System& rxSystem = System::GetCurrentHandler();
     const u32 uWaypoints = rxSystem.GetNumberOfWaypoints();
@@ -145,15 +146,23 @@ SearchResult LinearReference(u16 usStart, s32 iCapacity, System::HeuristicFuncti
         }
         if (iTaken < 0)
             break;
+        if (s_xPopped.size() >= uPopLimit)
+        {
+            xResult.bStopped = true;
+            break;
+        }
         const u32 uWaypoint = xList[static_cast<size_t>(iTaken)].m_uWaypoint;
         xList[static_cast<size_t>(iTaken)] = xList.back();
         xList.pop_back();
         if (pfnGoal(static_cast<u16>(uWaypoint)))
         {
             std::vector<u16> xChain;
-            for (s32 i = static_cast<s32>(uWaypoint); i >= 0; i = xParent[static_cast<size_t>(i)])
+            for (s32 i = static_cast<s32>(uWaypoint); i >= 0 && xChain.size() <= uWaypoints;
+                 i = xParent[static_cast<size_t>(i)])
                 xChain.insert(xChain.begin(), static_cast<u16>(i));
-            if (static_cast<s32>(xChain.size()) < iCapacity)
+            // A chain longer than the graph goes round a loop of parents for ever.
+            xResult.bStopped = xChain.size() > uWaypoints;
+            if (!xResult.bStopped && static_cast<s32>(xChain.size()) < iCapacity)
                 xResult.xRoute = xChain;
             break;
         }
@@ -196,9 +205,9 @@ SearchResult OurSearch(u16 usStart, s32 iCapacity, System::HeuristicFunction pfn
 }
 
 // A random graph full of equal costs and equal f: costs and heuristics are small whole numbers, the heuristic often
-// overestimates (so closed waypoints are re-opened), and a few waypoints can never be taken (f of 1e30 or more, or not
-// a number).
-std::vector<WaypointSpec> RandomGraph(std::mt19937& rxRandom, u32 uWaypoints)
+// overestimates (so closed waypoints are re-opened), a few waypoints can never be taken (f of 1e30 or more, or not a
+// number); on request a few costs are not a number.
+std::vector<WaypointSpec> RandomGraph(std::mt19937& rxRandom, u32 uWaypoints, bool bCostsNotANumber = false)
 {
     std::uniform_int_distribution<u32> xTarget(0, uWaypoints - 1);
     std::uniform_int_distribution<u32> xDegree(0, 5);
@@ -212,7 +221,8 @@ std::vector<WaypointSpec> RandomGraph(std::mt19937& rxRandom, u32 uWaypoints)
         const u32 uDegree = xDegree(rxRandom);
         for (u32 uConnection = 0; uConnection < uDegree; ++uConnection)
         {
-            const f32 fCost = static_cast<f32>(1 + xSmall(rxRandom));
+            const f32 fCost = bCostsNotANumber && xPercent(rxRandom) < 3 ? std::numeric_limits<f32>::quiet_NaN()
+                                                                         : static_cast<f32>(1 + xSmall(rxRandom));
             xWaypoints[u].xConnections.push_back({static_cast<u16>(xTarget(rxRandom)), fCost});
             s_xCosts[u].push_back(fCost);
         }
@@ -255,6 +265,49 @@ TEST_F(WaypointSearchTest, PopsAndRoutesMatchThePlainListOnRandomGraphs)
     }
     // The graphs did exercise waypoints expanded more than once.
     EXPECT_GT(uReopened, 50u);
+}
+
+// Stops a search that runs on: the goal test answers true after this many waypoints.
+constexpr size_t POP_LIMIT = 2000;
+bool LimitedGoal(u16 usWaypoint)
+{
+    s_xPopped.push_back(usWaypoint);
+    return usWaypoint == s_usGoal || s_xPopped.size() >= POP_LIMIT;
+}
+
+TEST_F(WaypointSearchTest, ACostThatIsNotANumberLeavesItsConnectionUnused)
+{
+    // Taken as it comes, such a cost sends the plain list's search round for ever on some of these graphs (or its
+    // parents round a loop); here every search ends and its route never takes such a connection.
+    std::mt19937 xRandom(515);
+    u32 uRunOn = 0;
+    for (u32 uGraph = 0; uGraph < 30; ++uGraph)
+    {
+        const u32 uWaypoints = 10 + uGraph * 4;
+        Navigation().Clear();
+        Load(RandomGraph(xRandom, uWaypoints, true));
+        std::uniform_int_distribution<u32> xPick(0, uWaypoints - 1);
+        for (u32 uSearch = 0; uSearch < 8; ++uSearch)
+        {
+            const u16 usStart = static_cast<u16>(xPick(xRandom));
+            s_usGoal = static_cast<u16>(xPick(xRandom));
+            const SearchResult xOurs = OurSearch(usStart, 256, TableHeuristic, TableCost, LimitedGoal, NoFilter);
+            ASSERT_LT(xOurs.xPopped.size(), POP_LIMIT) << "graph " << uGraph << " search " << uSearch;
+            for (size_t u = 0; u + 1 < xOurs.xRoute.size(); ++u)
+            {
+                bool bFinite = false;
+                const Tevra_AI_Navigation_Waypoint& rxWaypoint = *Navigation().GetWaypoint(xOurs.xRoute[u]);
+                for (u32 uConnection = 0; uConnection < rxWaypoint.m_ucNumConnections; ++uConnection)
+                    bFinite |= rxWaypoint.m_pxConnections[uConnection].m_usTargetWaypoint == xOurs.xRoute[u + 1] &&
+                               !std::isnan(s_xCosts[xOurs.xRoute[u]][uConnection]);
+                EXPECT_TRUE(bFinite) << "graph " << uGraph << " search " << uSearch;
+            }
+            const SearchResult xReference =
+                LinearReference(usStart, 256, TableHeuristic, TableCost, RecordingGoal, NoFilter, POP_LIMIT);
+            uRunOn += xReference.bStopped ? 1 : 0;
+        }
+    }
+    EXPECT_GT(uRunOn, 0u);
 }
 
 TEST_F(WaypointSearchTest, EqualFTakesTheFrontOfTheListWhereTheLastEntryMovedIn)
