@@ -285,14 +285,9 @@ private:
     Tevra_AI_Navigation_OpenListEntry* m_pxOpenList = nullptr; // in the order a linear list would hold them
     s32 m_iOpenListSize = 0;
     u32 m_uOpenListCapacity = 0;
-    // The open list's slots ordered as a binary heap on (f, slot), so that a pop takes what a scan of the list
-    // would take; f is kept beside the slot (f that can never be taken is stored as infinity).
-    struct OpenHeapEntry
-    {
-        f32 m_fTotal;
-        u32 m_uSlot;
-    };
-    OpenHeapEntry* m_pxOpenHeap = nullptr;
+    // The open list's slots ordered as a heap on (f, slot), so that a pop takes what a scan of the list would take:
+    // each a key of f's bits (ordered as f is) above the slot.
+    u64* m_puOpenHeap = nullptr;
     u32* m_puOpenHeapPosition = nullptr; // heap position of each open-list slot
     u32* m_puNewestOpenSlot = nullptr;   // per waypoint: the slot of its latest push while still listed, else none
     bool m_bIncrementalSearchActive = false;

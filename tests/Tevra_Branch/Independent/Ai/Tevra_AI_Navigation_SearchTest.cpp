@@ -204,9 +204,9 @@ SearchResult OurSearch(u16 usStart, s32 iCapacity, System::HeuristicFunction pfn
     return xResult;
 }
 
-// A random graph full of equal costs and equal f: costs and heuristics are small whole numbers, the heuristic often
-// overestimates (so closed waypoints are re-opened), a few waypoints can never be taken (f of 1e30 or more, or not a
-// number); on request a few costs are not a number.
+// A random graph full of equal costs and equal f: costs and heuristics are small whole numbers (heuristics below 0
+// too, and -0), the heuristic often overestimates (so closed waypoints are re-opened), a few waypoints can never be
+// taken (f of 1e30 or more, or not a number); on request a few costs are not a number.
 std::vector<WaypointSpec> RandomGraph(std::mt19937& rxRandom, u32 uWaypoints, bool bCostsNotANumber = false)
 {
     std::uniform_int_distribution<u32> xTarget(0, uWaypoints - 1);
@@ -231,8 +231,10 @@ std::vector<WaypointSpec> RandomGraph(std::mt19937& rxRandom, u32 uWaypoints, bo
             s_xHeuristics[u] = 1.0e30f;
         else if (uKind < 5)
             s_xHeuristics[u] = std::numeric_limits<f32>::quiet_NaN();
+        else if (uKind < 7)
+            s_xHeuristics[u] = -0.0f;
         else
-            s_xHeuristics[u] = static_cast<f32>(xSmall(rxRandom) * 2);
+            s_xHeuristics[u] = static_cast<f32>(xSmall(rxRandom) * 2) - 2.0f;
     }
     return xWaypoints;
 }
