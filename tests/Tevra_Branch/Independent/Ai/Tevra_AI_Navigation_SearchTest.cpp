@@ -3,8 +3,8 @@
 // re-opening, the group check, the route buffer's limit, the presets and the default connection filter; a search that
 // pushes far more often than its list has slots; the incremental form.
 
-#include "Independent/Core/Memory/Tevra_New.h"
 #include "Support/AssertCapture.h"
+#include "Support/NavigationTestSupport.h"
 #include "Tevra_Branch/Independent/Ai/Tevra_AI_Navigation.h"
 
 #include <cmath>
@@ -25,52 +25,42 @@ struct ConnectionSpec
     u16 usFlags = 0;
 };
 
+// A waypoint and its connections in list order; the writer finds the groups from the connections.
 struct WaypointSpec
 {
     Tevra_Vector_3 xPosition;
     std::vector<ConnectionSpec> xConnections;
-    u8 ucGroup = 0;
-    f32 fRadius = 1.0f;
 };
 
-// Hands a graph described in memory to the navigation system as the NAV1 reader would, and clears it afterwards.
+// Loads a graph written by the content writer through the NAV1 reader, and leaves the navigation system empty.
 class WaypointSearchTest : public ::testing::Test
 {
 protected:
-    void TearDown() override { System::GetCurrentHandler().Clear(); }
-
     static System& Navigation() { return System::GetCurrentHandler(); }
 
     static void Load(const std::vector<WaypointSpec>& rxWaypoints)
     {
-        System::LoadedGraph xGraph;
-        u32 uNumConnections = 0;
-        for (const WaypointSpec& rxWaypoint : rxWaypoints)
-            uNumConnections += static_cast<u32>(rxWaypoint.xConnections.size());
-        xGraph.m_usNumWaypoints = static_cast<u16>(rxWaypoints.size());
-        xGraph.m_pxWaypoints = TEVRA_NEW_ARRAY(Tevra_AI_Navigation_Waypoint, rxWaypoints.size());
-        xGraph.m_uNumConnections = uNumConnections;
-        xGraph.m_pxConnections = TEVRA_NEW_ARRAY(Connection, uNumConnections > 0 ? uNumConnections : 1);
-        u32 uNext = 0;
+        Tevra_NavigationChunks::Graph xGraph;
         for (size_t u = 0; u < rxWaypoints.size(); ++u)
         {
-            const WaypointSpec& rxSpec = rxWaypoints[u];
-            Tevra_AI_Navigation_Waypoint& rxWaypoint = xGraph.m_pxWaypoints[u];
-            rxWaypoint.m_xPosition = rxSpec.xPosition;
-            rxWaypoint.m_fRadius = rxSpec.fRadius;
-            rxWaypoint.m_ucGroup = rxSpec.ucGroup;
-            rxWaypoint.m_ucNumConnections = static_cast<u8>(rxSpec.xConnections.size());
-            rxWaypoint.m_pxConnections = rxSpec.xConnections.empty() ? nullptr : &xGraph.m_pxConnections[uNext];
-            for (const ConnectionSpec& rxConnection : rxSpec.xConnections)
+            Tevra_NavigationChunks::Waypoint xWaypoint;
+            xWaypoint.xPosition = rxWaypoints[u].xPosition;
+            xGraph.xWaypoints.push_back(xWaypoint);
+            for (const ConnectionSpec& rxSpec : rxWaypoints[u].xConnections)
             {
-                Connection& rxStored = xGraph.m_pxConnections[uNext++];
-                rxStored.m_usTargetWaypoint = rxConnection.usTarget;
-                rxStored.m_fCost = rxConnection.fCost;
-                rxStored.m_usFlags = rxConnection.usFlags;
+                Tevra_NavigationChunks::Connection xConnection;
+                xConnection.usFrom = static_cast<u16>(u);
+                xConnection.usTo = rxSpec.usTarget;
+                xConnection.usFlags = rxSpec.usFlags;
+                xConnection.fCost = rxSpec.fCost;
+                xGraph.xConnections.push_back(xConnection);
             }
         }
-        ASSERT_TRUE(Navigation().AdoptGraph(xGraph));
+        Navigation().Clear();
+        ASSERT_TRUE(LoadNavigation(xGraph));
     }
+
+    NavigationGuard m_xGuard;
 };
 
 // ---- Recording callbacks (plain functions, so they read the test's tables
@@ -221,10 +211,11 @@ std::vector<WaypointSpec> RandomGraph(std::mt19937& rxRandom, u32 uWaypoints, bo
         const u32 uDegree = xDegree(rxRandom);
         for (u32 uConnection = 0; uConnection < uDegree; ++uConnection)
         {
-            const f32 fCost = bCostsNotANumber && xPercent(rxRandom) < 3 ? std::numeric_limits<f32>::quiet_NaN()
-                                                                         : static_cast<f32>(1 + xSmall(rxRandom));
+            const f32 fCost = static_cast<f32>(1 + xSmall(rxRandom));
             xWaypoints[u].xConnections.push_back({static_cast<u16>(xTarget(rxRandom)), fCost});
-            s_xCosts[u].push_back(fCost);
+            // The graph's own costs are always numbers; the search's callback may say otherwise.
+            s_xCosts[u].push_back(bCostsNotANumber && xPercent(rxRandom) < 3 ? std::numeric_limits<f32>::quiet_NaN()
+                                                                             : fCost);
         }
         const u32 uKind = xPercent(rxRandom);
         if (uKind < 3)
@@ -247,7 +238,6 @@ TEST_F(WaypointSearchTest, PopsAndRoutesMatchThePlainListOnRandomGraphs)
     {
         const u32 uWaypoints = 8 + uGraph * 3;
         const std::vector<WaypointSpec> xWaypoints = RandomGraph(xRandom, uWaypoints);
-        Navigation().Clear();
         Load(xWaypoints);
         std::uniform_int_distribution<u32> xPick(0, uWaypoints - 1);
         for (u32 uSearch = 0; uSearch < 10; ++uSearch)
@@ -286,7 +276,6 @@ TEST_F(WaypointSearchTest, ACostThatIsNotANumberLeavesItsConnectionUnused)
     for (u32 uGraph = 0; uGraph < 30; ++uGraph)
     {
         const u32 uWaypoints = 10 + uGraph * 4;
-        Navigation().Clear();
         Load(RandomGraph(xRandom, uWaypoints, true));
         std::uniform_int_distribution<u32> xPick(0, uWaypoints - 1);
         for (u32 uSearch = 0; uSearch < 8; ++uSearch)
@@ -349,7 +338,8 @@ TEST_F(WaypointSearchTest, AnEqualCostKeepsTheEarlierParent)
 
 TEST_F(WaypointSearchTest, DifferentGroupsAnswerNoRouteWithoutSearching)
 {
-    Load({{{0, 0, 0}, {{1, 1.0f}}, 0}, {{1, 0, 0}, {{0, 1.0f}}, 0}, {{5, 0, 0}, {}, 1}});
+    // 2 is joined to nothing: a group of its own.
+    Load({{{0, 0, 0}, {{1, 1.0f}}}, {{1, 0, 0}, {{0, 1.0f}}}, {{5, 0, 0}, {}}});
     s_xHeuristics.assign(3, 0.0f);
     s_xCosts = {{1.0f}, {1.0f}, {}};
     s_usGoal = 2;
