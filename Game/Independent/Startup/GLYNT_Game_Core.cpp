@@ -37,6 +37,7 @@
 #include "Independent/SpecialFX/Tevra_SpecialFX_System.h"
 #include "Independent/Startup/Tevra_Core.h"
 #include "PC/Rendering/Tevra_GL.h"
+#include "Tevra_Branch/Independent/Ai/Tevra_AI_Navigation.h"
 
 #include <cmath>
 #include <iterator>
@@ -161,6 +162,12 @@ void UpdateSound()
         Tevra_Sound_System::Update();
 }
 
+// The waypoint graph's changes (doors opened or shut this frame) become last frame's.
+void EndNavigationFrame()
+{
+    Tevra_AI_Navigation_System::GetCurrentHandler().EndFrame();
+}
+
 void EndFrame()
 {
     Tevra_Timers::UpdateFrameTime();
@@ -274,6 +281,7 @@ constexpr Step s_axUpdate[] = {
     {"Tevra_Network::Flush", &SendNetwork},
     {"GLYNT_Game_Core::Render", &GLYNT_Game_Core::Render},
     {"Tevra_Sound_System::Update", &UpdateSound},
+    {"Tevra_AI_Navigation_System::EndFrame", &EndNavigationFrame},
     {"Tevra_Timers::UpdateFrameTime", &EndFrame},
 };
 
