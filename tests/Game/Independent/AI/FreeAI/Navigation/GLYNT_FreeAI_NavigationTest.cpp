@@ -2,10 +2,13 @@
 // data block.
 
 #include "Game/Independent/AI/FreeAI/Navigation/GLYNT_FreeAI_Navigation.h"
+#include "Game/Independent/ChunkSystem/GLYNT_Chunk_NavigationData.h"
+#include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Support/AssertCapture.h"
 #include "Support/RemoteReportCapture.h"
 #include "Support/WaypointGraphBuilder.h"
+#include "tools/ContentWriter/GLYNT_ContentChunks.h"
 
 #include <gtest/gtest.h>
 
@@ -52,17 +55,32 @@ protected:
             m_xGraph.AddWaypoint(At(i), 1.5f);
         for (u16 i = 0; i + 1 < NUM_LINE_WAYPOINTS; ++i)
             m_xGraph.ConnectBoth(i, static_cast<u16>(i + 1));
-        m_xGraph.AddCoverpoint(0, 0, {0.0f, 0.0f, 1.0f});
-        m_xGraph.AddCoverpoint(1, 0, {2.0f, 0.0f, 1.0f});
+        m_xGraph.AddCoverpoint(0, 0, {0.0f, 0.0f, 1.0f}, {5});
+        m_xGraph.AddCoverpoint(1, 0, {2.0f, 0.0f, 1.0f}, {3, 4});
         m_xGraph.AddCoverpoint(1, 1, {2.0f, 0.0f, -1.0f});
         m_xGraph.Install();
         m_pxLayer = GLYNT_AI_Navigation::Create();
         m_xCover = {Covers({5}), Covers({3, 4}), Covers({})};
-        const std::vector<u8> xBlock = Block(m_xCover);
-        Tevra_RecordReader xReader(xBlock.data(), static_cast<u32>(xBlock.size()));
+        // The level's navd chunk as the content writer makes it, through its reader into the layer.
+        Tevra_ChunkWriter xWriter(false);
+        GLYNT_ContentChunks::WriteNavigationData(xWriter, m_xGraph.GetGraph());
+        Tevra_Chunk_MemoryStream xStream(static_cast<u32>(xWriter.GetSize()), xWriter.GetData().data());
+        Tevra_Chunk_Header xHeader;
+        ASSERT_TRUE(xStream.GetNewChunkID(xHeader));
+        ASSERT_TRUE(xStream.GetNewChunkHeader(xHeader, GLYNT_CHUNK_NAVD_HEADER_BYTES));
+        ASSERT_TRUE(GLYNT_Chunk_NavigationData::Process(xStream, xHeader));
+        ASSERT_TRUE(xStream.EndChunkRead(true));
+        ASSERT_EQ(std::vector<u8>(GLYNT_Chunk_NavigationData::GetBlock(),
+                                  GLYNT_Chunk_NavigationData::GetBlock() + GLYNT_Chunk_NavigationData::GetBlockSize()),
+                  Block(m_xCover));
+        Tevra_RecordReader xReader(GLYNT_Chunk_NavigationData::GetBlock(), GLYNT_Chunk_NavigationData::GetBlockSize());
         ASSERT_TRUE(m_pxLayer->ReadData(xReader));
     }
-    void TearDown() override { GLYNT_AI_Navigation::Shutdown(); }
+    void TearDown() override
+    {
+        GLYNT_AI_Navigation::Shutdown();
+        GLYNT_Chunk_NavigationData::Reset();
+    }
 
     std::vector<f32> Multipliers() const
     {
