@@ -313,6 +313,109 @@ TEST_F(NavigationLayerTest, BlockWithABadTrailerOrCutShortIsRefusedWhole)
     }
 }
 
+// ---- Route finding ------------------------------------------------------------------------------------------------
+
+// Two ways from waypoint 0 to waypoint 1: over the top (2, 3, 4) and, a little longer, along the bottom (5, 6, 7).
+class NavigationRouteTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_xGraph.AddWaypoint({0.0f, 0.0f, 0.0f}, 1.0f);
+        m_xGraph.AddWaypoint({8.0f, 0.0f, 0.0f}, 1.0f);
+        for (const f32 fZ : {2.0f, -2.5f})
+        {
+            const u16 usFirst = m_xGraph.AddWaypoint({2.0f, 0.0f, fZ}, 1.0f);
+            m_xGraph.AddWaypoint({4.0f, 0.0f, fZ}, 1.0f);
+            m_xGraph.AddWaypoint({6.0f, 0.0f, fZ}, 1.0f);
+            m_xGraph.ConnectBoth(0, usFirst);
+            m_xGraph.ConnectBoth(usFirst, static_cast<u16>(usFirst + 1));
+            m_xGraph.ConnectBoth(static_cast<u16>(usFirst + 1), static_cast<u16>(usFirst + 2));
+            m_xGraph.ConnectBoth(static_cast<u16>(usFirst + 2), 1);
+        }
+        m_xGraph.Install();
+        m_pxLayer = GLYNT_AI_Navigation::Create();
+    }
+    void TearDown() override { GLYNT_AI_Navigation::Shutdown(); }
+
+    std::vector<u16> Find(s32 eType, s32 iSearcher = 1)
+    {
+        u16 ausRoute[GLYNT_AI_Navigation::ROUTE_CAPACITY];
+        s32 iLength = -1;
+        m_pxLayer->FindRoute(ausRoute, &iLength, 1, 0, 0, eType, iSearcher);
+        return std::vector<u16>(ausRoute, ausRoute + std::max(iLength, 0));
+    }
+
+    WaypointGraphBuilder m_xGraph;
+    GLYNT_AI_Navigation* m_pxLayer = nullptr;
+};
+
+const std::vector<u16> TOP{0, 2, 3, 4, 1};
+const std::vector<u16> BOTTOM{0, 5, 6, 7, 1};
+
+TEST_F(NavigationRouteTest, MultiRouteSearchesFindAnotherWayUntilAStandardSearchResets)
+{
+    EXPECT_EQ(Find(GLYNT_NAV_SEARCH_STANDARD), TOP);
+    EXPECT_EQ(Find(GLYNT_NAV_SEARCH_MULTIROUTE), TOP);
+    EXPECT_TRUE(m_pxLayer->AreRoutePenaltiesKept());
+    // The route's waypoints are dear, its start is left alone, the other way untouched.
+    EXPECT_EQ(m_pxLayer->GetCostMultiplier(0), 1.0f);
+    EXPECT_EQ(m_pxLayer->GetCostMultiplier(3), 8.0f);
+    EXPECT_EQ(m_pxLayer->GetCostMultiplier(1), 8.0f);
+    EXPECT_EQ(m_pxLayer->GetCostMultiplier(6), 1.0f);
+    EXPECT_EQ(Find(GLYNT_NAV_SEARCH_MULTIROUTE), BOTTOM);
+    EXPECT_EQ(Find(GLYNT_NAV_SEARCH_STANDARD), TOP);
+    EXPECT_FALSE(m_pxLayer->AreRoutePenaltiesKept());
+    for (s32 i = 0; i < m_pxLayer->GetNumWaypoints(); ++i)
+        EXPECT_EQ(m_pxLayer->GetCostMultiplier(i), 1.0f) << i;
+}
+
+TEST(NavigationRoutePenalties, RouteWaypointsTheirNeighboursAndTheNeighboursNeighboursGetDearer)
+{
+    // A row 0..6 with a branch off waypoint 3: 7 beside it, 8 beyond 7.
+    WaypointGraphBuilder xGraph;
+    for (s32 i = 0; i < 7; ++i)
+        xGraph.AddWaypoint(At(i), 1.5f);
+    for (u16 i = 0; i < 6; ++i)
+        xGraph.ConnectBoth(i, static_cast<u16>(i + 1));
+    xGraph.AddWaypoint({6.0f, 0.0f, 2.0f}, 1.5f);
+    xGraph.AddWaypoint({6.0f, 0.0f, 4.0f}, 1.5f);
+    xGraph.ConnectBoth(3, 7);
+    xGraph.ConnectBoth(7, 8);
+    xGraph.Install();
+    GLYNT_AI_Navigation* pxLayer = GLYNT_AI_Navigation::Recreate();
+    u16 ausRoute[GLYNT_AI_Navigation::ROUTE_CAPACITY];
+    s32 iLength = 0;
+    pxLayer->FindRoute(ausRoute, &iLength, 6, 0, 0, GLYNT_NAV_SEARCH_MULTIROUTE, 1);
+    ASSERT_EQ(iLength, 7);
+    std::vector<f32> xMultipliers;
+    for (s32 i = 0; i < 9; ++i)
+        xMultipliers.push_back(pxLayer->GetCostMultiplier(i));
+    EXPECT_EQ(xMultipliers, (std::vector<f32>{1.0f, 8.0f, 8.0f, 8.0f, 8.0f, 8.0f, 8.0f, 6.8f, 5.6f}));
+    GLYNT_AI_Navigation::Shutdown();
+}
+
+TEST_F(NavigationRouteTest, CovertRouteKeepsAwayFromTheSearchersThreats)
+{
+    const s32 iThreat = GLYNT_AI_Navigation::CreateThreat({4.0f, 0.0f, 2.0f}, 7, GLYNT_AI_Navigation_Threat::TYPE_DYNAMIC,
+                                                          5, false, true, 1.0f, 0.0f, false);
+    EXPECT_EQ(Find(GLYNT_NAV_SEARCH_COVERT, 7), BOTTOM);
+    EXPECT_EQ(Find(GLYNT_NAV_SEARCH_COVERT, 8), TOP);
+    EXPECT_EQ(Find(GLYNT_NAV_SEARCH_STANDARD, 7), TOP);
+    GLYNT_AI_Navigation::DestroyThreat(iThreat);
+    EXPECT_EQ(Find(GLYNT_NAV_SEARCH_COVERT, 7), TOP);
+}
+
+TEST_F(NavigationRouteTest, GoalOutsideTheGraphGivesNoRoute)
+{
+    AssertCapture xAsserts;
+    u16 ausRoute[GLYNT_AI_Navigation::ROUTE_CAPACITY];
+    s32 iLength = -1;
+    m_pxLayer->FindRoute(ausRoute, &iLength, 8, 0, 0, GLYNT_NAV_SEARCH_STANDARD, 1);
+    EXPECT_EQ(iLength, 0);
+    EXPECT_TRUE(xAsserts.HasMessage("Invalid goal waypoint"));
+}
+
 // ---- Without a graph ----------------------------------------------------------------------------------------------
 
 TEST(NavigationLayerWithoutGraph, IsMadeEmptyAndTakesOnlyAnEmptyBlock)
