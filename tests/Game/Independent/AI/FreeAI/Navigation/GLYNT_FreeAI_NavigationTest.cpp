@@ -313,6 +313,60 @@ TEST_F(NavigationLayerTest, BlockWithABadTrailerOrCutShortIsRefusedWhole)
     }
 }
 
+// ---- The navd chunk -----------------------------------------------------------------------------------------------
+
+// One navd chunk through its reader, as the level load hands it over; what the reader answered.
+bool ReadNavdChunk(const std::vector<u8>& rxBody, s32 iVersion)
+{
+    Tevra_ChunkWriter xWriter(false);
+    xWriter.BeginChunk(GLYNT_CHUNK_NAVD, iVersion);
+    xWriter.WriteBytes(rxBody.data(), rxBody.size());
+    xWriter.EndChunk();
+    Tevra_Chunk_MemoryStream xStream(static_cast<u32>(xWriter.GetSize()), xWriter.GetData().data());
+    Tevra_Chunk_Header xHeader;
+    EXPECT_TRUE(xStream.GetNewChunkID(xHeader));
+    EXPECT_TRUE(xStream.GetNewChunkHeader(xHeader, GLYNT_CHUNK_NAVD_HEADER_BYTES));
+    const bool bRead = GLYNT_Chunk_NavigationData::Process(xStream, xHeader);
+    EXPECT_TRUE(xStream.EndChunkRead(false));
+    return bRead;
+}
+
+std::vector<u8> KeptBlock()
+{
+    const u8* pucBlock = GLYNT_Chunk_NavigationData::GetBlock();
+    return pucBlock ? std::vector<u8>(pucBlock, pucBlock + GLYNT_Chunk_NavigationData::GetBlockSize()) : std::vector<u8>();
+}
+
+TEST(NavigationDataChunk, KeepsTheFirstBlockOfALevelUntilTheNextLoad)
+{
+    GLYNT_Chunk_NavigationData::Reset();
+    const std::vector<u8> xFirst = Block({Covers({1})});
+    const std::vector<u8> xSecond = Block({Covers({2}), Covers({3})});
+    RemoteReportCapture xReports;
+    // Another version is not known; a second block in one level is not taken.
+    EXPECT_FALSE(ReadNavdChunk(xFirst, GLYNT_CHUNK_NAVD_VERSION + 1));
+    EXPECT_EQ(GLYNT_Chunk_NavigationData::GetBlock(), nullptr);
+    EXPECT_TRUE(ReadNavdChunk(xFirst, GLYNT_CHUNK_NAVD_VERSION));
+    EXPECT_FALSE(ReadNavdChunk(xSecond, GLYNT_CHUNK_NAVD_VERSION));
+    EXPECT_EQ(KeptBlock(), xFirst);
+    EXPECT_EQ(xReports.Count(), 2u);
+    GLYNT_Chunk_NavigationData::Reset();
+    EXPECT_EQ(GLYNT_Chunk_NavigationData::GetBlock(), nullptr);
+    EXPECT_EQ(GLYNT_Chunk_NavigationData::GetBlockSize(), 0u);
+    EXPECT_TRUE(ReadNavdChunk(xSecond, GLYNT_CHUNK_NAVD_VERSION));
+    EXPECT_EQ(KeptBlock(), xSecond);
+    GLYNT_Chunk_NavigationData::Reset();
+}
+
+TEST(NavigationDataChunk, RefusesABodyAboveTheLimitUnread)
+{
+    GLYNT_Chunk_NavigationData::Reset();
+    RemoteReportCapture xReports;
+    EXPECT_FALSE(ReadNavdChunk(std::vector<u8>(GLYNT_CHUNK_NAVD_MAX_BODY_BYTES + 4, 0), GLYNT_CHUNK_NAVD_VERSION));
+    EXPECT_EQ(xReports.Count(), 1u);
+    EXPECT_EQ(GLYNT_Chunk_NavigationData::GetBlock(), nullptr);
+}
+
 // ---- Route finding ------------------------------------------------------------------------------------------------
 
 // Two ways from waypoint 0 to waypoint 1: over the top (2, 3, 4) and, a little longer, along the bottom (5, 6, 7).
