@@ -433,15 +433,16 @@ void GLYNT_FreeAI_MovementSystem::Update()
     // 16. Direction and velocity, unless the people step took the movement over.
     Tevra_Vector_3 xDirection = Horizontal(xToNext);
     xDirection.Normalise();
+    Tevra_Vector_3 xVelocity = m_pxOwner->GetVelocity();
     if (!AvoidHumans())
     {
-        const Tevra_Vector_3 xVelocity = xDirection * rxGoTo.m_fSpeed;
+        xVelocity = xDirection * rxGoTo.m_fSpeed;
         SetOwnerVelocity(xVelocity);
         rxGoTo.m_xExpectedPosition = xPosition + xVelocity * fFrameTime;
         m_uFlags = (m_uFlags & FLAG_INSIDE_WAYPOINT) | FLAG_WALKING;
     }
     // 17. Footsteps are heard.
-    if (HorizontalLengthSquared(m_pxOwner->GetVelocity()) > NOISE_SPEED_SQUARED)
+    if (HorizontalLengthSquared(xVelocity) > NOISE_SPEED_SQUARED)
         NoiseStep();
     // 18. Passing the next point.
     PassingStep(xDirection);
