@@ -31,6 +31,13 @@ void GLYNT_FreeAI_System::Reset()
 
 void GLYNT_FreeAI_System::Update()
 {
+    // Entering free AI centres the home area on the NPC; until the AI system that decides when an NPC enters free
+    // AI exists, its first frame does.
+    if (!m_bEntered && m_pxOwner)
+    {
+        m_bEntered = true;
+        m_vHomePosition = m_pxOwner->Tevra_ServerEntity_PhysicalObject::GetPosition();
+    }
     if (m_pxMovementSystem && IsInFreeAI())
     {
         m_pxMovementSystem->UpdateWaypointCache();
