@@ -13,6 +13,7 @@
 #include "Tevra_Branch/Independent/ChunkSystem/Tevra_NavigationChunkFormat.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 
@@ -135,6 +136,12 @@ bool ReadWaypoints(NavigationBodyReader& rxReader, s32 iVersion, u32 uNumWaypoin
         rxWaypoint.m_ucGroup = rxReader.U8();
         rxWaypoint.m_usFlags = rxReader.U16();
         uCountedConnections += rxWaypoint.m_ucNumConnections;
+        // A sphere that is not one would answer no position query.
+        const Tevra_Vector_3& rxCentre = rxWaypoint.m_xPosition;
+        if (!rxReader.Failed() && !(std::isfinite(rxCentre.x) && std::isfinite(rxCentre.y) &&
+                                    std::isfinite(rxCentre.z) && std::isfinite(rxWaypoint.m_fRadius) &&
+                                    rxWaypoint.m_fRadius >= 0.0f))
+            return rxReader.Fail("waypoint %u's centre or radius is not a usable number", static_cast<unsigned>(u));
     }
 
     const u32 uNumConnections = rxReader.U32();
@@ -165,6 +172,9 @@ bool ReadWaypoints(NavigationBodyReader& rxReader, s32 iVersion, u32 uNumWaypoin
             return rxReader.Fail("connection %u leads to waypoint %u of %u", static_cast<unsigned>(u),
                                  static_cast<unsigned>(rxConnection.m_usTargetWaypoint),
                                  static_cast<unsigned>(uNumWaypoints));
+        // A search adds costs up: one below 0 (or not a number) would let it go round a loop for ever.
+        if (!(std::isfinite(rxConnection.m_fCost) && rxConnection.m_fCost >= 0.0f))
+            return rxReader.Fail("connection %u's cost is not a number of 0 or more", static_cast<unsigned>(u));
     }
 
     u32 uNext = 0;

@@ -4,9 +4,10 @@
 //
 // Everything is read into a graph of its own and checked before the navigation system takes it: a waypoint count
 // above 65535, per-waypoint counts that do not add up to the connection or reference totals, a connection target,
-// coverpoint reference or tree child outside its range, a box code above 128, a section that does not fit in the
-// body, a version above 11 or a second NAV1 in one level refuse the chunk whole with one report, and the level
-// has no graph. The level plays on: a refused chunk never stops the load.
+// coverpoint reference or tree child outside its range, a box code above 128, a waypoint centre or radius or a
+// connection cost that is no usable number (a cost below 0 would let a search loop), a section that does not fit
+// in the body, a version above 11 or a second NAV1 in one level refuse the chunk whole with one report, and the
+// level has no graph. The level plays on: a refused chunk never stops the load.
 
 #include "Independent/Core/Tevra_Types.h"
 

@@ -83,11 +83,11 @@ Snapshot Take()
     for (u16 u = 0; u < rxNavigation.GetNumberOfWaypoints(); ++u)
     {
         const Tevra_AI_Navigation_Waypoint& rxWaypoint = *rxNavigation.GetWaypoint(u);
+        const f32 fFirst = rxWaypoint.m_pxConnections ? static_cast<f32>(rxWaypoint.m_pxConnections - pxBase) : -1.0f;
         xSnapshot.xWaypoints.push_back({rxWaypoint.m_xPosition.x, rxWaypoint.m_xPosition.y, rxWaypoint.m_xPosition.z,
                                         rxWaypoint.m_fRadius, static_cast<f32>(rxWaypoint.m_ucNumConnections),
                                         static_cast<f32>(rxWaypoint.m_ucGroup), static_cast<f32>(rxWaypoint.m_usFlags),
-                                        rxWaypoint.m_pxConnections ? static_cast<f32>(rxWaypoint.m_pxConnections - pxBase)
-                                                                   : -1.0f});
+                                        fFirst});
         for (u32 uType = 0; uType < 2; ++uType)
         {
             const Tevra_AI_Navigation_PerVertexCoverpointData* pxData = rxNavigation.GetPerVertexCoverpointData(u);
@@ -206,6 +206,17 @@ TEST_F(NavigationChunkTest, RefusedChunkLeavesNoGraphAndOneReport)
          [](Graph&, Options& rxOptions, std::vector<u8>*) { rxOptions.iConnectionCount = 5; }},
         {"connection counts below N", "own 6 connections",
          [](Graph&, Options& rxOptions, std::vector<u8>*) { rxOptions.iConnectionCount = 7; }},
+        {"negative connection cost", "cost",
+         [](Graph&, Options&, std::vector<u8>* pxChunk) {
+             // The first connection's cost: after the header, five waypoints of 20 bytes, N and its two ids.
+             if (pxChunk)
+                 Tevra_WriteLE32(pxChunk->data() + 24 + 5 * 20 + 4 + 4, 0xBF800000u); // -1.0f
+         }},
+        {"waypoint centre not a number", "not a usable number",
+         [](Graph&, Options&, std::vector<u8>* pxChunk) {
+             if (pxChunk)
+                 Tevra_WriteLE32(pxChunk->data() + 24 + 3 * 20 + 4, 0x7FC00000u); // waypoint 3's y: not a number
+         }},
         {"N far too big", "too big",
          [](Graph&, Options& rxOptions, std::vector<u8>*) { rxOptions.iConnectionCount = 0x200000; }},
         {"reference counts against R", "coverpoint references",
@@ -292,4 +303,34 @@ TEST_F(NavigationChunkTest, NoWaypointsLeavesTheGraphInvalid)
     EXPECT_EQ(uLeft, 0u);
     EXPECT_FALSE(Navigation().AreWaypointsValid());
     EXPECT_EQ(Navigation().GetWaypointTree(), nullptr);
+}
+
+// The tree the chunk carries is the one the system builds itself over the waypoints' boxes: the level tool's
+// CreateWaypointTree and the load agree node for node.
+TEST_F(NavigationChunkTest, StoredTreeIsTheTreeCreateWaypointTreeBuilds)
+{
+    ASSERT_TRUE(LoadNavigation(MakeNavigationGrid(9, 7, 0.7f)));
+    Tevra_AI_Navigation_System& rxNavigation = Navigation();
+    const Tevra_AABB_Tree* pxLoaded = rxNavigation.GetWaypointTree();
+    ASSERT_NE(pxLoaded, nullptr);
+    const u32 uRawBytes = static_cast<u32>(Tevra_AABB_Tree::GetRawBytes(pxLoaded->GetNumObjects()));
+    std::vector<u8> xLoaded(uRawBytes), xBuilt(uRawBytes);
+    ASSERT_TRUE(pxLoaded->Save(xLoaded.data(), uRawBytes));
+    rxNavigation.CreateWaypointTree();
+    ASSERT_NE(rxNavigation.GetWaypointTree(), nullptr);
+    ASSERT_TRUE(rxNavigation.GetWaypointTree()->Save(xBuilt.data(), uRawBytes));
+    EXPECT_EQ(xLoaded, xBuilt);
+}
+
+// A version older than 10 is read with version 10's layout, after a report.
+TEST_F(NavigationChunkTest, OlderVersionIsReadAsVersionTen)
+{
+    std::vector<u8> xChunk = WriteNavigationChunk(MakeGraph(), WithPoints(10));
+    Tevra_WriteLE32(xChunk.data() + 8, 9);
+    const DebugOutputCapture xOutput;
+    u32 uLeft = 1;
+    EXPECT_TRUE(ProcessNavigationChunk(xChunk, &uLeft));
+    EXPECT_EQ(uLeft, 0u);
+    EXPECT_NE(xOutput.Text().find("read as version 10"), std::string::npos);
+    EXPECT_EQ(Navigation().GetNumberOfWaypoints(), 5);
 }

@@ -221,9 +221,9 @@ TEST(PathSmoothingStraightWalk, NextWaypointMayBeANeighboursNeighbourButNeverThe
 TEST(PathSmoothingQueries, InnerDiscsLevelsAndSmoothability)
 {
     WaypointGraphBuilder xGraph;
-    xGraph.AddWaypoint(X(0), 0.4f);                       // 0: smaller than the margin
-    xGraph.AddWaypoint({2.0f, 0.5f, 0.0f}, 1.0f);         // 1: 0.5 lower
-    xGraph.AddWaypoint({4.0f, -0.1f, 0.0f}, 1.0f, 1);     // 2: flagged, 0.6 above 1
+    xGraph.AddWaypoint(X(0), 0.4f);                   // 0: smaller than the margin
+    xGraph.AddWaypoint({2.0f, 0.5f, 0.0f}, 1.0f);     // 1: 0.5 lower
+    xGraph.AddWaypoint({4.0f, -0.1f, 0.0f}, 1.0f, 1); // 2: flagged, 0.6 above 1
     xGraph.ConnectBoth(0, 1);
     xGraph.Connect(1, 2);
     xGraph.Install();
