@@ -1,5 +1,7 @@
 #include "Game/Independent/Startup/GLYNT_GameLinks.h"
 
+#include "Game/Independent/AI/FreeAI/GLYNT_FreeAI_System.h"
+
 #include "Game/Independent/Player/Control/GLYNT_ControllerInventory.h"
 #include "Game/Independent/Startup/GLYNT_Game_Firing_World.h"
 #include "Game/Independent/Rules/GLYNT_InternetPlay.h"
@@ -84,6 +86,8 @@ void GLYNT_GameLinks::Install()
     xActor.pfnCreateAIInventory = &GLYNT_AIInventory_System::Create;
     xActor.pfnMarkSpawnDanger = &GLYNT_Multiplayer_SpawnSystem::MarkDangerNear;
     GLYNT_Actor_Hooks::SetHooks(xActor);
+    // Every server NPC owns its free-roaming AI.
+    GLYNT_NPCFreeAI::SetMaker(&GLYNT_FreeAI_System::Create);
     GLYNT_Corpse_Management::Hooks xCorpses = GLYNT_Corpse_Management::GetHooks();
     xCorpses.pfnGetPlayerBlock = &GetPlayerBlock;
     GLYNT_Corpse_Management::SetHooks(xCorpses);
@@ -121,6 +125,7 @@ void GLYNT_GameLinks::Remove()
     xActor.pfnCreateAIInventory = nullptr;
     xActor.pfnMarkSpawnDanger = nullptr;
     GLYNT_Actor_Hooks::SetHooks(xActor);
+    GLYNT_NPCFreeAI::SetMaker(nullptr);
     GLYNT_Corpse_Management::Hooks xCorpses = GLYNT_Corpse_Management::GetHooks();
     xCorpses.pfnGetPlayerBlock = nullptr;
     GLYNT_Corpse_Management::SetHooks(xCorpses);

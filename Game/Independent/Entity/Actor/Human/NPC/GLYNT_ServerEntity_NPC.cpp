@@ -3,6 +3,7 @@
 #include "Game/Independent/DamageRules/GLYNT_Damage_System.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Entity/Actor/Human/GLYNT_HumanMessages.h"
+#include "Game/Independent/Entity/Actor/Human/NPC/GLYNT_NPC_FreeAILink.h"
 #include "Game/Independent/Rules/GLYNT_Teams.h"
 #include "Game/Independent/Rules/GLYNT_Weapon_Properties.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
@@ -124,12 +125,16 @@ void GLYNT_ServerEntity_NPC::Construct()
         s_xServerNPCs.Add(this);
         m_bListed = true;
     }
+    if (const GLYNT_NPCFreeAI::Maker pfnMaker = GLYNT_NPCFreeAI::GetMaker())
+        m_pxFreeAI = pfnMaker(*this);
 }
 
 GLYNT_ServerEntity_NPC::~GLYNT_ServerEntity_NPC()
 {
-    // The AI inventory asks this NPC about itself: it goes while the NPC is whole.
+    // The AI inventory and the free AI ask this NPC about itself: they go while the NPC is whole.
     SetAIInventory(nullptr);
+    delete m_pxFreeAI;
+    m_pxFreeAI = nullptr;
     if (m_bListed)
         s_xServerNPCs.Remove(this);
 }
@@ -510,6 +515,8 @@ bool GLYNT_ServerEntity_NPC::CanUseWeapon() const
 void GLYNT_ServerEntity_NPC::UpdateAIControl()
 {
     m_fHoldTimer -= Tevra_Timers::GetGameFrameTime();
+    if (m_pxFreeAI)
+        m_pxFreeAI->Update();
 }
 
 // ---------------------------------------------------------------------------------------------------------------

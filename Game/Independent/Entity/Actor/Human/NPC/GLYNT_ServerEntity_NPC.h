@@ -22,6 +22,8 @@
 #include "Game/Independent/Entity/Actor/Human/GLYNT_ServerEntity_Human.h"
 #include "Game/Independent/Entity/Actor/GLYNT_Inventory_Owner.h"
 
+class GLYNT_NPCFreeAI;
+
 struct GLYNT_NPCSavedState
 {
     static constexpr u32 SIZE = 32;
@@ -116,6 +118,15 @@ public:
     f32 GetPanicTimer() const { return m_fPanicTimer; }
     f32 GetHoldTimer() const { return m_fHoldTimer; }
     f32 GetShockTime() const { return m_fShockTime; }
+    // The NPC's free-roaming AI (owned; none when the free AI installed no maker). It runs each frame with the AI.
+    GLYNT_NPCFreeAI* GetFreeAI() const { return m_pxFreeAI; }
+    // The AI's movement flags (bit 5: running from a grenade).
+    enum : u32
+    {
+        MOVEMENT_FLEEING_GRENADE = 1u << 5,
+    };
+    u32 GetMovementFlags() const { return m_uMovementFlags; }
+    void SetMovementFlags(u32 uFlags) { m_uMovementFlags = uFlags; }
 
     // The AI changes the kind of body the NPC has; place and facing are kept.
     void ChangeDynamicsBlock(s32 iType);
@@ -212,4 +223,6 @@ private:
     s32 m_iAIValueB = 0;
     u32 m_uFlags = 0;
     bool m_bListed = false;
+    GLYNT_NPCFreeAI* m_pxFreeAI = nullptr;
+    u32 m_uMovementFlags = 0;
 };
