@@ -404,7 +404,8 @@ void GLYNT_Core_State::UpdateGuid()
         Tevra_NetTransport_System::SetTimeoutsEnabled(s_iClientTimeoutSetting != 0);
         // A network host joins its own game: the address it is reached at is the one it listens on.
         const GLYNT_Core_Data& rxCoreData = GLYNT_Core_Data::Get();
-        const bool bNetworkHost = Tevra_Network::IsServer() && rxCoreData.GetNetworkGame();
+        const bool bNetworkHost =
+            Tevra_Network::IsServer() && rxCoreData.GetNetworkGame() && Tevra_NetTransport_System::IsStarted();
         const Tevra_NetAddressText xHostAddress =
             bNetworkHost ? Tevra_NetAddress::Format(Tevra_NetTransport_System::GetBindAddress(),
                                                     Tevra_NetTransport_System::GetPort())
