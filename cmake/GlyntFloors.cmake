@@ -49,6 +49,7 @@ endfunction()
 
 file(GLOB_RECURSE sources RELATIVE "${GLYNT_ROOT}"
     "${GLYNT_ROOT}/Independent/*.h" "${GLYNT_ROOT}/Independent/*.cpp"
+    "${GLYNT_ROOT}/Tevra_Branch/*.h" "${GLYNT_ROOT}/Tevra_Branch/*.cpp"
     "${GLYNT_ROOT}/PC/*.h" "${GLYNT_ROOT}/PC/*.cpp"
     "${GLYNT_ROOT}/Game/*.h" "${GLYNT_ROOT}/Game/*.cpp")
 list(SORT sources)
@@ -60,7 +61,7 @@ foreach(source IN LISTS sources)
         list(APPEND problems "${source}: its folder is on no floor")
         continue()
     endif()
-    file(STRINGS "${GLYNT_ROOT}/${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"(Independent|PC|Game)/")
+    file(STRINGS "${GLYNT_ROOT}/${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"(Independent|PC|Game|Tevra_Branch)/")
     foreach(line IN LISTS includes)
         string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*$" "\\1" included "${line}")
         floor_of_path("${included}" theirs)
