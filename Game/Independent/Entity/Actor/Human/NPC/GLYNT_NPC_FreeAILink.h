@@ -1,22 +1,21 @@
 #pragma once
-// GLYNT_NPCFreeAI: what a server NPC holds of its free-roaming AI. The free AI
-// sits above the entities, so the NPC owns it through this small interface and
-// gets it from the maker the free AI installs at the game's start-up; without a
+// GLYNT_NPCFreeAI: what a server NPC holds of its free-roaming AI. The free AI sits above the entities, so the NPC owns
+// it through this small interface and gets it from the maker the free AI installs at the game's start-up; without a
 // maker the NPC has none and nothing of it runs.
 
 #include "Independent/Core/Tevra_Types.h"
 
 class GLYNT_ServerEntity_NPC;
 
-class GLYNT_NPCFreeAI {
+class GLYNT_NPCFreeAI
+{
 public:
-  virtual ~GLYNT_NPCFreeAI() = default;
-  // The NPC's per-frame step, in the server frame while the NPC is alive and
-  // its AI runs.
-  virtual void Update() = 0;
+    virtual ~GLYNT_NPCFreeAI() = default;
+    // The NPC's per-frame step, in the server frame while the NPC is alive and its AI runs.
+    virtual void Update() = 0;
 
-  using Maker = GLYNT_NPCFreeAI *(*)(GLYNT_ServerEntity_NPC &rxOwner);
-  // The free AI's maker (none clears it).
-  static void SetMaker(Maker pfnMaker);
-  static Maker GetMaker();
+    using Maker = GLYNT_NPCFreeAI* (*)(GLYNT_ServerEntity_NPC& rxOwner);
+    // The free AI's maker (none clears it).
+    static void SetMaker(Maker pfnMaker);
+    static Maker GetMaker();
 };

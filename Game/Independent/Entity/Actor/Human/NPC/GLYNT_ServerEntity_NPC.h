@@ -120,6 +120,13 @@ public:
     f32 GetShockTime() const { return m_fShockTime; }
     // The NPC's free-roaming AI (owned; none when the free AI installed no maker). It runs each frame with the AI.
     GLYNT_NPCFreeAI* GetFreeAI() const { return m_pxFreeAI; }
+    // The AI's movement flags (bit 5: running from a grenade).
+    enum : u32
+    {
+        MOVEMENT_FLEEING_GRENADE = 1u << 5,
+    };
+    u32 GetMovementFlags() const { return m_uMovementFlags; }
+    void SetMovementFlags(u32 uFlags) { m_uMovementFlags = uFlags; }
 
     // The AI changes the kind of body the NPC has; place and facing are kept.
     void ChangeDynamicsBlock(s32 iType);
@@ -217,4 +224,5 @@ private:
     u32 m_uFlags = 0;
     bool m_bListed = false;
     GLYNT_NPCFreeAI* m_pxFreeAI = nullptr;
+    u32 m_uMovementFlags = 0;
 };
