@@ -3,13 +3,15 @@
 // the go-to pauses); they write only the go-to's next point and route index, the movement system's flags and push
 // time, and the NPC's velocity.
 //
-// Heights: the movement measures an NPC by its body position (its feet); waypoint centres sit on the ground too.
+// Heights: the movement measures people by their body positions (their feet); waypoint centres sit on the ground
+// too.
 // The rays of the vehicle detour leave from the NPC's eye point lowered by 1 (knee height for a standing NPC), so
 // that they pass through a vehicle's body rather than under it; its corners are tested 1 below the vehicle's
 // underside and walked to at the underside.
 #include "Game/Independent/AI/FreeAI/Movement/GLYNT_FreeAI_MovementSystem.h"
 
 #include "Game/Independent/AI/FreeAI/GLYNT_FreeAI_System.h"
+#include "Game/Independent/AI/FreeAI/Movement/GLYNT_FreeAI_MovementHelpers.h"
 #include "Game/Independent/Entity/Actor/Human/NPC/GLYNT_ServerEntity_NPC.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Rules/GLYNT_Teams.h"
@@ -22,6 +24,8 @@
 #include "Tevra_Branch/Independent/Ai/Tevra_AI_Navigation.h"
 
 #include <cmath>
+
+using namespace GLYNT_FreeAI_MovementHelpers;
 
 namespace
 {
@@ -65,11 +69,6 @@ Tevra_Vector_3 MotionOf(const Tevra_ServerEntity_PhysicalObject& rxObject)
 {
     const Tevra_Dynamic_Object* pxBlock = rxObject.GetDynamicsBlock();
     return pxBlock ? pxBlock->GetVelocity() + pxBlock->GetDriveVelocity() : Tevra_Vector_3();
-}
-
-Tevra_Vector_3 Horizontal(const Tevra_Vector_3& xVector)
-{
-    return {xVector.x, 0.0f, xVector.z};
 }
 
 bool IsVehicleClass(u16 uClassification)
@@ -177,11 +176,6 @@ private:
     Tevra_BoundingBox m_xModelBox;
 };
 
-const Tevra_AI_Navigation_Waypoint* FindWaypoint(u16 usWaypoint)
-{
-    return Tevra_AI_Navigation_System::GetCurrentHandler().GetWaypoint(usWaypoint);
-}
-
 GLYNT_FreeAI_System* FreeAIOf(const GLYNT_ServerEntity_Human& rxHuman)
 {
     const GLYNT_ServerEntity_NPC* pxNPC = dynamic_cast<const GLYNT_ServerEntity_NPC*>(&rxHuman);
@@ -231,7 +225,7 @@ bool GLYNT_FreeAI_MovementSystem::AvoidVehicles()
     if (!m_pxOwner)
         return false;
     GLYNT_FreeAI_GoToData& rxGoTo = *m_pxGoToData;
-    const Tevra_Vector_3 xPosition = BodyPosition(*m_pxOwner);
+    const Tevra_Vector_3 xPosition = GetOwnerPosition();
     Tevra_Vector_3 xEyes;
     m_pxOwner->GetPosition(xEyes);
     const Tevra_Vector_3 xRayStart = xEyes + Tevra_Vector_3(0.0f, RAY_DROP, 0.0f);
@@ -262,7 +256,7 @@ bool GLYNT_FreeAI_MovementSystem::AvoidVehicles()
             bool bFound = false;
             for (s32 i = rxGoTo.m_iRouteIndex < 0 ? 0 : rxGoTo.m_iRouteIndex; i < iLength && !bFound; ++i)
             {
-                const Tevra_AI_Navigation_Waypoint* pxWaypoint = FindWaypoint(rxGoTo.m_ausRoute[i]);
+                const Tevra_AI_Navigation_Waypoint* pxWaypoint = WaypointOf(rxGoTo.m_ausRoute[i]);
                 if (!pxWaypoint || xFrame.Contains(BOX_TARGET_MARGIN, pxWaypoint->m_xPosition) ||
                     std::fabs(pxWaypoint->m_xPosition.y - xPosition.y) > TARGET_HEIGHT_TOLERANCE)
                     continue;
@@ -349,7 +343,7 @@ void GLYNT_FreeAI_MovementSystem::StepAroundHuman(Tevra_Guid uHuman)
         Tevra_Vector_3 xPoint = rxGoTo.m_xDestination;
         if (i < iLength)
         {
-            const Tevra_AI_Navigation_Waypoint* pxWaypoint = FindWaypoint(rxGoTo.m_ausRoute[i]);
+            const Tevra_AI_Navigation_Waypoint* pxWaypoint = WaypointOf(rxGoTo.m_ausRoute[i]);
             if (!pxWaypoint)
                 return;
             xPoint = pxWaypoint->m_xPosition;
@@ -367,7 +361,7 @@ void GLYNT_FreeAI_MovementSystem::StepAroundHuman(Tevra_Guid uHuman)
     Tevra_Vector_3 xFrom = rxGoTo.m_xNextPoint;
     if (iIndex < iClear)
     {
-        const Tevra_AI_Navigation_Waypoint* pxWaypoint = FindWaypoint(rxGoTo.m_ausRoute[iClear - 1]);
+        const Tevra_AI_Navigation_Waypoint* pxWaypoint = WaypointOf(rxGoTo.m_ausRoute[iClear - 1]);
         if (!pxWaypoint)
             return;
         xFrom = pxWaypoint->m_xPosition;
@@ -406,7 +400,7 @@ bool GLYNT_FreeAI_MovementSystem::AvoidHumans()
     m_uFlags = (m_uFlags & ~(FLAG_AVOID_HALT_OUTSIDE | FLAG_AVOID_HALT_INSIDE)) | FLAG_WALKING;
     const bool bGoToUnderWay = m_pxFreeAI->IsGoToUnderWay();
     const bool bGoing = bGoToUnderWay && !(rxGoTo.m_fPauseTime > 0.0f);
-    const Tevra_Vector_3 xPosition = BodyPosition(rxNPC);
+    const Tevra_Vector_3 xPosition = GetOwnerPosition();
     const Tevra_Vector_3 xNext = rxGoTo.m_xNextPoint;
     const f32 fOwnToNext = (xNext - xPosition).MagnitudeSquared();
     const s32 iTeam = rxNPC.GetTeam();
@@ -482,8 +476,7 @@ bool GLYNT_FreeAI_MovementSystem::AvoidHumans()
                 !rxGoTo.HasFlags(GLYNT_FreeAI_GoToData::FLAG_GRENADE) && m_fPushTime < PLAYER_AWARE_PUSH_SECONDS)
             {
                 // A way that crosses the line the player looks along goes round behind him.
-                const Tevra_Matrix& rxFacing = pxHuman->GetOrientation();
-                const Tevra_Vector_3 xForward = Horizontal({rxFacing.Get(0, 2), rxFacing.Get(1, 2), rxFacing.Get(2, 2)});
+                const Tevra_Vector_3 xForward = Horizontal(ForwardOf(pxHuman->GetOrientation()));
                 const Tevra_Vector_3 xRight(xForward.z, 0.0f, -xForward.x);
                 const f32 fNextSide = xRight.DotProduct(xNext - xHuman);
                 const f32 fOwnSide = xRight.DotProduct(xAway);
@@ -538,7 +531,7 @@ bool GLYNT_FreeAI_MovementSystem::AvoidHumans()
         return true;
     if (bGoing && !HasFlags(FLAG_WALKING) && !bWait)
     {
-        rxNPC.SetVelocity(Tevra_Vector_3());
+        SetOwnerVelocity(Tevra_Vector_3());
         if (m_pxFreeAI->GetFollowedPlayer() != TEVRA_GUID_UNREGISTERED)
             m_pxFreeAI->RunBuddyFollowStep();
         return true;
@@ -558,7 +551,7 @@ bool GLYNT_FreeAI_MovementSystem::AvoidHumans()
             if (rxGoTo.HasExecFlags(GLYNT_FreeAI_GoToData::EXEC_PUSHED_ONCE))
             {
                 m_uFlags = (m_uFlags | FLAG_STUCK) & ~FLAG_WALKING;
-                rxNPC.SetVelocity(Tevra_Vector_3());
+                SetOwnerVelocity(Tevra_Vector_3());
                 rxNPC.RaiseAlertLevel(PINNED_ALERT_LEVEL);
                 return true;
             }
@@ -577,7 +570,7 @@ bool GLYNT_FreeAI_MovementSystem::AvoidHumans()
     if (bPushedByPlayer)
     {
         m_fPushTime += fFrameTime;
-        rxNPC.SetVelocity(xPush * PLAYER_PUSH_SPEED);
+        SetOwnerVelocity(xPush * PLAYER_PUSH_SPEED);
     }
     else
     {
@@ -586,12 +579,12 @@ bool GLYNT_FreeAI_MovementSystem::AvoidHumans()
         // while it goes and at a stroll while it stands.
         const f32 fSpeed = bGoing ? rxGoTo.m_fSpeed
                                   : GLYNT_FreeAI_GoToData::GetSpeed(GLYNT_FREEAI_GOTO_URGENCY_NONE, rxNPC.GetPosture());
-        rxNPC.SetVelocity(xPush * fSpeed);
+        SetOwnerVelocity(xPush * fSpeed);
     }
 
     if (CanStepTo(xPosition + xPush * fFrameTime))
         return true;
-    rxNPC.SetVelocity(Tevra_Vector_3());
+    SetOwnerVelocity(Tevra_Vector_3());
     m_uFlags |= HasFlags(FLAG_INSIDE_WAYPOINT) ? FLAG_AVOID_HALT_INSIDE : FLAG_AVOID_HALT_OUTSIDE;
     return true;
 }
