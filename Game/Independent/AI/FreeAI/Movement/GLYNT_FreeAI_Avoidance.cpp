@@ -444,8 +444,7 @@ bool GLYNT_FreeAI_MovementSystem::AvoidHumans()
         f32 fRangeSquared = NEAR_SQUARED;
         if (pxOtherMovement)
         {
-            const bool bOtherStanding =
-                !bOtherGoing || pxOtherMovement->GetGoToData().m_fPauseTime > 0.0f;
+            const bool bOtherStanding = !bOtherGoing || pxOtherMovement->GetGoToData().m_fPauseTime > 0.0f;
             if ((bGoToUnderWay && bOtherGoing && fHumanToNext > fOwnToNext) ||
                 (bGoing && bOtherStanding && !pxOtherMovement->IsPinnedByActionState()))
                 continue;

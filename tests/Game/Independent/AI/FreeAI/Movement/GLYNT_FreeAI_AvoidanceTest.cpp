@@ -71,7 +71,8 @@ class TestPlayer : public GLYNT_ServerEntity_Human
 {
 public:
     TestPlayer(Tevra_Guid uGuid, u32 uSkin, const Tevra_Vector_3& xPosition)
-        : Tevra_Entity_Server(uGuid, GLYNTEntityClass_Player), GLYNT_ServerEntity_Human(uGuid, GLYNTEntityClass_Player)
+        : Tevra_Entity_Server(uGuid, GLYNTEntityClass_Player),
+          GLYNT_ServerEntity_Human(uGuid, GLYNTEntityClass_Player)
     {
         SetSkin(uSkin);
         SetHealth(100.0f);
@@ -474,9 +475,9 @@ TEST_F(GLYNT_FreeAI_AvoidanceTest, AFriendlyPlayerWalkingAtTheNPCMakesItWaitASec
     }
 }
 
-// An NPC standing in its go-to's pause is pushed away from a player (at 3). Pushed against a wall, the first push makes room (personal
-// space 1.5, the spot remembered); the second stops the NPC, marks it stuck and alerts it to level 4. In the open the
-// same pushes go on.
+// An NPC standing in its go-to's pause is pushed away from a player (at 3). Pushed against a wall, the first push
+// makes room (personal space 1.5, the spot remembered); the second stops the NPC, marks it stuck and alerts it to
+// level 4. In the open the same pushes go on: the floor under the NPC is no obstacle.
 TEST_F(GLYNT_FreeAI_AvoidanceTest, AnNPCPushedIntoAWallTwiceStopsAlerted)
 {
     for (const bool bWall : {true, false})
