@@ -448,6 +448,36 @@ TEST_F(GLYNT_FreeAI_AvoidanceTest, AWalkerStepsAsideTowardsItsNextPoint)
     }
 }
 
+// An NPC standing in its go-to's pause steps away from whoever stands on it, at a stroll; from someone walking past
+// it also steps out of his line of motion.
+TEST_F(GLYNT_FreeAI_AvoidanceTest, AWaitingNPCStepsOutOfTheWay)
+{
+    struct Case
+    {
+        const char* pcName;
+        Tevra_Vector_3 xOther;
+        Tevra_Vector_3 xOtherVelocity;
+        Tevra_Vector_3 xStep;
+    };
+    const Case axCases[] = {
+        {"standing beside it", {0.5f, 0.0f, 0.0f}, {}, {-1.5f, 0.0f, 0.0f}},
+        // Away from him (-x, -z) plus out of his line along z (-x): (-1.707, 0, -0.707) at 1.5.
+        {"walking past", {0.5f, 0.0f, 0.5f}, {0.0f, 0.0f, 2.0f}, {-1.3858f, 0.0f, -0.5740f}},
+    };
+    for (const Case& rxCase : axCases)
+    {
+        SCOPED_TRACE(rxCase.pcName);
+        TestNPC xNPC(100001, SKIN_MILITIA, {0.0f, 0.0f, 0.0f});
+        xNPC.Walk({0.0f, 0.0f, 5.0f}, {0.0f, 0.0f, 5.0f});
+        xNPC.GoTo().m_fPauseTime = GLYNT_FreeAI_GoToData::PAUSE_FOREVER;
+        TestNPC xOther(100002, SKIN_MILITIA, rxCase.xOther);
+        xOther.SetVelocity(rxCase.xOtherVelocity);
+        EXPECT_TRUE(xNPC.Movement().AvoidHumans());
+        ExpectNear(Motion(xNPC), rxCase.xStep);
+        EXPECT_EQ(xNPC.Movement().GetPushTime(), 0.0f);
+    }
+}
+
 // A player of the NPC's team walking at the walking NPC makes it wait a second; walking the NPC's way, standing, or
 // an enemy the NPC has not noticed, does not.
 TEST_F(GLYNT_FreeAI_AvoidanceTest, AFriendlyPlayerWalkingAtTheNPCMakesItWaitASecond)
