@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <utility>
@@ -300,6 +301,43 @@ TEST_F(GLYNT_FreeAI_AvoidanceTest, TheDetourGoesRoundTheCornerNearestTheTarget)
         EXPECT_EQ(xNPC.GoTo().m_iRouteIndex, 1);
         EXPECT_FALSE(xNPC.GoTo().m_bNextPointIsCentre);
     }
+}
+
+// The whole walk: an NPC walking a go-to from one side of a parked car to the other is led round the car's corners
+// by the movement's own frames on the dynamics world, and arrives.
+TEST_F(GLYNT_FreeAI_AvoidanceTest, AWalkerGetsRoundAParkedCar)
+{
+    LoadGraph({{{0.0f, 0.0f, -6.0f}, 3.0f}, {{0.0f, 0.0f, 6.0f}, 3.0f}});
+    TestVehicle xCar(100900, GLYNTEntityClass_WheeledVehicle, Car(), {});
+    TestNPC xNPC(100001, SKIN_MILITIA, {0.0f, 0.0f, -6.0f});
+    static bool s_bArrived;
+    s_bArrived = false;
+    const Tevra_Vector_3 xDestination(0.0f, 0.0f, 6.0f);
+    GLYNT_FreeAI_GoToData& rxGoTo = xNPC.GoTo();
+    rxGoTo.m_pfnOnReached = [](GLYNT_ServerEntity_NPC&) { s_bArrived = true; };
+    rxGoTo.ClearFlags(GLYNT_FreeAI_GoToData::FLAG_STRAIGHT_ON);
+    rxGoTo.m_eUrgency = 2;
+    SetRoute(rxGoTo, {0, 1}, 1);
+    xNPC.Walk(xDestination, xDestination);
+    rxGoTo.m_bNextPointIsCentre = true;
+
+    f32 fWidest = 0.0f;
+    for (u32 uFrame = 0; uFrame < 600 && !s_bArrived; ++uFrame)
+    {
+        m_xClock.AdvanceMs(FRAME_MS);
+        Tevra_Timers::UpdateFrameTime();
+        xNPC.FreeAI().Update();
+        Step(Tevra_Timers::GetGameFrameTime());
+        const Tevra_Vector_3 xAt = xNPC.Tevra_ServerEntity_PhysicalObject::GetPosition();
+        fWidest = std::max(fWidest, std::fabs(xAt.x));
+        // Never inside the car's box.
+        EXPECT_FALSE(std::fabs(xAt.x) < 2.0f && std::fabs(xAt.z) < 1.0f) << uFrame;
+    }
+    EXPECT_TRUE(s_bArrived);
+    EXPECT_GT(fWidest, 2.5f); // it went round the car's end
+    const Tevra_Vector_3 xAt = xNPC.Tevra_ServerEntity_PhysicalObject::GetPosition();
+    EXPECT_NEAR(xAt.x, xDestination.x, 0.1f);
+    EXPECT_NEAR(xAt.z, xDestination.z, 0.1f);
 }
 
 // With no route waypoint clear of a parked car and the destination beside it, the go-to ends where the NPC stands;
