@@ -15,10 +15,13 @@
 #include "Independent/Core/Tevra_Maths.h"
 #include "Independent/Debugging/Tevra_PlatformDebug.h"
 #include "Independent/Entity/Tevra_Entity_Renderable.h"
+#include "Independent/Entity/Spawners/Tevra_StartPositions.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
+#include "Tevra_Branch/Independent/Ai/Tevra_AI_Navigation.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace
@@ -135,6 +138,26 @@ void PrintPlayers(u32 uFrame)
             pxOther ? pxOther->GetProperties().m_iState : -1, fBodyYaw, fAimYaw);
     }
 }
+// The route between the first two start positions over the level's waypoint graph: which way the doors let it go.
+void PrintRoute(u32 uFrame)
+{
+    Tevra_AI_Navigation_System& rxNavigation = Tevra_AI_Navigation_System::GetCurrentHandler();
+    const Tevra_StartPosition* pxFrom = Tevra_StartPositions::GetEnvironmentPosition(0);
+    const Tevra_StartPosition* pxTo = Tevra_StartPositions::GetEnvironmentPosition(1);
+    if (!rxNavigation.AreWaypointsValid() || !pxFrom || !pxTo)
+        return;
+    const u16 usFrom = rxNavigation.FindWaypointAtPosition(pxFrom->m_xPosition);
+    const u16 usTo = rxNavigation.FindWaypointAtPosition(pxTo->m_xPosition);
+    constexpr s32 CAPACITY = 256;
+    u16 ausRoute[CAPACITY];
+    s32 iLength = 0;
+    rxNavigation.SearchToWaypoint(ausRoute, &iLength, CAPACITY, usFrom, usTo, 0);
+    std::string xIds;
+    for (s32 i = 0; i < iLength; ++i)
+        xIds += " " + std::to_string(ausRoute[i]);
+    Tevra_PlatformLogfile::DebugPrintf("Run report %u route: from %u to %u waypoints %d:%s\n", uFrame,
+                                       static_cast<u32>(usFrom), static_cast<u32>(usTo), iLength, xIds.c_str());
+}
 } // namespace
 
 void GLYNT_RunReport::Print(u32 uFrame)
@@ -162,6 +185,7 @@ void GLYNT_RunReport::Print(u32 uFrame)
     Tevra_PlatformLogfile::DebugPrintf("Run report %u shots: flashes %u tracers %u\n", uFrame,
                                        GLYNT_Weapon_Fire_Effect::GetActorShotsShown(),
                                        GLYNT_Game_Firing_World::GetTracersMade());
+    PrintRoute(uFrame);
 }
 
 u32 GLYNT_RunReport::CountLivePlayers()

@@ -24,6 +24,10 @@
 // actor's weapon for the first local player's view (his own are hidden from it) and the tracers every view draws
 // (a local player's own are hidden from him):
 //   Run report <frame> shots: flashes <n> tracers <n>
+// and, while the level has a waypoint graph and two start positions, the route its A* search finds from the
+// waypoint of start position 0 to that of start position 1 (no restricted connection classes), its waypoints in
+// order (none when there is no route):
+//   Run report <frame> route: from <waypoint> to <waypoint> waypoints <n>: <id> <id> ...
 
 #include "Independent/Core/Tevra_Guid.h"
 #include "Independent/Core/Tevra_Types.h"

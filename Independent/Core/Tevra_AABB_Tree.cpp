@@ -317,6 +317,20 @@ Tevra_AABB_Tree* Tevra_AABB_Tree::Build(u32 uNumObjects, BoxFunction pfnBoxes, v
     return pxTree;
 }
 
+bool Tevra_AABB_Tree::IsNodeValid(const Node& rxNode, u32 uNode, u32 uNumObjects)
+{
+    const u32 uNumNodes = uNumObjects ? uNumObjects - 1 : 0;
+    const bool bLeftObject = (rxNode.m_uFlags & Node::LEFT_IS_OBJECT) != 0;
+    const bool bRightObject = (rxNode.m_uFlags & Node::RIGHT_IS_OBJECT) != 0;
+    bool bValid = (bLeftObject ? rxNode.m_uLeft < uNumObjects
+                               : rxNode.m_uLeft > uNode && rxNode.m_uLeft < uNumNodes) &&
+                  (bRightObject ? rxNode.m_uRight < uNumObjects
+                                : rxNode.m_uRight > uNode && rxNode.m_uRight < uNumNodes);
+    for (u32 k = 0; k < 6; ++k)
+        bValid = bValid && rxNode.m_aucOffsets[k] <= 128;
+    return bValid;
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // Tevra_AABB_Tree::Load
 //   Nodes are numbered depth first, so every child node has a higher index than its parent: a node naming an
@@ -359,12 +373,7 @@ Tevra_AABB_Tree* Tevra_AABB_Tree::Load(u32 uSchemaVersion, const u8* pucData, u3
             rxNode.Read(xReader);
             const bool bLeftObject = (rxNode.m_uFlags & Node::LEFT_IS_OBJECT) != 0;
             const bool bRightObject = (rxNode.m_uFlags & Node::RIGHT_IS_OBJECT) != 0;
-            bValid = (bLeftObject ? rxNode.m_uLeft < uNumObjects
-                                  : rxNode.m_uLeft > u && rxNode.m_uLeft < uNumNodes) &&
-                     (bRightObject ? rxNode.m_uRight < uNumObjects
-                                   : rxNode.m_uRight > u && rxNode.m_uRight < uNumNodes);
-            for (u32 k = 0; k < 6; ++k)
-                bValid = bValid && rxNode.m_aucOffsets[k] <= 128;
+            bValid = IsNodeValid(rxNode, u, uNumObjects);
             if (!TEVRA_VERIFY(bValid, "AABB tree node names a node or object outside the tree"))
                 break;
             if (u == 0)

@@ -71,6 +71,9 @@ public:
     {
         return ROOT_BOX_BYTES + (static_cast<u64>(uNumObjects) - 1) * Node::BYTES;
     }
+    // Whether node uNode of a tree over uNumObjects objects may be loaded: each child names a later node or an
+    // object inside the tree, and no box code is above 128. Load refuses a tree with any other node.
+    static bool IsNodeValid(const Node& rxNode, u32 uNode, u32 uNumObjects);
     // Writes the raw form; false when the buffer is too small.
     bool Save(u8* pucData, u32 uBytes) const;
 

@@ -41,6 +41,9 @@
 #include "Independent/Startup/Tevra_GameHooks.h"
 #include "Independent/Startup/Tevra_StartupPlatform.h"
 #include "Independent/Startup/Tevra_EngineLinks.h"
+#include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_Door.h"
+#include "Tevra_Branch/Independent/Ai/Tevra_AI_Navigation.h"
+#include "Tevra_Branch/Independent/ChunkSystem/Tevra_Chunk_Navigation.h"
 
 #include <string>
 
@@ -147,6 +150,27 @@ void ResetLevelTextPages()
 }
 
 // The phases. A system joins its phase's list when it becomes part of the engine.
+// The waypoint graph: its reader, and the doors' word on the connections through them.
+void BlockDoorConnection(u32 uConnection, bool bBlocked)
+{
+    Tevra_AI_Navigation_System::GetCurrentHandler().SetConnectionBlocked(
+        Tevra_AI_Navigation_ConnectionIndex::FromWord(uConnection), bBlocked);
+}
+
+void InitialiseNavigation()
+{
+    Tevra_AI_Navigation_System::Init();
+    Tevra_Chunk_Navigation::RegisterChunkReader();
+    Tevra_ServerEntity_Door::SetPathfinderNotice(&BlockDoorConnection);
+}
+
+void ShutdownNavigation()
+{
+    Tevra_ServerEntity_Door::SetPathfinderNotice(nullptr);
+    Tevra_Chunk_Navigation::UnregisterChunkReader();
+    Tevra_AI_Navigation_System::Shutdown();
+}
+
 constexpr Step s_axPreInitialise[] = {
     {"Tevra_FileAccess::Initialise", &Tevra_FileAccess::Initialise},
     {"Tevra_HashedLocalisedText::Shutdown", &ReleaseHeldHashedText},
@@ -184,6 +208,7 @@ constexpr Step s_axInitialise[] = {
     {"Tevra_ScreenShot_System::Initialise", &Tevra_ScreenShot_System::Initialise},
     {"Tevra_SpecialFX_System::Initialise", &Tevra_SpecialFX_System::Initialise},
     {"Tevra_Fragment_System::Initialise", &InitialiseFragments},
+    {"Tevra_AI_Navigation_System::Init", &InitialiseNavigation},
     {"wide text length check", &CheckWideLength},
 };
 
@@ -212,6 +237,7 @@ constexpr Step s_axResetLevel[] = {
     {"Tevra_Animation_System::Reset", &Tevra_Animation_System::Reset},
     {"Tevra_LocalisedText::ResetPages", &ResetLevelTextPages},
     {"Tevra_Timers::Reset", &Tevra_Timers::Reset},
+    {"Tevra_AI_Navigation_System::Reset", &Tevra_AI_Navigation_System::Reset},
 };
 
 constexpr Step s_axShutdown[] = {
@@ -219,6 +245,7 @@ constexpr Step s_axShutdown[] = {
     {"Tevra_HashedLocalisedText::Shutdown", &Tevra_HashedLocalisedText::Shutdown},
     {"Tevra_Shapes::Shutdown", &Tevra_Shapes::Shutdown},
     {"Tevra_Entity_System::Shutdown", &Tevra_Entity_System::Shutdown},
+    {"Tevra_AI_Navigation_System::Shutdown", &ShutdownNavigation},
     {"Tevra_Dynamics_System::Shutdown", &ShutdownDynamics},
     {"Tevra_Module_System::Shutdown", &ShutdownModules},
     {"Tevra_Environment_System::Shutdown", &Tevra_Environment_System::Shutdown},

@@ -60,6 +60,31 @@ bool ParseLevelPoint(const std::string& xText, Tevra_Vector_3& rxPoint)
     return true;
 }
 
+// A door's connection: A>B, the connection from waypoint A to B of the graph, or a connection index word.
+bool ParseDoorConnection(const std::string& xText, const Tevra_NavigationChunks::Graph& rxGraph, u32& ruWord)
+{
+    const std::size_t uArrow = xText.find('>');
+    char* pcEnd = nullptr;
+    errno = 0;
+    if (uArrow == std::string::npos)
+    {
+        const unsigned long long uValue = std::strtoull(xText.c_str(), &pcEnd, 0);
+        if (xText.empty() || *pcEnd != '\0' || errno != 0 || uValue > 0xFFFFFFFFull || xText[0] == '-')
+            return false;
+        ruWord = static_cast<u32>(uValue);
+        return true;
+    }
+    const std::string xFrom = xText.substr(0, uArrow);
+    const std::string xTo = xText.substr(uArrow + 1);
+    const unsigned long uFrom = std::strtoul(xFrom.c_str(), &pcEnd, 10);
+    if (xFrom.empty() || *pcEnd != '\0' || uFrom > 0xFFFF)
+        return false;
+    const unsigned long uTo = std::strtoul(xTo.c_str(), &pcEnd, 10);
+    if (xTo.empty() || *pcEnd != '\0' || uTo > 0xFFFF || errno != 0)
+        return false;
+    return rxGraph.FindConnectionWord(static_cast<u16>(uFrom), static_cast<u16>(uTo), ruWord);
+}
+
 // The key=value words of a line, read with their defaults; the first bad or missing one is remembered.
 class LevelKeys
 {
@@ -183,7 +208,8 @@ void WriteEntity(Tevra_ChunkWriter& rxWriter, u32 uGuid, u16 uClass, const std::
 bool GLYNT_LevelDescription::IsStatement(const std::string& xWord)
 {
     for (const char* pcWord : {"materials", "render", "prop", "fragment", "glob", "weap", "start", "startpoint", "static", "door",
-                               "lift", "switch", "item", "pane", "lookat", "splitter", "messages", "weaponview", "characters"})
+                               "lift", "switch", "item", "pane", "lookat", "splitter", "messages", "weaponview", "characters",
+                               "navigation"})
         if (xWord == pcWord)
             return true;
     return false;
@@ -191,7 +217,7 @@ bool GLYNT_LevelDescription::IsStatement(const std::string& xWord)
 
 bool GLYNT_LevelDescription::IsBlock(const std::string& xWord)
 {
-    return xWord == "materials" || xWord == "messages";
+    return xWord == "materials" || xWord == "messages" || xWord == "navigation";
 }
 
 bool GLYNT_LevelDescription::Statement(const Tevra_DescriptionLine& rxLine, Tevra_ChunkWriter& rxWriter,
@@ -210,6 +236,21 @@ bool GLYNT_LevelDescription::Statement(const Tevra_DescriptionLine& rxLine, Tevr
     {
         m_eBlock = BLOCK_MESSAGES;
         m_xBlocks.clear();
+        return true;
+    }
+    if (rxWord == "navigation")
+    {
+        u32 uVersion = TEVRA_NAV1_VERSION;
+        if (!xKeys.Integer("version", uVersion))
+            return false;
+        if (uVersion != static_cast<u32>(TEVRA_NAV1_VERSION) && uVersion != static_cast<u32>(TEVRA_NAV1_OLDEST_VERSION))
+        {
+            rxError = "navigation: version is 10 or 11";
+            return false;
+        }
+        m_eBlock = BLOCK_NAVIGATION;
+        m_iNavigationVersion = static_cast<s32>(uVersion);
+        m_xNavigation = Tevra_NavigationChunks::Graph();
         return true;
     }
     if (rxWord == "characters")
@@ -406,6 +447,22 @@ bool GLYNT_LevelDescription::Statement(const Tevra_DescriptionLine& rxLine, Tevr
             return false;
         }
         xRecord.xEngine.uFlags |= uLocked ? 1u : 0u;
+        if (const auto xList = rxLine.xKeys.find("connections"); xList != rxLine.xKeys.end())
+        {
+            std::istringstream xWords(xList->second);
+            std::string xWord;
+            while (std::getline(xWords, xWord, ','))
+            {
+                u32 uWord = 0;
+                if (!ParseDoorConnection(xWord, m_xNavigation, uWord))
+                {
+                    rxError = "door: connections are A>B (a connection of the navigation block above) or index "
+                              "words; '" + xWord + "' is neither";
+                    return false;
+                }
+                xRecord.xEngine.xConnections.push_back(uWord);
+            }
+        }
         xRecord.xPhysical = Placed(ShapeID(xShape), xRecord.xEngine.xClosedPosition, xYaw);
         WriteEntity(rxWriter, uGuid, TevraEntityClass_Door, GLYNT_LevelObjectRecords::Write(xRecord));
         return true;
@@ -526,8 +583,95 @@ bool GLYNT_LevelDescription::Statement(const Tevra_DescriptionLine& rxLine, Tevr
     return false;
 }
 
+bool GLYNT_LevelDescription::NavigationField(const Tevra_DescriptionLine& rxLine, std::string& rxError)
+{
+    LevelKeys xKeys(rxLine, rxError);
+    const std::string xWord = rxLine.xWords.empty() ? std::string() : rxLine.xWords[0];
+    Tevra_NavigationChunks::Graph& rxGraph = m_xNavigation;
+    u32 uFlags = 0;
+    if (xWord == "waypoint")
+    {
+        Tevra_NavigationChunks::Waypoint xWaypoint;
+        if (!xKeys.Point("at", xWaypoint.xPosition, true) || !xKeys.Float("radius", xWaypoint.fRadius, true) ||
+            !xKeys.Integer("flags", uFlags))
+            return false;
+        if (!(xWaypoint.fRadius > 0.0f) || uFlags > 0xFFFF || rxGraph.xWaypoints.size() >= TEVRA_NAV1_MAX_WAYPOINTS)
+        {
+            rxError = "waypoint: radius above 0, flags 0..65535, at most 65535 waypoints";
+            return false;
+        }
+        xWaypoint.usFlags = static_cast<u16>(uFlags);
+        rxGraph.xWaypoints.push_back(xWaypoint);
+        return true;
+    }
+    if (xWord == "link")
+    {
+        u32 uFrom = 0, uTo = 0, uOneWay = 0;
+        Tevra_NavigationChunks::Connection xConnection;
+        if (!xKeys.Integer("from", uFrom, true) || !xKeys.Integer("to", uTo, true) ||
+            !xKeys.Float("cost", xConnection.fCost) || !xKeys.Integer("flags", uFlags) ||
+            !xKeys.Integer("oneway", uOneWay))
+            return false;
+        if (uFrom >= rxGraph.xWaypoints.size() || uTo >= rxGraph.xWaypoints.size() || uFrom == uTo ||
+            uFlags > 0xFFFF || (xKeys.Has("cost") && xConnection.fCost < 0.0f))
+        {
+            rxError = "link: from and to are two waypoints above, flags 0..65535, cost not below 0";
+            return false;
+        }
+        xConnection.usFrom = static_cast<u16>(uFrom);
+        xConnection.usTo = static_cast<u16>(uTo);
+        xConnection.usFlags = static_cast<u16>(uFlags);
+        rxGraph.xConnections.push_back(xConnection);
+        if (!uOneWay)
+        {
+            std::swap(xConnection.usFrom, xConnection.usTo);
+            rxGraph.xConnections.push_back(xConnection);
+        }
+        return true;
+    }
+    if (xWord == "cover")
+    {
+        Tevra_NavigationChunks::Coverpoint xCover;
+        u32 uWaypoint = 0, uType = 0, uA = 0, uB = 0;
+        if (!xKeys.Integer("waypoint", uWaypoint, true) || !xKeys.Point("at", xCover.xPosition, true) ||
+            !xKeys.Integer("type", uType) || !xKeys.Integer("flags", uFlags) || !xKeys.Integer("a", uA) ||
+            !xKeys.Integer("b", uB))
+            return false;
+        std::vector<f32> xIndirect;
+        if (const auto xList = rxLine.xKeys.find("indirect"); xList != rxLine.xKeys.end())
+            if (!ParseFloats(xList->second, ',', xIndirect))
+                xIndirect.assign(4, 0.0f);
+        bool bIndirectValid = xIndirect.size() <= 3;
+        for (f32 fWaypoint : xIndirect)
+        {
+            bIndirectValid = bIndirectValid && fWaypoint >= 0.0f && fWaypoint < rxGraph.xWaypoints.size() &&
+                             fWaypoint == static_cast<f32>(static_cast<u32>(fWaypoint));
+            if (bIndirectValid)
+                xCover.xIndirect.push_back(static_cast<u16>(fWaypoint));
+        }
+        if (uWaypoint >= rxGraph.xWaypoints.size() || uType > 1 || uFlags > 0xFFFF || uA > 255 || uB > 255 ||
+            !bIndirectValid || rxGraph.xCoverpoints.size() >= 65535)
+        {
+            rxError = "cover: waypoint and indirect (up to three) name waypoints above, type 0 or 1, flags 0..65535, "
+                      "a and b 0..255";
+            return false;
+        }
+        xCover.usWaypoint = static_cast<u16>(uWaypoint);
+        xCover.ucType = static_cast<u8>(uType);
+        xCover.usFlags = static_cast<u16>(uFlags);
+        xCover.ucAttributeA = static_cast<u8>(uA);
+        xCover.ucAttributeB = static_cast<u8>(uB);
+        rxGraph.xCoverpoints.push_back(xCover);
+        return true;
+    }
+    rxError = "expected waypoint, link, cover or end";
+    return false;
+}
+
 bool GLYNT_LevelDescription::Field(const Tevra_DescriptionLine& rxLine, std::string& rxError)
 {
+    if (m_eBlock == BLOCK_NAVIGATION)
+        return NavigationField(rxLine, rxError);
     LevelKeys xKeys(rxLine, rxError);
     const std::string xWord = rxLine.xWords.empty() ? std::string() : rxLine.xWords[0];
     if (m_eBlock == BLOCK_MATERIALS)
@@ -581,6 +725,24 @@ bool GLYNT_LevelDescription::Field(const Tevra_DescriptionLine& rxLine, std::str
 
 bool GLYNT_LevelDescription::End(Tevra_ChunkWriter& rxWriter, std::string& rxError)
 {
+    if (m_eBlock == BLOCK_NAVIGATION)
+    {
+        if (m_xNavigation.xWaypoints.empty())
+        {
+            rxError = "navigation needs a waypoint";
+            return false;
+        }
+        rxError = Tevra_NavigationChunks::Check(m_xNavigation);
+        if (!rxError.empty())
+        {
+            rxError = "navigation: " + rxError;
+            return false;
+        }
+        Tevra_NavigationChunks::Options xOptions;
+        xOptions.iVersion = m_iNavigationVersion;
+        Tevra_NavigationChunks::WriteNavigation(rxWriter, m_xNavigation, xOptions);
+        return true;
+    }
     if (m_eBlock == BLOCK_MATERIALS)
     {
         if (m_xMaterials.empty())

@@ -20,7 +20,10 @@
 //   startpoint guid=N at=X,Y,Z [yaw=F]      a start point entity
 //   static guid=N shape="..." at=X,Y,Z [yaw=F] [health=F] [breakable=0|1]
 //                                           a level object; a breakable one takes damage and breaks at health 0
-//   door guid=N shape="..." closed=X,Y,Z open=X,Y,Z [time=F] [yaw=F] [locked=0|1]
+//   door guid=N shape="..." closed=X,Y,Z open=X,Y,Z [time=F] [yaw=F] [locked=0|1] [connections=C,C,...]
+//                                           C: the waypoint graph's connections through the door, each A>B (the
+//                                           connection from waypoint A to B of the navigation block above) or a
+//                                           connection index word
 //   lift guid=N shape="..." stops=X,Y,Z;X,Y,Z;... [speed=F]
 //   switch guid=N shape="..." at=X,Y,Z [yaw=F] use=BLOCK [off=BLOCK] [toggle=0|1]
 //   item guid=N shape="..." at=X,Y,Z kind=N [weapon=N]        a pickup (kind: the game's item type 0..11)
@@ -31,12 +34,18 @@
 //                                           material, markers, animations and table (GLYNT_CharacterContent.h)
 //   weaponview                              the first-person arms and rifle: skins, boxes, markers, animations
 //                                           (GLYNT_WeaponViewContent.h)
+//   navigation [version=10|11]              the waypoint graph (NAV1, Tevra_NavigationChunks.h); then lines:
+//       waypoint at=X,Y,Z radius=F [flags=N]          numbered by place from 0
+//       link from=A to=B [cost=F] [flags=N] [oneway=1] both ways unless oneway; cost: the distance when absent
+//       cover waypoint=W at=X,Y,Z [type=0|1] [flags=N] [a=N] [b=N] [indirect=W,W,W]   numbered by place from 0
+//   end
 //   messages                                the level's wired message blocks (SMSG, set 0); then lines
 //       message block=N id=N to=GUID [delay=F]
 //   end
 
 #include "tools/ContentWriter/Tevra_ChunkWriter.h"
 #include "tools/ContentWriter/Tevra_EntityChunks.h"
+#include "tools/ContentWriter/Tevra_NavigationChunks.h"
 #include "tools/ContentWriter/Tevra_PFXDescription.h"
 #include "tools/ContentWriter/Tevra_RenderContent.h"
 
@@ -55,14 +64,21 @@ public:
     // Writes the block's chunks; false with the error set.
     bool End(Tevra_ChunkWriter& rxWriter, std::string& rxError);
 
+    // The level's waypoint graph as its navigation block gave it (empty without one).
+    const Tevra_NavigationChunks::Graph& GetNavigation() const { return m_xNavigation; }
+
 private:
     enum eBlock
     {
         BLOCK_MATERIALS,
         BLOCK_MESSAGES,
+        BLOCK_NAVIGATION,
     };
+    bool NavigationField(const Tevra_DescriptionLine& rxLine, std::string& rxError);
     eBlock m_eBlock = BLOCK_MATERIALS;
     std::vector<std::string> m_xTextures;
     std::vector<Tevra_RenderContent::MaterialRecord> m_xMaterials;
     std::vector<std::vector<Tevra_EntityChunks::StaticMessage>> m_xBlocks;
+    Tevra_NavigationChunks::Graph m_xNavigation;
+    s32 m_iNavigationVersion = TEVRA_NAV1_VERSION;
 };

@@ -27,7 +27,7 @@ struct Door
     u32 uFlags = 0x10;
     std::array<u32, 9> auSounds = {};
     std::vector<u32> xGroup;       // the other members' GUIDs
-    std::vector<u32> xConnections; // waypoint index << 16 | connection index
+    std::vector<u32> xConnections; // connection index words: waypoint in the low 16 bits, its list place high
     s64 iGroupCount = -1;
     s64 iConnectionCount = -1;
 };

@@ -3,6 +3,7 @@
 #include "Game/Independent/Rules/GLYNT_ChunkFormat.h"
 #include "Game/Independent/ChunkSystem/GLYNT_Chunk_AnimTemplates.h"
 #include "Game/Independent/ChunkSystem/GLYNT_Chunk_MissionData.h"
+#include "Game/Independent/ChunkSystem/GLYNT_Chunk_NavigationData.h"
 #include "Game/Independent/ChunkSystem/GLYNT_Chunk_RequiredTannoySounds.h"
 #include "Game/Independent/ChunkSystem/GLYNT_Chunk_WeaponDamageTable.h"
 #include "Game/Independent/Rules/GLYNT_GlobalParameters.h"
@@ -31,6 +32,10 @@ bool GLYNT_Chunk_ProcessProjectChunk(Tevra_Chunk_Header& rxHeader, Tevra_Chunk_F
     case GLYNT_CHUNK_RQTS:
         if (rxStream.GetNewChunkHeader(rxHeader, GLYNT_CHUNK_RQTS_HEADER_BYTES))
             GLYNT_Chunk_RequiredTannoySounds::Process(rxStream, rxHeader);
+        return true;
+    case GLYNT_CHUNK_NAVD:
+        if (rxStream.GetNewChunkHeader(rxHeader, GLYNT_CHUNK_NAVD_HEADER_BYTES))
+            GLYNT_Chunk_NavigationData::Process(rxStream, rxHeader);
         return true;
     default:
         return false;

@@ -60,3 +60,12 @@ constexpr u32 GLYNT_CHUNK_RQTS_HEADER_BYTES = 16;
 constexpr s32 GLYNT_CHUNK_RQTS_VERSION = 1;
 constexpr u32 GLYNT_CHUNK_RQTS_COUNT_LIMIT = 65535;
 constexpr u32 GLYNT_REQUIRED_SOUND_IDS = 1000;
+
+// navd, the level's navigation data block (16-byte header, version 0; follows NAV1 in the level file):
+//   the block itself, laid out in Game/Independent/AI/FreeAI/Navigation/GLYNT_FreeAI_NavigationData.h. The body
+//   is kept as it is until the game's navigation layer is made for the level and reads it.
+constexpr u32 GLYNT_CHUNK_NAVD = Tevra_MakeChunkID("navd");
+constexpr u32 GLYNT_CHUNK_NAVD_HEADER_BYTES = 16;
+constexpr s32 GLYNT_CHUNK_NAVD_VERSION = 0;
+// Far beyond any level's coverpoints (8 bytes each): a larger body is refused unread.
+constexpr u32 GLYNT_CHUNK_NAVD_MAX_BODY_BYTES = 4u << 20;

@@ -1,6 +1,7 @@
 #include "Game/Independent/Startup/GLYNT_Core.h"
 
 #include "Game/Independent/Animation/GLYNT_AnimationTemplate_System.h"
+#include "Game/Independent/ChunkSystem/GLYNT_Chunk_NavigationData.h"
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
 #include "Game/Independent/Network/GLYNT_Server.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
@@ -524,6 +525,7 @@ bool GLYNT_Core::LoadEnvironment(const std::string& rxPath)
 
     GLYNT_Corpse_Management::RemoveAllCorpses();
     Tevra_Core::ResetLevel();
+    GLYNT_Chunk_NavigationData::Reset();
     Tevra_Timers::AddFrameTimeSample(fKeptTime, 1.0f, true);
     Tevra_Chunk_Loaders::SetLoadTotalSize(LOADING_BAR_TOTAL_BYTES);
     s_bLevelLoading = true;

@@ -1,6 +1,8 @@
 #include "Game/Independent/Startup/GLYNT_Game_Core.h"
 
 #include "Game/Independent/AI/GLYNT_AI_SoundLists.h"
+#include "Game/Independent/AI/FreeAI/Navigation/GLYNT_FreeAI_Navigation.h"
+#include "Game/Independent/ChunkSystem/GLYNT_Chunk_NavigationData.h"
 #include "Game/Independent/Inventory/GLYNT_NetworkSecurity.h"
 
 #include "Game/Independent/Controls/GLYNT_Rumble_System.h"
@@ -20,6 +22,7 @@
 #include "Game/Independent/Platform/GLYNT_Platform.h"
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Console/Tevra_CommandConsole.h"
+#include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"
@@ -34,6 +37,7 @@
 #include "Independent/SpecialFX/Tevra_SpecialFX_System.h"
 #include "Independent/Startup/Tevra_Core.h"
 #include "PC/Rendering/Tevra_GL.h"
+#include "Tevra_Branch/Independent/Ai/Tevra_AI_Navigation.h"
 
 #include <cmath>
 #include <iterator>
@@ -158,6 +162,12 @@ void UpdateSound()
         Tevra_Sound_System::Update();
 }
 
+// The waypoint graph's changes (doors opened or shut this frame) become last frame's.
+void EndNavigationFrame()
+{
+    Tevra_AI_Navigation_System::GetCurrentHandler().EndFrame();
+}
+
 void EndFrame()
 {
     Tevra_Timers::UpdateFrameTime();
@@ -271,6 +281,7 @@ constexpr Step s_axUpdate[] = {
     {"Tevra_Network::Flush", &SendNetwork},
     {"GLYNT_Game_Core::Render", &GLYNT_Game_Core::Render},
     {"Tevra_Sound_System::Update", &UpdateSound},
+    {"Tevra_AI_Navigation_System::EndFrame", &EndNavigationFrame},
     {"Tevra_Timers::UpdateFrameTime", &EndFrame},
 };
 
@@ -329,6 +340,18 @@ void GLYNT_Game_Core::Init()
     GLYNT_NetworkSecurity::Initialise();
 }
 
+// The free AI's navigation layer, made for the graph the level load has just read, with the level's indirect cover
+// when its navigation data block came with it (a refused block leaves the level without indirect cover).
+static void StartNavigationLayer()
+{
+    GLYNT_AI_Navigation* pxNavigation = GLYNT_AI_Navigation::Recreate();
+    if (pxNavigation && GLYNT_Chunk_NavigationData::GetBlock())
+    {
+        Tevra_RecordReader xReader(GLYNT_Chunk_NavigationData::GetBlock(), GLYNT_Chunk_NavigationData::GetBlockSize());
+        pxNavigation->ReadData(xReader);
+    }
+}
+
 void GLYNT_Game_Core::StartGame(bool bStartPlaying)
 {
     if (!s_bLocalPlayersCreated)
@@ -342,6 +365,7 @@ void GLYNT_Game_Core::StartGame(bool bStartPlaying)
     GLYNT_Input::ClearInput();
     GLYNT_NetworkSecurity::Reset();
     GLYNT_AI_SoundLists::Reset();
+    StartNavigationLayer();
     // A game started again without its end first lets the last level's HUD and inventory go.
     ForEachLocalPlayer([](GLYNT_ControllerEntity& rxPlayer) {
         if (rxPlayer.GetInventory() || rxPlayer.GetHUD())
@@ -360,6 +384,7 @@ void GLYNT_Game_Core::EndGame()
     GLYNT_Firing_Effects::Reset();
     GLYNT_PFX_SmokeTrail::Reset();
     Tevra_Multiplayer_Comms_System::Shutdown();
+    GLYNT_AI_Navigation::Shutdown();
 }
 
 void GLYNT_Game_Core::Shutdown()
@@ -369,6 +394,7 @@ void GLYNT_Game_Core::Shutdown()
     DestroyLocalPlayers();
     s_uNumLocalPlayers = 0;
     GLYNT_NetworkSecurity::Shutdown();
+    GLYNT_AI_Navigation::Shutdown();
 }
 
 bool GLYNT_Game_Core::Update()

@@ -210,11 +210,12 @@ u16 Tevra_AI_Navigation_System::FindWaypointAtPosition(const Tevra_Vector_3& xPo
         if (xQuery.m_iBest >= 0)
             return static_cast<u16>(xQuery.m_iBest);
     }
-    // Nothing near the point in the tree: the nearest surface over every waypoint, connected or not.
+    // Nothing near the point in the tree: the nearest surface over every waypoint, connected or not. However far
+    // the point, a graph always answers one.
     for (u32 u = 0; u < m_usNumWaypoints; ++u)
     {
         const f32 fDistance = WaypointSurfaceDistance(m_pxWaypointStorage[u], xPoint);
-        if (fDistance < xQuery.m_fBest)
+        if (xQuery.m_iBest < 0 || fDistance < xQuery.m_fBest)
         {
             xQuery.m_fBest = fDistance;
             xQuery.m_iBest = static_cast<s32>(u);

@@ -252,9 +252,13 @@ private:
     friend class Tevra_Chunk_Navigation;
 
     bool PopOpenList(u32* puWaypoint);
-    void PushOpenList(f32 fTotal, u32 uWaypoint);
-    void PrepareSearch(u16 usStart, HeuristicFunction pfnHeuristic);
-    void ExpandNode(u32 uWaypoint, u32 uFilter, HeuristicFunction pfnHeuristic, ConnectionCostFunction pfnCost,
+    bool PushOpenList(f32 fTotal, u32 uWaypoint);
+    void RemoveOpenSlot(u32 uSlot);
+    bool DropSupersededEntry();
+    void SiftOpenHeapUp(u32 uPosition);
+    void SiftOpenHeapDown(u32 uPosition);
+    bool PrepareSearch(u16 usStart, HeuristicFunction pfnHeuristic);
+    bool ExpandNode(u32 uWaypoint, u32 uFilter, HeuristicFunction pfnHeuristic, ConnectionCostFunction pfnCost,
                     ConnectionFilterFunction pfnFilter);
     void WriteRoute(u32 uGoal, u16* pusRoute, s32* piRouteLength, s32 iCapacity);
 
@@ -279,9 +283,18 @@ private:
     Tevra_AI_Navigation_OpenListEntry* m_pxOpenList = nullptr; // in the order a linear list would hold them
     s32 m_iOpenListSize = 0;
     u32 m_uOpenListCapacity = 0;
-    u32* m_puOpenHeap = nullptr;      // open-list slots ordered as a heap on (f, slot)
+    // The open list's slots ordered as a binary heap on (f, slot), so that a pop takes what a scan of the list
+    // would take; f is kept beside the slot (f that can never be taken is stored as infinity).
+    struct OpenHeapEntry
+    {
+        f32 m_fTotal;
+        u32 m_uSlot;
+    };
+    OpenHeapEntry* m_pxOpenHeap = nullptr;
     u32* m_puOpenHeapPosition = nullptr; // heap position of each open-list slot
+    u32* m_puNewestOpenSlot = nullptr;   // per waypoint: the slot of its latest push while still listed, else none
     bool m_bIncrementalSearchActive = false;
+    bool m_bReportedLongRoute = false; // a route too long for its buffer was reported this level
 
     // ---- Graph changes ----
     bool m_bGraphChanged = false;

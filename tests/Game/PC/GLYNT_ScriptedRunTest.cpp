@@ -361,3 +361,54 @@ TEST(ScriptedRun, TheHostsOwnViewHoldsStillWhileHePushesIntoAWall)
         EXPECT_LT(DistanceXZ(rxReport.afServer, rxReport.afViewBody), STEADY_METRES) << rxReport.uFrame;
     }
 }
+
+namespace
+{
+// The waypoints of the last "route" report line at the frame, or none without one.
+std::vector<int> RouteAt(const std::string& xOutput, unsigned uFrame)
+{
+    const std::string xKey = "Run report " + std::to_string(uFrame) + " route: ";
+    const std::size_t uAt = xOutput.rfind(xKey);
+    if (uAt == std::string::npos)
+        return {};
+    std::istringstream xLine(xOutput.substr(uAt + xKey.size(), xOutput.find('\n', uAt) - uAt - xKey.size()));
+    std::string xWord;
+    int iCount = 0;
+    while (xLine >> xWord && xWord != "waypoints")
+    {
+    }
+    xLine >> iCount;
+    xLine.ignore(1); // the colon
+    std::vector<int> xRoute;
+    for (int i = 0, iId = 0; i < iCount && xLine >> iId; ++i)
+        xRoute.push_back(iId);
+    return xRoute;
+}
+} // namespace
+
+TEST(ScriptedRun, TheRouteBetweenTheStartsGoesRoundThePartitionUntilTheDoorOpens)
+{
+    // Depot's waypoint graph: start position 0 stands on waypoint 0, start position 1 on waypoint 19. The door's
+    // two connections (2 to 16 and back) are blocked while it is shut, so the route goes round the partition's
+    // east end; once the panel has opened the door (the walk of the door test above) it goes through the doorway.
+    ScriptRun xRun("Depot", "0 report\n"
+                            "2 move -149 0\n"
+                            "4 key W down\n"
+                            "99 key W up\n"
+                            "102 move 343 0\n" // the panel
+                            "165 report\n"
+                            "166 quit\n",
+                   {"GLYNT_FRAME_RATE=30"}, SMALL);
+    ASSERT_TRUE(xRun.EndedCleanly());
+    const std::string& rxOutput = xRun.Program().Output();
+    EXPECT_TRUE(NothingRefusedOrAsserted(rxOutput));
+    EXPECT_EQ(rxOutput.find("navigation chunk refused"), std::string::npos);
+    EXPECT_EQ(rxOutput.find("out of range"), std::string::npos);
+    const std::vector<Report> xReports = xRun.Reports();
+    ASSERT_EQ(xReports.size(), 2u) << rxOutput;
+    EXPECT_NEAR(xReports[0].FindObject(DOOR)->afAt[1], 0.0f, 0.01f);
+    EXPECT_NEAR(xReports[1].FindObject(DOOR)->afAt[1], -2.4f, 0.01f);
+
+    EXPECT_EQ(RouteAt(rxOutput, 0), (std::vector<int>{0, 1, 15, 23, 21, 20, 19})) << rxOutput;
+    EXPECT_EQ(RouteAt(rxOutput, 165), (std::vector<int>{0, 1, 2, 16, 20, 19})) << rxOutput;
+}

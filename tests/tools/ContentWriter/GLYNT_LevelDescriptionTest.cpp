@@ -7,10 +7,14 @@
 
 #include "Independent/ChunkSystem/Tevra_ChunkFormat.h"
 #include "Independent/Core/Tevra_HashName.h"
+#include "Independent/Core/Tevra_LittleEndian.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/SpecialFX/Tevra_Chunk_Fragment.h"
 #include "Independent/SpecialFX/Tevra_Fragment_System.h"
+#include "Support/NavigationTestSupport.h"
+#include "Tevra_Branch/Independent/Ai/Tevra_AI_Navigation.h"
 
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
@@ -156,4 +160,86 @@ TEST(GLYNT_LevelDescription, AFragmentLineWritesTheShapesPiecesAndWhatIsLeftStan
     EXPECT_EQ(xBarrel.ReadS32(), TEVRA_CHUNK_FRAGMENT_FLAG_WHOLE_OBJECT);
     EXPECT_EQ(xBarrel.ReadU32(), Tevra_HashName("barrel"));
     EXPECT_EQ(xBarrel.ReadU32(), 0u);
+}
+
+// The navigation block writes the level's NAV1 (the reader takes it, its groups found), and a door names the
+// connections through it as A>B, stored in its record as connection index words (the waypoint in the low 16 bits,
+// the connection's place in its list in the high 16).
+TEST(GLYNT_LevelDescription, TheNavigationBlockWritesTheGraphAndDoorsNameItsConnections)
+{
+    const NavigationGuard xGuard;
+    Tevra_ContentDescription xDescription;
+    ASSERT_TRUE(xDescription.Build(R"(prop name="box" box=-0.5,0.5,-1,0,-0.5,0.5
+navigation version=10
+    waypoint at=0,0,0 radius=1
+    waypoint at=3,0,0 radius=1
+    waypoint at=6,0,0 radius=1 flags=1
+    waypoint at=20,0,0 radius=2
+    link from=0 to=1
+    link from=1 to=2 cost=9 flags=0x10
+    cover waypoint=1 at=3,0,1 type=1 a=2 indirect=0,2
+end
+door guid=100010 shape="box" closed=0,0,0 open=0,-2,0 connections=1>2,2>1,0x00050007
+)")) << xDescription.xError;
+    const std::vector<u8>& rxFile = xDescription.xWriter.GetData();
+    EXPECT_EQ(ChunkTypes(rxFile), (std::vector<std::string>{"SHAP", "SHPD", "RSCF", "NAV1", "ENTI"}));
+
+    // The NAV1 chunk as the game reads it.
+    std::size_t uAt = 8;
+    while (uAt + 16 <= rxFile.size() && std::memcmp(&rxFile[uAt], "NAV1", 4) != 0)
+        uAt += Tevra_ReadLE32(&rxFile[uAt + 4]);
+    ASSERT_LT(uAt + 16, rxFile.size());
+    EXPECT_EQ(Tevra_ReadLE32(&rxFile[uAt + 8]), 10u);
+    const std::vector<u8> xChunk(rxFile.begin() + static_cast<std::ptrdiff_t>(uAt),
+                                 rxFile.begin() + static_cast<std::ptrdiff_t>(uAt + Tevra_ReadLE32(&rxFile[uAt + 4])));
+    ASSERT_TRUE(ProcessNavigationChunk(xChunk));
+    const Tevra_AI_Navigation_System& rxNavigation = Tevra_AI_Navigation_System::GetCurrentHandler();
+    ASSERT_EQ(rxNavigation.GetNumberOfWaypoints(), 4);
+    EXPECT_EQ(rxNavigation.GetNumConnections(), 4u);
+    EXPECT_EQ(rxNavigation.GetWaypoint(1)->m_ucNumConnections, 2);
+    EXPECT_EQ(rxNavigation.GetWaypoint(1)->m_pxConnections[1].m_usTargetWaypoint, 2);
+    EXPECT_EQ(rxNavigation.GetWaypoint(1)->m_pxConnections[1].m_fCost, 9.0f);
+    EXPECT_EQ(rxNavigation.GetWaypoint(1)->m_pxConnections[1].m_usFlags, 0x10);
+    EXPECT_EQ(rxNavigation.GetWaypoint(0)->m_pxConnections[0].m_fCost, 3.0f);
+    EXPECT_EQ(rxNavigation.GetWaypoint(2)->m_usFlags, 1);
+    // Waypoints 0..2 are joined, waypoint 3 stands alone.
+    EXPECT_EQ(rxNavigation.GetWaypoint(0)->m_ucGroup, rxNavigation.GetWaypoint(2)->m_ucGroup);
+    EXPECT_NE(rxNavigation.GetWaypoint(0)->m_ucGroup, rxNavigation.GetWaypoint(3)->m_ucGroup);
+    EXPECT_EQ(rxNavigation.GetNumCoverpoints(1, 1), 1);
+
+    // The door's record: the count, then 1>2 (waypoint 1's second), 2>1 (waypoint 2's first) and the word given.
+    const u8 aucConnections[] = {3, 0, 0, 0, 1, 0, 1, 0, 2, 0, 0, 0, 7, 0, 5, 0};
+    EXPECT_NE(std::search(rxFile.begin() + static_cast<std::ptrdiff_t>(uAt), rxFile.end(), std::begin(aucConnections),
+                          std::end(aucConnections)),
+              rxFile.end());
+}
+
+TEST(GLYNT_LevelDescription, BadNavigationLinesAreRefused)
+{
+    struct Case
+    {
+        const char* pcText;
+        const char* pcError;
+    };
+    const Case axCases[] = {
+        {"navigation version=12\nend\n", "navigation: version is 10 or 11"},
+        {"navigation\nend\n", "navigation needs a waypoint"},
+        {"navigation\n    waypoint at=0,0,0 radius=0\nend\n", "line 2: waypoint: radius above 0"},
+        {"navigation\n    waypoint at=0,0,0 radius=1\n    link from=0 to=1\nend\n", "line 3: link: from and to"},
+        {"navigation\n    waypoint at=0,0,0 radius=1\n    cover waypoint=0 at=0,0,0 indirect=0,0,0,0\nend\n",
+         "line 3: cover: waypoint and indirect"},
+        {"navigation\n    waypoint at=0,0,0 radius=1\n    cover waypoint=0 at=0,0,0 type=2\nend\n", "cover:"},
+        {"navigation\n    path from=0 to=1\nend\n", "expected waypoint, link, cover or end"},
+        {"navigation\n    waypoint at=0,0,0 radius=1\n    waypoint at=1,0,0 radius=1\nend\n"
+         "door guid=100000 closed=0,0,0 open=0,1,0 connections=0>1\n",
+         "line 5: door: connections are A>B"},
+        {"door guid=100000 closed=0,0,0 open=0,1,0 connections=x\n", "door: connections are A>B"},
+    };
+    for (const Case& rxCase : axCases)
+    {
+        Tevra_ContentDescription xDescription;
+        EXPECT_FALSE(xDescription.Build(rxCase.pcText)) << rxCase.pcText;
+        EXPECT_NE(xDescription.xError.find(rxCase.pcError), std::string::npos)
+            << rxCase.pcText << " gave: " << xDescription.xError;
+    }
 }

@@ -1,10 +1,12 @@
 #include "Game/Independent/AI/FreeAI/GLYNT_FreeAI_System.h"
 
 #include "Game/Independent/AI/FreeAI/Movement/GLYNT_FreeAI_MovementHelpers.h"
+#include "Game/Independent/AI/FreeAI/Movement/GLYNT_FreeAI_MovementHelpers.h"
 #include "Game/Independent/AI/FreeAI/Movement/GLYNT_FreeAI_MovementSystem.h"
 #include "Game/Independent/Entity/Actor/Human/NPC/GLYNT_ServerEntity_NPC.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Dynamics/Tevra_Dynamic_Object.h"
 #include "Independent/Dynamics/Tevra_Dynamic_Object.h"
 
 GLYNT_FreeAI_System::GLYNT_FreeAI_System(GLYNT_ServerEntity_NPC* pxOwner) : m_pxOwner(pxOwner)
@@ -29,11 +31,26 @@ void GLYNT_FreeAI_System::Reset()
 
 void GLYNT_FreeAI_System::Update()
 {
+    // Entering free AI centres the home area on the NPC; until the AI system that decides when an NPC enters free
+    // AI exists, its first frame does.
+    if (!m_bEntered && m_pxOwner)
+    {
+        m_bEntered = true;
+        m_vHomePosition = m_pxOwner->Tevra_ServerEntity_PhysicalObject::GetPosition();
+    }
     if (m_pxMovementSystem && IsInFreeAI())
     {
         m_pxMovementSystem->UpdateWaypointCache();
         if (IsGoToUnderWay())
+        {
+            // The NPC walks in the dynamics world while free AI moves it.
+            if (const Tevra_Dynamic_Object* pxBlock = m_pxOwner->GetDynamicsBlock())
+                if (pxBlock->GetType() != TEVRA_DYNAMIC_BLOCK_DYNAMIC)
+                    m_pxOwner->ChangeDynamicsBlock(TEVRA_DYNAMIC_BLOCK_DYNAMIC);
             m_pxMovementSystem->Update();
+        }
+        else
+            GLYNT_FreeAI_MovementHelpers::SetWalkVelocity(*m_pxOwner, Tevra_Vector_3());
     }
     if (m_fPostureDelay > 0.0f)
         m_fPostureDelay -= Tevra_Timers::GetGameFrameTime();

@@ -147,4 +147,5 @@ private:
     f32 m_fHomeRadiusSquared = HOME_RADIUS_SQUARED;
     f32 m_fPostureDelay = 0.0f;
     u32 m_uFreeAIFlags = FLAGS_AT_RESET;
+    bool m_bEntered = false; // the home area has been placed on the NPC
 };

@@ -2,6 +2,7 @@
 
 #include "Game/Independent/AI/FreeAI/GLYNT_FreeAI_System.h"
 #include "Game/Independent/AI/FreeAI/Movement/GLYNT_FreeAI_MovementSystem.h"
+#include "Game/Independent/AI/FreeAI/Movement/GLYNT_FreeAI_PathSmoothing.h"
 #include "Game/Independent/Entity/Actor/Human/NPC/GLYNT_ServerEntity_NPC.h"
 #include "Independent/Core/Tevra_Matrix.h"
 #include "Independent/Dynamics/Tevra_Dynamic_Object.h"
@@ -92,10 +93,11 @@ s32 GetBehaviourValue(const GLYNT_ServerEntity_NPC& /*rxNPC*/)
 
 namespace GLYNT_FreeAI_MovementHelpers
 {
-void SmoothRoute(const u16* /*pusRoute*/, s32 /*iRouteLength*/, const Tevra_Vector_3& /*xFrom*/,
-                 const Tevra_Vector_3& /*xDestination*/, Tevra_Vector_3& /*rxPoint*/, s32& /*riIndex*/,
-                 bool& rbReachedEnd)
+void SmoothRoute(const u16* pusRoute, s32 iRouteLength, const Tevra_Vector_3& xFrom, const Tevra_Vector_3& xDestination,
+                 Tevra_Vector_3& rxPoint, s32& riIndex, bool& rbReachedEnd)
 {
     rbReachedEnd = false;
+    GLYNT_FreeAI_PathSmoothing::SmoothRoute(pusRoute, iRouteLength, xFrom, xDestination, &rxPoint, &riIndex,
+                                            &rbReachedEnd);
 }
 } // namespace GLYNT_FreeAI_MovementHelpers

@@ -433,15 +433,16 @@ void GLYNT_FreeAI_MovementSystem::Update()
     // 16. Direction and velocity, unless the people step took the movement over.
     Tevra_Vector_3 xDirection = Horizontal(xToNext);
     xDirection.Normalise();
+    Tevra_Vector_3 xVelocity = m_pxOwner->GetVelocity();
     if (!AvoidHumans())
     {
-        const Tevra_Vector_3 xVelocity = xDirection * rxGoTo.m_fSpeed;
+        xVelocity = xDirection * rxGoTo.m_fSpeed;
         SetOwnerVelocity(xVelocity);
         rxGoTo.m_xExpectedPosition = xPosition + xVelocity * fFrameTime;
         m_uFlags = (m_uFlags & FLAG_INSIDE_WAYPOINT) | FLAG_WALKING;
     }
     // 17. Footsteps are heard.
-    if (HorizontalLengthSquared(m_pxOwner->GetVelocity()) > NOISE_SPEED_SQUARED)
+    if (HorizontalLengthSquared(xVelocity) > NOISE_SPEED_SQUARED)
         NoiseStep();
     // 18. Passing the next point.
     PassingStep(xDirection);
@@ -604,6 +605,10 @@ bool GLYNT_FreeAI_MovementSystem::NextPointStep()
     const Tevra_Vector_3 xPosition = GetOwnerPosition();
     const u16 usLast = rxGoTo.m_ausRoute[iLength - 1];
     const Tevra_AI_Navigation_Waypoint* pxLast = WaypointOf(usLast);
+    // The point the last frame's step passed, before the rules below aim elsewhere: passing it is what counts.
+    const Tevra_Vector_3 xPassedPoint = rxGoTo.m_xNextPoint;
+    const s32 iPassedIndex = rxGoTo.m_iRouteIndex;
+    const bool bPassedCentre = rxGoTo.m_bNextPointIsCentre;
 
     // Inside the last waypoint the destination is straight ahead.
     if (pxLast)
@@ -638,10 +643,10 @@ bool GLYNT_FreeAI_MovementSystem::NextPointStep()
 
     // Passed the next point: on to the following one.
     rxGoTo.m_fWaypointTime = 0.0f;
-    if (rxGoTo.m_iRouteIndex >= iLength - 2)
+    if (iPassedIndex >= iLength - 2)
     {
         CacheWaypoint(usLast);
-        if (rxGoTo.m_xDestination == rxGoTo.m_xNextPoint)
+        if (rxGoTo.m_xDestination == xPassedPoint)
         {
             const GLYNT_FreeAI_GoToData::OnReached pfnOnReached = rxGoTo.m_pfnOnReached;
             Stop();
@@ -659,10 +664,10 @@ bool GLYNT_FreeAI_MovementSystem::NextPointStep()
         return true;
     }
     rxGoTo.ClearExecFlags(GLYNT_FreeAI_GoToData::EXEC_SMOOTHED);
-    const s32 iPassed = std::max(rxGoTo.m_iRouteIndex, 0);
+    const s32 iPassed = std::max(iPassedIndex, 0);
     const u16 usPassed = rxGoTo.m_ausRoute[iPassed];
     CacheWaypoint(usPassed);
-    s32 iNext = rxGoTo.m_bNextPointIsCentre ? iPassed + 1 : iPassed;
+    s32 iNext = bPassedCentre ? iPassed + 1 : iPassed;
     if (iNext >= iLength)
     {
         TEVRA_FAIL("AI Error: Trying to Move to waypoint past end of route.");

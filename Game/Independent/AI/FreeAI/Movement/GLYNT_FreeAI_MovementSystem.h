@@ -81,6 +81,8 @@ public:
     bool IsPinnedByActionState() const;
     // The home-area test of the NPC's free AI.
     bool IsInsideHome(const Tevra_Vector_3& xPosition) const;
+    // The area radius of a covert route's threat for the threat's distance from the NPC: 50 to 100.
+    static f32 GetCovertAreaRadius(f32 fThreatDistance);
 
     // ---- Turning and speed
     // ---------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include "Game/Independent/AI/FreeAI/GLYNT_FreeAI_System.h"
 #include "Game/Independent/AI/FreeAI/Movement/GLYNT_FreeAI_MovementHelpers.h"
+#include "Game/Independent/AI/FreeAI/Navigation/GLYNT_FreeAI_Navigation.h"
 #include "Game/Independent/Entity/Actor/Human/NPC/GLYNT_ServerEntity_NPC.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Inventory/GLYNT_Weapon_Availability.h"
@@ -30,6 +31,13 @@ constexpr f32 BLOCK_DESTINATION_RADIUS = 0.5f;
 constexpr f32 BLOCK_NPC_RADIUS = 1.5f;
 constexpr f32 BLOCK_STANDING_SQUARED = 4.0f;
 constexpr s32 ROUTE_CAPACITY = static_cast<s32>(GLYNT_FreeAI_GoToData::MAX_ROUTE);
+// The covert route's threat: strength index 3, its area as far as the threat (50 to 100), its cover radius 100.
+constexpr s32 COVERT_THREAT_STRENGTH = 3;
+constexpr f32 COVERT_MIN_RADIUS = 50.0f;
+constexpr f32 COVERT_MAX_RADIUS = 100.0f;
+constexpr f32 COVERT_COVER_RADIUS = 100.0f;
+// A flanking route may take three more searches after the direct one.
+constexpr u32 FLANK_EXTRA_SEARCHES = 3;
 } // namespace
 
 bool GLYNT_FreeAI_MovementSystem::GoTo(const GLYNT_FreeAI_GoToData& rxRequest)
@@ -277,12 +285,29 @@ bool GLYNT_FreeAI_MovementSystem::FindRoute(s32 iStart, s32 iDestination)
     return true;
 }
 
+// A covert route: the way round a threat standing at the face target's position, within the home area.
 bool GLYNT_FreeAI_MovementSystem::FindCovertRoute(s32 iStart, s32 iDestination)
 {
     GLYNT_FreeAI_GoToData& rxGoTo = *m_pxGoToData;
-    TEVRA_FAIL("Unable to create Covert A*. Doing Standard A*");
-    Graph().SearchToWaypoint(rxGoTo.m_ausRoute, &rxGoTo.m_iRouteLength, ROUTE_CAPACITY, static_cast<u16>(iStart),
-                             static_cast<u16>(iDestination), 0);
+    const f32 fAreaRadius = GetCovertAreaRadius((rxGoTo.m_xFaceTargetPosition - GetOwnerPosition()).Magnitude());
+    const s32 iThreat =
+        GLYNT_AI_Navigation::CreateThreat(rxGoTo.m_xFaceTargetPosition, 0, GLYNT_AI_Navigation_Threat::TYPE_DYNAMIC,
+                                          COVERT_THREAT_STRENGTH, false, true, fAreaRadius, COVERT_COVER_RADIUS, false);
+    GLYNT_AI_Navigation* pxLayer = GLYNT_AI_Navigation::FindInstance();
+    if (pxLayer && pxLayer->IsValid() && pxLayer->GetNumWaypoints() > 0)
+    {
+        pxLayer->FindRoute(rxGoTo.m_ausRoute, &rxGoTo.m_iRouteLength, iDestination, iStart, 0, GLYNT_NAV_SEARCH_COVERT,
+                           m_pxOwner->GetTeam());
+        pxLayer->ResetCostMultipliers();
+    }
+    else
+    {
+        TEVRA_FAIL("Unable to create Covert A*. Doing Standard A*");
+        Graph().SearchToWaypoint(rxGoTo.m_ausRoute, &rxGoTo.m_iRouteLength, ROUTE_CAPACITY, static_cast<u16>(iStart),
+                                 static_cast<u16>(iDestination), 0);
+    }
+    GLYNT_AI_Navigation::DestroyThreat(iThreat);
+    // A covert route never leaves the home area.
     for (s32 i = 0; i < rxGoTo.m_iRouteLength; ++i)
     {
         const Tevra_AI_Navigation_Waypoint* pxWaypoint = WaypointOf(rxGoTo.m_ausRoute[i]);
@@ -293,10 +318,46 @@ bool GLYNT_FreeAI_MovementSystem::FindCovertRoute(s32 iStart, s32 iDestination)
     return true;
 }
 
-bool GLYNT_FreeAI_MovementSystem::FindFlankingRoute(s32 /*iStart*/, s32 /*iDestination*/)
+f32 GLYNT_FreeAI_MovementSystem::GetCovertAreaRadius(f32 fThreatDistance)
 {
-    TEVRA_FAIL("Unable to create Multiroute A*.");
-    return false;
+    return std::min(std::max(fThreatDistance, COVERT_MIN_RADIUS), COVERT_MAX_RADIUS);
+}
+
+// A flanking route: the multi-route search again and again, each time avoiding the routes before, until one is at
+// least twice as long as the direct one.
+bool GLYNT_FreeAI_MovementSystem::FindFlankingRoute(s32 iStart, s32 iDestination)
+{
+    GLYNT_FreeAI_GoToData& rxGoTo = *m_pxGoToData;
+    GLYNT_AI_Navigation* pxLayer = GLYNT_AI_Navigation::FindInstance();
+    if (!pxLayer || !pxLayer->IsValid() || pxLayer->GetNumWaypoints() <= 0)
+    {
+        TEVRA_FAIL("Unable to create Multiroute A*.");
+        return false;
+    }
+    const s32 iTeam = m_pxOwner->GetTeam();
+    pxLayer->FindRoute(rxGoTo.m_ausRoute, &rxGoTo.m_iRouteLength, iDestination, iStart, 0, GLYNT_NAV_SEARCH_MULTIROUTE,
+                       iTeam);
+    const s32 iDirect = rxGoTo.m_iRouteLength;
+    if (iDirect < 2)
+    {
+        pxLayer->ResetCostMultipliers();
+        return false;
+    }
+    bool bFound = false;
+    for (u32 uTry = 0; uTry < FLANK_EXTRA_SEARCHES && !bFound; ++uTry)
+    {
+        pxLayer->FindRoute(rxGoTo.m_ausRoute, &rxGoTo.m_iRouteLength, iDestination, iStart, 0,
+                           GLYNT_NAV_SEARCH_MULTIROUTE, iTeam);
+        bFound = rxGoTo.m_iRouteLength >= 2 * iDirect;
+    }
+    pxLayer->ResetCostMultipliers();
+    if (!bFound)
+    {
+        rxGoTo.m_iRouteLength = 0;
+        return false;
+    }
+    rxGoTo.ClearFlags(GLYNT_FreeAI_GoToData::FLAG_STRAIGHT_ON);
+    return true;
 }
 
 // Step 14: the first point. Inside the start waypoint the destination itself; otherwise the start waypoint's centre,
