@@ -1,77 +1,48 @@
 // The free-AI NPC's steps round vehicles and people, on the real dynamics world with server NPCs, a player and
-// vehicles: the vehicle ranges and the detour round a vehicle's corner, a destination on a parked vehicle, yielding
-// between walkers, the step round a human on the path, the wait for a friendly player and the NPC pushed against a
-// wall.
+// vehicles: the vehicle ranges and the detour round a vehicle's corner, a walk round a parked car, a destination on a
+// parked vehicle, yielding between walkers, sidesteps, the step round a human on the path, the wait for a friendly
+// player and the NPC pushed against a wall.
 
 #include "Game/Independent/AI/FreeAI/Movement/GLYNT_FreeAI_MovementSystem.h"
+#include "FreeAITestSupport.h"
 
-#include "Game/Independent/AI/FreeAI/GLYNT_FreeAI_System.h"
-#include "Game/Independent/Dynamics/GLYNT_BoundingBox_System.h"
-#include "Game/Independent/Entity/Actor/Human/NPC/GLYNT_ServerEntity_NPC.h"
-#include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
-#include "Game/Independent/Rules/GLYNT_Core_Data.h"
-#include "Game/Independent/Startup/GLYNT_Core.h"
-#include "Independent/Core/Memory/Tevra_New.h"
-#include "Independent/Core/Tevra_ClassifiedList_System.h"
 #include "Independent/Core/Tevra_Collision_Object.h"
-#include "Independent/Core/Tevra_Timers.h"
-#include "Independent/Dynamics/Tevra_Dynamic_Object.h"
-#include "Independent/Entity/Tevra_Dynamic_Extents.h"
-#include "Independent/Entity/Tevra_Entity_System.h"
-#include "Independent/Network/Tevra_Network.h"
-#include "Support/AssertCapture.h"
-#include "Support/CollisionTestSupport.h"
-#include "Support/FakeNetworkTransport.h"
-#include "Tevra_Branch/Independent/Ai/Tevra_AI_Navigation.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <utility>
 #include <vector>
+
+using namespace FreeAITestSupport;
 
 namespace
 {
-constexpr u32 SKIN_USARMY = 0; // team 1
-constexpr u32 SKIN_MILITIA = 1; // team 2
-constexpr u32 FRAME_MS = 33;
-
-bool IgnoreMessage(Tevra_Message*)
+// A go-to under way towards the next point (no route unless a test gives one).
+void StartWalk(TestNPC& rxNPC, const Tevra_Vector_3& xNextPoint, const Tevra_Vector_3& xDestination)
 {
-    return true;
+    rxNPC.FreeAI().SetFlags(GLYNT_FreeAI_System::FLAG_GOTO);
+    rxNPC.GoTo().m_xNextPoint = xNextPoint;
+    rxNPC.GoTo().m_xDestination = xDestination;
 }
 
-class TestNPC : public GLYNT_ServerEntity_NPC
+// A free-AI NPC with the body it walks.
+struct WalkingNPC : TestNPC
 {
-public:
-    TestNPC(Tevra_Guid uGuid, u32 uSkin, const Tevra_Vector_3& xPosition)
-        : Tevra_Entity_Server(uGuid, GLYNTEntityClass_NPC), GLYNT_ServerEntity_NPC(uGuid)
+    WalkingNPC(Tevra_Guid uGuid, u32 uSkin, const Tevra_Vector_3& xPosition)
+        : Tevra_Entity_Server(uGuid, GLYNTEntityClass_NPC), TestNPC(uGuid, uSkin, xPosition)
     {
-        SetSkin(uSkin);
-        SetHealth(100.0f);
-        // Free AI walks a moving body.
-        ChangeDynamicsBlock(TEVRA_DYNAMIC_BLOCK_DYNAMIC);
+        MakeWalkingBody();
         SetPosition(xPosition);
-    }
-    GLYNT_FreeAI_System& FreeAI() { return *GLYNT_FreeAI_System::Of(*this); }
-    GLYNT_FreeAI_MovementSystem& Movement() { return *FreeAI().GetMovementSystem(); }
-    GLYNT_FreeAI_GoToData& GoTo() { return Movement().GetGoToData(); }
-    // A go-to under way towards the next point (no route unless a test gives one).
-    void Walk(const Tevra_Vector_3& xNextPoint, const Tevra_Vector_3& xDestination)
-    {
-        FreeAI().SetFlags(GLYNT_FreeAI_System::FLAG_GOTO);
-        GoTo().m_xNextPoint = xNextPoint;
-        GoTo().m_xDestination = xDestination;
     }
 };
 
 // A player (a GUID of the player range) of the skin's team.
-class TestPlayer : public GLYNT_ServerEntity_Human
+class AvoidancePlayer : public GLYNT_ServerEntity_Human
 {
 public:
-    TestPlayer(Tevra_Guid uGuid, u32 uSkin, const Tevra_Vector_3& xPosition)
+    AvoidancePlayer(Tevra_Guid uGuid, u32 uSkin, const Tevra_Vector_3& xPosition)
         : Tevra_Entity_Server(uGuid, GLYNTEntityClass_Player),
           GLYNT_ServerEntity_Human(uGuid, GLYNTEntityClass_Player)
     {
@@ -84,11 +55,11 @@ public:
 
 // A vehicle of a class with a box of its own, standing at the position and turned by the yaw when its box turns
 // with it.
-class TestVehicle : public GLYNT_ServerEntity_Actor
+class AvoidanceVehicle : public GLYNT_ServerEntity_Actor
 {
 public:
-    TestVehicle(Tevra_Guid uGuid, u16 uClassification, const Tevra_BoundingBox& xBox, const Tevra_Vector_3& xPosition,
-                f32 fYaw = 0.0f)
+    AvoidanceVehicle(Tevra_Guid uGuid, u16 uClassification, const Tevra_BoundingBox& xBox,
+                     const Tevra_Vector_3& xPosition, f32 fYaw = 0.0f)
         : Tevra_Entity_Server(uGuid, uClassification), GLYNT_ServerEntity_Actor(uGuid, uClassification),
           m_xShape(xBox)
     {
@@ -110,68 +81,37 @@ private:
 };
 
 // What the body moves at: its own motion and what it is driven at.
-Tevra_Vector_3 Motion(const Tevra_ServerEntity_PhysicalObject& rxObject)
+Tevra_Vector_3 BodyMotion(const Tevra_ServerEntity_PhysicalObject& rxObject)
 {
     const Tevra_Dynamic_Object* pxBlock = rxObject.GetDynamicsBlock();
     return pxBlock->GetVelocity() + pxBlock->GetDriveVelocity();
 }
 
-Tevra_BoundingBox Car()
+Tevra_BoundingBox CarBox()
 {
     return Tevra_BoundingBox(-2.0f, 2.0f, -1.5f, 0.0f, -1.0f, 1.0f);
 }
 } // namespace
 
-class GLYNT_FreeAI_AvoidanceTest : public CollisionTest
+class FreeAIAvoidanceTest : public FreeAIMovementTest
 {
 protected:
     void SetUp() override
     {
-        CollisionTest::SetUp();
-        Tevra_ClassifiedList_System::Initialise();
-        m_pxTransport = std::make_unique<FakeNetworkTransport>();
-        ASSERT_TRUE(Tevra_Network::Start(true, true, IgnoreMessage, IgnoreMessage, 1, 8, 4, nullptr));
-        Tevra_Entity_System::Init();
-        Tevra_Dynamic_Extents::SetProjectExtentsHandler(GLYNT_BoundingBox_System::GetBoundingBoxForObject);
-        GLYNT_Core::SetGameTypeID(GLYNT_GAME_TYPE_SINGLEPLAYER);
-        GLYNT_Core_Data::Get().SetGameType(GLYNT_GAME_TYPE_SINGLEPLAYER);
-        GLYNT_NPCFreeAI::SetMaker(&GLYNT_FreeAI_System::Create);
-        Tevra_AI_Navigation_System::Init();
-        ASSERT_TRUE(LoadEnvironment(MakeLevel(m_xBlocks)));
+        FreeAIMovementTest::SetUp();
         // One waypoint over the whole yard, so that every step lies in the NPC's waypoint.
-        LoadGraph({{Tevra_Vector_3(0.0f, 0.0f, 0.0f), 40.0f}});
-        m_xClock.AdvanceMs(FRAME_MS);
+        BuildGraph({{Tevra_Vector_3(0.0f, 0.0f, 0.0f), 40.0f}}, {});
+        m_xClock.AdvanceMs(33);
         Tevra_Timers::UpdateFrameTime();
     }
     void TearDown() override
     {
         EXPECT_EQ(m_xAsserts.Count(), 0u) << (m_xAsserts.Count() ? m_xAsserts.Entries()[0].xMessage : "");
-        Tevra_AI_Navigation_System::Shutdown();
-        GLYNT_NPCFreeAI::SetMaker(nullptr);
-        Tevra_Dynamic_Extents::SetProjectExtentsHandler(nullptr);
-        Tevra_Entity_System::Shutdown();
-        if (Tevra_Network::IsNetworkInitialised())
-            Tevra_Network::Stop();
-        m_pxTransport.reset();
-        Tevra_ClassifiedList_System::Shutdown();
-        CollisionTest::TearDown();
+        FreeAIMovementTest::TearDown();
     }
 
-    // Replaces the level's graph with waypoints (centre, radius) that have no connections.
-    static void LoadGraph(const std::vector<std::pair<Tevra_Vector_3, f32>>& xWaypoints)
-    {
-        Tevra_AI_Navigation_System& rxGraph = Tevra_AI_Navigation_System::GetCurrentHandler();
-        rxGraph.Clear();
-        Tevra_AI_Navigation_System::LoadedGraph xGraph;
-        xGraph.m_usNumWaypoints = static_cast<u16>(xWaypoints.size());
-        xGraph.m_pxWaypoints = TEVRA_NEW_ARRAY(Tevra_AI_Navigation_Waypoint, xWaypoints.size());
-        for (std::size_t u = 0; u < xWaypoints.size(); ++u)
-        {
-            xGraph.m_pxWaypoints[u].m_xPosition = xWaypoints[u].first;
-            xGraph.m_pxWaypoints[u].m_fRadius = xWaypoints[u].second;
-        }
-        ASSERT_TRUE(rxGraph.AdoptGraph(xGraph));
-    }
+    // Waypoints (centre, radius) without connections.
+    static void LoadWaypoints(const std::vector<WaypointSpec>& xWaypoints) { BuildGraph(xWaypoints, {}); }
 
     static void SetRoute(GLYNT_FreeAI_GoToData& rxGoTo, const std::vector<u16>& xRoute, s32 iIndex)
     {
@@ -188,10 +128,7 @@ protected:
         EXPECT_NEAR(xActual.z, xExpected.z, 1e-4f);
     }
 
-    TestClock m_xClock;
     AssertCapture m_xAsserts;
-    std::unique_ptr<FakeNetworkTransport> m_pxTransport;
-    std::vector<Tevra_BoundingBox> m_xBlocks;
 };
 
 // ---- The ray against a sphere ---------------------------------------------------------------------------------------
@@ -236,7 +173,7 @@ TEST(GLYNT_FreeAI_RaySphereTest, AnswersTheWayInAndOut)
 // ---- Vehicles -----------------------------------------------------------------------------------------------------
 // A vehicle long enough that the NPC stands against it at either distance: only the class's range decides whether
 // the detour looks at it (a car 7, a helicopter 10, a boat 20, each measured from the vehicle's position).
-TEST_F(GLYNT_FreeAI_AvoidanceTest, EachVehicleClassIsAvoidedWithinItsRange)
+TEST_F(FreeAIAvoidanceTest, EachVehicleClassIsAvoidedWithinItsRange)
 {
     struct Case
     {
@@ -253,12 +190,12 @@ TEST_F(GLYNT_FreeAI_AvoidanceTest, EachVehicleClassIsAvoidedWithinItsRange)
     {
         SCOPED_TRACE(testing::Message() << rxCase.uClassification << " at " << rxCase.fDistance);
         const f32 fHalfLength = rxCase.fDistance + 0.5f;
-        TestVehicle xVehicle(100900, rxCase.uClassification,
+        AvoidanceVehicle xVehicle(100900, rxCase.uClassification,
                              Tevra_BoundingBox(-fHalfLength, fHalfLength, -1.5f, 0.0f, -1.0f, 1.0f), {});
-        TestNPC xNPC(100001, SKIN_MILITIA, {rxCase.fDistance, 0.0f, -1.8f});
+        WalkingNPC xNPC(100001, SKIN_MILITIA, {rxCase.fDistance, 0.0f, -1.8f});
         // The destination lies beyond the vehicle: the way there crosses it.
         const Tevra_Vector_3 xDestination(rxCase.fDistance, 0.0f, 6.0f);
-        xNPC.Walk(xDestination, xDestination);
+        StartWalk(xNPC, xDestination, xDestination);
         EXPECT_EQ(xNPC.Movement().AvoidVehicles(), rxCase.bTested);
         if (!rxCase.bTested)
             ExpectNear(xNPC.GoTo().m_xNextPoint, xDestination);
@@ -267,9 +204,9 @@ TEST_F(GLYNT_FreeAI_AvoidanceTest, EachVehicleClassIsAvoidedWithinItsRange)
 
 // A way across a car goes round its corner that is clear of it and nearest the target (the first route waypoint
 // clear of the car); a way that misses the car goes straight on; a turned car turns its corners with it.
-TEST_F(GLYNT_FreeAI_AvoidanceTest, TheDetourGoesRoundTheCornerNearestTheTarget)
+TEST_F(FreeAIAvoidanceTest, TheDetourGoesRoundTheCornerNearestTheTarget)
 {
-    LoadGraph({{{0.0f, 0.0f, 0.0f}, 40.0f}, {{0.0f, 0.0f, -1.0f}, 1.0f}, {{1.0f, 0.0f, 5.0f}, 1.0f},
+    LoadWaypoints({{{0.0f, 0.0f, 0.0f}, 40.0f}, {{0.0f, 0.0f, -1.0f}, 1.0f}, {{1.0f, 0.0f, 5.0f}, 1.0f},
                {{5.0f, 0.0f, -1.8f}, 1.0f}});
     struct Case
     {
@@ -291,9 +228,9 @@ TEST_F(GLYNT_FreeAI_AvoidanceTest, TheDetourGoesRoundTheCornerNearestTheTarget)
     for (const Case& rxCase : axCases)
     {
         SCOPED_TRACE(testing::Message() << "target " << rxCase.usTarget << " yaw " << rxCase.fYaw);
-        TestVehicle xCar(100900, GLYNTEntityClass_WheeledVehicle, Car(), {}, rxCase.fYaw);
-        TestNPC xNPC(100001, SKIN_MILITIA, rxCase.xNPC);
-        xNPC.Walk({}, {20.0f, 0.0f, 20.0f});
+        AvoidanceVehicle xCar(100900, GLYNTEntityClass_WheeledVehicle, CarBox(), {}, rxCase.fYaw);
+        WalkingNPC xNPC(100001, SKIN_MILITIA, rxCase.xNPC);
+        StartWalk(xNPC, {}, {20.0f, 0.0f, 20.0f});
         // The route's first waypoint lies against the car and is passed over.
         SetRoute(xNPC.GoTo(), {1, rxCase.usTarget}, 0);
         EXPECT_EQ(xNPC.Movement().AvoidVehicles(), rxCase.bDetour);
@@ -305,11 +242,11 @@ TEST_F(GLYNT_FreeAI_AvoidanceTest, TheDetourGoesRoundTheCornerNearestTheTarget)
 
 // The whole walk: an NPC walking a go-to from one side of a parked car to the other is led round the car's corners
 // by the movement's own frames on the dynamics world, and arrives.
-TEST_F(GLYNT_FreeAI_AvoidanceTest, AWalkerGetsRoundAParkedCar)
+TEST_F(FreeAIAvoidanceTest, AWalkerGetsRoundAParkedCar)
 {
-    LoadGraph({{{0.0f, 0.0f, -6.0f}, 3.0f}, {{0.0f, 0.0f, 6.0f}, 3.0f}});
-    TestVehicle xCar(100900, GLYNTEntityClass_WheeledVehicle, Car(), {});
-    TestNPC xNPC(100001, SKIN_MILITIA, {0.0f, 0.0f, -6.0f});
+    LoadWaypoints({{{0.0f, 0.0f, -6.0f}, 3.0f}, {{0.0f, 0.0f, 6.0f}, 3.0f}});
+    AvoidanceVehicle xCar(100900, GLYNTEntityClass_WheeledVehicle, CarBox(), {});
+    WalkingNPC xNPC(100001, SKIN_MILITIA, {0.0f, 0.0f, -6.0f});
     static bool s_bArrived;
     s_bArrived = false;
     const Tevra_Vector_3 xDestination(0.0f, 0.0f, 6.0f);
@@ -318,13 +255,13 @@ TEST_F(GLYNT_FreeAI_AvoidanceTest, AWalkerGetsRoundAParkedCar)
     rxGoTo.ClearFlags(GLYNT_FreeAI_GoToData::FLAG_STRAIGHT_ON);
     rxGoTo.m_eUrgency = 2;
     SetRoute(rxGoTo, {0, 1}, 1);
-    xNPC.Walk(xDestination, xDestination);
+    StartWalk(xNPC, xDestination, xDestination);
     rxGoTo.m_bNextPointIsCentre = true;
 
     f32 fWidest = 0.0f;
     for (u32 uFrame = 0; uFrame < 600 && !s_bArrived; ++uFrame)
     {
-        m_xClock.AdvanceMs(FRAME_MS);
+        m_xClock.AdvanceMs(33);
         Tevra_Timers::UpdateFrameTime();
         xNPC.FreeAI().Update();
         Step(Tevra_Timers::GetGameFrameTime());
@@ -342,31 +279,31 @@ TEST_F(GLYNT_FreeAI_AvoidanceTest, AWalkerGetsRoundAParkedCar)
 
 // With no route waypoint clear of a parked car and the destination beside it, the go-to ends where the NPC stands;
 // a destination clear of it is walked round to instead.
-TEST_F(GLYNT_FreeAI_AvoidanceTest, ADestinationOnAParkedVehicleEndsTheGoToWhereTheNPCStands)
+TEST_F(FreeAIAvoidanceTest, ADestinationOnAParkedVehicleEndsTheGoToWhereTheNPCStands)
 {
-    TestVehicle xCar(100900, GLYNTEntityClass_WheeledVehicle, Car(), {});
-    TestNPC xNPC(100001, SKIN_MILITIA, {0.0f, 0.0f, -1.8f});
+    AvoidanceVehicle xCar(100900, GLYNTEntityClass_WheeledVehicle, CarBox(), {});
+    WalkingNPC xNPC(100001, SKIN_MILITIA, {0.0f, 0.0f, -1.8f});
     const Tevra_Vector_3 xNextPoint(0.0f, 0.0f, 1.0f);
-    xNPC.Walk(xNextPoint, {0.5f, 0.0f, 2.2f});
+    StartWalk(xNPC, xNextPoint, {0.5f, 0.0f, 2.2f});
     EXPECT_TRUE(xNPC.Movement().AvoidVehicles());
     ExpectNear(xNPC.GoTo().m_xDestination, {0.0f, 0.0f, -1.8f});
     ExpectNear(xNPC.GoTo().m_xNextPoint, xNextPoint);
 
-    xNPC.Walk(xNextPoint, {0.5f, 0.0f, 3.0f});
+    StartWalk(xNPC, xNextPoint, {0.5f, 0.0f, 3.0f});
     EXPECT_TRUE(xNPC.Movement().AvoidVehicles());
     ExpectNear(xNPC.GoTo().m_xDestination, {0.5f, 0.0f, 3.0f});
     EXPECT_EQ(xNPC.GoTo().m_xNextPoint.z, -1.9f);
 }
 
 // A wreck is still in the way; a sunk boat is not.
-TEST_F(GLYNT_FreeAI_AvoidanceTest, ASunkBoatIsNotAvoided)
+TEST_F(FreeAIAvoidanceTest, ASunkBoatIsNotAvoided)
 {
     for (const u16 uClassification : {GLYNTEntityClass_WheeledVehicle, GLYNTEntityClass_Boat})
     {
-        TestVehicle xVehicle(100900, uClassification, Car(), {});
+        AvoidanceVehicle xVehicle(100900, uClassification, CarBox(), {});
         xVehicle.SetHealth(0.0f);
-        TestNPC xNPC(100001, SKIN_MILITIA, {0.0f, 0.0f, -1.8f});
-        xNPC.Walk({}, {1.0f, 0.0f, 6.0f});
+        WalkingNPC xNPC(100001, SKIN_MILITIA, {0.0f, 0.0f, -1.8f});
+        StartWalk(xNPC, {}, {1.0f, 0.0f, 6.0f});
         EXPECT_EQ(xNPC.Movement().AvoidVehicles(), uClassification != GLYNTEntityClass_Boat);
     }
 }
@@ -374,35 +311,35 @@ TEST_F(GLYNT_FreeAI_AvoidanceTest, ASunkBoatIsNotAvoided)
 // ---- People -------------------------------------------------------------------------------------------------------
 // Two walkers close together: the one behind (farther from the other's next point) yields and stands; the other
 // walks on. A walker that has yielded itself is passed by, not waited for, so that never both stand.
-TEST_F(GLYNT_FreeAI_AvoidanceTest, OfTwoWalkersTheOneBehindYields)
+TEST_F(FreeAIAvoidanceTest, OfTwoWalkersTheOneBehindYields)
 {
-    TestNPC xBehind(100001, SKIN_MILITIA, {0.0f, 0.0f, 0.0f});
-    TestNPC xAhead(100002, SKIN_MILITIA, {1.5f, 0.0f, 0.0f});
-    xBehind.Walk({3.0f, 0.0f, 0.0f}, {10.0f, 0.0f, 0.0f});
-    xAhead.Walk({3.5f, 0.0f, 0.5f}, {10.0f, 0.0f, 0.5f});
+    WalkingNPC xBehind(100001, SKIN_MILITIA, {0.0f, 0.0f, 0.0f});
+    WalkingNPC xAhead(100002, SKIN_MILITIA, {1.5f, 0.0f, 0.0f});
+    StartWalk(xBehind, {3.0f, 0.0f, 0.0f}, {10.0f, 0.0f, 0.0f});
+    StartWalk(xAhead, {3.5f, 0.0f, 0.5f}, {10.0f, 0.0f, 0.5f});
     xBehind.SetVelocity({2.0f, 0.0f, 0.0f});
 
     EXPECT_TRUE(xBehind.Movement().AvoidHumans());
     EXPECT_FALSE(xBehind.Movement().HasFlags(GLYNT_FreeAI_MovementSystem::FLAG_WALKING));
-    EXPECT_EQ(Motion(xBehind).MagnitudeSquared(), 0.0f);
+    EXPECT_EQ(BodyMotion(xBehind).MagnitudeSquared(), 0.0f);
     EXPECT_FALSE(xAhead.Movement().AvoidHumans());
     EXPECT_TRUE(xAhead.Movement().HasFlags(GLYNT_FreeAI_MovementSystem::FLAG_WALKING));
 
     // A third walker in front makes the middle one yield; the last one then steps round it instead of standing.
-    TestNPC xFront(100003, SKIN_MILITIA, {3.0f, 0.0f, 0.0f});
-    xFront.Walk({4.5f, 0.0f, 0.5f}, {10.0f, 0.0f, 1.0f});
+    WalkingNPC xFront(100003, SKIN_MILITIA, {3.0f, 0.0f, 0.0f});
+    StartWalk(xFront, {4.5f, 0.0f, 0.5f}, {10.0f, 0.0f, 1.0f});
     EXPECT_TRUE(xAhead.Movement().AvoidHumans());
     EXPECT_FALSE(xAhead.Movement().HasFlags(GLYNT_FreeAI_MovementSystem::FLAG_WALKING));
     xBehind.Movement().AvoidHumans();
     EXPECT_TRUE(xBehind.Movement().HasFlags(GLYNT_FreeAI_MovementSystem::FLAG_WALKING));
-    EXPECT_GT(Motion(xBehind).MagnitudeSquared(), 0.0f);
+    EXPECT_GT(BodyMotion(xBehind).MagnitudeSquared(), 0.0f);
 }
 
 // A human standing on the next point is stepped round: the next point moves to where the way on leaves the 2.1
 // circle round him, and the route index never passes the route's end.
-TEST_F(GLYNT_FreeAI_AvoidanceTest, AHumanOnThePathIsSteppedRound)
+TEST_F(FreeAIAvoidanceTest, AHumanOnThePathIsSteppedRound)
 {
-    LoadGraph({{{0.0f, 0.0f, 0.0f}, 1.0f}, {{0.0f, 0.0f, 2.0f}, 1.0f}, {{0.0f, 0.0f, 6.0f}, 1.0f}});
+    LoadWaypoints({{{0.0f, 0.0f, 0.0f}, 1.0f}, {{0.0f, 0.0f, 2.0f}, 1.0f}, {{0.0f, 0.0f, 6.0f}, 1.0f}});
     struct Case
     {
         Tevra_Vector_3 xHuman;
@@ -420,10 +357,10 @@ TEST_F(GLYNT_FreeAI_AvoidanceTest, AHumanOnThePathIsSteppedRound)
     };
     for (const Case& rxCase : axCases)
     {
-        TestNPC xHuman(100002, SKIN_MILITIA, rxCase.xHuman);
-        TestNPC xNPC(100001, SKIN_MILITIA, {0.0f, 0.0f, 0.0f});
+        WalkingNPC xHuman(100002, SKIN_MILITIA, rxCase.xHuman);
+        WalkingNPC xNPC(100001, SKIN_MILITIA, {0.0f, 0.0f, 0.0f});
         const Tevra_Vector_3 xNextPoint(0.0f, 0.0f, rxCase.iIndex == 1 ? 2.0f : 6.0f);
-        xNPC.Walk(xNextPoint, {0.0f, 0.0f, 9.0f});
+        StartWalk(xNPC, xNextPoint, {0.0f, 0.0f, 9.0f});
         SetRoute(xNPC.GoTo(), {0, 1, 2}, rxCase.iIndex);
         xNPC.Movement().StepAroundHuman(xHuman.GetGuid());
         ExpectNear(xNPC.GoTo().m_xNextPoint, rxCase.xExpected);
@@ -431,8 +368,8 @@ TEST_F(GLYNT_FreeAI_AvoidanceTest, AHumanOnThePathIsSteppedRound)
     }
 
     // Without a route nothing is stepped round.
-    TestNPC xHuman(100002, SKIN_MILITIA, {0.0f, 0.0f, 2.5f});
-    TestNPC xNPC(100001, SKIN_MILITIA, {0.0f, 0.0f, 0.0f});
+    WalkingNPC xHuman(100002, SKIN_MILITIA, {0.0f, 0.0f, 2.5f});
+    WalkingNPC xNPC(100001, SKIN_MILITIA, {0.0f, 0.0f, 0.0f});
     xNPC.GoTo().m_xNextPoint = Tevra_Vector_3(0.0f, 0.0f, 2.0f);
     xNPC.Movement().StepAroundHuman(xHuman.GetGuid());
     ExpectNear(xNPC.GoTo().m_xNextPoint, {0.0f, 0.0f, 2.0f});
@@ -440,7 +377,7 @@ TEST_F(GLYNT_FreeAI_AvoidanceTest, AHumanOnThePathIsSteppedRound)
 
 // A walker meeting someone on its way steps aside to the side its next point lies on. A team-1 NPC meeting a player
 // whose line of sight its way crosses goes round behind him instead.
-TEST_F(GLYNT_FreeAI_AvoidanceTest, AWalkerStepsAsideTowardsItsNextPoint)
+TEST_F(FreeAIAvoidanceTest, AWalkerStepsAsideTowardsItsNextPoint)
 {
     struct Case
     {
@@ -461,26 +398,26 @@ TEST_F(GLYNT_FreeAI_AvoidanceTest, AWalkerStepsAsideTowardsItsNextPoint)
     for (const Case& rxCase : axCases)
     {
         SCOPED_TRACE(rxCase.pcName);
-        TestNPC xNPC(100001, SKIN_USARMY, {0.0f, 0.0f, 0.0f});
-        xNPC.Walk({rxCase.fNextX, 0.0f, 5.0f}, {rxCase.fNextX, 0.0f, 5.0f});
+        WalkingNPC xNPC(100001, SKIN_USARMY, {0.0f, 0.0f, 0.0f});
+        StartWalk(xNPC, {rxCase.fNextX, 0.0f, 5.0f}, {rxCase.fNextX, 0.0f, 5.0f});
         if (rxCase.bPlayerAware)
             xNPC.GoTo().SetFlags(GLYNT_FreeAI_GoToData::FLAG_PLAYER_AWARE);
-        std::unique_ptr<TestNPC> pxWalker;
-        std::unique_ptr<TestPlayer> pxPlayer;
+        std::unique_ptr<WalkingNPC> pxWalker;
+        std::unique_ptr<AvoidancePlayer> pxPlayer;
         if (rxCase.bPlayer)
         {
-            pxPlayer = std::make_unique<TestPlayer>(1000, SKIN_USARMY, Tevra_Vector_3(0.0f, 0.0f, 1.5f));
+            pxPlayer = std::make_unique<AvoidancePlayer>(1000, SKIN_USARMY, Tevra_Vector_3(0.0f, 0.0f, 1.5f));
             Tevra_Matrix xFacing;
             xFacing.FromDirection(rxCase.xPlayerFacing);
             pxPlayer->SetOrientation(xFacing);
         }
         else
         {
-            pxWalker = std::make_unique<TestNPC>(100002, SKIN_USARMY, Tevra_Vector_3(0.0f, 0.0f, 1.5f));
-            pxWalker->Walk({0.0f, 0.0f, -10.0f}, {0.0f, 0.0f, -10.0f});
+            pxWalker = std::make_unique<WalkingNPC>(100002, SKIN_USARMY, Tevra_Vector_3(0.0f, 0.0f, 1.5f));
+            StartWalk(*pxWalker, {0.0f, 0.0f, -10.0f}, {0.0f, 0.0f, -10.0f});
         }
         EXPECT_TRUE(xNPC.Movement().AvoidHumans());
-        const Tevra_Vector_3 xMotion = Motion(xNPC);
+        const Tevra_Vector_3 xMotion = BodyMotion(xNPC);
         EXPECT_NEAR(xMotion.x, rxCase.fStepX, 1e-4f);
         EXPECT_NEAR(xMotion.z, 0.0f, 1e-4f);
     }
@@ -488,7 +425,7 @@ TEST_F(GLYNT_FreeAI_AvoidanceTest, AWalkerStepsAsideTowardsItsNextPoint)
 
 // An NPC standing in its go-to's pause steps away from whoever stands on it, at a stroll; from someone walking past
 // it also steps out of his line of motion.
-TEST_F(GLYNT_FreeAI_AvoidanceTest, AWaitingNPCStepsOutOfTheWay)
+TEST_F(FreeAIAvoidanceTest, AWaitingNPCStepsOutOfTheWay)
 {
     struct Case
     {
@@ -505,20 +442,20 @@ TEST_F(GLYNT_FreeAI_AvoidanceTest, AWaitingNPCStepsOutOfTheWay)
     for (const Case& rxCase : axCases)
     {
         SCOPED_TRACE(rxCase.pcName);
-        TestNPC xNPC(100001, SKIN_MILITIA, {0.0f, 0.0f, 0.0f});
-        xNPC.Walk({0.0f, 0.0f, 5.0f}, {0.0f, 0.0f, 5.0f});
+        WalkingNPC xNPC(100001, SKIN_MILITIA, {0.0f, 0.0f, 0.0f});
+        StartWalk(xNPC, {0.0f, 0.0f, 5.0f}, {0.0f, 0.0f, 5.0f});
         xNPC.GoTo().m_fPauseTime = GLYNT_FreeAI_GoToData::PAUSE_FOREVER;
-        TestNPC xOther(100002, SKIN_MILITIA, rxCase.xOther);
+        WalkingNPC xOther(100002, SKIN_MILITIA, rxCase.xOther);
         xOther.SetVelocity(rxCase.xOtherVelocity);
         EXPECT_TRUE(xNPC.Movement().AvoidHumans());
-        ExpectNear(Motion(xNPC), rxCase.xStep);
+        ExpectNear(BodyMotion(xNPC), rxCase.xStep);
         EXPECT_EQ(xNPC.Movement().GetPushTime(), 0.0f);
     }
 }
 
 // A player of the NPC's team walking at the walking NPC makes it wait a second; walking the NPC's way, standing, or
 // an enemy the NPC has not noticed, does not.
-TEST_F(GLYNT_FreeAI_AvoidanceTest, AFriendlyPlayerWalkingAtTheNPCMakesItWaitASecond)
+TEST_F(FreeAIAvoidanceTest, AFriendlyPlayerWalkingAtTheNPCMakesItWaitASecond)
 {
     struct Case
     {
@@ -534,10 +471,10 @@ TEST_F(GLYNT_FreeAI_AvoidanceTest, AFriendlyPlayerWalkingAtTheNPCMakesItWaitASec
     };
     for (const Case& rxCase : axCases)
     {
-        TestNPC xNPC(100001, SKIN_MILITIA, {0.0f, 0.0f, 0.0f});
-        TestPlayer xPlayer(1000, rxCase.uPlayerSkin, {0.3f, 0.0f, 1.2f});
+        WalkingNPC xNPC(100001, SKIN_MILITIA, {0.0f, 0.0f, 0.0f});
+        AvoidancePlayer xPlayer(1000, rxCase.uPlayerSkin, {0.3f, 0.0f, 1.2f});
         xPlayer.Drive(rxCase.xPlayerVelocity);
-        xNPC.Walk({0.0f, 0.0f, 5.0f}, {0.0f, 0.0f, 5.0f});
+        StartWalk(xNPC, {0.0f, 0.0f, 5.0f}, {0.0f, 0.0f, 5.0f});
         xNPC.Movement().AvoidHumans();
         EXPECT_EQ(xNPC.GoTo().m_fPauseTime, rxCase.fPause);
     }
@@ -546,7 +483,7 @@ TEST_F(GLYNT_FreeAI_AvoidanceTest, AFriendlyPlayerWalkingAtTheNPCMakesItWaitASec
 // An NPC standing in its go-to's pause is pushed away from a player (at 3). Pushed against a wall, the first push
 // makes room (personal space 1.5, the spot remembered); the second stops the NPC, marks it stuck and alerts it to
 // level 4. In the open the same pushes go on: the floor under the NPC is no obstacle.
-TEST_F(GLYNT_FreeAI_AvoidanceTest, AnNPCPushedIntoAWallTwiceStopsAlerted)
+TEST_F(FreeAIAvoidanceTest, AnNPCPushedIntoAWallTwiceStopsAlerted)
 {
     for (const bool bWall : {true, false})
     {
@@ -556,11 +493,11 @@ TEST_F(GLYNT_FreeAI_AvoidanceTest, AnNPCPushedIntoAWallTwiceStopsAlerted)
         if (bWall)
             m_xBlocks.push_back(Tevra_BoundingBox(0.5f, 1.5f, -3.0f, 0.0f, -5.0f, 5.0f));
         SetUp();
-        TestNPC xNPC(100001, SKIN_MILITIA, {0.14f, 0.0f, 0.0f});
-        TestPlayer xPlayer(1000, SKIN_USARMY, {-1.0f, 0.0f, 0.0f});
+        WalkingNPC xNPC(100001, SKIN_MILITIA, {0.14f, 0.0f, 0.0f});
+        AvoidancePlayer xPlayer(1000, SKIN_USARMY, {-1.0f, 0.0f, 0.0f});
         // An enemy the NPC knows of, while it stands in a go-to's pause.
         xNPC.FreeAI().GetThreat().m_uFlags |= GLYNT_FreeAI_Threat::FLAG_VALID;
-        xNPC.Walk({0.14f, 0.0f, 5.0f}, {0.14f, 0.0f, 5.0f});
+        StartWalk(xNPC, {0.14f, 0.0f, 5.0f}, {0.14f, 0.0f, 5.0f});
         GLYNT_FreeAI_GoToData& rxGoTo = xNPC.GoTo();
         rxGoTo.m_fPauseTime = GLYNT_FreeAI_GoToData::PAUSE_FOREVER;
 
@@ -575,8 +512,8 @@ TEST_F(GLYNT_FreeAI_AvoidanceTest, AnNPCPushedIntoAWallTwiceStopsAlerted)
         EXPECT_EQ(xNPC.Movement().HasFlags(GLYNT_FreeAI_MovementSystem::FLAG_STUCK), bWall);
         EXPECT_EQ(xNPC.Movement().HasFlags(GLYNT_FreeAI_MovementSystem::FLAG_WALKING), !bWall);
         if (bWall)
-            EXPECT_EQ(Motion(xNPC).MagnitudeSquared(), 0.0f);
+            EXPECT_EQ(BodyMotion(xNPC).MagnitudeSquared(), 0.0f);
         else
-            EXPECT_NEAR(Motion(xNPC).x, 3.0f, 1e-4f);
+            EXPECT_NEAR(BodyMotion(xNPC).x, 3.0f, 1e-4f);
     }
 }
