@@ -4,9 +4,8 @@
 // time, and the NPC's velocity.
 //
 // Heights: the movement measures people by their body positions (their feet); waypoint centres sit on the ground
-// too.
-// The rays of the vehicle detour leave from the NPC's eye point lowered by 1 (knee height for a standing NPC), so
-// that they pass through a vehicle's body rather than under it; its corners are tested 1 below the vehicle's
+// too. The rays of the vehicle detour leave from the NPC's eye point lowered by 1 (knee height for a standing NPC),
+// so that they pass through a vehicle's body rather than under it; its corners are tested 1 below the vehicle's
 // underside and walked to at the underside.
 #include "Game/Independent/AI/FreeAI/Movement/GLYNT_FreeAI_MovementSystem.h"
 
@@ -33,12 +32,12 @@ namespace
 constexpr f32 HELICOPTER_RANGE_SQUARED = 100.0f;
 constexpr f32 BOAT_RANGE_SQUARED = 400.0f;
 constexpr f32 VEHICLE_RANGE_SQUARED = 49.0f;
-constexpr f32 BOX_ROOF = 1.8f;           // the grown boxes reach this far above the vehicle's top
-constexpr f32 BOX_STANDING_MARGIN = 1.0f; // the NPC stands against the vehicle inside this margin
-constexpr f32 BOX_TARGET_MARGIN = 2.0f;   // a route waypoint beyond this margin is clear of the vehicle
-constexpr f32 BOX_DESTINATION_MARGIN = 1.5f;
-constexpr f32 BOX_RAY_MARGIN = 0.5f;     // what the rays must miss
-constexpr f32 BOX_CORNER_MARGIN = 0.9f;  // where the detour's corners stand
+constexpr f32 BOX_ROOF = 1.8f;              // the grown boxes reach this far above the vehicle's top
+constexpr f32 BOX_STANDING_MARGIN = 1.0f;    // the NPC stands against the vehicle inside this margin
+constexpr f32 BOX_TARGET_MARGIN = 2.0f;      // a route waypoint beyond this margin is clear of the vehicle
+constexpr f32 BOX_DESTINATION_MARGIN = 1.5f; // a destination within this margin lies on the vehicle
+constexpr f32 BOX_RAY_MARGIN = 0.5f;         // what the rays must miss
+constexpr f32 BOX_CORNER_MARGIN = 0.9f;      // where the detour's corners stand
 constexpr f32 BOX_TOLERANCE = 0.01f;
 constexpr f32 TARGET_HEIGHT_TOLERANCE = 0.5f;
 constexpr f32 RAY_DROP = 1.0f;
