@@ -2,7 +2,9 @@
 
 #include "tools/ContentWriter/Tevra_EntityChunks.h"
 
+#include "Game/Independent/AI/FreeAI/Navigation/GLYNT_FreeAI_NavigationData.h"
 #include "Game/Independent/Animation/GLYNT_AnimationTemplate.h"
+#include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Core/Tevra_HashName.h"
 
 bool GLYNT_ContentChunks::WriteMissionData(Tevra_ChunkWriter& rxWriter, const MissionData& rxMission, s32 iVersion)
@@ -174,5 +176,26 @@ void GLYNT_ContentChunks::WriteRequiredSounds(Tevra_ChunkWriter& rxWriter, const
         for (u32 uSoundID : *pxList)
             rxWriter.WriteU32(uSoundID);
     }
+    rxWriter.EndChunk();
+}
+
+void GLYNT_ContentChunks::WriteNavigationData(Tevra_ChunkWriter& rxWriter, const Tevra_NavigationChunks::Graph& rxGraph)
+{
+    std::vector<GLYNT_AI_Navigation_IndirectCover> xCover(rxGraph.xCoverpoints.size());
+    for (std::size_t u = 0; u < xCover.size(); ++u)
+    {
+        const std::vector<u16>& rxIndirect = rxGraph.xCoverpoints[u].xIndirect;
+        for (const u16 usWaypoint : rxIndirect)
+        {
+            if (xCover[u].m_usNumWaypoints == GLYNT_AI_Navigation_IndirectCover::MAX_WAYPOINTS)
+                break;
+            xCover[u].m_ausWaypoints[xCover[u].m_usNumWaypoints++] = usWaypoint;
+        }
+    }
+    std::vector<u8> xBlock(GLYNT_AI_Navigation_DataSize(static_cast<u32>(xCover.size())));
+    Tevra_RecordWriter xBlockWriter(xBlock.data(), static_cast<u32>(xBlock.size()));
+    GLYNT_AI_Navigation_WriteDataBlock(xBlockWriter, xCover.data(), static_cast<u32>(xCover.size()));
+    rxWriter.BeginChunk(GLYNT_CHUNK_NAVD, GLYNT_CHUNK_NAVD_VERSION);
+    rxWriter.WriteBytes(xBlock.data(), xBlock.size());
     rxWriter.EndChunk();
 }

@@ -5,6 +5,7 @@
 // object's record in an entity's ENTI chunk.
 
 #include "tools/ContentWriter/Tevra_ChunkWriter.h"
+#include "tools/ContentWriter/Tevra_NavigationChunks.h"
 
 #include "Game/Independent/Rules/GLYNT_ChunkFormat.h"
 #include "Independent/Core/Tevra_Matrix.h"
@@ -117,4 +118,8 @@ void WriteWeaponDamageTable(Tevra_ChunkWriter& rxWriter, const std::vector<std::
 // rqts: the two ID lists under the version given (the reader takes version 1).
 void WriteRequiredSounds(Tevra_ChunkWriter& rxWriter, const std::vector<u32>& xTannoySounds,
                          const std::vector<u32>& xScriptedSounds, s32 iVersion = GLYNT_CHUNK_RQTS_VERSION);
+
+// navd: the navigation data block of the graph, one record per coverpoint in coverpoint order with the waypoints it
+// covers indirectly (the first three of its list). It follows the graph's NAV1 in the level file.
+void WriteNavigationData(Tevra_ChunkWriter& rxWriter, const Tevra_NavigationChunks::Graph& rxGraph);
 } // namespace GLYNT_ContentChunks

@@ -741,6 +741,8 @@ bool GLYNT_LevelDescription::End(Tevra_ChunkWriter& rxWriter, std::string& rxErr
         Tevra_NavigationChunks::Options xOptions;
         xOptions.iVersion = m_iNavigationVersion;
         Tevra_NavigationChunks::WriteNavigation(rxWriter, m_xNavigation, xOptions);
+        // The game's indirect cover follows the graph it names.
+        GLYNT_ContentChunks::WriteNavigationData(rxWriter, m_xNavigation);
         return true;
     }
     if (m_eBlock == BLOCK_MATERIALS)

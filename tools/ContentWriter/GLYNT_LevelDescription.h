@@ -34,7 +34,8 @@
 //                                           material, markers, animations and table (GLYNT_CharacterContent.h)
 //   weaponview                              the first-person arms and rifle: skins, boxes, markers, animations
 //                                           (GLYNT_WeaponViewContent.h)
-//   navigation [version=10|11]              the waypoint graph (NAV1, Tevra_NavigationChunks.h); then lines:
+//   navigation [version=10|11]              the waypoint graph (NAV1, Tevra_NavigationChunks.h) and the game's
+//                                           navigation data (navd: each coverpoint's indirect cover); then lines:
 //       waypoint at=X,Y,Z radius=F [flags=N]          numbered by place from 0
 //       link from=A to=B [cost=F] [flags=N] [oneway=1] both ways unless oneway; cost: the distance when absent
 //       cover waypoint=W at=X,Y,Z [type=0|1] [flags=N] [a=N] [b=N] [indirect=W,W,W]   numbered by place from 0

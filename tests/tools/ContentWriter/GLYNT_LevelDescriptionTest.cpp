@@ -182,7 +182,7 @@ end
 door guid=100010 shape="box" closed=0,0,0 open=0,-2,0 connections=1>2,2>1,0x00050007
 )")) << xDescription.xError;
     const std::vector<u8>& rxFile = xDescription.xWriter.GetData();
-    EXPECT_EQ(ChunkTypes(rxFile), (std::vector<std::string>{"SHAP", "SHPD", "RSCF", "NAV1", "ENTI"}));
+    EXPECT_EQ(ChunkTypes(rxFile), (std::vector<std::string>{"SHAP", "SHPD", "RSCF", "NAV1", "navd", "ENTI"}));
 
     // The NAV1 chunk as the game reads it.
     std::size_t uAt = 8;
@@ -206,6 +206,13 @@ door guid=100010 shape="box" closed=0,0,0 open=0,-2,0 connections=1>2,2>1,0x0005
     EXPECT_EQ(rxNavigation.GetWaypoint(0)->m_ucGroup, rxNavigation.GetWaypoint(2)->m_ucGroup);
     EXPECT_NE(rxNavigation.GetWaypoint(0)->m_ucGroup, rxNavigation.GetWaypoint(3)->m_ucGroup);
     EXPECT_EQ(rxNavigation.GetNumCoverpoints(1, 1), 1);
+
+    // The game's navigation data follows: version 0, one coverpoint covering waypoints 0 and 2, the trailer.
+    const std::size_t uData = uAt + Tevra_ReadLE32(&rxFile[uAt + 4]);
+    ASSERT_EQ(std::memcmp(&rxFile[uData], "navd", 4), 0);
+    const u8 aucData[] = {0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0x53, 0xA0, 0xFC, 0x01};
+    ASSERT_EQ(Tevra_ReadLE32(&rxFile[uData + 4]), 16u + sizeof(aucData));
+    EXPECT_EQ(std::memcmp(&rxFile[uData + 16], aucData, sizeof(aucData)), 0);
 
     // The door's record: the count, then 1>2 (waypoint 1's second), 2>1 (waypoint 2's first) and the word given.
     const u8 aucConnections[] = {3, 0, 0, 0, 1, 0, 1, 0, 2, 0, 0, 0, 7, 0, 5, 0};

@@ -2,6 +2,7 @@
 
 #include "GameCoreTestSupport.h"
 
+#include "Game/Independent/AI/FreeAI/Navigation/GLYNT_FreeAI_Navigation.h"
 #include "Game/Independent/Startup/GLYNT_Core.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
 #include "Game/Independent/Startup/GLYNT_Core_State.h"
@@ -80,7 +81,7 @@ TEST_F(GameFrame, RunsItsStepsInOrderOncePerFrame)
         "Tevra_SpecialFX_System::RenderParticlesLate", "GLYNT_LocalPlayer_Weapon::RenderAll",
         "GLYNT_PFX_SmokeTrail::RenderScreenFlash",
         "GLYNT_ControllerEntity::PostRender", // the HUD
-        "Tevra_Sound_System::Update", "Tevra_Timers::UpdateFrameTime"};
+        "Tevra_Sound_System::Update", "Tevra_AI_Navigation_System::EndFrame", "Tevra_Timers::UpdateFrameTime"};
     EXPECT_EQ(s_xSteps, xExpected);
 }
 
@@ -340,4 +341,48 @@ TEST_F(GameFrame, ExplosionsShakeAndFlashTheLocalPlayer)
     EXPECT_FLOAT_EQ(pxPlayer->GetFlash(), 1.0f);
     EXPECT_EQ(xView.m_pxShakes->GetNumShakes(), uShakes + 3u); // a rumble, a shudder and a kick
     GLYNT_Explosion_World::Install(nullptr);
+}
+
+// Depot with a waypoint graph: three waypoints on the floor, two coverpoints with their indirect cover.
+class GameFrameNavigation : public GameCoreTest
+{
+protected:
+    void SetUp() override
+    {
+        m_xDepotPlatformExtra = "navigation\n"
+                                "    waypoint at=0,0,0 radius=2\n"
+                                "    waypoint at=0,0,4 radius=2\n"
+                                "    waypoint at=0,0,8 radius=2\n"
+                                "    link from=0 to=1\n"
+                                "    link from=1 to=2\n"
+                                "    cover waypoint=0 at=1,0,0 indirect=2\n"
+                                "    cover waypoint=1 at=1,0,4 indirect=0,2\n"
+                                "end\n";
+        GameCoreTest::SetUp();
+    }
+};
+
+// Each game on a level has the free AI's navigation layer, sized for the level's waypoint graph and holding the
+// indirect cover of the level's navigation data; the game's end frees it, and a game started again on the same
+// level reads the level's block again.
+TEST_F(GameFrameNavigation, EachGameHasANavigationLayerWithTheLevelsIndirectCover)
+{
+    GLYNT_Core::SetEnvironmentPath("Depot");
+    ASSERT_TRUE(RunUntil(&PlayingJoined));
+    for (s32 iGame = 0; iGame < 2; ++iGame)
+    {
+        const GLYNT_AI_Navigation* pxLayer = GLYNT_AI_Navigation::FindInstance();
+        ASSERT_NE(pxLayer, nullptr);
+        EXPECT_TRUE(pxLayer->IsValid());
+        EXPECT_EQ(pxLayer->GetNumWaypoints(), 3);
+        ASSERT_EQ(pxLayer->GetNumCoverpoints(), 2);
+        EXPECT_EQ(pxLayer->GetIndirectCover(0)->m_usNumWaypoints, 1u);
+        EXPECT_EQ(pxLayer->GetIndirectCover(0)->m_ausWaypoints[0], 2u);
+        EXPECT_EQ(pxLayer->GetIndirectCover(1)->m_usNumWaypoints, 2u);
+        EXPECT_TRUE(pxLayer->IsIndirectCoverFor(2, 1));
+        GLYNT_Game_Core::EndGame();
+        EXPECT_EQ(GLYNT_AI_Navigation::FindInstance(), nullptr);
+        GLYNT_Game_Core::StartGame(false);
+    }
+    GLYNT_Game_Core::EndGame();
 }

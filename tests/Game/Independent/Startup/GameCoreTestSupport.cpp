@@ -24,7 +24,8 @@
 
 namespace
 {
-void WriteLevel(const TempFolder& rxData, const char* pcName, const std::string& xMissionData)
+void WriteLevel(const TempFolder& rxData, const char* pcName, const std::string& xMissionData,
+                const std::string& xPlatformExtra = std::string())
 {
     Tevra_ContentDescription xLevel;
     ASSERT_TRUE(xLevel.Build(xMissionData)) << xLevel.xError;
@@ -37,7 +38,8 @@ void WriteLevel(const TempFolder& rxData, const char* pcName, const std::string&
     ASSERT_TRUE(xPlatform.Build(std::string("environment name=\"") + pcName +
                                 "\"\n    module name=\"Far\" region=0\n        box 1000 1001 1000 1001 1000 1001\n"
                                 "    end\n    module name=\"Floor\" region=1\n        box -30 30 0 1 -30 30\n"
-                                "        box -30 -29 -10 -9 -30 -29\n    end\nend\nstart index=0 at=0,0,0 yaw=0\nstart index=1 at=0,0,10 yaw=180\n"))
+                                "        box -30 -29 -10 -9 -30 -29\n    end\nend\nstart index=0 at=0,0,0 yaw=0\nstart index=1 at=0,0,10 yaw=180\n" +
+                                xPlatformExtra))
         << xPlatform.xError;
     ASSERT_TRUE(xPlatform.xWriter.SaveToFile(rxData / (std::string("Environments/") + pcName + ".pc")));
 }
@@ -168,7 +170,7 @@ void GameCoreTest::SetUp()
 {
     m_xData.MakeFolder("Environments");
     WriteLevel(m_xData, "FrontEnd", "misd id=1 name=\"FrontEnd\" mask=0x1 unnumbered=1\nend\n");
-    WriteLevel(m_xData, "Depot", "misd id=2 name=\"Depot\" mask=0xFFF order=1\nend\n");
+    WriteLevel(m_xData, "Depot", "misd id=2 name=\"Depot\" mask=0xFFF order=1\nend\n", m_xDepotPlatformExtra);
     WriteLevel(m_xData, "Yard", "misd id=3 name=\"Yard\" mask=0xFFF order=2\nend\n");
     WriteSoundBank(m_xData, m_bGameSoundBank);
     // The game reads its animation templates at start.

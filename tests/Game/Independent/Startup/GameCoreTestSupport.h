@@ -72,6 +72,8 @@ protected:
 
     // Set before GameCoreTest::SetUp: the game starts with its whole sound bank (content/) in place of one sound.
     bool m_bGameSoundBank = false;
+    // Set before GameCoreTest::SetUp: more of Depot's platform file (content description lines).
+    std::string m_xDepotPlatformExtra;
     CoreDataGuard m_xCoreData;
     TemporaryHome m_xHome;
     TempFolder m_xData;

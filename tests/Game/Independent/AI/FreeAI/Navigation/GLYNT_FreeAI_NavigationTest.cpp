@@ -2,10 +2,13 @@
 // data block.
 
 #include "Game/Independent/AI/FreeAI/Navigation/GLYNT_FreeAI_Navigation.h"
+#include "Game/Independent/ChunkSystem/GLYNT_Chunk_NavigationData.h"
+#include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Support/AssertCapture.h"
 #include "Support/RemoteReportCapture.h"
 #include "Support/WaypointGraphBuilder.h"
+#include "tools/ContentWriter/GLYNT_ContentChunks.h"
 
 #include <gtest/gtest.h>
 
@@ -52,17 +55,32 @@ protected:
             m_xGraph.AddWaypoint(At(i), 1.5f);
         for (u16 i = 0; i + 1 < NUM_LINE_WAYPOINTS; ++i)
             m_xGraph.ConnectBoth(i, static_cast<u16>(i + 1));
-        m_xGraph.AddCoverpoint(0, 0, {0.0f, 0.0f, 1.0f});
-        m_xGraph.AddCoverpoint(1, 0, {2.0f, 0.0f, 1.0f});
+        m_xGraph.AddCoverpoint(0, 0, {0.0f, 0.0f, 1.0f}, {5});
+        m_xGraph.AddCoverpoint(1, 0, {2.0f, 0.0f, 1.0f}, {3, 4});
         m_xGraph.AddCoverpoint(1, 1, {2.0f, 0.0f, -1.0f});
         m_xGraph.Install();
         m_pxLayer = GLYNT_AI_Navigation::Create();
         m_xCover = {Covers({5}), Covers({3, 4}), Covers({})};
-        const std::vector<u8> xBlock = Block(m_xCover);
-        Tevra_RecordReader xReader(xBlock.data(), static_cast<u32>(xBlock.size()));
+        // The level's navd chunk as the content writer makes it, through its reader into the layer.
+        Tevra_ChunkWriter xWriter(false);
+        GLYNT_ContentChunks::WriteNavigationData(xWriter, m_xGraph.GetGraph());
+        Tevra_Chunk_MemoryStream xStream(static_cast<u32>(xWriter.GetSize()), xWriter.GetData().data());
+        Tevra_Chunk_Header xHeader;
+        ASSERT_TRUE(xStream.GetNewChunkID(xHeader));
+        ASSERT_TRUE(xStream.GetNewChunkHeader(xHeader, GLYNT_CHUNK_NAVD_HEADER_BYTES));
+        ASSERT_TRUE(GLYNT_Chunk_NavigationData::Process(xStream, xHeader));
+        ASSERT_TRUE(xStream.EndChunkRead(true));
+        ASSERT_EQ(std::vector<u8>(GLYNT_Chunk_NavigationData::GetBlock(),
+                                  GLYNT_Chunk_NavigationData::GetBlock() + GLYNT_Chunk_NavigationData::GetBlockSize()),
+                  Block(m_xCover));
+        Tevra_RecordReader xReader(GLYNT_Chunk_NavigationData::GetBlock(), GLYNT_Chunk_NavigationData::GetBlockSize());
         ASSERT_TRUE(m_pxLayer->ReadData(xReader));
     }
-    void TearDown() override { GLYNT_AI_Navigation::Shutdown(); }
+    void TearDown() override
+    {
+        GLYNT_AI_Navigation::Shutdown();
+        GLYNT_Chunk_NavigationData::Reset();
+    }
 
     std::vector<f32> Multipliers() const
     {
@@ -293,6 +311,163 @@ TEST_F(NavigationLayerTest, BlockWithABadTrailerOrCutShortIsRefusedWhole)
         EXPECT_EQ(xReports.Count(), 1u);
         EXPECT_EQ(Counts(), (std::vector<u16>{1, 2, 0}));
     }
+}
+
+// ---- The navd chunk -----------------------------------------------------------------------------------------------
+
+// One navd chunk through its reader, as the level load hands it over; what the reader answered.
+bool ReadNavdChunk(const std::vector<u8>& rxBody, s32 iVersion)
+{
+    Tevra_ChunkWriter xWriter(false);
+    xWriter.BeginChunk(GLYNT_CHUNK_NAVD, iVersion);
+    xWriter.WriteBytes(rxBody.data(), rxBody.size());
+    xWriter.EndChunk();
+    Tevra_Chunk_MemoryStream xStream(static_cast<u32>(xWriter.GetSize()), xWriter.GetData().data());
+    Tevra_Chunk_Header xHeader;
+    EXPECT_TRUE(xStream.GetNewChunkID(xHeader));
+    EXPECT_TRUE(xStream.GetNewChunkHeader(xHeader, GLYNT_CHUNK_NAVD_HEADER_BYTES));
+    const bool bRead = GLYNT_Chunk_NavigationData::Process(xStream, xHeader);
+    EXPECT_TRUE(xStream.EndChunkRead(false));
+    return bRead;
+}
+
+std::vector<u8> KeptBlock()
+{
+    const u8* pucBlock = GLYNT_Chunk_NavigationData::GetBlock();
+    return pucBlock ? std::vector<u8>(pucBlock, pucBlock + GLYNT_Chunk_NavigationData::GetBlockSize()) : std::vector<u8>();
+}
+
+TEST(NavigationDataChunk, KeepsTheFirstBlockOfALevelUntilTheNextLoad)
+{
+    GLYNT_Chunk_NavigationData::Reset();
+    const std::vector<u8> xFirst = Block({Covers({1})});
+    const std::vector<u8> xSecond = Block({Covers({2}), Covers({3})});
+    RemoteReportCapture xReports;
+    // Another version is not known; a second block in one level is not taken.
+    EXPECT_FALSE(ReadNavdChunk(xFirst, GLYNT_CHUNK_NAVD_VERSION + 1));
+    EXPECT_EQ(GLYNT_Chunk_NavigationData::GetBlock(), nullptr);
+    EXPECT_TRUE(ReadNavdChunk(xFirst, GLYNT_CHUNK_NAVD_VERSION));
+    EXPECT_FALSE(ReadNavdChunk(xSecond, GLYNT_CHUNK_NAVD_VERSION));
+    EXPECT_EQ(KeptBlock(), xFirst);
+    EXPECT_EQ(xReports.Count(), 2u);
+    GLYNT_Chunk_NavigationData::Reset();
+    EXPECT_EQ(GLYNT_Chunk_NavigationData::GetBlock(), nullptr);
+    EXPECT_EQ(GLYNT_Chunk_NavigationData::GetBlockSize(), 0u);
+    EXPECT_TRUE(ReadNavdChunk(xSecond, GLYNT_CHUNK_NAVD_VERSION));
+    EXPECT_EQ(KeptBlock(), xSecond);
+    GLYNT_Chunk_NavigationData::Reset();
+}
+
+TEST(NavigationDataChunk, RefusesABodyAboveTheLimitUnread)
+{
+    GLYNT_Chunk_NavigationData::Reset();
+    RemoteReportCapture xReports;
+    EXPECT_FALSE(ReadNavdChunk(std::vector<u8>(GLYNT_CHUNK_NAVD_MAX_BODY_BYTES + 4, 0), GLYNT_CHUNK_NAVD_VERSION));
+    EXPECT_EQ(xReports.Count(), 1u);
+    EXPECT_EQ(GLYNT_Chunk_NavigationData::GetBlock(), nullptr);
+}
+
+// ---- Route finding ------------------------------------------------------------------------------------------------
+
+// Two ways from waypoint 0 to waypoint 1: over the top (2, 3, 4) and, a little longer, along the bottom (5, 6, 7).
+class NavigationRouteTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_xGraph.AddWaypoint({0.0f, 0.0f, 0.0f}, 1.0f);
+        m_xGraph.AddWaypoint({8.0f, 0.0f, 0.0f}, 1.0f);
+        for (const f32 fZ : {2.0f, -2.5f})
+        {
+            const u16 usFirst = m_xGraph.AddWaypoint({2.0f, 0.0f, fZ}, 1.0f);
+            m_xGraph.AddWaypoint({4.0f, 0.0f, fZ}, 1.0f);
+            m_xGraph.AddWaypoint({6.0f, 0.0f, fZ}, 1.0f);
+            m_xGraph.ConnectBoth(0, usFirst);
+            m_xGraph.ConnectBoth(usFirst, static_cast<u16>(usFirst + 1));
+            m_xGraph.ConnectBoth(static_cast<u16>(usFirst + 1), static_cast<u16>(usFirst + 2));
+            m_xGraph.ConnectBoth(static_cast<u16>(usFirst + 2), 1);
+        }
+        m_xGraph.Install();
+        m_pxLayer = GLYNT_AI_Navigation::Create();
+    }
+    void TearDown() override { GLYNT_AI_Navigation::Shutdown(); }
+
+    std::vector<u16> Find(s32 eType, s32 iSearcher = 1)
+    {
+        u16 ausRoute[GLYNT_AI_Navigation::ROUTE_CAPACITY];
+        s32 iLength = -1;
+        m_pxLayer->FindRoute(ausRoute, &iLength, 1, 0, 0, eType, iSearcher);
+        return std::vector<u16>(ausRoute, ausRoute + std::max(iLength, 0));
+    }
+
+    WaypointGraphBuilder m_xGraph;
+    GLYNT_AI_Navigation* m_pxLayer = nullptr;
+};
+
+const std::vector<u16> TOP{0, 2, 3, 4, 1};
+const std::vector<u16> BOTTOM{0, 5, 6, 7, 1};
+
+TEST_F(NavigationRouteTest, MultiRouteSearchesFindAnotherWayUntilAStandardSearchResets)
+{
+    EXPECT_EQ(Find(GLYNT_NAV_SEARCH_STANDARD), TOP);
+    EXPECT_EQ(Find(GLYNT_NAV_SEARCH_MULTIROUTE), TOP);
+    EXPECT_TRUE(m_pxLayer->AreRoutePenaltiesKept());
+    // The route's waypoints are dear, its start is left alone, the other way untouched.
+    EXPECT_EQ(m_pxLayer->GetCostMultiplier(0), 1.0f);
+    EXPECT_EQ(m_pxLayer->GetCostMultiplier(3), 8.0f);
+    EXPECT_EQ(m_pxLayer->GetCostMultiplier(1), 8.0f);
+    EXPECT_EQ(m_pxLayer->GetCostMultiplier(6), 1.0f);
+    EXPECT_EQ(Find(GLYNT_NAV_SEARCH_MULTIROUTE), BOTTOM);
+    EXPECT_EQ(Find(GLYNT_NAV_SEARCH_STANDARD), TOP);
+    EXPECT_FALSE(m_pxLayer->AreRoutePenaltiesKept());
+    for (s32 i = 0; i < m_pxLayer->GetNumWaypoints(); ++i)
+        EXPECT_EQ(m_pxLayer->GetCostMultiplier(i), 1.0f) << i;
+}
+
+TEST(NavigationRoutePenalties, RouteWaypointsTheirNeighboursAndTheNeighboursNeighboursGetDearer)
+{
+    // A row 0..6 with a branch off waypoint 3: 7 beside it, 8 beyond 7.
+    WaypointGraphBuilder xGraph;
+    for (s32 i = 0; i < 7; ++i)
+        xGraph.AddWaypoint(At(i), 1.5f);
+    for (u16 i = 0; i < 6; ++i)
+        xGraph.ConnectBoth(i, static_cast<u16>(i + 1));
+    xGraph.AddWaypoint({6.0f, 0.0f, 2.0f}, 1.5f);
+    xGraph.AddWaypoint({6.0f, 0.0f, 4.0f}, 1.5f);
+    xGraph.ConnectBoth(3, 7);
+    xGraph.ConnectBoth(7, 8);
+    xGraph.Install();
+    GLYNT_AI_Navigation* pxLayer = GLYNT_AI_Navigation::Recreate();
+    u16 ausRoute[GLYNT_AI_Navigation::ROUTE_CAPACITY];
+    s32 iLength = 0;
+    pxLayer->FindRoute(ausRoute, &iLength, 6, 0, 0, GLYNT_NAV_SEARCH_MULTIROUTE, 1);
+    ASSERT_EQ(iLength, 7);
+    std::vector<f32> xMultipliers;
+    for (s32 i = 0; i < 9; ++i)
+        xMultipliers.push_back(pxLayer->GetCostMultiplier(i));
+    EXPECT_EQ(xMultipliers, (std::vector<f32>{1.0f, 8.0f, 8.0f, 8.0f, 8.0f, 8.0f, 8.0f, 6.8f, 5.6f}));
+    GLYNT_AI_Navigation::Shutdown();
+}
+
+TEST_F(NavigationRouteTest, CovertRouteKeepsAwayFromTheSearchersThreats)
+{
+    const s32 iThreat = GLYNT_AI_Navigation::CreateThreat({4.0f, 0.0f, 2.0f}, 7, GLYNT_AI_Navigation_Threat::TYPE_DYNAMIC,
+                                                          5, false, true, 1.0f, 0.0f, false);
+    EXPECT_EQ(Find(GLYNT_NAV_SEARCH_COVERT, 7), BOTTOM);
+    EXPECT_EQ(Find(GLYNT_NAV_SEARCH_COVERT, 8), TOP);
+    EXPECT_EQ(Find(GLYNT_NAV_SEARCH_STANDARD, 7), TOP);
+    GLYNT_AI_Navigation::DestroyThreat(iThreat);
+    EXPECT_EQ(Find(GLYNT_NAV_SEARCH_COVERT, 7), TOP);
+}
+
+TEST_F(NavigationRouteTest, GoalOutsideTheGraphGivesNoRoute)
+{
+    AssertCapture xAsserts;
+    u16 ausRoute[GLYNT_AI_Navigation::ROUTE_CAPACITY];
+    s32 iLength = -1;
+    m_pxLayer->FindRoute(ausRoute, &iLength, 8, 0, 0, GLYNT_NAV_SEARCH_STANDARD, 1);
+    EXPECT_EQ(iLength, 0);
+    EXPECT_TRUE(xAsserts.HasMessage("Invalid goal waypoint"));
 }
 
 // ---- Without a graph ----------------------------------------------------------------------------------------------
