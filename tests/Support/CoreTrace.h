@@ -36,6 +36,7 @@ inline const std::vector<std::string>& LevelReset()
         "Tevra_Animation_System::Reset",
         "Tevra_LocalisedText::ResetPages",
         "Tevra_Timers::Reset",
+        "Tevra_AI_Navigation_System::Reset",
     };
     return s_xSteps;
 }
@@ -48,6 +49,7 @@ inline const std::vector<std::string>& Shutdown()
         "Tevra_HashedLocalisedText::Shutdown",
         "Tevra_Shapes::Shutdown",
         "Tevra_Entity_System::Shutdown",
+        "Tevra_AI_Navigation_System::Shutdown",
         "Tevra_Dynamics_System::Shutdown",
         "Tevra_Module_System::Shutdown",
         "Tevra_Environment_System::Shutdown",

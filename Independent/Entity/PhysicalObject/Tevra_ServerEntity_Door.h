@@ -98,8 +98,8 @@ public:
 
     // Whether pathfinders may pass through the door now (the navigation graph's connections through it follow it).
     bool IsPassableForPathfinders() const;
-    // The navigation graph's notice: a connection (waypoint index in the high 16 bits, connection index in the
-    // low 16) blocked or passable.
+    // The navigation graph's notice: a connection (its index word: the waypoint in the low 16 bits, the place in
+    // that waypoint's list in the high 16) blocked or passable.
     using PathfinderNotice = void (*)(u32 uConnection, bool bBlocked);
     static void SetPathfinderNotice(PathfinderNotice pfnNotice);
     // Tells the navigation graph about every connection through the door.

@@ -136,7 +136,7 @@ void Tevra_AI_Navigation_System::EndFrame()
 
 bool Tevra_AI_Navigation_System::AdoptGraph(LoadedGraph& rxGraph)
 {
-    if (m_pxWaypointStorage)
+    if (HoldsGraph())
         return false;
     m_usNumWaypoints = rxGraph.m_usNumWaypoints;
     m_pxWaypointStorage = rxGraph.m_pxWaypoints;

@@ -133,6 +133,8 @@ public:
     // already loaded (nothing taken then, the caller frees its arrays).
     struct LoadedGraph;
     bool AdoptGraph(LoadedGraph& rxGraph);
+    // Whether a level's graph has been taken (even one without waypoints, whose coverpoints stay).
+    bool HoldsGraph() const { return m_pxWaypointStorage || m_pxCoverpoints; }
 
     // Builds the waypoint tree from the waypoints' boxes (frees an existing tree first). The level tool's step
     // before it writes the tree; the loader takes the stored tree.

@@ -343,7 +343,7 @@ bool Tevra_Chunk_Navigation::Process(const Tevra_Chunk_Header& rxHeader, Tevra_C
     if (const s64 iStreamBytes = rxStream.GetStreamSize(); iStreamBytes >= 0)
         uBodyBytes = static_cast<u32>(std::min<s64>(uBodyBytes, std::max<s64>(iStreamBytes - rxStream.Tell(), 0)));
     NavigationBodyReader xReader(rxStream, uBodyBytes);
-    if (rxSystem.GetWaypoints())
+    if (rxSystem.HoldsGraph())
         xReader.Fail("already loaded navigation data");
     else if (iVersion > TEVRA_NAV1_VERSION)
         xReader.Fail("navigation chunk version %d is too new. You need a new executable", static_cast<int>(iVersion));

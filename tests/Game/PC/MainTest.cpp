@@ -90,6 +90,7 @@ TEST(Program, StartsRunsFramesQuitsAndShutsDownInOrderWithoutLeaks)
           "Tevra_ScreenShot_System::Initialise",
           "Tevra_SpecialFX_System::Initialise",
           "Tevra_Fragment_System::Initialise",
+          "Tevra_AI_Navigation_System::Init",
           "wide text length check",
           "GLYNT_Core::Init",
           "main loop",

@@ -39,6 +39,8 @@
 #include "Independent/Sound/Tevra_Phonon.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
 #include "Independent/SpecialFX/Tevra_Fragment_System.h"
+#include "Tevra_Branch/Independent/Ai/Tevra_AI_Navigation.h"
+#include "Tevra_Branch/Independent/ChunkSystem/Tevra_NavigationChunkFormat.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_System.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_Templates.h"
 #include "PC/Rendering/Tevra_GL.h"
@@ -50,6 +52,7 @@
 #include "Support/TempCurrentDirectory.h"
 #include "Support/TempFolder.h"
 #include "tools/ContentWriter/Tevra_FragmentChunks.h"
+#include "tools/ContentWriter/Tevra_NavigationChunks.h"
 #include "tools/ContentWriter/Tevra_PCResourceChunks.h"
 #include "tools/ContentWriter/Tevra_RenderContent.h"
 #include "tools/ContentWriter/Tevra_RenderChunks.h"
@@ -97,7 +100,7 @@ std::string ReadsPlatformResources()
 }
 
 // A level's render data: a light, a GI sample, a shape, a fog curve, the environment's geometry, a phonon and a
-// fragment type.
+// fragment type; and its waypoint graph.
 bool LoadLevelRenderData(const TempFolder& rxFolder)
 {
     Tevra_ChunkWriter xFile;
@@ -119,6 +122,9 @@ bool LoadLevelRenderData(const TempFolder& rxFolder)
     Tevra_FragmentChunks::FragmentType xFragments;
     xFragments.uShapeID = 0x51;
     Tevra_FragmentChunks::WriteFragmentType(xFile, xFragments);
+    Tevra_NavigationChunks::Graph xGraph;
+    xGraph.xWaypoints.resize(2);
+    Tevra_NavigationChunks::WriteNavigation(xFile, xGraph);
     xFile.WriteEndMarker();
     const std::string xPath = rxFolder / "level.pc";
     return xFile.SaveToFile(xPath) && Tevra_Chunk_Loaders::LoadFile(xPath.c_str());
@@ -248,6 +254,10 @@ const std::map<std::string, std::function<std::string()>>& Probes()
         {"Tevra_Phonon::Reset", [] { return std::to_string(Tevra_Phonon::GetNumberOfPhonons()); }},
         {"Tevra_Phonon::Shutdown", [] { return std::to_string(Tevra_Phonon::GetNumberOfPhonons()); }},
         {"Tevra_Chunk_ResourceFile_PC::Shutdown", &ReadsPlatformResources},
+        {"Tevra_AI_Navigation_System::Init", [] { return HasReader(TEVRA_CHUNK_NAV1); }},
+        {"Tevra_AI_Navigation_System::Reset",
+         [] { return std::to_string(Tevra_AI_Navigation_System::GetCurrentHandler().GetNumberOfWaypoints()); }},
+        {"Tevra_AI_Navigation_System::Shutdown", [] { return HasReader(TEVRA_CHUNK_NAV1); }},
     };
     return s_xProbes;
 }
@@ -407,7 +417,8 @@ TEST_F(Phases, RunTheirSystemsInOrder)
         "Tevra_NetMsg_System::SetWorldQueries",
         "Tevra_Timers::Initialise", "Tevra_Shapes::Initialise", "Tevra_Fog::Initialise",
         "Tevra_Chunk_ResourceFile_PC::Initialise", "Tevra_TiledTextureManagement::Initialise",
-        "Tevra_ScreenShot_System::Initialise", "Tevra_SpecialFX_System::Initialise", "Tevra_Fragment_System::Initialise", "wide text length check",
+        "Tevra_ScreenShot_System::Initialise", "Tevra_SpecialFX_System::Initialise", "Tevra_Fragment_System::Initialise",
+        "Tevra_AI_Navigation_System::Init", "wide text length check",
          },
          // ResetLevel, twice
          CoreTrace::LevelReset(),

@@ -294,7 +294,8 @@ TEST_F(NavigationChunkTest, SecondChunkIsRefused)
     EXPECT_EQ(Navigation().GetNumCoverpoints(), 3);
 }
 
-// A chunk without waypoints holds no graph: no connection count is read and no tree built.
+// A chunk without waypoints holds no graph: no connection count is read and no tree built. Its coverpoints are
+// the level's all the same, and a second chunk is refused without losing them.
 TEST_F(NavigationChunkTest, NoWaypointsLeavesTheGraphInvalid)
 {
     Graph xGraph;
@@ -303,6 +304,19 @@ TEST_F(NavigationChunkTest, NoWaypointsLeavesTheGraphInvalid)
     EXPECT_EQ(uLeft, 0u);
     EXPECT_FALSE(Navigation().AreWaypointsValid());
     EXPECT_EQ(Navigation().GetWaypointTree(), nullptr);
+
+    Tevra_AI_Navigation_System::Init();
+    xGraph.xCoverpoints.resize(1);
+    xGraph.xCoverpoints[0].xPosition = Tevra_Vector_3(1, 0, 2);
+    EXPECT_TRUE(ProcessNavigationChunk(WriteNavigationChunk(xGraph), &uLeft));
+    EXPECT_EQ(uLeft, 0u);
+    EXPECT_FALSE(Navigation().AreWaypointsValid());
+    EXPECT_EQ(Navigation().GetNumCoverpoints(), 1);
+    EXPECT_EQ(Navigation().FindNearestCoverpointHorizontal(Tevra_Vector_3(0, 0, 0)), 0);
+    const DebugOutputCapture xOutput;
+    EXPECT_FALSE(LoadNavigation(MakeGraph()));
+    EXPECT_NE(xOutput.Text().find("already loaded"), std::string::npos);
+    EXPECT_EQ(Navigation().GetNumCoverpoints(), 1);
 }
 
 // The tree the chunk carries is the one the system builds itself over the waypoints' boxes: the level tool's
