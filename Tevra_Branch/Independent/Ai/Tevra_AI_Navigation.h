@@ -259,9 +259,11 @@ private:
     bool DropSupersededEntry();
     void SiftOpenHeapUp(u32 uPosition);
     void SiftOpenHeapDown(u32 uPosition);
-    bool PrepareSearch(u16 usStart, HeuristicFunction pfnHeuristic);
-    bool ExpandNode(u32 uWaypoint, u32 uFilter, HeuristicFunction pfnHeuristic, ConnectionCostFunction pfnCost,
-                    ConnectionFilterFunction pfnFilter);
+    // The search's steps over a set of callbacks (the caller's function pointers, or a preset's own).
+    template <class Callbacks> bool PrepareSearch(u16 usStart, const Callbacks& rxCallbacks);
+    template <class Callbacks> bool ExpandNode(u32 uWaypoint, const Callbacks& rxCallbacks);
+    template <class Callbacks>
+    void RunSearch(u16* pusRoute, s32* piRouteLength, s32 iCapacity, u16 usStart, const Callbacks& rxCallbacks);
     void WriteRoute(u32 uGoal, u16* pusRoute, s32* piRouteLength, s32 iCapacity);
 
     // ---- Graph ----
@@ -285,14 +287,9 @@ private:
     Tevra_AI_Navigation_OpenListEntry* m_pxOpenList = nullptr; // in the order a linear list would hold them
     s32 m_iOpenListSize = 0;
     u32 m_uOpenListCapacity = 0;
-    // The open list's slots ordered as a binary heap on (f, slot), so that a pop takes what a scan of the list
-    // would take; f is kept beside the slot (f that can never be taken is stored as infinity).
-    struct OpenHeapEntry
-    {
-        f32 m_fTotal;
-        u32 m_uSlot;
-    };
-    OpenHeapEntry* m_pxOpenHeap = nullptr;
+    // The open list's slots ordered as a heap on (f, slot), so that a pop takes what a scan of the list would take:
+    // each a key of f's bits (ordered as f is) above the slot.
+    u64* m_puOpenHeap = nullptr;
     u32* m_puOpenHeapPosition = nullptr; // heap position of each open-list slot
     u32* m_puNewestOpenSlot = nullptr;   // per waypoint: the slot of its latest push while still listed, else none
     bool m_bIncrementalSearchActive = false;

@@ -5,14 +5,13 @@
 #include "Independent/Debugging/Tevra_PlatformDebug.h"
 
 #include <cstring>
-#include <limits>
 
 // The A* search over the waypoint graph.
 //
 // The open list is defined as a plain array scanned for its least f: a pop takes the first entry of least f and moves
 // the list's last entry into the slot it took, a push appends. Every route and the order of expansions follow from that
 // list's slot numbers, so they are kept exactly: the entries stay in m_pxOpenList in the slots the list would hold
-// them, and a binary heap over the slots, ordered on (f, slot), finds the one a scan would take.
+// them, and a heap over the slots, ordered on (f, slot), finds the one a scan would take.
 //
 // A waypoint that is reached again more cheaply is pushed again and its older entries stay listed (popping one expands
 // the waypoint again with its current cost), so a search can push more often than there are waypoints. The list has
@@ -30,6 +29,9 @@ constexpr f32 OPEN_LIST_LIMIT = 1.0e30f;
 // Upper bound of the open list's slots per waypoint (the first is the waypoint's own).
 constexpr u32 OPEN_SLOTS_PER_WAYPOINT = 9;
 constexpr u32 NO_SLOT = 0xFFFFFFFFu;
+// Children per node of the open list's heap: a pop (the most frequent step) sifts down half as many levels as in a
+// binary heap.
+constexpr u32 OPEN_HEAP_ARITY = 4;
 
 // Flag bytes of a waypoint in m_pucSearchFlags.
 constexpr u32 FLAG_OPEN = 0;
@@ -59,9 +61,9 @@ void Tevra_AI_Navigation_System::AllocateSearchStorage()
     m_pucSearchFlags = TEVRA_NEW_ARRAY(u8, uWaypoints * 2);
     m_puNewestOpenSlot = TEVRA_NEW_ARRAY(u32, uWaypoints);
     m_pxOpenList = TEVRA_NEW_ARRAY(Tevra_AI_Navigation_OpenListEntry, uCapacity);
-    m_pxOpenHeap = TEVRA_NEW_ARRAY(OpenHeapEntry, uCapacity);
+    m_puOpenHeap = TEVRA_NEW_ARRAY(u64, uCapacity);
     m_puOpenHeapPosition = TEVRA_NEW_ARRAY(u32, uCapacity);
-    if (!m_pxSearchNodes || !m_pucSearchFlags || !m_puNewestOpenSlot || !m_pxOpenList || !m_pxOpenHeap ||
+    if (!m_pxSearchNodes || !m_pucSearchFlags || !m_puNewestOpenSlot || !m_pxOpenList || !m_puOpenHeap ||
         !m_puOpenHeapPosition)
     {
         TEVRA_FAIL("Tevra_AI_Navigation_System::AllocateSearchStorage - out of memory");
@@ -81,7 +83,7 @@ void Tevra_AI_Navigation_System::FreeSearchStorage()
     TEVRA_DELETE_ARRAY(m_pucSearchFlags);
     TEVRA_DELETE_ARRAY(m_puNewestOpenSlot);
     TEVRA_DELETE_ARRAY(m_pxOpenList);
-    TEVRA_DELETE_ARRAY(m_pxOpenHeap);
+    TEVRA_DELETE_ARRAY(m_puOpenHeap);
     TEVRA_DELETE_ARRAY(m_puOpenHeapPosition);
     m_uOpenListCapacity = 0;
     m_iOpenListSize = 0;
@@ -93,51 +95,73 @@ void Tevra_AI_Navigation_System::FreeSearchStorage()
 // ---------------------------------------------------------------------------------------------------------------
 namespace
 {
-// The order of the heap: the least f first, the lower slot among equal f (the entry a scan from the front finds first).
-inline bool OpenBefore(f32 fTotalA, u32 uSlotA, f32 fTotalB, u32 uSlotB)
+// A heap entry is one 64-bit key: f's bits, turned so that they order as f does, above the slot, so that one
+// comparison orders on f and then on the slot (the entry a scan from the front of the list finds first). f that can
+// never be taken (1e30 or more, or not a number) gets the highest bits of all.
+constexpr u64 NEVER_TAKEN = 0xFFFFFFFFull << 32;
+constexpr u64 SLOT_BITS = 0xFFFFFFFFull;
+
+inline u64 OpenKey(f32 fTotal, u32 uSlot)
 {
-    return fTotalA < fTotalB || (fTotalA == fTotalB && uSlotA < uSlotB);
+    if (!(fTotal < OPEN_LIST_LIMIT))
+        return NEVER_TAKEN | uSlot;
+    // + 0 makes -0 the +0 it equals.
+    const f32 fOrdered = fTotal + 0.0f;
+    u32 uBits;
+    std::memcpy(&uBits, &fOrdered, sizeof(uBits));
+    uBits = (uBits & 0x80000000u) ? ~uBits : (uBits | 0x80000000u);
+    return (static_cast<u64>(uBits) << 32) | uSlot;
+}
+
+inline u32 SlotOf(u64 uKey)
+{
+    return static_cast<u32>(uKey & SLOT_BITS);
 }
 } // namespace
 
-void Tevra_AI_Navigation_System::SiftOpenHeapUp(u32 uPosition)
+inline void Tevra_AI_Navigation_System::SiftOpenHeapUp(u32 uPosition)
 {
-    const OpenHeapEntry xEntry = m_pxOpenHeap[uPosition];
+    const u64 uKey = m_puOpenHeap[uPosition];
     while (uPosition > 0)
     {
-        const u32 uParent = (uPosition - 1) >> 1;
-        const OpenHeapEntry& rxParent = m_pxOpenHeap[uParent];
-        if (!OpenBefore(xEntry.m_fTotal, xEntry.m_uSlot, rxParent.m_fTotal, rxParent.m_uSlot))
+        const u32 uParent = (uPosition - 1) / OPEN_HEAP_ARITY;
+        const u64 uParentKey = m_puOpenHeap[uParent];
+        if (uKey >= uParentKey)
             break;
-        m_pxOpenHeap[uPosition] = rxParent;
-        m_puOpenHeapPosition[rxParent.m_uSlot] = uPosition;
+        m_puOpenHeap[uPosition] = uParentKey;
+        m_puOpenHeapPosition[SlotOf(uParentKey)] = uPosition;
         uPosition = uParent;
     }
-    m_pxOpenHeap[uPosition] = xEntry;
-    m_puOpenHeapPosition[xEntry.m_uSlot] = uPosition;
+    m_puOpenHeap[uPosition] = uKey;
+    m_puOpenHeapPosition[SlotOf(uKey)] = uPosition;
 }
 
 void Tevra_AI_Navigation_System::SiftOpenHeapDown(u32 uPosition)
 {
     const u32 uSize = static_cast<u32>(m_iOpenListSize);
-    const OpenHeapEntry xEntry = m_pxOpenHeap[uPosition];
+    const u64 uKey = m_puOpenHeap[uPosition];
     for (;;)
     {
-        u32 uChild = uPosition * 2 + 1;
-        if (uChild >= uSize)
+        const u32 uFirstChild = uPosition * OPEN_HEAP_ARITY + 1;
+        if (uFirstChild >= uSize)
             break;
-        if (uChild + 1 < uSize && OpenBefore(m_pxOpenHeap[uChild + 1].m_fTotal, m_pxOpenHeap[uChild + 1].m_uSlot,
-                                             m_pxOpenHeap[uChild].m_fTotal, m_pxOpenHeap[uChild].m_uSlot))
-            ++uChild;
-        const OpenHeapEntry& rxChild = m_pxOpenHeap[uChild];
-        if (!OpenBefore(rxChild.m_fTotal, rxChild.m_uSlot, xEntry.m_fTotal, xEntry.m_uSlot))
+        const u32 uEndChild = uFirstChild + OPEN_HEAP_ARITY < uSize ? uFirstChild + OPEN_HEAP_ARITY : uSize;
+        u32 uBest = uFirstChild;
+        u64 uBestKey = m_puOpenHeap[uFirstChild];
+        for (u32 uChild = uFirstChild + 1; uChild < uEndChild; ++uChild)
+        {
+            const u64 uChildKey = m_puOpenHeap[uChild];
+            uBest = uChildKey < uBestKey ? uChild : uBest;
+            uBestKey = uChildKey < uBestKey ? uChildKey : uBestKey;
+        }
+        if (uBestKey >= uKey)
             break;
-        m_pxOpenHeap[uPosition] = rxChild;
-        m_puOpenHeapPosition[rxChild.m_uSlot] = uPosition;
-        uPosition = uChild;
+        m_puOpenHeap[uPosition] = uBestKey;
+        m_puOpenHeapPosition[SlotOf(uBestKey)] = uPosition;
+        uPosition = uBest;
     }
-    m_pxOpenHeap[uPosition] = xEntry;
-    m_puOpenHeapPosition[xEntry.m_uSlot] = uPosition;
+    m_puOpenHeap[uPosition] = uKey;
+    m_puOpenHeapPosition[SlotOf(uKey)] = uPosition;
 }
 
 // Takes the entry in the slot out of the list as the list itself would: its last entry moves into the slot.
@@ -152,10 +176,9 @@ void Tevra_AI_Navigation_System::RemoveOpenSlot(u32 uSlot)
     const u32 uLastSlot = static_cast<u32>(--m_iOpenListSize);
     if (uHole != uLastSlot)
     {
-        m_pxOpenHeap[uHole] = m_pxOpenHeap[uLastSlot];
-        m_puOpenHeapPosition[m_pxOpenHeap[uHole].m_uSlot] = uHole;
-        if (uHole > 0 && OpenBefore(m_pxOpenHeap[uHole].m_fTotal, m_pxOpenHeap[uHole].m_uSlot,
-                                    m_pxOpenHeap[(uHole - 1) >> 1].m_fTotal, m_pxOpenHeap[(uHole - 1) >> 1].m_uSlot))
+        m_puOpenHeap[uHole] = m_puOpenHeap[uLastSlot];
+        m_puOpenHeapPosition[SlotOf(m_puOpenHeap[uHole])] = uHole;
+        if (uHole > 0 && m_puOpenHeap[uHole] < m_puOpenHeap[(uHole - 1) / OPEN_HEAP_ARITY])
             SiftOpenHeapUp(uHole);
         else
             SiftOpenHeapDown(uHole);
@@ -169,17 +192,17 @@ void Tevra_AI_Navigation_System::RemoveOpenSlot(u32 uSlot)
         if (m_puNewestOpenSlot[rxMoved.m_uWaypoint] == uLastSlot)
             m_puNewestOpenSlot[rxMoved.m_uWaypoint] = uSlot;
         const u32 uPosition = m_puOpenHeapPosition[uLastSlot];
-        m_pxOpenHeap[uPosition].m_uSlot = uSlot;
+        m_puOpenHeap[uPosition] = (m_puOpenHeap[uPosition] & ~SLOT_BITS) | uSlot;
         SiftOpenHeapUp(uPosition);
     }
 }
 
 bool Tevra_AI_Navigation_System::PopOpenList(u32* puWaypoint)
 {
-    // Nothing of f 1e30 or more is ever taken (nor a NaN, stored as infinity).
-    if (m_iOpenListSize <= 0 || !(m_pxOpenHeap[0].m_fTotal < OPEN_LIST_LIMIT))
+    // Nothing of f 1e30 or more is ever taken (nor a NaN).
+    if (m_iOpenListSize <= 0 || m_puOpenHeap[0] >= NEVER_TAKEN)
         return false;
-    const u32 uSlot = m_pxOpenHeap[0].m_uSlot;
+    const u32 uSlot = SlotOf(m_puOpenHeap[0]);
     *puWaypoint = m_pxOpenList[uSlot].m_uWaypoint;
     RemoveOpenSlot(uSlot);
     return true;
@@ -202,7 +225,7 @@ bool Tevra_AI_Navigation_System::DropSupersededEntry()
     return false;
 }
 
-bool Tevra_AI_Navigation_System::PushOpenList(f32 fTotal, u32 uWaypoint)
+inline bool Tevra_AI_Navigation_System::PushOpenList(f32 fTotal, u32 uWaypoint)
 {
     if (static_cast<u32>(m_iOpenListSize) >= m_uOpenListCapacity && !DropSupersededEntry())
         return false;
@@ -210,8 +233,7 @@ bool Tevra_AI_Navigation_System::PushOpenList(f32 fTotal, u32 uWaypoint)
     m_pxOpenList[uSlot].m_fTotal = fTotal;
     m_pxOpenList[uSlot].m_uWaypoint = uWaypoint;
     m_puNewestOpenSlot[uWaypoint] = uSlot;
-    m_pxOpenHeap[uSlot].m_fTotal = fTotal < OPEN_LIST_LIMIT ? fTotal : std::numeric_limits<f32>::infinity();
-    m_pxOpenHeap[uSlot].m_uSlot = uSlot;
+    m_puOpenHeap[uSlot] = OpenKey(fTotal, uSlot);
     SiftOpenHeapUp(uSlot);
     return true;
 }
@@ -219,7 +241,98 @@ bool Tevra_AI_Navigation_System::PushOpenList(f32 fTotal, u32 uWaypoint)
 // ---------------------------------------------------------------------------------------------------------------
 // The search
 // ---------------------------------------------------------------------------------------------------------------
-bool Tevra_AI_Navigation_System::PrepareSearch(u16 usStart, HeuristicFunction pfnHeuristic)
+namespace
+{
+// The weighted cost of a connection is this, for the waypoint being left, + the connection's cost.
+inline f32 WeightTerm(u8 ucWeight, f32 fFactor)
+{
+    return static_cast<f32>(ucWeight) * fFactor;
+}
+
+inline bool RefusedByDefault(u16 usConnectionFlags, u32 uFilter)
+{
+    using Connection = Tevra_AI_Navigation_Connection;
+    if (usConnectionFlags & Connection::FLAG_BLOCKED)
+        return true;
+    if ((usConnectionFlags & Connection::FLAG_CLASS_B) && !(uFilter & (1u << 1)))
+        return true;
+    if ((usConnectionFlags & Connection::FLAG_CLASS_A) && !(uFilter & (1u << 0)))
+        return true;
+    if ((usConnectionFlags & Connection::CLASS_MASK) && !(uFilter & (1u << 2)))
+        return true;
+    return false;
+}
+
+inline f32 PositiveOrZero(f32 fValue)
+{
+    return fValue > 0.0f ? fValue : 0.0f;
+}
+
+// The caller's four functions.
+struct CallerCallbacks
+{
+    Tevra_AI_Navigation_System::HeuristicFunction m_pfnHeuristic;
+    Tevra_AI_Navigation_System::ConnectionCostFunction m_pfnCost;
+    Tevra_AI_Navigation_System::GoalFunction m_pfnGoal;
+    Tevra_AI_Navigation_System::ConnectionFilterFunction m_pfnFilter;
+    u32 m_uFilter;
+
+    f32 Heuristic(u16 usWaypoint) const { return m_pfnHeuristic(usWaypoint); }
+    f32 Leave(u16) const { return 0.0f; }
+    f32 Cost(f32, u16 usWaypoint, u32 uConnection, const Tevra_AI_Navigation_Connection&) const
+    {
+        return m_pfnCost(usWaypoint, uConnection);
+    }
+    bool Goal(u16 usWaypoint) const { return m_pfnGoal(usWaypoint); }
+    bool Refuses(u16 usConnectionFlags) const { return m_pfnFilter(usConnectionFlags, m_uFilter); }
+};
+
+// The presets' weighted cost and default filter, computed as WeightedConnectionCost and DefaultConnectionFilter do,
+// with their goal: the same values as those functions give, without a call through a pointer for each.
+struct PresetCallbacks
+{
+    const Tevra_AI_Navigation_Waypoint* m_pxWaypoints;
+    const u8* m_pucWeights;
+    f32 m_fWeightCostFactor;
+    u32 m_uFilter;
+    Tevra_Vector_3 m_xGoalPosition;
+    f32 m_fGoalRadius;
+
+    // What every connection of the waypoint adds, once per expansion.
+    f32 Leave(u16 usWaypoint) const { return WeightTerm(m_pucWeights[usWaypoint], m_fWeightCostFactor); }
+    f32 Cost(f32 fWeightTerm, u16, u32, const Tevra_AI_Navigation_Connection& rxConnection) const
+    {
+        return fWeightTerm + rxConnection.m_fCost;
+    }
+    bool Refuses(u16 usConnectionFlags) const { return RefusedByDefault(usConnectionFlags, m_uFilter); }
+    f32 DistanceToGoal(u16 usWaypoint) const
+    {
+        return Distance(m_pxWaypoints[usWaypoint].m_xPosition, m_xGoalPosition);
+    }
+};
+
+struct ToWaypointCallbacks : PresetCallbacks
+{
+    u16 m_usGoal;
+
+    f32 Heuristic(u16 usWaypoint) const { return DistanceToGoal(usWaypoint); }
+    bool Goal(u16 usWaypoint) const { return usWaypoint == m_usGoal; }
+};
+
+struct AwayFromPositionCallbacks : PresetCallbacks
+{
+    f32 Heuristic(u16 usWaypoint) const { return PositiveOrZero(m_fGoalRadius - DistanceToGoal(usWaypoint)); }
+    bool Goal(u16 usWaypoint) const { return DistanceToGoal(usWaypoint) > m_fGoalRadius; }
+};
+
+struct ToPositionCallbacks : PresetCallbacks
+{
+    f32 Heuristic(u16 usWaypoint) const { return PositiveOrZero(DistanceToGoal(usWaypoint) - m_fGoalRadius); }
+    bool Goal(u16 usWaypoint) const { return DistanceToGoal(usWaypoint) < m_fGoalRadius; }
+};
+} // namespace
+
+template <class Callbacks> bool Tevra_AI_Navigation_System::PrepareSearch(u16 usStart, const Callbacks& rxCallbacks)
 {
     if (!TEVRA_VERIFY(usStart < m_usNumWaypoints && m_pxSearchNodes,
                       "Tevra_AI_Navigation_System::AStarSearch - invalid start waypoint"))
@@ -239,26 +352,30 @@ bool Tevra_AI_Navigation_System::PrepareSearch(u16 usStart, HeuristicFunction pf
     Tevra_AI_Navigation_SearchNode& rxStart = m_pxSearchNodes[usStart];
     m_pucSearchFlags[usStart * 2 + FLAG_OPEN] = 1;
     rxStart.m_fCost = 0.0f;
-    rxStart.m_fHeuristic = pfnHeuristic(usStart);
+    rxStart.m_fHeuristic = rxCallbacks.Heuristic(usStart);
     rxStart.m_pxParent = nullptr;
     return PushOpenList(rxStart.m_fHeuristic + rxStart.m_fCost, usStart);
 }
 
 // Relaxes every usable connection of the waypoint, then closes it. False when the open list could take no more.
-bool Tevra_AI_Navigation_System::ExpandNode(u32 uWaypoint, u32 uFilter, HeuristicFunction pfnHeuristic,
-                                            ConnectionCostFunction pfnCost, ConnectionFilterFunction pfnFilter)
+template <class Callbacks> bool Tevra_AI_Navigation_System::ExpandNode(u32 uWaypoint, const Callbacks& rxCallbacks)
 {
     Tevra_AI_Navigation_SearchNode* pxNode = &m_pxSearchNodes[uWaypoint];
     const Tevra_AI_Navigation_Waypoint& rxWaypoint = m_pxWaypointStorage[uWaypoint];
     const u16 usWaypoint = static_cast<u16>(uWaypoint);
     const u32 uNumConnections = rxWaypoint.m_ucNumConnections;
+    const f32 fLeave = rxCallbacks.Leave(usWaypoint);
     for (u32 uConnection = 0; uConnection < uNumConnections; ++uConnection)
     {
         const Tevra_AI_Navigation_Connection& rxConnection = rxWaypoint.m_pxConnections[uConnection];
-        if (pfnFilter(rxConnection.m_usFlags, uFilter))
+        if (rxCallbacks.Refuses(rxConnection.m_usFlags))
             continue;
         const u32 uTarget = rxConnection.m_usTargetWaypoint;
-        const f32 fCost = pxNode->m_fCost + pfnCost(usWaypoint, uConnection);
+        const f32 fCost = pxNode->m_fCost + rxCallbacks.Cost(fLeave, usWaypoint, uConnection, rxConnection);
+        // A cost that is not a number leaves the connection unused: taken, it would stand for any cost at all, and
+        // a waypoint reached by it would be reached again by every later try, so a search could go round for ever.
+        if (fCost != fCost)
+            continue;
         u8* pucTargetFlags = &m_pucSearchFlags[uTarget * 2];
         Tevra_AI_Navigation_SearchNode& rxTarget = m_pxSearchNodes[uTarget];
         // Equal cost keeps the earlier parent.
@@ -266,7 +383,7 @@ bool Tevra_AI_Navigation_System::ExpandNode(u32 uWaypoint, u32 uFilter, Heuristi
             continue;
         rxTarget.m_pxParent = pxNode;
         rxTarget.m_fCost = fCost;
-        rxTarget.m_fHeuristic = pfnHeuristic(static_cast<u16>(uTarget));
+        rxTarget.m_fHeuristic = rxCallbacks.Heuristic(static_cast<u16>(uTarget));
         // A closed waypoint reached more cheaply is opened again.
         pucTargetFlags[FLAG_OPEN] = 1;
         pucTargetFlags[FLAG_CLOSED] = 0;
@@ -305,24 +422,36 @@ void Tevra_AI_Navigation_System::WriteRoute(u32 uGoal, u16* pusRoute, s32* piRou
     *piRouteLength = iCount;
 }
 
-void Tevra_AI_Navigation_System::AStarSearch(u16* pusRoute, s32* piRouteLength, s32 iCapacity, u16 usStart, u32 uFilter,
-                                             HeuristicFunction pfnHeuristic, ConnectionCostFunction pfnCost,
-                                             GoalFunction pfnGoal, ConnectionFilterFunction pfnFilter)
+template <class Callbacks> void Tevra_AI_Navigation_System::RunSearch(u16* pusRoute, s32* piRouteLength, s32 iCapacity,
+                                                                      u16 usStart, const Callbacks& rxCallbacks)
 {
     *piRouteLength = 0;
-    if (!PrepareSearch(usStart, pfnHeuristic))
+    if (!PrepareSearch(usStart, rxCallbacks))
         return;
     u32 uWaypoint = 0;
     while (PopOpenList(&uWaypoint))
     {
-        if (pfnGoal(static_cast<u16>(uWaypoint)))
+        if (rxCallbacks.Goal(static_cast<u16>(uWaypoint)))
         {
             WriteRoute(uWaypoint, pusRoute, piRouteLength, iCapacity);
             return;
         }
-        if (!ExpandNode(uWaypoint, uFilter, pfnHeuristic, pfnCost, pfnFilter))
+        // Still closed, the waypoint was expanded at the cost it has now (an older entry of it came out): within
+        // one search nothing else changes, so that expansion left every target at that cost or less and another
+        // would change nothing.
+        if (m_pucSearchFlags[uWaypoint * 2 + FLAG_CLOSED])
+            continue;
+        if (!ExpandNode(uWaypoint, rxCallbacks))
             return;
     }
+}
+
+void Tevra_AI_Navigation_System::AStarSearch(u16* pusRoute, s32* piRouteLength, s32 iCapacity, u16 usStart, u32 uFilter,
+                                             HeuristicFunction pfnHeuristic, ConnectionCostFunction pfnCost,
+                                             GoalFunction pfnGoal, ConnectionFilterFunction pfnFilter)
+{
+    RunSearch(pusRoute, piRouteLength, iCapacity, usStart,
+              CallerCallbacks{pfnHeuristic, pfnCost, pfnGoal, pfnFilter, uFilter});
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -333,8 +462,15 @@ void Tevra_AI_Navigation_System::SearchToWaypoint(u16* pusRoute, s32* piRouteLen
 {
     m_bCheckGroups = true;
     m_usGoalWaypoint = usGoal;
-    AStarSearch(pusRoute, piRouteLength, iCapacity, usStart, uFilter, HeuristicToWaypoint, WeightedConnectionCost,
-                GoalIsWaypoint, DefaultConnectionFilter);
+    ToWaypointCallbacks xCallbacks;
+    xCallbacks.m_pxWaypoints = m_pxWaypointStorage;
+    xCallbacks.m_pucWeights = m_pucWaypointWeights;
+    xCallbacks.m_fWeightCostFactor = m_fWeightCostFactor;
+    xCallbacks.m_uFilter = uFilter;
+    xCallbacks.m_xGoalPosition = usGoal < m_usNumWaypoints ? m_pxWaypointStorage[usGoal].m_xPosition : Tevra_Vector_3();
+    xCallbacks.m_fGoalRadius = 0.0f;
+    xCallbacks.m_usGoal = usGoal;
+    RunSearch(pusRoute, piRouteLength, iCapacity, usStart, xCallbacks);
 }
 
 void Tevra_AI_Navigation_System::SearchAwayFromPosition(u16* pusRoute, s32* piRouteLength, s32 iCapacity, u16 usStart,
@@ -343,8 +479,14 @@ void Tevra_AI_Navigation_System::SearchAwayFromPosition(u16* pusRoute, s32* piRo
     m_bCheckGroups = false;
     m_xGoalPosition = xPosition;
     m_fGoalRadius = fRadius;
-    AStarSearch(pusRoute, piRouteLength, iCapacity, usStart, uFilter, HeuristicAwayFromPosition, WeightedConnectionCost,
-                GoalIsAwayFromPosition, DefaultConnectionFilter);
+    AwayFromPositionCallbacks xCallbacks;
+    xCallbacks.m_pxWaypoints = m_pxWaypointStorage;
+    xCallbacks.m_pucWeights = m_pucWaypointWeights;
+    xCallbacks.m_fWeightCostFactor = m_fWeightCostFactor;
+    xCallbacks.m_uFilter = uFilter;
+    xCallbacks.m_xGoalPosition = xPosition;
+    xCallbacks.m_fGoalRadius = fRadius;
+    RunSearch(pusRoute, piRouteLength, iCapacity, usStart, xCallbacks);
 }
 
 void Tevra_AI_Navigation_System::SearchToPosition(u16* pusRoute, s32* piRouteLength, s32 iCapacity, u16 usStart,
@@ -353,8 +495,14 @@ void Tevra_AI_Navigation_System::SearchToPosition(u16* pusRoute, s32* piRouteLen
     m_bCheckGroups = false;
     m_xGoalPosition = xPosition;
     m_fGoalRadius = fRadius;
-    AStarSearch(pusRoute, piRouteLength, iCapacity, usStart, uFilter, HeuristicToPosition, WeightedConnectionCost,
-                GoalIsAtPosition, DefaultConnectionFilter);
+    ToPositionCallbacks xCallbacks;
+    xCallbacks.m_pxWaypoints = m_pxWaypointStorage;
+    xCallbacks.m_pucWeights = m_pucWaypointWeights;
+    xCallbacks.m_fWeightCostFactor = m_fWeightCostFactor;
+    xCallbacks.m_uFilter = uFilter;
+    xCallbacks.m_xGoalPosition = xPosition;
+    xCallbacks.m_fGoalRadius = fRadius;
+    RunSearch(pusRoute, piRouteLength, iCapacity, usStart, xCallbacks);
 }
 
 void Tevra_AI_Navigation_System::SearchWithCallbacks(u16* pusRoute, s32* piRouteLength, s32 iCapacity, u16 usStart,
@@ -382,7 +530,7 @@ void Tevra_AI_Navigation_System::SearchToWaypointWithCallbacks(u16* pusRoute, s3
 // ---------------------------------------------------------------------------------------------------------------
 void Tevra_AI_Navigation_System::StartIncrementalSearch(u16 usStart, HeuristicFunction pfnHeuristic)
 {
-    m_bIncrementalSearchActive = PrepareSearch(usStart, pfnHeuristic);
+    m_bIncrementalSearchActive = PrepareSearch(usStart, CallerCallbacks{pfnHeuristic, nullptr, nullptr, nullptr, 0});
 }
 
 bool Tevra_AI_Navigation_System::StepIncrementalSearch(u16* pusRoute, s32* piRouteLength, s32 iCapacity, u32 uFilter,
@@ -392,12 +540,15 @@ bool Tevra_AI_Navigation_System::StepIncrementalSearch(u16* pusRoute, s32* piRou
     *piRouteLength = 0;
     if (!m_bIncrementalSearchActive)
         return true;
+    // Every waypoint taken is expanded: between steps doors and weights may change, so expanding a waypoint again
+    // at the same cost can reach what it could not before.
+    const CallerCallbacks xCallbacks{pfnHeuristic, pfnCost, pfnGoal, pfnFilter, uFilter};
     u32 uWaypoint = 0;
     if (PopOpenList(&uWaypoint))
     {
         if (!pfnGoal(static_cast<u16>(uWaypoint)))
         {
-            if (ExpandNode(uWaypoint, uFilter, pfnHeuristic, pfnCost, pfnFilter))
+            if (ExpandNode(uWaypoint, xCallbacks))
                 return false;
         }
         else
@@ -420,17 +571,15 @@ f32 Tevra_AI_Navigation_System::HeuristicToWaypoint(u16 usWaypoint)
 f32 Tevra_AI_Navigation_System::HeuristicAwayFromPosition(u16 usWaypoint)
 {
     const Tevra_AI_Navigation_System& rxSystem = GetCurrentHandler();
-    const f32 fLeft = rxSystem.m_fGoalRadius -
-                      Distance(rxSystem.m_pxWaypointStorage[usWaypoint].m_xPosition, rxSystem.m_xGoalPosition);
-    return fLeft > 0.0f ? fLeft : 0.0f;
+    return PositiveOrZero(rxSystem.m_fGoalRadius -
+                          Distance(rxSystem.m_pxWaypointStorage[usWaypoint].m_xPosition, rxSystem.m_xGoalPosition));
 }
 
 f32 Tevra_AI_Navigation_System::HeuristicToPosition(u16 usWaypoint)
 {
     const Tevra_AI_Navigation_System& rxSystem = GetCurrentHandler();
-    const f32 fLeft = Distance(rxSystem.m_pxWaypointStorage[usWaypoint].m_xPosition, rxSystem.m_xGoalPosition) -
-                      rxSystem.m_fGoalRadius;
-    return fLeft > 0.0f ? fLeft : 0.0f;
+    return PositiveOrZero(Distance(rxSystem.m_pxWaypointStorage[usWaypoint].m_xPosition, rxSystem.m_xGoalPosition) -
+                          rxSystem.m_fGoalRadius);
 }
 
 bool Tevra_AI_Navigation_System::GoalIsWaypoint(u16 usWaypoint)
@@ -458,24 +607,13 @@ f32 Tevra_AI_Navigation_System::WeightedConnectionCost(u16 usWaypoint, u32 uConn
     const Tevra_AI_Navigation_System& rxSystem = GetCurrentHandler();
     if (!TEVRA_VERIFY(usWaypoint < rxSystem.m_usNumWaypoints &&
                           uConnection < rxSystem.m_pxWaypointStorage[usWaypoint].m_ucNumConnections,
-                      "Tevra_AI_Navigation_System::WeightedConnectionCost - connection "
-                      "outside the graph"))
+                      "Tevra_AI_Navigation_System::WeightedConnectionCost - connection outside the graph"))
         return 0.0f;
-    const f32 fWeight = static_cast<f32>(rxSystem.m_pucWaypointWeights[usWaypoint]);
-    return fWeight * rxSystem.m_fWeightCostFactor +
+    return WeightTerm(rxSystem.m_pucWaypointWeights[usWaypoint], rxSystem.m_fWeightCostFactor) +
            rxSystem.m_pxWaypointStorage[usWaypoint].m_pxConnections[uConnection].m_fCost;
 }
 
 bool Tevra_AI_Navigation_System::DefaultConnectionFilter(u16 usConnectionFlags, u32 uFilter)
 {
-    using Connection = Tevra_AI_Navigation_Connection;
-    if (usConnectionFlags & Connection::FLAG_BLOCKED)
-        return true;
-    if ((usConnectionFlags & Connection::FLAG_CLASS_B) && !(uFilter & (1u << 1)))
-        return true;
-    if ((usConnectionFlags & Connection::FLAG_CLASS_A) && !(uFilter & (1u << 0)))
-        return true;
-    if ((usConnectionFlags & Connection::CLASS_MASK) && !(uFilter & (1u << 2)))
-        return true;
-    return false;
+    return RefusedByDefault(usConnectionFlags, uFilter);
 }

@@ -3,8 +3,8 @@
 // re-opening, the group check, the route buffer's limit, the presets and the default connection filter; a search that
 // pushes far more often than its list has slots; the incremental form.
 
-#include "Independent/Core/Memory/Tevra_New.h"
 #include "Support/AssertCapture.h"
+#include "Support/NavigationTestSupport.h"
 #include "Tevra_Branch/Independent/Ai/Tevra_AI_Navigation.h"
 
 #include <cmath>
@@ -25,52 +25,42 @@ struct ConnectionSpec
     u16 usFlags = 0;
 };
 
+// A waypoint and its connections in list order; the writer finds the groups from the connections.
 struct WaypointSpec
 {
     Tevra_Vector_3 xPosition;
     std::vector<ConnectionSpec> xConnections;
-    u8 ucGroup = 0;
-    f32 fRadius = 1.0f;
 };
 
-// Hands a graph described in memory to the navigation system as the NAV1 reader would, and clears it afterwards.
+// Loads a graph written by the content writer through the NAV1 reader, and leaves the navigation system empty.
 class WaypointSearchTest : public ::testing::Test
 {
 protected:
-    void TearDown() override { System::GetCurrentHandler().Clear(); }
-
     static System& Navigation() { return System::GetCurrentHandler(); }
 
     static void Load(const std::vector<WaypointSpec>& rxWaypoints)
     {
-        System::LoadedGraph xGraph;
-        u32 uNumConnections = 0;
-        for (const WaypointSpec& rxWaypoint : rxWaypoints)
-            uNumConnections += static_cast<u32>(rxWaypoint.xConnections.size());
-        xGraph.m_usNumWaypoints = static_cast<u16>(rxWaypoints.size());
-        xGraph.m_pxWaypoints = TEVRA_NEW_ARRAY(Tevra_AI_Navigation_Waypoint, rxWaypoints.size());
-        xGraph.m_uNumConnections = uNumConnections;
-        xGraph.m_pxConnections = TEVRA_NEW_ARRAY(Connection, uNumConnections > 0 ? uNumConnections : 1);
-        u32 uNext = 0;
+        Tevra_NavigationChunks::Graph xGraph;
         for (size_t u = 0; u < rxWaypoints.size(); ++u)
         {
-            const WaypointSpec& rxSpec = rxWaypoints[u];
-            Tevra_AI_Navigation_Waypoint& rxWaypoint = xGraph.m_pxWaypoints[u];
-            rxWaypoint.m_xPosition = rxSpec.xPosition;
-            rxWaypoint.m_fRadius = rxSpec.fRadius;
-            rxWaypoint.m_ucGroup = rxSpec.ucGroup;
-            rxWaypoint.m_ucNumConnections = static_cast<u8>(rxSpec.xConnections.size());
-            rxWaypoint.m_pxConnections = rxSpec.xConnections.empty() ? nullptr : &xGraph.m_pxConnections[uNext];
-            for (const ConnectionSpec& rxConnection : rxSpec.xConnections)
+            Tevra_NavigationChunks::Waypoint xWaypoint;
+            xWaypoint.xPosition = rxWaypoints[u].xPosition;
+            xGraph.xWaypoints.push_back(xWaypoint);
+            for (const ConnectionSpec& rxSpec : rxWaypoints[u].xConnections)
             {
-                Connection& rxStored = xGraph.m_pxConnections[uNext++];
-                rxStored.m_usTargetWaypoint = rxConnection.usTarget;
-                rxStored.m_fCost = rxConnection.fCost;
-                rxStored.m_usFlags = rxConnection.usFlags;
+                Tevra_NavigationChunks::Connection xConnection;
+                xConnection.usFrom = static_cast<u16>(u);
+                xConnection.usTo = rxSpec.usTarget;
+                xConnection.usFlags = rxSpec.usFlags;
+                xConnection.fCost = rxSpec.fCost;
+                xGraph.xConnections.push_back(xConnection);
             }
         }
-        ASSERT_TRUE(Navigation().AdoptGraph(xGraph));
+        Navigation().Clear();
+        ASSERT_TRUE(LoadNavigation(xGraph));
     }
+
+    NavigationGuard m_xGuard;
 };
 
 // ---- Recording callbacks (plain functions, so they read the test's tables
@@ -113,13 +103,14 @@ struct SearchResult
 {
     std::vector<u16> xRoute;
     std::vector<u16> xPopped;
+    bool bStopped = false; // the reference ran on: stopped at its limit of pops, or its parents go round a loop
 };
 
 // The search as a plain list: scanned from the front for the least f (a later entry only when strictly smaller, never
 // one of 1e30 or more), the last entry moved into the slot taken, a push appended.
 SearchResult LinearReference(u16 usStart, s32 iCapacity, System::HeuristicFunction pfnHeuristic,
                              System::ConnectionCostFunction pfnCost, System::GoalFunction pfnGoal,
-                             System::ConnectionFilterFunction pfnFilter)
+                             System::ConnectionFilterFunction pfnFilter, size_t uPopLimit = ~size_t(0))
 {
     const System& rxSystem = System::GetCurrentHandler();
     const u32 uWaypoints = rxSystem.GetNumberOfWaypoints();
@@ -145,15 +136,23 @@ SearchResult LinearReference(u16 usStart, s32 iCapacity, System::HeuristicFuncti
         }
         if (iTaken < 0)
             break;
+        if (s_xPopped.size() >= uPopLimit)
+        {
+            xResult.bStopped = true;
+            break;
+        }
         const u32 uWaypoint = xList[static_cast<size_t>(iTaken)].m_uWaypoint;
         xList[static_cast<size_t>(iTaken)] = xList.back();
         xList.pop_back();
         if (pfnGoal(static_cast<u16>(uWaypoint)))
         {
             std::vector<u16> xChain;
-            for (s32 i = static_cast<s32>(uWaypoint); i >= 0; i = xParent[static_cast<size_t>(i)])
+            for (s32 i = static_cast<s32>(uWaypoint); i >= 0 && xChain.size() <= uWaypoints;
+                 i = xParent[static_cast<size_t>(i)])
                 xChain.insert(xChain.begin(), static_cast<u16>(i));
-            if (static_cast<s32>(xChain.size()) < iCapacity)
+            // A chain longer than the graph goes round a loop of parents for ever.
+            xResult.bStopped = xChain.size() > uWaypoints;
+            if (!xResult.bStopped && static_cast<s32>(xChain.size()) < iCapacity)
                 xResult.xRoute = xChain;
             break;
         }
@@ -195,10 +194,10 @@ SearchResult OurSearch(u16 usStart, s32 iCapacity, System::HeuristicFunction pfn
     return xResult;
 }
 
-// A random graph full of equal costs and equal f: costs and heuristics are small whole numbers, the heuristic often
-// overestimates (so closed waypoints are re-opened), and a few waypoints can never be taken (f of 1e30 or more, or not
-// a number).
-std::vector<WaypointSpec> RandomGraph(std::mt19937& rxRandom, u32 uWaypoints)
+// A random graph full of equal costs and equal f: costs and heuristics are small whole numbers (heuristics below 0
+// too, and -0), the heuristic often overestimates (so closed waypoints are re-opened), a few waypoints can never be
+// taken (f of 1e30 or more, or not a number); on request a few costs are not a number.
+std::vector<WaypointSpec> RandomGraph(std::mt19937& rxRandom, u32 uWaypoints, bool bCostsNotANumber = false)
 {
     std::uniform_int_distribution<u32> xTarget(0, uWaypoints - 1);
     std::uniform_int_distribution<u32> xDegree(0, 5);
@@ -214,15 +213,19 @@ std::vector<WaypointSpec> RandomGraph(std::mt19937& rxRandom, u32 uWaypoints)
         {
             const f32 fCost = static_cast<f32>(1 + xSmall(rxRandom));
             xWaypoints[u].xConnections.push_back({static_cast<u16>(xTarget(rxRandom)), fCost});
-            s_xCosts[u].push_back(fCost);
+            // The graph's own costs are always numbers; the search's callback may say otherwise.
+            s_xCosts[u].push_back(bCostsNotANumber && xPercent(rxRandom) < 3 ? std::numeric_limits<f32>::quiet_NaN()
+                                                                             : fCost);
         }
         const u32 uKind = xPercent(rxRandom);
         if (uKind < 3)
             s_xHeuristics[u] = 1.0e30f;
         else if (uKind < 5)
             s_xHeuristics[u] = std::numeric_limits<f32>::quiet_NaN();
+        else if (uKind < 7)
+            s_xHeuristics[u] = -0.0f;
         else
-            s_xHeuristics[u] = static_cast<f32>(xSmall(rxRandom) * 2);
+            s_xHeuristics[u] = static_cast<f32>(xSmall(rxRandom) * 2) - 2.0f;
     }
     return xWaypoints;
 }
@@ -235,7 +238,6 @@ TEST_F(WaypointSearchTest, PopsAndRoutesMatchThePlainListOnRandomGraphs)
     {
         const u32 uWaypoints = 8 + uGraph * 3;
         const std::vector<WaypointSpec> xWaypoints = RandomGraph(xRandom, uWaypoints);
-        Navigation().Clear();
         Load(xWaypoints);
         std::uniform_int_distribution<u32> xPick(0, uWaypoints - 1);
         for (u32 uSearch = 0; uSearch < 10; ++uSearch)
@@ -255,6 +257,48 @@ TEST_F(WaypointSearchTest, PopsAndRoutesMatchThePlainListOnRandomGraphs)
     }
     // The graphs did exercise waypoints expanded more than once.
     EXPECT_GT(uReopened, 50u);
+}
+
+// Stops a search that runs on: the goal test answers true after this many waypoints.
+constexpr size_t POP_LIMIT = 2000;
+bool LimitedGoal(u16 usWaypoint)
+{
+    s_xPopped.push_back(usWaypoint);
+    return usWaypoint == s_usGoal || s_xPopped.size() >= POP_LIMIT;
+}
+
+TEST_F(WaypointSearchTest, ACostThatIsNotANumberLeavesItsConnectionUnused)
+{
+    // Taken as it comes, such a cost sends the plain list's search round for ever on some of these graphs (or its
+    // parents round a loop); here every search ends and its route never takes such a connection.
+    std::mt19937 xRandom(515);
+    u32 uRunOn = 0;
+    for (u32 uGraph = 0; uGraph < 30; ++uGraph)
+    {
+        const u32 uWaypoints = 10 + uGraph * 4;
+        Load(RandomGraph(xRandom, uWaypoints, true));
+        std::uniform_int_distribution<u32> xPick(0, uWaypoints - 1);
+        for (u32 uSearch = 0; uSearch < 8; ++uSearch)
+        {
+            const u16 usStart = static_cast<u16>(xPick(xRandom));
+            s_usGoal = static_cast<u16>(xPick(xRandom));
+            const SearchResult xOurs = OurSearch(usStart, 256, TableHeuristic, TableCost, LimitedGoal, NoFilter);
+            ASSERT_LT(xOurs.xPopped.size(), POP_LIMIT) << "graph " << uGraph << " search " << uSearch;
+            for (size_t u = 0; u + 1 < xOurs.xRoute.size(); ++u)
+            {
+                bool bFinite = false;
+                const Tevra_AI_Navigation_Waypoint& rxWaypoint = *Navigation().GetWaypoint(xOurs.xRoute[u]);
+                for (u32 uConnection = 0; uConnection < rxWaypoint.m_ucNumConnections; ++uConnection)
+                    bFinite |= rxWaypoint.m_pxConnections[uConnection].m_usTargetWaypoint == xOurs.xRoute[u + 1] &&
+                               !std::isnan(s_xCosts[xOurs.xRoute[u]][uConnection]);
+                EXPECT_TRUE(bFinite) << "graph " << uGraph << " search " << uSearch;
+            }
+            const SearchResult xReference =
+                LinearReference(usStart, 256, TableHeuristic, TableCost, RecordingGoal, NoFilter, POP_LIMIT);
+            uRunOn += xReference.bStopped ? 1 : 0;
+        }
+    }
+    EXPECT_GT(uRunOn, 0u);
 }
 
 TEST_F(WaypointSearchTest, EqualFTakesTheFrontOfTheListWhereTheLastEntryMovedIn)
@@ -294,7 +338,8 @@ TEST_F(WaypointSearchTest, AnEqualCostKeepsTheEarlierParent)
 
 TEST_F(WaypointSearchTest, DifferentGroupsAnswerNoRouteWithoutSearching)
 {
-    Load({{{0, 0, 0}, {{1, 1.0f}}, 0}, {{1, 0, 0}, {{0, 1.0f}}, 0}, {{5, 0, 0}, {}, 1}});
+    // 2 is joined to nothing: a group of its own.
+    Load({{{0, 0, 0}, {{1, 1.0f}}}, {{1, 0, 0}, {{0, 1.0f}}}, {{5, 0, 0}, {}}});
     s_xHeuristics.assign(3, 0.0f);
     s_xCosts = {{1.0f}, {1.0f}, {}};
     s_usGoal = 2;
