@@ -232,3 +232,38 @@ TEST_F(FreeAIMovementTest, AFriendCloserToTheThreatOnTheSameSide)
     rxNPC.FreeAI().SetHomeRadiusSquared(100.0f);
     EXPECT_FALSE(rxNPC.Movement().IsFriendCloserToThreat());
 }
+
+// A walk that cannot go on stops without arriving: a route that has gone bad ends the go-to with a report; 30 s
+// between two waypoints is reported once and re-plans.
+TEST_F(FreeAIMovementTest, AWalkThatCannotGoOnStopsWithoutArriving)
+{
+    BuildCorridor(4, 3.0f, 2.0f);
+    TestNPC& rxNPC = AddNPC(Tevra_Vector_3(0.0f, 0.0f, 0.0f));
+    static u32 s_uArrived = 0;
+    s_uArrived = 0;
+    GLYNT_FreeAI_GoToData xRequest;
+    xRequest.Initialise(Tevra_Vector_3(9.0f, 0.0f, 0.0f), 3, nullptr, [](GLYNT_ServerEntity_NPC&) { ++s_uArrived; });
+    ASSERT_TRUE(rxNPC.Movement().GoTo(xRequest));
+    {
+        AssertCapture xAsserts;
+        rxNPC.GoTo().m_iRouteLength = 0;
+        Frame();
+        EXPECT_TRUE(xAsserts.HasMessage("Invalid route length"));
+        EXPECT_FALSE(rxNPC.FreeAI().IsGoToUnderWay());
+        EXPECT_EQ(s_uArrived, 0u);
+    }
+    ASSERT_TRUE(rxNPC.Movement().GoTo(xRequest));
+    AssertCapture xAsserts;
+    rxNPC.GoTo().m_fWaypointTime = 30.5f;
+    Frame();
+    EXPECT_TRUE(xAsserts.HasMessage("NPC taken more than 30 seconds to get from one waypoint to another!"));
+    EXPECT_TRUE(rxNPC.GoTo().HasFlags(GLYNT_FreeAI_GoToData::FLAG_REPLAN));
+    Frame();
+    EXPECT_TRUE(rxNPC.FreeAI().IsGoToUnderWay()) << "the same go-to again";
+    EXPECT_FALSE(rxNPC.GoTo().HasFlags(GLYNT_FreeAI_GoToData::FLAG_REPLAN));
+    EXPECT_LT(rxNPC.GoTo().m_fWaypointTime, 1.0f);
+    xAsserts.Clear();
+    rxNPC.GoTo().m_fWaypointTime = 30.5f;
+    Frame();
+    EXPECT_EQ(xAsserts.Count(), 0u) << "said once a run";
+}
