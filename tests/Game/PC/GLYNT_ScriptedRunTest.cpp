@@ -490,3 +490,49 @@ TEST(ScriptedRun, AnNPCSentAcrossDepotWalksRoundThePartitionWhileTheDoorIsShut)
     EXPECT_NEAR(xReport.afAt[2], 15.0f, 0.3f);
     EXPECT_NEAR(xReport.afAt[1], 0.0f, 0.1f);
 }
+
+TEST(ScriptedRun, OnceTheDoorIsOpenAnNPCWalksThroughTheDoorway)
+{
+    // The panel opens the door (the walk of the door test above); an NPC then placed at start position 1 and sent
+    // to the yard just south of the doorway takes the doorway (waypoints 16 and 2) and arrives, past the player who
+    // stands by the panel.
+    std::string xScript = "0 report\n"
+                          "2 move -149 0\n"
+                          "4 key W down\n"
+                          "99 key W up\n"
+                          "102 move 343 0\n" // the panel
+                          "165 report\n"
+                          "166 npc 0 0 15 to 0 0 -2\n";
+    for (unsigned uFrame = 180; uFrame <= 540; uFrame += 15)
+        xScript += std::to_string(uFrame) + " report\n";
+    xScript += "541 quit\n";
+    ScriptRun xRun("Depot", xScript, {"GLYNT_FRAME_RATE=30"}, SMALL);
+    ASSERT_TRUE(xRun.EndedCleanly());
+    const std::string& rxOutput = xRun.Program().Output();
+    EXPECT_TRUE(NothingRefusedOrAsserted(rxOutput));
+    const std::vector<Report> xReports = xRun.Reports();
+    ASSERT_GE(xReports.size(), 2u) << rxOutput;
+    ASSERT_NEAR(xReports[1].FindObject(DOOR)->afAt[1], -2.4f, 0.01f) << "the door is open";
+
+    WalkerReport xReport;
+    ASSERT_TRUE(WalkerAt(rxOutput, 180, xReport)) << rxOutput;
+    EXPECT_EQ(xReport.iStarted, 1);
+    EXPECT_NE(std::find(xReport.xRoute.begin(), xReport.xRoute.end(), 16), xReport.xRoute.end()) << "the doorway";
+    bool bInDoorway = false;
+    unsigned uArrived = 0;
+    for (unsigned uFrame = 180; uFrame <= 540; uFrame += 15)
+    {
+        ASSERT_TRUE(WalkerAt(rxOutput, uFrame, xReport)) << uFrame;
+        if (xReport.afAt[2] > -0.5f && xReport.afAt[2] < 1.0f)
+        {
+            EXPECT_LT(std::fabs(xReport.afAt[0]), 1.0f) << "frame " << uFrame;
+            bInDoorway = true;
+        }
+        if (xReport.iReached && !uArrived)
+            uArrived = uFrame;
+    }
+    EXPECT_TRUE(bInDoorway) << rxOutput;
+    ASSERT_NE(uArrived, 0u) << rxOutput;
+    EXPECT_NEAR(xReport.afAt[0], 0.0f, 0.3f);
+    EXPECT_NEAR(xReport.afAt[2], -2.0f, 0.3f);
+}
