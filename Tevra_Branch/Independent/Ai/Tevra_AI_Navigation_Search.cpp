@@ -19,8 +19,8 @@
 // connection can push), up to OPEN_SLOTS_PER_WAYPOINT per waypoint. Should a search still fill it, a superseded entry
 // (a waypoint's older entry, whose waypoint is listed again or already expanded at its current cost) makes room: there
 // is always one, since the list holds more slots than waypoints and at most one entry per waypoint is not superseded.
-// Dropping one renumbers the slots after it, so from then on equal f may come out in another order than the plain
-// list's; routes stay sound.
+// Dropping one moves the list's last entry into its slot at a moment the plain list would not, so from then on entries
+// of equal f may come out in another order than the plain list's; the search and its route stay sound.
 
 namespace
 {
@@ -334,8 +334,11 @@ struct ToPositionCallbacks : PresetCallbacks
 
 template <class Callbacks> bool Tevra_AI_Navigation_System::PrepareSearch(u16 usStart, const Callbacks& rxCallbacks)
 {
-    if (!TEVRA_VERIFY(usStart < m_usNumWaypoints && m_pxSearchNodes,
-                      "Tevra_AI_Navigation_System::AStarSearch - invalid start waypoint"))
+    // A level without a graph (none in its file, or one the reader refused) has no routes: a quiet answer, as the
+    // level plays on without one.
+    if (m_usNumWaypoints == 0 || !m_pxSearchNodes)
+        return false;
+    if (!TEVRA_VERIFY(usStart < m_usNumWaypoints, "Tevra_AI_Navigation_System::AStarSearch - invalid start waypoint"))
         return false;
     if (m_bCheckGroups)
     {
@@ -564,6 +567,9 @@ bool Tevra_AI_Navigation_System::StepIncrementalSearch(u16* pusRoute, s32* piRou
 f32 Tevra_AI_Navigation_System::HeuristicToWaypoint(u16 usWaypoint)
 {
     const Tevra_AI_Navigation_System& rxSystem = GetCurrentHandler();
+    // The goal of the last preset may be one it refused.
+    if (rxSystem.m_usGoalWaypoint >= rxSystem.m_usNumWaypoints)
+        return 0.0f;
     return Distance(rxSystem.m_pxWaypointStorage[usWaypoint].m_xPosition,
                     rxSystem.m_pxWaypointStorage[rxSystem.m_usGoalWaypoint].m_xPosition);
 }

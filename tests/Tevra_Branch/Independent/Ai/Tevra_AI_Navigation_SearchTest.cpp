@@ -401,23 +401,43 @@ TEST_F(WaypointSearchTest, ATooLongRouteIsReportedOnceALevelWithoutADialog)
     EXPECT_EQ(xText.find("route is too long", uFirst + 1), std::string::npos);
 }
 
-TEST_F(WaypointSearchTest, AnInvalidStartIsReportedAndAnswersNoRoute)
+TEST_F(WaypointSearchTest, AWaypointOutsideTheGraphIsReportedAndAnswersNoRoute)
 {
-    Load({{{0, 0, 0}, {}}});
+    Load({{{0, 0, 0}, {{1, 1.0f}}}, {{2, 0, 0}, {}}});
     AssertCapture xAsserts;
     u16 ausRoute[4];
     s32 iLength = -1;
-    Navigation().SearchToWaypoint(ausRoute, &iLength, 4, 1, 0, 0);
+    Navigation().SearchToWaypoint(ausRoute, &iLength, 4, 2, 0, 0);
     EXPECT_EQ(iLength, 0);
     EXPECT_TRUE(xAsserts.HasMessage("invalid start waypoint"));
 
-    // With no graph at all.
-    Navigation().Clear();
     xAsserts.Clear();
     iLength = -1;
+    Navigation().SearchToWaypoint(ausRoute, &iLength, 4, 0, TEVRA_AI_NAVIGATION_NO_WAYPOINT, 0);
+    EXPECT_EQ(iLength, 0);
+    EXPECT_TRUE(xAsserts.HasMessage("invalid goal waypoint"));
+    // The preset's heuristic, called after that refused goal, reads nothing outside the graph.
+    s_usGoal = 1;
+    Navigation().SearchWithCallbacks(ausRoute, &iLength, 4, 0, 0, System::HeuristicToWaypoint,
+                                     System::WeightedConnectionCost, RecordingGoal, System::DefaultConnectionFilter);
+    EXPECT_EQ(iLength, 2);
+}
+
+TEST_F(WaypointSearchTest, ALevelWithoutAGraphAnswersNoRouteQuietly)
+{
+    // No graph in the level's file, or one the reader refused: the level plays on, its searches find nothing.
+    Navigation().Clear();
+    AssertCapture xAsserts;
+    u16 ausRoute[4];
+    s32 iLength = -1;
     Navigation().SearchAwayFromPosition(ausRoute, &iLength, 4, 0, Tevra_Vector_3(0, 0, 0), 1.0f, 0);
     EXPECT_EQ(iLength, 0);
-    EXPECT_TRUE(xAsserts.HasMessage("invalid start waypoint"));
+    iLength = -1;
+    Navigation().SearchToWaypoint(ausRoute, &iLength, 4, TEVRA_AI_NAVIGATION_NO_WAYPOINT, 0, 0);
+    EXPECT_EQ(iLength, 0);
+    Navigation().StartIncrementalSearch(0, System::HeuristicToWaypoint);
+    EXPECT_FALSE(Navigation().IsIncrementalSearchActive());
+    EXPECT_EQ(xAsserts.Count(), 0u);
 }
 
 // A line of waypoints 2 apart along x.
