@@ -17,6 +17,9 @@
 #include "Independent/Entity/Tevra_Entity_Renderable.h"
 #include "Independent/Entity/Spawners/Tevra_StartPositions.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
+#include "Game/Independent/AI/FreeAI/GLYNT_FreeAI_System.h"
+#include "Game/Independent/Entity/Actor/Human/NPC/GLYNT_ServerEntity_NPC.h"
+#include "Game/Program/GLYNT_RunNPC.h"
 #include "Tevra_Branch/Independent/Ai/Tevra_AI_Navigation.h"
 
 #include <algorithm>
@@ -158,6 +161,24 @@ void PrintRoute(u32 uFrame)
     Tevra_PlatformLogfile::DebugPrintf("Run report %u route: from %u to %u waypoints %d:%s\n", uFrame,
                                        static_cast<u32>(usFrom), static_cast<u32>(usTo), iLength, xIds.c_str());
 }
+// The NPCs the script sent walking: where they stand, whether they still walk or have arrived, their route.
+void PrintWalkers(u32 uFrame)
+{
+    for (const GLYNT_RunNPC::Walker& rxWalker : GLYNT_RunNPC::GetWalkers())
+    {
+        const GLYNT_ServerEntity_NPC* pxNPC = GLYNT_ServerEntity_NPC::FindEntity(rxWalker.uGuid);
+        const GLYNT_FreeAI_System* pxFreeAI = pxNPC ? GLYNT_FreeAI_System::Of(*pxNPC) : nullptr;
+        const Tevra_Vector_3 xAt = pxNPC ? pxNPC->Tevra_ServerEntity_PhysicalObject::GetPosition() : Tevra_Vector_3();
+        std::string xIds;
+        for (const u16 usWaypoint : rxWalker.xRoute)
+            xIds += " " + std::to_string(usWaypoint);
+        Tevra_PlatformLogfile::DebugPrintf(
+            "Run report %u npc %u: at %.2f %.2f %.2f started %d walking %d reached %d waypoints %u:%s\n", uFrame,
+            static_cast<u32>(rxWalker.uGuid), xAt.x, xAt.y, xAt.z, rxWalker.bStarted ? 1 : 0,
+            pxFreeAI && pxFreeAI->IsGoToUnderWay() ? 1 : 0, rxWalker.bReached ? 1 : 0,
+            static_cast<u32>(rxWalker.xRoute.size()), xIds.c_str());
+    }
+}
 } // namespace
 
 void GLYNT_RunReport::Print(u32 uFrame)
@@ -186,6 +207,7 @@ void GLYNT_RunReport::Print(u32 uFrame)
                                        GLYNT_Weapon_Fire_Effect::GetActorShotsShown(),
                                        GLYNT_Game_Firing_World::GetTracersMade());
     PrintRoute(uFrame);
+    PrintWalkers(uFrame);
 }
 
 u32 GLYNT_RunReport::CountLivePlayers()

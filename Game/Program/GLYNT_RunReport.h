@@ -28,6 +28,9 @@
 // waypoint of start position 0 to that of start position 1 (no restricted connection classes), its waypoints in
 // order (none when there is no route):
 //   Run report <frame> route: from <waypoint> to <waypoint> waypoints <n>: <id> <id> ...
+// and for each NPC the script sent walking, where it stands, whether its go-to started, still runs and has
+// arrived, and the route it found:
+//   Run report <frame> npc <guid>: at <x> <y> <z> started <0|1> walking <0|1> reached <0|1> waypoints <n>: <id> ...
 
 #include "Independent/Core/Tevra_Guid.h"
 #include "Independent/Core/Tevra_Types.h"

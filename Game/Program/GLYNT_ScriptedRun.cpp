@@ -2,6 +2,7 @@
 
 #include "Game/Independent/Startup/GLYNT_Core.h"
 #include "Game/Independent/Startup/GLYNT_Game_State.h"
+#include "Game/Program/GLYNT_RunNPC.h"
 #include "Game/Program/GLYNT_RunReport.h"
 #include "Independent/Debugging/Tevra_PlatformDebug.h"
 #include "Independent/Rendering/Tevra_RenderPlatform.h"
@@ -36,6 +37,7 @@ enum class eCommand
     WaitOtherMoved,
     WaitOtherStill,
     WaitFile,
+    Npc,
 };
 
 struct ScriptEvent
@@ -47,6 +49,7 @@ struct ScriptEvent
     bool bDown = false;
     f32 fMetres = 0.0f; // how far the other must have moved
     std::string xName;  // the picture's or the awaited file's name
+    f32 afPoints[6] = {}; // an NPC's place and destination
     u32 uLine = 0;      // where it stands in the script, and what it says there, for reports
     std::string xText;
 };
@@ -261,6 +264,34 @@ bool ParseLine(const std::string& xLine, ScriptEvent& rxEvent, std::string& rxWh
         return true;
     }
 
+    if (xCommand == "npc")
+    {
+        // Three coordinates, "to", three more.
+        std::istringstream xRest(Rest(xWords));
+        std::string axWords[7];
+        std::string xExtra;
+        for (std::string& rxWord : axWords)
+            xRest >> rxWord;
+        xRest >> xExtra;
+        bool bGood = axWords[3] == "to" && xExtra.empty();
+        for (u32 u = 0, uPoint = 0; u < 7 && bGood; ++u)
+        {
+            if (u == 3)
+                continue;
+            char* pcEnd = nullptr;
+            const double dValue = std::strtod(axWords[u].c_str(), &pcEnd);
+            bGood = !axWords[u].empty() && *pcEnd == '\0' && std::isfinite(dValue) && std::fabs(dValue) <= 10000.0;
+            rxEvent.afPoints[uPoint++] = static_cast<f32>(dValue);
+        }
+        if (!bGood)
+        {
+            rxWhy = "an NPC is \"npc <x> <y> <z> to <x> <y> <z>\"";
+            return false;
+        }
+        rxEvent.eWhat = eCommand::Npc;
+        return true;
+    }
+
     std::string xFirst;
     std::string xSecond;
     xWords >> xFirst;
@@ -409,7 +440,7 @@ bool ParseLine(const std::string& xLine, ScriptEvent& rxEvent, std::string& rxWh
         rxEvent.eWhat = xCommand == "report" ? eCommand::Report : xCommand == "quit" ? eCommand::Quit : eCommand::Close;
         return true;
     }
-    rxWhy = "\"" + xCommand + "\" is no command (key, button, move, wheel, shot, report, wait, aim, quit, close)";
+    rxWhy = "\"" + xCommand + "\" is no command (key, button, move, wheel, shot, report, wait, aim, npc, quit, close)";
     return false;
 }
 
@@ -454,6 +485,12 @@ void FeedEvent(const ScriptEvent& rxEvent)
         // What the window's close box sends: the quit event goes through the window's own pump next frame.
         xEvent.type = SDL_QUIT;
         SDL_PushEvent(&xEvent);
+        break;
+    case eCommand::Npc:
+        if (!GLYNT_RunNPC::SpawnWalking(
+                Tevra_Vector_3(rxEvent.afPoints[0], rxEvent.afPoints[1], rxEvent.afPoints[2]),
+                Tevra_Vector_3(rxEvent.afPoints[3], rxEvent.afPoints[4], rxEvent.afPoints[5])))
+            Tevra_PlatformLogfile::DebugPrintf("Input script line %u: no server to place an NPC in.\n", rxEvent.uLine);
         break;
     case eCommand::Shot:
         break; // taken by the frame hook once the frame is drawn

@@ -32,6 +32,8 @@
 //                                    until it points at the chest of the other live player this machine knows
 //                                    (while he is down it holds for his next life; with no other player it does
 //                                    nothing)
+//   <frame> npc <x> <y> <z> to <x> <y> <z>   an NPC is placed at the first point (on the host) and its free AI
+//                                    sent walking to the second (GLYNT_RunNPC); the reports follow it
 //   <frame> quit                     the game is told to quit, as its front end's Quit entry does
 //   <frame> close                    the window's close box is pressed (a quit event goes through the window)
 // Each change of the two players' states is said on the debugger output as it is seen ("Input script frame <f>:

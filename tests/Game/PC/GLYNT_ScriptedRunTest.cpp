@@ -51,6 +51,8 @@ TEST(ScriptedRun, ABadScriptIsRefusedWithItsLineAndTheProgramDoesNotStart)
         {"5 wait other still now\n", "line 1: \"now\" is one word too many"},
         {"5 wait still\n", "line 1: a wait is"},
         {"5 wait file ../outside\n", "line 1: a wait for a file is \"wait file <name>\""},
+        {"5 npc 1 0 2 at 3 0 4\n", "line 1: an NPC is \"npc <x> <y> <z> to <x> <y> <z>\""},
+        {"5 npc 1 0 2 to 3 0\n", "line 1: an NPC is"},
     };
     for (const Case& rxCase : axCases)
     {
@@ -411,4 +413,126 @@ TEST(ScriptedRun, TheRouteBetweenTheStartsGoesRoundThePartitionUntilTheDoorOpens
 
     EXPECT_EQ(RouteAt(rxOutput, 0), (std::vector<int>{0, 1, 15, 23, 21, 20, 19})) << rxOutput;
     EXPECT_EQ(RouteAt(rxOutput, 165), (std::vector<int>{0, 1, 2, 16, 20, 19})) << rxOutput;
+}
+
+namespace
+{
+// The last "npc" report line of the frame: where the NPC stood, whether it still walked and had arrived, and the
+// route its go-to found. False without one.
+struct WalkerReport
+{
+    float afAt[3] = {};
+    int iStarted = 0;
+    int iWalking = 0;
+    int iReached = 0;
+    std::vector<int> xRoute;
+};
+bool WalkerAt(const std::string& xOutput, unsigned uFrame, WalkerReport& rxReport)
+{
+    const std::string xKey = "Run report " + std::to_string(uFrame) + " npc ";
+    const std::size_t uAt = xOutput.rfind(xKey);
+    if (uAt == std::string::npos)
+        return false;
+    const std::string xLine = xOutput.substr(uAt, xOutput.find('\n', uAt) - uAt);
+    const std::size_t uColon = xLine.find(": at ");
+    if (uColon == std::string::npos)
+        return false;
+    std::istringstream xWords(xLine.substr(uColon + 5));
+    std::string xWord;
+    unsigned uCount = 0;
+    xWords >> rxReport.afAt[0] >> rxReport.afAt[1] >> rxReport.afAt[2] >> xWord >> rxReport.iStarted >> xWord >>
+        rxReport.iWalking >> xWord >> rxReport.iReached >> xWord >> uCount;
+    xWords.ignore(1); // the colon
+    rxReport.xRoute.clear();
+    for (int iId = 0; rxReport.xRoute.size() < uCount && xWords >> iId;)
+        rxReport.xRoute.push_back(iId);
+    return !xWords.fail() || rxReport.xRoute.size() == uCount;
+}
+} // namespace
+
+TEST(ScriptedRun, AnNPCSentAcrossDepotWalksRoundThePartitionWhileTheDoorIsShut)
+{
+    // An NPC placed east of start position 0 (out of the player's way) is sent to start position 1 on the other
+    // side of the partition. The door is shut, so its route goes round the partition's east end (waypoints 15 and
+    // 23), and it walks it in the real game's frames: it never crosses the partition's line near the doorway, and
+    // it arrives where it was sent.
+    std::string xScript = "0 report\n1 npc 8 0 -12 to 0 0 15\n";
+    for (unsigned uFrame = 30; uFrame <= 600; uFrame += 30)
+        xScript += std::to_string(uFrame) + " report\n";
+    xScript += "601 quit\n";
+    ScriptRun xRun("Depot", xScript, {"GLYNT_FRAME_RATE=30"}, SMALL);
+    ASSERT_TRUE(xRun.EndedCleanly());
+    const std::string& rxOutput = xRun.Program().Output();
+    EXPECT_TRUE(NothingRefusedOrAsserted(rxOutput));
+
+    WalkerReport xReport;
+    ASSERT_TRUE(WalkerAt(rxOutput, 30, xReport)) << rxOutput;
+    EXPECT_EQ(xReport.iStarted, 1);
+    ASSERT_FALSE(xReport.xRoute.empty());
+    EXPECT_EQ(xReport.xRoute.front(), 6) << "it starts on the waypoint it stands on";
+    EXPECT_EQ(xReport.xRoute.back(), 19);
+    EXPECT_NE(std::find(xReport.xRoute.begin(), xReport.xRoute.end(), 23), xReport.xRoute.end()) << "round the east end";
+    EXPECT_EQ(std::find(xReport.xRoute.begin(), xReport.xRoute.end(), 16), xReport.xRoute.end()) << "not the doorway";
+
+    unsigned uArrived = 0;
+    for (unsigned uFrame = 30; uFrame <= 600; uFrame += 30)
+    {
+        ASSERT_TRUE(WalkerAt(rxOutput, uFrame, xReport)) << uFrame;
+        // Near the partition's line (z 0..0.5) the NPC is beyond its east end, never at the door (x -1..1).
+        if (xReport.afAt[2] > -1.0f && xReport.afAt[2] < 1.5f)
+            EXPECT_GT(xReport.afAt[0], 7.5f) << "frame " << uFrame;
+        if (xReport.iReached && !uArrived)
+            uArrived = uFrame;
+    }
+    ASSERT_NE(uArrived, 0u) << rxOutput;
+    EXPECT_EQ(xReport.iWalking, 0);
+    EXPECT_NEAR(xReport.afAt[0], 0.0f, 0.3f);
+    EXPECT_NEAR(xReport.afAt[2], 15.0f, 0.3f);
+    EXPECT_NEAR(xReport.afAt[1], 0.0f, 0.1f);
+}
+
+TEST(ScriptedRun, OnceTheDoorIsOpenAnNPCWalksThroughTheDoorway)
+{
+    // The panel opens the door (the walk of the door test above); an NPC then placed at start position 1 and sent
+    // to the yard just south of the doorway takes the doorway (waypoints 16 and 2) and arrives, past the player who
+    // stands by the panel.
+    std::string xScript = "0 report\n"
+                          "2 move -149 0\n"
+                          "4 key W down\n"
+                          "99 key W up\n"
+                          "102 move 343 0\n" // the panel
+                          "165 report\n"
+                          "166 npc 0 0 15 to 0 0 -2\n";
+    for (unsigned uFrame = 180; uFrame <= 540; uFrame += 15)
+        xScript += std::to_string(uFrame) + " report\n";
+    xScript += "541 quit\n";
+    ScriptRun xRun("Depot", xScript, {"GLYNT_FRAME_RATE=30"}, SMALL);
+    ASSERT_TRUE(xRun.EndedCleanly());
+    const std::string& rxOutput = xRun.Program().Output();
+    EXPECT_TRUE(NothingRefusedOrAsserted(rxOutput));
+    const std::vector<Report> xReports = xRun.Reports();
+    ASSERT_GE(xReports.size(), 2u) << rxOutput;
+    ASSERT_NEAR(xReports[1].FindObject(DOOR)->afAt[1], -2.4f, 0.01f) << "the door is open";
+
+    WalkerReport xReport;
+    ASSERT_TRUE(WalkerAt(rxOutput, 180, xReport)) << rxOutput;
+    EXPECT_EQ(xReport.iStarted, 1);
+    EXPECT_NE(std::find(xReport.xRoute.begin(), xReport.xRoute.end(), 16), xReport.xRoute.end()) << "the doorway";
+    bool bInDoorway = false;
+    unsigned uArrived = 0;
+    for (unsigned uFrame = 180; uFrame <= 540; uFrame += 15)
+    {
+        ASSERT_TRUE(WalkerAt(rxOutput, uFrame, xReport)) << uFrame;
+        if (xReport.afAt[2] > -0.5f && xReport.afAt[2] < 1.0f)
+        {
+            EXPECT_LT(std::fabs(xReport.afAt[0]), 1.0f) << "frame " << uFrame;
+            bInDoorway = true;
+        }
+        if (xReport.iReached && !uArrived)
+            uArrived = uFrame;
+    }
+    EXPECT_TRUE(bInDoorway) << rxOutput;
+    ASSERT_NE(uArrived, 0u) << rxOutput;
+    EXPECT_NEAR(xReport.afAt[0], 0.0f, 0.3f);
+    EXPECT_NEAR(xReport.afAt[2], -2.0f, 0.3f);
 }
