@@ -1,7 +1,7 @@
 // The back buffer as the window's framebuffer, on the real OpenGL device (SDL's offscreen driver on llvmpipe): a
 // window of the picture's size is drawn into straight, and whatever reads the back buffer (read-back, the copies
 // into textures) sees the same pixels as with a back buffer of the device's own, which a window of another size
-// still gets.
+// still gets (blends within a level).
 
 #include "RenderTestSupport.h"
 
@@ -15,6 +15,7 @@
 #include "PC/Window/Tevra_SDL_Window.h"
 #include "Support/PictureCompare.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -75,6 +76,14 @@ DrawnFrame DrawOrientedFrame(s32 iWidth, s32 iHeight)
     xBand.m_iTexture = -1;
     xBand.m_iBlend = 0;
     xBand.Render(true);
+    // Half see-through over the band and the clears.
+    Tevra_Quad2D xVeil = {};
+    xVeil.SetRectangle(2, 3, 140, 40);
+    xVeil.SetTextureRectangle(0.0f, 0.0f, 1.0f, 1.0f);
+    xVeil.SetColours(0x80FFFFFF, 0x4000C0FF, 0xC0800000, 0x10FFFFFF);
+    xVeil.m_iTexture = -1;
+    xVeil.m_iBlend = 1;
+    xVeil.Render(true);
     Tevra_Direct3D::FlushPrimitiveBatches();
     GLDevice().SetViewport(Tevra_D3DViewport{4, 20, 30, 17, 0.0f, 1.0f});
     GLDevice().Clear(true, false, false, 0xFFC00000, 1.0f, 0);
@@ -148,12 +157,19 @@ DrawnFrame DrawOrientedFrame(s32 iWidth, s32 iHeight)
     return xFrame;
 }
 
+// Pixels that differ by more than a level in some colour channel: llvmpipe rounds a blend into the window's
+// format (its channels in another order) a level apart from the device's own now and then.
 u32 CountDifferingPixels(const std::vector<u8>& raucA, const std::vector<u8>& raucB)
 {
     EXPECT_EQ(raucA.size(), raucB.size());
     u32 uDiffering = 0;
     for (size_t u = 0; u + 3 < raucA.size() && u + 3 < raucB.size(); u += 4)
-        uDiffering += raucA[u] != raucB[u] || raucA[u + 1] != raucB[u + 1] || raucA[u + 2] != raucB[u + 2];
+    {
+        bool bDiffers = false;
+        for (size_t uChannel = u; uChannel < u + 3; ++uChannel)
+            bDiffers = bDiffers || std::abs(static_cast<int>(raucA[uChannel]) - static_cast<int>(raucB[uChannel])) > 1;
+        uDiffering += bDiffers;
+    }
     return uDiffering;
 }
 } // namespace
