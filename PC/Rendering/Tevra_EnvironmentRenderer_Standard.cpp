@@ -20,6 +20,8 @@
 #include "PC/Rendering/Tevra_Render_States.h"
 
 #include <cmath>
+#include <type_traits>
+#include <vector>
 
 using Standard = Tevra_EnvironmentRenderer_Standard;
 using Materials = Tevra_Material_System;
@@ -38,6 +40,8 @@ constexpr u32 VS_FLOWING_WATER = 22;
 constexpr u32 VS_FOG_LINEAR = 31;
 constexpr u32 VS_FOG_CURVE = 32;
 constexpr s32 PS_SPHERE_MAP_ROW = 7;
+constexpr s32 PS_LIT_TEXTURE_ROW = 17;
+constexpr s32 PS_LIT_TWO_TEXTURES_ROW = 18;
 // The texture-stage preset of the diffuse colour alone.
 constexpr s32 DIFFUSE_ONLY_PRESET = 17;
 
@@ -48,6 +52,14 @@ s32 s_iStandardAttenuationTexture = -1;
 s32 s_iDetailTexture = -1;
 s32 s_iSplashTexture = -1;
 u32 s_uStandardBoundBuffer = 0xFFFFFFFF;
+
+// The photons the current camera's modules find this frame (none on a module it does not see), by mesh.
+struct ModulePhotons
+{
+    u32 uCount = 0;
+    Tevra_Photon* apxPhotons[Tevra_Photon::MAX_FOUND_PHOTONS] = {};
+};
+std::vector<ModulePhotons> s_axModulePhotons;
 
 Tevra_EnvironmentGeometry& StandardStore()
 {
@@ -106,7 +118,8 @@ void DrawStrip(const Tevra_EnvironmentStrip& rxStrip, Standard::ePass ePassNumbe
     ++s_auStandardStripsDrawn[ePassNumber];
 }
 
-// Calls xFunction(strip) for every strip the current camera sees whose material the pass takes, in file order.
+// Calls xFunction(strip) for every strip the current camera sees whose material the pass takes, in file order;
+// xFunction(index, strip) where it takes the strip's index too.
 template <class F> void ForEachPassStrip(Standard::ePass ePassNumber, F&& xFunction)
 {
     const Tevra_EnvironmentGeometry& rxStore = StandardStore();
@@ -117,7 +130,10 @@ template <class F> void ForEachPassStrip(Standard::ePass ePassNumber, F&& xFunct
             continue;
         if (!Standard::PassTakes(ePassNumber, rxStrip.m_iMaterial))
             continue;
-        xFunction(rxStrip);
+        if constexpr (std::is_invocable_v<F, u32, const Tevra_EnvironmentStrip&>)
+            xFunction(u, rxStrip);
+        else
+            xFunction(rxStrip);
     }
 }
 
@@ -127,6 +143,50 @@ void SetTextureMatrix(u32 uRegister, f32 fScaleU, f32 fScaleV, f32 fOffsetU, f32
     Tevra_EnvironmentShading::SetConstant(uRegister + 1, 0.0f, fScaleV, 0.0f, fOffsetV);
     Tevra_EnvironmentShading::SetConstant(uRegister + 2, 0.0f, 0.0f, 1.0f, 0.0f);
     Tevra_EnvironmentShading::SetConstant(uRegister + 3, 0.0f, 0.0f, 0.0f, 1.0f);
+}
+
+// The strip index after which the ambient pass draws no strip that blends (an alpha material whose texture has
+// an alpha channel): a strip drawn before one that blends over it must leave its ambient colour alone until the
+// base-texture pass, as the blend mixes with that colour and its own depth keeps the covered strip's base texture
+// off there.
+u32 s_uStripsAfterLastBlend = 0;
+
+void FindLastBlendingStrip()
+{
+    s_uStripsAfterLastBlend = 0;
+    const Tevra_EnvironmentGeometry& rxStore = StandardStore();
+    for (u32 u = 0; u < rxStore.GetNumberOfStrips(); ++u)
+    {
+        const Tevra_EnvironmentStrip& rxStrip = rxStore.GetStrip(u);
+        if (Tevra_Module_System::IsCameraInModule(static_cast<s32>(rxStrip.m_uModuleIndex)) &&
+            Standard::PassTakes(Standard::PASS_AMBIENT, rxStrip.m_iMaterial) &&
+            Standard::GetAmbientState(rxStrip.m_iMaterial).m_iBlend != 0)
+            s_uStripsAfterLastBlend = u + 1;
+    }
+}
+
+void FindModulePhotons()
+{
+    const Tevra_EnvironmentGeometry& rxStore = StandardStore();
+    s_axModulePhotons.resize(rxStore.GetNumberOfMeshes());
+    for (u32 uMesh = 0; uMesh < rxStore.GetNumberOfMeshes(); ++uMesh)
+    {
+        ModulePhotons& rxFound = s_axModulePhotons[uMesh];
+        rxFound.uCount = Tevra_Module_System::IsCameraInModule(static_cast<s32>(uMesh))
+                             ? Tevra_EnvironmentShading::FindModulePhotons(uMesh, rxFound.apxPhotons)
+                             : 0;
+    }
+}
+
+// A strip whose ambient colour is plain (no alpha material) and which has a base texture, on a module no dynamic
+// light reaches this frame and with no blending strip drawn after it, is drawn once, lit and textured: what the
+// base-texture pass's double multiply makes of the ambient pass's colour, without the colour rounded to the back
+// buffer's 8 bits in between (a level or two).
+bool DrawsLitTexture(u32 uStrip, const Tevra_EnvironmentStrip& rxStrip)
+{
+    return uStrip >= s_uStripsAfterLastBlend && !(Materials::GetFlags(rxStrip.m_iMaterial) & Materials::FLAG_ALPHA) &&
+           Standard::PassTakes(Standard::PASS_BASIC_TEXTURES, rxStrip.m_iMaterial) &&
+           rxStrip.m_uModuleIndex < s_axModulePhotons.size() && s_axModulePhotons[rxStrip.m_uModuleIndex].uCount == 0;
 }
 
 // Depth test on with the preset, writes as given; blend preset; no alpha test.
@@ -143,14 +203,56 @@ void SetDepthAndBlend(bool bWrite, s32 iDepthPreset, s32 iBlend)
 // ---------------------------------------------------------------------------------------------------------------
 // The passes
 // ---------------------------------------------------------------------------------------------------------------
+// The base texture's matrix (its animation's or scroll's offset) and textures for the strip, as the base-texture
+// pass sets them.
+void SetBaseTextures(const Tevra_EnvironmentStrip& rxStrip)
+{
+    f32 fU = 0.0f;
+    f32 fV = 0.0f;
+    MaterialOffset(rxStrip.m_iMaterial, fU, fV);
+    SetTextureMatrix(8, 1.0f, 1.0f, fU, fV);
+    Tevra_Render_States& rxStates = Tevra_Render_States::Get();
+    rxStates.RequestTextureIndex(0, Materials::GetTextureIndex(rxStrip.m_iMaterial, 0));
+    if (Materials::HasSecondTexture(rxStrip.m_iMaterial))
+        rxStates.RequestTextureIndex(1, Materials::GetTextureIndex(rxStrip.m_iMaterial, 1));
+}
+
+// The ambient pass draws each strip's pre-lit colour (and cuts out alpha materials); strips that DrawsLitTexture
+// takes are drawn lit and textured in their place, so that the depth test meets the strips in the same order.
 void AmbientPass()
 {
     Tevra_EnvironmentShading::BeginMarker("Ambient pass");
     Tevra_Direct3D_Shaders::SetVertexShader(VS_AMBIENT, true);
     SetDepthAndBlend(true, Tevra_Render_States::DEPTH_LESS_EQUAL, 0);
     Tevra_EnvironmentShading::SetStage(0, eTevra_D3DAddress::Wrap, false);
+    SetTextureMatrix(12, 1.0f, 1.0f, 0.0f, 0.0f);
     Tevra_Render_States& rxStates = Tevra_Render_States::Get();
-    ForEachPassStrip(Standard::PASS_AMBIENT, [&](const Tevra_EnvironmentStrip& rxStrip) {
+    bool bLitTexture = false; // the programs of the lit and textured strips are the bound ones
+    ForEachPassStrip(Standard::PASS_AMBIENT, [&](u32 uStrip, const Tevra_EnvironmentStrip& rxStrip) {
+        if (DrawsLitTexture(uStrip, rxStrip))
+        {
+            if (!bLitTexture)
+            {
+                Tevra_Direct3D_Shaders::SetVertexShader(VS_TEXTURED, true);
+                rxStates.RequestAlphaBlendEnable(false);
+                rxStates.RequestBlendMode(0);
+                rxStates.RequestAlphaTest(false, Tevra_Render_States::DEFAULT_ALPHA_REFERENCE);
+                bLitTexture = true;
+            }
+            SetBaseTextures(rxStrip);
+            Tevra_Direct3D_Shaders::SetPixelShader(Materials::HasSecondTexture(rxStrip.m_iMaterial)
+                                                       ? PS_LIT_TWO_TEXTURES_ROW
+                                                       : PS_LIT_TEXTURE_ROW);
+            DrawStrip(rxStrip, Standard::PASS_AMBIENT);
+            ++s_auStandardStripsDrawn[Standard::PASS_BASIC_TEXTURES];
+            return;
+        }
+        if (bLitTexture)
+        {
+            Tevra_Direct3D_Shaders::SetVertexShader(VS_AMBIENT, true);
+            Tevra_Direct3D_Shaders::SetPixelShader(Tevra_Direct3D_Shaders::PIXEL_SHADER_NONE);
+            bLitTexture = false;
+        }
         const Standard::AmbientState xState = Standard::GetAmbientState(rxStrip.m_iMaterial);
         rxStates.RequestTextureIndex(0, xState.m_iTexture);
         // Texture x diffuse over the default texture, which is white, is the diffuse colour alone: the preset
@@ -167,6 +269,8 @@ void AmbientPass()
         Tevra_EnvironmentShading::SetConstant(4, fU, fV, 0.0f, 0.0f);
         DrawStrip(rxStrip, Standard::PASS_AMBIENT);
     });
+    if (bLitTexture)
+        Tevra_Direct3D_Shaders::SetPixelShader(Tevra_Direct3D_Shaders::PIXEL_SHADER_NONE);
     rxStates.RequestAlphaTest(false, Tevra_Render_States::DEFAULT_ALPHA_REFERENCE);
     Tevra_EnvironmentShading::EndPass();
 }
@@ -188,10 +292,10 @@ void DynamicLightsPass()
     const Tevra_EnvironmentGeometry& rxStore = StandardStore();
     for (u32 uMesh = 0; uMesh < rxStore.GetNumberOfMeshes(); ++uMesh)
     {
-        if (!Tevra_Module_System::IsCameraInModule(static_cast<s32>(uMesh)))
-            continue;
-        Tevra_Photon* apxPhotons[Tevra_Photon::MAX_FOUND_PHOTONS];
-        const u32 uPhotons = Tevra_EnvironmentShading::FindModulePhotons(uMesh, apxPhotons);
+        if (uMesh >= s_axModulePhotons.size())
+            break;
+        const u32 uPhotons = s_axModulePhotons[uMesh].uCount;
+        Tevra_Photon* const* apxPhotons = s_axModulePhotons[uMesh].apxPhotons;
         const Tevra_EnvironmentMesh& rxMesh = rxStore.GetMesh(uMesh);
         for (u32 uPhoton = 0; uPhoton < uPhotons; ++uPhoton)
         {
@@ -224,19 +328,11 @@ void BasicTexturesPass()
     Tevra_Render_States& rxStates = Tevra_Render_States::Get();
     rxStates.RequestAlphaTest(false, Tevra_Render_States::DEFAULT_ALPHA_REFERENCE);
     SetTextureMatrix(12, 1.0f, 1.0f, 0.0f, 0.0f);
-    ForEachPassStrip(Standard::PASS_BASIC_TEXTURES, [&](const Tevra_EnvironmentStrip& rxStrip) {
-        f32 fU = 0.0f;
-        f32 fV = 0.0f;
-        MaterialOffset(rxStrip.m_iMaterial, fU, fV);
-        SetTextureMatrix(8, 1.0f, 1.0f, fU, fV);
-        rxStates.RequestTextureIndex(0, Materials::GetTextureIndex(rxStrip.m_iMaterial, 0));
-        if (Materials::HasSecondTexture(rxStrip.m_iMaterial))
-        {
-            rxStates.RequestTextureIndex(1, Materials::GetTextureIndex(rxStrip.m_iMaterial, 1));
-            rxStates.RequestTextureStageMode(15);
-        }
-        else
-            rxStates.RequestTextureStageMode(8);
+    ForEachPassStrip(Standard::PASS_BASIC_TEXTURES, [&](u32 uStrip, const Tevra_EnvironmentStrip& rxStrip) {
+        if (DrawsLitTexture(uStrip, rxStrip))
+            return;
+        SetBaseTextures(rxStrip);
+        rxStates.RequestTextureStageMode(Materials::HasSecondTexture(rxStrip.m_iMaterial) ? 15 : 8);
         DrawStrip(rxStrip, Standard::PASS_BASIC_TEXTURES);
     });
     Tevra_EnvironmentShading::EndPass();
@@ -449,6 +545,8 @@ void Standard::Render()
         Tevra_Direct3D::SetCameraViewport();
         Tevra_EnvironmentShading::SetCameraConstants();
         s_uStandardBoundBuffer = 0xFFFFFFFF;
+        FindModulePhotons();
+        FindLastBlendingStrip();
         AmbientPass();
         DynamicLightsPass();
         BasicTexturesPass();
@@ -506,6 +604,7 @@ void Standard::SetShadowConstants(const Tevra_D3DMatrix& rxShadowMatrix, f32 fHe
 void Standard::FreeLevelData()
 {
     StandardStore().Free();
+    s_axModulePhotons = {};
     s_xStandardWater = Tevra_EnvironmentWaterAnimation();
     s_bTexturesRequested = false;
     s_uStandardBoundBuffer = 0xFFFFFFFF;

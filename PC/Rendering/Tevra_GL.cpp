@@ -110,6 +110,10 @@ bool Tevra_Direct3D::CreateDevice()
     s_xSettings.uWidth = static_cast<u32>(Tevra_VirtualScreen::GetWidth());
     s_xSettings.uHeight = static_cast<u32>(Tevra_VirtualScreen::GetHeight());
     s_xSettings.bWindowed = !Tevra_Windows::IsFullScreen();
+    // A window shows the picture pixel for pixel, as after a change of video mode: the device then draws straight
+    // into it.
+    if (s_xSettings.bWindowed)
+        Tevra_Windows::SetClientSize(static_cast<s32>(s_xSettings.uWidth), static_cast<s32>(s_xSettings.uHeight));
     char acReason[200];
     acReason[0] = '\0';
     s_pxOwnedDevice = Tevra_GL_Device::Create(Tevra_Windows::GetWindowHandle(), s_xSettings.uWidth,

@@ -3,7 +3,10 @@
 // stored with the top row of the picture first, at GL's row 0. Then a viewport counted from the top-left corner
 // is a GL viewport as it stands, a texture drawn into a render target is read back with its top-left texel first,
 // like a texture loaded from a file, and the back buffer is read out top row first; only presenting turns the
-// picture over. What changes:
+// picture over. Where the back buffer is the window's framebuffer, whose rows GL counts from the bottom, the clip
+// origin is put on its top row: the same clip space then lands the picture the right way up in the window, with the
+// same windings and the same pixels on shared edges, and only viewports, scissors, read-back and copies out of it
+// count rows the other way (Tevra_GL_Device). What changes:
 //   - clip space: y is negated (y up on screen is towards row 0) and depth 0..w becomes -w..w;
 //   - everything moves by half a pixel right and down: the renderers' pixel centres lie on whole coordinates,
 //     GL's halfway between them, so a vertex on a pixel's centre must land on GL's centre of the same pixel (this

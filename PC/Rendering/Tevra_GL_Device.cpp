@@ -309,6 +309,18 @@ struct Tevra_GL_Device::State
     GLuint uBackBufferDepth = 0;
     GLuint uTargetFramebuffer = 0; // render-target textures are drawn through this one
     GLuint uCopyFramebuffer = 0;   // the other end of a copy
+    GLuint uFlipFramebuffer = 0;   // reads the flip texture
+    GLuint uFlipTexture = 0;       // the window's rows turned over, where a copy out of the window scales them
+    u32 auFlipSize[2] = {};
+    u32 uWindowRows = 0;           // the back buffer's height while it is the window's framebuffer
+    // The window's framebuffer can be the back buffer: the same colour and depth formats as the back buffer's own,
+    // and a clip origin that can be put at the top.
+    bool bWindowFits = false;
+    // The back buffer is the window's framebuffer (at the back buffer's size): frames are drawn straight into it.
+    bool bDrawToWindow = false;
+    // Drawing goes to the window's framebuffer now: viewports and scissors count GL's rows from the bottom.
+    bool bOnWindow = false;
+    s32 iClipOrigin = -1; // GL_LOWER_LEFT or GL_UPPER_LEFT as GL holds it; -1 not known
     GLuint uVertexArray = 0;
     GLuint uStreamBuffer = 0;
     GLuint auSamplers[NUM_TEXTURE_STAGES] = {};
@@ -363,6 +375,54 @@ struct Tevra_GL_Device::State
     bool bNewPass = true;
 };
 
+namespace
+{
+// The window's framebuffer holds what the back buffer holds (8 bits of each colour and of alpha, 24 of depth, 8 of
+// stencil, one sample), and GL can put the clip origin on its top row: frames can then be drawn straight into it.
+bool WindowHoldsBackBuffer()
+{
+    if (epoxy_gl_version() < 45 && !epoxy_has_gl_extension("GL_ARB_clip_control"))
+        return false;
+    while (glGetError() != GL_NO_ERROR)
+    {
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLboolean bDoubleBuffered = GL_FALSE;
+    glGetBooleanv(GL_DOUBLEBUFFER, &bDoubleBuffered);
+    GLint iSampleBuffers = 0;
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &iSampleBuffers);
+    const GLenum eColour = bDoubleBuffered ? GL_BACK_LEFT : GL_FRONT_LEFT;
+    const struct
+    {
+        GLenum eAttachment;
+        GLenum eSize;
+        GLint iBits;
+    } axNeeded[] = {{eColour, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE, 8},
+                    {eColour, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE, 8},
+                    {eColour, GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE, 8},
+                    {eColour, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, 8},
+                    {GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, 24},
+                    {GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, 8}};
+    bool bFits = iSampleBuffers == 0;
+    for (const auto& rxNeeded : axNeeded)
+    {
+        GLint iBits = 0;
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, rxNeeded.eAttachment, rxNeeded.eSize, &iBits);
+        bFits = bFits && iBits == rxNeeded.iBits;
+    }
+    return glGetError() == GL_NO_ERROR && bFits;
+}
+
+// GL's first row of a rectangle counted from the picture's top: on the window's framebuffer GL counts rows from the
+// bottom.
+GLint FirstGLRow(const Tevra_GL_Device::State& rxState, u32 uY, u32 uHeight);
+
+// Draws go to the framebuffer from now on. On the window the clip origin is its top row, so that the picture lands
+// in the window's rows just as it lands in a framebuffer stored top row first (the same windings, the same pixels
+// on shared edges); viewports count rows from the bottom there.
+void BindDrawing(Tevra_GL_Device::State& rxState, GLuint uFramebuffer, bool bWindow);
+} // namespace
+
 // ---------------------------------------------------------------------------------------------------------------
 // Tevra_GL_Device::Create
 // ---------------------------------------------------------------------------------------------------------------
@@ -404,10 +464,12 @@ Tevra_GL_Device* Tevra_GL_Device::Create(SDL_Window* pxWindow, u32 uWidth, u32 u
     rxState.pxWindow = pxWindow;
     rxState.pContext = pContext;
     rxState.bAnisotropy = epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic");
+    rxState.bWindowFits = WindowHoldsBackBuffer();
 
     glGenFramebuffers(1, &rxState.uBackBufferFramebuffer);
     glGenFramebuffers(1, &rxState.uTargetFramebuffer);
     glGenFramebuffers(1, &rxState.uCopyFramebuffer);
+    glGenFramebuffers(1, &rxState.uFlipFramebuffer);
     glGenVertexArrays(1, &rxState.uVertexArray);
     glBindVertexArray(rxState.uVertexArray);
     glGenBuffers(1, &rxState.uStreamBuffer);
@@ -465,6 +527,8 @@ Tevra_GL_Device::~Tevra_GL_Device()
         glDeleteBuffers(1, &rxState.uStreamBuffer);
         glDeleteVertexArrays(1, &rxState.uVertexArray);
         glDeleteFramebuffers(1, &rxState.uCopyFramebuffer);
+        glDeleteFramebuffers(1, &rxState.uFlipFramebuffer);
+        glDeleteTextures(1, &rxState.uFlipTexture);
         glDeleteFramebuffers(1, &rxState.uTargetFramebuffer);
         glDeleteFramebuffers(1, &rxState.uBackBufferFramebuffer);
         glDeleteTextures(1, &rxState.uBackBufferColour);
@@ -544,6 +608,7 @@ bool Tevra_GL_Device::ResizeBackBuffer(u32 uWidth, u32 uHeight)
     rxState.uBackBufferDepth = uDepth;
     m_uBackBufferWidth = uWidth;
     m_uBackBufferHeight = uHeight;
+    ChooseBackBuffer();
     rxState.uTarget = 0;
     rxState.uDepthSurface = 0;
     SetRenderTarget(0);
@@ -571,23 +636,50 @@ bool Tevra_GL_Device::EndScene()
 
 // ---------------------------------------------------------------------------------------------------------------
 // Tevra_GL_Device::Present
-//   The back buffer is stored top row first; the window's framebuffer wants it bottom row first.
+//   A frame drawn into the window is shown as it stands. A back buffer of its own is stored top row first, and the
+//   window's framebuffer wants it bottom row first: it is turned over (and scaled) into the window.
 // ---------------------------------------------------------------------------------------------------------------
 void Tevra_GL_Device::Present()
+{
+    State& rxState = *m_pxState;
+    if (!rxState.bDrawToWindow)
+    {
+        s32 iWindowWidth = 0;
+        s32 iWindowHeight = 0;
+        SDL_GL_GetDrawableSize(rxState.pxWindow, &iWindowWidth, &iWindowHeight);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, rxState.uBackBufferFramebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        const bool bSameSize = static_cast<u32>(iWindowWidth) == m_uBackBufferWidth &&
+                               static_cast<u32>(iWindowHeight) == m_uBackBufferHeight;
+        glBlitFramebuffer(0, 0, static_cast<GLint>(m_uBackBufferWidth), static_cast<GLint>(m_uBackBufferHeight), 0,
+                          iWindowHeight, iWindowWidth, 0, GL_COLOR_BUFFER_BIT, bSameSize ? GL_NEAREST : GL_LINEAR);
+    }
+    SDL_GL_SwapWindow(rxState.pxWindow);
+    ChooseBackBuffer();
+    SetDepthStencilSurface(rxState.uDepthSurface);
+    rxState.bNewPass = true;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_GL_Device::ChooseBackBuffer
+//   The window's framebuffer is the back buffer while it can hold it and the window's drawable has the back
+//   buffer's size; otherwise frames go to the device's own, which presenting scales into the window. Whoever calls
+//   this binds the framebuffer again.
+// ---------------------------------------------------------------------------------------------------------------
+void Tevra_GL_Device::ChooseBackBuffer()
 {
     State& rxState = *m_pxState;
     s32 iWindowWidth = 0;
     s32 iWindowHeight = 0;
     SDL_GL_GetDrawableSize(rxState.pxWindow, &iWindowWidth, &iWindowHeight);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, rxState.uBackBufferFramebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    const bool bSameSize = static_cast<u32>(iWindowWidth) == m_uBackBufferWidth &&
-                           static_cast<u32>(iWindowHeight) == m_uBackBufferHeight;
-    glBlitFramebuffer(0, 0, static_cast<GLint>(m_uBackBufferWidth), static_cast<GLint>(m_uBackBufferHeight), 0,
-                      iWindowHeight, iWindowWidth, 0, GL_COLOR_BUFFER_BIT, bSameSize ? GL_NEAREST : GL_LINEAR);
-    SDL_GL_SwapWindow(rxState.pxWindow);
-    SetDepthStencilSurface(rxState.uDepthSurface);
-    rxState.bNewPass = true;
+    rxState.bDrawToWindow = rxState.bWindowFits && static_cast<u32>(iWindowWidth) == m_uBackBufferWidth &&
+                            static_cast<u32>(iWindowHeight) == m_uBackBufferHeight;
+    rxState.uWindowRows = m_uBackBufferHeight;
+}
+
+bool Tevra_GL_Device::DrawsIntoWindow() const
+{
+    return m_pxState->bDrawToWindow;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -621,7 +713,8 @@ void Tevra_GL_Device::Clear(bool bColour, bool bDepth, bool bStencil, u32 uColou
         glGetBooleanv(GL_DEPTH_WRITEMASK, &bDepthMask);
     glDepthMask(GL_TRUE);
     glEnable(GL_SCISSOR_TEST);
-    glScissor(static_cast<GLint>(rxState.xViewport.uX), static_cast<GLint>(rxState.xViewport.uY),
+    glScissor(static_cast<GLint>(rxState.xViewport.uX),
+              FirstGLRow(rxState, rxState.xViewport.uY, rxState.xViewport.uHeight),
               static_cast<GLsizei>(rxState.xViewport.uWidth), static_cast<GLsizei>(rxState.xViewport.uHeight));
     glClear(uMask);
     glDisable(GL_SCISSOR_TEST);
@@ -632,7 +725,7 @@ void Tevra_GL_Device::Clear(bool bColour, bool bDepth, bool bStencil, u32 uColou
 void Tevra_GL_Device::SetViewport(const Tevra_D3DViewport& xViewport)
 {
     m_pxState->xViewport = xViewport;
-    glViewport(static_cast<GLint>(xViewport.uX), static_cast<GLint>(xViewport.uY),
+    glViewport(static_cast<GLint>(xViewport.uX), FirstGLRow(*m_pxState, xViewport.uY, xViewport.uHeight),
                static_cast<GLsizei>(xViewport.uWidth), static_cast<GLsizei>(xViewport.uHeight));
     glDepthRange(xViewport.fMinZ, xViewport.fMaxZ);
 }
@@ -1077,6 +1170,33 @@ void Tevra_GL_Device::ReleaseDepthStencilSurface(Tevra_D3DHandle uSurface)
     rxState.axSurfaces[uSurface] = Surface{};
 }
 
+namespace
+{
+GLint FirstGLRow(const Tevra_GL_Device::State& rxState, u32 uY, u32 uHeight)
+{
+    if (!rxState.bOnWindow)
+        return static_cast<GLint>(uY);
+    return static_cast<GLint>(rxState.uWindowRows) - static_cast<GLint>(uY) - static_cast<GLint>(uHeight);
+}
+
+void BindDrawing(Tevra_GL_Device::State& rxState, GLuint uFramebuffer, bool bWindow)
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, uFramebuffer);
+    const s32 iClipOrigin = bWindow ? GL_UPPER_LEFT : GL_LOWER_LEFT;
+    if (rxState.bWindowFits && rxState.iClipOrigin != iClipOrigin)
+    {
+        glClipControl(static_cast<GLenum>(iClipOrigin), GL_NEGATIVE_ONE_TO_ONE);
+        rxState.iClipOrigin = iClipOrigin;
+    }
+    if (rxState.bOnWindow == bWindow)
+        return;
+    rxState.bOnWindow = bWindow;
+    const Tevra_D3DViewport& rxViewport = rxState.xViewport;
+    glViewport(static_cast<GLint>(rxViewport.uX), FirstGLRow(rxState, rxViewport.uY, rxViewport.uHeight),
+               static_cast<GLsizei>(rxViewport.uWidth), static_cast<GLsizei>(rxViewport.uHeight));
+}
+} // namespace
+
 // ---------------------------------------------------------------------------------------------------------------
 // Tevra_GL_Device::SetRenderTarget
 //   The back buffer with its own depth is a framebuffer of its own; any other pairing is put together on the
@@ -1107,12 +1227,15 @@ bool Tevra_GL_Device::SetDepthStencilSurface(Tevra_D3DHandle uSurface)
     rxState.bNewPass = true;
     if (rxState.uTarget == 0 && uSurface == 0)
     {
-        glBindFramebuffer(GL_FRAMEBUFFER, rxState.uBackBufferFramebuffer);
+        BindDrawing(rxState, rxState.bDrawToWindow ? 0 : rxState.uBackBufferFramebuffer, rxState.bDrawToWindow);
         return true;
     }
+    // While the window is the back buffer, its colour or depth cannot join a framebuffer of the device's: a
+    // pairing with either half of the back buffer draws into the device's own buffers of its size instead (nothing
+    // draws through such a pairing; it stands between two changes of target).
     const GLuint uColour = rxState.uTarget ? rxState.axTextures[rxState.uTarget].uId : rxState.uBackBufferColour;
     const GLuint uDepth = uSurface ? rxState.axSurfaces[uSurface].uId : rxState.uBackBufferDepth;
-    glBindFramebuffer(GL_FRAMEBUFFER, rxState.uTargetFramebuffer);
+    BindDrawing(rxState, rxState.uTargetFramebuffer, false);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, uColour, 0);
     if (uSurface && rxState.axSurfaces[uSurface].bTexture)
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, uDepth, 0);
@@ -1215,14 +1338,62 @@ bool Tevra_GL_Device::StretchBackBufferPart(Tevra_D3DHandle uTexture, u32 uX0, u
     glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, rxTexture.uId, 0);
     const bool bComplete = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     if (bComplete)
-    {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, rxState.uBackBufferFramebuffer);
-        glBlitFramebuffer(xX.iSource0, xY.iSource0, xX.iSource1, xY.iSource1, xX.iTarget0, xY.iTarget0, xX.iTarget1,
-                          xY.iTarget1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    }
+        CopyOutOfBackBuffer(xX.iSource0, xY.iSource0, xX.iSource1, xY.iSource1, xX.iTarget0, xY.iTarget0, xX.iTarget1,
+                            xY.iTarget1);
     glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
     SetDepthStencilSurface(rxState.uDepthSurface);
     return bComplete;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_GL_Device::CopyOutOfBackBuffer
+//   An unfiltered blit of the back buffer's rectangle (rows from the picture's top) into the copy framebuffer's.
+//   The window's rows run the other way and the blit turns them over. A texel's centre maps to row
+//   (t + 0.5) x p / q for the reduced ratio p / q of the rows: with p odd that is never a row's edge, and the
+//   turned blit takes the same row; with p even some centres meet an edge exactly, where a turned blit takes the
+//   other row. Those copies first turn the window's rectangle over one to one into the flip texture, stored top
+//   row first as the device's own back buffer is, and scale out of that.
+// ---------------------------------------------------------------------------------------------------------------
+void Tevra_GL_Device::CopyOutOfBackBuffer(s32 iSourceX0, s32 iSourceY0, s32 iSourceX1, s32 iSourceY1, s32 iTargetX0,
+                                          s32 iTargetY0, s32 iTargetX1, s32 iTargetY1)
+{
+    State& rxState = *m_pxState;
+    if (!rxState.bDrawToWindow)
+    {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, rxState.uBackBufferFramebuffer);
+        glBlitFramebuffer(iSourceX0, iSourceY0, iSourceX1, iSourceY1, iTargetX0, iTargetY0, iTargetX1, iTargetY1,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        return;
+    }
+    const GLint iRows = static_cast<GLint>(rxState.uWindowRows);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    const s32 iSourceRows = iSourceY1 - iSourceY0;
+    if ((iSourceRows / std::gcd(iSourceRows, iTargetY1 - iTargetY0)) % 2 != 0)
+    {
+        glBlitFramebuffer(iSourceX0, iRows - iSourceY0, iSourceX1, iRows - iSourceY1, iTargetX0, iTargetY0, iTargetX1,
+                          iTargetY1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        return;
+    }
+    if (rxState.auFlipSize[0] != m_uBackBufferWidth || rxState.auFlipSize[1] != m_uBackBufferHeight)
+    {
+        if (!rxState.uFlipTexture)
+            glGenTextures(1, &rxState.uFlipTexture);
+        glActiveTexture(WORK_TEXTURE_UNIT);
+        glBindTexture(GL_TEXTURE_2D, rxState.uFlipTexture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(m_uBackBufferWidth),
+                     static_cast<GLsizei>(m_uBackBufferHeight), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        rxState.auFlipSize[0] = m_uBackBufferWidth;
+        rxState.auFlipSize[1] = m_uBackBufferHeight;
+    }
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, rxState.uFlipFramebuffer);
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, rxState.uFlipTexture, 0);
+    glBlitFramebuffer(iSourceX0, iRows - iSourceY0, iSourceX1, iRows - iSourceY1, iSourceX0, iSourceY0, iSourceX1,
+                      iSourceY1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, rxState.uFlipFramebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, rxState.uCopyFramebuffer);
+    glBlitFramebuffer(iSourceX0, iSourceY0, iSourceX1, iSourceY1, iTargetX0, iTargetY0, iTargetX1, iTargetY1,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
 }
 
 bool Tevra_GL_Device::ReadPixels(u32 uX, u32 uY, u32 uWidth, u32 uHeight, u8* pucRGBA)
@@ -1233,9 +1404,17 @@ bool Tevra_GL_Device::ReadPixels(u32 uX, u32 uY, u32 uWidth, u32 uHeight, u8* pu
     if (!pucRGBA || uWidth == 0 || uHeight == 0 || uX > uTargetWidth || uY > uTargetHeight ||
         uWidth > uTargetWidth - uX || uHeight > uTargetHeight - uY)
         return false;
-    // Rows are stored top first, so GL's row order is already the picture's.
-    glReadPixels(static_cast<GLint>(uX), static_cast<GLint>(uY), static_cast<GLsizei>(uWidth),
+    // Framebuffers of the device are stored top row first, so GL's row order is already the picture's; the
+    // window's rows come bottom first and are turned over.
+    glReadPixels(static_cast<GLint>(uX), FirstGLRow(rxState, uY, uHeight), static_cast<GLsizei>(uWidth),
                  static_cast<GLsizei>(uHeight), GL_RGBA, GL_UNSIGNED_BYTE, pucRGBA);
+    if (rxState.bOnWindow)
+    {
+        const std::size_t uRowBytes = static_cast<std::size_t>(uWidth) * 4;
+        for (u32 uTop = 0, uBottom = uHeight - 1; uTop < uBottom; ++uTop, --uBottom)
+            std::swap_ranges(pucRGBA + uTop * uRowBytes, pucRGBA + (uTop + 1) * uRowBytes,
+                             pucRGBA + uBottom * uRowBytes);
+    }
     return glGetError() == GL_NO_ERROR;
 }
 

@@ -2,7 +2,9 @@
 // The device over an OpenGL 3.3 core context that SDL opens on the main window (libepoxy resolves the entry
 // points; Mesa's llvmpipe serves it where there is no GPU). Nothing beyond 3.3 is used.
 //
-// The back buffer is a framebuffer object of its own (colour, 24-bit depth, 8-bit stencil), so its size is the
+// The back buffer is the window's framebuffer where the window holds 8-bit colour and alpha, 24-bit depth and 8-bit
+// stencil at the back buffer's size; frames are then drawn straight into it with the clip origin on its top row,
+// and presenting only swaps. Otherwise it is a framebuffer object of its own of those formats, so its size is the
 // device's and not the window's; presenting scales it into the window and turns it the right way up
 // (Tevra_GL_Conventions). Programs are linked on first use from the vertex side (a vertex shader, or the
 // fixed-function vertex program of a vertex format) and the pixel side (a pixel shader, or the texture-stage
@@ -123,12 +125,18 @@ public:
     // vertex format or texture-stage preset). False when it does not link; the reason has been reported.
     bool LinkProgram(Tevra_D3DHandle uVertexShader, Tevra_D3DHandle uPixelShader);
 
+    // True while frames are drawn straight into the window's framebuffer (see Present).
+    bool DrawsIntoWindow() const;
+
     struct State;
 
 private:
     Tevra_GL_Device();
     // A draw about to reach GL: counted, and a pass begun when drawing has moved to a new target or clear.
     void CountDraw(State& rxState);
+    void ChooseBackBuffer();
+    void CopyOutOfBackBuffer(s32 iSourceX0, s32 iSourceY0, s32 iSourceX1, s32 iSourceY1, s32 iTargetX0, s32 iTargetY0,
+                             s32 iTargetX1, s32 iTargetY1);
     State* m_pxState;
     u32 m_uBackBufferWidth;
     u32 m_uBackBufferHeight;

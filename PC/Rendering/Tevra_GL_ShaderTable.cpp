@@ -571,6 +571,20 @@ constexpr const char* PS_HE_TEXTURE = "void main()\n"
 #undef TEVRA_SPECULAR
 #undef TEVRA_BLEND2
 
+// The standard renderer's ambient and base-texture passes in one (rows 17, 18): twice the pre-lit colour x the
+// base texture, alpha too, as the base pass's double multiply makes of the ambient pass's colour. Row 18's base is
+// texture 0 blended with texture 1 by the colour's alpha.
+constexpr const char* PS_LIT_TEXTURE = "void main()\n"
+                                       "{\n"
+                                       "    TevraOutput(2.0 * vD0 * texture(s0, vT0.xy));\n"
+                                       "}\n";
+constexpr const char* PS_LIT_TWO_TEXTURES =
+    "void main()\n"
+    "{\n"
+    "    vec4 base = clamp(texture(s0, vT0.xy) * vD0.a + texture(s1, vT1.xy) * (1.0 - vD0.a), 0.0, 1.0);\n"
+    "    TevraOutput(2.0 * vD0 * base);\n"
+    "}\n";
+
 // Sphere-map reflection: the sphere map (stage 1) weighted by the base texture's alpha.
 constexpr const char* PS_SPHERE_MAP = "void main()\n"
                                       "{\n"
@@ -670,7 +684,9 @@ const char* const Tevra_Direct3D_ShaderTable::PIXEL_SHADERS[Tevra_Direct3D_Shade
     /* 14 */ PS_WATER_ADDED,
     /* 15 */ PS_WATER_CROSS_FADED,
     /* 16 */ PS_WATER_BASIC,
-    /* 17..20 */ nullptr, nullptr, nullptr, nullptr,
+    /* 17 */ PS_LIT_TEXTURE,
+    /* 18 */ PS_LIT_TWO_TEXTURES,
+    /* 19, 20 */ nullptr, nullptr,
     /* 21 */ PS_QUADRATIC_CURVE,
     /* 22 */ PS_CUBIC_CURVE,
     /* 23 */ PS_SCALE_BIAS_DOUBLE,

@@ -39,8 +39,8 @@ constexpr Tevra_D3DVertexElement PARTICLE_ELEMENTS[] = {
     {0, 32, Tevra_D3DDeclType::FLOAT1, 0, Tevra_D3DDeclUsage::TEXCOORD, 2},
     TEVRA_D3DDECL_END};
 
-// The normal pass. pc0.x: lit (the texel x colour is doubled, so that light can brighten); pc0.y: cross-fade
-// (the second frame mixed in by the vertex's weight of the first).
+// The normal pass: positions through world x view x projection, the colour, the atlas coordinates of the frame
+// and of the next one, and the first frame's weight.
 constexpr const char* VS_PARTICLES = "void main()\n"
                                      "{\n"
                                      "    gl_Position = TevraClipFromD3D(uWorldViewProjection * vec4(aPosition.xyz, 1.0));\n"
@@ -51,23 +51,40 @@ constexpr const char* VS_PARTICLES = "void main()\n"
                                      "    vT2 = vec4(aTexCoord2.x, 0.0, 0.0, 1.0);\n"
                                      "}\n";
 
-constexpr const char* PS_PARTICLES = "void main()\n"
-                                     "{\n"
-                                     "    vec4 texel = texture(s0, vT0.xy);\n"
-                                     "    if (pc[0].y != 0.0)\n"
-                                     "        texel = mix(texture(s1, vT1.xy), texel, vT2.x);\n"
-                                     "    vec4 colour = texel * vD0;\n"
-                                     "    if (pc[0].x != 0.0)\n"
-                                     "        colour.rgb *= 2.0;\n"
-                                     "    TevraOutput(colour);\n"
-                                     "}\n";
+// The particles' pixel programs: the atlas frame by the vertex colour, crossfaded with the next frame by set 2's
+// weight where the template crossfades, the colour doubled where it is lit (so that light can brighten). Each
+// template's draws bind the program of its two switches, so that a fragment reads only the textures it shows.
+#define TEVRA_PARTICLE_PIXELS(read, lit)                                                                          \
+    "void main()\n"                                                                                               \
+    "{\n" read "    vec4 colour = texel * vD0;\n" lit "    TevraOutput(colour);\n"                                \
+    "}\n"
+#define TEVRA_PARTICLE_ONE_FRAME "    vec4 texel = texture(s0, vT0.xy);\n"
+#define TEVRA_PARTICLE_CROSSFADE "    vec4 texel = mix(texture(s1, vT1.xy), texture(s0, vT0.xy), vT2.x);\n"
+#define TEVRA_PARTICLE_LIT "    colour.rgb *= 2.0;\n"
+constexpr u32 NUM_PARTICLE_PROGRAMS = 4;
+constexpr const char* PS_PARTICLES[NUM_PARTICLE_PROGRAMS] = {
+    TEVRA_PARTICLE_PIXELS(TEVRA_PARTICLE_ONE_FRAME, ""),
+    TEVRA_PARTICLE_PIXELS(TEVRA_PARTICLE_ONE_FRAME, TEVRA_PARTICLE_LIT),
+    TEVRA_PARTICLE_PIXELS(TEVRA_PARTICLE_CROSSFADE, ""),
+    TEVRA_PARTICLE_PIXELS(TEVRA_PARTICLE_CROSSFADE, TEVRA_PARTICLE_LIT),
+};
+#undef TEVRA_PARTICLE_LIT
+#undef TEVRA_PARTICLE_CROSSFADE
+#undef TEVRA_PARTICLE_ONE_FRAME
+#undef TEVRA_PARTICLE_PIXELS
+
+// The program of a template's switches: lit first, crossfading second.
+u32 ParticleProgram(bool bLit, bool bCrossfade)
+{
+    return (bLit ? 1u : 0u) | (bCrossfade ? 2u : 0u);
+}
 
 // What the pass made on the device; made when first needed, and made again on a new device.
 struct DeviceObjects
 {
     Tevra_Direct3D_Device* pxDevice = nullptr;
     Tevra_D3DHandle uVertexShader = 0;
-    Tevra_D3DHandle uPixelShader = 0;
+    Tevra_D3DHandle auPixelShaders[NUM_PARTICLE_PROGRAMS] = {};
     Tevra_D3DHandle uDeclaration = 0;
     Tevra_D3DHandle uVertexBuffer = 0;
     Tevra_D3DHandle uIndexBuffer = 0;
@@ -136,8 +153,9 @@ void ReleaseObjects()
         ReleaseCapture();
         if (s_xObjects.uVertexShader)
             pxDevice->ReleaseVertexShader(s_xObjects.uVertexShader);
-        if (s_xObjects.uPixelShader)
-            pxDevice->ReleasePixelShader(s_xObjects.uPixelShader);
+        for (Tevra_D3DHandle uPixelShader : s_xObjects.auPixelShaders)
+            if (uPixelShader)
+                pxDevice->ReleasePixelShader(uPixelShader);
         if (s_xObjects.uDeclaration)
             pxDevice->ReleaseVertexDeclaration(s_xObjects.uDeclaration);
         if (s_xObjects.uVertexBuffer)
@@ -162,8 +180,11 @@ bool EnsureObjects()
         char acErrors[512] = {};
         s_xObjects.uVertexShader = pxDevice->CreateVertexShader(VS_PARTICLES, acErrors, sizeof(acErrors));
         TEVRA_ASSERT_FORMATTED(s_xObjects.uVertexShader, ("Particle vertex program: %s", acErrors));
-        s_xObjects.uPixelShader = pxDevice->CreatePixelShader(PS_PARTICLES, acErrors, sizeof(acErrors));
-        TEVRA_ASSERT_FORMATTED(s_xObjects.uPixelShader, ("Particle pixel program: %s", acErrors));
+        for (u32 u = 0; u < NUM_PARTICLE_PROGRAMS; ++u)
+        {
+            s_xObjects.auPixelShaders[u] = pxDevice->CreatePixelShader(PS_PARTICLES[u], acErrors, sizeof(acErrors));
+            TEVRA_ASSERT_FORMATTED(s_xObjects.auPixelShaders[u], ("Particle pixel program: %s", acErrors));
+        }
         s_xObjects.uDeclaration = pxDevice->CreateVertexDeclaration(PARTICLE_ELEMENTS);
         s_xObjects.uVertexBuffer = pxDevice->CreateVertexBuffer(Vertices::BATCH_VERTICES * sizeof(Tevra_PFX_Vertex), true);
         s_xObjects.uIndexBuffer =
@@ -176,7 +197,8 @@ bool EnsureObjects()
             pxDevice->UnlockBuffer(s_xObjects.uIndexBuffer);
         }
     }
-    return s_xObjects.uVertexShader && s_xObjects.uPixelShader && s_xObjects.uDeclaration &&
+    return s_xObjects.uVertexShader && s_xObjects.auPixelShaders[0] && s_xObjects.auPixelShaders[1] &&
+           s_xObjects.auPixelShaders[2] && s_xObjects.auPixelShaders[3] && s_xObjects.uDeclaration &&
            s_xObjects.uVertexBuffer && s_xObjects.uIndexBuffer;
 }
 
@@ -410,7 +432,7 @@ void Tevra_Platform_PFX::BeginRender()
     Tevra_Direct3D_Device* pxDevice = Device();
     pxDevice->SetVertexDeclaration(s_xObjects.uDeclaration);
     pxDevice->SetVertexShader(s_xObjects.uVertexShader);
-    pxDevice->SetPixelShader(s_xObjects.uPixelShader);
+    pxDevice->SetPixelShader(s_xObjects.auPixelShaders[ParticleProgram(false, false)]);
     Tevra_Direct3D_Shaders::ForgetCurrent();
     SetSampler(0, eTevra_D3DAddress::Clamp);
     SetSampler(1, eTevra_D3DAddress::Clamp);
@@ -455,8 +477,7 @@ void Tevra_Platform_PFX::DrawParticles(Tevra_PFX_Effect& rxEffect, const Tevra_P
             const bool bLit = pxTemplate->m_uFlags & Tevra_PFX_ParticleTemplate::FLAG_LIT;
             const bool bCrossfade = (pxTemplate->m_uFlags & Tevra_PFX_ParticleTemplate::FLAG_CROSSFADE) &&
                                     pxTemplate->m_uNumTextureFrames >= 2;
-            const f32 afPath[4] = {bLit ? 1.0f : 0.0f, bCrossfade ? 1.0f : 0.0f, 0.0f, 0.0f};
-            Device()->SetPixelShaderConstantF(0, afPath, 1);
+            Device()->SetPixelShader(s_xObjects.auPixelShaders[ParticleProgram(bLit, bCrossfade)]);
             rxStates.RequestBlendMode(static_cast<s32>(pxTemplate->m_uBlendMode));
         }
         if (!s_bHeatHazePassOpen)

@@ -9,6 +9,7 @@
 #include "PC/Window/Tevra_Mouse.h"
 
 #include <SDL.h>
+#include <initializer_list>
 #include <thread>
 
 namespace
@@ -234,14 +235,28 @@ bool Tevra_Windows::CreateMainWindow(bool bFullScreen)
         iHeight = SUBWINDOW_CLIENT_HEIGHT;
     }
 
-    // The window is made for the render device: an OpenGL 3.3 core context, double-buffered. Where the video driver
-    // has no OpenGL the window is made without, and the device says why it cannot draw.
-    SDL_GL_ResetAttributes();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // The window is made for the render device: an OpenGL 3.3 core context, double-buffered, asked for the back
+    // buffer's formats (8-bit colour and alpha, 24-bit depth, 8-bit stencil) so that frames can be drawn straight
+    // into it; a driver without them gets its own, and the device draws into a back buffer of its own. Where the
+    // video driver has no OpenGL the window is made without, and the device says why it cannot draw.
+    const auto SetContextAttributes = []() {
+        SDL_GL_ResetAttributes();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    };
+    SetContextAttributes();
+    for (const SDL_GLattr eChannel : {SDL_GL_RED_SIZE, SDL_GL_GREEN_SIZE, SDL_GL_BLUE_SIZE, SDL_GL_ALPHA_SIZE})
+        SDL_GL_SetAttribute(eChannel, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     s_pxWindow = SDL_CreateWindow(WINDOW_TITLE, iX, iY, iWidth, iHeight, uFlags | SDL_WINDOW_OPENGL);
+    if (!s_pxWindow)
+    {
+        SetContextAttributes();
+        s_pxWindow = SDL_CreateWindow(WINDOW_TITLE, iX, iY, iWidth, iHeight, uFlags | SDL_WINDOW_OPENGL);
+    }
     if (!s_pxWindow)
         s_pxWindow = SDL_CreateWindow(WINDOW_TITLE, iX, iY, iWidth, iHeight, uFlags);
     Tevra_SDL::KeepLoadedLibraries();

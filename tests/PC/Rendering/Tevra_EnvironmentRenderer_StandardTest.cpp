@@ -14,6 +14,7 @@
 #include "PC/Window/Tevra_SDL_Window.h"
 #include "PC/Rendering/Tevra_GL.h"
 #include "PC/Rendering/Tevra_GL_Shaders.h"
+#include "PC/Rendering/Tevra_EnvironmentGeometry.h"
 #include "PC/Rendering/Tevra_EnvironmentRenderer_Standard.h"
 #include "PC/Rendering/Tevra_Render_States.h"
 #include "Support/FogSettingsGuard.h"
@@ -225,6 +226,36 @@ TEST_F(StandardPicture, TheFixtureRoomMatchesItsReference)
     Tevra_Render::EndFrame();
     EXPECT_EQ(Standard::GetStripsDrawn(Standard::PASS_FOG), 6u);
     EXPECT_TRUE(PictureCompare::MatchesReference(xPicture, "PC/Rendering/Pictures/environment_standard.png"));
+}
+
+// With the grille cut out rather than blended, nothing in the room blends over the strips drawn before it: the
+// floor, the two-textured wall and the pillar are drawn lit and textured in one pass, and look as their ambient and
+// base-texture passes drew them (the reference was drawn in two), within a level or two of the colour's rounding.
+TEST_F(StandardPicture, StripsDrawnLitAndTexturedInOnePassLookAsInTwo)
+{
+    ASSERT_TRUE(LoadFixture(false));
+    const s32 iGrille = Tevra_EnvironmentGeometry::Standard().GetStrip(2).m_iMaterial; // the third surface
+    const s32 iGrilleTexture = MS::GetTextureIndex(iGrille, 0);
+    ASSERT_NE(iGrilleTexture, -1);
+    Tevra_TextureManagement::SetTextureFlags(iGrilleTexture,
+                                             Tevra_TextureManagement::GetTextureFlags(iGrilleTexture) & ~0x8u);
+    ASSERT_EQ(Standard::GetAmbientState(iGrille).m_iBlend, 0);
+    Tevra_Fog::SetFogEnabled(false);
+    PlaceCamera();
+
+    Tevra_Render::BeginFrame();
+    Tevra_Direct3D::D3DDevice->Clear(true, true, false, 0xFF000000u, 1.0f, 0);
+    const u32 uDrawsBefore = Tevra_Direct3D::D3DDevice->GetCounters().uDrawCalls;
+    Standard::Render();
+    const u32 uDraws = Tevra_Direct3D::D3DDevice->GetCounters().uDrawCalls - uDrawsBefore;
+    const Picture xPicture = PictureCompare::ReadBackBuffer();
+    Tevra_Render::EndFrame();
+    // Ambient: floor, wall, grille, pillar; base textures: the grille alone; then the pillar's self-lit and
+    // mirror passes, the water and the glow.
+    EXPECT_EQ(uDraws, 9u);
+    EXPECT_EQ(Standard::GetStripsDrawn(Standard::PASS_BASIC_TEXTURES), 4u);
+    EXPECT_TRUE(
+        PictureCompare::MatchesReference(xPicture, "PC/Rendering/Pictures/environment_standard_cut_out.png"));
 }
 
 TEST_F(StandardPicture, ThePillarReflectsTheSkyAboveAndTheGroundBelow)

@@ -136,10 +136,11 @@ TEST_F(ShaderRows, EveryWrittenRowCompilesAndLinksOnTheDevice)
         ASSERT_NE(Shaders::GetPixelShaderHandle(uRow), 0u) << "pixel row " << uRow;
         EXPECT_TRUE(pxDevice->LinkProgram(uScreenQuad, Shaders::GetPixelShaderHandle(uRow))) << "pixel row " << uRow;
     }
-    // The screen-pass rows, the particles' heat-haze pair, the water's rows, the environment's rows and the mesh
-    // renderers' rows 0-4, 7-10, 12-16 and 19 with their pixel rows 1-3 and 25.
+    // The screen-pass rows, the particles' heat-haze pair, the water's rows, the environment's rows (the lit and
+    // textured pixel rows 17 and 18 among them) and the mesh renderers' rows 0-4, 7-10, 12-16 and 19 with their
+    // pixel rows 1-3 and 25.
     EXPECT_EQ(uVertexRows, 50u);
-    EXPECT_EQ(uPixelRows, 26u);
+    EXPECT_EQ(uPixelRows, 28u);
 
     // Every texture-stage combination, with the quads' vertex format.
     Shaders::SetFixedFunction(Tevra_Direct3D::QUAD_FVF);
