@@ -43,7 +43,7 @@ void Tevra_MessagePool::Destroy()
     for (u32 u = 0; u < s_uCount; ++u)
     {
         Tevra_Message& xMessage = s_pxMessages[u];
-        if (xMessage.OwnsData())
+        if (xMessage.OwnsData() && !xMessage.HasInlineData())
         {
             u8* puData = static_cast<u8*>(xMessage.m_pData);
             TEVRA_DELETE_ARRAY(puData);
@@ -90,7 +90,7 @@ void Tevra_MessagePool::Give(Tevra_Message* pxMessage)
         return;
     if (!TEVRA_VERIFY(!pxMessage->m_bInPool, "message freed twice"))
         return;
-    if (pxMessage->OwnsData())
+    if (pxMessage->OwnsData() && !pxMessage->HasInlineData())
     {
         u8* puData = static_cast<u8*>(pxMessage->m_pData);
         TEVRA_DELETE_ARRAY(puData);

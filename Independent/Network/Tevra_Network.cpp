@@ -218,7 +218,14 @@ Tevra_Message* Tevra_Network::CreateMessage(u16 uMessageId, u32 uDataSize, u16 u
         pxMessage->m_pData = const_cast<void*>(pData);
         return pxMessage;
     }
-    pxMessage->m_pData = TEVRA_NEW_ARRAY(u8, uDataSize);
+    if (uDataSize <= Tevra_Message::INLINE_DATA_BYTES)
+    {
+        // Cleared, as new owned data always is: the room may hold what the message carried before.
+        std::memset(pxMessage->m_auInlineData, 0, uDataSize);
+        pxMessage->m_pData = pxMessage->m_auInlineData;
+    }
+    else
+        pxMessage->m_pData = TEVRA_NEW_ARRAY(u8, uDataSize);
     if (!pxMessage->m_pData)
     {
         Tevra_MessagePool::Give(pxMessage);
