@@ -75,6 +75,7 @@ private:
     Entry* Find(const Tevra_Entity_Server* pxEntity) const;
     void Process();
     void Handle(Entry* pxEntry);
+    static void PrefetchAhead(const Entry* pxEntry);
     // Moves the cursor to the entry after this one (the next bucket's head after a bucket's last entry).
     void AdvanceCursorPast(const Entry* pxEntry);
     void Unlink(Entry* pxEntry);
@@ -93,6 +94,7 @@ struct Tevra_Entity_PeriodicClientUpdateList_Entry
     u32 m_uCounter;
     Tevra_Entity_PeriodicClientUpdateList::eMode m_eMode;
     u32 m_uBucket; // the bucket it was linked into
+    u32 m_uGuid;   // the entity's GUID when it was added: only a hint for the walk's prefetching
     Tevra_Entity_PeriodicClientUpdateList_Entry* m_pxNext;
     Tevra_Entity_PeriodicClientUpdateList_Entry* m_pxPrev;
     Tevra_Entity_PeriodicClientUpdateList_Entry* m_pxOlderOfEntity; // the entity's next older entry
