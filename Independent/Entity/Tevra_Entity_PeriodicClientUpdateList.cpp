@@ -12,7 +12,7 @@
 
 namespace
 {
-constexpr s32 ENTRIES_PER_POOL_BLOCK = 256;
+constexpr s32 ENTRIES_PER_POOL_BLOCK = 64; // a pool per bucket: 3 KB blocks
 // How many entries ahead of the one handled the walk brings each thing toward the cache (see PrefetchAhead).
 constexpr u32 PREFETCH_CLIENT = 2;  // the client half, found through its slot
 constexpr u32 PREFETCH_SLOT = 4;    // the client half's index slot
@@ -31,10 +31,11 @@ bool HasTimeCome(u32 uNow, u32 uTime)
 }
 } // namespace
 
-Tevra_Entity_PeriodicClientUpdateList::Tevra_Entity_PeriodicClientUpdateList()
-    : m_xEntryPool(ENTRIES_PER_POOL_BLOCK, sizeof(Entry))
+Tevra_Entity_PeriodicClientUpdateList::BucketPool::BucketPool() : Tevra_Mempool(ENTRIES_PER_POOL_BLOCK, sizeof(Entry))
 {
 }
+
+Tevra_Entity_PeriodicClientUpdateList::Tevra_Entity_PeriodicClientUpdateList() = default;
 
 Tevra_Entity_PeriodicClientUpdateList::~Tevra_Entity_PeriodicClientUpdateList()
 {
@@ -49,10 +50,10 @@ bool Tevra_Entity_PeriodicClientUpdateList::Add(Tevra_Entity_Server* pxEntity)
     if (!TEVRA_VERIFY(pxEntity, "no entity"))
         return false;
     TEVRA_ASSERT(!Find(pxEntity), "adding to list twice");
-    void* pEntry = m_xEntryPool.Allocate();
+    const u32 uBucket = BucketOf(pxEntity);
+    void* pEntry = m_axEntryPools[uBucket].Allocate();
     if (!pEntry)
         return false;
-    const u32 uBucket = BucketOf(pxEntity);
     Entry*& rpxHead = m_apxBuckets[uBucket];
     Entry* pxEntry = new (pEntry) Entry{pxEntity, 0, MODE_CONTINUOUS, uBucket, pxEntity->GetGuid(), rpxHead, nullptr,
                                         pxEntity->m_pxPeriodicEntry};
@@ -91,7 +92,7 @@ void Tevra_Entity_PeriodicClientUpdateList::Unlink(Entry* pxEntry)
     while (*ppxOwnLink != pxEntry)
         ppxOwnLink = &(*ppxOwnLink)->m_pxOlderOfEntity;
     *ppxOwnLink = pxEntry->m_pxOlderOfEntity;
-    m_xEntryPool.Free(pxEntry);
+    m_axEntryPools[pxEntry->m_uBucket].Free(pxEntry);
     --m_uCount;
 }
 
@@ -175,7 +176,7 @@ void Tevra_Entity_PeriodicClientUpdateList::Reset()
         {
             rpxHead = pxEntry->m_pxNext;
             pxEntry->m_pxEntity->m_pxPeriodicEntry = nullptr;
-            m_xEntryPool.Free(pxEntry);
+            m_axEntryPools[pxEntry->m_uBucket].Free(pxEntry);
         }
     }
     m_uCursorBucket = 0;

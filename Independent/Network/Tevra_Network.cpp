@@ -220,8 +220,9 @@ Tevra_Message* Tevra_Network::CreateMessage(u16 uMessageId, u32 uDataSize, u16 u
     }
     if (uDataSize <= Tevra_Message::INLINE_DATA_BYTES)
     {
-        // Cleared, as new owned data always is: the room may hold what the message carried before.
-        std::memset(pxMessage->m_auInlineData, 0, uDataSize);
+        // Cleared, as new owned data always is: the room may hold what the message carried before. (The whole
+        // room at once costs a few stores; a cleared length the compiler cannot see is a call.)
+        std::memset(pxMessage->m_auInlineData, 0, Tevra_Message::INLINE_DATA_BYTES);
         pxMessage->m_pData = pxMessage->m_auInlineData;
     }
     else
