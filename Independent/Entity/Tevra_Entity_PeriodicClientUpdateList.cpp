@@ -15,9 +15,9 @@ namespace
 constexpr s32 ENTRIES_PER_POOL_BLOCK = 64; // a pool per bucket: 3 KB blocks
 // How many entries ahead of the one handled the walk brings each thing toward the cache (see PrefetchAhead).
 constexpr u32 PREFETCH_CLIENT = 2;  // the client half, found through its slot
-constexpr u32 PREFETCH_SLOT = 4;    // the client half's index slot
+constexpr u32 PREFETCH_SLOT = 6;    // the client half's index slot
 constexpr u32 PREFETCH_SERVER = 3;  // the server half
-constexpr u32 PREFETCH_ENTRIES = 5; // the entries read; the one after them is brought in
+constexpr u32 PREFETCH_ENTRIES = 6; // the entries read; the one after them is brought in
 
 u32 BucketOf(const Tevra_Entity_Server* pxEntity)
 {
