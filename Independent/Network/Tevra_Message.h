@@ -73,8 +73,9 @@ private:
     friend class Tevra_MessagePool;
     friend struct Tevra_MessageAccess;
 
-    // Owned data of up to this many bytes (every update record the game sends) lives in the message itself, so
-    // that making and freeing such a message costs no trip to the heap.
+    // Owned data of up to this many bytes (the game's update records fit) lives in the message itself, so
+    // that making and freeing such a message costs no trip to the heap. The room past the data is poisoned for
+    // the address sanitizer while the message is out of the pool.
     static constexpr u32 INLINE_DATA_BYTES = 80;
 
     // Whether the data is the message's own inline room (owned, never freed on its own).
