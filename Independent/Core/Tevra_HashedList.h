@@ -21,6 +21,7 @@
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Memory/Tevra_Poison.h"
 #include "Independent/Core/Tevra_Guid.h"
+#include "Independent/Core/Tevra_Prefetch.h"
 #include "Independent/Core/Tevra_Types.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 
@@ -179,6 +180,20 @@ public:
                 return pxNode->m_pxObject;
         }
         return nullptr;
+    }
+
+    // Hints for a walk that knows the GUIDs it will look up soon, to hide the cache misses of a large list: the
+    // first brings the GUID's index slot toward the cache, the second (best a step later, once the slot is
+    // there) the newest object listed with it. Neither changes anything.
+    void PrefetchSlot(u32 uGuid) const
+    {
+        if (m_pxIndex)
+            Tevra_Prefetch(&m_pxIndex[HomeOf(uGuid)]);
+    }
+    void PrefetchObject(u32 uGuid) const
+    {
+        if (const IndexSlot* pxSlot = FindSlot(uGuid))
+            Tevra_Prefetch(pxSlot->m_pxNewest);
     }
 
     u32 GetCount() const { return m_uCount; }

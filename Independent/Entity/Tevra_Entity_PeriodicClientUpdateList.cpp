@@ -1,16 +1,23 @@
 #include "Independent/Entity/Tevra_Entity_PeriodicClientUpdateList.h"
 
+#include "Independent/Core/Tevra_Prefetch.h"
 #include "Independent/Core/Tevra_Random.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Entity/Tevra_Entity_Server.h"
+#include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Network/Tevra_Network.h"
 
 #include <new>
 
 namespace
 {
-constexpr s32 ENTRIES_PER_POOL_BLOCK = 256;
+constexpr s32 ENTRIES_PER_POOL_BLOCK = 64; // a pool per bucket: 3 KB blocks
+// How many entries ahead of the one handled the walk brings each thing toward the cache (see PrefetchAhead).
+constexpr u32 PREFETCH_CLIENT = 2;  // the client half, found through its slot
+constexpr u32 PREFETCH_SLOT = 6;    // the client half's index slot
+constexpr u32 PREFETCH_SERVER = 3;  // the server half
+constexpr u32 PREFETCH_ENTRIES = 6; // the entries read; the one after them is brought in
 
 u32 BucketOf(const Tevra_Entity_Server* pxEntity)
 {
@@ -24,10 +31,11 @@ bool HasTimeCome(u32 uNow, u32 uTime)
 }
 } // namespace
 
-Tevra_Entity_PeriodicClientUpdateList::Tevra_Entity_PeriodicClientUpdateList()
-    : m_xEntryPool(ENTRIES_PER_POOL_BLOCK, sizeof(Entry))
+Tevra_Entity_PeriodicClientUpdateList::BucketPool::BucketPool() : Tevra_Mempool(ENTRIES_PER_POOL_BLOCK, sizeof(Entry))
 {
 }
+
+Tevra_Entity_PeriodicClientUpdateList::Tevra_Entity_PeriodicClientUpdateList() = default;
 
 Tevra_Entity_PeriodicClientUpdateList::~Tevra_Entity_PeriodicClientUpdateList()
 {
@@ -42,13 +50,13 @@ bool Tevra_Entity_PeriodicClientUpdateList::Add(Tevra_Entity_Server* pxEntity)
     if (!TEVRA_VERIFY(pxEntity, "no entity"))
         return false;
     TEVRA_ASSERT(!Find(pxEntity), "adding to list twice");
-    void* pEntry = m_xEntryPool.Allocate();
+    const u32 uBucket = BucketOf(pxEntity);
+    void* pEntry = m_axEntryPools[uBucket].Allocate();
     if (!pEntry)
         return false;
-    const u32 uBucket = BucketOf(pxEntity);
     Entry*& rpxHead = m_apxBuckets[uBucket];
-    Entry* pxEntry =
-        new (pEntry) Entry{pxEntity, 0, MODE_CONTINUOUS, uBucket, rpxHead, nullptr, pxEntity->m_pxPeriodicEntry};
+    Entry* pxEntry = new (pEntry) Entry{pxEntity, 0, MODE_CONTINUOUS, uBucket, pxEntity->GetGuid(), rpxHead, nullptr,
+                                        pxEntity->m_pxPeriodicEntry};
     if (rpxHead)
         rpxHead->m_pxPrev = pxEntry;
     rpxHead = pxEntry;
@@ -84,7 +92,7 @@ void Tevra_Entity_PeriodicClientUpdateList::Unlink(Entry* pxEntry)
     while (*ppxOwnLink != pxEntry)
         ppxOwnLink = &(*ppxOwnLink)->m_pxOlderOfEntity;
     *ppxOwnLink = pxEntry->m_pxOlderOfEntity;
-    m_xEntryPool.Free(pxEntry);
+    m_axEntryPools[pxEntry->m_uBucket].Free(pxEntry);
     --m_uCount;
 }
 
@@ -168,7 +176,7 @@ void Tevra_Entity_PeriodicClientUpdateList::Reset()
         {
             rpxHead = pxEntry->m_pxNext;
             pxEntry->m_pxEntity->m_pxPeriodicEntry = nullptr;
-            m_xEntryPool.Free(pxEntry);
+            m_axEntryPools[pxEntry->m_uBucket].Free(pxEntry);
         }
     }
     m_uCursorBucket = 0;
@@ -200,9 +208,33 @@ void Tevra_Entity_PeriodicClientUpdateList::Process()
         }
         ++uUsed;
         AdvanceCursorPast(pxEntry);
+        PrefetchAhead(pxEntry);
         Handle(pxEntry);
     }
     m_pxCursorEntry = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_Entity_PeriodicClientUpdateList::PrefetchAhead
+//   A large list's entries, their server halves and the client halves their updates reach are all cache misses.
+//   The walk knows what comes next in the bucket, so while one entry is handled the next ones come toward the
+//   cache, each some steps before it is read: an entry, then its server half and its client half's index slot,
+//   then (two steps later, once the slot is there) the client half itself. Only entries linked now are read; a
+//   hint for an entry that leaves meanwhile costs nothing.
+// ---------------------------------------------------------------------------------------------------------------
+void Tevra_Entity_PeriodicClientUpdateList::PrefetchAhead(const Entry* pxEntry)
+{
+    const Entry* apxAhead[PREFETCH_ENTRIES + 1] = {};
+    for (u32 u = 0; u <= PREFETCH_ENTRIES && pxEntry; ++u)
+        apxAhead[u] = pxEntry = pxEntry->m_pxNext;
+    if (apxAhead[PREFETCH_CLIENT - 1])
+        Tevra_Entity_System::PrefetchClientEntity(apxAhead[PREFETCH_CLIENT - 1]->m_uGuid);
+    if (apxAhead[PREFETCH_SLOT - 1])
+        Tevra_Entity_System::PrefetchClientSlot(apxAhead[PREFETCH_SLOT - 1]->m_uGuid);
+    if (apxAhead[PREFETCH_SERVER - 1])
+        Tevra_Prefetch(apxAhead[PREFETCH_SERVER - 1]->m_pxEntity);
+    if (apxAhead[PREFETCH_ENTRIES])
+        Tevra_Prefetch(apxAhead[PREFETCH_ENTRIES]);
 }
 
 void Tevra_Entity_PeriodicClientUpdateList::AdvanceCursorPast(const Entry* pxEntry)

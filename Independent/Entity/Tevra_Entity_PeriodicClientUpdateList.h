@@ -15,8 +15,8 @@
 // 32 buckets of linked entries (bucket = GUID & 31, new entries at the head); a pass walks the buckets in order
 // from a cursor that survives between slices. An entry removed while it is the cursor moves the cursor on. Each
 // entity (listed in the entity system's list only) holds its newest entry, and each entry the entity's next older
-// one, so that finding and removing an entity's entry costs the same whatever the list holds. Entries come from a
-// pool. Main thread only.
+// one, so that finding and removing an entity's entry costs the same whatever the list holds. Entries come from
+// pools, one per bucket. Main thread only.
 
 #include "Independent/Core/Tevra_Mempool.h"
 #include "Independent/Core/Tevra_Types.h"
@@ -75,6 +75,7 @@ private:
     Entry* Find(const Tevra_Entity_Server* pxEntity) const;
     void Process();
     void Handle(Entry* pxEntry);
+    static void PrefetchAhead(const Entry* pxEntry);
     // Moves the cursor to the entry after this one (the next bucket's head after a bucket's last entry).
     void AdvanceCursorPast(const Entry* pxEntry);
     void Unlink(Entry* pxEntry);
@@ -84,7 +85,14 @@ private:
     Entry* m_pxCursorEntry = nullptr; // none: the head of the cursor bucket
     u32 m_uBudget = 0;               // 0: not yet worked out for this pass
     u32 m_uCount = 0;
-    Tevra_Mempool m_xEntryPool;
+
+    // Entries come from one pool per bucket, so that a bucket's entries lie side by side and the hardware streams
+    // them in as the walk meets them; one shared pool would put a bucket's entries 32 apart.
+    struct BucketPool : Tevra_Mempool
+    {
+        BucketPool();
+    };
+    BucketPool m_axEntryPools[NUM_BUCKETS];
 };
 
 struct Tevra_Entity_PeriodicClientUpdateList_Entry
@@ -93,6 +101,7 @@ struct Tevra_Entity_PeriodicClientUpdateList_Entry
     u32 m_uCounter;
     Tevra_Entity_PeriodicClientUpdateList::eMode m_eMode;
     u32 m_uBucket; // the bucket it was linked into
+    u32 m_uGuid;   // the entity's GUID when it was added: only a hint for the walk's prefetching
     Tevra_Entity_PeriodicClientUpdateList_Entry* m_pxNext;
     Tevra_Entity_PeriodicClientUpdateList_Entry* m_pxPrev;
     Tevra_Entity_PeriodicClientUpdateList_Entry* m_pxOlderOfEntity; // the entity's next older entry

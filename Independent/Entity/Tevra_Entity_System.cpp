@@ -12,6 +12,7 @@
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_Collision_Object.h"
 #include "Independent/Core/Tevra_LOS.h"
+#include "Independent/Core/Tevra_Prefetch.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"
@@ -289,6 +290,16 @@ Tevra_Entity_Client* Tevra_Entity_System::FindClientEntity(Tevra_Guid uGuid)
     return State().m_xClientEntities.FindObject(uGuid, true);
 }
 
+void Tevra_Entity_System::PrefetchClientSlot(Tevra_Guid uGuid)
+{
+    State().m_xClientEntities.PrefetchSlot(uGuid);
+}
+
+void Tevra_Entity_System::PrefetchClientEntity(Tevra_Guid uGuid)
+{
+    State().m_xClientEntities.PrefetchObject(uGuid);
+}
+
 Tevra_Entity_Renderable* Tevra_Entity_System::FindRenderable(Tevra_Guid uGuid, bool bSkipDestroyPending)
 {
     return State().m_xRenderables.FindObject(uGuid, bSkipDestroyPending);
@@ -473,6 +484,9 @@ void Tevra_Entity_System::Update()
         {
             Tevra_Entity_Server* pxEntity = xIterator.GetCurrent();
             xIterator.Next();
+            // The next entity is known: it comes toward the cache while this one updates.
+            if (!xIterator.Done())
+                Tevra_Prefetch(xIterator.GetCurrent());
             if (!TEVRA_VERIFY(pxEntity, "Iterator problem"))
                 continue;
             if (!pxEntity->IsDestroyPending())

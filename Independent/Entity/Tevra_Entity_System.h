@@ -86,6 +86,10 @@ public:
     static Tevra_Entity_Client* FindClientEntity(Tevra_Guid uGuid);
     static Tevra_Entity_Renderable* FindRenderable(Tevra_Guid uGuid, bool bSkipDestroyPending);
     static Tevra_Entity* FindPlayer(Tevra_Guid uGuid);
+    // Hints for a walk that will deliver to these client halves soon (Tevra_HashedList::PrefetchSlot and
+    // PrefetchObject): the GUID's index slot, then a step later the client half itself.
+    static void PrefetchClientSlot(Tevra_Guid uGuid);
+    static void PrefetchClientEntity(Tevra_Guid uGuid);
 
     // The local players' entities in list order, skipping destroy-pending ones; none past the end.
     static Tevra_Entity* GetPlayer(u32 uIndex);

@@ -6,7 +6,7 @@
 // Fields: To (an entity GUID or a destination kind below 12, Tevra_Guid.h), From (GUID), the sent time (f32
 // seconds of the sender's game clock), the 16-bit message ID and classification, the data size and data. The
 // data is either borrowed from the creator (who keeps it alive until the message is sent) or owned and freed
-// with the message.
+// with the message; owned data of up to INLINE_DATA_BYTES is kept inside the message.
 //
 // Flags: bit 0 guaranteed (sent with a sequence number, acknowledged and resent), bit 1 forwarded (a copy made
 // by Tevra_Network::ForwardMessage), bit 2 owns its data.
@@ -73,20 +73,29 @@ private:
     friend class Tevra_MessagePool;
     friend struct Tevra_MessageAccess;
 
+    // Owned data of up to this many bytes (the game's update records fit) lives in the message itself, so
+    // that making and freeing such a message costs no trip to the heap. The room past the data is poisoned for
+    // the address sanitizer while the message is out of the pool.
+    static constexpr u32 INLINE_DATA_BYTES = 80;
+
+    // Whether the data is the message's own inline room (owned, never freed on its own).
+    bool HasInlineData() const { return m_pData == m_auInlineData; }
+
     Tevra_Guid m_uTo = TEVRA_GUID_UNREGISTERED;
     Tevra_Guid m_uFrom = TEVRA_GUID_UNREGISTERED;
     f32 m_fSentTime = 0.0f;
     u16 m_uMessageId = 0;
     u16 m_uClassification = 0;
     u32 m_uDataSize = 0;
-    void* m_pData = nullptr;
     u32 m_uFlags = 0;
     s32 m_iSourceMachine = TEVRA_MESSAGE_SOURCE_LOCAL;
-
-    // Pool bookkeeping: the link of the free list or of the received queue, and whether the message is free.
-    Tevra_Message* m_pxNext = nullptr;
+    // Pool bookkeeping: whether the message is free, and the link of the free list or of the received queue.
     bool m_bInPool = false;
+    void* m_pData = nullptr;
+    Tevra_Message* m_pxNext = nullptr;
+    alignas(8) u8 m_auInlineData[INLINE_DATA_BYTES];
 };
+static_assert(sizeof(void*) != 8 || sizeof(Tevra_Message) == 128, "a message is meant to fill two cache lines");
 
 // Reads a message's data into its record; false unless the data is one whole record of that kind.
 template <class Record> bool Tevra_ReadMessageData(const Tevra_Message& xMessage, Record& rxRecord)

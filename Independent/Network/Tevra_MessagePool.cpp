@@ -1,6 +1,7 @@
 #include "Independent/Network/Tevra_MessagePool.h"
 
 #include "Independent/Core/Memory/Tevra_New.h"
+#include "Independent/Core/Memory/Tevra_Poison.h"
 #include "Independent/Core/Tevra_Platform.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Network/Tevra_Message.h"
@@ -43,7 +44,8 @@ void Tevra_MessagePool::Destroy()
     for (u32 u = 0; u < s_uCount; ++u)
     {
         Tevra_Message& xMessage = s_pxMessages[u];
-        if (xMessage.OwnsData())
+        TEVRA_UNPOISON(xMessage.m_auInlineData, Tevra_Message::INLINE_DATA_BYTES);
+        if (xMessage.OwnsData() && !xMessage.HasInlineData())
         {
             u8* puData = static_cast<u8*>(xMessage.m_pData);
             TEVRA_DELETE_ARRAY(puData);
@@ -90,11 +92,12 @@ void Tevra_MessagePool::Give(Tevra_Message* pxMessage)
         return;
     if (!TEVRA_VERIFY(!pxMessage->m_bInPool, "message freed twice"))
         return;
-    if (pxMessage->OwnsData())
+    if (pxMessage->OwnsData() && !pxMessage->HasInlineData())
     {
         u8* puData = static_cast<u8*>(pxMessage->m_pData);
         TEVRA_DELETE_ARRAY(puData);
     }
+    TEVRA_UNPOISON(pxMessage->m_auInlineData, Tevra_Message::INLINE_DATA_BYTES);
     pxMessage->m_pData = nullptr;
     pxMessage->m_uDataSize = 0;
     pxMessage->m_uFlags = 0;

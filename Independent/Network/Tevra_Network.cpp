@@ -1,6 +1,7 @@
 #include "Independent/Network/Tevra_Network.h"
 
 #include "Independent/Core/Memory/Tevra_New.h"
+#include "Independent/Core/Memory/Tevra_Poison.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Debugging/Tevra_PlatformDebug.h"
@@ -218,7 +219,19 @@ Tevra_Message* Tevra_Network::CreateMessage(u16 uMessageId, u32 uDataSize, u16 u
         pxMessage->m_pData = const_cast<void*>(pData);
         return pxMessage;
     }
-    pxMessage->m_pData = TEVRA_NEW_ARRAY(u8, uDataSize);
+    if (uDataSize <= Tevra_Message::INLINE_DATA_BYTES)
+    {
+        // Cleared, as new owned data always is: the room may hold what the message carried before. (The whole
+        // room at once costs a few stores; a cleared length the compiler cannot see is a call.) The room past the
+        // data is not the message's to touch, as past a block of the heap.
+        std::memset(pxMessage->m_auInlineData, 0, Tevra_Message::INLINE_DATA_BYTES);
+        TEVRA_POISON(pxMessage->m_auInlineData + uDataSize, Tevra_Message::INLINE_DATA_BYTES - uDataSize);
+        pxMessage->m_pData = pxMessage->m_auInlineData;
+    }
+    else
+    {
+        pxMessage->m_pData = TEVRA_NEW_ARRAY(u8, uDataSize);
+    }
     if (!pxMessage->m_pData)
     {
         Tevra_MessagePool::Give(pxMessage);

@@ -72,6 +72,31 @@ TEST(Tevra_HashedList, UnregisteredGuidIsNeverFound)
     EXPECT_EQ(Walk(xList, false).size(), 2u);
 }
 
+// The prefetch hints read only the index (never past it, never without one) and change nothing, for GUIDs listed
+// or not, on lists without buckets, without an index yet, and in use.
+TEST(Tevra_HashedList, PrefetchHintsChangeNothing)
+{
+    Tevra_HashedList<HashedThing> xUnset;
+    Tevra_HashedList<HashedThing> xEmpty(4);
+    Tevra_HashedList<HashedThing> xUsed(4);
+    std::deque<HashedThing> xThings;
+    for (u32 u = 0; u < 100; ++u)
+        xUsed.Add(&xThings.emplace_back(HashedThing{300000 + u * 3}));
+    const std::vector<u32> xBefore = Walk(xUsed, false);
+    for (const Tevra_HashedList<HashedThing>* pxList : {&xUnset, &xEmpty, &xUsed})
+    {
+        for (u32 uGuid : {300000u, 300297u, 300001u, 0u, 0xFFFFFFFFu, static_cast<u32>(TEVRA_GUID_UNREGISTERED)})
+        {
+            pxList->PrefetchSlot(uGuid);
+            pxList->PrefetchObject(uGuid);
+        }
+    }
+    EXPECT_EQ(xUnset.GetCount(), 0u);
+    EXPECT_EQ(xEmpty.GetCount(), 0u);
+    EXPECT_EQ(Walk(xUsed, false), xBefore);
+    EXPECT_EQ(xUsed.FindObject(300297), &xThings[99]);
+}
+
 TEST(Tevra_HashedList, MisuseIsReported)
 {
     Tevra_HashedList<HashedThing> xList(1);

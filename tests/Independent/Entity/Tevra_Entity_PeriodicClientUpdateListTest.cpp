@@ -168,6 +168,57 @@ TEST_F(Tevra_Entity_PeriodicClientUpdateListTest, DeletionAnywhereInABucketKeeps
     EXPECT_EQ(GuidsOf("client update"), xBefore);
 }
 
+// Entries further along a bucket that leave while the pass handles an earlier one (a kind stops others' updates
+// from its own) are passed over, wherever they stood after it; one listed again meanwhile waits for the next
+// pass. Every other entry is sent once, in the pass's order.
+TEST_F(Tevra_Entity_PeriodicClientUpdateListTest, EntriesAheadThatLeaveDuringAPassAreNotSent)
+{
+    class Stopper : public TestServerEntity
+    {
+    public:
+        explicit Stopper(Tevra_Guid uGuid) : Tevra_Entity_Server(uGuid, TEST_SERVER_CLASS), TestServerEntity(uGuid) {}
+        void SendClientUpdate() override
+        {
+            TestServerEntity::SendClientUpdate();
+            for (TestServerEntity* pxEntity : m_xStop)
+                pxEntity->StopClientUpdates();
+            if (m_pxRelist)
+                m_pxRelist->RequestClientUpdate(true);
+        }
+        std::vector<TestServerEntity*> m_xStop;
+        TestServerEntity* m_pxRelist = nullptr;
+    };
+
+    // Eight entries per bucket, the newest at the head: bucket 0 runs 200224, 200192, ..., 200000.
+    std::vector<TestServerEntity*> xEntities;
+    for (u32 u = 0; u < 256; ++u)
+        xEntities.push_back(u == 224 ? TEVRA_NEW Stopper(200000 + u) : TEVRA_NEW TestServerEntity(200000 + u));
+    Pass(true);
+    std::vector<Tevra_Guid> xExpected = GuidsOf("client update");
+    ASSERT_EQ(xExpected.size(), 256u);
+    ASSERT_EQ(xExpected[0], 200224u);
+
+    // The head of bucket 0 stops the next one, the third and the last after it, and relists the second.
+    Stopper* pxStopper = static_cast<Stopper*>(xEntities[224]);
+    for (u32 u : {192u, 128u, 0u, 160u})
+    {
+        pxStopper->m_xStop.push_back(xEntities[u]);
+        xExpected.erase(std::remove(xExpected.begin(), xExpected.end(), 200000 + u), xExpected.end());
+    }
+    pxStopper->m_pxRelist = xEntities[160];
+    Pass(true);
+    EXPECT_EQ(GuidsOf("client update"), xExpected);
+    EXPECT_EQ(Updates().GetCount(), 253u);
+
+    // The next pass meets the relisted entry at the head of its bucket.
+    pxStopper->m_xStop.clear();
+    pxStopper->m_pxRelist = nullptr;
+    Pass(true);
+    const std::vector<Tevra_Guid> xNext = GuidsOf("client update");
+    ASSERT_EQ(xNext.size(), 253u);
+    EXPECT_EQ(xNext[0], 200160u);
+}
+
 // A kind that stays in the list must send its own updates.
 TEST_F(Tevra_Entity_PeriodicClientUpdateListTest, BaseSendClientUpdateIsReported)
 {

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -813,6 +814,31 @@ TEST_F(Tevra_NetworkTest, MessagePool)
     Tevra_Message xStackMessage;
     Tevra_Network::FreeMessage(&xStackMessage);
     EXPECT_TRUE(xCapture.HasMessage("message is not from the network's message pool"));
+    EXPECT_EQ(Tevra_Network::GetNumberOfFreeMessages(), TEVRA_NETWORK_MESSAGE_POOL_SIZE);
+}
+
+// Small owned data lives inside the message and larger data on the heap: either way it starts zeroed, even where
+// the message (and its room) last carried other data, holds its whole size, and goes back with the message.
+TEST_F(Tevra_NetworkTest, OwnedDataOfEverySizeStartsZeroedAndGoesWithTheMessage)
+{
+    StartSinglePlayer();
+    AssertCapture xCapture;
+    for (u32 uSize : {1u, 60u, 80u, 81u, 300u})
+    {
+        for (u32 uRound = 0; uRound < 2; ++uRound)
+        {
+            Tevra_Message* pxMessage = Tevra_Network::CreateMessage(GAME_MSG, uSize, 0);
+            ASSERT_NE(pxMessage, nullptr) << uSize;
+            EXPECT_TRUE(pxMessage->OwnsData()) << uSize;
+            EXPECT_EQ(pxMessage->GetDataSize(), uSize);
+            u8* puData = static_cast<u8*>(pxMessage->GetData());
+            EXPECT_EQ(std::vector<u8>(puData, puData + uSize), std::vector<u8>(uSize, 0)) << uSize << " " << uRound;
+            std::memset(puData, 0xA5, uSize);
+            // The next message taken is this one again (the pool hands out its newest free message).
+            Tevra_Network::FreeMessage(pxMessage);
+        }
+    }
+    EXPECT_EQ(xCapture.Count(), 0u);
     EXPECT_EQ(Tevra_Network::GetNumberOfFreeMessages(), TEVRA_NETWORK_MESSAGE_POOL_SIZE);
 }
 
