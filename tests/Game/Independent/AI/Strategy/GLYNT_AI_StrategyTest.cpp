@@ -9,7 +9,9 @@
 #include "Game/Independent/AI/Strategy/GLYNT_AI_Strategy_GunTurret.h"
 #include "Game/Independent/AI/Strategy/GLYNT_AI_Strategy_LittleBird.h"
 #include "Game/Independent/AI/Strategy/GLYNT_AI_Strategy_Vehicle.h"
+#include "Game/Independent/AI/Strategy/GLYNT_AI_StrategyWorld_Game.h"
 #include "Game/Independent/AI/System/GLYNT_AI_Message.h"
+#include "Game/Independent/Startup/GLYNT_GameLinks.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 
 #include <gtest/gtest.h>
@@ -507,4 +509,31 @@ TEST_F(StrategyTest, LittleBirdFiresRelentlesslyWhileMessage8AllowsIt)
     pxStrategy->Think();
     EXPECT_EQ(pxStrategy->GetState(), 0u);
     EXPECT_EQ(CombatID(*pxStrategy), GLYNT_AI_BEHAVIOUR_COMBAT_IDLE);
+}
+
+// ---- The game's world ---------------------------------------------------------------------------------------
+
+TEST(AIStrategyGameWorld, TheGameInstallsItsWorldAndAStrategyWithoutAnActorGetsNeutralAnswers)
+{
+    EXPECT_NE(&GLYNT_AI_StrategyWorld::Get(), &GLYNT_AI_StrategyWorld_Game::Instance());
+    GLYNT_GameLinks::Install();
+    EXPECT_EQ(&GLYNT_AI_StrategyWorld::Get(), &GLYNT_AI_StrategyWorld_Game::Instance());
+
+    // A strategy made without an AI system (as in a test) asks about no actor: it stays idle.
+    StrategyPtr pxStrategy(GLYNT_AI_Strategy::CreateStrategy(GLYNT_AI_STRATEGY_GAMESCENE, nullptr));
+    GLYNT_AI_StrategyWorld& rxWorld = GLYNT_AI_StrategyWorld::Get();
+    Tevra_Vector_3 xPosition;
+    Tevra_Guid auPlayers[4];
+    EXPECT_FALSE(rxWorld.IsAttachedToVehicle(*pxStrategy));
+    EXPECT_FALSE(rxWorld.IsOnGunTurret(*pxStrategy));
+    EXPECT_FALSE(rxWorld.IsNPC(*pxStrategy));
+    EXPECT_FALSE(rxWorld.GetPosition(*pxStrategy, xPosition));
+    EXPECT_EQ(rxWorld.FindLivingPlayersNear(*pxStrategy, 1.0e6f, auPlayers, 4), 0u);
+    EXPECT_FALSE(rxWorld.GetPlayerPosition(12345, xPosition));
+    pxStrategy->Think();
+    EXPECT_EQ(pxStrategy->GetState(), 0u);
+    pxStrategy.reset();
+
+    GLYNT_GameLinks::Remove();
+    EXPECT_NE(&GLYNT_AI_StrategyWorld::Get(), &GLYNT_AI_StrategyWorld_Game::Instance());
 }
