@@ -2,6 +2,7 @@
 
 #include "Game/Independent/AI/FreeAI/GLYNT_FreeAI_System.h"
 #include "Game/Independent/AI/Senses/GLYNT_AI_SensesWorld_Game.h"
+#include "Game/Independent/AI/Strategy/GLYNT_AI_StrategyWorld_Game.h"
 
 #include "Game/Independent/Player/Control/GLYNT_ControllerInventory.h"
 #include "Game/Independent/Startup/GLYNT_Game_Firing_World.h"
@@ -115,10 +116,14 @@ void GLYNT_GameLinks::Install()
     xTrigger.pfnIsPlayerPlaced = &IsPlayerPlaced;
     xTrigger.pfnGetSatchelCount = &GetSatchelCount;
     GLYNT_ServerEntity_AdvancedVolumeTrigger::SetHooks(xTrigger);
+
+    // The AI's strategies read the actor and the players through the game's world.
+    GLYNT_AI_StrategyWorld::SetWorld(&GLYNT_AI_StrategyWorld_Game::Instance());
 }
 
 void GLYNT_GameLinks::Remove()
 {
+    GLYNT_AI_StrategyWorld::SetWorld(nullptr);
     GLYNT_Firing_World::Set(nullptr);
     GLYNT_Material_System::Hooks xMaterial = GLYNT_Material_System::GetHooks();
     xMaterial.pfnCreateDecal = nullptr;

@@ -182,7 +182,7 @@ bool GLYNT_AI_Strategy::Load(Tevra_Chunk_Stream& rxCursor)
     if (!LoadOwn(rxCursor))
         return false;
     u32 auWords[4] = {};
-    if (!rxCursor.ReadWords(auWords, 4))
+    if (!GLYNT_AI_Behaviour::ReadSavedWords(rxCursor, auWords, 4))
         return false;
     const u32 auIDs[GLYNT_AI_NUM_BEHAVIOUR_TYPES] = {auWords[0], auWords[1]};
     const f32 fThinkTimer = std::bit_cast<f32>(auWords[2]);
