@@ -25,8 +25,13 @@ GLYNT_AI_Movement::GLYNT_AI_Movement(GLYNT_AI_System* pxParentSystem, GLYNT_Serv
 
 // ---- Saved data -------------------------------------------------------------------------------------------------
 
+// Saved words are outside input: a record cut short is refused here, before the stream would report a read past
+// its end.
 bool GLYNT_AI_Movement::ReadWord(Tevra_Chunk_Stream& rxCursor, u32& ruValue)
 {
+    const s64 iSize = rxCursor.GetStreamSize();
+    if (iSize >= 0 && iSize - rxCursor.Tell() < 4)
+        return false;
     u8 auBytes[4] = {};
     if (rxCursor.Read(4, auBytes) != 4)
         return false;
