@@ -2,6 +2,7 @@
 // keeps from a mover heading towards it.
 
 #include "AIMovementTestSupport.h"
+#include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
 
 using namespace AIMovementTestSupport;
 
@@ -97,4 +98,36 @@ TEST_F(AIMovementTest, AConvoyMembersMoveIsRefusedWhenAMemberIsInTheWay)
     EXPECT_TRUE(rxMovement.IsMoveBlocked());
     EXPECT_EQ(rxFollower.Tevra_ServerEntity_PhysicalObject::GetPosition(), Tevra_Vector_3(0, 0, 0.5f));
     EXPECT_TRUE(rxMovement.MoveTo(Tevra_Vector_3(0, 0, 0.0f)));
+}
+
+// A saved game that flags a member when the list is already full loads without the list's assertion (it is
+// reported instead) and keeps the member's flag; the load lists a member while there is room.
+TEST_F(AIMovementTest, ALoadedConvoyMemberBeyondTheListIsReportedNotAsserted)
+{
+    TestVehicle& rxTruck = Add<TestVehicle>(100100u, GLYNTEntityClass_WheeledVehicle, Tevra_Vector_3(0, 0, 0));
+    GLYNT_AI_Movement_WheeledVehicle& rxSaved = Move<GLYNT_AI_Movement_WheeledVehicle>(rxTruck);
+    rxSaved.SetConvoyMember(true);
+    std::vector<u8> xBytes(rxSaved.GetSaveSize());
+    {
+        Tevra_Chunk_MemoryStream xStream(static_cast<u32>(xBytes.size()), xBytes.data());
+        rxSaved.Save(xStream);
+    }
+    for (Tevra_Guid uGuid = 100001; uGuid <= 100032; ++uGuid)
+        GLYNT_AI_Convoy_Manager::SetConvoyMember(true, uGuid);
+
+    GLYNT_AI_Movement_WheeledVehicle& rxLoaded = Move<GLYNT_AI_Movement_WheeledVehicle>(rxTruck);
+    AssertCapture xAsserts;
+    {
+        Tevra_Chunk_MemoryStream xStream(static_cast<u32>(xBytes.size()), static_cast<const void*>(xBytes.data()));
+        EXPECT_TRUE(rxLoaded.Load(xStream));
+    }
+    EXPECT_EQ(xAsserts.Count(), 0u);
+    EXPECT_TRUE(rxLoaded.IsConvoyMember());
+    EXPECT_FALSE(GLYNT_AI_Convoy_Manager::IsMember(100100));
+
+    GLYNT_AI_Convoy_Manager::SetConvoyMember(false, 100001);
+    GLYNT_AI_Movement_WheeledVehicle& rxRoom = Move<GLYNT_AI_Movement_WheeledVehicle>(rxTruck);
+    Tevra_Chunk_MemoryStream xStream(static_cast<u32>(xBytes.size()), static_cast<const void*>(xBytes.data()));
+    EXPECT_TRUE(rxRoom.Load(xStream));
+    EXPECT_TRUE(GLYNT_AI_Convoy_Manager::IsMember(100100));
 }
