@@ -84,7 +84,8 @@ class TestTurret : public TestVehicle, public GLYNT_AI_TurretBody
 {
 public:
     TestTurret(Tevra_Guid uGuid, const Tevra_Vector_3& xPosition)
-        : Tevra_Entity_Server(uGuid, GLYNTEntityClass_GunTurret), TestVehicle(uGuid, GLYNTEntityClass_GunTurret, xPosition)
+        : Tevra_Entity_Server(uGuid, GLYNTEntityClass_GunTurret),
+          TestVehicle(uGuid, GLYNTEntityClass_GunTurret, xPosition)
     {
     }
     f32 GetTurretYaw() const override { return m_fYaw; }

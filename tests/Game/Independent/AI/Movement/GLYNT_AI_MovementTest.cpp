@@ -20,9 +20,10 @@ TEST_F(AIMovementTest, ALookAtBeatsAHeadingInTheSameFrame)
 {
     for (const bool bLookAtFirst : {true, false})
     {
-        TestNPC& rxNPC = Add<TestNPC>(100001u + (bLookAtFirst ? 0u : 1u), Tevra_Vector_3(bLookAtFirst ? 0.0f : 5.0f, 0, 0));
+        const Tevra_Vector_3 xStart(bLookAtFirst ? 0.0f : 5.0f, 0, 0);
+        TestNPC& rxNPC = Add<TestNPC>(100001u + (bLookAtFirst ? 0u : 1u), xStart);
         GLYNT_AI_Movement_Human& rxMovement = Move<GLYNT_AI_Movement_Human>(rxNPC);
-        const Tevra_Vector_3 xLookAt = rxNPC.Tevra_ServerEntity_PhysicalObject::GetPosition() + Tevra_Vector_3(-10, 0, 0);
+        const Tevra_Vector_3 xLookAt = xStart + Tevra_Vector_3(-10, 0, 0);
         if (bLookAtFirst)
             rxMovement.LookAt(xLookAt);
         rxMovement.SetHeading(Tevra_Maths::HALF_PI);
@@ -438,9 +439,9 @@ TEST_F(AIMovementTest, BadSavedWordsAreRefusedAndChangeNothing)
     {
         std::vector<u8> xBytes = rxCase.bHelicopter ? xGoodHeli : xGood;
         PutWord(xBytes, rxCase.uOffset, rxCase.uValue);
-        GLYNT_AI_Movement& rxFresh = rxCase.bHelicopter
-                                         ? static_cast<GLYNT_AI_Movement&>(Move<GLYNT_AI_Movement_Helicopter>(rxHelicopter))
-                                         : Move<GLYNT_AI_Movement_Human>(rxNPC);
+        GLYNT_AI_Movement& rxFresh =
+            rxCase.bHelicopter ? static_cast<GLYNT_AI_Movement&>(Move<GLYNT_AI_Movement_Helicopter>(rxHelicopter))
+                               : Move<GLYNT_AI_Movement_Human>(rxNPC);
         const std::vector<u8> xBefore = SaveOf(rxFresh);
         EXPECT_FALSE(LoadInto(rxFresh, xBytes)) << rxCase.pcWhat;
         EXPECT_EQ(SaveOf(rxFresh), xBefore) << rxCase.pcWhat;
