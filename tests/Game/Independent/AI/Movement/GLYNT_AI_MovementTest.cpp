@@ -66,6 +66,41 @@ TEST_F(AIMovementTest, ALookAtIsAimedOnTheFrameItArrivesAndOnlyWhileAsked)
     EXPECT_FALSE(rxMovement.IsAimed());
 }
 
+// With a parent orientation (a seat facing +x) a look-at is taken in the parent's frame, its yaw kept within a
+// quarter turn either side of the parent's forward; the frame after, the reference is the identity again.
+TEST_F(AIMovementTest, ALookAtWithAParentStaysWithinAQuarterTurnOfIt)
+{
+    struct Case
+    {
+        Tevra_Vector_3 xPoint;
+        f32 fWorldYaw;
+        bool bInFront;
+    };
+    const Case axCases[] = {
+        {Tevra_Vector_3(10, 0, 1e-3f), Tevra_Maths::HALF_PI, true},  // straight along the parent's forward
+        {Tevra_Vector_3(-10, 0, -1e-3f), Tevra_Maths::PI, false},    // behind: held at the quarter turn right
+        {Tevra_Vector_3(-10, 0, 1e-3f), 0.0f, false},                // behind, a little left: the quarter turn left
+    };
+    const Tevra_Matrix xSeat = Tevra_Maths::MatrixOf(Tevra_Euler_3(0.0f, Tevra_Maths::HALF_PI, 0.0f));
+    Tevra_Guid uGuid = 100001;
+    for (const Case& rxCase : axCases)
+    {
+        TestNPC& rxNPC = Add<TestNPC>(uGuid++, Tevra_Vector_3(0, 0, 0));
+        GLYNT_AI_Movement_Human& rxMovement = Move<GLYNT_AI_Movement_Human>(rxNPC);
+        for (u32 u = 0; u < 60; ++u)
+        {
+            rxMovement.SetParentOrientation(xSeat);
+            EXPECT_EQ(rxMovement.IsInFront(rxCase.xPoint), rxCase.bInFront);
+            rxMovement.LookAt(rxCase.xPoint);
+            Tick();
+            rxMovement.Update();
+        }
+        EXPECT_NEAR(std::fabs(std::remainder(YawOf(rxNPC.GetOrientation()) - rxCase.fWorldYaw, Tevra_Maths::TWO_PI)),
+                    0.0f, 1e-3f);
+        EXPECT_TRUE(rxMovement.IsInFront(rxCase.xPoint)); // no parent given for the next frame
+    }
+}
+
 // The time still grows while the body stays, and starts again from 0 when it moves.
 TEST_F(AIMovementTest, TheTimeStillRestartsWhenTheBodyMoves)
 {
