@@ -9,6 +9,8 @@
 #include "Game/Independent/Entity/Actor/GLYNT_ActorHooks.h"
 #include "Game/Independent/Entity/Actor/Human/NPC/GLYNT_ServerEntity_NPC.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
+#include "Game/Independent/Rules/GLYNT_Teams.h"
+#include "Game/Independent/Rules/GLYNT_Weapon_Types.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Console/Tevra_CommandConsole.h"
 #include "Independent/Core/Memory/Tevra_New.h"
@@ -28,6 +30,17 @@ constexpr s32 HELICOPTER_KIND_LITTLE_BIRD = 2;
 bool IsNPC(const GLYNT_ServerEntity_Actor* pxActor)
 {
     return pxActor && pxActor->GetClassification() == GLYNTEntityClass_NPC;
+}
+
+// Whether an NPC gets the civilian strategy. The AI inventory's weapon comes and goes (a weapon being drawn, a
+// restored NPC armed only once the whole level is back), but the strategy kind decides the layout of the AI's saved
+// words: the server inventory, read from a record before the AI's words, decides for an NPC that has one.
+bool IsCivilianNPC(const GLYNT_ServerEntity_NPC& rxNPC)
+{
+    const GLYNT_ActorInventory* pxInventory = rxNPC.GetServerInventory();
+    if (!pxInventory || rxNPC.GetTeam() == GLYNT_TEAM_NEUTRAL)
+        return rxNPC.IsCivilian();
+    return pxInventory->GetHeldWeaponType() == GLYNT_WEAPON_EMPTYHANDS;
 }
 } // namespace
 
@@ -375,7 +388,7 @@ GLYNT_AI_Strategy* GLYNT_AI_System::CreateNPCStrategy()
         return nullptr;
     if (!m_pxStrategy)
         m_pxStrategy = GLYNT_AI_Strategy::CreateStrategy(
-            pxNPC->IsCivilian() ? GLYNT_AI_STRATEGY_CIVILIAN : GLYNT_AI_STRATEGY_GAMESCENE, this);
+            IsCivilianNPC(*pxNPC) ? GLYNT_AI_STRATEGY_CIVILIAN : GLYNT_AI_STRATEGY_GAMESCENE, this);
     return m_pxStrategy;
 }
 
@@ -581,6 +594,10 @@ bool GLYNT_AI_System::Load(Tevra_Chunk_Stream& rxCursor)
     switch (uState)
     {
     case GLYNT_AI_TOPLEVEL_STATE_NONE:
+        // A system saved before its first frame wrote neither strategy nor movement words: it starts afresh.
+        if (m_eCurrentTopLevelState == GLYNT_AI_TOPLEVEL_STATE_NONE && !m_pxStrategy && !m_pxMovement)
+            return true;
+        [[fallthrough]];
     case GLYNT_AI_TOPLEVEL_STATE_GAMESCENE:
         LeaveState(m_eCurrentTopLevelState);
         m_eCurrentTopLevelState = GLYNT_AI_TOPLEVEL_STATE_GAMESCENE;
@@ -593,8 +610,15 @@ bool GLYNT_AI_System::Load(Tevra_Chunk_Stream& rxCursor)
         m_eCurrentTopLevelState = GLYNT_AI_TOPLEVEL_STATE_WAIT_TO_STAND;
         CreateFreeAISystem();
         break;
+    case GLYNT_AI_TOPLEVEL_STATE_RETURN_TO_GAMESCENE:
+        // Saved between the free AI's call and the next update: its strategy (and its words) already existed.
+        m_eCurrentTopLevelState = GLYNT_AI_TOPLEVEL_STATE_RETURN_TO_GAMESCENE;
+        if (!IsNPC(m_pxOwner))
+            return Refuse("only NPCs return from free AI");
+        CreateNPCStrategy();
+        break;
     default:
-        // 1, 4 and 6 are taken as they are: 4 returns to the gamescene state on the next update.
+        // 1 and 6 are taken as they are.
         m_eCurrentTopLevelState = static_cast<GLYNT_AI_TopLevelState>(uState);
         break;
     }

@@ -202,9 +202,6 @@ void GLYNT_ServerEntity_Actor::ReadChunkBuffer(Tevra_Chunk_Stream& rxCursor)
             Tevra_EntityRecord::Refuse(rxCursor);
             return;
         }
-        // The AI picks its strategy by what the actor holds (a soldier's or a civilian's): the AI inventory takes
-        // the loaded inventory before the AI reads its words.
-        CopyServerInventoryToAI();
     }
     if (m_pxAI && !m_pxAI->Load(rxCursor))
     {

@@ -365,7 +365,8 @@ TEST_F(GLYNT_AI_SystemTest, AnNPCsAIWordsRoundTripAndBadWordsRefuseOnlyTheirReco
 {
     TestNPC& rxSource = AddSoldier(Tevra_Vector_3(1.0f, 0.0f, 2.0f));
     GLYNT_AI_System& rxSourceAI = AI(rxSource);
-    rxSourceAI.Initialise();
+    for (u32 u = 0; u < 10; ++u)
+        Frame();
     rxSourceAI.SetAttractorNode(100900);
     rxSourceAI.SetCommandingPlayerGuid(1001);
     const std::vector<u8> xAIWords = SaveWords(rxSourceAI);
@@ -415,4 +416,50 @@ TEST_F(GLYNT_AI_SystemTest, AnNPCsAIWordsRoundTripAndBadWordsRefuseOnlyTheirReco
     std::vector<u8> xShort(xRecord.begin(), xRecord.begin() + static_cast<std::ptrdiff_t>(uAIOffset + 12));
     AssertCapture xCapture;
     EXPECT_EQ(Restore(uGuid++, xShort), nullptr);
+}
+
+// Whatever state it was saved in, the AI reads back exactly the words it wrote (never into the record after
+// them): before its first frame (no strategy, no movement), in its scene, waiting to stand, and returning from
+// free AI (its strategy already made).
+TEST_F(GLYNT_AI_SystemTest, EachSavedStateReadsBackTheWordsItWrote)
+{
+    struct Case
+    {
+        const char* pcName;
+        void (*pfnPrepare)(GLYNT_AI_System& rxAI);
+    };
+    const Case axCases[] = {
+        {"before its first frame", [](GLYNT_AI_System&) {}},
+        {"in its scene", [](GLYNT_AI_System& rxAI) { rxAI.Initialise(); }},
+        {"waiting to stand",
+         [](GLYNT_AI_System& rxAI)
+         {
+             rxAI.Initialise();
+             rxAI.ChangeState(GLYNT_AI_TOPLEVEL_STATE_WAIT_TO_STAND);
+         }},
+        {"returning from free AI",
+         [](GLYNT_AI_System& rxAI)
+         {
+             rxAI.Initialise();
+             rxAI.ChangeState(GLYNT_AI_TOPLEVEL_STATE_WAIT_TO_STAND);
+             rxAI.ChangeState(GLYNT_AI_TOPLEVEL_STATE_FREEAI);
+             rxAI.ChangeState(GLYNT_AI_TOPLEVEL_STATE_RETURN_TO_GAMESCENE);
+         }},
+    };
+    for (const Case& rxCase : axCases)
+    {
+        SCOPED_TRACE(rxCase.pcName);
+        TestNPC& rxSource = AddSoldier(Tevra_Vector_3(0.0f, 0.0f, 0.0f));
+        rxCase.pfnPrepare(AI(rxSource));
+        std::vector<u8> xWords = SaveWords(AI(rxSource));
+        xWords.push_back(0xAB); // the next field of the record
+
+        TestNPC& rxBack = AddSoldier(Tevra_Vector_3(3.0f, 0.0f, 0.0f));
+        Tevra_Chunk_MemoryStream xIn(static_cast<u32>(xWords.size()), static_cast<void*>(xWords.data()));
+        ASSERT_TRUE(AI(rxBack).Load(xIn));
+        EXPECT_EQ(static_cast<std::size_t>(xIn.Tell()), xWords.size() - 1);
+        xWords.pop_back();
+        EXPECT_EQ(SaveWords(AI(rxBack)), xWords);
+        m_xNPCs.clear();
+    }
 }
