@@ -4,8 +4,17 @@
 // STPS chunks give the start positions; the same bytes are then read as a saved game's chunk list, whose SMGM
 // chunk restores delayed messages. The message blocks are sent, the entities run a few frames and are saved; then
 // the level is reset. A malformed chunk must be refused without a crash, a read out of bounds, a hang or a leak.
+// NPCs are built as a saved game restores them, with their AI system: its words (top-level state, guids, the
+// strategy's and the movement's data) ride in the NPC's record, and the NPC runs its AI in the frames.
 
 #include "FuzzSupport.h"
+#include "Game/Independent/AI/FreeAI/GLYNT_FreeAI_System.h"
+#include "Game/Independent/AI/Senses/GLYNT_AI_SensesWorld_Game.h"
+#include "Game/Independent/AI/Strategy/GLYNT_AI_StrategyWorld_Game.h"
+#include "Game/Independent/AI/System/GLYNT_AI_System.h"
+#include "Game/Independent/Entity/Actor/GLYNT_ActorHooks.h"
+#include "Game/Independent/Entity/Actor/Human/NPC/GLYNT_ServerEntity_NPC.h"
+#include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Entity/PhysicalObject/GLYNT_ServerEntity_PhysicalObject.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
@@ -152,6 +161,11 @@ bool CreateServer(const Tevra_Chunk_Header& rxHeader, Tevra_Chunk_Stream& rxReco
         BuildGamePhysicalObject(uGuid, uClassification, rxRecord);
         return true;
     }
+    if (uClassification == GLYNTEntityClass_NPC)
+    {
+        GLYNT_ServerEntity_NPC::CreateFromChunk(uGuid, rxRecord);
+        return true;
+    }
     switch (uClassification)
     {
     case TevraEntityClass_PickupObject:
@@ -251,6 +265,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     xFactory.pfnCreateServerEntity = CreateServer;
     xFactory.pfnCreateClientEntity = CreateClient;
     Tevra_Project_Chunk_Entity::SetHooks(xFactory);
+    // NPCs get their AI system (actors of guid 100000 and up) and their free AI, as in the game.
+    GLYNT_ActorHooks xActorHooks = GLYNT_Actor_Hooks::Get();
+    xActorHooks.pfnCreateAI = &GLYNT_AI_System::Create;
+    GLYNT_Actor_Hooks::SetHooks(xActorHooks);
+    GLYNT_NPCFreeAI::SetMaker(&GLYNT_FreeAI_System::Create);
+    GLYNT_AI_SensesWorld_Game::InstallGameWorld();
+    GLYNT_AI_StrategyWorld::SetWorld(&GLYNT_AI_StrategyWorld_Game::Instance());
     return 0;
 }
 
