@@ -1,6 +1,7 @@
 #include "Game/Independent/Startup/GLYNT_GameLinks.h"
 
 #include "Game/Independent/AI/FreeAI/GLYNT_FreeAI_System.h"
+#include "Game/Independent/AI/Senses/GLYNT_AI_SensesWorld_Game.h"
 #include "Game/Independent/AI/Strategy/GLYNT_AI_StrategyWorld_Game.h"
 
 #include "Game/Independent/Player/Control/GLYNT_ControllerInventory.h"
@@ -89,6 +90,8 @@ void GLYNT_GameLinks::Install()
     GLYNT_Actor_Hooks::SetHooks(xActor);
     // Every server NPC owns its free-roaming AI.
     GLYNT_NPCFreeAI::SetMaker(&GLYNT_FreeAI_System::Create);
+    // The AI's senses look at and listen to the server's actors.
+    GLYNT_AI_SensesWorld_Game::InstallGameWorld();
     GLYNT_Corpse_Management::Hooks xCorpses = GLYNT_Corpse_Management::GetHooks();
     xCorpses.pfnGetPlayerBlock = &GetPlayerBlock;
     GLYNT_Corpse_Management::SetHooks(xCorpses);
@@ -131,6 +134,7 @@ void GLYNT_GameLinks::Remove()
     xActor.pfnMarkSpawnDanger = nullptr;
     GLYNT_Actor_Hooks::SetHooks(xActor);
     GLYNT_NPCFreeAI::SetMaker(nullptr);
+    GLYNT_AI_SensesWorld_Game::RemoveGameWorld();
     GLYNT_Corpse_Management::Hooks xCorpses = GLYNT_Corpse_Management::GetHooks();
     xCorpses.pfnGetPlayerBlock = nullptr;
     GLYNT_Corpse_Management::SetHooks(xCorpses);
