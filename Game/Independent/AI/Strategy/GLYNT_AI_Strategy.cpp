@@ -20,19 +20,19 @@ GLYNT_AI_Strategy* GLYNT_AI_Strategy::CreateStrategy(u32 uStrategyType, GLYNT_AI
     switch (uStrategyType)
     {
     case GLYNT_AI_STRATEGY_GAMESCENE:
-        pxStrategy = new GLYNT_AI_Strategy_Gamescene(pxParentSystem);
+        pxStrategy = TEVRA_NEW GLYNT_AI_Strategy_Gamescene(pxParentSystem);
         break;
     case GLYNT_AI_STRATEGY_VEHICLE:
-        pxStrategy = new GLYNT_AI_Strategy_Vehicle(pxParentSystem);
+        pxStrategy = TEVRA_NEW GLYNT_AI_Strategy_Vehicle(pxParentSystem);
         break;
     case GLYNT_AI_STRATEGY_GUNTURRET:
-        pxStrategy = new GLYNT_AI_Strategy_GunTurret(pxParentSystem);
+        pxStrategy = TEVRA_NEW GLYNT_AI_Strategy_GunTurret(pxParentSystem);
         break;
     case GLYNT_AI_STRATEGY_CIVILIAN:
-        pxStrategy = new GLYNT_AI_Strategy_Civilian(pxParentSystem);
+        pxStrategy = TEVRA_NEW GLYNT_AI_Strategy_Civilian(pxParentSystem);
         break;
     case GLYNT_AI_STRATEGY_LITTLEBIRD:
-        pxStrategy = new GLYNT_AI_Strategy_LittleBird(pxParentSystem);
+        pxStrategy = TEVRA_NEW GLYNT_AI_Strategy_LittleBird(pxParentSystem);
         break;
     default:
         TEVRA_FAIL("Strategy not yet implemented");

@@ -23,7 +23,7 @@ protected:
     GLYNT_AI_Strategy* m_pxStrategy = GLYNT_AI_Strategy::CreateStrategy(GLYNT_AI_STRATEGY_VEHICLE, nullptr);
 
     void SetUp() override { GetJournal() = Journal(); }
-    void TearDown() override { delete m_pxStrategy; }
+    void TearDown() override { TEVRA_DELETE(m_pxStrategy); }
 };
 } // namespace
 
@@ -147,7 +147,7 @@ TEST_F(BehaviourAllocatorTest, SwitchingTheCombatBehaviourEveryThinkReusesItsBlo
 
     // Deleting the strategy ends the two behaviours still built.
     const u32 uDestroyedBeforeDelete = GetJournal().m_uDestroyed;
-    delete pxStrategy;
+    TEVRA_DELETE(pxStrategy);
     EXPECT_EQ(GetJournal().m_uDestroyed - uDestroyedBeforeDelete, 2u);
     EXPECT_EQ(GetJournal().m_uConstructed, GetJournal().m_uDestroyed);
 }

@@ -24,7 +24,7 @@ namespace
 {
 struct SavedStrategyDeleter
 {
-    void operator()(GLYNT_AI_Strategy* pxStrategy) const { delete pxStrategy; }
+    void operator()(GLYNT_AI_Strategy* pxStrategy) const { TEVRA_DELETE(pxStrategy); }
 };
 using SavedStrategyPtr = std::unique_ptr<GLYNT_AI_Strategy, SavedStrategyDeleter>;
 

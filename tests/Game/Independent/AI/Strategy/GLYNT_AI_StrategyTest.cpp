@@ -26,7 +26,7 @@ namespace
 {
 struct StrategyDeleter
 {
-    void operator()(GLYNT_AI_Strategy* pxStrategy) const { delete pxStrategy; }
+    void operator()(GLYNT_AI_Strategy* pxStrategy) const { TEVRA_DELETE(pxStrategy); }
 };
 using StrategyPtr = std::unique_ptr<GLYNT_AI_Strategy, StrategyDeleter>;
 
