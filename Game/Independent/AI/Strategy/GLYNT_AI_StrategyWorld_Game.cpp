@@ -85,7 +85,9 @@ s32 GLYNT_AI_StrategyWorld_Game::GetCivilianBehaviour(const GLYNT_AI_Strategy& x
 {
     const GLYNT_AI_System* pxSystem = xStrategy.GetParentSystem();
     const GLYNT_ServerEntity_NPC* pxNPC = pxSystem ? pxSystem->GetOwnerNPC() : nullptr;
-    return pxNPC ? pxNPC->GetCivilianBehaviour() : GLYNT_AI_StrategyWorld::GetCivilianBehaviour(xStrategy);
+    // Only a civilian has a behaviour value to ask for.
+    return pxNPC && pxNPC->IsCivilian() ? pxNPC->GetCivilianBehaviour()
+                                        : GLYNT_AI_StrategyWorld::GetCivilianBehaviour(xStrategy);
 }
 
 u32 GLYNT_AI_StrategyWorld_Game::FindLivingPlayersNear(const GLYNT_AI_Strategy& xStrategy, f32 fRangeSquared,
