@@ -1,5 +1,6 @@
 #include "Game/Independent/AI/Strategy/GLYNT_AI_StrategyWorld_Game.h"
 
+#include "Game/Independent/AI/Movement/GLYNT_AI_Movement.h"
 #include "Game/Independent/AI/Senses/GLYNT_AI_SenseKnowledge.h"
 #include "Game/Independent/AI/Senses/GLYNT_AI_SenseLink.h"
 #include "Game/Independent/AI/Strategy/GLYNT_AI_Strategy.h"
@@ -57,6 +58,13 @@ s32 GLYNT_AI_StrategyWorld_Game::GetTeam(const GLYNT_AI_Strategy& xStrategy)
 {
     const GLYNT_ServerEntity_Actor* pxOwner = GetOwner(xStrategy);
     return pxOwner ? pxOwner->GetTeam() : 0;
+}
+
+f32 GLYNT_AI_StrategyWorld_Game::GetTimeSinceMoved(const GLYNT_AI_Strategy& xStrategy)
+{
+    const GLYNT_AI_System* pxSystem = xStrategy.GetParentSystem();
+    const GLYNT_AI_Movement* pxMovement = pxSystem ? pxSystem->GetMovement() : nullptr;
+    return pxMovement ? pxMovement->GetTimeStill() : GLYNT_AI_StrategyWorld::GetTimeSinceMoved(xStrategy);
 }
 
 bool GLYNT_AI_StrategyWorld_Game::GetPosition(const GLYNT_AI_Strategy& xStrategy, Tevra_Vector_3& rxPosition)

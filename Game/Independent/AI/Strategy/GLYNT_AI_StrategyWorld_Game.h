@@ -1,11 +1,10 @@
 #pragma once
 // GLYNT_AI_StrategyWorld_Game: the strategies' world in a running game, installed at start-up. It answers from the
 // strategy's AI system's actor and from the server's players: the actor's team, vehicle and gun turret, position,
-// whether it is a civilian NPC and how it behaves, the living players near it, and the actor's sense links in the
-// knowledge store of its squad manager.
+// whether it is a civilian NPC and how it behaves, the living players near it, how long its movement object has
+// stood still, and the actor's sense links in the knowledge store of its squad manager.
 //
-// The squad's best target (the squad manager's weighted search), the inventory's reload wish, the movement's time
-// standing still, the combat stance, the turret's gunner and the NPC's dialogue belong to systems that answer
+// The squad's best target (the squad manager's weighted search), the inventory's reload wish, the combat stance, the turret's gunner and the NPC's dialogue belong to systems that answer
 // through their own parts; until they do, the neutral answers of GLYNT_AI_StrategyWorld stand.
 
 #include "Game/Independent/AI/Strategy/GLYNT_AI_StrategyWorld.h"
@@ -21,6 +20,7 @@ public:
     bool IsAttachedToVehicle(const GLYNT_AI_Strategy& xStrategy) override;
     bool IsOnGunTurret(const GLYNT_AI_Strategy& xStrategy) override;
     s32 GetTeam(const GLYNT_AI_Strategy& xStrategy) override;
+    f32 GetTimeSinceMoved(const GLYNT_AI_Strategy& xStrategy) override;
     bool GetPosition(const GLYNT_AI_Strategy& xStrategy, Tevra_Vector_3& rxPosition) override;
     bool IsNPC(const GLYNT_AI_Strategy& xStrategy) override;
     bool IsCivilian(const GLYNT_AI_Strategy& xStrategy) override;

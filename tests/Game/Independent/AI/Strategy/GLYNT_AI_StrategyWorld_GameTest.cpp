@@ -2,6 +2,7 @@
 // the actor's sense links read from its squad manager's knowledge store.
 
 #include "Game/Independent/AI/FreeAI/Movement/FreeAITestSupport.h"
+#include "Game/Independent/AI/Movement/GLYNT_AI_Movement.h"
 #include "Game/Independent/AI/Senses/GLYNT_AI_SenseKnowledge.h"
 #include "Game/Independent/AI/Senses/GLYNT_AI_SenseLink.h"
 #include "Game/Independent/AI/Senses/GLYNT_AI_SensesWorld_Game.h"
@@ -101,6 +102,9 @@ TEST_F(StrategyGameWorldTest, ASoldierIsAnNPCOnItsTeamWhereItStandsAndNoCivilian
     EXPECT_EQ(m_rxWorld.GetCivilianBehaviour(rxStrategy), 1); // a soldier has none: the neutral answer
     EXPECT_FALSE(m_rxWorld.IsAttachedToVehicle(rxStrategy));
     EXPECT_FALSE(m_rxWorld.IsOnGunTurret(rxStrategy));
+    const GLYNT_AI_Movement* pxMovement = rxStrategy.GetParentSystem()->GetMovement();
+    ASSERT_NE(pxMovement, nullptr);
+    EXPECT_EQ(m_rxWorld.GetTimeSinceMoved(rxStrategy), pxMovement->GetTimeStill());
     Tevra_Vector_3 xPosition;
     ASSERT_TRUE(m_rxWorld.GetPosition(rxStrategy, xPosition));
     Tevra_Vector_3 xExpected;
