@@ -4,8 +4,9 @@
 // whether it is a civilian NPC and how it behaves, the living players near it, how long its movement object has
 // stood still, and the actor's sense links in the knowledge store of its squad manager.
 //
-// The squad's best target (the squad manager's weighted search), the inventory's reload wish, the combat stance, the turret's gunner and the NPC's dialogue belong to systems that answer
-// through their own parts; until they do, the neutral answers of GLYNT_AI_StrategyWorld stand.
+// The squad's best target (the squad manager's weighted search), the inventory's reload wish, the combat stance, the
+// turret's gunner and the NPC's dialogue belong to systems that answer through their own parts; until they do, the
+// neutral answers of GLYNT_AI_StrategyWorld stand.
 
 #include "Game/Independent/AI/Strategy/GLYNT_AI_StrategyWorld.h"
 
