@@ -1,6 +1,10 @@
 #include "Game/Independent/AI/Strategy/GLYNT_AI_StrategyWorld_Game.h"
 
+#include "Game/Independent/AI/Movement/GLYNT_AI_Movement.h"
+#include "Game/Independent/AI/Senses/GLYNT_AI_SenseKnowledge.h"
+#include "Game/Independent/AI/Senses/GLYNT_AI_SenseLink.h"
 #include "Game/Independent/AI/Strategy/GLYNT_AI_Strategy.h"
+#include "Game/Independent/AI/System/GLYNT_AI_SquadManagerLink.h"
 #include "Game/Independent/AI/System/GLYNT_AI_System.h"
 #include "Game/Independent/Entity/Actor/Human/NPC/GLYNT_ServerEntity_NPC.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
@@ -17,6 +21,22 @@ GLYNT_ServerEntity_Actor* GLYNT_AI_StrategyWorld_Game::GetOwner(const GLYNT_AI_S
 {
     const GLYNT_AI_System* pxSystem = xStrategy.GetParentSystem();
     return pxSystem ? pxSystem->GetOwner() : nullptr;
+}
+
+bool GLYNT_AI_StrategyWorld_Game::GetSenseLink(const GLYNT_AI_Strategy& xStrategy, Tevra_Guid uGuid,
+                                               GLYNT_AI_StrategyLink& rxLink)
+{
+    // The squad manager keeps its members' links in its knowledge store.
+    const GLYNT_AI_System* pxSystem = xStrategy.GetParentSystem();
+    const GLYNT_AI_SenseKnowledge* pxKnowledge =
+        pxSystem ? dynamic_cast<const GLYNT_AI_SenseKnowledge*>(pxSystem->GetSquadManager()) : nullptr;
+    const GLYNT_AI_SenseLink* pxLink = pxKnowledge ? pxKnowledge->FindLink(pxSystem->GetOwnerGuid(), uGuid) : nullptr;
+    if (!pxLink)
+        return false;
+    rxLink.m_uGuid = pxLink->m_uGuid;
+    rxLink.m_uType = pxLink->GetType();
+    rxLink.m_bConfirmed = pxLink->IsConfirmed();
+    return true;
 }
 
 bool GLYNT_AI_StrategyWorld_Game::IsAttachedToVehicle(const GLYNT_AI_Strategy& xStrategy)
@@ -38,6 +58,13 @@ s32 GLYNT_AI_StrategyWorld_Game::GetTeam(const GLYNT_AI_Strategy& xStrategy)
 {
     const GLYNT_ServerEntity_Actor* pxOwner = GetOwner(xStrategy);
     return pxOwner ? pxOwner->GetTeam() : 0;
+}
+
+f32 GLYNT_AI_StrategyWorld_Game::GetTimeSinceMoved(const GLYNT_AI_Strategy& xStrategy)
+{
+    const GLYNT_AI_System* pxSystem = xStrategy.GetParentSystem();
+    const GLYNT_AI_Movement* pxMovement = pxSystem ? pxSystem->GetMovement() : nullptr;
+    return pxMovement ? pxMovement->GetTimeStill() : GLYNT_AI_StrategyWorld::GetTimeSinceMoved(xStrategy);
 }
 
 bool GLYNT_AI_StrategyWorld_Game::GetPosition(const GLYNT_AI_Strategy& xStrategy, Tevra_Vector_3& rxPosition)
@@ -66,7 +93,9 @@ s32 GLYNT_AI_StrategyWorld_Game::GetCivilianBehaviour(const GLYNT_AI_Strategy& x
 {
     const GLYNT_AI_System* pxSystem = xStrategy.GetParentSystem();
     const GLYNT_ServerEntity_NPC* pxNPC = pxSystem ? pxSystem->GetOwnerNPC() : nullptr;
-    return pxNPC ? pxNPC->GetCivilianBehaviour() : GLYNT_AI_StrategyWorld::GetCivilianBehaviour(xStrategy);
+    // Only a civilian has a behaviour value to ask for.
+    return pxNPC && pxNPC->IsCivilian() ? pxNPC->GetCivilianBehaviour()
+                                        : GLYNT_AI_StrategyWorld::GetCivilianBehaviour(xStrategy);
 }
 
 u32 GLYNT_AI_StrategyWorld_Game::FindLivingPlayersNear(const GLYNT_AI_Strategy& xStrategy, f32 fRangeSquared,
