@@ -1,0 +1,1 @@
+#include "Game/Independent/AI/Movement/GLYNT_AI_Movement.h"
