@@ -1,6 +1,7 @@
 #include "Game/Independent/Startup/GLYNT_GameLinks.h"
 
 #include "Game/Independent/AI/FreeAI/GLYNT_FreeAI_System.h"
+#include "Game/Independent/AI/Behaviour/Combat/GLYNT_AI_Behaviour_Combat.h"
 
 #include "Game/Independent/Player/Control/GLYNT_ControllerInventory.h"
 #include "Game/Independent/Startup/GLYNT_Game_Firing_World.h"
@@ -112,6 +113,9 @@ void GLYNT_GameLinks::Install()
     xTrigger.pfnIsPlayerPlaced = &IsPlayerPlaced;
     xTrigger.pfnGetSatchelCount = &GetSatchelCount;
     GLYNT_ServerEntity_AdvancedVolumeTrigger::SetHooks(xTrigger);
+
+    // The strategies build their combat behaviours through the behaviour factory.
+    GLYNT_AI_Behaviour_Combat::InstallConstructors();
 }
 
 void GLYNT_GameLinks::Remove()
@@ -141,4 +145,5 @@ void GLYNT_GameLinks::Remove()
     xTrigger.pfnIsPlayerPlaced = nullptr;
     xTrigger.pfnGetSatchelCount = nullptr;
     GLYNT_ServerEntity_AdvancedVolumeTrigger::SetHooks(xTrigger);
+    GLYNT_AI_Behaviour_Combat::RemoveConstructors();
 }
