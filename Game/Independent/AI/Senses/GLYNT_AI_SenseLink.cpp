@@ -38,8 +38,7 @@ void GLYNT_AI_SenseLink::Shutdown()
 {
     if (!TEVRA_VERIFY(s_pxSenseLinkMempool, "Unexpected null pointer"))
         return;
-    delete s_pxSenseLinkMempool;
-    s_pxSenseLinkMempool = nullptr;
+    Tevra_Delete(s_pxSenseLinkMempool);
 }
 
 bool GLYNT_AI_SenseLink::IsInitialised()

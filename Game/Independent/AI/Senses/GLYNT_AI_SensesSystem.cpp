@@ -93,8 +93,8 @@ GLYNT_AI_SensesSystem::GLYNT_AI_SensesSystem(GLYNT_AI_System* pxParent, Tevra_Gu
 
 GLYNT_AI_SensesSystem::~GLYNT_AI_SensesSystem()
 {
-    delete m_pxViewCone;
-    delete m_pxQueue;
+    Tevra_Delete(m_pxViewCone);
+    Tevra_Delete(m_pxQueue);
 }
 
 bool GLYNT_AI_SensesSystem::IsInViewCones(const Tevra_Vector_3& xPosition, s32 iViewerTeam) const

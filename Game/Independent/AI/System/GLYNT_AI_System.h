@@ -142,6 +142,8 @@ private:
     void WaitToStand();
     // A state without a strategy (a classification no strategy serves) turns the AI off, once reported.
     void TurnOffWithoutStrategy();
+    // Reports a saved record this system refuses (rate-limited: saved games are outside input); false.
+    bool Refuse(const char* pcWhy) const;
 
     GLYNT_AI_TopLevelState m_eCurrentTopLevelState = GLYNT_AI_TOPLEVEL_STATE_NONE;
     GLYNT_AI_TopLevelState m_ePendingState = GLYNT_AI_TOPLEVEL_STATE_NONE;
@@ -157,4 +159,6 @@ private:
     Tevra_Guid m_uCommandingPlayerGuid = TEVRA_GUID_UNREGISTERED;
     f32 m_fTimeSinceAlerted = NEVER;
     u32 m_uStandRiseSteps = 0;
+    bool m_bStandRiseReported = false;
+    bool m_bInitialised = false;
 };
