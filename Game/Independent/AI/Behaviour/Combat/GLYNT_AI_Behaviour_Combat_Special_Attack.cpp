@@ -100,6 +100,8 @@ void GLYNT_AI_Behaviour_Combat_Special_Attack::Save(Tevra_Chunk_Stream& rxCursor
 
 bool GLYNT_AI_Behaviour_Combat_Special_Attack::Load(Tevra_Chunk_Stream& rxCursor)
 {
+    if (!HasBytes(rxCursor, SAVE_SIZE))
+        return false;
     u32 uType = 0, uState = 0;
     Tevra_Vector_3 xAim;
     Tevra_Guid uTarget = TEVRA_GUID_UNREGISTERED;
