@@ -1,5 +1,7 @@
 #include "Game/Independent/Startup/GLYNT_Core.h"
 
+#include "Game/Independent/AI/Senses/GLYNT_AI_SensesSystem.h"
+
 #include "Game/Independent/Animation/GLYNT_AnimationTemplate_System.h"
 #include "Game/Independent/ChunkSystem/GLYNT_Chunk_NavigationData.h"
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
@@ -240,6 +242,7 @@ void GLYNT_Core::Init()
     GLYNT_Platform::InitHook();
     GLYNT_Platform::InitSavePath();
     GLYNT_HUD::RegisterConsoleVariables();
+    GLYNT_AI_SensesSystem::RegisterConsoleVariables();
     LoadSoundBank();
     GLYNT_AnimationTemplate_System::Initialise();
     Tevra_Multiplayer_Comms_System::Initialise();

@@ -2,6 +2,8 @@
 
 #include "Game/Independent/AI/FreeAI/GLYNT_FreeAI_System.h"
 #include "Game/Independent/AI/Behaviour/Combat/GLYNT_AI_Behaviour_Combat.h"
+#include "Game/Independent/AI/Senses/GLYNT_AI_SensesWorld_Game.h"
+#include "Game/Independent/AI/Strategy/GLYNT_AI_StrategyWorld_Game.h"
 
 #include "Game/Independent/Player/Control/GLYNT_ControllerInventory.h"
 #include "Game/Independent/Startup/GLYNT_Game_Firing_World.h"
@@ -89,6 +91,8 @@ void GLYNT_GameLinks::Install()
     GLYNT_Actor_Hooks::SetHooks(xActor);
     // Every server NPC owns its free-roaming AI.
     GLYNT_NPCFreeAI::SetMaker(&GLYNT_FreeAI_System::Create);
+    // The AI's senses look at and listen to the server's actors.
+    GLYNT_AI_SensesWorld_Game::InstallGameWorld();
     GLYNT_Corpse_Management::Hooks xCorpses = GLYNT_Corpse_Management::GetHooks();
     xCorpses.pfnGetPlayerBlock = &GetPlayerBlock;
     GLYNT_Corpse_Management::SetHooks(xCorpses);
@@ -114,12 +118,16 @@ void GLYNT_GameLinks::Install()
     xTrigger.pfnGetSatchelCount = &GetSatchelCount;
     GLYNT_ServerEntity_AdvancedVolumeTrigger::SetHooks(xTrigger);
 
+    // The AI's strategies read the actor and the players through the game's world.
+    GLYNT_AI_StrategyWorld::SetWorld(&GLYNT_AI_StrategyWorld_Game::Instance());
+
     // The strategies build their combat behaviours through the behaviour factory.
     GLYNT_AI_Behaviour_Combat::InstallConstructors();
 }
 
 void GLYNT_GameLinks::Remove()
 {
+    GLYNT_AI_StrategyWorld::SetWorld(nullptr);
     GLYNT_Firing_World::Set(nullptr);
     GLYNT_Material_System::Hooks xMaterial = GLYNT_Material_System::GetHooks();
     xMaterial.pfnCreateDecal = nullptr;
@@ -130,6 +138,7 @@ void GLYNT_GameLinks::Remove()
     xActor.pfnMarkSpawnDanger = nullptr;
     GLYNT_Actor_Hooks::SetHooks(xActor);
     GLYNT_NPCFreeAI::SetMaker(nullptr);
+    GLYNT_AI_SensesWorld_Game::RemoveGameWorld();
     GLYNT_Corpse_Management::Hooks xCorpses = GLYNT_Corpse_Management::GetHooks();
     xCorpses.pfnGetPlayerBlock = nullptr;
     GLYNT_Corpse_Management::SetHooks(xCorpses);

@@ -1,6 +1,8 @@
 #include "Game/Independent/Startup/GLYNT_Game_Core.h"
 
 #include "Game/Independent/AI/GLYNT_AI_SoundLists.h"
+#include "Game/Independent/AI/Senses/GLYNT_AI_SenseLink.h"
+#include "Game/Independent/AI/Senses/GLYNT_AI_VisionManager.h"
 #include "Game/Independent/AI/FreeAI/Navigation/GLYNT_FreeAI_Navigation.h"
 #include "Game/Independent/ChunkSystem/GLYNT_Chunk_NavigationData.h"
 #include "Game/Independent/Inventory/GLYNT_NetworkSecurity.h"
@@ -88,6 +90,14 @@ void UpdateEntities()
     // The guns' count of rounds traced this frame starts again (NPCs beyond the first few trace every other).
     GLYNT_Weapon_BulletFiringGun::ResetFrameRoundCount();
     GLYNT_Entity_System::Update();
+}
+
+// Who of the AI may look next frame, once the actors have moved: campaign games on the machine that runs the AI.
+void UpdateVision()
+{
+    if (GLYNT_IsCampaignGameType(GLYNT_Core_Data::Get().GetGameType()) &&
+        (!IsNetworkRunning() || Tevra_Network::IsServer()))
+        GLYNT_AI_VisionManager::Update();
 }
 
 // The bodies move after the local players' controllers have set their drives, by the frame's game time (the
@@ -269,6 +279,7 @@ constexpr Step s_axUpdate[] = {
     {"GLYNT_Pause_States::Update", &GLYNT_Pause_States::Update},
     {"Tevra_Network::Update", &ReceiveNetwork},
     {"Tevra_Entity_System::Update", &UpdateEntities},
+    {"GLYNT_AI_VisionManager::Update", &UpdateVision},
     {"GLYNT_ControllerEntity::UpdateCamera", &UpdateLocalPlayerCameras},
     {"GLYNT_ControllerEntity::Update", &UpdateLocalPlayerControls},
     {"GLYNT_LocalPlayer_Weapon::UpdateAll", &UpdateLocalPlayerWeapons},
@@ -365,6 +376,9 @@ void GLYNT_Game_Core::StartGame(bool bStartPlaying)
     GLYNT_Input::ClearInput();
     GLYNT_NetworkSecurity::Reset();
     GLYNT_AI_SoundLists::Reset();
+    GLYNT_AI_VisionManager::Reset();
+    if (!GLYNT_AI_SenseLink::IsInitialised())
+        GLYNT_AI_SenseLink::Initialise();
     StartNavigationLayer();
     // A game started again without its end first lets the last level's HUD and inventory go.
     ForEachLocalPlayer([](GLYNT_ControllerEntity& rxPlayer) {
@@ -395,6 +409,8 @@ void GLYNT_Game_Core::Shutdown()
     s_uNumLocalPlayers = 0;
     GLYNT_NetworkSecurity::Shutdown();
     GLYNT_AI_Navigation::Shutdown();
+    if (GLYNT_AI_SenseLink::IsInitialised())
+        GLYNT_AI_SenseLink::Shutdown();
 }
 
 bool GLYNT_Game_Core::Update()

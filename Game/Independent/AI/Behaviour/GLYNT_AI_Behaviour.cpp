@@ -1,6 +1,7 @@
 #include "Game/Independent/AI/Behaviour/GLYNT_AI_Behaviour.h"
 
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
+#include "Independent/Entity/Tevra_EntityRecord.h"
 
 u32 GLYNT_AI_Behaviour::GetTypeOfID(u32 uBehaviourID)
 {
@@ -32,8 +33,15 @@ bool GLYNT_AI_Behaviour::Load(Tevra_Chunk_Stream& rxCursor)
 {
     // The flags word's bits above bit 0 belong to the subclass, which checks them itself.
     u32 uFlags = 0;
-    if (!rxCursor.ReadWords(&uFlags, 1))
+    if (!ReadSavedWords(rxCursor, &uFlags, 1))
         return false;
     m_uBehaviourFlags = uFlags;
     return true;
+}
+
+bool GLYNT_AI_Behaviour::ReadSavedWords(Tevra_Chunk_Stream& rxCursor, u32* puWords, u32 uCount)
+{
+    if (Tevra_EntityRecord::GetBytesLeft(rxCursor) < uCount * 4u)
+        return false;
+    return rxCursor.ReadWords(puWords, uCount);
 }

@@ -13,6 +13,7 @@
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Dynamics/Tevra_Dynamic_Object.h"
+#include "Independent/Network/Tevra_NetTransport_System.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,8 +26,13 @@ GLYNT_AI_Movement::GLYNT_AI_Movement(GLYNT_AI_System* pxParentSystem, GLYNT_Serv
 
 // ---- Saved data -------------------------------------------------------------------------------------------------
 
+// Saved words are outside input: a record cut short is refused here, before the stream would report a read past
+// its end.
 bool GLYNT_AI_Movement::ReadWord(Tevra_Chunk_Stream& rxCursor, u32& ruValue)
 {
+    const s64 iSize = rxCursor.GetStreamSize();
+    if (iSize >= 0 && iSize - rxCursor.Tell() < 4)
+        return false;
     u8 auBytes[4] = {};
     if (rxCursor.Read(4, auBytes) != 4)
         return false;
@@ -55,12 +61,23 @@ bool GLYNT_AI_Movement::ReadBaseWords(Tevra_Chunk_Stream& rxCursor, BaseWords& r
            (rxWords.m_uMovementFlags & ~KNOWN_FLAGS) == 0;
 }
 
+// A saved game may flag more convoy members than the list holds (the flag stays set on a member the list refused);
+// the load then reports it rather than stopping in the list's assertion, and keeps the flag.
 void GLYNT_AI_Movement::ApplyBaseWords(const BaseWords& xWords)
 {
     m_fPoseScale = xWords.m_fPoseScale;
     m_uMovementFlags = xWords.m_uMovementFlags;
-    if (m_pxOwner)
-        GLYNT_AI_Convoy_Manager::SetConvoyMember(IsConvoyMember(), m_pxOwner->GetGuid());
+    if (!m_pxOwner)
+        return;
+    const Tevra_Guid uGuid = m_pxOwner->GetGuid();
+    if (IsConvoyMember() && !GLYNT_AI_Convoy_Manager::IsMember(uGuid) &&
+        GLYNT_AI_Convoy_Manager::GetNumMembers() >= GLYNT_AI_MAX_NUM_CONVOY_MEMBERS)
+    {
+        Tevra_NetTransport_System::LogRemote("Saved AI movement of actor %u: the convoy list is full",
+                                             static_cast<unsigned>(uGuid));
+        return;
+    }
+    GLYNT_AI_Convoy_Manager::SetConvoyMember(IsConvoyMember(), uGuid);
 }
 
 void GLYNT_AI_Movement::Save(Tevra_Chunk_Stream& rxCursor) const

@@ -38,6 +38,8 @@ bool TurretStep(f32& rfAngle, f32 fTarget, f32 fStep)
 // ---------------------------------------------------------------------------------------------------------------
 bool GLYNT_AI_Movement_Turret::GunnerMayTurn() const
 {
+    if (!m_pxOwner)
+        return false;
     const GLYNT_ServerEntity_Actor* pxGunner = GLYNT_ServerEntity_Actor::FindActor(m_pxOwner->GetAttachedActorGuid(0));
     if (!pxGunner)
         return false;

@@ -1,6 +1,5 @@
 #include "Game/Independent/AI/Senses/GLYNT_AI_SenseLink.h"
 
-#include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_Mempool.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 
@@ -9,6 +8,8 @@
 
 namespace
 {
+// The pool itself sits in static storage, so that an idle pool (no link handed out) holds no memory at all.
+alignas(Tevra_Mempool) unsigned char s_aucPoolStorage[sizeof(Tevra_Mempool)];
 Tevra_Mempool* s_pxSenseLinkMempool = nullptr;
 } // namespace
 
@@ -31,14 +32,16 @@ void GLYNT_AI_SenseLink::Initialise()
 {
     if (!TEVRA_VERIFY(!s_pxSenseLinkMempool, "Expected a null pointer here"))
         return;
-    s_pxSenseLinkMempool = TEVRA_NEW Tevra_Mempool(LINKS_PER_BLOCK, static_cast<s32>(sizeof(GLYNT_AI_SenseLink)));
+    s_pxSenseLinkMempool =
+        new (s_aucPoolStorage) Tevra_Mempool(LINKS_PER_BLOCK, static_cast<s32>(sizeof(GLYNT_AI_SenseLink)));
 }
 
 void GLYNT_AI_SenseLink::Shutdown()
 {
     if (!TEVRA_VERIFY(s_pxSenseLinkMempool, "Unexpected null pointer"))
         return;
-    Tevra_Delete(s_pxSenseLinkMempool);
+    s_pxSenseLinkMempool->~Tevra_Mempool();
+    s_pxSenseLinkMempool = nullptr;
 }
 
 bool GLYNT_AI_SenseLink::IsInitialised()

@@ -36,6 +36,9 @@ public:
 
     virtual ~GLYNT_AI_SensesWorld() = default;
 
+    // Once a frame, before the vision manager chooses: a world that keeps lists of the actors renews them.
+    virtual void Refresh() {}
+
     // The server actor list without players (destroyed ones left out), and the server player list.
     virtual u32 GetNumActors() const = 0;
     virtual Tevra_Guid GetActor(u32 uIndex) const = 0;

@@ -36,6 +36,7 @@ void GLYNT_AI_VisionManager::Update()
     GLYNT_AI_SensesWorld* pxWorld = GLYNT_AI_SensesWorld::Get();
     if (!pxWorld)
         return;
+    pxWorld->Refresh();
 
     Slot axSlots[NUM_SLOTS];
     const u32 uNumActors = pxWorld->GetNumActors();

@@ -20,19 +20,19 @@ GLYNT_AI_Strategy* GLYNT_AI_Strategy::CreateStrategy(u32 uStrategyType, GLYNT_AI
     switch (uStrategyType)
     {
     case GLYNT_AI_STRATEGY_GAMESCENE:
-        pxStrategy = TEVRA_NEW GLYNT_AI_Strategy_Gamescene(pxParentSystem);
+        pxStrategy = new GLYNT_AI_Strategy_Gamescene(pxParentSystem);
         break;
     case GLYNT_AI_STRATEGY_VEHICLE:
-        pxStrategy = TEVRA_NEW GLYNT_AI_Strategy_Vehicle(pxParentSystem);
+        pxStrategy = new GLYNT_AI_Strategy_Vehicle(pxParentSystem);
         break;
     case GLYNT_AI_STRATEGY_GUNTURRET:
-        pxStrategy = TEVRA_NEW GLYNT_AI_Strategy_GunTurret(pxParentSystem);
+        pxStrategy = new GLYNT_AI_Strategy_GunTurret(pxParentSystem);
         break;
     case GLYNT_AI_STRATEGY_CIVILIAN:
-        pxStrategy = TEVRA_NEW GLYNT_AI_Strategy_Civilian(pxParentSystem);
+        pxStrategy = new GLYNT_AI_Strategy_Civilian(pxParentSystem);
         break;
     case GLYNT_AI_STRATEGY_LITTLEBIRD:
-        pxStrategy = TEVRA_NEW GLYNT_AI_Strategy_LittleBird(pxParentSystem);
+        pxStrategy = new GLYNT_AI_Strategy_LittleBird(pxParentSystem);
         break;
     default:
         TEVRA_FAIL("Strategy not yet implemented");
@@ -182,7 +182,7 @@ bool GLYNT_AI_Strategy::Load(Tevra_Chunk_Stream& rxCursor)
     if (!LoadOwn(rxCursor))
         return false;
     u32 auWords[4] = {};
-    if (!rxCursor.ReadWords(auWords, 4))
+    if (!GLYNT_AI_Behaviour::ReadSavedWords(rxCursor, auWords, 4))
         return false;
     const u32 auIDs[GLYNT_AI_NUM_BEHAVIOUR_TYPES] = {auWords[0], auWords[1]};
     const f32 fThinkTimer = std::bit_cast<f32>(auWords[2]);

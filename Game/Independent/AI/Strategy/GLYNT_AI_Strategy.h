@@ -44,7 +44,8 @@ public:
         FLAG_FREE_AI_REQUEST = 1u << 0, // the movement behaviour asks for free AI; the AI system reacts
     };
 
-    // The strategy of a type (0-4), initialised; null (reported) for any other type.
+    // The strategy of a type (0-4), initialised; null (reported) for any other type. The AI system owns it and
+    // frees it with delete.
     static GLYNT_AI_Strategy* CreateStrategy(u32 uStrategyType, GLYNT_AI_System* pxParentSystem);
 
     virtual ~GLYNT_AI_Strategy();

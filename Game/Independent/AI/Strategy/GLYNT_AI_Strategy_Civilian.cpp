@@ -146,7 +146,7 @@ void GLYNT_AI_Strategy_Civilian::SaveOwn(Tevra_Chunk_Stream& rxCursor) const
 bool GLYNT_AI_Strategy_Civilian::LoadOwn(Tevra_Chunk_Stream& rxCursor)
 {
     u32 auWords[OWN_SAVE_SIZE / 4] = {};
-    if (!rxCursor.ReadWords(auWords, OWN_SAVE_SIZE / 4))
+    if (!GLYNT_AI_Behaviour::ReadSavedWords(rxCursor, auWords, OWN_SAVE_SIZE / 4))
         return false;
     const s32 iThinks = std::bit_cast<s32>(auWords[0]);
     if (iThinks < 0 || iThinks > MAX_THINKS_UNTIL_SCAN || auWords[1] >= NUM_STATES)

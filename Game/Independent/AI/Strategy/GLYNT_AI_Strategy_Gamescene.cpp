@@ -237,7 +237,7 @@ void GLYNT_AI_Strategy_Gamescene::SaveOwn(Tevra_Chunk_Stream& rxCursor) const
 bool GLYNT_AI_Strategy_Gamescene::LoadOwn(Tevra_Chunk_Stream& rxCursor)
 {
     u32 auWords[OWN_SAVE_SIZE / 4] = {};
-    if (!rxCursor.ReadWords(auWords, OWN_SAVE_SIZE / 4))
+    if (!GLYNT_AI_Behaviour::ReadSavedWords(rxCursor, auWords, OWN_SAVE_SIZE / 4))
         return false;
     const Tevra_Vector_3 xPosition(std::bit_cast<f32>(auWords[3]), std::bit_cast<f32>(auWords[4]),
                                    std::bit_cast<f32>(auWords[5]));

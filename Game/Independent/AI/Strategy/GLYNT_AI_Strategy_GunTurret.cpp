@@ -119,7 +119,7 @@ void GLYNT_AI_Strategy_GunTurret::SaveOwn(Tevra_Chunk_Stream& rxCursor) const
 bool GLYNT_AI_Strategy_GunTurret::LoadOwn(Tevra_Chunk_Stream& rxCursor)
 {
     u32 auWords[OWN_SAVE_SIZE / 4] = {};
-    if (!rxCursor.ReadWords(auWords, OWN_SAVE_SIZE / 4) || auWords[0] >= NUM_STATES)
+    if (!GLYNT_AI_Behaviour::ReadSavedWords(rxCursor, auWords, OWN_SAVE_SIZE / 4) || auWords[0] >= NUM_STATES)
         return false;
     m_eState = auWords[0];
     m_uTargetGuid = auWords[1];

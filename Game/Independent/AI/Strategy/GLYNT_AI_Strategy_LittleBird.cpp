@@ -66,7 +66,7 @@ void GLYNT_AI_Strategy_LittleBird::SaveOwn(Tevra_Chunk_Stream& rxCursor) const
 bool GLYNT_AI_Strategy_LittleBird::LoadOwn(Tevra_Chunk_Stream& rxCursor)
 {
     u32 uFlags = 0;
-    if (!rxCursor.ReadWords(&uFlags, 1) || (uFlags & ~FLAG_FIRE_AT_WILL) != 0)
+    if (!GLYNT_AI_Behaviour::ReadSavedWords(rxCursor, &uFlags, 1) || (uFlags & ~FLAG_FIRE_AT_WILL) != 0)
         return false;
     m_uLittleBirdFlags = uFlags;
     m_eState = STATE_IDLE;

@@ -1,5 +1,6 @@
 #include "Game/Independent/Player/Server/GLYNT_Projectile_GameHooks.h"
 
+#include "Game/Independent/AI/GLYNT_AI_SoundLists.h"
 #include "Game/Independent/Entity/Actor/GLYNT_ServerEntity_Actor.h"
 #include "Game/Independent/Entity/Actor/Human/NPC/GLYNT_ServerEntity_NPC.h"
 #include "Game/Independent/Rules/GLYNT_GlobalParameters.h"
@@ -43,6 +44,25 @@ public:
                                               static_cast<s32>(eWeapon));
     }
     void DetonateSatchels(Tevra_Guid uOwner) override { GLYNT_ServerEntity_Projectile::DetonateSatchels(uOwner); }
+    // A bullet the host accepted, for the AI to hear: loud at the muzzle, quieter where it struck, and a near miss
+    // along its path.
+    void AddBulletSound(u32 uList, Tevra_Guid uFirer, const Tevra_Vector_3& xFirer, const Tevra_Vector_3& xHit) override
+    {
+        GLYNT_AI_BulletRecord xBullet;
+        xBullet.m_xStart.m_uSource = uFirer;
+        xBullet.m_xStart.m_xPosition = xFirer;
+        xBullet.m_xStart.m_fRangeSquared = BULLET_MUZZLE_RANGE * BULLET_MUZZLE_RANGE;
+        xBullet.m_xStart.m_iKind = 1;
+        xBullet.m_xEnd = xHit;
+        xBullet.m_fEndRangeSquared = BULLET_IMPACT_RANGE * BULLET_IMPACT_RANGE;
+        xBullet.m_fPathRangeSquared = BULLET_PATH_RANGE * BULLET_PATH_RANGE;
+        GLYNT_AI_SoundLists::AddBullet(uList, xBullet);
+    }
+
+private:
+    static constexpr f32 BULLET_MUZZLE_RANGE = 50.0f;
+    static constexpr f32 BULLET_IMPACT_RANGE = 10.0f;
+    static constexpr f32 BULLET_PATH_RANGE = 16.0f;
 };
 ProjectileInventoryWorld s_xWorld;
 

@@ -3,6 +3,8 @@
 // the syringe, and saves its counts.
 
 #include "Game/Independent/Inventory/GLYNT_ServerInventory_System.h"
+#include "Game/Independent/AI/GLYNT_AI_SoundLists.h"
+#include "Game/Independent/Player/Server/GLYNT_Projectile_GameHooks.h"
 #include "Game/Independent/Damage/GLYNT_Bullet_Hit.h"
 #include "Game/Independent/DamageRules/GLYNT_BulletHitHook.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
@@ -511,6 +513,50 @@ TEST_F(ServerInventoryTest, DuringAStallTheHostsShotsSpareRemotePlayers)
     ASSERT_FALSE(GLYNT_NetworkSecurity::IsActive());
     Fire(2.0f, 6);
     EXPECT_EQ(m_pxVictim->m_xDamage.size(), 1u);
+}
+
+TEST_F(ServerInventoryTest, OnlyBulletsTheHostAcceptsReachTheAIsBulletLists)
+{
+    // The game's inventory world writes what the AI hears.
+    GLYNT_AI_SoundLists::Reset();
+    GLYNT_Projectile_GameHooks::Install();
+    auto BulletsWritten = []
+    {
+        return GLYNT_AI_SoundLists::GetWriteIndex(GLYNT_AI_SoundLists::BULLET_LIST_ENEMY) +
+               GLYNT_AI_SoundLists::GetWriteIndex(GLYNT_AI_SoundLists::BULLET_LIST_FRIENDLY);
+    };
+    GLYNT_AttackMessage xAttack;
+    {
+        RemoteReportCapture xReports;
+        // A hit the host's check refuses (its victim is gone) drops the attack: nothing is heard of it.
+        xAttack.m_xWord = AttackWord(GLYNT_WEAPON_M16, GLYNT_ATTACKUPDATE_APPENDEDDATA_HITS, 2, 7, 2);
+        xAttack.m_axHits[0] = HitOn(100777, FIRER_AT, Tevra_Vector_3(0.0f, 0.0f, 0.0f));
+        xAttack.m_axHits[1] = HitOn(VICTIM, FIRER_AT, VICTIM_AT);
+        FromFirer(GLYNT_MSG_INVENTORY_ATTACK_MESSAGE, CompressedAttack(xAttack), 1.0f);
+        // Another machine speaking for the firer is refused before anything is read.
+        Arm(*m_pxInventory, GLYNT_WEAPON_M16, 7);
+        xAttack.m_xWord = AttackWord(GLYNT_WEAPON_M16, GLYNT_ATTACKUPDATE_APPENDEDDATA_HITS, 1, 7, 1);
+        xAttack.m_axHits[0] = HitOn(VICTIM, FIRER_AT, VICTIM_AT);
+        FromFirer(GLYNT_MSG_INVENTORY_ATTACK_MESSAGE, CompressedAttack(xAttack), 2.0f, 2);
+        EXPECT_EQ(BulletsWritten(), 0u);
+        EXPECT_TRUE(m_pxVictim->m_xDamage.empty());
+        EXPECT_GE(xReports.Count(), 2u);
+    }
+
+    // The same hit from the firer's own machine is heard along its path.
+    FromFirer(GLYNT_MSG_INVENTORY_ATTACK_MESSAGE, CompressedAttack(xAttack), 3.0f);
+    ASSERT_EQ(m_pxVictim->m_xDamage.size(), 1u);
+    ASSERT_EQ(BulletsWritten(), 1u);
+    const GLYNT_AI_BulletRecord* pxBullet = GLYNT_AI_SoundLists::GetBulletAt(GLYNT_AI_SoundLists::BULLET_LIST_ENEMY, 0);
+    ASSERT_NE(pxBullet, nullptr);
+    EXPECT_EQ(pxBullet->m_xStart.m_uSource, FIRER);
+    EXPECT_FLOAT_EQ(pxBullet->m_xStart.m_xPosition.x, FIRER_AT.x);
+    EXPECT_FLOAT_EQ(pxBullet->m_xEnd.x, VICTIM_AT.x);
+    EXPECT_GT(pxBullet->m_fPathRangeSquared, 0.0f);
+
+    GLYNT_Projectile_GameHooks::Remove();
+    GLYNT_ServerInventory_World::Set(&m_xWorld);
+    GLYNT_AI_SoundLists::Reset();
 }
 
 TEST_F(ServerInventoryTest, TheFriendlyAIHarmsNoPlayerCivilianOrOwnSideButIsStillHeard)
