@@ -50,20 +50,10 @@ void GLYNT_AI_Behaviour_Combat::SaveTarget(Tevra_Chunk_Stream& rxCursor, Tevra_G
     GLYNT_AI_Behaviour::Save(rxCursor);
 }
 
-bool GLYNT_AI_Behaviour_Combat::HasBytes(Tevra_Chunk_Stream& rxCursor, u32 uBytes)
-{
-    const s64 iSize = rxCursor.GetStreamSize();
-    return iSize < 0 || static_cast<s64>(rxCursor.Tell()) + uBytes <= iSize;
-}
-
 bool GLYNT_AI_Behaviour_Combat::LoadTarget(Tevra_Chunk_Stream& rxCursor, Tevra_Guid& ruTarget)
 {
-    // A short record is refused before anything is read from it.
-    if (!HasBytes(rxCursor, TARGET_SAVE_SIZE))
-        return false;
-    Tevra_Guid uTarget = TEVRA_GUID_UNREGISTERED;
-    rxCursor >> uTarget;
-    if (rxCursor.HasFailed())
+    u32 uTarget = TEVRA_GUID_UNREGISTERED;
+    if (!ReadSavedWords(rxCursor, &uTarget, 1))
         return false;
     ruTarget = uTarget;
     return GLYNT_AI_Behaviour::Load(rxCursor);

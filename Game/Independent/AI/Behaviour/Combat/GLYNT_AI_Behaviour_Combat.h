@@ -36,8 +36,6 @@ protected:
     const GLYNT_AI_Strategy& Strategy() const { return *m_pxParentStrategy; }
     // Looks at the actor with the guid when it exists; false (nothing asked) otherwise.
     bool LookAtActor(Tevra_Guid uGuid);
-    // Whether the cursor holds the bytes still to be read (a stream that cannot say is trusted: its reads fail).
-    static bool HasBytes(Tevra_Chunk_Stream& rxCursor, u32 uBytes);
     // A target guid word then the root's word; Load refuses a short record.
     void SaveTarget(Tevra_Chunk_Stream& rxCursor, Tevra_Guid uTarget) const;
     bool LoadTarget(Tevra_Chunk_Stream& rxCursor, Tevra_Guid& ruTarget);

@@ -6,6 +6,7 @@
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 
+#include <bit>
 #include <cmath>
 
 namespace
@@ -100,14 +101,17 @@ void GLYNT_AI_Behaviour_Combat_Special_Attack::Save(Tevra_Chunk_Stream& rxCursor
 
 bool GLYNT_AI_Behaviour_Combat_Special_Attack::Load(Tevra_Chunk_Stream& rxCursor)
 {
-    if (!HasBytes(rxCursor, SAVE_SIZE))
+    // Type, aim x, y, z, state word, target.
+    u32 auWords[6] = {};
+    if (!ReadSavedWords(rxCursor, auWords, 6))
         return false;
-    u32 uType = 0, uState = 0;
-    Tevra_Vector_3 xAim;
-    Tevra_Guid uTarget = TEVRA_GUID_UNREGISTERED;
-    rxCursor >> uType >> xAim.x >> xAim.y >> xAim.z >> uState >> uTarget;
-    if (rxCursor.HasFailed() || uType >= NUM_SPECIAL_ATTACKS || !std::isfinite(xAim.x) || !std::isfinite(xAim.y) ||
-        !std::isfinite(xAim.z) || (uState != STATE_AIMING && uState != SAVED_STATE_DONE))
+    const u32 uType = auWords[0];
+    const Tevra_Vector_3 xAim(std::bit_cast<f32>(auWords[1]), std::bit_cast<f32>(auWords[2]),
+                              std::bit_cast<f32>(auWords[3]));
+    const u32 uState = auWords[4];
+    const Tevra_Guid uTarget = auWords[5];
+    if (uType >= NUM_SPECIAL_ATTACKS || !std::isfinite(xAim.x) || !std::isfinite(xAim.y) || !std::isfinite(xAim.z) ||
+        (uState != STATE_AIMING && uState != SAVED_STATE_DONE))
         return false;
     if (!GLYNT_AI_Behaviour::Load(rxCursor))
         return false;
