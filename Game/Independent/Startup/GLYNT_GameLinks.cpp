@@ -4,6 +4,7 @@
 #include "Game/Independent/AI/Behaviour/Combat/GLYNT_AI_Behaviour_Combat.h"
 #include "Game/Independent/AI/Senses/GLYNT_AI_SensesWorld_Game.h"
 #include "Game/Independent/AI/Strategy/GLYNT_AI_StrategyWorld_Game.h"
+#include "Game/Independent/AI/System/GLYNT_AI_System.h"
 
 #include "Game/Independent/Player/Control/GLYNT_ControllerInventory.h"
 #include "Game/Independent/Startup/GLYNT_Game_Firing_World.h"
@@ -88,6 +89,8 @@ void GLYNT_GameLinks::Install()
     xActor.pfnAddCorpse = &GLYNT_Corpse_Management::AddCorpse;
     xActor.pfnCreateAIInventory = &GLYNT_AIInventory_System::Create;
     xActor.pfnMarkSpawnDanger = &GLYNT_Multiplayer_SpawnSystem::MarkDangerNear;
+    // Actors of guid 100000 and up get their AI system (server actors only: the AI runs on the host).
+    xActor.pfnCreateAI = &GLYNT_AI_System::Create;
     GLYNT_Actor_Hooks::SetHooks(xActor);
     // Every server NPC owns its free-roaming AI.
     GLYNT_NPCFreeAI::SetMaker(&GLYNT_FreeAI_System::Create);
@@ -136,6 +139,7 @@ void GLYNT_GameLinks::Remove()
     xActor.pfnAddCorpse = nullptr;
     xActor.pfnCreateAIInventory = nullptr;
     xActor.pfnMarkSpawnDanger = nullptr;
+    xActor.pfnCreateAI = nullptr;
     GLYNT_Actor_Hooks::SetHooks(xActor);
     GLYNT_NPCFreeAI::SetMaker(nullptr);
     GLYNT_AI_SensesWorld_Game::RemoveGameWorld();

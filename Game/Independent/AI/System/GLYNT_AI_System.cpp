@@ -10,6 +10,7 @@
 #include "Game/Independent/Entity/Actor/Human/NPC/GLYNT_ServerEntity_NPC.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
+#include "Independent/Console/Tevra_CommandConsole.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
@@ -17,6 +18,7 @@
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"
 #include "Independent/Entity/Tevra_EntityRecord.h"
 #include "Independent/Network/Tevra_NetTransport_System.h"
+#include "Tevra_Branch/Independent/Ai/Tevra_AI_Navigation.h"
 
 namespace
 {
@@ -54,21 +56,27 @@ void GLYNT_AI_System::Construct(Tevra_Guid uOwnerGuid)
 
 GLYNT_AI_System::~GLYNT_AI_System()
 {
-    delete m_pxSenses;
-    delete m_pxStrategy;
-    delete m_pxMovement;
+    TEVRA_DELETE(m_pxSenses);
+    TEVRA_DELETE(m_pxStrategy);
+    TEVRA_DELETE(m_pxMovement);
 }
 
 GLYNT_ActorAI* GLYNT_AI_System::Create(Tevra_Guid uActor, Tevra_Guid uSquadManager, Tevra_Guid uStartPoint)
 {
     if (uActor < FIRST_AI_GUID || uActor == TEVRA_GUID_UNREGISTERED)
         return nullptr;
-    return TEVRA_NEW GLYNT_AI_System(uActor, uSquadManager, uStartPoint);
+    // The actor frees its AI with delete.
+    return new GLYNT_AI_System(uActor, uSquadManager, uStartPoint);
 }
 
 GLYNT_AI_System* GLYNT_AI_System::Of(const GLYNT_ServerEntity_Actor& rxActor)
 {
     return dynamic_cast<GLYNT_AI_System*>(rxActor.GetAISystem());
+}
+
+void GLYNT_AI_System::RegisterConsoleVariables()
+{
+    Tevra_CommandConsole::AddVarBool(u"AIUpdate", GLYNT_ServerEntity_Actor::GetAIUpdateSwitch(), 0, 0);
 }
 
 GLYNT_ServerEntity_NPC* GLYNT_AI_System::GetOwnerNPC() const
@@ -300,7 +308,7 @@ void GLYNT_AI_System::LeaveState(GLYNT_AI_TopLevelState eState)
     case GLYNT_AI_TOPLEVEL_STATE_WAIT_TO_STAND:
         break;
     case GLYNT_AI_TOPLEVEL_STATE_GAMESCENE:
-        delete m_pxStrategy;
+        TEVRA_DELETE(m_pxStrategy);
         m_pxStrategy = nullptr;
         break;
     case GLYNT_AI_TOPLEVEL_STATE_FREEAI:
@@ -313,7 +321,7 @@ void GLYNT_AI_System::LeaveState(GLYNT_AI_TopLevelState eState)
             TEVRA_FAIL("Unexpected type of Actor moving from free ai to gamescene");
         break;
     case GLYNT_AI_TOPLEVEL_STATE_OFF:
-        delete m_pxSenses;
+        TEVRA_DELETE(m_pxSenses);
         m_pxSenses = nullptr;
         break;
     default:
@@ -449,8 +457,10 @@ void GLYNT_AI_System::EnterFreeAI()
         pxFreeAI->SetHomeRadiusSquared(fHomeRadiusSquared);
         // The buddy AI (joining the player's squad when the squad manager marks his buddies) and the free-AI
         // state machine's first state come with the free-AI state machine.
+        // The waypoint the NPC stands in, for a level that has its waypoints.
         if (GLYNT_FreeAI_MovementSystem* pxMovement = pxFreeAI->GetMovementSystem())
-            pxMovement->GetCurrentWaypoint();
+            if (Tevra_AI_Navigation_System::GetCurrentHandler().AreWaypointsValid())
+                pxMovement->GetCurrentWaypoint();
         pxFreeAI->ClearFlags(GLYNT_FreeAI_System::FLAG_IN_COVER | GLYNT_FreeAI_System::FLAG_COVER_FIRE_BACK |
                              GLYNT_FreeAI_System::FLAG_LEAN_SIDE_1 | GLYNT_FreeAI_System::FLAG_LEAN_SIDE_0);
     }

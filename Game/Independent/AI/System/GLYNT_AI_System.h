@@ -64,6 +64,8 @@ public:
     static GLYNT_ActorAI* Create(Tevra_Guid uActor, Tevra_Guid uSquadManager, Tevra_Guid uStartPoint);
     // The AI system of an actor (none when it has none or another kind of AI).
     static GLYNT_AI_System* Of(const GLYNT_ServerEntity_Actor& rxActor);
+    // The console variable "AIUpdate": the AI's per-frame work runs while it is on.
+    static void RegisterConsoleVariables();
 
     // ---- Set-up -------------------------------------------------------------------------------------------------
     // Once all entities of the level exist: checks the start point, finds the squad manager, makes the senses, and
