@@ -559,6 +559,34 @@ TEST_F(ServerInventoryTest, OnlyBulletsTheHostAcceptsReachTheAIsBulletLists)
     GLYNT_AI_SoundLists::Reset();
 }
 
+TEST_F(ServerInventoryTest, NoClientsMessageReachesAnActorsAI)
+{
+    struct RecordingAI : GLYNT_ActorAI
+    {
+        void PostMessage(u32 uKind, u32 uValue) override { m_xPosted.emplace_back(uKind, uValue); }
+        std::vector<std::pair<u32, u32>> m_xPosted;
+    };
+    FakeServerActor* pxNPC = Add(100010, 2, GLYNTEntityClass_NPC, Tevra_Vector_3(0.0f, 0.0f, 0.0f));
+    RecordingAI* pxAI = new RecordingAI;
+    pxNPC->SetAI(pxAI);
+    {
+        RemoteReportCapture xReports;
+        for (const u32 uMachine : {1u, 2u})
+        {
+            FakeReceive(uMachine, GLYNT_MSG_ACTOR_AI_SIGNAL_A, pxNPC->GetGuid(), FIRER, LittleEndian32({7}));
+            Tevra_Network::Update();
+        }
+        EXPECT_TRUE(pxAI->m_xPosted.empty());
+        EXPECT_EQ(xReports.Count(), 2u);
+    }
+    // The host's own signal is taken.
+    FakeReceive(0, GLYNT_MSG_ACTOR_AI_SIGNAL_A, pxNPC->GetGuid(), pxNPC->GetGuid(), LittleEndian32({7}));
+    Tevra_Network::Update();
+    ASSERT_EQ(pxAI->m_xPosted.size(), 1u);
+    EXPECT_EQ(pxAI->m_xPosted[0], std::make_pair(3u, 7u));
+    pxNPC->SetAI(nullptr);
+}
+
 TEST_F(ServerInventoryTest, TheFriendlyAIHarmsNoPlayerCivilianOrOwnSideButIsStillHeard)
 {
     FakeServerActor* pxAI = Add(100001, 1, GLYNTEntityClass_NPC, Tevra_Vector_3(0.0f, 0.0f, 0.0f));
