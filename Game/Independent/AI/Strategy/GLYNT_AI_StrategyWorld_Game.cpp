@@ -1,6 +1,9 @@
 #include "Game/Independent/AI/Strategy/GLYNT_AI_StrategyWorld_Game.h"
 
+#include "Game/Independent/AI/Senses/GLYNT_AI_SenseKnowledge.h"
+#include "Game/Independent/AI/Senses/GLYNT_AI_SenseLink.h"
 #include "Game/Independent/AI/Strategy/GLYNT_AI_Strategy.h"
+#include "Game/Independent/AI/System/GLYNT_AI_SquadManagerLink.h"
 #include "Game/Independent/AI/System/GLYNT_AI_System.h"
 #include "Game/Independent/Entity/Actor/Human/NPC/GLYNT_ServerEntity_NPC.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
@@ -17,6 +20,22 @@ GLYNT_ServerEntity_Actor* GLYNT_AI_StrategyWorld_Game::GetOwner(const GLYNT_AI_S
 {
     const GLYNT_AI_System* pxSystem = xStrategy.GetParentSystem();
     return pxSystem ? pxSystem->GetOwner() : nullptr;
+}
+
+bool GLYNT_AI_StrategyWorld_Game::GetSenseLink(const GLYNT_AI_Strategy& xStrategy, Tevra_Guid uGuid,
+                                               GLYNT_AI_StrategyLink& rxLink)
+{
+    // The squad manager keeps its members' links in its knowledge store.
+    const GLYNT_AI_System* pxSystem = xStrategy.GetParentSystem();
+    const GLYNT_AI_SenseKnowledge* pxKnowledge =
+        pxSystem ? dynamic_cast<const GLYNT_AI_SenseKnowledge*>(pxSystem->GetSquadManager()) : nullptr;
+    const GLYNT_AI_SenseLink* pxLink = pxKnowledge ? pxKnowledge->FindLink(pxSystem->GetOwnerGuid(), uGuid) : nullptr;
+    if (!pxLink)
+        return false;
+    rxLink.m_uGuid = pxLink->m_uGuid;
+    rxLink.m_uType = pxLink->GetType();
+    rxLink.m_bConfirmed = pxLink->IsConfirmed();
+    return true;
 }
 
 bool GLYNT_AI_StrategyWorld_Game::IsAttachedToVehicle(const GLYNT_AI_Strategy& xStrategy)

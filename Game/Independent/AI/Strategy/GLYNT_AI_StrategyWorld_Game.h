@@ -1,9 +1,10 @@
 #pragma once
 // GLYNT_AI_StrategyWorld_Game: the strategies' world in a running game, installed at start-up. It answers from the
 // strategy's AI system's actor and from the server's players: the actor's team, vehicle and gun turret, position,
-// whether it is a civilian NPC and how it behaves, and the living players near it.
+// whether it is a civilian NPC and how it behaves, the living players near it, and the actor's sense links in the
+// knowledge store of its squad manager.
 //
-// What the squad knows (the best target, the actor's sense links), the inventory's reload wish, the movement's time
+// The squad's best target (the squad manager's weighted search), the inventory's reload wish, the movement's time
 // standing still, the combat stance, the turret's gunner and the NPC's dialogue belong to systems that answer
 // through their own parts; until they do, the neutral answers of GLYNT_AI_StrategyWorld stand.
 
@@ -16,6 +17,7 @@ class GLYNT_AI_StrategyWorld_Game : public GLYNT_AI_StrategyWorld
 public:
     static GLYNT_AI_StrategyWorld_Game& Instance();
 
+    bool GetSenseLink(const GLYNT_AI_Strategy& xStrategy, Tevra_Guid uGuid, GLYNT_AI_StrategyLink& rxLink) override;
     bool IsAttachedToVehicle(const GLYNT_AI_Strategy& xStrategy) override;
     bool IsOnGunTurret(const GLYNT_AI_Strategy& xStrategy) override;
     s32 GetTeam(const GLYNT_AI_Strategy& xStrategy) override;
