@@ -8,8 +8,7 @@
 GLYNT_AI_Behaviour_Combat::GLYNT_AI_Behaviour_Combat(GLYNT_AI_Strategy* pxParentStrategy)
     : GLYNT_AI_Behaviour(pxParentStrategy)
 {
-    if (m_pxParentStrategy)
-        m_pxControls = World().FindControls(*m_pxParentStrategy);
+    RefreshControls();
 }
 
 void GLYNT_AI_Behaviour_Combat::InstallConstructors()
@@ -32,6 +31,11 @@ void GLYNT_AI_Behaviour_Combat::RemoveConstructors()
 {
     for (u32 uID = GLYNT_AI_BEHAVIOUR_COMBAT_IDLE; uID <= GLYNT_AI_BEHAVIOUR_COMBAT_RELENTLESS_FIRE; ++uID)
         GLYNT_AI_BehaviourAllocator::SetConstructor(uID, nullptr);
+}
+
+void GLYNT_AI_Behaviour_Combat::RefreshControls()
+{
+    m_pxControls = m_pxParentStrategy ? World().FindControls(*m_pxParentStrategy) : nullptr;
 }
 
 bool GLYNT_AI_Behaviour_Combat::LookAtActor(Tevra_Guid uGuid)

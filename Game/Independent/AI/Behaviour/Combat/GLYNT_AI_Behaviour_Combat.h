@@ -21,8 +21,8 @@ public:
     // A target guid word, then the root's flags word.
     static constexpr u32 TARGET_SAVE_SIZE = 4 + ROOT_SAVE_SIZE;
 
-    // Looks up the owner's control record (none when the strategy has no AI system or the actor has no record:
-    // the behaviour then raises no requests).
+    // Looks up the owner's control record (none when the strategy has no AI system: the behaviour then raises no
+    // requests).
     explicit GLYNT_AI_Behaviour_Combat(GLYNT_AI_Strategy* pxParentStrategy);
 
     // Installs the constructors of behaviour IDs 1-9 in the behaviour factory (the game's start-up).
@@ -33,6 +33,9 @@ public:
 
 protected:
     GLYNT_AI_CombatWorld& World() const { return GLYNT_AI_CombatWorld::Get(); }
+    // The record is looked up again at the start of each frame that writes to it: the actor owns it and may have
+    // replaced it since.
+    void RefreshControls();
     const GLYNT_AI_Strategy& Strategy() const { return *m_pxParentStrategy; }
     // Looks at the actor with the guid when it exists; false (nothing asked) otherwise.
     bool LookAtActor(Tevra_Guid uGuid);

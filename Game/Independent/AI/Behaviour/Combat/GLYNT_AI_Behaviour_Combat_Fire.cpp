@@ -44,6 +44,7 @@ void GLYNT_AI_Behaviour_Combat_Reload::RecordRounds()
 
 void GLYNT_AI_Behaviour_Combat_Reload::Update()
 {
+    RefreshControls();
     if (!World().IsReadyToAct(Strategy()))
         return;
     LookAtActor(m_uTargetGuid);
@@ -82,6 +83,7 @@ void GLYNT_AI_Behaviour_Combat_Attack_Target::Update()
 {
     if (m_bSpecialAttackRequested)
         return;
+    RefreshControls();
     Tevra_Vector_3 xTarget;
     bool bAlive = false;
     if (!World().FindActor(m_uTargetGuid, xTarget, bAlive))
@@ -151,6 +153,7 @@ void GLYNT_AI_Behaviour_Combat_Attack_Target::RaiseTrigger(u32 uRaise, u32 uClea
 
 void GLYNT_AI_Behaviour_Combat_Relentless_Fire::Update()
 {
+    RefreshControls();
     if (!m_pxControls)
         return;
     m_pxControls->m_uFlags = (m_pxControls->m_uFlags | GLYNT_WeaponControlData::PRIMARY_HELD) &

@@ -56,6 +56,7 @@ void GLYNT_AI_Behaviour_Combat_Special_Attack::Update()
         return;
     }
 
+    RefreshControls();
     Tevra_Vector_3 xTarget;
     bool bAlive = false;
     if (World().FindActor(m_uTargetGuid, xTarget, bAlive) && bAlive)

@@ -53,7 +53,13 @@ void GLYNT_AI_CombatWorld::SetWorld(GLYNT_AI_CombatWorld* pxWorld)
 GLYNT_WeaponControlData* GLYNT_AI_CombatWorld::FindControls(const GLYNT_AI_Strategy& xStrategy)
 {
     GLYNT_ServerEntity_Actor* pxOwner = OwnerOf(xStrategy);
-    return pxOwner ? pxOwner->GetControlRecord() : nullptr;
+    if (!pxOwner)
+        return nullptr;
+    // An AI-driven actor fires through its control record: one that has none yet is given one (the actor owns it,
+    // resets it every frame and hands it to its AI inventory).
+    if (!pxOwner->GetControlRecord())
+        pxOwner->SetControlRecord(new GLYNT_WeaponControlData());
+    return pxOwner->GetControlRecord();
 }
 
 bool GLYNT_AI_CombatWorld::IsReadyToAct(const GLYNT_AI_Strategy& xStrategy)

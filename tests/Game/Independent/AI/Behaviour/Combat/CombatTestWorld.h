@@ -33,7 +33,9 @@ class World : public GLYNT_AI_CombatWorld
 {
 public:
     GLYNT_WeaponControlData xControls;
+    GLYNT_WeaponControlData xReplacedControls; // the record after the actor replaced it
     bool bHasControls = true;
+    bool bReplaced = false;
     bool bReady = true;
     bool bCanFire = true;
     bool bAimed = false;
@@ -62,7 +64,9 @@ public:
 
     GLYNT_WeaponControlData* FindControls(const GLYNT_AI_Strategy&) override
     {
-        return bHasControls ? &xControls : nullptr;
+        if (!bHasControls)
+            return nullptr;
+        return bReplaced ? &xReplacedControls : &xControls;
     }
     bool IsReadyToAct(const GLYNT_AI_Strategy&) override { return bReady; }
     bool CanFire(const GLYNT_AI_Strategy&) override { return bCanFire; }

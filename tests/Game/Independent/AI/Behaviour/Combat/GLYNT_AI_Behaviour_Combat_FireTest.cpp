@@ -269,3 +269,25 @@ TEST_F(CombatBehaviourTest, RelentlessFireHoldsTheTrigger)
         EXPECT_FALSE(m_xWorld.xControls.Has(PRESSED));
     }
 }
+
+// The actor owns its control record and may replace it: the attack writes into the record the actor has now, and
+// without one it raises nothing.
+TEST_F(CombatBehaviourTest, AttackWritesIntoTheRecordTheActorHasNow)
+{
+    m_xWorld.iFireMode = GLYNT_AI_CombatWorld::FIRE_MODE_BURSTS;
+    m_xWorld.bAimed = true;
+    m_xWorld.fBurstOff = 0.0f;
+    auto& rxAttack = Choose<GLYNT_AI_Behaviour_Combat_Attack_Target>(GLYNT_AI_BEHAVIOUR_COMBAT_ATTACK_TARGET);
+    rxAttack.SetTarget(ENEMY);
+    m_xWorld.bReplaced = true;
+    Frame(rxAttack);
+    EXPECT_TRUE(m_xWorld.xReplacedControls.Has(HELD));
+    EXPECT_FALSE(m_xWorld.xControls.Has(HELD));
+    EXPECT_EQ(rxAttack.GetControls(), &m_xWorld.xReplacedControls);
+
+    m_xWorld.bHasControls = false;
+    m_xWorld.xReplacedControls = GLYNT_WeaponControlData();
+    Frame(rxAttack);
+    EXPECT_EQ(rxAttack.GetControls(), nullptr);
+    EXPECT_FALSE(m_xWorld.xReplacedControls.Has(HELD));
+}
