@@ -61,6 +61,8 @@ public:
     u32 uReleases = 0;
     std::vector<GLYNT_AI_Message> xMessages;
     std::vector<bool> xBurstAsks;
+    // Where the AI messages go on from here (the strategy, as the AI system hands them on); none keeps them here.
+    GLYNT_AI_Strategy* pxMessageSink = nullptr;
 
     GLYNT_WeaponControlData* FindControls(const GLYNT_AI_Strategy&) override
     {
@@ -128,6 +130,8 @@ public:
     void SendMessage(const GLYNT_AI_Strategy&, GLYNT_AI_Message& rxMessage) override
     {
         xMessages.push_back(rxMessage);
+        if (pxMessageSink)
+            pxMessageSink->HandleMessage(rxMessage);
     }
 
     // What the actor does at the start of its frame: a fresh control record.

@@ -1,6 +1,9 @@
 #include "CombatTestWorld.h"
 
 #include "Game/Independent/AI/Behaviour/Combat/GLYNT_AI_Behaviour_Combat_Fire.h"
+#include "Game/Independent/AI/Behaviour/Combat/GLYNT_AI_Behaviour_Combat_Special_Attack.h"
+#include "Game/Independent/Rules/GLYNT_Weapon_Types.h"
+#include "Independent/Core/Tevra_Timers.h"
 #include "Game/Independent/AI/Strategy/GLYNT_AI_StrategyWorld.h"
 #include "Game/Independent/AI/Strategy/GLYNT_AI_Strategy_Gamescene.h"
 
@@ -98,4 +101,48 @@ TEST_F(RetargetTest, ASeenTargetChangesOnlyOnTheOneInFiftyOneDrawAndOnlyToAnothe
     }
     ASSERT_TRUE(bChanged);
     EXPECT_EQ(m_xGamescene.GetTargetGuid(), OTHER_ENEMY);
+}
+
+// Within melee reach the attack asks its AI once for the stab; the strategy carries it out as a special attack
+// (aimed at the target, wound up, released once, followed through) and then goes back to the attack.
+TEST_F(RetargetTest, AMeleeTargetGivesOneMessageAndTheStrategyCarriesOutTheStab)
+{
+    m_xWorld.pxMessageSink = &m_xGamescene;
+    m_xWorld.bAimed = true;
+    m_xWorld.bMeleeReach = true;
+    m_xGamescene.Think();
+    ASSERT_EQ(m_xGamescene.GetState(), static_cast<u32>(GLYNT_AI_Strategy_Gamescene::STATE_ATTACK));
+
+    bool bSawSpecialAttack = false;
+    u32 uMessagesBeforeSpecial = 0;
+    const f32 fFrame = Tevra_Timers::GetGameFrameTime();
+    for (u32 uFrame = 0; uFrame < 60 * 4 && !(bSawSpecialAttack && m_xGamescene.GetState() !=
+                                                                   GLYNT_AI_Strategy_Gamescene::STATE_SPECIAL_ATTACK);
+         ++uFrame)
+    {
+        m_xWorld.ResetControls();
+        // The weapon enters its special-attack state once asked for it.
+        if (m_xWorld.xControls.GetSpecialAttack() != 0)
+            m_xWorld.iWeaponState = GLYNT_WEAPONSTATE_SPECIAL_ATTACK;
+        m_xGamescene.Update(fFrame);
+        if (m_xWorld.xControls.GetSpecialAttack() != 0)
+            m_xWorld.iWeaponState = GLYNT_WEAPONSTATE_SPECIAL_ATTACK;
+        if (m_xGamescene.GetState() == GLYNT_AI_Strategy_Gamescene::STATE_SPECIAL_ATTACK)
+        {
+            if (!bSawSpecialAttack)
+            {
+                uMessagesBeforeSpecial = static_cast<u32>(m_xWorld.xMessages.size());
+                const auto* pxSpecial = dynamic_cast<const GLYNT_AI_Behaviour_Combat_Special_Attack*>(
+                    m_xGamescene.GetBehaviour(GLYNT_AI_BEHAVIOUR_TYPE_COMBAT));
+                ASSERT_NE(pxSpecial, nullptr);
+                EXPECT_EQ(pxSpecial->GetSpecialAttack(), 9u);
+                EXPECT_EQ(pxSpecial->GetTarget(), ENEMY);
+            }
+            bSawSpecialAttack = true;
+        }
+    }
+    ASSERT_TRUE(bSawSpecialAttack);
+    EXPECT_EQ(uMessagesBeforeSpecial, 1u);
+    EXPECT_EQ(m_xWorld.uReleases, 1u);
+    EXPECT_NE(m_xGamescene.GetState(), static_cast<u32>(GLYNT_AI_Strategy_Gamescene::STATE_SPECIAL_ATTACK));
 }
