@@ -149,9 +149,10 @@ bool GLYNT_AI_CombatWorld::GetMovementFrame(const GLYNT_AI_Strategy& xStrategy, 
     if (!pxMovement)
         return false;
     rxPosition = pxMovement->GetPosition();
-    // The reference orientation is the body's orientation with its orientation in the parent taken off.
+    // The reference orientation is the body's orientation with its orientation in the parent taken off (the root's
+    // answer: a gun turret's own answer is its gun's).
     Tevra_Matrix xInParent;
-    pxMovement->GetOrientationInParent(xInParent);
+    pxMovement->GLYNT_AI_Movement::GetOrientationInParent(xInParent);
     xInParent.Transpose();
     pxMovement->GetOrientation().Multiply(xInParent, rxReference);
     return true;
