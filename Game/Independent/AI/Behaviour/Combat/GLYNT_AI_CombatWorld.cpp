@@ -107,7 +107,8 @@ bool GLYNT_AI_CombatWorld::FindBestTarget(const GLYNT_AI_Strategy& xStrategy, Te
     // Where the squad last knew it to be is the link's own record; without one, where it is.
     const GLYNT_AI_SensesWorld* pxSenses = GLYNT_AI_SensesWorld::Get();
     const GLYNT_ServerEntity_Actor* pxOwner = OwnerOf(xStrategy);
-    const GLYNT_AI_SenseKnowledge* pxKnowledge = pxSenses && pxOwner ? pxSenses->GetKnowledge(pxOwner->GetGuid()) : nullptr;
+    const GLYNT_AI_SenseKnowledge* pxKnowledge =
+        pxSenses && pxOwner ? pxSenses->GetKnowledge(pxOwner->GetGuid()) : nullptr;
     const GLYNT_AI_SenseLink* pxLink = pxKnowledge ? pxKnowledge->FindLink(pxOwner->GetGuid(), xLink.m_uGuid) : nullptr;
     if (pxLink)
     {

@@ -68,8 +68,9 @@ TEST_F(CombatBehaviourTest, AttackNeverFiresUnaimedAndFiresOnTheFirstAimedFrameA
             Frame(rxAttack);
             ++uFramesToNext;
         } while (!m_xWorld.xControls.Has(PRESSED) && uFramesToNext < 1000);
-        EXPECT_GE(uFramesToNext * Tevra_Timers::GetGameFrameTime(), xCase.fDelayLow);
-        EXPECT_LE(uFramesToNext * Tevra_Timers::GetGameFrameTime(), xCase.fDelayHigh + Tevra_Timers::GetGameFrameTime());
+        const f32 fFrame = Tevra_Timers::GetGameFrameTime();
+        EXPECT_GE(uFramesToNext * fFrame, xCase.fDelayLow);
+        EXPECT_LE(uFramesToNext * fFrame, xCase.fDelayHigh + fFrame);
     }
 }
 
