@@ -126,7 +126,7 @@ public:
     {
         static_assert(std::is_base_of_v<GLYNT_AI_Behaviour, T>, "not a behaviour");
         static_assert(sizeof(T) <= BLOCK_SIZE,
-                      "behaviour class larger than the allocator's block: raise GLYNT_AI_BehaviourAllocator::BLOCK_SIZE");
+                      "behaviour class larger than the allocator's block: raise BLOCK_SIZE");
         static_assert(alignof(T) <= BLOCK_ALIGNMENT, "behaviour class aligned beyond the allocator's block");
         SetConstructor(uBehaviourID, &Construct<T>);
     }

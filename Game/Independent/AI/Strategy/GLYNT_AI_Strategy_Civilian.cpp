@@ -108,7 +108,8 @@ bool GLYNT_AI_Strategy_Civilian::ThinkOnce()
                 }
             }
         }
-        m_iThinksUntilScan = SCAN_THINKS_BASE + static_cast<s32>(Tevra_Random::NextSecondary() % SCAN_THINKS_DRAW_RANGE);
+        m_iThinksUntilScan =
+            SCAN_THINKS_BASE + static_cast<s32>(Tevra_Random::NextSecondary() % SCAN_THINKS_DRAW_RANGE);
         return bFound;
     }
     case STATE_THROW:
@@ -124,7 +125,8 @@ bool GLYNT_AI_Strategy_Civilian::ThinkOnce()
         if (!rxWorld.GetPlayerPosition(m_uTargetGuid, xPlayer) || !rxWorld.GetPosition(*this, xOwn))
         {
             // The player left the game (or died) while the civilian was about to throw: it calms down.
-            Tevra_PlatformLogfile::DebugPrintf("AI: civilian lost its target %u\n", static_cast<unsigned>(m_uTargetGuid));
+            Tevra_PlatformLogfile::DebugPrintf("AI: civilian lost its target %u\n",
+                                               static_cast<unsigned>(m_uTargetGuid));
             EnterState(STATE_IDLE);
             return false;
         }

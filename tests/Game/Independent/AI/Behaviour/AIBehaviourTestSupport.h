@@ -213,7 +213,10 @@ public:
     }
 
     void See(Tevra_Guid uGuid) { m_xLinks[uGuid] = GLYNT_AI_StrategyLink{uGuid, 5, true}; }
-    void Hear(Tevra_Guid uGuid, bool bConfirmed = false) { m_xLinks[uGuid] = GLYNT_AI_StrategyLink{uGuid, 3, bConfirmed}; }
+    void Hear(Tevra_Guid uGuid, bool bConfirmed = false)
+    {
+        m_xLinks[uGuid] = GLYNT_AI_StrategyLink{uGuid, 3, bConfirmed};
+    }
     void Forget(Tevra_Guid uGuid) { m_xLinks.erase(uGuid); }
 
     std::map<Tevra_Guid, GLYNT_AI_StrategyLink> m_xLinks;

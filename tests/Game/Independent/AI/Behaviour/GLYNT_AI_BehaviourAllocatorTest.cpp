@@ -107,8 +107,8 @@ TEST_F(BehaviourAllocatorTest, AnIDWithoutAConstructorGivesNoneReportedOnceWitho
     for (int i = 0; i < 3; ++i)
     {
         GLYNT_AI_Behaviour* pxBehaviour = nullptr;
-        xAllocator.CreateBehaviour(&pxBehaviour, GLYNT_AI_BEHAVIOUR_MOVEMENT_GAMESCENE, GLYNT_AI_BEHAVIOUR_TYPE_MOVEMENT,
-                                   m_pxStrategy);
+        xAllocator.CreateBehaviour(&pxBehaviour, GLYNT_AI_BEHAVIOUR_MOVEMENT_GAMESCENE,
+                                   GLYNT_AI_BEHAVIOUR_TYPE_MOVEMENT, m_pxStrategy);
         EXPECT_EQ(pxBehaviour, nullptr);
     }
     EXPECT_EQ(xAsserts.Count(), 0u);
