@@ -2,6 +2,8 @@
 
 #include "Game/Independent/AI/FreeAI/GLYNT_FreeAI_System.h"
 #include "Game/Independent/AI/Senses/GLYNT_AI_SensesWorld_Game.h"
+#include "Game/Independent/AI/Strategy/GLYNT_AI_StrategyWorld_Game.h"
+#include "Game/Independent/AI/System/GLYNT_AI_System.h"
 
 #include "Game/Independent/Player/Control/GLYNT_ControllerInventory.h"
 #include "Game/Independent/Startup/GLYNT_Game_Firing_World.h"
@@ -86,6 +88,8 @@ void GLYNT_GameLinks::Install()
     xActor.pfnAddCorpse = &GLYNT_Corpse_Management::AddCorpse;
     xActor.pfnCreateAIInventory = &GLYNT_AIInventory_System::Create;
     xActor.pfnMarkSpawnDanger = &GLYNT_Multiplayer_SpawnSystem::MarkDangerNear;
+    // Actors of guid 100000 and up get their AI system (server actors only: the AI runs on the host).
+    xActor.pfnCreateAI = &GLYNT_AI_System::Create;
     GLYNT_Actor_Hooks::SetHooks(xActor);
     // Every server NPC owns its free-roaming AI.
     GLYNT_NPCFreeAI::SetMaker(&GLYNT_FreeAI_System::Create);
@@ -115,10 +119,14 @@ void GLYNT_GameLinks::Install()
     xTrigger.pfnIsPlayerPlaced = &IsPlayerPlaced;
     xTrigger.pfnGetSatchelCount = &GetSatchelCount;
     GLYNT_ServerEntity_AdvancedVolumeTrigger::SetHooks(xTrigger);
+
+    // The AI's strategies read the actor and the players through the game's world.
+    GLYNT_AI_StrategyWorld::SetWorld(&GLYNT_AI_StrategyWorld_Game::Instance());
 }
 
 void GLYNT_GameLinks::Remove()
 {
+    GLYNT_AI_StrategyWorld::SetWorld(nullptr);
     GLYNT_Firing_World::Set(nullptr);
     GLYNT_Material_System::Hooks xMaterial = GLYNT_Material_System::GetHooks();
     xMaterial.pfnCreateDecal = nullptr;
@@ -127,6 +135,7 @@ void GLYNT_GameLinks::Remove()
     xActor.pfnAddCorpse = nullptr;
     xActor.pfnCreateAIInventory = nullptr;
     xActor.pfnMarkSpawnDanger = nullptr;
+    xActor.pfnCreateAI = nullptr;
     GLYNT_Actor_Hooks::SetHooks(xActor);
     GLYNT_NPCFreeAI::SetMaker(nullptr);
     GLYNT_AI_SensesWorld_Game::RemoveGameWorld();

@@ -95,6 +95,10 @@ public:
     // False when the cursor ran short or a value is out of range (the record is refused).
     virtual bool Load(Tevra_Chunk_Stream& rxCursor);
 
+    // Reads saved words for the loads of behaviours and strategies: false, with nothing read, when the record holds
+    // fewer bytes than asked for.
+    static bool ReadSavedWords(Tevra_Chunk_Stream& rxCursor, u32* puWords, u32 uCount);
+
     GLYNT_AI_Strategy* GetParentStrategy() const { return m_pxParentStrategy; }
     u32 GetBehaviourFlags() const { return m_uBehaviourFlags; }
     bool IsFinished() const { return (m_uBehaviourFlags & FLAG_FINISHED) != 0; }

@@ -31,9 +31,9 @@ void GLYNT_FreeAI_System::Reset()
 
 void GLYNT_FreeAI_System::Update()
 {
-    // Entering free AI centres the home area on the NPC; until the AI system that decides when an NPC enters free
-    // AI exists, its first frame does.
-    if (!m_bEntered && m_pxOwner)
+    // The AI system places the home area when it takes the NPC into free AI; an NPC without one has it centred on
+    // itself at its first frame.
+    if (!m_bEntered && m_pxOwner && !m_pxOwner->GetAISystem())
     {
         m_bEntered = true;
         m_vHomePosition = m_pxOwner->Tevra_ServerEntity_PhysicalObject::GetPosition();

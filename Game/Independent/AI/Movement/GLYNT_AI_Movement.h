@@ -128,6 +128,18 @@ public:
     f32 GetTimeStill() const { return m_fTimeStill; }
 
 protected:
+    // The saved words of the root, read whole before any is taken.
+    struct BaseWords
+    {
+        f32 m_fPoseScale = 1.0f;
+        u32 m_uMovementFlags = 0;
+    };
+    static bool ReadBaseWords(Tevra_Chunk_Stream& rxCursor, BaseWords& rxWords);
+    void ApplyBaseWords(const BaseWords& xWords);
+    // One little-endian word; false when the cursor has no more (a float must also be finite).
+    static bool ReadWord(Tevra_Chunk_Stream& rxCursor, u32& ruValue);
+    static bool ReadFloat(Tevra_Chunk_Stream& rxCursor, f32& rfValue);
+
     void Raise(eGLYNT_AI_LookRequest eRequest);
     // The shorter signed way from one angle to another, in (-pi, pi].
     static f32 AngleDifference(f32 fFrom, f32 fTo);
@@ -263,6 +275,8 @@ public:
     f32 GetTurnAcceleration() const { return m_fTurnAcceleration; }
 
 protected:
+    static bool ReadVehicleWords(Tevra_Chunk_Stream& rxCursor, BaseWords& rxBase, Tevra_Vector_3& rxAngularVelocity);
+
     Tevra_Vector_3 m_xAngularVelocity;
     f32 m_fTurnGain;
     f32 m_fTurnAcceleration;
@@ -292,7 +306,7 @@ public:
     static constexpr s32 FAST_BOAT_TYPE = 2;
 
     // A boat of boat type 2 turns five times as eagerly.
-    GLYNT_AI_Movement_Boat(GLYNT_AI_System* pxParentSystem, GLYNT_ServerEntity_Actor* pxOwner, s32 iBoatType);
+    GLYNT_AI_Movement_Boat(GLYNT_AI_System* pxParentSystem, GLYNT_ServerEntity_Actor* pxOwner, s32 iBoatType = 0);
 };
 
 class GLYNT_AI_Movement_WheeledVehicle : public GLYNT_AI_Movement_Vehicle

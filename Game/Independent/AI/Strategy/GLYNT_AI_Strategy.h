@@ -35,6 +35,8 @@ public:
     static constexpr u32 BASE_SAVE_SIZE = 16;
     // The 1-in-51 draw that lets an attack switch to a better target.
     static constexpr u32 RETARGET_DRAW_RANGE = 51;
+    // A think that thinks again at once does so a few times at most (each pass changes the state).
+    static constexpr u32 MAX_THINK_PASSES = 4;
 
     // m_uStrategyFlags
     enum : u32

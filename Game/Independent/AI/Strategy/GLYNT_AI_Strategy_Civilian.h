@@ -29,6 +29,9 @@ public:
     static constexpr u32 THROW_SPECIAL_ATTACK = 4;
     static constexpr u32 SPOTTED_DIALOGUE_TYPE = 2;
     static constexpr u32 MAX_SCANNED_PLAYERS = 8;
+    static constexpr f32 MAX_THROW_ELEVATION = 0.785398163f; // pi/4
+    // The most thinks a saved count may hold: the longest wait drawn.
+    static constexpr s32 MAX_THINKS_UNTIL_SCAN = SCAN_THINKS_BASE + static_cast<s32>(SCAN_THINKS_DRAW_RANGE) - 1;
 
     explicit GLYNT_AI_Strategy_Civilian(GLYNT_AI_System* pxParentSystem);
 

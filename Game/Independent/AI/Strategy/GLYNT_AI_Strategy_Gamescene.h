@@ -24,6 +24,7 @@ public:
     };
     static constexpr u32 OWN_SAVE_SIZE = 28;
     static constexpr u32 SPECIAL_ATTACK_NONE = 0;
+    static constexpr u32 NUM_SPECIAL_ATTACK_TYPES = 10; // the special-attack types run 0 (none) to 9
     // Standing still longer than this turns idling into scanning.
     static constexpr f32 SCAN_AFTER_STILL = 2.0f;
     // The combat behaviour of each state.

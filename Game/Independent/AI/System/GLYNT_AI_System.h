@@ -64,6 +64,8 @@ public:
     static GLYNT_ActorAI* Create(Tevra_Guid uActor, Tevra_Guid uSquadManager, Tevra_Guid uStartPoint);
     // The AI system of an actor (none when it has none or another kind of AI).
     static GLYNT_AI_System* Of(const GLYNT_ServerEntity_Actor& rxActor);
+    // The console variable "AIUpdate": the AI's per-frame work runs while it is on.
+    static void RegisterConsoleVariables();
 
     // ---- Set-up -------------------------------------------------------------------------------------------------
     // Once all entities of the level exist: checks the start point, finds the squad manager, makes the senses, and
@@ -142,6 +144,8 @@ private:
     void WaitToStand();
     // A state without a strategy (a classification no strategy serves) turns the AI off, once reported.
     void TurnOffWithoutStrategy();
+    // Reports a saved record this system refuses (rate-limited: saved games are outside input); false.
+    bool Refuse(const char* pcWhy) const;
 
     GLYNT_AI_TopLevelState m_eCurrentTopLevelState = GLYNT_AI_TOPLEVEL_STATE_NONE;
     GLYNT_AI_TopLevelState m_ePendingState = GLYNT_AI_TOPLEVEL_STATE_NONE;
@@ -157,4 +161,6 @@ private:
     Tevra_Guid m_uCommandingPlayerGuid = TEVRA_GUID_UNREGISTERED;
     f32 m_fTimeSinceAlerted = NEVER;
     u32 m_uStandRiseSteps = 0;
+    bool m_bStandRiseReported = false;
+    bool m_bInitialised = false;
 };

@@ -59,6 +59,11 @@ bool GLYNT_ServerEntity_Actor::GetAIUpdate()
     return s_bAIUpdate;
 }
 
+bool* GLYNT_ServerEntity_Actor::GetAIUpdateSwitch()
+{
+    return &s_bAIUpdate;
+}
+
 void GLYNT_ServerEntity_Actor::SetControlRecord(GLYNT_WeaponControlData* pxControl)
 {
     delete m_pxControl;
@@ -107,7 +112,7 @@ void GLYNT_ServerEntity_Actor::SetVehicleAttachedTo(Tevra_Guid uVehicle)
     }
     m_uVehicle = uVehicle;
     if (uVehicle != TEVRA_GUID_UNREGISTERED && m_pxAI)
-        m_pxAI->PostMessage(uVehicle, 0);
+        m_pxAI->PostMessage(GLYNT_ActorAI::MESSAGE_ATTACHED_TO_VEHICLE, uVehicle);
 }
 
 void GLYNT_ServerEntity_Actor::SetAnimationSequence(const GLYNT_AnimSequenceRecord& xRecord)
@@ -197,6 +202,9 @@ void GLYNT_ServerEntity_Actor::ReadChunkBuffer(Tevra_Chunk_Stream& rxCursor)
             Tevra_EntityRecord::Refuse(rxCursor);
             return;
         }
+        // The AI picks its strategy by what the actor holds (a soldier's or a civilian's): the AI inventory takes
+        // the loaded inventory before the AI reads its words.
+        CopyServerInventoryToAI();
     }
     if (m_pxAI && !m_pxAI->Load(rxCursor))
     {
@@ -360,13 +368,17 @@ void GLYNT_ServerEntity_Actor::OnLoadedFromSave()
 {
     if (m_pxAI)
         m_pxAI->Initialise();
-    if (m_pxServerInventory && m_pxAIInventory)
-    {
-        u8 auSnapshot[SNAPSHOT_BUFFER_BYTES];
-        const u32 uSize = m_pxServerInventory->WriteSnapshot(auSnapshot, sizeof(auSnapshot));
-        if (uSize > 0)
-            TEVRA_VERIFY(m_pxAIInventory->ReadSnapshot(auSnapshot, uSize), "The inventory snapshot was refused");
-    }
+    CopyServerInventoryToAI();
+}
+
+void GLYNT_ServerEntity_Actor::CopyServerInventoryToAI()
+{
+    if (!m_pxServerInventory || !m_pxAIInventory)
+        return;
+    u8 auSnapshot[SNAPSHOT_BUFFER_BYTES];
+    const u32 uSize = m_pxServerInventory->WriteSnapshot(auSnapshot, sizeof(auSnapshot));
+    if (uSize > 0)
+        TEVRA_VERIFY(m_pxAIInventory->ReadSnapshot(auSnapshot, uSize), "The inventory snapshot was refused");
 }
 
 // ---------------------------------------------------------------------------------------------------------------

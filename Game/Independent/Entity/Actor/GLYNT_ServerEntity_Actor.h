@@ -17,6 +17,8 @@ class GLYNT_ActorAI
 {
 public:
     static constexpr u32 NO_POSTURE = 3;
+    // The AI message an actor posts when it is seated in a vehicle or gun turret (word 1: the vehicle).
+    static constexpr u32 MESSAGE_ATTACHED_TO_VEHICLE = 0;
 
     virtual ~GLYNT_ActorAI() = default;
     // The AI's message entry: a two-word record.
@@ -220,10 +222,14 @@ public:
     // The AI's per-frame work runs while this is on (a developer switch; on by default).
     static void SetAIUpdate(bool bOn);
     static bool GetAIUpdate();
+    // The switch itself, for the console variable "AIUpdate".
+    static bool* GetAIUpdateSwitch();
 
 private:
     void FillControlRecord();
     bool SavesServerInventory() const;
+    // The AI inventory becomes a copy of the server inventory (when the actor has both).
+    void CopyServerInventoryToAI();
 
     Tevra_Guid m_uVehicle = TEVRA_GUID_UNREGISTERED;
     GLYNT_AnimSequenceRecord m_xSequence;

@@ -515,7 +515,8 @@ bool GLYNT_ServerEntity_NPC::CanUseWeapon() const
 void GLYNT_ServerEntity_NPC::UpdateAIControl()
 {
     m_fHoldTimer -= Tevra_Timers::GetGameFrameTime();
-    if (m_pxFreeAI)
+    // An NPC's AI system runs its free AI itself, in its free-AI state; without one the free AI runs here.
+    if (m_pxFreeAI && !GetAISystem())
         m_pxFreeAI->Update();
 }
 

@@ -1,0 +1,32 @@
+#pragma once
+// GLYNT_AI_StrategyWorld_Game: the strategies' world in a running game, installed at start-up. It answers from the
+// strategy's AI system's actor and from the server's players: the actor's team, vehicle and gun turret, position,
+// whether it is a civilian NPC and how it behaves, and the living players near it.
+//
+// What the squad knows (the best target, the actor's sense links), the inventory's reload wish, the movement's time
+// standing still, the combat stance, the turret's gunner and the NPC's dialogue belong to systems that answer
+// through their own parts; until they do, the neutral answers of GLYNT_AI_StrategyWorld stand.
+
+#include "Game/Independent/AI/Strategy/GLYNT_AI_StrategyWorld.h"
+
+class GLYNT_ServerEntity_Actor;
+
+class GLYNT_AI_StrategyWorld_Game : public GLYNT_AI_StrategyWorld
+{
+public:
+    static GLYNT_AI_StrategyWorld_Game& Instance();
+
+    bool IsAttachedToVehicle(const GLYNT_AI_Strategy& xStrategy) override;
+    bool IsOnGunTurret(const GLYNT_AI_Strategy& xStrategy) override;
+    s32 GetTeam(const GLYNT_AI_Strategy& xStrategy) override;
+    bool GetPosition(const GLYNT_AI_Strategy& xStrategy, Tevra_Vector_3& rxPosition) override;
+    bool IsNPC(const GLYNT_AI_Strategy& xStrategy) override;
+    bool IsCivilian(const GLYNT_AI_Strategy& xStrategy) override;
+    s32 GetCivilianBehaviour(const GLYNT_AI_Strategy& xStrategy) override;
+    u32 FindLivingPlayersNear(const GLYNT_AI_Strategy& xStrategy, f32 fRangeSquared, Tevra_Guid* puPlayers,
+                              u32 uMax) override;
+    bool GetPlayerPosition(Tevra_Guid uPlayer, Tevra_Vector_3& rxPosition) override;
+
+private:
+    static GLYNT_ServerEntity_Actor* GetOwner(const GLYNT_AI_Strategy& xStrategy);
+};
