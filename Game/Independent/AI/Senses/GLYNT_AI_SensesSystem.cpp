@@ -79,8 +79,9 @@ GLYNT_AI_SensesSystem::GLYNT_AI_SensesSystem(GLYNT_AI_System* pxParent, Tevra_Gu
     : m_pxParent(pxParent), m_uOwner(uOwner)
 {
     GLYNT_AI_SensesWorld* pxWorld = GLYNT_AI_SensesWorld::Get();
+    // Without a world (a system made outside the game) the senses stay idle.
     const bool bFound = pxWorld && pxWorld->Exists(uOwner);
-    TEVRA_ASSERT(bFound, "Failed to find actor that owns senses system");
+    TEVRA_ASSERT(bFound || !pxWorld, "Failed to find actor that owns senses system");
     m_pxViewCone = TEVRA_NEW GLYNT_AI_ViewCone(bFound ? pxWorld->GetViewConeType(uOwner) : 0);
     m_pxQueue = TEVRA_NEW GLYNT_AI_VisionQueueEntry();
     // Nothing made before the senses existed is heard.
