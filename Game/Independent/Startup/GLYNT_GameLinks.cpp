@@ -1,6 +1,7 @@
 #include "Game/Independent/Startup/GLYNT_GameLinks.h"
 
 #include "Game/Independent/AI/FreeAI/GLYNT_FreeAI_System.h"
+#include "Game/Independent/AI/Behaviour/Combat/GLYNT_AI_Behaviour_Combat.h"
 #include "Game/Independent/AI/Senses/GLYNT_AI_SensesWorld_Game.h"
 #include "Game/Independent/AI/Strategy/GLYNT_AI_StrategyWorld_Game.h"
 #include "Game/Independent/AI/System/GLYNT_AI_System.h"
@@ -122,6 +123,9 @@ void GLYNT_GameLinks::Install()
 
     // The AI's strategies read the actor and the players through the game's world.
     GLYNT_AI_StrategyWorld::SetWorld(&GLYNT_AI_StrategyWorld_Game::Instance());
+
+    // The strategies build their combat behaviours through the behaviour factory.
+    GLYNT_AI_Behaviour_Combat::InstallConstructors();
 }
 
 void GLYNT_GameLinks::Remove()
@@ -154,4 +158,5 @@ void GLYNT_GameLinks::Remove()
     xTrigger.pfnIsPlayerPlaced = nullptr;
     xTrigger.pfnGetSatchelCount = nullptr;
     GLYNT_ServerEntity_AdvancedVolumeTrigger::SetHooks(xTrigger);
+    GLYNT_AI_Behaviour_Combat::RemoveConstructors();
 }
