@@ -1,6 +1,7 @@
 #include "Game/Independent/AI/Senses/GLYNT_AI_SensesWorld_Game.h"
 
 #include "Game/Independent/AI/FreeAI/GLYNT_FreeAI_System.h"
+#include "Game/Independent/AI/Movement/GLYNT_AI_Movement.h"
 #include "Game/Independent/AI/Senses/GLYNT_AI_SenseKnowledge.h"
 #include "Game/Independent/AI/System/GLYNT_AI_SquadManagerLink.h"
 #include "Game/Independent/AI/System/GLYNT_AI_System.h"
@@ -232,10 +233,12 @@ void GLYNT_AI_SensesWorld_Game::ReactToShot(Tevra_Guid uActor)
         pxActor->OnShotAt();
 }
 
-// The body's heading; the movement object's own heading and reference orientation take its place once the
-// movement objects answer for it.
+// The movement object's heading in its reference orientation; the body's heading for an actor without one.
 f32 GLYNT_AI_SensesWorld_Game::GetHeading(Tevra_Guid uActor) const
 {
+    const GLYNT_AI_System* pxSystem = SystemOf(uActor);
+    if (pxSystem && pxSystem->GetMovement())
+        return pxSystem->GetMovement()->GetHeadingInParent();
     const GLYNT_ServerEntity_Actor* pxActor = FindActor(uActor);
     if (!pxActor)
         return 0.0f;
@@ -243,9 +246,11 @@ f32 GLYNT_AI_SensesWorld_Game::GetHeading(Tevra_Guid uActor) const
     return std::atan2(xForward.x, xForward.z);
 }
 
-bool GLYNT_AI_SensesWorld_Game::IsInFront(Tevra_Guid, const Tevra_Vector_3&) const
+// The movement object's in-front test; without a movement object nothing limits the cones.
+bool GLYNT_AI_SensesWorld_Game::IsInFront(Tevra_Guid uActor, const Tevra_Vector_3& xPosition) const
 {
-    return true; // a person's reference orientation turns with him: what his cones catch lies in front of it
+    const GLYNT_AI_System* pxSystem = SystemOf(uActor);
+    return !pxSystem || !pxSystem->GetMovement() || pxSystem->GetMovement()->IsInFront(xPosition);
 }
 
 GLYNT_AI_SensesWorld::SightResult GLYNT_AI_SensesWorld_Game::TestSight(const Tevra_Vector_3& xEye,
