@@ -1,6 +1,7 @@
 #include "Game/Program/GLYNT_RunNPC.h"
 
 #include "Game/Independent/AI/FreeAI/GLYNT_FreeAI_System.h"
+#include "Game/Independent/AI/System/GLYNT_AI_System.h"
 #include "Game/Independent/AI/FreeAI/Movement/GLYNT_FreeAI_MovementSystem.h"
 #include "Game/Independent/Entity/Actor/Human/NPC/GLYNT_ServerEntity_NPC.h"
 #include "Independent/Core/Memory/Tevra_New.h"
@@ -28,6 +29,12 @@ bool GLYNT_RunNPC::SpawnWalking(const Tevra_Vector_3& xFrom, const Tevra_Vector_
     pxNPC->SetPosition(xFrom);
     pxNPC->SetHealth(pxNPC->GetMaxHealth());
     pxNPC->SendClientUpdate();
+    // No scripted scene holds it: its AI starts in the free-AI state, which walks the go-to.
+    if (GLYNT_AI_System* pxAI = GLYNT_AI_System::Of(*pxNPC))
+    {
+        pxAI->Initialise();
+        pxAI->ChangeState(GLYNT_AI_TOPLEVEL_STATE_FREEAI);
+    }
     Walker xWalker;
     xWalker.uGuid = pxNPC->GetGuid();
     GLYNT_FreeAI_System* pxFreeAI = GLYNT_FreeAI_System::Of(*pxNPC);
