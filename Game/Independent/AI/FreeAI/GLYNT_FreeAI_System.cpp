@@ -1,12 +1,11 @@
 #include "Game/Independent/AI/FreeAI/GLYNT_FreeAI_System.h"
 
 #include "Game/Independent/AI/FreeAI/Movement/GLYNT_FreeAI_MovementHelpers.h"
-#include "Game/Independent/AI/FreeAI/Movement/GLYNT_FreeAI_MovementHelpers.h"
 #include "Game/Independent/AI/FreeAI/Movement/GLYNT_FreeAI_MovementSystem.h"
+#include "Game/Independent/AI/System/GLYNT_AI_System.h"
 #include "Game/Independent/Entity/Actor/Human/NPC/GLYNT_ServerEntity_NPC.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
-#include "Independent/Dynamics/Tevra_Dynamic_Object.h"
 #include "Independent/Dynamics/Tevra_Dynamic_Object.h"
 
 GLYNT_FreeAI_System::GLYNT_FreeAI_System(GLYNT_ServerEntity_NPC* pxOwner) : m_pxOwner(pxOwner)
@@ -78,6 +77,12 @@ void GLYNT_FreeAI_System::SetPosture(u32 uPosture)
         return;
     if (m_pxOwner->SetPosture(uPosture))
         m_fPostureDelay = POSTURE_DELAY_SECONDS;
+}
+
+Tevra_Guid GLYNT_FreeAI_System::GetAttractorNode() const
+{
+    const GLYNT_AI_System* pxAI = m_pxOwner ? GLYNT_AI_System::Of(*m_pxOwner) : nullptr;
+    return pxAI ? pxAI->GetAttractorNode() : TEVRA_GUID_UNREGISTERED;
 }
 
 bool GLYNT_FreeAI_System::IsInFreeAI() const

@@ -124,8 +124,8 @@ public:
     // ------------------------------------------- Whether the NPC's AI runs free
     // AI now (the NPC has no other AI today, so it does).
     bool IsInFreeAI() const;
-    // The attractor node the AI system heads for; 999 none.
-    Tevra_Guid GetAttractorNode() const { return TEVRA_GUID_UNREGISTERED; }
+    // The attractor node the NPC's AI system heads for; 999 none.
+    Tevra_Guid GetAttractorNode() const;
     // Whether the NPC's squad manager marks the player's own squad (its flag bit 3).
     bool IsInPlayersSquad() const { return false; }
     // The player the NPC follows as a buddy; 999 none.
