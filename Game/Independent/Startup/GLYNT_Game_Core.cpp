@@ -1,6 +1,7 @@
 #include "Game/Independent/Startup/GLYNT_Game_Core.h"
 
 #include "Game/Independent/AI/GLYNT_AI_SoundLists.h"
+#include "Game/Independent/AI/Movement/GLYNT_AI_Convoy_Manager.h"
 #include "Game/Independent/AI/Senses/GLYNT_AI_SenseLink.h"
 #include "Game/Independent/AI/Senses/GLYNT_AI_VisionManager.h"
 #include "Game/Independent/AI/FreeAI/Navigation/GLYNT_FreeAI_Navigation.h"
@@ -376,6 +377,7 @@ void GLYNT_Game_Core::StartGame(bool bStartPlaying)
     GLYNT_Input::ClearInput();
     GLYNT_NetworkSecurity::Reset();
     GLYNT_AI_SoundLists::Reset();
+    GLYNT_AI_Convoy_Manager::Reset();
     GLYNT_AI_VisionManager::Reset();
     if (!GLYNT_AI_SenseLink::IsInitialised())
         GLYNT_AI_SenseLink::Initialise();
@@ -398,6 +400,7 @@ void GLYNT_Game_Core::EndGame()
     GLYNT_Firing_Effects::Reset();
     GLYNT_PFX_SmokeTrail::Reset();
     Tevra_Multiplayer_Comms_System::Shutdown();
+    GLYNT_AI_Convoy_Manager::Reset();
     GLYNT_AI_Navigation::Shutdown();
 }
 
