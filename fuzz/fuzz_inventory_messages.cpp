@@ -13,6 +13,7 @@
 #include "Game/Independent/Inventory/GLYNT_ControlledInventory_System.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Independent/Network/Tevra_Message.h"
+#include "Independent/Network/Tevra_Network_State.h"
 
 #include <cstdlib>
 
@@ -30,6 +31,8 @@ using FuzzSupport::Check;
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     FuzzSupport::Quiet();
+    // The messages are the host's: from here on an assertion is a finding.
+    FuzzSupport::AbortOnAssert();
     return 0;
 }
 
@@ -38,6 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* puData, size_t uSize)
     GLYNT_ControlledInventory_System xInventory(1000, nullptr);
     xInventory.FillOutFromLoadout(nullptr);
     FuzzSupport::ForEachMessage(puData, uSize, s_auMessages, 1000, [&](Tevra_Message& rxMessage, u8 uSelector) {
+        Tevra_MessageAccess::SetSourceMachine(&rxMessage, 0);
         xInventory.HandleMessage(&rxMessage);
 
         GLYNT_WeaponControlData xControl;
