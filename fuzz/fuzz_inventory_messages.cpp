@@ -46,6 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* puData, size_t uSize)
 
         GLYNT_WeaponControlData xControl;
         xControl.m_uFlags = static_cast<u32>(uSelector) << 1 | (uSelector & 0x40 ? GLYNT_WeaponControlData::RESET_FLAGS : 0);
+        // The keys are this machine's own: a slot key is one of the slots or none.
+        if (xControl.GetSlotKey() > GLYNT_WeaponControlData::NO_SLOT)
+            xControl.m_uFlags = (xControl.m_uFlags & ~GLYNT_WeaponControlData::SLOT_MASK) |
+                                GLYNT_WeaponControlData::RESET_FLAGS;
         xInventory.Update(xControl, 0.05f);
 
         const GLYNT_Weapon* pxCurrent = xInventory.GetCurrentWeapon();

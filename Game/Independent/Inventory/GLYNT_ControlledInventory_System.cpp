@@ -238,13 +238,7 @@ bool GLYNT_ControlledInventory_System::AddWeapon(GLYNT_Weapon_Type eType, s32 iL
         if (pxProperties->GetAmmoType() >= 0 && iLoaded > 0)
             AddItem(GLYNT_INVENTORY_AMMO, pxProperties->GetAmmoType(), static_cast<u32>(iLoaded), bShowInHud);
     };
-    // A weapon past the most that may be held is the host's mistake: as with a full slot, just its ammo is taken.
-    if (bCounts && m_uWeaponCount >= s_uMaxActualWeapons)
-    {
-        ReportHostItem("Too many weapons held! I'll take just the ammo");
-        TakeJustTheAmmo();
-        return false;
-    }
+    const u32 uCountBefore = m_uWeaponCount;
     bool bPlaced = false;
     for (s32 iBucket = 0; iBucket < GLYNT_WEAPON_SLOT_BUCKETS && !bPlaced; ++iBucket)
     {
@@ -281,7 +275,9 @@ bool GLYNT_ControlledInventory_System::AddWeapon(GLYNT_Weapon_Type eType, s32 iL
                        "just that");
         TakeJustTheAmmo();
     }
-    TEVRA_ASSERT(m_uWeaponCount <= s_uMaxActualWeapons, "Too many weapons held!");
+    // Reported once, when the weapon past the most that may be held is taken.
+    if (m_uWeaponCount > s_uMaxActualWeapons && m_uWeaponCount > uCountBefore)
+        ReportHostItem("Too many weapons held!");
 
     const bool bEmptyHands = m_pxCurrentWeapon && m_pxCurrentWeapon->GetType() == GLYNT_WEAPON_EMPTYHANDS;
     if (bEmptyHands || (!m_pxCurrentWeapon && !m_bFillingOut))

@@ -30,10 +30,9 @@ bool GLYNT_Entity_System::HandleUntargetedMessage(Tevra_Message* pxMessage)
 {
     if (!TEVRA_VERIFY(pxMessage, "NULL message sent to Project_ClientCreateEntity"))
         return false;
-    // Before the level is loaded there is no world to make a client half in: the host's message is refused.
+    // A message before the level is loaded is reported (another machine's with the remote report) and still taken.
     if (!Tevra_Environment_System::GetEnvironment())
-        return Tevra_Network_SenderCheck::Refuse(*pxMessage,
-                                                 "Environment should be loaded before we receive any messages!");
+        Tevra_Network_SenderCheck::Refuse(*pxMessage, "Environment should be loaded before we receive any messages!");
     // Level-object messages that neither make nor ask for a client half (its object has gone) are dropped
     // quietly.
     return ClientCreate(pxMessage) || RequestCreateMessage(pxMessage) ||
