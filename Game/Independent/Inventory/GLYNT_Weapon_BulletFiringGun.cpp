@@ -157,8 +157,8 @@ GLYNT_Weapon_BulletFiringGun::GLYNT_Weapon_BulletFiringGun(GLYNT_Weapon_Type eTy
         m_uLoadedAmmo = static_cast<u32>(iLoadedAmmo);
     else
     {
-        Tevra_NetTransport_System::LogRemote("weapon: Tried to load too much ammo (%d of %u)", static_cast<int>(iLoadedAmmo),
-                                             static_cast<unsigned>(uMagazine));
+        Tevra_NetTransport_System::LogRemote("weapon: Tried to load too much ammo (%d of %u)",
+                                             static_cast<int>(iLoadedAmmo), static_cast<unsigned>(uMagazine));
         m_uLoadedAmmo = uMagazine;
     }
     m_uNumHeld = 1;
