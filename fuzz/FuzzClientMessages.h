@@ -13,6 +13,7 @@
 #include "Independent/Entity/Tevra_StaticMessage_System.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_Network.h"
+#include "Independent/Network/Tevra_Network_State.h"
 #include "Independent/Startup/Tevra_EngineLinks.h"
 
 #include <cstddef>
@@ -73,6 +74,8 @@ void FeedClientMessages(const uint8_t* pucData, size_t uSize, Choose&& fnChoose)
         Tevra_Message xMessage;
         xMessage.Describe(xChosen.uId, xChosen.uClassification, TEVRA_GUID_CLIENTENTITIES, xChosen.uFrom,
                           static_cast<f32>(uMessages) * 0.1f, xData.empty() ? nullptr : xData.data(), uDataSize, false);
+        // It came from the host, over the network.
+        Tevra_MessageAccess::SetSourceMachine(&xMessage, 0);
         Tevra_Entity_System::DeliverMessageToClientEntity(&xMessage);
         Tevra_Timers::UpdateFrameTime();
         Tevra_Entity_System::Update();

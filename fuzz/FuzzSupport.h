@@ -46,7 +46,8 @@ inline void Quiet()
 // rate-limited report instead), so from here on any assertion ends the run as a finding, except inside a Trusted
 // delivery; the debugger output goes nowhere. The ignore-all switch of Quiet() is turned off, or no assertion would
 // reach the hook. A site that asserted during a quiet set-up stays silenced for good, so such a set-up ends the run
-// at once: the harness must build its world without assertions.
+// at once: the harness must build its world without assertions. At exit no input is being read: the reports of the
+// process's end (what the world the harness kept still holds) are passed over.
 inline void AbortOnAssert()
 {
     if (Detail::g_uQuietAssertions != 0)
@@ -66,6 +67,10 @@ inline void AbortOnAssert()
         },
         nullptr);
     Tevra_PlatformLogfile::SetOutputHook([](const char*, void*) {}, nullptr);
+    std::atexit([] {
+        Tevra_Assert::SetReportHook(nullptr, nullptr);
+        Tevra_Assert::SetIgnoreAll(true);
+    });
 }
 
 // While one lives, the target delivers data the code may trust (the host's own player, or the host's data to its

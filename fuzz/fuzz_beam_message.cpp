@@ -9,6 +9,7 @@
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "Independent/Network/Tevra_Network.h"
+#include "Independent/Network/Tevra_Network_State.h"
 #include "Independent/Rendering/Tevra_TiledTextureManagement.h"
 #include "Independent/SpecialFX/Tevra_Beam_System.h"
 
@@ -25,6 +26,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     Tevra_TiledTextureManagement::AddTile(0x1234ABCD, xTile);
     Tevra_Beam_System::ResetLevel();
     Tevra_Network::SetEngineMessageHandler(TEVRA_MSG_BEAM_CREATE, &Tevra_Beam_System::HandleBeamMessage);
+    // The message is the host's: from here on an assertion is a finding.
+    FuzzSupport::AbortOnAssert();
     return 0;
 }
 
@@ -35,6 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t uSize)
     Tevra_Message xMessage;
     xMessage.Describe(TEVRA_MSG_BEAM_CREATE, 0, TEVRA_GUID_CLIENT, TEVRA_GUID_SERVER, 0.0f, pucData,
                       static_cast<u32>(uSize), false);
+    // It came from the host, over the network.
+    Tevra_MessageAccess::SetSourceMachine(&xMessage, 0);
     Tevra_Network::HandleClientMessage(&xMessage);
     Tevra_Timers::UpdateFrameTime();
     Tevra_Beam_System::Update();

@@ -1,10 +1,11 @@
-// Feeds arbitrary bytes to the bit unpacker. The first byte gives the number of read widths (1 to 16) and the
-// bytes after it the widths (each 0 to 32); the rest is the stream, read with those widths in turn until it runs
-// out. Every value read is packed again, and the packer must reproduce the stream bit for bit.
+// Feeds arbitrary bytes to the bit unpacker as another machine's bits. The first byte gives the number of read
+// widths (1 to 16) and the bytes after it the widths (each 0 to 32); the rest is the stream, read with those widths
+// in turn until it runs out. Every value read is packed again, and the packer must reproduce the stream bit for bit.
+// The read that passes the end is the remote reader's (TryUnpack), which must refuse it without a report.
+
+#include "FuzzSupport.h"
 
 #include "Independent/Core/Tevra_BitPacker.h"
-#include "Independent/Debugging/Tevra_Assert.h"
-#include "Independent/Debugging/Tevra_PlatformDebug.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,8 +13,6 @@
 
 namespace
 {
-void DiscardOutput(const char*, void*) {}
-
 bool BitAt(const u8* puData, u32 uBit)
 {
     return (puData[uBit >> 3] >> (7 - (uBit & 7))) & 1;
@@ -22,9 +21,7 @@ bool BitAt(const u8* puData, u32 uBit)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // Reads past the end are expected here: report each site once, quietly.
-    Tevra_Assert::SetIgnoreAll(true);
-    Tevra_PlatformLogfile::SetOutputHook(&DiscardOutput, nullptr);
+    FuzzSupport::AbortOnAssert();
     return 0;
 }
 
@@ -49,13 +46,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* puData, size_t uSize)
         const u32 uWidth = auWidths[uRead % uNumWidths];
         if (uWidth > xUnpacker.GetNumBitsRemaining())
         {
-            // The read that passes the end uses up the stream and gives 0, and so does every read after it.
-            if (xUnpacker.Unpack(uWidth) != 0 || xUnpacker.GetNumBitsRemaining() != 0 || xUnpacker.Unpack(1) != 0)
+            // The read that passes the end fails, uses up the stream and gives 0, and so does every read after it.
+            u32 uPast = 1;
+            u32 uAfter = 1;
+            if (xUnpacker.TryUnpack(uWidth, uPast) || uPast != 0 || xUnpacker.GetNumBitsRemaining() != 0 ||
+                xUnpacker.TryUnpack(0, uAfter) || uAfter != 0 || !xUnpacker.Failed())
                 std::abort();
             break;
         }
         const u32 uPeeked = xUnpacker.Peek(uWidth);
-        const u32 uValue = xUnpacker.Unpack(uWidth);
+        // Both readers take a value that is there alike.
+        u32 uValue = 0;
+        if ((uRead & 1) != 0)
+        {
+            if (!xUnpacker.TryUnpack(uWidth, uValue))
+                std::abort();
+        }
+        else
+            uValue = xUnpacker.Unpack(uWidth);
         if (uPeeked != uValue || (uWidth < 32 && (uValue >> uWidth) != 0))
             std::abort();
         xPacker.Pack(uValue, uWidth);

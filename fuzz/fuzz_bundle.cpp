@@ -2,8 +2,8 @@
 // message checked against the bytes and the sender, queued and routed. Every message taken from the pool must be
 // back in it afterwards, and the header reader must never claim more bytes than it was given.
 
-#include "Independent/Debugging/Tevra_Assert.h"
-#include "Independent/Debugging/Tevra_PlatformDebug.h"
+#include "FuzzSupport.h"
+
 #include "Independent/Network/Tevra_MessageHeader.h"
 #include "Independent/Network/Tevra_MessageIds.h"
 
@@ -13,18 +13,13 @@
 #include <cstdint>
 #include <cstdlib>
 
-namespace
-{
-void DiscardOutput(const char*, void*) {}
-} // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // Malformed bundles are reported: quietly, once per site.
-    Tevra_Assert::SetIgnoreAll(true);
-    Tevra_PlatformLogfile::SetOutputHook(&DiscardOutput, nullptr);
+    FuzzSupport::Quiet();
     static NullNetworkTransport s_xTransport; // the process keeps the host for every input
     StartHostWithOneMachine(s_xTransport);
+    // Malformed bundles get the report of remote input; an assertion is a finding.
+    FuzzSupport::AbortOnAssert();
     return 0;
 }
 

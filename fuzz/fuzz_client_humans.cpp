@@ -43,6 +43,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     Tevra_Project_Entity::Hooks xHooks;
     xHooks.pfnHandleUntargetedMessage = &GLYNT_ClientHuman_Factory::HandleUntargetedMessage;
     Tevra_Project_Entity::SetHooks(xHooks);
+    // The messages are the host's: from here on an assertion is a finding.
+    FuzzSupport::AbortOnAssert();
     return 0;
 }
 

@@ -82,10 +82,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     GLYNT_PFX_SmokeTrail::SetHooks(xHooks);
     // From here on an assertion is a finding: the data is another machine's.
     FuzzSupport::AbortOnAssert();
-    std::atexit([] {
-        Tevra_Assert::SetReportHook(nullptr, nullptr);
-        Tevra_Assert::SetIgnoreAll(true);
-    });
     return 0;
 }
 

@@ -82,6 +82,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     FuzzSupport::Quiet();
     FuzzSupport::StartClientHalves(BuildClientHalf, GLYNT_Entity_System::RegisterUpdateMessage);
+    // The messages are the host's: from here on an assertion is a finding.
+    FuzzSupport::AbortOnAssert();
     return 0;
 }
 
@@ -91,6 +93,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t uSize)
         return 0;
     if ((pucData[0] & 1) == 0)
     {
+        // The record is a level file's: its readers' reports are the file readers' to mend, so here they are
+        // passed over and only the messages below end the run on an assertion.
+        const FuzzSupport::Trusted xLevelFile;
         // The record in a buffer of its exact size, so that a read past it is seen.
         std::vector<u8> xRecord(pucData + 2, pucData + uSize);
         Tevra_Chunk_MemoryStream xStream(static_cast<u32>(xRecord.size()),

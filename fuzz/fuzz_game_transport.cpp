@@ -12,6 +12,7 @@
 #include "Game/Independent/Network/GLYNT_NetTransport_System.h"
 #include "Game/Independent/Network/GLYNT_Server.h"
 #include "Independent/Network/Tevra_Message.h"
+#include "Independent/Network/Tevra_Network_State.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -55,6 +56,8 @@ void CheckDispatch(bool bServer, const u8* pData, u32 uSize)
     Tevra_Message xMessage;
     xMessage.Describe(uMessageId, 0, bServer ? TEVRA_GUID_SERVER : TEVRA_GUID_CLIENT, 1001, 0.0f,
                       xData.empty() ? nullptr : xData.data(), static_cast<u32>(xData.size()), true);
+    // It came over the network: to the host from the client in slot 1, to a client from its host.
+    Tevra_MessageAccess::SetSourceMachine(&xMessage, bServer ? 1 : 0);
     if (bServer)
         GLYNT_Server::HandleMessage(&xMessage);
     else
@@ -65,6 +68,8 @@ void CheckDispatch(bool bServer, const u8* pData, u32 uSize)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     FuzzSupport::Quiet();
+    // Everything below is another machine's: an assertion is a finding.
+    FuzzSupport::AbortOnAssert();
     return 0;
 }
 

@@ -13,6 +13,7 @@
 #include "Game/Independent/Inventory/GLYNT_ControlledInventory_System.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Independent/Network/Tevra_Message.h"
+#include "Independent/Network/Tevra_Network_State.h"
 
 #include <cstdlib>
 
@@ -30,6 +31,8 @@ using FuzzSupport::Check;
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     FuzzSupport::Quiet();
+    // The messages are the host's: from here on an assertion is a finding.
+    FuzzSupport::AbortOnAssert();
     return 0;
 }
 
@@ -38,10 +41,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* puData, size_t uSize)
     GLYNT_ControlledInventory_System xInventory(1000, nullptr);
     xInventory.FillOutFromLoadout(nullptr);
     FuzzSupport::ForEachMessage(puData, uSize, s_auMessages, 1000, [&](Tevra_Message& rxMessage, u8 uSelector) {
+        Tevra_MessageAccess::SetSourceMachine(&rxMessage, 0);
         xInventory.HandleMessage(&rxMessage);
 
         GLYNT_WeaponControlData xControl;
         xControl.m_uFlags = static_cast<u32>(uSelector) << 1 | (uSelector & 0x40 ? GLYNT_WeaponControlData::RESET_FLAGS : 0);
+        // The keys are this machine's own: a slot key is one of the slots or none.
+        if (xControl.GetSlotKey() > GLYNT_WeaponControlData::NO_SLOT)
+            xControl.m_uFlags = (xControl.m_uFlags & ~GLYNT_WeaponControlData::SLOT_MASK) |
+                                GLYNT_WeaponControlData::RESET_FLAGS;
         xInventory.Update(xControl, 0.05f);
 
         const GLYNT_Weapon* pxCurrent = xInventory.GetCurrentWeapon();

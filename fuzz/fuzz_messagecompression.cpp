@@ -7,8 +7,6 @@
 
 #include "Game/Independent/Network/GLYNT_Message_Compression.h"
 #include "Independent/Core/Tevra_BitPacker.h"
-#include "Independent/Debugging/Tevra_Assert.h"
-#include "Independent/Debugging/Tevra_PlatformDebug.h"
 
 #include <cmath>
 #include <cstddef>
@@ -17,8 +15,6 @@
 
 namespace
 {
-void DiscardOutput(const char*, void*) {}
-
 using FuzzSupport::Check;
 
 bool InRange(const Tevra_Vector_3& xVector, f32 fXZ, f32 fY)
@@ -35,8 +31,8 @@ u32 Canonical(u32 uWord, u32 uBits)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    Tevra_Assert::SetIgnoreAll(true);
-    Tevra_PlatformLogfile::SetOutputHook(&DiscardOutput, nullptr);
+    // The bits are another machine's: an assertion while they are read is a finding.
+    FuzzSupport::AbortOnAssert();
     return 0;
 }
 
@@ -82,9 +78,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* puData, size_t uSize)
     GLYNT_Message_Compression::DecompressTemplateID(static_cast<u8>(xUnpacker.Unpack(8)), iValue);
     Check(iValue >= -1 && iValue < 255);
 
-    // The writer's side with whatever floats the rest of the input holds: reported, never undefined.
+    // The writer's side with whatever floats the rest of the input holds: reported, never undefined. What it
+    // compresses is this machine's own, so its reports are passed over.
     if (uSize >= RECORD_BYTES + 12)
     {
+        const FuzzSupport::Trusted xOwnValues;
         f32 afFloats[3];
         for (u32 u = 0; u < 3; ++u)
         {

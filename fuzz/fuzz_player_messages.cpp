@@ -20,7 +20,9 @@
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "Independent/Network/Tevra_Network.h"
+#include "Independent/Network/Tevra_Network_State.h"
 #include "Independent/Startup/Tevra_EngineLinks.h"
+#include "Independent/World/Tevra_Environment_System.h"
 
 #include <memory>
 
@@ -87,6 +89,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     GLYNT_Entity_System::FillHooks(xHooks);
     Tevra_Project_Entity::SetHooks(xHooks);
     s_pxOwner = new FuzzOwner();
+    // The messages arrive once the level is loaded.
+    Tevra_Environment_System::SetCurrentEnvironment(Tevra_Environment_System::AddEnvironment("fuzz"));
+    // The messages are the host's: from here on an assertion is a finding.
+    FuzzSupport::AbortOnAssert();
     return 0;
 }
 
@@ -112,11 +118,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t uSize)
         Tevra_Message xMessage;
         xMessage.Describe(uMessageId, uClassification, 1000, 1000 + (uClassification & 1), fSent,
                           uLength ? pucMessage : nullptr, uLength, true);
+        // Both came from the host, over the network.
+        Tevra_MessageAccess::SetSourceMachine(&xMessage, 0);
         xState.HandleMessage(&xMessage);
         pxController->HandleMessage(&xMessage);
         Tevra_Message xUntargeted;
         xUntargeted.Describe(uMessageId, uClassification, TEVRA_GUID_CLIENTENTITIES, 100000 + uMessages, fSent,
                              uLength ? pucMessage : nullptr, uLength, true);
+        Tevra_MessageAccess::SetSourceMachine(&xUntargeted, 0);
         Tevra_Entity_System::DeliverMessageToClientEntity(&xUntargeted);
         xState.Update();
     }

@@ -44,6 +44,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     FuzzSupport::Quiet();
     FuzzSupport::StartClientHalves(BuildClientHalf, GLYNT_Entity_System::RegisterUpdateMessage);
+    // The messages are the host's: from here on an assertion is a finding.
+    FuzzSupport::AbortOnAssert();
     return 0;
 }
 

@@ -12,6 +12,7 @@
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "Independent/Network/Tevra_Network.h"
+#include "Independent/Network/Tevra_Network_State.h"
 
 namespace
 {
@@ -41,6 +42,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     Tevra_Timers::Initialise();
     Tevra_Animation_System::Initialise();
     MakeWater();
+    // The message is the host's: from here on an assertion is a finding.
+    FuzzSupport::AbortOnAssert();
     return 0;
 }
 
@@ -51,6 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t uSize)
     Tevra_Message xMessage;
     xMessage.Describe(TEVRA_MSG_TEXTUREANIMATION_STATE, 0, TEVRA_GUID_CLIENT, TEVRA_GUID_SERVER, 0.0f, pucData,
                       static_cast<u32>(uSize), true);
+    // It came from the host, over the network.
+    Tevra_MessageAccess::SetSourceMachine(&xMessage, 0);
     Tevra_Network::HandleClientMessage(&xMessage);
     Tevra_Timers::UpdateFrameTime();
     Tevra_Vector_2 xOffset;

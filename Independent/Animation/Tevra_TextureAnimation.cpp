@@ -8,6 +8,7 @@
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
+#include "Independent/Network/Tevra_Network_SenderCheck.h"
 
 #include <cmath>
 
@@ -227,19 +228,23 @@ bool Tevra_TextureAnimation::HandleMessage(Tevra_Message* pxMessage)
     if (!pxMessage)
         return false;
     if (pxMessage->GetMessageId() != TEVRA_MSG_TEXTUREANIMATION_STATE)
-    {
-        TEVRA_FAIL("Unexpected message sent to Tevra_TextureAnimation::HandleMessage()");
-        return false;
-    }
+        return Tevra_Network_SenderCheck::Refuse(*pxMessage,
+                                                 "Unexpected message sent to Tevra_TextureAnimation::HandleMessage()");
     Tevra_TextureAnimationStateData xData;
-    if (!TEVRA_VERIFY(Tevra_ReadMessageData(*pxMessage, xData), "Invalid message size."))
+    if (!Tevra_ReadMessageData(*pxMessage, xData))
+    {
+        Tevra_Network_SenderCheck::Refuse(*pxMessage, "Invalid message size.");
         return true;
+    }
     Tevra_TextureAnimation* pxTextureAnimation = Find(xData.m_uTextureAnimationID);
     if (!pxTextureAnimation)
         return true;
-    if (!TEVRA_VERIFY(xData.m_uSequence < pxTextureAnimation->m_uNumberOfSequences,
-                      "Texture animation state names a sequence the texture animation lacks - refused."))
+    if (xData.m_uSequence >= pxTextureAnimation->m_uNumberOfSequences)
+    {
+        Tevra_Network_SenderCheck::Refuse(
+            *pxMessage, "Texture animation state names a sequence the texture animation lacks - refused.");
         return true;
+    }
     SetSequence(pxTextureAnimation->m_xDefaultState, xData.m_uSequence);
     pxTextureAnimation->m_xDefaultState.m_fSpeed = static_cast<f32>(xData.m_iSpeedPercent) * 0.01f;
     return true;

@@ -9,6 +9,7 @@
 #include "Independent/Core/Tevra_String.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Debugging/Tevra_PlatformDebug.h"
+#include "Independent/Debugging/Tevra_ReportLimiter.h"
 #include "Independent/Network/Tevra_InternetSimulation.h"
 #include "Independent/Network/Tevra_NetClock.h"
 #include "Independent/Network/Tevra_NetConnection.h"
@@ -29,16 +30,9 @@ State s_xProcessState;
 // The one buffer every outgoing message is assembled in, as a whole datagram.
 u8 s_acSendBuffer[TEVRA_NET_DATAGRAM_PREFIX_SIZE + TEVRA_NETTRANSPORT_SYSTEM_BUFFERSIZE];
 
-// Lines about dropped remote input, at most this many a second.
+// Lines about dropped remote input, at most this many a second, on the network clock.
 constexpr u32 LOG_LINES_PER_SECOND = 16;
-u32 s_uRemoteReports = 0;
-char s_acLastRemoteReport[512] = {};
-// The second of remote reports now running: its start (network clock, ms), the lines shown in it and those left
-// out.
-u64 s_uRemoteWindowStart = 0;
-u32 s_uRemoteLinesInWindow = 0;
-u32 s_uRemoteLinesSuppressed = 0;
-bool s_bRemoteWindowOpen = false;
+Tevra_ReportLimiter s_xRemoteReports("network", "remote input", LOG_LINES_PER_SECOND);
 } // namespace
 
 State* Tevra_NetTransportInternal::g_pxState = &s_xProcessState;
@@ -484,43 +478,23 @@ void Tevra_NetTransport_System::CloseMachine(u32 uMachine, f32 fSeconds)
 
 void Tevra_NetTransport_System::LogRemote(const char* pcFormat, ...)
 {
-    ++s_uRemoteReports;
     va_list xArgs;
     va_start(xArgs, pcFormat);
-    Tevra_String::VPrintf(s_acLastRemoteReport, pcFormat, xArgs, sizeof(s_acLastRemoteReport), true);
+    s_xRemoteReports.VReport(Tevra_NetClock::GetMSecs(), pcFormat, xArgs);
     va_end(xArgs);
-    const u64 uNow = Tevra_NetClock::GetMSecs();
-    if (!s_bRemoteWindowOpen || uNow - s_uRemoteWindowStart >= 1000)
-    {
-        EndRemoteReportWindow();
-        s_uRemoteWindowStart = uNow;
-        s_bRemoteWindowOpen = true;
-    }
-    if (s_uRemoteLinesInWindow >= LOG_LINES_PER_SECOND)
-    {
-        ++s_uRemoteLinesSuppressed;
-        return;
-    }
-    ++s_uRemoteLinesInWindow;
-    Tevra_PlatformLogfile::DebugPrintf("network: %s\n", s_acLastRemoteReport);
 }
 
 void Tevra_NetTransport_System::EndRemoteReportWindow()
 {
-    if (s_uRemoteLinesSuppressed)
-        Tevra_PlatformLogfile::DebugPrintf("network: %u more lines about remote input suppressed\n",
-                                           s_uRemoteLinesSuppressed);
-    s_bRemoteWindowOpen = false;
-    s_uRemoteLinesInWindow = 0;
-    s_uRemoteLinesSuppressed = 0;
+    s_xRemoteReports.EndWindow();
 }
 
 u32 Tevra_NetTransport_System::GetRemoteReportCount()
 {
-    return s_uRemoteReports;
+    return s_xRemoteReports.GetReportCount();
 }
 
 const char* Tevra_NetTransport_System::GetLastRemoteReport()
 {
-    return s_acLastRemoteReport;
+    return s_xRemoteReports.GetLastReport();
 }

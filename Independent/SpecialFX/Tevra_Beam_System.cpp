@@ -243,8 +243,14 @@ bool Tevra_Beam_System::HandleBeamMessage(Tevra_Message* pxMessage)
     Tevra_BeamCreateData xData;
     if (!Tevra_ReadMessageData(*pxMessage, xData))
         return Tevra_Network_SenderCheck::Refuse(*pxMessage, "Invalid message size.");
-    if (!std::isfinite((xData.m_xEnd - xData.m_xStart).MagnitudeSquared()))
+    const f32 fSpanSquared = (xData.m_xEnd - xData.m_xStart).MagnitudeSquared();
+    if (!std::isfinite(fSpanSquared))
         return Tevra_Network_SenderCheck::Refuse(*pxMessage, "beam message with points out of range");
+    // What CreateBeam asserts on is the sender's fault here.
+    if (fSpanSquared < 1e-6f)
+        return Tevra_Network_SenderCheck::Refuse(*pxMessage, "beam message with a zero length beam");
+    if (s_uBeamCount >= TEVRA_MAX_NO_OF_BEAMS)
+        return Tevra_Network_SenderCheck::Refuse(*pxMessage, "beam message past the most beams this machine holds");
     xData.m_xTemplate.iTileHandle = Tevra_TiledTextureManagement::FindTile(xData.m_xTemplate.m_uTileKey);
     if (xData.m_xTemplate.iTileHandle == Tevra_BeamTemplate::INVALID_TILE)
         return Tevra_Network_SenderCheck::Refuse(*pxMessage, "beam message names no beam tile");

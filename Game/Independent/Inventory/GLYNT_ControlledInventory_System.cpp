@@ -9,6 +9,7 @@
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Network/Tevra_Message.h"
+#include "Independent/Network/Tevra_NetTransport_System.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Independent/Network/Tevra_Network_SenderCheck.h"
 
@@ -29,6 +30,13 @@ bool IsMounted(GLYNT_Weapon_Type eType)
 s32 SlotOf(const GLYNT_Weapon* pxWeapon)
 {
     return pxWeapon && pxWeapon->GetProperties() ? pxWeapon->GetProperties()->m_eSlot : -1;
+}
+
+// What is added comes from the host (collections, pick-ups, snapshots) or from the loadout: what the host should
+// not have sent gets the rate-limited report of remote input, never an assertion.
+void ReportHostItem(const char* pcReason)
+{
+    Tevra_NetTransport_System::LogRemote("inventory: %s", pcReason);
 }
 } // namespace
 
@@ -207,18 +215,22 @@ bool GLYNT_ControlledInventory_System::AddItem(s32 iKind, s32 iIndex, u32 uCount
         if (uMax == 0)
             return false;
         const u32 uNew = m_uSpecialItems + uCount;
-        TEVRA_ASSERT(uNew <= uMax, "Tried to collect too many items on client - server should have prevented this");
+        if (uNew > uMax || uNew < uCount)
+            ReportHostItem("Tried to collect too many items on client - server should have prevented this");
         m_uSpecialItems = uNew <= uMax && uNew >= uCount ? uNew : uMax;
         return true;
     }
-    default: TEVRA_FAIL("Invalid inventory type"); return false;
+    default: ReportHostItem("Invalid inventory type"); return false;
     }
 }
 
 bool GLYNT_ControlledInventory_System::AddWeapon(GLYNT_Weapon_Type eType, s32 iLoaded, bool bShowInHud)
 {
-    if (!TEVRA_VERIFY(eType < GLYNT_NUM_REAL_WEAPONS && eType >= 0, "Invalid weapon type"))
+    if (eType >= GLYNT_NUM_REAL_WEAPONS || eType < 0)
+    {
+        ReportHostItem("Invalid weapon type");
         return false;
+    }
     const GLYNT_Weapon_Properties* pxProperties = GLYNT_Weapon_Properties::GetProperties(eType);
     const s32 iSlot = pxProperties->m_eSlot;
     const bool bCounts = iSlot == GLYNT_WEAPON_SLOT_PRIMARY || iSlot == GLYNT_WEAPON_SLOT_SIDEARM;
@@ -226,6 +238,7 @@ bool GLYNT_ControlledInventory_System::AddWeapon(GLYNT_Weapon_Type eType, s32 iL
         if (pxProperties->GetAmmoType() >= 0 && iLoaded > 0)
             AddItem(GLYNT_INVENTORY_AMMO, pxProperties->GetAmmoType(), static_cast<u32>(iLoaded), bShowInHud);
     };
+    const u32 uCountBefore = m_uWeaponCount;
     bool bPlaced = false;
     for (s32 iBucket = 0; iBucket < GLYNT_WEAPON_SLOT_BUCKETS && !bPlaced; ++iBucket)
     {
@@ -240,8 +253,8 @@ bool GLYNT_ControlledInventory_System::AddWeapon(GLYNT_Weapon_Type eType, s32 iL
             }
             else
             {
-                TEVRA_FAIL("We are collecting more of a weapon than we should. I'll take just the ammo, but the "
-                           "server should have sent just that");
+                ReportHostItem("We are collecting more of a weapon than we should. I'll take just the ammo, but the "
+                               "server should have sent just that");
                 TakeJustTheAmmo();
             }
             bPlaced = true;
@@ -258,11 +271,13 @@ bool GLYNT_ControlledInventory_System::AddWeapon(GLYNT_Weapon_Type eType, s32 iL
     }
     if (!bPlaced)
     {
-        TEVRA_FAIL("No space in slot to create weapon. I'll take just the ammo, but the server should have sent "
-                   "just that");
+        ReportHostItem("No space in slot to create weapon. I'll take just the ammo, but the server should have sent "
+                       "just that");
         TakeJustTheAmmo();
     }
-    TEVRA_ASSERT(m_uWeaponCount <= s_uMaxActualWeapons, "Too many weapons held!");
+    // Reported once, when the weapon past the most that may be held is taken.
+    if (m_uWeaponCount > s_uMaxActualWeapons && m_uWeaponCount > uCountBefore)
+        ReportHostItem("Too many weapons held!");
 
     const bool bEmptyHands = m_pxCurrentWeapon && m_pxCurrentWeapon->GetType() == GLYNT_WEAPON_EMPTYHANDS;
     if (bEmptyHands || (!m_pxCurrentWeapon && !m_bFillingOut))

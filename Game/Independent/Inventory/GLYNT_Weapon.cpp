@@ -9,6 +9,7 @@
 #include "Independent/Core/Tevra_Random.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Network/Tevra_NetTransport_System.h"
 
 namespace
 {
@@ -32,6 +33,8 @@ GLYNT_Weapon::GLYNT_Weapon(GLYNT_Weapon_Type eType, GLYNT_ControlledInventory_Sy
 {
 }
 
+// The type and the loaded rounds come from the host's collections, pick-ups and snapshots: what does not fit gets the
+// rate-limited report of remote input.
 GLYNT_Weapon* GLYNT_Weapon::Create(GLYNT_Weapon_Type eType, GLYNT_ControlledInventory_System* pxInventory,
                                    s32 iLoadedAmmo)
 {
@@ -50,10 +53,12 @@ GLYNT_Weapon* GLYNT_Weapon::Create(GLYNT_Weapon_Type eType, GLYNT_ControlledInve
     case GLYNT_WEAPON_FLASH_GRENADE:
     case GLYNT_WEAPON_SMOKE_GRENADE: return new GLYNT_Weapon_ThrownGrenade(eType, pxInventory, 1);
     case GLYNT_WEAPON_BINOCULARS:
-        TEVRA_ASSERT(iLoadedAmmo <= 1, "Shouldn't have ammo for binoculars");
+        if (iLoadedAmmo > 1)
+            Tevra_NetTransport_System::LogRemote("weapon: Shouldn't have ammo for binoculars");
         return new GLYNT_Weapon_Binoculars(eType, pxInventory, 0);
     case GLYNT_WEAPON_KNIFE:
-        TEVRA_ASSERT(iLoadedAmmo <= 1, "Shouldn't have ammo for knife");
+        if (iLoadedAmmo > 1)
+            Tevra_NetTransport_System::LogRemote("weapon: Shouldn't have ammo for knife");
         return new GLYNT_Weapon_Knife(eType, pxInventory, 1);
     // The claymore and the syringe are used by holding the trigger; until their progress-bar class exists they
     // are held as plain items.
@@ -63,7 +68,7 @@ GLYNT_Weapon* GLYNT_Weapon::Create(GLYNT_Weapon_Type eType, GLYNT_ControlledInve
     default:
         if (eType >= 1 && eType <= GLYNT_WEAPON_NPC_M249)
             return new GLYNT_Weapon_BulletFiringGun(eType, pxInventory, iLoadedAmmo);
-        TEVRA_FAIL("Unexpected weapon type, has the list of weapons increased in size?");
+        Tevra_NetTransport_System::LogRemote("weapon: Unexpected weapon type %d", static_cast<int>(eType));
         return nullptr;
     }
 }

@@ -11,6 +11,7 @@
 #include "Independent/Core/Tevra_Random.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Network/Tevra_NetTransport_System.h"
 
 #include <cmath>
 
@@ -148,12 +149,18 @@ GLYNT_Weapon_BulletFiringGun::GLYNT_Weapon_BulletFiringGun(GLYNT_Weapon_Type eTy
     const u32 uMagazine = m_pxProperties && m_pxProperties->m_pxFireProperties
                               ? m_pxProperties->m_pxFireProperties->m_uMagazineSize
                               : 0;
+    // The loaded rounds are the host's (a collection, a pick-up, a snapshot): more than a magazine is reported
+    // and a full magazine taken.
     if (iLoadedAmmo < 0)
         m_uLoadedAmmo = uMagazine;
-    else if (TEVRA_VERIFY(static_cast<u32>(iLoadedAmmo) <= uMagazine, "Tried to load too much ammo"))
+    else if (static_cast<u32>(iLoadedAmmo) <= uMagazine)
         m_uLoadedAmmo = static_cast<u32>(iLoadedAmmo);
     else
+    {
+        Tevra_NetTransport_System::LogRemote("weapon: Tried to load too much ammo (%d of %u)",
+                                             static_cast<int>(iLoadedAmmo), static_cast<unsigned>(uMagazine));
         m_uLoadedAmmo = uMagazine;
+    }
     m_uNumHeld = 1;
     m_eCurrentFireMode = GLYNT_WEAPON_FIREMODE_SINGLE;
     WeaponAction();

@@ -116,12 +116,13 @@ bool GLYNT_Core_State::HandleMessage(Tevra_Message* pxMessage)
     switch (uMessageId)
     {
     case TEVRA_MSG_PLAYERCONNECTED:
-        TEVRA_ASSERT(IsServer(), "Can't run on remote clients.");
+        if (!IsServer())
+            Tevra_Network_SenderCheck::Refuse(*pxMessage, "Can't run on remote clients.");
         return true;
     case TEVRA_MSG_PLAYERDISCONNECTED:
     {
-        if (!TEVRA_VERIFY(IsServer(), "Can't run on remote clients."))
-            return true;
+        if (!IsServer())
+            return Tevra_Network_SenderCheck::Refuse(*pxMessage, "Can't run on remote clients."), true;
         // The player's entity goes with its machine, and its join with it.
         Tevra_Network_PlayerDisconnectedData xLeft;
         if (Tevra_ReadMessageData(*pxMessage, xLeft))
@@ -160,8 +161,7 @@ bool GLYNT_Core_State::HandleMessage(Tevra_Message* pxMessage)
     case GLYNT_MSG_JOINGAME_RETRYREQ:
         return HandleJoinRetry(pxMessage);
     default:
-        TEVRA_FAIL("Invalid message ID.");
-        return false;
+        return Tevra_Network_SenderCheck::Refuse(*pxMessage, "Invalid message ID.");
     }
 }
 

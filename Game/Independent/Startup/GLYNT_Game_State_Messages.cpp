@@ -154,9 +154,12 @@ bool ReadCoreDataChunk(const Tevra_Message& rxMessage)
     GLYNT_Core_Data& rxCoreData = GLYNT_Core_Data::Get();
     Tevra_RecordReader xReader(static_cast<const u8*>(rxMessage.GetConstData()), rxMessage.GetDataSize());
     GLYNT_Core_Data_NetworkChunk xChunk;
-    if (!TEVRA_VERIFY(xChunk.Read(xReader), "Core data network chunk too short") ||
-        !rxCoreData.CheckNetworkChunk(xChunk) || !TEVRA_VERIFY(xReader.IsAtEnd(), "Invalid chunk buffer size."))
+    if (!xChunk.Read(xReader))
+        return Tevra_Network_SenderCheck::Refuse(rxMessage, "Core data network chunk too short");
+    if (!rxCoreData.CheckNetworkChunk(xChunk))
         return false;
+    if (!xReader.IsAtEnd())
+        return Tevra_Network_SenderCheck::Refuse(rxMessage, "Invalid chunk buffer size.");
     rxCoreData.ApplyNetworkChunk(xChunk);
     return true;
 }
@@ -185,9 +188,8 @@ bool GLYNT_Game_State::HandleMessage(Tevra_Message* pxMessage)
     if (!TEVRA_VERIFY(pxMessage, "NULL message ptr"))
         return false;
     const u16 uMessageId = pxMessage->GetMessageId();
-    if (!TEVRA_VERIFY(uMessageId >= GLYNT_MSG_GAME_RESTART && uMessageId <= GLYNT_MSG_GAME_RESERVED_8071,
-                      "Unhandled Message."))
-        return false;
+    if (uMessageId < GLYNT_MSG_GAME_RESTART || uMessageId > GLYNT_MSG_GAME_RESERVED_8071)
+        return Tevra_Network_SenderCheck::Refuse(*pxMessage, "Unhandled Message.");
     // The server keeps no stamps: only what it sends itself is set here.
     if (!IsServer() && MessageStampIndex(uMessageId) >= 0 &&
         !GLYNT_Entity_System::CheckMessageTimeStamp(*pxMessage, GetMessageStamp(uMessageId)))
@@ -209,7 +211,8 @@ bool GLYNT_Game_State::HandleServerMessage(Tevra_Message* pxMessage)
     const u16 uMessageId = pxMessage->GetMessageId();
     if (!IsServer())
     {
-        TEVRA_FAIL(uMessageId == GLYNT_MSG_GAME_CLOCKREQ ? "Can't run from clients." : "Can't run on remote clients.");
+        Tevra_Network_SenderCheck::Refuse(*pxMessage, uMessageId == GLYNT_MSG_GAME_CLOCKREQ ? "Can't run from clients."
+                                                                                : "Can't run on remote clients.");
         return true;
     }
     // The answer goes to the asking machine alone: another machine's request is answered to the player of its own
@@ -252,8 +255,11 @@ bool GLYNT_Game_State::HandleClientMessage(Tevra_Message* pxMessage)
     case GLYNT_MSG_GAME_CLOCKSET:
     {
         GLYNT_GameClockData xClock;
-        if (!TEVRA_VERIFY(Tevra_ReadMessageData(*pxMessage, xClock), "Empty message."))
+        if (!Tevra_ReadMessageData(*pxMessage, xClock))
+        {
+            Tevra_Network_SenderCheck::Refuse(*pxMessage, "Empty message.");
             break;
+        }
         g_xGameState.m_fClockStart = xClock.m_fClockStart;
         g_xGameState.m_fClockElapsed = 0.0f;
         break;
@@ -261,11 +267,17 @@ bool GLYNT_Game_State::HandleClientMessage(Tevra_Message* pxMessage)
     case GLYNT_MSG_GAME_STATESET:
     {
         GLYNT_GameStateData xState;
-        if (!TEVRA_VERIFY(Tevra_ReadMessageData(*pxMessage, xState), "Empty message."))
+        if (!Tevra_ReadMessageData(*pxMessage, xState))
+        {
+            Tevra_Network_SenderCheck::Refuse(*pxMessage, "Empty message.");
             break;
+        }
         const u32 uState = xState.m_uState;
-        if (!TEVRA_VERIFY(uState < GLYNT_NUM_GAME_RULE_STATES, "Invalid game rule state."))
+        if (uState >= GLYNT_NUM_GAME_RULE_STATES)
+        {
+            Tevra_Network_SenderCheck::Refuse(*pxMessage, "Invalid game rule state.");
             break;
+        }
         // The rule states run only while joined. Before that (a join still being answered, or a host that is
         // busy with another player's) the host's state is kept as the one to take: the first frame of the joined
         // game changes to it, once the join's settings and clock have arrived.
@@ -291,8 +303,11 @@ bool GLYNT_Game_State::HandleClientMessage(Tevra_Message* pxMessage)
     case GLYNT_MSG_GAME_SPEEDSET:
     {
         GLYNT_GameSpeedData xSpeed;
-        if (!TEVRA_VERIFY(Tevra_ReadMessageData(*pxMessage, xSpeed), "Empty message."))
+        if (!Tevra_ReadMessageData(*pxMessage, xSpeed))
+        {
+            Tevra_Network_SenderCheck::Refuse(*pxMessage, "Empty message.");
             break;
+        }
         CurrentRules().m_iGameSpeed = xSpeed.m_uSpeed;
         Tevra_PlatformLogfile::DebugPrintf("Received new game speed from server. Game Speed changed to %d%%\n",
                                            static_cast<int>(xSpeed.m_uSpeed));
@@ -300,10 +315,10 @@ bool GLYNT_Game_State::HandleClientMessage(Tevra_Message* pxMessage)
     }
     case GLYNT_MSG_GAME_RESERVED_8070:
     case GLYNT_MSG_GAME_RESERVED_8071:
-        TEVRA_FAIL("TO DO : Fix Me!");
+        Tevra_Network_SenderCheck::Refuse(*pxMessage, "TO DO : Fix Me!");
         break;
     default:
-        TEVRA_FAIL("Can't run from clients.");
+        Tevra_Network_SenderCheck::Refuse(*pxMessage, "Can't run from clients.");
         break;
     }
     return true;

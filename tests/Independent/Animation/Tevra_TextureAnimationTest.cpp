@@ -8,7 +8,9 @@
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "Independent/Network/Tevra_Network.h"
+#include "Independent/Network/Tevra_Network_State.h"
 #include "Support/FakeNetworkTransport.h"
+#include "Support/RemoteReportCapture.h"
 #include "tools/ContentWriter/Tevra_AnimationChunks.h"
 
 #include <memory>
@@ -208,6 +210,7 @@ TEST_F(Tevra_TextureAnimationTest, TheServersMessageSetsTheSharedStateThroughThe
         Tevra_Message xMessage;
         xMessage.Describe(TEVRA_MSG_TEXTUREANIMATION_STATE, 0, TEVRA_GUID_CLIENT, TEVRA_GUID_SERVER, 0.0f,
                           xBytes.data(), uSize, true);
+        Tevra_MessageAccess::SetSourceMachine(&xMessage, 0); // the host's, over the network
         Tevra_Network::HandleClientMessage(&xMessage);
     };
     Send(Tevra_HashName("water"), 2.504f, 2, Tevra_TextureAnimationStateData::SIZE);
@@ -215,14 +218,18 @@ TEST_F(Tevra_TextureAnimationTest, TheServersMessageSetsTheSharedStateThroughThe
     EXPECT_EQ(pxWater->m_xDefaultState.m_fTime, 0.0f);
     EXPECT_FLOAT_EQ(pxWater->m_xDefaultState.m_fSpeed, 2.5f);
 
-    // Another size, or a sequence the texture animation lacks, is refused; an unknown ID is passed over.
+    // Another size, or a sequence the texture animation lacks, is refused with the remote report; an unknown ID is
+    // passed over.
     AssertCapture xAsserts;
+    RemoteReportCapture xReports;
     Send(Tevra_HashName("water"), 1.0f, 1, Tevra_TextureAnimationStateData::SIZE + 1);
-    EXPECT_TRUE(xAsserts.HasMessage("Invalid message size."));
+    EXPECT_TRUE(xReports.LastStartsWith("Invalid message size."));
     Send(Tevra_HashName("water"), 1.0f, 4, Tevra_TextureAnimationStateData::SIZE);
-    EXPECT_TRUE(xAsserts.HasMessage("names a sequence the texture animation lacks"));
-    EXPECT_EQ(xAsserts.Count(), 2u);
+    EXPECT_TRUE(xReports.LastStartsWith("Texture animation state names a sequence the texture animation lacks"));
+    EXPECT_EQ(xReports.Count(), 2u);
     Send(Tevra_HashName("lava"), 1.0f, 0, Tevra_TextureAnimationStateData::SIZE);
+    EXPECT_EQ(xReports.Count(), 2u);
+    EXPECT_EQ(xAsserts.Count(), 0u);
     EXPECT_EQ(pxWater->m_xDefaultState.m_iSequence, 2);
     EXPECT_FLOAT_EQ(pxWater->m_xDefaultState.m_fSpeed, 2.5f);
 }

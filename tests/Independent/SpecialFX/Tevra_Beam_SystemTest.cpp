@@ -8,6 +8,7 @@
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "Independent/Network/Tevra_Network.h"
+#include "Independent/Network/Tevra_Network_State.h"
 #include "Independent/Rendering/Tevra_TiledTextureManagement.h"
 #include "Independent/SpecialFX/Tevra_Beam.h"
 #include "Independent/SpecialFX/Tevra_BeamCreateData.h"
@@ -269,6 +270,37 @@ TEST_F(Tevra_Beam_SystemTest, ABeamMessageOfTheWrongSizeOrNamingNoTileMakesNoBea
     Handle(xUnknown);
     EXPECT_TRUE(xAsserts.HasMessage("names no beam tile"));
     EXPECT_EQ(Tevra_Beam_System::GetNumBeams(), 0u);
+}
+
+// What the beam table would assert on is the sender's fault when the host sends it: refused with the remote report.
+TEST_F(Tevra_Beam_SystemTest, AHostsZeroLengthBeamOrOneTooManyIsRefusedWithTheRemoteReport)
+{
+    AssertCapture xAsserts;
+    RemoteReportCapture xReports;
+    const auto FromHost = [](std::vector<u8>& rxBytes) {
+        Tevra_Message xMessage;
+        xMessage.Describe(TEVRA_MSG_BEAM_CREATE, 0, TEVRA_GUID_CLIENT, 1000, 0.0f, rxBytes.data(),
+                          static_cast<u32>(rxBytes.size()), false);
+        Tevra_MessageAccess::SetSourceMachine(&xMessage, 0);
+        return Tevra_Beam_System::HandleBeamMessage(&xMessage);
+    };
+    Tevra_BeamCreateData xZero = MessageData();
+    xZero.m_xEnd = xZero.m_xStart;
+    std::vector<u8> xBytes = MessageBytes(xZero);
+    FromHost(xBytes);
+    EXPECT_EQ(Tevra_Beam_System::GetNumBeams(), 0u);
+    EXPECT_TRUE(xReports.LastStartsWith("beam message with a zero length beam"));
+
+    xBytes = MessageBytes(MessageData());
+    for (u32 u = 0; u < TEVRA_MAX_NO_OF_BEAMS; ++u)
+        FromHost(xBytes);
+    EXPECT_EQ(Tevra_Beam_System::GetNumBeams(), TEVRA_MAX_NO_OF_BEAMS);
+    const u32 uReportsBefore = xReports.Count();
+    FromHost(xBytes);
+    EXPECT_EQ(Tevra_Beam_System::GetNumBeams(), TEVRA_MAX_NO_OF_BEAMS);
+    EXPECT_EQ(xReports.Count(), uReportsBefore + 1);
+    EXPECT_TRUE(xReports.LastStartsWith("beam message past the most beams"));
+    EXPECT_EQ(xAsserts.Count(), 0u);
 }
 
 // The host's beam reaches every machine but the sender's; a client's beam message is refused by the host.

@@ -30,7 +30,9 @@ bool GLYNT_Entity_System::HandleUntargetedMessage(Tevra_Message* pxMessage)
 {
     if (!TEVRA_VERIFY(pxMessage, "NULL message sent to Project_ClientCreateEntity"))
         return false;
-    TEVRA_ASSERT(Tevra_Environment_System::GetEnvironment(), "Environment should be loaded before we receive any messages!");
+    // A message before the level is loaded is reported (another machine's with the remote report) and still taken.
+    if (!Tevra_Environment_System::GetEnvironment())
+        Tevra_Network_SenderCheck::Refuse(*pxMessage, "Environment should be loaded before we receive any messages!");
     // Level-object messages that neither make nor ask for a client half (its object has gone) are dropped
     // quietly.
     return ClientCreate(pxMessage) || RequestCreateMessage(pxMessage) ||

@@ -53,7 +53,7 @@ f32* GLYNT_ClientEntity_PhysicalObject::GetMessageTimeStamp(u16 uMessageId)
     case TEVRA_MSG_CLIENTUPDATE:
         return &m_fUpdateTimeStamp;
     default:
-        TEVRA_FAIL("No timestamp assiociated with that message type.");
+        // Another kind carries no stamp (the host may send an entity any kind): its handler takes or refuses it.
         return nullptr;
     }
 }

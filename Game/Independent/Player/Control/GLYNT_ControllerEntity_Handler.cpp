@@ -193,7 +193,9 @@ bool GLYNT_ControllerEntity::HandleMessage(Tevra_Message* pxMessage)
     case GLYNT_MSG_INVENTORY_RELOAD_ACK:
     case GLYNT_MSG_INVENTORY_RESET:
     case GLYNT_MSG_INVENTORY_PICKUP_WEAPON:
-        TEVRA_ASSERT(m_pxInventory, "m_pxInventory");
+        // Outside a level there is no inventory: the host's inventory message is refused.
+        if (!m_pxInventory)
+            Tevra_Network_SenderCheck::Refuse(*pxMessage, "inventory message with no inventory");
         if (m_pxInventory && m_pxInventory->HandleMessage(pxMessage))
             return true;
         return GLYNT_Entity_NetworkFPSPlayer::HandleMessage(pxMessage);
@@ -320,7 +322,9 @@ bool GLYNT_ControllerEntity::HandleSpawn(Tevra_Message* pxMessage)
     m_bQuickSelectModifier = false;
     m_fTimeWithoutInput = 0.0f;
     m_fFlash = 0.0f;
-    TEVRA_ASSERT(m_pxInventory, "No inventory.");
+    // Outside a level there is no inventory: the spawn goes on without its snapshot.
+    if (!m_pxInventory)
+        Tevra_Network_SenderCheck::Refuse(*pxMessage, "No inventory.");
     if (bHeader)
     {
         const Tevra_Vector_3 xAngles = Tevra_Quat::ToEuler(xHeader.xOrientation);

@@ -14,6 +14,7 @@
 #include "InventoryTestSupport.h"
 #include "Support/AssertCapture.h"
 #include "Support/LevelSea.h"
+#include "Support/RemoteReportCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -304,25 +305,35 @@ TEST(GLYNT_Weapon, TheFactoryMakesEachTypesClass)
     pxM16->SetFireMode(GLYNT_WEAPON_FIREMODE_AUTOMATIC); // not available: unchanged
     EXPECT_EQ(pxM16->GetFireMode(), GLYNT_WEAPON_FIREMODE_SINGLE);
 
+    // The type and the rounds are the host's: what does not fit gets the remote report, never an assertion.
     AssertCapture xCapture;
+    RemoteReportCapture xReports;
     for (GLYNT_Weapon_Type eType = GLYNT_WEAPON_SPARE_0; eType <= GLYNT_WEAPON_SYRINGE_ITEM; ++eType)
+    {
         EXPECT_EQ(Make(eType), nullptr) << eType;
+        EXPECT_TRUE(xReports.LastStartsWith("weapon: Unexpected weapon type")) << eType;
+    }
     EXPECT_EQ(Make(GLYNT_WEAPON_M16, 31)->GetLoadedAmmo(), 30u);
-    EXPECT_TRUE(xCapture.HasMessage("Tried to load too much ammo"));
+    EXPECT_TRUE(xReports.LastStartsWith("weapon: Tried to load too much ammo"));
+    EXPECT_EQ(xCapture.Count(), 0u);
 }
 
 TEST_F(WeaponTest, CollectingBeyondTheSlotsOrTheMaximumTurnsIntoAmmunition)
 {
+    // What the host should not have sent gets the remote report, never an assertion.
     AssertCapture xCapture;
+    RemoteReportCapture xReports;
     for (GLYNT_Weapon_Type eType : {GLYNT_WEAPON_M16, GLYNT_WEAPON_G3, GLYNT_WEAPON_CAR15})
         m_pxInventory->AddWeapon(eType, 10, false);
+    EXPECT_TRUE(xReports.LastStartsWith("inventory: Too many weapons held!"));
     m_pxInventory->AddWeapon(GLYNT_WEAPON_M60, 20, false); // slot 1 is full
+    EXPECT_TRUE(xReports.LastStartsWith("inventory: No space in slot to create weapon"));
     EXPECT_EQ(m_pxInventory->GetAmmo(GLYNT_AMMO_RIFLE), 20u);
     EXPECT_FALSE(m_pxInventory->HoldsWeapon(GLYNT_WEAPON_M60));
     m_pxInventory->AddWeapon(GLYNT_WEAPON_M16, 7, false); // a second M16
+    EXPECT_TRUE(xReports.LastStartsWith("inventory: We are collecting more of a weapon than we should"));
     EXPECT_EQ(m_pxInventory->GetAmmo(GLYNT_AMMO_RIFLE), 27u);
-    EXPECT_TRUE(xCapture.HasMessage("No space in slot to create weapon"));
-    EXPECT_TRUE(xCapture.HasMessage("We are collecting more of a weapon than we should"));
+    EXPECT_EQ(xCapture.Count(), 0u);
 }
 
 TEST_F(WeaponTest, StartingEquipmentSkipsChoicesThatAreNoWeapon)

@@ -229,12 +229,16 @@ TEST_F(RuleStates, AClientFollowsTheServersStateClockSettingsAndSpeedAndDropsWha
     EXPECT_TRUE(InRuleState(Rules::GLYNT_GAME_RULE_STATE_CUTSCENE));
     {
         AssertCapture xCapture;
-        // Debriefing carries the mission's outcome; without it, or with a state that is none, nothing changes.
+        RemoteReportCapture xReports;
+        // Debriefing carries the mission's outcome; without it, or with a state that is none, nothing changes: the
+        // server's message is refused with the remote report.
         xSend(GLYNT_MSG_GAME_STATESET, {Rules::GLYNT_GAME_RULE_STATE_DEBRIEFING}, 21.0f);
         xSend(GLYNT_MSG_GAME_STATESET, {42}, 21.5f);
         Frame();
         EXPECT_TRUE(InRuleState(Rules::GLYNT_GAME_RULE_STATE_CUTSCENE));
-        EXPECT_EQ(xCapture.Count(), 2u);
+        EXPECT_EQ(xReports.Count(), 2u);
+        EXPECT_TRUE(xReports.LastStartsWith("Invalid game rule state."));
+        EXPECT_EQ(xCapture.Count(), 0u);
     }
     xSend(GLYNT_MSG_GAME_STATESET, {Rules::GLYNT_GAME_RULE_STATE_DEBRIEFING, 0, 0, 2, 0}, 22.0f);
     Frame();

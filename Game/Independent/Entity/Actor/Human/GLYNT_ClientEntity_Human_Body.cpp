@@ -14,6 +14,7 @@
 #include "Independent/Animation/Tevra_Hierarchy_System.h"
 #include "Independent/Core/Tevra_HashName.h"
 #include "Independent/Core/Tevra_Random.h"
+#include "Independent/Network/Tevra_NetTransport_System.h"
 
 namespace
 {
@@ -70,8 +71,13 @@ void GLYNT_ClientEntity_Human::SetSkin(s32 iSkin)
         m_pxBody->SetSkin(uSkinHash);
         return;
     }
-    if (!TEVRA_VERIFY(Tevra_Hierarchy_System::FindSkin(uSkinHash), "Failed to find skin"))
+    // The skin is the host's choice: one this machine has not loaded is refused, and the human goes without a body.
+    if (!Tevra_Hierarchy_System::FindSkin(uSkinHash))
+    {
+        Tevra_NetTransport_System::LogRemote("human %u given skin %d, which is not loaded here",
+                                             static_cast<unsigned>(GetGuid()), static_cast<int>(iSkin));
         return;
+    }
     m_pxBody = TEVRA_NEW GLYNT_HumanPosableAnimation(uSkinHash, 0);
     if (!TEVRA_VERIFY(m_pxBody, "Failed to create anim"))
         return;

@@ -213,7 +213,10 @@ void GLYNT_ClientEntity_StaticObject::ReplaceFromMessage(const Tevra_Message& rx
         if (s_xClientHooks.pfnPlayShapeSound)
             s_xClientHooks.pfnPlayShapeSound(*this);
     }
-    if (xData.m_uAnimID != 0)
+    // An animation without its skin is the sender's fault: nothing is shown in its place.
+    if (xData.m_uAnimID != 0 && xData.m_uShapeID == 0)
+        Tevra_Network_SenderCheck::Refuse(rxMessage, "replace data names an animation without its skin");
+    else if (xData.m_uAnimID != 0)
         SetSkinAndAnimationAt(xData.m_uShapeID, xData.m_uAnimID, 0, xData.m_bInstant ? INSTANT_ANIMATION_START : 0.0f,
                               fTime + REPLACE_STAMP_AHEAD);
     else

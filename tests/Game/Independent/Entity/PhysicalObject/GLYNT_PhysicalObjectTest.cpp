@@ -398,9 +398,10 @@ TEST_F(GamePhysicalObjectTest, TheClientHalfStampsUpdatesAndReadsItsCreateData)
     for (u16 uId : {u16(TEVRA_MSG_DESTRUCT), u16(8), u16(57), u16(GLYNT_MSG_CLIENTCREATE)})
         EXPECT_EQ(pxClient->GetMessageTimeStamp(uId), nullptr) << uId;
     {
+        // Another kind carries no stamp: the host may send it, so it raises no assertion.
         AssertCapture xCapture;
         EXPECT_EQ(pxClient->GetMessageTimeStamp(GLYNT_MSG_DAMAGE), nullptr);
-        EXPECT_TRUE(xCapture.HasMessage("No timestamp assiociated with that message type."));
+        EXPECT_EQ(xCapture.Count(), 0u);
     }
 
     // Create data: the game's version 0, then the engine's version 12 and its 72 bytes.

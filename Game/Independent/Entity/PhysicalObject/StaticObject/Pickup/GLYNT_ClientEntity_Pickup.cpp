@@ -9,6 +9,7 @@
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Entity/PhysicalObject/Tevra_PickupRecords.h"
+#include "Independent/Entity/Tevra_PosAndOriInterpolator.h"
 #include "Independent/Entity/Tevra_EntityKindList.h"
 #include "Independent/Light/Tevra_Photon.h"
 #include "Independent/Network/Tevra_Message.h"
@@ -119,7 +120,12 @@ bool GLYNT_ClientEntity_Pickup::HandlePickupMessage(Tevra_Message& rxMessage)
         GLYNT_Pickup_UpdateData xData;
         if (!Tevra_ReadMessageData(rxMessage, xData))
             return Tevra_Network_SenderCheck::Refuse(rxMessage, "pickup update of the wrong size"), true;
-        AddPositionSample(xData.m_xPosition, GetLastReportedOrientationQuat(), fTime);
+        // A half whose create data was refused has no sample yet: the position is taken with no turn.
+        const Tevra_PosAndOriInterpolator* pxInterpolator = GetInterpolator();
+        AddPositionSample(xData.m_xPosition,
+                          pxInterpolator && pxInterpolator->HasSamples() ? GetLastReportedOrientationQuat()
+                                                                         : Tevra_Maths::QUAT_IDENTITY,
+                          fTime);
         return true;
     }
     case GLYNT_MSG_CLIENTCREATE:
