@@ -10,6 +10,7 @@
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "Independent/Network/Tevra_Network.h"
+#include "Independent/Network/Tevra_Network_SenderCheck.h"
 
 namespace
 {
@@ -99,8 +100,8 @@ bool Tevra_Entity_System::RouteUntargetedMessage(Tevra_Message* pxMessage)
     default:
         break;
     }
-    TEVRA_FAIL("Message not handled");
-    return false;
+    // Another machine may send what nothing here handles: refused with its report; one made here is a fault.
+    return Tevra_Network_SenderCheck::Refuse(*pxMessage, "Message not handled");
 }
 
 // ---------------------------------------------------------------------------------------------------------------
