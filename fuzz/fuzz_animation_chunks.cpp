@@ -71,6 +71,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     Tevra_FileAccess::Initialise();
     Tevra_Project_AnimTable::SetHooks({&ConvertState});
     Tevra_Animation_System::Initialise();
+    FuzzSupport::AbortOnAssert();
     return 0;
 }
 

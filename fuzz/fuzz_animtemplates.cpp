@@ -12,6 +12,7 @@
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     FuzzSupport::Quiet();
+    FuzzSupport::AbortOnAssert();
     return 0;
 }
 

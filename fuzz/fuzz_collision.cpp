@@ -27,6 +27,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     Tevra_EngineLinks::InstallLevelLinks();
     Tevra_Dynamics_System::Init();
     Tevra_EngineLinks::InstallDynamicsLinks();
+    FuzzSupport::AbortOnAssert();
     return 0;
 }
 

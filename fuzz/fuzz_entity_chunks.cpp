@@ -251,6 +251,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     xFactory.pfnCreateServerEntity = CreateServer;
     xFactory.pfnCreateClientEntity = CreateClient;
     Tevra_Project_Chunk_Entity::SetHooks(xFactory);
+    FuzzSupport::AbortOnAssert();
     return 0;
 }
 

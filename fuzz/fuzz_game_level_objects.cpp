@@ -82,6 +82,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     FuzzSupport::Quiet();
     FuzzSupport::StartClientHalves(BuildClientHalf, GLYNT_Entity_System::RegisterUpdateMessage);
+    FuzzSupport::AbortOnAssert();
     return 0;
 }
 

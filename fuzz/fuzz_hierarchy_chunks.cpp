@@ -85,6 +85,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     xHooks.pfnDestroy = Destroy;
     Tevra_Hierarchy_Collision::SetHooks(xHooks);
     Tevra_Animation_System::Initialise();
+    FuzzSupport::AbortOnAssert();
     return 0;
 }
 

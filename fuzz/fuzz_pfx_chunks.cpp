@@ -57,6 +57,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     Tevra_PerlinNoise_System::Initialise();
     Tevra_PFX_System::SetServices(Tevra_PFX_Services());
     Tevra_PFX_System::Initialise();
+    FuzzSupport::AbortOnAssert();
     return 0;
 }
 

@@ -18,6 +18,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     FuzzSupport::Quiet();
     Tevra_FileAccess::Initialise();
     Tevra_Render::SetScreenSize(320, 240);
+    FuzzSupport::AbortOnAssert();
     return 0;
 }
 

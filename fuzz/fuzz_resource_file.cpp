@@ -61,6 +61,7 @@ void Install()
     Tevra_Sound_System::Initialise();
     Tevra_Sound_System::SetResetPoint();
     std::atexit([] { Tevra_Sound_System::Shutdown(); });
+    FuzzSupport::AbortOnAssert();
 }
 } // namespace
 

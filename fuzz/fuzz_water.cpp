@@ -19,6 +19,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     FuzzSupport::Quiet();
     Tevra_FileAccess::Initialise();
     Tevra_Water::Initialise();
+    FuzzSupport::AbortOnAssert();
     return 0;
 }
 

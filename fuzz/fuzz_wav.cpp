@@ -16,6 +16,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     setenv("ALSOFT_DRIVERS", "null", 0);
     Tevra_DirectSound::Initialise();
     std::atexit([] { Tevra_DirectSound::Shutdown(); });
+    FuzzSupport::AbortOnAssert();
     return 0;
 }
 

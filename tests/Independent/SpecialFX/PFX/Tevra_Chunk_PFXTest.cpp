@@ -11,6 +11,7 @@
 #include "Independent/SpecialFX/PFX/Tevra_PFX_System.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_Templates.h"
 #include "Support/AssertCapture.h"
+#include "Support/InputRefusalCapture.h"
 
 #include <functional>
 
@@ -187,7 +188,7 @@ TEST_F(Tevra_Chunk_PFXTest, TheNewestChunksReadBackAsWritten)
 // in place of the sound record passed over.
 TEST_F(Tevra_Chunk_PFXTest, OlderVersionsTakeTheirDefaults)
 {
-    AssertCapture xAsserts;
+    InputRefusalCapture xAsserts;
     Tevra_ChunkWriter xWriter;
     for (s32 iVersion : {11, 10, 9, 8})
     {
@@ -268,7 +269,7 @@ TEST_F(Tevra_Chunk_PFXTest, AnEffectWithoutSoundsPassesOverItsVersionsBytes)
         EXPECT_EQ(Tevra_PFX_System::GetEffectTemplate(Hash("fountain"))->m_uFlags, 0x302u) << iVersion;
         Tevra_PFX_System::DestroyAllTemplates();
 
-        AssertCapture xAsserts;
+        InputRefusalCapture xAsserts;
         xChunk.xHeader.m_iVersion = iVersion == 10 ? 11 : 10;
         EXPECT_FALSE(ReadChunk(xChunk)) << iVersion;
         EXPECT_EQ(xAsserts.Count(), 1u) << iVersion;
@@ -308,7 +309,7 @@ TEST_F(Tevra_Chunk_PFXTest, EveryGraphRecordFormGivesItsSamples)
     }
 
     // A sampled record without its samples flag is spline data: reported.
-    AssertCapture xAsserts;
+    InputRefusalCapture xAsserts;
     ParticleTemplate xParticle = Puff();
     xParticle.xRotation.uFlags = 0;
     Tevra_ChunkWriter xWriter;
