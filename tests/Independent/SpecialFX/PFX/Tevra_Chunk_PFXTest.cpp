@@ -320,7 +320,7 @@ TEST_F(Tevra_Chunk_PFXTest, EveryGraphRecordFormGivesItsSamples)
 
 TEST_F(Tevra_Chunk_PFXTest, ARepeatedNameKeepsTheFirstTemplate)
 {
-    AssertCapture xAsserts;
+    InputRefusalCapture xAsserts;
     Tevra_ChunkWriter xWriter;
     ParticleTemplate xFirst = Puff();
     ParticleTemplate xSecond = Puff();
@@ -375,7 +375,7 @@ TEST_F(Tevra_Chunk_PFXTest, EachTableRefusesTheTemplateBeyondItsCapacity)
     {
         for (u32 u = 0; u < rxCase.uCapacity; ++u)
             ASSERT_EQ(rxCase.xAdd(1000 + u), static_cast<s32>(u)) << rxCase.pcTable;
-        AssertCapture xAsserts;
+        InputRefusalCapture xAsserts;
         EXPECT_EQ(rxCase.xAdd(5), -1) << rxCase.pcTable;
         EXPECT_TRUE(xAsserts.HasMessage(rxCase.pcMessage));
     }
@@ -496,7 +496,7 @@ TEST_F(Tevra_Chunk_PFXTest, ADamagedOrNewerChunkIsRefusedAndTheNextOneStillLoads
     };
     for (const Case& rxCase : axCases)
     {
-        AssertCapture xAsserts;
+        InputRefusalCapture xAsserts;
         Tevra_ChunkWriter xWriter;
         rxCase.xWrite(xWriter);
         ParticleTemplate xNext = Puff();
@@ -504,7 +504,7 @@ TEST_F(Tevra_Chunk_PFXTest, ADamagedOrNewerChunkIsRefusedAndTheNextOneStillLoads
         WriteParticleTemplate(xWriter, xNext);
         EXPECT_TRUE(Load(xWriter)) << rxCase.pcName;
         EXPECT_GE(xAsserts.Count(), 1u) << rxCase.pcName;
-        EXPECT_TRUE(xAsserts.HasMessage(rxCase.pcMessage)) << rxCase.pcName << ": " << xAsserts.Entries()[0].xMessage;
+        EXPECT_TRUE(xAsserts.HasMessage(rxCase.pcMessage)) << rxCase.pcName << ": " << xAsserts.Last();
         EXPECT_EQ(TemplateCount(), 1u) << rxCase.pcName;
         EXPECT_TRUE(Tevra_PFX_System::HasParticleTemplate(Hash("next"))) << rxCase.pcName;
         Tevra_PFX_System::DestroyAllTemplates();
@@ -513,7 +513,7 @@ TEST_F(Tevra_Chunk_PFXTest, ADamagedOrNewerChunkIsRefusedAndTheNextOneStillLoads
 
 TEST_F(Tevra_Chunk_PFXTest, AnEntryWhoseSourceTemplateIsMissingIsReportedAndKept)
 {
-    AssertCapture xAsserts;
+    InputRefusalCapture xAsserts;
     Tevra_ChunkWriter xWriter;
     WriteEffectTemplate(xWriter, Fountain());
     ASSERT_TRUE(Load(xWriter));
@@ -588,7 +588,7 @@ TEST_F(Tevra_Chunk_PFXTest, VolumesKeepTheirLayoutAndAnUnknownTypeHasNoData)
         xVolume.Write(xWriter);
         EXPECT_EQ(xWriter.GetPosition(), rxCase.uPackedSize);
 
-        AssertCapture xAsserts;
+        InputRefusalCapture xAsserts;
         Tevra_RecordReader xReader(aucBuffer, rxCase.uPackedSize);
         Tevra_PFX_Volume xRead;
         xRead.Read(xReader);
