@@ -67,6 +67,8 @@ inline void AbortOnAssert()
         },
         nullptr);
     Tevra_PlatformLogfile::SetOutputHook([](const char*, void*) {}, nullptr);
+    // The run's end is no input: the shut-down's own checks (the memory manager's report of what the set-up left
+    // allocated) are passed over rather than taken for findings.
     std::atexit([] {
         Tevra_Assert::SetReportHook(nullptr, nullptr);
         Tevra_Assert::SetIgnoreAll(true);

@@ -71,6 +71,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     Tevra_FileAccess::Initialise();
     Tevra_Project_AnimTable::SetHooks({&ConvertState});
     Tevra_Animation_System::Initialise();
+    // Assertions stay quiet here until every reader this target reaches refuses bad bytes with a report.
     return 0;
 }
 

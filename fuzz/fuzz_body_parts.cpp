@@ -15,6 +15,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     FuzzSupport::Quiet();
     Tevra_Hierarchy_BodyPart_System::Initialise();
+    FuzzSupport::AbortOnAssert();
     return 0;
 }
 

@@ -48,6 +48,7 @@ void CopyValue(u8 uSelector, Tevra_Chunk_Stream& rxReader, Tevra_Chunk_Stream& r
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     FuzzSupport::Quiet();
+    FuzzSupport::AbortOnAssert();
     return 0;
 }
 

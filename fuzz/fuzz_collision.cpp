@@ -27,6 +27,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     Tevra_EngineLinks::InstallLevelLinks();
     Tevra_Dynamics_System::Init();
     Tevra_EngineLinks::InstallDynamicsLinks();
+    // Assertions stay quiet here until every reader this target reaches refuses bad bytes with a report.
     return 0;
 }
 

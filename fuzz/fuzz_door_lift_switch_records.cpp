@@ -62,6 +62,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     Tevra_EngineLinks::InstallDynamicsLinks();
     Tevra_Dynamic_Extents::SetProjectExtentsHandler(
         [](s32, u32, Tevra_Guid) { return Tevra_Entity_System::GetDefaultCollisionObject(); });
+    // Assertions stay quiet here until every reader this target reaches refuses bad bytes with a report.
     return 0;
 }
 

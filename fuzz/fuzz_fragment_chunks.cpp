@@ -39,6 +39,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     Tevra_Project_Entity_Fragment::Hooks xHooks;
     xHooks.pfnCreatePiece = &CountPiece;
     Tevra_Project_Entity_Fragment::SetHooks(xHooks);
+    FuzzSupport::AbortOnAssert();
     return 0;
 }
 

@@ -2,12 +2,13 @@
 // odd: rqts), the second is its version, the rest its body. Any body is read whole or refused without reading past
 // the chunk; a refused chunk leaves the tables as they were.
 
+#include "FuzzSupport.h"
+
 #include "Game/Independent/Rules/GLYNT_ChunkFormat.h"
 #include "Game/Independent/ChunkSystem/GLYNT_Chunk_RequiredTannoySounds.h"
 #include "Game/Independent/ChunkSystem/GLYNT_Chunk_WeaponDamageTable.h"
 #include "Game/Independent/DamageRules/GLYNT_Damage_System.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
-#include "Independent/Debugging/Tevra_Assert.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,9 +16,15 @@
 #include <cstring>
 #include <vector>
 
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    FuzzSupport::Quiet();
+    // Assertions stay quiet here until every reader this target reaches refuses bad bytes with a report.
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize)
 {
-    Tevra_Assert::SetIgnoreAll(true);
     if (uSize < 2 || uSize > 0x10000)
         return 0;
     const bool bWeap = (pData[0] & 1u) == 0;

@@ -6,6 +6,8 @@
 // Input: byte 0 font index (as signed), byte 1 flags, byte 2 rank, byte 3 team, bytes 4..7 colour, then the text
 // as little-endian 16-bit units.
 
+#include "FuzzSupport.h"
+
 #include "Game/Independent/Interface/GLYNT_Font_System.h"
 #include "Game/Independent/Interface/GLYNT_HUD_Settings.h"
 #include "Game/Independent/Interface/GLYNT_Project_Font.h"
@@ -27,8 +29,6 @@
 
 namespace
 {
-void DiscardOutput(const char*, void*) {}
-
 u64 s_uQuads = 0;
 void CountQuad(const Tevra_Quad2D& rxQuad, void*)
 {
@@ -60,8 +60,7 @@ Tevra_Font* MakeFont(const char* pcName, f32 fHeight)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    Tevra_Assert::SetIgnoreAll(true);
-    Tevra_PlatformLogfile::SetOutputHook(&DiscardOutput, nullptr);
+    FuzzSupport::Quiet();
     Tevra_Render::SetScreenSize(640, 480);
     Tevra_Font_System::AddFont(MakeFont("\\fonts\\Prototype_20", 16.0f));
     Tevra_Font_System::AddFont(MakeFont("\\fonts\\Prototype_11", 10.0f));
@@ -87,6 +86,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     Tevra_Font_System::SetProjectHooks(&xHooks);
     Tevra_Direct3D::SetQuadSink(&CountQuad, nullptr);
     GLYNT_HUD_Settings::UpdateScale();
+    // Assertions stay quiet here until every reader this target reaches refuses bad bytes with a report.
     return 0;
 }
 

@@ -1,10 +1,11 @@
 // The level's global parameters: the first byte is the glob chunk's version, the rest its body. Any body is read
 // whole or refused without reading past the chunk, and a refused chunk changes no value.
 
+#include "FuzzSupport.h"
+
 #include "Game/Independent/Rules/GLYNT_ChunkFormat.h"
 #include "Game/Independent/Rules/GLYNT_GlobalParameters.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
-#include "Independent/Debugging/Tevra_Assert.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,9 +13,15 @@
 #include <cstring>
 #include <vector>
 
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    FuzzSupport::Quiet();
+    // Assertions stay quiet here until every reader this target reaches refuses bad bytes with a report.
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize)
 {
-    Tevra_Assert::SetIgnoreAll(true);
     if (uSize < 1 || uSize > 0x10000)
         return 0;
     const s32 iVersion = static_cast<s8>(pData[0]);

@@ -85,6 +85,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     xHooks.pfnDestroy = Destroy;
     Tevra_Hierarchy_Collision::SetHooks(xHooks);
     Tevra_Animation_System::Initialise();
+    // Assertions stay quiet here until every reader this target reaches refuses bad bytes with a report.
     return 0;
 }
 

@@ -11,6 +11,7 @@ static volatile u32 s_uTexelSink;
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     FuzzSupport::Quiet();
+    FuzzSupport::AbortOnAssert();
     return 0;
 }
 

@@ -45,6 +45,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     Tevra_EngineLinks::InstallDynamicsLinks();
     Tevra_Entity_System::Init();
     Tevra_StaticMessage_System::Initialise();
+    // Assertions stay quiet here until every reader this target reaches refuses bad bytes with a report.
     return 0;
 }
 

@@ -38,6 +38,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     Tevra_Camera::ResetTable();
     Tevra_Camera::SetCurrentCamera(0);
     Tevra_Camera::SetActive(true);
+    // Assertions stay quiet here until every reader this target reaches refuses bad bytes with a report.
     return 0;
 }
 

@@ -15,6 +15,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     FuzzSupport::Quiet();
     Tevra_FileAccess::Initialise();
+    // Assertions stay quiet here until every reader this target reaches refuses bad bytes with a report.
     return 0;
 }
 

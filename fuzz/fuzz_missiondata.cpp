@@ -1,20 +1,27 @@
 // The mission-data chunk of a level file: any body is either read into the mission entry or refused, without
 // reading past the chunk, and the entry's texts are freed with it.
 
+#include "FuzzSupport.h"
+
 #include "Game/Independent/Rules/GLYNT_ChunkFormat.h"
 #include "Game/Independent/ChunkSystem/GLYNT_Chunk_MissionData.h"
 #include "Game/Independent/Rules/GLYNT_Mission_Table.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
-#include "Independent/Debugging/Tevra_Assert.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    FuzzSupport::Quiet();
+    // Assertions stay quiet here until every reader this target reaches refuses bad bytes with a report.
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize)
 {
-    Tevra_Assert::SetIgnoreAll(true);
     if (uSize > 0x10000)
         return 0;
     // The chunk: a 16-byte header whose size covers the fuzzed body, then the end marker.

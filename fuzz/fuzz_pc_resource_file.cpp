@@ -245,6 +245,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     static MemoryDevice s_xDevice;
     s_pxDevice = &s_xDevice;
     Tevra_Direct3D::CreateDeviceOn(s_pxDevice);
+    // Assertions stay quiet here until every reader this target reaches refuses bad bytes with a report.
     return 0;
 }
 

@@ -4,6 +4,8 @@
 // a read past them; a record that was read writes again to bytes that read back to the same record.
 // The join block is never written longer than it was read: a name that arrived is not sent on.
 
+#include "FuzzSupport.h"
+
 #include "Game/Independent/Rules/GLYNT_Core_Data_NetworkChunk.h"
 #include "Game/Independent/Startup/GLYNT_Core_State_Messages.h"
 #include "Game/Independent/Startup/GLYNT_Game_State_Messages.h"
@@ -154,15 +156,13 @@ constexpr CheckFunction s_apfnChecks[] = {
     &Check<GLYNT_PlayerSaveWords>,
 };
 constexpr u32 NUM_CHECKS = sizeof(s_apfnChecks) / sizeof(s_apfnChecks[0]);
-
-void DiscardOutput(const char*, void*) {}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // Refusals report what they refuse; reports are expected here and passed over.
-    Tevra_Assert::SetIgnoreAll(true);
-    Tevra_PlatformLogfile::SetOutputHook(&DiscardOutput, nullptr);
+    // Refusals report what they refuse, never by an assertion.
+    FuzzSupport::Quiet();
+    FuzzSupport::AbortOnAssert();
     return 0;
 }
 

@@ -18,6 +18,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     FuzzSupport::Quiet();
     Tevra_FileAccess::Initialise();
     Tevra_Render::SetScreenSize(320, 240);
+    // Assertions stay quiet here until every reader this target reaches refuses bad bytes with a report.
     return 0;
 }
 

@@ -61,6 +61,7 @@ void Install()
     Tevra_Sound_System::Initialise();
     Tevra_Sound_System::SetResetPoint();
     std::atexit([] { Tevra_Sound_System::Shutdown(); });
+    // Assertions stay quiet here until every reader this target reaches refuses bad bytes with a report.
 }
 } // namespace
 

@@ -11,6 +11,7 @@
 #include "Independent/Core/Memory/Tevra_ResourceAllocator.h"
 #include "Independent/Core/Tevra_HashName.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Debugging/Tevra_PlatformDebug.h"
 
 #include <cstring>
@@ -191,11 +192,11 @@ bool ReadPlainAnimation(const Tevra_Chunk_Header& rxHeader, Tevra_Chunk_Hierarch
 void ReportDuplicate(const Tevra_String& rxName, bool bNewLine)
 {
     if (bNewLine)
-        TEVRA_ASSERT_FORMATTED(false, ("Anim with name \"%s\" already loaded. Check they are the same anim.\n",
-                                       rxName.GetTextOrEmpty()));
+        Tevra_InputRefusal::Report("Anim with name \"%s\" already loaded. Check they are the same anim.\n",
+                                   rxName.GetTextOrEmpty());
     else
-        TEVRA_ASSERT_FORMATTED(false, ("Anim with name \"%s\" already loaded. Check they are the same anim.",
-                                       rxName.GetTextOrEmpty()));
+        Tevra_InputRefusal::Report("Anim with name \"%s\" already loaded. Check they are the same anim.",
+                                   rxName.GetTextOrEmpty());
 }
 
 // A 16-byte track record as stored.
@@ -217,10 +218,10 @@ bool NarrowTrack(const LongTrackRecord& rxRecord, Tevra_Hierarchy_CompressedBone
         return true;
     }
     const LongTrackRecord* pxOldBone = &rxRecord;
-    if (!TEVRA_VERIFY(pxOldBone->m_uNumberOfKeyFrames < 65536, "too many keyframes") ||
-        !TEVRA_VERIFY(pxOldBone->m_uFirstKeyFrameIndex < 65536, "animation value out of range") ||
-        !TEVRA_VERIFY(pxOldBone->m_uNumberOfBoneOffsets < 65536, "animation value out of range") ||
-        !TEVRA_VERIFY(pxOldBone->m_uFirstBoneOffsetIndex < 65536, "animation value out of range"))
+    if (!Tevra_InputRefusal::Verify(pxOldBone->m_uNumberOfKeyFrames < 65536, "too many keyframes") ||
+        !Tevra_InputRefusal::Verify(pxOldBone->m_uFirstKeyFrameIndex < 65536, "animation value out of range") ||
+        !Tevra_InputRefusal::Verify(pxOldBone->m_uNumberOfBoneOffsets < 65536, "animation value out of range") ||
+        !Tevra_InputRefusal::Verify(pxOldBone->m_uFirstBoneOffsetIndex < 65536, "animation value out of range"))
         return false;
     rxTrack.m_uNumberOfKeyFrames = static_cast<u16>(pxOldBone->m_uNumberOfKeyFrames);
     rxTrack.m_uFirstKeyFrameIndex = static_cast<u16>(pxOldBone->m_uFirstKeyFrameIndex);
@@ -236,10 +237,10 @@ bool CheckCompressedTrack(const Tevra_Hierarchy_CompressedBoneAnim& rxTrack, u32
     if (uCount == 0)
         return true;
     const u32 uOffsets = rxTrack.m_uNumberOfBoneOffsets;
-    return TEVRA_VERIFY(rxTrack.m_uFirstKeyFrameIndex + uCount <= uKeys &&
-                            (uOffsets == 1 || uOffsets == uCount) &&
-                            rxTrack.m_uFirstBoneOffsetIndex + uOffsets <= uPositions,
-                        "Compressed track runs beyond the animation's keys - refusing the animation.");
+    return Tevra_InputRefusal::Verify(rxTrack.m_uFirstKeyFrameIndex + uCount <= uKeys &&
+                                          (uOffsets == 1 || uOffsets == uCount) &&
+                                          rxTrack.m_uFirstBoneOffsetIndex + uOffsets <= uPositions,
+                                      "Compressed track runs beyond the animation's keys - refusing the animation.");
 }
 
 // HCAN body after the name.
@@ -329,7 +330,7 @@ bool Tevra_Chunk_HierarchyAnim::Process(Tevra_Chunk_Header& rxHeader, s32 iFileH
 bool Tevra_Chunk_HierarchyAnim::Process(const Tevra_Chunk_Header& rxHeader, const u8* pucBody, u32 uBodyBytes)
 {
     const s32 Version = rxHeader.m_iVersion;
-    TEVRA_ASSERT(Version <= TEVRA_CHUNK_HIERARCHY_ANIM_VERSION, "Unknown chunk version");
+    Tevra_InputRefusal::Verify(Version <= TEVRA_CHUNK_HIERARCHY_ANIM_VERSION, "Unknown chunk version");
 
     Tevra_Chunk_HierarchyReader xReader(TEVRA_CHUNK_HANM, pucBody, uBodyBytes);
     Tevra_String xName;
@@ -399,7 +400,7 @@ bool Tevra_Chunk_HierarchyCompressedAnim::Process(const Tevra_Chunk_Header& rxHe
                                                   u32 uBodyBytes)
 {
     const s32 Version = rxHeader.m_iVersion;
-    if (!TEVRA_VERIFY(Version <= TEVRA_CHUNK_HIERARCHY_COMPRESSEDANIM_VERSION, "Unknown chunk version"))
+    if (!Tevra_InputRefusal::Verify(Version <= TEVRA_CHUNK_HIERARCHY_COMPRESSEDANIM_VERSION, "Unknown chunk version"))
         return false;
 
     Tevra_Chunk_HierarchyReader xReader(TEVRA_CHUNK_HCAN, pucBody, uBodyBytes);

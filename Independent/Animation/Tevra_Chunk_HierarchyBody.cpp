@@ -5,6 +5,7 @@
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Memory/Tevra_ResourceAllocator.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 
 namespace
@@ -42,15 +43,14 @@ bool Tevra_Chunk_HierarchyReader::CheckCount(s32 iCount, u32 uRecordBytes, const
 {
     if (iCount >= 0 && !HasFailed() && Fits(static_cast<u32>(iCount), uRecordBytes))
         return true;
-    TEVRA_ASSERT_FORMATTED(false, ("Chunk %c%c%c%c: %s (%d) does not fit in the chunk - refusing it.",
-                                   TEVRA_CHUNK_TYPE_CHARS(m_uType), pcWhat, static_cast<int>(iCount)));
+    Tevra_InputRefusal::Report("Chunk %c%c%c%c: %s (%d) does not fit in the chunk - refusing it.",
+                               TEVRA_CHUNK_TYPE_CHARS(m_uType), pcWhat, static_cast<int>(iCount));
     return false;
 }
 
 void Tevra_Chunk_HierarchyReader::ReportCutShort()
 {
-    TEVRA_ASSERT_FORMATTED(false, ("Chunk %c%c%c%c ends before its data - refusing it.",
-                                   TEVRA_CHUNK_TYPE_CHARS(m_uType)));
+    Tevra_InputRefusal::Report("Chunk %c%c%c%c ends before its data - refusing it.", TEVRA_CHUNK_TYPE_CHARS(m_uType));
 }
 
 bool Tevra_Chunk_HierarchyReader::Finish()
@@ -61,8 +61,9 @@ bool Tevra_Chunk_HierarchyReader::Finish()
         return false;
     }
     const u32 uLeft = Left();
-    TEVRA_ASSERT_FORMATTED(uLeft == 0, ("Unexpected end position for chunk %c%c%c%c: didn't read %i bytes of chunk - "
-                                        "skipping extra data",
-                                        TEVRA_CHUNK_TYPE_CHARS(m_uType), static_cast<int>(uLeft)));
+    Tevra_InputRefusal::Verify(uLeft == 0,
+                               "Unexpected end position for chunk %c%c%c%c: didn't read %i bytes of chunk - "
+                               "skipping extra data",
+                               TEVRA_CHUNK_TYPE_CHARS(m_uType), static_cast<int>(uLeft));
     return true;
 }

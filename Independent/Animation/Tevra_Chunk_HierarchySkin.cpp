@@ -15,6 +15,7 @@
 #include "Independent/Core/Memory/Tevra_ResourceAllocator.h"
 #include "Independent/Core/Tevra_HashName.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 
 #include <initializer_list>
 
@@ -53,7 +54,7 @@ bool ReadCollisionMesh(Tevra_Chunk_HierarchyReader& rxReader, Tevra_Collision_Ob
     if (!Tevra_Hierarchy_Collision::CanCreateMeshes())
         return true;
     rpxMesh = Tevra_Hierarchy_Collision::CreateMesh(pucData, uBytes);
-    return TEVRA_VERIFY(rpxMesh, "Collision mesh in skin chunk could not be read - refusing the skin.");
+    return Tevra_InputRefusal::Verify(rpxMesh, "Collision mesh in skin chunk could not be read - refusing the skin.");
 }
 
 // HSKN body after the name, into a skin not yet registered.
@@ -75,8 +76,8 @@ bool ReadSkin(const Tevra_Chunk_Header& rxHeader, Tevra_Chunk_HierarchyReader& r
     for (s32 iBone = 1; iBone < iNumberOfBones; ++iBone)
     {
         const s32 iParentIndex = rxSkin.ParentBone[iBone];
-        if (!rxReader.HasFailed() && !TEVRA_VERIFY(0 <= iParentIndex && iParentIndex < iBone,
-                                                   "Bone parent out of range - refusing the skin."))
+        if (!rxReader.HasFailed() && !Tevra_InputRefusal::Verify(0 <= iParentIndex && iParentIndex < iBone,
+                                                                 "Bone parent out of range - refusing the skin."))
             return false;
     }
 
@@ -127,16 +128,17 @@ bool Tevra_Chunk_HierarchySkin::Process(Tevra_Chunk_Header& rxHeader, s32 iFileH
 bool Tevra_Chunk_HierarchySkin::Process(const Tevra_Chunk_Header& rxHeader, const u8* pucBody, u32 uBodyBytes)
 {
     const s32 iVersion = rxHeader.m_iVersion;
-    TEVRA_ASSERT(iVersion <= TEVRA_CHUNK_HIERARCHY_SKIN_VERSION, "Unknown chunk version");
-    TEVRA_ASSERT(iVersion >= TEVRA_CHUNK_HIERARCHY_SKIN_OLDEST_VERSION, "Version >= 4");
+    Tevra_InputRefusal::Verify(iVersion <= TEVRA_CHUNK_HIERARCHY_SKIN_VERSION, "Unknown chunk version");
+    Tevra_InputRefusal::Verify(iVersion >= TEVRA_CHUNK_HIERARCHY_SKIN_OLDEST_VERSION, "Version >= 4");
 
     Tevra_Chunk_HierarchyReader xReader(TEVRA_CHUNK_HSKN, pucBody, uBodyBytes);
     Tevra_String xName;
     xReader >> xName;
     const s32 iNumberOfBones = HeaderInt(rxHeader, TEVRA_CHUNK_HSKN_BONES_OFFSET);
     const s32 NumberOfBones = iNumberOfBones;
-    if (!TEVRA_VERIFY(NumberOfBones <= TEVRA_MAX_NO_OF_BONES_PER_MODEL, "NumberOfBones <= TEVRA_MAX_NO_OF_BONES_PER_MODEL") ||
-        !TEVRA_VERIFY(NumberOfBones > 0, "A skin needs at least one bone - refusing it."))
+    if (!Tevra_InputRefusal::Verify(NumberOfBones <= TEVRA_MAX_NO_OF_BONES_PER_MODEL,
+                                    "NumberOfBones <= TEVRA_MAX_NO_OF_BONES_PER_MODEL") ||
+        !Tevra_InputRefusal::Verify(NumberOfBones > 0, "A skin needs at least one bone - refusing it."))
         return false;
     if (xReader.HasFailed())
     {
@@ -175,7 +177,7 @@ bool Tevra_Chunk_HierarchySkeleton::Process(Tevra_Chunk_Header& rxHeader, s32 iF
 bool Tevra_Chunk_HierarchySkeleton::Process(const Tevra_Chunk_Header& rxHeader, const u8* pucBody, u32 uBodyBytes)
 {
     const s32 Version = rxHeader.m_iVersion;
-    TEVRA_ASSERT(Version <= 0, "Unknown chunk version");
+    Tevra_InputRefusal::Verify(Version <= 0, "Unknown chunk version");
 
     Tevra_Chunk_HierarchyReader xReader(TEVRA_CHUNK_HSKL, pucBody, uBodyBytes);
     Tevra_String xRootName;
@@ -184,7 +186,7 @@ bool Tevra_Chunk_HierarchySkeleton::Process(const Tevra_Chunk_Header& rxHeader, 
     xReader >> xRootName >> xName >> iCharacterSections;
     Tevra_Hierarchy_Skin* pxRootSkin = xReader.HasFailed() ? nullptr : Tevra_Hierarchy_System::FindSkin(
                                                                           Tevra_HashName(xRootName.GetText()));
-    if (!TEVRA_VERIFY(pxRootSkin, "pxRootSkin") ||
+    if (!Tevra_InputRefusal::Verify(pxRootSkin, "pxRootSkin") ||
         !xReader.CheckCount(iCharacterSections, TEVRA_CHUNK_CHARACTER_SECTION_BYTES, "character section count"))
         return false;
     xReader.Skip(static_cast<u32>(iCharacterSections) * TEVRA_CHUNK_CHARACTER_SECTION_BYTES);
@@ -217,7 +219,8 @@ bool Tevra_Chunk_HierarchySectionBBs::Process(Tevra_Chunk_Header& rxHeader, s32 
 bool Tevra_Chunk_HierarchySectionBBs::Process(const Tevra_Chunk_Header& rxHeader, const u8* pucBody, u32 uBodyBytes)
 {
     const s32 Version = rxHeader.m_iVersion;
-    TEVRA_ASSERT(Version <= TEVRA_CHUNK_HIERARCHY_SECTIONBBS_VERSION, "Chunk version is too new. You need new code.");
+    Tevra_InputRefusal::Verify(Version <= TEVRA_CHUNK_HIERARCHY_SECTIONBBS_VERSION,
+                               "Chunk version is too new. You need new code.");
 
     Tevra_Chunk_HierarchyReader xReader(TEVRA_CHUNK_HSBB, pucBody, uBodyBytes);
     Tevra_String xName;
@@ -231,20 +234,20 @@ bool Tevra_Chunk_HierarchySectionBBs::Process(const Tevra_Chunk_Header& rxHeader
     Tevra_Hierarchy_Skin* pxSkin = Tevra_Hierarchy_System::FindSkin(Tevra_HashName(xName.GetText()));
     if (!pxSkin)
     {
-        TEVRA_ASSERT_FORMATTED(false, ("Couldn't find skin \"%s\" in order to process section BB chunk.",
-                                       xName.GetTextOrEmpty()));
+        Tevra_InputRefusal::Report("Couldn't find skin \"%s\" in order to process section BB chunk.",
+                                   xName.GetTextOrEmpty());
         return false;
     }
     if (pxSkin->m_pxSectionBoundingBoxData)
     {
-        TEVRA_ASSERT_FORMATTED(false, ("Section BB data already loaded or generated for skin \"%s\".",
-                                       xName.GetTextOrEmpty()));
+        Tevra_InputRefusal::Report("Section BB data already loaded or generated for skin \"%s\".",
+                                   xName.GetTextOrEmpty());
         return false;
     }
     if (iNumberOfBones != pxSkin->NumberOfBones)
     {
-        TEVRA_ASSERT_FORMATTED(false, ("Bone count in section BB chunk doesn't match bone count in skin \"%s\".",
-                                       xName.GetTextOrEmpty()));
+        Tevra_InputRefusal::Report("Bone count in section BB chunk doesn't match bone count in skin \"%s\".",
+                                   xName.GetTextOrEmpty());
         return false;
     }
     if (!xReader.CheckCount(iNumberOfBones, TEVRA_CHUNK_SECTION_BOX_BYTES, "section count"))
@@ -278,7 +281,8 @@ bool Tevra_Chunk_HierarchySounds::Process(Tevra_Chunk_Header& rxHeader, s32 iFil
 bool Tevra_Chunk_HierarchySounds::Process(const Tevra_Chunk_Header& rxHeader, const u8* pucBody, u32 uBodyBytes)
 {
     const s32 Version = rxHeader.m_iVersion;
-    TEVRA_ASSERT(Version <= TEVRA_CHUNK_HIERARCHY_SOUNDS_VERSION, "Unknown chunk version for hierarchy sounds");
+    Tevra_InputRefusal::Verify(Version <= TEVRA_CHUNK_HIERARCHY_SOUNDS_VERSION,
+                               "Unknown chunk version for hierarchy sounds");
 
     Tevra_Chunk_HierarchyReader xReader(TEVRA_CHUNK_HSND, pucBody, uBodyBytes);
     Tevra_String xName;
@@ -291,7 +295,7 @@ bool Tevra_Chunk_HierarchySounds::Process(const Tevra_Chunk_Header& rxHeader, co
     if (rxHeader.m_iFlags & TEVRA_CHUNK_HSND_FLAG_ANIMATION)
     {
         pxAnim = xReader.HasFailed() ? nullptr : Tevra_Hierarchy_System::FindAnimation(uHash);
-        if (!TEVRA_VERIFY(pxAnim, "Failed to find anim for sounds."))
+        if (!Tevra_InputRefusal::Verify(pxAnim, "Failed to find anim for sounds."))
             return false;
         piCount = &pxAnim->m_iNumberOfSoundDefns;
         ppxDefns = &pxAnim->m_pxSoundDefns;
@@ -299,15 +303,15 @@ bool Tevra_Chunk_HierarchySounds::Process(const Tevra_Chunk_Header& rxHeader, co
     else
     {
         pxSkin = xReader.HasFailed() ? nullptr : Tevra_Hierarchy_System::FindSkin(uHash);
-        if (!TEVRA_VERIFY(pxSkin, "Failed to find skin for sounds."))
+        if (!Tevra_InputRefusal::Verify(pxSkin, "Failed to find skin for sounds."))
             return false;
         piCount = &pxSkin->m_iNumberOfSoundDefns;
         ppxDefns = &pxSkin->m_pxSoundDefns;
     }
     if (*piCount)
     {
-        TEVRA_ASSERT_FORMATTED(false, ("Sounds have already been allocated for %s.Skipping this chunk.",
-                                       xName.GetTextOrEmpty()));
+        Tevra_InputRefusal::Report("Sounds have already been allocated for %s.Skipping this chunk.",
+                                   xName.GetTextOrEmpty());
         return false;
     }
     // The smallest record: the key and an empty name.
@@ -360,13 +364,13 @@ bool Tevra_Chunk_HierarchyMarkerPoints::Process(const Tevra_Chunk_Header& rxHead
     xReader >> xName;
     Tevra_Hierarchy_Skin* skin =
         xReader.HasFailed() ? nullptr : Tevra_Hierarchy_System::FindSkin(Tevra_HashName(xName.GetText()));
-    if (!TEVRA_VERIFY(skin, "Failed to find skin for marker points."))
+    if (!Tevra_InputRefusal::Verify(skin, "Failed to find skin for marker points."))
         return false;
     if (skin->NumberOfMarkerPoints)
     {
-        TEVRA_ASSERT_FORMATTED(!skin->NumberOfMarkerPoints,
-                               ("Marker points have already been allocated for %s.Skipping this chunk.",
-                                xName.GetTextOrEmpty()));
+        Tevra_InputRefusal::Verify(!skin->NumberOfMarkerPoints,
+                                   "Marker points have already been allocated for %s.Skipping this chunk.",
+                                   xName.GetTextOrEmpty());
         return false;
     }
     const s32 iCount = HeaderInt(rxHeader, TEVRA_CHUNK_HMPT_COUNT_OFFSET);
@@ -383,9 +387,10 @@ bool Tevra_Chunk_HierarchyMarkerPoints::Process(const Tevra_Chunk_Header& rxHead
         Tevra_Hierarchy_MarkerPoint& rxMarker = pxMarkers[i];
         xReader >> rxMarker.Position >> rxMarker.Rotation >> rxMarker.BoneIndex >> rxMarker.Name;
         rxMarker.NameHash = Tevra_HashName(rxMarker.Name.GetText());
-        bBonesValid = xReader.HasFailed() ||
-                      TEVRA_VERIFY(rxMarker.BoneIndex >= -1 && rxMarker.BoneIndex < skin->NumberOfBones,
-                                   "Marker point on a bone the skin does not have - refusing the marker points.");
+        bBonesValid =
+            xReader.HasFailed() ||
+            Tevra_InputRefusal::Verify(rxMarker.BoneIndex >= -1 && rxMarker.BoneIndex < skin->NumberOfBones,
+                                       "Marker point on a bone the skin does not have - refusing the marker points.");
     }
     if (!bBonesValid || !xReader.Finish())
     {

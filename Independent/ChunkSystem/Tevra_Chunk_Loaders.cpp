@@ -8,6 +8,7 @@
 #include "Independent/Compression/Tevra_HuffmanReader.h"
 #include "Independent/Core/Tevra_String.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Debugging/Tevra_PlatformDebug.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 
@@ -110,8 +111,7 @@ bool DispatchChunk(Tevra_Chunk_Header& rxHeader, Tevra_Chunk_FileReader& rxStrea
     }
     else
     {
-        TEVRA_ASSERT_FORMATTED(false, ("ERROR: Unknown chunk type '%c%c%c%c'.", TEVRA_CHUNK_TYPE_CHARS(uType)));
-        Tevra_PlatformLogfile::DebugPrintf("Error: Unknown chunk type! '%c%c%c%c'.\n", TEVRA_CHUNK_TYPE_CHARS(uType));
+        Tevra_InputRefusal::Report("ERROR: Unknown chunk type '%c%c%c%c'.", TEVRA_CHUNK_TYPE_CHARS(uType));
         // A hook that read the header and then declined leaves it read.
         if (rxStream.GetState() == Tevra_Chunk_Stream::STREAM_READ_ID &&
             !rxStream.GetNewChunkHeader(rxHeader, TEVRA_CHUNK_HEADER_BYTES))
@@ -167,7 +167,7 @@ bool Tevra_Chunk_Loaders::LoadFromHandle(s32 iFileHandle)
         return false;
     if (!MagicIs(acMagic, TEVRA_CHUNK_MAGIC, TEVRA_CHUNK_MAGIC_COMPARED_BYTES))
     {
-        TEVRA_ASSERT_FORMATTED(false, ("\"%s\" isn't an Tevra file.", Tevra_FileAccess::GetFileName(iFileHandle)));
+        Tevra_InputRefusal::Report("\"%s\" isn't an Tevra file.", Tevra_FileAccess::GetFileName(iFileHandle));
         return false;
     }
     if (MagicIs(acMagic, TEVRA_CHUNK_COMPRESSED_MAGIC, TEVRA_CHUNK_MAGIC_BYTES))
@@ -181,7 +181,7 @@ bool Tevra_Chunk_Loaders::LoadFromHandle(s32 iFileHandle)
         if (pxDecoder->Read(acInner, TEVRA_CHUNK_MAGIC_BYTES) != TEVRA_CHUNK_MAGIC_BYTES ||
             !MagicIs(acInner, TEVRA_CHUNK_MAGIC, TEVRA_CHUNK_MAGIC_COMPARED_BYTES))
         {
-            TEVRA_ASSERT_FORMATTED(false, ("\"%s\" isn't an Tevra file.", Tevra_FileAccess::GetFileName(iFileHandle)));
+            Tevra_InputRefusal::Report("\"%s\" isn't an Tevra file.", Tevra_FileAccess::GetFileName(iFileHandle));
             return false;
         }
     }

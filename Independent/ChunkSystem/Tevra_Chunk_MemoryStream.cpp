@@ -1,6 +1,7 @@
 #include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
 
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 
 #include <cstring>
 
@@ -18,8 +19,9 @@ u32 Tevra_Chunk_MemoryStream::Read(u32 uNumBytes, void* pDestination)
 {
     if (uNumBytes == 0)
         return 0;
-    if (!TEVRA_VERIFY(uNumBytes <= m_uSize - m_uPosition, "Not enough data to be read."))
+    if (uNumBytes > m_uSize - m_uPosition)
     {
+        Tevra_InputRefusal::Report("Not enough data to be read.");
         NoteFailure();
         return 0;
     }
@@ -33,8 +35,9 @@ u32 Tevra_Chunk_MemoryStream::Skip(u32 uNumBytes)
 {
     if (uNumBytes == 0)
         return 0;
-    if (!TEVRA_VERIFY(uNumBytes <= m_uSize - m_uPosition, "Not enough data to be skipped."))
+    if (uNumBytes > m_uSize - m_uPosition)
     {
+        Tevra_InputRefusal::Report("Not enough data to be skipped.");
         NoteFailure();
         return 0;
     }

@@ -7,6 +7,7 @@
 #include "Independent/Core/Tevra_String.h"
 #include "Independent/Core/Tevra_Vector_3.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 
 #include <cstring>
 
@@ -39,7 +40,7 @@ bool Tevra_Chunk_Stream::GetNewChunkID(Tevra_Chunk_Header& rxHeader)
     if (Read(4, aucType) != 4)
     {
         // The stream ended without the zero type that closes a chunk list: it was cut short.
-        TEVRA_FAIL("Chunk list ends without its end marker.");
+        Tevra_InputRefusal::Report("Chunk list ends without its end marker.");
         m_eState = STREAM_ERROR;
         return false;
     }
@@ -66,7 +67,7 @@ bool Tevra_Chunk_Stream::GetNewChunkHeader(Tevra_Chunk_Header& rxHeader, u32 uHe
     u8 aucHeader[TEVRA_CHUNK_MAX_HEADER_BYTES];
     if (Read(uHeaderBytes - 4, aucHeader) != uHeaderBytes - 4)
     {
-        TEVRA_FAIL("Chunk header cut short.");
+        Tevra_InputRefusal::Report("Chunk header cut short.");
         m_eState = STREAM_ERROR;
         return false;
     }
@@ -78,16 +79,15 @@ bool Tevra_Chunk_Stream::GetNewChunkHeader(Tevra_Chunk_Header& rxHeader, u32 uHe
     rxHeader.m_uHeaderBytes = uHeaderBytes;
 
     const s32 iChunkSize = rxHeader.m_iSize;
-    TEVRA_ASSERT(iChunkSize > static_cast<int>(TEVRA_CHUNK_HEADER_BYTES), "Chunk smaller than header size");
     // A size that does not even cover the header, or an end beyond what the stream holds, cannot be trusted:
     // every later chunk would be read from the wrong place.
     const s64 iEnd = static_cast<s64>(Tell()) + iChunkSize - static_cast<s64>(uHeaderBytes);
     const s64 iStreamSize = GetStreamSize();
     if (iChunkSize < static_cast<s32>(uHeaderBytes) || iEnd > 0x7FFFFFFF || (iStreamSize >= 0 && iEnd > iStreamSize))
     {
-        TEVRA_ASSERT_FORMATTED(false, ("Chunk %c%c%c%c has an invalid size (%i bytes).\nSubsequent chunks in file "
-                                       "unrecoverable",
-                                       TEVRA_CHUNK_TYPE_CHARS(m_uCurrentType), iChunkSize));
+        Tevra_InputRefusal::Report("Chunk %c%c%c%c has an invalid size (%i bytes).\nSubsequent chunks in file "
+                                   "unrecoverable",
+                                   TEVRA_CHUNK_TYPE_CHARS(m_uCurrentType), iChunkSize);
         m_eState = STREAM_ERROR;
         return false;
     }
@@ -105,10 +105,9 @@ bool Tevra_Chunk_Stream::EndChunkRead(bool bWarn)
     const s32 iPosition = Tell();
     if (iPosition > m_iChunkEnd)
     {
-        TEVRA_ASSERT_FORMATTED(iPosition <= m_iChunkEnd,
-                               ("Unexpected end position for chunk %c%c%c%c: went %i bytes past end of chunk.\n"
-                                "Subsequent chunks in file unrecoverable",
-                                TEVRA_CHUNK_TYPE_CHARS(m_uCurrentType), iPosition - m_iChunkEnd));
+        Tevra_InputRefusal::Report("Unexpected end position for chunk %c%c%c%c: went %i bytes past end of chunk.\n"
+                                   "Subsequent chunks in file unrecoverable",
+                                   TEVRA_CHUNK_TYPE_CHARS(m_uCurrentType), iPosition - m_iChunkEnd);
         m_eState = STREAM_ERROR;
         return false;
     }
@@ -120,9 +119,10 @@ bool Tevra_Chunk_Stream::EndChunkRead(bool bWarn)
             m_eState = STREAM_ERROR;
             return false;
         }
-        TEVRA_ASSERT_FORMATTED(!bWarn, ("Unexpected end position for chunk %c%c%c%c: didn't read %i bytes of chunk - "
-                                        "skipping extra data",
-                                        TEVRA_CHUNK_TYPE_CHARS(m_uCurrentType), static_cast<int>(uRest)));
+        if (bWarn)
+            Tevra_InputRefusal::Report("Unexpected end position for chunk %c%c%c%c: didn't read %i bytes of chunk - "
+                                       "skipping extra data",
+                                       TEVRA_CHUNK_TYPE_CHARS(m_uCurrentType), static_cast<int>(uRest));
     }
     m_eState = STREAM_READY;
     return true;
@@ -309,7 +309,7 @@ Tevra_Chunk_Stream& Tevra_Chunk_Stream::operator>>(Tevra_String& rxValue)
     }
     if (!bTerminated)
     {
-        TEVRA_FAIL("String was too long to read into buffer");
+        Tevra_InputRefusal::Report("String was too long to read into buffer");
         acArea[TEVRA_STREAM_MAX_STRING_BYTES - 1] = '\0';
         // The rest of the string is passed over up to its terminating word, so the next value is read in step.
         u8 aucWord[4];

@@ -4,6 +4,7 @@
 #include "Independent/Core/Tevra_LOS.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -338,13 +339,14 @@ bool Tevra_AABB_Tree::IsNodeValid(const Node& rxNode, u32 uNode, u32 uNumObjects
 // ---------------------------------------------------------------------------------------------------------------
 Tevra_AABB_Tree* Tevra_AABB_Tree::Load(u32 uSchemaVersion, const u8* pucData, u32 uBytes, u32 uNumObjects)
 {
-    if (!TEVRA_VERIFY(uSchemaVersion < 2, "Trying to load an AABB tree using a schema that is too new. You "
-                                          "probably need a new build."))
+    if (!Tevra_InputRefusal::Verify(uSchemaVersion < 2,
+                                    "Trying to load an AABB tree using a schema that is too new. You "
+                                    "probably need a new build."))
         return nullptr;
-    if (!TEVRA_VERIFY(uNumObjects, "Trying to create a tree with no nodes!"))
+    if (!Tevra_InputRefusal::Verify(uNumObjects, "Trying to create a tree with no nodes!"))
         return nullptr;
-    if (!TEVRA_VERIFY(uNumObjects <= MAX_OBJECTS && pucData && uBytes >= GetRawBytes(uNumObjects),
-                      "AABB tree data shorter than its objects need"))
+    if (!Tevra_InputRefusal::Verify(uNumObjects <= MAX_OBJECTS && pucData && uBytes >= GetRawBytes(uNumObjects),
+                                    "AABB tree data shorter than its objects need"))
         return nullptr;
     Tevra_AABB_Tree* pxTree = TEVRA_NEW Tevra_AABB_Tree;
     if (!TEVRA_VERIFY(pxTree, "Could not create new AABB tree!"))
@@ -374,7 +376,7 @@ Tevra_AABB_Tree* Tevra_AABB_Tree::Load(u32 uSchemaVersion, const u8* pucData, u3
             const bool bLeftObject = (rxNode.m_uFlags & Node::LEFT_IS_OBJECT) != 0;
             const bool bRightObject = (rxNode.m_uFlags & Node::RIGHT_IS_OBJECT) != 0;
             bValid = IsNodeValid(rxNode, u, uNumObjects);
-            if (!TEVRA_VERIFY(bValid, "AABB tree node names a node or object outside the tree"))
+            if (!Tevra_InputRefusal::Verify(bValid, "AABB tree node names a node or object outside the tree"))
                 break;
             if (u == 0)
                 puDepth[0] = 0;

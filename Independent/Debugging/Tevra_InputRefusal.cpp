@@ -8,6 +8,8 @@
 namespace
 {
 Tevra_ReportLimiter s_xLimiter("input", "refused input", Tevra_InputRefusal::LINES_PER_SECOND);
+Tevra_InputRefusal::Hook s_pfnHook = nullptr;
+void* s_pHookUser = nullptr;
 
 // Files are read while loading, when no frame advances the frame timers: the seconds are counted on the
 // platform's monotonic counter.
@@ -27,6 +29,21 @@ void Tevra_InputRefusal::Report(const char* pcFormat, ...)
     va_start(xArgs, pcFormat);
     s_xLimiter.VReport(NowMSecs(), pcFormat, xArgs);
     va_end(xArgs);
+    if (s_pfnHook)
+        s_pfnHook(s_xLimiter.GetLastReport(), s_pHookUser);
+}
+
+bool Tevra_InputRefusal::Verify(bool bCondition, const char* pcFormat, ...)
+{
+    if (bCondition)
+        return true;
+    va_list xArgs;
+    va_start(xArgs, pcFormat);
+    s_xLimiter.VReport(NowMSecs(), pcFormat, xArgs);
+    va_end(xArgs);
+    if (s_pfnHook)
+        s_pfnHook(s_xLimiter.GetLastReport(), s_pHookUser);
+    return false;
 }
 
 void Tevra_InputRefusal::EndReportWindow()
@@ -42,4 +59,17 @@ u32 Tevra_InputRefusal::GetReportCount()
 const char* Tevra_InputRefusal::GetLastReport()
 {
     return s_xLimiter.GetLastReport();
+}
+
+void Tevra_InputRefusal::SetHook(Hook pfnHook, void* pUser)
+{
+    s_pfnHook = pfnHook;
+    s_pHookUser = pUser;
+}
+
+Tevra_InputRefusal::Hook Tevra_InputRefusal::GetHook(void** ppUser)
+{
+    if (ppUser)
+        *ppUser = s_pHookUser;
+    return s_pfnHook;
 }

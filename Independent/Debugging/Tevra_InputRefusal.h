@@ -14,10 +14,18 @@ public:
 
     // Reports one refusal, printf-style.
     static void Report(const char* pcFormat, ...) __attribute__((format(printf, 1, 2)));
+    // A reader's check of its input: true when the condition holds, else reports the refusal and returns false
+    // (the reader then refuses as it would after a failed TEVRA_VERIFY).
+    static bool Verify(bool bCondition, const char* pcFormat, ...) __attribute__((format(printf, 2, 3)));
     // Counts out the lines left out of the current second (at the end of a load); the next report starts a
     // second of its own.
     static void EndReportWindow();
     // Every refusal reported so far, the held-back ones included, and the text of the last one.
     static u32 GetReportCount();
     static const char* GetLastReport();
+
+    // Receives the text of every refusal, held back or not: the seam by which tests see what was refused.
+    using Hook = void (*)(const char* pcText, void* pUser);
+    static void SetHook(Hook pfnHook, void* pUser);
+    static Hook GetHook(void** ppUser);
 };

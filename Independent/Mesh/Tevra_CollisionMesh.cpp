@@ -6,6 +6,7 @@
 #include "Independent/Core/Tevra_LOS.h"
 #include "Independent/Core/Tevra_Matrix.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Mesh/Tevra_CollisionFormat.h"
 
 namespace
@@ -76,21 +77,21 @@ bool Tevra_CollisionMesh::Read(Tevra_Chunk_Stream& rxCursor)
     if (!TEVRA_VERIFY(iStreamSize >= 0, "A collision mesh is read from a cursor over its bytes"))
         return false;
     auto BytesLeft = [&]() { return static_cast<u64>(iStreamSize) - static_cast<u64>(rxCursor.Tell()); };
-    if (!TEVRA_VERIFY(BytesLeft() >= 4, "Collision mesh cut short"))
+    if (!Tevra_InputRefusal::Verify(BytesLeft() >= 4, "Collision mesh cut short"))
         return false;
     rxCursor >> m_iVersion;
     // A newer layout than this reader knows cannot be read as today's: the mesh is refused. An older one than
     // the oldest known leaves the mesh empty.
-    TEVRA_ASSERT_FORMATTED(TEVRA_CHUNK_COLLISION_MESH_OLDEST_VERSION <= m_iVersion &&
-                               m_iVersion <= TEVRA_CHUNK_COLLISON_MESH_CHUNK_VERSION,
-                           ("Unknown Collision Mesh version number %d (versions %d to %d are read)%s", m_iVersion,
-                            TEVRA_CHUNK_COLLISION_MESH_OLDEST_VERSION, TEVRA_CHUNK_COLLISON_MESH_CHUNK_VERSION,
-                            m_iVersion > TEVRA_CHUNK_COLLISON_MESH_CHUNK_VERSION ? ": the mesh is refused" : ""));
+    Tevra_InputRefusal::Verify(TEVRA_CHUNK_COLLISION_MESH_OLDEST_VERSION <= m_iVersion &&
+                                   m_iVersion <= TEVRA_CHUNK_COLLISON_MESH_CHUNK_VERSION,
+                               "Unknown Collision Mesh version number %d (versions %d to %d are read)%s", m_iVersion,
+                               TEVRA_CHUNK_COLLISION_MESH_OLDEST_VERSION, TEVRA_CHUNK_COLLISON_MESH_CHUNK_VERSION,
+                               m_iVersion > TEVRA_CHUNK_COLLISON_MESH_CHUNK_VERSION ? ": the mesh is refused" : "");
     if (m_iVersion > TEVRA_CHUNK_COLLISON_MESH_CHUNK_VERSION)
         return false;
     if (m_iVersion < TEVRA_CHUNK_COLLISION_MESH_OLDEST_VERSION)
         return true;
-    if (!TEVRA_VERIFY(BytesLeft() >= TEVRA_COLLISION_MESH_HEADER_BYTES - 4, "Collision mesh cut short"))
+    if (!Tevra_InputRefusal::Verify(BytesLeft() >= TEVRA_COLLISION_MESH_HEADER_BYTES - 4, "Collision mesh cut short"))
         return false;
 
     u32 uNumVertices = 0;
@@ -107,7 +108,7 @@ bool Tevra_CollisionMesh::Read(Tevra_Chunk_Stream& rxCursor)
     const u64 uPolygonTables = (uHasFlags ? 2ull : 0ull) + (uHasMaterials ? 2ull : 0ull);
     const u64 uNeeded = static_cast<u64>(uNumVertices) * TEVRA_COLLISION_MESH_VERTEX_BYTES +
                         static_cast<u64>(uNumPolys) * (TEVRA_COLLISION_MESH_POLYGON_BYTES + uPolygonTables);
-    if (!TEVRA_VERIFY(uNeeded <= uAvailable, "Collision mesh counts run past its data"))
+    if (!Tevra_InputRefusal::Verify(uNeeded <= uAvailable, "Collision mesh counts run past its data"))
         return false;
 
     if (uNumVertices)
@@ -139,7 +140,7 @@ bool Tevra_CollisionMesh::Read(Tevra_Chunk_Stream& rxCursor)
         for (u32 u = 0; u < uNumPolys; ++u)
             rxCursor >> m_psPolygonMaterials[u];
     if (rxCursor.HasFailed())
-        return TEVRA_VERIFY(false, "Collision mesh cut short");
+        return Tevra_InputRefusal::Verify(false, "Collision mesh cut short");
 
     for (u32 u = 0; u < uNumPolys; ++u)
     {
@@ -147,7 +148,7 @@ bool Tevra_CollisionMesh::Read(Tevra_Chunk_Stream& rxCursor)
         const bool bValid = pusIndices[0] < uNumVertices && pusIndices[1] < uNumVertices &&
                             pusIndices[2] < uNumVertices &&
                             (pusIndices[3] == TEVRA_COLLISION_MESH_TRIANGLE || pusIndices[3] < uNumVertices);
-        if (!TEVRA_VERIFY(bValid, "Collision mesh polygon names a vertex the mesh does not have"))
+        if (!Tevra_InputRefusal::Verify(bValid, "Collision mesh polygon names a vertex the mesh does not have"))
             return false;
     }
 

@@ -8,6 +8,7 @@
 #include "Independent/Core/Tevra_HandlePool.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/World/Tevra_Module_System.h"
 #include "Independent/Rendering/Tevra_RenderChunkBody.h"
 #include "Independent/Rendering/Tevra_RenderPlatform.h"
@@ -283,7 +284,7 @@ bool Tevra_Water::ReadController(Tevra_Chunk_Header& rxHeader, s32 iFileHandle)
     if (rxHeader.m_iVersion < 1 || rxHeader.m_iVersion > 3)
         return ParseController(rxHeader, nullptr, 0);
     const Tevra_Chunk_Body xBody(iFileHandle, rxHeader.GetBodyBytes());
-    if (!TEVRA_VERIFY(xBody.IsRead(), "Water controller could not be read"))
+    if (!Tevra_InputRefusal::Verify(xBody.IsRead(), "Water controller could not be read"))
         return false;
     return ParseController(rxHeader, xBody.GetBytes(), xBody.GetSize());
 }
@@ -291,18 +292,18 @@ bool Tevra_Water::ReadController(Tevra_Chunk_Header& rxHeader, s32 iFileHandle)
 bool Tevra_Water::ParseController(const Tevra_Chunk_Header& rxHeader, const u8* pucBody, u32 uBodyBytes)
 {
     const s32 iVersion = rxHeader.m_iVersion;
-    TEVRA_ASSERT(iVersion > 0, "Unsupported chunk version.");
+    Tevra_InputRefusal::Verify(iVersion > 0, "Unsupported chunk version.");
     if (iVersion < 1 || iVersion > 3)
     {
         if (iVersion > 0)
-            TEVRA_FAIL("Unsupported chunk version.");
+            Tevra_InputRefusal::Report("Unsupported chunk version.");
         return false;
     }
     if (!TEVRA_VERIFY(s_pxController, "Not initialised"))
         return false;
     const u32 uBlockBytes = iVersion == 1 ? WTCN_BLOCK_BYTES_V1 : iVersion == 2 ? WTCN_BLOCK_BYTES_V2
                                                                                 : WTCN_BLOCK_BYTES_V3;
-    if (!TEVRA_VERIFY(pucBody && uBodyBytes >= uBlockBytes, "Water controller chunk is cut short"))
+    if (!Tevra_InputRefusal::Verify(pucBody && uBodyBytes >= uBlockBytes, "Water controller chunk is cut short"))
         return false;
 
     Tevra_Water_Controller xNew = *s_pxController;
@@ -354,7 +355,7 @@ bool Tevra_Water::ParseController(const Tevra_Chunk_Header& rxHeader, const u8* 
     char acName[TEXTURE_NAME_CHARS];
     for (u32 u = 0; u < 4; ++u)
         Tevra_RenderChunk::ReadString(xNames, acName, TEXTURE_NAME_CHARS);
-    if (!TEVRA_VERIFY(!xNames.Failed(), "Water controller texture names are cut short"))
+    if (!Tevra_InputRefusal::Verify(!xNames.Failed(), "Water controller texture names are cut short"))
         return false;
     xNew.m_iTexture0 = RequestNamedTexture(xReader);
     xNew.m_iTexture1 = RequestNamedTexture(xReader);
@@ -374,7 +375,7 @@ bool Tevra_Water::ReadPacket(Tevra_Chunk_Header& rxHeader, s32 iFileHandle)
     if (rxHeader.m_iVersion != WTPK_VERSION)
         return ParsePacket(rxHeader, nullptr, 0);
     const Tevra_Chunk_Body xBody(iFileHandle, rxHeader.GetBodyBytes());
-    if (!TEVRA_VERIFY(xBody.IsRead(), "Water packet could not be read"))
+    if (!Tevra_InputRefusal::Verify(xBody.IsRead(), "Water packet could not be read"))
         return false;
     return ParsePacket(rxHeader, xBody.GetBytes(), xBody.GetSize());
 }
@@ -383,14 +384,16 @@ bool Tevra_Water::ParsePacket(const Tevra_Chunk_Header& rxHeader, const u8* pucB
 {
     if (rxHeader.m_iVersion != WTPK_VERSION)
     {
-        TEVRA_FAIL("Unrecognised version for Tevra_Chunk_WaterPacket");
+        Tevra_InputRefusal::Report("Unrecognised version for Tevra_Chunk_WaterPacket");
         return false;
     }
     const s32 iModule = static_cast<s32>(rxHeader.GetWord(WTPK_MODULE_OFFSET));
     const u32 uCount = rxHeader.GetWord(WTPK_COUNT_OFFSET);
-    if (!TEVRA_VERIFY(uCount <= Tevra_PlatformRenderWater::MAX_VERTICES, "Water packet has too many vertices"))
+    if (!Tevra_InputRefusal::Verify(uCount <= Tevra_PlatformRenderWater::MAX_VERTICES,
+                                    "Water packet has too many vertices"))
         return false;
-    if (!TEVRA_VERIFY(uBodyBytes / WTPK_VERTEX_BYTES >= uCount, "Water packet is shorter than its vertex count"))
+    if (!Tevra_InputRefusal::Verify(uBodyBytes / WTPK_VERTEX_BYTES >= uCount,
+                                    "Water packet is shorter than its vertex count"))
         return false;
 
     Tevra_Water_Surface* const pxSurface = CreateSurface();

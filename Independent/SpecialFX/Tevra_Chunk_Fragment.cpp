@@ -6,6 +6,7 @@
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/SpecialFX/Tevra_Fragment_System.h"
 
 #include <cmath>
@@ -18,15 +19,15 @@ constexpr u32 FIXED_BYTES = 8; // shape ID and entry count
 bool Tevra_Chunk_Fragment::Read(Tevra_Chunk_Header& rxHeader, s32 iFileHandle)
 {
     const Tevra_Chunk_Body xBody(iFileHandle, rxHeader.GetBodyBytes());
-    if (!TEVRA_VERIFY(xBody.IsRead(), "Fragment chunk could not be read"))
+    if (!Tevra_InputRefusal::Verify(xBody.IsRead(), "Fragment chunk could not be read"))
         return false;
     return Parse(rxHeader, xBody.GetBytes(), xBody.GetSize());
 }
 
 bool Tevra_Chunk_Fragment::Parse(const Tevra_Chunk_Header& rxHeader, const u8* pucBody, u32 uBodyBytes)
 {
-    if (!TEVRA_VERIFY(rxHeader.m_iVersion <= TEVRA_CHUNK_FRAGMENT_VERSION && rxHeader.m_iVersion >= 0,
-                      "Unknown chunk version"))
+    if (!Tevra_InputRefusal::Verify(rxHeader.m_iVersion <= TEVRA_CHUNK_FRAGMENT_VERSION && rxHeader.m_iVersion >= 0,
+                                    "Unknown chunk version"))
         return false;
     if (!TEVRA_VERIFY(Tevra_Fragment_System::IsInitialised(), "Not Initialised"))
         return false;
@@ -34,13 +35,13 @@ bool Tevra_Chunk_Fragment::Parse(const Tevra_Chunk_Header& rxHeader, const u8* p
     Tevra_RecordReader xReader(pucBody, uBodyBytes);
     const u32 uShapeID = xReader.ReadU32();
     const u32 uCount = xReader.ReadU32();
-    if (!TEVRA_VERIFY(!xReader.Failed(), "Fragment chunk cut short"))
+    if (!Tevra_InputRefusal::Verify(!xReader.Failed(), "Fragment chunk cut short"))
         return false;
     // The first type read for a shape stands.
     if (Tevra_Fragment_System::FindFragmentType(uShapeID))
         return false;
-    if (!TEVRA_VERIFY(uCount <= (uBodyBytes - FIXED_BYTES) / Tevra_FragmentEntry::SIZE,
-                      "Fragment entries run past the chunk"))
+    if (!Tevra_InputRefusal::Verify(uCount <= (uBodyBytes - FIXED_BYTES) / Tevra_FragmentEntry::SIZE,
+                                    "Fragment entries run past the chunk"))
         return false;
 
     Tevra_FragmentEntry* pxEntries = uCount ? TEVRA_NEW_ARRAY(Tevra_FragmentEntry, uCount) : nullptr;
@@ -56,7 +57,7 @@ bool Tevra_Chunk_Fragment::Parse(const Tevra_Chunk_Header& rxHeader, const u8* p
     }
     bool bMade = false;
     Tevra_FragmentType* pxType = nullptr;
-    if (TEVRA_VERIFY(bValid && !xReader.Failed(), "Fragment entry out of range") &&
+    if (Tevra_InputRefusal::Verify(bValid && !xReader.Failed(), "Fragment entry out of range") &&
         Tevra_Fragment_System::AddFragmentType(uShapeID, pxType) && pxType)
     {
         pxType->m_bWholeObject = (rxHeader.m_iFlags & TEVRA_CHUNK_FRAGMENT_FLAG_WHOLE_OBJECT) != 0;

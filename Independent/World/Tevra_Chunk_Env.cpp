@@ -7,6 +7,7 @@
 #include "Independent/Core/Memory/Tevra_ResourceAllocator.h"
 #include "Independent/Core/Tevra_String.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Mesh/Tevra_CollisionFormat.h"
 #include "Independent/Mesh/Tevra_CollisionMesh.h"
 #include "Independent/World/Tevra_Environment_System.h"
@@ -31,12 +32,12 @@ bool ReadModule(Tevra_Chunk_MemoryStream& rxStream, Tevra_Environment& rxEnviron
     u32 uFlags = 0;
     s32 iMeshSize = 0;
     rxStream >> xName >> xOffset >> uRegion >> uReqdRegions >> uFlags >> iMeshSize;
-    if (!TEVRA_VERIFY(!rxStream.HasFailed(), "Module list cut short"))
+    if (!Tevra_InputRefusal::Verify(!rxStream.HasFailed(), "Module list cut short"))
         return false;
     // Regions are bits of a 32-bit mask.
-    if (!TEVRA_VERIFY(uRegion < TEVRA_MAX_REGIONS, "Module region beyond the 32 regions"))
+    if (!Tevra_InputRefusal::Verify(uRegion < TEVRA_MAX_REGIONS, "Module region beyond the 32 regions"))
         return false;
-    TEVRA_ASSERT(uReqdRegions & (1u << uRegion), "dest->m_uReqdRegions & (1u << dest->m_uRegion)");
+    Tevra_InputRefusal::Verify(uReqdRegions & (1u << uRegion), "dest->m_uReqdRegions & (1u << dest->m_uRegion)");
 
     Tevra_Env_Module* pxDest = rxEnvironment.GetModule(iModule);
     if (!pxDest)
@@ -49,10 +50,11 @@ bool ReadModule(Tevra_Chunk_MemoryStream& rxStream, Tevra_Environment& rxEnviron
     if (iMeshSize > 0)
     {
         const u32 uMeshSize = static_cast<u32>(iMeshSize);
-        if (!TEVRA_VERIFY(uMeshSize <= ListBytesLeft(rxStream), "Collision mesh runs past the module list"))
+        if (!Tevra_InputRefusal::Verify(uMeshSize <= ListBytesLeft(rxStream),
+                                        "Collision mesh runs past the module list"))
             return false;
-        TEVRA_ASSERT_FORMATTED(!Tevra_Module_System::GetModule(iModule),
-                               ("Duplicate collision mesh for module %i.", static_cast<int>(iModule)));
+        Tevra_InputRefusal::Verify(!Tevra_Module_System::GetModule(iModule), "Duplicate collision mesh for module %i.",
+                                   static_cast<int>(iModule));
         Tevra_ResourceAllocator::PushResourceType(RESOURCE_TYPE_CHUNK_BUFFER);
         Tevra_Chunk_MemoryStream xMeshBytes(uMeshSize, static_cast<const void*>(rxStream.GetCurrentPointer()));
         Tevra_CollisionMesh* pxMesh = TEVRA_NEW Tevra_CollisionMesh(xMeshBytes);
@@ -60,13 +62,14 @@ bool ReadModule(Tevra_Chunk_MemoryStream& rxStream, Tevra_Environment& rxEnviron
         if (!pxMesh || !pxMesh->IsValid())
         {
             TEVRA_DELETE(pxMesh);
-            return TEVRA_VERIFY(false, "Module's collision mesh refused");
+            return Tevra_InputRefusal::Verify(false, "Module's collision mesh refused");
         }
-        TEVRA_ASSERT(static_cast<u32>(xMeshBytes.Tell()) == uMeshSize, "Incorrect chunk size");
+        Tevra_InputRefusal::Verify(static_cast<u32>(xMeshBytes.Tell()) == uMeshSize, "Incorrect chunk size");
         Tevra_Module_System::SetModuleMesh(iModule, pxMesh);
         rxStream.Skip(uMeshSize);
     }
-    TEVRA_ASSERT(Tevra_Module_System::GetModule(iModule), "No collision mesh for module. Re-export the level.");
+    Tevra_InputRefusal::Verify(Tevra_Module_System::GetModule(iModule),
+                               "No collision mesh for module. Re-export the level.");
     return true;
 }
 } // namespace
@@ -77,7 +80,7 @@ bool Tevra_Chunk_Env::ReadModuleList(Tevra_Chunk_Header& rxHeader, s32 iFileHand
     bool bRead = false;
     {
         const Tevra_Chunk_Body xBody(iFileHandle, rxHeader.GetBodyBytes());
-        bRefused = !TEVRA_VERIFY(xBody.IsRead(), "Module list could not be read");
+        bRefused = !Tevra_InputRefusal::Verify(xBody.IsRead(), "Module list could not be read");
         if (!bRefused)
             bRead = ParseModuleList(rxHeader, xBody.GetBytes(), xBody.GetSize(), bRefused);
     }
@@ -93,16 +96,19 @@ bool Tevra_Chunk_Env::ParseModuleList(const Tevra_Chunk_Header& rxHeader, const 
                                       bool& rbRefused)
 {
     rbRefused = false;
-    TEVRA_ASSERT(rxHeader.m_iVersion <= TEVRA_CHUNK_ENVIRONMENT_MODULELIST_VERSION, "Unknown chunk version");
-    TEVRA_ASSERT(rxHeader.m_iVersion >= TEVRA_CHUNK_ENVIRONMENT_MODULELIST_VERSION, "Version >= 6");
+    Tevra_InputRefusal::Verify(rxHeader.m_iVersion <= TEVRA_CHUNK_ENVIRONMENT_MODULELIST_VERSION,
+                               "Unknown chunk version");
+    Tevra_InputRefusal::Verify(rxHeader.m_iVersion >= TEVRA_CHUNK_ENVIRONMENT_MODULELIST_VERSION, "Version >= 6");
 
     Tevra_Chunk_MemoryStream xStream(uBodyBytes, static_cast<const void*>(pucBody));
     Tevra_String xName;
     xStream >> xName;
     const u32 uCount = rxHeader.GetWord(TEVRA_CHUNK_EMOD_COUNT_OFFSET);
-    if (!TEVRA_VERIFY(!xStream.HasFailed() && xName.GetText(), "Module list without an environment name") ||
-        !TEVRA_VERIFY(static_cast<u64>(uCount) * TEVRA_CHUNK_EMOD_MIN_MODULE_BYTES <= ListBytesLeft(xStream),
-                      "Module count runs past the module list"))
+    if (!Tevra_InputRefusal::Verify(!xStream.HasFailed() && xName.GetText(),
+                                    "Module list without an environment name") ||
+        !Tevra_InputRefusal::Verify(static_cast<u64>(uCount) * TEVRA_CHUNK_EMOD_MIN_MODULE_BYTES <=
+                                        ListBytesLeft(xStream),
+                                    "Module count runs past the module list"))
     {
         rbRefused = true;
         return false;
@@ -114,7 +120,8 @@ bool Tevra_Chunk_Env::ParseModuleList(const Tevra_Chunk_Header& rxHeader, const 
     Tevra_Environment_System::SetCurrentEnvironment(pxEnvironment);
     pxEnvironment->CreateModules(uCount);
     // A second list for the same environment must describe the same modules.
-    if (!TEVRA_VERIFY(pxEnvironment->NumberOfModules() == static_cast<s32>(uCount), "Module count changed.") ||
+    if (!Tevra_InputRefusal::Verify(pxEnvironment->NumberOfModules() == static_cast<s32>(uCount),
+                                    "Module count changed.") ||
         !Tevra_Module_System::SetEnvironment(pxEnvironment))
     {
         rbRefused = true;

@@ -8,6 +8,7 @@
 #include "Independent/Core/Tevra_LBAABB_Tree.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Mesh/Tevra_CollisionFormat.h"
 #include "Independent/Mesh/Tevra_CollisionMesh.h"
 #include "Independent/World/Tevra_Module_System.h"
@@ -35,8 +36,8 @@ bool ReadTrees(Tevra_Chunk_MemoryStream& rxStream)
 
     // The module of each leaf.
     const u32 uNumLeaves = pxModuleTree->GetNumObjects();
-    if (!TEVRA_VERIFY(static_cast<u64>(uNumLeaves) * 4 <= TreeBytesLeft(rxStream),
-                      "Module tree leaves run past the chunk"))
+    if (!Tevra_InputRefusal::Verify(static_cast<u64>(uNumLeaves) * 4 <= TreeBytesLeft(rxStream),
+                                    "Module tree leaves run past the chunk"))
         return false;
     s32* piModuleForLeaf = Tevra_Module_System::AllocateModuleLeafTable(uNumLeaves);
     if (!TEVRA_VERIFY(piModuleForLeaf, "Out of memory for the module tree's leaves"))
@@ -45,8 +46,8 @@ bool ReadTrees(Tevra_Chunk_MemoryStream& rxStream)
     {
         u32 uModule = 0;
         rxStream >> uModule;
-        if (!TEVRA_VERIFY(uModule < static_cast<u32>(iNumModules),
-                          "Module tree leaf names a module the level does not have"))
+        if (!Tevra_InputRefusal::Verify(uModule < static_cast<u32>(iNumModules),
+                                        "Module tree leaf names a module the level does not have"))
             return false;
         piModuleForLeaf[u] = static_cast<s32>(uModule);
     }
@@ -58,7 +59,7 @@ bool ReadTrees(Tevra_Chunk_MemoryStream& rxStream)
     {
         u32 uPresent = 0;
         rxStream >> uPresent;
-        if (!TEVRA_VERIFY(!rxStream.HasFailed(), "Environment trees cut short"))
+        if (!Tevra_InputRefusal::Verify(!rxStream.HasFailed(), "Environment trees cut short"))
             return false;
         if (!uPresent)
             continue;
@@ -72,7 +73,7 @@ bool ReadTrees(Tevra_Chunk_MemoryStream& rxStream)
         }
         Tevra_Module_System::SetModuleTree(i, pxTree);
     }
-    return TEVRA_VERIFY(!rxStream.HasFailed(), "Environment trees cut short");
+    return Tevra_InputRefusal::Verify(!rxStream.HasFailed(), "Environment trees cut short");
 }
 } // namespace
 
@@ -82,7 +83,7 @@ bool Tevra_Chunk_EnvironmentLBAABBTree::ReadEnvironmentTrees(Tevra_Chunk_Header&
     bool bRead = false;
     {
         const Tevra_Chunk_Body xBody(iFileHandle, rxHeader.GetBodyBytes());
-        bRefused = !TEVRA_VERIFY(xBody.IsRead(), "Environment trees could not be read");
+        bRefused = !Tevra_InputRefusal::Verify(xBody.IsRead(), "Environment trees could not be read");
         if (!bRefused)
             bRead = ParseEnvironmentTrees(rxHeader, xBody.GetBytes(), xBody.GetSize(), bRefused);
     }
@@ -95,8 +96,8 @@ bool Tevra_Chunk_EnvironmentLBAABBTree::ParseEnvironmentTrees(const Tevra_Chunk_
                                                               u32 uBodyBytes, bool& rbRefused)
 {
     rbRefused = false;
-    if (!TEVRA_VERIFY(rxHeader.m_iVersion <= TEVRA_CHUNK_ENVIRONMENT_LBAABB_VERSION,
-                      "Environment LBAABB chunk version is too new. You need a new build."))
+    if (!Tevra_InputRefusal::Verify(rxHeader.m_iVersion <= TEVRA_CHUNK_ENVIRONMENT_LBAABB_VERSION,
+                                    "Environment LBAABB chunk version is too new. You need a new build."))
         return false;
     Tevra_Chunk_MemoryStream xStream(uBodyBytes, static_cast<const void*>(pucBody));
     Tevra_ResourceAllocator::PushResourceType(RESOURCE_TYPE_ENVIRONMENT_TREES);
@@ -112,16 +113,17 @@ bool Tevra_Chunk_EnvironmentLBAABBTree::ReadTree(Tevra_Chunk_Stream& rxCursor, T
                                                  u64 uMaxObjects)
 {
     u8 aucHeader[Tevra_LBAABB_Tree::HEADER_BYTES];
-    if (!TEVRA_VERIFY(rxCursor.Read(sizeof(aucHeader), aucHeader) == sizeof(aucHeader), "LB AABB tree cut short"))
+    if (!Tevra_InputRefusal::Verify(rxCursor.Read(sizeof(aucHeader), aucHeader) == sizeof(aucHeader),
+                                    "LB AABB tree cut short"))
         return false;
     Tevra_LBAABB_Tree::Header xHeader;
     Tevra_RecordReader xHeaderReader(aucHeader, sizeof(aucHeader));
     xHeader.Read(xHeaderReader);
     const u64 uNumPairs = Tevra_LBAABB_Tree::GetNumNodePairs(xHeader.m_uNodeCount);
-    if (!TEVRA_VERIFY(uNumPairs * Tevra_LBAABB_Tree::NODE_PAIR_BYTES <= TreeBytesLeft(rxCursor),
-                      "LB AABB tree nodes run past the chunk") ||
-        !TEVRA_VERIFY(static_cast<u64>(xHeader.m_uNodeCount) + 1 <= uMaxObjects,
-                      "LB AABB tree holds more objects than it indexes") ||
+    if (!Tevra_InputRefusal::Verify(uNumPairs * Tevra_LBAABB_Tree::NODE_PAIR_BYTES <= TreeBytesLeft(rxCursor),
+                                    "LB AABB tree nodes run past the chunk") ||
+        !Tevra_InputRefusal::Verify(static_cast<u64>(xHeader.m_uNodeCount) + 1 <= uMaxObjects,
+                                    "LB AABB tree holds more objects than it indexes") ||
         !rxTree.SetHeader(xHeader))
         return false;
     for (u32 u = 0; u < uNumPairs; ++u)

@@ -8,6 +8,7 @@
 #include "Independent/Core/Tevra_Quat.h"
 #include "Independent/Core/Tevra_Random.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 
 #include <bit>
 
@@ -104,11 +105,11 @@ const GLYNT_AnimationTemplateEntry* GLYNT_AnimationTemplate::ChooseFidgetForDraw
         TEVRA_FAIL("Failed to choose a fidget");
         return nullptr;
     }
-    TEVRA_ASSERT(m_fTotalWeighting > 0.0f, "m_fTotalWeighting > 0.0f");
+    Tevra_InputRefusal::Verify(m_fTotalWeighting > 0.0f, "m_fTotalWeighting > 0.0f");
     f32 r = fDraw * m_fTotalWeighting;
     for (const GLYNT_AnimationTemplateEntry* pxEntry = m_pxFirstEntry; pxEntry; pxEntry = pxEntry->m_pxNext)
     {
-        TEVRA_ASSERT(pxEntry->m_fFidgetWeight >= 0.0f, "pxEntry->m_fFidgetWeight >= 0.0f");
+        Tevra_InputRefusal::Verify(pxEntry->m_fFidgetWeight >= 0.0f, "pxEntry->m_fFidgetWeight >= 0.0f");
         r -= pxEntry->m_fFidgetWeight;
         if (r < 0.0f)
             return pxEntry;

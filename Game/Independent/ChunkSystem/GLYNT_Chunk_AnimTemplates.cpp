@@ -6,6 +6,7 @@
 #include "Independent/ChunkSystem/Tevra_Chunk_FileReader.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 
 namespace
 {
@@ -59,7 +60,7 @@ GLYNT_AnimationTemplate* ReadTemplate(Reader& rxReader, u32 uOuterType)
     }
     if (uType >= GLYNT_ATT_NUM_TYPES)
     {
-        TEVRA_FAIL("Error, unknown animation template type");
+        Tevra_InputRefusal::Report("Error, unknown animation template type");
         return nullptr;
     }
     if (!rxReader.CheckCount(iEntries, GLYNT_CHUNK_ANTM_MIN_ENTRY_BYTES, "animation template entry count"))
@@ -133,7 +134,7 @@ bool GLYNT_Chunk_AnimTemplates::Process(const Tevra_Chunk_Header& rxHeader, cons
         }
         if (uType >= GLYNT_ATT_NUM_TYPES)
         {
-            TEVRA_FAIL("Unknown animation template type - the templates after it cannot be read.");
+            Tevra_InputRefusal::Report("Unknown animation template type - the templates after it cannot be read.");
             return false;
         }
         GLYNT_AnimationTemplate* pxTemplate = ReadTemplate(xReader, uType);

@@ -10,6 +10,7 @@
 #include "Independent/Core/Tevra_HashName.h"
 #include "Independent/Core/Tevra_String.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_ChunkFormat.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_System.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_Templates.h"
@@ -56,8 +57,8 @@ public:
         if (!HasFailed() && (uRecordBytes == 0 || uCount <= Left() / uRecordBytes))
             return true;
         if (!HasFailed())
-            TEVRA_ASSERT_FORMATTED(false, ("Chunk %c%c%c%c: %s (%u) does not fit in the chunk - refusing it.",
-                                           TEVRA_CHUNK_TYPE_CHARS(m_uType), pcWhat, static_cast<unsigned>(uCount)));
+            Tevra_InputRefusal::Report("Chunk %c%c%c%c: %s (%u) does not fit in the chunk - refusing it.",
+                                       TEVRA_CHUNK_TYPE_CHARS(m_uType), pcWhat, static_cast<unsigned>(uCount));
         NoteFailure();
         m_bReported = true;
         return false;
@@ -68,13 +69,13 @@ public:
         if (HasFailed())
         {
             if (!m_bReported)
-                TEVRA_ASSERT_FORMATTED(false, ("Chunk %c%c%c%c ends before its data - refusing it.",
-                                               TEVRA_CHUNK_TYPE_CHARS(m_uType)));
+                Tevra_InputRefusal::Report("Chunk %c%c%c%c ends before its data - refusing it.",
+                                           TEVRA_CHUNK_TYPE_CHARS(m_uType));
             return false;
         }
         const u32 uLeft = Left();
-        TEVRA_ASSERT_FORMATTED(uLeft == 0, ("Chunk %c%c%c%c has %u bytes after its data - refusing it.",
-                                            TEVRA_CHUNK_TYPE_CHARS(m_uType), static_cast<unsigned>(uLeft)));
+        Tevra_InputRefusal::Verify(uLeft == 0, "Chunk %c%c%c%c has %u bytes after its data - refusing it.",
+                                   TEVRA_CHUNK_TYPE_CHARS(m_uType), static_cast<unsigned>(uLeft));
         return uLeft == 0;
     }
     // Refuses the chunk for a value that fails its check (already reported).
@@ -103,7 +104,8 @@ public:
 // layout cannot be known. (An older one than the oldest supported is reported by each reader and read as that.)
 bool CheckVersion(s32 Version, s32 CHUNK_VERSION)
 {
-    return TEVRA_VERIFY(0 <= Version && Version <= CHUNK_VERSION, "Wrong version number - refusing the chunk");
+    return Tevra_InputRefusal::Verify(0 <= Version && Version <= CHUNK_VERSION,
+                                      "Wrong version number - refusing the chunk");
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -130,8 +132,8 @@ void ReadGraph(BodyReader& rxReader, Tevra_Graph& rxGraph, u32 uKeyBytes)
     {
         u32 uChunkFlags = 0;
         rxReader >> uChunkFlags;
-        TEVRA_ASSERT(rxReader.HasFailed() || (uChunkFlags & TEVRA_GRAPH_CHUNK_FLAG_SAMPLES),
-                     "Should not be loading spline data outside tools");
+        Tevra_InputRefusal::Verify(rxReader.HasFailed() || (uChunkFlags & TEVRA_GRAPH_CHUNK_FLAG_SAMPLES),
+                                   "Should not be loading spline data outside tools");
     }
     u32 uSamples = 0;
     rxReader >> uSamples;
@@ -192,7 +194,7 @@ bool Tevra_Chunk_PFX::ReadParticleTemplate(const Tevra_Chunk_Header& rxHeader, c
     s32 iVersion = rxHeader.m_iVersion;
     if (!CheckVersion(iVersion, TEVRA_CHUNK_FXPT_VERSION))
         return false;
-    TEVRA_ASSERT(iVersion >= 9, "This chunk version is no longer supported outside tools.");
+    Tevra_InputRefusal::Verify(iVersion >= 9, "This chunk version is no longer supported outside tools.");
     if (iVersion < TEVRA_CHUNK_FXPT_OLDEST_VERSION)
         iVersion = TEVRA_CHUNK_FXPT_OLDEST_VERSION;
     const u32 uNameHash = rxHeader.GetWord(TEVRA_CHUNK_PFX_NAME_HASH_OFFSET);
@@ -212,7 +214,8 @@ bool Tevra_Chunk_PFX::ReadParticleTemplate(const Tevra_Chunk_Header& rxHeader, c
     u32 uFrames = 0;
     xReader >> uFrames;
     // A particle always shows a frame: a template without one cannot be drawn.
-    if (!xReader.HasFailed() && !TEVRA_VERIFY(uFrames >= 1, "Particle template without texture frames - refusing it."))
+    if (!xReader.HasFailed() &&
+        !Tevra_InputRefusal::Verify(uFrames >= 1, "Particle template without texture frames - refusing it."))
         xReader.Refuse();
     if (xReader.CheckCount(uFrames, TEVRA_PFX_TEXTURE_FRAME_BYTES, "texture frame count"))
     {
@@ -264,7 +267,7 @@ bool Tevra_Chunk_PFX::ReadSourceTemplate(const Tevra_Chunk_Header& rxHeader, con
     s32 iVersion = rxHeader.m_iVersion;
     if (!CheckVersion(iVersion, TEVRA_CHUNK_FXST_VERSION))
         return false;
-    TEVRA_ASSERT(iVersion >= 4, "This chunk version is no longer supported outside tools.");
+    Tevra_InputRefusal::Verify(iVersion >= 4, "This chunk version is no longer supported outside tools.");
     if (iVersion < TEVRA_CHUNK_FXST_OLDEST_VERSION)
         iVersion = TEVRA_CHUNK_FXST_OLDEST_VERSION;
     const u32 uNameHash = rxHeader.GetWord(TEVRA_CHUNK_PFX_NAME_HASH_OFFSET);
@@ -290,8 +293,9 @@ bool Tevra_Chunk_PFX::ReadSourceTemplate(const Tevra_Chunk_Header& rxHeader, con
         rxTemplate.m_fTurbulenceFrequency >> rxTemplate.m_fActivationNearDistance >>
         rxTemplate.m_fActivationFarDistance >> rxTemplate.m_fActivationDelay >> rxTemplate.m_uMaxParticles;
     // Every source built from the template makes an array of this many particles.
-    if (!xReader.HasFailed() && !TEVRA_VERIFY(rxTemplate.m_uMaxParticles <= TEVRA_PFX_MAX_PARTICLES_PER_SOURCE,
-                                              "Source template asks for too many particles - refusing it."))
+    if (!xReader.HasFailed() &&
+        !Tevra_InputRefusal::Verify(rxTemplate.m_uMaxParticles <= TEVRA_PFX_MAX_PARTICLES_PER_SOURCE,
+                                    "Source template asks for too many particles - refusing it."))
         xReader.Refuse();
     if (iVersion >= TEVRA_CHUNK_FXST_SIBLING_VERSION)
         xReader >> rxTemplate.m_iSiblingSource;
@@ -322,7 +326,7 @@ bool Tevra_Chunk_PFX::ReadEffectTemplate(const Tevra_Chunk_Header& rxHeader, con
     s32 iVersion = rxHeader.m_iVersion;
     if (!CheckVersion(iVersion, TEVRA_CHUNK_FXET_VERSION))
         return false;
-    TEVRA_ASSERT(iVersion >= 6, "This chunk version is no longer supported outside tools.");
+    Tevra_InputRefusal::Verify(iVersion >= 6, "This chunk version is no longer supported outside tools.");
     if (iVersion < TEVRA_CHUNK_FXET_OLDEST_VERSION)
         iVersion = TEVRA_CHUNK_FXET_OLDEST_VERSION;
     const u32 uNameHash = rxHeader.GetWord(TEVRA_CHUNK_PFX_NAME_HASH_OFFSET);
@@ -347,9 +351,9 @@ bool Tevra_Chunk_PFX::ReadEffectTemplate(const Tevra_Chunk_Header& rxHeader, con
         {
             Tevra_PFX_EffectSourceEntry& rxEntry = rxTemplate.m_pxSources[u];
             xReader >> rxEntry.m_uSourceTemplate;
-            TEVRA_ASSERT_FORMATTED(xReader.HasFailed() || Tevra_PFX_System::HasSourceTemplate(rxEntry.m_uSourceTemplate),
-                                   ("Failed to find source template with hash %x",
-                                    static_cast<unsigned>(rxEntry.m_uSourceTemplate)));
+            Tevra_InputRefusal::Verify(
+                xReader.HasFailed() || Tevra_PFX_System::HasSourceTemplate(rxEntry.m_uSourceTemplate),
+                "Failed to find source template with hash %x", static_cast<unsigned>(rxEntry.m_uSourceTemplate));
             xReader >> rxEntry.m_xOffset >> rxEntry.m_xOrientation >> rxEntry.m_xDirection >> rxEntry.m_fStartDelay;
             rxEntry.m_xVolume.Read(xReader);
             xReader >> rxEntry.m_uAttachmentGroup;

@@ -7,6 +7,7 @@
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_HashTree.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_Templates.h"
 
 namespace
@@ -64,11 +65,12 @@ s32 Tevra_PFX_System::AddParticleTemplate(u32 uNameHash, Tevra_PFX_ParticleTempl
 {
     const u32 s_uNumParticleTemps = s_xParticleTemps.m_uCount;
     if (!pxTemplate || !s_xParticleTemps.m_ppxTemplates ||
-        !TEVRA_VERIFY(s_uNumParticleTemps < TEVRA_PFX_MAX_PARTICLE_TEMPS, "Too many particle templates"))
+        !Tevra_InputRefusal::Verify(s_uNumParticleTemps < TEVRA_PFX_MAX_PARTICLE_TEMPS, "Too many particle templates"))
         return -1;
     s32 iIndex = -1;
     const bool bFound = s_xParticleTemps.m_xNames.FindOrAdd(uNameHash, true, iIndex);
-    if (!TEVRA_VERIFY(!bFound, "A particle template with this name has been added already. Keeping old one.") ||
+    if (!Tevra_InputRefusal::Verify(!bFound,
+                                    "A particle template with this name has been added already. Keeping old one.") ||
         !TEVRA_VERIFY(static_cast<u32>(iIndex) == s_uNumParticleTemps, "Wrong index returned"))
         return -1;
     s_xParticleTemps.m_ppxTemplates[s_xParticleTemps.m_uCount++] = pxTemplate;
@@ -79,11 +81,12 @@ s32 Tevra_PFX_System::AddSourceTemplate(u32 uNameHash, Tevra_PFX_SourceTemplate*
 {
     const u32 s_uNumSourceTemps = s_xSourceTemps.m_uCount;
     if (!pxTemplate || !s_xSourceTemps.m_ppxTemplates ||
-        !TEVRA_VERIFY(s_uNumSourceTemps < TEVRA_PFX_MAX_SOURCE_TEMPS, "Too many source templates"))
+        !Tevra_InputRefusal::Verify(s_uNumSourceTemps < TEVRA_PFX_MAX_SOURCE_TEMPS, "Too many source templates"))
         return -1;
     s32 iIndex = -1;
     const bool bFound = s_xSourceTemps.m_xNames.FindOrAdd(uNameHash, true, iIndex);
-    if (!TEVRA_VERIFY(!bFound, "A source template with this name has been added already. Keeping old one.") ||
+    if (!Tevra_InputRefusal::Verify(!bFound,
+                                    "A source template with this name has been added already. Keeping old one.") ||
         !TEVRA_VERIFY(static_cast<u32>(iIndex) == s_uNumSourceTemps, "Wrong index returned"))
         return -1;
     s_xSourceTemps.m_ppxTemplates[s_xSourceTemps.m_uCount++] = pxTemplate;
@@ -94,11 +97,12 @@ s32 Tevra_PFX_System::AddEffectTemplate(u32 uNameHash, Tevra_PFX_EffectTemplate*
 {
     const u32 s_uNumEffectTemps = s_xEffectTemps.m_uCount;
     if (!pxTemplate || !s_xEffectTemps.m_ppxTemplates ||
-        !TEVRA_VERIFY(s_uNumEffectTemps < TEVRA_PFX_MAX_EFFECT_TEMPS, "Too many effect templates"))
+        !Tevra_InputRefusal::Verify(s_uNumEffectTemps < TEVRA_PFX_MAX_EFFECT_TEMPS, "Too many effect templates"))
         return -1;
     s32 iIndex = -1;
     const bool bFound = s_xEffectTemps.m_xNames.FindOrAdd(uNameHash, true, iIndex);
-    if (!TEVRA_VERIFY(!bFound, "An effect template with this name has been added already. Keeping old one.") ||
+    if (!Tevra_InputRefusal::Verify(!bFound,
+                                    "An effect template with this name has been added already. Keeping old one.") ||
         !TEVRA_VERIFY(static_cast<u32>(iIndex) == s_uNumEffectTemps, "Wrong index returned"))
         return -1;
     s_xEffectTemps.m_ppxTemplates[s_xEffectTemps.m_uCount++] = pxTemplate;

@@ -6,6 +6,7 @@
 #include "Independent/Core/Tevra_Random.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 
 namespace
 {
@@ -112,7 +113,7 @@ void Tevra_PFX_Volume::Read(Tevra_Chunk_Stream& rxStream)
 {
     rxStream >> m_uType >> m_uFlags;
     const u32 uCount = GetDataCount(m_uType);
-    TEVRA_ASSERT(rxStream.HasFailed() || m_uType < NUM_TYPES, "Unknown volume type");
+    Tevra_InputRefusal::Verify(rxStream.HasFailed() || m_uType < NUM_TYPES, "Unknown volume type");
     for (u32 u = 0; u < 6; ++u)
         m_afData[u] = 0.0f;
     for (u32 u = 0; u < uCount; ++u)
@@ -132,7 +133,7 @@ void Tevra_PFX_Volume::Read(Tevra_RecordReader& rxReader)
     m_uType = rxReader.ReadU32();
     m_uFlags = rxReader.ReadU32();
     const u32 uCount = GetDataCount(m_uType);
-    TEVRA_ASSERT(rxReader.Failed() || m_uType < NUM_TYPES, "Unknown volume type");
+    Tevra_InputRefusal::Verify(rxReader.Failed() || m_uType < NUM_TYPES, "Unknown volume type");
     for (u32 u = 0; u < 6; ++u)
         m_afData[u] = 0.0f;
     for (u32 u = 0; u < uCount; ++u)

@@ -12,6 +12,7 @@
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 #include "Support/AssertCapture.h"
+#include "Support/InputRefusalCapture.h"
 #include "Support/TempFolder.h"
 #include "tools/ContentWriter/Tevra_HierarchyChunks.h"
 

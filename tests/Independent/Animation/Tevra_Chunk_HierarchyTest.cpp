@@ -197,7 +197,7 @@ TEST_F(Tevra_Chunk_HierarchyTest, BadSkinsAreRefusedWithAReportAndLeaveNoSkin)
         HC::Skin xSkin = ThreeBoneSkin("bad");
         s32 iBoneCount = -1;
         rxCase.xSpoil(xSkin, iBoneCount);
-        AssertCapture xAsserts;
+        InputRefusalCapture xAsserts;
         EXPECT_TRUE(LoadOne([&](Tevra_ChunkWriter& rxWriter) { HC::WriteSkin(rxWriter, xSkin, 6, iBoneCount); }))
             << rxCase.pcWhat << ": a refused chunk is skipped, the file goes on";
         EXPECT_TRUE(xAsserts.HasMessage(rxCase.pcReport)) << rxCase.pcWhat;
@@ -229,7 +229,7 @@ TEST_F(Tevra_Chunk_HierarchyTest, DuplicateNamesKeepTheFirst)
     };
     for (const auto& xWrite : axDuplicates)
     {
-        AssertCapture xAsserts;
+        InputRefusalCapture xAsserts;
         DebugOutputCapture xOutput;
         ASSERT_TRUE(LoadOne(xWrite));
         ASSERT_EQ(xAsserts.Count(), 1u);
@@ -368,7 +368,7 @@ TEST_F(Tevra_Chunk_HierarchyTest, CompressedTracksMustLieInsideTheirArrays)
     {
         HC::CompressedAnimation xBad = xGood;
         rxCase.xSpoil(xBad);
-        AssertCapture xAsserts;
+        InputRefusalCapture xAsserts;
         EXPECT_TRUE(LoadOne([&](Tevra_ChunkWriter& rxWriter) {
             HC::WriteCompressedAnimation(rxWriter, xBad, 5, rxCase.bLongTracks);
         })) << rxCase.pcWhat;
@@ -386,7 +386,7 @@ TEST_F(Tevra_Chunk_HierarchyTest, VersionsAndCountsTheReadersRefuse)
     HC::Skin xSkin = HC::MakeChainSkin("twenty", 20);
     HC::Animation xAnimation = HC::MakeSwayAnimation("sway", xSkin, 2, 0.1f, 1.0f);
     {
-        AssertCapture xAsserts;
+        InputRefusalCapture xAsserts;
         // A compressed animation newer than this code is refused, not guessed at.
         ASSERT_TRUE(LoadOne([&](Tevra_ChunkWriter& rxWriter) {
             HC::WriteSkin(rxWriter, xSkin);
@@ -397,7 +397,7 @@ TEST_F(Tevra_Chunk_HierarchyTest, VersionsAndCountsTheReadersRefuse)
     }
     {
         // 19 section boxes for a 20-bone skin.
-        AssertCapture xAsserts;
+        InputRefusalCapture xAsserts;
         std::vector<HC::SectionBox> xBoxes = HC::MakeSectionBoxes(xSkin);
         xBoxes.pop_back();
         ASSERT_TRUE(LoadOne([&](Tevra_ChunkWriter& rxWriter) { HC::WriteSectionBoxes(rxWriter, "twenty", xBoxes); }));
@@ -407,7 +407,7 @@ TEST_F(Tevra_Chunk_HierarchyTest, VersionsAndCountsTheReadersRefuse)
     }
     {
         // A marker on a bone the skin does not have; the chunk is refused whole.
-        AssertCapture xAsserts;
+        InputRefusalCapture xAsserts;
         ASSERT_TRUE(LoadOne([&](Tevra_ChunkWriter& rxWriter) {
             HC::WriteMarkerPoints(rxWriter, "twenty", {{{}, Tevra_Matrix(), 3, "fine"}, {{}, Tevra_Matrix(), 20, "missing"}});
         }));
@@ -416,7 +416,7 @@ TEST_F(Tevra_Chunk_HierarchyTest, VersionsAndCountsTheReadersRefuse)
     }
     {
         // Chunks naming what is not loaded.
-        AssertCapture xAsserts;
+        InputRefusalCapture xAsserts;
         ASSERT_TRUE(LoadOne([&](Tevra_ChunkWriter& rxWriter) {
             HC::WriteSounds(rxWriter, "nobody", true, {{1, 1, 1, 10, 1, "a"}});
             HC::WriteSounds(rxWriter, "nobody", false, {{1, 1, 1, 10, 1, "a"}});
@@ -461,7 +461,7 @@ TEST_F(Tevra_Chunk_HierarchyTest, SoundDefinitionsTakeTheDefaultsTheirVersionLac
         EXPECT_EQ(pxDefn->Pitch, rxCase.xExpected.Pitch);
     }
     // A second set for the same skin is refused.
-    AssertCapture xAsserts;
+    InputRefusalCapture xAsserts;
     ASSERT_TRUE(LoadOne([&](Tevra_ChunkWriter& rxWriter) {
         HC::WriteSounds(rxWriter, "loud", false, {xDefn});
         HC::WriteSounds(rxWriter, "loud", false, {xDefn, xDefn});

@@ -173,7 +173,7 @@ TEST_F(Tevra_Hierarchy_BodyPartTest, CountsThatRunPastTheChunkRefuseIt)
         const std::size_t uOffset = TEVRA_CHUNK_HBPT_HEADER_BYTES + 4 * uWord;
         for (u32 u = 0; u < 4; ++u)
             xBytes[uOffset + u] = u == 3 ? 0x10 : 0x00; // 0x10000000
-        AssertCapture xAsserts;
+        InputRefusalCapture xAsserts;
         EXPECT_FALSE(ReadChunk(xBytes, TEVRA_CHUNK_HBPT_HEADER_BYTES, &Tevra_Chunk_HierarchyBodyPart::Process))
             << "word " << uWord;
         EXPECT_TRUE(xAsserts.HasMessage("does not fit in the chunk")) << "word " << uWord;

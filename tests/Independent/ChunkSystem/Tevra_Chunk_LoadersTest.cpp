@@ -7,6 +7,7 @@
 #include "Independent/LoadAndSave/Tevra_Chunk_SaveBlockWriter.h"
 #include "Independent/LoadAndSave/Tevra_SaveBlock.h"
 #include "Support/AssertCapture.h"
+#include "Support/InputRefusalCapture.h"
 #include "Support/TempFolder.h"
 #include "tools/ContentWriter/Tevra_ContentChunks.h"
 
@@ -127,14 +128,13 @@ TEST_F(Tevra_Chunk_LoadersTest, EveryChunkReachesItsReaderInOrderPlainOrCompress
     for (bool bCompressed : {false, true})
     {
         s_xVisits.clear();
-        AssertCapture xCapture;
+        InputRefusalCapture xCapture;
         DebugOutputCapture xOutput;
         EXPECT_TRUE(Tevra_Chunk_Loaders::LoadFile(Save("mixed.tvx", xWriter, bCompressed).c_str()));
         EXPECT_EQ(s_xVisits, xExpected) << (bCompressed ? "compressed" : "plain");
         // The chunk nobody reads is reported and skipped; the game's chunk is taken by its hook.
         EXPECT_EQ(xCapture.Count(), 1u);
         EXPECT_TRUE(xCapture.HasMessage("ERROR: Unknown chunk type 'ZZZZ'."));
-        EXPECT_NE(xOutput.Text().find("Error: Unknown chunk type! 'ZZZZ'.\n"), std::string::npos);
     }
 }
 
@@ -153,7 +153,7 @@ TEST_F(Tevra_Chunk_LoadersTest, TheMagicDecidesWhatIsAChunkFile)
     xOther.WriteBytes("Tevr    ", 8);
     xOther.WriteEndMarker();
     const std::string xPath = Save("other.tvx", xOther);
-    AssertCapture xCapture;
+    InputRefusalCapture xCapture;
     EXPECT_FALSE(Tevra_Chunk_Loaders::LoadFile(xPath.c_str()));
     EXPECT_TRUE(xCapture.HasMessage("\"" + xPath + "\" isn't an Tevra file."));
     EXPECT_FALSE(Tevra_Chunk_Loaders::LoadFile((m_xFolder / "missing.tvx").c_str()));
@@ -196,7 +196,7 @@ TEST_F(Tevra_Chunk_LoadersTest, AMalformedFileIsRefusedAfterTheChunksBeforeTheFa
             m_xFolder.WriteFile("bad.tvx", bCompressed ? Tevra_CompressChunkImage(xBytes) : xBytes);
             s_xVisits.clear();
             s_uOverRead = rxCase.uOverRead;
-            AssertCapture xCapture;
+            InputRefusalCapture xCapture;
             EXPECT_FALSE(Tevra_Chunk_Loaders::LoadFile((m_xFolder / "bad.tvx").c_str())) << rxCase.pcName;
             EXPECT_GE(xCapture.Count(), 1u) << rxCase.pcName;
             EXPECT_LE(s_xVisits.size(), 2u) << rxCase.pcName;

@@ -9,6 +9,7 @@
 #include "Independent/Core/Tevra_Vector_3.h"
 #include "Independent/LoadAndSave/Tevra_SaveBlock.h"
 #include "Support/AssertCapture.h"
+#include "Support/InputRefusalCapture.h"
 #include "tools/ContentWriter/Tevra_ChunkWriter.h"
 
 #include <cstring>
@@ -55,7 +56,7 @@ TEST(Tevra_Chunk_Stream, ReadsAChunkListAndSkipsWhatAReaderLeft)
         EXPECT_EQ(xHeader.GetBodyBytes(), 20u);
         u8 aucBody[14];
         ASSERT_EQ(xStream.Read(14, aucBody), 14u);
-        AssertCapture xCapture;
+        InputRefusalCapture xCapture;
         EXPECT_TRUE(xStream.EndChunkRead(bWarn));
         EXPECT_EQ(xCapture.Count(), bWarn ? 1u : 0u);
         if (bWarn)
@@ -80,7 +81,7 @@ TEST(Tevra_Chunk_Stream, AReaderThatReadsTooFarFailsTheStream)
     ASSERT_TRUE(xStream.GetNewChunkHeader(xHeader, 16));
     u8 aucBody[30];
     ASSERT_EQ(xStream.Read(30, aucBody), 30u);
-    AssertCapture xCapture;
+    InputRefusalCapture xCapture;
     EXPECT_FALSE(xStream.EndChunkRead(true));
     EXPECT_TRUE(xCapture.HasMessage("Unexpected end position for chunk ABCD: went 10 bytes past end of chunk.\n"
                                     "Subsequent chunks in file unrecoverable"));
@@ -115,7 +116,7 @@ TEST(Tevra_Chunk_Stream, MalformedListsAreRefused)
     {
         Tevra_Chunk_MemoryStream xStream(static_cast<u32>(rxCase.xBytes.size()),
                                          static_cast<const void*>(rxCase.xBytes.data()));
-        AssertCapture xCapture;
+        InputRefusalCapture xCapture;
         Tevra_Chunk_Header xHeader;
         ASSERT_TRUE(xStream.GetNewChunkID(xHeader)) << rxCase.pcName;
         EXPECT_FALSE(xStream.GetNewChunkHeader(xHeader, rxCase.uHeaderBytes)) << rxCase.pcName;
@@ -131,7 +132,7 @@ TEST(Tevra_Chunk_Stream, MalformedListsAreRefused)
     ASSERT_TRUE(xStream.GetNewChunkID(xHeader));
     ASSERT_TRUE(xStream.GetNewChunkHeader(xHeader, 16));
     ASSERT_TRUE(xStream.EndChunkRead(false));
-    AssertCapture xCapture;
+    InputRefusalCapture xCapture;
     EXPECT_FALSE(xStream.GetNewChunkID(xHeader));
     EXPECT_EQ(xStream.GetState(), Tevra_Chunk_Stream::STREAM_ERROR);
 }
@@ -210,7 +211,7 @@ TEST(Tevra_Chunk_Stream, TypedValuesRoundTrip)
     EXPECT_EQ(xReadBox.MaxZ, 3.0f);
 
     // A read past the end is refused and leaves the value zero.
-    AssertCapture xCapture;
+    InputRefusalCapture xCapture;
     Tevra_Chunk_MemoryStream xShort(2, static_cast<const void*>(aucBuffer));
     uValue = 5;
     xShort >> uValue;
@@ -265,7 +266,7 @@ TEST(Tevra_Chunk_Stream, AStringTooLongForTheBufferIsCutAndPassedOver)
     xWriter.WriteU32(0xABCDEF01u);
     const std::vector<u8>& rxBytes = xWriter.GetData();
     Tevra_Chunk_MemoryStream xReader(static_cast<u32>(rxBytes.size()), static_cast<const void*>(rxBytes.data()));
-    AssertCapture xCapture;
+    InputRefusalCapture xCapture;
     Tevra_String xRead;
     u32 uAfter = 0;
     xReader >> xRead >> uAfter;
@@ -276,7 +277,10 @@ TEST(Tevra_Chunk_Stream, AStringTooLongForTheBufferIsCutAndPassedOver)
 
 TEST(Tevra_Chunk_Stream, StreamsRefuseWhatTheyCannotDo)
 {
+    // Writing where a stream cannot is the program's own fault (an assertion); reading past the data is the
+    // input's (a refusal).
     AssertCapture xCapture;
+    InputRefusalCapture xRefusals;
     u8 aucBuffer[8] = {};
     u8 aucOut[8];
 
@@ -291,7 +295,7 @@ TEST(Tevra_Chunk_Stream, StreamsRefuseWhatTheyCannotDo)
     EXPECT_EQ(xWritable.Insert(4, aucOut, 6), 0u);
     EXPECT_TRUE(xCapture.HasMessage("Not enough room to write data."));
     EXPECT_EQ(xWritable.Skip(4), 0u);
-    EXPECT_TRUE(xCapture.HasMessage("Not enough data to be skipped."));
+    EXPECT_TRUE(xRefusals.HasMessage("Not enough data to be skipped."));
 
     Tevra_FixedSaveBlock xBlock(64);
     Tevra_Chunk_SaveBlockWriter xBlockWriter(&xBlock);

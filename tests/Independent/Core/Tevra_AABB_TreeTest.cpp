@@ -5,6 +5,7 @@
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_AABB_Tree.h"
 #include "Support/AssertCapture.h"
+#include "Support/InputRefusalCapture.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -210,7 +211,7 @@ TEST(AABBTree, RawDataRoundTripsAndBadIndicesAreRefused)
             xBad[uAt + 7] = 0;
             xBad[uAt + 10] = static_cast<u8>((xBad[uAt + 10] & ~Tevra_AABB_Tree::Node::LEFT_IS_OBJECT) | rxCase.uFlags);
         }
-        AssertCapture xCapture;
+        InputRefusalCapture xCapture;
         EXPECT_FALSE(Tevra_AABB_Tree::Load(rxCase.uSchema, xBad.data(), static_cast<u32>(xBad.size() - rxCase.uCut),
                                            rxCase.uObjects))
             << rxCase.pcName;

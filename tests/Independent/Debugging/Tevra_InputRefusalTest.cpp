@@ -99,9 +99,15 @@ TEST(Tevra_InputRefusalTest, ReportsAreCountedAndLimitedOnThePlatformClock)
     EXPECT_NE(xOutput.Text().find("input: record 15 refused: cut short\n"), std::string::npos);
     EXPECT_EQ(xOutput.Text().find("record 16"), std::string::npos);
 
+    // A check that holds reports nothing.
+    EXPECT_TRUE(Tevra_InputRefusal::Verify(true, "never %d", 1));
+    EXPECT_EQ(xRefusals.Count(), 20u);
+
     s_uRefusalTestCounter += uFrequency;
     xOutput.Clear();
     Tevra_InputRefusal::Report("later");
     EXPECT_EQ(xOutput.Text(), "input: 4 more lines about refused input suppressed\ninput: later\n");
+    EXPECT_FALSE(Tevra_InputRefusal::Verify(false, "count %d does not fit", -3));
+    EXPECT_EQ(xRefusals.Last(), "count -3 does not fit");
     Tevra_InputRefusal::EndReportWindow();
 }

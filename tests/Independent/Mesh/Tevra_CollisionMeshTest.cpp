@@ -11,6 +11,7 @@
 #include "Independent/Mesh/Tevra_CollisionMesh.h"
 #include "Independent/World/Tevra_Environment_System.h"
 #include "Support/AssertCapture.h"
+#include "Support/InputRefusalCapture.h"
 #include "tools/ContentWriter/Tevra_CollisionChunks.h"
 
 #include <gtest/gtest.h>
@@ -127,7 +128,7 @@ TEST(CollisionMesh, DataThatRunsPastItselfOrNamesMissingVerticesIsRefused)
                 xBytes[rxCase.uOffset + u] = static_cast<u8>(rxCase.uValue >> (8 * u));
         }
         xBytes.resize(xBytes.size() - rxCase.uCut);
-        AssertCapture xCapture;
+        InputRefusalCapture xCapture;
         const std::unique_ptr<Tevra_CollisionMesh> pxMesh = ReadMesh(xBytes);
         EXPECT_FALSE(pxMesh->IsValid()) << rxCase.pcName;
         EXPECT_EQ(pxMesh->GetNumberOfPolys(), 0u) << rxCase.pcName;
@@ -153,7 +154,7 @@ TEST(CollisionMesh, AVersionNewerThanTheReaderIsRefusedAndAnOlderOneLeftEmpty)
     };
     for (const Case& rxCase : axCases)
     {
-        AssertCapture xCapture;
+        InputRefusalCapture xCapture;
         const std::unique_ptr<Tevra_CollisionMesh> pxMesh =
             ReadMesh(Tevra_CollisionChunks::MakeCollisionMesh(TwoPolygons(), rxCase.iVersion));
         EXPECT_EQ(pxMesh->IsValid(), rxCase.bValid) << rxCase.iVersion;

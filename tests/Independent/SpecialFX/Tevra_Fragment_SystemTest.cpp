@@ -10,6 +10,7 @@
 #include "Independent/SpecialFX/Tevra_Fragment_System.h"
 #include "Independent/SpecialFX/Tevra_Project_Entity_Fragment.h"
 #include "Support/AssertCapture.h"
+#include "Support/InputRefusalCapture.h"
 #include "Support/TempFolder.h"
 #include "tools/ContentWriter/Tevra_FragmentChunks.h"
 
@@ -217,14 +218,14 @@ TEST_F(Tevra_Fragment_SystemTest, AMalformedChunkIsReportedAndKeepsNothing)
     {
         Tevra_FragmentChunks::FragmentType xType = Crate();
         xType.xEntries[0].m_xOffset.x = rxCase.fOffset;
-        AssertCapture xCapture;
+        InputRefusalCapture xCapture;
         Load({xType}, rxCase.iVersion, rxCase.iCount);
         EXPECT_GE(xCapture.Count(), 1u) << rxCase.pcName;
         EXPECT_EQ(Tevra_Fragment_System::GetNumberOfFragmentTypes(), 0) << rxCase.pcName;
     }
 
     // A body too short for its shape ID and count.
-    AssertCapture xCapture;
+    InputRefusalCapture xCapture;
     Tevra_Chunk_Header xHeader;
     xHeader.m_uType = TEVRA_CHUNK_FRAG;
     const u8 aucBody[6] = {1, 2, 3, 4, 0, 0};

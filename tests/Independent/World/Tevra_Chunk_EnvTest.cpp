@@ -11,6 +11,7 @@
 #include "Independent/World/Tevra_Chunk_EnvironmentLBAABBTree.h"
 #include "Independent/World/Tevra_Module_System.h"
 #include "Support/AssertCapture.h"
+#include "Support/InputRefusalCapture.h"
 
 #include <algorithm>
 #include <cstring>
@@ -134,7 +135,7 @@ TEST_F(ModuleStoreTest, AModuleWithoutAMeshIsReportedAndTheLevelStillLoads)
     StoredModule xEmpty;
     xEmpty.xName = "Empty";
     WriteModuleList(xChunks, "Bare", {xEmpty});
-    AssertCapture xCapture;
+    InputRefusalCapture xCapture;
     EXPECT_TRUE(LoadChunks(xChunks));
     EXPECT_TRUE(xCapture.HasMessage("No collision mesh for module. Re-export the level."));
     EXPECT_EQ(Tevra_Module_System::GetNumberOfModules(), 1);
@@ -226,7 +227,7 @@ TEST_F(ModuleStoreTest, DataThatWouldBeReadOutOfBoundsIsRefusedAndTheLoadFails)
     {
         Tevra_ChunkWriter xChunks(false);
         rxCase.pfnWrite(xChunks, &xParts);
-        AssertCapture xCapture;
+        InputRefusalCapture xCapture;
         EXPECT_FALSE(LoadChunks(xChunks)) << rxCase.pcName;
         EXPECT_TRUE(xCapture.HasMessage(rxCase.pcReport)) << rxCase.pcName;
         Tevra_Module_System::Reset();
@@ -247,7 +248,7 @@ TEST_F(ModuleStoreTest, TreesOfANewerVersionAreLeftUnreadAndTheLevelLoads)
     std::vector<u32> xOrder;
     ASSERT_TRUE(BuildLBTree({Tevra_BoundingBox(0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f)}, xTree, xOrder));
     WriteEnvironmentTrees(xChunks, xTree, {0}, {}, 1);
-    AssertCapture xCapture;
+    InputRefusalCapture xCapture;
     EXPECT_TRUE(LoadChunks(xChunks));
     EXPECT_TRUE(xCapture.HasMessage("Environment LBAABB chunk version is too new. You need a new build."));
     EXPECT_FALSE(Tevra_Module_System::GetModuleTree());

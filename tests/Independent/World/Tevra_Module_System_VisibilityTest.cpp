@@ -16,6 +16,7 @@
 #include "Independent/World/Tevra_Chunk_ModuleLinking.h"
 #include "Independent/World/Tevra_Module_System.h"
 #include "Support/AssertCapture.h"
+#include "Support/InputRefusalCapture.h"
 #include "tools/ContentWriter/Tevra_RenderChunks.h"
 
 #include <vector>
@@ -167,7 +168,7 @@ TEST_F(ModuleVisibilityTest, BadLinkChunksLeaveNoLinks)
     for (const Case& rxCase : axCases)
     {
         SCOPED_TRACE(rxCase.pcName);
-        AssertCapture xAsserts;
+        InputRefusalCapture xAsserts;
         LoadLevel(rxCase.xLinks, rxCase.iVersion);
         EXPECT_TRUE(xAsserts.HasMessage(rxCase.pcMessage));
         EXPECT_FALSE(Tevra_Module_System::AreLinksLoaded());

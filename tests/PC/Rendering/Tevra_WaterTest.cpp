@@ -18,6 +18,7 @@
 #include "PC/Rendering/Tevra_GL.h"
 #include "PC/Rendering/Tevra_Render_States.h"
 #include "Support/AssertCapture.h"
+#include "Support/InputRefusalCapture.h"
 #include "Support/CollisionTestSupport.h"
 #include "Support/PictureCompare.h"
 #include "Support/PictureDevice.h"
@@ -175,14 +176,14 @@ TEST_F(WaterTest, ControllerVersionsReadTheirBlockAndKeepWhatTheyDoNotCarry)
     // Unknown versions and a block cut short change nothing.
     for (s32 iVersion : {0, 4})
     {
-        AssertCapture xAsserts;
+        InputRefusalCapture xAsserts;
         Tevra_Water_Controller xOther = xWritten;
         xOther.m_fWaterCycleScale2 = 0.9f;
         Load(xOther, iVersion);
         EXPECT_TRUE(xAsserts.HasMessage("Unsupported chunk version.")) << iVersion;
         EXPECT_FLOAT_EQ(rxRead.m_fWaterCycleScale2, 0.25f) << iVersion;
     }
-    AssertCapture xAsserts;
+    InputRefusalCapture xAsserts;
     Tevra_ChunkWriter xCut(false);
     xCut.BeginChunk(Tevra_MakeChunkID("WTCN"), 3);
     for (u32 u = 0; u < 40; ++u)
@@ -230,7 +231,8 @@ TEST_F(WaterTest, PacketsThatCannotBeDrawnWholeAreRefused)
     };
     for (const Case& rxCase : axCases)
     {
-        AssertCapture xAsserts;
+        AssertCapture xEnvironment;
+        InputRefusalCapture xAsserts;
         Tevra_ChunkWriter xChunks(false);
         ASSERT_TRUE(Tevra_CollisionChunks::WriteEnvironment(xChunks, TwoPools()));
         std::vector<WaterVertex> xVertices = Square(1, 9, 1, 9, 0, 1, 2, 3);

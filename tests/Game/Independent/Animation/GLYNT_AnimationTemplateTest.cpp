@@ -13,6 +13,7 @@
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 #include "Independent/FileAccess/Tevra_PlatformFileAccess.h"
 #include "Support/AssertCapture.h"
+#include "Support/InputRefusalCapture.h"
 #include "Support/TempFolder.h"
 #include "tools/ContentWriter/GLYNT_ContentChunks.h"
 #include "tools/ContentWriter/Tevra_ContentDescription.h"
@@ -184,7 +185,7 @@ TEST_F(GLYNT_AnimationTemplateTest, AnUnknownTemplateTypeEndsTheChunk)
     GC::AnimTemplate xStrayInside{GLYNT_ATT_STATIC, 9u, "stray inside", 1, {}};
     for (const GC::AnimTemplate& rxBad : {xStray, xStrayInside})
     {
-        AssertCapture xAsserts;
+        InputRefusalCapture xAsserts;
         LoadTemplates({{GLYNT_ATT_STATIC, {}, "first", 0, {Step("A")}}, rxBad,
                        {GLYNT_ATT_STATIC, {}, "third", 2, {Step("B")}}});
         EXPECT_TRUE(xAsserts.HasMessage("nknown animation template type")) << rxBad.xName;
@@ -195,7 +196,7 @@ TEST_F(GLYNT_AnimationTemplateTest, AnUnknownTemplateTypeEndsTheChunk)
     }
 
     // A count that the chunk cannot hold refuses it before anything is made.
-    AssertCapture xAsserts;
+    InputRefusalCapture xAsserts;
     Tevra_ChunkWriter xWriter;
     xWriter.BeginChunk(GLYNT_CHUNK_ANTM, 0);
     xWriter.WriteU32(100000000);

@@ -11,6 +11,7 @@
 #include "Independent/SpecialFX/PFX/Tevra_PFX_System.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_Templates.h"
 #include "Support/AssertCapture.h"
+#include "Support/InputRefusalCapture.h"
 
 #include <functional>
 
@@ -187,7 +188,7 @@ TEST_F(Tevra_Chunk_PFXTest, TheNewestChunksReadBackAsWritten)
 // in place of the sound record passed over.
 TEST_F(Tevra_Chunk_PFXTest, OlderVersionsTakeTheirDefaults)
 {
-    AssertCapture xAsserts;
+    InputRefusalCapture xAsserts;
     Tevra_ChunkWriter xWriter;
     for (s32 iVersion : {11, 10, 9, 8})
     {
@@ -268,7 +269,7 @@ TEST_F(Tevra_Chunk_PFXTest, AnEffectWithoutSoundsPassesOverItsVersionsBytes)
         EXPECT_EQ(Tevra_PFX_System::GetEffectTemplate(Hash("fountain"))->m_uFlags, 0x302u) << iVersion;
         Tevra_PFX_System::DestroyAllTemplates();
 
-        AssertCapture xAsserts;
+        InputRefusalCapture xAsserts;
         xChunk.xHeader.m_iVersion = iVersion == 10 ? 11 : 10;
         EXPECT_FALSE(ReadChunk(xChunk)) << iVersion;
         EXPECT_EQ(xAsserts.Count(), 1u) << iVersion;
@@ -308,7 +309,7 @@ TEST_F(Tevra_Chunk_PFXTest, EveryGraphRecordFormGivesItsSamples)
     }
 
     // A sampled record without its samples flag is spline data: reported.
-    AssertCapture xAsserts;
+    InputRefusalCapture xAsserts;
     ParticleTemplate xParticle = Puff();
     xParticle.xRotation.uFlags = 0;
     Tevra_ChunkWriter xWriter;
@@ -319,7 +320,7 @@ TEST_F(Tevra_Chunk_PFXTest, EveryGraphRecordFormGivesItsSamples)
 
 TEST_F(Tevra_Chunk_PFXTest, ARepeatedNameKeepsTheFirstTemplate)
 {
-    AssertCapture xAsserts;
+    InputRefusalCapture xAsserts;
     Tevra_ChunkWriter xWriter;
     ParticleTemplate xFirst = Puff();
     ParticleTemplate xSecond = Puff();
@@ -374,7 +375,7 @@ TEST_F(Tevra_Chunk_PFXTest, EachTableRefusesTheTemplateBeyondItsCapacity)
     {
         for (u32 u = 0; u < rxCase.uCapacity; ++u)
             ASSERT_EQ(rxCase.xAdd(1000 + u), static_cast<s32>(u)) << rxCase.pcTable;
-        AssertCapture xAsserts;
+        InputRefusalCapture xAsserts;
         EXPECT_EQ(rxCase.xAdd(5), -1) << rxCase.pcTable;
         EXPECT_TRUE(xAsserts.HasMessage(rxCase.pcMessage));
     }
@@ -495,7 +496,7 @@ TEST_F(Tevra_Chunk_PFXTest, ADamagedOrNewerChunkIsRefusedAndTheNextOneStillLoads
     };
     for (const Case& rxCase : axCases)
     {
-        AssertCapture xAsserts;
+        InputRefusalCapture xAsserts;
         Tevra_ChunkWriter xWriter;
         rxCase.xWrite(xWriter);
         ParticleTemplate xNext = Puff();
@@ -503,7 +504,7 @@ TEST_F(Tevra_Chunk_PFXTest, ADamagedOrNewerChunkIsRefusedAndTheNextOneStillLoads
         WriteParticleTemplate(xWriter, xNext);
         EXPECT_TRUE(Load(xWriter)) << rxCase.pcName;
         EXPECT_GE(xAsserts.Count(), 1u) << rxCase.pcName;
-        EXPECT_TRUE(xAsserts.HasMessage(rxCase.pcMessage)) << rxCase.pcName << ": " << xAsserts.Entries()[0].xMessage;
+        EXPECT_TRUE(xAsserts.HasMessage(rxCase.pcMessage)) << rxCase.pcName << ": " << xAsserts.Last();
         EXPECT_EQ(TemplateCount(), 1u) << rxCase.pcName;
         EXPECT_TRUE(Tevra_PFX_System::HasParticleTemplate(Hash("next"))) << rxCase.pcName;
         Tevra_PFX_System::DestroyAllTemplates();
@@ -512,7 +513,7 @@ TEST_F(Tevra_Chunk_PFXTest, ADamagedOrNewerChunkIsRefusedAndTheNextOneStillLoads
 
 TEST_F(Tevra_Chunk_PFXTest, AnEntryWhoseSourceTemplateIsMissingIsReportedAndKept)
 {
-    AssertCapture xAsserts;
+    InputRefusalCapture xAsserts;
     Tevra_ChunkWriter xWriter;
     WriteEffectTemplate(xWriter, Fountain());
     ASSERT_TRUE(Load(xWriter));
@@ -587,7 +588,7 @@ TEST_F(Tevra_Chunk_PFXTest, VolumesKeepTheirLayoutAndAnUnknownTypeHasNoData)
         xVolume.Write(xWriter);
         EXPECT_EQ(xWriter.GetPosition(), rxCase.uPackedSize);
 
-        AssertCapture xAsserts;
+        InputRefusalCapture xAsserts;
         Tevra_RecordReader xReader(aucBuffer, rxCase.uPackedSize);
         Tevra_PFX_Volume xRead;
         xRead.Read(xReader);
