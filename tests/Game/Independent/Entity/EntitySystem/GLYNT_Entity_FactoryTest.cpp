@@ -20,6 +20,7 @@
 #include "Independent/Network/Tevra_Network.h"
 #include "Independent/Startup/Tevra_EngineLinks.h"
 #include "Support/AssertCapture.h"
+#include "Support/InputRefusalCapture.h"
 #include "Support/TempFolder.h"
 #include "tools/ContentWriter/GLYNT_ContentChunks.h"
 #include "tools/ContentWriter/GLYNT_LevelObjectRecords.h"
@@ -138,7 +139,7 @@ TEST_F(GameFactoryTest, WeaponDamageTableIsTakenOnlyWhenItHoldsEveryWeapon)
     // One record short, or one too many: reported, the table as it was, nothing read past the chunk.
     for (size_t uCount : {GLYNT_NUM_REAL_WEAPONS - 1u, GLYNT_NUM_REAL_WEAPONS + 1u})
     {
-        AssertCapture xCapture;
+        InputRefusalCapture xCapture;
         std::vector<std::array<f32, 3>> xOther(uCount, {9.0f, 9.0f, 9.0f});
         EXPECT_TRUE(Load([&](Tevra_ChunkWriter& rxWriter) { GLYNT_ContentChunks::WriteWeaponDamageTable(rxWriter, xOther); }));
         EXPECT_TRUE(xCapture.HasMessage("weap chunk does not hold 49 records"));
