@@ -465,14 +465,9 @@ void Tevra_AI_Navigation_System::SearchToWaypoint(u16* pusRoute, s32* piRouteLen
 {
     m_bCheckGroups = true;
     m_usGoalWaypoint = usGoal;
-    ToWaypointCallbacks xCallbacks;
-    xCallbacks.m_pxWaypoints = m_pxWaypointStorage;
-    xCallbacks.m_pucWeights = m_pucWaypointWeights;
-    xCallbacks.m_fWeightCostFactor = m_fWeightCostFactor;
-    xCallbacks.m_uFilter = uFilter;
-    xCallbacks.m_xGoalPosition = usGoal < m_usNumWaypoints ? m_pxWaypointStorage[usGoal].m_xPosition : Tevra_Vector_3();
-    xCallbacks.m_fGoalRadius = 0.0f;
-    xCallbacks.m_usGoal = usGoal;
+    const Tevra_Vector_3 xGoal = usGoal < m_usNumWaypoints ? m_pxWaypointStorage[usGoal].m_xPosition : Tevra_Vector_3();
+    const ToWaypointCallbacks xCallbacks{
+        {m_pxWaypointStorage, m_pucWaypointWeights, m_fWeightCostFactor, uFilter, xGoal, 0.0f}, usGoal};
     RunSearch(pusRoute, piRouteLength, iCapacity, usStart, xCallbacks);
 }
 
@@ -482,13 +477,8 @@ void Tevra_AI_Navigation_System::SearchAwayFromPosition(u16* pusRoute, s32* piRo
     m_bCheckGroups = false;
     m_xGoalPosition = xPosition;
     m_fGoalRadius = fRadius;
-    AwayFromPositionCallbacks xCallbacks;
-    xCallbacks.m_pxWaypoints = m_pxWaypointStorage;
-    xCallbacks.m_pucWeights = m_pucWaypointWeights;
-    xCallbacks.m_fWeightCostFactor = m_fWeightCostFactor;
-    xCallbacks.m_uFilter = uFilter;
-    xCallbacks.m_xGoalPosition = xPosition;
-    xCallbacks.m_fGoalRadius = fRadius;
+    const AwayFromPositionCallbacks xCallbacks{
+        {m_pxWaypointStorage, m_pucWaypointWeights, m_fWeightCostFactor, uFilter, xPosition, fRadius}};
     RunSearch(pusRoute, piRouteLength, iCapacity, usStart, xCallbacks);
 }
 
@@ -498,13 +488,8 @@ void Tevra_AI_Navigation_System::SearchToPosition(u16* pusRoute, s32* piRouteLen
     m_bCheckGroups = false;
     m_xGoalPosition = xPosition;
     m_fGoalRadius = fRadius;
-    ToPositionCallbacks xCallbacks;
-    xCallbacks.m_pxWaypoints = m_pxWaypointStorage;
-    xCallbacks.m_pucWeights = m_pucWaypointWeights;
-    xCallbacks.m_fWeightCostFactor = m_fWeightCostFactor;
-    xCallbacks.m_uFilter = uFilter;
-    xCallbacks.m_xGoalPosition = xPosition;
-    xCallbacks.m_fGoalRadius = fRadius;
+    const ToPositionCallbacks xCallbacks{
+        {m_pxWaypointStorage, m_pucWaypointWeights, m_fWeightCostFactor, uFilter, xPosition, fRadius}};
     RunSearch(pusRoute, piRouteLength, iCapacity, usStart, xCallbacks);
 }
 
