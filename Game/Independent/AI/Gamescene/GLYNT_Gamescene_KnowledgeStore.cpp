@@ -1,0 +1,1 @@
+#include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_KnowledgeStore.h"
