@@ -2,14 +2,14 @@
 
 #include "tools/ContentWriter/Tevra_ChunkWriter.h"
 
+#include "Independent/Cutscene/Tevra_Cutscene_Track.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
 using namespace GLYNT_GamesceneRecords;
-
-constexpr u32 SEGMENT_CHORDS = 20;
 
 void WritePoint(Tevra_ChunkWriter& rxWriter, const Tevra_Vector_3& xPoint)
 {
@@ -113,19 +113,6 @@ f32 Distance(const Tevra_Vector_3& xA, const Tevra_Vector_3& xB)
 }
 } // namespace
 
-Tevra_Vector_3 GLYNT_GamesceneRecords::SplinePoint(const Tevra_Vector_3& xP0, const Tevra_Vector_3& xP1,
-                                                   const Tevra_Vector_3& xP2, const Tevra_Vector_3& xP3, f32 fU)
-{
-    // The Catmull-Rom curve: through P1 at u = 0 and P2 at u = 1, its tangents given by the outer points.
-    const auto Axis = [fU](f32 f0, f32 f1, f32 f2, f32 f3)
-    {
-        return f1 + 0.5f * ((f2 - f0) * fU + (2.0f * f0 - 5.0f * f1 + 4.0f * f2 - f3) * fU * fU +
-                            (3.0f * f1 - f0 - 3.0f * f2 + f3) * fU * fU * fU);
-    };
-    return Tevra_Vector_3(Axis(xP0.x, xP1.x, xP2.x, xP3.x), Axis(xP0.y, xP1.y, xP2.y, xP3.y),
-                          Axis(xP0.z, xP1.z, xP2.z, xP3.z));
-}
-
 std::vector<f32> GLYNT_GamesceneRecords::MeasureDistances(const std::vector<Tevra_Vector_3>& xTrackPoints)
 {
     std::vector<f32> xDistances;
@@ -134,19 +121,7 @@ std::vector<f32> GLYNT_GamesceneRecords::MeasureDistances(const std::vector<Tevr
         return xDistances;
     xDistances.push_back(0.0f);
     for (std::size_t uSegment = 0; uSegment + 3 < uPoints; ++uSegment)
-    {
-        f32 fLength = 0.0f;
-        Tevra_Vector_3 xPrevious = xTrackPoints[uSegment + 1];
-        for (u32 uChord = 1; uChord <= SEGMENT_CHORDS; ++uChord)
-        {
-            const Tevra_Vector_3 xPoint =
-                SplinePoint(xTrackPoints[uSegment], xTrackPoints[uSegment + 1], xTrackPoints[uSegment + 2],
-                            xTrackPoints[uSegment + 3], static_cast<f32>(uChord) / SEGMENT_CHORDS);
-            fLength += Distance(xPrevious, xPoint);
-            xPrevious = xPoint;
-        }
-        xDistances.push_back(xDistances.back() + fLength);
-    }
+        xDistances.push_back(xDistances.back() + Tevra_Cutscene_Track::GetLength(&xTrackPoints[uSegment]));
     xDistances.push_back(xDistances.back() + Distance(xTrackPoints[uPoints - 2], xTrackPoints[uPoints - 1]));
     return xDistances;
 }

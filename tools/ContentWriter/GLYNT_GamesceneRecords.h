@@ -152,13 +152,11 @@ struct NodeLink
 };
 Record Write(const NodeLink& xRecord);
 
-// The distances along a link's curve from its point 1 to each point k+1 (n-1 values for n >= 4 points): each
-// segment i runs through points i+1 to i+2 on the cubic spline of points i..i+3 and is measured by 20 chords; the
-// last value continues straight to the last point, which only shapes the curve's end. Empty below 4 points.
+// The distances along a link's curve from its point 1 to each point k+1 (n-1 values for n >= 4 points): segment i
+// runs from point i+1 to i+2 on the cubic spline of points i..i+3, measured as the cutscene track measures its
+// segments (Tevra_Cutscene_Track::GetLength); the last value continues straight to the last point, which only
+// shapes the curve's end. Empty below 4 points.
 std::vector<f32> MeasureDistances(const std::vector<Tevra_Vector_3>& xTrackPoints);
-// The curve's point at parameter u (0..1) of the segment through the middle two of four points.
-Tevra_Vector_3 SplinePoint(const Tevra_Vector_3& xP0, const Tevra_Vector_3& xP1, const Tevra_Vector_3& xP2,
-                           const Tevra_Vector_3& xP3, f32 fU);
 
 // One sense link of a squad member's knowledge, as it is saved: the next-link word is written as 0.
 struct SenseLink

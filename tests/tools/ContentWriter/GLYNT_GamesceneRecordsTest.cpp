@@ -236,17 +236,10 @@ TEST(GLYNT_GamesceneRecords, AStartPointsOldFieldsGoWhereTheirVersionPutsThem)
     EXPECT_EQ(Word(xNewer, uPart + 5), 150000u);
 }
 
-// The curve passes through its inner points; a straight, evenly spaced track measures its own spacing, and the
-// last distance goes on straight to the point that only shapes the end.
+// A straight, evenly spaced track measures its own spacing, and the last distance goes on straight to the point
+// that only shapes the end.
 TEST(GLYNT_GamesceneRecords, DistancesAreMeasuredAlongTheCurve)
 {
-    const Tevra_Vector_3 xA(0, 0, 0), xB(1, 0, 0), xC(1, 0, 1), xD(2, 0, 3);
-    const Tevra_Vector_3 xStart = SplinePoint(xA, xB, xC, xD, 0.0f), xEnd = SplinePoint(xA, xB, xC, xD, 1.0f);
-    EXPECT_FLOAT_EQ(xStart.x, 1.0f);
-    EXPECT_FLOAT_EQ(xStart.z, 0.0f);
-    EXPECT_FLOAT_EQ(xEnd.x, 1.0f);
-    EXPECT_FLOAT_EQ(xEnd.z, 1.0f);
-
     const std::vector<f32> xStraight = MeasureDistances(StraightLink(6).xTrackPoints);
     ASSERT_EQ(xStraight.size(), 5u);
     for (std::size_t u = 0; u < xStraight.size(); ++u)
@@ -254,7 +247,8 @@ TEST(GLYNT_GamesceneRecords, DistancesAreMeasuredAlongTheCurve)
     EXPECT_TRUE(MeasureDistances(StraightLink(3).xTrackPoints).empty());
 
     // A bent segment is longer than its chord.
-    const std::vector<f32> xBent = MeasureDistances({xA, xB, xC, xD});
+    const std::vector<f32> xBent =
+        MeasureDistances({Tevra_Vector_3(0, 0, 0), Tevra_Vector_3(1, 0, 0), Tevra_Vector_3(1, 0, 1), Tevra_Vector_3(2, 0, 3)});
     EXPECT_GT(xBent[1], 1.0f);
     EXPECT_LT(xBent[1], 1.2f);
 }
