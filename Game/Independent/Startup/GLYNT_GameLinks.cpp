@@ -3,6 +3,7 @@
 #include "Game/Independent/AI/FreeAI/GLYNT_FreeAI_System.h"
 #include "Game/Independent/AI/Behaviour/Combat/GLYNT_AI_Behaviour_Combat.h"
 #include "Game/Independent/AI/Behaviour/Movement/GLYNT_AI_Behaviour_Movement.h"
+#include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_SquadManager.h"
 #include "Game/Independent/AI/Senses/GLYNT_AI_SensesWorld_Game.h"
 #include "Game/Independent/AI/Strategy/GLYNT_AI_StrategyWorld_Game.h"
 #include "Game/Independent/AI/System/GLYNT_AI_System.h"
@@ -129,10 +130,20 @@ void GLYNT_GameLinks::Install()
     GLYNT_AI_Behaviour_Combat::InstallConstructors();
     // ... and their scripted-scene movement behaviour.
     GLYNT_AI_Behaviour_Movement::InstallConstructors();
+
+    // An actor's AI finds its squad manager by GUID; every squad forgets an actor that goes.
+    GLYNT_AI_SquadManagerLink::SetFinder(&GLYNT_Gamescene_SquadManager::FindSquadManagerLink);
+    GLYNT_ActorHooks xSquads = GLYNT_Actor_Hooks::Get();
+    xSquads.pfnForgetActor = &GLYNT_Gamescene_SquadManager::ForgetActor;
+    GLYNT_Actor_Hooks::SetHooks(xSquads);
 }
 
 void GLYNT_GameLinks::Remove()
 {
+    GLYNT_AI_SquadManagerLink::SetFinder(nullptr);
+    GLYNT_ActorHooks xSquads = GLYNT_Actor_Hooks::Get();
+    xSquads.pfnForgetActor = nullptr;
+    GLYNT_Actor_Hooks::SetHooks(xSquads);
     GLYNT_AI_StrategyWorld::SetWorld(nullptr);
     GLYNT_Firing_World::Set(nullptr);
     GLYNT_Material_System::Hooks xMaterial = GLYNT_Material_System::GetHooks();
