@@ -336,6 +336,7 @@ TEST_F(NodeLinkTest, ARecordItCannotTakeIsRefusedWithAReportAndNothingIsMade)
         {"a negative distance", [](LinkRecord& rx) { rx.xDistances = {-1.0f, 10.0f, 20.0f}; }, "distances"},
         {"falling times", [](LinkRecord& rx) { rx.xEntries = {{0.0f, 0.0f}, {0.5f, 2.0f}, {1.0f, 1.0f}}; },
          "rise in time"},
+        {"a negative time", [](LinkRecord& rx) { rx.xEntries = {{0.0f, -3.0f}, {1.0f, -1.0f}}; }, "rise in time"},
         {"a share beyond the end", [](LinkRecord& rx) { rx.xEntries = {{0.0f, 0.0f}, {1.5f, 2.0f}}; },
          "rise in time"},
     };
