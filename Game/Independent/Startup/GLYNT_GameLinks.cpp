@@ -2,6 +2,7 @@
 
 #include "Game/Independent/AI/FreeAI/GLYNT_FreeAI_System.h"
 #include "Game/Independent/AI/Behaviour/Combat/GLYNT_AI_Behaviour_Combat.h"
+#include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_SquadManager.h"
 #include "Game/Independent/AI/Senses/GLYNT_AI_SensesWorld_Game.h"
 #include "Game/Independent/AI/Strategy/GLYNT_AI_StrategyWorld_Game.h"
 #include "Game/Independent/AI/System/GLYNT_AI_System.h"
@@ -126,10 +127,20 @@ void GLYNT_GameLinks::Install()
 
     // The strategies build their combat behaviours through the behaviour factory.
     GLYNT_AI_Behaviour_Combat::InstallConstructors();
+
+    // An actor's AI finds its squad manager by GUID; every squad forgets an actor that goes.
+    GLYNT_AI_SquadManagerLink::SetFinder(&GLYNT_Gamescene_SquadManager::FindSquadManagerLink);
+    GLYNT_ActorHooks xSquads = GLYNT_Actor_Hooks::Get();
+    xSquads.pfnForgetActor = &GLYNT_Gamescene_SquadManager::ForgetActor;
+    GLYNT_Actor_Hooks::SetHooks(xSquads);
 }
 
 void GLYNT_GameLinks::Remove()
 {
+    GLYNT_AI_SquadManagerLink::SetFinder(nullptr);
+    GLYNT_ActorHooks xSquads = GLYNT_Actor_Hooks::Get();
+    xSquads.pfnForgetActor = nullptr;
+    GLYNT_Actor_Hooks::SetHooks(xSquads);
     GLYNT_AI_StrategyWorld::SetWorld(nullptr);
     GLYNT_Firing_World::Set(nullptr);
     GLYNT_Material_System::Hooks xMaterial = GLYNT_Material_System::GetHooks();
