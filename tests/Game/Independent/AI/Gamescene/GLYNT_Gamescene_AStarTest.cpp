@@ -17,8 +17,8 @@ class GamesceneAStarTest : public GamesceneWidgetTest
 protected:
     GLYNT_Gamescene_Node* Node(Tevra_Guid uGuid, std::vector<Tevra_Guid> xLinks = {})
     {
-        NavWidgetRecord xRecord;
-        xRecord.xLinks = std::move(xLinks);
+        Records::Node xRecord;
+        xRecord.xNav.xLinks = std::move(xLinks);
         GLYNT_Gamescene_Node* pxNode = MakeNode(uGuid, xRecord);
         EXPECT_TRUE(pxNode) << uGuid;
         return pxNode;
@@ -27,11 +27,11 @@ protected:
     GLYNT_Gamescene_NodeLink* Link(Tevra_Guid uGuid, Tevra_Guid uSource, Tevra_Guid uTarget, f32 fLength,
                                    std::vector<Tevra_Guid> xBranches = {})
     {
-        LinkRecord xRecord;
+        Records::NodeLink xRecord = DefaultLink();
         xRecord.uSource = uSource;
         xRecord.uTarget = uTarget;
-        xRecord.xDistances = {0.0f, fLength, fLength * 2.0f};
-        xRecord.xNavWidget.xLinks = std::move(xBranches);
+        xRecord.xCumulativeDistances = {0.0f, fLength, fLength * 2.0f};
+        xRecord.xNav.xLinks = std::move(xBranches);
         GLYNT_Gamescene_NodeLink* pxLink = MakeLink(uGuid, xRecord);
         EXPECT_TRUE(pxLink) << uGuid;
         return pxLink;
