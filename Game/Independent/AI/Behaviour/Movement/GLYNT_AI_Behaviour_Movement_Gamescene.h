@@ -226,4 +226,11 @@ private:
     f32 m_fNoiseTimer = 0.0f;
     // The movement-code error of the travel loop is reported once per run.
     bool m_bTravelErrorReported = false;
+
+    // ---- Level data the waits, cover, templates and special actions cannot act on: reported once per widget ----
+    void ReportWidgetFault(u32 uFault, const char* pcWhat, s32 iValue);
+    Tevra_Guid m_uReportedWidgetGuid = TEVRA_GUID_UNREGISTERED; // the widget the faults below were reported for
+    u32 m_uReportedWidgetFaults = 0;
+    // The tests of the waits, cover and templates reach the operations through it.
+    friend struct GLYNT_AI_Behaviour_Movement_Gamescene_TestAccess;
 };
