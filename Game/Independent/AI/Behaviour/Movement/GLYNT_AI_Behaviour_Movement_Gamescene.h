@@ -138,6 +138,8 @@ private:
     void LeaveLink();
     void LeaveCurrentState();
     void UpdateAtNode();
+    // Wait done, triggered, a goal or a takedown order: the actor may choose a link.
+    bool IsReadyToLeave() const;
     // The link to leave by (at a node, or a branch on a link); null when there is none this time.
     GLYNT_Gamescene_NodeLink* ChooseLink();
     bool IsLinkUsable(const GLYNT_Gamescene_NodeLink* pxLink) const;
@@ -153,7 +155,8 @@ private:
     void UpdateOnLink();
     void UpdateTransition();
     bool TryBranch(GLYNT_Gamescene_NodeLink*& rpxNewLink);
-    void StartTransition(GLYNT_Gamescene_NodeLink* pxOldLink, GLYNT_Gamescene_NodeLink* pxNewLink);
+    // fTimeLeftAt: the time on the old link at which the actor left it.
+    void StartTransition(GLYNT_Gamescene_NodeLink* pxOldLink, GLYNT_Gamescene_NodeLink* pxNewLink, f32 fTimeLeftAt);
     void EndTransition();
     void Travel();
     void AdvanceOnLink(f32& rfProportionOfMovementRemaining);
@@ -226,6 +229,9 @@ private:
     f32 m_fNoiseTimer = 0.0f;
     // The movement-code error of the travel loop is reported once per run.
     bool m_bTravelErrorReported = false;
+
+    // The most links one frame's travel crosses: links of no length in a ring must not hold the frame forever.
+    static constexpr u32 MAX_TRAVEL_STEPS = 64;
 
     // ---- Level data the waits, cover, templates and special actions cannot act on: reported once per widget ----
     void ReportWidgetFault(u32 uFault, const char* pcWhat, s32 iValue);

@@ -571,14 +571,14 @@ void GLYNT_AI_Behaviour_Movement_Gamescene::StartAnimationTemplate(s32 iTemplate
 // ---------------------------------------------------------------------------------------------------------------
 void GLYNT_AI_Behaviour_Movement_Gamescene::UpdateAnimationTemplate()
 {
+    // A saved game may name a template this one lacks: the actor then plays none.
+    if (!m_pxCurrentAnimationTemplate && (m_eAnimationState == ANIMATION_WAITING ||
+                                          m_eAnimationState == ANIMATION_PLAYING ||
+                                          m_eAnimationState == ANIMATION_PLAYING_MOVEMENT))
+        m_eAnimationState = ANIMATION_NONE;
     switch (m_eAnimationState)
     {
     case ANIMATION_WAITING:
-        if (!TEVRA_VERIFY(m_pxCurrentAnimationTemplate, "Sanity check"))
-        {
-            m_eAnimationState = ANIMATION_NONE;
-            break;
-        }
         m_eAnimationState = m_pxCurrentAnimationTemplate->m_eTemplateType == GLYNT_ATT_MOVEMENT
                                 ? ANIMATION_PLAYING_MOVEMENT
                                 : ANIMATION_PLAYING;
