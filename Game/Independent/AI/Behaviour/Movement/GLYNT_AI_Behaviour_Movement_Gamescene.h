@@ -232,4 +232,11 @@ private:
 
     // The most links one frame's travel crosses: links of no length in a ring must not hold the frame forever.
     static constexpr u32 MAX_TRAVEL_STEPS = 64;
+
+    // ---- Level data the waits, cover, templates and special actions cannot act on: reported once per widget ----
+    void ReportWidgetFault(u32 uFault, const char* pcWhat, s32 iValue);
+    Tevra_Guid m_uReportedWidgetGuid = TEVRA_GUID_UNREGISTERED; // the widget the faults below were reported for
+    u32 m_uReportedWidgetFaults = 0;
+    // The tests of the waits, cover and templates reach the operations through it.
+    friend struct GLYNT_AI_Behaviour_Movement_Gamescene_TestAccess;
 };
