@@ -200,9 +200,16 @@ bool GLYNT_Gamescene_SquadManager::HandleMessage(Tevra_Message* pxMessage)
     switch (pxMessage->GetMessageId())
     {
     case TEVRA_MSG_DESTRUCT:
-        // Each member start point takes its actor away.
+        // Each member start point takes its actor away; the squad itself stays.
         for (u32 u = 0; u < m_uNumberGamesceneWidgets; ++u)
-            Tevra_Network::ForwardMessage(pxMessage, m_puGamesceneWidgetGuids[u], TEVRA_GUID_UNREGISTERED, false);
+        {
+            Tevra_Message* pxDestruct = Tevra_Network::CreateMessage(TEVRA_MSG_DESTRUCT, 0, 0);
+            if (!TEVRA_VERIFY(pxDestruct, "Failed to create message"))
+                break;
+            pxDestruct->SetTo(m_puGamesceneWidgetGuids[u]);
+            pxDestruct->SetFrom(TEVRA_GUID_UNREGISTERED);
+            Tevra_Network::SendToServer(pxDestruct, true, true);
+        }
         return true;
     case TEVRA_MSG_ACTIVATE:
         Activate();

@@ -1,0 +1,397 @@
+// Node links: their records (versions, flags, orientation keys, the speed graph's forms, refusals), the track's
+// evaluation by time and share of length, the transition into a link, the speed graph and the saved state.
+
+#include "GLYNT_Gamescene_NodeLinkTestSupport.h"
+
+#include "Independent/Core/Tevra_Graph.h"
+#include "Independent/Core/Tevra_Matrix.h"
+#include "Support/AssertCapture.h"
+#include "Support/InputRefusalCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace GamesceneLinkTest;
+
+namespace
+{
+constexpr Tevra_Guid LINK = 5000;
+
+class NodeLinkTest : public GamesceneWidgetTest
+{
+};
+
+void ExpectNear(const Tevra_Vector_3& xActual, const Tevra_Vector_3& xExpected, f32 fTolerance = 1.0e-4f)
+{
+    EXPECT_NEAR(xActual.x, xExpected.x, fTolerance);
+    EXPECT_NEAR(xActual.y, xExpected.y, fTolerance);
+    EXPECT_NEAR(xActual.z, xExpected.z, fTolerance);
+}
+} // namespace
+
+TEST_F(NodeLinkTest, TheShareOfLengthFollowsTheTimeEntriesAndIsWholeFromTheTotalTimeOn)
+{
+    const GLYNT_Gamescene_NodeLink* pxLink = MakeLink(LINK, LinkRecord());
+    ASSERT_TRUE(pxLink);
+    EXPECT_EQ(pxLink->GetClassification(), GLYNTEntityClass_GamesceneNodeLink);
+    EXPECT_FLOAT_EQ(pxLink->GetTotalTime(), 2.0f);
+    const struct
+    {
+        f32 fTime;
+        f32 fProportion;
+    } axCases[] = {{0.0f, 0.0f}, {0.5f, 0.25f}, {1.0f, 0.5f}, {2.0f, 1.0f}, {2.5f, 1.0f}, {-1.0f, 0.0f}};
+    for (const auto& rxCase : axCases)
+        EXPECT_FLOAT_EQ(pxLink->GetDistanceProportionAtTime(rxCase.fTime), rxCase.fProportion) << rxCase.fTime << " s";
+
+    // An actor whose step ends exactly on the total time stands at the link's end, not back at its start.
+    Tevra_Vector_3 xPosition;
+    EXPECT_EQ(pxLink->GetPositionAtTime(2.0f, xPosition, nullptr), 0.0f);
+    ExpectNear(xPosition, {10.0f, 0.0f, 0.0f});
+    EXPECT_FLOAT_EQ(pxLink->GetPositionAtTime(2.5f, xPosition, nullptr), 0.5f);
+    ExpectNear(xPosition, {10.0f, 0.0f, 0.0f});
+    EXPECT_EQ(pxLink->GetPositionAtTime(0.5f, xPosition, nullptr), 0.0f);
+    ExpectNear(xPosition, {2.5f, 0.0f, 0.0f});
+
+    // Uneven entries: slow for the first half of the time, then fast.
+    LinkRecord xUneven;
+    xUneven.xEntries = {{0.0f, 0.0f}, {0.2f, 1.0f}, {1.0f, 2.0f}};
+    const GLYNT_Gamescene_NodeLink* pxUneven = MakeLink(LINK + 1, xUneven);
+    ASSERT_TRUE(pxUneven);
+    EXPECT_FLOAT_EQ(pxUneven->GetDistanceProportionAtTime(0.5f), 0.1f);
+    EXPECT_FLOAT_EQ(pxUneven->GetDistanceProportionAtTime(1.0f), 0.2f);
+    EXPECT_FLOAT_EQ(pxUneven->GetDistanceProportionAtTime(1.5f), 0.6f);
+}
+
+TEST_F(NodeLinkTest, ATrackOfSeveralSegmentsIsWalkedSegmentBySegment)
+{
+    // Six points one unit apart along x: the curve runs from x = 0 to x = 3 over three segments.
+    LinkRecord xRecord;
+    xRecord.SetStraightTrack(6);
+    xRecord.fTimeScale = 0.5f;
+    const GLYNT_Gamescene_NodeLink* pxLink = MakeLink(LINK, xRecord);
+    ASSERT_TRUE(pxLink);
+    EXPECT_FLOAT_EQ(pxLink->GetLength(), 3.0f);
+    EXPECT_FLOAT_EQ(pxLink->GetCumulativeDistance(-1), 3.0f);
+    EXPECT_FLOAT_EQ(pxLink->GetCumulativeDistance(0), 0.0f);
+    EXPECT_FLOAT_EQ(pxLink->GetCumulativeDistance(4), 4.0f);
+
+    const struct
+    {
+        f32 fProportion;
+        f32 fX;
+    } axPositions[] = {{0.0f, 0.0f}, {0.5f, 1.5f}, {1.0f / 3.0f, 1.0f}, {0.9f, 2.7f}, {1.0f, 3.0f}, {1.5f, 3.0f}};
+    for (const auto& rxCase : axPositions)
+    {
+        Tevra_Vector_3 xPosition;
+        pxLink->GetPositionAtProportion(rxCase.fProportion, xPosition, nullptr);
+        SCOPED_TRACE(rxCase.fProportion);
+        ExpectNear(xPosition, {rxCase.fX, 0.0f, 0.0f});
+    }
+
+    // At 0.5 s per unit: the first track point of the segment the time has reached.
+    const struct
+    {
+        f32 fTime;
+        f32 fX;
+    } axTrackPoints[] = {{0.0f, -1.0f}, {0.5f, -1.0f}, {0.75f, 0.0f}, {1.25f, 1.0f}, {10.0f, 1.0f}};
+    for (const auto& rxCase : axTrackPoints)
+    {
+        Tevra_Vector_3 xPoint;
+        pxLink->GetTrackPointAtTime(rxCase.fTime, xPoint);
+        EXPECT_FLOAT_EQ(xPoint.x, rxCase.fX) << rxCase.fTime << " s";
+    }
+
+    AssertCapture xAsserts;
+    EXPECT_FLOAT_EQ(pxLink->GetCumulativeDistance(5), 0.0f);
+    EXPECT_EQ(xAsserts.Count(), 1u);
+}
+
+TEST_F(NodeLinkTest, TheTransitionIntoALinkTakesHalfAShortLinkAndJoinsItWithinItsLength)
+{
+    const struct
+    {
+        f32 fTotal;
+        f32 fTransitionTime;
+        f32 fFirstX;  // at min(1, total / 2) s
+        f32 fSecondX; // at min(2, total) s
+    } axCases[] = {
+        {1.5f, 0.75f, 5.0f, 10.0f},
+        {2.0f, 1.0f, 5.0f, 10.0f},
+        {3.0f, 1.0f, 10.0f / 3.0f, 20.0f / 3.0f},
+        {4.0f, 1.0f, 2.5f, 5.0f},
+    };
+    Tevra_Guid uGuid = LINK;
+    for (const auto& rxCase : axCases)
+    {
+        LinkRecord xRecord;
+        xRecord.xEntries = {{0.0f, 0.0f}, {1.0f, rxCase.fTotal}};
+        const GLYNT_Gamescene_NodeLink* pxLink = MakeLink(uGuid++, xRecord);
+        ASSERT_TRUE(pxLink);
+        SCOPED_TRACE(rxCase.fTotal);
+        EXPECT_FLOAT_EQ(pxLink->GetTransitionTime(), rxCase.fTransitionTime);
+        Tevra_Vector_3 xFirst;
+        Tevra_Vector_3 xSecond;
+        pxLink->GetTransitionPoints(xFirst, xSecond);
+        ExpectNear(xFirst, {rxCase.fFirstX, 0.0f, 0.0f});
+        ExpectNear(xSecond, {rxCase.fSecondX, 0.0f, 0.0f});
+    }
+}
+
+TEST_F(NodeLinkTest, OlderVersionsClearTheFlagsTheyDidNotHaveAndHaveNoPauseType)
+{
+    // Every flag but the orientation track's, which changes the record's layout.
+    constexpr u32 ALL_FLAGS = 0xFFu & ~GLYNT_Gamescene_NodeLink::FLAG_ORIENTATION_TRACK;
+    const struct
+    {
+        s32 iVersion;
+        u32 uFlags;
+        s32 iPauseType;
+    } axCases[] = {
+        {1, ALL_FLAGS & ~0x7u, 0},
+        {2, ALL_FLAGS & ~0x7u, 2},
+        {3, ALL_FLAGS & ~0x6u, 2},
+        {4, ALL_FLAGS & ~0x4u, 2},
+        {5, ALL_FLAGS, 2},
+    };
+    Tevra_Guid uGuid = LINK;
+    for (const auto& rxCase : axCases)
+    {
+        LinkRecord xRecord;
+        xRecord.iVersion = rxCase.iVersion;
+        xRecord.uFlags = ALL_FLAGS;
+        xRecord.iPauseType = 2;
+        xRecord.uTarget = 77;
+        xRecord.uSource = 76;
+        xRecord.uGranted = 78;
+        const GLYNT_Gamescene_NodeLink* pxLink = MakeLink(uGuid++, xRecord);
+        ASSERT_TRUE(pxLink) << "version " << rxCase.iVersion;
+        EXPECT_EQ(pxLink->GetNodeLinkFlags(), rxCase.uFlags) << "version " << rxCase.iVersion;
+        EXPECT_EQ(pxLink->GetPauseType(), rxCase.iPauseType) << "version " << rxCase.iVersion;
+        EXPECT_EQ(pxLink->GetTargetWidget(), 77u);
+        EXPECT_EQ(pxLink->GetSourceWidget(), 76u);
+        EXPECT_EQ(pxLink->GetGrantedLink(), 78u);
+    }
+}
+
+TEST_F(NodeLinkTest, OrientationKeysTurnTheActorOnlyWhenTheLinkHasThem)
+{
+    LinkRecord xPlain;
+    const GLYNT_Gamescene_NodeLink* pxPlain = MakeLink(LINK, xPlain);
+    ASSERT_TRUE(pxPlain);
+    const Tevra_Quat xUntouched(0.1f, 0.2f, 0.3f, 0.4f);
+    Tevra_Quat xOrientation = xUntouched;
+    Tevra_Vector_3 xPosition;
+    pxPlain->GetPositionAtTime(1.0f, xPosition, &xOrientation);
+    EXPECT_TRUE(xOrientation == xUntouched);
+
+    // Keys for points 1 and 2: none, then a quarter turn about y.
+    LinkRecord xTurning;
+    xTurning.uFlags = GLYNT_Gamescene_NodeLink::FLAG_ORIENTATION_TRACK;
+    Tevra_Quat xQuarter;
+    xQuarter.FromAxisAngle(1.5707964f, {0.0f, 1.0f, 0.0f});
+    xTurning.xKeys = {Tevra_Quat(), xQuarter};
+    const GLYNT_Gamescene_NodeLink* pxTurning = MakeLink(LINK + 1, xTurning);
+    ASSERT_TRUE(pxTurning);
+    EXPECT_TRUE(pxTurning->HasOrientationTrack());
+    pxTurning->GetPositionAtTime(0.0f, xPosition, &xOrientation);
+    EXPECT_TRUE(xOrientation == Tevra_Quat());
+    pxTurning->GetPositionAtTime(1.0f, xPosition, &xOrientation);
+    Tevra_Quat xEighth;
+    xEighth.FromAxisAngle(0.7853982f, {0.0f, 1.0f, 0.0f});
+    EXPECT_NEAR(std::fabs(xOrientation.Dot(xEighth)), 1.0f, 1.0e-5f);
+    // Its track point was still read where it belongs, after the keys came the distances.
+    EXPECT_FLOAT_EQ(pxTurning->GetLength(), 10.0f);
+    ExpectNear(xPosition, {5.0f, 0.0f, 0.0f});
+}
+
+TEST_F(NodeLinkTest, TheSpeedGraphIsReadInEachFormAsItsSamples)
+{
+    const std::vector<u32> axSamples = {Bits(1.0f), Bits(3.0f), Bits(5.0f)};
+    auto Form = [&](std::vector<u32> xHead) {
+        xHead.push_back(3u);
+        xHead.insert(xHead.end(), axSamples.begin(), axSamples.end());
+        return xHead;
+    };
+    const struct
+    {
+        const char* pcName;
+        std::vector<u32> xGraph;
+    } axCases[] = {
+        {"sampled", Form({GLYNT_Gamescene_NodeLink::GRAPH_FORM_SAMPLES, 1u})},
+        {"control points", Form({GLYNT_Gamescene_NodeLink::GRAPH_FORM_CONTROL_POINTS, 2u, Bits(0.0f), Bits(9.0f),
+                                 Bits(1.0f), Bits(9.0f)})},
+        {"clamped control points", Form({GLYNT_Gamescene_NodeLink::GRAPH_FORM_CONTROL_POINTS_CLAMPED, 1u, Bits(0.0f),
+                                         Bits(9.0f), 3u, Bits(0.0f), Bits(9.0f)})},
+        {"old control points", Form({1u, Bits(0.5f), Bits(9.0f)})},
+    };
+    Tevra_Guid uGuid = LINK;
+    for (const auto& rxCase : axCases)
+    {
+        LinkRecord xRecord;
+        xRecord.xSpeedGraph = rxCase.xGraph;
+        // The time scale after the graph tells whether the graph was read to its end.
+        xRecord.fTimeScale = 0.75f;
+        const GLYNT_Gamescene_NodeLink* pxLink = MakeLink(uGuid++, xRecord);
+        ASSERT_TRUE(pxLink) << rxCase.pcName;
+        SCOPED_TRACE(rxCase.pcName);
+        EXPECT_FLOAT_EQ(pxLink->GetTimeScale(), 0.75f);
+        EXPECT_EQ(pxLink->GetSpeedGraph()->GetNumSamples(), 3u);
+        // Halfway in time is halfway along: the middle sample; a quarter lies between the first two.
+        EXPECT_FLOAT_EQ(pxLink->GetSpeedAtTime(1.0f), 3.0f);
+        EXPECT_FLOAT_EQ(pxLink->GetSpeedAtTime(0.5f), 2.0f);
+        EXPECT_FLOAT_EQ(pxLink->GetSpeedAtTime(5.0f), 5.0f);
+        // ((1 + 5) / 2 + 3) / 2.
+        EXPECT_FLOAT_EQ(pxLink->GetAverageSpeed(), 3.0f);
+    }
+    EXPECT_FLOAT_EQ(MakeLink(uGuid, LinkRecord())->GetAverageSpeed(), 1.0f);
+}
+
+TEST_F(NodeLinkTest, ASavedLinkReadsBackInTheNewestVersionWithItsSpeedGraphCollapsedToItsFirstSample)
+{
+    LinkRecord xRecord;
+    xRecord.iVersion = 1;
+    xRecord.uFlags = GLYNT_Gamescene_NodeLink::FLAG_ORIENTATION_TRACK | GLYNT_Gamescene_NodeLink::FLAG_CONVOY;
+    xRecord.SetStraightTrack(5);
+    xRecord.xKeys = {Tevra_Quat(), Tevra_Quat(0.0f, 1.0f, 0.0f, 0.0f), Tevra_Quat()};
+    xRecord.xNavWidget.xLinks = {61, 62};
+    xRecord.xNavWidget.xPosition = {1.0f, 2.0f, 3.0f};
+    xRecord.uTarget = 70;
+    xRecord.uSource = 71;
+    xRecord.uGranted = 72;
+    xRecord.fDistanceScale = 2.5f;
+    xRecord.xSpeedGraph = {GLYNT_Gamescene_NodeLink::GRAPH_FORM_SAMPLES, 1u, 3u, Bits(4.0f), Bits(6.0f), Bits(8.0f)};
+    xRecord.xEntries = {{0.0f, 0.0f}, {0.5f, 1.0f}, {1.0f, 3.0f}};
+    const GLYNT_Gamescene_NodeLink* pxLink = MakeLink(LINK, xRecord);
+    ASSERT_TRUE(pxLink);
+
+    const u32 uSize = pxLink->GetChunkBufferSize();
+    // Without an orientation track: the navigation widget's part, 36 + 16n + 8m and a one-sample graph of 16.
+    // With one, 4 + 32n + 8m in place of 36 + 16n.
+    EXPECT_EQ(uSize, 16u + 32u + 4u * 2u + 4u + 32u * 5u + 8u * 3u + 16u);
+    std::vector<u32> xSaved(uSize / 4 + 1, 0xDEADBEEFu);
+    Tevra_Chunk_MemoryStream xCursor(uSize, static_cast<void*>(xSaved.data()));
+    pxLink->WriteChunkBuffer(xCursor);
+    EXPECT_EQ(static_cast<u32>(xCursor.Tell()), uSize);
+    EXPECT_EQ(xSaved.back(), 0xDEADBEEFu);
+    xSaved.pop_back();
+
+    const GLYNT_Gamescene_NodeLink* pxRead = dynamic_cast<const GLYNT_Gamescene_NodeLink*>(
+        Make(GLYNT_Gamescene_NodeLink::CreateFromChunk, LINK + 1, xSaved));
+    ASSERT_TRUE(pxRead);
+    EXPECT_EQ(pxRead->GetNodeLinkFlags(), xRecord.uFlags);
+    EXPECT_EQ(pxRead->GetTargetWidget(), 70u);
+    EXPECT_EQ(pxRead->GetSourceWidget(), 71u);
+    EXPECT_EQ(pxRead->GetGrantedLink(), 72u);
+    EXPECT_FLOAT_EQ(pxRead->GetDistanceScale(), 2.5f);
+    EXPECT_FLOAT_EQ(pxRead->GetTimeScale(), xRecord.fTimeScale);
+    EXPECT_EQ(pxRead->GetNumberLinks(), 2u);
+    EXPECT_EQ(pxRead->GetLink(1), 62u);
+    EXPECT_FLOAT_EQ(pxRead->GetPosition().z, 3.0f);
+    ASSERT_EQ(pxRead->GetNumberOfTrackPoints(), 5);
+    EXPECT_FLOAT_EQ(pxRead->GetTrackPoint(4).x, 3.0f);
+    EXPECT_FLOAT_EQ(pxRead->GetLength(), 2.0f);
+    ASSERT_EQ(pxRead->GetNumberOfDistanceTimeEntries(), 3u);
+    EXPECT_FLOAT_EQ(pxRead->GetDistanceTimeEntry(1).m_fDistanceProportion, 0.5f);
+    EXPECT_FLOAT_EQ(pxRead->GetTotalTime(), 3.0f);
+    Tevra_Quat xOrientation;
+    Tevra_Vector_3 xPosition;
+    pxRead->GetPositionAtProportion(0.75f, xPosition, &xOrientation);
+    EXPECT_NEAR(std::fabs(xOrientation.y), std::sqrt(0.5f), 1.0e-5f);
+    ASSERT_EQ(pxRead->GetSpeedGraph()->GetNumSamples(), 1u);
+    EXPECT_FLOAT_EQ(pxRead->GetSpeedAtTime(2.0f), 4.0f);
+    // The saved link saves the same bytes again.
+    EXPECT_EQ(pxRead->GetChunkBufferSize(), uSize);
+}
+
+TEST_F(NodeLinkTest, ARecordItCannotTakeIsRefusedWithAReportAndNothingIsMade)
+{
+    const struct
+    {
+        const char* pcName;
+        void (*pfnSpoil)(LinkRecord&);
+        const char* pcReport;
+    } axCases[] = {
+        {"version 0", [](LinkRecord& rx) { rx.iVersion = 0; }, "Please reexport"},
+        {"newer version", [](LinkRecord& rx) { rx.iVersion = 6; }, "Invalid version number"},
+        {"three track points", [](LinkRecord& rx) { rx.SetStraightTrack(3); }, "at least 4 points"},
+        {"one time entry", [](LinkRecord& rx) { rx.xEntries.resize(1); }, "should be at least 2"},
+        {"points beyond the record", [](LinkRecord& rx) { rx.iPointCount = 400; }, "does not fit the record"},
+        {"entries beyond the record", [](LinkRecord& rx) { rx.iEntryCount = 0x10000000; }, "does not fit"},
+        {"samples beyond the record",
+         [](LinkRecord& rx) { rx.xSpeedGraph = {GLYNT_Gamescene_NodeLink::GRAPH_FORM_SAMPLES, 1u, 0x40000000u}; },
+         "does not fit"},
+        {"control points beyond the record", [](LinkRecord& rx) { rx.xSpeedGraph = {9999u}; }, "does not fit"},
+        {"a graph without samples",
+         [](LinkRecord& rx) { rx.xSpeedGraph = {GLYNT_Gamescene_NodeLink::GRAPH_FORM_SAMPLES, 1u, 0u}; },
+         "no samples"},
+        {"a graph of editor splines",
+         [](LinkRecord& rx) {
+             rx.xSpeedGraph = {GLYNT_Gamescene_NodeLink::GRAPH_FORM_SAMPLES, 0u, 1u, Bits(1.0f)};
+         },
+         "outside tools"},
+        {"an unknown graph form", [](LinkRecord& rx) { rx.xSpeedGraph = {10003u, 1u, 1u, Bits(1.0f)}; },
+         "unknown speed graph form"},
+        {"falling distances", [](LinkRecord& rx) { rx.xDistances = {0.0f, 10.0f, 5.0f}; }, "distances"},
+        {"a negative distance", [](LinkRecord& rx) { rx.xDistances = {-1.0f, 10.0f, 20.0f}; }, "distances"},
+        {"falling times", [](LinkRecord& rx) { rx.xEntries = {{0.0f, 0.0f}, {0.5f, 2.0f}, {1.0f, 1.0f}}; },
+         "rise in time"},
+        {"a negative time", [](LinkRecord& rx) { rx.xEntries = {{0.0f, -3.0f}, {1.0f, -1.0f}}; }, "rise in time"},
+        {"a share beyond the end", [](LinkRecord& rx) { rx.xEntries = {{0.0f, 0.0f}, {1.5f, 2.0f}}; },
+         "rise in time"},
+    };
+    Tevra_Guid uGuid = LINK;
+    for (const auto& rxCase : axCases)
+    {
+        LinkRecord xRecord;
+        rxCase.pfnSpoil(xRecord);
+        const std::vector<u32> xWords = xRecord.Words();
+        InputRefusalCapture xRefusals;
+        EXPECT_EQ(Make(GLYNT_Gamescene_NodeLink::CreateFromChunk, uGuid, xWords), nullptr) << rxCase.pcName;
+        EXPECT_TRUE(xRefusals.HasMessage(rxCase.pcReport)) << rxCase.pcName << ": " << xRefusals.Last();
+        // The refused link left no trace: its GUID can be used again.
+        EXPECT_EQ(GLYNT_Gamescene_NavWidget::FindEntity(uGuid), nullptr) << rxCase.pcName;
+        ++uGuid;
+    }
+    // A record cut short anywhere is refused too.
+    const std::vector<u32> xWhole = LinkRecord().Words();
+    for (std::size_t uWords = 0; uWords < xWhole.size(); ++uWords)
+    {
+        InputRefusalCapture xRefusals;
+        const std::vector<u32> xCut(xWhole.begin(), xWhole.begin() + static_cast<std::ptrdiff_t>(uWords));
+        EXPECT_EQ(Make(GLYNT_Gamescene_NodeLink::CreateFromChunk, uGuid, xCut), nullptr) << uWords << " words";
+        EXPECT_GT(xRefusals.Count(), 0u) << uWords << " words";
+    }
+}
+
+TEST_F(NodeLinkTest, TheDirectionLooksFromTheSourceToTheTargetAndAMissingEndIsReported)
+{
+    NavWidgetRecord xSource;
+    xSource.xPosition = {1.0f, 0.0f, 1.0f};
+    NavWidgetRecord xTarget;
+    xTarget.xPosition = {1.0f, 0.0f, 5.0f};
+    ASSERT_TRUE(MakeNode(100, xSource));
+    ASSERT_TRUE(MakeNode(101, xTarget));
+    LinkRecord xRecord;
+    xRecord.uSource = 100;
+    xRecord.uTarget = 101;
+    const GLYNT_Gamescene_NodeLink* pxLink = MakeLink(LINK, xRecord);
+    ASSERT_TRUE(pxLink);
+    EXPECT_EQ(GLYNT_Gamescene_NodeLink::FindEntity(LINK), pxLink);
+    EXPECT_EQ(GLYNT_Gamescene_NodeLink::FindEntity(100), nullptr);
+
+    Tevra_Vector_3 xStart;
+    Tevra_Matrix xRotation;
+    EXPECT_TRUE(pxLink->GetDirection(xStart, xRotation));
+    ExpectNear(xStart, {1.0f, 0.0f, 1.0f});
+    // Forward (the third column) points along +z, towards the target.
+    ExpectNear(xRotation.Transform({0.0f, 0.0f, 1.0f}), {0.0f, 0.0f, 1.0f});
+
+    xRecord.uTarget = 999999;
+    const GLYNT_Gamescene_NodeLink* pxDangling = MakeLink(LINK + 1, xRecord);
+    ASSERT_TRUE(pxDangling);
+    InputRefusalCapture xRefusals;
+    EXPECT_FALSE(pxDangling->GetDirection(xStart, xRotation));
+    EXPECT_TRUE(xRefusals.HasMessage("target widget 999999 does not exist"));
+    ExpectNear(xStart, {0.0f, 0.0f, 0.0f});
+}
