@@ -2,6 +2,7 @@
 
 #include "Game/Independent/AI/Senses/GLYNT_AI_SensesSystem.h"
 #include "Game/Independent/AI/System/GLYNT_AI_System.h"
+#include "Game/Independent/AIDebug/GLYNT_AIDebug_Manager.h"
 #include "Game/Independent/Animation/GLYNT_AnimationTemplate_System.h"
 #include "Game/Independent/ChunkSystem/GLYNT_Chunk_NavigationData.h"
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
@@ -244,6 +245,7 @@ void GLYNT_Core::Init()
     GLYNT_HUD::RegisterConsoleVariables();
     GLYNT_AI_SensesSystem::RegisterConsoleVariables();
     GLYNT_AI_System::RegisterConsoleVariables();
+    GLYNT_AIDebug_Manager::RegisterConsoleCommands();
     LoadSoundBank();
     GLYNT_AnimationTemplate_System::Initialise();
     Tevra_Multiplayer_Comms_System::Initialise();
