@@ -194,6 +194,8 @@ void GLYNT_AIDebug_Manager::Reset()
         ruCounter = 0;
     s_xLines.clear();
     s_xLines.shrink_to_fit();
+    s_bAIRender = true;
+    GLYNT_ClientEntity_Actor::SetAIRender(true);
 }
 
 // ---- The frame ------------------------------------------------------------------------------------------------

@@ -125,7 +125,7 @@ public:
     // The command "AI" and the variables, for the program's whole run.
     static void RegisterConsoleCommands();
     // Everything off, nothing marked, no request, the counters and the line queue empty, the clip distance back to
-    // 1000 m (the game's end, and tests).
+    // 1000 m and the actors drawn again (the game's end, and tests).
     static void Reset();
 
     // ---- The frame ---------------------------------------------------------------------------------------------
