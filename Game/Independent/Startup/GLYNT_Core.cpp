@@ -546,6 +546,9 @@ bool GLYNT_Core::LoadEnvironment(const std::string& rxPath)
         // The level's shapes and their drawable objects are all in: each shape's mesh takes its object's material.
         if (bLoaded)
             Tevra_Shapes::ApplyRenderData();
+        // The level's entities are all in: their after-load pass (server halves only; a client has none).
+        if (bLoaded)
+            GLYNT_Entity_System::AfterLoad();
     }
     // Loaded or not, the load is over: nothing it held stays held.
     s_bLevelLoading = false;

@@ -46,8 +46,8 @@ public:
     void WriteChunkBuffer(Tevra_Chunk_Stream& rxCursor) const override;
 
     // Offers the attractor to one NPC (skipped when dead, not in free AI, out of range or in another waypoint
-    // group).
-    void SendAttractionPulseToNPC(GLYNT_ServerEntity_NPC* pxNPC);
+    // group); true when the pulse went to the NPC's AI.
+    bool SendAttractionPulseToNPC(GLYNT_ServerEntity_NPC* pxNPC);
     bool HasAttracted() const;
     // A pulse to every candidate until one accepts; the timer is set again when none did.
     void PulsePass();
@@ -73,7 +73,13 @@ public:
 protected:
     bool ReadAttractorPart(Tevra_Chunk_Stream& rxRecord);
     bool IsBarredFromGame() const;
+    // The group of the engine waypoint at the attractor; false when the level has none there.
     bool FindWaypointGroup();
+    // Pulses the candidates of the target type in order; true as soon as one accepts.
+    bool PulseCandidates();
+    bool PulseSquad(Tevra_Guid uSquadManager);
+    // The NPC with the GUID, or none.
+    static GLYNT_ServerEntity_NPC* FindNPC(Tevra_Guid uGuid);
 
     u32 m_uAttractorFlags = 0;
     s32 m_eTargetType = TARGET_START_POINT;

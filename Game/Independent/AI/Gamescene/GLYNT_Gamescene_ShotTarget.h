@@ -18,6 +18,8 @@ public:
     // The live shot target with the GUID, or none.
     static GLYNT_Gamescene_ShotTarget* FindEntity(Tevra_Guid uGuid);
     static Tevra_HashedList<GLYNT_Gamescene_ShotTarget>& GetList() { return s_xShotTargetList; }
+    // The point a shell aimed at the shot target flies at; false when there is no such shot target.
+    static bool GetTargetPosition(Tevra_Guid uGuid, Tevra_Vector_3& rxPosition);
 
 private:
     static Tevra_HashedList<GLYNT_Gamescene_ShotTarget> s_xShotTargetList;

@@ -16,6 +16,7 @@
 #include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_Node.h"
 
 class GLYNT_Gamescene_SquadManager;
+struct GLYNT_StartPointInfo;
 
 class GLYNT_Gamescene_StartPoint : public GLYNT_Gamescene_Node
 {
@@ -94,22 +95,21 @@ public:
     // Old weapon numbers (versions 2 to 6) in today's numbering; false for a number without translation.
     static bool TranslateOldWeapon(s32 iOld, s32& riNew);
 
-    // What the start point asks of the game: its type (0 single player, 1 co-operative), and byte 25 of the
-    // current game-rules record. Start-up installs them; without them the game is single player with byte 0.
-    struct GameQueries
-    {
-        s32 (*pfnGetGameType)() = nullptr;
-        u8 (*pfnGetRulesRespawnByte)() = nullptr;
-    };
-    static void SetGameQueries(const GameQueries& xQueries);
-    static const GameQueries& GetGameQueries();
-    static s32 GetGameType();
+    // What the actors and the bazooka shell ask of start points (installed at the game's start-up): a start
+    // point as the actors see it, a specified shot's outcome, the death of its actor, and the shot target a
+    // missed specified shot of an NPC flies at (999 none).
+    static bool GetStartPointInfo(Tevra_Guid uStartPoint, GLYNT_StartPointInfo& rxInfo);
+    static bool GetSpecifiedShotOf(Tevra_Guid uStartPoint, u32 uShotIndex, u8& ruShot);
+    static void OnStartPointActorDied(Tevra_Guid uStartPoint, Tevra_Guid uActor);
+    static Tevra_Guid GetScriptedShotTarget(Tevra_Guid uNPC);
 
 protected:
     bool ReadStartPointPart(Tevra_Chunk_Stream& rxRecord);
     // Takes the actor away after message 2 or 4.
     void RemoveActor();
-    void CreateActor(GLYNT_Gamescene_SquadManager& rxSquadManager);
+    void CreateActor(const GLYNT_Gamescene_SquadManager& rxSquadManager);
+    // Whether the game type keeps this start point's actor out (flag bits 4 and 5).
+    bool IsBarredFromGame() const;
 
     s32 m_eActorType = ACTOR_NPC;
     u32 m_uSkinOrVehicleType = 0;

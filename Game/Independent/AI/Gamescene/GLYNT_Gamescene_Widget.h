@@ -65,6 +65,10 @@ protected:
     // The widget part; false when the record was given up.
     bool ReadWidgetPart(Tevra_Chunk_Stream& rxRecord);
 
+    // Widgets live on the host and have no client half: no other machine has a message for one. True when the
+    // message is another machine's, which is then refused with the rate-limited report of remote input.
+    static bool IsPeerMessage(const Tevra_Message& rxMessage);
+
     Tevra_Vector_3 m_xPosition;
 
 private:
