@@ -65,15 +65,14 @@ TEST_F(GamesceneAStarTest, TheShortestWayWinsAndEqualLengthsGoByRecordIndex)
     {
         SCOPED_TRACE(rxCase.pcName);
         GLYNT_Gamescene_Node* pxA = Node(1, {11, 42});
-        GLYNT_Gamescene_Node* pxB = Node(2);
-        GLYNT_Gamescene_NodeLink* pxFirst = Link(42, 1, 2, rxCase.fFirst);
-        GLYNT_Gamescene_NodeLink* pxSecond = Link(11, 1, 2, rxCase.fSecond);
+        Node(2);
+        Link(42, 1, 2, rxCase.fFirst);
+        Link(11, 1, 2, rxCase.fSecond);
         EXPECT_EQ(Next(pxA, 2), rxCase.uExpected);
         EXPECT_EQ(GLYNT_Gamescene_AStar::GetRecordCount(), 4u);
-        for (Tevra_Entity_Server* pxWidget : {static_cast<Tevra_Entity_Server*>(pxA), static_cast<Tevra_Entity_Server*>(pxB),
-                                             static_cast<Tevra_Entity_Server*>(pxFirst),
-                                             static_cast<Tevra_Entity_Server*>(pxSecond)})
-            Destroy(pxWidget);
+        // The next case makes its widgets under the same GUIDs.
+        while (!m_xMade.empty())
+            Destroy(m_xMade.back());
     }
 }
 

@@ -53,6 +53,14 @@ TEST_F(NodeLinkTest, TheShareOfLengthFollowsTheTimeEntriesAndIsWholeFromTheTotal
     EXPECT_EQ(pxLink->GetPositionAtTime(0.5f, xPosition, nullptr), 0.0f);
     ExpectNear(xPosition, {2.5f, 0.0f, 0.0f});
 
+    // A 0.4 s link crossed in a 1 s step hands the remaining 0.6 s on to the next link.
+    Records::NodeLink xShort = DefaultLink();
+    xShort.xDistanceTime = {{0.0f, 0.0f}, {1.0f, 0.4f}};
+    const GLYNT_Gamescene_NodeLink* pxShort = MakeLink(LINK + 2, xShort);
+    ASSERT_TRUE(pxShort);
+    EXPECT_FLOAT_EQ(pxShort->GetPositionAtTime(1.0f, xPosition, nullptr), 0.6f);
+    ExpectNear(xPosition, {10.0f, 0.0f, 0.0f});
+
     // Uneven entries: slow for the first half of the time, then fast.
     Records::NodeLink xUneven = DefaultLink();
     xUneven.xDistanceTime = {{0.0f, 0.0f}, {0.2f, 1.0f}, {1.0f, 2.0f}};
@@ -375,7 +383,8 @@ TEST_F(NodeLinkTest, ARecordItCannotTakeIsRefusedWithAReportAndNothingIsMade)
     {
         InputRefusalCapture xRefusals;
         const Records::Record xCut(xWhole.begin(), xWhole.begin() + static_cast<std::ptrdiff_t>(uBytes));
-        EXPECT_EQ(Make(GLYNT_Gamescene_NodeLink::CreateFromChunk, uGuid, xCut), nullptr) << uBytes << " bytes";
+        // A refused widget is destroyed at the frame's end: each try takes a GUID of its own.
+        EXPECT_EQ(Make(GLYNT_Gamescene_NodeLink::CreateFromChunk, uGuid++, xCut), nullptr) << uBytes << " bytes";
         EXPECT_GT(xRefusals.Count(), 0u) << uBytes << " bytes";
     }
 }

@@ -86,6 +86,10 @@ protected:
             TEVRA_DELETE(pxWidget);
         m_xMade.clear();
         Tevra_Entity_System::Shutdown();
+        // The registries keep the storage they grew to while they held the test's widgets: it is given back, so
+        // that the test leaves the engine as it found it.
+        GLYNT_Gamescene_Widget::GetList().Initialise(GLYNT_Gamescene_Widget::LOG2_BUCKETS);
+        GLYNT_Gamescene_NavWidget::GetList().Initialise(GLYNT_Gamescene_Widget::LOG2_BUCKETS);
         if (Tevra_Network::IsNetworkInitialised())
             Tevra_Network::Stop();
         Tevra_ClassifiedList_System::Shutdown();
