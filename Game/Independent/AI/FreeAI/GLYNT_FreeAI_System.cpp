@@ -82,7 +82,15 @@ void GLYNT_FreeAI_System::Reset()
     m_uStateWordB = 0;
     m_fTimeSinceEngaged = NEVER;
     m_iLOSTicket = GLYNT_FreeAI_LOSManager::NO_TICKET;
+    m_fTimeSinceDamaged = NEVER;
+    m_vAttackerPosition = Tevra_Vector_3();
     m_uFreeAIFlags = FLAGS_AT_RESET;
+}
+
+void GLYNT_FreeAI_System::OnDamaged(const Tevra_Vector_3& xAttackerPosition)
+{
+    m_fTimeSinceDamaged = 0.0f;
+    m_vAttackerPosition = xAttackerPosition;
 }
 
 GLYNT_NPCFreeAI* GLYNT_FreeAI_System::Create(GLYNT_ServerEntity_NPC& rxOwner)
@@ -169,6 +177,8 @@ void GLYNT_FreeAI_System::Update()
         m_pxBuddyAI->UpdateSquadLeader();
     if (m_fTimeSinceEngaged < NEVER)
         m_fTimeSinceEngaged += fFrameTime;
+    if (m_fTimeSinceDamaged < NEVER)
+        m_fTimeSinceDamaged += fFrameTime;
 }
 
 void GLYNT_FreeAI_System::UpdateReactionPause()

@@ -77,10 +77,12 @@ public:
     GLYNT_FreeAI_System& operator=(const GLYNT_FreeAI_System&) = delete;
 
     // Home at the owner's position with radius 50, no dangerous projectile, timers cleared, no line-of-sight ticket,
-    // flags 0x80.
+    // never damaged, flags 0x80.
     void Reset();
     // The per-frame step while the AI system runs free AI.
     void Update() override;
+    // The time since the NPC was last damaged starts again and the attacker's position is kept.
+    void OnDamaged(const Tevra_Vector_3& xAttackerPosition) override;
     // The attractor pulse (4) and cancel (5) messages; others are the caller's mistake ("Unhandled message.").
     void HandleMessage(const GLYNT_AI_Message& rxMessage);
 
@@ -129,6 +131,9 @@ public:
     f32 GetPostureDelay() const { return m_fPostureDelay; }
     f32 GetSubStateTimer() const { return m_fSubStateTimer; }
     void SetSubStateTimer(f32 fSeconds) { m_fSubStateTimer = fSeconds; }
+    // Seconds since the NPC was last damaged (1.0e30 never), and where the attack came from.
+    f32 GetTimeSinceDamaged() const { return m_fTimeSinceDamaged; }
+    const Tevra_Vector_3& GetAttackerPosition() const { return m_vAttackerPosition; }
     f32 GetTimeSinceEngaged() const { return m_fTimeSinceEngaged; }
     void SetTimeSinceEngaged(f32 fSeconds) { m_fTimeSinceEngaged = fSeconds; }
 
@@ -184,6 +189,8 @@ private:
     u32 m_uStateWordB = 0;
     f32 m_fTimeSinceEngaged = NEVER;
     s32 m_iLOSTicket = -1;
+    f32 m_fTimeSinceDamaged = NEVER;
+    Tevra_Vector_3 m_vAttackerPosition;
     u32 m_uFreeAIFlags = FLAGS_AT_RESET;
     bool m_bEntered = false; // the home area has been placed on the NPC
 };

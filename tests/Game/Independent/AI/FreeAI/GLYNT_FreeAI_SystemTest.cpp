@@ -10,6 +10,7 @@
 #include "Game/Independent/AI/System/GLYNT_AI_Message.h"
 #include "Game/Independent/AI/System/GLYNT_AI_SquadManagerLink.h"
 #include "Game/Independent/AI/System/GLYNT_AI_System.h"
+#include "Game/Independent/DamageRules/GLYNT_DamageRecord.h"
 #include "Game/Independent/Entity/Actor/GLYNT_ActorHooks.h"
 #include "Game/Independent/Entity/PhysicalObject/Projectile/GLYNT_ServerEntity_Projectile.h"
 #include "Support/InputRefusalCapture.h"
@@ -284,4 +285,31 @@ TEST_F(GLYNT_FreeAI_SystemTest, AttractorPulsesNeedTheirAttractorAndTheCancelLet
     AI(rxNPC).HandleMessage(xCancel);
     EXPECT_FALSE(rxNPC.FreeAI().IsGoToUnderWay());
     EXPECT_EQ(AI(rxNPC).GetAttractorNode(), TEVRA_GUID_UNREGISTERED);
+}
+
+// Damage starts the time since the NPC was hurt and keeps where the attacker stood (the damage's origin when the
+// attacker is gone); the time then grows with the frames.
+TEST_F(GLYNT_FreeAI_SystemTest, DamageKeepsItsTimeAndTheAttackersPlace)
+{
+    TestNPC& rxNPC = AddFreeSoldier(Tevra_Vector_3(0.0f, 0.0f, 0.0f));
+    TestNPC& rxAttacker = AddFreeSoldier(Tevra_Vector_3(8.0f, 0.0f, 6.0f), SKIN_USARMY);
+    GLYNT_FreeAI_System& rxFreeAI = rxNPC.FreeAI();
+    EXPECT_EQ(rxFreeAI.GetTimeSinceDamaged(), GLYNT_FreeAI_System::NEVER);
+    GLYNT_DamageRecord xDamage;
+    xDamage.m_fAmount = 1.0f;
+    xDamage.m_uAttacker = rxAttacker.GetGuid();
+    xDamage.m_xOrigin = Tevra_Vector_3(1.0f, -1.0f, 1.0f);
+    xDamage.m_uDamageType = GLYNT_DAMAGE_TYPE_ENVIRONMENT;
+    // The NPC's client half, which hears of the damage, is not built here.
+    AssertCapture xNoClientHalf;
+    rxNPC.ApplyDamage(xDamage);
+    EXPECT_EQ(rxFreeAI.GetTimeSinceDamaged(), 0.0f);
+    EXPECT_EQ(rxFreeAI.GetAttackerPosition(), rxAttacker.Position());
+    for (u32 u = 0; u < 3; ++u)
+        Frame(100);
+    EXPECT_NEAR(rxFreeAI.GetTimeSinceDamaged(), 0.3f, 1e-3f);
+
+    xDamage.m_uAttacker = 4242;
+    rxNPC.ApplyDamage(xDamage);
+    EXPECT_EQ(rxFreeAI.GetAttackerPosition(), xDamage.m_xOrigin);
 }
