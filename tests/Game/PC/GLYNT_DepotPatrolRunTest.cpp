@@ -187,7 +187,8 @@ TEST(DepotPatrol, ACooperativeClientSeesThePatrolWhereTheHostHasIt)
     NetworkOptions xOptions;
     xOptions.xHost = {"GLYNT_GAME_TYPE=COOP"};
     xOptions.xRun = SMALL;
-    NetworkGame xGame("Depot", "0 wait players 2\n" + EveryReport(REPORT_STEP) + std::to_string(LAST_FRAME + 1) +
+    // The host plays on 10 s after the client has left, so that the client sees the whole walk whenever it joined.
+    NetworkGame xGame("Depot", "0 wait players 2\n" + EveryReport(REPORT_STEP) + std::to_string(LAST_FRAME + 300) +
                                    " quit\n",
                       "0 wait players 2\n" + EveryReport(REPORT_STEP) + std::to_string(LAST_FRAME + 1) + " quit\n",
                       xOptions);
