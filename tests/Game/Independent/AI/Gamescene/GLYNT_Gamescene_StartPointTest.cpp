@@ -428,6 +428,37 @@ TEST_F(GamesceneSpawnTest, OtherMachinesMessagesToWidgetsAreRefused)
     EXPECT_EQ(CountNPCs(), 1u);
 }
 
+// The same through the network front: another machine's messages to the widgets, from a player that is not its
+// own, go no further than the front; nothing changes and each is reported, never asserted on.
+TEST_F(GamesceneSpawnTest, HostilePeerCannotDriveTheWidgets)
+{
+    GLYNT_Gamescene_StartPoint* pxStart = MakeStartPoint(START_POINT, SoldierAt(Tevra_Vector_3(2.0f, 0.0f, 0.0f)));
+    GLYNT_Gamescene_Attractor* pxAttractor = MakeAttractor(ATTRACTOR, Tevra_Vector_3(), 3, TEVRA_GUID_UNREGISTERED, 0,
+                                                           0.0f, 0);
+    ASSERT_TRUE(pxStart && pxAttractor && MakeSquad(SQUAD, {START_POINT}));
+    RemoteReportCapture xRemote;
+    u32 uSent = 0;
+    for (const u16 uMessageId : {u16(TEVRA_MSG_ACTIVATE), u16(GLYNT_MSG_GAMESCENE_RELEASE_NODE),
+                                 u16(GLYNT_MSG_GAMESCENE_CONTINUE), u16(GLYNT_MSG_ACTOR_AI_SIGNAL_A), u16(0x8010),
+                                 u16(TEVRA_MSG_DEACTIVATE), u16(TEVRA_MSG_DESTRUCT)})
+    {
+        for (const Tevra_Guid uTo : {START_POINT, ATTRACTOR})
+        {
+            FakeReceive(REMOTE_MACHINE, uMessageId, uTo, 1001, {});
+            ++uSent;
+        }
+    }
+    Tevra_Network::Update();
+    EXPECT_GE(xRemote.Count(), uSent);
+    EXPECT_EQ(pxStart->GetStartPointFlags(), 0u);
+    EXPECT_FALSE(pxStart->IsReleased());
+    EXPECT_FALSE(pxAttractor->IsActive());
+    EXPECT_EQ(CountNPCs(), 0u);
+    Settle();
+    EXPECT_EQ(GLYNT_Gamescene_StartPoint::FindEntity(START_POINT), pxStart);
+    EXPECT_EQ(GLYNT_Gamescene_Attractor::FindEntity(ATTRACTOR), pxAttractor);
+}
+
 // Modes 1 and 2 pull only NPCs within the range; other modes have no limit. Dead NPCs, NPCs outside free AI and
 // NPCs in another waypoint group are passed over.
 TEST_F(GamesceneSpawnTest, AttractorPullsWithinItsRangeAndGroup)
