@@ -381,6 +381,15 @@ TEST_F(GamesceneSpawnTest, StartPointAnswersTheActorsAndTheShell)
     EXPECT_EQ(auShots[2], 1);
     u8 uShot = 0;
     EXPECT_FALSE(GLYNT_Gamescene_StartPoint::GetSpecifiedShotOf(START_POINT, 3, uShot));
+    // A count above the 12 outcome bits a record holds names no more than 12 shots.
+    Records::StartPoint xMany = SoldierAt(Tevra_Vector_3(4.0f, 0.0f, 0.0f));
+    xMany.uSpecifiedShots = 0xF00F;
+    GLYNT_Gamescene_StartPoint* pxMany = MakeStartPoint(SECOND_START_POINT, xMany);
+    ASSERT_NE(pxMany, nullptr);
+    EXPECT_EQ(pxMany->GetNumberBazookaOrSniperSpecifiedShots(), 12u);
+    ASSERT_TRUE(GLYNT_Gamescene_StartPoint::GetSpecifiedShotOf(SECOND_START_POINT, 11, uShot));
+    EXPECT_EQ(uShot, 1);
+    EXPECT_FALSE(GLYNT_Gamescene_StartPoint::GetSpecifiedShotOf(SECOND_START_POINT, 12, uShot));
 
     ASSERT_NE(MakeSquad(SQUAD, {START_POINT}), nullptr);
     GLYNT_Gamescene_StartPoint::FindEntity(START_POINT)->Activate();
