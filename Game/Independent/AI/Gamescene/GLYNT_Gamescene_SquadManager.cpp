@@ -51,10 +51,7 @@ constexpr u32 MAX_DECAY_TICKS_A_FRAME = 8;
 GLYNT_Gamescene_SquadManager::GLYNT_Gamescene_SquadManager(Tevra_Guid uGuid)
     : Tevra_Entity_Server(uGuid, GLYNTEntityClass_GamesceneSquadManager), GLYNT_Gamescene_Group(uGuid)
 {
-    if (s_xSquadManagerList.GetBucketCount() == 0)
-        s_xSquadManagerList.Initialise(LOG2_BUCKETS);
-    s_xSquadManagerList.Add(this);
-    m_bListed = true;
+    m_bListed = List(s_xSquadManagerList, LOG2_BUCKETS, this);
     // Squads made together do not all let their knowledge decay in the same frame.
     m_fKnowledgeDecayTimer = GLYNT_Gamescene_KnowledgeStore::DECAY_TICK_SECONDS * Tevra_Random::GetFloat();
 }
@@ -64,11 +61,7 @@ GLYNT_Gamescene_SquadManager::~GLYNT_Gamescene_SquadManager()
     if (s_uTakedownGuid == GetGuid() && s_uTakedownGuid != TEVRA_GUID_UNREGISTERED)
         s_uTakedownGuid = TEVRA_GUID_UNREGISTERED;
     if (m_bListed)
-    {
-        s_xSquadManagerList.Remove(this);
-        if (s_xSquadManagerList.GetCount() == 0)
-            s_xSquadManagerList.Shutdown();
-    }
+        Unlist(s_xSquadManagerList, this);
     TEVRA_DELETE(m_pxKnowledgeStore);
     TEVRA_DELETE_ARRAY(m_puSpawnedActorGuids);
 }
