@@ -43,6 +43,9 @@ constexpr u32 FIRST_VERSION_HOME_RADIUS = 1;
 constexpr u32 FIRST_VERSION_DEAD_MEMBERS = 2;
 constexpr u32 FIRST_VERSION_TAKEDOWN = 3;
 constexpr u32 FIRST_VERSION_KILLED_BLOCK = 4;
+// A frame is at most 0.2 s of real time; a game running faster than real time still ticks its knowledge a few times
+// a frame at the most.
+constexpr u32 MAX_DECAY_TICKS_A_FRAME = 8;
 } // namespace
 
 GLYNT_Gamescene_SquadManager::GLYNT_Gamescene_SquadManager(Tevra_Guid uGuid)
@@ -66,8 +69,8 @@ GLYNT_Gamescene_SquadManager::~GLYNT_Gamescene_SquadManager()
         if (s_xSquadManagerList.GetCount() == 0)
             s_xSquadManagerList.Shutdown();
     }
-    delete m_pxKnowledgeStore;
-    delete[] m_puSpawnedActorGuids;
+    TEVRA_DELETE(m_pxKnowledgeStore);
+    TEVRA_DELETE_ARRAY(m_puSpawnedActorGuids);
 }
 
 Tevra_Entity_Server* GLYNT_Gamescene_SquadManager::CreateFromChunk(Tevra_Guid uGuid, Tevra_Chunk_Stream& rxRecord)
@@ -159,11 +162,11 @@ void GLYNT_Gamescene_SquadManager::WriteChunkBuffer(Tevra_Chunk_Stream& rxCursor
 
 void GLYNT_Gamescene_SquadManager::PostLoadInitialise()
 {
-    delete[] m_puSpawnedActorGuids;
+    TEVRA_DELETE_ARRAY(m_puSpawnedActorGuids);
     m_puSpawnedActorGuids = nullptr;
     if (m_uNumberGamesceneWidgets == 0)
         return;
-    m_puSpawnedActorGuids = new Tevra_Guid[m_uNumberGamesceneWidgets];
+    m_puSpawnedActorGuids = TEVRA_NEW_ARRAY(Tevra_Guid, m_uNumberGamesceneWidgets);
     for (u32 u = 0; u < m_uNumberGamesceneWidgets; ++u)
     {
         const GLYNT_Gamescene_StartPoint* pxStartPoint =
@@ -200,9 +203,16 @@ bool GLYNT_Gamescene_SquadManager::HandleMessage(Tevra_Message* pxMessage)
     switch (pxMessage->GetMessageId())
     {
     case TEVRA_MSG_DESTRUCT:
-        // Each member start point takes its actor away.
+        // Each member start point takes its actor away; the squad itself stays.
         for (u32 u = 0; u < m_uNumberGamesceneWidgets; ++u)
-            Tevra_Network::ForwardMessage(pxMessage, m_puGamesceneWidgetGuids[u], TEVRA_GUID_UNREGISTERED, false);
+        {
+            Tevra_Message* pxDestruct = Tevra_Network::CreateMessage(TEVRA_MSG_DESTRUCT, 0, 0);
+            if (!TEVRA_VERIFY(pxDestruct, "Failed to create message"))
+                break;
+            pxDestruct->SetTo(m_puGamesceneWidgetGuids[u]);
+            pxDestruct->SetFrom(TEVRA_GUID_UNREGISTERED);
+            Tevra_Network::SendToServer(pxDestruct, true, true);
+        }
         return true;
     case TEVRA_MSG_ACTIVATE:
         Activate();
@@ -229,13 +239,18 @@ void GLYNT_Gamescene_SquadManager::Update()
 {
     if (m_uSquadFlags & FLAG_AUTO_ACTIVATE)
         Activate();
+    // A tick every 0.2 s of game time, the part of the frame past the tick carried over: restarting the timer at
+    // each tick would stretch every tick to the next whole frame, and a link of 300 ticks would outlive its 60 s
+    // by half as much again at ten frames a second.
     m_fKnowledgeDecayTimer -= Tevra_Timers::GetGameFrameTime();
-    if (m_fKnowledgeDecayTimer < 0.0f)
+    for (u32 uTicks = 0; m_fKnowledgeDecayTimer < 0.0f && uTicks < MAX_DECAY_TICKS_A_FRAME; ++uTicks)
     {
-        m_fKnowledgeDecayTimer = GLYNT_Gamescene_KnowledgeStore::DECAY_TICK_SECONDS;
+        m_fKnowledgeDecayTimer += GLYNT_Gamescene_KnowledgeStore::DECAY_TICK_SECONDS;
         if (m_pxKnowledgeStore)
             m_pxKnowledgeStore->Decay();
     }
+    if (m_fKnowledgeDecayTimer < 0.0f)
+        m_fKnowledgeDecayTimer = GLYNT_Gamescene_KnowledgeStore::DECAY_TICK_SECONDS;
     GLYNT_Gamescene_Group::Update();
 }
 
