@@ -51,10 +51,7 @@ constexpr u32 MAX_DECAY_TICKS_A_FRAME = 8;
 GLYNT_Gamescene_SquadManager::GLYNT_Gamescene_SquadManager(Tevra_Guid uGuid)
     : Tevra_Entity_Server(uGuid, GLYNTEntityClass_GamesceneSquadManager), GLYNT_Gamescene_Group(uGuid)
 {
-    if (s_xSquadManagerList.GetBucketCount() == 0)
-        s_xSquadManagerList.Initialise(LOG2_BUCKETS);
-    s_xSquadManagerList.Add(this);
-    m_bListed = true;
+    m_bListed = List(s_xSquadManagerList, LOG2_BUCKETS, this);
     // Squads made together do not all let their knowledge decay in the same frame.
     m_fKnowledgeDecayTimer = GLYNT_Gamescene_KnowledgeStore::DECAY_TICK_SECONDS * Tevra_Random::GetFloat();
 }
@@ -64,11 +61,7 @@ GLYNT_Gamescene_SquadManager::~GLYNT_Gamescene_SquadManager()
     if (s_uTakedownGuid == GetGuid() && s_uTakedownGuid != TEVRA_GUID_UNREGISTERED)
         s_uTakedownGuid = TEVRA_GUID_UNREGISTERED;
     if (m_bListed)
-    {
-        s_xSquadManagerList.Remove(this);
-        if (s_xSquadManagerList.GetCount() == 0)
-            s_xSquadManagerList.Shutdown();
-    }
+        Unlist(s_xSquadManagerList, this);
     TEVRA_DELETE(m_pxKnowledgeStore);
     TEVRA_DELETE_ARRAY(m_puSpawnedActorGuids);
 }
@@ -331,8 +324,8 @@ void GLYNT_Gamescene_SquadManager::SetMemberReadyForTakedown(Tevra_Guid uMember,
 {
     if (!IsPlayersSquad())
         return;
-    const s32 iIndex = FindMemberIndex(uMember);
-    if (!TEVRA_VERIFY(iIndex != -1, "Not a member of this group"))
+    const s32 iIndex = FindActorMember(uMember);
+    if (iIndex < 0)
         return;
     const u32 uBit = 1u << iIndex;
     if (((m_uTakedownReadyMembers & uBit) != 0) == bReady)
@@ -395,12 +388,26 @@ void GLYNT_Gamescene_SquadManager::StartTakedown()
 // ---------------------------------------------------------------------------------------------------------------
 // Knowledge
 // ---------------------------------------------------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------------------------
+// GLYNT_Gamescene_SquadManager::FindActorMember
+//   The member of an actor's GUID as its AI gives it. That GUID and the squad's may come from a saved game that
+//   does not hold together: such an actor is reported (rate-limited) and its squad's knowledge left alone, for
+//   every frame of its senses would otherwise raise an assertion.
+// ---------------------------------------------------------------------------------------------------------------
+s32 GLYNT_Gamescene_SquadManager::FindActorMember(Tevra_Guid uMember) const
+{
+    for (u32 u = 0; uMember != TEVRA_GUID_UNREGISTERED && u < m_uNumberGamesceneWidgets; ++u)
+        if ((m_puSpawnedActorGuids && m_puSpawnedActorGuids[u] == uMember) || m_puGamesceneWidgetGuids[u] == uMember)
+            return static_cast<s32>(u);
+    Tevra_InputRefusal::Report("Squad manager %u: %u is not a member of this group - left out",
+                               static_cast<unsigned>(GetGuid()), static_cast<unsigned>(uMember));
+    return -1;
+}
+
 s32 GLYNT_Gamescene_SquadManager::KnowledgeMember(Tevra_Guid uMember) const
 {
-    const s32 iGroupNumber = FindMemberIndex(uMember);
-    if (!TEVRA_VERIFY(iGroupNumber != -1, "Not a member of this group") ||
-        !TEVRA_VERIFY(static_cast<u32>(iGroupNumber) < m_uNumberGamesceneWidgets, "Invalid group index") ||
-        !TEVRA_VERIFY(m_pxKnowledgeStore, "No knowledge source allocated"))
+    const s32 iGroupNumber = FindActorMember(uMember);
+    if (iGroupNumber < 0 || !TEVRA_VERIFY(m_pxKnowledgeStore, "No knowledge source allocated"))
         return -1;
     return iGroupNumber;
 }

@@ -688,3 +688,26 @@ TEST_F(SquadManagerTest, AnEmptyPoolLeavesWhatIsSensedUnrecorded)
     EXPECT_EQ(xAsserts.Count(), 0u);
     GLYNT_AI_SenseLink::Initialise();
 }
+
+TEST_F(SquadManagerTest, AnActorOfNoMemberIsReportedAndChangesNothing)
+{
+    // A saved game may give an actor a squad that does not list it: its senses run every frame, and must not stop
+    // the game in an assertion each time.
+    Squad& rxSquad = LoadSquad({2}, Squad::FLAG_PLAYERS_SQUAD);
+    TEVRA_NEW TestActor(ENEMY, GLYNTEntityClass_NPC, Tevra_Vector_3());
+    InputRefusalCapture xReports;
+    AssertCapture xAsserts;
+    const Tevra_Guid uStranger = StartPointGuid(7) + 1;
+    rxSquad.UpdateSeen(uStranger, ENEMY, GLYNT_VISIBILITY_SEEN, 1.0f);
+    GLYNT_AI_SoundRecord xSound;
+    xSound.m_uSource = ENEMY;
+    rxSquad.UpdateHeard(uStranger, xSound);
+    rxSquad.SetMemberReadyForTakedown(uStranger, true);
+    bool bConfirmed = true;
+    EXPECT_EQ(rxSquad.FindBestTarget(Tevra_Vector_3(), uStranger, bConfirmed), nullptr);
+    EXPECT_FALSE(bConfirmed);
+    EXPECT_FALSE(rxSquad.HasAnyKnowledge(StartPointGuid(0)));
+    EXPECT_EQ(rxSquad.GetTakedownReadyMembers(), 0u);
+    EXPECT_TRUE(xReports.HasMessage("is not a member of this group"));
+    EXPECT_EQ(xAsserts.Count(), 0u);
+}
