@@ -14,9 +14,11 @@
 #include "Game/Independent/Entity/Actor/GLYNT_ServerEntity_Actor.h"
 #include "Game/Independent/Entity/Actor/Human/NPC/GLYNT_ServerEntity_NPC.h"
 #include "Independent/Entity/Tevra_StaticMessage.h"
+#include "Independent/Network/Tevra_Network_State.h"
 
 #include "Support/AssertCapture.h"
 #include "Support/InputRefusalCapture.h"
+#include "Support/RemoteReportCapture.h"
 #include "tools/ContentWriter/GLYNT_GamesceneRecords.h"
 
 
@@ -533,6 +535,26 @@ TEST_F(SquadManagerTest, MessagesToTheSquad)
     EXPECT_EQ(pxFirst->m_xReceived, xDestruct);
     EXPECT_EQ(pxSecondMember->m_xReceived, xDestruct);
     EXPECT_FALSE(pxOfRecorders->IsDestroyPending());
+
+    // Another machine has nothing to say to a squad: its messages are refused with the remote report.
+    {
+        RemoteReportCapture xRemote;
+        for (const u16 uMessageId : {u16(TEVRA_MSG_DESTRUCT), u16(TEVRA_MSG_ACTIVATE),
+                                     u16(Squad::MSG_TO_FIRST_LIVING_MEMBER)})
+        {
+            Tevra_Message xFromPeer;
+            xFromPeer.Describe(uMessageId, 0, OTHER_SQUAD, 1000, 0.0f, nullptr, 0, true);
+            Tevra_MessageAccess::SetSourceMachine(&xFromPeer, 1);
+            EXPECT_TRUE(pxOfRecorders->HandleMessage(&xFromPeer));
+            xFromPeer.Describe(uMessageId, 0, SQUAD, 1000, 0.0f, nullptr, 0, true);
+            Tevra_MessageAccess::SetSourceMachine(&xFromPeer, 1);
+            EXPECT_TRUE(rxSquad.HandleMessage(&xFromPeer));
+        }
+        EXPECT_EQ(xRemote.Count(), 6u);
+        EXPECT_EQ(pxFirst->m_xReceived.size(), 1u);
+        EXPECT_EQ(pxSecond->m_uHeard, 1u);
+        EXPECT_FALSE(rxSquad.GetSquadFlags() & Squad::FLAG_ACTIVATED);
+    }
 
     // Anything else is not the squad's.
     Tevra_Message* pxOther = Tevra_Network::CreateMessage(0x8001, 0, 0);
