@@ -10,6 +10,7 @@
 #include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_SquadManager.h"
 #include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_StartPoint.h"
 #include "Game/Independent/AI/Senses/GLYNT_AI_SenseLink.h"
+#include "Game/Independent/AI/System/GLYNT_AI_System.h"
 #include "Game/Independent/Entity/Actor/GLYNT_ActorHooks.h"
 #include "Game/Independent/Entity/Actor/GLYNT_ServerEntity_Actor.h"
 #include "Game/Independent/Entity/Actor/Human/NPC/GLYNT_ServerEntity_NPC.h"
@@ -732,4 +733,42 @@ TEST_F(SquadManagerTest, AnActorOfNoMemberIsReportedAndChangesNothing)
     EXPECT_EQ(rxSquad.GetTakedownReadyMembers(), 0u);
     EXPECT_TRUE(xReports.HasMessage("is not a member of this group"));
     EXPECT_EQ(xAsserts.Count(), 0u);
+}
+
+TEST_F(SquadManagerTest, AnActorSeatedInAVehicleHandsOnWhatItsSquadKnows)
+{
+    // Squad A's member 0 knows of two enemies; its actor passes the best of them to squad B's member 1.
+    Squad& rxSquadA = LoadSquad({2, 2});
+    Records::SquadManager xRecordB;
+    xRecordB.xMembers = {StartPointGuid(1), StartPointGuid(0)};
+    Squad* pxSquadB = MakeSquad(xRecordB, OTHER_SQUAD);
+    ASSERT_NE(pxSquadB, nullptr);
+    pxSquadB->PostLoadInitialise();
+    const Tevra_Guid uPasser = StartPointGuid(0) + 1;
+    TestActor* pxPasser = TEVRA_NEW TestActor(uPasser, GLYNTEntityClass_NPC, Tevra_Vector_3(0.0f, 0.0f, 0.0f));
+    pxPasser->SetAI(new GLYNT_AI_System(uPasser, SQUAD, StartPointGuid(0)));
+    TEVRA_NEW TestActor(ENEMY, GLYNTEntityClass_Boat, Tevra_Vector_3(4.0f, 0.0f, 0.0f));
+    TEVRA_NEW TestActor(ENEMY + 2, GLYNTEntityClass_NPC, Tevra_Vector_3(30.0f, 0.0f, 0.0f));
+    GLYNT_AI_SenseLink* pxNear = rxSquadA.GetSenseLink(uPasser, ENEMY, true);
+    ASSERT_NE(pxNear, nullptr);
+    pxNear->SetType(GLYNT_VISIBILITY_BLOCKED);
+    Store::SetKind(*pxNear, 5);
+    pxNear->m_xPosition = Tevra_Vector_3(4.0f, 0.0f, 0.0f);
+    rxSquadA.UpdateSeen(uPasser, ENEMY + 2, GLYNT_VISIBILITY_SEEN, 1.0f);
+
+    pxSquadB->PassKnowledge(uPasser, StartPointGuid(0));
+    const GLYNT_AI_SenseLink* pxPassed = pxSquadB->FindLink(StartPointGuid(0), ENEMY + 2);
+    ASSERT_NE(pxPassed, nullptr) << "the seen enemy is the best, however far";
+    EXPECT_EQ(pxSquadB->GetKnowledgeStore()->GetNumLinks(1), 1u);
+    EXPECT_TRUE(pxPassed->HasBits(Store::HEARD_LOUD_BIT));
+    EXPECT_EQ(Store::GetCounter(*pxPassed), 300u);
+    EXPECT_EQ(Store::GetKind(*pxPassed), 2u);
+    EXPECT_FLOAT_EQ(pxPassed->m_xPosition.x, 30.0f);
+    EXPECT_FALSE(pxPassed->IsConfirmed()) << "heard of, not seen";
+
+    // Seated, the actor's own member forgets everything; the other members keep theirs.
+    rxSquadA.UpdateSeen(StartPointGuid(1), ENEMY + 2, GLYNT_VISIBILITY_SEEN, 1.0f);
+    rxSquadA.ClearMemberKnowledge(uPasser);
+    EXPECT_FALSE(rxSquadA.HasAnyKnowledge(uPasser));
+    EXPECT_TRUE(rxSquadA.HasAnyKnowledge(StartPointGuid(1)));
 }
