@@ -11,11 +11,15 @@
 #include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_SquadManager.h"
 #include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_StartPoint.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
+#include "Game/Independent/Entity/Actor/GLYNT_ActorHooks.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
+#include "Game/Independent/Entity/PhysicalObject/Projectile/GLYNT_ServerEntity_Projectile.h"
+#include "Game/Independent/Startup/GLYNT_GameLinks.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Support/AssertCapture.h"
 #include "Support/InputRefusalCapture.h"
 
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -406,6 +410,14 @@ TEST_F(GamesceneRecordTest, BadRecordsAreRefusedWithAReport)
         {"link count of 2^30 words", NodeBytes([](Records::Record& rx) { SetWordAt(rx, 28, 0x40000000u); }),
          "does not fit"},
         {"record cut short", NodeBytes([](Records::Record& rx) { rx.resize(rx.size() - 4); }), "Bad record"},
+        {"more links than the movement can keep",
+         []()
+         {
+             Records::Node xRecord = BusyNode();
+             xRecord.xNav.xLinks.assign(GLYNT_Gamescene_NavWidget::MAX_LINKS + 1, 100101);
+             return static_cast<Tevra_Entity_Server*>(MakeNode(NODE, xRecord));
+         },
+         "has 32 links; at most 31"},
         {"newer node part", StartPointWith([](Records::StartPoint& rx) { rx.xNode.iVersion = 7; }),
          "node part version 7"},
         {"newer start-point part", StartPointWith([](Records::StartPoint& rx) { rx.iVersion = 10; }),
@@ -455,7 +467,11 @@ TEST_F(GamesceneRecordTest, BadRecordsAreRefusedWithAReport)
         EXPECT_EQ(GLYNT_Gamescene_Widget::FindEntity(START_POINT), nullptr);
         Tevra_Entity_System::Update();
     }
-    EXPECT_NE(MakeNode(NODE, BusyNode()), nullptr);
+    Records::Node xMostLinks = BusyNode();
+    xMostLinks.xNav.xLinks.assign(GLYNT_Gamescene_NavWidget::MAX_LINKS, 100101);
+    GLYNT_Gamescene_Node* pxNode = MakeNode(NODE, xMostLinks);
+    ASSERT_NE(pxNode, nullptr);
+    EXPECT_EQ(pxNode->GetNumberLinks(), GLYNT_Gamescene_NavWidget::MAX_LINKS);
 }
 
 // A start point whose actor's GUID is taken would make a second entity under it: refused. A restored start point
@@ -539,6 +555,37 @@ TEST_F(GamesceneRecordTest, WidgetWithoutLinksHasNone)
     EXPECT_TRUE(xAsserts.HasMessage("Sanity check"));
 }
 
+// One actor stands at a node at a time; the look direction follows the node's look pitch and yaw.
+TEST_F(GamesceneRecordTest, NodeHoldsOneActorAtATime)
+{
+    Records::Node xRecord;
+    xRecord.uLookMode = 1;
+    xRecord.fLookPitch = 0.5f;
+    xRecord.fLookYaw = 1.0f;
+    GLYNT_Gamescene_Node* pxNode = MakeNode(NODE, xRecord);
+    ASSERT_NE(pxNode, nullptr);
+    Tevra_Vector_3 xLook;
+    pxNode->GetLookDirection(xLook);
+    EXPECT_NEAR(xLook.x, std::sin(1.0f) * std::cos(0.5f), 1e-6f);
+    EXPECT_NEAR(xLook.y, -std::sin(0.5f), 1e-6f);
+    EXPECT_NEAR(xLook.z, std::cos(1.0f) * std::cos(0.5f), 1e-6f);
+    EXPECT_NEAR(xLook.Magnitude(), 1.0f, 1e-6f);
+
+    pxNode->SetCurrentActor(100500);
+    pxNode->SetCurrentActor(100500);
+    EXPECT_EQ(pxNode->GetCurrentActor(), 100500u);
+    {
+        AssertCapture xAsserts;
+        pxNode->SetCurrentActor(100501);
+        EXPECT_TRUE(xAsserts.HasMessage("2 actors at a single node?"));
+    }
+    pxNode->ClearCurrentActor();
+    EXPECT_EQ(pxNode->GetCurrentActor(), TEVRA_GUID_UNREGISTERED);
+    AssertCapture xAsserts;
+    pxNode->ClearCurrentActor();
+    EXPECT_TRUE(xAsserts.HasMessage("No actor currently at node"));
+}
+
 // The first member with the GUID; a GUID that names no widget (nor a start point's actor) is the caller's fault.
 TEST_F(GamesceneRecordTest, GroupFindsTheFirstMemberWithAGuid)
 {
@@ -576,4 +623,27 @@ TEST_F(GamesceneRecordTest, AfterLoadRunsEveryLiveWidgetsStep)
     EXPECT_EQ(pxGone->m_uSteps, 0u);
     GLYNT_Entity_System::AfterLoad();
     EXPECT_EQ(pxA->m_uSteps, 1u) << "no step without the hook";
+}
+
+// The game's start-up installs what the actors, the shell and the entity system ask of the widgets; its shut-down
+// takes it away again.
+TEST_F(GamesceneRecordTest, GameStartUpWiresTheWidgets)
+{
+    CountingWidget* pxWidget = TEVRA_NEW CountingWidget(NODE);
+    GLYNT_GameLinks::Install();
+    const GLYNT_ActorHooks& rxActor = GLYNT_Actor_Hooks::Get();
+    EXPECT_EQ(rxActor.pfnGetStartPoint, &GLYNT_Gamescene_StartPoint::GetStartPointInfo);
+    EXPECT_EQ(rxActor.pfnGetSpecifiedShot, &GLYNT_Gamescene_StartPoint::GetSpecifiedShotOf);
+    EXPECT_EQ(rxActor.pfnStartPointActorDied, &GLYNT_Gamescene_StartPoint::OnStartPointActorDied);
+    EXPECT_EQ(GLYNT_ServerEntity_Projectile::GetHooks().pfnGetScriptedShotTarget,
+              &GLYNT_Gamescene_StartPoint::GetScriptedShotTarget);
+    EXPECT_EQ(GLYNT_ServerEntity_Projectile::GetHooks().pfnGetShotTargetPosition,
+              &GLYNT_Gamescene_ShotTarget::GetTargetPosition);
+    GLYNT_Entity_System::AfterLoad();
+    EXPECT_EQ(pxWidget->m_uSteps, 1u);
+    GLYNT_GameLinks::Remove();
+    EXPECT_EQ(rxActor.pfnGetStartPoint, nullptr);
+    EXPECT_EQ(GLYNT_ServerEntity_Projectile::GetHooks().pfnGetScriptedShotTarget, nullptr);
+    GLYNT_Entity_System::AfterLoad();
+    EXPECT_EQ(pxWidget->m_uSteps, 1u);
 }
