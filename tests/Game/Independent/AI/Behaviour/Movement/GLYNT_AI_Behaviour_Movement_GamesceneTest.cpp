@@ -6,6 +6,7 @@
 #include "Game/Independent/AI/Strategy/GLYNT_AI_Strategy.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
 #include "Support/GamesceneTestSupport.h"
+#include "Support/InputRefusalCapture.h"
 
 #include <bit>
 #include <set>
@@ -476,6 +477,20 @@ TEST_F(GLYNT_AI_Behaviour_Movement_GamesceneTest, SavedRecordRoundTripsAndRefuse
         xLoaded.Start();
         Tevra_Chunk_MemoryStream xIn(static_cast<u32>(xBad.size()), static_cast<const void*>(xBad.data()));
         EXPECT_FALSE(xLoaded.Load(xIn));
+    }
+    // A widget GUID that names nothing loads; the behaviour says so when it looks for the widget and stands still.
+    {
+        std::vector<u8> xGone = xSaved;
+        SetWord(xGone, 1, 4242);
+        Behaviour_t xLoaded(pxStrategy);
+        xLoaded.Start();
+        Tevra_Chunk_MemoryStream xIn(static_cast<u32>(xGone.size()), static_cast<const void*>(xGone.data()));
+        ASSERT_TRUE(xLoaded.Load(xIn));
+        InputRefusalCapture xRefusals;
+        xLoaded.OnInitialise();
+        EXPECT_TRUE(xRefusals.HasMessage("4242"));
+        xLoaded.Update();
+        EXPECT_EQ(xLoaded.GetCurrentNavWidget(), nullptr);
     }
     Behaviour_t xShort(pxStrategy);
     xShort.Start();
