@@ -291,11 +291,15 @@ void GLYNT_AI_Behaviour_Movement_Gamescene::HandleMessage(const GLYNT_AI_Message
         break;
     }
     case GLYNT_AI_MESSAGE_START_TAKEDOWN:
-        // The order comes from the squad, which counts only members at takedown links; one that left its node in
-        // the meantime is said and takes the order all the same, as the squad expects.
+        // The squad orders only the members it counts ready at takedown links. An order that finds the actor
+        // elsewhere is said and dropped: kept, it would send the actor down the next takedown link it meets
+        // without its squad's count.
         if (!HasFlag(FLAG_AT_TAKEDOWN_LINK))
+        {
             Tevra_InputRefusal::Report("Gamescene actor %u: takedown ordered away from a takedown link",
                                        static_cast<unsigned>(GetActorGuid()));
+            break;
+        }
         SetFlag(FLAG_TAKEDOWN_ORDERED, true);
         break;
     default:

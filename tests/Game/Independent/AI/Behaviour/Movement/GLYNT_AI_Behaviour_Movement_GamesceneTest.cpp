@@ -253,6 +253,39 @@ TEST_F(GLYNT_AI_Behaviour_Movement_GamesceneTest, ChoosesTheHeldPrivateLinkElseA
     }
 }
 
+// A takedown link marks the soldier standing at its node as ready and stays closed until the takedown is ordered;
+// then it is the link taken, and leaving clears both marks. An order away from such a node is only said.
+TEST_F(GLYNT_AI_Behaviour_Movement_GamesceneTest, TakesTheTakedownLinkOnceTheTakedownIsOrdered)
+{
+    LinkOptions xTakedown;
+    xTakedown.uLinkFlags = GLYNT_Gamescene_NodeLink::FLAG_TAKEDOWN;
+    AddStartPoint(START, Tevra_Vector_3(0.0f, 0.0f, 0.0f), {LINK_1});
+    AddNode(NODE_A, Tevra_Vector_3(3.0f, 0.0f, 0.0f), {LINK_2, LINK_3}, StopNode());
+    AddNode(NODE_B, Tevra_Vector_3(6.0f, 0.0f, -3.0f), {}, StopNode());
+    AddNode(NODE_C, Tevra_Vector_3(6.0f, 0.0f, 3.0f), {}, StopNode());
+    AddLink(LINK_1, START, NODE_A, 1.0f);
+    AddLink(LINK_2, NODE_A, NODE_B, 1.0f);
+    AddLink(LINK_3, NODE_A, NODE_C, 1.0f, xTakedown);
+    FreeAITestSupport::TestNPC& rxNPC = AddSoldier(START);
+
+    Frame();
+    Behaviour_t& rxMoving = Moving(rxNPC);
+    {
+        InputRefusalCapture xRefusals;
+        Send(rxNPC, GLYNT_AI_MESSAGE_START_TAKEDOWN);
+        EXPECT_EQ(xRefusals.Count(), 1u);
+    }
+    SecondFrames(2);
+    ASSERT_EQ(CurrentWidget(rxMoving), NODE_A);
+    EXPECT_TRUE(rxMoving.HasFlag(Behaviour_t::FLAG_AT_TAKEDOWN_LINK));
+    EXPECT_FALSE(rxMoving.HasFlag(Behaviour_t::FLAG_TAKEDOWN_ORDERED));
+
+    Send(rxNPC, GLYNT_AI_MESSAGE_START_TAKEDOWN);
+    Frame();
+    EXPECT_EQ(CurrentWidget(rxMoving), LINK_3);
+    EXPECT_FALSE(rxMoving.HasFlag(Behaviour_t::FLAG_AT_TAKEDOWN_LINK | Behaviour_t::FLAG_TAKEDOWN_ORDERED));
+}
+
 // A node another soldier reserved closes the links that end there: the soldier stays, held, at its start point
 // until the reservation is released, and then walks on.
 TEST_F(GLYNT_AI_Behaviour_Movement_GamesceneTest, ANodeReservedByAnotherHoldsTheSoldier)
