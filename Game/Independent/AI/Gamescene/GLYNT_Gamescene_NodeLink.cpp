@@ -145,12 +145,15 @@ bool GLYNT_Gamescene_NodeLink::ReadNodeLinkPart(Tevra_Chunk_Stream& rxRecord)
     {
         DistanceTimeEntry& rxEntry = m_pxDistanceTimeGraphPoints[u];
         rxRecord >> rxEntry.m_fDistanceProportion >> rxEntry.m_fCumulativeTime;
+        // Times count from the link's start: a negative total would put the transition points off the link.
+        const f32 fPrevious = u > 0 ? m_pxDistanceTimeGraphPoints[u - 1].m_fCumulativeTime : 0.0f;
         bEntriesInOrder = bEntriesInOrder && rxEntry.m_fDistanceProportion >= 0.0f &&
                           rxEntry.m_fDistanceProportion <= 1.0f && std::isfinite(rxEntry.m_fCumulativeTime) &&
-                          (u == 0 || rxEntry.m_fCumulativeTime >= m_pxDistanceTimeGraphPoints[u - 1].m_fCumulativeTime);
+                          rxEntry.m_fCumulativeTime >= fPrevious;
     }
     return !Tevra_EntityRecord::IsRefused(rxRecord) &&
-           Accept(rxRecord, bEntriesInOrder, uGuid, "distance/time entries must rise in time with shares in 0..1");
+           Accept(rxRecord, bEntriesInOrder, uGuid,
+                  "distance/time entries must rise in time from 0 with shares in 0..1");
 }
 
 bool GLYNT_Gamescene_NodeLink::ReadSpeedGraph(Tevra_Chunk_Stream& rxRecord)
@@ -184,7 +187,8 @@ bool GLYNT_Gamescene_NodeLink::ReadSpeedGraph(Tevra_Chunk_Stream& rxRecord)
     u32 uSamples = 0;
     rxRecord >> uSamples;
     // The speed lookups need a sample to give.
-    if (Tevra_EntityRecord::IsRefused(rxRecord) || !Accept(rxRecord, uSamples > 0, uGuid, "speed graph has no samples") ||
+    if (Tevra_EntityRecord::IsRefused(rxRecord) ||
+        !Accept(rxRecord, uSamples > 0, uGuid, "speed graph has no samples") ||
         !CheckFits(rxRecord, uGuid, 4 * static_cast<u64>(uSamples), "speed graph sample"))
         return false;
     m_pxSpeedGraph = TEVRA_NEW Tevra_Graph(1);

@@ -23,7 +23,7 @@
 //   speed graph                      a graph record (below)
 //   time scale (float)               seconds per unit of distance
 //   m                                distance/time entries, at least 2
-//   m x (proportion, time)           proportions 0..1, times rising
+//   m x (proportion, time)           proportions 0..1, times rising, none below 0
 //
 // The speed graph record, read as discrete samples only, by its first word w:
 //   10002            flags (bit 0: samples present, required), sample count s (at least 1), s floats
