@@ -21,21 +21,19 @@
 
 #include <bit>
 
-Tevra_HashedList<GLYNT_Gamescene_Attractor> GLYNT_Gamescene_Attractor::s_xAttractorList(
-    GLYNT_Gamescene_Attractor::LOG2_BUCKETS, true);
+Tevra_HashedList<GLYNT_Gamescene_Attractor> GLYNT_Gamescene_Attractor::s_xAttractorList;
 
 GLYNT_Gamescene_Attractor::GLYNT_Gamescene_Attractor(Tevra_Guid uGuid)
     : Tevra_Entity_Server(uGuid, GLYNTEntityClass_GamesceneAttractor), GLYNT_Gamescene_Node(uGuid)
 {
     SetClassification(GLYNTEntityClass_GamesceneAttractor);
-    if (!s_xAttractorList.FindObject(GetGuid()))
-        m_bAttractorListed = s_xAttractorList.Add(this) != nullptr;
+    m_bAttractorListed = List(s_xAttractorList, LOG2_BUCKETS, this);
 }
 
 GLYNT_Gamescene_Attractor::~GLYNT_Gamescene_Attractor()
 {
     if (m_bAttractorListed)
-        s_xAttractorList.Remove(this);
+        Unlist(s_xAttractorList, this);
 }
 
 Tevra_Entity_Server* GLYNT_Gamescene_Attractor::CreateFromChunk(Tevra_Guid uGuid, Tevra_Chunk_Stream& rxRecord)

@@ -6,20 +6,18 @@
 #include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Entity/Tevra_EntityRecord.h"
 
-Tevra_HashedList<GLYNT_Gamescene_NavWidget> GLYNT_Gamescene_NavWidget::s_xNavWidgetList(
-    GLYNT_Gamescene_Widget::LOG2_BUCKETS, true);
+Tevra_HashedList<GLYNT_Gamescene_NavWidget> GLYNT_Gamescene_NavWidget::s_xNavWidgetList;
 
 GLYNT_Gamescene_NavWidget::GLYNT_Gamescene_NavWidget(Tevra_Guid uGuid) : GLYNT_Gamescene_Widget(uGuid)
 {
-    if (!s_xNavWidgetList.FindObject(GetGuid()))
-        m_bNavListed = s_xNavWidgetList.Add(this) != nullptr;
+    m_bNavListed = List(s_xNavWidgetList, LOG2_BUCKETS, this);
 }
 
 GLYNT_Gamescene_NavWidget::~GLYNT_Gamescene_NavWidget()
 {
     TEVRA_DELETE_ARRAY(m_puNavWidgetLinkGuids);
     if (m_bNavListed)
-        s_xNavWidgetList.Remove(this);
+        Unlist(s_xNavWidgetList, this);
 }
 
 GLYNT_Gamescene_NavWidget* GLYNT_Gamescene_NavWidget::FindEntity(Tevra_Guid uGuid)

@@ -187,7 +187,8 @@ bool GLYNT_Gamescene_NodeLink::ReadSpeedGraph(Tevra_Chunk_Stream& rxRecord)
     u32 uSamples = 0;
     rxRecord >> uSamples;
     // The speed lookups need a sample to give.
-    if (Tevra_EntityRecord::IsRefused(rxRecord) || !Accept(rxRecord, uSamples > 0, uGuid, "speed graph has no samples") ||
+    if (Tevra_EntityRecord::IsRefused(rxRecord) ||
+        !Accept(rxRecord, uSamples > 0, uGuid, "speed graph has no samples") ||
         !CheckFits(rxRecord, uGuid, 4 * static_cast<u64>(uSamples), "speed graph sample"))
         return false;
     m_pxSpeedGraph = TEVRA_NEW Tevra_Graph(1);

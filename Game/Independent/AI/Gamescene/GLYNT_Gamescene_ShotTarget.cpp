@@ -3,21 +3,19 @@
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 
-Tevra_HashedList<GLYNT_Gamescene_ShotTarget> GLYNT_Gamescene_ShotTarget::s_xShotTargetList(
-    GLYNT_Gamescene_Widget::LOG2_BUCKETS, true);
+Tevra_HashedList<GLYNT_Gamescene_ShotTarget> GLYNT_Gamescene_ShotTarget::s_xShotTargetList;
 
 GLYNT_Gamescene_ShotTarget::GLYNT_Gamescene_ShotTarget(Tevra_Guid uGuid)
     : Tevra_Entity_Server(uGuid, GLYNTEntityClass_GamesceneWidget2), GLYNT_Gamescene_Widget(uGuid)
 {
     SetClassification(GLYNTEntityClass_GamesceneWidget2);
-    if (!s_xShotTargetList.FindObject(GetGuid()))
-        m_bShotTargetListed = s_xShotTargetList.Add(this) != nullptr;
+    m_bShotTargetListed = List(s_xShotTargetList, LOG2_BUCKETS, this);
 }
 
 GLYNT_Gamescene_ShotTarget::~GLYNT_Gamescene_ShotTarget()
 {
     if (m_bShotTargetListed)
-        s_xShotTargetList.Remove(this);
+        Unlist(s_xShotTargetList, this);
 }
 
 Tevra_Entity_Server* GLYNT_Gamescene_ShotTarget::CreateFromChunk(Tevra_Guid uGuid, Tevra_Chunk_Stream& rxRecord)

@@ -43,15 +43,15 @@ constexpr u32 FIRST_VERSION_HOME_RADIUS = 1;
 constexpr u32 FIRST_VERSION_DEAD_MEMBERS = 2;
 constexpr u32 FIRST_VERSION_TAKEDOWN = 3;
 constexpr u32 FIRST_VERSION_KILLED_BLOCK = 4;
+// A frame is at most 0.2 s of real time; a game running faster than real time still ticks its knowledge a few times
+// a frame at the most.
+constexpr u32 MAX_DECAY_TICKS_A_FRAME = 8;
 } // namespace
 
 GLYNT_Gamescene_SquadManager::GLYNT_Gamescene_SquadManager(Tevra_Guid uGuid)
     : Tevra_Entity_Server(uGuid, GLYNTEntityClass_GamesceneSquadManager), GLYNT_Gamescene_Group(uGuid)
 {
-    if (s_xSquadManagerList.GetBucketCount() == 0)
-        s_xSquadManagerList.Initialise(LOG2_BUCKETS);
-    s_xSquadManagerList.Add(this);
-    m_bListed = true;
+    m_bListed = List(s_xSquadManagerList, LOG2_BUCKETS, this);
     // Squads made together do not all let their knowledge decay in the same frame.
     m_fKnowledgeDecayTimer = GLYNT_Gamescene_KnowledgeStore::DECAY_TICK_SECONDS * Tevra_Random::GetFloat();
 }
@@ -61,13 +61,9 @@ GLYNT_Gamescene_SquadManager::~GLYNT_Gamescene_SquadManager()
     if (s_uTakedownGuid == GetGuid() && s_uTakedownGuid != TEVRA_GUID_UNREGISTERED)
         s_uTakedownGuid = TEVRA_GUID_UNREGISTERED;
     if (m_bListed)
-    {
-        s_xSquadManagerList.Remove(this);
-        if (s_xSquadManagerList.GetCount() == 0)
-            s_xSquadManagerList.Shutdown();
-    }
-    delete m_pxKnowledgeStore;
-    delete[] m_puSpawnedActorGuids;
+        Unlist(s_xSquadManagerList, this);
+    TEVRA_DELETE(m_pxKnowledgeStore);
+    TEVRA_DELETE_ARRAY(m_puSpawnedActorGuids);
 }
 
 Tevra_Entity_Server* GLYNT_Gamescene_SquadManager::CreateFromChunk(Tevra_Guid uGuid, Tevra_Chunk_Stream& rxRecord)
@@ -159,11 +155,11 @@ void GLYNT_Gamescene_SquadManager::WriteChunkBuffer(Tevra_Chunk_Stream& rxCursor
 
 void GLYNT_Gamescene_SquadManager::PostLoadInitialise()
 {
-    delete[] m_puSpawnedActorGuids;
+    TEVRA_DELETE_ARRAY(m_puSpawnedActorGuids);
     m_puSpawnedActorGuids = nullptr;
     if (m_uNumberGamesceneWidgets == 0)
         return;
-    m_puSpawnedActorGuids = new Tevra_Guid[m_uNumberGamesceneWidgets];
+    m_puSpawnedActorGuids = TEVRA_NEW_ARRAY(Tevra_Guid, m_uNumberGamesceneWidgets);
     for (u32 u = 0; u < m_uNumberGamesceneWidgets; ++u)
     {
         const GLYNT_Gamescene_StartPoint* pxStartPoint =
@@ -236,13 +232,18 @@ void GLYNT_Gamescene_SquadManager::Update()
 {
     if (m_uSquadFlags & FLAG_AUTO_ACTIVATE)
         Activate();
+    // A tick every 0.2 s of game time, the part of the frame past the tick carried over: restarting the timer at
+    // each tick would stretch every tick to the next whole frame, and a link of 300 ticks would outlive its 60 s
+    // by half as much again at ten frames a second.
     m_fKnowledgeDecayTimer -= Tevra_Timers::GetGameFrameTime();
-    if (m_fKnowledgeDecayTimer < 0.0f)
+    for (u32 uTicks = 0; m_fKnowledgeDecayTimer < 0.0f && uTicks < MAX_DECAY_TICKS_A_FRAME; ++uTicks)
     {
-        m_fKnowledgeDecayTimer = GLYNT_Gamescene_KnowledgeStore::DECAY_TICK_SECONDS;
+        m_fKnowledgeDecayTimer += GLYNT_Gamescene_KnowledgeStore::DECAY_TICK_SECONDS;
         if (m_pxKnowledgeStore)
             m_pxKnowledgeStore->Decay();
     }
+    if (m_fKnowledgeDecayTimer < 0.0f)
+        m_fKnowledgeDecayTimer = GLYNT_Gamescene_KnowledgeStore::DECAY_TICK_SECONDS;
     GLYNT_Gamescene_Group::Update();
 }
 
@@ -323,8 +324,8 @@ void GLYNT_Gamescene_SquadManager::SetMemberReadyForTakedown(Tevra_Guid uMember,
 {
     if (!IsPlayersSquad())
         return;
-    const s32 iIndex = FindMemberIndex(uMember);
-    if (!TEVRA_VERIFY(iIndex != -1, "Not a member of this group"))
+    const s32 iIndex = FindActorMember(uMember);
+    if (iIndex < 0)
         return;
     const u32 uBit = 1u << iIndex;
     if (((m_uTakedownReadyMembers & uBit) != 0) == bReady)
@@ -387,12 +388,26 @@ void GLYNT_Gamescene_SquadManager::StartTakedown()
 // ---------------------------------------------------------------------------------------------------------------
 // Knowledge
 // ---------------------------------------------------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------------------------
+// GLYNT_Gamescene_SquadManager::FindActorMember
+//   The member of an actor's GUID as its AI gives it. That GUID and the squad's may come from a saved game that
+//   does not hold together: such an actor is reported (rate-limited) and its squad's knowledge left alone, for
+//   every frame of its senses would otherwise raise an assertion.
+// ---------------------------------------------------------------------------------------------------------------
+s32 GLYNT_Gamescene_SquadManager::FindActorMember(Tevra_Guid uMember) const
+{
+    for (u32 u = 0; uMember != TEVRA_GUID_UNREGISTERED && u < m_uNumberGamesceneWidgets; ++u)
+        if ((m_puSpawnedActorGuids && m_puSpawnedActorGuids[u] == uMember) || m_puGamesceneWidgetGuids[u] == uMember)
+            return static_cast<s32>(u);
+    Tevra_InputRefusal::Report("Squad manager %u: %u is not a member of this group - left out",
+                               static_cast<unsigned>(GetGuid()), static_cast<unsigned>(uMember));
+    return -1;
+}
+
 s32 GLYNT_Gamescene_SquadManager::KnowledgeMember(Tevra_Guid uMember) const
 {
-    const s32 iGroupNumber = FindMemberIndex(uMember);
-    if (!TEVRA_VERIFY(iGroupNumber != -1, "Not a member of this group") ||
-        !TEVRA_VERIFY(static_cast<u32>(iGroupNumber) < m_uNumberGamesceneWidgets, "Invalid group index") ||
-        !TEVRA_VERIFY(m_pxKnowledgeStore, "No knowledge source allocated"))
+    const s32 iGroupNumber = FindActorMember(uMember);
+    if (iGroupNumber < 0 || !TEVRA_VERIFY(m_pxKnowledgeStore, "No knowledge source allocated"))
         return -1;
     return iGroupNumber;
 }

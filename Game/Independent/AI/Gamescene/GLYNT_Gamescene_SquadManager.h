@@ -87,8 +87,8 @@ public:
     void OnMemberKilled(Tevra_Guid uStartPoint);
 
     // ---- Takedowns ----------------------------------------------------------------------------------------------
-    // A member (start point or actor GUID) stands at, or left, a node with a takedown link. Only the player's squad
-    // takes part; it is ready while more members are ready than its threshold.
+    // A member (start point or actor GUID; another is reported) stands at, or left, a node with a takedown link.
+    // Only the player's squad takes part; it is ready while more members are ready than its threshold.
     void SetMemberReadyForTakedown(Tevra_Guid uMember, bool bReady);
     void SetTakedownInProgress(bool bReady);
     bool IsReadyForTakedown() const { return (m_uSquadFlags & FLAG_READY_FOR_TAKEDOWN) != 0; }
@@ -99,7 +99,8 @@ public:
     // The ready members' NPCs start the takedown.
     void StartTakedown();
 
-    // ---- Knowledge (members by start point or actor GUID) -----------------------------------------------------
+    // ---- Knowledge ----------------------------------------------------------------------------------------------
+    // Members by start point or actor GUID; a GUID that is no member's is reported and changes nothing.
     GLYNT_AI_SenseLink* GetKnowledge(Tevra_Guid uMember) const;
     GLYNT_AI_SenseLink* AddSenseLink(Tevra_Guid uMember);
     // The member's link about the entity; with bCreate a new one naming it when there is none (none when the pool
@@ -143,8 +144,9 @@ protected:
     bool ReadSquadManagerPart(Tevra_Chunk_Stream& rxRecord);
 
 private:
-    // The member index of a GUID for a knowledge operation; -1 (asserted) for a non-member or a squad without
-    // knowledge.
+    // The member index of an actor's or start point's GUID that the AI passes; -1, reported, for a non-member.
+    s32 FindActorMember(Tevra_Guid uMember) const;
+    // The same for a knowledge operation, -1 too for a squad without knowledge.
     s32 KnowledgeMember(Tevra_Guid uMember) const;
     // Every member's bit.
     u32 GetAllMembersMask() const;

@@ -5,24 +5,20 @@
 #include "Independent/Entity/Tevra_EntityRecord.h"
 #include "Independent/Network/Tevra_Network_SenderCheck.h"
 
-// Lookups pass over widgets pending destruction, and so does the duplicate check of Add: a widget restored from a
-// save may take the GUID of one the restore has just destroyed.
-Tevra_HashedList<GLYNT_Gamescene_Widget> GLYNT_Gamescene_Widget::s_xWidgetList(GLYNT_Gamescene_Widget::LOG2_BUCKETS,
-                                                                               true);
+Tevra_HashedList<GLYNT_Gamescene_Widget> GLYNT_Gamescene_Widget::s_xWidgetList;
 
 GLYNT_Gamescene_Widget::GLYNT_Gamescene_Widget(Tevra_Guid uGuid)
 {
     (void)uGuid; // the server half, a virtual base, is given the GUID by the concrete kind
     // Widgets live on the host only and have nothing to show.
     StopClientUpdates();
-    if (!s_xWidgetList.FindObject(GetGuid()))
-        m_bListed = s_xWidgetList.Add(this) != nullptr;
+    m_bListed = List(s_xWidgetList, LOG2_BUCKETS, this);
 }
 
 GLYNT_Gamescene_Widget::~GLYNT_Gamescene_Widget()
 {
     if (m_bListed)
-        s_xWidgetList.Remove(this);
+        Unlist(s_xWidgetList, this);
 }
 
 GLYNT_Gamescene_Widget* GLYNT_Gamescene_Widget::FindEntity(Tevra_Guid uGuid)

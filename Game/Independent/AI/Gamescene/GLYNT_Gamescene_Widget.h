@@ -65,6 +65,27 @@ protected:
     // The widget part; false when the record was given up.
     bool ReadWidgetPart(Tevra_Chunk_Stream& rxRecord);
 
+    // Lists a widget in one of the registries, which is made on first use and gives its storage back when it
+    // empties (between levels the registries hold nothing). A widget pending destruction that still holds the
+    // GUID leaves the registry to the new one; a live one keeps it, and the new widget is not listed (false).
+    template <class T> static bool List(Tevra_HashedList<T>& rxList, u32 uLog2Buckets, T* pxWidget)
+    {
+        if (rxList.GetBucketCount() == 0)
+            rxList.Initialise(uLog2Buckets);
+        const Tevra_Guid uGuid = pxWidget->GetGuid();
+        if (rxList.FindObject(uGuid, true))
+            return false;
+        while (T* pxGoing = rxList.FindObject(uGuid))
+            rxList.Remove(pxGoing);
+        return rxList.Add(pxWidget) != nullptr;
+    }
+    template <class T> static void Unlist(Tevra_HashedList<T>& rxList, T* pxWidget)
+    {
+        rxList.Remove(pxWidget, false);
+        if (rxList.GetCount() == 0)
+            rxList.Shutdown();
+    }
+
     // Widgets live on the host and have no client half: no other machine has a message for one. True when the
     // message is another machine's, which is then refused with the rate-limited report of remote input.
     static bool IsPeerMessage(const Tevra_Message& rxMessage);

@@ -17,8 +17,8 @@ class GamesceneAStarTest : public GamesceneWidgetTest
 protected:
     GLYNT_Gamescene_Node* Node(Tevra_Guid uGuid, std::vector<Tevra_Guid> xLinks = {})
     {
-        NavWidgetRecord xRecord;
-        xRecord.xLinks = std::move(xLinks);
+        Records::Node xRecord;
+        xRecord.xNav.xLinks = std::move(xLinks);
         GLYNT_Gamescene_Node* pxNode = MakeNode(uGuid, xRecord);
         EXPECT_TRUE(pxNode) << uGuid;
         return pxNode;
@@ -27,11 +27,11 @@ protected:
     GLYNT_Gamescene_NodeLink* Link(Tevra_Guid uGuid, Tevra_Guid uSource, Tevra_Guid uTarget, f32 fLength,
                                    std::vector<Tevra_Guid> xBranches = {})
     {
-        LinkRecord xRecord;
+        Records::NodeLink xRecord = DefaultLink();
         xRecord.uSource = uSource;
         xRecord.uTarget = uTarget;
-        xRecord.xDistances = {0.0f, fLength, fLength * 2.0f};
-        xRecord.xNavWidget.xLinks = std::move(xBranches);
+        xRecord.xCumulativeDistances = {0.0f, fLength, fLength * 2.0f};
+        xRecord.xNav.xLinks = std::move(xBranches);
         GLYNT_Gamescene_NodeLink* pxLink = MakeLink(uGuid, xRecord);
         EXPECT_TRUE(pxLink) << uGuid;
         return pxLink;
@@ -65,15 +65,14 @@ TEST_F(GamesceneAStarTest, TheShortestWayWinsAndEqualLengthsGoByRecordIndex)
     {
         SCOPED_TRACE(rxCase.pcName);
         GLYNT_Gamescene_Node* pxA = Node(1, {11, 42});
-        GLYNT_Gamescene_Node* pxB = Node(2);
-        GLYNT_Gamescene_NodeLink* pxFirst = Link(42, 1, 2, rxCase.fFirst);
-        GLYNT_Gamescene_NodeLink* pxSecond = Link(11, 1, 2, rxCase.fSecond);
+        Node(2);
+        Link(42, 1, 2, rxCase.fFirst);
+        Link(11, 1, 2, rxCase.fSecond);
         EXPECT_EQ(Next(pxA, 2), rxCase.uExpected);
         EXPECT_EQ(GLYNT_Gamescene_AStar::GetRecordCount(), 4u);
-        for (Tevra_Entity_Server* pxWidget : {static_cast<Tevra_Entity_Server*>(pxA), static_cast<Tevra_Entity_Server*>(pxB),
-                                             static_cast<Tevra_Entity_Server*>(pxFirst),
-                                             static_cast<Tevra_Entity_Server*>(pxSecond)})
-            Destroy(pxWidget);
+        // The next case makes its widgets under the same GUIDs.
+        while (!m_xMade.empty())
+            Destroy(m_xMade.back());
     }
 }
 

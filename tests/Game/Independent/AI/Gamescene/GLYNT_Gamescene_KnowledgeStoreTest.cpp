@@ -122,7 +122,8 @@ TEST_F(KnowledgeStoreTest, TheSquadsBitsKeepOutOfTheSensesBits)
     EXPECT_EQ(pxLink->GetType(), GLYNT_VISIBILITY_SEEN);
     EXPECT_TRUE(pxLink->IsConfirmed());
     EXPECT_FLOAT_EQ(pxLink->GetStrength(), 0.5f);
-    EXPECT_TRUE(pxLink->HasBits(GLYNT_AI_SenseKnowledge::BIT_CONSPICUOUS | GLYNT_AI_SenseKnowledge::BIT_FRIEND_AIMS_AT_IT));
+    EXPECT_TRUE(
+        pxLink->HasBits(GLYNT_AI_SenseKnowledge::BIT_CONSPICUOUS | GLYNT_AI_SenseKnowledge::BIT_FRIEND_AIMS_AT_IT));
     Store::SetCounter(*pxLink, 300);
     Store::SetKind(*pxLink, 3);
     EXPECT_EQ(pxLink->m_uFlags, GLYNT_VISIBILITY_SEEN | GLYNT_AI_SenseLink::CONFIRMED_BIT | Store::HEARD_LOUD_BIT |

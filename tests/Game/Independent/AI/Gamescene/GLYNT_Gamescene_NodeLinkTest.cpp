@@ -32,7 +32,7 @@ void ExpectNear(const Tevra_Vector_3& xActual, const Tevra_Vector_3& xExpected, 
 
 TEST_F(NodeLinkTest, TheShareOfLengthFollowsTheTimeEntriesAndIsWholeFromTheTotalTimeOn)
 {
-    const GLYNT_Gamescene_NodeLink* pxLink = MakeLink(LINK, LinkRecord());
+    const GLYNT_Gamescene_NodeLink* pxLink = MakeLink(LINK, DefaultLink());
     ASSERT_TRUE(pxLink);
     EXPECT_EQ(pxLink->GetClassification(), GLYNTEntityClass_GamesceneNodeLink);
     EXPECT_FLOAT_EQ(pxLink->GetTotalTime(), 2.0f);
@@ -53,9 +53,17 @@ TEST_F(NodeLinkTest, TheShareOfLengthFollowsTheTimeEntriesAndIsWholeFromTheTotal
     EXPECT_EQ(pxLink->GetPositionAtTime(0.5f, xPosition, nullptr), 0.0f);
     ExpectNear(xPosition, {2.5f, 0.0f, 0.0f});
 
+    // A 0.4 s link crossed in a 1 s step hands the remaining 0.6 s on to the next link.
+    Records::NodeLink xShort = DefaultLink();
+    xShort.xDistanceTime = {{0.0f, 0.0f}, {1.0f, 0.4f}};
+    const GLYNT_Gamescene_NodeLink* pxShort = MakeLink(LINK + 2, xShort);
+    ASSERT_TRUE(pxShort);
+    EXPECT_FLOAT_EQ(pxShort->GetPositionAtTime(1.0f, xPosition, nullptr), 0.6f);
+    ExpectNear(xPosition, {10.0f, 0.0f, 0.0f});
+
     // Uneven entries: slow for the first half of the time, then fast.
-    LinkRecord xUneven;
-    xUneven.xEntries = {{0.0f, 0.0f}, {0.2f, 1.0f}, {1.0f, 2.0f}};
+    Records::NodeLink xUneven = DefaultLink();
+    xUneven.xDistanceTime = {{0.0f, 0.0f}, {0.2f, 1.0f}, {1.0f, 2.0f}};
     const GLYNT_Gamescene_NodeLink* pxUneven = MakeLink(LINK + 1, xUneven);
     ASSERT_TRUE(pxUneven);
     EXPECT_FLOAT_EQ(pxUneven->GetDistanceProportionAtTime(0.5f), 0.1f);
@@ -66,8 +74,8 @@ TEST_F(NodeLinkTest, TheShareOfLengthFollowsTheTimeEntriesAndIsWholeFromTheTotal
 TEST_F(NodeLinkTest, ATrackOfSeveralSegmentsIsWalkedSegmentBySegment)
 {
     // Six points one unit apart along x: the curve runs from x = 0 to x = 3 over three segments.
-    LinkRecord xRecord;
-    xRecord.SetStraightTrack(6);
+    Records::NodeLink xRecord = DefaultLink();
+    SetStraightTrack(xRecord, 6);
     xRecord.fTimeScale = 0.5f;
     const GLYNT_Gamescene_NodeLink* pxLink = MakeLink(LINK, xRecord);
     ASSERT_TRUE(pxLink);
@@ -124,8 +132,8 @@ TEST_F(NodeLinkTest, TheTransitionIntoALinkTakesHalfAShortLinkAndJoinsItWithinIt
     Tevra_Guid uGuid = LINK;
     for (const auto& rxCase : axCases)
     {
-        LinkRecord xRecord;
-        xRecord.xEntries = {{0.0f, 0.0f}, {1.0f, rxCase.fTotal}};
+        Records::NodeLink xRecord = DefaultLink();
+        xRecord.xDistanceTime = {{0.0f, 0.0f}, {1.0f, rxCase.fTotal}};
         const GLYNT_Gamescene_NodeLink* pxLink = MakeLink(uGuid++, xRecord);
         ASSERT_TRUE(pxLink);
         SCOPED_TRACE(rxCase.fTotal);
@@ -157,13 +165,13 @@ TEST_F(NodeLinkTest, OlderVersionsClearTheFlagsTheyDidNotHaveAndHaveNoPauseType)
     Tevra_Guid uGuid = LINK;
     for (const auto& rxCase : axCases)
     {
-        LinkRecord xRecord;
+        Records::NodeLink xRecord = DefaultLink();
         xRecord.iVersion = rxCase.iVersion;
         xRecord.uFlags = ALL_FLAGS;
-        xRecord.iPauseType = 2;
+        xRecord.uPauseType = 2;
         xRecord.uTarget = 77;
         xRecord.uSource = 76;
-        xRecord.uGranted = 78;
+        xRecord.uGrantedLink = 78;
         const GLYNT_Gamescene_NodeLink* pxLink = MakeLink(uGuid++, xRecord);
         ASSERT_TRUE(pxLink) << "version " << rxCase.iVersion;
         EXPECT_EQ(pxLink->GetNodeLinkFlags(), rxCase.uFlags) << "version " << rxCase.iVersion;
@@ -176,8 +184,7 @@ TEST_F(NodeLinkTest, OlderVersionsClearTheFlagsTheyDidNotHaveAndHaveNoPauseType)
 
 TEST_F(NodeLinkTest, OrientationKeysTurnTheActorOnlyWhenTheLinkHasThem)
 {
-    LinkRecord xPlain;
-    const GLYNT_Gamescene_NodeLink* pxPlain = MakeLink(LINK, xPlain);
+    const GLYNT_Gamescene_NodeLink* pxPlain = MakeLink(LINK, DefaultLink());
     ASSERT_TRUE(pxPlain);
     const Tevra_Quat xUntouched(0.1f, 0.2f, 0.3f, 0.4f);
     Tevra_Quat xOrientation = xUntouched;
@@ -186,11 +193,11 @@ TEST_F(NodeLinkTest, OrientationKeysTurnTheActorOnlyWhenTheLinkHasThem)
     EXPECT_TRUE(xOrientation == xUntouched);
 
     // Keys for points 1 and 2: none, then a quarter turn about y.
-    LinkRecord xTurning;
+    Records::NodeLink xTurning = DefaultLink();
     xTurning.uFlags = GLYNT_Gamescene_NodeLink::FLAG_ORIENTATION_TRACK;
     Tevra_Quat xQuarter;
     xQuarter.FromAxisAngle(1.5707964f, {0.0f, 1.0f, 0.0f});
-    xTurning.xKeys = {Tevra_Quat(), xQuarter};
+    xTurning.xOrientationKeys = {Tevra_Quat(), xQuarter};
     const GLYNT_Gamescene_NodeLink* pxTurning = MakeLink(LINK + 1, xTurning);
     ASSERT_TRUE(pxTurning);
     EXPECT_TRUE(pxTurning->HasOrientationTrack());
@@ -207,28 +214,28 @@ TEST_F(NodeLinkTest, OrientationKeysTurnTheActorOnlyWhenTheLinkHasThem)
 
 TEST_F(NodeLinkTest, TheSpeedGraphIsReadInEachFormAsItsSamples)
 {
-    const std::vector<u32> axSamples = {Bits(1.0f), Bits(3.0f), Bits(5.0f)};
-    auto Form = [&](std::vector<u32> xHead) {
-        xHead.push_back(3u);
-        xHead.insert(xHead.end(), axSamples.begin(), axSamples.end());
-        return xHead;
+    auto Graph = [](u32 uForm, std::vector<std::pair<f32, f32>> xControlPoints) {
+        Records::SpeedGraph xGraph;
+        xGraph.uForm = uForm;
+        xGraph.xControlPoints = std::move(xControlPoints);
+        xGraph.auExtra = {3u, Bits(0.0f), Bits(9.0f)};
+        xGraph.xSamples = {1.0f, 3.0f, 5.0f};
+        return xGraph;
     };
     const struct
     {
         const char* pcName;
-        std::vector<u32> xGraph;
+        Records::SpeedGraph xGraph;
     } axCases[] = {
-        {"sampled", Form({GLYNT_Gamescene_NodeLink::GRAPH_FORM_SAMPLES, 1u})},
-        {"control points", Form({GLYNT_Gamescene_NodeLink::GRAPH_FORM_CONTROL_POINTS, 2u, Bits(0.0f), Bits(9.0f),
-                                 Bits(1.0f), Bits(9.0f)})},
-        {"clamped control points", Form({GLYNT_Gamescene_NodeLink::GRAPH_FORM_CONTROL_POINTS_CLAMPED, 1u, Bits(0.0f),
-                                         Bits(9.0f), 3u, Bits(0.0f), Bits(9.0f)})},
-        {"old control points", Form({1u, Bits(0.5f), Bits(9.0f)})},
+        {"sampled", Graph(Records::GRAPH_FORM_SAMPLES, {})},
+        {"control points", Graph(Records::GRAPH_FORM_POINTS, {{0.0f, 9.0f}, {1.0f, 9.0f}})},
+        {"control points and three words", Graph(Records::GRAPH_FORM_POINTS_EXTRA, {{0.0f, 9.0f}})},
+        {"counted control points", Graph(Records::GRAPH_FORM_COUNTED, {{0.5f, 9.0f}})},
     };
     Tevra_Guid uGuid = LINK;
     for (const auto& rxCase : axCases)
     {
-        LinkRecord xRecord;
+        Records::NodeLink xRecord = DefaultLink();
         xRecord.xSpeedGraph = rxCase.xGraph;
         // The time scale after the graph tells whether the graph was read to its end.
         xRecord.fTimeScale = 0.75f;
@@ -244,24 +251,24 @@ TEST_F(NodeLinkTest, TheSpeedGraphIsReadInEachFormAsItsSamples)
         // ((1 + 5) / 2 + 3) / 2.
         EXPECT_FLOAT_EQ(pxLink->GetAverageSpeed(), 3.0f);
     }
-    EXPECT_FLOAT_EQ(MakeLink(uGuid, LinkRecord())->GetAverageSpeed(), 1.0f);
+    EXPECT_FLOAT_EQ(MakeLink(uGuid, DefaultLink())->GetAverageSpeed(), 1.0f);
 }
 
 TEST_F(NodeLinkTest, ASavedLinkReadsBackInTheNewestVersionWithItsSpeedGraphCollapsedToItsFirstSample)
 {
-    LinkRecord xRecord;
+    Records::NodeLink xRecord = DefaultLink();
     xRecord.iVersion = 1;
     xRecord.uFlags = GLYNT_Gamescene_NodeLink::FLAG_ORIENTATION_TRACK | GLYNT_Gamescene_NodeLink::FLAG_CONVOY;
-    xRecord.SetStraightTrack(5);
-    xRecord.xKeys = {Tevra_Quat(), Tevra_Quat(0.0f, 1.0f, 0.0f, 0.0f), Tevra_Quat()};
-    xRecord.xNavWidget.xLinks = {61, 62};
-    xRecord.xNavWidget.xPosition = {1.0f, 2.0f, 3.0f};
+    SetStraightTrack(xRecord, 5);
+    xRecord.xOrientationKeys = {Tevra_Quat(), Tevra_Quat(0.0f, 1.0f, 0.0f, 0.0f), Tevra_Quat()};
+    xRecord.xNav.xLinks = {61, 62};
+    xRecord.xWidget.xPosition = {1.0f, 2.0f, 3.0f};
     xRecord.uTarget = 70;
     xRecord.uSource = 71;
-    xRecord.uGranted = 72;
+    xRecord.uGrantedLink = 72;
     xRecord.fDistanceScale = 2.5f;
-    xRecord.xSpeedGraph = {GLYNT_Gamescene_NodeLink::GRAPH_FORM_SAMPLES, 1u, 3u, Bits(4.0f), Bits(6.0f), Bits(8.0f)};
-    xRecord.xEntries = {{0.0f, 0.0f}, {0.5f, 1.0f}, {1.0f, 3.0f}};
+    xRecord.xSpeedGraph.xSamples = {4.0f, 6.0f, 8.0f};
+    xRecord.xDistanceTime = {{0.0f, 0.0f}, {0.5f, 1.0f}, {1.0f, 3.0f}};
     const GLYNT_Gamescene_NodeLink* pxLink = MakeLink(LINK, xRecord);
     ASSERT_TRUE(pxLink);
 
@@ -269,12 +276,11 @@ TEST_F(NodeLinkTest, ASavedLinkReadsBackInTheNewestVersionWithItsSpeedGraphColla
     // Without an orientation track: the navigation widget's part, 36 + 16n + 8m and a one-sample graph of 16.
     // With one, 4 + 32n + 8m in place of 36 + 16n.
     EXPECT_EQ(uSize, 16u + 32u + 4u * 2u + 4u + 32u * 5u + 8u * 3u + 16u);
-    std::vector<u32> xSaved(uSize / 4 + 1, 0xDEADBEEFu);
+    Records::Record xSaved(uSize);
     Tevra_Chunk_MemoryStream xCursor(uSize, static_cast<void*>(xSaved.data()));
     pxLink->WriteChunkBuffer(xCursor);
     EXPECT_EQ(static_cast<u32>(xCursor.Tell()), uSize);
-    EXPECT_EQ(xSaved.back(), 0xDEADBEEFu);
-    xSaved.pop_back();
+    EXPECT_FALSE(xCursor.HasFailed());
 
     const GLYNT_Gamescene_NodeLink* pxRead = dynamic_cast<const GLYNT_Gamescene_NodeLink*>(
         Make(GLYNT_Gamescene_NodeLink::CreateFromChunk, LINK + 1, xSaved));
@@ -306,73 +312,92 @@ TEST_F(NodeLinkTest, ASavedLinkReadsBackInTheNewestVersionWithItsSpeedGraphColla
 
 TEST_F(NodeLinkTest, ARecordItCannotTakeIsRefusedWithAReportAndNothingIsMade)
 {
+    // Marks in the record that patched counts are found by: the source GUID before the point count, the time
+    // scale before the entry count, the graph's form and flags before its sample count.
+    constexpr Tevra_Guid SOURCE = 4243;
+    const u32 uTimeScale = Bits(0.2f);
     const struct
     {
         const char* pcName;
-        void (*pfnSpoil)(LinkRecord&);
+        void (*pfnSpoil)(Records::NodeLink&);
+        std::vector<u32> xPattern; // when set, the word uWordsOn words into the pattern becomes uPatch
+        u32 uWordsOn;
+        u32 uPatch;
         const char* pcReport;
     } axCases[] = {
-        {"version 0", [](LinkRecord& rx) { rx.iVersion = 0; }, "Please reexport"},
-        {"newer version", [](LinkRecord& rx) { rx.iVersion = 6; }, "Invalid version number"},
-        {"three track points", [](LinkRecord& rx) { rx.SetStraightTrack(3); }, "at least 4 points"},
-        {"one time entry", [](LinkRecord& rx) { rx.xEntries.resize(1); }, "should be at least 2"},
-        {"points beyond the record", [](LinkRecord& rx) { rx.iPointCount = 400; }, "does not fit the record"},
-        {"entries beyond the record", [](LinkRecord& rx) { rx.iEntryCount = 0x10000000; }, "does not fit"},
-        {"samples beyond the record",
-         [](LinkRecord& rx) { rx.xSpeedGraph = {GLYNT_Gamescene_NodeLink::GRAPH_FORM_SAMPLES, 1u, 0x40000000u}; },
-         "does not fit"},
-        {"control points beyond the record", [](LinkRecord& rx) { rx.xSpeedGraph = {9999u}; }, "does not fit"},
-        {"a graph without samples",
-         [](LinkRecord& rx) { rx.xSpeedGraph = {GLYNT_Gamescene_NodeLink::GRAPH_FORM_SAMPLES, 1u, 0u}; },
+        {"version 0", [](Records::NodeLink& rx) { rx.iVersion = 0; }, {}, 0, 0, "Please reexport"},
+        {"a newer version", [](Records::NodeLink& rx) { rx.iVersion = 6; }, {}, 0, 0, "Invalid version number"},
+        {"three track points", [](Records::NodeLink& rx) { SetStraightTrack(rx, 3); }, {}, 0, 0, "at least 4 points"},
+        {"one time entry", [](Records::NodeLink& rx) { rx.xDistanceTime.resize(1); }, {}, 0, 0, "should be at least 2"},
+        {"points beyond the record", [](Records::NodeLink&) {}, {SOURCE}, 1, 400, "track point count does not fit"},
+        {"entries beyond the record", [](Records::NodeLink&) {}, {uTimeScale}, 1, 0x10000000u,
+         "distance/time entry count does not fit"},
+        {"samples beyond the record", [](Records::NodeLink&) {}, {Records::GRAPH_FORM_SAMPLES, 1u}, 2, 0x40000000u,
+         "speed graph sample count does not fit"},
+        {"control points beyond the record",
+         [](Records::NodeLink& rx) { rx.xSpeedGraph.uForm = Records::GRAPH_FORM_COUNTED; }, {}, 0, 0, nullptr},
+        {"a graph without samples", [](Records::NodeLink& rx) { rx.xSpeedGraph.xSamples.clear(); }, {}, 0, 0,
          "no samples"},
-        {"a graph of editor splines",
-         [](LinkRecord& rx) {
-             rx.xSpeedGraph = {GLYNT_Gamescene_NodeLink::GRAPH_FORM_SAMPLES, 0u, 1u, Bits(1.0f)};
-         },
+        {"a graph of editor splines", [](Records::NodeLink& rx) { rx.xSpeedGraph.uFlags = 0; }, {}, 0, 0,
          "outside tools"},
-        {"an unknown graph form", [](LinkRecord& rx) { rx.xSpeedGraph = {10003u, 1u, 1u, Bits(1.0f)}; },
+        {"an unknown graph form", [](Records::NodeLink&) {}, {Records::GRAPH_FORM_SAMPLES, 1u}, 0, 10003u,
          "unknown speed graph form"},
-        {"falling distances", [](LinkRecord& rx) { rx.xDistances = {0.0f, 10.0f, 5.0f}; }, "distances"},
-        {"a negative distance", [](LinkRecord& rx) { rx.xDistances = {-1.0f, 10.0f, 20.0f}; }, "distances"},
-        {"falling times", [](LinkRecord& rx) { rx.xEntries = {{0.0f, 0.0f}, {0.5f, 2.0f}, {1.0f, 1.0f}}; },
+        {"falling distances", [](Records::NodeLink& rx) { rx.xCumulativeDistances = {0.0f, 10.0f, 5.0f}; }, {}, 0, 0,
+         "distances"},
+        {"a negative distance", [](Records::NodeLink& rx) { rx.xCumulativeDistances = {-1.0f, 10.0f, 20.0f}; }, {},
+         0, 0, "distances"},
+        {"falling times",
+         [](Records::NodeLink& rx) { rx.xDistanceTime = {{0.0f, 0.0f}, {0.5f, 2.0f}, {1.0f, 1.0f}}; }, {}, 0, 0,
          "rise in time"},
-        {"a negative time", [](LinkRecord& rx) { rx.xEntries = {{0.0f, -3.0f}, {1.0f, -1.0f}}; }, "rise in time"},
-        {"a share beyond the end", [](LinkRecord& rx) { rx.xEntries = {{0.0f, 0.0f}, {1.5f, 2.0f}}; },
+        {"a negative time", [](Records::NodeLink& rx) { rx.xDistanceTime = {{0.0f, -3.0f}, {1.0f, -1.0f}}; }, {}, 0, 0,
          "rise in time"},
+        {"a share beyond the end", [](Records::NodeLink& rx) { rx.xDistanceTime = {{0.0f, 0.0f}, {1.5f, 2.0f}}; },
+         {}, 0, 0, "rise in time"},
     };
     Tevra_Guid uGuid = LINK;
     for (const auto& rxCase : axCases)
     {
-        LinkRecord xRecord;
+        SCOPED_TRACE(rxCase.pcName);
+        Records::NodeLink xRecord = DefaultLink();
+        xRecord.uSource = SOURCE;
         rxCase.pfnSpoil(xRecord);
-        const std::vector<u32> xWords = xRecord.Words();
+        Records::Record xBytes = Records::Write(xRecord);
+        if (!rxCase.xPattern.empty())
+            PatchAfter(xBytes, rxCase.xPattern, rxCase.uWordsOn, rxCase.uPatch);
+        if (!rxCase.pcReport)
+        {
+            // The counted form's first word is its control-point count: 9999 pairs.
+            PatchAfter(xBytes, {Bits(xRecord.fDistanceScale), xRecord.uGrantedLink, xRecord.uPauseType}, 3, 9999u);
+        }
         InputRefusalCapture xRefusals;
-        EXPECT_EQ(Make(GLYNT_Gamescene_NodeLink::CreateFromChunk, uGuid, xWords), nullptr) << rxCase.pcName;
-        EXPECT_TRUE(xRefusals.HasMessage(rxCase.pcReport)) << rxCase.pcName << ": " << xRefusals.Last();
+        EXPECT_EQ(Make(GLYNT_Gamescene_NodeLink::CreateFromChunk, uGuid, xBytes), nullptr);
+        const char* pcReport = rxCase.pcReport ? rxCase.pcReport : "control point count does not fit";
+        EXPECT_TRUE(xRefusals.HasMessage(pcReport)) << xRefusals.Last();
         // The refused link left no trace: its GUID can be used again.
-        EXPECT_EQ(GLYNT_Gamescene_NavWidget::FindEntity(uGuid), nullptr) << rxCase.pcName;
+        EXPECT_EQ(GLYNT_Gamescene_NavWidget::FindEntity(uGuid), nullptr);
         ++uGuid;
     }
     // A record cut short anywhere is refused too.
-    const std::vector<u32> xWhole = LinkRecord().Words();
-    for (std::size_t uWords = 0; uWords < xWhole.size(); ++uWords)
+    const Records::Record xWhole = Records::Write(DefaultLink());
+    for (std::size_t uBytes = 0; uBytes < xWhole.size(); uBytes += 4)
     {
         InputRefusalCapture xRefusals;
-        const std::vector<u32> xCut(xWhole.begin(), xWhole.begin() + static_cast<std::ptrdiff_t>(uWords));
-        EXPECT_EQ(Make(GLYNT_Gamescene_NodeLink::CreateFromChunk, uGuid, xCut), nullptr) << uWords << " words";
-        EXPECT_GT(xRefusals.Count(), 0u) << uWords << " words";
+        const Records::Record xCut(xWhole.begin(), xWhole.begin() + static_cast<std::ptrdiff_t>(uBytes));
+        // A refused widget is destroyed at the frame's end: each try takes a GUID of its own.
+        EXPECT_EQ(Make(GLYNT_Gamescene_NodeLink::CreateFromChunk, uGuid++, xCut), nullptr) << uBytes << " bytes";
+        EXPECT_GT(xRefusals.Count(), 0u) << uBytes << " bytes";
     }
 }
 
 TEST_F(NodeLinkTest, TheDirectionLooksFromTheSourceToTheTargetAndAMissingEndIsReported)
 {
-    NavWidgetRecord xSource;
-    xSource.xPosition = {1.0f, 0.0f, 1.0f};
-    NavWidgetRecord xTarget;
-    xTarget.xPosition = {1.0f, 0.0f, 5.0f};
+    Records::Node xSource;
+    xSource.xWidget.xPosition = {1.0f, 0.0f, 1.0f};
+    Records::Node xTarget;
+    xTarget.xWidget.xPosition = {1.0f, 0.0f, 5.0f};
     ASSERT_TRUE(MakeNode(100, xSource));
     ASSERT_TRUE(MakeNode(101, xTarget));
-    LinkRecord xRecord;
+    Records::NodeLink xRecord = DefaultLink();
     xRecord.uSource = 100;
     xRecord.uTarget = 101;
     const GLYNT_Gamescene_NodeLink* pxLink = MakeLink(LINK, xRecord);

@@ -85,6 +85,41 @@ public:
     u32 m_uHeard = 0;
 };
 
+// The AI an actor made here gets: it knows its start point, takes messages and does nothing.
+class StubAI : public GLYNT_ActorAI
+{
+public:
+    explicit StubAI(Tevra_Guid uStartPoint) : m_uStartPoint(uStartPoint) {}
+    void PostMessage(u32, u32) override {}
+    Tevra_Guid GetStartPoint() const override { return m_uStartPoint; }
+
+private:
+    Tevra_Guid m_uStartPoint;
+};
+
+// Each actor a start point makes, in order, and which of the first s_uStartPoints start points had been activated
+// by then (bit i: start point i), the one making it left out.
+struct Made
+{
+    Tevra_Guid uStartPoint;
+    u32 uActivatedBefore;
+};
+std::vector<Made> s_xMade;
+u32 s_uStartPoints = 0;
+
+GLYNT_ActorAI* NoteMade(Tevra_Guid /*uActor*/, Tevra_Guid /*uSquadManager*/, Tevra_Guid uStartPoint)
+{
+    u32 uActivated = 0;
+    for (u32 u = 0; u < s_uStartPoints; ++u)
+    {
+        const GLYNT_Gamescene_StartPoint* pxStartPoint = GLYNT_Gamescene_StartPoint::FindEntity(StartPointGuid(u));
+        if (pxStartPoint && pxStartPoint->IsActivated() && StartPointGuid(u) != uStartPoint)
+            uActivated |= 1u << u;
+    }
+    s_xMade.push_back({uStartPoint, uActivated});
+    return new StubAI(uStartPoint);
+}
+
 class SquadManagerTest : public LevelObjectTest
 {
 protected:
@@ -95,7 +130,17 @@ protected:
         m_xPreviousHooks = GLYNT_Actor_Hooks::Get();
         GLYNT_ActorHooks xHooks = m_xPreviousHooks;
         xHooks.pfnForgetActor = &Squad::ForgetActor;
+        // NPCs that start points make read their start point and get an AI that does nothing.
+        xHooks.pfnGetStartPoint = &GLYNT_Gamescene_StartPoint::GetStartPointInfo;
+        xHooks.pfnCreateAI = &NoteMade;
         GLYNT_Actor_Hooks::SetHooks(xHooks);
+        s_xMade.clear();
+        s_uStartPoints = 0;
+        // What the NPCs send their client halves is of no interest here.
+        Tevra_Project_Entity::Hooks xEntityHooks;
+        xEntityHooks.pfnHandleUntargetedMessage = &AcceptAll;
+        xEntityHooks.pfnRegisterUpdateMessage = &GLYNT_Entity_System::RegisterUpdateMessage;
+        Tevra_Project_Entity::SetHooks(xEntityHooks);
         Tick(16);
     }
     void TearDown() override
@@ -108,14 +153,14 @@ protected:
         LevelObjectTest::TearDown();
     }
 
-    // Start points 0..n-1 of the actor types, each made from its level record.
-    void MakeStartPoints(const std::vector<u32>& xActorTypes, u32 uFlags = 0)
+    // Start points 0..n-1 of the actor types (and flags), each made from its level record.
+    void MakeStartPoints(const std::vector<u32>& xActorTypes, const std::vector<u32>& xFlags = {})
     {
         for (u32 u = 0; u < xActorTypes.size(); ++u)
         {
             Records::StartPoint xRecord;
             xRecord.uActorType = xActorTypes[u];
-            xRecord.uFlags = uFlags;
+            xRecord.uFlags = u < xFlags.size() ? xFlags[u] : 0u;
             xRecord.xNode.xWidget.xPosition = Tevra_Vector_3(static_cast<f32>(u), 0.0f, 0.0f);
             ASSERT_NE(Make(&GLYNT_Gamescene_StartPoint::CreateFromChunk, StartPointGuid(u),
                            Records::Write(xRecord, StartPointGuid(u))),
@@ -273,6 +318,11 @@ TEST_F(SquadManagerTest, RecordsItCannotTakeAreRefusedAndTheLevelLoadsOn)
         }
         return xBytes;
     };
+    const auto CutShort = [](Records::Record xBytes)
+    {
+        xBytes.resize(xBytes.size() - 4);
+        return xBytes;
+    };
     const struct
     {
         const char* pcWhat;
@@ -285,7 +335,7 @@ TEST_F(SquadManagerTest, RecordsItCannotTakeAreRefusedAndTheLevelLoadsOn)
         {"a link count beyond the bytes", WithKnowledge(3, 1), "do not fit the record"},
         {"a member with no links", WithKnowledge(0, 1), "holds no links"},
         {"knowledge of a member beyond the members", WithKnowledge(1, 4), "beyond its 2 members"},
-        {"a record cut short", Records::Record(WithVersion(4).begin(), WithVersion(4).end() - 4), nullptr},
+        {"a record cut short", CutShort(WithVersion(4)), nullptr},
     };
     for (const auto& rxCase : axCases)
     {
@@ -370,6 +420,61 @@ TEST_F(SquadManagerTest, OnlyThePlayersSquadTakesPartAndOnlyOneSquadIsReadyAtATi
     rxSecond.Destroy();
     Tevra_Entity_System::Update();
     EXPECT_EQ(Squad::GetTakedownGuid(), TEVRA_GUID_UNREGISTERED);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Activation
+// ---------------------------------------------------------------------------------------------------------------
+TEST_F(SquadManagerTest, ActivationTakesVehiclesBeforeNPCsAndOnlyOnce)
+{
+    // Member order: NPC, boat, NPC kept out of the squad's activation, helicopter, type 0, NPC, turret, car.
+    const std::vector<u32> xTypes = {2, 5, 2, 3, 0, 2, 1, 4};
+    MakeStartPoints(xTypes, {0, 0, GLYNT_Gamescene_StartPoint::FLAG_NOT_WITH_SQUAD});
+    Squad* pxSquad = MakeSquad(SquadRecord(static_cast<u32>(xTypes.size()), Squad::FLAG_AUTO_ACTIVATE));
+    ASSERT_NE(pxSquad, nullptr);
+    pxSquad->PostLoadInitialise();
+    s_uStartPoints = static_cast<u32>(xTypes.size());
+
+    pxSquad->Update(); // auto-activation on the first update
+    // The two NPCs, in member order, each after every vehicle's start point and before the type-0 one.
+    const u32 uVehicles = (1u << 1) | (1u << 3) | (1u << 6) | (1u << 7);
+    ASSERT_EQ(s_xMade.size(), 2u);
+    EXPECT_EQ(s_xMade[0].uStartPoint, StartPointGuid(0));
+    EXPECT_EQ(s_xMade[0].uActivatedBefore, uVehicles);
+    EXPECT_EQ(s_xMade[1].uStartPoint, StartPointGuid(5));
+    EXPECT_EQ(s_xMade[1].uActivatedBefore, uVehicles | 1u);
+    EXPECT_TRUE(GLYNT_Gamescene_StartPoint::FindEntity(StartPointGuid(4))->IsActivated());
+    EXPECT_FALSE(GLYNT_Gamescene_StartPoint::FindEntity(StartPointGuid(2))->IsActivated());
+    EXPECT_TRUE(pxSquad->GetSquadFlags() & Squad::FLAG_ACTIVATED);
+    EXPECT_TRUE(pxSquad->GetSquadFlags() & Squad::FLAG_MEMBERS_CREATED);
+    ASSERT_NE(Tevra_Entity_Server::FindEntity(StartPointGuid(0) + 1), nullptr);
+
+    // Once: neither another update nor message 3 runs it again.
+    pxSquad->Update();
+    Deliver(*pxSquad, TEVRA_MSG_ACTIVATE, {});
+    EXPECT_EQ(s_xMade.size(), 2u);
+}
+
+TEST_F(SquadManagerTest, AMemberThatIsNoStartPointIsReportedAndPassedOver)
+{
+    MakeStartPoints({2});
+    ASSERT_NE(MakeSquad(SquadRecord(0), OTHER_SQUAD), nullptr);
+    // A widget of another kind, a start point, and a GUID nothing has.
+    Records::SquadManager xRecord;
+    xRecord.xMembers = {OTHER_SQUAD, StartPointGuid(0), RECORDER + 20};
+    Squad* pxSquad = MakeSquad(xRecord);
+    ASSERT_NE(pxSquad, nullptr);
+    InputRefusalCapture xReports;
+    AssertCapture xAsserts;
+    pxSquad->PostLoadInitialise();
+    EXPECT_EQ(pxSquad->GetSpawnedActorGuid(1), StartPointGuid(0) + 1);
+    EXPECT_EQ(pxSquad->GetSpawnedActorGuid(0), TEVRA_GUID_UNREGISTERED);
+    Deliver(*pxSquad, TEVRA_MSG_ACTIVATE, {});
+    EXPECT_NE(Tevra_Entity_Server::FindEntity(StartPointGuid(0) + 1), nullptr);
+    EXPECT_TRUE(xReports.HasMessage("member 0 (100510) is not a start point"));
+    EXPECT_TRUE(xReports.HasMessage("member 100510 has classification 0x8005, not a start point"));
+    EXPECT_TRUE(xReports.HasMessage("failed to find squad member widget 100920"));
+    EXPECT_EQ(xAsserts.Count(), 0u) << "the level's members raise no assertion";
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -582,4 +687,27 @@ TEST_F(SquadManagerTest, AnEmptyPoolLeavesWhatIsSensedUnrecorded)
     EXPECT_FALSE(rxSquad.HasAnyKnowledge(StartPointGuid(0)));
     EXPECT_EQ(xAsserts.Count(), 0u);
     GLYNT_AI_SenseLink::Initialise();
+}
+
+TEST_F(SquadManagerTest, AnActorOfNoMemberIsReportedAndChangesNothing)
+{
+    // A saved game may give an actor a squad that does not list it: its senses run every frame, and must not stop
+    // the game in an assertion each time.
+    Squad& rxSquad = LoadSquad({2}, Squad::FLAG_PLAYERS_SQUAD);
+    TEVRA_NEW TestActor(ENEMY, GLYNTEntityClass_NPC, Tevra_Vector_3());
+    InputRefusalCapture xReports;
+    AssertCapture xAsserts;
+    const Tevra_Guid uStranger = StartPointGuid(7) + 1;
+    rxSquad.UpdateSeen(uStranger, ENEMY, GLYNT_VISIBILITY_SEEN, 1.0f);
+    GLYNT_AI_SoundRecord xSound;
+    xSound.m_uSource = ENEMY;
+    rxSquad.UpdateHeard(uStranger, xSound);
+    rxSquad.SetMemberReadyForTakedown(uStranger, true);
+    bool bConfirmed = true;
+    EXPECT_EQ(rxSquad.FindBestTarget(Tevra_Vector_3(), uStranger, bConfirmed), nullptr);
+    EXPECT_FALSE(bConfirmed);
+    EXPECT_FALSE(rxSquad.HasAnyKnowledge(StartPointGuid(0)));
+    EXPECT_EQ(rxSquad.GetTakedownReadyMembers(), 0u);
+    EXPECT_TRUE(xReports.HasMessage("is not a member of this group"));
+    EXPECT_EQ(xAsserts.Count(), 0u);
 }
