@@ -27,9 +27,11 @@ Tevra_Entity_Server* GLYNT_Gamescene_ShotTarget::CreateFromChunk(Tevra_Guid uGui
     return FinishMaking(pxTarget, rxRecord);
 }
 
-// Scripted fire aims at the point; the target has nothing to answer.
-bool GLYNT_Gamescene_ShotTarget::HandleMessage(Tevra_Message* /*pxMessage*/)
+// Scripted fire aims at the point; the target has nothing to answer (another machine's message is reported).
+bool GLYNT_Gamescene_ShotTarget::HandleMessage(Tevra_Message* pxMessage)
 {
+    if (pxMessage)
+        IsPeerMessage(*pxMessage);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "Game/Independent/Entity/Actor/GLYNT_ActorHooks.h"
 #include "Game/Independent/Entity/Actor/GLYNT_ServerEntity_Actor.h"
 #include "Game/Independent/Entity/Actor/Human/GLYNT_HumanRules.h"
+#include "Game/Independent/Entity/Actor/Human/GLYNT_ServerEntity_Human.h"
 #include "Game/Independent/Entity/Actor/Human/NPC/GLYNT_ServerEntity_NPC.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
@@ -287,6 +288,15 @@ void GLYNT_Gamescene_StartPoint::Activate()
     const bool bAllowed = bRemakeRemoved ? (!bActivated || bRemoved) : !bActivated;
     if (!bAllowed)
         return;
+    // An actor removed this frame is still there until the frame's end: its GUID is not free for the new one yet,
+    // and the start point stays as it is for a later activation.
+    if (GLYNT_ServerEntity_Human::GetList().FindObject(m_uSpawnedActorGuid) ||
+        Tevra_Entity_Server::FindEntity(m_uSpawnedActorGuid))
+    {
+        Tevra_InputRefusal::Report("Gamescene start point %u: actor %u is still there - not made again",
+                                   static_cast<unsigned>(GetGuid()), static_cast<unsigned>(m_uSpawnedActorGuid));
+        return;
+    }
     m_uStartPointFlags |= FLAG_ACTIVATED;
     if (bRemakeRemoved)
         m_uStartPointFlags &= ~FLAG_ACTOR_REMOVED;
@@ -296,8 +306,7 @@ void GLYNT_Gamescene_StartPoint::Activate()
 
 // ---------------------------------------------------------------------------------------------------------------
 // GLYNT_Gamescene_StartPoint::CreateActor
-//   NPCs are made here; gun turrets and vehicles wait for their classes (reported once per kind). An actor that
-//   is still there (removed, but not yet gone) is not made twice under its GUID.
+//   NPCs are made here; gun turrets and vehicles wait for their classes (reported once per kind).
 // ---------------------------------------------------------------------------------------------------------------
 void GLYNT_Gamescene_StartPoint::CreateActor(const GLYNT_Gamescene_SquadManager& rxSquadManager)
 {
@@ -310,12 +319,6 @@ void GLYNT_Gamescene_StartPoint::CreateActor(const GLYNT_Gamescene_SquadManager&
                                        static_cast<unsigned>(GetGuid()), static_cast<int>(m_eActorType));
         if (bKnown)
             s_abReported[m_eActorType] = true;
-        return;
-    }
-    if (Tevra_Entity_Server::FindEntity(m_uSpawnedActorGuid))
-    {
-        Tevra_InputRefusal::Report("Gamescene start point %u: actor %u is still there - not made again",
-                                   static_cast<unsigned>(GetGuid()), static_cast<unsigned>(m_uSpawnedActorGuid));
         return;
     }
     GLYNT_ServerEntity_NPC::SpawnParameters xParameters;

@@ -212,14 +212,44 @@ TEST_F(GamesceneSpawnTest, RemovedActorIsMadeAgainOnlyUnderTheRulesByte)
 
         Send(*pxStart, TEVRA_MSG_DEACTIVATE);
         EXPECT_TRUE(pxStart->GetStartPointFlags() & GLYNT_Gamescene_StartPoint::FLAG_ACTOR_REMOVED);
+        {
+            // Until the frame ends the removed actor holds its GUID: nothing is made under it.
+            InputRefusalCapture xReports;
+            Send(*pxStart, TEVRA_MSG_ACTIVATE);
+            EXPECT_EQ(xReports.HasMessage("is still there"), uRulesByte != 0);
+        }
         Settle();
         EXPECT_EQ(Tevra_Entity_Server::FindEntity(uStart + 1), nullptr) << "the actor is taken away";
+        EXPECT_EQ(CountNPCs(), 0u);
 
         Send(*pxStart, TEVRA_MSG_ACTIVATE);
         EXPECT_EQ(Tevra_Entity_Server::FindEntity(uStart + 1) != nullptr, uRulesByte != 0);
         EXPECT_EQ((pxStart->GetStartPointFlags() & GLYNT_Gamescene_StartPoint::FLAG_ACTOR_REMOVED) == 0,
                   uRulesByte != 0);
     }
+}
+
+// The scripted actor messages sent to a start point reach its actor; a destruct takes the actor, not the start
+// point.
+TEST_F(GamesceneSpawnTest, StartPointPassesActorMessagesOnAndOutlivesADestruct)
+{
+    GLYNT_Gamescene_StartPoint* pxStart = MakeStartPoint(START_POINT, SoldierAt(Tevra_Vector_3(2.0f, 0.0f, 0.0f)));
+    ASSERT_TRUE(pxStart && MakeSquad(SQUAD, {START_POINT}));
+    Send(*pxStart, TEVRA_MSG_ACTIVATE);
+    GLYNT_ServerEntity_NPC* pxNPC = GLYNT_ServerEntity_NPC::FindEntity(START_POINT + 1);
+    ASSERT_NE(pxNPC, nullptr);
+    Send(*pxStart, 0x801C); // speed grade 2
+    Settle();
+    EXPECT_EQ(pxNPC->GetSpeedGrade(), 2);
+    Send(*pxStart, 0x801A); // speed grade 0
+    Settle();
+    EXPECT_EQ(pxNPC->GetSpeedGrade(), 0);
+
+    Send(*pxStart, TEVRA_MSG_DESTRUCT);
+    Settle();
+    EXPECT_EQ(GLYNT_Gamescene_StartPoint::FindEntity(START_POINT), pxStart);
+    EXPECT_EQ(Tevra_Entity_Server::FindEntity(START_POINT + 1), nullptr);
+    EXPECT_TRUE(pxStart->GetStartPointFlags() & GLYNT_Gamescene_StartPoint::FLAG_ACTOR_REMOVED);
 }
 
 // Flag bits 4 and 5 keep a start point out of single-player and co-operative games.

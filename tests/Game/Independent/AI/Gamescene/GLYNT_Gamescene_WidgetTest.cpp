@@ -16,6 +16,7 @@
 #include "Support/AssertCapture.h"
 #include "Support/InputRefusalCapture.h"
 
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -537,6 +538,37 @@ TEST_F(GamesceneRecordTest, WidgetWithoutLinksHasNone)
     AssertCapture xAsserts;
     EXPECT_EQ(pxNode->GetLink(0), TEVRA_GUID_UNREGISTERED);
     EXPECT_TRUE(xAsserts.HasMessage("Sanity check"));
+}
+
+// One actor stands at a node at a time; the look direction follows the node's look pitch and yaw.
+TEST_F(GamesceneRecordTest, NodeHoldsOneActorAtATime)
+{
+    Records::Node xRecord;
+    xRecord.uLookMode = 1;
+    xRecord.fLookPitch = 0.5f;
+    xRecord.fLookYaw = 1.0f;
+    GLYNT_Gamescene_Node* pxNode = MakeNode(NODE, xRecord);
+    ASSERT_NE(pxNode, nullptr);
+    Tevra_Vector_3 xLook;
+    pxNode->GetLookDirection(xLook);
+    EXPECT_NEAR(xLook.x, std::sin(1.0f) * std::cos(0.5f), 1e-6f);
+    EXPECT_NEAR(xLook.y, -std::sin(0.5f), 1e-6f);
+    EXPECT_NEAR(xLook.z, std::cos(1.0f) * std::cos(0.5f), 1e-6f);
+    EXPECT_NEAR(xLook.Magnitude(), 1.0f, 1e-6f);
+
+    pxNode->SetCurrentActor(100500);
+    pxNode->SetCurrentActor(100500);
+    EXPECT_EQ(pxNode->GetCurrentActor(), 100500u);
+    {
+        AssertCapture xAsserts;
+        pxNode->SetCurrentActor(100501);
+        EXPECT_TRUE(xAsserts.HasMessage("2 actors at a single node?"));
+    }
+    pxNode->ClearCurrentActor();
+    EXPECT_EQ(pxNode->GetCurrentActor(), TEVRA_GUID_UNREGISTERED);
+    AssertCapture xAsserts;
+    pxNode->ClearCurrentActor();
+    EXPECT_TRUE(xAsserts.HasMessage("No actor currently at node"));
 }
 
 // The first member with the GUID; a GUID that names no widget (nor a start point's actor) is the caller's fault.
