@@ -161,7 +161,7 @@ void GetFittedRotation(const GLYNT_AnimationTemplate& rxTemplate, const GLYNT_Ga
     xLink.Multiply(xEndRotation, rxFitted);
 }
 
-// Whether the actor is the only kind the wait types of civilians count: a civilian NPC who panics.
+// What the civilians' wait types wait for: a civilian NPC who panics (civilian behaviour 2).
 bool IsPanickingCivilian(const GLYNT_ServerEntity_NPC* pxNPC)
 {
     return pxNPC && pxNPC->IsCivilian() && pxNPC->GetCivilianBehaviour() == GLYNT_ServerEntity_NPC::CIVILIAN_PANIC;

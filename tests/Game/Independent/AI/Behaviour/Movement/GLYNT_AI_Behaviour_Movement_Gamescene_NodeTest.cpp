@@ -74,6 +74,8 @@ constexpr Tevra_Guid OTHER_NODE = 150210;
 constexpr Tevra_Guid LINK = 150220;
 constexpr Tevra_Guid TARGET_NODE = 150230;
 constexpr Tevra_Guid ENEMY = 150300;
+constexpr Tevra_Guid BUDDY_START_POINT = 150400; // of the player's squad; its NPC one above
+constexpr Tevra_Guid BUDDY_SQUAD = 150410;
 constexpr Tevra_Guid MISSING = 150999;
 constexpr Tevra_Guid FIRST_PLAYER = 1000;
 constexpr u32 STEP_MS = 125; // 1/8 s: the timers' sums stay exact
@@ -333,6 +335,7 @@ namespace
 // A wait at a node, frame by frame (1/8 s each). Each letter says what holds on that frame:
 //   .  nothing            k  the squad has a sense link      c  a confirmed one
 //   p  one player aboard  P  two players aboard              s  a player's-squad NPC aboard
+//   b  a player and a player's-squad NPC aboard
 //   x  the actor is a panicking civilian                     a  the actor has just attacked
 struct WaitCase
 {
@@ -343,6 +346,7 @@ struct WaitCase
     s32 iDoneAtFrame; // 1-based; 0 never
     u32 eGameType = GLYNT_GAME_TYPE_SINGLEPLAYER;
     u32 uLivingPlayers = 0;
+    bool bBuddy = false; // the player has a squad of one living NPC
 };
 
 const WaitCase s_axWaitCases[] = {
@@ -372,6 +376,7 @@ const WaitCase s_axWaitCases[] = {
     {"18 everyone aboard: the one player", 18, 0.25f, "..pp..", 4, GLYNT_GAME_TYPE_SINGLEPLAYER, 1},
     {"18 everyone aboard: one of two players", 18, 0.25f, "pppppp", 0, GLYNT_GAME_TYPE_COOP, 2},
     {"18 nobody aboard counts as not ready", 18, 0.25f, "......", 0},
+    {"18 everyone aboard: the player and his squad", 18, 0.25f, ".pbb..", 4, GLYNT_GAME_TYPE_SINGLEPLAYER, 1, true},
     {"19 counts from an attack at the widget", 19, 0.25f, "..aa..", 4},
     {"19 never ends without an attack", 19, 0.25f, "......", 0},
 };
@@ -387,6 +392,20 @@ TEST_F(GamesceneNodeTest, WaitTypesEndAsTheirConditionAndTimeSay)
         for (u32 u = 0; u < rxCase.uLivingPlayers; ++u)
             xPlayers.push_back(std::make_unique<AIMovementTestSupport::TestPlayer>(
                 FIRST_PLAYER + u, Tevra_Vector_3(50.0f + 2.0f * static_cast<f32>(u), 0.0f, 0.0f)));
+        const std::size_t uWidgetsBefore = m_xWidgets.size();
+        if (rxCase.bBuddy)
+        {
+            Records::StartPoint xBuddy;
+            ASSERT_NE(Make(&GLYNT_Gamescene_StartPoint::CreateFromChunk, BUDDY_START_POINT,
+                           Records::Write(xBuddy, BUDDY_START_POINT)),
+                      nullptr);
+            Records::SquadManager xSquad;
+            xSquad.xMembers = {BUDDY_START_POINT};
+            xSquad.uFlags = GLYNT_Gamescene_SquadManager::FLAG_PLAYERS_SQUAD;
+            ASSERT_NE(Make(&GLYNT_Gamescene_SquadManager::CreateFromChunk, BUDDY_SQUAD, Records::Write(xSquad)),
+                      nullptr);
+            Add<AIMovementTestSupport::TestNPC>(BUDDY_START_POINT + 1, Tevra_Vector_3(60.0f, 0.0f, 0.0f));
+        }
         const bool bAttacks = std::strchr(rxCase.pcFrames, 'a') != nullptr;
         SceneNPC& rxNPC = MakeActor(false);
         GLYNT_AIInventory_System* pxInventory = nullptr;
@@ -403,8 +422,8 @@ TEST_F(GamesceneNodeTest, WaitTypesEndAsTheirConditionAndTimeSay)
             const char cFrame = rxCase.pcFrames[iFrame - 1];
             Tick(STEP_MS);
             SetKnowledge(cFrame);
-            rxNPC.m_uPlayersAboard = cFrame == 'p' ? 1 : (cFrame == 'P' ? 2 : 0);
-            rxNPC.m_uSquadAboard = cFrame == 's' ? 1 : 0;
+            rxNPC.m_uPlayersAboard = cFrame == 'p' || cFrame == 'b' ? 1 : (cFrame == 'P' ? 2 : 0);
+            rxNPC.m_uSquadAboard = cFrame == 's' || cFrame == 'b' ? 1 : 0;
             rxNPC.SetCivilianBehaviour(cFrame == 'x' ? GLYNT_ServerEntity_NPC::CIVILIAN_PANIC
                                                      : GLYNT_ServerEntity_NPC::CIVILIAN_CALM);
             if (cFrame == 'a')
@@ -419,8 +438,11 @@ TEST_F(GamesceneNodeTest, WaitTypesEndAsTheirConditionAndTimeSay)
         m_pxBehaviour.reset();
         m_pxStrategy.reset();
         m_xActors.clear();
-        TEVRA_DELETE(m_xWidgets.back());
-        m_xWidgets.pop_back();
+        while (m_xWidgets.size() > uWidgetsBefore)
+        {
+            TEVRA_DELETE(m_xWidgets.back());
+            m_xWidgets.pop_back();
+        }
     }
 }
 
