@@ -30,7 +30,7 @@ GLYNT_Gamescene_NavWidget* GLYNT_Gamescene_NavWidget::FindEntity(Tevra_Guid uGui
 // ---------------------------------------------------------------------------------------------------------------
 // GLYNT_Gamescene_NavWidget::ReadNavWidgetPart
 //   Versions 0 to 4; the fields a version lacks keep their defaults. The link count is checked against the bytes
-//   the record still holds before the array is made.
+//   the record still holds and against the links the movement behaviour can keep before the array is made.
 // ---------------------------------------------------------------------------------------------------------------
 bool GLYNT_Gamescene_NavWidget::ReadNavWidgetPart(Tevra_Chunk_Stream& rxRecord)
 {
@@ -46,7 +46,10 @@ bool GLYNT_Gamescene_NavWidget::ReadNavWidgetPart(Tevra_Chunk_Stream& rxRecord)
                                     static_cast<unsigned>(GetGuid()), static_cast<int>(iVersion)) ||
         !Tevra_InputRefusal::Verify(static_cast<u64>(uCount) * 4u <= Tevra_EntityRecord::GetBytesLeft(rxRecord),
                                     "Gamescene widget %u: link count %u does not fit the record",
-                                    static_cast<unsigned>(GetGuid()), static_cast<unsigned>(uCount)))
+                                    static_cast<unsigned>(GetGuid()), static_cast<unsigned>(uCount)) ||
+        !Tevra_InputRefusal::Verify(uCount <= MAX_LINKS, "Gamescene widget %u has %u links; at most %u can be kept",
+                                    static_cast<unsigned>(GetGuid()), static_cast<unsigned>(uCount),
+                                    static_cast<unsigned>(MAX_LINKS)))
     {
         Tevra_EntityRecord::Refuse(rxRecord);
         return false;

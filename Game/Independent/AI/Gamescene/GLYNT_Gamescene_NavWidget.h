@@ -6,7 +6,8 @@
 //
 // Navigation-widget part (versions 0 to 4), after the widget part: version, flags, wait type, link count n, n
 // link GUIDs, then from version 2 the wait time (else 0.0), from 3 the animation template (else -1), from 4 the
-// special action and its target (else 0 and 999). Version-0 files have flag bit 2 cleared and bit 1 set.
+// special action and its target (else 0 and 999). Version-0 files have flag bit 2 cleared and bit 1 set. A
+// widget with more than MAX_LINKS links, or a count beyond the record's bytes, is refused.
 
 #include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_Widget.h"
 
@@ -15,6 +16,8 @@ class GLYNT_Gamescene_NavWidget : public GLYNT_Gamescene_Widget
 public:
     static constexpr s32 NAV_WIDGET_VERSION = 4;
     static constexpr u32 NAV_WIDGET_PART_BYTES = 32; // plus 4 per link
+    // The movement behaviour keeps a widget's links in a 32-bit mask with one bit to spare: more are refused.
+    static constexpr u32 MAX_LINKS = 31;
 
     enum : u32
     {

@@ -407,6 +407,14 @@ TEST_F(GamesceneRecordTest, BadRecordsAreRefusedWithAReport)
         {"link count of 2^30 words", NodeBytes([](Records::Record& rx) { SetWordAt(rx, 28, 0x40000000u); }),
          "does not fit"},
         {"record cut short", NodeBytes([](Records::Record& rx) { rx.resize(rx.size() - 4); }), "Bad record"},
+        {"more links than the movement can keep",
+         []()
+         {
+             Records::Node xRecord = BusyNode();
+             xRecord.xNav.xLinks.assign(GLYNT_Gamescene_NavWidget::MAX_LINKS + 1, 100101);
+             return static_cast<Tevra_Entity_Server*>(MakeNode(NODE, xRecord));
+         },
+         "has 32 links; at most 31"},
         {"newer node part", StartPointWith([](Records::StartPoint& rx) { rx.xNode.iVersion = 7; }),
          "node part version 7"},
         {"newer start-point part", StartPointWith([](Records::StartPoint& rx) { rx.iVersion = 10; }),
@@ -456,7 +464,11 @@ TEST_F(GamesceneRecordTest, BadRecordsAreRefusedWithAReport)
         EXPECT_EQ(GLYNT_Gamescene_Widget::FindEntity(START_POINT), nullptr);
         Tevra_Entity_System::Update();
     }
-    EXPECT_NE(MakeNode(NODE, BusyNode()), nullptr);
+    Records::Node xMostLinks = BusyNode();
+    xMostLinks.xNav.xLinks.assign(GLYNT_Gamescene_NavWidget::MAX_LINKS, 100101);
+    GLYNT_Gamescene_Node* pxNode = MakeNode(NODE, xMostLinks);
+    ASSERT_NE(pxNode, nullptr);
+    EXPECT_EQ(pxNode->GetNumberLinks(), GLYNT_Gamescene_NavWidget::MAX_LINKS);
 }
 
 // A start point whose actor's GUID is taken would make a second entity under it: refused. A restored start point
