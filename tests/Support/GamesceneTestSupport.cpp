@@ -42,6 +42,11 @@ Records::Node MakeNodeRecord(const Tevra_Vector_3& xPosition, const std::vector<
     xRecord.xNav.xLinks = xLinks;
     xRecord.uFlags = xOptions.uNodeFlags;
     xRecord.fYaw = xOptions.fYaw;
+    xRecord.fArcPositive = xOptions.fArcPositive;
+    xRecord.fArcNegative = xOptions.fArcNegative;
+    xRecord.xNav.iAnimationTemplate = xOptions.iAnimationTemplate;
+    xRecord.xNav.uSpecialAction = xOptions.uSpecialAction;
+    xRecord.xNav.uSpecialActionTarget = xOptions.uSpecialActionTarget;
     return xRecord;
 }
 } // namespace
@@ -133,6 +138,7 @@ GLYNT_Gamescene_NodeLink* GamesceneTest_Scene::AddLink(Tevra_Guid uGuid, Tevra_G
     xRecord.xNav.uWaitType = xOptions.uWaitType;
     xRecord.xNav.fWaitTime = xOptions.fWaitTime;
     xRecord.xNav.xLinks = xOptions.xBranches;
+    xRecord.xNav.iAnimationTemplate = xOptions.iAnimationTemplate;
     xRecord.uFlags = xOptions.uLinkFlags;
     xRecord.uSource = uSource;
     xRecord.uTarget = uTarget;

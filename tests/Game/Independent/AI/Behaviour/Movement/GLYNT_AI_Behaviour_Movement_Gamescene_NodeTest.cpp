@@ -1,69 +1,62 @@
-// The gamescene movement behaviour at a widget, on the real entity system with widgets made from their level
-// records: the wait conditions frame by frame, the cover cycle and when a target calls the actor out of cover, the
-// choice of cover, animation templates (their keys, the half-second lead of network play, the placement the actor
-// is given) and the flashbang special action. The operations are driven one at a time, as the node update calls
-// them, so that each is seen on its own.
+// The gamescene movement behaviour at a widget, in the scripted-scene fixture (widgets made from their level
+// records on the real entity system): the wait conditions frame by frame, the cover cycle and when a target calls
+// the actor out of cover, the choice of cover, animation templates (their keys, the half-second lead of network
+// play, the placement the actor is given) and the flashbang special action. The operations are driven one at a
+// time, as the node update calls them, so that each is seen on its own.
 
-#include "Game/Independent/AI/Behaviour/Movement/GLYNT_AI_Behaviour_Movement_Gamescene.h"
-#include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_Node.h"
-#include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_NodeLink.h"
-#include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_SquadManager.h"
-#include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_StartPoint.h"
+#include "Support/GamesceneTestSupport.h"
+
 #include "Game/Independent/AI/Movement/AIMovementTestSupport.h"
 #include "Game/Independent/AI/Senses/GLYNT_AI_SenseLink.h"
 #include "Game/Independent/AI/Strategy/GLYNT_AI_Strategy_Gamescene.h"
-#include "Game/Independent/AI/System/GLYNT_AI_SquadManagerLink.h"
-#include "Game/Independent/AI/System/GLYNT_AI_System.h"
 #include "Game/Independent/Animation/GLYNT_AnimationTemplate_System.h"
 #include "Game/Independent/Inventory/GLYNT_ControlledInventory_System.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
 #include "Game/Independent/Rules/GLYNT_GameType.h"
 #include "Game/Independent/Rules/GLYNT_Weapon_Types.h"
-#include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
 #include "Independent/Core/Memory/Tevra_New.h"
-#include "Independent/Core/Tevra_Random.h"
+#include "Independent/Core/Tevra_Timers.h"
 #include "Support/CoreDataGuard.h"
 #include "Support/InputRefusalCapture.h"
-#include "tools/ContentWriter/GLYNT_GamesceneRecords.h"
 
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <string>
 #include <vector>
 
 // The behaviour's operations at a widget, one at a time.
 struct GLYNT_AI_Behaviour_Movement_Gamescene_TestAccess
 {
-    using Behaviour = GLYNT_AI_Behaviour_Movement_Gamescene;
+    using SceneBehaviour = GLYNT_AI_Behaviour_Movement_Gamescene;
 
     // The actor has just entered the widget: its wait timer, nothing done yet.
-    static void Enter(Behaviour& rxBehaviour, GLYNT_Gamescene_NavWidget* pxWidget)
+    static void Enter(SceneBehaviour& rxBehaviour, GLYNT_Gamescene_NavWidget* pxWidget)
     {
         rxBehaviour.m_pxCurrentNavWidget = pxWidget;
         rxBehaviour.m_uGamesceneFlags = 0;
         rxBehaviour.m_fWaitTimer = pxWidget ? pxWidget->GetWaitTime() : 0.0f;
         rxBehaviour.m_fTimeAtWidget = 0.0f;
     }
-    static void SetFlags(Behaviour& rxBehaviour, u32 uFlags) { rxBehaviour.m_uGamesceneFlags = uFlags; }
+    static void SetFlags(SceneBehaviour& rxBehaviour, u32 uFlags) { rxBehaviour.m_uGamesceneFlags = uFlags; }
     // What the update does after the widget's step: the time at the widget grows.
-    static void PassTime(Behaviour& rxBehaviour, f32 fSeconds) { rxBehaviour.m_fTimeAtWidget += fSeconds; }
-    static void CheckWaitCondition(Behaviour& rxBehaviour) { rxBehaviour.CheckWaitCondition(); }
-    static void UpdateCover(Behaviour& rxBehaviour) { rxBehaviour.UpdateCover(); }
-    static void ChooseCover(Behaviour& rxBehaviour) { rxBehaviour.ChooseCover(); }
-    static bool IsClearOfThreat(const Behaviour& rxBehaviour) { return rxBehaviour.IsClearOfThreat(); }
-    static void StartAnimationTemplate(Behaviour& rxBehaviour, s32 iTemplateId)
+    static void PassTime(SceneBehaviour& rxBehaviour, f32 fSeconds) { rxBehaviour.m_fTimeAtWidget += fSeconds; }
+    static void CheckWaitCondition(SceneBehaviour& rxBehaviour) { rxBehaviour.CheckWaitCondition(); }
+    static void UpdateCover(SceneBehaviour& rxBehaviour) { rxBehaviour.UpdateCover(); }
+    static void ChooseCover(SceneBehaviour& rxBehaviour) { rxBehaviour.ChooseCover(); }
+    static bool IsClearOfThreat(const SceneBehaviour& rxBehaviour) { return rxBehaviour.IsClearOfThreat(); }
+    static void StartAnimationTemplate(SceneBehaviour& rxBehaviour, s32 iTemplateId)
     {
         rxBehaviour.StartAnimationTemplate(iTemplateId);
     }
-    static void UpdateAnimationTemplate(Behaviour& rxBehaviour) { rxBehaviour.UpdateAnimationTemplate(); }
-    static void DoSpecialAction(Behaviour& rxBehaviour) { rxBehaviour.DoSpecialAction(); }
+    static void UpdateAnimationTemplate(SceneBehaviour& rxBehaviour) { rxBehaviour.UpdateAnimationTemplate(); }
+    static void DoSpecialAction(SceneBehaviour& rxBehaviour) { rxBehaviour.DoSpecialAction(); }
 };
 
-namespace
+// Everything else lives in a namespace of its own: the suite's files are compiled together.
+namespace GamesceneAtWidget
 {
 using Access = GLYNT_AI_Behaviour_Movement_Gamescene_TestAccess;
-using Behaviour = GLYNT_AI_Behaviour_Movement_Gamescene;
+using SceneBehaviour = GLYNT_AI_Behaviour_Movement_Gamescene;
 namespace Records = GLYNT_GamesceneRecords;
 
 constexpr Tevra_Guid START_POINT = 150000;
@@ -87,11 +80,12 @@ constexpr s32 MOVING_TEMPLATE = 13;
 constexpr s32 SIDEWAYS_TEMPLATE = 14;
 
 // The soldier the behaviour drives. A vehicle's seats are not in yet: the actor says who rides it.
-class SceneNPC : public AIMovementTestSupport::TestNPC
+class SceneNPC : public FreeAITestSupport::TestNPC
 {
 public:
     SceneNPC(Tevra_Guid uGuid, const Tevra_Vector_3& xPosition)
-        : Tevra_Entity_Server(uGuid, GLYNTEntityClass_NPC), AIMovementTestSupport::TestNPC(uGuid, xPosition)
+        : Tevra_Entity_Server(uGuid, GLYNTEntityClass_NPC),
+          FreeAITestSupport::TestNPC(uGuid, FreeAITestSupport::SKIN_MILITIA, xPosition)
     {
     }
     // Nobody here listens for a panicking civilian's signal.
@@ -171,59 +165,45 @@ GLYNT_AnimationTemplate* Template(GLYNT_AnimationTemplate* pxTemplate, s32 iId, 
     pxTemplate->m_eTemplateType = eType;
     return pxTemplate;
 }
-} // namespace
 
-class GamesceneNodeTest : public AIMovementTest
+class GamesceneNodeTest : public GamesceneTest_Scene
 {
 protected:
     CoreDataGuard m_xCoreData; // the game type of each test goes with it
 
     void SetUp() override
     {
-        AIMovementTest::SetUp();
-        Tevra_Random::Reset();
+        GamesceneTest_Scene::SetUp();
         // Templates start at once unless a test plays over the network.
         SetNetworkPlay(false);
         GLYNT_AI_SenseLink::Initialise();
-        // The behaviour under test is the fixture's own: the strategies the AI makes keep their movement slot empty.
-        m_pfnMovementConstructor = GLYNT_AI_BehaviourAllocator::GetConstructor(GLYNT_AI_BEHAVIOUR_MOVEMENT_GAMESCENE);
-        GLYNT_AI_BehaviourAllocator::SetConstructor(GLYNT_AI_BEHAVIOUR_MOVEMENT_GAMESCENE, nullptr);
-        GLYNT_AI_SquadManagerLink::SetFinder(&GLYNT_Gamescene_SquadManager::FindSquadManagerLink);
         GLYNT_Core_Data::Get().SetGameType(GLYNT_GAME_TYPE_SINGLEPLAYER);
         InstallTemplates();
-
-        Records::StartPoint xStartPoint;
-        xStartPoint.xNode.xWidget.xPosition = Tevra_Vector_3(-20.0f, 0.0f, 0.0f);
-        ASSERT_NE(
-            Make(&GLYNT_Gamescene_StartPoint::CreateFromChunk, START_POINT, Records::Write(xStartPoint, START_POINT)),
-            nullptr);
-        Records::SquadManager xSquad;
-        xSquad.xMembers = {START_POINT};
-        m_pxSquad = dynamic_cast<GLYNT_Gamescene_SquadManager*>(
-            Make(&GLYNT_Gamescene_SquadManager::CreateFromChunk, SQUAD, Records::Write(xSquad)));
+        ASSERT_NE(AddStartPoint(START_POINT, Tevra_Vector_3(-20.0f, 0.0f, 0.0f), {}), nullptr);
+        m_pxSquad = AddSquadManager(SQUAD, {START_POINT});
         ASSERT_NE(m_pxSquad, nullptr);
     }
     void TearDown() override
     {
         m_pxBehaviour.reset();
         m_pxStrategy.reset();
-        for (Tevra_Entity_Server* pxWidget : m_xWidgets)
-            TEVRA_DELETE(pxWidget);
-        m_xWidgets.clear();
-        m_xActors.clear();
+        GamesceneTest_Scene::TearDown();
         GLYNT_AI_SenseLink::Shutdown();
         GLYNT_AnimationTemplate_System::Clear();
-        GLYNT_AI_SquadManagerLink::SetFinder(nullptr);
-        GLYNT_AI_BehaviourAllocator::SetConstructor(GLYNT_AI_BEHAVIOUR_MOVEMENT_GAMESCENE, m_pfnMovementConstructor);
-        AIMovementTest::TearDown();
     }
 
+    // The clock moves on by a step; nothing else runs (each test drives the behaviour itself).
+    void Tick(u32 uMilliseconds)
+    {
+        m_xClock.AdvanceMs(uMilliseconds);
+        Tevra_Timers::UpdateFrameTime();
+    }
     // Host of a game played over the network, or of one played here alone.
     void SetNetworkPlay(bool bExternal)
     {
         Tevra_Network::Stop();
-        ASSERT_TRUE(Tevra_Network::Start(bExternal, true, AIMovementTestSupport::IgnoreServerMessage,
-                                         AIMovementTestSupport::IgnoreServerMessage, 1, 8, 4, nullptr));
+        ASSERT_TRUE(Tevra_Network::Start(bExternal, true, FreeAITestSupport::IgnoreServerMessage,
+                                         FreeAITestSupport::IgnoreServerMessage, 1, 8, 4, nullptr));
     }
 
     // A static template of keys (kinds 1, 2, 3, 4 and 0, a quarter second each), a looping-movement template, and
@@ -250,62 +230,58 @@ protected:
         GLYNT_AnimationTemplate_System::SetTemplate(3, Template(pxSideways, SIDEWAYS_TEMPLATE, GLYNT_ATT_MOVEMENT));
     }
 
-    Tevra_Entity_Server* Make(Tevra_Entity_Server* (*pfnMaker)(Tevra_Guid, Tevra_Chunk_Stream&), Tevra_Guid uGuid,
-                              const Records::Record& rxRecord)
+    // A node at the origin.
+    GLYNT_Gamescene_Node* AddNode(Tevra_Guid uGuid, const GamesceneTest::NodeOptions& xOptions)
     {
-        Tevra_Chunk_MemoryStream xStream(static_cast<u32>(rxRecord.size()), static_cast<const void*>(rxRecord.data()));
-        Tevra_Entity_Server* pxMade = pfnMaker(uGuid, xStream);
-        if (pxMade)
-            m_xWidgets.push_back(pxMade);
-        return pxMade;
-    }
-    GLYNT_Gamescene_Node* MakeNode(Tevra_Guid uGuid, const Records::Node& rxRecord)
-    {
-        return dynamic_cast<GLYNT_Gamescene_Node*>(
-            Make(&GLYNT_Gamescene_Node::CreateFromChunk, uGuid, Records::Write(rxRecord)));
+        return GamesceneTest_Scene::AddNode(uGuid, Tevra_Vector_3(0.0f, 0.0f, 0.0f), {}, xOptions);
     }
     // A node with a wait of a type and time.
-    GLYNT_Gamescene_Node* MakeWaitNode(s32 iWaitType, f32 fWaitTime, Tevra_Guid uGuid = NODE)
+    GLYNT_Gamescene_Node* AddWaitNode(s32 iWaitType, f32 fWaitTime, Tevra_Guid uGuid = NODE)
     {
-        Records::Node xNode;
-        xNode.xNav.uWaitType = static_cast<u32>(iWaitType);
-        xNode.xNav.fWaitTime = fWaitTime;
-        return MakeNode(uGuid, xNode);
+        GamesceneTest::NodeOptions xOptions;
+        xOptions.uWaitType = static_cast<u32>(iWaitType);
+        xOptions.fWaitTime = fWaitTime;
+        return AddNode(uGuid, xOptions);
     }
     // A straight link of 10 m along x from the node OTHER_NODE at the origin to TARGET_NODE, played with a template.
-    GLYNT_Gamescene_NodeLink* MakeLink(s32 iTemplate)
+    GLYNT_Gamescene_NodeLink* AddTemplateLink(s32 iTemplate)
     {
-        Records::Node xFrom;
-        Records::Node xTo;
-        xTo.xWidget.xPosition = Tevra_Vector_3(10.0f, 0.0f, 0.0f);
-        if (!MakeNode(OTHER_NODE, xFrom) || !MakeNode(TARGET_NODE, xTo))
-            return nullptr;
-        Records::NodeLink xLink;
-        xLink.xNav.iAnimationTemplate = iTemplate;
-        xLink.uSource = OTHER_NODE;
-        xLink.uTarget = TARGET_NODE;
-        xLink.xTrackPoints = {{-1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, {10.0f, 0.0f, 0.0f}, {11.0f, 0.0f, 0.0f}};
-        xLink.fTimeScale = 0.2f;
-        xLink.xDistanceTime = {{0.0f, 0.0f}, {1.0f, 2.0f}};
-        return dynamic_cast<GLYNT_Gamescene_NodeLink*>(
-            Make(&GLYNT_Gamescene_NodeLink::CreateFromChunk, LINK, Records::Write(xLink)));
+        GamesceneTest_Scene::AddNode(OTHER_NODE, Tevra_Vector_3(0.0f, 0.0f, 0.0f), {LINK});
+        GamesceneTest_Scene::AddNode(TARGET_NODE, Tevra_Vector_3(10.0f, 0.0f, 0.0f), {});
+        GamesceneTest::LinkOptions xOptions;
+        xOptions.iAnimationTemplate = iTemplate;
+        return AddLink(LINK, OTHER_NODE, TARGET_NODE, 2.0f, xOptions);
     }
 
-    // The start point's soldier (armed, or a civilian without a weapon) with its AI, at the position, and the
+    // The start point's soldier (armed, or a civilian without a weapon) with its AI, at the origin, and the
     // behaviour under test driving it for the fixture's strategy.
-    SceneNPC& MakeActor(bool bArmed, const Tevra_Vector_3& xPosition = Tevra_Vector_3(0.0f, 0.0f, 0.0f))
+    SceneNPC& MakeActor(bool bArmed)
     {
-        SceneNPC& rxNPC = Add<SceneNPC>(ACTOR, xPosition);
+        m_xNPCs.push_back(std::make_unique<SceneNPC>(ACTOR, Tevra_Vector_3(0.0f, 0.0f, 0.0f)));
+        SceneNPC& rxNPC = static_cast<SceneNPC&>(*m_xNPCs.back());
         if (bArmed)
             rxNPC.SetAIInventory(new RifleInventory());
         m_pxAI = new GLYNT_AI_System(ACTOR, SQUAD, START_POINT);
         rxNPC.SetAI(m_pxAI);
         m_pxAI->Initialise();
         m_pxStrategy = std::make_unique<SceneStrategy>(m_pxAI);
-        m_pxBehaviour = std::make_unique<Behaviour>(m_pxStrategy.get());
+        m_pxBehaviour = std::make_unique<SceneBehaviour>(m_pxStrategy.get());
         return rxNPC;
     }
-    Behaviour& Scene() { return *m_pxBehaviour; }
+    // The actor and its behaviour go.
+    void RemoveActor()
+    {
+        m_pxBehaviour.reset();
+        m_pxStrategy.reset();
+        m_xNPCs.clear();
+    }
+    FreeAITestSupport::TestNPC& AddEnemy(const Tevra_Vector_3& xPosition)
+    {
+        m_xNPCs.push_back(
+            std::make_unique<FreeAITestSupport::TestNPC>(ENEMY, FreeAITestSupport::SKIN_MILITIA, xPosition));
+        return *m_xNPCs.back();
+    }
+    SceneBehaviour& Scene() { return *m_pxBehaviour; }
     GLYNT_AI_Movement_Human& Movement() { return *static_cast<GLYNT_AI_Movement_Human*>(m_pxAI->GetMovement()); }
 
     // What the actor's squad knows of the enemy: nothing, a link, or a confirmed link.
@@ -319,12 +295,10 @@ protected:
         pxLink->SetConfirmed(cKind == 'c');
     }
 
-    std::vector<Tevra_Entity_Server*> m_xWidgets;
     GLYNT_Gamescene_SquadManager* m_pxSquad = nullptr;
     GLYNT_AI_System* m_pxAI = nullptr; // the actor's
     std::unique_ptr<SceneStrategy> m_pxStrategy;
-    std::unique_ptr<Behaviour> m_pxBehaviour;
-    GLYNT_AI_BehaviourAllocator::Constructor m_pfnMovementConstructor = nullptr;
+    std::unique_ptr<SceneBehaviour> m_pxBehaviour;
 };
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -392,19 +366,17 @@ TEST_F(GamesceneNodeTest, WaitTypesEndAsTheirConditionAndTimeSay)
         for (u32 u = 0; u < rxCase.uLivingPlayers; ++u)
             xPlayers.push_back(std::make_unique<AIMovementTestSupport::TestPlayer>(
                 FIRST_PLAYER + u, Tevra_Vector_3(50.0f + 2.0f * static_cast<f32>(u), 0.0f, 0.0f)));
-        const std::size_t uWidgetsBefore = m_xWidgets.size();
         if (rxCase.bBuddy)
         {
-            Records::StartPoint xBuddy;
-            ASSERT_NE(Make(&GLYNT_Gamescene_StartPoint::CreateFromChunk, BUDDY_START_POINT,
-                           Records::Write(xBuddy, BUDDY_START_POINT)),
-                      nullptr);
+            ASSERT_NE(AddStartPoint(BUDDY_START_POINT, Tevra_Vector_3(60.0f, 0.0f, 0.0f), {}), nullptr);
             Records::SquadManager xSquad;
             xSquad.xMembers = {BUDDY_START_POINT};
             xSquad.uFlags = GLYNT_Gamescene_SquadManager::FLAG_PLAYERS_SQUAD;
-            ASSERT_NE(Make(&GLYNT_Gamescene_SquadManager::CreateFromChunk, BUDDY_SQUAD, Records::Write(xSquad)),
+            ASSERT_NE(Make<GLYNT_Gamescene_SquadManager>(&GLYNT_Gamescene_SquadManager::CreateFromChunk, BUDDY_SQUAD,
+                                                         Records::Write(xSquad)),
                       nullptr);
-            Add<AIMovementTestSupport::TestNPC>(BUDDY_START_POINT + 1, Tevra_Vector_3(60.0f, 0.0f, 0.0f));
+            m_xNPCs.push_back(std::make_unique<FreeAITestSupport::TestNPC>(
+                BUDDY_START_POINT + 1, FreeAITestSupport::SKIN_MILITIA, Tevra_Vector_3(60.0f, 0.0f, 0.0f)));
         }
         const bool bAttacks = std::strchr(rxCase.pcFrames, 'a') != nullptr;
         SceneNPC& rxNPC = MakeActor(false);
@@ -414,7 +386,7 @@ TEST_F(GamesceneNodeTest, WaitTypesEndAsTheirConditionAndTimeSay)
             pxInventory = new GLYNT_AIInventory_System(ACTOR, nullptr);
             rxNPC.SetAIInventory(pxInventory);
         }
-        Access::Enter(Scene(), MakeWaitNode(rxCase.iWaitType, rxCase.fWaitTime));
+        Access::Enter(Scene(), AddWaitNode(rxCase.iWaitType, rxCase.fWaitTime));
 
         s32 iDoneAt = 0;
         for (s32 iFrame = 1; rxCase.pcFrames[iFrame - 1] != '\0'; ++iFrame)
@@ -430,30 +402,26 @@ TEST_F(GamesceneNodeTest, WaitTypesEndAsTheirConditionAndTimeSay)
                 pxInventory->OnAttackSent();
             Access::CheckWaitCondition(Scene());
             Access::PassTime(Scene(), STEP);
-            if (iDoneAt == 0 && Scene().HasFlag(Behaviour::FLAG_WAIT_DONE))
+            if (iDoneAt == 0 && Scene().HasFlag(SceneBehaviour::FLAG_WAIT_DONE))
                 iDoneAt = iFrame;
         }
         EXPECT_EQ(iDoneAt, rxCase.iDoneAtFrame);
 
-        m_pxBehaviour.reset();
-        m_pxStrategy.reset();
-        m_xActors.clear();
-        while (m_xWidgets.size() > uWidgetsBefore)
-        {
-            TEVRA_DELETE(m_xWidgets.back());
-            m_xWidgets.pop_back();
-        }
+        RemoveActor();
+        DestroyWidget(NODE);
+        DestroyWidget(BUDDY_SQUAD);
+        DestroyWidget(BUDDY_START_POINT);
     }
 }
 
 TEST_F(GamesceneNodeTest, AWaitEndedAtOnceLeavesItsTimer)
 {
     MakeActor(false);
-    Access::Enter(Scene(), MakeWaitNode(2, 3.0f));
+    Access::Enter(Scene(), AddWaitNode(2, 3.0f));
     SetKnowledge('k');
     Tick(STEP_MS);
     Access::CheckWaitCondition(Scene());
-    EXPECT_TRUE(Scene().HasFlag(Behaviour::FLAG_WAIT_DONE));
+    EXPECT_TRUE(Scene().HasFlag(SceneBehaviour::FLAG_WAIT_DONE));
     EXPECT_EQ(Scene().GetWaitTimer(), 3.0f);
 }
 
@@ -465,18 +433,16 @@ TEST_F(GamesceneNodeTest, AnUnknownWaitTypeNeverEndsAndIsReportedOnce)
     {
         SCOPED_TRACE(iWaitType);
         xRefusals.Clear();
-        Access::Enter(Scene(), MakeWaitNode(iWaitType, 0.0f, iWaitType < 0 ? OTHER_NODE : NODE));
+        Access::Enter(Scene(), AddWaitNode(iWaitType, 0.0f, iWaitType < 0 ? OTHER_NODE : NODE));
         for (u32 u = 0; u < 8; ++u)
         {
             Tick(STEP_MS);
             SetKnowledge('c');
             Access::CheckWaitCondition(Scene());
         }
-        EXPECT_FALSE(Scene().HasFlag(Behaviour::FLAG_WAIT_DONE));
+        EXPECT_FALSE(Scene().HasFlag(SceneBehaviour::FLAG_WAIT_DONE));
         EXPECT_EQ(xRefusals.Count(), 1u);
         EXPECT_TRUE(xRefusals.HasMessage("wait type"));
-        TEVRA_DELETE(m_xWidgets.back());
-        m_xWidgets.pop_back();
     }
 }
 
@@ -518,34 +484,33 @@ const ThreatCase s_axThreatCases[] = {
 TEST_F(GamesceneNodeTest, TheTargetCallsTheActorOutOnlyInsideTheNodesArc)
 {
     MakeActor(true);
-    AIMovementTestSupport::TestNPC& rxEnemy = Add<AIMovementTestSupport::TestNPC>(ENEMY, Tevra_Vector_3());
+    FreeAITestSupport::TestNPC& rxEnemy = AddEnemy(Tevra_Vector_3());
     for (const ThreatCase& rxCase : s_axThreatCases)
     {
         SCOPED_TRACE(rxCase.pcName);
-        Records::Node xRecord;
-        xRecord.fYaw = rxCase.fYaw;
-        xRecord.fArcPositive = rxCase.fArcPositive;
-        xRecord.fArcNegative = rxCase.fArcNegative;
-        Access::Enter(Scene(), MakeNode(NODE, xRecord));
+        GamesceneTest::NodeOptions xOptions;
+        xOptions.fYaw = rxCase.fYaw;
+        xOptions.fArcPositive = rxCase.fArcPositive;
+        xOptions.fArcNegative = rxCase.fArcNegative;
+        Access::Enter(Scene(), AddNode(NODE, xOptions));
         rxEnemy.SetPosition(rxCase.xTarget);
         m_pxStrategy->m_uTestTarget = rxCase.uTarget;
         EXPECT_EQ(Access::IsClearOfThreat(Scene()), rxCase.bClear);
-        TEVRA_DELETE(m_xWidgets.back());
-        m_xWidgets.pop_back();
+        DestroyWidget(NODE);
     }
 }
 
 TEST_F(GamesceneNodeTest, NoThreatIsFacedWhileLeavingOrPlayingAndOtherStrategiesAlwaysFaceIt)
 {
     MakeActor(true);
-    Add<AIMovementTestSupport::TestNPC>(ENEMY, Tevra_Vector_3(0.0f, 0.0f, 10.0f));
-    Records::Node xRecord;
-    xRecord.xNav.iAnimationTemplate = STATIC_TEMPLATE;
-    Access::Enter(Scene(), MakeNode(NODE, xRecord));
+    AddEnemy(Tevra_Vector_3(0.0f, 0.0f, 10.0f));
+    GamesceneTest::NodeOptions xOptions;
+    xOptions.iAnimationTemplate = STATIC_TEMPLATE;
+    Access::Enter(Scene(), AddNode(NODE, xOptions));
     m_pxStrategy->m_uTestTarget = ENEMY;
     ASSERT_FALSE(Access::IsClearOfThreat(Scene()));
 
-    Access::SetFlags(Scene(), Behaviour::FLAG_LEAVING);
+    Access::SetFlags(Scene(), SceneBehaviour::FLAG_LEAVING);
     EXPECT_TRUE(Access::IsClearOfThreat(Scene()));
     Access::SetFlags(Scene(), 0);
     Access::StartAnimationTemplate(Scene(), STATIC_TEMPLATE);
@@ -553,7 +518,7 @@ TEST_F(GamesceneNodeTest, NoThreatIsFacedWhileLeavingOrPlayingAndOtherStrategies
 
     // A strategy that is not the gamescene strategy has no target to judge by: the actor steps out.
     OtherStrategy xOther(m_pxAI);
-    Behaviour xOtherScene(&xOther);
+    SceneBehaviour xOtherScene(&xOther);
     Access::Enter(xOtherScene, m_pxBehaviour->GetCurrentNavWidget());
     EXPECT_FALSE(Access::IsClearOfThreat(xOtherScene));
 }
@@ -561,12 +526,11 @@ TEST_F(GamesceneNodeTest, NoThreatIsFacedWhileLeavingOrPlayingAndOtherStrategies
 TEST_F(GamesceneNodeTest, CoverCyclesOutAndBackWhileTheTargetStaysInTheArc)
 {
     SceneNPC& rxNPC = MakeActor(true);
-    AIMovementTestSupport::TestNPC& rxEnemy =
-        Add<AIMovementTestSupport::TestNPC>(ENEMY, Tevra_Vector_3(0.0f, 0.0f, 10.0f));
-    Records::Node xRecord;
-    xRecord.xNav.uFlags = GLYNT_Gamescene_NavWidget::FLAG_STAND_COVER;
-    xRecord.uFlags = GLYNT_Gamescene_Node::FLAG_STAND_COVER_0;
-    Access::Enter(Scene(), MakeNode(NODE, xRecord));
+    FreeAITestSupport::TestNPC& rxEnemy = AddEnemy(Tevra_Vector_3(0.0f, 0.0f, 10.0f));
+    GamesceneTest::NodeOptions xOptions;
+    xOptions.uNavFlags = GLYNT_Gamescene_NavWidget::FLAG_STAND_COVER;
+    xOptions.uNodeFlags = GLYNT_Gamescene_Node::FLAG_STAND_COVER_0;
+    Access::Enter(Scene(), AddNode(NODE, xOptions));
     m_pxStrategy->m_uTestTarget = ENEMY;
 
     // The states in the order they come, with the NPC's action on entering each.
@@ -579,9 +543,9 @@ TEST_F(GamesceneNodeTest, CoverCyclesOutAndBackWhileTheTargetStaysInTheArc)
         // The node update puts the actor back at the node before the cover moves it.
         ASSERT_TRUE(Movement().MoveTo(Tevra_Vector_3(0.0f, 0.0f, 0.0f)));
         const f32 fBefore = Movement().GetPosition().x;
-        const bool bWasOut = Scene().GetCoverState() == Behaviour::COVER_OUT;
+        const bool bWasOut = Scene().GetCoverState() == SceneBehaviour::COVER_OUT;
         Access::UpdateCover(Scene());
-        if (bWasOut && Scene().GetCoverState() == Behaviour::COVER_OUT)
+        if (bWasOut && Scene().GetCoverState() == SceneBehaviour::COVER_OUT)
             fSideStep = Movement().GetPosition().x - fBefore;
         if (Scene().GetCoverState() != xStates.back())
         {
@@ -589,9 +553,9 @@ TEST_F(GamesceneNodeTest, CoverCyclesOutAndBackWhileTheTargetStaysInTheArc)
             xActions.push_back(rxNPC.GetActionState());
         }
     }
-    EXPECT_EQ(xStates, (std::vector<u32>{Behaviour::COVER_WATCHING, Behaviour::COVER_STEPPING_OUT,
-                                         Behaviour::COVER_OUT, Behaviour::COVER_STEPPING_BACK,
-                                         Behaviour::COVER_RESTING}));
+    EXPECT_EQ(xStates, (std::vector<u32>{SceneBehaviour::COVER_WATCHING, SceneBehaviour::COVER_STEPPING_OUT,
+                                         SceneBehaviour::COVER_OUT, SceneBehaviour::COVER_STEPPING_BACK,
+                                         SceneBehaviour::COVER_RESTING}));
     EXPECT_EQ(xActions, (std::vector<u32>{0, 31, 31, 34, 34}));
     // Position 0 steps the whole way out to the actor's left (its sideways axis is x).
     EXPECT_FLOAT_EQ(fSideStep, -1.0f);
@@ -600,7 +564,7 @@ TEST_F(GamesceneNodeTest, CoverCyclesOutAndBackWhileTheTargetStaysInTheArc)
     rxEnemy.SetPosition(Tevra_Vector_3(0.0f, 0.0f, -10.0f));
     Tick(STEP_MS);
     Access::UpdateCover(Scene());
-    EXPECT_EQ(Scene().GetCoverState(), Behaviour::COVER_WATCHING);
+    EXPECT_EQ(Scene().GetCoverState(), SceneBehaviour::COVER_WATCHING);
     EXPECT_EQ(rxNPC.GetActionState(), 0u);
     EXPECT_EQ(Scene().GetCoverAmount(), 0.0f);
 }
@@ -608,14 +572,14 @@ TEST_F(GamesceneNodeTest, CoverCyclesOutAndBackWhileTheTargetStaysInTheArc)
 TEST_F(GamesceneNodeTest, AReloadingActorStepsBackAtOnce)
 {
     MakeActor(true);
-    Add<AIMovementTestSupport::TestNPC>(ENEMY, Tevra_Vector_3(0.0f, 0.0f, 10.0f));
-    Records::Node xRecord;
-    xRecord.xNav.uFlags = GLYNT_Gamescene_NavWidget::FLAG_CROUCH_COVER;
-    xRecord.uFlags = GLYNT_Gamescene_Node::FLAG_CROUCH_COVER_2;
-    Access::Enter(Scene(), MakeNode(NODE, xRecord));
+    AddEnemy(Tevra_Vector_3(0.0f, 0.0f, 10.0f));
+    GamesceneTest::NodeOptions xOptions;
+    xOptions.uNavFlags = GLYNT_Gamescene_NavWidget::FLAG_CROUCH_COVER;
+    xOptions.uNodeFlags = GLYNT_Gamescene_Node::FLAG_CROUCH_COVER_2;
+    Access::Enter(Scene(), AddNode(NODE, xOptions));
     m_pxStrategy->m_uTestTarget = ENEMY;
     Access::ChooseCover(Scene());
-    ASSERT_EQ(Scene().GetCoverState(), Behaviour::COVER_STEPPING_OUT);
+    ASSERT_EQ(Scene().GetCoverState(), SceneBehaviour::COVER_STEPPING_OUT);
     ASSERT_EQ(Scene().GetCoverIndex(), 2u);
 
     // Position 2 is the NPC's own forward input.
@@ -626,24 +590,24 @@ TEST_F(GamesceneNodeTest, AReloadingActorStepsBackAtOnce)
     m_pxStrategy->m_eTestState = GLYNT_AI_Strategy_Gamescene::STATE_RELOAD;
     Tick(STEP_MS);
     Access::UpdateCover(Scene());
-    EXPECT_EQ(Scene().GetCoverState(), Behaviour::COVER_STEPPING_BACK);
+    EXPECT_EQ(Scene().GetCoverState(), SceneBehaviour::COVER_STEPPING_BACK);
 }
 
 TEST_F(GamesceneNodeTest, ChooseCoverDrawsThePostureByTheNumberOfPositions)
 {
     MakeActor(true);
-    Records::Node xRecord;
-    xRecord.xNav.uFlags = GLYNT_Gamescene_NavWidget::FLAG_STAND_COVER | GLYNT_Gamescene_NavWidget::FLAG_CROUCH_COVER;
-    xRecord.uFlags = GLYNT_Gamescene_Node::FLAG_STAND_COVER_0 | GLYNT_Gamescene_Node::FLAG_STAND_COVER_1 |
+    GamesceneTest::NodeOptions xOptions;
+    xOptions.uNavFlags = GLYNT_Gamescene_NavWidget::FLAG_STAND_COVER | GLYNT_Gamescene_NavWidget::FLAG_CROUCH_COVER;
+    xOptions.uNodeFlags = GLYNT_Gamescene_Node::FLAG_STAND_COVER_0 | GLYNT_Gamescene_Node::FLAG_STAND_COVER_1 |
                      GLYNT_Gamescene_Node::FLAG_CROUCH_COVER_2;
-    Access::Enter(Scene(), MakeNode(NODE, xRecord));
+    Access::Enter(Scene(), AddNode(NODE, xOptions));
 
     constexpr u32 DRAWS = 3000;
     u32 auChosen[3] = {};
     for (u32 u = 0; u < DRAWS; ++u)
     {
         Access::ChooseCover(Scene());
-        ASSERT_EQ(Scene().GetCoverState(), Behaviour::COVER_STEPPING_OUT);
+        ASSERT_EQ(Scene().GetCoverState(), SceneBehaviour::COVER_STEPPING_OUT);
         ASSERT_LT(Scene().GetCoverIndex(), 3u);
         // Standing positions are 0 and 1 of the standing set; the one crouching position is 2.
         EXPECT_EQ(Movement().IsCrouched(), Scene().GetCoverIndex() == 2);
@@ -658,19 +622,19 @@ TEST_F(GamesceneNodeTest, ChooseCoverKeepsThePostureWhenOneKindIsOfferedAndDoesN
 {
     MakeActor(true);
     Movement().SetCrouched(false);
-    Records::Node xCrouchOnly;
-    xCrouchOnly.xNav.uFlags = GLYNT_Gamescene_NavWidget::FLAG_CROUCH_COVER;
-    xCrouchOnly.uFlags = GLYNT_Gamescene_Node::FLAG_CROUCH_COVER_1 | GLYNT_Gamescene_Node::FLAG_STAND_COVER_0;
-    Access::Enter(Scene(), MakeNode(NODE, xCrouchOnly));
+    GamesceneTest::NodeOptions xCrouchOnly;
+    xCrouchOnly.uNavFlags = GLYNT_Gamescene_NavWidget::FLAG_CROUCH_COVER;
+    xCrouchOnly.uNodeFlags = GLYNT_Gamescene_Node::FLAG_CROUCH_COVER_1 | GLYNT_Gamescene_Node::FLAG_STAND_COVER_0;
+    Access::Enter(Scene(), AddNode(NODE, xCrouchOnly));
     Access::ChooseCover(Scene());
-    EXPECT_EQ(Scene().GetCoverState(), Behaviour::COVER_STEPPING_OUT);
+    EXPECT_EQ(Scene().GetCoverState(), SceneBehaviour::COVER_STEPPING_OUT);
     EXPECT_EQ(Scene().GetCoverIndex(), 1u);
     EXPECT_FALSE(Movement().IsCrouched());
 
     // Cover bits the widget does not offer count for nothing.
-    Records::Node xNotOffered;
-    xNotOffered.uFlags = GLYNT_Gamescene_Node::FLAG_STAND_COVER_0 | GLYNT_Gamescene_Node::FLAG_CROUCH_COVER_0;
-    Access::Enter(Scene(), MakeNode(OTHER_NODE, xNotOffered));
+    GamesceneTest::NodeOptions xNotOffered;
+    xNotOffered.uNodeFlags = GLYNT_Gamescene_Node::FLAG_STAND_COVER_0 | GLYNT_Gamescene_Node::FLAG_CROUCH_COVER_0;
+    Access::Enter(Scene(), AddNode(OTHER_NODE, xNotOffered));
     const u32 eState = Scene().GetCoverState();
     Access::ChooseCover(Scene());
     EXPECT_EQ(Scene().GetCoverState(), eState);
@@ -682,14 +646,13 @@ TEST_F(GamesceneNodeTest, ChooseCoverKeepsThePostureWhenOneKindIsOfferedAndDoesN
 TEST_F(GamesceneNodeTest, ATemplatesKeysPoseTheActorUntilItEndsAndTheWaitForItEnds)
 {
     SceneNPC& rxNPC = MakeActor(true);
-    Records::Node xRecord;
-    xRecord.xWidget.xPosition = Tevra_Vector_3(3.0f, 0.0f, 4.0f);
-    xRecord.fYaw = 0.7f;
-    xRecord.xNav.uWaitType = 12;
-    xRecord.xNav.iAnimationTemplate = STATIC_TEMPLATE;
-    Access::Enter(Scene(), MakeNode(NODE, xRecord));
+    GamesceneTest::NodeOptions xOptions;
+    xOptions.fYaw = 0.7f;
+    xOptions.uWaitType = 12;
+    xOptions.iAnimationTemplate = STATIC_TEMPLATE;
+    Access::Enter(Scene(), AddNode(NODE, xOptions));
     Access::StartAnimationTemplate(Scene(), STATIC_TEMPLATE);
-    ASSERT_EQ(Scene().GetAnimationState(), Behaviour::ANIMATION_PLAYING);
+    ASSERT_EQ(Scene().GetAnimationState(), SceneBehaviour::ANIMATION_PLAYING);
 
     // Steps at 1/8, 3/8, 5/8, 7/8 and 9/8 s fall in the five keys; the sixth step is past the end.
     struct Step
@@ -706,7 +669,7 @@ TEST_F(GamesceneNodeTest, ATemplatesKeysPoseTheActorUntilItEndsAndTheWaitForItEn
         Access::UpdateAnimationTemplate(Scene());
         Tick(STEP_MS);
         Access::CheckWaitCondition(Scene());
-        EXPECT_FALSE(Scene().HasFlag(Behaviour::FLAG_WAIT_DONE));
+        EXPECT_FALSE(Scene().HasFlag(SceneBehaviour::FLAG_WAIT_DONE));
         EXPECT_EQ(Movement().GetPose(), rxStep.uPose);
         EXPECT_EQ(Movement().GetPoseAnimation(), rxStep.uPoseAnimation);
         EXPECT_EQ(Movement().GetPoseScale(), rxStep.fScale);
@@ -715,22 +678,21 @@ TEST_F(GamesceneNodeTest, ATemplatesKeysPoseTheActorUntilItEndsAndTheWaitForItEn
     }
     Tick(STEP_MS);
     Access::UpdateAnimationTemplate(Scene());
-    EXPECT_EQ(Scene().GetAnimationState(), Behaviour::ANIMATION_FINISHED);
+    EXPECT_EQ(Scene().GetAnimationState(), SceneBehaviour::ANIMATION_FINISHED);
     EXPECT_EQ(Scene().GetCurrentAnimationTemplate()->m_iTemplateID, STATIC_TEMPLATE);
     EXPECT_EQ(Movement().GetPose(), GLYNT_AI_Movement::NO_POSE);
     EXPECT_EQ(Movement().GetPoseScale(), 1.0f);
     EXPECT_FALSE(rxNPC.GetAnimationSequence().HasSequence());
     Access::CheckWaitCondition(Scene());
-    EXPECT_TRUE(Scene().HasFlag(Behaviour::FLAG_WAIT_DONE));
+    EXPECT_TRUE(Scene().HasFlag(SceneBehaviour::FLAG_WAIT_DONE));
 }
 
 TEST_F(GamesceneNodeTest, AStaticTemplateIsPlacedAtTheNodeFromNow)
 {
     SceneNPC& rxNPC = MakeActor(true);
-    Records::Node xRecord;
-    xRecord.xWidget.xPosition = Tevra_Vector_3(3.0f, -1.0f, 4.0f);
-    xRecord.fYaw = 0.7f;
-    Access::Enter(Scene(), MakeNode(NODE, xRecord));
+    GamesceneTest::NodeOptions xOptions;
+    xOptions.fYaw = 0.7f;
+    Access::Enter(Scene(), GamesceneTest_Scene::AddNode(NODE, Tevra_Vector_3(3.0f, -1.0f, 4.0f), {}, xOptions));
     Tick(STEP_MS);
     const f32 fNow = GLYNT_AnimationTemplate_System::GetAnimationTime();
     Access::StartAnimationTemplate(Scene(), STATIC_TEMPLATE);
@@ -746,7 +708,7 @@ TEST_F(GamesceneNodeTest, AStaticTemplateIsPlacedAtTheNodeFromNow)
 
     // A widget without a template stops it: the actor shows none.
     Access::StartAnimationTemplate(Scene(), -1);
-    EXPECT_EQ(Scene().GetAnimationState(), Behaviour::ANIMATION_NONE);
+    EXPECT_EQ(Scene().GetAnimationState(), SceneBehaviour::ANIMATION_NONE);
     EXPECT_EQ(Scene().GetCurrentAnimationTemplate(), nullptr);
     EXPECT_FALSE(rxNPC.GetAnimationSequence().HasSequence());
 }
@@ -755,12 +717,12 @@ TEST_F(GamesceneNodeTest, InNetworkPlayATemplateStartsHalfASecondAheadAndPlaysAt
 {
     SetNetworkPlay(true);
     SceneNPC& rxNPC = MakeActor(true);
-    Records::Node xRecord;
-    Access::Enter(Scene(), MakeNode(NODE, xRecord));
+    GamesceneTest::NodeOptions xOptions;
+    Access::Enter(Scene(), AddNode(NODE, xOptions));
     Tick(STEP_MS);
     const f32 fNow = GLYNT_AnimationTemplate_System::GetAnimationTime();
     Access::StartAnimationTemplate(Scene(), STATIC_TEMPLATE);
-    EXPECT_EQ(Scene().GetAnimationState(), Behaviour::ANIMATION_WAITING);
+    EXPECT_EQ(Scene().GetAnimationState(), SceneBehaviour::ANIMATION_WAITING);
     EXPECT_EQ(Scene().GetAnimationStartTime(), fNow + 0.5f);
     EXPECT_EQ(rxNPC.GetAnimationSequence().m_fStartTime, fNow + 0.5f);
     EXPECT_EQ(rxNPC.GetAnimationSequence().m_uSequenceID, static_cast<u32>(STATIC_TEMPLATE));
@@ -769,7 +731,7 @@ TEST_F(GamesceneNodeTest, InNetworkPlayATemplateStartsHalfASecondAheadAndPlaysAt
 
     Tick(STEP_MS);
     Access::UpdateAnimationTemplate(Scene());
-    EXPECT_EQ(Scene().GetAnimationState(), Behaviour::ANIMATION_PLAYING);
+    EXPECT_EQ(Scene().GetAnimationState(), SceneBehaviour::ANIMATION_PLAYING);
     EXPECT_EQ(Movement().GetPose(), GLYNT_AI_Movement::NO_POSE); // nothing played in that step
     // Played before its start time, the template is in its first key.
     Tick(STEP_MS);
@@ -781,20 +743,20 @@ TEST_F(GamesceneNodeTest, ATemplateWaitingToPlayStartsEvenWhenItsStepComesLate)
 {
     SetNetworkPlay(true);
     MakeActor(true);
-    Records::Node xRecord;
-    Access::Enter(Scene(), MakeNode(NODE, xRecord));
+    GamesceneTest::NodeOptions xOptions;
+    Access::Enter(Scene(), AddNode(NODE, xOptions));
     Access::StartAnimationTemplate(Scene(), STATIC_TEMPLATE);
     for (u32 u = 0; u < 6; ++u)
         Tick(STEP_MS); // past the start time before the step comes
     ASSERT_GT(GLYNT_AnimationTemplate_System::GetAnimationTime(), Scene().GetAnimationStartTime());
     Access::UpdateAnimationTemplate(Scene());
-    EXPECT_EQ(Scene().GetAnimationState(), Behaviour::ANIMATION_PLAYING);
+    EXPECT_EQ(Scene().GetAnimationState(), SceneBehaviour::ANIMATION_PLAYING);
 }
 
 TEST_F(GamesceneNodeTest, TemplatesOnALinkArePlacedAtItsStartFacingItsTarget)
 {
     SceneNPC& rxNPC = MakeActor(true);
-    GLYNT_Gamescene_NodeLink* pxLink = MakeLink(LOOPING_TEMPLATE);
+    GLYNT_Gamescene_NodeLink* pxLink = AddTemplateLink(LOOPING_TEMPLATE);
     ASSERT_NE(pxLink, nullptr);
     Access::Enter(Scene(), pxLink);
 
@@ -807,9 +769,11 @@ TEST_F(GamesceneNodeTest, TemplatesOnALinkArePlacedAtItsStartFacingItsTarget)
     };
     // A moving template is turned so that its displacement points along the link: one that moves forward faces
     // along the link, one that moves to its right faces a quarter turn to the left of it.
-    const PlacementCase axCases[] = {{LOOPING_TEMPLATE, Behaviour::ANIMATION_PLAYING, Tevra_Maths::HALF_PI},
-                                     {MOVING_TEMPLATE, Behaviour::ANIMATION_PLAYING_MOVEMENT, Tevra_Maths::HALF_PI},
-                                     {SIDEWAYS_TEMPLATE, Behaviour::ANIMATION_PLAYING_MOVEMENT, 0.0f}};
+    const PlacementCase axCases[] = {
+        {LOOPING_TEMPLATE, SceneBehaviour::ANIMATION_PLAYING, Tevra_Maths::HALF_PI},
+        {MOVING_TEMPLATE, SceneBehaviour::ANIMATION_PLAYING_MOVEMENT, Tevra_Maths::HALF_PI},
+        {SIDEWAYS_TEMPLATE, SceneBehaviour::ANIMATION_PLAYING_MOVEMENT, 0.0f},
+    };
     for (const PlacementCase& rxCase : axCases)
     {
         SCOPED_TRACE(rxCase.iTemplate);
@@ -827,7 +791,7 @@ TEST_F(GamesceneNodeTest, ATemplateOfTheWrongKindForItsWidgetIsReportedOnceAndNo
 {
     InputRefusalCapture xRefusals;
     SceneNPC& rxNPC = MakeActor(true);
-    GLYNT_Gamescene_NodeLink* pxLink = MakeLink(STATIC_TEMPLATE);
+    GLYNT_Gamescene_NodeLink* pxLink = AddTemplateLink(STATIC_TEMPLATE);
     ASSERT_NE(pxLink, nullptr);
     Access::Enter(Scene(), pxLink);
     for (u32 u = 0; u < 3; ++u)
@@ -843,7 +807,7 @@ TEST_F(GamesceneNodeTest, ATemplateOfTheWrongKindForItsWidgetIsReportedOnceAndNo
     xRefusals.Clear();
     Access::StartAnimationTemplate(Scene(), 99);
     Access::StartAnimationTemplate(Scene(), 99);
-    EXPECT_EQ(Scene().GetAnimationState(), Behaviour::ANIMATION_NONE);
+    EXPECT_EQ(Scene().GetAnimationState(), SceneBehaviour::ANIMATION_NONE);
     EXPECT_EQ(xRefusals.Count(), 1u);
 }
 
@@ -854,25 +818,23 @@ TEST_F(GamesceneNodeTest, AFlashbangIsThrownOnceAtTheTargetWidget)
 {
     MakeActor(true);
     InputRefusalCapture xRefusals;
-    Records::Node xRecord;
-    xRecord.xNav.uSpecialAction = GLYNT_Gamescene_NavWidget::SPECIAL_ACTION_FLASHBANG;
-    xRecord.xNav.uSpecialActionTarget = TARGET_NODE;
-    Access::Enter(Scene(), MakeNode(NODE, xRecord));
+    GamesceneTest::NodeOptions xOptions;
+    xOptions.uSpecialAction = GLYNT_Gamescene_NavWidget::SPECIAL_ACTION_FLASHBANG;
+    xOptions.uSpecialActionTarget = TARGET_NODE;
+    Access::Enter(Scene(), AddNode(NODE, xOptions));
     const auto* pxStrategy = dynamic_cast<const GLYNT_AI_Strategy_Gamescene*>(m_pxAI->GetStrategy());
     ASSERT_NE(pxStrategy, nullptr);
 
     // The target is not there yet: reported once, tried again at each update.
     Access::DoSpecialAction(Scene());
     Access::DoSpecialAction(Scene());
-    EXPECT_FALSE(Scene().HasFlag(Behaviour::FLAG_SPECIAL_ACTION_DONE));
+    EXPECT_FALSE(Scene().HasFlag(SceneBehaviour::FLAG_SPECIAL_ACTION_DONE));
     EXPECT_EQ(pxStrategy->GetPendingSpecialAttack(), 0u);
     EXPECT_EQ(xRefusals.Count(), 1u);
 
-    Records::Node xTarget;
-    xTarget.xWidget.xPosition = Tevra_Vector_3(5.0f, -1.0f, 7.0f);
-    ASSERT_NE(MakeNode(TARGET_NODE, xTarget), nullptr);
+    ASSERT_NE(GamesceneTest_Scene::AddNode(TARGET_NODE, Tevra_Vector_3(5.0f, -1.0f, 7.0f), {}), nullptr);
     Access::DoSpecialAction(Scene());
-    EXPECT_TRUE(Scene().HasFlag(Behaviour::FLAG_SPECIAL_ACTION_DONE));
+    EXPECT_TRUE(Scene().HasFlag(SceneBehaviour::FLAG_SPECIAL_ACTION_DONE));
     EXPECT_EQ(pxStrategy->GetPendingSpecialAttack(), 3u);
     EXPECT_EQ(pxStrategy->GetPendingPosition().x, 5.0f);
     EXPECT_EQ(pxStrategy->GetPendingPosition().y, -1.0f);
@@ -888,14 +850,14 @@ TEST_F(GamesceneNodeTest, AnUnknownSpecialActionIsReportedOnceAndABazookaWaitsFo
     {
         SCOPED_TRACE(uAction);
         xRefusals.Clear();
-        Records::Node xRecord;
-        xRecord.xNav.uSpecialAction = uAction;
-        Access::Enter(Scene(), MakeNode(NODE, xRecord));
+        GamesceneTest::NodeOptions xOptions;
+        xOptions.uSpecialAction = uAction;
+        Access::Enter(Scene(), AddNode(NODE, xOptions));
         for (u32 u = 0; u < 4; ++u)
             Access::DoSpecialAction(Scene());
-        EXPECT_FALSE(Scene().HasFlag(Behaviour::FLAG_SPECIAL_ACTION_DONE));
+        EXPECT_FALSE(Scene().HasFlag(SceneBehaviour::FLAG_SPECIAL_ACTION_DONE));
         EXPECT_EQ(xRefusals.Count(), uAction == 2u ? 0u : 1u);
-        TEVRA_DELETE(m_xWidgets.back());
-        m_xWidgets.pop_back();
+        DestroyWidget(NODE);
     }
 }
+} // namespace GamesceneAtWidget
