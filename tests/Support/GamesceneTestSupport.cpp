@@ -193,7 +193,8 @@ GLYNT_AI_Behaviour_Movement_Gamescene* GamesceneTest_Scene::Behaviour(GLYNT_Serv
 {
     const GLYNT_AI_System* pxAI = GLYNT_AI_System::Of(rxActor);
     const GLYNT_AI_Strategy* pxStrategy = pxAI ? pxAI->GetStrategy() : nullptr;
-    if (!pxStrategy || pxStrategy->GetBehaviourID(GLYNT_AI_BEHAVIOUR_TYPE_MOVEMENT) != GLYNT_AI_BEHAVIOUR_MOVEMENT_GAMESCENE)
+    if (!pxStrategy ||
+        pxStrategy->GetBehaviourID(GLYNT_AI_BEHAVIOUR_TYPE_MOVEMENT) != GLYNT_AI_BEHAVIOUR_MOVEMENT_GAMESCENE)
         return nullptr;
     return static_cast<GLYNT_AI_Behaviour_Movement_Gamescene*>(
         pxStrategy->GetBehaviour(GLYNT_AI_BEHAVIOUR_TYPE_MOVEMENT));

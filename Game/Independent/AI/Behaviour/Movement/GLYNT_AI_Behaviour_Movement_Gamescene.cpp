@@ -458,8 +458,9 @@ void GLYNT_AI_Behaviour_Movement_Gamescene::SetCurrentNavWidget(GLYNT_Gamescene_
     GLYNT_AI_Movement* pxMovement = GetMovement();
     const u32 uFlags = pxNavWidget->GetNavWidgetFlags();
     const bool bVehicle = pxMovement && pxMovement->IsVehicleMovement();
-    const bool bGroundFollowing = (uFlags & GLYNT_Gamescene_NavWidget::FLAG_GROUND_FOLLOWING) != 0 &&
-                                  (bVehicle || (uFlags & GLYNT_Gamescene_NavWidget::FLAG_GROUND_FOLLOWING_VEHICLES_ONLY) == 0);
+    const bool bVehiclesOnly = (uFlags & GLYNT_Gamescene_NavWidget::FLAG_GROUND_FOLLOWING_VEHICLES_ONLY) != 0;
+    const bool bGroundFollowing =
+        (uFlags & GLYNT_Gamescene_NavWidget::FLAG_GROUND_FOLLOWING) != 0 && (bVehicle || !bVehiclesOnly);
     SetFlag(FLAG_GROUND_FOLLOWING, bGroundFollowing);
     if (pxMovement)
         pxMovement->SetGroundFollowing(bGroundFollowing);
@@ -550,8 +551,9 @@ void GLYNT_AI_Behaviour_Movement_Gamescene::ArriveAtNode(GLYNT_Gamescene_NavWidg
         Tevra_Vector_3 xLookDirection;
         pxNode->GetLookDirection(xLookDirection);
         pxMovement->SetLook(static_cast<u32>(pxNode->GetLookMode()), xLookDirection);
-        const bool bKeepAlignment = (pxNode->GetNodeFlags() & GLYNT_Gamescene_Node::FLAG_KEEP_ALIGNMENT) != 0 ||
-                                    (pxNode->GetNavWidgetFlags() & GLYNT_Gamescene_NavWidget::FLAG_GROUND_FOLLOWING) != 0;
+        const bool bKeepAlignment =
+            (pxNode->GetNodeFlags() & GLYNT_Gamescene_Node::FLAG_KEEP_ALIGNMENT) != 0 ||
+            (pxNode->GetNavWidgetFlags() & GLYNT_Gamescene_NavWidget::FLAG_GROUND_FOLLOWING) != 0;
         pxMovement->SetAlign(!bKeepAlignment);
     }
     if (m_eGamesceneState != GLYNT_GAMESCENE_STATE_AT_NODE)
@@ -563,7 +565,8 @@ void GLYNT_AI_Behaviour_Movement_Gamescene::ArriveAtNode(GLYNT_Gamescene_NavWidg
 
     GLYNT_Gamescene_NodeLink* pxLink = nullptr;
     const u32 uNodeFlags = pxNode->GetNodeFlags();
-    if ((uNodeFlags & GLYNT_Gamescene_Node::FLAG_STOP_HERE) != 0 && (uNodeFlags & GLYNT_Gamescene_Node::FLAG_RELEASED) == 0)
+    const bool bStopHere = (uNodeFlags & GLYNT_Gamescene_Node::FLAG_STOP_HERE) != 0;
+    if (bStopHere && (uNodeFlags & GLYNT_Gamescene_Node::FLAG_RELEASED) == 0)
     {
         if (!HasFlag(FLAG_LEAVING) && IsReadyToLeave())
             pxLink = ChooseLink();

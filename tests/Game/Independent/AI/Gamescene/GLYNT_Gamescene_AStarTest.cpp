@@ -8,11 +8,11 @@
 
 #include <gtest/gtest.h>
 
-using namespace GamesceneLinkTest;
+namespace Records = GLYNT_GamesceneRecords;
 
 namespace
 {
-class GamesceneAStarTest : public GamesceneWidgetTest
+class GamesceneAStarTest : public GamesceneLinkTest
 {
 protected:
     GLYNT_Gamescene_Node* Node(Tevra_Guid uGuid, std::vector<Tevra_Guid> xLinks = {})
@@ -27,7 +27,7 @@ protected:
     GLYNT_Gamescene_NodeLink* Link(Tevra_Guid uGuid, Tevra_Guid uSource, Tevra_Guid uTarget, f32 fLength,
                                    std::vector<Tevra_Guid> xBranches = {})
     {
-        Records::NodeLink xRecord = DefaultLink();
+        Records::NodeLink xRecord = GamesceneLinkTestSupport::DefaultLink();
         xRecord.uSource = uSource;
         xRecord.uTarget = uTarget;
         xRecord.xCumulativeDistances = {0.0f, fLength, fLength * 2.0f};
@@ -65,14 +65,16 @@ TEST_F(GamesceneAStarTest, TheShortestWayWinsAndEqualLengthsGoByRecordIndex)
     {
         SCOPED_TRACE(rxCase.pcName);
         GLYNT_Gamescene_Node* pxA = Node(1, {11, 42});
-        Node(2);
-        Link(42, 1, 2, rxCase.fFirst);
-        Link(11, 1, 2, rxCase.fSecond);
+        GLYNT_Gamescene_Node* pxB = Node(2);
+        GLYNT_Gamescene_NodeLink* pxFirst = Link(42, 1, 2, rxCase.fFirst);
+        GLYNT_Gamescene_NodeLink* pxSecond = Link(11, 1, 2, rxCase.fSecond);
         EXPECT_EQ(Next(pxA, 2), rxCase.uExpected);
         EXPECT_EQ(GLYNT_Gamescene_AStar::GetRecordCount(), 4u);
         // The next case makes its widgets under the same GUIDs.
-        while (!m_xMade.empty())
-            Destroy(m_xMade.back());
+        Destroy(pxA);
+        Destroy(pxB);
+        Destroy(pxFirst);
+        Destroy(pxSecond);
     }
 }
 

@@ -12,13 +12,14 @@
 
 #include <cmath>
 
-using namespace GamesceneLinkTest;
+namespace Links = GamesceneLinkTestSupport;
+namespace Records = GLYNT_GamesceneRecords;
 
 namespace
 {
 constexpr Tevra_Guid LINK = 5000;
 
-class NodeLinkTest : public GamesceneWidgetTest
+class NodeLinkTest : public GamesceneLinkTest
 {
 };
 
@@ -32,7 +33,7 @@ void ExpectNear(const Tevra_Vector_3& xActual, const Tevra_Vector_3& xExpected, 
 
 TEST_F(NodeLinkTest, TheShareOfLengthFollowsTheTimeEntriesAndIsWholeFromTheTotalTimeOn)
 {
-    const GLYNT_Gamescene_NodeLink* pxLink = MakeLink(LINK, DefaultLink());
+    const GLYNT_Gamescene_NodeLink* pxLink = MakeLink(LINK, Links::DefaultLink());
     ASSERT_TRUE(pxLink);
     EXPECT_EQ(pxLink->GetClassification(), GLYNTEntityClass_GamesceneNodeLink);
     EXPECT_FLOAT_EQ(pxLink->GetTotalTime(), 2.0f);
@@ -54,7 +55,7 @@ TEST_F(NodeLinkTest, TheShareOfLengthFollowsTheTimeEntriesAndIsWholeFromTheTotal
     ExpectNear(xPosition, {2.5f, 0.0f, 0.0f});
 
     // A 0.4 s link crossed in a 1 s step hands the remaining 0.6 s on to the next link.
-    Records::NodeLink xShort = DefaultLink();
+    Records::NodeLink xShort = Links::DefaultLink();
     xShort.xDistanceTime = {{0.0f, 0.0f}, {1.0f, 0.4f}};
     const GLYNT_Gamescene_NodeLink* pxShort = MakeLink(LINK + 2, xShort);
     ASSERT_TRUE(pxShort);
@@ -62,7 +63,7 @@ TEST_F(NodeLinkTest, TheShareOfLengthFollowsTheTimeEntriesAndIsWholeFromTheTotal
     ExpectNear(xPosition, {10.0f, 0.0f, 0.0f});
 
     // Uneven entries: slow for the first half of the time, then fast.
-    Records::NodeLink xUneven = DefaultLink();
+    Records::NodeLink xUneven = Links::DefaultLink();
     xUneven.xDistanceTime = {{0.0f, 0.0f}, {0.2f, 1.0f}, {1.0f, 2.0f}};
     const GLYNT_Gamescene_NodeLink* pxUneven = MakeLink(LINK + 1, xUneven);
     ASSERT_TRUE(pxUneven);
@@ -74,8 +75,8 @@ TEST_F(NodeLinkTest, TheShareOfLengthFollowsTheTimeEntriesAndIsWholeFromTheTotal
 TEST_F(NodeLinkTest, ATrackOfSeveralSegmentsIsWalkedSegmentBySegment)
 {
     // Six points one unit apart along x: the curve runs from x = 0 to x = 3 over three segments.
-    Records::NodeLink xRecord = DefaultLink();
-    SetStraightTrack(xRecord, 6);
+    Records::NodeLink xRecord = Links::DefaultLink();
+    Links::SetStraightTrack(xRecord, 6);
     xRecord.fTimeScale = 0.5f;
     const GLYNT_Gamescene_NodeLink* pxLink = MakeLink(LINK, xRecord);
     ASSERT_TRUE(pxLink);
@@ -132,7 +133,7 @@ TEST_F(NodeLinkTest, TheTransitionIntoALinkTakesHalfAShortLinkAndJoinsItWithinIt
     Tevra_Guid uGuid = LINK;
     for (const auto& rxCase : axCases)
     {
-        Records::NodeLink xRecord = DefaultLink();
+        Records::NodeLink xRecord = Links::DefaultLink();
         xRecord.xDistanceTime = {{0.0f, 0.0f}, {1.0f, rxCase.fTotal}};
         const GLYNT_Gamescene_NodeLink* pxLink = MakeLink(uGuid++, xRecord);
         ASSERT_TRUE(pxLink);
@@ -165,7 +166,7 @@ TEST_F(NodeLinkTest, OlderVersionsClearTheFlagsTheyDidNotHaveAndHaveNoPauseType)
     Tevra_Guid uGuid = LINK;
     for (const auto& rxCase : axCases)
     {
-        Records::NodeLink xRecord = DefaultLink();
+        Records::NodeLink xRecord = Links::DefaultLink();
         xRecord.iVersion = rxCase.iVersion;
         xRecord.uFlags = ALL_FLAGS;
         xRecord.uPauseType = 2;
@@ -184,7 +185,7 @@ TEST_F(NodeLinkTest, OlderVersionsClearTheFlagsTheyDidNotHaveAndHaveNoPauseType)
 
 TEST_F(NodeLinkTest, OrientationKeysTurnTheActorOnlyWhenTheLinkHasThem)
 {
-    const GLYNT_Gamescene_NodeLink* pxPlain = MakeLink(LINK, DefaultLink());
+    const GLYNT_Gamescene_NodeLink* pxPlain = MakeLink(LINK, Links::DefaultLink());
     ASSERT_TRUE(pxPlain);
     const Tevra_Quat xUntouched(0.1f, 0.2f, 0.3f, 0.4f);
     Tevra_Quat xOrientation = xUntouched;
@@ -193,7 +194,7 @@ TEST_F(NodeLinkTest, OrientationKeysTurnTheActorOnlyWhenTheLinkHasThem)
     EXPECT_TRUE(xOrientation == xUntouched);
 
     // Keys for points 1 and 2: none, then a quarter turn about y.
-    Records::NodeLink xTurning = DefaultLink();
+    Records::NodeLink xTurning = Links::DefaultLink();
     xTurning.uFlags = GLYNT_Gamescene_NodeLink::FLAG_ORIENTATION_TRACK;
     Tevra_Quat xQuarter;
     xQuarter.FromAxisAngle(1.5707964f, {0.0f, 1.0f, 0.0f});
@@ -218,7 +219,7 @@ TEST_F(NodeLinkTest, TheSpeedGraphIsReadInEachFormAsItsSamples)
         Records::SpeedGraph xGraph;
         xGraph.uForm = uForm;
         xGraph.xControlPoints = std::move(xControlPoints);
-        xGraph.auExtra = {3u, Bits(0.0f), Bits(9.0f)};
+        xGraph.auExtra = {3u, Links::Bits(0.0f), Links::Bits(9.0f)};
         xGraph.xSamples = {1.0f, 3.0f, 5.0f};
         return xGraph;
     };
@@ -235,7 +236,7 @@ TEST_F(NodeLinkTest, TheSpeedGraphIsReadInEachFormAsItsSamples)
     Tevra_Guid uGuid = LINK;
     for (const auto& rxCase : axCases)
     {
-        Records::NodeLink xRecord = DefaultLink();
+        Records::NodeLink xRecord = Links::DefaultLink();
         xRecord.xSpeedGraph = rxCase.xGraph;
         // The time scale after the graph tells whether the graph was read to its end.
         xRecord.fTimeScale = 0.75f;
@@ -251,15 +252,15 @@ TEST_F(NodeLinkTest, TheSpeedGraphIsReadInEachFormAsItsSamples)
         // ((1 + 5) / 2 + 3) / 2.
         EXPECT_FLOAT_EQ(pxLink->GetAverageSpeed(), 3.0f);
     }
-    EXPECT_FLOAT_EQ(MakeLink(uGuid, DefaultLink())->GetAverageSpeed(), 1.0f);
+    EXPECT_FLOAT_EQ(MakeLink(uGuid, Links::DefaultLink())->GetAverageSpeed(), 1.0f);
 }
 
 TEST_F(NodeLinkTest, ASavedLinkReadsBackInTheNewestVersionWithItsSpeedGraphCollapsedToItsFirstSample)
 {
-    Records::NodeLink xRecord = DefaultLink();
+    Records::NodeLink xRecord = Links::DefaultLink();
     xRecord.iVersion = 1;
     xRecord.uFlags = GLYNT_Gamescene_NodeLink::FLAG_ORIENTATION_TRACK | GLYNT_Gamescene_NodeLink::FLAG_CONVOY;
-    SetStraightTrack(xRecord, 5);
+    Links::SetStraightTrack(xRecord, 5);
     xRecord.xOrientationKeys = {Tevra_Quat(), Tevra_Quat(0.0f, 1.0f, 0.0f, 0.0f), Tevra_Quat()};
     xRecord.xNav.xLinks = {61, 62};
     xRecord.xWidget.xPosition = {1.0f, 2.0f, 3.0f};
@@ -276,14 +277,7 @@ TEST_F(NodeLinkTest, ASavedLinkReadsBackInTheNewestVersionWithItsSpeedGraphColla
     // Without an orientation track: the navigation widget's part, 36 + 16n + 8m and a one-sample graph of 16.
     // With one, 4 + 32n + 8m in place of 36 + 16n.
     EXPECT_EQ(uSize, 16u + 32u + 4u * 2u + 4u + 32u * 5u + 8u * 3u + 16u);
-    Records::Record xSaved(uSize);
-    Tevra_Chunk_MemoryStream xCursor(uSize, static_cast<void*>(xSaved.data()));
-    pxLink->WriteChunkBuffer(xCursor);
-    EXPECT_EQ(static_cast<u32>(xCursor.Tell()), uSize);
-    EXPECT_FALSE(xCursor.HasFailed());
-
-    const GLYNT_Gamescene_NodeLink* pxRead = dynamic_cast<const GLYNT_Gamescene_NodeLink*>(
-        Make(GLYNT_Gamescene_NodeLink::CreateFromChunk, LINK + 1, xSaved));
+    const GLYNT_Gamescene_NodeLink* pxRead = MakeLink(LINK + 1, GamesceneWidgetTestSupport::Save(*pxLink));
     ASSERT_TRUE(pxRead);
     EXPECT_EQ(pxRead->GetNodeLinkFlags(), xRecord.uFlags);
     EXPECT_EQ(pxRead->GetTargetWidget(), 70u);
@@ -315,7 +309,7 @@ TEST_F(NodeLinkTest, ARecordItCannotTakeIsRefusedWithAReportAndNothingIsMade)
     // Marks in the record that patched counts are found by: the source GUID before the point count, the time
     // scale before the entry count, the graph's form and flags before its sample count.
     constexpr Tevra_Guid SOURCE = 4243;
-    const u32 uTimeScale = Bits(0.2f);
+    const u32 uTimeScale = Links::Bits(0.2f);
     const struct
     {
         const char* pcName;
@@ -327,7 +321,7 @@ TEST_F(NodeLinkTest, ARecordItCannotTakeIsRefusedWithAReportAndNothingIsMade)
     } axCases[] = {
         {"version 0", [](Records::NodeLink& rx) { rx.iVersion = 0; }, {}, 0, 0, "Please reexport"},
         {"a newer version", [](Records::NodeLink& rx) { rx.iVersion = 6; }, {}, 0, 0, "Invalid version number"},
-        {"three track points", [](Records::NodeLink& rx) { SetStraightTrack(rx, 3); }, {}, 0, 0, "at least 4 points"},
+        {"three track points", [](Records::NodeLink& rx) { Links::SetStraightTrack(rx, 3); }, {}, 0, 0, "at least 4 points"},
         {"one time entry", [](Records::NodeLink& rx) { rx.xDistanceTime.resize(1); }, {}, 0, 0, "should be at least 2"},
         {"points beyond the record", [](Records::NodeLink&) {}, {SOURCE}, 1, 400, "track point count does not fit"},
         {"entries beyond the record", [](Records::NodeLink&) {}, {uTimeScale}, 1, 0x10000000u,
@@ -358,19 +352,19 @@ TEST_F(NodeLinkTest, ARecordItCannotTakeIsRefusedWithAReportAndNothingIsMade)
     for (const auto& rxCase : axCases)
     {
         SCOPED_TRACE(rxCase.pcName);
-        Records::NodeLink xRecord = DefaultLink();
+        Records::NodeLink xRecord = Links::DefaultLink();
         xRecord.uSource = SOURCE;
         rxCase.pfnSpoil(xRecord);
         Records::Record xBytes = Records::Write(xRecord);
         if (!rxCase.xPattern.empty())
-            PatchAfter(xBytes, rxCase.xPattern, rxCase.uWordsOn, rxCase.uPatch);
+            Links::PatchAfter(xBytes, rxCase.xPattern, rxCase.uWordsOn, rxCase.uPatch);
         if (!rxCase.pcReport)
         {
             // The counted form's first word is its control-point count: 9999 pairs.
-            PatchAfter(xBytes, {Bits(xRecord.fDistanceScale), xRecord.uGrantedLink, xRecord.uPauseType}, 3, 9999u);
+            Links::PatchAfter(xBytes, {Links::Bits(xRecord.fDistanceScale), xRecord.uGrantedLink, xRecord.uPauseType}, 3, 9999u);
         }
         InputRefusalCapture xRefusals;
-        EXPECT_EQ(Make(GLYNT_Gamescene_NodeLink::CreateFromChunk, uGuid, xBytes), nullptr);
+        EXPECT_EQ(MakeLink(uGuid, xBytes), nullptr);
         const char* pcReport = rxCase.pcReport ? rxCase.pcReport : "control point count does not fit";
         EXPECT_TRUE(xRefusals.HasMessage(pcReport)) << xRefusals.Last();
         // The refused link left no trace: its GUID can be used again.
@@ -378,13 +372,13 @@ TEST_F(NodeLinkTest, ARecordItCannotTakeIsRefusedWithAReportAndNothingIsMade)
         ++uGuid;
     }
     // A record cut short anywhere is refused too.
-    const Records::Record xWhole = Records::Write(DefaultLink());
+    const Records::Record xWhole = Records::Write(Links::DefaultLink());
     for (std::size_t uBytes = 0; uBytes < xWhole.size(); uBytes += 4)
     {
         InputRefusalCapture xRefusals;
         const Records::Record xCut(xWhole.begin(), xWhole.begin() + static_cast<std::ptrdiff_t>(uBytes));
         // A refused widget is destroyed at the frame's end: each try takes a GUID of its own.
-        EXPECT_EQ(Make(GLYNT_Gamescene_NodeLink::CreateFromChunk, uGuid++, xCut), nullptr) << uBytes << " bytes";
+        EXPECT_EQ(MakeLink(uGuid++, xCut), nullptr) << uBytes << " bytes";
         EXPECT_GT(xRefusals.Count(), 0u) << uBytes << " bytes";
     }
 }
@@ -397,7 +391,7 @@ TEST_F(NodeLinkTest, TheDirectionLooksFromTheSourceToTheTargetAndAMissingEndIsRe
     xTarget.xWidget.xPosition = {1.0f, 0.0f, 5.0f};
     ASSERT_TRUE(MakeNode(100, xSource));
     ASSERT_TRUE(MakeNode(101, xTarget));
-    Records::NodeLink xRecord = DefaultLink();
+    Records::NodeLink xRecord = Links::DefaultLink();
     xRecord.uSource = 100;
     xRecord.uTarget = 101;
     const GLYNT_Gamescene_NodeLink* pxLink = MakeLink(LINK, xRecord);

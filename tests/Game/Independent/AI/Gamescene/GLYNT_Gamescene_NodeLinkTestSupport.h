@@ -1,25 +1,20 @@
 #pragma once
-// Test support for node links and the path search: level records of node links and nodes from the content writer,
-// a way to patch a word of a record (a count beyond the record's bytes), and a fixture with the server side of the
-// entity system, in which widgets are made through their makers.
+// Test support for node links and the path search: node-link records from the content writer with a plain
+// default (a straight track, an even pace), a way to patch a word of a record (a count beyond the record's bytes),
+// and a fixture that makes nodes and node links through their makers and empties the path search around each test.
+
+#include "GamesceneWidgetTestSupport.h"
 
 #include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_AStar.h"
 #include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_Node.h"
 #include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_NodeLink.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
-#include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
 #include "Independent/Core/Memory/Tevra_New.h"
-#include "Independent/Core/Tevra_ClassifiedList_System.h"
-#include "Independent/Entity/Tevra_Entity_System.h"
-#include "Independent/Network/Tevra_Network.h"
-#include "tools/ContentWriter/GLYNT_GamesceneRecords.h"
-
-#include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-namespace GamesceneLinkTest
+namespace GamesceneLinkTestSupport
 {
 namespace Records = GLYNT_GamesceneRecords;
 
@@ -61,74 +56,44 @@ inline void PatchAfter(Records::Record& rxRecord, const std::vector<u32>& rxPatt
     for (std::size_t uAt = 0; uAt + uPatternBytes <= rxRecord.size(); uAt += 4)
         if (std::memcmp(rxRecord.data() + uAt, rxPattern.data(), uPatternBytes) == 0)
         {
-            ASSERT_LE(uAt + 4 * (uWordsOn + 1), rxRecord.size());
-            std::memcpy(rxRecord.data() + uAt + 4 * uWordsOn, &uValue, 4);
+            GamesceneWidgetTestSupport::SetWordAt(rxRecord, static_cast<u32>(uAt + 4 * uWordsOn), uValue);
             return;
         }
-    FAIL() << "pattern not in the record";
+    ADD_FAILURE() << "pattern not in the record";
 }
+} // namespace GamesceneLinkTestSupport
 
-// Widgets live on the server: the network runs as a host, with the entity system's lists.
-class GamesceneWidgetTest : public ::testing::Test
+// Nodes and node links made through their makers on the host; the path search holds no records before or after
+// each test.
+class GamesceneLinkTest : public GamesceneWidgetTest
 {
 protected:
     void SetUp() override
     {
-        Tevra_ClassifiedList_System::Initialise();
-        ASSERT_TRUE(Tevra_Network::Start(false, true, AcceptAll, AcceptAll, 1, 8, 1, nullptr));
-        Tevra_Entity_System::Init();
+        GamesceneWidgetTest::SetUp();
         GLYNT_Gamescene_AStar::Reset();
     }
     void TearDown() override
     {
         GLYNT_Gamescene_AStar::Reset();
-        for (Tevra_Entity_Server* pxWidget : m_xMade)
-            TEVRA_DELETE(pxWidget);
-        m_xMade.clear();
-        Tevra_Entity_System::Shutdown();
-        // The registries keep the storage they grew to while they held the test's widgets: it is given back, so
-        // that the test leaves the engine as it found it.
-        GLYNT_Gamescene_Widget::GetList().Initialise(GLYNT_Gamescene_Widget::LOG2_BUCKETS);
-        GLYNT_Gamescene_NavWidget::GetList().Initialise(GLYNT_Gamescene_Widget::LOG2_BUCKETS);
-        if (Tevra_Network::IsNetworkInitialised())
-            Tevra_Network::Stop();
-        Tevra_ClassifiedList_System::Shutdown();
+        GamesceneWidgetTest::TearDown();
     }
 
-    static bool AcceptAll(Tevra_Message*) { return true; }
-
-    // The maker's result for the record; what it makes is destroyed with the fixture.
-    Tevra_Entity_Server* Make(Tevra_Entity_Server* (*pfnMaker)(Tevra_Guid, Tevra_Chunk_Stream&), Tevra_Guid uGuid,
-                              const Records::Record& rxRecord)
+    static GLYNT_Gamescene_NodeLink* MakeLink(Tevra_Guid uGuid, const GLYNT_GamesceneRecords::Record& rxRecord)
     {
-        Tevra_Chunk_MemoryStream xRecord(static_cast<u32>(rxRecord.size()), static_cast<const void*>(rxRecord.data()));
-        Tevra_Entity_Server* pxMade = pfnMaker(uGuid, xRecord);
-        if (pxMade)
-            m_xMade.push_back(pxMade);
-        return pxMade;
+        return GamesceneWidgetTestSupport::Make<GLYNT_Gamescene_NodeLink>(GLYNT_Gamescene_NodeLink::CreateFromChunk,
+                                                                          uGuid, rxRecord);
     }
-    GLYNT_Gamescene_NodeLink* MakeLink(Tevra_Guid uGuid, const Records::NodeLink& rxRecord)
+    static GLYNT_Gamescene_NodeLink* MakeLink(Tevra_Guid uGuid, const GLYNT_GamesceneRecords::NodeLink& rxRecord)
     {
-        return dynamic_cast<GLYNT_Gamescene_NodeLink*>(
-            Make(GLYNT_Gamescene_NodeLink::CreateFromChunk, uGuid, Records::Write(rxRecord)));
+        return MakeLink(uGuid, GLYNT_GamesceneRecords::Write(rxRecord));
     }
-    GLYNT_Gamescene_Node* MakeNode(Tevra_Guid uGuid, const Records::Node& rxRecord)
+    static GLYNT_Gamescene_Node* MakeNode(Tevra_Guid uGuid, const GLYNT_GamesceneRecords::Node& rxRecord)
     {
-        return dynamic_cast<GLYNT_Gamescene_Node*>(
-            Make(GLYNT_Gamescene_Node::CreateFromChunk, uGuid, Records::Write(rxRecord)));
+        return GamesceneWidgetTestSupport::Make<GLYNT_Gamescene_Node>(GLYNT_Gamescene_Node::CreateFromChunk, uGuid,
+                                                                      GLYNT_GamesceneRecords::Write(rxRecord));
     }
-    // Destroys one widget made here before the fixture ends.
-    void Destroy(Tevra_Entity_Server* pxWidget)
-    {
-        for (auto xIt = m_xMade.begin(); xIt != m_xMade.end(); ++xIt)
-            if (*xIt == pxWidget)
-            {
-                m_xMade.erase(xIt);
-                break;
-            }
-        TEVRA_DELETE(pxWidget);
-    }
-
-    std::vector<Tevra_Entity_Server*> m_xMade;
+    // Deletes a widget at once (the entity system would at the frame's end), so that the next search sees the
+    // registry without it and its GUID can be made again.
+    static void Destroy(Tevra_Entity_Server* pxWidget) { TEVRA_DELETE(pxWidget); }
 };
-} // namespace GamesceneLinkTest

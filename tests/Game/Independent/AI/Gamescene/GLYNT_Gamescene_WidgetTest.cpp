@@ -11,7 +11,10 @@
 #include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_SquadManager.h"
 #include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_StartPoint.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
+#include "Game/Independent/Entity/Actor/GLYNT_ActorHooks.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
+#include "Game/Independent/Entity/PhysicalObject/Projectile/GLYNT_ServerEntity_Projectile.h"
+#include "Game/Independent/Startup/GLYNT_GameLinks.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Support/AssertCapture.h"
 #include "Support/InputRefusalCapture.h"
@@ -620,4 +623,27 @@ TEST_F(GamesceneRecordTest, AfterLoadRunsEveryLiveWidgetsStep)
     EXPECT_EQ(pxGone->m_uSteps, 0u);
     GLYNT_Entity_System::AfterLoad();
     EXPECT_EQ(pxA->m_uSteps, 1u) << "no step without the hook";
+}
+
+// The game's start-up installs what the actors, the shell and the entity system ask of the widgets; its shut-down
+// takes it away again.
+TEST_F(GamesceneRecordTest, GameStartUpWiresTheWidgets)
+{
+    CountingWidget* pxWidget = TEVRA_NEW CountingWidget(NODE);
+    GLYNT_GameLinks::Install();
+    const GLYNT_ActorHooks& rxActor = GLYNT_Actor_Hooks::Get();
+    EXPECT_EQ(rxActor.pfnGetStartPoint, &GLYNT_Gamescene_StartPoint::GetStartPointInfo);
+    EXPECT_EQ(rxActor.pfnGetSpecifiedShot, &GLYNT_Gamescene_StartPoint::GetSpecifiedShotOf);
+    EXPECT_EQ(rxActor.pfnStartPointActorDied, &GLYNT_Gamescene_StartPoint::OnStartPointActorDied);
+    EXPECT_EQ(GLYNT_ServerEntity_Projectile::GetHooks().pfnGetScriptedShotTarget,
+              &GLYNT_Gamescene_StartPoint::GetScriptedShotTarget);
+    EXPECT_EQ(GLYNT_ServerEntity_Projectile::GetHooks().pfnGetShotTargetPosition,
+              &GLYNT_Gamescene_ShotTarget::GetTargetPosition);
+    GLYNT_Entity_System::AfterLoad();
+    EXPECT_EQ(pxWidget->m_uSteps, 1u);
+    GLYNT_GameLinks::Remove();
+    EXPECT_EQ(rxActor.pfnGetStartPoint, nullptr);
+    EXPECT_EQ(GLYNT_ServerEntity_Projectile::GetHooks().pfnGetScriptedShotTarget, nullptr);
+    GLYNT_Entity_System::AfterLoad();
+    EXPECT_EQ(pxWidget->m_uSteps, 1u);
 }

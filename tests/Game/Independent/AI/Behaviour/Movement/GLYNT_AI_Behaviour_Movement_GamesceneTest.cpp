@@ -6,6 +6,7 @@
 #include "Game/Independent/AI/Strategy/GLYNT_AI_Strategy.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
 #include "Support/GamesceneTestSupport.h"
+#include "Support/InputRefusalCapture.h"
 
 #include <bit>
 #include <set>
@@ -391,6 +392,37 @@ TEST_F(GLYNT_AI_Behaviour_Movement_GamesceneTest, ReleasesTheSoldierToFreeAI)
     EXPECT_FALSE(pxA->IsReserved());
 }
 
+// Back from free AI the soldier arrives at the attractor that called it and walks on from there; leaving the
+// attractor frees it for the next soldier it attracts.
+TEST_F(GLYNT_AI_Behaviour_Movement_GamesceneTest, ComesBackFromFreeAIAtTheAttractor)
+{
+    constexpr Tevra_Guid ATTRACTOR = 560;
+    NodeOptions xRelease = StopNode();
+    xRelease.uNavFlags = GLYNT_Gamescene_NavWidget::FLAG_RELEASE_TO_FREE_AI;
+    AddStartPoint(START, Tevra_Vector_3(0.0f, 0.0f, 0.0f), {LINK_1});
+    AddNode(NODE_A, Tevra_Vector_3(3.0f, 0.0f, 0.0f), {}, xRelease);
+    GLYNT_Gamescene_Node* pxAttractor = AddAttractor(ATTRACTOR, Tevra_Vector_3(3.0f, 0.0f, 5.0f), {LINK_2});
+    GLYNT_Gamescene_Node* pxB = AddNode(NODE_B, Tevra_Vector_3(9.0f, 0.0f, 5.0f), {}, StopNode());
+    AddLink(LINK_1, START, NODE_A, 1.0f);
+    AddLink(LINK_2, ATTRACTOR, NODE_B, 1.0f);
+    ASSERT_TRUE(pxAttractor && pxB);
+    FreeAITestSupport::TestNPC& rxNPC = AddSoldier(START);
+    SecondFrames(2);
+    Send(rxNPC, GLYNT_AI_MESSAGE_NODE_TRIGGERED, NODE_A);
+    Frame();
+    ASSERT_NE(AI(rxNPC).GetCurrentState(), GLYNT_AI_TOPLEVEL_STATE_GAMESCENE);
+
+    static_cast<GLYNT_Gamescene_Attractor*>(pxAttractor)->SetAttractedNpc(rxNPC.GetGuid());
+    AI(rxNPC).SetAttractorNode(ATTRACTOR);
+    AI(rxNPC).ChangeState(GLYNT_AI_TOPLEVEL_STATE_RETURN_TO_GAMESCENE);
+    Behaviour_t& rxMoving = Moving(rxNPC);
+    // The attractor is not a stop node: the soldier is on its way at once, and the attractor is free again.
+    EXPECT_EQ(CurrentWidget(rxMoving), LINK_2);
+    EXPECT_EQ(static_cast<GLYNT_Gamescene_Attractor*>(pxAttractor)->GetAttractedNpc(), 999u);
+    EXPECT_FALSE(pxAttractor->IsReserved());
+    EXPECT_TRUE(pxB->IsReserved());
+}
+
 // The saved record: 136 bytes and the root's word, read back into a fresh behaviour to the same bytes; a record
 // with a state, cover or animation value outside its table, a float that is no number, or too few bytes is
 // refused.
@@ -445,6 +477,20 @@ TEST_F(GLYNT_AI_Behaviour_Movement_GamesceneTest, SavedRecordRoundTripsAndRefuse
         xLoaded.Start();
         Tevra_Chunk_MemoryStream xIn(static_cast<u32>(xBad.size()), static_cast<const void*>(xBad.data()));
         EXPECT_FALSE(xLoaded.Load(xIn));
+    }
+    // A widget GUID that names nothing loads; the behaviour says so when it looks for the widget and stands still.
+    {
+        std::vector<u8> xGone = xSaved;
+        SetWord(xGone, 1, 4242);
+        Behaviour_t xLoaded(pxStrategy);
+        xLoaded.Start();
+        Tevra_Chunk_MemoryStream xIn(static_cast<u32>(xGone.size()), static_cast<const void*>(xGone.data()));
+        ASSERT_TRUE(xLoaded.Load(xIn));
+        InputRefusalCapture xRefusals;
+        xLoaded.OnInitialise();
+        EXPECT_TRUE(xRefusals.HasMessage("4242"));
+        xLoaded.Update();
+        EXPECT_EQ(xLoaded.GetCurrentNavWidget(), nullptr);
     }
     Behaviour_t xShort(pxStrategy);
     xShort.Start();
