@@ -193,6 +193,9 @@ bool GLYNT_Gamescene_SquadManager::HandleMessage(Tevra_Message* pxMessage)
 {
     if (!TEVRA_VERIFY(pxMessage, "pxMessage"))
         return false;
+    // The level's logic speaks to a squad; no other machine has anything to say to one.
+    if (IsPeerMessage(*pxMessage))
+        return true;
     switch (pxMessage->GetMessageId())
     {
     case TEVRA_MSG_DESTRUCT:

@@ -252,6 +252,22 @@ TEST_F(GamesceneSpawnTest, StartPointPassesActorMessagesOnAndOutlivesADestruct)
     EXPECT_TRUE(pxStart->GetStartPointFlags() & GLYNT_Gamescene_StartPoint::FLAG_ACTOR_REMOVED);
 }
 
+// The level's logic may destroy a widget; there is no client half to tell.
+TEST_F(GamesceneSpawnTest, DestructTakesAWidgetAway)
+{
+    Records::Node xRecord;
+    GLYNT_Gamescene_Node* pxNode =
+        Make<GLYNT_Gamescene_Node>(GLYNT_Gamescene_Node::CreateFromChunk, ATTRACTOR, Records::Write(xRecord));
+    ASSERT_NE(pxNode, nullptr);
+    RemoteReportCapture xRemote;
+    Send(*pxNode, TEVRA_MSG_DESTRUCT, REMOTE_MACHINE);
+    EXPECT_EQ(xRemote.Count(), 1u);
+    EXPECT_EQ(GLYNT_Gamescene_Node::FindEntity(ATTRACTOR), pxNode);
+    Send(*pxNode, TEVRA_MSG_DESTRUCT);
+    Settle();
+    EXPECT_EQ(GLYNT_Gamescene_Node::FindEntity(ATTRACTOR), nullptr);
+}
+
 // Flag bits 4 and 5 keep a start point out of single-player and co-operative games.
 TEST_F(GamesceneSpawnTest, GameTypeFlagsKeepTheActorOut)
 {
