@@ -4,7 +4,6 @@
 #include "Game/Independent/AI/Behaviour/Movement/GLYNT_AI_Behaviour_Movement.h"
 #include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_AStar.h"
 #include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_Attractor.h"
-#include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_ShotTarget.h"
 #include "Game/Independent/AI/Senses/GLYNT_AI_SensesWorld_Game.h"
 #include "Game/Independent/AI/Strategy/GLYNT_AI_Strategy.h"
 #include "Game/Independent/AI/Strategy/GLYNT_AI_StrategyWorld_Game.h"
@@ -25,12 +24,6 @@ public:
     s32 GetHeldWeaponType() const override { return GLYNT_WEAPON_M16; }
 };
 
-template <class T> void ResetEmptyRegistry(Tevra_HashedList<T>& rxList, u32 uLog2Buckets)
-{
-    if (rxList.GetCount() == 0)
-        rxList.Initialise(uLog2Buckets);
-}
-
 Records::Node MakeNodeRecord(const Tevra_Vector_3& xPosition, const std::vector<u32>& xLinks,
                              const NodeOptions& xOptions)
 {
@@ -42,6 +35,11 @@ Records::Node MakeNodeRecord(const Tevra_Vector_3& xPosition, const std::vector<
     xRecord.xNav.xLinks = xLinks;
     xRecord.uFlags = xOptions.uNodeFlags;
     xRecord.fYaw = xOptions.fYaw;
+    xRecord.fArcPositive = xOptions.fArcPositive;
+    xRecord.fArcNegative = xOptions.fArcNegative;
+    xRecord.xNav.iAnimationTemplate = xOptions.iAnimationTemplate;
+    xRecord.xNav.uSpecialAction = xOptions.uSpecialAction;
+    xRecord.xNav.uSpecialActionTarget = xOptions.uSpecialActionTarget;
     return xRecord;
 }
 } // namespace
@@ -68,15 +66,8 @@ void GamesceneTest_Scene::TearDown()
     std::stable_partition(m_xWidgets.begin(), m_xWidgets.end(), [](const auto& rpxWidget) {
         return rpxWidget->GetClassification() == GLYNTEntityClass_GamesceneNodeLink;
     });
+    // The registries are made with their first widget and go with their last.
     m_xWidgets.clear();
-    // The registries keep the nodes they grew for the scene: emptied, they go back to the blocks they started with.
-    ResetEmptyRegistry(GLYNT_Gamescene_Widget::GetList(), GLYNT_Gamescene_Widget::LOG2_BUCKETS);
-    ResetEmptyRegistry(GLYNT_Gamescene_NavWidget::GetList(), GLYNT_Gamescene_Widget::LOG2_BUCKETS);
-    ResetEmptyRegistry(GLYNT_Gamescene_ShotTarget::GetList(), GLYNT_Gamescene_Widget::LOG2_BUCKETS);
-    ResetEmptyRegistry(GLYNT_Gamescene_Attractor::GetList(), GLYNT_Gamescene_Attractor::LOG2_BUCKETS);
-    // The squads' registry is made with the first squad.
-    if (GLYNT_Gamescene_SquadManager::GetList().GetCount() == 0)
-        GLYNT_Gamescene_SquadManager::GetList().Shutdown();
     GLYNT_Gamescene_AStar::Reset();
     GLYNT_AI_Behaviour_Movement::RemoveConstructors();
     GLYNT_AI_Behaviour_Combat::RemoveConstructors();
@@ -133,6 +124,7 @@ GLYNT_Gamescene_NodeLink* GamesceneTest_Scene::AddLink(Tevra_Guid uGuid, Tevra_G
     xRecord.xNav.uWaitType = xOptions.uWaitType;
     xRecord.xNav.fWaitTime = xOptions.fWaitTime;
     xRecord.xNav.xLinks = xOptions.xBranches;
+    xRecord.xNav.iAnimationTemplate = xOptions.iAnimationTemplate;
     xRecord.uFlags = xOptions.uLinkFlags;
     xRecord.uSource = uSource;
     xRecord.uTarget = uTarget;

@@ -34,6 +34,7 @@ struct LinkOptions
     f32 fWaitTime = 0.0f;
     std::vector<u32> xBranches;  // the links an actor may branch into from this one
     u32 uSegments = 1;           // the straight track's spline segments (track points: segments + 3)
+    s32 iAnimationTemplate = -1; // played while on the link
 };
 // What AddNode writes beyond its position and links.
 struct NodeOptions
@@ -43,6 +44,11 @@ struct NodeOptions
     u32 uWaitType = 0;
     f32 fWaitTime = 0.0f;
     f32 fYaw = 0.0f;
+    f32 fArcPositive = GLYNT_GamesceneRecords::DEFAULT_ARC; // where a target calls the actor out of cover
+    f32 fArcNegative = GLYNT_GamesceneRecords::DEFAULT_ARC;
+    s32 iAnimationTemplate = -1;
+    u32 uSpecialAction = 0; // 1 a flashbang at the target widget, 2 bazooka shots
+    u32 uSpecialActionTarget = GLYNT_GamesceneRecords::GUID_NONE;
 };
 } // namespace GamesceneTest
 
