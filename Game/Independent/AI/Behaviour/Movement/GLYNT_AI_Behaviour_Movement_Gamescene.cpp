@@ -780,14 +780,15 @@ GLYNT_Gamescene_NodeLink* GLYNT_AI_Behaviour_Movement_Gamescene::ChooseLink()
         return IsLinkUsable(pxNext) ? pxNext : nullptr;
     }
 
-    // The usable links in order; the widget readers refuse a widget with more than fits the mask.
+    // The usable links in order. The widget readers refuse a widget with more links than this keeps.
+    constexpr u32 MAX_LINKS = GLYNT_Gamescene_NavWidget::MAX_LINKS;
     u32 uNumberLinks = m_pxCurrentNavWidget->GetNumberLinks();
-    if (uNumberLinks >= MAX_LINKS)
+    if (uNumberLinks > MAX_LINKS)
     {
         Tevra_InputRefusal::Report("Gamescene widget %u: %u links, only the first %u are considered",
                                    static_cast<unsigned>(m_pxCurrentNavWidget->GetGuid()),
-                                   static_cast<unsigned>(uNumberLinks), static_cast<unsigned>(MAX_LINKS - 1));
-        uNumberLinks = MAX_LINKS - 1;
+                                   static_cast<unsigned>(uNumberLinks), static_cast<unsigned>(MAX_LINKS));
+        uNumberLinks = MAX_LINKS;
     }
     GLYNT_Gamescene_NodeLink* apxUsable[MAX_LINKS];
     u32 uNumberUsable = 0;
