@@ -291,11 +291,15 @@ void GLYNT_AI_Behaviour_Movement_Gamescene::HandleMessage(const GLYNT_AI_Message
         break;
     }
     case GLYNT_AI_MESSAGE_START_TAKEDOWN:
-        // The order comes from the squad, which counts only members at takedown links; one that left its node in
-        // the meantime is said and takes the order all the same, as the squad expects.
+        // The squad orders only the members it counts ready at takedown links. An order that finds the actor
+        // elsewhere is said and dropped: kept, it would send the actor down the next takedown link it meets
+        // without its squad's count.
         if (!HasFlag(FLAG_AT_TAKEDOWN_LINK))
+        {
             Tevra_InputRefusal::Report("Gamescene actor %u: takedown ordered away from a takedown link",
                                        static_cast<unsigned>(GetActorGuid()));
+            break;
+        }
         SetFlag(FLAG_TAKEDOWN_ORDERED, true);
         break;
     default:
@@ -458,8 +462,9 @@ void GLYNT_AI_Behaviour_Movement_Gamescene::SetCurrentNavWidget(GLYNT_Gamescene_
     GLYNT_AI_Movement* pxMovement = GetMovement();
     const u32 uFlags = pxNavWidget->GetNavWidgetFlags();
     const bool bVehicle = pxMovement && pxMovement->IsVehicleMovement();
-    const bool bGroundFollowing = (uFlags & GLYNT_Gamescene_NavWidget::FLAG_GROUND_FOLLOWING) != 0 &&
-                                  (bVehicle || (uFlags & GLYNT_Gamescene_NavWidget::FLAG_GROUND_FOLLOWING_VEHICLES_ONLY) == 0);
+    const bool bVehiclesOnly = (uFlags & GLYNT_Gamescene_NavWidget::FLAG_GROUND_FOLLOWING_VEHICLES_ONLY) != 0;
+    const bool bGroundFollowing =
+        (uFlags & GLYNT_Gamescene_NavWidget::FLAG_GROUND_FOLLOWING) != 0 && (bVehicle || !bVehiclesOnly);
     SetFlag(FLAG_GROUND_FOLLOWING, bGroundFollowing);
     if (pxMovement)
         pxMovement->SetGroundFollowing(bGroundFollowing);
@@ -550,8 +555,9 @@ void GLYNT_AI_Behaviour_Movement_Gamescene::ArriveAtNode(GLYNT_Gamescene_NavWidg
         Tevra_Vector_3 xLookDirection;
         pxNode->GetLookDirection(xLookDirection);
         pxMovement->SetLook(static_cast<u32>(pxNode->GetLookMode()), xLookDirection);
-        const bool bKeepAlignment = (pxNode->GetNodeFlags() & GLYNT_Gamescene_Node::FLAG_KEEP_ALIGNMENT) != 0 ||
-                                    (pxNode->GetNavWidgetFlags() & GLYNT_Gamescene_NavWidget::FLAG_GROUND_FOLLOWING) != 0;
+        const bool bKeepAlignment =
+            (pxNode->GetNodeFlags() & GLYNT_Gamescene_Node::FLAG_KEEP_ALIGNMENT) != 0 ||
+            (pxNode->GetNavWidgetFlags() & GLYNT_Gamescene_NavWidget::FLAG_GROUND_FOLLOWING) != 0;
         pxMovement->SetAlign(!bKeepAlignment);
     }
     if (m_eGamesceneState != GLYNT_GAMESCENE_STATE_AT_NODE)
@@ -563,7 +569,8 @@ void GLYNT_AI_Behaviour_Movement_Gamescene::ArriveAtNode(GLYNT_Gamescene_NavWidg
 
     GLYNT_Gamescene_NodeLink* pxLink = nullptr;
     const u32 uNodeFlags = pxNode->GetNodeFlags();
-    if ((uNodeFlags & GLYNT_Gamescene_Node::FLAG_STOP_HERE) != 0 && (uNodeFlags & GLYNT_Gamescene_Node::FLAG_RELEASED) == 0)
+    const bool bStopHere = (uNodeFlags & GLYNT_Gamescene_Node::FLAG_STOP_HERE) != 0;
+    if (bStopHere && (uNodeFlags & GLYNT_Gamescene_Node::FLAG_RELEASED) == 0)
     {
         if (!HasFlag(FLAG_LEAVING) && IsReadyToLeave())
             pxLink = ChooseLink();
@@ -773,14 +780,15 @@ GLYNT_Gamescene_NodeLink* GLYNT_AI_Behaviour_Movement_Gamescene::ChooseLink()
         return IsLinkUsable(pxNext) ? pxNext : nullptr;
     }
 
-    // The usable links in order; the widget readers refuse a widget with more than fits the mask.
+    // The usable links in order. The widget readers refuse a widget with more links than this keeps.
+    constexpr u32 MAX_LINKS = GLYNT_Gamescene_NavWidget::MAX_LINKS;
     u32 uNumberLinks = m_pxCurrentNavWidget->GetNumberLinks();
-    if (uNumberLinks >= MAX_LINKS)
+    if (uNumberLinks > MAX_LINKS)
     {
         Tevra_InputRefusal::Report("Gamescene widget %u: %u links, only the first %u are considered",
                                    static_cast<unsigned>(m_pxCurrentNavWidget->GetGuid()),
-                                   static_cast<unsigned>(uNumberLinks), static_cast<unsigned>(MAX_LINKS - 1));
-        uNumberLinks = MAX_LINKS - 1;
+                                   static_cast<unsigned>(uNumberLinks), static_cast<unsigned>(MAX_LINKS));
+        uNumberLinks = MAX_LINKS;
     }
     GLYNT_Gamescene_NodeLink* apxUsable[MAX_LINKS];
     u32 uNumberUsable = 0;

@@ -416,8 +416,8 @@ void GLYNT_AI_Behaviour_Movement_Gamescene::UpdateFootstepNoise()
     xSound.m_xPosition = pxActor->GetPosition();
     xSound.m_fRangeSquared = FOOTSTEP_RANGE_SQUARED;
     xSound.m_iKind = FOOTSTEP_KIND;
-    GLYNT_AI_SoundLists::AddSound(iTeam == 1 ? GLYNT_AI_SoundLists::FOOTSTEPS_TEAM1 : GLYNT_AI_SoundLists::FOOTSTEPS_TEAM2,
-                                  xSound);
+    const u32 uList = iTeam == 1 ? GLYNT_AI_SoundLists::FOOTSTEPS_TEAM1 : GLYNT_AI_SoundLists::FOOTSTEPS_TEAM2;
+    GLYNT_AI_SoundLists::AddSound(uList, xSound);
 }
 
 bool GLYNT_AI_Behaviour_Movement_Gamescene::FindGroundHeight(const Tevra_Vector_3& xPosition, f32& rfOffset) const

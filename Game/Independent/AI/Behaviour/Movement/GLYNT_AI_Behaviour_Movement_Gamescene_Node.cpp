@@ -143,20 +143,6 @@ f32 WrapAngle(f32 fAngle)
     return fWrapped;
 }
 
-// The template with the ID, looked up quietly: -1 and IDs that name no template give none.
-GLYNT_AnimationTemplate* FindTemplate(s32 iTemplateId)
-{
-    if (iTemplateId < 0)
-        return nullptr;
-    for (u32 u = 0; u < GLYNT_AnimationTemplate_System::GetNumberOfTemplates(); ++u)
-    {
-        GLYNT_AnimationTemplate* pxTemplate = GLYNT_AnimationTemplate_System::GetTemplate(u);
-        if (pxTemplate && pxTemplate->m_iTemplateID == iTemplateId)
-            return pxTemplate;
-    }
-    return nullptr;
-}
-
 // A moving template is played turned so that its overall displacement points along the link, from the link's
 // source widget towards its target: R_link x R_end transposed, R_end looking along the displacement. rxStart is
 // the link's start. A template that ends where it began keeps the link's own rotation.
@@ -175,7 +161,7 @@ void GetFittedRotation(const GLYNT_AnimationTemplate& rxTemplate, const GLYNT_Ga
     xLink.Multiply(xEndRotation, rxFitted);
 }
 
-// Whether the actor is the only kind the wait types of civilians count: a civilian NPC who panics.
+// What the civilians' wait types wait for: a civilian NPC who panics (civilian behaviour 2).
 bool IsPanickingCivilian(const GLYNT_ServerEntity_NPC* pxNPC)
 {
     return pxNPC && pxNPC->IsCivilian() && pxNPC->GetCivilianBehaviour() == GLYNT_ServerEntity_NPC::CIVILIAN_PANIC;
@@ -530,7 +516,9 @@ void GLYNT_AI_Behaviour_Movement_Gamescene::ChooseCover()
 // ---------------------------------------------------------------------------------------------------------------
 void GLYNT_AI_Behaviour_Movement_Gamescene::StartAnimationTemplate(s32 iTemplateId)
 {
-    GLYNT_AnimationTemplate* pxTemplate = FindTemplate(iTemplateId);
+    // -1 names none.
+    GLYNT_AnimationTemplate* pxTemplate =
+        iTemplateId >= 0 ? GLYNT_AnimationTemplate_System::FindTemplate(iTemplateId) : nullptr;
     if (!pxTemplate && iTemplateId >= 0)
         ReportWidgetFault(FAULT_TEMPLATE, "an animation template that does not exist:", iTemplateId);
     if (pxTemplate && pxTemplate->m_eTemplateType > GLYNT_ATT_MOVEMENT)
