@@ -291,11 +291,15 @@ void GLYNT_AI_Behaviour_Movement_Gamescene::HandleMessage(const GLYNT_AI_Message
         break;
     }
     case GLYNT_AI_MESSAGE_START_TAKEDOWN:
-        // The order comes from the squad, which counts only members at takedown links; one that left its node in
-        // the meantime is said and takes the order all the same, as the squad expects.
+        // The squad orders only the members it counts ready at takedown links. An order that finds the actor
+        // elsewhere is said and dropped: kept, it would send the actor down the next takedown link it meets
+        // without its squad's count.
         if (!HasFlag(FLAG_AT_TAKEDOWN_LINK))
+        {
             Tevra_InputRefusal::Report("Gamescene actor %u: takedown ordered away from a takedown link",
                                        static_cast<unsigned>(GetActorGuid()));
+            break;
+        }
         SetFlag(FLAG_TAKEDOWN_ORDERED, true);
         break;
     default:
@@ -776,14 +780,15 @@ GLYNT_Gamescene_NodeLink* GLYNT_AI_Behaviour_Movement_Gamescene::ChooseLink()
         return IsLinkUsable(pxNext) ? pxNext : nullptr;
     }
 
-    // The usable links in order; the widget readers refuse a widget with more than fits the mask.
+    // The usable links in order. The widget readers refuse a widget with more links than this keeps.
+    constexpr u32 MAX_LINKS = GLYNT_Gamescene_NavWidget::MAX_LINKS;
     u32 uNumberLinks = m_pxCurrentNavWidget->GetNumberLinks();
-    if (uNumberLinks >= MAX_LINKS)
+    if (uNumberLinks > MAX_LINKS)
     {
         Tevra_InputRefusal::Report("Gamescene widget %u: %u links, only the first %u are considered",
                                    static_cast<unsigned>(m_pxCurrentNavWidget->GetGuid()),
-                                   static_cast<unsigned>(uNumberLinks), static_cast<unsigned>(MAX_LINKS - 1));
-        uNumberLinks = MAX_LINKS - 1;
+                                   static_cast<unsigned>(uNumberLinks), static_cast<unsigned>(MAX_LINKS));
+        uNumberLinks = MAX_LINKS;
     }
     GLYNT_Gamescene_NodeLink* apxUsable[MAX_LINKS];
     u32 uNumberUsable = 0;

@@ -84,8 +84,6 @@ public:
 
     static constexpr u32 OWN_SAVE_SIZE = 136;
     static constexpr f32 NO_HEIGHT = 1.0e30f;
-    // A node or link has fewer links than this: the link choice keeps its candidates in a 32-bit mask.
-    static constexpr u32 MAX_LINKS = 32;
     static constexpr f32 NETWORK_TEMPLATE_LEAD = 0.5f;
     static constexpr f32 FOOTSTEP_SPEED = 1.5f;
     static constexpr f32 FOOTSTEP_INTERVAL = 1.5f;

@@ -14,6 +14,7 @@
 #include "Game/Independent/Entity/Actor/GLYNT_ActorHooks.h"
 #include "Game/Independent/Entity/Actor/GLYNT_ServerEntity_Actor.h"
 #include "Game/Independent/Entity/Actor/Human/NPC/GLYNT_ServerEntity_NPC.h"
+#include "Game/Independent/Startup/GLYNT_GameLinks.h"
 #include "Independent/Entity/Tevra_StaticMessage.h"
 #include "Independent/Network/Tevra_Network_State.h"
 
@@ -771,4 +772,32 @@ TEST_F(SquadManagerTest, AnActorSeatedInAVehicleHandsOnWhatItsSquadKnows)
     rxSquadA.ClearMemberKnowledge(uPasser);
     EXPECT_FALSE(rxSquadA.HasAnyKnowledge(uPasser));
     EXPECT_TRUE(rxSquadA.HasAnyKnowledge(StartPointGuid(1)));
+}
+
+TEST_F(SquadManagerTest, TheGamesStartUpLetsTheAIFindItsSquadAndEverySquadForgetActorsThatGo)
+{
+    Squad& rxSquad = LoadSquad({2});
+    GLYNT_ActorHooks xHooks = GLYNT_Actor_Hooks::Get();
+    xHooks.pfnForgetActor = nullptr;
+    GLYNT_Actor_Hooks::SetHooks(xHooks);
+    EXPECT_EQ(GLYNT_AI_SquadManagerLink::Find(SQUAD), nullptr);
+
+    GLYNT_GameLinks::Install();
+    GLYNT_AI_SquadManagerLink* pxLink = GLYNT_AI_SquadManagerLink::Find(SQUAD);
+    EXPECT_EQ(pxLink, static_cast<GLYNT_AI_SquadManagerLink*>(&rxSquad));
+    ASSERT_NE(pxLink, nullptr);
+    EXPECT_EQ(dynamic_cast<GLYNT_AI_SenseKnowledge*>(pxLink), static_cast<GLYNT_AI_SenseKnowledge*>(&rxSquad))
+        << "the senses reach the squad's knowledge through the link";
+    EXPECT_FLOAT_EQ(pxLink->GetPosition().x, 10.0f);
+    EXPECT_FLOAT_EQ(pxLink->GetHomeRadius(), 100.0f);
+    EXPECT_EQ(GLYNT_AI_SquadManagerLink::Find(OTHER_SQUAD), nullptr);
+    TestActor* pxEnemy = TEVRA_NEW TestActor(ENEMY, GLYNTEntityClass_NPC, Tevra_Vector_3());
+    rxSquad.UpdateSeen(StartPointGuid(0), ENEMY, GLYNT_VISIBILITY_SEEN, 1.0f);
+    pxEnemy->Destroy();
+    Tevra_Entity_System::Update();
+    EXPECT_FALSE(rxSquad.HasAnyKnowledge(StartPointGuid(0)));
+
+    GLYNT_GameLinks::Remove();
+    EXPECT_EQ(GLYNT_AI_SquadManagerLink::Find(SQUAD), nullptr);
+    EXPECT_EQ(GLYNT_Actor_Hooks::Get().pfnForgetActor, nullptr);
 }

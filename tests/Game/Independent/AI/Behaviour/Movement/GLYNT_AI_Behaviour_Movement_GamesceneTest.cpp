@@ -3,6 +3,7 @@
 // reserved, go to free AI where the scene says, and save and load their state.
 
 #include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_Attractor.h"
+#include "Game/Independent/AI/Senses/GLYNT_AI_SenseLink.h"
 #include "Game/Independent/AI/Strategy/GLYNT_AI_Strategy.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
 #include "Support/GamesceneTestSupport.h"
@@ -62,10 +63,17 @@ std::vector<u8> SaveBehaviour(const Behaviour_t& rxBehaviour)
 class GLYNT_AI_Behaviour_Movement_GamesceneTest : public GamesceneTest_Scene
 {
 protected:
+    void SetUp() override
+    {
+        GamesceneTest_Scene::SetUp();
+        // The squads' knowledge draws its sense links from the game's pool.
+        GLYNT_AI_SenseLink::Initialise();
+    }
     void TearDown() override
     {
         Tevra_Timers::SetGameTimeScale(1.0f);
         GamesceneTest_Scene::TearDown();
+        GLYNT_AI_SenseLink::Shutdown();
     }
     // Frames of a whole game second each (the frame is 0.2 s at the longest: the game clock runs five times as
     // fast).
@@ -172,6 +180,63 @@ TEST_F(GLYNT_AI_Behaviour_Movement_GamesceneTest, WhatIsLeftOfAFrameCarriesOnOnt
     EXPECT_TRUE(GLYNT_Gamescene_Node::FindEntity(NODE_B)->IsReserved());
 }
 
+// A link that pauses while the squad knows of someone: the soldier stops where it is (without turning) while its
+// entry in the squad's knowledge holds a sense link, and walks on once it is gone.
+TEST_F(GLYNT_AI_Behaviour_Movement_GamesceneTest, PausesOnALinkWhileTheSquadKnowsOfSomeone)
+{
+    constexpr Tevra_Guid STRANGER = 4444;
+    LinkOptions xPausing;
+    xPausing.uPauseType = GLYNT_Gamescene_NodeLink::PAUSE_ANY_SENSE_LINK;
+    AddStartPoint(START, Tevra_Vector_3(0.0f, 0.0f, 0.0f), {LINK_1});
+    AddNode(NODE_A, Tevra_Vector_3(8.0f, 0.0f, 0.0f), {}, StopNode());
+    AddLink(LINK_1, START, NODE_A, 4.0f, xPausing);
+    GLYNT_Gamescene_SquadManager* pxSquad = AddSquadManager(SQUAD, {START});
+    ASSERT_NE(pxSquad, nullptr);
+    FreeAITestSupport::TestNPC& rxNPC = AddSoldier(START, SQUAD);
+
+    SecondFrames(1);
+    Behaviour_t& rxMoving = Moving(rxNPC);
+    ASSERT_EQ(CurrentWidget(rxMoving), LINK_1);
+    ASSERT_NE(pxSquad->GetSenseLink(START, STRANGER, true), nullptr);
+    SecondFrames(1);
+    const Tevra_Vector_3 xStopped = rxNPC.Position();
+    const f32 fTimeOnLink = rxMoving.GetTimeOnLink();
+    SecondFrames(2);
+    EXPECT_TRUE(rxMoving.HasFlag(Behaviour_t::FLAG_PAUSED));
+    EXPECT_LT(Distance(rxNPC.Position(), xStopped), 1e-3f);
+    EXPECT_EQ(rxMoving.GetTimeOnLink(), fTimeOnLink);
+    EXPECT_LT(Distance(rxMoving.GetLastPosition(), xStopped), 1e-3f);
+
+    pxSquad->RemoveKnowledgeAbout(STRANGER);
+    SecondFrames(1);
+    EXPECT_FALSE(rxMoving.HasFlag(Behaviour_t::FLAG_PAUSED));
+    EXPECT_GT(rxNPC.Position().x, xStopped.x + 1.0f);
+}
+
+// A node that follows the ground puts a soldier that arrives 3 m above the floor onto it, 0.01 above it, in the
+// frame it arrives; it stays there.
+TEST_F(GLYNT_AI_Behaviour_Movement_GamesceneTest, AGroundFollowingNodePutsTheSoldierOnTheFloor)
+{
+    NodeOptions xGround = StopNode();
+    xGround.uNavFlags = GLYNT_Gamescene_NavWidget::FLAG_GROUND_FOLLOWING;
+    AddStartPoint(START, Tevra_Vector_3(0.0f, -3.0f, 0.0f), {LINK_1});
+    AddNode(NODE_A, Tevra_Vector_3(4.0f, -3.0f, 0.0f), {}, xGround);
+    AddLink(LINK_1, START, NODE_A, 1.0f);
+    FreeAITestSupport::TestNPC& rxNPC = AddSoldier(START);
+
+    // The first frame ends at the end of the link, 3 m up; the second arrives at the node.
+    SecondFrames(1);
+    Behaviour_t& rxMoving = Moving(rxNPC);
+    EXPECT_NEAR(rxNPC.Position().y, -3.0f, 0.01f);
+    SecondFrames(1);
+    ASSERT_EQ(CurrentWidget(rxMoving), NODE_A);
+    EXPECT_NEAR(rxNPC.Position().y, -0.01f, 0.005f);
+    SecondFrames(1);
+    EXPECT_NEAR(rxNPC.Position().y, -0.01f, 0.005f);
+    EXPECT_NEAR(rxNPC.Position().x, 4.0f, 0.01f);
+    EXPECT_TRUE(rxMoving.HasFlag(Behaviour_t::FLAG_SETTLED_ON_GROUND));
+}
+
 // At a stop node the soldier waits for its trigger; a trigger for another node changes nothing.
 TEST_F(GLYNT_AI_Behaviour_Movement_GamesceneTest, LeavesAStopNodeOnItsTrigger)
 {
@@ -251,6 +316,39 @@ TEST_F(GLYNT_AI_Behaviour_Movement_GamesceneTest, ChoosesTheHeldPrivateLinkElseA
         DestroyWidget(uStart);
         uStart += 10;
     }
+}
+
+// A takedown link marks the soldier standing at its node as ready and stays closed until the takedown is ordered;
+// then it is the link taken, and leaving clears both marks. An order away from such a node is only said.
+TEST_F(GLYNT_AI_Behaviour_Movement_GamesceneTest, TakesTheTakedownLinkOnceTheTakedownIsOrdered)
+{
+    LinkOptions xTakedown;
+    xTakedown.uLinkFlags = GLYNT_Gamescene_NodeLink::FLAG_TAKEDOWN;
+    AddStartPoint(START, Tevra_Vector_3(0.0f, 0.0f, 0.0f), {LINK_1});
+    AddNode(NODE_A, Tevra_Vector_3(3.0f, 0.0f, 0.0f), {LINK_2, LINK_3}, StopNode());
+    AddNode(NODE_B, Tevra_Vector_3(6.0f, 0.0f, -3.0f), {}, StopNode());
+    AddNode(NODE_C, Tevra_Vector_3(6.0f, 0.0f, 3.0f), {}, StopNode());
+    AddLink(LINK_1, START, NODE_A, 1.0f);
+    AddLink(LINK_2, NODE_A, NODE_B, 1.0f);
+    AddLink(LINK_3, NODE_A, NODE_C, 1.0f, xTakedown);
+    FreeAITestSupport::TestNPC& rxNPC = AddSoldier(START);
+
+    Frame();
+    Behaviour_t& rxMoving = Moving(rxNPC);
+    {
+        InputRefusalCapture xRefusals;
+        Send(rxNPC, GLYNT_AI_MESSAGE_START_TAKEDOWN);
+        EXPECT_EQ(xRefusals.Count(), 1u);
+    }
+    SecondFrames(2);
+    ASSERT_EQ(CurrentWidget(rxMoving), NODE_A);
+    EXPECT_TRUE(rxMoving.HasFlag(Behaviour_t::FLAG_AT_TAKEDOWN_LINK));
+    EXPECT_FALSE(rxMoving.HasFlag(Behaviour_t::FLAG_TAKEDOWN_ORDERED));
+
+    Send(rxNPC, GLYNT_AI_MESSAGE_START_TAKEDOWN);
+    Frame();
+    EXPECT_EQ(CurrentWidget(rxMoving), LINK_3);
+    EXPECT_FALSE(rxMoving.HasFlag(Behaviour_t::FLAG_AT_TAKEDOWN_LINK | Behaviour_t::FLAG_TAKEDOWN_ORDERED));
 }
 
 // A node another soldier reserved closes the links that end there: the soldier stays, held, at its start point
