@@ -16,6 +16,7 @@
 #include "Game/Independent/Rules/GLYNT_Weapon_Types.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_Timers.h"
+#include "Independent/Entity/Tevra_Project_Entity.h"
 #include "Support/CoreDataGuard.h"
 #include "Support/InputRefusalCapture.h"
 
@@ -69,6 +70,8 @@ constexpr Tevra_Guid TARGET_NODE = 150230;
 constexpr Tevra_Guid ENEMY = 150300;
 constexpr Tevra_Guid BUDDY_START_POINT = 150400; // of the player's squad; its NPC one above
 constexpr Tevra_Guid BUDDY_SQUAD = 150410;
+constexpr Tevra_Guid SOLDIER_START = 150500; // a soldier of the real behaviour; its NPC one above
+constexpr Tevra_Guid SOLDIER_LINK = 150510;
 constexpr Tevra_Guid MISSING = 150999;
 constexpr Tevra_Guid FIRST_PLAYER = 1000;
 constexpr u32 STEP_MS = 125; // 1/8 s: the timers' sums stay exact
@@ -859,5 +862,65 @@ TEST_F(GamesceneNodeTest, AnUnknownSpecialActionIsReportedOnceAndABazookaWaitsFo
         EXPECT_EQ(xRefusals.Count(), uAction == 2u ? 0u : 1u);
         DestroyWidget(NODE);
     }
+}
+// ---------------------------------------------------------------------------------------------------------------
+// In the running behaviour
+// ---------------------------------------------------------------------------------------------------------------
+namespace
+{
+// The actor sends its template to the client halves that show it: the host has none here, so its own delivery
+// takes the message while this lives.
+class ClientHalvesStandIn
+{
+public:
+    ClientHalvesStandIn() : m_xPrevious(Tevra_Project_Entity::GetHooks())
+    {
+        Tevra_Project_Entity::Hooks xHooks = m_xPrevious;
+        xHooks.pfnHandleUntargetedMessage = [](Tevra_Message*) { return true; };
+        Tevra_Project_Entity::SetHooks(xHooks);
+    }
+    ~ClientHalvesStandIn() { Tevra_Project_Entity::SetHooks(m_xPrevious); }
+    ClientHalvesStandIn(const ClientHalvesStandIn&) = delete;
+    ClientHalvesStandIn& operator=(const ClientHalvesStandIn&) = delete;
+
+private:
+    Tevra_Project_Entity::Hooks m_xPrevious;
+};
+} // namespace
+
+TEST_F(GamesceneNodeTest, ASoldierArrivingAtANodePlaysItsTemplateThrowsItsFlashbangAndWaitsItOut)
+{
+    ClientHalvesStandIn xClientHalves;
+    ASSERT_NE(GamesceneTest_Scene::AddNode(TARGET_NODE, Tevra_Vector_3(4.0f, 0.0f, 8.0f), {}), nullptr);
+    GamesceneTest::NodeOptions xOptions;
+    xOptions.uNodeFlags = GLYNT_Gamescene_Node::FLAG_STOP_HERE;
+    xOptions.uWaitType = 12; // until the template has played
+    xOptions.iAnimationTemplate = STATIC_TEMPLATE;
+    xOptions.uSpecialAction = GLYNT_Gamescene_NavWidget::SPECIAL_ACTION_FLASHBANG;
+    xOptions.uSpecialActionTarget = TARGET_NODE;
+    ASSERT_NE(GamesceneTest_Scene::AddNode(NODE, Tevra_Vector_3(4.0f, 0.0f, 0.0f), {}, xOptions), nullptr);
+    ASSERT_NE(AddStartPoint(SOLDIER_START, Tevra_Vector_3(0.0f, 0.0f, 0.0f), {SOLDIER_LINK}), nullptr);
+    ASSERT_NE(AddLink(SOLDIER_LINK, SOLDIER_START, NODE, 1.0f), nullptr);
+    FreeAITestSupport::TestNPC& rxSoldier = AddSoldier(SOLDIER_START);
+
+    Frame();
+    GLYNT_AI_Behaviour_Movement_Gamescene* pxScene = Behaviour(rxSoldier);
+    ASSERT_NE(pxScene, nullptr);
+    const auto AtNode = [&]
+    {
+        const GLYNT_Gamescene_NavWidget* pxWidget = pxScene->GetCurrentNavWidget();
+        return pxWidget && pxWidget->GetGuid() == NODE;
+    };
+    ASSERT_GT(RunUntil(AtNode, 3.0f), 0.0f);
+    EXPECT_EQ(rxSoldier.GetAnimationSequence().m_uSequenceID, static_cast<u32>(STATIC_TEMPLATE));
+    EXPECT_EQ(rxSoldier.GetAnimationSequence().m_fX, 4.0f);
+    Frame();
+    EXPECT_TRUE(pxScene->HasFlag(SceneBehaviour::FLAG_SPECIAL_ACTION_DONE));
+    EXPECT_FALSE(pxScene->HasFlag(SceneBehaviour::FLAG_WAIT_DONE));
+
+    // The template's keys last 1.25 s: then the wait is over.
+    EXPECT_GT(RunUntil([&] { return pxScene->HasFlag(SceneBehaviour::FLAG_WAIT_DONE); }, 3.0f), 1.0f);
+    EXPECT_EQ(pxScene->GetAnimationState(), SceneBehaviour::ANIMATION_FINISHED);
+    EXPECT_FALSE(rxSoldier.GetAnimationSequence().HasSequence());
 }
 } // namespace GamesceneAtWidget
