@@ -5,12 +5,12 @@
 #include "Game/Independent/AI/Senses/GLYNT_AI_SensesWorld_Game.h"
 #include "Game/Independent/AI/Strategy/GLYNT_AI_StrategyWorld_Game.h"
 #include "Game/Independent/AI/System/GLYNT_AI_System.h"
-#include "Game/Independent/AIDebug/GLYNT_AIDebug_Manager.h"
 
 #include "Game/Independent/Player/Control/GLYNT_ControllerInventory.h"
 #include "Game/Independent/Startup/GLYNT_Game_Firing_World.h"
 #include "Game/Independent/Rules/GLYNT_InternetPlay.h"
 #include "Game/Independent/Dynamics/GLYNT_BoundingBox_System.h"
+#include "Game/Independent/AIDebug/GLYNT_AIDebug_Manager.h"
 #include "Game/Independent/Player/Control/GLYNT_Controller_HUDSource.h"
 #include "Game/Independent/Player/Control/GLYNT_LocalPlayer_Weapon.h"
 #include "Game/Independent/Player/Control/GLYNT_PlayerInventory.h"
@@ -87,13 +87,13 @@ void GLYNT_GameLinks::Install()
     GLYNT_Material_System::SetHooks(xMaterial);
 
     GLYNT_ActorHooks xActor = GLYNT_Actor_Hooks::Get();
+    // The AI debug display counts the actors whose AI updates each frame.
+    xActor.pfnCountAIActor = &GLYNT_AIDebug_Manager::CountUpdating;
     xActor.pfnAddCorpse = &GLYNT_Corpse_Management::AddCorpse;
     xActor.pfnCreateAIInventory = &GLYNT_AIInventory_System::Create;
     xActor.pfnMarkSpawnDanger = &GLYNT_Multiplayer_SpawnSystem::MarkDangerNear;
     // Actors of guid 100000 and up get their AI system (server actors only: the AI runs on the host).
     xActor.pfnCreateAI = &GLYNT_AI_System::Create;
-    // The AI debug display counts the actors whose AI updates each frame.
-    xActor.pfnCountAIActor = &GLYNT_AIDebug_Manager::CountUpdating;
     GLYNT_Actor_Hooks::SetHooks(xActor);
     // Every server NPC owns its free-roaming AI.
     GLYNT_NPCFreeAI::SetMaker(&GLYNT_FreeAI_System::Create);
@@ -139,11 +139,11 @@ void GLYNT_GameLinks::Remove()
     xMaterial.pfnCreateDecal = nullptr;
     GLYNT_Material_System::SetHooks(xMaterial);
     GLYNT_ActorHooks xActor = GLYNT_Actor_Hooks::Get();
+    xActor.pfnCountAIActor = nullptr;
     xActor.pfnAddCorpse = nullptr;
     xActor.pfnCreateAIInventory = nullptr;
     xActor.pfnMarkSpawnDanger = nullptr;
     xActor.pfnCreateAI = nullptr;
-    xActor.pfnCountAIActor = nullptr;
     GLYNT_Actor_Hooks::SetHooks(xActor);
     GLYNT_NPCFreeAI::SetMaker(nullptr);
     GLYNT_AI_SensesWorld_Game::RemoveGameWorld();
