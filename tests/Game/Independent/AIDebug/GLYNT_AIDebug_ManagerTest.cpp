@@ -573,6 +573,42 @@ TEST_F(GLYNT_AIDebug_ManagerTest, TheLinksOfTheWaypointsNearThePointLookedAtAreD
     EXPECT_EQ(Count(0xDD000000u), 2);
 }
 
+// An NPC in free AI shows its free-AI state, read from its threat while the free AI keeps no states of its own:
+// idle without one, suspicious when it heard it, alerted when it sees it.
+TEST_F(GLYNT_AIDebug_ManagerTest, AnNPCInFreeAIShowsItsStateFromItsThreat)
+{
+    TestNPC& rxNPC = AddNPCWithGuid(100001, Tevra_Vector_3(5.0f, 0.0f, 0.0f));
+    AddPlayer(Tevra_Vector_3(0.0f, 0.0f, 0.0f));
+    GLYNT_AI_System& rxAI = *GLYNT_AI_System::Of(rxNPC);
+    rxAI.Initialise();
+    rxAI.ChangeState(GLYNT_AI_TOPLEVEL_STATE_FREEAI);
+    ASSERT_TRUE(rxAI.IsDoingFreeAI());
+    Manager::SetAddRequest(Manager::EVERY_ACTOR);
+    Manager::SetDisplay(Manager::DISPLAY_STATE_TEXT, true);
+    GLYNT_FreeAI_Threat& rxThreat = rxNPC.FreeAI().GetThreat();
+    struct Case
+    {
+        u32 uFlags;
+        const char* pcText;
+        u32 uColour;
+    };
+    const Case axCases[] = {
+        {0, "IDLE", 0xDD00FF00u},
+        {GLYNT_FreeAI_Threat::FLAG_VALID, "SUSPICIOUS", 0xDDFFFF00u},
+        {GLYNT_FreeAI_Threat::FLAG_VALID | GLYNT_FreeAI_Threat::FLAG_SEEN, "ALERTED", 0xDDFF0000u},
+    };
+    for (const Case& rxCase : axCases)
+    {
+        rxThreat.m_uGuid = 1000;
+        rxThreat.m_uFlags = rxCase.uFlags;
+        DisplayFrame();
+        ASSERT_EQ(s_xDrawn.xTexts.size(), 1u) << rxCase.pcText;
+        EXPECT_EQ(s_xDrawn.xTexts[0].xText, rxCase.pcText);
+        EXPECT_EQ(s_xDrawn.xTexts[0].uColour, rxCase.uColour);
+        EXPECT_FLOAT_EQ(s_xDrawn.xTexts[0].fScale, 0.8f);
+    }
+}
+
 // The free AI's states and sub-states by name and colour; anything outside the table is an error.
 TEST_F(GLYNT_AIDebug_ManagerTest, FreeAIStatesAreNamedAndColouredByTheirTable)
 {
