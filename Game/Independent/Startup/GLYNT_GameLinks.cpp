@@ -11,12 +11,12 @@
 #include "Game/Independent/AI/Senses/GLYNT_AI_SensesWorld_Game.h"
 #include "Game/Independent/AI/Strategy/GLYNT_AI_StrategyWorld_Game.h"
 #include "Game/Independent/AI/System/GLYNT_AI_System.h"
-#include "Game/Independent/AIDebug/GLYNT_AIDebug_Manager.h"
 
 #include "Game/Independent/Player/Control/GLYNT_ControllerInventory.h"
 #include "Game/Independent/Startup/GLYNT_Game_Firing_World.h"
 #include "Game/Independent/Rules/GLYNT_InternetPlay.h"
 #include "Game/Independent/Dynamics/GLYNT_BoundingBox_System.h"
+#include "Game/Independent/AIDebug/GLYNT_AIDebug_Manager.h"
 #include "Game/Independent/Player/Control/GLYNT_Controller_HUDSource.h"
 #include "Game/Independent/Player/Control/GLYNT_LocalPlayer_Weapon.h"
 #include "Game/Independent/Player/Control/GLYNT_PlayerInventory.h"
@@ -93,6 +93,8 @@ void GLYNT_GameLinks::Install()
     GLYNT_Material_System::SetHooks(xMaterial);
 
     GLYNT_ActorHooks xActor = GLYNT_Actor_Hooks::Get();
+    // The AI debug display counts the actors whose AI updates each frame.
+    xActor.pfnCountAIActor = &GLYNT_AIDebug_Manager::CountUpdating;
     xActor.pfnAddCorpse = &GLYNT_Corpse_Management::AddCorpse;
     xActor.pfnCreateAIInventory = &GLYNT_AIInventory_System::Create;
     xActor.pfnMarkSpawnDanger = &GLYNT_Multiplayer_SpawnSystem::MarkDangerNear;
@@ -102,8 +104,6 @@ void GLYNT_GameLinks::Install()
     xActor.pfnGetStartPoint = &GLYNT_Gamescene_StartPoint::GetStartPointInfo;
     xActor.pfnGetSpecifiedShot = &GLYNT_Gamescene_StartPoint::GetSpecifiedShotOf;
     xActor.pfnStartPointActorDied = &GLYNT_Gamescene_StartPoint::OnStartPointActorDied;
-    // The AI debug display counts the actors whose AI updates each frame.
-    xActor.pfnCountAIActor = &GLYNT_AIDebug_Manager::CountUpdating;
     GLYNT_Actor_Hooks::SetHooks(xActor);
     // A scripted bazooka shot that is to miss flies at its start point's shot target.
     GLYNT_ServerEntity_Projectile::Hooks xProjectile = GLYNT_ServerEntity_Projectile::GetHooks();
@@ -168,6 +168,7 @@ void GLYNT_GameLinks::Remove()
     xMaterial.pfnCreateDecal = nullptr;
     GLYNT_Material_System::SetHooks(xMaterial);
     GLYNT_ActorHooks xActor = GLYNT_Actor_Hooks::Get();
+    xActor.pfnCountAIActor = nullptr;
     xActor.pfnAddCorpse = nullptr;
     xActor.pfnCreateAIInventory = nullptr;
     xActor.pfnMarkSpawnDanger = nullptr;
@@ -175,7 +176,6 @@ void GLYNT_GameLinks::Remove()
     xActor.pfnGetStartPoint = nullptr;
     xActor.pfnGetSpecifiedShot = nullptr;
     xActor.pfnStartPointActorDied = nullptr;
-    xActor.pfnCountAIActor = nullptr;
     GLYNT_Actor_Hooks::SetHooks(xActor);
     GLYNT_ServerEntity_Projectile::Hooks xProjectile = GLYNT_ServerEntity_Projectile::GetHooks();
     xProjectile.pfnGetScriptedShotTarget = nullptr;

@@ -3,8 +3,11 @@
 // the marked actors (through a painter that records instead of drawing).
 
 #include "Game/Independent/AI/FreeAI/Movement/FreeAITestSupport.h"
+#include "Game/Independent/AI/Senses/GLYNT_AI_SenseKnowledge.h"
+#include "Game/Independent/AI/Senses/GLYNT_AI_SenseLink.h"
 #include "Game/Independent/AI/Senses/GLYNT_AI_SensesWorld_Game.h"
 #include "Game/Independent/AI/Strategy/GLYNT_AI_StrategyWorld_Game.h"
+#include "Game/Independent/AI/System/GLYNT_AI_SquadManagerLink.h"
 #include "Game/Independent/AI/System/GLYNT_AI_System.h"
 #include "Game/Independent/AIDebug/GLYNT_AIDebug_Manager.h"
 #include "Game/Independent/Entity/Actor/GLYNT_ActorHooks.h"
@@ -13,6 +16,7 @@
 #include "Support/FakeServerPlayer.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -90,6 +94,51 @@ Manager::Painter RecordingPainter()
     xPainter.pfnGetScreenSize = &Screen800x600;
     return xPainter;
 }
+
+// Where the links display's look meets the level.
+Tevra_Vector_3 s_xLookPoint;
+
+bool LookFromAbove(Tevra_Vector_3& rxEye, Tevra_Vector_3& rxDirection)
+{
+    rxEye = s_xLookPoint - Tevra_Vector_3(0.0f, 10.0f, 0.0f);
+    rxDirection = Tevra_Vector_3(0.0f, 1.0f, 0.0f);
+    return true;
+}
+
+bool MeetLookPoint(const Tevra_Vector_3&, const Tevra_Vector_3&, f32 fDistance, Tevra_Vector_3& rxHit)
+{
+    EXPECT_FLOAT_EQ(fDistance, 250.0f);
+    rxHit = s_xLookPoint;
+    return true;
+}
+
+// A squad manager that knows, for its members, the sense links a test gives it.
+class KnowingSquadManager : public GLYNT_AI_SquadManagerLink, public GLYNT_AI_SenseKnowledge
+{
+public:
+    static constexpr Tevra_Guid GUID = 100900;
+    Tevra_Guid GetGuid() const override { return GUID; }
+    Tevra_Vector_3 GetPosition() const override { return Tevra_Vector_3(); }
+    void UpdateSeen(Tevra_Guid, Tevra_Guid, u32, f32) override {}
+    void UpdateHeard(Tevra_Guid, const GLYNT_AI_SoundRecord&) override {}
+    void SetSenseLinkBit(Tevra_Guid, Tevra_Guid, u32, bool) override {}
+    const GLYNT_AI_SenseLink* FindLink(Tevra_Guid, Tevra_Guid uEntity) const override
+    {
+        const auto xAt = m_xLinks.find(uEntity);
+        return xAt == m_xLinks.end() ? nullptr : &xAt->second;
+    }
+    void Know(Tevra_Guid uEntity, u32 uType)
+    {
+        m_xLinks[uEntity].m_uGuid = uEntity;
+        m_xLinks[uEntity].SetType(uType);
+    }
+
+    static inline KnowingSquadManager* s_pxOne = nullptr;
+    static GLYNT_AI_SquadManagerLink* Find(Tevra_Guid uGuid) { return uGuid == GUID ? s_pxOne : nullptr; }
+
+private:
+    std::map<Tevra_Guid, GLYNT_AI_SenseLink> m_xLinks;
+};
 
 // The console's output, oldest first.
 std::vector<std::string> ConsoleLines()
@@ -456,6 +505,108 @@ TEST_F(GLYNT_AIDebug_ManagerTest, TheViewConesAreDrawnAsTheirEdgesAtTheirRanges)
     EXPECT_NEAR(xEdges[0], 60.0f, 1e-3f);
     EXPECT_NEAR(xEdges[7], 3.0f, 1e-3f);
     EXPECT_TRUE(s_xDrawn.xTexts.empty());
+}
+
+// Vision: a line from each entity the actor's squad has a sense link to, to the actor's eye, coloured by the link's
+// visibility state; an entity without a link has none.
+TEST_F(GLYNT_AIDebug_ManagerTest, VisionDrawsALineFromEachSensedEntityColouredByItsVisibility)
+{
+    KnowingSquadManager xSquad;
+    KnowingSquadManager::s_pxOne = &xSquad;
+    GLYNT_AI_SquadManagerLink::SetFinder(&KnowingSquadManager::Find);
+    TestNPC& rxNPC = AddNPCWithGuid(100001, Tevra_Vector_3(5.0f, 0.0f, 0.0f));
+    rxNPC.SetAI(new GLYNT_AI_System(rxNPC.GetGuid(), KnowingSquadManager::GUID, TEVRA_GUID_UNREGISTERED));
+    GLYNT_AI_System::Of(rxNPC)->Initialise();
+    AddNPCWithGuid(100002, Tevra_Vector_3(5.0f, 0.0f, 3.0f));
+    AddNPCWithGuid(100003, Tevra_Vector_3(5.0f, 0.0f, 6.0f));
+    AddPlayer(Tevra_Vector_3(0.0f, 0.0f, 0.0f));
+    xSquad.Know(1000, GLYNT_VISIBILITY_SEEN);
+    xSquad.Know(100002, GLYNT_VISIBILITY_NOT_ENEMY);
+    Manager::SetAddRequest(100001);
+    Manager::SetDisplay(Manager::DISPLAY_VISION, true);
+    DisplayFrame();
+    GLYNT_AI_SquadManagerLink::SetFinder(nullptr);
+    KnowingSquadManager::s_pxOne = nullptr;
+
+    ASSERT_EQ(s_xDrawn.xLines.size(), 2u);
+    std::sort(s_xDrawn.xLines.begin(), s_xDrawn.xLines.end(),
+              [](const DrawnLine& rxA, const DrawnLine& rxB) { return rxA.xFrom.z < rxB.xFrom.z; });
+    EXPECT_FLOAT_EQ(s_xDrawn.xLines[0].xFrom.x, 0.0f);
+    EXPECT_EQ(s_xDrawn.xLines[0].uColour, 0xDDFFFF00u);
+    EXPECT_FLOAT_EQ(s_xDrawn.xLines[1].xFrom.z, 3.0f);
+    EXPECT_EQ(s_xDrawn.xLines[1].uColour, 0xDD0000FFu);
+    for (const DrawnLine& rxLine : s_xDrawn.xLines)
+        EXPECT_LT((rxLine.xTo - rxNPC.Position()).Magnitude(), 1e-4f);
+}
+
+// Links: round the point the camera's look meets the level, every link of each waypoint nearer than the square root
+// of 50 m, green, or black where it leads back to its own waypoint; volumes alone draw none.
+TEST_F(GLYNT_AIDebug_ManagerTest, TheLinksOfTheWaypointsNearThePointLookedAtAreDrawn)
+{
+    BuildGraph({{Tevra_Vector_3(0.0f, 0.0f, 0.0f)}, {Tevra_Vector_3(7.0f, 0.0f, 0.0f)},
+                {Tevra_Vector_3(20.0f, 0.0f, 0.0f)}},
+               {{0, 1}, {1, 2}, {2, 2}});
+    Manager::Painter xPainter = RecordingPainter();
+    xPainter.pfnGetView = &LookFromAbove;
+    xPainter.pfnCastSight = &MeetLookPoint;
+    Manager::SetPainter(xPainter);
+    const auto Count = [](u32 uColour) {
+        return std::count_if(s_xDrawn.xLines.begin(), s_xDrawn.xLines.end(),
+                             [uColour](const DrawnLine& rxLine) { return rxLine.uColour == uColour; });
+    };
+
+    s_xLookPoint = Tevra_Vector_3(0.0f, 0.0f, 0.0f);
+    Manager::SetShowVolumes(true);
+    DisplayFrame();
+    EXPECT_TRUE(s_xDrawn.xLines.empty());
+    Manager::SetShowLinks(true);
+    DisplayFrame();
+    // Waypoint 0 and waypoint 1 (7 m off): 0 to 1, 1 to 0 and 1 to 2.
+    EXPECT_EQ(s_xDrawn.xLines.size(), 3u);
+    EXPECT_EQ(Count(0xDD00FF00u), 3);
+
+    // Waypoint 2 alone: its link to 1, and its link to itself (both ways round) in black.
+    s_xLookPoint = Tevra_Vector_3(19.0f, 0.0f, 1.0f);
+    DisplayFrame();
+    EXPECT_EQ(s_xDrawn.xLines.size(), 3u);
+    EXPECT_EQ(Count(0xDD00FF00u), 1);
+    EXPECT_EQ(Count(0xDD000000u), 2);
+}
+
+// An NPC in free AI shows its free-AI state, read from its threat while the free AI keeps no states of its own:
+// idle without one, suspicious when it heard it, alerted when it sees it.
+TEST_F(GLYNT_AIDebug_ManagerTest, AnNPCInFreeAIShowsItsStateFromItsThreat)
+{
+    TestNPC& rxNPC = AddNPCWithGuid(100001, Tevra_Vector_3(5.0f, 0.0f, 0.0f));
+    AddPlayer(Tevra_Vector_3(0.0f, 0.0f, 0.0f));
+    GLYNT_AI_System& rxAI = *GLYNT_AI_System::Of(rxNPC);
+    rxAI.Initialise();
+    rxAI.ChangeState(GLYNT_AI_TOPLEVEL_STATE_FREEAI);
+    ASSERT_TRUE(rxAI.IsDoingFreeAI());
+    Manager::SetAddRequest(Manager::EVERY_ACTOR);
+    Manager::SetDisplay(Manager::DISPLAY_STATE_TEXT, true);
+    GLYNT_FreeAI_Threat& rxThreat = rxNPC.FreeAI().GetThreat();
+    struct Case
+    {
+        u32 uFlags;
+        const char* pcText;
+        u32 uColour;
+    };
+    const Case axCases[] = {
+        {0, "IDLE", 0xDD00FF00u},
+        {GLYNT_FreeAI_Threat::FLAG_VALID, "SUSPICIOUS", 0xDDFFFF00u},
+        {GLYNT_FreeAI_Threat::FLAG_VALID | GLYNT_FreeAI_Threat::FLAG_SEEN, "ALERTED", 0xDDFF0000u},
+    };
+    for (const Case& rxCase : axCases)
+    {
+        rxThreat.m_uGuid = 1000;
+        rxThreat.m_uFlags = rxCase.uFlags;
+        DisplayFrame();
+        ASSERT_EQ(s_xDrawn.xTexts.size(), 1u) << rxCase.pcText;
+        EXPECT_EQ(s_xDrawn.xTexts[0].xText, rxCase.pcText);
+        EXPECT_EQ(s_xDrawn.xTexts[0].uColour, rxCase.uColour);
+        EXPECT_FLOAT_EQ(s_xDrawn.xTexts[0].fScale, 0.8f);
+    }
 }
 
 // The free AI's states and sub-states by name and colour; anything outside the table is an error.
