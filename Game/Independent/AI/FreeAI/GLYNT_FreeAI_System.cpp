@@ -299,8 +299,9 @@ bool GLYNT_FreeAI_System::DetectDangerousProjectile()
             continue;
         if (pxProjectile->GetOwner() != uSelf)
         {
+            // Not this NPC's turn to test: the search ends here (what it confirmed so far stays known).
             if (!GLYNT_FreeAI_LOSManager::RequestLOSCheck(uSelf))
-                return bFound;
+                return false;
             Tevra_Vector_3 xDirection = xPosition - xHead;
             if (xDirection.Normalise() > 0.0f)
             {

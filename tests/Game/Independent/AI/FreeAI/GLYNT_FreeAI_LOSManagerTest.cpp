@@ -33,6 +33,13 @@ protected:
         m_xBlocks = std::move(xBlocks);
         SetUp();
     }
+    // The network again as a host without a local client: there lines meet the server's bodies.
+    static void BecomeDedicatedHost()
+    {
+        Tevra_Network::Stop();
+        ASSERT_TRUE(Tevra_Network::Start(true, true, IgnoreServerMessage, IgnoreServerMessage, 0, 8, 4, nullptr));
+        ASSERT_TRUE(Tevra_Network::IsDedicatedServer());
+    }
     // A soldier at the origin whose threat is a player-side NPC at the position.
     TestNPC& AddSoldierFacing(const Tevra_Vector_3& xThreat)
     {
@@ -141,6 +148,21 @@ TEST_F(GLYNT_FreeAI_LOSManagerTest, ASideStepSeesPastAWallOnlyWhenTheStepItselfI
     }
 }
 
+// Bodies count too: the side sight must meet the threat before anyone else, and a man standing in the line from one
+// side's eye blocks that side only.
+TEST_F(GLYNT_FreeAI_LOSManagerTest, ASideStepSeesTheThreatOnlyWhenNoOneStandsInTheWay)
+{
+    BecomeDedicatedHost();
+    TestNPC& rxNPC = AddSoldierFacing(Tevra_Vector_3(0.0f, 0.0f, 20.0f));
+    m_xNPCs[1]->MakeWalkingBody();
+    EXPECT_TRUE(GLYNT_FreeAI_LOSManager::CanSeeThreatFromRight(rxNPC.GetGuid(), 1.5f));
+    EXPECT_TRUE(GLYNT_FreeAI_LOSManager::CanSeeThreatFromLeft(rxNPC.GetGuid(), 1.5f));
+    // Halfway along the line from the right eye (1.5 m to the side of the NPC) to the threat.
+    AddNPC(Tevra_Vector_3(0.75f, 0.0f, 10.0f), SKIN_MILITIA).MakeWalkingBody();
+    EXPECT_FALSE(GLYNT_FreeAI_LOSManager::CanSeeThreatFromRight(rxNPC.GetGuid(), 1.5f));
+    EXPECT_TRUE(GLYNT_FreeAI_LOSManager::CanSeeThreatFromLeft(rxNPC.GetGuid(), 1.5f));
+}
+
 // The eye sits lower for a crouching NPC, which then sees under a beam a standing one does not; prone is reported as
 // a caller's mistake and answered as crouching. No threat, a threat beyond the long cone's 60 m or one whose actor
 // has gone: no sight. A guid that is no NPC is refused.
@@ -205,12 +227,23 @@ TEST_F(GLYNT_FreeAI_LOSManagerTest, CloseCoverIsAnObstacleWithin4mOfAThreatBeyon
     }
 }
 
-// Sight from beside the NPC needs both the NPC and the human. (A human's body meets lines through its client half,
-// which this host-only fixture does not make, so the sight itself is not tried here.)
-TEST_F(GLYNT_FreeAI_LOSManagerTest, SightFromBesideTheNPCNeedsBoth)
+// A line from beside the NPC must reach the human itself: a wall between, or either of them missing, answers no. On
+// a host without a local client (as here) lines meet the humans' bodies; a client's machine tests their client
+// halves instead.
+TEST_F(GLYNT_FreeAI_LOSManagerTest, SightFromBesideTheNPCNeedsBothAndAClearLine)
 {
-    TestNPC& rxNPC = AddNPC(Tevra_Vector_3(), SKIN_MILITIA);
-    TestNPC& rxHuman = AddNPC(Tevra_Vector_3(0.0f, 0.0f, 10.0f), SKIN_USARMY);
-    EXPECT_FALSE(GLYNT_FreeAI_LOSManager::CanSeeFrom(rxNPC.GetGuid(), 4242, true));
-    EXPECT_FALSE(GLYNT_FreeAI_LOSManager::CanSeeFrom(4242, rxHuman.GetGuid(), false));
+    for (const bool bWall : {false, true})
+    {
+        SCOPED_TRACE(bWall ? "a wall between" : "open ground");
+        Rebuild(bWall ? std::vector<Tevra_BoundingBox>{CLOSE_WALL} : std::vector<Tevra_BoundingBox>{});
+        BecomeDedicatedHost();
+        TestNPC& rxNPC = AddNPC(Tevra_Vector_3(), SKIN_MILITIA);
+        TestNPC& rxHuman = AddNPC(Tevra_Vector_3(0.0f, 0.0f, 10.0f), SKIN_USARMY);
+        rxNPC.MakeWalkingBody();
+        rxHuman.MakeWalkingBody();
+        for (const bool bSide : {false, true})
+            EXPECT_EQ(GLYNT_FreeAI_LOSManager::CanSeeFrom(rxNPC.GetGuid(), rxHuman.GetGuid(), bSide), !bWall);
+        EXPECT_FALSE(GLYNT_FreeAI_LOSManager::CanSeeFrom(rxNPC.GetGuid(), 4242, true));
+        EXPECT_FALSE(GLYNT_FreeAI_LOSManager::CanSeeFrom(4242, rxHuman.GetGuid(), false));
+    }
 }

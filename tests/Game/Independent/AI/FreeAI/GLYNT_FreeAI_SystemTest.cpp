@@ -246,6 +246,23 @@ TEST_F(GLYNT_FreeAI_SystemTest, AHandGrenadeAt13mIsDangerousToTeam2ButNotTeam1)
     // Known, it is not found anew.
     GLYNT_FreeAI_LOSManager::FrameStart();
     EXPECT_FALSE(rxMilitia.FreeAI().DetectDangerousProjectile());
+
+    // The next frame the militia NPC runs from it, 20 to 25 m, at urgency 4; the soldier stays. (Running from a
+    // grenade raises the NPC's alert for its client half, which is not built here.)
+    {
+        AssertCapture xNoClientHalf;
+        Frame();
+    }
+    ASSERT_TRUE(rxMilitia.FreeAI().IsGoToUnderWay());
+    const GLYNT_FreeAI_GoToData& rxFlight = rxMilitia.GoTo();
+    EXPECT_TRUE(rxFlight.HasFlags(GLYNT_FreeAI_GoToData::FLAG_GRENADE));
+    EXPECT_EQ(rxFlight.m_eRouteKind, GLYNT_FREEAI_ROUTE_AWAY);
+    EXPECT_EQ(rxFlight.m_eUrgency, GLYNT_FreeAI_System::FLEE_URGENCY);
+    EXPECT_GE(rxFlight.m_fFleeDistance, GLYNT_FreeAI_System::FLEE_DISTANCE);
+    EXPECT_LT(rxFlight.m_fFleeDistance, GLYNT_FreeAI_System::FLEE_DISTANCE + GLYNT_FreeAI_System::FLEE_DISTANCE_RANDOM);
+    const Tevra_Vector_3 xGrenade = pxGrenade->Tevra_ServerEntity_PhysicalObject::GetPosition();
+    EXPECT_GE((rxFlight.m_xDestination - xGrenade).Magnitude(), rxFlight.m_fFleeDistance);
+    EXPECT_FALSE(rxSoldier.FreeAI().IsGoToUnderWay());
 }
 
 // An attractor pulse naming no attractor is refused with a report and leaves the NPC's walk alone. One naming an
