@@ -2,6 +2,7 @@
 
 #include "tools/ContentWriter/GLYNT_CharacterContent.h"
 #include "tools/ContentWriter/GLYNT_ContentChunks.h"
+#include "tools/ContentWriter/GLYNT_GamesceneRecords.h"
 #include "tools/ContentWriter/GLYNT_LevelObjectRecords.h"
 #include "tools/ContentWriter/GLYNT_WeaponViewContent.h"
 #include "tools/ContentWriter/Tevra_CollisionChunks.h"
@@ -17,8 +18,10 @@
 #include "Independent/Entity/Tevra_EntityClass.h"
 #include "Independent/Shapes/Tevra_Shapes.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <sstream>
 
@@ -110,6 +113,83 @@ public:
             return Bad(pcKey);
         ruValue = static_cast<u32>(uValue);
         return true;
+    }
+    bool Signed(const char* pcKey, s32& riValue)
+    {
+        const std::string* pxText = Find(pcKey, false);
+        if (!pxText)
+            return m_rxError.empty();
+        errno = 0;
+        char* pcEnd = nullptr;
+        const long long iValue = std::strtoll(pxText->c_str(), &pcEnd, 0);
+        if (pxText->empty() || *pcEnd != '\0' || errno != 0 || iValue < INT32_MIN || iValue > INT32_MAX)
+            return Bad(pcKey);
+        riValue = static_cast<s32>(iValue);
+        return true;
+    }
+    // An angle given in degrees, kept in radians.
+    bool Angle(const char* pcKey, f32& rfRadians)
+    {
+        f32 fDegrees = 0.0f;
+        if (!Has(pcKey))
+            return m_rxError.empty();
+        if (!Float(pcKey, fDegrees))
+            return false;
+        rfRadians = fDegrees * DEGREES;
+        return true;
+    }
+    // A list of whole numbers separated by commas (GUIDs, blocks).
+    bool Integers(const char* pcKey, std::vector<u32>& rxValues)
+    {
+        const std::string* pxText = Find(pcKey, false);
+        if (!pxText)
+            return m_rxError.empty();
+        std::istringstream xList(*pxText);
+        std::string xPart;
+        while (std::getline(xList, xPart, ','))
+        {
+            errno = 0;
+            char* pcEnd = nullptr;
+            const unsigned long long uValue = std::strtoull(xPart.c_str(), &pcEnd, 0);
+            if (xPart.empty() || *pcEnd != '\0' || errno != 0 || uValue > 0xFFFFFFFFull || xPart[0] == '-')
+                return Bad(pcKey);
+            rxValues.push_back(static_cast<u32>(uValue));
+        }
+        return !rxValues.empty() || Bad(pcKey);
+    }
+    // Groups of uGroup floats: the groups separated by semicolons, their values by commas.
+    bool FloatGroups(const char* pcKey, std::size_t uGroup, std::vector<std::vector<f32>>& rxGroups)
+    {
+        const std::string* pxText = Find(pcKey, false);
+        if (!pxText)
+            return m_rxError.empty();
+        std::istringstream xList(*pxText);
+        std::string xPart;
+        while (std::getline(xList, xPart, ';'))
+        {
+            std::vector<f32> xValues;
+            if (!ParseFloats(xPart, ',', xValues) || xValues.size() != uGroup)
+                return Bad(pcKey);
+            rxGroups.push_back(xValues);
+        }
+        return !rxGroups.empty() || Bad(pcKey);
+    }
+    // Pairs A:B separated by commas.
+    bool Pairs(const char* pcKey, std::vector<std::pair<f32, f32>>& rxPairs)
+    {
+        const std::string* pxText = Find(pcKey, false);
+        if (!pxText)
+            return m_rxError.empty();
+        std::istringstream xList(*pxText);
+        std::string xPart;
+        while (std::getline(xList, xPart, ','))
+        {
+            std::vector<f32> xValues;
+            if (!ParseFloats(xPart, ':', xValues) || xValues.size() != 2)
+                return Bad(pcKey);
+            rxPairs.emplace_back(xValues[0], xValues[1]);
+        }
+        return !rxPairs.empty() || Bad(pcKey);
     }
     bool Point(const char* pcKey, Tevra_Vector_3& rxPoint, bool bRequired = false)
     {
@@ -203,13 +283,333 @@ void WriteEntity(Tevra_ChunkWriter& rxWriter, u32 uGuid, u16 uClass, const std::
 {
     Tevra_EntityChunks::WriteEntity(rxWriter, uGuid, uClass, xRecord);
 }
+
+// ---- The scripted-scene widgets ------------------------------------------------------------------------------
+
+bool IsGamesceneWord(const std::string& xWord)
+{
+    return xWord == "scenenode" || xWord == "scenestart" || xWord == "attractor" || xWord == "scenelink" ||
+           xWord == "squad" || xWord == "shottarget";
+}
+
+// The navigation-widget part's keys, shared by nodes, start points, attractors and links.
+bool ReadNavWidget(LevelKeys& rxKeys, GLYNT_GamesceneRecords::NavWidget& rxNav)
+{
+    u32 uVersion = static_cast<u32>(rxNav.iVersion);
+    if (!rxKeys.Integer("navversion", uVersion) || !rxKeys.Integer("navflags", rxNav.uFlags) ||
+        !rxKeys.Integer("wait", rxNav.uWaitType) || !rxKeys.Float("waittime", rxNav.fWaitTime) ||
+        !rxKeys.Integers("links", rxNav.xLinks) || !rxKeys.Signed("template", rxNav.iAnimationTemplate) ||
+        !rxKeys.Integer("action", rxNav.uSpecialAction) || !rxKeys.Integer("actiontarget", rxNav.uSpecialActionTarget))
+        return false;
+    rxNav.iVersion = static_cast<s32>(uVersion);
+    return true;
+}
+
+// The node part's keys (and its widget and navigation-widget parts); the node's flags are pcFlagsKey.
+bool ReadNode(LevelKeys& rxKeys, const Tevra_Vector_3& xAt, const char* pcVersionKey, const char* pcFlagsKey,
+              GLYNT_GamesceneRecords::Node& rxNode, std::string& rxError)
+{
+    rxNode.xWidget.xPosition = xAt;
+    u32 uVersion = static_cast<u32>(rxNode.iVersion), uArrive = rxNode.uArriveBlock, uLeave = rxNode.uLeaveBlock;
+    std::vector<f32> xArcs;
+    if (!ReadNavWidget(rxKeys, rxNode.xNav) || !rxKeys.Integer(pcVersionKey, uVersion) ||
+        !rxKeys.Integer(pcFlagsKey, rxNode.uFlags) || !rxKeys.Integer("arrive", uArrive) ||
+        !rxKeys.Integer("leave", uLeave) || !rxKeys.Angle("pitch", rxNode.fPitch) || !rxKeys.Angle("yaw", rxNode.fYaw) ||
+        !rxKeys.Angle("roll", rxNode.fRoll) || !rxKeys.Integer("occupant", rxNode.uCurrentActor) ||
+        !rxKeys.Integer("look", rxNode.uLookMode) || !rxKeys.Angle("lookpitch", rxNode.fLookPitch) ||
+        !rxKeys.Angle("lookyaw", rxNode.fLookYaw))
+        return false;
+    if (rxKeys.Has("arcs"))
+    {
+        std::vector<std::vector<f32>> xGroups;
+        if (!rxKeys.FloatGroups("arcs", 2, xGroups) || xGroups.size() != 1)
+        {
+            rxError = "arcs: two angles in degrees, DEG,DEG";
+            return false;
+        }
+        rxNode.fArcPositive = xGroups[0][0] * DEGREES;
+        rxNode.fArcNegative = xGroups[0][1] * DEGREES;
+    }
+    if (uArrive > 0xFFFF || uLeave > 0xFFFF)
+    {
+        rxError = "arrive and leave are message blocks 0..65535";
+        return false;
+    }
+    rxNode.iVersion = static_cast<s32>(uVersion);
+    rxNode.uArriveBlock = static_cast<u16>(uArrive);
+    rxNode.uLeaveBlock = static_cast<u16>(uLeave);
+    // Old nodes carry the wait time in their own part.
+    rxNode.fOldWaitTime = rxNode.xNav.fWaitTime;
+    return true;
+}
+
+bool ReadStartPoint(LevelKeys& rxKeys, GLYNT_GamesceneRecords::StartPoint& rxPoint, std::string& rxError)
+{
+    u32 uVersion = static_cast<u32>(rxPoint.iVersion), uKilled = rxPoint.uKilledBlock, uShots = 0, uPickup = 0;
+    std::vector<u32> xTurret;
+    if (!rxKeys.Integer("version", uVersion) || !rxKeys.Integer("actor", rxPoint.uActorType) ||
+        !rxKeys.Integer("skin", rxPoint.uSkinOrVehicleType) || !rxKeys.Integer("flags", rxPoint.uFlags) ||
+        !rxKeys.Integer("killed", uKilled) || !rxKeys.Integer("shots", uShots) ||
+        !rxKeys.Integer("spawn", rxPoint.uSpawnedGuid) || !rxKeys.Integer("weapon", rxPoint.uWeapon) ||
+        !rxKeys.Signed("a", rxPoint.iSpawnParameterA) || !rxKeys.Signed("b", rxPoint.iSpawnParameterB) ||
+        !rxKeys.Integers("turret", xTurret) || !rxKeys.Integer("private", rxPoint.uPrivateLink) ||
+        !rxKeys.Integer("pickup", uPickup))
+        return false;
+    if (uKilled > 0xFFFF || uShots > 0xFFFF || uPickup > 0xFFFF ||
+        (!xTurret.empty() && (xTurret.size() != 4 || *std::max_element(xTurret.begin(), xTurret.end()) > 255)))
+    {
+        rxError = "scenestart: killed, shots and pickup are 0..65535, turret=A,B,C,D each 0..255";
+        return false;
+    }
+    rxPoint.iVersion = static_cast<s32>(uVersion);
+    rxPoint.uKilledBlock = static_cast<u16>(uKilled);
+    rxPoint.uSpecifiedShots = static_cast<u16>(uShots);
+    rxPoint.uDeathPickupValue = static_cast<u16>(uPickup);
+    for (std::size_t u = 0; u < xTurret.size(); ++u)
+        rxPoint.aucTurretLimits[u] = static_cast<u8>(xTurret[u]);
+    return true;
+}
+
+bool ReadAttractor(LevelKeys& rxKeys, GLYNT_GamesceneRecords::Attractor& rxAttractor)
+{
+    u32 uVersion = static_cast<u32>(rxAttractor.iVersion);
+    if (!rxKeys.Integer("version", uVersion) || !rxKeys.Integer("flags", rxAttractor.uFlags) ||
+        !rxKeys.Integer("targettype", rxAttractor.uTargetType) ||
+        !rxKeys.Integer("targetguid", rxAttractor.uTargetGuid) ||
+        !rxKeys.Integer("rangemode", rxAttractor.uRangeMode) || !rxKeys.Float("range", rxAttractor.fRange))
+        return false;
+    rxAttractor.iVersion = static_cast<s32>(uVersion);
+    return true;
+}
+
+// A node link: its track, how it is walked in time (a walking speed, or the distance/time entries), its speed
+// graph in any of its forms, and the navigation widget's keys.
+bool ReadNodeLink(LevelKeys& rxKeys, GLYNT_GamesceneRecords::NodeLink& rxLink, std::string& rxError)
+{
+    using namespace GLYNT_GamesceneRecords;
+    u32 uVersion = static_cast<u32>(rxLink.iVersion);
+    std::vector<std::vector<f32>> xPoints, xKeys;
+    std::vector<std::pair<f32, f32>> xTimes;
+    std::vector<f32> xDistances, xSamples;
+    f32 fSpeed = 1.5f;
+    std::string xText;
+    if (!ReadNavWidget(rxKeys, rxLink.xNav) || !rxKeys.Integer("version", uVersion) ||
+        !rxKeys.Integer("flags", rxLink.uFlags) || !rxKeys.Integer("from", rxLink.uSource, true) ||
+        !rxKeys.Integer("to", rxLink.uTarget, true) || !rxKeys.FloatGroups("points", 3, xPoints) ||
+        !rxKeys.FloatGroups("keys", 4, xKeys) || !rxKeys.Float("scale", rxLink.fDistanceScale) ||
+        !rxKeys.Integer("grant", rxLink.uGrantedLink) || !rxKeys.Integer("pause", rxLink.uPauseType) ||
+        !rxKeys.Integer("graph", rxLink.xSpeedGraph.uForm) || !rxKeys.Pairs("controls", rxLink.xSpeedGraph.xControlPoints) ||
+        !rxKeys.Float("speed", fSpeed) || !rxKeys.Pairs("times", xTimes) || !rxKeys.Float("timescale", rxLink.fTimeScale) ||
+        !rxKeys.Text("distances", xText))
+        return false;
+    if (xPoints.size() < 4)
+    {
+        rxError = "scenelink: points=X,Y,Z;X,Y,Z;... with at least four points";
+        return false;
+    }
+    for (const std::vector<f32>& rxPoint : xPoints)
+        rxLink.xTrackPoints.emplace_back(rxPoint[0], rxPoint[1], rxPoint[2]);
+    if (!xKeys.empty())
+    {
+        if (xKeys.size() != xPoints.size() - 2)
+        {
+            rxError = "scenelink: keys=X,Y,Z,W;... one orientation for each point but the first and last";
+            return false;
+        }
+        rxLink.uFlags |= NODE_LINK_FLAG_ORIENTATION;
+        for (const std::vector<f32>& rxKey : xKeys)
+        {
+            Tevra_Quat xKey;
+            xKey.x = rxKey[0];
+            xKey.y = rxKey[1];
+            xKey.z = rxKey[2];
+            xKey.w = rxKey[3];
+            rxLink.xOrientationKeys.push_back(xKey);
+        }
+    }
+    if (!xText.empty() && (!ParseFloats(xText, ',', xDistances) || xDistances.size() != xPoints.size() - 1))
+    {
+        rxError = "scenelink: distances=D,D,... one for each point but the first";
+        return false;
+    }
+    rxLink.xCumulativeDistances = xDistances;
+    const u32 uForm = rxLink.xSpeedGraph.uForm;
+    if (uForm != GRAPH_FORM_SAMPLES && uForm != GRAPH_FORM_POINTS && uForm != GRAPH_FORM_POINTS_EXTRA &&
+        uForm != GRAPH_FORM_COUNTED)
+    {
+        rxError = "scenelink: graph is 10000, 10001, 10002 or 0 (the count-first form)";
+        return false;
+    }
+    if (rxKeys.Has("samples"))
+    {
+        std::string xSampleText;
+        rxKeys.Text("samples", xSampleText);
+        if (!ParseFloats(xSampleText, ',', xSamples))
+        {
+            rxError = "scenelink: samples=F,F,...";
+            return false;
+        }
+        rxLink.xSpeedGraph.xSamples = xSamples;
+    }
+    if (!(fSpeed > 0.0f))
+    {
+        rxError = "scenelink: the speed must be above 0";
+        return false;
+    }
+    // The link's length, as the reader measures it: the cumulative distance at its last curve point.
+    const std::vector<f32> xMeasured = xDistances.empty() ? MeasureDistances(rxLink.xTrackPoints) : xDistances;
+    const f32 fLength = xMeasured[xMeasured.size() - 2];
+    if (xTimes.empty())
+    {
+        rxLink.xDistanceTime = {{0.0f, 0.0f}, {1.0f, fLength / fSpeed}};
+        if (!rxKeys.Has("timescale"))
+            rxLink.fTimeScale = 1.0f / fSpeed;
+    }
+    else
+    {
+        for (const auto& rxEntry : xTimes)
+            rxLink.xDistanceTime.push_back({rxEntry.first, rxEntry.second});
+        if (!rxKeys.Has("timescale") && fLength > 0.0f)
+            rxLink.fTimeScale = xTimes.back().second / fLength;
+    }
+    rxLink.iVersion = static_cast<s32>(uVersion);
+    return true;
+}
+
+// One sense link of a squad's saved knowledge: MEMBER,FLAGS,GUID,X,Y,Z (the member's index among the first 32).
+bool ParseSenseLink(const std::string& xText, std::size_t uMembers, u32& ruMember,
+                    GLYNT_GamesceneRecords::SenseLink& rxLink)
+{
+    std::vector<std::string> xFields;
+    std::istringstream xList(xText);
+    std::string xField;
+    while (std::getline(xList, xField, ','))
+        xFields.push_back(xField);
+    if (xFields.size() != 6)
+        return false;
+    u32 auWords[3] = {};
+    for (u32 u = 0; u < 3; ++u)
+    {
+        errno = 0;
+        char* pcEnd = nullptr;
+        const unsigned long long uValue = std::strtoull(xFields[u].c_str(), &pcEnd, 0);
+        if (xFields[u].empty() || *pcEnd != '\0' || errno != 0 || uValue > 0xFFFFFFFFull || xFields[u][0] == '-')
+            return false;
+        auWords[u] = static_cast<u32>(uValue);
+    }
+    f32 afAt[3] = {};
+    for (u32 u = 0; u < 3; ++u)
+        if (!ParseLevelFloat(xFields[3 + u], afAt[u]))
+            return false;
+    ruMember = auWords[0];
+    rxLink.uFlags = auWords[1];
+    rxLink.uGuid = auWords[2];
+    rxLink.xPosition = Tevra_Vector_3(afAt[0], afAt[1], afAt[2]);
+    return ruMember < uMembers && ruMember < 32;
+}
+
+bool ReadSquadManager(LevelKeys& rxKeys, GLYNT_GamesceneRecords::SquadManager& rxSquad, std::string& rxError)
+{
+    u32 uVersion = static_cast<u32>(rxSquad.iVersion), uGroupVersion = static_cast<u32>(rxSquad.iGroupVersion);
+    u32 uAllDead = rxSquad.uAllDeadBlock, uKilled = rxSquad.uMemberKilledBlock;
+    std::string xKnowledge;
+    if (!rxKeys.Integer("version", uVersion) || !rxKeys.Integer("groupversion", uGroupVersion) ||
+        !rxKeys.Integers("members", rxSquad.xMembers) || !rxKeys.Integer("flags", rxSquad.uFlags) ||
+        !rxKeys.Integer("alldead", uAllDead) || !rxKeys.Integer("killed", uKilled) ||
+        !rxKeys.Float("radius", rxSquad.fHomeRadius) || !rxKeys.Integer("dead", rxSquad.uDeadMembers) ||
+        !rxKeys.Integer("ready", rxSquad.uTakedownReadyMembers) || !rxKeys.Text("knowledge", xKnowledge))
+        return false;
+    if (uAllDead > 0xFFFF || uKilled > 0xFFFF)
+    {
+        rxError = "squad: alldead and killed are message blocks 0..65535";
+        return false;
+    }
+    rxSquad.xKnowledge.assign(rxSquad.xMembers.size(), {});
+    std::istringstream xLinks(xKnowledge);
+    std::string xLinkText;
+    while (std::getline(xLinks, xLinkText, ';'))
+    {
+        u32 uMember = 0;
+        GLYNT_GamesceneRecords::SenseLink xLink;
+        if (!ParseSenseLink(xLinkText, rxSquad.xMembers.size(), uMember, xLink))
+        {
+            rxError = "squad: knowledge=MEMBER,FLAGS,GUID,X,Y,Z;... with MEMBER one of the first 32 members";
+            return false;
+        }
+        rxSquad.xKnowledge[uMember].push_back(xLink);
+    }
+    rxSquad.iVersion = static_cast<s32>(uVersion);
+    rxSquad.iGroupVersion = static_cast<s32>(uGroupVersion);
+    rxSquad.uAllDeadBlock = static_cast<u16>(uAllDead);
+    rxSquad.uMemberKilledBlock = static_cast<u16>(uKilled);
+    return true;
+}
+
+// A scripted-scene widget's statement: its record, written as the entity of its class.
+bool WriteGamesceneStatement(const std::string& xWord, u32 uGuid, LevelKeys& rxKeys, Tevra_ChunkWriter& rxWriter,
+                             std::string& rxError)
+{
+    using namespace GLYNT_GamesceneRecords;
+    Tevra_Vector_3 xAt;
+    if (!rxKeys.Point("at", xAt, xWord != "scenelink"))
+        return false;
+    if (xWord == "scenenode")
+    {
+        Node xNode;
+        if (!ReadNode(rxKeys, xAt, "version", "flags", xNode, rxError))
+            return false;
+        WriteEntity(rxWriter, uGuid, GLYNTEntityClass_GamesceneNode, Write(xNode));
+        return true;
+    }
+    if (xWord == "scenestart")
+    {
+        StartPoint xPoint;
+        if (!ReadNode(rxKeys, xAt, "nodeversion", "nodeflags", xPoint.xNode, rxError) ||
+            !ReadStartPoint(rxKeys, xPoint, rxError))
+            return false;
+        WriteEntity(rxWriter, uGuid, GLYNTEntityClass_GamesceneStartPoint, Write(xPoint, uGuid));
+        return true;
+    }
+    if (xWord == "attractor")
+    {
+        Attractor xAttractor;
+        if (!ReadNode(rxKeys, xAt, "nodeversion", "nodeflags", xAttractor.xNode, rxError) ||
+            !ReadAttractor(rxKeys, xAttractor))
+            return false;
+        WriteEntity(rxWriter, uGuid, GLYNTEntityClass_GamesceneAttractor, Write(xAttractor));
+        return true;
+    }
+    if (xWord == "scenelink")
+    {
+        NodeLink xLink;
+        if (!ReadNodeLink(rxKeys, xLink, rxError))
+            return false;
+        // Without a place of its own, a link stands where its curve starts.
+        xLink.xWidget.xPosition = rxKeys.Has("at") ? xAt : xLink.xTrackPoints[1];
+        WriteEntity(rxWriter, uGuid, GLYNTEntityClass_GamesceneNodeLink, Write(xLink));
+        return true;
+    }
+    if (xWord == "squad")
+    {
+        SquadManager xSquad;
+        xSquad.xWidget.xPosition = xAt;
+        if (!ReadSquadManager(rxKeys, xSquad, rxError))
+            return false;
+        WriteEntity(rxWriter, uGuid, GLYNTEntityClass_GamesceneSquadManager, Write(xSquad));
+        return true;
+    }
+    ShotTarget xTarget;
+    xTarget.xWidget.xPosition = xAt;
+    WriteEntity(rxWriter, uGuid, GLYNTEntityClass_GamesceneWidget2, Write(xTarget));
+    return true;
+}
 } // namespace
 
 bool GLYNT_LevelDescription::IsStatement(const std::string& xWord)
 {
     for (const char* pcWord : {"materials", "render", "prop", "fragment", "glob", "weap", "start", "startpoint", "static", "door",
                                "lift", "switch", "item", "pane", "lookat", "splitter", "messages", "weaponview", "characters",
-                               "navigation"})
+                               "navigation", "scenenode", "scenestart", "attractor", "scenelink", "squad", "shottarget"})
         if (xWord == pcWord)
             return true;
     return false;
@@ -402,6 +802,17 @@ bool GLYNT_LevelDescription::Statement(const Tevra_DescriptionLine& rxLine, Tevr
 
     // The level objects: every one has a GUID.
     u32 uGuid = 0;
+    if (IsGamesceneWord(rxWord))
+    {
+        if (!xKeys.Integer("guid", uGuid, true))
+            return false;
+        if (uGuid < 100000 || uGuid > 149999)
+        {
+            rxError = rxWord + ": a level object's GUID is 100000..149999";
+            return false;
+        }
+        return WriteGamesceneStatement(rxWord, uGuid, xKeys, rxWriter, rxError);
+    }
     Tevra_Vector_3 xAt;
     Tevra_Quat xYaw;
     std::string xShape;

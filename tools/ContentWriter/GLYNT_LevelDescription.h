@@ -43,6 +43,35 @@
 //   messages                                the level's wired message blocks (SMSG, set 0); then lines
 //       message block=N id=N to=GUID [delay=F]
 //   end
+//
+// The scripted-scene widgets (GLYNT_GamesceneRecords.h). Angles are in degrees; each part's version key picks the
+// version it is written in (default the newest), so old records can be written too. Every widget but a link needs
+// at=X,Y,Z. Nodes, start points, attractors and links take the navigation widget's keys:
+//       [navversion=N] [navflags=N] [wait=TYPE] [waittime=F] [links=GUID,GUID,...] [template=N]
+//       [action=N] [actiontarget=GUID]
+//   and nodes, start points and attractors the node's:
+//       [pitch=F] [yaw=F] [roll=F] [arrive=BLOCK] [leave=BLOCK] [occupant=GUID] [look=N] [lookpitch=F]
+//       [lookyaw=F] [arcs=F,F]
+//   scenenode guid=N at=X,Y,Z [version=N] [flags=N]                   a node; flags and version are the node's
+//   scenestart guid=N at=X,Y,Z [nodeversion=N] [nodeflags=N] [version=N] [actor=TYPE] [skin=N] [weapon=N]
+//       [flags=N] [killed=BLOCK] [shots=N] [spawn=GUID] [a=N] [b=N] [turret=A,B,C,D] [private=GUID] [pickup=N]
+//                                           a start point; its actor (type 2, an NPC, by default) spawns under
+//                                           GUID + 1 (the file's spawned GUID, unless spawn= gives another)
+//   attractor guid=N at=X,Y,Z [nodeversion=N] [nodeflags=N] [version=N] [flags=N] [targettype=N]
+//       [targetguid=GUID] [rangemode=N] [range=F]                      flags default 1 (active)
+//   scenelink guid=N from=GUID to=GUID points=X,Y,Z;X,Y,Z;... [at=X,Y,Z] [version=N] [flags=N]
+//       [keys=X,Y,Z,W;...] [distances=D,D,...] [scale=F] [grant=GUID] [pause=N] [graph=FORM] [samples=F,F,...]
+//       [controls=P:V,...] [speed=F] [times=P:T,...] [timescale=F]
+//                                           a node link along the curve through its points but the first and last
+//                                           (four or more). keys: an orientation for each of those (sets flag bit
+//                                           6); distances: the cumulative distances (measured along the curve when
+//                                           absent); graph: the speed graph's form 10000, 10001, 10002 (default) or 0
+//                                           (the oldest, count-first form); it is walked at speed metres a second
+//                                           (1.5) unless times gives its distance/time entries
+//   squad guid=N at=X,Y,Z members=GUID,... [version=N] [groupversion=N] [flags=N] [alldead=BLOCK] [killed=BLOCK]
+//       [radius=F] [dead=N] [ready=N] [knowledge=MEMBER,FLAGS,GUID,X,Y,Z;...]
+//                                           a squad manager of the start points named; knowledge: saved sense links
+//   shottarget guid=N at=X,Y,Z              a point scripted bazooka fire aims at
 
 #include "tools/ContentWriter/Tevra_ChunkWriter.h"
 #include "tools/ContentWriter/Tevra_EntityChunks.h"

@@ -26,6 +26,10 @@ enum eGLYNT_MessageId : u16
     GLYNT_MSG_SMOKETRAIL = 0x804A,         // a shell on its way (GLYNT_PFX_SmokeTrail.h); host to clients
     GLYNT_MSG_EXPLOSION = 0x8047,          // the 28-byte explosion record (GLYNT_ExplosionMessage.h); host to clients
 
+    // Scripted-scene nodes (no data); each the host's own: a node refuses another machine's.
+    GLYNT_MSG_GAMESCENE_CONTINUE = 0x8001,     // the actor standing at the node may go on
+    GLYNT_MSG_GAMESCENE_RELEASE_NODE = 0x8002, // the node lets its actors go, then as continue
+
     // Level objects (data in StaticObject/GLYNT_StaticObjectRecords.h); each the host's own.
     GLYNT_MSG_TARGETASSIST_ON = 0x8027,        // none: the object becomes an aim-assist zone
     GLYNT_MSG_TARGETASSIST_OFF = 0x8028,       // none

@@ -3,6 +3,7 @@
 #include "Game/Independent/AI/Senses/GLYNT_AI_SensesSystem.h"
 #include "Game/Independent/AI/System/GLYNT_AI_System.h"
 #include "Game/Independent/Animation/GLYNT_AnimationTemplate_System.h"
+#include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_AStar.h"
 #include "Game/Independent/ChunkSystem/GLYNT_Chunk_NavigationData.h"
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
 #include "Game/Independent/Network/GLYNT_Server.h"
@@ -245,6 +246,7 @@ void GLYNT_Core::Init()
     GLYNT_AI_SensesSystem::RegisterConsoleVariables();
     GLYNT_AI_System::RegisterConsoleVariables();
     LoadSoundBank();
+    GLYNT_Gamescene_AStar::Initialise();
     GLYNT_AnimationTemplate_System::Initialise();
     Tevra_Multiplayer_Comms_System::Initialise();
     const bool bWordsLoaded = Tevra_Multiplayer_Comms_System::LoadWordList();
@@ -315,6 +317,7 @@ void GLYNT_Core::Shutdown()
     GLYNT_Font_System::Shutdown();
     GLYNT_Dynamics_SelfRightingMechanism::ShutdownPushPool();
     Tevra_Dynamic_Extents::SetProjectExtentsHandler(nullptr);
+    GLYNT_Gamescene_AStar::Shutdown();
     GLYNT_AnimationTemplate_System::Shutdown();
     GetCoreData().SetCurrentMission(nullptr);
     GLYNT_Mission_Table::Shutdown();
@@ -543,6 +546,9 @@ bool GLYNT_Core::LoadEnvironment(const std::string& rxPath)
         // The level's shapes and their drawable objects are all in: each shape's mesh takes its object's material.
         if (bLoaded)
             Tevra_Shapes::ApplyRenderData();
+        // The level's entities are all in: their after-load pass (server halves only; a client has none).
+        if (bLoaded)
+            GLYNT_Entity_System::AfterLoad();
     }
     // Loaded or not, the load is over: nothing it held stays held.
     s_bLevelLoading = false;

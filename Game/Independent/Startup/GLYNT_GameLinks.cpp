@@ -1,7 +1,12 @@
 #include "Game/Independent/Startup/GLYNT_GameLinks.h"
 
 #include "Game/Independent/AI/FreeAI/GLYNT_FreeAI_System.h"
+#include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_ShotTarget.h"
+#include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_StartPoint.h"
+#include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
+#include "Game/Independent/Entity/PhysicalObject/Projectile/GLYNT_ServerEntity_Projectile.h"
 #include "Game/Independent/AI/Behaviour/Combat/GLYNT_AI_Behaviour_Combat.h"
+#include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_SquadManager.h"
 #include "Game/Independent/AI/Senses/GLYNT_AI_SensesWorld_Game.h"
 #include "Game/Independent/AI/Strategy/GLYNT_AI_StrategyWorld_Game.h"
 #include "Game/Independent/AI/System/GLYNT_AI_System.h"
@@ -91,7 +96,18 @@ void GLYNT_GameLinks::Install()
     xActor.pfnMarkSpawnDanger = &GLYNT_Multiplayer_SpawnSystem::MarkDangerNear;
     // Actors of guid 100000 and up get their AI system (server actors only: the AI runs on the host).
     xActor.pfnCreateAI = &GLYNT_AI_System::Create;
+    // Scripted-scene start points: what their actors read of them, and the death of their actors.
+    xActor.pfnGetStartPoint = &GLYNT_Gamescene_StartPoint::GetStartPointInfo;
+    xActor.pfnGetSpecifiedShot = &GLYNT_Gamescene_StartPoint::GetSpecifiedShotOf;
+    xActor.pfnStartPointActorDied = &GLYNT_Gamescene_StartPoint::OnStartPointActorDied;
     GLYNT_Actor_Hooks::SetHooks(xActor);
+    // A scripted bazooka shot that is to miss flies at its start point's shot target.
+    GLYNT_ServerEntity_Projectile::Hooks xProjectile = GLYNT_ServerEntity_Projectile::GetHooks();
+    xProjectile.pfnGetScriptedShotTarget = &GLYNT_Gamescene_StartPoint::GetScriptedShotTarget;
+    xProjectile.pfnGetShotTargetPosition = &GLYNT_Gamescene_ShotTarget::GetTargetPosition;
+    GLYNT_ServerEntity_Projectile::SetHooks(xProjectile);
+    // Once a level's entities or a restored save are in, the scripted-scene widgets finish their set-up.
+    GLYNT_Entity_System::SetAfterLoadStep(&GLYNT_Gamescene_Widget::PostLoadInitialiseAll);
     // Every server NPC owns its free-roaming AI.
     GLYNT_NPCFreeAI::SetMaker(&GLYNT_FreeAI_System::Create);
     // The AI's senses look at and listen to the server's actors.
@@ -126,10 +142,20 @@ void GLYNT_GameLinks::Install()
 
     // The strategies build their combat behaviours through the behaviour factory.
     GLYNT_AI_Behaviour_Combat::InstallConstructors();
+
+    // An actor's AI finds its squad manager by GUID; every squad forgets an actor that goes.
+    GLYNT_AI_SquadManagerLink::SetFinder(&GLYNT_Gamescene_SquadManager::FindSquadManagerLink);
+    GLYNT_ActorHooks xSquads = GLYNT_Actor_Hooks::Get();
+    xSquads.pfnForgetActor = &GLYNT_Gamescene_SquadManager::ForgetActor;
+    GLYNT_Actor_Hooks::SetHooks(xSquads);
 }
 
 void GLYNT_GameLinks::Remove()
 {
+    GLYNT_AI_SquadManagerLink::SetFinder(nullptr);
+    GLYNT_ActorHooks xSquads = GLYNT_Actor_Hooks::Get();
+    xSquads.pfnForgetActor = nullptr;
+    GLYNT_Actor_Hooks::SetHooks(xSquads);
     GLYNT_AI_StrategyWorld::SetWorld(nullptr);
     GLYNT_Firing_World::Set(nullptr);
     GLYNT_Material_System::Hooks xMaterial = GLYNT_Material_System::GetHooks();
@@ -140,7 +166,15 @@ void GLYNT_GameLinks::Remove()
     xActor.pfnCreateAIInventory = nullptr;
     xActor.pfnMarkSpawnDanger = nullptr;
     xActor.pfnCreateAI = nullptr;
+    xActor.pfnGetStartPoint = nullptr;
+    xActor.pfnGetSpecifiedShot = nullptr;
+    xActor.pfnStartPointActorDied = nullptr;
     GLYNT_Actor_Hooks::SetHooks(xActor);
+    GLYNT_ServerEntity_Projectile::Hooks xProjectile = GLYNT_ServerEntity_Projectile::GetHooks();
+    xProjectile.pfnGetScriptedShotTarget = nullptr;
+    xProjectile.pfnGetShotTargetPosition = nullptr;
+    GLYNT_ServerEntity_Projectile::SetHooks(xProjectile);
+    GLYNT_Entity_System::SetAfterLoadStep(nullptr);
     GLYNT_NPCFreeAI::SetMaker(nullptr);
     GLYNT_AI_SensesWorld_Game::RemoveGameWorld();
     GLYNT_Corpse_Management::Hooks xCorpses = GLYNT_Corpse_Management::GetHooks();

@@ -1,6 +1,7 @@
 #include "Game/Independent/Startup/GLYNT_Game_Core.h"
 
 #include "Game/Independent/AI/GLYNT_AI_SoundLists.h"
+#include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_AStar.h"
 #include "Game/Independent/AI/Movement/GLYNT_AI_Convoy_Manager.h"
 #include "Game/Independent/AI/Senses/GLYNT_AI_SenseLink.h"
 #include "Game/Independent/AI/Senses/GLYNT_AI_VisionManager.h"
@@ -401,6 +402,7 @@ void GLYNT_Game_Core::EndGame()
     GLYNT_PFX_SmokeTrail::Reset();
     Tevra_Multiplayer_Comms_System::Shutdown();
     GLYNT_AI_Convoy_Manager::Reset();
+    GLYNT_Gamescene_AStar::Reset();
     GLYNT_AI_Navigation::Shutdown();
 }
 

@@ -4,6 +4,7 @@
 
 #include "Independent/Core/Tevra_Guid.h"
 #include "Independent/Core/Tevra_Types.h"
+#include "Independent/Core/Tevra_Vector_3.h"
 
 class GLYNT_AI_SenseLink;
 struct GLYNT_AI_SoundRecord;
@@ -30,4 +31,12 @@ public:
     virtual void SetSenseLinkBit(Tevra_Guid uOwner, Tevra_Guid uEntity, u32 uBit, bool bSet) = 0;
     // The owner's link about the entity, null when it has none.
     virtual const GLYNT_AI_SenseLink* FindLink(Tevra_Guid uOwner, Tevra_Guid uEntity) const = 0;
+    // The owner's best target seen from the position: the seen link of least weighted distance (rbConfirmed
+    // true), else the type 2-4 link of least weighted distance (false); none when the owner knows of nothing.
+    virtual const GLYNT_AI_SenseLink* FindBestTarget(const Tevra_Vector_3& /*xFrom*/, Tevra_Guid /*uOwner*/,
+                                                     bool& rbConfirmed) const
+    {
+        rbConfirmed = false;
+        return nullptr;
+    }
 };

@@ -23,6 +23,26 @@ GLYNT_ServerEntity_Actor* GLYNT_AI_StrategyWorld_Game::GetOwner(const GLYNT_AI_S
     return pxSystem ? pxSystem->GetOwner() : nullptr;
 }
 
+bool GLYNT_AI_StrategyWorld_Game::FindBestTarget(const GLYNT_AI_Strategy& xStrategy, GLYNT_AI_StrategyLink& rxLink,
+                                                 bool& rbConfirmed)
+{
+    rbConfirmed = false;
+    const GLYNT_AI_System* pxSystem = xStrategy.GetParentSystem();
+    const GLYNT_AI_SenseKnowledge* pxKnowledge =
+        pxSystem ? dynamic_cast<const GLYNT_AI_SenseKnowledge*>(pxSystem->GetSquadManager()) : nullptr;
+    const GLYNT_ServerEntity_Actor* pxOwner = GetOwner(xStrategy);
+    if (!pxKnowledge || !pxOwner)
+        return false;
+    const GLYNT_AI_SenseLink* pxLink =
+        pxKnowledge->FindBestTarget(pxOwner->GetPosition(), pxSystem->GetOwnerGuid(), rbConfirmed);
+    if (!pxLink)
+        return false;
+    rxLink.m_uGuid = pxLink->m_uGuid;
+    rxLink.m_uType = pxLink->GetType();
+    rxLink.m_bConfirmed = pxLink->IsConfirmed();
+    return true;
+}
+
 bool GLYNT_AI_StrategyWorld_Game::GetSenseLink(const GLYNT_AI_Strategy& xStrategy, Tevra_Guid uGuid,
                                                GLYNT_AI_StrategyLink& rxLink)
 {

@@ -4,9 +4,9 @@
 // whether it is a civilian NPC and how it behaves, the living players near it, how long its movement object has
 // stood still, and the actor's sense links in the knowledge store of its squad manager.
 //
-// The squad's best target (the squad manager's weighted search), the inventory's reload wish, the combat stance, the
-// turret's gunner and the NPC's dialogue belong to systems that answer through their own parts; until they do, the
-// neutral answers of GLYNT_AI_StrategyWorld stand.
+// The squad's best target is the squad manager's weighted search over the actor's links. The inventory's reload
+// wish, the combat stance, the turret's gunner and the NPC's dialogue belong to systems that answer through their own
+// parts; until they do, the neutral answers of GLYNT_AI_StrategyWorld stand.
 
 #include "Game/Independent/AI/Strategy/GLYNT_AI_StrategyWorld.h"
 
@@ -17,6 +17,7 @@ class GLYNT_AI_StrategyWorld_Game : public GLYNT_AI_StrategyWorld
 public:
     static GLYNT_AI_StrategyWorld_Game& Instance();
 
+    bool FindBestTarget(const GLYNT_AI_Strategy& xStrategy, GLYNT_AI_StrategyLink& rxLink, bool& rbConfirmed) override;
     bool GetSenseLink(const GLYNT_AI_Strategy& xStrategy, Tevra_Guid uGuid, GLYNT_AI_StrategyLink& rxLink) override;
     bool IsAttachedToVehicle(const GLYNT_AI_Strategy& xStrategy) override;
     bool IsOnGunTurret(const GLYNT_AI_Strategy& xStrategy) override;

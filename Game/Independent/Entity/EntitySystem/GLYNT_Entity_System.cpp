@@ -17,6 +17,7 @@ namespace
 {
 u32 s_uFrameCounter = 0;
 u32 s_uFramesSinceLastLoad = 0;
+GLYNT_Entity_System::AfterLoadStep s_pfnAfterLoadStep = nullptr;
 } // namespace
 
 void GLYNT_Entity_System::FillHooks(Tevra_Project_Entity::Hooks& rxHooks)
@@ -85,6 +86,13 @@ void GLYNT_Entity_System::AfterLoad()
         xIterator.Next();
         pxObject->OnLoadedFromSave();
     }
+    if (s_pfnAfterLoadStep)
+        s_pfnAfterLoadStep();
+}
+
+void GLYNT_Entity_System::SetAfterLoadStep(AfterLoadStep pfnStep)
+{
+    s_pfnAfterLoadStep = pfnStep;
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -74,9 +74,13 @@ public:
     static u32 GetFramesSinceLastLoad();
     // The game's shut-down: both counters back to 0, so that a game started again counts from its start.
     static void ResetFrameCounters();
-    // After a checkpoint or saved game has been loaded: the load counter to 0, then every server physical
-    // object's after-load step.
+    // After a level's entities, a checkpoint or a saved game have been loaded: the load counter to 0, then every
+    // server physical object's after-load step, then the systems' step (the scripted-scene widgets', which need
+    // every entity in place).
     static void AfterLoad();
+    using AfterLoadStep = void (*)();
+    // The systems' after-load step, installed at the game's start-up (none clears it).
+    static void SetAfterLoadStep(AfterLoadStep pfnStep);
 
     // ---- Freshness ----
     // True when the message may be handled, and then its sent time becomes the stamp. In a game without the

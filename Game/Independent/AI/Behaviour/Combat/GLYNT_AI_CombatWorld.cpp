@@ -98,25 +98,20 @@ bool GLYNT_AI_CombatWorld::FindActor(Tevra_Guid uGuid, Tevra_Vector_3& rxPositio
 bool GLYNT_AI_CombatWorld::FindBestTarget(const GLYNT_AI_Strategy& xStrategy, Tevra_Guid& ruGuid, u32& ruLinkType,
                                           Tevra_Vector_3& rxLastKnown)
 {
-    GLYNT_AI_StrategyLink xLink;
-    bool bConfirmed = false;
-    if (!GLYNT_AI_StrategyWorld::Get().FindBestTarget(xStrategy, xLink, bConfirmed))
-        return false;
-    ruGuid = xLink.m_uGuid;
-    ruLinkType = xLink.m_uType;
-    // Where the squad last knew it to be is the link's own record; without one, where it is.
+    // The squad manager's one search; the link it gives holds where the squad last knew the target to be.
     const GLYNT_AI_SensesWorld* pxSenses = GLYNT_AI_SensesWorld::Get();
     const GLYNT_ServerEntity_Actor* pxOwner = OwnerOf(xStrategy);
     const GLYNT_AI_SenseKnowledge* pxKnowledge =
         pxSenses && pxOwner ? pxSenses->GetKnowledge(pxOwner->GetGuid()) : nullptr;
-    const GLYNT_AI_SenseLink* pxLink = pxKnowledge ? pxKnowledge->FindLink(pxOwner->GetGuid(), xLink.m_uGuid) : nullptr;
-    if (pxLink)
-    {
-        rxLastKnown = pxLink->m_xPosition;
-        return true;
-    }
-    bool bAlive = false;
-    return FindActor(xLink.m_uGuid, rxLastKnown, bAlive);
+    bool bConfirmed = false;
+    const GLYNT_AI_SenseLink* pxLink =
+        pxKnowledge ? pxKnowledge->FindBestTarget(pxOwner->GetPosition(), pxOwner->GetGuid(), bConfirmed) : nullptr;
+    if (!pxLink)
+        return false;
+    ruGuid = pxLink->m_uGuid;
+    ruLinkType = pxLink->GetType();
+    rxLastKnown = pxLink->m_xPosition;
+    return true;
 }
 
 void GLYNT_AI_CombatWorld::LookAt(const GLYNT_AI_Strategy& xStrategy, const Tevra_Vector_3& xPoint)

@@ -1,6 +1,7 @@
-// The strategies' game world on real NPCs: what it says of the actor (NPC, civilian, team, position, vehicle) and
-// the actor's sense links read from its squad manager's knowledge store.
+// The strategies' game world on real NPCs: what it says of the actor (NPC, civilian, team, position, vehicle), the
+// actor's sense links read from its squad manager's knowledge store, and the squad's best target for it.
 
+#include "Game/Independent/AI/Behaviour/Combat/GLYNT_AI_CombatWorld.h"
 #include "Game/Independent/AI/FreeAI/Movement/FreeAITestSupport.h"
 #include "Game/Independent/AI/Movement/GLYNT_AI_Movement.h"
 #include "Game/Independent/AI/Senses/GLYNT_AI_SenseKnowledge.h"
@@ -43,7 +44,23 @@ public:
         return xAt == m_xLinks.end() ? nullptr : &xAt->second;
     }
 
+    // The best target is the link of m_uBest, whoever asks; the question is written down.
+    const GLYNT_AI_SenseLink* FindBestTarget(const Tevra_Vector_3& xFrom, Tevra_Guid uOwner,
+                                             bool& rbConfirmed) const override
+    {
+        m_xAskedFrom = xFrom;
+        m_uAskedFor = uOwner;
+        ++m_uSearches;
+        const auto xAt = m_xLinks.find({uOwner, m_uBest});
+        rbConfirmed = xAt != m_xLinks.end() && xAt->second.GetType() == GLYNT_VISIBILITY_SEEN;
+        return xAt == m_xLinks.end() ? nullptr : &xAt->second;
+    }
+
     std::map<std::pair<Tevra_Guid, Tevra_Guid>, GLYNT_AI_SenseLink> m_xLinks;
+    Tevra_Guid m_uBest = TEVRA_GUID_UNREGISTERED;
+    mutable Tevra_Vector_3 m_xAskedFrom;
+    mutable Tevra_Guid m_uAskedFor = TEVRA_GUID_UNREGISTERED;
+    mutable u32 m_uSearches = 0;
 
 private:
     static inline KnowingSquadManager* s_pxLiving = nullptr;
@@ -136,4 +153,44 @@ TEST_F(StrategyGameWorldTest, SenseLinksComeFromTheSquadManagersStoreForThisActo
     EXPECT_TRUE(xLink.IsSeen());
     EXPECT_TRUE(xLink.m_bConfirmed);
     EXPECT_FALSE(m_rxWorld.GetSenseLink(rxStrategy, 43, xLink));
+}
+
+TEST_F(StrategyGameWorldTest, TheBestTargetIsTheSquadManagersOneSearchFromWhereTheActorStands)
+{
+    TestNPC& rxSoldier = AddNPC(Tevra_Vector_3(2.0f, -1.0f, 7.0f));
+    rxSoldier.SetAIInventory(new RifleHeld());
+    const GLYNT_AI_Strategy& rxStrategy = StrategyOf(rxSoldier);
+    Tevra_Vector_3 xStands;
+    rxSoldier.GetPosition(xStands);
+
+    GLYNT_AI_StrategyLink xLink;
+    bool bConfirmed = true;
+    EXPECT_FALSE(m_rxWorld.FindBestTarget(rxStrategy, xLink, bConfirmed)) << "the squad knows of nothing";
+    EXPECT_FALSE(bConfirmed);
+
+    GLYNT_AI_SenseLink xBlocked;
+    xBlocked.m_uGuid = 44;
+    xBlocked.SetType(GLYNT_VISIBILITY_BLOCKED);
+    xBlocked.m_xPosition = Tevra_Vector_3(9.0f, 0.0f, -3.0f);
+    m_xSquad.m_xLinks[{rxSoldier.GetGuid(), 44}] = xBlocked;
+    m_xSquad.m_uBest = 44;
+    m_xSquad.m_uSearches = 0;
+    ASSERT_TRUE(m_rxWorld.FindBestTarget(rxStrategy, xLink, bConfirmed));
+    EXPECT_EQ(xLink.m_uGuid, 44u);
+    EXPECT_EQ(xLink.m_uType, static_cast<u32>(GLYNT_VISIBILITY_BLOCKED));
+    EXPECT_FALSE(bConfirmed);
+    EXPECT_EQ(m_xSquad.m_uAskedFor, rxSoldier.GetGuid());
+    EXPECT_FLOAT_EQ(m_xSquad.m_xAskedFrom.x, xStands.x);
+    EXPECT_FLOAT_EQ(m_xSquad.m_xAskedFrom.z, xStands.z);
+
+    // The combat behaviours ask the same search and take the squad's last known position from the link.
+    Tevra_Guid uGuid = TEVRA_GUID_UNREGISTERED;
+    u32 uType = 0;
+    Tevra_Vector_3 xLastKnown;
+    ASSERT_TRUE(GLYNT_AI_CombatWorld::Get().FindBestTarget(rxStrategy, uGuid, uType, xLastKnown));
+    EXPECT_EQ(uGuid, 44u);
+    EXPECT_EQ(uType, static_cast<u32>(GLYNT_VISIBILITY_BLOCKED));
+    EXPECT_FLOAT_EQ(xLastKnown.x, 9.0f);
+    EXPECT_FLOAT_EQ(xLastKnown.z, -3.0f);
+    EXPECT_EQ(m_xSquad.m_uSearches, 2u) << "one search for each question";
 }

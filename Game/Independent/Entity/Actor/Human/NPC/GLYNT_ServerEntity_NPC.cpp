@@ -146,8 +146,8 @@ GLYNT_ServerEntity_NPC* GLYNT_ServerEntity_NPC::FindEntity(Tevra_Guid uGuid)
 
 GLYNT_ServerEntity_NPC* GLYNT_ServerEntity_NPC::SpawnNPC(const SpawnParameters& rxParameters)
 {
-    GLYNT_ServerEntity_NPC* pxNPC = TEVRA_NEW GLYNT_ServerEntity_NPC(TEVRA_GUID_UNREGISTERED, rxParameters.uSquadManager,
-                                                                     rxParameters.uStartPoint);
+    GLYNT_ServerEntity_NPC* pxNPC =
+        TEVRA_NEW GLYNT_ServerEntity_NPC(rxParameters.uGuid, rxParameters.uSquadManager, rxParameters.uStartPoint);
     if (rxParameters.bMakeCalm && pxNPC->GetTeam() == GLYNT_TEAM_NEUTRAL && pxNPC->IsCivilian() &&
         pxNPC->m_iCivilianBehaviour != CIVILIAN_CALM)
         pxNPC->m_iCivilianBehaviour = CIVILIAN_CALM;

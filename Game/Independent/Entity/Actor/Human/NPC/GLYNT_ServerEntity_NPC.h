@@ -87,6 +87,7 @@ public:
 
     struct SpawnParameters
     {
+        Tevra_Guid uGuid = TEVRA_GUID_UNREGISTERED; // a start point's spawned GUID; 999: a run-time GUID
         Tevra_Vector_3 xPosition;
         f32 fYaw = 0.0f;
         Tevra_Guid uSquadManager = TEVRA_GUID_UNREGISTERED;
