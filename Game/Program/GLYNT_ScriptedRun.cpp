@@ -4,6 +4,7 @@
 #include "Game/Independent/Startup/GLYNT_Game_State.h"
 #include "Game/Program/GLYNT_RunNPC.h"
 #include "Game/Program/GLYNT_RunReport.h"
+#include "Independent/Console/Tevra_CommandConsole.h"
 #include "Independent/Debugging/Tevra_PlatformDebug.h"
 #include "Independent/Rendering/Tevra_RenderPlatform.h"
 #include "PC/Window/Tevra_SDL_Window.h"
@@ -38,6 +39,7 @@ enum class eCommand
     WaitOtherStill,
     WaitFile,
     Npc,
+    Console,
 };
 
 struct ScriptEvent
@@ -292,6 +294,20 @@ bool ParseLine(const std::string& xLine, ScriptEvent& rxEvent, std::string& rxWh
         return true;
     }
 
+    if (xCommand == "console")
+    {
+        // The rest of the line, as a developer types it into the console.
+        const std::string xConsoleLine = Rest(xWords);
+        if (xConsoleLine.empty() || xConsoleLine.size() >= TEVRA_COMMAND_CONSOLE_INPUT_BUFFER_SIZE)
+        {
+            rxWhy = "a console line is \"console <line>\", a line of 1 to 127 characters";
+            return false;
+        }
+        rxEvent.eWhat = eCommand::Console;
+        rxEvent.xName = xConsoleLine;
+        return true;
+    }
+
     std::string xFirst;
     std::string xSecond;
     xWords >> xFirst;
@@ -440,8 +456,23 @@ bool ParseLine(const std::string& xLine, ScriptEvent& rxEvent, std::string& rxWh
         rxEvent.eWhat = xCommand == "report" ? eCommand::Report : xCommand == "quit" ? eCommand::Quit : eCommand::Close;
         return true;
     }
-    rxWhy = "\"" + xCommand + "\" is no command (key, button, move, wheel, shot, report, wait, aim, npc, quit, close)";
+    rxWhy = "\"" + xCommand +
+            "\" is no command (key, button, move, wheel, shot, report, wait, aim, npc, console, quit, close)";
     return false;
+}
+
+// A console line, run as if typed; what became of it is said on the debugger output.
+void RunConsoleLine(const ScriptEvent& rxEvent)
+{
+    char16_t awcLine[TEVRA_COMMAND_CONSOLE_INPUT_BUFFER_SIZE] = {};
+    for (std::size_t u = 0; u < rxEvent.xName.size() && u + 1 < TEVRA_COMMAND_CONSOLE_INPUT_BUFFER_SIZE; ++u)
+        awcLine[u] = static_cast<char16_t>(static_cast<unsigned char>(rxEvent.xName[u]));
+    bool bResult = false;
+    const bool bFound =
+        Tevra_CommandConsole::IsInitialised() && Tevra_CommandConsole::ExecuteLine(awcLine, bResult, nullptr);
+    Tevra_PlatformLogfile::DebugPrintf("Input script frame %u: console \"%s\" %s.\n", s_uFrame,
+                                       rxEvent.xName.c_str(),
+                                       !bFound ? "names no command or variable" : bResult ? "done" : "refused");
 }
 
 void FeedEvent(const ScriptEvent& rxEvent)
@@ -491,6 +522,9 @@ void FeedEvent(const ScriptEvent& rxEvent)
                 Tevra_Vector_3(rxEvent.afPoints[0], rxEvent.afPoints[1], rxEvent.afPoints[2]),
                 Tevra_Vector_3(rxEvent.afPoints[3], rxEvent.afPoints[4], rxEvent.afPoints[5])))
             Tevra_PlatformLogfile::DebugPrintf("Input script line %u: no server to place an NPC in.\n", rxEvent.uLine);
+        break;
+    case eCommand::Console:
+        RunConsoleLine(rxEvent);
         break;
     case eCommand::Shot:
         break; // taken by the frame hook once the frame is drawn

@@ -34,6 +34,8 @@
 //                                    nothing)
 //   <frame> npc <x> <y> <z> to <x> <y> <z>   an NPC is placed at the first point (on the host) and its free AI
 //                                    sent walking to the second (GLYNT_RunNPC); the reports follow it
+//   <frame> console <line>           the line is run by the console as if a developer typed it ("console AI 1"); what
+//                                    became of it is said on the debugger output
 //   <frame> quit                     the game is told to quit, as its front end's Quit entry does
 //   <frame> close                    the window's close box is pressed (a quit event goes through the window)
 // Each change of the two players' states is said on the debugger output as it is seen ("Input script frame <f>:

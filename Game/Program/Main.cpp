@@ -15,6 +15,9 @@
 //                               end it in order as the game's Quit does. GLYNT_JOIN and GLYNT_HOST are not
 //                               looked at;
 //   GLYNT_JOIN=a.b.c.d:port     the game joins the network game of that host;
+//   GLYNT_GAME_TYPE=name        the rules a host plays (GLYNT_HOST or GLYNT_DEDICATED): a mode's short or long
+//                               name (COOP, TDM, CTF, ... or Cooperative, TeamDeathmatch, ...); an unknown name is
+//                               refused and the host plays a deathmatch;
 //   GLYNT_MAX_PLAYERS=N         the players a host takes (2 to 32), a dedicated host's clients all of them;
 //   GLYNT_BIND_ADDRESS=a.b.c.d, GLYNT_BROADCAST_ADDRESS=a.b.c.d, GLYNT_PORT=N
 //                               the network's bind and broadcast addresses and this machine's port (tests and the
@@ -31,6 +34,8 @@
 #include "Game/Independent/Startup/GLYNT_Core.h"
 #include "Game/Independent/Startup/GLYNT_GameHooks.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
+#include "Game/Independent/Rules/GLYNT_Core_Data_GameRules.h"
+#include "Game/Independent/Rules/GLYNT_GameTypeSetting.h"
 #include "Game/Independent/Startup/GLYNT_Game_State.h"
 #include "Game/Independent/Multiplayer/GLYNT_Multiplayer_SpawnSystem.h"
 #include "Game/Independent/Platform/GLYNT_Platform.h"
@@ -57,6 +62,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 namespace
@@ -126,6 +132,24 @@ void ApplyAddressSetting(const char* pcName, void (*pfnSet)(u32))
         Tevra_PlatformLogfile::DebugPrintf("%s: \"%s\" is no IPv4 address; the setting is ignored.\n", pcName, pcValue);
 }
 
+// The rules a host plays, until a front end chooses them. Set before the host is requested, which keeps any mode
+// but the campaign alone (that becomes a deathmatch).
+void ApplyGameTypeSetting(GLYNT_Core_Data& rxCoreData)
+{
+    const char* pcValue = std::getenv("GLYNT_GAME_TYPE");
+    if (!pcValue || !*pcValue)
+        return;
+    s32 eGameType = GLYNT_GAME_TYPE_INVALID;
+    std::string xWhy;
+    if (!GLYNT_GameTypeSetting::Parse(pcValue, eGameType, xWhy))
+    {
+        Tevra_PlatformLogfile::DebugPrintf("GLYNT_GAME_TYPE: %s; the setting is ignored.\n", xWhy.c_str());
+        return;
+    }
+    rxCoreData.SetGameType(eGameType);
+    Tevra_PlatformLogfile::DebugPrintf("GLYNT_GAME_TYPE: the host plays %s.\n", GLYNT_GetGameTypeName(eGameType));
+}
+
 // The network settings of this machine, and the network game it hosts or joins.
 void ApplyNetworkSettings(bool bDedicated)
 {
@@ -143,12 +167,25 @@ void ApplyNetworkSettings(bool bDedicated)
     {
         // A host without local players: every player of the game is a client's.
         rxCoreData.SetNumLocalPlayers(0);
+        ApplyGameTypeSetting(rxCoreData);
         rxCoreData.RequestHost();
     }
     else if (pcJoin && *pcJoin)
+    {
+        // A client plays what its host plays.
+        if (const char* pcGameType = std::getenv("GLYNT_GAME_TYPE"); pcGameType && *pcGameType)
+            Tevra_PlatformLogfile::DebugOutput("GLYNT_GAME_TYPE: a joining machine plays its host's game type; the "
+                                               "setting is ignored.\n");
         rxCoreData.RequestJoin(pcJoin);
+    }
     else if (NumberSetting("GLYNT_HOST"))
+    {
+        ApplyGameTypeSetting(rxCoreData);
         rxCoreData.RequestHost();
+    }
+    else if (const char* pcGameType = std::getenv("GLYNT_GAME_TYPE"); pcGameType && *pcGameType)
+        Tevra_PlatformLogfile::DebugOutput("GLYNT_GAME_TYPE: only a host (GLYNT_HOST or GLYNT_DEDICATED) chooses the "
+                                           "game type; the setting is ignored.\n");
 }
 
 // A fixed frame time: the clock moves by one frame's ticks at each pass of the main loop and stands still within

@@ -2,6 +2,7 @@
 
 #include "Game/Independent/AI/Senses/GLYNT_AI_SensesSystem.h"
 #include "Game/Independent/AI/System/GLYNT_AI_System.h"
+#include "Game/Independent/AIDebug/GLYNT_AIDebug_Manager.h"
 #include "Game/Independent/Animation/GLYNT_AnimationTemplate_System.h"
 #include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_AStar.h"
 #include "Game/Independent/ChunkSystem/GLYNT_Chunk_NavigationData.h"
@@ -245,6 +246,7 @@ void GLYNT_Core::Init()
     GLYNT_HUD::RegisterConsoleVariables();
     GLYNT_AI_SensesSystem::RegisterConsoleVariables();
     GLYNT_AI_System::RegisterConsoleVariables();
+    GLYNT_AIDebug_Manager::RegisterConsoleCommands();
     LoadSoundBank();
     GLYNT_Gamescene_AStar::Initialise();
     GLYNT_AnimationTemplate_System::Initialise();

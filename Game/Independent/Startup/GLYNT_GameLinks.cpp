@@ -15,6 +15,7 @@
 #include "Game/Independent/Startup/GLYNT_Game_Firing_World.h"
 #include "Game/Independent/Rules/GLYNT_InternetPlay.h"
 #include "Game/Independent/Dynamics/GLYNT_BoundingBox_System.h"
+#include "Game/Independent/AIDebug/GLYNT_AIDebug_Manager.h"
 #include "Game/Independent/Player/Control/GLYNT_Controller_HUDSource.h"
 #include "Game/Independent/Player/Control/GLYNT_LocalPlayer_Weapon.h"
 #include "Game/Independent/Player/Control/GLYNT_PlayerInventory.h"
@@ -91,6 +92,8 @@ void GLYNT_GameLinks::Install()
     GLYNT_Material_System::SetHooks(xMaterial);
 
     GLYNT_ActorHooks xActor = GLYNT_Actor_Hooks::Get();
+    // The AI debug display counts the actors whose AI updates each frame.
+    xActor.pfnCountAIActor = &GLYNT_AIDebug_Manager::CountUpdating;
     xActor.pfnAddCorpse = &GLYNT_Corpse_Management::AddCorpse;
     xActor.pfnCreateAIInventory = &GLYNT_AIInventory_System::Create;
     xActor.pfnMarkSpawnDanger = &GLYNT_Multiplayer_SpawnSystem::MarkDangerNear;
@@ -162,6 +165,7 @@ void GLYNT_GameLinks::Remove()
     xMaterial.pfnCreateDecal = nullptr;
     GLYNT_Material_System::SetHooks(xMaterial);
     GLYNT_ActorHooks xActor = GLYNT_Actor_Hooks::Get();
+    xActor.pfnCountAIActor = nullptr;
     xActor.pfnAddCorpse = nullptr;
     xActor.pfnCreateAIInventory = nullptr;
     xActor.pfnMarkSpawnDanger = nullptr;

@@ -9,6 +9,7 @@
 #include "Game/Independent/ChunkSystem/GLYNT_Chunk_NavigationData.h"
 #include "Game/Independent/Inventory/GLYNT_NetworkSecurity.h"
 
+#include "Game/Independent/AIDebug/GLYNT_AIDebug_Manager.h"
 #include "Game/Independent/Controls/GLYNT_Rumble_System.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
 #include "Game/Independent/Startup/GLYNT_Game_State.h"
@@ -279,6 +280,7 @@ constexpr Step s_axUpdate[] = {
     {"Tevra_CommandConsole::Update", &UpdateConsole},
     {"Tevra_Multiplayer_Comms_System::Update", &Tevra_Multiplayer_Comms_System::Update},
     {"GLYNT_Pause_States::Update", &GLYNT_Pause_States::Update},
+    {"GLYNT_AIDebug_Manager::Update", &GLYNT_AIDebug_Manager::Update},
     {"Tevra_Network::Update", &ReceiveNetwork},
     {"Tevra_Entity_System::Update", &UpdateEntities},
     {"GLYNT_AI_VisionManager::Update", &UpdateVision},
@@ -320,6 +322,7 @@ constexpr Step s_axRenderWorld[] = {
     {"GLYNT_LocalPlayer_Weapon::RenderAll", &RenderLocalPlayerWeapons},
     {"GLYNT_PFX_SmokeTrail::RenderScreenFlash", &RenderScreenFlash},
     {"GLYNT_ControllerEntity::PostRender", &PostRenderLocalPlayers},
+    {"GLYNT_AIDebug_Manager::Render", &GLYNT_AIDebug_Manager::Render},
 };
 
 void RunSteps(const Step* pxSteps, std::size_t uCount)
@@ -414,6 +417,7 @@ void GLYNT_Game_Core::Shutdown()
     s_uNumLocalPlayers = 0;
     GLYNT_NetworkSecurity::Shutdown();
     GLYNT_AI_Navigation::Shutdown();
+    GLYNT_AIDebug_Manager::Reset();
     if (GLYNT_AI_SenseLink::IsInitialised())
         GLYNT_AI_SenseLink::Shutdown();
 }

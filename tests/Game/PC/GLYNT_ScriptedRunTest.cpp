@@ -53,6 +53,7 @@ TEST(ScriptedRun, ABadScriptIsRefusedWithItsLineAndTheProgramDoesNotStart)
         {"5 wait file ../outside\n", "line 1: a wait for a file is \"wait file <name>\""},
         {"5 npc 1 0 2 at 3 0 4\n", "line 1: an NPC is \"npc <x> <y> <z> to <x> <y> <z>\""},
         {"5 npc 1 0 2 to 3 0\n", "line 1: an NPC is"},
+        {"5 console   \n", "line 1: a console line is \"console <line>\""},
     };
     for (const Case& rxCase : axCases)
     {

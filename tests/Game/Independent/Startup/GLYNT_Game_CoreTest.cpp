@@ -62,7 +62,8 @@ TEST_F(GameFrame, RunsItsStepsInOrderOncePerFrame)
     GLYNT_Game_Core::SetTraceHook(nullptr);
     const std::vector<std::string> xExpected = {
         "GLYNT_Input::EnableInputMask", "GLYNT_NetworkSecurity::Update", "Tevra_CommandConsole::Update", "Tevra_Multiplayer_Comms_System::Update",
-        "GLYNT_Pause_States::Update", "Tevra_Network::Update", "Tevra_Entity_System::Update",
+        "GLYNT_Pause_States::Update", "GLYNT_AIDebug_Manager::Update", "Tevra_Network::Update",
+        "Tevra_Entity_System::Update",
         "GLYNT_AI_VisionManager::Update",
         // the local players: every camera, then every player's controls, then their weapons' muzzles
         "GLYNT_ControllerEntity::UpdateCamera", "GLYNT_ControllerEntity::Update",
@@ -82,6 +83,7 @@ TEST_F(GameFrame, RunsItsStepsInOrderOncePerFrame)
         "Tevra_SpecialFX_System::RenderParticlesLate", "GLYNT_LocalPlayer_Weapon::RenderAll",
         "GLYNT_PFX_SmokeTrail::RenderScreenFlash",
         "GLYNT_ControllerEntity::PostRender", // the HUD
+        "GLYNT_AIDebug_Manager::Render",
         "Tevra_Sound_System::Update", "Tevra_AI_Navigation_System::EndFrame", "Tevra_Timers::UpdateFrameTime"};
     EXPECT_EQ(s_xSteps, xExpected);
 }
