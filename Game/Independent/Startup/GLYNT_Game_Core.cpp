@@ -6,6 +6,7 @@
 #include "Game/Independent/AI/Senses/GLYNT_AI_SenseLink.h"
 #include "Game/Independent/AI/Senses/GLYNT_AI_VisionManager.h"
 #include "Game/Independent/AI/FreeAI/Navigation/GLYNT_FreeAI_Navigation.h"
+#include "Game/Independent/AI/FreeAI/GLYNT_FreeAI_LOSManager.h"
 #include "Game/Independent/ChunkSystem/GLYNT_Chunk_NavigationData.h"
 #include "Game/Independent/Inventory/GLYNT_NetworkSecurity.h"
 
@@ -101,6 +102,14 @@ void UpdateVision()
     if (GLYNT_IsCampaignGameType(GLYNT_Core_Data::Get().GetGameType()) &&
         (!IsNetworkRunning() || Tevra_Network::IsServer()))
         GLYNT_AI_VisionManager::Update();
+}
+
+// The free AI's line-of-sight queue moves up a place: campaign games on the machine that runs the AI.
+void StartFreeAILOSFrame()
+{
+    if (GLYNT_IsCampaignGameType(GLYNT_Core_Data::Get().GetGameType()) &&
+        (!IsNetworkRunning() || Tevra_Network::IsServer()))
+        GLYNT_FreeAI_LOSManager::FrameStart();
 }
 
 // The bodies move after the local players' controllers have set their drives, by the frame's game time (the
@@ -284,6 +293,7 @@ constexpr Step s_axUpdate[] = {
     {"Tevra_Network::Update", &ReceiveNetwork},
     {"Tevra_Entity_System::Update", &UpdateEntities},
     {"GLYNT_AI_VisionManager::Update", &UpdateVision},
+    {"GLYNT_FreeAI_LOSManager::FrameStart", &StartFreeAILOSFrame},
     {"GLYNT_ControllerEntity::UpdateCamera", &UpdateLocalPlayerCameras},
     {"GLYNT_ControllerEntity::Update", &UpdateLocalPlayerControls},
     {"GLYNT_LocalPlayer_Weapon::UpdateAll", &UpdateLocalPlayerWeapons},
@@ -383,6 +393,8 @@ void GLYNT_Game_Core::StartGame(bool bStartPlaying)
     GLYNT_AI_SoundLists::Reset();
     GLYNT_AI_Convoy_Manager::Reset();
     GLYNT_AI_VisionManager::Reset();
+    if (GLYNT_IsCampaignGameType(GLYNT_Core_Data::Get().GetGameType()))
+        GLYNT_FreeAI_LOSManager::Reset();
     if (!GLYNT_AI_SenseLink::IsInitialised())
         GLYNT_AI_SenseLink::Initialise();
     StartNavigationLayer();

@@ -537,7 +537,9 @@ void GLYNT_AI_System::HandleMessage(GLYNT_AI_Message& rxMessage)
         rxMessage.m_eMessageID == GLYNT_AI_MESSAGE_ATTRACTOR_NODE_CANCEL)
     {
         TEVRA_ASSERT(IsDoingFreeAI(), "Expecting only Free AI to receive this type of message");
-        // The attractor messages reach the free AI once its state machine takes them.
+        if (const GLYNT_ServerEntity_NPC* pxNPC = GetOwnerNPC())
+            if (GLYNT_FreeAI_System* pxFreeAI = GLYNT_FreeAI_System::Of(*pxNPC))
+                pxFreeAI->HandleMessage(rxMessage);
     }
 }
 

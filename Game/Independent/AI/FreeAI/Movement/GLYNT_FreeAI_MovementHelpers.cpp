@@ -38,6 +38,11 @@ bool IsConnectionTarget(s32 iFrom, s32 iTo)
     return false;
 }
 
+Tevra_Vector_3 FeetOf(const Tevra_ServerEntity_PhysicalObject& rxObject)
+{
+    return rxObject.Tevra_ServerEntity_PhysicalObject::GetPosition();
+}
+
 Tevra_Vector_3 ForwardOf(const Tevra_Matrix& rxOrientation)
 {
     return {rxOrientation.m[2], rxOrientation.m[5], rxOrientation.m[8]};

@@ -9,6 +9,7 @@
 class GLYNT_ServerEntity_NPC;
 class Tevra_AI_Navigation_System;
 class Tevra_Matrix;
+class Tevra_ServerEntity_PhysicalObject;
 struct Tevra_AI_Navigation_Waypoint;
 
 namespace GLYNT_FreeAI_MovementHelpers
@@ -31,6 +32,14 @@ inline f32 HorizontalDistanceSquared(const Tevra_Vector_3& xA, const Tevra_Vecto
 {
     return HorizontalLengthSquared(xA - xB);
 }
+
+// The world's y axis points down: the point h above another has y smaller by h.
+inline Tevra_Vector_3 Raised(const Tevra_Vector_3& xPoint, f32 fHeight)
+{
+    return {xPoint.x, xPoint.y - fHeight, xPoint.z};
+}
+// An entity's own position (a human's feet, not the eyes its actor answers).
+Tevra_Vector_3 FeetOf(const Tevra_ServerEntity_PhysicalObject& rxObject);
 
 // The forward axis of an orientation (its third column).
 Tevra_Vector_3 ForwardOf(const Tevra_Matrix& rxOrientation);

@@ -1,6 +1,7 @@
 #include "Game/Independent/AI/FreeAI/Movement/GLYNT_FreeAI_MovementSystem.h"
 
 #include "Game/Independent/AI/FreeAI/GLYNT_FreeAI_System.h"
+#include "Game/Independent/AI/FreeAI/GLYNT_FreeAI_WeaponManager.h"
 #include "Game/Independent/AI/FreeAI/Movement/GLYNT_FreeAI_MovementHelpers.h"
 #include "Game/Independent/AI/GLYNT_AI_SoundLists.h"
 #include "Game/Independent/Entity/Actor/GLYNT_ActorHooks.h"
@@ -805,9 +806,11 @@ void GLYNT_FreeAI_MovementSystem::FacingStep(const Tevra_Vector_3& xDirection)
         if (!pxPlayer || !(pxPlayer->GetHealth() > 0.0f))
             return;
     }
-    if (bFacingSeenThreat && bFacing && rxGoTo.HasFlags(GLYNT_FreeAI_GoToData::FLAG_FACE_TARGET) &&
-        !m_pxFreeAI->RunWeaponAttack(rxGoTo.m_uFaceTargetGuid))
-        m_pxFreeAI->RunWeaponFallback();
+    // Facing a threat it sees, the NPC fires as it walks, unless a friend stands in the way.
+    GLYNT_FreeAI_WeaponManager* pxWeapons = m_pxFreeAI->GetWeaponManager();
+    if (bFacingSeenThreat && bFacing && rxGoTo.HasFlags(GLYNT_FreeAI_GoToData::FLAG_FACE_TARGET) && pxWeapons &&
+        !pxWeapons->IsFriendInLineOfFire(rxGoTo.m_uFaceTargetGuid))
+        pxWeapons->UpdateFiring();
 }
 
 void GLYNT_FreeAI_MovementSystem::StuckStep()

@@ -4,6 +4,7 @@
 // maker the NPC has none and nothing of it runs.
 
 #include "Independent/Core/Tevra_Types.h"
+#include "Independent/Core/Tevra_Vector_3.h"
 
 class GLYNT_ServerEntity_NPC;
 
@@ -13,6 +14,8 @@ public:
     virtual ~GLYNT_NPCFreeAI() = default;
     // The NPC's per-frame step, in the server frame while the NPC is alive and its AI runs.
     virtual void Update() = 0;
+    // The NPC was damaged; the attack came from the position.
+    virtual void OnDamaged(const Tevra_Vector_3& /*xAttackerPosition*/) {}
 
     using Maker = GLYNT_NPCFreeAI* (*)(GLYNT_ServerEntity_NPC& rxOwner);
     // The free AI's maker (none clears it).

@@ -539,6 +539,13 @@ void GLYNT_ServerEntity_NPC::ApplyDamage(const GLYNT_DamageRecord& rxRecord)
             SendNoData(GetGuid(), GetClassification(), MSG_CLEAR_SCAN_MARK);
     }
     Panic();
+    // The free AI remembers when and from where it was last hurt: the attacker where it stands, else the origin the
+    // damage names.
+    if (m_pxFreeAI)
+    {
+        const GLYNT_ServerEntity_Actor* pxFrom = GLYNT_ServerEntity_Actor::FindActor(rxRecord.m_uAttacker);
+        m_pxFreeAI->OnDamaged(pxFrom ? pxFrom->Tevra_ServerEntity_PhysicalObject::GetPosition() : rxRecord.m_xOrigin);
+    }
 
     const u32 uType = rxRecord.m_uDamageType;
     if (uType != GLYNT_DAMAGE_TYPE_BULLET && uType != GLYNT_DAMAGE_TYPE_ARMOUR_BULLET && uType != GLYNT_DAMAGE_TYPE_KNIFE)
