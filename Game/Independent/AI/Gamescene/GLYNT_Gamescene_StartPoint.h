@@ -70,7 +70,12 @@ public:
     GLYNT_Gamescene_SquadManager* FindSquadManager() const;
 
     Tevra_Guid GetSpawnedActorGuid() const { return m_uSpawnedActorGuid; }
-    u32 GetNumberBazookaOrSniperSpecifiedShots() const { return m_usSpecifiedShots & 0x0Fu; }
+    // The low 4 bits of the shot word; the 12 outcome bits above them limit it to 12.
+    u32 GetNumberBazookaOrSniperSpecifiedShots() const
+    {
+        const u32 uCount = m_usSpecifiedShots & 0x0Fu;
+        return uCount < MAX_SPECIFIED_SHOTS ? uCount : MAX_SPECIFIED_SHOTS;
+    }
     bool GetSpecifiedShot(u32 uShotIndex) const;
     // The created actor's team (from the skin or vehicle type); 0 for gun turrets and unknown types.
     s32 GetActorTeam() const;

@@ -381,6 +381,15 @@ TEST_F(GamesceneSpawnTest, StartPointAnswersTheActorsAndTheShell)
     EXPECT_EQ(auShots[2], 1);
     u8 uShot = 0;
     EXPECT_FALSE(GLYNT_Gamescene_StartPoint::GetSpecifiedShotOf(START_POINT, 3, uShot));
+    // A count above the 12 outcome bits a record holds names no more than 12 shots.
+    Records::StartPoint xMany = SoldierAt(Tevra_Vector_3(4.0f, 0.0f, 0.0f));
+    xMany.uSpecifiedShots = 0xF00F;
+    GLYNT_Gamescene_StartPoint* pxMany = MakeStartPoint(SECOND_START_POINT, xMany);
+    ASSERT_NE(pxMany, nullptr);
+    EXPECT_EQ(pxMany->GetNumberBazookaOrSniperSpecifiedShots(), 12u);
+    ASSERT_TRUE(GLYNT_Gamescene_StartPoint::GetSpecifiedShotOf(SECOND_START_POINT, 11, uShot));
+    EXPECT_EQ(uShot, 1);
+    EXPECT_FALSE(GLYNT_Gamescene_StartPoint::GetSpecifiedShotOf(SECOND_START_POINT, 12, uShot));
 
     ASSERT_NE(MakeSquad(SQUAD, {START_POINT}), nullptr);
     GLYNT_Gamescene_StartPoint::FindEntity(START_POINT)->Activate();
@@ -426,6 +435,37 @@ TEST_F(GamesceneSpawnTest, OtherMachinesMessagesToWidgetsAreRefused)
     EXPECT_TRUE(pxAttractor->IsActive());
     Send(*pxStart, TEVRA_MSG_ACTIVATE);
     EXPECT_EQ(CountNPCs(), 1u);
+}
+
+// The same through the network front: another machine's messages to the widgets, from a player that is not its
+// own, go no further than the front; nothing changes and each is reported, never asserted on.
+TEST_F(GamesceneSpawnTest, HostilePeerCannotDriveTheWidgets)
+{
+    GLYNT_Gamescene_StartPoint* pxStart = MakeStartPoint(START_POINT, SoldierAt(Tevra_Vector_3(2.0f, 0.0f, 0.0f)));
+    GLYNT_Gamescene_Attractor* pxAttractor = MakeAttractor(ATTRACTOR, Tevra_Vector_3(), 3, TEVRA_GUID_UNREGISTERED, 0,
+                                                           0.0f, 0);
+    ASSERT_TRUE(pxStart && pxAttractor && MakeSquad(SQUAD, {START_POINT}));
+    RemoteReportCapture xRemote;
+    u32 uSent = 0;
+    for (const u16 uMessageId : {u16(TEVRA_MSG_ACTIVATE), u16(GLYNT_MSG_GAMESCENE_RELEASE_NODE),
+                                 u16(GLYNT_MSG_GAMESCENE_CONTINUE), u16(GLYNT_MSG_ACTOR_AI_SIGNAL_A), u16(0x8010),
+                                 u16(TEVRA_MSG_DEACTIVATE), u16(TEVRA_MSG_DESTRUCT)})
+    {
+        for (const Tevra_Guid uTo : {START_POINT, ATTRACTOR})
+        {
+            FakeReceive(REMOTE_MACHINE, uMessageId, uTo, 1001, {});
+            ++uSent;
+        }
+    }
+    Tevra_Network::Update();
+    EXPECT_GE(xRemote.Count(), uSent);
+    EXPECT_EQ(pxStart->GetStartPointFlags(), 0u);
+    EXPECT_FALSE(pxStart->IsReleased());
+    EXPECT_FALSE(pxAttractor->IsActive());
+    EXPECT_EQ(CountNPCs(), 0u);
+    Settle();
+    EXPECT_EQ(GLYNT_Gamescene_StartPoint::FindEntity(START_POINT), pxStart);
+    EXPECT_EQ(GLYNT_Gamescene_Attractor::FindEntity(ATTRACTOR), pxAttractor);
 }
 
 // Modes 1 and 2 pull only NPCs within the range; other modes have no limit. Dead NPCs, NPCs outside free AI and
