@@ -32,9 +32,12 @@ namespace
 // The order in which the squad's activation creates its members' actors: the vehicles first, so that the NPCs
 // who are to ride them find them there.
 constexpr s32 s_aiActivationOrder[] = {
-    GLYNT_Gamescene_StartPoint::ACTOR_BOAT,       GLYNT_Gamescene_StartPoint::ACTOR_HELICOPTER,
-    GLYNT_Gamescene_StartPoint::ACTOR_WHEELED_VEHICLE, GLYNT_Gamescene_StartPoint::ACTOR_GUN_TURRET,
-    GLYNT_Gamescene_StartPoint::ACTOR_NPC,        0,
+    GLYNT_Gamescene_StartPoint::ACTOR_BOAT,
+    GLYNT_Gamescene_StartPoint::ACTOR_HELICOPTER,
+    GLYNT_Gamescene_StartPoint::ACTOR_WHEELED_VEHICLE,
+    GLYNT_Gamescene_StartPoint::ACTOR_GUN_TURRET,
+    GLYNT_Gamescene_StartPoint::ACTOR_NPC,
+    0,
 };
 
 // Versions before 3 knew one takedown threshold: 2.
@@ -193,6 +196,9 @@ bool GLYNT_Gamescene_SquadManager::HandleMessage(Tevra_Message* pxMessage)
 {
     if (!TEVRA_VERIFY(pxMessage, "pxMessage"))
         return false;
+    // The level's logic speaks to a squad; no other machine has anything to say to one.
+    if (IsPeerMessage(*pxMessage))
+        return true;
     switch (pxMessage->GetMessageId())
     {
     case TEVRA_MSG_DESTRUCT:
@@ -261,7 +267,7 @@ void GLYNT_Gamescene_SquadManager::Activate()
             const Tevra_Guid uMember = m_puGamesceneWidgetGuids[u];
             GLYNT_Gamescene_Widget* pxWidget = GLYNT_Gamescene_Widget::FindEntity(uMember);
             // What the level lists as members is the level's business: a member that is missing or no start
-            // point is reported (once per type pass at most a few times a second) and passed over.
+            // point is reported (in the first type's pass only) and passed over.
             if (!pxWidget)
             {
                 if (iActorType == s_aiActivationOrder[0])
@@ -273,8 +279,8 @@ void GLYNT_Gamescene_SquadManager::Activate()
             if (!pxStartPoint)
             {
                 if (iActorType == s_aiActivationOrder[0])
-                    Tevra_InputRefusal::Report("Squad manager %u: member %u has classification 0x%04X, not a start "
-                                               "point",
+                    Tevra_InputRefusal::Report("Squad manager %u: member %u has classification 0x%04X, not a "
+                                               "start point",
                                                static_cast<unsigned>(GetGuid()), static_cast<unsigned>(uMember),
                                                static_cast<unsigned>(pxWidget->GetClassification()));
                 continue;

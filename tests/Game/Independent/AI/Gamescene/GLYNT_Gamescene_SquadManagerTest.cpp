@@ -10,13 +10,17 @@
 #include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_SquadManager.h"
 #include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_StartPoint.h"
 #include "Game/Independent/AI/Senses/GLYNT_AI_SenseLink.h"
+#include "Game/Independent/AI/System/GLYNT_AI_System.h"
 #include "Game/Independent/Entity/Actor/GLYNT_ActorHooks.h"
 #include "Game/Independent/Entity/Actor/GLYNT_ServerEntity_Actor.h"
 #include "Game/Independent/Entity/Actor/Human/NPC/GLYNT_ServerEntity_NPC.h"
+#include "Game/Independent/Startup/GLYNT_GameLinks.h"
 #include "Independent/Entity/Tevra_StaticMessage.h"
+#include "Independent/Network/Tevra_Network_State.h"
 
 #include "Support/AssertCapture.h"
 #include "Support/InputRefusalCapture.h"
+#include "Support/RemoteReportCapture.h"
 #include "tools/ContentWriter/GLYNT_GamesceneRecords.h"
 
 
@@ -534,6 +538,26 @@ TEST_F(SquadManagerTest, MessagesToTheSquad)
     EXPECT_EQ(pxSecondMember->m_xReceived, xDestruct);
     EXPECT_FALSE(pxOfRecorders->IsDestroyPending());
 
+    // Another machine has nothing to say to a squad: its messages are refused with the remote report.
+    {
+        RemoteReportCapture xRemote;
+        for (const u16 uMessageId : {u16(TEVRA_MSG_DESTRUCT), u16(TEVRA_MSG_ACTIVATE),
+                                     u16(Squad::MSG_TO_FIRST_LIVING_MEMBER)})
+        {
+            Tevra_Message xFromPeer;
+            xFromPeer.Describe(uMessageId, 0, OTHER_SQUAD, 1000, 0.0f, nullptr, 0, true);
+            Tevra_MessageAccess::SetSourceMachine(&xFromPeer, 1);
+            EXPECT_TRUE(pxOfRecorders->HandleMessage(&xFromPeer));
+            xFromPeer.Describe(uMessageId, 0, SQUAD, 1000, 0.0f, nullptr, 0, true);
+            Tevra_MessageAccess::SetSourceMachine(&xFromPeer, 1);
+            EXPECT_TRUE(rxSquad.HandleMessage(&xFromPeer));
+        }
+        EXPECT_EQ(xRemote.Count(), 6u);
+        EXPECT_EQ(pxFirst->m_xReceived.size(), 1u);
+        EXPECT_EQ(pxSecond->m_uHeard, 1u);
+        EXPECT_FALSE(rxSquad.GetSquadFlags() & Squad::FLAG_ACTIVATED);
+    }
+
     // Anything else is not the squad's.
     Tevra_Message* pxOther = Tevra_Network::CreateMessage(0x8001, 0, 0);
     ASSERT_NE(pxOther, nullptr);
@@ -710,4 +734,70 @@ TEST_F(SquadManagerTest, AnActorOfNoMemberIsReportedAndChangesNothing)
     EXPECT_EQ(rxSquad.GetTakedownReadyMembers(), 0u);
     EXPECT_TRUE(xReports.HasMessage("is not a member of this group"));
     EXPECT_EQ(xAsserts.Count(), 0u);
+}
+
+TEST_F(SquadManagerTest, AnActorSeatedInAVehicleHandsOnWhatItsSquadKnows)
+{
+    // Squad A's member 0 knows of two enemies; its actor passes the best of them to squad B's member 1.
+    Squad& rxSquadA = LoadSquad({2, 2});
+    Records::SquadManager xRecordB;
+    xRecordB.xMembers = {StartPointGuid(1), StartPointGuid(0)};
+    Squad* pxSquadB = MakeSquad(xRecordB, OTHER_SQUAD);
+    ASSERT_NE(pxSquadB, nullptr);
+    pxSquadB->PostLoadInitialise();
+    const Tevra_Guid uPasser = StartPointGuid(0) + 1;
+    TestActor* pxPasser = TEVRA_NEW TestActor(uPasser, GLYNTEntityClass_NPC, Tevra_Vector_3(0.0f, 0.0f, 0.0f));
+    pxPasser->SetAI(new GLYNT_AI_System(uPasser, SQUAD, StartPointGuid(0)));
+    TEVRA_NEW TestActor(ENEMY, GLYNTEntityClass_Boat, Tevra_Vector_3(4.0f, 0.0f, 0.0f));
+    TEVRA_NEW TestActor(ENEMY + 2, GLYNTEntityClass_NPC, Tevra_Vector_3(30.0f, 0.0f, 0.0f));
+    GLYNT_AI_SenseLink* pxNear = rxSquadA.GetSenseLink(uPasser, ENEMY, true);
+    ASSERT_NE(pxNear, nullptr);
+    pxNear->SetType(GLYNT_VISIBILITY_BLOCKED);
+    Store::SetKind(*pxNear, 5);
+    pxNear->m_xPosition = Tevra_Vector_3(4.0f, 0.0f, 0.0f);
+    rxSquadA.UpdateSeen(uPasser, ENEMY + 2, GLYNT_VISIBILITY_SEEN, 1.0f);
+
+    pxSquadB->PassKnowledge(uPasser, StartPointGuid(0));
+    const GLYNT_AI_SenseLink* pxPassed = pxSquadB->FindLink(StartPointGuid(0), ENEMY + 2);
+    ASSERT_NE(pxPassed, nullptr) << "the seen enemy is the best, however far";
+    EXPECT_EQ(pxSquadB->GetKnowledgeStore()->GetNumLinks(1), 1u);
+    EXPECT_TRUE(pxPassed->HasBits(Store::HEARD_LOUD_BIT));
+    EXPECT_EQ(Store::GetCounter(*pxPassed), 300u);
+    EXPECT_EQ(Store::GetKind(*pxPassed), 2u);
+    EXPECT_FLOAT_EQ(pxPassed->m_xPosition.x, 30.0f);
+    EXPECT_FALSE(pxPassed->IsConfirmed()) << "heard of, not seen";
+
+    // Seated, the actor's own member forgets everything; the other members keep theirs.
+    rxSquadA.UpdateSeen(StartPointGuid(1), ENEMY + 2, GLYNT_VISIBILITY_SEEN, 1.0f);
+    rxSquadA.ClearMemberKnowledge(uPasser);
+    EXPECT_FALSE(rxSquadA.HasAnyKnowledge(uPasser));
+    EXPECT_TRUE(rxSquadA.HasAnyKnowledge(StartPointGuid(1)));
+}
+
+TEST_F(SquadManagerTest, TheGamesStartUpLetsTheAIFindItsSquadAndEverySquadForgetActorsThatGo)
+{
+    Squad& rxSquad = LoadSquad({2});
+    GLYNT_ActorHooks xHooks = GLYNT_Actor_Hooks::Get();
+    xHooks.pfnForgetActor = nullptr;
+    GLYNT_Actor_Hooks::SetHooks(xHooks);
+    EXPECT_EQ(GLYNT_AI_SquadManagerLink::Find(SQUAD), nullptr);
+
+    GLYNT_GameLinks::Install();
+    GLYNT_AI_SquadManagerLink* pxLink = GLYNT_AI_SquadManagerLink::Find(SQUAD);
+    EXPECT_EQ(pxLink, static_cast<GLYNT_AI_SquadManagerLink*>(&rxSquad));
+    ASSERT_NE(pxLink, nullptr);
+    EXPECT_EQ(dynamic_cast<GLYNT_AI_SenseKnowledge*>(pxLink), static_cast<GLYNT_AI_SenseKnowledge*>(&rxSquad))
+        << "the senses reach the squad's knowledge through the link";
+    EXPECT_FLOAT_EQ(pxLink->GetPosition().x, 10.0f);
+    EXPECT_FLOAT_EQ(pxLink->GetHomeRadius(), 100.0f);
+    EXPECT_EQ(GLYNT_AI_SquadManagerLink::Find(OTHER_SQUAD), nullptr);
+    TestActor* pxEnemy = TEVRA_NEW TestActor(ENEMY, GLYNTEntityClass_NPC, Tevra_Vector_3());
+    rxSquad.UpdateSeen(StartPointGuid(0), ENEMY, GLYNT_VISIBILITY_SEEN, 1.0f);
+    pxEnemy->Destroy();
+    Tevra_Entity_System::Update();
+    EXPECT_FALSE(rxSquad.HasAnyKnowledge(StartPointGuid(0)));
+
+    GLYNT_GameLinks::Remove();
+    EXPECT_EQ(GLYNT_AI_SquadManagerLink::Find(SQUAD), nullptr);
+    EXPECT_EQ(GLYNT_Actor_Hooks::Get().pfnForgetActor, nullptr);
 }
