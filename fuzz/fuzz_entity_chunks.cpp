@@ -8,6 +8,7 @@
 // strategy's and the movement's data) ride in the NPC's record, and the NPC runs its AI in the frames.
 
 #include "FuzzSupport.h"
+#include "Game/Independent/AI/Behaviour/Movement/GLYNT_AI_Behaviour_Movement.h"
 #include "Game/Independent/AI/FreeAI/GLYNT_FreeAI_System.h"
 #include "Game/Independent/AI/Senses/GLYNT_AI_SensesWorld_Game.h"
 #include "Game/Independent/AI/Strategy/GLYNT_AI_StrategyWorld_Game.h"
@@ -272,6 +273,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     GLYNT_NPCFreeAI::SetMaker(&GLYNT_FreeAI_System::Create);
     GLYNT_AI_SensesWorld_Game::InstallGameWorld();
     GLYNT_AI_StrategyWorld::SetWorld(&GLYNT_AI_StrategyWorld_Game::Instance());
+    // Their scripted-scene movement reads the widgets and the saved records it is handed.
+    GLYNT_AI_Behaviour_Movement::InstallConstructors();
     return 0;
 }
 

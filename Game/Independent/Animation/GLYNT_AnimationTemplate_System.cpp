@@ -83,6 +83,14 @@ s32 GLYNT_AnimationTemplate_System::FindTemplateIndex(s32 iTemplateID)
     return -1;
 }
 
+GLYNT_AnimationTemplate* GLYNT_AnimationTemplate_System::FindTemplate(s32 iTemplateID)
+{
+    for (u32 u = 0; u < m_uNumberOfAnimationTemplates; ++u)
+        if (m_ppxAnimationTemplates[u] && m_ppxAnimationTemplates[u]->m_iTemplateID == iTemplateID)
+            return m_ppxAnimationTemplates[u];
+    return nullptr;
+}
+
 f32 GLYNT_AnimationTemplate_System::GetAnimationTime()
 {
     const bool bNetworkedGame = Tevra_Network::IsNetworkInitialised() && GLYNT_Core_Data::Get().GetNetworkGame();

@@ -23,6 +23,9 @@ public:
     static u32 GetNumberOfTemplates();
     // The slot of the first template with that ID; -1 (reported) when there is none.
     static s32 FindTemplateIndex(s32 iTemplateID);
+    // The first template with that ID, or none without a report: for IDs that come from level data, saved games or
+    // other machines (-1 names none).
+    static GLYNT_AnimationTemplate* FindTemplate(s32 iTemplateID);
 
     // The template clock: the timers' game clock, or their network-corrected clock while the game runs over the
     // network. Template start times and the time into a template are measured on it.

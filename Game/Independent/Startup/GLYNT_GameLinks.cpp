@@ -6,6 +6,7 @@
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
 #include "Game/Independent/Entity/PhysicalObject/Projectile/GLYNT_ServerEntity_Projectile.h"
 #include "Game/Independent/AI/Behaviour/Combat/GLYNT_AI_Behaviour_Combat.h"
+#include "Game/Independent/AI/Behaviour/Movement/GLYNT_AI_Behaviour_Movement.h"
 #include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_SquadManager.h"
 #include "Game/Independent/AI/Senses/GLYNT_AI_SensesWorld_Game.h"
 #include "Game/Independent/AI/Strategy/GLYNT_AI_StrategyWorld_Game.h"
@@ -145,6 +146,8 @@ void GLYNT_GameLinks::Install()
 
     // The strategies build their combat behaviours through the behaviour factory.
     GLYNT_AI_Behaviour_Combat::InstallConstructors();
+    // ... and their scripted-scene movement behaviour.
+    GLYNT_AI_Behaviour_Movement::InstallConstructors();
 
     // An actor's AI finds its squad manager by GUID; every squad forgets an actor that goes.
     GLYNT_AI_SquadManagerLink::SetFinder(&GLYNT_Gamescene_SquadManager::FindSquadManagerLink);
@@ -197,4 +200,5 @@ void GLYNT_GameLinks::Remove()
     xTrigger.pfnGetSatchelCount = nullptr;
     GLYNT_ServerEntity_AdvancedVolumeTrigger::SetHooks(xTrigger);
     GLYNT_AI_Behaviour_Combat::RemoveConstructors();
+    GLYNT_AI_Behaviour_Movement::RemoveConstructors();
 }
