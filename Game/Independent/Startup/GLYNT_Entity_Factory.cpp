@@ -1,5 +1,11 @@
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_Factory.h"
 
+#include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_Attractor.h"
+#include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_Node.h"
+#include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_NodeLink.h"
+#include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_ShotTarget.h"
+#include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_SquadManager.h"
+#include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_StartPoint.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_CreateFromRecord.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Entity/Intangible/GLYNT_ServerEntity_AdvancedVolumeTrigger.h"
@@ -81,10 +87,13 @@ const GLYNT_Entity_Factory::Slot s_axSlots[] = {
     {GLYNTEntityClass_Player, "GLYNT_ServerEntity_Player",
      &BuildWithMaker<&GLYNT_ServerEntity_Player::CreateFromLevel>},
     // The scripted scenes' widgets.
-    {GLYNTEntityClass_GamesceneNode, "GLYNT_Gamescene_Node", nullptr},
-    {GLYNTEntityClass_GamesceneNodeLink, "GLYNT_Gamescene_NodeLink", nullptr},
-    {GLYNTEntityClass_GamesceneStartPoint, "GLYNT_Gamescene_StartPoint", nullptr},
-    {GLYNTEntityClass_GamesceneSquadManager, "GLYNT_Gamescene_SquadManager", nullptr},
+    {GLYNTEntityClass_GamesceneNode, "GLYNT_Gamescene_Node", &BuildWithMaker<&GLYNT_Gamescene_Node::CreateFromChunk>},
+    {GLYNTEntityClass_GamesceneNodeLink, "GLYNT_Gamescene_NodeLink",
+     &BuildWithMaker<&GLYNT_Gamescene_NodeLink::CreateFromChunk>},
+    {GLYNTEntityClass_GamesceneStartPoint, "GLYNT_Gamescene_StartPoint",
+     &BuildWithMaker<&GLYNT_Gamescene_StartPoint::CreateFromChunk>},
+    {GLYNTEntityClass_GamesceneSquadManager, "GLYNT_Gamescene_SquadManager",
+     &BuildWithMaker<&GLYNT_Gamescene_SquadManager::CreateFromChunk>},
     // Vehicles, projectiles, level objects and mission entities.
     {GLYNTEntityClass_WheeledVehicle, "GLYNT_ServerEntity_WheeledVehicle", nullptr},
     {GLYNTEntityClass_Helicopter, "GLYNT_ServerEntity_Helicopter", nullptr},
@@ -111,11 +120,13 @@ const GLYNT_Entity_Factory::Slot s_axSlots[] = {
     {GLYNTEntityClass_M203Grenade, "GLYNT_ServerEntity_M203Grenade",
      &BuildWithMaker<&GLYNT_CreateFromRecord<GLYNT_ServerEntity_M203Grenade>>},
     {GLYNTEntityClass_Minefield, "GLYNT_ServerEntity_Minefield", nullptr},
-    {GLYNTEntityClass_GamesceneAttractor, "GLYNT_Gamescene_Attractor", nullptr},
+    {GLYNTEntityClass_GamesceneAttractor, "GLYNT_Gamescene_Attractor",
+     &BuildWithMaker<&GLYNT_Gamescene_Attractor::CreateFromChunk>},
     {GLYNTEntityClass_AmmoPack, "GLYNT_ServerEntity_AmmoPack",
      &BuildWithMaker<&GLYNT_CreateFromRecord<GLYNT_ServerEntity_AmmoPack>>},
     {GLYNTEntityClass_Armoury, "GLYNT_ServerEntity_Armoury", nullptr},
-    {GLYNTEntityClass_GamesceneWidget2, "GLYNT_Gamescene_ShotTarget", nullptr},
+    {GLYNTEntityClass_GamesceneWidget2, "GLYNT_Gamescene_ShotTarget",
+     &BuildWithMaker<&GLYNT_Gamescene_ShotTarget::CreateFromChunk>},
     {GLYNTEntityClass_Mortarfield, "GLYNT_ServerEntity_Mortarfield", nullptr},
     {GLYNTEntityClass_MissionVolume, "GLYNT_ServerEntity_MissionVolume", nullptr},
     {GLYNTEntityClass_Explosion, "GLYNT_ServerEntity_Explosion", nullptr},
