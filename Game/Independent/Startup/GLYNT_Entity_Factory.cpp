@@ -5,6 +5,12 @@
 #include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_SquadManager.h"
 #include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_StartPoint.h"
 
+#include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_Attractor.h"
+#include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_Node.h"
+#include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_NodeLink.h"
+#include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_ShotTarget.h"
+#include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_SquadManager.h"
+#include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_StartPoint.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_CreateFromRecord.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Entity/Intangible/GLYNT_ServerEntity_AdvancedVolumeTrigger.h"

@@ -137,14 +137,10 @@ Tevra_Message* GLYNT_ServerEntity_Player::Respawn(s32 iTarget, s32& riSpawnError
             ResetInternetPlay();
     }
     // A campaign level is saved once its players have all been placed for the first time. Only the host's own
-    // players take part: a campaign over the network is not saved this way.
-    if (bCampaign && iPreviousCampaignState == CAMPAIGN_JOINED && m_iCampaignSpawnState == CAMPAIGN_SPAWNED)
-    {
-        if (Tevra_Network::IsExternalNetworkActive())
-            TEVRA_FAIL("This quick save code won't work on network");
-        else if (AreLocalPlayersSpawned())
-            GLYNT_Server::RequestCheckpointSave();
-    }
+    // players take part: a co-operative game over the network is not saved this way, and goes on unsaved.
+    if (bCampaign && iPreviousCampaignState == CAMPAIGN_JOINED && m_iCampaignSpawnState == CAMPAIGN_SPAWNED &&
+        !Tevra_Network::IsExternalNetworkActive() && AreLocalPlayersSpawned())
+        GLYNT_Server::RequestCheckpointSave();
     if (uMessageId == 0 || !Tevra_Network::IsNetworkInitialised())
         return nullptr;
 
