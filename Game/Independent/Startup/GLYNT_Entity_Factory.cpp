@@ -1,9 +1,4 @@
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_Factory.h"
-#include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_Attractor.h"
-#include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_NodeLink.h"
-#include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_ShotTarget.h"
-#include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_SquadManager.h"
-#include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_StartPoint.h"
 
 #include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_Attractor.h"
 #include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_Node.h"
