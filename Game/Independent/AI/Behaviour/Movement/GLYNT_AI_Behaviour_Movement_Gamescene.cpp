@@ -445,13 +445,9 @@ bool GLYNT_AI_Behaviour_Movement_Gamescene::Load(Tevra_Chunk_Stream& rxCursor)
     m_uAStarGoalGuid = auWords[uAt++];
     m_eAnimationState = auWords[uAt++];
     const s32 iTemplateID = static_cast<s32>(auWords[uAt++]);
-    m_pxCurrentAnimationTemplate = nullptr;
-    if (iTemplateID != -1)
-    {
-        const s32 iIndex = GLYNT_AnimationTemplate_System::FindTemplateIndex(iTemplateID);
-        if (iIndex >= 0)
-            m_pxCurrentAnimationTemplate = GLYNT_AnimationTemplate_System::GetTemplate(static_cast<u32>(iIndex));
-    }
+    // -1, or an ID that names no template, gives none.
+    m_pxCurrentAnimationTemplate =
+        iTemplateID == -1 ? nullptr : GLYNT_AnimationTemplate_System::FindTemplate(iTemplateID);
     m_fAnimationStartTime = GLYNT_AnimationTemplate_System::GetAnimationTime() + GetFloat();
     const u32 eSavedCoverState = auWords[uAt++];
     m_uCoverIndex = auWords[uAt++];
