@@ -193,13 +193,26 @@ void GLYNT_AI_Behaviour_Movement_Gamescene::OnInitialise()
     }
     else
     {
-        // A loaded actor resumes at the widget it was saved at.
-        m_pxCurrentNavWidget = GLYNT_Gamescene_NavWidget::FindEntity(m_uResumeWidgetGuid);
+        // A loaded actor resumes at the widget it was saved at, which must be of the kind its state stands on: a
+        // saved game that names another kind is said, and the actor stands as if the widget were gone.
+        GLYNT_Gamescene_NavWidget* pxNavWidget = GLYNT_Gamescene_NavWidget::FindEntity(m_uResumeWidgetGuid);
+        bool bFits = true;
+        if (pxNavWidget && m_eGamesceneState == GLYNT_GAMESCENE_STATE_AT_NODE)
+            bFits = IsNodeKind(pxNavWidget);
+        else if (pxNavWidget && (m_eGamesceneState == GLYNT_GAMESCENE_STATE_ON_LINK ||
+                                 m_eGamesceneState == GLYNT_GAMESCENE_STATE_LINK_TO_LINK_TRANSITION))
+            bFits = GLYNT_Gamescene_NodeLink::IsNodeLink(*pxNavWidget);
+        if (!bFits)
+            Tevra_InputRefusal::Report("Gamescene actor %u: saved widget %u is of the wrong kind for state %u",
+                                       static_cast<unsigned>(GetActorGuid()),
+                                       static_cast<unsigned>(m_uResumeWidgetGuid),
+                                       static_cast<unsigned>(m_eGamesceneState));
+        m_pxCurrentNavWidget = bFits ? pxNavWidget : nullptr;
+        if (!m_pxCurrentNavWidget)
+            Tevra_InputRefusal::Report("Gamescene actor %u: failed to find current nav widget %u",
+                                       static_cast<unsigned>(GetActorGuid()),
+                                       static_cast<unsigned>(m_uResumeWidgetGuid));
     }
-    if (!m_pxCurrentNavWidget)
-        Tevra_InputRefusal::Report("Gamescene actor %u: failed to find current nav widget %u",
-                                   static_cast<unsigned>(GetActorGuid()),
-                                   static_cast<unsigned>(m_uResumeWidgetGuid));
 }
 
 void GLYNT_AI_Behaviour_Movement_Gamescene::OnFreeAIEnded()
@@ -312,7 +325,7 @@ void GLYNT_AI_Behaviour_Movement_Gamescene::LeaveCurrentState()
     switch (m_eGamesceneState)
     {
     case GLYNT_GAMESCENE_STATE_AT_NODE:
-        if (m_pxCurrentNavWidget)
+        if (GetCurrentNode())
             LeaveNode();
         else
             m_eGamesceneState = GLYNT_GAMESCENE_STATE_NONE;
@@ -321,7 +334,10 @@ void GLYNT_AI_Behaviour_Movement_Gamescene::LeaveCurrentState()
         LeaveLink();
         break;
     case GLYNT_GAMESCENE_STATE_LINK_TO_LINK_TRANSITION:
-        EndTransition();
+        if (GetCurrentLink())
+            EndTransition();
+        else
+            m_eGamesceneState = GLYNT_GAMESCENE_STATE_NONE;
         break;
     case GLYNT_GAMESCENE_STATE_ATTACHED_TO_VEHICLE:
     case GLYNT_GAMESCENE_STATE_NONE:
@@ -429,13 +445,9 @@ bool GLYNT_AI_Behaviour_Movement_Gamescene::Load(Tevra_Chunk_Stream& rxCursor)
     m_uAStarGoalGuid = auWords[uAt++];
     m_eAnimationState = auWords[uAt++];
     const s32 iTemplateID = static_cast<s32>(auWords[uAt++]);
-    m_pxCurrentAnimationTemplate = nullptr;
-    if (iTemplateID != -1)
-    {
-        const s32 iIndex = GLYNT_AnimationTemplate_System::FindTemplateIndex(iTemplateID);
-        if (iIndex >= 0)
-            m_pxCurrentAnimationTemplate = GLYNT_AnimationTemplate_System::GetTemplate(static_cast<u32>(iIndex));
-    }
+    // -1, or an ID that names no template, gives none.
+    m_pxCurrentAnimationTemplate =
+        iTemplateID == -1 ? nullptr : GLYNT_AnimationTemplate_System::FindTemplate(iTemplateID);
     m_fAnimationStartTime = GLYNT_AnimationTemplate_System::GetAnimationTime() + GetFloat();
     const u32 eSavedCoverState = auWords[uAt++];
     m_uCoverIndex = auWords[uAt++];

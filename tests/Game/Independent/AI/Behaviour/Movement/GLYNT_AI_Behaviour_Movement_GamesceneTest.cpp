@@ -576,19 +576,30 @@ TEST_F(GLYNT_AI_Behaviour_Movement_GamesceneTest, SavedRecordRoundTripsAndRefuse
         Tevra_Chunk_MemoryStream xIn(static_cast<u32>(xBad.size()), static_cast<const void*>(xBad.data()));
         EXPECT_FALSE(xLoaded.Load(xIn));
     }
-    // A widget GUID that names nothing loads; the behaviour says so when it looks for the widget and stands still.
+    // A widget GUID that names nothing, or a widget of the wrong kind for the saved state, loads; the behaviour says
+    // so when it looks for the widget, stands still and leaves its state without complaint.
+    const std::pair<u32, u32> axWrongWidgets[] = {
+        {GLYNT_GAMESCENE_STATE_ON_LINK, 4242},
+        {GLYNT_GAMESCENE_STATE_LINK_TO_LINK_TRANSITION, NODE_A},
+        {GLYNT_GAMESCENE_STATE_AT_NODE, LINK_1},
+    };
+    for (const auto& [uState, uWidget] : axWrongWidgets)
     {
-        std::vector<u8> xGone = xSaved;
-        SetWord(xGone, 1, 4242);
+        SCOPED_TRACE(uWidget);
+        std::vector<u8> xWrong = xSaved;
+        SetWord(xWrong, 0, uState);
+        SetWord(xWrong, 1, uWidget);
         Behaviour_t xLoaded(pxStrategy);
         xLoaded.Start();
-        Tevra_Chunk_MemoryStream xIn(static_cast<u32>(xGone.size()), static_cast<const void*>(xGone.data()));
+        Tevra_Chunk_MemoryStream xIn(static_cast<u32>(xWrong.size()), static_cast<const void*>(xWrong.data()));
         ASSERT_TRUE(xLoaded.Load(xIn));
         InputRefusalCapture xRefusals;
         xLoaded.OnInitialise();
-        EXPECT_TRUE(xRefusals.HasMessage("4242"));
+        EXPECT_TRUE(xRefusals.HasMessage(std::to_string(uWidget)));
         xLoaded.Update();
         EXPECT_EQ(xLoaded.GetCurrentNavWidget(), nullptr);
+        xLoaded.HandleMessage(GLYNT_AI_Message(GLYNT_AI_MESSAGE_ATTACHED_TO_VEHICLE));
+        EXPECT_EQ(xLoaded.GetGamesceneState(), GLYNT_GAMESCENE_STATE_ATTACHED_TO_VEHICLE);
     }
     Behaviour_t xShort(pxStrategy);
     xShort.Start();
