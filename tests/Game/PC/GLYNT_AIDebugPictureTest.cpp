@@ -48,7 +48,7 @@ bool IsWhite(unsigned char ucR, unsigned char ucG, unsigned char ucB)
 TEST(ReferencePictures, TheAIDebugDisplayShowsAnNPCsGuidStateViewConesTheCountsAndTheLinks)
 {
     ScriptRun xRun("Depot",
-                   "0 npc 8 0 -2 to 8 0 -2\n2 console AI 1\n2 console AIShowViewCone 1\n2 console AIShowLinks 1\n"
+                   "0 npc 8.64 0 -1.79 to 8.64 0 -1.79\n2 console AI 1\n2 console AIShowViewCone 1\n2 console AIShowLinks 1\n"
                    "60 report\n60 shot aidebug\n61 quit\n",
                    {"GLYNT_FRAME_RATE=30"});
     ASSERT_TRUE(xRun.EndedCleanly());

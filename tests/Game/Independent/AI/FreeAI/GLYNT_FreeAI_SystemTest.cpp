@@ -53,21 +53,6 @@ public:
 private:
     static inline TestSquad* s_pxLiving = nullptr;
 };
-
-// The widget registries keep the storage of their members after the last one leaves: a test that makes a widget
-// gives it back, so that the engine holds what it held before.
-struct RegistriesRestored
-{
-    ~RegistriesRestored()
-    {
-        GLYNT_Gamescene_Attractor::GetList().Shutdown();
-        GLYNT_Gamescene_Attractor::GetList().Initialise(GLYNT_Gamescene_Attractor::LOG2_BUCKETS);
-        GLYNT_Gamescene_NavWidget::GetList().Shutdown();
-        GLYNT_Gamescene_NavWidget::GetList().Initialise(GLYNT_Gamescene_Widget::LOG2_BUCKETS);
-        GLYNT_Gamescene_Widget::GetList().Shutdown();
-        GLYNT_Gamescene_Widget::GetList().Initialise(GLYNT_Gamescene_Widget::LOG2_BUCKETS);
-    }
-};
 } // namespace
 
 class GLYNT_FreeAI_SystemTest : public FreeAIMovementTest
@@ -281,7 +266,6 @@ TEST_F(GLYNT_FreeAI_SystemTest, AttractorPulsesNeedTheirAttractorAndTheCancelLet
     EXPECT_EQ(rxNPC.GoTo().m_xDestination, Tevra_Vector_3(12.0f, 0.0f, 0.0f));
     EXPECT_EQ(AI(rxNPC).GetAttractorNode(), TEVRA_GUID_UNREGISTERED);
 
-    const RegistriesRestored xRestore;
     GLYNT_Gamescene_Attractor xAttractor(ATTRACTOR_GUID);
     // A pulse of kind 2 leaves a threatened NPC alone; another kind still pulls it.
     rxNPC.FreeAI().GetThreat().m_uFlags = GLYNT_FreeAI_Threat::FLAG_VALID;

@@ -490,9 +490,14 @@ TEST_F(GamesceneSpawnTest, AttractorPullsWithinItsRangeAndGroup)
         InputRefusalCapture xReports;
         pxAttractor->PulsePass();
         EXPECT_NE(pxAttractor->GetWaypointGroup(), -1);
+        // In range the free AI takes the pull and the attractor holds the NPC; out of range the attractor says it
+        // failed for its one NPC.
+        EXPECT_EQ(pxAttractor->GetAttractedNpc() == rxNear.GetGuid(), rxCase.bPulled);
+        EXPECT_EQ(xReports.HasMessage("failed to attract NPC"), !rxCase.bPulled);
         EXPECT_EQ(pxAttractor->SendAttractionPulseToNPC(&rxNear), rxCase.bPulled);
-        // The free AI has not taken the pull: the attractor says so for its one NPC.
-        EXPECT_TRUE(xReports.HasMessage("failed to attract NPC"));
+        // Deactivated, the attractor lets the NPC go for the next case.
+        Send(*pxAttractor, TEVRA_MSG_DEACTIVATE);
+        EXPECT_EQ(GLYNT_AI_System::Of(rxNear)->GetAttractorNode(), TEVRA_GUID_UNREGISTERED);
     }
 
     GLYNT_Gamescene_Attractor* pxAttractor = MakeAttractor(uGuid++, Tevra_Vector_3(), 3, 0, 0, 0.0f);
@@ -524,7 +529,8 @@ TEST_F(GamesceneSpawnTest, AttractorPassesOverNPCsOfAnotherWaypointGroup)
 // or whose node is reserved, waits; deactivated, it lets its NPC go.
 TEST_F(GamesceneSpawnTest, AttractorPulsesEveryOneToTwoSeconds)
 {
-    AddFreeNPC(Tevra_Vector_3(2.0f, 0.0f, 0.0f));
+    // The NPC is on its way to another attractor already: it turns every pull down.
+    GLYNT_AI_System::Of(AddFreeNPC(Tevra_Vector_3(2.0f, 0.0f, 0.0f)))->SetAttractorNode(ATTRACTOR + 50);
     GLYNT_Gamescene_Attractor* pxAttractor = MakeAttractor(ATTRACTOR, Tevra_Vector_3(), 3, 0, 0, 0.0f, 0);
     ASSERT_NE(pxAttractor, nullptr);
     m_xClock.AdvanceMs(100);
@@ -575,7 +581,7 @@ TEST_F(GamesceneSpawnTest, AttractorPulsesEveryOneToTwoSeconds)
 // Barred from the game type, an attractor sends nothing and leaves its timer.
 TEST_F(GamesceneSpawnTest, AttractorBarredFromTheGameTypeStaysQuiet)
 {
-    AddFreeNPC(Tevra_Vector_3(2.0f, 0.0f, 0.0f));
+    GLYNT_AI_System::Of(AddFreeNPC(Tevra_Vector_3(2.0f, 0.0f, 0.0f)))->SetAttractorNode(ATTRACTOR + 50);
     GLYNT_Gamescene_Attractor* pxAttractor =
         MakeAttractor(ATTRACTOR, Tevra_Vector_3(), 3, 0, 0, 0.0f,
                       GLYNT_Gamescene_Attractor::FLAG_ACTIVE | GLYNT_Gamescene_Attractor::FLAG_NOT_SINGLE_PLAYER);

@@ -960,11 +960,12 @@ TEST_F(ServerPlayerTest, ACampaignIsSavedWhenItsPlayersAreFirstPlaced)
         EXPECT_EQ(rxPlayer.GetCampaignSpawnState(), GLYNT_ServerEntity_Player::CAMPAIGN_SPAWNED);
     };
     {
+        // A co-operative game over the network goes on unsaved, and without an assertion on the host.
         AssertCapture xNetworkGame;
         m_pxPlayer.reset(GLYNT_ServerEntity_Player::CreateFromJoin(1000, xJoin));
         ASSERT_TRUE(m_pxPlayer);
         Place(*m_pxPlayer);
-        EXPECT_EQ(xNetworkGame.Count(), 1u);
+        EXPECT_EQ(xNetworkGame.Count(), 0u);
         EXPECT_FALSE(GLYNT_Server::TakeCheckpointSaveRequest());
     }
 
