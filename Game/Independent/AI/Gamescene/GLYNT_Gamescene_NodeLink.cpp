@@ -208,9 +208,15 @@ bool GLYNT_Gamescene_NodeLink::ReadSpeedGraph(Tevra_Chunk_Stream& rxRecord)
 // ---------------------------------------------------------------------------------------------------------------
 u32 GLYNT_Gamescene_NodeLink::GetSavedSpeedSampleCount() const
 {
-    const Tevra_GraphControlPoint* pxFirst = m_pxSpeedGraph ? m_pxSpeedGraph->GetControlPoints() : nullptr;
-    if (!pxFirst)
+    if (!m_pxSpeedGraph)
         return 1;
+    // A graph read from a level holds its samples only: every one is kept, so that a restored link walks its
+    // actors at the same pace along its whole length. A graph still holding its curve saves one value when the
+    // curve is flat, its two ends when it is a single span, else its samples.
+    const u32 uSamples = m_pxSpeedGraph->GetNumSamples() > 0 ? m_pxSpeedGraph->GetNumSamples() : 1;
+    const Tevra_GraphControlPoint* pxFirst = m_pxSpeedGraph->GetControlPoints();
+    if (!pxFirst)
+        return uSamples;
     const f32 fStart = m_pxSpeedGraph->Evaluate(0.0f);
     u32 uPoints = 0;
     bool bFlat = true;
@@ -223,27 +229,17 @@ u32 GLYNT_Gamescene_NodeLink::GetSavedSpeedSampleCount() const
         return 1;
     if (uPoints == 4)
         return 2;
-    // A graph without samples still saves one value, so that the record reads back.
-    return m_pxSpeedGraph->GetNumSamples() > 0 ? m_pxSpeedGraph->GetNumSamples() : 1;
+    return uSamples;
 }
 
-void GLYNT_Gamescene_NodeLink::GetSavedSpeedSamples(f32* pfSamples) const
+f32 GLYNT_Gamescene_NodeLink::GetSavedSpeedSample(u32 uIndex) const
 {
-    const u32 uCount = GetSavedSpeedSampleCount();
     if (!m_pxSpeedGraph)
-    {
-        pfSamples[0] = 0.0f;
-        return;
-    }
-    if (uCount <= 2)
-    {
-        pfSamples[0] = m_pxSpeedGraph->Evaluate(0.0f);
-        if (uCount == 2)
-            pfSamples[1] = m_pxSpeedGraph->Evaluate(1.0f);
-        return;
-    }
-    for (u32 u = 0; u < uCount; ++u)
-        pfSamples[u] = m_pxSpeedGraph->GetSample(u)[0];
+        return 0.0f;
+    // A curve saved in one or two values gives its ends; otherwise the samples are saved as they are.
+    if (m_pxSpeedGraph->GetControlPoints() && GetSavedSpeedSampleCount() <= 2)
+        return m_pxSpeedGraph->Evaluate(uIndex == 0 ? 0.0f : 1.0f);
+    return m_pxSpeedGraph->GetNumSamples() > uIndex ? m_pxSpeedGraph->GetSample(uIndex)[0] : 0.0f;
 }
 
 u32 GLYNT_Gamescene_NodeLink::GetChunkBufferSize() const
@@ -274,18 +270,8 @@ void GLYNT_Gamescene_NodeLink::WriteChunkBuffer(Tevra_Chunk_Stream& rxCursor) co
 
     const u32 uSamples = GetSavedSpeedSampleCount();
     rxCursor << static_cast<u32>(GRAPH_FORM_SAMPLES) << GRAPH_FLAG_SAMPLES << uSamples;
-    if (uSamples <= 2)
-    {
-        f32 afSamples[2];
-        GetSavedSpeedSamples(afSamples);
-        for (u32 u = 0; u < uSamples; ++u)
-            rxCursor << afSamples[u];
-    }
-    else
-    {
-        for (u32 u = 0; u < uSamples; ++u)
-            rxCursor << m_pxSpeedGraph->GetSample(u)[0];
-    }
+    for (u32 u = 0; u < uSamples; ++u)
+        rxCursor << GetSavedSpeedSample(u);
 
     rxCursor << m_fTimeScale << m_uNumDistanceTimeGraphEntries;
     for (u32 u = 0; u < m_uNumDistanceTimeGraphEntries; ++u)

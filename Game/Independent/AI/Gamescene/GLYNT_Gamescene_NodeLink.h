@@ -30,10 +30,10 @@
 //   10000, 10001     control-point count c, c pairs of floats (skipped), for 10001 three words (skipped), s, s floats
 //   below 10000      w is the control-point count c; then as for 10000
 //
-// The saved state is the same record in version 5 with the speed graph in the 10002 form: one sample (the value at
-// proportion 0) when the graph has no control points or all of them equal that value, two (the values at 0 and 1)
-// with exactly four control points, otherwise every discrete sample. A link read from a file holds no control
-// points, so a saved link keeps its first sample only.
+// The saved state is the same record in version 5 with the speed graph in the 10002 form: a link read from a file
+// holds no control points and saves every discrete sample, so a restored link keeps its pace along its length; a
+// graph still holding its curve saves one sample (the value at proportion 0) when all its points equal that value,
+// two (the values at 0 and 1) with exactly four control points, otherwise every discrete sample.
 //
 // A record that cannot be taken (a count beyond its bytes, fewer than 4 track points or 2 time entries, a version
 // of 0 or newer than 5, an unknown or empty speed graph, distances or times out of order) is reported and refused:
@@ -146,9 +146,9 @@ public:
 private:
     bool ReadNodeLinkPart(Tevra_Chunk_Stream& rxRecord);
     bool ReadSpeedGraph(Tevra_Chunk_Stream& rxRecord);
-    // The sample values the saved speed graph keeps (see above) into pfSamples (room for GetSavedSpeedSampleCount).
+    // How many values the saved speed graph keeps, and each of them.
     u32 GetSavedSpeedSampleCount() const;
-    void GetSavedSpeedSamples(f32* pfSamples) const;
+    f32 GetSavedSpeedSample(u32 uIndex) const;
     // The segment (0 to n-4) in which the distance along the curve falls.
     s32 FindSegment(f32 fDistance) const;
 

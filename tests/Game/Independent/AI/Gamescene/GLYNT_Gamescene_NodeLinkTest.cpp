@@ -255,7 +255,7 @@ TEST_F(NodeLinkTest, TheSpeedGraphIsReadInEachFormAsItsSamples)
     EXPECT_FLOAT_EQ(MakeLink(uGuid, Links::DefaultLink())->GetAverageSpeed(), 1.0f);
 }
 
-TEST_F(NodeLinkTest, ASavedLinkReadsBackInTheNewestVersionWithItsSpeedGraphCollapsedToItsFirstSample)
+TEST_F(NodeLinkTest, ASavedLinkReadsBackInTheNewestVersionWithEverySampleOfItsSpeedGraph)
 {
     Records::NodeLink xRecord = Links::DefaultLink();
     xRecord.iVersion = 1;
@@ -274,9 +274,9 @@ TEST_F(NodeLinkTest, ASavedLinkReadsBackInTheNewestVersionWithItsSpeedGraphColla
     ASSERT_TRUE(pxLink);
 
     const u32 uSize = pxLink->GetChunkBufferSize();
-    // Without an orientation track: the navigation widget's part, 36 + 16n + 8m and a one-sample graph of 16.
-    // With one, 4 + 32n + 8m in place of 36 + 16n.
-    EXPECT_EQ(uSize, 16u + 32u + 4u * 2u + 4u + 32u * 5u + 8u * 3u + 16u);
+    // Without an orientation track: the navigation widget's part, 36 + 16n + 8m and the graph of 12 + 4s. With
+    // one, 4 + 32n + 8m in place of 36 + 16n.
+    EXPECT_EQ(uSize, 16u + 32u + 4u * 2u + 4u + 32u * 5u + 8u * 3u + 12u + 4u * 3u);
     const GLYNT_Gamescene_NodeLink* pxRead = MakeLink(LINK + 1, GamesceneWidgetTestSupport::Save(*pxLink));
     ASSERT_TRUE(pxRead);
     EXPECT_EQ(pxRead->GetNodeLinkFlags(), xRecord.uFlags);
@@ -298,8 +298,11 @@ TEST_F(NodeLinkTest, ASavedLinkReadsBackInTheNewestVersionWithItsSpeedGraphColla
     Tevra_Vector_3 xPosition;
     pxRead->GetPositionAtProportion(0.75f, xPosition, &xOrientation);
     EXPECT_NEAR(std::fabs(xOrientation.y), std::sqrt(0.5f), 1.0e-5f);
-    ASSERT_EQ(pxRead->GetSpeedGraph()->GetNumSamples(), 1u);
-    EXPECT_FLOAT_EQ(pxRead->GetSpeedAtTime(2.0f), 4.0f);
+    // The pace along the link survives the save: all three samples come back.
+    ASSERT_EQ(pxRead->GetSpeedGraph()->GetNumSamples(), 3u);
+    EXPECT_FLOAT_EQ(pxRead->GetSpeedAtTime(0.0f), 4.0f);
+    EXPECT_FLOAT_EQ(pxRead->GetSpeedAtTime(3.0f), 8.0f);
+    EXPECT_FLOAT_EQ(pxRead->GetAverageSpeed(), pxLink->GetAverageSpeed());
     // The saved link saves the same bytes again.
     EXPECT_EQ(pxRead->GetChunkBufferSize(), uSize);
 }
