@@ -6,10 +6,21 @@
 // the level is reset. A malformed chunk must be refused without a crash, a read out of bounds, a hang or a leak.
 // NPCs are built as a saved game restores them, with their AI system: its words (top-level state, guids, the
 // strategy's and the movement's data) ride in the NPC's record, and the NPC runs its AI in the frames.
+// The scripted-scene widgets (nodes, start points, attractors, node links, squad managers, shot targets) are built
+// by their own makers, then initialised after the load as a level's are: squads activate, start points create
+// their soldiers, and these walk their links in the frames. Seeds gamescene*.tvx: the content writer's widgets in
+// the newest and the old versions, with messages that activate, continue and release them.
 
 #include "FuzzSupport.h"
 #include "Game/Independent/AI/Behaviour/Movement/GLYNT_AI_Behaviour_Movement.h"
 #include "Game/Independent/AI/FreeAI/GLYNT_FreeAI_System.h"
+#include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_AStar.h"
+#include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_Attractor.h"
+#include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_NodeLink.h"
+#include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_ShotTarget.h"
+#include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_SquadManager.h"
+#include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_StartPoint.h"
+#include "Game/Independent/AI/Senses/GLYNT_AI_SenseLink.h"
 #include "Game/Independent/AI/Senses/GLYNT_AI_SensesWorld_Game.h"
 #include "Game/Independent/AI/Strategy/GLYNT_AI_StrategyWorld_Game.h"
 #include "Game/Independent/AI/System/GLYNT_AI_System.h"
@@ -169,6 +180,24 @@ bool CreateServer(const Tevra_Chunk_Header& rxHeader, Tevra_Chunk_Stream& rxReco
     }
     switch (uClassification)
     {
+    case GLYNTEntityClass_GamesceneNode:
+        GLYNT_Gamescene_Node::CreateFromChunk(uGuid, rxRecord);
+        return true;
+    case GLYNTEntityClass_GamesceneNodeLink:
+        GLYNT_Gamescene_NodeLink::CreateFromChunk(uGuid, rxRecord);
+        return true;
+    case GLYNTEntityClass_GamesceneStartPoint:
+        GLYNT_Gamescene_StartPoint::CreateFromChunk(uGuid, rxRecord);
+        return true;
+    case GLYNTEntityClass_GamesceneSquadManager:
+        GLYNT_Gamescene_SquadManager::CreateFromChunk(uGuid, rxRecord);
+        return true;
+    case GLYNTEntityClass_GamesceneAttractor:
+        GLYNT_Gamescene_Attractor::CreateFromChunk(uGuid, rxRecord);
+        return true;
+    case GLYNTEntityClass_GamesceneWidget2:
+        GLYNT_Gamescene_ShotTarget::CreateFromChunk(uGuid, rxRecord);
+        return true;
     case TevraEntityClass_PickupObject:
         BuildFromChunkBuffer(TEVRA_NEW FuzzPickup(uGuid), rxRecord);
         return true;
@@ -273,8 +302,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     GLYNT_NPCFreeAI::SetMaker(&GLYNT_FreeAI_System::Create);
     GLYNT_AI_SensesWorld_Game::InstallGameWorld();
     GLYNT_AI_StrategyWorld::SetWorld(&GLYNT_AI_StrategyWorld_Game::Instance());
-    // Their scripted-scene movement reads the widgets and the saved records it is handed.
+    // The scripted scenes: their movement behaviour, the squads' knowledge and the path search.
     GLYNT_AI_Behaviour_Movement::InstallConstructors();
+    GLYNT_AI_SquadManagerLink::SetFinder(&GLYNT_Gamescene_SquadManager::FindSquadManagerLink);
+    GLYNT_AI_SenseLink::Initialise();
+    GLYNT_Gamescene_AStar::Initialise();
     return 0;
 }
 
@@ -283,6 +315,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t uSize)
     if (uSize > 0x100000 || !FuzzSupport::WriteScratch(pucData, uSize))
         return 0;
     Tevra_Chunk_Loaders::LoadFile(FuzzSupport::ScratchPath().c_str());
+    GLYNT_Gamescene_Widget::PostLoadInitialiseAll();
     ReadSavedState(pucData, uSize);
 
     Tevra_StaticMessage_System* pxMessages = Tevra_StaticMessage_System::GetCurrentHandler();
@@ -300,6 +333,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t uSize)
 
     Tevra_Entity_System::ResetToolsGuids();
     Tevra_Entity_System::Reset();
+    GLYNT_Gamescene_AStar::Reset();
     Tevra_StaticMessage_System::Reset();
     return 0;
 }

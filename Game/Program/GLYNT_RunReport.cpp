@@ -18,6 +18,7 @@
 #include "Independent/Entity/Spawners/Tevra_StartPositions.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
 #include "Game/Independent/AI/FreeAI/GLYNT_FreeAI_System.h"
+#include "Game/Independent/Entity/Actor/Human/NPC/GLYNT_ClientEntity_NPC.h"
 #include "Game/Independent/Entity/Actor/Human/NPC/GLYNT_ServerEntity_NPC.h"
 #include "Game/Program/GLYNT_RunNPC.h"
 #include "Tevra_Branch/Independent/Ai/Tevra_AI_Navigation.h"
@@ -179,6 +180,29 @@ void PrintWalkers(u32 uFrame)
             static_cast<u32>(rxWalker.xRoute.size()), xIds.c_str());
     }
 }
+// The NPCs the level's start points created (under a start point's GUID plus 1): where the server has each, its
+// health, whether it runs free AI, and where this machine's client half of it stands, so that a host's and a
+// client's views of a patrol compare.
+void PrintSoldiers(u32 uFrame)
+{
+    for (Tevra_Guid uGuid = TEVRA_GUID_FIRST_ENTITY_FILE + 1; uGuid <= TEVRA_GUID_LAST_ENTITY_FILE + 1; ++uGuid)
+    {
+        const GLYNT_ServerEntity_NPC* pxServer = GLYNT_ServerEntity_NPC::FindEntity(uGuid);
+        GLYNT_ClientEntity_NPC* pxClient =
+            dynamic_cast<GLYNT_ClientEntity_NPC*>(Tevra_Entity_Renderable::FindEntity(uGuid, true));
+        if (!pxServer && !pxClient)
+            continue;
+        const Tevra_Vector_3 xServer =
+            pxServer ? pxServer->Tevra_ServerEntity_PhysicalObject::GetPosition() : Tevra_Vector_3();
+        const Tevra_Vector_3 xClient = pxClient ? pxClient->GetPosition() : Tevra_Vector_3();
+        const GLYNT_ActorAI* pxAI = pxServer ? pxServer->GetAISystem() : nullptr;
+        Tevra_PlatformLogfile::DebugPrintf(
+            "Run report %u soldier %u: server %d at %.3f %.3f %.3f health %.2f free %d client %d at %.3f %.3f %.3f\n",
+            uFrame, static_cast<u32>(uGuid), pxServer ? 1 : 0, xServer.x, xServer.y, xServer.z,
+            pxServer ? pxServer->GetHealth() : 0.0f, pxAI && pxAI->IsFreeAI() ? 1 : 0, pxClient ? 1 : 0, xClient.x,
+            xClient.y, xClient.z);
+    }
+}
 } // namespace
 
 void GLYNT_RunReport::Print(u32 uFrame)
@@ -208,6 +232,7 @@ void GLYNT_RunReport::Print(u32 uFrame)
                                        GLYNT_Game_Firing_World::GetTracersMade());
     PrintRoute(uFrame);
     PrintWalkers(uFrame);
+    PrintSoldiers(uFrame);
 }
 
 u32 GLYNT_RunReport::CountLivePlayers()

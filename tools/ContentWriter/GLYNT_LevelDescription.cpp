@@ -314,10 +314,10 @@ bool ReadNode(LevelKeys& rxKeys, const Tevra_Vector_3& xAt, const char* pcVersio
     std::vector<f32> xArcs;
     if (!ReadNavWidget(rxKeys, rxNode.xNav) || !rxKeys.Integer(pcVersionKey, uVersion) ||
         !rxKeys.Integer(pcFlagsKey, rxNode.uFlags) || !rxKeys.Integer("arrive", uArrive) ||
-        !rxKeys.Integer("leave", uLeave) || !rxKeys.Angle("pitch", rxNode.fPitch) || !rxKeys.Angle("yaw", rxNode.fYaw) ||
-        !rxKeys.Angle("roll", rxNode.fRoll) || !rxKeys.Integer("occupant", rxNode.uCurrentActor) ||
-        !rxKeys.Integer("look", rxNode.uLookMode) || !rxKeys.Angle("lookpitch", rxNode.fLookPitch) ||
-        !rxKeys.Angle("lookyaw", rxNode.fLookYaw))
+        !rxKeys.Integer("leave", uLeave) || !rxKeys.Angle("pitch", rxNode.fPitch) ||
+        !rxKeys.Angle("yaw", rxNode.fYaw) || !rxKeys.Angle("roll", rxNode.fRoll) ||
+        !rxKeys.Integer("occupant", rxNode.uCurrentActor) || !rxKeys.Integer("look", rxNode.uLookMode) ||
+        !rxKeys.Angle("lookpitch", rxNode.fLookPitch) || !rxKeys.Angle("lookyaw", rxNode.fLookYaw))
         return false;
     if (rxKeys.Has("arcs"))
     {
@@ -398,8 +398,9 @@ bool ReadNodeLink(LevelKeys& rxKeys, GLYNT_GamesceneRecords::NodeLink& rxLink, s
         !rxKeys.Integer("to", rxLink.uTarget, true) || !rxKeys.FloatGroups("points", 3, xPoints) ||
         !rxKeys.FloatGroups("keys", 4, xKeys) || !rxKeys.Float("scale", rxLink.fDistanceScale) ||
         !rxKeys.Integer("grant", rxLink.uGrantedLink) || !rxKeys.Integer("pause", rxLink.uPauseType) ||
-        !rxKeys.Integer("graph", rxLink.xSpeedGraph.uForm) || !rxKeys.Pairs("controls", rxLink.xSpeedGraph.xControlPoints) ||
-        !rxKeys.Float("speed", fSpeed) || !rxKeys.Pairs("times", xTimes) || !rxKeys.Float("timescale", rxLink.fTimeScale) ||
+        !rxKeys.Integer("graph", rxLink.xSpeedGraph.uForm) ||
+        !rxKeys.Pairs("controls", rxLink.xSpeedGraph.xControlPoints) || !rxKeys.Float("speed", fSpeed) ||
+        !rxKeys.Pairs("times", xTimes) || !rxKeys.Float("timescale", rxLink.fTimeScale) ||
         !rxKeys.Text("distances", xText))
         return false;
     if (xPoints.size() < 4)
@@ -609,7 +610,8 @@ bool GLYNT_LevelDescription::IsStatement(const std::string& xWord)
 {
     for (const char* pcWord : {"materials", "render", "prop", "fragment", "glob", "weap", "start", "startpoint", "static", "door",
                                "lift", "switch", "item", "pane", "lookat", "splitter", "messages", "weaponview", "characters",
-                               "navigation", "scenenode", "scenestart", "attractor", "scenelink", "squad", "shottarget"})
+                               "navigation", "scenenode", "scenestart", "attractor", "scenelink", "squad",
+                               "shottarget"})
         if (xWord == pcWord)
             return true;
     return false;

@@ -56,7 +56,8 @@
 //   glass guid=N [version=N] [width=X] [height=X] [origin=X,Y,Z] [colour=N] [value=N] [texture="..."]
 //                                           an ENTI chunk with a glass record: the pane faces along z
 //   materials, render, prop, glob, weap, start, startpoint, static, door, lift, switch, item, pane, lookat,
-//   splitter, messages, navigation          a level's own statements: GLYNT_LevelDescription.h
+//   splitter, messages, navigation, scenenode, scenestart, attractor, scenelink, squad, shottarget
+//                                           a level's own statements: GLYNT_LevelDescription.h
 //
 // The end marker is written after the last statement. Numbers may be decimal or 0x hexadecimal; a chunk type is
 // four characters (pad with blanks in quotes: "FOG ").

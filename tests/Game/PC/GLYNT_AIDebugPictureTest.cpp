@@ -4,7 +4,8 @@
 // "AIShowLinks 1" into the console; two seconds later the frame is compared with tests/Game/PC/Pictures/:
 //
 //   aidebug.png  Depot from start position 3, looking west along the partition: the updating counts in the top left
-//                corner in white (one NPC updating, with free AI); the NPC, an olive figure left of the middle, with
+//                corner in white (four NPCs updating: this one with free AI, Depot's three soldiers on rails, out of
+//                view by the north wall); the NPC, an olive figure left of the middle, with
 //                "Guid: 200000" in white and "IDLE" in green at its feet, its four view cones as faint white lines
 //                spread from its feet, its orientation as a yellow line from a metre up its body; the green links of
 //                the waypoints round the point the player looks at on the floor; under the HUD and the rifle.

@@ -248,7 +248,8 @@ TEST(GLYNT_GamesceneRecords, DistancesAreMeasuredAlongTheCurve)
 
     // A bent segment is longer than its chord.
     const std::vector<f32> xBent =
-        MeasureDistances({Tevra_Vector_3(0, 0, 0), Tevra_Vector_3(1, 0, 0), Tevra_Vector_3(1, 0, 1), Tevra_Vector_3(2, 0, 3)});
+        MeasureDistances({Tevra_Vector_3(0, 0, 0), Tevra_Vector_3(1, 0, 0), Tevra_Vector_3(1, 0, 1),
+                          Tevra_Vector_3(2, 0, 3)});
     EXPECT_GT(xBent[1], 1.0f);
     EXPECT_LT(xBent[1], 1.2f);
 }

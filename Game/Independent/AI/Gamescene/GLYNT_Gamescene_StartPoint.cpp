@@ -10,6 +10,7 @@
 #include "Game/Independent/Entity/Actor/Human/NPC/GLYNT_ServerEntity_NPC.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
+#include "Game/Independent/Rules/GLYNT_GameType.h"
 #include "Game/Independent/Rules/GLYNT_Weapon_Properties.h"
 #include "Game/Independent/Rules/GLYNT_Weapon_Types.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
@@ -269,8 +270,10 @@ void GLYNT_Gamescene_StartPoint::RemoveActor()
 
 bool GLYNT_Gamescene_StartPoint::IsBarredFromGame() const
 {
+    // Scripted scenes belong to the campaign: a level played in a multiplayer mode keeps its start points idle.
     const s32 eGameType = GLYNT_Core_Data::Get().GetGameType();
-    return ((m_uStartPointFlags & FLAG_NOT_SINGLE_PLAYER) && eGameType == GLYNT_GAME_TYPE_SINGLEPLAYER) ||
+    return !GLYNT_IsCampaignGameType(eGameType) ||
+           ((m_uStartPointFlags & FLAG_NOT_SINGLE_PLAYER) && eGameType == GLYNT_GAME_TYPE_SINGLEPLAYER) ||
            ((m_uStartPointFlags & FLAG_NOT_COOPERATIVE) && eGameType == GLYNT_GAME_TYPE_COOP);
 }
 

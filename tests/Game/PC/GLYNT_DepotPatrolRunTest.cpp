@@ -1,0 +1,240 @@
+// Depot's militia patrol in the real program: three start points create their soldiers under their own GUIDs plus
+// 1 when a campaign game starts; after their wait the soldiers walk their node links to their posts, on the links'
+// curves; a co-operative game's client sees them where the host has them; a deathmatch has none.
+//
+// The links' curves are read from Depot's description (its scenelink statements): the Catmull-Rom curve through
+// each link's points but the first and last, as the game walks it.
+
+#include "Support/DemoContent.h"
+#include "Support/ScriptRun.h"
+
+#include "Independent/Cutscene/Tevra_Cutscene_Track.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace ScriptRunSupport;
+
+namespace
+{
+const RunOptions SMALL = {"320x240", 300};
+// The soldiers stand 25 s at their start points, then the longest walk takes about 18 s.
+constexpr unsigned LAST_FRAME = 45 * 30;
+constexpr unsigned REPORT_STEP = 15;
+
+struct Soldier
+{
+    unsigned uFrame = 0;
+    bool bServer = false;
+    float afServer[3] = {};
+    float fHealth = 0.0f;
+    int iFree = 0;
+    bool bClient = false;
+    float afClient[3] = {};
+};
+
+// Every "soldier" report line of the output, by soldier GUID, in frame order.
+std::map<unsigned, std::vector<Soldier>> Soldiers(const std::string& xOutput)
+{
+    std::map<unsigned, std::vector<Soldier>> xSoldiers;
+    std::istringstream xLines(xOutput);
+    std::string xLine;
+    while (std::getline(xLines, xLine))
+    {
+        const std::size_t uAt = xLine.find("Run report ");
+        if (uAt == std::string::npos || xLine.find(" soldier ", uAt) == std::string::npos)
+            continue;
+        std::istringstream xWords(xLine.substr(uAt + 11));
+        Soldier xSoldier;
+        unsigned uGuid = 0;
+        int iServer = 0, iClient = 0;
+        std::string xWord;
+        xWords >> xSoldier.uFrame >> xWord >> uGuid >> xWord >> xWord >> iServer >> xWord >> xSoldier.afServer[0] >>
+            xSoldier.afServer[1] >> xSoldier.afServer[2] >> xWord >> xSoldier.fHealth >> xWord >> xSoldier.iFree >>
+            xWord >> iClient >> xWord >> xSoldier.afClient[0] >> xSoldier.afClient[1] >> xSoldier.afClient[2];
+        if (xWords.fail())
+            continue;
+        xSoldier.bServer = iServer != 0;
+        xSoldier.bClient = iClient != 0;
+        xSoldiers[uGuid].push_back(xSoldier);
+    }
+    return xSoldiers;
+}
+
+// The value of key=... in a statement line, or empty.
+std::string KeyValue(const std::string& xLine, const std::string& xKey)
+{
+    const std::size_t uAt = xLine.find(" " + xKey + "=");
+    if (uAt == std::string::npos)
+        return std::string();
+    const std::size_t uStart = uAt + xKey.size() + 2;
+    return xLine.substr(uStart, xLine.find(' ', uStart) - uStart);
+}
+
+// Depot's node links: the start point each leaves, and its curve sampled finely.
+struct Link
+{
+    std::vector<Tevra_Vector_3> xCurve;
+};
+std::map<unsigned, Link> DepotLinksByStart()
+{
+    std::map<unsigned, Link> xLinks;
+    std::istringstream xLines(DemoDescriptionStatements("Environments/Depot.pc.txt", {"scenelink"}));
+    std::string xLine;
+    while (std::getline(xLines, xLine))
+    {
+        const std::string xFrom = KeyValue(xLine, "from");
+        std::string xPoints = KeyValue(xLine, "points");
+        if (xFrom.empty() || xPoints.empty())
+            continue;
+        for (char& rcChar : xPoints)
+            rcChar = rcChar == ';' ? ',' : rcChar;
+        std::vector<float> xValues;
+        std::istringstream xList(xPoints);
+        std::string xValue;
+        while (std::getline(xList, xValue, ','))
+            xValues.push_back(std::strtof(xValue.c_str(), nullptr));
+        std::vector<Tevra_Vector_3> xTrack;
+        for (std::size_t u = 0; u + 2 < xValues.size(); u += 3)
+            xTrack.emplace_back(xValues[u], xValues[u + 1], xValues[u + 2]);
+        Link& rxLink = xLinks[static_cast<unsigned>(std::strtoul(xFrom.c_str(), nullptr, 10))];
+        for (std::size_t uSegment = 0; uSegment + 3 < xTrack.size(); ++uSegment)
+            for (int i = 0; i <= 400; ++i)
+            {
+                Tevra_Vector_3 xPoint;
+                Tevra_Cutscene_Track::EvaluateCubicSpline(&xTrack[uSegment], static_cast<f32>(i) / 400.0f, xPoint);
+                rxLink.xCurve.push_back(xPoint);
+            }
+    }
+    return xLinks;
+}
+
+// How far a point lies from the curve, across the floor.
+float DistanceToCurve(const Link& rxLink, const float* pfAt)
+{
+    float fBest = 1e30f;
+    for (const Tevra_Vector_3& rxPoint : rxLink.xCurve)
+        fBest = std::min(fBest, std::hypot(rxPoint.x - pfAt[0], rxPoint.z - pfAt[2]));
+    return fBest;
+}
+
+std::string EveryReport(unsigned uFirst)
+{
+    std::string xScript;
+    for (unsigned uFrame = uFirst; uFrame <= LAST_FRAME; uFrame += REPORT_STEP)
+        xScript += std::to_string(uFrame) + " report\n";
+    return xScript;
+}
+
+bool Moved(const float* pfA, const float* pfB)
+{
+    return std::hypot(pfA[0] - pfB[0], pfA[2] - pfB[2]) > 0.05f;
+}
+} // namespace
+
+TEST(DepotPatrol, ACampaignGamesSoldiersStartUnderTheirStartPointsAndWalkTheirLinksCurves)
+{
+    const std::map<unsigned, Link> xLinks = DepotLinksByStart();
+    ASSERT_EQ(xLinks.size(), 3u);
+    ScriptRun xRun("Depot", EveryReport(REPORT_STEP) + std::to_string(LAST_FRAME + 1) + " quit\n",
+                   {"GLYNT_FRAME_RATE=30"}, SMALL);
+    ASSERT_TRUE(xRun.EndedCleanly());
+    const std::string& rxOutput = xRun.Program().Output();
+    const std::map<unsigned, std::vector<Soldier>> xSoldiers = Soldiers(rxOutput);
+
+    // One soldier a start point, under its GUID plus 1, and no other.
+    ASSERT_EQ(xSoldiers.size(), 3u) << rxOutput;
+    for (const auto& [uStart, rxLink] : xLinks)
+    {
+        const auto xFound = xSoldiers.find(uStart + 1);
+        ASSERT_NE(xFound, xSoldiers.end()) << "start point " << uStart;
+        const std::vector<Soldier>& rxReports = xFound->second;
+        ASSERT_FALSE(rxReports.empty());
+        ASSERT_TRUE(rxReports.front().bServer);
+        // It starts where its link's curve starts (the start point) and stands there through its wait.
+        const float* pfStart = rxReports.front().afServer;
+        EXPECT_LT(DistanceToCurve(rxLink, pfStart), 0.1f) << uStart;
+        EXPECT_LT(std::hypot(rxLink.xCurve.front().x - pfStart[0], rxLink.xCurve.front().z - pfStart[2]), 0.1f)
+            << uStart;
+        // While it walks (from leaving its start until its post hands it to free AI, if it does), it is on its
+        // link's curve.
+        unsigned uOnCurve = 0;
+        for (const Soldier& rxReport : rxReports)
+        {
+            if (rxReport.iFree || !rxReport.bServer || rxReport.fHealth <= 0.0f)
+                break;
+            if (!Moved(rxReport.afServer, pfStart))
+                continue;
+            EXPECT_LT(DistanceToCurve(rxLink, rxReport.afServer), 0.1f)
+                << "soldier " << uStart + 1 << " at frame " << rxReport.uFrame << ": " << rxReport.afServer[0] << " "
+                << rxReport.afServer[2];
+            ++uOnCurve;
+        }
+        // Walking a link of 15 m or more at 1.5 m/s, it was seen on its way many times.
+        EXPECT_GE(uOnCurve, 10u) << "soldier " << uStart + 1 << " hardly walked\n" << rxOutput;
+    }
+}
+
+TEST(DepotPatrol, ACooperativeClientSeesThePatrolWhereTheHostHasIt)
+{
+    const std::map<unsigned, Link> xLinks = DepotLinksByStart();
+    ASSERT_EQ(xLinks.size(), 3u);
+    NetworkOptions xOptions;
+    xOptions.xHost = {"GLYNT_GAME_TYPE=COOP"};
+    xOptions.xRun = SMALL;
+    // The host plays on 10 s after the client has left, so that the client sees the whole walk whenever it joined.
+    NetworkGame xGame("Depot", "0 wait players 2\n" + EveryReport(REPORT_STEP) + std::to_string(LAST_FRAME + 300) +
+                                   " quit\n",
+                      "0 wait players 2\n" + EveryReport(REPORT_STEP) + std::to_string(LAST_FRAME + 1) + " quit\n",
+                      xOptions);
+    ASSERT_TRUE(xGame.Started());
+    ASSERT_TRUE(xGame.EndedCleanly());
+    const std::map<unsigned, std::vector<Soldier>> xHost = Soldiers(xGame.Host().Program().Output());
+    const std::map<unsigned, std::vector<Soldier>> xClient = Soldiers(xGame.Client().Program().Output());
+    ASSERT_EQ(xHost.size(), 3u) << xGame.Host().Program().Output();
+    ASSERT_EQ(xClient.size(), 3u) << xGame.Client().Program().Output();
+    for (const auto& [uStart, rxLink] : xLinks)
+    {
+        const unsigned uGuid = uStart + 1;
+        ASSERT_TRUE(xHost.count(uGuid) && xClient.count(uGuid)) << uGuid;
+        const std::vector<Soldier>& rxHost = xHost.at(uGuid);
+        const std::vector<Soldier>& rxClient = xClient.at(uGuid);
+        // The client has only the soldier's client half; the host has its server half, from the curve's start.
+        EXPECT_FALSE(rxClient.back().bServer);
+        EXPECT_LT(DistanceToCurve(rxLink, rxHost.front().afServer), 0.1f);
+        // Until it nears its post, where the host may hand it to free AI (and where it goes then is free AI's
+        // choice), the client sees it where the host has it: at its start through its wait, then on the curve the
+        // host walks it along (within 0.1 m, the test above), each within 0.5 m. The client's reports come at
+        // frames of its own, so they are compared with the host's path rather than frame by frame.
+        const Tevra_Vector_3& rxPost = rxLink.xCurve.back();
+        unsigned uCompared = 0;
+        for (const Soldier& rxReport : rxClient)
+        {
+            if (!rxReport.bClient)
+                continue;
+            if (std::hypot(rxReport.afClient[0] - rxPost.x, rxReport.afClient[2] - rxPost.z) < 1.0f)
+                break;
+            EXPECT_LT(DistanceToCurve(rxLink, rxReport.afClient), 0.5f)
+                << "soldier " << uGuid << " at client frame " << rxReport.uFrame;
+            ++uCompared;
+        }
+        EXPECT_GE(uCompared, 20u) << uGuid;
+    }
+}
+
+TEST(DepotPatrol, ADeathmatchHasNoSoldiers)
+{
+    NetworkOptions xOptions;
+    xOptions.xRun = SMALL;
+    NetworkGame xGame("Depot", "0 wait players 2\n60 report\n61 quit\n", "0 wait players 2\n60 report\n61 quit\n",
+                      xOptions);
+    ASSERT_TRUE(xGame.Started());
+    ASSERT_TRUE(xGame.EndedCleanly());
+    EXPECT_TRUE(Soldiers(xGame.Host().Program().Output()).empty()) << xGame.Host().Program().Output();
+    EXPECT_TRUE(Soldiers(xGame.Client().Program().Output()).empty());
+}
