@@ -405,6 +405,15 @@ TEST_F(Tevra_Chunk_EntityTest, MalformedStaticMessagesAreRefused)
     EXPECT_TRUE(xCapture.HasMessage("Static messages have already been allocated."));
     EXPECT_EQ(Messages().GetNumberOfMessageBlocks(0), 2u);
     EXPECT_EQ(Messages().GetNumberOfMessagesInBlock(0), 0u);
+
+    // A newer version is reported and read as the newest one.
+    xCapture.Clear();
+    Messages().ClearSet(0);
+    Tevra_ChunkWriter xNewer;
+    Tevra_EntityChunks::WriteStaticMessages(xNewer, 0, {{xMessage}}, TEVRA_CHUNK_STATICMESSAGES_VERSION + 1);
+    EXPECT_TRUE(Load(xNewer));
+    EXPECT_TRUE(xCapture.HasMessage("Unknown chunk version 5 for static messages"));
+    EXPECT_EQ(Messages().GetNumberOfMessagesInBlock(0), 1u);
 }
 
 // Server halves saved into a save block come back from it: as a chunk buffer or through a stream; a kind with
