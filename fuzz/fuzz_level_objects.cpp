@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     Tevra_EngineLinks::InstallDynamicsLinks();
     Tevra_Entity_System::Init();
     Tevra_StaticMessage_System::Initialise();
-    // Assertions stay quiet here until every reader this target reaches refuses bad bytes with a report.
+    // The records are a level file's: from here on an assertion is a finding.
+    FuzzSupport::AbortOnAssert();
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_Maths.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Entity/EntityTemplate/Tevra_ServerEntity_Template.h"
 #include "Independent/Entity/Spawners/Tevra_ServerEntity_StartPoint.h"
 #include "Independent/Entity/Spawners/Tevra_StartPositions.h"
@@ -59,8 +60,7 @@ template <class T> void BuildServerKind(Tevra_Guid uGuid, Tevra_Chunk_Stream& rx
     T* pxEntity = TEVRA_NEW T(uGuid, rxRecord);
     if (!pxEntity || !Tevra_EntityRecord::IsRefused(rxRecord))
         return;
-    TEVRA_ASSERT_FORMATTED(false, ("Bad record for entity type %u (Guid %u) - refused",
-                                   static_cast<unsigned>(pxEntity->GetClassification()), static_cast<unsigned>(uGuid)));
+    Tevra_EntityRecord::ReportBadRecord(pxEntity->GetClassification(), uGuid);
     pxEntity->Destroy();
 }
 
@@ -73,7 +73,8 @@ void CreateEngineServerEntity(u16 uClassification, Tevra_Guid uGuid, Tevra_Chunk
         BuildServerKind<Tevra_ServerEntity_TimeTrigger>(uGuid, rxRecord);
         break;
     case TevraEntityClass_VolumeTrigger:
-        TEVRA_FAIL("The old volume trigger class is now redundant");
+        Tevra_InputRefusal::Report("The old volume trigger class is now redundant (Guid %u) - refused",
+                                   static_cast<unsigned>(uGuid));
         break;
     case TevraEntityClass_SplitterBlock:
         BuildServerKind<Tevra_ServerEntity_SplitterBlock>(uGuid, rxRecord);
@@ -103,8 +104,8 @@ void CreateEngineServerEntity(u16 uClassification, Tevra_Guid uGuid, Tevra_Chunk
         BuildServerKind<Tevra_ServerEntity_TimelineTrigger>(uGuid, rxRecord);
         break;
     default:
-        TEVRA_ASSERT_FORMATTED(false, ("Unknown entity type (classification %u, Guid %u)",
-                                       static_cast<unsigned>(uClassification), static_cast<unsigned>(uGuid)));
+        Tevra_InputRefusal::Report("Unknown entity type (classification %u, Guid %u)",
+                                   static_cast<unsigned>(uClassification), static_cast<unsigned>(uGuid));
         break;
     }
 }
@@ -122,9 +123,7 @@ void CreateEngineClientEntity(u16 uClassification, Tevra_Chunk_Stream& rxRecord)
         Tevra_Entity_Client* pxEntity = TEVRA_NEW Tevra_ClientEntity_ClientVolumeTrigger(rxRecord);
         if (pxEntity && Tevra_EntityRecord::IsRefused(rxRecord))
         {
-            TEVRA_ASSERT_FORMATTED(false, ("Bad record for entity type %u (Guid %u) - refused",
-                                           static_cast<unsigned>(uClassification),
-                                           static_cast<unsigned>(pxEntity->GetGuid())));
+            Tevra_EntityRecord::ReportBadRecord(uClassification, pxEntity->GetGuid());
             pxEntity->Destroy();
         }
         break;
@@ -144,9 +143,8 @@ void HandOver(Tevra_Entity* pxEntity, Tevra_EntityExtension* pxExtension)
 
 void ReportDuplicate(Tevra_Guid uGuid)
 {
-    TEVRA_ASSERT_FORMATTED(false, ("Entity with Guid %d already exists - ignoring subsequent occurences of this "
-                                   "entity.",
-                                   static_cast<int>(uGuid)));
+    Tevra_InputRefusal::Report("Entity with Guid %d already exists - ignoring subsequent occurences of this entity.",
+                               static_cast<int>(uGuid));
 }
 
 using Tevra_Maths::RoundUp4;
@@ -172,7 +170,7 @@ void Tevra_Chunk_Entity::UnregisterChunkReaders()
 bool Tevra_Chunk_Entity::ReadEntityChunk(Tevra_Chunk_Header& rxHeader, s32 iFileHandle)
 {
     const Tevra_Chunk_Body xBody(iFileHandle, rxHeader.GetBodyBytes());
-    if (!TEVRA_VERIFY(xBody.IsRead(), "entity record could not be read"))
+    if (!Tevra_InputRefusal::Verify(xBody.IsRead(), "entity record could not be read"))
         return false;
     CreateEntity(rxHeader, xBody.GetBytes(), xBody.GetSize());
     return true;
@@ -190,8 +188,9 @@ bool Tevra_Chunk_Entity::CreateEntity(const Tevra_Chunk_Header& rxHeader, const 
     const u16 uClassification = static_cast<u16>(uClassWord & 0xFFFF);
     const bool bExtensionData = rxHeader.m_iVersion >= 1 && ((uClassWord >> 16) & 0xFF) != 0;
 
-    if (!TEVRA_VERIFY(!Tevra_IsDestinationGuid(uGuid) && uGuid != TEVRA_GUID_UNREGISTERED,
-                      "Entity record with a GUID that names no entity - ignoring it."))
+    if (!Tevra_InputRefusal::Verify(!Tevra_IsDestinationGuid(uGuid) && uGuid != TEVRA_GUID_UNREGISTERED,
+                                    "Entity record with a GUID that names no entity (%u) - ignoring it.",
+                                    static_cast<unsigned>(uGuid)))
         return true;
     if (uGuid >= TEVRA_GUID_FIRST_ENTITY_FILE && uGuid < TEVRA_GUID_FIRST_RUNTIME)
         Tevra_Entity_System::RegisterToolsGuid(uGuid);
@@ -300,7 +299,7 @@ bool Tevra_Chunk_Entity::WriteEntity(Tevra_Entity_Server* pxEntity, Tevra_SaveBl
 bool Tevra_Chunk_Entity::ReadStaticMessages(Tevra_Chunk_Header& rxHeader, s32 iFileHandle)
 {
     const Tevra_Chunk_Body xBody(iFileHandle, rxHeader.GetBodyBytes());
-    if (!TEVRA_VERIFY(xBody.IsRead(), "static messages could not be read"))
+    if (!Tevra_InputRefusal::Verify(xBody.IsRead(), "static messages could not be read"))
         return false;
     return ReadStaticMessages(static_cast<const Tevra_Chunk_Header&>(rxHeader), xBody.GetBytes(), xBody.GetSize());
 }
@@ -319,19 +318,25 @@ bool Tevra_Chunk_Entity::ReadStaticMessages(const Tevra_Chunk_Header& rxHeader, 
     const bool bPadded = (uVersionWord >> 16) != 0;
     const bool bReservedWord = uVersion >= TEVRA_CHUNK_STATICMESSAGES_RESERVED_VERSION &&
                                (rxHeader.m_iFlags & TEVRA_CHUNK_STATICMESSAGES_FLAG_RESERVED) != 0;
-    TEVRA_ASSERT(uVersion <= TEVRA_CHUNK_STATICMESSAGES_VERSION, "Unknown chunk version");
+    // A newer version is read as the newest known one, as before.
+    Tevra_InputRefusal::Verify(uVersion <= TEVRA_CHUNK_STATICMESSAGES_VERSION,
+                               "Unknown chunk version %u for static messages", static_cast<unsigned>(uVersion));
 
     Tevra_Chunk_MemoryStream xStream(uBodyBytes, static_cast<const void*>(pucBody));
     u32 uSet = 0;
     if (uVersion >= TEVRA_CHUNK_STATICMESSAGES_SET_VERSION)
         xStream >> uSet;
-    if (xStream.HasFailed() || !TEVRA_VERIFY(uSet < TEVRA_STATICMESSAGE_NUMSETS, "Unknown message set index"))
+    if (!Tevra_InputRefusal::Verify(!xStream.HasFailed(), "static message chunk too short for its set index") ||
+        !Tevra_InputRefusal::Verify(uSet < TEVRA_STATICMESSAGE_NUMSETS, "Unknown message set index %u",
+                                    static_cast<unsigned>(uSet)))
         return false;
 
     const u32 uNumBlocks = rxHeader.GetWord(TEVRA_CHUNK_SMSG_COUNT_OFFSET);
     const u32 uPadding = bPadded ? (4u - uNumBlocks % 4u) % 4u : 0u;
     const u32 uLeft = uBodyBytes - static_cast<u32>(xStream.Tell());
-    if (!TEVRA_VERIFY(uNumBlocks <= uLeft && uPadding <= uLeft - uNumBlocks, "message counts run past the chunk") ||
+    if (!Tevra_InputRefusal::Verify(uNumBlocks <= uLeft && uPadding <= uLeft - uNumBlocks,
+                                    "message counts run past the chunk (%u blocks)",
+                                    static_cast<unsigned>(uNumBlocks)) ||
         !pxMessages->AllocateSet(uSet, uNumBlocks))
         return false;
     const u8* pucCounts = xStream.GetCurrentPointer();
@@ -373,7 +378,7 @@ bool Tevra_Chunk_Entity::ReadStaticMessages(const Tevra_Chunk_Header& rxHeader, 
                 xStream.Skip(uDataSize);
             xStream.Skip(uStored - uDataSize);
         }
-        if (!TEVRA_VERIFY(!xStream.HasFailed(), "static message records run past the end of the chunk"))
+        if (!Tevra_InputRefusal::Verify(!xStream.HasFailed(), "static message records run past the end of the chunk"))
         {
             pxMessages->ClearSet(uSet);
             return false;
@@ -413,8 +418,8 @@ bool Tevra_Chunk_Entity::ReadStaticMessageState(const Tevra_Chunk_Header& rxHead
         return false;
     if (rxHeader.m_iVersion > TEVRA_CHUNK_STATICMESSAGESTATE_VERSION)
     {
-        TEVRA_ASSERT_FORMATTED(false, ("Unknown chunk version %d for in game static message system",
-                                       static_cast<int>(rxHeader.m_iVersion)));
+        Tevra_InputRefusal::Report("Unknown chunk version %d for in game static message system",
+                                   static_cast<int>(rxHeader.m_iVersion));
         return false;
     }
     if (!TEVRA_VERIFY(pxMessages->GetNumberOfPendingDelayedMessages() == 0,
@@ -422,7 +427,8 @@ bool Tevra_Chunk_Entity::ReadStaticMessageState(const Tevra_Chunk_Header& rxHead
         pxMessages->ClearDelayedMessages();
     u32 uCount = 0;
     rxStream >> uCount;
-    if (!TEVRA_VERIFY(uCount <= TEVRA_STATICMESSAGE_MAXDELAYEDMESSAGES, "Too many messages in save block"))
+    if (!Tevra_InputRefusal::Verify(uCount <= TEVRA_STATICMESSAGE_MAXDELAYEDMESSAGES,
+                                    "Too many messages in save block (%u)", static_cast<unsigned>(uCount)))
         uCount = TEVRA_STATICMESSAGE_MAXDELAYEDMESSAGES;
     for (u32 u = 0; u < uCount; ++u)
     {

@@ -2,7 +2,7 @@
 
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
-#include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Network/Tevra_Message.h"
 
 namespace Tevra_EntityRecord
@@ -21,7 +21,7 @@ bool CheckCount(Tevra_Chunk_Stream& rxRecord, s64 iCount, u32 uEntryBytes, const
     if (!IsRefused(rxRecord) && iCount >= 0 &&
         static_cast<u64>(iCount) * uEntryBytes <= static_cast<u64>(GetBytesLeft(rxRecord)))
         return true;
-    TEVRA_ASSERT_FORMATTED(false, ("%s count %lld does not fit the record", pcWhat, static_cast<long long>(iCount)));
+    Tevra_InputRefusal::Report("%s count %lld does not fit the record", pcWhat, static_cast<long long>(iCount));
     Refuse(rxRecord);
     return false;
 }
@@ -40,13 +40,20 @@ bool ReadVersion(Tevra_Chunk_Stream& rxRecord, s32 iOldest, s32 iNewest, s32& ri
     rxRecord >> iVersion;
     if (IsRefused(rxRecord))
         return false;
-    if (!TEVRA_VERIFY(iVersion >= iOldest && iVersion <= iNewest, pcReport))
+    if (!Tevra_InputRefusal::Verify(iVersion >= iOldest && iVersion <= iNewest, "%s (version %d)", pcReport,
+                                    static_cast<int>(iVersion)))
     {
         Refuse(rxRecord);
         return false;
     }
     riVersion = iVersion;
     return true;
+}
+
+void ReportBadRecord(u32 uClassification, u32 uGuid)
+{
+    Tevra_InputRefusal::Report("Bad record for entity type %u (Guid %u) - refused",
+                               static_cast<unsigned>(uClassification), static_cast<unsigned>(uGuid));
 }
 
 void Refuse(Tevra_Chunk_Stream& rxRecord)
@@ -62,6 +69,6 @@ bool ReadMessageWord(const Tevra_Message& xMessage, u32& ruWord)
 {
     Tevra_RecordReader xReader(static_cast<const u8*>(xMessage.GetConstData()), xMessage.GetDataSize());
     ruWord = xReader.ReadU32();
-    return TEVRA_VERIFY(!xReader.Failed(), "Invalid message size.");
+    return Tevra_InputRefusal::Verify(!xReader.Failed(), "Invalid message size.");
 }
 } // namespace Tevra_EntityRecord

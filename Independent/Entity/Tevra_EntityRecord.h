@@ -14,13 +14,16 @@ namespace Tevra_EntityRecord
 // Bytes left to read in the record; a stream that cannot say counts as holding enough.
 u32 GetBytesLeft(Tevra_Chunk_Stream& rxRecord);
 // True when the count is not negative and its entries fit in the bytes left; otherwise the record is reported
-// ("<what> count does not fit the record") and given up.
+// ("<what> count <n> does not fit the record") and given up.
 bool CheckCount(Tevra_Chunk_Stream& rxRecord, s64 iCount, u32 uEntryBytes, const char* pcWhat);
 // Reads a size-prefixed block (s32 n, then n bytes) and skips it; a size that does not fit gives the record up.
 void SkipSizedBlock(Tevra_Chunk_Stream& rxRecord);
 // Reads the record's s32 version word into riVersion. A version outside iOldest..iNewest has a layout this reader
 // cannot guess: it is reported (pcReport) and the record given up. False when the record is given up.
 bool ReadVersion(Tevra_Chunk_Stream& rxRecord, s32 iOldest, s32 iNewest, s32& riVersion, const char* pcReport);
+// Reports an entity whose record was given up: "Bad record for entity type <type> (Guid <guid>) - refused". The
+// caller then destroys (or does not build) the entity.
+void ReportBadRecord(u32 uClassification, u32 uGuid);
 // Gives the record up: it cannot be taken.
 void Refuse(Tevra_Chunk_Stream& rxRecord);
 // Whether the record was given up or read past its end.

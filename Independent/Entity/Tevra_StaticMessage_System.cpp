@@ -4,6 +4,7 @@
 #include "Independent/Core/Tevra_Maths.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Debugging/Tevra_PlatformDebug.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_Network.h"
@@ -536,11 +537,14 @@ bool Tevra_StaticMessage_System::AllocateSet(u32 uSet, u32 uNumberOfBlocks)
     if (!TEVRA_VERIFY(uSet < TEVRA_STATICMESSAGE_NUMSETS, "Unknown message set index"))
         return false;
     Set& rxSet = m_axSets[uSet];
-    // A second set would leak the first: the newer one replaces it.
-    if (!TEVRA_VERIFY(rxSet.m_usNumberOfMessageBlocks == 0, "Static messages have already been allocated."))
+    // The set and its block count come from a level file. A second set would leak the first: the newer one
+    // replaces it.
+    if (!Tevra_InputRefusal::Verify(rxSet.m_usNumberOfMessageBlocks == 0,
+                                    "Static messages have already been allocated."))
         ClearSet(uSet);
     const u32 uRange = static_cast<u32>(g_ausLastBlockID[uSet] - g_ausFirstBlockID[uSet]) + 1;
-    if (!TEVRA_VERIFY(uNumberOfBlocks <= uRange, "more message blocks than the set's block IDs"))
+    if (!Tevra_InputRefusal::Verify(uNumberOfBlocks <= uRange, "more message blocks than the set's block IDs (%u)",
+                                    static_cast<unsigned>(uNumberOfBlocks)))
         return false;
     if (uNumberOfBlocks == 0)
         return true;

@@ -40,8 +40,7 @@ void RefuseIfBad(Tevra_Entity_Server* pxEntity, u32 uGuid, Tevra_Chunk_Stream& r
 {
     if (!pxEntity || !Tevra_EntityRecord::IsRefused(rxRecord))
         return;
-    TEVRA_ASSERT_FORMATTED(false, ("Bad record for entity type %u (Guid %u) - refused",
-                                   static_cast<unsigned>(pxEntity->GetClassification()), static_cast<unsigned>(uGuid)));
+    Tevra_EntityRecord::ReportBadRecord(pxEntity->GetClassification(), uGuid);
     pxEntity->Destroy();
 }
 

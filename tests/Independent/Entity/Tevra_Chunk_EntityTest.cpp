@@ -5,6 +5,7 @@
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Entity/Tevra_Chunk_Entity.h"
 #include "Independent/Entity/Tevra_EntityExtension.h"
+#include "Independent/Entity/Tevra_EntityRecord.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Entity/Tevra_Project_Entity.h"
 #include "Independent/Entity/Tevra_StaticMessage_System.h"
@@ -13,12 +14,18 @@
 #include "Independent/LoadAndSave/Tevra_SaveBlock.h"
 
 #include "Support/AssertCapture.h"
+#include "Support/InputRefusalCapture.h"
 #include "Support/TempFolder.h"
 #include "tools/ContentWriter/Tevra_EntityChunks.h"
+
+#include <string>
+#include <vector>
 
 namespace
 {
 constexpr u16 SAVING_CLASS = 0x8003;
+// A kind whose record is checked as the game's kinds check theirs: a version (1), a word count and the words.
+constexpr u16 CHECKED_CLASS = 0x8004;
 
 // A kind that saves a version word and a value, as a chunk buffer or to a stream; it may announce a wrong size.
 class SavingEntity : public TestServerEntity
@@ -69,6 +76,22 @@ bool CreateServer(const Tevra_Chunk_Header& rxHeader, Tevra_Chunk_Stream& rxReco
         u32 uVersion = 0;
         rxRecord >> uVersion >> uWord;
         TEVRA_NEW SavingEntity(uGuid, uWord, false);
+        return true;
+    }
+    case CHECKED_CLASS:
+    {
+        s32 iVersion = 0;
+        s32 iCount = 0;
+        if (Tevra_EntityRecord::ReadVersion(rxRecord, 1, 1, iVersion, "Unknown checked record version"))
+        {
+            rxRecord >> iCount;
+            if (Tevra_EntityRecord::CheckCount(rxRecord, iCount, 4, "checked word"))
+                rxRecord.Skip(static_cast<u32>(iCount) * 4);
+        }
+        if (Tevra_EntityRecord::IsRefused(rxRecord))
+            Tevra_EntityRecord::ReportBadRecord(uClassification, uGuid);
+        else
+            TEVRA_NEW TestServerEntity(uGuid, uClassification);
         return true;
     }
     default:
@@ -140,7 +163,7 @@ protected:
 // classification nobody builds and the old volume trigger are refused with a report, and the load goes on.
 TEST_F(Tevra_Chunk_EntityTest, LevelRecordsBuildBothHalvesAndRefuseDuplicatesAndUnknownKinds)
 {
-    AssertCapture xCapture;
+    InputRefusalCapture xCapture;
     EXPECT_TRUE(LoadEntities({{100001, TEST_SERVER_CLASS},
                               {100001, TEST_SERVER_CLASS},
                               {100002, TevraEntityClass_DirectionalWindSource},
@@ -162,12 +185,76 @@ TEST_F(Tevra_Chunk_EntityTest, LevelRecordsBuildBothHalvesAndRefuseDuplicatesAnd
     EXPECT_EQ(Tevra_Entity_System::GetPendingClientGuid(), TEVRA_GUID_UNREGISTERED);
 }
 
+// A level file with one bad record between two good ones: the bad record is refused with a report (never an
+// assertion, which would stop the program in a dialog) and the records around it are built.
+TEST_F(Tevra_Chunk_EntityTest, BadRecordsAreReportedAndTheRestOfTheLevelLoads)
+{
+    auto Checked = [](s32 iVersion, s32 iCount, u32 uWords) {
+        Tevra_ChunkWriter xWriter(false);
+        xWriter.WriteS32(iVersion);
+        xWriter.WriteS32(iCount);
+        for (u32 u = 0; u < uWords; ++u)
+            xWriter.WriteU32(u);
+        return xWriter.GetData();
+    };
+    const struct
+    {
+        const char* pcName;
+        Tevra_Guid uGuid;
+        u16 uClassification;
+        std::vector<u8> xRecord;
+        std::vector<std::string> xReports;
+    } axCases[] = {
+        {"cut short", 100002, CHECKED_CLASS, {1, 0}, {"Bad record for entity type 32772 (Guid 100002) - refused"}},
+        {"count past the end",
+         100002,
+         CHECKED_CLASS,
+         Checked(1, 1000, 2),
+         {"checked word count 1000 does not fit the record",
+          "Bad record for entity type 32772 (Guid 100002) - refused"}},
+        {"negative count",
+         100002,
+         CHECKED_CLASS,
+         Checked(1, -1, 0),
+         {"checked word count -1 does not fit the record"}},
+        {"unknown version",
+         100002,
+         CHECKED_CLASS,
+         Checked(7, 0, 0),
+         {"Unknown checked record version (version 7)", "Bad record for entity type 32772 (Guid 100002) - refused"}},
+        {"unknown type", 100002, 0x8077, Checked(1, 0, 0), {"Unknown entity type (classification 32887, Guid 100002)"}},
+        {"duplicate GUID",
+         100001,
+         CHECKED_CLASS,
+         Checked(1, 0, 0),
+         {"Entity with Guid 100001 already exists - ignoring subsequent occurences of this entity."}},
+    };
+    for (const auto& rxCase : axCases)
+    {
+        InputRefusalCapture xCapture;
+        Tevra_ChunkWriter xWriter;
+        Tevra_EntityChunks::WriteEntity(xWriter, 100001, CHECKED_CLASS, Checked(1, 2, 2));
+        Tevra_EntityChunks::WriteEntity(xWriter, rxCase.uGuid, rxCase.uClassification, rxCase.xRecord);
+        Tevra_EntityChunks::WriteEntity(xWriter, 100003, CHECKED_CLASS, Checked(1, 0, 0));
+        EXPECT_TRUE(Load(xWriter)) << rxCase.pcName;
+        for (const std::string& rxReport : rxCase.xReports)
+            EXPECT_TRUE(xCapture.HasMessage(rxReport)) << rxCase.pcName << ": " << rxReport;
+        EXPECT_EQ(Tevra_Entity_System::GetNumberOfServerEntities(), 2u) << rxCase.pcName;
+        EXPECT_NE(Tevra_Entity_System::FindServerEntity(100001), nullptr) << rxCase.pcName;
+        EXPECT_EQ(Tevra_Entity_System::FindServerEntity(100002), nullptr) << rxCase.pcName;
+        EXPECT_NE(Tevra_Entity_System::FindServerEntity(100003), nullptr) << rxCase.pcName;
+        Tevra_Entity_System::Reset();
+    }
+}
+
 // GUIDs that name destinations or nobody, and the range never given out, are reported.
 TEST_F(Tevra_Chunk_EntityTest, RecordsWithoutAnEntityGuidAreRefused)
 {
     AssertCapture xCapture;
+    InputRefusalCapture xRefusals;
     EXPECT_TRUE(LoadEntities({{2, TEST_SERVER_CLASS}, {999, TEST_SERVER_CLASS}, {195000, TEST_SERVER_CLASS}}));
-    EXPECT_TRUE(xCapture.HasMessage("Entity record with a GUID that names no entity"));
+    EXPECT_TRUE(xRefusals.HasMessage("Entity record with a GUID that names no entity (2)"));
+    EXPECT_TRUE(xRefusals.HasMessage("Entity record with a GUID that names no entity (999)"));
     EXPECT_TRUE(xCapture.HasMessage("Unexpected tools guid value being registered"));
     EXPECT_EQ(Tevra_Entity_System::GetNumberOfServerEntities(), 1u);
     EXPECT_EQ(Tevra_Entity_System::FindClientEntity(2), nullptr);
@@ -192,7 +279,7 @@ TEST_F(Tevra_Chunk_EntityTest, EachMachineBuildsItsOwnHalves)
         // A second load on a client refuses the GUIDs it has.
         if (xCase.eNetworkRole == eRole::Client)
         {
-            AssertCapture xCapture;
+            InputRefusalCapture xCapture;
             EXPECT_TRUE(LoadEntities({{100001, TEST_SERVER_CLASS}}));
             EXPECT_TRUE(xCapture.HasMessage("Entity with Guid 100001 already exists"));
             EXPECT_EQ(Tevra_Entity_System::GetNumberOfClientEntities(), 2u);
@@ -286,7 +373,7 @@ TEST_F(Tevra_Chunk_EntityTest, MalformedStaticMessagesAreRefused)
     xMessage.uMessageId = 0x8020;
     xMessage.xData = {1, 2, 3, 4, 5, 6, 7, 8};
 
-    AssertCapture xCapture;
+    InputRefusalCapture xCapture;
     Tevra_ChunkWriter xUnknownSet;
     Tevra_EntityChunks::WriteStaticMessages(xUnknownSet, 2, {{xMessage}});
     EXPECT_TRUE(Load(xUnknownSet));
@@ -318,6 +405,15 @@ TEST_F(Tevra_Chunk_EntityTest, MalformedStaticMessagesAreRefused)
     EXPECT_TRUE(xCapture.HasMessage("Static messages have already been allocated."));
     EXPECT_EQ(Messages().GetNumberOfMessageBlocks(0), 2u);
     EXPECT_EQ(Messages().GetNumberOfMessagesInBlock(0), 0u);
+
+    // A newer version is reported and read as the newest one.
+    xCapture.Clear();
+    Messages().ClearSet(0);
+    Tevra_ChunkWriter xNewer;
+    Tevra_EntityChunks::WriteStaticMessages(xNewer, 0, {{xMessage}}, TEVRA_CHUNK_STATICMESSAGES_VERSION + 1);
+    EXPECT_TRUE(Load(xNewer));
+    EXPECT_TRUE(xCapture.HasMessage("Unknown chunk version 5 for static messages"));
+    EXPECT_EQ(Messages().GetNumberOfMessagesInBlock(0), 1u);
 }
 
 // Server halves saved into a save block come back from it: as a chunk buffer or through a stream; a kind with
@@ -394,18 +490,19 @@ TEST_F(Tevra_Chunk_EntityTest, DelayedMessageStateRoundTripsAndKeepsToTheTable)
     EXPECT_EQ(Messages().GetPendingDelayedMessage(1).m_uMessageIndex, 2u);
 
     AssertCapture xCapture;
+    InputRefusalCapture xRefusals;
     std::vector<Tevra_EntityChunks::DelayedMessage> xMany(120, {1, 0, 2.0f, 100000});
     Tevra_ChunkWriter xTooMany(false);
     Tevra_EntityChunks::WriteStaticMessageState(xTooMany, xMany);
     EXPECT_TRUE(ReadBack(xTooMany.GetData().data(), static_cast<u32>(xTooMany.GetSize())));
     EXPECT_TRUE(xCapture.HasMessage("Delayed message queue should have been cleared out before loading"));
-    EXPECT_TRUE(xCapture.HasMessage("Too many messages in save block"));
+    EXPECT_TRUE(xRefusals.HasMessage("Too many messages in save block (120)"));
     EXPECT_EQ(Messages().GetNumberOfPendingDelayedMessages(), 100u);
 
     Messages().ClearDelayedMessages();
     Tevra_ChunkWriter xNewer(false);
     Tevra_EntityChunks::WriteStaticMessageState(xNewer, xMany, 1);
     EXPECT_FALSE(ReadBack(xNewer.GetData().data(), static_cast<u32>(xNewer.GetSize())));
-    EXPECT_TRUE(xCapture.HasMessage("Unknown chunk version 1 for in game static message system"));
+    EXPECT_TRUE(xRefusals.HasMessage("Unknown chunk version 1 for in game static message system"));
     EXPECT_EQ(Messages().GetNumberOfPendingDelayedMessages(), 0u);
 }

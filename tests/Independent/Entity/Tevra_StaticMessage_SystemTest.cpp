@@ -4,6 +4,7 @@
 #include "Independent/Entity/Tevra_StaticMessage_System.h"
 
 #include "Support/AssertCapture.h"
+#include "Support/InputRefusalCapture.h"
 
 #include <algorithm>
 
@@ -143,8 +144,9 @@ TEST_F(Tevra_StaticMessage_SystemTest, BlockIdsAddressTheirSet)
     EXPECT_TRUE(Received().empty());
 
     // A set cannot hold more blocks than it has IDs.
+    InputRefusalCapture xRefusals;
     EXPECT_FALSE(Messages().AllocateSet(0, 30001));
-    EXPECT_TRUE(xCapture.HasMessage("more message blocks than the set's block IDs"));
+    EXPECT_TRUE(xRefusals.HasMessage("more message blocks than the set's block IDs (30001)"));
 }
 
 // Data is stored padded to 4 bytes and sent at its own size, From the sender.

@@ -61,9 +61,7 @@ Tevra_Entity_Server* GLYNT_Gamescene_Widget::FinishMaking(GLYNT_Gamescene_Widget
         return nullptr;
     if (!Tevra_EntityRecord::IsRefused(rxRecord))
         return pxWidget;
-    Tevra_InputRefusal::Report("Bad record for entity type 0x%04X (Guid %u) - refused",
-                               static_cast<unsigned>(pxWidget->GetClassification()),
-                               static_cast<unsigned>(pxWidget->GetGuid()));
+    Tevra_EntityRecord::ReportBadRecord(pxWidget->GetClassification(), pxWidget->GetGuid());
     // Out of every registry's lookups at once; deleted at the end of the frame.
     pxWidget->Destroy();
     return nullptr;

@@ -3,7 +3,6 @@
 // its record; a record the kind gave up (or read past) refuses the entity, which is reported and destroyed again.
 
 #include "Independent/Core/Memory/Tevra_New.h"
-#include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Entity/Tevra_EntityRecord.h"
 #include "Independent/Entity/Tevra_Entity_Server.h"
 
@@ -15,8 +14,7 @@ template <class T> Tevra_Entity_Server* GLYNT_CreateFromRecord(Tevra_Guid uGuid,
     pxEntity->ReadChunkBuffer(rxRecord);
     if (!Tevra_EntityRecord::IsRefused(rxRecord))
         return pxEntity;
-    TEVRA_ASSERT_FORMATTED(false, ("Bad record for entity type %u (Guid %u) - refused",
-                                   static_cast<unsigned>(pxEntity->GetClassification()), static_cast<unsigned>(uGuid)));
+    Tevra_EntityRecord::ReportBadRecord(pxEntity->GetClassification(), uGuid);
     pxEntity->Destroy();
     return nullptr;
 }

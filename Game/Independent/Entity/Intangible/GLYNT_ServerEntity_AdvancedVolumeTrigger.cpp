@@ -71,8 +71,7 @@ Tevra_Entity_Server* GLYNT_ServerEntity_AdvancedVolumeTrigger::CreateFromChunk(T
     GLYNT_ServerEntity_AdvancedVolumeTrigger* pxTrigger = TEVRA_NEW GLYNT_ServerEntity_AdvancedVolumeTrigger(uGuid, rxRecord);
     if (!pxTrigger || !Tevra_EntityRecord::IsRefused(rxRecord))
         return pxTrigger;
-    TEVRA_ASSERT_FORMATTED(false, ("Bad record for entity type %u (Guid %u) - refused",
-                                   static_cast<unsigned>(pxTrigger->GetClassification()), static_cast<unsigned>(uGuid)));
+    Tevra_EntityRecord::ReportBadRecord(pxTrigger->GetClassification(), uGuid);
     pxTrigger->Destroy();
     return nullptr;
 }

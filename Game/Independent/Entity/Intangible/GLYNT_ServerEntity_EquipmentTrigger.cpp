@@ -6,6 +6,7 @@
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Entity/Tevra_EntityRecord.h"
 
 namespace
@@ -39,7 +40,7 @@ GLYNT_ServerEntity_EquipmentTrigger::GLYNT_ServerEntity_EquipmentTrigger(Tevra_G
     rxRecord >> iVersion;
     if (Tevra_EntityRecord::IsRefused(rxRecord))
         return;
-    if (!TEVRA_VERIFY(iVersion == CURRENT_VERSION, "Unhandled version"))
+    if (!Tevra_InputRefusal::Verify(iVersion == CURRENT_VERSION, "Unhandled version %d", static_cast<int>(iVersion)))
     {
         Tevra_EntityRecord::Refuse(rxRecord);
         return;
@@ -60,8 +61,7 @@ Tevra_Entity_Server* GLYNT_ServerEntity_EquipmentTrigger::CreateFromChunk(Tevra_
     GLYNT_ServerEntity_EquipmentTrigger* pxTrigger = TEVRA_NEW GLYNT_ServerEntity_EquipmentTrigger(uGuid, rxRecord);
     if (!pxTrigger || !Tevra_EntityRecord::IsRefused(rxRecord))
         return pxTrigger;
-    TEVRA_ASSERT_FORMATTED(false, ("Bad record for entity type %u (Guid %u) - refused",
-                                   static_cast<unsigned>(pxTrigger->GetClassification()), static_cast<unsigned>(uGuid)));
+    Tevra_EntityRecord::ReportBadRecord(pxTrigger->GetClassification(), uGuid);
     pxTrigger->Destroy();
     return nullptr;
 }

@@ -6,6 +6,7 @@
 #include "Game/Independent/Player/Client/GLYNT_PlayerStateRecord.h"
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player_Parts.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Entity/Tevra_EntityRecord.h"
 
 #include <cmath>
@@ -79,7 +80,7 @@ void GLYNT_ServerEntity_Player::ReadChunkBuffer(Tevra_Chunk_Stream& rxCursor)
     GLYNT_PlayerStateRecord::Read(xReader, xInfo);
     GLYNT_PlayerSaveWords xWords;
     xWords.Read(xReader);
-    if (!TEVRA_VERIFY(!xReader.Failed(), "Player save data out of range - refused"))
+    if (!Tevra_InputRefusal::Verify(!xReader.Failed(), "Player save data out of range - refused"))
     {
         Tevra_EntityRecord::Refuse(rxCursor);
         return;
@@ -111,8 +112,7 @@ Tevra_Entity_Server* GLYNT_ServerEntity_Player::CreateFromLevel(Tevra_Guid uGuid
 {
     if (!GLYNT_HumanRules::IsPlayerGuid(uGuid) || FindPlayer(uGuid))
     {
-        TEVRA_ASSERT_FORMATTED(false, ("Bad record for entity type %u (Guid %u) - refused",
-                                       static_cast<unsigned>(GLYNTEntityClass_Player), static_cast<unsigned>(uGuid)));
+        Tevra_EntityRecord::ReportBadRecord(GLYNTEntityClass_Player, uGuid);
         Tevra_EntityRecord::Refuse(rxRecord);
         return nullptr;
     }
@@ -120,8 +120,7 @@ Tevra_Entity_Server* GLYNT_ServerEntity_Player::CreateFromLevel(Tevra_Guid uGuid
     pxPlayer->ReadChunkBuffer(rxRecord);
     if (Tevra_EntityRecord::IsRefused(rxRecord))
     {
-        TEVRA_ASSERT_FORMATTED(false, ("Bad record for entity type %u (Guid %u) - refused",
-                                       static_cast<unsigned>(GLYNTEntityClass_Player), static_cast<unsigned>(uGuid)));
+        Tevra_EntityRecord::ReportBadRecord(GLYNTEntityClass_Player, uGuid);
         pxPlayer->Destroy();
         return nullptr;
     }

@@ -6,6 +6,7 @@
 #include "Independent/Network/Tevra_Network.h"
 
 #include "Support/AssertCapture.h"
+#include "Support/InputRefusalCapture.h"
 
 namespace
 {
@@ -50,7 +51,7 @@ TEST_F(TemplateTest, KeysSendTheirTablesFirstBlock)
     TakeBlocks();
     EXPECT_EQ(TakeSenders(), std::vector<Tevra_Guid>{100001u});
 
-    AssertCapture xCapture;
+    InputRefusalCapture xCapture;
     Send(100001, TEVRA_MSG_TEMPLATE_KEY_A, {7, 0});
     EXPECT_TRUE(xCapture.HasMessage("Invalid message size."));
     EXPECT_TRUE(TakeBlocks().empty());
@@ -80,7 +81,7 @@ TEST_F(TemplateTest, RecordsSaveAndRefuseCountsThatDoNotFit)
 
     Template xBad = KeyedTemplate();
     xBad.iCountA = 0x20000000;
-    AssertCapture xCapture;
+    InputRefusalCapture xCapture;
     Build(100002, TevraEntityClass_Template, Write(xBad));
     EXPECT_TRUE(xCapture.HasMessage("template table count 536870912 does not fit the record"));
     EXPECT_TRUE(xCapture.HasMessage("Bad record for entity type 34 (Guid 100002) - refused"));

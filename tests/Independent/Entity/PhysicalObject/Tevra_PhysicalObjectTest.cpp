@@ -10,6 +10,7 @@
 #include "Independent/Entity/Tevra_StaticMessage_System.h"
 
 #include "Support/AssertCapture.h"
+#include "Support/InputRefusalCapture.h"
 #include "tools/ContentWriter/Tevra_EntityChunks.h"
 
 namespace
@@ -139,7 +140,7 @@ TEST_F(PhysicalObjectTest, TheRecordReadsBackAndOtherVersionsAreRefused)
     xBytes[76] = 0xFF;
     Tevra_Chunk_MemoryStream xStream(static_cast<u32>(xBytes.size()), static_cast<const void*>(xBytes.data()));
     Object* pxObject = TEVRA_NEW Object();
-    AssertCapture xCapture;
+    InputRefusalCapture xCapture;
     pxObject->ReadChunkBuffer(xStream);
     EXPECT_TRUE(Tevra_EntityRecord::IsRefused(xStream));
     EXPECT_TRUE(xCapture.HasMessage("does not fit the record"));

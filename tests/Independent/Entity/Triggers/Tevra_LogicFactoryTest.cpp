@@ -5,6 +5,7 @@
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 
 #include "Support/AssertCapture.h"
+#include "Support/InputRefusalCapture.h"
 #include "Support/TempFolder.h"
 #include "tools/ContentWriter/Tevra_EntityChunks.h"
 
@@ -90,7 +91,7 @@ TEST_F(LogicFactoryTest, ALevelOfEveryKindLoadsAndItsSavedStatesRoundTrip)
     const std::string xPath = m_xFolder / "level.tvx";
     ASSERT_TRUE(xWriter.SaveToFile(xPath));
     {
-        AssertCapture xCapture;
+        InputRefusalCapture xCapture;
         EXPECT_TRUE(Tevra_Chunk_Loaders::LoadFile(xPath.c_str()));
         EXPECT_TRUE(xCapture.HasMessage("Bad record for entity type 38 (Guid 100050) - refused"));
         EXPECT_EQ(xCapture.Count(), 2u); // the count, then the refusal

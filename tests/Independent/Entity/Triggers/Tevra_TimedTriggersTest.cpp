@@ -9,6 +9,7 @@
 #include "Independent/Network/Tevra_MessageIds.h"
 
 #include "Support/AssertCapture.h"
+#include "Support/InputRefusalCapture.h"
 
 #include <cmath>
 #include <map>
@@ -265,7 +266,7 @@ TEST_F(TimedTriggersTest, TheTimelineSendsItsEnabledEventsInTime)
 
     // An event count that does not fit the record refuses it.
     xRecord.iCount = 100;
-    AssertCapture xCapture;
+    InputRefusalCapture xCapture;
     Build(100002, TevraEntityClass_TimelineTrigger, Write(xRecord));
     EXPECT_TRUE(xCapture.HasMessage("Bad record for entity type 42"));
     EXPECT_EQ(Tevra_Entity_System::FindServerEntity(100002), nullptr);

@@ -9,6 +9,7 @@
 #include "Independent/Network/Tevra_MessageIds.h"
 
 #include "Support/AssertCapture.h"
+#include "Support/InputRefusalCapture.h"
 
 #include <cmath>
 
@@ -165,7 +166,7 @@ TEST_F(VolumeTriggersTest, AdvancedRecordsOfEveryVersion)
     ClientVolumeTrigger xBad;
     xBad.xAdvanced.xVolumes = {{UNIT_BOX, Tevra_Quat()}};
     xBad.xAdvanced.iCount = 0x80000000; // read as a negative s32
-    AssertCapture xCapture;
+    InputRefusalCapture xCapture;
     Build(100001, TevraEntityClass_ClientVolumeTrigger, Write(xBad));
     EXPECT_TRUE(xCapture.HasMessage("trigger volume count -2147483648 does not fit the record"));
     EXPECT_EQ(Tevra_Entity_System::FindServerEntity(100001), nullptr);
@@ -217,7 +218,7 @@ TEST_F(VolumeTriggersTest, CountedVolumesFireOnCountChanges)
     }
 
     // The engine's factory does not build it.
-    AssertCapture xCapture;
+    InputRefusalCapture xCapture;
     Build(100010, TevraEntityClass_CountedVolumeTrigger, Write(CountedVolumeTrigger()));
     EXPECT_TRUE(xCapture.HasMessage("Unknown entity type"));
 }

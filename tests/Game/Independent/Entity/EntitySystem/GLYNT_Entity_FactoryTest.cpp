@@ -102,7 +102,8 @@ TEST_F(GameFactoryTest, LevelRecordsBecomeTheClassesOfTheirSlotsAndTheRestAreDec
 {
     GLYNT_LevelObjectRecords::Door xBadDoor;
     xBadDoor.iVersion = 9;
-    AssertCapture xCapture;
+    AssertCapture xNoExtentsHandler; // the doors' collision shapes have no maker here
+    InputRefusalCapture xCapture;
     EXPECT_TRUE(Load([&](Tevra_ChunkWriter& rxWriter) {
         Tevra_EntityChunks::WriteEntity(rxWriter, 100001, TevraEntityClass_Door,
                                         GLYNT_LevelObjectRecords::Write(GLYNT_LevelObjectRecords::Door()));
@@ -118,6 +119,9 @@ TEST_F(GameFactoryTest, LevelRecordsBecomeTheClassesOfTheirSlotsAndTheRestAreDec
     EXPECT_NE(dynamic_cast<GLYNT_ServerEntity_Door*>(Tevra_Entity_System::FindServerEntity(100001)), nullptr);
     EXPECT_NE(dynamic_cast<Tevra_ServerEntity_DamageVolume*>(Tevra_Entity_System::FindServerEntity(100002)), nullptr);
     EXPECT_EQ(Tevra_Entity_System::FindServerEntity(100003), nullptr);
+    EXPECT_TRUE(xCapture.HasMessage("(version 9)"));
+    EXPECT_TRUE(xCapture.HasMessage("Bad record for entity type " + std::to_string(TevraEntityClass_Door) +
+                                    " (Guid 100003) - refused"));
     EXPECT_EQ(Tevra_Entity_System::FindServerEntity(100004), nullptr);
     EXPECT_TRUE(xCapture.HasMessage("Unknown entity type (classification 32789"));
     EXPECT_EQ(Tevra_Entity_System::FindServerEntity(100005), nullptr);

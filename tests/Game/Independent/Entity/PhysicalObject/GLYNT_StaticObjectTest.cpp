@@ -17,6 +17,7 @@
 #include "Independent/Startup/Tevra_EntityShapeHooks.h"
 
 #include "Support/AssertCapture.h"
+#include "Support/InputRefusalCapture.h"
 #include "tools/ContentWriter/GLYNT_LevelObjectRecords.h"
 
 namespace
@@ -129,12 +130,12 @@ TEST_F(StaticObjectTest, RecordVersionsParseTheNewestRoundTripsAndUnknownOnesMak
     Tevra_Guid uGuid = STATIC_OBJECT;
     for (const auto& rxCase : axCases)
     {
-        AssertCapture xCapture;
+        InputRefusalCapture xCapture;
         Static* pxObject = MakeStatic(Record(rxCase.iVersion), ++uGuid);
         ASSERT_EQ(pxObject != nullptr, rxCase.bMade) << "version " << rxCase.iVersion;
         if (!rxCase.bMade)
         {
-            EXPECT_TRUE(xCapture.HasMessage("Invalid version"));
+            EXPECT_TRUE(xCapture.HasMessage("Invalid version (version " + std::to_string(rxCase.iVersion) + ")"));
             continue;
         }
         EXPECT_EQ(pxObject->GetExplosionType(), rxCase.uExplosion);

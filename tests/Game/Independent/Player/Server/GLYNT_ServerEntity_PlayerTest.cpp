@@ -39,6 +39,7 @@
 
 #include "Game/Independent/Dynamics/GLYNT_BoundingBox_System.h"
 #include "Support/AssertCapture.h"
+#include "Support/InputRefusalCapture.h"
 #include "Support/CollisionTestSupport.h"
 #include "Support/CoreDataGuard.h"
 #include "Support/FakeNetworkTransport.h"
@@ -650,12 +651,14 @@ TEST_F(ServerPlayerTest, SavedPlayersComeBackWithWhatTheyCarried)
             xBad.resize(100);
         else
             xBad[124 + 4 + 3] = 0x7F; // the air word's top byte: far above 1
-        AssertCapture xRefused;
+        InputRefusalCapture xRefused;
         Tevra_Chunk_MemoryStream xBadStream(static_cast<u32>(xBad.size()), static_cast<const void*>(xBad.data()));
         EXPECT_EQ(GLYNT_ServerEntity_Player::CreateFromLevel(PLAYER_GUID, xBadStream), nullptr) << uBadByte;
         Tevra_Entity_System::Update();
         EXPECT_EQ(GLYNT_ServerEntity_Player::FindPlayer(PLAYER_GUID), nullptr) << uBadByte;
-        EXPECT_GE(xRefused.Count(), 1u);
+        EXPECT_TRUE(xRefused.HasMessage("Bad record for entity type " + std::to_string(GLYNTEntityClass_Player) +
+                                        " (Guid " + std::to_string(PLAYER_GUID) + ") - refused"))
+            << uBadByte;
     }
 }
 

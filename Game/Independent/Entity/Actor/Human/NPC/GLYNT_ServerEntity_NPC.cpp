@@ -186,8 +186,7 @@ Tevra_Entity_Server* GLYNT_ServerEntity_NPC::CreateFromChunk(Tevra_Guid uGuid, T
     pxNPC->ReadChunkBuffer(rxRecord);
     if (Tevra_EntityRecord::IsRefused(rxRecord))
     {
-        TEVRA_ASSERT_FORMATTED(false, ("Bad record for entity type %u (Guid %u) - refused",
-                                       static_cast<unsigned>(GLYNTEntityClass_NPC), static_cast<unsigned>(uGuid)));
+        Tevra_EntityRecord::ReportBadRecord(GLYNTEntityClass_NPC, uGuid);
         pxNPC->Destroy();
         return nullptr;
     }
