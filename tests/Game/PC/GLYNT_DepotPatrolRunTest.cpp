@@ -187,9 +187,9 @@ TEST(DepotPatrol, ACooperativeClientSeesThePatrolWhereTheHostHasIt)
     NetworkOptions xOptions;
     xOptions.xHost = {"GLYNT_GAME_TYPE=COOP"};
     xOptions.xRun = SMALL;
-    // The host plays on 10 s after the client has left, so that the client sees the whole walk whenever it joined.
-    NetworkGame xGame("Depot", "0 wait players 2\n" + EveryReport(REPORT_STEP) + std::to_string(LAST_FRAME + 300) +
-                                   " quit\n",
+    // The host plays on until the client has left, so that the client sees the whole walk whenever it joined.
+    NetworkGame xGame("Depot", "0 wait players 2\n" + EveryReport(REPORT_STEP) + std::to_string(LAST_FRAME + 1) +
+                                   " wait players 1\n" + std::to_string(LAST_FRAME + 2) + " quit\n",
                       "0 wait players 2\n" + EveryReport(REPORT_STEP) + std::to_string(LAST_FRAME + 1) + " quit\n",
                       xOptions);
     ASSERT_TRUE(xGame.Started());
@@ -231,8 +231,9 @@ TEST(DepotPatrol, ADeathmatchHasNoSoldiers)
 {
     NetworkOptions xOptions;
     xOptions.xRun = SMALL;
-    NetworkGame xGame("Depot", "0 wait players 2\n60 report\n61 quit\n", "0 wait players 2\n60 report\n61 quit\n",
-                      xOptions);
+    // The host leaves after the client: a client still waiting to see both players would wait for ever.
+    NetworkGame xGame("Depot", "0 wait players 2\n60 report\n61 wait players 1\n62 quit\n",
+                      "0 wait players 2\n60 report\n61 quit\n", xOptions);
     ASSERT_TRUE(xGame.Started());
     ASSERT_TRUE(xGame.EndedCleanly());
     EXPECT_TRUE(Soldiers(xGame.Host().Program().Output()).empty()) << xGame.Host().Program().Output();
