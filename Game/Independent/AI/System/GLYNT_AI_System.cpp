@@ -1,7 +1,9 @@
 #include "Game/Independent/AI/System/GLYNT_AI_System.h"
 
+#include "Game/Independent/AI/Behaviour/Movement/GLYNT_AI_Behaviour_Movement_Gamescene.h"
 #include "Game/Independent/AI/FreeAI/GLYNT_FreeAI_System.h"
 #include "Game/Independent/AI/FreeAI/Movement/GLYNT_FreeAI_MovementSystem.h"
+#include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_NavWidget.h"
 #include "Game/Independent/AI/Movement/GLYNT_AI_Movement.h"
 #include "Game/Independent/AI/Senses/GLYNT_AI_SensesSystem.h"
 #include "Game/Independent/AI/Strategy/GLYNT_AI_Strategy.h"
@@ -640,4 +642,15 @@ bool GLYNT_AI_System::Refuse(const char* pcWhy) const
     Tevra_NetTransport_System::LogRemote("Saved AI of actor %u refused: %s", static_cast<unsigned>(m_uOwnerGuid),
                                          pcWhy);
     return false;
+}
+
+Tevra_Guid GLYNT_AI_System::GetCurrentWidget() const
+{
+    if (!m_pxStrategy ||
+        m_pxStrategy->GetBehaviourID(GLYNT_AI_BEHAVIOUR_TYPE_MOVEMENT) != GLYNT_AI_BEHAVIOUR_MOVEMENT_GAMESCENE)
+        return TEVRA_GUID_UNREGISTERED;
+    const auto* pxMovement = static_cast<const GLYNT_AI_Behaviour_Movement_Gamescene*>(
+        m_pxStrategy->GetBehaviour(GLYNT_AI_BEHAVIOUR_TYPE_MOVEMENT));
+    const GLYNT_Gamescene_NavWidget* pxWidget = pxMovement ? pxMovement->GetCurrentNavWidget() : nullptr;
+    return pxWidget ? pxWidget->GetGuid() : TEVRA_GUID_UNREGISTERED;
 }

@@ -132,6 +132,8 @@ public:
     void PostMessage(u32 uKind, u32 uValue) override;
     bool IsFreeAI() const override { return IsDoingFreeAI(); }
     Tevra_Guid GetStartPoint() const override { return m_uStartPointGuid; }
+    // The scripted-scene widget the actor stands at or walks: the gamescene movement's current one; 999 none.
+    Tevra_Guid GetCurrentWidget() const override;
 
 private:
     void Construct(Tevra_Guid uOwnerGuid);

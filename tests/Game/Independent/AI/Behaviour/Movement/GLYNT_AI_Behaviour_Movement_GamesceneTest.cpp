@@ -110,6 +110,8 @@ TEST_F(GLYNT_AI_Behaviour_Movement_GamesceneTest, WalksFromItsStartPointAlongThe
     Behaviour_t& rxMoving = Moving(rxNPC);
     EXPECT_EQ(rxMoving.GetGamesceneState(), GLYNT_GAMESCENE_STATE_ON_LINK);
     EXPECT_EQ(CurrentWidget(rxMoving), LINK_1);
+    // What the actor's AI answers the actor (a civilian asks its start point's rules by it).
+    EXPECT_EQ(GLYNT_AI_System::Of(rxNPC)->GetCurrentWidget(), LINK_1);
     EXPECT_EQ(rxMoving.GetReservedEndNodeGuid(), NODE_A);
     EXPECT_TRUE(pxA->IsReserved());
 
@@ -123,6 +125,7 @@ TEST_F(GLYNT_AI_Behaviour_Movement_GamesceneTest, WalksFromItsStartPointAlongThe
 
     EXPECT_GT(RunUntil([&] { return rxMoving.GetGamesceneState() == GLYNT_GAMESCENE_STATE_AT_NODE; }, 5.0f), 0.0f);
     EXPECT_EQ(CurrentWidget(rxMoving), NODE_A);
+    EXPECT_EQ(GLYNT_AI_System::Of(rxNPC)->GetCurrentWidget(), NODE_A);
     EXPECT_LT(Distance(rxNPC.Position(), pxA->GetPosition()), 0.1f);
     EXPECT_TRUE(rxMoving.HasFlag(Behaviour_t::FLAG_HELD));
     EXPECT_EQ(rxMoving.GetReservedNodeGuid(), NODE_A);
