@@ -21,8 +21,8 @@
 //                 soft round cloud at the aim point on the plaster. His own tracer is hidden from his own view, so
 //                 none shows here. Drawn as plain squares (the particle atlas missing), the puffs alone differ in
 //                 about 16,000 pixels, ten times what the comparison allows.
-//   decal.png     the same view three seconds later, the dust settled: the burst's three bullet holes on the
-//                 plaster, two overlapping at the aim point and one just below it.
+//   decal.png     the same view three seconds later, the dust settled: the burst's bullet holes on the plaster,
+//                 two showing at the aim point, one just up and left of the other.
 //   pane.png      Depot's glass pane seen from the north, 4.2 m away: the player walked north along the east wall,
 //                 west along the yard's north side and turned south. The pane, 3 m wide and 2 m high, tints the
 //                 partition and the closed door behind it light blue, and the black of no sky above the partition
