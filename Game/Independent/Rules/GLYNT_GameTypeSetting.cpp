@@ -3,20 +3,10 @@
 #include "Game/Independent/Rules/GLYNT_Core_Data_GameRules.h"
 #include "Game/Independent/Rules/GLYNT_GameType.h"
 
+#include <strings.h>
+
 namespace
 {
-bool EqualsWithoutCase(const char* pcText, const char* pcName)
-{
-    for (; *pcText && *pcName; ++pcText, ++pcName)
-    {
-        const char cText = (*pcText >= 'A' && *pcText <= 'Z') ? static_cast<char>(*pcText - 'A' + 'a') : *pcText;
-        const char cName = (*pcName >= 'A' && *pcName <= 'Z') ? static_cast<char>(*pcName - 'A' + 'a') : *pcName;
-        if (cText != cName)
-            return false;
-    }
-    return *pcText == '\0' && *pcName == '\0';
-}
-
 // The names a host may give, for the refusal.
 std::string HostedNames()
 {
@@ -36,8 +26,8 @@ bool GLYNT_GameTypeSetting::Parse(const char* pcText, s32& reGameType, std::stri
     const std::string xText = pcText ? pcText : "";
     for (s32 eType = 0; eType < GLYNT_NUM_PLAYABLE_GAME_TYPES; ++eType)
     {
-        if (!EqualsWithoutCase(xText.c_str(), GLYNT_GetGameTypeShortName(eType)) &&
-            !EqualsWithoutCase(xText.c_str(), GLYNT_GetGameTypeName(eType)))
+        if (strcasecmp(xText.c_str(), GLYNT_GetGameTypeShortName(eType)) != 0 &&
+            strcasecmp(xText.c_str(), GLYNT_GetGameTypeName(eType)) != 0)
             continue;
         if (eType == GLYNT_GAME_TYPE_SINGLEPLAYER)
         {

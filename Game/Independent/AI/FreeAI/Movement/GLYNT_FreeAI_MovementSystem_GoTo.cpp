@@ -202,8 +202,6 @@ bool GLYNT_FreeAI_MovementSystem::GoTo(const GLYNT_FreeAI_GoToData& rxRequest)
 // the same wall.
 bool GLYNT_FreeAI_MovementSystem::ChooseCurrentWaypoint()
 {
-    // The cache may be older than the NPC's place (it was moved, or has not walked since): bring it up to date.
-    UpdateWaypointCache();
     if (HasFlags(FLAG_INSIDE_WAYPOINT))
         return true;
     const Tevra_Vector_3 xPosition = GetOwnerPosition();
