@@ -188,10 +188,12 @@ TEST(DedicatedHost, TakesEightClientsInRelaysTheirMovesDrawsNothingAndStopsInOrd
         ASSERT_TRUE(Accepted()) << xHost.Output();
     }
 
-    // The walkers: once both play and each has reported where it stands, each walks a second; once both stand,
-    // the test has them report again (the other walker's last steps have reached them by then).
+    // The walkers: once both play (a loaded machine may still be placing a walker's player when the test says go)
+    // and each has reported where it stands, each walks a second; once both stand, the test has them report again
+    // (the other walker's last steps have reached them by then).
     const std::string xScript = "0 wait players 2\n"
                                 "0 wait file go\n"
+                                "0 wait state 4\n"
                                 "1 report\n"
                                 "2 key W down\n"
                                 "32 key W up\n"
