@@ -18,6 +18,9 @@
 #include "Independent/Entity/Spawners/Tevra_StartPositions.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
 #include "Game/Independent/AI/FreeAI/GLYNT_FreeAI_System.h"
+#include "Game/Independent/AI/Behaviour/GLYNT_AI_Behaviour.h"
+#include "Game/Independent/AI/Strategy/GLYNT_AI_Strategy.h"
+#include "Game/Independent/AI/System/GLYNT_AI_System.h"
 #include "Game/Independent/Entity/Actor/Human/NPC/GLYNT_ClientEntity_NPC.h"
 #include "Game/Independent/Entity/Actor/Human/NPC/GLYNT_ServerEntity_NPC.h"
 #include "Game/Program/GLYNT_RunNPC.h"
@@ -196,11 +199,19 @@ void PrintSoldiers(u32 uFrame)
             pxServer ? pxServer->Tevra_ServerEntity_PhysicalObject::GetPosition() : Tevra_Vector_3();
         const Tevra_Vector_3 xClient = pxClient ? pxClient->GetPosition() : Tevra_Vector_3();
         const GLYNT_ActorAI* pxAI = pxServer ? pxServer->GetAISystem() : nullptr;
+        // What its AI thinks: the top-level state, the strategy's state and combat behaviour, and its target.
+        const GLYNT_AI_System* pxSystem = pxServer ? GLYNT_AI_System::Of(*pxServer) : nullptr;
+        const GLYNT_AI_Strategy* pxStrategy = pxSystem ? pxSystem->GetStrategy() : nullptr;
         Tevra_PlatformLogfile::DebugPrintf(
-            "Run report %u soldier %u: server %d at %.3f %.3f %.3f health %.2f free %d client %d at %.3f %.3f %.3f\n",
+            "Run report %u soldier %u: server %d at %.3f %.3f %.3f health %.2f free %d client %d at %.3f %.3f %.3f "
+            "ai %d strategy %d combat %d target %u held %d\n",
             uFrame, static_cast<u32>(uGuid), pxServer ? 1 : 0, xServer.x, xServer.y, xServer.z,
             pxServer ? pxServer->GetHealth() : 0.0f, pxAI && pxAI->IsFreeAI() ? 1 : 0, pxClient ? 1 : 0, xClient.x,
-            xClient.y, xClient.z);
+            xClient.y, xClient.z, pxSystem ? static_cast<s32>(pxSystem->GetCurrentState()) : -1,
+            pxStrategy ? static_cast<s32>(pxStrategy->GetState()) : -1,
+            pxStrategy ? static_cast<s32>(pxStrategy->GetBehaviourID(GLYNT_AI_BEHAVIOUR_TYPE_COMBAT)) : -1,
+            static_cast<u32>(pxSystem ? pxSystem->GetTargetGuid() : TEVRA_GUID_UNREGISTERED),
+            pxServer && pxServer->GetAIInventory() ? pxServer->GetAIInventory()->GetHeldWeaponType() : -2);
     }
 }
 } // namespace

@@ -37,6 +37,7 @@ enum class eCommand
     WaitState,
     WaitOtherMoved,
     WaitOtherStill,
+    WaitOtherGone,
     WaitFile,
     Npc,
     Console,
@@ -316,10 +317,10 @@ bool ParseLine(const std::string& xLine, ScriptEvent& rxEvent, std::string& rxWh
         // The other player's state reads as for this machine's own player; where he stands, for him alone.
         rxEvent.iDy = 1;
         xWords >> xFirst;
-        if (xFirst != "state" && xFirst != "moved" && xFirst != "still")
+        if (xFirst != "state" && xFirst != "moved" && xFirst != "still" && xFirst != "gone")
         {
-            rxWhy = "a wait for the other player is \"wait other state <s>\", \"wait other moved <metres>\" or "
-                    "\"wait other still\"";
+            rxWhy = "a wait for the other player is \"wait other state <s>\", \"wait other moved <metres>\", "
+                    "\"wait other still\" or \"wait other gone\"";
             return false;
         }
     }
@@ -399,14 +400,14 @@ bool ParseLine(const std::string& xLine, ScriptEvent& rxEvent, std::string& rxWh
             rxEvent.eWhat = eCommand::WaitOtherMoved;
             return true;
         }
-        if (rxEvent.iDy != 0 && xFirst == "still")
+        if (rxEvent.iDy != 0 && (xFirst == "still" || xFirst == "gone"))
         {
             if (!xSecond.empty())
             {
                 rxWhy = "\"" + xSecond + "\" is one word too many";
                 return false;
             }
-            rxEvent.eWhat = eCommand::WaitOtherStill;
+            rxEvent.eWhat = xFirst == "still" ? eCommand::WaitOtherStill : eCommand::WaitOtherGone;
             return true;
         }
         if (xFirst == "file")
@@ -533,6 +534,7 @@ void FeedEvent(const ScriptEvent& rxEvent)
     case eCommand::WaitState:
     case eCommand::WaitOtherMoved:
     case eCommand::WaitOtherStill:
+    case eCommand::WaitOtherGone:
     case eCommand::WaitFile:
         break; // held in Feed until what it waits for is there
     }
@@ -670,7 +672,7 @@ void GLYNT_ScriptedRun::Feed()
             }
         }
         else if (rxEvent.eWhat == eCommand::WaitOtherMoved || rxEvent.eWhat == eCommand::WaitOtherStill ||
-                 rxEvent.eWhat == eCommand::WaitFile)
+                 rxEvent.eWhat == eCommand::WaitOtherGone || rxEvent.eWhat == eCommand::WaitFile)
         {
             const bool bWasWaiting = s_bWaiting;
             Tevra_Guid uOther = TEVRA_GUID_UNREGISTERED;
@@ -682,7 +684,7 @@ void GLYNT_ScriptedRun::Feed()
                 bMet = bMet || s_xOtherWhere.Moved() >= rxEvent.fMetres;
             else if (rxEvent.eWhat == eCommand::WaitOtherStill)
                 bMet = bMet || s_xOtherWhere.uFramesOnSpot >= STILL_FRAMES;
-            else
+            else if (rxEvent.eWhat == eCommand::WaitFile)
                 bMet = std::ifstream(s_xShotFolder + "/" + rxEvent.xName).good();
             s_bWaiting = !bMet;
             if (s_bWaiting)
@@ -761,6 +763,7 @@ void GLYNT_ScriptedRun::ReportUnfinished(const char* pcWhy)
     }
     case eCommand::WaitOtherMoved:
     case eCommand::WaitOtherStill:
+    case eCommand::WaitOtherGone:
         std::snprintf(acSeen, sizeof(acSeen),
                       "the other player %u stood at %.2f %.2f, %.2f m from where he was first seen, there for %u "
                       "frames",

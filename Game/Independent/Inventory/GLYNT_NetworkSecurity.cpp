@@ -1,5 +1,6 @@
 #include "Game/Independent/Inventory/GLYNT_NetworkSecurity.h"
 
+#include "Game/Independent/Entity/Actor/GLYNT_ServerEntity_Actor.h"
 #include "Game/Independent/Entity/Actor/Human/GLYNT_ServerPlayerLink.h"
 #include "Game/Independent/Entity/PhysicalObject/GLYNT_ServerEntity_PhysicalObject.h"
 #include "Game/Independent/Inventory/GLYNT_Attack_Data.h"
@@ -24,6 +25,17 @@ bool Disallow(Tevra_Guid uFirer, const char* pcReason)
         Tevra_String::WideToUTF8(pwcName, acName, sizeof(acName));
     Tevra_NetTransport_System::LogRemote("%u (%s): disallowed bullet (%s)\n", uFirer, acName, pcReason);
     return false;
+}
+
+// An AI-driven actor (a level entity's GUID) fires on the host, which runs its AI: its attack messages come from
+// no other machine (the actor refuses inventory messages from a machine that may not speak for it), so where it
+// fired from needs no check.
+bool IsHostsOwnActor(Tevra_Guid uFirer)
+{
+    if (uFirer < TEVRA_GUID_FIRST_ENTITY_FILE)
+        return false;
+    const GLYNT_ServerEntity_Actor* pxActor = GLYNT_ServerEntity_Actor::FindActor(uFirer);
+    return pxActor && !pxActor->IsDestroyPending() && !pxActor->IsPlayer();
 }
 
 bool IsWithin(const Tevra_Vector_3& xA, const Tevra_Vector_3& xB)
@@ -78,15 +90,19 @@ bool GLYNT_NetworkSecurity::ValidateBullet(Tevra_Guid uFirer, const GLYNT_Attack
         return true;
     if (!xBullet.HasSourcePosition())
         return Disallow(uFirer, "no source pos");
-    const GLYNT_ServerPlayerLink* pxFirer = GLYNT_ServerPlayerLink::Find(uFirer);
-    if (!pxFirer)
+    if (const GLYNT_ServerPlayerLink* pxFirer = GLYNT_ServerPlayerLink::Find(uFirer))
+    {
+        const Tevra_Vector_3 xFirer = pxFirer->GetNetworkPosition();
+        if (!IsWithin(xBullet.m_xSourcePosition, xFirer))
+            return Disallow(uFirer, "firer in wrong place");
+        if (!(xFirer.x >= -NET_RANGE_XZ && xFirer.x <= NET_RANGE_XZ && xFirer.y >= -NET_RANGE_Y &&
+              xFirer.y <= NET_RANGE_Y && xFirer.z >= -NET_RANGE_XZ && xFirer.z <= NET_RANGE_XZ))
+            return Disallow(uFirer, "firer pos out of netmsg range");
+    }
+    else if (!IsHostsOwnActor(uFirer))
+    {
         return Disallow(uFirer, "no firer");
-    const Tevra_Vector_3 xFirer = pxFirer->GetNetworkPosition();
-    if (!IsWithin(xBullet.m_xSourcePosition, xFirer))
-        return Disallow(uFirer, "firer in wrong place");
-    if (!(xFirer.x >= -NET_RANGE_XZ && xFirer.x <= NET_RANGE_XZ && xFirer.y >= -NET_RANGE_Y &&
-          xFirer.y <= NET_RANGE_Y && xFirer.z >= -NET_RANGE_XZ && xFirer.z <= NET_RANGE_XZ))
-        return Disallow(uFirer, "firer pos out of netmsg range");
+    }
     if (xBullet.m_uHitEntity < TEVRA_GUID_FIRST_PLAYER)
         return true;
     if (!xBullet.HasEntityPosition())

@@ -189,8 +189,20 @@ bool GLYNT_ServerInventory_System::GiveWeapon(s32 iWeapon, u32 uRounds)
 {
     if (!GLYNT_IsRealWeapon(iWeapon))
         return false;
-    const s32 iLoaded = static_cast<s32>(uRounds > 0xFFFFu ? 0xFFFFu : uRounds);
-    return AddWeapon(static_cast<GLYNT_Weapon_Type>(iWeapon), iLoaded, false);
+    // A magazine is loaded and the rest of the rounds go to the weapon's ammunition: a gun holds no more than its
+    // magazine, and the AI inventory that fires it is a copy of this one.
+    const GLYNT_Weapon_Properties* pxProperties = GLYNT_Weapon_Properties::GetProperties(iWeapon);
+    const u32 uMagazine =
+        pxProperties && pxProperties->m_pxFireProperties ? pxProperties->m_pxFireProperties->m_uMagazineSize : 0;
+    const s32 eAmmo = pxProperties ? pxProperties->GetAmmoType() : GLYNT_AMMO_NONE;
+    const bool bSpare = uMagazine > 0 && uRounds > uMagazine && eAmmo >= 0 && eAmmo < GLYNT_NUM_AMMOS;
+    const u32 uLoaded = bSpare ? uMagazine : uRounds;
+    if (!AddWeapon(static_cast<GLYNT_Weapon_Type>(iWeapon), static_cast<s32>(uLoaded > 0xFFFFu ? 0xFFFFu : uLoaded),
+                   false))
+        return false;
+    if (bSpare)
+        AddItem(GLYNT_INVENTORY_AMMO, eAmmo, uRounds - uMagazine, false);
+    return true;
 }
 
 bool GLYNT_ServerInventory_System::GiveItems(s32 iItem, u32 uCount)

@@ -1,6 +1,7 @@
 // Depot's militia patrol in the real program: three start points create their soldiers under their own GUIDs plus
 // 1 when a campaign game starts; after their wait the soldiers walk their node links to their posts, on the links'
-// curves; a co-operative game's client sees them where the host has them; a deathmatch has none.
+// curves; on their way they see a player, attack him and fire, and his health falls; a co-operative game's client
+// sees them where the host has them and is shot by them; a deathmatch has none.
 //
 // The links' curves are read from Depot's description (its scenelink statements): the Catmull-Rom curve through
 // each link's points but the first and last, as the game walks it.
@@ -10,12 +11,14 @@
 
 #include "Independent/Cutscene/Tevra_Cutscene_Track.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace ScriptRunSupport;
@@ -36,6 +39,9 @@ struct Soldier
     int iFree = 0;
     bool bClient = false;
     float afClient[3] = {};
+    // What its AI thinks (on the host): the strategy's state (3 attack; -1 in free AI) and its target (999 none).
+    int iStrategy = -1;
+    unsigned uTarget = 999;
 };
 
 // Every "soldier" report line of the output, by soldier GUID, in frame order.
@@ -57,6 +63,8 @@ std::map<unsigned, std::vector<Soldier>> Soldiers(const std::string& xOutput)
         xWords >> xSoldier.uFrame >> xWord >> uGuid >> xWord >> xWord >> iServer >> xWord >> xSoldier.afServer[0] >>
             xSoldier.afServer[1] >> xSoldier.afServer[2] >> xWord >> xSoldier.fHealth >> xWord >> xSoldier.iFree >>
             xWord >> iClient >> xWord >> xSoldier.afClient[0] >> xSoldier.afClient[1] >> xSoldier.afClient[2];
+        int iAI = 0, iCombat = 0;
+        xWords >> xWord >> iAI >> xWord >> xSoldier.iStrategy >> xWord >> iCombat >> xWord >> xSoldier.uTarget;
         if (xWords.fail())
             continue;
         xSoldier.bServer = iServer != 0;
@@ -131,13 +139,50 @@ std::string EveryReport(unsigned uFirst)
     return xScript;
 }
 
+// Script lines merged in frame order (lines of one frame keep their order).
+std::string InFrameOrder(const std::string& xScript)
+{
+    std::vector<std::pair<unsigned, std::string>> xLines;
+    std::istringstream xIn(xScript);
+    std::string xLine;
+    while (std::getline(xIn, xLine))
+        if (!xLine.empty())
+            xLines.emplace_back(static_cast<unsigned>(std::strtoul(xLine.c_str(), nullptr, 10)), xLine);
+    std::stable_sort(xLines.begin(), xLines.end(), [](const auto& rxA, const auto& rxB) { return rxA.first < rxB.first; });
+    std::string xOut;
+    for (const auto& rxLine : xLines)
+        xOut += rxLine.second + "\n";
+    return xOut;
+}
+
+// Whether a soldier's AI attacked the player of that GUID at some report.
+bool AttackedBySoldier(const std::map<unsigned, std::vector<Soldier>>& rxSoldiers, unsigned uPlayer)
+{
+    constexpr int STRATEGY_ATTACK = 3;
+    for (const auto& [uGuid, rxReports] : rxSoldiers)
+        for (const Soldier& rxReport : rxReports)
+            if (rxReport.bServer && rxReport.iStrategy == STRATEGY_ATTACK && rxReport.uTarget == uPlayer)
+                return true;
+    return false;
+}
+
+// The lowest health the player had in the reports of his own machine.
+float LowestHealth(const std::vector<Report>& rxReports)
+{
+    float fLowest = 1e30f;
+    for (const Report& rxReport : rxReports)
+        if (rxReport.bPlayer)
+            fLowest = std::min(fLowest, rxReport.fHealth);
+    return fLowest;
+}
+
 bool Moved(const float* pfA, const float* pfB)
 {
     return std::hypot(pfA[0] - pfB[0], pfA[2] - pfB[2]) > 0.05f;
 }
 } // namespace
 
-TEST(DepotPatrol, ACampaignGamesSoldiersStartUnderTheirStartPointsAndWalkTheirLinksCurves)
+TEST(DepotPatrol, ACampaignGamesSoldiersStartUnderTheirStartPointsWalkTheirLinksCurvesAndShootThePlayer)
 {
     const std::map<unsigned, Link> xLinks = DepotLinksByStart();
     ASSERT_EQ(xLinks.size(), 3u);
@@ -178,19 +223,32 @@ TEST(DepotPatrol, ACampaignGamesSoldiersStartUnderTheirStartPointsAndWalkTheirLi
         // Walking a link of 15 m or more at 1.5 m/s, it was seen on its way many times.
         EXPECT_GE(uOnCurve, 10u) << "soldier " << uStart + 1 << " hardly walked\n" << rxOutput;
     }
+
+    // The player stands at his start, 15 m east of the soldiers' way: walking south they see him, attack him and
+    // fire, and his health falls (it was whole while they stood with their backs to him).
+    constexpr unsigned PLAYER = 1000;
+    EXPECT_TRUE(AttackedBySoldier(xSoldiers, PLAYER)) << rxOutput;
+    const std::vector<Report> xReports = xRun.Reports();
+    ASSERT_FALSE(xReports.empty());
+    EXPECT_EQ(xReports.front().fHealth, 100.0f);
+    EXPECT_GT(xReports.back().uFlashesShown, 0u);
+    EXPECT_LT(LowestHealth(xReports), 100.0f) << rxOutput;
 }
 
-TEST(DepotPatrol, ACooperativeClientSeesThePatrolWhereTheHostHasIt)
+TEST(DepotPatrol, ACooperativeClientSeesThePatrolWhereTheHostHasItAndIsShotByIt)
 {
     const std::map<unsigned, Link> xLinks = DepotLinksByStart();
     ASSERT_EQ(xLinks.size(), 3u);
     NetworkOptions xOptions;
     xOptions.xHost = {"GLYNT_GAME_TYPE=COOP"};
     xOptions.xRun = SMALL;
-    // The host plays on until the client has left, so that the client sees the whole walk whenever it joined.
+    // The host plays on until the client has left, so that the client sees the whole walk whenever it joined
+    // (the soldiers may have killed either player by then).
     NetworkGame xGame("Depot", "0 wait players 2\n" + EveryReport(REPORT_STEP) + std::to_string(LAST_FRAME + 1) +
-                                   " wait players 1\n" + std::to_string(LAST_FRAME + 2) + " quit\n",
-                      "0 wait players 2\n" + EveryReport(REPORT_STEP) + std::to_string(LAST_FRAME + 1) + " quit\n",
+                                   " wait other gone\n" + std::to_string(LAST_FRAME + 2) + " quit\n",
+                      // The client's player walks north from his start for three seconds, into the soldiers' way.
+                      InFrameOrder("0 wait players 2\n1 key W down\n100 key W up\n" + EveryReport(REPORT_STEP) +
+                                   std::to_string(LAST_FRAME + 1) + " quit\n"),
                       xOptions);
     ASSERT_TRUE(xGame.Started());
     ASSERT_TRUE(xGame.EndedCleanly());
@@ -225,6 +283,23 @@ TEST(DepotPatrol, ACooperativeClientSeesThePatrolWhereTheHostHasIt)
         }
         EXPECT_GE(uCompared, 20u) << uGuid;
     }
+
+    // The host's soldiers attack the client's player and hit him: his own machine and the host both show his
+    // health fall.
+    const std::vector<Report> xHostReports = xGame.Host().Reports();
+    unsigned uClientPlayer = 0;
+    for (const Report& rxReport : xHostReports)
+        if (!rxReport.xOthers.empty())
+            uClientPlayer = rxReport.xOthers.front().uID;
+    ASSERT_NE(uClientPlayer, 0u) << xGame.Host().Program().Output();
+    EXPECT_TRUE(AttackedBySoldier(xHost, uClientPlayer)) << xGame.Host().Program().Output();
+    EXPECT_LT(LowestHealth(xGame.Client().Reports()), 100.0f) << xGame.Client().Program().Output();
+    float fLowestOnHost = 1e30f;
+    for (const Report& rxReport : xHostReports)
+        for (const Report::Other& rxOther : rxReport.xOthers)
+            if (rxOther.uID == uClientPlayer)
+                fLowestOnHost = std::min(fLowestOnHost, rxOther.fHealth);
+    EXPECT_LT(fLowestOnHost, 100.0f) << xGame.Host().Program().Output();
 }
 
 TEST(DepotPatrol, ADeathmatchHasNoSoldiers)

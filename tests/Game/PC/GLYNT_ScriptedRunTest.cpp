@@ -49,6 +49,7 @@ TEST(ScriptedRun, ABadScriptIsRefusedWithItsLineAndTheProgramDoesNotStart)
         {"5 wait other moved far\n", "line 1: a wait for the other player to move is \"wait other moved <metres>\""},
         {"5 wait other moved 0\n", "line 1: a wait for the other player to move"},
         {"5 wait other still now\n", "line 1: \"now\" is one word too many"},
+        {"5 wait other gone now\n", "line 1: \"now\" is one word too many"},
         {"5 wait still\n", "line 1: a wait is"},
         {"5 wait file ../outside\n", "line 1: a wait for a file is \"wait file <name>\""},
         {"5 npc 1 0 2 at 3 0 4\n", "line 1: an NPC is \"npc <x> <y> <z> to <x> <y> <z>\""},

@@ -337,6 +337,7 @@ void GLYNT_AI_Movement::Update()
 
     Tevra_Matrix xOrientation;
     xReference.Multiply(Tevra_Maths::MatrixOf(m_xCurrentAngles), xOrientation);
+    m_xAimDirection = xOrientation.Transform(Tevra_Vector_3(0.0f, 0.0f, 1.0f));
     if (!pxDynamic->IsUsingRotatedBB() || CanOccupy(xPosition, &xOrientation))
         pxDynamic->SetOrientation(xOrientation);
 

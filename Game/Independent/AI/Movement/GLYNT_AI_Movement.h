@@ -115,6 +115,9 @@ public:
     Tevra_Vector_3 GetPosition() const;
     Tevra_Matrix GetOrientation() const;
     bool IsAimed() const { return m_bAimed != 0; }
+    // Where the owner's weapon points: the forward axis of the orientation the last update turned it to (+z before
+    // the first). The actor fires along it.
+    const Tevra_Vector_3& GetAimDirection() const { return m_xAimDirection; }
     bool IsMoveBlocked() const { return m_bMoveBlocked != 0; }
     u32 GetLookRequest() const { return m_eLookRequest; }
     const Tevra_Euler_3& GetCurrentAngles() const { return m_xCurrentAngles; }
@@ -159,6 +162,7 @@ protected:
     Tevra_Euler_3 m_xCurrentAngles;
     Tevra_Quat m_xRequestedOrientation;
     Tevra_Vector_3 m_xLookAtPoint;
+    Tevra_Vector_3 m_xAimDirection = Tevra_Vector_3(0.0f, 0.0f, 1.0f);
     Tevra_Matrix m_xReferenceOrientation;
     f32 m_fPoseScale = 1.0f;
     f32 m_fTimeStill = 0.0f;

@@ -644,6 +644,14 @@ bool GLYNT_AI_System::Refuse(const char* pcWhy) const
     return false;
 }
 
+bool GLYNT_AI_System::GetAimDirection(Tevra_Vector_3& rxDirection) const
+{
+    if (!m_pxMovement)
+        return false;
+    rxDirection = m_pxMovement->GetAimDirection();
+    return true;
+}
+
 Tevra_Guid GLYNT_AI_System::GetCurrentWidget() const
 {
     if (!m_pxStrategy ||

@@ -134,6 +134,8 @@ public:
     Tevra_Guid GetStartPoint() const override { return m_uStartPointGuid; }
     // The scripted-scene widget the actor stands at or walks: the gamescene movement's current one; 999 none.
     Tevra_Guid GetCurrentWidget() const override;
+    // The movement object's aim direction (false without one).
+    bool GetAimDirection(Tevra_Vector_3& rxDirection) const override;
 
 private:
     void Construct(Tevra_Guid uOwnerGuid);

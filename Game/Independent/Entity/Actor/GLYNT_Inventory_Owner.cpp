@@ -11,9 +11,13 @@ void GLYNT_Inventory_Owner::SendToServer(Tevra_Guid uOwner, u16 uMessageId, cons
     Tevra_Message* pxMessage = Tevra_Network::CreateMessage(uMessageId, uSize, 0);
     if (!pxMessage)
         return;
-    u8* pOut = static_cast<u8*>(pxMessage->GetData());
-    for (u32 u = 0; u < uSize && pOut; ++u)
-        pOut[u] = pData[u];
+    // A message without data has no buffer of its own to write into.
+    if (uSize > 0)
+    {
+        u8* pOut = static_cast<u8*>(pxMessage->GetData());
+        for (u32 u = 0; u < uSize && pOut; ++u)
+            pOut[u] = pData[u];
+    }
     pxMessage->SetTo(uOwner);
     pxMessage->SetFrom(uOwner);
     pxMessage->SetGuaranteed(bGuaranteed);

@@ -225,11 +225,13 @@ public:
     // The switch itself, for the console variable "AIUpdate".
     static bool* GetAIUpdateSwitch();
 
+protected:
+    // The AI inventory becomes a copy of the server inventory (when the actor has both).
+    void CopyServerInventoryToAI();
+
 private:
     void FillControlRecord();
     bool SavesServerInventory() const;
-    // The AI inventory becomes a copy of the server inventory (when the actor has both).
-    void CopyServerInventoryToAI();
 
     Tevra_Guid m_uVehicle = TEVRA_GUID_UNREGISTERED;
     GLYNT_AnimSequenceRecord m_xSequence;

@@ -139,6 +139,10 @@ TEST_F(NetworkSecurityTest, BulletsAreCheckedAgainstWhereTheHostHasFirerAndVicti
         {"2.6 m off", 1001, Bullet(Tevra_Vector_3(12.6f, -1.0f, 10.0f)), "firer in wrong place"},
         {"no source", 1001, xNoSource, "no source pos"},
         {"not a player", 1009, Bullet(xFirer), "no firer"},
+        // The host's own soldier fires on the host, wherever the check would place it; one being destroyed does not.
+        {"the host's soldier", 100500, xVictimNear, nullptr},
+        {"a soldier being destroyed", 100502, Bullet(xFirer), "no firer"},
+        {"a level entity that is no actor", 100503, Bullet(xFirer), "no firer"},
         {"out of message range", 1003, Bullet(Tevra_Vector_3(0.0f, 40.0f, 0.0f)), "firer pos out of netmsg range"},
         {"victim without position", 1001, xNoEntityPos, "no entity pos"},
         {"victim 2.4 m off", 1001, xVictimNear, nullptr},

@@ -8,6 +8,7 @@
 #include "Game/Independent/Damage/GLYNT_Bullet_Hit.h"
 #include "Game/Independent/DamageRules/GLYNT_DamageRecord.h"
 #include "Game/Independent/Entity/Actor/GLYNT_ActorHooks.h"
+#include "Game/Independent/Entity/Actor/GLYNT_Inventory_Owner.h"
 #include "Game/Independent/Entity/Actor/Human/GLYNT_ClientHuman_Hooks.h"
 #include "Game/Independent/Entity/Actor/Human/NPC/GLYNT_ServerEntity_NPC.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
@@ -144,6 +145,20 @@ TEST_F(GameHooks, AnArmedNPCHoldsItsWeaponFightsWithItsSkillAndLeavesItsWeapon)
     EXPECT_TRUE(pxInventory->GetSlotRounds(0, uRounds));
     EXPECT_GT(uRounds, 0u);
     EXPECT_EQ(pxVictim->GetServerInventory(), nullptr) << "an unarmed NPC has none";
+    // A magazine is loaded and the rest of its rounds are spare; the AI inventory, which fires the weapon, holds
+    // the same from the start.
+    const GLYNT_Weapon_FireProperties& rxFire = *GLYNT_Weapon_Properties::GetProperties(GLYNT_WEAPON_AK47)->m_pxFireProperties;
+    EXPECT_EQ(uRounds, rxFire.m_uMagazineSize);
+    EXPECT_EQ(dynamic_cast<const GLYNT_ServerInventory_System&>(*pxInventory).GetAmmoForCurrentWeapon(),
+              rxFire.m_uAmmoGiven - rxFire.m_uMagazineSize);
+    ASSERT_NE(pxShooter->GetAIInventory(), nullptr);
+    EXPECT_EQ(pxShooter->GetAIInventory()->GetHeldWeaponType(), GLYNT_WEAPON_AK47);
+
+    // Its weapons' requests without data (a reload begun) reach the server inventory.
+    GLYNT_Inventory_Owner xOwner;
+    xOwner.SendToServer(pxShooter->GetGuid(), GLYNT_MSG_INVENTORY_RELOAD_START, nullptr, 0, false);
+    Frame();
+    EXPECT_TRUE(pxInventory->GetTimers().m_bReloading);
 
     const GLYNT_ServerInventory_World& rxWorld = GLYNT_ServerInventory_World::Get();
     EXPECT_EQ(rxWorld.GetNPCCombatSkill(pxShooter->GetGuid()), GLYNT_ServerInventory_World::COMBAT_SKILL_ORDINARY);

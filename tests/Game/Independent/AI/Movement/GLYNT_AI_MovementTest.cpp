@@ -66,6 +66,29 @@ TEST_F(AIMovementTest, ALookAtIsAimedOnTheFrameItArrivesAndOnlyWhileAsked)
     EXPECT_FALSE(rxMovement.IsAimed());
 }
 
+// Once aimed, the aim direction the actor fires along points at the look-at point, pitch included (y grows
+// downwards: a point below and ahead); before its first update the movement aims straight ahead.
+TEST_F(AIMovementTest, TheAimDirectionPointsAtTheLookAtPointOnceAimed)
+{
+    TestNPC& rxNPC = Add<TestNPC>(100001u, Tevra_Vector_3(0, 0, 0));
+    GLYNT_AI_Movement_Human& rxMovement = Move<GLYNT_AI_Movement_Human>(rxNPC);
+    EXPECT_NEAR(rxMovement.GetAimDirection().z, 1.0f, 1e-6f);
+    const Tevra_Vector_3 xPoint(-6.0f, 3.0f, 8.0f);
+    for (u32 uFrames = 0; !rxMovement.IsAimed() && uFrames < 100; ++uFrames)
+    {
+        rxMovement.LookAt(xPoint);
+        Tick();
+        rxMovement.Update();
+    }
+    ASSERT_TRUE(rxMovement.IsAimed());
+    Tevra_Vector_3 xExpected = xPoint - rxMovement.GetPosition();
+    xExpected = xExpected * (1.0f / xExpected.Magnitude());
+    const Tevra_Vector_3& rxAim = rxMovement.GetAimDirection();
+    EXPECT_NEAR(rxAim.x, xExpected.x, 1e-4f);
+    EXPECT_NEAR(rxAim.y, xExpected.y, 1e-4f);
+    EXPECT_NEAR(rxAim.z, xExpected.z, 1e-4f);
+}
+
 // With a parent orientation (a seat facing +x) a look-at is taken in the parent's frame, its yaw kept within a
 // quarter turn either side of the parent's forward; the frame after, the reference is the identity again.
 TEST_F(AIMovementTest, ALookAtWithAParentStaysWithinAQuarterTurnOfIt)

@@ -218,6 +218,9 @@ void GLYNT_ServerEntity_NPC::CreateInventories(bool bWithWeapon, s32 iWeapon)
     for (u32 u = 0; u < STARTING_ITEM_COUNT; ++u)
         pxInventory->GiveItems(STARTING_ITEM, 1);
     pxInventory->SetPrimaryWeapon(iWeapon);
+    // The server inventory was filled without telling anyone: the AI inventory, which fires the weapons, starts as
+    // its copy (as after a restore), so the NPC holds its weapon from its first frame.
+    CopyServerInventoryToAI();
 }
 
 // ---------------------------------------------------------------------------------------------------------------
