@@ -112,6 +112,10 @@ inline float DistanceXZ(const float* pfA, const float* pfB)
     return std::hypot(pfA[0] - pfB[0], pfA[2] - pfB[2]);
 }
 
+// Script lines (frame 0) that keep Depot's militia patrol from seeing or hearing anyone: for runs about something
+// else, where soldiers who turn on the player and fire would change what the run looks at.
+inline const std::string QUIET_PATROL = "0 console AIVision 0\n0 console AIHearing 0\n";
+
 // Loopback UDP ports free at the time of asking, as many as asked and all different (each is bound while the
 // next is found). Empty when the machine gives none.
 inline std::vector<unsigned short> FreeLoopbackPorts(unsigned uCount)

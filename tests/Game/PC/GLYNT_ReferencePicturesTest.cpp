@@ -102,9 +102,10 @@ TEST(ReferencePictures, DepotsSpawnViewAndTheHUDOfACrouchedPlayer)
 
 TEST(ReferencePictures, ABurstAtAWallFlashesRaisesDustAndLeavesBulletHoles)
 {
-    // Turn round to face east, walk 0.4 s towards the wall, and fire a short burst once spawn protection is over.
+    // Turn round to face east, walk 0.4 s towards the wall, and fire a short burst once spawn protection is over
+    // (the patrol, which would hear it and fire back, is kept quiet).
     ScriptRun xRun("Depot",
-                   "2 move 1610 0\n10 key W down\n22 key W up\n90 report\n95 button left down\n97 shot firing\n"
+                   QUIET_PATROL + "2 move 1610 0\n10 key W down\n22 key W up\n90 report\n95 button left down\n97 shot firing\n"
                    "105 button left up\n200 report\n200 shot decal\n201 quit\n",
                    {"GLYNT_FRAME_RATE=30"});
     ASSERT_TRUE(xRun.EndedCleanly());
@@ -123,9 +124,10 @@ TEST(ReferencePictures, ABurstAtAWallFlashesRaisesDustAndLeavesBulletHoles)
 TEST(ReferencePictures, SteelTakes3DBulletHolesAndAShotCrateBreaksIntoPieces)
 {
     // From start position 3 turn to the steel plate (yaw 0.68) and walk 0.4 s towards it, fire a burst once spawn
-    // protection is over; then turn to the crate at (6, 0, 6), walk 0.5 s, and fire a burst at its middle.
+    // protection is over; then turn to the crate at (6, 0, 6), walk 0.5 s, and fire a burst at its middle (the
+    // patrol, which would hear it and fire back, is kept quiet).
     ScriptRun xRun("Depot",
-                   "2 move 1154 0\n10 key W down\n22 key W up\n95 button left down\n96 button left up\n"
+                   QUIET_PATROL + "2 move 1154 0\n10 key W down\n22 key W up\n95 button left down\n96 button left up\n"
                    "190 report\n190 shot hole3d\n200 move -953 67\n202 key W down\n217 key W up\n"
                    "225 button left down\n226 button left up\n252 report\n252 shot fragments\n253 quit\n",
                    {"GLYNT_FRAME_RATE=30"});

@@ -457,8 +457,8 @@ TEST(ScriptedRun, AnNPCSentAcrossDepotWalksRoundThePartitionWhileTheDoorIsShut)
     // An NPC placed east of start position 0 (out of the player's way) is sent to start position 1 on the other
     // side of the partition. The door is shut, so its route goes round the partition's east end (waypoints 15 and
     // 23), and it walks it in the real game's frames: it never crosses the partition's line near the doorway, and
-    // it arrives where it was sent.
-    std::string xScript = "0 report\n1 npc 8 0 -12 to 0 0 15\n";
+    // it arrives where it was sent. The militia patrol (hostile to it) neither sees nor hears it.
+    std::string xScript = QUIET_PATROL + "0 report\n1 npc 8 0 -12 to 0 0 15\n";
     for (unsigned uFrame = 30; uFrame <= 600; uFrame += 30)
         xScript += std::to_string(uFrame) + " report\n";
     xScript += "601 quit\n";
@@ -497,9 +497,9 @@ TEST(ScriptedRun, OnceTheDoorIsOpenAnNPCWalksThroughTheDoorway)
 {
     // The panel opens the door (the walk of the door test above); an NPC then placed at start position 1 and sent
     // to the yard just south of the doorway takes the doorway (waypoints 16 and 2) and arrives, past the player who
-    // stands by the panel.
-    std::string xScript = "0 report\n"
-                          "2 move -149 0\n"
+    // stands by the panel. The militia patrol (hostile to it) neither sees nor hears it.
+    std::string xScript = QUIET_PATROL + "0 report\n"
+                                         "2 move -149 0\n"
                           "4 key W down\n"
                           "99 key W up\n"
                           "102 move 343 0\n" // the panel
