@@ -24,10 +24,12 @@
 #include "Game/Independent/AI/Senses/GLYNT_AI_SensesWorld_Game.h"
 #include "Game/Independent/AI/Strategy/GLYNT_AI_StrategyWorld_Game.h"
 #include "Game/Independent/AI/System/GLYNT_AI_System.h"
+#include "Game/Independent/Dynamics/GLYNT_BoundingBox_System.h"
 #include "Game/Independent/Entity/Actor/GLYNT_ActorHooks.h"
 #include "Game/Independent/Entity/Actor/Human/NPC/GLYNT_ServerEntity_NPC.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Entity/PhysicalObject/GLYNT_ServerEntity_PhysicalObject.h"
+#include "Game/Independent/Inventory/GLYNT_ControlledInventory_System.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
@@ -41,6 +43,7 @@
 #include "Independent/Entity/PhysicalObject/Tevra_ClientEntity_PickupObject.h"
 #include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_PickupObject.h"
 #include "Independent/Entity/Tevra_Chunk_Entity.h"
+#include "Independent/Entity/Tevra_Dynamic_Extents.h"
 #include "Independent/Entity/Tevra_EntityChunkFormat.h"
 #include "Independent/Entity/Tevra_EntityRecord.h"
 #include "Independent/Entity/Tevra_EntityExtension.h"
@@ -156,9 +159,20 @@ template <class T> void BuildClientFromCreateData(Tevra_Chunk_Stream& rxRecord)
 }
 
 // The game's physical object, which every game kind's record starts with (version, resistance, engine record).
+// The game's physical object as its kinds read it. Only its kinds have client halves: a bare one sends no update.
+class FuzzPhysicalObject : public GLYNT_ServerEntity_PhysicalObject
+{
+public:
+    FuzzPhysicalObject(Tevra_Guid uGuid, u16 uClassification)
+        : Tevra_Entity_Server(uGuid, uClassification), GLYNT_ServerEntity_PhysicalObject(uGuid, uClassification)
+    {
+    }
+    void SendClientUpdate() override {}
+};
+
 void BuildGamePhysicalObject(Tevra_Guid uGuid, u16 uClassification, Tevra_Chunk_Stream& rxRecord)
 {
-    GLYNT_ServerEntity_PhysicalObject* pxObject = TEVRA_NEW GLYNT_ServerEntity_PhysicalObject(uGuid, uClassification);
+    GLYNT_ServerEntity_PhysicalObject* pxObject = TEVRA_NEW FuzzPhysicalObject(uGuid, uClassification);
     pxObject->ReadChunkBuffer(rxRecord);
     if (Tevra_EntityRecord::IsRefused(rxRecord))
         pxObject->Destroy();
@@ -285,6 +299,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     Tevra_Network::Start(false, true, Handler, Handler, 1, 8, 1, nullptr);
     Tevra_Dynamics_System::Init();
     Tevra_EngineLinks::InstallDynamicsLinks();
+    // Bodies take their boxes as in the game.
+    Tevra_Dynamic_Extents::SetProjectExtentsHandler(&GLYNT_BoundingBox_System::GetBoundingBoxForObject);
     Tevra_Entity_System::Init();
     Tevra_StaticMessage_System::Initialise();
     Tevra_Project_Entity::Hooks xHooks;
@@ -298,6 +314,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     // NPCs get their AI system (actors of guid 100000 and up) and their free AI, as in the game.
     GLYNT_ActorHooks xActorHooks = GLYNT_Actor_Hooks::Get();
     xActorHooks.pfnCreateAI = &GLYNT_AI_System::Create;
+    xActorHooks.pfnCreateAIInventory = &GLYNT_AIInventory_System::Create;
+    xActorHooks.pfnGetStartPoint = &GLYNT_Gamescene_StartPoint::GetStartPointInfo;
+    xActorHooks.pfnGetSpecifiedShot = &GLYNT_Gamescene_StartPoint::GetSpecifiedShotOf;
+    xActorHooks.pfnStartPointActorDied = &GLYNT_Gamescene_StartPoint::OnStartPointActorDied;
     GLYNT_Actor_Hooks::SetHooks(xActorHooks);
     GLYNT_NPCFreeAI::SetMaker(&GLYNT_FreeAI_System::Create);
     GLYNT_AI_SensesWorld_Game::InstallGameWorld();

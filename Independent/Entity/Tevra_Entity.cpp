@@ -2,6 +2,7 @@
 
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Entity/Tevra_EntityExtension.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Network/Tevra_Message.h"
@@ -55,6 +56,16 @@ bool Tevra_Entity::HandleMessage(Tevra_Message* pxMessage)
                                              static_cast<int>(pxMessage->GetFrom()),
                                              static_cast<int>(pxMessage->GetMessageId()),
                                              static_cast<int>(pxMessage->GetSourceMachine()));
+        return false;
+    }
+    // An update its own kind would have taken reaches a half of another kind when two entities share a GUID (a
+    // level's record and an entity made at run time, or two levels' records): the level's bytes are outside input,
+    // so it is said at a limited rate, not asserted.
+    if (pxMessage->GetMessageId() == TEVRA_MSG_CLIENTUPDATE)
+    {
+        Tevra_InputRefusal::Report("Client update of classification %u from %d reached entity %d of another kind",
+                                   static_cast<unsigned>(pxMessage->GetClassification()),
+                                   static_cast<int>(pxMessage->GetFrom()), static_cast<int>(GetGuid()));
         return false;
     }
     TEVRA_ASSERT_FORMATTED(false, ("Unhandled message (To: %d From: %d ID:%d)", static_cast<int>(pxMessage->GetTo()),

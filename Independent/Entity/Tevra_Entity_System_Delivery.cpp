@@ -3,6 +3,7 @@
 
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Entity/Glass/Tevra_ClientEntity_Glass.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Entity/Tevra_Entity_System_State.h"
@@ -99,6 +100,15 @@ bool Tevra_Entity_System::RouteUntargetedMessage(Tevra_Message* pxMessage)
     }
     default:
         break;
+    }
+    // A level entity whose client half its record did not give (the level's bytes are outside input, refused
+    // there) still sends to that half: said at a limited rate, not asserted.
+    const Tevra_Guid uFrom = pxMessage->GetFrom();
+    if (!pxMessage->IsFromRemoteMachine() && uFrom >= TEVRA_GUID_FIRST_ENTITY_FILE && uFrom <= TEVRA_GUID_LAST_ENTITY_FILE)
+    {
+        Tevra_InputRefusal::Report("Message %u for level entity %u, which has no client half here",
+                                   static_cast<unsigned>(uMessageId), static_cast<unsigned>(uFrom));
+        return false;
     }
     // Another machine may send what nothing here handles: refused with its report; one made here is a fault.
     return Tevra_Network_SenderCheck::Refuse(*pxMessage, "Message not handled");

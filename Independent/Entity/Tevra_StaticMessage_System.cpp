@@ -141,8 +141,10 @@ void Tevra_StaticMessage_System::SendMessageBlock(u16 uBlockId, Tevra_Guid uSend
     if (!MapBlockId(uBlockId, uSet, uBlockIndex))
         return;
     const Set& xSet = m_axSets[uSet];
-    if (!TEVRA_VERIFY(uBlockIndex < xSet.m_usNumberOfMessageBlocks,
-                      "Invalid message block number. (Entity file may be out of sync with other files)"))
+    if (!Tevra_InputRefusal::Verify(uBlockIndex < xSet.m_usNumberOfMessageBlocks,
+                                    "Invalid message block number %u. (Entity file may be out of sync with other "
+                                    "files)",
+                                    static_cast<unsigned>(uBlockId)))
         return;
     if (m_uNesting == 0)
         m_uCascadeMessages = 0;
@@ -297,8 +299,11 @@ u32 Tevra_StaticMessage_System::GetNumberOfMessagesInBlock(u16 uBlockId) const
     if (uBlockId == TEVRA_STATICMESSAGE_EMPTYBLOCK || !MapBlockId(uBlockId, uSet, uBlockIndex))
         return 0;
     const Set& xSet = m_axSets[uSet];
-    if (!TEVRA_VERIFY(uBlockIndex < xSet.m_usNumberOfMessageBlocks,
-                      "Invalid message block number. (Entity file may be out of sync with other files)"))
+    // Block numbers come from the level's records and from saves: one beyond the level's blocks is refused.
+    if (!Tevra_InputRefusal::Verify(uBlockIndex < xSet.m_usNumberOfMessageBlocks,
+                                    "Invalid message block number %u. (Entity file may be out of sync with other "
+                                    "files)",
+                                    static_cast<unsigned>(uBlockId)))
         return 0;
     return xSet.m_pucNumberOfMessagesInBlock[uBlockIndex];
 }
@@ -310,10 +315,11 @@ const Tevra_StaticMessage* Tevra_StaticMessage_System::GetMessage(u16 uBlockId, 
     if (!MapBlockId(uBlockId, uSet, uBlockIndex))
         return nullptr;
     const Set& xSet = m_axSets[uSet];
-    if (!TEVRA_VERIFY(uBlockIndex < xSet.m_usNumberOfMessageBlocks,
-                      "iBlockIndex>=0 && iBlockIndex<m_usNumberOfMessageBlocks") ||
-        !TEVRA_VERIFY(uMessageIndex < xSet.m_pucNumberOfMessagesInBlock[uBlockIndex],
-                      "iMessageIndex>=0 && iMessageIndex<m_pucNumberOfMessagesInBlock[iBlockIndex]"))
+    if (!Tevra_InputRefusal::Verify(uBlockIndex < xSet.m_usNumberOfMessageBlocks,
+                                    "Message block %u is beyond the level's blocks", static_cast<unsigned>(uBlockId)) ||
+        !Tevra_InputRefusal::Verify(uMessageIndex < xSet.m_pucNumberOfMessagesInBlock[uBlockIndex],
+                                    "Message %u is beyond block %u's messages", static_cast<unsigned>(uMessageIndex),
+                                    static_cast<unsigned>(uBlockId)))
         return nullptr;
     return &xSet.m_ppxBlocks[uBlockIndex][uMessageIndex];
 }
@@ -336,8 +342,10 @@ void Tevra_StaticMessage_System::ClearBlock(u32 uSet, u32 uBlockIndex)
     if (!TEVRA_VERIFY(uSet < TEVRA_STATICMESSAGE_NUMSETS, "no such message set"))
         return;
     Set& rxSet = m_axSets[uSet];
-    if (!TEVRA_VERIFY(uBlockIndex < rxSet.m_usNumberOfMessageBlocks,
-                      "Invalid message block number. (Entity file may be out of sync with other files)"))
+    if (!Tevra_InputRefusal::Verify(uBlockIndex < rxSet.m_usNumberOfMessageBlocks,
+                                    "Invalid message block number %u of set %u. (Entity file may be out of sync "
+                                    "with other files)",
+                                    static_cast<unsigned>(uBlockIndex), static_cast<unsigned>(uSet)))
         return;
     Tevra_StaticMessage*& rpxBlock = rxSet.m_ppxBlocks[uBlockIndex];
     if (rpxBlock)
@@ -444,9 +452,12 @@ u16 Tevra_StaticMessage_System::AddMessageToBlock(u32 uSet, u16 uBlockId, const 
             return TEVRA_STATICMESSAGE_EMPTYBLOCK;
         return static_cast<u16>(g_ausFirstBlockID[uSet] + uBlockIndex);
     }
-    if (!TEVRA_VERIFY(MapBlockId(uBlockId, uSet, uBlockIndex), "block ID outside the message sets") ||
-        !TEVRA_VERIFY(uBlockIndex < m_axSets[uSet].m_usNumberOfMessageBlocks,
-                      "Invalid message block number. (Entity file may be out of sync with other files)"))
+    if (!Tevra_InputRefusal::Verify(MapBlockId(uBlockId, uSet, uBlockIndex), "block ID %u outside the message sets",
+                                    static_cast<unsigned>(uBlockId)) ||
+        !Tevra_InputRefusal::Verify(uBlockIndex < m_axSets[uSet].m_usNumberOfMessageBlocks,
+                                    "Invalid message block number %u. (Entity file may be out of sync with other "
+                                    "files)",
+                                    static_cast<unsigned>(uBlockId)))
         return uBlockId;
     AppendCopy(uSet, uBlockIndex, xMessage);
     return uBlockId;
@@ -468,7 +479,8 @@ u16 Tevra_StaticMessage_System::RemoveMessageFromBlock(u16 uBlockId, u32 uMessag
     if (!MapBlockId(uBlockId, uSet, uBlockIndex))
         return TEVRA_STATICMESSAGE_EMPTYBLOCK;
     Set& rxSet = m_axSets[uSet];
-    if (!TEVRA_VERIFY(uBlockIndex < rxSet.m_usNumberOfMessageBlocks, "usBlockIndex<m_usNumberOfMessageBlocks"))
+    if (!Tevra_InputRefusal::Verify(uBlockIndex < rxSet.m_usNumberOfMessageBlocks,
+                                    "Message block %u is beyond the level's blocks", static_cast<unsigned>(uBlockId)))
         return uBlockId;
     const u32 uCount = rxSet.m_pucNumberOfMessagesInBlock[uBlockIndex];
     if (!TEVRA_VERIFY(uMessageIndex < uCount,
@@ -497,10 +509,10 @@ u16 Tevra_StaticMessage_System::CopyBlock(u16 uSourceBlockId, u32 uTargetSet, Te
     if (uSourceBlockId == TEVRA_STATICMESSAGE_EMPTYBLOCK || !MapBlockId(uSourceBlockId, uSet, uBlockIndex) ||
         !TEVRA_VERIFY(uTargetSet < TEVRA_STATICMESSAGE_NUMSETS, "no such message set"))
         return TEVRA_STATICMESSAGE_EMPTYBLOCK;
-    if (!TEVRA_VERIFY(uBlockIndex < m_axSets[uSet].m_usNumberOfMessageBlocks,
-                      "usBlockIndex<pxSourceSet->m_usNumberOfMessageBlocks") ||
-        !TEVRA_VERIFY(uBlockIndex < m_axSets[uSet].m_usNumberOfMessageBlocks,
-                      "Invalid message block number. (Entity file may be out of sync with other files)"))
+    if (!Tevra_InputRefusal::Verify(uBlockIndex < m_axSets[uSet].m_usNumberOfMessageBlocks,
+                                    "Invalid message block number %u. (Entity file may be out of sync with other "
+                                    "files)",
+                                    static_cast<unsigned>(uSourceBlockId)))
         return TEVRA_STATICMESSAGE_EMPTYBLOCK;
     const bool bRemap = uOldGuid != TEVRA_GUID_UNREGISTERED && uNewGuid != TEVRA_GUID_UNREGISTERED;
     u16 uNewBlockId = TEVRA_STATICMESSAGE_EMPTYBLOCK;

@@ -8,6 +8,7 @@
 #include "Independent/Network/Tevra_Network.h"
 
 #include "Support/AssertCapture.h"
+#include "Support/InputRefusalCapture.h"
 
 #include <algorithm>
 
@@ -239,11 +240,18 @@ TEST_F(Tevra_Entity_SystemTest, UntargetedMessagesAreDroppedOrReportedByTheirId)
         {56, 0, true, false},
         {0x8050, 0, false, true},
     };
+    // From a level entity (its client half may be missing because the level's record was refused) a message
+    // nothing takes is an input refusal; from an entity made at run time it is the program's own fault.
     for (const Case& xCase : axCases)
     {
-        AssertCapture xCapture;
+        InputRefusalCapture xRefusals;
         EXPECT_EQ(Deliver(xCase.uMessageId, 100000, xCase.uClassification), xCase.bResult) << xCase.uMessageId;
-        EXPECT_EQ(xCapture.HasMessage("Message not handled"), xCase.bReported) << xCase.uMessageId;
+        EXPECT_EQ(xRefusals.HasMessage("which has no client half here"), xCase.bReported) << xCase.uMessageId;
+    }
+    {
+        AssertCapture xCapture;
+        EXPECT_FALSE(Deliver(0x8050, TEVRA_GUID_FIRST_RUNTIME, 0));
+        EXPECT_TRUE(xCapture.HasMessage("Message not handled"));
     }
     EXPECT_EQ(Tevra_Entity_System::GetPendingClientGuid(), TEVRA_GUID_UNREGISTERED);
 

@@ -138,13 +138,18 @@ TEST_F(Tevra_StaticMessage_SystemTest, BlockIdsAddressTheirSet)
     Messages().ClearBlockByID(TEVRA_STATICMESSAGE_EMPTYBLOCK);
     Messages().SendMessageBlock(65000, SENDER); // outside both sets
     EXPECT_EQ(xCapture.Count(), 0u);
+    // A block beyond the level's (a record's or a save's number) is refused, not asserted.
+    InputRefusalCapture xRefusals;
     Messages().SendMessageBlock(30006, SENDER);
-    EXPECT_TRUE(xCapture.HasMessage("Invalid message block number."));
+    EXPECT_TRUE(xRefusals.HasMessage("Invalid message block number 30006."));
     EXPECT_EQ(Messages().GetNumberOfMessagesInBlock(30006), 0u);
+    EXPECT_EQ(Messages().GetMessage(30006, 0), nullptr);
+    EXPECT_EQ(Messages().GetMessage(30005, 1), nullptr);
+    EXPECT_TRUE(xRefusals.HasMessage("Message 1 is beyond block 30005's messages"));
+    EXPECT_EQ(xCapture.Count(), 0u);
     EXPECT_TRUE(Received().empty());
 
     // A set cannot hold more blocks than it has IDs.
-    InputRefusalCapture xRefusals;
     EXPECT_FALSE(Messages().AllocateSet(0, 30001));
     EXPECT_TRUE(xRefusals.HasMessage("more message blocks than the set's block IDs (30001)"));
 }
@@ -197,8 +202,10 @@ TEST_F(Tevra_StaticMessage_SystemTest, BlocksAreEditedCopiedAndMoved)
     EXPECT_EQ(Messages().AddMessageToBlockInSet0(uFirst, Message(0x8023, 0.0f)), uFirst);
     EXPECT_TRUE(xCapture.HasMessage("Please don't use this function"));
     EXPECT_EQ(Messages().GetNumberOfMessagesInBlock(uFirst), 2u);
+    // A record's block beyond the level's is refused, not asserted.
+    InputRefusalCapture xRefusals;
     EXPECT_EQ(Messages().CopyBlock(30050, 0, 999, 999), TEVRA_STATICMESSAGE_EMPTYBLOCK);
-    EXPECT_TRUE(xCapture.HasMessage("usBlockIndex<pxSourceSet->m_usNumberOfMessageBlocks"));
+    EXPECT_TRUE(xRefusals.HasMessage("Invalid message block number 30050."));
 }
 
 // A block holds at most 255 messages.

@@ -150,7 +150,9 @@ bool GLYNT_Gamescene_Attractor::IsBarredFromGame() const
 bool GLYNT_Gamescene_Attractor::FindWaypointGroup()
 {
     Tevra_AI_Navigation_System& rxGraph = Tevra_AI_Navigation_System::GetCurrentHandler();
-    const u16 usWaypoint = rxGraph.FindWaypointAtPosition(m_xPosition);
+    // A level without navigation data has no groups to pull anyone through.
+    const u16 usWaypoint =
+        rxGraph.AreWaypointsValid() ? rxGraph.FindWaypointAtPosition(m_xPosition) : TEVRA_AI_NAVIGATION_NO_WAYPOINT;
     const Tevra_AI_Navigation_Waypoint* pxWaypoint =
         usWaypoint != TEVRA_AI_NAVIGATION_NO_WAYPOINT ? rxGraph.GetWaypoint(usWaypoint) : nullptr;
     if (!pxWaypoint)

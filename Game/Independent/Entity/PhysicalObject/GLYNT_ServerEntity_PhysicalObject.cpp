@@ -7,6 +7,7 @@
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Core/Tevra_Quat.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Entity/Tevra_EntityKindList.h"
 #include "Independent/Entity/Tevra_EntityRecord.h"
 #include "Independent/Network/Tevra_Message.h"
@@ -314,10 +315,10 @@ void GLYNT_ServerEntity_PhysicalObject::ReadChunkBuffer(Tevra_Chunk_Stream& rxCu
     rxCursor >> iVersion;
     if (Tevra_EntityRecord::IsRefused(rxCursor))
         return;
-    if (iVersion < 0 || iVersion > CURRENT_VERSION)
+    if (!Tevra_InputRefusal::Verify(iVersion >= 0 && iVersion <= CURRENT_VERSION,
+                                    "Incompatible version for project physical object chunk (%d)",
+                                    static_cast<int>(iVersion)))
     {
-        TEVRA_ASSERT_FORMATTED(false, ("Incompatible version for project physical object chunk (%d)",
-                                       static_cast<int>(iVersion)));
         Tevra_EntityRecord::Refuse(rxCursor);
         return;
     }
@@ -326,7 +327,8 @@ void GLYNT_ServerEntity_PhysicalObject::ReadChunkBuffer(Tevra_Chunk_Stream& rxCu
         rxCursor >> iResistance;
     if (Tevra_EntityRecord::IsRefused(rxCursor) || !ReadRecord(rxCursor))
         return;
-    if (!TEVRA_VERIFY(GLYNT_Damage_System::IsValidResistance(iResistance), "Invalid resistance type"))
+    if (!Tevra_InputRefusal::Verify(GLYNT_Damage_System::IsValidResistance(iResistance), "Invalid resistance type (%d)",
+                                    static_cast<int>(iResistance)))
         iResistance = GLYNT_RESISTANCE_NONE;
     m_iResistanceType = iResistance;
     if (iVersion <= 1)
