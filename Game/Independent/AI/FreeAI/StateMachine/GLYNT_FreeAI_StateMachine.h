@@ -71,6 +71,7 @@ public:
     static constexpr u32 CHOICE_TRIES = 4;
     static constexpr u32 COVERPOINT_COVER = 0;
     static constexpr u32 COVERPOINT_HIDING = 1;
+    static constexpr f32 STANDING_ON_SPOT_SQUARED = 1.0f; // a coverpoint this close is the one the NPC stands on
     // Dive kinds: a crouched roll, or a dive from standing.
     static constexpr u32 DIVE_KIND_ROLL = 0;
     static constexpr u32 DIVE_KIND_STANDING = 1;
@@ -132,6 +133,8 @@ public:
 
 private:
     GLYNT_FreeAI_System& FreeAI() const;
+    // A random index below the count (the states' picks among options and candidates).
+    static u32 RandomIndex(u32 uCount);
     // The state machine of an NPC's free AI (none without one).
     static GLYNT_FreeAI_StateMachine* Of(GLYNT_ServerEntity_NPC& rxNPC);
 
@@ -140,6 +143,8 @@ private:
     void UpdateSuspicious();
     bool UpdateMovingToSuspect();
     bool UpdateSearching();
+    // Whether the go-to under way is one of the suspicious state's.
+    bool IsSuspiciousGoTo() const;
     // A suspicious go-to; when it is refused the NPC waits where it stands for 5 to 10 s instead.
     bool GoToSuspiciousPoint(const Tevra_Vector_3& xDestination, s32 eUrgency, bool bCrouched, f32 fPauseTime,
                              const Tevra_Vector_3& xFace, void (*pfnOnReached)(GLYNT_ServerEntity_NPC&));
