@@ -2,7 +2,8 @@
 // local player as the threat its squad knows (seen, where he stands), fight through the whole game's frames. Only the
 // soldiers' free-AI updates are timed (the benchmark's manual time); the game's frame around them (movement,
 // firing, the network, the player) runs as in the program. Reported as "ai_updates_per_s", with
-// "free_ai_soldiers": how many soldiers still run free AI after the last frame.
+// "free_ai_soldiers" and "alerted_soldiers": how many soldiers still run free AI, and how many of them are alerted,
+// after the last frame.
 //
 // Every repetition starts the game afresh; the clock moves a fixed 1/60 s a frame and the random streams start from
 // their reset state once the soldiers stand, so each repetition plays the same fight.
@@ -10,6 +11,7 @@
 #include "GameBenchSupport.h"
 
 #include "Game/Independent/AI/FreeAI/GLYNT_FreeAI_System.h"
+#include "Game/Independent/AI/FreeAI/StateMachine/GLYNT_FreeAI_StateMachine.h"
 #include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_SquadManager.h"
 #include "Game/Independent/AI/Senses/GLYNT_AI_SenseKnowledge.h"
 #include "Game/Independent/AI/Senses/GLYNT_AI_SenseLink.h"
@@ -193,13 +195,17 @@ void BM_FreeAIFrame(benchmark::State& rxState)
                                                ? static_cast<double>(TimedFreeAI::s_uUpdates) / TimedFreeAI::s_fSeconds
                                                : 0.0;
     u32 uFree = 0;
+    u32 uAlerted = 0;
     for (const Tevra_Guid uGuid : xSoldiers)
     {
         const GLYNT_ServerEntity_NPC* pxNPC = GLYNT_ServerEntity_NPC::FindEntity(uGuid);
         const GLYNT_AI_System* pxAI = pxNPC ? GLYNT_AI_System::Of(*pxNPC) : nullptr;
+        const GLYNT_FreeAI_System* pxFreeAI = pxNPC ? GLYNT_FreeAI_System::Of(*pxNPC) : nullptr;
         uFree += pxAI && pxAI->IsDoingFreeAI() ? 1 : 0;
+        uAlerted += pxFreeAI && pxFreeAI->GetStateMachine()->GetState() == GLYNT_FREEAI_STATE_ALERTED ? 1 : 0;
     }
     rxState.counters["free_ai_soldiers"] = static_cast<double>(uFree);
+    rxState.counters["alerted_soldiers"] = static_cast<double>(uAlerted);
 
     BenchSupport::StopGame();
     GLYNT_NPCFreeAI::SetMaker(nullptr);
