@@ -208,6 +208,7 @@ void PrintSoldiers(u32 uFrame)
         const GLYNT_FreeAI_System* pxFreeAI = pxServer ? GLYNT_FreeAI_System::Of(*pxServer) : nullptr;
         const GLYNT_FreeAI_StateMachine* pxMachine = pxFreeAI ? pxFreeAI->GetStateMachine() : nullptr;
         const GLYNT_FreeAI_Threat* pxThreat = pxFreeAI ? &pxFreeAI->GetThreat() : nullptr;
+        const bool bAlerted = pxMachine && pxMachine->GetState() == GLYNT_FREEAI_STATE_ALERTED;
         Tevra_PlatformLogfile::DebugPrintf(
             "Run report %u soldier %u: server %d at %.3f %.3f %.3f health %.2f free %d client %d at %.3f %.3f %.3f "
             "ai %d strategy %d combat %d target %u held %d freeai %d alerted %d threat %u type %d\n",
@@ -219,8 +220,7 @@ void PrintSoldiers(u32 uFrame)
             static_cast<u32>(pxSystem ? pxSystem->GetTargetGuid() : TEVRA_GUID_UNREGISTERED),
             pxServer && pxServer->GetAIInventory() ? pxServer->GetAIInventory()->GetHeldWeaponType() : -2,
             pxMachine ? static_cast<s32>(pxMachine->GetState()) : -1,
-            pxMachine && pxMachine->GetState() == GLYNT_FREEAI_STATE_ALERTED ? static_cast<s32>(pxMachine->GetAlertedState())
-                                                                              : -1,
+            bAlerted ? static_cast<s32>(pxMachine->GetAlertedState()) : -1,
             static_cast<u32>(pxThreat ? pxThreat->m_uGuid : TEVRA_GUID_UNREGISTERED),
             pxThreat ? static_cast<s32>(pxThreat->m_iType) : -1);
     }

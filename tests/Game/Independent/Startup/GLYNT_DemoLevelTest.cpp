@@ -186,14 +186,15 @@ TEST_F(DemoLevel, DepotHasTheDivesAndTheCoverTheFreeAIReads)
     {
         const u16* pusCover = nullptr;
         u16 usCount = 0;
-        if (rxThreat.x != 7.5f) // a man beside the east crate has only hiding places to fear
+        if (rxThreat.x != 7.5f) // beside the east crate only hiding places are listed
             EXPECT_TRUE(rxGraph.GetCoverpointsForPosition(rxThreat, 0, &pusCover, &usCount)) << rxThreat.z;
         ASSERT_TRUE(rxGraph.GetCoverpointsForPosition(rxThreat, 1, &pusCover, &usCount)) << rxThreat.z;
         for (u16 u = 0; u < usCount; ++u)
         {
-            // His eye 1.6 m up; a crouched soldier's head 1 m up.
+            // His eye 1.6 m up; a crouched soldier's head 0.9 m up.
             const Tevra_Vector_3 xEye = rxThreat + Tevra_Vector_3(0.0f, -1.6f, 0.0f);
-            const Tevra_Vector_3 xHead = rxGraph.GetCoverpoint(pusCover[u])->m_xPosition + Tevra_Vector_3(0.0f, -0.9f, 0.0f);
+            const Tevra_Vector_3 xHead =
+                rxGraph.GetCoverpoint(pusCover[u])->m_xPosition + Tevra_Vector_3(0.0f, -0.9f, 0.0f);
             Tevra_Vector_3 xDirection = xHead - xEye;
             const f32 fDistance = xDirection.Magnitude();
             xDirection.Normalise();

@@ -9,9 +9,10 @@
 // in the saved state, 5 alternate gait, 6 script flag (for the AI), 7 killed by the knife.
 //
 // Messages it takes, and from whom: the scripted ones (0x800A line, 0x8010/0x8011 silence, 0x8014/0x8015 gait,
-// 0x8019 script flag, 0x801A..0x801C and 0x8022 speed grade and alerted profile 0..3, 0x801D/0x801E, 0x801F..0x8021 hold timer,
-// 0x8092) only from this machine's own entities (the mission logic); a squad voice command (0x8045, 16 bytes: u32
-// command, f32 x, y, z) only from a player of the machine that sent it. Others go to the server human.
+// 0x8019 script flag, 0x801A..0x801C and 0x8022 speed grade and alerted profile 0..3, 0x801D/0x801E,
+// 0x801F..0x8021 hold timer, 0x8092) only from this machine's own entities (the mission logic); a squad voice
+// command (0x8045, 16 bytes: u32 command, f32 x, y, z) only from a player of the machine that sent it. Others go to
+// the server human.
 //
 // Update record (60 bytes): the human record, then u32 civilian behaviour 0..2, u32 bit 0 shot at, bit 1 alternate
 // gait. Create message GLYNT_MSG_CLIENTCREATE, 80 bytes: the update record, then the human create record.
