@@ -18,6 +18,7 @@
 #include "Independent/Entity/Spawners/Tevra_StartPositions.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
 #include "Game/Independent/AI/FreeAI/GLYNT_FreeAI_System.h"
+#include "Game/Independent/AI/FreeAI/StateMachine/GLYNT_FreeAI_StateMachine.h"
 #include "Game/Independent/AI/Behaviour/GLYNT_AI_Behaviour.h"
 #include "Game/Independent/AI/Strategy/GLYNT_AI_Strategy.h"
 #include "Game/Independent/AI/System/GLYNT_AI_System.h"
@@ -202,16 +203,26 @@ void PrintSoldiers(u32 uFrame)
         // What its AI thinks: the top-level state, the strategy's state and combat behaviour, and its target.
         const GLYNT_AI_System* pxSystem = pxServer ? GLYNT_AI_System::Of(*pxServer) : nullptr;
         const GLYNT_AI_Strategy* pxStrategy = pxSystem ? pxSystem->GetStrategy() : nullptr;
+        // What its free AI thinks: the state (0 idle, 1 suspicious, 2 alerted), the alerted sub-state, the threat
+        // and its type; -1 (the threat 999) where there is none.
+        const GLYNT_FreeAI_System* pxFreeAI = pxServer ? GLYNT_FreeAI_System::Of(*pxServer) : nullptr;
+        const GLYNT_FreeAI_StateMachine* pxMachine = pxFreeAI ? pxFreeAI->GetStateMachine() : nullptr;
+        const GLYNT_FreeAI_Threat* pxThreat = pxFreeAI ? &pxFreeAI->GetThreat() : nullptr;
+        const bool bAlerted = pxMachine && pxMachine->GetState() == GLYNT_FREEAI_STATE_ALERTED;
         Tevra_PlatformLogfile::DebugPrintf(
             "Run report %u soldier %u: server %d at %.3f %.3f %.3f health %.2f free %d client %d at %.3f %.3f %.3f "
-            "ai %d strategy %d combat %d target %u held %d\n",
+            "ai %d strategy %d combat %d target %u held %d freeai %d alerted %d threat %u type %d\n",
             uFrame, static_cast<u32>(uGuid), pxServer ? 1 : 0, xServer.x, xServer.y, xServer.z,
             pxServer ? pxServer->GetHealth() : 0.0f, pxAI && pxAI->IsFreeAI() ? 1 : 0, pxClient ? 1 : 0, xClient.x,
             xClient.y, xClient.z, pxSystem ? static_cast<s32>(pxSystem->GetCurrentState()) : -1,
             pxStrategy ? static_cast<s32>(pxStrategy->GetState()) : -1,
             pxStrategy ? static_cast<s32>(pxStrategy->GetBehaviourID(GLYNT_AI_BEHAVIOUR_TYPE_COMBAT)) : -1,
             static_cast<u32>(pxSystem ? pxSystem->GetTargetGuid() : TEVRA_GUID_UNREGISTERED),
-            pxServer && pxServer->GetAIInventory() ? pxServer->GetAIInventory()->GetHeldWeaponType() : -2);
+            pxServer && pxServer->GetAIInventory() ? pxServer->GetAIInventory()->GetHeldWeaponType() : -2,
+            pxMachine ? static_cast<s32>(pxMachine->GetState()) : -1,
+            bAlerted ? static_cast<s32>(pxMachine->GetAlertedState()) : -1,
+            static_cast<u32>(pxThreat ? pxThreat->m_uGuid : TEVRA_GUID_UNREGISTERED),
+            pxThreat ? static_cast<s32>(pxThreat->m_iType) : -1);
     }
 }
 } // namespace

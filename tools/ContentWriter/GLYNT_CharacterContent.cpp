@@ -340,6 +340,28 @@ void GLYNT_CharacterContent::Write(Tevra_ChunkWriter& rxWriter, const std::vecto
     HC::WriteAnimation(rxWriter, Posed(DEAD_ANIMATION, xShape, 1, 1.0f, [](s32 iBone, f32) {
                            return iBone == 0 ? AxisAngle(-1.5707963f, Tevra_Vector_3(1.0f, 0.0f, 0.0f)) : Tevra_Quat();
                        }));
+    // Dives: the roll turns the whole figure once about its forward axis, the dive lays it on its side and back.
+    for (const Dive& rxDive : DIVES)
+    {
+        const f32 fSide = rxDive.fDistance > 0.0f ? 1.0f : -1.0f;
+        const bool bRoll = rxDive.uPrimaryState <= 126;
+        HC::Animation xDive = Posed(rxDive.pcName, xShape, RUN_KEYS, rxDive.fLength, [&](s32 iBone, f32 fTime) {
+            if (iBone != 0)
+                return Tevra_Quat();
+            const f32 fAngle = bRoll ? TWO_PI * fTime : 1.5707963f * std::sin(0.5f * TWO_PI * fTime);
+            return AxisAngle(-fSide * fAngle, Tevra_Vector_3(0.0f, 0.0f, 1.0f));
+        });
+        HC::Track xMotion;
+        for (f32 fTime : {0.0f, 1.0f})
+        {
+            HC::Key xKey;
+            xKey.fTime = fTime;
+            xKey.xPosition = Tevra_Vector_3(rxDive.fDistance * fTime, 0.0f, 0.0f);
+            xMotion.xKeys.push_back(xKey);
+        }
+        xDive.xMotionTrack = xMotion;
+        HC::WriteAnimation(rxWriter, xDive);
+    }
     WriteCarriedItems(rxWriter);
 
     // The held rifle: its root and the bone that carries it, both at its grip.
@@ -353,7 +375,7 @@ void GLYNT_CharacterContent::Write(Tevra_ChunkWriter& rxWriter, const std::vecto
     Tevra_PCResourceChunks::WritePCResource(rxWriter, 1, RIFLE_SKIN,
                                             Tevra_PCResourceChunks::MakeCharacterData(MakeRifle(), 2), 2);
 
-    // The table: moving types run, the dead type lies, the rest stand.
+    // The table: moving types run, the dead type lies, the dives dive, the rest stand.
     static const u32 s_auMoving[] = {1, 2, 3, 4, 5, 8, 9, 10, 11, 13, 14, 134};
     for (u32 uPage = 0; uPage < NUM_GLYNT_WEAPON_STATES; ++uPage)
     {
@@ -370,6 +392,9 @@ void GLYNT_CharacterContent::Write(Tevra_ChunkWriter& rxWriter, const std::vecto
                     pcAnimation = RUN_ANIMATION;
             if (uPrimary == NUM_PRIMARY_STATES - 1)
                 pcAnimation = DEAD_ANIMATION;
+            for (const Dive& rxDive : DIVES)
+                if (uPrimary == rxDive.uPrimaryState)
+                    pcAnimation = rxDive.pcName;
             for (u32 uSecondary = 0; uSecondary < NUM_SECONDARY_STATES; ++uSecondary)
                 xPage.xEntries.push_back(pcAnimation);
         }

@@ -3,7 +3,12 @@
 // with (TEXT, MTRL: the uniform's cloth and the rifle's metal), then for each named skin a figure of boxes on the
 // 34-bone skeleton (HSKN, HSBB, HMPT, and its drawable strips: RSCF of resource type 0, subtype 1), the figure's
 // animations (HANM, and the run as HCAN) and the animation table "human" (ATBL, one page for every weapon state):
-// moving types play the run cycle, the dead type the lying pose, every other the still idle stance.
+// moving types play the run cycle, the dead type the lying pose, the four dive types their dives, every other the
+// still idle stance.
+//
+// Dives (types 125..128, which the clients play for action states 44..47 and whose length and root travel the AI
+// reads to move the diver): a crouched roll 3 m to the figure's right (+x) or left, and a dive from standing 2 m to
+// the right or left. Each carries a motion track, a straight line at even speed.
 //
 // The flags and the ball (the pickups' and a carrier's models, drawn with the same material) go in the same pack:
 // "flag_blue_multi" and "flag_red_multi" a pole with its cloth, "flag_ball" a box, and the cloth's waving
@@ -31,6 +36,19 @@ constexpr const char* IDLE_ANIMATION = "human_idle";
 constexpr const char* RUN_ANIMATION = "human_run";
 constexpr const char* DEAD_ANIMATION = "human_dead";
 constexpr unsigned NUM_PRIMARY_STATES = 139;
+struct Dive
+{
+    unsigned uPrimaryState;
+    const char* pcName;
+    float fLength;   // seconds
+    float fDistance; // metres along +x (negative: to the left)
+};
+constexpr Dive DIVES[4] = {
+    {125, "human_dive_roll_right", 1.0f, 3.0f},
+    {126, "human_dive_roll_left", 1.0f, -3.0f},
+    {127, "human_dive_right", 0.8f, 2.0f},
+    {128, "human_dive_left", 0.8f, -2.0f},
+};
 constexpr unsigned NUM_SECONDARY_STATES = 24;
 constexpr const char* FLAG_BLUE_SKIN = "flag_blue_multi";
 constexpr const char* FLAG_RED_SKIN = "flag_red_multi";

@@ -42,6 +42,12 @@ struct Soldier
     // What its AI thinks (on the host): the strategy's state (3 attack; -1 in free AI) and its target (999 none).
     int iStrategy = -1;
     unsigned uTarget = 999;
+    // What its free AI thinks (on the host): the state (0 idle, 1 suspicious, 2 alerted), the alerted sub-state,
+    // the threat and its type; -1 (the threat 999) where there is none.
+    int iFreeAIState = -1;
+    int iAlerted = -1;
+    unsigned uThreat = 999;
+    int iThreatType = -1;
 };
 
 // Every "soldier" report line of the output, by soldier GUID, in frame order.
@@ -65,6 +71,9 @@ std::map<unsigned, std::vector<Soldier>> Soldiers(const std::string& xOutput)
             xWord >> iClient >> xWord >> xSoldier.afClient[0] >> xSoldier.afClient[1] >> xSoldier.afClient[2];
         int iAI = 0, iCombat = 0;
         xWords >> xWord >> iAI >> xWord >> xSoldier.iStrategy >> xWord >> iCombat >> xWord >> xSoldier.uTarget;
+        int iHeld = 0;
+        xWords >> xWord >> iHeld >> xWord >> xSoldier.iFreeAIState >> xWord >> xSoldier.iAlerted >> xWord >>
+            xSoldier.uThreat >> xWord >> xSoldier.iThreatType;
         if (xWords.fail())
             continue;
         xSoldier.bServer = iServer != 0;
@@ -224,9 +233,30 @@ TEST(DepotPatrol, ACampaignGamesSoldiersStartUnderTheirStartPointsWalkTheirLinks
         EXPECT_GE(uOnCurve, 10u) << "soldier " << uStart + 1 << " hardly walked\n" << rxOutput;
     }
 
+    // The free AI's part of each line holds together: a sub-state only while alerted, a threat with a type of a
+    // kind the squad's knowledge gives, and no threat but the player.
+    constexpr unsigned PLAYER = 1000;
+    for (const auto& [uGuid, rxReports] : xSoldiers)
+        for (const Soldier& rxReport : rxReports)
+        {
+            if (!rxReport.bServer)
+                continue;
+            EXPECT_GE(rxReport.iFreeAIState, -1) << uGuid << " at " << rxReport.uFrame;
+            EXPECT_LE(rxReport.iFreeAIState, 3) << uGuid << " at " << rxReport.uFrame;
+            if (rxReport.iFreeAIState != 2)
+                EXPECT_EQ(rxReport.iAlerted, -1) << uGuid << " at " << rxReport.uFrame;
+            EXPECT_LT(rxReport.iAlerted, 16) << uGuid << " at " << rxReport.uFrame;
+            EXPECT_EQ(rxReport.uThreat == 999, rxReport.iThreatType == -1) << uGuid << " at " << rxReport.uFrame;
+            if (rxReport.uThreat != 999)
+            {
+                EXPECT_EQ(rxReport.uThreat, PLAYER) << uGuid << " at " << rxReport.uFrame;
+                EXPECT_GE(rxReport.iThreatType, 6) << uGuid << " at " << rxReport.uFrame;
+                EXPECT_LE(rxReport.iThreatType, 8) << uGuid << " at " << rxReport.uFrame;
+            }
+        }
+
     // The player stands at his start, 15 m east of the soldiers' way: walking south they see him, attack him and
     // fire, and his health falls (it was whole while they stood with their backs to him).
-    constexpr unsigned PLAYER = 1000;
     EXPECT_TRUE(AttackedBySoldier(xSoldiers, PLAYER)) << rxOutput;
     const std::vector<Report> xReports = xRun.Reports();
     ASSERT_FALSE(xReports.empty());

@@ -1,19 +1,11 @@
 #pragma once
-// What the free-AI system owns beside its movement system and weapon manager while their own parts are not built:
-// each answers "nothing to do" so that the free-AI system's frame runs whole. Each is replaced by its real class.
+// What the free-AI system owns beside its state machine, movement system and weapon manager while their own parts are
+// not built: each answers "nothing to do" so that the free-AI system's frame runs whole. Each is replaced by its real
+// class.
 
 #include "Independent/Core/Tevra_Guid.h"
 
 class GLYNT_ServerEntity_NPC;
-
-// Stands in for the free-AI state machine (idle, suspicious and alerted states): it chooses nothing.
-class GLYNT_FreeAI_StateMachine
-{
-public:
-    explicit GLYNT_FreeAI_StateMachine(GLYNT_ServerEntity_NPC* /*pxOwner*/) {}
-    void Update() {}
-    void ResumeAfterReaction() {}
-};
 
 // Stands in for the buddy AI of an NPC in the player's squad: it holds no command and follows no one.
 class GLYNT_BuddyAI_System
@@ -33,4 +25,5 @@ class GLYNT_BuddyAI_StateMachine
 {
 public:
     explicit GLYNT_BuddyAI_StateMachine(GLYNT_ServerEntity_NPC* /*pxOwner*/) {}
+    void Update() {}
 };

@@ -6,6 +6,7 @@
 #include "Game/Independent/AI/FreeAI/Movement/GLYNT_FreeAI_GoToData.h"
 #include "Game/Independent/AI/FreeAI/Movement/GLYNT_FreeAI_MovementHelpers.h"
 #include "Game/Independent/AI/FreeAI/Movement/GLYNT_FreeAI_MovementSystem.h"
+#include "Game/Independent/AI/FreeAI/StateMachine/GLYNT_FreeAI_StateMachine.h"
 #include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_Attractor.h"
 #include "Game/Independent/AI/Movement/GLYNT_AI_Movement.h"
 #include "Game/Independent/AI/Senses/GLYNT_AI_SenseKnowledge.h"
@@ -112,12 +113,13 @@ void GLYNT_FreeAI_System::Update()
     if (!m_pxOwner || !m_pxMovementSystem || !IsInFreeAI())
         return;
     GLYNT_AI_System* pxAI = GLYNT_AI_System::Of(*m_pxOwner);
-    // The AI system places the home area when it takes the NPC into free AI; an NPC without one has it centred on
-    // itself at its first frame.
+    // The AI system places the home area and starts the states when it takes the NPC into free AI; an NPC without
+    // one has its home centred on itself and starts idle at its first frame.
     if (!m_bEntered && !m_pxOwner->GetAISystem())
     {
         m_bEntered = true;
         m_vHomePosition = FeetOf(*m_pxOwner);
+        m_pxStateMachine->EnterIdle();
     }
     const Tevra_Vector_3 xStill;
 
@@ -406,7 +408,8 @@ void GLYNT_FreeAI_System::HandleAttractorPulse(const GLYNT_AI_Message& rxMessage
         return;
     GLYNT_FreeAI_GoToData xRequest;
     const Tevra_Vector_3 xPulse(rxMessage.GetFloat(2), rxMessage.GetFloat(3), rxMessage.GetFloat(4));
-    xRequest.Initialise(xPulse, ATTRACTOR_URGENCY, nullptr, &OnReachedPulsingAttractor);
+    xRequest.Initialise(xPulse, ATTRACTOR_URGENCY, &GLYNT_FreeAI_StateMachine::PulsingAttractorCheck,
+                        &OnReachedPulsingAttractor);
     xRequest.SetFlags(GLYNT_FreeAI_GoToData::FLAG_ATTRACTOR);
     if (!IsInPlayersSquad() && m_pxThreat->IsValid())
     {
@@ -428,8 +431,7 @@ void GLYNT_FreeAI_System::HandleAttractorPulse(const GLYNT_AI_Message& rxMessage
 
 void GLYNT_FreeAI_System::OnReachedPulsingAttractor(GLYNT_ServerEntity_NPC& rxNPC)
 {
-    if (GLYNT_AI_System* pxAI = GLYNT_AI_System::Of(rxNPC))
-        pxAI->ChangeState(GLYNT_AI_TOPLEVEL_STATE_RETURN_TO_GAMESCENE);
+    GLYNT_FreeAI_StateMachine::ReachedPulsingAttractor(rxNPC);
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "Game/Independent/AI/Behaviour/Movement/GLYNT_AI_Behaviour_Movement_Gamescene.h"
 #include "Game/Independent/AI/FreeAI/GLYNT_FreeAI_System.h"
 #include "Game/Independent/AI/FreeAI/Movement/GLYNT_FreeAI_MovementSystem.h"
+#include "Game/Independent/AI/FreeAI/StateMachine/GLYNT_FreeAI_StateMachine.h"
 #include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_NavWidget.h"
 #include "Game/Independent/AI/Movement/GLYNT_AI_Movement.h"
 #include "Game/Independent/AI/Senses/GLYNT_AI_SensesSystem.h"
@@ -470,8 +471,14 @@ void GLYNT_AI_System::EnterFreeAI()
     {
         pxFreeAI->SetHomePosition(xHome);
         pxFreeAI->SetHomeRadiusSquared(fHomeRadiusSquared);
-        // The buddy AI (joining the player's squad when the squad manager marks his buddies) and the free-AI
-        // state machine's first state come with the free-AI state machine.
+        // A buddy of the player's squad is run by the buddy state machine; anyone else starts idle.
+        if (GLYNT_FreeAI_StateMachine* pxStateMachine = pxFreeAI->GetStateMachine())
+        {
+            if (pxFreeAI->IsInPlayersSquad())
+                pxStateMachine->EnterBuddyState();
+            else
+                pxStateMachine->EnterIdle();
+        }
         // The waypoint the NPC stands in, for a level that has its waypoints.
         if (GLYNT_FreeAI_MovementSystem* pxMovement = pxFreeAI->GetMovementSystem())
             if (Tevra_AI_Navigation_System::GetCurrentHandler().AreWaypointsValid())

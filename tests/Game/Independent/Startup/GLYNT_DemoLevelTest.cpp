@@ -6,6 +6,7 @@
 #include "Game/Independent/Startup/GLYNT_Core.h"
 #include "Game/Independent/Startup/GLYNT_Core_State.h"
 #include "Game/Independent/DamageRules/GLYNT_DamageRecord.h"
+#include "Game/Independent/Entity/Actor/Human/GLYNT_HumanAnimLookup.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_LOS_Penetration.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
@@ -35,6 +36,7 @@
 #include "Independent/Network/Tevra_Network.h"
 #include "Independent/World/Tevra_Module_System.h"
 #include "Support/DemoContent.h"
+#include "Tevra_Branch/Independent/Ai/Tevra_AI_Navigation.h"
 #include "Support/LoopbackPeer.h"
 #include "tools/ContentWriter/Tevra_ContentDescription.h"
 
@@ -123,6 +125,85 @@ TEST_F(DemoLevel, DepotHasItsSurfacesStartPositionsAndLevelObjects)
     for (const char* pcSkin : {GLYNT_HUD_Weapon_Tables::LEFT_ARM_SKIN, GLYNT_HUD_Weapon_Tables::RIGHT_ARM_SKIN,
                                GLYNT_HUD_Weapon_Tables::RIFLE_SKIN})
         EXPECT_NE(Tevra_Hierarchy_System::FindSkinByName(pcSkin), nullptr) << pcSkin;
+}
+
+// What the free AI reads of Depot: the four dives (types 125..128) last a while and carry the diver sideways,
+// right (+x) or left, as far as the dive's arc (a roll 3 m, a dive from standing 2 m); the yard's threat places list
+// cover and hiding places, every listed place is one a go-to reaches within a metre, and each hiding place listed
+// for a threat is out of the sight of a man standing there.
+TEST_F(DemoLevel, DepotHasTheDivesAndTheCoverTheFreeAIReads)
+{
+    Play("Depot");
+    struct Dive
+    {
+        u32 uType;
+        f32 fDistance;
+    };
+    for (const Dive& rxDive : {Dive{125, 3.0f}, Dive{126, -3.0f}, Dive{127, 2.0f}, Dive{128, -2.0f}})
+    {
+        f32 fSeconds = 0.0f;
+        ASSERT_EQ(GLYNT_HumanAnimLookup::GetDuration(rxDive.uType, fSeconds), GLYNT_HumanAnimLookup::RESULT_FOUND);
+        EXPECT_GT(fSeconds, 0.01f) << rxDive.uType;
+        f32 fTravel = 0.0f;
+        for (f32 fProgress : {0.1f, 0.5f, 0.9f})
+        {
+            Tevra_Vector_3 xVelocity;
+            ASSERT_EQ(GLYNT_HumanAnimLookup::GetRootVelocity(rxDive.uType, fProgress, xVelocity),
+                      GLYNT_HumanAnimLookup::RESULT_FOUND);
+            EXPECT_LT(xVelocity.Magnitude(), 10.0f) << rxDive.uType;
+            EXPECT_NEAR(xVelocity.y, 0.0f, 1e-4f);
+            EXPECT_NEAR(xVelocity.z, 0.0f, 1e-4f);
+            fTravel = xVelocity.x * fSeconds;
+        }
+        EXPECT_NEAR(fTravel, rxDive.fDistance, 0.05f) << rxDive.uType;
+    }
+    f32 fNone = 1.0f;
+    EXPECT_EQ(GLYNT_HumanAnimLookup::GetDuration(500, fNone), GLYNT_HumanAnimLookup::RESULT_NO_ANIMATION);
+
+    Tevra_AI_Navigation_System& rxGraph = Tevra_AI_Navigation_System::GetCurrentHandler();
+    // Where a go-to to the point ends: inside the nearest waypoint, half a metre from its rim.
+    auto Arrival = [&rxGraph](const Tevra_Vector_3& xPoint) {
+        const Tevra_AI_Navigation_Waypoint* pxWaypoint = rxGraph.GetWaypoint(rxGraph.FindWaypointAtPosition(xPoint));
+        if (!pxWaypoint)
+            return Tevra_Vector_3(1e6f, 0.0f, 0.0f);
+        Tevra_Vector_3 xOffset = xPoint - pxWaypoint->m_xPosition;
+        xOffset.y = 0.0f;
+        const f32 fInner = std::max(pxWaypoint->m_fRadius - 0.5f, 0.0f);
+        if (xOffset.Magnitude() < fInner)
+            return xPoint;
+        xOffset.Normalise();
+        return pxWaypoint->m_xPosition + xOffset * fInner;
+    };
+    for (s32 i = 0; i < rxGraph.GetNumCoverpoints(); ++i)
+    {
+        const Tevra_Vector_3& rxCover = rxGraph.GetCoverpoint(i)->m_xPosition;
+        EXPECT_LT((Arrival(rxCover) - rxCover).Magnitude(), 1.0f) << "coverpoint " << i;
+    }
+
+    // Threat places: the north yard, the far side of the door, the east crate's side, the south-west way.
+    for (const Tevra_Vector_3& rxThreat : {Tevra_Vector_3(0.0f, 0.0f, 15.0f), Tevra_Vector_3(0.0f, 0.0f, 2.5f),
+                                          Tevra_Vector_3(7.5f, 0.0f, 8.5f), Tevra_Vector_3(-10.0f, 0.0f, 4.0f)})
+    {
+        const u16* pusCover = nullptr;
+        u16 usCount = 0;
+        if (rxThreat.x != 7.5f) // beside the east crate only hiding places are listed
+            EXPECT_TRUE(rxGraph.GetCoverpointsForPosition(rxThreat, 0, &pusCover, &usCount)) << rxThreat.z;
+        ASSERT_TRUE(rxGraph.GetCoverpointsForPosition(rxThreat, 1, &pusCover, &usCount)) << rxThreat.z;
+        for (u16 u = 0; u < usCount; ++u)
+        {
+            // His eye 1.6 m up; a crouched soldier's head 0.9 m up.
+            const Tevra_Vector_3 xEye = rxThreat + Tevra_Vector_3(0.0f, -1.6f, 0.0f);
+            const Tevra_Vector_3 xHead =
+                rxGraph.GetCoverpoint(pusCover[u])->m_xPosition + Tevra_Vector_3(0.0f, -0.9f, 0.0f);
+            Tevra_Vector_3 xDirection = xHead - xEye;
+            const f32 fDistance = xDirection.Magnitude();
+            xDirection.Normalise();
+            Tevra_LOS_Query xQuery;
+            xQuery.SetWithDistance(xEye, xDirection, TEVRA_GUID_UNREGISTERED, fDistance);
+            EXPECT_TRUE(Tevra_LOS::TestEnvironment(xQuery).m_bLevelHit)
+                << "hiding place " << pusCover[u] << " seen from " << rxThreat.x << ", " << rxThreat.z;
+        }
+    }
 }
 
 TEST_F(DemoLevel, ThePanelOpensTheDoorAndTheSwitchSendsTheLiftUp)

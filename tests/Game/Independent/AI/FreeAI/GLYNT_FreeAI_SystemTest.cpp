@@ -178,9 +178,14 @@ TEST_F(GLYNT_FreeAI_SystemTest, AReactionPausesTheNPCAndStopsAnOrdinaryGoTo)
         for (u32 u = 0; u < 10; ++u)
             Frame();
         EXPECT_LT((rxNPC.Position() - xHeld).Magnitude(), 0.05f);
+        // At its end the NPC is alerted; what it does then may raise its alert level, a message its client half
+        // (not built here) would take.
+        AssertCapture xNoClientHalf;
         const f32 fEnd = RunUntil([&] { return !rxFreeAI.HasFlags(GLYNT_FreeAI_System::FLAG_REACTION_PAUSE); }, 5.0f);
         EXPECT_GT(fEnd, 0.0f);
-        EXPECT_EQ(rxFreeAI.IsGoToUnderWay(), bAttractor);
+        // The walk it was on is not taken up again (the alerted NPC may start a move of its own); the attractor's is.
+        const bool bOnFirstWalk = rxFreeAI.IsGoToUnderWay() && rxNPC.GoTo().m_xDestination.x == 32.0f;
+        EXPECT_EQ(bOnFirstWalk, bAttractor);
         m_xNPCs.clear();
     }
 }

@@ -155,6 +155,7 @@ GLYNT_ServerEntity_NPC* GLYNT_ServerEntity_NPC::SpawnNPC(const SpawnParameters& 
     pxNPC->SetPosition(rxParameters.xPosition);
     pxNPC->SetCreateWord(rxParameters.uHelmet);
     pxNPC->m_iSpeedGrade = std::clamp(rxParameters.iSpeedGrade, 0, 3);
+    pxNPC->m_iAlertedProfile = std::clamp(rxParameters.iAlertedProfile, 0, 3);
     pxNPC->m_uFlags = (pxNPC->m_uFlags & ~(FLAG_SPAWN | FLAG_3 | FLAG_4)) | (rxParameters.bFlag2 ? FLAG_SPAWN : 0u) |
                       (rxParameters.bFlag3 ? FLAG_3 : 0u) | (rxParameters.bFlag4 ? FLAG_4 : 0u);
     pxNPC->UpdateSpeedFactor();
@@ -671,7 +672,10 @@ bool GLYNT_ServerEntity_NPC::HandleScriptMessage(const Tevra_Message& rxMessage)
     case MSG_SPEED_GRADE_1:
     case MSG_SPEED_GRADE_2:
     case MSG_SPEED_GRADE_3:
+        // The grade and the alerted profile move together: a mission that makes an NPC hurry also makes it fight
+        // with the matching profile.
         m_iSpeedGrade = uId == MSG_SPEED_GRADE_3 ? 3 : static_cast<s32>(uId - MSG_SPEED_GRADE_0);
+        m_iAlertedProfile = m_iSpeedGrade;
         UpdateSpeedFactor();
         break;
     case MSG_FLAG_3_ON:

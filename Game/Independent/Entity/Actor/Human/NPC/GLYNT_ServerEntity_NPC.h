@@ -9,9 +9,10 @@
 // in the saved state, 5 alternate gait, 6 script flag (for the AI), 7 killed by the knife.
 //
 // Messages it takes, and from whom: the scripted ones (0x800A line, 0x8010/0x8011 silence, 0x8014/0x8015 gait,
-// 0x8019 script flag, 0x801A..0x801C and 0x8022 speed grade 0..3, 0x801D/0x801E, 0x801F..0x8021 hold timer,
-// 0x8092) only from this machine's own entities (the mission logic); a squad voice command (0x8045, 16 bytes: u32
-// command, f32 x, y, z) only from a player of the machine that sent it. Others go to the server human.
+// 0x8019 script flag, 0x801A..0x801C and 0x8022 speed grade and alerted profile 0..3, 0x801D/0x801E,
+// 0x801F..0x8021 hold timer, 0x8092) only from this machine's own entities (the mission logic); a squad voice
+// command (0x8045, 16 bytes: u32 command, f32 x, y, z) only from a player of the machine that sent it. Others go to
+// the server human.
 //
 // Update record (60 bytes): the human record, then u32 civilian behaviour 0..2, u32 bit 0 shot at, bit 1 alternate
 // gait. Create message GLYNT_MSG_CLIENTCREATE, 80 bytes: the update record, then the human create record.
@@ -95,6 +96,7 @@ public:
         s32 iWeapon = -1; // none
         u32 uHelmet = 0;
         s32 iSpeedGrade = 1;
+        s32 iAlertedProfile = 0; // 0..3, see GetAlertedProfile
         bool bMakeCalm = false;
         bool bFlag2 = false, bFlag3 = false, bFlag4 = false;
         bool bActiveFlag1 = false;
@@ -166,6 +168,10 @@ public:
     bool HasOwnServerInventory() const override { return true; }
     void UpdateAIControl() override;
     s32 GetSpeedGrade() const override { return m_iSpeedGrade; }
+    // How the free AI fights when alerted (0..3: a row set of its choice table). Given at the NPC's creation (0
+    // when not), changed by the same mission messages that set the speed grade. Not part of the saved state: a
+    // restored NPC fights with profile 0 until a message sets it again.
+    virtual s32 GetAlertedProfile() const { return m_iAlertedProfile; }
     void ApplyExplosionShock(f32 fFraction) override;
     bool CanSignal() const override { return (m_uFlags & FLAG_SILENT) == 0; }
     bool IsStill() const override { return m_fBusyTimer == 0.0f && GLYNT_ServerEntity_Human::IsStill(); }
@@ -220,6 +226,7 @@ private:
     f32 m_fHoldTimer = 0.0f;
     f32 m_fShockTime = NO_SHOCK;
     s32 m_iSpeedGrade = 1;
+    s32 m_iAlertedProfile = 0;
     s32 m_iAIValueA = 0;
     s32 m_iAIValueB = 0;
     u32 m_uFlags = 0;

@@ -883,6 +883,53 @@ TEST_F(GLYNT_ServerEntity_HumanTest, ScriptMessagesAreTheHostsAndTheSavedStateRo
     EXPECT_TRUE(xRefused.CanSignal());
 }
 
+// The four speed-grade messages set the grade and the alerted profile together, in any order; another machine's
+// is refused with a report and changes neither.
+TEST_F(GLYNT_ServerEntity_HumanTest, SpeedGradeMessagesSetTheAlertedProfileOnlyFromTheHost)
+{
+    TestNPC xNPC(100001, SKIN_MILITIA);
+    EXPECT_EQ(xNPC.GetAlertedProfile(), 0);
+    EXPECT_EQ(xNPC.GetSpeedGrade(), 1);
+
+    RemoteReportCapture xReports;
+    FakeReceive(1, 0x8022, xNPC.GetGuid(), 1001, {});
+    Tevra_Network::Update();
+    EXPECT_EQ(xReports.Count(), 1u);
+    EXPECT_EQ(xNPC.GetAlertedProfile(), 0);
+    EXPECT_EQ(xNPC.GetSpeedGrade(), 1);
+
+    AssertCapture xNoStartPoint; // the speed factor asks the AI for a start point this NPC has none of
+    xNPC.SetAI(new FakeAI);
+    const std::pair<u16, s32> axCases[] = {{0x8022, 3}, {0x801B, 1}, {0x801C, 2}, {0x801A, 0}, {0x8022, 3}};
+    for (const auto& [uId, iValue] : axCases)
+    {
+        Tevra_Message* pxMessage = Tevra_Network::CreateMessage(uId, 0, 0);
+        pxMessage->SetTo(xNPC.GetGuid());
+        Tevra_Network::SendToServer(pxMessage, true, true);
+        Tevra_Network::Update();
+        EXPECT_EQ(xNPC.GetAlertedProfile(), iValue) << std::hex << uId;
+        EXPECT_EQ(xNPC.GetSpeedGrade(), iValue) << std::hex << uId;
+    }
+    EXPECT_EQ(xReports.Count(), 1u);
+}
+
+// The dives' action requests 44..47 are taken, survive the NPC's frame and reach the clients' update record.
+TEST_F(GLYNT_ServerEntity_HumanTest, DiveRequestsReachTheUpdateRecord)
+{
+    TestNPC xNPC(100001, SKIN_MILITIA);
+    for (u32 uState = GLYNT_HUMAN_ACTION_ONE_SHOT_0; uState <= GLYNT_HUMAN_ACTION_ONE_SHOT_3; ++uState)
+    {
+        ASSERT_TRUE(xNPC.SetActionRequest(uState));
+        Frame({&xNPC});
+        EXPECT_EQ(xNPC.GetActionState(), uState);
+        u8 auRecord[GLYNT_ServerEntity_NPC::UPDATE_SIZE] = {};
+        ASSERT_TRUE(xNPC.FillUpdate(auRecord, sizeof(auRecord), false));
+        EXPECT_EQ(auRecord[44], uState);
+    }
+    ASSERT_TRUE(xNPC.SetActionRequest(GLYNT_HUMAN_ACTION_ON_FOOT));
+    EXPECT_EQ(xNPC.GetActionState(), 0u);
+}
+
 // A checkpoint record: the NPC's state, the actor's head and the physical object read back into a fresh NPC; a
 // head with an unknown flag gives the record up and changes nothing.
 TEST_F(GLYNT_ServerEntity_HumanTest, AnNPCsRecordRoundTripsAndABadHeadIsRefused)
