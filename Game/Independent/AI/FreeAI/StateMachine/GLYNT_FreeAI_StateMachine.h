@@ -132,6 +132,8 @@ public:
     f32 GetDiveTime() const { return m_fDiveTime; }
 
 private:
+    friend struct GLYNT_FreeAI_StateMachine_TestAccess;
+
     GLYNT_FreeAI_System& FreeAI() const;
     // A random index below the count (the states' picks among options and candidates).
     static u32 RandomIndex(u32 uCount);
