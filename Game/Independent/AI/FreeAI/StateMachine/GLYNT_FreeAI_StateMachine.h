@@ -157,6 +157,12 @@ private:
     void UpdateAlertedSubState(GLYNT_FreeAI_AlertedState eState);
     // Fires at a seen threat unless a friend stands in the way.
     void FireAtThreat();
+    // A flight from a grenade is under way.
+    bool IsFleeing() const;
+    // The sub-states that last as long as the walk they start.
+    static bool IsMovingSubState(GLYNT_FreeAI_AlertedState eState);
+    // The state machine of an NPC in the alerted state (none otherwise).
+    static GLYNT_FreeAI_StateMachine* AlertedOf(GLYNT_ServerEntity_NPC& rxNPC);
 
     // The sixteen sub-states.
     bool EnterAlertedIdle();

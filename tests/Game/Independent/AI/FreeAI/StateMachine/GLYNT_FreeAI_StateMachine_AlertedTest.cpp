@@ -218,3 +218,40 @@ TEST_F(FreeAIAlertedTest, HidingHoldsWhileAlertedUnderThreeSecondsAgo)
         Tick();
     EXPECT_NE(Machine().GetAlertedState(), GLYNT_FREEAI_ALERTED_STATE_IN_HIDING);
 }
+
+// The walks of the alerted sub-states and other walks: a flight from a grenade is not cut short by a sub-state that
+// ends meanwhile; a sub-state whose walk was stopped short chooses again instead of waiting for it for ever; a walk
+// that ends after the NPC has left the alerted state changes nothing.
+TEST_F(FreeAIAlertedTest, WalksThatEndElsewhereNeitherStrandNorStirTheNPC)
+{
+    InstallLine(4);
+    m_pxNPC->m_iProfile = 2; // whose first choices never charge
+    SetThreat(Tevra_Vector_3(20.0f, 0.0f, 0.0f), GLYNT_FreeAI_Threat::TYPE_HEARD);
+
+    Restart();
+    GLYNT_FreeAI_GoToData xFlight;
+    xFlight.Initialise(Tevra_Vector_3(-2.0f, 0.0f, 0.0f), GLYNT_FreeAI_System::FLEE_URGENCY, nullptr, nullptr);
+    xFlight.m_eRouteKind = GLYNT_FREEAI_ROUTE_AWAY;
+    xFlight.m_fFleeDistance = GLYNT_FreeAI_System::FLEE_DISTANCE;
+    xFlight.SetFlags(GLYNT_FreeAI_GoToData::FLAG_GRENADE);
+    ASSERT_TRUE(FreeAI().GetMovementSystem()->GoTo(xFlight));
+    for (u32 u = 0; u < 40; ++u) // 4 s: the idle sub-state's timer runs out within 3
+        Tick();
+    EXPECT_TRUE(FreeAI().IsGoToUnderWay());
+    EXPECT_TRUE(m_pxNPC->GoTo().HasFlags(GLYNT_FreeAI_GoToData::FLAG_GRENADE));
+    EXPECT_EQ(Machine().GetAlertedState(), GLYNT_FREEAI_ALERTED_STATE_IDLE);
+
+    Restart();
+    ASSERT_TRUE(Enter(GLYNT_FREEAI_ALERTED_STATE_CHARGE));
+    FreeAI().GetMovementSystem()->Stop();
+    Tick();
+    EXPECT_NE(Machine().GetAlertedState(), GLYNT_FREEAI_ALERTED_STATE_CHARGE);
+
+    Restart();
+    ASSERT_TRUE(Enter(GLYNT_FREEAI_ALERTED_STATE_CHASE_ENEMY));
+    Machine().EnterIdle();
+    GLYNT_FreeAI_StateMachine::EnterSuspiciousCallback(*m_pxNPC);
+    GLYNT_FreeAI_StateMachine::CrouchAndChooseCallback(*m_pxNPC);
+    EXPECT_EQ(Machine().GetState(), GLYNT_FREEAI_STATE_IDLE);
+    EXPECT_EQ(Machine().GetAlertedState(), GLYNT_FREEAI_ALERTED_STATE_CHASE_ENEMY);
+}
