@@ -255,3 +255,37 @@ TEST_F(FreeAIAlertedTest, WalksThatEndElsewhereNeitherStrandNorStirTheNPC)
     EXPECT_EQ(Machine().GetState(), GLYNT_FREEAI_STATE_IDLE);
     EXPECT_EQ(Machine().GetAlertedState(), GLYNT_FREEAI_ALERTED_STATE_CHASE_ENEMY);
 }
+
+// Peeking out of cover (decrease cover) over open ground: a standing NPC always steps half a metre aside, across the
+// line to the threat; a crouching one may instead stand up where it is. Stepping back into cover needs the view to be
+// blocked, which it is not here.
+TEST_F(FreeAIAlertedTest, PeekingOutStepsAsideWhenStandingAndMayStandUpWhenCrouched)
+{
+    InstallLine(3, {{2, 0, Tevra_Vector_3(0.0f, 0.0f, 0.5f)}});
+    SetThreat(Tevra_Vector_3(20.0f, 0.0f, 0.0f), GLYNT_FreeAI_Threat::TYPE_SEEN);
+    for (const u32 uPosture : {0u, 1u})
+    {
+        SCOPED_TRACE(uPosture);
+        u32 uStays = 0;
+        for (u32 u = 0; u < 40; ++u)
+        {
+            Restart();
+            m_pxNPC->SetPosture(uPosture);
+            EXPECT_FALSE(Enter(GLYNT_FREEAI_ALERTED_STATE_INCREASE_COVER));
+            ASSERT_TRUE(Enter(GLYNT_FREEAI_ALERTED_STATE_DECREASE_COVER));
+            EXPECT_EQ(Machine().GetAlertedState(), GLYNT_FREEAI_ALERTED_STATE_DECREASE_COVER);
+            if (!FreeAI().IsGoToUnderWay())
+            {
+                ++uStays;
+                continue;
+            }
+            const Tevra_Vector_3& xStep = m_pxNPC->GoTo().m_xDestination;
+            EXPECT_NEAR(xStep.x, 0.0f, 1.0e-4f);
+            EXPECT_NEAR(std::fabs(xStep.z), 0.5f, 1.0e-4f);
+        }
+        if (uPosture == 0)
+            EXPECT_EQ(uStays, 0u);
+        else
+            EXPECT_GT(uStays, 0u);
+    }
+}
