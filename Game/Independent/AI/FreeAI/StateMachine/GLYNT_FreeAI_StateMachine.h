@@ -57,9 +57,9 @@ enum GLYNT_FreeAI_AlertedState : s32
 // Why an alerted sub-state is chosen: the first index of the weight table.
 enum GLYNT_FreeAI_AlertedChoiceReason : s32
 {
-    GLYNT_FREEAI_CHOICE_DEFAULT = 0,      // entering alerted; a timed or moving sub-state ended; a spot stopped helping
-    GLYNT_FREEAI_CHOICE_IN_COVER = 1,     // reached cover, or a cover timer ended
-    GLYNT_FREEAI_CHOICE_IN_HIDING = 2,    // reached a hiding spot, or the hiding timer ended
+    GLYNT_FREEAI_CHOICE_DEFAULT = 0,        // entering alerted; a timed or moving sub-state ended; a spot fails
+    GLYNT_FREEAI_CHOICE_IN_COVER = 1,       // reached cover, or a cover timer ended
+    GLYNT_FREEAI_CHOICE_IN_HIDING = 2,      // reached a hiding spot, or the hiding timer ended
     GLYNT_FREEAI_CHOICE_AFTER_REACTION = 3, // the NPC's reaction ended
     GLYNT_FREEAI_CHOICE_NUM = 4,
 };
