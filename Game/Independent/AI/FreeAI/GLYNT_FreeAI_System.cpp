@@ -160,7 +160,8 @@ void GLYNT_FreeAI_System::Update()
     }
     else
         GLYNT_FreeAI_MovementHelpers::SetWalkVelocity(*m_pxOwner, xStill);
-    if (!HasFlags(FLAG_REACTION_PAUSE))
+    // (An NPC that reached its attractor this frame has gone back to its scene: its states are over.)
+    if (!HasFlags(FLAG_REACTION_PAUSE) && IsInFreeAI())
     {
         m_pxStateMachine->Update();
         m_pxMovementSystem->AvoidHumans();

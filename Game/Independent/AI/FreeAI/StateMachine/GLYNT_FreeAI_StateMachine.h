@@ -57,9 +57,9 @@ enum GLYNT_FreeAI_AlertedState : s32
 // Why an alerted sub-state is chosen: the first index of the weight table.
 enum GLYNT_FreeAI_AlertedChoiceReason : s32
 {
-    GLYNT_FREEAI_CHOICE_DEFAULT = 0,      // entering alerted; a timed or moving sub-state ended; a spot stopped helping
-    GLYNT_FREEAI_CHOICE_IN_COVER = 1,     // reached cover, or a cover timer ended
-    GLYNT_FREEAI_CHOICE_IN_HIDING = 2,    // reached a hiding spot, or the hiding timer ended
+    GLYNT_FREEAI_CHOICE_DEFAULT = 0,        // entering alerted; a timed or moving sub-state ended; a spot fails
+    GLYNT_FREEAI_CHOICE_IN_COVER = 1,       // reached cover, or a cover timer ended
+    GLYNT_FREEAI_CHOICE_IN_HIDING = 2,      // reached a hiding spot, or the hiding timer ended
     GLYNT_FREEAI_CHOICE_AFTER_REACTION = 3, // the NPC's reaction ended
     GLYNT_FREEAI_CHOICE_NUM = 4,
 };
@@ -132,6 +132,8 @@ public:
     f32 GetDiveTime() const { return m_fDiveTime; }
 
 private:
+    friend struct GLYNT_FreeAI_StateMachine_TestAccess;
+
     GLYNT_FreeAI_System& FreeAI() const;
     // A random index below the count (the states' picks among options and candidates).
     static u32 RandomIndex(u32 uCount);
@@ -155,6 +157,12 @@ private:
     void UpdateAlertedSubState(GLYNT_FreeAI_AlertedState eState);
     // Fires at a seen threat unless a friend stands in the way.
     void FireAtThreat();
+    // A flight from a grenade is under way.
+    bool IsFleeing() const;
+    // The sub-states that last as long as the walk they start.
+    static bool IsMovingSubState(GLYNT_FreeAI_AlertedState eState);
+    // The state machine of an NPC in the alerted state (none otherwise).
+    static GLYNT_FreeAI_StateMachine* AlertedOf(GLYNT_ServerEntity_NPC& rxNPC);
 
     // The sixteen sub-states.
     bool EnterAlertedIdle();

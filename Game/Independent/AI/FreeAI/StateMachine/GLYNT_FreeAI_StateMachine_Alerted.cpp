@@ -5,6 +5,7 @@
 
 #include "Game/Independent/AI/FreeAI/GLYNT_FreeAI_System.h"
 #include "Game/Independent/AI/FreeAI/GLYNT_FreeAI_WeaponManager.h"
+#include "Game/Independent/AI/FreeAI/Movement/GLYNT_FreeAI_GoToData.h"
 #include "Game/Independent/AI/FreeAI/Movement/GLYNT_FreeAI_MovementSystem.h"
 #include "Game/Independent/Entity/Actor/Human/NPC/GLYNT_ServerEntity_NPC.h"
 #include "Independent/Core/Tevra_Random.h"
@@ -83,6 +84,16 @@ void GLYNT_FreeAI_StateMachine::UpdateAlerted()
     // A dive runs to its end whatever else happens.
     if (bDiving)
         m_eFreeAIAlertedState = GLYNT_FREEAI_ALERTED_STATE_DIVE;
+    // Running from a grenade comes first: the sub-state waits for the flight to end.
+    else if (IsFleeing())
+        return;
+    // A walk the sub-state started that stopped short (another walk took its place and ended) leaves nothing to
+    // wait for: the NPC thinks again.
+    else if (IsMovingSubState(m_eFreeAIAlertedState) && !rxFreeAI.IsGoToUnderWay())
+    {
+        ChooseAlertedState(GLYNT_FREEAI_CHOICE_DEFAULT);
+        return;
+    }
     UpdateAlertedSubState(m_eFreeAIAlertedState);
 
     // The NPC fires from the sub-states that hold still facing a threat it sees.
@@ -97,6 +108,27 @@ void GLYNT_FreeAI_StateMachine::UpdateAlerted()
     case GLYNT_FREEAI_ALERTED_STATE_CROUCHED:
     case GLYNT_FREEAI_ALERTED_STATE_PRONE: FireAtThreat(); break;
     default: break;
+    }
+}
+
+bool GLYNT_FreeAI_StateMachine::IsFleeing() const
+{
+    const GLYNT_FreeAI_MovementSystem* pxMovement = FreeAI().GetMovementSystem();
+    return FreeAI().IsGoToUnderWay() && pxMovement &&
+           pxMovement->GetGoToData().HasFlags(GLYNT_FreeAI_GoToData::FLAG_GRENADE);
+}
+
+bool GLYNT_FreeAI_StateMachine::IsMovingSubState(GLYNT_FreeAI_AlertedState eState)
+{
+    switch (eState)
+    {
+    case GLYNT_FREEAI_ALERTED_STATE_CHASE_ENEMY:
+    case GLYNT_FREEAI_ALERTED_STATE_CLOSER_COVER:
+    case GLYNT_FREEAI_ALERTED_STATE_CHARGE:
+    case GLYNT_FREEAI_ALERTED_STATE_FLANK:
+    case GLYNT_FREEAI_ALERTED_STATE_HEAD_FOR_COVER:
+    case GLYNT_FREEAI_ALERTED_STATE_HEAD_FOR_HIDING: return true;
+    default: return false;
     }
 }
 

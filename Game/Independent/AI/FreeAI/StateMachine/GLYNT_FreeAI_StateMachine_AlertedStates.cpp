@@ -114,15 +114,23 @@ bool GLYNT_FreeAI_StateMachine::CountDown()
 // ---------------------------------------------------------------------------------------------------------------
 // Callbacks of the sub-states' go-tos
 // ---------------------------------------------------------------------------------------------------------------
+// A walk begun while alerted that ends after the NPC has left the state (its threat lost on the way, say) changes
+// nothing: the state the NPC is in now goes on.
+GLYNT_FreeAI_StateMachine* GLYNT_FreeAI_StateMachine::AlertedOf(GLYNT_ServerEntity_NPC& rxNPC)
+{
+    GLYNT_FreeAI_StateMachine* pxMachine = Of(rxNPC);
+    return pxMachine && pxMachine->m_eFreeAIState == GLYNT_FREEAI_STATE_ALERTED ? pxMachine : nullptr;
+}
+
 void GLYNT_FreeAI_StateMachine::ChooseAfterMoveCallback(GLYNT_ServerEntity_NPC& rxNPC)
 {
-    if (GLYNT_FreeAI_StateMachine* pxMachine = Of(rxNPC))
+    if (GLYNT_FreeAI_StateMachine* pxMachine = AlertedOf(rxNPC))
         pxMachine->ChooseAlertedState(GLYNT_FREEAI_CHOICE_DEFAULT);
 }
 
 void GLYNT_FreeAI_StateMachine::CrouchAndChooseCallback(GLYNT_ServerEntity_NPC& rxNPC)
 {
-    if (GLYNT_FreeAI_StateMachine* pxMachine = Of(rxNPC))
+    if (GLYNT_FreeAI_StateMachine* pxMachine = AlertedOf(rxNPC))
     {
         pxMachine->FreeAI().SetPosture(POSTURE_CROUCHED);
         pxMachine->ChooseAlertedState(GLYNT_FREEAI_CHOICE_IN_COVER);
@@ -131,13 +139,13 @@ void GLYNT_FreeAI_StateMachine::CrouchAndChooseCallback(GLYNT_ServerEntity_NPC& 
 
 void GLYNT_FreeAI_StateMachine::ChooseAfterHidingCallback(GLYNT_ServerEntity_NPC& rxNPC)
 {
-    if (GLYNT_FreeAI_StateMachine* pxMachine = Of(rxNPC))
+    if (GLYNT_FreeAI_StateMachine* pxMachine = AlertedOf(rxNPC))
         pxMachine->ChooseAlertedState(GLYNT_FREEAI_CHOICE_IN_HIDING);
 }
 
 void GLYNT_FreeAI_StateMachine::EnterSuspiciousCallback(GLYNT_ServerEntity_NPC& rxNPC)
 {
-    if (GLYNT_FreeAI_StateMachine* pxMachine = Of(rxNPC))
+    if (GLYNT_FreeAI_StateMachine* pxMachine = AlertedOf(rxNPC))
         pxMachine->EnterSuspicious();
 }
 

@@ -94,13 +94,15 @@ void GLYNT_FreeAI_StateMachine::EnterSearching()
 
 void GLYNT_FreeAI_StateMachine::ReachedSuspectCallback(GLYNT_ServerEntity_NPC& rxNPC)
 {
-    if (GLYNT_FreeAI_StateMachine* pxMachine = Of(rxNPC))
+    GLYNT_FreeAI_StateMachine* pxMachine = Of(rxNPC);
+    if (pxMachine && pxMachine->m_eFreeAIState == GLYNT_FREEAI_STATE_SUSPICIOUS)
         pxMachine->EnterSearching();
 }
 
 void GLYNT_FreeAI_StateMachine::ReachedSearchPointCallback(GLYNT_ServerEntity_NPC& rxNPC)
 {
-    if (GLYNT_FreeAI_StateMachine* pxMachine = Of(rxNPC))
+    GLYNT_FreeAI_StateMachine* pxMachine = Of(rxNPC);
+    if (pxMachine && pxMachine->m_eFreeAIState == GLYNT_FREEAI_STATE_SUSPICIOUS)
         pxMachine->EnterSearching();
 }
 

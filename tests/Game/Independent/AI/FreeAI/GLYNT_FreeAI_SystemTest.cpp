@@ -3,6 +3,7 @@
 
 #include "Game/Independent/AI/FreeAI/GLYNT_FreeAI_LOSManager.h"
 #include "Game/Independent/AI/FreeAI/Movement/FreeAITestSupport.h"
+#include "Game/Independent/AI/FreeAI/StateMachine/GLYNT_FreeAI_StateMachine.h"
 #include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_Attractor.h"
 #include "Game/Independent/AI/Senses/GLYNT_AI_SenseKnowledge.h"
 #include "Game/Independent/AI/Senses/GLYNT_AI_SenseLink.h"
@@ -318,4 +319,18 @@ TEST_F(GLYNT_FreeAI_SystemTest, DamageKeepsItsTimeAndTheAttackersPlace)
     xDamage.m_uAttacker = 4242;
     rxNPC.ApplyDamage(xDamage);
     EXPECT_EQ(rxFreeAI.GetAttackerPosition(), xDamage.m_xOrigin);
+}
+
+// Reaching a pulsing attractor sends the NPC back to its scene within the frame: its free-AI states are over and are
+// not run again (which would find no state to run).
+TEST_F(GLYNT_FreeAI_SystemTest, ReachingAPulsingAttractorEndsFreeAIWithinTheFrame)
+{
+    TestNPC& rxNPC = AddFreeSoldier(Tevra_Vector_3(0.0f, 0.0f, 0.0f));
+    rxNPC.MakeWalkingBody();
+    GLYNT_Gamescene_Attractor xAttractor(ATTRACTOR_GUID);
+    SendPulse(rxNPC, ATTRACTOR_GUID, Tevra_Vector_3(6.0f, 0.0f, 0.0f), 1);
+    ASSERT_TRUE(rxNPC.GoTo().HasFlags(GLYNT_FreeAI_GoToData::FLAG_ATTRACTOR));
+    EXPECT_GT(RunUntil([&] { return !AI(rxNPC).IsDoingFreeAI(); }, 10.0f), 0.0f);
+    EXPECT_EQ(AI(rxNPC).GetCurrentState(), GLYNT_AI_TOPLEVEL_STATE_RETURN_TO_GAMESCENE);
+    EXPECT_EQ(rxNPC.FreeAI().GetStateMachine()->GetState(), GLYNT_FREEAI_STATE_NONE);
 }
