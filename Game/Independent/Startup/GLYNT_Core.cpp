@@ -7,6 +7,7 @@
 #include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_AStar.h"
 #include "Game/Independent/ChunkSystem/GLYNT_Chunk_NavigationData.h"
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
+#include "Game/Independent/Network/GLYNT_InternetSimulation.h"
 #include "Game/Independent/Network/GLYNT_Server.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
 #include "Game/Independent/Startup/GLYNT_Core_State.h"
@@ -275,6 +276,7 @@ void GLYNT_Core::Init()
     xServerHooks.pfnGetPlayerTeam = &GLYNT_ServerEntity_Player::GetLivePlayerTeam;
     xServerHooks.pfnGetPlayerInfoName = &GLYNT_ServerEntity_Player::GetLivePlayerName;
     xServerHooks.pfnGetLivePlayer = &GLYNT_ServerEntity_Player::GetLivePlayer;
+    xServerHooks.pfnInternetSimulationMessage = &GLYNT_InternetSimulation::HandleMessage;
     GLYNT_Server::SetHooks(xServerHooks);
     // Level objects collide with their shapes' boxes or the game's predefined ones.
     Tevra_Dynamic_Extents::SetProjectExtentsHandler(&GLYNT_BoundingBox_System::GetBoundingBoxForObject);
