@@ -8,6 +8,7 @@
 #include "Game/Independent/ChunkSystem/GLYNT_Chunk_NavigationData.h"
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
 #include "Game/Independent/Network/GLYNT_InternetSimulation.h"
+#include "Game/Independent/Network/GLYNT_NetworkCommands.h"
 #include "Game/Independent/Network/GLYNT_Server.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
 #include "Game/Independent/Startup/GLYNT_Core_State.h"
@@ -82,6 +83,15 @@ void TakeCommandLineLevel()
     GLYNT_Core::SetEnvironmentPathOverride(pxMission == nullptr);
     if (!pxMission)
         s_xLevelName = s_xCommandLineLevel;
+}
+
+// The level being played, by name, for the bots the console starts.
+const char* CurrentMapName()
+{
+    const GLYNT_Mission* pxMission = GLYNT_Core::GetCurrentMission();
+    if (pxMission && !s_bEnvironmentPathOverride)
+        return pxMission->m_strName.GetTextOrEmpty();
+    return s_xLevelName.c_str();
 }
 
 // Back to the state of a program that has just started, so that the next start-up runs as the first did.
@@ -248,6 +258,9 @@ void GLYNT_Core::Init()
     GLYNT_AI_SensesSystem::RegisterConsoleVariables();
     GLYNT_AI_System::RegisterConsoleVariables();
     GLYNT_AIDebug_Manager::RegisterConsoleCommands();
+    GLYNT_NetworkCommands::Register();
+    GLYNT_NetworkCommands::RegisterBotSpawner();
+    GLYNT_NetworkCommands::SetMapNameFunction(&CurrentMapName);
     LoadSoundBank();
     GLYNT_Gamescene_AStar::Initialise();
     GLYNT_AnimationTemplate_System::Initialise();
