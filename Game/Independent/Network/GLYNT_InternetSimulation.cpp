@@ -24,8 +24,8 @@ constexpr u32 MAX_DROP_FIELD = 1000;
 
 struct SimulationState
 {
+    // Until the first announcement: the simulation switched off, as every machine starts.
     u32 m_uLastAnnounced = 0;
-    bool m_bAnnounced = false;
     f32 m_fSinceAnnouncement = 0.0f;
     // When each machine was last answered (milliseconds since start), and whether it ever was.
     u32 m_auAnsweredMs[TEVRA_NETTRANSPORT_MAX_MACHINES] = {};
@@ -97,6 +97,12 @@ bool ApplySettings(const Tevra_Message& xMessage)
     Tevra_InternetSimulation::SetLatency(xSettings.m_uMean);
     Tevra_InternetSimulation::SetLatencyDeviation(xSettings.m_uDeviation);
     Tevra_InternetSimulation::SetDropPercent(xSettings.m_fDropPercent);
+    if (uOwn != uWord)
+        Tevra_PlatformLogfile::DebugPrintf("Network conditions from the host: %s, latency %u ms, deviation %u ms, "
+                                           "loss %.1f %%\n",
+                                           xSettings.m_bOn ? "on" : "off", static_cast<unsigned>(xSettings.m_uMean),
+                                           static_cast<unsigned>(xSettings.m_uDeviation),
+                                           static_cast<double>(xSettings.m_fDropPercent));
     if (uOwn != uWord && Tevra_CommandConsole::IsInitialised())
     {
         // The console's own command says what the simulation now does.
@@ -228,14 +234,12 @@ void GLYNT_InternetSimulation::Update(f32 fFrameTime)
         return;
     s_xSimulation.m_fSinceAnnouncement += fFrameTime;
     const u32 uWord = PackEngineSettings(false);
-    if (s_xSimulation.m_bAnnounced && uWord == s_xSimulation.m_uLastAnnounced &&
-        s_xSimulation.m_fSinceAnnouncement <= ANNOUNCE_INTERVAL)
+    if (uWord == s_xSimulation.m_uLastAnnounced && s_xSimulation.m_fSinceAnnouncement <= ANNOUNCE_INTERVAL)
         return;
     if (!SendSettings(TEVRA_GUID_ALLREMOTECLIENTS, false))
         return;
     s_xSimulation.m_fSinceAnnouncement = 0.0f;
     s_xSimulation.m_uLastAnnounced = uWord;
-    s_xSimulation.m_bAnnounced = true;
 }
 
 void GLYNT_InternetSimulation::Reset()

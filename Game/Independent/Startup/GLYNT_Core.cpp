@@ -9,6 +9,7 @@
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
 #include "Game/Independent/Network/GLYNT_InternetSimulation.h"
 #include "Game/Independent/Network/GLYNT_NetworkCommands.h"
+#include "Independent/Rendering/Tevra_MousePointer.h"
 #include "Game/Independent/Network/GLYNT_Server.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
 #include "Game/Independent/Startup/GLYNT_Core_State.h"
@@ -157,6 +158,7 @@ void LoadSoundBank()
 void UpdateDevelopmentFrontEnd()
 {
     Tevra_Sound_System::Update();
+    Tevra_MousePointer::Update();
     // The developer's choice ends this state; a quit request ends it too.
     if (!s_bQuitRequest)
         return;
@@ -261,6 +263,7 @@ void GLYNT_Core::Init()
     GLYNT_NetworkCommands::Register();
     GLYNT_NetworkCommands::RegisterBotSpawner();
     GLYNT_NetworkCommands::SetMapNameFunction(&CurrentMapName);
+    Tevra_MousePointer::Init();
     LoadSoundBank();
     GLYNT_Gamescene_AStar::Initialise();
     GLYNT_AnimationTemplate_System::Initialise();
