@@ -2,8 +2,9 @@
 // runs what it names with a parameter of the right type or refuses it, and never reads or writes outside its
 // buffers. The input is UTF-16LE text: the first line runs with echo and history, later lines without; the
 // last byte, when the input has an odd length, selects a burst of console keys (completion, history, paging)
-// pressed after the lines.
+// pressed after the lines. The game's network commands run with a launcher that starts nothing.
 
+#include "Game/Independent/Network/GLYNT_NetworkCommands.h"
 #include "Independent/Console/Tevra_CommandConsole.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 
@@ -80,6 +81,18 @@ void Start()
     Tevra_CommandConsole::AddVarInt(u"v_count", &s_iCount, -5, 5, 0, 0);
     Tevra_CommandConsole::AddVarFloat(u"v_rate", &s_fRate, 0.0f, 1.0f, 0, 0);
     Tevra_CommandConsole::AddVarString(u"v_name", s_awcName, 16, 0, 0);
+    // The game's network commands, with a launcher that starts nothing and a working directory that stays put.
+    GLYNT_NetworkCommands::SetLauncher({[](const char*, const char* const*) { return s32(0); },
+                                        [](const char*) { return true; },
+                                        [](char* pcBuffer, u32 uSize) {
+                                            pcBuffer[0] = uSize > 1 ? '.' : '\0';
+                                            if (uSize > 1)
+                                                pcBuffer[1] = '\0';
+                                            return uSize > 1;
+                                        },
+                                        []() { return "/fuzz"; }, []() {}});
+    GLYNT_NetworkCommands::Register();
+    GLYNT_NetworkCommands::RegisterBotSpawner();
 }
 
 constexpr u32 KEYS[] = {9, 13, 27, 289, 290, 291, 292, 294, 296, 'a'};

@@ -1,5 +1,6 @@
 // Entity chunks: any bytes, loaded as a chunk file whose ENTI records build entities (the engine's logic kinds
-// through its own factory; the volume and damage kinds, pickups and glass (both halves) that the game's factory
+// through its own factory; the volume and damage kinds, the debug object and the message sniffer, pickups and
+// glass (both halves) that the game's factory
 // builds, the game's physical object and a small kind of the game's, through a game factory here), whose SMSG chunks fill the message sets and whose
 // STPS chunks give the start positions; the same bytes are then read as a saved game's chunk list, whose SMGM
 // chunk restores delayed messages. The message blocks are sent, the entities run a few frames and are saved; then
@@ -54,6 +55,7 @@
 #include "Independent/Entity/Tevra_StaticMessage_System.h"
 #include "Independent/Entity/Triggers/Tevra_ServerEntity_CountedVolumeTrigger.h"
 #include "Independent/Entity/Triggers/Tevra_ServerEntity_DamageVolume.h"
+#include "Independent/Entity/Triggers/Tevra_ServerEntity_DebugObject.h"
 #include "Independent/LoadAndSave/Tevra_SaveBlock.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 #include "Independent/Network/Tevra_Message.h"
@@ -229,6 +231,12 @@ bool CreateServer(const Tevra_Chunk_Header& rxHeader, Tevra_Chunk_Stream& rxReco
         return true;
     case TevraEntityClass_CountedVolumeTrigger:
         BuildGameKind<Tevra_ServerEntity_CountedVolumeTrigger>(uGuid, rxRecord);
+        return true;
+    case TevraEntityClass_DebugObject:
+        BuildGameKind<Tevra_ServerEntity_DebugObject>(uGuid, rxRecord);
+        return true;
+    case TevraEntityClass_MessageSniffer:
+        BuildGameKind<Tevra_ServerEntity_MessageSniffer>(uGuid, rxRecord);
         return true;
     default:
         break;

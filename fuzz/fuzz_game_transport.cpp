@@ -3,12 +3,14 @@
 //   1  an enumeration reply's session record on a machine that looks for games
 //   2  a message to the server handler; 3 a message to the client handler: the next two bytes are the message
 //      ID's offset from 0x8000 (or an engine ID below 0x100 when the first of them is 0xFF), the rest its data
+//      (the network-condition settings, 0x8082 and 0x8083, among them)
 // Whatever the bytes, nothing is read past them, a name in the table stays terminated within its 32 characters,
 // and a session record of another size reads as game type 13.
 
 #include "FuzzSupport.h"
 
 #include "Game/Independent/Network/GLYNT_Client.h"
+#include "Game/Independent/Network/GLYNT_InternetSimulation.h"
 #include "Game/Independent/Network/GLYNT_NetTransport_System.h"
 #include "Game/Independent/Network/GLYNT_Server.h"
 #include "Independent/Network/Tevra_Message.h"
@@ -70,6 +72,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     FuzzSupport::Quiet();
     // Everything below is another machine's: an assertion is a finding.
     FuzzSupport::AbortOnAssert();
+    // The network-condition settings reach their handler as they do in the game.
+    GLYNT_Server::Hooks xHooks = GLYNT_Server::GetHooks();
+    xHooks.pfnInternetSimulationMessage = &GLYNT_InternetSimulation::HandleMessage;
+    GLYNT_Server::SetHooks(xHooks);
     return 0;
 }
 

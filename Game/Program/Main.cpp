@@ -32,6 +32,7 @@
 //   GLYNT_SCREEN_SIZE=WxH       the picture's size in pixels (the default is 1024x768).
 
 #include "Game/Independent/Startup/GLYNT_Core.h"
+#include "Game/Independent/Startup/GLYNT_Core_State.h"
 #include "Game/Independent/Startup/GLYNT_GameHooks.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data_GameRules.h"
@@ -64,6 +65,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -345,6 +347,77 @@ bool ApplyScreenSizeSetting()
     return true;
 }
 
+#if defined(GLYNT_BOT_PROGRAM)
+// ---- The bot ----
+// glynt_bot is this program built as a bot: a headless copy of the game (no display, no sound card) that joins a
+// game and plays a script, started by the bot spawner of the game's console. Its command line is
+//   -FileDatabase <folder> -Map <level> -Exec <script> -Join <a.b.c.d:port>
+// each flag followed by one value (which may be empty). The folder is its own, the one it runs in; the script, in
+// the GLYNT_INPUT_SCRIPT format, is a path inside it (none: the bot only stands there). When the game it joined
+// ends (its host quits), the bot ends too.
+struct BotArguments
+{
+    std::string xFolder = ".";
+    std::string xMap;
+    std::string xScript;
+    std::string xJoin;
+};
+
+// A path inside the bot's folder: not absolute, no "..".
+bool IsInnerPath(const std::string& rxPath)
+{
+    if (!rxPath.empty() && (rxPath[0] == '/' || rxPath[0] == '\\'))
+        return false;
+    std::size_t uStart = 0;
+    for (;;)
+    {
+        const std::size_t uEnd = rxPath.find_first_of("/\\", uStart);
+        if (rxPath.compare(uStart, uEnd == std::string::npos ? std::string::npos : uEnd - uStart, "..") == 0)
+            return false;
+        if (uEnd == std::string::npos)
+            return true;
+        uStart = uEnd + 1;
+    }
+}
+
+bool ReadBotArguments(int iArgc, char** ppcArgv, BotArguments& rxBot)
+{
+    for (int i = 1; i < iArgc; i += 2)
+    {
+        if (i + 1 >= iArgc)
+            return false;
+        const std::string xFlag = ppcArgv[i];
+        const std::string xValue = ppcArgv[i + 1];
+        if (xFlag == "-FileDatabase")
+            rxBot.xFolder = xValue;
+        else if (xFlag == "-Map")
+            rxBot.xMap = xValue;
+        else if (xFlag == "-Exec")
+            rxBot.xScript = xValue;
+        else if (xFlag == "-Join")
+            rxBot.xJoin = xValue;
+        else
+            return false;
+    }
+    return !rxBot.xJoin.empty() && IsInnerPath(rxBot.xFolder) && IsInnerPath(rxBot.xScript);
+}
+
+// The bot's settings as the program's own: it joins, plays its script, and draws and plays nothing anyone sees.
+void ApplyBotSettings(const BotArguments& rxBot)
+{
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    ::setenv("ALSOFT_DRIVERS", "null", 1);
+    ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    ::setenv("GLYNT_JOIN", rxBot.xJoin.c_str(), 1);
+    ::unsetenv("GLYNT_HOST");
+    ::unsetenv("GLYNT_DEDICATED");
+    if (rxBot.xScript.empty())
+        ::unsetenv("GLYNT_INPUT_SCRIPT");
+    else
+        ::setenv("GLYNT_INPUT_SCRIPT", rxBot.xScript.c_str(), 1);
+}
+#endif
+
 bool ProcessCommandLine(int iArgc, const char* const* ppcArgv)
 {
     char* pcCommandLine = Tevra_Platform::BuildCommandLine(iArgc, ppcArgv);
@@ -361,6 +434,21 @@ int main(int iArgc, char** ppcArgv)
     Tevra_Platform::SetWorkingFolderFromCommandLine(
         Tevra_Platform::GetProgramPath(acProgramPath, sizeof(acProgramPath)) ? acProgramPath : ppcArgv[0]);
     GLYNT_Core::InstallCrashHandler();
+#if defined(GLYNT_BOT_PROGRAM)
+    BotArguments xBot;
+    if (!ReadBotArguments(iArgc, ppcArgv, xBot))
+    {
+        std::fputs("usage: glynt_bot -FileDatabase <folder> -Map <level> -Exec <script> -Join <a.b.c.d:port> (paths "
+                   "inside the bot's folder)\n",
+                   stderr);
+        return EXIT_FAILURE;
+    }
+    ApplyBotSettings(xBot);
+    // The level is the only word the game's own command line takes.
+    char* apcBotArgv[] = {ppcArgv[0], xBot.xMap.empty() ? nullptr : xBot.xMap.data(), nullptr};
+    iArgc = xBot.xMap.empty() ? 1 : 2;
+    ppcArgv = apcBotArgv;
+#endif
     const bool bDedicated = NumberSetting("GLYNT_DEDICATED") != 0;
     if (bDedicated)
         Tevra_PlatformLogfile::SetOutputHook(&PrintToStandardOutput, nullptr);
@@ -467,6 +555,12 @@ int main(int iArgc, char** ppcArgv)
         }
         if (uFramesBeforeQuit && uFrames >= uFramesBeforeQuit)
             GLYNT_Core::SetQuit();
+#if defined(GLYNT_BOT_PROGRAM)
+        // The game the bot joined has ended: so has the bot.
+        if (GLYNT_Core_State::GetJoinedCount() > 0 &&
+            GLYNT_Core_State::GetState() != GLYNT_Core_State::GLYNT_GAMECONNECTION_JOINED)
+            GLYNT_Core::SetQuit();
+#endif
         if (uSecondsBeforeQuit && std::chrono::steady_clock::now() - xStart >= std::chrono::seconds(uSecondsBeforeQuit))
         {
             // A run that never got where it was going says where it stood.
@@ -487,5 +581,9 @@ int main(int iArgc, char** ppcArgv)
     // What the game's pre-initialisation installed in the engine goes with it.
     GLYNT_GameHooks::Remove();
     Step("Tevra_Windows::DestroyMainWindow", &Tevra_Windows::DestroyMainWindow);
+#if defined(GLYNT_BOT_PROGRAM)
+    std::printf("Bot %d: exits with status 0.\n", static_cast<int>(::getpid()));
+    std::fflush(stdout);
+#endif
     return EXIT_SUCCESS;
 }

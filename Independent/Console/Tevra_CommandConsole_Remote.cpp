@@ -34,6 +34,8 @@ struct Challenge
 };
 
 char16_t s_awcPassword[Tevra_CommandConsole_Remote::PASSWORD_CAPACITY] = {};
+// Server: while a remote administrator's line runs.
+bool s_bRunningRemoteLine = false;
 
 // Client: the command that waits for the server, since when, and whether its challenge was answered.
 char16_t s_awcPendingCommand[INPUT_SIZE] = {};
@@ -261,7 +263,9 @@ void OnCommand(const Tevra_Message& xMessage)
     s_uReplyPlayer = uPlayer;
     s_bReplySent = false;
     bool bResult = false;
+    s_bRunningRemoteLine = true;
     Tevra_CommandConsole::ExecuteLine(awcCommand, bResult, &SendReplyLine);
+    s_bRunningRemoteLine = false;
     // A command that printed nothing still answers, so that the client does not wait for a time-out.
     if (!s_bReplySent)
         SendReply(uPlayer, u"");
@@ -367,6 +371,11 @@ void Tevra_CommandConsole_Remote::ComputeDigest(s32 iChallenge, const char16_t* 
         auBytes[2 * u + 1] = static_cast<u8>(awcText[u] >> 8);
     }
     MD5::Digest(auBytes, uLength * 2, auDigest);
+}
+
+bool Tevra_CommandConsole_Remote::IsRunningRemoteLine()
+{
+    return s_bRunningRemoteLine;
 }
 
 bool Tevra_CommandConsole_Remote::IsCommandPending()

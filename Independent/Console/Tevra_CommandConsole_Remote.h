@@ -44,4 +44,7 @@ public:
     // Client: whether a command waits for its reply. Server: how many challenges are outstanding.
     static bool IsCommandPending();
     static u32 GetNumChallenges();
+    // Server: whether the line running now came from another machine (commands that reach this machine's files
+    // or programs refuse such lines).
+    static bool IsRunningRemoteLine();
 };

@@ -77,11 +77,14 @@ void Tevra_DebugText::Initialise()
 void Tevra_DebugText::Reset()
 {
     Initialise();
+    // A level's timed lines end with it.
+    Tevra_DebugText_Manager::Shutdown();
 }
 
 void Tevra_DebugText::Shutdown()
 {
     Clear();
+    Tevra_DebugText_Manager::Shutdown();
     // The texture system lets go of the font texture at its own shut-down.
     s_iFontTexture = -1;
 }
@@ -239,4 +242,14 @@ void Tevra_DebugText_Manager::Shutdown()
 u32 Tevra_DebugText_Manager::GetNumMessages()
 {
     return s_uNumMessages;
+}
+
+const char* Tevra_DebugText_Manager::GetMessageText(u32 uIndex)
+{
+    return uIndex < s_uNumMessages ? s_axMessages[uIndex].pcText : nullptr;
+}
+
+f32 Tevra_DebugText_Manager::GetMessageTimeLeft(u32 uIndex)
+{
+    return uIndex < s_uNumMessages ? s_axMessages[uIndex].fLeft : 0.0f;
 }

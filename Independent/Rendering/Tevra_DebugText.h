@@ -61,4 +61,7 @@ public:
     static void Remove(u32 uIndex);
     static void Shutdown();
     static u32 GetNumMessages();
+    // A message's text and the seconds it has left; none and 0 past the messages shown.
+    static const char* GetMessageText(u32 uIndex);
+    static f32 GetMessageTimeLeft(u32 uIndex);
 };

@@ -4,6 +4,7 @@
 #include "Independent/Debugging/Tevra_PlatformDebug.h"
 #include "PC/Core/Tevra_SDL.h"
 #include "Independent/Input/Tevra_PC_Input.h"
+#include "Independent/Rendering/Tevra_MousePointer.h"
 
 #include <SDL.h>
 
@@ -124,6 +125,8 @@ void Tevra_Mouse::Read(s32& riDx, s32& riDy)
     s_uBuffered = 0;
     s_iAccumulatedX += riDx;
     s_iAccumulatedY += riDy;
+    // The development pointer follows the raw movement.
+    Tevra_MousePointer::Move(riDx, riDy);
 
     if (s_bOverflowed)
     {

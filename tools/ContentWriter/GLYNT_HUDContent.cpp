@@ -554,6 +554,32 @@ std::vector<GLYNT_HUDContent::File> GLYNT_HUDContent::MakeInterfaceFiles(std::st
         return {};
     }
     xFiles.push_back({PagePath("\\tools\\font.dds"), RC::MakeDDS(xDebugFont, 32)});
+    // The development pointer's three images, 32 x 32 with their hot spots where the pointer points: a cross
+    // centred on (15.5, 15.5), an arrow whose tip is at (4.5, 3.5) and an eyedropper whose tip is at (16.5, 15.5).
+    for (const u32 uKind : {0u, 1u, 2u})
+    {
+        RC::Image xPointer;
+        xPointer.uWidth = 32;
+        xPointer.uHeight = 32;
+        xPointer.xTexels.assign(32 * 32, 0x00000000u);
+        for (s32 iY = 0; iY < 32; ++iY)
+        {
+            for (s32 iX = 0; iX < 32; ++iX)
+            {
+                bool bOn = false;
+                if (uKind == 0)
+                    bOn = (iX == 15 || iX == 16 || iY == 15 || iY == 16) && (iX < 12 || iX > 19 || iY < 12 || iY > 19);
+                else if (uKind == 1)
+                    bOn = iX >= 4 && iY >= 3 && iX - 4 <= (iY - 3) && iY < 24 && (iX - 4) + (iY - 3) / 2 < 16;
+                else
+                    bOn = (iX >= 16 && iY >= 15 && iX - iY >= 0 && iX - iY <= 2 && iX < 28) || (iX >= 26 && iY >= 24);
+                if (bOn)
+                    xPointer.xTexels[static_cast<std::size_t>(iY * 32 + iX)] = 0xFFFFFFFFu;
+            }
+        }
+        const char* const apcNames[] = {"\\tools\\cursor.dds", "\\tools\\arrow.dds", "\\tools\\eyedropper.dds"};
+        xFiles.push_back({PagePath(apcNames[uKind]), RC::MakeDDS(xPointer, 32)});
+    }
     // The chat filter's word list, read at every start: a chunk file that lists no words.
     Tevra_ChunkWriter xWords;
     xWords.WriteEndMarker();

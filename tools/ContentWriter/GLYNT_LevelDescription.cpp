@@ -611,7 +611,7 @@ bool GLYNT_LevelDescription::IsStatement(const std::string& xWord)
     for (const char* pcWord : {"materials", "render", "prop", "fragment", "glob", "weap", "start", "startpoint", "static", "door",
                                "lift", "switch", "item", "pane", "lookat", "splitter", "messages", "weaponview", "characters",
                                "navigation", "scenenode", "scenestart", "attractor", "scenelink", "squad",
-                               "shottarget"})
+                               "shottarget", "debugobject", "sniffer"})
         if (xWord == pcWord)
             return true;
     return false;
@@ -990,6 +990,24 @@ bool GLYNT_LevelDescription::Statement(const Tevra_DescriptionLine& rxLine, Tevr
             xRecord.fMinDelay = xRecord.fMaxDelay = fDelay;
         }
         WriteEntity(rxWriter, uGuid, TevraEntityClass_SplitterBlock, Tevra_LogicRecords::Write(xRecord));
+        return true;
+    }
+    if (rxWord == "debugobject")
+    {
+        Tevra_LogicRecords::DebugObject xRecord;
+        u32 uActive = 0;
+        if (!xKeys.Text("text", xRecord.xText, true) || !xKeys.Integer("active", uActive))
+            return false;
+        xRecord.xHeader.bActive = uActive != 0;
+        WriteEntity(rxWriter, uGuid, TevraEntityClass_DebugObject, Tevra_LogicRecords::Write(xRecord));
+        return true;
+    }
+    if (rxWord == "sniffer")
+    {
+        Tevra_LogicRecords::MessageSniffer xRecord;
+        if (!xKeys.Integer("watch", xRecord.uWatchedGuid))
+            return false;
+        WriteEntity(rxWriter, uGuid, TevraEntityClass_MessageSniffer, Tevra_LogicRecords::Write(xRecord));
         return true;
     }
     rxError = "unknown level statement '" + rxWord + "'";

@@ -331,4 +331,23 @@ void WriteStartPosition(Tevra_ChunkWriter& rxWriter, const StartPosition& xPosit
         rxWriter.WriteS32(xPosition.iExtra);
     rxWriter.EndChunk();
 }
+
+Record Write(const DebugObject& xRecord)
+{
+    Tevra_ChunkWriter xWriter = Body();
+    WriteHeader(xWriter, xRecord.xHeader);
+    xWriter.WriteU32(xRecord.uVersion);
+    xWriter.WriteU32(static_cast<u32>(xRecord.iLength < 0 ? static_cast<s64>(xRecord.xText.size()) : xRecord.iLength));
+    xWriter.WriteBytes(xRecord.xText.data(), xRecord.xText.size());
+    return xWriter.GetData();
+}
+
+Record Write(const MessageSniffer& xRecord)
+{
+    Tevra_ChunkWriter xWriter = Body();
+    WriteTrigger(xWriter, xRecord.xTrigger);
+    xWriter.WriteU32(xRecord.uVersion);
+    xWriter.WriteU32(xRecord.uWatchedGuid);
+    return xWriter.GetData();
+}
 } // namespace Tevra_LogicRecords

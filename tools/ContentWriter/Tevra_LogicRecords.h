@@ -14,6 +14,7 @@
 #include "tools/ContentWriter/Tevra_ChunkWriter.h"
 
 #include <array>
+#include <string>
 #include <vector>
 
 namespace Tevra_LogicRecords
@@ -265,4 +266,23 @@ struct StartPosition
     s32 iExtra = 0; // from version 3
 };
 void WriteStartPosition(Tevra_ChunkWriter& rxWriter, const StartPosition& xPosition);
+
+// ---- Class 29: debug object ---------------------------------------------------------------------------------
+struct DebugObject
+{
+    Header xHeader;
+    u32 uVersion = 0;
+    std::string xText;
+    s64 iLength = -1; // the text's length when negative
+};
+Record Write(const DebugObject& xRecord);
+
+// ---- Class 30: message sniffer ------------------------------------------------------------------------------
+struct MessageSniffer
+{
+    Trigger xTrigger;
+    u32 uVersion = 0;
+    u32 uWatchedGuid = 999;
+};
+Record Write(const MessageSniffer& xRecord);
 } // namespace Tevra_LogicRecords

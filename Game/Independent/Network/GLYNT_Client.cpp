@@ -1,6 +1,7 @@
 #include "Game/Independent/Network/GLYNT_Client.h"
 
 #include "Game/Independent/Context/GLYNT_GameContext.h"
+#include "Game/Independent/Network/GLYNT_InternetSimulation.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Game/Independent/Network/GLYNT_Server.h"
 #include "Independent/Core/Tevra_String.h"
@@ -113,6 +114,8 @@ bool GLYNT_Client::HandleMessage(Tevra_Message* pxMessage)
         uMessageId == GLYNT_MSG_EXPLOSION)
         return s_pfnEffectMessageHandler ? s_pfnEffectMessageHandler(pxMessage)
                                          : GLYNT_Server::ReportUnhandled(*pxMessage);
+    if (uMessageId == GLYNT_MSG_NETSIM_REQUEST || uMessageId == GLYNT_MSG_NETSIM_SETTINGS)
+        return GLYNT_InternetSimulation::HandleMessage(pxMessage);
     return GLYNT_Server::ReportUnhandled(*pxMessage);
 }
 

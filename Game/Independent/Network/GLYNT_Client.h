@@ -3,7 +3,8 @@
 // connection settings - its time-out and its latency to the server.
 //
 // The handler passes the connection messages (the join handshake, terminations, map changes) to the game
-// connection and the server's state, clock, settings and speed messages to the rule states.
+// connection, the server's state, clock, settings and speed messages to the rule states, and the network-condition
+// settings to GLYNT_InternetSimulation.
 
 #include "Independent/Core/Tevra_Guid.h"
 #include "Independent/Core/Tevra_Types.h"

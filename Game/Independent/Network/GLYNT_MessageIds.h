@@ -130,4 +130,6 @@ enum eGLYNT_MessageId : u16
     GLYNT_MSG_VOICE_LAST_DATA = 0x8081,
     GLYNT_MSG_NETSIM_FIRST = 0x8082,
     GLYNT_MSG_NETSIM_LAST = 0x8083,
+    GLYNT_MSG_NETSIM_REQUEST = GLYNT_MSG_NETSIM_FIRST,  // none: a client asks for the host's settings
+    GLYNT_MSG_NETSIM_SETTINGS = GLYNT_MSG_NETSIM_LAST,  // u32 settings word (GLYNT_InternetSimulation)
 };

@@ -186,10 +186,10 @@ bool GLYNT_Server::HandleMessage(Tevra_Message* pxMessage)
         return rxHooks.pfnStartMapVote ? rxHooks.pfnStartMapVote(uVoter, uWord) : Unhandled(rxMessage);
     }
 
-    case GLYNT_MSG_NETSIM_FIRST:
-    case GLYNT_MSG_NETSIM_LAST:
-        // The network conditions are the host's to set.
-        if (!Tevra_Network_SenderCheck::IsHostsOwn(rxMessage))
+    case GLYNT_MSG_NETSIM_REQUEST:
+    case GLYNT_MSG_NETSIM_SETTINGS:
+        // The network conditions are the host's to set; a client only asks for them.
+        if (uMessageId == GLYNT_MSG_NETSIM_SETTINGS && !Tevra_Network_SenderCheck::IsHostsOwn(rxMessage))
             return false;
         return rxHooks.pfnInternetSimulationMessage ? rxHooks.pfnInternetSimulationMessage(pxMessage)
                                                     : Unhandled(rxMessage);

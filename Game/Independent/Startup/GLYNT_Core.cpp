@@ -7,6 +7,9 @@
 #include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_AStar.h"
 #include "Game/Independent/ChunkSystem/GLYNT_Chunk_NavigationData.h"
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
+#include "Game/Independent/Network/GLYNT_InternetSimulation.h"
+#include "Game/Independent/Network/GLYNT_NetworkCommands.h"
+#include "Independent/Rendering/Tevra_MousePointer.h"
 #include "Game/Independent/Network/GLYNT_Server.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
 #include "Game/Independent/Startup/GLYNT_Core_State.h"
@@ -83,6 +86,15 @@ void TakeCommandLineLevel()
         s_xLevelName = s_xCommandLineLevel;
 }
 
+// The level being played, by name, for the bots the console starts.
+const char* CurrentMapName()
+{
+    const GLYNT_Mission* pxMission = GLYNT_Core::GetCurrentMission();
+    if (pxMission && !s_bEnvironmentPathOverride)
+        return pxMission->m_strName.GetTextOrEmpty();
+    return s_xLevelName.c_str();
+}
+
 // Back to the state of a program that has just started, so that the next start-up runs as the first did.
 void ResetCoreState()
 {
@@ -146,6 +158,7 @@ void LoadSoundBank()
 void UpdateDevelopmentFrontEnd()
 {
     Tevra_Sound_System::Update();
+    Tevra_MousePointer::Update();
     // The developer's choice ends this state; a quit request ends it too.
     if (!s_bQuitRequest)
         return;
@@ -247,6 +260,10 @@ void GLYNT_Core::Init()
     GLYNT_AI_SensesSystem::RegisterConsoleVariables();
     GLYNT_AI_System::RegisterConsoleVariables();
     GLYNT_AIDebug_Manager::RegisterConsoleCommands();
+    GLYNT_NetworkCommands::Register();
+    GLYNT_NetworkCommands::RegisterBotSpawner();
+    GLYNT_NetworkCommands::SetMapNameFunction(&CurrentMapName);
+    Tevra_MousePointer::Init();
     LoadSoundBank();
     GLYNT_Gamescene_AStar::Initialise();
     GLYNT_AnimationTemplate_System::Initialise();
@@ -275,6 +292,7 @@ void GLYNT_Core::Init()
     xServerHooks.pfnGetPlayerTeam = &GLYNT_ServerEntity_Player::GetLivePlayerTeam;
     xServerHooks.pfnGetPlayerInfoName = &GLYNT_ServerEntity_Player::GetLivePlayerName;
     xServerHooks.pfnGetLivePlayer = &GLYNT_ServerEntity_Player::GetLivePlayer;
+    xServerHooks.pfnInternetSimulationMessage = &GLYNT_InternetSimulation::HandleMessage;
     GLYNT_Server::SetHooks(xServerHooks);
     // Level objects collide with their shapes' boxes or the game's predefined ones.
     Tevra_Dynamic_Extents::SetProjectExtentsHandler(&GLYNT_BoundingBox_System::GetBoundingBoxForObject);

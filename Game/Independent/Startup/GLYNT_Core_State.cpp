@@ -11,6 +11,7 @@
 #include "Game/Independent/Entity/Actor/Human/GLYNT_PlayerInfo.h"
 #include "Game/Independent/Player/Join/GLYNT_PlayerJoin.h"
 #include "Game/Independent/Network/GLYNT_Client.h"
+#include "Game/Independent/Network/GLYNT_InternetSimulation.h"
 #include "Independent/Core/Tevra_Random.h"
 #include "Independent/Core/Tevra_String.h"
 #include "Independent/Core/Tevra_Timers.h"
@@ -512,10 +513,20 @@ void GLYNT_Core_State::UpdateJoined()
         Tevra_PlatformLogfile::DebugPrintf("Game joined.\n");
         ++rxConnection.m_iJoinedCount;
         rxConnection.m_bEntryDone = true;
+        // A client takes the host's network conditions; the host announces them afresh.
+        if (IsNetworkRunning() && Tevra_Network::IsExternalNetworkActive())
+        {
+            if (Tevra_Network::IsServer())
+                GLYNT_InternetSimulation::Reset();
+            else
+                GLYNT_InternetSimulation::RequestSettings(true);
+        }
         return;
     }
     if (!CheckNetwork())
         return;
+    if (IsNetworkRunning() && Tevra_Network::IsExternalNetworkActive())
+        GLYNT_InternetSimulation::Update(Tevra_Timers::GetFrameTime());
 
     rxConnection.m_bDeferTerminations = true;
     GLYNT_Game_State::Update();

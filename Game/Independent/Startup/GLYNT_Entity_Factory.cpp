@@ -32,6 +32,7 @@
 #include "Independent/Entity/Tevra_EntityChunkFormat.h"
 #include "Independent/Entity/Tevra_EntityRecord.h"
 #include "Independent/Entity/Triggers/Tevra_ServerEntity_DamageVolume.h"
+#include "Independent/Entity/Triggers/Tevra_ServerEntity_DebugObject.h"
 
 namespace
 {
@@ -81,6 +82,10 @@ const GLYNT_Entity_Factory::Slot s_axSlots[] = {
     {TevraEntityClass_SwitchObject, "GLYNT_ServerEntity_Switch", &BuildWithMaker<&GLYNT_ServerEntity_Switch::CreateFromChunk>},
     {TevraEntityClass_MultiDamageVolume, "GLYNT_ServerEntity_MultiDamageVolume",
      &BuildFromRecord<Tevra_ServerEntity_MultiDamageVolume>},
+    // The level designers' debug line and message sniffer.
+    {TevraEntityClass_DebugObject, "Tevra_ServerEntity_DebugObject", &BuildFromRecord<Tevra_ServerEntity_DebugObject>},
+    {TevraEntityClass_MessageSniffer, "Tevra_ServerEntity_MessageSniffer",
+     &BuildFromRecord<Tevra_ServerEntity_MessageSniffer>},
     // Humans and players.
     {GLYNTEntityClass_NPC, "GLYNT_ServerEntity_NPC", &BuildWithMaker<&GLYNT_ServerEntity_NPC::CreateFromChunk>},
     {GLYNTEntityClass_Player, "GLYNT_ServerEntity_Player",

@@ -37,6 +37,7 @@
 #include "Independent/World/Tevra_Environment_System.h"
 #include "Independent/Multiplayer/Tevra_Multiplayer_Comms_System.h"
 #include "Independent/Network/Tevra_Network.h"
+#include "Independent/Rendering/Tevra_DebugText.h"
 #include "Independent/Rendering/Tevra_Render.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
 #include "Independent/World/Tevra_Module_System.h"
@@ -333,6 +334,8 @@ constexpr Step s_axRenderWorld[] = {
     {"GLYNT_PFX_SmokeTrail::RenderScreenFlash", &RenderScreenFlash},
     {"GLYNT_ControllerEntity::PostRender", &PostRenderLocalPlayers},
     {"GLYNT_AIDebug_Manager::Render", &GLYNT_AIDebug_Manager::Render},
+    // the level's timed debug lines, over the view
+    {"Tevra_DebugText_Manager::Update", &Tevra_DebugText_Manager::Update},
 };
 
 void RunSteps(const Step* pxSteps, std::size_t uCount)

@@ -408,3 +408,21 @@ TEST(RemoteConsoleDigest, IsTheMD5OfTheUTF16Text)
         EXPECT_EQ(xHex, rxCase.pcDigest);
     }
 }
+
+TEST_F(RemoteConsoleTest, CommandsKnowWhetherTheirLineCameFromAfar)
+{
+    static std::vector<bool> s_xSeen;
+    s_xSeen.clear();
+    Console::AddCmdNone(
+        u"Where",
+        [](bool) {
+            s_xSeen.push_back(Remote::IsRunningRemoteLine());
+            return true;
+        },
+        0, 0);
+    StartHost();
+    SetPassword("swordfish");
+    Command(CommandMessage(Challenge(), u"swordfish", u"Where"));
+    EXPECT_TRUE(Run("Where"));
+    EXPECT_EQ(s_xSeen, (std::vector<bool>{true, false}));
+}

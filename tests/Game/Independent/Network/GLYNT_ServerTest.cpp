@@ -343,14 +343,24 @@ TEST_F(GLYNT_ServerTest, NetworkConditionSettingsAreTheHostsOwn)
     StartHost();
     AssertCapture xAsserts;
     RemoteReportCapture xReports;
+    // A client asks for the settings in its own player's name; other names are refused at the front.
+    for (const Tevra_Guid uFrom : {Tevra_Guid(1000), TEVRA_GUID_UNREGISTERED, Tevra_Guid(1001)})
+        FakeReceive(1, GLYNT_MSG_NETSIM_REQUEST, TEVRA_GUID_SERVER, uFrom, {});
+    Tevra_Network::Update();
+    EXPECT_EQ(s_xSimulationMessages, std::vector<u16>{GLYNT_MSG_NETSIM_REQUEST});
+    s_xSimulationMessages.clear();
     for (const u16 uMessageId : {u16(GLYNT_MSG_NETSIM_FIRST), u16(GLYNT_MSG_NETSIM_LAST)})
     {
-        // Another player's name and 999 are refused at the front; the machine's own player's by the handler.
-        for (const Tevra_Guid uFrom : {Tevra_Guid(1000), TEVRA_GUID_UNREGISTERED, Tevra_Guid(1001)})
-            FakeReceive(1, uMessageId, TEVRA_GUID_SERVER, uFrom, LittleEndian32({1, 2, 3}));
-        Tevra_Network::Update();
-        EXPECT_TRUE(s_xSimulationMessages.empty()) << uMessageId;
-        EXPECT_TRUE(xReports.LastStartsWith("message reserved to the host")) << uMessageId;
+        // The settings themselves: another player's name and 999 are refused at the front, the machine's own
+        // player's by the handler.
+        if (uMessageId == GLYNT_MSG_NETSIM_SETTINGS)
+        {
+            for (const Tevra_Guid uFrom : {Tevra_Guid(1000), TEVRA_GUID_UNREGISTERED, Tevra_Guid(1001)})
+                FakeReceive(1, uMessageId, TEVRA_GUID_SERVER, uFrom, LittleEndian32({1, 2, 3}));
+            Tevra_Network::Update();
+            EXPECT_TRUE(s_xSimulationMessages.empty()) << uMessageId;
+            EXPECT_TRUE(xReports.LastStartsWith("message reserved to the host")) << uMessageId;
+        }
 
         Tevra_Message* pxOwn = Tevra_Network::CreateMessage(uMessageId, 12, 0);
         ASSERT_NE(pxOwn, nullptr);
