@@ -263,6 +263,38 @@ TEST(DepotPatrol, ACampaignGamesSoldiersStartUnderTheirStartPointsWalkTheirLinks
     EXPECT_EQ(xReports.front().fHealth, 100.0f);
     EXPECT_GT(xReports.back().uFlashesShown, 0u);
     EXPECT_LT(LowestHealth(xReports), 100.0f) << rxOutput;
+
+    // Handed to free AI at their posts while the player lives, the soldiers fight on their own: within 2 s each is
+    // alerted with the player as its seen threat, and they go on wounding him.
+    constexpr int FREEAI_ALERTED = 2;
+    constexpr int THREAT_SEEN = 8;
+    unsigned uFirstFree = 0;
+    for (const auto& [uGuid, rxReports] : xSoldiers)
+    {
+        const auto xReleased = std::find_if(rxReports.begin(), rxReports.end(),
+                                            [](const Soldier& rxReport) { return rxReport.iFree != 0; });
+        if (xReleased == rxReports.end())
+            continue;
+        uFirstFree = uFirstFree ? std::min(uFirstFree, xReleased->uFrame) : xReleased->uFrame;
+        const auto xAlerted = std::find_if(xReleased, rxReports.end(), [&](const Soldier& rxReport) {
+            return rxReport.iFreeAIState == FREEAI_ALERTED && rxReport.uThreat == PLAYER &&
+                   rxReport.iThreatType == THREAT_SEEN;
+        });
+        ASSERT_NE(xAlerted, rxReports.end()) << "soldier " << uGuid << " never alerted\n" << rxOutput;
+        EXPECT_LE(xAlerted->uFrame - xReleased->uFrame, 60u) << "soldier " << uGuid;
+    }
+    ASSERT_NE(uFirstFree, 0u) << "no soldier was handed to free AI\n" << rxOutput;
+    float fAtRelease = 0.0f, fLater = 1e30f;
+    for (const Report& rxReport : xReports)
+    {
+        if (!rxReport.bPlayer)
+            continue;
+        if (rxReport.uFrame <= uFirstFree)
+            fAtRelease = rxReport.fHealth;
+        else
+            fLater = std::min(fLater, rxReport.fHealth);
+    }
+    EXPECT_LT(fLater, fAtRelease) << rxOutput;
 }
 
 TEST(DepotPatrol, ACooperativeClientSeesThePatrolWhereTheHostHasItAndIsShotByIt)
