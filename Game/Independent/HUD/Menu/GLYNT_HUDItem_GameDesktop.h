@@ -67,6 +67,7 @@ public:
     void OpenStateInterruptPage(s32 iPlayer) override;
     void SetSharedPageOpen(bool bOpen, s32 iPlayer) override;
     bool IsPausePageOpen(s32 iPlayer) override;
+    bool HandlesJoining() const override;
 
     // ---- Shared pages (nothing when the shared desktop or the page is missing) ----
     void SetConnectionPageOpen(bool bOpen);

@@ -71,9 +71,15 @@ public:
     // Steps one action record by the key's state; true when it fires this frame.
     static bool StepAction(ActionRecord& rxRecord, bool bDown, f32 fFrameTime);
 
+    // The router table's key.
+    u32 GetGuid() const { return static_cast<u32>(m_iPlayerID); }
+
+    // The permission bits the menu keys are read with.
+    static constexpr u32 MENU_INPUT_BITS = 0x1E0;
+
 private:
-    void PlaceEventFeed() const;
-    void CheckRootChange(GLYNT_HUDItem_MenuPage* pxRoot);
+    // A new root resets the lock timer and drops the focus; true when the root changed.
+    bool TakeRoot(GLYNT_HUDItem_MenuPage* pxRoot);
     void DropFocus();
 
     ActionRecord m_axActions[NUM_ACTIONS];
