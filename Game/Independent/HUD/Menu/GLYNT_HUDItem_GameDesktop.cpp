@@ -28,6 +28,13 @@ constexpr f32 SCOREBOARD_VOLUME = 1.0f;
 constexpr s32 KEYBOARD_KEYS[GLYNT_HUDPlayerInputs::NUM_ACTIONS] = {13, 8, 13, 32, 9, 13, 119, 115, 97, 100};
 constexpr s32 JOYSTICK_KEYS[GLYNT_HUDPlayerInputs::NUM_ACTIONS] = {451, 449, 452, 450, 457, 460, 433, 434, 435, 436};
 
+// A new screen size lays every page out again.
+void OnScreenSizeChanged()
+{
+    if (s_pxDesktop)
+        s_pxDesktop->MarkDirty();
+}
+
 bool IsMultiplayerGame()
 {
     return GLYNT_GetCurrentGameRules().m_bMultiplayerRules != 0;
@@ -44,8 +51,10 @@ void GLYNT_HUDItem_GameDesktop::Initialise(s32 iPlayerCount)
         Destroy();
     }
     s_pxDesktop = TEVRA_NEW GLYNT_HUDItem_GameDesktop(iPlayerCount);
-    if (s_pxDesktop)
-        GLYNT_Pause_PlayerStates::SetDesktop(s_pxDesktop);
+    if (!s_pxDesktop)
+        return;
+    GLYNT_Pause_PlayerStates::SetDesktop(s_pxDesktop);
+    GLYNT_HUD_Settings::SetSizeChangedHandler(&OnScreenSizeChanged);
 }
 
 GLYNT_HUDItem_GameDesktop* GLYNT_HUDItem_GameDesktop::Get()
@@ -65,6 +74,7 @@ void GLYNT_HUDItem_GameDesktop::Destroy()
         return;
     if (GLYNT_Pause_PlayerStates::GetDesktop() == s_pxDesktop)
         GLYNT_Pause_PlayerStates::SetDesktop(nullptr);
+    GLYNT_HUD_Settings::SetSizeChangedHandler(nullptr);
     GLYNT_HUDItem_GameDesktop* pxDesktop = s_pxDesktop;
     s_pxDesktop = nullptr;
     TEVRA_DELETE(pxDesktop);

@@ -155,9 +155,11 @@ void GLYNT_HUDPlayerInputs::Update()
         for (s32 i = 0; i < NUM_ACTIONS; ++i)
         {
             ActionRecord& rxRecord = m_axActions[i];
-            const bool bDown = GLYNT_Input::IsActionDown(static_cast<u32>(rxRecord.iKey), MENU_INPUT_BITS);
+            const bool bDown = !IsKeyTakenBefore(i) &&
+                               GLYNT_Input::IsActionDown(static_cast<u32>(rxRecord.iKey), MENU_INPUT_BITS);
             if (StepAction(rxRecord, bDown, fFrameTime) && m_pxFocused)
             {
+                m_iLastAction = i;
                 Apply(Dispatch(i));
                 break;
             }
@@ -166,6 +168,21 @@ void GLYNT_HUDPlayerInputs::Update()
 
     pxDesktop = GLYNT_HUDItem_GameDesktop::Exists() ? GLYNT_HUDItem_GameDesktop::Get() : nullptr;
     TakeRoot(pxDesktop ? pxDesktop->GetPlayerInputRoot(m_iPlayerIndex) : nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// GLYNT_HUDPlayerInputs::IsKeyTakenBefore
+//   Several keyboard actions share Enter: the first of them owns the key, so that holding it repeats that action
+//   and never runs the others in the frames after.
+// ---------------------------------------------------------------------------------------------------------------
+bool GLYNT_HUDPlayerInputs::IsKeyTakenBefore(s32 iAction) const
+{
+    for (s32 i = 0; i < iAction; ++i)
+    {
+        if (m_axActions[i].iKey == m_axActions[iAction].iKey)
+            return true;
+    }
+    return false;
 }
 
 bool GLYNT_HUDPlayerInputs::TakeRoot(GLYNT_HUDItem_MenuPage* pxRoot)

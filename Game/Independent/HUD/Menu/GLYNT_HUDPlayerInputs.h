@@ -62,6 +62,8 @@ public:
     s32 GetPlayerID() const { return m_iPlayerID; }
     f32 GetLockTimer() const { return m_fLockTimer; }
     const ActionRecord& GetAction(s32 iAction) const { return m_axActions[iAction]; }
+    // The action the keys last carried out (-1 none yet), for run reports.
+    s32 GetLastAction() const { return m_iLastAction; }
 
     // The router of a player ID; null for none (and always for NO_ROUTER_PLAYER).
     static GLYNT_HUDPlayerInputs* Find(s32 iPlayerID);
@@ -81,6 +83,8 @@ private:
     // A new root resets the lock timer and drops the focus; true when the root changed.
     bool TakeRoot(GLYNT_HUDItem_MenuPage* pxRoot);
     void DropFocus();
+    // Whether an earlier action has the same key.
+    bool IsKeyTakenBefore(s32 iAction) const;
 
     ActionRecord m_axActions[NUM_ACTIONS];
     GLYNT_HUDItem* m_pxFocused = nullptr;
@@ -89,4 +93,5 @@ private:
     s32 m_iPlayerIndex;
     s32 m_iPlayerID;
     f32 m_fLockTimer = LOCK_SECONDS;
+    s32 m_iLastAction = -1;
 };

@@ -164,6 +164,23 @@ TEST_F(MenuInput, KeysWaitAfterTheTopPageChangesOutsideACampaign)
     }
 }
 
+TEST_F(MenuInput, HoldingEnterRepeatsTheAcceptAlone)
+{
+    GLYNT_Core_Data::Get().SetGameType(MENU_TEST_GAME_TYPE_CAMPAIGN);
+    RecordingItem* pxButton = PlayingPageWithButton();
+    const Inputs* pxInputs = GLYNT_HUDItem_GameDesktop::Get()->GetPlayerInputs(0);
+    // Held 0.55 s: at once, after 1/3 s and 2/15 s later; the other actions on Enter never run.
+    std::vector<s32> xActions;
+    for (s32 i = 0; i < 12; ++i)
+    {
+        Frame(Tevra_Input::KEY_ENTER, true);
+        xActions.push_back(pxInputs->GetLastAction());
+    }
+    EXPECT_EQ(pxButton->m_iAccepts, 3);
+    for (s32 iAction : xActions)
+        EXPECT_EQ(iAction, Inputs::ACTION_ACCEPT);
+}
+
 TEST_F(MenuInput, EnterAcceptsAndTabTabsThroughTheRunningGameDesktop)
 {
     GLYNT_Core_Data::Get().SetGameType(MENU_TEST_GAME_TYPE_CAMPAIGN);
