@@ -8,3 +8,8 @@ void GLYNT_PlatformInput::SelectFirstJoystick()
     if (Tevra_PC_Input_Joystick::GetJoystickGuid(0, xGuid))
         Tevra_PC_Input_Joystick::Select(xGuid);
 }
+
+bool GLYNT_PlatformInput::IsJoystickActive()
+{
+    return Tevra_PC_Input_Joystick::IsSelected();
+}

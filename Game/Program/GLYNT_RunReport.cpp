@@ -9,6 +9,8 @@
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
 #include "Game/Independent/Entity/PhysicalObject/GLYNT_ServerEntity_PhysicalObject.h"
 #include "Game/Independent/HUD/GLYNT_HUD.h"
+#include "Game/Independent/HUD/Menu/GLYNT_HUDItem_GameDesktop.h"
+#include "Game/Independent/HUD/Menu/GLYNT_HUDPlayerInputs.h"
 #include "Game/Independent/Inventory/GLYNT_ServerInventory_System.h"
 #include "Game/Independent/SpecialFX/GLYNT_Weapon_Fire_Effect.h"
 #include "Independent/Camera/Tevra_Camera.h"
@@ -225,6 +227,37 @@ void PrintSoldiers(u32 uFrame)
             pxThreat ? static_cast<s32>(pxThreat->m_iType) : -1);
     }
 }
+// A menu item by name: a page's own name (blanks as "_"), "item" for any other item, "none" for no item.
+std::string MenuItemName(GLYNT_HUDItem* pxItem)
+{
+    if (!pxItem)
+        return "none";
+    const GLYNT_HUDItem_MenuPage* pxPage = pxItem->AsPage();
+    if (!pxPage || !pxPage->GetName())
+        return "item";
+    std::string xName;
+    for (const char16_t* pwc = pxPage->GetName(); *pwc; ++pwc)
+        xName += *pwc == u' ' ? '_' : (*pwc < 0x80 ? static_cast<char>(*pwc) : '?');
+    return xName;
+}
+
+// Each local player's menu input root, focused item and the last action its keys carried out.
+void PrintMenus(u32 uFrame)
+{
+    if (!GLYNT_HUDItem_GameDesktop::Exists())
+        return;
+    const GLYNT_HUDItem_GameDesktop* pxDesktop = GLYNT_HUDItem_GameDesktop::Get();
+    for (s32 i = 0; i < pxDesktop->GetPlayerCount(); ++i)
+    {
+        const GLYNT_HUDPlayerInputs* pxInputs = pxDesktop->GetPlayerInputs(i);
+        if (!pxInputs)
+            continue;
+        Tevra_PlatformLogfile::DebugPrintf("Run report %u menu %d: root %s focus %s action %d\n", uFrame, i,
+                                           MenuItemName(pxInputs->GetInputRoot()).c_str(),
+                                           MenuItemName(pxInputs->GetFocusedItem()).c_str(),
+                                           pxInputs->GetLastAction());
+    }
+}
 } // namespace
 
 void GLYNT_RunReport::Print(u32 uFrame)
@@ -255,6 +288,7 @@ void GLYNT_RunReport::Print(u32 uFrame)
     PrintRoute(uFrame);
     PrintWalkers(uFrame);
     PrintSoldiers(uFrame);
+    PrintMenus(uFrame);
 }
 
 u32 GLYNT_RunReport::CountLivePlayers()

@@ -12,6 +12,7 @@
 
 #include "Game/Independent/AIDebug/GLYNT_AIDebug_Manager.h"
 #include "Game/Independent/Controls/GLYNT_Rumble_System.h"
+#include "Game/Independent/HUD/Menu/GLYNT_HUDItem_GameDesktop.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
 #include "Game/Independent/Startup/GLYNT_Game_State.h"
 #include "Game/Independent/Rules/GLYNT_Input.h"
@@ -119,6 +120,32 @@ void UpdateDynamics()
 {
     if (Tevra_Dynamics_System::IsInitialised())
         Tevra_Dynamics_System::Update(Tevra_Timers::GetGameFrameTime());
+}
+
+// The in-game menus over every view: the desktop's update (the players' menu keys with it), then its two passes.
+void UpdateMenus()
+{
+    if (GLYNT_HUDItem_GameDesktop::Exists())
+        GLYNT_HUDItem_GameDesktop::UpdateDesktop();
+}
+
+void DrawMenusFirstPass()
+{
+    if (GLYNT_HUDItem_GameDesktop::Exists())
+        GLYNT_HUDItem_GameDesktop::DrawFirstPass();
+}
+
+void DrawMenusSecondPass()
+{
+    if (GLYNT_HUDItem_GameDesktop::Exists())
+        GLYNT_HUDItem_GameDesktop::DrawSecondPass();
+}
+
+// The menu desktop for the local players; a dedicated host has none.
+void CreateMenus()
+{
+    if (s_uNumLocalPlayers > 0 && !GLYNT_HUDItem_GameDesktop::Exists())
+        GLYNT_HUDItem_GameDesktop::Initialise(static_cast<s32>(s_uNumLocalPlayers));
 }
 
 // The late particles are drawn with the local players' own passes, which a paused game skips.
@@ -336,6 +363,10 @@ constexpr Step s_axRenderWorld[] = {
     {"GLYNT_AIDebug_Manager::Render", &GLYNT_AIDebug_Manager::Render},
     // the level's timed debug lines, over the view
     {"Tevra_DebugText_Manager::Update", &Tevra_DebugText_Manager::Update},
+    // the in-game menus over everything
+    {"GLYNT_HUDItem_GameDesktop::Update", &UpdateMenus},
+    {"GLYNT_HUDItem_GameDesktop::Draw", &DrawMenusFirstPass},
+    {"GLYNT_HUDItem_GameDesktop::DrawSecondPass", &DrawMenusSecondPass},
 };
 
 void RunSteps(const Step* pxSteps, std::size_t uCount)
@@ -357,6 +388,7 @@ void GLYNT_Game_Core::Init()
     s_uNumLocalPlayers = uConfigured < MAX_LOCAL_PLAYERS ? uConfigured : MAX_LOCAL_PLAYERS;
     s_bLocalPlayersCreated = true;
     CreateLocalPlayers();
+    CreateMenus();
     GLYNT_Rumble_System::SetRumbleMode(GLYNT_Rumble_System::GetModeForLocalPlayers(s_uNumLocalPlayers));
     // A view per local player (at least one), and as many listeners.
     const u32 uNumCameras = s_uNumLocalPlayers > 0 ? s_uNumLocalPlayers : 1;
@@ -401,6 +433,7 @@ void GLYNT_Game_Core::StartGame(bool bStartPlaying)
     if (!GLYNT_AI_SenseLink::IsInitialised())
         GLYNT_AI_SenseLink::Initialise();
     StartNavigationLayer();
+    CreateMenus();
     // A game started again without its end first lets the last level's HUD and inventory go.
     ForEachLocalPlayer([](GLYNT_ControllerEntity& rxPlayer) {
         if (rxPlayer.GetInventory() || rxPlayer.GetHUD())
@@ -415,6 +448,7 @@ void GLYNT_Game_Core::StartGame(bool bStartPlaying)
 
 void GLYNT_Game_Core::EndGame()
 {
+    GLYNT_HUDItem_GameDesktop::Destroy();
     ForEachLocalPlayer([](GLYNT_ControllerEntity& rxPlayer) { rxPlayer.ShutdownForLevel(); });
     GLYNT_Firing_Effects::Reset();
     GLYNT_PFX_SmokeTrail::Reset();
@@ -427,6 +461,7 @@ void GLYNT_Game_Core::EndGame()
 void GLYNT_Game_Core::Shutdown()
 {
     s_bLocalPlayersCreated = false;
+    GLYNT_HUDItem_GameDesktop::Destroy();
     SetRulesTimeScale();
     DestroyLocalPlayers();
     s_uNumLocalPlayers = 0;

@@ -27,4 +27,7 @@ public:
     virtual void SetSharedPageOpen(bool bOpen, s32 iPlayer) = 0;
     // Whether the player's own pause page is open now.
     virtual bool IsPausePageOpen(s32 iPlayer) = 0;
+    // Whether the desktop's pages take a waiting or dead player into play; while they do not, the player states
+    // ask for it by themselves.
+    virtual bool HandlesJoining() const { return true; }
 };

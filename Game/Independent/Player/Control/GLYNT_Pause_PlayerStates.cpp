@@ -240,14 +240,15 @@ void GLYNT_Pause_PlayerStates::UpdateBotJoin()
 
 // ---------------------------------------------------------------------------------------------------------------
 // GLYNT_Pause_PlayerStates::UpdateJoinWithoutDesktop
-//   No desktop, no page to join from or to respawn from: a multiplayer player asks to come into play each time he
+//   No desktop pages to join from or to respawn from: a multiplayer player asks to come into play each time he
 //   is waiting to join or dead, and asks again when the host has not acted on it after a while (the bots have
 //   their own way in; a spectator stays one).
 // ---------------------------------------------------------------------------------------------------------------
 void GLYNT_Pause_PlayerStates::UpdateJoinWithoutDesktop()
 {
     const bool* pbBots = GLYNT_ControllerEntity::GetUseBotControlsVariable();
-    if (s_pxDesktop || (pbBots && *pbBots) || (m_iState != STATE_JOINGAME && m_iState != STATE_DEAD) ||
+    if ((s_pxDesktop && s_pxDesktop->HandlesJoining()) || (pbBots && *pbBots) ||
+        (m_iState != STATE_JOINGAME && m_iState != STATE_DEAD) ||
         !GLYNT_Core_Data::Get().GetCurrentGameRules().m_bMultiplayerRules)
         return;
     if (m_fStateRequested > 0.0f && m_fTimeInState < m_fStateRequested + PAGELESS_REQUEST_SECONDS)

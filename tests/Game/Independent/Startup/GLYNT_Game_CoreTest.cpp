@@ -84,6 +84,9 @@ TEST_F(GameFrame, RunsItsStepsInOrderOncePerFrame)
         "GLYNT_PFX_SmokeTrail::RenderScreenFlash",
         "GLYNT_ControllerEntity::PostRender", // the HUD
         "GLYNT_AIDebug_Manager::Render", "Tevra_DebugText_Manager::Update",
+        // the in-game menus over the view
+        "GLYNT_HUDItem_GameDesktop::Update", "GLYNT_HUDItem_GameDesktop::Draw",
+        "GLYNT_HUDItem_GameDesktop::DrawSecondPass",
         "Tevra_Sound_System::Update", "Tevra_AI_Navigation_System::EndFrame", "Tevra_Timers::UpdateFrameTime"};
     EXPECT_EQ(s_xSteps, xExpected);
 }

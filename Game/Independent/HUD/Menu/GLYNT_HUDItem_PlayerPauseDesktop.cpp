@@ -1,0 +1,89 @@
+#include "Game/Independent/HUD/Menu/GLYNT_HUDItem_PlayerPauseDesktop.h"
+
+#include "Game/Independent/HUD/Menu/GLYNT_HUDItem_ModalPage.h"
+#include "Game/Independent/HUD/Menu/GLYNT_HUDItem_NamedPage.h"
+#include "Game/Independent/Player/Control/GLYNT_ControllerEntity.h"
+#include "Independent/Camera/Tevra_Camera.h"
+#include "Independent/Core/Memory/Tevra_New.h"
+#include "Independent/Network/Tevra_Network.h"
+
+namespace
+{
+// The page names by slot; the pages of the player states stand as named pages until they have their own.
+constexpr const char16_t* PAGE_NAMES[GLYNT_HUDItem_PlayerPauseDesktop::NUM_PAGES] = {
+    u"JoinGame", u"Spectate",   u"Respawning", u"Playing",     u"Dying",       u"CallMedic",
+    u"Dead",     u"Awards",     u"3D",         u"Scoreboard",  u"Spawnparams", u"Controller Idle",
+};
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------------
+// GLYNT_HUDItem_PlayerPauseDesktop::GLYNT_HUDItem_PlayerPauseDesktop
+//   The full set has a scoreboard, and a state-interrupt page in an external-network game; both sets have the
+//   spawn-parameters page. Those three cover the others (modal).
+// ---------------------------------------------------------------------------------------------------------------
+GLYNT_HUDItem_PlayerPauseDesktop::GLYNT_HUDItem_PlayerPauseDesktop(GLYNT_HUDItem* pxParent, s32 iViewport, s32 iClass,
+                                                                   s32 iPlayerID, bool bFullSet)
+    : GLYNT_HUDItem_Desktop(pxParent, iViewport, iClass, true)
+{
+    for (s32 iSlot = 0; iSlot < NUM_PAGES; ++iSlot)
+    {
+        switch (iSlot)
+        {
+        case PAGE_SCOREBOARD:
+            if (bFullSet)
+                m_apxPages[iSlot] = TEVRA_NEW GLYNT_HUDItem_ModalPage(PAGE_NAMES[iSlot], this, iClass, 0);
+            break;
+        case PAGE_STATE_INTERRUPT:
+            if (bFullSet && Tevra_Network::IsExternalNetworkActive())
+                m_apxPages[iSlot] = TEVRA_NEW GLYNT_HUDItem_ModalPage(PAGE_NAMES[iSlot], this, iClass, 0);
+            break;
+        case PAGE_SPAWN_PARAMS:
+            m_apxPages[iSlot] = TEVRA_NEW GLYNT_HUDItem_ModalPage(PAGE_NAMES[iSlot], this, iClass, 0);
+            break;
+        default: m_apxPages[iSlot] = TEVRA_NEW GLYNT_HUDItem_NamedPage(PAGE_NAMES[iSlot], this, iClass); break;
+        }
+    }
+    GLYNT_HUDItem_PlayerPauseDesktop::Open();
+    SetPlayer(iPlayerID);
+}
+
+void GLYNT_HUDItem_PlayerPauseDesktop::Open()
+{
+    GLYNT_HUDItem_Desktop::Open();
+    SetChildPageOpen(m_apxPages[PAGE_3D], true);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// GLYNT_HUDItem_PlayerPauseDesktop::UpdateSelf
+//   The 3D page is always open, beneath every other page.
+// ---------------------------------------------------------------------------------------------------------------
+bool GLYNT_HUDItem_PlayerPauseDesktop::UpdateSelf()
+{
+    MakeCameraCurrent();
+    GLYNT_HUDItem_MenuPage* px3D = m_apxPages[PAGE_3D];
+    if (!px3D->IsOpen())
+        SetChildPageOpen(px3D, true);
+    px3D->SetLayer(LAYER_3D_PAGE);
+    return GLYNT_HUDItem_Desktop::UpdateSelf();
+}
+
+bool GLYNT_HUDItem_PlayerPauseDesktop::DrawSelf()
+{
+    MakeCameraCurrent();
+    return false;
+}
+
+GLYNT_HUDItem_MenuPage* GLYNT_HUDItem_PlayerPauseDesktop::GetPage(s32 iSlot) const
+{
+    return iSlot >= 0 && iSlot < NUM_PAGES ? m_apxPages[iSlot] : nullptr;
+}
+
+void GLYNT_HUDItem_PlayerPauseDesktop::MakeCameraCurrent() const
+{
+    const GLYNT_ControllerEntity* pxController = GetLocalPlayer();
+    if (!pxController)
+        return;
+    const s32 iCamera = pxController->GetPlayerIndex();
+    if (iCamera >= 0 && static_cast<u32>(iCamera) < Tevra_Camera::GetNumberOfCameras())
+        Tevra_Camera::SetCurrentCamera(static_cast<u32>(iCamera));
+}
