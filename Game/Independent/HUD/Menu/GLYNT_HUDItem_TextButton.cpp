@@ -5,7 +5,7 @@
 #include "Game/Independent/Interface/GLYNT_Text_Enums.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_String.h"
-#include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Interface/Tevra_LocalisedText.h"
 #include "Independent/Rendering/Tevra_Font_System.h"
 #include "Independent/Rendering/Tevra_RenderPlatform.h"
@@ -203,9 +203,13 @@ const char16_t* GLYNT_HUDItem_LocalisedTextBox::GetText() const
 {
     if (m_uPageID)
     {
+        // The pages come with the text files: a page that is not loaded is reported and shows nothing.
         const Tevra_LocalisedText_Page* pxPage = Tevra_LocalisedText::FindPage(m_uPageID);
-        if (!TEVRA_VERIFY(pxPage, "Couldn't find text page"))
+        if (!pxPage)
+        {
+            Tevra_InputRefusal::Report("Couldn't find text page %08x.", m_uPageID);
             return u"";
+        }
         const char16_t* pwcText = pxPage->GetText(m_iTextID);
         return pwcText ? pwcText : u"";
     }

@@ -6,7 +6,6 @@
 #include "Game/Independent/Interface/GLYNT_Font_System.h"
 #include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Network/Tevra_Network.h"
-#include "Support/AssertCapture.h"
 
 #include "MenuWidgetFixture.h"
 
@@ -111,10 +110,11 @@ TEST_F(MenuText, ALocalisedBoxShowsItsGameText)
     EXPECT_EQ(std::u16string(pxBox->GetText()), u"Rookie");
     pxBox->ClearText();
     EXPECT_EQ(std::u16string(pxBox->GetText()), u" ") << "text 0 is a single space";
+    // A page the text files did not bring is reported, not asserted, and shows nothing.
     pxBox->SetTextID(1, 0x5EB5EB5E);
-    AssertCapture xAsserts;
+    const u32 uReports = Tevra_InputRefusal::GetReportCount();
     EXPECT_EQ(std::u16string(pxBox->GetText()), u"");
-    EXPECT_TRUE(xAsserts.HasMessage("Couldn't find text page"));
+    EXPECT_GT(Tevra_InputRefusal::GetReportCount(), uReports);
 }
 
 TEST_F(MenuText, TheClockWarnsForTheLastHalfMinuteOfATimeLimit)
