@@ -100,6 +100,7 @@ s32 GroupOf(s32 iTextID)
 GLYNT_HUDItem_AnnouncementTicker::GLYNT_HUDItem_AnnouncementTicker(GLYNT_HUDItem* pxParent, s32 iClass)
     : GLYNT_HUDItem_BufferedTextBox(pxParent, CAPACITY), m_iClass(iClass)
 {
+    TakeClassSettings(iClass);
     SetHAlign(iClass == 2 ? -1 : 0);
     SetVAlign(0);
     m_uColour = GLYNT_Font_System::GetColour(3, 1.0f);
@@ -239,6 +240,7 @@ bool GLYNT_HUDItem_AnnouncementTicker::UpdateSelf()
 GLYNT_HUDItem_AnnouncementPopup::GLYNT_HUDItem_AnnouncementPopup(GLYNT_HUDItem* pxParent, s32 iClass)
     : GLYNT_HUDItem_LocalisedTextBox(pxParent, TEXT, 0)
 {
+    TakeClassSettings(iClass);
     SetHAlign(0);
     SetVAlign(0);
     m_fTextScale = 2.0f * HS::GetTextFactor(iClass);
