@@ -259,9 +259,9 @@ std::vector<TileArt> MenuArt()
     };
     // Which sides of each piece lie on the frame's outside: left, top, right, bottom.
     static constexpr bool OUTSIDE[Frame::NUM_PIECES][4] = {
-        {true, true, false, false}, {false, true, true, false}, {true, false, false, true}, {false, false, true, true},
-        {false, true, false, false}, {false, false, false, true}, {true, false, false, false}, {false, false, true, false},
-        {false, false, false, false}};
+        {true, true, false, false},  {false, true, true, false},  {true, false, false, true},
+        {false, false, true, true},  {false, true, false, false}, {false, false, false, true},
+        {true, false, false, false}, {false, false, true, false}, {false, false, false, false}};
     for (s32 i = 0; i < Frame::NUM_PIECES; ++i)
         Add("menu_frame_", Frame::PIECE_TILES[i], 16, 16, [i](const Canvas& c) {
             c.Fill(0, 0, 16, 16, PANE);

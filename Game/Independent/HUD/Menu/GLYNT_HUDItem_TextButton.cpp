@@ -108,7 +108,8 @@ bool GLYNT_HUDItem_TextButton::DrawSelf()
     f32 fOffsetY = (m_uFlags & FLAG_BOTTOM) ? -m_xTextOffset.fY : m_xTextOffset.fY;
     fOffsetX = HS::ScaleX(fOffsetX);
     fOffsetY *= HS::GetScaleY();
-    u32 uColour = HS::BlendColours(m_uColour, GLYNT_Font_System::GetColour(BUTTON_HIGHLIGHT_COLOUR, 1.0f), GetHighlight());
+    const u32 uHighlight = GLYNT_Font_System::GetColour(BUTTON_HIGHLIGHT_COLOUR, 1.0f);
+    u32 uColour = HS::BlendColours(m_uColour, uHighlight, GetHighlight());
     uColour = HS::FadeColour(uColour, GetAlpha());
 
     GLYNT_HUDRect xRect = GetAbsoluteRect();

@@ -157,7 +157,8 @@ bool GLYNT_HUDItem_SimpleTileRect::OnRectChanged()
 
 bool GLYNT_HUDItem_SimpleTileRect::DrawSelf()
 {
-    u32 uColour = HS::BlendColours(m_uColour, GLYNT_Font_System::GetColour(TILE_HIGHLIGHT_COLOUR, 1.0f), GetHighlight());
+    const u32 uHighlight = GLYNT_Font_System::GetColour(TILE_HIGHLIGHT_COLOUR, 1.0f);
+    u32 uColour = HS::BlendColours(m_uColour, uHighlight, GetHighlight());
     uColour = HS::FadeColour(uColour, GetAlpha());
     if (uColour >> 24)
     {
