@@ -7,6 +7,7 @@
 #include "Game/Independent/HUD/GLYNT_HUD.h"
 #include "Game/Independent/HUD/GLYNT_HUD_Readouts.h"
 #include "Game/Independent/HUD/GLYNT_HUD_Status.h"
+#include "Game/Independent/HUD/Menu/GLYNT_HUDItem_Decorations.h"
 #include "Game/Independent/Interface/GLYNT_Project_Font.h"
 #include "Independent/Core/Tevra_HashName.h"
 #include "Game/Independent/Interface/GLYNT_Text_Enums.h"
@@ -244,6 +245,76 @@ std::vector<TileArt> HUD2DArt()
     return xArt;
 }
 
+// The in-game menus' tiles: the frame's nine pieces (stretched over the page: a dark pane with a bright rim on
+// the outer sides), the score boards' frame pieces (drawn for the top-left corner, the top edge and the left edge;
+// the others are their mirror images), and the map's zone markers, their rim and the carried-flag icon.
+std::vector<TileArt> MenuArt()
+{
+    using Frame = GLYNT_HUDItem_Frame;
+    constexpr u32 PANE = 0xC0182028;
+    constexpr u32 RIM = 0xFFB8C8D8;
+    std::vector<TileArt> xArt;
+    const auto Add = [&](const std::string& xPrefix, u32 uKey, s32 iW, s32 iH, std::function<void(const Canvas&)> pfn) {
+        xArt.push_back({GLYNT_HUDContent::NameForKey(xPrefix, uKey), iW, iH, std::move(pfn)});
+    };
+    // Which sides of each piece lie on the frame's outside: left, top, right, bottom.
+    static constexpr bool OUTSIDE[Frame::NUM_PIECES][4] = {
+        {true, true, false, false},  {false, true, true, false},  {true, false, false, true},
+        {false, false, true, true},  {false, true, false, false}, {false, false, false, true},
+        {true, false, false, false}, {false, false, true, false}, {false, false, false, false}};
+    for (s32 i = 0; i < Frame::NUM_PIECES; ++i)
+        Add("menu_frame_", Frame::PIECE_TILES[i], 16, 16, [i](const Canvas& c) {
+            c.Fill(0, 0, 16, 16, PANE);
+            if (OUTSIDE[i][0])
+                c.Fill(0, 0, 2, 16, RIM);
+            if (OUTSIDE[i][1])
+                c.Fill(0, 0, 16, 2, RIM);
+            if (OUTSIDE[i][2])
+                c.Fill(14, 0, 2, 16, RIM);
+            if (OUTSIDE[i][3])
+                c.Fill(0, 14, 16, 2, RIM);
+        });
+    // Board frames: A a single rim, B a double one; the side piece is shared.
+    for (const bool bDouble : {false, true})
+    {
+        const u32 uCorner = bDouble ? GLYNT_HUDItem_BoardFrameB::CORNER_TILE : GLYNT_HUDItem_BoardFrameA::CORNER_TILE;
+        const u32 uTop = bDouble ? GLYNT_HUDItem_BoardFrameB::TOP_TILE : GLYNT_HUDItem_BoardFrameA::TOP_TILE;
+        Add("board_corner_", uCorner, 32, 32, [bDouble](const Canvas& c) {
+            c.Fill(0, 0, 32, 32, PANE);
+            c.Fill(0, 0, 32, 3, WHITE);
+            c.Fill(0, 0, 3, 32, WHITE);
+            if (bDouble)
+            {
+                c.Fill(6, 6, 26, 2, GREY);
+                c.Fill(6, 6, 2, 26, GREY);
+            }
+        });
+        Add("board_top_", uTop, 32, 32, [bDouble](const Canvas& c) {
+            c.Fill(0, 0, 32, 32, PANE);
+            c.Fill(0, 0, 32, 3, WHITE);
+            if (bDouble)
+                c.Fill(0, 6, 32, 2, GREY);
+        });
+    }
+    Add("board_side_", GLYNT_HUDItem_BoardFrameA::SIDE_TILE, 32, 32, [](const Canvas& c) {
+        c.Fill(0, 0, 32, 32, PANE);
+        c.Fill(0, 0, 3, 32, WHITE);
+    });
+    // Zone markers: the bar's fill shape, the hill's badge, the rim around both, and the carried flag.
+    Add("zone_marker_", 0x428C5188, 32, 32, [](const Canvas& c) { c.Disc(16.0f, 16.0f, 15.5f, 0.0f, WHITE); });
+    Add("zone_hill_", 0xE848F5A7, 32, 32, [](const Canvas& c) {
+        c.Disc(16.0f, 16.0f, 15.5f, 0.0f, WHITE);
+        for (s32 y = 0; y < 10; ++y)
+            c.Fill(16 - y, 10 + y, 2 * y + 1, 1, 0xFF404040);
+    });
+    Add("zone_rim_", 0x06979F7A, 32, 32, [](const Canvas& c) { c.Disc(16.0f, 16.0f, 15.5f, 13.0f, WHITE); });
+    Add("flag_", 0xA35C38C3, 32, 32, [](const Canvas& c) {
+        c.Fill(6, 3, 3, 27, WHITE);
+        c.Fill(9, 4, 18, 12, WHITE);
+    });
+    return xArt;
+}
+
 // The radar's icons, one 32 x 32 cell each; shapes sized so that the icon's scale gives a sensible size.
 std::vector<TileArt> MapArt()
 {
@@ -414,7 +485,10 @@ std::string GLYNT_HUDContent::NameForKey(const std::string& xPrefix, u32 uKey)
 std::vector<GLYNT_HUDContent::File> GLYNT_HUDContent::MakeFiles()
 {
     std::vector<File> xFiles;
-    AddTileFile(xFiles, "Graphics/Tiles/GLYNTTile_HUD2D.tvx", "\\hud\\tiles\\hud2d.tga", 512, HUD2DArt());
+    std::vector<TileArt> xHUD2D = HUD2DArt();
+    for (TileArt& rxArt : MenuArt())
+        xHUD2D.push_back(std::move(rxArt));
+    AddTileFile(xFiles, "Graphics/Tiles/GLYNTTile_HUD2D.tvx", "\\hud\\tiles\\hud2d.tga", 512, xHUD2D);
     AddTileFile(xFiles, "Graphics/Tiles/GLYNTTile_MapIcons.tvx", "\\hud\\tiles\\mapicons.tga", 256, MapArt());
     AddTileFile(xFiles, "Graphics/Tiles/GLYNTTile_MiscIcons.tvx", "\\hud\\tiles\\miscicons.tga", 512, InlineIconArt());
     // The weapon view's tiles come with the weapon view: its files hold none yet.

@@ -1,6 +1,7 @@
 #pragma once
 // The interface's content: the game fonts, the default language's texts, and the HUD's content, drawn in code: the tile files "Graphics\Tiles\GLYNTTile_HUD2D.tvx" (prompt, markers,
-// stance, health frame, pips, reticule, ammunition, modes, equipment, the hit glow "hit_over.tga"),
+// stance, health frame, pips, reticule, ammunition, modes, equipment, the hit glow "hit_over.tga", the in-game
+// menus' frames and zone markers),
 // "GLYNTTile_MapIcons.tvx" (the radar's icons) and "GLYNTTile_MiscIcons.tvx" (the icons drawn inside text), each
 // with its page picture; the overlays "\HUD\Overlays\O_*.tga" and the weapon-select pictures
 // "\HUD\WEAP_SELECT\*.TGA".

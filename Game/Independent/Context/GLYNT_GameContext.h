@@ -90,6 +90,9 @@ bool HasGameStarted(); // Playing or later
 bool HasGameEnded();   // Debriefing or later
 // The seconds since the game clock started.
 f32 GetClockElapsed();
+// With a time limit the seconds left, else the seconds played.
+f32 GetClockSeconds();
+bool HasTimeLimit();
 
 // ---- The connection ----
 // Ends the connection with a reason (a GLYNT_ConnectionProblem); false when it has already ended.

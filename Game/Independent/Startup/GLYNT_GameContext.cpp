@@ -67,6 +67,16 @@ f32 GLYNT_GameContext::GetClockElapsed()
     return GLYNT_Game_State::GetClockElapsed();
 }
 
+f32 GLYNT_GameContext::GetClockSeconds()
+{
+    return GLYNT_Game_State::GetClockSeconds();
+}
+
+bool GLYNT_GameContext::HasTimeLimit()
+{
+    return GLYNT_Game_State::HasTimeLimit();
+}
+
 bool GLYNT_GameContext::TerminateConnection(u32 uReason)
 {
     return GLYNT_Core_State::TerminateConnection(uReason);

@@ -24,7 +24,7 @@ public:
     GLYNT_HUDItem_MenuPage* GetChatPage() const { return m_pxChatPage; }
 
 private:
-    s32 m_iPlayerCount;
+    [[maybe_unused]] s32 m_iPlayerCount;
     GLYNT_HUDItem_MenuPage* m_pxGamePage = nullptr;
     GLYNT_HUDItem_MenuPage* m_pxPausePage = nullptr;
     GLYNT_HUDItem_MenuPage* m_pxConnectionPage = nullptr;
