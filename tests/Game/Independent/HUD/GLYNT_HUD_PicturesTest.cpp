@@ -3,6 +3,7 @@
 // and stance; the reticule; the ammunition readout with equipment; a progress bar; the intel counter; a hit from
 // the left; the action prompt and the timed text line. Compared with its reference within the default tolerance.
 
+#include "HUDPictureFixture.h"
 #include "HUDTestSupport.h"
 
 #include "Game/Independent/Interface/GLYNT_Font_System.h"
@@ -13,61 +14,22 @@
 
 namespace
 {
-class HUDPictures : public ::testing::Test
+class HUDPictures : public HUDPictureFixture
 {
 protected:
     void SetUp() override
     {
-        Tevra_VirtualScreen::Set(640, 480);
-        Tevra_VirtualScreen::SetOffset(0.0f, 0.0f);
-        Tevra_Camera::ResetTable();
-        ASSERT_TRUE(Tevra_Windows::CreateMainWindow(false));
-        ASSERT_TRUE(Tevra_Direct3D::CreateDevice()) << Tevra_Direct3D::GetCreateFailure();
-        Tevra_FileAccess::Initialise();
-        Tevra_Material_System::Initialise();
-        Tevra_TextureManagement::Initialise();
-        Tevra_TiledTextureManagement::Initialise();
-        Tevra_Font_System::Initialise();
-        Tevra_Camera::SetCurrentCamera(0);
-        Tevra_Camera::SetViewport(1.0f, 1.0f, 0.0f, 0.0f);
+        HUDPictureFixture::SetUp();
         Tevra_Random::Reset();
-        m_pxClock = std::make_unique<TestClock>();
         Tevra_Timers::SetGameTimeScale(1.0f);
         GLYNT_HUD_Sounds::SetPlayer(&m_xSilence);
     }
     void TearDown() override
     {
         GLYNT_HUD_Sounds::SetPlayer(nullptr);
-        m_pxClock.reset();
-        Tevra_Font_System::SetProjectHooks(nullptr);
-        GLYNT_Font_System::Shutdown();
-        Tevra_Font_System::Shutdown();
-        Tevra_LocalisedText::Shutdown();
-        Tevra_TiledTextureManagement::ReleaseAllTiles();
-        GLYNT_Project_Font::ResolveIconTiles();
-        Tevra_TextureManagement::Shutdown();
-        Tevra_Material_System::Shutdown();
-        Tevra_FileAccess::Shutdown();
-        Tevra_Direct3D::ReleaseDevice();
-        Tevra_Windows::DestroyMainWindow();
-        Tevra_VirtualScreen::Set(Tevra_VirtualScreen::DEFAULT_WIDTH, Tevra_VirtualScreen::DEFAULT_HEIGHT);
-        Tevra_Camera::ResetTable();
+        HUDPictureFixture::TearDown();
     }
 
-    static void Backdrop()
-    {
-        Tevra_Quad2D xQuad = {};
-        xQuad.SetRectangle(0.0f, 0.0f, 640.0f, 480.0f);
-        xQuad.SetTextureRectangle(0.0f, 0.0f, 1.0f, 1.0f);
-        xQuad.SetColours(0xFF50607A, 0xFF50607A, 0xFF3A3428, 0xFF3A3428);
-        xQuad.m_iTexture = -1;
-        xQuad.m_iBlend = 0;
-        xQuad.Render(true);
-        Tevra_Direct3D::FlushPrimitiveBatches();
-    }
-
-    TempCurrentDirectory m_xFolder;
-    std::unique_ptr<TestClock> m_pxClock;
     GLYNT_HUD_Sounds::Player m_xSilence = {[](s32, f32, void*) {}, [](s32, void*) { return -1; }, [](s32, void*) {},
                                            nullptr};
 };
@@ -75,17 +37,7 @@ protected:
 
 TEST_F(HUDPictures, TheHUDMatchesItsReference)
 {
-    ASSERT_TRUE(GLYNT_HUDContent::WriteFiles(m_xFolder.Path().string()));
-    GLYNT_Font_System::Initialise();
-    Tevra_Project_Font_System xHooks;
-    GLYNT_Project_Font::FillHooks(xHooks);
-    Tevra_Font_System::SetProjectHooks(&xHooks);
-    for (const char* pcFile : {"Graphics/Tiles/GLYNTTile_HUD2D.tvx", "Graphics/Tiles/GLYNTTile_MapIcons.tvx",
-                               "Graphics/Tiles/GLYNTTile_MiscIcons.tvx"})
-        ASSERT_TRUE(Tevra_TextureManagement::LoadFileInGroup(pcFile, 1)) << pcFile;
-    Tevra_TiledTextureManagement::ReloadTileTextures();
-    GLYNT_Project_Font::ResolveIconTiles();
-    ASSERT_TRUE(Tevra_LocalisedText::Initialise("Text/English.tvx", 0));
+    ASSERT_NO_FATAL_FAILURE(LoadHUDContent());
 
     const Tevra_Vector_3 xForward = Tevra_Camera::GetForwardVector(true);
     const Tevra_Vector_3 xRight = Tevra_Camera::GetRightVector(true);
@@ -138,7 +90,7 @@ TEST_F(HUDPictures, TheHUDMatchesItsReference)
     }
 
     Tevra_Render::BeginFrame();
-    Backdrop();
+    DrawBackdrop();
     xHUD.Draw(true);
     xHUD.Draw(false);
     Tevra_Direct3D::FlushPrimitiveBatches();

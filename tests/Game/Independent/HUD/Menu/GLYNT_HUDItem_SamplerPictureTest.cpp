@@ -4,6 +4,8 @@
 // lone player (class 0) and once in the top-left quarter of the screen (class 2). Each matches its reference,
 // and the picture no longer matches when any one of the widgets is missing.
 
+#include "../HUDPictureFixture.h"
+
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_Decorations.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_List.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_MenuFooter.h"
@@ -115,54 +117,19 @@ Sampler BuildSampler(s32 iClass, const GLYNT_HUDRect& rxPage)
     return xSampler;
 }
 
-class MenuSamplerPicture : public ::testing::Test
+class MenuSamplerPicture : public HUDPictureFixture
 {
 protected:
     void SetUp() override
     {
-        Tevra_VirtualScreen::Set(640, 480);
-        Tevra_VirtualScreen::SetOffset(0.0f, 0.0f);
-        Tevra_Camera::ResetTable();
-        ASSERT_TRUE(Tevra_Windows::CreateMainWindow(false));
-        ASSERT_TRUE(Tevra_Direct3D::CreateDevice()) << Tevra_Direct3D::GetCreateFailure();
-        Tevra_FileAccess::Initialise();
-        Tevra_Material_System::Initialise();
-        Tevra_TextureManagement::Initialise();
-        Tevra_TiledTextureManagement::Initialise();
-        Tevra_Font_System::Initialise();
-        Tevra_Camera::SetCurrentCamera(0);
-        Tevra_Camera::SetViewport(1.0f, 1.0f, 0.0f, 0.0f);
-        m_pxClock = std::make_unique<TestClock>();
+        HUDPictureFixture::SetUp();
         GLYNT_HUD_Settings::Reset();
-
-        ASSERT_TRUE(GLYNT_HUDContent::WriteFiles(m_xFolder.Path().string()));
-        GLYNT_Font_System::Initialise();
-        GLYNT_Project_Font::FillHooks(m_xHooks);
-        Tevra_Font_System::SetProjectHooks(&m_xHooks);
-        for (const char* pcFile : {"Graphics/Tiles/GLYNTTile_HUD2D.tvx", "Graphics/Tiles/GLYNTTile_MapIcons.tvx",
-                                   "Graphics/Tiles/GLYNTTile_MiscIcons.tvx"})
-            ASSERT_TRUE(Tevra_TextureManagement::LoadFileInGroup(pcFile, 1)) << pcFile;
-        Tevra_TiledTextureManagement::ReloadTileTextures();
-        GLYNT_Project_Font::ResolveIconTiles();
-        ASSERT_TRUE(Tevra_LocalisedText::Initialise("Text/English.tvx", 0));
+        ASSERT_NO_FATAL_FAILURE(LoadHUDContent());
     }
     void TearDown() override
     {
-        m_pxClock.reset();
         GLYNT_HUD_Settings::Reset();
-        Tevra_Font_System::SetProjectHooks(nullptr);
-        GLYNT_Font_System::Shutdown();
-        Tevra_Font_System::Shutdown();
-        Tevra_LocalisedText::Shutdown();
-        Tevra_TiledTextureManagement::ReleaseAllTiles();
-        GLYNT_Project_Font::ResolveIconTiles();
-        Tevra_TextureManagement::Shutdown();
-        Tevra_Material_System::Shutdown();
-        Tevra_FileAccess::Shutdown();
-        Tevra_Direct3D::ReleaseDevice();
-        Tevra_Windows::DestroyMainWindow();
-        Tevra_VirtualScreen::Set(Tevra_VirtualScreen::DEFAULT_WIDTH, Tevra_VirtualScreen::DEFAULT_HEIGHT);
-        Tevra_Camera::ResetTable();
+        HUDPictureFixture::TearDown();
     }
 
     // A few frames of the page; the ticker shows an announcement as the game desktop would post it.
@@ -181,14 +148,7 @@ protected:
     Picture Draw(Sampler& rxSampler)
     {
         Tevra_Render::BeginFrame();
-        Tevra_Quad2D xQuad = {};
-        xQuad.SetRectangle(0.0f, 0.0f, 640.0f, 480.0f);
-        xQuad.SetTextureRectangle(0.0f, 0.0f, 1.0f, 1.0f);
-        xQuad.SetColours(0xFF50607A, 0xFF50607A, 0xFF3A3428, 0xFF3A3428);
-        xQuad.m_iTexture = -1;
-        xQuad.m_iBlend = 0;
-        xQuad.Render(true);
-        Tevra_Direct3D::FlushPrimitiveBatches();
+        DrawBackdrop();
         rxSampler.pxRoot->Draw();
         Tevra_Direct3D::FlushPrimitiveBatches();
         Picture xPicture = PictureCompare::ReadBackBuffer();
@@ -210,9 +170,6 @@ protected:
         }
     }
 
-    TempCurrentDirectory m_xFolder;
-    std::unique_ptr<TestClock> m_pxClock;
-    Tevra_Project_Font_System m_xHooks = {};
 };
 } // namespace
 
