@@ -14,6 +14,7 @@
 #include "PC/Input/Tevra_PC_Input_Joystick.h"
 #include "Support/AssertCapture.h"
 #include "Support/CoreDataGuard.h"
+#include "Support/VirtualPad.h"
 
 #include <SDL.h>
 #include <cstring>
@@ -85,22 +86,7 @@ protected:
     void AttachPad()
     {
         ASSERT_TRUE(Tevra_PC_Input::CreateDirectInput());
-        SDL_VirtualJoystickDesc xDesc;
-        std::memset(&xDesc, 0, sizeof(xDesc));
-        xDesc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        xDesc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        xDesc.naxes = 2;
-        xDesc.nbuttons = 16;
-        xDesc.nhats = 1;
-        xDesc.name = "Any Pad";
-        const s32 iDevice = SDL_JoystickAttachVirtualEx(&xDesc);
-        ASSERT_GE(iDevice, 0) << SDL_GetError();
-        m_pxPad = SDL_JoystickOpen(iDevice);
-        ASSERT_NE(m_pxPad, nullptr);
-        Tevra_JoystickGuid xGuid;
-        ASSERT_TRUE(Tevra_PC_Input_Joystick::CreateList());
-        ASSERT_TRUE(Tevra_PC_Input_Joystick::GetJoystickGuid(0, xGuid));
-        ASSERT_TRUE(Tevra_PC_Input_Joystick::Select(xGuid));
+        ASSERT_NO_FATAL_FAILURE(AttachVirtualPad(m_pxPad, 2, "Any Pad"));
     }
 
     CoreDataGuard m_xCoreData;

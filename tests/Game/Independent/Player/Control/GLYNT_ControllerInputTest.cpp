@@ -5,6 +5,7 @@
 #include "Independent/Input/Tevra_PC_Input.h"
 #include "PC/Input/Tevra_PC_Input_Joystick.h"
 #include "Support/AssertCapture.h"
+#include "Support/VirtualPad.h"
 
 #include <SDL.h>
 #include <cmath>
@@ -38,25 +39,7 @@ protected:
     }
 
     // A pad with two sticks, selected as the active joystick.
-    void AttachPad()
-    {
-        SDL_VirtualJoystickDesc xDesc;
-        std::memset(&xDesc, 0, sizeof(xDesc));
-        xDesc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        xDesc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        xDesc.naxes = 6;
-        xDesc.nbuttons = 16;
-        xDesc.nhats = 1;
-        xDesc.name = "Test Pad";
-        const s32 iDevice = SDL_JoystickAttachVirtualEx(&xDesc);
-        ASSERT_GE(iDevice, 0) << SDL_GetError();
-        m_pxPad = SDL_JoystickOpen(iDevice);
-        ASSERT_NE(m_pxPad, nullptr);
-        Tevra_JoystickGuid xGuid;
-        ASSERT_TRUE(Tevra_PC_Input_Joystick::CreateList());
-        ASSERT_TRUE(Tevra_PC_Input_Joystick::GetJoystickGuid(0, xGuid));
-        ASSERT_TRUE(Tevra_PC_Input_Joystick::Select(xGuid));
-    }
+    void AttachPad() { ASSERT_NO_FATAL_FAILURE(AttachVirtualPad(m_pxPad, 6, "Test Pad")); }
     // Sets an SDL axis to a value on the engine's -1000..1000 scale.
     void SetPadAxis(s32 iAxis, s32 iValue)
     {
