@@ -15,6 +15,7 @@
 #include "Independent/Core/Tevra_Prefetch.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"
 #include "Independent/Entity/Spawners/Tevra_StartPositions.h"
 #include "Independent/Entity/Tevra_Chunk_Entity.h"
@@ -226,7 +227,9 @@ void Tevra_Entity_System::RegisterToolsGuid(Tevra_Guid uGuid)
         puCounter = &xState.m_uNextEntityFileGuid;
     else if (uGuid >= TEVRA_GUID_FIRST_CUTSCENE_FILE && uGuid <= TEVRA_GUID_LAST_CUTSCENE_FILE)
         puCounter = &xState.m_uNextCutsceneFileGuid;
-    if (!TEVRA_VERIFY(puCounter, "Unexpected tools guid value being registered"))
+    // The GUID comes from a level's or a start point's record: one outside the tools' ranges is refused.
+    if (!Tevra_InputRefusal::Verify(puCounter != nullptr, "Unexpected tools guid value being registered (%u)",
+                                    static_cast<unsigned>(uGuid)))
         return;
     if (*puCounter <= uGuid)
         *puCounter = uGuid + 1;

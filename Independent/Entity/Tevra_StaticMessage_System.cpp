@@ -198,8 +198,11 @@ void Tevra_StaticMessage_System::SendOne(const Tevra_StaticMessage& xMessage, Te
 
 void Tevra_StaticMessage_System::SendDelayed(const DelayedMessage& xEntry) const
 {
+    // A waiting message restored from a save may name a message the level does not hold: it is dropped.
     const Tevra_StaticMessage* pxMessage = GetMessage(xEntry.m_uBlockId, xEntry.m_uMessageIndex);
-    if (TEVRA_VERIFY(pxMessage, "pxStaticMessage"))
+    if (Tevra_InputRefusal::Verify(pxMessage != nullptr, "Delayed message %u of block %u is not in the level",
+                                   static_cast<unsigned>(xEntry.m_uMessageIndex),
+                                   static_cast<unsigned>(xEntry.m_uBlockId)))
         SendOne(*pxMessage, xEntry.m_uSender);
 }
 

@@ -5,6 +5,7 @@
 #include "Independent/Core/Tevra_Random.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Entity/Tevra_EntityRecord.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Entity/Tevra_StaticMessage_System.h"
@@ -35,7 +36,8 @@ Tevra_ServerEntity_SplitterBlock::Tevra_ServerEntity_SplitterBlock(Tevra_Guid uG
     rxRecord >> iVersion >> m_uFlags >> uCount;
     if (iVersion < 1 || iVersion > TEVRA_SERVERENTITY_SPLITTERBLOCK_VERSION_NUMBER)
     {
-        TEVRA_ASSERT(iVersion >= 1 && iVersion <= TEVRA_SERVERENTITY_SPLITTERBLOCK_VERSION_NUMBER, "Unknown chunk version");
+        // Read as the nearest version this code knows.
+        Tevra_InputRefusal::Report("Unknown chunk version (%d)", static_cast<int>(iVersion));
         iVersion = iVersion < 1 ? 1 : TEVRA_SERVERENTITY_SPLITTERBLOCK_VERSION_NUMBER;
     }
     if (iVersion < VERSION_ALL_FLAGS)

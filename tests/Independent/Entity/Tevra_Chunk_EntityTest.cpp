@@ -255,7 +255,8 @@ TEST_F(Tevra_Chunk_EntityTest, RecordsWithoutAnEntityGuidAreRefused)
     EXPECT_TRUE(LoadEntities({{2, TEST_SERVER_CLASS}, {999, TEST_SERVER_CLASS}, {195000, TEST_SERVER_CLASS}}));
     EXPECT_TRUE(xRefusals.HasMessage("Entity record with a GUID that names no entity (2)"));
     EXPECT_TRUE(xRefusals.HasMessage("Entity record with a GUID that names no entity (999)"));
-    EXPECT_TRUE(xCapture.HasMessage("Unexpected tools guid value being registered"));
+    EXPECT_TRUE(xRefusals.HasMessage("Unexpected tools guid value being registered (195000)"));
+    EXPECT_EQ(xCapture.Count(), 0u);
     EXPECT_EQ(Tevra_Entity_System::GetNumberOfServerEntities(), 1u);
     EXPECT_EQ(Tevra_Entity_System::FindClientEntity(2), nullptr);
 }

@@ -78,7 +78,7 @@ TEST_F(Tevra_Entity_SystemTest, GuidCountersHandOutRegisterAndWarn)
     };
     for (const Case& xCase : axCases)
     {
-        AssertCapture xCapture;
+        InputRefusalCapture xCapture;
         Tevra_Entity_System::RegisterToolsGuid(xCase.uRegistered);
         EXPECT_EQ(Tevra_Entity_System::GetNextEntityFileGuid(), xCase.uEntityFileCounter) << xCase.uRegistered;
         EXPECT_EQ(Tevra_Entity_System::GetNextCutsceneFileGuid(), xCase.uCutsceneFileCounter) << xCase.uRegistered;
@@ -240,17 +240,20 @@ TEST_F(Tevra_Entity_SystemTest, UntargetedMessagesAreDroppedOrReportedByTheirId)
         {56, 0, true, false},
         {0x8050, 0, false, true},
     };
-    // From a level entity (its client half may be missing because the level's record was refused) a message
-    // nothing takes is an input refusal; from an entity made at run time it is the program's own fault.
-    for (const Case& xCase : axCases)
+    // From an entity a level or a save may hold (its client half may be missing because its record was refused)
+    // a message nothing takes is an input refusal; from a player it is the program's own fault.
+    for (const Tevra_Guid uFrom : {TEVRA_GUID_FIRST_ENTITY_FILE, TEVRA_GUID_FIRST_CUTSCENE_FILE, TEVRA_GUID_FIRST_RUNTIME})
     {
-        InputRefusalCapture xRefusals;
-        EXPECT_EQ(Deliver(xCase.uMessageId, 100000, xCase.uClassification), xCase.bResult) << xCase.uMessageId;
-        EXPECT_EQ(xRefusals.HasMessage("which has no client half here"), xCase.bReported) << xCase.uMessageId;
+        for (const Case& xCase : axCases)
+        {
+            InputRefusalCapture xRefusals;
+            EXPECT_EQ(Deliver(xCase.uMessageId, uFrom, xCase.uClassification), xCase.bResult) << xCase.uMessageId;
+            EXPECT_EQ(xRefusals.HasMessage("which has no client half here"), xCase.bReported) << xCase.uMessageId;
+        }
     }
     {
         AssertCapture xCapture;
-        EXPECT_FALSE(Deliver(0x8050, TEVRA_GUID_FIRST_RUNTIME, 0));
+        EXPECT_FALSE(Deliver(0x8050, TEVRA_GUID_FIRST_PLAYER, 0));
         EXPECT_TRUE(xCapture.HasMessage("Message not handled"));
     }
     EXPECT_EQ(Tevra_Entity_System::GetPendingClientGuid(), TEVRA_GUID_UNREGISTERED);
