@@ -192,6 +192,7 @@ bool Tevra_Chunk_Entity::CreateEntity(const Tevra_Chunk_Header& rxHeader, const 
                                     "Entity record with a GUID that names no entity (%u) - ignoring it.",
                                     static_cast<unsigned>(uGuid)))
         return true;
+    Tevra_Entity_System::NoteRecordGuid(uGuid);
     if (uGuid >= TEVRA_GUID_FIRST_ENTITY_FILE && uGuid < TEVRA_GUID_FIRST_RUNTIME)
         Tevra_Entity_System::RegisterToolsGuid(uGuid);
     else if (uGuid >= TEVRA_GUID_FIRST_RUNTIME)
@@ -422,8 +423,9 @@ bool Tevra_Chunk_Entity::ReadStaticMessageState(const Tevra_Chunk_Header& rxHead
                                    static_cast<int>(rxHeader.m_iVersion));
         return false;
     }
-    if (!TEVRA_VERIFY(pxMessages->GetNumberOfPendingDelayedMessages() == 0,
-                      "Delayed message queue should have been cleared out before loading"))
+    // A save holds one such chunk: a second one replaces what the first restored.
+    if (!Tevra_InputRefusal::Verify(pxMessages->GetNumberOfPendingDelayedMessages() == 0,
+                                    "Delayed message queue should have been cleared out before loading"))
         pxMessages->ClearDelayedMessages();
     u32 uCount = 0;
     rxStream >> uCount;

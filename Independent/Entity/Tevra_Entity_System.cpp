@@ -134,6 +134,7 @@ void Tevra_Entity_System::Reset()
     Tevra_StartPositions::Reset();
     xState.m_uNextRunTimeGuid = TEVRA_GUID_FIRST_RUNTIME;
     xState.m_uPendingClientGuid = TEVRA_GUID_UNREGISTERED;
+    std::unordered_set<Tevra_Guid>().swap(xState.m_xRecordGuids);
     if (Tevra_Network::IsExternalNetworkActive())
     {
         ClearDestroyedGuids(0);
@@ -157,6 +158,7 @@ void Tevra_Entity_System::Shutdown()
         return;
     DestroyAllEntities();
     Tevra_StartPositions::Reset();
+    std::unordered_set<Tevra_Guid>().swap(xState.m_xRecordGuids);
     ClearDestroyedGuids(0);
     ClearDestroyedGuids(1);
     xState.m_pxPeriodicClientUpdates->Reset();
@@ -233,6 +235,16 @@ void Tevra_Entity_System::RegisterToolsGuid(Tevra_Guid uGuid)
         return;
     if (*puCounter <= uGuid)
         *puCounter = uGuid + 1;
+}
+
+void Tevra_Entity_System::NoteRecordGuid(Tevra_Guid uGuid)
+{
+    State().m_xRecordGuids.insert(uGuid);
+}
+
+bool Tevra_Entity_System::IsRecordGuid(Tevra_Guid uGuid)
+{
+    return State().m_xRecordGuids.count(uGuid) != 0;
 }
 
 void Tevra_Entity_System::CheckGameCreatedGuid(Tevra_Guid uGuid)

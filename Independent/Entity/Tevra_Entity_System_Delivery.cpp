@@ -101,11 +101,11 @@ bool Tevra_Entity_System::RouteUntargetedMessage(Tevra_Message* pxMessage)
     default:
         break;
     }
-    // An entity read from a level or a save (level, cutscene and saved run-time GUIDs) whose client half its
-    // record did not give (the bytes are outside input, refused there) still sends to that half: said at a limited
-    // rate, not asserted.
+    // A level entity, or one any record named, whose client half its record did not give (the bytes are outside
+    // input, refused there) still sends to that half: said at a limited rate, not asserted.
     const Tevra_Guid uFrom = pxMessage->GetFrom();
-    if (!pxMessage->IsFromRemoteMachine() && uFrom >= TEVRA_GUID_FIRST_ENTITY_FILE)
+    const bool bLevelEntity = uFrom >= TEVRA_GUID_FIRST_ENTITY_FILE && uFrom <= TEVRA_GUID_LAST_ENTITY_FILE;
+    if (!pxMessage->IsFromRemoteMachine() && (bLevelEntity || Tevra_Entity_System::IsRecordGuid(uFrom)))
     {
         Tevra_InputRefusal::Report("Message %u for entity %u, which has no client half here",
                                    static_cast<unsigned>(uMessageId), static_cast<unsigned>(uFrom));

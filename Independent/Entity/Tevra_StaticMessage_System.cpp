@@ -193,6 +193,8 @@ void Tevra_StaticMessage_System::SendOne(const Tevra_StaticMessage& xMessage, Te
         std::memcpy(pxMessage->GetData(), xMessage.m_pucData, xMessage.m_uDataSize);
     pxMessage->SetTo(xMessage.m_uTo);
     pxMessage->SetFrom(uSenderGuid);
+    // Delivered at once on this machine: what its target does not take is the level's fault.
+    const Tevra_InputRefusal::FileDrivenScope xLevelWiring;
     Tevra_Network::SendToServer(pxMessage, true, true);
 }
 

@@ -496,8 +496,9 @@ TEST_F(Tevra_Chunk_EntityTest, DelayedMessageStateRoundTripsAndKeepsToTheTable)
     Tevra_ChunkWriter xTooMany(false);
     Tevra_EntityChunks::WriteStaticMessageState(xTooMany, xMany);
     EXPECT_TRUE(ReadBack(xTooMany.GetData().data(), static_cast<u32>(xTooMany.GetSize())));
-    EXPECT_TRUE(xCapture.HasMessage("Delayed message queue should have been cleared out before loading"));
+    EXPECT_TRUE(xRefusals.HasMessage("Delayed message queue should have been cleared out before loading"));
     EXPECT_TRUE(xRefusals.HasMessage("Too many messages in save block (120)"));
+    EXPECT_EQ(xCapture.Count(), 0u);
     EXPECT_EQ(Messages().GetNumberOfPendingDelayedMessages(), 100u);
 
     Messages().ClearDelayedMessages();

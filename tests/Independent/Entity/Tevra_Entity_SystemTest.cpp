@@ -240,9 +240,11 @@ TEST_F(Tevra_Entity_SystemTest, UntargetedMessagesAreDroppedOrReportedByTheirId)
         {56, 0, true, false},
         {0x8050, 0, false, true},
     };
-    // From an entity a level or a save may hold (its client half may be missing because its record was refused)
-    // a message nothing takes is an input refusal; from a player it is the program's own fault.
-    for (const Tevra_Guid uFrom : {TEVRA_GUID_FIRST_ENTITY_FILE, TEVRA_GUID_FIRST_CUTSCENE_FILE, TEVRA_GUID_FIRST_RUNTIME})
+    // From a level entity or one a record named (its client half may be missing because its record was refused)
+    // a message nothing takes is an input refusal; from an entity made at run time it is the program's own fault.
+    Tevra_Entity_System::NoteRecordGuid(1500);
+    Tevra_Entity_System::NoteRecordGuid(TEVRA_GUID_FIRST_RUNTIME + 7);
+    for (const Tevra_Guid uFrom : {TEVRA_GUID_FIRST_ENTITY_FILE, Tevra_Guid(1500), TEVRA_GUID_FIRST_RUNTIME + 7})
     {
         for (const Case& xCase : axCases)
         {
@@ -253,7 +255,7 @@ TEST_F(Tevra_Entity_SystemTest, UntargetedMessagesAreDroppedOrReportedByTheirId)
     }
     {
         AssertCapture xCapture;
-        EXPECT_FALSE(Deliver(0x8050, TEVRA_GUID_FIRST_PLAYER, 0));
+        EXPECT_FALSE(Deliver(0x8050, TEVRA_GUID_FIRST_RUNTIME, 0));
         EXPECT_TRUE(xCapture.HasMessage("Message not handled"));
     }
     EXPECT_EQ(Tevra_Entity_System::GetPendingClientGuid(), TEVRA_GUID_UNREGISTERED);

@@ -19,6 +19,7 @@
 #include "Independent/Network/Tevra_Network.h"
 
 #include "Support/AssertCapture.h"
+#include "Support/InputRefusalCapture.h"
 #include "Support/FakeNetworkTransport.h"
 #include "tools/ContentWriter/GLYNT_ContentChunks.h"
 
@@ -338,7 +339,7 @@ TEST_F(GamePhysicalObjectTest, RecordsOfEachVersionLoadAndUnknownOnesAreRefused)
 
         GLYNT_ServerEntity_PhysicalObject* pxObject = TEVRA_NEW GLYNT_ServerEntity_PhysicalObject(OBJECT, OBJECT_CLASS);
         pxObject->SetResistanceType(2);
-        AssertCapture xCapture;
+        InputRefusalCapture xCapture;
         pxObject->ReadChunkBuffer(xRecord);
         EXPECT_EQ(!Tevra_EntityRecord::IsRefused(xRecord), rxCase.bRead) << "version " << rxCase.iVersion;
         EXPECT_EQ(xCapture.Count(), rxCase.bRead && rxCase.iResistance == 4 ? 0u : 1u) << "version " << rxCase.iVersion;
