@@ -134,9 +134,10 @@ bool Tevra_Entity_System::DeliverMessageToPlayer(Tevra_Message* pxMessage)
 {
     if (!TEVRA_VERIFY(pxMessage, "pxMessage"))
         return false;
+    // A level's wiring or another machine may name a player who is not here.
     Tevra_Entity* pxPlayer = FindPlayer(pxMessage->GetTo());
-    if (!TEVRA_VERIFY(pxPlayer, "No player with that ID"))
-        return false;
+    if (!pxPlayer)
+        return Tevra_Network_SenderCheck::Refuse(*pxMessage, "No player with that ID");
     pxPlayer->HandleMessage(pxMessage);
     return true;
 }
