@@ -217,8 +217,9 @@ bool Tevra_Chunk_Entity::CreateEntity(const Tevra_Chunk_Header& rxHeader, const 
 
     if (Tevra_Network::IsDedicatedServer())
         return true;
-    // A client machine builds only client halves: a second record of one GUID is refused there too.
-    if (!bServer && Tevra_Entity_System::FindClientEntity(uGuid))
+    // A second record of one GUID is refused on the client side too (on a host its first record's server half
+    // may have been refused while its client half stands).
+    if (Tevra_Entity_System::FindClientEntity(uGuid))
     {
         ReportDuplicate(uGuid);
         return true;
