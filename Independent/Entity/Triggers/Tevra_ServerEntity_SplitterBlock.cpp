@@ -184,7 +184,9 @@ void Tevra_ServerEntity_SplitterBlock::FireOutput(u32 uIndex)
 
 void Tevra_ServerEntity_SplitterBlock::SendOutput(u32 uIndex)
 {
-    if (Tevra_StaticMessage_System* pxMessages = Tevra_StaticMessage_System::GetCurrentHandler())
+    // An output the level wired to no block sends nothing.
+    Tevra_StaticMessage_System* pxMessages = Tevra_StaticMessage_System::GetCurrentHandler();
+    if (pxMessages && m_pxOutputs[uIndex].m_uBlock != TEVRA_STATICMESSAGE_EMPTYBLOCK)
         pxMessages->SendMessageBlock(m_pxOutputs[uIndex].m_uBlock, GetGuid());
     if (m_uFlags & FLAG_DISABLE_AFTER_FIRING)
         m_pxOutputs[uIndex].m_uState &= static_cast<u16>(~OUTPUT_ENABLED);
