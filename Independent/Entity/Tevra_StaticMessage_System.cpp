@@ -226,8 +226,9 @@ void Tevra_StaticMessage_System::AddDelayedMessage(u16 uBlockId, u16 uMessageInd
         m_axDelayed[m_iNumDelayedMessages++] = xNew;
         return;
     }
-    TEVRA_FAIL("Too many delayed messages already stored up.\nTEVRA_STATICMESSAGE_MAXDELAYEDMESSAGES may need to "
-               "be changed for this project.");
+    // The level's wiring decides how many wait: a full table is said at a limited rate and loses nothing.
+    Tevra_InputRefusal::Report("Too many delayed messages already stored up. TEVRA_STATICMESSAGE_MAXDELAYEDMESSAGES "
+                               "may need to be changed for this project.");
     s32 iSoonest = -1;
     for (s32 i = 0; i < m_iNumDelayedMessages; ++i)
     {

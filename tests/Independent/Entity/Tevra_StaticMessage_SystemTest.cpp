@@ -108,7 +108,7 @@ TEST_F(Tevra_StaticMessage_SystemTest, FullDelayTableSendsTheSoonestEarly)
     Messages().SendMessageBlock(uSoon, SENDER);
     EXPECT_EQ(Messages().GetNumberOfPendingDelayedMessages(), 100u);
 
-    AssertCapture xCapture;
+    InputRefusalCapture xCapture;
     Messages().SendMessageBlock(Block({Message(0x8022, 5.0f)}), SENDER);
     EXPECT_EQ(Received(), (std::vector<u16>{0x8020}));
     Messages().SendMessageBlock(Block({Message(0x8023, 1.0f)}), SENDER);
