@@ -84,7 +84,9 @@ bool Tevra_ServerEntity_LogicTrigger::Evaluate() const
         }
         return false;
     default:
-        TEVRA_ASSERT(0, "Unexpected logic trigger type");
+        // The type comes from the record: one neither kind never fires.
+        Tevra_InputRefusal::Report("Unexpected logic trigger type %u (Guid %u)", static_cast<unsigned>(m_uType),
+                                   static_cast<unsigned>(GetGuid()));
         return false;
     }
 }

@@ -194,8 +194,8 @@ TEST_F(RoutingTest, LogicGatesSendWhenTheirResultChanges)
     LogicTrigger xOdd = xAnd;
     xOdd.uType = 7;
     Build(100003, TevraEntityClass_LogicTrigger, Write(xOdd));
-    AssertCapture xCapture;
+    InputRefusalCapture xCapture;
     SendWord(100003, TEVRA_MSG_LOGICINPUT_TRUE, 200001);
-    EXPECT_TRUE(xCapture.HasMessage("Unexpected logic trigger type"));
+    EXPECT_TRUE(xCapture.HasMessage("Unexpected logic trigger type 7"));
     EXPECT_TRUE(TakeBlocks().empty());
 }
