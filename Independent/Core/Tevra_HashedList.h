@@ -102,8 +102,9 @@ public:
                 return nullptr;
             // One probe finds the GUID's slot, or the empty slot it would take.
             pxSlot = SlotFor(uGuid);
+            // One being destroyed may still be listed: a level's record (or a save's) can bring its GUID back.
             if (pxSlot->m_pxNewest)
-                TEVRA_ASSERT(!FindObject(pxObject->GetGuid()), "object already exists in list");
+                TEVRA_ASSERT(!FindObject(pxObject->GetGuid(), true), "object already exists in list");
         }
         void* pNode = TakeNode();
         if (!TEVRA_VERIFY(pNode, "Out of memory"))

@@ -10,6 +10,7 @@ namespace
 Tevra_ReportLimiter s_xLimiter("input", "refused input", Tevra_InputRefusal::LINES_PER_SECOND);
 Tevra_InputRefusal::Hook s_pfnHook = nullptr;
 void* s_pHookUser = nullptr;
+u32 s_uFileDrivenDepth = 0;
 
 // Files are read while loading, when no frame advances the frame timers: the seconds are counted on the
 // platform's monotonic counter.
@@ -22,6 +23,21 @@ u64 NowMSecs()
     return uCounter / uFrequency * 1000 + uCounter % uFrequency * 1000 / uFrequency;
 }
 } // namespace
+
+Tevra_InputRefusal::FileDrivenScope::FileDrivenScope()
+{
+    ++s_uFileDrivenDepth;
+}
+
+Tevra_InputRefusal::FileDrivenScope::~FileDrivenScope()
+{
+    --s_uFileDrivenDepth;
+}
+
+bool Tevra_InputRefusal::IsFileDriven()
+{
+    return s_uFileDrivenDepth > 0;
+}
 
 void Tevra_InputRefusal::Report(const char* pcFormat, ...)
 {

@@ -24,6 +24,18 @@ public:
     static u32 GetReportCount();
     static const char* GetLastReport();
 
+    // While one lives, the program carries out what a file asked for (a level's message wiring being delivered):
+    // a message made that way which nothing takes is the file's fault, reported here, not the program's.
+    class FileDrivenScope
+    {
+    public:
+        FileDrivenScope();
+        ~FileDrivenScope();
+        FileDrivenScope(const FileDrivenScope&) = delete;
+        FileDrivenScope& operator=(const FileDrivenScope&) = delete;
+    };
+    static bool IsFileDriven();
+
     // Receives the text of every refusal, held back or not: the seam by which tests see what was refused.
     using Hook = void (*)(const char* pcText, void* pUser);
     static void SetHook(Hook pfnHook, void* pUser);

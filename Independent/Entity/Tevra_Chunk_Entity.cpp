@@ -192,6 +192,7 @@ bool Tevra_Chunk_Entity::CreateEntity(const Tevra_Chunk_Header& rxHeader, const 
                                     "Entity record with a GUID that names no entity (%u) - ignoring it.",
                                     static_cast<unsigned>(uGuid)))
         return true;
+    Tevra_Entity_System::NoteRecordGuid(uGuid);
     if (uGuid >= TEVRA_GUID_FIRST_ENTITY_FILE && uGuid < TEVRA_GUID_FIRST_RUNTIME)
         Tevra_Entity_System::RegisterToolsGuid(uGuid);
     else if (uGuid >= TEVRA_GUID_FIRST_RUNTIME)
@@ -216,8 +217,9 @@ bool Tevra_Chunk_Entity::CreateEntity(const Tevra_Chunk_Header& rxHeader, const 
 
     if (Tevra_Network::IsDedicatedServer())
         return true;
-    // A client machine builds only client halves: a second record of one GUID is refused there too.
-    if (!bServer && Tevra_Entity_System::FindClientEntity(uGuid))
+    // A second record of one GUID is refused on the client side too (on a host its first record's server half
+    // may have been refused while its client half stands).
+    if (Tevra_Entity_System::FindClientEntity(uGuid))
     {
         ReportDuplicate(uGuid);
         return true;
@@ -422,8 +424,9 @@ bool Tevra_Chunk_Entity::ReadStaticMessageState(const Tevra_Chunk_Header& rxHead
                                    static_cast<int>(rxHeader.m_iVersion));
         return false;
     }
-    if (!TEVRA_VERIFY(pxMessages->GetNumberOfPendingDelayedMessages() == 0,
-                      "Delayed message queue should have been cleared out before loading"))
+    // A save holds one such chunk: a second one replaces what the first restored.
+    if (!Tevra_InputRefusal::Verify(pxMessages->GetNumberOfPendingDelayedMessages() == 0,
+                                    "Delayed message queue should have been cleared out before loading"))
         pxMessages->ClearDelayedMessages();
     u32 uCount = 0;
     rxStream >> uCount;

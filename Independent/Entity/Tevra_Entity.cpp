@@ -68,6 +68,14 @@ bool Tevra_Entity::HandleMessage(Tevra_Message* pxMessage)
                                    static_cast<int>(pxMessage->GetFrom()), static_cast<int>(GetGuid()));
         return false;
     }
+    // A level's message wiring may send any ID to any entity: one its target does not take is the level's fault.
+    if (Tevra_InputRefusal::IsFileDriven())
+    {
+        Tevra_InputRefusal::Report("Unhandled level message (To: %d From: %d ID:%d)",
+                                   static_cast<int>(pxMessage->GetTo()), static_cast<int>(pxMessage->GetFrom()),
+                                   static_cast<int>(pxMessage->GetMessageId()));
+        return false;
+    }
     TEVRA_ASSERT_FORMATTED(false, ("Unhandled message (To: %d From: %d ID:%d)", static_cast<int>(pxMessage->GetTo()),
                                    static_cast<int>(pxMessage->GetFrom()),
                                    static_cast<int>(pxMessage->GetMessageId())));

@@ -15,6 +15,7 @@
 #include "Independent/Core/Tevra_Prefetch.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"
 #include "Independent/Entity/Spawners/Tevra_StartPositions.h"
 #include "Independent/Entity/Tevra_Chunk_Entity.h"
@@ -133,6 +134,7 @@ void Tevra_Entity_System::Reset()
     Tevra_StartPositions::Reset();
     xState.m_uNextRunTimeGuid = TEVRA_GUID_FIRST_RUNTIME;
     xState.m_uPendingClientGuid = TEVRA_GUID_UNREGISTERED;
+    std::unordered_set<Tevra_Guid>().swap(xState.m_xRecordGuids);
     if (Tevra_Network::IsExternalNetworkActive())
     {
         ClearDestroyedGuids(0);
@@ -156,6 +158,7 @@ void Tevra_Entity_System::Shutdown()
         return;
     DestroyAllEntities();
     Tevra_StartPositions::Reset();
+    std::unordered_set<Tevra_Guid>().swap(xState.m_xRecordGuids);
     ClearDestroyedGuids(0);
     ClearDestroyedGuids(1);
     xState.m_pxPeriodicClientUpdates->Reset();
@@ -226,10 +229,22 @@ void Tevra_Entity_System::RegisterToolsGuid(Tevra_Guid uGuid)
         puCounter = &xState.m_uNextEntityFileGuid;
     else if (uGuid >= TEVRA_GUID_FIRST_CUTSCENE_FILE && uGuid <= TEVRA_GUID_LAST_CUTSCENE_FILE)
         puCounter = &xState.m_uNextCutsceneFileGuid;
-    if (!TEVRA_VERIFY(puCounter, "Unexpected tools guid value being registered"))
+    // The GUID comes from a level's or a start point's record: one outside the tools' ranges is refused.
+    if (!Tevra_InputRefusal::Verify(puCounter != nullptr, "Unexpected tools guid value being registered (%u)",
+                                    static_cast<unsigned>(uGuid)))
         return;
     if (*puCounter <= uGuid)
         *puCounter = uGuid + 1;
+}
+
+void Tevra_Entity_System::NoteRecordGuid(Tevra_Guid uGuid)
+{
+    State().m_xRecordGuids.insert(uGuid);
+}
+
+bool Tevra_Entity_System::IsRecordGuid(Tevra_Guid uGuid)
+{
+    return State().m_xRecordGuids.count(uGuid) != 0;
 }
 
 void Tevra_Entity_System::CheckGameCreatedGuid(Tevra_Guid uGuid)

@@ -72,6 +72,10 @@ public:
     static void RegisterToolsGuid(Tevra_Guid uGuid);
     // A run-time GUID read from a file: the run-time counter moves past it.
     static void CheckGameCreatedGuid(Tevra_Guid uGuid);
+    // The GUIDs that entity records named, until the level is reset: what such an entity sends that nothing here
+    // takes may come of its refused record.
+    static void NoteRecordGuid(Tevra_Guid uGuid);
+    static bool IsRecordGuid(Tevra_Guid uGuid);
     // A client half without a GUID takes the pending client GUID, which returns to 999.
     static void RegisterClientGuid(Tevra_Entity_Client* pxEntity);
     // Loaders that build a client half for a known GUID set it first.

@@ -101,12 +101,13 @@ bool Tevra_Entity_System::RouteUntargetedMessage(Tevra_Message* pxMessage)
     default:
         break;
     }
-    // A level entity whose client half its record did not give (the level's bytes are outside input, refused
-    // there) still sends to that half: said at a limited rate, not asserted.
+    // A level entity, or one any record named, whose client half its record did not give (the bytes are outside
+    // input, refused there) still sends to that half: said at a limited rate, not asserted.
     const Tevra_Guid uFrom = pxMessage->GetFrom();
-    if (!pxMessage->IsFromRemoteMachine() && uFrom >= TEVRA_GUID_FIRST_ENTITY_FILE && uFrom <= TEVRA_GUID_LAST_ENTITY_FILE)
+    const bool bLevelEntity = uFrom >= TEVRA_GUID_FIRST_ENTITY_FILE && uFrom <= TEVRA_GUID_LAST_ENTITY_FILE;
+    if (!pxMessage->IsFromRemoteMachine() && (bLevelEntity || Tevra_Entity_System::IsRecordGuid(uFrom)))
     {
-        Tevra_InputRefusal::Report("Message %u for level entity %u, which has no client half here",
+        Tevra_InputRefusal::Report("Message %u for entity %u, which has no client half here",
                                    static_cast<unsigned>(uMessageId), static_cast<unsigned>(uFrom));
         return false;
     }
@@ -133,9 +134,10 @@ bool Tevra_Entity_System::DeliverMessageToPlayer(Tevra_Message* pxMessage)
 {
     if (!TEVRA_VERIFY(pxMessage, "pxMessage"))
         return false;
+    // A level's wiring or another machine may name a player who is not here.
     Tevra_Entity* pxPlayer = FindPlayer(pxMessage->GetTo());
-    if (!TEVRA_VERIFY(pxPlayer, "No player with that ID"))
-        return false;
+    if (!pxPlayer)
+        return Tevra_Network_SenderCheck::Refuse(*pxMessage, "No player with that ID");
     pxPlayer->HandleMessage(pxMessage);
     return true;
 }

@@ -9,6 +9,8 @@
 #include "Independent/Entity/Tevra_Entity_Server.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
 
+#include <unordered_set>
+
 // One remembered GUID of a destroyed client half.
 struct Tevra_DestroyedGuidRecord
 {
@@ -35,6 +37,8 @@ struct Tevra_Entity_System_State
     Tevra_Guid m_uNextCutsceneFileGuid = TEVRA_GUID_FIRST_CUTSCENE_FILE;
     bool m_bCutsceneFileMode = false;
     Tevra_Guid m_uPendingClientGuid = TEVRA_GUID_UNREGISTERED;
+    // The GUIDs of this level's entity records (and a restored save's).
+    std::unordered_set<Tevra_Guid> m_xRecordGuids;
 
     Tevra_Entity* m_apxPendingDestroy[Tevra_Entity_System::PENDING_DESTROY_STACK_SIZE] = {};
     u32 m_uPendingDestroyCount = 0;

@@ -193,13 +193,18 @@ void Tevra_StaticMessage_System::SendOne(const Tevra_StaticMessage& xMessage, Te
         std::memcpy(pxMessage->GetData(), xMessage.m_pucData, xMessage.m_uDataSize);
     pxMessage->SetTo(xMessage.m_uTo);
     pxMessage->SetFrom(uSenderGuid);
+    // Delivered at once on this machine: what its target does not take is the level's fault.
+    const Tevra_InputRefusal::FileDrivenScope xLevelWiring;
     Tevra_Network::SendToServer(pxMessage, true, true);
 }
 
 void Tevra_StaticMessage_System::SendDelayed(const DelayedMessage& xEntry) const
 {
+    // A waiting message restored from a save may name a message the level does not hold: it is dropped.
     const Tevra_StaticMessage* pxMessage = GetMessage(xEntry.m_uBlockId, xEntry.m_uMessageIndex);
-    if (TEVRA_VERIFY(pxMessage, "pxStaticMessage"))
+    if (Tevra_InputRefusal::Verify(pxMessage != nullptr, "Delayed message %u of block %u is not in the level",
+                                   static_cast<unsigned>(xEntry.m_uMessageIndex),
+                                   static_cast<unsigned>(xEntry.m_uBlockId)))
         SendOne(*pxMessage, xEntry.m_uSender);
 }
 
@@ -221,8 +226,9 @@ void Tevra_StaticMessage_System::AddDelayedMessage(u16 uBlockId, u16 uMessageInd
         m_axDelayed[m_iNumDelayedMessages++] = xNew;
         return;
     }
-    TEVRA_FAIL("Too many delayed messages already stored up.\nTEVRA_STATICMESSAGE_MAXDELAYEDMESSAGES may need to "
-               "be changed for this project.");
+    // The level's wiring decides how many wait: a full table is said at a limited rate and loses nothing.
+    Tevra_InputRefusal::Report("Too many delayed messages already stored up. TEVRA_STATICMESSAGE_MAXDELAYEDMESSAGES "
+                               "may need to be changed for this project.");
     s32 iSoonest = -1;
     for (s32 i = 0; i < m_iNumDelayedMessages; ++i)
     {

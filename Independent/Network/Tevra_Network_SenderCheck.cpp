@@ -1,6 +1,7 @@
 #include "Independent/Network/Tevra_Network_SenderCheck.h"
 
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_NetTransport_System.h"
 #include "Independent/Network/Tevra_Network.h"
@@ -86,6 +87,9 @@ bool Tevra_Network_SenderCheck::Refuse(const Tevra_Message& xMessage, const char
         Tevra_NetTransport_System::LogRemote("%s (message %u from machine %d)", pcReason,
                                              static_cast<unsigned>(xMessage.GetMessageId()),
                                              static_cast<int>(xMessage.GetSourceMachine()));
+    else if (Tevra_InputRefusal::IsFileDriven())
+        Tevra_InputRefusal::Report("%s (message %u sent by a level's wiring)", pcReason,
+                                   static_cast<unsigned>(xMessage.GetMessageId()));
     else
         TEVRA_FAIL(pcReason);
     return false;

@@ -28,8 +28,9 @@ public:
     // The same, with a report when it may not ("sender may not speak for this GUID").
     static bool Check(const Tevra_Message& xMessage, Tevra_Guid uGuid);
     // Reports a message that fails a handler's check and returns false: one from another machine with the
-    // rate-limited report of remote input (another machine must never raise an assertion), one made here with
-    // an assertion (it is this program's fault).
+    // rate-limited report of remote input (another machine must never raise an assertion), one a level's wiring
+    // made here with the report of refused file input, any other made here with an assertion (it is this
+    // program's fault).
     static bool Refuse(const Tevra_Message& xMessage, const char* pcReason);
     // For messages only the host may send (commands that change the world): true for a trusted source; another
     // machine's is refused ("message reserved to the host") and false.

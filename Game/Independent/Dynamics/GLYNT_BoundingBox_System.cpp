@@ -2,6 +2,7 @@
 
 #include "Independent/Core/Tevra_Collision_Object.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Dynamics/Tevra_Dynamic_Object.h"
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"
 #include "Independent/Mesh/Tevra_CollisionMesh.h"
@@ -34,9 +35,11 @@ Tevra_Collision_Object* GLYNT_BoundingBox_System::GetBoundingBox(s32 iIndex)
 Tevra_Collision_Object* GLYNT_BoundingBox_System::GetBoundingBoxForObject(s32 iIndex, u32 uShapeHash,
                                                                           Tevra_Guid /*uGuid*/)
 {
-    if (iIndex != NO_PREDEFINED_BOX)
-        if (Tevra_Collision_Object* pxBox = GetBoundingBox(iIndex))
-            return pxBox;
+    // The index comes from the object's record: one outside the table is the record's fault.
+    if (iIndex != NO_PREDEFINED_BOX &&
+        Tevra_InputRefusal::Verify(iIndex >= 0 && iIndex < static_cast<s32>(NUM_PREDEFINED_BOXES),
+                                   "Bounding box index %d out of range", static_cast<int>(iIndex)))
+        return &s_axBoxes[iIndex];
     if (const Tevra_Shape* pxShape = uShapeHash ? Tevra_Shapes::FindShape(uShapeHash) : nullptr)
     {
         if (pxShape->GetCustomBoundingBox())

@@ -17,6 +17,7 @@
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Independent/Network/Tevra_Network_SenderCheck.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 
 namespace
 {
@@ -769,7 +770,7 @@ bool GLYNT_ServerInventory_System::LoadChunk(Tevra_RecordReader& rxReader)
     const s32 iRefill = rxReader.ReadS32();
     if (SAVE_BLOCK_SIZE % 4 != 0)
         rxReader.Skip(2);
-    if (!TEVRA_VERIFY(!rxReader.Failed(), "inventory save block cut short"))
+    if (!Tevra_InputRefusal::Verify(!rxReader.Failed(), "inventory save block cut short"))
         return false;
     bool bValid = GLYNT_IsRealWeapon(eCurrent) && (iRefill == 0 || iRefill == 1);
     for (s32 i = 0; i < GLYNT_NUM_AMMOS && bValid; ++i)
@@ -779,7 +780,7 @@ bool GLYNT_ServerInventory_System::LoadChunk(Tevra_RecordReader& rxReader)
         const GLYNT_Weapon_Properties* pxProperties = GLYNT_Weapon_Properties::GetProperties(i);
         bValid = pxProperties && axWeapons[i].usNumHeld <= pxProperties->m_uMaxHeld;
     }
-    if (!TEVRA_VERIFY(bValid, "inventory save block holds values an inventory cannot hold"))
+    if (!Tevra_InputRefusal::Verify(bValid, "inventory save block holds values an inventory cannot hold"))
         return false;
     for (s32 i = 0; i < GLYNT_NUM_AMMOS; ++i)
         m_ausAmmosInventory[i] = ausAmmo[i];

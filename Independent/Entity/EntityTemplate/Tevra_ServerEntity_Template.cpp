@@ -3,6 +3,7 @@
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Entity/Tevra_EntityKindList.h"
 #include "Independent/Entity/Tevra_EntityRecord.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
@@ -32,7 +33,9 @@ Tevra_ServerEntity_Template::Tevra_ServerEntity_Template(Tevra_Guid uGuid, Tevra
     s32 iVersion = 0;
     u32 uFlag = 0;
     rxRecord >> iVersion >> uFlag;
-    TEVRA_ASSERT(iVersion <= TEVRA_SERVERENTITY_TEMPLATE_VERSION_NUMBER, "Unknown chunk version for template");
+    Tevra_InputRefusal::Verify(iVersion <= TEVRA_SERVERENTITY_TEMPLATE_VERSION_NUMBER ||
+                                   Tevra_EntityRecord::IsRefused(rxRecord),
+                               "Unknown chunk version for template (%d)", static_cast<int>(iVersion));
     m_bFlag = uFlag != 0;
     ReadTable(rxRecord, TABLE_A);
     ReadTable(rxRecord, TABLE_B);

@@ -5,6 +5,7 @@
 #include "Independent/Core/Tevra_BoundingBox.h"
 #include "Independent/Core/Tevra_LOS.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Entity/Tevra_EntityRecord.h"
 
 namespace
@@ -98,7 +99,8 @@ bool Tevra_GlassRecord::Read(Tevra_Chunk_Stream& rxStream)
     rxStream >> iVersion;
     if (rxStream.HasFailed())
         return false;
-    if (!TEVRA_VERIFY(iVersion >= 0 && iVersion <= CURRENT_VERSION, "iVersion <= ChunkData::CURRENT_VERSION"))
+    if (!Tevra_InputRefusal::Verify(iVersion >= 0 && iVersion <= CURRENT_VERSION,
+                                    "iVersion <= ChunkData::CURRENT_VERSION (%d)", static_cast<int>(iVersion)))
     {
         Tevra_EntityRecord::Refuse(rxStream);
         return false;

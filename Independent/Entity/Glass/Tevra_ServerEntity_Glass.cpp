@@ -3,6 +3,7 @@
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Core/Tevra_LOS.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Dynamics/Tevra_Dynamic_Object.h"
 #include "Independent/Entity/Glass/Tevra_GlassMessages.h"
 #include "Independent/Entity/Tevra_EntityClass.h"
@@ -28,7 +29,8 @@ Tevra_ServerEntity_Glass::Tevra_ServerEntity_Glass(Tevra_Guid uGuid)
     SetDamageable(true);
     if (AllocateDynamicsBlock(TEVRA_DYNAMIC_BLOCK_STATIC))
         GetDynamicsBlock()->SetCollisionObject(&m_xCollisionPanel);
-    if (TEVRA_VERIFY(!s_xServerGlass.GetList().FindObject(GetGuid()), "object already exists in list"))
+    if (Tevra_InputRefusal::Verify(!s_xServerGlass.GetList().FindObject(GetGuid()), "glass %u already exists in list",
+                                   static_cast<unsigned>(GetGuid())))
     {
         s_xServerGlass.Add(this);
         m_bListed = true;

@@ -1,6 +1,7 @@
 #include "Independent/Entity/PhysicalObject/Tevra_ClientEntity_Door.h"
 
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Entity/PhysicalObject/Tevra_ObjectSound.h"
 #include "Independent/Entity/Tevra_EntityKindList.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
@@ -15,7 +16,8 @@ Tevra_EntityKindList<Tevra_ClientEntity_Door, Tevra_ClientEntity_Door::LIST_LOG2
 Tevra_ClientEntity_Door::Tevra_ClientEntity_Door() : Tevra_ClientEntity_MovingObject("door")
 {
     SetClassification(TevraEntityClass_Door);
-    if (TEVRA_VERIFY(!s_xClientDoors.GetList().FindObject(GetGuid()), "object already exists in list"))
+    if (Tevra_InputRefusal::Verify(!s_xClientDoors.GetList().FindObject(GetGuid()), "door %u already exists in list",
+                                   static_cast<unsigned>(GetGuid())))
     {
         s_xClientDoors.Add(this);
         m_bListed = true;

@@ -3,6 +3,7 @@
 #include "Independent/Core/Tevra_LOS.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Entity/PhysicalObject/Tevra_PhysicalObjectUpdate.h"
 #include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_PhysicalObject.h"
 #include "Independent/Entity/Tevra_EntityKindList.h"
@@ -22,7 +23,8 @@ using Tevra_PhysicalObjectMessages::TEXTURE_ANIMATION_BYTES;
 
 Tevra_ClientEntity_PhysicalObject::Tevra_ClientEntity_PhysicalObject()
 {
-    if (TEVRA_VERIFY(!s_xClientPhysicalObjects.GetList().FindObject(GetGuid()), "object already exists in list"))
+    if (Tevra_InputRefusal::Verify(!s_xClientPhysicalObjects.GetList().FindObject(GetGuid()),
+                                   "object %u already exists in list", static_cast<unsigned>(GetGuid())))
     {
         s_xClientPhysicalObjects.Add(this);
         m_bListed = true;

@@ -4,6 +4,7 @@
 #include "Independent/Core/Tevra_Euler_3.h"
 #include "Independent/Core/Tevra_Matrix.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Entity/Tevra_EntityRecord.h"
 
 bool Tevra_PhysicalObjectRecord::Read(Tevra_Chunk_Stream& rxStream)
@@ -14,7 +15,7 @@ bool Tevra_PhysicalObjectRecord::Read(Tevra_Chunk_Stream& rxStream)
         return false;
     if (iVersion < TEVRA_PHYSICALOBJECT_RECORD_OLDEST_VERSION || iVersion > TEVRA_PHYSICALOBJECT_RECORD_VERSION)
     {
-        TEVRA_ASSERT_FORMATTED(false, ("Unsupported chunk version: %i.", static_cast<int>(iVersion)));
+        Tevra_InputRefusal::Report("Unsupported chunk version: %i.", static_cast<int>(iVersion));
         Tevra_EntityRecord::Refuse(rxStream);
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Dynamics/Tevra_Dynamic_Object.h"
 #include "Independent/Entity/Tevra_EntityKindList.h"
 #include "Independent/Entity/Tevra_EntityRecord.h"
@@ -14,7 +15,9 @@ Tevra_EntityKindList<Tevra_ServerEntity_Actor, Tevra_ServerEntity_Actor::LIST_LO
 Tevra_ServerEntity_Actor::Tevra_ServerEntity_Actor(Tevra_Guid uGuid) : Tevra_Entity_Server(uGuid)
 {
     AllocateDynamicsBlock(TEVRA_DYNAMIC_BLOCK_DYNAMIC);
-    if (TEVRA_VERIFY(!s_xActors.GetList().FindObject(GetGuid()), "object already exists in list"))
+    // Two records may name one GUID: the second actor is reported and left off the list.
+    if (Tevra_InputRefusal::Verify(!s_xActors.GetList().FindObject(GetGuid()), "actor %u already exists in list",
+                                   static_cast<unsigned>(GetGuid())))
     {
         s_xActors.Add(this);
         m_bListed = true;
@@ -41,6 +44,8 @@ void Tevra_ServerEntity_Actor::ReadChunkBuffer(Tevra_Chunk_Stream& rxCursor)
 {
     s32 iVersion = 0;
     rxCursor >> iVersion;
-    if (!rxCursor.HasFailed() && !TEVRA_VERIFY(iVersion == CURRENT_VERSION, "xData.m_iVersion == ChunkData::CURRENT_VERSION"))
+    if (!rxCursor.HasFailed() &&
+        !Tevra_InputRefusal::Verify(iVersion == CURRENT_VERSION,
+                                    "Unsupported actor chunk version %d", static_cast<int>(iVersion)))
         Tevra_EntityRecord::Refuse(rxCursor);
 }

@@ -3,16 +3,17 @@
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_BoundingBox.h"
+#include "Independent/Core/Tevra_Collision_Object.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Dynamics/Tevra_Dynamic_Object.h"
 #include "Independent/Entity/PhysicalObject/Tevra_PhysicalObjectUpdate.h"
 #include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_Actor.h"
 #include "Independent/Entity/Tevra_EntityClass.h"
 #include "Independent/Entity/Tevra_EntityRecord.h"
 #include "Independent/Entity/Tevra_NetMsg.h"
-#include "Independent/Core/Tevra_Collision_Object.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "Independent/Network/Tevra_Network.h"
@@ -304,7 +305,8 @@ void Tevra_ServerEntity_Door::ReadChunkBuffer(Tevra_Chunk_Stream& rxCursor)
     rxCursor >> iVersion;
     if (rxCursor.HasFailed())
         return;
-    if (!TEVRA_VERIFY(iVersion >= OLDEST_VERSION && iVersion <= CURRENT_VERSION, "iVersion <= ChunkData::CURRENT_VERSION"))
+    if (!Tevra_InputRefusal::Verify(iVersion >= OLDEST_VERSION && iVersion <= CURRENT_VERSION,
+                                    "Unsupported door chunk version %d", static_cast<int>(iVersion)))
     {
         Tevra_EntityRecord::Refuse(rxCursor);
         return;
@@ -339,7 +341,7 @@ void Tevra_ServerEntity_Door::ReadChunkBuffer(Tevra_Chunk_Stream& rxCursor)
     // A movement time of 0 would be divided by: refused rather than turned into an infinite speed.
     if (!(fTime > 0.0f))
     {
-        TEVRA_FAIL("Error - door movement time is zero, about to divide by zero");
+        Tevra_InputRefusal::Report("Error - door movement time is zero, about to divide by zero");
         Tevra_EntityRecord::Refuse(rxCursor);
         return;
     }

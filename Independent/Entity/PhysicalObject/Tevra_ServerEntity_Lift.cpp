@@ -5,6 +5,7 @@
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Dynamics/Tevra_Dynamic_Object.h"
 #include "Independent/Entity/PhysicalObject/Tevra_PhysicalObjectUpdate.h"
 #include "Independent/Entity/Tevra_EntityClass.h"
@@ -313,7 +314,8 @@ void Tevra_ServerEntity_Lift::ReadChunkBuffer(Tevra_Chunk_Stream& rxCursor)
     rxCursor >> iVersion;
     if (rxCursor.HasFailed())
         return;
-    if (!TEVRA_VERIFY(iVersion >= OLDEST_VERSION && iVersion <= CURRENT_VERSION, "Unhandled version"))
+    if (!Tevra_InputRefusal::Verify(iVersion >= OLDEST_VERSION && iVersion <= CURRENT_VERSION,
+                                    "Unhandled lift chunk version %d", static_cast<int>(iVersion)))
     {
         Tevra_EntityRecord::Refuse(rxCursor);
         return;
@@ -342,7 +344,7 @@ void Tevra_ServerEntity_Lift::ReadChunkBuffer(Tevra_Chunk_Stream& rxCursor)
     if (!bOnPath || (!xStops.empty() && uTarget > static_cast<u32>(xStops.size() - 1)) ||
         (xStops.empty() && uTarget != 0) || !std::isfinite(fSpeed) || !std::isfinite(fStuckTime))
     {
-        TEVRA_FAIL("lift record does not hold together: target or position off the path");
+        Tevra_InputRefusal::Report("lift record does not hold together: target or position off the path");
         Tevra_EntityRecord::Refuse(rxCursor);
         return;
     }

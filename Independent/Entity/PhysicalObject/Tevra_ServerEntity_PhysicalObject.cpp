@@ -1,9 +1,11 @@
 #include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_PhysicalObject.h"
 
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
+#include "Independent/Core/Tevra_Collision_Object.h"
 #include "Independent/Core/Tevra_LOS.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"
 #include "Independent/Entity/PhysicalObject/Tevra_PhysicalObjectUpdate.h"
 #include "Independent/Entity/Tevra_Dynamic_Extents.h"
@@ -11,7 +13,6 @@
 #include "Independent/Entity/Tevra_EntityKindList.h"
 #include "Independent/Entity/Tevra_NetMsg.h"
 #include "Independent/Entity/Tevra_StaticMessage_System.h"
-#include "Independent/Core/Tevra_Collision_Object.h"
 #include "Independent/Mesh/Tevra_CollisionMesh.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
@@ -33,7 +34,8 @@ using Tevra_PhysicalObjectMessages::TEXTURE_ANIMATION_BYTES;
 Tevra_ServerEntity_PhysicalObject::Tevra_ServerEntity_PhysicalObject()
 {
     // A second object of one GUID is reported and left out: the first stays the one found.
-    if (TEVRA_VERIFY(!s_xServerPhysicalObjects.GetList().FindObject(GetGuid()), "object already exists in list"))
+    if (Tevra_InputRefusal::Verify(!s_xServerPhysicalObjects.GetList().FindObject(GetGuid()),
+                                   "object %u already exists in list", static_cast<unsigned>(GetGuid())))
     {
         s_xServerPhysicalObjects.Add(this);
         m_bListed = true;
@@ -529,7 +531,8 @@ bool Tevra_ServerEntity_PhysicalObject::ReadRecord(Tevra_Chunk_Stream& rxStream)
     Tevra_PhysicalObjectRecord xRecord;
     if (!xRecord.Read(rxStream))
         return false;
-    if (!TEVRA_VERIFY(xRecord.m_fHealth >= 0.0f, "Invalid health"))
+    if (!Tevra_InputRefusal::Verify(xRecord.m_fHealth >= 0.0f, "Invalid health %g in record",
+                                    static_cast<double>(xRecord.m_fHealth)))
         xRecord.m_fHealth = 0.0f;
     if (xRecord.m_xEvents.empty())
         xRecord.m_xEvents = m_xRecord.m_xEvents; // an empty table keeps the wirings the object has

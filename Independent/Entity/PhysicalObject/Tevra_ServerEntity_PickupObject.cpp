@@ -6,6 +6,7 @@
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Entity/PhysicalObject/Tevra_PickupRecords.h"
 #include "Independent/Entity/Tevra_EntityClass.h"
 #include "Independent/Entity/Tevra_EntityRecord.h"
@@ -156,7 +157,9 @@ void Tevra_ServerEntity_PickupObject::ReadChunkBuffer(Tevra_Chunk_Stream& rxCurs
     if (rxCursor.HasFailed())
         return;
     // A version this reader does not know cannot be stepped over (its length is unknown): refused.
-    if (!TEVRA_VERIFY(iVersion >= 0 && iVersion <= CURRENT_VERSION, "serious error: unknown pickup version"))
+    if (!Tevra_InputRefusal::Verify(iVersion >= 0 && iVersion <= CURRENT_VERSION,
+                                    "serious error: unknown pickup version (%d)",
+                                    static_cast<int>(iVersion)))
     {
         Tevra_EntityRecord::Refuse(rxCursor);
         return;

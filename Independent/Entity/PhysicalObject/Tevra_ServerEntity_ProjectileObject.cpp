@@ -4,6 +4,7 @@
 #include "Independent/Core/Tevra_Euler_3.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Dynamics/Tevra_Dynamic_Object.h"
 #include "Independent/Entity/Tevra_EntityRecord.h"
 
@@ -75,7 +76,8 @@ void Tevra_ServerEntity_ProjectileObject::ReadChunkBuffer(Tevra_Chunk_Stream& rx
     rxCursor >> iVersion;
     if (rxCursor.HasFailed())
         return;
-    if (!TEVRA_VERIFY(iVersion == CURRENT_VERSION, "xData.m_iVersion == ChunkData::CURRENT_VERSION"))
+    if (!Tevra_InputRefusal::Verify(iVersion == CURRENT_VERSION,
+                                    "Unsupported projectile chunk version %d", static_cast<int>(iVersion)))
     {
         Tevra_EntityRecord::Refuse(rxCursor);
         return;

@@ -2,6 +2,7 @@
 
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Dynamics/Tevra_Dynamic_Object.h"
 #include "Independent/Entity/PhysicalObject/Tevra_PhysicalObjectUpdate.h"
 #include "Independent/Entity/Tevra_EntityClass.h"
@@ -51,7 +52,8 @@ void Tevra_ServerEntity_StaticObject::ReadChunkBuffer(Tevra_Chunk_Stream& rxCurs
     rxCursor >> iVersion;
     if (rxCursor.HasFailed())
         return;
-    if (!TEVRA_VERIFY(iVersion == CURRENT_VERSION, "xData.m_iVersion == ChunkData::CURRENT_VERSION"))
+    if (!Tevra_InputRefusal::Verify(iVersion == CURRENT_VERSION,
+                                    "Unsupported static object chunk version %d", static_cast<int>(iVersion)))
     {
         Tevra_EntityRecord::Refuse(rxCursor);
         return;

@@ -5,6 +5,7 @@
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Entity/PhysicalObject/Tevra_PhysicalObjectUpdate.h"
 #include "Independent/Entity/Tevra_EntityClass.h"
 #include "Independent/Entity/Tevra_EntityRecord.h"
@@ -196,7 +197,8 @@ void Tevra_ServerEntity_Switch::ReadChunkBuffer(Tevra_Chunk_Stream& rxCursor)
     rxCursor >> iVersion;
     if (rxCursor.HasFailed())
         return;
-    if (!TEVRA_VERIFY(iVersion == CURRENT_VERSION, "iVersion <= ChunkData::CURRENT_VERSION"))
+    if (!Tevra_InputRefusal::Verify(iVersion == CURRENT_VERSION,
+                                    "Unsupported switch chunk version %d", static_cast<int>(iVersion)))
     {
         Tevra_EntityRecord::Refuse(rxCursor);
         return;
@@ -210,7 +212,7 @@ void Tevra_ServerEntity_Switch::ReadChunkBuffer(Tevra_Chunk_Stream& rxCursor)
         return;
     if (std::isnan(fTimeSinceUse))
     {
-        TEVRA_FAIL("switch time since use is not a number");
+        Tevra_InputRefusal::Report("switch time since use is not a number");
         Tevra_EntityRecord::Refuse(rxCursor);
         return;
     }

@@ -2,7 +2,9 @@
 
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Entity/Tevra_EntityKindList.h"
+#include "Independent/Entity/Tevra_EntityRecord.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "Independent/Network/Tevra_Network_SenderCheck.h"
@@ -60,11 +62,10 @@ void Tevra_ServerEntity_StartPoint::ReadChunkBuffer(Tevra_Chunk_Stream& rxCursor
 {
     s32 iVersion = 0;
     rxCursor >> iVersion;
-    if (iVersion != CHUNK_VERSION)
-    {
-        TEVRA_ASSERT(false, "Unrecognised chunk version for start point");
+    // A record of another version keeps the defaults.
+    if (!Tevra_InputRefusal::Verify(iVersion == CHUNK_VERSION || Tevra_EntityRecord::IsRefused(rxCursor),
+                                    "Unrecognised chunk version for start point (%d)", static_cast<int>(iVersion)))
         return;
-    }
     Tevra_Vector_3 xPosition;
     Tevra_Matrix xOrientation;
     u32 uFlags = 0;

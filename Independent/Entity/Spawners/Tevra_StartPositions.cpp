@@ -3,6 +3,7 @@
 #include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Entity/Spawners/Tevra_ServerEntity_StartPoint.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 
@@ -40,7 +41,9 @@ bool Tevra_StartPositions::ReadChunk(const Tevra_Chunk_Header& rxHeader, const u
         xBody >> iIndex;
     if (rxHeader.m_iVersion >= CHUNK_VERSION_EXTRA)
         xBody >> xPosition.m_uValue;
-    if (!TEVRA_VERIFY(!xBody.HasFailed(), "start position chunk cut short"))
+    if (!Tevra_InputRefusal::Verify(!xBody.HasFailed(), "start position chunk cut short") ||
+        !Tevra_InputRefusal::Verify(iIndex >= 0 && static_cast<u32>(iIndex) < MAX_START_POSITIONS,
+                                    "Invalid start position index %d", static_cast<int>(iIndex)))
         return false;
     for (u32 u = 0; u < 9; ++u)
         xPosition.m_xOrientation.m[u] = FloatOfWord(rxHeader.GetWord(CHUNK_ORIENTATION_OFFSET + u * 4));

@@ -2,6 +2,8 @@
 
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
+#include "Independent/Entity/Tevra_EntityRecord.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Entity/Tevra_StaticMessage_System.h"
 #include "Independent/Network/Tevra_Message.h"
@@ -17,8 +19,10 @@ Tevra_ClientEntity_Activatable::Tevra_ClientEntity_Activatable(Tevra_Chunk_Strea
     s32 iVersion = 0;
     s32 iActive = 0;
     rxRecord >> iVersion >> iActive;
-    TEVRA_ASSERT(iVersion <= TEVRA_CLIENTENTITY_ACTIVATABLE_VERSION_NUMBER,
-                 "iVersion <= TEVRA_CLIENTENTITY_ACTIVATABLE_VERSION_NUMBER");
+    Tevra_InputRefusal::Verify(iVersion <= TEVRA_CLIENTENTITY_ACTIVATABLE_VERSION_NUMBER ||
+                                   Tevra_EntityRecord::IsRefused(rxRecord),
+                               "Unknown version %d for Tevra_ClientEntity_Activatable",
+                               static_cast<int>(iVersion));
     m_bActive = iActive != 0;
 }
 
@@ -79,8 +83,9 @@ Tevra_ClientEntity_Trigger::Tevra_ClientEntity_Trigger(Tevra_Chunk_Stream& rxRec
         ruBlock = TEVRA_STATICMESSAGE_EMPTYBLOCK;
     s32 iVersion = 0;
     rxRecord >> iVersion;
-    TEVRA_ASSERT(iVersion >= 4 && iVersion <= TEVRA_CLIENTENTITY_TRIGGER_VERSION_NUMBER,
-                 "FATAL ERROR: unknown version number for Tevra_ClientEntity_Trigger");
+    Tevra_InputRefusal::Verify((iVersion >= 4 && iVersion <= TEVRA_CLIENTENTITY_TRIGGER_VERSION_NUMBER) ||
+                                   Tevra_EntityRecord::IsRefused(rxRecord),
+                               "Unknown version %d for Tevra_ClientEntity_Trigger", static_cast<int>(iVersion));
     for (u16& ruBlock : m_auBlocks)
         rxRecord >> ruBlock;
     rxRecord.Skip(2);

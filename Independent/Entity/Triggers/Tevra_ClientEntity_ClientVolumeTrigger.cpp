@@ -3,6 +3,8 @@
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
+#include "Independent/Entity/Tevra_EntityRecord.h"
 #include "Independent/Entity/Triggers/Tevra_ServerEntity_ClientVolumeTrigger.h"
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -13,9 +15,10 @@ Tevra_ClientEntity_AdvancedVolumeTrigger::Tevra_ClientEntity_AdvancedVolumeTrigg
 {
     s32 iVersion = 0;
     rxRecord >> iVersion;
-    TEVRA_ASSERT(iVersion >= Tevra_TriggerVolumeSet::CURRENT_VERSION &&
-                     iVersion <= Tevra_TriggerVolumeSet::CURRENT_VERSION,
-                 "Tevra_ClientEntity_AdvancedVolumeTrigger - incompatible chunk version number");
+    Tevra_InputRefusal::Verify(iVersion == Tevra_TriggerVolumeSet::CURRENT_VERSION ||
+                                   Tevra_EntityRecord::IsRefused(rxRecord),
+                               "Tevra_ClientEntity_AdvancedVolumeTrigger - incompatible chunk version number %d",
+                               static_cast<int>(iVersion));
     m_xVolumes.Read(rxRecord, Tevra_TriggerVolumeSet::CURRENT_VERSION);
 }
 
@@ -53,8 +56,10 @@ Tevra_ClientEntity_ClientVolumeTrigger::Tevra_ClientEntity_ClientVolumeTrigger(T
 {
     s32 iVersion = 0;
     rxRecord >> iVersion;
-    TEVRA_ASSERT(iVersion <= Tevra_ServerEntity_ClientVolumeTrigger::CURRENT_VERSION,
-                 "Tevra_ClientEntity_ClientVolumeTrigger - incompatible chunk version number");
+    Tevra_InputRefusal::Verify(iVersion <= Tevra_ServerEntity_ClientVolumeTrigger::CURRENT_VERSION ||
+                                   Tevra_EntityRecord::IsRefused(rxRecord),
+                               "Tevra_ClientEntity_ClientVolumeTrigger - incompatible chunk version number %d",
+                               static_cast<int>(iVersion));
 }
 
 bool Tevra_ClientEntity_ClientVolumeTrigger::IsVolumeOccupied()

@@ -2,6 +2,8 @@
 
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
+#include "Independent/Entity/Tevra_EntityRecord.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Entity/Tevra_StaticMessage_System.h"
 #include "Independent/Network/Tevra_Message.h"
@@ -54,8 +56,10 @@ void Tevra_ServerEntity_Activatable::ReadHeader(Tevra_Chunk_Stream& rxRecord, bo
     if (PeekWord(rxRecord, iVersion) && iVersion == HEADERLESS_VERSION)
         return;
     rxRecord >> iVersion;
-    TEVRA_ASSERT(iVersion == iTEVRA_SERVERENTITY_ACTIVATABLE_VERSION_NUMBER,
-                 "iVersion == iTEVRA_SERVERENTITY_ACTIVATABLE_VERSION_NUMBER");
+    Tevra_InputRefusal::Verify(iVersion == iTEVRA_SERVERENTITY_ACTIVATABLE_VERSION_NUMBER ||
+                                   Tevra_EntityRecord::IsRefused(rxRecord),
+                               "Unknown version %d for Tevra_ServerEntity_Activatable",
+                               static_cast<int>(iVersion));
     s32 iActive = 0;
     rxRecord >> iActive;
     if (!rxRecord.HasFailed())
@@ -163,8 +167,10 @@ void Tevra_ServerEntity_ActivatableWithPosition::ReadPlace(Tevra_Chunk_Stream& r
 {
     s32 iVersion = 0;
     rxRecord >> iVersion;
-    TEVRA_ASSERT(iVersion <= iTEVRA_SERVERENTITY_ACTIVATABLEWITHPOSITION_VERSION_NUMBER,
-                 "FATAL ERROR: unknown version number for Tevra_ServerEntity_ActivatableWithPosition");
+    Tevra_InputRefusal::Verify(iVersion <= iTEVRA_SERVERENTITY_ACTIVATABLEWITHPOSITION_VERSION_NUMBER ||
+                                   Tevra_EntityRecord::IsRefused(rxRecord),
+                               "Unknown version %d for Tevra_ServerEntity_ActivatableWithPosition",
+                               static_cast<int>(iVersion));
     Tevra_Vector_3 xPosition;
     Tevra_Matrix xOrientation;
     rxRecord >> xPosition >> xOrientation;

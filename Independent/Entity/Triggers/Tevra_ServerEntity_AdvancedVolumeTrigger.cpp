@@ -3,6 +3,7 @@
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Entity/Tevra_EntityRecord.h"
 
 namespace
@@ -105,8 +106,9 @@ Tevra_ServerEntity_AdvancedVolumeTrigger::Tevra_ServerEntity_AdvancedVolumeTrigg
     rxRecord >> iVersion;
     if (iVersion > Tevra_TriggerVolumeSet::CURRENT_VERSION)
     {
-        TEVRA_ASSERT(iVersion <= Tevra_TriggerVolumeSet::CURRENT_VERSION,
-                     "Tevra_ServerEntity_AdvancedVolumeTrigger - incompatible chunk version number");
+        // A newer volume set is read as the newest this code knows.
+        Tevra_InputRefusal::Report("Tevra_ServerEntity_AdvancedVolumeTrigger - incompatible chunk version number %d",
+                                   static_cast<int>(iVersion));
         iVersion = Tevra_TriggerVolumeSet::CURRENT_VERSION;
     }
     m_xVolumes.Read(rxRecord, iVersion);

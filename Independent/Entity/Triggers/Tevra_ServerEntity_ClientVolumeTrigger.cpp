@@ -2,6 +2,8 @@
 
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
+#include "Independent/Entity/Tevra_EntityRecord.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "Independent/Network/Tevra_Network.h"
@@ -13,7 +15,9 @@ Tevra_ServerEntity_ClientVolumeTrigger::Tevra_ServerEntity_ClientVolumeTrigger(T
 {
     s32 iVersion = 0;
     rxRecord >> iVersion;
-    TEVRA_ASSERT(iVersion <= CURRENT_VERSION, "Tevra_ServerEntity_ClientVolumeTrigger - incompatible chunk version number");
+    Tevra_InputRefusal::Verify(iVersion <= CURRENT_VERSION || Tevra_EntityRecord::IsRefused(rxRecord),
+                               "Tevra_ServerEntity_ClientVolumeTrigger - incompatible chunk version number %d",
+                               static_cast<int>(iVersion));
 }
 
 void Tevra_ServerEntity_ClientVolumeTrigger::OnActivate()

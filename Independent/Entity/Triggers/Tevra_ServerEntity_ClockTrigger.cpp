@@ -4,6 +4,8 @@
 #include "Independent/Core/Tevra_Euler_3.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
+#include "Independent/Entity/Tevra_EntityRecord.h"
 #include "Independent/Entity/Tevra_StaticMessage_System.h"
 #include "Independent/Entity/Triggers/Tevra_LocalClock.h"
 
@@ -37,11 +39,10 @@ Tevra_ServerEntity_ClockTrigger::Tevra_ServerEntity_ClockTrigger(Tevra_Guid uGui
     m_xLastTime = Tevra_LocalClock::Get().GetLocalTime();
     s32 iVersion = 0;
     rxRecord >> iVersion;
-    if (iVersion < 0 || iVersion > TEVRA_SERVERENTITY_CLOCKTRIGGER_VERSION_NUMBER)
-    {
-        TEVRA_ASSERT(false, "Tevra_ServerEntity_ClockTrigger - unhandled chunk version");
+    if (!Tevra_InputRefusal::Verify(iVersion >= 0 && iVersion <= TEVRA_SERVERENTITY_CLOCKTRIGGER_VERSION_NUMBER,
+                                    "Tevra_ServerEntity_ClockTrigger - unhandled chunk version (%d)",
+                                    static_cast<int>(iVersion)))
         return;
-    }
     s32 iChimeOnTheHour = 0;
     rxRecord >> m_uFlags >> iChimeOnTheHour >> m_fChimeInterval >> m_iReserved >> m_iAlarmHour >> m_iAlarmMinute >>
         m_iAlarmSecond;

@@ -2,6 +2,8 @@
 
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
+#include "Independent/Entity/Tevra_EntityRecord.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
 
@@ -15,7 +17,9 @@ Tevra_ServerEntity_CountedTrigger::Tevra_ServerEntity_CountedTrigger(Tevra_Guid 
 {
     s32 iVersion = 0;
     rxRecord >> iVersion >> m_iInitialCount;
-    TEVRA_ASSERT(iVersion <= TEVRA_SERVERENTITY_COUNTEDTRIGGER_VERSION_NUMBER, "unknown counted trigger version number");
+    Tevra_InputRefusal::Verify(iVersion <= TEVRA_SERVERENTITY_COUNTEDTRIGGER_VERSION_NUMBER ||
+                                   Tevra_EntityRecord::IsRefused(rxRecord),
+                               "unknown counted trigger version number (%d)", static_cast<int>(iVersion));
     m_iCurrentCount = m_iInitialCount;
     if (iVersion >= 1)
         rxRecord >> m_iCurrentCount;

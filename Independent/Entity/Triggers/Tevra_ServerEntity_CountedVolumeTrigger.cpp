@@ -3,6 +3,7 @@
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Entity/Tevra_EntityRecord.h"
 #include "Independent/Entity/Tevra_StaticMessage_System.h"
 
@@ -27,12 +28,10 @@ Tevra_ServerEntity_CountedVolumeTrigger::Tevra_ServerEntity_CountedVolumeTrigger
         ruBlock = TEVRA_STATICMESSAGE_EMPTYBLOCK;
     s32 iVersion = 0;
     rxRecord >> iVersion;
-    if (iVersion != CURRENT_VERSION)
-    {
-        TEVRA_ASSERT_FORMATTED(false, ("Tevra_ServerEntity_CountedVolumeTrigger - unhandled chunk version, %d",
-                                       static_cast<int>(iVersion)));
+    if (!Tevra_InputRefusal::Verify(iVersion == CURRENT_VERSION,
+                                    "Tevra_ServerEntity_CountedVolumeTrigger - unhandled chunk version, %d",
+                                    static_cast<int>(iVersion)))
         return;
-    }
     s32 iVolumes = 0;
     s32 iBlocks = 0;
     rxRecord >> m_xVolumes.m_uListTypes >> iVolumes >> iBlocks >> m_uUpStep >> m_uDownStep >> m_uTarget >> m_uFlags >>

@@ -3,6 +3,7 @@
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Entity/Tevra_EntityKindList.h"
 #include "Independent/Entity/Tevra_EntityRecord.h"
 #include "Independent/Network/Tevra_Message.h"
@@ -76,7 +77,9 @@ void Tevra_ServerEntity_DamageVolume::ReadChunkBuffer(Tevra_Chunk_Stream& rxCurs
 {
     s32 iVersion = 0;
     rxCursor >> iVersion;
-    TEVRA_ASSERT(FIRST_VERSION <= iVersion && iVersion <= CURRENT_VERSION, "Unsupported chunk version.");
+    Tevra_InputRefusal::Verify((FIRST_VERSION <= iVersion && iVersion <= CURRENT_VERSION) ||
+                                   Tevra_EntityRecord::IsRefused(rxCursor),
+                               "Unsupported chunk version. (%d)", static_cast<int>(iVersion));
     u32 uFlags = 0;
     rxCursor >> m_xBox >> m_fDamage >> uFlags >> m_uListBits >> m_iExtra;
     m_bFlagA = (uFlags & FLAG_A) != 0;
@@ -99,11 +102,14 @@ Tevra_ServerEntity_MultiDamageVolume::Tevra_ServerEntity_MultiDamageVolume(Tevra
 {
     s32 iVersion = 0;
     rxRecord >> iVersion;
-    TEVRA_ASSERT(iVersion <= CURRENT_VERSION,
-                 "Tevra_ServerEntity_MultiDamageVolume - incompatible chunk version number");
+    Tevra_InputRefusal::Verify(iVersion <= CURRENT_VERSION || Tevra_EntityRecord::IsRefused(rxRecord),
+                               "Tevra_ServerEntity_MultiDamageVolume - incompatible chunk version number (%d)",
+                               static_cast<int>(iVersion));
     s32 iCount = 0;
     rxRecord >> m_uListBits >> m_uFlags >> iCount >> m_fDamage;
-    if (!TEVRA_VERIFY(iCount > 0 || Tevra_EntityRecord::IsRefused(rxRecord), "This should always be positive"))
+    if (!Tevra_InputRefusal::Verify(iCount > 0 || Tevra_EntityRecord::IsRefused(rxRecord),
+                                    "This should always be positive (damage volume count %d)",
+                                    static_cast<int>(iCount)))
     {
         Tevra_EntityRecord::Refuse(rxRecord);
         return;

@@ -3,6 +3,7 @@
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Entity/Tevra_EntityKindList.h"
 #include "Independent/Entity/Tevra_EntityRecord.h"
 #include "Independent/Network/Tevra_Message.h"
@@ -29,7 +30,9 @@ Tevra_ServerEntity_LogicTrigger::Tevra_ServerEntity_LogicTrigger(Tevra_Guid uGui
     u32 uCount = 0;
     u32 uBlocks = 0;
     rxRecord >> iVersion >> m_uType >> uCount >> uBlocks;
-    TEVRA_ASSERT(iVersion >= 1 && iVersion <= TEVRA_SERVERENTITY_LOGICTRIGGER_VERSION_NUMBER, "Unknown chunk version");
+    Tevra_InputRefusal::Verify((iVersion >= 1 && iVersion <= TEVRA_SERVERENTITY_LOGICTRIGGER_VERSION_NUMBER) ||
+                                   Tevra_EntityRecord::IsRefused(rxRecord),
+                               "Unknown chunk version (%d)", static_cast<int>(iVersion));
     m_uTrueBlock = static_cast<u16>(uBlocks & 0xFFFF);
     m_uFalseBlock = static_cast<u16>(uBlocks >> 16);
     if (!Tevra_EntityRecord::CheckCount(rxRecord, uCount, INPUT_BYTES, "logic trigger input"))
@@ -81,7 +84,9 @@ bool Tevra_ServerEntity_LogicTrigger::Evaluate() const
         }
         return false;
     default:
-        TEVRA_ASSERT(0, "Unexpected logic trigger type");
+        // The type comes from the record: one neither kind never fires.
+        Tevra_InputRefusal::Report("Unexpected logic trigger type %u (Guid %u)", static_cast<unsigned>(m_uType),
+                                   static_cast<unsigned>(GetGuid()));
         return false;
     }
 }

@@ -5,8 +5,10 @@
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
-#include "Independent/Entity/Triggers/Tevra_LookAtMessages.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
+#include "Independent/Entity/Tevra_EntityRecord.h"
 #include "Independent/Entity/Triggers/Tevra_LookAtConditions.h"
+#include "Independent/Entity/Triggers/Tevra_LookAtMessages.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "Independent/Network/Tevra_Network.h"
@@ -47,11 +49,9 @@ Tevra_ServerEntity_LookAtTrigger::Tevra_ServerEntity_LookAtTrigger(Tevra_Guid uG
 {
     s32 iVersion = 0;
     rxRecord >> iVersion;
-    if (iVersion != CURRENT_VERSION)
-    {
-        TEVRA_ASSERT(false, "Unexpected look-at trigger chunk");
-    }
-    else
+    // A record of another version keeps the defaults.
+    if (Tevra_InputRefusal::Verify(iVersion == CURRENT_VERSION || Tevra_EntityRecord::IsRefused(rxRecord),
+                                   "Unexpected look-at trigger chunk (version %d)", static_cast<int>(iVersion)))
     {
         u32 uFlags = 0;
         rxRecord >> m_fMaxDistance >> m_fMinDistance >> m_fCosMaxAngle >> m_fCosMinAngle >> m_fScreenEdgeDeadzone >>
@@ -62,6 +62,7 @@ Tevra_ServerEntity_LookAtTrigger::Tevra_ServerEntity_LookAtTrigger(Tevra_Guid uG
         m_bResetDwell = (uFlags & FLAG_RESET_DWELL) != 0;
         m_bZoomScaling = (uFlags & FLAG_ZOOM_SCALING) != 0;
         m_bFired = (uFlags & FLAG_FIRED) != 0;
+        ReportOddSettings();
     }
     m_fDwellTimer = m_fDwellTime;
     m_iLookers = 0;
@@ -304,15 +305,29 @@ bool Tevra_ServerEntity_LookAtTrigger::ShouldUnFire()
 // ---------------------------------------------------------------------------------------------------------------
 // Saved state
 // ---------------------------------------------------------------------------------------------------------------
+void Tevra_ServerEntity_LookAtTrigger::ReportOddSettings() const
+{
+    Tevra_InputRefusal::Verify(m_fMaxDistance >= m_fMinDistance,
+                               "Look-at trigger %u: Max distance less than min distance, correcting...",
+                               static_cast<unsigned>(GetGuid()));
+    Tevra_InputRefusal::Verify(m_fCosMaxAngle <= m_fCosMinAngle,
+                               "Look-at trigger %u: Max angle less than min angle, correcting...",
+                               static_cast<unsigned>(GetGuid()));
+    Tevra_InputRefusal::Verify((m_fScreenEdgeDeadzone + m_fScreenCentreDeadzone) < 1.0f,
+                               "Look-at trigger %u: Screen deadzone totals at least 1, this leaves none of the "
+                               "screen live.",
+                               static_cast<unsigned>(GetGuid()));
+    Tevra_InputRefusal::Verify(m_uTriggeringTypes != 0, "Look-at trigger %u has nothing able to trigger it",
+                               static_cast<unsigned>(GetGuid()));
+    Tevra_InputRefusal::Verify(!m_bUseScreenArea || (m_uTriggeringTypes != TYPE_ALLOTHERACTORS),
+                               "Look-at trigger %u uses camera-only tests only on non-players, this means it can "
+                               "never be triggered.",
+                               static_cast<unsigned>(GetGuid()));
+}
+
 void Tevra_ServerEntity_LookAtTrigger::WriteChunkBuffer(Tevra_Chunk_Stream& rxCursor) const
 {
-    TEVRA_ASSERT(m_fMaxDistance >= m_fMinDistance, "Max distance less than min distance, correcting...");
-    TEVRA_ASSERT(m_fCosMaxAngle <= m_fCosMinAngle, "Max angle less than min angle, correcting...");
-    TEVRA_ASSERT((m_fScreenEdgeDeadzone + m_fScreenCentreDeadzone) < 1.0f,
-                 "Screen deadzone totals at least 1, this leaves none of the screen live.");
-    TEVRA_ASSERT(m_uTriggeringTypes, "Look-at trigger saved with nothing able to trigger it");
-    TEVRA_ASSERT(!m_bUseScreenArea || (m_uTriggeringTypes != TYPE_ALLOTHERACTORS),
-                 "Look-at trigger using camera-only tests only on non-players, this means it can never be triggered.");
+    // The settings came from the record, where any odd ones were reported; the ranges are written in order.
     Tevra_ServerEntity_Trigger::WriteChunkBuffer(rxCursor);
     const u32 uFlags = (m_bUseScreenArea ? FLAG_USE_SCREEN_AREA : 0u) | (m_bLineOfSight ? FLAG_LINE_OF_SIGHT : 0u) |
                        (m_bResetDwell ? FLAG_RESET_DWELL : 0u) | (m_bZoomScaling ? FLAG_ZOOM_SCALING : 0u);

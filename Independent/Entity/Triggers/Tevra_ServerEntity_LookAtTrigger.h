@@ -88,6 +88,9 @@ protected:
     bool ShouldUnFire() override;
 
 private:
+    // Reports the read settings that leave the trigger unable to fire or that the save corrects.
+    void ReportOddSettings() const;
+
     struct MachineReport
     {
         s32 m_iMachine = -1;                              // -1: a free entry

@@ -5,6 +5,7 @@
 #include "Independent/Core/Tevra_Random.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Entity/Tevra_EntityRecord.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Entity/Tevra_StaticMessage_System.h"
@@ -35,7 +36,8 @@ Tevra_ServerEntity_SplitterBlock::Tevra_ServerEntity_SplitterBlock(Tevra_Guid uG
     rxRecord >> iVersion >> m_uFlags >> uCount;
     if (iVersion < 1 || iVersion > TEVRA_SERVERENTITY_SPLITTERBLOCK_VERSION_NUMBER)
     {
-        TEVRA_ASSERT(iVersion >= 1 && iVersion <= TEVRA_SERVERENTITY_SPLITTERBLOCK_VERSION_NUMBER, "Unknown chunk version");
+        // Read as the nearest version this code knows.
+        Tevra_InputRefusal::Report("Unknown chunk version (%d)", static_cast<int>(iVersion));
         iVersion = iVersion < 1 ? 1 : TEVRA_SERVERENTITY_SPLITTERBLOCK_VERSION_NUMBER;
     }
     if (iVersion < VERSION_ALL_FLAGS)
@@ -182,7 +184,9 @@ void Tevra_ServerEntity_SplitterBlock::FireOutput(u32 uIndex)
 
 void Tevra_ServerEntity_SplitterBlock::SendOutput(u32 uIndex)
 {
-    if (Tevra_StaticMessage_System* pxMessages = Tevra_StaticMessage_System::GetCurrentHandler())
+    // An output the level wired to no block sends nothing.
+    Tevra_StaticMessage_System* pxMessages = Tevra_StaticMessage_System::GetCurrentHandler();
+    if (pxMessages && m_pxOutputs[uIndex].m_uBlock != TEVRA_STATICMESSAGE_EMPTYBLOCK)
         pxMessages->SendMessageBlock(m_pxOutputs[uIndex].m_uBlock, GetGuid());
     if (m_uFlags & FLAG_DISABLE_AFTER_FIRING)
         m_pxOutputs[uIndex].m_uState &= static_cast<u16>(~OUTPUT_ENABLED);

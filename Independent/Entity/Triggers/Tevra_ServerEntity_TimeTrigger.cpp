@@ -3,6 +3,8 @@
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
+#include "Independent/Entity/Tevra_EntityRecord.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
@@ -19,7 +21,9 @@ Tevra_ServerEntity_TimeTrigger::Tevra_ServerEntity_TimeTrigger(Tevra_Guid uGuid,
 {
     s32 iVersion = 0;
     rxRecord >> iVersion >> m_fPeriod;
-    TEVRA_ASSERT(iVersion <= TEVRA_SERVERENTITY_TIMETRIGGER_VERSION, "Unknown chunk version");
+    Tevra_InputRefusal::Verify(iVersion <= TEVRA_SERVERENTITY_TIMETRIGGER_VERSION ||
+                                   Tevra_EntityRecord::IsRefused(rxRecord),
+                               "Unknown chunk version (%d)", static_cast<int>(iVersion));
     m_fRemaining = m_fPeriod;
     if (iVersion >= 1)
         rxRecord >> m_fRemaining;

@@ -4,6 +4,7 @@
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Entity/Tevra_EntityRecord.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
@@ -20,8 +21,9 @@ Tevra_ServerEntity_TimelineTrigger::Tevra_ServerEntity_TimelineTrigger(Tevra_Gui
     s32 iVersion = 0;
     u32 uCount = 0;
     rxRecord >> iVersion >> m_fElapsed >> uCount;
-    TEVRA_ASSERT(iVersion >= 0 && iVersion <= TEVRA_SERVERENTITY_TIMELINETRIGGER_VERSION_NUMBER,
-                 "Unknown chunk version");
+    Tevra_InputRefusal::Verify((iVersion >= 0 && iVersion <= TEVRA_SERVERENTITY_TIMELINETRIGGER_VERSION_NUMBER) ||
+                                   Tevra_EntityRecord::IsRefused(rxRecord),
+                               "Unknown chunk version (%d)", static_cast<int>(iVersion));
     if (!Tevra_EntityRecord::CheckCount(rxRecord, uCount, EVENT_BYTES, "timeline event"))
         return;
     if (uCount > 0)

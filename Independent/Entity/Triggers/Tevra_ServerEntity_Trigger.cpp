@@ -2,6 +2,7 @@
 
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Entity/Tevra_StaticMessage_System.h"
 
 namespace
@@ -36,8 +37,9 @@ void Tevra_ServerEntity_Trigger::ReadTriggerRecord(Tevra_Chunk_Stream& rxRecord,
     rxRecord >> iVersion;
     if (iVersion > TEVRA_SERVERENTITY_TRIGGER_VERSION_NUMBER)
     {
-        TEVRA_ASSERT(iVersion <= TEVRA_SERVERENTITY_TRIGGER_VERSION_NUMBER,
-                     "FATAL ERROR: unknown version number for Tevra_ServerEntity_Trigger");
+        // Read as the newest layout this code knows.
+        Tevra_InputRefusal::Report("FATAL ERROR: unknown version number for Tevra_ServerEntity_Trigger (%d)",
+                                   static_cast<int>(iVersion));
         iVersion = TEVRA_SERVERENTITY_TRIGGER_VERSION_NUMBER;
     }
     const u32 uBlocks = iVersion >= VERSION_FIVE_BLOCKS ? NUM_BLOCKS : NUM_BLOCKS - 1;

@@ -109,7 +109,7 @@ TEST(Tevra_HashedList, MisuseIsReported)
         EXPECT_NE(xList.Add(&xTwin), nullptr);
         ASSERT_EQ(xCapture.Count(), 1u);
         EXPECT_EQ(xCapture.Entries()[0].xMessage, "object already exists in list");
-        EXPECT_EQ(xCapture.Entries()[0].xExpression, "!FindObject(pxObject->GetGuid())");
+        EXPECT_EQ(xCapture.Entries()[0].xExpression, "!FindObject(pxObject->GetGuid(), true)");
     }
     {
         AssertCapture xCapture;
@@ -119,6 +119,16 @@ TEST(Tevra_HashedList, MisuseIsReported)
     EXPECT_FALSE(xList.Remove(&xStranger, false));
     EXPECT_TRUE(xList.Remove(&xTwin));
     EXPECT_EQ(xList.FindObject(5000), &xThing);
+    // An object on its way out may meet its successor of the same GUID (a record read again): no misuse.
+    xThing.m_bDestroyPending = true;
+    {
+        AssertCapture xCapture;
+        EXPECT_NE(xList.Add(&xTwin), nullptr);
+        EXPECT_EQ(xCapture.Count(), 0u);
+    }
+    EXPECT_EQ(xList.FindObject(5000, true), &xTwin);
+    EXPECT_TRUE(xList.Remove(&xTwin));
+    xThing.m_bDestroyPending = false;
     {
         AssertCapture xCapture;
         xList.Initialise(16);

@@ -255,7 +255,8 @@ TEST_F(Tevra_Chunk_EntityTest, RecordsWithoutAnEntityGuidAreRefused)
     EXPECT_TRUE(LoadEntities({{2, TEST_SERVER_CLASS}, {999, TEST_SERVER_CLASS}, {195000, TEST_SERVER_CLASS}}));
     EXPECT_TRUE(xRefusals.HasMessage("Entity record with a GUID that names no entity (2)"));
     EXPECT_TRUE(xRefusals.HasMessage("Entity record with a GUID that names no entity (999)"));
-    EXPECT_TRUE(xCapture.HasMessage("Unexpected tools guid value being registered"));
+    EXPECT_TRUE(xRefusals.HasMessage("Unexpected tools guid value being registered (195000)"));
+    EXPECT_EQ(xCapture.Count(), 0u);
     EXPECT_EQ(Tevra_Entity_System::GetNumberOfServerEntities(), 1u);
     EXPECT_EQ(Tevra_Entity_System::FindClientEntity(2), nullptr);
 }
@@ -495,8 +496,9 @@ TEST_F(Tevra_Chunk_EntityTest, DelayedMessageStateRoundTripsAndKeepsToTheTable)
     Tevra_ChunkWriter xTooMany(false);
     Tevra_EntityChunks::WriteStaticMessageState(xTooMany, xMany);
     EXPECT_TRUE(ReadBack(xTooMany.GetData().data(), static_cast<u32>(xTooMany.GetSize())));
-    EXPECT_TRUE(xCapture.HasMessage("Delayed message queue should have been cleared out before loading"));
+    EXPECT_TRUE(xRefusals.HasMessage("Delayed message queue should have been cleared out before loading"));
     EXPECT_TRUE(xRefusals.HasMessage("Too many messages in save block (120)"));
+    EXPECT_EQ(xCapture.Count(), 0u);
     EXPECT_EQ(Messages().GetNumberOfPendingDelayedMessages(), 100u);
 
     Messages().ClearDelayedMessages();

@@ -78,7 +78,7 @@ TEST_F(Tevra_Entity_SystemTest, GuidCountersHandOutRegisterAndWarn)
     };
     for (const Case& xCase : axCases)
     {
-        AssertCapture xCapture;
+        InputRefusalCapture xCapture;
         Tevra_Entity_System::RegisterToolsGuid(xCase.uRegistered);
         EXPECT_EQ(Tevra_Entity_System::GetNextEntityFileGuid(), xCase.uEntityFileCounter) << xCase.uRegistered;
         EXPECT_EQ(Tevra_Entity_System::GetNextCutsceneFileGuid(), xCase.uCutsceneFileCounter) << xCase.uRegistered;
@@ -240,13 +240,18 @@ TEST_F(Tevra_Entity_SystemTest, UntargetedMessagesAreDroppedOrReportedByTheirId)
         {56, 0, true, false},
         {0x8050, 0, false, true},
     };
-    // From a level entity (its client half may be missing because the level's record was refused) a message
-    // nothing takes is an input refusal; from an entity made at run time it is the program's own fault.
-    for (const Case& xCase : axCases)
+    // From a level entity or one a record named (its client half may be missing because its record was refused)
+    // a message nothing takes is an input refusal; from an entity made at run time it is the program's own fault.
+    Tevra_Entity_System::NoteRecordGuid(1500);
+    Tevra_Entity_System::NoteRecordGuid(TEVRA_GUID_FIRST_RUNTIME + 7);
+    for (const Tevra_Guid uFrom : {TEVRA_GUID_FIRST_ENTITY_FILE, Tevra_Guid(1500), TEVRA_GUID_FIRST_RUNTIME + 7})
     {
-        InputRefusalCapture xRefusals;
-        EXPECT_EQ(Deliver(xCase.uMessageId, 100000, xCase.uClassification), xCase.bResult) << xCase.uMessageId;
-        EXPECT_EQ(xRefusals.HasMessage("which has no client half here"), xCase.bReported) << xCase.uMessageId;
+        for (const Case& xCase : axCases)
+        {
+            InputRefusalCapture xRefusals;
+            EXPECT_EQ(Deliver(xCase.uMessageId, uFrom, xCase.uClassification), xCase.bResult) << xCase.uMessageId;
+            EXPECT_EQ(xRefusals.HasMessage("which has no client half here"), xCase.bReported) << xCase.uMessageId;
+        }
     }
     {
         AssertCapture xCapture;

@@ -1,7 +1,10 @@
 #include "EntityTestSupport.h"
 
 #include "Independent/Core/Tevra_Timers.h"
+#include "Independent/Entity/Tevra_Entity_Server.h"
 #include "Independent/Entity/Tevra_StaticMessage_System.h"
+#include "Independent/Network/Tevra_Message.h"
+#include "Independent/Network/Tevra_Network_SenderCheck.h"
 
 #include "Support/AssertCapture.h"
 #include "Support/InputRefusalCapture.h"
@@ -105,7 +108,7 @@ TEST_F(Tevra_StaticMessage_SystemTest, FullDelayTableSendsTheSoonestEarly)
     Messages().SendMessageBlock(uSoon, SENDER);
     EXPECT_EQ(Messages().GetNumberOfPendingDelayedMessages(), 100u);
 
-    AssertCapture xCapture;
+    InputRefusalCapture xCapture;
     Messages().SendMessageBlock(Block({Message(0x8022, 5.0f)}), SENDER);
     EXPECT_EQ(Received(), (std::vector<u16>{0x8020}));
     Messages().SendMessageBlock(Block({Message(0x8023, 1.0f)}), SENDER);
@@ -235,4 +238,41 @@ TEST_F(Tevra_StaticMessage_SystemTest, PendingDelayedMessagesAreListedAndRestore
     for (u32 u = 0; u < 11; ++u)
         Frame(200);
     EXPECT_EQ(Received(), (std::vector<u16>{0x8021}));
+}
+
+// A level's wiring may send any ID to any entity: what the target does not take, by the engine's last answer or by
+// a handler's own refusal, is reported as refused input; the same message made by the program still asserts.
+TEST_F(Tevra_StaticMessage_SystemTest, MessagesTheirTargetDoesNotTakeAreRefusedInput)
+{
+    class Target : public Tevra_Entity_Server
+    {
+    public:
+        explicit Target(Tevra_Guid uGuid) : Tevra_Entity_Server(uGuid, TEST_SERVER_CLASS) {}
+        bool HandleMessage(Tevra_Message* pxMessage) override
+        {
+            if (pxMessage->GetMessageId() == 0x8031)
+                return Tevra_Network_SenderCheck::Refuse(*pxMessage, "Unhandled message!");
+            return Tevra_Entity_Server::HandleMessage(pxMessage);
+        }
+    };
+    Target* pxTarget = TEVRA_NEW Target(100001);
+    {
+        AssertCapture xAsserts;
+        InputRefusalCapture xRefusals;
+        Messages().SendMessageBlock(Block({Message(0x8030, 0.0f, 100001), Message(0x8031, 0.0f, 100001)}), SENDER);
+        EXPECT_EQ(xAsserts.Count(), 0u);
+        EXPECT_TRUE(xRefusals.HasMessage("Unhandled level message (To: 100001 From: 100500 ID:32816)"));
+        EXPECT_TRUE(xRefusals.HasMessage("Unhandled message! (message 32817 sent by a level's wiring)"));
+    }
+    for (const u16 uMessageId : {u16(0x8030), u16(0x8031)})
+    {
+        Tevra_Message xMessage;
+        xMessage.Describe(uMessageId, 0, 100001, SENDER, 0.0f, nullptr, 0, true);
+        AssertCapture xAsserts;
+        InputRefusalCapture xRefusals;
+        EXPECT_FALSE(pxTarget->HandleMessage(&xMessage));
+        EXPECT_TRUE(xAsserts.HasMessage("nhandled message")) << uMessageId;
+        EXPECT_EQ(xRefusals.Count(), 0u);
+    }
+    pxTarget->Destroy();
 }

@@ -122,8 +122,10 @@ void GLYNT_Gamescene_Node::WriteChunkBuffer(Tevra_Chunk_Stream& rxCursor) const
 
 void GLYNT_Gamescene_Node::SetCurrentActor(Tevra_Guid uGuid)
 {
-    TEVRA_ASSERT((m_uCurrentActorGuid == TEVRA_GUID_UNREGISTERED) || (uGuid == m_uCurrentActorGuid),
-                 "2 actors at a single node?");
+    // The level's links (or a save's occupant) may bring a second actor to a taken node: the newcomer takes it.
+    Tevra_InputRefusal::Verify(m_uCurrentActorGuid == TEVRA_GUID_UNREGISTERED || uGuid == m_uCurrentActorGuid,
+                               "2 actors at a single node? (node %u: %u, then %u)", static_cast<unsigned>(GetGuid()),
+                               static_cast<unsigned>(m_uCurrentActorGuid), static_cast<unsigned>(uGuid));
     m_uCurrentActorGuid = uGuid;
     SendBlock(m_usArriveMessageBlock, GetGuid());
 }

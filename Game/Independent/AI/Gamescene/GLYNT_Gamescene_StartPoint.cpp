@@ -324,6 +324,11 @@ void GLYNT_Gamescene_StartPoint::CreateActor(const GLYNT_Gamescene_SquadManager&
             s_abReported[m_eActorType] = true;
         return;
     }
+    // The record's skin names a human's skin here: one beyond the skins makes no soldier.
+    if (!Tevra_InputRefusal::Verify(m_uSkinOrVehicleType < GLYNT_HumanRules::NUM_SKINS,
+                                    "Gamescene start point %u: skin %u is not a skin", static_cast<unsigned>(GetGuid()),
+                                    static_cast<unsigned>(m_uSkinOrVehicleType)))
+        return;
     GLYNT_ServerEntity_NPC::SpawnParameters xParameters;
     xParameters.uGuid = m_uSpawnedActorGuid;
     xParameters.xPosition = m_xPosition;

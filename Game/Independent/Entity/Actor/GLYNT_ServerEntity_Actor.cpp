@@ -8,6 +8,7 @@
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Dynamics/Tevra_Dynamic_Object.h"
 #include "Independent/Entity/Tevra_EntityRecord.h"
 #include "Independent/Network/Tevra_Message.h"
@@ -185,7 +186,7 @@ void GLYNT_ServerEntity_Actor::ReadChunkBuffer(Tevra_Chunk_Stream& rxCursor)
     Tevra_RecordReader xReader(auHead, sizeof(auHead));
     GLYNT_ActorChunkHead xHead;
     xHead.Read(xReader);
-    if (!TEVRA_VERIFY(!xReader.Failed(), "Unknown actor record flags"))
+    if (!Tevra_InputRefusal::Verify(!xReader.Failed(), "Unknown actor record flags"))
     {
         Tevra_EntityRecord::Refuse(rxCursor);
         return;
@@ -196,7 +197,8 @@ void GLYNT_ServerEntity_Actor::ReadChunkBuffer(Tevra_Chunk_Stream& rxCursor)
         const auto pfnCreateInventory = GLYNT_Actor_Hooks::Get().pfnCreateServerInventory;
         if (!m_pxServerInventory && HasOwnServerInventory() && pfnCreateInventory)
             SetServerInventory(pfnCreateInventory(GetGuid()));
-        if (!TEVRA_VERIFY(m_pxServerInventory, "Inventory data for an actor without a server inventory") ||
+        if (!Tevra_InputRefusal::Verify(m_pxServerInventory != nullptr,
+                                        "Inventory data for an actor without a server inventory") ||
             !m_pxServerInventory->Load(rxCursor))
         {
             Tevra_EntityRecord::Refuse(rxCursor);

@@ -54,8 +54,10 @@ template <class Record> bool ReadMessageRecord(const Tevra_Message& rxMessage, R
 GLYNT_ServerEntity_PhysicalObject::GLYNT_ServerEntity_PhysicalObject(Tevra_Guid uGuid, u16 uClassification)
     : Tevra_Entity_Server(uGuid, uClassification)
 {
-    // A second object of one GUID is reported and left out: the first stays the one found.
-    if (TEVRA_VERIFY(!s_xServerPhysicalObjects.GetList().FindObject(GetGuid()), "object already exists in list"))
+    // A second object of one GUID (two records, or a record and a spawned actor) is reported and left out: the
+    // first stays the one found.
+    if (Tevra_InputRefusal::Verify(!s_xServerPhysicalObjects.GetList().FindObject(GetGuid()),
+                                   "object %u already exists in list", static_cast<unsigned>(GetGuid())))
     {
         s_xServerPhysicalObjects.Add(this);
         m_bListed = true;

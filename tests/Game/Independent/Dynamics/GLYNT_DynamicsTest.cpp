@@ -7,6 +7,7 @@
 #include "Independent/Mesh/Tevra_CollisionMesh.h"
 #include "Independent/Shapes/Tevra_Shapes.h"
 #include "Support/AssertCapture.h"
+#include "Support/InputRefusalCapture.h"
 #include "tools/ContentWriter/Tevra_RenderChunks.h"
 
 #include <cmath>
@@ -38,11 +39,19 @@ TEST(GameBoundingBoxes, TheNinePredefinedBoxesAndTheFallback)
     // Without an index, or with one outside the table, the object falls back to the standing human's box.
     const Tevra_Collision_Object* pxStanding = GLYNT_BoundingBox_System::GetBoundingBox(0);
     EXPECT_EQ(GLYNT_BoundingBox_System::GetBoundingBoxForObject(-1, 0x1234, 200000), pxStanding);
+    {
+        AssertCapture xCapture;
+        EXPECT_FALSE(GLYNT_BoundingBox_System::GetBoundingBox(9));
+        EXPECT_TRUE(xCapture.HasMessage("Index out of range"));
+    }
+    // The object's index comes from its record: one outside the table is refused input, not an assertion.
     AssertCapture xCapture;
-    EXPECT_FALSE(GLYNT_BoundingBox_System::GetBoundingBox(9));
+    InputRefusalCapture xRefusals;
     EXPECT_EQ(GLYNT_BoundingBox_System::GetBoundingBoxForObject(-5, 0, 999), pxStanding);
     EXPECT_EQ(GLYNT_BoundingBox_System::GetBoundingBoxForObject(12, 0, 999), pxStanding);
-    EXPECT_TRUE(xCapture.HasMessage("Index out of range"));
+    EXPECT_EQ(xCapture.Count(), 0u);
+    EXPECT_TRUE(xRefusals.HasMessage("Bounding box index -5 out of range"));
+    EXPECT_TRUE(xRefusals.HasMessage("Bounding box index 12 out of range"));
 }
 
 TEST(GameBoundingBoxes, AnObjectWithoutAnIndexTakesItsShapesCollision)

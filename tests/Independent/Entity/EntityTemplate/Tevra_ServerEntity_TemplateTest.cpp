@@ -68,9 +68,9 @@ TEST_F(TemplateTest, RecordsSaveAndRefuseCountsThatDoNotFit)
     Template xRecord = KeyedTemplate();
     xRecord.iVersion = 6;
     {
-        AssertCapture xCapture;
+        InputRefusalCapture xCapture;
         Build(100001, TevraEntityClass_Template, Write(xRecord));
-        EXPECT_TRUE(xCapture.HasMessage("Unknown chunk version for template"));
+        EXPECT_TRUE(xCapture.HasMessage("Unknown chunk version for template (6)"));
     }
     Tevra_ServerEntity_Template* pxTemplate = Tevra_ServerEntity_Template::Find(100001);
     ASSERT_NE(pxTemplate, nullptr);

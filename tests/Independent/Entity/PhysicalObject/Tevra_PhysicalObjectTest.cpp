@@ -95,7 +95,7 @@ TEST_F(PhysicalObjectTest, TheRecordReadsBackAndOtherVersionsAreRefused)
         Tevra_EntityChunks::AppendPhysicalObjectRecord(xBytes, xRecord, iVersion);
         Tevra_Chunk_MemoryStream xStream(static_cast<u32>(xBytes.size()), static_cast<const void*>(xBytes.data()));
         Object* pxObject = TEVRA_NEW Object();
-        AssertCapture xCapture;
+        InputRefusalCapture xCapture;
         pxObject->ReadChunkBuffer(xStream);
         const bool bRead = iVersion >= 9 && iVersion <= 12;
         EXPECT_EQ(Tevra_EntityRecord::IsRefused(xStream), !bRead) << iVersion;

@@ -21,6 +21,7 @@
 #include "Independent/Startup/Tevra_EngineLinks.h"
 
 #include "Support/AssertCapture.h"
+#include "Support/InputRefusalCapture.h"
 #include "tools/ContentWriter/Tevra_PickupGlassRecords.h"
 
 namespace
@@ -211,7 +212,7 @@ TEST_F(PickupTest, RecordVersionsReadAndUnknownOnesAreRefused)
         pxPickup->SetPickupData(5, 1, 0, 0, 0, 6, 7);
         Tevra_Chunk_MemoryStream xIn(static_cast<u32>(xBytes.size()), static_cast<const void*>(xBytes.data()));
         {
-            AssertCapture xCapture;
+            InputRefusalCapture xCapture;
             pxPickup->ReadChunkBuffer(xIn);
             EXPECT_EQ(xCapture.HasMessage("unknown pickup version"), xCase.bRefused) << xCase.iVersion;
         }

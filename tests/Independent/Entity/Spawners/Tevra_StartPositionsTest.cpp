@@ -9,6 +9,7 @@
 #include "Independent/Network/Tevra_Network.h"
 
 #include "Support/AssertCapture.h"
+#include "Support/InputRefusalCapture.h"
 #include "Support/TempFolder.h"
 
 namespace
@@ -64,7 +65,7 @@ TEST_F(StartPositionsTest, ChunksInAnyOrderFillTheList)
     WriteStartPosition(xWriter, At(static_cast<s32>(Tevra_StartPositions::MAX_START_POSITIONS), 9.0f));
     WriteStartPosition(xWriter, At(6, 6.0f, 2));
     {
-        AssertCapture xCapture;
+        InputRefusalCapture xCapture;
         EXPECT_TRUE(Load(xWriter));
         EXPECT_EQ(xCapture.Count(), 2u);
         EXPECT_TRUE(xCapture.HasMessage("Invalid start position index"));
@@ -132,7 +133,7 @@ TEST_F(StartPositionsTest, StartPointEntitiesComeBeforeTheEnvironmentsList)
 
     // A record of another version keeps the defaults.
     xPoint.iVersion = 1;
-    AssertCapture xCapture;
+    InputRefusalCapture xCapture;
     Build(100003, TevraEntityClass_StartPoint, Write(xPoint));
     EXPECT_TRUE(xCapture.HasMessage("Unrecognised chunk version for start point"));
     pxPoint = dynamic_cast<Tevra_ServerEntity_StartPoint*>(Tevra_Entity_System::FindServerEntity(100003));

@@ -6,6 +6,7 @@
 #include "Independent/Network/Tevra_MessageIds.h"
 
 #include "Support/AssertCapture.h"
+#include "Support/InputRefusalCapture.h"
 
 namespace
 {
@@ -74,7 +75,7 @@ TEST_F(DamageVolumesTest, SingleVolumesFollowActivation)
     EXPECT_FALSE(pxOld->GetFlagC());
     EXPECT_EQ(pxOld->GetExtra(), -4);
     xRecord.iVersion = 4;
-    AssertCapture xCapture;
+    InputRefusalCapture xCapture;
     Make<Tevra_ServerEntity_DamageVolume>(100004, Write(xRecord));
     EXPECT_TRUE(xCapture.HasMessage("Unsupported chunk version."));
 }
@@ -130,7 +131,7 @@ TEST_F(DamageVolumesTest, MultiRecordsAreCheckedAgainstTheirCounts)
     xRecord.fDamage = 5.0f;
     xRecord.xVolumes = {{Tevra_BoundingBox(0, 1, 0, 1, 0, 1), Tevra_Quat()}};
     {
-        AssertCapture xCapture;
+        InputRefusalCapture xCapture;
         bool bRefused = true;
         BoxDamageVolume* pxNewer = Make<BoxDamageVolume>(100001, Write(xRecord), &bRefused);
         EXPECT_TRUE(xCapture.HasMessage("incompatible chunk version number"));

@@ -10,6 +10,7 @@
 #include "Independent/Network/Tevra_Network.h"
 
 #include "Support/AssertCapture.h"
+#include "Support/InputRefusalCapture.h"
 #include "Support/RemoteReportCapture.h"
 
 #include <cmath>
@@ -343,8 +344,8 @@ TEST_F(LookAtTriggerTest, TheServerCountsOtherActors)
     EXPECT_EQ(TakeBlocks(), std::vector<u32>{12});
 }
 
-// The saved setup: the distances and angle cosines in order, the fired latch not kept; an odd setup is reported.
-// A record of another version is reported and keeps the defaults.
+// The saved setup: the distances and angle cosines in order, the fired latch not kept; an odd setup is reported as
+// it is read. A record of another version is reported and keeps the defaults.
 TEST_F(LookAtTriggerTest, TheSavedSetupIsCorrected)
 {
     StartNetwork(eRole::Dedicated);
@@ -354,11 +355,11 @@ TEST_F(LookAtTriggerTest, TheSavedSetupIsCorrected)
     xRecord.fCosMaxAngle = 1.0f;
     xRecord.fCosMinAngle = 0.5f;
     xRecord.uFlags |= 16;
+    InputRefusalCapture xCapture;
     Build(100001, TevraEntityClass_LookAtTrigger, Write(xRecord));
-    AssertCapture xCapture;
-    const std::vector<u8> xSaved = Save(Server());
     EXPECT_TRUE(xCapture.HasMessage("Max distance less than min distance, correcting..."));
     EXPECT_TRUE(xCapture.HasMessage("Max angle less than min angle, correcting..."));
+    const std::vector<u8> xSaved = Save(Server());
     ASSERT_EQ(xSaved.size(), 24u + 100u);
     const u8* pucSetup = xSaved.data() + 24 + 28;
     f32 afValues[4];

@@ -145,10 +145,9 @@ TEST_F(RoutingTest, OldSplitterRecordsDropWhatTheirVersionLacked)
 
     xRecord.iVersion = 6;
     xRecord.iCount = 1000;
-    AssertCapture xCapture;
     InputRefusalCapture xRefusals;
     Build(100002, TevraEntityClass_SplitterBlock, Write(xRecord));
-    EXPECT_TRUE(xCapture.HasMessage("Unknown chunk version"));
+    EXPECT_TRUE(xRefusals.HasMessage("Unknown chunk version (6)"));
     EXPECT_TRUE(xRefusals.HasMessage("splitter output count 1000 does not fit the record"));
     EXPECT_TRUE(xRefusals.HasMessage("Bad record for entity type 11 (Guid 100002) - refused"));
     EXPECT_EQ(Tevra_Entity_System::FindServerEntity(100002), nullptr);
@@ -195,8 +194,8 @@ TEST_F(RoutingTest, LogicGatesSendWhenTheirResultChanges)
     LogicTrigger xOdd = xAnd;
     xOdd.uType = 7;
     Build(100003, TevraEntityClass_LogicTrigger, Write(xOdd));
-    AssertCapture xCapture;
+    InputRefusalCapture xCapture;
     SendWord(100003, TEVRA_MSG_LOGICINPUT_TRUE, 200001);
-    EXPECT_TRUE(xCapture.HasMessage("Unexpected logic trigger type"));
+    EXPECT_TRUE(xCapture.HasMessage("Unexpected logic trigger type 7"));
     EXPECT_TRUE(TakeBlocks().empty());
 }

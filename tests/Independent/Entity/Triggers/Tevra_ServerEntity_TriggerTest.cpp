@@ -8,6 +8,7 @@
 #include "Independent/Network/Tevra_Network.h"
 
 #include "Support/AssertCapture.h"
+#include "Support/InputRefusalCapture.h"
 #include "Support/RemoteReportCapture.h"
 
 #include <string>
@@ -140,7 +141,7 @@ TEST_F(TriggerTest, RecordVersionsReadTheirBlocksAndActiveFlag)
         // The time trigger's own part (12 bytes) follows the trigger's.
         const u32 uTriggerBytes = static_cast<u32>(xBytes.size()) - 12;
         Tevra_Chunk_MemoryStream xStream(uTriggerBytes, static_cast<const void*>(xBytes.data()));
-        AssertCapture xCapture;
+        InputRefusalCapture xCapture;
         ProbeTrigger xProbe(100001, xStream);
         EXPECT_EQ(xCapture.Count() > 0, rxCase.bReported);
         EXPECT_FALSE(xStream.HasFailed());

@@ -150,7 +150,7 @@ TEST_F(VolumeTriggersTest, AdvancedRecordsOfEveryVersion)
         xRecord.xVolumes = {{UNIT_BOX, Tevra_Quat()}, {Tevra_BoundingBox(5, 6, 5, 6, 5, 6), AboutY(0.5f)}};
         const Record xBytes = Write(xRecord);
         Tevra_Chunk_MemoryStream xStream(static_cast<u32>(xBytes.size()), static_cast<const void*>(xBytes.data()));
-        AssertCapture xCapture;
+        InputRefusalCapture xCapture;
         Tevra_ServerEntity_AdvancedVolumeTrigger xTrigger(200000 + static_cast<u32>(iVersion), xStream);
         EXPECT_EQ(xCapture.Count() > 0, iVersion == 4);
         EXPECT_FALSE(xStream.HasFailed());

@@ -8,6 +8,7 @@
 #include "Independent/Core/Tevra_Random.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Dynamics/Tevra_Dynamic_Object.h"
 #include "Independent/Entity/Tevra_EntityRecord.h"
 
@@ -212,7 +213,7 @@ void GLYNT_ServerEntity_Grenade::ReadKindChunk(Tevra_Chunk_Stream& rxCursor)
     rxCursor >> iType >> xPrevious >> fSmokeTime;
     if (Tevra_EntityRecord::IsRefused(rxCursor))
         return;
-    if (!TEVRA_VERIFY(IsKnownType(iType), "Unhandled grenade type"))
+    if (!Tevra_InputRefusal::Verify(IsKnownType(iType), "Unhandled grenade type %d", static_cast<int>(iType)))
         iType = TYPE_FRAG;
     SetGrenadeType(iType);
     m_xPreviousVelocity = xPrevious;

@@ -575,9 +575,10 @@ TEST_F(GamesceneRecordTest, NodeHoldsOneActorAtATime)
     pxNode->SetCurrentActor(100500);
     EXPECT_EQ(pxNode->GetCurrentActor(), 100500u);
     {
-        AssertCapture xAsserts;
+        InputRefusalCapture xRefusals;
         pxNode->SetCurrentActor(100501);
-        EXPECT_TRUE(xAsserts.HasMessage("2 actors at a single node?"));
+        EXPECT_TRUE(xRefusals.HasMessage("2 actors at a single node?"));
+        EXPECT_EQ(pxNode->GetCurrentActor(), 100501u);
     }
     pxNode->ClearCurrentActor();
     EXPECT_EQ(pxNode->GetCurrentActor(), TEVRA_GUID_UNREGISTERED);

@@ -11,6 +11,7 @@
 #include "Independent/Light/Tevra_Photon.h"
 
 #include "Support/AssertCapture.h"
+#include "Support/InputRefusalCapture.h"
 
 #include <string>
 #include "tools/ContentWriter/GLYNT_LevelObjectRecords.h"
@@ -280,9 +281,9 @@ TEST_F(PickupTest, RecordsOfBothVersionsLoadAndOthersAreRefused)
     EXPECT_EQ(pxOld->GetShapeID(), Tevra_HashName("objects\\pickups\\keycard\\keycard.TVX"));
 
     xRecord.uVersion = 2;
-    AssertCapture xCapture;
+    InputRefusalCapture xCapture;
     EXPECT_EQ(Make(Pickup::CreateFromChunk, LEVEL_PICKUP + 2, GLYNT_LevelObjectRecords::Write(xRecord)), nullptr);
-    EXPECT_TRUE(xCapture.HasMessage("Invalid chunk version."));
+    EXPECT_TRUE(xCapture.HasMessage("Invalid chunk version. (2)"));
 }
 
 TEST_F(PickupTest, AFlagBallLightsItsSurroundingsWhileItLies)

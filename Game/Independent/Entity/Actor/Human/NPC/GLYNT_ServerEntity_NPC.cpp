@@ -13,6 +13,7 @@
 #include "Independent/Core/Tevra_Random.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Dynamics/Tevra_Dynamic_Object.h"
 #include "Independent/Entity/Tevra_EntityKindList.h"
 #include "Independent/Entity/Tevra_EntityRecord.h"
@@ -120,7 +121,9 @@ GLYNT_ServerEntity_NPC::GLYNT_ServerEntity_NPC(Tevra_Guid uGuid, Tevra_Guid uSqu
 
 void GLYNT_ServerEntity_NPC::Construct()
 {
-    if (TEVRA_VERIFY(!s_xServerNPCs.Find(GetGuid()), "!FindObject(pxObject->GetGuid())"))
+    // Two records of a level or a save may name the same GUID: the second NPC stays off the list.
+    if (Tevra_InputRefusal::Verify(!s_xServerNPCs.Find(GetGuid()), "NPC with Guid %u is already listed",
+                                   static_cast<unsigned>(GetGuid())))
     {
         s_xServerNPCs.Add(this);
         m_bListed = true;
@@ -888,12 +891,13 @@ void GLYNT_ServerEntity_NPC::WriteSavedState(Tevra_RecordWriter& rxWriter) const
 
 bool GLYNT_ServerEntity_NPC::ReadSavedState(const u8* pData, u32 uSize)
 {
-    if (!TEVRA_VERIFY(pData && uSize >= GLYNT_NPCSavedState::SIZE, "NPC saved state too short"))
+    if (!Tevra_InputRefusal::Verify(pData && uSize >= GLYNT_NPCSavedState::SIZE, "NPC saved state too short (%u bytes)",
+                                    static_cast<unsigned>(uSize)))
         return false;
     Tevra_RecordReader xReader(pData, GLYNT_NPCSavedState::SIZE);
     GLYNT_NPCSavedState xState;
     xState.Read(xReader);
-    if (!TEVRA_VERIFY(!xReader.Failed(), "NPC saved state refused"))
+    if (!Tevra_InputRefusal::Verify(!xReader.Failed(), "NPC saved state refused"))
         return false;
     m_iSpecifiedShots = xState.m_iSpecifiedShots;
     m_iCivilianBehaviour = xState.m_iCivilianBehaviour;

@@ -8,6 +8,7 @@
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Dynamics/Tevra_Dynamic_Object.h"
 #include "Independent/Entity/PhysicalObject/Tevra_PickupRecords.h"
 #include "Independent/Entity/Tevra_EntityKindList.h"
@@ -377,7 +378,8 @@ void GLYNT_ServerEntity_Pickup::ReadChunkBuffer(Tevra_Chunk_Stream& rxCursor)
     rxCursor >> uVersion;
     if (Tevra_EntityRecord::IsRefused(rxCursor))
         return;
-    if (!TEVRA_VERIFY(uVersion <= static_cast<u32>(CURRENT_VERSION), "Invalid chunk version."))
+    if (!Tevra_InputRefusal::Verify(uVersion <= static_cast<u32>(CURRENT_VERSION), "Invalid chunk version. (%u)",
+                                    static_cast<unsigned>(uVersion)))
     {
         Tevra_EntityRecord::Refuse(rxCursor);
         return;

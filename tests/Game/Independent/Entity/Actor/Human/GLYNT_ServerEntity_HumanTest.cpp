@@ -24,6 +24,7 @@
 #include "Independent/Network/Tevra_Network.h"
 #include "Independent/Network/Tevra_Network_Hooks.h"
 #include "Support/AssertCapture.h"
+#include "Support/InputRefusalCapture.h"
 #include "Support/CollisionTestSupport.h"
 #include "Support/FakeNetworkTransport.h"
 #include "Support/RemoteReportCapture.h"
@@ -964,7 +965,7 @@ TEST_F(GLYNT_ServerEntity_HumanTest, AnNPCsRecordRoundTripsAndABadHeadIsRefused)
     TestNPC xRefused(100003, SKIN_USARMY);
     Tevra_Chunk_MemoryStream xBad(static_cast<u32>(xSaved.size()), static_cast<void*>(xSaved.data()));
     {
-        AssertCapture xCapture;
+        InputRefusalCapture xCapture;
         xRefused.ReadChunkBuffer(xBad);
         EXPECT_TRUE(xCapture.HasMessage("Unknown actor record flags"));
     }
