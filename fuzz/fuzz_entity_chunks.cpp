@@ -4,7 +4,8 @@
 // builds, the game's physical object and a small kind of the game's, through a game factory here), whose SMSG chunks fill the message sets and whose
 // STPS chunks give the start positions; the same bytes are then read as a saved game's chunk list, whose SMGM
 // chunk restores delayed messages. The message blocks are sent, the entities run a few frames and are saved; then
-// the level is reset. A malformed chunk must be refused without a crash, a read out of bounds, a hang or a leak.
+// the level is reset. A malformed chunk must be refused without a crash, a read out of bounds, a hang, a leak or an
+// assertion (the level's bytes are outside input: refusals are reports).
 // NPCs are built as a saved game restores them, with their AI system: its words (top-level state, guids, the
 // strategy's and the movement's data) ride in the NPC's record, and the NPC runs its AI in the frames.
 // The scripted-scene widgets (nodes, start points, attractors, node links, squad managers, shot targets) are built
@@ -335,6 +336,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     GLYNT_AI_SquadManagerLink::SetFinder(&GLYNT_Gamescene_SquadManager::FindSquadManagerLink);
     GLYNT_AI_SenseLink::Initialise();
     GLYNT_Gamescene_AStar::Initialise();
+    FuzzSupport::AbortOnAssert();
     return 0;
 }
 
@@ -361,6 +363,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t uSize)
 
     Tevra_Entity_System::ResetToolsGuids();
     Tevra_Entity_System::Reset();
+    // As the game's level reset: the bodies and the static tree go with the level.
+    Tevra_Dynamics_System::ResetLevel();
     GLYNT_Gamescene_AStar::Reset();
     Tevra_StaticMessage_System::Reset();
     return 0;

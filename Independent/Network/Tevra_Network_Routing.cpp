@@ -4,6 +4,7 @@
 #include "Independent/Core/Tevra_String.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Debugging/Tevra_PlatformDebug.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageBuffer.h"
@@ -70,6 +71,13 @@ void RelayToRemoteMachines(Tevra_Message* pxMessage)
 // A message for the client handler of the machine that holds player From, and none of it found.
 void ReportUnknownClientMachine(Tevra_Guid uPlayer)
 {
+    // A level's message block may name any GUID: that is the level's fault, said at a limited rate.
+    if (Tevra_InputRefusal::IsFileDriven())
+    {
+        Tevra_InputRefusal::Report("no machine found to send message to client machine with Guid %d",
+                                   static_cast<int>(uPlayer));
+        return;
+    }
     TEVRA_ASSERT_FORMATTED(false, ("no machine found to send message to client machine with Guid %d",
                                    static_cast<int>(uPlayer)));
     Tevra_Network_State& xState = g_xNetwork;

@@ -107,6 +107,13 @@ Tevra_ServerEntity_MultiDamageVolume::Tevra_ServerEntity_MultiDamageVolume(Tevra
                                static_cast<int>(iVersion));
     s32 iCount = 0;
     rxRecord >> m_uListBits >> m_uFlags >> iCount >> m_fDamage;
+    // A volume that blocks (dynamics when active) must kill outright: one that asks for the first without the
+    // second is taken as killing outright, with a report.
+    if (!Tevra_InputRefusal::Verify(!(m_uFlags & FLAG_USES_DYNAMICS_WHEN_ACTIVE) || (m_uFlags & FLAG_INSTANT_DEATH) ||
+                                        Tevra_EntityRecord::IsRefused(rxRecord),
+                                    "Instant death must be on if dynamics are on (damage volume flags 0x%x)",
+                                    static_cast<unsigned>(m_uFlags)))
+        m_uFlags |= FLAG_INSTANT_DEATH;
     if (!Tevra_InputRefusal::Verify(iCount > 0 || Tevra_EntityRecord::IsRefused(rxRecord),
                                     "This should always be positive (damage volume count %d)",
                                     static_cast<int>(iCount)))

@@ -79,6 +79,9 @@ void Tevra_ServerEntity_DebugObject::WriteChunkBuffer(Tevra_Chunk_Stream& rxCurs
     Tevra_ServerEntity_Activatable::WriteChunkBuffer(rxCursor);
     rxCursor << VERSION << m_uTextLength;
     rxCursor.Write(m_uTextLength, m_acText);
+    const u32 uPadding = GetChunkBufferSize() - (CHUNK_BUFFER_BYTES + 12 + m_uTextLength);
+    const u8 aucZeros[4] = {};
+    rxCursor.Write(uPadding, aucZeros);
 }
 
 void Tevra_ServerEntity_DebugObject::ReadChunkBuffer(Tevra_Chunk_Stream& rxCursor)

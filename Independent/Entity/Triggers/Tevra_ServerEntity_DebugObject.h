@@ -6,9 +6,9 @@
 // inactive, so the next activation shows the text anew; trigger and un-trigger do nothing. Level record, after
 // the activatable header:
 //   0  u32 version, 0        4  u32 text length n        8  n bytes of text (the first 80 kept, the rest skipped)
-// Saved state, n + 20 bytes:
+// Saved state, n + 20 bytes rounded up to a whole number of words (saved records are word-sized):
 //   0  u32 size - 4          4  the activatable header (8 bytes)
-//   12 u32 version 0         16 u32 n                    20 n bytes of text
+//   12 u32 version 0         16 u32 n                    20 n bytes of text, then zeros to the word
 //
 // Tevra_ServerEntity_MessageSniffer (classification 30): a trigger that never fires by itself and carries the GUID
 // of an entity to watch (999 when none). Level record, after the trigger's part:
@@ -34,7 +34,7 @@ public:
     bool HandleMessage(Tevra_Message* pxMessage) override;
     void Update() override {}
 
-    u32 GetChunkBufferSize() const override { return CHUNK_BUFFER_BYTES + 12 + m_uTextLength; }
+    u32 GetChunkBufferSize() const override { return (CHUNK_BUFFER_BYTES + 12 + m_uTextLength + 3) & ~3u; }
     void WriteChunkBuffer(Tevra_Chunk_Stream& rxCursor) const override;
     void ReadChunkBuffer(Tevra_Chunk_Stream& rxCursor) override;
 

@@ -35,6 +35,7 @@
 #include "Independent/Core/Tevra_Euler_3.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_Network.h"
+#include "Support/InputRefusalCapture.h"
 #include "Support/LevelSea.h"
 
 #include <gtest/gtest.h>
@@ -218,6 +219,13 @@ TEST_F(GameHooks, ASavedArmedNPCComesBackWithItsInventory)
     ASSERT_NE(pxBack, nullptr);
     ASSERT_NE(pxBack->GetServerInventory(), nullptr);
     EXPECT_EQ(pxBack->GetServerInventory()->GetHeldWeaponType(), GLYNT_WEAPON_AK47);
+
+    // A record under a GUID another entity holds (a damaged save or level) is refused, reported, not asserted.
+    InputRefusalCapture xRefusals;
+    Tevra_Chunk_MemoryStream xAgain(static_cast<u32>(xSaved.size()), static_cast<void*>(xSaved.data()));
+    EXPECT_EQ(GLYNT_ServerEntity_NPC::CreateFromChunk(pxNPC->GetGuid(), xAgain), nullptr);
+    EXPECT_TRUE(Tevra_EntityRecord::IsRefused(xAgain));
+    EXPECT_TRUE(xRefusals.HasMessage("which another entity holds"));
 }
 
 // What an actor leaves is the pickup item of the kind's number: a weapon of its type, a keycard of its number,

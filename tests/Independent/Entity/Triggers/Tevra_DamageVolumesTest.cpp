@@ -115,11 +115,15 @@ TEST_F(DamageVolumesTest, SolidMultiVolumesStopAfterAnEmptyTest)
     Frame();
     EXPECT_EQ(pxPlain->m_uHits, 0u);
 
+    // A record that blocks without killing outright is reported when it is read and taken as killing outright:
+    // its frames assert nothing.
     xRecord.uFlags = Tevra_ServerEntity_MultiDamageVolume::FLAG_USES_DYNAMICS_WHEN_ACTIVE;
+    InputRefusalCapture xRefusals;
     Make<BoxDamageVolume>(100003, Write(xRecord));
+    EXPECT_TRUE(xRefusals.HasMessage("Instant death must be on if dynamics are on"));
     AssertCapture xCapture;
     Frame();
-    EXPECT_TRUE(xCapture.HasMessage("Instant death must be on if dynamics are on."));
+    EXPECT_EQ(xCapture.Count(), 0u);
 }
 
 // A multi record of a newer version is reported and read by the version-0 layout (not left with no volumes); a

@@ -85,6 +85,12 @@ TEST_F(DebugObjectTest, EachActivationShowsTheLineForTenSeconds)
     EXPECT_EQ(std::string(pxCopy->GetText()), std::string(pxLong->GetText()));
     const std::vector<u8> xCopySaved = Save(pxCopy);
     EXPECT_EQ(std::vector<u8>(xCopySaved.begin() + 24, xCopySaved.end()), xBody);
+
+    // "Lift called" (11 characters) saves as a whole number of words, and comes back whole.
+    Tevra_ServerEntity_DebugObject* pxShort = RestoredCopy(pxObject, 100103, xBody);
+    EXPECT_EQ(xBody.size(), 32u); // 20 + 11, then one zero
+    EXPECT_EQ(xBody.back(), 0u);
+    EXPECT_EQ(std::string(pxShort->GetText()), "Lift called");
 }
 
 TEST_F(DebugObjectTest, BadRecordsAndAFullScreenAreRefusedWithoutAnAssertion)

@@ -17,6 +17,7 @@
 #include "Independent/Dynamics/Tevra_Dynamic_Object.h"
 #include "Independent/Entity/Tevra_EntityKindList.h"
 #include "Independent/Entity/Tevra_EntityRecord.h"
+#include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "Independent/Network/Tevra_Network.h"
@@ -185,6 +186,15 @@ GLYNT_ServerEntity_NPC* GLYNT_ServerEntity_NPC::RestoreNPC(Tevra_Guid uGuid, con
 
 Tevra_Entity_Server* GLYNT_ServerEntity_NPC::CreateFromChunk(Tevra_Guid uGuid, Tevra_Chunk_Stream& rxRecord)
 {
+    // A second record of an entity's GUID (even one on its way out) would make an NPC that neither the lists nor
+    // its AI can hold.
+    if (Tevra_Entity_System::FindServerEntity(uGuid) || GLYNT_ServerEntity_PhysicalObject::FindEntity(uGuid, false))
+    {
+        Tevra_InputRefusal::Report("NPC record for GUID %u, which another entity holds - refused",
+                                   static_cast<unsigned>(uGuid));
+        Tevra_EntityRecord::Refuse(rxRecord);
+        return nullptr;
+    }
     GLYNT_ServerEntity_NPC* pxNPC = TEVRA_NEW GLYNT_ServerEntity_NPC(uGuid);
     pxNPC->CreateInventories(false, -1);
     pxNPC->ReadChunkBuffer(rxRecord);
