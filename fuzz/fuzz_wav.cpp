@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     setenv("ALSOFT_DRIVERS", "null", 0);
     Tevra_DirectSound::Initialise();
     std::atexit([] { Tevra_DirectSound::Shutdown(); });
-    // Assertions stay quiet here until every reader this target reaches refuses bad bytes with a report.
+    // From here on an assertion is a finding: every reader this target reaches refuses bad bytes with a report.
+    FuzzSupport::AbortOnAssert();
     return 0;
 }
 

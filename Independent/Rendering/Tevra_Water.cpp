@@ -170,9 +170,11 @@ void Tevra_Water::UpdateWaveCycle(f32 fFrameTime)
     Tevra_Water_Controller* const pxController = s_pxController;
     if (!pxController)
         return;
-    TEVRA_ASSERT(fFrameTime * s_pxController->m_fWaterCycleScale1 < 1.0f, "Water cycle step of a whole cycle");
-    TEVRA_ASSERT(fFrameTime * s_pxController->m_fWaterCycleScale2 < 1.0f, "Water cycle step of a whole cycle");
-    TEVRA_ASSERT(fFrameTime * s_pxController->m_fWaterCycleScale3 < 1.0f, "Water cycle step of a whole cycle");
+    // The scales are the level's: a step of a whole cycle is its fault, reported at a limited rate.
+    Tevra_InputRefusal::Verify(fFrameTime * pxController->m_fWaterCycleScale1 < 1.0f &&
+                                   fFrameTime * pxController->m_fWaterCycleScale2 < 1.0f &&
+                                   fFrameTime * pxController->m_fWaterCycleScale3 < 1.0f,
+                               "Water cycle step of a whole cycle");
     const f32 afScale[3] = {pxController->m_fWaterCycleScale1, pxController->m_fWaterCycleScale2,
                             pxController->m_fWaterCycleScale3};
     for (u32 u = 0; u < 3; ++u)

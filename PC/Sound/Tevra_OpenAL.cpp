@@ -2,6 +2,7 @@
 
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 #include "Independent/Sound/Tevra_Wav.h"
 
@@ -314,15 +315,18 @@ bool Tevra_DirectSound::LoadSoundFromMemory(const u8* pucImage, u32 uSize, s32 i
     if (!TEVRA_VERIFY(IsValidIndex(iLoadedSoundIndex), ""))
         return false;
     Tevra_WavReader xReader;
-    if (!TEVRA_VERIFY(xReader.OpenFromMemory(pucImage, uSize), "failed to load sound file from resource"))
+    // The image is a sound file's bytes: one that is not a sound this reader takes is refused.
+    if (!Tevra_InputRefusal::Verify(xReader.OpenFromMemory(pucImage, uSize), "failed to load sound file from resource"))
         return false;
     const Tevra_WaveFormat xFormat = *xReader.GetFormat();
     if (!IsPlayableFormat(xFormat))
     {
-        TEVRA_ASSERT_FORMATTED(false, ("Sound %d is not 8 or 16-bit PCM in one or two channels (format %u, %u "
-                                       "channels, %u bits, %u Hz).",
-                                       iLoadedSoundIndex, xFormat.wFormatTag, xFormat.nChannels,
-                                       xFormat.wBitsPerSample, xFormat.nSamplesPerSec));
+        Tevra_InputRefusal::Report("Sound %d is not 8 or 16-bit PCM in one or two channels (format %u, %u channels, "
+                                   "%u bits, %u Hz).",
+                                   static_cast<int>(iLoadedSoundIndex), static_cast<unsigned>(xFormat.wFormatTag),
+                                   static_cast<unsigned>(xFormat.nChannels),
+                                   static_cast<unsigned>(xFormat.wBitsPerSample),
+                                   static_cast<unsigned>(xFormat.nSamplesPerSec));
         return false;
     }
 

@@ -5,6 +5,7 @@
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Debugging/Tevra_PlatformDebug.h"
 
 void GLYNT_Chunk_MissionData::Process(Tevra_Chunk_Stream& rxStream, const Tevra_Chunk_Header& rxHeader)
@@ -47,8 +48,8 @@ bool GLYNT_Chunk_MissionData::Read(Tevra_Chunk_Stream& rxStream, const Tevra_Chu
         rxStream >> uCount;
         // The length comes from the file: it must fit what is left of the chunk.
         const s32 iLeft = rxStream.GetChunkEnd() - rxStream.Tell();
-        if (!TEVRA_VERIFY(!rxStream.HasFailed() && iLeft >= 0 && uCount <= static_cast<u32>(iLeft) / 2,
-                          "Mission display name runs past the end of its chunk"))
+        if (!Tevra_InputRefusal::Verify(!rxStream.HasFailed() && iLeft >= 0 && uCount <= static_cast<u32>(iLeft) / 2,
+                                        "Mission display name runs past the end of its chunk"))
             return false;
         if (uCount == 0)
         {

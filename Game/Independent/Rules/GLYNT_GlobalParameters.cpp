@@ -3,6 +3,7 @@
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Core/Tevra_String.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 
 namespace
 {
@@ -41,7 +42,8 @@ void GLYNT_GlobalParameters::ResetToDefaults()
 // ---------------------------------------------------------------------------------------------------------------
 bool GLYNT_GlobalParameters::ReadChunk(Tevra_Chunk_Stream& rxStream, s32 iVersion)
 {
-    if (!TEVRA_VERIFY(iVersion >= 0 && iVersion <= MAX_VERSION, "glob chunk of an unknown version: not read"))
+    if (!Tevra_InputRefusal::Verify(iVersion >= 0 && iVersion <= MAX_VERSION, "glob chunk of an unknown version %d: not read",
+                                    static_cast<int>(iVersion)))
         return false;
 
     f32 fSeaHeight = 0.0f;
@@ -76,7 +78,7 @@ bool GLYNT_GlobalParameters::ReadChunk(Tevra_Chunk_Stream& rxStream, s32 iVersio
     rxStream >> uSwitches;
 
     const bool bWhole = !rxStream.HasFailed() && rxStream.Tell() <= rxStream.GetChunkEnd();
-    if (!TEVRA_VERIFY(bWhole, "glob chunk cut short: the level's global parameters are unchanged"))
+    if (!Tevra_InputRefusal::Verify(bWhole, "glob chunk cut short: the level's global parameters are unchanged"))
         return false;
 
     s_fSeaHeight = fSeaHeight;

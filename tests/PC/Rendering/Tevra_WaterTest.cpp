@@ -120,9 +120,9 @@ TEST_F(WaterTest, WaveClocksWrapOnceAndScrollClocksKeepTheirFraction)
     // A step of a whole cycle or more is reported, and the clock still moves (wrapping once).
     rxController.SetDefaults();
     Tevra_Water::SetWaveCycle(0, 0.0f);
-    AssertCapture xAsserts;
+    InputRefusalCapture xRefusals;
     Tevra_Water::UpdateWaveCycle(15.0f);
-    EXPECT_TRUE(xAsserts.HasMessage("Water cycle step"));
+    EXPECT_TRUE(xRefusals.HasMessage("Water cycle step"));
     EXPECT_NEAR(Tevra_Water::GetWaveCycle1(), 0.05f, 1e-5f);
 }
 

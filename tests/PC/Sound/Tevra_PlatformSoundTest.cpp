@@ -1,6 +1,7 @@
 #include "Independent/Sound/Tevra_PlatformSound.h"
 #include "PC/Sound/Tevra_OpenAL.h"
 #include "Support/AssertCapture.h"
+#include "Support/InputRefusalCapture.h"
 #include "tools/ContentWriter/Tevra_SoundContent.h"
 
 #include <cmath>
@@ -187,10 +188,12 @@ TEST_F(DirectSoundTest, ABadVoiceIndexOrImageIsRefusedAndNothingIsForwarded)
     Tevra_WaveFormat xFloat = Tevra_SoundContent::MakePcmFormat(1, 44100, 32);
     xFloat.wFormatTag = 3;
     const std::vector<u8> xImage = Tevra_SoundContent::MakeWaveImage(xFloat, std::vector<u8>(16), {});
+    // The bytes are a sound file's (outside input): refused with a report, not asserted.
+    InputRefusalCapture xRefusals;
     EXPECT_FALSE(Tevra_DirectSound::LoadSoundFromMemory(xImage.data(), static_cast<u32>(xImage.size()), 1));
-    EXPECT_TRUE(xCapture.HasMessage("is not 8 or 16-bit PCM"));
+    EXPECT_TRUE(xRefusals.HasMessage("is not 8 or 16-bit PCM"));
     const std::vector<u8> xBroken(10, 0);
     EXPECT_FALSE(Tevra_DirectSound::LoadSoundFromMemory(xBroken.data(), 10, 1));
-    EXPECT_TRUE(xCapture.HasMessage("failed to load sound file from resource"));
+    EXPECT_TRUE(xRefusals.HasMessage("failed to load sound file from resource"));
     EXPECT_FALSE(Tevra_DirectSound::IsSoundLoaded(1));
 }

@@ -7,6 +7,7 @@
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 #include "Independent/FileAccess/Tevra_PlatformFileAccess.h"
 #include "Support/AssertCapture.h"
+#include "Support/InputRefusalCapture.h"
 #include "Support/TempFolder.h"
 #include "tools/ContentWriter/GLYNT_ContentChunks.h"
 
@@ -135,7 +136,7 @@ TEST_F(GlobalParametersTest, AnUnknownVersionOrACutChunkChangesNothing)
     xOther.fSeaHeight = 99.0f;
     xOther.uSwitches = 0;
 
-    AssertCapture xCapture;
+    InputRefusalCapture xCapture;
     EXPECT_FALSE(WriteAndRead(xOther, 7));
     EXPECT_TRUE(xCapture.HasMessage("glob chunk of an unknown version"));
 

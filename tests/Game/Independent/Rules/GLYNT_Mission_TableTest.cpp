@@ -5,6 +5,7 @@
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 #include "Independent/FileAccess/Tevra_PlatformFileAccess.h"
 #include "Support/AssertCapture.h"
+#include "Support/InputRefusalCapture.h"
 #include "Support/TempFolder.h"
 #include "tools/ContentWriter/GLYNT_ContentChunks.h"
 
@@ -235,7 +236,7 @@ TEST_F(GLYNT_Mission_TableBuildTest, DamagedMissionDataDropsTheLevel)
     ASSERT_TRUE(xWriter.SaveToFile(m_xData / "Environments/Broken.lvl"));
     WritePlatformFile("Broken.pc");
 
-    AssertCapture xCapture;
+    InputRefusalCapture xCapture;
     GLYNT_Mission_Table::Build();
     EXPECT_TRUE(xCapture.HasMessage("Mission display name runs past the end of its chunk"));
     EXPECT_EQ(GLYNT_Mission_Table::FindMission(9), nullptr);
