@@ -146,6 +146,9 @@ bool GLYNT_ClientEntity_Human::HandleHumanMessage(Tevra_Message& rxMessage)
         xSignal.Read(xReader);
         if (xReader.Failed())
             return Tevra_Network_SenderCheck::Refuse(rxMessage, "speech request of an unknown kind");
+        // A scripted line answers its partner when it ends: the partner is an entity, never a routing address.
+        if (xSignal.m_uKind == 6 && Tevra_IsDestinationGuid(xSignal.m_uRequester))
+            return Tevra_Network_SenderCheck::Refuse(rxMessage, "speech request naming a routing address as partner");
         if (m_uActionState != GLYNT_HUMAN_DEAD_ACTION_STATE && IsAlive())
             m_xSpeechRequest = xSignal;
         return true;
