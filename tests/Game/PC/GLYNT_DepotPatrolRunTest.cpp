@@ -29,6 +29,9 @@ const RunOptions SMALL = {"320x240", 300};
 // The soldiers stand 25 s at their start points, then the longest walk takes about 18 s.
 constexpr unsigned LAST_FRAME = 45 * 30;
 constexpr unsigned REPORT_STEP = 15;
+// A co-operative client reports three times as often: on a busy machine it lags, and each of its frames covers
+// more of the host's time.
+constexpr unsigned CLIENT_REPORT_STEP = 5;
 
 struct Soldier
 {
@@ -140,10 +143,10 @@ float DistanceToCurve(const Link& rxLink, const float* pfAt)
     return fBest;
 }
 
-std::string EveryReport(unsigned uFirst)
+std::string EveryReport(unsigned uStep)
 {
     std::string xScript;
-    for (unsigned uFrame = uFirst; uFrame <= LAST_FRAME; uFrame += REPORT_STEP)
+    for (unsigned uFrame = uStep; uFrame <= LAST_FRAME; uFrame += uStep)
         xScript += std::to_string(uFrame) + " report\n";
     return xScript;
 }
@@ -309,7 +312,7 @@ TEST(DepotPatrol, ACooperativeClientSeesThePatrolWhereTheHostHasItAndIsShotByIt)
     NetworkGame xGame("Depot", "0 wait players 2\n" + EveryReport(REPORT_STEP) + std::to_string(LAST_FRAME + 1) +
                                    " wait other gone\n" + std::to_string(LAST_FRAME + 2) + " quit\n",
                       // The client's player walks north from his start for three seconds, into the soldiers' way.
-                      InFrameOrder("0 wait players 2\n1 key W down\n100 key W up\n" + EveryReport(REPORT_STEP) +
+                      InFrameOrder("0 wait players 2\n1 key W down\n100 key W up\n" + EveryReport(CLIENT_REPORT_STEP) +
                                    std::to_string(LAST_FRAME + 1) + " quit\n"),
                       xOptions);
     ASSERT_TRUE(xGame.Started());
@@ -343,8 +346,9 @@ TEST(DepotPatrol, ACooperativeClientSeesThePatrolWhereTheHostHasItAndIsShotByIt)
                 << "soldier " << uGuid << " at client frame " << rxReport.uFrame;
             ++uCompared;
         }
-        // The walk takes some 36 of the client's reports when it keeps pace with the host; on a busy machine the
-        // client lags and each of its frames covers more of the host's time, so fewer fall within the walk.
+        // The walk takes some 108 of the client's reports when it keeps pace with the host; on a busy machine the
+        // client lags and each of its frames covers more of the host's time, so fewer fall within the walk (about
+        // 20 when it ran five times slower).
         EXPECT_GE(uCompared, 8u) << uGuid;
     }
 
