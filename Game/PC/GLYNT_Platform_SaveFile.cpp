@@ -132,16 +132,19 @@ bool GLYNT_Platform::ReadSaveFile(u8* pBuffer, u32 uCapacity, u32& ruSize)
 
 bool GLYNT_Platform::WriteSaveFile(const u8* pData, u32 uSize)
 {
+    // Each write goes to a file of its own beside the save file and replaces it whole: bots started from the
+    // console share the player's save folder, so two programs may write at once, and neither may cut the other's.
     char acTemporary[MAX_PATH_CHARS];
-    if (Tevra_String::Printf(acTemporary, "%s.tmp", MAX_PATH_CHARS, false, s_acSavePath) >= MAX_PATH_CHARS)
+    if (Tevra_String::Printf(acTemporary, "%s.XXXXXX", MAX_PATH_CHARS, false, s_acSavePath) >= MAX_PATH_CHARS)
         return false;
 
-    const int iFile = open(acTemporary, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int iFile = mkostemp(acTemporary, O_CLOEXEC);
     if (iFile < 0)
     {
         Tevra_PlatformLogfile::DebugPrintf("Cannot create %s: %s\n", acTemporary, std::strerror(errno));
         return false;
     }
+    fchmod(iFile, 0644);
     bool bWritten = WriteAll(iFile, pData, uSize) && fsync(iFile) == 0;
     const int iWriteError = errno;
     if (close(iFile) != 0)

@@ -18,6 +18,7 @@
 #include "Independent/Debugging/Tevra_PlatformDebug.h"
 #include "Independent/Entity/Tevra_Entity_Renderable.h"
 #include "Independent/Entity/Spawners/Tevra_StartPositions.h"
+#include "Independent/Network/Tevra_Network.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
 #include "Game/Independent/AI/FreeAI/GLYNT_FreeAI_System.h"
 #include "Game/Independent/AI/FreeAI/StateMachine/GLYNT_FreeAI_StateMachine.h"
@@ -142,10 +143,11 @@ void PrintPlayers(u32 uFrame)
         const f32 fBodyYaw = pxOther ? YawOf(pxOther->GetBodyAlignment()) : 0.0f;
         const f32 fAimYaw = pxOther ? YawOf(pxOther->GetOrientation()) : 0.0f;
         Tevra_PlatformLogfile::DebugPrintf(
-            "Run report %u other %u: at %.2f %.2f %.2f health %.2f armour %.3f state %d body %.3f aim %.3f\n", uFrame,
-            static_cast<u32>(pxEntity->uGuid), pxEntity->xPosition.x, pxEntity->xPosition.y, pxEntity->xPosition.z,
-            pxOther ? pxOther->GetHealth() : 0.0f, pxOther ? pxOther->GetArmour() : 0.0f,
-            pxOther ? pxOther->GetProperties().m_iState : -1, fBodyYaw, fAimYaw);
+            "Run report %u other %u: at %.2f %.2f %.2f health %.2f armour %.3f state %d body %.3f aim %.3f ping %u\n",
+            uFrame, static_cast<u32>(pxEntity->uGuid), pxEntity->xPosition.x, pxEntity->xPosition.y,
+            pxEntity->xPosition.z, pxOther ? pxOther->GetHealth() : 0.0f, pxOther ? pxOther->GetArmour() : 0.0f,
+            pxOther ? pxOther->GetProperties().m_iState : -1, fBodyYaw, fAimYaw,
+            Tevra_Network::IsNetworkInitialised() ? Tevra_Network::GetPing(pxEntity->uGuid) : 0u);
     }
 }
 // The route between the first two start positions over the level's waypoint graph: which way the doors let it go.

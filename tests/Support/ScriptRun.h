@@ -70,6 +70,8 @@ struct Report
         int iServerState = -1;
         // The rounds in his magazine as the host counts them.
         unsigned uServerLoaded = 0;
+        // His machine's round trip in milliseconds, where this machine hosts over the network (0 otherwise).
+        unsigned uPing = 0;
     };
     std::vector<Other> xOthers;
     // The view and the local player's body it stands on, to a tenth of a millimetre (the "view" line).
@@ -323,9 +325,10 @@ public:
             }
             Report::Other xOther;
             if (!xReports.empty() &&
-                std::sscanf(xLine.c_str(), "Run report %u other %u: at %f %f %f health %f armour %f state %d body %f aim %f",
+                std::sscanf(xLine.c_str(),
+                            "Run report %u other %u: at %f %f %f health %f armour %f state %d body %f aim %f ping %u",
                             &uFrame, &uID, &af[0], &af[1], &af[2], &af[3], &xOther.fArmour, &xOther.iState,
-                            &xOther.fBodyYaw, &xOther.fAimYaw) >= 6 &&
+                            &xOther.fBodyYaw, &xOther.fAimYaw, &xOther.uPing) >= 6 &&
                 uFrame == xReports.back().uFrame)
             {
                 xOther.uID = uID;

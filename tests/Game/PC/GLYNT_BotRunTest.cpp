@@ -1,5 +1,6 @@
 // Bots on the real program: a host on Depot makes its network bad on purpose and starts two bots from its console;
-// both join, take the host's network conditions and play their script, and both end when the host quits.
+// both join, take the host's network conditions and play their script (their round trips rise with the simulated
+// latency), and both end when the host quits.
 
 #include "Support/ScriptRun.h"
 
@@ -49,7 +50,8 @@ TEST(BotRun, TwoBotsJoinTakeTheHostsNetworkConditionsAndEndWithIt)
         << xOutput;
     EXPECT_EQ(CountOf(xOutput, "exits with status 0."), 2u) << xOutput;
 
-    // Both bots moved away from where they started.
+    // Both bots moved away from where they started, and fired: the host showed their shots. Each bot's round trip
+    // carries the host's simulated latency one way and its own the other, about twice the 150 ms.
     const std::vector<Report> xReports = xHost.Reports();
     ASSERT_EQ(xReports.size(), 2u) << xOutput;
     ASSERT_EQ(xReports[0].xOthers.size(), 2u) << xOutput;
@@ -62,4 +64,8 @@ TEST(BotRun, TwoBotsJoinTakeTheHostsNetworkConditionsAndEndWithIt)
                 EXPECT_GT(DistanceXZ(rxFirst.afAt, rxLast.afAt), 0.5f) << rxFirst.uID << "\n" << xOutput;
         }
     }
+    EXPECT_GT(xReports[1].uFlashesShown, 0u) << xOutput;
+    // (A busy machine only adds to it, so no upper bound is checked.)
+    for (const Report::Other& rxBot : xReports[1].xOthers)
+        EXPECT_GE(rxBot.uPing, 200u) << rxBot.uID << "\n" << xOutput;
 }

@@ -8,9 +8,12 @@
 #include "Support/TemporaryHome.h"
 #include "tools/ContentWriter/Tevra_ChunkWriter.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -78,10 +81,38 @@ TEST(GLYNT_Platform, WritesThroughATemporaryFileAndReadsWholeFilesOnly)
     fs::create_directory(xSave);
     EXPECT_FALSE(GLYNT_Platform::WriteSaveFile(xFirst.data(), static_cast<u32>(xFirst.size())));
     EXPECT_TRUE(fs::is_directory(xSave));
-    EXPECT_FALSE(fs::exists(xSave.string() + ".tmp"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(xSave.parent_path()), fs::directory_iterator()), 1);
 
     fs::remove(xSave);
     EXPECT_FALSE(GLYNT_Platform::ReadSaveFile(xBuffer.data(), 64, uSize));
+}
+
+// Bots share the player's save folder: two programs writing at once each replace the file whole.
+TEST(GLYNT_Platform, WritesAtOnceEachLeaveAWholeFile)
+{
+    TemporaryHome xHome;
+    GLYNT_Platform::InitSavePath();
+    const fs::path xSave = GLYNT_Platform::GetSavePath();
+    const std::vector<u8> xLong(3000, 0x33);
+    const std::vector<u8> xShort(1000, 0x44);
+    std::atomic<bool> bAllWritten{true};
+    auto Write = [&](const std::vector<u8>& rxData) {
+        for (int i = 0; i < 40; ++i)
+            if (!GLYNT_Platform::WriteSaveFile(rxData.data(), static_cast<u32>(rxData.size())))
+                bAllWritten = false;
+    };
+    std::thread xFirst(Write, std::cref(xLong));
+    std::thread xSecond(Write, std::cref(xShort));
+    xFirst.join();
+    xSecond.join();
+    EXPECT_TRUE(bAllWritten);
+
+    std::vector<u8> xBuffer(4000);
+    u32 uSize = 0;
+    ASSERT_TRUE(GLYNT_Platform::ReadSaveFile(xBuffer.data(), 4000, uSize));
+    xBuffer.resize(uSize);
+    EXPECT_TRUE(xBuffer == xLong || xBuffer == xShort) << uSize;
+    EXPECT_EQ(std::distance(fs::directory_iterator(xSave.parent_path()), fs::directory_iterator()), 1);
 }
 
 TEST(GLYNT_Platform, LevelLoadFallsBackToTheTvxFileOnce)

@@ -33,6 +33,9 @@
 //                 overlapping them, left a flat mark.
 //   fragments.png the same player turned to the crate at (6, 0, 6) and 2.8 m closer, nearly a second after a
 //                 burst broke it: its broken base where it stood and its planks and splinters lying round it.
+//   liftcalled.png the player at start position 3 turned to the lift post 3.8 m south-east of him: the post and
+//                 the lift riding up beside it, and over the view the debug line "Lift called" that using the post
+//                 shows for 10 s.
 //   other_west.png  a network game's host at (-7.4, 0, -7.4), 10.6 m from the client's player standing at the
 //                 west start (-15, 0, 0), looking along his own raised rifle (so his arms are not drawn): the other
 //                 player in profile, a figure of olive boxes holding the grey rifle in both hands in front of his
@@ -184,6 +187,31 @@ TEST(ReferencePictures, TheGlassPaneTintsWhatLiesBehindIt)
 // little below level that always comes out the same. He raises his rifle to look along it (his own arms and rifle
 // are not drawn then) and takes the picture once the other's spawn protection is over (no blinking). The client
 // leaves once the picture is taken.
+TEST(ReferencePictures, UsingTheLiftPostShowsItsDebugLineOverTheView)
+{
+    // Turn left from west to the post at (18.5, 0, -1.5) and look at its top: half a second later the post is used.
+    ScriptRun xRun("Depot", "2 move -1396 0\n45 report\n45 shot liftcalled\n46 quit\n", {"GLYNT_FRAME_RATE=30"});
+    ASSERT_TRUE(xRun.EndedCleanly());
+    const std::vector<Report> xReports = xRun.Reports();
+    ASSERT_EQ(xReports.size(), 1u) << xRun.Program().Output();
+    EXPECT_NEAR(xReports[0].afAngles[1], 1.97f, 0.05f);
+    // The line's text stands in the top left corner, light on the black of no sky: more of its pixels than the
+    // comparison lets differ, so the comparison fails without the line.
+    const Picture xShot = xRun.Shot("liftcalled");
+    ASSERT_EQ(xShot.uWidth, 640u);
+    unsigned uTextPixels = 0;
+    for (unsigned uY = 60; uY < 95; ++uY)
+    {
+        for (unsigned uX = 40; uX < 180; ++uX)
+        {
+            const unsigned char* pucPixel = &xShot.xRGBA[(uY * xShot.uWidth + uX) * 4];
+            uTextPixels += pucPixel[0] > 100 && pucPixel[1] > 100 && pucPixel[2] > 100 ? 1u : 0u;
+        }
+    }
+    EXPECT_GT(uTextPixels, 100u);
+    EXPECT_TRUE(PictureCompare::MatchesReference(xShot, "Game/PC/Pictures/liftcalled.png", FEATURE_TOLERANCE));
+}
+
 TEST(ReferencePictures, AnotherMachinesPlayerStandsAtHisStartHoldingHisRifle)
 {
     const std::string xHost = "0 wait players 2\n0 report\n60 aim other\n63 key W down\n113 key W up\n200 aim other\n"
