@@ -143,7 +143,6 @@ void Tevra_Entity_System::Reset()
         xState.m_uCurrentDestroyedSet = 0;
     }
     xState.m_pxPeriodicClientUpdates->Reset();
-    xState.m_xDeliveryTrace.Reset();
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -163,7 +162,6 @@ void Tevra_Entity_System::Shutdown()
     ClearDestroyedGuids(0);
     ClearDestroyedGuids(1);
     xState.m_pxPeriodicClientUpdates->Reset();
-    xState.m_xDeliveryTrace.Reset();
     TEVRA_DELETE(xState.m_pxPeriodicClientUpdates);
     Tevra_Network::SetEntityRouting(Tevra_Network_EntityRouting());
     // The update packages go with the entities: a network still running keeps no layouts or packages of them.
@@ -315,16 +313,6 @@ void Tevra_Entity_System::PrefetchClientSlot(Tevra_Guid uGuid)
 void Tevra_Entity_System::PrefetchClientEntity(Tevra_Guid uGuid)
 {
     State().m_xClientEntities.PrefetchObject(uGuid);
-}
-
-void Tevra_Entity_System::PrefetchServerSlot(Tevra_Guid uGuid)
-{
-    State().m_xServerEntities.PrefetchSlot(uGuid);
-}
-
-void Tevra_Entity_System::PrefetchServerEntity(Tevra_Guid uGuid)
-{
-    State().m_xServerEntities.PrefetchObject(uGuid);
 }
 
 Tevra_Entity_Renderable* Tevra_Entity_System::FindRenderable(Tevra_Guid uGuid, bool bSkipDestroyPending)
@@ -500,8 +488,6 @@ void Tevra_Entity_System::Update()
     Tevra_Entity_System_State& xState = State();
     if (!TEVRA_VERIFY(xState.m_bInitialised, "Tevra_Entity_System not initialised"))
         return;
-
-    xState.m_xDeliveryTrace.BeginFrame();
 
     if (Tevra_StaticMessage_System* pxStaticMessages = Tevra_StaticMessage_System::GetCurrentHandler())
         pxStaticMessages->UpdateDelayedMessages();

@@ -94,9 +94,6 @@ public:
     // PrefetchObject): the GUID's index slot, then a step later the client half itself.
     static void PrefetchClientSlot(Tevra_Guid uGuid);
     static void PrefetchClientEntity(Tevra_Guid uGuid);
-    // The same for server halves a delivery will reach soon (Tevra_Entity_DeliveryTrace).
-    static void PrefetchServerSlot(Tevra_Guid uGuid);
-    static void PrefetchServerEntity(Tevra_Guid uGuid);
 
     // The local players' entities in list order, skipping destroy-pending ones; none past the end.
     static Tevra_Entity* GetPlayer(u32 uIndex);

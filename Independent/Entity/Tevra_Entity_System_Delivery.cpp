@@ -123,8 +123,6 @@ bool Tevra_Entity_System::DeliverMessageToServerEntity(Tevra_Message* pxMessage)
 {
     if (!TEVRA_VERIFY(pxMessage, "pxMessage") || !TEVRA_VERIFY(Tevra_Network::IsServer(), "hey, we're not server"))
         return false;
-    if (g_xEntitySystem.m_bInitialised)
-        g_xEntitySystem.m_xDeliveryTrace.Note(pxMessage->GetTo());
     Tevra_Entity_Server* pxEntity = FindServerEntity(pxMessage->GetTo());
     if (!pxEntity)
         return false;

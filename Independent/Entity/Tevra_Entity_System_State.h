@@ -5,7 +5,6 @@
 #include "Independent/Core/Tevra_HashedList.h"
 #include "Independent/Entity/Tevra_Entity.h"
 #include "Independent/Entity/Tevra_Entity_Client.h"
-#include "Independent/Entity/Tevra_Entity_DeliveryTrace.h"
 #include "Independent/Entity/Tevra_Entity_Renderable.h"
 #include "Independent/Entity/Tevra_Entity_Server.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
@@ -32,7 +31,6 @@ struct Tevra_Entity_System_State
     Tevra_HashedList<Tevra_DestroyedGuidRecord> m_axDestroyedGuids[2];
     Tevra_HashedList<Tevra_Entity> m_xPlayers;
     Tevra_Entity_PeriodicClientUpdateList* m_pxPeriodicClientUpdates = nullptr;
-    Tevra_Entity_DeliveryTrace m_xDeliveryTrace;
 
     Tevra_Guid m_uNextRunTimeGuid = TEVRA_GUID_FIRST_RUNTIME;
     Tevra_Guid m_uNextEntityFileGuid = TEVRA_GUID_FIRST_ENTITY_FILE;

@@ -1,6 +1,5 @@
 #include "EntityTestSupport.h"
 
-#include "Independent/Entity/Tevra_Entity_DeliveryTrace.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Entity/Tevra_NetMsg.h"
 #include "Independent/Entity/Tevra_Project_Entity.h"
@@ -12,7 +11,6 @@
 #include "Support/InputRefusalCapture.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace
 {
@@ -303,50 +301,6 @@ TEST_F(Tevra_Entity_SystemTest, ServerMessageForAMissingOrMarkedEntityIsDroppedS
     // Through the front as well.
     SendTestMessage(100000, TEVRA_GUID_UNREGISTERED);
     EXPECT_EQ(GuidsOf("message").size(), 0u);
-}
-
-// Each frame's deliveries to server halves guide the next frame's cache hints. Frames whose targets differ from
-// the last frame's (another order, a partner deleted in between, more deliveries than are noted) still deliver
-// every message once, to its target, in the order sent.
-TEST_F(Tevra_Entity_SystemTest, DeliveriesStayExactWhateverTheLastFrameDelivered)
-{
-    constexpr u32 ENTITIES = 40;
-    for (u32 u = 0; u < ENTITIES; ++u)
-        TEVRA_NEW TestServerEntity(100000 + u);
-    // Starts a frame, then sends message i From 200000 + i To each target in turn; what arrived, To and From.
-    auto fnFrame = [this](const std::vector<Tevra_Guid>& xTargets) {
-        Frame();
-        g_xEntityEvents.clear();
-        for (u32 u = 0; u < xTargets.size(); ++u)
-            SendTestMessage(xTargets[u], 200000 + u);
-        std::vector<std::pair<Tevra_Guid, Tevra_Guid>> xArrived;
-        for (const EntityEvent& xEvent : g_xEntityEvents)
-            if (xEvent.xWhat == "message")
-                xArrived.emplace_back(xEvent.uGuid, xEvent.uFrom);
-        return xArrived;
-    };
-    auto fnExpected = [](const std::vector<Tevra_Guid>& xTargets, Tevra_Guid uGone) {
-        std::vector<std::pair<Tevra_Guid, Tevra_Guid>> xExpected;
-        for (u32 u = 0; u < xTargets.size(); ++u)
-            if (xTargets[u] != uGone)
-                xExpected.emplace_back(xTargets[u], 200000 + u);
-        return xExpected;
-    };
-    std::vector<Tevra_Guid> xScattered;
-    for (u32 u = 0; u < 3 * ENTITIES; ++u)
-        xScattered.push_back(100000 + (u * 7) % ENTITIES);
-    const std::vector<Tevra_Guid> xReversed(xScattered.rbegin(), xScattered.rend());
-    std::vector<Tevra_Guid> xMany;
-    for (u32 u = 0; u < Tevra_Entity_DeliveryTrace::MAX_NOTED + 100; ++u)
-        xMany.push_back(100000 + (u * 13) % ENTITIES);
-
-    EXPECT_EQ(fnFrame(xScattered), fnExpected(xScattered, TEVRA_GUID_UNREGISTERED));
-    EXPECT_EQ(fnFrame(xScattered), fnExpected(xScattered, TEVRA_GUID_UNREGISTERED));
-    Tevra_Entity_Server* pxGone = Tevra_Entity_System::FindServerEntity(100005);
-    TEVRA_DELETE(pxGone);
-    EXPECT_EQ(fnFrame(xReversed), fnExpected(xReversed, 100005));
-    EXPECT_EQ(fnFrame(xMany), fnExpected(xMany, 100005));
-    EXPECT_EQ(fnFrame(xScattered), fnExpected(xScattered, 100005));
 }
 
 // A frame updates the server halves in ascending classification (not destroy-pending ones), then the client
