@@ -63,7 +63,7 @@ Tevra_Mempool::Block* Tevra_Mempool::CreateBlock()
         u8* pucElement = pucStorage + static_cast<std::size_t>(u) * m_uElementSize;
         WriteLink(pucElement, u + 1 < m_uElementsPerBlock ? pucElement + m_uElementSize : nullptr);
     }
-    return new (pBlock) Block{pucStorage, pucStorage, 0, nullptr, nullptr};
+    return new (pBlock) Block{pucStorage, pucStorage, 0, nullptr, nullptr, nullptr, nullptr};
 }
 
 u32 Tevra_Mempool::AddressIndex(const u8* pucStorage) const
@@ -146,11 +146,30 @@ Tevra_Mempool::Block* Tevra_Mempool::FindBlock(std::uintptr_t uAddress) const
     return uAddress < reinterpret_cast<std::uintptr_t>(pxBlock->m_pucStorage) + uStorageSize ? pxBlock : nullptr;
 }
 
+void Tevra_Mempool::LinkWithRoom(Block* pxBlock)
+{
+    pxBlock->m_pxPrevWithRoom = nullptr;
+    pxBlock->m_pxNextWithRoom = m_pxHeadWithRoom;
+    if (m_pxHeadWithRoom)
+        m_pxHeadWithRoom->m_pxPrevWithRoom = pxBlock;
+    m_pxHeadWithRoom = pxBlock;
+}
+
+void Tevra_Mempool::UnlinkWithRoom(Block* pxBlock)
+{
+    if (pxBlock->m_pxPrevWithRoom)
+        pxBlock->m_pxPrevWithRoom->m_pxNextWithRoom = pxBlock->m_pxNextWithRoom;
+    else
+        m_pxHeadWithRoom = pxBlock->m_pxNextWithRoom;
+    if (pxBlock->m_pxNextWithRoom)
+        pxBlock->m_pxNextWithRoom->m_pxPrevWithRoom = pxBlock->m_pxPrevWithRoom;
+    pxBlock->m_pxNextWithRoom = nullptr;
+    pxBlock->m_pxPrevWithRoom = nullptr;
+}
+
 void* Tevra_Mempool::Allocate()
 {
-    Block* pxBlock = m_pxHeadOfPoolList;
-    while (pxBlock && !pxBlock->m_pucFreeHead)
-        pxBlock = pxBlock->m_pxNext;
+    Block* pxBlock = m_pxHeadWithRoom;
     if (!pxBlock)
     {
         pxBlock = CreateBlock();
@@ -165,10 +184,13 @@ void* Tevra_Mempool::Allocate()
         if (m_pxHeadOfPoolList)
             m_pxHeadOfPoolList->m_pxPrev = pxBlock;
         m_pxHeadOfPoolList = pxBlock;
+        LinkWithRoom(pxBlock);
     }
     u8* pucElement = pxBlock->m_pucFreeHead;
     pxBlock->m_pucFreeHead = ReadLink(pucElement);
     ++pxBlock->m_uNumberOfAllocatedBlocks;
+    if (!pxBlock->m_pucFreeHead)
+        UnlinkWithRoom(pxBlock);
     return pucElement;
 }
 
@@ -186,10 +208,13 @@ void Tevra_Mempool::Free(void* pElement)
     if (!TEVRA_VERIFY(bFound, "Element not found in memory pool!"))
         return;
 
+    if (!pxBlock->m_pucFreeHead)
+        LinkWithRoom(pxBlock);
     WriteLink(pucElement, pxBlock->m_pucFreeHead);
     pxBlock->m_pucFreeHead = pucElement;
     if (--pxBlock->m_uNumberOfAllocatedBlocks == 0)
     {
+        UnlinkWithRoom(pxBlock);
         if (pxBlock->m_pxPrev)
             pxBlock->m_pxPrev->m_pxNext = pxBlock->m_pxNext;
         else
@@ -213,6 +238,7 @@ void Tevra_Mempool::Reset()
     }
     DestroyBlock(m_pxHeadOfPoolList);
     m_pxHeadOfPoolList = nullptr;
+    m_pxHeadWithRoom = nullptr;
     ReleaseAddressTable();
 }
 

@@ -8,8 +8,9 @@
 class Tevra_Platform
 {
 public:
-    // The one process-wide critical section: it serialises the network's message pool. It is recursive. (The
-    // tracked memory manager has a lock of its own, taken inside this one when the pool allocates.)
+    // The one process-wide critical section: it serialises the network's message pool. It is recursive, and the
+    // thread that uses it alone enters it without an atomic exchange (Tevra_SoleThreadLock). (The tracked memory
+    // manager has a lock of its own, taken inside this one when the pool allocates.)
     static void EnterCriticalSection();
     static void LeaveCriticalSection();
 

@@ -1,22 +1,17 @@
 #include "Independent/Core/Tevra_Platform.h"
 
+#include "Independent/Core/Tevra_SoleThreadLock.h"
+
 #include <linux/membarrier.h>
-#include <mutex>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 namespace
 {
-// The lock itself is a plain mutex; re-entry by the thread that holds it is counted per thread, so that only
-// the outermost Enter and Leave touch the mutex. It is made on first use and never destroyed, so it serves
-// from the first static initialiser that allocates to the last destructor that frees.
-std::mutex& CriticalSection()
-{
-    static std::mutex* const s_pxCriticalSection = new std::mutex;
-    return *s_pxCriticalSection;
-}
-
-thread_local unsigned t_uCriticalSectionDepth = 0;
+// The engine's main thread makes and frees nearly every message: it enters with plain stores, and a thread
+// that comes now and then pays for the sharing (Tevra_SoleThreadLock). Constant-initialised, it serves from the
+// first static initialiser to the last destructor. It may be taken again by its holder.
+constinit Tevra_SoleThreadLock s_xCriticalSection;
 } // namespace
 
 // Text is drawn at the size its font was made for, whatever the screen.
@@ -27,14 +22,12 @@ f32 Tevra_Platform::GetFontScale()
 
 void Tevra_Platform::EnterCriticalSection()
 {
-    if (t_uCriticalSectionDepth++ == 0)
-        CriticalSection().lock();
+    s_xCriticalSection.Lock();
 }
 
 void Tevra_Platform::LeaveCriticalSection()
 {
-    if (--t_uCriticalSectionDepth == 0)
-        CriticalSection().unlock();
+    s_xCriticalSection.Unlock();
 }
 
 namespace

@@ -166,3 +166,39 @@ TEST(Tevra_Mempool, FreesInAnyOrderFindTheirBlockAmongMany)
     }
     EXPECT_EQ(Tevra_MemoryManagement::GetLiveBlockCount(), uLiveAtStart);
 }
+
+// With every block full, an element given back to any of them (the oldest, one in the middle, the newest) is the
+// next one handed out, and no block is added until every given-back element is taken again.
+TEST(Tevra_Mempool, ElementsGivenBackToFullBlocksAreTakenBeforeANewBlock)
+{
+    constexpr u32 PER_BLOCK = 4;
+    constexpr u32 BLOCKS = 64;
+    Tevra_Mempool xPool(PER_BLOCK, 16);
+    std::vector<void*> xElements;
+    for (u32 u = 0; u < BLOCKS * PER_BLOCK; ++u)
+        xElements.push_back(xPool.Allocate());
+    ASSERT_EQ(xPool.GetNumBlocks(), BLOCKS);
+
+    for (u32 uIndex : {0u, BLOCKS * PER_BLOCK / 2 + 1, BLOCKS * PER_BLOCK - 1})
+    {
+        xPool.Free(xElements[uIndex]);
+        EXPECT_EQ(xPool.Allocate(), xElements[uIndex]);
+        EXPECT_EQ(xPool.GetNumBlocks(), BLOCKS);
+    }
+    const std::set<void*> xGivenBack = {xElements[3], xElements[100], xElements[101], xElements[200]};
+    for (void* pElement : xGivenBack)
+        xPool.Free(pElement);
+    std::set<void*> xTaken;
+    for (size_t u = 0; u < xGivenBack.size(); ++u)
+        xTaken.insert(xPool.Allocate());
+    EXPECT_EQ(xTaken, xGivenBack);
+    EXPECT_EQ(xPool.GetNumBlocks(), BLOCKS);
+    void* pExtra = xPool.Allocate();
+    EXPECT_EQ(xPool.GetNumBlocks(), BLOCKS + 1);
+    EXPECT_EQ(xPool.GetNumAllocated(), BLOCKS * PER_BLOCK + 1);
+
+    xPool.Free(pExtra);
+    for (void* pElement : xElements)
+        xPool.Free(pElement);
+    EXPECT_EQ(xPool.GetNumBlocks(), 0u);
+}

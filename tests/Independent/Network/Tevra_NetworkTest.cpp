@@ -14,9 +14,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -814,6 +816,56 @@ TEST_F(Tevra_NetworkTest, MessagePool)
     Tevra_Message xStackMessage;
     Tevra_Network::FreeMessage(&xStackMessage);
     EXPECT_TRUE(xCapture.HasMessage("message is not from the network's message pool"));
+    EXPECT_EQ(Tevra_Network::GetNumberOfFreeMessages(), TEVRA_NETWORK_MESSAGE_POOL_SIZE);
+}
+
+// Any thread may make and free messages. The main thread first uses the pool alone for a long run (it then
+// enters the pool's lock without an atomic exchange), then a second thread makes and frees messages beside it,
+// then the main thread runs alone again: each thread stamps what it takes and finds its stamp still there when it
+// gives it back, and every message is back in the pool at the end.
+TEST_F(Tevra_NetworkTest, MessagePoolIsSharedSafelyBetweenThreads)
+{
+    StartSinglePlayer();
+    constexpr u32 ROUNDS = 20000;
+    constexpr u32 HELD = 8;
+    std::atomic<u32> uFaults{0};
+    auto fnWork = [&uFaults](Tevra_Guid uStamp, u32 uRounds) {
+        Tevra_Message* apxHeld[HELD] = {};
+        auto fnGiveBack = [&](Tevra_Message*& rpxMessage) {
+            if (!rpxMessage)
+                return;
+            if (rpxMessage->GetFrom() != uStamp)
+                ++uFaults;
+            Tevra_Network::FreeMessage(rpxMessage);
+            rpxMessage = nullptr;
+        };
+        for (u32 u = 0; u < uRounds; ++u)
+        {
+            Tevra_Message*& rpxSlot = apxHeld[u % HELD];
+            fnGiveBack(rpxSlot);
+            // Small data stays in the message; larger data takes the memory manager's lock inside the pool's.
+            rpxSlot = Tevra_Network::CreateMessage(GAME_MSG, u % 2 ? 8 : 120, 0);
+            if (rpxSlot)
+                rpxSlot->SetFrom(uStamp);
+            else
+                ++uFaults;
+        }
+        for (Tevra_Message*& rpxMessage : apxHeld)
+            fnGiveBack(rpxMessage);
+    };
+    fnWork(1, ROUNDS);
+    // Both threads start together, so that their turns overlap.
+    std::atomic<bool> bGo{false};
+    std::thread xOther([&] {
+        while (!bGo.load())
+            std::this_thread::yield();
+        fnWork(2, 10 * ROUNDS);
+    });
+    bGo.store(true);
+    fnWork(1, 10 * ROUNDS);
+    xOther.join();
+    fnWork(1, ROUNDS);
+    EXPECT_EQ(uFaults.load(), 0u);
     EXPECT_EQ(Tevra_Network::GetNumberOfFreeMessages(), TEVRA_NETWORK_MESSAGE_POOL_SIZE);
 }
 
