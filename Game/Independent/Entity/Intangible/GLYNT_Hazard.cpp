@@ -54,7 +54,7 @@ void GLYNT_Hazard::SendIncomingShell(const Tevra_Vector_3& xImpact, u32 uExplosi
 
 bool GLYNT_Hazard::IsPlayer(const GLYNT_ServerEntity_PhysicalObject& rxObject)
 {
-    return dynamic_cast<const GLYNT_ServerPlayerLink*>(&rxObject) != nullptr;
+    return rxObject.GetClassification() == GLYNTEntityClass_Player;
 }
 
 void GLYNT_Hazard::GetPlayers(std::vector<Tevra_Guid>& rxGuids)

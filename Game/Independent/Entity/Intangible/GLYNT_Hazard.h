@@ -3,8 +3,8 @@
 // explosions they set off and announce, which the game's start-up supplies (the explosion system lives above the
 // entities), and the walk over the host's players and NPCs that they hurt.
 //
-// Victims. A player is a physical object that is a server player (GLYNT_ServerPlayerLink); an NPC is one of the NPC
-// classification. The walks read the list first, so damage that removes or makes objects cannot upset them.
+// Victims. Players and NPCs are the physical objects of their classifications. The walks read the list first, so
+// damage that removes or makes objects cannot upset them.
 
 #include "Game/Independent/DamageRules/GLYNT_DamageRecord.h"
 #include "Independent/Core/Tevra_Guid.h"
