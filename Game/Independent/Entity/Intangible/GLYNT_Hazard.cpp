@@ -8,6 +8,8 @@
 namespace
 {
 GLYNT_Hazard::Hooks s_xHazardHooks;
+GLYNT_Hazard::Fired s_axHazardsFired[GLYNT_Hazard::MAX_FIRED];
+u32 s_uHazardsFired = 0;
 
 template <class Accept> void CollectHazardVictims(std::vector<Tevra_Guid>& rxGuids, Accept&& fnAccept)
 {
@@ -103,4 +105,29 @@ GLYNT_DamageRecord GLYNT_Hazard::MakeKillRecord(const GLYNT_ServerEntity_Physica
     xRecord.m_uSubType = uSubType;
     xRecord.m_uWeaponType = WEAPON_NONE;
     return xRecord;
+}
+
+void GLYNT_Hazard::NoteFired(const char* pcKind, Tevra_Guid uHazard)
+{
+    for (u32 u = 0; u < s_uHazardsFired; ++u)
+    {
+        if (s_axHazardsFired[u].uHazard == uHazard)
+        {
+            ++s_axHazardsFired[u].uCount;
+            return;
+        }
+    }
+    if (s_uHazardsFired < MAX_FIRED)
+        s_axHazardsFired[s_uHazardsFired++] = {uHazard, pcKind, 1};
+}
+
+const GLYNT_Hazard::Fired* GLYNT_Hazard::GetFired(u32& ruCount)
+{
+    ruCount = s_uHazardsFired;
+    return s_axHazardsFired;
+}
+
+void GLYNT_Hazard::ClearFired()
+{
+    s_uHazardsFired = 0;
 }

@@ -57,6 +57,20 @@ public:
     // Campaign rules with the developer's god mode on: the hazards' kills are off.
     static bool AreKillsOff();
 
+    // ---- What fired ----
+    // Each hazard that fired (a mine or shell that killed or landed, a charge that went off, a volume that hurt)
+    // and how often, for the run reports; the first MAX_FIRED hazards of a run are kept.
+    static constexpr u32 MAX_FIRED = 32;
+    struct Fired
+    {
+        Tevra_Guid uHazard = 0;
+        const char* pcKind = "";
+        u32 uCount = 0;
+    };
+    static void NoteFired(const char* pcKind, Tevra_Guid uHazard);
+    static const Fired* GetFired(u32& ruCount);
+    static void ClearFired();
+
     // The record of a kill outright: the victim's health + 1, no hit location, from the point, no attacker.
     static GLYNT_DamageRecord MakeKillRecord(const GLYNT_ServerEntity_PhysicalObject& rxVictim,
                                              const Tevra_Vector_3& xOrigin, u32 uSubType);

@@ -48,8 +48,10 @@ void GLYNT_ServerEntity_DamageVolume::Update()
         for (Tevra_Guid uGuid : xVictims)
         {
             GLYNT_ServerEntity_PhysicalObject* pxPlayer = GLYNT_Hazard::Find(uGuid);
-            if (pxPlayer && Contains(pxPlayer->GetPosition()) && GLYNT_Hazard::IsPlaced(*pxPlayer))
-                pxPlayer->ApplyDamage(MakeRecord(fAmount, GetGuid(), pxPlayer->GetPosition()));
+            if (!pxPlayer || !Contains(pxPlayer->GetPosition()) || !GLYNT_Hazard::IsPlaced(*pxPlayer))
+                continue;
+            GLYNT_Hazard::NoteFired("damagevolume", GetGuid());
+            pxPlayer->ApplyDamage(MakeRecord(fAmount, GetGuid(), pxPlayer->GetPosition()));
         }
     }
     if (GetListBits() & TARGET_NPCS)
@@ -58,8 +60,10 @@ void GLYNT_ServerEntity_DamageVolume::Update()
         for (Tevra_Guid uGuid : xVictims)
         {
             GLYNT_ServerEntity_PhysicalObject* pxNPC = GLYNT_Hazard::Find(uGuid);
-            if (pxNPC && Contains(pxNPC->GetPosition()))
-                pxNPC->ApplyDamage(MakeRecord(fAmount, GetGuid(), pxNPC->GetPosition()));
+            if (!pxNPC || !Contains(pxNPC->GetPosition()))
+                continue;
+            GLYNT_Hazard::NoteFired("damagevolume", GetGuid());
+            pxNPC->ApplyDamage(MakeRecord(fAmount, GetGuid(), pxNPC->GetPosition()));
         }
     }
 }
@@ -127,9 +131,11 @@ void GLYNT_ServerEntity_MultiDamageVolume::ApplyDamage()
         for (Tevra_Guid uGuid : xVictims)
         {
             GLYNT_ServerEntity_PhysicalObject* pxPlayer = GLYNT_Hazard::Find(uGuid);
-            if (pxPlayer && pxPlayer->GetHealth() > 0.0f && GLYNT_Hazard::IsPlaced(*pxPlayer) && Meets(*pxPlayer))
-                pxPlayer->ApplyDamage(
-                    GLYNT_ServerEntity_DamageVolume::MakeRecord(fAmount, GetGuid(), pxPlayer->GetPosition()));
+            if (!pxPlayer || !(pxPlayer->GetHealth() > 0.0f) || !GLYNT_Hazard::IsPlaced(*pxPlayer) || !Meets(*pxPlayer))
+                continue;
+            GLYNT_Hazard::NoteFired("multidamagevolume", GetGuid());
+            pxPlayer->ApplyDamage(
+                GLYNT_ServerEntity_DamageVolume::MakeRecord(fAmount, GetGuid(), pxPlayer->GetPosition()));
         }
     }
     if (GetListBits() & GLYNT_ServerEntity_DamageVolume::TARGET_NPCS)
@@ -138,9 +144,10 @@ void GLYNT_ServerEntity_MultiDamageVolume::ApplyDamage()
         for (Tevra_Guid uGuid : xVictims)
         {
             GLYNT_ServerEntity_PhysicalObject* pxNPC = GLYNT_Hazard::Find(uGuid);
-            if (pxNPC && pxNPC->GetHealth() > 0.0f && Meets(*pxNPC))
-                pxNPC->ApplyDamage(
-                    GLYNT_ServerEntity_DamageVolume::MakeRecord(fAmount, GetGuid(), pxNPC->GetPosition()));
+            if (!pxNPC || !(pxNPC->GetHealth() > 0.0f) || !Meets(*pxNPC))
+                continue;
+            GLYNT_Hazard::NoteFired("multidamagevolume", GetGuid());
+            pxNPC->ApplyDamage(GLYNT_ServerEntity_DamageVolume::MakeRecord(fAmount, GetGuid(), pxNPC->GetPosition()));
         }
     }
 }

@@ -92,6 +92,7 @@ void GLYNT_ServerEntity_Explosion::Detonate(const Tevra_Vector_3& xDirection)
         return;
     ChainScope xChain;
     m_bWentOffInChain = true;
+    GLYNT_Hazard::NoteFired("explosion", GetGuid());
     GLYNT_Hazard::Explode(m_xPosition, GLYNT_Hazard::NO_OWNER, uType, GLYNT_Hazard::WEAPON_NONE);
     if (!m_bDirectional)
     {

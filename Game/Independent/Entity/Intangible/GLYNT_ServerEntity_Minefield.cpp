@@ -98,6 +98,7 @@ void GLYNT_ServerEntity_Minefield::KillPlayer(u32 uMine, GLYNT_ServerEntity_Phys
     if (!TEVRA_VERIFY(uMine < GetNumberOfMines(), "Invalid mine number"))
         return;
     const Tevra_Vector_3 xPosition = pxPlayer->GetPosition();
+    GLYNT_Hazard::NoteFired("minefield", GetGuid());
     pxPlayer->ApplyDamage(GLYNT_Hazard::MakeKillRecord(*pxPlayer, xPosition, MINE_SUB_TYPE));
     // The player's own rules may spare him (spawn protection): the mine still goes off where he stood.
     GLYNT_Hazard::SendExplosionMessage(xPosition, Tevra_Vector_3(0.0f, -1.0f, 0.0f), MINE_EXPLOSION);

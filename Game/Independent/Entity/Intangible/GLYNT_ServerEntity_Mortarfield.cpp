@@ -239,6 +239,7 @@ void GLYNT_ServerEntity_Mortarfield::Impact(u32 uPoint, GLYNT_ServerEntity_Physi
         return;
     const Tevra_Vector_3 xPoint = m_xPoints[uPoint];
     const Tevra_Guid uTarget = pxTarget ? pxTarget->GetGuid() : GLYNT_Hazard::NO_OWNER;
+    GLYNT_Hazard::NoteFired("mortarfield", GetGuid());
     GLYNT_Hazard::Explode(xPoint, GLYNT_Hazard::NO_OWNER, EXPLOSION, GLYNT_Hazard::WEAPON_NONE);
     // The blast may have removed the target: it is looked up again.
     pxTarget = GLYNT_Hazard::Find(uTarget);
