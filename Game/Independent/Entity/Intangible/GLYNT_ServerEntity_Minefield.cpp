@@ -40,6 +40,7 @@ void GLYNT_ServerEntity_Minefield::ComputeBounds()
         m_xBounds.AddPoint(rxMine - xReach);
         m_xBounds.AddPoint(rxMine + xReach);
     }
+    m_xIndex.Build(m_xMines, m_fRadius);
 }
 
 void GLYNT_ServerEntity_Minefield::SetMines(const std::vector<Tevra_Vector_3>& xMines, f32 fRadius)
@@ -47,28 +48,6 @@ void GLYNT_ServerEntity_Minefield::SetMines(const std::vector<Tevra_Vector_3>& x
     m_xMines = xMines;
     m_fRadius = fRadius;
     ComputeBounds();
-}
-
-// ---------------------------------------------------------------------------------------------------------------
-// GLYNT_ServerEntity_Minefield::FindMineNear
-//   The cheap test on x first: most mines of a long strip lie far along it.
-// ---------------------------------------------------------------------------------------------------------------
-s32 GLYNT_ServerEntity_Minefield::FindMineNear(const Tevra_Vector_3& xPoint) const
-{
-    const f32 fRadiusSquared = m_fRadius * m_fRadius;
-    const u32 uCount = GetNumberOfMines();
-    for (u32 u = 0; u < uCount; ++u)
-    {
-        const Tevra_Vector_3& rxMine = m_xMines[u];
-        if (rxMine.x - m_fRadius > xPoint.x || xPoint.x > rxMine.x + m_fRadius)
-            continue;
-        const f32 fDx = rxMine.x - xPoint.x;
-        const f32 fDy = rxMine.y - xPoint.y;
-        const f32 fDz = rxMine.z - xPoint.z;
-        if (fDx * fDx + fDy * fDy + fDz * fDz < fRadiusSquared)
-            return static_cast<s32>(u);
-    }
-    return -1;
 }
 
 void GLYNT_ServerEntity_Minefield::Update()

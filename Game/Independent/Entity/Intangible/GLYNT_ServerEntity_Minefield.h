@@ -5,6 +5,8 @@
 // through. The field lives on the host only: it sends nothing but the explosion message. Under campaign rules with
 // the developer's god mode on, nobody is killed.
 //
+// The mines are searched along x (GLYNT_MineIndex), so that a long field costs each player a few tests.
+//
 // Record (level files and saved games), little-endian:
 //   0   u32 version 0
 //   4   f32 radius (metres)
@@ -14,6 +16,7 @@
 // checked against the bytes the record holds before anything is made for it (a record that cannot hold it is
 // refused); a number of 1000 or more is reported as unexpected and used all the same.
 
+#include "Game/Independent/Entity/Intangible/GLYNT_MineIndex.h"
 #include "Independent/Core/Tevra_BoundingBox.h"
 #include "Independent/Entity/Tevra_Entity_Server.h"
 
@@ -45,8 +48,8 @@ public:
     // Kills the player with the mine: the damage record, then the explosion's effects at his position.
     void KillPlayer(u32 uMine, GLYNT_ServerEntity_PhysicalObject* pxPlayer);
 
-    // The first mine closer than the radius to the point, -1 for none.
-    s32 FindMineNear(const Tevra_Vector_3& xPoint) const;
+    // The first mine (in record order) closer than the radius to the point, -1 for none.
+    s32 FindMineNear(const Tevra_Vector_3& xPoint) const { return m_xIndex.Find(xPoint); }
 
     f32 GetRadius() const { return m_fRadius; }
     u32 GetNumberOfMines() const { return static_cast<u32>(m_xMines.size()); }
@@ -63,4 +66,5 @@ private:
     Tevra_BoundingBox m_xBounds;
     f32 m_fRadius = DEFAULT_RADIUS;
     std::vector<Tevra_Vector_3> m_xMines;
+    GLYNT_MineIndex m_xIndex;
 };

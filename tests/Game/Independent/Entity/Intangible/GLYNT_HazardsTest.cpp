@@ -14,6 +14,8 @@
 #include "Support/AssertCapture.h"
 #include "Support/FakeServerPlayer.h"
 #include "Support/InputRefusalCapture.h"
+#include "Support/RemoteReportCapture.h"
+#include "Independent/Network/Tevra_Network_State.h"
 #include "tools/ContentWriter/GLYNT_HazardRecords.h"
 
 #include <algorithm>
@@ -217,6 +219,16 @@ TEST_F(HazardTest, MinefieldRecordsRoundTripAndBadOnesAreRefusedWithoutReadingPa
     EXPECT_EQ(pxField->GetBounds().MinX, -6.5f);
     EXPECT_EQ(pxField->GetBounds().MaxZ, 8.5f);
     EXPECT_EQ(Save(*pxField), xBytes);
+    TEVRA_DELETE(pxField);
+
+    // Overlapping mines: the first in record order is the one found, however the search orders them; a mine that
+    // is not a number is near nobody.
+    pxField = TEVRA_NEW GLYNT_ServerEntity_Minefield(HAZARD);
+    pxField->SetMines({{5.0f, 0.0f, 0.0f}, {std::nanf(""), 0.0f, 0.0f}, {4.5f, 0.0f, 0.0f}, {4.6f, 0.0f, 0.0f}}, 1.0f);
+    EXPECT_EQ(pxField->FindMineNear(Tevra_Vector_3(4.8f, 0.0f, 0.0f)), 0);
+    EXPECT_EQ(pxField->FindMineNear(Tevra_Vector_3(3.8f, 0.0f, 0.0f)), 2);
+    EXPECT_EQ(pxField->FindMineNear(Tevra_Vector_3(3.0f, 0.0f, 0.0f)), -1);
+    EXPECT_EQ(pxField->FindMineNear(Tevra_Vector_3(std::nanf(""), 0.0f, 0.0f)), -1);
     TEVRA_DELETE(pxField);
 
     // A count the record cannot hold: refused before anything is made for it.
@@ -651,5 +663,46 @@ TEST_F(HazardTest, AnInstantDeathVolumeLooksFiveTimesASecondForPlayersAndOnceFor
     const std::vector<u8> xSaved = Save(*pxVolume);
     EXPECT_EQ(xSaved.size(), pxVolume->Tevra_ServerEntity_MultiDamageVolume::GetChunkBufferSize() + 4u);
     TEVRA_DELETE(pxPlayer);
+    TEVRA_DELETE(pxVolume);
+}
+
+// ---- Other machines -------------------------------------------------------------------------------------------
+
+TEST_F(HazardTest, AClientsLogicMessagesToTheHazardsAreRefusedWithAReport)
+{
+    auto* pxField = TEVRA_NEW GLYNT_ServerEntity_Mortarfield(HAZARD);
+    pxField->SetPoints({Tevra_Vector_3(0.0f, 0.0f, 10.0f)});
+    auto* pxCharge = Build<GLYNT_ServerEntity_Explosion>(GLYNT_HazardRecords::Write(Charge({0, 0, 0}, false, 8)),
+                                                         nullptr, HAZARD + 1);
+    GLYNT_HazardRecords::DamageVolume xVolume;
+    auto* pxVolume = Build<GLYNT_ServerEntity_DamageVolume>(GLYNT_HazardRecords::Write(xVolume), nullptr, HAZARD + 2);
+    const struct
+    {
+        Tevra_Entity_Server* pxHazard;
+        u16 uMessageId;
+    } axCases[] = {
+        {pxField, TEVRA_MSG_ACTIVATE}, {pxField, TEVRA_MSG_TRIGGER}, {pxField, GLYNT_MSG_DAMAGE},
+        {pxCharge, TEVRA_MSG_TRIGGER}, {pxCharge, TEVRA_MSG_DESTRUCT}, {pxVolume, TEVRA_MSG_ACTIVATE},
+    };
+    for (const auto& rxCase : axCases)
+    {
+        AssertCapture xAsserts;
+        RemoteReportCapture xReports;
+        Tevra_Message xMessage;
+        const u32 uAmount = 0x42C80000u; // 100.0f, for the damage message
+        xMessage.Describe(rxCase.uMessageId, 0, rxCase.pxHazard->GetGuid(), 1000, 0.0f, &uAmount,
+                          rxCase.uMessageId == GLYNT_MSG_DAMAGE ? 4u : 0u, true);
+        Tevra_MessageAccess::SetSourceMachine(&xMessage, 1);
+        rxCase.pxHazard->HandleMessage(&xMessage);
+        EXPECT_GE(xReports.Count(), 1u) << rxCase.uMessageId;
+        EXPECT_EQ(xAsserts.Count(), 0u) << rxCase.uMessageId;
+    }
+    EXPECT_FALSE(pxField->IsActive());
+    EXPECT_FALSE(pxVolume->IsEnabled());
+    EXPECT_FALSE(pxCharge->IsDestroyPending());
+    EXPECT_TRUE(s_xBlasts.empty());
+    EXPECT_TRUE(s_xEffects.empty());
+    TEVRA_DELETE(pxField);
+    TEVRA_DELETE(pxCharge);
     TEVRA_DELETE(pxVolume);
 }
