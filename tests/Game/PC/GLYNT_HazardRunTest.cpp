@@ -38,12 +38,12 @@ TEST(HazardRun, AClientWalkingOntoTheMinesDiesOnBothMachinesAndRespawns)
                                 "0 wait players 2\n0 wait state 4\n0 report\n"
                                 "1 move 962 0\n"
                                 "10 key W down\n"
-                                "11 wait state 5\n11 report\n"
+                                "11 wait state 5\n"
                                 "12 key W up\n"
-                                "152 wait state 7\n"
-                                "153 wait state 2\n"
-                                "154 wait state 4\n154 report\n"
-                                "155 quit\n";
+                                "13 wait state 7\n13 report\n"
+                                "14 wait state 2\n"
+                                "15 wait state 4\n15 report\n"
+                                "16 quit\n";
     NetworkGame xGame("Depot", xHost, xClient);
     ASSERT_TRUE(xGame.Started());
     ASSERT_TRUE(xGame.EndedCleanly());
@@ -58,7 +58,8 @@ TEST(HazardRun, AClientWalkingOntoTheMinesDiesOnBothMachinesAndRespawns)
     EXPECT_TRUE(StatesInOrder(xGame.Host().StatesSeen(uVictim), xLife)) << xOutputs;
     EXPECT_TRUE(StatesInOrder(xGame.Client().StatesSeen(uVictim), xLife)) << xOutputs;
 
-    // He died on the strip, by the west wall: his own machine shows him dead there.
+    // He died on the strip, by the west wall: his own machine shows him lying dead there (it hears of his state and
+    // his health in different messages, so it is asked once he lies dead).
     ASSERT_GE(xClientReports.size(), 3u) << xOutputs;
     const Report& rxDead = xClientReports[1];
     EXPECT_EQ(rxDead.iDead, 1) << xOutputs;
