@@ -10,7 +10,7 @@ GLYNT_PACKAGES=(
     libsdl2-dev libepoxy-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libopenal-dev
     libavcodec-dev libavformat-dev libswscale-dev libswresample-dev libunwind-dev
     libenet-dev zlib1g-dev libbullet-dev
-    libboost-graph-dev
+    libboost-graph-dev libnanoflann-dev
     libfreetype-dev fonts-dejavu-core
 )
 

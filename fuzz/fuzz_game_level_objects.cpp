@@ -2,8 +2,8 @@
 // host sends their client halves, taken on a client.
 //
 // Input: byte 0 chooses the mode. Even: byte 1 chooses the kind (static object, glass, switch, door, lift, pickup,
-// advanced volume trigger, equipment trigger) and the rest is its record, built through the kind's maker as the
-// game's factory builds it. Odd: the rest is a list of messages (u16 entry of a table of message IDs with their
+// advanced volume trigger, equipment trigger, damage volume, multi damage volume, explosion entity, minefield,
+// mortar field) and the rest is its record, built through the kind's maker as the game's factory builds it. Odd: the rest is a list of messages (u16 entry of a table of message IDs with their
 // classifications in the low byte and one of four sender GUIDs in the high byte, u16 data size, then the data),
 // each delivered From its sender through the entity system
 // as the network front delivers it, with the client halves made from their create messages as the game makes them.
@@ -15,7 +15,12 @@
 
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
+#include "Game/Independent/Entity/EntitySystem/GLYNT_CreateFromRecord.h"
+#include "Game/Independent/Entity/Intangible/GLYNT_ServerEntity_DamageVolume.h"
 #include "Game/Independent/Entity/Intangible/GLYNT_ServerEntity_EquipmentTrigger.h"
+#include "Game/Independent/Entity/Intangible/GLYNT_ServerEntity_Explosion.h"
+#include "Game/Independent/Entity/Intangible/GLYNT_ServerEntity_Minefield.h"
+#include "Game/Independent/Entity/Intangible/GLYNT_ServerEntity_Mortarfield.h"
 #include "Game/Independent/Entity/PhysicalObject/Door/GLYNT_ServerEntity_Door.h"
 #include "Game/Independent/Entity/PhysicalObject/Lift/GLYNT_ServerEntity_Lift.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/GLYNT_ClientEntity_StaticObject.h"
@@ -33,11 +38,26 @@
 namespace
 {
 using Maker = Tevra_Entity_Server* (*)(Tevra_Guid, Tevra_Chunk_Stream&);
+
+// A kind that reads its record in its constructor, refused as the factory refuses it.
+template <class T> Tevra_Entity_Server* MakeFromRecord(Tevra_Guid uGuid, Tevra_Chunk_Stream& rxRecord)
+{
+    T* pxEntity = TEVRA_NEW T(uGuid, rxRecord);
+    if (pxEntity && Tevra_EntityRecord::IsRefused(rxRecord))
+    {
+        pxEntity->Destroy();
+        return nullptr;
+    }
+    return pxEntity;
+}
 constexpr Maker MAKERS[] = {
     GLYNT_ServerEntity_StaticObject::CreateFromChunk, GLYNT_ServerEntity_Glass::CreateFromChunk,
     GLYNT_ServerEntity_Switch::CreateFromChunk,       GLYNT_ServerEntity_Door::CreateFromChunk,
     GLYNT_ServerEntity_Lift::CreateFromChunk,         GLYNT_ServerEntity_Pickup::CreateFromChunk,
     GLYNT_ServerEntity_AdvancedVolumeTrigger::CreateFromChunk, GLYNT_ServerEntity_EquipmentTrigger::CreateFromChunk,
+    MakeFromRecord<GLYNT_ServerEntity_DamageVolume>,          MakeFromRecord<GLYNT_ServerEntity_MultiDamageVolume>,
+    MakeFromRecord<GLYNT_ServerEntity_Explosion>,             GLYNT_CreateFromRecord<GLYNT_ServerEntity_Minefield>,
+    GLYNT_CreateFromRecord<GLYNT_ServerEntity_Mortarfield>,
 };
 
 struct Entry

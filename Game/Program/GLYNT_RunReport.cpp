@@ -8,6 +8,7 @@
 #include "Game/Independent/Player/Client/GLYNT_ClientEntity_Player.h"
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
 #include "Game/Independent/Entity/PhysicalObject/GLYNT_ServerEntity_PhysicalObject.h"
+#include "Game/Independent/Entity/Intangible/GLYNT_Hazard.h"
 #include "Game/Independent/HUD/GLYNT_HUD.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_GameDesktop.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDPlayerInputs.h"
@@ -260,6 +261,15 @@ void PrintMenus(u32 uFrame)
                                            pxInputs->GetLastAction());
     }
 }
+
+void PrintHazards(u32 uFrame)
+{
+    u32 uCount = 0;
+    const GLYNT_Hazard::Fired* pxFired = GLYNT_Hazard::GetFired(uCount);
+    for (u32 u = 0; u < uCount; ++u)
+        Tevra_PlatformLogfile::DebugPrintf("Run report %u hazard %u: %s fired %u\n", uFrame, pxFired[u].uHazard,
+                                           pxFired[u].pcKind, pxFired[u].uCount);
+}
 } // namespace
 
 void GLYNT_RunReport::Print(u32 uFrame)
@@ -291,6 +301,7 @@ void GLYNT_RunReport::Print(u32 uFrame)
     PrintWalkers(uFrame);
     PrintSoldiers(uFrame);
     PrintMenus(uFrame);
+    PrintHazards(uFrame);
 }
 
 u32 GLYNT_RunReport::CountLivePlayers()

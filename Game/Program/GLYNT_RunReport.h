@@ -31,6 +31,9 @@
 // and for each NPC the script sent walking, where it stands, whether its go-to started, still runs and has
 // arrived, and the route it found:
 //   Run report <frame> npc <guid>: at <x> <y> <z> started <0|1> walking <0|1> reached <0|1> waypoints <n>: <id> ...
+// and for each of the level's hazards that has fired since the start (in the order they first fired), its kind
+// (minefield, mortarfield, explosion, damagevolume, multidamagevolume) and how often (kills, shells, blasts, hurts):
+//   Run report <frame> hazard <guid>: <kind> fired <n>
 
 #include "Independent/Core/Tevra_Guid.h"
 #include "Independent/Core/Tevra_Types.h"

@@ -3,6 +3,7 @@
 #include "tools/ContentWriter/GLYNT_CharacterContent.h"
 #include "tools/ContentWriter/GLYNT_ContentChunks.h"
 #include "tools/ContentWriter/GLYNT_GamesceneRecords.h"
+#include "tools/ContentWriter/GLYNT_HazardRecords.h"
 #include "tools/ContentWriter/GLYNT_LevelObjectRecords.h"
 #include "tools/ContentWriter/GLYNT_WeaponViewContent.h"
 #include "tools/ContentWriter/Tevra_CollisionChunks.h"
@@ -16,6 +17,7 @@
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Independent/Core/Tevra_HashName.h"
 #include "Independent/Entity/Tevra_EntityClass.h"
+#include "Independent/Entity/Triggers/Tevra_ServerEntity_DamageVolume.h"
 #include "Independent/Shapes/Tevra_Shapes.h"
 
 #include <algorithm>
@@ -611,7 +613,8 @@ bool GLYNT_LevelDescription::IsStatement(const std::string& xWord)
     for (const char* pcWord : {"materials", "render", "prop", "fragment", "glob", "weap", "start", "startpoint", "static", "door",
                                "lift", "switch", "item", "pane", "lookat", "splitter", "messages", "weaponview", "characters",
                                "navigation", "scenenode", "scenestart", "attractor", "scenelink", "squad",
-                               "shottarget", "debugobject", "sniffer"})
+                               "shottarget", "debugobject", "sniffer", "damagevolume", "multidamagevolume",
+                               "explosion", "minefield", "mortarfield", "volumetrigger"})
         if (xWord == pcWord)
             return true;
     return false;
@@ -1008,6 +1011,118 @@ bool GLYNT_LevelDescription::Statement(const Tevra_DescriptionLine& rxLine, Tevr
         if (!xKeys.Integer("watch", xRecord.uWatchedGuid))
             return false;
         WriteEntity(rxWriter, uGuid, TevraEntityClass_MessageSniffer, Tevra_LogicRecords::Write(xRecord));
+        return true;
+    }
+    if (rxWord == "damagevolume" || rxWord == "multidamagevolume")
+    {
+        // box=MINX,MAXX,MINY,MAXY,MINZ,MAXZ damage=D (per frame) targets=BITS (1 players, 2 NPCs) off=1 ...
+        std::vector<std::vector<f32>> xBox;
+        u32 uTargets = 1, uOff = 0, uInstant = 0, uVersion = 0;
+        f32 fDamage = 0.0f;
+        if (!xKeys.FloatGroups("box", 6, xBox) || !xKeys.Float("damage", fDamage) ||
+            !xKeys.Integer("targets", uTargets) || !xKeys.Integer("off", uOff) || !xKeys.Integer("instant", uInstant) ||
+            !xKeys.Integer("version", uVersion))
+            return false;
+        if (xBox.size() != 1)
+        {
+            rxError = rxWord + ": box=MINX,MAXX,MINY,MAXY,MINZ,MAXZ";
+            return false;
+        }
+        const Tevra_BoundingBox xVolume(xBox[0][0], xBox[0][1], xBox[0][2], xBox[0][3], xBox[0][4], xBox[0][5]);
+        if (rxWord == "damagevolume")
+        {
+            GLYNT_HazardRecords::DamageVolume xRecord;
+            xRecord.uVersion = uVersion;
+            xRecord.xEngine.xBox = xVolume;
+            xRecord.xEngine.fDamage = fDamage;
+            xRecord.xEngine.uFlags = uOff ? 0u : Tevra_ServerEntity_DamageVolume::FLAG_ENABLED;
+            xRecord.xEngine.uListBits = uTargets;
+            WriteEntity(rxWriter, uGuid, TevraEntityClass_DamageVolume, GLYNT_HazardRecords::Write(xRecord));
+            return true;
+        }
+        GLYNT_HazardRecords::MultiDamageVolume xRecord;
+        xRecord.uVersion = uVersion;
+        xRecord.xEngine.xHeader.bActive = uOff == 0;
+        xRecord.xEngine.uListBits = uTargets;
+        xRecord.xEngine.uFlags = uInstant ? Tevra_ServerEntity_MultiDamageVolume::FLAG_INSTANT_DEATH : 0u;
+        xRecord.xEngine.fDamage = fDamage;
+        xRecord.xEngine.xVolumes = {{xVolume, xYaw}};
+        WriteEntity(rxWriter, uGuid, TevraEntityClass_MultiDamageVolume, GLYNT_HazardRecords::Write(xRecord));
+        return true;
+    }
+    if (rxWord == "volumetrigger")
+    {
+        // The game's advanced volume trigger: box=MINX,MAXX,MINY,MAXY,MINZ,MAXZ block=B (sent when someone of the
+        // list types enters) list=BITS (bit 0: a player).
+        GLYNT_LevelObjectRecords::AdvancedVolumeTrigger xRecord;
+        std::vector<std::vector<f32>> xBox;
+        u32 uBlock = 0xFFFF, uList = 1;
+        if (!xKeys.FloatGroups("box", 6, xBox) || !xKeys.Integer("block", uBlock, true) ||
+            !xKeys.Integer("list", uList))
+            return false;
+        if (xBox.size() != 1 || uBlock > 0xFFFF)
+        {
+            rxError = "volumetrigger: box=MINX,MAXX,MINY,MAXY,MINZ,MAXZ and a 16-bit block";
+            return false;
+        }
+        xRecord.xEngine.xTrigger.auBlocks[2] = static_cast<u16>(uBlock);
+        xRecord.xEngine.uListTypes = uList;
+        xRecord.xEngine.xVolumes = {{Tevra_BoundingBox(xBox[0][0], xBox[0][1], xBox[0][2], xBox[0][3], xBox[0][4],
+                                                       xBox[0][5]),
+                                     Tevra_Quat()}};
+        WriteEntity(rxWriter, uGuid, TevraEntityClass_AdvancedVolumeTrigger, GLYNT_LevelObjectRecords::Write(xRecord));
+        return true;
+    }
+    if (rxWord == "explosion")
+    {
+        // type=T directional=1 radius=R block=B (sent when it is triggered) version=0..2
+        GLYNT_HazardRecords::Explosion xRecord;
+        u32 uType = 0, uDirectional = 0, uBlock = 0xFFFF;
+        if (!xKeys.Integer("type", uType) || !xKeys.Integer("directional", uDirectional) ||
+            !xKeys.Float("radius", xRecord.fChainRadius) || !xKeys.Integer("block", uBlock) ||
+            !xKeys.Integer("version", xRecord.uVersion))
+            return false;
+        if (uType > 0xFFFF || uDirectional > 0xFFFF || uBlock > 0xFFFF)
+        {
+            rxError = "explosion: type, directional and block are 16-bit";
+            return false;
+        }
+        xRecord.xTrigger.auBlocks[2] = static_cast<u16>(uBlock);
+        xRecord.xPosition = xAt;
+        xRecord.xOrientation = xYaw;
+        xRecord.uExplosionType = static_cast<u16>(uType);
+        xRecord.uDirectional = static_cast<u16>(uDirectional);
+        WriteEntity(rxWriter, uGuid, GLYNTEntityClass_Explosion, GLYNT_HazardRecords::Write(xRecord));
+        return true;
+    }
+    if (rxWord == "minefield" || rxWord == "mortarfield")
+    {
+        // minefield: mines=X,Y,Z;... radius=R. mortarfield: points=X,Y,Z;... duration=S interval=S aggression=A
+        // on=1 (active from the start).
+        std::vector<std::vector<f32>> xGroups;
+        const char* pcList = rxWord == "minefield" ? "mines" : "points";
+        if (!xKeys.FloatGroups(pcList, 3, xGroups))
+            return false;
+        std::vector<Tevra_Vector_3> xPoints;
+        for (const std::vector<f32>& rxGroup : xGroups)
+            xPoints.emplace_back(rxGroup[0], rxGroup[1], rxGroup[2]);
+        if (rxWord == "minefield")
+        {
+            GLYNT_HazardRecords::Minefield xRecord;
+            if (!xKeys.Float("radius", xRecord.fRadius))
+                return false;
+            xRecord.xMines = xPoints;
+            WriteEntity(rxWriter, uGuid, GLYNTEntityClass_Minefield, GLYNT_HazardRecords::Write(xRecord));
+            return true;
+        }
+        GLYNT_HazardRecords::Mortarfield xRecord;
+        u32 uOn = 0;
+        if (!xKeys.Float("duration", xRecord.fDuration) || !xKeys.Float("interval", xRecord.fMeanInterval) ||
+            !xKeys.Float("aggression", xRecord.fAggression) || !xKeys.Integer("on", uOn))
+            return false;
+        xRecord.xPoints = xPoints;
+        xRecord.xHeader.bActive = uOn != 0;
+        WriteEntity(rxWriter, uGuid, GLYNTEntityClass_Mortarfield, GLYNT_HazardRecords::Write(xRecord));
         return true;
     }
     rxError = "unknown level statement '" + rxWord + "'";

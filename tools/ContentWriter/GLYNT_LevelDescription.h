@@ -72,6 +72,18 @@
 //       [radius=F] [dead=N] [ready=N] [knowledge=MEMBER,FLAGS,GUID,X,Y,Z;...]
 //                                           a squad manager of the start points named; knowledge: saved sense links
 //   shottarget guid=N at=X,Y,Z              a point scripted bazooka fire aims at
+//
+// The hazards (GLYNT_HazardRecords.h) and a volume trigger to set them going:
+//   damagevolume guid=N box=MINX,MAXX,MINY,MAXY,MINZ,MAXZ [damage=F] [targets=BITS] [off=1] [version=N]
+//                                           hurts by 8 x damage every eighth frame; targets: 1 players, 2 NPCs
+//   multidamagevolume guid=N box=... [yaw=F] [damage=F] [targets=BITS] [instant=1] [off=1] [version=N]
+//                                           one volume turned by the yaw; instant: kills outright
+//   explosion guid=N at=X,Y,Z [yaw=F] [type=N] [directional=1] [radius=F] [block=BLOCK] [version=0..2]
+//                                           goes off when triggered (then sends the block); directional ones face
+//                                           the yaw and go off when a blast is within the radius
+//   minefield guid=N mines=X,Y,Z;X,Y,Z;... [radius=F]
+//   mortarfield guid=N points=X,Y,Z;... [duration=F] [interval=F] [aggression=F] [on=1]
+//   volumetrigger guid=N box=... block=BLOCK [list=BITS]   the block when one of the list (1: a player) enters
 
 #include "tools/ContentWriter/Tevra_ChunkWriter.h"
 #include "tools/ContentWriter/Tevra_EntityChunks.h"

@@ -79,6 +79,13 @@ Tevra_ChunkWriter Body()
 }
 } // namespace
 
+Record Write(const Trigger& xRecord)
+{
+    Tevra_ChunkWriter xWriter(false);
+    WriteTrigger(xWriter, xRecord);
+    return xWriter.GetData();
+}
+
 Record Write(const TimeTrigger& xRecord)
 {
     Tevra_ChunkWriter xWriter = Body();

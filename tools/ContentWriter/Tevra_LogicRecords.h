@@ -40,6 +40,8 @@ struct Trigger
     Blocks5 auBlocks = NO_BLOCKS; // block 4 is written from version 3
     u32 uFlags = 1;                // version 1 only
 };
+// The bare trigger record (the header and the trigger part), which the game's trigger kinds lead with.
+Record Write(const Trigger& xRecord);
 
 struct Volume
 {

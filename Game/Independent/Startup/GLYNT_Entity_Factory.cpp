@@ -10,6 +10,10 @@
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Entity/Intangible/GLYNT_ServerEntity_AdvancedVolumeTrigger.h"
 #include "Game/Independent/Entity/Intangible/GLYNT_ServerEntity_EquipmentTrigger.h"
+#include "Game/Independent/Entity/Intangible/GLYNT_ServerEntity_DamageVolume.h"
+#include "Game/Independent/Entity/Intangible/GLYNT_ServerEntity_Explosion.h"
+#include "Game/Independent/Entity/Intangible/GLYNT_ServerEntity_Minefield.h"
+#include "Game/Independent/Entity/Intangible/GLYNT_ServerEntity_Mortarfield.h"
 #include "Game/Independent/Entity/Actor/Human/NPC/GLYNT_ServerEntity_NPC.h"
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
 #include "Game/Independent/Entity/PhysicalObject/Door/GLYNT_ServerEntity_Door.h"
@@ -78,10 +82,10 @@ const GLYNT_Entity_Factory::Slot s_axSlots[] = {
     {TevraEntityClass_AdvancedVolumeTrigger, "GLYNT_ServerEntity_AdvancedVolumeTrigger",
      &BuildWithMaker<&GLYNT_ServerEntity_AdvancedVolumeTrigger::CreateFromChunk>},
     {TevraEntityClass_Lift, "GLYNT_ServerEntity_Lift", &BuildWithMaker<&GLYNT_ServerEntity_Lift::CreateFromChunk>},
-    {TevraEntityClass_DamageVolume, "GLYNT_ServerEntity_DamageVolume", &BuildFromRecord<Tevra_ServerEntity_DamageVolume>},
+    {TevraEntityClass_DamageVolume, "GLYNT_ServerEntity_DamageVolume", &BuildFromRecord<GLYNT_ServerEntity_DamageVolume>},
     {TevraEntityClass_SwitchObject, "GLYNT_ServerEntity_Switch", &BuildWithMaker<&GLYNT_ServerEntity_Switch::CreateFromChunk>},
     {TevraEntityClass_MultiDamageVolume, "GLYNT_ServerEntity_MultiDamageVolume",
-     &BuildFromRecord<Tevra_ServerEntity_MultiDamageVolume>},
+     &BuildFromRecord<GLYNT_ServerEntity_MultiDamageVolume>},
     // The level designers' debug line and message sniffer.
     {TevraEntityClass_DebugObject, "Tevra_ServerEntity_DebugObject", &BuildFromRecord<Tevra_ServerEntity_DebugObject>},
     {TevraEntityClass_MessageSniffer, "Tevra_ServerEntity_MessageSniffer",
@@ -123,7 +127,7 @@ const GLYNT_Entity_Factory::Slot s_axSlots[] = {
     {GLYNTEntityClass_Conversation, "GLYNT_ServerEntity_Conversation", nullptr},
     {GLYNTEntityClass_M203Grenade, "GLYNT_ServerEntity_M203Grenade",
      &BuildWithMaker<&GLYNT_CreateFromRecord<GLYNT_ServerEntity_M203Grenade>>},
-    {GLYNTEntityClass_Minefield, "GLYNT_ServerEntity_Minefield", nullptr},
+    {GLYNTEntityClass_Minefield, "GLYNT_ServerEntity_Minefield", &BuildThenRead<GLYNT_ServerEntity_Minefield>},
     {GLYNTEntityClass_GamesceneAttractor, "GLYNT_Gamescene_Attractor",
      &BuildWithMaker<&GLYNT_Gamescene_Attractor::CreateFromChunk>},
     {GLYNTEntityClass_AmmoPack, "GLYNT_ServerEntity_AmmoPack",
@@ -131,9 +135,9 @@ const GLYNT_Entity_Factory::Slot s_axSlots[] = {
     {GLYNTEntityClass_Armoury, "GLYNT_ServerEntity_Armoury", nullptr},
     {GLYNTEntityClass_GamesceneWidget2, "GLYNT_Gamescene_ShotTarget",
      &BuildWithMaker<&GLYNT_Gamescene_ShotTarget::CreateFromChunk>},
-    {GLYNTEntityClass_Mortarfield, "GLYNT_ServerEntity_Mortarfield", nullptr},
+    {GLYNTEntityClass_Mortarfield, "GLYNT_ServerEntity_Mortarfield", &BuildThenRead<GLYNT_ServerEntity_Mortarfield>},
     {GLYNTEntityClass_MissionVolume, "GLYNT_ServerEntity_MissionVolume", nullptr},
-    {GLYNTEntityClass_Explosion, "GLYNT_ServerEntity_Explosion", nullptr},
+    {GLYNTEntityClass_Explosion, "GLYNT_ServerEntity_Explosion", &BuildFromRecord<GLYNT_ServerEntity_Explosion>},
     {GLYNTEntityClass_EquipmentTrigger, "GLYNT_ServerEntity_EquipmentTrigger",
      &BuildWithMaker<&GLYNT_ServerEntity_EquipmentTrigger::CreateFromChunk>},
     {GLYNTEntityClass_Medipack, "GLYNT_ServerEntity_Medipack",

@@ -5,6 +5,7 @@
 #include "Game/Independent/Player/Control/GLYNT_PlayerState_Client.h"
 #include "Game/Independent/Player/Client/GLYNT_ClientEntity_Player.h"
 #include "Game/Independent/Context/GLYNT_GameContext.h"
+#include "Game/Independent/Entity/Intangible/GLYNT_ServerEntity_Explosion.h"
 #include "Independent/Network/Tevra_Network.h"
 
 u32 GLYNT_Explosion_GameWorld::GetNumLocalPlayers() const
@@ -52,4 +53,9 @@ GLYNT_Explosion_GameWorld& GLYNT_Explosion_GameWorld::GetInstance()
 {
     static GLYNT_Explosion_GameWorld s_xWorld;
     return s_xWorld;
+}
+
+void GLYNT_Explosion_GameWorld::SetOffChainedExplosions(const Tevra_Vector_3& xPosition)
+{
+    GLYNT_ServerEntity_Explosion::SetOffChained(xPosition);
 }

@@ -111,8 +111,7 @@ bool GLYNT_ServerEntity_Player::GetVelocity(Tevra_Vector_3& rxVelocity) const
 
 bool GLYNT_ServerEntity_Player::IsPlaced() const
 {
-    const Tevra_Vector_3 xPosition = Tevra_ServerEntity_PhysicalObject::GetPosition();
-    return !(xPosition.x == 0.0f && xPosition.y == 0.0f && xPosition.z == 0.0f);
+    return IsPlacedAt(Tevra_ServerEntity_PhysicalObject::GetPosition());
 }
 
 void GLYNT_ServerEntity_Player::CountShot(bool bEnemyHit)

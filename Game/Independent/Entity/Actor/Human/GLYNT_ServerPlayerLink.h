@@ -38,6 +38,11 @@ public:
 
     // The live (not destroyed) server player with the GUID; none for any other GUID.
     static GLYNT_ServerPlayerLink* Find(Tevra_Guid uGuid);
+    // A player waits at the origin until he is placed in the level (spawned).
+    static bool IsPlacedAt(const Tevra_Vector_3& xPosition)
+    {
+        return !(xPosition.x == 0.0f && xPosition.y == 0.0f && xPosition.z == 0.0f);
+    }
 
     // What the host's systems send a player entity for its own client (inventory answers, collected items and
     // weapons, weapon pickups, the host's notice) goes on to the player's machine unchanged. Only the host's own

@@ -14,7 +14,9 @@
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Entity/Tevra_Project_Entity.h"
 #include "Independent/Entity/Tevra_StaticMessage_System.h"
+#include "Game/Independent/Entity/Intangible/GLYNT_ServerEntity_DamageVolume.h"
 #include "Independent/Entity/Triggers/Tevra_ServerEntity_DamageVolume.h"
+#include "tools/ContentWriter/GLYNT_HazardRecords.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 #include "Independent/FileAccess/Tevra_PlatformFileAccess.h"
 #include "Independent/Network/Tevra_Network.h"
@@ -91,10 +93,10 @@ protected:
 
 std::vector<u8> DamageVolumeRecord()
 {
-    Tevra_LogicRecords::DamageVolume xVolume;
-    xVolume.xBox = Tevra_BoundingBox(-1, 1, -1, 1, -1, 1);
-    xVolume.fDamage = 5.0f;
-    return Tevra_LogicRecords::Write(xVolume);
+    GLYNT_HazardRecords::DamageVolume xVolume;
+    xVolume.xEngine.xBox = Tevra_BoundingBox(-1, 1, -1, 1, -1, 1);
+    xVolume.xEngine.fDamage = 5.0f;
+    return GLYNT_HazardRecords::Write(xVolume);
 }
 } // namespace
 
@@ -117,7 +119,7 @@ TEST_F(GameFactoryTest, LevelRecordsBecomeTheClassesOfTheirSlotsAndTheRestAreDec
     Tevra_Entity_System::Update();
 
     EXPECT_NE(dynamic_cast<GLYNT_ServerEntity_Door*>(Tevra_Entity_System::FindServerEntity(100001)), nullptr);
-    EXPECT_NE(dynamic_cast<Tevra_ServerEntity_DamageVolume*>(Tevra_Entity_System::FindServerEntity(100002)), nullptr);
+    EXPECT_NE(dynamic_cast<GLYNT_ServerEntity_DamageVolume*>(Tevra_Entity_System::FindServerEntity(100002)), nullptr);
     EXPECT_EQ(Tevra_Entity_System::FindServerEntity(100003), nullptr);
     EXPECT_TRUE(xCapture.HasMessage("(version 9)"));
     EXPECT_TRUE(xCapture.HasMessage("Bad record for entity type " + std::to_string(TevraEntityClass_Door) +

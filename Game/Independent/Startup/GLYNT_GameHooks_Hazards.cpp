@@ -1,0 +1,50 @@
+#include "Game/Independent/Startup/GLYNT_GameHooks_Hazards.h"
+
+#include "Game/Independent/Damage/GLYNT_ExplosionType.h"
+#include "Game/Independent/Damage/GLYNT_Explosion_System.h"
+#include "Game/Independent/Entity/Intangible/GLYNT_Hazard.h"
+#include "Game/Independent/FiringEffects/GLYNT_PFX_SmokeTrail.h"
+#include "Game/Independent/Network/GLYNT_MessageIds.h"
+#include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Network/Tevra_Message.h"
+#include "Independent/Network/Tevra_Network.h"
+
+static_assert(GLYNT_Hazard::NUM_EXPLOSION_TYPES == GLYNT_NUM_EXPLOSION_TYPES,
+              "the hazards check explosion types against the explosion table");
+
+namespace
+{
+// A shell on its way: every client (this machine's own included) shows its trail, sent the way the explosion
+// message is.
+void SendIncomingShell(const Tevra_Vector_3& xImpact, u32 uExplosionKind)
+{
+    GLYNT_SmokeTrailRecord xRecord;
+    xRecord.m_xImpactPosition = xImpact;
+    xRecord.m_uExplosionKind = uExplosionKind;
+    Tevra_Message* pxMessage = Tevra_Network::CreateMessage(GLYNT_MSG_SMOKETRAIL, GLYNT_SmokeTrailRecord::SIZE, 0);
+    if (!pxMessage)
+        return;
+    if (!TEVRA_VERIFY(Tevra_WriteMessageData(*pxMessage, xRecord), "Invalid message size."))
+    {
+        Tevra_Network::FreeMessage(pxMessage);
+        return;
+    }
+    pxMessage->SetTo(TEVRA_GUID_ALLCLIENTS);
+    pxMessage->SetFrom(TEVRA_GUID_SERVER);
+    Tevra_Network::SendToServer(pxMessage, true, true);
+}
+} // namespace
+
+void GLYNT_GameHooks_Hazards::Install()
+{
+    GLYNT_Hazard::Hooks xHooks;
+    xHooks.pfnExplode = &GLYNT_Explosion_System::Explode;
+    xHooks.pfnSendExplosionMessage = &GLYNT_Explosion_System::SendExplosionMessage;
+    xHooks.pfnSendIncomingShell = &SendIncomingShell;
+    GLYNT_Hazard::SetHooks(xHooks);
+}
+
+void GLYNT_GameHooks_Hazards::Remove()
+{
+    GLYNT_Hazard::SetHooks({});
+}
