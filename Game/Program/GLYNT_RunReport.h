@@ -34,6 +34,7 @@
 
 #include "Independent/Core/Tevra_Guid.h"
 #include "Independent/Core/Tevra_Types.h"
+#include "Independent/Core/Tevra_Vector_3.h"
 
 class GLYNT_RunReport
 {
@@ -45,6 +46,8 @@ public:
     // live player this machine knows, a quarter of the way a step; false when there is none. Within two counts
     // of the aim both are 0.
     static bool AimAtOther(s32& riDx, s32& riDy);
+    // The same towards the chest of the nearest living soldier (an NPC a start point made) this machine shows.
+    static bool AimAtSoldier(s32& riDx, s32& riDy);
     // The player state of this machine's local player 0, or of the first other player this machine knows: the
     // host's own record where this machine runs the server, else what this machine was told (its own player's
     // state as the host set it, another's as his updates bring it). -1 without such a player; ruPlayer is his GUID.
@@ -52,4 +55,8 @@ public:
     // Where the first other player this machine knows (the one GetPlayerState names) stands, as this machine shows
     // him (x and z in metres), and whether he is alive here. False without one.
     static bool GetOtherPosition(f32& rfX, f32& rfZ, bool& rbAlive, Tevra_Guid& ruPlayer);
+
+private:
+    // The step towards the chest of a body standing at xTarget.
+    static void AimAt(const Tevra_Vector_3& xTarget, s32& riDx, s32& riDy);
 };

@@ -34,6 +34,7 @@ enum class eCommand
     Close,
     WaitPlayers,
     AimOther,
+    AimSoldier,
     WaitState,
     WaitOtherMoved,
     WaitOtherStill,
@@ -439,12 +440,12 @@ bool ParseLine(const std::string& xLine, ScriptEvent& rxEvent, std::string& rxWh
     }
     if (xCommand == "aim")
     {
-        if (xFirst != "other" || !xSecond.empty())
+        if ((xFirst != "other" && xFirst != "soldier") || !xSecond.empty())
         {
-            rxWhy = "an aim is \"aim other\"";
+            rxWhy = "an aim is \"aim other\" or \"aim soldier\"";
             return false;
         }
-        rxEvent.eWhat = eCommand::AimOther;
+        rxEvent.eWhat = xFirst == "other" ? eCommand::AimOther : eCommand::AimSoldier;
         return true;
     }
     if (xCommand == "report" || xCommand == "quit" || xCommand == "close")
@@ -529,6 +530,16 @@ void FeedEvent(const ScriptEvent& rxEvent)
         break;
     case eCommand::Shot:
         break; // taken by the frame hook once the frame is drawn
+    case eCommand::AimSoldier:
+    {
+        // One step of the hand towards the nearest soldier; a script repeats it frame by frame to follow him.
+        ScriptEvent xStep;
+        xStep.uFrame = rxEvent.uFrame;
+        xStep.eWhat = eCommand::Move;
+        if (GLYNT_RunReport::AimAtSoldier(xStep.iCode, xStep.iDy) && (xStep.iCode != 0 || xStep.iDy != 0))
+            FeedEvent(xStep);
+        break;
+    }
     case eCommand::WaitPlayers:
     case eCommand::AimOther:
     case eCommand::WaitState:

@@ -33,6 +33,9 @@
 //                                    until it points at the chest of the other live player this machine knows
 //                                    (while he is down it holds for his next life; with no other player it does
 //                                    nothing)
+//   <frame> aim soldier              the mouse turns the view one step (a quarter of the way) towards the chest of
+//                                    the nearest living soldier (an NPC a start point made) this machine shows; a
+//                                    script repeats it on following frames to follow him (nothing without one)
 //   <frame> npc <x> <y> <z> to <x> <y> <z>   an NPC is placed at the first point (on the host) and its free AI
 //                                    sent walking to the second (GLYNT_RunNPC); the reports follow it
 //   <frame> console <line>           the line is run by the console as if a developer typed it ("console AI 1"); what

@@ -211,6 +211,11 @@ protected:
     virtual Tevra_Vector_3 GetMovementVelocity() { return GetVelocity(); }
     f32 GetLastUpdateTime() const { return m_fLastUpdateTime; }
 
+public:
+    // The shots this machine has been told the human fired, since it was made (what a run report counts).
+    u32 GetShotsShown() const { return m_uShotsShown; }
+
+protected:
     u32 m_uActionState = 0;
     s32 m_iPosture = 0;
 
@@ -255,6 +260,7 @@ private:
     s32 m_iPreviousPosture = 0;
     u32 m_uHandAction = 0;
     bool m_bFirstUpdate = true;
+    u32 m_uShotsShown = 0;
     bool m_bRagdolled = false;
     bool m_bSkinSet = false;
     f32 m_fTimeSinceWeaponStateChange = 0.0f;

@@ -231,6 +231,8 @@ void GLYNT_ClientEntity_Human::SetHeldWeapon(s32 iType, bool bFire, f32 fTime)
         return;
     if (iType == 25 || iType == 26 || iType == 27 || iType == 33 || iType == 35 || iType < 0 || iType > 48)
         return;
+    if (bFire)
+        ++m_uShotsShown;
     m_xHandItem.ShowShot(iType, bFire);
 }
 
