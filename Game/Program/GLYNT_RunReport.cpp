@@ -330,6 +330,22 @@ bool GLYNT_RunReport::AimAtOther(s32& riDx, s32& riDy)
     return true;
 }
 
+bool GLYNT_RunReport::GetOwnHealth(f32& rfHealth)
+{
+    rfHealth = 0.0f;
+    GLYNT_ControllerEntity* pxController = GLYNT_Game_Core::GetLocalPlayer(0);
+    GLYNT_HUD* pxHUD = pxController ? pxController->GetHUD() : nullptr;
+    GLYNT_HUD_Source* pxSource = pxHUD ? pxHUD->GetSource() : nullptr;
+    if (!pxSource)
+        return false;
+    GLYNT_HUD_Player xPlayer;
+    pxSource->GetPlayer(xPlayer);
+    if (!xPlayer.bClientFound)
+        return false;
+    rfHealth = xPlayer.fHealth;
+    return true;
+}
+
 bool GLYNT_RunReport::AimAtSoldier(s32& riDx, s32& riDy)
 {
     riDx = 0;

@@ -113,6 +113,8 @@ public:
     // A spent case of the weapon type out of the gun's ejection port, when some camera is within 15 m.
     void EjectShellCase(s32 iWeaponType) override;
     void SetHeldWeapon(s32 iType, bool bFire, f32 fTime) override;
+    // A shot this machine is told the human fired: counted, then shown.
+    void NotifyAttack(s32 iWeaponType, bool bPrimaryFire, f32 fTime) override;
 
     // ---- The human's own interface -------------------------------------------------------------------------
     virtual void SetSkin(s32 iSkin);
@@ -212,7 +214,7 @@ protected:
     f32 GetLastUpdateTime() const { return m_fLastUpdateTime; }
 
 public:
-    // The shots this machine has been told the human fired, since it was made (what a run report counts).
+    // The shots this machine has been told the human fired since it was made (what a run report counts).
     u32 GetShotsShown() const { return m_uShotsShown; }
 
 protected:

@@ -231,9 +231,13 @@ void GLYNT_ClientEntity_Human::SetHeldWeapon(s32 iType, bool bFire, f32 fTime)
         return;
     if (iType == 25 || iType == 26 || iType == 27 || iType == 33 || iType == 35 || iType < 0 || iType > 48)
         return;
-    if (bFire)
-        ++m_uShotsShown;
     m_xHandItem.ShowShot(iType, bFire);
+}
+
+void GLYNT_ClientEntity_Human::NotifyAttack(s32 iWeaponType, bool bPrimaryFire, f32 fTime)
+{
+    ++m_uShotsShown;
+    GLYNT_ClientEntity_Actor::NotifyAttack(iWeaponType, bPrimaryFire, fTime);
 }
 
 bool GLYNT_ClientEntity_Human::GetMuzzleTransform(Tevra_Vector_3& rxPosition, Tevra_Matrix& rxOrientation)
