@@ -1,7 +1,8 @@
 // Depot's militia patrol in the real program: three start points create their soldiers under their own GUIDs plus
 // 1 when a campaign game starts; after their wait the soldiers walk their node links to their posts, on the links'
 // curves; on their way they see a player, attack him and fire, and his health falls; a co-operative game's client
-// sees them where the host has them and is shot by them; a deathmatch has none.
+// sees them where the host has them and is shot by them, their shots shown through their client halves; a
+// deathmatch has none. Released to free AI, they fight a player who fires at them and hides.
 //
 // The links' curves are read from Depot's description (its scenelink statements): the Catmull-Rom curve through
 // each link's points but the first and last, as the game walks it.
@@ -413,6 +414,13 @@ TEST(DepotPatrol, ACooperativeClientSeesThePatrolWhereTheHostHasItAndIsShotByIt)
             if (rxOther.uID == uClientPlayer)
                 fLowestOnHost = std::min(fLowestOnHost, rxOther.fHealth);
     EXPECT_LT(fLowestOnHost, 100.0f) << xGame.Host().Program().Output();
+
+    // The client's machine is told of the soldiers' shots through their client halves.
+    unsigned uShotsShown = 0;
+    for (const auto& [uGuid, rxReports] : xClient)
+        for (const Soldier& rxReport : rxReports)
+            uShotsShown = std::max(uShotsShown, rxReport.uClientShots);
+    EXPECT_GT(uShotsShown, 0u) << xGame.Client().Program().Output();
 }
 
 // The player fires at the patrol once it stands at its posts, is shot, and hides. He starts in the east and slips
