@@ -214,9 +214,13 @@ void PrintSoldiers(u32 uFrame)
         const GLYNT_FreeAI_StateMachine* pxMachine = pxFreeAI ? pxFreeAI->GetStateMachine() : nullptr;
         const GLYNT_FreeAI_Threat* pxThreat = pxFreeAI ? &pxFreeAI->GetThreat() : nullptr;
         const bool bAlerted = pxMachine && pxMachine->GetState() == GLYNT_FREEAI_STATE_ALERTED;
+        const bool bSuspicious = pxMachine && pxMachine->GetState() == GLYNT_FREEAI_STATE_SUSPICIOUS;
+        // How each half shows the body: the server's posture and action, and what this machine's client half plays
+        // (its posture, its action, and the shots it was told of since it was made); -1 for a half this machine lacks.
         Tevra_PlatformLogfile::DebugPrintf(
             "Run report %u soldier %u: server %d at %.3f %.3f %.3f health %.2f free %d client %d at %.3f %.3f %.3f "
-            "ai %d strategy %d combat %d target %u held %d freeai %d alerted %d threat %u type %d\n",
+            "ai %d strategy %d combat %d target %u held %d freeai %d alerted %d threat %u type %d suspicious %d "
+            "posture %d action %d cposture %d caction %d cshots %u\n",
             uFrame, static_cast<u32>(uGuid), pxServer ? 1 : 0, xServer.x, xServer.y, xServer.z,
             pxServer ? pxServer->GetHealth() : 0.0f, pxAI && pxAI->IsFreeAI() ? 1 : 0, pxClient ? 1 : 0, xClient.x,
             xClient.y, xClient.z, pxSystem ? static_cast<s32>(pxSystem->GetCurrentState()) : -1,
@@ -227,7 +231,11 @@ void PrintSoldiers(u32 uFrame)
             pxMachine ? static_cast<s32>(pxMachine->GetState()) : -1,
             bAlerted ? static_cast<s32>(pxMachine->GetAlertedState()) : -1,
             static_cast<u32>(pxThreat ? pxThreat->m_uGuid : TEVRA_GUID_UNREGISTERED),
-            pxThreat ? static_cast<s32>(pxThreat->m_iType) : -1);
+            pxThreat ? static_cast<s32>(pxThreat->m_iType) : -1,
+            bSuspicious ? static_cast<s32>(pxMachine->GetSuspiciousState()) : -1,
+            pxServer ? static_cast<s32>(pxServer->GetPosture()) : -1,
+            pxServer ? static_cast<s32>(pxServer->GetActionState()) : -1, pxClient ? pxClient->GetPosture() : -1,
+            pxClient ? static_cast<s32>(pxClient->GetActionState()) : -1, pxClient ? pxClient->GetShotsShown() : 0u);
     }
 }
 // A menu item by name: a page's own name (blanks as "_"), "item" for any other item, "none" for no item.
@@ -331,7 +339,55 @@ bool GLYNT_RunReport::AimAtOther(s32& riDx, s32& riDy)
     }
     if (!pxOther)
         return false;
+    AimAt(pxOther->GetPosition(), riDx, riDy);
+    return true;
+}
 
+bool GLYNT_RunReport::GetOwnHealth(f32& rfHealth)
+{
+    rfHealth = 0.0f;
+    GLYNT_ControllerEntity* pxController = GLYNT_Game_Core::GetLocalPlayer(0);
+    GLYNT_HUD* pxHUD = pxController ? pxController->GetHUD() : nullptr;
+    GLYNT_HUD_Source* pxSource = pxHUD ? pxHUD->GetSource() : nullptr;
+    if (!pxSource)
+        return false;
+    GLYNT_HUD_Player xPlayer;
+    pxSource->GetPlayer(xPlayer);
+    if (!xPlayer.bClientFound)
+        return false;
+    rfHealth = xPlayer.fHealth;
+    return true;
+}
+
+bool GLYNT_RunReport::AimAtSoldier(s32& riDx, s32& riDy)
+{
+    riDx = 0;
+    riDy = 0;
+    // The nearest living soldier this machine shows, among those the level's start points made.
+    const Tevra_Vector_3& xEye = Tevra_Camera::GetCamera(0).m_xPosition;
+    GLYNT_ClientEntity_NPC* pxNearest = nullptr;
+    f32 fNearest = 0.0f;
+    for (Tevra_Guid uGuid = TEVRA_GUID_FIRST_ENTITY_FILE + 1; uGuid <= TEVRA_GUID_LAST_ENTITY_FILE + 1; ++uGuid)
+    {
+        GLYNT_ClientEntity_NPC* pxSoldier =
+            dynamic_cast<GLYNT_ClientEntity_NPC*>(Tevra_Entity_Renderable::FindEntity(uGuid, true));
+        if (!pxSoldier || !(pxSoldier->GetHealth() > 0.0f))
+            continue;
+        const f32 fDistance = (pxSoldier->GetPosition() - xEye).MagnitudeSquared();
+        if (!pxNearest || fDistance < fNearest)
+        {
+            pxNearest = pxSoldier;
+            fNearest = fDistance;
+        }
+    }
+    if (!pxNearest)
+        return false;
+    AimAt(pxNearest->GetPosition(), riDx, riDy);
+    return true;
+}
+
+void GLYNT_RunReport::AimAt(const Tevra_Vector_3& xTarget, s32& riDx, s32& riDy)
+{
     // The mouse turns the view by about 1/500 radian a count: right raises the yaw, down lowers the pitch. The
     // yaw points along (sin, cos) in x and z; y points down, and the chest is 1.2 m above the feet. The view takes
     // a move a few frames late, so each step goes a quarter of the way: a whole step would overshoot and swing.
@@ -340,7 +396,6 @@ bool GLYNT_RunReport::AimAtOther(s32& riDx, s32& riDy)
     constexpr f32 CHEST_HEIGHT = 1.2f;
     static constexpr f32 MOST_COUNTS = 300.0f;
     const Tevra_Camera::Record& rxView = Tevra_Camera::GetCamera(0);
-    const Tevra_Vector_3 xTarget = pxOther->GetPosition();
     const f32 fDx = xTarget.x - rxView.m_xPosition.x;
     const f32 fDz = xTarget.z - rxView.m_xPosition.z;
     const f32 fBelow = xTarget.y - CHEST_HEIGHT - rxView.m_xPosition.y;
@@ -362,7 +417,6 @@ bool GLYNT_RunReport::AimAtOther(s32& riDx, s32& riDy)
     };
     riDx = Step(fYaw * COUNTS_PER_RADIAN);
     riDy = Step(-fPitch * COUNTS_PER_RADIAN);
-    return true;
 }
 
 namespace

@@ -37,6 +37,7 @@
 
 #include "Independent/Core/Tevra_Guid.h"
 #include "Independent/Core/Tevra_Types.h"
+#include "Independent/Core/Tevra_Vector_3.h"
 
 class GLYNT_RunReport
 {
@@ -44,10 +45,15 @@ public:
     static void Print(u32 uFrame);
     // The players this machine knows (their client halves), its own among them, that are alive.
     static u32 CountLivePlayers();
+    // The health of this machine's local player 0 as his HUD shows it; false without one.
+    static constexpr f32 FULL_HEALTH = 100.0f;
+    static bool GetOwnHealth(f32& rfHealth);
     // The mouse movement, in counts, that turns the view of local player 0 towards the chest of the first other
     // live player this machine knows, a quarter of the way a step; false when there is none. Within two counts
     // of the aim both are 0.
     static bool AimAtOther(s32& riDx, s32& riDy);
+    // The same towards the chest of the nearest living soldier (an NPC a start point made) this machine shows.
+    static bool AimAtSoldier(s32& riDx, s32& riDy);
     // The player state of this machine's local player 0, or of the first other player this machine knows: the
     // host's own record where this machine runs the server, else what this machine was told (its own player's
     // state as the host set it, another's as his updates bring it). -1 without such a player; ruPlayer is his GUID.
@@ -55,4 +61,8 @@ public:
     // Where the first other player this machine knows (the one GetPlayerState names) stands, as this machine shows
     // him (x and z in metres), and whether he is alive here. False without one.
     static bool GetOtherPosition(f32& rfX, f32& rfZ, bool& rbAlive, Tevra_Guid& ruPlayer);
+
+private:
+    // The step towards the chest of a body standing at xTarget.
+    static void AimAt(const Tevra_Vector_3& xTarget, s32& riDx, s32& riDy);
 };

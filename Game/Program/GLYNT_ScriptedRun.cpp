@@ -34,11 +34,13 @@ enum class eCommand
     Close,
     WaitPlayers,
     AimOther,
+    AimSoldier,
     WaitState,
     WaitOtherMoved,
     WaitOtherStill,
     WaitOtherGone,
     WaitFile,
+    WaitHurt,
     Npc,
     Console,
 };
@@ -67,6 +69,7 @@ bool s_bLoaded = false;
 bool s_bStarted = false;
 bool s_bWaiting = false; // a wait holds the frame count where it stands
 u32 s_uFrame = 0;
+u32 s_uHeldFrames = 0; // passes the script's waits have held the frame count, since it started
 std::size_t s_uNext = 0;       // the first event not fed yet
 std::size_t s_uNextShot = 0;   // the first event not looked at by the frame hook
 std::vector<ScriptEvent> s_xEvents;
@@ -410,6 +413,11 @@ bool ParseLine(const std::string& xLine, ScriptEvent& rxEvent, std::string& rxWh
             rxEvent.eWhat = xFirst == "still" ? eCommand::WaitOtherStill : eCommand::WaitOtherGone;
             return true;
         }
+        if (rxEvent.iDy == 0 && xFirst == "hurt" && xSecond.empty())
+        {
+            rxEvent.eWhat = eCommand::WaitHurt;
+            return true;
+        }
         if (xFirst == "file")
         {
             if (!IsPlainName(xSecond))
@@ -434,17 +442,17 @@ bool ParseLine(const std::string& xLine, ScriptEvent& rxEvent, std::string& rxWh
             return true;
         }
         rxWhy = "a wait is \"wait players <n>\" with 1 to 32 players, \"wait [other] state <s>\" with a player state "
-                "0 to 8, \"wait other moved <metres>\", \"wait other still\" or \"wait file <name>\"";
+                "0 to 8, \"wait other moved <metres>\", \"wait other still\", \"wait hurt\" or \"wait file <name>\"";
         return false;
     }
     if (xCommand == "aim")
     {
-        if (xFirst != "other" || !xSecond.empty())
+        if ((xFirst != "other" && xFirst != "soldier") || !xSecond.empty())
         {
-            rxWhy = "an aim is \"aim other\"";
+            rxWhy = "an aim is \"aim other\" or \"aim soldier\"";
             return false;
         }
-        rxEvent.eWhat = eCommand::AimOther;
+        rxEvent.eWhat = xFirst == "other" ? eCommand::AimOther : eCommand::AimSoldier;
         return true;
     }
     if (xCommand == "report" || xCommand == "quit" || xCommand == "close")
@@ -529,6 +537,16 @@ void FeedEvent(const ScriptEvent& rxEvent)
         break;
     case eCommand::Shot:
         break; // taken by the frame hook once the frame is drawn
+    case eCommand::AimSoldier:
+    {
+        // One step of the hand towards the nearest soldier; a script repeats it frame by frame to follow him.
+        ScriptEvent xStep;
+        xStep.uFrame = rxEvent.uFrame;
+        xStep.eWhat = eCommand::Move;
+        if (GLYNT_RunReport::AimAtSoldier(xStep.iCode, xStep.iDy) && (xStep.iCode != 0 || xStep.iDy != 0))
+            FeedEvent(xStep);
+        break;
+    }
     case eCommand::WaitPlayers:
     case eCommand::AimOther:
     case eCommand::WaitState:
@@ -536,6 +554,7 @@ void FeedEvent(const ScriptEvent& rxEvent)
     case eCommand::WaitOtherStill:
     case eCommand::WaitOtherGone:
     case eCommand::WaitFile:
+    case eCommand::WaitHurt:
         break; // held in Feed until what it waits for is there
     }
 }
@@ -597,11 +616,16 @@ void GLYNT_ScriptedRun::Feed()
             return;
         s_bStarted = true;
         s_uFrame = 0;
+    s_uHeldFrames = 0;
         Tevra_PlatformLogfile::DebugPrintf("Input script started.\n");
     }
     else if (!s_bWaiting)
     {
         ++s_uFrame;
+    }
+    else
+    {
+        ++s_uHeldFrames;
     }
     s_xOwnStates.Watch(false, s_uFrame);
     s_xOtherStates.Watch(true, s_uFrame);
@@ -670,6 +694,24 @@ void GLYNT_ScriptedRun::Feed()
                 }
                 return;
             }
+        }
+        else if (rxEvent.eWhat == eCommand::WaitHurt)
+        {
+            // Until this machine's own player has lost health (or has none to show, as when he is gone).
+            const bool bWasWaiting = s_bWaiting;
+            f32 fHealth = 0.0f;
+            s_bWaiting = GLYNT_RunReport::GetOwnHealth(fHealth) && !(fHealth < GLYNT_RunReport::FULL_HEALTH);
+            if (s_bWaiting)
+            {
+                if (!bWasWaiting)
+                    Tevra_PlatformLogfile::DebugPrintf("Input script waits at frame %u for its player to be hurt.\n",
+                                                       s_uFrame);
+                return;
+            }
+            // The frames held so far let a reader put the script's frames on the game's clock.
+            Tevra_PlatformLogfile::DebugPrintf(
+                "Input script goes on at frame %u: its player's health is %.2f (waits have held %u frames).\n",
+                s_uFrame, static_cast<double>(fHealth), s_uHeldFrames);
         }
         else if (rxEvent.eWhat == eCommand::WaitOtherMoved || rxEvent.eWhat == eCommand::WaitOtherStill ||
                  rxEvent.eWhat == eCommand::WaitOtherGone || rxEvent.eWhat == eCommand::WaitFile)
@@ -771,6 +813,13 @@ void GLYNT_ScriptedRun::ReportUnfinished(const char* pcWhy)
                       static_cast<double>(s_xOtherWhere.fZ), static_cast<double>(s_xOtherWhere.Moved()),
                       s_xOtherWhere.uFramesOnSpot);
         break;
+    case eCommand::WaitHurt:
+    {
+        f32 fHealth = 0.0f;
+        GLYNT_RunReport::GetOwnHealth(fHealth);
+        std::snprintf(acSeen, sizeof(acSeen), "its player's health was %.2f", static_cast<double>(fHealth));
+        break;
+    }
     case eCommand::WaitFile:
         std::snprintf(acSeen, sizeof(acSeen), "there was no \"%s\" in \"%s\"", rxEvent.xName.c_str(),
                       s_xShotFolder.c_str());
@@ -812,6 +861,7 @@ void GLYNT_ScriptedRun::Unload()
     s_bStarted = false;
     s_bWaiting = false;
     s_uFrame = 0;
+    s_uHeldFrames = 0;
     s_uNext = 0;
     s_uNextShot = 0;
     s_xEvents.clear();

@@ -27,12 +27,16 @@
 //   <frame> wait other still         ... until he has kept within 1 cm of one spot for 30 frames in a row (both
 //                                    hold no more once he has left)
 //   <frame> wait other gone          ... until this machine knows no other player (he has left), alive or dead
+//   <frame> wait hurt                ... until this machine's own player's health is below full (100)
 //   <frame> wait file <name>         ... until a file of that name is in the shot folder: a test that runs the
 //                                    program says so when it has seen what it waited for
 //   <frame> aim other                the frame count holds here while the mouse turns the view, a step a frame,
 //                                    until it points at the chest of the other live player this machine knows
 //                                    (while he is down it holds for his next life; with no other player it does
 //                                    nothing)
+//   <frame> aim soldier              the mouse turns the view one step (a quarter of the way) towards the chest of
+//                                    the nearest living soldier (an NPC a start point made) this machine shows; a
+//                                    script repeats it on following frames to follow him (nothing without one)
 //   <frame> npc <x> <y> <z> to <x> <y> <z>   an NPC is placed at the first point (on the host) and its free AI
 //                                    sent walking to the second (GLYNT_RunNPC); the reports follow it
 //   <frame> console <line>           the line is run by the console as if a developer typed it ("console AI 1"); what

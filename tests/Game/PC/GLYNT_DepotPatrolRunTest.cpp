@@ -1,7 +1,8 @@
 // Depot's militia patrol in the real program: three start points create their soldiers under their own GUIDs plus
 // 1 when a campaign game starts; after their wait the soldiers walk their node links to their posts, on the links'
 // curves; on their way they see a player, attack him and fire, and his health falls; a co-operative game's client
-// sees them where the host has them and is shot by them; a deathmatch has none.
+// sees them where the host has them and is shot by them, their shots shown through their client halves; a
+// deathmatch has none. Released to free AI, they fight a player who fires at them and hides.
 //
 // The links' curves are read from Depot's description (its scenelink statements): the Catmull-Rom curve through
 // each link's points but the first and last, as the game walks it.
@@ -12,6 +13,7 @@
 #include "Independent/Cutscene/Tevra_Cutscene_Track.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -51,6 +53,15 @@ struct Soldier
     int iAlerted = -1;
     unsigned uThreat = 999;
     int iThreatType = -1;
+    // The suspicious sub-state (0 searching, 1 moving to the suspect; -1 unless suspicious), the host's posture
+    // (0 standing, 1 crouched, 2 prone) and action, and what this machine's client half shows: its posture, its
+    // action and the shots it was told of since it was made (-1 for a half this machine lacks).
+    int iSuspicious = -1;
+    int iPosture = -1;
+    int iAction = -1;
+    int iClientPosture = -1;
+    int iClientAction = -1;
+    unsigned uClientShots = 0;
 };
 
 // Every "soldier" report line of the output, by soldier GUID, in frame order.
@@ -77,6 +88,8 @@ std::map<unsigned, std::vector<Soldier>> Soldiers(const std::string& xOutput)
         int iHeld = 0;
         xWords >> xWord >> iHeld >> xWord >> xSoldier.iFreeAIState >> xWord >> xSoldier.iAlerted >> xWord >>
             xSoldier.uThreat >> xWord >> xSoldier.iThreatType;
+        xWords >> xWord >> xSoldier.iSuspicious >> xWord >> xSoldier.iPosture >> xWord >> xSoldier.iAction >> xWord >>
+            xSoldier.iClientPosture >> xWord >> xSoldier.iClientAction >> xWord >> xSoldier.uClientShots;
         if (xWords.fail())
             continue;
         xSoldier.bServer = iServer != 0;
@@ -191,6 +204,43 @@ float LowestHealth(const std::vector<Report>& rxReports)
 bool Moved(const float* pfA, const float* pfB)
 {
     return std::hypot(pfA[0] - pfB[0], pfA[2] - pfB[2]) > 0.05f;
+}
+
+// Depot's coverpoints, cover and hiding places alike (x and z), from its navigation statement.
+std::vector<std::pair<float, float>> DepotCoverpoints()
+{
+    std::vector<std::pair<float, float>> xPoints;
+    std::istringstream xLines(ReadDemoDescription("Environments/Depot.pc.txt"));
+    std::string xLine;
+    while (std::getline(xLines, xLine))
+    {
+        const std::size_t uFirst = xLine.find_first_not_of(' ');
+        if (uFirst == std::string::npos || xLine.compare(uFirst, 6, "cover ") != 0)
+            continue;
+        const std::string xAt = KeyValue(xLine, "at");
+        float fX = 0.0f, fY = 0.0f, fZ = 0.0f;
+        if (std::sscanf(xAt.c_str(), "%f,%f,%f", &fX, &fY, &fZ) == 3)
+            xPoints.emplace_back(fX, fZ);
+    }
+    return xPoints;
+}
+
+// How far a point lies from the nearest of the coverpoints, across the floor.
+float DistanceToCover(const std::vector<std::pair<float, float>>& rxCover, const float* pfAt)
+{
+    float fBest = 1e30f;
+    for (const auto& [fX, fZ] : rxCover)
+        fBest = std::min(fBest, std::hypot(fX - pfAt[0], fZ - pfAt[2]));
+    return fBest;
+}
+
+// Report lines every uStep frames from uFirst to uLast.
+std::string ReportsBetween(unsigned uFirst, unsigned uLast, unsigned uStep)
+{
+    std::string xScript;
+    for (unsigned uFrame = uFirst; uFrame <= uLast; uFrame += uStep)
+        xScript += std::to_string(uFrame) + " report\n";
+    return xScript;
 }
 } // namespace
 
@@ -368,6 +418,102 @@ TEST(DepotPatrol, ACooperativeClientSeesThePatrolWhereTheHostHasItAndIsShotByIt)
             if (rxOther.uID == uClientPlayer)
                 fLowestOnHost = std::min(fLowestOnHost, rxOther.fHealth);
     EXPECT_LT(fLowestOnHost, 100.0f) << xGame.Host().Program().Output();
+
+    // The client's machine is told of the soldiers' shots through their client halves.
+    unsigned uShotsShown = 0;
+    for (const auto& [uGuid, rxReports] : xClient)
+        for (const Soldier& rxReport : rxReports)
+            uShotsShown = std::max(uShotsShown, rxReport.uClientShots);
+    EXPECT_GT(uShotsShown, 0u) << xGame.Client().Program().Output();
+}
+
+// The player fires at the patrol once it stands at its posts, is shot, and hides. He starts in the east and slips
+// behind the partition before the soldiers turn from the wall; when they stand at their posts he turns north, which
+// opens the door, and fires a burst at the nearest soldier through it. Within 2 s every soldier is in free AI and
+// alerted; within 10 s one stands within 1 m of a coverpoint while the player's health falls; he steps west behind
+// the partition, out of their sight, and they search for him: chasing or flanking towards where he was, or
+// suspicious, as the reports' sub-states show.
+TEST(DepotPatrol, ThePatrolFoughtInFreeAITakesCoverAndSearchesWhenThePlayerHides)
+{
+    constexpr unsigned FIRE = 1400;  // the burst, once the door is open and the view is on a soldier
+    constexpr unsigned HURT = 1470;  // the script waits here until the player is hurt
+    constexpr unsigned HIDDEN = 1496; // then he strafes west behind the partition
+    constexpr unsigned LAST = 2400;
+    const std::string xScript =
+        InFrameOrder("1 move -190 0\n5 key W down\n115 key W up\n"     // south-west, behind the partition
+                     "1300 move 971 0\n1310 key W down\n1330 key W up\n" // north, to the door, which opens
+                     + [] {
+                           std::string xAim;
+                           for (unsigned uFrame = 1360; uFrame < FIRE; ++uFrame)
+                               xAim += std::to_string(uFrame) + " aim soldier\n";
+                           return xAim;
+                       }() +
+                     std::to_string(FIRE) + " button left down\n" + std::to_string(FIRE + 6) + " button left up\n" +
+                     std::to_string(HURT) + " wait hurt\n" + std::to_string(HURT + 1) + " key A down\n" +
+                     std::to_string(HIDDEN) + " key A up\n" + ReportsBetween(1200, HURT - 1, 5) +
+                     ReportsBetween(HURT + 5, LAST, 15) + std::to_string(LAST + 1) + " quit\n");
+    ScriptRun xRun("Depot", xScript, {"GLYNT_FRAME_RATE=30", "GLYNT_RANDOM_SEED=1234"}, SMALL);
+    ASSERT_TRUE(xRun.EndedCleanly()) << UnfinishedScript(xRun.Program().Output());
+    const std::string& rxOutput = xRun.Program().Output();
+    const std::map<unsigned, std::vector<Soldier>> xSoldiers = Soldiers(rxOutput);
+    ASSERT_EQ(xSoldiers.size(), 3u) << rxOutput;
+
+    // The script's frame count stands still while it waits for the player to be hurt: the game's frame of a report
+    // after the wait is the script's plus the frames held.
+    unsigned uHeld = 0;
+    const std::size_t uGoesOn = rxOutput.find("its player's health is");
+    ASSERT_NE(uGoesOn, std::string::npos) << rxOutput;
+    ASSERT_EQ(std::sscanf(rxOutput.c_str() + rxOutput.find("(waits have held", uGoesOn), "(waits have held %u", &uHeld),
+              1);
+    const auto GameFrame = [&](unsigned uFrame) { return uFrame > HURT ? uFrame + uHeld : uFrame; };
+
+    // Every soldier alive when the player fires is alerted in free AI within 2 s.
+    constexpr int FREEAI_SUSPICIOUS = 1;
+    constexpr int FREEAI_ALERTED = 2;
+    unsigned uAlive = 0;
+    for (const auto& [uGuid, rxReports] : xSoldiers)
+    {
+        const auto xAtFire = std::find_if(rxReports.begin(), rxReports.end(),
+                                          [&](const Soldier& rxReport) { return rxReport.uFrame >= FIRE; });
+        ASSERT_NE(xAtFire, rxReports.end()) << uGuid;
+        if (xAtFire->fHealth <= 0.0f)
+            continue;
+        ++uAlive;
+        const bool bAlerted = std::any_of(xAtFire, rxReports.end(), [&](const Soldier& rxReport) {
+            return rxReport.uFrame <= FIRE + 60 && rxReport.iFreeAIState == FREEAI_ALERTED;
+        });
+        EXPECT_TRUE(bAlerted) << "soldier " << uGuid << " not alerted within 2 s\n" << rxOutput;
+    }
+    EXPECT_EQ(uAlive, 3u);
+
+    // Within 10 s of the burst a living soldier stands within 1 m of a coverpoint.
+    const std::vector<std::pair<float, float>> xCover = DepotCoverpoints();
+    ASSERT_FALSE(xCover.empty());
+    bool bInCover = false;
+    for (const auto& [uGuid, rxReports] : xSoldiers)
+        for (const Soldier& rxReport : rxReports)
+            if (rxReport.uFrame >= FIRE && GameFrame(rxReport.uFrame) <= FIRE + 300 && rxReport.fHealth > 0.0f &&
+                DistanceToCover(xCover, rxReport.afServer) < 1.0f)
+                bInCover = true;
+    EXPECT_TRUE(bInCover) << rxOutput;
+
+    // The player is hurt (the script went on past its wait).
+    const std::vector<Report> xReports = xRun.Reports();
+    EXPECT_LT(LowestHealth(xReports), 100.0f);
+
+    // Once he has hidden, the soldiers search: chasing or flanking a threat they no longer see, or suspicious.
+    constexpr int ALERTED_CHASE = 3;
+    constexpr int ALERTED_FLANK = 6;
+    constexpr int THREAT_SEEN = 8;
+    bool bSearched = false;
+    for (const auto& [uGuid, rxReports] : xSoldiers)
+        for (const Soldier& rxReport : rxReports)
+            if (rxReport.uFrame >= HIDDEN && rxReport.fHealth > 0.0f &&
+                (rxReport.iFreeAIState == FREEAI_SUSPICIOUS ||
+                 (rxReport.iFreeAIState == FREEAI_ALERTED && rxReport.iThreatType != THREAT_SEEN &&
+                  (rxReport.iAlerted == ALERTED_CHASE || rxReport.iAlerted == ALERTED_FLANK))))
+                bSearched = true;
+    EXPECT_TRUE(bSearched) << rxOutput;
 }
 
 TEST(DepotPatrol, ADeathmatchHasNoSoldiers)

@@ -222,12 +222,7 @@ void GLYNT_FreeAI_System::UpdateThreat()
 {
     *m_pxPreviousThreat = *m_pxThreat;
     GLYNT_FreeAI_Threat& rxThreat = *m_pxThreat;
-    const GLYNT_AI_SensesWorld* pxWorld = GLYNT_AI_SensesWorld::Get();
-    const GLYNT_AI_SenseKnowledge* pxKnowledge =
-        pxWorld && m_pxOwner ? pxWorld->GetKnowledge(m_pxOwner->GetGuid()) : nullptr;
-    bool bConfirmed = false;
-    const GLYNT_AI_SenseLink* pxLink =
-        pxKnowledge ? pxKnowledge->FindBestTarget(FeetOf(*m_pxOwner), m_pxOwner->GetGuid(), bConfirmed) : nullptr;
+    const GLYNT_AI_SenseLink* pxLink = FindSquadTarget();
     if (!pxLink)
     {
         rxThreat.m_uGuid = TEVRA_GUID_UNREGISTERED;
@@ -249,6 +244,15 @@ void GLYNT_FreeAI_System::UpdateThreat()
         rxThreat.m_iType = GLYNT_FreeAI_Threat::TYPE_CONFIRMED;
     else
         rxThreat.m_iType = GLYNT_FreeAI_Threat::TYPE_HEARD;
+}
+
+const GLYNT_AI_SenseLink* GLYNT_FreeAI_System::FindSquadTarget() const
+{
+    const GLYNT_AI_SensesWorld* pxWorld = GLYNT_AI_SensesWorld::Get();
+    const GLYNT_AI_SenseKnowledge* pxKnowledge =
+        pxWorld && m_pxOwner ? pxWorld->GetKnowledge(m_pxOwner->GetGuid()) : nullptr;
+    bool bConfirmed = false;
+    return pxKnowledge ? pxKnowledge->FindBestTarget(FeetOf(*m_pxOwner), m_pxOwner->GetGuid(), bConfirmed) : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -389,7 +393,10 @@ void GLYNT_FreeAI_System::HandleAttractorPulse(const GLYNT_AI_Message& rxMessage
     GLYNT_AI_System* pxAI = m_pxOwner ? GLYNT_AI_System::Of(*m_pxOwner) : nullptr;
     if (!pxAI || !pxAI->IsDoingFreeAI() || !m_pxMovementSystem)
         return;
-    if ((rxMessage.GetWord(5) == PULSE_KIND_UNLESS_THREATENED && m_pxThreat->IsValid()) ||
+    // A pulse that leaves a threatened NPC alone also leaves one whose squad knows of a threat it has not read yet:
+    // a soldier released to free AI because his squad has found the enemy is pulsed before his first free-AI frame
+    // has taken that enemy as his threat, and would otherwise walk back to his scene from the fight.
+    if ((rxMessage.GetWord(5) == PULSE_KIND_UNLESS_THREATENED && (m_pxThreat->IsValid() || FindSquadTarget())) ||
         pxAI->GetAttractorNode() != TEVRA_GUID_UNREGISTERED || IsDiving() ||
         IsGoToWithFlags(GLYNT_FreeAI_GoToData::FLAG_GRENADE))
         return;

@@ -26,6 +26,7 @@ class GLYNT_FreeAI_WeaponManager;
 class GLYNT_BuddyAI_System;
 class GLYNT_BuddyAI_StateMachine;
 struct GLYNT_AI_Message;
+class GLYNT_AI_SenseLink;
 
 class GLYNT_FreeAI_System : public GLYNT_NPCFreeAI
 {
@@ -111,6 +112,8 @@ public:
     const GLYNT_FreeAI_Threat& GetPreviousThreat() const { return *m_pxPreviousThreat; }
     // Last frame's record becomes the previous one; the squad's best target becomes the current one.
     void UpdateThreat();
+    // The target the squad's knowledge gives the NPC now (what the next UpdateThreat takes); none without one.
+    const GLYNT_AI_SenseLink* FindSquadTarget() const;
 
     // ---- Dangerous projectiles ------------------------------------------------------------------------------------
     // Whether a new dangerous projectile was found (it becomes the one the NPC runs from).

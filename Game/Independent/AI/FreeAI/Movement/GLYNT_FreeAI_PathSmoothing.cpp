@@ -113,6 +113,10 @@ bool GLYNT_FreeAI_PathSmoothing::StraightWalk(const Tevra_Vector_3& xFrom, const
         const f32 fHalfChord = std::sqrt(fRadiusSquared - fMissSquared);
         const f32 fStep = fCentreSquared <= fRadiusSquared ? fAlong + fHalfChord : fAlong - fHalfChord;
         const Tevra_Vector_3 xExit = xPoint + xDirection * fStep;
+        // The end lies inside this sphere, before the line leaves it: the walk is done, whatever lies beyond. (A dead
+        // end's waypoint has nothing beyond its rim, yet a destination inside it is reached along the line.)
+        if (fCentreSquared <= fRadiusSquared && fTravelled + fStep >= fLength)
+            return true;
 
         s32 iNext = iWaypoint;
         bool bFound = false;

@@ -101,6 +101,15 @@ void GLYNT_FreeAI_StateMachine::ResumeAfterReaction()
     if (rxFreeAI.IsGoToUnderWay() && pxMovement &&
         pxMovement->GetGoToData().HasFlags(GLYNT_FreeAI_GoToData::FLAG_ATTRACTOR))
         return;
+    // With nothing to fight there is nothing to choose: a choice would read a stale threat position (the world's
+    // origin for an NPC never threatened) and could send the NPC walking there. It goes idle instead, as the
+    // alerted and suspicious states do themselves once the threat is gone; a dive still runs to its end.
+    if (m_eFreeAIState != GLYNT_FREEAI_STATE_BUDDY && !rxFreeAI.GetThreat().IsValid())
+    {
+        if (!rxFreeAI.IsDiving())
+            EnterIdle();
+        return;
+    }
     switch (m_eFreeAIState)
     {
     case GLYNT_FREEAI_STATE_IDLE:

@@ -113,6 +113,8 @@ public:
     // A spent case of the weapon type out of the gun's ejection port, when some camera is within 15 m.
     void EjectShellCase(s32 iWeaponType) override;
     void SetHeldWeapon(s32 iType, bool bFire, f32 fTime) override;
+    // A shot this machine is told the human fired: counted, then shown.
+    void NotifyAttack(s32 iWeaponType, bool bPrimaryFire, f32 fTime) override;
 
     // ---- The human's own interface -------------------------------------------------------------------------
     virtual void SetSkin(s32 iSkin);
@@ -211,6 +213,11 @@ protected:
     virtual Tevra_Vector_3 GetMovementVelocity() { return GetVelocity(); }
     f32 GetLastUpdateTime() const { return m_fLastUpdateTime; }
 
+public:
+    // The shots this machine has been told the human fired since it was made (what a run report counts).
+    u32 GetShotsShown() const { return m_uShotsShown; }
+
+protected:
     u32 m_uActionState = 0;
     s32 m_iPosture = 0;
 
@@ -255,6 +262,7 @@ private:
     s32 m_iPreviousPosture = 0;
     u32 m_uHandAction = 0;
     bool m_bFirstUpdate = true;
+    u32 m_uShotsShown = 0;
     bool m_bRagdolled = false;
     bool m_bSkinSet = false;
     f32 m_fTimeSinceWeaponStateChange = 0.0f;

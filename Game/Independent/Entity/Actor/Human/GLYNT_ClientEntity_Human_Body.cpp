@@ -234,6 +234,12 @@ void GLYNT_ClientEntity_Human::SetHeldWeapon(s32 iType, bool bFire, f32 fTime)
     m_xHandItem.ShowShot(iType, bFire);
 }
 
+void GLYNT_ClientEntity_Human::NotifyAttack(s32 iWeaponType, bool bPrimaryFire, f32 fTime)
+{
+    ++m_uShotsShown;
+    GLYNT_ClientEntity_Actor::NotifyAttack(iWeaponType, bPrimaryFire, fTime);
+}
+
 bool GLYNT_ClientEntity_Human::GetMuzzleTransform(Tevra_Vector_3& rxPosition, Tevra_Matrix& rxOrientation)
 {
     if (!TEVRA_VERIFY(m_pxBody, "No body"))

@@ -273,7 +273,13 @@ TEST_F(GLYNT_FreeAI_SystemTest, AttractorPulsesNeedTheirAttractorAndTheCancelLet
     EXPECT_EQ(AI(rxNPC).GetAttractorNode(), TEVRA_GUID_UNREGISTERED);
 
     GLYNT_Gamescene_Attractor xAttractor(ATTRACTOR_GUID);
-    // A pulse of kind 2 leaves a threatened NPC alone; another kind still pulls it.
+    // A pulse of kind 2 leaves a threatened NPC alone, and one whose squad knows of a threat that his free AI has
+    // not read yet (a soldier pulsed on the frame he is released to fight); another kind still pulls him.
+    m_xSquad.m_bHasBest = true;
+    SendPulse(rxNPC, ATTRACTOR_GUID, Tevra_Vector_3(32.0f, 0.0f, 0.0f), 2);
+    EXPECT_EQ(AI(rxNPC).GetAttractorNode(), TEVRA_GUID_UNREGISTERED);
+    EXPECT_EQ(rxNPC.GoTo().m_xDestination, Tevra_Vector_3(12.0f, 0.0f, 0.0f));
+    m_xSquad.m_bHasBest = false;
     rxNPC.FreeAI().GetThreat().m_uFlags = GLYNT_FreeAI_Threat::FLAG_VALID;
     SendPulse(rxNPC, ATTRACTOR_GUID, Tevra_Vector_3(32.0f, 0.0f, 0.0f), 2);
     EXPECT_EQ(AI(rxNPC).GetAttractorNode(), TEVRA_GUID_UNREGISTERED);

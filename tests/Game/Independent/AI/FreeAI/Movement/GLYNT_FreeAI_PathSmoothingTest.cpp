@@ -165,6 +165,40 @@ TEST(PathSmoothingStraightWalk, TheNextSphereMustHoldTheExitPointInItsInnerDisc)
     }
 }
 
+// A line that ends inside the sphere it is in is walkable whatever lies beyond that sphere's rim: a destination in a
+// dead end's waypoint (or that waypoint's centre) is reached straight, and a route into it ends at once. A point past
+// the rim is still refused.
+TEST(PathSmoothingStraightWalk, AnEndInsideTheLastSphereNeedsNothingBeyondIt)
+{
+    // 0 (radius 2) and a dead end 1 (radius 2) 3 m on; nothing lies past 1.
+    WaypointGraphBuilder xGraph;
+    xGraph.AddWaypoint(X(0), 2.0f);
+    xGraph.AddWaypoint(X(3), 2.0f);
+    xGraph.ConnectBoth(0, 1);
+    xGraph.Install();
+    struct Case
+    {
+        const char* pcName;
+        Tevra_Vector_3 xTo;
+        s32 iStart;
+        bool bWalkable;
+    };
+    for (const Case& rxCase : {
+             Case{"inside the dead end, past its centre", X(4.0f), 0, true},
+             Case{"the dead end's centre", X(3.0f), 0, true},
+             Case{"inside the start, towards its open side", X(-1.5f), 0, true},
+             Case{"past the dead end's rim", X(5.5f), 0, false},
+         })
+    {
+        SCOPED_TRACE(rxCase.pcName);
+        EXPECT_EQ(Smoothing::StraightWalk(X(0), rxCase.xTo, rxCase.iStart), rxCase.bWalkable);
+    }
+    const Step xStep = Smooth({0, 1}, 0, X(0.5f), X(4.0f));
+    EXPECT_TRUE(xStep.bReached);
+    EXPECT_EQ(xStep.iIndex, 2);
+    EXPECT_EQ(xStep.xPoint.x, 4.0f);
+}
+
 TEST(PathSmoothingStraightWalk, FailsAtOnceWhenTheStartLiesBehindAndTheLineMissesIt)
 {
     WaypointGraphBuilder xGraph;

@@ -22,6 +22,10 @@ struct GLYNT_FreeAI_StateMachine_TestAccess
     {
         rxMachine.m_eFreeAIState = eState;
     }
+    static void SetAlertedState(GLYNT_FreeAI_StateMachine& rxMachine, GLYNT_FreeAI_AlertedState eState)
+    {
+        rxMachine.m_eFreeAIAlertedState = eState;
+    }
 };
 
 namespace FreeAIStateMachineTestSupport

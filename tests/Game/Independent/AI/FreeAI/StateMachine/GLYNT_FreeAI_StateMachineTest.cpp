@@ -101,6 +101,58 @@ TEST_F(FreeAIStatesTest, TheEndOfAReactionChoosesTwiceWhenIdleAndNotAtAllForABud
     EXPECT_EQ(uAfterY, uY);
 }
 
+// A reaction that ends with no threat known chooses nothing: the NPC goes (or stays) idle and starts no walk, neither
+// towards the last place a lost threat stood nor towards the world's origin for one never threatened. A dive under
+// way still runs to its end.
+TEST_F(FreeAIStatesTest, TheEndOfAReactionWithoutAThreatLeavesTheNPCIdle)
+{
+    InstallLine(4);
+    m_pxNPC->m_iProfile = 2; // fights by moving: chase, closer cover, flank, head for cover
+    struct Case
+    {
+        const char* pcName;
+        GLYNT_FreeAI_State eState;
+        bool bEverThreatened;
+    };
+    const Case axCases[] = {
+        {"idle, never threatened", GLYNT_FREEAI_STATE_IDLE, false},
+        {"idle, threat lost", GLYNT_FREEAI_STATE_IDLE, true},
+        {"suspicious, threat lost", GLYNT_FREEAI_STATE_SUSPICIOUS, true},
+        {"alerted, threat lost", GLYNT_FREEAI_STATE_ALERTED, true},
+    };
+    for (const Case& rxCase : axCases)
+    {
+        SCOPED_TRACE(rxCase.pcName);
+        Restart();
+        ClearThreat();
+        if (rxCase.bEverThreatened)
+        {
+            // The senses lose the threat: the record keeps its last position but is no longer valid.
+            SetThreat(Tevra_Vector_3(15.0f, 0.0f, 0.0f), GLYNT_FreeAI_Threat::TYPE_HEARD);
+            FreeAI().GetThreat().m_uFlags = 0;
+            FreeAI().GetThreat().m_iType = GLYNT_FreeAI_Threat::TYPE_NONE;
+            FreeAI().GetThreat().m_uGuid = TEVRA_GUID_UNREGISTERED;
+        }
+        GLYNT_FreeAI_StateMachine_TestAccess::SetState(Machine(), rxCase.eState);
+        for (u32 uSeed = 1; uSeed <= 8; ++uSeed)
+        {
+            Tevra_Random::SetState(uSeed * 7919u, uSeed);
+            Machine().ResumeAfterReaction();
+            EXPECT_EQ(Machine().GetState(), GLYNT_FREEAI_STATE_IDLE);
+            EXPECT_FALSE(FreeAI().IsGoToUnderWay());
+        }
+    }
+
+    // Diving, the NPC keeps its state: the dive decides what comes next when it lands.
+    Restart();
+    ClearThreat();
+    GLYNT_FreeAI_StateMachine_TestAccess::SetState(Machine(), GLYNT_FREEAI_STATE_ALERTED);
+    FreeAI().SetFlags(GLYNT_FreeAI_System::FLAG_DIVE_A);
+    Machine().ResumeAfterReaction();
+    EXPECT_EQ(Machine().GetState(), GLYNT_FREEAI_STATE_ALERTED);
+    FreeAI().ClearFlags(GLYNT_FreeAI_System::FLAGS_DIVING);
+}
+
 // The threat's type decides what an idle NPC becomes; one on its way somewhere does not react until it arrives.
 TEST_F(FreeAIStatesTest, TheThreatTypeMakesAnIdleNPCSuspiciousOrAlerted)
 {

@@ -2,7 +2,11 @@
 // its end, and the conditions of the sub-states' enter operations.
 
 #include "Game/Independent/AI/FreeAI/StateMachine/FreeAIStateMachineTestSupport.h"
+#include "Game/Independent/AI/FreeAI/GLYNT_FreeAI_WeaponManager.h"
 #include "Game/Independent/AI/System/GLYNT_AI_System.h"
+#include "Game/Independent/Inventory/GLYNT_ControlledInventory_System.h"
+#include "Game/Independent/Rules/GLYNT_Weapon_ControlData.h"
+#include "Game/Independent/Rules/GLYNT_Weapon_Types.h"
 #include "Support/InputRefusalCapture.h"
 
 #include <gtest/gtest.h>
@@ -288,4 +292,71 @@ TEST_F(FreeAIAlertedTest, PeekingOutStepsAsideWhenStandingAndMayStandUpWhenCrouc
         else
             EXPECT_GT(uStays, 0u);
     }
+}
+
+// The alerted state fires only from the sub-states that hold still facing the threat (basic attack, in cover,
+// crouched, prone), only at a threat it sees, and never with a friend in the line of fire; a full magazine's first
+// frame there fires at the threat. The sub-state counted is the one after the frame's update.
+TEST_F(FreeAIAlertedTest, TheNPCFiresOnlyFromTheHoldingSubStatesAtASeenThreatWithNoFriendInTheWay)
+{
+    InstallLine(4);
+    auto* pxInventory = new GLYNT_AIInventory_System(m_pxNPC->GetGuid(), nullptr);
+    {
+        // The inventory tells its owner of the weapon change, which this bare NPC does not take.
+        AssertCapture xUnhandled;
+        pxInventory->AddWeapon(GLYNT_WEAPON_M16, -1, false);
+    }
+    m_pxNPC->SetAIInventory(pxInventory);
+    m_pxNPC->SetControlRecord(new GLYNT_WeaponControlData());
+    const FreeAITestSupport::TestNPC& rxEnemy =
+        AddNPC(Tevra_Vector_3(20.0f, 0.0f, 0.0f), FreeAITestSupport::SKIN_USARMY);
+    constexpr u32 FIRE_BITS = GLYNT_WeaponControlData::PRIMARY_HELD | GLYNT_WeaponControlData::PRIMARY_PRESSED;
+
+    struct Case
+    {
+        GLYNT_FreeAI_AlertedState eState;
+        bool bFires; // at a seen threat with the line clear
+    };
+    const Case axCases[] = {
+        {GLYNT_FREEAI_ALERTED_STATE_IDLE, false},
+        {GLYNT_FREEAI_ALERTED_STATE_BASIC_ATTACK, true},
+        {GLYNT_FREEAI_ALERTED_STATE_IN_COVER, true},
+        {GLYNT_FREEAI_ALERTED_STATE_INCREASE_COVER, false},
+        {GLYNT_FREEAI_ALERTED_STATE_DECREASE_COVER, false},
+        {GLYNT_FREEAI_ALERTED_STATE_IN_HIDING, false},
+        {GLYNT_FREEAI_ALERTED_STATE_CROUCHED, true},
+        {GLYNT_FREEAI_ALERTED_STATE_PRONE, true},
+    };
+    enum Scene
+    {
+        SCENE_SEEN,
+        SCENE_HEARD,
+        SCENE_FRIEND_IN_THE_WAY,
+        SCENE_COUNT
+    };
+    for (u32 uScene = SCENE_SEEN; uScene < SCENE_COUNT; ++uScene)
+        for (const Case& rxCase : axCases)
+        {
+            SCOPED_TRACE(testing::Message() << "scene " << uScene << " sub-state " << rxCase.eState);
+            SetThreat(rxEnemy.Position(), uScene == SCENE_HEARD ? GLYNT_FreeAI_Threat::TYPE_HEARD
+                                                                : GLYNT_FreeAI_Threat::TYPE_SEEN);
+            FreeAI().GetThreat().m_uGuid = rxEnemy.GetGuid();
+            if (uScene == SCENE_FRIEND_IN_THE_WAY)
+                AddNPC(Tevra_Vector_3(5.0f, 0.0f, 0.5f), FreeAITestSupport::SKIN_MILITIA);
+            Restart();
+            GLYNT_FreeAI_StateMachine_TestAccess::SetAlertedState(Machine(), rxCase.eState);
+            FreeAI().SetSubStateTimer(10.0f); // no timed sub-state ends within the frame
+            FreeAI().GetWeaponManager()->RestartFireTimers();
+            *m_pxNPC->GetControlRecord() = GLYNT_WeaponControlData();
+
+            Tick();
+            ASSERT_EQ(Machine().GetState(), GLYNT_FREEAI_STATE_ALERTED);
+            ASSERT_EQ(Machine().GetAlertedState(), rxCase.eState);
+            const bool bFired = (m_pxNPC->GetControlRecord()->m_uFlags & FIRE_BITS) != 0;
+            EXPECT_EQ(bFired, rxCase.bFires && uScene == SCENE_SEEN);
+            if (bFired)
+                EXPECT_EQ(m_pxNPC->GetControlRecord()->m_uTarget, rxEnemy.GetGuid());
+            if (uScene == SCENE_FRIEND_IN_THE_WAY)
+                m_xNPCs.pop_back();
+        }
 }
