@@ -1,5 +1,6 @@
 #include "Game/Independent/Startup/GLYNT_GameLinks.h"
 
+#include "Game/Independent/AI/BuddyAI/Squad/GLYNT_Squad_Registry.h"
 #include "Game/Independent/AI/FreeAI/GLYNT_FreeAI_System.h"
 #include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_ShotTarget.h"
 #include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_StartPoint.h"
@@ -154,10 +155,14 @@ void GLYNT_GameLinks::Install()
     GLYNT_ActorHooks xSquads = GLYNT_Actor_Hooks::Get();
     xSquads.pfnForgetActor = &GLYNT_Gamescene_SquadManager::ForgetActor;
     GLYNT_Actor_Hooks::SetHooks(xSquads);
+
+    // Each server player leads his squad of buddies: his orders and his frame reach it.
+    GLYNT_Squad_Registry::InstallHooks();
 }
 
 void GLYNT_GameLinks::Remove()
 {
+    GLYNT_Squad_Registry::RemoveHooks();
     GLYNT_AI_SquadManagerLink::SetFinder(nullptr);
     GLYNT_ActorHooks xSquads = GLYNT_Actor_Hooks::Get();
     xSquads.pfnForgetActor = nullptr;

@@ -1,5 +1,6 @@
 #include "Game/Independent/Startup/GLYNT_Game_Core.h"
 
+#include "Game/Independent/AI/BuddyAI/Squad/GLYNT_Squad_Registry.h"
 #include "Game/Independent/AI/GLYNT_AI_SoundLists.h"
 #include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_AStar.h"
 #include "Game/Independent/AI/Movement/GLYNT_AI_Convoy_Manager.h"
@@ -430,6 +431,7 @@ void GLYNT_Game_Core::StartGame(bool bStartPlaying)
     GLYNT_AI_VisionManager::Reset();
     if (GLYNT_IsCampaignGameType(GLYNT_Core_Data::Get().GetGameType()))
         GLYNT_FreeAI_LOSManager::Reset();
+    GLYNT_Squad_Registry::Reset();
     if (!GLYNT_AI_SenseLink::IsInitialised())
         GLYNT_AI_SenseLink::Initialise();
     StartNavigationLayer();
