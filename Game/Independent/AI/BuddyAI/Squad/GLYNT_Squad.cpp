@@ -346,7 +346,7 @@ void GLYNT_Squad::GiveAmmoClip()
 // ---------------------------------------------------------------------------------------------------------------
 // Orders from the player
 // ---------------------------------------------------------------------------------------------------------------
-bool GLYNT_Squad::HandleActionCommand(const Tevra_Message& rxMessage)
+bool GLYNT_Squad::ReadActionCommand(const Tevra_Message& rxMessage, GLYNT_Message_VoiceCommand& rxCommand)
 {
     if (rxMessage.GetMessageId() != GLYNT_MSG_ACTION_COMMAND)
         return Tevra_Network_SenderCheck::Refuse(rxMessage, "unexpected command type");
@@ -370,6 +370,15 @@ bool GLYNT_Squad::HandleActionCommand(const Tevra_Message& rxMessage)
     default:
         return Tevra_Network_SenderCheck::Refuse(rxMessage, "Unhandled command");
     }
+    rxCommand = xCommand;
+    return true;
+}
+
+bool GLYNT_Squad::HandleActionCommand(const Tevra_Message& rxMessage)
+{
+    GLYNT_Message_VoiceCommand xCommand;
+    if (!ReadActionCommand(rxMessage, xCommand))
+        return false;
     if (m_uNumberInSquad == 0)
         return true;
     HandleVoiceCommand(xCommand.m_uCommand, xCommand.m_xPoint);

@@ -17,6 +17,7 @@
 class GLYNT_ServerEntity_Player;
 class GLYNT_ServerEntity_NPC;
 class Tevra_Message;
+struct GLYNT_Message_VoiceCommand;
 
 // The checkpoint record of a squad, 72 bytes, 18 little-endian words:
 //
@@ -104,6 +105,8 @@ public:
     // squad handles, and for command 6 a finite point inside the world. A refusal is reported (rate-limited for
     // another machine's message) and changes nothing. False when the message was refused.
     bool HandleActionCommand(const Tevra_Message& rxMessage);
+    // The checks alone: the command, or false after the refusal's report.
+    static bool ReadActionCommand(const Tevra_Message& rxMessage, GLYNT_Message_VoiceCommand& rxCommand);
     // The order of a voice command (1, 2, 6, 9, 11, 12, 13, 16) after the same checks, as the script and the
     // command wheel give it on the host. The result of IssueOrder, or -1 when the command was refused.
     s32 HandleVoiceCommand(u32 uCommand, const Tevra_Vector_3& xPoint);
