@@ -29,6 +29,24 @@ Tevra_Vector_3 ChatFeetOf(const Tevra_ServerEntity_PhysicalObject& rxObject)
     return rxObject.Tevra_ServerEntity_PhysicalObject::GetPosition();
 }
 
+// The NPC each member start point spawns: its own GUID plus 1 until the squad has listed them.
+Tevra_Guid MemberActor(const GLYNT_Gamescene_SquadManager& rxSquad, u32 uIndex)
+{
+    const Tevra_Guid uSpawned = rxSquad.GetSpawnedActorGuid(uIndex);
+    const Tevra_Guid uMember = rxSquad.GetMember(uIndex);
+    return uSpawned != TEVRA_GUID_UNREGISTERED ? uSpawned
+                                                : (uMember == TEVRA_GUID_UNREGISTERED ? uMember : uMember + 1);
+}
+
+// Whether the actor is one of the player's squad (any actor may be asked about: no assertion for a stranger).
+bool IsSquadActor(Tevra_Guid uGuid)
+{
+    for (u32 u = 0; s_pxPlayerSquad && u < s_pxPlayerSquad->GetNumberMembers(); ++u)
+        if (MemberActor(*s_pxPlayerSquad, u) == uGuid || s_pxPlayerSquad->GetMember(u) == uGuid)
+            return true;
+    return false;
+}
+
 bool IsPlayerGuid(Tevra_Guid uGuid)
 {
     return uGuid != TEVRA_GUID_UNREGISTERED && uGuid <= TEVRA_GUID_LAST_PLAYER;
@@ -75,7 +93,7 @@ s32 GLYNT_DeltaSquad_ChatManager::ClassifyActor(Tevra_Guid uGuid)
         return CLASS_NONE;
     if (IsPlayerGuid(uGuid))
         return CLASS_PLAYER;
-    if (s_pxPlayerSquad && s_pxPlayerSquad->FindMemberIndex(uGuid) >= 0)
+    if (IsSquadActor(uGuid))
         return CLASS_SQUAD_MEMBER;
     if (iTeam == 0)
         return pxActor->GetClassification() == GLYNTEntityClass_GunTurret ? CLASS_NEUTRAL_TURRET : CLASS_NEUTRAL;
@@ -212,7 +230,7 @@ void GLYNT_DeltaSquad_ChatManager::SayLine(s32 iLine, Tevra_Guid uSpeaker, Tevra
                 continue;
             for (u32 u = 0; u < s_pxPlayerSquad->GetNumberMembers(); ++u)
             {
-                GLYNT_ServerEntity_NPC* pxNPC = GLYNT_ServerEntity_NPC::FindEntity(s_pxPlayerSquad->GetSpawnedActorGuid(u));
+                GLYNT_ServerEntity_NPC* pxNPC = GLYNT_ServerEntity_NPC::FindEntity(MemberActor(*s_pxPlayerSquad, u));
                 if (!pxNPC || !pxNPC->CanSignal() || pxNPC->GetHealth() <= 0.0f)
                     continue;
                 const f32 fDistance = (ChatFeetOf(*pxNPC) - ChatFeetOf(*pxEach)).MagnitudeSquared();
