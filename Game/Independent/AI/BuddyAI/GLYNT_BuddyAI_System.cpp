@@ -182,7 +182,9 @@ void GLYNT_BuddyAI_System::UpdateSquadLeader()
 void GLYNT_BuddyAI_System::Update()
 {
     GLYNT_FreeAI_System* pxFreeAI = FreeAI();
-    if (!pxFreeAI)
+    // Only an NPC of the player's own squad is a buddy: the movement asks every friendly NPC for this step, and a
+    // friend of some other squad must not be drawn into the player's.
+    if (!pxFreeAI || !pxFreeAI->IsInPlayersSquad())
         return;
     // 1-2. A buddy without a living leader joins whoever can take it.
     GLYNT_ServerEntity_Player* pxPlayer = GetLeader();
