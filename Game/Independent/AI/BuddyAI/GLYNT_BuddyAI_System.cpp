@@ -67,6 +67,12 @@ bool BuddyHasFiredWithin(const GLYNT_ServerEntity_Player& rxPlayer, f32 fSeconds
 GLYNT_BuddyAI_System::GLYNT_BuddyAI_System(GLYNT_ServerEntity_NPC* pxOwner) : m_pxOwner(pxOwner)
 {
     TEVRA_ASSERT(pxOwner, "Expecting valid NPC pointer to create AI system");
+}
+
+// The timers start when the NPC becomes a buddy: every NPC has a buddy AI, and drawing them for each NPC made
+// would move the game's random stream in every level, buddies or none.
+void GLYNT_BuddyAI_System::StartTimers()
+{
     m_fLookTime = 8.0f * (1.0f + BuddyRandom01());
     m_fPostureTime = 5.0f + 7.0f * BuddyRandom01();
     m_fGlanceTime = 30.0f + 90.0f * BuddyRandom01();
@@ -109,6 +115,7 @@ void GLYNT_BuddyAI_System::JoinSquad(GLYNT_ServerEntity_NPC* pxNPC)
             if (pxSquad && pxSquad->GetNumberInSquad() < GLYNT_Squad::MAX_MEMBERS && pxSquad->AddMember(pxNPC->GetGuid()))
             {
                 m_uSquadLeader = uCommanding;
+                StartTimers();
                 return;
             }
         }
@@ -142,6 +149,7 @@ void GLYNT_BuddyAI_System::JoinSquad(GLYNT_ServerEntity_NPC* pxNPC)
     if (!pxSquad || !pxSquad->AddMember(pxNPC->GetGuid()))
         return;
     m_uSquadLeader = uBest;
+    StartTimers();
     if (pxAI)
         pxAI->SetCommandingPlayerGuid(uBest);
 }

@@ -94,6 +94,7 @@ public:
     GLYNT_ServerEntity_Player* GetLeader() const;
 
 private:
+    void StartTimers();
     void UpdateGive(GLYNT_Squad& rxSquad);
     void ApplyHeal(GLYNT_Squad& rxSquad, bool bSquad);
     void UpdateThreat(GLYNT_Squad& rxSquad);

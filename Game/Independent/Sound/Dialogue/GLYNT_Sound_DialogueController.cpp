@@ -93,9 +93,10 @@ bool BindsEverySkin(s32 iLineID)
     return false;
 }
 
+// Repeat delays are what a machine hears: the secondary stream (see the takes).
 f32 Random01()
 {
-    return static_cast<f32>(Tevra_Random::Next() >> 1) * (1.0f / 2147483648.0f);
+    return static_cast<f32>(Tevra_Random::NextSecondary() >> 1) * (1.0f / 2147483648.0f);
 }
 } // namespace
 

@@ -52,9 +52,11 @@ constexpr u8 US_TROOP_PRIORITY[GLYNT_UDID_NUM] = {
     2, 2, 0, 2, 1, 1, 0, 1, 2, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 2, 2, 0, 2, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1};
 constexpr f32 PRIORITY_FACTORS[3] = {0.33f, 0.66f, 0.99f};
 
+// Takes are what a machine hears, not the game: they draw from the secondary stream, so that the game's own
+// stream (which host and clients keep in step) is not moved by the lines each machine plays.
 u32 RandomValue()
 {
-    return Tevra_Random::Next() >> 1;
+    return Tevra_Random::NextSecondary() >> 1;
 }
 
 // The pools, in the order the program builds them.
