@@ -2,7 +2,6 @@
 
 #include "Game/Independent/Sound/Dialogue/GLYNT_Sound_DialogueMemory.h"
 #include "Game/Independent/Sound/Dialogue/GLYNT_Sound_DialogueText.h"
-#include "Independent/Core/Tevra_Random.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
@@ -93,10 +92,14 @@ bool BindsEverySkin(s32 iLineID)
     return false;
 }
 
-// Repeat delays are what a machine hears: the secondary stream (see the takes).
+// Repeat delays are what a machine hears: a stream of their own (see the takes), not the game's.
+u32 s_uRepeatRandom = 0x6C078965u;
 f32 Random01()
 {
-    return static_cast<f32>(Tevra_Random::NextSecondary() >> 1) * (1.0f / 2147483648.0f);
+    s_uRepeatRandom ^= s_uRepeatRandom << 13;
+    s_uRepeatRandom ^= s_uRepeatRandom >> 17;
+    s_uRepeatRandom ^= s_uRepeatRandom << 5;
+    return static_cast<f32>(s_uRepeatRandom >> 1) * (1.0f / 2147483648.0f);
 }
 } // namespace
 

@@ -1,7 +1,6 @@
 #include "Game/Independent/Sound/Dialogue/GLYNT_Sound_DialogueMemory.h"
 
 #include "Game/Independent/Sound/Dialogue/GLYNT_Sound_DialogueText.h"
-#include "Independent/Core/Tevra_Random.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
 
@@ -52,11 +51,16 @@ constexpr u8 US_TROOP_PRIORITY[GLYNT_UDID_NUM] = {
     2, 2, 0, 2, 1, 1, 0, 1, 2, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 2, 2, 0, 2, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1};
 constexpr f32 PRIORITY_FACTORS[3] = {0.33f, 0.66f, 0.99f};
 
-// Takes are what a machine hears, not the game: they draw from the secondary stream, so that the game's own
-// stream (which host and clients keep in step) is not moved by the lines each machine plays.
+// Takes are what a machine hears, not the game: they draw from a stream of their own (xorshift), so that the
+// game's two streams, which the AI and the effects share and host and clients keep in step, are not moved by the
+// lines each machine plays.
+u32 s_uTakeRandom = 0x9E3779B9u;
 u32 RandomValue()
 {
-    return Tevra_Random::NextSecondary() >> 1;
+    s_uTakeRandom ^= s_uTakeRandom << 13;
+    s_uTakeRandom ^= s_uTakeRandom >> 17;
+    s_uTakeRandom ^= s_uTakeRandom << 5;
+    return s_uTakeRandom >> 1;
 }
 
 // The pools, in the order the program builds them.
@@ -154,6 +158,7 @@ void GLYNT_Sound_DialogueMemory::AdvanceTake(TakeState& rxState)
 void GLYNT_Sound_DialogueMemory::DrawAllTakes()
 {
     ThePools();
+    s_uTakeRandom = 0x9E3779B9u; // each level draws the same takes
     for (u32 uType = 0; uType < 5; ++uType)
         for (u32 u = 0; u <= TAKE_TABLES[uType].uLines; ++u)
             DrawTakes(TAKE_STATES[uType][u]);
