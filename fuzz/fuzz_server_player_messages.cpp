@@ -1,17 +1,20 @@
 // A player's messages on the host, from another machine, from any bytes: each piece [message][size][data], the
 // message one of the player state machine's (state request, respawn acknowledgement, spawn parameters, drop-flag
-// request, the attack notices), with a frame of the state machine between pieces. The messages arrive from the
-// player's own machine; a selector with bit 0x20 set claims another player as their sender. Nothing may be read
-// past its data, no assertion may be raised (another machine must not be able to raise one), and the machine must
-// stay in a valid state: a state 0..8, a player info within its ranges, no play without a respawn request having
-// gone out, and a kit taken only while the player chooses one and within the game's rules.
+// request, the attack notices) or a squad order, with a frame of the state machine between pieces. The messages
+// arrive from the player's own machine; a selector with bit 0x20 set claims another player as their sender. Nothing
+// may be read past its data, no assertion may be raised (another machine must not be able to raise one), and the
+// machine must stay in a valid state: a state 0..8, a player info within its ranges, no play without a respawn
+// request having gone out, and a kit taken only while the player chooses one and within the game's rules. A squad
+// order passes its checks only with a command the squad handles and a sound point.
 //
 // Seeds (fuzz/corpus/server_player_messages): a life's requests (play, acknowledgement, dead), spawn parameters, a
-// drop-flag request and refused requests.
+// drop-flag request, refused requests and squad orders.
 
 #include "FuzzMessageList.h"
 #include "FuzzSupport.h"
 
+#include "Game/Independent/AI/BuddyAI/Squad/GLYNT_Message_VoiceCommand.h"
+#include "Game/Independent/AI/BuddyAI/Squad/GLYNT_Squad.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data_GameRules.h"
 #include "Game/Independent/Rules/GLYNT_GameType.h"
@@ -24,6 +27,7 @@
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Independent/Network/Tevra_Network_State.h"
+#include "Independent/Network/Tevra_Network_SenderCheck.h"
 
 #include "tests/Support/NullNetworkTransport.h"
 
@@ -35,7 +39,7 @@ namespace
 constexpr u16 s_auMessages[] = {
     GLYNT_MSG_PLAYER_STATEREQ,         GLYNT_MSG_PLAYER_RESPAWNACK,       GLYNT_MSG_PLAYER_SPAWNPARAMSREQ,
     GLYNT_MSG_PLAYER_DROPFLAGREQ,      GLYNT_MSG_INVENTORY_ATTACK_MESSAGE, GLYNT_MSG_INVENTORY_SPECIAL_ATTACK,
-    GLYNT_MSG_INVENTORY_USE_STOP,
+    GLYNT_MSG_INVENTORY_USE_STOP,      GLYNT_MSG_ACTION_COMMAND,
 };
 
 constexpr Tevra_Guid PLAYER = 1001;      // machine 1's player
@@ -132,7 +136,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* puData, size_t uSize)
         Tevra_MessageAccess::SetSourceMachine(&rxMessage, 1);
         if (uSelector & 0x20)
             rxMessage.SetFrom(OTHER_PLAYER);
-        xState.HandleMessage(&rxMessage);
+        if (rxMessage.GetMessageId() == GLYNT_MSG_ACTION_COMMAND)
+        {
+            // A squad order: what the player entity and its squad check before anything is read.
+            GLYNT_Message_VoiceCommand xCommand;
+            if (Tevra_Network_SenderCheck::Check(rxMessage, PLAYER) && GLYNT_Squad::ReadActionCommand(rxMessage, xCommand))
+                Check(xCommand.m_uCommand >= 1 && xCommand.m_uCommand <= 16 && xCommand.IsPointSound());
+        }
+        else
+            xState.HandleMessage(&rxMessage);
         xState.Update(uSelector & 0x40 ? 1.0f : 0.1f);
         const s32 eState = xState.GetCurrentState();
         Check(eState >= 0 && eState < GLYNT_NUM_PLAYERSTATES);

@@ -21,6 +21,8 @@
 #include "Independent/Entity/Spawners/Tevra_StartPositions.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
+#include "Game/Independent/AI/BuddyAI/Squad/GLYNT_Squad.h"
+#include "Game/Independent/AI/BuddyAI/Squad/GLYNT_Squad_Registry.h"
 #include "Game/Independent/AI/FreeAI/GLYNT_FreeAI_System.h"
 #include "Game/Independent/AI/FreeAI/StateMachine/GLYNT_FreeAI_StateMachine.h"
 #include "Game/Independent/AI/Behaviour/GLYNT_AI_Behaviour.h"
@@ -33,6 +35,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -238,6 +241,36 @@ void PrintSoldiers(u32 uFrame)
             pxClient ? static_cast<s32>(pxClient->GetActionState()) : -1, pxClient ? pxClient->GetShotsShown() : 0u);
     }
 }
+// Each server player's squad: its buddies with where they stand and their slots, the order and the stock.
+void PrintSquads(u32 uFrame)
+{
+    for (u32 uIndex = 0;; ++uIndex)
+    {
+        const Tevra_Guid uPlayer = GLYNT_ServerEntity_Player::GetLivePlayer(uIndex);
+        if (uPlayer == TEVRA_GUID_UNREGISTERED)
+            break;
+        const GLYNT_Squad* pxSquad = GLYNT_Squad_Registry::Find(uPlayer);
+        if (!pxSquad)
+            continue;
+        const GLYNT_BuddyAI_Command& rxOrder = pxSquad->GetCurrentOrder();
+        std::string xMembers;
+        char acMember[160];
+        for (u32 u = 0; u < pxSquad->GetNumberInSquad(); ++u)
+        {
+            const Tevra_Guid uMember = pxSquad->GetSquadMemberGuid(static_cast<s32>(u));
+            const GLYNT_ServerEntity_NPC* pxNPC = GLYNT_ServerEntity_NPC::FindEntity(uMember);
+            const Tevra_Vector_3 xAt = pxNPC ? pxNPC->Tevra_ServerEntity_PhysicalObject::GetPosition() : Tevra_Vector_3();
+            const Tevra_Vector_3& xSlot = pxSquad->GetTargetPosition(u);
+            std::snprintf(acMember, sizeof(acMember), " %u at %.2f %.2f %.2f slot %.2f %.2f %.2f",
+                          static_cast<u32>(uMember), xAt.x, xAt.y, xAt.z, xSlot.x, xSlot.y, xSlot.z);
+            xMembers += acMember;
+        }
+        Tevra_PlatformLogfile::DebugPrintf(
+            "Run report %u squad %u: buddies %u order %d formation %d rules %d medipacks %u clips %u:%s\n", uFrame,
+            static_cast<u32>(uPlayer), pxSquad->GetNumberInSquad(), rxOrder.m_eCommandType, rxOrder.m_eFormation,
+            rxOrder.m_eRulesOfEngagement, pxSquad->GetMediPacks(), pxSquad->GetAmmoClips(), xMembers.c_str());
+    }
+}
 // A menu item by name: a page's own name (blanks as "_"), "item" for any other item, "none" for no item.
 std::string MenuItemName(GLYNT_HUDItem* pxItem)
 {
@@ -308,6 +341,7 @@ void GLYNT_RunReport::Print(u32 uFrame)
     PrintRoute(uFrame);
     PrintWalkers(uFrame);
     PrintSoldiers(uFrame);
+    PrintSquads(uFrame);
     PrintMenus(uFrame);
     PrintHazards(uFrame);
 }

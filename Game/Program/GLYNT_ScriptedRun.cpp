@@ -1,5 +1,7 @@
 #include "Game/Program/GLYNT_ScriptedRun.h"
 
+#include "Game/Independent/Context/GLYNT_GameContext.h"
+#include "Game/Independent/Player/Control/GLYNT_ControllerEntity.h"
 #include "Game/Independent/Startup/GLYNT_Core.h"
 #include "Game/Independent/Startup/GLYNT_Game_State.h"
 #include "Game/Program/GLYNT_RunNPC.h"
@@ -43,6 +45,7 @@ enum class eCommand
     WaitHurt,
     Npc,
     Console,
+    Squad,
 };
 
 struct ScriptEvent
@@ -298,6 +301,20 @@ bool ParseLine(const std::string& xLine, ScriptEvent& rxEvent, std::string& rxWh
         return true;
     }
 
+    if (xCommand == "squad")
+    {
+        // A squad command as the command wheel gives it: 1 hold fire .. 16 report in.
+        const std::string xNumber = Rest(xWords);
+        if (!ParseWhole(xNumber, 1, 16, lValue))
+        {
+            rxWhy = "a squad order is \"squad <command>\", a command 1 to 16";
+            return false;
+        }
+        rxEvent.eWhat = eCommand::Squad;
+        rxEvent.iCode = static_cast<s32>(lValue);
+        return true;
+    }
+
     if (xCommand == "console")
     {
         // The rest of the line, as a developer types it into the console.
@@ -466,7 +483,7 @@ bool ParseLine(const std::string& xLine, ScriptEvent& rxEvent, std::string& rxWh
         return true;
     }
     rxWhy = "\"" + xCommand +
-            "\" is no command (key, button, move, wheel, shot, report, wait, aim, npc, console, quit, close)";
+            "\" is no command (key, button, move, wheel, shot, report, wait, aim, npc, squad, console, quit, close)";
     return false;
 }
 
@@ -534,6 +551,13 @@ void FeedEvent(const ScriptEvent& rxEvent)
         break;
     case eCommand::Console:
         RunConsoleLine(rxEvent);
+        break;
+    case eCommand::Squad:
+        if (GLYNT_ControllerEntity* pxPlayer = GLYNT_GameContext::GetLocalPlayer(0))
+            pxPlayer->SetSquadCommand(rxEvent.iCode, false);
+        else
+            Tevra_PlatformLogfile::DebugPrintf("Input script line %u: no local player to order a squad.\n",
+                                               rxEvent.uLine);
         break;
     case eCommand::Shot:
         break; // taken by the frame hook once the frame is drawn

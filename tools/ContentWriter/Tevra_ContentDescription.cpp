@@ -1,6 +1,7 @@
 #include "tools/ContentWriter/Tevra_ContentDescription.h"
 
 #include "tools/ContentWriter/GLYNT_ContentChunks.h"
+#include "tools/ContentWriter/GLYNT_DialogueContent.h"
 #include "tools/ContentWriter/GLYNT_LevelDescription.h"
 #include "tools/ContentWriter/Tevra_CollisionChunks.h"
 #include "tools/ContentWriter/Tevra_ContentChunks.h"
@@ -17,6 +18,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -381,6 +383,13 @@ private:
             return Sound(rxLine);
         if (xWord == "soundprops")
             return SoundProperties(rxLine);
+        if (xWord == "dialogue")
+            return Dialogue(rxLine);
+        if (xWord == "dialoguepage")
+        {
+            GLYNT_DialogueContent::WriteSubtitlePage(rxWriter);
+            return true;
+        }
         if (xWord == "ltxt")
         {
             if (!Key(rxLine, "version", uVersion, CHUNK_LOCAL_TEXT_VERSION))
@@ -586,6 +595,25 @@ private:
             m_rxDescription.xWriter, TEVRA_RESOURCE_SOUND, static_cast<u32>(uID), xName->second.xText.c_str(),
             Tevra_SoundContent::MakeSynthesisedWave(xSynthesis, static_cast<u32>(uRate), static_cast<u16>(uChannels),
                                                     static_cast<u16>(uBits)));
+        return true;
+    }
+
+    // A dialogue type's takes of lines A..B as synthesised sounds under the dialogue memories' sound IDs.
+    bool Dialogue(const Line& rxLine)
+    {
+        u64 uType = 0;
+        f32 fSeconds = 0.6f;
+        const auto xLines = rxLine.xKeys.find("lines");
+        unsigned uFirst = 0;
+        unsigned uLast = 0;
+        if (!Key(rxLine, "type", uType, 0) || !FloatKey(rxLine, "seconds", fSeconds, 0.6f) ||
+            xLines == rxLine.xKeys.end() || std::sscanf(xLines->second.xText.c_str(), "%u-%u", &uFirst, &uLast) != 2 ||
+            uType > 4)
+            return Fail("dialogue type=0..4 lines=A-B [seconds=S]");
+        std::string xError;
+        if (!GLYNT_DialogueContent::WriteTakes(m_rxDescription.xWriter, static_cast<s32>(uType), uFirst, uLast,
+                                               fSeconds, xError))
+            return Fail(xError);
         return true;
     }
 

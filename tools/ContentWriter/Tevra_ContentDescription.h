@@ -18,6 +18,9 @@
 //                                           sound property overrides (RSCF type 4), the same for the sounds
 //                                           first..last (at most 1024); a property not given is left alone;
 //                                           after the sounds it names
+//   dialogue type=0..4 lines=A-B [seconds=S]   every take of a dialogue type's lines A..B as a synthesised sound
+//                                           under the sound ID its dialogue memory asks for
+//   dialoguepage                            the subtitle page (0xBF7B013B) of the speakers' lines, one text a take
 //   ltxt [version=N]                        then one "text" a line, then: end
 //   ptxt page=N language=N name="..." [version=N]   then one "text" a line, then: end
 //   htxt [version=N]                        then lines <hash> "text" or "NAME" "text" (the name's hash),

@@ -1,5 +1,9 @@
 #include "Game/Independent/Startup/GLYNT_GameLinks.h"
 
+#include "Game/Independent/AI/Gamescene/GLYNT_DeltaSquad_ChatManager.h"
+#include "Game/Independent/Sound/Dialogue/GLYNT_Sound_DialogueController.h"
+#include "Game/Independent/Sound/Dialogue/GLYNT_Sound_DialogueText.h"
+#include "Game/Independent/AI/BuddyAI/Squad/GLYNT_Squad_Registry.h"
 #include "Game/Independent/AI/FreeAI/GLYNT_FreeAI_System.h"
 #include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_ShotTarget.h"
 #include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_StartPoint.h"
@@ -23,6 +27,8 @@
 #include "Game/Independent/Entity/Intangible/GLYNT_ServerEntity_AdvancedVolumeTrigger.h"
 #include "Game/Independent/Entity/Actor/GLYNT_ActorHooks.h"
 #include "Game/Independent/Entity/Actor/Human/GLYNT_ClientHuman_Hooks.h"
+#include "Game/Independent/Context/GLYNT_GameContext.h"
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
 #include "Game/Independent/Entity/Actor/Human/NPC/GLYNT_Corpse_Management.h"
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
 #include "Game/Independent/Inventory/GLYNT_ServerInventory_System.h"
@@ -80,6 +86,17 @@ bool GetPlayerBlock(u32 uIndex, Tevra_Vector_3& rxPosition, Tevra_Matrix& rxOrie
         rxOrientation = pxBlock->GetOrientation();
         return true;
     }
+}
+
+// A subtitle's section as it shows, in the log (no message box draws it yet).
+void LogSubtitle(const char16_t* pwcText, s32 /*iKind*/, u32 uLocalPlayer, f32 fDuration)
+{
+    char acText[GLYNT_Sound_DialogueText::MAX_CHARS_PER_STRING];
+    u32 u = 0;
+    for (; u + 1 < sizeof(acText) && pwcText[u] != 0; ++u)
+        acText[u] = pwcText[u] < 0x80 ? static_cast<char>(pwcText[u]) : '?';
+    acText[u] = 0;
+    Tevra_PlatformLogfile::DebugPrintf("Subtitle for player %u (%.2f s): %s\n", uLocalPlayer, fDuration, acText);
 }
 } // namespace
 
@@ -154,10 +171,38 @@ void GLYNT_GameLinks::Install()
     GLYNT_ActorHooks xSquads = GLYNT_Actor_Hooks::Get();
     xSquads.pfnForgetActor = &GLYNT_Gamescene_SquadManager::ForgetActor;
     GLYNT_Actor_Hooks::SetHooks(xSquads);
+
+    // Each server player leads his squad of buddies: his orders and his frame reach it.
+    GLYNT_Squad_Registry::InstallHooks();
+    // The player's squad remarks on shots, hits and kills round the player.
+    GLYNT_ActorHooks xChat = GLYNT_Actor_Hooks::Get();
+    xChat.pfnChatEvent = &GLYNT_DeltaSquad_ChatManager::HandleEvent;
+    GLYNT_Actor_Hooks::SetHooks(xChat);
+    // The humans speak through the dialogue controller.
+    GLYNT_ClientHuman_Hooks xSpeech = GLYNT_ClientHuman_Hooks::Get();
+    xSpeech.pfnStartSpeech = &GLYNT_Sound_DialogueController::StartSpeech;
+    xSpeech.pfnIsSpeechPlaying = &GLYNT_Sound_DialogueController::IsSpeechPlaying;
+    xSpeech.pfnStopSpeech = &GLYNT_Sound_DialogueController::StopSpeech;
+    GLYNT_ClientHuman_Hooks::Set(xSpeech);
+    // Subtitles: until the in-game message boxes draw, each section goes to the log as it shows.
+    GLYNT_Sound_DialogueText::Hooks xSubtitles;
+    xSubtitles.pfnGetNumberLocalPlayers = &GLYNT_GameContext::GetNumberLocalPlayers;
+    xSubtitles.pfnShowText = &LogSubtitle;
+    GLYNT_Sound_DialogueText::SetHooks(xSubtitles);
 }
 
 void GLYNT_GameLinks::Remove()
 {
+    GLYNT_Squad_Registry::RemoveHooks();
+    GLYNT_Sound_DialogueText::SetHooks({});
+    GLYNT_ActorHooks xChat = GLYNT_Actor_Hooks::Get();
+    xChat.pfnChatEvent = nullptr;
+    GLYNT_Actor_Hooks::SetHooks(xChat);
+    GLYNT_ClientHuman_Hooks xSpeech = GLYNT_ClientHuman_Hooks::Get();
+    xSpeech.pfnStartSpeech = nullptr;
+    xSpeech.pfnIsSpeechPlaying = nullptr;
+    xSpeech.pfnStopSpeech = nullptr;
+    GLYNT_ClientHuman_Hooks::Set(xSpeech);
     GLYNT_AI_SquadManagerLink::SetFinder(nullptr);
     GLYNT_ActorHooks xSquads = GLYNT_Actor_Hooks::Get();
     xSquads.pfnForgetActor = nullptr;

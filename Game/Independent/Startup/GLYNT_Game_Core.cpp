@@ -1,5 +1,7 @@
+#include "Game/Independent/Sound/Dialogue/GLYNT_Sound_DialogueController.h"
 #include "Game/Independent/Startup/GLYNT_Game_Core.h"
 
+#include "Game/Independent/AI/BuddyAI/Squad/GLYNT_Squad_Registry.h"
 #include "Game/Independent/AI/GLYNT_AI_SoundLists.h"
 #include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_AStar.h"
 #include "Game/Independent/AI/Movement/GLYNT_AI_Convoy_Manager.h"
@@ -321,6 +323,7 @@ constexpr Step s_axUpdate[] = {
     {"Tevra_Network::Update", &ReceiveNetwork},
     {"Tevra_Entity_System::Update", &UpdateEntities},
     {"GLYNT_AI_VisionManager::Update", &UpdateVision},
+    {"GLYNT_Sound_DialogueController::Update", &GLYNT_Sound_DialogueController::Update},
     {"GLYNT_FreeAI_LOSManager::FrameStart", &StartFreeAILOSFrame},
     {"GLYNT_ControllerEntity::UpdateCamera", &UpdateLocalPlayerCameras},
     {"GLYNT_ControllerEntity::Update", &UpdateLocalPlayerControls},
@@ -430,6 +433,11 @@ void GLYNT_Game_Core::StartGame(bool bStartPlaying)
     GLYNT_AI_VisionManager::Reset();
     if (GLYNT_IsCampaignGameType(GLYNT_Core_Data::Get().GetGameType()))
         GLYNT_FreeAI_LOSManager::Reset();
+    GLYNT_Squad_Registry::Reset();
+    // Spoken lines: fresh takes and timers for the level.
+    GLYNT_Sound_DialogueController::ResetForLevel();
+    GLYNT_Sound_DialogueController::Initialise();
+    GLYNT_Sound_DialogueController::ResetRepeatTimers();
     if (!GLYNT_AI_SenseLink::IsInitialised())
         GLYNT_AI_SenseLink::Initialise();
     StartNavigationLayer();
@@ -456,6 +464,7 @@ void GLYNT_Game_Core::EndGame()
     GLYNT_AI_Convoy_Manager::Reset();
     GLYNT_Gamescene_AStar::Reset();
     GLYNT_AI_Navigation::Shutdown();
+    GLYNT_Sound_DialogueController::Shutdown();
 }
 
 void GLYNT_Game_Core::Shutdown()

@@ -3,22 +3,10 @@
 // not built: each answers "nothing to do" so that the free-AI system's frame runs whole. Each is replaced by its real
 // class.
 
+#include "Game/Independent/AI/BuddyAI/GLYNT_BuddyAI_System.h"
 #include "Independent/Core/Tevra_Guid.h"
 
 class GLYNT_ServerEntity_NPC;
-
-// Stands in for the buddy AI of an NPC in the player's squad: it holds no command and follows no one.
-class GLYNT_BuddyAI_System
-{
-public:
-    explicit GLYNT_BuddyAI_System(GLYNT_ServerEntity_NPC* /*pxOwner*/) {}
-    void Update() {}
-    bool HasCommand() const { return false; }
-    bool HasSquadLeader() const { return false; }
-    void UpdateSquadLeader() {}
-    Tevra_Guid GetFollowedPlayer() const { return TEVRA_GUID_UNREGISTERED; }
-    void UpdateFollow() {}
-};
 
 // Stands in for the buddy state machine: it has no state to run.
 class GLYNT_BuddyAI_StateMachine
@@ -26,4 +14,5 @@ class GLYNT_BuddyAI_StateMachine
 public:
     explicit GLYNT_BuddyAI_StateMachine(GLYNT_ServerEntity_NPC* /*pxOwner*/) {}
     void Update() {}
+    void EnterGuard(bool /*bNoDelay*/) {}
 };

@@ -1,4 +1,5 @@
 #include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_SquadManager.h"
+#include "Game/Independent/AI/Gamescene/GLYNT_DeltaSquad_ChatManager.h"
 
 #include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_KnowledgeStore.h"
 #include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_StartPoint.h"
@@ -67,6 +68,7 @@ GLYNT_Gamescene_SquadManager::~GLYNT_Gamescene_SquadManager()
         Unlist(s_xSquadManagerList, this);
     TEVRA_DELETE(m_pxKnowledgeStore);
     TEVRA_DELETE_ARRAY(m_puSpawnedActorGuids);
+    GLYNT_DeltaSquad_ChatManager::ClearPlayerSquad(this);
 }
 
 Tevra_Entity_Server* GLYNT_Gamescene_SquadManager::CreateFromChunk(Tevra_Guid uGuid, Tevra_Chunk_Stream& rxRecord)
@@ -293,6 +295,9 @@ void GLYNT_Gamescene_SquadManager::Activate()
         }
     }
     m_uSquadFlags |= FLAG_ACTIVATED;
+    // The player's own squad: its soldiers remark on the fight round the player.
+    if (m_uSquadFlags & FLAG_PLAYERS_SQUAD)
+        GLYNT_DeltaSquad_ChatManager::SetPlayerSquad(this);
 }
 
 void GLYNT_Gamescene_SquadManager::OnMemberKilled(Tevra_Guid uStartPoint)

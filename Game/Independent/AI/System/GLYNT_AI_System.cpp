@@ -1,5 +1,6 @@
 #include "Game/Independent/AI/System/GLYNT_AI_System.h"
 
+#include "Game/Independent/AI/BuddyAI/GLYNT_BuddyAI_System.h"
 #include "Game/Independent/AI/Behaviour/Movement/GLYNT_AI_Behaviour_Movement_Gamescene.h"
 #include "Game/Independent/AI/FreeAI/GLYNT_FreeAI_System.h"
 #include "Game/Independent/AI/FreeAI/Movement/GLYNT_FreeAI_MovementSystem.h"
@@ -328,7 +329,11 @@ void GLYNT_AI_System::LeaveState(GLYNT_AI_TopLevelState eState)
         m_pxStrategy = nullptr;
         break;
     case GLYNT_AI_TOPLEVEL_STATE_FREEAI:
-        // The buddy AI takes a buddy out of the commanding player's squad here once it exists.
+        // A buddy leaving free AI leaves its player's squad.
+        if (GLYNT_ServerEntity_NPC* pxNPC = GetOwnerNPC())
+            if (GLYNT_FreeAI_System* pxFreeAI = GLYNT_FreeAI_System::Of(*pxNPC))
+                if (pxFreeAI->GetBuddyAI() && pxFreeAI->GetBuddyAI()->HasSquadLeader())
+                    pxFreeAI->GetBuddyAI()->LeaveSquad(pxNPC);
         break;
     case GLYNT_AI_TOPLEVEL_STATE_RETURN_TO_GAMESCENE:
         if (GLYNT_ServerEntity_NPC* pxNPC = GetOwnerNPC())
@@ -475,7 +480,11 @@ void GLYNT_AI_System::EnterFreeAI()
         if (GLYNT_FreeAI_StateMachine* pxStateMachine = pxFreeAI->GetStateMachine())
         {
             if (pxFreeAI->IsInPlayersSquad())
+            {
+                if (pxFreeAI->GetBuddyAI() && !pxFreeAI->GetBuddyAI()->HasSquadLeader())
+                    pxFreeAI->GetBuddyAI()->JoinSquad(pxNPC);
                 pxStateMachine->EnterBuddyState();
+            }
             else
                 pxStateMachine->EnterIdle();
         }

@@ -57,6 +57,12 @@ public:
         xBullet.m_fEndRangeSquared = BULLET_IMPACT_RANGE * BULLET_IMPACT_RANGE;
         xBullet.m_fPathRangeSquared = BULLET_PATH_RANGE * BULLET_PATH_RANGE;
         GLYNT_AI_SoundLists::AddBullet(uList, xBullet);
+        // The squad chatter hears who was shot at.
+        const GLYNT_ServerEntity_Actor* pxFirer = GLYNT_ServerEntity_Actor::FindActor(uFirer);
+        const GLYNT_ActorInventory* pxInventory = pxFirer ? pxFirer->GetAIInventory() : nullptr;
+        const Tevra_Guid uTarget = pxInventory ? pxInventory->GetTargetGuid() : TEVRA_GUID_UNREGISTERED;
+        if (uTarget != TEVRA_GUID_UNREGISTERED && GLYNT_Actor_Hooks::Get().pfnChatEvent)
+            GLYNT_Actor_Hooks::Get().pfnChatEvent(0, uFirer, uTarget);
     }
 
 private:

@@ -2,6 +2,9 @@
 // landings, pickups, the mission area, its save data and what it asks of the systems beside it.
 
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
+#include "Game/Independent/AI/BuddyAI/Squad/GLYNT_Message_VoiceCommand.h"
+#include "Game/Independent/AI/BuddyAI/Squad/GLYNT_Squad.h"
+#include "Game/Independent/AI/BuddyAI/Squad/GLYNT_Squad_Registry.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data_GameRules.h"
 #include "Game/Independent/Startup/GLYNT_Core.h"
@@ -49,6 +52,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <vector>
@@ -1053,4 +1057,54 @@ TEST_F(ServerPlayerTest, SquadOrdersReachTheSquadOnlyFromThePlayersMachine)
     GLYNT_ServerPlayer_Hooks::SetHooks({});
     FromMachine(1, GLYNT_MSG_ACTION_COMMAND, xOrder);
     EXPECT_EQ(xReports.Count(), 2u) << "a player without a squad";
+}
+
+TEST_F(ServerPlayerTest, AnOrderToTheSquadIsCheckedBeforeItIsRead)
+{
+    GLYNT_Squad_Registry::InstallHooks();
+    const auto Order = [](u32 uCommand, f32 fX, u32 uSize)
+    {
+        GLYNT_Message_VoiceCommand xCommand;
+        xCommand.m_uCommand = uCommand;
+        xCommand.m_xPoint = Tevra_Vector_3(fX, 0.0f, 0.0f);
+        std::vector<u8> xBytes(GLYNT_Message_VoiceCommand::SIZE);
+        xCommand.Write(xBytes.data());
+        xBytes.resize(uSize, 0);
+        return xBytes;
+    };
+    {
+        RemoteReportCapture xReports;
+        FromMachine(1, GLYNT_MSG_ACTION_COMMAND, Order(9, 0.0f, 16));
+        FromMachine(1, GLYNT_MSG_ACTION_COMMAND, Order(1, 0.0f, 16));
+        EXPECT_EQ(xReports.Count(), 0u) << "the player's own machine orders his squad";
+    }
+    ASSERT_NE(GLYNT_Squad_Registry::Find(PLAYER_GUID), nullptr);
+    struct Case
+    {
+        u32 uMachine;
+        std::vector<u8> xData;
+        const char* pcWhat;
+    };
+    const Case axCases[] = {
+        {2, Order(9, 0.0f, 16), "another machine naming this player"},
+        {1, Order(9, 0.0f, 15), "short"},
+        {1, Order(9, 0.0f, 20), "long"},
+        {1, Order(3, 0.0f, 16), "a command the squad does not handle"},
+        {1, Order(0, 0.0f, 16), "command 0"},
+        {1, Order(0xFFFFFFFFu, 0.0f, 16), "a huge command"},
+        {1, Order(6, NAN, 16), "a point that is not a number"},
+        {1, Order(6, INFINITY, 16), "an infinite point"},
+        {1, Order(6, 3.0e7f, 16), "a point outside every level"},
+    };
+    AssertCapture xAsserts;
+    for (const Case& rxCase : axCases)
+    {
+        RemoteReportCapture xReports;
+        FromMachine(rxCase.uMachine, GLYNT_MSG_ACTION_COMMAND, rxCase.xData);
+        EXPECT_EQ(xReports.Count(), 1u) << rxCase.pcWhat;
+    }
+    EXPECT_EQ(xAsserts.Count(), 0u) << "another machine never raises an assertion";
+    const GLYNT_Squad& rxSquad = *GLYNT_Squad_Registry::Find(PLAYER_GUID);
+    EXPECT_EQ(rxSquad.GetCurrentOrder(), GLYNT_BuddyAI_Command()) << "a squad without buddies takes no order";
+    GLYNT_Squad_Registry::RemoveHooks();
 }
