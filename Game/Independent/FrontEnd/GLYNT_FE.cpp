@@ -323,6 +323,9 @@ void GLYNT_FE::Reset()
     s_xState.bActive = false;
     s_xState.bFading = false;
     s_xState.bFinished = false;
+    // The black of an exit fade belongs to the front end: the game it hands over to starts uncovered.
+    s_xState.bBlackFade = false;
+    s_xState.fFadeLevel = 0.0f;
     GLYNT_Input::EnableInputMask(GLYNT_Input::ALL_BITS);
 }
 
