@@ -41,8 +41,9 @@ bool GLYNT_FE_Screen::Update(bool bFirstFrame)
             m_bTransitionActive = false;
             return false;
         }
-        return true;
     }
+    // The screen's logic runs through its transitions too (its first frame is the first of its enter); the
+    // front end's actions are blocked while a transition runs.
     HandleInput(bFirstFrame);
     return true;
 }

@@ -24,8 +24,8 @@ public:
     // Drawing after the layout.
     virtual void DrawExtra() {}
 
-    // False when a leave transition has just finished; otherwise advances a running transition, or else handles
-    // input, and returns true.
+    // False when a leave transition has just finished; otherwise advances a running transition, handles input
+    // and returns true.
     bool Update(bool bFirstFrame);
     void Draw();
     void BeginEnter();
