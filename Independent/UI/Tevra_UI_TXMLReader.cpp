@@ -16,7 +16,7 @@ constexpr u32 VALUE_BYTES = 8;
 constexpr u32 MAX_NODES = 0x10000; // child indexes are 16 bits
 } // namespace
 
-Tevra_UI_TXMLReader::Tevra_UI_TXMLReader(const u8* pucData, u32 uSize) : m_pucData(pucData), m_uSize(uSize)
+Tevra_UI_TXMLReader::Tevra_UI_TXMLReader(const u8* pucData, u32 uSize) : m_pucData(pucData)
 {
     m_acScratch[0] = 0;
     if (!pucData || uSize < 4 || Tevra_ReadLE32(pucData) != MAGIC)

@@ -84,7 +84,6 @@ private:
     bool CheckTree();
 
     const u8* m_pucData;
-    u32 m_uSize;
     u32 m_uNodeTable = 0;
     u32 m_uNodeBlock = 0;
     u32 m_uNodeBlockBytes = 0;

@@ -563,6 +563,7 @@ std::vector<GLYNT_HUDContent::File> GLYNT_HUDContent::MakeTextFiles()
         xTexts.emplace_back(xPlaceholder.begin(), xPlaceholder.end());
     }
     const std::pair<s32, const char16_t*> axShown[] = {
+        {1, u"Loading"},
         {2, u"Use the turret"},
         {3, u"Take a seat"},
         {4, u"Jump out"},

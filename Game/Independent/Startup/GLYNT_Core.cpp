@@ -23,6 +23,7 @@
 #include "Game/Independent/Interface/GLYNT_Font_System.h"
 #include "Game/Independent/FrontEnd/GLYNT_FE.h"
 #include "Game/Independent/FrontEnd/GLYNT_FE_ScreenList.h"
+#include "Game/Independent/Interface/GLYNT_Menus.h"
 #include "Game/Independent/Interface/GLYNT_Text_System.h"
 #include "Game/Independent/LoadAndSave/GLYNT_LoadAndSave.h"
 #include "Game/Independent/Multiplayer/GLYNT_Multiplayer_SpawnSystem.h"
@@ -249,6 +250,9 @@ void UpdateInGame()
         s_fSettingsSendCooldown = 0.0f;
 
     GLYNT_Core_State::Update();
+    // The pause menu runs over the game while the pause state holds it open.
+    if (GLYNT_FE::IsActive() || GLYNT_FE::IsFading())
+        GLYNT_FE::Update();
     if (GLYNT_Core_State::IsFinished())
     {
         // The game is over: back to a front end.
@@ -629,6 +633,10 @@ bool GLYNT_Core::LoadEnvironment(const std::string& rxPath)
     s_bLevelLoading = true;
 
     bool bLoaded = false;
+    // Levels other than the front end's own load behind the loading screen.
+    const bool bLoadingScreen = GetCurrentMission() != GLYNT_Mission_Table::FindMissionByName(FRONT_END_MISSION);
+    if (bLoadingScreen)
+        GLYNT_Menus::BeginLoadingScreen();
     if (GLYNT_Platform::PrepareLevelLoad(pcPath))
     {
         Tevra_PlatformLogfile::DebugPrintf("Loading %s\n", pcPath);
@@ -642,6 +650,7 @@ bool GLYNT_Core::LoadEnvironment(const std::string& rxPath)
             GLYNT_Entity_System::AfterLoad();
     }
     // Loaded or not, the load is over: nothing it held stays held.
+    GLYNT_Menus::EndLoadingScreen();
     s_bLevelLoading = false;
     if (!bLoaded)
     {
