@@ -2,6 +2,7 @@
 
 #include "Game/Independent/FrontEnd/GLYNT_FE.h"
 #include "Game/Independent/FrontEnd/GLYNT_FE_Screen.h"
+#include "Game/Independent/LoadAndSave/GLYNT_LoadAndSave.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
 #include "Game/Independent/Rules/GLYNT_GameType.h"
 #include "Game/Independent/Rules/GLYNT_Mission_Table.h"
@@ -142,10 +143,22 @@ private:
 class Screen_DemoMenu : public GLYNT_FE_MenuScreen
 {
 public:
-    Screen_DemoMenu() : GLYNT_FE_MenuScreen("DemoMenu", "menu") {}
+    Screen_DemoMenu() : GLYNT_FE_MenuScreen("DemoMenu", "menu")
+    {
+        m_pxNotice = m_pxLayout ? m_pxLayout->FindText("Notice") : nullptr;
+        if (m_pxNotice)
+            m_pxNotice->SetVisible(false);
+    }
 
     void HandleInput(bool bFirstFrame) override
     {
+        // A save file the game could not use: the player hears of it on the menu, once.
+        if (bFirstFrame && m_pxNotice && GLYNT_LoadAndSave::WasSaveFileRefused())
+        {
+            m_pxNotice->SetText(u"The save file could not be used: default settings (the old file is kept as .bad)");
+            m_pxNotice->SetVisible(true);
+            GLYNT_LoadAndSave::ClearSaveFileRefused();
+        }
         GLYNT_FE_MenuScreen::HandleInput(bFirstFrame);
         if (m_xMenu.IsItemPressed("Start"))
         {
@@ -170,6 +183,9 @@ public:
             GLYNT_FE::PushScreen(GLYNT_FE_ScreenList::SCREEN_END);
         }
     }
+
+private:
+    Tevra_UI_TextElement* m_pxNotice = nullptr;
 };
 
 // 24: the end screen. A click anywhere ends the program; "Website" opens the customer's page first.
