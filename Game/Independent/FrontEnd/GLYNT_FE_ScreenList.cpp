@@ -1,6 +1,7 @@
 #include "Game/Independent/FrontEnd/GLYNT_FE_ScreenList.h"
 
 #include "Game/Independent/FrontEnd/GLYNT_FE.h"
+#include "Game/Independent/FrontEnd/GLYNT_FE_ControlScreens.h"
 #include "Game/Independent/FrontEnd/GLYNT_FE_Screen.h"
 #include "Game/Independent/LoadAndSave/GLYNT_LoadAndSave.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
@@ -14,6 +15,8 @@
 #include "Independent/Input/Tevra_Input.h"
 #include "Independent/UI/Tevra_UI_Element.h"
 #include "Independent/UI/Tevra_UI_Layout.h"
+
+#include <initializer_list>
 
 namespace
 {
@@ -322,6 +325,11 @@ public:
             SaveSettingsIfChanged();
             GLYNT_FE::PopScreen();
         }
+        else if (m_xMenu.IsItemPressed("Controls"))
+        {
+            GLYNT_FE_ControlScreens::BeginEditing();
+            GLYNT_FE::PushScreen(GLYNT_FE_ControlScreens::SCREEN_CONTROLS);
+        }
         else if (m_xMenu.IsItemPressed("Audio"))
         {
             GLYNT_FE::PushScreen(GLYNT_FE_ScreenList::SCREEN_AUDIO_OPTIONS);
@@ -471,6 +479,9 @@ void GLYNT_FE_ScreenList::Create(bool bInGame)
         Make<Screen_DemoMenu>(SCREEN_DEMO_MENU);
     }
     Make<Screen_Options>(SCREEN_OPTIONS);
+    for (const s32 iID : {GLYNT_FE_ControlScreens::SCREEN_CONTROLS, GLYNT_FE_ControlScreens::SCREEN_MOVE,
+                          GLYNT_FE_ControlScreens::SCREEN_SHOOT, GLYNT_FE_ControlScreens::SCREEN_INTERACT})
+        s_apxScreens[iID] = GLYNT_FE_ControlScreens::Make(iID);
     Make<Screen_AudioOptions>(SCREEN_AUDIO_OPTIONS);
     Make<Screen_PauseMenu>(SCREEN_PAUSE_MENU);
     Make<Screen_MessageBoxYesNo>(SCREEN_MESSAGE_BOX_YES_NO);

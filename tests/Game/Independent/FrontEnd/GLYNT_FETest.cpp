@@ -2,11 +2,14 @@
 // and frames of a fixed length with keys pressed the way the game frame reads them.
 
 #include "Game/Independent/FrontEnd/GLYNT_FE.h"
+#include "Game/Independent/FrontEnd/GLYNT_FE_ControlScreens.h"
 #include "Game/Independent/FrontEnd/GLYNT_FE_Screen.h"
 #include "Game/Independent/FrontEnd/GLYNT_FE_ScreenList.h"
 #include "Game/Independent/HUD/Menu/MenuTestSupport.h"
 #include "Game/Independent/Rules/GLYNT_Input.h"
 #include "Game/Independent/Rules/GLYNT_Mission_Table.h"
+#include "Game/Independent/Rules/GLYNT_Core_Data.h"
+#include "Game/Independent/Rules/GLYNT_SaveData.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 #include "Independent/Input/Tevra_Input.h"
 #include "Independent/Input/Tevra_PC_Input.h"
@@ -19,6 +22,8 @@
 #include "tools/ContentWriter/Tevra_UI_TXMLWriter.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace
 {
@@ -42,7 +47,9 @@ void LoadPage(const char* pcPage, const char* pcMenu, std::initializer_list<cons
     f32 fY = 0.0f;
     for (const char* pcItem : xItems)
     {
-        Element(Element(rxMenu, "group", pcItem, fY), "text", "Text");
+        Node& rxItem = Element(rxMenu, "group", pcItem, fY);
+        Element(rxItem, "text", "Text");
+        Element(rxItem, "text", "Value");
         fY += 50.0f;
     }
     const std::vector<u8> xBlob = Tevra_UI_TXMLWriter::Write(xDocument);
@@ -289,4 +296,88 @@ TEST_F(FrontEnd, TheYesNoBoxAnswersAndPopsAndStartsOnItsLastItem)
     Frame(KEY_ENTER);
     EXPECT_EQ(GLYNT_FE::GetMessageBoxAnswer(), 0u);
     EXPECT_EQ(GLYNT_FE::GetTopScreenID(), GLYNT_FE_ScreenList::SCREEN_OPTIONS);
+}
+
+TEST(FrontEndControls, KeyNamesFollowTheTable)
+{
+    const struct
+    {
+        s32 iCode;
+        const char* pcName;
+    } axCases[] = {{0, "VOID"},    {27, "ESC"},   {293, "L-ARROW"}, {'r', "R"},  {';', ";"},        {352, "NUM0"},
+                   {361, "NUM9"},  {368, "F1"},   {383, "F16"},     {425, "LMB"}, {431, "WHEEL DOWN"}, {256, "UNKNOWN"},
+                   {500, "UNKNOWN"}};
+    for (const auto& rxCase : axCases)
+    {
+        char acName[32];
+        GLYNT_FE_ControlScreens::GetKeyName(rxCase.iCode, acName, sizeof(acName));
+        EXPECT_STREQ(acName, rxCase.pcName) << rxCase.iCode;
+    }
+}
+
+TEST(FrontEndControls, AKeyAnotherActionUsesIsSwappedWithIt)
+{
+    GLYNT_ControlBindings xBindings;
+    xBindings.SetDefaults(true);
+    // Reload (29, R) takes E from Action (32), which gets R.
+    EXPECT_EQ(GLYNT_FE_ControlScreens::Bind(xBindings, 29, 'e'), 32);
+    EXPECT_EQ(xBindings.m_aiBindings[29], 'e');
+    EXPECT_EQ(xBindings.m_aiBindings[32], 'r');
+    // A free key changes nothing else.
+    GLYNT_ControlBindings xBefore = xBindings;
+    EXPECT_EQ(GLYNT_FE_ControlScreens::Bind(xBindings, 29, 't'), -1);
+    xBefore.m_aiBindings[29] = 't';
+    EXPECT_EQ(std::memcmp(&xBefore, &xBindings, sizeof(xBindings)), 0);
+}
+
+TEST_F(FrontEnd, ACaptureSpansFramesEscapeKeepsTheKeyAndLeavingWithAYesWritesTheProfilesRecord)
+{
+    for (const char* pcPage : {"ControlsMenu"})
+        LoadPage(pcPage, "menu", {"Move", "Shoot", "Interact", "Defaults", "Apply", "back"});
+    LoadPage("ShootControlsMenu", "menu", {"FirePrimary", "NextWeapon", "PreviousWeapon", "Reload", "Grenades", "Zoom"});
+    GLYNT_FE::Initialise(true);
+    GLYNT_FE_ControlScreens::BeginEditing();
+    GLYNT_FE::Start(GLYNT_FE_ControlScreens::SCREEN_CONTROLS, false);
+    Frames(14);
+    Frame(KEY_DOWN); // Shoot
+    Frame(KEY_ENTER);
+    Frames(10);
+    ASSERT_EQ(GLYNT_FE::GetTopScreenID(), GLYNT_FE_ControlScreens::SCREEN_SHOOT);
+    for (int i = 0; i < 3; ++i)
+    {
+        Frame(KEY_DOWN); // to Reload, a press at a time
+        Frame();
+    }
+    Frame(KEY_ENTER);
+    Frames(30); // the capture waits, frame after frame
+    Frame(KEY_ESCAPE);
+    EXPECT_EQ(GLYNT_FE_ControlScreens::GetWorking().m_aiBindings[29], 'r') << "Escape keeps the key";
+    EXPECT_FALSE(GLYNT_FE_ControlScreens::HasUnappliedChanges());
+    EXPECT_EQ(GLYNT_FE::GetTopScreenID(), GLYNT_FE_ControlScreens::SCREEN_SHOOT) << "Escape only ended the capture";
+
+    Frame(KEY_ENTER);
+    Frames(5);
+    const Tevra_UI_Element* pxValue = MenuOf(GLYNT_FE_ControlScreens::SCREEN_SHOOT).GetPartElement("Reload.Value");
+    ASSERT_NE(pxValue, nullptr);
+    EXPECT_EQ(std::u16string(static_cast<const Tevra_UI_TextElement*>(pxValue)->GetText()), u"...");
+    Frame('t');
+    EXPECT_EQ(GLYNT_FE_ControlScreens::GetWorking().m_aiBindings[29], 't');
+    EXPECT_EQ(std::u16string(static_cast<const Tevra_UI_TextElement*>(pxValue)->GetText()), u"T");
+    EXPECT_TRUE(GLYNT_FE_ControlScreens::HasUnappliedChanges());
+    EXPECT_EQ(GLYNT_Core_Data::Get().GetProfileControls().m_aiBindings[29], 'r') << "not applied yet";
+
+    Frame(KEY_ESCAPE); // back to the controls screen
+    Frames(10);
+    ASSERT_EQ(GLYNT_FE::GetTopScreenID(), GLYNT_FE_ControlScreens::SCREEN_CONTROLS);
+    Frame(KEY_ESCAPE); // unapplied changes: the question
+    Frames(10);
+    ASSERT_EQ(GLYNT_FE::GetTopScreenID(), GLYNT_FE_ScreenList::SCREEN_MESSAGE_BOX_YES_NO);
+    EXPECT_EQ(GLYNT_FE::GetMessageBoxAnswer(), GLYNT_FE::MESSAGE_BOX_OPEN);
+    Frame(294); // up: from "no" to "yes"
+    Frame(KEY_ENTER);
+    Frames(12);
+    EXPECT_EQ(GLYNT_FE::GetMessageBoxAnswer(), 1u);
+    EXPECT_EQ(GLYNT_Core_Data::Get().GetProfileControls().m_aiBindings[29], 't') << "yes applies to the profile";
+    Frames(12);
+    EXPECT_TRUE(GLYNT_FE::ConsumeRequest()) << "the controls screen was the last: the front end has left";
 }
