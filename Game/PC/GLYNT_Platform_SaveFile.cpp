@@ -158,3 +158,16 @@ bool GLYNT_Platform::WriteSaveFile(const u8* pData, u32 uSize)
     }
     return true;
 }
+
+bool GLYNT_Platform::SetAsideSaveFile()
+{
+    char acAside[MAX_PATH_CHARS];
+    if (Tevra_String::Printf(acAside, "%s.bad", MAX_PATH_CHARS, false, s_acSavePath) >= MAX_PATH_CHARS)
+        return false;
+    if (std::rename(s_acSavePath, acAside) != 0)
+    {
+        Tevra_PlatformLogfile::DebugPrintf("Cannot move %s aside: %s\n", s_acSavePath, std::strerror(errno));
+        return false;
+    }
+    return true;
+}

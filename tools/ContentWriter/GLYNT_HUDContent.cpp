@@ -563,6 +563,7 @@ std::vector<GLYNT_HUDContent::File> GLYNT_HUDContent::MakeTextFiles()
         xTexts.emplace_back(xPlaceholder.begin(), xPlaceholder.end());
     }
     const std::pair<s32, const char16_t*> axShown[] = {
+        {1, u"Loading"},
         {2, u"Use the turret"},
         {3, u"Take a seat"},
         {4, u"Jump out"},
@@ -586,7 +587,24 @@ std::vector<GLYNT_HUDContent::File> GLYNT_HUDContent::MakeTextFiles()
                                         u"Alarm raised", u"Reinforcements are coming"});
     xGame.WriteEndMarker();
     xFiles.push_back({"Text/English.tvx", xGame.GetData()});
-    for (const char* pcPath : {"Text/GLYNT_FE_English.tvx", "Text/CSText/CS_En.tvx"})
+    // The front end's page, named by the layouts that take their texts from it.
+    {
+        std::vector<std::u16string> xFrontEnd;
+        for (s32 i = 0; i <= 104; ++i)
+        {
+            const std::string xPlaceholder = std::string("#").append(std::to_string(i));
+            xFrontEnd.emplace_back(xPlaceholder.begin(), xPlaceholder.end());
+        }
+        xFrontEnd[99] = u"On";
+        xFrontEnd[101] = u"Off";
+        xFrontEnd[103] = u"Unapplied changes";
+        xFrontEnd[104] = u"Apply your changes before leaving?";
+        Tevra_ChunkWriter xFrontEndText;
+        Tevra_ContentChunks::WriteTextPage(xFrontEndText, Tevra_HashName("FrontEnd"), 0, "FrontEnd", xFrontEnd);
+        xFrontEndText.WriteEndMarker();
+        xFiles.push_back({"Text/GLYNT_FE_English.tvx", xFrontEndText.GetData()});
+    }
+    for (const char* pcPath : {"Text/CSText/CS_En.tvx"})
     {
         Tevra_ChunkWriter xEmpty;
         xEmpty.WriteEndMarker();

@@ -1,4 +1,5 @@
 #include "tools/ContentWriter/Tevra_ContentDescription.h"
+#include "tools/ContentWriter/Tevra_UI_TXMLWriter.h"
 
 #include "tools/ContentWriter/GLYNT_ContentChunks.h"
 #include "tools/ContentWriter/GLYNT_DialogueContent.h"
@@ -482,7 +483,30 @@ private:
             return Pickup(rxLine);
         if (xWord == "glass")
             return Glass(rxLine);
+        if (xWord == "uixl")
+            return Layout(rxLine);
         return Fail("unknown statement '" + xWord + "'");
+    }
+
+    // A UI layout compiled from its XML file into a UIXL chunk.
+    bool Layout(const Line& rxLine)
+    {
+        const auto xFile = rxLine.xKeys.find("file");
+        if (xFile == rxLine.xKeys.end())
+            return Fail("uixl file=\"path\"");
+        std::string xPath = xFile->second.xText;
+        if (!xPath.empty() && xPath[0] != '/' && !m_xBaseFolder.empty())
+            xPath = m_xBaseFolder + "/" + xPath;
+        std::ifstream xInput(xPath, std::ios::binary);
+        if (!xInput)
+            return Fail("cannot read '" + xPath + "'");
+        const std::string xXML((std::istreambuf_iterator<char>(xInput)), std::istreambuf_iterator<char>());
+        std::string xError;
+        const std::vector<u8> xBlob = Tevra_UI_TXMLWriter::CompileXML(xXML, &xError);
+        if (xBlob.empty())
+            return Fail(xPath + ": " + xError);
+        Tevra_UI_TXMLWriter::WriteChunk(m_rxDescription.xWriter, xBlob);
+        return true;
     }
 
     // An ENTI chunk holding a pickup's own record.

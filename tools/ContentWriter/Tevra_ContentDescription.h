@@ -58,6 +58,8 @@
 //                                           an ENTI chunk with a pickup's own record (Tevra_PickupGlassRecords.h)
 //   glass guid=N [version=N] [width=X] [height=X] [origin=X,Y,Z] [colour=N] [value=N] [texture="..."]
 //                                           an ENTI chunk with a glass record: the pane faces along z
+//   uixl file="path"                       a UI layout: the XML file compiled into a UIXL chunk
+//                                           (Tevra_UI_TXMLWriter.h)
 //   materials, render, prop, glob, weap, start, startpoint, static, door, lift, switch, item, pane, lookat,
 //   splitter, messages, navigation, scenenode, scenestart, attractor, scenelink, squad, shottarget
 //                                           a level's own statements: GLYNT_LevelDescription.h

@@ -8,6 +8,27 @@
 #include "Game/Independent/ChunkSystem/GLYNT_Chunk_WeaponDamageTable.h"
 #include "Game/Independent/Rules/GLYNT_GlobalParameters.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_FileReader.h"
+#include "Independent/Core/Memory/Tevra_New.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
+#include "Independent/UI/Tevra_UI_System.h"
+
+namespace
+{
+// A compiled layout: the whole body goes to the UI system, which checks it before it builds anything.
+void ProcessLayout(Tevra_Chunk_FileReader& rxStream, const Tevra_Chunk_Header& rxHeader)
+{
+    const u32 uBytes = rxHeader.GetBodyBytes();
+    if (!Tevra_InputRefusal::Verify(uBytes <= GLYNT_CHUNK_UIXL_MAX_BODY_BYTES, "UIXL: a layout of %u bytes is refused",
+                                    uBytes))
+        return;
+    u8* pucBody = TEVRA_NEW_ARRAY(u8, uBytes > 0 ? uBytes : 1);
+    if (!pucBody)
+        return;
+    if (rxStream.Read(uBytes, pucBody) == uBytes && !rxStream.HasFailed())
+        Tevra_UI_System::LoadFromChunk(pucBody, uBytes);
+    TEVRA_DELETE_ARRAY(pucBody);
+}
+} // namespace
 
 bool GLYNT_Chunk_ProcessProjectChunk(Tevra_Chunk_Header& rxHeader, Tevra_Chunk_FileReader& rxStream)
 {
@@ -36,6 +57,10 @@ bool GLYNT_Chunk_ProcessProjectChunk(Tevra_Chunk_Header& rxHeader, Tevra_Chunk_F
     case GLYNT_CHUNK_NAVD:
         if (rxStream.GetNewChunkHeader(rxHeader, GLYNT_CHUNK_NAVD_HEADER_BYTES))
             GLYNT_Chunk_NavigationData::Process(rxStream, rxHeader);
+        return true;
+    case GLYNT_CHUNK_UIXL:
+        if (rxStream.GetNewChunkHeader(rxHeader, GLYNT_CHUNK_UIXL_HEADER_BYTES))
+            ProcessLayout(rxStream, rxHeader);
         return true;
     default:
         return false;

@@ -12,4 +12,13 @@ namespace GLYNT_Menus
 void DrawScreenFade(f32 fFraction, u32 uColour);
 // The alpha DrawScreenFade gives the colour at the fraction.
 u32 GetScreenFadeAlpha(f32 fFraction, u32 uColour);
+
+// The loading screen of a level: a dark screen, the loading text (game text 1, game font 1) and the progress bar
+// (0.1, 0.95 of the screen, 0.8 x 0.02, red), drawn for three frames and then redrawn by the chunk loader each
+// time the bar moves by a pixel. Nothing happens without a render device.
+void BeginLoadingScreen();
+void EndLoadingScreen();
+bool IsLoadingScreenUp();
+// The progress the bar shows (0..1).
+f32 GetLoadingProgress();
 } // namespace GLYNT_Menus

@@ -6,6 +6,7 @@
 #include "Independent/ChunkSystem/Tevra_ChunkFormat.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Debugging/Tevra_PlatformDebug.h"
 
 namespace
@@ -14,6 +15,7 @@ namespace
 constexpr u32 MUSIC_STATE_CHUNK = Tevra_MakeChunkID("MMUG");
 
 bool s_bSettingsChanged = false;
+bool s_bSaveFileRefused = false;
 
 // The file's bytes; static, so that the 15 KB never sit on the stack.
 u8 s_auFileBytes[GLYNT_SaveFile::FILE_SIZE];
@@ -23,14 +25,20 @@ bool GLYNT_LoadAndSave::LoadSaveFile(GLYNT_Core_Data& rxCoreData)
 {
     GLYNT_SaveData xRecord;
     xRecord.SetDefaults();
+    s_bSaveFileRefused = false;
     u32 uSize = 0;
     bool bUsed = false;
     if (GLYNT_Platform::ReadSaveFile(s_auFileBytes, sizeof(s_auFileBytes), uSize))
     {
         bUsed = GLYNT_SaveFile::Decode(s_auFileBytes, uSize, xRecord);
         if (!bUsed)
-            Tevra_PlatformLogfile::DebugPrintf("Save file %s is damaged or of another version: defaults used\n",
-                                               GLYNT_Platform::GetSavePath());
+        {
+            // The file is kept as it was, beside the next one, and the front end tells the player.
+            const bool bAside = GLYNT_Platform::SetAsideSaveFile();
+            Tevra_InputRefusal::Report("Save file %s is damaged or of another version: defaults used%s",
+                                       GLYNT_Platform::GetSavePath(), bAside ? ", the file kept as .bad" : "");
+            s_bSaveFileRefused = true;
+        }
     }
     rxCoreData.ApplySaveData(xRecord);
     rxCoreData.ClearSettingsChanged();
@@ -96,4 +104,14 @@ bool GLYNT_LoadAndSave::GetSettingsChanged()
 void GLYNT_LoadAndSave::SetSettingsChanged(bool bChanged)
 {
     s_bSettingsChanged = bChanged;
+}
+
+bool GLYNT_LoadAndSave::WasSaveFileRefused()
+{
+    return s_bSaveFileRefused;
+}
+
+void GLYNT_LoadAndSave::ClearSaveFileRefused()
+{
+    s_bSaveFileRefused = false;
 }

@@ -31,6 +31,10 @@ public:
     // type is reported ("Unhandled chunk type") and refused, as is a music chunk whose size does not fit.
     static bool LoadUnknownChunk(Tevra_Chunk_Header& rxHeader, Tevra_Chunk_Stream& rxStream);
 
+    // The last LoadSaveFile found a file it could not use (moved aside to ".bad"); the front end says so once.
+    static bool WasSaveFileRefused();
+    static void ClearSaveFileRefused();
+
     // Raised by the options screens when they apply a change; the save step clears it before it writes.
     static bool GetSettingsChanged();
     static void SetSettingsChanged(bool bChanged);

@@ -27,6 +27,9 @@ public:
     // Writes the bytes to a temporary file beside the save file, flushes it to the disk and renames it into
     // place, so that the old file stays whole until the new one is complete. False on any failure.
     static bool WriteSaveFile(const u8* pData, u32 uSize);
+    // Moves a save file the game could not use aside, to the same name with ".bad" added (replacing an older
+    // one), so that the next save does not overwrite what the player may want back. False when it failed.
+    static bool SetAsideSaveFile();
 
     // ---- Levels ----
     // Calls pfnFound for each entry of a folder (a path as the engine writes it, under the data root) whose name

@@ -69,3 +69,9 @@ constexpr u32 GLYNT_CHUNK_NAVD_HEADER_BYTES = 16;
 constexpr s32 GLYNT_CHUNK_NAVD_VERSION = 0;
 // Far beyond any level's coverpoints (8 bytes each): a larger body is refused unread.
 constexpr u32 GLYNT_CHUNK_NAVD_MAX_BODY_BYTES = 4u << 20;
+
+// UIXL, a compiled UI layout (16-byte header; the body is the layout's "TXML" blob, Tevra_UI_TXMLReader.h). A
+// body larger than the limit is refused unread.
+constexpr u32 GLYNT_CHUNK_UIXL = Tevra_MakeChunkID("UIXL");
+constexpr u32 GLYNT_CHUNK_UIXL_HEADER_BYTES = 16;
+constexpr u32 GLYNT_CHUNK_UIXL_MAX_BODY_BYTES = 0x400000;

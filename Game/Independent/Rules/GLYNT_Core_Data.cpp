@@ -454,6 +454,27 @@ void GLYNT_Core_Data::ResetControls(u32 uProfile)
         m_bSettingsChanged = true;
 }
 
+const GLYNT_ControlBindings& GLYNT_Core_Data::GetProfileControls() const
+{
+    static const GLYNT_ControlBindings s_xDefaults = [] {
+        GLYNT_ControlBindings xDefaults;
+        xDefaults.SetDefaults(true);
+        return xDefaults;
+    }();
+    const GLYNT_Profile* pxProfile = GetCurrentProfileRecord();
+    return pxProfile ? pxProfile->m_xSettings.m_xControls : s_xDefaults;
+}
+
+bool GLYNT_Core_Data::SetProfileControls(const GLYNT_ControlBindings& rxBindings)
+{
+    GLYNT_Profile* pxProfile = GetCurrentProfileRecord();
+    if (!TEVRA_VERIFY(pxProfile && rxBindings.IsValid(), "control bindings out of range"))
+        return false;
+    pxProfile->m_xSettings.m_xControls = rxBindings;
+    MarkProfileChanged();
+    return true;
+}
+
 // ---- Multiplayer texts and friends of the current profile ----
 
 void GLYNT_Core_Data::SetTextField(char16_t* pwcField, u32 uSize, const char16_t* pwcText)

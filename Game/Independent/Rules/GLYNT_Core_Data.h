@@ -106,6 +106,10 @@ public:
     void SetClass(u32 uPlayer, s32 iClass);
     void SetSkill(u32 uPlayer, s32 iSkill);
     void ResetControls(u32 uProfile);
+    // The current profile's control bindings (the options screens' record); a record with an entry out of range
+    // is refused whole. Setting them marks the profile changed.
+    const GLYNT_ControlBindings& GetProfileControls() const;
+    bool SetProfileControls(const GLYNT_ControlBindings& rxBindings);
 
     // ---- The current profile's multiplayer texts and friends ----
     void SetTextField1(const char16_t* pwcText);

@@ -21,6 +21,9 @@
 #include "Game/Independent/Entity/Actor/Human/NPC/GLYNT_Corpse_Management.h"
 #include "Game/Independent/HUD/GLYNT_HUD.h"
 #include "Game/Independent/Interface/GLYNT_Font_System.h"
+#include "Game/Independent/FrontEnd/GLYNT_FE.h"
+#include "Game/Independent/FrontEnd/GLYNT_FE_ScreenList.h"
+#include "Game/Independent/Interface/GLYNT_Menus.h"
 #include "Game/Independent/Interface/GLYNT_Text_System.h"
 #include "Game/Independent/LoadAndSave/GLYNT_LoadAndSave.h"
 #include "Game/Independent/Multiplayer/GLYNT_Multiplayer_SpawnSystem.h"
@@ -33,14 +36,17 @@
 #include "Independent/Interface/Tevra_LocalisedText.h"
 #include "Independent/Multiplayer/Tevra_Multiplayer_Comms_System.h"
 #include "Independent/Network/Tevra_Network.h"
+#include "Independent/Network/Tevra_Platform_NetSocket.h"
 #include "Independent/Rendering/Tevra_Font_System.h"
 #include "Independent/Rendering/Tevra_Render.h"
 #include "Independent/Rendering/Tevra_TiledTextureManagement.h"
 #include "Independent/Shapes/Tevra_Shapes.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
 #include "Independent/Startup/Tevra_Core.h"
+#include "Independent/UI/Tevra_UI_System.h"
 #include "Independent/Debugging/Tevra_PlatformDebug.h"
 
+#include <cstdio>
 #include <string>
 
 namespace
@@ -165,11 +171,73 @@ void UpdateDevelopmentFrontEnd()
     s_bQuit = true;
 }
 
+// The front end's layouts and screens go when the core leaves it; the game's own layouts stay.
+void LeaveFrontEnd()
+{
+    GLYNT_FE::Reset();
+    Tevra_UI_System::UnloadLayouts(true);
+}
+
+// The front end has faded out: start the mission it chose, or end the program. Left any other way (its last
+// screen popped) it opens again on its menu, so that the player is never left without one.
+void TakeFrontEndResult()
+{
+    switch (GLYNT_FE::GetResult())
+    {
+    case GLYNT_FE::RESULT_START_MISSION:
+    {
+        const GLYNT_Mission* pxMission = GLYNT_FE::GetChosenMission();
+        GLYNT_Core_State::TerminateConnection(GLYNT_Core_State::GLYNT_CONNECTION_PROBLEM_NONE);
+        LeaveFrontEnd();
+        GLYNT_Core::SetCurrentMission(pxMission);
+        GLYNT_Core::SetGameTypeID(GLYNT_GAME_TYPE_SINGLEPLAYER);
+        GLYNT_Core::SetCoreState(GLYNT_Core::GLYNT_CORE_STATE_INGAME);
+        break;
+    }
+    case GLYNT_FE::RESULT_QUIT_PROGRAM:
+        LeaveFrontEnd();
+        s_bQuit = true;
+        break;
+    default:
+        LeaveFrontEnd();
+        GLYNT_FE::Initialise(false);
+        break;
+    }
+}
+
 void UpdateFrontEnd()
 {
     GLYNT_Core_State::Update();
+    // After the game frame, whose keys the menus act on, and only while the front end's level plays: nothing of
+    // the front end is drawn before, and its splash pictures must not run out while the level loads.
+    if (GLYNT_Core_State::GetState() == GLYNT_Core_State::GLYNT_GAMECONNECTION_JOINED)
+        GLYNT_FE::Update();
     if (GLYNT_Core_State::IsQuitToOS())
         s_bQuit = true;
+    else if (GLYNT_FE::ConsumeRequest())
+        TakeFrontEndResult();
+}
+
+// The end screen's "Website": no page may be opened from a machine kept on the loopback network, and this build
+// knows no address for it either way; the choice is reported and the front end goes on as after any click.
+void OpenWebPage(const char* pcPath)
+{
+    if (Tevra_Platform_NetSocket::IsLoopbackOnly())
+        std::printf("Website: refused, this machine is kept on the loopback network (%s).\n", pcPath);
+    else
+        std::printf("Website: no address is known for %s.\n", pcPath);
+    std::fflush(stdout);
+}
+
+void InstallFrontEndHooks()
+{
+    GLYNT_FE::Hooks xHooks;
+    xHooks.pfnOpenWebPage = &OpenWebPage;
+    GLYNT_FE::SetHooks(xHooks);
+    GLYNT_FE_ScreenList::Hooks xScreenHooks;
+    xScreenHooks.pfnSaveSettingsIfChanged = &GLYNT_Core::SaveSettingsIfChanged;
+    xScreenHooks.pfnIsCampaign = &GLYNT_Core::GetIsCampaign;
+    GLYNT_FE_ScreenList::SetHooks(xScreenHooks);
 }
 
 void UpdateInGame()
@@ -182,6 +250,9 @@ void UpdateInGame()
         s_fSettingsSendCooldown = 0.0f;
 
     GLYNT_Core_State::Update();
+    // The pause menu runs over the game while the pause state holds it open.
+    if (GLYNT_FE::IsActive() || GLYNT_FE::IsFading())
+        GLYNT_FE::Update();
     if (GLYNT_Core_State::IsFinished())
     {
         // The game is over: back to a front end.
@@ -254,6 +325,7 @@ bool GLYNT_Core::PreInit()
 
 void GLYNT_Core::Init()
 {
+    InstallFrontEndHooks();
     GLYNT_Platform::InitHook();
     GLYNT_Platform::InitSavePath();
     GLYNT_HUD::RegisterConsoleVariables();
@@ -326,6 +398,8 @@ bool GLYNT_Core::Update()
 
 void GLYNT_Core::Shutdown()
 {
+    LeaveFrontEnd();
+    Tevra_UI_System::Shutdown();
     Tevra_Multiplayer_Comms_System::Shutdown();
     GLYNT_LoadAndSave::SaveIfChanged(GetCoreData());
     StopNetwork();
@@ -386,6 +460,7 @@ void GLYNT_Core::EnterFrontEnd()
     s_bSettingsChangePending = false;
     s_fSettingsSendCooldown = 0.0f;
     GLYNT_Core_State::StartConnection();
+    GLYNT_FE::Initialise(false);
 }
 
 void GLYNT_Core::SetQuitRequest()
@@ -558,6 +633,10 @@ bool GLYNT_Core::LoadEnvironment(const std::string& rxPath)
     s_bLevelLoading = true;
 
     bool bLoaded = false;
+    // Levels other than the front end's own load behind the loading screen.
+    const bool bLoadingScreen = GetCurrentMission() != GLYNT_Mission_Table::FindMissionByName(FRONT_END_MISSION);
+    if (bLoadingScreen)
+        GLYNT_Menus::BeginLoadingScreen();
     if (GLYNT_Platform::PrepareLevelLoad(pcPath))
     {
         Tevra_PlatformLogfile::DebugPrintf("Loading %s\n", pcPath);
@@ -571,6 +650,7 @@ bool GLYNT_Core::LoadEnvironment(const std::string& rxPath)
             GLYNT_Entity_System::AfterLoad();
     }
     // Loaded or not, the load is over: nothing it held stays held.
+    GLYNT_Menus::EndLoadingScreen();
     s_bLevelLoading = false;
     if (!bLoaded)
     {

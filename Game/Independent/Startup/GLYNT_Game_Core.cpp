@@ -14,6 +14,7 @@
 
 #include "Game/Independent/AIDebug/GLYNT_AIDebug_Manager.h"
 #include "Game/Independent/Controls/GLYNT_Rumble_System.h"
+#include "Game/Independent/FrontEnd/GLYNT_FE.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_GameDesktop.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
 #include "Game/Independent/Startup/GLYNT_Game_State.h"
@@ -144,6 +145,12 @@ void DrawMenusSecondPass()
 }
 
 // The menu desktop for the local players; a dedicated host has none.
+// The front end's screens over everything else while it runs (its fade too, while it fades out).
+void DrawFrontEnd()
+{
+    GLYNT_FE::Draw();
+}
+
 void CreateMenus()
 {
     if (s_uNumLocalPlayers > 0 && !GLYNT_HUDItem_GameDesktop::Exists())
@@ -370,6 +377,7 @@ constexpr Step s_axRenderWorld[] = {
     {"GLYNT_HUDItem_GameDesktop::Update", &UpdateMenus},
     {"GLYNT_HUDItem_GameDesktop::Draw", &DrawMenusFirstPass},
     {"GLYNT_HUDItem_GameDesktop::DrawSecondPass", &DrawMenusSecondPass},
+    {"GLYNT_FE::Draw", &DrawFrontEnd},
 };
 
 void RunSteps(const Step* pxSteps, std::size_t uCount)

@@ -1,6 +1,10 @@
 #include "Game/Independent/Startup/GLYNT_Pause_States.h"
 
+#include "Game/Independent/FrontEnd/GLYNT_FE.h"
+#include "Game/Independent/FrontEnd/GLYNT_FE_ScreenList.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
+#include "Game/Independent/Rules/GLYNT_SaveData.h"
+#include "Game/Independent/Startup/GLYNT_Core.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data_GameRules.h"
 #include "Game/Independent/Startup/GLYNT_Core_State.h"
 #include "Game/Independent/Rules/GLYNT_Input.h"
@@ -8,10 +12,13 @@
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Network/Tevra_Network.h"
+#include "Independent/Input/Tevra_Input.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
+#include "Independent/UI/Tevra_UI_System.h"
 
 namespace
 {
+constexpr u32 GLYNT_PAUSE_BINDING = 39; // the "Pause" word of the control bindings
 u32 s_eCurrentPauseState = GLYNT_Pause_States::GLYNT_PAUSE_STATE_NO_PAUSE;
 s32 s_iPausingPlayer = 0;
 
@@ -38,6 +45,40 @@ void FreezeGameTime()
         Tevra_Timers::SetGameTimeScale(0.0f);
 }
 
+// The pause menu is the front end started over the game: its layouts are loaded for it and go with it.
+void OpenPauseMenu()
+{
+    GLYNT_FE::Initialise(true);
+    GLYNT_FE::Start(GLYNT_FE_ScreenList::SCREEN_PAUSE_MENU, false);
+}
+
+void ClosePauseMenu()
+{
+    GLYNT_FE::Reset();
+    Tevra_UI_System::UnloadLayouts(true);
+}
+
+// The local player's pause key (the "Pause" binding, Escape unless changed) went down in a game of the campaign.
+bool IsPauseRequested()
+{
+    if (GLYNT_Core::GetCoreState() != GLYNT_Core::GLYNT_CORE_STATE_INGAME || !GLYNT_Core::GetIsCampaign() ||
+        IsExternalNetworkActive() || GLYNT_FE::IsActive())
+        return false;
+    const s32 iKey = GLYNT_Core_Data::Get().GetPlayerSettings(0).m_xControls.m_aiBindings[GLYNT_PAUSE_BINDING];
+    return iKey > 0 && iKey < static_cast<s32>(Tevra_Input::NUM_KEYS) &&
+           Tevra_Input::IsKeyNewlyPressed(static_cast<u32>(iKey));
+}
+
+// The pause menu has faded out: its result ends the pause.
+void TakePauseMenuResult()
+{
+    const s32 iResult = GLYNT_FE::GetResult();
+    ClosePauseMenu();
+    GLYNT_Pause_States::SetPauseState(GLYNT_Pause_States::GLYNT_PAUSE_STATE_NO_PAUSE, 0);
+    if (iResult == GLYNT_FE::RESULT_QUIT_GAME)
+        GLYNT_Core_State::TerminateConnection(GLYNT_Core_State::GLYNT_CONNECTION_PROBLEM_QUIT_TO_FRONTEND);
+}
+
 void LeaveState()
 {
     switch (s_eCurrentPauseState)
@@ -45,6 +86,10 @@ void LeaveState()
     case GLYNT_Pause_States::GLYNT_PAUSE_STATE_NO_PAUSE:
         break;
     case GLYNT_Pause_States::GLYNT_PAUSE_STATE_PLAYER:
+        if (GLYNT_FE::IsActive())
+            ClosePauseMenu();
+        ResumeSounds();
+        break;
     case GLYNT_Pause_States::GLYNT_PAUSE_STATE_SYSTEM:
         ResumeSounds();
         break;
@@ -84,6 +129,7 @@ void GLYNT_Pause_States::SetPauseState(u32 uState, s32 iPlayer)
         FreezeGameTime();
         PauseSounds();
         GLYNT_Input::DisableInputMask(GLYNT_Input::ALL_BITS);
+        OpenPauseMenu();
         break;
     case GLYNT_PAUSE_STATE_SYSTEM:
         FreezeGameTime();
@@ -111,11 +157,15 @@ void GLYNT_Pause_States::Update()
     {
     case GLYNT_PAUSE_STATE_NO_PAUSE:
         Tevra_Timers::SetGameTimeScale(GetRulesTimeScale());
+        if (IsPauseRequested())
+            SetPauseState(GLYNT_PAUSE_STATE_PLAYER, 0);
         break;
     case GLYNT_PAUSE_STATE_PLAYER:
         GLYNT_Input::DisableInputMask(GLYNT_Input::ALL_BITS);
         GLYNT_Input::EnableInputMask(GLYNT_Input::MENU_BITS);
         FreezeGameTime();
+        if (GLYNT_FE::ConsumeRequest())
+            TakePauseMenuResult();
         break;
     case GLYNT_PAUSE_STATE_SYSTEM:
         break;

@@ -9,11 +9,13 @@
 #include "Independent/LoadAndSave/Tevra_Chunk_SaveBlockWriter.h"
 #include "Independent/LoadAndSave/Tevra_SaveBlock.h"
 #include "Support/AssertCapture.h"
+#include "Support/InputRefusalCapture.h"
 #include "Support/TemporaryHome.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -103,10 +105,20 @@ TEST_F(GLYNT_LoadAndSaveTest, AnotherVersionIsIgnoredAndReplacedOnTheNextWrite)
     WriteFileBytes(xOld);
 
     GLYNT_Core_Data xReader;
+    InputRefusalCapture xRefusals;
     EXPECT_FALSE(GLYNT_LoadAndSave::LoadSaveFile(xReader));
     EXPECT_EQ(xReader.GetDisplayOptions().m_bWidescreen, 0);
+    EXPECT_TRUE(xRefusals.HasMessage("damaged or of another version")) << xRefusals.Last();
+    EXPECT_TRUE(GLYNT_LoadAndSave::WasSaveFileRefused());
+    GLYNT_LoadAndSave::ClearSaveFileRefused();
+    // The old file is kept beside the new one, as it was.
+    const std::string xAside = std::string(GLYNT_Platform::GetSavePath()) + ".bad";
+    std::ifstream xAsideFile(xAside, std::ios::binary);
+    const std::vector<u8> xAsideBytes((std::istreambuf_iterator<char>(xAsideFile)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(xAsideBytes, xOld);
     ASSERT_TRUE(GLYNT_LoadAndSave::WriteSaveFile(xReader));
     EXPECT_EQ(FileBytes(), DefaultBytes());
+    fs::remove(xAside);
 }
 
 TEST_F(GLYNT_LoadAndSaveTest, ShortOrDamagedFilesAreRefusedWhole)

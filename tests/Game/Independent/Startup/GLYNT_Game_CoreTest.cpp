@@ -88,6 +88,8 @@ TEST_F(GameFrame, RunsItsStepsInOrderOncePerFrame)
         // the in-game menus over the view
         "GLYNT_HUDItem_GameDesktop::Update", "GLYNT_HUDItem_GameDesktop::Draw",
         "GLYNT_HUDItem_GameDesktop::DrawSecondPass",
+        // the front end (the pause menu) over everything
+        "GLYNT_FE::Draw",
         "Tevra_Sound_System::Update", "Tevra_AI_Navigation_System::EndFrame", "Tevra_Timers::UpdateFrameTime"};
     EXPECT_EQ(s_xSteps, xExpected);
 }

@@ -40,7 +40,8 @@ TEST_F(PauseStates, APlayerPauseStopsTheGameTimeOfALocalGameUntilThePauseEnds)
     EXPECT_EQ(Tevra_Timers::GetGameTimeScale(), 0.0f);
     EXPECT_FLOAT_EQ(GLYNT_Game_State::GetGameTimeInState(), fGameTime);
     EXPECT_GT(GLYNT_Game_State::GetTimeInState(), fRealTime);
-    EXPECT_EQ(GLYNT_Input::GetInputMask(), GLYNT_Input::ALL_BITS); // the frame ends with every input permitted
+    // The pause menu runs over the paused game: the frame ends with the menus' input only.
+    EXPECT_EQ(GLYNT_Input::GetInputMask(), GLYNT_Input::MENU_BITS);
 
     // Leaving the pause restores the speed on the next frame, from the rules.
     Pause::SetPauseState(Pause::GLYNT_PAUSE_STATE_NO_PAUSE, 0);
