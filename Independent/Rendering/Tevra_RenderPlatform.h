@@ -82,8 +82,6 @@ public:
     static Tevra_Direct3D_ShadowBuffer* GetShadowBufferForAnimation(Tevra_Animation* pxAnim,
                                                                     const Tevra_Vector_3& xPosition, f32 fRadius);
     static const Tevra_Vector_3& GetShadowLightPosition(const Tevra_Direct3D_ShadowBuffer& rxBuffer);
-    // False once this frame's buffers have been projected onto the level: a buffer still taken is not drawn into.
-    static bool WillShadowBuffersBeProjected();
     static void BeginCollectingShadows(Tevra_Direct3D_ShadowBuffer& rxBuffer);
     static void EndCollectingShadows(Tevra_Direct3D_ShadowBuffer& rxBuffer);
 

@@ -89,7 +89,7 @@ void Tevra_Render::RenderAnimatedSkin(Tevra_Animation& rxAnimation, u32 uCameraM
     Tevra_Direct3D_ShadowBuffer* pxBuffer =
         ChooseShadow(rxAnimation, Tevra_Direct3D_UserOptions::GetSmoothSkinShadows(), uCameraMask, uRenderFlags,
                      xShadowPoint, fShadowSize, bPlanar);
-    if (pxBuffer && Tevra_Platform_Render::WillShadowBuffersBeProjected())
+    if (pxBuffer)
     {
         const Tevra_Hierarchy_Skin* pxLevel = LevelForDistance(*pxSkin, Tevra_Platform_Render::GetShadowLightPosition(*pxBuffer), xShadowPoint);
         Tevra_Platform_Render::BeginCollectingShadows(*pxBuffer);
@@ -150,7 +150,7 @@ void Tevra_Render::RenderObjectHierarchy(Tevra_Animation& rxAnimation, u32 uCame
     Tevra_Direct3D_ShadowBuffer* pxBuffer =
         ChooseShadow(rxAnimation, Tevra_Direct3D_UserOptions::GetObjectHierarchyShadows(), uCameraMask, uRenderFlags,
                      xShadowPoint, fShadowSize, bPlanar);
-    if (pxBuffer && Tevra_Platform_Render::WillShadowBuffersBeProjected())
+    if (pxBuffer)
     {
         Tevra_Platform_Render::BeginCollectingShadows(*pxBuffer);
         DrawHierarchyBones(rxAnimation, *pxSkin, true);

@@ -22,8 +22,6 @@ Tevra_Direct3D_ShadowBuffer* s_apxBuffers[Tevra_Direct3D_ShadowBuffer::NUM_BUFFE
 bool s_bShadowBufferCreated = false;
 Tevra_Direct3D_ShadowBuffer::StrategyFactory s_pfnStrategyFactory = nullptr;
 Tevra_Direct3D_ShadowBuffer::ModuleVisibleTest s_pfnModuleVisible = nullptr;
-// This frame's buffers are projected already: a buffer taken now is never seen.
-bool s_bProjectedThisFrame = false;
 
 // The light stands this far above the top of the object it lights.
 constexpr f32 LIGHT_CLEARANCE = 5.0f;
@@ -89,7 +87,6 @@ void Tevra_Direct3D_ShadowBuffer::ReleaseStrategies()
 
 void Tevra_Direct3D_ShadowBuffer::BeginFrame()
 {
-    s_bProjectedThisFrame = false;
     for (Tevra_Direct3D_ShadowBuffer* pxBuffer : s_apxBuffers)
         if (pxBuffer)
         {
@@ -132,13 +129,8 @@ Tevra_Direct3D_ShadowBuffer* Tevra_Direct3D_ShadowBuffer::GetShadowBufferForAnim
             pxBuffer->m_pxStrategy = s_pfnStrategyFactory();
         if (!TEVRA_VERIFY(pxBuffer->m_pxStrategy, "No available shadowbuffer strategy"))
             return nullptr;
-        // Taken all the same after the projection, so that buffers run out as they always do, but not cleared:
-        // nothing is collected into it (WillBeProjected).
-        if (!s_bProjectedThisFrame)
-        {
-            pxBuffer->m_pxStrategy->Clear();
-            RestoreCameraView(); // clearing the buffer made it the render target for a moment
-        }
+        pxBuffer->m_pxStrategy->Clear();
+        RestoreCameraView(); // clearing the buffer made it the render target for a moment
         pxBuffer->SetUp(pxRoot, xPosition, fRadius);
         pxBuffer->FillModuleList();
         return pxBuffer;
@@ -312,14 +304,8 @@ void Tevra_Direct3D_ShadowBuffer::ProjectOntoEnvironment(f32 fStrength)
     m_pxStrategy->EndProjection();
 }
 
-bool Tevra_Direct3D_ShadowBuffer::WillBeProjected()
-{
-    return !s_bProjectedThisFrame;
-}
-
 void Tevra_Direct3D_ShadowBuffer::RenderShadowsOntoEnvironment()
 {
-    s_bProjectedThisFrame = true;
     if (!IsAvailable())
         return;
     for (Tevra_Direct3D_ShadowBuffer* pxBuffer : s_apxBuffers)

@@ -74,9 +74,6 @@ public:
     void ProjectOntoEnvironment(f32 fStrength);
     // Every buffer collected this frame, at half strength; once the level is drawn.
     static void RenderShadowsOntoEnvironment();
-    // False from this frame's projection until the next frame begins: a caster drawn in between (the player's
-    // first-person weapon, drawn over the finished view) would darken nothing, and is not drawn into its buffer.
-    static bool WillBeProjected();
     static constexpr f32 PROJECTION_STRENGTH = 0.5f;
     static constexpr f32 HEIGHT_FALLOFF = 0.2f;
 

@@ -177,11 +177,6 @@ Tevra_Direct3D_ShadowBuffer* Tevra_Platform_Render::GetShadowBufferForAnimation(
     return Tevra_Direct3D_ShadowBuffer::GetShadowBufferForAnimation(pxAnim, xPosition, fRadius);
 }
 
-bool Tevra_Platform_Render::WillShadowBuffersBeProjected()
-{
-    return Tevra_Direct3D_ShadowBuffer::WillBeProjected();
-}
-
 const Tevra_Vector_3& Tevra_Platform_Render::GetShadowLightPosition(const Tevra_Direct3D_ShadowBuffer& rxBuffer)
 {
     return rxBuffer.GetLightPosition();

@@ -107,43 +107,6 @@ TEST_F(Tevra_Direct3D_ShadowBufferTest, PartsOfOneObjectShareTheRootsBuffer)
     EXPECT_FLOAT_EQ(pxFirst->GetBounds().MaxY, 3.0f + 12.0f);
 }
 
-// A caster drawn after the frame's projection (the first-person weapon) would darken nothing: it still takes its
-// buffer, so that the buffers run out as before and a later caster falls back to its planar shadow alike, but the
-// buffer is neither cleared nor to be drawn into until the next frame.
-TEST_F(Tevra_Direct3D_ShadowBufferTest, CastersAfterTheProjectionTakeBuffersWithoutClearingThem)
-{
-    std::unique_ptr<Tevra_Animation> pxBefore = MakeAnimation();
-    EXPECT_TRUE(Tevra_Direct3D_ShadowBuffer::WillBeProjected());
-    Tevra_Direct3D_ShadowBuffer* pxEarly =
-        Tevra_Direct3D_ShadowBuffer::GetShadowBufferForAnimation(pxBefore.get(), {}, 1.0f);
-    ASSERT_NE(pxEarly, nullptr);
-    EXPECT_EQ(s_uClears, 1u);
-
-    Tevra_Direct3D_ShadowBuffer::RenderShadowsOntoEnvironment();
-    EXPECT_FALSE(Tevra_Direct3D_ShadowBuffer::WillBeProjected());
-    std::vector<std::unique_ptr<Tevra_Animation>> xLate;
-    std::vector<Tevra_Direct3D_ShadowBuffer*> xTaken;
-    for (u32 u = 0; u < Tevra_Direct3D_ShadowBuffer::NUM_BUFFERS; ++u)
-    {
-        xLate.push_back(MakeAnimation());
-        xTaken.push_back(Tevra_Direct3D_ShadowBuffer::GetShadowBufferForAnimation(xLate.back().get(), {}, 1.0f));
-    }
-    for (u32 u = 0; u + 1 < Tevra_Direct3D_ShadowBuffer::NUM_BUFFERS; ++u)
-    {
-        ASSERT_NE(xTaken[u], nullptr) << u;
-        EXPECT_NE(xTaken[u], pxEarly);
-        EXPECT_EQ(xTaken[u]->GetOwner(), xLate[u].get());
-    }
-    EXPECT_EQ(xTaken.back(), nullptr);
-    EXPECT_EQ(Tevra_Direct3D_ShadowBuffer::GetShadowBufferForAnimation(pxBefore.get(), {}, 1.0f), pxEarly);
-    EXPECT_EQ(s_uClears, 1u);
-
-    Tevra_Direct3D_ShadowBuffer::BeginFrame();
-    EXPECT_TRUE(Tevra_Direct3D_ShadowBuffer::WillBeProjected());
-    EXPECT_NE(Tevra_Direct3D_ShadowBuffer::GetShadowBufferForAnimation(xLate.back().get(), {}, 1.0f), nullptr);
-    EXPECT_EQ(s_uClears, 2u);
-}
-
 TEST_F(Tevra_Direct3D_ShadowBufferTest, WithoutAStrategyThereAreNoBuffers)
 {
     Tevra_Direct3D_ShadowBuffer::DestroyBuffers();
