@@ -13,8 +13,9 @@
 //   2 pane    the glass pane seen from the north (the walk of the reference picture), firing at the floor in
 //             front of it.
 // The second argument is the picture's width (the height is three quarters of it).
-// Reported: "fps" (wall-clock frames a second, as llvmpipe draws on threads of its own), and per frame the
-// device's "draw_calls", "state_changes" and "passes".
+// Reported: "fps" (wall-clock frames a second, as llvmpipe draws on threads of its own), "cpu_ms" (processor time a
+// frame, every thread of the process counted: the figure to compare while others share the machine), and per frame
+// the device's "draw_calls", "state_changes" and "passes".
 
 #include "GameBenchSupport.h"
 
@@ -36,6 +37,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 
 namespace
 {
@@ -43,6 +45,14 @@ constexpr u32 MEASURED_FRAMES = 60;
 constexpr u32 START_POSITION = 3;
 
 u64 s_uClockTicks = 0;
+
+// Processor time of the whole process (llvmpipe's threads with the main one), in seconds.
+double ProcessSeconds()
+{
+    timespec xNow{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &xNow);
+    return static_cast<double>(xNow.tv_sec) + static_cast<double>(xNow.tv_nsec) * 1e-9;
+}
 u64 FixedClock()
 {
     return s_uClockTicks;
@@ -156,17 +166,20 @@ void BM_DepotFrame(benchmark::State& rxState)
         Tevra_Direct3D_Current::Device() ? Tevra_Direct3D_Current::Device()->GetCounters() : Tevra_D3DCounters{};
     u64 uFrames = 0;
     const auto xStart = std::chrono::steady_clock::now();
+    const double dProcessStart = ProcessSeconds();
     for (auto _ : rxState)
     {
         benchmark::DoNotOptimize(PlayFrame(rxView, uFrame++));
         ++uFrames;
     }
     const std::chrono::duration<double> xElapsed = std::chrono::steady_clock::now() - xStart;
+    const double dProcessElapsed = ProcessSeconds() - dProcessStart;
     if (uFrames && Tevra_Direct3D_Current::Device())
     {
         const Tevra_D3DCounters& rxAfter = Tevra_Direct3D_Current::Device()->GetCounters();
         const double dFrames = static_cast<double>(uFrames);
         rxState.counters["fps"] = dFrames / xElapsed.count();
+        rxState.counters["cpu_ms"] = dProcessElapsed * 1000.0 / dFrames;
         rxState.counters["draw_calls"] = static_cast<double>(rxAfter.uDrawCalls - xBefore.uDrawCalls) / dFrames;
         rxState.counters["state_changes"] =
             static_cast<double>(rxAfter.uStateChanges - xBefore.uStateChanges) / dFrames;

@@ -41,6 +41,7 @@ struct Texture
     u32 uLevels; // the levels it holds, the first included
     Tevra_D3DHandle uDepthSurface; // a depth texture: the surface it is drawn into as, else 0
     u32 uBaseLevel; // the most detailed level drawn
+    bool bWhite = false; // every texel of every level is opaque white, as given by UpdateTexture and its levels
 };
 
 struct Surface
@@ -275,6 +276,24 @@ bool Changes(s32& riCached, s32 iValue)
     return true;
 }
 
+// Every texel of the rows white (B, G and R of 255) and opaque where the format keeps alpha.
+bool AllWhite(const u8* pucTexels, u32 uWidth, u32 uHeight, u32 uPitch, bool bAlpha)
+{
+    const u32 uMask = bAlpha ? 0xFFFFFFFFu : 0x00FFFFFFu;
+    for (u32 uY = 0; uY < uHeight; ++uY)
+    {
+        const u8* pucRow = pucTexels + static_cast<size_t>(uY) * uPitch;
+        for (u32 uX = 0; uX < uWidth; ++uX)
+        {
+            u32 uTexel = 0;
+            std::memcpy(&uTexel, pucRow + uX * 4, 4);
+            if ((uTexel & uMask) != uMask)
+                return false;
+        }
+    }
+    return true;
+}
+
 // A deleted texture leaves the stages that held it bound to nothing, and GL may give its name to a new one.
 void ForgetBoundTexture(GLRenderStates& rxGL, GLuint uId)
 {
@@ -364,6 +383,7 @@ struct Tevra_GL_Device::State
     u32 uStreamStride = 0;
     Tevra_D3DHandle uIndices = 0;
     Program* pxCurrentProgram = nullptr;
+    Tevra_D3DHandle auStageTextures[NUM_TEXTURE_STAGES] = {}; // the handle each stage was last given
 
     // The attribute pointers last set: layout, GL buffer, stride; re-pointed when any differs.
     u32 uBoundLayout = 0xFFFFFFFF;
@@ -1019,6 +1039,11 @@ bool Tevra_GL_Device::UpdateTexture(Tevra_D3DHandle uTexture, const u8* pucTexel
         rxState.axCoverage[uTexture].Build(pucTexels, rxTexture.uWidth, rxTexture.uHeight, uPitch);
     else
         rxState.axCoverage[uTexture].Forget();
+    // Levels given before this first one may hold other texels: only a texture of one level is known white.
+    rxState.axTextures[uTexture].bWhite =
+        !rxTexture.bRenderTarget && rxTexture.uLevels == 1 &&
+        AllWhite(pucTexels, rxTexture.uWidth, rxTexture.uHeight, uPitch,
+                 rxTexture.eFormat == eTevra_D3DFormat::A8R8G8B8);
     return true;
 }
 
@@ -1044,6 +1069,9 @@ bool Tevra_GL_Device::UpdateTextureLevel(Tevra_D3DHandle uTexture, u32 uLevel, c
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(uLevel));
     rxState.axTextures[uTexture].uLevels = uLevel + 1;
+    rxState.axTextures[uTexture].bWhite =
+        rxTexture.bWhite &&
+        AllWhite(pucTexels, uWidth, uHeight, uPitch, rxTexture.eFormat == eTevra_D3DFormat::A8R8G8B8);
     return true;
 }
 
@@ -1108,6 +1136,9 @@ void Tevra_GL_Device::ReleaseTexture(Tevra_D3DHandle uTexture)
         rxState.axSurfaces[uDepthSurface] = Surface{};
     }
     ForgetBoundTexture(rxState.xGL, rxState.axTextures[uTexture].uId);
+    for (Tevra_D3DHandle& ruStage : rxState.auStageTextures)
+        if (ruStage == uTexture)
+            ruStage = 0;
     glDeleteTextures(1, &rxState.axTextures[uTexture].uId);
     rxState.axTextures[uTexture] = Texture{};
 }
@@ -1119,6 +1150,7 @@ void Tevra_GL_Device::SetTexture(u32 uStage, Tevra_D3DHandle uTexture)
     State& rxState = *m_pxState;
     const GLuint uId = uTexture < MAX_TEXTURES ? rxState.axTextures[uTexture].uId : 0;
     const bool bDepth = uId != 0 && rxState.axTextures[uTexture].uDepthSurface != 0;
+    rxState.auStageTextures[uStage] = uId != 0 ? uTexture : 0;
     GLRenderStates& rxGL = rxState.xGL;
     if (rxGL.abTextureKnown[uStage] && rxGL.auTexture[uStage] == uId && rxGL.abDepthCompare[uStage] == bDepth)
         return;
@@ -1332,6 +1364,7 @@ bool Tevra_GL_Device::StretchBackBufferPart(Tevra_D3DHandle uTexture, u32 uX0, u
         return Span{static_cast<GLint>(uFirstStep * uTargetStep), static_cast<GLint>(uEndStep * uTargetStep),
                     static_cast<GLint>(uFirstStep * uSourceStep), static_cast<GLint>(uEndStep * uSourceStep)};
     };
+    rxState.axTextures[uTexture].bWhite = false;
     const Span xX = Align(uX0, uX1, rxTexture.uWidth, m_uBackBufferWidth);
     const Span xY = Align(uY0, uY1, rxTexture.uHeight, m_uBackBufferHeight);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, rxState.uCopyFramebuffer);
@@ -1831,10 +1864,22 @@ Program* FindOrLinkProgram(Tevra_GL_Device::State& rxState, u32 uVertexKey, u32 
     return &rxProgram;
 }
 
+// The texture-stage combiners take a white texture of stage 0 or 1 as the constant it is; pixel shaders of the
+// table sample their own.
 u32 VariantOfDraw(const Tevra_GL_Device::State& rxState)
 {
-    return Tevra_GL_Programs::FragmentVariant(rxState.bAlphaTest, static_cast<u32>(rxState.eAlphaFunc), rxState.bFog,
-                                              rxState.bSpecular);
+    u32 uVariant = Tevra_GL_Programs::FragmentVariant(rxState.bAlphaTest, static_cast<u32>(rxState.eAlphaFunc),
+                                                      rxState.bFog, rxState.bSpecular);
+    if (rxState.uPixelShader == 0)
+    {
+        const Tevra_D3DHandle uStage0 = rxState.auStageTextures[0];
+        const Tevra_D3DHandle uStage1 = rxState.auStageTextures[1];
+        if (uStage0 != 0 && rxState.axTextures[uStage0].bWhite)
+            uVariant |= Tevra_GL_Programs::VARIANT_WHITE_TEXTURE0;
+        if (uStage1 != 0 && rxState.axTextures[uStage1].bWhite)
+            uVariant |= Tevra_GL_Programs::VARIANT_WHITE_TEXTURE1;
+    }
+    return uVariant;
 }
 
 void ColourToVec4(u32 uColour, f32 afOut[4])

@@ -114,9 +114,11 @@ bool Tevra_GL_Programs::WriteFragmentOpening(u32 uVariant, char* pcOut, u32 uOut
 {
     const int iWritten = std::snprintf(pcOut, uOutBytes,
                                        "#version 330 core\n#define TEVRA_ALPHA_FUNC %u\n#define TEVRA_FOG %u\n"
-                                       "#define TEVRA_SPECULAR %u\n",
+                                       "#define TEVRA_SPECULAR %u\n#define TEVRA_WHITE0 %u\n#define TEVRA_WHITE1 %u\n",
                                        uVariant & VARIANT_ALPHA_MASK, (uVariant & VARIANT_FOG) ? 1u : 0u,
-                                       (uVariant & VARIANT_SPECULAR) ? 1u : 0u);
+                                       (uVariant & VARIANT_SPECULAR) ? 1u : 0u,
+                                       (uVariant & VARIANT_WHITE_TEXTURE0) ? 1u : 0u,
+                                       (uVariant & VARIANT_WHITE_TEXTURE1) ? 1u : 0u);
     return iWritten > 0 && static_cast<u32>(iWritten) < uOutBytes;
 }
 
@@ -185,12 +187,16 @@ namespace
     "#endif\n"                                                                                                     \
     "    TevraOutput(cur);\n"                                                                                      \
     "}\n"
-// Most presets read both stages' textures; those that read one or none say so.
-#define TEVRA_COMBINER(body)                                                                                      \
-    TEVRA_COMBINER_READING("    vec4 t0 = texture(s0, vT0.xy);\n"                                               \
-                           "    vec4 t1 = texture(s1, vT1.xy);\n",                                               \
-                           body)
-#define TEVRA_COMBINER_ONE_TEXTURE(body) TEVRA_COMBINER_READING("    vec4 t0 = texture(s0, vT0.xy);\n", body)
+// Most presets read both stages' textures; those that read one or none say so. A white texture is read as the
+// constant it holds everywhere (a texel of 255 reads as exactly 1.0): the same result, and no texel fetched.
+#define TEVRA_READ_STAGE(n)                                                                                       \
+    "#if TEVRA_WHITE" #n "\n"                                                                                     \
+    "    const vec4 t" #n " = vec4(1.0);\n"                                                                        \
+    "#else\n"                                                                                                     \
+    "    vec4 t" #n " = texture(s" #n ", vT" #n ".xy);\n"                                                           \
+    "#endif\n"
+#define TEVRA_COMBINER(body) TEVRA_COMBINER_READING(TEVRA_READ_STAGE(0) TEVRA_READ_STAGE(1), body)
+#define TEVRA_COMBINER_ONE_TEXTURE(body) TEVRA_COMBINER_READING(TEVRA_READ_STAGE(0), body)
 #define TEVRA_COMBINER_NO_TEXTURE(body) TEVRA_COMBINER_READING("", body)
 
 const char* const s_apcCombiners[Tevra_GL_Programs::NUM_COMBINERS] = {
@@ -248,6 +254,7 @@ const char* const s_apcCombiners[Tevra_GL_Programs::NUM_COMBINERS] = {
 #undef TEVRA_COMBINER_NO_TEXTURE
 #undef TEVRA_COMBINER_ONE_TEXTURE
 #undef TEVRA_COMBINER
+#undef TEVRA_READ_STAGE
 #undef TEVRA_COMBINER_READING
 } // namespace
 

@@ -23,6 +23,9 @@ extern const char* const FRAGMENT_PROLOGUE;
 inline constexpr u32 VARIANT_ALPHA_MASK = 0xF;
 inline constexpr u32 VARIANT_FOG = 0x10;
 inline constexpr u32 VARIANT_SPECULAR = 0x20;
+// The texture of stage 0 (1) is white, every texel: the combiners take its reads as white without sampling it.
+inline constexpr u32 VARIANT_WHITE_TEXTURE0 = 0x40;
+inline constexpr u32 VARIANT_WHITE_TEXTURE1 = 0x80;
 // The variant of a draw: the alpha test (on, and its compare code as eTevra_D3DCompare counts), fog and the
 // specular sum.
 u32 FragmentVariant(bool bAlphaTest, u32 uCompareCode, bool bFog, bool bSpecular);

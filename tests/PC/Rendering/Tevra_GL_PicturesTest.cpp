@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <vector>
 
 namespace
@@ -500,4 +501,48 @@ TEST_F(GLPictures, AMostlyClearOverlayLooksAsItWouldDrawnWhole)
     const Pixel xMark = PixelAt(axPictures[0], 25, 19);
     EXPECT_GT(xMark.r, 150u);
     EXPECT_GT(xMark.g, 150u);
+}
+
+TEST_F(GLPictures, AWhiteTextureDrawsAsWhiteUntilTexelsOfAnotherColourAreGivenIt)
+{
+    // A texture whose texels are all white is read as white without being sampled; one with a single other texel,
+    // or given other texels later, is sampled again.
+    Tevra_Direct3D_Device* pxDevice = Tevra_Direct3D::D3DDevice;
+    constexpr u32 DIFFUSE = 0xFF804020;
+    const auto xDraw = [&](Tevra_D3DHandle uTexture) {
+        Tevra_Render::BeginFrame();
+        pxDevice->SetTexture(0, uTexture);
+        DrawQuad(0, 0, WIDTH, HEIGHT, DIFFUSE, DIFFUSE, 0, Tevra_Quad2D::TEXTURE_STALE);
+        Tevra_Direct3D::FlushPrimitiveBatches();
+        const Picture xPicture = PictureCompare::ReadBackBuffer();
+        Tevra_Render::EndFrame();
+        return xPicture;
+    };
+    const auto xCount = [](const Picture& rxPicture, u32 uR, u32 uG, u32 uB) {
+        u32 uCount = 0;
+        for (u32 uY = 0; uY < rxPicture.uHeight; ++uY)
+            for (u32 uX = 0; uX < rxPicture.uWidth; ++uX)
+            {
+                const Pixel xPixel = PixelAt(rxPicture, uX, uY);
+                uCount += xPixel.r == uR && xPixel.g == uG && xPixel.b == uB ? 1u : 0u;
+            }
+        return uCount;
+    };
+    const u32 uPixels = static_cast<u32>(WIDTH * HEIGHT);
+
+    const Tevra_D3DHandle uWhite = MakeChecker(0xFFFFFFFF, 0xFFFFFFFF);
+    EXPECT_EQ(xCount(xDraw(uWhite), 0x80, 0x40, 0x20), uPixels);
+    // Green texels given to the same texture: green x the diffuse colour.
+    u32 auGreen[64];
+    std::fill(std::begin(auGreen), std::end(auGreen), 0xFF00FF00u);
+    pxDevice->UpdateTexture(uWhite, reinterpret_cast<const u8*>(auGreen), 32);
+    EXPECT_EQ(xCount(xDraw(uWhite), 0x00, 0x40, 0x00), uPixels);
+    pxDevice->ReleaseTexture(uWhite);
+
+    // White and red squares: the red ones show.
+    const Tevra_D3DHandle uMostlyWhite = MakeChecker(0xFFFFFFFF, 0xFFFF0000);
+    const Picture xChecker = xDraw(uMostlyWhite);
+    EXPECT_GT(xCount(xChecker, 0x80, 0x00, 0x00), uPixels / 8);
+    EXPECT_GT(xCount(xChecker, 0x80, 0x40, 0x20), uPixels / 8);
+    pxDevice->ReleaseTexture(uMostlyWhite);
 }

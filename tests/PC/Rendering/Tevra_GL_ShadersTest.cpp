@@ -142,13 +142,23 @@ TEST_F(ShaderRows, EveryWrittenRowCompilesAndLinksOnTheDevice)
     EXPECT_EQ(uVertexRows, 50u);
     EXPECT_EQ(uPixelRows, 28u);
 
-    // Every texture-stage combination, with the quads' vertex format.
+    // Every texture-stage combination, with the quads' vertex format; then with the white default texture in both
+    // stages, which the combinations read as a constant.
     Shaders::SetFixedFunction(Tevra_Direct3D::QUAD_FVF);
     for (u32 uPreset = 0; uPreset < 18; ++uPreset)
     {
         pxDevice->SetTextureCombiner(uPreset);
         EXPECT_TRUE(pxDevice->LinkProgram(0, 0)) << "texture-stage preset " << uPreset;
     }
+    pxDevice->SetTexture(0, Tevra_Direct3D::GetDefaultTexture());
+    pxDevice->SetTexture(1, Tevra_Direct3D::GetDefaultTexture());
+    for (u32 uPreset = 0; uPreset < 18; ++uPreset)
+    {
+        pxDevice->SetTextureCombiner(uPreset);
+        EXPECT_TRUE(pxDevice->LinkProgram(0, 0)) << "texture-stage preset " << uPreset << " over white";
+    }
+    pxDevice->SetTexture(0, 0);
+    pxDevice->SetTexture(1, 0);
 }
 
 TEST_F(ShaderRows, ARowThatDoesNotCompileIsReportedWithTheCompilersWords)
