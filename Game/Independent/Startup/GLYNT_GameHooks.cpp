@@ -10,6 +10,7 @@
 #include "Game/Independent/Startup/GLYNT_GameLinks.h"
 #include "Game/Independent/Startup/GLYNT_GameHooks_Players.h"
 #include "Game/Independent/Startup/GLYNT_GameHooks_Sounds.h"
+#include "Game/Independent/Startup/GLYNT_GameHooks_MessageBoxes.h"
 #include "Game/Independent/Startup/GLYNT_GameHooks_Use.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_Factory.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
@@ -133,6 +134,7 @@ void GLYNT_GameHooks::Install()
     GLYNT_GameHooks_Players::Install();
     GLYNT_UseLinks::Install();
     GLYNT_GameHooks_Sounds::Install();
+    GLYNT_GameHooks_MessageBoxes::Install();
 }
 
 void GLYNT_GameHooks::Remove()
@@ -153,4 +155,5 @@ void GLYNT_GameHooks::Remove()
     GLYNT_GameHooks_Players::Remove();
     GLYNT_UseLinks::Remove();
     GLYNT_GameHooks_Sounds::Remove();
+    GLYNT_GameHooks_MessageBoxes::Remove();
 }

@@ -195,9 +195,11 @@ void GLYNT_MessageBox::FitLines(s32 iLines)
     const f32 fPixels = Tevra_Font_System::GetTextHeight(
         u"W", afPixels, m_xStyle.m_fLineSpacing, GLYNT_Font_System::SafeScaleToFontScale(m_xStyle.m_fScale),
         GLYNT_Font_System::CheckTextFormat(m_xStyle.m_uTextFormat) | Tevra_Font_System::FLAG_IN_RECT);
-    // The height of one line as a fraction of the safe area's height.
-    const f32 fLine = GLYNT_Font_System::PixelsToSafeY(fPixels) - GLYNT_Font_System::PixelsToSafeY(0.0f);
-    const f32 fD = fLine * static_cast<f32>(iLines) + 0.001f - (m_afRect[3] - m_afRect[1]);
+    // The step from one line to the next as a fraction of the safe area's height. The box ends just short of n
+    // steps: lines are drawn while they start inside it, so n and no more are drawn whatever the font's size.
+    const f32 fLine = (GLYNT_Font_System::PixelsToSafeY(fPixels) - GLYNT_Font_System::PixelsToSafeY(0.0f)) *
+                      m_xStyle.m_fLineSpacing;
+    const f32 fD = fLine * static_cast<f32>(iLines) - 0.001f - (m_afRect[3] - m_afRect[1]);
     if (m_xStyle.m_uTextFormat & 0x20)
         m_afRect[1] -= fD;
     else if (m_xStyle.m_uTextFormat & 0x40)

@@ -349,7 +349,8 @@ bool GLYNT_MessageBox_System::ShowMessage(u32 uMessageID, u32 uParameter, u32 uP
         return false;
     if (IsAnnouncement(uMessageID))
     {
-        if (GLYNT_HUDItem_GameDesktop* pxDesktop = GLYNT_HUDItem_GameDesktop::Get())
+        if (GLYNT_HUDItem_GameDesktop* pxDesktop =
+                GLYNT_HUDItem_GameDesktop::Exists() ? GLYNT_HUDItem_GameDesktop::Get() : nullptr)
         {
             const s32 iIndex = uPlayer == TEVRA_GUID_CLIENT ? -1 : GLYNT_GameContext::GetLocalPlayerIndex(uPlayer);
             pxDesktop->PostAnnouncement(static_cast<s32>(uMessageID), static_cast<s32>(uParameter), iIndex);
