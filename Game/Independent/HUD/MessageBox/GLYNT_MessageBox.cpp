@@ -188,6 +188,10 @@ void GLYNT_MessageBox::SetRect(const f32* pfRect)
 
 void GLYNT_MessageBox::FitLines(s32 iLines)
 {
+    m_iLinesToFit = iLines;
+    // A machine without fonts (a dedicated host) has nothing to measure with and draws nothing.
+    if (GLYNT_Font_System::GetFont(2) < 0)
+        return;
     GLYNT_Font_System::SetFont(2);
     const GLYNT_Font_System::Rect xBox{m_afRect[0], m_afRect[1], m_afRect[2], m_afRect[3]};
     const GLYNT_Font_System::Rect& rxPixels = GLYNT_Font_System::SafeRectToPixels(xBox);
@@ -209,7 +213,6 @@ void GLYNT_MessageBox::FitLines(s32 iLines)
     }
     else
         m_afRect[3] += fD;
-    m_iLinesToFit = iLines;
 }
 
 const char16_t* GLYNT_MessageBox::GetLineText(s32 iIndex) const

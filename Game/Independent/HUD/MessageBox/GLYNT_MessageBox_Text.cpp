@@ -7,6 +7,7 @@
 #include "Game/Independent/Interface/GLYNT_Text_Enums.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Interface/Tevra_LocalisedText.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Independent/Rendering/Tevra_Font_System.h"
 
@@ -197,7 +198,10 @@ bool GLYNT_MessageBox_TextDynamic::FormatText()
 {
     TEVRA_DELETE_ARRAY(m_pwcText);
     const u32 uID = m_xEntry.m_uMessageID;
-    const char16_t* pwcBase = m_xEntry.m_pwcText ? m_xEntry.m_pwcText : GLYNT_Text_Enums::GetText(static_cast<s32>(uID));
+    // A machine without the game's texts (a tool, a dedicated host's check) shows only literal lines.
+    const char16_t* pwcBase = m_xEntry.m_pwcText ? m_xEntry.m_pwcText
+                              : Tevra_LocalisedText::IsOperational() ? GLYNT_Text_Enums::GetText(static_cast<s32>(uID))
+                                                                     : nullptr;
     if (!pwcBase)
         return false;
 
