@@ -4,6 +4,7 @@
 #include "Game/Independent/Entity/Actor/Human/GLYNT_ClientHuman_Hooks.h"
 #include "Game/Independent/HUD/MessageBox/GLYNT_MessageBox_System.h"
 #include "Game/Independent/Network/GLYNT_Client.h"
+#include "Game/Independent/Network/GLYNT_Server.h"
 #include "Game/Independent/Player/Client/GLYNT_ClientEntity_Player.h"
 #include "Game/Independent/Player/Control/GLYNT_ControllerEntity.h"
 
@@ -23,6 +24,13 @@ void ShowHumanMessage(s32 iMessageID, Tevra_Guid uPlayer)
     GLYNT_MessageBox_System::ShowMessage(static_cast<u32>(iMessageID), 0, uPlayer);
 }
 
+// The host's line about a player joining or leaving, on every machine's event feed.
+void AnnouncePlayer(s32 iTextID, Tevra_Guid uPlayer)
+{
+    if (GLYNT_MessageBox_System::Exists())
+        GLYNT_MessageBox_System::BroadcastMessage(static_cast<u32>(iTextID), uPlayer, true);
+}
+
 bool FindClientPlayer(u32 uPlayer, s32& riTeam)
 {
     GLYNT_ClientEntity_Player* pxPlayer = GLYNT_ClientEntity_Player::FindEntity(uPlayer);
@@ -36,6 +44,7 @@ bool FindClientPlayer(u32 uPlayer, s32& riTeam)
 void GLYNT_GameHooks_MessageBoxes::Install()
 {
     GLYNT_Client::SetMessageBoxHandler(&GLYNT_MessageBox_System::HandleMessage);
+    GLYNT_Server::SetAnnouncementHook(&AnnouncePlayer);
     GLYNT_ControllerEntity::MessageSinks xSinks;
     xSinks.pfnShowText = &ShowControllerText;
     xSinks.pfnMessageBox = &GLYNT_MessageBox_System::HandleMessage;
@@ -51,6 +60,7 @@ void GLYNT_GameHooks_MessageBoxes::Install()
 void GLYNT_GameHooks_MessageBoxes::Remove()
 {
     GLYNT_Client::SetMessageBoxHandler(nullptr);
+    GLYNT_Server::SetAnnouncementHook(nullptr);
     GLYNT_ControllerEntity::SetMessageSinks({});
     GLYNT_ClientHuman_Hooks xHuman = GLYNT_ClientHuman_Hooks::Get();
     xHuman.pfnShowMessage = nullptr;

@@ -172,6 +172,17 @@ private:
 namespace
 {
 GLYNT_MessageBox_System_Internal* s_pxSystem = nullptr;
+GLYNT_MessageBox_System::LineHook s_pfnLineHook = nullptr;
+
+// Adds the line and tells the hook of it.
+bool AddToBox(GLYNT_MessageBox& rxBox, const GLYNT_MessageBox_TextEntry& rxEntry, u32 uParameter, f32 fMinimum)
+{
+    if (!rxBox.AddLine(rxEntry, uParameter, fMinimum))
+        return false;
+    if (s_pfnLineHook)
+        s_pfnLineHook(rxBox.GetKind(), rxBox.GetPlayer(), rxBox.GetLine(rxBox.GetLineCount() - 1)->GetText());
+    return true;
+}
 
 // The operations that need the system report its absence; the others do nothing quietly.
 bool Present()
@@ -361,7 +372,7 @@ bool GLYNT_MessageBox_System::ShowMessage(u32 uMessageID, u32 uParameter, u32 uP
     if (!TEVRA_VERIFY(pxEntry, "Can't find text entry."))
         return false;
     GLYNT_MessageBox* pxBox = s_pxSystem->FindBox(static_cast<s32>(pxEntry->m_uBoxKind), uPlayer);
-    return pxBox && pxBox->AddLine(*pxEntry, uParameter, 0.0f);
+    return pxBox && AddToBox(*pxBox, *pxEntry, uParameter, 0.0f);
 }
 
 bool GLYNT_MessageBox_System::ShowText(const char16_t* pwcText, s32 iKind, u32 uPlayer, f32 fMinimumSeconds)
@@ -373,7 +384,7 @@ bool GLYNT_MessageBox_System::ShowText(const char16_t* pwcText, s32 iKind, u32 u
     GLYNT_MessageBox* pxBox = s_pxSystem->FindBox(iKind, uPlayer);
     if (!pxBox)
         return NoBox();
-    return pxBox->AddLine(xEntry, 0, fMinimumSeconds);
+    return AddToBox(*pxBox, xEntry, 0, fMinimumSeconds);
 }
 
 const char16_t* GLYNT_MessageBox_System::GetBoxText(s32 iKind, u32 uPlayer, s32 iLine)
@@ -413,8 +424,14 @@ bool GLYNT_MessageBox_System::BroadcastMessage(u32 uMessageID, u32 uParameter, b
 
 bool GLYNT_MessageBox_System::HandleMessage(Tevra_Message* pxMessage)
 {
-    if (!pxMessage || !Present())
+    if (!pxMessage)
         return false;
+    // A joining machine hears the host before its game has started and made its boxes: nothing to show them in.
+    if (!s_pxSystem)
+    {
+        Tevra_PlatformLogfile::DebugPrintf("Message box system not initialised.\n");
+        return false;
+    }
     if (pxMessage->GetMessageId() != GLYNT_MSG_MESSAGEBOX)
         return TEVRA_VERIFY(false, "Unhandled message.");
     GLYNT_MessageBox_Message xRecord;
@@ -458,4 +475,9 @@ GLYNT_MessageBox* GLYNT_MessageBox_System::GetBox(s32 iIndex)
 {
     return s_pxSystem && iIndex >= 0 && iIndex < s_pxSystem->m_iNumMessageBoxes ? s_pxSystem->m_apxBoxes[iIndex]
                                                                                  : nullptr;
+}
+
+void GLYNT_MessageBox_System::SetLineHook(LineHook pfnHook)
+{
+    s_pfnLineHook = pfnHook;
 }

@@ -79,6 +79,9 @@ public:
     // The table's entry for an ID, null when it has none.
     static const GLYNT_MessageBox_TextEntry* FindTextEntry(u32 uMessageID);
     static GLYNT_MessageBox* FindBox(s32 iKind, u32 uPlayer);
+    // Told of each line a box takes, with the box's kind and player (a scripted run prints them).
+    using LineHook = void (*)(s32 iKind, s32 iPlayer, const char16_t* pwcText);
+    static void SetLineHook(LineHook pfnHook);
     static s32 GetNumBoxes();
     static GLYNT_MessageBox* GetBox(s32 iIndex);
 };
