@@ -337,3 +337,21 @@ TEST_F(MessageBoxes, AClientRefusesAMessageOfAnotherSizeOrAnUnknownText)
     }
     EXPECT_EQ(pxFeed->GetLineCount(), 0);
 }
+
+TEST_F(MessageBoxes, AFeedDrawsItsLinesInsideItsRectangle)
+{
+    GLYNT_MessageBox_EventFeed xFeed(TEVRA_GUID_CLIENT);
+    ASSERT_TRUE(Show(xFeed, u"Player joined"));
+    m_xQuads.clear();
+    Frame(xFeed);
+    ASSERT_FALSE(m_xQuads.empty());
+    GLYNT_Font_System::Rect xPixels;
+    const GLYNT_Font_System::Rect xBox{xFeed.GetRect()[0], xFeed.GetRect()[1], xFeed.GetRect()[2], xFeed.GetRect()[3]};
+    GLYNT_Font_System::SafeRectToPixels(xBox, xPixels);
+    for (const RecordedQuad& rxQuad : m_xQuads)
+    {
+        EXPECT_GE(rxQuad.fLeft, xPixels.fLeft - 1.0f);
+        EXPECT_GE(rxQuad.fTop, xPixels.fTop - 1.0f);
+        EXPECT_LE(rxQuad.fTop, xPixels.fBottom);
+    }
+}
