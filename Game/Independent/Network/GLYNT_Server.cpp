@@ -71,14 +71,14 @@ GLYNT_Server::AnnouncementHook s_pfnAnnouncementHook = nullptr;
 
 void AnnouncePlayer(s32 iTextID, Tevra_Guid uPlayer, s32 iRank)
 {
-    if (s_pfnAnnouncementHook)
-        s_pfnAnnouncementHook(iTextID, uPlayer);
     // A host without the game's texts (a tool, a test) announces nothing.
     if (!Tevra_LocalisedText::IsOperational())
         return;
     const char16_t* pwcText = GLYNT_Text_Enums::GetText(iTextID);
     if (!pwcText || !pwcText[0])
         return;
+    if (s_pfnAnnouncementHook)
+        s_pfnAnnouncementHook(iTextID, uPlayer);
     char16_t awcName[GLYNT_Server::NAME_SIZE + 8];
     GLYNT_GameContext::FormatPlayerName(uPlayer, awcName, GLYNT_Server::NAME_SIZE + 8, iRank,
                                        GLYNT_Project_Font::END_COLOUR);
