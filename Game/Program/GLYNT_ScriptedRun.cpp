@@ -2,6 +2,7 @@
 
 #include "Game/Independent/Context/GLYNT_GameContext.h"
 #include "Game/Independent/Player/Control/GLYNT_ControllerEntity.h"
+#include "Game/Independent/HUD/MessageBox/GLYNT_MessageBox_System.h"
 #include "Game/Independent/Startup/GLYNT_Core.h"
 #include "Game/Independent/Startup/GLYNT_Game_State.h"
 #include "Game/Program/GLYNT_RunNPC.h"
@@ -582,6 +583,17 @@ void FeedEvent(const ScriptEvent& rxEvent)
         break; // held in Feed until what it waits for is there
     }
 }
+
+// A line a message box took, for the test that reads the run: "Run box line <kind> <player>: <text>", the text
+// narrowed (colour codes and icons read "?").
+void PrintBoxLine(s32 iKind, s32 iPlayer, const char16_t* pwcText)
+{
+    std::string xText;
+    for (const char16_t* pwc = pwcText; pwc && *pwc; ++pwc)
+        xText += *pwc >= 32 && *pwc < 127 ? static_cast<char>(*pwc) : '?';
+    Tevra_PlatformLogfile::DebugPrintf("Run box line %d %d: %s\n", static_cast<int>(iKind), static_cast<int>(iPlayer),
+                                       xText.c_str());
+}
 } // namespace
 
 bool GLYNT_ScriptedRun::Load(const char* pcScriptPath, const char* pcShotFolder)
@@ -634,6 +646,8 @@ void GLYNT_ScriptedRun::Feed()
 {
     if (!s_bLoaded)
         return;
+    // The lines the message boxes take, from the first frame on (a join line comes before the script starts).
+    GLYNT_MessageBox_System::SetLineHook(&PrintBoxLine);
     if (!s_bStarted)
     {
         if (GLYNT_Game_State::GetState() != GLYNT_Game_State::GLYNT_GAME_RULE_STATE_PLAYING)

@@ -67,6 +67,7 @@ public:
     static void SetDebugFollow(Tevra_Guid uGuid, bool bBehind);
     static void SetFlyCam(bool bFly, bool bMarketing);
     static void SetHideHUD(bool bHide) { s_bHideHUD = bHide; }
+    static bool IsHUDHideSet() { return s_bHideHUD; }
     // Negative turns the other way.
     static void SetScreenShotCount(s32 iCount) { s_iScreenShotCount = iCount; }
     static void SetThirdPersonCamera(bool bOn) { s_bThirdPersonCamera = bOn; }

@@ -16,6 +16,7 @@ namespace
 f32 s_fConnectionTimeout = 0.0f; // 0: not set
 GLYNT_Client::Hooks s_xHooks;
 GLYNT_Client::EffectMessageHandler s_pfnEffectMessageHandler = nullptr;
+GLYNT_Client::EffectMessageHandler s_pfnMessageBoxHandler = nullptr;
 char16_t s_awcMiscName[64];
 
 constexpr Tevra_Guid FIRST_PLAYER_GUID = 1000;
@@ -114,6 +115,8 @@ bool GLYNT_Client::HandleMessage(Tevra_Message* pxMessage)
         uMessageId == GLYNT_MSG_EXPLOSION)
         return s_pfnEffectMessageHandler ? s_pfnEffectMessageHandler(pxMessage)
                                          : GLYNT_Server::ReportUnhandled(*pxMessage);
+    if (uMessageId == GLYNT_MSG_MESSAGEBOX)
+        return s_pfnMessageBoxHandler ? s_pfnMessageBoxHandler(pxMessage) : GLYNT_Server::ReportUnhandled(*pxMessage);
     if (uMessageId == GLYNT_MSG_NETSIM_REQUEST || uMessageId == GLYNT_MSG_NETSIM_SETTINGS)
         return GLYNT_InternetSimulation::HandleMessage(pxMessage);
     return GLYNT_Server::ReportUnhandled(*pxMessage);
@@ -122,6 +125,11 @@ bool GLYNT_Client::HandleMessage(Tevra_Message* pxMessage)
 void GLYNT_Client::SetEffectMessageHandler(EffectMessageHandler pfnHandler)
 {
     s_pfnEffectMessageHandler = pfnHandler;
+}
+
+void GLYNT_Client::SetMessageBoxHandler(EffectMessageHandler pfnHandler)
+{
+    s_pfnMessageBoxHandler = pfnHandler;
 }
 
 f32 GLYNT_Client::GetConnectionTimeout()

@@ -33,6 +33,8 @@ public:
     // game's effects install it; without one they are not handled.
     using EffectMessageHandler = bool (*)(Tevra_Message* pxMessage);
     static void SetEffectMessageHandler(EffectMessageHandler pfnHandler);
+    // The handler of the message boxes' message (0x8066): the game's message boxes install it.
+    static void SetMessageBoxHandler(EffectMessageHandler pfnHandler);
 
     // Seconds without a word from the other side before a connection is given up (the transport's time-out).
     // Unset, it reports and gives 10 s.

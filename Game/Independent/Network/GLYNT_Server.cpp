@@ -67,6 +67,8 @@ void PrintConsole(const char16_t* pwcFormat, const char16_t* pwcName)
 
 // The line every client is shown when a player joins or leaves: the game text with the player's display name in
 // its placeholder (nothing when the text is missing). The name is the player's own choice: it is only ever text.
+GLYNT_Server::AnnouncementHook s_pfnAnnouncementHook = nullptr;
+
 void AnnouncePlayer(s32 iTextID, Tevra_Guid uPlayer, s32 iRank)
 {
     // A host without the game's texts (a tool, a test) announces nothing.
@@ -75,6 +77,8 @@ void AnnouncePlayer(s32 iTextID, Tevra_Guid uPlayer, s32 iRank)
     const char16_t* pwcText = GLYNT_Text_Enums::GetText(iTextID);
     if (!pwcText || !pwcText[0])
         return;
+    if (s_pfnAnnouncementHook)
+        s_pfnAnnouncementHook(iTextID, uPlayer);
     char16_t awcName[GLYNT_Server::NAME_SIZE + 8];
     GLYNT_GameContext::FormatPlayerName(uPlayer, awcName, GLYNT_Server::NAME_SIZE + 8, iRank,
                                        GLYNT_Project_Font::END_COLOUR);
@@ -116,6 +120,11 @@ void GLYNT_Server::SetHooks(const Hooks& xHooks)
 const GLYNT_Server::Hooks& GLYNT_Server::GetHooks()
 {
     return g_xServer.m_xHooks;
+}
+
+void GLYNT_Server::SetAnnouncementHook(AnnouncementHook pfnHook)
+{
+    s_pfnAnnouncementHook = pfnHook;
 }
 
 bool GLYNT_Server::ReportUnhandled(const Tevra_Message& xMessage)

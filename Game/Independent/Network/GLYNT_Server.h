@@ -54,6 +54,10 @@ public:
     };
     static void SetHooks(const Hooks& xHooks);
     static const Hooks& GetHooks();
+    // Told of each player joining (text 528) or leaving (529), with his GUID: the game's message boxes carry the
+    // line to every machine's event feed.
+    using AnnouncementHook = void (*)(s32 iTextID, Tevra_Guid uPlayer);
+    static void SetAnnouncementHook(AnnouncementHook pfnHook);
 
     // True when the message was handled; an unknown ID is reported and dropped.
     static bool HandleMessage(Tevra_Message* pxMessage);

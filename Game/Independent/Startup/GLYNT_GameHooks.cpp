@@ -11,6 +11,7 @@
 #include "Game/Independent/Startup/GLYNT_GameHooks_Players.h"
 #include "Game/Independent/Startup/GLYNT_GameHooks_Sounds.h"
 #include "Game/Independent/Startup/GLYNT_GameHooks_Hazards.h"
+#include "Game/Independent/Startup/GLYNT_GameHooks_MessageBoxes.h"
 #include "Game/Independent/Startup/GLYNT_GameHooks_Use.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_Factory.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
@@ -135,6 +136,7 @@ void GLYNT_GameHooks::Install()
     GLYNT_UseLinks::Install();
     GLYNT_GameHooks_Sounds::Install();
     GLYNT_GameHooks_Hazards::Install();
+    GLYNT_GameHooks_MessageBoxes::Install();
 }
 
 void GLYNT_GameHooks::Remove()
@@ -156,4 +158,5 @@ void GLYNT_GameHooks::Remove()
     GLYNT_UseLinks::Remove();
     GLYNT_GameHooks_Sounds::Remove();
     GLYNT_GameHooks_Hazards::Remove();
+    GLYNT_GameHooks_MessageBoxes::Remove();
 }

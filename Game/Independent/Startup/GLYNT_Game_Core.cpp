@@ -16,6 +16,8 @@
 #include "Game/Independent/Controls/GLYNT_Rumble_System.h"
 #include "Game/Independent/FrontEnd/GLYNT_FE.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_GameDesktop.h"
+#include "Game/Independent/HUD/MessageBox/GLYNT_MessageBox_System.h"
+#include "Game/Independent/Rules/GLYNT_Core_Data_GameRules.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
 #include "Game/Independent/Startup/GLYNT_Game_State.h"
 #include "Game/Independent/Rules/GLYNT_Input.h"
@@ -144,13 +146,26 @@ void DrawMenusSecondPass()
         GLYNT_HUDItem_GameDesktop::DrawSecondPass();
 }
 
-// The menu desktop for the local players; a dedicated host has none.
+// The message boxes: counted down with the game frame, drawn over the menus on the whole screen.
+void UpdateMessageBoxes()
+{
+    if (GLYNT_MessageBox_System::Exists())
+        GLYNT_MessageBox_System::Update();
+}
+
+void DrawMessageBoxes()
+{
+    if (GLYNT_MessageBox_System::Exists())
+        GLYNT_MessageBox_System::Draw();
+}
+
 // The front end's screens over everything else while it runs (its fade too, while it fades out).
 void DrawFrontEnd()
 {
     GLYNT_FE::Draw();
 }
 
+// The menu desktop for the local players; a dedicated host has none.
 void CreateMenus()
 {
     if (s_uNumLocalPlayers > 0 && !GLYNT_HUDItem_GameDesktop::Exists())
@@ -337,6 +352,7 @@ constexpr Step s_axUpdate[] = {
     {"GLYNT_LocalPlayer_Weapon::UpdateAll", &UpdateLocalPlayerWeapons},
     {"Tevra_Dynamics_System::Update", &UpdateDynamics},
     {"Tevra_SpecialFX_System::Update", &Tevra_SpecialFX_System::Update},
+    {"GLYNT_MessageBox_System::Update", &UpdateMessageBoxes},
     {"GLYNT_Firing_Effects::UpdateStoredShots", &GLYNT_Firing_Effects::UpdateStoredShots},
     {"GLYNT_PFX_SmokeTrail::UpdateTrails", &GLYNT_PFX_SmokeTrail::UpdateTrails},
     {"wireframe off when leaving", &SwitchWireframeOffWhenLeaving},
@@ -377,6 +393,7 @@ constexpr Step s_axRenderWorld[] = {
     {"GLYNT_HUDItem_GameDesktop::Update", &UpdateMenus},
     {"GLYNT_HUDItem_GameDesktop::Draw", &DrawMenusFirstPass},
     {"GLYNT_HUDItem_GameDesktop::DrawSecondPass", &DrawMenusSecondPass},
+    {"GLYNT_MessageBox_System::Draw", &DrawMessageBoxes},
     {"GLYNT_FE::Draw", &DrawFrontEnd},
 };
 
@@ -450,6 +467,7 @@ void GLYNT_Game_Core::StartGame(bool bStartPlaying)
         GLYNT_AI_SenseLink::Initialise();
     StartNavigationLayer();
     CreateMenus();
+    GLYNT_MessageBox_System::Create(static_cast<u32>(GLYNT_GetCurrentGameRules().m_iMessageBoxCapacity));
     // A game started again without its end first lets the last level's HUD and inventory go.
     ForEachLocalPlayer([](GLYNT_ControllerEntity& rxPlayer) {
         if (rxPlayer.GetInventory() || rxPlayer.GetHUD())
@@ -464,6 +482,7 @@ void GLYNT_Game_Core::StartGame(bool bStartPlaying)
 
 void GLYNT_Game_Core::EndGame()
 {
+    GLYNT_MessageBox_System::Destroy();
     GLYNT_HUDItem_GameDesktop::Destroy();
     ForEachLocalPlayer([](GLYNT_ControllerEntity& rxPlayer) { rxPlayer.ShutdownForLevel(); });
     GLYNT_Firing_Effects::Reset();
@@ -478,6 +497,7 @@ void GLYNT_Game_Core::EndGame()
 void GLYNT_Game_Core::Shutdown()
 {
     s_bLocalPlayersCreated = false;
+    GLYNT_MessageBox_System::Destroy();
     GLYNT_HUDItem_GameDesktop::Destroy();
     SetRulesTimeScale();
     DestroyLocalPlayers();

@@ -69,7 +69,8 @@ TEST_F(GameFrame, RunsItsStepsInOrderOncePerFrame)
         // the local players: every camera, then every player's controls, then their weapons' muzzles
         "GLYNT_ControllerEntity::UpdateCamera", "GLYNT_ControllerEntity::Update",
         "GLYNT_LocalPlayer_Weapon::UpdateAll",
-        "Tevra_Dynamics_System::Update", "Tevra_SpecialFX_System::Update", "GLYNT_Firing_Effects::UpdateStoredShots",
+        "Tevra_Dynamics_System::Update", "Tevra_SpecialFX_System::Update",
+        "GLYNT_MessageBox_System::Update", "GLYNT_Firing_Effects::UpdateStoredShots",
         "GLYNT_PFX_SmokeTrail::UpdateTrails", "wireframe off when leaving", "GLYNT_Corpse_Management::Update",
         "Tevra_Network::Flush",
         "GLYNT_Game_Core::Render",
@@ -88,6 +89,8 @@ TEST_F(GameFrame, RunsItsStepsInOrderOncePerFrame)
         // the in-game menus over the view
         "GLYNT_HUDItem_GameDesktop::Update", "GLYNT_HUDItem_GameDesktop::Draw",
         "GLYNT_HUDItem_GameDesktop::DrawSecondPass",
+        // the message boxes over the menus
+        "GLYNT_MessageBox_System::Draw",
         // the front end (the pause menu) over everything
         "GLYNT_FE::Draw",
         "Tevra_Sound_System::Update", "Tevra_AI_Navigation_System::EndFrame", "Tevra_Timers::UpdateFrameTime"};

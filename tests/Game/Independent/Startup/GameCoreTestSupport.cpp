@@ -104,7 +104,7 @@ std::vector<FakeSentMessage> GameMessages(const std::vector<FakeSentMessage>& rx
 {
     std::vector<FakeSentMessage> xGame;
     for (const FakeSentMessage& rxMessage : rxMessages)
-        if (rxMessage.uMessageId >= TEVRA_MSG_FIRST_GAME_ID)
+        if (rxMessage.uMessageId >= TEVRA_MSG_FIRST_GAME_ID && rxMessage.uMessageId != GLYNT_MSG_MESSAGEBOX)
             xGame.push_back(rxMessage);
     return xGame;
 }

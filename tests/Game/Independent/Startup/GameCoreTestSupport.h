@@ -22,8 +22,8 @@
 
 // A join block of players on the named mission, packed as a client sends it.
 std::vector<u8> JoinBlock(Tevra_Guid uFirstGuid, const char* pcMission, s32 iPlayers = 1);
-// The game's messages among those sent (the network front's own, a machine's GUID among them, left out), and
-// their IDs.
+// The game's messages among those sent (the network front's own, a machine's GUID among them, left out, and the
+// message-box lines every machine is shown, such as who joined or left), and their IDs.
 std::vector<FakeSentMessage> GameMessages(const std::vector<FakeSentMessage>& rxMessages);
 std::vector<u16> MessageIds(const std::vector<FakeSentMessage>& rxMessages);
 

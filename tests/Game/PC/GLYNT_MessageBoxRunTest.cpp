@@ -1,0 +1,55 @@
+// The message boxes in a network game of the real program: a host and a client over 127.0.0.1 (see NetworkGame).
+// The host's event feed tells who joined and, when the client quits, who left.
+
+#include "Support/ScriptRun.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace ScriptRunSupport;
+
+namespace
+{
+// The lines the machine's event feed (kind 5, shared by its players) took, in order.
+std::vector<std::string> FeedLines(const std::string& xOutput)
+{
+    std::vector<std::string> xFeed;
+    std::istringstream xLines(xOutput);
+    const std::string xPrefix = "Run box line 5 1: ";
+    for (std::string xLine; std::getline(xLines, xLine);)
+        if (xLine.rfind(xPrefix, 0) == 0)
+            xFeed.push_back(xLine.substr(xPrefix.size()));
+    return xFeed;
+}
+
+std::size_t CountEnding(const std::vector<std::string>& xLines, const std::string& xEnd)
+{
+    std::size_t uCount = 0;
+    for (const std::string& rxLine : xLines)
+        uCount += rxLine.size() >= xEnd.size() && rxLine.compare(rxLine.size() - xEnd.size(), xEnd.size(), xEnd) == 0;
+    return uCount;
+}
+} // namespace
+
+TEST(MessageBoxRun, TheHostsFeedSaysWhoJoinedAndWhoLeft)
+{
+    const std::string xHost = QUIET_PATROL + "0 wait players 2\n"
+                                             "0 wait players 1\n"
+                                             "30 quit\n";
+    const std::string xClient = QUIET_PATROL + "0 wait players 2\n"
+                                               "10 quit\n";
+    NetworkGame xGame("Depot", xHost, xClient);
+    ASSERT_TRUE(xGame.Started());
+    ASSERT_TRUE(xGame.EndedCleanly());
+    const std::string xHostOutput = xGame.Host().Program().Output();
+    const std::string xClientOutput = xGame.Client().Program().Output();
+    const std::vector<std::string> xHostFeed = FeedLines(xHostOutput);
+    const std::vector<std::string> xClientFeed = FeedLines(xClientOutput);
+    // The client's player joining and leaving reach the host's feed, with his name before the words. (The client
+    // hears of its own join while it connects, before its game has boxes to show it in.)
+    EXPECT_EQ(CountEnding(xHostFeed, "Player(1) joined the game"), 1u) << xHostOutput;
+    EXPECT_EQ(CountEnding(xHostFeed, "Player(1) left the game"), 1u) << xHostOutput;
+    EXPECT_EQ(CountEnding(xClientFeed, " left the game"), 0u) << xClientOutput;
+}
