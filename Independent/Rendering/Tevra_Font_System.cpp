@@ -7,6 +7,7 @@
 #include "Independent/Core/Tevra_HashName.h"
 #include "Independent/Core/Tevra_String.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Core/Tevra_Platform.h"
 #include "Independent/Rendering/Tevra_RenderChunkBody.h"
 #include "Independent/Rendering/Tevra_TextureManagement.h"
@@ -103,8 +104,10 @@ const Tevra_Glyph* Tevra_Font::GetGlyph(char16_t wcCharacter, u32 uFlags, const 
         return pxGlyph;
     if (wcCharacter == 13)
         return nullptr;
-    TEVRA_ASSERT_FORMATTED(false, ("Undefined character (%i) (0x%x) encountered", static_cast<int>(wcCharacter),
-                                   static_cast<unsigned>(wcCharacter)));
+    // Texts come from files and other machines: a character the font lacks is the text's, reported at a limited
+    // rate and drawn as its replacement.
+    Tevra_InputRefusal::Report("Undefined character (%i) (0x%x) encountered", static_cast<int>(wcCharacter),
+                               static_cast<unsigned>(wcCharacter));
     const char16_t wcReplacement =
         s_xFontHooks.pfnGetReplacementCharacter ? s_xFontHooks.pfnGetReplacementCharacter(wcCharacter) : 0;
     if (wcReplacement == 0 || wcReplacement == wcCharacter)
