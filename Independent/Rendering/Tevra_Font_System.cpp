@@ -232,7 +232,7 @@ bool Tevra_Font_System::SetKerningData(u16* puTable, u32 uCount)
     Tevra_Font* pxFont = GetCurrentFont();
     if (!pxFont)
         return false;
-    TEVRA_ASSERT(!pxFont->m_pxKerningData, "!pxFont->m_pxKerningData");
+    Tevra_InputRefusal::Verify(!pxFont->m_pxKerningData, "!pxFont->m_pxKerningData");
     TEVRA_DELETE_ARRAY(pxFont->m_pxKerningData);
     pxFont->m_pxKerningData = puTable;
     pxFont->m_uNumKerningValues = uCount;
@@ -358,7 +358,7 @@ bool Tevra_Font_System::ProcessFont(Tevra_Chunk_Header& rxHeader, s32 iFileHandl
 {
     if (rxHeader.m_iVersion != FONT_VERSION)
     {
-        TEVRA_FAIL("Unsupported version number");
+        Tevra_InputRefusal::Report("Unsupported version number");
         return false;
     }
     Tevra_RenderChunkBody xBody(rxHeader, iFileHandle);
@@ -398,7 +398,7 @@ bool Tevra_Font_System::ProcessFont(Tevra_Chunk_Header& rxHeader, s32 iFileHandl
         if (bGood && (uGlyphs == 0 || rxPage.m_uTextureWidth == 0 || rxPage.m_uTextureHeight == 0 ||
                       rxPage.m_uFirstCharacter > rxPage.m_uLastCharacter))
         {
-            TEVRA_FAIL("Font page without glyphs, texture size or character range - refusing the font.");
+            Tevra_InputRefusal::Report("Font page without glyphs, texture size or character range - refusing the font.");
             bGood = false;
         }
         if (!bGood)
@@ -439,7 +439,7 @@ bool Tevra_Font_System::ProcessFont(Tevra_Chunk_Header& rxHeader, s32 iFileHandl
 
 bool Tevra_Font_System::ProcessFontKerning(Tevra_Chunk_Header& rxHeader, s32 iFileHandle)
 {
-    TEVRA_ASSERT(rxHeader.m_iVersion == KERNING_VERSION, "Unsupported version number");
+    Tevra_InputRefusal::Verify(rxHeader.m_iVersion == KERNING_VERSION, "Unsupported version number");
     Tevra_RenderChunkBody xBody(rxHeader, iFileHandle);
     if (!xBody.IsRead())
         return false;

@@ -207,7 +207,7 @@ Line NextLine(const char16_t* pwcText, f32 fWidth, f32 fScale)
     if (!pwcBreak)
     {
         // Nothing fits but the line's characters so far: they form the line, or the first character alone.
-        TEVRA_ASSERT(pwc <= pwcText + 1, "wszCurPos <= wszString + 1");
+        Tevra_InputRefusal::Verify(pwc <= pwcText + 1, "wszCurPos <= wszString + 1");
         if (pwc == pwcText)
             return Line{pwc + 1, SkipSpaces(pwc + 1), CharacterWidth(*pwc, fScale), 1, false};
         return Line{pwc, SkipSpaces(pwc), fW, iWords + (bInWord ? 1 : 0), false};

@@ -169,13 +169,14 @@ TEST_F(Fonts, WidthsTakeKerningWithinALineOnly)
 TEST_F(Fonts, FontChunksAreCheckedAndAThirdFontIsRefused)
 {
     AssertCapture xAsserts;
+    InputRefusalCapture xRefusals;
     {
         Tevra_ChunkWriter xWriter;
         RC::WriteFont(xWriter, RC::Font{"old.fnt", 16.0f, {DensePage(32, 126)}}, 2);
         xWriter.WriteEndMarker();
         xWriter.SaveToFile((m_xFolder.Path() / "old.tvx").string());
         Tevra_Chunk_Loaders::LoadFile("old.tvx");
-        EXPECT_TRUE(xAsserts.HasMessage("Unsupported version number"));
+        EXPECT_TRUE(xRefusals.HasMessage("Unsupported version number"));
         EXPECT_FALSE(FS::IsInitialised());
     }
     // A file name of 100 characters without a NUL: the name is cut, never read beyond its field.
@@ -203,7 +204,8 @@ TEST_F(Fonts, FontChunksAreCheckedAndAThirdFontIsRefused)
     xHuge.SaveToFile((m_xFolder.Path() / "huge.tvx").string());
     xAsserts.Clear();
     Tevra_Chunk_Loaders::LoadFile("huge.tvx");
-    EXPECT_TRUE(xAsserts.HasMessage("glyph count"));
+    EXPECT_TRUE(xRefusals.HasMessage("glyph count"));
+    EXPECT_EQ(xAsserts.Count(), 0u);
 }
 
 TEST_F(Fonts, LinesWrapAtSpacesHyphenateLongWordsAndAlwaysMoveOn)
