@@ -421,7 +421,9 @@ void Tevra_Module_System::BuildModuleLinks()
     for (s32 i = 0; i < s_iNumberOfModules; ++i)
     {
         UpdateCentre(s_pxModules[i]);
-        TEVRA_ASSERT_FORMATTED(s_pxModules[i].m_pxCollisionMesh, ("No collision mesh for module %i.", i));
+        // The modules are the level file's: one still without a collision mesh when the links are built is reported.
+        Tevra_InputRefusal::Verify(s_pxModules[i].m_pxCollisionMesh != nullptr, "No collision mesh for module %i.",
+                                   static_cast<int>(i));
     }
     if (!s_ppxLBAABBTreeForModule && s_iNumberOfModules > 0)
         AllocateModuleTrees(static_cast<u32>(s_iNumberOfModules));
