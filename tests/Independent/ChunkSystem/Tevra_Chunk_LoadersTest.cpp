@@ -257,13 +257,13 @@ TEST_F(Tevra_Chunk_LoadersTest, ResourcesGoToTheirSystems)
     xNested.WriteEndMarker();
     Save("nested.tvx", xNested);
 
+    // The refusal hook sees every report, those the rate limit keeps out of the log included.
     AssertCapture xCapture;
     InputRefusalCapture xRefusals;
-    DebugOutputCapture xOutput;
     EXPECT_TRUE(Tevra_Chunk_Loaders::LoadFile(Save("resources.tvx", xWriter).c_str()));
     EXPECT_EQ(xCapture.Count(), 0u);
+    EXPECT_TRUE(xRefusals.HasMessage("Unable to load nested resource file"));
     EXPECT_TRUE(xRefusals.HasMessage("(too many files open)"));
-    EXPECT_NE(xOutput.Text().find("Unable to load nested resource file"), std::string::npos);
     ASSERT_EQ(s_xVisits.size(), 1u);
     EXPECT_EQ(s_xVisits[0].uFirstWord, 0xAAu);
 
