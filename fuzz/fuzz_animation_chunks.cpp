@@ -45,7 +45,8 @@ void Show(const char* pcName)
     Tevra_TextureAnimation* pxTextureAnimation = Tevra_TextureAnimation::Find(Tevra_HashName(pcName));
     if (!pxTextureAnimation)
         return;
-    for (s32 iSequence = -1; iSequence <= static_cast<s32>(pxTextureAnimation->m_uNumberOfSequences); ++iSequence)
+    // One past the count too (the file lacks that sequence); a negative index would be the program's mistake.
+    for (s32 iSequence = 0; iSequence <= static_cast<s32>(pxTextureAnimation->m_uNumberOfSequences); ++iSequence)
     {
         Tevra_TextureAnimationState xState;
         xState.m_iSequence = iSequence;
@@ -71,7 +72,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     Tevra_FileAccess::Initialise();
     Tevra_Project_AnimTable::SetHooks({&ConvertState});
     Tevra_Animation_System::Initialise();
-    // Assertions stay quiet here until every reader this target reaches refuses bad bytes with a report.
+    // From here on an assertion is a finding: every reader this target reaches refuses bad bytes with a report.
+    FuzzSupport::AbortOnAssert();
     return 0;
 }
 

@@ -62,7 +62,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     Tevra_EngineLinks::InstallDynamicsLinks();
     Tevra_Dynamic_Extents::SetProjectExtentsHandler(
         [](s32, u32, Tevra_Guid) { return Tevra_Entity_System::GetDefaultCollisionObject(); });
-    // Assertions stay quiet here until every reader this target reaches refuses bad bytes with a report.
+    // From here on an assertion is a finding: every reader this target reaches refuses bad bytes with a report.
+    FuzzSupport::AbortOnAssert();
     return 0;
 }
 
@@ -92,5 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* puData, size_t uSize)
     Tevra_Timers::UpdateFrameTime();
     Tevra_Network::Update();
     Tevra_Entity_System::Update();
+    // Each input is a level of its own: a switch's static block is made while its level loads, before the world
+    // has built its static tree.
+    Tevra_Dynamics_System::ResetLevel();
     return 0;
 }

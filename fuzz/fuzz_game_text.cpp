@@ -1,9 +1,9 @@
-// Draws arbitrary UTF-16 text through the game's font hooks, in every game font (and indexes outside them), with
+// Draws arbitrary UTF-16 text through the game's font hooks, in every game font, with
 // wrapping, alignment and clipping, into a quad sink in place of the device. A player's name line is built the way
 // the game builds it from another machine's rank, team and name. Every character, icon code, colour code, rank
 // and team must draw without a read outside the tables.
 //
-// Input: byte 0 font index (as signed), byte 1 flags, byte 2 rank, byte 3 team, bytes 4..7 colour, then the text
+// Input: byte 0 font index, byte 1 flags, byte 2 rank, byte 3 team, bytes 4..7 colour, then the text
 // as little-endian 16-bit units.
 
 #include "FuzzSupport.h"
@@ -86,7 +86,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     Tevra_Font_System::SetProjectHooks(&xHooks);
     Tevra_Direct3D::SetQuadSink(&CountQuad, nullptr);
     GLYNT_HUD_Settings::UpdateScale();
-    // Assertions stay quiet here until every reader this target reaches refuses bad bytes with a report.
+    // From here on an assertion is a finding: every reader this target reaches refuses bad bytes with a report.
+    FuzzSupport::AbortOnAssert();
     return 0;
 }
 
@@ -94,9 +95,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* puData, size_t uSize)
 {
     if (uSize < 8)
         return 0;
-    const s32 iFont = static_cast<s8>(puData[0]);
+    // The font and the rank are the program's choices (the game checks another machine's rank before it draws
+    // one): only valid ones are drawn.
+    const s32 iFont = puData[0] % GLYNT_NUM_FONTS;
     const u32 uFlags = puData[1];
-    const s32 iRank = static_cast<s8>(puData[2]);
+    const s32 iRank = puData[2] % GLYNT_Project_Font::NUM_RANKS;
     const s32 iTeam = static_cast<s8>(puData[3]);
     u32 uColour = 0;
     std::memcpy(&uColour, puData + 4, 4);

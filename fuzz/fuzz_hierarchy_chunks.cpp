@@ -85,7 +85,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     xHooks.pfnDestroy = Destroy;
     Tevra_Hierarchy_Collision::SetHooks(xHooks);
     Tevra_Animation_System::Initialise();
-    // Assertions stay quiet here until every reader this target reaches refuses bad bytes with a report.
+    // From here on an assertion is a finding: every reader this target reaches refuses bad bytes with a report.
+    FuzzSupport::AbortOnAssert();
     return 0;
 }
 

@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     Tevra_Camera::ResetTable();
     Tevra_Camera::SetCurrentCamera(0);
     Tevra_Camera::SetActive(true);
-    // Assertions stay quiet here until every reader this target reaches refuses bad bytes with a report.
+    // From here on an assertion is a finding: every reader this target reaches refuses bad bytes with a report.
+    FuzzSupport::AbortOnAssert();
     return 0;
 }
 

@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     FuzzSupport::Quiet();
     Tevra_FileAccess::Initialise();
-    // Assertions stay quiet here until every reader this target reaches refuses bad bytes with a report.
+    // From here on an assertion is a finding: every reader this target reaches refuses bad bytes with a report.
+    FuzzSupport::AbortOnAssert();
     return 0;
 }
 
@@ -49,7 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t uSize)
 
     Tevra_LocalisedText::Initialise(FuzzSupport::ScratchPath().c_str(), uLanguage);
     const u32 uPageID = Tevra_ReadLE32(pucData + 2);
-    for (s32 i = -1; i < 8; ++i)
+    // IDs the program may ask for: whether the file holds them is the file's matter (a negative ID is the
+    // program's own mistake, asserted on).
+    for (s32 i = 0; i < 8; ++i)
     {
         Tevra_LocalisedText::GetText(i);
         Tevra_LocalisedText::GetPageText(i, uPageID);

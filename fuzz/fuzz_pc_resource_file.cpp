@@ -245,7 +245,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     static MemoryDevice s_xDevice;
     s_pxDevice = &s_xDevice;
     Tevra_Direct3D::CreateDeviceOn(s_pxDevice);
-    // Assertions stay quiet here until every reader this target reaches refuses bad bytes with a report.
+    // From here on an assertion is a finding: every reader this target reaches refuses bad bytes with a report.
+    FuzzSupport::AbortOnAssert();
     return 0;
 }
 

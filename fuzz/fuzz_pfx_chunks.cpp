@@ -57,7 +57,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     Tevra_PerlinNoise_System::Initialise();
     Tevra_PFX_System::SetServices(Tevra_PFX_Services());
     Tevra_PFX_System::Initialise();
-    // Assertions stay quiet here until every reader this target reaches refuses bad bytes with a report.
+    // From here on an assertion is a finding: every reader this target reaches refuses bad bytes with a report.
+    FuzzSupport::AbortOnAssert();
     return 0;
 }
 

@@ -91,8 +91,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     s_pxOwner = new FuzzOwner();
     // The messages arrive once the level is loaded.
     Tevra_Environment_System::SetCurrentEnvironment(Tevra_Environment_System::AddEnvironment("fuzz"));
-    // The messages are the host's. Assertions stay quiet here until the harness loads the game's texts: a team
-    // chat line looks its label up, and without a text table that lookup asserts.
+    // The messages are the host's, another machine's input: from here on an assertion is a finding. A team chat
+    // line looks its label up in a text table this harness has not loaded: the missing text is reported, not
+    // asserted on.
+    FuzzSupport::AbortOnAssert();
     return 0;
 }
 

@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     FuzzSupport::Quiet();
     Tevra_FileAccess::Initialise();
     Tevra_Render::SetScreenSize(320, 240);
-    // Assertions stay quiet here until every reader this target reaches refuses bad bytes with a report.
+    // From here on an assertion is a finding: every reader this target reaches refuses bad bytes with a report.
+    FuzzSupport::AbortOnAssert();
     return 0;
 }
 

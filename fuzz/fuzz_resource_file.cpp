@@ -61,7 +61,8 @@ void Install()
     Tevra_Sound_System::Initialise();
     Tevra_Sound_System::SetResetPoint();
     std::atexit([] { Tevra_Sound_System::Shutdown(); });
-    // Assertions stay quiet here until every reader this target reaches refuses bad bytes with a report.
+    // From here on an assertion is a finding: every reader this target reaches refuses bad bytes with a report.
+    FuzzSupport::AbortOnAssert();
 }
 } // namespace
 
@@ -79,11 +80,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t uSize)
     const u32 uLanguage = uSize > 9 ? pucData[9] % TEVRA_LT_L_NUM_LANGUAGES : 0;
     Tevra_LocalisedText::SetPageResetGroup(uSize > 10 ? pucData[10] & 1 : 0);
     Tevra_LocalisedText::Initialise(FuzzSupport::ScratchPath().c_str(), uLanguage);
-    for (s32 i = -1; i < 4; ++i)
+    // IDs the program may ask for (a negative one would be its own mistake, asserted on).
+    for (s32 i = 0; i < 4; ++i)
     {
         Tevra_LocalisedText::GetText(i);
         Tevra_LocalisedText::GetPageText(i, static_cast<u32>(i + 1));
-        Tevra_HashedLocalisedText::GetText(static_cast<u32>(i));
+        Tevra_HashedLocalisedText::GetText(static_cast<u32>(i - 1));
     }
     Tevra_LocalisedText::ResetPages(Tevra_LocalisedText::PAGERESETGROUP_LEVEL);
     Tevra_LocalisedText::Shutdown();

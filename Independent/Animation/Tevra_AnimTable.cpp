@@ -5,6 +5,7 @@
 #include "Independent/Core/Tevra_HashName.h"
 #include "Independent/Core/Tevra_HashTree.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 
 namespace
 {
@@ -39,17 +40,17 @@ u32 Tevra_AnimTable::GetAnimation(u32 uWeaponState, u32 uPrimaryState, u32 uSeco
 {
     if (uWeaponState >= m_uNumberOfPages || !m_apuPages[uWeaponState])
     {
-        TEVRA_FAIL("ERROR - Invalid WeaponState Requested, returning NA");
+        Tevra_InputRefusal::Report("ERROR - Invalid WeaponState Requested, returning NA");
         return NoAnimation();
     }
     if (uPrimaryState >= m_uNumberOfPrimaryStates)
     {
-        TEVRA_FAIL("ERROR - Invalid PrimaryState Requested, returning NA");
+        Tevra_InputRefusal::Report("ERROR - Invalid PrimaryState Requested, returning NA");
         return NoAnimation();
     }
     if (uSecondaryState >= m_uNumberOfSecondaryStates)
     {
-        TEVRA_FAIL("ERROR - Invalid SecondaryState Requested, returning NA");
+        Tevra_InputRefusal::Report("ERROR - Invalid SecondaryState Requested, returning NA");
         return NoAnimation();
     }
     return m_apuPages[uWeaponState][uPrimaryState * m_uNumberOfSecondaryStates + uSecondaryState];
@@ -63,23 +64,23 @@ bool Tevra_AnimTable::HasPage(u32 uWeaponState) const
 bool Tevra_AnimTable::SetAnimation(u32 uAnimationID, u32 uWeaponState, u32 uPrimaryState, u32 uSecondaryState)
 {
     const u32 uState = uWeaponState;
-    if (!TEVRA_VERIFY(uState < TEVRA_MAX_ANIMTABLE_PAGES,
-                      "Too many pages in this anim table. Increase TEVRA_MAX_ANIMTABLE_PAGES"))
+    if (!Tevra_InputRefusal::Verify(uState < TEVRA_MAX_ANIMTABLE_PAGES,
+                                    "Too many pages in this anim table. Increase TEVRA_MAX_ANIMTABLE_PAGES"))
         return false;
     if (uPrimaryState >= m_uNumberOfPrimaryStates)
     {
-        TEVRA_FAIL("ERROR - Invalid PrimaryState Requested");
+        Tevra_InputRefusal::Report("ERROR - Invalid PrimaryState Requested");
         return false;
     }
     if (uSecondaryState >= m_uNumberOfSecondaryStates)
     {
-        TEVRA_FAIL("ERROR - Invalid SecondaryState Requested");
+        Tevra_InputRefusal::Report("ERROR - Invalid SecondaryState Requested");
         return false;
     }
     if (!m_apuPages[uState])
     {
         const u64 uEntries = static_cast<u64>(m_uNumberOfPrimaryStates) * m_uNumberOfSecondaryStates;
-        if (!TEVRA_VERIFY(uEntries <= MAX_PAGE_ENTRIES, "Anim table page too large"))
+        if (!Tevra_InputRefusal::Verify(uEntries <= MAX_PAGE_ENTRIES, "Anim table page too large"))
             return false;
         // Entries start at 0 (Tevra_NewArray value-initialises).
         m_apuPages[uState] = TEVRA_NEW_ARRAY(u32, static_cast<u32>(uEntries));

@@ -7,6 +7,7 @@
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Core/Tevra_HashName.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 
 namespace
 {
@@ -21,7 +22,7 @@ bool ReadWord(Tevra_Chunk_HierarchyReader& rxReader, u32& ruValue)
     rxReader >> ruValue;
     if (rxReader.HasFailed())
     {
-        TEVRA_FAIL("Error reading data");
+        Tevra_InputRefusal::Report("Error reading data");
         return false;
     }
     return true;
@@ -49,7 +50,7 @@ bool Tevra_Chunk_AnimationTable::Process(Tevra_Chunk_Header& rxHeader, s32 iFile
 bool Tevra_Chunk_AnimationTable::Process(const Tevra_Chunk_Header& rxHeader, const u8* pucBody, u32 uBodyBytes)
 {
     const s32 Version = rxHeader.m_iVersion;
-    TEVRA_ASSERT(Version == TEVRA_CHUNK_ANIMATIONTABLE_VERSION, "Unsupported Chunk version!");
+    Tevra_InputRefusal::Verify(Version == TEVRA_CHUNK_ANIMATIONTABLE_VERSION, "Unsupported Chunk version!");
     if (uBodyBytes == 0)
         return true;
 
@@ -63,9 +64,8 @@ bool Tevra_Chunk_AnimationTable::Process(const Tevra_Chunk_Header& rxHeader, con
     // The kind, the weapon state and the entries must follow.
     if (!WordsFit(xReader, uEntries + 2))
     {
-        TEVRA_ASSERT_FORMATTED(false, ("Anim table (name hash: 0x%08X): %u x %u states do not fit in the chunk - "
-                                       "refusing it.",
-                                       uTableID, uPrimaryStates, uSecondaryStates));
+        Tevra_InputRefusal::Report("Anim table (name hash: 0x%08X): %u x %u states do not fit in the chunk - refusing it.",
+                                   uTableID, uPrimaryStates, uSecondaryStates);
         return false;
     }
     Tevra_AnimTable* pxTable = Tevra_AnimTable_System::FindAnimTable(uTableID);
@@ -73,7 +73,7 @@ bool Tevra_Chunk_AnimationTable::Process(const Tevra_Chunk_Header& rxHeader, con
         pxTable = Tevra_AnimTable_System::AddAnimTable(uTableID, uPrimaryStates, uSecondaryStates);
     if (!pxTable)
     {
-        TEVRA_FAIL("Failed To Create AnimTable!");
+        Tevra_InputRefusal::Report("Failed To Create AnimTable!");
         return false;
     }
 
@@ -89,7 +89,7 @@ bool Tevra_Chunk_AnimationTable::Process(const Tevra_Chunk_Header& rxHeader, con
             return false;
         if (!WordsFit(xReader, uEntries + 1))
         {
-            TEVRA_FAIL("Error reading data");
+            Tevra_InputRefusal::Report("Error reading data");
             return false;
         }
         pxMaster = Tevra_AnimTable_System::FindAnimTable(uMasterID);
@@ -101,16 +101,15 @@ bool Tevra_Chunk_AnimationTable::Process(const Tevra_Chunk_Header& rxHeader, con
     s32 iState = Tevra_Project_AnimTable::ConvertState(uWeaponState);
     if (iState < 0)
     {
-        TEVRA_ASSERT(iState != -1, "Failed to convert anim state. Returning zero");
+        Tevra_InputRefusal::Verify(iState != -1, "Failed to convert anim state. Returning zero");
         iState = 0;
     }
     const u32 uPage = static_cast<u32>(iState);
 
     if (uPage < pxTable->GetNumberOfPages() && FirstEntry(*pxTable, uPage) != 0)
     {
-        TEVRA_ASSERT_FORMATTED(false, ("ERROR: Anim table (name hash: 0x%08X) already contains data for this weapon "
-                                       "state.",
-                                       uTableID));
+        Tevra_InputRefusal::Report("ERROR: Anim table (name hash: 0x%08X) already contains data for this weapon state.",
+                                   uTableID);
         return false;
     }
 
@@ -119,8 +118,7 @@ bool Tevra_Chunk_AnimationTable::Process(const Tevra_Chunk_Header& rxHeader, con
         if (pxTable->GetNumberOfPrimaryStates() < pxMaster->GetNumberOfPrimaryStates() ||
             pxTable->GetNumberOfSecondaryStates() < pxMaster->GetNumberOfSecondaryStates())
         {
-            TEVRA_ASSERT_FORMATTED(false, ("ERROR: Anim table (name hash: 0x%08X) is smaller than master table.",
-                                           uTableID));
+            Tevra_InputRefusal::Report("ERROR: Anim table (name hash: 0x%08X) is smaller than master table.", uTableID);
             return false;
         }
         if (pxMaster->HasPage(uPage))
@@ -131,17 +129,16 @@ bool Tevra_Chunk_AnimationTable::Process(const Tevra_Chunk_Header& rxHeader, con
     }
     else if (bSlave)
     {
-        TEVRA_ASSERT_FORMATTED(false, ("ERROR: Anim table (name hash: 0x%08X) has missing master table. They must be "
-                                       "loaded before slaves.",
-                                       uTableID));
+        Tevra_InputRefusal::Report("ERROR: Anim table (name hash: 0x%08X) has missing master table. They must be loaded before slaves.",
+                                   uTableID);
     }
 
     // A table made by an earlier page keeps its own counts: entries beyond them are not stored.
     const bool bFitsTable = uPrimaryStates <= pxTable->GetNumberOfPrimaryStates() &&
                             uSecondaryStates <= pxTable->GetNumberOfSecondaryStates();
-    TEVRA_ASSERT_FORMATTED(bFitsTable, ("Anim table (name hash: 0x%08X): this page has more states than the table - "
-                                        "the entries beyond it are dropped.",
-                                        uTableID));
+    Tevra_InputRefusal::Verify(bFitsTable,
+                               "Anim table (name hash: 0x%08X): this page has more states than the table - the entries beyond it are dropped.",
+                               uTableID);
     const u32 uKeep = Tevra_HashName(TEVRA_ANIMTABLE_KEEP_NAME);
     for (u32 uPrimary = 0; uPrimary < uPrimaryStates; ++uPrimary)
     {
@@ -172,9 +169,9 @@ bool Tevra_Chunk_ExportedAnimationTable::Process(Tevra_Chunk_Header& rxHeader, s
 bool Tevra_Chunk_ExportedAnimationTable::Process(const Tevra_Chunk_Header& rxHeader, const u8* pucBody,
                                                  u32 uBodyBytes)
 {
-    TEVRA_ASSERT_FORMATTED(rxHeader.m_iVersion <= TEVRA_CHUNK_EXPORTEDANIMATIONTABLE_VERSION,
-                           ("Unknown chunk version %d for exported animation table",
-                            static_cast<int>(rxHeader.m_iVersion)));
+    Tevra_InputRefusal::Verify(rxHeader.m_iVersion <= TEVRA_CHUNK_EXPORTEDANIMATIONTABLE_VERSION,
+                               "Unknown chunk version %d for exported animation table",
+                               static_cast<int>(rxHeader.m_iVersion));
     Tevra_Chunk_HierarchyReader xReader(TEVRA_CHUNK_ATEX, pucBody, uBodyBytes);
     u32 uTableID = 0;
     u32 uPages = 0;
@@ -190,30 +187,28 @@ bool Tevra_Chunk_ExportedAnimationTable::Process(const Tevra_Chunk_Header& rxHea
     {
         if (pxExisting->GetNumberOfPrimaryStates() != uPrimaryStates ||
             pxExisting->GetNumberOfSecondaryStates() != uSecondaryStates)
-            TEVRA_ASSERT_FORMATTED(false, ("Animation table 0x%x already exists , but with a different number of "
-                                           "primary/secondary states.",
-                                           uTableID));
+            Tevra_InputRefusal::Report("Animation table 0x%x already exists , but with a different number of primary/secondary states.",
+                                       uTableID);
         else
-            TEVRA_ASSERT_FORMATTED(false, ("Animation table 0x%x already exists", uTableID));
+            Tevra_InputRefusal::Report("Animation table 0x%x already exists", uTableID);
         return false;
     }
     const u64 uEntries = static_cast<u64>(uPages) * uPrimaryStates * uSecondaryStates;
     if (uPages > TEVRA_MAX_ANIMTABLE_PAGES || !WordsFit(xReader, uEntries))
     {
-        TEVRA_ASSERT_FORMATTED(false, ("Animation table 0x%x: %u pages of %u x %u states do not fit in the chunk - "
-                                       "refusing it.",
-                                       uTableID, uPages, uPrimaryStates, uSecondaryStates));
+        Tevra_InputRefusal::Report("Animation table 0x%x: %u pages of %u x %u states do not fit in the chunk - refusing it.",
+                                   uTableID, uPages, uPrimaryStates, uSecondaryStates);
         return false;
     }
     Tevra_AnimTable* pxTable = Tevra_AnimTable_System::AddAnimTable(uTableID, uPrimaryStates, uSecondaryStates);
     if (!pxTable)
     {
-        TEVRA_FAIL("Error creating anim table");
+        Tevra_InputRefusal::Report("Error creating anim table");
         return false;
     }
     if (uEntries == 0)
     {
-        TEVRA_ASSERT_FORMATTED(false, ("Animation table 0x%x has no entries", uTableID));
+        Tevra_InputRefusal::Report("Animation table 0x%x has no entries", uTableID);
         return false;
     }
     pxTable->SetAnimation(0, uPages - 1, uPrimaryStates - 1, uSecondaryStates - 1);

@@ -7,6 +7,7 @@
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_HashName.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 
 namespace
 {
@@ -26,9 +27,9 @@ bool ReadSequence(Tevra_Chunk_HierarchyReader& rxReader, s32 iVersion, Tevra_Tex
         rxReader.ReportCutShort();
         return false;
     }
-    if (!TEVRA_VERIFY(iFrames > 0, "Texture animation sequences should contain at least one frame") ||
-        !TEVRA_VERIFY(rxSequence.m_fDuration > 0.0f && rxSequence.m_fDuration <= 3.4e38f,
-                      "Texture animation sequences need a duration above 0 - refusing the chunk."))
+    if (!Tevra_InputRefusal::Verify(iFrames > 0, "Texture animation sequences should contain at least one frame") ||
+        !Tevra_InputRefusal::Verify(rxSequence.m_fDuration > 0.0f && rxSequence.m_fDuration <= 3.4e38f,
+                                    "Texture animation sequences need a duration above 0 - refusing the chunk."))
         return false;
     const u32 uFrameBytes = iVersion >= TEVRA_CHUNK_TEXTUREANIMATION_FLAGS_VERSION ? TEVRA_CHUNK_TXAN_FRAME_BYTES
                                                                                    : TEVRA_CHUNK_TXAN_OLD_FRAME_BYTES;
@@ -50,8 +51,8 @@ bool ReadSequence(Tevra_Chunk_HierarchyReader& rxReader, s32 iVersion, Tevra_Tex
             rxFrame.m_uSetFlags = rxFrame.m_uClearFlags = 0;
         // Blending between two frames divides by the time between their starts.
         if (u > 0 && (rxSequence.m_uFlags & Tevra_TextureAnimation::SEQUENCE_INTERPOLATE) &&
-            !TEVRA_VERIFY(rxFrame.m_fStart > rxSequence.m_pxFrames[u - 1].m_fStart,
-                          "Blended texture animation frames must start at rising times - refusing the chunk."))
+            !Tevra_InputRefusal::Verify(rxFrame.m_fStart > rxSequence.m_pxFrames[u - 1].m_fStart,
+                                        "Blended texture animation frames must start at rising times - refusing the chunk."))
             return false;
     }
     return true;
@@ -69,7 +70,7 @@ bool Tevra_Chunk_TextureAnimation::Process(Tevra_Chunk_Header& rxHeader, s32 iFi
 bool Tevra_Chunk_TextureAnimation::Process(const Tevra_Chunk_Header& rxHeader, const u8* pucBody, u32 uBodyBytes)
 {
     const s32 Version = rxHeader.m_iVersion;
-    TEVRA_ASSERT(Version <= TEVRA_CHUNK_TEXTUREANIMATION_VERSION, "Unknown chunk version");
+    Tevra_InputRefusal::Verify(Version <= TEVRA_CHUNK_TEXTUREANIMATION_VERSION, "Unknown chunk version");
     Tevra_Chunk_HierarchyReader xReader(TEVRA_CHUNK_TXAN, pucBody, uBodyBytes);
     Tevra_String xName;
     xReader >> xName;
@@ -81,10 +82,9 @@ bool Tevra_Chunk_TextureAnimation::Process(const Tevra_Chunk_Header& rxHeader, c
     const u32 uNameHash = Tevra_HashName(xName.GetText());
     if (const Tevra_TextureAnimation* pxExisting = Tevra_TextureAnimation::Find(uNameHash))
     {
-        TEVRA_ASSERT_FORMATTED(SameNameIgnoringCase(pxExisting->m_xName, xName),
-                               ("Texture animations '%s' and '%s' share the same hash ID.\nOne of these will need to "
-                                "have their names changed.",
-                                pxExisting->m_xName.GetTextOrEmpty(), xName.GetTextOrEmpty()));
+        Tevra_InputRefusal::Verify(SameNameIgnoringCase(pxExisting->m_xName, xName),
+                                   "Texture animations '%s' and '%s' share the same hash ID.\nOne of these will need to have their names changed.",
+                                   pxExisting->m_xName.GetTextOrEmpty(), xName.GetTextOrEmpty());
         return false;
     }
     s32 iSequences = 0;

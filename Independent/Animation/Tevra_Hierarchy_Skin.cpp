@@ -4,6 +4,7 @@
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 
 // ---------------------------------------------------------------------------------------------------------------
 // Tevra_Hierarchy_Skin::~Tevra_Hierarchy_Skin
@@ -74,7 +75,8 @@ void Tevra_Hierarchy_Skin::CalculateRestTransforms()
         BoneRestPose[i].Rotation.ToMatrix(xLocal);
         Tevra_Vector_3 xPosition = BoneRestPose[i].Position;
         const s32 iParent = i == 0 ? -1 : ParentBone[i];
-        if (!TEVRA_VERIFY(i == 0 || (iParent >= 0 && iParent < i), "Bone parent out of range"))
+        // The parents are the skin file's.
+        if (!Tevra_InputRefusal::Verify(i == 0 || (iParent >= 0 && iParent < i), "Bone parent out of range"))
             return;
         if (iParent >= 0)
         {

@@ -10,6 +10,7 @@
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 
 namespace
 {
@@ -42,7 +43,8 @@ void Tevra_Hierarchy_System::TransformAnimation(Tevra_Animation& rxAnimation, co
     if (!pxSkin || !rxAnimation.GetTweenStorage().m_pxOutputPose)
         return;
     MakeCurrent(rxAnimation, rxPosition, rxOrientation);
-    TEVRA_ASSERT(s_pxSkin->m_pxSectionBoundingBoxData, "Skin has no section boxes");
+    // The skin is a file's: one without section boxes is reported; the line tests pass such a skin over.
+    Tevra_InputRefusal::Verify(s_pxSkin->m_pxSectionBoundingBoxData != nullptr, "Skin has no section boxes");
 
     const s32 iFrame = static_cast<s32>(Tevra_Timers::GetFrameCount());
     const bool bPoseBuilt = rxAnimation.GetLastPoseFrame() == iFrame;

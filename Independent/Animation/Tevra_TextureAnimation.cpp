@@ -6,6 +6,7 @@
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "Independent/Network/Tevra_Network_SenderCheck.h"
@@ -112,10 +113,17 @@ void Tevra_TextureAnimation::Shutdown()
 // ---------------------------------------------------------------------------------------------------------------
 bool Tevra_TextureAnimation::Evaluate(Tevra_TextureAnimationState& rxState, Result& rxResult)
 {
-    if (rxState.m_iSequence < 0 || static_cast<u32>(rxState.m_iSequence) >= m_uNumberOfSequences)
+    // A negative index is the caller's mistake; one the animation's file has no sequence for is the file's.
+    if (rxState.m_iSequence < 0)
     {
         TEVRA_ASSERT_FORMATTED(false, ("Invalid sequence index %d being used for texture animation '%s'",
                                        static_cast<int>(rxState.m_iSequence), m_xName.GetTextOrEmpty()));
+        return false;
+    }
+    if (static_cast<u32>(rxState.m_iSequence) >= m_uNumberOfSequences)
+    {
+        Tevra_InputRefusal::Report("Invalid sequence index %d being used for texture animation '%s'",
+                                   static_cast<int>(rxState.m_iSequence), m_xName.GetTextOrEmpty());
         return false;
     }
     const Sequence& rxSequence = m_pxSequences[rxState.m_iSequence];

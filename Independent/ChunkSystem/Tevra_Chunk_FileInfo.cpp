@@ -4,12 +4,13 @@
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 
 bool Tevra_Chunk_FileInfo::Process(Tevra_Chunk_Header& rxHeader, s32 iFileHandle)
 {
     const s32 Version = rxHeader.m_iVersion;
-    if (!TEVRA_VERIFY(Version <= TEVRA_CHUNK_FILEINFO_VERSION && Version >= 0, "Unknown chunk version"))
+    if (!Tevra_InputRefusal::Verify(Version <= TEVRA_CHUNK_FILEINFO_VERSION && Version >= 0, "Unknown chunk version"))
         return false;
     u8 aucTotal[4];
     if (rxHeader.GetBodyBytes() < 4 || !Tevra_FileAccess::Read(iFileHandle, aucTotal, 4))

@@ -4,6 +4,7 @@
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Debugging/Tevra_PlatformDebug.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 
@@ -38,13 +39,14 @@ bool ReadWord(s32 iFileHandle, u32& ruWord)
 bool ReadTableHead(s32 iFileHandle, u32 uDataSize, u32 uEntryBytes, u32& ruCount)
 {
     u32 uVersion = 0;
-    if (!TEVRA_VERIFY(uDataSize >= 8, "Sound table too short.") || !ReadWord(iFileHandle, uVersion) ||
+    if (!Tevra_InputRefusal::Verify(uDataSize >= 8, "Sound table too short.") || !ReadWord(iFileHandle, uVersion) ||
         !ReadWord(iFileHandle, ruCount))
         return false;
     const s32 iVersion = static_cast<s32>(uVersion);
-    if (!TEVRA_VERIFY(iVersion <= 0, "Unknown chunk version."))
+    if (!Tevra_InputRefusal::Verify(iVersion <= 0, "Unknown chunk version."))
         return false;
-    return TEVRA_VERIFY(ruCount <= (uDataSize - 8) / uEntryBytes, "Sound table holds more entries than its data.");
+    return Tevra_InputRefusal::Verify(ruCount <= (uDataSize - 8) / uEntryBytes,
+                                      "Sound table holds more entries than its data.");
 }
 } // namespace
 
@@ -79,7 +81,7 @@ bool Tevra_Chunk_ResourceFile::Process(Tevra_Chunk_Header& rxHeader, s32 iFileHa
     const u32 uPosition = Tevra_FileAccess::GetPosition(iFileHandle);
     if (uPosition > uChunkEnd)
         return false; // the name ran past the chunk: the loader reports it
-    if (!TEVRA_VERIFY(uDataSize <= uChunkEnd - uPosition, "Resource data runs past the end of its chunk."))
+    if (!Tevra_InputRefusal::Verify(uDataSize <= uChunkEnd - uPosition, "Resource data runs past the end of its chunk."))
         return false;
 
     switch (uResourceType)
@@ -93,7 +95,7 @@ bool Tevra_Chunk_ResourceFile::Process(Tevra_Chunk_Header& rxHeader, s32 iFileHa
         return false;
     case TEVRA_RESOURCE_TEXTURE:
         if (uDataSize == 0)
-            TEVRA_ASSERT_FORMATTED(uDataSize, ("Resource file texture %s is of 0 size.", acName));
+            Tevra_InputRefusal::Report("Resource file texture %s is of 0 size.", acName);
         else
             LoadTexture(iFileHandle, uDataSize, acName);
         return true;
@@ -110,19 +112,22 @@ bool Tevra_Chunk_ResourceFile::Process(Tevra_Chunk_Header& rxHeader, s32 iFileHa
         return true;
     case TEVRA_RESOURCE_FILE:
     {
-        if (!TEVRA_VERIFY(uNameLength < MAX_NESTED_NAME_CHARS, "Resource file name too long."))
+        if (!Tevra_InputRefusal::Verify(uNameLength < MAX_NESTED_NAME_CHARS, "Resource file name too long."))
             return false;
         char acNested[MAX_NESTED_NAME_CHARS];
         std::memcpy(acNested, acName, uNameLength + 1);
         // The file layer holds one file at a time, so a nested file cannot be opened while this one is: the
-        // failure is reported, not passed over.
+        // failure is reported, not passed over, and the file's request is refused before any open is tried.
+        if (!Tevra_InputRefusal::Verify(Tevra_FileAccess::HasFreeHandle(),
+                                        "Unable to load nested resource file \"%s\" (too many files open).", acNested))
+            return false;
         if (Tevra_Chunk_Loaders::LoadFile(acNested))
             return true;
         Tevra_PlatformLogfile::DebugPrintf("Unable to load nested resource file \"%s\".\n", acNested);
         return false;
     }
     default:
-        TEVRA_FAIL("Unknown Resource Type");
+        Tevra_InputRefusal::Report("Unknown Resource Type %u", static_cast<unsigned>(uResourceType));
         return false;
     }
 }
@@ -131,7 +136,7 @@ bool Tevra_Chunk_ResourceFile::LoadTexture(s32 iFileHandle, u32 uDataSize, const
 {
     while (*pcName == ' ')
         ++pcName;
-    if (!TEVRA_VERIFY(std::strlen(pcName) > TEXTURE_NAME_PREFIX_CHARS, "Resource file texture name is too short."))
+    if (!Tevra_InputRefusal::Verify(std::strlen(pcName) > TEXTURE_NAME_PREFIX_CHARS, "Resource file texture name is too short."))
         return SkipData(iFileHandle, uDataSize);
     const s32 iTextureIndex =
         s_xHooks.pfnRequestTexture ? s_xHooks.pfnRequestTexture(pcName + TEXTURE_NAME_PREFIX_CHARS) : -1;

@@ -113,6 +113,11 @@ bool Tevra_FileAccess::IsInitialised()
     return s_pxHandleList != nullptr;
 }
 
+bool Tevra_FileAccess::HasFreeHandle()
+{
+    return s_pxHandleList && s_pxHandleList->GetCount() < s_pxHandleList->GetSize();
+}
+
 s32 Tevra_FileAccess::Open(const char* pcPath, u32 uFlags)
 {
     if (!TEVRA_VERIFY(pcPath, "No file name given."))

@@ -24,6 +24,8 @@ public:
     // Reports a file still open (and closes it), then releases everything.
     static void Shutdown();
     static bool IsInitialised();
+    // True while one more file can be opened beside those open now.
+    static bool HasFreeHandle();
 
     // Opens a file (memory-mapped); returns the handle or -1. The flags are not used.
     static s32 Open(const char* pcPath, u32 uFlags = 0);

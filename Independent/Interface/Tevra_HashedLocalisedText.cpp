@@ -5,6 +5,7 @@
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 #include "Independent/Interface/Tevra_LocalisedTextEntries.h"
 
@@ -44,7 +45,7 @@ void Sort()
     {
         if (uKept > 0 && s_pxEntries[uKept - 1].uHash == s_pxEntries[u].uHash)
         {
-            TEVRA_FAIL("Entry for this hash value already exists");
+            Tevra_InputRefusal::Report("Entry for this hash value already exists");
             continue;
         }
         s_pxEntries[uKept++] = s_pxEntries[u];
@@ -110,10 +111,10 @@ bool Tevra_HashedLocalisedText::IsInitialised()
 const char16_t* Tevra_HashedLocalisedText::GetText(u32 uHash)
 {
     Sort();
-    if (!TEVRA_VERIFY(s_uNumEntries > 0, "No strings loaded"))
+    if (!Tevra_InputRefusal::Verify(s_uNumEntries > 0, "No strings loaded"))
         return nullptr;
     const HashEntry* pxEntry = Find(uHash);
-    if (!TEVRA_VERIFY(pxEntry, "Failed to find string for this hash ID"))
+    if (!Tevra_InputRefusal::Verify(pxEntry != nullptr, "Failed to find string for this hash ID"))
         return nullptr;
     return s_pwszTexts[pxEntry->uIndex];
 }
@@ -155,8 +156,8 @@ bool Tevra_HashedLocalisedText::AddText(u32 uHash, const char16_t* pwcText)
 bool Tevra_Chunk_HashedLocalisedText::Process(Tevra_Chunk_Header& rxHeader, s32 iFileHandle)
 {
     const s32 Version = rxHeader.m_iVersion;
-    if (!TEVRA_VERIFY(Version <= TEVRA_CHUNK_HASHEDLOCALISEDTEXT_VERSION && Version >= 0,
-                      "Chunk version is greater than highest supported!"))
+    if (!Tevra_InputRefusal::Verify(Version <= TEVRA_CHUNK_HASHEDLOCALISEDTEXT_VERSION && Version >= 0,
+                                    "Chunk version is greater than highest supported!"))
         return false;
     const u32 uCount = rxHeader.GetWord(16);
     if (uCount == 0)
@@ -181,5 +182,5 @@ bool Tevra_Chunk_HashedLocalisedText::Process(Tevra_Chunk_Header& rxHeader, s32 
     }
     // Duplicates are found and reported as the store is sorted, once, here.
     Tevra_HashedLocalisedText::GetCount();
-    return TEVRA_VERIFY(uUsed == uBufferChars, "alloc error in hashed strings");
+    return Tevra_InputRefusal::Verify(uUsed == uBufferChars, "alloc error in hashed strings");
 }

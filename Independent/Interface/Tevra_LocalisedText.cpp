@@ -5,6 +5,7 @@
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 #include "Independent/Interface/Tevra_LocalisedTextEntries.h"
 
@@ -86,14 +87,18 @@ bool Tevra_LocalisedText_Page::ReadTexts(s32 iFileHandle)
         if (!Tevra_LocalisedTextEntries::ReadEntry(iFileHandle, m_pwcStringBuffer, m_uBufferChars, uUsed,
                                                    m_pwszLocalisedText[u]))
             return false;
-    return TEVRA_VERIFY(uUsed == m_uBufferChars, "string allocation bug");
+    return Tevra_InputRefusal::Verify(uUsed == m_uBufferChars, "string allocation bug");
 }
 
 const char16_t* Tevra_LocalisedText_Page::GetText(s32 iTextID) const
 {
-    if (!TEVRA_VERIFY(0 <= iTextID && static_cast<u32>(iTextID) < m_uNumStrings, "bad localised text index"))
+    // A negative ID is the caller's mistake; an ID the page has no text for is the text file's.
+    if (!TEVRA_VERIFY(0 <= iTextID, "bad localised text index"))
         return nullptr;
-    if (!TEVRA_VERIFY(m_pwszLocalisedText[iTextID], "No text loaded for this ID in this page."))
+    if (!Tevra_InputRefusal::Verify(static_cast<u32>(iTextID) < m_uNumStrings, "bad localised text index %d",
+                                    static_cast<int>(iTextID)))
+        return nullptr;
+    if (!Tevra_InputRefusal::Verify(m_pwszLocalisedText[iTextID] != nullptr, "No text loaded for this ID in this page."))
         return nullptr;
     return m_pwszLocalisedText[iTextID];
 }
@@ -115,7 +120,7 @@ bool Tevra_LocalisedText::Initialise(const char* pcProjectTextFile, u32 uLanguag
     g_ppxPageStorage = TEVRA_NEW_ARRAY(Tevra_LocalisedText_Page*, NUM_SLOTS);
     if (!TEVRA_VERIFY(g_ppxPageStorage, "Out of memory."))
         return false;
-    if (!TEVRA_VERIFY(Tevra_Chunk_Loaders::LoadFile(pcProjectTextFile), "Unable to load project text file"))
+    if (!Tevra_InputRefusal::Verify(Tevra_Chunk_Loaders::LoadFile(pcProjectTextFile), "Unable to load project text file"))
         return false;
     return true;
 }
@@ -154,10 +159,14 @@ const char* Tevra_LocalisedText::GetLanguageName()
 
 const char16_t* Tevra_LocalisedText::GetText(s32 iTextID)
 {
-    if (!TEVRA_VERIFY(0 <= iTextID && static_cast<u32>(iTextID) < g_uMaxStrings,
-                      "Invalid text ID requested or executable out of date."))
+    // A negative ID is the caller's mistake; one past the project file's texts means the file is out of date.
+    if (!TEVRA_VERIFY(0 <= iTextID, "Invalid text ID requested or executable out of date."))
         return nullptr;
-    if (!TEVRA_VERIFY(g_pwszLocalisedText[iTextID], "Localised text not loaded or no text for this ID."))
+    if (!Tevra_InputRefusal::Verify(static_cast<u32>(iTextID) < g_uMaxStrings,
+                                    "Invalid text ID requested or executable out of date."))
+        return nullptr;
+    if (!Tevra_InputRefusal::Verify(g_pwszLocalisedText[iTextID] != nullptr,
+                                    "Localised text not loaded or no text for this ID."))
         return nullptr;
     return g_pwszLocalisedText[iTextID];
 }
@@ -168,9 +177,10 @@ bool Tevra_LocalisedText::LoadProjectTexts(const Tevra_Chunk_Header& rxHeader, s
     u32 uBufferChars = 0;
     if (!Tevra_LocalisedTextEntries::ComputeBufferChars(rxHeader.GetBodyBytes(), 0, uCount, 1, uBufferChars))
         return false;
-    if (!TEVRA_VERIFY(!g_pwszLocalisedText, "Already allocated."))
+    // A second set of project texts (in the same file or another) is refused: the first stays.
+    if (!Tevra_InputRefusal::Verify(!g_pwszLocalisedText, "Already allocated."))
         return false;
-    if (!TEVRA_VERIFY(!g_pcStringBuffer, "already allocated string buffer"))
+    if (!Tevra_InputRefusal::Verify(!g_pcStringBuffer, "already allocated string buffer"))
         return false;
     g_pwszLocalisedText = TEVRA_NEW_ARRAY(const char16_t*, uCount);
     g_pcStringBuffer = TEVRA_NEW_ARRAY(char16_t, uBufferChars);
@@ -182,7 +192,7 @@ bool Tevra_LocalisedText::LoadProjectTexts(const Tevra_Chunk_Header& rxHeader, s
         if (!Tevra_LocalisedTextEntries::ReadEntry(iFileHandle, g_pcStringBuffer, uBufferChars, uUsed,
                                                    g_pwszLocalisedText[u]))
             return false;
-    return TEVRA_VERIFY(uUsed == uBufferChars, "error in string allocation");
+    return Tevra_InputRefusal::Verify(uUsed == uBufferChars, "error in string allocation");
 }
 
 // ---- Pages by ID ----------------------------------------------------------------------------------------------
@@ -208,8 +218,8 @@ Tevra_LocalisedText_Page* Tevra_LocalisedText::CreatePage(u32 uPageID)
     const s32 iSlot = ProbeSlots(uPageID, false);
     if (iSlot < 0)
     {
-        TEVRA_FAIL("Out of storage space for localised text pages. You need to increase "
-                   "TEVRA_LOCALISEDTEXT_PAGE_STORAGE_SIZE.");
+        Tevra_InputRefusal::Report("Out of storage space for localised text pages. You need to increase "
+                                   "TEVRA_LOCALISEDTEXT_PAGE_STORAGE_SIZE.");
         return nullptr;
     }
     g_ppxPageStorage[iSlot] = TEVRA_NEW Tevra_LocalisedText_Page(uPageID, s_uPageResetGroup);
@@ -219,7 +229,7 @@ Tevra_LocalisedText_Page* Tevra_LocalisedText::CreatePage(u32 uPageID)
 const char16_t* Tevra_LocalisedText::GetPageText(s32 iTextID, u32 uPageID)
 {
     const Tevra_LocalisedText_Page* pxPage = FindPage(uPageID);
-    if (!TEVRA_VERIFY(pxPage, "Localised text requested from missing or invalid page."))
+    if (!Tevra_InputRefusal::Verify(pxPage != nullptr, "Localised text requested from missing or invalid page."))
         return s_wcEmptyText;
     return pxPage->GetText(iTextID);
 }
@@ -239,11 +249,14 @@ void Tevra_LocalisedText::ResetPages(u32 uGroup)
 bool Tevra_Chunk_LocalText::Process(Tevra_Chunk_Header& rxHeader, s32 iFileHandle)
 {
     const s32 Version = rxHeader.m_iVersion;
-    if (!TEVRA_VERIFY(Version <= CHUNK_LOCAL_TEXT_VERSION, "Chunk version is greater than highest supported!"))
+    if (!Tevra_InputRefusal::Verify(Version <= CHUNK_LOCAL_TEXT_VERSION, "Chunk version is greater than highest supported!"))
         return false;
-    if (!TEVRA_VERIFY(Version >= CHUNK_LOCAL_TEXT_VERSION, "Outdated Tevra_Chunk_LocalText version. Re-export your level."))
+    if (!Tevra_InputRefusal::Verify(Version >= CHUNK_LOCAL_TEXT_VERSION,
+                                    "Outdated Tevra_Chunk_LocalText version. Re-export your level."))
         return false;
-    if (!TEVRA_VERIFY(Tevra_LocalisedText::IsOperational(), "Should get here via Tevra_LocalisedText::Initialise()."))
+    // Project texts in a file loaded outside Initialise (a level's, say) are that file's mistake.
+    if (!Tevra_InputRefusal::Verify(Tevra_LocalisedText::IsOperational(),
+                                    "Should get here via Tevra_LocalisedText::Initialise()."))
         return false;
     return Tevra_LocalisedText::LoadProjectTexts(rxHeader, iFileHandle);
 }
@@ -251,11 +264,11 @@ bool Tevra_Chunk_LocalText::Process(Tevra_Chunk_Header& rxHeader, s32 iFileHandl
 bool Tevra_Chunk_LocalText::ProcessPage(Tevra_Chunk_Header& rxHeader, s32 iFileHandle)
 {
     const s32 Version = rxHeader.m_iVersion;
-    if (!TEVRA_VERIFY(Version <= CHUNK_LOCAL_TEXT_PAGE_VERSION && Version >= 0,
-                      "Chunk version is greater than highest supported!"))
+    if (!Tevra_InputRefusal::Verify(Version <= CHUNK_LOCAL_TEXT_PAGE_VERSION && Version >= 0,
+                                    "Chunk version is greater than highest supported!"))
         return false;
-    if (!TEVRA_VERIFY(Tevra_LocalisedText::IsOperational(),
-                      "Call Tevra_LocalisedText::Initialise() before loaded localised text pages."))
+    if (!Tevra_InputRefusal::Verify(Tevra_LocalisedText::IsOperational(),
+                                    "Call Tevra_LocalisedText::Initialise() before loaded localised text pages."))
         return false;
     const u32 uPageID = rxHeader.GetWord(16);
     const u32 uCount = rxHeader.GetWord(20);
@@ -283,7 +296,7 @@ bool Tevra_Chunk_LocalText::ProcessPage(Tevra_Chunk_Header& rxHeader, s32 iFileH
     if (!Tevra_LocalisedTextEntries::ComputeBufferChars(uBodyBytes, uUsed, uCount, 1, uBufferChars))
         return false;
     // A page already loaded keeps its texts: the new chunk's texts would not fit the buffer sized for the old.
-    if (!TEVRA_VERIFY(!Tevra_LocalisedText::FindPage(uPageID), "Text already loaded for this ID in this page."))
+    if (!Tevra_InputRefusal::Verify(!Tevra_LocalisedText::FindPage(uPageID), "Text already loaded for this ID in this page."))
         return false;
     Tevra_LocalisedText_Page* pxPage = Tevra_LocalisedText::CreatePage(uPageID);
     if (!pxPage || !pxPage->Allocate(uCount, uBufferChars))

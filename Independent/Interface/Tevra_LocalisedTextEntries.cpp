@@ -3,6 +3,7 @@
 #include "Independent/ChunkSystem/Tevra_ChunkFormat.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 
 bool Tevra_LocalisedTextEntries::ComputeBufferChars(u32 uBodyBytes, u32 uFixedBytes, u32 uCount, u32 uWordsPerEntry,
@@ -10,8 +11,8 @@ bool Tevra_LocalisedTextEntries::ComputeBufferChars(u32 uBodyBytes, u32 uFixedBy
 {
     ruBufferChars = 0;
     const u64 uOverhead = static_cast<u64>(uFixedBytes) + static_cast<u64>(uCount) * uWordsPerEntry * 4;
-    if (!TEVRA_VERIFY(uOverhead <= uBodyBytes && ((uBodyBytes - uOverhead) & 1) == 0,
-                      "Localised text chunk sizes do not add up."))
+    if (!Tevra_InputRefusal::Verify(uOverhead <= uBodyBytes && ((uBodyBytes - uOverhead) & 1) == 0,
+                                    "Localised text chunk sizes do not add up."))
         return false;
     ruBufferChars = static_cast<u32>((uBodyBytes - uOverhead) / 2);
     return true;
@@ -26,7 +27,7 @@ bool Tevra_LocalisedTextEntries::ReadEntry(s32 iFileHandle, char16_t* pwcBuffer,
         return false;
     Tevra_RecordReader xLength(aucLength, sizeof(aucLength));
     const u32 uLength = xLength.ReadU32();
-    if (!TEVRA_VERIFY(uLength <= uBufferChars - ruUsed, "Localised text entry runs past the end of its chunk."))
+    if (!Tevra_InputRefusal::Verify(uLength <= uBufferChars - ruUsed, "Localised text entry runs past the end of its chunk."))
         return false;
     if (uLength == 0)
         return true; // no characters, not even a terminator: the ID has no text

@@ -6,6 +6,7 @@
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Memory/Tevra_ResourceAllocator.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Light/Tevra_Light.h"
 #include "Independent/Light/Tevra_Photon.h"
 
@@ -90,8 +91,9 @@ Tevra_LightingCoefficients Tevra_GI_Solution::GetCoefficients(const Tevra_Vector
     Tevra_LightingCoefficients xResult;
     if (s_uNumberOfSamples < 2 || !s_pxSamples || !s_ppxNearestSamples || !s_pfNearestDistances)
     {
-        TEVRA_FAIL("There are no GI samples. Please flag level and/or select Recalc Entity GI Solution in the GI "
-                   "mode.");
+        // The samples are the level file's: a level without them is reported at a limited rate, every frame.
+        Tevra_InputRefusal::Report("There are no GI samples. Please flag level and/or select Recalc Entity GI Solution "
+                                   "in the GI mode.");
         for (u32 c = 0; c < 3; ++c)
             xResult.m_afValues[c * 4 + 2] = -1.0f;
         return xResult;
@@ -222,7 +224,7 @@ bool Tevra_GI_Solution::ProcessChunk(Tevra_Chunk_Header& rxHeader, s32 iFileHand
     if (rxHeader.m_iVersion > TEVRA_CHUNK_GISN_VERSION || rxHeader.GetWord(16) == 0)
         return ParseChunk(rxHeader, nullptr, 0);
     const Tevra_Chunk_Body xBody(iFileHandle, rxHeader.GetBodyBytes());
-    if (!TEVRA_VERIFY(xBody.IsRead(), "GI samples could not be read"))
+    if (!Tevra_InputRefusal::Verify(xBody.IsRead(), "GI samples could not be read"))
         return false;
     return ParseChunk(rxHeader, xBody.GetBytes(), xBody.GetSize());
 }
@@ -231,7 +233,7 @@ bool Tevra_GI_Solution::ParseChunk(const Tevra_Chunk_Header& rxHeader, const u8*
 {
     if (rxHeader.m_iVersion > TEVRA_CHUNK_GISN_VERSION)
     {
-        TEVRA_FAIL("Chunk version is too new. You need a new executable.");
+        Tevra_InputRefusal::Report("Chunk version is too new. You need a new executable.");
         return false;
     }
     const u32 uCount = rxHeader.GetWord(16);
@@ -244,14 +246,14 @@ bool Tevra_GI_Solution::ParseChunk(const Tevra_Chunk_Header& rxHeader, const u8*
         xStream >> uIgnored;
     }
     const u64 uLeft = static_cast<u64>(xStream.GetStreamSize() - xStream.Tell());
-    if (!TEVRA_VERIFY(!xStream.HasFailed() && static_cast<u64>(uCount) * TEVRA_GI_SAMPLE_BYTES <= uLeft,
-                      "GI sample count runs past the chunk"))
+    if (!Tevra_InputRefusal::Verify(!xStream.HasFailed() && static_cast<u64>(uCount) * TEVRA_GI_SAMPLE_BYTES <= uLeft,
+                                    "GI sample count runs past the chunk"))
         return false;
 
     Tevra_ResourceAllocator::PushResourceType(RESOURCE_TYPE_GI);
     if (s_pxSamples)
     {
-        TEVRA_FAIL("Samples already loaded?");
+        Tevra_InputRefusal::Report("Samples already loaded?");
         FreeSamples();
     }
     s_pxSamples = TEVRA_NEW_ARRAY(Tevra_GI_Sample, uCount);

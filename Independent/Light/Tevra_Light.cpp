@@ -5,6 +5,7 @@
 #include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Light/Tevra_Photon.h"
 
 #include <bit>
@@ -209,7 +210,7 @@ u32 Tevra_Light::GetEntityAmbientRGB()
 bool Tevra_Light::ProcessChunk(Tevra_Chunk_Header& rxHeader, s32 iFileHandle)
 {
     const Tevra_Chunk_Body xBody(iFileHandle, rxHeader.GetBodyBytes());
-    if (!TEVRA_VERIFY(xBody.IsRead(), "Lights could not be read"))
+    if (!Tevra_InputRefusal::Verify(xBody.IsRead(), "Lights could not be read"))
         return false;
     return ParseChunk(rxHeader, xBody.GetBytes(), xBody.GetSize());
 }
@@ -221,8 +222,8 @@ bool Tevra_Light::ProcessChunk(Tevra_Chunk_Header& rxHeader, s32 iFileHandle)
 // ---------------------------------------------------------------------------------------------------------------
 bool Tevra_Light::ParseChunk(const Tevra_Chunk_Header& rxHeader, const u8* pucBody, u32 uBodyBytes)
 {
-    TEVRA_ASSERT(rxHeader.m_iVersion <= TEVRA_CHUNK_LIGHT_VERSION, "Unknown chunk version");
-    TEVRA_ASSERT(rxHeader.m_iVersion >= TEVRA_CHUNK_LIGHT_VERSION, "Version >= 5");
+    Tevra_InputRefusal::Verify(rxHeader.m_iVersion <= TEVRA_CHUNK_LIGHT_VERSION, "Unknown chunk version");
+    Tevra_InputRefusal::Verify(rxHeader.m_iVersion >= TEVRA_CHUNK_LIGHT_VERSION, "Version >= 5");
     const u32 uCount = rxHeader.GetWord(16);
     Tevra_Chunk_MemoryStream xStream(uBodyBytes, static_cast<const void*>(pucBody));
     f32 afAmbient[3] = {};
@@ -231,8 +232,8 @@ bool Tevra_Light::ParseChunk(const Tevra_Chunk_Header& rxHeader, const u8* pucBo
     xStream >> afAmbient[0] >> afAmbient[1] >> afAmbient[2] >> afStream[0] >> afStream[1] >> afStream[2] >>
         uStreamFlag;
     const u64 uLeft = static_cast<u64>(xStream.GetStreamSize() - xStream.Tell());
-    if (!TEVRA_VERIFY(!xStream.HasFailed() && static_cast<u64>(uCount) * TEVRA_LIGHT_RECORD_BYTES <= uLeft,
-                      "Light count runs past the light chunk"))
+    if (!Tevra_InputRefusal::Verify(!xStream.HasFailed() && static_cast<u64>(uCount) * TEVRA_LIGHT_RECORD_BYTES <= uLeft,
+                                    "Light count runs past the light chunk"))
         return false;
 
     for (u32 u = 0; u < 3; ++u)
@@ -246,7 +247,7 @@ bool Tevra_Light::ParseChunk(const Tevra_Chunk_Header& rxHeader, const u8* pucBo
 
     if (s_pxLightStorage)
     {
-        TEVRA_FAIL("lights already allocated, more than one light chunk?");
+        Tevra_InputRefusal::Report("lights already allocated, more than one light chunk?");
         FreeStorage();
     }
     if (uCount)
@@ -261,7 +262,7 @@ bool Tevra_Light::ParseChunk(const Tevra_Chunk_Header& rxHeader, const u8* pucBo
         Tevra_Light* pxLight = AddPrelight();
         if (!pxLight)
         {
-            TEVRA_FAIL("Maximum number of prelights reached");
+            Tevra_InputRefusal::Report("Maximum number of prelights reached");
             CreateStaticPhotons();
             return false;
         }
@@ -276,7 +277,7 @@ bool Tevra_Light::ParseChunk(const Tevra_Chunk_Header& rxHeader, const u8* pucBo
 
 bool Tevra_Light::ProcessVisibilityChunk(Tevra_Chunk_Header&, s32)
 {
-    TEVRA_FAIL("shouldn't be loading light visibilities outside Tools");
+    Tevra_InputRefusal::Report("shouldn't be loading light visibilities outside Tools");
     return false;
 }
 

@@ -177,9 +177,9 @@ bool Tevra_CollisionMesh::Read(Tevra_Chunk_Stream& rxCursor)
     }
     m_usOverallFlags = usOverallFlags;
     if (m_iVersion < TEVRA_CHUNK_COLLISON_MESH_CHUNK_VERSION)
-        TEVRA_ASSERT(!m_pusPolygonFlags && !m_usOverallFlags,
-                     "Ignored by LOS flag won't be added to polygons with Don't Render until the collision mesh is "
-                     "updated in tools.");
+        Tevra_InputRefusal::Verify(!m_pusPolygonFlags && !m_usOverallFlags,
+                                   "Ignored by LOS flag won't be added to polygons with Don't Render until the "
+                                   "collision mesh is updated in tools.");
     return true;
 }
 

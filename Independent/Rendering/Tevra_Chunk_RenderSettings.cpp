@@ -4,6 +4,7 @@
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
 #include "Independent/Core/Tevra_String.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 #include "Independent/Rendering/Tevra_Render.h"
 
@@ -16,7 +17,7 @@ bool Tevra_Chunk_RenderSettings::Process(Tevra_Chunk_Header& rxHeader, s32 iFile
 {
     if (rxHeader.m_iVersion != TEVRA_CHUNK_RENDER_SETTINGS_VERSION)
     {
-        TEVRA_ASSERT_FORMATTED(false, ("Unknown chunk version %d for render settings", rxHeader.m_iVersion));
+        Tevra_InputRefusal::Report("Unknown chunk version %d for render settings", static_cast<int>(rxHeader.m_iVersion));
         return false;
     }
     const u64 uChunkEnd = static_cast<u64>(Tevra_FileAccess::GetPosition(iFileHandle)) + rxHeader.GetBodyBytes();

@@ -6,6 +6,7 @@
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_Graph.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 
 #include <cmath>
 
@@ -224,7 +225,7 @@ bool Tevra_Fog::ProcessChunk(Tevra_Chunk_Header& rxHeader, s32 iFileHandle)
     const u32 uBytes = rxHeader.GetBodyBytes() < TEVRA_CHUNK_FOG_BODY_BYTES ? rxHeader.GetBodyBytes()
                                                                              : TEVRA_CHUNK_FOG_BODY_BYTES;
     const Tevra_Chunk_Body xBody(iFileHandle, uBytes);
-    if (!TEVRA_VERIFY(xBody.IsRead(), "Fog could not be read"))
+    if (!Tevra_InputRefusal::Verify(xBody.IsRead(), "Fog could not be read"))
         return false;
     return ParseChunk(rxHeader, xBody.GetBytes(), xBody.GetSize());
 }
@@ -235,7 +236,7 @@ bool Tevra_Fog::ParseChunk(const Tevra_Chunk_Header& rxHeader, const u8* pucBody
     SetUseFogGraph((rxHeader.m_iFlags & TEVRA_CHUNK_FOG_FLAG_USE_GRAPH) != 0);
     if (rxHeader.m_iVersion != TEVRA_CHUNK_FOG_VERSION)
     {
-        TEVRA_FAIL("Unsupported version number");
+        Tevra_InputRefusal::Report("Unsupported version number");
         return true;
     }
     Tevra_Chunk_MemoryStream xStream(uBodyBytes, static_cast<const void*>(pucBody));
@@ -245,7 +246,13 @@ bool Tevra_Fog::ParseChunk(const Tevra_Chunk_Header& rxHeader, const u8* pucBody
     Tevra_Vector_2 xPoint;
     xStream >> afColour[0] >> afColour[1] >> afColour[2] >> uUnused >> fStart >> fEnd >> fMaximum >> fBlend >>
         xPoint.x >> xPoint.y;
-    if (!TEVRA_VERIFY(!xStream.HasFailed(), "Fog chunk cut short"))
+    if (!Tevra_InputRefusal::Verify(!xStream.HasFailed(), "Fog chunk cut short"))
+        return false;
+    // The setters take fractions: a colour or blend factor outside 0..1 (or not a number) is refused, not stored.
+    auto IsFraction = [](f32 f) { return f >= 0.0f && f <= 1.0f; };
+    if (!Tevra_InputRefusal::Verify(IsFraction(afColour[0]) && IsFraction(afColour[1]) && IsFraction(afColour[2]) &&
+                                        IsFraction(fBlend),
+                                    "Fog chunk's colour or blend factor lies outside 0..1: the fog is unchanged"))
         return false;
     SetFogColour(afColour[0], afColour[1], afColour[2]);
     SetFogStart(fStart);

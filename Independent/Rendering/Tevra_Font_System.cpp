@@ -7,6 +7,7 @@
 #include "Independent/Core/Tevra_HashName.h"
 #include "Independent/Core/Tevra_String.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Core/Tevra_Platform.h"
 #include "Independent/Rendering/Tevra_RenderChunkBody.h"
 #include "Independent/Rendering/Tevra_TextureManagement.h"
@@ -103,8 +104,10 @@ const Tevra_Glyph* Tevra_Font::GetGlyph(char16_t wcCharacter, u32 uFlags, const 
         return pxGlyph;
     if (wcCharacter == 13)
         return nullptr;
-    TEVRA_ASSERT_FORMATTED(false, ("Undefined character (%i) (0x%x) encountered", static_cast<int>(wcCharacter),
-                                   static_cast<unsigned>(wcCharacter)));
+    // Texts come from files and other machines: a character the font lacks is the text's, reported at a limited
+    // rate and drawn as its replacement.
+    Tevra_InputRefusal::Report("Undefined character (%i) (0x%x) encountered", static_cast<int>(wcCharacter),
+                               static_cast<unsigned>(wcCharacter));
     const char16_t wcReplacement =
         s_xFontHooks.pfnGetReplacementCharacter ? s_xFontHooks.pfnGetReplacementCharacter(wcCharacter) : 0;
     if (wcReplacement == 0 || wcReplacement == wcCharacter)
@@ -229,7 +232,7 @@ bool Tevra_Font_System::SetKerningData(u16* puTable, u32 uCount)
     Tevra_Font* pxFont = GetCurrentFont();
     if (!pxFont)
         return false;
-    TEVRA_ASSERT(!pxFont->m_pxKerningData, "!pxFont->m_pxKerningData");
+    Tevra_InputRefusal::Verify(!pxFont->m_pxKerningData, "!pxFont->m_pxKerningData");
     TEVRA_DELETE_ARRAY(pxFont->m_pxKerningData);
     pxFont->m_pxKerningData = puTable;
     pxFont->m_uNumKerningValues = uCount;
@@ -355,7 +358,7 @@ bool Tevra_Font_System::ProcessFont(Tevra_Chunk_Header& rxHeader, s32 iFileHandl
 {
     if (rxHeader.m_iVersion != FONT_VERSION)
     {
-        TEVRA_FAIL("Unsupported version number");
+        Tevra_InputRefusal::Report("Unsupported version number");
         return false;
     }
     Tevra_RenderChunkBody xBody(rxHeader, iFileHandle);
@@ -395,7 +398,7 @@ bool Tevra_Font_System::ProcessFont(Tevra_Chunk_Header& rxHeader, s32 iFileHandl
         if (bGood && (uGlyphs == 0 || rxPage.m_uTextureWidth == 0 || rxPage.m_uTextureHeight == 0 ||
                       rxPage.m_uFirstCharacter > rxPage.m_uLastCharacter))
         {
-            TEVRA_FAIL("Font page without glyphs, texture size or character range - refusing the font.");
+            Tevra_InputRefusal::Report("Font page without glyphs, texture size or character range - refusing the font.");
             bGood = false;
         }
         if (!bGood)
@@ -436,7 +439,7 @@ bool Tevra_Font_System::ProcessFont(Tevra_Chunk_Header& rxHeader, s32 iFileHandl
 
 bool Tevra_Font_System::ProcessFontKerning(Tevra_Chunk_Header& rxHeader, s32 iFileHandle)
 {
-    TEVRA_ASSERT(rxHeader.m_iVersion == KERNING_VERSION, "Unsupported version number");
+    Tevra_InputRefusal::Verify(rxHeader.m_iVersion == KERNING_VERSION, "Unsupported version number");
     Tevra_RenderChunkBody xBody(rxHeader, iFileHandle);
     if (!xBody.IsRead())
         return false;

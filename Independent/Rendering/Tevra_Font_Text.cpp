@@ -3,6 +3,7 @@
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Core/Tevra_String.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Core/Tevra_Platform.h"
 #include "Independent/Interface/Tevra_LocalisedText.h"
 #include "Independent/Rendering/Tevra_Font_System.h"
@@ -104,7 +105,8 @@ const char16_t* ReadSizeEscape(const char16_t* pwcText, f32& rfFactor)
     for (; u < MAX_SIZE_ESCAPE_CHARS && pwc[u] != 0 && pwc[u] != FS::TEVRA_FONT_SIZE_SPECIAL_CHAR; ++u)
         acNumber[u] = static_cast<char>(pwc[u] & 0xFF);
     const bool bClosed = pwc[u] == FS::TEVRA_FONT_SIZE_SPECIAL_CHAR;
-    TEVRA_ASSERT(bClosed, "Expected TEVRA_FONT_SIZE_SPECIAL_CHAR");
+    // The text comes from files and other machines: an open escape is the text's fault.
+    Tevra_InputRefusal::Verify(bClosed, "Expected TEVRA_FONT_SIZE_SPECIAL_CHAR");
     f32 fValue = 0.0f;
     if (Tevra_String::ConvertToFloat(acNumber, fValue) && fValue > 0.0f)
         rfFactor = fValue;
@@ -205,7 +207,7 @@ Line NextLine(const char16_t* pwcText, f32 fWidth, f32 fScale)
     if (!pwcBreak)
     {
         // Nothing fits but the line's characters so far: they form the line, or the first character alone.
-        TEVRA_ASSERT(pwc <= pwcText + 1, "wszCurPos <= wszString + 1");
+        Tevra_InputRefusal::Verify(pwc <= pwcText + 1, "wszCurPos <= wszString + 1");
         if (pwc == pwcText)
             return Line{pwc + 1, SkipSpaces(pwc + 1), CharacterWidth(*pwc, fScale), 1, false};
         return Line{pwc, SkipSpaces(pwc), fW, iWords + (bInWord ? 1 : 0), false};
@@ -523,9 +525,13 @@ bool Tevra_Font_System::RenderText(const char16_t* pwcText, const f32* pfRectang
         if (fCurY <= afRectangle[3] && fCurY + fLineHeight >= afRectangle[1])
         {
             f32 fKern = 0.0f;
-            bool bInSpaces = false;
+            // The gaps are counted as the line was measured: a run of spaces after a word is one gap, spaces
+            // before the line's first word are none, and a character without a glyph still belongs to its word
+            // (the text may hold any character, so the count must not depend on what the font has).
+            bool bInSpaces = true;
             char16_t wcLast = 0;
-            for (const char16_t* pwc = pwcLine; pwc < xLine.pwcEnd && fPenX <= afRectangle[2]; ++pwc)
+            const char16_t* pwc = pwcLine;
+            for (; pwc < xLine.pwcEnd && fPenX <= afRectangle[2]; ++pwc)
             {
                 const char16_t wc = *pwc;
                 if (wc == u'\n')
@@ -533,9 +539,6 @@ bool Tevra_Font_System::RenderText(const char16_t* pwcText, const f32* pfRectang
                 const Tevra_GlyphPage* pxPage = nullptr;
                 bool bSpecial = false;
                 const Tevra_Glyph* pxGlyph = pxFont->GetGlyph(wc, uFlags, &pxPage, &bSpecial);
-                if (!pxGlyph)
-                    continue;
-                fPenX += fKern;
                 if (wc == u' ' && !bInSpaces && fExtra != 0.0f)
                 {
                     TEVRA_ASSERT(iWordsRemaining > 0, "iNumWordsRemaining");
@@ -552,6 +555,9 @@ bool Tevra_Font_System::RenderText(const char16_t* pwcText, const f32* pfRectang
                     fExtra -= fGap;
                 }
                 bInSpaces = wc == u' ';
+                if (!pxGlyph)
+                    continue;
+                fPenX += fKern;
                 bDrawn |= DrawCharacter(afRectangle, fPenX, fCurY, fSizeFactor * fScale, fGlyphScale, wc, *pxGlyph,
                                         pxPage, bSpecial);
                 fPenX += GetCharacterWidth(wc, fGlyphScale);
@@ -570,7 +576,8 @@ bool Tevra_Font_System::RenderText(const char16_t* pwcText, const f32* pfRectang
                     fPenX += GetCharacterWidth(u'-', fGlyphScale);
                 }
             }
-            if (uFlags & FLAG_JUSTIFY)
+            // A line cut at the rectangle's right edge keeps the gaps it did not reach.
+            if ((uFlags & FLAG_JUSTIFY) && pwc >= xLine.pwcEnd)
             {
                 TEVRA_ASSERT(fExtra < 1.0f, "fWordSpacingRemaining < 1.0f");
                 TEVRA_ASSERT(fExtra == 0.0f || iWordsRemaining <= 1, "iNumWordsRemaining <= 1");

@@ -9,6 +9,7 @@
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_HandleList.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Mesh/Tevra_CollisionMesh.h"
 #include "Independent/Rendering/Tevra_RenderChunkBody.h"
 #include "Independent/Rendering/Tevra_TextureManagement.h"
@@ -225,7 +226,7 @@ s32 Tevra_Material_System::ConvertMaterialIndex(s32 iLocalNumber)
 {
     if (iLocalNumber == -1)
         return -1;
-    if (!TEVRA_VERIFY(iLocalNumber >= 0 && iLocalNumber < s_iConversionArraySize, "Invalid original index"))
+    if (!Tevra_InputRefusal::Verify(iLocalNumber >= 0 && iLocalNumber < s_iConversionArraySize, "Invalid original index"))
         return -1;
     return s_piConversionArray[iLocalNumber];
 }
@@ -410,7 +411,7 @@ bool Tevra_Material_System::ProcessMaterials(Tevra_Chunk_Header& rxHeader, s32 i
 {
     const s32 iVersion = rxHeader.m_iVersion;
     const s32 iCount = static_cast<s32>(rxHeader.GetWord(16));
-    TEVRA_ASSERT(iVersion <= TEVRA_CHUNK_MATERIAL_VERSION, "Unknown chunk version");
+    Tevra_InputRefusal::Verify(iVersion <= TEVRA_CHUNK_MATERIAL_VERSION, "Unknown chunk version");
     Tevra_RenderChunkBody xBody(rxHeader, iFileHandle);
     if (!xBody.IsRead())
         return false;

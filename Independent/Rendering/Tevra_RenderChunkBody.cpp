@@ -5,6 +5,7 @@
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Memory/Tevra_ResourceAllocator.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 
 namespace
@@ -91,10 +92,10 @@ bool Tevra_RenderChunk::CheckCount(Tevra_RecordReader& rxReader, s32 iCount, u32
     if (!rxReader.Failed() && iCount >= 0 &&
         (uRecordBytes == 0 || static_cast<u32>(iCount) <= rxReader.GetRemaining() / uRecordBytes))
         return true;
-    TEVRA_ASSERT_FORMATTED(false, ("Chunk %c%c%c%c: %s (%d) does not fit in the chunk - refusing it.",
-                                   static_cast<int>(uType & 0xFF), static_cast<int>((uType >> 8) & 0xFF),
-                                   static_cast<int>((uType >> 16) & 0xFF), static_cast<int>((uType >> 24) & 0xFF),
-                                   pcWhat, static_cast<int>(iCount)));
+    Tevra_InputRefusal::Report("Chunk %c%c%c%c: %s (%d) does not fit in the chunk - refusing it.",
+                               static_cast<int>(uType & 0xFF), static_cast<int>((uType >> 8) & 0xFF),
+                               static_cast<int>((uType >> 16) & 0xFF), static_cast<int>((uType >> 24) & 0xFF), pcWhat,
+                               static_cast<int>(iCount));
     rxReader.Fail();
     return false;
 }

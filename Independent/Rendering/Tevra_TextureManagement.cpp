@@ -10,6 +10,7 @@
 #include "Independent/Core/Tevra_HashTree.h"
 #include "Independent/Core/Tevra_String.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Rendering/Tevra_Material_System.h"
 #include "Independent/Rendering/Tevra_RenderChunkBody.h"
 #include "Independent/Rendering/Tevra_RenderPlatform.h"
@@ -150,7 +151,7 @@ s32 Tevra_TextureManagement::RequestTexture(const char* pcName, s32 iLoadGroup, 
 {
     if (!pcName || !pcName[0] || !s_pxTextureTree)
         return TEVRA_TEXTURE_NONE;
-    TEVRA_ASSERT_FORMATTED(!std::strchr(pcName, '/'), ("Textures must not contain '/' in them %s", pcName));
+    Tevra_InputRefusal::Verify(!std::strchr(pcName, '/'), "Textures must not contain '/' in them %s", pcName);
 
     const s32 iPreviousGroup = s_iLoadGroup;
     SetLoadGroup(iLoadGroup);
@@ -336,8 +337,8 @@ s32 Tevra_TextureManagement::RequestConvertedTexture(const char* pcName, s32 iLo
 
 s32 Tevra_TextureManagement::ConvertTextureIndex(s32 iLocalNumber)
 {
-    if (!TEVRA_VERIFY(s_piConversionList && iLocalNumber >= 0 && iLocalNumber < s_iConversionListSize,
-                      "Invalid texture index passed for conversion."))
+    if (!Tevra_InputRefusal::Verify(s_piConversionList && iLocalNumber >= 0 && iLocalNumber < s_iConversionListSize,
+                                    "Invalid texture index passed for conversion."))
         return TEVRA_TEXTURE_NONE;
     return s_piConversionList[iLocalNumber];
 }
@@ -365,7 +366,7 @@ void Tevra_TextureManagement::SetTextureFlags(s32 iIndex, u32 uFlags)
 bool Tevra_TextureManagement::ProcessTextureNames(Tevra_Chunk_Header& rxHeader, s32 iFileHandle)
 {
     const s32 iCount = static_cast<s32>(rxHeader.GetWord(16));
-    TEVRA_ASSERT(rxHeader.m_iVersion <= TEVRA_CHUNK_TEXTURENAMES_VERSION, "Unknown chunk version");
+    Tevra_InputRefusal::Verify(rxHeader.m_iVersion <= TEVRA_CHUNK_TEXTURENAMES_VERSION, "Unknown chunk version");
     Tevra_RenderChunkBody xBody(rxHeader, iFileHandle);
     if (!xBody.IsRead())
         return false;
@@ -382,7 +383,7 @@ bool Tevra_TextureManagement::ProcessTextureNames(Tevra_Chunk_Header& rxHeader, 
         Tevra_RenderChunk::ReadString(rxReader, acName, NAME_CHARS);
         if (rxReader.Failed())
         {
-            TEVRA_FAIL("TEXT chunk ends before its names - refusing the rest of it.");
+            Tevra_InputRefusal::Report("TEXT chunk ends before its names - refusing the rest of it.");
             return false;
         }
         const s32 iIndex = RequestConvertedTexture(acName, i);
@@ -397,7 +398,7 @@ bool Tevra_TextureManagement::ProcessTextureNames(Tevra_Chunk_Header& rxHeader, 
 bool Tevra_TextureManagement::ProcessTextureFlags(Tevra_Chunk_Header& rxHeader, s32 iFileHandle)
 {
     const s32 iCount = static_cast<s32>(rxHeader.GetWord(16));
-    TEVRA_ASSERT(rxHeader.m_iVersion <= TEVRA_CHUNK_TEXTUREFLAGS_VERSION, "Unknown chunk version");
+    Tevra_InputRefusal::Verify(rxHeader.m_iVersion <= TEVRA_CHUNK_TEXTUREFLAGS_VERSION, "Unknown chunk version");
     Tevra_RenderChunkBody xBody(rxHeader, iFileHandle);
     if (!xBody.IsRead())
         return false;

@@ -5,6 +5,7 @@
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Core/Tevra_HashName.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Rendering/Tevra_RenderChunkBody.h"
 #include "Independent/Rendering/Tevra_TextureManagement.h"
 
@@ -169,7 +170,8 @@ s32 Tevra_TiledTextureManagement::GetNumTiles()
 
 bool Tevra_TiledTextureManagement::ProcessTiledTexture(Tevra_Chunk_Header& rxHeader, s32 iFileHandle)
 {
-    TEVRA_ASSERT(rxHeader.m_iVersion == TEVRA_CHUNK_TILEDTEXTURE_VERSION, "Tiled Texture - Unsupported Chunk version!");
+    Tevra_InputRefusal::Verify(rxHeader.m_iVersion == TEVRA_CHUNK_TILEDTEXTURE_VERSION,
+                               "Tiled Texture - Unsupported Chunk version!");
     const s32 iCount = static_cast<s32>(rxHeader.GetWord(16));
     Tevra_RenderChunkBody xBody(rxHeader, iFileHandle);
     if (!xBody.IsRead())
@@ -193,7 +195,7 @@ bool Tevra_TiledTextureManagement::ProcessTiledTexture(Tevra_Chunk_Header& rxHea
         Tevra_RenderChunk::ReadString(rxReader, acTileName, NAME_CHARS);
         if (rxReader.Failed())
         {
-            TEVRA_FAIL("TTXT chunk ends before its tiles - refusing the rest of it.");
+            Tevra_InputRefusal::Report("TTXT chunk ends before its tiles - refusing the rest of it.");
             return false;
         }
         AddTile(Tevra_HashName(acTileName), xTile);

@@ -7,6 +7,7 @@
 #include "Independent/Core/Memory/Tevra_ResourceAllocator.h"
 #include "Independent/Core/Tevra_HashTree.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Mesh/Tevra_CollisionMesh.h"
 #include "Independent/Core/Tevra_Collision_Object.h"
 
@@ -25,7 +26,7 @@ Tevra_CollisionMesh* ReadMesh(Tevra_Chunk_Stream& rxStream)
     Tevra_CollisionMesh* pxMesh = TEVRA_NEW Tevra_CollisionMesh(rxStream);
     if (!TEVRA_VERIFY(pxMesh, "Out of memory"))
         return nullptr;
-    if (!TEVRA_VERIFY(pxMesh->IsValid() && !rxStream.HasFailed(), "Shape's collision mesh refused"))
+    if (!Tevra_InputRefusal::Verify(pxMesh->IsValid() && !rxStream.HasFailed(), "Shape's collision mesh refused"))
         TEVRA_DELETE(pxMesh);
     return pxMesh;
 }
@@ -140,7 +141,7 @@ Tevra_Shape* Tevra_Shapes::AddShape(u32 uShapeID, Tevra_Chunk_Stream& rxStream)
     Tevra_Shape* pxShape = TEVRA_NEW Tevra_Shape(uShapeID);
     if (!pxShape)
         return nullptr;
-    if (!TEVRA_VERIFY(pxShape->Build(rxStream), "Shape data cut short or malformed") ||
+    if (!Tevra_InputRefusal::Verify(pxShape->Build(rxStream), "Shape data cut short or malformed") ||
         !s_xShapes.Add(uShapeID, pxShape))
     {
         TEVRA_DELETE(pxShape);
@@ -224,7 +225,7 @@ bool Tevra_Shapes::ParseShape(const u8* pucBody, u32 uBodyBytes)
 bool Tevra_Shapes::ProcessShapeData(Tevra_Chunk_Header& rxHeader, s32 iFileHandle)
 {
     const Tevra_Chunk_Body xBody(iFileHandle, rxHeader.GetBodyBytes());
-    if (!TEVRA_VERIFY(xBody.IsRead(), "Shape data could not be read"))
+    if (!Tevra_InputRefusal::Verify(xBody.IsRead(), "Shape data could not be read"))
         return false;
     return ParseShapeData(xBody.GetBytes(), xBody.GetSize());
 }
@@ -239,7 +240,7 @@ bool Tevra_Shapes::ParseShapeData(const u8* pucBody, u32 uBodyBytes)
     const bool bBox = (uFlags & TEVRA_SHAPE_DATA_FLAGS_HAS_CUSTOM_BB) != 0;
     if (bBox)
         xStream >> xBox;
-    if (!TEVRA_VERIFY(!xStream.HasFailed(), "Shape data cut short"))
+    if (!Tevra_InputRefusal::Verify(!xStream.HasFailed(), "Shape data cut short"))
         return false;
     AddShapeData(uShapeID, uFlags, bBox ? &xBox : nullptr);
     return true;
@@ -250,7 +251,7 @@ bool Tevra_Shapes::ProcessShapeSound(Tevra_Chunk_Header& rxHeader, s32 iFileHand
     if (GetNumberOfShapeSounds() > 0)
         return false;
     const Tevra_Chunk_Body xBody(iFileHandle, rxHeader.GetBodyBytes());
-    if (!TEVRA_VERIFY(xBody.IsRead(), "Shape sounds could not be read"))
+    if (!Tevra_InputRefusal::Verify(xBody.IsRead(), "Shape sounds could not be read"))
         return false;
     return ParseShapeSound(rxHeader, xBody.GetBytes(), xBody.GetSize());
 }
@@ -260,7 +261,8 @@ bool Tevra_Shapes::ParseShapeSound(const Tevra_Chunk_Header& rxHeader, const u8*
     if (GetNumberOfShapeSounds() > 0)
         return false;
     const s32 iCount = static_cast<s32>(rxHeader.GetWord(16));
-    if (!TEVRA_VERIFY(iCount >= 0 && static_cast<u64>(iCount) * 12u <= uBodyBytes, "Shape sound count runs past the chunk"))
+    if (!Tevra_InputRefusal::Verify(iCount >= 0 && static_cast<u64>(iCount) * 12u <= uBodyBytes,
+                                    "Shape sound count runs past the chunk"))
         return false;
     Tevra_Chunk_MemoryStream xStream(uBodyBytes, static_cast<const void*>(pucBody));
     for (s32 i = 0; i < iCount; ++i)
@@ -269,7 +271,7 @@ bool Tevra_Shapes::ParseShapeSound(const Tevra_Chunk_Header& rxHeader, const u8*
         xStream >> xEntry.uShapeID >> xEntry.uValue >> xEntry.uSoundID;
         if (s_xShapeSounds.Find(xEntry.uShapeID))
         {
-            TEVRA_ASSERT(false, "Failed to add shape sound to tree!");
+            Tevra_InputRefusal::Report("Failed to add shape sound to tree!");
             continue;
         }
         ShapeSound* pxEntry = TEVRA_NEW ShapeSound(xEntry);

@@ -5,6 +5,7 @@
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Sound/Tevra_Phonon.h"
 
 namespace
@@ -81,7 +82,7 @@ u32 Tevra_Chunk_Phonon::GetRecordBytes(s32 iVersion)
 bool Tevra_Chunk_Phonon::Process(Tevra_Chunk_Header& rxHeader, s32 iFileHandle)
 {
     const Tevra_Chunk_Body xBody(iFileHandle, rxHeader.GetBodyBytes());
-    if (!TEVRA_VERIFY(xBody.IsRead(), "Phonons could not be read"))
+    if (!Tevra_InputRefusal::Verify(xBody.IsRead(), "Phonons could not be read"))
         return false;
     return Parse(rxHeader, xBody.GetBytes(), xBody.GetSize());
 }
@@ -93,13 +94,14 @@ bool Tevra_Chunk_Phonon::Parse(const Tevra_Chunk_Header& rxHeader, const u8* puc
     const bool bNamed = (rxHeader.m_iFlags & FLAG_NAMED) != 0;
     if (uCount > 0)
     {
-        TEVRA_ASSERT(iVersion <= TEVRA_PHONON_CHUNK_VERSION, "unknown phonon chunk version, please abort");
-        TEVRA_ASSERT(iVersion >= TEVRA_PHONON_CHUNK_MIN_VERSION, "incompatible phonon chunk version");
+        Tevra_InputRefusal::Verify(iVersion <= TEVRA_PHONON_CHUNK_VERSION,
+                                   "unknown phonon chunk version, please abort");
+        Tevra_InputRefusal::Verify(iVersion >= TEVRA_PHONON_CHUNK_MIN_VERSION, "incompatible phonon chunk version");
     }
     const u32 uRecordBytes = GetRecordBytes(iVersion);
     // Each record needs its bytes, and a named one at least a word of name.
-    if (!TEVRA_VERIFY(static_cast<u64>(uCount) * (uRecordBytes + (bNamed ? 4 : 0)) <= uBodyBytes,
-                      "Phonon chunk holds more records than its body."))
+    if (!Tevra_InputRefusal::Verify(static_cast<u64>(uCount) * (uRecordBytes + (bNamed ? 4 : 0)) <= uBodyBytes,
+                                    "Phonon chunk holds more records than its body."))
         return true;
 
     Tevra_RecordReader xReader(pucBody, uBodyBytes);
@@ -109,13 +111,13 @@ bool Tevra_Chunk_Phonon::Parse(const Tevra_Chunk_Header& rxHeader, const u8* puc
         Tevra_RecordReader xRecord(xReader.ReadSpan(uRecordBytes), uRecordBytes);
         if (bNamed)
             SkipString(xReader);
-        if (!TEVRA_VERIFY(!xReader.Failed(), "Phonon record runs past the chunk."))
+        if (!Tevra_InputRefusal::Verify(!xReader.Failed(), "Phonon record runs past the chunk."))
             return true;
         Tevra_RecordReader xID = xRecord;
         xID.Skip(80);
         const u32 uID = iVersion >= 6 ? xID.ReadU32() : Tevra_Phonon::NEXT_FREE_ID;
         Tevra_Phonon* pxPhonon = Tevra_Phonon::Create(uID);
-        if (!TEVRA_VERIFY(pxPhonon, "Phonon ID is taken."))
+        if (!Tevra_InputRefusal::Verify(pxPhonon, "Phonon ID is taken."))
             continue;
         pxPhonon->m_iSoundID = xRecord.ReadS32();
         pxPhonon->m_xPosition = ReadVector(xRecord);

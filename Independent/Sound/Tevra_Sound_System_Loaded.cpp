@@ -14,6 +14,7 @@
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_HashName.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Sound/Tevra_PlatformSound.h"
 #include "Independent/Sound/Tevra_Project_Sound.h"
 #include "Independent/Sound/Tevra_Sound_System_State.h"
@@ -93,10 +94,21 @@ void CutMappingsTo(s32 iLoadedSoundIndex)
             g_xSoundSystem.m_pxSoundProperties[i].m_iLoadedSoundIndexMapping = Tevra_SoundProperties::MAPPING_NO_DATA;
 }
 
+// A mapping's check: a resource file's mapping is refused with a report, the program's own call asserted on.
+bool CheckMapping(bool bCondition, const char* pcMessage)
+{
+    if (Tevra_InputRefusal::IsFileDriven())
+        return Tevra_InputRefusal::Verify(bCondition, "%s", pcMessage);
+    return TEVRA_VERIFY(bCondition, pcMessage);
+}
+
 // ---- The resource-file hooks ----
 
 bool LoadSoundHook(s32 iFileHandle, u32 uDataSize, u32 uParameter, const char* pcName)
 {
+    // The ID is the file's: 0 is refused here, where the program's own calls would assert.
+    if (!Tevra_InputRefusal::Verify(static_cast<s32>(uParameter) != TEVRA_SID_NO_SOUND, "sound ID 0 stands for no sound"))
+        return false;
     return Tevra_Sound_System::LoadSound(iFileHandle, uDataSize, static_cast<s32>(uParameter), pcName);
 }
 
@@ -115,6 +127,8 @@ bool SetSoundPropertiesHook(u32 uSoundID, const f32* pfValues)
 
 void MapSoundHook(u32 uNewSoundID, u32 uExistingSoundID)
 {
+    // The mapping is the file's: what is wrong with it is refused with a report.
+    const Tevra_InputRefusal::FileDrivenScope xFromFile;
     Tevra_Sound_System::AddSoundMapping(static_cast<s32>(uNewSoundID), static_cast<s32>(uExistingSoundID));
 }
 } // namespace
@@ -235,12 +249,9 @@ void Tevra_Sound_System::AddSoundMapping(s32 eNewSoundID, s32 eExistingSoundID)
 {
     Tevra_Sound_System_State& rxState = g_xSoundSystem;
     const s32 iExistingIndex = GetLoadedSoundIndex(eExistingSoundID);
-    if (iExistingIndex < 0)
-    {
-        TEVRA_FAIL("Existing destination sound for mapping hasn't been loaded yet");
+    if (!CheckMapping(iExistingIndex >= 0, "Existing destination sound for mapping hasn't been loaded yet"))
         return;
-    }
-    if (!TEVRA_VERIFY(eNewSoundID != TEVRA_SID_NO_SOUND, "sound ID 0 stands for no sound"))
+    if (!CheckMapping(eNewSoundID != TEVRA_SID_NO_SOUND, "sound ID 0 stands for no sound"))
         return;
     // Along the chain to the sound that owns the data (or to one whose data has gone).
     s32 iTarget = iExistingIndex;
@@ -257,7 +268,7 @@ void Tevra_Sound_System::AddSoundMapping(s32 eNewSoundID, s32 eExistingSoundID)
     s32 iNewIndex = TEVRA_INVALID_HANDLE;
     if (rxState.m_pxSoundIDTree->FindOrAdd(Key(eNewSoundID), true, iNewIndex))
     {
-        TEVRA_ASSERT(rxState.m_pxSoundProperties[iNewIndex].m_iLoadedSoundIndexMapping == iTarget,
+        CheckMapping(rxState.m_pxSoundProperties[iNewIndex].m_iLoadedSoundIndexMapping == iTarget,
                      "sound mappings being reloaded but don't match");
         return;
     }

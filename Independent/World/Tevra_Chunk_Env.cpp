@@ -7,6 +7,7 @@
 #include "Independent/Core/Memory/Tevra_ResourceAllocator.h"
 #include "Independent/Core/Tevra_String.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Core/Tevra_HashName.h"
 #include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Mesh/Tevra_CollisionFormat.h"
 #include "Independent/Mesh/Tevra_CollisionMesh.h"
@@ -114,7 +115,13 @@ bool Tevra_Chunk_Env::ParseModuleList(const Tevra_Chunk_Header& rxHeader, const 
         return false;
     }
 
-    Tevra_Environment* pxEnvironment = Tevra_Environment_System::AddEnvironment(xName.GetText());
+    // A second list of one environment takes the one loaded already, after a report (the name is the file's).
+    Tevra_Environment* pxEnvironment =
+        xName.GetText() ? Tevra_Environment_System::FindEnvironment(Tevra_HashName(xName.GetText())) : nullptr;
+    if (pxEnvironment)
+        Tevra_InputRefusal::Report("Already have an environment-system with this hash-ID.");
+    else
+        pxEnvironment = Tevra_Environment_System::AddEnvironment(xName.GetText());
     if (!pxEnvironment)
         return false;
     Tevra_Environment_System::SetCurrentEnvironment(pxEnvironment);

@@ -6,6 +6,7 @@
 #include "Independent/Core/Tevra_LBAABB_Tree.h"
 #include "Independent/Core/Tevra_LOS.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Mesh/Tevra_CollisionFormat.h"
 #include "Independent/Mesh/Tevra_CollisionMesh.h"
 #include "Independent/World/Tevra_Environment_System.h"
@@ -259,7 +260,13 @@ s32* Tevra_Module_System::AllocateModuleLeafTable(u32 uNumLeaves)
 
 s32 Tevra_Module_System::GetModuleForLeaf(u32 uLeaf)
 {
-    return uLeaf < s_uNumLeaves ? s_piModuleForLeaf[uLeaf] : -1;
+    const s32 iModule = uLeaf < s_uNumLeaves ? s_piModuleForLeaf[uLeaf] : -1;
+    // The leaf table is the level file's: a leaf naming a module the level lacks leads nowhere.
+    if (!Tevra_InputRefusal::Verify(iModule < s_iNumberOfModules, "Module tree leaf %u names module %d of %d",
+                                    static_cast<unsigned>(uLeaf), static_cast<int>(iModule),
+                                    static_cast<int>(s_iNumberOfModules)))
+        return -1;
+    return iModule;
 }
 
 bool Tevra_Module_System::AllocateModuleTrees(u32 uNumModules)
@@ -311,7 +318,8 @@ void Tevra_Module_System::ForEachModuleInBox(const Tevra_BoundingBox& xBox, Modu
 void Tevra_Module_System::QueryModuleTree(s32 iModule, const Tevra_BoundingBox& xBox, PolygonFunction pfnPolygon,
                                           void* pUser)
 {
-    if (!TEVRA_VERIFY(s_ppxLBAABBTreeForModule, "module trees not initialised"))
+    // A level whose file brought modules but no polygon trees has nothing to query: the file's fault, reported.
+    if (!Tevra_InputRefusal::Verify(s_ppxLBAABBTreeForModule != nullptr, "module trees not initialised"))
         return;
     if (const Tevra_LBAABB_Tree* pxTree = GetModuleTree(iModule))
         pxTree->QueryBox(xBox, pfnPolygon, pUser, POLYGON_TREE_SLOT);
@@ -413,7 +421,9 @@ void Tevra_Module_System::BuildModuleLinks()
     for (s32 i = 0; i < s_iNumberOfModules; ++i)
     {
         UpdateCentre(s_pxModules[i]);
-        TEVRA_ASSERT_FORMATTED(s_pxModules[i].m_pxCollisionMesh, ("No collision mesh for module %i.", i));
+        // The modules are the level file's: one still without a collision mesh when the links are built is reported.
+        Tevra_InputRefusal::Verify(s_pxModules[i].m_pxCollisionMesh != nullptr, "No collision mesh for module %i.",
+                                   static_cast<int>(i));
     }
     if (!s_ppxLBAABBTreeForModule && s_iNumberOfModules > 0)
         AllocateModuleTrees(static_cast<u32>(s_iNumberOfModules));

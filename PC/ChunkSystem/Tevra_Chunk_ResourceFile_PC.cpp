@@ -7,6 +7,7 @@
 #include "Independent/Core/Memory/Tevra_ResourceAllocator.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 #include "Independent/Rendering/Tevra_Material_System.h"
 #include "Independent/Rendering/Tevra_Render.h"
@@ -87,7 +88,7 @@ bool ReadEnvironmentData(Tevra_RecordReader& rxReader, Tevra_EnvironmentGeometry
         static_cast<u64>(uNumberOfMeshes) * MESH_BYTES + static_cast<u64>(uNumberOfStrips) * STRIP_BYTES +
                 static_cast<u64>(uNumberOfBuffers) * BUFFER_HEAD_BYTES >
             rxReader.GetRemaining())
-        return TEVRA_VERIFY(false, "Environment counts run past the resource's data.");
+        return Tevra_InputRefusal::Verify(false, "Environment counts run past the resource's data.");
 
     EnvironmentTables xTables;
     xTables.pxMeshes = TEVRA_NEW_ARRAY(Tevra_EnvironmentMesh, uNumberOfMeshes);
@@ -126,11 +127,11 @@ bool ReadEnvironmentData(Tevra_RecordReader& rxReader, Tevra_EnvironmentGeometry
             static_cast<u64>(rxBuffer.uNumberOfVertices) * uFileVertexBytes +
                     static_cast<u64>(rxBuffer.uNumberOfIndices) * 2 >
                 rxReader.GetRemaining())
-            return TEVRA_VERIFY(false, "Environment buffer runs past the resource's data.");
+            return Tevra_InputRefusal::Verify(false, "Environment buffer runs past the resource's data.");
         rxBuffer.pucVertices = rxReader.ReadSpan(rxBuffer.uNumberOfVertices * uFileVertexBytes);
         rxBuffer.pucIndices = rxReader.ReadSpan(rxBuffer.uNumberOfIndices * 2);
     }
-    if (!TEVRA_VERIFY(!rxReader.Failed(), "Environment data runs past the resource's data."))
+    if (!Tevra_InputRefusal::Verify(!rxReader.Failed(), "Environment data runs past the resource's data."))
         return false;
 
     // Each strip takes its mesh's buffer index and number; a mesh must stay inside the strip and buffer tables.
@@ -139,9 +140,9 @@ bool ReadEnvironmentData(Tevra_RecordReader& rxReader, Tevra_EnvironmentGeometry
         const Tevra_EnvironmentMesh& rxMesh = xTables.pxMeshes[u];
         if (rxMesh.m_uNumberOfStrips == 0)
             continue;
-        if (!TEVRA_VERIFY(static_cast<u64>(rxMesh.m_uFirstStrip) + rxMesh.m_uNumberOfStrips <= uNumberOfStrips &&
-                              rxMesh.m_uBufferIndex < uNumberOfBuffers,
-                          "Environment mesh names strips or a buffer beyond its tables."))
+        if (!Tevra_InputRefusal::Verify(static_cast<u64>(rxMesh.m_uFirstStrip) + rxMesh.m_uNumberOfStrips <= uNumberOfStrips &&
+                                            rxMesh.m_uBufferIndex < uNumberOfBuffers,
+                                        "Environment mesh names strips or a buffer beyond its tables."))
             return false;
         for (u32 uStrip = 0; uStrip < rxMesh.m_uNumberOfStrips; ++uStrip)
         {
@@ -152,9 +153,9 @@ bool ReadEnvironmentData(Tevra_RecordReader& rxReader, Tevra_EnvironmentGeometry
     for (u32 u = 0; u < uNumberOfStrips; ++u)
     {
         const Tevra_EnvironmentStrip& rxStrip = xTables.pxStrips[u];
-        if (!TEVRA_VERIFY(rxStrip.m_uModuleIndex != 0xFFFFFFFFu, "Environment strip belongs to no mesh.") ||
-            !TEVRA_VERIFY(CheckStrip(rxStrip, xTables.pxFileBuffers[rxStrip.m_uBufferIndex], bTriangleStrips),
-                          "Environment strip reaches beyond its buffers."))
+        if (!Tevra_InputRefusal::Verify(rxStrip.m_uModuleIndex != 0xFFFFFFFFu, "Environment strip belongs to no mesh.") ||
+            !Tevra_InputRefusal::Verify(CheckStrip(rxStrip, xTables.pxFileBuffers[rxStrip.m_uBufferIndex], bTriangleStrips),
+                                        "Environment strip reaches beyond its buffers."))
             return false;
     }
 
@@ -186,12 +187,12 @@ bool ReadEnvironment(const Tevra_Chunk_Header& rxHeader, Tevra_RecordReader& rxR
 {
     if (!bHighEndFormat)
     {
-        TEVRA_FAIL("Level was not exported using TEVRA_USE_SPECULAR_MAPS. Please re-export level.");
+        Tevra_InputRefusal::Report("Level was not exported using TEVRA_USE_SPECULAR_MAPS. Please re-export level.");
         Tevra_Render::SetHighEndEnvironment(false);
     }
     if ((rxHeader.m_iFlags & Tevra_Chunk_ResourceFile_PC::ENV_FLAG_DUALTEXTURE) == 0)
     {
-        TEVRA_FAIL("This export format is no longer supported. Please re-export this level.");
+        Tevra_InputRefusal::Report("This export format is no longer supported. Please re-export this level.");
         return true;
     }
     Tevra_EnvironmentGeometry& rxStore = bHighEndFormat && Tevra_Render::IsHighEndEnvironment()
@@ -213,13 +214,13 @@ bool ReadReplaceableSounds(Tevra_RecordReader& rxReader, s32 iFileHandle)
     constexpr u32 ENTRY_BYTES = 12;
     const u32 uVersion = rxReader.ReadU32();
     const u32 uCount = rxReader.ReadU32();
-    if (!TEVRA_VERIFY(!rxReader.Failed(), "Replaceable sound table too short."))
+    if (!Tevra_InputRefusal::Verify(!rxReader.Failed(), "Replaceable sound table too short."))
         return true;
     if (uVersion != Tevra_Chunk_ResourceFile_PC::REPLACEABLE_SOUNDS_VERSION)
-        TEVRA_FAIL("unknown PC sound version");
-    if (!TEVRA_VERIFY(uCount < Tevra_Chunk_ResourceFile_PC::MAX_REPLACEABLE_SOUNDS, "too many replaceable sounds") ||
-        !TEVRA_VERIFY(uCount <= rxReader.GetRemaining() / ENTRY_BYTES,
-                      "Replaceable sound table holds more entries than its data."))
+        Tevra_InputRefusal::Report("unknown PC sound version");
+    if (!Tevra_InputRefusal::Verify(uCount < Tevra_Chunk_ResourceFile_PC::MAX_REPLACEABLE_SOUNDS, "too many replaceable sounds") ||
+        !Tevra_InputRefusal::Verify(uCount <= rxReader.GetRemaining() / ENTRY_BYTES,
+                                    "Replaceable sound table holds more entries than its data."))
         return true;
     const char* pcFileName = Tevra_FileAccess::GetFileName(iFileHandle);
     const u32 uFileSize = Tevra_FileAccess::GetSize(iFileHandle);
@@ -232,7 +233,7 @@ bool ReadReplaceableSounds(Tevra_RecordReader& rxReader, s32 iFileHandle)
         const u32 uSize = rxReader.ReadU32();
         const bool bInFile = uSize != 0 && static_cast<u64>(uOffset) + uSize <= uFileSize;
         const bool bAdded = bInFile && (!s_xSoundHooks.pfnAdd || s_xSoundHooks.pfnAdd(uSoundID, uOffset, uSize));
-        TEVRA_ASSERT(bAdded, "failed to add replaceable sound info");
+        Tevra_InputRefusal::Verify(bAdded, "failed to add replaceable sound info");
     }
     return true;
 }
@@ -275,14 +276,14 @@ bool Tevra_Chunk_ResourceFile_PC::Process(const Tevra_Chunk_Header& rxHeader, s3
     }
     if (uSubtype > SUBTYPE_ENVIRONMENT_HIGHEND)
     {
-        TEVRA_FAIL("Unrecognised resource file subtype.");
+        Tevra_InputRefusal::Report("Unrecognised resource file subtype.");
         SkipData(iFileHandle, uDataSize);
         return false;
     }
 
     // The data is read whole: no count in it can make a read leave it, and the stream ends up after it.
     Tevra_Chunk_Body xBody(iFileHandle, uDataSize);
-    if (!TEVRA_VERIFY(xBody.IsRead(), "Failed to read a PC resource."))
+    if (!Tevra_InputRefusal::Verify(xBody.IsRead(), "Failed to read a PC resource."))
         return true;
     Tevra_RecordReader xReader(xBody.GetBytes(), xBody.GetSize());
     switch (uSubtype)

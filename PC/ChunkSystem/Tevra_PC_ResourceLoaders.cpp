@@ -6,6 +6,7 @@
 #include "Independent/Core/Tevra_HashName.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Rendering/Tevra_Material_System.h"
 #include "Independent/Rendering/Tevra_RenderChunkBody.h"
 #include "Independent/Rendering/Tevra_TextureManagement.h"
@@ -136,7 +137,7 @@ bool Tevra_PC_ResourceLoaders::ReadCharacter(const Tevra_Chunk_Header& rxHeader,
     const s32 iVersion = rxHeader.m_iVersion;
     char acName[TEVRA_STREAM_MAX_STRING_BYTES];
     Tevra_RenderChunk::ReadString(rxReader, acName, sizeof(acName));
-    if (!TEVRA_VERIFY(!rxReader.Failed(), "Character resource has no skin name."))
+    if (!Tevra_InputRefusal::Verify(!rxReader.Failed(), "Character resource has no skin name."))
         return true;
     const u32 uKey = Tevra_HashName(acName);
     if (Tevra_PlatformRenderCharacter::Find(uKey))
@@ -149,8 +150,8 @@ bool Tevra_PC_ResourceLoaders::ReadCharacter(const Tevra_Chunk_Header& rxHeader,
     u32 uStrips = 0;
     do
     {
-        if (!TEVRA_VERIFY(ReadCharacterStrip(rxReader, iVersion, uStrips == 0, uSkinVertices, xStrip),
-                          "Character strip reaches beyond its data or its buffers."))
+        if (!Tevra_InputRefusal::Verify(ReadCharacterStrip(rxReader, iVersion, uStrips == 0, uSkinVertices, xStrip),
+                                        "Character strip reaches beyond its data or its buffers."))
             return true;
         if (uStrips++ == 0)
             uSkinVertices = xStrip.uVertices;
@@ -203,11 +204,11 @@ bool Tevra_PC_ResourceLoaders::ReadObject(const Tevra_Chunk_Header& rxHeader, Te
     s32 iVersion = rxHeader.m_iVersion;
     if (iVersion > OBJECT_VERSION)
     {
-        TEVRA_FAIL("Unrecognised chunk version");
+        Tevra_InputRefusal::Report("Unrecognised chunk version");
         iVersion = OBJECT_VERSION;
     }
     const u32 uKey = rxReader.ReadU32();
-    if (!TEVRA_VERIFY(!rxReader.Failed(), "Object resource too short."))
+    if (!Tevra_InputRefusal::Verify(!rxReader.Failed(), "Object resource too short."))
         return true;
     if (Tevra_PlatformRenderObject::Find(uKey))
         return true; // loaded already: the first stays
@@ -216,9 +217,9 @@ bool Tevra_PC_ResourceLoaders::ReadObject(const Tevra_Chunk_Header& rxHeader, Te
     const u32 uVertices = rxReader.ReadU32();
     const u32 uIndices = rxReader.ReadU32();
     const s32 iMaterial = rxReader.ReadS32();
-    if (!TEVRA_VERIFY(Fits(rxReader, static_cast<u64>(uVertices) * Tevra_PlatformRenderObject::VERTEX_BYTES +
-                                         static_cast<u64>(uIndices) * 2),
-                      "Object resource runs past its data."))
+    if (!Tevra_InputRefusal::Verify(Fits(rxReader, static_cast<u64>(uVertices) * Tevra_PlatformRenderObject::VERTEX_BYTES +
+                                                       static_cast<u64>(uIndices) * 2),
+                                    "Object resource runs past its data."))
         return true;
     const u8* pucVertices = rxReader.ReadSpan(uVertices * Tevra_PlatformRenderObject::VERTEX_BYTES);
     const u8* pucIndices = rxReader.ReadSpan(uIndices * 2);
@@ -229,9 +230,9 @@ bool Tevra_PC_ResourceLoaders::ReadObject(const Tevra_Chunk_Header& rxHeader, Te
         fDistance = rxReader.ReadF32();
         uNextKey = rxReader.ReadU32();
     }
-    if (!TEVRA_VERIFY(!rxReader.Failed(), "Object resource runs past its data.") ||
-        !TEVRA_VERIFY(StripFits(pucIndices, uIndices, 0, uTriangles, uVertices),
-                      "Object strip reaches beyond its buffers."))
+    if (!Tevra_InputRefusal::Verify(!rxReader.Failed(), "Object resource runs past its data.") ||
+        !Tevra_InputRefusal::Verify(StripFits(pucIndices, uIndices, 0, uTriangles, uVertices),
+                                    "Object strip reaches beyond its buffers."))
         return true;
 
     Tevra_ObjectLOD* pxLOD = TEVRA_NEW Tevra_ObjectLOD();
@@ -247,7 +248,7 @@ bool Tevra_PC_ResourceLoaders::ReadObject(const Tevra_Chunk_Header& rxHeader, Te
     {
         // Only a level loaded earlier can follow, so the levels of a shape never loop.
         pxLOD->m_pxNextLOD = Tevra_PlatformRenderObject::Find(uNextKey);
-        TEVRA_ASSERT(pxLOD->m_pxNextLOD, "Failed to find LOD shape");
+        Tevra_InputRefusal::Verify(pxLOD->m_pxNextLOD != nullptr, "Failed to find LOD shape");
     }
     if (!Tevra_PlatformRenderObject::Add(uKey, pxLOD))
         Tevra_PlatformRenderObject::Destroy(pxLOD);
@@ -263,11 +264,11 @@ bool Tevra_PC_ResourceLoaders::ReadObject(const Tevra_Chunk_Header& rxHeader, Te
 bool Tevra_PC_ResourceLoaders::ReadObjectHierarchy(const Tevra_Chunk_Header& rxHeader, Tevra_RecordReader& rxReader)
 {
     const s32 iVersion = rxHeader.m_iVersion;
-    TEVRA_ASSERT(iVersion == HIERARCHY_VERSION, "This object hierarchy chunk is either too old or too new. Please "
-                                                "re-export the level or PCChars.");
+    Tevra_InputRefusal::Verify(iVersion == HIERARCHY_VERSION, "This object hierarchy chunk is either too old or too new. Please "
+                                                              "re-export the level or PCChars.");
     char acName[TEVRA_STREAM_MAX_STRING_BYTES];
     Tevra_RenderChunk::ReadString(rxReader, acName, sizeof(acName));
-    if (!TEVRA_VERIFY(!rxReader.Failed(), "Object hierarchy resource has no name."))
+    if (!Tevra_InputRefusal::Verify(!rxReader.Failed(), "Object hierarchy resource has no name."))
         return true;
     const u32 uKey = Tevra_HashName(acName);
     if (Tevra_Platform_RenderObjectHierarchy::Find(uKey))
@@ -280,9 +281,9 @@ bool Tevra_PC_ResourceLoaders::ReadObjectHierarchy(const Tevra_Chunk_Header& rxH
     const u32 uVertices = rxReader.ReadU32();
     const u32 uIndices = rxReader.ReadU32();
     const u64 uStripBytes = static_cast<u64>(uStrips) * (bNodeKeys ? 22 : 20);
-    if (!TEVRA_VERIFY(Fits(rxReader, uStripBytes + static_cast<u64>(uVertices) * uFileVertexBytes +
-                                         static_cast<u64>(uIndices) * 2),
-                      "Object hierarchy resource runs past its data."))
+    if (!Tevra_InputRefusal::Verify(Fits(rxReader, uStripBytes + static_cast<u64>(uVertices) * uFileVertexBytes +
+                                                       static_cast<u64>(uIndices) * 2),
+                                    "Object hierarchy resource runs past its data."))
         return true;
 
     Tevra_HierarchyRenderData* pxData = TEVRA_NEW Tevra_HierarchyRenderData();
@@ -307,7 +308,7 @@ bool Tevra_PC_ResourceLoaders::ReadObjectHierarchy(const Tevra_Chunk_Header& rxH
         bGood = static_cast<u64>(rxStrip.m_uLowestVertexUsed) + rxStrip.m_uNumberOfVertices <= uVertices &&
                 StripFits(pucIndices, uIndices, rxStrip.m_uStartVertexIndex, rxStrip.m_uNumberOfTriangles, uVertices);
     }
-    if (!TEVRA_VERIFY(bGood, "Object hierarchy strip reaches beyond its buffers."))
+    if (!Tevra_InputRefusal::Verify(bGood, "Object hierarchy strip reaches beyond its buffers."))
     {
         Tevra_Platform_RenderObjectHierarchy::Destroy(pxData);
         return true;
@@ -378,7 +379,7 @@ bool ReadCarpetMesh(Tevra_RecordReader& rxReader, CGRMesh& rxMesh)
     const u64 uBytes = static_cast<u64>(rxMesh.m_uVertexCount) * 28 + static_cast<u64>(rxMesh.m_uPolygonCount) * 32 +
                        static_cast<u64>(rxMesh.m_uPolygonStyleCount) * 64 + static_cast<u64>(rxMesh.m_uBatchCount) * 8 +
                        static_cast<u64>(rxMesh.m_uNodeCount) * 36 + static_cast<u64>(rxMesh.m_uStyleCount) * 40;
-    if (!TEVRA_VERIFY(Fits(rxReader, uBytes), "CGR mesh runs past its data."))
+    if (!Tevra_InputRefusal::Verify(Fits(rxReader, uBytes), "CGR mesh runs past its data."))
     {
         rxMesh = CGRMesh();
         return false;
@@ -454,7 +455,7 @@ bool ReadCarpetMesh(Tevra_RecordReader& rxReader, CGRMesh& rxMesh)
         for (f32& rfValue : rxMesh.m_pxStyles[u].m_afValues)
             rfValue = rxReader.ReadF32();
     TEVRA_DELETE_ARRAY(pucLinked);
-    if (!TEVRA_VERIFY(bGood && !rxReader.Failed(), "CGR mesh names a record beyond its tables."))
+    if (!Tevra_InputRefusal::Verify(bGood && !rxReader.Failed(), "CGR mesh names a record beyond its tables."))
     {
         rxMesh.Free();
         return false;
@@ -468,11 +469,11 @@ bool Tevra_PC_ResourceLoaders::ReadCarpet(Tevra_RecordReader& rxReader)
     constexpr u32 MESH_HEAD_BYTES = 4 + 24 + 4 + 24;
     if (Tevra_Direct3D_Carpet_Game_Render::s_pxMeshes)
     {
-        TEVRA_FAIL("Need to clear the CGR Meshes");
+        Tevra_InputRefusal::Report("Need to clear the CGR Meshes");
         Tevra_Direct3D_Carpet_Game_Render::DestroyMeshes();
     }
     const u32 uCount = rxReader.ReadU32();
-    if (!TEVRA_VERIFY(Fits(rxReader, static_cast<u64>(uCount) * MESH_HEAD_BYTES), "CGR mesh count runs past its data."))
+    if (!Tevra_InputRefusal::Verify(Fits(rxReader, static_cast<u64>(uCount) * MESH_HEAD_BYTES), "CGR mesh count runs past its data."))
         return true;
     CGRMesh* pxMeshes = TEVRA_NEW_ARRAY(CGRMesh, uCount);
     if (!pxMeshes)

@@ -293,10 +293,13 @@ bool Tevra_DirectSound::LoadSoundFromResource(s32 iFileHandle, u32 uDataSize, s3
 {
     if (!TEVRA_VERIFY(IsValidIndex(iLoadedSoundIndex), ""))
         return false;
-    // The size comes from the file: it must not claim more than the file has left.
+    // The size comes from the file: it must not claim more than the file has left, nor nothing at all.
     const u32 uSize = Tevra_FileAccess::GetSize(iFileHandle);
     const u32 uPosition = Tevra_FileAccess::GetPosition(iFileHandle);
-    if (!TEVRA_VERIFY(uPosition <= uSize && uDataSize <= uSize - uPosition, "sound data runs past the end of its file"))
+    if (!Tevra_InputRefusal::Verify(uPosition <= uSize && uDataSize <= uSize - uPosition,
+                                    "sound data runs past the end of its file"))
+        return false;
+    if (!Tevra_InputRefusal::Verify(uDataSize > 0, "sound data of 0 bytes"))
         return false;
     u8* pucImage = TEVRA_NEW_ARRAY(u8, uDataSize > 0 ? uDataSize : 1);
     if (!TEVRA_VERIFY(pucImage, "failed to create temp buffer for sound"))
@@ -305,7 +308,7 @@ bool Tevra_DirectSound::LoadSoundFromResource(s32 iFileHandle, u32 uDataSize, s3
     if (Tevra_FileAccess::Read(iFileHandle, pucImage, static_cast<s32>(uDataSize)))
         bLoaded = LoadSoundFromMemory(pucImage, uDataSize, iLoadedSoundIndex);
     else
-        TEVRA_FAIL("failed to load sound file from resource");
+        Tevra_InputRefusal::Report("failed to load sound file from resource");
     TEVRA_DELETE_ARRAY(pucImage);
     return bLoaded;
 }

@@ -7,6 +7,7 @@
 #include "Independent/Core/Tevra_Random.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_Effect.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_Source.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_Templates.h"
@@ -215,8 +216,8 @@ u32 Tevra_Platform_PFX_Vertices::BuildBatch(const Tevra_PFX_Effect& rxEffect, co
         xA *= fSize;
         xB *= fSize;
 
-        if (!TEVRA_VERIFY(WithinLimit(xPosition), "position problem") ||
-            (bStretched && !TEVRA_VERIFY(WithinLimit(xTrailStart), "prev position problem")))
+        if (!Tevra_InputRefusal::Verify(WithinLimit(xPosition), "position problem") ||
+            (bStretched && !Tevra_InputRefusal::Verify(WithinLimit(xTrailStart), "prev position problem")))
             continue;
 
         Tevra_Vector_3 axCorners[4];

@@ -48,7 +48,7 @@ u32 GLYNT_AnimationTemplate::GetNumberOfEntries() const
 f32 GLYNT_AnimationTemplate::GetAnimationLength(const GLYNT_AnimationTemplateEntry& rxEntry)
 {
     const Tevra_Hierarchy_Animation* pxHierAnim = Tevra_Hierarchy_System::FindAnimation(rxEntry.m_uAnimationID);
-    if (!TEVRA_VERIFY(pxHierAnim, "This should have been included in level export!"))
+    if (!Tevra_InputRefusal::Verify(pxHierAnim, "This should have been included in level export!"))
         return 0.0f;
     return pxHierAnim->NaturalLength;
 }
@@ -70,8 +70,8 @@ const GLYNT_AnimationTemplateEntry* GLYNT_AnimationTemplate::GetEntryAtTime(f32 
         }
         if (pxEntry->IsLooping())
         {
-            if (!TEVRA_VERIFY(m_eTemplateType == GLYNT_ATT_STATIC || m_eTemplateType == GLYNT_ATT_LOOPINGMOVEMENT,
-                              "Sanity check"))
+            if (!Tevra_InputRefusal::Verify(m_eTemplateType == GLYNT_ATT_STATIC || m_eTemplateType == GLYNT_ATT_LOOPINGMOVEMENT,
+                                            "Sanity check"))
                 return pxEntry;
             if (pxEntry->m_fLoopValue == 0.0f)
                 return pxEntry;
@@ -102,7 +102,7 @@ const GLYNT_AnimationTemplateEntry* GLYNT_AnimationTemplate::ChooseFidgetForDraw
 {
     if (!m_pxFirstEntry)
     {
-        TEVRA_FAIL("Failed to choose a fidget");
+        Tevra_InputRefusal::Report("Failed to choose a fidget");
         return nullptr;
     }
     Tevra_InputRefusal::Verify(m_fTotalWeighting > 0.0f, "m_fTotalWeighting > 0.0f");
@@ -148,9 +148,9 @@ void GLYNT_AnimationTemplate_Movement::GetMotionTransform(f32 fTime, Tevra_Vecto
                 break;
         }
         const bool bLoop = pxCurrent->IsLooping();
-        TEVRA_ASSERT(!bLoop, "This type shouldn't loop!");
+        Tevra_InputRefusal::Verify(!bLoop, "This type shouldn't loop!");
         const Tevra_Hierarchy_Animation* pxHierAnim = Tevra_Hierarchy_System::FindAnimation(pxCurrent->m_uAnimationID);
-        if (!TEVRA_VERIFY(pxHierAnim, "This should have been included in level export!"))
+        if (!Tevra_InputRefusal::Verify(pxHierAnim, "This should have been included in level export!"))
             continue;
         const f32 fLength = pxHierAnim->NaturalLength;
         f32 fShare = fLength > 0.0f ? x / fLength : 1.0f;

@@ -3,6 +3,7 @@
 #include "Game/Independent/Rules/GLYNT_ChunkFormat.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 
 #include <cstring>
 
@@ -18,9 +19,10 @@ bool ReadList(Tevra_Chunk_Stream& rxStream, bool (&abFlags)[GLYNT_REQUIRED_SOUND
     u32 uCount = 0;
     rxStream >> uCount;
     const s64 iLeft = static_cast<s64>(rxStream.GetChunkEnd()) - rxStream.Tell();
-    if (!TEVRA_VERIFY(!rxStream.HasFailed() && uCount < GLYNT_CHUNK_RQTS_COUNT_LIMIT, pcCountCheck))
+    if (!Tevra_InputRefusal::Verify(!rxStream.HasFailed() && uCount < GLYNT_CHUNK_RQTS_COUNT_LIMIT, "%s", pcCountCheck))
         return false;
-    if (!TEVRA_VERIFY(static_cast<s64>(uCount) * 4 <= iLeft, "rqts sound list runs past the end of its chunk"))
+    if (!Tevra_InputRefusal::Verify(static_cast<s64>(uCount) * 4 <= iLeft,
+                                    "rqts sound list runs past the end of its chunk"))
         return false;
     bool bOutside = false;
     for (u32 u = 0; u < uCount; ++u)
@@ -32,7 +34,7 @@ bool ReadList(Tevra_Chunk_Stream& rxStream, bool (&abFlags)[GLYNT_REQUIRED_SOUND
         else
             bOutside = true;
     }
-    TEVRA_ASSERT(!bOutside, "rqts lists a sound ID of 1000 or more - passed over");
+    Tevra_InputRefusal::Verify(!bOutside, "rqts lists a sound ID of 1000 or more - passed over");
     return !rxStream.HasFailed();
 }
 } // namespace

@@ -5,6 +5,7 @@
 #include "Independent/Core/Tevra_HashName.h"
 #include "Independent/Core/Tevra_Platform.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Rendering/Tevra_Font_System.h"
 #include "Independent/Rendering/Tevra_Quad2D.h"
 #include "Independent/Rendering/Tevra_TiledTextureManagement.h"
@@ -305,7 +306,7 @@ void GLYNT_Project_Font::DrawSpecialCharacter(const f32* pfRectangle, f32 fX, f3
     }
     if (wcCharacter == SPECIAL_COLOURING)
     {
-        TEVRA_FAIL("Special char colouring not implemented yet.");
+        Tevra_InputRefusal::Report("Special char colouring not implemented yet.");
         return;
     }
     if (wcCharacter == BLANK_ICON)

@@ -4,6 +4,7 @@
 #include "Independent/Core/Tevra_Random.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_Services.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_Source.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_System.h"
@@ -432,7 +433,7 @@ bool Tevra_PFX_Entity_Effect::GetGravityPosition(Tevra_Vector_3* pxPosition) con
 
 Tevra_PFX_Source* Tevra_PFX_Entity_Effect::GetSource(u32 uSourceNum)
 {
-    if (!m_pxTemplate || !TEVRA_VERIFY(uSourceNum < m_pxTemplate->m_uNumSources, "Source out of range") ||
+    if (!m_pxTemplate || !Tevra_InputRefusal::Verify(uSourceNum < m_pxTemplate->m_uNumSources, "Source out of range") ||
         uSourceNum >= m_uNumSources)
         return nullptr;
     return m_ppxSources[uSourceNum];

@@ -7,6 +7,7 @@
 #include "Independent/Core/Tevra_Random.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_Effect.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_Services.h"
 #include "Independent/SpecialFX/PFX/Tevra_PFX_System.h"
@@ -58,11 +59,11 @@ Tevra_PFX_Source::Tevra_PFX_Source(Tevra_PFX_Effect* pxEffect, const Tevra_Vecto
 {
     TEVRA_ASSERT(pxEffect, "No parent effect given for source");
     m_pxTemplate = Tevra_PFX_System::GetSourceTemplate(uSourceTemplateHash);
-    TEVRA_ASSERT(m_pxTemplate, "No template for source");
+    Tevra_InputRefusal::Verify(m_pxTemplate != nullptr, "No template for source");
     if (!m_pxTemplate)
         return;
     m_pxParticleTemplate = Tevra_PFX_System::GetParticleTemplate(m_pxTemplate->m_uParticleTemplate);
-    TEVRA_ASSERT(m_pxParticleTemplate, "No particle template for source");
+    Tevra_InputRefusal::Verify(m_pxParticleTemplate != nullptr, "No particle template for source");
     m_fActivationTimer = m_pxTemplate->m_fActivationDelay;
     m_bLit = m_pxParticleTemplate && (m_pxParticleTemplate->m_uFlags & Tevra_PFX_ParticleTemplate::FLAG_LIT);
     m_uFlags |= FLAG_EMITTING;

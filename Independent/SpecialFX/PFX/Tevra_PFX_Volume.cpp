@@ -82,7 +82,7 @@ Tevra_Vector_3 Tevra_PFX_Volume::GetRandomPoint() const
         return {xPoint.x * pfD[0], xPoint.y * pfD[1], xPoint.z * pfD[2]};
     }
     default:
-        TEVRA_FAIL("Unknown volume type");
+        Tevra_InputRefusal::Report("Unknown volume type");
         return {};
     }
 }

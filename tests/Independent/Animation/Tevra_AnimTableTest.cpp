@@ -79,16 +79,16 @@ TEST_F(Tevra_AnimTableTest, ASlavePageStartsAsItsMastersPageAndZeroEntriesKeepIt
     EXPECT_EQ(pxSlave->GetAnimation(2, 1, 1), Hash("crouch"));
 
     // A slave smaller than its master, and one whose master is not loaded yet.
-    AssertCapture xAsserts;
+    InputRefusalCapture xRefusals;
     AC::AnimTablePage xSmall = Page("small", "rifle", {"0"}, 1, 1);
     xSmall.xMaster = "master";
     LoadPage(xSmall);
-    EXPECT_TRUE(xAsserts.HasMessage("is smaller than master table"));
+    EXPECT_TRUE(xRefusals.HasMessage("is smaller than master table"));
     EXPECT_FALSE(Tevra_AnimTable_System::FindAnimTable(Hash("small"))->HasPage(2));
     AC::AnimTablePage xOrphan = Page("orphan", "rifle", {"a", "0", "c", "d"});
     xOrphan.xMaster = "missing";
     LoadPage(xOrphan);
-    EXPECT_TRUE(xAsserts.HasMessage("has missing master table. They must be loaded before slaves."));
+    EXPECT_TRUE(xRefusals.HasMessage("has missing master table. They must be loaded before slaves."));
     const Tevra_AnimTable* pxOrphan = Tevra_AnimTable_System::FindAnimTable(Hash("orphan"));
     EXPECT_EQ(pxOrphan->GetAnimation(2, 0, 0), Hash("a"));
     EXPECT_EQ(pxOrphan->GetAnimation(2, 0, 1), 0u);
@@ -103,9 +103,9 @@ TEST_F(Tevra_AnimTableTest, APageIsFilledOnceAndLookupsOutsideTheTableGiveNA)
     EXPECT_EQ(pxTable->GetAnimation(16, 0, 0), Hash("slash"));
     EXPECT_EQ(pxTable->GetAnimation(16, 0, 1), Hash("stab"));
     {
-        AssertCapture xAsserts;
+        InputRefusalCapture xRefusals;
         LoadPage(Page("human", "knife", {"other", "0", "0", "0"}));
-        EXPECT_TRUE(xAsserts.HasMessage("already contains data for this weapon state."));
+        EXPECT_TRUE(xRefusals.HasMessage("already contains data for this weapon state."));
         EXPECT_EQ(pxTable->GetAnimation(16, 0, 0), Hash("slash"));
     }
 
@@ -118,9 +118,9 @@ TEST_F(Tevra_AnimTableTest, APageIsFilledOnceAndLookupsOutsideTheTableGiveNA)
     for (const Lookup& rxLookup : {Lookup{17, 0, 0, "Invalid WeaponState"}, Lookup{3, 0, 0, "Invalid WeaponState"},
                                    Lookup{16, 2, 0, "Invalid PrimaryState"}, Lookup{16, 0, 2, "Invalid SecondaryState"}})
     {
-        AssertCapture xAsserts;
+        InputRefusalCapture xRefusals;
         EXPECT_EQ(pxTable->GetAnimation(rxLookup.uWeapon, rxLookup.uPrimary, rxLookup.uSecondary), Hash("NA"));
-        EXPECT_TRUE(xAsserts.HasMessage(rxLookup.pcMessage)) << rxLookup.uWeapon;
+        EXPECT_TRUE(xRefusals.HasMessage(rxLookup.pcMessage)) << rxLookup.uWeapon;
     }
 }
 
@@ -131,15 +131,15 @@ TEST_F(Tevra_AnimTableTest, WeaponStatesFillPagesUpTo18AndNoFurther)
     EXPECT_EQ(Tevra_AnimTable_System::AddAnimTable(Hash("t"), 1, 1), nullptr);
     EXPECT_TRUE(pxTable->SetAnimation(Hash("a"), 18, 0, 0));
     EXPECT_EQ(pxTable->GetNumberOfPages(), 19u);
-    AssertCapture xAsserts;
+    InputRefusalCapture xRefusals;
     EXPECT_FALSE(pxTable->SetAnimation(Hash("a"), 19, 0, 0));
-    EXPECT_TRUE(xAsserts.HasMessage("Too many pages in this anim table"));
+    EXPECT_TRUE(xRefusals.HasMessage("Too many pages in this anim table"));
     EXPECT_FALSE(pxTable->SetAnimation(Hash("a"), 0, 1, 0));
-    EXPECT_TRUE(xAsserts.HasMessage("ERROR - Invalid PrimaryState Requested"));
+    EXPECT_TRUE(xRefusals.HasMessage("ERROR - Invalid PrimaryState Requested"));
 
     // Through a chunk: a state the game lacks is page 0, one past the pages is refused.
     LoadPage(Page("chunked", "unknown", {"x"}, 1, 1));
-    EXPECT_TRUE(xAsserts.HasMessage("Failed to convert anim state. Returning zero"));
+    EXPECT_TRUE(xRefusals.HasMessage("Failed to convert anim state. Returning zero"));
     EXPECT_EQ(Tevra_AnimTable_System::FindAnimTable(Hash("chunked"))->GetAnimation(0, 0, 0), Hash("x"));
     LoadPage(Page("chunked", "beyond", {"y"}, 1, 1));
     EXPECT_FALSE(Tevra_AnimTable_System::FindAnimTable(Hash("chunked"))->HasPage(19));
@@ -147,7 +147,7 @@ TEST_F(Tevra_AnimTableTest, WeaponStatesFillPagesUpTo18AndNoFurther)
 
 TEST_F(Tevra_AnimTableTest, ChunksThatDoNotHoldWhatTheyPromiseAreRefused)
 {
-    AssertCapture xAsserts;
+    InputRefusalCapture xRefusals;
     // 1000 x 1000 states in a chunk of four entries: refused before any table is made.
     Tevra_ChunkWriter xWriter;
     AC::AnimTablePage xHuge = Page("huge", "rifle", {"a", "b", "c", "d"}, 1000, 1000);
@@ -157,7 +157,7 @@ TEST_F(Tevra_AnimTableTest, ChunksThatDoNotHoldWhatTheyPromiseAreRefused)
     // A chunk of the header alone holds no page.
     AC::WriteAnimTablePage(xWriter, Page("empty", "rifle", {}), TEVRA_CHUNK_ANIMATIONTABLE_VERSION, true);
     ASSERT_TRUE(Load(xWriter));
-    EXPECT_TRUE(xAsserts.HasMessage("do not fit in the chunk"));
+    EXPECT_TRUE(xRefusals.HasMessage("do not fit in the chunk"));
     for (const char* pcTable : {"huge", "wide", "paged", "empty"})
         EXPECT_EQ(Tevra_AnimTable_System::FindAnimTable(Hash(pcTable)), nullptr) << pcTable;
 }
@@ -176,16 +176,16 @@ TEST_F(Tevra_AnimTableTest, AnExportedTableIsReadWholeAndNeverTwice)
     EXPECT_EQ(pxTable->GetAnimation(2, 1, 1), 12u);
 
     // Refused whether or not the counts match; only the message differs.
-    AssertCapture xAsserts;
+    InputRefusalCapture xRefusals;
     LoadTable({"vehicle", 3, 2, 2, xEntries});
-    EXPECT_TRUE(xAsserts.HasMessage("already exists"));
-    EXPECT_FALSE(xAsserts.HasMessage("different number"));
+    EXPECT_TRUE(xRefusals.HasMessage("already exists"));
+    EXPECT_FALSE(xRefusals.HasMessage("different number"));
     LoadTable({"vehicle", 1, 1, 3, {9, 9, 9}});
-    EXPECT_TRUE(xAsserts.HasMessage("already exists , but with a different number of primary/secondary states."));
+    EXPECT_TRUE(xRefusals.HasMessage("already exists , but with a different number of primary/secondary states."));
     EXPECT_EQ(pxTable->GetAnimation(0, 0, 0), 1u);
 
     LoadTable({"hollow", 0, 2, 2, {}});
-    EXPECT_TRUE(xAsserts.HasMessage("has no entries"));
+    EXPECT_TRUE(xRefusals.HasMessage("has no entries"));
 }
 
 TEST_F(Tevra_AnimTableTest, ALevelResetFreesEveryTable)

@@ -143,9 +143,9 @@ TEST_F(Tevra_TextureAnimationTest, NothingIsShownForASequenceOrAnIdThatDoesNotEx
     Tevra_TextureAnimationState xState;
     xState.m_iSequence = 4;
     {
-        AssertCapture xAsserts;
+        InputRefusalCapture xRefusals;
         EXPECT_FALSE(TA::GetFrameOffset(Tevra_HashName("water"), &xState, xOffset));
-        EXPECT_TRUE(xAsserts.HasMessage("Invalid sequence index 4 being used for texture animation 'water'"));
+        EXPECT_TRUE(xRefusals.HasMessage("Invalid sequence index 4 being used for texture animation 'water'"));
     }
     EXPECT_FALSE(TA::GetFrameOffset(0, nullptr, xOffset));
     EXPECT_FALSE(TA::GetFrameOffset(Tevra_HashName("lava"), nullptr, xOffset));
@@ -169,9 +169,9 @@ TEST_F(Tevra_TextureAnimationTest, SequencesThatCannotBeShownAreRefusedAtLoad)
     };
     for (const Case& rxCase : axCases)
     {
-        AssertCapture xAsserts;
+        InputRefusalCapture xRefusals;
         Load({rxCase.pcName, {rxCase.xSequence}});
-        EXPECT_TRUE(xAsserts.HasMessage(rxCase.pcMessage)) << rxCase.pcName;
+        EXPECT_TRUE(xRefusals.HasMessage(rxCase.pcMessage)) << rxCase.pcName;
         EXPECT_EQ(TA::Find(Tevra_HashName(rxCase.pcName)), nullptr) << rxCase.pcName;
     }
     // Equal starts without blending are shown as they are; a name loaded already keeps the first.

@@ -247,7 +247,7 @@ TEST_F(Tevra_Chunk_LoadersTest, ResourcesGoToTheirSystems)
     Tevra_ContentChunks::WriteResource(xWriter, TEVRA_RESOURCE_TEXTURE, 0, "  textures\\new.dds", std::vector<u8>(40));
     Tevra_ContentChunks::WriteResource(xWriter, TEVRA_RESOURCE_TEXTURE, 0, "textures\\loaded.dds", std::vector<u8>(40));
     Tevra_ContentChunks::WriteResource(xWriter, TEVRA_RESOURCE_TEXTURE, 0, "textures\\unknown.dds", std::vector<u8>(8));
-    // Nested file: the file layer holds one file, so the nested open fails; loading goes on with the next chunk.
+    // Nested file: the file layer holds one file, so the nested file is refused; loading goes on with the next chunk.
     Tevra_ContentChunks::WriteResource(xWriter, TEVRA_RESOURCE_FILE, 0, (m_xFolder / "nested.tvx").c_str(), {});
     xWriter.BeginChunk(TYPE_SHAP, 0);
     xWriter.WriteU32(0xAA);
@@ -257,12 +257,13 @@ TEST_F(Tevra_Chunk_LoadersTest, ResourcesGoToTheirSystems)
     xNested.WriteEndMarker();
     Save("nested.tvx", xNested);
 
+    // The refusal hook sees every report, those the rate limit keeps out of the log included.
     AssertCapture xCapture;
-    DebugOutputCapture xOutput;
+    InputRefusalCapture xRefusals;
     EXPECT_TRUE(Tevra_Chunk_Loaders::LoadFile(Save("resources.tvx", xWriter).c_str()));
-    EXPECT_EQ(xCapture.Count(), 1u);
-    EXPECT_TRUE(xCapture.HasMessage("Too many files open"));
-    EXPECT_NE(xOutput.Text().find("Unable to load nested resource file"), std::string::npos);
+    EXPECT_EQ(xCapture.Count(), 0u);
+    EXPECT_TRUE(xRefusals.HasMessage("Unable to load nested resource file"));
+    EXPECT_TRUE(xRefusals.HasMessage("(too many files open)"));
     ASSERT_EQ(s_xVisits.size(), 1u);
     EXPECT_EQ(s_xVisits[0].uFirstWord, 0xAAu);
 
@@ -316,9 +317,11 @@ TEST_F(Tevra_Chunk_LoadersTest, MalformedResourcesAreRefused)
         xWriter.EndChunk();
         xWriter.WriteEndMarker();
         s_xVisits.clear();
-        AssertCapture xCapture;
+        AssertCapture xAsserts;
+        InputRefusalCapture xCapture;
         EXPECT_TRUE(Tevra_Chunk_Loaders::LoadFile(Save("bad.tvx", xWriter).c_str())) << rxCase.pcName;
         EXPECT_TRUE(xCapture.HasMessage(rxCase.pcMessage)) << rxCase.pcName;
+        EXPECT_EQ(xAsserts.Count(), 0u) << rxCase.pcName;
         ASSERT_EQ(s_xVisits.size(), 1u) << rxCase.pcName;
         EXPECT_EQ(s_xVisits[0].uFirstWord, 0x55u) << rxCase.pcName;
     }

@@ -5,6 +5,7 @@
 #include "Independent/Core/Tevra_HashName.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 #include "Support/AssertCapture.h"
+#include "Support/InputRefusalCapture.h"
 #include "Support/TempFolder.h"
 #include "tools/ContentWriter/Tevra_ContentChunks.h"
 
@@ -93,19 +94,25 @@ TEST_F(Tevra_LocalisedTextTest, MissingTextsAreReportedAndGiveNothing)
     xWriter.EndChunk();
     ASSERT_TRUE(Tevra_LocalisedText::Initialise(Save("texts.tvx", xWriter).c_str(), 6));
 
+    // What the files lack is refused with a report; a negative ID is the caller's mistake and asserted on.
     AssertCapture xCapture;
+    InputRefusalCapture xRefusals;
     EXPECT_EQ(Tevra_LocalisedText::GetText(2), nullptr);
+    EXPECT_TRUE(xRefusals.HasMessage("Invalid text ID requested or executable out of date."));
+    EXPECT_EQ(xCapture.Count(), 0u);
     EXPECT_EQ(Tevra_LocalisedText::GetText(-1), nullptr);
     EXPECT_TRUE(xCapture.HasMessage("Invalid text ID requested or executable out of date."));
     EXPECT_EQ(Text(Tevra_LocalisedText::GetPageText(0, 9)), u"a");
     EXPECT_EQ(Tevra_LocalisedText::GetPageText(1, 9), nullptr);
-    EXPECT_TRUE(xCapture.HasMessage("No text loaded for this ID in this page."));
+    EXPECT_TRUE(xRefusals.HasMessage("No text loaded for this ID in this page."));
     EXPECT_EQ(Tevra_LocalisedText::GetPageText(5, 9), nullptr);
+    EXPECT_TRUE(xRefusals.HasMessage("bad localised text index 5"));
+    EXPECT_EQ(Tevra_LocalisedText::GetPageText(-1, 9), nullptr);
     EXPECT_TRUE(xCapture.HasMessage("bad localised text index"));
     EXPECT_EQ(Text(Tevra_LocalisedText::GetPageText(0, 10)), u"");
-    EXPECT_TRUE(xCapture.HasMessage("Localised text requested from missing or invalid page."));
+    EXPECT_TRUE(xRefusals.HasMessage("Localised text requested from missing or invalid page."));
     EXPECT_EQ(Tevra_HashedLocalisedText::GetText(1), nullptr);
-    EXPECT_TRUE(xCapture.HasMessage("No strings loaded"));
+    EXPECT_TRUE(xRefusals.HasMessage("No strings loaded"));
 
     xCapture.Clear();
     EXPECT_FALSE(Tevra_LocalisedText::Initialise("anything", 8));
@@ -132,7 +139,7 @@ TEST_F(Tevra_LocalisedTextTest, PagesFillElevenSlotsAndResetByGroup)
     for (u32 uPage = 100; uPage < 108; ++uPage)
         Tevra_ContentChunks::WriteTextPage(xLevel, uPage, 0, "l", {u"level"});
     {
-        AssertCapture xCapture;
+        InputRefusalCapture xCapture;
         ASSERT_TRUE(Tevra_Chunk_Loaders::LoadFile(Save("level.tvx", xLevel).c_str()));
         EXPECT_TRUE(xCapture.HasMessage("Out of storage space for localised text pages. You need to increase "
                                         "TEVRA_LOCALISEDTEXT_PAGE_STORAGE_SIZE."));
@@ -189,7 +196,7 @@ TEST_F(Tevra_LocalisedTextTest, DuplicatesKeepTheFirst)
     // The same page again, with more texts than the first had room for.
     Tevra_ContentChunks::WriteTextPage(xProject, 5, 6, "again", {u"a much longer second text", u"and another"});
     Tevra_ContentChunks::WriteHashedText(xProject, {{11, u"one"}, {11, u"uno"}, {12, u"two"}});
-    AssertCapture xCapture;
+    InputRefusalCapture xCapture;
     ASSERT_TRUE(Tevra_LocalisedText::Initialise(Save("dupes.tvx", xProject).c_str(), 6));
     EXPECT_TRUE(xCapture.HasMessage("Text already loaded for this ID in this page."));
     EXPECT_TRUE(xCapture.HasMessage("Entry for this hash value already exists"));
@@ -243,8 +250,10 @@ TEST_F(Tevra_LocalisedTextTest, MalformedTextChunksAreRefused)
         xWriter.WriteBytes(rxCase.xBody.data(), rxCase.xBody.size());
         xWriter.EndChunk();
         Tevra_ContentChunks::WriteTextPage(xWriter, 77, 0, "after", {u"after"});
-        AssertCapture xCapture;
+        AssertCapture xAsserts;
+        InputRefusalCapture xCapture;
         EXPECT_TRUE(Tevra_Chunk_Loaders::LoadFile(Save("bad.tvx", xWriter).c_str())) << rxCase.pcName;
+        EXPECT_EQ(xAsserts.Count(), 0u) << rxCase.pcName;
         EXPECT_TRUE(xCapture.HasMessage(rxCase.pcMessage)) << rxCase.pcName;
         // The chunk after the bad one still loads.
         EXPECT_EQ(Text(Tevra_LocalisedText::GetPageText(0, 77)), u"after") << rxCase.pcName;

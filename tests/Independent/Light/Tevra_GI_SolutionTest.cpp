@@ -5,6 +5,7 @@
 
 #include "Independent/Light/Tevra_GI_Solution.h"
 #include "Support/AssertCapture.h"
+#include "Support/InputRefusalCapture.h"
 #include "tools/ContentWriter/Tevra_RenderChunks.h"
 
 #include <algorithm>
@@ -120,19 +121,21 @@ TEST_F(GISolutionTest, RefusedChunksLeaveTheSamplesAsTheyWere)
         Tevra_ChunkWriter xBad(false);
         Tevra_RenderChunks::WriteGISamples(xBad, Solution({Tevra_Vector_3(9, 9, 9)}), rxCase.iVersion, rxCase.iCount);
         AssertCapture xAsserts;
+        InputRefusalCapture xRefusals;
         LoadChunks(xBad);
+        EXPECT_EQ(xAsserts.Count(), 0u);
         if (rxCase.pcMessage)
         {
-            EXPECT_TRUE(xAsserts.HasMessage(rxCase.pcMessage));
+            EXPECT_TRUE(xRefusals.HasMessage(rxCase.pcMessage));
         }
         EXPECT_EQ(Tevra_GI_Solution::GetNumberOfSamples(), 3u);
     }
 
     // Without samples the lighting is reported and its y terms are -1.
     Tevra_GI_Solution::Reset();
-    AssertCapture xAsserts;
+    InputRefusalCapture xRefusals;
     const Tevra_LightingCoefficients xNone = Tevra_GI_Solution::GetCoefficients(Tevra_Vector_3());
-    EXPECT_TRUE(xAsserts.HasMessage("There are no GI samples"));
+    EXPECT_TRUE(xRefusals.HasMessage("There are no GI samples"));
     EXPECT_FLOAT_EQ(xNone.Direction(1).y, -1.0f);
     EXPECT_FLOAT_EQ(xNone.Constant(1), 0.0f);
 }

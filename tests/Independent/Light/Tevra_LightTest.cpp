@@ -8,6 +8,7 @@
 #include "Independent/Light/Tevra_Lighting_Solution.h"
 #include "Independent/Light/Tevra_Photon.h"
 #include "Support/AssertCapture.h"
+#include "Support/InputRefusalCapture.h"
 #include "tools/ContentWriter/Tevra_RenderChunks.h"
 
 #include <vector>
@@ -80,27 +81,27 @@ TEST_F(LightTest, ASecondLightChunkReplacesTheFirstAndBadChunksAreRefused)
     Tevra_RenderChunks::WriteLights(xWriter, xLights);
     xLights.xLights.assign(5, PhotonLight(Tevra_Vector_3(1, 0, 0), 4.0f));
     Tevra_RenderChunks::WriteLights(xWriter, xLights, 4);
-    AssertCapture xAsserts;
+    InputRefusalCapture xRefusals;
     ASSERT_TRUE(LoadChunks(xWriter));
-    EXPECT_TRUE(xAsserts.HasMessage("more than one light chunk"));
-    EXPECT_TRUE(xAsserts.HasMessage("Version >= 5"));
+    EXPECT_TRUE(xRefusals.HasMessage("more than one light chunk"));
+    EXPECT_TRUE(xRefusals.HasMessage("Version >= 5"));
     EXPECT_EQ(Tevra_Light::GetNumberOfLights(), 5u);
     EXPECT_EQ(Tevra_Photon::GetNumberOfStaticPhotons(), 5u);
 
     // A count beyond the records the chunk holds reads nothing.
     Tevra_ChunkWriter xShort(false);
     Tevra_RenderChunks::WriteLights(xShort, xLights, TEVRA_CHUNK_LIGHT_VERSION, 1000);
-    xAsserts.Clear();
+    xRefusals.Clear();
     LoadChunks(xShort);
-    EXPECT_TRUE(xAsserts.HasMessage("runs past"));
+    EXPECT_TRUE(xRefusals.HasMessage("runs past"));
     EXPECT_EQ(Tevra_Light::GetNumberOfLights(), 5u);
 
     Tevra_ChunkWriter xVisibility(false);
     xVisibility.BeginChunk(TEVRA_CHUNK_LVIS, 0, 0, {0});
     xVisibility.EndChunk();
-    xAsserts.Clear();
+    xRefusals.Clear();
     LoadChunks(xVisibility);
-    EXPECT_TRUE(xAsserts.HasMessage("outside Tools"));
+    EXPECT_TRUE(xRefusals.HasMessage("outside Tools"));
 }
 
 TEST_F(LightTest, TheQueryKeepsTheThirtyTwoMostImportantAndDarkeningLowersTheMultiplier)

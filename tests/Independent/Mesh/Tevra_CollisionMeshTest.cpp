@@ -61,7 +61,7 @@ TEST(CollisionMesh, OlderVersionsHaveTheirFlagsMovedToTodaysBits)
     };
     for (const Case& rxCase : axCases)
     {
-        AssertCapture xCapture; // an old mesh with flags is reported for re-export
+        InputRefusalCapture xCapture; // an old mesh with flags is reported for re-export
         const std::unique_ptr<Tevra_CollisionMesh> pxMesh =
             ReadMesh(Tevra_CollisionChunks::MakeCollisionMesh(TwoPolygons(rxCase.usStored), rxCase.iVersion));
         ASSERT_TRUE(pxMesh->IsValid());

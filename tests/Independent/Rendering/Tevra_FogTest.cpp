@@ -6,6 +6,7 @@
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 #include "Independent/Rendering/Tevra_Fog.h"
 #include "Support/AssertCapture.h"
+#include "Support/InputRefusalCapture.h"
 #include "Support/FogSettingsGuard.h"
 #include "Support/TempFolder.h"
 #include "tools/ContentWriter/Tevra_RenderChunks.h"
@@ -121,12 +122,33 @@ TEST_F(FogTest, TheChunkSetsTheFogAndAnUnknownVersionOnlyItsFlags)
     // The curve was rebuilt with the chunk's maximum and point.
     EXPECT_FLOAT_EQ(Tevra_Fog::GetFogAmount(15.0f), 0.75f);
 
-    AssertCapture xAsserts;
+    InputRefusalCapture xRefusals;
     Tevra_ChunkWriter xNewer;
     xFog.fStart = 99.0f;
     Tevra_RenderChunks::WriteFog(xNewer, xFog, 0, 2);
     EXPECT_TRUE(Load(xNewer));
-    EXPECT_TRUE(xAsserts.HasMessage("Unsupported version number"));
+    EXPECT_TRUE(xRefusals.HasMessage("Unsupported version number"));
     EXPECT_FALSE(Tevra_Fog::IsFogEnabled());
     EXPECT_FLOAT_EQ(Tevra_Fog::GetFogStart(), 5.0f);
+
+    // A colour or blend factor outside 0..1 in the file is refused with a report: the fog stays as it was.
+    for (const f32 fBad : {1.5f, -0.25f})
+    {
+        AssertCapture xAsserts;
+        Tevra_RenderChunks::Fog xBad = xFog;
+        xBad.fStart = 77.0f;
+        xBad.afColour[1] = fBad;
+        Tevra_ChunkWriter xBadWriter;
+        Tevra_RenderChunks::WriteFog(xBadWriter, xBad, TEVRA_CHUNK_FOG_FLAG_ENABLED);
+        EXPECT_TRUE(Load(xBadWriter));
+        xBad.afColour[1] = 0.0f;
+        xBad.fBlendFactor = fBad;
+        Tevra_ChunkWriter xBadBlend;
+        Tevra_RenderChunks::WriteFog(xBadBlend, xBad, TEVRA_CHUNK_FOG_FLAG_ENABLED);
+        EXPECT_TRUE(Load(xBadBlend));
+        EXPECT_EQ(xAsserts.Count(), 0u) << fBad;
+        EXPECT_TRUE(xRefusals.HasMessage("colour or blend factor lies outside 0..1")) << fBad;
+        EXPECT_FLOAT_EQ(Tevra_Fog::GetFogStart(), 5.0f) << fBad;
+        EXPECT_FLOAT_EQ(Tevra_Fog::GetBlendFactor(), 0.3f) << fBad;
+    }
 }

@@ -11,6 +11,7 @@
 #include "Independent/Rendering/Tevra_Render.h"
 #include "Independent/Rendering/Tevra_TextureManagement.h"
 #include "Support/AssertCapture.h"
+#include "Support/InputRefusalCapture.h"
 #include "Support/TempCurrentDirectory.h"
 #include "tools/ContentWriter/Tevra_RenderContent.h"
 
@@ -131,10 +132,11 @@ TEST_F(Fonts, GlyphsAreFoundOnDenseAndSparsePagesWithCapitalsAndAStandIn)
     EXPECT_EQ(pxFont->GetGlyph(65, 0, &pxPage)->m_uCharacter, 65);
     EXPECT_EQ(pxFont->GetGlyph(63, 0)->m_fWidth, 63.0f) << "found by the search between the page's ends";
     AssertCapture xAsserts;
+    InputRefusalCapture xRefusals;
     EXPECT_EQ(pxFont->GetGlyph(13, 0), nullptr);
-    EXPECT_EQ(xAsserts.Count(), 0u) << "a carriage return is passed over silently";
+    EXPECT_EQ(xRefusals.Count(), 0u) << "a carriage return is passed over silently";
     EXPECT_EQ(pxFont->GetGlyph(66 + 0x100, 0), nullptr);
-    EXPECT_TRUE(xAsserts.HasMessage("Undefined character (322) (0x142) encountered"));
+    EXPECT_TRUE(xRefusals.HasMessage("Undefined character (322) (0x142) encountered"));
     Tevra_Project_Font_System xHooks;
     xHooks.pfnGetReplacementCharacter = [](char16_t) -> char16_t { return u'?'; };
     FS::SetProjectHooks(&xHooks);
@@ -167,13 +169,14 @@ TEST_F(Fonts, WidthsTakeKerningWithinALineOnly)
 TEST_F(Fonts, FontChunksAreCheckedAndAThirdFontIsRefused)
 {
     AssertCapture xAsserts;
+    InputRefusalCapture xRefusals;
     {
         Tevra_ChunkWriter xWriter;
         RC::WriteFont(xWriter, RC::Font{"old.fnt", 16.0f, {DensePage(32, 126)}}, 2);
         xWriter.WriteEndMarker();
         xWriter.SaveToFile((m_xFolder.Path() / "old.tvx").string());
         Tevra_Chunk_Loaders::LoadFile("old.tvx");
-        EXPECT_TRUE(xAsserts.HasMessage("Unsupported version number"));
+        EXPECT_TRUE(xRefusals.HasMessage("Unsupported version number"));
         EXPECT_FALSE(FS::IsInitialised());
     }
     // A file name of 100 characters without a NUL: the name is cut, never read beyond its field.
@@ -201,7 +204,8 @@ TEST_F(Fonts, FontChunksAreCheckedAndAThirdFontIsRefused)
     xHuge.SaveToFile((m_xFolder.Path() / "huge.tvx").string());
     xAsserts.Clear();
     Tevra_Chunk_Loaders::LoadFile("huge.tvx");
-    EXPECT_TRUE(xAsserts.HasMessage("glyph count"));
+    EXPECT_TRUE(xRefusals.HasMessage("glyph count"));
+    EXPECT_EQ(xAsserts.Count(), 0u);
 }
 
 TEST_F(Fonts, LinesWrapAtSpacesHyphenateLongWordsAndAlwaysMoveOn)
@@ -264,6 +268,28 @@ TEST_F(Fonts, JustifiedLinesShareTheirSpareWidthAndAlignmentsMoveTheBlock)
     EXPECT_FLOAT_EQ(s_xDrawn[3].fY, 66.0f);
     EXPECT_FLOAT_EQ(FS::GetTextEndY(), 82.0f);
 
+    // The gaps follow the words as the line was measured, whatever the text holds: spaces before the first word
+    // are no gap, and a character the font lacks still belongs to its word. Either line ends flush at 160.
+    struct Case
+    {
+        const char16_t* pwcText;
+        f32 fA;
+        f32 fB;
+    };
+    for (const Case& rxCase : {Case{u"  a b c d", 120.0f, 150.0f}, Case{u"a \u007f b c d", 100.0f, 150.0f}})
+    {
+        AssertCapture xAsserts;
+        InputRefusalCapture xRefusals;
+        s_xDrawn.clear();
+        FS::RenderText(rxCase.pwcText, afRectangle, 0.0f, 0.0f, 1.0f, 1.0f, 0xFFFFFFFF,
+                       FS::FLAG_WRAP | FS::FLAG_IN_RECT | FS::FLAG_JUSTIFY);
+        EXPECT_EQ(xAsserts.Count(), 0u);
+        ASSERT_EQ(s_xDrawn.size(), 4u);
+        EXPECT_FLOAT_EQ(s_xDrawn[0].fX, rxCase.fA);
+        EXPECT_FLOAT_EQ(s_xDrawn[1].fX, rxCase.fB);
+        EXPECT_FLOAT_EQ(s_xDrawn[2].fX, 100.0f);
+    }
+
     // Centred in the rectangle with 0x100, centred on y without it.
     s_xDrawn.clear();
     FS::RenderText(u"ab", afRectangle, 0.0f, 0.0f, 1.0f, 1.0f, 0xFFFFFFFF,
@@ -295,9 +321,10 @@ TEST_F(Fonts, ASizeEscapeScalesTheTextWithoutShowingAndBadRectanglesAreRefused)
     EXPECT_EQ(s_xDrawn[0].wc, u'a');
     EXPECT_FLOAT_EQ(s_xDrawn[1].fX, 20.0f);
     AssertCapture xAsserts;
+    InputRefusalCapture xRefusals;
     s_xDrawn.clear();
     FS::RenderText(u"\uE0003ab", nullptr, 0.0f, 0.0f, 1.0f, 1.0f, 0xFFFFFFFF, 0);
-    EXPECT_TRUE(xAsserts.HasMessage("Expected TEVRA_FONT_SIZE_SPECIAL_CHAR"));
+    EXPECT_TRUE(xRefusals.HasMessage("Expected TEVRA_FONT_SIZE_SPECIAL_CHAR"));
     ASSERT_EQ(s_xDrawn.size(), 0u) << "the nine characters after the opening mark were all read as the number";
     const f32 afBackwards[4] = {100.0f, 0.0f, 50.0f, 10.0f};
     EXPECT_FALSE(FS::RenderText(u"ab", afBackwards, 0.0f, 0.0f, 1.0f, 1.0f, 0xFFFFFFFF, 0));

@@ -10,6 +10,7 @@
 #include "Independent/Rendering/Tevra_RenderPlatform.h"
 #include "PC/Rendering/Tevra_GL.h"
 #include "Support/AssertCapture.h"
+#include "Support/InputRefusalCapture.h"
 #include "Support/RecordingDevice.h"
 #include "Support/TempFolder.h"
 #include "tools/ContentWriter/Tevra_RenderChunks.h"
@@ -125,11 +126,13 @@ TEST(RenderCore, TheLevelsRenderSettingsNameItsSphereMap)
         const std::string xPath = xFolder / "level.tvx";
         ASSERT_TRUE(xWriter.SaveToFile(xPath));
         AssertCapture xAsserts;
+        InputRefusalCapture xRefusals;
         EXPECT_EQ(Tevra_Chunk_Loaders::LoadFile(xPath.c_str()), rxCase.bLoads) << rxCase.pcName;
         EXPECT_EQ(Tevra_Render::GetSphereMapName(), rxCase.xSphereMap) << rxCase.pcName;
+        EXPECT_EQ(xAsserts.Count(), 0u) << rxCase.pcName;
         if (rxCase.pcReport)
         {
-            EXPECT_TRUE(xAsserts.HasMessage(rxCase.pcReport)) << rxCase.pcName;
+            EXPECT_TRUE(xRefusals.HasMessage(rxCase.pcReport)) << rxCase.pcName;
         }
     }
     Tevra_Render::Shutdown();

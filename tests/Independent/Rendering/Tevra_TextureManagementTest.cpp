@@ -13,6 +13,7 @@
 #include "Independent/Rendering/Tevra_RenderPlatform.h"
 #include "Support/RecordingDevice.h"
 #include "Support/AssertCapture.h"
+#include "Support/InputRefusalCapture.h"
 #include "Support/TempCurrentDirectory.h"
 #include "tools/ContentWriter/Tevra_RenderContent.h"
 
@@ -163,12 +164,12 @@ TEST_F(Textures, ResourceFilesNameTexturesSetFlagsAndMakeMaterials)
     xMaterial.aiTexture[0] = 0;
     xMaterial.aiNormalMap[0] = 5;
     RC::WriteMaterials(xNewer, {xMaterial}, 5);
-    AssertCapture xAsserts;
+    InputRefusalCapture xRefusals;
     ASSERT_TRUE(Load(xNewer));
     EXPECT_EQ(TM::GetTextureFlags(iWall), 0xAu);
     EXPECT_EQ(MS::GetTextureIndex(MS::ConvertMaterialIndex(0), 0), iWall);
     EXPECT_EQ(MS::GetNormalMapIndex(MS::ConvertMaterialIndex(0), 0), -1);
-    EXPECT_TRUE(xAsserts.HasMessage("Invalid texture index passed for conversion."));
+    EXPECT_TRUE(xRefusals.HasMessage("Invalid texture index passed for conversion."));
 }
 
 TEST_F(Textures, EachMaterialVersionReadsItsOwnLayout)
@@ -264,7 +265,7 @@ TEST_F(Textures, MaterialIdsSlotsAndTheFullTable)
 
 TEST_F(Textures, ChunksWhoseCountsDoNotFitAreRefused)
 {
-    AssertCapture xAsserts;
+    InputRefusalCapture xRefusals;
     for (const char* pcType : {"TEXT", "TXFL", "MTRL"})
     {
         Tevra_ChunkWriter xWriter;
@@ -272,8 +273,8 @@ TEST_F(Textures, ChunksWhoseCountsDoNotFitAreRefused)
         xWriter.WriteU32(0);
         xWriter.EndChunk();
         Load(xWriter);
-        EXPECT_TRUE(xAsserts.HasMessage("does not fit in the chunk")) << pcType;
-        xAsserts.Clear();
+        EXPECT_TRUE(xRefusals.HasMessage("does not fit in the chunk")) << pcType;
+        xRefusals.Clear();
     }
     EXPECT_EQ(TM::GetNumTextures(), 0);
     EXPECT_EQ(MS::GetNumMaterials(), 0);

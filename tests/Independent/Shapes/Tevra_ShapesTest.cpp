@@ -7,6 +7,7 @@
 #include "Independent/Core/Tevra_Collision_Object.h"
 #include "Independent/Shapes/Tevra_Shapes.h"
 #include "Support/AssertCapture.h"
+#include "Support/InputRefusalCapture.h"
 #include "Support/TempFolder.h"
 #include "tools/ContentWriter/Tevra_RenderChunks.h"
 
@@ -148,10 +149,10 @@ TEST_F(ShapesTest, ACutShapeIsRefusedAndTheFirstShapeSoundChunkWins)
     xChunks.PatchU32(4, static_cast<u32>(xChunks.GetSize()));
     Tevra_RenderChunks::WriteShapeSounds(xChunks, {{1, 10, 100}, {2, 20, 200}, {1, 30, 300}});
     Tevra_RenderChunks::WriteShapeSounds(xChunks, {{3, 0, 400}});
-    AssertCapture xAsserts;
+    InputRefusalCapture xRefusals;
     Load(xChunks);
     EXPECT_EQ(Tevra_Shapes::FindShape(5), nullptr);
-    EXPECT_TRUE(xAsserts.HasMessage("Failed to add shape sound to tree!"));
+    EXPECT_TRUE(xRefusals.HasMessage("Failed to add shape sound to tree!"));
     EXPECT_EQ(Tevra_Shapes::GetNumberOfShapeSounds(), 2u);
     ASSERT_TRUE(Tevra_Shapes::FindShapeSound(1));
     EXPECT_EQ(Tevra_Shapes::FindShapeSound(1)->uSoundID, 100u);

@@ -6,6 +6,7 @@
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 #include "Independent/Sound/Tevra_Phonon.h"
 #include "Support/AssertCapture.h"
+#include "Support/InputRefusalCapture.h"
 #include "Support/TempFolder.h"
 #include "tools/ContentWriter/Tevra_SoundContent.h"
 
@@ -149,9 +150,9 @@ TEST_F(PhononChunkTest, IdsCountersAndBadChunks)
     xExplicit.uPhononID = Tevra_Phonon::FIRST_AUTOMATIC_ID + 5;
     PhononRecord xAutomatic = Record(2, 0x10);
     {
-        AssertCapture xAsserts;
+        InputRefusalCapture xRefusals;
         ASSERT_TRUE(Load({xExplicit, xAutomatic, xExplicit}, 10));
-        EXPECT_TRUE(xAsserts.HasMessage("Phonon ID is taken."));
+        EXPECT_TRUE(xRefusals.HasMessage("Phonon ID is taken."));
     }
     EXPECT_EQ(Tevra_Phonon::GetNumberOfPhonons(), 2u);
     EXPECT_EQ(Tevra_Phonon::Find(Tevra_Phonon::FIRST_AUTOMATIC_ID + 6)->m_iSoundID, 2);
@@ -159,22 +160,22 @@ TEST_F(PhononChunkTest, IdsCountersAndBadChunks)
 
     // More records than the chunk holds: nothing is made. Unknown versions are reported and read.
     {
-        AssertCapture xAsserts;
+        InputRefusalCapture xRefusals;
         ASSERT_TRUE(Load({Record(1, 0)}, 10, 0, 3));
-        EXPECT_TRUE(xAsserts.HasMessage("more records than its body"));
+        EXPECT_TRUE(xRefusals.HasMessage("more records than its body"));
         EXPECT_EQ(Tevra_Phonon::GetNumberOfPhonons(), 0u);
     }
     for (s32 iVersion : {3, 11})
     {
-        AssertCapture xAsserts;
+        InputRefusalCapture xRefusals;
         ASSERT_TRUE(Load({Record(1, 0)}, iVersion));
-        EXPECT_TRUE(xAsserts.HasMessage(iVersion < 4 ? "incompatible phonon chunk version"
+        EXPECT_TRUE(xRefusals.HasMessage(iVersion < 4 ? "incompatible phonon chunk version"
                                                      : "unknown phonon chunk version, please abort"));
     }
     EXPECT_EQ(Tevra_Phonon::GetNumberOfPhonons(), 2u);
     // A name that runs past the chunk ends the reading.
     {
-        AssertCapture xAsserts;
+        InputRefusalCapture xRefusals;
         Tevra_ChunkWriter xFile;
         PhononRecord xNamed = Record(5, 0x10);
         xNamed.xName = "abcdefg";
@@ -184,7 +185,7 @@ TEST_F(PhononChunkTest, IdsCountersAndBadChunks)
         xFile.WriteEndMarker();
         ASSERT_TRUE(xFile.SaveToFile(m_xFolder / "short.pc"));
         Tevra_Chunk_Loaders::LoadFile((m_xFolder / "short.pc").c_str());
-        EXPECT_TRUE(xAsserts.HasMessage("Phonon record runs past the chunk."));
+        EXPECT_TRUE(xRefusals.HasMessage("Phonon record runs past the chunk."));
     }
     EXPECT_EQ(Tevra_Phonon::GetNumberOfPhonons(), 2u);
 }

@@ -10,6 +10,7 @@
 #include "Independent/Sound/Tevra_Project_Sound.h"
 #include "PC/Sound/Tevra_OpenAL.h"
 #include "Support/AssertCapture.h"
+#include "Support/InputRefusalCapture.h"
 #include "tools/ContentWriter/Tevra_ContentDescription.h"
 
 #include <cmath>
@@ -252,11 +253,16 @@ TEST_F(SoundSystem, TheFirstSoundOfAnIdStaysAndMappingsPlayTheDataTheyLeadTo)
     EXPECT_EQ(Tevra_DirectSound::GetVoiceInfo(VoiceOf(iSound)).iLoadedSoundIndex, iB);
     Tevra_Sound_System::DestroySound(iSound);
 
-    // A mapping before its sound adds nothing.
+    // A file's mapping before its sound adds nothing and is refused with a report; the program's own call asserts.
     AssertCapture xCapture;
+    InputRefusalCapture xRefusals;
     EXPECT_TRUE(LoadSounds({}, {{31, 30}}));
-    EXPECT_TRUE(xCapture.HasMessage("Existing destination sound for mapping hasn't been loaded yet"));
+    EXPECT_TRUE(xRefusals.HasMessage("Existing destination sound for mapping hasn't been loaded yet"));
+    EXPECT_EQ(xCapture.Count(), 0u);
     EXPECT_FALSE(Tevra_Sound_System::IsSoundLoaded(31));
+    Tevra_Sound_System::AddSoundMapping(32, 30);
+    EXPECT_TRUE(xCapture.HasMessage("Existing destination sound for mapping hasn't been loaded yet"));
+    EXPECT_FALSE(Tevra_Sound_System::IsSoundLoaded(32));
 }
 
 TEST_F(SoundSystem, ALevelResetUnloadsTheLevelsSoundsButNotThoseLoadedBeforeTheResetPoint)

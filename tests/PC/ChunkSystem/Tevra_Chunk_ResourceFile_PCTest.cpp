@@ -22,6 +22,7 @@
 #include "PC/Rendering/Tevra_GL_Device.h"
 #include "PC/Rendering/RenderTestSupport.h"
 #include "Support/AssertCapture.h"
+#include "Support/InputRefusalCapture.h"
 #include "Support/DemoContent.h"
 #include "Support/TempFolder.h"
 #include "tools/ContentWriter/Tevra_ContentChunks.h"
@@ -202,19 +203,19 @@ TEST_F(ResourceFilePCTest, StandardFormatReportsItsExportAndNeedsTheDualTextureF
 {
     const Environment xEnvironment = MakeEnvironment();
     {
-        AssertCapture xAsserts;
+        InputRefusalCapture xRefusals;
         ASSERT_TRUE(LoadEnvironment(xEnvironment, false, 0));
-        EXPECT_TRUE(xAsserts.HasMessage("TEVRA_USE_SPECULAR_MAPS"));
-        EXPECT_TRUE(xAsserts.HasMessage("This export format is no longer supported."));
+        EXPECT_TRUE(xRefusals.HasMessage("TEVRA_USE_SPECULAR_MAPS"));
+        EXPECT_TRUE(xRefusals.HasMessage("This export format is no longer supported."));
     }
     EXPECT_FALSE(Tevra_Render::IsHighEndEnvironment());
     EXPECT_FALSE(Tevra_EnvironmentGeometry::Standard().IsLoaded());
     EXPECT_EQ(m_xDevice.Count("CreateVertexBuffer"), 0u);
 
     {
-        AssertCapture xAsserts;
+        InputRefusalCapture xRefusals;
         ASSERT_TRUE(LoadEnvironment(xEnvironment, false));
-        EXPECT_EQ(xAsserts.Count(), 1u);
+        EXPECT_EQ(xRefusals.Count(), 1u);
     }
     const Tevra_EnvironmentGeometry& rxStore = Tevra_EnvironmentGeometry::Standard();
     ASSERT_TRUE(rxStore.IsLoaded());
@@ -245,13 +246,13 @@ TEST_F(ResourceFilePCTest, ValuesBeyondTheirTablesRefuseTheEnvironment)
         SCOPED_TRACE(rxCase.pcName);
         Environment xEnvironment = MakeEnvironment();
         rxCase.pfnBreak(xEnvironment);
-        AssertCapture xAsserts;
+        InputRefusalCapture xRefusals;
         Tevra_ChunkWriter xChunks(false);
         WriteEnvironment(xChunks, xEnvironment, true);
         Tevra_ContentChunks::WriteResource(xChunks, TEVRA_RESOURCE_PLATFORM, 3, "next",
                                            MakeReplaceableSoundsData({{9, 16, 4}}));
         EXPECT_TRUE(Load(xChunks));
-        EXPECT_TRUE(xAsserts.HasMessage("Environment"));
+        EXPECT_TRUE(xRefusals.HasMessage("Environment"));
         EXPECT_FALSE(Tevra_EnvironmentGeometry::HighEnd().IsLoaded());
         EXPECT_EQ(m_xDevice.Count("CreateVertexBuffer"), 0u);
         // The resource after it was read.
@@ -267,22 +268,22 @@ TEST_F(ResourceFilePCTest, CountsBeyondTheDataRefuseTheEnvironment)
     {
         std::vector<u8> xData = xGood;
         xData[uWord * 4 + 3] = 0x40; // a count of about a billion
-        AssertCapture xAsserts;
+        InputRefusalCapture xRefusals;
         Tevra_ChunkWriter xChunks(false);
         Tevra_ContentChunks::WriteResource(xChunks, TEVRA_RESOURCE_PLATFORM, 7, "big", xData, 0, 1);
         EXPECT_TRUE(Load(xChunks));
-        EXPECT_TRUE(xAsserts.HasMessage("Environment"));
+        EXPECT_TRUE(xRefusals.HasMessage("Environment"));
         EXPECT_FALSE(Tevra_EnvironmentGeometry::HighEnd().IsLoaded());
     }
     // A buffer whose vertex count runs past the data.
     std::vector<u8> xData = xGood;
     const u32 uBufferHead = 12 + 2 * 12 + 2 * 20;
     xData[uBufferHead + 2] = 1;
-    AssertCapture xAsserts;
+    InputRefusalCapture xRefusals;
     Tevra_ChunkWriter xChunks(false);
     Tevra_ContentChunks::WriteResource(xChunks, TEVRA_RESOURCE_PLATFORM, 7, "short", xData, 0, 1);
     EXPECT_TRUE(Load(xChunks));
-    EXPECT_TRUE(xAsserts.HasMessage("buffer runs past"));
+    EXPECT_TRUE(xRefusals.HasMessage("buffer runs past"));
     EXPECT_FALSE(Tevra_EnvironmentGeometry::HighEnd().IsLoaded());
     EXPECT_EQ(m_xDevice.Count("CreateVertexBuffer"), 0u);
 }
@@ -305,14 +306,14 @@ TEST_F(ResourceFilePCTest, WithoutADeviceTheTablesLoadAndNoBufferIsMade)
 
 TEST_F(ResourceFilePCTest, SubtypeFourAndUnknownSubtypesAreSkippedByTheirDataSize)
 {
-    AssertCapture xAsserts;
+    InputRefusalCapture xRefusals;
     Tevra_ChunkWriter xChunks(false);
     Tevra_ContentChunks::WriteResource(xChunks, TEVRA_RESOURCE_PLATFORM, 4, "four", std::vector<u8>(37, 0xEE));
     Tevra_ContentChunks::WriteResource(xChunks, TEVRA_RESOURCE_PLATFORM, 8, "eight", std::vector<u8>(9, 0xEE));
     WriteEnvironment(xChunks, MakeEnvironment(), true);
     EXPECT_TRUE(Load(xChunks));
-    EXPECT_EQ(xAsserts.Count(), 1u);
-    EXPECT_TRUE(xAsserts.HasMessage("Unrecognised resource file subtype."));
+    EXPECT_EQ(xRefusals.Count(), 1u);
+    EXPECT_TRUE(xRefusals.HasMessage("Unrecognised resource file subtype."));
     EXPECT_TRUE(Tevra_EnvironmentGeometry::HighEnd().IsLoaded());
 }
 
@@ -321,14 +322,14 @@ TEST_F(ResourceFilePCTest, ReplaceableSoundsGoToTheSoundSystemWhenTheirDataLiesI
     const std::vector<ReplaceableSound> xEntries = {{1102, 16, 40}, {1103, 20, 0}, {1104, 0xFFFFFF00u, 0x200},
                                                     {1105, 60, 8}};
     {
-        AssertCapture xAsserts;
+        InputRefusalCapture xRefusals;
         Tevra_ChunkWriter xChunks(false);
         Tevra_ContentChunks::WriteResource(xChunks, TEVRA_RESOURCE_PLATFORM, 3, "sounds",
                                            MakeReplaceableSoundsData(xEntries));
         EXPECT_TRUE(Load(xChunks));
         // The empty entry and the one beyond the file are refused here; the others reach the sound system.
-        EXPECT_EQ(xAsserts.Count(), 2u);
-        EXPECT_TRUE(xAsserts.HasMessage("failed to add replaceable sound info"));
+        EXPECT_EQ(xRefusals.Count(), 2u);
+        EXPECT_TRUE(xRefusals.HasMessage("failed to add replaceable sound info"));
     }
     const std::vector<std::string> xExpected = {"start 4 level0.pc", "add 1102 16 40", "add 1105 60 8"};
     EXPECT_EQ(m_xSounds.xCalls, xExpected);
@@ -337,13 +338,13 @@ TEST_F(ResourceFilePCTest, ReplaceableSoundsGoToTheSoundSystemWhenTheirDataLiesI
     m_xSounds.xCalls.clear();
     m_xSounds.bRefuse = true;
     {
-        AssertCapture xAsserts;
+        InputRefusalCapture xRefusals;
         Tevra_ChunkWriter xChunks(false);
         Tevra_ContentChunks::WriteResource(xChunks, TEVRA_RESOURCE_PLATFORM, 3, "sounds",
                                            MakeReplaceableSoundsData({{7, 16, 4}}, 1));
         EXPECT_TRUE(Load(xChunks));
-        EXPECT_TRUE(xAsserts.HasMessage("unknown PC sound version"));
-        EXPECT_TRUE(xAsserts.HasMessage("failed to add replaceable sound info"));
+        EXPECT_TRUE(xRefusals.HasMessage("unknown PC sound version"));
+        EXPECT_TRUE(xRefusals.HasMessage("failed to add replaceable sound info"));
     }
     EXPECT_EQ(m_xSounds.xCalls.size(), 2u);
 }
@@ -363,13 +364,13 @@ TEST_F(ResourceFilePCTest, ReplaceableSoundTablesBeyondTheLimitOrTheDataAreRefus
     for (const Case& rxCase : axCases)
     {
         SCOPED_TRACE(rxCase.pcName);
-        AssertCapture xAsserts;
+        InputRefusalCapture xRefusals;
         Tevra_ChunkWriter xChunks(false);
         Tevra_ContentChunks::WriteResource(xChunks, TEVRA_RESOURCE_PLATFORM, 3, "sounds",
                                            MakeReplaceableSoundsData({{7, 16, 4}}, 0, rxCase.iCount));
         WriteEnvironment(xChunks, MakeEnvironment(), true);
         EXPECT_TRUE(Load(xChunks));
-        EXPECT_TRUE(xAsserts.HasMessage(rxCase.pcMessage));
+        EXPECT_TRUE(xRefusals.HasMessage(rxCase.pcMessage));
         EXPECT_TRUE(m_xSounds.xCalls.empty());
         EXPECT_TRUE(Tevra_EnvironmentGeometry::HighEnd().IsLoaded());
     }
@@ -474,7 +475,7 @@ TEST_F(ResourceFilePCTest, ObjectLevelsLinkToLevelsLoadedBefore)
     ObjectLOD xHigh{1, 1, 3, -1, Bytes(60, 2), {2, 1, 0}, 0.0f, 2};
     ObjectLOD xEarly{3, 1, 3, -1, Bytes(60, 3), {0, 1, 2}, 0.0f, 4};
     ObjectLOD xLater{4, 1, 3, -1, Bytes(60, 4), {0, 1, 2}, 20.0f, 0};
-    AssertCapture xAsserts;
+    InputRefusalCapture xRefusals;
     Tevra_ChunkWriter xChunks(false);
     for (const ObjectLOD* pxObject : {&xLow, &xHigh, &xEarly, &xLater})
         WritePCResource(xChunks, 2, "object", MakeObjectData(*pxObject, 1), 1);
@@ -487,11 +488,11 @@ TEST_F(ResourceFilePCTest, ObjectLevelsLinkToLevelsLoadedBefore)
 
     EXPECT_EQ(Tevra_PlatformRenderObject::Find(1)->m_pxNextLOD, Tevra_PlatformRenderObject::Find(2));
     EXPECT_EQ(Tevra_PlatformRenderObject::Find(3)->m_pxNextLOD, nullptr);
-    EXPECT_TRUE(xAsserts.HasMessage("Failed to find LOD shape"));
-    EXPECT_TRUE(xAsserts.HasMessage("Unrecognised chunk version"));
+    EXPECT_TRUE(xRefusals.HasMessage("Failed to find LOD shape"));
+    EXPECT_TRUE(xRefusals.HasMessage("Unrecognised chunk version"));
     EXPECT_EQ(Tevra_PlatformRenderObject::Find(5)->m_fLODDistance, 20.0f);
     EXPECT_EQ(Tevra_PlatformRenderObject::Find(6)->m_fLODDistance, 0.0f);
-    EXPECT_EQ(xAsserts.Count(), 2u);
+    EXPECT_EQ(xRefusals.Count(), 2u);
 }
 
 TEST_F(ResourceFilePCTest, HierarchiesOfVersionZeroKeepTwentyBytesAndAnAlphaScaleOfOne)
@@ -514,12 +515,12 @@ TEST_F(ResourceFilePCTest, HierarchiesOfVersionZeroKeepTwentyBytesAndAnAlphaScal
         EXPECT_EQ(BufferBytes(pxData->m_uVertexBuffer, 4 * 24), xHierarchy.xVertices);
         Tevra_Chunk_ResourceFile_PC::FreeLevelData();
     }
-    AssertCapture xAsserts;
+    InputRefusalCapture xRefusals;
     xHierarchy.xVertices = Bytes(4 * 32, 5);
     Tevra_ChunkWriter xChunks(false);
     WritePCResource(xChunks, 5, "truck", MakeHierarchyData(xHierarchy, 0), 0);
     ASSERT_TRUE(Load(xChunks));
-    EXPECT_TRUE(xAsserts.HasMessage("either too old or too new"));
+    EXPECT_TRUE(xRefusals.HasMessage("either too old or too new"));
     const Tevra_HierarchyRenderData* pxData = Tevra_Platform_RenderObjectHierarchy::Find(Tevra_HashName("truck"));
     ASSERT_NE(pxData, nullptr);
     EXPECT_EQ(pxData->m_pxStrips[0].m_uNodeKey, 0u);
@@ -552,7 +553,7 @@ TEST_F(ResourceFilePCTest, ModelStripsBeyondTheirBuffersAreRefused)
     xHierarchy.xIndices = {0, 1, 2, 3, 2, 1};
     xHierarchy.xStrips = {{2, 0, -1, 0, 4, 7}, {1, 3, -1, 2, 3, 9}}; // vertices 2..4 of four
 
-    AssertCapture xAsserts;
+    InputRefusalCapture xRefusals;
     Tevra_ChunkWriter xChunks(false);
     WritePCResource(xChunks, 1, "chars", MakeCharacterData(xCharacter, 2), 2);
     WritePCResource(xChunks, 1, "chars", MakeCharacterData(xLongStrip, 2), 2);
@@ -561,7 +562,7 @@ TEST_F(ResourceFilePCTest, ModelStripsBeyondTheirBuffersAreRefused)
     WritePCResource(xChunks, 5, "truck", MakeHierarchyData(xHierarchy, 2), 2);
     WriteEnvironment(xChunks, MakeEnvironment(), true);
     ASSERT_TRUE(Load(xChunks));
-    EXPECT_EQ(xAsserts.Count(), 5u);
+    EXPECT_EQ(xRefusals.Count(), 5u);
     EXPECT_EQ(Tevra_PlatformRenderCharacter::Find(Tevra_HashName("soldier")), nullptr);
     EXPECT_EQ(Tevra_PlatformRenderCharacter::Find(Tevra_HashName("medic")), nullptr);
     EXPECT_EQ(Tevra_PlatformRenderCharacter::Find(Tevra_HashName("pilot")), nullptr);
@@ -624,13 +625,13 @@ TEST_F(ResourceFilePCTest, CarpetMeshesLinkTheirTreeAndRefuseNumbersBeyondTheirT
         SCOPED_TRACE(rxCase.pcName);
         CarpetMesh xBroken = MakeCarpet();
         rxCase.pfnBreak(xBroken);
-        AssertCapture xAsserts;
+        InputRefusalCapture xRefusals;
         Tevra_ChunkWriter xChunks(false);
         WritePCResource(xChunks, 6, "carpet", MakeCarpetData({MakeCarpet(), xBroken, MakeCarpet()}));
         ASSERT_TRUE(Load(xChunks));
         // The meshes are still there from before: reported, and replaced.
-        EXPECT_TRUE(xAsserts.HasMessage("Need to clear the CGR Meshes"));
-        EXPECT_TRUE(xAsserts.HasMessage("CGR mesh names a record beyond its tables."));
+        EXPECT_TRUE(xRefusals.HasMessage("Need to clear the CGR Meshes"));
+        EXPECT_TRUE(xRefusals.HasMessage("CGR mesh names a record beyond its tables."));
         // Reading stops at the broken mesh; the one before it stays.
         EXPECT_EQ(Tevra_Direct3D_Carpet_Game_Render::s_uMeshesCount, 1u);
     }

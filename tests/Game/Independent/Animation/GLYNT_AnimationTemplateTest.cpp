@@ -131,9 +131,10 @@ TEST_F(GLYNT_AnimationTemplateTest, EachEntryTakesItsTweenAndItsLength)
 
     // An animation the level lacks counts as no time, after a report; an ID that no template has gives -1.
     AssertCapture xAsserts;
+    InputRefusalCapture xRefusals;
     LoadTemplates({{GLYNT_ATT_STATIC, {}, "missing", 9, {Step("nowhere"), Step("A")}}});
     EXPECT_EQ(At(0, 0.5f), "A");
-    EXPECT_TRUE(xAsserts.HasMessage("This should have been included in level export!"));
+    EXPECT_TRUE(xRefusals.HasMessage("This should have been included in level export!"));
     EXPECT_EQ(System::FindTemplateIndex(3), -1);
     EXPECT_TRUE(xAsserts.HasMessage("Failed to find index for animation template"));
 }

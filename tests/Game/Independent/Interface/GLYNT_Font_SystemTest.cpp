@@ -15,6 +15,7 @@
 #include "Independent/Rendering/Tevra_TiledTextureManagement.h"
 #include "PC/Rendering/Tevra_GL.h"
 #include "Support/AssertCapture.h"
+#include "Support/InputRefusalCapture.h"
 #include "Support/TempCurrentDirectory.h"
 #include "tools/ContentWriter/Tevra_ChunkWriter.h"
 #include "tools/ContentWriter/Tevra_RenderContent.h"
@@ -70,10 +71,10 @@ TEST_F(GameFontFixture, BlanksCaretsAndTheReservedCode)
     EXPECT_FLOAT_EQ(m_xQuads[0].fHeight, 0.8f * 16.0f);
     EXPECT_FLOAT_EQ(m_xQuads[0].fTop, TOP + 0.05f * 16.0f);
 
-    AssertCapture xAsserts;
+    InputRefusalCapture xRefusals;
     Draw(u"\uEAA2", 0xFFFFFFFF);
     EXPECT_TRUE(m_xQuads.empty());
-    EXPECT_TRUE(xAsserts.HasMessage("Special char colouring not implemented yet."));
+    EXPECT_TRUE(xRefusals.HasMessage("Special char colouring not implemented yet."));
 }
 
 TEST_F(GameFontFixture, TheSmallFontShrinksIconsButOnlyPadButtonsAdvanceLess)

@@ -6,6 +6,7 @@
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 #include "Independent/Interface/Tevra_LocalisedText.h"
 #include "Support/AssertCapture.h"
+#include "Support/InputRefusalCapture.h"
 #include "Support/TempCurrentDirectory.h"
 #include "tools/ContentWriter/Tevra_ChunkWriter.h"
 #include "tools/ContentWriter/Tevra_ContentChunks.h"
@@ -94,7 +95,8 @@ TEST_F(GameText, MissingFilesAreReportedAndStartUpGoesOn)
     }
     Tevra_LocalisedText::Shutdown();
     AssertCapture xAsserts; // nothing at all in English
+    InputRefusalCapture xRefusals;
     EXPECT_FALSE(GLYNT_Text_System::Initialise(0));
-    EXPECT_TRUE(xAsserts.HasMessage("Unable to load project text file"));
+    EXPECT_TRUE(xRefusals.HasMessage("Unable to load project text file"));
     EXPECT_TRUE(xAsserts.HasMessage("Failed to load cutscene text"));
 }

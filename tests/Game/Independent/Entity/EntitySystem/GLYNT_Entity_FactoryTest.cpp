@@ -174,7 +174,7 @@ TEST_F(GameFactoryTest, RequiredSoundsFillTheFlagTablesAndOtherVersionsAreSkippe
 
     // An ID outside the tables is reported and passed over; the others are taken.
     {
-        AssertCapture xCapture;
+        InputRefusalCapture xCapture;
         EXPECT_TRUE(Load([](Tevra_ChunkWriter& rxWriter) { GLYNT_ContentChunks::WriteRequiredSounds(rxWriter, {1000, 12}, {0xFFFFFFFFu}); }));
         EXPECT_TRUE(xCapture.HasMessage("sound ID of 1000 or more"));
         EXPECT_TRUE(GLYNT_Chunk_RequiredTannoySounds::IsTannoySoundRequired(12));
@@ -184,7 +184,7 @@ TEST_F(GameFactoryTest, RequiredSoundsFillTheFlagTablesAndOtherVersionsAreSkippe
 
     // A count that runs past the chunk is refused before anything is read past it.
     {
-        AssertCapture xCapture;
+        InputRefusalCapture xCapture;
         Tevra_ChunkWriter xWriter;
         const std::size_t uChunk = xWriter.GetSize();
         GLYNT_ContentChunks::WriteRequiredSounds(xWriter, {1, 2}, {});
