@@ -34,8 +34,9 @@ TEST(BotRun, TwoBotsJoinTakeTheHostsNetworkConditionsAndEndWithIt)
                                 "1 console AddBot 2\n"
                                 "2 wait players 3\n"
                                 "3 report\n"
-                                "240 report\n"
-                                "241 quit\n";
+                                // Long enough for the bots' later bursts, once their spawn protection is over.
+                                "450 report\n"
+                                "451 quit\n";
     ScriptRun xHost("Depot", xScript,
                     {"GLYNT_HOST=1", "GLYNT_PORT=" + std::to_string(xPorts[0]), "GLYNT_FRAME_RATE=30",
                      "GLYNT_MAX_PLAYERS=4"},
