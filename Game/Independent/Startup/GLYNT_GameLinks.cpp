@@ -28,6 +28,9 @@
 #include "Game/Independent/Entity/Actor/GLYNT_ActorHooks.h"
 #include "Game/Independent/Entity/Actor/Human/GLYNT_ClientHuman_Hooks.h"
 #include "Game/Independent/Context/GLYNT_GameContext.h"
+#include "Game/Independent/HUD/MessageBox/GLYNT_MessageBox_System.h"
+#include "Game/Independent/Player/Control/GLYNT_ControllerEntity.h"
+#include "Game/Independent/Startup/GLYNT_Game_Core.h"
 #include "Independent/Debugging/Tevra_PlatformDebug.h"
 #include "Game/Independent/Entity/Actor/Human/NPC/GLYNT_Corpse_Management.h"
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
@@ -88,9 +91,13 @@ bool GetPlayerBlock(u32 uIndex, Tevra_Vector_3& rxPosition, Tevra_Matrix& rxOrie
     }
 }
 
-// A subtitle's section as it shows, in the log (no message box draws it yet).
-void LogSubtitle(const char16_t* pwcText, s32 /*iKind*/, u32 uLocalPlayer, f32 fDuration)
+// A subtitle's section as it shows: in the local player's box of its kind, or in the log where no box takes it
+// (a machine that draws no boxes).
+void ShowSubtitle(const char16_t* pwcText, s32 iKind, u32 uLocalPlayer, f32 fDuration)
 {
+    const GLYNT_ControllerEntity* pxController = GLYNT_Game_Core::GetLocalPlayer(uLocalPlayer);
+    if (pxController && GLYNT_MessageBox_System::ShowText(pwcText, iKind, pxController->GetPlayerGuid(), fDuration))
+        return;
     char acText[GLYNT_Sound_DialogueText::MAX_CHARS_PER_STRING];
     u32 u = 0;
     for (; u + 1 < sizeof(acText) && pwcText[u] != 0; ++u)
@@ -184,10 +191,10 @@ void GLYNT_GameLinks::Install()
     xSpeech.pfnIsSpeechPlaying = &GLYNT_Sound_DialogueController::IsSpeechPlaying;
     xSpeech.pfnStopSpeech = &GLYNT_Sound_DialogueController::StopSpeech;
     GLYNT_ClientHuman_Hooks::Set(xSpeech);
-    // Subtitles: until the in-game message boxes draw, each section goes to the log as it shows.
+    // Subtitles: each section goes to the player's subtitle box as it shows.
     GLYNT_Sound_DialogueText::Hooks xSubtitles;
     xSubtitles.pfnGetNumberLocalPlayers = &GLYNT_GameContext::GetNumberLocalPlayers;
-    xSubtitles.pfnShowText = &LogSubtitle;
+    xSubtitles.pfnShowText = &ShowSubtitle;
     GLYNT_Sound_DialogueText::SetHooks(xSubtitles);
 }
 

@@ -259,6 +259,7 @@ TEST(NetworkRun, TheHostsFireSpendsTheClientsArmourThenHealthAndAKillEndsInAResp
     const Report* pxProtected = nullptr;
     const Report* pxLastProtected = nullptr;
     const Report* pxPlaying = nullptr;
+    bool bWholeWhileProtected = false;
     for (const Report& rxReport : xClientReports)
     {
         if (!rxReport.bPlayer)
@@ -283,6 +284,7 @@ TEST(NetworkRun, TheHostsFireSpendsTheClientsArmourThenHealthAndAKillEndsInAResp
             if (!pxProtected)
                 pxProtected = &rxReport;
             pxLastProtected = &rxReport;
+            bWholeWhileProtected |= rxReport.fHealth == 100.0f && rxReport.fArmour == 1.0f;
         }
         else if (pxProtected && !pxPlaying && rxReport.iClientState == 4)
             pxPlaying = &rxReport;
@@ -290,12 +292,11 @@ TEST(NetworkRun, TheHostsFireSpendsTheClientsArmourThenHealthAndAKillEndsInAResp
     ASSERT_TRUE(bClientDied) << xOutputs;
     ASSERT_NE(pxProtected, nullptr) << xOutputs;
     EXPECT_TRUE(IsAtStartPosition(pxProtected->afPlayer)) << xOutputs;
-    // By the end of his protection his machine has long heard his new health (it may hear of a state before the
-    // health that goes with it). That is his last protected report: the host fires as soon as it sees him play, so
-    // its first hits can reach his machine together with the news that his protection is over.
+    // During his protection his machine hears of his new health and armour, whole (it may hear of a state before
+    // the health that goes with it, and the host fires as soon as it sees him play, so its first hits can reach
+    // his machine before the news that his protection is over: his last protected report may show them).
     ASSERT_NE(pxLastProtected, nullptr) << xOutputs;
-    EXPECT_EQ(pxLastProtected->fHealth, 100.0f) << xOutputs;
-    EXPECT_EQ(pxLastProtected->fArmour, 1.0f) << xOutputs;
+    EXPECT_TRUE(bWholeWhileProtected) << xOutputs;
     ASSERT_NE(pxPlaying, nullptr) << xOutputs;
     EXPECT_TRUE(IsAtStartPosition(pxPlaying->afPlayer)) << xOutputs;
 
