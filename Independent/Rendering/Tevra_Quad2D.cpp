@@ -1,6 +1,7 @@
 #include "Independent/Rendering/Tevra_Quad2D.h"
 
 #include "Independent/Core/Tevra_VirtualScreen.h"
+#include "Independent/Rendering/Tevra_Render.h"
 #include "Independent/Rendering/Tevra_RenderPlatform.h"
 
 #include <cmath>
@@ -136,4 +137,16 @@ void Tevra_Quad2D::Draw()
         xShifted.m_afY[u] += fOffsetY;
     }
     Tevra_Platform_Render::AddQuadToBatch(xShifted);
+}
+
+void Tevra_Quad2D::FillScreen(u32 uColour)
+{
+    Tevra_Quad2D xQuad = {};
+    xQuad.SetRectangle(0.0f, 0.0f, static_cast<f32>(Tevra_Render::GetScreenWidth()),
+                       static_cast<f32>(Tevra_Render::GetScreenHeight()));
+    xQuad.SetTextureRectangle(0.0f, 0.0f, 1.0f, 1.0f);
+    xQuad.SetColours(uColour, uColour, uColour, uColour);
+    xQuad.m_iTexture = TEXTURE_NONE;
+    xQuad.m_iBlend = 1;
+    xQuad.Render(true);
 }

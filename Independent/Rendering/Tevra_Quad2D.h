@@ -43,4 +43,8 @@ public:
     void Render(bool bReset);
     // Queues the quad moved by the screen offset (Tevra_VirtualScreen); the quad itself keeps its corners.
     void Draw();
+
+    // Draws an untextured, alpha-blended quad over the whole screen in the colour (ARGB): fades and plain
+    // backgrounds. The caller flushes around it where it must cover what came before.
+    static void FillScreen(u32 uColour);
 };

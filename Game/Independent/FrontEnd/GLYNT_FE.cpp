@@ -505,14 +505,7 @@ void GLYNT_FE::DrawFade(f32 fLevel)
     fAlpha = fAlpha < 0.0f ? 0.0f : (fAlpha > 255.0f ? 255.0f : fAlpha);
     const u32 uColour = static_cast<u32>(fAlpha) << 24;
     Tevra_Platform_Render::FlushPrimitiveBatches();
-    Tevra_Quad2D xQuad = {};
-    xQuad.SetRectangle(0.0f, 0.0f, static_cast<f32>(Tevra_Render::GetScreenWidth()),
-                       static_cast<f32>(Tevra_Render::GetScreenHeight()));
-    xQuad.SetTextureRectangle(0.0f, 0.0f, 1.0f, 1.0f);
-    xQuad.SetColours(uColour, uColour, uColour, uColour);
-    xQuad.m_iTexture = Tevra_Quad2D::TEXTURE_NONE;
-    xQuad.m_iBlend = 1;
-    xQuad.Render(true);
+    Tevra_Quad2D::FillScreen(uColour);
     Tevra_Platform_Render::FlushPrimitiveBatches();
 }
 

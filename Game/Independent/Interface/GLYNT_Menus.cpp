@@ -27,14 +27,7 @@ void GLYNT_Menus::DrawScreenFade(f32 fFraction, u32 uColour)
         return;
     Tevra_Direct3D::FlushPrimitiveBatches();
     const u32 uFaded = (uAlpha << 24) | (uColour & 0x00FFFFFFu);
-    Tevra_Quad2D xQuad = {};
-    xQuad.SetRectangle(0.0f, 0.0f, static_cast<f32>(Tevra_Render::GetScreenWidth()),
-                       static_cast<f32>(Tevra_Render::GetScreenHeight()));
-    xQuad.SetTextureRectangle(0.0f, 0.0f, 1.0f, 1.0f);
-    xQuad.SetColours(uFaded, uFaded, uFaded, uFaded);
-    xQuad.m_iTexture = Tevra_Quad2D::TEXTURE_NONE;
-    xQuad.m_iBlend = 1;
-    xQuad.Render(true);
+    Tevra_Quad2D::FillScreen(uFaded);
     Tevra_Direct3D::FlushPrimitiveBatches();
 }
 
@@ -56,14 +49,7 @@ bool s_bLoadingScreenUp = false;
 // The screen behind the bar: the background and the loading text (the loader draws the bar itself).
 void DrawLoadingScreen(f32)
 {
-    Tevra_Quad2D xQuad = {};
-    xQuad.SetRectangle(0.0f, 0.0f, static_cast<f32>(Tevra_Render::GetScreenWidth()),
-                       static_cast<f32>(Tevra_Render::GetScreenHeight()));
-    xQuad.SetTextureRectangle(0.0f, 0.0f, 1.0f, 1.0f);
-    xQuad.SetColours(LOADING_BACKGROUND, LOADING_BACKGROUND, LOADING_BACKGROUND, LOADING_BACKGROUND);
-    xQuad.m_iTexture = Tevra_Quad2D::TEXTURE_NONE;
-    xQuad.m_iBlend = 1;
-    xQuad.Render(true);
+    Tevra_Quad2D::FillScreen(LOADING_BACKGROUND);
     Tevra_Direct3D::FlushPrimitiveBatches();
     const s32 iFont = GLYNT_Font_System::GetFont(1);
     const char16_t* pwcText = GLYNT_Text_Enums::GetText(LOADING_TEXT_ID);
