@@ -433,8 +433,9 @@ TEST(DepotPatrol, ACooperativeClientSeesThePatrolWhereTheHostHasItAndIsShotByIt)
 // alerted; within 10 s one stands within 1 m of a coverpoint while the player's health falls; he steps west behind
 // the partition, out of their sight, and they search for him: chasing or flanking towards where he was, or
 // suspicious, as the reports' sub-states show.
-// Held back: its script is timed frame by frame for the level as it stood, and with Depot's hazards in the same
-// burst no longer brings a soldier into cover within 10 s. It is to wait on what the soldiers do, not on frames.
+// Held back: its script is timed frame by frame for the level as it stood. With Depot's hazards in, the fight
+// runs otherwise: the soldiers kill the player while he waits to be hurt, so he never hides and they never need
+// cover. It is to wait on what the soldiers do, not on frames, and keep the player alive through the fight.
 TEST(DepotPatrol, DISABLED_ThePatrolFoughtInFreeAITakesCoverAndSearchesWhenThePlayerHides)
 {
     constexpr unsigned FIRE = 1400;  // the burst, once the door is open and the view is on a soldier
