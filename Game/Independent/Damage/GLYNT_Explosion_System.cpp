@@ -17,6 +17,7 @@
 #include "Independent/Dynamics/Tevra_Dynamic_Object.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_Network.h"
+#include "Independent/Network/Tevra_Network_SendRecord.h"
 
 #include <algorithm>
 #include <vector>
@@ -305,16 +306,5 @@ void GLYNT_Explosion_System::SendExplosionMessage(const Tevra_Vector_3& xPositio
     xRecord.m_xPosition = xPosition;
     xRecord.m_xDirection = xDirection;
     xRecord.m_iExplosionType = static_cast<s32>(uExplosionType);
-    Tevra_Message* pxMessage =
-        Tevra_Network::CreateMessage(GLYNT_MSG_EXPLOSION, GLYNT_ExplosionMessageRecord::SIZE, 0);
-    if (!pxMessage)
-        return;
-    if (!TEVRA_VERIFY(Tevra_WriteMessageData(*pxMessage, xRecord), "Invalid message size."))
-    {
-        Tevra_Network::FreeMessage(pxMessage);
-        return;
-    }
-    pxMessage->SetTo(TEVRA_GUID_ALLCLIENTS);
-    pxMessage->SetFrom(TEVRA_GUID_SERVER);
-    Tevra_Network::SendToServer(pxMessage, true, true);
+    Tevra_SendRecordToAllClients(GLYNT_MSG_EXPLOSION, xRecord);
 }

@@ -6,8 +6,7 @@
 #include "Game/Independent/FiringEffects/GLYNT_PFX_SmokeTrail.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Independent/Debugging/Tevra_Assert.h"
-#include "Independent/Network/Tevra_Message.h"
-#include "Independent/Network/Tevra_Network.h"
+#include "Independent/Network/Tevra_Network_SendRecord.h"
 
 static_assert(GLYNT_Hazard::NUM_EXPLOSION_TYPES == GLYNT_NUM_EXPLOSION_TYPES,
               "the hazards check explosion types against the explosion table");
@@ -21,17 +20,7 @@ void SendIncomingShell(const Tevra_Vector_3& xImpact, u32 uExplosionKind)
     GLYNT_SmokeTrailRecord xRecord;
     xRecord.m_xImpactPosition = xImpact;
     xRecord.m_uExplosionKind = uExplosionKind;
-    Tevra_Message* pxMessage = Tevra_Network::CreateMessage(GLYNT_MSG_SMOKETRAIL, GLYNT_SmokeTrailRecord::SIZE, 0);
-    if (!pxMessage)
-        return;
-    if (!TEVRA_VERIFY(Tevra_WriteMessageData(*pxMessage, xRecord), "Invalid message size."))
-    {
-        Tevra_Network::FreeMessage(pxMessage);
-        return;
-    }
-    pxMessage->SetTo(TEVRA_GUID_ALLCLIENTS);
-    pxMessage->SetFrom(TEVRA_GUID_SERVER);
-    Tevra_Network::SendToServer(pxMessage, true, true);
+    Tevra_SendRecordToAllClients(GLYNT_MSG_SMOKETRAIL, xRecord);
 }
 } // namespace
 
