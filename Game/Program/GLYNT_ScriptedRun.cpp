@@ -3,6 +3,7 @@
 #include "Game/Independent/Context/GLYNT_GameContext.h"
 #include "Game/Independent/Player/Control/GLYNT_ControllerEntity.h"
 #include "Game/Independent/HUD/MessageBox/GLYNT_MessageBox_System.h"
+#include "Game/Independent/SpecialFX/GLYNT_Weapon_Fire_Effect.h"
 #include "Game/Independent/Startup/GLYNT_Core.h"
 #include "Game/Independent/Startup/GLYNT_Game_State.h"
 #include "Game/Program/GLYNT_RunNPC.h"
@@ -44,6 +45,7 @@ enum class eCommand
     WaitOtherGone,
     WaitFile,
     WaitHurt,
+    WaitFlashes,
     Npc,
     Console,
     Squad,
@@ -447,6 +449,12 @@ bool ParseLine(const std::string& xLine, ScriptEvent& rxEvent, std::string& rxWh
             rxEvent.xName = xSecond;
             return true;
         }
+        if (xFirst == "flashes" && ParseWhole(xSecond, 1, 100000, lValue))
+        {
+            rxEvent.eWhat = eCommand::WaitFlashes;
+            rxEvent.iCode = static_cast<s32>(lValue);
+            return true;
+        }
         if (xFirst == "players" && ParseWhole(xSecond, 1, 32, lValue))
         {
             rxEvent.eWhat = eCommand::WaitPlayers;
@@ -460,7 +468,7 @@ bool ParseLine(const std::string& xLine, ScriptEvent& rxEvent, std::string& rxWh
             return true;
         }
         rxWhy = "a wait is \"wait players <n>\" with 1 to 32 players, \"wait [other] state <s>\" with a player state "
-                "0 to 8, \"wait other moved <metres>\", \"wait other still\", \"wait hurt\" or \"wait file <name>\"";
+                "0 to 8, \"wait other moved <metres>\", \"wait other still\", \"wait hurt\", \"wait flashes <n>\" or \"wait file <name>\"";
         return false;
     }
     if (xCommand == "aim")
@@ -580,6 +588,7 @@ void FeedEvent(const ScriptEvent& rxEvent)
     case eCommand::WaitOtherGone:
     case eCommand::WaitFile:
     case eCommand::WaitHurt:
+    case eCommand::WaitFlashes:
         break; // held in Feed until what it waits for is there
     }
 }
@@ -751,6 +760,22 @@ void GLYNT_ScriptedRun::Feed()
                 "Input script goes on at frame %u: its player's health is %.2f (waits have held %u frames).\n",
                 s_uFrame, static_cast<double>(fHealth), s_uHeldFrames);
         }
+        else if (rxEvent.eWhat == eCommand::WaitFlashes)
+        {
+            // Until this machine has shown so many muzzle flashes of any actor's shots (others' bursts seen here).
+            const bool bWasWaiting = s_bWaiting;
+            const u32 uShown = GLYNT_Weapon_Fire_Effect::GetActorShotsShown();
+            s_bWaiting = uShown < static_cast<u32>(rxEvent.iCode);
+            if (s_bWaiting)
+            {
+                if (!bWasWaiting)
+                    Tevra_PlatformLogfile::DebugPrintf("Input script waits at frame %u for %d muzzle flashes.\n",
+                                                       s_uFrame, rxEvent.iCode);
+                return;
+            }
+            Tevra_PlatformLogfile::DebugPrintf("Input script goes on at frame %u: %u muzzle flashes shown.\n", s_uFrame,
+                                               uShown);
+        }
         else if (rxEvent.eWhat == eCommand::WaitOtherMoved || rxEvent.eWhat == eCommand::WaitOtherStill ||
                  rxEvent.eWhat == eCommand::WaitOtherGone || rxEvent.eWhat == eCommand::WaitFile)
         {
@@ -858,6 +883,10 @@ void GLYNT_ScriptedRun::ReportUnfinished(const char* pcWhy)
         std::snprintf(acSeen, sizeof(acSeen), "its player's health was %.2f", static_cast<double>(fHealth));
         break;
     }
+    case eCommand::WaitFlashes:
+        std::snprintf(acSeen, sizeof(acSeen), "%u muzzle flashes were shown",
+                      GLYNT_Weapon_Fire_Effect::GetActorShotsShown());
+        break;
     case eCommand::WaitFile:
         std::snprintf(acSeen, sizeof(acSeen), "there was no \"%s\" in \"%s\"", rxEvent.xName.c_str(),
                       s_xShotFolder.c_str());

@@ -28,6 +28,7 @@
 //                                    hold no more once he has left)
 //   <frame> wait other gone          ... until this machine knows no other player (he has left), alive or dead
 //   <frame> wait hurt                ... until this machine's own player's health is below full (100)
+//   <frame> wait flashes <n>         ... until this machine has shown n muzzle flashes of shots, its own or others'
 //   <frame> wait file <name>         ... until a file of that name is in the shot folder: a test that runs the
 //                                    program says so when it has seen what it waited for
 //   <frame> aim other                the frame count holds here while the mouse turns the view, a step a frame,

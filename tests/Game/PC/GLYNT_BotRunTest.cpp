@@ -34,9 +34,11 @@ TEST(BotRun, TwoBotsJoinTakeTheHostsNetworkConditionsAndEndWithIt)
                                 "1 console AddBot 2\n"
                                 "2 wait players 3\n"
                                 "3 report\n"
-                                // Long enough for the bots' later bursts, once their spawn protection is over.
-                                "450 report\n"
-                                "451 quit\n";
+                                // Until a bot's burst shows here (a loaded machine starts the bots late), then
+                                // some more of their walking and firing.
+                                "4 wait flashes 1\n"
+                                "150 report\n"
+                                "151 quit\n";
     ScriptRun xHost("Depot", xScript,
                     {"GLYNT_HOST=1", "GLYNT_PORT=" + std::to_string(xPorts[0]), "GLYNT_FRAME_RATE=30",
                      "GLYNT_MAX_PLAYERS=4"},

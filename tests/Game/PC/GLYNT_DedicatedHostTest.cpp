@@ -189,18 +189,20 @@ TEST(DedicatedHost, TakesEightClientsInRelaysTheirMovesDrawsNothingAndStopsInOrd
     }
 
     // The walkers: once both play (a loaded machine may still be placing a walker's player when the test says go)
-    // and each has reported where it stands, each walks a second; once both stand, the test has them report again
-    // (the other walker's last steps have reached them by then).
+    // and both have reported where they stand (a loaded machine may run one walker well ahead of the other), each
+    // walks a second; once both stand, the test has them report again (the other walker's last steps have reached
+    // them by then).
     const std::string xScript = "0 wait players 2\n"
                                 "0 wait file go\n"
                                 "0 wait state 4\n"
                                 "1 report\n"
-                                "2 key W down\n"
-                                "32 key W up\n"
-                                "33 wait file look\n"
-                                "34 report\n"
-                                "35 wait file leave\n"
-                                "36 quit\n";
+                                "2 wait file walk\n"
+                                "3 key W down\n"
+                                "33 key W up\n"
+                                "34 wait file look\n"
+                                "35 report\n"
+                                "36 wait file leave\n"
+                                "37 quit\n";
     RunOptions xOptions;
     xOptions.xScreenSize = "320x240";
     std::vector<std::unique_ptr<ScriptRun>> xWalkers;
@@ -234,10 +236,12 @@ TEST(DedicatedHost, TakesEightClientsInRelaysTheirMovesDrawsNothingAndStopsInOrd
     for (const auto& rxPeer : xPeers)
         xUpdatesBefore.push_back(rxPeer->MessagesWithId(TEVRA_MSG_CLIENTUPDATE_PACKAGE).size());
     TellBoth("go");
-    ASSERT_TRUE(BothAt("Input script waits at frame 33")) << Walkers();
+    ASSERT_TRUE(BothAt("Input script waits at frame 2 (")) << Walkers();
+    TellBoth("walk");
+    ASSERT_TRUE(BothAt("Input script waits at frame 34")) << Walkers();
     PumpUntil([] { return false; }, 2s);
     TellBoth("look");
-    ASSERT_TRUE(BothAt("Input script waits at frame 35")) << Walkers();
+    ASSERT_TRUE(BothAt("Input script waits at frame 36")) << Walkers();
     TellBoth("leave");
     for (const auto& rxWalker : xWalkers)
         EXPECT_TRUE(rxWalker->EndedCleanly());

@@ -68,8 +68,8 @@ TEST(MenuRun, TheClientsInputRootFollowsHisStatesAndHisMenuKeysReachIt)
                                 "35 wait state 5\n35 report\n"
                                 "36 wait state 7\n36 report\n"
                                 "37 wait state 2\n37 report\n"
-                                "38 wait state 4\n48 report\n"
-                                "49 quit\n";
+                                "38 wait state 4\n38 report\n"
+                                "39 quit\n";
     NetworkGame xGame("Depot", xHost, xClient);
     ASSERT_TRUE(xGame.Started());
     EXPECT_TRUE(xGame.TellOnceSaid(xGame.Client(), "menu 0: root Playing focus Playing action 0", xGame.Host(),
@@ -93,7 +93,7 @@ TEST(MenuRun, TheClientsInputRootFollowsHisStatesAndHisMenuKeysReachIt)
     const MenuLine* pxDying = AtFrame(xLines, 35);
     ASSERT_NE(pxDying, nullptr) << xOutput;
     EXPECT_TRUE(pxDying->xRoot == "Dying" || pxDying->xRoot == "Dead") << xOutput;
-    const std::pair<unsigned, const char*> axStates[] = {{36, "Dead"}, {37, "Playing"}, {48, "Playing"}};
+    const std::pair<unsigned, const char*> axStates[] = {{36, "Dead"}, {37, "Playing"}, {38, "Playing"}};
     for (const auto& [uAt, pcRoot] : axStates)
     {
         const MenuLine* pxLine = AtFrame(xLines, uAt);
