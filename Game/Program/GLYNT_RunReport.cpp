@@ -377,9 +377,10 @@ bool GLYNT_RunReport::AimAtOther(s32& riDx, s32& riDy)
     return true;
 }
 
-bool GLYNT_RunReport::GetOwnHealth(f32& rfHealth)
+bool GLYNT_RunReport::GetOwnHealth(f32& rfHealth, f32& rfArmour)
 {
     rfHealth = 0.0f;
+    rfArmour = 0.0f;
     GLYNT_ControllerEntity* pxController = GLYNT_Game_Core::GetLocalPlayer(0);
     GLYNT_HUD* pxHUD = pxController ? pxController->GetHUD() : nullptr;
     GLYNT_HUD_Source* pxSource = pxHUD ? pxHUD->GetSource() : nullptr;
@@ -390,6 +391,8 @@ bool GLYNT_RunReport::GetOwnHealth(f32& rfHealth)
     if (!xPlayer.bClientFound)
         return false;
     rfHealth = xPlayer.fHealth;
+    const GLYNT_ClientEntity_Player* pxOwn = GLYNT_ClientEntity_Player::FindEntity(pxController->GetPlayerGuid());
+    rfArmour = pxOwn ? pxOwn->GetArmour() : 0.0f;
     return true;
 }
 

@@ -45,9 +45,10 @@ public:
     static void Print(u32 uFrame);
     // The players this machine knows (their client halves), its own among them, that are alive.
     static u32 CountLivePlayers();
-    // The health of this machine's local player 0 as his HUD shows it; false without one.
+    // The health of this machine's local player 0 as his HUD shows it, and what is left of his armour (0 to 1);
+    // false without one.
     static constexpr f32 FULL_HEALTH = 100.0f;
-    static bool GetOwnHealth(f32& rfHealth);
+    static bool GetOwnHealth(f32& rfHealth, f32& rfArmour);
     // The mouse movement, in counts, that turns the view of local player 0 towards the chest of the first other
     // live player this machine knows, a quarter of the way a step; false when there is none. Within two counts
     // of the aim both are 0.

@@ -76,6 +76,7 @@ bool s_bStarted = false;
 bool s_bWaiting = false; // a wait holds the frame count where it stands
 u32 s_uFrame = 0;
 u32 s_uHeldFrames = 0; // passes the script's waits have held the frame count, since it started
+f32 s_fArmourAtWait = 0.0f; // the own player's armour when a "wait hurt" began
 std::size_t s_uNext = 0;       // the first event not fed yet
 std::size_t s_uNextShot = 0;   // the first event not looked at by the frame hook
 std::vector<ScriptEvent> s_xEvents;
@@ -744,10 +745,15 @@ void GLYNT_ScriptedRun::Feed()
         }
         else if (rxEvent.eWhat == eCommand::WaitHurt)
         {
-            // Until this machine's own player has lost health (or has none to show, as when he is gone).
+            // Until this machine's own player has lost health, or armour since the wait began (armour takes a
+            // hit before health does), or has none to show, as when he is gone.
             const bool bWasWaiting = s_bWaiting;
             f32 fHealth = 0.0f;
-            s_bWaiting = GLYNT_RunReport::GetOwnHealth(fHealth) && !(fHealth < GLYNT_RunReport::FULL_HEALTH);
+            f32 fArmour = 0.0f;
+            const bool bShown = GLYNT_RunReport::GetOwnHealth(fHealth, fArmour);
+            if (!bWasWaiting)
+                s_fArmourAtWait = fArmour;
+            s_bWaiting = bShown && !(fHealth < GLYNT_RunReport::FULL_HEALTH) && !(fArmour < s_fArmourAtWait);
             if (s_bWaiting)
             {
                 if (!bWasWaiting)
@@ -756,9 +762,10 @@ void GLYNT_ScriptedRun::Feed()
                 return;
             }
             // The frames held so far let a reader put the script's frames on the game's clock.
-            Tevra_PlatformLogfile::DebugPrintf(
-                "Input script goes on at frame %u: its player's health is %.2f (waits have held %u frames).\n",
-                s_uFrame, static_cast<double>(fHealth), s_uHeldFrames);
+            Tevra_PlatformLogfile::DebugPrintf("Input script goes on at frame %u: its player's health is %.2f, "
+                                               "armour %.3f (waits have held %u frames).\n",
+                                               s_uFrame, static_cast<double>(fHealth), static_cast<double>(fArmour),
+                                               s_uHeldFrames);
         }
         else if (rxEvent.eWhat == eCommand::WaitFlashes)
         {
@@ -879,8 +886,11 @@ void GLYNT_ScriptedRun::ReportUnfinished(const char* pcWhy)
     case eCommand::WaitHurt:
     {
         f32 fHealth = 0.0f;
-        GLYNT_RunReport::GetOwnHealth(fHealth);
-        std::snprintf(acSeen, sizeof(acSeen), "its player's health was %.2f", static_cast<double>(fHealth));
+        f32 fArmour = 0.0f;
+        GLYNT_RunReport::GetOwnHealth(fHealth, fArmour);
+        std::snprintf(acSeen, sizeof(acSeen), "its player's health was %.2f, armour %.3f (%.3f when the wait began)",
+                      static_cast<double>(fHealth), static_cast<double>(fArmour),
+                      static_cast<double>(s_fArmourAtWait));
         break;
     }
     case eCommand::WaitFlashes:

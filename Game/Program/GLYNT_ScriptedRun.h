@@ -27,7 +27,8 @@
 //   <frame> wait other still         ... until he has kept within 1 cm of one spot for 30 frames in a row (both
 //                                    hold no more once he has left)
 //   <frame> wait other gone          ... until this machine knows no other player (he has left), alive or dead
-//   <frame> wait hurt                ... until this machine's own player's health is below full (100)
+//   <frame> wait hurt                ... until this machine's own player's health is below full (100), or his
+//                                    armour below what it was when the wait began
 //   <frame> wait flashes <n>         ... until this machine has shown n muzzle flashes of shots, its own or others'
 //   <frame> wait file <name>         ... until a file of that name is in the shot folder: a test that runs the
 //                                    program says so when it has seen what it waited for

@@ -430,17 +430,14 @@ TEST(DepotPatrol, ACooperativeClientSeesThePatrolWhereTheHostHasItAndIsShotByIt)
 // The player fires at the patrol once it stands at its posts, is shot, and hides. He starts in the east and slips
 // behind the partition before the soldiers turn from the wall; when they stand at their posts he turns north, which
 // opens the door, and fires a burst at the nearest soldier through it. Within 2 s every soldier is in free AI and
-// alerted; within 10 s one stands within 1 m of a coverpoint while the player's health falls; he steps west behind
-// the partition, out of their sight, and they search for him: chasing or flanking towards where he was, or
-// suspicious, as the reports' sub-states show.
-// Held back: its script is timed frame by frame for the level as it stood. With Depot's hazards in, the fight
-// runs otherwise: the soldiers kill the player while he waits to be hurt, so he never hides and they never need
-// cover. It is to wait on what the soldiers do, not on frames, and keep the player alive through the fight.
-TEST(DepotPatrol, DISABLED_ThePatrolFoughtInFreeAITakesCoverAndSearchesWhenThePlayerHides)
+// alerted; within 10 s one stands within 1 m of a coverpoint. Once they hit him (his armour takes it first) he
+// steps west behind the partition, out of their sight, and they search for him: chasing or flanking towards where
+// he was, or suspicious, as the reports' sub-states show.
+TEST(DepotPatrol, ThePatrolFoughtInFreeAITakesCoverAndSearchesWhenThePlayerHides)
 {
     constexpr unsigned FIRE = 1400;  // the burst, once the door is open and the view is on a soldier
-    constexpr unsigned HURT = 1470;  // the script waits here until the player is hurt
-    constexpr unsigned HIDDEN = 1496; // then he strafes west behind the partition
+    constexpr unsigned HURT = 1410;  // the script waits here until the player is hurt
+    constexpr unsigned HIDDEN = 1436; // then he strafes west behind the partition
     constexpr unsigned LAST = 2400;
     const std::string xScript =
         InFrameOrder("1 move -190 0\n5 key W down\n115 key W up\n"     // south-west, behind the partition
@@ -454,7 +451,7 @@ TEST(DepotPatrol, DISABLED_ThePatrolFoughtInFreeAITakesCoverAndSearchesWhenThePl
                      std::to_string(FIRE) + " button left down\n" + std::to_string(FIRE + 6) + " button left up\n" +
                      std::to_string(HURT) + " wait hurt\n" + std::to_string(HURT + 1) + " key A down\n" +
                      std::to_string(HIDDEN) + " key A up\n" + ReportsBetween(1200, HURT - 1, 5) +
-                     ReportsBetween(HURT + 5, LAST, 15) + std::to_string(LAST + 1) + " quit\n");
+                     ReportsBetween(HURT + 5, FIRE + 400, 5) + ReportsBetween(FIRE + 405, LAST, 15) + std::to_string(LAST + 1) + " quit\n");
     ScriptRun xRun("Depot", xScript, {"GLYNT_FRAME_RATE=30", "GLYNT_RANDOM_SEED=1234"}, SMALL);
     ASSERT_TRUE(xRun.EndedCleanly()) << UnfinishedScript(xRun.Program().Output());
     const std::string& rxOutput = xRun.Program().Output();
@@ -500,9 +497,13 @@ TEST(DepotPatrol, DISABLED_ThePatrolFoughtInFreeAITakesCoverAndSearchesWhenThePl
                 bInCover = true;
     EXPECT_TRUE(bInCover) << rxOutput;
 
-    // The player is hurt (the script went on past its wait).
+    // The player is hurt (the script went on past its wait): his armour takes the first hits.
     const std::vector<Report> xReports = xRun.Reports();
-    EXPECT_LT(LowestHealth(xReports), 100.0f);
+    float fLowestArmour = 1e30f;
+    for (const Report& rxReport : xReports)
+        if (rxReport.bPlayer)
+            fLowestArmour = std::min(fLowestArmour, rxReport.fArmour);
+    EXPECT_TRUE(LowestHealth(xReports) < 100.0f || fLowestArmour < 1.0f) << rxOutput;
 
     // Once he has hidden, the soldiers search: chasing or flanking a threat they no longer see, or suspicious.
     constexpr int ALERTED_CHASE = 3;
