@@ -6,6 +6,7 @@
 #include "Game/Independent/AI/FreeAI/GLYNT_FreeAI_WeaponManager.h"
 #include "Game/Independent/AI/FreeAI/Movement/GLYNT_FreeAI_MovementHelpers.h"
 #include "Game/Independent/AI/FreeAI/Movement/GLYNT_FreeAI_MovementSystem.h"
+#include "Game/Independent/AI/FreeAI/StateMachine/GLYNT_FreeAI_StateMachine.h"
 #include "Game/Independent/AI/System/GLYNT_AI_System.h"
 #include "Game/Independent/Entity/Actor/Human/NPC/GLYNT_ServerEntity_NPC.h"
 #include "Game/Independent/Inventory/GLYNT_ServerInventory_System.h"
@@ -14,6 +15,7 @@
 #include "Independent/Core/Tevra_Random.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Tevra_Branch/Independent/Ai/Tevra_AI_Navigation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -246,8 +248,9 @@ void GLYNT_BuddyAI_System::Update()
     // 8. The threat.
     if (pxFreeAI->GetThreat().IsValid())
         UpdateThreat(*pxSquad);
-    // 9. Posture and the urgency of keeping up.
+    // 9. Posture, where to look, and the urgency of keeping up.
     UpdatePosture();
+    UpdateLook();
     UpdateFollowUrgency(*pxSquad);
 }
 
@@ -357,6 +360,164 @@ void GLYNT_BuddyAI_System::UpdatePosture()
         m_pxOwner->SetPosture(POSTURE_CROUCH);
     else if (m_pxOwner->Tevra_ServerEntity_PhysicalObject::GetVelocity().MagnitudeSquared() == 0.0f)
         m_pxOwner->SetPosture(POSTURE_STAND);
+}
+
+bool GLYNT_BuddyAI_System::FindLookCoverpoint(bool bMoving, const Tevra_Vector_3& xRoute,
+                                              Tevra_Vector_3& rxCoverpoint) const
+{
+    Tevra_AI_Navigation_System& rxNavigation = Tevra_AI_Navigation_System::GetCurrentHandler();
+    const u16* pusCoverpoints = nullptr;
+    u16 usCount = 0;
+    const Tevra_Vector_3 xSelf = FeetOf(*m_pxOwner);
+    if (!rxNavigation.AreWaypointsValid() ||
+        !rxNavigation.GetCoverpointsForPosition(xSelf, GLYNT_FreeAI_StateMachine::COVERPOINT_COVER, &pusCoverpoints,
+                                                &usCount) ||
+        !pusCoverpoints || usCount == 0)
+        return false;
+    const u32 uStart = Tevra_Random::Next() % usCount;
+    for (u32 u = 0; u < usCount; ++u)
+    {
+        const Tevra_AI_Navigation_Coverpoint* pxCoverpoint =
+            rxNavigation.GetCoverpoint(pusCoverpoints[(uStart + u) % usCount]);
+        if (!pxCoverpoint)
+            continue;
+        if (bMoving && !((pxCoverpoint->m_xPosition - xSelf).DotProduct(xRoute) > 0.0f))
+            continue;
+        rxCoverpoint = pxCoverpoint->m_xPosition;
+        return true;
+    }
+    return false;
+}
+
+void GLYNT_BuddyAI_System::UpdateLook()
+{
+    GLYNT_FreeAI_System* pxFreeAI = FreeAI();
+    const GLYNT_ServerEntity_Player* pxPlayer = GetLeader();
+    if (!pxFreeAI || !pxPlayer || !GetSquad() || pxFreeAI->GetThreat().IsValid())
+        return;
+    const f32 fFrameTime = Tevra_Timers::GetGameFrameTime();
+    GLYNT_FreeAI_MovementSystem* pxMovement = pxFreeAI->GetMovementSystem();
+    const GLYNT_FreeAI_GoToData& rxGoTo = pxMovement->GetGoToData();
+    const bool bMoving = HasFlags(FLAG_MOVING) ||
+                         (pxFreeAI->IsGoToUnderWay() && rxGoTo.HasFlags(GLYNT_FreeAI_GoToData::FLAG_ATTRACTOR));
+    const bool bMovedLastFrame = HasFlags(FLAG_MOVING_LAST);
+    const Tevra_Vector_3 xSelf = FeetOf(*m_pxOwner);
+    Tevra_Vector_3 xOwnForward;
+    BuddyHorizontalForward(m_pxOwner->GetOrientation(), xOwnForward);
+    Tevra_Vector_3 xPlayerForward = GLYNT_FreeAI_MovementHelpers::ForwardOf(pxPlayer->GetOverallOrientation());
+    Tevra_Vector_3 xRoute = rxGoTo.m_xNextPoint - xSelf;
+    if (xRoute.Magnitude() < 1.0f)
+        xRoute = xOwnForward;
+    xRoute.Normalise();
+    const Tevra_Vector_3 xToPlayer = pxPlayer->GetPosition() - m_pxOwner->GetPosition();
+    const f32 fPlayerSquared = (FeetOf(*pxPlayer) - xSelf).MagnitudeSquared();
+    const bool bNear = fPlayerSquared < LOOK_NEAR_SQUARED;
+    const bool bRecentFire = BuddyHasFiredWithin(*pxPlayer, LOOK_RECENT_FIRE_SECONDS);
+    const bool bFiring = BuddyHasFiredWithin(*pxPlayer, RECENT_FIRE_SECONDS);
+    const bool bClose =
+        !bMoving && (fPlayerSquared < 9.0f || (fPlayerSquared < 36.0f && IsPlayerAimingAt(AIM_STRAIGHT)));
+    const bool bGlance = m_fGlanceTime > 0.0f && m_fGlanceTime < 1.0f;
+    const bool bLookBack = bMoving && HasFlags(FLAG_AT_BACK) && BuddyRandom01() < 0.25f;
+    const bool bHit = pxFreeAI->GetTimeSinceDamaged() < LOOK_HIT_SECONDS;
+    const bool bSlope = bMoving && std::abs(xRoute.y) > 0.2f;
+
+    if (!bMoving && bMovedLastFrame)
+        m_fLookTime = 0.0f;
+    else if (bMoving && !bMovedLastFrame)
+        m_fLookTime = BuddyRandomRange(0.5f, 1.0f);
+    Tevra_Vector_3 xCoverpoint;
+    const bool bCoverpoint = !(m_fLookTime > 0.0f) && FindLookCoverpoint(bMoving, xRoute, xCoverpoint);
+
+    f32 fRate = 3.0f;
+    bool bClearLookBits = false;
+    if (bRecentFire && bNear)
+    {
+        fRate = 8.0f;
+        bClearLookBits = true;
+        if (bFiring)
+        {
+            m_xLookDirection = xPlayerForward;
+            m_fLookTime = bMoving ? 0.0f : BuddyRandomRange(4.0f, 6.0f);
+            m_pxOwner->SetAimFlag(1);
+            if (BuddyRandom01() < 0.05f)
+                m_pxOwner->RaiseAlertLevel(3);
+        }
+    }
+    else if (bMoving)
+    {
+        fRate = 1.0f;
+        if (bSlope)
+        {
+            m_xLookDirection = Tevra_Vector_3(xRoute.x, 0.0f, xRoute.z);
+            m_fLookTime = BuddyRandomRange(8.0f, 16.0f);
+            bClearLookBits = true;
+        }
+        else if (!(m_fLookTime > 0.0f))
+        {
+            ClearFlags(FLAG_LOOK_COVER | FLAG_LOOK_BACK);
+            if (bLookBack)
+            {
+                m_xLookDirection = xRoute * -1.0f;
+                SetFlags(FLAG_LOOK_BACK);
+                m_fLookTime = BuddyRandomRange(0.5f, 1.0f);
+            }
+            else if (bCoverpoint)
+            {
+                m_xLookDirection = xCoverpoint - xSelf;
+                SetFlags(FLAG_LOOK_COVER);
+                m_fLookTime = BuddyRandomRange(0.5f, 1.0f);
+            }
+            else
+            {
+                m_xLookDirection = xRoute;
+                m_fLookTime = BuddyRandomRange(8.0f, 16.0f);
+            }
+        }
+        if (!HasFlags(FLAG_LOOK_COVER | FLAG_LOOK_BACK))
+            m_xLookDirection = xRoute;
+    }
+    else if (bHit)
+    {
+        m_xLookDirection = pxFreeAI->GetAttackerPosition() - xSelf;
+        m_pxOwner->SetAimFlag(1);
+    }
+    else if (bClose)
+    {
+        m_xLookDirection = pxFreeAI->IsWeaponBusy() ? xPlayerForward : xToPlayer;
+        fRate = 4.0f;
+        m_fLookTime = 0.0f;
+        m_pxOwner->SetAimFlag(0);
+        bClearLookBits = true;
+    }
+    else if (!(m_fLookTime > 0.0f))
+    {
+        if (bCoverpoint && BuddyRandom01() < 0.5f)
+            m_xLookDirection = xCoverpoint - xSelf;
+        else
+            m_xLookDirection = Tevra_Vector_3(xPlayerForward.x, 0.0f, xPlayerForward.z);
+        fRate = 2.0f;
+        m_fLookTime = BuddyRandomRange(8.0f, 16.0f);
+        bClearLookBits = true;
+    }
+    else if (bGlance)
+    {
+        m_xLookDirection = xToPlayer;
+        m_fLookTime = BuddyRandomRange(4.0f, 5.0f);
+        m_pxOwner->SetAimFlag(0);
+        bClearLookBits = true;
+    }
+    if (bClearLookBits)
+        ClearFlags(FLAG_LOOK_COVER | FLAG_LOOK_BACK);
+
+    // A look with no horizontal part keeps the buddy's own heading (one straight along an axis is a look all the
+    // same).
+    Tevra_Vector_3 xLook = m_xLookDirection;
+    if (xLook.x == 0.0f && xLook.z == 0.0f)
+        xLook = xOwnForward;
+    xLook.y = std::clamp(xLook.y, LOOK_UP_MOST, LOOK_DOWN_MOST);
+    if (xLook.Normalise() > 0.0f)
+        pxMovement->TurnTowards(xLook, fRate);
+    m_fLookTime -= fFrameTime;
 }
 
 void GLYNT_BuddyAI_System::UpdateFollowUrgency(const GLYNT_Squad& rxSquad)

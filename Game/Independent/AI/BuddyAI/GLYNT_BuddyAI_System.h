@@ -48,6 +48,11 @@ public:
     static constexpr f32 AIM_NEAR = 0.95f;
     static constexpr f32 AIM_RANGE_SQUARED = 900.0f; // 30 m
     static constexpr f32 RECENT_FIRE_SECONDS = 0.1f;
+    static constexpr f32 LOOK_RECENT_FIRE_SECONDS = 3.0f;
+    static constexpr f32 LOOK_NEAR_SQUARED = 900.0f; // 30 m
+    static constexpr f32 LOOK_HIT_SECONDS = 10.0f;
+    static constexpr f32 LOOK_UP_MOST = -0.25f; // y points down: a buddy looks up by this much at most
+    static constexpr f32 LOOK_DOWN_MOST = 0.1f;
 
     explicit GLYNT_BuddyAI_System(GLYNT_ServerEntity_NPC* pxOwner);
 
@@ -69,6 +74,9 @@ public:
 
     // ---- Parts the state machine and the squad call -------------------------------------------------------------
     void UpdatePosture();
+    // Where the buddy looks while it has no threat: along its route, back, at cover, at the player or where a hit
+    // came from.
+    void UpdateLook();
     void StepAside();
     bool IsPlayerAimingAt(f32 fTolerance) const;
     void StartGive(s32 eState);
@@ -89,6 +97,9 @@ public:
     f32 GetTimeSinceAimedAt() const { return m_fTimeSinceAimedAt; }
     f32 GetGiveTime() const { return m_fGiveTime; }
 
+    const Tevra_Vector_3& GetLookDirection() const { return m_xLookDirection; }
+    f32 GetLookTime() const { return m_fLookTime; }
+
     // The squad of a living leader (none without).
     GLYNT_Squad* GetSquad() const;
     GLYNT_ServerEntity_Player* GetLeader() const;
@@ -99,6 +110,9 @@ private:
     void ApplyHeal(GLYNT_Squad& rxSquad, bool bSquad);
     void UpdateThreat(GLYNT_Squad& rxSquad);
     void UpdateFollowUrgency(const GLYNT_Squad& rxSquad);
+    // A type-0 coverpoint of the buddy's place to look at: the first from a random start, in front of its route
+    // while it moves.
+    bool FindLookCoverpoint(bool bMoving, const Tevra_Vector_3& xRoute, Tevra_Vector_3& rxCoverpoint) const;
     GLYNT_FreeAI_System* FreeAI() const;
 
     GLYNT_ServerEntity_NPC* m_pxOwner = nullptr;

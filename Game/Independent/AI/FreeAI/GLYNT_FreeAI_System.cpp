@@ -1,7 +1,8 @@
 #include "Game/Independent/AI/FreeAI/GLYNT_FreeAI_System.h"
 
 #include "Game/Independent/AI/FreeAI/GLYNT_FreeAI_LOSManager.h"
-#include "Game/Independent/AI/FreeAI/GLYNT_FreeAI_StandIns.h"
+#include "Game/Independent/AI/BuddyAI/GLYNT_BuddyAI_StateMachine.h"
+#include "Game/Independent/AI/BuddyAI/GLYNT_BuddyAI_System.h"
 #include "Game/Independent/AI/FreeAI/GLYNT_FreeAI_WeaponManager.h"
 #include "Game/Independent/AI/FreeAI/Movement/GLYNT_FreeAI_GoToData.h"
 #include "Game/Independent/AI/FreeAI/Movement/GLYNT_FreeAI_MovementHelpers.h"

@@ -1,6 +1,7 @@
 #include "Game/Independent/AI/FreeAI/GLYNT_FreeAI_WeaponManager.h"
 
-#include "Game/Independent/AI/FreeAI/GLYNT_FreeAI_StandIns.h"
+#include "Game/Independent/AI/BuddyAI/GLYNT_BuddyAI_StateMachine.h"
+#include "Game/Independent/AI/BuddyAI/GLYNT_BuddyAI_System.h"
 #include "Game/Independent/AI/FreeAI/GLYNT_FreeAI_System.h"
 #include "Game/Independent/AI/FreeAI/Movement/GLYNT_FreeAI_MovementHelpers.h"
 #include "Game/Independent/AI/Movement/GLYNT_AI_Movement.h"
