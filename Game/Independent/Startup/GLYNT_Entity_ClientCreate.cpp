@@ -14,6 +14,7 @@
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/GLYNT_ClientEntity_StaticObject.h"
 #include "Game/Independent/Player/Movement/GLYNT_ServerEntity_HoverCam.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Glass/GLYNT_ClientEntity_Glass.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/Light/GLYNT_ClientEntity_DestructibleLight.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Pickup/GLYNT_ClientEntity_Pickup.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Switch/GLYNT_ClientEntity_Switch.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
@@ -62,7 +63,8 @@ const EngineCreate s_axEngineCreates[] = {
 const GLYNT_Entity_System::ClientSlot s_axClientSlots[] = {
     {TevraEntityClass_StaticObject, "GLYNT_ClientEntity_StaticObject",
      &CreateClient<&GLYNT_ClientEntity_StaticObject::CreateFromMessage>},
-    {TevraEntityClass_DestructibleLight, "GLYNT_ClientEntity_DestructibleLight", nullptr},
+    {TevraEntityClass_DestructibleLight, "GLYNT_ClientEntity_DestructibleLight",
+     &CreateClient<&GLYNT_ClientEntity_DestructibleLight::CreateFromMessage>},
     {TevraEntityClass_AdvancedLight, "GLYNT_ClientEntity_AdvancedLight", nullptr},
     {GLYNTEntityClass_NPC, "GLYNT_ClientEntity_NPC", &GLYNT_ClientHuman_Factory::HandleUntargetedMessage},
     {GLYNTEntityClass_Player, "GLYNT_ClientEntity_Player", &GLYNT_ClientHuman_Factory::HandleUntargetedMessage},
@@ -105,6 +107,8 @@ const GLYNT_Entity_System::LayoutSlot s_axLayoutSlots[] = {
     {TevraEntityClass_Door, "GLYNT_ClientUpdateMessage_Door", &GLYNT_ClientUpdateMessage_LevelObjects::RegisterUpdateMessage},
     {TevraEntityClass_Lift, "GLYNT_ClientUpdateMessage_Lift", &GLYNT_ClientUpdateMessage_LevelObjects::RegisterUpdateMessage},
     {TevraEntityClass_SwitchObject, "GLYNT_ClientUpdateMessage_Switch",
+     &GLYNT_ClientUpdateMessage_LevelObjects::RegisterUpdateMessage},
+    {TevraEntityClass_DestructibleLight, "GLYNT_ClientUpdateMessage_DestructibleLight",
      &GLYNT_ClientUpdateMessage_LevelObjects::RegisterUpdateMessage},
     {GLYNTEntityClass_NPC, "GLYNT_ClientUpdateMessage_NPC", &GLYNT_ClientUpdateMessage_Human::RegisterUpdateMessage},
     {GLYNTEntityClass_Player, "GLYNT_ClientUpdateMessage_Player", &GLYNT_ClientUpdateMessage_Human::RegisterUpdateMessage},
