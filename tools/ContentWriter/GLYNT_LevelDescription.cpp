@@ -608,13 +608,52 @@ bool WriteGamesceneStatement(const std::string& xWord, u32 uGuid, LevelKeys& rxK
 }
 } // namespace
 
+namespace
+{
+// A lamp's keys: colour=R,G,B (0..255) range= brightness= box=minX,maxX,minY,maxY,minZ,maxZ (its photon lights only
+// what overlaps it) corona=SIZE coronatexture=NAME flags= version= (of the light's part, 0..5) health= explosion=.
+bool ReadLight(LevelKeys& rxKeys, GLYNT_LevelObjectRecords::DestructibleLight& rxRecord, std::string& rxError)
+{
+    Tevra_LightWriter::DestructibleLight& rxLight = rxRecord.xEngine;
+    Tevra_Vector_3 xColour(rxLight.afColour[0], rxLight.afColour[1], rxLight.afColour[2]);
+    u32 uVersion = 5;
+    std::string xCoronaTexture;
+    std::vector<std::vector<f32>> xBox;
+    f32 fHealth = 10.0f;
+    if (!rxKeys.Point("colour", xColour) || !rxKeys.Float("range", rxLight.fRange) ||
+        !rxKeys.Float("brightness", rxLight.fBrightness) || !rxKeys.FloatGroups("box", 6, xBox) ||
+        !rxKeys.Float("corona", rxLight.fCoronaSize) || !rxKeys.Text("coronatexture", xCoronaTexture) ||
+        !rxKeys.Integer("flags", rxLight.uFlags) || !rxKeys.Integer("version", uVersion) ||
+        !rxKeys.Float("health", fHealth) || !rxKeys.Integer("explosion", rxRecord.xStatic.uExplosionType))
+        return false;
+    if (uVersion > 5 || xBox.size() > 1)
+    {
+        rxError = "destructiblelight: version is 0..5 and box one group of six";
+        return false;
+    }
+    rxLight.iVersion = static_cast<s32>(uVersion);
+    rxLight.afColour[0] = xColour.x;
+    rxLight.afColour[1] = xColour.y;
+    rxLight.afColour[2] = xColour.z;
+    if (!xBox.empty())
+        rxLight.xLightBox = Tevra_BoundingBox(xBox[0][0], xBox[0][1], xBox[0][2], xBox[0][3], xBox[0][4], xBox[0][5]);
+    if (rxKeys.Has("corona"))
+        rxLight.uFlags |= 1u;
+    if (!xBox.empty())
+        rxLight.uFlags |= 2u;
+    rxLight.uCoronaTexture = ShapeID(xCoronaTexture);
+    rxRecord.xStatic.xPhysical.xEngine.m_fHealth = fHealth;
+    return true;
+}
+} // namespace
+
 bool GLYNT_LevelDescription::IsStatement(const std::string& xWord)
 {
     for (const char* pcWord : {"materials", "render", "prop", "fragment", "glob", "weap", "start", "startpoint", "static", "door",
                                "lift", "switch", "item", "pane", "lookat", "splitter", "messages", "weaponview", "characters",
                                "navigation", "scenenode", "scenestart", "attractor", "scenelink", "squad",
                                "shottarget", "debugobject", "sniffer", "damagevolume", "multidamagevolume",
-                               "explosion", "minefield", "mortarfield", "volumetrigger"})
+                               "explosion", "minefield", "mortarfield", "volumetrigger", "destructiblelight"})
         if (xWord == pcWord)
             return true;
     return false;
@@ -933,6 +972,16 @@ bool GLYNT_LevelDescription::Statement(const Tevra_DescriptionLine& rxLine, Tevr
         xRecord.iItemType = static_cast<s32>(uKind);
         xRecord.xStatic.xPhysical = Placed(ShapeID(xShape), xAt, xYaw);
         WriteEntity(rxWriter, uGuid, GLYNTEntityClass_Pickup, GLYNT_LevelObjectRecords::Write(xRecord));
+        return true;
+    }
+    if (rxWord == "destructiblelight")
+    {
+        GLYNT_LevelObjectRecords::DestructibleLight xRecord;
+        if (!ReadLight(xKeys, xRecord, rxError))
+            return false;
+        xRecord.xStatic.xPhysical = Placed(ShapeID(xShape), xAt, xYaw, xRecord.xStatic.xPhysical.xEngine.m_fHealth);
+        xRecord.xStatic.xPhysical.xEngine.m_bDamageable = true;
+        WriteEntity(rxWriter, uGuid, TevraEntityClass_DestructibleLight, GLYNT_LevelObjectRecords::Write(xRecord));
         return true;
     }
     if (rxWord == "pane")

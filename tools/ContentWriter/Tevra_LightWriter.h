@@ -1,0 +1,28 @@
+#pragma once
+// Writer of the destructible light's own part of a level record, matching its reader
+// (Independent/Entity/Light/Tevra_LightRecords.h) and able to write every version the reader takes (and any other
+// number, for tests of the refusal). A field a version does not have is not written; versions 1 and 2 write the
+// colour as it is given (the reader scales a colour in 0..1).
+
+#include "Independent/Core/Tevra_BoundingBox.h"
+#include "Independent/Core/Tevra_Types.h"
+
+#include <vector>
+
+namespace Tevra_LightWriter
+{
+using Record = std::vector<u8>;
+
+struct DestructibleLight
+{
+    s32 iVersion = 5;
+    f32 fRange = 8.0f;
+    f32 afColour[3] = {128.0f, 128.0f, 128.0f};
+    f32 fBrightness = 1.0f;                                  // from version 2
+    Tevra_BoundingBox xLightBox{0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}; // from version 3
+    f32 fCoronaSize = 0.5f;                                  // from version 4
+    u32 uCoronaTexture = 0;                                  // from version 4
+    u32 uFlags = 0;                                          // from version 1
+};
+Record Write(const DestructibleLight& xRecord);
+} // namespace Tevra_LightWriter
