@@ -14,6 +14,7 @@
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/GLYNT_ClientEntity_StaticObject.h"
 #include "Game/Independent/Player/Movement/GLYNT_ServerEntity_HoverCam.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Glass/GLYNT_ClientEntity_Glass.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/Light/GLYNT_ClientEntity_AdvancedLight.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Light/GLYNT_ClientEntity_DestructibleLight.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Pickup/GLYNT_ClientEntity_Pickup.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Switch/GLYNT_ClientEntity_Switch.h"
@@ -49,7 +50,7 @@ struct EngineCreate
 const EngineCreate s_axEngineCreates[] = {
     {TEVRA_MSG_ADVANCEDLIGHT_CREATE, TevraEntityClass_AdvancedLight,
      "An entity that is not an advanced light is using the TEVRA_MSG_ADVANCEDLIGHT_CREATE message!",
-     "GLYNT_ClientEntity_AdvancedLight", nullptr},
+     "GLYNT_ClientEntity_AdvancedLight", &CreateClient<&GLYNT_ClientEntity_AdvancedLight::CreateFromMessage>},
     {TEVRA_MSG_DOOR_CREATE, TevraEntityClass_Door, "An entity that is not a door is using the TEVRA_MSG_DOOR_CREATE message!",
      "GLYNT_ClientEntity_Door", &CreateClient<&GLYNT_ClientEntity_Door::CreateFromMessage>},
     {TEVRA_MSG_LIFT_CREATE, TevraEntityClass_Lift, "An entity that is not a lift is using the TEVRA_MSG_LIFT_CREATE message!",
@@ -109,6 +110,8 @@ const GLYNT_Entity_System::LayoutSlot s_axLayoutSlots[] = {
     {TevraEntityClass_SwitchObject, "GLYNT_ClientUpdateMessage_Switch",
      &GLYNT_ClientUpdateMessage_LevelObjects::RegisterUpdateMessage},
     {TevraEntityClass_DestructibleLight, "GLYNT_ClientUpdateMessage_DestructibleLight",
+     &GLYNT_ClientUpdateMessage_LevelObjects::RegisterUpdateMessage},
+    {TevraEntityClass_AdvancedLight, "GLYNT_ClientUpdateMessage_AdvancedLight",
      &GLYNT_ClientUpdateMessage_LevelObjects::RegisterUpdateMessage},
     {GLYNTEntityClass_NPC, "GLYNT_ClientUpdateMessage_NPC", &GLYNT_ClientUpdateMessage_Human::RegisterUpdateMessage},
     {GLYNTEntityClass_Player, "GLYNT_ClientUpdateMessage_Player", &GLYNT_ClientUpdateMessage_Human::RegisterUpdateMessage},

@@ -24,6 +24,7 @@ public:
     struct Corona
     {
         bool m_bActive = false;
+        bool m_bHidden = false; // kept but not shown (a dark phase of a flickering light)
         bool m_bOption = false;
         Tevra_Vector_3 m_xPosition;
         f32 m_fSize = 0.0f;
@@ -55,6 +56,7 @@ public:
 
     void ReleasePhoton();
     void ReleaseCorona() { m_xCorona.m_bActive = false; }
+    void SetCoronaHidden(bool bHidden) { m_xCorona.m_bHidden = bHidden; }
 
     Tevra_Photon* GetPhoton() const { return m_pxPhoton; }
     const Corona& GetCorona() const { return m_xCorona; }

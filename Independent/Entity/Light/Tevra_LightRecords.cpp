@@ -6,6 +6,7 @@
 #include "Independent/Entity/Tevra_NetMsg.h"
 
 #include <cmath>
+#include <initializer_list>
 
 void Tevra_LightParameters::RegisterFields(Tevra_NetMsg& rxLayout)
 {

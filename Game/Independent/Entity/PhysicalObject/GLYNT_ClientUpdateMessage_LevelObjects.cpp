@@ -51,15 +51,23 @@ bool GLYNT_ClientUpdateMessage_LevelObjects::RegisterUpdateMessage(u16 uMessageI
         pxLayout->RegisterField(Tevra_FieldType_uint, 68, 32, 1, Tevra_Threshold_AnyChange, 0.0f);
         break;
     case TevraEntityClass_DestructibleLight:
+    case TevraEntityClass_AdvancedLight:
+    {
+        const bool bAdvanced = uClassification == TevraEntityClass_AdvancedLight;
         pxLayout = TEVRA_NEW Tevra_NetMsg();
-        pxLayout->BeginRegistration(uMessageId, uClassification, HEAD_FIELDS + Tevra_LightParameters::NUM_FIELDS,
-                                    GLYNT_Light_UpdateData::SIZE);
+        pxLayout->BeginRegistration(uMessageId, uClassification,
+                                    HEAD_FIELDS + Tevra_LightParameters::NUM_FIELDS + (bAdvanced ? 1 : 0),
+                                    bAdvanced ? GLYNT_AdvancedLight_UpdateData::SIZE : GLYNT_Light_UpdateData::SIZE);
         GLYNT_ClientUpdateMessage_PhysicalObject::RegisterFields(*pxLayout);
         Tevra_NetMsg::SetRegistrationBaseOffset(GLYNT_Light_UpdateData::LIGHT_OFFSET);
         Tevra_PhysicalObjectUpdate::RegisterFields(*pxLayout);
         Tevra_LightParameters::RegisterFields(*pxLayout);
         Tevra_NetMsg::SetRegistrationBaseOffset(0);
+        if (bAdvanced)
+            pxLayout->RegisterField(Tevra_FieldType_uchar, GLYNT_Light_UpdateData::SIZE, 8, 1, Tevra_Threshold_AnyChange,
+                                    0.0f);
         break;
+    }
     case GLYNTEntityClass_Pickup:
         pxLayout = TEVRA_NEW Tevra_NetMsg();
         pxLayout->BeginRegistration(uMessageId, uClassification, 1, 12);
