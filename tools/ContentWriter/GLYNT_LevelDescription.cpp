@@ -645,6 +645,55 @@ bool ReadLight(LevelKeys& rxKeys, GLYNT_LevelObjectRecords::DestructibleLight& r
     rxRecord.xStatic.xPhysical.xEngine.m_fHealth = fHealth;
     return true;
 }
+
+// An advanced lamp's keys beside the lamp's: off=MIN,MAX on=MIN,MAX (the flicker) start=R,G,B end=R,G,B
+// fade=MIN,MAX hold=MIN,MAX (both holds) endrange= rangefade=MIN,MAX rangehold=MIN,MAX repeat=0/1 attach=GUID
+// offset=X,Y,Z turn=0/1 off switched off at the start (switch=0).
+bool ReadAdvancedLight(LevelKeys& rxKeys, Tevra_LightWriter::AdvancedLight& rxLight, std::string& rxError)
+{
+    std::vector<f32>& rxW = rxLight.xWords;
+    const auto Pair = [&](const char* pcKey, std::size_t uFirst, std::size_t uSecond, bool bMaxFirst) {
+        std::vector<std::vector<f32>> xGroups;
+        if (!rxKeys.FloatGroups(pcKey, 2, xGroups))
+            return false;
+        if (xGroups.empty())
+            return true;
+        if (xGroups.size() != 1 || xGroups[0][1] < xGroups[0][0])
+        {
+            rxError = std::string("advancedlight: ") + pcKey + "=MIN,MAX with MAX at least MIN";
+            return false;
+        }
+        rxW[uFirst] = bMaxFirst ? xGroups[0][1] : xGroups[0][0];
+        rxW[uSecond] = bMaxFirst ? xGroups[0][0] : xGroups[0][1];
+        return true;
+    };
+    Tevra_Vector_3 xStart(rxW[7], rxW[8], rxW[9]);
+    Tevra_Vector_3 xEnd(rxW[4], rxW[5], rxW[6]);
+    Tevra_Vector_3 xOffset;
+    f32 fEndRange = rxLight.xLight.fRange;
+    u32 uRepeat = 1, uTurn = 0, uSwitch = 1;
+    if (!Pair("off", 0, 1, false) || !Pair("on", 2, 3, false) || !Pair("fade", 10, 11, true) ||
+        !Pair("fade", 12, 13, true) || !Pair("hold", 14, 15, false) || !Pair("hold", 16, 17, false) ||
+        !Pair("rangefade", 20, 21, true) || !Pair("rangefade", 22, 23, true) || !Pair("rangehold", 24, 25, false) ||
+        !Pair("rangehold", 26, 27, false) || !rxKeys.Point("start", xStart) || !rxKeys.Point("end", xEnd) ||
+        !rxKeys.Float("endrange", fEndRange) || !rxKeys.Integer("repeat", uRepeat) ||
+        !rxKeys.Integer("attach", rxLight.uAttachGuid) || !rxKeys.Point("offset", xOffset) ||
+        !rxKeys.Integer("turn", uTurn) || !rxKeys.Integer("switch", uSwitch))
+        return false;
+    rxW[4] = xEnd.x;
+    rxW[5] = xEnd.y;
+    rxW[6] = xEnd.z;
+    rxW[7] = xStart.x;
+    rxW[8] = xStart.y;
+    rxW[9] = xStart.z;
+    rxW[18] = rxLight.xLight.fRange;
+    rxW[19] = fEndRange;
+    rxLight.afAttachOffset[0] = xOffset.x;
+    rxLight.afAttachOffset[1] = xOffset.y;
+    rxLight.afAttachOffset[2] = xOffset.z;
+    rxLight.uFlags = (uRepeat ? 3u : 0u) | (uTurn ? 4u : 0u) | (uSwitch ? 8u : 0u);
+    return true;
+}
 } // namespace
 
 bool GLYNT_LevelDescription::IsStatement(const std::string& xWord)
@@ -653,7 +702,7 @@ bool GLYNT_LevelDescription::IsStatement(const std::string& xWord)
                                "lift", "switch", "item", "pane", "lookat", "splitter", "messages", "weaponview", "characters",
                                "navigation", "scenenode", "scenestart", "attractor", "scenelink", "squad",
                                "shottarget", "debugobject", "sniffer", "damagevolume", "multidamagevolume",
-                               "explosion", "minefield", "mortarfield", "volumetrigger", "destructiblelight"})
+                               "explosion", "minefield", "mortarfield", "volumetrigger", "destructiblelight", "advancedlight"})
         if (xWord == pcWord)
             return true;
     return false;
@@ -982,6 +1031,18 @@ bool GLYNT_LevelDescription::Statement(const Tevra_DescriptionLine& rxLine, Tevr
         xRecord.xStatic.xPhysical = Placed(ShapeID(xShape), xAt, xYaw, xRecord.xStatic.xPhysical.xEngine.m_fHealth);
         xRecord.xStatic.xPhysical.xEngine.m_bDamageable = true;
         WriteEntity(rxWriter, uGuid, TevraEntityClass_DestructibleLight, GLYNT_LevelObjectRecords::Write(xRecord));
+        return true;
+    }
+    if (rxWord == "advancedlight")
+    {
+        GLYNT_LevelObjectRecords::AdvancedLight xRecord;
+        if (!ReadLight(xKeys, xRecord.xLamp, rxError) || !ReadAdvancedLight(xKeys, xRecord.xEngine, rxError))
+            return false;
+        xRecord.xEngine.xLight = xRecord.xLamp.xEngine;
+        xRecord.xLamp.xStatic.xPhysical =
+            Placed(ShapeID(xShape), xAt, xYaw, xRecord.xLamp.xStatic.xPhysical.xEngine.m_fHealth);
+        xRecord.xLamp.xStatic.xPhysical.xEngine.m_bDamageable = true;
+        WriteEntity(rxWriter, uGuid, TevraEntityClass_AdvancedLight, GLYNT_LevelObjectRecords::Write(xRecord));
         return true;
     }
     if (rxWord == "pane")

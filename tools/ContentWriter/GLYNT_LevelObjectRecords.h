@@ -100,4 +100,13 @@ struct DestructibleLight
     StaticObject xStatic;
 };
 Record Write(const DestructibleLight& xRecord);
+
+// Class 17: version 0, the engine advanced light's record, then the lamp's (class 9) record.
+struct AdvancedLight
+{
+    s32 iVersion = 0;
+    Tevra_LightWriter::AdvancedLight xEngine;
+    DestructibleLight xLamp;
+};
+Record Write(const AdvancedLight& xRecord);
 } // namespace GLYNT_LevelObjectRecords

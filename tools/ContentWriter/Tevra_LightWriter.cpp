@@ -24,3 +24,21 @@ Tevra_LightWriter::Record Tevra_LightWriter::Write(const DestructibleLight& xRec
         xWriter.WriteU32(xRecord.uFlags);
     return xWriter.GetData();
 }
+
+Tevra_LightWriter::Record Tevra_LightWriter::Write(const AdvancedLight& xRecord)
+{
+    Tevra_ChunkWriter xWriter(false);
+    xWriter.WriteS32(xRecord.iVersion);
+    for (f32 fWord : xRecord.xWords)
+        xWriter.WriteF32(fWord);
+    xWriter.WriteU32(xRecord.uFlags);
+    xWriter.WriteU32(xRecord.uAttachGuid);
+    for (f32 fValue : xRecord.afAttachOffset)
+        xWriter.WriteF32(fValue);
+    if (xRecord.iVersion >= 4)
+        xWriter.WriteU32(xRecord.uAttachMarker);
+    Record xOut = xWriter.GetData();
+    const Record xLight = Write(xRecord.xLight);
+    xOut.insert(xOut.end(), xLight.begin(), xLight.end());
+    return xOut;
+}

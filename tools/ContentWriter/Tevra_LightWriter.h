@@ -25,4 +25,19 @@ struct DestructibleLight
     u32 uFlags = 0;                                          // from version 1
 };
 Record Write(const DestructibleLight& xRecord);
+
+// The advanced light's record: its own part (versions 2..4; 2 and 3 without the marker word), then the
+// destructible light's part. The 28 words in their order (Independent/Entity/Light/Tevra_AdvancedLightRecords.h).
+struct AdvancedLight
+{
+    s32 iVersion = 4;
+    std::vector<f32> xWords = {-1, -1, -1, -1, 0, 0, 0, 255, 255, 255, 1, 1, 1, 1, -1, -1, -1, -1,
+                               10, 10, 1, 1, 1, 1, -1, -1, -1, -1};
+    u32 uFlags = 15;
+    u32 uAttachGuid = 999;
+    f32 afAttachOffset[3] = {0.0f, 0.0f, 0.0f};
+    u32 uAttachMarker = 0; // from version 4
+    DestructibleLight xLight;
+};
+Record Write(const AdvancedLight& xRecord);
 } // namespace Tevra_LightWriter

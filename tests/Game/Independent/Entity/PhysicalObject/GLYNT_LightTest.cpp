@@ -4,7 +4,9 @@
 #include "LevelObjectTestSupport.h"
 
 #include "Game/Independent/DamageRules/GLYNT_DamageRecord.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/Light/GLYNT_ClientEntity_AdvancedLight.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Light/GLYNT_ClientEntity_DestructibleLight.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/Light/GLYNT_ServerEntity_AdvancedLight.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Light/GLYNT_LightRecords.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Light/GLYNT_ServerEntity_DestructibleLight.h"
 #include "Independent/Dynamics/Tevra_Dynamic_Object.h"
@@ -240,4 +242,237 @@ TEST_F(LightTest, RecordsOfTheWrongSizeAreRefusedAndChangeNothing)
         }
     EXPECT_FLOAT_EQ(pxClient->GetPhoton()->m_fRed, fRed);
     EXPECT_FLOAT_EQ(pxClient->GetHealth(), 10.0f);
+}
+
+namespace
+{
+using AdvancedRecord = GLYNT_LevelObjectRecords::AdvancedLight;
+using ServerAdvanced = GLYNT_ServerEntity_AdvancedLight;
+using ClientAdvanced = GLYNT_ClientEntity_AdvancedLight;
+using Cycle = Tevra_ClientEntity_AdvancedLight;
+
+constexpr Tevra_Guid BEACON = 100400;
+constexpr f32 FRAME = 0.01f;
+
+// The 28 words' places (Tevra_AdvancedLightRecords.h).
+enum : std::size_t
+{
+    MIN_OFF = 0, MAX_OFF, MIN_ON, MAX_ON, END_R, END_G, END_B, START_R, START_G, START_B, MAX_DOWN, MIN_DOWN, MAX_UP,
+    MIN_UP, MIN_START, MAX_START, MIN_END, MAX_END, START_RANGE, END_RANGE, MIN_RANGE_START = 24,
+};
+
+class AdvancedLightTest : public LightTest
+{
+protected:
+    static AdvancedRecord Beacon(std::initializer_list<std::pair<std::size_t, f32>> xWords = {}, u32 uFlags = 15)
+    {
+        AdvancedRecord xRecord;
+        xRecord.xLamp = Record();
+        xRecord.xLamp.xEngine.uFlags = 0;
+        xRecord.xLamp.xEngine.fBrightness = 510.0f; // colours reach the photon unscaled
+        xRecord.xEngine.xLight = xRecord.xLamp.xEngine;
+        xRecord.xEngine.uFlags = uFlags;
+        for (const auto& [uIndex, fValue] : xWords)
+            xRecord.xEngine.xWords[uIndex] = fValue;
+        return xRecord;
+    }
+    static ClientAdvanced* MakeBeacon(const AdvancedRecord& xRecord, ServerAdvanced** ppxServer = nullptr,
+                                      Tevra_Guid uGuid = BEACON)
+    {
+        auto* pxServer = dynamic_cast<ServerAdvanced*>(
+            Make(ServerAdvanced::CreateFromChunk, uGuid, GLYNT_LevelObjectRecords::Write(xRecord)));
+        if (ppxServer)
+            *ppxServer = pxServer;
+        if (!pxServer)
+            return nullptr;
+        pxServer->WriteCreateMessage(1000);
+        return dynamic_cast<ClientAdvanced*>(Tevra_Entity_System::FindClientEntity(uGuid));
+    }
+    // The lengths of the lit and dark phases over a run of frames, the first phase's state, and whether the photon
+    // was ever dark.
+    struct Phases
+    {
+        std::vector<f32> xLit, xDark;
+        bool bFirstLit = true;
+    };
+    static Phases Run(ClientAdvanced& rxLight, f32 fSeconds)
+    {
+        Phases xPhases;
+        bool bLit = false;
+        f32 fPhase = 0.0f;
+        for (u32 uFrame = 0; uFrame * FRAME < fSeconds; ++uFrame)
+        {
+            rxLight.Animate(FRAME);
+            if (uFrame == 0)
+                xPhases.bFirstLit = bLit = rxLight.IsLit();
+            else if (rxLight.IsLit() != bLit)
+            {
+                (bLit ? xPhases.xLit : xPhases.xDark).push_back(fPhase);
+                bLit = rxLight.IsLit();
+                fPhase = 0.0f;
+            }
+            fPhase += FRAME;
+        }
+        return xPhases;
+    }
+};
+} // namespace
+
+TEST_F(AdvancedLightTest, WithoutTimesItBurnsSteadilyWithOffAndOnTimesItAlternatesFromADarkFirstFrame)
+{
+    ClientAdvanced* pxSteady = MakeBeacon(Beacon());
+    ASSERT_NE(pxSteady, nullptr);
+    const Phases xSteady = Run(*pxSteady, 5.0f);
+    EXPECT_TRUE(xSteady.bFirstLit);
+    EXPECT_TRUE(xSteady.xDark.empty());
+    EXPECT_FLOAT_EQ(pxSteady->GetPhoton()->m_fRed, 255.0f);
+    EXPECT_FLOAT_EQ(pxSteady->GetPhoton()->m_fRange, 12.0f);
+    EXPECT_TRUE(pxSteady->IsColourCycleIdle());
+    EXPECT_TRUE(pxSteady->IsRangeCycleIdle());
+
+    ClientAdvanced* pxFlicker =
+        MakeBeacon(Beacon({{MIN_OFF, 0.1f}, {MAX_OFF, 0.3f}, {MIN_ON, 1.0f}, {MAX_ON, 2.0f}}), nullptr, BEACON + 1);
+    ASSERT_NE(pxFlicker, nullptr);
+    const Phases xPhases = Run(*pxFlicker, 30.0f);
+    EXPECT_FALSE(xPhases.bFirstLit);
+    ASSERT_GT(xPhases.xDark.size(), 3u);
+    ASSERT_GT(xPhases.xLit.size(), 3u);
+    for (const f32 fDark : xPhases.xDark)
+        EXPECT_TRUE(fDark >= 0.1f - FRAME && fDark <= 0.3f + 2 * FRAME) << fDark;
+    for (const f32 fLit : xPhases.xLit)
+        EXPECT_TRUE(fLit >= 1.0f - FRAME && fLit <= 2.0f + 2 * FRAME) << fLit;
+}
+
+TEST_F(AdvancedLightTest, TheColourCycleFadesOnceWithoutRepeatAndRoundAndRoundWithIt)
+{
+    // Start red, end amber; fades of 1 s, holds of 0.5 s.
+    const auto Words = std::initializer_list<std::pair<std::size_t, f32>>{
+        {START_R, 255.0f}, {START_G, 0.0f},   {START_B, 0.0f},    {END_R, 255.0f},   {END_G, 160.0f},
+        {END_B, 0.0f},     {MIN_DOWN, 1.0f},  {MAX_DOWN, 1.0f},   {MIN_UP, 1.0f},    {MAX_UP, 1.0f},
+        {MIN_START, 0.5f}, {MAX_START, 0.5f}, {MIN_END, 0.5f},    {MAX_END, 0.5f}};
+    for (const bool bRepeat : {false, true})
+    {
+        ClientAdvanced* pxLight = MakeBeacon(Beacon(Words, bRepeat ? 15u : 14u), nullptr, bRepeat ? BEACON + 1 : BEACON);
+        ASSERT_NE(pxLight, nullptr);
+        std::vector<s32> xStates;
+        f32 fGreenMidFade = -1.0f;
+        for (u32 uFrame = 0; uFrame < 600; ++uFrame)
+        {
+            pxLight->Animate(FRAME);
+            const s32 iState = pxLight->GetColourCycle().m_iState;
+            if (xStates.empty() || xStates.back() != iState)
+                xStates.push_back(iState);
+            if (uFrame == 50)
+                fGreenMidFade = pxLight->GetPhoton()->m_fGreen;
+        }
+        // The first frame goes from holding the start straight into the fade down.
+        EXPECT_NEAR(fGreenMidFade, 80.0f, 2.0f);
+        if (!bRepeat)
+        {
+            EXPECT_EQ(xStates, (std::vector<s32>{Cycle::CYCLE_FADING_DOWN, Cycle::CYCLE_HOLDING_END}));
+            EXPECT_NEAR(pxLight->GetPhoton()->m_fGreen, 160.0f, 0.01f);
+        }
+        else
+            EXPECT_EQ(std::vector<s32>(xStates.begin(), xStates.begin() + 5),
+                      (std::vector<s32>{Cycle::CYCLE_FADING_DOWN, Cycle::CYCLE_HOLDING_END, Cycle::CYCLE_FADING_UP,
+                                        Cycle::CYCLE_HOLDING_START, Cycle::CYCLE_FADING_DOWN}));
+    }
+}
+
+TEST_F(AdvancedLightTest, AnUpdateNeverOverridesARunningCycleAndSwitchesTheLight)
+{
+    ServerAdvanced* pxServer = nullptr;
+    ClientAdvanced* pxCycling = MakeBeacon(Beacon({{MIN_START, 5.0f}, {MAX_START, 5.0f}}), &pxServer);
+    ASSERT_NE(pxCycling, nullptr);
+    pxCycling->Animate(FRAME);
+    const f32 fAnimated = pxCycling->GetPhoton()->m_fRed;
+    pxServer->GetLight().m_fRed = 10.0f;
+    Tick(100);
+    pxServer->SendClientUpdate();
+    EXPECT_FLOAT_EQ(pxCycling->GetPhoton()->m_fRed, fAnimated);
+
+    // With the cycle idle the update sets the colour; deactivation darkens the light with the next update.
+    ServerAdvanced* pxIdleServer = nullptr;
+    ClientAdvanced* pxIdle = MakeBeacon(Beacon(), &pxIdleServer, BEACON + 1);
+    ASSERT_NE(pxIdle, nullptr);
+    pxIdle->Animate(FRAME);
+    pxIdleServer->GetLight().m_fRed = 10.0f;
+    Deliver(*pxIdleServer, TEVRA_MSG_DEACTIVATE, {});
+    Tick(100);
+    pxIdleServer->SendClientUpdate();
+    EXPECT_FLOAT_EQ(pxIdle->GetPhoton()->m_fRed, 10.0f);
+    EXPECT_FALSE(pxIdle->IsOn());
+    pxIdle->Animate(FRAME);
+    EXPECT_FALSE(pxIdle->IsLit());
+    EXPECT_TRUE(pxIdle->GetCorona().m_bHidden);
+}
+
+TEST_F(AdvancedLightTest, ShotToZeroItGoesFromEveryMachineAndItFollowsItsEntity)
+{
+    ServerAdvanced* pxServer = nullptr;
+    ClientAdvanced* pxClient = MakeBeacon(Beacon(), &pxServer);
+    ASSERT_NE(pxClient, nullptr);
+    pxServer->ApplyDamage(Damage(50.0f));
+    EXPECT_TRUE(pxServer->IsDestroyPending());
+    EXPECT_TRUE(pxClient->IsDestroyPending());
+    EXPECT_EQ(CountSent(GLYNT_MSG_REPLACE_STATICOBJECT, BEACON), 0u);
+    Tevra_Entity_System::Update();
+
+    // Following a lamp 2 m away, 0.5 m above it: the server half and the client half stand there.
+    ServerLight* pxLamp = MakeLight(Record(), LAMP);
+    ClientLight* pxLampClient = Join(*pxLamp);
+    ASSERT_NE(pxLampClient, nullptr);
+    AdvancedRecord xFollower = Beacon();
+    xFollower.xEngine.uAttachGuid = LAMP;
+    xFollower.xEngine.afAttachOffset[1] = -0.5f;
+    ClientAdvanced* pxFollower = MakeBeacon(xFollower, &pxServer, BEACON + 1);
+    ASSERT_NE(pxFollower, nullptr);
+    pxServer->Update();
+    EXPECT_EQ(pxServer->Tevra_ServerEntity_PhysicalObject::GetPosition(), Tevra_Vector_3(2.0f, -3.5f, 4.0f));
+    pxFollower->Animate(FRAME);
+    EXPECT_EQ(pxFollower->GetPosition(), Tevra_Vector_3(2.0f, -3.5f, 4.0f));
+    EXPECT_EQ(pxFollower->GetPhoton()->m_xPos, Tevra_Vector_3(2.0f, -3.5f, 4.0f));
+}
+
+TEST_F(AdvancedLightTest, ShortCreateMessagesAndUnknownRecordVersionsAreRefused)
+{
+    // A create message of 248 bytes (the engine's own form) or any other size but 268: nothing is made.
+    for (const u32 uSize : {248u, 267u, 269u})
+    {
+        AssertCapture xCapture;
+        Tevra_Message* pxMessage =
+            Tevra_Network::CreateMessage(TEVRA_MSG_ADVANCEDLIGHT_CREATE, uSize, TevraEntityClass_AdvancedLight);
+        ASSERT_NE(pxMessage, nullptr);
+        pxMessage->SetFrom(BEACON + 1);
+        pxMessage->SetTo(TEVRA_GUID_CLIENTENTITIES);
+        EXPECT_EQ(ClientAdvanced::CreateFromMessage(pxMessage), nullptr) << uSize;
+        Tevra_Network::FreeMessage(pxMessage);
+        EXPECT_TRUE(xCapture.HasMessage("of the wrong size")) << uSize;
+    }
+
+    // The record: saved and loaded the same; its own part of versions 2..4 loads; versions 1 and 5, the game's
+    // version 1 and a maximum below its minimum are refused.
+    ServerAdvanced* pxServer = nullptr;
+    ASSERT_NE(MakeBeacon(Beacon({{MIN_OFF, 0.1f}, {MAX_OFF, 0.3f}}), &pxServer), nullptr);
+    const std::vector<u8> xSaved = Save(*pxServer);
+    EXPECT_EQ(xSaved, GLYNT_LevelObjectRecords::Write(Beacon({{MIN_OFF, 0.1f}, {MAX_OFF, 0.3f}})));
+    const struct
+    {
+        s32 iGameVersion;
+        s32 iVersion;
+        f32 fMaxOff;
+        bool bMade;
+    } axCases[] = {{0, 2, 0.3f, true}, {0, 3, 0.3f, true}, {0, 1, 0.3f, false}, {0, 5, 0.3f, false},
+                   {1, 4, 0.3f, false}, {0, 4, 0.05f, false}};
+    Tevra_Guid uGuid = BEACON + 10;
+    for (const auto& rxCase : axCases)
+    {
+        InputRefusalCapture xCapture;
+        AdvancedRecord xRecord = Beacon({{MIN_OFF, 0.1f}, {MAX_OFF, rxCase.fMaxOff}});
+        xRecord.iVersion = rxCase.iGameVersion;
+        xRecord.xEngine.iVersion = rxCase.iVersion;
+        EXPECT_EQ(Make(ServerAdvanced::CreateFromChunk, ++uGuid, GLYNT_LevelObjectRecords::Write(xRecord)) != nullptr,
+                  rxCase.bMade)
+            << rxCase.iGameVersion << " / " << rxCase.iVersion << " / " << rxCase.fMaxOff;
+    }
 }
