@@ -702,7 +702,7 @@ bool GLYNT_LevelDescription::IsStatement(const std::string& xWord)
                                "lift", "switch", "item", "pane", "lookat", "splitter", "messages", "weaponview", "characters",
                                "navigation", "scenenode", "scenestart", "attractor", "scenelink", "squad",
                                "shottarget", "debugobject", "sniffer", "damagevolume", "multidamagevolume",
-                               "explosion", "minefield", "mortarfield", "volumetrigger", "destructiblelight", "advancedlight"})
+                               "explosion", "minefield", "mortarfield", "volumetrigger", "destructiblelight", "advancedlight", "texanimcontrol"})
         if (xWord == pcWord)
             return true;
     return false;
@@ -1043,6 +1043,18 @@ bool GLYNT_LevelDescription::Statement(const Tevra_DescriptionLine& rxLine, Tevr
             Placed(ShapeID(xShape), xAt, xYaw, xRecord.xLamp.xStatic.xPhysical.xEngine.m_fHealth);
         xRecord.xLamp.xStatic.xPhysical.xEngine.m_bDamageable = true;
         WriteEntity(rxWriter, uGuid, TevraEntityClass_AdvancedLight, GLYNT_LevelObjectRecords::Write(xRecord));
+        return true;
+    }
+    if (rxWord == "texanimcontrol")
+    {
+        // anim=NAME (the texture animation it drives) sequence= speed=
+        Tevra_LightWriter::TextureAnimationControl xRecord;
+        std::string xAnim;
+        if (!xKeys.Text("anim", xAnim, true) || !xKeys.Integer("sequence", xRecord.uSequence) ||
+            !xKeys.Float("speed", xRecord.fSpeed))
+            return false;
+        xRecord.uAnimHash = ShapeID(xAnim);
+        WriteEntity(rxWriter, uGuid, TevraEntityClass_EnvTextureAnimControl, Tevra_LightWriter::Write(xRecord));
         return true;
     }
     if (rxWord == "pane")

@@ -42,3 +42,13 @@ Tevra_LightWriter::Record Tevra_LightWriter::Write(const AdvancedLight& xRecord)
     xOut.insert(xOut.end(), xLight.begin(), xLight.end());
     return xOut;
 }
+
+Tevra_LightWriter::Record Tevra_LightWriter::Write(const TextureAnimationControl& xRecord)
+{
+    Tevra_ChunkWriter xWriter(false);
+    xWriter.WriteS32(xRecord.iVersion);
+    xWriter.WriteU32(xRecord.uAnimHash);
+    xWriter.WriteU32(xRecord.uSequence);
+    xWriter.WriteF32(xRecord.fSpeed);
+    return xWriter.GetData();
+}

@@ -1,5 +1,6 @@
 #pragma once
-// Writer of the destructible light's own part of a level record, matching its reader
+// Writers of the level's effect kinds (lamps, texture-animation controls). The destructible light: its own part of a
+// level record, matching its reader
 // (Independent/Entity/Light/Tevra_LightRecords.h) and able to write every version the reader takes (and any other
 // number, for tests of the refusal). A field a version does not have is not written; versions 1 and 2 write the
 // colour as it is given (the reader scales a colour in 0..1).
@@ -40,4 +41,15 @@ struct AdvancedLight
     DestructibleLight xLight;
 };
 Record Write(const AdvancedLight& xRecord);
+
+// Class 43, the texture-animation control (Independent/Entity/Effects): version 0 (any other for tests of the
+// refusal), the animation's name hash, the sequence and the speed.
+struct TextureAnimationControl
+{
+    s32 iVersion = 0;
+    u32 uAnimHash = 0;
+    u32 uSequence = 0;
+    f32 fSpeed = 1.0f;
+};
+Record Write(const TextureAnimationControl& xRecord);
 } // namespace Tevra_LightWriter
