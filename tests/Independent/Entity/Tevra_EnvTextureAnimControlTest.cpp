@@ -2,7 +2,7 @@
 // 81; a control without an animation warns and stays quiet; short messages and other machines' are refused; the
 // record round-trips and refuses other versions.
 
-#include "../LogicTestSupport.h"
+#include "LogicTestSupport.h"
 
 #include "Independent/Animation/Tevra_TextureAnimation.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
