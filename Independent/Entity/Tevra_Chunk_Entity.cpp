@@ -8,6 +8,7 @@
 #include "Independent/Core/Tevra_Maths.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Debugging/Tevra_InputRefusal.h"
+#include "Independent/Entity/Effects/Tevra_ServerEntity_EnvTextureAnimControl.h"
 #include "Independent/Entity/EntityTemplate/Tevra_ServerEntity_Template.h"
 #include "Independent/Entity/Spawners/Tevra_ServerEntity_StartPoint.h"
 #include "Independent/Entity/Spawners/Tevra_StartPositions.h"
@@ -102,6 +103,9 @@ void CreateEngineServerEntity(u16 uClassification, Tevra_Guid uGuid, Tevra_Chunk
         break;
     case TevraEntityClass_TimelineTrigger:
         BuildServerKind<Tevra_ServerEntity_TimelineTrigger>(uGuid, rxRecord);
+        break;
+    case TevraEntityClass_EnvTextureAnimControl:
+        BuildServerKind<Tevra_ServerEntity_EnvTextureAnimControl>(uGuid, rxRecord);
         break;
     default:
         Tevra_InputRefusal::Report("Unknown entity type (classification %u, Guid %u)",

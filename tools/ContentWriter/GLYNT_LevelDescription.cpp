@@ -608,13 +608,101 @@ bool WriteGamesceneStatement(const std::string& xWord, u32 uGuid, LevelKeys& rxK
 }
 } // namespace
 
+namespace
+{
+// A lamp's keys: colour=R,G,B (0..255) range= brightness= box=minX,maxX,minY,maxY,minZ,maxZ (its photon lights only
+// what overlaps it) corona=SIZE coronatexture=NAME flags= version= (of the light's part, 0..5) health= explosion=.
+bool ReadLight(LevelKeys& rxKeys, GLYNT_LevelObjectRecords::DestructibleLight& rxRecord, std::string& rxError)
+{
+    Tevra_LightWriter::DestructibleLight& rxLight = rxRecord.xEngine;
+    Tevra_Vector_3 xColour(rxLight.afColour[0], rxLight.afColour[1], rxLight.afColour[2]);
+    u32 uVersion = 5;
+    std::string xCoronaTexture;
+    std::vector<std::vector<f32>> xBox;
+    f32 fHealth = 10.0f;
+    if (!rxKeys.Point("colour", xColour) || !rxKeys.Float("range", rxLight.fRange) ||
+        !rxKeys.Float("brightness", rxLight.fBrightness) || !rxKeys.FloatGroups("box", 6, xBox) ||
+        !rxKeys.Float("corona", rxLight.fCoronaSize) || !rxKeys.Text("coronatexture", xCoronaTexture) ||
+        !rxKeys.Integer("flags", rxLight.uFlags) || !rxKeys.Integer("version", uVersion) ||
+        !rxKeys.Float("health", fHealth) || !rxKeys.Integer("explosion", rxRecord.xStatic.uExplosionType))
+        return false;
+    if (uVersion > 5 || xBox.size() > 1)
+    {
+        rxError = "destructiblelight: version is 0..5 and box one group of six";
+        return false;
+    }
+    rxLight.iVersion = static_cast<s32>(uVersion);
+    rxLight.afColour[0] = xColour.x;
+    rxLight.afColour[1] = xColour.y;
+    rxLight.afColour[2] = xColour.z;
+    if (!xBox.empty())
+        rxLight.xLightBox = Tevra_BoundingBox(xBox[0][0], xBox[0][1], xBox[0][2], xBox[0][3], xBox[0][4], xBox[0][5]);
+    if (rxKeys.Has("corona"))
+        rxLight.uFlags |= 1u;
+    if (!xBox.empty())
+        rxLight.uFlags |= 2u;
+    rxLight.uCoronaTexture = ShapeID(xCoronaTexture);
+    rxRecord.xStatic.xPhysical.xEngine.m_fHealth = fHealth;
+    return true;
+}
+
+// An advanced lamp's keys beside the lamp's: off=MIN,MAX on=MIN,MAX (the flicker) start=R,G,B end=R,G,B
+// fade=MIN,MAX hold=MIN,MAX (both holds) endrange= rangefade=MIN,MAX rangehold=MIN,MAX repeat=0/1 attach=GUID
+// offset=X,Y,Z turn=0/1 off switched off at the start (switch=0).
+bool ReadAdvancedLight(LevelKeys& rxKeys, Tevra_LightWriter::AdvancedLight& rxLight, std::string& rxError)
+{
+    std::vector<f32>& rxW = rxLight.xWords;
+    const auto Pair = [&](const char* pcKey, std::size_t uFirst, std::size_t uSecond, bool bMaxFirst) {
+        std::vector<std::vector<f32>> xGroups;
+        if (!rxKeys.FloatGroups(pcKey, 2, xGroups))
+            return false;
+        if (xGroups.empty())
+            return true;
+        if (xGroups.size() != 1 || xGroups[0][1] < xGroups[0][0])
+        {
+            rxError = std::string("advancedlight: ") + pcKey + "=MIN,MAX with MAX at least MIN";
+            return false;
+        }
+        rxW[uFirst] = bMaxFirst ? xGroups[0][1] : xGroups[0][0];
+        rxW[uSecond] = bMaxFirst ? xGroups[0][0] : xGroups[0][1];
+        return true;
+    };
+    Tevra_Vector_3 xStart(rxW[7], rxW[8], rxW[9]);
+    Tevra_Vector_3 xEnd(rxW[4], rxW[5], rxW[6]);
+    Tevra_Vector_3 xOffset;
+    f32 fEndRange = rxLight.xLight.fRange;
+    u32 uRepeat = 1, uTurn = 0, uSwitch = 1;
+    if (!Pair("off", 0, 1, false) || !Pair("on", 2, 3, false) || !Pair("fade", 10, 11, true) ||
+        !Pair("fade", 12, 13, true) || !Pair("hold", 14, 15, false) || !Pair("hold", 16, 17, false) ||
+        !Pair("rangefade", 20, 21, true) || !Pair("rangefade", 22, 23, true) || !Pair("rangehold", 24, 25, false) ||
+        !Pair("rangehold", 26, 27, false) || !rxKeys.Point("start", xStart) || !rxKeys.Point("end", xEnd) ||
+        !rxKeys.Float("endrange", fEndRange) || !rxKeys.Integer("repeat", uRepeat) ||
+        !rxKeys.Integer("attach", rxLight.uAttachGuid) || !rxKeys.Point("offset", xOffset) ||
+        !rxKeys.Integer("turn", uTurn) || !rxKeys.Integer("switch", uSwitch))
+        return false;
+    rxW[4] = xEnd.x;
+    rxW[5] = xEnd.y;
+    rxW[6] = xEnd.z;
+    rxW[7] = xStart.x;
+    rxW[8] = xStart.y;
+    rxW[9] = xStart.z;
+    rxW[18] = rxLight.xLight.fRange;
+    rxW[19] = fEndRange;
+    rxLight.afAttachOffset[0] = xOffset.x;
+    rxLight.afAttachOffset[1] = xOffset.y;
+    rxLight.afAttachOffset[2] = xOffset.z;
+    rxLight.uFlags = (uRepeat ? 3u : 0u) | (uTurn ? 4u : 0u) | (uSwitch ? 8u : 0u);
+    return true;
+}
+} // namespace
+
 bool GLYNT_LevelDescription::IsStatement(const std::string& xWord)
 {
     for (const char* pcWord : {"materials", "render", "prop", "fragment", "glob", "weap", "start", "startpoint", "static", "door",
                                "lift", "switch", "item", "pane", "lookat", "splitter", "messages", "weaponview", "characters",
                                "navigation", "scenenode", "scenestart", "attractor", "scenelink", "squad",
                                "shottarget", "debugobject", "sniffer", "damagevolume", "multidamagevolume",
-                               "explosion", "minefield", "mortarfield", "volumetrigger"})
+                               "explosion", "minefield", "mortarfield", "volumetrigger", "destructiblelight", "advancedlight", "texanimcontrol"})
         if (xWord == pcWord)
             return true;
     return false;
@@ -933,6 +1021,40 @@ bool GLYNT_LevelDescription::Statement(const Tevra_DescriptionLine& rxLine, Tevr
         xRecord.iItemType = static_cast<s32>(uKind);
         xRecord.xStatic.xPhysical = Placed(ShapeID(xShape), xAt, xYaw);
         WriteEntity(rxWriter, uGuid, GLYNTEntityClass_Pickup, GLYNT_LevelObjectRecords::Write(xRecord));
+        return true;
+    }
+    if (rxWord == "destructiblelight")
+    {
+        GLYNT_LevelObjectRecords::DestructibleLight xRecord;
+        if (!ReadLight(xKeys, xRecord, rxError))
+            return false;
+        xRecord.xStatic.xPhysical = Placed(ShapeID(xShape), xAt, xYaw, xRecord.xStatic.xPhysical.xEngine.m_fHealth);
+        xRecord.xStatic.xPhysical.xEngine.m_bDamageable = true;
+        WriteEntity(rxWriter, uGuid, TevraEntityClass_DestructibleLight, GLYNT_LevelObjectRecords::Write(xRecord));
+        return true;
+    }
+    if (rxWord == "advancedlight")
+    {
+        GLYNT_LevelObjectRecords::AdvancedLight xRecord;
+        if (!ReadLight(xKeys, xRecord.xLamp, rxError) || !ReadAdvancedLight(xKeys, xRecord.xEngine, rxError))
+            return false;
+        xRecord.xEngine.xLight = xRecord.xLamp.xEngine;
+        xRecord.xLamp.xStatic.xPhysical =
+            Placed(ShapeID(xShape), xAt, xYaw, xRecord.xLamp.xStatic.xPhysical.xEngine.m_fHealth);
+        xRecord.xLamp.xStatic.xPhysical.xEngine.m_bDamageable = true;
+        WriteEntity(rxWriter, uGuid, TevraEntityClass_AdvancedLight, GLYNT_LevelObjectRecords::Write(xRecord));
+        return true;
+    }
+    if (rxWord == "texanimcontrol")
+    {
+        // anim=NAME (the texture animation it drives) sequence= speed=
+        Tevra_LightWriter::TextureAnimationControl xRecord;
+        std::string xAnim;
+        if (!xKeys.Text("anim", xAnim, true) || !xKeys.Integer("sequence", xRecord.uSequence) ||
+            !xKeys.Float("speed", xRecord.fSpeed))
+            return false;
+        xRecord.uAnimHash = ShapeID(xAnim);
+        WriteEntity(rxWriter, uGuid, TevraEntityClass_EnvTextureAnimControl, Tevra_LightWriter::Write(xRecord));
         return true;
     }
     if (rxWord == "pane")

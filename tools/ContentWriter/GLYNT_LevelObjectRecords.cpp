@@ -46,6 +46,22 @@ Record GLYNT_LevelObjectRecords::Write(const Switch& xRecord)
     return xOut;
 }
 
+Record GLYNT_LevelObjectRecords::Write(const DestructibleLight& xRecord)
+{
+    Record xOut = Words({static_cast<u32>(xRecord.iVersion)});
+    Append(xOut, Tevra_LightWriter::Write(xRecord.xEngine));
+    Append(xOut, Write(xRecord.xStatic));
+    return xOut;
+}
+
+Record GLYNT_LevelObjectRecords::Write(const AdvancedLight& xRecord)
+{
+    Record xOut = Words({static_cast<u32>(xRecord.iVersion)});
+    Append(xOut, Tevra_LightWriter::Write(xRecord.xEngine));
+    Append(xOut, Write(xRecord.xLamp));
+    return xOut;
+}
+
 Record GLYNT_LevelObjectRecords::Write(const Door& xRecord)
 {
     Record xOut = Words({static_cast<u32>(xRecord.iVersion)});

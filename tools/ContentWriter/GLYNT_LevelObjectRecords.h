@@ -6,6 +6,7 @@
 
 #include "tools/ContentWriter/GLYNT_ContentChunks.h"
 #include "tools/ContentWriter/Tevra_DoorLiftSwitchRecords.h"
+#include "tools/ContentWriter/Tevra_LightWriter.h"
 #include "tools/ContentWriter/Tevra_LogicRecords.h"
 #include "tools/ContentWriter/Tevra_PickupGlassRecords.h"
 
@@ -91,4 +92,21 @@ struct EquipmentTrigger
     u32 uFlags = 0;
 };
 Record Write(const EquipmentTrigger& xRecord);
+// Class 9: version 0.
+struct DestructibleLight
+{
+    s32 iVersion = 0;
+    Tevra_LightWriter::DestructibleLight xEngine;
+    StaticObject xStatic;
+};
+Record Write(const DestructibleLight& xRecord);
+
+// Class 17: version 0, the engine advanced light's record, then the lamp's (class 9) record.
+struct AdvancedLight
+{
+    s32 iVersion = 0;
+    Tevra_LightWriter::AdvancedLight xEngine;
+    DestructibleLight xLamp;
+};
+Record Write(const AdvancedLight& xRecord);
 } // namespace GLYNT_LevelObjectRecords

@@ -14,6 +14,8 @@
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/GLYNT_ClientEntity_StaticObject.h"
 #include "Game/Independent/Player/Movement/GLYNT_ServerEntity_HoverCam.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Glass/GLYNT_ClientEntity_Glass.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/Light/GLYNT_ClientEntity_AdvancedLight.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/Light/GLYNT_ClientEntity_DestructibleLight.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Pickup/GLYNT_ClientEntity_Pickup.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Switch/GLYNT_ClientEntity_Switch.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
@@ -48,7 +50,7 @@ struct EngineCreate
 const EngineCreate s_axEngineCreates[] = {
     {TEVRA_MSG_ADVANCEDLIGHT_CREATE, TevraEntityClass_AdvancedLight,
      "An entity that is not an advanced light is using the TEVRA_MSG_ADVANCEDLIGHT_CREATE message!",
-     "GLYNT_ClientEntity_AdvancedLight", nullptr},
+     "GLYNT_ClientEntity_AdvancedLight", &CreateClient<&GLYNT_ClientEntity_AdvancedLight::CreateFromMessage>},
     {TEVRA_MSG_DOOR_CREATE, TevraEntityClass_Door, "An entity that is not a door is using the TEVRA_MSG_DOOR_CREATE message!",
      "GLYNT_ClientEntity_Door", &CreateClient<&GLYNT_ClientEntity_Door::CreateFromMessage>},
     {TEVRA_MSG_LIFT_CREATE, TevraEntityClass_Lift, "An entity that is not a lift is using the TEVRA_MSG_LIFT_CREATE message!",
@@ -62,7 +64,8 @@ const EngineCreate s_axEngineCreates[] = {
 const GLYNT_Entity_System::ClientSlot s_axClientSlots[] = {
     {TevraEntityClass_StaticObject, "GLYNT_ClientEntity_StaticObject",
      &CreateClient<&GLYNT_ClientEntity_StaticObject::CreateFromMessage>},
-    {TevraEntityClass_DestructibleLight, "GLYNT_ClientEntity_DestructibleLight", nullptr},
+    {TevraEntityClass_DestructibleLight, "GLYNT_ClientEntity_DestructibleLight",
+     &CreateClient<&GLYNT_ClientEntity_DestructibleLight::CreateFromMessage>},
     {TevraEntityClass_AdvancedLight, "GLYNT_ClientEntity_AdvancedLight", nullptr},
     {GLYNTEntityClass_NPC, "GLYNT_ClientEntity_NPC", &GLYNT_ClientHuman_Factory::HandleUntargetedMessage},
     {GLYNTEntityClass_Player, "GLYNT_ClientEntity_Player", &GLYNT_ClientHuman_Factory::HandleUntargetedMessage},
@@ -105,6 +108,10 @@ const GLYNT_Entity_System::LayoutSlot s_axLayoutSlots[] = {
     {TevraEntityClass_Door, "GLYNT_ClientUpdateMessage_Door", &GLYNT_ClientUpdateMessage_LevelObjects::RegisterUpdateMessage},
     {TevraEntityClass_Lift, "GLYNT_ClientUpdateMessage_Lift", &GLYNT_ClientUpdateMessage_LevelObjects::RegisterUpdateMessage},
     {TevraEntityClass_SwitchObject, "GLYNT_ClientUpdateMessage_Switch",
+     &GLYNT_ClientUpdateMessage_LevelObjects::RegisterUpdateMessage},
+    {TevraEntityClass_DestructibleLight, "GLYNT_ClientUpdateMessage_DestructibleLight",
+     &GLYNT_ClientUpdateMessage_LevelObjects::RegisterUpdateMessage},
+    {TevraEntityClass_AdvancedLight, "GLYNT_ClientUpdateMessage_AdvancedLight",
      &GLYNT_ClientUpdateMessage_LevelObjects::RegisterUpdateMessage},
     {GLYNTEntityClass_NPC, "GLYNT_ClientUpdateMessage_NPC", &GLYNT_ClientUpdateMessage_Human::RegisterUpdateMessage},
     {GLYNTEntityClass_Player, "GLYNT_ClientUpdateMessage_Player", &GLYNT_ClientUpdateMessage_Human::RegisterUpdateMessage},

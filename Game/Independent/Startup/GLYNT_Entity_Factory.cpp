@@ -28,6 +28,8 @@
 #include "Game/Independent/Player/Movement/GLYNT_ServerEntity_HoverCam.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/GLYNT_ServerEntity_StaticObject.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Glass/GLYNT_ServerEntity_Glass.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/Light/GLYNT_ServerEntity_AdvancedLight.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/Light/GLYNT_ServerEntity_DestructibleLight.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Pickup/GLYNT_ServerEntity_Pickup.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Switch/GLYNT_ServerEntity_Switch.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
@@ -76,8 +78,10 @@ const GLYNT_Entity_Factory::Slot s_axSlots[] = {
     {TevraEntityClass_Glass, "GLYNT_ServerEntity_Glass", &BuildWithMaker<&GLYNT_ServerEntity_Glass::CreateFromChunk>},
     {TevraEntityClass_StaticObject, "GLYNT_ServerEntity_StaticObject",
      &BuildWithMaker<&GLYNT_ServerEntity_StaticObject::CreateFromChunk>},
-    {TevraEntityClass_DestructibleLight, "GLYNT_ServerEntity_DestructibleLight", nullptr},
-    {TevraEntityClass_AdvancedLight, "GLYNT_ServerEntity_AdvancedLight", nullptr},
+    {TevraEntityClass_DestructibleLight, "GLYNT_ServerEntity_DestructibleLight",
+     &BuildWithMaker<&GLYNT_ServerEntity_DestructibleLight::CreateFromChunk>},
+    {TevraEntityClass_AdvancedLight, "GLYNT_ServerEntity_AdvancedLight",
+     &BuildWithMaker<&GLYNT_ServerEntity_AdvancedLight::CreateFromChunk>},
     {TevraEntityClass_Door, "GLYNT_ServerEntity_Door", &BuildWithMaker<&GLYNT_ServerEntity_Door::CreateFromChunk>},
     {TevraEntityClass_AdvancedVolumeTrigger, "GLYNT_ServerEntity_AdvancedVolumeTrigger",
      &BuildWithMaker<&GLYNT_ServerEntity_AdvancedVolumeTrigger::CreateFromChunk>},

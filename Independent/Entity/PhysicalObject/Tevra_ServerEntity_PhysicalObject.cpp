@@ -406,6 +406,11 @@ void Tevra_ServerEntity_PhysicalObject::UpdateCollisionObject()
         m_pxDynamicsBlock->SetFlag(Tevra_Dynamic_Object::FLAG_EXCLUDED, true);
 }
 
+const Tevra_HashedList<Tevra_ServerEntity_PhysicalObject>& Tevra_ServerEntity_PhysicalObject::GetList()
+{
+    return s_xServerPhysicalObjects.GetList();
+}
+
 void Tevra_ServerEntity_PhysicalObject::UpdateAllCollisionObjects()
 {
     using List = Tevra_HashedList<Tevra_ServerEntity_PhysicalObject>;

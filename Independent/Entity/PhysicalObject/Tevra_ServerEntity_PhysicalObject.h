@@ -27,6 +27,8 @@
 #include "Independent/Entity/PhysicalObject/Tevra_PhysicalObjectRecord.h"
 #include "Independent/Entity/Tevra_Entity_Server.h"
 
+template <class T> class Tevra_HashedList;
+
 class Tevra_Dynamic_Object;
 class Tevra_LOS_Query;
 class Tevra_LOS_Result;
@@ -146,6 +148,8 @@ public:
     // Gives the block the collision shape the project makes for the extents kind and shape, or excludes it.
     void UpdateCollisionObject();
     static void UpdateAllCollisionObjects();
+    // Every server physical object of this machine, by GUID.
+    static const Tevra_HashedList<Tevra_ServerEntity_PhysicalObject>& GetList();
     // Tells the client halves (message 51), then OnHiddenStateChanged.
     void SetHiddenState(bool bHidden);
     virtual void OnHiddenStateChanged(bool /*bHidden*/) {}

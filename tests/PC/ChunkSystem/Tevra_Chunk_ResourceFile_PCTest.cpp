@@ -692,7 +692,8 @@ TEST_F(ResourceFilePCGLTest, DepotLoadsItsModuleMeshesLightsAndGISamples)
     ASSERT_TRUE(Tevra_Chunk_Loaders::LoadFile((xFolder / "Depot.pc").c_str()));
 
     ASSERT_EQ(Tevra_Module_System::GetNumberOfModules(), 3);
-    EXPECT_EQ(Tevra_Light::GetNumberOfLights(), 2u);
+    // Depot's lamps are level objects lighting it through their photons: its lights block holds the ambient alone.
+    EXPECT_EQ(Tevra_Light::GetNumberOfLights(), 0u);
     EXPECT_GT(Tevra_GI_Solution::GetNumberOfSamples(), 10u);
     const Tevra_EnvironmentGeometry& rxStore = Tevra_EnvironmentGeometry::HighEnd();
     ASSERT_TRUE(rxStore.IsLoaded());

@@ -2,6 +2,7 @@
 
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Entity/PhysicalObject/GLYNT_ClientUpdateMessage_PhysicalObject.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/Light/GLYNT_LightRecords.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Entity/PhysicalObject/Tevra_PhysicalObjectUpdate.h"
 #include "Independent/Entity/Tevra_NetMsg.h"
@@ -49,6 +50,24 @@ bool GLYNT_ClientUpdateMessage_LevelObjects::RegisterUpdateMessage(u16 uMessageI
         pxLayout->RegisterField(Tevra_FieldType_float, 64, 32, 1, Tevra_Threshold_Magnitude, USE_TIMER_THRESHOLD);
         pxLayout->RegisterField(Tevra_FieldType_uint, 68, 32, 1, Tevra_Threshold_AnyChange, 0.0f);
         break;
+    case TevraEntityClass_DestructibleLight:
+    case TevraEntityClass_AdvancedLight:
+    {
+        const bool bAdvanced = uClassification == TevraEntityClass_AdvancedLight;
+        pxLayout = TEVRA_NEW Tevra_NetMsg();
+        pxLayout->BeginRegistration(uMessageId, uClassification,
+                                    HEAD_FIELDS + Tevra_LightParameters::NUM_FIELDS + (bAdvanced ? 1 : 0),
+                                    bAdvanced ? GLYNT_AdvancedLight_UpdateData::SIZE : GLYNT_Light_UpdateData::SIZE);
+        GLYNT_ClientUpdateMessage_PhysicalObject::RegisterFields(*pxLayout);
+        Tevra_NetMsg::SetRegistrationBaseOffset(GLYNT_Light_UpdateData::LIGHT_OFFSET);
+        Tevra_PhysicalObjectUpdate::RegisterFields(*pxLayout);
+        Tevra_LightParameters::RegisterFields(*pxLayout);
+        Tevra_NetMsg::SetRegistrationBaseOffset(0);
+        if (bAdvanced)
+            pxLayout->RegisterField(Tevra_FieldType_uchar, GLYNT_Light_UpdateData::SIZE, 8, 1, Tevra_Threshold_AnyChange,
+                                    0.0f);
+        break;
+    }
     case GLYNTEntityClass_Pickup:
         pxLayout = TEVRA_NEW Tevra_NetMsg();
         pxLayout->BeginRegistration(uMessageId, uClassification, 1, 12);
