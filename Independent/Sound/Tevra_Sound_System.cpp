@@ -4,7 +4,9 @@
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Sound/Tevra_PlatformSound.h"
+#include "Independent/Sound/Tevra_Music.h"
 #include "Independent/Sound/Tevra_Project_Sound.h"
 #include "Independent/Sound/Tevra_Sound_System_State.h"
 
@@ -211,6 +213,7 @@ void Tevra_Sound_System::Initialise()
     rxState.m_bInitialised = true;
 
     InstallResourceHooks();
+    Tevra_Music::Initialise();
     Tevra_Project_Sound::Initialise();
     if (!Tevra_CommandConsole::CmdExists(MUTE_COMMAND))
         Tevra_CommandConsole::AddCmdNone(MUTE_COMMAND, &Mute, 0, 0);
@@ -231,6 +234,7 @@ void Tevra_Sound_System::Update()
         g_xSoundSystem.m_fGlobalPitch = Tevra_Timers::GetGameTimeScale();
         RenewAllPitches();
     }
+    Tevra_Music::Update();
     RunPlatformUpdate();
 }
 
@@ -251,6 +255,7 @@ void Tevra_Sound_System::Shutdown()
     if (!g_xSoundSystem.m_bInitialised)
         return;
     Tevra_Sound_System_State& rxState = g_xSoundSystem;
+    Tevra_Music::Shutdown();
     DestroyFinishedSounds();
     ForEachActiveSlot([](s32 iSlot) { ReleaseSlot(iSlot); });
     RemoveResourceHooks();
@@ -714,7 +719,8 @@ s32 Tevra_Sound_System::CreateStreamingSound(const char* pcStreamName, s32 iCate
         Platform_SetStreamVolume(iHandle, TEVRA_SOUND_HEADROOM);
         return iHandle;
     }
-    TEVRA_ASSERT_FORMATTED(false, ("Unable to find streaming sound %s.", pcStreamName ? pcStreamName : ""));
+    // A stream file is outside input: missing or damaged, it is reported and the game goes on without it.
+    Tevra_InputRefusal::Report("Unable to find streaming sound %s.", pcStreamName ? pcStreamName : "");
     g_xSoundSystem.m_pxStreamingHandleList->FreeHandle(iHandle);
     return TEVRA_INVALID_HANDLE;
 }
