@@ -236,6 +236,8 @@ void Tevra_PlatformStreamSound::Initialise()
     }
     for (f32& rfMaster : s_afStreamMaster)
         rfMaster = 1.0f;
+    // A damaged stream is reported once by the slot; the decoder's own lines would repeat it for every packet.
+    Tevra_StreamDecoder::SilenceLibraryLog();
     s_bStreamSlotsInitialised = true;
 }
 

@@ -4,7 +4,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
-#include <libavutil/opt.h>
+#include <libavutil/log.h>
 #include <libswresample/swresample.h>
 }
 
@@ -20,6 +20,11 @@ constexpr s32 IO_BUFFER_BYTES = 16384;
 // A damaged file may keep answering packets that decode to nothing; this many in a row end it.
 constexpr u32 MAX_FRUITLESS_PACKETS = 256;
 } // namespace
+
+void Tevra_StreamDecoder::SilenceLibraryLog()
+{
+    av_log_set_level(AV_LOG_QUIET);
+}
 
 Tevra_StreamDecoder::~Tevra_StreamDecoder()
 {

@@ -30,6 +30,9 @@ public:
     Tevra_StreamDecoder(const Tevra_StreamDecoder&) = delete;
     Tevra_StreamDecoder& operator=(const Tevra_StreamDecoder&) = delete;
 
+    // FFmpeg's own log lines off (they go to stderr).
+    static void SilenceLibraryLog();
+
     // A file of the machine's file system (a resolved path).
     bool OpenFile(const char* pcPath);
     // Bytes the caller keeps alive until Close.
