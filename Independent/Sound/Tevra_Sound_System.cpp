@@ -6,6 +6,7 @@
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Sound/Tevra_PlatformSound.h"
+#include "Independent/Sound/Tevra_MetaMusic_System.h"
 #include "Independent/Sound/Tevra_Music.h"
 #include "Independent/Sound/Tevra_Project_Sound.h"
 #include "Independent/Sound/Tevra_Sound_System_State.h"
@@ -214,6 +215,7 @@ void Tevra_Sound_System::Initialise()
 
     InstallResourceHooks();
     Tevra_Music::Initialise();
+    Tevra_MetaMusic_System::Initialise();
     Tevra_Project_Sound::Initialise();
     if (!Tevra_CommandConsole::CmdExists(MUTE_COMMAND))
         Tevra_CommandConsole::AddCmdNone(MUTE_COMMAND, &Mute, 0, 0);
@@ -234,6 +236,7 @@ void Tevra_Sound_System::Update()
         g_xSoundSystem.m_fGlobalPitch = Tevra_Timers::GetGameTimeScale();
         RenewAllPitches();
     }
+    Tevra_MetaMusic_System::Update();
     Tevra_Music::Update();
     RunPlatformUpdate();
 }
@@ -246,6 +249,7 @@ void Tevra_Sound_System::Reset()
     // What owners still hold goes too; their copies of the handles name nothing from now on.
     ForEachActiveSlot([](s32 iSlot) { ReleaseSlot(iSlot); });
     UnloadResetPointSounds();
+    Tevra_MetaMusic_System::Reset();
     Platform_Reset();
     g_xSoundSystem.m_bFollowGameTimeScale = true;
 }
@@ -255,6 +259,7 @@ void Tevra_Sound_System::Shutdown()
     if (!g_xSoundSystem.m_bInitialised)
         return;
     Tevra_Sound_System_State& rxState = g_xSoundSystem;
+    Tevra_MetaMusic_System::Shutdown();
     Tevra_Music::Shutdown();
     DestroyFinishedSounds();
     ForEachActiveSlot([](s32 iSlot) { ReleaseSlot(iSlot); });

@@ -12,6 +12,7 @@
 #include "tools/ContentWriter/Tevra_PFXDescription.h"
 #include "tools/ContentWriter/Tevra_RenderChunks.h"
 #include "tools/ContentWriter/Tevra_SoundContent.h"
+#include "tools/ContentWriter/Tevra_StreamContent.h"
 
 #include "Independent/Core/Tevra_HashName.h"
 #include "Independent/Entity/Tevra_EntityClass.h"
@@ -384,6 +385,8 @@ private:
             return Sound(rxLine);
         if (xWord == "soundprops")
             return SoundProperties(rxLine);
+        if (xWord == "mmus")
+            return MetaMusic(rxLine);
         if (xWord == "dialogue")
             return Dialogue(rxLine);
         if (xWord == "dialoguepage")
@@ -619,6 +622,27 @@ private:
             m_rxDescription.xWriter, TEVRA_RESOURCE_SOUND, static_cast<u32>(uID), xName->second.xText.c_str(),
             Tevra_SoundContent::MakeSynthesisedWave(xSynthesis, static_cast<u32>(uRate), static_cast<u16>(uChannels),
                                                     static_cast<u16>(uBits)));
+        return true;
+    }
+
+    // MMUS: one interactive music track in the standard score layout (Tevra_StreamContent::MakeScoreTrack), its
+    // files under the folder of stream paths.
+    bool MetaMusic(const Line& rxLine)
+    {
+        static const char* const s_pcUsage = "mmus name=\"...\" folder=\"...\" [bpm=F] [beats=N] [maxloop=S]";
+        const auto xName = rxLine.xKeys.find("name");
+        const auto xFolder = rxLine.xKeys.find("folder");
+        f32 fBeatsPerMinute = 120.0f;
+        f32 fMaxLoop = 0.0f;
+        u64 uBeats = 4;
+        if (xName == rxLine.xKeys.end() || xFolder == rxLine.xKeys.end() ||
+            !FloatKey(rxLine, "bpm", fBeatsPerMinute, 120.0f) || !Key(rxLine, "beats", uBeats, 4) ||
+            !FloatKey(rxLine, "maxloop", fMaxLoop, 0.0f) || !(fBeatsPerMinute > 0.0f) || uBeats == 0 || uBeats > 16)
+            return Fail(s_pcUsage);
+        Tevra_MetaMusic_Track xTrack = Tevra_StreamContent::MakeScoreTrack(
+            xName->second.xText, xFolder->second.xText, fBeatsPerMinute, static_cast<u32>(uBeats));
+        xTrack.m_fMaxLoopTime = fMaxLoop;
+        Tevra_StreamContent::WriteMetaMusic(m_rxDescription.xWriter, {xTrack});
         return true;
     }
 

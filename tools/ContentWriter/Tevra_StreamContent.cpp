@@ -1,5 +1,10 @@
 #include "tools/ContentWriter/Tevra_StreamContent.h"
 
+#include "Independent/ChunkSystem/Tevra_ChunkFormat.h"
+#include "Independent/Core/Tevra_HashName.h"
+#include "Independent/Sound/Tevra_Chunk_MetaMusic.h"
+#include "tools/ContentWriter/Tevra_ChunkWriter.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -198,10 +203,97 @@ void Tevra_StreamContent::AppendBars(std::vector<s16>& xStereo, u32 uBars, f32 f
     }
 }
 
+const char* Tevra_StreamContent::GetScoreStateName(s32 eState)
+{
+    static const char* const s_apcNames[TEVRA_METAMUSIC_NUM_STATES] = {
+        "intro",   "outro_ambient",      "outro_tension",      "outro_action",      "ambient",
+        "ambient_to_tension", "ambient_to_action", "tension", "tension_to_ambient", "tension_to_action",
+        "action",  "action_to_ambient",  "action_to_tension"};
+    return eState >= 0 && eState < TEVRA_METAMUSIC_NUM_STATES ? s_apcNames[eState] : "";
+}
+
+Tevra_MetaMusic_Track Tevra_StreamContent::MakeScoreTrack(const std::string& xName, const std::string& xFolder,
+                                                          f32 fBeatsPerMinute, u32 uBeatsPerBar)
+{
+    Tevra_MetaMusic_Track xTrack;
+    xTrack.m_xName = xName;
+    xTrack.m_uNameHash = Tevra_HashName(xName.c_str());
+    for (s32 i = 0; i < 3; ++i)
+    {
+        xTrack.m_afBeatsPerMinute[i] = fBeatsPerMinute;
+        xTrack.m_afBeatsPerBar[i] = static_cast<f32>(uBeatsPerBar);
+    }
+    for (s32 eState = 0; eState < TEVRA_METAMUSIC_NUM_STATES; ++eState)
+    {
+        xTrack.m_axStates[eState] = Tevra_MetaMusic_StateEntry{eState, 1, 0.25f, 0.5f};
+        xTrack.m_xFiles.push_back(Tevra_MetaMusic_File{xFolder + "\\" + GetScoreStateName(eState) + ".wav", 1.0f});
+    }
+    return xTrack;
+}
+
+bool Tevra_StreamContent::WriteScoreFiles(const std::string& xDataFolder, const Tevra_MetaMusic_Track& xTrack)
+{
+    // Each state sounds its own pitch, so a listener (or a test) can tell the steps apart.
+    static const f32 s_afPitch[TEVRA_METAMUSIC_NUM_STATES] = {165.0f, 196.0f, 247.0f, 330.0f, 220.0f, 262.0f, 349.0f,
+                                                              294.0f, 233.0f, 370.0f, 392.0f, 208.0f, 277.0f};
+    for (s32 eState = 0; eState < TEVRA_METAMUSIC_NUM_STATES; ++eState)
+    {
+        const u32 uBars = eState == TEVRA_METAMUSIC_STATE_INTRO ? 2 : (Tevra_MetaMusic_System::IsLoopingState(eState) ? 4 : 1);
+        std::vector<s16> xSound;
+        AppendBars(xSound, uBars, xTrack.m_afBeatsPerMinute[0], static_cast<u32>(xTrack.m_afBeatsPerBar[0]),
+                   s_afPitch[eState], 0.35f);
+        std::string xPath = xTrack.m_xFiles[static_cast<size_t>(xTrack.m_axStates[eState].m_iFirstFile)].m_xPath;
+        for (char& rcChar : xPath)
+            if (rcChar == '\\')
+                rcChar = '/';
+        xPath = xPath.substr(0, xPath.rfind('.')) + ".bik";
+        if (!WriteFile(xDataFolder + "/" + xPath, EncodeFlac(xSound)))
+            return false;
+    }
+    return true;
+}
+
+void Tevra_StreamContent::WriteMetaMusic(Tevra_ChunkWriter& rxWriter, const std::vector<Tevra_MetaMusic_Track>& xTracks,
+                                         s32 iFlags)
+{
+    rxWriter.BeginChunk(Tevra_MakeChunkID("MMUS"), TEVRA_CHUNK_METAMUSIC_VERSION, iFlags,
+                        {static_cast<u32>(xTracks.size())});
+    for (const Tevra_MetaMusic_Track& rxTrack : xTracks)
+    {
+        rxWriter.WriteString(rxTrack.m_xName.c_str());
+        rxWriter.WriteU32(rxTrack.m_uNameHash);
+        rxWriter.WriteF32(rxTrack.m_fMaxLoopTime);
+        for (s32 i = 0; i < 3; ++i)
+        {
+            rxWriter.WriteF32(rxTrack.m_afBeatsPerMinute[i]);
+            rxWriter.WriteF32(rxTrack.m_afBeatsPerBar[i]);
+        }
+        rxWriter.WriteF32(rxTrack.m_fVolume);
+        rxWriter.WriteU32(rxTrack.m_uFlags);
+        rxWriter.WriteS32(rxTrack.m_eDefaultState);
+        for (const Tevra_MetaMusic_StateEntry& rxEntry : rxTrack.m_axStates)
+        {
+            rxWriter.WriteS32(rxEntry.m_iFirstFile);
+            rxWriter.WriteS32(rxEntry.m_iFileCount);
+            rxWriter.WriteF32(rxEntry.m_fFadeInTime);
+            rxWriter.WriteF32(rxEntry.m_fFadeOutTime);
+        }
+        rxWriter.WriteS32(static_cast<s32>(rxTrack.m_xFiles.size()));
+        for (const Tevra_MetaMusic_File& rxFile : rxTrack.m_xFiles)
+        {
+            rxWriter.WriteString(rxFile.m_xPath.c_str());
+            rxWriter.WriteF32(rxFile.m_fVolume);
+        }
+    }
+    rxWriter.EndChunk();
+}
+
 bool Tevra_StreamContent::WriteFiles(const std::string& xDataFolder)
 {
     // The first music track: four bars at 120 beats a minute, 8 s that loop.
     std::vector<s16> xTrack;
     AppendBars(xTrack, 4, 120.0f, 4, 220.0f, 0.4f);
-    return WriteFile(xDataFolder + "/sounds/music/BE_M01.bik", EncodeFlac(xTrack));
+    // The demo level's score (the level's mmus statement names the same folder and tempo).
+    return WriteFile(xDataFolder + "/sounds/music/BE_M01.bik", EncodeFlac(xTrack)) &&
+           WriteScoreFiles(xDataFolder, MakeScoreTrack("Depot", "sounds\\music\\Score", 120.0f, 4));
 }

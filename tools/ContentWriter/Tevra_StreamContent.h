@@ -4,6 +4,7 @@
 // (".bik"). The demo's streams are written by WriteFiles; tests make their fixtures with the same functions.
 
 #include "Independent/Core/Tevra_Types.h"
+#include "Independent/Sound/Tevra_MetaMusic_System.h"
 
 #include <string>
 #include <vector>
@@ -24,6 +25,19 @@ public:
     // Bars of a beat at a tempo: each beat a short note of the frequency, the first of each bar louder.
     static void AppendBars(std::vector<s16>& xStereo, u32 uBars, f32 fBeatsPerMinute, u32 uBeatsPerBar,
                            f32 fFrequency, f32 fVolume);
+
+    // A score in the standard layout: one file a state, named after it, under a folder of stream paths
+    // ("sounds\\music\\Score"): intro (2 bars), ambient, tension and action loops (4 bars each, at the tempo),
+    // the six transitions and the three outros (1 bar each). Every step fades in over 0.25 s and out over 0.5 s.
+    static Tevra_MetaMusic_Track MakeScoreTrack(const std::string& xName, const std::string& xFolder,
+                                                f32 fBeatsPerMinute, u32 uBeatsPerBar);
+    // The score's files under the data folder (the folder's stream paths made file paths).
+    static bool WriteScoreFiles(const std::string& xDataFolder, const Tevra_MetaMusic_Track& xTrack);
+    // MMUS: the tracks, at the chunk's newest version.
+    static void WriteMetaMusic(class Tevra_ChunkWriter& rxWriter, const std::vector<Tevra_MetaMusic_Track>& xTracks,
+                               s32 iFlags = 0);
+    // The file name (without folder and extension) of a state in the standard layout.
+    static const char* GetScoreStateName(s32 eState);
 
     // The demo's stream files under the data folder.
     static bool WriteFiles(const std::string& xDataFolder);
