@@ -726,13 +726,14 @@ bool Tevra_MetaMusic_System::LoadSaveState(s32 iVersion, s32 eState, s32 iTrack)
 {
     if (!Tevra_InputRefusal::Verify(iVersion == SAVE_VERSION, "Unhandled version"))
         return false;
+    const bool bNone = eState == -1 || iTrack == -1;
+    if (!Tevra_InputRefusal::Verify(bNone || (IsValidTrack(iTrack) && IsValidState(eState)),
+                                    "saved music step out of range"))
+        return false;
     EmptyQueue();
     Forget();
-    if (eState == -1 || iTrack == -1)
-        return true;
-    if (!Tevra_InputRefusal::Verify(IsValidTrack(iTrack) && IsValidState(eState), "saved music step out of range"))
-        return false;
-    Enqueue(iTrack, eState, true);
+    if (!bNone)
+        Enqueue(iTrack, eState, true);
     return true;
 }
 
