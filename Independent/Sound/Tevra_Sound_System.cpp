@@ -8,6 +8,7 @@
 #include "Independent/Sound/Tevra_PlatformSound.h"
 #include "Independent/Sound/Tevra_MetaMusic_System.h"
 #include "Independent/Sound/Tevra_Music.h"
+#include "Independent/Sound/Tevra_Phonon.h"
 #include "Independent/Sound/Tevra_Project_Sound.h"
 #include "Independent/Sound/Tevra_Sound_System_State.h"
 
@@ -236,6 +237,7 @@ void Tevra_Sound_System::Update()
         g_xSoundSystem.m_fGlobalPitch = Tevra_Timers::GetGameTimeScale();
         RenewAllPitches();
     }
+    Tevra_Phonon::UpdateAll();
     Tevra_MetaMusic_System::Update();
     Tevra_Music::Update();
     RunPlatformUpdate();
@@ -707,6 +709,23 @@ void Tevra_Sound_System::SetEQFilter(s32 iHandle, s32 eType, f32 fLevel)
 s32 Tevra_Sound_System::GetMaxActiveReplaceableSounds()
 {
     return Platform_GetMaxActiveReplaceableSounds();
+}
+
+// ---- The level's sound sources ------------------------------------------------------------------------------
+
+namespace
+{
+bool s_bSoundSourcesSuspended = false;
+}
+
+void Tevra_Sound_System::SetSoundSourcesSuspended(bool bSuspended)
+{
+    s_bSoundSourcesSuspended = bSuspended;
+}
+
+bool Tevra_Sound_System::AreSoundSourcesSuspended()
+{
+    return s_bSoundSourcesSuspended;
 }
 
 // ---- Streaming sounds ----------------------------------------------------------------------------------------
