@@ -7,6 +7,7 @@
 #include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Sound/Tevra_PlatformSound.h"
 #include "Independent/Sound/Tevra_MetaMusic_System.h"
+#include "Independent/Sound/Tevra_ModuleReverb_System.h"
 #include "Independent/Sound/Tevra_Music.h"
 #include "Independent/Sound/Tevra_Phonon.h"
 #include "Independent/Sound/Tevra_Project_Sound.h"
@@ -85,6 +86,17 @@ void ApplyMute(s32 iCategory)
 void RenewAllPitches()
 {
     ForEachActiveSlot([](s32 iSlot) { RenewPitch(iSlot); });
+}
+
+// The reverb of the module the listener stands in, handed to the platform when it changes.
+void UpdateReverbType()
+{
+    static s32 s_eLastType = -2;
+    const s32 eType = Tevra_ModuleReverb_System::GetReverbTypeAtPosition(&g_xSoundSystem.m_axListenerPosition[0]);
+    if (eType == s_eLastType)
+        return;
+    s_eLastType = eType;
+    Platform_SetReverbType(eType);
 }
 
 void RunPlatformUpdate()
@@ -217,6 +229,7 @@ void Tevra_Sound_System::Initialise()
     InstallResourceHooks();
     Tevra_Music::Initialise();
     Tevra_MetaMusic_System::Initialise();
+    Tevra_ModuleReverb_System::RegisterChunkReader();
     Tevra_Project_Sound::Initialise();
     if (!Tevra_CommandConsole::CmdExists(MUTE_COMMAND))
         Tevra_CommandConsole::AddCmdNone(MUTE_COMMAND, &Mute, 0, 0);
@@ -240,6 +253,7 @@ void Tevra_Sound_System::Update()
     Tevra_Phonon::UpdateAll();
     Tevra_MetaMusic_System::Update();
     Tevra_Music::Update();
+    UpdateReverbType();
     RunPlatformUpdate();
 }
 
@@ -252,6 +266,7 @@ void Tevra_Sound_System::Reset()
     ForEachActiveSlot([](s32 iSlot) { ReleaseSlot(iSlot); });
     UnloadResetPointSounds();
     Tevra_MetaMusic_System::Reset();
+    Tevra_ModuleReverb_System::Free();
     Platform_Reset();
     g_xSoundSystem.m_bFollowGameTimeScale = true;
 }
@@ -262,6 +277,8 @@ void Tevra_Sound_System::Shutdown()
         return;
     Tevra_Sound_System_State& rxState = g_xSoundSystem;
     Tevra_MetaMusic_System::Shutdown();
+    Tevra_ModuleReverb_System::Free();
+    Tevra_ModuleReverb_System::UnregisterChunkReader();
     Tevra_Music::Shutdown();
     DestroyFinishedSounds();
     ForEachActiveSlot([](s32 iSlot) { ReleaseSlot(iSlot); });

@@ -33,6 +33,7 @@
 #include "Independent/Rendering/Tevra_TiledTextureManagement.h"
 #include "Independent/Shapes/Tevra_Shapes.h"
 #include "Independent/Sound/Tevra_Chunk_Phonon.h"
+#include "Independent/Sound/Tevra_ModuleReverb_System.h"
 #include "Independent/Sound/Tevra_Phonon.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
 #include "Independent/SpecialFX/Tevra_Chunk_Fragment.h"
@@ -184,6 +185,26 @@ constexpr Step s_axPreInitialise[] = {
     {"Tevra_Font_System::Initialise", &Tevra_Font_System::Initialise},
 };
 
+// What the module reverb asks of the level's modules: their number, and the one that holds a position.
+s32 FindModuleAtPosition(const Tevra_Vector_3& xPosition)
+{
+    s32 iFound = -1;
+    const Tevra_BoundingBox xPoint(xPosition.x, xPosition.x, xPosition.y, xPosition.y, xPosition.z, xPosition.z);
+    Tevra_Module_System::ForEachModuleInBox(xPoint, [&](s32 iModule) {
+        if (iFound < 0)
+            iFound = iModule;
+    });
+    return iFound;
+}
+
+void InstallModuleReverbQueries()
+{
+    Tevra_ModuleReverb_System::ModuleQueries xQueries;
+    xQueries.pfnGetNumberOfModules = &Tevra_Module_System::GetNumberOfModules;
+    xQueries.pfnFindModule = &FindModuleAtPosition;
+    Tevra_ModuleReverb_System::SetModuleQueries(xQueries);
+}
+
 constexpr Step s_axInitialise[] = {
     {"Tevra_CommandConsole::Initialise", &Tevra_CommandConsole::Initialise},
     {"Tevra_DebugText::Initialise", &Tevra_DebugText::Initialise},
@@ -197,6 +218,7 @@ constexpr Step s_axInitialise[] = {
     {"Tevra_Dynamics_System::Init", &InitialiseDynamics},
     {"Tevra_Sound_System::Initialise", &Tevra_Sound_System::Initialise},
     {"Tevra_Chunk_Phonon::RegisterChunkReader", &Tevra_Chunk_Phonon::RegisterChunkReader},
+    {"Tevra_ModuleReverb_System::SetModuleQueries", &InstallModuleReverbQueries},
     {"Tevra_Entity_System::Init", &Tevra_Entity_System::Init},
     {"Tevra_StaticMessage_System::Initialise", &Tevra_StaticMessage_System::Initialise},
     {"Tevra_NetMsg_System::SetWorldQueries", &InstallUpdatePackageQueries},

@@ -391,6 +391,17 @@ private:
             return Phonon(rxLine);
         if (xWord == "shsn")
             return ShapeSounds(rxLine);
+        if (xWord == "rude")
+        {
+            // RUDE: the chat's masked words, as given (a word may come twice or in other capitals).
+            std::vector<std::string> xWords;
+            for (size_t u = 1; u < rxLine.xTokens.size(); ++u)
+                xWords.push_back(rxLine.xTokens[u].xText);
+            if (xWords.empty())
+                return Fail("rude <word> ...");
+            Tevra_StreamContent::WriteRudeWords(m_rxDescription.xWriter, xWords);
+            return true;
+        }
         if (xWord == "dialogue")
             return Dialogue(rxLine);
         if (xWord == "dialoguepage")

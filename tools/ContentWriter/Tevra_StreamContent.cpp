@@ -288,6 +288,14 @@ void Tevra_StreamContent::WriteMetaMusic(Tevra_ChunkWriter& rxWriter, const std:
     rxWriter.EndChunk();
 }
 
+void Tevra_StreamContent::WriteRudeWords(Tevra_ChunkWriter& rxWriter, const std::vector<std::string>& xWords)
+{
+    rxWriter.BeginChunk(Tevra_MakeChunkID("RUDE"), 1, 0, {static_cast<u32>(xWords.size())});
+    for (const std::string& rxWord : xWords)
+        rxWriter.WriteString(rxWord.c_str());
+    rxWriter.EndChunk();
+}
+
 bool Tevra_StreamContent::WriteFiles(const std::string& xDataFolder)
 {
     // The first music track: four bars at 120 beats a minute, 8 s that loop.

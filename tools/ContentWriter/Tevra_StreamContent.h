@@ -36,6 +36,8 @@ public:
     // MMUS: the tracks, at the chunk's newest version.
     static void WriteMetaMusic(class Tevra_ChunkWriter& rxWriter, const std::vector<Tevra_MetaMusic_Track>& xTracks,
                                s32 iFlags = 0);
+    // RUDE: the chat's word list (version 1).
+    static void WriteRudeWords(class Tevra_ChunkWriter& rxWriter, const std::vector<std::string>& xWords);
     // The file name (without folder and extension) of a state in the standard layout.
     static const char* GetScoreStateName(s32 eState);
 
