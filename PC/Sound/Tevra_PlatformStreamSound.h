@@ -25,8 +25,8 @@ class Tevra_PlatformStreamSound
 {
 public:
     static constexpr s32 NUM_SLOTS = TEVRA_PC_MAX_CONCURRENT_SOUNDSTREAMS;
-    static constexpr u32 BUFFER_FRAMES = 1024;  // stereo frames per queued buffer (23 ms)
-    static constexpr u32 NUM_BUFFERS = 16;      // per slot
+    static constexpr u32 BUFFER_FRAMES = 4096;  // stereo frames per queued buffer (93 ms)
+    static constexpr u32 NUM_BUFFERS = 8;       // per slot
     static constexpr f32 QUEUE_AHEAD = 0.25f;   // seconds kept queued
     static constexpr f32 VOLUME_FLOOR = 100.0f / 32768.0f;
 

@@ -143,9 +143,12 @@ bool Tevra_StreamDecoder::OpenInput()
         return false;
     }
     AVChannelLayout xOutLayout = AV_CHANNEL_LAYOUT_STEREO;
-    if (swr_alloc_set_opts2(&m_pxResampler, &xOutLayout, AV_SAMPLE_FMT_S16, OUTPUT_RATE, &m_pxCodec->ch_layout,
-                            m_pxCodec->sample_fmt, m_pxCodec->sample_rate, 0, nullptr) < 0 ||
-        swr_init(m_pxResampler) < 0)
+    const bool bDeviceFormat = m_pxCodec->sample_fmt == AV_SAMPLE_FMT_S16 && m_pxCodec->sample_rate == OUTPUT_RATE &&
+                               av_channel_layout_compare(&m_pxCodec->ch_layout, &xOutLayout) == 0;
+    if (!bDeviceFormat &&
+        (swr_alloc_set_opts2(&m_pxResampler, &xOutLayout, AV_SAMPLE_FMT_S16, OUTPUT_RATE, &m_pxCodec->ch_layout,
+                             m_pxCodec->sample_fmt, m_pxCodec->sample_rate, 0, nullptr) < 0 ||
+         swr_init(m_pxResampler) < 0))
     {
         Close();
         return false;
@@ -202,6 +205,7 @@ void Tevra_StreamDecoder::Close()
     m_bFailed = false;
     m_bInputDrained = false;
     m_xPending.clear();
+    m_uPendingFrames = 0;
     m_uPendingRead = 0;
 }
 
@@ -224,6 +228,21 @@ bool Tevra_StreamDecoder::DecodeMore()
     while (uFruitless < MAX_FRUITLESS_PACKETS)
     {
         const s32 iReceived = avcodec_receive_frame(m_pxCodec, m_pxFrame);
+        if (iReceived == 0 && !m_pxResampler)
+        {
+            // Already the device's format: the frame's samples as they are.
+            const u32 uFrames = static_cast<u32>(m_pxFrame->nb_samples);
+            if (m_xPending.size() < static_cast<size_t>(uFrames) * OUTPUT_CHANNELS)
+                m_xPending.resize(static_cast<size_t>(uFrames) * OUTPUT_CHANNELS);
+            std::memcpy(m_xPending.data(), m_pxFrame->data[0], static_cast<size_t>(uFrames) * OUTPUT_CHANNELS * sizeof(s16));
+            av_frame_unref(m_pxFrame);
+            m_uPendingFrames = uFrames;
+            m_uPendingRead = 0;
+            if (uFrames > 0)
+                return true;
+            ++uFruitless;
+            continue;
+        }
         if (iReceived == 0)
         {
             const s32 iOutMax = swr_get_out_samples(m_pxResampler, m_pxFrame->nb_samples);
@@ -232,7 +251,8 @@ bool Tevra_StreamDecoder::DecodeMore()
                 Fail();
                 return false;
             }
-            m_xPending.resize(static_cast<size_t>(iOutMax) * OUTPUT_CHANNELS);
+            if (m_xPending.size() < static_cast<size_t>(iOutMax) * OUTPUT_CHANNELS)
+                m_xPending.resize(static_cast<size_t>(iOutMax) * OUTPUT_CHANNELS);
             u8* pucOut = reinterpret_cast<u8*>(m_xPending.data());
             const s32 iOut = swr_convert(m_pxResampler, &pucOut, iOutMax,
                                          const_cast<const u8**>(m_pxFrame->extended_data), m_pxFrame->nb_samples);
@@ -242,7 +262,7 @@ bool Tevra_StreamDecoder::DecodeMore()
                 Fail();
                 return false;
             }
-            m_xPending.resize(static_cast<size_t>(iOut) * OUTPUT_CHANNELS);
+            m_uPendingFrames = static_cast<u32>(iOut);
             m_uPendingRead = 0;
             if (iOut > 0)
                 return true;
@@ -252,13 +272,14 @@ bool Tevra_StreamDecoder::DecodeMore()
         if (iReceived == AVERROR_EOF)
         {
             // What the resampler still holds comes last.
-            const s32 iOutMax = swr_get_out_samples(m_pxResampler, 0);
+            const s32 iOutMax = m_pxResampler ? swr_get_out_samples(m_pxResampler, 0) : 0;
             if (iOutMax > 0)
             {
-                m_xPending.resize(static_cast<size_t>(iOutMax) * OUTPUT_CHANNELS);
+                if (m_xPending.size() < static_cast<size_t>(iOutMax) * OUTPUT_CHANNELS)
+                    m_xPending.resize(static_cast<size_t>(iOutMax) * OUTPUT_CHANNELS);
                 u8* pucOut = reinterpret_cast<u8*>(m_xPending.data());
                 const s32 iOut = swr_convert(m_pxResampler, &pucOut, iOutMax, nullptr, 0);
-                m_xPending.resize(static_cast<size_t>(iOut > 0 ? iOut : 0) * OUTPUT_CHANNELS);
+                m_uPendingFrames = static_cast<u32>(iOut > 0 ? iOut : 0);
                 m_uPendingRead = 0;
                 if (iOut > 0)
                     return true;
@@ -313,7 +334,7 @@ u32 Tevra_StreamDecoder::Read(s16* psOut, u32 uMaxFrames)
     u32 uWritten = 0;
     while (uWritten < uMaxFrames)
     {
-        const u32 uPendingFrames = static_cast<u32>(m_xPending.size() / OUTPUT_CHANNELS);
+        const u32 uPendingFrames = m_uPendingFrames;
         if (m_uPendingRead >= uPendingFrames)
         {
             if (m_bAtEnd || !DecodeMore())
@@ -341,13 +362,14 @@ bool Tevra_StreamDecoder::Rewind()
     }
     avcodec_flush_buffers(m_pxCodec);
     // The resampler's delay line belongs to the end just played; a fresh start has none.
-    swr_close(m_pxResampler);
-    if (swr_init(m_pxResampler) < 0)
+    if (m_pxResampler)
+        swr_close(m_pxResampler);
+    if (m_pxResampler && swr_init(m_pxResampler) < 0)
     {
         Fail();
         return false;
     }
-    m_xPending.clear();
+    m_uPendingFrames = 0;
     m_uPendingRead = 0;
     m_bAtEnd = false;
     m_bInputDrained = false;

@@ -81,6 +81,7 @@ private:
     bool m_bInputDrained = false;
 
     // Converted frames not yet handed out.
-    std::vector<s16> m_xPending;
-    u32 m_uPendingRead = 0; // frames of m_xPending already handed out
+    std::vector<s16> m_xPending;  // grows to the largest frame and stays: no clearing per frame
+    u32 m_uPendingFrames = 0;     // frames of m_xPending that hold sound
+    u32 m_uPendingRead = 0;       // of them, those already handed out
 };
