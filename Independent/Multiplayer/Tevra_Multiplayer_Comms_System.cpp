@@ -1,4 +1,5 @@
 #include "Independent/Multiplayer/Tevra_Multiplayer_Comms_System.h"
+#include "Independent/Multiplayer/Tevra_Chunk_RudeWords.h"
 
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
 #include "Independent/Console/Tevra_CommandConsole.h"
@@ -178,6 +179,7 @@ void Tevra_Multiplayer_Comms_System::SetProjectHooks(const ProjectHooks& xHooks)
 
 void Tevra_Multiplayer_Comms_System::Initialise()
 {
+    Tevra_Chunk_RudeWords::RegisterChunkReader();
     // The network front passes chat lines on through the chat's own reading of them.
     Tevra_Network::SetChatHooks(Tevra_Multiplayer_CommsMessage::GetNetworkHooks());
     s_uSender = TEVRA_GUID_UNREGISTERED;

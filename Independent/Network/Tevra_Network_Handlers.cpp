@@ -113,6 +113,14 @@ bool Tevra_Network::HandleServerMessage(Tevra_Message* pxMessage)
     case TEVRA_MSG_REMOTECONSOLE_72:
         HandleByEngineSystem(pxMessage);
         return true;
+    // The music messages are the host's own: the music's handlers refuse one from a client.
+    case TEVRA_MSG_MUSIC_PLAY:
+    case TEVRA_MSG_METAMUSIC_START:
+    case TEVRA_MSG_METAMUSIC_DESTINATION:
+    case TEVRA_MSG_METAMUSIC_RESUME:
+        if (!HandleByEngineSystem(pxMessage))
+            Tevra_Network_SenderCheck::IsHostsOwn(*pxMessage);
+        return true;
     case TEVRA_MSG_MULTIPLAYERCOMMS_TALK:
         if (BindChatLine(pxMessage))
             ForwardMessage(pxMessage, TEVRA_GUID_ALLPLAYERS, TEVRA_GUID_UNREGISTERED, pxMessage->IsGuaranteed());

@@ -50,10 +50,32 @@ public:
     static Tevra_Phonon* Create(u32 uID);
     static Tevra_Phonon* Find(u32 uID);
     static u32 GetNumberOfPhonons();
-    // Every phonon freed; automatic IDs start again from 100000.
+    // Every phonon freed (their sounds destroyed); automatic IDs start again from 100000.
     static void Reset();
     static void Shutdown();
+    // Destroys its sound and removes it from the tree (after the traversal, during one).
+    static void Destroy(Tevra_Phonon* pxPhonon);
+    // Once a frame from the sound update: each phonon holds a sound only while a listener is within its audible
+    // radius, and plays it continuously or again after random waits of game time.
+    static void UpdateAll();
+    // Every phonon's sound destroyed (the phonons stay).
+    static void StopAll();
+    // 0..1.5, multiplying every phonon's volume; held sounds follow at once.
+    static void SetVolumeScale(f32 fScale);
+    static f32 GetVolumeScale();
+
+    void Enable() { m_bEnabled = true; }
+    void Disable() { m_bEnabled = false; }
+    // Enabled, with its next play due at once.
+    void Restart();
+    void SetPosition(const Tevra_Vector_3& xPosition);
 
     // The listener distance within which it holds a sound: its box's outer corner, or its outer radius.
     void ComputeAudibleRadius();
+
+private:
+    void Update();
+    void DrawVolume();
+    void DrawPitch();
+    void SetUpSound();
 };

@@ -11,8 +11,8 @@
 // A call with a voice, index or slot out of range is reported and refused: nothing is forwarded. Without a
 // device the platform answers no voices at all, so nothing is ever heard and the game runs on in silence.
 //
-// Streams and replaceable sounds cannot be opened yet: every open and every load of replaceable data answers
-// false.
+// Streams play in the platform's four stream slots (slot = streaming-sound handle). Replaceable sounds cannot be
+// loaded yet: every load of replaceable data answers false.
 
 #include "Independent/Core/Tevra_Matrix.h"
 #include "Independent/Core/Tevra_Vector_3.h"

@@ -21,6 +21,10 @@ public:
         bool (*pfnAllowLoadSound)(s32 iSoundID) = nullptr;
         // The platform could not start its sound device (the game then runs without sound). Default: nothing.
         void (*pfnSoundDeviceFailed)() = nullptr;
+        // The game's music track table: file names by track index, index 0 the empty name (no track). Default:
+        // none, so only the stop of track 0 is valid.
+        const char* const* ppcMusicTracks = nullptr;
+        s32 iNumMusicTracks = 0;
     };
 
     // The hooks are copied.

@@ -4,7 +4,12 @@
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Sound/Tevra_PlatformSound.h"
+#include "Independent/Sound/Tevra_MetaMusic_System.h"
+#include "Independent/Sound/Tevra_ModuleReverb_System.h"
+#include "Independent/Sound/Tevra_Music.h"
+#include "Independent/Sound/Tevra_Phonon.h"
 #include "Independent/Sound/Tevra_Project_Sound.h"
 #include "Independent/Sound/Tevra_Sound_System_State.h"
 
@@ -81,6 +86,17 @@ void ApplyMute(s32 iCategory)
 void RenewAllPitches()
 {
     ForEachActiveSlot([](s32 iSlot) { RenewPitch(iSlot); });
+}
+
+// The reverb of the module the listener stands in, handed to the platform when it changes.
+void UpdateReverbType()
+{
+    static s32 s_eLastType = -2;
+    const s32 eType = Tevra_ModuleReverb_System::GetReverbTypeAtPosition(&g_xSoundSystem.m_axListenerPosition[0]);
+    if (eType == s_eLastType)
+        return;
+    s_eLastType = eType;
+    Platform_SetReverbType(eType);
 }
 
 void RunPlatformUpdate()
@@ -211,6 +227,9 @@ void Tevra_Sound_System::Initialise()
     rxState.m_bInitialised = true;
 
     InstallResourceHooks();
+    Tevra_Music::Initialise();
+    Tevra_MetaMusic_System::Initialise();
+    Tevra_ModuleReverb_System::RegisterChunkReader();
     Tevra_Project_Sound::Initialise();
     if (!Tevra_CommandConsole::CmdExists(MUTE_COMMAND))
         Tevra_CommandConsole::AddCmdNone(MUTE_COMMAND, &Mute, 0, 0);
@@ -231,6 +250,10 @@ void Tevra_Sound_System::Update()
         g_xSoundSystem.m_fGlobalPitch = Tevra_Timers::GetGameTimeScale();
         RenewAllPitches();
     }
+    Tevra_Phonon::UpdateAll();
+    Tevra_MetaMusic_System::Update();
+    Tevra_Music::Update();
+    UpdateReverbType();
     RunPlatformUpdate();
 }
 
@@ -242,6 +265,8 @@ void Tevra_Sound_System::Reset()
     // What owners still hold goes too; their copies of the handles name nothing from now on.
     ForEachActiveSlot([](s32 iSlot) { ReleaseSlot(iSlot); });
     UnloadResetPointSounds();
+    Tevra_MetaMusic_System::Reset();
+    Tevra_ModuleReverb_System::Free();
     Platform_Reset();
     g_xSoundSystem.m_bFollowGameTimeScale = true;
 }
@@ -251,6 +276,10 @@ void Tevra_Sound_System::Shutdown()
     if (!g_xSoundSystem.m_bInitialised)
         return;
     Tevra_Sound_System_State& rxState = g_xSoundSystem;
+    Tevra_MetaMusic_System::Shutdown();
+    Tevra_ModuleReverb_System::Free();
+    Tevra_ModuleReverb_System::UnregisterChunkReader();
+    Tevra_Music::Shutdown();
     DestroyFinishedSounds();
     ForEachActiveSlot([](s32 iSlot) { ReleaseSlot(iSlot); });
     RemoveResourceHooks();
@@ -699,6 +728,23 @@ s32 Tevra_Sound_System::GetMaxActiveReplaceableSounds()
     return Platform_GetMaxActiveReplaceableSounds();
 }
 
+// ---- The level's sound sources ------------------------------------------------------------------------------
+
+namespace
+{
+bool s_bSoundSourcesSuspended = false;
+}
+
+void Tevra_Sound_System::SetSoundSourcesSuspended(bool bSuspended)
+{
+    s_bSoundSourcesSuspended = bSuspended;
+}
+
+bool Tevra_Sound_System::AreSoundSourcesSuspended()
+{
+    return s_bSoundSourcesSuspended;
+}
+
 // ---- Streaming sounds ----------------------------------------------------------------------------------------
 
 s32 Tevra_Sound_System::CreateStreamingSound(const char* pcStreamName, s32 iCategory)
@@ -714,7 +760,8 @@ s32 Tevra_Sound_System::CreateStreamingSound(const char* pcStreamName, s32 iCate
         Platform_SetStreamVolume(iHandle, TEVRA_SOUND_HEADROOM);
         return iHandle;
     }
-    TEVRA_ASSERT_FORMATTED(false, ("Unable to find streaming sound %s.", pcStreamName ? pcStreamName : ""));
+    // A stream file is outside input: missing or damaged, it is reported and the game goes on without it.
+    Tevra_InputRefusal::Report("Unable to find streaming sound %s.", pcStreamName ? pcStreamName : "");
     g_xSoundSystem.m_pxStreamingHandleList->FreeHandle(iHandle);
     return TEVRA_INVALID_HANDLE;
 }

@@ -116,6 +116,10 @@ public:
     // ---- The whole system --------------------------------------------------------------------------------------
     static void PauseAllSounds();
     static void UnpauseAllSounds();
+    // Set by the game while a level loads and while a cutscene silences the game's sounds: the level's own sound
+    // sources (phonons, ambience) let their sounds go meanwhile.
+    static void SetSoundSourcesSuspended(bool bSuspended);
+    static bool AreSoundSourcesSuspended();
     // Following the game time scale, the global pitch is the time scale at every update; otherwise it is the
     // scale given here.
     static void SetPitchScale(bool bFollowGameTimeScale, f32 fScale);

@@ -33,6 +33,7 @@
 #include "Independent/Rendering/Tevra_TiledTextureManagement.h"
 #include "Independent/Shapes/Tevra_Shapes.h"
 #include "Independent/Sound/Tevra_Chunk_Phonon.h"
+#include "Independent/Sound/Tevra_ModuleReverb_System.h"
 #include "Independent/Sound/Tevra_Phonon.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
 #include "Independent/SpecialFX/Tevra_Chunk_Fragment.h"
@@ -119,11 +120,32 @@ void InitialiseRender()
     Tevra_Render::Initialise();
 }
 
+// What the module reverb asks of the level's modules: their number, and the one that holds a position.
+s32 FindModuleAtPosition(const Tevra_Vector_3& xPosition)
+{
+    s32 iFound = -1;
+    const Tevra_BoundingBox xPoint(xPosition.x, xPosition.x, xPosition.y, xPosition.y, xPosition.z, xPosition.z);
+    Tevra_Module_System::ForEachModuleInBox(xPoint, [&](s32 iModule) {
+        if (iFound < 0)
+            iFound = iModule;
+    });
+    return iFound;
+}
+
+void InstallModuleReverbQueries()
+{
+    Tevra_ModuleReverb_System::ModuleQueries xQueries;
+    xQueries.pfnGetNumberOfModules = &Tevra_Module_System::GetNumberOfModules;
+    xQueries.pfnFindModule = &FindModuleAtPosition;
+    Tevra_ModuleReverb_System::SetModuleQueries(xQueries);
+}
+
 // The systems below take their links to the systems above them with them, as they come up and go down.
 void InitialiseModules()
 {
     Tevra_Module_System::Initialise();
     Tevra_EngineLinks::InstallLevelLinks();
+    InstallModuleReverbQueries();
 }
 
 void ShutdownModules()
@@ -183,6 +205,7 @@ constexpr Step s_axPreInitialise[] = {
     {"Tevra_TextureManagement::Initialise", &Tevra_TextureManagement::Initialise},
     {"Tevra_Font_System::Initialise", &Tevra_Font_System::Initialise},
 };
+
 
 constexpr Step s_axInitialise[] = {
     {"Tevra_CommandConsole::Initialise", &Tevra_CommandConsole::Initialise},

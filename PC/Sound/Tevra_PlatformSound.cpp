@@ -4,6 +4,7 @@
 #include "Independent/Debugging/Tevra_PlatformDebug.h"
 #include "Independent/Sound/Tevra_Project_Sound.h"
 #include "PC/Sound/Tevra_OpenAL.h"
+#include "PC/Sound/Tevra_PlatformStreamSound.h"
 
 #include <cmath>
 
@@ -15,7 +16,6 @@ constexpr Tevra_PlatformSound::ReverbSetting s_axReverbSettings[NUM_REVERB_TYPES
 
 f32 s_afMasterVolume[TEVRA_SOUND_NUM_VOLUME_CATEGORIES] = {Tevra_PlatformSound::DEFAULT_MASTER_VOLUME,
                                                            Tevra_PlatformSound::DEFAULT_MASTER_VOLUME};
-f32 s_afStreamVolume[TEVRA_PC_MAX_CONCURRENT_SOUNDSTREAMS] = {};
 
 bool CheckVoice(s32 iVoice)
 {
@@ -46,9 +46,10 @@ s32 ToDirectSound(f32 fVolume)
 
 s32 Tevra_PlatformSound::Initialise()
 {
-    for (f32& rfVolume : s_afStreamVolume)
-        rfVolume = 1.0f;
-    if (Tevra_DirectSound::Initialise())
+    // The stream slots come after the device: their sources live in its one context.
+    const bool bDevice = Tevra_DirectSound::Initialise();
+    Tevra_PlatformStreamSound::Initialise();
+    if (bDevice)
         return Tevra_DirectSound::MAX_VOICES;
     // Asked for no output: the game runs silent by choice, which is no failure.
     if (Tevra_DirectSound::GetOutput() == Tevra_DirectSound::OUTPUT_NONE)
@@ -60,6 +61,7 @@ s32 Tevra_PlatformSound::Initialise()
 
 void Tevra_PlatformSound::Shutdown()
 {
+    Tevra_PlatformStreamSound::Shutdown();
     Tevra_DirectSound::Shutdown();
     for (f32& rfVolume : s_afMasterVolume)
         rfVolume = DEFAULT_MASTER_VOLUME;
@@ -198,36 +200,40 @@ bool Platform_SwapReplaceableSound(s32 iExistingSoundLoadedID, s32 iNewSoundLoad
     return false;
 }
 
-// The stream slots: no stream can be opened yet, so every slot stays closed.
-bool Platform_OpenStream(s32 iHandle, const char*, s32)
+// The stream slots: Tevra_PlatformStreamSound, by the streaming-sound handle.
+bool Platform_OpenStream(s32 iHandle, const char* pcStreamName, s32 iCategory)
 {
-    CheckSlot(iHandle);
-    return false;
+    return CheckSlot(iHandle) && Tevra_PlatformStreamSound::Open(iHandle, pcStreamName, iCategory);
 }
 
-void Platform_PlayStream(s32 iHandle, bool)
+void Platform_PlayStream(s32 iHandle, bool bLooping)
 {
-    CheckSlot(iHandle);
+    if (CheckSlot(iHandle))
+        Tevra_PlatformStreamSound::Play(iHandle, bLooping);
 }
 
 void Platform_StopStream(s32 iHandle)
 {
-    CheckSlot(iHandle);
+    if (CheckSlot(iHandle))
+        Tevra_PlatformStreamSound::Stop(iHandle);
 }
 
 void Platform_PauseStream(s32 iHandle)
 {
-    CheckSlot(iHandle);
+    if (CheckSlot(iHandle))
+        Tevra_PlatformStreamSound::Pause(iHandle);
 }
 
 void Platform_ResumeStream(s32 iHandle)
 {
-    CheckSlot(iHandle);
+    if (CheckSlot(iHandle))
+        Tevra_PlatformStreamSound::Unpause(iHandle);
 }
 
 void Platform_CloseStream(s32 iHandle)
 {
-    CheckSlot(iHandle);
+    if (CheckSlot(iHandle) && Tevra_PlatformStreamSound::IsOpen(iHandle))
+        Tevra_PlatformStreamSound::Close(iHandle);
 }
 
 bool Platform_IsStreamReady(s32 iHandle)
@@ -237,31 +243,31 @@ bool Platform_IsStreamReady(s32 iHandle)
 
 bool Platform_IsStreamFinished(s32 iHandle)
 {
-    CheckSlot(iHandle);
-    return false;
+    return !CheckSlot(iHandle) || Tevra_PlatformStreamSound::IsFinished(iHandle);
 }
 
 f32 Platform_GetStreamPosition(s32 iHandle)
 {
-    CheckSlot(iHandle);
-    return 0.0f;
+    return CheckSlot(iHandle) ? Tevra_PlatformStreamSound::GetPosition(iHandle) : 0.0f;
 }
 
 f32 Platform_GetStreamLength(s32 iHandle)
 {
-    CheckSlot(iHandle);
-    return 0.0f;
+    return CheckSlot(iHandle) ? Tevra_PlatformStreamSound::GetLength(iHandle) : 0.0f;
 }
 
 void Platform_SetStreamVolume(s32 iHandle, f32 fVolume)
 {
     if (!CheckSlot(iHandle) || !TEVRA_VERIFY(fVolume >= 0.0f && fVolume <= 1.0f, "invalid volume"))
         return;
-    s_afStreamVolume[iHandle] = fVolume;
+    Tevra_PlatformStreamSound::SetVolume(iHandle, fVolume);
 }
 
 void Platform_StopAllStreams()
 {
+    for (s32 iHandle = 0; iHandle < TEVRA_PC_MAX_CONCURRENT_SOUNDSTREAMS; ++iHandle)
+        if (Tevra_PlatformStreamSound::IsOpen(iHandle))
+            Tevra_PlatformStreamSound::Stop(iHandle);
 }
 
 void Platform_Reset()
@@ -276,6 +282,7 @@ void Platform_SetMasterVolume(s32 iCategory, f32 fVolume)
     if (iCategory == 0)
         Tevra_DirectSound::SetMasterVolume(ToDirectSound(fVolume));
     s_afMasterVolume[iCategory] = fVolume;
+    Tevra_PlatformStreamSound::SetMasterVolume(iCategory, fVolume);
 }
 
 void Platform_SetReverbType(s32 eType)
@@ -295,6 +302,7 @@ void Platform_SetResetPoint()
 void Platform_Update(s32 iNumListeners, const Tevra_Vector_3* pxPositions, const Tevra_Matrix* pxOrientations)
 {
     TEVRA_ASSERT(iNumListeners <= 1, "split-screen not allowed on PC");
+    Tevra_PlatformStreamSound::Update();
     if (!Tevra_DirectSound::HasDevice())
         return;
     if (iNumListeners > 0 && pxPositions && pxOrientations)

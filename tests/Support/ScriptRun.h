@@ -185,7 +185,10 @@ public:
         // thread-local storage meets a record it cannot read and the leak check dies at exit. The runs scan
         // without thread-local storage; what the dynamic loader allocates for its libraries, which only
         // thread-local storage points to, is then no leak of ours.
-        m_xFolder.WriteFile("lsan.supp", "leak:_dl_map_object_deps\nleak:add_to_global_resize\n");
+        // FFmpeg's libraries bring in libraries (GLib, SRT) that allocate once as they load and keep it for the
+        // process's life.
+        m_xFolder.WriteFile("lsan.supp", "leak:_dl_map_object_deps\nleak:add_to_global_resize\n"
+                                         "leak:libglib-2.0.so\nleak:libsrt-gnutls.so\n");
         xMore.push_back("LSAN_OPTIONS=use_tls=0:suppressions=" + (m_xFolder / "lsan.supp"));
         std::vector<std::string> xArguments;
         if (!xLevel.empty())

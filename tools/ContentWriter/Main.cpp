@@ -2,9 +2,12 @@
 //   glynt_content_writer <description> <output file>
 //   glynt_content_writer --interface <data folder> <stamp file>
 //       writes the interface's content (GLYNT_HUDContent.h) under the data folder, then the stamp file
+//   glynt_content_writer --streams <data folder> <stamp file>
+//       writes the demo's stream files (Tevra_StreamContent.h) under the data folder, then the stamp file
 
 #include "tools/ContentWriter/GLYNT_HUDContent.h"
 #include "tools/ContentWriter/Tevra_ContentDescription.h"
+#include "tools/ContentWriter/Tevra_StreamContent.h"
 
 #include <cstdio>
 #include <fstream>
@@ -21,6 +24,16 @@ int main(int iArgc, char** ppcArgv)
             return 1;
         }
         std::ofstream(ppcArgv[3]) << "interface content\n";
+        return 0;
+    }
+    if (iArgc == 4 && std::string(ppcArgv[1]) == "--streams")
+    {
+        if (!Tevra_StreamContent::WriteFiles(ppcArgv[2]))
+        {
+            std::fprintf(stderr, "%s: cannot write the stream files under %s\n", ppcArgv[0], ppcArgv[2]);
+            return 1;
+        }
+        std::ofstream(ppcArgv[3]) << "stream files\n";
         return 0;
     }
     if (iArgc != 3)

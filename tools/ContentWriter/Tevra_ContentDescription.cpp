@@ -12,6 +12,7 @@
 #include "tools/ContentWriter/Tevra_PFXDescription.h"
 #include "tools/ContentWriter/Tevra_RenderChunks.h"
 #include "tools/ContentWriter/Tevra_SoundContent.h"
+#include "tools/ContentWriter/Tevra_StreamContent.h"
 
 #include "Independent/Core/Tevra_HashName.h"
 #include "Independent/Entity/Tevra_EntityClass.h"
@@ -384,6 +385,23 @@ private:
             return Sound(rxLine);
         if (xWord == "soundprops")
             return SoundProperties(rxLine);
+        if (xWord == "mmus")
+            return MetaMusic(rxLine);
+        if (xWord == "phon")
+            return Phonon(rxLine);
+        if (xWord == "shsn")
+            return ShapeSounds(rxLine);
+        if (xWord == "rude")
+        {
+            // RUDE: the chat's masked words, as given (a word may come twice or in other capitals).
+            std::vector<std::string> xWords;
+            for (size_t u = 1; u < rxLine.xTokens.size(); ++u)
+                xWords.push_back(rxLine.xTokens[u].xText);
+            if (xWords.empty())
+                return Fail("rude <word> ...");
+            Tevra_StreamContent::WriteRudeWords(m_rxDescription.xWriter, xWords);
+            return true;
+        }
         if (xWord == "dialogue")
             return Dialogue(rxLine);
         if (xWord == "dialoguepage")
@@ -619,6 +637,88 @@ private:
             m_rxDescription.xWriter, TEVRA_RESOURCE_SOUND, static_cast<u32>(uID), xName->second.xText.c_str(),
             Tevra_SoundContent::MakeSynthesisedWave(xSynthesis, static_cast<u32>(uRate), static_cast<u16>(uChannels),
                                                     static_cast<u16>(uBits)));
+        return true;
+    }
+
+    // MMUS: one interactive music track in the standard score layout (Tevra_StreamContent::MakeScoreTrack), its
+    // files under the folder of stream paths.
+    bool MetaMusic(const Line& rxLine)
+    {
+        static const char* const s_pcUsage = "mmus name=\"...\" folder=\"...\" [bpm=F] [beats=N] [maxloop=S]";
+        const auto xName = rxLine.xKeys.find("name");
+        const auto xFolder = rxLine.xKeys.find("folder");
+        f32 fBeatsPerMinute = 120.0f;
+        f32 fMaxLoop = 0.0f;
+        u64 uBeats = 4;
+        if (xName == rxLine.xKeys.end() || xFolder == rxLine.xKeys.end() ||
+            !FloatKey(rxLine, "bpm", fBeatsPerMinute, 120.0f) || !Key(rxLine, "beats", uBeats, 4) ||
+            !FloatKey(rxLine, "maxloop", fMaxLoop, 0.0f) || !(fBeatsPerMinute > 0.0f) || uBeats == 0 || uBeats > 16)
+            return Fail(s_pcUsage);
+        Tevra_MetaMusic_Track xTrack = Tevra_StreamContent::MakeScoreTrack(
+            xName->second.xText, xFolder->second.xText, fBeatsPerMinute, static_cast<u32>(uBeats));
+        xTrack.m_fMaxLoopTime = fMaxLoop;
+        Tevra_StreamContent::WriteMetaMusic(m_rxDescription.xWriter, {xTrack});
+        return true;
+    }
+
+    // Three numbers "x,y,z" of a key (any sign).
+    static bool TripleKey(const Line& rxLine, const char* pcKey, f32 (&rafValue)[3])
+    {
+        const auto xFound = rxLine.xKeys.find(pcKey);
+        return xFound != rxLine.xKeys.end() &&
+               std::sscanf(xFound->second.xText.c_str(), "%f,%f,%f", &rafValue[0], &rafValue[1], &rafValue[2]) == 3;
+    }
+
+    // PHON: one spherical phonon in a chunk of its own. Delays, volumes and pitches are ranges "min-max".
+    bool Phonon(const Line& rxLine)
+    {
+        static const char* const s_pcUsage = "phon sound=N at=X,Y,Z [inner=M] [outer=M] [delay=A-B] [volume=A-B] "
+                                             "[pitch=A-B] [repeat=0|1]";
+        Tevra_SoundContent::PhononRecord xPhonon;
+        u64 uSound = 0;
+        u64 uRepeat = 1;
+        const auto Range = [&](const char* pcKey, f32& rfMin, f32& rfMax) {
+            const auto xFound = rxLine.xKeys.find(pcKey);
+            if (xFound == rxLine.xKeys.end())
+                return true;
+            return std::sscanf(xFound->second.xText.c_str(), "%f-%f", &rfMin, &rfMax) == 2 && rfMin >= 0.0f &&
+                   rfMax >= rfMin;
+        };
+        if (!Key(rxLine, "sound", uSound, 0) || uSound == 0 || !TripleKey(rxLine, "at", xPhonon.afPosition) ||
+            !FloatKey(rxLine, "inner", xPhonon.fInnerRadius, 1.0f) ||
+            !FloatKey(rxLine, "outer", xPhonon.fOuterRadius, 10.0f) || !Key(rxLine, "repeat", uRepeat, 1) ||
+            !Range("delay", xPhonon.fMinDelay, xPhonon.fMaxDelay) ||
+            !Range("volume", xPhonon.fMinVolume, xPhonon.fMaxVolume) ||
+            !Range("pitch", xPhonon.fMinPitch, xPhonon.fMaxPitch) || xPhonon.fOuterRadius <= xPhonon.fInnerRadius)
+            return Fail(s_pcUsage);
+        xPhonon.uSoundID = static_cast<u32>(uSound);
+        // On from the start, and repeating unless told otherwise.
+        xPhonon.uFlags = 0x10u | (uRepeat != 0 ? 1u : 0u);
+        Tevra_SoundContent::WritePhonons(m_rxDescription.xWriter, {xPhonon});
+        return true;
+    }
+
+    // SHSN: the level's shape sounds, "shape:sound" pairs, the shape by its name (hashed) or number.
+    bool ShapeSounds(const Line& rxLine)
+    {
+        static const char* const s_pcUsage = "shsn <shape>:<sound id> ...";
+        std::vector<Tevra_Shapes::ShapeSound> xEntries;
+        for (size_t u = 1; u < rxLine.xTokens.size(); ++u)
+        {
+            const std::string& rxText = rxLine.xTokens[u].xText;
+            const size_t uColon = rxText.rfind(':');
+            u64 uSound = 0;
+            if (uColon == std::string::npos || uColon == 0 || !ParseNumber(rxText.substr(uColon + 1), uSound))
+                return Fail(s_pcUsage);
+            u64 uShape = 0;
+            const std::string xShape = rxText.substr(0, uColon);
+            if (!ParseNumber(xShape, uShape))
+                uShape = Tevra_HashName(xShape.c_str());
+            xEntries.push_back(Tevra_Shapes::ShapeSound{static_cast<u32>(uShape), 0, static_cast<u32>(uSound)});
+        }
+        if (xEntries.empty())
+            return Fail(s_pcUsage);
+        Tevra_RenderChunks::WriteShapeSounds(m_rxDescription.xWriter, xEntries);
         return true;
     }
 

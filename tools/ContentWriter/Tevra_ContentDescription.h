@@ -18,6 +18,11 @@
 //                                           sound property overrides (RSCF type 4), the same for the sounds
 //                                           first..last (at most 1024); a property not given is left alone;
 //                                           after the sounds it names
+//   mmus name="..." folder="..." [bpm=F] [beats=N] [maxloop=S]   an interactive music track in the standard score
+//       layout (Tevra_StreamContent::MakeScoreTrack)
+//   phon sound=N at=X,Y,Z [inner=M] [outer=M] [delay=A-B] [volume=A-B] [pitch=A-B] [repeat=0|1]   one phonon
+//   shsn <shape>:<sound id> ...   the level's shape sounds (a shape by name or number)
+//   rude <word> ...   the chat's masked words
 //   dialogue type=0..4 lines=A-B [seconds=S]   every take of a dialogue type's lines A..B as a synthesised sound
 //                                           under the sound ID its dialogue memory asks for
 //   dialoguepage                            the subtitle page (0xBF7B013B) of the speakers' lines, one text a take

@@ -4,6 +4,9 @@
 
 namespace
 {
+// The music track table: a track's stream is "sounds\\music\\" and its name.
+const char* const s_apcMusicTrackTable[] = {"", "BE_M01.wav", "Mog\\MnuIbwDr.wav", "Mog\\MnulllFl.wav"};
+
 void Initialise()
 {
 }
@@ -36,4 +39,6 @@ void GLYNT_Project_Sound::FillHooks(Tevra_Project_Sound::Hooks& rxHooks)
     rxHooks.pfnAllowPlay2D = &AllowPlay2D;
     rxHooks.pfnAllowLoadSound = &AllowLoadSound;
     rxHooks.pfnSoundDeviceFailed = &GLYNT_Platform::SoundDeviceFailed;
+    rxHooks.ppcMusicTracks = s_apcMusicTrackTable;
+    rxHooks.iNumMusicTracks = static_cast<s32>(sizeof(s_apcMusicTrackTable) / sizeof(s_apcMusicTrackTable[0]));
 }

@@ -28,6 +28,7 @@
 #include "Game/Independent/Network/GLYNT_NetTransport_System.h"
 #include "Game/Independent/Network/GLYNT_Project_Network.h"
 #include "Game/Independent/Sound/GLYNT_Project_Sound.h"
+#include "Independent/Sound/Tevra_ShapeSound_System.h"
 #include "Game/Independent/SpecialFX/GLYNT_3dDecal_Templates.h"
 #include "Game/Independent/FiringEffects/GLYNT_Firing_Effects.h"
 #include "Game/Independent/FiringEffects/GLYNT_PFX_SmokeTrail.h"
@@ -80,6 +81,12 @@ void ShowStaticObjectExplosion(const Tevra_Vector_3& xPosition, const Tevra_Vect
     GLYNT_Explosion_System::PlayReceivedExplosionEffects(xPosition, xDirection, uType);
 }
 
+// A broken object sounds its shape's sound where it stands.
+void PlayStaticObjectShapeSound(Tevra_ClientEntity_PhysicalObject& rxObject)
+{
+    Tevra_ShapeSound_System::PlayShapeSound(rxObject.GetShapeID(), rxObject.GetPosition());
+}
+
 // What a hit's material is to the game: the surface type its material record gives (plaster, wood, steel ...),
 // which picks the impact's effects, sounds and marks.
 s32 SurfaceTypeOfMaterial(u16 uMaterial)
@@ -122,6 +129,7 @@ void GLYNT_GameHooks::Install()
     GLYNT_ClientEntity_StaticObject::Hooks xStaticClient;
     xStaticClient.pfnPlayExplosionEffects = &ShowStaticObjectExplosion;
     xStaticClient.pfnBreakShape = &GLYNT_Fragment_Pieces::BreakShape;
+    xStaticClient.pfnPlayShapeSound = &PlayStaticObjectShapeSound;
     GLYNT_ClientEntity_StaticObject::SetHooks(xStaticClient);
     GLYNT_Fragment_Pieces::Install();
     GLYNT_LOS_Penetration::SetMaterialTypeLookup(&SurfaceTypeOfMaterial);

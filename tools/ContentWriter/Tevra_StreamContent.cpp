@@ -1,0 +1,307 @@
+#include "tools/ContentWriter/Tevra_StreamContent.h"
+
+#include "Independent/ChunkSystem/Tevra_ChunkFormat.h"
+#include "Independent/Core/Tevra_HashName.h"
+#include "Independent/Sound/Tevra_Chunk_MetaMusic.h"
+#include "tools/ContentWriter/Tevra_ChunkWriter.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+}
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace
+{
+constexpr f64 PI = 3.14159265358979323846;
+
+// A growing file in memory that the muxer may seek back into (FLAC rewrites its header with the length).
+struct MemoryOutput
+{
+    std::vector<u8> xBytes;
+    s64 lPosition = 0;
+
+    static int Write(void* pOpaque, u8* pucData, int iSize)
+    {
+        MemoryOutput* pxThis = static_cast<MemoryOutput*>(pOpaque);
+        const size_t uEnd = static_cast<size_t>(pxThis->lPosition) + static_cast<size_t>(iSize);
+        if (pxThis->xBytes.size() < uEnd)
+            pxThis->xBytes.resize(uEnd);
+        std::memcpy(pxThis->xBytes.data() + pxThis->lPosition, pucData, static_cast<size_t>(iSize));
+        pxThis->lPosition = static_cast<s64>(uEnd);
+        return iSize;
+    }
+
+    static s64 Seek(void* pOpaque, s64 lOffset, int iWhence)
+    {
+        MemoryOutput* pxThis = static_cast<MemoryOutput*>(pOpaque);
+        const s64 lSize = static_cast<s64>(pxThis->xBytes.size());
+        switch (iWhence & ~AVSEEK_FORCE)
+        {
+        case AVSEEK_SIZE:
+            return lSize;
+        case SEEK_SET:
+            pxThis->lPosition = lOffset;
+            break;
+        case SEEK_CUR:
+            pxThis->lPosition += lOffset;
+            break;
+        case SEEK_END:
+            pxThis->lPosition = lSize + lOffset;
+            break;
+        default:
+            return -1;
+        }
+        return pxThis->lPosition;
+    }
+};
+
+bool SendFrames(AVCodecContext* pxCodec, AVFormatContext* pxFormat, AVStream* pxStream, AVFrame* pxFrame)
+{
+    if (avcodec_send_frame(pxCodec, pxFrame) < 0)
+        return false;
+    AVPacket* pxPacket = av_packet_alloc();
+    bool bGood = pxPacket != nullptr;
+    while (bGood)
+    {
+        const int iResult = avcodec_receive_packet(pxCodec, pxPacket);
+        if (iResult == AVERROR(EAGAIN) || iResult == AVERROR_EOF)
+            break;
+        if (iResult < 0)
+        {
+            bGood = false;
+            break;
+        }
+        av_packet_rescale_ts(pxPacket, pxCodec->time_base, pxStream->time_base);
+        pxPacket->stream_index = pxStream->index;
+        bGood = av_interleaved_write_frame(pxFormat, pxPacket) >= 0;
+    }
+    av_packet_free(&pxPacket);
+    return bGood;
+}
+
+s16 ToSample(f64 dValue)
+{
+    const f64 dClamped = dValue > 1.0 ? 1.0 : (dValue < -1.0 ? -1.0 : dValue);
+    return static_cast<s16>(std::lround(dClamped * 32767.0));
+}
+} // namespace
+
+std::vector<u8> Tevra_StreamContent::EncodeFlac(const std::vector<s16>& xStereo)
+{
+    MemoryOutput xOutput;
+    const AVCodec* pxEncoder = avcodec_find_encoder(AV_CODEC_ID_FLAC);
+    AVFormatContext* pxFormat = nullptr;
+    if (!pxEncoder || avformat_alloc_output_context2(&pxFormat, nullptr, "flac", nullptr) < 0 || !pxFormat)
+        return {};
+    AVCodecContext* pxCodec = avcodec_alloc_context3(pxEncoder);
+    AVStream* pxStream = avformat_new_stream(pxFormat, nullptr);
+    u8* pucIOBuffer = static_cast<u8*>(av_malloc(4096));
+    AVIOContext* pxIO = pucIOBuffer ? avio_alloc_context(pucIOBuffer, 4096, 1, &xOutput, nullptr, &MemoryOutput::Write,
+                                                         &MemoryOutput::Seek)
+                                    : nullptr;
+    AVFrame* pxFrame = av_frame_alloc();
+    bool bGood = pxCodec && pxStream && pxIO && pxFrame;
+    if (bGood)
+    {
+        pxFormat->pb = pxIO;
+        pxCodec->sample_rate = RATE;
+        pxCodec->sample_fmt = AV_SAMPLE_FMT_S16;
+        const AVChannelLayout xStereoLayout = AV_CHANNEL_LAYOUT_STEREO;
+        av_channel_layout_copy(&pxCodec->ch_layout, &xStereoLayout);
+        pxCodec->time_base = AVRational{1, static_cast<int>(RATE)};
+        bGood = avcodec_open2(pxCodec, pxEncoder, nullptr) >= 0 &&
+                avcodec_parameters_from_context(pxStream->codecpar, pxCodec) >= 0;
+        pxStream->time_base = pxCodec->time_base;
+    }
+    bGood = bGood && avformat_write_header(pxFormat, nullptr) >= 0;
+    const u32 uTotal = static_cast<u32>(xStereo.size() / 2);
+    const u32 uFrameSize = pxCodec && pxCodec->frame_size > 0 ? static_cast<u32>(pxCodec->frame_size) : 4096;
+    for (u32 uStart = 0; bGood && uStart < uTotal; uStart += uFrameSize)
+    {
+        const u32 uCount = uTotal - uStart < uFrameSize ? uTotal - uStart : uFrameSize;
+        av_frame_unref(pxFrame);
+        pxFrame->nb_samples = static_cast<int>(uCount);
+        pxFrame->format = AV_SAMPLE_FMT_S16;
+        pxFrame->sample_rate = RATE;
+        av_channel_layout_copy(&pxFrame->ch_layout, &pxCodec->ch_layout);
+        pxFrame->pts = uStart;
+        bGood = av_frame_get_buffer(pxFrame, 0) >= 0;
+        if (bGood)
+        {
+            std::memcpy(pxFrame->data[0], xStereo.data() + static_cast<size_t>(uStart) * 2, uCount * 2 * sizeof(s16));
+            bGood = SendFrames(pxCodec, pxFormat, pxStream, pxFrame);
+        }
+    }
+    bGood = bGood && SendFrames(pxCodec, pxFormat, pxStream, nullptr);
+    bGood = bGood && av_write_trailer(pxFormat) >= 0;
+    if (pxIO)
+        avio_flush(pxIO);
+    av_frame_free(&pxFrame);
+    avcodec_free_context(&pxCodec);
+    if (pxIO)
+    {
+        av_freep(&pxIO->buffer);
+        avio_context_free(&pxIO);
+    }
+    pxFormat->pb = nullptr;
+    avformat_free_context(pxFormat);
+    return bGood ? xOutput.xBytes : std::vector<u8>{};
+}
+
+bool Tevra_StreamContent::WriteFile(const std::string& xPath, const std::vector<u8>& xBytes)
+{
+    if (xBytes.empty())
+        return false;
+    std::error_code xError;
+    std::filesystem::create_directories(std::filesystem::path(xPath).parent_path(), xError);
+    std::ofstream xFile(xPath, std::ios::binary);
+    xFile.write(reinterpret_cast<const char*>(xBytes.data()), static_cast<std::streamsize>(xBytes.size()));
+    return static_cast<bool>(xFile);
+}
+
+void Tevra_StreamContent::AppendTone(std::vector<s16>& xStereo, f32 fSeconds, f32 fFrequency, f32 fVolume)
+{
+    const u32 uFrames = static_cast<u32>(std::lround(static_cast<f64>(fSeconds) * RATE));
+    const u32 uRamp = uFrames / 8 < 441 ? uFrames / 8 : 441;
+    for (u32 u = 0; u < uFrames; ++u)
+    {
+        f64 dEnvelope = 1.0;
+        if (uRamp > 0 && u < uRamp)
+            dEnvelope = static_cast<f64>(u) / uRamp;
+        else if (uRamp > 0 && uFrames - u < uRamp)
+            dEnvelope = static_cast<f64>(uFrames - u) / uRamp;
+        const f64 dTime = static_cast<f64>(u) / RATE;
+        const s16 sValue = ToSample(fVolume * dEnvelope * std::sin(2.0 * PI * fFrequency * dTime));
+        xStereo.push_back(sValue);
+        xStereo.push_back(sValue);
+    }
+}
+
+void Tevra_StreamContent::AppendSilence(std::vector<s16>& xStereo, f32 fSeconds)
+{
+    const u32 uFrames = static_cast<u32>(std::lround(static_cast<f64>(fSeconds) * RATE));
+    xStereo.insert(xStereo.end(), static_cast<size_t>(uFrames) * 2, 0);
+}
+
+void Tevra_StreamContent::AppendBars(std::vector<s16>& xStereo, u32 uBars, f32 fBeatsPerMinute, u32 uBeatsPerBar,
+                                     f32 fFrequency, f32 fVolume)
+{
+    const f32 fBeat = 60.0f / fBeatsPerMinute;
+    for (u32 uBeat = 0; uBeat < uBars * uBeatsPerBar; ++uBeat)
+    {
+        const bool bDownbeat = uBeat % uBeatsPerBar == 0;
+        AppendTone(xStereo, fBeat * 0.5f, bDownbeat ? fFrequency * 2.0f : fFrequency,
+                   bDownbeat ? fVolume : fVolume * 0.6f);
+        AppendSilence(xStereo, fBeat * 0.5f);
+    }
+}
+
+const char* Tevra_StreamContent::GetScoreStateName(s32 eState)
+{
+    static const char* const s_apcNames[TEVRA_METAMUSIC_NUM_STATES] = {
+        "intro",   "outro_ambient",      "outro_tension",      "outro_action",      "ambient",
+        "ambient_to_tension", "ambient_to_action", "tension", "tension_to_ambient", "tension_to_action",
+        "action",  "action_to_ambient",  "action_to_tension"};
+    return eState >= 0 && eState < TEVRA_METAMUSIC_NUM_STATES ? s_apcNames[eState] : "";
+}
+
+Tevra_MetaMusic_Track Tevra_StreamContent::MakeScoreTrack(const std::string& xName, const std::string& xFolder,
+                                                          f32 fBeatsPerMinute, u32 uBeatsPerBar)
+{
+    Tevra_MetaMusic_Track xTrack;
+    xTrack.m_xName = xName;
+    xTrack.m_uNameHash = Tevra_HashName(xName.c_str());
+    for (s32 i = 0; i < 3; ++i)
+    {
+        xTrack.m_afBeatsPerMinute[i] = fBeatsPerMinute;
+        xTrack.m_afBeatsPerBar[i] = static_cast<f32>(uBeatsPerBar);
+    }
+    for (s32 eState = 0; eState < TEVRA_METAMUSIC_NUM_STATES; ++eState)
+    {
+        xTrack.m_axStates[eState] = Tevra_MetaMusic_StateEntry{eState, 1, 0.25f, 0.5f};
+        xTrack.m_xFiles.push_back(Tevra_MetaMusic_File{xFolder + "\\" + GetScoreStateName(eState) + ".wav", 1.0f});
+    }
+    return xTrack;
+}
+
+bool Tevra_StreamContent::WriteScoreFiles(const std::string& xDataFolder, const Tevra_MetaMusic_Track& xTrack)
+{
+    // Each state sounds its own pitch, so a listener (or a test) can tell the steps apart.
+    static const f32 s_afPitch[TEVRA_METAMUSIC_NUM_STATES] = {165.0f, 196.0f, 247.0f, 330.0f, 220.0f, 262.0f, 349.0f,
+                                                              294.0f, 233.0f, 370.0f, 392.0f, 208.0f, 277.0f};
+    for (s32 eState = 0; eState < TEVRA_METAMUSIC_NUM_STATES; ++eState)
+    {
+        const u32 uBars = eState == TEVRA_METAMUSIC_STATE_INTRO ? 2 : (Tevra_MetaMusic_System::IsLoopingState(eState) ? 4 : 1);
+        std::vector<s16> xSound;
+        AppendBars(xSound, uBars, xTrack.m_afBeatsPerMinute[0], static_cast<u32>(xTrack.m_afBeatsPerBar[0]),
+                   s_afPitch[eState], 0.35f);
+        std::string xPath = xTrack.m_xFiles[static_cast<size_t>(xTrack.m_axStates[eState].m_iFirstFile)].m_xPath;
+        for (char& rcChar : xPath)
+            if (rcChar == '\\')
+                rcChar = '/';
+        xPath = xPath.substr(0, xPath.rfind('.')) + ".bik";
+        if (!WriteFile(xDataFolder + "/" + xPath, EncodeFlac(xSound)))
+            return false;
+    }
+    return true;
+}
+
+void Tevra_StreamContent::WriteMetaMusic(Tevra_ChunkWriter& rxWriter, const std::vector<Tevra_MetaMusic_Track>& xTracks,
+                                         s32 iFlags)
+{
+    rxWriter.BeginChunk(Tevra_MakeChunkID("MMUS"), TEVRA_CHUNK_METAMUSIC_VERSION, iFlags,
+                        {static_cast<u32>(xTracks.size())});
+    for (const Tevra_MetaMusic_Track& rxTrack : xTracks)
+    {
+        rxWriter.WriteString(rxTrack.m_xName.c_str());
+        rxWriter.WriteU32(rxTrack.m_uNameHash);
+        rxWriter.WriteF32(rxTrack.m_fMaxLoopTime);
+        for (s32 i = 0; i < 3; ++i)
+        {
+            rxWriter.WriteF32(rxTrack.m_afBeatsPerMinute[i]);
+            rxWriter.WriteF32(rxTrack.m_afBeatsPerBar[i]);
+        }
+        rxWriter.WriteF32(rxTrack.m_fVolume);
+        rxWriter.WriteU32(rxTrack.m_uFlags);
+        rxWriter.WriteS32(rxTrack.m_eDefaultState);
+        for (const Tevra_MetaMusic_StateEntry& rxEntry : rxTrack.m_axStates)
+        {
+            rxWriter.WriteS32(rxEntry.m_iFirstFile);
+            rxWriter.WriteS32(rxEntry.m_iFileCount);
+            rxWriter.WriteF32(rxEntry.m_fFadeInTime);
+            rxWriter.WriteF32(rxEntry.m_fFadeOutTime);
+        }
+        rxWriter.WriteS32(static_cast<s32>(rxTrack.m_xFiles.size()));
+        for (const Tevra_MetaMusic_File& rxFile : rxTrack.m_xFiles)
+        {
+            rxWriter.WriteString(rxFile.m_xPath.c_str());
+            rxWriter.WriteF32(rxFile.m_fVolume);
+        }
+    }
+    rxWriter.EndChunk();
+}
+
+void Tevra_StreamContent::WriteRudeWords(Tevra_ChunkWriter& rxWriter, const std::vector<std::string>& xWords)
+{
+    rxWriter.BeginChunk(Tevra_MakeChunkID("RUDE"), 1, 0, {static_cast<u32>(xWords.size())});
+    for (const std::string& rxWord : xWords)
+        rxWriter.WriteString(rxWord.c_str());
+    rxWriter.EndChunk();
+}
+
+bool Tevra_StreamContent::WriteFiles(const std::string& xDataFolder)
+{
+    // The first music track: four bars at 120 beats a minute, 8 s that loop.
+    std::vector<s16> xTrack;
+    AppendBars(xTrack, 4, 120.0f, 4, 220.0f, 0.4f);
+    // The demo level's score (the level's mmus statement names the same folder and tempo).
+    return WriteFile(xDataFolder + "/sounds/music/BE_M01.bik", EncodeFlac(xTrack)) &&
+           WriteScoreFiles(xDataFolder, MakeScoreTrack("Depot", "sounds\\music\\Score", 120.0f, 4));
+}
