@@ -430,14 +430,15 @@ TEST(DepotPatrol, ACooperativeClientSeesThePatrolWhereTheHostHasItAndIsShotByIt)
 // The player fires at the patrol once it stands at its posts, is shot, and hides. He starts in the east and slips
 // behind the partition before the soldiers turn from the wall; when they stand at their posts he turns north, which
 // opens the door, and fires a burst at the nearest soldier through it. Within 2 s every soldier is in free AI and
-// alerted; within 10 s one stands within 1 m of a coverpoint. Once they hit him (his armour takes it first) he
-// steps west behind the partition, out of their sight, and they search for him: chasing or flanking towards where
-// he was, or suspicious, as the reports' sub-states show.
+// alerted; within 10 s one stands within 1 m of a coverpoint. After those 10 s in their view, once they have hit him
+// (his armour takes it first; the script's frame count holds while it waits, so the reports of the 10 s come
+// before any wait) he steps west behind the partition, out of their sight, and they search for him: chasing or
+// flanking towards where he was, or suspicious, as the reports' sub-states show.
 TEST(DepotPatrol, ThePatrolFoughtInFreeAITakesCoverAndSearchesWhenThePlayerHides)
 {
     constexpr unsigned FIRE = 1400;  // the burst, once the door is open and the view is on a soldier
-    constexpr unsigned HURT = 1410;  // the script waits here until the player is hurt
-    constexpr unsigned HIDDEN = 1436; // then he strafes west behind the partition
+    constexpr unsigned HURT = 1700;  // after 10 s in view, the script waits here until the player is hurt
+    constexpr unsigned HIDDEN = 1726; // then he strafes west behind the partition
     constexpr unsigned LAST = 2400;
     const std::string xScript =
         InFrameOrder("1 move -190 0\n5 key W down\n115 key W up\n"     // south-west, behind the partition
@@ -451,7 +452,7 @@ TEST(DepotPatrol, ThePatrolFoughtInFreeAITakesCoverAndSearchesWhenThePlayerHides
                      std::to_string(FIRE) + " button left down\n" + std::to_string(FIRE + 6) + " button left up\n" +
                      std::to_string(HURT) + " wait hurt\n" + std::to_string(HURT + 1) + " key A down\n" +
                      std::to_string(HIDDEN) + " key A up\n" + ReportsBetween(1200, HURT - 1, 5) +
-                     ReportsBetween(HURT + 5, FIRE + 400, 5) + ReportsBetween(FIRE + 405, LAST, 15) + std::to_string(LAST + 1) + " quit\n");
+                     ReportsBetween(HURT + 5, LAST, 15) + std::to_string(LAST + 1) + " quit\n");
     ScriptRun xRun("Depot", xScript, {"GLYNT_FRAME_RATE=30", "GLYNT_RANDOM_SEED=1234"}, SMALL);
     ASSERT_TRUE(xRun.EndedCleanly()) << UnfinishedScript(xRun.Program().Output());
     const std::string& rxOutput = xRun.Program().Output();
