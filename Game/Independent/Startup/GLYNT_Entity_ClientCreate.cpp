@@ -14,6 +14,7 @@
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/GLYNT_ClientEntity_StaticObject.h"
 #include "Game/Independent/Player/Movement/GLYNT_ServerEntity_HoverCam.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Glass/GLYNT_ClientEntity_Glass.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_ClientEntity_MPFlagBay.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Pickup/GLYNT_ClientEntity_Pickup.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Switch/GLYNT_ClientEntity_Switch.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
@@ -84,7 +85,8 @@ const GLYNT_Entity_System::ClientSlot s_axClientSlots[] = {
     {GLYNTEntityClass_Pickup, "GLYNT_ClientEntity_Pickup", &CreateClient<&GLYNT_ClientEntity_Pickup::CreateFromMessage>},
     {GLYNTEntityClass_MPSpawnZone, "GLYNT_ClientEntity_MPSpawnZone", nullptr},
     {GLYNTEntityClass_MPSabotageZone, "GLYNT_ClientEntity_MPBombSite", nullptr},
-    {GLYNTEntityClass_MPFlagBay, "GLYNT_ClientEntity_MPFlagBay", nullptr},
+    {GLYNTEntityClass_MPFlagBay, "GLYNT_ClientEntity_MPFlagBay",
+     &CreateClient<&GLYNT_ClientEntity_MPFlagBay::CreateFromMessage>},
     {GLYNTEntityClass_MPHillZone, "GLYNT_ClientEntity_MPHillZone", nullptr},
     {GLYNTEntityClass_M203Grenade, "GLYNT_ClientEntity_M203Grenade",
      &CreateClient<&GLYNT_ClientEntity_Projectile::CreateFromMessage>},
