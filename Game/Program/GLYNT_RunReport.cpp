@@ -9,6 +9,9 @@
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
 #include "Game/Independent/Entity/PhysicalObject/GLYNT_ServerEntity_PhysicalObject.h"
 #include "Game/Independent/Entity/Intangible/GLYNT_Hazard.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_ClientEntity_MPFlagBay.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_ServerEntity_MPFlagBay.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/Pickup/GLYNT_ServerEntity_Pickup.h"
 #include "Game/Independent/HUD/GLYNT_HUD.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_GameDesktop.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDPlayerInputs.h"
@@ -88,6 +91,32 @@ void PrintLevelObjects(u32 uFrame)
                                            static_cast<u32>(pxObject->GetGuid()),
                                            static_cast<u32>(pxObject->GetClassification()), xPosition.x, xPosition.y,
                                            xPosition.z, pxObject->GetHealth());
+    }
+}
+
+// The flag bays on the server: their team, whether they take part in the game, the flags of their own team lying
+// in the world, and this machine's client half (-1 none, else whether it is shown).
+void PrintFlagBays(u32 uFrame)
+{
+    std::vector<const GLYNT_ServerEntity_MPFlagBay*> xBays;
+    for (Tevra_HashedList<GLYNT_ServerEntity_MPFlagBay>::Iterator xIt(&GLYNT_ServerEntity_MPFlagBay::GetList(), true);
+         !xIt.Done(); xIt.Next())
+        xBays.push_back(xIt.GetCurrent());
+    std::sort(xBays.begin(), xBays.end(), [](const auto* pxA, const auto* pxB) { return pxA->GetGuid() < pxB->GetGuid(); });
+    for (const GLYNT_ServerEntity_MPFlagBay* pxBay : xBays)
+    {
+        s32 iFlags = 0;
+        for (Tevra_HashedList<GLYNT_ServerEntity_Pickup>::Iterator xIt(&GLYNT_ServerEntity_Pickup::GetList(), true);
+             !xIt.Done(); xIt.Next())
+            iFlags += xIt.GetCurrent()->GetItemType() == pxBay->GetOwnFlag() ? 1 : 0;
+        s32 iClient = -1;
+        for (Tevra_HashedList<GLYNT_ClientEntity_MPFlagBay>::Iterator xIt(&GLYNT_ClientEntity_MPFlagBay::GetList(), true);
+             !xIt.Done(); xIt.Next())
+            if (xIt.GetCurrent()->GetGuid() == pxBay->GetGuid())
+                iClient = xIt.GetCurrent()->IsActive() ? 1 : 0;
+        Tevra_PlatformLogfile::DebugPrintf("Run report %u flag bay %u: team %d active %d flags %d client %d\n", uFrame,
+                                           static_cast<u32>(pxBay->GetGuid()), pxBay->GetTeam(),
+                                           pxBay->IsActive() ? 1 : 0, iFlags, iClient);
     }
 }
 
@@ -334,6 +363,7 @@ void GLYNT_RunReport::Print(u32 uFrame)
     PrintPlayers(uFrame);
     PrintServerPlayers(uFrame);
     PrintLevelObjects(uFrame);
+    PrintFlagBays(uFrame);
     PrintSounds(uFrame);
     Tevra_PlatformLogfile::DebugPrintf("Run report %u shots: flashes %u tracers %u\n", uFrame,
                                        GLYNT_Weapon_Fire_Effect::GetActorShotsShown(),

@@ -95,3 +95,34 @@ Record GLYNT_LevelObjectRecords::Write(const EquipmentTrigger& xRecord)
     Append(xOut, xWriter.GetData());
     return xOut;
 }
+
+Record GLYNT_LevelObjectRecords::Write(const MPZone& xRecord)
+{
+    Tevra_ChunkWriter xWriter(false);
+    xWriter.WriteU32(xRecord.uVersion);
+    xWriter.WriteU32(xRecord.uZoneType);
+    xWriter.WriteU32(xRecord.uGameTypeMask);
+    xWriter.WriteF32(xRecord.fRadius);
+    if (xRecord.uVersion >= 1)
+    {
+        xWriter.WriteU32(xRecord.uBoxCountOverride != 0xFFFFFFFFu ? xRecord.uBoxCountOverride
+                                                                 : static_cast<u32>(xRecord.xBoxes.size()));
+        for (const MPZoneBox& rxBox : xRecord.xBoxes)
+        {
+            for (f32 fValue : rxBox.afBounds)
+                xWriter.WriteF32(fValue);
+            for (f32 fValue : rxBox.afRotation)
+                xWriter.WriteF32(fValue);
+        }
+    }
+    Record xOut = xWriter.GetData();
+    Append(xOut, Write(xRecord.xStatic));
+    return xOut;
+}
+
+Record GLYNT_LevelObjectRecords::Write(const FlagBay& xRecord)
+{
+    Record xOut = Words({xRecord.uVersion, xRecord.uTeam});
+    Append(xOut, Write(xRecord.xZone));
+    return xOut;
+}

@@ -105,6 +105,12 @@ const Tevra_HashedList<GLYNT_ServerEntity_MPFlagBay>& GLYNT_ServerEntity_MPFlagB
     return s_xServerFlagBays.GetList();
 }
 
+void GLYNT_ServerEntity_MPFlagBay::SendCreateMessages(Tevra_Guid uPlayer)
+{
+    for (Tevra_HashedList<GLYNT_ServerEntity_MPFlagBay>::Iterator xIt(&GetList(), true); !xIt.Done(); xIt.Next())
+        xIt.GetCurrent()->WriteCreateMessage(uPlayer);
+}
+
 GLYNT_ServerEntity_MPFlagBay* GLYNT_ServerEntity_MPFlagBay::FindFlagBayOfTeam(s32 iTeam)
 {
     for (Tevra_HashedList<GLYNT_ServerEntity_MPFlagBay>::Iterator xIt(&GetList(), true); !xIt.Done(); xIt.Next())

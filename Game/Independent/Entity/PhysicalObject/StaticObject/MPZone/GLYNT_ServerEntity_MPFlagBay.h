@@ -65,6 +65,8 @@ public:
     // Within 10 m and the player's body overlapping the box round the bay.
     bool IsPlayerInBay(const GLYNT_MPZone::Player& rxPlayer) const;
 
+    // A joining player's machine is sent every bay's create message (the bays send no state it could ask after).
+    static void SendCreateMessages(Tevra_Guid uPlayer);
     static GLYNT_ServerEntity_MPFlagBay* FindFlagBayOfTeam(s32 iTeam);
     static GLYNT_ServerEntity_MPFlagBay* FindEntity(Tevra_Guid uGuid);
     static const Tevra_HashedList<GLYNT_ServerEntity_MPFlagBay>& GetList();

@@ -20,6 +20,8 @@ GLYNT_ServerEntity_MPZone::GLYNT_ServerEntity_MPZone(Tevra_Guid uGuid, u32 eZone
       m_eZoneType(eZoneType)
 {
     TEVRA_ASSERT(GLYNT_MPZone::GetClassificationForZoneType(eZoneType) != 0, "Invalid zone type");
+    // The engine's static object names itself a plain static object; a zone is its kind.
+    SetClassification(GLYNT_MPZone::GetClassificationForZoneType(eZoneType));
     UpdateActive();
     s_xServerZones.Add(this);
 }
