@@ -65,7 +65,7 @@ bool GLYNT_ServerEntity_MPZone::HandleMessage(Tevra_Message* pxMessage)
     const u16 uId = pxMessage->GetMessageId();
     if (uId != TEVRA_MSG_TRIGGER && uId != TEVRA_MSG_UNTRIGGER)
         return GLYNT_ServerEntity_StaticObject::HandleMessage(pxMessage);
-    if (!Tevra_Network_SenderCheck::IsHostsOwn(*pxMessage))
+    if (!Tevra_Network_SenderCheck::IsTrustedSource(*pxMessage))
         return Tevra_Network_SenderCheck::Refuse(*pxMessage, "a multiplayer zone takes no trigger"), true;
     Tevra_InputRefusal::Report("Multiplayer zone %u: %s (a zone takes no trigger)", static_cast<unsigned>(GetGuid()),
                                uId == TEVRA_MSG_TRIGGER ? "Triggered." : "Un-Triggered.");
