@@ -37,6 +37,7 @@
 #include "Tevra_Branch/Independent/Ai/Tevra_AI_Navigation.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -94,30 +95,36 @@ void PrintLevelObjects(u32 uFrame)
     }
 }
 
-// The flag bays on the server: their team, whether they take part in the game, the flags of their own team lying
-// in the world, and this machine's client half (-1 none, else whether it is shown).
+// The flag bays: on a host each server half with its team, whether it takes part in the game, the flags of its own
+// team lying in the world, and this machine's client half (-1 none, else whether it is shown); on a client each
+// client half with its team and whether it is shown (-1 for what only a host knows).
 void PrintFlagBays(u32 uFrame)
 {
-    std::vector<const GLYNT_ServerEntity_MPFlagBay*> xBays;
+    std::vector<std::pair<Tevra_Guid, std::array<s32, 4>>> xBays;
     for (Tevra_HashedList<GLYNT_ServerEntity_MPFlagBay>::Iterator xIt(&GLYNT_ServerEntity_MPFlagBay::GetList(), true);
          !xIt.Done(); xIt.Next())
-        xBays.push_back(xIt.GetCurrent());
-    std::sort(xBays.begin(), xBays.end(), [](const auto* pxA, const auto* pxB) { return pxA->GetGuid() < pxB->GetGuid(); });
-    for (const GLYNT_ServerEntity_MPFlagBay* pxBay : xBays)
     {
+        const GLYNT_ServerEntity_MPFlagBay* pxBay = xIt.GetCurrent();
         s32 iFlags = 0;
-        for (Tevra_HashedList<GLYNT_ServerEntity_Pickup>::Iterator xIt(&GLYNT_ServerEntity_Pickup::GetList(), true);
-             !xIt.Done(); xIt.Next())
-            iFlags += xIt.GetCurrent()->GetItemType() == pxBay->GetOwnFlag() ? 1 : 0;
-        s32 iClient = -1;
-        for (Tevra_HashedList<GLYNT_ClientEntity_MPFlagBay>::Iterator xIt(&GLYNT_ClientEntity_MPFlagBay::GetList(), true);
-             !xIt.Done(); xIt.Next())
-            if (xIt.GetCurrent()->GetGuid() == pxBay->GetGuid())
-                iClient = xIt.GetCurrent()->IsActive() ? 1 : 0;
-        Tevra_PlatformLogfile::DebugPrintf("Run report %u flag bay %u: team %d active %d flags %d client %d\n", uFrame,
-                                           static_cast<u32>(pxBay->GetGuid()), pxBay->GetTeam(),
-                                           pxBay->IsActive() ? 1 : 0, iFlags, iClient);
+        for (Tevra_HashedList<GLYNT_ServerEntity_Pickup>::Iterator xPickup(&GLYNT_ServerEntity_Pickup::GetList(), true);
+             !xPickup.Done(); xPickup.Next())
+            iFlags += xPickup.GetCurrent()->GetItemType() == pxBay->GetOwnFlag() ? 1 : 0;
+        xBays.push_back({pxBay->GetGuid(), {pxBay->GetTeam(), pxBay->IsActive() ? 1 : 0, iFlags, -1}});
     }
+    for (Tevra_HashedList<GLYNT_ClientEntity_MPFlagBay>::Iterator xIt(&GLYNT_ClientEntity_MPFlagBay::GetList(), true);
+         !xIt.Done(); xIt.Next())
+    {
+        const GLYNT_ClientEntity_MPFlagBay* pxBay = xIt.GetCurrent();
+        auto itBay = std::find_if(xBays.begin(), xBays.end(), [&](const auto& rxBay) { return rxBay.first == pxBay->GetGuid(); });
+        if (itBay == xBays.end())
+            itBay = xBays.insert(xBays.end(), {pxBay->GetGuid(), {pxBay->GetTeam(), -1, -1, -1}});
+        itBay->second[3] = pxBay->IsActive() ? 1 : 0;
+    }
+    std::sort(xBays.begin(), xBays.end());
+    for (const auto& rxBay : xBays)
+        Tevra_PlatformLogfile::DebugPrintf("Run report %u flag bay %u: team %d active %d flags %d client %d\n", uFrame,
+                                           static_cast<u32>(rxBay.first), rxBay.second[0], rxBay.second[1],
+                                           rxBay.second[2], rxBay.second[3]);
 }
 
 // The sounds that have played: the voices playing each now (they end with the sound, in real time) and the
