@@ -10,6 +10,7 @@
 #include "Game/Independent/Entity/PhysicalObject/GLYNT_ServerEntity_PhysicalObject.h"
 #include "Game/Independent/Entity/Intangible/GLYNT_Hazard.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_ClientEntity_MPFlagBay.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_MPHillZone.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_ServerEntity_MPFlagBay.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Pickup/GLYNT_ServerEntity_Pickup.h"
 #include "Game/Independent/HUD/GLYNT_HUD.h"
@@ -125,6 +126,36 @@ void PrintFlagBays(u32 uFrame)
         Tevra_PlatformLogfile::DebugPrintf("Run report %u flag bay %u: team %d active %d flags %d client %d\n", uFrame,
                                            static_cast<u32>(rxBay.first), rxBay.second[0], rxBay.second[1],
                                            rxBay.second[2], rxBay.second[3]);
+}
+
+// The hills: on a host each server half with its index, whether it takes part, the alpha and beta players on it;
+// and whether this machine's client half is shown, with the counts it has (-1 where there is none).
+void PrintHills(u32 uFrame)
+{
+    std::vector<std::pair<Tevra_Guid, std::array<s32, 6>>> xHills;
+    for (Tevra_HashedList<GLYNT_ServerEntity_MPHillZone>::Iterator xIt(&GLYNT_ServerEntity_MPHillZone::GetList(), true);
+         !xIt.Done(); xIt.Next())
+    {
+        const GLYNT_ServerEntity_MPHillZone* pxHill = xIt.GetCurrent();
+        xHills.push_back({pxHill->GetGuid(),
+                          {pxHill->GetHillIndex(), pxHill->IsActive() ? 1 : 0, pxHill->GetAlphaCount(),
+                           pxHill->GetBetaCount(), -1, -1}});
+    }
+    for (Tevra_HashedList<GLYNT_ClientEntity_MPHillZone>::Iterator xIt(&GLYNT_ClientEntity_MPHillZone::GetList(), true);
+         !xIt.Done(); xIt.Next())
+    {
+        const GLYNT_ClientEntity_MPHillZone* pxHill = xIt.GetCurrent();
+        auto itHill = std::find_if(xHills.begin(), xHills.end(), [&](const auto& rxHill) { return rxHill.first == pxHill->GetGuid(); });
+        if (itHill == xHills.end())
+            itHill = xHills.insert(xHills.end(), {pxHill->GetGuid(), {pxHill->GetHillIndex(), -1, -1, -1, -1, -1}});
+        itHill->second[4] = pxHill->IsActive() ? 1 : 0;
+        itHill->second[5] = pxHill->GetAlphaCount() * 100 + pxHill->GetBetaCount();
+    }
+    std::sort(xHills.begin(), xHills.end());
+    for (const auto& rxHill : xHills)
+        Tevra_PlatformLogfile::DebugPrintf("Run report %u hill %u: index %d active %d alpha %d beta %d client %d counts %d\n",
+                                           uFrame, static_cast<u32>(rxHill.first), rxHill.second[0], rxHill.second[1],
+                                           rxHill.second[2], rxHill.second[3], rxHill.second[4], rxHill.second[5]);
 }
 
 // The sounds that have played: the voices playing each now (they end with the sound, in real time) and the
@@ -371,6 +402,7 @@ void GLYNT_RunReport::Print(u32 uFrame)
     PrintServerPlayers(uFrame);
     PrintLevelObjects(uFrame);
     PrintFlagBays(uFrame);
+    PrintHills(uFrame);
     PrintSounds(uFrame);
     Tevra_PlatformLogfile::DebugPrintf("Run report %u shots: flashes %u tracers %u\n", uFrame,
                                        GLYNT_Weapon_Fire_Effect::GetActorShotsShown(),

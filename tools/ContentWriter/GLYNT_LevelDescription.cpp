@@ -614,7 +614,7 @@ bool GLYNT_LevelDescription::IsStatement(const std::string& xWord)
                                "lift", "switch", "item", "pane", "lookat", "splitter", "messages", "weaponview", "characters",
                                "navigation", "scenenode", "scenestart", "attractor", "scenelink", "squad",
                                "shottarget", "debugobject", "sniffer", "damagevolume", "multidamagevolume",
-                               "explosion", "minefield", "mortarfield", "volumetrigger", "flagbay"})
+                               "explosion", "minefield", "mortarfield", "volumetrigger", "flagbay", "hill"})
         if (xWord == pcWord)
             return true;
     return false;
@@ -952,6 +952,18 @@ bool GLYNT_LevelDescription::Statement(const Tevra_DescriptionLine& rxLine, Tevr
             xRecord.xZone.uGameTypeMask = uTeam == 0 ? 3328u : 336u;
         xRecord.xZone.xStatic.xPhysical = Placed(ShapeID(xShape), xAt, xYaw);
         WriteEntity(rxWriter, uGuid, GLYNTEntityClass_MPFlagBay, GLYNT_LevelObjectRecords::Write(xRecord));
+        return true;
+    }
+    if (rxWord == "hill")
+    {
+        GLYNT_LevelObjectRecords::Hill xRecord;
+        u32 uIndex = 0;
+        if (!xKeys.Integer("index", uIndex, true) || !xKeys.Integer("mask", xRecord.xZone.uGameTypeMask) ||
+            !xKeys.Float("radius", xRecord.xZone.fRadius))
+            return false;
+        xRecord.iIndex = static_cast<s32>(uIndex);
+        xRecord.xZone.xStatic.xPhysical = Placed(ShapeID(xShape), xAt, xYaw);
+        WriteEntity(rxWriter, uGuid, GLYNTEntityClass_MPHillZone, GLYNT_LevelObjectRecords::Write(xRecord));
         return true;
     }
     if (rxWord == "pane")

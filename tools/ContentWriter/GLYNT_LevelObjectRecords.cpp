@@ -126,3 +126,24 @@ Record GLYNT_LevelObjectRecords::Write(const FlagBay& xRecord)
     Append(xOut, Write(xRecord.xZone));
     return xOut;
 }
+
+Record GLYNT_LevelObjectRecords::Write(const Hill& xRecord)
+{
+    Tevra_ChunkWriter xWriter(false);
+    xWriter.WriteU32(xRecord.uVersion);
+    if (xRecord.uVersion == 2)
+    {
+        xWriter.WriteS32(xRecord.iAlpha);
+        xWriter.WriteS32(xRecord.iBeta);
+        xWriter.WriteS32(xRecord.iIndex);
+        xWriter.WriteF32(xRecord.fValue);
+    }
+    else
+    {
+        for (u32 u = xRecord.uVersion == 0 ? 3 : 5; u > 0; --u)
+            xWriter.WriteU32(0);
+    }
+    Record xOut = xWriter.GetData();
+    Append(xOut, Write(xRecord.xZone));
+    return xOut;
+}

@@ -123,4 +123,23 @@ struct FlagBay
     }
 };
 Record Write(const FlagBay& xRecord);
+
+// Class 0x8017: versions 0 (3 words), 1 (5 words) and 2 (the counts, the index and the hill value), then the
+// zone part (zone type 4).
+struct Hill
+{
+    u32 uVersion = 2;
+    s32 iAlpha = 0;
+    s32 iBeta = 0;
+    s32 iIndex = 0;
+    f32 fValue = 40.0f;
+    MPZone xZone;
+    Hill()
+    {
+        xZone.uZoneType = 4;
+        xZone.uGameTypeMask = 160;
+        xZone.fRadius = 20.0f;
+    }
+};
+Record Write(const Hill& xRecord);
 } // namespace GLYNT_LevelObjectRecords

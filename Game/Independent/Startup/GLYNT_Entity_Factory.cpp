@@ -28,6 +28,7 @@
 #include "Game/Independent/Player/Movement/GLYNT_ServerEntity_HoverCam.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/GLYNT_ServerEntity_StaticObject.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Glass/GLYNT_ServerEntity_Glass.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_MPHillZone.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_ServerEntity_MPFlagBay.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Pickup/GLYNT_ServerEntity_Pickup.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Switch/GLYNT_ServerEntity_Switch.h"
@@ -125,7 +126,8 @@ const GLYNT_Entity_Factory::Slot s_axSlots[] = {
     {GLYNTEntityClass_MPSabotageZone, "GLYNT_ServerEntity_MPBombSite", nullptr},
     {GLYNTEntityClass_MPFlagBay, "GLYNT_ServerEntity_MPFlagBay",
      &BuildWithMaker<&GLYNT_ServerEntity_MPFlagBay::CreateFromChunk>},
-    {GLYNTEntityClass_MPHillZone, "GLYNT_ServerEntity_MPHillZone", nullptr},
+    {GLYNTEntityClass_MPHillZone, "GLYNT_ServerEntity_MPHillZone",
+     &BuildWithMaker<&GLYNT_ServerEntity_MPHillZone::CreateFromChunk>},
     {GLYNTEntityClass_Conversation, "GLYNT_ServerEntity_Conversation", nullptr},
     {GLYNTEntityClass_M203Grenade, "GLYNT_ServerEntity_M203Grenade",
      &BuildWithMaker<&GLYNT_CreateFromRecord<GLYNT_ServerEntity_M203Grenade>>},

@@ -130,6 +130,12 @@ struct Hooks
     void (*pfnAddTagTime)(Tevra_Guid uPlayer, f32 fPoints) = nullptr;
     // A ball or tag ball came into play at a bay. Default: nothing.
     void (*pfnOnBallCreated)(Tevra_Guid uBall, bool bTagBall) = nullptr;
+    // The team holding a hill scores the points, and each of its players on the hill with it. Default: nothing.
+    void (*pfnAddHillScore)(s32 iTeam, const Tevra_Guid* puPlayers, u32 uCount, f32 fPoints) = nullptr;
+    // A team with nobody on a hill loses the points (never below 0). Default: nothing.
+    void (*pfnDrainTeamScore)(s32 iTeam, f32 fPoints) = nullptr;
+    // Whether a standing player fits at the point without collision. Default: he fits.
+    bool (*pfnCanStandAt)(const Tevra_Vector_3& xPoint) = nullptr;
 };
 void SetHooks(const Hooks& xHooks);
 const Hooks& GetHooks();
