@@ -1,10 +1,12 @@
 // Multiplayer zones: the volume test, the active rule, the zone record and its refusals; flag bays: teams from
 // construction, the item counts they keep, captures, goals and tag time, the bay of no team in capture the flag,
-// and the client half's create data, visibility, light and home marker.
+// and the client half's create data, visibility, light and home marker; hills: scoring, indices, the create message
+// and the counts on the client.
 
 #include "LevelObjectTestSupport.h"
 
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_ClientEntity_MPFlagBay.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_MPHillZone.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_ServerEntity_MPFlagBay.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Pickup/GLYNT_ServerEntity_Pickup.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
@@ -17,6 +19,7 @@
 #include "tools/ContentWriter/GLYNT_LevelObjectRecords.h"
 
 #include <cmath>
+#include <map>
 
 namespace
 {
@@ -448,4 +451,151 @@ TEST_F(MPZoneTest, TheHomeMarkerFollowsTheRestingFlagUnderTheCCTFRule)
     Rules(GLYNT_GAME_TYPE_CTF).m_iFlagLimit = 1;
     pxServer->Update();
     EXPECT_EQ(xBay.GetMapIcon(), 20);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Hills
+// ---------------------------------------------------------------------------------------------------------------
+namespace
+{
+using ServerHill = GLYNT_ServerEntity_MPHillZone;
+
+struct HillScores
+{
+    static inline std::map<s32, f32> s_xTeams;
+    static inline std::map<Tevra_Guid, f32> s_xPlayers;
+    static void Install()
+    {
+        s_xTeams.clear();
+        s_xPlayers.clear();
+        GLYNT_MPZone::Hooks xHooks = GLYNT_MPZone::GetHooks();
+        xHooks.pfnAddHillScore = [](s32 iTeam, const Tevra_Guid* puPlayers, u32 uCount, f32 fPoints) {
+            s_xTeams[iTeam] += fPoints;
+            for (u32 u = 0; u < uCount; ++u)
+                s_xPlayers[puPlayers[u]] += fPoints;
+        };
+        xHooks.pfnDrainTeamScore = [](s32 iTeam, f32 fPoints) { s_xTeams[iTeam] -= fPoints; };
+        GLYNT_MPZone::SetHooks(xHooks);
+    }
+};
+
+ServerHill* MakeHill(const GLYNT_LevelObjectRecords::Hill& xRecord, Tevra_Guid uGuid)
+{
+    const BayBytes xBytes = GLYNT_LevelObjectRecords::Write(xRecord);
+    Tevra_Chunk_MemoryStream xStream(static_cast<u32>(xBytes.size()), static_cast<const void*>(xBytes.data()));
+    return dynamic_cast<ServerHill*>(ServerHill::CreateFromChunk(uGuid, xStream));
+}
+} // namespace
+
+TEST_F(MPZoneTest, AHillScoresForTheTeamWithMorePlayersOnItAndDrainsAnEmptySide)
+{
+    GLYNT_Core::SetGameTypeID(GLYNT_GAME_TYPE_TKOTH);
+    HillScores::Install();
+    GLYNT_LevelObjectRecords::Hill xRecord;
+    xRecord.xZone.fRadius = 5.0f;
+    ServerHill* pxHill = MakeHill(xRecord, 100280);
+    ASSERT_NE(pxHill, nullptr);
+    const Tevra_Vector_3 xOn(1.0f, 0.0f, 0.0f);
+    const Tevra_Vector_3 xOff(10.0f, 0.0f, 0.0f);
+    struct Case
+    {
+        const char* pcWhat;
+        std::vector<std::pair<s32, Tevra_Vector_3>> xPlayers; // team and place, GUIDs 1000 on
+        f32 fAlpha;
+        f32 fBeta;
+        f32 fFirstPlayer;
+        s32 iControlling;
+    };
+    const Case axCases[] = {
+        {"one alpha alone", {{4, xOn}}, 1.0f, -0.5f, 1.0f, 4},
+        {"two against two", {{4, xOn}, {4, xOn}, {5, xOn}, {5, xOn}}, 0.0f, 0.0f, 0.0f, 0},
+        {"nobody on it", {{4, xOff}, {5, xOff}}, -0.5f, -0.5f, 0.0f, 0},
+        {"two beta against one alpha", {{4, xOn}, {5, xOn}, {5, xOn}}, 0.0f, 1.0f, 0.0f, 5},
+    };
+    for (const Case& rxCase : axCases)
+    {
+        BayWorld::s_xPlayers.clear();
+        HillScores::s_xTeams.clear();
+        HillScores::s_xPlayers.clear();
+        Tevra_Guid uGuid = 1000;
+        for (const auto& rxPlayer : rxCase.xPlayers)
+            BayWorld::Add(uGuid++, rxPlayer.first, rxPlayer.second, -1);
+        // A second of play in ten steps.
+        for (int i = 0; i < 10; ++i)
+            pxHill->Score(0.1f);
+        EXPECT_NEAR(HillScores::s_xTeams[4], rxCase.fAlpha, 1e-4f) << rxCase.pcWhat;
+        EXPECT_NEAR(HillScores::s_xTeams[5], rxCase.fBeta, 1e-4f) << rxCase.pcWhat;
+        EXPECT_NEAR(HillScores::s_xPlayers[1000], rxCase.fFirstPlayer, 1e-4f) << rxCase.pcWhat;
+        EXPECT_EQ(pxHill->GetControllingTeam(), rxCase.iControlling) << rxCase.pcWhat;
+    }
+    // A player not in play does not count.
+    BayWorld::s_xPlayers.clear();
+    BayWorld::Add(1000, 4, xOn, -1);
+    BayWorld::s_xPlayers[0].m_bInPlay = false;
+    pxHill->Score(0.1f);
+    EXPECT_EQ(pxHill->GetAlphaCount(), 0);
+}
+
+TEST_F(MPZoneTest, HillsOfOldRecordsKeepTheIndexTheirOrderGives)
+{
+    std::vector<s32> xIndices;
+    for (u32 uVersion : {0u, 1u, 1u})
+    {
+        GLYNT_LevelObjectRecords::Hill xRecord;
+        xRecord.uVersion = uVersion;
+        ServerHill* pxHill = MakeHill(xRecord, 100290 + static_cast<Tevra_Guid>(xIndices.size()));
+        ASSERT_NE(pxHill, nullptr);
+        xIndices.push_back(pxHill->GetHillIndex());
+    }
+    EXPECT_EQ(xIndices, (std::vector<s32>{0, 1, 2}));
+    GLYNT_LevelObjectRecords::Hill xRecord;
+    xRecord.iIndex = 3;
+    ServerHill* pxNew = MakeHill(xRecord, 100299);
+    ASSERT_NE(pxNew, nullptr);
+    EXPECT_EQ(pxNew->GetHillIndex(), 3);
+    EXPECT_EQ(ServerHill::FindHillByIndex(1)->GetGuid(), 100291u);
+}
+
+TEST_F(MPZoneTest, TheHillCreateMessageMustHoldExactlyItsBoxes)
+{
+    GLYNT_MPHillZone_CreateData xData;
+    xData.m_xZone.m_uGameTypeMask = 160;
+    xData.m_uAlpha = 2;
+    xData.m_uBeta = 1;
+    xData.m_iHillIndex = 1;
+    xData.m_xBoxes.resize(2);
+    xData.m_xBoxes[1].m_xBounds = Tevra_BoundingBox(-1.0f, 1.0f, -1.0f, 1.0f, 0.0f, 7.0f);
+    std::vector<u8> xBytes(xData.GetSize());
+    ASSERT_EQ(xBytes.size(), 96u + 80u);
+    Tevra_RecordWriter xWriter(xBytes.data(), static_cast<u32>(xBytes.size()));
+    xData.Write(xWriter);
+    GLYNT_ClientEntity_MPHillZone xHill;
+    Deliver(xHill, GLYNT_MSG_CLIENTCREATE, xBytes, 1.0f, GLYNTEntityClass_MPHillZone);
+    EXPECT_EQ(xHill.GetHillIndex(), 1);
+    EXPECT_EQ(xHill.GetControllingTeam(), 4);
+    GLYNT_Core::SetGameTypeID(GLYNT_GAME_TYPE_TKOTH);
+    EXPECT_TRUE(xHill.IsPointInZone(Tevra_Vector_3(0.0f, 0.0f, 7.0f)));
+
+    // Counts whose lead stays the same keep the flag; a tie turns it neutral.
+    const u32 uChanges = xHill.GetModelChanges();
+    Deliver(xHill, TEVRA_MSG_CLIENTUPDATE, {3, 2}, 2.0f, GLYNTEntityClass_MPHillZone);
+    EXPECT_EQ(xHill.GetModelChanges(), uChanges);
+    Deliver(xHill, TEVRA_MSG_CLIENTUPDATE, {2, 2}, 3.0f, GLYNTEntityClass_MPHillZone);
+    EXPECT_EQ(xHill.GetModelChanges(), uChanges + 1);
+    EXPECT_EQ(xHill.GetControllingTeam(), 0);
+
+    // A message one byte short of its count, or a count past its bytes, is refused whole.
+    AssertCapture xCapture;
+    for (u32 uCount : {2u, 3u})
+    {
+        std::vector<u8> xBad = xBytes;
+        xBad[92] = static_cast<u8>(uCount);
+        if (uCount == 2)
+            xBad.pop_back();
+        GLYNT_ClientEntity_MPHillZone xRefused;
+        Deliver(xRefused, GLYNT_MSG_CLIENTCREATE, xBad, 1.0f, GLYNTEntityClass_MPHillZone);
+        EXPECT_EQ(xRefused.GetHillIndex(), 0) << uCount;
+        EXPECT_EQ(xRefused.GetGameTypeMask(), 0u) << uCount;
+    }
+    EXPECT_EQ(xCapture.Count(), 2u);
 }
