@@ -93,8 +93,7 @@ public:
     static bool ValidateSpawnParams(Tevra_Guid uPlayer, GLYNT_PlayerInfo& rxInfo);
     // Server: the side a player who asks for either joins (team games; 1 outside multiplayer rules, the deathmatch
     // team outside team games): the side with fewer other players, on equal numbers the one with the lower score,
-    // on equal scores alpha for an even GUID and beta for an odd one. ValidatePlayerInfo and ValidateSpawnParams
-    // give a player who asks for either this side.
+    // on equal scores alpha for an even GUID and beta for an odd one.
     static s32 PickAutoTeam(Tevra_Guid uPlayer);
     // The teams' scores that PickAutoTeam weighs (the scoring system installs them); without them both are 0.
     static void SetTeamScoreSource(f32 (*pfnGetTeamScore)(s32 iTeam));

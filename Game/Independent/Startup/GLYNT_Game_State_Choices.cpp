@@ -126,8 +126,6 @@ bool GLYNT_Game_State::ValidatePlayerInfo(Tevra_Guid uPlayer, GLYNT_PlayerInfo& 
         rxInfo.SetTeam(GLYNT_TEAM_DEATHMATCH);
     else if (!IsSide(rxInfo.GetTeam()))
         return false;
-    else if (rxInfo.GetTeam() == GLYNT_TEAM_MP_AUTOASSIGN)
-        rxInfo.SetTeam(PickAutoTeam(uPlayer));
     const s32 iTeam = rxInfo.GetTeam();
 
     const s32 iSkill = rxInfo.GetSkill();
@@ -153,9 +151,6 @@ bool GLYNT_Game_State::ValidateSpawnParams(Tevra_Guid uPlayer, GLYNT_PlayerInfo&
         rxInfo.SetTeam(rxRules.m_bTeamGame ? GLYNT_TEAM_MP_ALPHA : GLYNT_TEAM_DEATHMATCH);
         bValid = false;
     }
-    // Asking for either side is a valid choice: the host picks the side.
-    if (rxRules.m_bTeamGame && rxInfo.GetTeam() == GLYNT_TEAM_MP_AUTOASSIGN)
-        rxInfo.SetTeam(PickAutoTeam(uPlayer));
 
     if (!IsSkillFree(rxRules, rxInfo.GetSkill(), rxInfo.GetTeam(), uPlayer))
     {

@@ -134,10 +134,7 @@ TEST_F(GameStateChoicesTest, AKitIsTakenOnlyWhenEveryChoiceIsTheSkillsForItsSlot
             continue;
         for (u32 u = 0; u < 3; ++u)
             EXPECT_EQ(xInfo.GetWeapon(u), rxCase.xKit.GetWeapon(u)) << rxCase.pcName;
-        // The request for either side is answered with the side the host picks.
-        EXPECT_EQ(xInfo.GetTeam(), rxCase.xKit.GetTeam() == GLYNT_TEAM_MP_AUTOASSIGN ? GLYNT_Game_State::PickAutoTeam(CHOOSER)
-                                                                                   : rxCase.xKit.GetTeam())
-            << rxCase.pcName;
+        EXPECT_EQ(xInfo.GetTeam(), rxCase.xKit.GetTeam()) << rxCase.pcName;
     }
 }
 
@@ -236,7 +233,7 @@ TEST_F(GameStateChoicesTest, TheJoinMakesAKitValid)
 }
 
 // A player asking for either side joins the one with fewer other players, on equal numbers the lower score, on
-// equal scores alpha for an even GUID and beta for an odd one; the check of his choices gives him that side.
+// equal scores alpha for an even GUID and beta for an odd one.
 TEST_F(GameStateChoicesTest, APlayerAskingForEitherSideGetsTheBalancedOne)
 {
     struct Case
@@ -264,10 +261,6 @@ TEST_F(GameStateChoicesTest, APlayerAskingForEitherSideGetsTheBalancedOne)
             m_xPlayers.push_back(std::make_unique<FakeServerActor>(uGuid++, GLYNT_TEAM_MP_BETA));
         s_fAlphaScore = rxCase.fAlphaScore;
         EXPECT_EQ(GLYNT_Game_State::PickAutoTeam(rxCase.uChooser), rxCase.iSide) << rxCase.uAlpha << rxCase.uBeta;
-        GLYNT_PlayerInfo xInfo = ChoiceKit(CHOICE_ASSAULT, GLYNT_WEAPON_M16, GLYNT_WEAPON_COLT45, GLYNT_WEAPON_SATCHEL,
-                                           GLYNT_TEAM_MP_AUTOASSIGN);
-        EXPECT_TRUE(GLYNT_Game_State::ValidateSpawnParams(rxCase.uChooser, xInfo));
-        EXPECT_EQ(xInfo.GetTeam(), rxCase.iSide);
     }
     GLYNT_Game_State::SetTeamScoreSource(nullptr);
     // Outside team games there are no sides.

@@ -12,6 +12,7 @@
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data_GameRules.h"
 #include "Independent/Core/Tevra_HashName.h"
+#include "Independent/Entity/Tevra_EntityShape.h"
 #include "Independent/Light/Tevra_Photon.h"
 
 #include "Support/AssertCapture.h"
@@ -91,6 +92,9 @@ protected:
     {
         LevelObjectTest::SetUp();
         BayWorld::Install();
+        // The flags' models are content's; here the client halves are made with no renderer behind them (a test
+        // that ran before may have left one's shape hooks in place).
+        Tevra_EntityShape::ClearHooks();
         GLYNT_Core_Data::Get().SetCCTFScoringRule(false);
     }
     void TearDown() override
@@ -396,8 +400,8 @@ TEST_F(MPZoneTest, TheClientHalfShowsAndLightsTheBaysOfTheGame)
     for (const Case& rxCase : axCases)
     {
         GLYNT_Core::SetGameTypeID(rxCase.eGameType);
-        pxAlpha->Render();
-        pxNeutral->Render();
+        pxAlpha->UpdateLight();
+        pxNeutral->UpdateLight();
         EXPECT_EQ(pxAlpha->IsActive(), rxCase.bAlphaShown) << rxCase.eGameType;
         EXPECT_EQ(pxNeutral->IsActive(), rxCase.bNeutralShown) << rxCase.eGameType;
         EXPECT_EQ(pxAlpha->IsActive() ? pxAlpha->GetLightColour() : 0u, rxCase.uAlphaLight);

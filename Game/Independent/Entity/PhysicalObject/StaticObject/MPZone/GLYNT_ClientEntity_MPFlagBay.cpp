@@ -170,10 +170,10 @@ void GLYNT_ClientEntity_MPFlagBay::ReleaseLight()
 }
 
 // ---------------------------------------------------------------------------------------------------------------
-// GLYNT_ClientEntity_MPFlagBay::Render
+// GLYNT_ClientEntity_MPFlagBay::UpdateLight
 //   The light lives while the bay is shown; it is taken when a colour is first due.
 // ---------------------------------------------------------------------------------------------------------------
-void GLYNT_ClientEntity_MPFlagBay::Render()
+void GLYNT_ClientEntity_MPFlagBay::UpdateLight()
 {
     UpdateActive();
     if (!IsActive())
@@ -196,6 +196,11 @@ void GLYNT_ClientEntity_MPFlagBay::Render()
         m_pxLight->m_fGreen = static_cast<f32>((uColour >> 8) & 0xFF) / 255.0f;
         m_pxLight->m_fBlue = static_cast<f32>(uColour & 0xFF) / 255.0f;
     }
+}
+
+void GLYNT_ClientEntity_MPFlagBay::Render()
+{
+    UpdateLight();
     GLYNT_ClientEntity_MPZone::Render();
 }
 

@@ -34,7 +34,9 @@ public:
 
     bool HandleMessage(Tevra_Message* pxMessage) override;
     f32* GetMessageTimeStamp(u16 uMessageId) override;
+    // The light for the frame, then the bay drawn while it is shown.
     void Render() override;
+    void UpdateLight();
     bool IsActive() const override;
     s32 GetMarker(Tevra_Guid uViewer, Tevra_Vector_3& rxPosition, u32& ruColour, u32& ruSecondColour, f32& rfScale,
                   bool& rbRevive, f32& rfDamage) override;
