@@ -3,7 +3,8 @@
 //
 // Input: byte 0 chooses the mode. Even: byte 1 chooses the kind (static object, glass, switch, door, lift, pickup,
 // advanced volume trigger, equipment trigger, damage volume, multi damage volume, explosion entity, minefield,
-// mortar field, lamp, advanced lamp) and the rest is its record, built through the kind's maker as the game's factory builds it. Odd: the rest is a list of messages (u16 entry of a table of message IDs with their
+// mortar field, lamp, advanced lamp, flag bay, hill) and the rest is its record, built through the kind's maker as the
+// game's factory builds it. Odd: the rest is a list of messages (u16 entry of a table of message IDs with their
 // classifications in the low byte and one of four sender GUIDs in the high byte, u16 data size, then the data),
 // each delivered From its sender through the entity system
 // as the network front delivers it, with the client halves made from their create messages as the game makes them.
@@ -27,6 +28,8 @@
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Glass/GLYNT_ServerEntity_Glass.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Light/GLYNT_ServerEntity_AdvancedLight.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Light/GLYNT_ServerEntity_DestructibleLight.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_MPHillZone.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_ServerEntity_MPFlagBay.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Pickup/GLYNT_ServerEntity_Pickup.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Switch/GLYNT_ServerEntity_Switch.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
@@ -61,6 +64,8 @@ constexpr Maker MAKERS[] = {
     MakeFromRecord<GLYNT_ServerEntity_Explosion>,             GLYNT_CreateFromRecord<GLYNT_ServerEntity_Minefield>,
     GLYNT_CreateFromRecord<GLYNT_ServerEntity_Mortarfield>,
     GLYNT_ServerEntity_DestructibleLight::CreateFromChunk, GLYNT_ServerEntity_AdvancedLight::CreateFromChunk,
+    GLYNT_ServerEntity_MPFlagBay::CreateFromChunk,
+    GLYNT_ServerEntity_MPHillZone::CreateFromChunk,
 };
 
 struct Entry
@@ -91,6 +96,8 @@ constexpr Entry MESSAGES[] = {
     {GLYNT_MSG_CLIENTCREATE, TevraEntityClass_DestructibleLight},
     {TEVRA_MSG_ADVANCEDLIGHT_CREATE, TevraEntityClass_AdvancedLight},
     {TEVRA_MSG_ADVANCEDLIGHT_CREATE, TevraEntityClass_DestructibleLight},
+    {GLYNT_MSG_CLIENTCREATE, GLYNTEntityClass_MPFlagBay},
+    {GLYNT_MSG_CLIENTCREATE, GLYNTEntityClass_MPHillZone},
 };
 constexpr Tevra_Guid SENDERS[] = {100001, 100002, 100003, 100004};
 

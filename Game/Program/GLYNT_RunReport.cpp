@@ -9,6 +9,10 @@
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
 #include "Game/Independent/Entity/PhysicalObject/GLYNT_ServerEntity_PhysicalObject.h"
 #include "Game/Independent/Entity/Intangible/GLYNT_Hazard.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_ClientEntity_MPFlagBay.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_MPHillZone.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_ServerEntity_MPFlagBay.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/Pickup/GLYNT_ServerEntity_Pickup.h"
 #include "Game/Independent/HUD/GLYNT_HUD.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_GameDesktop.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDPlayerInputs.h"
@@ -34,6 +38,7 @@
 #include "Tevra_Branch/Independent/Ai/Tevra_AI_Navigation.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -89,6 +94,68 @@ void PrintLevelObjects(u32 uFrame)
                                            static_cast<u32>(pxObject->GetClassification()), xPosition.x, xPosition.y,
                                            xPosition.z, pxObject->GetHealth());
     }
+}
+
+// The flag bays: on a host each server half with its team, whether it takes part in the game, the flags of its own
+// team lying in the world, and this machine's client half (-1 none, else whether it is shown); on a client each
+// client half with its team and whether it is shown (-1 for what only a host knows).
+void PrintFlagBays(u32 uFrame)
+{
+    std::vector<std::pair<Tevra_Guid, std::array<s32, 4>>> xBays;
+    for (Tevra_HashedList<GLYNT_ServerEntity_MPFlagBay>::Iterator xIt(&GLYNT_ServerEntity_MPFlagBay::GetList(), true);
+         !xIt.Done(); xIt.Next())
+    {
+        const GLYNT_ServerEntity_MPFlagBay* pxBay = xIt.GetCurrent();
+        s32 iFlags = 0;
+        for (Tevra_HashedList<GLYNT_ServerEntity_Pickup>::Iterator xPickup(&GLYNT_ServerEntity_Pickup::GetList(), true);
+             !xPickup.Done(); xPickup.Next())
+            iFlags += xPickup.GetCurrent()->GetItemType() == pxBay->GetOwnFlag() ? 1 : 0;
+        xBays.push_back({pxBay->GetGuid(), {pxBay->GetTeam(), pxBay->IsActive() ? 1 : 0, iFlags, -1}});
+    }
+    for (Tevra_HashedList<GLYNT_ClientEntity_MPFlagBay>::Iterator xIt(&GLYNT_ClientEntity_MPFlagBay::GetList(), true);
+         !xIt.Done(); xIt.Next())
+    {
+        const GLYNT_ClientEntity_MPFlagBay* pxBay = xIt.GetCurrent();
+        auto itBay = std::find_if(xBays.begin(), xBays.end(), [&](const auto& rxBay) { return rxBay.first == pxBay->GetGuid(); });
+        if (itBay == xBays.end())
+            itBay = xBays.insert(xBays.end(), {pxBay->GetGuid(), {pxBay->GetTeam(), -1, -1, -1}});
+        itBay->second[3] = pxBay->IsActive() ? 1 : 0;
+    }
+    std::sort(xBays.begin(), xBays.end());
+    for (const auto& rxBay : xBays)
+        Tevra_PlatformLogfile::DebugPrintf("Run report %u flag bay %u: team %d active %d flags %d client %d\n", uFrame,
+                                           static_cast<u32>(rxBay.first), rxBay.second[0], rxBay.second[1],
+                                           rxBay.second[2], rxBay.second[3]);
+}
+
+// The hills: on a host each server half with its index, whether it takes part, the alpha and beta players on it;
+// and whether this machine's client half is shown, with the counts it has (-1 where there is none).
+void PrintHills(u32 uFrame)
+{
+    std::vector<std::pair<Tevra_Guid, std::array<s32, 6>>> xHills;
+    for (Tevra_HashedList<GLYNT_ServerEntity_MPHillZone>::Iterator xIt(&GLYNT_ServerEntity_MPHillZone::GetList(), true);
+         !xIt.Done(); xIt.Next())
+    {
+        const GLYNT_ServerEntity_MPHillZone* pxHill = xIt.GetCurrent();
+        xHills.push_back({pxHill->GetGuid(),
+                          {pxHill->GetHillIndex(), pxHill->IsActive() ? 1 : 0, pxHill->GetAlphaCount(),
+                           pxHill->GetBetaCount(), -1, -1}});
+    }
+    for (Tevra_HashedList<GLYNT_ClientEntity_MPHillZone>::Iterator xIt(&GLYNT_ClientEntity_MPHillZone::GetList(), true);
+         !xIt.Done(); xIt.Next())
+    {
+        const GLYNT_ClientEntity_MPHillZone* pxHill = xIt.GetCurrent();
+        auto itHill = std::find_if(xHills.begin(), xHills.end(), [&](const auto& rxHill) { return rxHill.first == pxHill->GetGuid(); });
+        if (itHill == xHills.end())
+            itHill = xHills.insert(xHills.end(), {pxHill->GetGuid(), {pxHill->GetHillIndex(), -1, -1, -1, -1, -1}});
+        itHill->second[4] = pxHill->IsActive() ? 1 : 0;
+        itHill->second[5] = pxHill->GetAlphaCount() * 100 + pxHill->GetBetaCount();
+    }
+    std::sort(xHills.begin(), xHills.end());
+    for (const auto& rxHill : xHills)
+        Tevra_PlatformLogfile::DebugPrintf("Run report %u hill %u: index %d active %d alpha %d beta %d client %d counts %d\n",
+                                           uFrame, static_cast<u32>(rxHill.first), rxHill.second[0], rxHill.second[1],
+                                           rxHill.second[2], rxHill.second[3], rxHill.second[4], rxHill.second[5]);
 }
 
 // The sounds that have played: the voices playing each now (they end with the sound, in real time) and the
@@ -334,6 +401,8 @@ void GLYNT_RunReport::Print(u32 uFrame)
     PrintPlayers(uFrame);
     PrintServerPlayers(uFrame);
     PrintLevelObjects(uFrame);
+    PrintFlagBays(uFrame);
+    PrintHills(uFrame);
     PrintSounds(uFrame);
     Tevra_PlatformLogfile::DebugPrintf("Run report %u shots: flashes %u tracers %u\n", uFrame,
                                        GLYNT_Weapon_Fire_Effect::GetActorShotsShown(),

@@ -6,6 +6,7 @@
 #include "tools/ContentWriter/Tevra_RenderContent.h"
 
 #include "Game/Independent/Animation/GLYNT_AnimationNames.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_FlagBayModels.h"
 #include "PC/Rendering/Tevra_PlatformRenderCharacter.h"
 
 #include <cmath>
@@ -157,28 +158,30 @@ std::vector<HC::MarkerPoint> Markers()
 
 // The flags (a pole with its cloth on a second bone at the pole's top) and the ball (a box at the foot of the same
 // two bones, so the flags' waving plays on it too), in the skin's space with y down.
-HC::Skin ItemSkin(const std::string& xName)
+HC::Skin ItemSkin(const std::string& xName, f32 fPole = GLYNT_CharacterContent::FLAG_POLE_LENGTH)
 {
     HC::Skin xSkin;
     xSkin.xName = xName;
     xSkin.iCharacterSections = 1;
     xSkin.xBones.resize(2);
     xSkin.xBones[1].iParent = 0;
-    xSkin.xBones[1].xPosition = Tevra_Vector_3(0.0f, -GLYNT_CharacterContent::FLAG_POLE_LENGTH, 0.0f);
+    xSkin.xBones[1].xPosition = Tevra_Vector_3(0.0f, -fPole, 0.0f);
     return xSkin;
 }
 
-Tevra_PCResourceChunks::Character ItemFigure(const std::string& xName, bool bBall)
+// A flag's pole and cloth (the cloth scaled with the pole), or the ball.
+Tevra_PCResourceChunks::Character ItemFigure(const std::string& xName, bool bBall,
+                                             f32 fPole = GLYNT_CharacterContent::FLAG_POLE_LENGTH)
 {
     std::vector<Tevra_PlatformRenderCharacter::Vertex> xVertices;
     std::vector<u16> xIndices;
-    const f32 fPole = GLYNT_CharacterContent::FLAG_POLE_LENGTH;
+    const f32 fScale = fPole / GLYNT_CharacterContent::FLAG_POLE_LENGTH;
     if (bBall)
         AddBox(xVertices, xIndices, {-0.15f, -0.3f, -0.15f}, {0.15f, 0.0f, 0.15f}, 0);
     else
     {
-        AddBox(xVertices, xIndices, {-0.02f, -fPole, -0.02f}, {0.02f, 0.0f, 0.02f}, 0);
-        AddBox(xVertices, xIndices, {0.02f, -fPole, -0.01f}, {0.55f, -fPole + 0.35f, 0.01f}, 1);
+        AddBox(xVertices, xIndices, {-0.02f * fScale, -fPole, -0.02f * fScale}, {0.02f * fScale, 0.0f, 0.02f * fScale}, 0);
+        AddBox(xVertices, xIndices, {0.02f * fScale, -fPole, -0.01f}, {0.55f * fScale, -fPole + 0.35f * fScale, 0.01f}, 1);
     }
     Tevra_PCResourceChunks::Character xFigure;
     xFigure.xName = xName;
@@ -206,10 +209,22 @@ void GLYNT_CharacterContent::WriteCarriedItems(Tevra_ChunkWriter& rxWriter)
             Tevra_PCResourceChunks::MakeCharacterData(ItemFigure(pcName, pcName == std::string(BALL_SKIN)), 2), 2);
     }
     // The cloth swings a quarter turn each way about the pole once every two seconds.
-    HC::WriteAnimation(rxWriter, Posed(FLAG_ANIMATION, ItemSkin("flag"), 9, 2.0f, [](s32 iBone, f32 fTime) {
-                           return iBone == 1 ? AxisAngle(0.4f * std::sin(TWO_PI * fTime), Tevra_Vector_3(0.0f, 1.0f, 0.0f))
-                                             : Tevra_Quat();
-                       }));
+    const auto fnWave = [](s32 iBone, f32 fTime) {
+        return iBone == 1 ? AxisAngle(0.4f * std::sin(TWO_PI * fTime), Tevra_Vector_3(0.0f, 1.0f, 0.0f)) : Tevra_Quat();
+    };
+    HC::WriteAnimation(rxWriter, Posed(FLAG_ANIMATION, ItemSkin("flag"), 9, 2.0f, fnWave));
+    // The flag bays' flags: the same pole and cloth, standing taller, and their rest (the same waving, slower).
+    for (const char* pcName : {GLYNT_FlagBayModels::SKIN_NEUTRAL, GLYNT_FlagBayModels::SKIN_BLUE, GLYNT_FlagBayModels::SKIN_RED})
+    {
+        const HC::Skin xSkin = ItemSkin(pcName, BAY_FLAG_POLE_LENGTH);
+        HC::WriteSkin(rxWriter, xSkin);
+        HC::WriteSectionBoxes(rxWriter, pcName, HC::MakeSectionBoxes(xSkin));
+        Tevra_PCResourceChunks::WritePCResource(
+            rxWriter, 1, pcName,
+            Tevra_PCResourceChunks::MakeCharacterData(ItemFigure(pcName, false, BAY_FLAG_POLE_LENGTH), 2), 2);
+    }
+    HC::WriteAnimation(rxWriter, Posed(GLYNT_FlagBayModels::ANIMATION, ItemSkin("flag", BAY_FLAG_POLE_LENGTH), 9, 3.0f,
+                                       fnWave));
 }
 
 GLYNT_CharacterContent::Box GLYNT_CharacterContent::Around(const Tevra_Vector_3& xA, const Tevra_Vector_3& xB,

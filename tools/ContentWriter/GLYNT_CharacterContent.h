@@ -55,6 +55,9 @@ constexpr const char* FLAG_RED_SKIN = "flag_red_multi";
 constexpr const char* BALL_SKIN = "flag_ball";
 constexpr const char* FLAG_ANIMATION = "flag_red_multi_anim";
 constexpr float FLAG_POLE_LENGTH = 1.2f;
+// The flag bays' flags (GLYNT_FlagBayModels.h): "flag_neutral", "flag_blue" and "flag_red", and their rest
+// "Flag_red_rest".
+constexpr float BAY_FLAG_POLE_LENGTH = 2.4f;
 constexpr const char* RIFLE_SKIN = "M16_M203";
 constexpr const char* RIFLE_TEXTURE = "\\depot\\metal.tga";
 

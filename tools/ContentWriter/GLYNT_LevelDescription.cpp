@@ -702,7 +702,8 @@ bool GLYNT_LevelDescription::IsStatement(const std::string& xWord)
                                "lift", "switch", "item", "pane", "lookat", "splitter", "messages", "weaponview", "characters",
                                "navigation", "scenenode", "scenestart", "attractor", "scenelink", "squad",
                                "shottarget", "debugobject", "sniffer", "damagevolume", "multidamagevolume",
-                               "explosion", "minefield", "mortarfield", "volumetrigger", "destructiblelight", "advancedlight", "texanimcontrol"})
+                               "explosion", "minefield", "mortarfield", "volumetrigger", "destructiblelight",
+                               "advancedlight", "texanimcontrol", "flagbay", "hill"})
         if (xWord == pcWord)
             return true;
     return false;
@@ -1055,6 +1056,37 @@ bool GLYNT_LevelDescription::Statement(const Tevra_DescriptionLine& rxLine, Tevr
             return false;
         xRecord.uAnimHash = ShapeID(xAnim);
         WriteEntity(rxWriter, uGuid, TevraEntityClass_EnvTextureAnimControl, Tevra_LightWriter::Write(xRecord));
+        return true;
+    }
+    if (rxWord == "flagbay")
+    {
+        GLYNT_LevelObjectRecords::FlagBay xRecord;
+        u32 uTeam = 0;
+        if (!xKeys.Integer("team", uTeam, true) || !xKeys.Integer("mask", xRecord.xZone.uGameTypeMask) ||
+            !xKeys.Float("radius", xRecord.xZone.fRadius))
+            return false;
+        if (uTeam != 0 && uTeam != 4 && uTeam != 5)
+        {
+            rxError = "flagbay: team is 0 (none), 4 (alpha) or 5 (beta)";
+            return false;
+        }
+        xRecord.uTeam = uTeam;
+        if (rxLine.xKeys.find("mask") == rxLine.xKeys.end())
+            xRecord.xZone.uGameTypeMask = uTeam == 0 ? 3328u : 336u;
+        xRecord.xZone.xStatic.xPhysical = Placed(ShapeID(xShape), xAt, xYaw);
+        WriteEntity(rxWriter, uGuid, GLYNTEntityClass_MPFlagBay, GLYNT_LevelObjectRecords::Write(xRecord));
+        return true;
+    }
+    if (rxWord == "hill")
+    {
+        GLYNT_LevelObjectRecords::Hill xRecord;
+        u32 uIndex = 0;
+        if (!xKeys.Integer("index", uIndex, true) || !xKeys.Integer("mask", xRecord.xZone.uGameTypeMask) ||
+            !xKeys.Float("radius", xRecord.xZone.fRadius))
+            return false;
+        xRecord.iIndex = static_cast<s32>(uIndex);
+        xRecord.xZone.xStatic.xPhysical = Placed(ShapeID(xShape), xAt, xYaw);
+        WriteEntity(rxWriter, uGuid, GLYNTEntityClass_MPHillZone, GLYNT_LevelObjectRecords::Write(xRecord));
         return true;
     }
     if (rxWord == "pane")

@@ -28,6 +28,11 @@
 //   switch guid=N shape="..." at=X,Y,Z [yaw=F] use=BLOCK [off=BLOCK] [toggle=0|1]
 //   item guid=N shape="..." at=X,Y,Z kind=N [weapon=N]        a pickup (kind: the game's item type 0..11)
 //   pane guid=N at=X,Y,Z width=F height=F [yaw=F]             a glass pane, facing along z before the yaw
+//   flagbay guid=N at=X,Y,Z team=T [mask=N] [radius=F]       a flag bay of team 0 (none), 4 or 5; the mask of the
+//                                                            game types it serves (default 336 for a team's bay,
+//                                                            3328 for the bay of no team)
+//   hill guid=N at=X,Y,Z index=N [mask=N] [radius=F]         a hill (team king of the hill), the level's hill N;
+//                                                            mask 160 and radius 20 unless given
 //   lookat guid=N at=X,Y,Z block=N [facing=X,Y,Z] [distance=F] [cone=DEG] [dwell=F]
 //   splitter guid=N blocks=B,B,... [delay=F]
 //   characters skins=NAME,NAME,...          the humans: a pack of figures on the 34-bone skeleton with their

@@ -111,3 +111,55 @@ Record GLYNT_LevelObjectRecords::Write(const EquipmentTrigger& xRecord)
     Append(xOut, xWriter.GetData());
     return xOut;
 }
+
+Record GLYNT_LevelObjectRecords::Write(const MPZone& xRecord)
+{
+    Tevra_ChunkWriter xWriter(false);
+    xWriter.WriteU32(xRecord.uVersion);
+    xWriter.WriteU32(xRecord.uZoneType);
+    xWriter.WriteU32(xRecord.uGameTypeMask);
+    xWriter.WriteF32(xRecord.fRadius);
+    if (xRecord.uVersion >= 1)
+    {
+        xWriter.WriteU32(xRecord.uBoxCountOverride != 0xFFFFFFFFu ? xRecord.uBoxCountOverride
+                                                                 : static_cast<u32>(xRecord.xBoxes.size()));
+        for (const MPZoneBox& rxBox : xRecord.xBoxes)
+        {
+            for (f32 fValue : rxBox.afBounds)
+                xWriter.WriteF32(fValue);
+            for (f32 fValue : rxBox.afRotation)
+                xWriter.WriteF32(fValue);
+        }
+    }
+    Record xOut = xWriter.GetData();
+    Append(xOut, Write(xRecord.xStatic));
+    return xOut;
+}
+
+Record GLYNT_LevelObjectRecords::Write(const FlagBay& xRecord)
+{
+    Record xOut = Words({xRecord.uVersion, xRecord.uTeam});
+    Append(xOut, Write(xRecord.xZone));
+    return xOut;
+}
+
+Record GLYNT_LevelObjectRecords::Write(const Hill& xRecord)
+{
+    Tevra_ChunkWriter xWriter(false);
+    xWriter.WriteU32(xRecord.uVersion);
+    if (xRecord.uVersion == 2)
+    {
+        xWriter.WriteS32(xRecord.iAlpha);
+        xWriter.WriteS32(xRecord.iBeta);
+        xWriter.WriteS32(xRecord.iIndex);
+        xWriter.WriteF32(xRecord.fValue);
+    }
+    else
+    {
+        for (u32 u = xRecord.uVersion == 0 ? 3 : 5; u > 0; --u)
+            xWriter.WriteU32(0);
+    }
+    Record xOut = xWriter.GetData();
+    Append(xOut, Write(xRecord.xZone));
+    return xOut;
+}

@@ -109,4 +109,55 @@ struct AdvancedLight
     DestructibleLight xLamp;
 };
 Record Write(const AdvancedLight& xRecord);
+// The zone part of every multiplayer zone's record (Game/.../MPZone/GLYNT_MPZone.h): versions 0 and 1 (the boxes
+// from 1), then the static object's record.
+struct MPZoneBox
+{
+    f32 afBounds[6] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}; // MinX, MaxX, MinY, MaxY, MinZ, MaxZ
+    f32 afRotation[4] = {0.0f, 0.0f, 0.0f, 1.0f};           // x, y, z, w
+};
+struct MPZone
+{
+    u32 uVersion = 1;
+    u32 uZoneType = 0;
+    u32 uGameTypeMask = 0;
+    f32 fRadius = 0.0f;
+    std::vector<MPZoneBox> xBoxes;
+    u32 uBoxCountOverride = 0xFFFFFFFFu; // any other value is written as the count, for tests of the refusal
+    StaticObject xStatic;
+};
+Record Write(const MPZone& xRecord);
+
+// Class 0x8016: version 0, the team, then the zone part (zone type 3).
+struct FlagBay
+{
+    u32 uVersion = 0;
+    u32 uTeam = 4;
+    MPZone xZone;
+    FlagBay()
+    {
+        xZone.uZoneType = 3;
+        xZone.uGameTypeMask = 336;
+    }
+};
+Record Write(const FlagBay& xRecord);
+
+// Class 0x8017: versions 0 (3 words), 1 (5 words) and 2 (the counts, the index and the hill value), then the
+// zone part (zone type 4).
+struct Hill
+{
+    u32 uVersion = 2;
+    s32 iAlpha = 0;
+    s32 iBeta = 0;
+    s32 iIndex = 0;
+    f32 fValue = 40.0f;
+    MPZone xZone;
+    Hill()
+    {
+        xZone.uZoneType = 4;
+        xZone.uGameTypeMask = 160;
+        xZone.fRadius = 20.0f;
+    }
+};
+Record Write(const Hill& xRecord);
 } // namespace GLYNT_LevelObjectRecords

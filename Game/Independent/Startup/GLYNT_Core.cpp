@@ -14,6 +14,7 @@
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
 #include "Game/Independent/Startup/GLYNT_Core_State.h"
 #include "Game/Independent/Startup/GLYNT_GameHooks.h"
+#include "Game/Independent/Startup/GLYNT_MPZoneHooks.h"
 #include "Game/Independent/Rules/GLYNT_Mission_Table.h"
 #include "Game/Independent/Dynamics/GLYNT_BoundingBox_System.h"
 #include "Game/Independent/Dynamics/GLYNT_Dynamics_SelfRightingMechanism.h"
@@ -366,6 +367,8 @@ void GLYNT_Core::Init()
     xServerHooks.pfnGetLivePlayer = &GLYNT_ServerEntity_Player::GetLivePlayer;
     xServerHooks.pfnInternetSimulationMessage = &GLYNT_InternetSimulation::HandleMessage;
     GLYNT_Server::SetHooks(xServerHooks);
+    // The multiplayer zones see the server players.
+    GLYNT_MPZoneHooks::Install();
     // Level objects collide with their shapes' boxes or the game's predefined ones.
     Tevra_Dynamic_Extents::SetProjectExtentsHandler(&GLYNT_BoundingBox_System::GetBoundingBoxForObject);
     // Last: the player's settings from the save file.

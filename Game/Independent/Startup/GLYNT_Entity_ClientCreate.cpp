@@ -16,6 +16,8 @@
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Glass/GLYNT_ClientEntity_Glass.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Light/GLYNT_ClientEntity_AdvancedLight.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Light/GLYNT_ClientEntity_DestructibleLight.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_ClientEntity_MPFlagBay.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_MPHillZone.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Pickup/GLYNT_ClientEntity_Pickup.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Switch/GLYNT_ClientEntity_Switch.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
@@ -87,8 +89,10 @@ const GLYNT_Entity_System::ClientSlot s_axClientSlots[] = {
     {GLYNTEntityClass_Pickup, "GLYNT_ClientEntity_Pickup", &CreateClient<&GLYNT_ClientEntity_Pickup::CreateFromMessage>},
     {GLYNTEntityClass_MPSpawnZone, "GLYNT_ClientEntity_MPSpawnZone", nullptr},
     {GLYNTEntityClass_MPSabotageZone, "GLYNT_ClientEntity_MPBombSite", nullptr},
-    {GLYNTEntityClass_MPFlagBay, "GLYNT_ClientEntity_MPFlagBay", nullptr},
-    {GLYNTEntityClass_MPHillZone, "GLYNT_ClientEntity_MPHillZone", nullptr},
+    {GLYNTEntityClass_MPFlagBay, "GLYNT_ClientEntity_MPFlagBay",
+     &CreateClient<&GLYNT_ClientEntity_MPFlagBay::CreateFromMessage>},
+    {GLYNTEntityClass_MPHillZone, "GLYNT_ClientEntity_MPHillZone",
+     &CreateClient<&GLYNT_ClientEntity_MPHillZone::CreateFromMessage>},
     {GLYNTEntityClass_M203Grenade, "GLYNT_ClientEntity_M203Grenade",
      &CreateClient<&GLYNT_ClientEntity_Projectile::CreateFromMessage>},
     {GLYNTEntityClass_AmmoPack, "GLYNT_ClientEntity_AmmoPack",
@@ -132,7 +136,8 @@ const GLYNT_Entity_System::LayoutSlot s_axLayoutSlots[] = {
      &GLYNT_ClientUpdateMessage_Projectile::RegisterUpdateMessage},
     {GLYNTEntityClass_Pickup, "GLYNT_ClientUpdateMessage_Pickup", &GLYNT_ClientUpdateMessage_LevelObjects::RegisterUpdateMessage},
     {GLYNTEntityClass_MPSpawnZone, "GLYNT_ClientUpdateMessage_MPSpawnZone", nullptr},
-    {GLYNTEntityClass_MPHillZone, "GLYNT_ClientUpdateMessage_MPHillZone", nullptr},
+    {GLYNTEntityClass_MPHillZone, "GLYNT_ClientUpdateMessage_MPHillZone",
+     &GLYNT_MPHillZone_UpdateData::RegisterUpdateMessage},
     {GLYNTEntityClass_M203Grenade, "GLYNT_ClientUpdateMessage_M203Grenade",
      &GLYNT_ClientUpdateMessage_Projectile::RegisterUpdateMessage},
     {GLYNTEntityClass_AmmoPack, "GLYNT_ClientUpdateMessage_AmmoPack",

@@ -30,6 +30,8 @@
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Glass/GLYNT_ServerEntity_Glass.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Light/GLYNT_ServerEntity_AdvancedLight.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Light/GLYNT_ServerEntity_DestructibleLight.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_MPHillZone.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_ServerEntity_MPFlagBay.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Pickup/GLYNT_ServerEntity_Pickup.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Switch/GLYNT_ServerEntity_Switch.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
@@ -126,8 +128,10 @@ const GLYNT_Entity_Factory::Slot s_axSlots[] = {
     {GLYNTEntityClass_Pickup, "GLYNT_ServerEntity_Pickup", &BuildWithMaker<&GLYNT_ServerEntity_Pickup::CreateFromChunk>},
     {GLYNTEntityClass_MPSpawnZone, "GLYNT_ServerEntity_MPSpawnZone", nullptr},
     {GLYNTEntityClass_MPSabotageZone, "GLYNT_ServerEntity_MPBombSite", nullptr},
-    {GLYNTEntityClass_MPFlagBay, "GLYNT_ServerEntity_MPFlagBay", nullptr},
-    {GLYNTEntityClass_MPHillZone, "GLYNT_ServerEntity_MPHillZone", nullptr},
+    {GLYNTEntityClass_MPFlagBay, "GLYNT_ServerEntity_MPFlagBay",
+     &BuildWithMaker<&GLYNT_ServerEntity_MPFlagBay::CreateFromChunk>},
+    {GLYNTEntityClass_MPHillZone, "GLYNT_ServerEntity_MPHillZone",
+     &BuildWithMaker<&GLYNT_ServerEntity_MPHillZone::CreateFromChunk>},
     {GLYNTEntityClass_Conversation, "GLYNT_ServerEntity_Conversation", nullptr},
     {GLYNTEntityClass_M203Grenade, "GLYNT_ServerEntity_M203Grenade",
      &BuildWithMaker<&GLYNT_CreateFromRecord<GLYNT_ServerEntity_M203Grenade>>},

@@ -10,6 +10,7 @@
 #include "Game/Independent/Rules/GLYNT_NetworkRole.h"
 #include "Game/Independent/Startup/GLYNT_Pause_States.h"
 #include "Game/Independent/Entity/Actor/Human/GLYNT_PlayerInfo.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_ServerEntity_MPFlagBay.h"
 #include "Game/Independent/Player/Join/GLYNT_PlayerJoin.h"
 #include "Game/Independent/Multiplayer/GLYNT_Multiplayer_SpawnSystem.h"
 #include "Game/Independent/Network/GLYNT_Client.h"
@@ -384,6 +385,8 @@ bool GLYNT_Game_State::CheckJoinRequest(const Tevra_Message& rxMessage, u32& ruR
     SendState(uPlayer, true);
     SendClock(uPlayer, true);
     SendSettings(uPlayer, true);
+    // The flag bays send no state, so nothing else would make the player's machine ask for them.
+    GLYNT_ServerEntity_MPFlagBay::SendCreateMessages(uPlayer);
     return true;
 }
 

@@ -91,6 +91,12 @@ public:
     // skill the rules restrict (or full on the team) becomes the first one free; each weapon the player could not
     // pick becomes the first the skill may pick for the slot, or the slot's fallback. True when nothing changed.
     static bool ValidateSpawnParams(Tevra_Guid uPlayer, GLYNT_PlayerInfo& rxInfo);
+    // Server: the side a player who asks for either joins (team games; 1 outside multiplayer rules, the deathmatch
+    // team outside team games): the side with fewer other players, on equal numbers the one with the lower score,
+    // on equal scores alpha for an even GUID and beta for an odd one.
+    static s32 PickAutoTeam(Tevra_Guid uPlayer);
+    // The teams' scores that PickAutoTeam weighs (the scoring system installs them); without them both are 0.
+    static void SetTeamScoreSource(f32 (*pfnGetTeamScore)(s32 iTeam));
     // Whether the weapon may be chosen for the spawn slot (1 primary, 2 sidearm, 6 equipment) by the skill under
     // the current rules.
     static bool IsWeaponAllowed(s32 eWeapon, s32 iSlot, s32 iSkill);

@@ -46,6 +46,8 @@ bool IsChoiceAllowed(u32 uChoice, s32 eWeapon, s32 iSkill)
                                                    : eWeapon == s_aiFallbacks[uChoice];
 }
 
+f32 (*s_pfnGetTeamScore)(s32 iTeam) = nullptr;
+
 bool IsSide(s32 iTeam)
 {
     return iTeam == GLYNT_TEAM_MP_ALPHA || iTeam == GLYNT_TEAM_MP_BETA || iTeam == GLYNT_TEAM_MP_AUTOASSIGN;
@@ -81,17 +83,50 @@ u32 GLYNT_Game_State::CountPlayersOfSkill(s32 iSkill, s32 iTeam, Tevra_Guid uExc
     return uCount;
 }
 
+void GLYNT_Game_State::SetTeamScoreSource(f32 (*pfnGetTeamScore)(s32 iTeam))
+{
+    s_pfnGetTeamScore = pfnGetTeamScore;
+}
+
+s32 GLYNT_Game_State::PickAutoTeam(Tevra_Guid uPlayer)
+{
+    const GLYNT_Core_Data_GameRules& rxRules = GLYNT_GetCurrentGameRules();
+    if (!rxRules.m_bMultiplayerRules)
+        return GLYNT_TEAM_USARMY;
+    if (!rxRules.m_bTeamGame)
+        return GLYNT_TEAM_DEATHMATCH;
+    u32 uAlpha = 0;
+    u32 uBeta = 0;
+    for (Tevra_HashedList<GLYNT_ServerEntity_PhysicalObject>::Iterator xIterator(
+             &GLYNT_ServerEntity_PhysicalObject::GetList(), true);
+         !xIterator.Done(); xIterator.Next())
+    {
+        const GLYNT_ServerPlayerLink* pxPlayer = dynamic_cast<const GLYNT_ServerPlayerLink*>(xIterator.GetCurrent());
+        if (!pxPlayer || pxPlayer->GetPlayerGuid() == uPlayer)
+            continue;
+        uAlpha += pxPlayer->GetPlayerTeam() == GLYNT_TEAM_MP_ALPHA ? 1u : 0u;
+        uBeta += pxPlayer->GetPlayerTeam() == GLYNT_TEAM_MP_BETA ? 1u : 0u;
+    }
+    if (uAlpha != uBeta)
+        return uAlpha < uBeta ? GLYNT_TEAM_MP_ALPHA : GLYNT_TEAM_MP_BETA;
+    const f32 fAlpha = s_pfnGetTeamScore ? s_pfnGetTeamScore(GLYNT_TEAM_MP_ALPHA) : 0.0f;
+    const f32 fBeta = s_pfnGetTeamScore ? s_pfnGetTeamScore(GLYNT_TEAM_MP_BETA) : 0.0f;
+    if (fAlpha != fBeta)
+        return fAlpha < fBeta ? GLYNT_TEAM_MP_ALPHA : GLYNT_TEAM_MP_BETA;
+    return GLYNT_TEAM_MP_ALPHA + static_cast<s32>(uPlayer & 1u);
+}
+
 bool GLYNT_Game_State::ValidatePlayerInfo(Tevra_Guid uPlayer, GLYNT_PlayerInfo& rxInfo)
 {
     const GLYNT_Core_Data_GameRules& rxRules = GLYNT_GetCurrentGameRules();
     if (!rxRules.m_bMultiplayerRules)
         return true;
 
-    const s32 iTeam = rxInfo.GetTeam();
     if (!rxRules.m_bTeamGame)
         rxInfo.SetTeam(GLYNT_TEAM_DEATHMATCH);
-    else if (!IsSide(iTeam))
+    else if (!IsSide(rxInfo.GetTeam()))
         return false;
+    const s32 iTeam = rxInfo.GetTeam();
 
     const s32 iSkill = rxInfo.GetSkill();
     if (!IsSkillFree(rxRules, iSkill, iTeam, uPlayer))

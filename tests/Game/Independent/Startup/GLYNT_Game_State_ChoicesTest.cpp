@@ -231,3 +231,40 @@ TEST_F(GameStateChoicesTest, TheJoinMakesAKitValid)
     EXPECT_TRUE(GLYNT_Game_State::ValidatePlayerInfo(CHOOSER, xInfo));
     EXPECT_TRUE(GLYNT_Game_State::ValidateSpawnParams(CHOOSER, xInfo));
 }
+
+// A player asking for either side joins the one with fewer other players, on equal numbers the lower score, on
+// equal scores alpha for an even GUID and beta for an odd one.
+TEST_F(GameStateChoicesTest, APlayerAskingForEitherSideGetsTheBalancedOne)
+{
+    struct Case
+    {
+        u32 uAlpha;
+        u32 uBeta;
+        f32 fAlphaScore;
+        Tevra_Guid uChooser;
+        s32 iSide;
+    };
+    const Case axCases[] = {
+        {0, 0, 0.0f, 1004, GLYNT_TEAM_MP_ALPHA}, {0, 0, 0.0f, 1005, GLYNT_TEAM_MP_BETA},
+        {2, 1, 0.0f, 1004, GLYNT_TEAM_MP_BETA},  {1, 2, 0.0f, 1005, GLYNT_TEAM_MP_ALPHA},
+        {1, 1, 3.0f, 1004, GLYNT_TEAM_MP_BETA},  {1, 1, -1.0f, 1005, GLYNT_TEAM_MP_ALPHA},
+    };
+    static f32 s_fAlphaScore = 0.0f;
+    GLYNT_Game_State::SetTeamScoreSource([](s32 iTeam) { return iTeam == GLYNT_TEAM_MP_ALPHA ? s_fAlphaScore : 0.0f; });
+    for (const Case& rxCase : axCases)
+    {
+        m_xPlayers.clear();
+        Tevra_Guid uGuid = 1100;
+        for (u32 u = 0; u < rxCase.uAlpha; ++u)
+            m_xPlayers.push_back(std::make_unique<FakeServerActor>(uGuid++, GLYNT_TEAM_MP_ALPHA));
+        for (u32 u = 0; u < rxCase.uBeta; ++u)
+            m_xPlayers.push_back(std::make_unique<FakeServerActor>(uGuid++, GLYNT_TEAM_MP_BETA));
+        s_fAlphaScore = rxCase.fAlphaScore;
+        EXPECT_EQ(GLYNT_Game_State::PickAutoTeam(rxCase.uChooser), rxCase.iSide) << rxCase.uAlpha << rxCase.uBeta;
+    }
+    GLYNT_Game_State::SetTeamScoreSource(nullptr);
+    // Outside team games there are no sides.
+    GLYNT_Core_Data::Get().SetGameType(GLYNT_GAME_TYPE_FFA);
+    ChoiceRules().SetDefaults(GLYNT_GAME_TYPE_FFA);
+    EXPECT_EQ(GLYNT_Game_State::PickAutoTeam(1004), GLYNT_TEAM_DEATHMATCH);
+}
