@@ -95,6 +95,15 @@ bool Tevra_StreamDecoder::OpenMemory(const u8* pucData, u32 uSize)
     return OpenInput();
 }
 
+namespace
+{
+constexpr const char* FORMAT_WHITELIST = "flac,wav,ogg,mp3";
+constexpr const char* CODEC_WHITELIST =
+    "flac,pcm_s16le,pcm_s24le,pcm_s32le,pcm_f32le,pcm_u8,vorbis,mp3,mp3float,adpcm_ms,adpcm_ima_wav";
+constexpr int MOST_CHANNELS = 8;
+constexpr int HIGHEST_SAMPLE_RATE = 192000;
+} // namespace
+
 bool Tevra_StreamDecoder::OpenInput()
 {
     m_lOffset = 0;
@@ -114,6 +123,16 @@ bool Tevra_StreamDecoder::OpenInput()
     }
     pxFormat->pb = m_pxIO;
     pxFormat->flags |= AVFMT_FLAG_CUSTOM_IO;
+    // Only the containers and codecs the game's sound files come in are opened: FFmpeg's other demuxers trust
+    // sizes in their headers (a damaged file in one of them asked for gigabytes), and none of them is ever needed.
+    pxFormat->format_whitelist = av_strdup(FORMAT_WHITELIST);
+    pxFormat->codec_whitelist = av_strdup(CODEC_WHITELIST);
+    if (!pxFormat->format_whitelist || !pxFormat->codec_whitelist)
+    {
+        avformat_free_context(pxFormat);
+        Close();
+        return false;
+    }
     // avformat_open_input frees the context itself when it fails.
     if (avformat_open_input(&pxFormat, nullptr, nullptr, nullptr) < 0)
     {
@@ -137,7 +156,8 @@ bool Tevra_StreamDecoder::OpenInput()
     m_pxCodec = avcodec_alloc_context3(pxDecoder);
     if (!m_pxCodec || avcodec_parameters_to_context(m_pxCodec, pxStream->codecpar) < 0 ||
         avcodec_open2(m_pxCodec, pxDecoder, nullptr) < 0 || m_pxCodec->sample_rate <= 0 ||
-        m_pxCodec->ch_layout.nb_channels <= 0)
+        m_pxCodec->sample_rate > HIGHEST_SAMPLE_RATE || m_pxCodec->ch_layout.nb_channels <= 0 ||
+        m_pxCodec->ch_layout.nb_channels > MOST_CHANNELS)
     {
         Close();
         return false;
