@@ -16,6 +16,11 @@ extern "C" {
 
 namespace
 {
+constexpr const char* FORMAT_WHITELIST = "flac,wav,ogg,mp3";
+constexpr const char* CODEC_WHITELIST =
+    "flac,pcm_s16le,pcm_s24le,pcm_s32le,pcm_f32le,pcm_u8,vorbis,mp3,mp3float,adpcm_ms,adpcm_ima_wav";
+constexpr int MOST_CHANNELS = 8;
+constexpr int HIGHEST_SAMPLE_RATE = 192000;
 constexpr s32 IO_BUFFER_BYTES = 16384;
 // A damaged file may keep answering packets that decode to nothing; this many in a row end it.
 constexpr u32 MAX_FRUITLESS_PACKETS = 256;
@@ -94,15 +99,6 @@ bool Tevra_StreamDecoder::OpenMemory(const u8* pucData, u32 uSize)
     m_lSize = uSize;
     return OpenInput();
 }
-
-namespace
-{
-constexpr const char* FORMAT_WHITELIST = "flac,wav,ogg,mp3";
-constexpr const char* CODEC_WHITELIST =
-    "flac,pcm_s16le,pcm_s24le,pcm_s32le,pcm_f32le,pcm_u8,vorbis,mp3,mp3float,adpcm_ms,adpcm_ima_wav";
-constexpr int MOST_CHANNELS = 8;
-constexpr int HIGHEST_SAMPLE_RATE = 192000;
-} // namespace
 
 bool Tevra_StreamDecoder::OpenInput()
 {

@@ -56,7 +56,7 @@ Tevra_Entity_Client* GLYNT_ClientEntity_MPFlagBay::CreateFromMessage(Tevra_Messa
     if (pxMessage->GetMessageId() != GLYNT_MSG_CLIENTCREATE || pxMessage->GetClassification() != GLYNTEntityClass_MPFlagBay)
         return Tevra_Network_SenderCheck::Refuse(*pxMessage, "not a flag bay's create message"), nullptr;
     GLYNT_ClientEntity_MPFlagBay* pxObject = TEVRA_NEW GLYNT_ClientEntity_MPFlagBay();
-    if (!TEVRA_VERIFY(pxObject, "Failed to create client-side switch object"))
+    if (!TEVRA_VERIFY(pxObject, "Failed to create client-side flag bay"))
         return nullptr;
     pxObject->HandleMessage(pxMessage);
     return pxObject;

@@ -97,7 +97,7 @@ Tevra_Entity_Client* GLYNT_ClientEntity_MPHillZone::CreateFromMessage(Tevra_Mess
     if (pxMessage->GetMessageId() != GLYNT_MSG_CLIENTCREATE || pxMessage->GetClassification() != GLYNTEntityClass_MPHillZone)
         return Tevra_Network_SenderCheck::Refuse(*pxMessage, "not a hill's create message"), nullptr;
     GLYNT_ClientEntity_MPHillZone* pxObject = TEVRA_NEW GLYNT_ClientEntity_MPHillZone();
-    if (!TEVRA_VERIFY(pxObject, "Failed to create client-side switch object"))
+    if (!TEVRA_VERIFY(pxObject, "Failed to create client-side hill"))
         return nullptr;
     pxObject->HandleMessage(pxMessage);
     return pxObject;
