@@ -527,17 +527,23 @@ void GLYNT_RunReport::AimAt(const Tevra_Vector_3& xTarget, s32& riDx, s32& riDy)
 
 namespace
 {
-// The first player this machine knows that is not one of its own.
+// The first living player this machine knows that is not one of its own; with none alive, the first of the others
+// (players who joined and never entered the game are passed over while another plays).
 GLYNT_ClientEntity_Player* FindOther()
 {
+    GLYNT_ClientEntity_Player* pxFirst = nullptr;
     for (Tevra_HashedList<GLYNT_ClientEntity_Player>::Iterator xIterator(&GLYNT_ClientEntity_Player::GetList(), true);
          !xIterator.Done(); xIterator.Next())
     {
         GLYNT_ClientEntity_Player* pxPlayer = xIterator.GetCurrent();
-        if (pxPlayer && !GLYNT_Game_Core::IsLocalPlayerEntity(pxPlayer->GetGuid()))
+        if (!pxPlayer || GLYNT_Game_Core::IsLocalPlayerEntity(pxPlayer->GetGuid()))
+            continue;
+        if (pxPlayer->IsAlive())
             return pxPlayer;
+        if (!pxFirst)
+            pxFirst = pxPlayer;
     }
-    return nullptr;
+    return pxFirst;
 }
 } // namespace
 

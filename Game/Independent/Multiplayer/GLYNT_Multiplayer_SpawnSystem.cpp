@@ -57,6 +57,14 @@ SpawnSystemState s_xState;
 // The start positions the choices begin at, when the program is told (see SetFirstStarts).
 s32 s_aiFirstStarts[GLYNT_Multiplayer_SpawnSystem::MAX_FIRST_STARTS];
 u32 s_uFirstStarts = 0;
+// Who was last placed at each listed start, and when: a player placed there a moment ago may not stand in the
+// world yet (two joining in one frame, or his body placed on the next), so the start is not free for another.
+struct GivenStart
+{
+    Tevra_Guid uPlayer = TEVRA_GUID_UNREGISTERED;
+    f32 fTime = 0.0f;
+};
+GivenStart s_axGiven[GLYNT_Multiplayer_SpawnSystem::MAX_FIRST_STARTS];
 
 GLYNT_Core_Data_GameRules& Rules()
 {
@@ -125,14 +133,31 @@ u32 RandomIndex(u32 uCount)
     return (Tevra_Random::Next() >> 1) % uCount;
 }
 
-// The first listed start position a standing player fits on (raised as a spawn would be); -1 with none (or no
-// list).
-s32 FirstFreeStart()
+// Whether another player was placed at the listed start within the hold time.
+bool GivenToAnother(u32 uListed, Tevra_Guid uPlayer)
+{
+    const GivenStart& rxGiven = s_axGiven[uListed];
+    const f32 fSince = GLYNT_Multiplayer_SpawnSystem::GetClock() - rxGiven.fTime;
+    return rxGiven.uPlayer != TEVRA_GUID_UNREGISTERED && rxGiven.uPlayer != uPlayer && fSince >= 0.0f &&
+           fSince < GLYNT_Multiplayer_SpawnSystem::GIVEN_HOLD_SECONDS;
+}
+
+// Notes the player placed at a start, when it is a listed one.
+void NoteGiven(s32 iStart, Tevra_Guid uPlayer)
+{
+    for (u32 u = 0; u < s_uFirstStarts; ++u)
+        if (s_aiFirstStarts[u] == iStart)
+            s_axGiven[u] = {uPlayer, GLYNT_Multiplayer_SpawnSystem::GetClock()};
+}
+
+// The first listed start position a standing player fits on (raised as a spawn would be) and no other player was
+// just placed at; -1 with none (or no list).
+s32 FirstFreeStart(Tevra_Guid uPlayer)
 {
     for (u32 u = 0; u < s_uFirstStarts; ++u)
     {
         Tevra_StartPosition xStart;
-        if (GetStartPosition(s_aiFirstStarts[u], xStart) &&
+        if (GetStartPosition(s_aiFirstStarts[u], xStart) && !GivenToAnother(u, uPlayer) &&
             GLYNT_Multiplayer_SpawnSystem::RaiseBlockedPoint(xStart.m_xPosition))
             return s_aiFirstStarts[u];
     }
@@ -140,16 +165,16 @@ s32 FirstFreeStart()
 }
 
 // A random level start position, or the first free listed one.
-s32 RandomStartPosition(u32 uCount)
+s32 RandomStartPosition(u32 uCount, Tevra_Guid uPlayer)
 {
-    const s32 iFirst = FirstFreeStart();
+    const s32 iFirst = FirstFreeStart(uPlayer);
     return iFirst >= 0 ? iFirst : static_cast<s32>(RandomIndex(uCount));
 }
 
 // Where a walk over the spawn entries begins: at random, or at the entry of the first free listed start position.
-u32 WalkStart(u32 uCount)
+u32 WalkStart(u32 uCount, Tevra_Guid uPlayer)
 {
-    const s32 iFirst = FirstFreeStart();
+    const s32 iFirst = FirstFreeStart(uPlayer);
     for (u32 u = 0; iFirst >= 0 && u < uCount; ++u)
         if (s_xState.axPositions[u].m_iStartPosition == iFirst)
             return u;
@@ -272,6 +297,8 @@ void GLYNT_Multiplayer_SpawnSystem::SetFirstStarts(const s32* piStarts, u32 uCou
     s_uFirstStarts = 0;
     for (u32 u = 0; piStarts && u < uCount && u < MAX_FIRST_STARTS; ++u)
         s_aiFirstStarts[s_uFirstStarts++] = piStarts[u];
+    for (GivenStart& rxGiven : s_axGiven)
+        rxGiven = GivenStart();
 }
 
 bool GLYNT_Multiplayer_SpawnSystem::IsActive()
@@ -366,7 +393,7 @@ s32 GLYNT_Multiplayer_SpawnSystem::ChooseSpawnPosition(const Player& xPlayer)
 
     // First the safe positions, the one nearest the most friends; the first in walking order wins ties.
     const GLYNT_SpawnPosition* pxKept = nullptr;
-    u32 uStart = WalkStart(uCount);
+    u32 uStart = WalkStart(uCount, xPlayer.m_uGuid);
     for (u32 u = 0; u < uCount; ++u)
     {
         const GLYNT_SpawnPosition& rxEntry = s_xState.axPositions[(uStart + u) % uCount];
@@ -379,7 +406,7 @@ s32 GLYNT_Multiplayer_SpawnSystem::ChooseSpawnPosition(const Player& xPlayer)
         return pxKept->m_iStartPosition;
 
     // Then the least dangerous.
-    uStart = WalkStart(uCount);
+    uStart = WalkStart(uCount, xPlayer.m_uGuid);
     for (u32 u = 0; u < uCount; ++u)
     {
         const GLYNT_SpawnPosition& rxEntry = s_xState.axPositions[(uStart + u) % uCount];
@@ -402,7 +429,10 @@ s32 GLYNT_Multiplayer_SpawnSystem::PlaceAtChosen(s32 iStartPosition, const Playe
         return SPAWN_NO_POSITION;
     rxPosition = xStart.m_xPosition;
     rxOrientation = xStart.m_xOrientation;
-    return RaiseBlockedPoint(rxPosition) ? SPAWN_OK : SPAWN_NO_POSITION;
+    if (!RaiseBlockedPoint(rxPosition))
+        return SPAWN_NO_POSITION;
+    NoteGiven(iStartPosition, xPlayer.m_uGuid);
+    return SPAWN_OK;
 }
 
 s32 GLYNT_Multiplayer_SpawnSystem::ScoredChoice(const Player& xPlayer, Tevra_Vector_3& rxPosition,
@@ -469,16 +499,20 @@ s32 GLYNT_Multiplayer_SpawnSystem::GetSpawnPosition(s32 iType, Tevra_Vector_3& r
         if (!TEVRA_VERIFY(uCount > 0, "no start positions."))
             return SPAWN_NO_POSITION;
         // The drawn start first; when no standing player fits there, the next ones in turn.
-        const u32 uFirst = static_cast<u32>(RandomStartPosition(uCount));
+        const u32 uFirst = static_cast<u32>(RandomStartPosition(uCount, uPlayer));
         for (u32 u = 0; u < uCount; ++u)
         {
             Tevra_StartPosition xStart;
-            if (!GetStartPosition(static_cast<s32>((uFirst + u) % uCount), xStart))
+            const s32 iStart = static_cast<s32>((uFirst + u) % uCount);
+            if (!GetStartPosition(iStart, xStart))
                 continue;
             rxPosition = xStart.m_xPosition;
             rxOrientation = xStart.m_xOrientation;
             if (RaiseBlockedPoint(rxPosition))
+            {
+                NoteGiven(iStart, uPlayer);
                 return SPAWN_OK;
+            }
         }
         if (iType != REQUEST_ANY_RANDOM_START)
             return SPAWN_NO_POSITION;

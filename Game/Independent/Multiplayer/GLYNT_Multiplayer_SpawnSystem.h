@@ -52,6 +52,8 @@ public:
     static constexpr f32 DANGER_FADE_SECONDS = 20.0f;
     static constexpr f32 DANGER_HOLD_SECONDS = 12.0f;
     static constexpr f32 MARK_RADIUS = 20.0f;
+    // A listed first start (SetFirstStarts) given to one player is not free for another for this long.
+    static constexpr f32 GIVEN_HOLD_SECONDS = 3.0f;
     static constexpr f32 RAISE_STEP = 0.1f;
     static constexpr u32 RAISE_STEPS = 10; // at most 1 m
     static constexpr f32 RAISE_REPORT_LIFT = 0.3f;
@@ -144,8 +146,9 @@ public:
     // Where the choices begin, for runs that must repeat (the program's start-positions setting): with a list,
     // the walks over the start positions begin at the first listed start position a standing player fits on, and
     // a random start position (kinds 1, 2 and 4) is that one, in place of a random draw from the engine's stream.
-    // With none listed, or none of them free, the draws decide as usual. Up to MAX_FIRST_STARTS; a count of 0
-    // clears the list. Kept across games and levels.
+    // A listed start another player was placed at within GIVEN_HOLD_SECONDS is not free: his body may not stand in
+    // the world yet. With none listed, or none of them free, the draws decide as usual. Up to MAX_FIRST_STARTS; a
+    // count of 0 clears the list. Kept across games and levels.
     static constexpr u32 MAX_FIRST_STARTS = 8;
     static void SetFirstStarts(const s32* piStarts, u32 uCount);
 

@@ -190,8 +190,8 @@ TEST(DedicatedHost, TakesEightClientsInRelaysTheirMovesDrawsNothingAndStopsInOrd
 
     // The walkers: once both play (a loaded machine may still be placing a walker's player when the test says go)
     // and both have reported where they stand (a loaded machine may run one walker well ahead of the other), each
-    // walks a second; once both stand, the test has them report again (the other walker's last steps have reached
-    // them by then).
+    // walks a second; once both stand, the test has them report again when the other walker has stood still for a
+    // second on their screen (his last steps have reached them then).
     const std::string xScript = "0 wait players 2\n"
                                 "0 wait file go\n"
                                 "0 wait state 4\n"
@@ -200,9 +200,10 @@ TEST(DedicatedHost, TakesEightClientsInRelaysTheirMovesDrawsNothingAndStopsInOrd
                                 "3 key W down\n"
                                 "33 key W up\n"
                                 "34 wait file look\n"
-                                "35 report\n"
-                                "36 wait file leave\n"
-                                "37 quit\n";
+                                "35 wait other still\n"
+                                "36 report\n"
+                                "37 wait file leave\n"
+                                "38 quit\n";
     RunOptions xOptions;
     xOptions.xScreenSize = "320x240";
     std::vector<std::unique_ptr<ScriptRun>> xWalkers;
@@ -239,9 +240,8 @@ TEST(DedicatedHost, TakesEightClientsInRelaysTheirMovesDrawsNothingAndStopsInOrd
     ASSERT_TRUE(BothAt("Input script waits at frame 2 (")) << Walkers();
     TellBoth("walk");
     ASSERT_TRUE(BothAt("Input script waits at frame 34")) << Walkers();
-    PumpUntil([] { return false; }, 2s);
     TellBoth("look");
-    ASSERT_TRUE(BothAt("Input script waits at frame 36")) << Walkers();
+    ASSERT_TRUE(BothAt("Input script waits at frame 37")) << Walkers();
     TellBoth("leave");
     for (const auto& rxWalker : xWalkers)
         EXPECT_TRUE(rxWalker->EndedCleanly());

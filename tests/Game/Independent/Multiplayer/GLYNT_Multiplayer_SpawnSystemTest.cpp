@@ -383,6 +383,25 @@ TEST_F(SpawnSystemTest, FirstStartsDecideWhereTheChoicesBegin)
             EXPECT_EQ(Where(0), rxCase.fX) << rxCase.xStarts[0];
         }
     }
+    // A second player placed a moment after the first, before the first stands in the world, is given the next
+    // listed start; the first, asking again, his own; once the hold is over the first start is free for anyone.
+    s_xWorld.xPlayers.push_back(MakePlayer(1001, GLYNT_TEAM_DEATHMATCH, Tevra_Vector_3(), false));
+    const s32 aiTwo[] = {1, 3};
+    Spawn::SetFirstStarts(aiTwo, 2);
+    const auto WhereFor = [](Tevra_Guid uPlayer) {
+        Tevra_Vector_3 xPosition;
+        Tevra_Matrix xOrientation;
+        EXPECT_EQ(Spawn::GetSpawnPosition(0, xPosition, xOrientation, uPlayer), Spawn::SPAWN_OK) << uPlayer;
+        return xPosition.x;
+    };
+    s_xWorld.fClock = 20.0f;
+    EXPECT_EQ(WhereFor(1000), 50.0f);
+    s_xWorld.fClock = 21.0f;
+    EXPECT_EQ(WhereFor(1001), 150.0f);
+    EXPECT_EQ(WhereFor(1000), 50.0f);
+    s_xWorld.fClock = 21.0f + Spawn::GIVEN_HOLD_SECONDS;
+    EXPECT_EQ(WhereFor(1001), 50.0f);
+    s_xWorld.xPlayers.pop_back();
     // Drawn at random again, the choices spread over the free starts.
     for (const std::vector<s32>& rxStarts : {std::vector<s32>{}, std::vector<s32>{2}})
     {
