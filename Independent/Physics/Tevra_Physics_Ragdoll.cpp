@@ -283,7 +283,11 @@ void Tevra_Physics_Ragdoll::Step()
         SatisfyLinks();
         ResolveContacts();
         RecomputeBox();
-        m_xCache.UpdateForBox(m_xBox, CACHE_MARGIN);
+        // The cache must hold what the nodes' spheres reach, not only their centres: a box of centres lets a
+        // node near its side sink into a floor just outside it before the cache is rebuilt.
+        const Tevra_BoundingBox xReach(m_xBox.MinX - NODE_RADIUS, m_xBox.MaxX + NODE_RADIUS, m_xBox.MinY - NODE_RADIUS,
+                                       m_xBox.MaxY + NODE_RADIUS, m_xBox.MinZ - NODE_RADIUS, m_xBox.MaxZ + NODE_RADIUS);
+        m_xCache.UpdateForBox(xReach, CACHE_MARGIN);
         CollideNodesWithPolygon();
         ApplyJointLimits();
     }

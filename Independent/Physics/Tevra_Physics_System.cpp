@@ -7,6 +7,13 @@
 #include "Independent/Physics/Tevra_Physics_Contact.h"
 #include "Independent/Physics/Tevra_Physics_Ragdoll.h"
 
+#include <algorithm>
+
+namespace
+{
+constexpr f32 STEP_ROUNDING = 1e-5f;
+}
+
 Tevra_MempoolFactory_Template<Tevra_Physics_Ragdoll>* Tevra_Physics_System::s_pxRagdollPool = nullptr;
 f32 Tevra_Physics_System::s_fStepLength = Tevra_Physics_System::STEP_LENGTH;
 f32 Tevra_Physics_System::s_fPreviousStepLength = Tevra_Physics_System::STEP_LENGTH;
@@ -58,9 +65,10 @@ void Tevra_Physics_System::Update(f32 fFrameTime)
         s_fAccumulator -= s_fStepLength;
     s_xGravityPerStep = {0.0f, s_fStepLength * s_fStepLength * GRAVITY, 0.0f};
     s_uCacheRebuilds = 0;
-    while (s_fAccumulator >= s_fStepLength)
+    // The accumulator is a sum of frame times: a whole step that rounding left a hair short still runs.
+    while (s_fAccumulator >= s_fStepLength - STEP_ROUNDING)
     {
-        s_fAccumulator -= s_fStepLength;
+        s_fAccumulator = std::max(0.0f, s_fAccumulator - s_fStepLength);
         ++s_uStepCount;
         s_pxRagdollPool->ForEach([](s32, Tevra_Physics_Ragdoll* pxRagdoll) {
             if (pxRagdoll->IsAsleep())
@@ -69,6 +77,11 @@ void Tevra_Physics_System::Update(f32 fFrameTime)
             pxRagdoll->CheckSleep();
         });
     }
+}
+
+u32 Tevra_Physics_System::GetNumberOfRagdolls()
+{
+    return s_pxRagdollPool ? s_pxRagdollPool->GetNumInUse() : 0;
 }
 
 void Tevra_Physics_System::Reset()

@@ -40,6 +40,7 @@ public:
     static void CountCacheRebuild() { ++s_uCacheRebuilds; }
 
     static Tevra_MempoolFactory_Template<Tevra_Physics_Ragdoll>* GetRagdollPool() { return s_pxRagdollPool; }
+    static u32 GetNumberOfRagdolls();
 
 private:
     static void ResetClock();
