@@ -596,7 +596,7 @@ void Tevra_Physics_Ragdoll::CheckSleep()
         m_fStillTime = 0.0f;
     if (m_fStillTime > 0.5f)
     {
-        FallAsleep();
+        PutToSleep();
         return;
     }
     if (IsAnyNodeInContact())
@@ -604,10 +604,10 @@ void Tevra_Physics_Ragdoll::CheckSleep()
     else
         m_fContactTime = 0.0f;
     if (m_fContactTime > 2.0f)
-        FallAsleep();
+        PutToSleep();
 }
 
-void Tevra_Physics_Ragdoll::FallAsleep()
+void Tevra_Physics_Ragdoll::PutToSleep()
 {
     UpdateBoneMatrices();
     m_bAsleep = true;

@@ -82,6 +82,8 @@ public:
     // ---- Questions ----
     bool IsAsleep() const { return m_bAsleep; }
     void Wake();
+    // Writes the pose, then sleeps.
+    void PutToSleep();
     void GetRootNodePosition(Tevra_Vector_3& rxPosition) const;
     bool GetNodePosition(u32 uIndex, Tevra_Vector_3& rxPosition) const;
     bool IsNodeInContact(u32 uIndex) const;
@@ -103,7 +105,6 @@ private:
                     const Tevra_Vector_3& xPosition, const Tevra_Matrix& xOrientation);
     void Release();
     void RecomputeBox();
-    void FallAsleep();
     // The bones' world rotations (and first-pass positions) rebuilt from the nodes into the shared arrays.
     void ReconstructBones();
     void UpdateNodeFrames();
