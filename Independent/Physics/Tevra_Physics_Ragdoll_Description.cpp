@@ -2,7 +2,6 @@
 
 #include "Independent/Physics/Tevra_Physics_Ragdoll_Description.h"
 
-#include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 
 Tevra_Physics_Ragdoll_Description::Tevra_Physics_Ragdoll_Description(
@@ -13,41 +12,38 @@ Tevra_Physics_Ragdoll_Description::Tevra_Physics_Ragdoll_Description(
     : m_uNumBones(uNumBones), m_uNumNodes(uNumNodes), m_pxNodes(pxNodes), m_uNumLinks(uNumLinks),
       m_pxLinks(pxLinks), m_uNumJoints(uNumJoints), m_pxJoints(pxJoints),
       m_auFrameBones{uFrameStartA, uFrameEndA, uFrameStartB, uFrameEndB}, m_uNumCopies(uNumCopies),
-      m_pxCopies(pxCopies), m_pxBoneMap(TEVRA_NEW_ARRAY(BoneMapEntry, uNumBones))
+      m_pxCopies(pxCopies)
 {
+    if (!TEVRA_VERIFY(m_uNumBones <= MAX_BONES, "Ragdoll description has more bones than a skin can have"))
+        m_uNumBones = MAX_BONES;
     for (u32 u = 0; u < m_uNumNodes; ++u)
     {
         const u8 uBone = m_pxNodes[u].m_uBone;
         if (!TEVRA_VERIFY(uBone < m_uNumBones, "Node bone out of range"))
             continue;
-        m_pxBoneMap[uBone].m_uFlags |= MAP_HAS_NODE;
-        m_pxBoneMap[uBone].m_uValue = static_cast<u8>(u);
+        m_axBoneMap[uBone].m_uFlags |= MAP_HAS_NODE;
+        m_axBoneMap[uBone].m_uValue = static_cast<u8>(u);
     }
     for (u32 u = 0; u < m_uNumCopies; ++u)
     {
         const u8 uBone = m_pxCopies[u].m_uBone;
         if (!TEVRA_VERIFY(uBone < m_uNumBones, "Copy bone out of range"))
             continue;
-        m_pxBoneMap[uBone].m_uFlags |= MAP_COPIES;
-        m_pxBoneMap[uBone].m_uValue = m_pxCopies[u].m_uSourceBone;
+        m_axBoneMap[uBone].m_uFlags |= MAP_COPIES;
+        m_axBoneMap[uBone].m_uValue = m_pxCopies[u].m_uSourceBone;
     }
-}
-
-Tevra_Physics_Ragdoll_Description::~Tevra_Physics_Ragdoll_Description()
-{
-    TEVRA_DELETE_ARRAY(m_pxBoneMap);
 }
 
 s32 Tevra_Physics_Ragdoll_Description::GetNodeOfBone(s32 iBone) const
 {
-    if (iBone < 0 || static_cast<u32>(iBone) >= m_uNumBones || !(m_pxBoneMap[iBone].m_uFlags & MAP_HAS_NODE))
+    if (iBone < 0 || static_cast<u32>(iBone) >= m_uNumBones || !(m_axBoneMap[iBone].m_uFlags & MAP_HAS_NODE))
         return -1;
-    return m_pxBoneMap[iBone].m_uValue;
+    return m_axBoneMap[iBone].m_uValue;
 }
 
 s32 Tevra_Physics_Ragdoll_Description::GetCopySourceOfBone(s32 iBone) const
 {
-    if (iBone < 0 || static_cast<u32>(iBone) >= m_uNumBones || !(m_pxBoneMap[iBone].m_uFlags & MAP_COPIES))
+    if (iBone < 0 || static_cast<u32>(iBone) >= m_uNumBones || !(m_axBoneMap[iBone].m_uFlags & MAP_COPIES))
         return -1;
-    return m_pxBoneMap[iBone].m_uValue;
+    return m_axBoneMap[iBone].m_uValue;
 }

@@ -2,7 +2,8 @@
 // Tevra_Physics_Ragdoll_Description: how a ragdoll is bound to a skin. Which bones carry point masses (nodes),
 // which bone pairs are held at their distance (links), which pairs have joint limits, which four bones give the
 // body frame, and which bones copy another bone's rotation. The tables are constant data the description only
-// points to; the bone map (bone -> node or copy source) is built here and owned.
+// points to; the bone map (bone -> node or copy source) is built here, held in place (a skin has at most 64 bones),
+// so that a description made once for the program holds no heap memory.
 
 #include "Independent/Core/Tevra_Types.h"
 
@@ -47,7 +48,6 @@ public:
                                       const Tevra_Physics_Ragdoll_Joint* pxJoints, u8 uFrameStartA, u8 uFrameEndA,
                                       u8 uFrameStartB, u8 uFrameEndB, u32 uNumCopies,
                                       const Tevra_Physics_Ragdoll_Copy* pxCopies);
-    ~Tevra_Physics_Ragdoll_Description();
     Tevra_Physics_Ragdoll_Description(const Tevra_Physics_Ragdoll_Description&) = delete;
     Tevra_Physics_Ragdoll_Description& operator=(const Tevra_Physics_Ragdoll_Description&) = delete;
 
@@ -76,5 +76,6 @@ private:
         u8 m_uFlags;
         u8 m_uValue;
     };
-    BoneMapEntry* m_pxBoneMap;
+    static constexpr u32 MAX_BONES = 64;
+    BoneMapEntry m_axBoneMap[MAX_BONES] = {};
 };
