@@ -217,7 +217,8 @@ void Tevra_ClientEntity_Ragdoll::UpdateNoticeability()
         if (Tevra_Camera::IsSphereInFrustum(xCentre, fRadius))
             m_uVisibility |= VISIBLE_IN_VIEW;
     }
-    Tevra_Camera::SetCurrentCamera(uCurrent);
+    if (uCurrent < TEVRA_MAX_NO_OF_CAMERAS)
+        Tevra_Camera::SetCurrentCamera(uCurrent);
 }
 
 void Tevra_ClientEntity_Ragdoll::Cull(bool bDestroyNow, bool bAwakeOnly)
@@ -277,7 +278,8 @@ void Tevra_ClientEntity_Ragdoll::Render()
         if (Tevra_Camera::GetCurrent().m_bActive && Tevra_Camera::IsSphereInFrustum(xCentre, fRadius))
             uCameraMask |= 1u << u;
     }
-    Tevra_Camera::SetCurrentCamera(uCurrent);
+    if (uCurrent < TEVRA_MAX_NO_OF_CAMERAS)
+        Tevra_Camera::SetCurrentCamera(uCurrent);
     if (uCameraMask == 0)
     {
         m_uVisibility &= static_cast<u8>(~VISIBLE_DRAWN);

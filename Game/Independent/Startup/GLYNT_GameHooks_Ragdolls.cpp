@@ -18,13 +18,8 @@ s32 CreateRagdoll(Tevra_Guid uHuman, const Tevra_Vector_3& xPosition, const Tevr
     auto* pxHuman = dynamic_cast<GLYNT_ClientEntity_Human*>(Tevra_Entity_Renderable::FindEntity(uHuman, true));
     if (!pxHuman || !pxHuman->GetBody() || !Tevra_Entity_System::IsInitialised())
         return -1;
-    // A death heard in a message from the human's server half would otherwise hand the body that half's GUID (the
-    // entity system's pending client GUID) and make it a second client half of the human: a body is local only.
-    const Tevra_Guid uPending = Tevra_Entity_System::GetPendingClientGuid();
-    Tevra_Entity_System::SetPendingClientGuid(TEVRA_GUID_UNREGISTERED);
     auto* pxBody = TEVRA_NEW GLYNT_ClientEntity_Ragdoll(xPosition, xOrientation, xVelocity, xShove, iBone,
                                                         *pxHuman->GetBody(), uHuman);
-    Tevra_Entity_System::SetPendingClientGuid(uPending);
     if (pxBody->GetPhysicsHandle() < 0)
     {
         pxBody->Destroy();

@@ -8,7 +8,10 @@
 #include "Independent/Animation/Tevra_Hierarchy_Skin.h"
 #include "Independent/Animation/Tevra_Hierarchy_System.h"
 #include "Independent/Core/Memory/Tevra_New.h"
+#include "Independent/Camera/Tevra_Camera.h"
+#include "Independent/Core/Tevra_ClassifiedList_System.h"
 #include "Independent/Core/Tevra_Timers.h"
+#include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Physics/Tevra_Physics_Ragdoll.h"
 #include "Independent/Physics/Tevra_Physics_Ragdoll_Description.h"
 #include "Independent/Physics/Tevra_Physics_System.h"
@@ -115,4 +118,48 @@ TEST_F(HumanRagdollTest, ASkinWithFewerBonesGetsNoRagdollAndAReport)
               -1);
     EXPECT_TRUE(xRefusals.HasMessage("skin 'chain'"));
     EXPECT_EQ(Tevra_Physics_System::GetNumberOfRagdolls(), 0u);
+}
+
+// Bodies beyond 18 hand the least noticeable one a second, beyond 19 destroy it at once; a fifth moving ragdoll
+// destroys a moving one at once. No camera is active here, so noticeability comes down to an expiring body first,
+// then the oldest.
+TEST_F(HumanRagdollTest, TheBodiesAreKeptFewTheLeastNoticeableGoingFirst)
+{
+    Tevra_ClassifiedList_System::Initialise();
+    Tevra_Entity_System::Init();
+    Tevra_Camera::ResetTable();
+    Tevra_Animation* pxAnimation = MakeBody(Tevra_HierarchyChunks::MakeFigureSkin("figure"));
+    ASSERT_NE(pxAnimation, nullptr);
+    std::vector<GLYNT_ClientEntity_Ragdoll*> xBodies;
+    const auto AddBody = [&](bool bSleep) {
+        Tevra_Timers::UpdateFrameTime(); // each body a frame younger than the last
+        auto* pxBody = TEVRA_NEW GLYNT_ClientEntity_Ragdoll({static_cast<f32>(xBodies.size()), -1.0f, 0.0f},
+                                                            Tevra_Matrix::Identity, {}, {}, -1, *pxAnimation, 1000);
+        if (bSleep)
+            pxBody->SleepPhysics();
+        xBodies.push_back(pxBody);
+    };
+    for (u32 u = 0; u < 18; ++u)
+        AddBody(true);
+    EXPECT_EQ(xBodies[0]->GetLifetime(), -1.0f);
+    AddBody(true);
+    EXPECT_EQ(xBodies[0]->GetLifetime(), 1.0f) << "the 19th body gives the oldest a second";
+    EXPECT_FALSE(xBodies[0]->IsDestroyPending());
+    AddBody(true);
+    EXPECT_TRUE(xBodies[0]->IsDestroyPending()) << "the 20th destroys the expiring one";
+    EXPECT_FALSE(xBodies[1]->IsDestroyPending());
+    Tevra_Entity_System::DeletePendingEntities();
+
+    // Each of these joins 19 others: the oldest still body goes as it comes.
+    for (u32 u = 0; u < 4; ++u)
+        AddBody(false);
+    EXPECT_TRUE(xBodies[4]->IsDestroyPending());
+    EXPECT_FALSE(xBodies[5]->IsDestroyPending());
+    const std::size_t uFirstMoving = xBodies.size() - 4;
+    ASSERT_EQ(Tevra_Physics_Ragdoll::GetNumberOfAwakeRagdolls(), 4u);
+    AddBody(false);
+    EXPECT_TRUE(xBodies[uFirstMoving]->IsDestroyPending()) << "the oldest moving body";
+    EXPECT_FALSE(xBodies[5]->IsDestroyPending()) << "a still body is spared";
+    Tevra_Entity_System::Shutdown();
+    Tevra_ClassifiedList_System::Shutdown();
 }
