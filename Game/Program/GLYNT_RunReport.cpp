@@ -21,7 +21,9 @@
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Core/Tevra_Maths.h"
 #include "Independent/Debugging/Tevra_PlatformDebug.h"
+#include "Independent/Entity/Tevra_ClientEntity_Ragdoll.h"
 #include "Independent/Entity/Tevra_Entity_Renderable.h"
+#include "Independent/Physics/Tevra_Physics_Ragdoll.h"
 #include "Independent/Entity/Spawners/Tevra_StartPositions.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
@@ -378,6 +380,27 @@ void PrintHazards(u32 uFrame)
         Tevra_PlatformLogfile::DebugPrintf("Run report %u hazard %u: %s fired %u\n", uFrame, pxFired[u].uHazard,
                                            pxFired[u].pcKind, pxFired[u].uCount);
 }
+// The dead bodies: how many, how many still move, and where each one's root lies.
+void PrintRagdolls(u32 uFrame)
+{
+    Tevra_PlatformLogfile::DebugPrintf("Run report %u ragdolls: %u moving %u\n", uFrame,
+                                       Tevra_ClientEntity_Ragdoll::GetNumberOfRagdolls(),
+                                       Tevra_Physics_Ragdoll::GetNumberOfAwakeRagdolls());
+    for (s32 iKey = 0; iKey < 64; ++iKey)
+    {
+        const Tevra_ClientEntity_Ragdoll* pxBody = Tevra_ClientEntity_Ragdoll::FindByKey(iKey);
+        const Tevra_Physics_Ragdoll* pxPhysics =
+            pxBody && pxBody->GetPhysicsHandle() >= 0 ? Tevra_Physics_Ragdoll::FindByHandle(pxBody->GetPhysicsHandle())
+                                                      : nullptr;
+        if (!pxPhysics)
+            continue;
+        Tevra_Vector_3 xRoot;
+        pxPhysics->GetRootNodePosition(xRoot);
+        Tevra_PlatformLogfile::DebugPrintf("Run report %u ragdoll %d: owner %u root %.3f %.3f %.3f asleep %d\n",
+                                           uFrame, iKey, pxBody->GetOwner(), xRoot.x, xRoot.y, xRoot.z,
+                                           pxPhysics->IsAsleep() ? 1 : 0);
+    }
+}
 } // namespace
 
 void GLYNT_RunReport::Print(u32 uFrame)
@@ -413,6 +436,7 @@ void GLYNT_RunReport::Print(u32 uFrame)
     PrintSquads(uFrame);
     PrintMenus(uFrame);
     PrintHazards(uFrame);
+    PrintRagdolls(uFrame);
 }
 
 u32 GLYNT_RunReport::CountLivePlayers()

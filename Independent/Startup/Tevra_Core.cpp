@@ -22,6 +22,7 @@
 #include "Independent/Light/Tevra_Photon.h"
 #include "Independent/World/Tevra_Environment_System.h"
 #include "Independent/World/Tevra_Module_System.h"
+#include "Independent/Physics/Tevra_Physics_System.h"
 #include "Independent/Rendering/Tevra_DebugText.h"
 #include "Independent/Rendering/Tevra_Fog.h"
 #include "Independent/Rendering/Tevra_Font_System.h"
@@ -218,6 +219,7 @@ constexpr Step s_axInitialise[] = {
     {"Tevra_Light::RegisterChunkReaders", &Tevra_Light::RegisterChunkReaders},
     {"Tevra_ClassifiedList_System::Initialise", &Tevra_ClassifiedList_System::Initialise},
     {"Tevra_Dynamics_System::Init", &InitialiseDynamics},
+    {"Tevra_Physics_System::Initialise", &Tevra_Physics_System::Initialise},
     {"Tevra_Sound_System::Initialise", &Tevra_Sound_System::Initialise},
     {"Tevra_Chunk_Phonon::RegisterChunkReader", &Tevra_Chunk_Phonon::RegisterChunkReader},
     {"Tevra_Entity_System::Init", &Tevra_Entity_System::Init},
@@ -246,6 +248,7 @@ constexpr Step s_axResetLevel[] = {
     {"Tevra_Entity_System::ResetToolsGuids", &Tevra_Entity_System::ResetToolsGuids},
     {"Tevra_NetMsg_System::Reset", &Tevra_NetMsg_System::Reset},
     {"Tevra_Dynamics_System::ResetLevel", &Tevra_Dynamics_System::ResetLevel},
+    {"Tevra_Physics_System::Reset", &Tevra_Physics_System::Reset},
     {"Tevra_Module_System::Reset", &Tevra_Module_System::Reset},
     {"Tevra_Environment_System::ResetLevel", &Tevra_Environment_System::ResetLevel},
     {"Tevra_StaticMessage_System::Reset", &Tevra_StaticMessage_System::Reset},
@@ -270,6 +273,7 @@ constexpr Step s_axShutdown[] = {
     {"Tevra_Entity_System::Shutdown", &Tevra_Entity_System::Shutdown},
     {"Tevra_AI_Navigation_System::Shutdown", &ShutdownNavigation},
     {"Tevra_Dynamics_System::Shutdown", &ShutdownDynamics},
+    {"Tevra_Physics_System::Shutdown", &Tevra_Physics_System::Shutdown},
     {"Tevra_Module_System::Shutdown", &ShutdownModules},
     {"Tevra_Environment_System::Shutdown", &Tevra_Environment_System::Shutdown},
     {"Tevra_Animation_System::Shutdown", &Tevra_Animation_System::Shutdown},

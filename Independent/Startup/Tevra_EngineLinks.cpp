@@ -6,6 +6,7 @@
 #include "Independent/Core/Tevra_Guid.h"
 #include "Independent/Core/Tevra_LOS.h"
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"
+#include "Independent/Entity/Tevra_ClientEntity_Ragdoll.h"
 #include "Independent/Entity/Glass/Tevra_ClientEntity_Glass.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Entity/Tevra_PosAndOriInterpolator.h"
@@ -82,6 +83,8 @@ void Tevra_EngineLinks::InstallRenderLinks()
     Tevra_SortedRender::Hooks xQueue = Tevra_SortedRender::GetHooks();
     xQueue.pfnGlassCentre = &Tevra_ClientEntity_Glass::QueuedGlassCentre;
     xQueue.pfnDrawGlass = &Tevra_ClientEntity_Glass::DrawQueuedGlass;
+    xQueue.pfnRagdollAnimation = &Tevra_ClientEntity_Ragdoll::QueuedAnimation;
+    xQueue.pfnDrawRagdoll = &Tevra_ClientEntity_Ragdoll::DrawQueued;
     Tevra_SortedRender::SetHooks(xQueue);
 
     Tevra_Entity_System::SetRenderPassHooks(&Tevra_SortedRender::Begin, [] { Tevra_SortedRender::End(); });

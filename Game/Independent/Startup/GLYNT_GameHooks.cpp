@@ -9,6 +9,7 @@
 #include "Game/Independent/DamageRules/GLYNT_BulletHitHook.h"
 #include "Game/Independent/Startup/GLYNT_GameLinks.h"
 #include "Game/Independent/Startup/GLYNT_GameHooks_Players.h"
+#include "Game/Independent/Startup/GLYNT_GameHooks_Ragdolls.h"
 #include "Game/Independent/Startup/GLYNT_GameHooks_Sounds.h"
 #include "Game/Independent/Startup/GLYNT_GameHooks_Hazards.h"
 #include "Game/Independent/Startup/GLYNT_GameHooks_MessageBoxes.h"
@@ -145,6 +146,7 @@ void GLYNT_GameHooks::Install()
     GLYNT_GameHooks_Sounds::Install();
     GLYNT_GameHooks_Hazards::Install();
     GLYNT_GameHooks_MessageBoxes::Install();
+    GLYNT_GameHooks_Ragdolls::Install();
 }
 
 void GLYNT_GameHooks::Remove()
@@ -166,5 +168,6 @@ void GLYNT_GameHooks::Remove()
     GLYNT_UseLinks::Remove();
     GLYNT_GameHooks_Sounds::Remove();
     GLYNT_GameHooks_Hazards::Remove();
+    GLYNT_GameHooks_Ragdolls::Remove();
     GLYNT_GameHooks_MessageBoxes::Remove();
 }

@@ -43,6 +43,7 @@
 #include "Independent/World/Tevra_Environment_System.h"
 #include "Independent/Multiplayer/Tevra_Multiplayer_Comms_System.h"
 #include "Independent/Network/Tevra_Network.h"
+#include "Independent/Physics/Tevra_Physics_System.h"
 #include "Independent/Rendering/Tevra_DebugText.h"
 #include "Independent/Rendering/Tevra_Render.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
@@ -125,6 +126,8 @@ void UpdateDynamics()
 {
     if (Tevra_Dynamics_System::IsInitialised())
         Tevra_Dynamics_System::Update(Tevra_Timers::GetGameFrameTime());
+    // The ragdolls' fixed steps follow the bodies they may lie on.
+    Tevra_Physics_System::Update(Tevra_Timers::GetGameFrameTime());
 }
 
 // The in-game menus over every view: the desktop's update (the players' menu keys with it), then its two passes.

@@ -77,6 +77,7 @@ TEST(Program, StartsRunsFramesQuitsAndShutsDownInOrderWithoutLeaks)
           "Tevra_Light::RegisterChunkReaders",
           "Tevra_ClassifiedList_System::Initialise",
           "Tevra_Dynamics_System::Init",
+          "Tevra_Physics_System::Initialise",
           "Tevra_Sound_System::Initialise",
           "Tevra_Chunk_Phonon::RegisterChunkReader",
           "Tevra_Entity_System::Init",

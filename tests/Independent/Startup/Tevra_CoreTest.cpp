@@ -26,6 +26,7 @@
 #include "Independent/Light/Tevra_Photon.h"
 #include "Independent/Mesh/Tevra_CollisionFormat.h"
 #include "Independent/World/Tevra_Environment_System.h"
+#include "Independent/Physics/Tevra_Physics_System.h"
 #include "Independent/Rendering/Tevra_DebugText.h"
 #include "Independent/Rendering/Tevra_Fog.h"
 #include "Independent/Rendering/Tevra_Font_System.h"
@@ -187,6 +188,9 @@ const std::map<std::string, std::function<std::string()>>& Probes()
         {"Tevra_Dynamics_System::ResetLevel",
          [] { return std::to_string(Tevra_Dynamics_System::GetNumberOfUsedBlocks(TEVRA_DYNAMIC_BLOCK_DYNAMIC)); }},
         {"Tevra_Dynamics_System::Shutdown", [] { return std::to_string(Tevra_Dynamics_System::IsInitialised()); }},
+        {"Tevra_Physics_System::Initialise", [] { return std::to_string(Tevra_Physics_System::IsInitialised()); }},
+        {"Tevra_Physics_System::Reset", [] { return std::to_string(Tevra_Physics_System::GetStepCount()); }},
+        {"Tevra_Physics_System::Shutdown", [] { return std::to_string(Tevra_Physics_System::IsInitialised()); }},
         {"Tevra_Entity_System::Init", [] { return std::to_string(Tevra_Entity_System::IsInitialised()); }},
         {"Tevra_Entity_System::Reset", [] { return std::to_string(Tevra_Entity_System::GetNextRunTimeGuid()); }},
         {"Tevra_Entity_System::ResetToolsGuids", [] { return std::to_string(Tevra_Entity_System::GetNextEntityFileGuid()); }},
@@ -375,6 +379,7 @@ TEST_F(Phases, RunTheirSystemsInOrder)
         ASSERT_TRUE(pxEnvironment && pxEnvironment->CreateModules(2));
         ASSERT_TRUE(Tevra_Module_System::SetEnvironment(pxEnvironment));
         Tevra_Timers::SetGameTimeScale(0.5f);
+        Tevra_Physics_System::Update(0.1f); // the ragdolls' clock has run
         // The level's tile, texture, material and debug text.
         Tevra_TextureTile xTile;
         ASSERT_EQ(Tevra_TiledTextureManagement::AddTile(1234, xTile), 0);
@@ -413,6 +418,7 @@ TEST_F(Phases, RunTheirSystemsInOrder)
         "Tevra_CommandConsole::Initialise", "Tevra_DebugText::Initialise", "Tevra_Core::ResetDebugSwitches", "Tevra_Animation_System::Initialise",
         "Tevra_Hierarchy_System::Initialise", "Tevra_GI_Solution::Initialise", "Tevra_Photon::Initialise",
         "Tevra_Light::RegisterChunkReaders", "Tevra_ClassifiedList_System::Initialise", "Tevra_Dynamics_System::Init",
+        "Tevra_Physics_System::Initialise",
         "Tevra_Sound_System::Initialise", "Tevra_Chunk_Phonon::RegisterChunkReader", "Tevra_Entity_System::Init", "Tevra_StaticMessage_System::Initialise",
         "Tevra_NetMsg_System::SetWorldQueries",
         "Tevra_Timers::Initialise", "Tevra_Shapes::Initialise", "Tevra_Fog::Initialise",
