@@ -13,7 +13,12 @@
 #include "Game/Independent/Player/Client/GLYNT_ClientEntity_Player.h"
 #include "Game/Independent/Player/Control/GLYNT_ControllerEntity.h"
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
+#include "Game/Independent/Rules/GLYNT_Core_Data.h"
+#include "Game/Independent/Rules/GLYNT_Core_Data_GameRules.h"
 #include "Game/Independent/Rules/GLYNT_Teams.h"
+#include "Game/Independent/Startup/GLYNT_Core.h"
+#include "Independent/Console/Tevra_CommandConsole.h"
+#include "Independent/Debugging/Tevra_PlatformDebug.h"
 #include "Independent/Core/Tevra_String.h"
 #include "Independent/Network/Tevra_Network.h"
 
@@ -130,6 +135,25 @@ s32 GetLocalRequestedTeam()
     return GetScoringPlayerTeam(GetScoringLocalPlayer());
 }
 
+// The score limit: set on the current rules (the clients are told), and checked again at once.
+bool ScoreLimitCommand(s32 iValue, bool bNoParam, bool bHelp)
+{
+    if (bHelp)
+    {
+        Tevra_PlatformLogfile::DebugPrintf("Set the score limit to which the game ends\n");
+        return true;
+    }
+    if (!bNoParam)
+    {
+        GLYNT_Core::SetScoreLimit(iValue);
+        GLYNT_Multiplayer_EventSystem::CheckScoreLimit();
+        return true;
+    }
+    Tevra_PlatformLogfile::DebugPrintf("Score limit set to %d points\n",
+                                       static_cast<int>(GLYNT_Core_Data::Get().GetCurrentGameRules().m_iScoreLimit));
+    return true;
+}
+
 void InstallScoringHooks(bool bInstall)
 {
     GLYNT_ScoreHooks xScore;
@@ -173,6 +197,12 @@ void InstallScoringHooks(bool bInstall)
 void GLYNT_GameHooks_Scoring::Install()
 {
     InstallScoringHooks(true);
+}
+
+void GLYNT_GameHooks_Scoring::RegisterCommands()
+{
+    if (!Tevra_CommandConsole::CmdExists(u"ScoreLimit"))
+        Tevra_CommandConsole::AddCmdInt(u"ScoreLimit", &ScoreLimitCommand, 0, 18);
 }
 
 void GLYNT_GameHooks_Scoring::Remove()

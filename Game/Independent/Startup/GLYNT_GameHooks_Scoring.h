@@ -9,4 +9,6 @@ class GLYNT_GameHooks_Scoring
 public:
     static void Install();
     static void Remove();
+    // The console's ScoreLimit: the score at which a multiplayer game ends.
+    static void RegisterCommands();
 };

@@ -111,8 +111,11 @@ void UpdateEntities()
 // player) and their sending.
 void UpdateScoring()
 {
-    if (GLYNT_IsCampaignGameType(GLYNT_Core_Data::Get().GetGameType()) || !GLYNT_Score_System::IsInitialised())
+    if (GLYNT_IsCampaignGameType(GLYNT_Core_Data::Get().GetGameType()))
         return;
+    // A client learns its host's game type after its game has started: its table is made then.
+    if (!GLYNT_Score_System::IsInitialised())
+        GLYNT_Score_System::Reset();
     GLYNT_Score_System::Update();
     if (!Tevra_Network::IsNetworkInitialised() || !Tevra_Network::IsServer())
         return;
