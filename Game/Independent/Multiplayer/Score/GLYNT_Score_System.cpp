@@ -150,8 +150,10 @@ GLYNT_PlayerScore* GLYNT_Score_System_Base::GetPlayerScoreOfTeam(s32 iTeam, s32 
     return nullptr;
 }
 
+// Scores change without the table knowing: a ranking is always sorted afresh, never taken from an older sort.
 s32 GLYNT_Score_System_Base::GetPlayerRank(Tevra_Guid uGuid)
 {
+    m_eSortType = GLYNT_SCORE_SORT_NONE;
     SetSortType(GLYNT_SCORE_SORT_SCORE);
     for (s32 i = 0; i < m_iNumPlayerScores; ++i)
         if (m_apxScores[i]->m_uPlayerGuid == uGuid)
@@ -227,6 +229,7 @@ Tevra_Guid GLYNT_Score_System_Base::GetWinnerGuid()
             return WINNER_TEAM_BETA;
         return TEVRA_GUID_UNREGISTERED;
     }
+    m_eSortType = GLYNT_SCORE_SORT_NONE;
     SetSortType(GLYNT_SCORE_SORT_SCORE);
     if (m_iNumPlayerScores < 2)
         return TEVRA_GUID_UNREGISTERED;
