@@ -48,7 +48,8 @@ class GLYNT_Multiplayer_EventSystem
 {
 public:
     static constexpr u16 MSG_KILLEDBY = 0x8052;
-    static constexpr f32 SCORE_LIMIT_MARGIN = 0.0001f;
+    // A top score this close to the limit has reached it (19.9995 of 20 has), as the points-left count rounds.
+    static constexpr f32 SCORE_LIMIT_MARGIN = 0.001f;
     static constexpr u32 TEXT_POINTS_LEFT_10 = 579; // 579..583: 10, 5, 3, 2, 1 points left
     static constexpr u32 LINE_LENGTH = 64;
     static constexpr f32 NEAR_CAMERA_METRES = 6.0f;
