@@ -296,7 +296,10 @@ TEST_F(Connection, AJoinBlockNamingAnyoneButTheSendersPlayersIsRefused)
     FakeReceive(static_cast<u32>(iMachine), GLYNT_MSG_JOINGAME_CLIENTREQ, TEVRA_GUID_SERVER, uPlayer,
                 JoinBlock(uPlayer, "Depot"));
     Frame();
-    EXPECT_EQ(MessageIds(m_xTransport.MessagesTo(static_cast<u32>(iMachine))).back(), GLYNT_MSG_JOINGAME_SERVERACK);
+    // The acknowledgement; the score table the host sends its players may follow it in the same frame.
+    const std::vector<u16> xIds = MessageIds(m_xTransport.MessagesTo(static_cast<u32>(iMachine)));
+    EXPECT_NE(std::find(xIds.begin(), xIds.end(), GLYNT_MSG_JOINGAME_SERVERACK), xIds.end());
+    EXPECT_EQ(std::find(xIds.begin(), xIds.end(), GLYNT_MSG_CLIENT_TERMINATED), xIds.end());
     EXPECT_NE(GLYNT_ServerEntity_Player::FindPlayer(uPlayer), nullptr);
 }
 
