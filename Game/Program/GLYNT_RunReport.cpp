@@ -17,6 +17,9 @@
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_GameDesktop.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDPlayerInputs.h"
 #include "Game/Independent/Inventory/GLYNT_ServerInventory_System.h"
+#include "Game/Independent/Multiplayer/Awards/GLYNT_Awards_System.h"
+#include "Game/Independent/Multiplayer/Score/GLYNT_Score_System.h"
+#include "Game/Independent/Rules/GLYNT_Teams.h"
 #include "Game/Independent/SpecialFX/GLYNT_Weapon_Fire_Effect.h"
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Core/Tevra_Maths.h"
@@ -401,6 +404,39 @@ void PrintRagdolls(u32 uFrame)
                                            pxPhysics->IsAsleep() ? 1 : 0);
     }
 }
+
+// The score table in GUID order (so that machines compare line by line), the team scores in team games, and the
+// awards this machine has received: each award's winners.
+void PrintScores(u32 uFrame)
+{
+    if (!GLYNT_Score_System::IsInitialised())
+        return;
+    std::vector<const GLYNT_PlayerScore*> xScores;
+    for (s32 i = 0; i < GLYNT_Score_System::GetNumPlayerScores(); ++i)
+        xScores.push_back(GLYNT_Score_System::GetPlayerScoreByIndex(i));
+    std::sort(xScores.begin(), xScores.end(),
+              [](const GLYNT_PlayerScore* pxA, const GLYNT_PlayerScore* pxB) { return pxA->m_uPlayerGuid < pxB->m_uPlayerGuid; });
+    for (const GLYNT_PlayerScore* pxScore : xScores)
+        Tevra_PlatformLogfile::DebugPrintf("Run report %u score %u: score %.0f kills %d deaths %d\n", uFrame,
+                                           pxScore->m_uPlayerGuid, static_cast<double>(pxScore->m_fScore),
+                                           pxScore->m_iKills, pxScore->m_iDeaths);
+    for (s32 iTeam = GLYNT_TEAM_MP_ALPHA; iTeam <= GLYNT_TEAM_MP_BETA; ++iTeam)
+        if (const GLYNT_TeamScore* pxTeam = GLYNT_Score_System::GetTeamScore(iTeam))
+            Tevra_PlatformLogfile::DebugPrintf("Run report %u team %d: score %.0f\n", uFrame, iTeam,
+                                               static_cast<double>(pxTeam->m_fScore));
+    if (!GLYNT_Awards_System::IsHeadReceived())
+        return;
+    Tevra_PlatformLogfile::DebugPrintf("Run report %u result: kind %d\n", uFrame, GLYNT_Awards_System::GetResultKind());
+    for (s32 i = 0; i < GLYNT_Awards_System::GetNumResults(); ++i)
+    {
+        const GLYNT_AwardResult* pxResult = GLYNT_Awards_System::GetResult(i);
+        std::string xWinners;
+        for (s32 j = 0; j < pxResult->GetNumWinners(); ++j)
+            xWinners += " " + std::to_string(pxResult->GetWinnerGuid(j));
+        Tevra_PlatformLogfile::DebugPrintf("Run report %u award %d: winners%s\n", uFrame, pxResult->GetAwardType(),
+                                           xWinners.c_str());
+    }
+}
 } // namespace
 
 void GLYNT_RunReport::Print(u32 uFrame)
@@ -437,6 +473,7 @@ void GLYNT_RunReport::Print(u32 uFrame)
     PrintMenus(uFrame);
     PrintHazards(uFrame);
     PrintRagdolls(uFrame);
+    PrintScores(uFrame);
 }
 
 u32 GLYNT_RunReport::CountLivePlayers()

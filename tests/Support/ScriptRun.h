@@ -429,7 +429,8 @@ public:
         }
         std::vector<std::string> xHost{"GLYNT_HOST=1", "GLYNT_PORT=" + std::to_string(xPorts[0]),
                                        "GLYNT_FRAME_RATE=30", "GLYNT_START_POSITIONS=1,3"};
-        xHost.insert(xHost.end(), rxOptions.xHost.begin(), rxOptions.xHost.end());
+        // A test's own settings come first: the program takes the first of a name, so they win over these.
+        xHost.insert(xHost.begin(), rxOptions.xHost.begin(), rxOptions.xHost.end());
         m_pxHost = std::make_unique<ScriptRun>(xLevel, xHostScript, xHost, rxOptions.xRun);
         if (!m_pxHost->Program().WaitForText("Input script started.",
                                              std::chrono::seconds(rxOptions.xRun.uQuitAfterSeconds)))

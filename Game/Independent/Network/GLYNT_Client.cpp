@@ -4,6 +4,10 @@
 #include "Game/Independent/Network/GLYNT_InternetSimulation.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Game/Independent/Network/GLYNT_Server.h"
+#include "Game/Independent/Multiplayer/Awards/GLYNT_Awards_System.h"
+#include "Game/Independent/Multiplayer/Events/GLYNT_Multiplayer_EventSystem.h"
+#include "Game/Independent/Multiplayer/Score/GLYNT_Score_System.h"
+#include "Independent/Network/Tevra_Network_SenderCheck.h"
 #include "Independent/Core/Tevra_String.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Network/Tevra_Message.h"
@@ -119,6 +123,15 @@ bool GLYNT_Client::HandleMessage(Tevra_Message* pxMessage)
         return s_pfnMessageBoxHandler ? s_pfnMessageBoxHandler(pxMessage) : GLYNT_Server::ReportUnhandled(*pxMessage);
     if (uMessageId == GLYNT_MSG_NETSIM_REQUEST || uMessageId == GLYNT_MSG_NETSIM_SETTINGS)
         return GLYNT_InternetSimulation::HandleMessage(pxMessage);
+    // The score table, the awards and the events are the host's word: on the host another machine's copy
+    // (addressed to a player here) is refused.
+    if (uMessageId == GLYNT_Score_System::MSG_SCORE_FRAGMENTS)
+        return Tevra_Network_SenderCheck::IsHostsOwn(*pxMessage) && GLYNT_Score_System::HandleMessage(*pxMessage);
+    if (uMessageId >= GLYNT_Awards_System::MSG_HEAD && uMessageId <= GLYNT_Awards_System::MSG_TAIL)
+        return Tevra_Network_SenderCheck::IsHostsOwn(*pxMessage) && GLYNT_Awards_System::HandleMessage(*pxMessage);
+    if (uMessageId >= 0x8063 && uMessageId <= 0x8065)
+        return Tevra_Network_SenderCheck::IsHostsOwn(*pxMessage) &&
+               GLYNT_Multiplayer_EventSystem::HandleMessage(*pxMessage);
     return GLYNT_Server::ReportUnhandled(*pxMessage);
 }
 

@@ -1,4 +1,5 @@
 #include "Game/Independent/Startup/GLYNT_Core.h"
+#include "Game/Independent/Startup/GLYNT_GameHooks_Scoring.h"
 
 #include "Game/Independent/AI/Senses/GLYNT_AI_SensesSystem.h"
 #include "Game/Independent/AI/System/GLYNT_AI_System.h"
@@ -335,6 +336,7 @@ void GLYNT_Core::Init()
     GLYNT_AIDebug_Manager::RegisterConsoleCommands();
     GLYNT_NetworkCommands::Register();
     GLYNT_NetworkCommands::RegisterBotSpawner();
+    GLYNT_GameHooks_Scoring::RegisterCommands();
     GLYNT_NetworkCommands::SetMapNameFunction(&CurrentMapName);
     Tevra_MousePointer::Init();
     LoadSoundBank();

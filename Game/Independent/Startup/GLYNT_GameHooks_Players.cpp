@@ -9,6 +9,8 @@
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Pickup/GLYNT_ServerEntity_Pickup.h"
 #include "Game/Independent/Interface/GLYNT_Font_System.h"
 #include "Game/Independent/Inventory/GLYNT_ServerInventory_System.h"
+#include "Game/Independent/Multiplayer/Awards/GLYNT_Awards_System.h"
+#include "Game/Independent/Multiplayer/Score/GLYNT_Score_System.h"
 #include "Game/Independent/Player/Server/GLYNT_PlayerState_Server.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data_GameRules.h"
@@ -30,6 +32,23 @@ public:
     bool ValidatePlayerInfo(Tevra_Guid uPlayer, GLYNT_PlayerInfo& rxInfo) const override
     {
         return GLYNT_Game_State::ValidatePlayerInfo(uPlayer, rxInfo);
+    }
+    // Outside campaign games a player's server state makes his score record and award statistics, and takes
+    // them away when it goes.
+    void AddPlayer(Tevra_Guid uPlayer, bool bScoring) override
+    {
+        if (!bScoring)
+            return;
+        if (GLYNT_Score_System::IsInitialised())
+            GLYNT_Score_System::AddPlayerScore(uPlayer);
+        GLYNT_Awards_System::AddPlayer(uPlayer);
+    }
+    void RemovePlayer(Tevra_Guid uPlayer, bool bScoring) override
+    {
+        if (!bScoring)
+            return;
+        GLYNT_Score_System::RemovePlayerScore(uPlayer);
+        GLYNT_Awards_System::RemovePlayer(uPlayer);
     }
     void RemoveOwnedDevices(Tevra_Guid uPlayer) override { GLYNT_ServerEntity_Projectile::RemoveOwnedDevices(uPlayer); }
     void DropDeathPickup(Tevra_Guid /*uPlayer*/, s32 iKind, const Tevra_Vector_3& xPosition,

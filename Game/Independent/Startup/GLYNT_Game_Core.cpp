@@ -29,6 +29,10 @@
 #include "Game/Independent/Entity/Actor/Human/NPC/GLYNT_Corpse_Management.h"
 #include "Game/Independent/Inventory/GLYNT_Weapon_BulletFiringGun.h"
 #include "Game/Independent/Multiplayer/GLYNT_Multiplayer_SpawnSystem.h"
+#include "Game/Independent/Multiplayer/Awards/GLYNT_Awards_System.h"
+#include "Game/Independent/Multiplayer/Events/GLYNT_Multiplayer_EventSystem.h"
+#include "Game/Independent/Multiplayer/Score/GLYNT_Score_System.h"
+#include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
 #include "Game/Independent/FiringEffects/GLYNT_Firing_Effects.h"
 #include "Game/Independent/FiringEffects/GLYNT_PFX_SmokeTrail.h"
 #include "Game/Independent/Platform/GLYNT_Platform.h"
@@ -102,6 +106,29 @@ void UpdateEntities()
     // The guns' count of rounds traced this frame starts again (NPCs beyond the first few trace every other).
     GLYNT_Weapon_BulletFiringGun::ResetFrameRoundCount();
     GLYNT_Entity_System::Update();
+}
+
+// The score table outside campaign games, and on the host the awards' statistics (one record for every live server
+// player) and their sending.
+void UpdateScoring()
+{
+    if (GLYNT_IsCampaignGameType(GLYNT_Core_Data::Get().GetGameType()))
+        return;
+    // A client learns its host's game type after its game has started: its table is made then.
+    if (!GLYNT_Score_System::IsInitialised())
+        GLYNT_Score_System::Reset();
+    GLYNT_Score_System::Update();
+    if (!Tevra_Network::IsNetworkInitialised() || !Tevra_Network::IsServer())
+        return;
+    for (u32 u = 0;; ++u)
+    {
+        const Tevra_Guid uPlayer = GLYNT_ServerEntity_Player::GetLivePlayer(u);
+        if (uPlayer == TEVRA_GUID_UNREGISTERED)
+            break;
+        if (!GLYNT_Awards_System::FindPlayerStats(uPlayer))
+            GLYNT_Awards_System::AddPlayer(uPlayer);
+    }
+    GLYNT_Awards_System::Update();
 }
 
 // Who of the AI may look next frame, once the actors have moved: campaign games on the machine that runs the AI.
@@ -347,6 +374,7 @@ constexpr Step s_axUpdate[] = {
     {"GLYNT_AIDebug_Manager::Update", &GLYNT_AIDebug_Manager::Update},
     {"Tevra_Network::Update", &ReceiveNetwork},
     {"Tevra_Entity_System::Update", &UpdateEntities},
+    {"GLYNT_Score_System::Update", &UpdateScoring},
     {"GLYNT_AI_VisionManager::Update", &UpdateVision},
     {"GLYNT_Sound_DialogueController::Update", &GLYNT_Sound_DialogueController::Update},
     {"GLYNT_FreeAI_LOSManager::FrameStart", &StartFreeAILOSFrame},
@@ -481,6 +509,12 @@ void GLYNT_Game_Core::StartGame(bool bStartPlaying)
     GLYNT_Firing_Effects::Reset();
     GLYNT_PFX_SmokeTrail::Reset();
     GLYNT_Game_State::Reset(bStartPlaying);
+    // A multiplayer game keeps score from its start; the last game's result goes.
+    GLYNT_Awards_System::Reset();
+    GLYNT_Awards_System::ClearAll();
+    GLYNT_Multiplayer_EventSystem::Reset();
+    if (!GLYNT_IsCampaignGameType(GLYNT_Core_Data::Get().GetGameType()))
+        GLYNT_Score_System::Reset();
 }
 
 void GLYNT_Game_Core::EndGame()
@@ -491,6 +525,9 @@ void GLYNT_Game_Core::EndGame()
     GLYNT_Firing_Effects::Reset();
     GLYNT_PFX_SmokeTrail::Reset();
     Tevra_Multiplayer_Comms_System::Shutdown();
+    GLYNT_Score_System::Shutdown();
+    GLYNT_Awards_System::Reset();
+    GLYNT_Awards_System::ClearAll();
     GLYNT_AI_Convoy_Manager::Reset();
     GLYNT_Gamescene_AStar::Reset();
     GLYNT_AI_Navigation::Shutdown();

@@ -13,6 +13,9 @@
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_ServerEntity_MPFlagBay.h"
 #include "Game/Independent/Player/Join/GLYNT_PlayerJoin.h"
 #include "Game/Independent/Multiplayer/GLYNT_Multiplayer_SpawnSystem.h"
+#include "Game/Independent/Multiplayer/Awards/GLYNT_Awards_System.h"
+#include "Game/Independent/Multiplayer/Events/GLYNT_Multiplayer_EventSystem.h"
+#include "Game/Independent/Multiplayer/Score/GLYNT_Score_System.h"
 #include "Game/Independent/Network/GLYNT_Client.h"
 #include "Independent/Core/Tevra_String.h"
 #include "Independent/Core/Tevra_Timers.h"
@@ -80,6 +83,21 @@ void DropToLimbo(bool bTellClients)
         GLYNT_Game_State::SendState(TEVRA_GUID_ALLCLIENTS, true);
 }
 
+// The host sends the awards again this often while the game shows them.
+f32 s_fAwardsResendTimer = 0.0f;
+
+// A start or restart of play outside campaign games: scores, statistics and received awards start again.
+void StartScoring()
+{
+    if (GLYNT_IsCampaignGameType(GLYNT_Core_Data::Get().GetGameType()))
+        return;
+    GLYNT_Score_System::Reset();
+    GLYNT_Multiplayer_EventSystem::Reset();
+    if (IsServer())
+        GLYNT_Awards_System::ClearStatistics();
+    GLYNT_Awards_System::ClearReceived();
+}
+
 void Print(const char* pcLine)
 {
     Tevra_PlatformLogfile::DebugPrintf("%s\n", pcLine);
@@ -116,6 +134,7 @@ void GLYNT_Game_State_Internal::EnterState(u32 uState)
         break;
     case GLYNT_Game_State::GLYNT_GAME_RULE_STATE_STARTING:
         Print("Starting the game");
+        StartScoring();
         break;
     case GLYNT_Game_State::GLYNT_GAME_RULE_STATE_RESTARTING:
     {
@@ -140,6 +159,14 @@ void GLYNT_Game_State_Internal::EnterState(u32 uState)
         break;
     case GLYNT_Game_State::GLYNT_GAME_RULE_STATE_AWARDS:
         Print("Entering the award screen");
+        // The host sends every score record once more, and the result with its awards.
+        if (IsServer() && GLYNT_Score_System::IsInitialised())
+        {
+            GLYNT_Score_System::MarkAllChanged();
+            GLYNT_Awards_System::StartSending(false);
+            GLYNT_Awards_System::StartSending(true);
+            s_fAwardsResendTimer = 0.0f;
+        }
         break;
     case GLYNT_Game_State::GLYNT_GAME_RULE_STATE_SCOREBOARD:
         Print("Entering the scoreboard screen");
@@ -242,6 +269,9 @@ void GLYNT_Game_State::UpdateState()
             if (!bTimeLeft && rxState.m_eRequestedState == GLYNT_GAME_RULE_STATE_PLAYING &&
                 rxState.m_fTimeInState > MIN_PLAYING_SECONDS)
                 ::GoTo(GLYNT_GAME_RULE_STATE_AWARDS);
+            // A score limit reached ends the play at once.
+            else if (GLYNT_Multiplayer_EventSystem::IsScoreLimitReached())
+                ::GoTo(GLYNT_GAME_RULE_STATE_AWARDS);
         }
         break;
     }
@@ -267,6 +297,15 @@ void GLYNT_Game_State::UpdateState()
             ::GoTo(GLYNT_GAME_RULE_STATE_ENDING);
         else if (IsServer() && rxState.m_fTimeInState > AWARDS_SECONDS)
             ::GoTo(GLYNT_GAME_RULE_STATE_SCOREBOARD);
+        else if (IsServer() && GLYNT_Score_System::IsInitialised())
+        {
+            s_fAwardsResendTimer += Tevra_Timers::GetFrameTime();
+            if (s_fAwardsResendTimer >= GLYNT_Awards_System::RESEND_SECONDS && !GLYNT_Awards_System::IsSending())
+            {
+                s_fAwardsResendTimer = 0.0f;
+                GLYNT_Awards_System::StartSending(true);
+            }
+        }
         break;
     case GLYNT_GAME_RULE_STATE_SCOREBOARD:
         if (!GLYNT_Game_Core::Update() || rxState.m_bStartPlaying)

@@ -233,7 +233,11 @@ TEST_F(Connection, TheHostAcceptsAJoinOnlyFromTheMachineThatHoldsTheGuidsItNames
     FakeReceive(static_cast<u32>(iFirst), GLYNT_MSG_JOINGAME_CLIENTREQ, TEVRA_GUID_SERVER, uFirst,
                 JoinBlock(uFirst, "Depot"));
     Frame();
-    const std::vector<FakeSentMessage> xToFirst = GameMessages(m_xTransport.MessagesTo(static_cast<u32>(iFirst)));
+    std::vector<FakeSentMessage> xToFirst = GameMessages(m_xTransport.MessagesTo(static_cast<u32>(iFirst)));
+    // The host's score table (0x805F) goes to its players every half second and may follow in the same frame.
+    xToFirst.erase(std::remove_if(xToFirst.begin(), xToFirst.end(),
+                                  [](const FakeSentMessage& rxSent) { return rxSent.uMessageId == 0x805F; }),
+                   xToFirst.end());
     const std::vector<u16> xExpected = {GLYNT_MSG_GAME_STATESET, GLYNT_MSG_GAME_CLOCKSET, GLYNT_MSG_GAME_SETTINGSSET,
                                         GLYNT_MSG_JOINGAME_SERVERACK};
     std::vector<u16> xIds = MessageIds(xToFirst);
@@ -296,7 +300,10 @@ TEST_F(Connection, AJoinBlockNamingAnyoneButTheSendersPlayersIsRefused)
     FakeReceive(static_cast<u32>(iMachine), GLYNT_MSG_JOINGAME_CLIENTREQ, TEVRA_GUID_SERVER, uPlayer,
                 JoinBlock(uPlayer, "Depot"));
     Frame();
-    EXPECT_EQ(MessageIds(m_xTransport.MessagesTo(static_cast<u32>(iMachine))).back(), GLYNT_MSG_JOINGAME_SERVERACK);
+    // The acknowledgement; the score table the host sends its players may follow it in the same frame.
+    const std::vector<u16> xIds = MessageIds(m_xTransport.MessagesTo(static_cast<u32>(iMachine)));
+    EXPECT_NE(std::find(xIds.begin(), xIds.end(), GLYNT_MSG_JOINGAME_SERVERACK), xIds.end());
+    EXPECT_EQ(std::find(xIds.begin(), xIds.end(), GLYNT_MSG_CLIENT_TERMINATED), xIds.end());
     EXPECT_NE(GLYNT_ServerEntity_Player::FindPlayer(uPlayer), nullptr);
 }
 

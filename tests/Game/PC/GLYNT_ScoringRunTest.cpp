@@ -1,0 +1,126 @@
+// A scored network game of the real program: a host and a client over 127.0.0.1 play free-for-all to a score
+// limit of 1. The host's kill scores, the limit ends the play, both machines go through Awards and Scoreboard, and
+// while the awards show, each holds the same score table and the same awards.
+
+#include "Support/ScriptRun.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace ScriptRunSupport;
+
+namespace
+{
+bool SaidInOrder(const std::string& xOutput, const std::vector<std::string>& xTexts)
+{
+    std::size_t uAt = 0;
+    for (const std::string& rxText : xTexts)
+    {
+        uAt = xOutput.find(rxText, uAt);
+        if (uAt == std::string::npos)
+            return false;
+        uAt += rxText.size();
+    }
+    return true;
+}
+
+// The lines of the last report made in the Awards state that carry a score, a result or an award, without
+// their frame numbers.
+std::set<std::string> AwardsLines(const std::string& xOutput, const std::string& xKind)
+{
+    std::vector<std::string> xLines;
+    std::string xFrame;
+    {
+        std::istringstream xStream(xOutput);
+        std::string xLine;
+        while (std::getline(xStream, xLine))
+        {
+            if (xLine.rfind("Run report ", 0) != 0)
+                continue;
+            xLines.push_back(xLine);
+            const std::size_t uFrameEnd = xLine.find(':', 11);
+            if (uFrameEnd != std::string::npos && xLine.compare(uFrameEnd, 14, ": state Awards") == 0)
+                xFrame = xLine.substr(11, uFrameEnd - 11);
+        }
+    }
+    std::set<std::string> xFound;
+    const std::string xPrefix = "Run report " + xFrame + " ";
+    for (const std::string& rxLine : xLines)
+        if (!xFrame.empty() && rxLine.rfind(xPrefix + xKind, 0) == 0)
+            xFound.insert(rxLine.substr(xPrefix.size()));
+    return xFound;
+}
+
+// A script from lines keyed by frame, in frame order.
+std::string Script(const std::multimap<unsigned, std::string>& xLines)
+{
+    std::string xScript;
+    for (const auto& [uFrame, xLine] : xLines)
+        xScript += std::to_string(uFrame) + " " + xLine + "\n";
+    return xScript;
+}
+} // namespace
+
+TEST(ScoringRun, AKillReachesTheScoreLimitAndBothMachinesShowTheSameScoresAndAwards)
+{
+    // The host fires at the client until he falls; the limit of 1 ends the play at that kill; Awards last 17 s and
+    // the scoreboard 12 s more. Both machines report every second.
+    std::multimap<unsigned, std::string> xHost = {
+        {0, "console ScoreLimit 1"}, {0, "wait players 2"}, {0, "wait other state 4"}};
+    unsigned uFrame = 1;
+    // Bursts enough to get through his spawn protection, his armour and the spread of the rifle (a burst after
+    // his death does nothing: the play is over).
+    for (unsigned u = 0; u < 40; ++u)
+    {
+        xHost.insert({uFrame, "aim other"});
+        xHost.insert({uFrame + 1, "button left down"});
+        xHost.insert({uFrame + 6, "button left up"});
+        uFrame += 16;
+        if (u % 8 == 7)
+        {
+            xHost.insert({uFrame, "key R down"});
+            xHost.insert({uFrame + 1, "key R up"});
+            uFrame += 70;
+        }
+    }
+    for (unsigned u = 2; u < 1500; u += 30)
+        xHost.insert({u, "report"});
+    xHost.insert({1500, "wait players 1"});
+    xHost.insert({1501, "quit"});
+    std::multimap<unsigned, std::string> xClient = {{0, "wait players 2"}, {0, "wait state 4"}};
+    for (unsigned u = 2; u < 1300; u += 30)
+        xClient.insert({u, "report"});
+    xClient.insert({1301, "quit"});
+    NetworkOptions xOptions;
+    // The host stands east, so that the client's spawn, as far from him as it goes (west), is in his sight.
+    xOptions.xHost = {"GLYNT_GAME_TYPE=FFA", "GLYNT_START_POSITIONS=0,3"};
+    xOptions.xRun.uQuitAfterSeconds = 180;
+    NetworkGame xGame("Depot", Script(xHost), Script(xClient), xOptions);
+    ASSERT_TRUE(xGame.Started());
+    ASSERT_TRUE(xGame.EndedCleanly());
+    const std::string xHostOutput = xGame.Host().Program().Output();
+    const std::string xClientOutput = xGame.Client().Program().Output();
+    const std::string xOutputs = "host:\n" + xHostOutput + "\nclient:\n" + xClientOutput;
+
+    for (const std::string& rxOutput : {xHostOutput, xClientOutput})
+        EXPECT_TRUE(SaidInOrder(rxOutput, {"Playing the game", "Entering the award screen", "Entering the scoreboard screen"}))
+            << xOutputs;
+    // The kill line in the host's event feed.
+    EXPECT_NE(xHostOutput.find("Run box line 5 1: Player"), std::string::npos) << xOutputs;
+
+    const std::set<std::string> xScores = {"score 1000: score 1 kills 1 deaths 0", "score 1001: score 0 kills 0 deaths 1"};
+    EXPECT_EQ(AwardsLines(xHostOutput, "score"), xScores) << xOutputs;
+    EXPECT_EQ(AwardsLines(xClientOutput, "score"), xScores) << xOutputs;
+    // The same result and awards on both machines: the killer has the enemy kills and the rifle kills, the dead
+    // the deaths.
+    const std::set<std::string> xAwards = AwardsLines(xHostOutput, "award");
+    EXPECT_EQ(AwardsLines(xClientOutput, "award"), xAwards) << xOutputs;
+    EXPECT_TRUE(xAwards.count("award 0: winners 1001")) << xOutputs;
+    EXPECT_TRUE(xAwards.count("award 1: winners 1000")) << xOutputs;
+    EXPECT_EQ(AwardsLines(xClientOutput, "result"), (std::set<std::string>{"result: kind 3"})) << xOutputs;
+}
