@@ -3,6 +3,7 @@
 #include "Game/Independent/Dynamics/GLYNT_BoundingBox_System.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_MPHillZone.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_MPZone.h"
+#include "Game/Independent/Multiplayer/Events/GLYNT_Multiplayer_EventSystem.h"
 #include "Game/Independent/Multiplayer/GLYNT_Multiplayer_SpawnSystem.h"
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
 #include "Independent/Dynamics/Tevra_Dynamic_Object.h"
@@ -76,6 +77,32 @@ bool GetSpawnZone(u32 uKind, u32 uIndex, GLYNT_Multiplayer_SpawnSystem::Zone& rx
     return true;
 }
 
+// What the zones score goes through the multiplayer events: the score table, the awards and the event messages.
+void ScoreFlagCaptured(Tevra_Guid uPlayer, s32)
+{
+    GLYNT_Multiplayer_EventSystem::SendFlagCapturedEvent(uPlayer);
+}
+
+void ScoreFlagballGoal(Tevra_Guid uPlayer)
+{
+    GLYNT_Multiplayer_EventSystem::SendBallScoredEvent(uPlayer);
+}
+
+void ScoreTagTime(Tevra_Guid uPlayer, f32 fPoints)
+{
+    GLYNT_Multiplayer_EventSystem::AddTagTime(uPlayer, fPoints);
+}
+
+void ScoreHill(s32 iTeam, const Tevra_Guid* puPlayers, u32 uCount, f32 fPoints)
+{
+    GLYNT_Multiplayer_EventSystem::AddHillScore(iTeam, fPoints, puPlayers, uCount);
+}
+
+void DrainTeam(s32 iTeam, f32 fPoints)
+{
+    GLYNT_Multiplayer_EventSystem::DrainTeamScore(iTeam, fPoints);
+}
+
 bool GetZoneSpawnPosition(u32 uKind, const GLYNT_Multiplayer_SpawnSystem::Zone& rxZone, Tevra_Vector_3& rxPosition,
                           Tevra_Matrix& rxOrientation)
 {
@@ -91,6 +118,11 @@ void GLYNT_MPZoneHooks::Install()
     xHooks.pfnForEachPlayer = &ForEachZonePlayer;
     xHooks.pfnTakeCarriedItem = &TakeCarriedItem;
     xHooks.pfnCanStandAt = &GLYNT_BoundingBox_System::CanStandAt;
+    xHooks.pfnOnFlagCaptured = &ScoreFlagCaptured;
+    xHooks.pfnOnFlagballGoal = &ScoreFlagballGoal;
+    xHooks.pfnAddTagTime = &ScoreTagTime;
+    xHooks.pfnAddHillScore = &ScoreHill;
+    xHooks.pfnDrainTeamScore = &DrainTeam;
     GLYNT_MPZone::SetHooks(xHooks);
     // The spawn system places players at the zones.
     GLYNT_Multiplayer_SpawnSystem::Hooks xSpawnHooks = GLYNT_Multiplayer_SpawnSystem::GetHooks();

@@ -1,7 +1,10 @@
 // The host's multiplayer events: what a kill does to the score table and the frag event it sends, the streak
 // levels, the score limit and its announcements, the flag events; and a client's handling of the events.
 
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_MPZone.h"
 #include "Game/Independent/Multiplayer/Events/GLYNT_MultiplayerEventRecords.h"
+#include "Game/Independent/Multiplayer/GLYNT_Multiplayer_SpawnSystem.h"
+#include "Game/Independent/Startup/GLYNT_MPZoneHooks.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Support/AssertCapture.h"
 #include "Support/RemoteReportCapture.h"
@@ -181,4 +184,32 @@ TEST_F(ScoringTest, AClientShowsKillLinesAndFlagAnnouncementsAndRefusesAMalforme
     EXPECT_EQ(xReports.Count(), 2u);
     EXPECT_EQ(World::Get().xKillLines.size(), 1u);
     EXPECT_EQ(World::Get().xAnnouncements.size(), 1u);
+}
+
+// What the flag bays and hills score reaches the table through the hooks the game installs: a capture a point for
+// the player and his team, a held hill its points for the team and each player on it, an empty hill drains them.
+TEST_F(ScoringTest, TheZonesScoreThroughTheGamesHooks)
+{
+    const GLYNT_MPZone::Hooks xKept = GLYNT_MPZone::GetHooks();
+    const GLYNT_Multiplayer_SpawnSystem::Hooks xKeptSpawns = GLYNT_Multiplayer_SpawnSystem::GetHooks();
+    GLYNT_MPZoneHooks::Install();
+    const GLYNT_MPZone::Hooks& rxZones = GLYNT_MPZone::GetHooks();
+    StartHost();
+    SetGame(GLYNT_GAME_TYPE_CTF);
+    AddPlayers({{1000, 4}, {1001, 5}});
+    ASSERT_TRUE(rxZones.pfnOnFlagCaptured);
+    rxZones.pfnOnFlagCaptured(1000, 0);
+    EXPECT_EQ(Score::FindPlayerScore(1000)->m_fScore, 1.0f);
+    EXPECT_EQ(Score::GetTeamScore(GLYNT_TEAM_MP_ALPHA)->m_fScore, 1.0f);
+
+    SetGame(GLYNT_GAME_TYPE_TKOTH);
+    ASSERT_TRUE(rxZones.pfnAddHillScore && rxZones.pfnDrainTeamScore);
+    const Tevra_Guid auOnHill[] = {1001};
+    rxZones.pfnAddHillScore(GLYNT_TEAM_MP_BETA, auOnHill, 1, 3.0f);
+    EXPECT_EQ(Score::FindPlayerScore(1001)->m_fScore, 3.0f);
+    EXPECT_EQ(Score::GetTeamScore(GLYNT_TEAM_MP_BETA)->m_fScore, 3.0f);
+    rxZones.pfnDrainTeamScore(GLYNT_TEAM_MP_BETA, 2.0f);
+    EXPECT_EQ(Score::GetTeamScore(GLYNT_TEAM_MP_BETA)->m_fScore, 1.0f);
+    GLYNT_MPZone::SetHooks(xKept);
+    GLYNT_Multiplayer_SpawnSystem::SetHooks(xKeptSpawns);
 }
