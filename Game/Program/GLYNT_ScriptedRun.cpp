@@ -724,8 +724,10 @@ void GLYNT_ScriptedRun::Feed()
             s32 iDy = 0;
             const bool bOther = GLYNT_RunReport::AimAtOther(iDx, iDy);
             Tevra_Guid uOther = TEVRA_GUID_UNREGISTERED;
-            // A player who has left cannot be aimed at: the script goes on. One who is down is waited for.
-            const bool bGone = !bOther && GLYNT_RunReport::GetPlayerState(true, uOther) < 0;
+            // A player who has left cannot be aimed at, nor anyone once the play is over (the awards, the
+            // scoreboard): the script goes on. One who is down in play is waited for.
+            const bool bPlayOver = GLYNT_Game_State::GetState() != GLYNT_Game_State::GLYNT_GAME_RULE_STATE_PLAYING;
+            const bool bGone = !bOther && (bPlayOver || GLYNT_RunReport::GetPlayerState(true, uOther) < 0);
             if (bGone)
                 Tevra_PlatformLogfile::DebugPrintf("Input script at frame %u: no other player to aim at.\n", s_uFrame);
             s_bWaiting = !bGone && (!bOther || iDx != 0 || iDy != 0);

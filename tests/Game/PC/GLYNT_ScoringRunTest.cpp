@@ -92,7 +92,10 @@ TEST(ScoringRun, AKillReachesTheScoreLimitAndBothMachinesShowTheSameScoresAndAwa
         xHost.insert({u, "report"});
     xHost.insert({1500, "wait players 1"});
     xHost.insert({1501, "quit"});
-    std::multimap<unsigned, std::string> xClient = {{0, "wait players 2"}, {0, "wait state 4"}};
+    // The client walks a second towards the host first: across the whole yard the rifle's spread spends most of
+    // his magazines on the walls.
+    std::multimap<unsigned, std::string> xClient = {
+        {0, "wait players 2"}, {0, "wait state 4"}, {1, "key W down"}, {31, "key W up"}};
     for (unsigned u = 2; u < 1300; u += 30)
         xClient.insert({u, "report"});
     xClient.insert({1301, "quit"});
