@@ -6,6 +6,7 @@
 #include "Independent/SpecialFX/Tevra_PerlinNoise_System.h"
 #include "Independent/SpecialFX/Tevra_Beam_System.h"
 #include "Independent/SpecialFX/Tevra_Decal_System.h"
+#include "Independent/SpecialFX/Tevra_Skybox.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Rendering/Tevra_Water.h"
 #include "Independent/SpecialFX/Tevra_Platform_SFX.h"
@@ -95,7 +96,7 @@ constexpr Step s_axInitialise[] = {
     {"Tevra_Decal_System::Initialise", &Tevra_Decal_System::Initialise},
     {"Tevra_3dDecal_System::Initialise", &Tevra_3dDecal_System::Initialise},
     // Tevra_Corona_System::Initialise
-    // Tevra_Skybox::Initialise
+    {"Tevra_Skybox::Initialise", &Tevra_Skybox::Initialise},
     // Tevra_WeatherFX::Initialise
     {"Tevra_PFX_System::Initialise", &Tevra_PFX_System::Initialise},
     {"Tevra_PerlinNoise_System::Initialise", &InitialiseNoise},
@@ -115,7 +116,7 @@ constexpr Step s_axShutdown[] = {
     // Tevra_FullScreenSFX_System::Shutdown
     {"Tevra_Beam_System::Shutdown", &Tevra_Beam_System::Shutdown},
     // Tevra_WeatherFX::Shutdown
-    // Tevra_Skybox::Shutdown
+    {"Tevra_Skybox::Shutdown", &Tevra_Skybox::Shutdown},
     // Tevra_Corona_System::Shutdown
     {"Tevra_Decal_System::Shutdown", &Tevra_Decal_System::Shutdown},
     {"Tevra_3dDecal_System::Shutdown", &Tevra_3dDecal_System::Shutdown},
@@ -130,7 +131,7 @@ constexpr Step s_axReset[] = {
     // Tevra_FullScreenSFX_System::Reset
     {"Tevra_Beam_System::ResetLevel", &Tevra_Beam_System::ResetLevel},
     // Tevra_WeatherFX::Reset
-    // Tevra_Skybox::Reset
+    {"Tevra_Skybox::Reset", &Tevra_Skybox::Reset},
     // Tevra_Corona_System::ResetLevel
     {"Tevra_Decal_System::ResetLevel", &Tevra_Decal_System::ResetLevel},
     {"Tevra_3dDecal_System::ResetLevel", &Tevra_3dDecal_System::ResetLevel},

@@ -13,12 +13,14 @@
 #include "tools/ContentWriter/Tevra_MeshContent.h"
 #include "tools/ContentWriter/Tevra_PCResourceChunks.h"
 #include "tools/ContentWriter/Tevra_RenderChunks.h"
+#include "tools/ContentWriter/Tevra_ScreenFXChunks.h"
 
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Independent/Core/Tevra_HashName.h"
 #include "Independent/Entity/Tevra_EntityClass.h"
 #include "Independent/Entity/Triggers/Tevra_ServerEntity_DamageVolume.h"
 #include "Independent/Shapes/Tevra_Shapes.h"
+#include "Independent/SpecialFX/Tevra_Skybox.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -614,7 +616,7 @@ bool GLYNT_LevelDescription::IsStatement(const std::string& xWord)
                                "lift", "switch", "item", "pane", "lookat", "splitter", "messages", "weaponview", "characters",
                                "navigation", "scenenode", "scenestart", "attractor", "scenelink", "squad",
                                "shottarget", "debugobject", "sniffer", "damagevolume", "multidamagevolume",
-                               "explosion", "minefield", "mortarfield", "volumetrigger"})
+                               "explosion", "minefield", "mortarfield", "volumetrigger", "skybox"})
         if (xWord == pcWord)
             return true;
     return false;
@@ -688,6 +690,34 @@ bool GLYNT_LevelDescription::Statement(const Tevra_DescriptionLine& rxLine, Tevr
         if (!xKeys.Text("sphere", xSphere))
             return false;
         Tevra_RenderChunks::WriteRenderSettings(rxWriter, xSphere.empty() ? nullptr : xSphere.c_str());
+        return true;
+    }
+    if (rxWord == "skybox")
+    {
+        // The sky: its six faces' textures (below, south, north, east, west, above), its tint on a 0..255 scale
+        // and its turn about the vertical in degrees.
+        Tevra_ScreenFXChunks::Sky xSky;
+        std::string xFaces;
+        std::vector<f32> xColour;
+        const auto xColourKey = rxLine.xKeys.find("colour");
+        if (!xKeys.Text("faces", xFaces, true) || !xKeys.Angle("rotation", xSky.fRotation))
+            return false;
+        std::istringstream xNames(xFaces);
+        std::string xName;
+        while (std::getline(xNames, xName, ';'))
+            xSky.xNames.push_back(xName);
+        if (xSky.xNames.size() != Tevra_Skybox::NUM_FACES ||
+            (xColourKey != rxLine.xKeys.end() && (!ParseFloats(xColourKey->second, ',', xColour) || xColour.size() != 3)))
+        {
+            rxError = "skybox: faces=NAME;NAME;NAME;NAME;NAME;NAME colour=R,G,B rotation=DEGREES";
+            return false;
+        }
+        for (u32 u = 0; u < xColour.size(); ++u)
+            xSky.afColour[u] = xColour[u];
+        // The two further layers are not used: their slots stay empty.
+        xSky.xNames.resize(Tevra_Skybox::NUM_SLOTS);
+        xSky.uFlags = 0;
+        Tevra_ScreenFXChunks::WriteSky(rxWriter, xSky);
         return true;
     }
     if (rxWord == "prop")

@@ -47,6 +47,7 @@
 #include "Independent/Rendering/Tevra_Render.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
 #include "Independent/World/Tevra_Module_System.h"
+#include "Independent/SpecialFX/Tevra_Skybox.h"
 #include "Independent/SpecialFX/Tevra_SpecialFX_System.h"
 #include "Independent/Startup/Tevra_Core.h"
 #include "PC/Rendering/Tevra_GL.h"
@@ -371,7 +372,7 @@ constexpr Step s_axBeforeFrame[] = {
 
 // The world of a local player's view, in its order. A system that draws joins it with one line at its place.
 constexpr Step s_axRenderWorld[] = {
-    // the sky
+    {"Tevra_Skybox::Render", &Tevra_Skybox::Render},
     {"Tevra_SpecialFX_System::Render3DDecals", &Tevra_SpecialFX_System::Render3DDecals},
     {"Tevra_Module_System::RenderEnvironment", &RenderLevel},
     {"Tevra_SpecialFX_System::RenderDecals", &Tevra_SpecialFX_System::RenderDecals},

@@ -1,0 +1,44 @@
+#include "tools/ContentWriter/Tevra_ScreenFXChunks.h"
+
+#include <bit>
+
+void Tevra_ScreenFXChunks::WriteSky(Tevra_ChunkWriter& rxWriter, const Sky& rxSky, s32 iVersion)
+{
+    rxWriter.BeginChunk(TEVRA_CHUNK_SKYB, iVersion, 0,
+                        {std::bit_cast<u32>(rxSky.afColour[0]), std::bit_cast<u32>(rxSky.afColour[1]),
+                         std::bit_cast<u32>(rxSky.afColour[2])});
+    if (iVersion >= 2)
+    {
+        rxWriter.WriteF32(rxSky.fRotation);
+        for (const std::string& rxName : rxSky.xNames)
+            rxWriter.WriteString(rxName.c_str());
+        if (iVersion >= 6)
+            rxWriter.WriteU32(rxSky.uFlags);
+        else if (iVersion >= 4)
+            rxWriter.WriteU32(rxSky.uFlags & TEVRA_SKYBOX_FLAG_EXTRA_LAYERS);
+        if (iVersion >= 7)
+        {
+            rxWriter.WriteU32(static_cast<u32>(rxSky.xObjects.size()));
+            for (const SkyObject& rxObject : rxSky.xObjects)
+            {
+                rxWriter.WriteF32(rxObject.xOffset.x);
+                rxWriter.WriteF32(rxObject.xOffset.y);
+                rxWriter.WriteF32(rxObject.xOffset.z);
+                for (f32 fValue : rxObject.xOrientation.m)
+                    rxWriter.WriteF32(fValue);
+                rxWriter.WriteU32(rxObject.uShapeID);
+                rxWriter.WriteU32(rxObject.uAnimationID);
+                if (rxObject.uAnimationID != 0)
+                    rxWriter.WriteU32(rxObject.uAnimationWord);
+                if (iVersion >= 9)
+                    rxWriter.WriteU32(rxObject.uFlags);
+            }
+        }
+        if (iVersion >= 8)
+            for (f32 fValue : rxSky.afObjectColour)
+                rxWriter.WriteF32(fValue);
+        if (iVersion >= 10)
+            rxWriter.WriteString("");
+    }
+    rxWriter.EndChunk();
+}
