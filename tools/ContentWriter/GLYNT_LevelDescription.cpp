@@ -616,7 +616,7 @@ bool GLYNT_LevelDescription::IsStatement(const std::string& xWord)
                                "lift", "switch", "item", "pane", "lookat", "splitter", "messages", "weaponview", "characters",
                                "navigation", "scenenode", "scenestart", "attractor", "scenelink", "squad",
                                "shottarget", "debugobject", "sniffer", "damagevolume", "multidamagevolume",
-                               "explosion", "minefield", "mortarfield", "volumetrigger", "skybox"})
+                               "explosion", "minefield", "mortarfield", "volumetrigger", "skybox", "weather"})
         if (xWord == pcWord)
             return true;
     return false;
@@ -718,6 +718,29 @@ bool GLYNT_LevelDescription::Statement(const Tevra_DescriptionLine& rxLine, Tevr
         xSky.xNames.resize(Tevra_Skybox::NUM_SLOTS);
         xSky.uFlags = 0;
         Tevra_ScreenFXChunks::WriteSky(rxWriter, xSky);
+        return true;
+    }
+    if (rxWord == "weather")
+    {
+        // The weather: its flags (bit 0 sun glare), the sun's place and its glare's colour (0..1), and the level's
+        // glow colour (0xAARRGGBB) and intensity.
+        Tevra_ScreenFXChunks::Weather xWeather;
+        std::vector<f32> xSun, xGlare;
+        const auto xSunKey = rxLine.xKeys.find("sun");
+        const auto xGlareKey = rxLine.xKeys.find("glare");
+        if (!xKeys.Integer("flags", xWeather.uFlags) || !xKeys.Integer("glow", xWeather.uGlowColour) ||
+            !xKeys.Float("intensity", xWeather.fGlowIntensity))
+            return false;
+        if (xSunKey == rxLine.xKeys.end() || !ParseFloats(xSunKey->second, ',', xSun) || xSun.size() != 3 ||
+            (xGlareKey != rxLine.xKeys.end() && (!ParseFloats(xGlareKey->second, ',', xGlare) || xGlare.size() != 3)))
+        {
+            rxError = "weather: sun=X,Y,Z glare=R,G,B glow=0xAARRGGBB intensity=F flags=N";
+            return false;
+        }
+        xWeather.xSunPosition = Tevra_Vector_3(xSun[0], xSun[1], xSun[2]);
+        if (!xGlare.empty())
+            xWeather.xGlareColour = Tevra_Vector_3(xGlare[0], xGlare[1], xGlare[2]);
+        Tevra_ScreenFXChunks::WriteWeather(rxWriter, xWeather);
         return true;
     }
     if (rxWord == "prop")

@@ -42,3 +42,26 @@ void Tevra_ScreenFXChunks::WriteSky(Tevra_ChunkWriter& rxWriter, const Sky& rxSk
     }
     rxWriter.EndChunk();
 }
+
+void Tevra_ScreenFXChunks::WriteWeather(Tevra_ChunkWriter& rxWriter, const Weather& rxWeather, s32 iVersion)
+{
+    rxWriter.BeginChunk(TEVRA_CHUNK_WTHR, iVersion, 0);
+    if (iVersion <= TEVRA_CHUNK_WEATHER_OLDEST_VERSION)
+    {
+        rxWriter.WriteU32(rxWeather.uOldEntries);
+        rxWriter.WriteFill(TEVRA_CHUNK_WEATHER_OLD_BLOCK_BYTES - 4);
+        rxWriter.WriteFill(static_cast<std::size_t>(rxWeather.uOldEntries) * TEVRA_CHUNK_WEATHER_OLD_ENTRY_BYTES, 0xEE);
+    }
+    rxWriter.WriteU32(rxWeather.uFlags);
+    rxWriter.WriteF32(rxWeather.xSunPosition.x);
+    rxWriter.WriteF32(rxWeather.xSunPosition.y);
+    rxWriter.WriteF32(rxWeather.xSunPosition.z);
+    rxWriter.WriteF32(rxWeather.xGlareColour.x);
+    rxWriter.WriteF32(rxWeather.xGlareColour.y);
+    rxWriter.WriteF32(rxWeather.xGlareColour.z);
+    rxWriter.WriteU32(rxWeather.uGlowColour);
+    rxWriter.WriteF32(rxWeather.fGlowIntensity);
+    rxWriter.WriteF32(0.0f);
+    rxWriter.WriteF32(0.0f);
+    rxWriter.EndChunk();
+}

@@ -1,9 +1,11 @@
 #pragma once
-// The writers of the sky and screen-effect chunks: SKYB (drawn in Independent/SpecialFX/Tevra_Chunk_Skybox.h).
+// The writers of the sky and screen-effect chunks: SKYB and WTHR (each drawn in its reader's header in
+// Independent/SpecialFX).
 
 #include "Independent/Core/Tevra_Matrix.h"
 #include "Independent/Core/Tevra_Vector_3.h"
 #include "Independent/SpecialFX/Tevra_Chunk_Skybox.h"
+#include "Independent/SpecialFX/Tevra_Chunk_WeatherSystem.h"
 #include "tools/ContentWriter/Tevra_ChunkWriter.h"
 
 #include <string>
@@ -32,5 +34,16 @@ struct Sky
     f32 afObjectColour[3] = {255.0f, 255.0f, 255.0f};
 };
 
+struct Weather
+{
+    u32 uFlags = 1; // sun glare
+    Tevra_Vector_3 xSunPosition;
+    Tevra_Vector_3 xGlareColour = Tevra_Vector_3(1.0f, 1.0f, 1.0f);
+    u32 uGlowColour = 0xFF808080u;
+    f32 fGlowIntensity = 0.605f;
+    u32 uOldEntries = 0; // version 9: the old block's entries, skipped by the reader
+};
+
+void WriteWeather(Tevra_ChunkWriter& rxWriter, const Weather& rxWeather, s32 iVersion = TEVRA_CHUNK_WEATHER_VERSION);
 void WriteSky(Tevra_ChunkWriter& rxWriter, const Sky& rxSky, s32 iVersion = TEVRA_CHUNK_SKYBOX_VERSION);
 } // namespace Tevra_ScreenFXChunks

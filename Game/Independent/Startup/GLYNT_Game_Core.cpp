@@ -47,6 +47,7 @@
 #include "Independent/Rendering/Tevra_Render.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
 #include "Independent/World/Tevra_Module_System.h"
+#include "Independent/SpecialFX/Tevra_FullScreenSFX_System.h"
 #include "Independent/SpecialFX/Tevra_Skybox.h"
 #include "Independent/SpecialFX/Tevra_SpecialFX_System.h"
 #include "Independent/Startup/Tevra_Core.h"
@@ -467,6 +468,8 @@ void GLYNT_Game_Core::StartGame(bool bStartPlaying)
     if (!GLYNT_AI_SenseLink::IsInitialised())
         GLYNT_AI_SenseLink::Initialise();
     StartNavigationLayer();
+    // The level's glow is drawn in every game.
+    Tevra_FullScreenSFX_System::SetGlowEnabled(true);
     CreateMenus();
     GLYNT_MessageBox_System::Create(static_cast<u32>(GLYNT_GetCurrentGameRules().m_iMessageBoxCapacity));
     // A game started again without its end first lets the last level's HUD and inventory go.
