@@ -6,6 +6,7 @@
 #include "Independent/SpecialFX/Tevra_PerlinNoise_System.h"
 #include "Independent/SpecialFX/Tevra_Beam_System.h"
 #include "Independent/SpecialFX/Tevra_Decal_System.h"
+#include "Independent/SpecialFX/Tevra_Corona_System.h"
 #include "Independent/SpecialFX/Tevra_FullScreenSFX_System.h"
 #include "Independent/SpecialFX/Tevra_Skybox.h"
 #include "Independent/SpecialFX/Tevra_WeatherFX.h"
@@ -97,7 +98,7 @@ constexpr Step s_axInitialise[] = {
     // Tevra_Shard_System::Initialise
     {"Tevra_Decal_System::Initialise", &Tevra_Decal_System::Initialise},
     {"Tevra_3dDecal_System::Initialise", &Tevra_3dDecal_System::Initialise},
-    // Tevra_Corona_System::Initialise
+    {"Tevra_Corona_System::Initialise", &Tevra_Corona_System::Initialise},
     {"Tevra_Skybox::Initialise", &Tevra_Skybox::Initialise},
     {"Tevra_WeatherFX::Initialise", &Tevra_WeatherFX::Initialise},
     {"Tevra_PFX_System::Initialise", &Tevra_PFX_System::Initialise},
@@ -119,7 +120,7 @@ constexpr Step s_axShutdown[] = {
     {"Tevra_Beam_System::Shutdown", &Tevra_Beam_System::Shutdown},
     {"Tevra_WeatherFX::Shutdown", &Tevra_WeatherFX::Shutdown},
     {"Tevra_Skybox::Shutdown", &Tevra_Skybox::Shutdown},
-    // Tevra_Corona_System::Shutdown
+    {"Tevra_Corona_System::Shutdown", &Tevra_Corona_System::Shutdown},
     {"Tevra_Decal_System::Shutdown", &Tevra_Decal_System::Shutdown},
     {"Tevra_3dDecal_System::Shutdown", &Tevra_3dDecal_System::Shutdown},
     // Tevra_Shard_System::Shutdown
@@ -134,7 +135,7 @@ constexpr Step s_axReset[] = {
     {"Tevra_Beam_System::ResetLevel", &Tevra_Beam_System::ResetLevel},
     {"Tevra_WeatherFX::Reset", &Tevra_WeatherFX::Reset},
     {"Tevra_Skybox::Reset", &Tevra_Skybox::Reset},
-    // Tevra_Corona_System::ResetLevel
+    {"Tevra_Corona_System::ResetLevel", &Tevra_Corona_System::ResetLevel},
     {"Tevra_Decal_System::ResetLevel", &Tevra_Decal_System::ResetLevel},
     {"Tevra_3dDecal_System::ResetLevel", &Tevra_3dDecal_System::ResetLevel},
     // Tevra_Shard_System::ResetLevel
@@ -160,7 +161,7 @@ constexpr Step s_axRenderPostEffects[] = {
     {"Tevra_Platform_SFX::Render", &Tevra_Platform_SFX::Render},
     // Tevra_Shard_System::Render
     {"Tevra_Water::Render", &RenderWater},
-    // Tevra_Corona_System::Render
+    {"Tevra_Corona_System::Render", &Tevra_Corona_System::Render},
     {"Tevra_Beam_System::Render", &Tevra_Beam_System::Render},
     {"Tevra_PFX_System::RenderEffects(0)", &RenderWorldParticles},
     {"Tevra_PFX_System::RenderHeatHaze", &Tevra_PFX_System::RenderHeatHaze},

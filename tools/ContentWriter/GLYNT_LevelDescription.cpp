@@ -616,7 +616,7 @@ bool GLYNT_LevelDescription::IsStatement(const std::string& xWord)
                                "lift", "switch", "item", "pane", "lookat", "splitter", "messages", "weaponview", "characters",
                                "navigation", "scenenode", "scenestart", "attractor", "scenelink", "squad",
                                "shottarget", "debugobject", "sniffer", "damagevolume", "multidamagevolume",
-                               "explosion", "minefield", "mortarfield", "volumetrigger", "skybox", "weather"})
+                               "explosion", "minefield", "mortarfield", "volumetrigger", "skybox", "weather", "corona"})
         if (xWord == pcWord)
             return true;
     return false;
@@ -741,6 +741,37 @@ bool GLYNT_LevelDescription::Statement(const Tevra_DescriptionLine& rxLine, Tevr
         if (!xGlare.empty())
             xWeather.xGlareColour = Tevra_Vector_3(xGlare[0], xGlare[1], xGlare[2]);
         Tevra_ScreenFXChunks::WriteWeather(rxWriter, xWeather);
+        return true;
+    }
+    if (rxWord == "corona")
+    {
+        // A static corona: its place, colour (0..1), size (half its side), the level's texture number (-1
+        // none), and flags (bit 0 directional, facing the direction given; bit 1 no distance limit; bit 2 no near
+        // fade).
+        Tevra_StaticCorona xCorona;
+        std::vector<f32> xAt, xColour, xFacing;
+        const auto xColourKey = rxLine.xKeys.find("colour");
+        const auto xFacingKey = rxLine.xKeys.find("facing");
+        const auto xAtKey = rxLine.xKeys.find("at");
+        if (!xKeys.Float("size", xCorona.m_fSize) || !xKeys.Signed("texture", xCorona.m_iTexture) ||
+            !xKeys.Integer("flags", xCorona.m_uFlags))
+            return false;
+        if (xAtKey == rxLine.xKeys.end() || !ParseFloats(xAtKey->second, ',', xAt) || xAt.size() != 3 ||
+            (xColourKey != rxLine.xKeys.end() && (!ParseFloats(xColourKey->second, ',', xColour) || xColour.size() != 3)) ||
+            (xFacingKey != rxLine.xKeys.end() && (!ParseFloats(xFacingKey->second, ',', xFacing) || xFacing.size() != 3)))
+        {
+            rxError = "corona: at=X,Y,Z colour=R,G,B facing=X,Y,Z size=F texture=N flags=N";
+            return false;
+        }
+        for (u32 u = 0; u < 3; ++u)
+        {
+            xCorona.m_afPosition[u] = xAt[u];
+            if (!xColour.empty())
+                xCorona.m_afColour[u] = xColour[u];
+            if (!xFacing.empty())
+                xCorona.m_afDirection[u] = xFacing[u];
+        }
+        Tevra_ScreenFXChunks::WriteCoronas(rxWriter, {xCorona});
         return true;
     }
     if (rxWord == "prop")

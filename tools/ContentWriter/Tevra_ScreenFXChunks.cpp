@@ -65,3 +65,29 @@ void Tevra_ScreenFXChunks::WriteWeather(Tevra_ChunkWriter& rxWriter, const Weath
     rxWriter.WriteF32(0.0f);
     rxWriter.EndChunk();
 }
+
+void Tevra_ScreenFXChunks::WriteCoronas(Tevra_ChunkWriter& rxWriter, const std::vector<Tevra_StaticCorona>& xCoronas,
+                                        s32 iVersion, s32 iCount)
+{
+    rxWriter.BeginChunk(TEVRA_CHUNK_CRNA, iVersion, 0,
+                        {iCount < 0 ? static_cast<u32>(xCoronas.size()) : static_cast<u32>(iCount)});
+    if (iVersion >= 1)
+        rxWriter.WriteU32(0);
+    for (const Tevra_StaticCorona& rxCorona : xCoronas)
+    {
+        if (iVersion >= 1)
+            rxWriter.WriteFill(12);
+        for (f32 fValue : rxCorona.m_afColour)
+            rxWriter.WriteF32(fValue);
+        rxWriter.WriteF32(rxCorona.m_fSize);
+        rxWriter.WriteS32(rxCorona.m_iTexture);
+        for (f32 fValue : rxCorona.m_afPosition)
+            rxWriter.WriteF32(fValue);
+        for (f32 fValue : rxCorona.m_afDirection)
+            rxWriter.WriteF32(fValue);
+        rxWriter.WriteU32(rxCorona.m_uFlags);
+        if (iVersion >= 2)
+            rxWriter.WriteString("");
+    }
+    rxWriter.EndChunk();
+}

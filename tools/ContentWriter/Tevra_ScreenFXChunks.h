@@ -1,10 +1,12 @@
 #pragma once
-// The writers of the sky and screen-effect chunks: SKYB and WTHR (each drawn in its reader's header in
+// The writers of the sky and screen-effect chunks: SKYB, WTHR and CRNA (each drawn in its reader's header in
 // Independent/SpecialFX).
 
 #include "Independent/Core/Tevra_Matrix.h"
 #include "Independent/Core/Tevra_Vector_3.h"
+#include "Independent/SpecialFX/Tevra_Chunk_Corona.h"
 #include "Independent/SpecialFX/Tevra_Chunk_Skybox.h"
+#include "Independent/SpecialFX/Tevra_StaticCorona_System.h"
 #include "Independent/SpecialFX/Tevra_Chunk_WeatherSystem.h"
 #include "tools/ContentWriter/Tevra_ChunkWriter.h"
 
@@ -45,5 +47,8 @@ struct Weather
 };
 
 void WriteWeather(Tevra_ChunkWriter& rxWriter, const Weather& rxWeather, s32 iVersion = TEVRA_CHUNK_WEATHER_VERSION);
+// iCount < 0 writes the number of coronas given; another count is written as it stands (for broken chunks).
+void WriteCoronas(Tevra_ChunkWriter& rxWriter, const std::vector<Tevra_StaticCorona>& xCoronas,
+                  s32 iVersion = TEVRA_CHUNK_CORONA_VERSION, s32 iCount = -1);
 void WriteSky(Tevra_ChunkWriter& rxWriter, const Sky& rxSky, s32 iVersion = TEVRA_CHUNK_SKYBOX_VERSION);
 } // namespace Tevra_ScreenFXChunks
