@@ -1,5 +1,5 @@
 #pragma once
-// What the full-screen passes ask of the platform: the sun glare and the glow pass. Declarations only: the
+// What the full-screen passes ask of the platform: the sun glare, the glow pass and the post-effect passes. Declarations only: the
 // platform layer (PC/SpecialFX) implements them.
 
 #include "Independent/Core/Tevra_Types.h"
@@ -32,4 +32,21 @@ public:
     static void Shutdown();
     static bool IsReady();
     static void Render();
+};
+
+// The post-effect components' passes: each redraws the whole picture from a copy of it through a pixel row of the
+// shader table, with the given pixel constants (the copy is made when none is current and marked stale after, so
+// the next pass sees this one's result).
+class Tevra_Platform_FSFX
+{
+public:
+    static constexpr u32 PLATFORM_INDEX = 0;
+    static constexpr u32 SCREEN_QUAD_VERTEX_SHADER = 44;
+    static constexpr u32 CURVE_VERTEX_SHADER = 43;
+    static constexpr s32 CUBIC_PIXEL_SHADER = 22;
+    static constexpr s32 SCALE_BIAS_PIXEL_SHADER = 23;
+    static constexpr s32 DESATURATE_PIXEL_SHADER = 24;
+
+    static u32 GetPlatformIndex() { return PLATFORM_INDEX; }
+    static void DrawFullScreenPass(u32 uVertexShader, s32 iPixelShader, u32 uNumConstants, const f32* pfConstants);
 };

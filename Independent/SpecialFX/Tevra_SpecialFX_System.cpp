@@ -7,6 +7,7 @@
 #include "Independent/SpecialFX/Tevra_Beam_System.h"
 #include "Independent/SpecialFX/Tevra_Decal_System.h"
 #include "Independent/SpecialFX/Tevra_Corona_System.h"
+#include "Independent/SpecialFX/Tevra_FSFX.h"
 #include "Independent/SpecialFX/Tevra_FullScreenSFX_System.h"
 #include "Independent/SpecialFX/Tevra_Skybox.h"
 #include "Independent/SpecialFX/Tevra_WeatherFX.h"
@@ -105,6 +106,7 @@ constexpr Step s_axInitialise[] = {
     {"Tevra_PerlinNoise_System::Initialise", &InitialiseNoise},
     {"Tevra_Beam_System::Initialise", &Tevra_Beam_System::Initialise},
     {"Tevra_FullScreenSFX_System::Initialise", &Tevra_FullScreenSFX_System::Initialise},
+    {"Tevra_FSFX_System::Initialise", &Tevra_FSFX_System::Initialise},
     // Tevra_DepthOfField_System::Initialise
     {"Tevra_Water::Initialise", &Tevra_Water::Initialise},
     {"Tevra_Platform_SFX::Initialise", &Tevra_Platform_SFX::Initialise},
@@ -116,6 +118,7 @@ constexpr Step s_axShutdown[] = {
     {"Tevra_Platform_SFX::Shutdown", &Tevra_Platform_SFX::Shutdown},
     {"Tevra_Water::Shutdown", &Tevra_Water::Shutdown},
     // Tevra_DepthOfField_System::Shutdown
+    {"Tevra_FSFX_System::Shutdown", &Tevra_FSFX_System::Shutdown},
     {"Tevra_FullScreenSFX_System::Shutdown", &Tevra_FullScreenSFX_System::Shutdown},
     {"Tevra_Beam_System::Shutdown", &Tevra_Beam_System::Shutdown},
     {"Tevra_WeatherFX::Shutdown", &Tevra_WeatherFX::Shutdown},
@@ -132,6 +135,7 @@ constexpr Step s_axReset[] = {
     {"Tevra_Platform_SFX::Reset", &Tevra_Platform_SFX::Reset},
     // Tevra_DepthOfField_System::Reset
     {"Tevra_FullScreenSFX_System::Reset", &Tevra_FullScreenSFX_System::Reset},
+    {"Tevra_FSFX_System::Reset", &Tevra_FSFX_System::Reset},
     {"Tevra_Beam_System::ResetLevel", &Tevra_Beam_System::ResetLevel},
     {"Tevra_WeatherFX::Reset", &Tevra_WeatherFX::Reset},
     {"Tevra_Skybox::Reset", &Tevra_Skybox::Reset},
@@ -165,7 +169,7 @@ constexpr Step s_axRenderPostEffects[] = {
     {"Tevra_Beam_System::Render", &Tevra_Beam_System::Render},
     {"Tevra_PFX_System::RenderEffects(0)", &RenderWorldParticles},
     {"Tevra_PFX_System::RenderHeatHaze", &Tevra_PFX_System::RenderHeatHaze},
-    // Tevra_FSFX_System::Render: the active post-effect template
+    {"Tevra_FSFX_System::Render", &Tevra_FSFX_System::Render},
     // Tevra_DepthOfField_System::Render
     {"Tevra_FullScreenSFX_System::RenderGlow", &Tevra_FullScreenSFX_System::RenderGlow},
     {"Tevra_WeatherFX::Render", &Tevra_WeatherFX::Render},

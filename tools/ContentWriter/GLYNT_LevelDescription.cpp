@@ -616,7 +616,7 @@ bool GLYNT_LevelDescription::IsStatement(const std::string& xWord)
                                "lift", "switch", "item", "pane", "lookat", "splitter", "messages", "weaponview", "characters",
                                "navigation", "scenenode", "scenestart", "attractor", "scenelink", "squad",
                                "shottarget", "debugobject", "sniffer", "damagevolume", "multidamagevolume",
-                               "explosion", "minefield", "mortarfield", "volumetrigger", "skybox", "weather", "corona"})
+                               "explosion", "minefield", "mortarfield", "volumetrigger", "skybox", "weather", "corona", "posteffect"})
         if (xWord == pcWord)
             return true;
     return false;
@@ -772,6 +772,42 @@ bool GLYNT_LevelDescription::Statement(const Tevra_DescriptionLine& rxLine, Tevr
                 xCorona.m_afDirection[u] = xFacing[u];
         }
         Tevra_ScreenFXChunks::WriteCoronas(rxWriter, {xCorona});
+        return true;
+    }
+    if (rxWord == "posteffect")
+    {
+        // A post-effect template, known by its name's hash: its components in this order, each where its key is
+        // given: tint=AMOUNT,RED,GREEN,BLUE (percent), contrast=BRIGHTNESS,CONTRAST (percent), gamma=G.
+        Tevra_ScreenFXChunks::PostEffectTemplate xTemplate;
+        if (!xKeys.Text("name", xTemplate.xName, true))
+            return false;
+        xTemplate.uID = Tevra_HashName(xTemplate.xName.c_str());
+        const struct
+        {
+            const char* pcKey;
+            u32 uType;
+            std::size_t uValues;
+        } axKinds[] = {{"tint", 9, 4}, {"contrast", 1, 2}, {"gamma", 7, 1}};
+        for (const auto& rxKind : axKinds)
+        {
+            const auto xKey = rxLine.xKeys.find(rxKind.pcKey);
+            if (xKey == rxLine.xKeys.end())
+                continue;
+            std::vector<f32> xValues;
+            if (!ParseFloats(xKey->second, ',', xValues) || xValues.size() != rxKind.uValues)
+            {
+                rxError = "posteffect: name=NAME tint=A,R,G,B contrast=B,C gamma=G";
+                return false;
+            }
+            Tevra_ScreenFXChunks::PostEffectBlock xBlock = Tevra_ScreenFXChunks::FloatBlock(rxKind.uType, 1, {});
+            for (f32 fValue : xValues)
+            {
+                const Tevra_ScreenFXChunks::PostEffectBlock xOne = Tevra_ScreenFXChunks::FloatBlock(0, 1, {fValue});
+                xBlock.xPayload.insert(xBlock.xPayload.end(), xOne.xPayload.begin(), xOne.xPayload.end());
+            }
+            xTemplate.xBlocks.push_back(xBlock);
+        }
+        Tevra_ScreenFXChunks::WritePostEffect(rxWriter, xTemplate);
         return true;
     }
     if (rxWord == "prop")

@@ -91,3 +91,40 @@ void Tevra_ScreenFXChunks::WriteCoronas(Tevra_ChunkWriter& rxWriter, const std::
     }
     rxWriter.EndChunk();
 }
+
+Tevra_ScreenFXChunks::PostEffectBlock Tevra_ScreenFXChunks::FloatBlock(u32 uType, u32 uVersion,
+                                                                       std::initializer_list<f32> xValues,
+                                                                       u32 uEnableMask)
+{
+    PostEffectBlock xBlock;
+    xBlock.uType = uType;
+    xBlock.uVersion = uVersion;
+    xBlock.uEnableMask = uEnableMask;
+    for (f32 fValue : xValues)
+    {
+        const u32 uBits = std::bit_cast<u32>(fValue);
+        for (u32 u = 0; u < 4; ++u)
+            xBlock.xPayload.push_back(static_cast<u8>(uBits >> (8 * u)));
+    }
+    return xBlock;
+}
+
+void Tevra_ScreenFXChunks::WritePostEffect(Tevra_ChunkWriter& rxWriter, const PostEffectTemplate& rxTemplate,
+                                           s32 iVersion)
+{
+    rxWriter.BeginChunk(TEVRA_CHUNK_FSX2, iVersion, 0);
+    const std::size_t uBodyStart = rxWriter.GetSize();
+    rxWriter.WriteU32(rxTemplate.uID);
+    rxWriter.WriteString(rxTemplate.xName.empty() ? nullptr : rxTemplate.xName.c_str());
+    rxWriter.WriteU32(static_cast<u32>(rxTemplate.xBlocks.size()));
+    for (const PostEffectBlock& rxBlock : rxTemplate.xBlocks)
+    {
+        rxWriter.WriteU32(rxBlock.uType);
+        rxWriter.WriteU32(rxBlock.uVersion);
+        rxWriter.WriteU32(static_cast<u32>(rxBlock.xPayload.size()));
+        rxWriter.WriteU32(rxBlock.uEnableMask);
+        rxWriter.WriteBytes(rxBlock.xPayload.data(), rxBlock.xPayload.size());
+    }
+    rxWriter.WriteFill((4 - (rxWriter.GetSize() - uBodyStart) % 4) % 4);
+    rxWriter.EndChunk();
+}

@@ -1,15 +1,17 @@
 #pragma once
-// The writers of the sky and screen-effect chunks: SKYB, WTHR and CRNA (each drawn in its reader's header in
+// The writers of the sky and screen-effect chunks: SKYB, WTHR, CRNA and FSX2 (each drawn in its reader's header in
 // Independent/SpecialFX).
 
 #include "Independent/Core/Tevra_Matrix.h"
 #include "Independent/Core/Tevra_Vector_3.h"
 #include "Independent/SpecialFX/Tevra_Chunk_Corona.h"
+#include "Independent/SpecialFX/Tevra_Chunk_FSFX.h"
 #include "Independent/SpecialFX/Tevra_Chunk_Skybox.h"
 #include "Independent/SpecialFX/Tevra_StaticCorona_System.h"
 #include "Independent/SpecialFX/Tevra_Chunk_WeatherSystem.h"
 #include "tools/ContentWriter/Tevra_ChunkWriter.h"
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -50,5 +52,25 @@ void WriteWeather(Tevra_ChunkWriter& rxWriter, const Weather& rxWeather, s32 iVe
 // iCount < 0 writes the number of coronas given; another count is written as it stands (for broken chunks).
 void WriteCoronas(Tevra_ChunkWriter& rxWriter, const std::vector<Tevra_StaticCorona>& xCoronas,
                   s32 iVersion = TEVRA_CHUNK_CORONA_VERSION, s32 iCount = -1);
+// One component block of a post-effect template: its payload as the class's version lays it out.
+struct PostEffectBlock
+{
+    u32 uType = 0;
+    u32 uVersion = 1;
+    u32 uEnableMask = 63;
+    std::vector<u8> xPayload;
+};
+// A block whose payload is the floats given (most classes' layout).
+PostEffectBlock FloatBlock(u32 uType, u32 uVersion, std::initializer_list<f32> xValues, u32 uEnableMask = 63);
+
+struct PostEffectTemplate
+{
+    u32 uID = 0;
+    std::string xName; // empty: the no-name word
+    std::vector<PostEffectBlock> xBlocks;
+};
+
+void WritePostEffect(Tevra_ChunkWriter& rxWriter, const PostEffectTemplate& rxTemplate,
+                     s32 iVersion = TEVRA_CHUNK_FSFX_VERSION);
 void WriteSky(Tevra_ChunkWriter& rxWriter, const Sky& rxSky, s32 iVersion = TEVRA_CHUNK_SKYBOX_VERSION);
 } // namespace Tevra_ScreenFXChunks
