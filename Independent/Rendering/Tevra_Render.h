@@ -124,6 +124,11 @@ public:
     // A screen line in pixels (the screen offset does not move it).
     static void DrawLine2D(const Tevra_Vector_2& xFrom, const Tevra_Vector_2& xTo, u32 uColour);
     static void DrawLine2D(f32 fFromX, f32 fFromY, f32 fToX, f32 fToY, u32 uColour);
+    // A filled or outlined triangle or quad (3 or 4 points), in one colour.
+    static void DrawPolygon(const Tevra_Vector_3* pxPoints, s32 iNumPoints, u32 uColour, bool bOutline);
+    // A rectangle in the world, centred, across the orientation's first row and up its second.
+    static void DrawWorldQuad(f32 fWidth, f32 fHeight, const Tevra_Matrix& xOrientation, const Tevra_Vector_3& xCentre,
+                              u32 uColour);
     // The matrix's three columns as red, green and blue lines through the position, fLength to either side.
     static void DrawAxes(const Tevra_Vector_3& xPosition, const Tevra_Matrix& xMatrix, f32 fLength);
     static constexpr u32 SPHERE_RINGS = 9;

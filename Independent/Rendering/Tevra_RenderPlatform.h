@@ -76,6 +76,12 @@ public:
     // back-buffer pixels, queued with the quads.
     static void DrawLine3D(const Tevra_Vector_3& xFrom, const Tevra_Vector_3& xTo, u32 uColour);
     static void DrawLine2D(f32 fFromX, f32 fFromY, f32 fToX, f32 fToY, u32 uColour);
+    // A debug triangle or quad in the world (3 or 4 points), filled or outlined, in one colour or one a corner.
+    static void DrawPolygon(const Tevra_Vector_3* pxPoints, s32 iNumPoints, const u32* puColours, bool bOutline);
+    // A textured rectangle in the world: width, height, orientation rows (across, up) and centre; the four
+    // corners' texture coordinates from the arrays when a texture is given. Nothing when a side is not positive.
+    static void DrawWorldQuad(f32 fWidth, f32 fHeight, const Tevra_Matrix& xOrientation, const Tevra_Vector_3& xCentre,
+                              u32 uColour, s32 iTexture, const f32* pfUs, const f32* pfVs, bool bDoubleSided);
 
     // The shadow buffers of animated objects: the buffer the object casts into this frame (null when none is
     // available or free), the position of its light, and the caster drawn into it between Begin and End.

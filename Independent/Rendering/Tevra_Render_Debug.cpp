@@ -42,6 +42,18 @@ void Tevra_Render::DrawLine2D(f32 fFromX, f32 fFromY, f32 fToX, f32 fToY, u32 uC
     Tevra_Platform_Render::DrawLine2D(fFromX, fFromY, fToX, fToY, uColour);
 }
 
+void Tevra_Render::DrawPolygon(const Tevra_Vector_3* pxPoints, s32 iNumPoints, u32 uColour, bool bOutline)
+{
+    const u32 auColours[4] = {uColour, uColour, uColour, uColour};
+    Tevra_Platform_Render::DrawPolygon(pxPoints, iNumPoints, auColours, bOutline);
+}
+
+void Tevra_Render::DrawWorldQuad(f32 fWidth, f32 fHeight, const Tevra_Matrix& xOrientation,
+                                 const Tevra_Vector_3& xCentre, u32 uColour)
+{
+    Tevra_Platform_Render::DrawWorldQuad(fWidth, fHeight, xOrientation, xCentre, uColour, -1, nullptr, nullptr, false);
+}
+
 void Tevra_Render::DrawAxes(const Tevra_Vector_3& xPosition, const Tevra_Matrix& xMatrix, f32 fLength)
 {
     static constexpr u32 AXIS_COLOURS[3] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF};

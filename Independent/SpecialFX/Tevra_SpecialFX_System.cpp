@@ -6,6 +6,11 @@
 #include "Independent/SpecialFX/Tevra_PerlinNoise_System.h"
 #include "Independent/SpecialFX/Tevra_Beam_System.h"
 #include "Independent/SpecialFX/Tevra_Decal_System.h"
+#include "Independent/SpecialFX/Tevra_Corona_System.h"
+#include "Independent/SpecialFX/Tevra_FSFX.h"
+#include "Independent/SpecialFX/Tevra_FullScreenSFX_System.h"
+#include "Independent/SpecialFX/Tevra_Skybox.h"
+#include "Independent/SpecialFX/Tevra_WeatherFX.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Rendering/Tevra_Water.h"
 #include "Independent/SpecialFX/Tevra_Platform_SFX.h"
@@ -94,13 +99,14 @@ constexpr Step s_axInitialise[] = {
     // Tevra_Shard_System::Initialise
     {"Tevra_Decal_System::Initialise", &Tevra_Decal_System::Initialise},
     {"Tevra_3dDecal_System::Initialise", &Tevra_3dDecal_System::Initialise},
-    // Tevra_Corona_System::Initialise
-    // Tevra_Skybox::Initialise
-    // Tevra_WeatherFX::Initialise
+    {"Tevra_Corona_System::Initialise", &Tevra_Corona_System::Initialise},
+    {"Tevra_Skybox::Initialise", &Tevra_Skybox::Initialise},
+    {"Tevra_WeatherFX::Initialise", &Tevra_WeatherFX::Initialise},
     {"Tevra_PFX_System::Initialise", &Tevra_PFX_System::Initialise},
     {"Tevra_PerlinNoise_System::Initialise", &InitialiseNoise},
     {"Tevra_Beam_System::Initialise", &Tevra_Beam_System::Initialise},
-    // Tevra_FullScreenSFX_System::Initialise
+    {"Tevra_FullScreenSFX_System::Initialise", &Tevra_FullScreenSFX_System::Initialise},
+    {"Tevra_FSFX_System::Initialise", &Tevra_FSFX_System::Initialise},
     // Tevra_DepthOfField_System::Initialise
     {"Tevra_Water::Initialise", &Tevra_Water::Initialise},
     {"Tevra_Platform_SFX::Initialise", &Tevra_Platform_SFX::Initialise},
@@ -112,11 +118,12 @@ constexpr Step s_axShutdown[] = {
     {"Tevra_Platform_SFX::Shutdown", &Tevra_Platform_SFX::Shutdown},
     {"Tevra_Water::Shutdown", &Tevra_Water::Shutdown},
     // Tevra_DepthOfField_System::Shutdown
-    // Tevra_FullScreenSFX_System::Shutdown
+    {"Tevra_FSFX_System::Shutdown", &Tevra_FSFX_System::Shutdown},
+    {"Tevra_FullScreenSFX_System::Shutdown", &Tevra_FullScreenSFX_System::Shutdown},
     {"Tevra_Beam_System::Shutdown", &Tevra_Beam_System::Shutdown},
-    // Tevra_WeatherFX::Shutdown
-    // Tevra_Skybox::Shutdown
-    // Tevra_Corona_System::Shutdown
+    {"Tevra_WeatherFX::Shutdown", &Tevra_WeatherFX::Shutdown},
+    {"Tevra_Skybox::Shutdown", &Tevra_Skybox::Shutdown},
+    {"Tevra_Corona_System::Shutdown", &Tevra_Corona_System::Shutdown},
     {"Tevra_Decal_System::Shutdown", &Tevra_Decal_System::Shutdown},
     {"Tevra_3dDecal_System::Shutdown", &Tevra_3dDecal_System::Shutdown},
     // Tevra_Shard_System::Shutdown
@@ -127,11 +134,12 @@ constexpr Step s_axReset[] = {
     {"project special effects reset", &ProjectReset},
     {"Tevra_Platform_SFX::Reset", &Tevra_Platform_SFX::Reset},
     // Tevra_DepthOfField_System::Reset
-    // Tevra_FullScreenSFX_System::Reset
+    {"Tevra_FullScreenSFX_System::Reset", &Tevra_FullScreenSFX_System::Reset},
+    {"Tevra_FSFX_System::Reset", &Tevra_FSFX_System::Reset},
     {"Tevra_Beam_System::ResetLevel", &Tevra_Beam_System::ResetLevel},
-    // Tevra_WeatherFX::Reset
-    // Tevra_Skybox::Reset
-    // Tevra_Corona_System::ResetLevel
+    {"Tevra_WeatherFX::Reset", &Tevra_WeatherFX::Reset},
+    {"Tevra_Skybox::Reset", &Tevra_Skybox::Reset},
+    {"Tevra_Corona_System::ResetLevel", &Tevra_Corona_System::ResetLevel},
     {"Tevra_Decal_System::ResetLevel", &Tevra_Decal_System::ResetLevel},
     {"Tevra_3dDecal_System::ResetLevel", &Tevra_3dDecal_System::ResetLevel},
     // Tevra_Shard_System::ResetLevel
@@ -145,7 +153,7 @@ constexpr Step s_axUpdate[] = {
     {"Tevra_Beam_System::Update", &Tevra_Beam_System::Update},
     {"Tevra_3dDecal_System::Update", &Tevra_3dDecal_System::Update},
     {"Tevra_PFX_System::UpdateEffects", &Tevra_PFX_System::UpdateEffects},
-    // Tevra_FullScreenSFX_System::Update
+    {"Tevra_FullScreenSFX_System::Update", &Tevra_FullScreenSFX_System::Update},
     // Tevra_DepthOfField_System::Update
     {"Tevra_Water::UpdateWaveCycle", &UpdateWater},
     {"Tevra_Platform_SFX::Update", &Tevra_Platform_SFX::Update},
@@ -157,15 +165,15 @@ constexpr Step s_axRenderPostEffects[] = {
     {"Tevra_Platform_SFX::Render", &Tevra_Platform_SFX::Render},
     // Tevra_Shard_System::Render
     {"Tevra_Water::Render", &RenderWater},
-    // Tevra_Corona_System::Render
+    {"Tevra_Corona_System::Render", &Tevra_Corona_System::Render},
     {"Tevra_Beam_System::Render", &Tevra_Beam_System::Render},
     {"Tevra_PFX_System::RenderEffects(0)", &RenderWorldParticles},
     {"Tevra_PFX_System::RenderHeatHaze", &Tevra_PFX_System::RenderHeatHaze},
-    // Tevra_FSFX_System::Render: the active post-effect template
+    {"Tevra_FSFX_System::Render", &Tevra_FSFX_System::Render},
     // Tevra_DepthOfField_System::Render
-    // Tevra_FullScreenSFX_System::RenderGlow, while the glow-in-effects flag is on
-    // Tevra_WeatherFX::Render
-    // Tevra_FullScreenSFX_System::Render: the fade quad, over every other pass
+    {"Tevra_FullScreenSFX_System::RenderGlow", &Tevra_FullScreenSFX_System::RenderGlow},
+    {"Tevra_WeatherFX::Render", &Tevra_WeatherFX::Render},
+    {"Tevra_FullScreenSFX_System::Render", &Tevra_FullScreenSFX_System::Render},
     // Tevra_Cutscene_Event::RestoreCamera, when a cutscene changed the camera or viewport
     // the cutscene system's render hook
 };

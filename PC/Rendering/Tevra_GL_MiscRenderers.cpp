@@ -1,6 +1,9 @@
 #include "PC/Rendering/Tevra_GL_MiscRenderers.h"
 
+#include "Independent/Core/Tevra_Matrix.h"
 #include "Independent/Core/Tevra_Vector_3.h"
+#include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Rendering/Tevra_Render.h"
 #include "Independent/Rendering/Tevra_Quad2D.h"
 #include "PC/Rendering/Tevra_GL.h"
 #include "PC/Rendering/Tevra_GL_Shaders.h"
@@ -18,6 +21,16 @@ struct LineVertex
 };
 static_assert(sizeof(LineVertex) == 16, "the world line vertex is packed");
 constexpr u32 LINE_FVF = Tevra_D3DFVF::XYZ | Tevra_D3DFVF::DIFFUSE;
+
+// World quads: position, colour, one texture coordinate set.
+struct QuadVertex
+{
+    f32 fX, fY, fZ;
+    u32 uColour;
+    f32 fU, fV;
+};
+constexpr u32 QUAD_FVF = Tevra_D3DFVF::XYZ | Tevra_D3DFVF::DIFFUSE | Tevra_D3DFVF::Tex(1);
+constexpr s32 CULL_COUNTER_CLOCKWISE = 2;
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -56,4 +69,91 @@ void Tevra_Direct3D_MiscRenderers::DrawLine2D(f32 fStartX, f32 fStartY, f32 fEnd
     xQuad.m_iTexture = Tevra_Quad2D::TEXTURE_NONE;
     xQuad.m_iBlend = 1;
     xQuad.Render(true);
+}
+
+void Tevra_Direct3D_MiscRenderers::DrawPolygon(const Tevra_Vector_3* pxPoints, s32 iNumPoints, u32 uColour,
+                                               bool bOutline)
+{
+    const u32 auColours[4] = {uColour, uColour, uColour, uColour};
+    DrawPolygonColoured(pxPoints, iNumPoints, auColours, bOutline);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_Direct3D_MiscRenderers::DrawPolygonColoured
+//   An outline repeats the first point after the last and draws a strip of as many lines as points.
+// ---------------------------------------------------------------------------------------------------------------
+void Tevra_Direct3D_MiscRenderers::DrawPolygonColoured(const Tevra_Vector_3* pxPoints, s32 iNumPoints,
+                                                       const u32* puColours, bool bOutline)
+{
+    if (!TEVRA_VERIFY(iNumPoints == 3 || iNumPoints == 4, "invalid shape") || !pxPoints || !puColours)
+        return;
+    if (!Tevra_Direct3D::D3DDevice)
+        return;
+    LineVertex axVertices[5];
+    for (s32 i = 0; i < iNumPoints; ++i)
+        axVertices[i] = {pxPoints[i].x, pxPoints[i].y, pxPoints[i].z, puColours[i]};
+    axVertices[iNumPoints] = axVertices[0];
+    Tevra_Render_States& rxStates = Tevra_Render_States::Get();
+    rxStates.RequestTextureIndex(0, Tevra_Render_States::TEXTURE_NONE);
+    rxStates.RequestBlendMode(Tevra_Render_States::BLEND_ALPHA);
+    rxStates.RequestTextureStageMode(0);
+    Tevra_Direct3D_Shaders::SetFixedFunction(LINE_FVF);
+    if (bOutline)
+    {
+        Tevra_Direct3D::D3DDevice->DrawPrimitiveUP(eTevra_D3DPrimitive::LineStrip, static_cast<u32>(iNumPoints),
+                                                   axVertices, sizeof(LineVertex));
+        return;
+    }
+    rxStates.RequestCullMode(0);
+    Tevra_Direct3D::D3DDevice->DrawPrimitiveUP(eTevra_D3DPrimitive::TriangleFan, static_cast<u32>(iNumPoints - 2),
+                                               axVertices, sizeof(LineVertex));
+    rxStates.RequestCullMode(CULL_COUNTER_CLOCKWISE);
+}
+
+bool Tevra_Direct3D_MiscRenderers::DrawWorldQuad(f32 fWidth, f32 fHeight, const Tevra_Matrix& xOrientation,
+                                                 const Tevra_Vector_3& xCentre, u32 uColour, s32 iTexture,
+                                                 const f32* pfUs, const f32* pfVs, bool bDoubleSided)
+{
+    if (!(fWidth > 0.0f) || !(fHeight > 0.0f))
+        return false;
+    f32 afU[4] = {0.0f, 1.0f, 1.0f, 0.0f};
+    f32 afV[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    if (iTexture != Tevra_Render_States::TEXTURE_NONE)
+    {
+        if (!TEVRA_VERIFY(pfUs && pfVs, "pfUs && pfVs"))
+            return false;
+        for (u32 u = 0; u < 4; ++u)
+        {
+            afU[u] = pfUs[u];
+            afV[u] = pfVs[u];
+        }
+    }
+    const Tevra_Vector_3 xAcross = Tevra_Vector_3(xOrientation.m[0], xOrientation.m[1], xOrientation.m[2]) * (fWidth * 0.5f);
+    const Tevra_Vector_3 xUp = Tevra_Vector_3(xOrientation.m[3], xOrientation.m[4], xOrientation.m[5]) * (fHeight * 0.5f);
+    const Tevra_Vector_3 axCorners[4] = {xCentre - xAcross - xUp, xCentre + xAcross - xUp, xCentre + xAcross + xUp,
+                                         xCentre - xAcross + xUp};
+    QuadVertex axVertices[4];
+    for (u32 u = 0; u < 4; ++u)
+        axVertices[u] = {axCorners[u].x, axCorners[u].y, axCorners[u].z, uColour, afU[u], afV[u]};
+    Tevra_Render::AddPolygons(4, 3, Tevra_Render::POLYGON_COUNTER_MESHES);
+    if (!Tevra_Direct3D::D3DDevice)
+        return true;
+    Tevra_Render_States& rxStates = Tevra_Render_States::Get();
+    rxStates.RequestCullMode(0);
+    rxStates.RequestAlphaBlendEnable(true);
+    rxStates.RequestBlendMode(Tevra_Render_States::BLEND_ALPHA);
+    rxStates.RequestTextureStageMode(0);
+    if (iTexture == Tevra_Render_States::TEXTURE_STALE)
+        rxStates.MarkTextureStale(0);
+    else
+        rxStates.RequestTextureIndex(0, iTexture);
+    rxStates.RequestZWriteEnable(false);
+    Tevra_Direct3D_Shaders::SetFixedFunction(QUAD_FVF);
+    Tevra_Direct3D::D3DDevice->SetTransform(eTevra_D3DTransform::World, Tevra_D3DMatrix::Identity());
+    // Culling is off: the second winding adds nothing to what shows, so both forms are one fan here.
+    Tevra_Direct3D::D3DDevice->DrawPrimitiveUP(eTevra_D3DPrimitive::TriangleFan, 2, axVertices, sizeof(QuadVertex));
+    (void)bDoubleSided;
+    rxStates.RequestBlendMode(Tevra_Render_States::BLEND_OPAQUE);
+    rxStates.RequestZWriteEnable(true);
+    return true;
 }

@@ -5,6 +5,7 @@
 
 #include "Independent/Core/Tevra_Types.h"
 
+class Tevra_Matrix;
 class Tevra_Vector_3;
 
 class Tevra_Direct3D_MiscRenderers
@@ -16,4 +17,15 @@ public:
     // A line between two points in back-buffer pixels, both end pixels included, in the ARGB colour (alpha
     // blended). A line of no length draws the one pixel.
     static void DrawLine2D(f32 fStartX, f32 fStartY, f32 fEndX, f32 fEndY, u32 uColour);
+    // A triangle or quad (3 or 4 points; any other count asserts and draws nothing), filled (no culling; cull
+    // preset 2 is left set) or outlined (a closed strip), in one colour, or one per point.
+    static void DrawPolygon(const Tevra_Vector_3* pxPoints, s32 iNumPoints, u32 uColour, bool bOutline);
+    static void DrawPolygonColoured(const Tevra_Vector_3* pxPoints, s32 iNumPoints, const u32* puColours,
+                                    bool bOutline);
+    // A rectangle in the world: the centre +/- half the width along the orientation's first row and +/- half the
+    // height along its second; texture coordinates (0, 0), (1, 0), (1, 1), (0, 1), or the arrays' when a texture
+    // is given. Alpha blended, no depth writes; both windings when double-sided. Nothing is drawn or counted when
+    // a side is not positive. True when it drew.
+    static bool DrawWorldQuad(f32 fWidth, f32 fHeight, const Tevra_Matrix& xOrientation, const Tevra_Vector_3& xCentre,
+                              u32 uColour, s32 iTexture, const f32* pfUs, const f32* pfVs, bool bDoubleSided);
 };

@@ -94,6 +94,18 @@ constexpr const char* VS_SCREEN_QUAD_SCALED = "void main()\n"
                                               "    vT0 = vec4(aTexCoord0.xy * c[0].xy + c[0].zw, 0.0, 1.0);\n"
                                               "}\n";
 
+// The sun's disc: each vertex (x, y) scaled by c0.w and by (1, c2.y) for the screen's shape, moved to c0.xy, at
+// the depth c0.z; its colour is the glare colour c1 times the vertex's alpha, which runs from 1 at the centre to
+// 0 at the rim (the fixed pixel path passes it on).
+constexpr const char* VS_SUN_DISC = "void main()\n"
+                                    "{\n"
+                                    "    vec2 p = aPosition.xy * vec2(c[0].w, c[0].w * c[2].y) + c[0].xy;\n"
+                                    "    gl_Position = TevraClipFromD3D(vec4(p, c[0].z, 1.0));\n"
+                                    "    vD0 = vec4(c[1].rgb * aColour0.a, aColour0.a);\n"
+                                    "    vD1 = vec4(0.0, 0.0, 0.0, 1.0);\n"
+                                    "    vT0 = vec4(0.0, 0.0, 0.0, 1.0);\n"
+                                    "}\n";
+
 // Four texture coordinate sets from the position: set n is (position . c[2n], position . c[2n + 1]).
 constexpr const char* VS_SCREEN_QUAD_FROM_POSITION =
     "void main()\n"
@@ -637,7 +649,7 @@ const Tevra_Direct3D_Shaders::VertexShaderDef
         /* 33 */ {VS_HEAT_HAZE, DECL_P, V11, 0, nullptr},
         /* 34 */ {VS_WATER_V20, DECL_I, V20, 0, nullptr},
         /* 35 */ {VS_WATER_V11, DECL_I, 1.0f, 0, nullptr},
-        /* 36 */ {nullptr, DECL_J, V11, 0, nullptr},
+        /* 36 */ {VS_SUN_DISC, DECL_J, V11, 0, nullptr},
         /* 37 */ {VS_SCREEN_QUAD_SCALED, DECL_H, V11, 0, nullptr},
         /* 38 */ {nullptr, DECL_K, V11, 0, nullptr},
         /* 39 */ {nullptr, DECL_L, V11, 1, "mainGeometry3D"},

@@ -165,6 +165,20 @@ void Tevra_Platform_Render::DrawLine2D(f32 fFromX, f32 fFromY, f32 fToX, f32 fTo
     Tevra_Direct3D_MiscRenderers::DrawLine2D(fFromX, fFromY, fToX, fToY, uColour);
 }
 
+void Tevra_Platform_Render::DrawPolygon(const Tevra_Vector_3* pxPoints, s32 iNumPoints, const u32* puColours,
+                                        bool bOutline)
+{
+    Tevra_Direct3D_MiscRenderers::DrawPolygonColoured(pxPoints, iNumPoints, puColours, bOutline);
+}
+
+void Tevra_Platform_Render::DrawWorldQuad(f32 fWidth, f32 fHeight, const Tevra_Matrix& xOrientation,
+                                          const Tevra_Vector_3& xCentre, u32 uColour, s32 iTexture, const f32* pfUs,
+                                          const f32* pfVs, bool bDoubleSided)
+{
+    Tevra_Direct3D_MiscRenderers::DrawWorldQuad(fWidth, fHeight, xOrientation, xCentre, uColour, iTexture, pfUs, pfVs,
+                                                bDoubleSided);
+}
+
 void Tevra_Platform_Render::AddQuadToBatch(const Tevra_Quad2D& rxQuad)
 {
     Tevra_Direct3D::AddQuadToBatch(rxQuad);

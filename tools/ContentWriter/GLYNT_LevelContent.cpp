@@ -1,5 +1,7 @@
 #include "tools/ContentWriter/GLYNT_LevelContent.h"
 
+#include "Independent/SpecialFX/Tevra_Skybox.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -177,12 +179,109 @@ RC::Image GLYNT_LevelContent::MakeParticleAtlas()
     return xAtlas;
 }
 
+namespace
+{
+// Smooth value noise in 0..1 over a plane: four octaves of hashed lattice values, blended smoothly.
+f32 CloudNoise(f32 fX, f32 fZ)
+{
+    f32 fSum = 0.0f;
+    f32 fWeight = 0.5f;
+    f32 fScale = 1.0f;
+    for (u32 uOctave = 0; uOctave < 4; ++uOctave)
+    {
+        const f32 fU = fX * fScale;
+        const f32 fV = fZ * fScale;
+        const f32 fFloorU = std::floor(fU);
+        const f32 fFloorV = std::floor(fV);
+        const u32 uX = static_cast<u32>(static_cast<s32>(fFloorU) + 4096);
+        const u32 uY = static_cast<u32>(static_cast<s32>(fFloorV) + 4096);
+        auto Smooth = [](f32 f) { return f * f * (3.0f - 2.0f * f); };
+        const f32 fA = Smooth(fU - fFloorU);
+        const f32 fB = Smooth(fV - fFloorV);
+        const f32 fTop = Grain(uX, uY, 20 + uOctave) * (1.0f - fA) + Grain(uX + 1, uY, 20 + uOctave) * fA;
+        const f32 fBottom = Grain(uX, uY + 1, 20 + uOctave) * (1.0f - fA) + Grain(uX + 1, uY + 1, 20 + uOctave) * fA;
+        fSum += fWeight * (fTop * (1.0f - fB) + fBottom * fB);
+        fWeight *= 0.5f;
+        fScale *= 2.0f;
+    }
+    return fSum / 0.9375f;
+}
+} // namespace
+
+const std::vector<std::string>& GLYNT_LevelContent::SkyFaceNames()
+{
+    static const std::vector<std::string> s_xNames = {"\\sky\\depot_dn.tga", "\\sky\\depot_s.tga",
+                                                      "\\sky\\depot_n.tga",  "\\sky\\depot_e.tga",
+                                                      "\\sky\\depot_w.tga",  "\\sky\\depot_up.tga"};
+    return s_xNames;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// GLYNT_LevelContent::MakeSkyFace
+//   Each texel is coloured by the direction it shows from the cube's centre (through the cube's own corners and
+//   texture coordinates), so the faces meet without a seam: a deep blue overhead paling to a hazy horizon, a
+//   dimmer haze below it, clouds on a flat layer high above, and the sun's warm glow low in the east.
+// ---------------------------------------------------------------------------------------------------------------
+RC::Image GLYNT_LevelContent::MakeSkyFace(u32 uFace)
+{
+    constexpr u32 SIZE = 128;
+    const u32* puCorners = Tevra_Skybox::FACE_CORNERS[uFace % Tevra_Skybox::NUM_FACES];
+    return Draw(SIZE, SIZE, [puCorners](u32 x, u32 y) {
+        const f32 fU = (static_cast<f32>(x) + 0.5f) / SIZE;
+        const f32 fV = (static_cast<f32>(y) + 0.5f) / SIZE;
+        // The corners' weights at (u, v): corner i sits at FACE_UV[i].
+        f32 afDirection[3] = {0.0f, 0.0f, 0.0f};
+        for (u32 uCorner = 0; uCorner < 4; ++uCorner)
+        {
+            const f32 fWU = Tevra_Skybox::FACE_UV[uCorner][0] > 0.5f ? fU : 1.0f - fU;
+            const f32 fWV = Tevra_Skybox::FACE_UV[uCorner][1] > 0.5f ? fV : 1.0f - fV;
+            for (u32 uAxis = 0; uAxis < 3; ++uAxis)
+                afDirection[uAxis] += fWU * fWV * Tevra_Skybox::CORNERS[puCorners[uCorner]][uAxis];
+        }
+        const f32 fLength = std::sqrt(afDirection[0] * afDirection[0] + afDirection[1] * afDirection[1] +
+                                      afDirection[2] * afDirection[2]);
+        const f32 fDX = afDirection[0] / fLength;
+        const f32 fUp = -afDirection[1] / fLength; // y points down
+        const f32 fDZ = afDirection[2] / fLength;
+        f32 fRed, fGreen, fBlue;
+        if (fUp >= 0.0f)
+        {
+            // Haze at the horizon giving way to blue within about 30 degrees.
+            const f32 fHaze = std::exp(-fUp * 5.0f);
+            fRed = 0.18f + 0.6f * fHaze;
+            fGreen = 0.38f + 0.46f * fHaze;
+            fBlue = 0.78f + 0.14f * fHaze;
+            // Clouds on a layer: where the view meets it, scaled so that they thin out towards the horizon.
+            const f32 fReach = 1.0f / std::max(fUp, 0.08f);
+            const f32 fCloud = CloudNoise(fDX * fReach * 1.5f + 7.0f, fDZ * fReach * 1.5f + 3.0f);
+            const f32 fCover = std::clamp((fCloud - 0.52f) * 4.0f, 0.0f, 1.0f) * std::min(1.0f, fUp * 6.0f);
+            fRed += (0.95f - fRed) * fCover;
+            fGreen += (0.95f - fGreen) * fCover;
+            fBlue += (0.97f - fBlue) * fCover;
+        }
+        else
+        {
+            // Below the horizon: the haze darkening to a grey blue.
+            const f32 fDown = std::min(1.0f, -fUp * 3.0f);
+            fRed = 0.78f - 0.3f * fDown;
+            fGreen = 0.84f - 0.28f * fDown;
+            fBlue = 0.92f - 0.24f * fDown;
+        }
+        // The sun's glow, low over the east.
+        const f32 fSun = fDX * SUN_DIRECTION[0] + -fUp * SUN_DIRECTION[1] + fDZ * SUN_DIRECTION[2];
+        const f32 fGlow = std::pow(std::max(0.0f, fSun), 64.0f) * 0.6f + (fSun > 0.9995f ? 1.0f : 0.0f);
+        return Colour(fRed + fGlow, fGreen + fGlow * 0.9f, fBlue + fGlow * 0.6f);
+    });
+}
+
 std::vector<GLYNT_HUDContent::File> GLYNT_LevelContent::MakeFiles()
 {
     std::vector<GLYNT_HUDContent::File> xFiles;
     for (const std::string& rxName : SurfaceTextureNames())
         xFiles.push_back({PathOf(rxName), RC::MakeTGA(MakeSurface(rxName), 32)});
     xFiles.push_back({PathOf("\\specialfx\\partclfx.tga"), RC::MakeTGA(MakeParticleAtlas(), 32)});
+    for (u32 uFace = 0; uFace < SkyFaceNames().size(); ++uFace)
+        xFiles.push_back({PathOf(SkyFaceNames()[uFace]), RC::MakeTGA(MakeSkyFace(uFace), 32)});
     // A sky above, ground below, for shiny surfaces.
     xFiles.push_back({PathOf("\\specialfx\\spheremap1.bmp"),
                       RC::MakeBMP(Draw(64, 64, [](u32, u32 y) {

@@ -13,12 +13,14 @@
 #include "tools/ContentWriter/Tevra_MeshContent.h"
 #include "tools/ContentWriter/Tevra_PCResourceChunks.h"
 #include "tools/ContentWriter/Tevra_RenderChunks.h"
+#include "tools/ContentWriter/Tevra_ScreenFXChunks.h"
 
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Independent/Core/Tevra_HashName.h"
 #include "Independent/Entity/Tevra_EntityClass.h"
 #include "Independent/Entity/Triggers/Tevra_ServerEntity_DamageVolume.h"
 #include "Independent/Shapes/Tevra_Shapes.h"
+#include "Independent/SpecialFX/Tevra_Skybox.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -703,7 +705,8 @@ bool GLYNT_LevelDescription::IsStatement(const std::string& xWord)
                                "navigation", "scenenode", "scenestart", "attractor", "scenelink", "squad",
                                "shottarget", "debugobject", "sniffer", "damagevolume", "multidamagevolume",
                                "explosion", "minefield", "mortarfield", "volumetrigger", "destructiblelight",
-                               "advancedlight", "texanimcontrol", "flagbay", "hill"})
+                               "advancedlight", "texanimcontrol", "flagbay", "hill", "skybox", "weather", "corona",
+                               "posteffect"})
         if (xWord == pcWord)
             return true;
     return false;
@@ -777,6 +780,124 @@ bool GLYNT_LevelDescription::Statement(const Tevra_DescriptionLine& rxLine, Tevr
         if (!xKeys.Text("sphere", xSphere))
             return false;
         Tevra_RenderChunks::WriteRenderSettings(rxWriter, xSphere.empty() ? nullptr : xSphere.c_str());
+        return true;
+    }
+    if (rxWord == "skybox")
+    {
+        // The sky: its six faces' textures (below, south, north, east, west, above), its tint on a 0..255 scale
+        // and its turn about the vertical in degrees.
+        Tevra_ScreenFXChunks::Sky xSky;
+        std::string xFaces;
+        std::vector<f32> xColour;
+        const auto xColourKey = rxLine.xKeys.find("colour");
+        if (!xKeys.Text("faces", xFaces, true) || !xKeys.Angle("rotation", xSky.fRotation))
+            return false;
+        std::istringstream xNames(xFaces);
+        std::string xName;
+        while (std::getline(xNames, xName, ';'))
+            xSky.xNames.push_back(xName);
+        if (xSky.xNames.size() != Tevra_Skybox::NUM_FACES ||
+            (xColourKey != rxLine.xKeys.end() && (!ParseFloats(xColourKey->second, ',', xColour) || xColour.size() != 3)))
+        {
+            rxError = "skybox: faces=NAME;NAME;NAME;NAME;NAME;NAME colour=R,G,B rotation=DEGREES";
+            return false;
+        }
+        for (u32 u = 0; u < xColour.size(); ++u)
+            xSky.afColour[u] = xColour[u];
+        // The two further layers are not used: their slots stay empty.
+        xSky.xNames.resize(Tevra_Skybox::NUM_SLOTS);
+        xSky.uFlags = 0;
+        Tevra_ScreenFXChunks::WriteSky(rxWriter, xSky);
+        return true;
+    }
+    if (rxWord == "weather")
+    {
+        // The weather: its flags (bit 0 sun glare), the sun's place and its glare's colour (0..1), and the level's
+        // glow colour (0xAARRGGBB) and intensity.
+        Tevra_ScreenFXChunks::Weather xWeather;
+        std::vector<f32> xSun, xGlare;
+        const auto xSunKey = rxLine.xKeys.find("sun");
+        const auto xGlareKey = rxLine.xKeys.find("glare");
+        if (!xKeys.Integer("flags", xWeather.uFlags) || !xKeys.Integer("glow", xWeather.uGlowColour) ||
+            !xKeys.Float("intensity", xWeather.fGlowIntensity))
+            return false;
+        if (xSunKey == rxLine.xKeys.end() || !ParseFloats(xSunKey->second, ',', xSun) || xSun.size() != 3 ||
+            (xGlareKey != rxLine.xKeys.end() && (!ParseFloats(xGlareKey->second, ',', xGlare) || xGlare.size() != 3)))
+        {
+            rxError = "weather: sun=X,Y,Z glare=R,G,B glow=0xAARRGGBB intensity=F flags=N";
+            return false;
+        }
+        xWeather.xSunPosition = Tevra_Vector_3(xSun[0], xSun[1], xSun[2]);
+        if (!xGlare.empty())
+            xWeather.xGlareColour = Tevra_Vector_3(xGlare[0], xGlare[1], xGlare[2]);
+        Tevra_ScreenFXChunks::WriteWeather(rxWriter, xWeather);
+        return true;
+    }
+    if (rxWord == "corona")
+    {
+        // A static corona: its place, colour (0..1), size (half its side), the level's texture number (-1
+        // none), and flags (bit 0 directional, facing the direction given; bit 1 no distance limit; bit 2 no near
+        // fade).
+        Tevra_StaticCorona xCorona;
+        std::vector<f32> xAt, xColour, xFacing;
+        const auto xColourKey = rxLine.xKeys.find("colour");
+        const auto xFacingKey = rxLine.xKeys.find("facing");
+        const auto xAtKey = rxLine.xKeys.find("at");
+        if (!xKeys.Float("size", xCorona.m_fSize) || !xKeys.Signed("texture", xCorona.m_iTexture) ||
+            !xKeys.Integer("flags", xCorona.m_uFlags))
+            return false;
+        if (xAtKey == rxLine.xKeys.end() || !ParseFloats(xAtKey->second, ',', xAt) || xAt.size() != 3 ||
+            (xColourKey != rxLine.xKeys.end() && (!ParseFloats(xColourKey->second, ',', xColour) || xColour.size() != 3)) ||
+            (xFacingKey != rxLine.xKeys.end() && (!ParseFloats(xFacingKey->second, ',', xFacing) || xFacing.size() != 3)))
+        {
+            rxError = "corona: at=X,Y,Z colour=R,G,B facing=X,Y,Z size=F texture=N flags=N";
+            return false;
+        }
+        for (u32 u = 0; u < 3; ++u)
+        {
+            xCorona.m_afPosition[u] = xAt[u];
+            if (!xColour.empty())
+                xCorona.m_afColour[u] = xColour[u];
+            if (!xFacing.empty())
+                xCorona.m_afDirection[u] = xFacing[u];
+        }
+        Tevra_ScreenFXChunks::WriteCoronas(rxWriter, {xCorona});
+        return true;
+    }
+    if (rxWord == "posteffect")
+    {
+        // A post-effect template, known by its name's hash: its components in this order, each where its key is
+        // given: tint=AMOUNT,RED,GREEN,BLUE (percent), contrast=BRIGHTNESS,CONTRAST (percent), gamma=G.
+        Tevra_ScreenFXChunks::PostEffectTemplate xTemplate;
+        if (!xKeys.Text("name", xTemplate.xName, true))
+            return false;
+        xTemplate.uID = Tevra_HashName(xTemplate.xName.c_str());
+        const struct
+        {
+            const char* pcKey;
+            u32 uType;
+            std::size_t uValues;
+        } axKinds[] = {{"tint", 9, 4}, {"contrast", 1, 2}, {"gamma", 7, 1}};
+        for (const auto& rxKind : axKinds)
+        {
+            const auto xKey = rxLine.xKeys.find(rxKind.pcKey);
+            if (xKey == rxLine.xKeys.end())
+                continue;
+            std::vector<f32> xValues;
+            if (!ParseFloats(xKey->second, ',', xValues) || xValues.size() != rxKind.uValues)
+            {
+                rxError = "posteffect: name=NAME tint=A,R,G,B contrast=B,C gamma=G";
+                return false;
+            }
+            Tevra_ScreenFXChunks::PostEffectBlock xBlock = Tevra_ScreenFXChunks::FloatBlock(rxKind.uType, 1, {});
+            for (f32 fValue : xValues)
+            {
+                const Tevra_ScreenFXChunks::PostEffectBlock xOne = Tevra_ScreenFXChunks::FloatBlock(0, 1, {fValue});
+                xBlock.xPayload.insert(xBlock.xPayload.end(), xOne.xPayload.begin(), xOne.xPayload.end());
+            }
+            xTemplate.xBlocks.push_back(xBlock);
+        }
+        Tevra_ScreenFXChunks::WritePostEffect(rxWriter, xTemplate);
         return true;
     }
     if (rxWord == "prop")

@@ -52,6 +52,8 @@
 #include "Independent/Rendering/Tevra_Render.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
 #include "Independent/World/Tevra_Module_System.h"
+#include "Independent/SpecialFX/Tevra_FullScreenSFX_System.h"
+#include "Independent/SpecialFX/Tevra_Skybox.h"
 #include "Independent/SpecialFX/Tevra_SpecialFX_System.h"
 #include "Independent/Startup/Tevra_Core.h"
 #include "PC/Rendering/Tevra_GL.h"
@@ -402,7 +404,7 @@ constexpr Step s_axBeforeFrame[] = {
 
 // The world of a local player's view, in its order. A system that draws joins it with one line at its place.
 constexpr Step s_axRenderWorld[] = {
-    // the sky
+    {"Tevra_Skybox::Render", &Tevra_Skybox::Render},
     {"Tevra_SpecialFX_System::Render3DDecals", &Tevra_SpecialFX_System::Render3DDecals},
     {"Tevra_Module_System::RenderEnvironment", &RenderLevel},
     {"Tevra_SpecialFX_System::RenderDecals", &Tevra_SpecialFX_System::RenderDecals},
@@ -497,6 +499,8 @@ void GLYNT_Game_Core::StartGame(bool bStartPlaying)
     if (!GLYNT_AI_SenseLink::IsInitialised())
         GLYNT_AI_SenseLink::Initialise();
     StartNavigationLayer();
+    // The level's glow is drawn in every game.
+    Tevra_FullScreenSFX_System::SetGlowEnabled(true);
     CreateMenus();
     GLYNT_MessageBox_System::Create(static_cast<u32>(GLYNT_GetCurrentGameRules().m_iMessageBoxCapacity));
     // A game started again without its end first lets the last level's HUD and inventory go.

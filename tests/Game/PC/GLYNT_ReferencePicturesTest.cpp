@@ -12,7 +12,7 @@
 //   spawn.png     Depot from start position 3 at (15, 0, 0), looking west along the partition (its end stands
 //                 edge-on in the middle): the concrete yard and its plaster walls, the steps' side on the left, the
 //                 two wooden crates on the right, the far one seen through the glass pane's light blue at the
-//                 right edge, the black of no sky above, under the HUD.
+//                 right edge, the painted sky above (blue, white clouds, a hazy horizon), under the HUD.
 //   hud.png       the same player turned south-west and crouched: the HUD's corner frames, the health bar, the
 //                 radar turned with him and the shorter stance bar, over the landing and its steps.
 //   firing.png    the player turned round to the yard's east wall, 2.3 m from it, two frames into a burst: the
@@ -25,8 +25,9 @@
 //                 two showing at the aim point, one just up and left of the other.
 //   pane.png      Depot's glass pane seen from the north, 4.2 m away: the player walked north along the east wall,
 //                 west along the yard's north side and turned south. The pane, 3 m wide and 2 m high, tints the
-//                 partition and the closed door behind it light blue, and the black of no sky above the partition
-//                 shows through it as a dark blue band; the rifle is drawn over its lower right corner.
+//                 partition and the closed door behind it light blue, and the sky above the partition shows
+//                 through it, the sun's glow low over the east wall in the gap; the rifle is drawn over its lower
+//                 right corner.
 //   hole3d.png    the player turned from start position 3 towards the steel plate on the yard's east wall and 2.2 m
 //                 on, three seconds after a burst at it: the plate on the plaster and, at the aim point, two 3D
 //                 bullet holes (a dark hole in torn bare steel on a ring of scorched paint); the third round,
@@ -35,7 +36,13 @@
 //                 burst broke it: its broken base where it stood and its planks and splinters lying round it.
 //   liftcalled.png the player at start position 3 turned to the lift post 3.8 m south-east of him: the post and
 //                 the lift riding up beside it, and over the view the debug line "Lift called" that using the post
-//                 shows for 10 s.
+//                 shows for 10 s; the sun glares in the sky over the wall at the top left.
+//   sky.png       the player at start position 3 turned north and looking up: the blue sky and its clouds over the
+//                 north wall, the patrol standing at the wall and the pool below it.
+//   sun.png       the player turned east, towards the sun over the east wall: the sun's glare, white at its middle,
+//                 over the wall, which hides its lower part.
+//   lamp.png      the player turned south-west and looking up: the lamp over the steps wears its pale blue corona
+//                 against the sky.
 //   other_west.png  a network game's host at (-7.4, 0, -7.4), 10.6 m from the client's player standing at the
 //                 west start (-15, 0, 0), looking along his own raised rifle (so his arms are not drawn): the other
 //                 player in profile, a figure of olive boxes holding the grey rifle in both hands in front of his
@@ -247,4 +254,17 @@ TEST(ReferencePictures, AnotherMachinesPlayerStandsAtHisStartHoldingHisRifle)
                                          << xOutputs;
     EXPECT_TRUE(PictureCompare::MatchesReference(xGame.Host().Shot("other"), "Game/PC/Pictures/other_west.png",
                                                  REFERENCE_TOLERANCE));
+}
+
+TEST(ReferencePictures, TheSkyTheSunOverTheEastWallAndALampsCorona)
+{
+    ScriptRun xRun("Depot",
+                   QUIET_PATROL + "40 move 805 -150\n45 shot sky\n46 move 805 150\n50 shot sun\n"
+                   "51 move -1940 -120\n56 shot lamp\n57 quit\n",
+                   {"GLYNT_FRAME_RATE=30"});
+    ASSERT_TRUE(xRun.EndedCleanly());
+    EXPECT_TRUE(PictureCompare::MatchesReference(xRun.Shot("sky"), "Game/PC/Pictures/sky.png", REFERENCE_TOLERANCE));
+    EXPECT_TRUE(PictureCompare::MatchesReference(xRun.Shot("sun"), "Game/PC/Pictures/sun.png", REFERENCE_TOLERANCE));
+    // The corona is small: its own few hundred pixels decide.
+    EXPECT_TRUE(PictureCompare::MatchesReference(xRun.Shot("lamp"), "Game/PC/Pictures/lamp.png", FEATURE_TOLERANCE));
 }
