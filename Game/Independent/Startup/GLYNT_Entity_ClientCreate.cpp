@@ -12,7 +12,8 @@
 #include "Game/Independent/Entity/PhysicalObject/Projectile/GLYNT_ClientEntity_Projectile.h"
 #include "Game/Independent/Entity/PhysicalObject/Projectile/GLYNT_ProjectileRecords.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/GLYNT_ClientEntity_StaticObject.h"
-#include "Game/Independent/Player/Movement/GLYNT_ServerEntity_HoverCam.h"
+#include "Game/Independent/Entity/PhysicalObject/HoverCam/GLYNT_ClientEntity_HoverCam.h"
+#include "Game/Independent/Entity/PhysicalObject/HoverCam/GLYNT_HoverCamRecords.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Glass/GLYNT_ClientEntity_Glass.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Pickup/GLYNT_ClientEntity_Pickup.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Switch/GLYNT_ClientEntity_Switch.h"
@@ -95,7 +96,7 @@ const GLYNT_Entity_System::ClientSlot s_axClientSlots[] = {
      &CreateClient<&GLYNT_ClientEntity_Projectile::CreateFromMessage>},
     {GLYNTEntityClass_SurveilanceCamera, "GLYNT_ClientEntity_SurveilanceCamera", nullptr},
     {GLYNTEntityClass_TremblerBomb, "GLYNT_ClientEntity_TremblerBomb", nullptr},
-    {GLYNTEntityClass_HoverCam, "GLYNT_ClientEntity_HoverCam", nullptr},
+    {GLYNTEntityClass_HoverCam, "GLYNT_ClientEntity_HoverCam", &CreateClient<&GLYNT_ClientEntity_HoverCam::CreateFromMessage>},
 };
 
 // The update layouts of TEVRA_MSG_CLIENTUPDATE.
@@ -132,6 +133,7 @@ const GLYNT_Entity_System::LayoutSlot s_axLayoutSlots[] = {
      &GLYNT_ClientUpdateMessage_Projectile::RegisterUpdateMessage},
     {GLYNTEntityClass_Medipack, "GLYNT_ClientUpdateMessage_Medipack",
      &GLYNT_ClientUpdateMessage_Projectile::RegisterUpdateMessage},
+    {GLYNTEntityClass_HoverCam, "GLYNT_ClientUpdateMessage_HoverCam", &GLYNT_HoverCam_UpdateData::RegisterUpdateMessage},
 };
 
 template <class Slot, size_t N> const Slot* Find(const Slot (&axSlots)[N], u16 uClassification)

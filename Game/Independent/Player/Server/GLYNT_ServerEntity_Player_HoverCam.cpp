@@ -32,11 +32,13 @@ bool GLYNT_ServerEntity_Player::ToggleHoverCamera()
     xQuery.SetWithDistance(xFrom, xFacing, GetGuid(), HOVER_CAMERA_CLEARANCE);
     if (Tevra_LOS::TestEnvironmentAndEntities(xQuery).m_fDistance < HOVER_CAMERA_CLEARANCE)
         return false;
-    GLYNT_ServerEntity_HoverCam* pxCamera = TEVRA_NEW GLYNT_ServerEntity_HoverCam();
+    GLYNT_ServerEntity_HoverCam* pxCamera =
+        TEVRA_NEW GLYNT_ServerEntity_HoverCam(TEVRA_GUID_UNREGISTERED, xFrom + xFacing, GetOrientation());
+    if (!pxCamera)
+        return false;
     pxCamera->SetOperator(GetGuid());
-    if (Tevra_Dynamic_Object* pxBody = pxCamera->CreateBody(xFrom + xFacing, GLYNT_BoundingBox_System::GetBoundingBox(3)))
-        pxBody->SetOrientation(GetOrientation());
     m_uHoverCamera = pxCamera->GetGuid();
+    m_bHoverCameraMode = true;
     return true;
 }
 
