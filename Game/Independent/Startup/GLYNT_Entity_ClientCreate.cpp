@@ -14,6 +14,7 @@
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/GLYNT_ClientEntity_StaticObject.h"
 #include "Game/Independent/Entity/PhysicalObject/HoverCam/GLYNT_ClientEntity_HoverCam.h"
 #include "Game/Independent/Entity/PhysicalObject/HoverCam/GLYNT_HoverCamRecords.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/SurveilanceCamera/GLYNT_ClientEntity_SurveilanceCamera.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Glass/GLYNT_ClientEntity_Glass.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Pickup/GLYNT_ClientEntity_Pickup.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Switch/GLYNT_ClientEntity_Switch.h"
@@ -94,7 +95,8 @@ const GLYNT_Entity_System::ClientSlot s_axClientSlots[] = {
     {GLYNTEntityClass_Armoury, "GLYNT_ClientEntity_Armoury", nullptr},
     {GLYNTEntityClass_Medipack, "GLYNT_ClientEntity_Medipack",
      &CreateClient<&GLYNT_ClientEntity_Projectile::CreateFromMessage>},
-    {GLYNTEntityClass_SurveilanceCamera, "GLYNT_ClientEntity_SurveilanceCamera", nullptr},
+    {GLYNTEntityClass_SurveilanceCamera, "GLYNT_ClientEntity_SurveilanceCamera",
+     &CreateClient<&GLYNT_ClientEntity_SurveilanceCamera::CreateFromMessage>},
     {GLYNTEntityClass_TremblerBomb, "GLYNT_ClientEntity_TremblerBomb", nullptr},
     {GLYNTEntityClass_HoverCam, "GLYNT_ClientEntity_HoverCam", &CreateClient<&GLYNT_ClientEntity_HoverCam::CreateFromMessage>},
 };

@@ -190,6 +190,11 @@ bool GLYNT_ServerEntity_Player::HandleMessage(Tevra_Message* pxMessage)
     case GLYNT_MSG_PLAYER_DROPFLAGREQ:
         m_pxPlayerState->HandleMessage(pxMessage);
         return true;
+    case GLYNT_MSG_HOVERCAM_REQUEST:
+        // Only the player's own machine launches or recalls his camera.
+        if (Tevra_Network_SenderCheck::Check(rxMessage, GetGuid()))
+            ToggleHoverCamera();
+        return true;
     case GLYNT_MSG_ACTION_COMMAND:
         // An order to the player's squad, only from the player's own machine.
         if (!Tevra_Network_SenderCheck::Check(rxMessage, GetGuid()))

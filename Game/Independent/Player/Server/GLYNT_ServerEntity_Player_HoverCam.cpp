@@ -1,8 +1,9 @@
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
 
-#include "Game/Independent/Dynamics/GLYNT_BoundingBox_System.h"
+#include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Game/Independent/Player/Movement/GLYNT_ServerEntity_HoverCam.h"
 #include "Independent/Core/Tevra_LOS.h"
+#include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Network/Tevra_Message.h"
@@ -21,6 +22,7 @@ bool GLYNT_ServerEntity_Player::ToggleHoverCamera()
             pxCamera->Destroy();
         m_uHoverCamera = TEVRA_GUID_UNREGISTERED;
         m_bHoverCameraMode = false;
+        SendHoverCamera();
         return true;
     }
     Tevra_Vector_3 xFacing = GetFacing();
@@ -39,7 +41,17 @@ bool GLYNT_ServerEntity_Player::ToggleHoverCamera()
     pxCamera->SetOperator(GetGuid());
     m_uHoverCamera = pxCamera->GetGuid();
     m_bHoverCameraMode = true;
+    SendHoverCamera();
     return true;
+}
+
+// The player's machine looks through the camera, or stops.
+void GLYNT_ServerEntity_Player::SendHoverCamera()
+{
+    u8 aucData[4];
+    Tevra_RecordWriter xWriter(aucData, sizeof(aucData));
+    xWriter.WriteU32(m_uHoverCamera);
+    SendToOwningClient(GLYNT_MSG_HOVERCAM_SET, aucData, sizeof(aucData));
 }
 
 void GLYNT_ServerEntity_Player::SendToClientHalf(u16 uMessageId, const u8* pucData, u32 uSize)
