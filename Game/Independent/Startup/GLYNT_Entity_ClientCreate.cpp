@@ -136,6 +136,8 @@ const GLYNT_Entity_System::LayoutSlot s_axLayoutSlots[] = {
     {GLYNTEntityClass_Medipack, "GLYNT_ClientUpdateMessage_Medipack",
      &GLYNT_ClientUpdateMessage_Projectile::RegisterUpdateMessage},
     {GLYNTEntityClass_HoverCam, "GLYNT_ClientUpdateMessage_HoverCam", &GLYNT_HoverCam_UpdateData::RegisterUpdateMessage},
+    {GLYNTEntityClass_SurveilanceCamera, "GLYNT_ClientUpdateMessage_SurveilanceCamera",
+     &GLYNT_ClientUpdateMessage_LevelObjects::RegisterUpdateMessage},
 };
 
 template <class Slot, size_t N> const Slot* Find(const Slot (&axSlots)[N], u16 uClassification)

@@ -27,7 +27,9 @@ GLYNT_ServerEntity_SurveilanceCamera::GLYNT_ServerEntity_SurveilanceCamera(Tevra
         s_xServerCameras.Add(this);
         m_bListed = true;
     }
-    StopClientUpdates();
+    // It stands still, but a client learns of a level object from its updates: a burst, then (with other
+    // machines) a heartbeat, each the static object's update, which the client half takes without effect.
+    RequestClientUpdate(false);
     m_xCameraView.m_uTarget = GetGuid();
     m_xCameraView.m_iMode = 0;
 }
@@ -67,11 +69,6 @@ void GLYNT_ServerEntity_SurveilanceCamera::WriteCreateMessage(Tevra_Guid uReceiv
     // A player who joins after the camera was shot sees it broken, without the effects.
     if (GetHealth() <= 0.0f)
         ReplaceWithDestroyedShape(true);
-}
-
-void GLYNT_ServerEntity_SurveilanceCamera::SendClientUpdate()
-{
-    TEVRA_FAIL("shouldn't be sending this message");
 }
 
 u32 GLYNT_ServerEntity_SurveilanceCamera::GetChunkBufferSize() const

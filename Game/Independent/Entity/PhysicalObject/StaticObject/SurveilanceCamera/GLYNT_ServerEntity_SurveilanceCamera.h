@@ -1,7 +1,9 @@
 #pragma once
 // GLYNT_ServerEntity_SurveilanceCamera (classification 0x8024): a placed, shootable camera that a player can look
-// through. It is a game static object with a camera view; it never moves, so it sends no state updates: its create
-// message carries all a client needs. Shot to 0 it takes the static object's way (destroyed model or removal).
+// through. It is a game static object with a camera view; it never moves, and its create message carries all a
+// client needs: its state updates (the static object's, in a burst and then a heartbeat) only let a client that
+// lacks its half ask for the create message. Shot to 0 it takes the static object's way (destroyed model or
+// removal).
 //
 // Record (level files and saved games), little-endian:
 //   0  s32 version 0
@@ -32,8 +34,6 @@ public:
     static Tevra_Entity_Server* CreateFromChunk(Tevra_Guid uGuid, Tevra_Chunk_Stream& rxRecord);
 
     void WriteCreateMessage(Tevra_Guid uReceiver) override;
-    // The camera stands still: nothing asks it for a state update.
-    void SendClientUpdate() override;
 
     u32 GetChunkBufferSize() const override;
     void WriteChunkBuffer(Tevra_Chunk_Stream& rxCursor) const override;
