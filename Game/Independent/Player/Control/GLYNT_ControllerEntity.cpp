@@ -337,6 +337,9 @@ void GLYNT_ControllerEntity::Update()
         Tevra_ScreenShot_System::RequestScreenShot();
 
     UpdateRemoteView();
+    // The host's word on the hover camera may come before its client half: the view goes to it once it is here.
+    if (m_uHoverCamera != TEVRA_GUID_UNREGISTERED && !m_pxRemoteCameraView)
+        SetHoverCamera(m_uHoverCamera);
     if (m_pxRemoteCameraView)
     {
         if (m_xInput.WasPressed(GLYNT_ControllerInput::BIND_REMOTE_VIEW))

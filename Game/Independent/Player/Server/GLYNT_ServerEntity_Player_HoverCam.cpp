@@ -69,13 +69,18 @@ bool GLYNT_ServerEntity_Player::SteerHoverCamera(const Tevra_Message& rxMessage)
     }
     // The camera takes commands only from its operator's server half on this machine.
     const u32 uSize = rxMessage.GetDataSize();
-    Tevra_Message* pxCommand = Tevra_Network::CreateMessage(TEVRA_MSG_CLIENTUPDATE, uSize, GLYNTEntityClass_HoverCam);
+    // A direct command (local play) or a package of them (internet play), passed on as it came.
+    Tevra_Message* pxCommand = Tevra_Network::CreateMessage(rxMessage.GetMessageId(), uSize, GLYNTEntityClass_HoverCam);
     if (!pxCommand)
         return false;
-    const u8* pSource = static_cast<const u8*>(rxMessage.GetConstData());
-    u8* pDestination = static_cast<u8*>(pxCommand->GetData());
-    for (u32 u = 0; u < uSize; ++u)
-        pDestination[u] = pSource[u];
+    pxCommand->SetSentTime(rxMessage.GetSentTime());
+    if (uSize > 0)
+    {
+        const u8* pSource = static_cast<const u8*>(rxMessage.GetConstData());
+        u8* pDestination = static_cast<u8*>(pxCommand->GetData());
+        for (u32 u = 0; u < uSize; ++u)
+            pDestination[u] = pSource[u];
+    }
     pxCommand->SetTo(m_uHoverCamera);
     pxCommand->SetFrom(GetGuid());
     Tevra_Network::SendToServer(pxCommand, true, true);
