@@ -3,7 +3,7 @@
 //
 // Input: byte 0 chooses the mode. Even: byte 1 chooses the kind (static object, glass, switch, door, lift, pickup,
 // advanced volume trigger, equipment trigger, damage volume, multi damage volume, explosion entity, minefield,
-// mortar field) and the rest is its record, built through the kind's maker as the game's factory builds it. Odd: the rest is a list of messages (u16 entry of a table of message IDs with their
+// mortar field, surveillance camera, hover camera) and the rest is its record, built through the kind's maker as the game's factory builds it. Odd: the rest is a list of messages (u16 entry of a table of message IDs with their
 // classifications in the low byte and one of four sender GUIDs in the high byte, u16 data size, then the data),
 // each delivered From its sender through the entity system
 // as the network front delivers it, with the client halves made from their create messages as the game makes them.
@@ -27,6 +27,8 @@
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Glass/GLYNT_ServerEntity_Glass.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Pickup/GLYNT_ServerEntity_Pickup.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Switch/GLYNT_ServerEntity_Switch.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/SurveilanceCamera/GLYNT_ServerEntity_SurveilanceCamera.h"
+#include "Game/Independent/Player/Movement/GLYNT_ServerEntity_HoverCam.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
@@ -58,6 +60,7 @@ constexpr Maker MAKERS[] = {
     MakeFromRecord<GLYNT_ServerEntity_DamageVolume>,          MakeFromRecord<GLYNT_ServerEntity_MultiDamageVolume>,
     MakeFromRecord<GLYNT_ServerEntity_Explosion>,             GLYNT_CreateFromRecord<GLYNT_ServerEntity_Minefield>,
     GLYNT_CreateFromRecord<GLYNT_ServerEntity_Mortarfield>,
+    GLYNT_ServerEntity_SurveilanceCamera::CreateFromChunk, GLYNT_ServerEntity_HoverCam::CreateFromChunk,
 };
 
 struct Entry
@@ -85,6 +88,8 @@ constexpr Entry MESSAGES[] = {
     {TEVRA_MSG_GLASS_COPYFROMSERVER, 0},
     {TEVRA_MSG_DESTRUCT, 0},
     {TEVRA_MSG_HIDDENSTATE, 0},
+    {GLYNT_MSG_CLIENTCREATE, GLYNTEntityClass_SurveilanceCamera},
+    {GLYNT_MSG_CLIENTCREATE, GLYNTEntityClass_HoverCam},
 };
 constexpr Tevra_Guid SENDERS[] = {100001, 100002, 100003, 100004};
 
