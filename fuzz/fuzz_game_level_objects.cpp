@@ -3,8 +3,9 @@
 //
 // Input: byte 0 chooses the mode. Even: byte 1 chooses the kind (static object, glass, switch, door, lift, pickup,
 // advanced volume trigger, equipment trigger, damage volume, multi damage volume, explosion entity, minefield,
-// mortar field, lamp, advanced lamp, flag bay, hill) and the rest is its record, built through the kind's maker as the
-// game's factory builds it. Odd: the rest is a list of messages (u16 entry of a table of message IDs with their
+// mortar field, lamp, advanced lamp, flag bay, hill, surveillance camera, hover camera) and the rest is its record,
+// built through the kind's maker as the game's factory builds it. Odd: the rest is a list of messages (u16 entry of
+// a table of message IDs with their
 // classifications in the low byte and one of four sender GUIDs in the high byte, u16 data size, then the data),
 // each delivered From its sender through the entity system
 // as the network front delivers it, with the client halves made from their create messages as the game makes them.
@@ -32,6 +33,8 @@
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_ServerEntity_MPFlagBay.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Pickup/GLYNT_ServerEntity_Pickup.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Switch/GLYNT_ServerEntity_Switch.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/SurveilanceCamera/GLYNT_ServerEntity_SurveilanceCamera.h"
+#include "Game/Independent/Player/Movement/GLYNT_ServerEntity_HoverCam.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
@@ -66,6 +69,7 @@ constexpr Maker MAKERS[] = {
     GLYNT_ServerEntity_DestructibleLight::CreateFromChunk, GLYNT_ServerEntity_AdvancedLight::CreateFromChunk,
     GLYNT_ServerEntity_MPFlagBay::CreateFromChunk,
     GLYNT_ServerEntity_MPHillZone::CreateFromChunk,
+    GLYNT_ServerEntity_SurveilanceCamera::CreateFromChunk, GLYNT_ServerEntity_HoverCam::CreateFromChunk,
 };
 
 struct Entry
@@ -98,6 +102,8 @@ constexpr Entry MESSAGES[] = {
     {TEVRA_MSG_ADVANCEDLIGHT_CREATE, TevraEntityClass_DestructibleLight},
     {GLYNT_MSG_CLIENTCREATE, GLYNTEntityClass_MPFlagBay},
     {GLYNT_MSG_CLIENTCREATE, GLYNTEntityClass_MPHillZone},
+    {GLYNT_MSG_CLIENTCREATE, GLYNTEntityClass_SurveilanceCamera},
+    {GLYNT_MSG_CLIENTCREATE, GLYNTEntityClass_HoverCam},
 };
 constexpr Tevra_Guid SENDERS[] = {100001, 100002, 100003, 100004};
 

@@ -8,6 +8,8 @@
 #include "Game/Independent/Player/Client/GLYNT_ClientEntity_Player.h"
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
 #include "Game/Independent/Entity/PhysicalObject/GLYNT_ServerEntity_PhysicalObject.h"
+#include "Game/Independent/Entity/PhysicalObject/HoverCam/GLYNT_ClientEntity_HoverCam.h"
+#include "Game/Independent/Player/Movement/GLYNT_ServerEntity_HoverCam.h"
 #include "Game/Independent/Entity/Intangible/GLYNT_Hazard.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_ClientEntity_MPFlagBay.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_MPHillZone.h"
@@ -161,6 +163,27 @@ void PrintHills(u32 uFrame)
         Tevra_PlatformLogfile::DebugPrintf("Run report %u hill %u: index %d active %d alpha %d beta %d client %d counts %d\n",
                                            uFrame, static_cast<u32>(rxHill.first), rxHill.second[0], rxHill.second[1],
                                            rxHill.second[2], rxHill.second[3], rxHill.second[4], rxHill.second[5]);
+}
+
+// The hover cameras this machine hosts: where the host holds each, who flies it, and where this machine's client
+// half of it shows it.
+void PrintHoverCameras(u32 uFrame)
+{
+    for (Tevra_HashedList<GLYNT_ServerEntity_PhysicalObject>::Iterator xIterator(&GLYNT_ServerEntity_PhysicalObject::GetList());
+         !xIterator.Done(); xIterator.Next())
+    {
+        const auto* pxCamera = dynamic_cast<const GLYNT_ServerEntity_HoverCam*>(xIterator.GetCurrent());
+        if (!pxCamera || pxCamera->IsDestroyPending())
+            continue;
+        const Tevra_Vector_3 xAt = pxCamera->Tevra_ServerEntity_PhysicalObject::GetPosition();
+        Tevra_Vector_3 xShown;
+        if (GLYNT_ClientEntity_HoverCam* pxShown = GLYNT_ClientEntity_HoverCam::FindEntity(pxCamera->GetGuid()))
+            xShown = pxShown->GetPosition();
+        Tevra_PlatformLogfile::DebugPrintf("Run report %u hovercam %u: operator %u at %.2f %.2f %.2f shown %.2f %.2f %.2f\n",
+                                           uFrame, static_cast<u32>(pxCamera->GetGuid()),
+                                           static_cast<u32>(pxCamera->GetOperator()), xAt.x, xAt.y, xAt.z, xShown.x,
+                                           xShown.y, xShown.z);
+    }
 }
 
 // The sounds that have played: the voices playing each now (they end with the sound, in real time) and the
@@ -462,6 +485,7 @@ void GLYNT_RunReport::Print(u32 uFrame)
     PrintLevelObjects(uFrame);
     PrintFlagBays(uFrame);
     PrintHills(uFrame);
+    PrintHoverCameras(uFrame);
     PrintSounds(uFrame);
     Tevra_PlatformLogfile::DebugPrintf("Run report %u shots: flashes %u tracers %u\n", uFrame,
                                        GLYNT_Weapon_Fire_Effect::GetActorShotsShown(),

@@ -1,5 +1,6 @@
 #include "tools/ContentWriter/GLYNT_LevelDescription.h"
 
+#include "tools/ContentWriter/GLYNT_CameraRecords.h"
 #include "tools/ContentWriter/GLYNT_CharacterContent.h"
 #include "tools/ContentWriter/GLYNT_ContentChunks.h"
 #include "tools/ContentWriter/GLYNT_GamesceneRecords.h"
@@ -706,7 +707,7 @@ bool GLYNT_LevelDescription::IsStatement(const std::string& xWord)
                                "shottarget", "debugobject", "sniffer", "damagevolume", "multidamagevolume",
                                "explosion", "minefield", "mortarfield", "volumetrigger", "destructiblelight",
                                "advancedlight", "texanimcontrol", "flagbay", "hill", "skybox", "weather", "corona",
-                               "posteffect"})
+                               "posteffect", "hovercam", "surveillancecamera"})
         if (xWord == pcWord)
             return true;
     return false;
@@ -1208,6 +1209,42 @@ bool GLYNT_LevelDescription::Statement(const Tevra_DescriptionLine& rxLine, Tevr
         xRecord.iIndex = static_cast<s32>(uIndex);
         xRecord.xZone.xStatic.xPhysical = Placed(ShapeID(xShape), xAt, xYaw);
         WriteEntity(rxWriter, uGuid, GLYNTEntityClass_MPHillZone, GLYNT_LevelObjectRecords::Write(xRecord));
+    if (rxWord == "hovercam" || rxWord == "surveillancecamera")
+    {
+        // The view is the camera's own unless a target is named; a hover camera's is full screen (mode 1).
+        const bool bHover = rxWord == "hovercam";
+        GLYNT_CameraRecords::CameraView xView;
+        xView.uTarget = uGuid;
+        xView.iMode = bHover ? 1 : 0;
+        f32 fPitch = 0.0f;
+        f32 fFieldOfView = 45.0f;
+        u32 uMode = static_cast<u32>(xView.iMode);
+        if (!xKeys.Float("pitch", fPitch) || !xKeys.Float("fov", fFieldOfView) || !xKeys.Float("zoom", xView.fZoom) ||
+            !xKeys.Integer("mode", uMode) || !xKeys.Integer("target", xView.uTarget))
+            return false;
+        if (!(fFieldOfView > 0.0f && fFieldOfView < 180.0f) || !(xView.fZoom > 0.0f))
+        {
+            rxError = rxWord + ": fov is 0..180 degrees and zoom above 0";
+            return false;
+        }
+        xView.iMode = static_cast<s32>(uMode);
+        xView.fFieldOfView = fFieldOfView * DEGREES;
+        Tevra_Quat xPitch;
+        xPitch.FromAxisAngle(fPitch * DEGREES, Tevra_Vector_3(1.0f, 0.0f, 0.0f));
+        const Tevra_Quat xOrientation = xYaw.Multiply(xPitch);
+        if (bHover)
+        {
+            GLYNT_CameraRecords::HoverCam xRecord;
+            xRecord.xView = xView;
+            xRecord.xPhysical = Placed(ShapeID(xShape), xAt, xOrientation);
+            WriteEntity(rxWriter, uGuid, GLYNTEntityClass_HoverCam, GLYNT_CameraRecords::Write(xRecord));
+            return true;
+        }
+        GLYNT_CameraRecords::SurveilanceCamera xRecord;
+        xRecord.xView = xView;
+        xRecord.xStatic.xPhysical = Placed(ShapeID(xShape), xAt, xOrientation);
+        xRecord.xStatic.xPhysical.xEngine.m_bDamageable = true;
+        WriteEntity(rxWriter, uGuid, GLYNTEntityClass_SurveilanceCamera, GLYNT_CameraRecords::Write(xRecord));
         return true;
     }
     if (rxWord == "pane")

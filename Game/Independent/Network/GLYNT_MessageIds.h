@@ -88,6 +88,8 @@ enum eGLYNT_MessageId : u16
     GLYNT_MSG_PLAYER_REVEALSET = 0x8087,       // f32 x, y, z: where a camper was seen
     GLYNT_MSG_HUMAN_FOOTSTEP = 0x808E,         // u8 game material type
     GLYNT_MSG_NPC_CLEAR_SCAN_MARK = 0x8091,    // none
+    GLYNT_MSG_HOVERCAM_REQUEST = 0x80A0,       // none: a player's machine asks its server player to launch or recall
+    GLYNT_MSG_HOVERCAM_SET = 0x80A1,           // u32 the player's hover camera (999: none), to the player's machine
 
     // The connection: the join handshake, terminations and map changes.
     GLYNT_MSG_CLIENT_TERMINATED = 0x805A,  // u32 reason [, u32 value]

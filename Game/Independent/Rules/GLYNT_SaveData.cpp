@@ -40,10 +40,10 @@ constexpr u32 FIRST_KEY_BINDING = 5;
 
 constexpr u32 DEFAULT_HUD_COLOUR = 0xFF04D039u;
 
-// Control bindings, keyboard-and-mouse set and pad set.
+// Control bindings, keyboard-and-mouse set and pad set (the hover camera on V).
 constexpr s32 s_aiKeyboardBindings[GLYNT_NUM_CONTROL_BINDINGS] = {
     1,   2,   1,   0,   0,   119, 115, 97,  100, 294, 296, 293, 295, 430, 431, 104, 98,
-    0,   0,   0,   0,   0,   0,   35,  0,   425, 0,   418, 0,   114, 99,  0,   101, 0,
+    0,   0,   0,   0,   0,   118, 35,  0,   425, 0,   418, 0,   114, 99,  0,   101, 0,
     0,   0,   0,   0,   426, 27,  9,   9,   100, 97,  115, 119, 0,   8,   0,
 };
 constexpr s32 s_aiPadBindings[GLYNT_NUM_CONTROL_BINDINGS] = {

@@ -12,7 +12,9 @@
 #include "Game/Independent/Entity/PhysicalObject/Projectile/GLYNT_ClientEntity_Projectile.h"
 #include "Game/Independent/Entity/PhysicalObject/Projectile/GLYNT_ProjectileRecords.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/GLYNT_ClientEntity_StaticObject.h"
-#include "Game/Independent/Player/Movement/GLYNT_ServerEntity_HoverCam.h"
+#include "Game/Independent/Entity/PhysicalObject/HoverCam/GLYNT_ClientEntity_HoverCam.h"
+#include "Game/Independent/Entity/PhysicalObject/HoverCam/GLYNT_HoverCamRecords.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/SurveilanceCamera/GLYNT_ClientEntity_SurveilanceCamera.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Glass/GLYNT_ClientEntity_Glass.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Light/GLYNT_ClientEntity_AdvancedLight.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Light/GLYNT_ClientEntity_DestructibleLight.h"
@@ -100,9 +102,10 @@ const GLYNT_Entity_System::ClientSlot s_axClientSlots[] = {
     {GLYNTEntityClass_Armoury, "GLYNT_ClientEntity_Armoury", nullptr},
     {GLYNTEntityClass_Medipack, "GLYNT_ClientEntity_Medipack",
      &CreateClient<&GLYNT_ClientEntity_Projectile::CreateFromMessage>},
-    {GLYNTEntityClass_SurveilanceCamera, "GLYNT_ClientEntity_SurveilanceCamera", nullptr},
+    {GLYNTEntityClass_SurveilanceCamera, "GLYNT_ClientEntity_SurveilanceCamera",
+     &CreateClient<&GLYNT_ClientEntity_SurveilanceCamera::CreateFromMessage>},
     {GLYNTEntityClass_TremblerBomb, "GLYNT_ClientEntity_TremblerBomb", nullptr},
-    {GLYNTEntityClass_HoverCam, "GLYNT_ClientEntity_HoverCam", nullptr},
+    {GLYNTEntityClass_HoverCam, "GLYNT_ClientEntity_HoverCam", &CreateClient<&GLYNT_ClientEntity_HoverCam::CreateFromMessage>},
 };
 
 // The update layouts of TEVRA_MSG_CLIENTUPDATE.
@@ -144,6 +147,9 @@ const GLYNT_Entity_System::LayoutSlot s_axLayoutSlots[] = {
      &GLYNT_ClientUpdateMessage_Projectile::RegisterUpdateMessage},
     {GLYNTEntityClass_Medipack, "GLYNT_ClientUpdateMessage_Medipack",
      &GLYNT_ClientUpdateMessage_Projectile::RegisterUpdateMessage},
+    {GLYNTEntityClass_HoverCam, "GLYNT_ClientUpdateMessage_HoverCam", &GLYNT_HoverCam_UpdateData::RegisterUpdateMessage},
+    {GLYNTEntityClass_SurveilanceCamera, "GLYNT_ClientUpdateMessage_SurveilanceCamera",
+     &GLYNT_ClientUpdateMessage_LevelObjects::RegisterUpdateMessage},
 };
 
 template <class Slot, size_t N> const Slot* Find(const Slot (&axSlots)[N], u16 uClassification)

@@ -44,5 +44,6 @@ enum eGLYNT_EntityClass : u16
     GLYNTEntityClass_SurveilanceCamera = 0x8024,
     GLYNTEntityClass_VolumeTriggerProgressBar = 0x8025,
     GLYNTEntityClass_TremblerBomb = 0x8026,
-    // 0x8015 is used by no class; 0x8027, the hover camera, is GLYNTEntityClass_HoverCam (Player/Movement/GLYNT_ServerEntity_HoverCam.h).
+    GLYNTEntityClass_HoverCam = 0x8027,
+    // 0x8015 is used by no class.
 };

@@ -31,6 +31,7 @@ bool GLYNT_ClientUpdateMessage_LevelObjects::RegisterUpdateMessage(u16 uMessageI
     switch (uClassification)
     {
     case TevraEntityClass_StaticObject:
+    case GLYNTEntityClass_SurveilanceCamera:
         pxLayout = TEVRA_NEW Tevra_NetMsg();
         pxLayout->BeginRegistration(uMessageId, uClassification, HEAD_FIELDS, 64);
         RegisterHead(*pxLayout, 8);

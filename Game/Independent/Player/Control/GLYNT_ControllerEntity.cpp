@@ -2,6 +2,7 @@
 #include "Game/Independent/Context/GLYNT_GameContext.h"
 
 #include "Game/Independent/Camera/GLYNT_CameraView.h"
+#include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Game/Independent/Camera/GLYNT_Camera_Shake_System.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
 #include "Game/Independent/Rules/GLYNT_Input.h"
@@ -157,12 +158,34 @@ void GLYNT_ControllerEntity::ClearRemoteCamera()
     m_uRemoteCameraEntity = TEVRA_GUID_UNREGISTERED;
 }
 
+void GLYNT_ControllerEntity::SetHoverCamera(Tevra_Guid uCamera)
+{
+    if (uCamera == TEVRA_GUID_UNREGISTERED)
+    {
+        if (m_uHoverCamera != TEVRA_GUID_UNREGISTERED && m_uRemoteCameraEntity == m_uHoverCamera)
+        {
+            ClearRemoteCamera();
+            m_bRemoteViewOn = false;
+        }
+        m_uHoverCamera = TEVRA_GUID_UNREGISTERED;
+        return;
+    }
+    m_uHoverCamera = uCamera;
+    m_xHoverCameraView.Init();
+    m_xHoverCameraView.m_uTarget = uCamera;
+    m_xHoverCameraView.m_iMode = 1;
+    SetRemoteCameraView(&m_xHoverCameraView, uCamera);
+    m_bRemoteViewOn = m_pxRemoteCameraView != nullptr;
+}
+
 void GLYNT_ControllerEntity::SetRemoteCameraView(const GLYNT_CameraView* pxView, Tevra_Guid uCameraEntity)
 {
-    // The view is watched through the camera's own body; without one there is nothing to look through.
+    // The view is watched through the camera's own body (its client half on a machine that is not the host);
+    // without one there is nothing to look through.
     Tevra_ServerEntity_PhysicalObject* pxBody =
         pxView ? Tevra_ServerEntity_PhysicalObject::FindEntity(uCameraEntity) : nullptr;
-    if (!pxBody || !pxBody->GetDynamicsBlock())
+    const bool bServerBody = pxBody && pxBody->GetDynamicsBlock();
+    if (!pxView || (!bServerBody && !GLYNT_Controller_Parts::FindRenderable(uCameraEntity)))
     {
         ClearRemoteCamera();
         return;
@@ -314,6 +337,9 @@ void GLYNT_ControllerEntity::Update()
         Tevra_ScreenShot_System::RequestScreenShot();
 
     UpdateRemoteView();
+    // The host's word on the hover camera may come before its client half: the view goes to it once it is here.
+    if (m_uHoverCamera != TEVRA_GUID_UNREGISTERED && !m_pxRemoteCameraView)
+        SetHoverCamera(m_uHoverCamera);
     if (m_pxRemoteCameraView)
     {
         if (m_xInput.WasPressed(GLYNT_ControllerInput::BIND_REMOTE_VIEW))
@@ -326,6 +352,11 @@ void GLYNT_ControllerEntity::Update()
                 return;
         }
     }
+
+    // The hover camera: launched, or recalled, by the player's server half on the host.
+    if ((!m_pxRemoteCameraView || m_pxRemoteCameraView->IsModeOne()) &&
+        m_xInput.WasPressed(GLYNT_ControllerInput::BIND_HOVER_CAMERA))
+        SendGameMessage(GLYNT_MSG_HOVERCAM_REQUEST, GetGuid(), nullptr, 0);
 
     if (m_uSelectedEntity != TEVRA_GUID_UNREGISTERED)
         GLYNT_Input::DisableInputMask(uMask);

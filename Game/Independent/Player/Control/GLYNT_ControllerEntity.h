@@ -19,6 +19,7 @@
 // The client player state and the weapon-fire effects belong to other systems; until they exist the steps that
 // need them are skipped. Without a player state every action is allowed and nothing is faded.
 
+#include "Game/Independent/Camera/GLYNT_CameraView.h"
 #include "Game/Independent/Camera/GLYNT_GameCamera.h"
 #include "Game/Independent/Camera/GLYNT_GameCameraOwner.h"
 #include "Game/Independent/Player/Control/GLYNT_ControllerInput.h"
@@ -196,6 +197,10 @@ public:
     const GLYNT_CameraView* GetRemoteCameraView() const { return m_pxRemoteCameraView; }
     Tevra_Guid GetRemoteCameraEntity() const { return m_uRemoteCameraEntity; }
     void SetRemoteViewOn(bool bOn) { m_bRemoteViewOn = bOn; }
+    bool IsRemoteViewOn() const { return m_bRemoteViewOn; }
+    // The host's word on the player's hover camera (999: none): the view goes to it, full screen, or comes back.
+    void SetHoverCamera(Tevra_Guid uCamera);
+    Tevra_Guid GetHoverCamera() const { return m_uHoverCamera; }
     void SetPictureInPicturePass(bool bOn) { m_bPictureInPicturePass = bOn; }
     bool IsRemoteViewPictureInPicture() const;
     bool IsRemoteViewFullScreen() const;
@@ -329,6 +334,8 @@ private:
     Tevra_Vector_3 m_xCommandPosition;
     const GLYNT_CameraView* m_pxRemoteCameraView;
     Tevra_Guid m_uRemoteCameraEntity;
+    GLYNT_CameraView m_xHoverCameraView;
+    Tevra_Guid m_uHoverCamera = TEVRA_GUID_UNREGISTERED;
     bool m_bRemoteViewOn;
     bool m_bPictureInPicturePass;
     bool m_bBinocularZoom;

@@ -67,6 +67,7 @@ bool IsUnstamped(u16 uMessageId)
     case GLYNT_MSG_PLAYER_SOUND_8055:
     case GLYNT_MSG_PLAYER_HEALTHRAISED:
     case GLYNT_MSG_MESSAGEBOX:
+    case GLYNT_MSG_HOVERCAM_SET:
         return true;
     default:
         return false;
@@ -253,6 +254,14 @@ bool GLYNT_ControllerEntity::HandleMessage(Tevra_Message* pxMessage)
     case GLYNT_MSG_PLAYER_SOUND_8055:
         PlaySound(SOUND_8055);
         return true;
+    case GLYNT_MSG_HOVERCAM_SET:
+    {
+        const u32 uCamera = xReader.ReadU32();
+        if (xReader.Failed() || !xReader.IsAtEnd())
+            return Tevra_Network_SenderCheck::Refuse(*pxMessage, "Invalid message size."), true;
+        SetHoverCamera(uCamera);
+        return true;
+    }
     case GLYNT_MSG_PLAYER_HEALTHRAISED:
         if (Tevra_Timers::GetRealTime() - m_fLastHealthSoundTime >= HEALTH_SOUND_GAP_SECONDS)
         {

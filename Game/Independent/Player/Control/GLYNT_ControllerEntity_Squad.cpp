@@ -139,9 +139,13 @@ void GLYNT_ControllerEntity::SendGameMessage(u16 uMessageId, Tevra_Guid uTo, con
     Tevra_Message* pxMessage = Tevra_Network::CreateMessage(uMessageId, uSize, GetClassification());
     if (!pxMessage)
         return;
-    u8* pucTarget = static_cast<u8*>(pxMessage->GetData());
-    for (u32 u = 0; u < uSize; ++u)
-        pucTarget[u] = pucData[u];
+    // A request without data (a use, the hover camera) has no body to fill.
+    if (uSize > 0)
+    {
+        u8* pucTarget = static_cast<u8*>(pxMessage->GetData());
+        for (u32 u = 0; u < uSize; ++u)
+            pucTarget[u] = pucData[u];
+    }
     pxMessage->SetTo(uTo);
     pxMessage->SetFrom(uFrom == TEVRA_GUID_UNREGISTERED ? GetGuid() : uFrom);
     Tevra_Network::SendToServer(pxMessage, true, true);

@@ -6,6 +6,7 @@
 
 bool GLYNT_ServerEntity_NetworkFPSHoverCam::MayCommand(const Tevra_Message& xMessage) const
 {
-    return xMessage.GetMessageId() == TEVRA_MSG_CLIENTUPDATE && m_uOperator != TEVRA_GUID_UNREGISTERED &&
+    const u16 uId = xMessage.GetMessageId();
+    return (uId == TEVRA_MSG_CLIENTUPDATE || uId == TEVRA_MSG_PLAYER_UPDATEPACKAGE) && m_uOperator != TEVRA_GUID_UNREGISTERED &&
            Tevra_Network_SenderCheck::IsTrustedSource(xMessage) && xMessage.GetFrom() == m_uOperator;
 }

@@ -23,6 +23,8 @@ public:
 protected:
     // A command made on this machine by the operator's server player, which passes its player's commands on.
     bool MayCommand(const Tevra_Message& xMessage) const override;
+    // No machine predicts a camera: the host's replays of its packages answer nobody.
+    void SendToClientHalf(u16 /*uMessageId*/, const u8* /*pucData*/, u32 /*uSize*/) override {}
 
 private:
     Tevra_Guid m_uOperator = TEVRA_GUID_UNREGISTERED;

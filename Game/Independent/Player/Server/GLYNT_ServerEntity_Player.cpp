@@ -176,7 +176,11 @@ bool GLYNT_ServerEntity_Player::HandleMessage(Tevra_Message* pxMessage)
             return true;
         return GLYNT_ServerEntity_NetworkFPSPlayer::HandleMessage(pxMessage);
     case TEVRA_MSG_PLAYER_UPDATEPACKAGE:
-        // Movement: the command layer takes it only from the player's own machine.
+        // Movement: the command layer takes it only from the player's own machine (the hover camera's while he
+        // flies it).
+        if (m_bHoverCameraMode && m_uHoverCamera != TEVRA_GUID_UNREGISTERED && MayCommand(rxMessage) &&
+            SteerHoverCamera(rxMessage))
+            return true;
         return GLYNT_ServerEntity_NetworkFPSPlayer::HandleMessage(pxMessage);
     case GLYNT_MSG_INVENTORY_ATTACK_MESSAGE:
     case GLYNT_MSG_INVENTORY_SPECIAL_ATTACK:
@@ -189,6 +193,11 @@ bool GLYNT_ServerEntity_Player::HandleMessage(Tevra_Message* pxMessage)
     case GLYNT_MSG_PLAYER_SPAWNPARAMSREQ:
     case GLYNT_MSG_PLAYER_DROPFLAGREQ:
         m_pxPlayerState->HandleMessage(pxMessage);
+        return true;
+    case GLYNT_MSG_HOVERCAM_REQUEST:
+        // Only the player's own machine launches or recalls his camera.
+        if (Tevra_Network_SenderCheck::Check(rxMessage, GetGuid()))
+            ToggleHoverCamera();
         return true;
     case GLYNT_MSG_ACTION_COMMAND:
         // An order to the player's squad, only from the player's own machine.

@@ -137,6 +137,7 @@ public:
     // Launches a hover camera a metre in front (nothing within 2 m along the facing), or recalls the one there is.
     // True when a camera was made or removed. The local controller steers it while it is in camera mode.
     bool ToggleHoverCamera();
+    void SendHoverCamera();
     Tevra_Guid GetHoverCamera() const { return m_uHoverCamera; }
     // Set by the local controller: while on, the player's direct commands steer its hover camera.
     void SetHoverCameraMode(bool bOn) { m_bHoverCameraMode = bOn; }

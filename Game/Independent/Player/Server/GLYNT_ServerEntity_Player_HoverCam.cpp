@@ -1,8 +1,9 @@
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
 
-#include "Game/Independent/Dynamics/GLYNT_BoundingBox_System.h"
+#include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Game/Independent/Player/Movement/GLYNT_ServerEntity_HoverCam.h"
 #include "Independent/Core/Tevra_LOS.h"
+#include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Network/Tevra_Message.h"
@@ -21,6 +22,7 @@ bool GLYNT_ServerEntity_Player::ToggleHoverCamera()
             pxCamera->Destroy();
         m_uHoverCamera = TEVRA_GUID_UNREGISTERED;
         m_bHoverCameraMode = false;
+        SendHoverCamera();
         return true;
     }
     Tevra_Vector_3 xFacing = GetFacing();
@@ -32,12 +34,24 @@ bool GLYNT_ServerEntity_Player::ToggleHoverCamera()
     xQuery.SetWithDistance(xFrom, xFacing, GetGuid(), HOVER_CAMERA_CLEARANCE);
     if (Tevra_LOS::TestEnvironmentAndEntities(xQuery).m_fDistance < HOVER_CAMERA_CLEARANCE)
         return false;
-    GLYNT_ServerEntity_HoverCam* pxCamera = TEVRA_NEW GLYNT_ServerEntity_HoverCam();
+    GLYNT_ServerEntity_HoverCam* pxCamera =
+        TEVRA_NEW GLYNT_ServerEntity_HoverCam(TEVRA_GUID_UNREGISTERED, xFrom + xFacing, GetOrientation());
+    if (!pxCamera)
+        return false;
     pxCamera->SetOperator(GetGuid());
-    if (Tevra_Dynamic_Object* pxBody = pxCamera->CreateBody(xFrom + xFacing, GLYNT_BoundingBox_System::GetBoundingBox(3)))
-        pxBody->SetOrientation(GetOrientation());
     m_uHoverCamera = pxCamera->GetGuid();
+    m_bHoverCameraMode = true;
+    SendHoverCamera();
     return true;
+}
+
+// The player's machine looks through the camera, or stops.
+void GLYNT_ServerEntity_Player::SendHoverCamera()
+{
+    u8 aucData[4];
+    Tevra_RecordWriter xWriter(aucData, sizeof(aucData));
+    xWriter.WriteU32(m_uHoverCamera);
+    SendToOwningClient(GLYNT_MSG_HOVERCAM_SET, aucData, sizeof(aucData));
 }
 
 void GLYNT_ServerEntity_Player::SendToClientHalf(u16 uMessageId, const u8* pucData, u32 uSize)
@@ -55,13 +69,18 @@ bool GLYNT_ServerEntity_Player::SteerHoverCamera(const Tevra_Message& rxMessage)
     }
     // The camera takes commands only from its operator's server half on this machine.
     const u32 uSize = rxMessage.GetDataSize();
-    Tevra_Message* pxCommand = Tevra_Network::CreateMessage(TEVRA_MSG_CLIENTUPDATE, uSize, GLYNTEntityClass_HoverCam);
+    // A direct command (local play) or a package of them (internet play), passed on as it came.
+    Tevra_Message* pxCommand = Tevra_Network::CreateMessage(rxMessage.GetMessageId(), uSize, GLYNTEntityClass_HoverCam);
     if (!pxCommand)
         return false;
-    const u8* pSource = static_cast<const u8*>(rxMessage.GetConstData());
-    u8* pDestination = static_cast<u8*>(pxCommand->GetData());
-    for (u32 u = 0; u < uSize; ++u)
-        pDestination[u] = pSource[u];
+    pxCommand->SetSentTime(rxMessage.GetSentTime());
+    if (uSize > 0)
+    {
+        const u8* pSource = static_cast<const u8*>(rxMessage.GetConstData());
+        u8* pDestination = static_cast<u8*>(pxCommand->GetData());
+        for (u32 u = 0; u < uSize; ++u)
+            pDestination[u] = pSource[u];
+    }
     pxCommand->SetTo(m_uHoverCamera);
     pxCommand->SetFrom(GetGuid());
     Tevra_Network::SendToServer(pxCommand, true, true);

@@ -7,6 +7,9 @@
 #include "Game/Independent/Rules/GLYNT_GameType.h"
 #include "Game/Independent/Player/Movement/GLYNT_PlayerMovement.h"
 #include "Game/Independent/Player/Movement/GLYNT_ServerEntity_HoverCam.h"
+#include "Game/Independent/Dynamics/GLYNT_BoundingBox_System.h"
+#include "Independent/Entity/Tevra_Dynamic_Extents.h"
+#include "Independent/Entity/Tevra_Project_Entity.h"
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
@@ -205,9 +208,16 @@ TEST_F(MovementTest, SwimmingStartsAndEndsAtDifferentDepths)
 TEST_F(MovementTest, AHoverCameraKeepsItsPostureAndTakesOnlyItsOperatorsCommands)
 {
     SetSea(true, -5.0f);
-    GLYNT_ServerEntity_HoverCam xCamera(210000);
-    Tevra_Dynamic_Object* pxBody = xCamera.CreateBody(Tevra_Vector_3(0.0f, -5.0f + 1.4f, 0.0f), m_pxHumanShape);
+    // The camera's model gives its collision through the game's boxes; its client half is no matter here.
+    Tevra_Dynamic_Extents::SetProjectExtentsHandler(GLYNT_BoundingBox_System::GetBoundingBoxForObject);
+    const Tevra_Project_Entity::Hooks xPrevious = Tevra_Project_Entity::GetHooks();
+    Tevra_Project_Entity::Hooks xHooks = xPrevious;
+    xHooks.pfnHandleUntargetedMessage = [](Tevra_Message* pxMessage) { return pxMessage->GetMessageId() != TEVRA_MSG_DESTRUCT; };
+    Tevra_Project_Entity::SetHooks(xHooks);
+    GLYNT_ServerEntity_HoverCam xCamera(210000, Tevra_Vector_3(0.0f, -5.0f + 1.4f, 0.0f));
+    Tevra_Dynamic_Object* pxBody = xCamera.GetDynamicObject();
     ASSERT_TRUE(pxBody);
+    pxBody->SetCollisionObject(m_pxHumanShape);
     const Tevra_Guid uOperator = 1000;
     xCamera.SetOperator(uOperator);
 
@@ -240,4 +250,6 @@ TEST_F(MovementTest, AHoverCameraKeepsItsPostureAndTakesOnlyItsOperatorsCommands
     EXPECT_EQ(HorizontalSpeed(*pxBody), 0.0f);
     EXPECT_GE(xCapture.Count(), 1u);
     EXPECT_TRUE(xReports.LastStartsWith("sender may not speak for this GUID"));
+    Tevra_Dynamic_Extents::SetProjectExtentsHandler(nullptr);
+    Tevra_Project_Entity::SetHooks(xPrevious);
 }

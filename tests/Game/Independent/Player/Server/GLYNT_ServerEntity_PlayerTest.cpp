@@ -23,6 +23,8 @@
 #include "Game/Independent/Network/GLYNT_Server.h"
 #include "Independent/Entity/Spawners/Tevra_StartPositions.h"
 #include "Game/Independent/Player/Movement/GLYNT_ServerEntity_HoverCam.h"
+#include "Game/Independent/Entity/PhysicalObject/HoverCam/GLYNT_ClientEntity_HoverCam.h"
+#include "Independent/Entity/Tevra_Project_Entity.h"
 #include "Game/Independent/Player/Server/GLYNT_Projectile_GameHooks.h"
 #include "Game/Independent/Entity/PhysicalObject/Projectile/GLYNT_ServerEntity_Projectile.h"
 #include "Game/Independent/Inventory/GLYNT_ServerInventory_System.h"
@@ -695,6 +697,16 @@ TEST_F(ServerPlayerTest, ADeathLeavesWhatTheRulesAskAndTheCarriedItem)
 
 TEST_F(ServerPlayerTest, AHoverCameraGoesUpOnlyWithRoomInFrontAndComesBackOnTheSecondToggle)
 {
+    // This machine's client side builds the camera's client half from the create message.
+    const Tevra_Project_Entity::Hooks xPrevious = Tevra_Project_Entity::GetHooks();
+    Tevra_Project_Entity::Hooks xHooks = xPrevious;
+    xHooks.pfnHandleUntargetedMessage = [](Tevra_Message* pxMessage) {
+        if (pxMessage->GetMessageId() == GLYNT_MSG_CLIENTCREATE)
+            GLYNT_ClientEntity_HoverCam::CreateFromMessage(pxMessage);
+        return pxMessage->GetMessageId() != TEVRA_MSG_DESTRUCT;
+    };
+    Tevra_Project_Entity::SetHooks(xHooks);
+
     ASSERT_TRUE(m_pxPlayer->ToggleHoverCamera());
     const Tevra_Guid uCamera = m_pxPlayer->GetHoverCamera();
     const auto* pxCamera =
@@ -703,16 +715,23 @@ TEST_F(ServerPlayerTest, AHoverCameraGoesUpOnlyWithRoomInFrontAndComesBackOnTheS
     EXPECT_EQ(pxCamera->GetOperator(), PLAYER_GUID);
     ASSERT_NE(pxCamera->GetDynamicObject(), nullptr);
     EXPECT_FLOAT_EQ(pxCamera->GetDynamicObject()->GetPosition().z, 6.0f); // a metre along the facing
+    for (u32 u = 0; u < 9; ++u)
+        EXPECT_FLOAT_EQ(pxCamera->GetOrientation().m[u], m_pxPlayer->GetOrientation().m[u]) << u;
+    EXPECT_EQ(pxCamera->GetCameraView().m_uTarget, uCamera);
+    EXPECT_TRUE(pxCamera->GetCameraView().IsModeOne());
+    EXPECT_NE(GLYNT_ClientEntity_HoverCam::FindEntity(uCamera), nullptr);
 
     EXPECT_TRUE(m_pxPlayer->ToggleHoverCamera());
     Tevra_Entity_System::Update();
     EXPECT_EQ(Tevra_Entity_System::FindServerEntity(uCamera), nullptr);
+    EXPECT_EQ(GLYNT_ClientEntity_HoverCam::FindEntity(uCamera), nullptr);
     EXPECT_EQ(m_pxPlayer->GetHoverCamera(), TEVRA_GUID_UNREGISTERED);
 
     // A wall a metre and a half ahead leaves no room.
     ASSERT_TRUE(LoadEnvironment(MakeLevel({Tevra_BoundingBox(3.0f, 7.0f, -4.0f, 1.0f, 6.5f, 7.0f)})));
     EXPECT_FALSE(m_pxPlayer->ToggleHoverCamera());
     EXPECT_EQ(m_pxPlayer->GetHoverCamera(), TEVRA_GUID_UNREGISTERED);
+    Tevra_Project_Entity::SetHooks(xPrevious);
 }
 
 TEST_F(ServerPlayerTest, CampaignWaterDrownsAPlayerWhoseHeadStaysUnderForThirtySeconds)

@@ -1,0 +1,88 @@
+// A hover camera over the network: a host and a client on 127.0.0.1, each measuring fixed frames. Once the
+// client's player plays, his machine launches his hover camera (V) from the client's start at (-15, 0, 0), facing
+// east, drives it for a second (W) and recalls it (V). The host reports every five frames meanwhile: where it holds
+// the camera, whose it is and where its own client half shows it; the client reports where its view stands.
+
+#include "Support/ScriptRun.h"
+
+#include <cmath>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace ScriptRunSupport;
+
+namespace
+{
+struct HoverSighting
+{
+    unsigned uOperator = 0;
+    float afAt[3] = {};
+    float afShown[3] = {};
+};
+
+// The host's "hovercam" report lines, in order.
+std::vector<HoverSighting> HoverSightings(const std::string& xOutput)
+{
+    std::vector<HoverSighting> xSightings;
+    std::istringstream xLines(xOutput);
+    std::string xLine;
+    while (std::getline(xLines, xLine))
+    {
+        HoverSighting xSeen;
+        unsigned uFrame = 0;
+        unsigned uGuid = 0;
+        if (std::sscanf(xLine.c_str(), "Run report %u hovercam %u: operator %u at %f %f %f shown %f %f %f", &uFrame,
+                        &uGuid, &xSeen.uOperator, &xSeen.afAt[0], &xSeen.afAt[1], &xSeen.afAt[2], &xSeen.afShown[0],
+                        &xSeen.afShown[1], &xSeen.afShown[2]) == 9)
+            xSightings.push_back(xSeen);
+    }
+    return xSightings;
+}
+} // namespace
+
+TEST(HoverCameraNetworkRun, AClientLaunchesItsHoverCameraOnTheHostAndLooksOutOfIt)
+{
+    std::string xHost = QUIET_PATROL + "0 wait players 2\n0 wait other state 4\n";
+    for (unsigned u = 1; u <= 200; u += 5)
+        xHost += std::to_string(u) + " report\n";
+    xHost += "201 wait players 1\n202 quit\n";
+    const std::string xClient = QUIET_PATROL +
+                                "0 wait players 2\n0 wait state 4\n0 wait file go\n0 report\n"
+                                "10 key V down\n12 key V up\n40 report\n"
+                                "41 key W down\n71 key W up\n80 report\n"
+                                "82 key V down\n84 key V up\n100 report\n"
+                                "101 wait file leave\n102 quit\n";
+    NetworkGame xGame("Depot", xHost, xClient);
+    ASSERT_TRUE(xGame.Started());
+    EXPECT_TRUE(xGame.TellOnceSaid(xGame.Host(), "Run report 1:", xGame.Client(), "go"));
+    EXPECT_TRUE(xGame.TellOnceSaid(xGame.Host(), "Run report 196:", xGame.Client(), "leave"));
+    ASSERT_TRUE(xGame.EndedCleanly());
+
+    const std::string xOutputs =
+        "host:\n" + xGame.Host().Program().Output() + "\nclient:\n" + xGame.Client().Program().Output();
+    const std::vector<HoverSighting> xSeen = HoverSightings(xGame.Host().Program().Output());
+    ASSERT_GE(xSeen.size(), 2u) << xOutputs;
+    const std::vector<Report> xClientReports = xGame.Client().Reports();
+    ASSERT_EQ(xClientReports.size(), 4u) << xOutputs;
+    const Report& rxLaunched = xClientReports[1];
+    const Report& rxFlown = xClientReports[2];
+    const Report& rxRecalled = xClientReports[3];
+
+    // The host made the camera for the client's player, a metre ahead of him, and shows it on its own client side
+    // where it holds it. (How far it has flown by the host's last report depends on how far the host's frames run
+    // behind the client's, so the distance is not asked.)
+    EXPECT_NE(xSeen.front().uOperator, 0u);
+    for (const HoverSighting& rxSeen : xSeen)
+        EXPECT_EQ(rxSeen.uOperator, xSeen.front().uOperator);
+    EXPECT_NEAR(xSeen.front().afAt[0], -14.0f, 0.1f) << xOutputs;
+    EXPECT_LT(DistanceXZ(xSeen.back().afAt, xSeen.back().afShown), 0.3f) << xOutputs;
+
+    // The client looked out of it, and once he recalled it the view came back to him.
+    EXPECT_LT(DistanceXZ(rxLaunched.afCamera, xSeen.front().afAt), 0.5f) << xOutputs;
+    EXPECT_GT(DistanceXZ(rxLaunched.afCamera, rxFlown.afPlayer), 0.5f) << xOutputs;
+    ASSERT_TRUE(rxRecalled.bPlayer) << xOutputs;
+    EXPECT_LT(DistanceXZ(rxRecalled.afCamera, rxRecalled.afPlayer), 1.0f) << xOutputs;
+}
