@@ -14,6 +14,9 @@
 #include "Game/Independent/Entity/Intangible/GLYNT_ServerEntity_Explosion.h"
 #include "Game/Independent/Entity/Intangible/GLYNT_ServerEntity_Minefield.h"
 #include "Game/Independent/Entity/Intangible/GLYNT_ServerEntity_Mortarfield.h"
+#include "Game/Independent/Entity/Objective/GLYNT_ServerEntity_Condition.h"
+#include "Game/Independent/Entity/Objective/GLYNT_ServerEntity_Objective.h"
+#include "Game/Independent/Entity/Objective/GLYNT_ServerEntity_WayMarker.h"
 #include "Game/Independent/Entity/Actor/Human/NPC/GLYNT_ServerEntity_NPC.h"
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
 #include "Game/Independent/Entity/PhysicalObject/Door/GLYNT_ServerEntity_Door.h"
@@ -109,11 +112,14 @@ const GLYNT_Entity_Factory::Slot s_axSlots[] = {
     {GLYNTEntityClass_Grenade, "GLYNT_ServerEntity_Grenade",
      &BuildWithMaker<&GLYNT_CreateFromRecord<GLYNT_ServerEntity_Grenade>>},
     {GLYNTEntityClass_Tannoy, "GLYNT_ServerEntity_Tannoy", nullptr},
-    {GLYNTEntityClass_Objective, "GLYNT_ServerEntity_Objective", nullptr},
-    {GLYNTEntityClass_Condition, "GLYNT_ServerEntity_Condition", nullptr},
+    {GLYNTEntityClass_Objective, "GLYNT_ServerEntity_Objective",
+     &BuildWithMaker<&GLYNT_ServerEntity_Objective::CreateFromChunk>},
+    {GLYNTEntityClass_Condition, "GLYNT_ServerEntity_Condition",
+     &BuildWithMaker<&GLYNT_ServerEntity_Condition::CreateFromChunk>},
     {GLYNTEntityClass_BazookaShell, "GLYNT_ServerEntity_BazookaShell",
      &BuildWithMaker<&GLYNT_CreateFromRecord<GLYNT_ServerEntity_BazookaShell>>},
-    {GLYNTEntityClass_WayMarker, "GLYNT_ServerEntity_WayMarker", nullptr},
+    {GLYNTEntityClass_WayMarker, "GLYNT_ServerEntity_WayMarker",
+     &BuildWithMaker<&GLYNT_ServerEntity_WayMarker::CreateFromChunk>},
     {GLYNTEntityClass_SatchelCharge, "GLYNT_ServerEntity_SatchelCharge",
      &BuildWithMaker<&GLYNT_CreateFromRecord<GLYNT_ServerEntity_SatchelCharge>>},
     {GLYNTEntityClass_Boat, "GLYNT_ServerEntity_Boat", nullptr},
