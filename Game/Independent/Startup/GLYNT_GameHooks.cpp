@@ -12,6 +12,7 @@
 #include "Game/Independent/Startup/GLYNT_GameHooks_Sounds.h"
 #include "Game/Independent/Startup/GLYNT_GameHooks_Hazards.h"
 #include "Game/Independent/Startup/GLYNT_GameHooks_MessageBoxes.h"
+#include "Game/Independent/Startup/GLYNT_GameHooks_Missions.h"
 #include "Game/Independent/Startup/GLYNT_GameHooks_Use.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_Factory.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
@@ -137,6 +138,7 @@ void GLYNT_GameHooks::Install()
     GLYNT_GameHooks_Sounds::Install();
     GLYNT_GameHooks_Hazards::Install();
     GLYNT_GameHooks_MessageBoxes::Install();
+    GLYNT_GameHooks_Missions::Install();
 }
 
 void GLYNT_GameHooks::Remove()
@@ -158,5 +160,6 @@ void GLYNT_GameHooks::Remove()
     GLYNT_UseLinks::Remove();
     GLYNT_GameHooks_Sounds::Remove();
     GLYNT_GameHooks_Hazards::Remove();
+    GLYNT_GameHooks_Missions::Remove();
     GLYNT_GameHooks_MessageBoxes::Remove();
 }

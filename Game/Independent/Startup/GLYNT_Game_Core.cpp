@@ -1,5 +1,6 @@
 #include "Game/Independent/Sound/Dialogue/GLYNT_Sound_DialogueController.h"
 #include "Game/Independent/Startup/GLYNT_Game_Core.h"
+#include "Game/Independent/Entity/Objective/GLYNT_Objective_System.h"
 
 #include "Game/Independent/AI/BuddyAI/Squad/GLYNT_Squad_Registry.h"
 #include "Game/Independent/AI/GLYNT_AI_SoundLists.h"
@@ -477,11 +478,14 @@ void GLYNT_Game_Core::StartGame(bool bStartPlaying)
 
     GLYNT_Firing_Effects::Reset();
     GLYNT_PFX_SmokeTrail::Reset();
+    // The level's conditions are in: an outcome they carry decides the mission again.
+    GLYNT_Objective_System::Restart();
     GLYNT_Game_State::Reset(bStartPlaying);
 }
 
 void GLYNT_Game_Core::EndGame()
 {
+    GLYNT_Objective_System::Reset();
     GLYNT_MessageBox_System::Destroy();
     GLYNT_HUDItem_GameDesktop::Destroy();
     ForEachLocalPlayer([](GLYNT_ControllerEntity& rxPlayer) { rxPlayer.ShutdownForLevel(); });
