@@ -5,6 +5,7 @@
 #include "tools/ContentWriter/GLYNT_GamesceneRecords.h"
 #include "tools/ContentWriter/GLYNT_HazardRecords.h"
 #include "tools/ContentWriter/GLYNT_LevelObjectRecords.h"
+#include "tools/ContentWriter/GLYNT_MissionRecords.h"
 #include "tools/ContentWriter/GLYNT_WeaponViewContent.h"
 #include "tools/ContentWriter/Tevra_CollisionChunks.h"
 #include "tools/ContentWriter/Tevra_DoorLiftSwitchRecords.h"
@@ -606,6 +607,82 @@ bool WriteGamesceneStatement(const std::string& xWord, u32 uGuid, LevelKeys& rxK
     WriteEntity(rxWriter, uGuid, GLYNTEntityClass_GamesceneWidget2, Write(xTarget));
     return true;
 }
+
+// A mission entity's statement. Every one is a trigger: active=0|1 (1), block=B (sent when it is triggered),
+// onactivate=B (sent when it is activated).
+//   objective  text=T (0..171) sort=S completed=0|1 version=0|1
+//   condition  text=T success=0|1 fired=0|1 counters=K0,K1,K2,K3 (each 0..255) version=0|1
+//   waymarker  at=X,Y,Z sort=S radius=R linked=0|1 alternate=0|1 tolerance=H reached=0|1 version=0|1
+bool WriteMissionStatement(const std::string& xWord, u32 uGuid, const Tevra_Vector_3& xAt, LevelKeys& rxKeys,
+                           Tevra_ChunkWriter& rxWriter, std::string& rxError)
+{
+    u32 uActive = 1, uBlock = 0xFFFF, uOnActivate = 0xFFFF, uText = 0, uSort = 0, uVersion = 1;
+    if (!rxKeys.Integer("active", uActive) || !rxKeys.Integer("block", uBlock) ||
+        !rxKeys.Integer("onactivate", uOnActivate) || !rxKeys.Integer("text", uText) ||
+        !rxKeys.Integer("sort", uSort) || !rxKeys.Integer("version", uVersion))
+        return false;
+    if (uBlock > 0xFFFF || uOnActivate > 0xFFFF || uText > 0xFFFF || uSort > 0xFFFF)
+    {
+        rxError = xWord + ": block, onactivate, text and sort are 16-bit";
+        return false;
+    }
+    Tevra_LogicRecords::Trigger xTrigger;
+    xTrigger.xHeader.bActive = uActive != 0;
+    xTrigger.auBlocks[0] = static_cast<u16>(uOnActivate);
+    xTrigger.auBlocks[2] = static_cast<u16>(uBlock);
+    if (xWord == "objective")
+    {
+        GLYNT_MissionRecords::Objective xRecord;
+        u32 uCompleted = 0;
+        if (!rxKeys.Integer("completed", uCompleted))
+            return false;
+        xRecord.xTrigger = xTrigger;
+        xRecord.uVersion = uVersion;
+        xRecord.bCompleted = uCompleted != 0;
+        xRecord.uText = uText;
+        xRecord.uSortIndex = uSort;
+        WriteEntity(rxWriter, uGuid, GLYNTEntityClass_Objective, GLYNT_MissionRecords::Write(xRecord));
+        return true;
+    }
+    if (xWord == "condition")
+    {
+        GLYNT_MissionRecords::Condition xRecord;
+        u32 uSuccess = 1, uFired = 0;
+        std::vector<u32> xCounters;
+        if (!rxKeys.Integer("success", uSuccess) || !rxKeys.Integer("fired", uFired) ||
+            !rxKeys.Integers("counters", xCounters))
+            return false;
+        if (!xCounters.empty() && (xCounters.size() != 4 || *std::max_element(xCounters.begin(), xCounters.end()) > 255))
+        {
+            rxError = "condition: counters=K0,K1,K2,K3, each 0..255";
+            return false;
+        }
+        xRecord.xTrigger = xTrigger;
+        xRecord.uVersion = uVersion;
+        xRecord.bSuccess = uSuccess != 0;
+        xRecord.bFired = uFired != 0;
+        xRecord.uText = uText;
+        for (std::size_t u = 0; u < xCounters.size(); ++u)
+            xRecord.auCounters[u] = static_cast<u8>(xCounters[u]);
+        WriteEntity(rxWriter, uGuid, GLYNTEntityClass_Condition, GLYNT_MissionRecords::Write(xRecord));
+        return true;
+    }
+    GLYNT_MissionRecords::WayMarker xRecord;
+    u32 uLinked = 0, uAlternate = 0, uReached = 0;
+    if (!rxKeys.Integer("linked", uLinked) || !rxKeys.Integer("alternate", uAlternate) ||
+        !rxKeys.Integer("reached", uReached) || !rxKeys.Float("radius", xRecord.fRadius) ||
+        !rxKeys.Float("tolerance", xRecord.fHeightTolerance))
+        return false;
+    xRecord.xTrigger = xTrigger;
+    xRecord.uVersion = uVersion;
+    xRecord.bLinked = uLinked != 0;
+    xRecord.bAlternate = uAlternate != 0;
+    xRecord.bReached = uReached != 0;
+    xRecord.uSortIndex = static_cast<u16>(uSort);
+    xRecord.xPosition = xAt;
+    WriteEntity(rxWriter, uGuid, GLYNTEntityClass_WayMarker, GLYNT_MissionRecords::Write(xRecord));
+    return true;
+}
 } // namespace
 
 bool GLYNT_LevelDescription::IsStatement(const std::string& xWord)
@@ -614,7 +691,8 @@ bool GLYNT_LevelDescription::IsStatement(const std::string& xWord)
                                "lift", "switch", "item", "pane", "lookat", "splitter", "messages", "weaponview", "characters",
                                "navigation", "scenenode", "scenestart", "attractor", "scenelink", "squad",
                                "shottarget", "debugobject", "sniffer", "damagevolume", "multidamagevolume",
-                               "explosion", "minefield", "mortarfield", "volumetrigger"})
+                               "explosion", "minefield", "mortarfield", "volumetrigger",
+                               "objective", "condition", "waymarker"})
         if (xWord == pcWord)
             return true;
     return false;
@@ -1050,6 +1128,8 @@ bool GLYNT_LevelDescription::Statement(const Tevra_DescriptionLine& rxLine, Tevr
         WriteEntity(rxWriter, uGuid, TevraEntityClass_MultiDamageVolume, GLYNT_HazardRecords::Write(xRecord));
         return true;
     }
+    if (rxWord == "objective" || rxWord == "condition" || rxWord == "waymarker")
+        return WriteMissionStatement(rxWord, uGuid, xAt, xKeys, rxWriter, rxError);
     if (rxWord == "volumetrigger")
     {
         // The game's advanced volume trigger: box=MINX,MAXX,MINY,MAXY,MINZ,MAXZ block=B (sent when someone of the
