@@ -1,9 +1,9 @@
 // The game's level objects from outside input: their level records (the body of an ENTI chunk) and the messages a
 // host sends their client halves, taken on a client.
 //
-// Input: byte 0 chooses the mode. Even: byte 1 chooses the kind (static object, glass, switch, door, lift, pickup,
+// Input: byte 0 chooses the mode. 0xFF: the rest is the data of the host's condition message. Even: byte 1 chooses the kind (static object, glass, switch, door, lift, pickup,
 // advanced volume trigger, equipment trigger, damage volume, multi damage volume, explosion entity, minefield,
-// mortar field) and the rest is its record, built through the kind's maker as the game's factory builds it. Odd: the rest is a list of messages (u16 entry of a table of message IDs with their
+// mortar field, condition, objective, waymarker) and the rest is its record, built through the kind's maker as the game's factory builds it. Odd: the rest is a list of messages (u16 entry of a table of message IDs with their
 // classifications in the low byte and one of four sender GUIDs in the high byte, u16 data size, then the data),
 // each delivered From its sender through the entity system
 // as the network front delivers it, with the client halves made from their create messages as the game makes them.
@@ -21,6 +21,10 @@
 #include "Game/Independent/Entity/Intangible/GLYNT_ServerEntity_Explosion.h"
 #include "Game/Independent/Entity/Intangible/GLYNT_ServerEntity_Minefield.h"
 #include "Game/Independent/Entity/Intangible/GLYNT_ServerEntity_Mortarfield.h"
+#include "Game/Independent/Entity/Objective/GLYNT_Objective_System.h"
+#include "Game/Independent/Entity/Objective/GLYNT_ServerEntity_Condition.h"
+#include "Game/Independent/Entity/Objective/GLYNT_ServerEntity_Objective.h"
+#include "Game/Independent/Entity/Objective/GLYNT_ServerEntity_WayMarker.h"
 #include "Game/Independent/Entity/PhysicalObject/Door/GLYNT_ServerEntity_Door.h"
 #include "Game/Independent/Entity/PhysicalObject/Lift/GLYNT_ServerEntity_Lift.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/GLYNT_ClientEntity_StaticObject.h"
@@ -32,7 +36,10 @@
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
+#include "Independent/Network/Tevra_Network.h"
+#include "Independent/Network/Tevra_Network_State.h"
 
+#include <cstring>
 #include <vector>
 
 namespace
@@ -58,6 +65,8 @@ constexpr Maker MAKERS[] = {
     MakeFromRecord<GLYNT_ServerEntity_DamageVolume>,          MakeFromRecord<GLYNT_ServerEntity_MultiDamageVolume>,
     MakeFromRecord<GLYNT_ServerEntity_Explosion>,             GLYNT_CreateFromRecord<GLYNT_ServerEntity_Minefield>,
     GLYNT_CreateFromRecord<GLYNT_ServerEntity_Mortarfield>,
+    GLYNT_ServerEntity_Condition::CreateFromChunk,    GLYNT_ServerEntity_Objective::CreateFromChunk,
+    GLYNT_ServerEntity_WayMarker::CreateFromChunk,
 };
 
 struct Entry
@@ -85,6 +94,8 @@ constexpr Entry MESSAGES[] = {
     {TEVRA_MSG_GLASS_COPYFROMSERVER, 0},
     {TEVRA_MSG_DESTRUCT, 0},
     {TEVRA_MSG_HIDDENSTATE, 0},
+    {GLYNT_MSG_CLIENTCREATE, GLYNTEntityClass_Objective},
+    {GLYNT_MSG_CLIENTCREATE, GLYNTEntityClass_WayMarker},
 };
 constexpr Tevra_Guid SENDERS[] = {100001, 100002, 100003, 100004};
 
@@ -111,6 +122,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t uSize)
 {
     if (uSize < 2 || uSize > 0x10000)
         return 0;
+    if (pucData[0] == 0xFF)
+    {
+        // The host's word that the mission is decided, as a client takes it.
+        Tevra_Message* pxMessage =
+            Tevra_Network::CreateMessage(GLYNT_MSG_OBJECTIVE_CONDITION, static_cast<u32>(uSize - 1), 0);
+        if (!pxMessage)
+            return 0;
+        std::memcpy(pxMessage->GetData(), pucData + 1, uSize - 1);
+        Tevra_MessageAccess::SetSourceMachine(pxMessage, 1);
+        GLYNT_Objective_System::OnConditionMessage(*pxMessage);
+        Tevra_Network::FreeMessage(pxMessage);
+        GLYNT_Objective_System::Reset();
+        return 0;
+    }
     if ((pucData[0] & 1) == 0)
     {
         // The record is a level file's: its readers' reports are the file readers' to mend, so here they are

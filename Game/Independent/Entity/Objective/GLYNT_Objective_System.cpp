@@ -10,6 +10,7 @@
 #include "Independent/Core/Tevra_Random.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Interface/Tevra_LocalisedText.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_Network_SenderCheck.h"
@@ -116,7 +117,8 @@ void GLYNT_Objective_System::OnConditionTriggered(bool bSuccess, s32 iTextID)
     if (iTextID == 0)
         return;
     const Tevra_LocalisedText_Page* pxPage = Tevra_LocalisedText::FindPage(Tevra_HashName(TEXT_PAGE_NAME));
-    if (!TEVRA_VERIFY(pxPage, "Couldn't find GLYNT_OBJECT text page"))
+    // The page is the content's: a missing one is a refused file, not this program's fault.
+    if (!Tevra_InputRefusal::Verify(pxPage != nullptr, "Couldn't find GLYNT_OBJECT text page"))
         return;
     const char16_t* pwcText = pxPage->GetText(iTextID);
     if (pwcText && s_xObjectiveHooks.pfnShowText)

@@ -108,13 +108,13 @@ TEST_F(ObjectiveTest, TheFirstConditionInListOrderDecidesAndTheOtherStaysUnfired
     Condition* pxNeutral = MakeCondition(100500, false, {0, 0, 1, 0}, 5);
     ASSERT_NE(pxNeutral, nullptr);
     // No text page is loaded here: the outcome stands without its message box.
-    AssertCapture xAsserts;
+    const u32 uReports = Tevra_InputRefusal::GetReportCount();
     Mission::NotifyConditions(Mission::KILL_NEUTRAL_BY_PLAYER);
     Mission::NotifyConditions(Mission::KILL_NEUTRAL);
     EXPECT_TRUE(pxNeutral->HasFired());
     EXPECT_TRUE(Mission::HasFailed());
     EXPECT_EQ(Mission::GetOutcomeTextID(), 5);
-    EXPECT_TRUE(xAsserts.HasMessage("Couldn't find GLYNT_OBJECT text page"));
+    EXPECT_GT(Tevra_InputRefusal::GetReportCount(), uReports);
     pxNeutral->Destroy();
 
     Mission::Reset();
