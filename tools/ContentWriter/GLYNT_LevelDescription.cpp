@@ -692,7 +692,7 @@ bool GLYNT_LevelDescription::IsStatement(const std::string& xWord)
                                "navigation", "scenenode", "scenestart", "attractor", "scenelink", "squad",
                                "shottarget", "debugobject", "sniffer", "damagevolume", "multidamagevolume",
                                "explosion", "minefield", "mortarfield", "volumetrigger",
-                               "objective", "condition", "waymarker"})
+                               "objective", "condition", "waymarker", "missionvolume"})
         if (xWord == pcWord)
             return true;
     return false;
@@ -1130,6 +1130,27 @@ bool GLYNT_LevelDescription::Statement(const Tevra_DescriptionLine& rxLine, Tevr
     }
     if (rxWord == "objective" || rxWord == "condition" || rxWord == "waymarker")
         return WriteMissionStatement(rxWord, uGuid, xAt, xKeys, rxWriter, rxError);
+    if (rxWord == "missionvolume")
+    {
+        // The mission area: box=MINX,MAXX,MINY,MAXY,MINZ,MAXZ[;...] warning=W (10) active=0|1 (1).
+        GLYNT_MissionRecords::MissionVolume xRecord;
+        std::vector<std::vector<f32>> xBoxes;
+        u32 uActive = 1;
+        if (!xKeys.FloatGroups("box", 6, xBoxes) || !xKeys.Float("warning", xRecord.fWarningDistance) ||
+            !xKeys.Integer("active", uActive))
+            return false;
+        if (xBoxes.empty())
+        {
+            rxError = "missionvolume: box=MINX,MAXX,MINY,MAXY,MINZ,MAXZ[;...]";
+            return false;
+        }
+        xRecord.xTrigger.xEngine.xTrigger.xHeader.bActive = uActive != 0;
+        for (const std::vector<f32>& rxBox : xBoxes)
+            xRecord.xTrigger.xEngine.xVolumes.push_back(
+                {Tevra_BoundingBox(rxBox[0], rxBox[1], rxBox[2], rxBox[3], rxBox[4], rxBox[5]), Tevra_Quat()});
+        WriteEntity(rxWriter, uGuid, GLYNTEntityClass_MissionVolume, GLYNT_MissionRecords::Write(xRecord));
+        return true;
+    }
     if (rxWord == "volumetrigger")
     {
         // The game's advanced volume trigger: box=MINX,MAXX,MINY,MAXY,MINZ,MAXZ block=B (sent when someone of the

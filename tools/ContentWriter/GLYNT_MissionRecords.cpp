@@ -53,3 +53,13 @@ Record GLYNT_MissionRecords::Write(const WayMarker& xRecord)
     AppendMission(xOut, xWriter.GetData());
     return xOut;
 }
+
+Record GLYNT_MissionRecords::Write(const MissionVolume& xRecord)
+{
+    Record xOut = GLYNT_LevelObjectRecords::Write(xRecord.xTrigger);
+    Tevra_ChunkWriter xWriter(false);
+    xWriter.WriteU32(xRecord.uVersion);
+    xWriter.WriteF32(xRecord.fWarningDistance);
+    AppendMission(xOut, xWriter.GetData());
+    return xOut;
+}

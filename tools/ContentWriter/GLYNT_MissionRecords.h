@@ -1,8 +1,9 @@
 #pragma once
-// Writers of the level records of the mission entities (Game/Independent/Entity/Objective): conditions, objectives
-// and waymarkers, each able to write every version its reader takes (and any other number, for the tests of the
+// Writers of the level records of the mission entities (Game/Independent/Entity/Objective): conditions, objectives,
+// waymarkers and mission volumes, each able to write every version its reader takes (and any other number, for the tests of the
 // refusal). A field a version does not have is not written.
 
+#include "tools/ContentWriter/GLYNT_LevelObjectRecords.h"
 #include "tools/ContentWriter/Tevra_LogicRecords.h"
 
 #include <array>
@@ -50,4 +51,13 @@ struct WayMarker
     f32 fHeightTolerance = 5.0f;
 };
 Record Write(const WayMarker& xRecord);
+
+// Class 0x8020: version 0.
+struct MissionVolume
+{
+    GLYNT_LevelObjectRecords::AdvancedVolumeTrigger xTrigger;
+    u32 uVersion = 0;
+    f32 fWarningDistance = 10.0f;
+};
+Record Write(const MissionVolume& xRecord);
 } // namespace GLYNT_MissionRecords

@@ -120,7 +120,7 @@ bool GLYNT_Client::HandleMessage(Tevra_Message* pxMessage)
         return s_pfnMessageBoxHandler ? s_pfnMessageBoxHandler(pxMessage) : GLYNT_Server::ReportUnhandled(*pxMessage);
     if (uMessageId == GLYNT_MSG_NETSIM_REQUEST || uMessageId == GLYNT_MSG_NETSIM_SETTINGS)
         return GLYNT_InternetSimulation::HandleMessage(pxMessage);
-    if (uMessageId == GLYNT_MSG_OBJECTIVE_CONDITION)
+    if (uMessageId == GLYNT_MSG_OBJECTIVE_CONDITION || uMessageId == GLYNT_MSG_PROGRESS_DISPLAY)
         return s_pfnConditionHandler ? s_pfnConditionHandler(pxMessage) : GLYNT_Server::ReportUnhandled(*pxMessage);
     return GLYNT_Server::ReportUnhandled(*pxMessage);
 }

@@ -135,4 +135,5 @@ enum eGLYNT_MessageId : u16
 
     // The mission's outcome decided on the host (data in GLYNT_Objective_System.h).
     GLYNT_MSG_OBJECTIVE_CONDITION = 0x80A6,
+    GLYNT_MSG_PROGRESS_DISPLAY = 0x80A7, // the progress display of a player's machine (GLYNT_ProgressDisplay.h)
 };

@@ -13,6 +13,8 @@
 #include "Game/Independent/Entity/Intangible/GLYNT_ServerEntity_DamageVolume.h"
 #include "Game/Independent/Entity/Intangible/GLYNT_ServerEntity_Explosion.h"
 #include "Game/Independent/Entity/Intangible/GLYNT_ServerEntity_Minefield.h"
+#include "Game/Independent/Entity/Intangible/GLYNT_ServerEntity_MissionVolume.h"
+#include "Game/Independent/Entity/Intangible/GLYNT_ServerEntity_VolumeTriggerProgressBar.h"
 #include "Game/Independent/Entity/Intangible/GLYNT_ServerEntity_Mortarfield.h"
 #include "Game/Independent/Entity/Objective/GLYNT_ServerEntity_Condition.h"
 #include "Game/Independent/Entity/Objective/GLYNT_ServerEntity_Objective.h"
@@ -142,14 +144,16 @@ const GLYNT_Entity_Factory::Slot s_axSlots[] = {
     {GLYNTEntityClass_GamesceneWidget2, "GLYNT_Gamescene_ShotTarget",
      &BuildWithMaker<&GLYNT_Gamescene_ShotTarget::CreateFromChunk>},
     {GLYNTEntityClass_Mortarfield, "GLYNT_ServerEntity_Mortarfield", &BuildThenRead<GLYNT_ServerEntity_Mortarfield>},
-    {GLYNTEntityClass_MissionVolume, "GLYNT_ServerEntity_MissionVolume", nullptr},
+    {GLYNTEntityClass_MissionVolume, "GLYNT_ServerEntity_MissionVolume",
+     &BuildWithMaker<&GLYNT_ServerEntity_MissionVolume::CreateFromChunk>},
     {GLYNTEntityClass_Explosion, "GLYNT_ServerEntity_Explosion", &BuildFromRecord<GLYNT_ServerEntity_Explosion>},
     {GLYNTEntityClass_EquipmentTrigger, "GLYNT_ServerEntity_EquipmentTrigger",
      &BuildWithMaker<&GLYNT_ServerEntity_EquipmentTrigger::CreateFromChunk>},
     {GLYNTEntityClass_Medipack, "GLYNT_ServerEntity_Medipack",
      &BuildWithMaker<&GLYNT_CreateFromRecord<GLYNT_ServerEntity_Medipack>>},
     {GLYNTEntityClass_SurveilanceCamera, "GLYNT_ServerEntity_SurveilanceCamera", nullptr},
-    {GLYNTEntityClass_VolumeTriggerProgressBar, "GLYNT_ServerEntity_VolumeTriggerProgressBar", nullptr},
+    {GLYNTEntityClass_VolumeTriggerProgressBar, "GLYNT_ServerEntity_VolumeTriggerProgressBar",
+     &BuildWithMaker<&GLYNT_ServerEntity_VolumeTriggerProgressBar::CreateFromChunk>},
     {GLYNTEntityClass_TremblerBomb, "GLYNT_ServerEntity_TremblerBomb", nullptr},
     {GLYNTEntityClass_HoverCam, "GLYNT_ServerEntity_HoverCam", &BuildThenRead<GLYNT_ServerEntity_HoverCam>},
 };

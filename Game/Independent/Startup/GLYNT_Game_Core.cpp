@@ -1,6 +1,7 @@
 #include "Game/Independent/Sound/Dialogue/GLYNT_Sound_DialogueController.h"
 #include "Game/Independent/Startup/GLYNT_Game_Core.h"
 #include "Game/Independent/Entity/Objective/GLYNT_Objective_System.h"
+#include "Game/Independent/Entity/Intangible/GLYNT_ServerEntity_MissionVolume.h"
 
 #include "Game/Independent/AI/BuddyAI/Squad/GLYNT_Squad_Registry.h"
 #include "Game/Independent/AI/GLYNT_AI_SoundLists.h"
@@ -102,6 +103,13 @@ void UpdateEntities()
     // The guns' count of rounds traced this frame starts again (NPCs beyond the first few trace every other).
     GLYNT_Weapon_BulletFiringGun::ResetFrameRoundCount();
     GLYNT_Entity_System::Update();
+}
+
+// Who stands in the mission area: the host's judgement.
+void UpdateMissionVolumes()
+{
+    if (Tevra_Network::IsServer())
+        GLYNT_ServerEntity_MissionVolume::UpdateVolumes();
 }
 
 // Who of the AI may look next frame, once the actors have moved: campaign games on the machine that runs the AI.
@@ -345,6 +353,7 @@ constexpr Step s_axUpdate[] = {
     {"GLYNT_AIDebug_Manager::Update", &GLYNT_AIDebug_Manager::Update},
     {"Tevra_Network::Update", &ReceiveNetwork},
     {"Tevra_Entity_System::Update", &UpdateEntities},
+    {"GLYNT_ServerEntity_MissionVolume::UpdateVolumes", &UpdateMissionVolumes},
     {"GLYNT_AI_VisionManager::Update", &UpdateVision},
     {"GLYNT_Sound_DialogueController::Update", &GLYNT_Sound_DialogueController::Update},
     {"GLYNT_FreeAI_LOSManager::FrameStart", &StartFreeAILOSFrame},
