@@ -25,6 +25,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -692,7 +693,7 @@ bool GLYNT_LevelDescription::IsStatement(const std::string& xWord)
                                "navigation", "scenenode", "scenestart", "attractor", "scenelink", "squad",
                                "shottarget", "debugobject", "sniffer", "damagevolume", "multidamagevolume",
                                "explosion", "minefield", "mortarfield", "volumetrigger",
-                               "objective", "condition", "waymarker", "missionvolume"})
+                               "objective", "condition", "waymarker", "missionvolume", "progressvolume"})
         if (xWord == pcWord)
             return true;
     return false;
@@ -1149,6 +1150,72 @@ bool GLYNT_LevelDescription::Statement(const Tevra_DescriptionLine& rxLine, Tevr
             xRecord.xTrigger.xEngine.xVolumes.push_back(
                 {Tevra_BoundingBox(rxBox[0], rxBox[1], rxBox[2], rxBox[3], rxBox[4], rxBox[5]), Tevra_Quat()});
         WriteEntity(rxWriter, uGuid, GLYNTEntityClass_MissionVolume, GLYNT_MissionRecords::Write(xRecord));
+        return true;
+    }
+    if (rxWord == "progressvolume")
+    {
+        // A volume trigger with a progress bar: box=MINX,MAXX,MINY,MAXY,MINZ,MAXZ block=B (sent when done)
+        // duration=S x=X y=Y centre=0|1 fullscreen=0|1 visible=0|1 text=T scale=F offset=F colour=R,G,B
+        // background=W,H bar=W,H frame=W,H backtexture="..." bartexture="..." frametexture="..." fadein=S
+        // fadeout=S hold=S
+        GLYNT_MissionRecords::ProgressVolume xRecord;
+        GLYNT_ProgressSettings& rxSettings = xRecord.xSettings;
+        std::vector<std::vector<f32>> xBox;
+        u32 uBlock = 0xFFFF, uCentre = 0, uFull = 0, uVisible = 1, uText = 0;
+        std::vector<u32> xBackground, xBar, xFrame;
+        std::vector<f32> xColour;
+        std::string axTextures[3];
+        if (!xKeys.FloatGroups("box", 6, xBox) || !xKeys.Integer("block", uBlock, true) ||
+            !xKeys.Float("duration", rxSettings.fDuration) || !xKeys.Float("x", rxSettings.fX) ||
+            !xKeys.Float("y", rxSettings.fY) || !xKeys.Integer("centre", uCentre) ||
+            !xKeys.Integer("fullscreen", uFull) || !xKeys.Integer("visible", uVisible) ||
+            !xKeys.Integer("text", uText) || !xKeys.Float("scale", rxSettings.fTextScale) ||
+            !xKeys.Float("offset", rxSettings.fTextOffset) || !xKeys.Float("fadein", rxSettings.fFadeIn) ||
+            !xKeys.Float("fadeout", rxSettings.fFadeOut) || !xKeys.Float("hold", rxSettings.fHold) ||
+            !xKeys.Integers("background", xBackground) || !xKeys.Integers("bar", xBar) ||
+            !xKeys.Integers("frame", xFrame) || !xKeys.Text("backtexture", axTextures[0]) ||
+            !xKeys.Text("bartexture", axTextures[1]) || !xKeys.Text("frametexture", axTextures[2]))
+            return false;
+        if (const auto xList = rxLine.xKeys.find("colour"); xList != rxLine.xKeys.end())
+            if (!ParseFloats(xList->second, ',', xColour) || xColour.size() != 3)
+            {
+                rxError = "progressvolume: colour=R,G,B";
+                return false;
+            }
+        bool bSizes = true;
+        for (const std::vector<u32>* pxSize : {&xBackground, &xBar, &xFrame})
+            bSizes = bSizes && (pxSize->empty() || (pxSize->size() == 2 && (*pxSize)[0] <= 4096 && (*pxSize)[1] <= 4096));
+        bool bNames = true;
+        for (const std::string& rxName : axTextures)
+            bNames = bNames && rxName.size() < GLYNT_ProgressSettings::NAME_BYTES;
+        if (xBox.size() != 1 || uBlock > 0xFFFF || uText > 0xFFFF || !bSizes || !bNames)
+        {
+            rxError = "progressvolume: one box, a 16-bit block and text, sizes W,H up to 4096, names under 32 "
+                      "characters";
+            return false;
+        }
+        xRecord.xTrigger.xEngine.xTrigger.auBlocks[2] = static_cast<u16>(uBlock);
+        xRecord.xTrigger.xEngine.uListTypes = 1;
+        xRecord.xTrigger.xEngine.xVolumes = {
+            {Tevra_BoundingBox(xBox[0][0], xBox[0][1], xBox[0][2], xBox[0][3], xBox[0][4], xBox[0][5]), Tevra_Quat()}};
+        rxSettings.uPlacement = (uCentre ? GLYNT_ProgressSettings::PLACEMENT_CENTRE : 0u) |
+                                (uFull ? GLYNT_ProgressSettings::PLACEMENT_FULL_SCREEN : 0u);
+        rxSettings.bVisible = uVisible != 0;
+        rxSettings.iText = static_cast<s32>(uText);
+        for (std::size_t u = 0; u < xColour.size(); ++u)
+            rxSettings.afColour[u] = xColour[u];
+        s32* apiSizes[3] = {rxSettings.aiBackgroundSize, rxSettings.aiBarSize, rxSettings.aiFrameSize};
+        const std::vector<u32>* apxSizes[3] = {&xBackground, &xBar, &xFrame};
+        for (u32 u = 0; u < 3; ++u)
+        {
+            if (!apxSizes[u]->empty())
+            {
+                apiSizes[u][0] = static_cast<s32>((*apxSizes[u])[0]);
+                apiSizes[u][1] = static_cast<s32>((*apxSizes[u])[1]);
+            }
+            std::snprintf(rxSettings.aacTextures[u], GLYNT_ProgressSettings::NAME_BYTES, "%s", axTextures[u].c_str());
+        }
+        WriteEntity(rxWriter, uGuid, GLYNTEntityClass_VolumeTriggerProgressBar, GLYNT_MissionRecords::Write(xRecord));
         return true;
     }
     if (rxWord == "volumetrigger")

@@ -1,5 +1,7 @@
 #include "tools/ContentWriter/GLYNT_MissionRecords.h"
 
+#include "Independent/Core/Tevra_RecordBytes.h"
+
 namespace
 {
 using Record = GLYNT_MissionRecords::Record;
@@ -60,6 +62,25 @@ Record GLYNT_MissionRecords::Write(const MissionVolume& xRecord)
     Tevra_ChunkWriter xWriter(false);
     xWriter.WriteU32(xRecord.uVersion);
     xWriter.WriteF32(xRecord.fWarningDistance);
+    AppendMission(xOut, xWriter.GetData());
+    return xOut;
+}
+
+Record GLYNT_MissionRecords::Write(const ProgressVolume& xRecord)
+{
+    Record xOut = GLYNT_LevelObjectRecords::Write(xRecord.xTrigger);
+    Tevra_ChunkWriter xWriter(false);
+    xWriter.WriteU32(xRecord.uVersion);
+    u8 aucSettings[GLYNT_ProgressSettings::BYTES];
+    Tevra_RecordWriter xSettings(aucSettings, sizeof(aucSettings));
+    xRecord.xSettings.Write(xSettings);
+    for (u8 uByte : aucSettings)
+        xWriter.WriteU8(uByte);
+    for (const char* pcName : xRecord.xSettings.aacTextures)
+        if (pcName[0])
+            xWriter.WriteString(pcName);
+        else
+            xWriter.WriteU32(0x00FFFF00u);
     AppendMission(xOut, xWriter.GetData());
     return xOut;
 }

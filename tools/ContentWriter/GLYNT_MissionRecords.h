@@ -3,6 +3,7 @@
 // waymarkers and mission volumes, each able to write every version its reader takes (and any other number, for the tests of the
 // refusal). A field a version does not have is not written.
 
+#include "Game/Independent/Entity/Intangible/GLYNT_ProgressDisplay.h"
 #include "tools/ContentWriter/GLYNT_LevelObjectRecords.h"
 #include "tools/ContentWriter/Tevra_LogicRecords.h"
 
@@ -60,4 +61,13 @@ struct MissionVolume
     f32 fWarningDistance = 10.0f;
 };
 Record Write(const MissionVolume& xRecord);
+
+// Class 0x8025: the settings in the display's layout and three texture names (empty: the no-string word).
+struct ProgressVolume
+{
+    GLYNT_LevelObjectRecords::AdvancedVolumeTrigger xTrigger;
+    u32 uVersion = 999;
+    GLYNT_ProgressSettings xSettings;
+};
+Record Write(const ProgressVolume& xRecord);
 } // namespace GLYNT_MissionRecords
