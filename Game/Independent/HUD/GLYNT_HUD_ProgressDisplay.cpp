@@ -78,15 +78,17 @@ void GLYNT_HUD_ProgressDisplay::Draw()
     const char16_t* pwcText = Tevra_LocalisedText::GetText(rxSettings.iText);
     if (!pwcText || xView.fScreenWidth <= 0.0f || xView.fScreenHeight <= 0.0f)
         return;
-    // The HUD's text is placed in pixels at the font's own size times the scale; the offset moves it by lines.
-    const f32 fScale = rxSettings.fTextScale;
+    // The text's size follows the screen's width; its place is in screen fractions (the flags say so).
+    const f32 fScale = ((rxSettings.fTextScale - 1.0f) * 0.001f + 0.001f) * xView.fScreenWidth;
     const f32 fCentreX = xBar.fX + xBar.fWidth * 0.5f;
-    const f32 fCentreY = xBar.fY + xBar.fHeight * 0.5f + rxSettings.fTextOffset * fScale * 16.0f;
+    const f32 fCentreY = xBar.fY + xBar.fHeight * 0.5f;
     const u32 uColour = (uAlpha << 24) | (static_cast<u32>(rxSettings.afColour[0] * 255.0f) & 0xFFu) << 16 |
                         (static_cast<u32>(rxSettings.afColour[1] * 255.0f) & 0xFFu) << 8 |
                         (static_cast<u32>(rxSettings.afColour[2] * 255.0f) & 0xFFu);
     const s32 iPrevious = GLYNT_Font_System::GetCurrentFont();
     GLYNT_Font_System::SetFont(rxSettings.iFont);
-    GLYNT_Font_System::RenderText(pwcText, nullptr, fCentreX, fCentreY, 1.0f, fScale, uColour, TEXT_FLAGS);
+    GLYNT_Font_System::RenderText(pwcText, nullptr, fCentreX / xView.fScreenWidth,
+                                  (rxSettings.fTextOffset * fScale * 256.0f + fCentreY) / xView.fScreenHeight, 1.0f,
+                                  fScale, uColour, TEXT_FLAGS);
     GLYNT_Font_System::SetFont(iPrevious);
 }
