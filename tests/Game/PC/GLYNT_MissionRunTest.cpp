@@ -51,8 +51,7 @@ MissionLines ReadMissionLines(const std::string& xOutput, unsigned uFrame)
     return xMission;
 }
 
-// From the south start (0, 0, -15) facing north... the game counts Depot's starts from the east: position 0 is
-// (15, 0, 0) facing west. The player walks south-west of the door, looks north at the panel (the door opens), walks
+// The single player starts at (15, 0, 0) facing west. He walks south-west of the door, looks north at the panel (the door opens), walks
 // to the terminal and stays 6 s, then goes round through the door and up the steps to the landing.
 const std::string MISSION_WIN_SCRIPT = QUIET_PATROL +
                                "6 move -142 0\n10 key W down\n126 key W up\n180 move 947 0\n"
@@ -66,7 +65,7 @@ const std::string MISSION_WIN_SCRIPT = QUIET_PATROL +
 
 TEST(MissionRun, TheDoorTheTerminalAndTheLandingWinTheMission)
 {
-    ScriptRun xRun("Depot", MISSION_WIN_SCRIPT, {"GLYNT_FRAME_RATE=30", "GLYNT_START_POSITIONS=0"});
+    ScriptRun xRun("Depot", MISSION_WIN_SCRIPT, {"GLYNT_FRAME_RATE=30"});
     ASSERT_TRUE(xRun.EndedCleanly());
     const std::string xOutput = xRun.Program().Output();
     // The door open: the first objective done, the second shown, the route on to the terminal.
@@ -95,11 +94,12 @@ TEST(MissionRun, TheDoorTheTerminalAndTheLandingWinTheMission)
                                                  MISSION_TOLERANCE));
 }
 
-// The west start (-15, 0, 0) faces east: a turn of 1.88 radians faces the middle mine on the strip by the west wall.
+// The single player starts at (15, 0, 0) facing west: a turn of 0.32 radians to the left faces the middle mine on
+// the strip by the west wall, 35 m off, and he walks on until he has died there.
 TEST(MissionRun, DyingOnTheMinesFailsTheMission)
 {
-    ScriptRun xRun("Depot", QUIET_PATROL + "1 move 962 0\n10 key W down\n11 wait state 5\n12 key W up\n60 report\n61 quit\n",
-                   {"GLYNT_FRAME_RATE=30", "GLYNT_START_POSITIONS=3"}, {"320x240"});
+    ScriptRun xRun("Depot", QUIET_PATROL + "1 move -162 0\n10 key W down\n11 wait state 5\n12 key W up\n60 report\n61 quit\n",
+                   {"GLYNT_FRAME_RATE=30"}, {"320x240"});
     ASSERT_TRUE(xRun.EndedCleanly());
     const std::string xOutput = xRun.Program().Output();
     EXPECT_EQ(ReadMissionLines(xOutput, 60).xOutcome, "player killed text 0") << xOutput;
