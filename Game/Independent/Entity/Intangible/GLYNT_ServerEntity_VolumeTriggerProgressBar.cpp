@@ -1,6 +1,5 @@
 #include "Game/Independent/Entity/Intangible/GLYNT_ServerEntity_VolumeTriggerProgressBar.h"
 
-#include "Game/Independent/Context/GLYNT_GameContext.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Entity/PhysicalObject/GLYNT_ServerEntity_PhysicalObject.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
@@ -9,6 +8,7 @@
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Entity/Tevra_EntityRecord.h"
+#include "Independent/Network/Tevra_Network.h"
 
 #include <algorithm>
 #include <cstring>
@@ -16,6 +16,13 @@
 namespace
 {
 GLYNT_ServerEntity_VolumeTriggerProgressBar::DisplaySender s_pfnProgressSender = nullptr;
+
+// A player of another machine (this machine's are machine 0's).
+bool IsRemotePlayer(Tevra_Guid uPlayer)
+{
+    return uPlayer != TEVRA_GUID_UNREGISTERED && Tevra_Network::IsNetworkInitialised() &&
+           Tevra_Network::FindMachineOfPlayer(uPlayer, false) > 0;
+}
 
 // The bytes a name takes in the chunk form: NUL-terminated, padded to whole words; one word when empty.
 u32 ChunkStringBytes(const char* pcName)
@@ -131,7 +138,7 @@ void GLYNT_ServerEntity_VolumeTriggerProgressBar::ReadChunkBuffer(Tevra_Chunk_St
 
 void GLYNT_ServerEntity_VolumeTriggerProgressBar::Show(u8 uEvent)
 {
-    if (m_uInside == TEVRA_GUID_UNREGISTERED || GLYNT_GameContext::IsLocalPlayerEntity(m_uInside))
+    if (!IsRemotePlayer(m_uInside))
     {
         if (uEvent == GLYNT_ProgressDisplayMessage::EVENT_START)
             GLYNT_ProgressDisplay::Start(m_xSettings);
@@ -195,8 +202,7 @@ void GLYNT_ServerEntity_VolumeTriggerProgressBar::Update()
     if (m_bShowing)
     {
         m_fSendTimer -= Tevra_Timers::GetGameFrameTime();
-        const bool bLocal = m_uInside == TEVRA_GUID_UNREGISTERED || GLYNT_GameContext::IsLocalPlayerEntity(m_uInside);
-        if (bLocal || m_fSendTimer <= 0.0f)
+        if (!IsRemotePlayer(m_uInside) || m_fSendTimer <= 0.0f)
         {
             m_fSendTimer = SEND_SECONDS;
             Show(GLYNT_ProgressDisplayMessage::EVENT_PROGRESS);
