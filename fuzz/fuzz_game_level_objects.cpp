@@ -1,9 +1,10 @@
 // The game's level objects from outside input: their level records (the body of an ENTI chunk) and the messages a
 // host sends their client halves, taken on a client.
 //
-// Input: byte 0 chooses the mode. 0xFF: the rest is the data of the host's condition message. Even: byte 1 chooses the kind (static object, glass, switch, door, lift, pickup,
+// Input: byte 0 chooses the mode. 0xFF: the rest is the data of the host's condition message; 0xFD: of the
+// progress display's message. Even: byte 1 chooses the kind (static object, glass, switch, door, lift, pickup,
 // advanced volume trigger, equipment trigger, damage volume, multi damage volume, explosion entity, minefield,
-// mortar field, condition, objective, waymarker) and the rest is its record, built through the kind's maker as the game's factory builds it. Odd: the rest is a list of messages (u16 entry of a table of message IDs with their
+// mortar field, condition, objective, waymarker, mission volume, progress volume) and the rest is its record, built through the kind's maker as the game's factory builds it. Odd: the rest is a list of messages (u16 entry of a table of message IDs with their
 // classifications in the low byte and one of four sender GUIDs in the high byte, u16 data size, then the data),
 // each delivered From its sender through the entity system
 // as the network front delivers it, with the client halves made from their create messages as the game makes them.
@@ -21,6 +22,8 @@
 #include "Game/Independent/Entity/Intangible/GLYNT_ServerEntity_Explosion.h"
 #include "Game/Independent/Entity/Intangible/GLYNT_ServerEntity_Minefield.h"
 #include "Game/Independent/Entity/Intangible/GLYNT_ServerEntity_Mortarfield.h"
+#include "Game/Independent/Entity/Intangible/GLYNT_ServerEntity_MissionVolume.h"
+#include "Game/Independent/Entity/Intangible/GLYNT_ServerEntity_VolumeTriggerProgressBar.h"
 #include "Game/Independent/Entity/Objective/GLYNT_Objective_System.h"
 #include "Game/Independent/Entity/Objective/GLYNT_ServerEntity_Condition.h"
 #include "Game/Independent/Entity/Objective/GLYNT_ServerEntity_Objective.h"
@@ -66,7 +69,8 @@ constexpr Maker MAKERS[] = {
     MakeFromRecord<GLYNT_ServerEntity_Explosion>,             GLYNT_CreateFromRecord<GLYNT_ServerEntity_Minefield>,
     GLYNT_CreateFromRecord<GLYNT_ServerEntity_Mortarfield>,
     GLYNT_ServerEntity_Condition::CreateFromChunk,    GLYNT_ServerEntity_Objective::CreateFromChunk,
-    GLYNT_ServerEntity_WayMarker::CreateFromChunk,
+    GLYNT_ServerEntity_WayMarker::CreateFromChunk,    GLYNT_ServerEntity_MissionVolume::CreateFromChunk,
+    GLYNT_ServerEntity_VolumeTriggerProgressBar::CreateFromChunk,
 };
 
 struct Entry
@@ -122,16 +126,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t uSize)
 {
     if (uSize < 2 || uSize > 0x10000)
         return 0;
-    if (pucData[0] == 0xFF)
+    if (pucData[0] == 0xFF || pucData[0] == 0xFD)
     {
-        // The host's word that the mission is decided, as a client takes it.
-        Tevra_Message* pxMessage =
-            Tevra_Network::CreateMessage(GLYNT_MSG_OBJECTIVE_CONDITION, static_cast<u32>(uSize - 1), 0);
+        // The host's words to a client: the mission decided (0xFF), the progress display (0xFD).
+        const bool bCondition = pucData[0] == 0xFF;
+        Tevra_Message* pxMessage = Tevra_Network::CreateMessage(
+            bCondition ? GLYNT_MSG_OBJECTIVE_CONDITION : GLYNT_MSG_PROGRESS_DISPLAY, static_cast<u32>(uSize - 1), 0);
         if (!pxMessage)
             return 0;
         std::memcpy(pxMessage->GetData(), pucData + 1, uSize - 1);
         Tevra_MessageAccess::SetSourceMachine(pxMessage, 1);
-        GLYNT_Objective_System::OnConditionMessage(*pxMessage);
+        if (bCondition)
+            GLYNT_Objective_System::OnConditionMessage(*pxMessage);
+        else
+            GLYNT_ProgressDisplay::HandleMessage(*pxMessage);
+        GLYNT_ProgressDisplay::SwitchOff();
         Tevra_Network::FreeMessage(pxMessage);
         GLYNT_Objective_System::Reset();
         return 0;

@@ -5,10 +5,10 @@
 // trigger that last started it owns it.
 //
 // The host feeds the display of the machine whose player stands in the volume: its own directly, another's with
-// game message GLYNT_MSG_PROGRESS_DISPLAY (host to one player's machine), 216 bytes:
+// game message GLYNT_MSG_PROGRESS_DISPLAY (host to one player's machine), 204 bytes:
 //   0   u8 event: 0 start, 1 progress, 2 complete        1..3 reserved, zero
 //   4   f32 progress, 0..1
-//   8   the settings, 112 bytes (below)                  120 three texture names, 32 bytes each, NUL-terminated
+//   8   the settings, 100 bytes (below)                  108 three texture names, 32 bytes each, NUL-terminated
 // Settings: s32 spare A, s32 spare B, f32 spare C, u32 visible, f32 duration, f32 x, f32 y, u32 placement (bits
 // 0..7 centre horizontally, 8..15 full screen), f32 fade-in, f32 fade-out, f32 hold, u32 show text, s32 text,
 // s32 font, f32 text scale, f32 text offset, 3 x f32 colour, 2 x s32 background size, 2 x s32 bar size, 2 x s32
@@ -23,7 +23,7 @@ class Tevra_RecordWriter;
 
 struct GLYNT_ProgressSettings
 {
-    static constexpr u32 BYTES = 112;
+    static constexpr u32 BYTES = 100;
     static constexpr u32 NAME_BYTES = 32;
     static constexpr u32 PLACEMENT_CENTRE = 0x000000FFu;
     static constexpr u32 PLACEMENT_FULL_SCREEN = 0x0000FF00u;

@@ -211,6 +211,20 @@ TEST_F(MissionVolumeTest, ADisplayRecordThatCannotBeDrawnIsRefused)
         {"a huge bar", [](GLYNT_ProgressDisplayMessage& rx) { rx.m_xSettings.aiBarSize[0] = 100000; }},
         {"a fade that is not a number", [](GLYNT_ProgressDisplayMessage& rx) { rx.m_xSettings.fFadeIn = NAN; }},
     };
+    // A sound one starts the display on this machine.
+    {
+        std::vector<u8> xData(GLYNT_ProgressDisplayMessage::SIZE);
+        Tevra_RecordWriter xWriter(xData.data(), static_cast<u32>(xData.size()));
+        xDisplay.Write(xWriter);
+        EXPECT_EQ(xWriter.GetRemaining(), 0u);
+        Tevra_Message* pxMessage = Tevra_Network::CreateMessage(GLYNT_MSG_PROGRESS_DISPLAY, static_cast<u32>(xData.size()), 0);
+        std::memcpy(pxMessage->GetData(), xData.data(), xData.size());
+        Tevra_MessageAccess::SetSourceMachine(pxMessage, 1);
+        EXPECT_TRUE(GLYNT_ProgressDisplay::HandleMessage(*pxMessage));
+        Tevra_Network::FreeMessage(pxMessage);
+        EXPECT_TRUE(GLYNT_ProgressDisplay::IsActive());
+        GLYNT_ProgressDisplay::SwitchOff();
+    }
     for (const auto& rxCase : axCases)
     {
         GLYNT_ProgressDisplayMessage xBad = xDisplay;
