@@ -1,11 +1,12 @@
 // The game's level objects from outside input: their level records (the body of an ENTI chunk) and the messages a
 // host sends their client halves, taken on a client.
 //
-// Input: byte 0 chooses the mode. Even: byte 1 chooses the kind (static object, glass, switch, door, lift, pickup,
+// Input: byte 0 chooses the mode. 0xFF: the rest is the data of the host's condition message; 0xFD: of the
+// progress display's message. Even: byte 1 chooses the kind (static object, glass, switch, door, lift, pickup,
 // advanced volume trigger, equipment trigger, damage volume, multi damage volume, explosion entity, minefield,
-// mortar field, lamp, advanced lamp, flag bay, hill, surveillance camera, hover camera) and the rest is its record,
-// built through the kind's maker as the game's factory builds it. Odd: the rest is a list of messages (u16 entry of
-// a table of message IDs with their
+// mortar field, lamp, advanced lamp, condition, objective, waymarker, mission volume, progress volume, flag bay, hill,
+// surveillance camera, hover camera) and the rest is its record, built through the kind's maker as the game's factory
+// builds it. Odd: the rest is a list of messages (u16 entry of a table of message IDs with their
 // classifications in the low byte and one of four sender GUIDs in the high byte, u16 data size, then the data),
 // each delivered From its sender through the entity system
 // as the network front delivers it, with the client halves made from their create messages as the game makes them.
@@ -23,6 +24,12 @@
 #include "Game/Independent/Entity/Intangible/GLYNT_ServerEntity_Explosion.h"
 #include "Game/Independent/Entity/Intangible/GLYNT_ServerEntity_Minefield.h"
 #include "Game/Independent/Entity/Intangible/GLYNT_ServerEntity_Mortarfield.h"
+#include "Game/Independent/Entity/Intangible/GLYNT_ServerEntity_MissionVolume.h"
+#include "Game/Independent/Entity/Intangible/GLYNT_ServerEntity_VolumeTriggerProgressBar.h"
+#include "Game/Independent/Entity/Objective/GLYNT_Objective_System.h"
+#include "Game/Independent/Entity/Objective/GLYNT_ServerEntity_Condition.h"
+#include "Game/Independent/Entity/Objective/GLYNT_ServerEntity_Objective.h"
+#include "Game/Independent/Entity/Objective/GLYNT_ServerEntity_WayMarker.h"
 #include "Game/Independent/Entity/PhysicalObject/Door/GLYNT_ServerEntity_Door.h"
 #include "Game/Independent/Entity/PhysicalObject/Lift/GLYNT_ServerEntity_Lift.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/GLYNT_ClientEntity_StaticObject.h"
@@ -40,7 +47,10 @@
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
+#include "Independent/Network/Tevra_Network.h"
+#include "Independent/Network/Tevra_Network_State.h"
 
+#include <cstring>
 #include <vector>
 
 namespace
@@ -67,6 +77,9 @@ constexpr Maker MAKERS[] = {
     MakeFromRecord<GLYNT_ServerEntity_Explosion>,             GLYNT_CreateFromRecord<GLYNT_ServerEntity_Minefield>,
     GLYNT_CreateFromRecord<GLYNT_ServerEntity_Mortarfield>,
     GLYNT_ServerEntity_DestructibleLight::CreateFromChunk, GLYNT_ServerEntity_AdvancedLight::CreateFromChunk,
+    GLYNT_ServerEntity_Condition::CreateFromChunk,    GLYNT_ServerEntity_Objective::CreateFromChunk,
+    GLYNT_ServerEntity_WayMarker::CreateFromChunk,    GLYNT_ServerEntity_MissionVolume::CreateFromChunk,
+    GLYNT_ServerEntity_VolumeTriggerProgressBar::CreateFromChunk,
     GLYNT_ServerEntity_MPFlagBay::CreateFromChunk,
     GLYNT_ServerEntity_MPHillZone::CreateFromChunk,
     GLYNT_ServerEntity_SurveilanceCamera::CreateFromChunk, GLYNT_ServerEntity_HoverCam::CreateFromChunk,
@@ -100,6 +113,8 @@ constexpr Entry MESSAGES[] = {
     {GLYNT_MSG_CLIENTCREATE, TevraEntityClass_DestructibleLight},
     {TEVRA_MSG_ADVANCEDLIGHT_CREATE, TevraEntityClass_AdvancedLight},
     {TEVRA_MSG_ADVANCEDLIGHT_CREATE, TevraEntityClass_DestructibleLight},
+    {GLYNT_MSG_CLIENTCREATE, GLYNTEntityClass_Objective},
+    {GLYNT_MSG_CLIENTCREATE, GLYNTEntityClass_WayMarker},
     {GLYNT_MSG_CLIENTCREATE, GLYNTEntityClass_MPFlagBay},
     {GLYNT_MSG_CLIENTCREATE, GLYNTEntityClass_MPHillZone},
     {GLYNT_MSG_CLIENTCREATE, GLYNTEntityClass_SurveilanceCamera},
@@ -130,6 +145,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t uSize)
 {
     if (uSize < 2 || uSize > 0x10000)
         return 0;
+    if (pucData[0] == 0xFF || pucData[0] == 0xFD)
+    {
+        // The host's words to a client: the mission decided (0xFF), the progress display (0xFD).
+        const bool bCondition = pucData[0] == 0xFF;
+        Tevra_Message* pxMessage = Tevra_Network::CreateMessage(
+            bCondition ? GLYNT_MSG_OBJECTIVE_CONDITION : GLYNT_MSG_PROGRESS_DISPLAY, static_cast<u32>(uSize - 1), 0);
+        if (!pxMessage)
+            return 0;
+        std::memcpy(pxMessage->GetData(), pucData + 1, uSize - 1);
+        Tevra_MessageAccess::SetSourceMachine(pxMessage, 1);
+        if (bCondition)
+            GLYNT_Objective_System::OnConditionMessage(*pxMessage);
+        else
+            GLYNT_ProgressDisplay::HandleMessage(*pxMessage);
+        GLYNT_ProgressDisplay::SwitchOff();
+        Tevra_Network::FreeMessage(pxMessage);
+        GLYNT_Objective_System::Reset();
+        return 0;
+    }
     if ((pucData[0] & 1) == 0)
     {
         // The record is a level file's: its readers' reports are the file readers' to mend, so here they are

@@ -15,6 +15,8 @@
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_MPHillZone.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_ServerEntity_MPFlagBay.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Pickup/GLYNT_ServerEntity_Pickup.h"
+#include "Game/Independent/Entity/Objective/GLYNT_ClientEntity_Objective.h"
+#include "Game/Independent/Entity/Objective/GLYNT_Objective_System.h"
 #include "Game/Independent/HUD/GLYNT_HUD.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_GameDesktop.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDPlayerInputs.h"
@@ -460,6 +462,43 @@ void PrintScores(u32 uFrame)
                                            xWinners.c_str());
     }
 }
+
+// The mission as this machine's client halves show it (the HUD's list and route), and its outcome.
+void PrintMission(u32 uFrame)
+{
+    const GLYNT_SortedGuidList& rxObjectives = GLYNT_Objective_System::GetObjectives();
+    for (u32 u = 0; u < GLYNT_SortedGuidList::uSIZE; ++u)
+    {
+        const Tevra_Guid uGuid = rxObjectives.Get(u);
+        if (uGuid == TEVRA_GUID_UNREGISTERED)
+            break;
+        if (const GLYNT_ClientEntity_Objective* pxObjective = GLYNT_ClientEntity_Objective::FindEntity(uGuid))
+            Tevra_PlatformLogfile::DebugPrintf("Run report %u objective %u: sort %u text %d active %d completed %d\n",
+                                               uFrame, static_cast<unsigned>(uGuid), pxObjective->GetSortIndex(),
+                                               static_cast<int>(pxObjective->GetDescriptionText()),
+                                               pxObjective->IsActive() ? 1 : 0, pxObjective->IsCompleted() ? 1 : 0);
+    }
+    const GLYNT_ClientEntity_WayMarker* pxMarker = GLYNT_ClientEntity_WayMarker::GetCurrent();
+    if (pxMarker)
+        Tevra_PlatformLogfile::DebugPrintf("Run report %u waymarker %u: at %.2f %.2f %.2f\n", uFrame,
+                                           static_cast<unsigned>(pxMarker->GetGuid()), pxMarker->GetPosition().x,
+                                           pxMarker->GetPosition().y, pxMarker->GetPosition().z);
+    else
+        Tevra_PlatformLogfile::DebugPrintf("Run report %u waymarker none\n", uFrame);
+    const char* pcOutcome = "none";
+    if (GLYNT_Objective_System::HasSucceeded())
+        pcOutcome = "success";
+    else if (GLYNT_Objective_System::HasFailed())
+        pcOutcome = "failure";
+    else if (GLYNT_Objective_System::WasPlayerKilled())
+        pcOutcome = "player killed";
+    else if (GLYNT_Objective_System::HasPlayerTimerFailed())
+        pcOutcome = "left the mission area";
+    else if (GLYNT_Objective_System::HasCoopTimerFailed())
+        pcOutcome = "players separated";
+    Tevra_PlatformLogfile::DebugPrintf("Run report %u outcome: %s text %d\n", uFrame, pcOutcome,
+                                       static_cast<int>(GLYNT_Objective_System::GetOutcomeTextID()));
+}
 } // namespace
 
 void GLYNT_RunReport::Print(u32 uFrame)
@@ -498,6 +537,7 @@ void GLYNT_RunReport::Print(u32 uFrame)
     PrintHazards(uFrame);
     PrintRagdolls(uFrame);
     PrintScores(uFrame);
+    PrintMission(uFrame);
 }
 
 u32 GLYNT_RunReport::CountLivePlayers()

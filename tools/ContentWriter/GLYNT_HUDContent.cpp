@@ -570,10 +570,13 @@ std::vector<GLYNT_HUDContent::File> GLYNT_HUDContent::MakeTextFiles()
         {5, u"Use the mounted gun"},
         {6, u"Take him down"},
         {7, u"Use"},
+        {8, u"Copying the data"},
+        {501, u"New objective"},
         {528, u"%s joined the game"},
         {529, u"%s left the game"},
         {682, u"Follow the marker"},
         {683, u"Hold the position"},
+        {1215, u"Objective complete"},
         {1454, u"Help your team mate"},
     };
     for (const auto& [iID, pwcText] : axShown)
@@ -585,6 +588,21 @@ std::vector<GLYNT_HUDContent::File> GLYNT_HUDContent::MakeTextFiles()
     Tevra_ContentChunks::WriteTextPage(xGame, GLYNT_HUD::TEXT_PAGE, 0, "hud",
                                        {u"Objective complete", u"Objective failed", u"Checkpoint reached",
                                         u"Alarm raised", u"Reinforcements are coming"});
+    // The mission texts: objectives' descriptions and conditions' outcomes name their texts on this page.
+    {
+        std::vector<std::u16string> xMission;
+        for (s32 i = 0; i <= 171; ++i)
+        {
+            const std::string xPlaceholder = std::string("#").append(std::to_string(i));
+            xMission.emplace_back(xPlaceholder.begin(), xPlaceholder.end());
+        }
+        xMission[1] = u"Open the door";
+        xMission[2] = u"Copy the data at the terminal";
+        xMission[3] = u"Reach the landing";
+        xMission[4] = u"Mission accomplished";
+        xMission[5] = u"The terminal is destroyed";
+        Tevra_ContentChunks::WriteTextPage(xGame, Tevra_HashName("GLYNT_OBJECT"), 0, "GLYNT_OBJECT", xMission);
+    }
     xGame.WriteEndMarker();
     xFiles.push_back({"Text/English.tvx", xGame.GetData()});
     // The front end's page, named by the layouts that take their texts from it.

@@ -6,6 +6,7 @@
 #include "tools/ContentWriter/GLYNT_GamesceneRecords.h"
 #include "tools/ContentWriter/GLYNT_HazardRecords.h"
 #include "tools/ContentWriter/GLYNT_LevelObjectRecords.h"
+#include "tools/ContentWriter/GLYNT_MissionRecords.h"
 #include "tools/ContentWriter/GLYNT_WeaponViewContent.h"
 #include "tools/ContentWriter/Tevra_CollisionChunks.h"
 #include "tools/ContentWriter/Tevra_DoorLiftSwitchRecords.h"
@@ -27,6 +28,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -609,6 +611,82 @@ bool WriteGamesceneStatement(const std::string& xWord, u32 uGuid, LevelKeys& rxK
     WriteEntity(rxWriter, uGuid, GLYNTEntityClass_GamesceneWidget2, Write(xTarget));
     return true;
 }
+
+// A mission entity's statement. Every one is a trigger: active=0|1 (1), block=B (sent when it is triggered),
+// onactivate=B (sent when it is activated).
+//   objective  text=T (0..171) sort=S completed=0|1 version=0|1
+//   condition  text=T success=0|1 fired=0|1 counters=K0,K1,K2,K3 (each 0..255) version=0|1
+//   waymarker  at=X,Y,Z sort=S radius=R linked=0|1 alternate=0|1 tolerance=H reached=0|1 version=0|1
+bool WriteMissionStatement(const std::string& xWord, u32 uGuid, const Tevra_Vector_3& xAt, LevelKeys& rxKeys,
+                           Tevra_ChunkWriter& rxWriter, std::string& rxError)
+{
+    u32 uActive = 1, uBlock = 0xFFFF, uOnActivate = 0xFFFF, uText = 0, uSort = 0, uVersion = 1;
+    if (!rxKeys.Integer("active", uActive) || !rxKeys.Integer("block", uBlock) ||
+        !rxKeys.Integer("onactivate", uOnActivate) || !rxKeys.Integer("text", uText) ||
+        !rxKeys.Integer("sort", uSort) || !rxKeys.Integer("version", uVersion))
+        return false;
+    if (uBlock > 0xFFFF || uOnActivate > 0xFFFF || uText > 0xFFFF || uSort > 0xFFFF)
+    {
+        rxError = xWord + ": block, onactivate, text and sort are 16-bit";
+        return false;
+    }
+    Tevra_LogicRecords::Trigger xTrigger;
+    xTrigger.xHeader.bActive = uActive != 0;
+    xTrigger.auBlocks[0] = static_cast<u16>(uOnActivate);
+    xTrigger.auBlocks[2] = static_cast<u16>(uBlock);
+    if (xWord == "objective")
+    {
+        GLYNT_MissionRecords::Objective xRecord;
+        u32 uCompleted = 0;
+        if (!rxKeys.Integer("completed", uCompleted))
+            return false;
+        xRecord.xTrigger = xTrigger;
+        xRecord.uVersion = uVersion;
+        xRecord.bCompleted = uCompleted != 0;
+        xRecord.uText = uText;
+        xRecord.uSortIndex = uSort;
+        WriteEntity(rxWriter, uGuid, GLYNTEntityClass_Objective, GLYNT_MissionRecords::Write(xRecord));
+        return true;
+    }
+    if (xWord == "condition")
+    {
+        GLYNT_MissionRecords::Condition xRecord;
+        u32 uSuccess = 1, uFired = 0;
+        std::vector<u32> xCounters;
+        if (!rxKeys.Integer("success", uSuccess) || !rxKeys.Integer("fired", uFired) ||
+            !rxKeys.Integers("counters", xCounters))
+            return false;
+        if (!xCounters.empty() && (xCounters.size() != 4 || *std::max_element(xCounters.begin(), xCounters.end()) > 255))
+        {
+            rxError = "condition: counters=K0,K1,K2,K3, each 0..255";
+            return false;
+        }
+        xRecord.xTrigger = xTrigger;
+        xRecord.uVersion = uVersion;
+        xRecord.bSuccess = uSuccess != 0;
+        xRecord.bFired = uFired != 0;
+        xRecord.uText = uText;
+        for (std::size_t u = 0; u < xCounters.size(); ++u)
+            xRecord.auCounters[u] = static_cast<u8>(xCounters[u]);
+        WriteEntity(rxWriter, uGuid, GLYNTEntityClass_Condition, GLYNT_MissionRecords::Write(xRecord));
+        return true;
+    }
+    GLYNT_MissionRecords::WayMarker xRecord;
+    u32 uLinked = 0, uAlternate = 0, uReached = 0;
+    if (!rxKeys.Integer("linked", uLinked) || !rxKeys.Integer("alternate", uAlternate) ||
+        !rxKeys.Integer("reached", uReached) || !rxKeys.Float("radius", xRecord.fRadius) ||
+        !rxKeys.Float("tolerance", xRecord.fHeightTolerance))
+        return false;
+    xRecord.xTrigger = xTrigger;
+    xRecord.uVersion = uVersion;
+    xRecord.bLinked = uLinked != 0;
+    xRecord.bAlternate = uAlternate != 0;
+    xRecord.bReached = uReached != 0;
+    xRecord.uSortIndex = static_cast<u16>(uSort);
+    xRecord.xPosition = xAt;
+    WriteEntity(rxWriter, uGuid, GLYNTEntityClass_WayMarker, GLYNT_MissionRecords::Write(xRecord));
+    return true;
+}
 } // namespace
 
 namespace
@@ -706,8 +784,9 @@ bool GLYNT_LevelDescription::IsStatement(const std::string& xWord)
                                "navigation", "scenenode", "scenestart", "attractor", "scenelink", "squad",
                                "shottarget", "debugobject", "sniffer", "damagevolume", "multidamagevolume",
                                "explosion", "minefield", "mortarfield", "volumetrigger", "destructiblelight",
-                               "advancedlight", "texanimcontrol", "flagbay", "hill", "skybox", "weather", "corona",
-                               "posteffect", "hovercam", "surveillancecamera"})
+                               "advancedlight", "texanimcontrol", "objective", "condition", "waymarker",
+                               "missionvolume", "progressvolume", "flagbay", "hill", "hovercam",
+                               "surveillancecamera", "skybox", "weather", "corona", "posteffect"})
         if (xWord == pcWord)
             return true;
     return false;
@@ -1209,6 +1288,8 @@ bool GLYNT_LevelDescription::Statement(const Tevra_DescriptionLine& rxLine, Tevr
         xRecord.iIndex = static_cast<s32>(uIndex);
         xRecord.xZone.xStatic.xPhysical = Placed(ShapeID(xShape), xAt, xYaw);
         WriteEntity(rxWriter, uGuid, GLYNTEntityClass_MPHillZone, GLYNT_LevelObjectRecords::Write(xRecord));
+        return true;
+    }
     if (rxWord == "hovercam" || rxWord == "surveillancecamera")
     {
         // The view is the camera's own unless a target is named; a hover camera's is full screen (mode 1).
@@ -1360,6 +1441,95 @@ bool GLYNT_LevelDescription::Statement(const Tevra_DescriptionLine& rxLine, Tevr
         xRecord.xEngine.fDamage = fDamage;
         xRecord.xEngine.xVolumes = {{xVolume, xYaw}};
         WriteEntity(rxWriter, uGuid, TevraEntityClass_MultiDamageVolume, GLYNT_HazardRecords::Write(xRecord));
+        return true;
+    }
+    if (rxWord == "objective" || rxWord == "condition" || rxWord == "waymarker")
+        return WriteMissionStatement(rxWord, uGuid, xAt, xKeys, rxWriter, rxError);
+    if (rxWord == "missionvolume")
+    {
+        // The mission area: box=MINX,MAXX,MINY,MAXY,MINZ,MAXZ[;...] warning=W (10) active=0|1 (1).
+        GLYNT_MissionRecords::MissionVolume xRecord;
+        std::vector<std::vector<f32>> xBoxes;
+        u32 uActive = 1;
+        if (!xKeys.FloatGroups("box", 6, xBoxes) || !xKeys.Float("warning", xRecord.fWarningDistance) ||
+            !xKeys.Integer("active", uActive))
+            return false;
+        if (xBoxes.empty())
+        {
+            rxError = "missionvolume: box=MINX,MAXX,MINY,MAXY,MINZ,MAXZ[;...]";
+            return false;
+        }
+        xRecord.xTrigger.xEngine.xTrigger.xHeader.bActive = uActive != 0;
+        for (const std::vector<f32>& rxBox : xBoxes)
+            xRecord.xTrigger.xEngine.xVolumes.push_back(
+                {Tevra_BoundingBox(rxBox[0], rxBox[1], rxBox[2], rxBox[3], rxBox[4], rxBox[5]), Tevra_Quat()});
+        WriteEntity(rxWriter, uGuid, GLYNTEntityClass_MissionVolume, GLYNT_MissionRecords::Write(xRecord));
+        return true;
+    }
+    if (rxWord == "progressvolume")
+    {
+        // A volume trigger with a progress bar: box=MINX,MAXX,MINY,MAXY,MINZ,MAXZ block=B (sent when done)
+        // duration=S x=X y=Y centre=0|1 fullscreen=0|1 visible=0|1 text=T scale=F offset=F colour=R,G,B
+        // background=W,H bar=W,H frame=W,H backtexture="..." bartexture="..." frametexture="..." fadein=S
+        // fadeout=S hold=S
+        GLYNT_MissionRecords::ProgressVolume xRecord;
+        GLYNT_ProgressSettings& rxSettings = xRecord.xSettings;
+        std::vector<std::vector<f32>> xBox;
+        u32 uBlock = 0xFFFF, uCentre = 0, uFull = 0, uVisible = 1, uText = 0;
+        std::vector<u32> xBackground, xBar, xFrame;
+        std::vector<f32> xColour;
+        std::string axTextures[3];
+        if (!xKeys.FloatGroups("box", 6, xBox) || !xKeys.Integer("block", uBlock, true) ||
+            !xKeys.Float("duration", rxSettings.fDuration) || !xKeys.Float("x", rxSettings.fX) ||
+            !xKeys.Float("y", rxSettings.fY) || !xKeys.Integer("centre", uCentre) ||
+            !xKeys.Integer("fullscreen", uFull) || !xKeys.Integer("visible", uVisible) ||
+            !xKeys.Integer("text", uText) || !xKeys.Float("scale", rxSettings.fTextScale) ||
+            !xKeys.Float("offset", rxSettings.fTextOffset) || !xKeys.Float("fadein", rxSettings.fFadeIn) ||
+            !xKeys.Float("fadeout", rxSettings.fFadeOut) || !xKeys.Float("hold", rxSettings.fHold) ||
+            !xKeys.Integers("background", xBackground) || !xKeys.Integers("bar", xBar) ||
+            !xKeys.Integers("frame", xFrame) || !xKeys.Text("backtexture", axTextures[0]) ||
+            !xKeys.Text("bartexture", axTextures[1]) || !xKeys.Text("frametexture", axTextures[2]))
+            return false;
+        if (const auto xList = rxLine.xKeys.find("colour"); xList != rxLine.xKeys.end())
+            if (!ParseFloats(xList->second, ',', xColour) || xColour.size() != 3)
+            {
+                rxError = "progressvolume: colour=R,G,B";
+                return false;
+            }
+        bool bSizes = true;
+        for (const std::vector<u32>* pxSize : {&xBackground, &xBar, &xFrame})
+            bSizes = bSizes && (pxSize->empty() || (pxSize->size() == 2 && (*pxSize)[0] <= 4096 && (*pxSize)[1] <= 4096));
+        bool bNames = true;
+        for (const std::string& rxName : axTextures)
+            bNames = bNames && rxName.size() < GLYNT_ProgressSettings::NAME_BYTES;
+        if (xBox.size() != 1 || uBlock > 0xFFFF || uText > 0xFFFF || !bSizes || !bNames)
+        {
+            rxError = "progressvolume: one box, a 16-bit block and text, sizes W,H up to 4096, names under 32 "
+                      "characters";
+            return false;
+        }
+        xRecord.xTrigger.xEngine.xTrigger.auBlocks[2] = static_cast<u16>(uBlock);
+        xRecord.xTrigger.xEngine.uListTypes = 1;
+        xRecord.xTrigger.xEngine.xVolumes = {
+            {Tevra_BoundingBox(xBox[0][0], xBox[0][1], xBox[0][2], xBox[0][3], xBox[0][4], xBox[0][5]), Tevra_Quat()}};
+        rxSettings.uPlacement = (uCentre ? GLYNT_ProgressSettings::PLACEMENT_CENTRE : 0u) |
+                                (uFull ? GLYNT_ProgressSettings::PLACEMENT_FULL_SCREEN : 0u);
+        rxSettings.bVisible = uVisible != 0;
+        rxSettings.iText = static_cast<s32>(uText);
+        for (std::size_t u = 0; u < xColour.size(); ++u)
+            rxSettings.afColour[u] = xColour[u];
+        s32* apiSizes[3] = {rxSettings.aiBackgroundSize, rxSettings.aiBarSize, rxSettings.aiFrameSize};
+        const std::vector<u32>* apxSizes[3] = {&xBackground, &xBar, &xFrame};
+        for (u32 u = 0; u < 3; ++u)
+        {
+            if (!apxSizes[u]->empty())
+            {
+                apiSizes[u][0] = static_cast<s32>((*apxSizes[u])[0]);
+                apiSizes[u][1] = static_cast<s32>((*apxSizes[u])[1]);
+            }
+            std::snprintf(rxSettings.aacTextures[u], GLYNT_ProgressSettings::NAME_BYTES, "%s", axTextures[u].c_str());
+        }
+        WriteEntity(rxWriter, uGuid, GLYNTEntityClass_VolumeTriggerProgressBar, GLYNT_MissionRecords::Write(xRecord));
         return true;
     }
     if (rxWord == "volumetrigger")

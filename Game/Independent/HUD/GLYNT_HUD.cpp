@@ -1,6 +1,7 @@
 #include "Game/Independent/HUD/GLYNT_HUD.h"
 
 #include "Game/Independent/HUD/GLYNT_HUD_Map.h"
+#include "Game/Independent/HUD/GLYNT_HUD_ProgressDisplay.h"
 #include "Game/Independent/HUD/GLYNT_HUD_Readouts.h"
 #include "Game/Independent/HUD/GLYNT_HUD_Sprite.h"
 #include "Game/Independent/HUD/GLYNT_HUD_Status.h"
@@ -390,7 +391,8 @@ void GLYNT_HUD::Draw(bool bWeaponPass)
     Step("disarm");
     if (m_pxDisarmBomb)
         m_pxDisarmBomb->Draw();
-    Step("triggers"); // the volume triggers' progress bars, once they exist
+    Step("triggers");
+    GLYNT_HUD_ProgressDisplay::Draw();
     Step("markers");
     DrawCameraMarkers();
     Step("hits");

@@ -21,6 +21,7 @@ f32 s_fConnectionTimeout = 0.0f; // 0: not set
 GLYNT_Client::Hooks s_xHooks;
 GLYNT_Client::EffectMessageHandler s_pfnEffectMessageHandler = nullptr;
 GLYNT_Client::EffectMessageHandler s_pfnMessageBoxHandler = nullptr;
+GLYNT_Client::EffectMessageHandler s_pfnConditionHandler = nullptr;
 char16_t s_awcMiscName[64];
 
 constexpr Tevra_Guid FIRST_PLAYER_GUID = 1000;
@@ -123,6 +124,8 @@ bool GLYNT_Client::HandleMessage(Tevra_Message* pxMessage)
         return s_pfnMessageBoxHandler ? s_pfnMessageBoxHandler(pxMessage) : GLYNT_Server::ReportUnhandled(*pxMessage);
     if (uMessageId == GLYNT_MSG_NETSIM_REQUEST || uMessageId == GLYNT_MSG_NETSIM_SETTINGS)
         return GLYNT_InternetSimulation::HandleMessage(pxMessage);
+    if (uMessageId == GLYNT_MSG_OBJECTIVE_CONDITION || uMessageId == GLYNT_MSG_PROGRESS_DISPLAY)
+        return s_pfnConditionHandler ? s_pfnConditionHandler(pxMessage) : GLYNT_Server::ReportUnhandled(*pxMessage);
     // The score table, the awards and the events are the host's word: on the host another machine's copy
     // (addressed to a player here) is refused.
     if (uMessageId == GLYNT_Score_System::MSG_SCORE_FRAGMENTS)
@@ -143,6 +146,11 @@ void GLYNT_Client::SetEffectMessageHandler(EffectMessageHandler pfnHandler)
 void GLYNT_Client::SetMessageBoxHandler(EffectMessageHandler pfnHandler)
 {
     s_pfnMessageBoxHandler = pfnHandler;
+}
+
+void GLYNT_Client::SetConditionHandler(EffectMessageHandler pfnHandler)
+{
+    s_pfnConditionHandler = pfnHandler;
 }
 
 f32 GLYNT_Client::GetConnectionTimeout()

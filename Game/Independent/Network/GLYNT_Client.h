@@ -35,6 +35,9 @@ public:
     static void SetEffectMessageHandler(EffectMessageHandler pfnHandler);
     // The handler of the message boxes' message (0x8066): the game's message boxes install it.
     static void SetMessageBoxHandler(EffectMessageHandler pfnHandler);
+    // The handler of the mission's words from the host (the outcome 0x80A6, the progress display 0x80A7): the
+    // objectives install it.
+    static void SetConditionHandler(EffectMessageHandler pfnHandler);
 
     // Seconds without a word from the other side before a connection is given up (the transport's time-out).
     // Unset, it reports and gives 10 s.

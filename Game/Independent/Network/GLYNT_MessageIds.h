@@ -134,4 +134,8 @@ enum eGLYNT_MessageId : u16
     GLYNT_MSG_NETSIM_LAST = 0x8083,
     GLYNT_MSG_NETSIM_REQUEST = GLYNT_MSG_NETSIM_FIRST,  // none: a client asks for the host's settings
     GLYNT_MSG_NETSIM_SETTINGS = GLYNT_MSG_NETSIM_LAST,  // u32 settings word (GLYNT_InternetSimulation)
+
+    // The mission's outcome decided on the host (data in GLYNT_Objective_System.h).
+    GLYNT_MSG_OBJECTIVE_CONDITION = 0x80A6,
+    GLYNT_MSG_PROGRESS_DISPLAY = 0x80A7, // the progress display of a player's machine (GLYNT_ProgressDisplay.h)
 };

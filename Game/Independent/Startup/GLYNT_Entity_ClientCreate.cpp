@@ -6,6 +6,8 @@
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
 #include "Game/Independent/Entity/Actor/Human/GLYNT_ClientHuman_Factory.h"
 #include "Game/Independent/Entity/Actor/Human/GLYNT_ClientUpdateMessage_Human.h"
+#include "Game/Independent/Entity/Objective/GLYNT_ClientEntity_Objective.h"
+#include "Game/Independent/Entity/Objective/GLYNT_ObjectiveRecords.h"
 #include "Game/Independent/Entity/PhysicalObject/Door/GLYNT_ClientEntity_Door.h"
 #include "Game/Independent/Entity/PhysicalObject/GLYNT_ClientUpdateMessage_LevelObjects.h"
 #include "Game/Independent/Entity/PhysicalObject/Lift/GLYNT_ClientEntity_Lift.h"
@@ -79,10 +81,12 @@ const GLYNT_Entity_System::ClientSlot s_axClientSlots[] = {
     {GLYNTEntityClass_Grenade, "GLYNT_ClientEntity_Grenade",
      &CreateClient<&GLYNT_ClientEntity_Projectile::CreateFromMessage>},
     {GLYNTEntityClass_Tannoy, "GLYNT_ClientEntity_Tannoy", nullptr},
-    {GLYNTEntityClass_Objective, "GLYNT_ClientEntity_Objective", nullptr},
+    {GLYNTEntityClass_Objective, "GLYNT_ClientEntity_Objective",
+     &CreateClient<&GLYNT_ClientEntity_Objective::CreateFromMessage>},
     {GLYNTEntityClass_BazookaShell, "GLYNT_ClientEntity_BazookaShell",
      &CreateClient<&GLYNT_ClientEntity_Projectile::CreateFromMessage>},
-    {GLYNTEntityClass_WayMarker, "GLYNT_ClientEntity_WayMarker", nullptr},
+    {GLYNTEntityClass_WayMarker, "GLYNT_ClientEntity_WayMarker",
+     &CreateClient<&GLYNT_ClientEntity_WayMarker::CreateFromMessage>},
     {GLYNTEntityClass_SatchelCharge, "GLYNT_ClientEntity_SatchelCharge",
      &CreateClient<&GLYNT_ClientEntity_Projectile::CreateFromMessage>},
     {GLYNTEntityClass_Boat, "GLYNT_ClientEntity_Boat", nullptr},
@@ -128,10 +132,12 @@ const GLYNT_Entity_System::LayoutSlot s_axLayoutSlots[] = {
     {GLYNTEntityClass_Grenade, "GLYNT_ClientUpdateMessage_Grenade",
      &GLYNT_ClientUpdateMessage_Projectile::RegisterUpdateMessage},
     {GLYNTEntityClass_Tannoy, "GLYNT_ClientUpdateMessage_Tannoy", nullptr},
-    {GLYNTEntityClass_Objective, "GLYNT_ClientUpdateMessage_Objective", nullptr},
+    {GLYNTEntityClass_Objective, "GLYNT_ClientUpdateMessage_Objective",
+     &GLYNT_ClientUpdateMessage_Objective::RegisterUpdateMessage},
     {GLYNTEntityClass_BazookaShell, "GLYNT_ClientUpdateMessage_BazookaShell",
      &GLYNT_ClientUpdateMessage_Projectile::RegisterUpdateMessage},
-    {GLYNTEntityClass_WayMarker, "GLYNT_ClientUpdateMessage_WayMarker", nullptr},
+    {GLYNTEntityClass_WayMarker, "GLYNT_ClientUpdateMessage_WayMarker",
+     &GLYNT_ClientUpdateMessage_Objective::RegisterUpdateMessage},
     {GLYNTEntityClass_SatchelCharge, "GLYNT_ClientUpdateMessage_SatchelCharge",
      &GLYNT_ClientUpdateMessage_Projectile::RegisterUpdateMessage},
     {GLYNTEntityClass_Boat, "GLYNT_ClientUpdateMessage_Boat", nullptr},

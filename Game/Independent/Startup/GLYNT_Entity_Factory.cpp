@@ -13,7 +13,12 @@
 #include "Game/Independent/Entity/Intangible/GLYNT_ServerEntity_DamageVolume.h"
 #include "Game/Independent/Entity/Intangible/GLYNT_ServerEntity_Explosion.h"
 #include "Game/Independent/Entity/Intangible/GLYNT_ServerEntity_Minefield.h"
+#include "Game/Independent/Entity/Intangible/GLYNT_ServerEntity_MissionVolume.h"
+#include "Game/Independent/Entity/Intangible/GLYNT_ServerEntity_VolumeTriggerProgressBar.h"
 #include "Game/Independent/Entity/Intangible/GLYNT_ServerEntity_Mortarfield.h"
+#include "Game/Independent/Entity/Objective/GLYNT_ServerEntity_Condition.h"
+#include "Game/Independent/Entity/Objective/GLYNT_ServerEntity_Objective.h"
+#include "Game/Independent/Entity/Objective/GLYNT_ServerEntity_WayMarker.h"
 #include "Game/Independent/Entity/Actor/Human/NPC/GLYNT_ServerEntity_NPC.h"
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
 #include "Game/Independent/Entity/PhysicalObject/Door/GLYNT_ServerEntity_Door.h"
@@ -116,11 +121,14 @@ const GLYNT_Entity_Factory::Slot s_axSlots[] = {
     {GLYNTEntityClass_Grenade, "GLYNT_ServerEntity_Grenade",
      &BuildWithMaker<&GLYNT_CreateFromRecord<GLYNT_ServerEntity_Grenade>>},
     {GLYNTEntityClass_Tannoy, "GLYNT_ServerEntity_Tannoy", nullptr},
-    {GLYNTEntityClass_Objective, "GLYNT_ServerEntity_Objective", nullptr},
-    {GLYNTEntityClass_Condition, "GLYNT_ServerEntity_Condition", nullptr},
+    {GLYNTEntityClass_Objective, "GLYNT_ServerEntity_Objective",
+     &BuildWithMaker<&GLYNT_ServerEntity_Objective::CreateFromChunk>},
+    {GLYNTEntityClass_Condition, "GLYNT_ServerEntity_Condition",
+     &BuildWithMaker<&GLYNT_ServerEntity_Condition::CreateFromChunk>},
     {GLYNTEntityClass_BazookaShell, "GLYNT_ServerEntity_BazookaShell",
      &BuildWithMaker<&GLYNT_CreateFromRecord<GLYNT_ServerEntity_BazookaShell>>},
-    {GLYNTEntityClass_WayMarker, "GLYNT_ServerEntity_WayMarker", nullptr},
+    {GLYNTEntityClass_WayMarker, "GLYNT_ServerEntity_WayMarker",
+     &BuildWithMaker<&GLYNT_ServerEntity_WayMarker::CreateFromChunk>},
     {GLYNTEntityClass_SatchelCharge, "GLYNT_ServerEntity_SatchelCharge",
      &BuildWithMaker<&GLYNT_CreateFromRecord<GLYNT_ServerEntity_SatchelCharge>>},
     {GLYNTEntityClass_Boat, "GLYNT_ServerEntity_Boat", nullptr},
@@ -145,7 +153,8 @@ const GLYNT_Entity_Factory::Slot s_axSlots[] = {
     {GLYNTEntityClass_GamesceneWidget2, "GLYNT_Gamescene_ShotTarget",
      &BuildWithMaker<&GLYNT_Gamescene_ShotTarget::CreateFromChunk>},
     {GLYNTEntityClass_Mortarfield, "GLYNT_ServerEntity_Mortarfield", &BuildThenRead<GLYNT_ServerEntity_Mortarfield>},
-    {GLYNTEntityClass_MissionVolume, "GLYNT_ServerEntity_MissionVolume", nullptr},
+    {GLYNTEntityClass_MissionVolume, "GLYNT_ServerEntity_MissionVolume",
+     &BuildWithMaker<&GLYNT_ServerEntity_MissionVolume::CreateFromChunk>},
     {GLYNTEntityClass_Explosion, "GLYNT_ServerEntity_Explosion", &BuildFromRecord<GLYNT_ServerEntity_Explosion>},
     {GLYNTEntityClass_EquipmentTrigger, "GLYNT_ServerEntity_EquipmentTrigger",
      &BuildWithMaker<&GLYNT_ServerEntity_EquipmentTrigger::CreateFromChunk>},
@@ -153,7 +162,8 @@ const GLYNT_Entity_Factory::Slot s_axSlots[] = {
      &BuildWithMaker<&GLYNT_CreateFromRecord<GLYNT_ServerEntity_Medipack>>},
     {GLYNTEntityClass_SurveilanceCamera, "GLYNT_ServerEntity_SurveilanceCamera",
      &BuildWithMaker<&GLYNT_ServerEntity_SurveilanceCamera::CreateFromChunk>},
-    {GLYNTEntityClass_VolumeTriggerProgressBar, "GLYNT_ServerEntity_VolumeTriggerProgressBar", nullptr},
+    {GLYNTEntityClass_VolumeTriggerProgressBar, "GLYNT_ServerEntity_VolumeTriggerProgressBar",
+     &BuildWithMaker<&GLYNT_ServerEntity_VolumeTriggerProgressBar::CreateFromChunk>},
     {GLYNTEntityClass_TremblerBomb, "GLYNT_ServerEntity_TremblerBomb", nullptr},
     {GLYNTEntityClass_HoverCam, "GLYNT_ServerEntity_HoverCam", &BuildWithMaker<&GLYNT_ServerEntity_HoverCam::CreateFromChunk>},
 };

@@ -1,5 +1,7 @@
 #include "Game/Independent/Sound/Dialogue/GLYNT_Sound_DialogueController.h"
 #include "Game/Independent/Startup/GLYNT_Game_Core.h"
+#include "Game/Independent/Entity/Objective/GLYNT_Objective_System.h"
+#include "Game/Independent/Entity/Intangible/GLYNT_ServerEntity_MissionVolume.h"
 
 #include "Game/Independent/AI/BuddyAI/Squad/GLYNT_Squad_Registry.h"
 #include "Game/Independent/AI/GLYNT_AI_SoundLists.h"
@@ -108,6 +110,13 @@ void UpdateEntities()
     // The guns' count of rounds traced this frame starts again (NPCs beyond the first few trace every other).
     GLYNT_Weapon_BulletFiringGun::ResetFrameRoundCount();
     GLYNT_Entity_System::Update();
+}
+
+// Who stands in the mission area: the host's judgement.
+void UpdateMissionVolumes()
+{
+    if (Tevra_Network::IsServer())
+        GLYNT_ServerEntity_MissionVolume::UpdateVolumes();
 }
 
 // The score table outside campaign games, and on the host the awards' statistics (one record for every live server
@@ -376,6 +385,7 @@ constexpr Step s_axUpdate[] = {
     {"GLYNT_AIDebug_Manager::Update", &GLYNT_AIDebug_Manager::Update},
     {"Tevra_Network::Update", &ReceiveNetwork},
     {"Tevra_Entity_System::Update", &UpdateEntities},
+    {"GLYNT_ServerEntity_MissionVolume::UpdateVolumes", &UpdateMissionVolumes},
     {"GLYNT_Score_System::Update", &UpdateScoring},
     {"GLYNT_AI_VisionManager::Update", &UpdateVision},
     {"GLYNT_Sound_DialogueController::Update", &GLYNT_Sound_DialogueController::Update},
@@ -512,6 +522,8 @@ void GLYNT_Game_Core::StartGame(bool bStartPlaying)
 
     GLYNT_Firing_Effects::Reset();
     GLYNT_PFX_SmokeTrail::Reset();
+    // The level's conditions are in: an outcome they carry decides the mission again.
+    GLYNT_Objective_System::Restart();
     GLYNT_Game_State::Reset(bStartPlaying);
     // A multiplayer game keeps score from its start; the last game's result goes.
     GLYNT_Awards_System::Reset();
@@ -523,6 +535,7 @@ void GLYNT_Game_Core::StartGame(bool bStartPlaying)
 
 void GLYNT_Game_Core::EndGame()
 {
+    GLYNT_Objective_System::Reset();
     GLYNT_MessageBox_System::Destroy();
     GLYNT_HUDItem_GameDesktop::Destroy();
     ForEachLocalPlayer([](GLYNT_ControllerEntity& rxPlayer) { rxPlayer.ShutdownForLevel(); });

@@ -1,4 +1,5 @@
 #include "Game/Independent/Startup/GLYNT_Game_State.h"
+#include "Game/Independent/Entity/Objective/GLYNT_Objective_System.h"
 
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data_GameRules.h"
@@ -273,6 +274,11 @@ void GLYNT_Game_State::UpdateState()
             else if (GLYNT_Multiplayer_EventSystem::IsScoreLimitReached())
                 ::GoTo(GLYNT_GAME_RULE_STATE_AWARDS);
         }
+        // Under campaign rules the mission's outcome ends the playing.
+        else if (GLYNT_Objective_System::IsMissionFailed())
+            EnterFailed();
+        else if (GLYNT_Objective_System::HasSucceeded())
+            EndGame(false);
         break;
     }
     case GLYNT_GAME_RULE_STATE_CUTSCENE:

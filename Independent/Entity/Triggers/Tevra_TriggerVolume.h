@@ -22,6 +22,8 @@ struct Tevra_TriggerVolume
     void Write(Tevra_Chunk_Stream& rxStream) const;
 
     bool TestPoint(const Tevra_Vector_3& xPoint) const;
+    // The squared distance from the point to the box, 0 inside (bounds included).
+    f32 DistanceSquared(const Tevra_Vector_3& xPoint) const;
     // Separating-axis test against an axis-aligned box: the three axes of each box and the nine cross products of
     // one axis of each. Boxes that only touch (a distance equal to the sum of the projected radii) overlap.
     bool Intersects(const Tevra_BoundingBox& xBox) const;

@@ -1,4 +1,5 @@
 #include "Game/Independent/Player/Control/GLYNT_Controller_HUDSource.h"
+#include "Game/Independent/Entity/Objective/GLYNT_ClientEntity_Objective.h"
 
 #include "Game/Independent/Player/Control/GLYNT_ControllerInventory.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
@@ -191,8 +192,15 @@ const GLYNT_HUD_MapEntity* GLYNT_Controller_HUDSource::GetMapEntity(u32 uIndex) 
 
 void GLYNT_Controller_HUDSource::GetWaymarker(GLYNT_HUD_Waymarker& rxWaymarker) const
 {
-    // The campaign's objectives set the waymarker; without them there is none.
+    // The mission's route: the first unreached marker, when it is active.
     rxWaymarker = GLYNT_HUD_Waymarker();
+    const GLYNT_ClientEntity_WayMarker* pxMarker = GLYNT_ClientEntity_WayMarker::GetCurrent();
+    if (!pxMarker)
+        return;
+    rxWaymarker.bPresent = true;
+    rxWaymarker.xPosition = pxMarker->GetPosition();
+    rxWaymarker.bFlagged = pxMarker->IsAlternate();
+    rxWaymarker.fHeightThreshold = pxMarker->GetHeightTolerance();
 }
 
 void GLYNT_Controller_HUDSource::GatherMapEntities() const

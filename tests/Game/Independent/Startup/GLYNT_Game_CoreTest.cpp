@@ -63,7 +63,8 @@ TEST_F(GameFrame, RunsItsStepsInOrderOncePerFrame)
     const std::vector<std::string> xExpected = {
         "GLYNT_Input::EnableInputMask", "GLYNT_NetworkSecurity::Update", "Tevra_CommandConsole::Update", "Tevra_Multiplayer_Comms_System::Update",
         "GLYNT_Pause_States::Update", "GLYNT_AIDebug_Manager::Update", "Tevra_Network::Update",
-        "Tevra_Entity_System::Update", "GLYNT_Score_System::Update",
+        "Tevra_Entity_System::Update",
+        "GLYNT_ServerEntity_MissionVolume::UpdateVolumes", "GLYNT_Score_System::Update",
         "GLYNT_AI_VisionManager::Update", "GLYNT_Sound_DialogueController::Update",
         "GLYNT_FreeAI_LOSManager::FrameStart",
         // the local players: every camera, then every player's controls, then their weapons' muzzles
