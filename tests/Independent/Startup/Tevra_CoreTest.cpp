@@ -75,10 +75,11 @@ const char* const PHASE_END = "(end of phase)";
 
 // Steps with nothing to show: the wide-text check unless it fails, the hierarchy system's empty start and the
 // empty first step of the render device's end.
+// (The fog's own shutdown finds the fog already gone: the weather, shut down with the effects before it, lets it go.)
 bool ShowsNothing(const std::string& rxStep)
 {
     return rxStep == "wide text length check" || rxStep == "Tevra_Hierarchy_System::Initialise" ||
-           rxStep == "Tevra_Platform_Render::BeginShutdown";
+           rxStep == "Tevra_Platform_Render::BeginShutdown" || rxStep == "Tevra_Fog::Shutdown";
 }
 
 std::string HasReader(u32 uType)
