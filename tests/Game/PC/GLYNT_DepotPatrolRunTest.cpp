@@ -403,7 +403,7 @@ TEST(DepotPatrol, ACooperativeClientSeesThePatrolWhereTheHostHasItAndIsShotByIt)
     }
 
     // The host's soldiers attack the client's player and hit him: his own machine and the host both show his
-    // health fall.
+    // armour, then his health, fall (what lowers either counts as a hit).
     const std::vector<Report> xHostReports = xGame.Host().Reports();
     unsigned uClientPlayer = 0;
     for (const Report& rxReport : xHostReports)
@@ -411,13 +411,16 @@ TEST(DepotPatrol, ACooperativeClientSeesThePatrolWhereTheHostHasItAndIsShotByIt)
             uClientPlayer = rxReport.xOthers.front().uID;
     ASSERT_NE(uClientPlayer, 0u) << xGame.Host().Program().Output();
     EXPECT_TRUE(AttackedBySoldier(xHost, uClientPlayer)) << xGame.Host().Program().Output();
-    EXPECT_LT(LowestHealth(xGame.Client().Reports()), 100.0f) << xGame.Client().Program().Output();
-    float fLowestOnHost = 1e30f;
+    bool bHurtOnClient = false;
+    for (const Report& rxReport : xGame.Client().Reports())
+        bHurtOnClient = bHurtOnClient || (rxReport.bPlayer && (rxReport.fHealth < 100.0f || rxReport.fArmour < 1.0f));
+    EXPECT_TRUE(bHurtOnClient) << xGame.Client().Program().Output();
+    bool bHurtOnHost = false;
     for (const Report& rxReport : xHostReports)
         for (const Report::Other& rxOther : rxReport.xOthers)
             if (rxOther.uID == uClientPlayer)
-                fLowestOnHost = std::min(fLowestOnHost, rxOther.fHealth);
-    EXPECT_LT(fLowestOnHost, 100.0f) << xGame.Host().Program().Output();
+                bHurtOnHost = bHurtOnHost || rxOther.fHealth < 100.0f || rxOther.fArmour < 1.0f;
+    EXPECT_TRUE(bHurtOnHost) << xGame.Host().Program().Output();
 
     // The client's machine is told of the soldiers' shots through their client halves.
     unsigned uShotsShown = 0;

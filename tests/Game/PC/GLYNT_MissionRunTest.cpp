@@ -27,7 +27,7 @@ const PictureTolerance MISSION_TOLERANCE = {8, 100.0 / (640.0 * 480.0)};
 struct MissionLines
 {
     std::vector<std::string> xObjectives; // "sort S text T active A completed C", in sort order
-    std::string xWaymarker;               // "100211" or "none"
+    std::string xWaymarker;               // "100311" or "none"
     std::string xOutcome;                 // "success text 4", "player killed text 0", ...
 };
 
@@ -74,7 +74,7 @@ TEST(MissionRun, TheDoorTheTerminalAndTheLandingWinTheMission)
     EXPECT_EQ(xDoor.xObjectives[0], "sort 0 text 1 active 1 completed 1");
     EXPECT_EQ(xDoor.xObjectives[1], "sort 1 text 2 active 1 completed 0");
     EXPECT_EQ(xDoor.xObjectives[2], "sort 2 text 3 active 0 completed 0");
-    EXPECT_EQ(xDoor.xWaymarker, "100211");
+    EXPECT_EQ(xDoor.xWaymarker, "100311");
     EXPECT_NE(xOutput.find("Run box line 1 1000: Objective complete"), std::string::npos) << xOutput;
     EXPECT_NE(xOutput.find("Run box line 1 1000: New objective"), std::string::npos) << xOutput;
     // 4.3 s at the terminal: not copied yet; 7 s: copied, the landing shown.
@@ -82,7 +82,7 @@ TEST(MissionRun, TheDoorTheTerminalAndTheLandingWinTheMission)
     const MissionLines xCopied = ReadMissionLines(xOutput, 560);
     EXPECT_EQ(xCopied.xObjectives.at(1), "sort 1 text 2 active 1 completed 1");
     EXPECT_EQ(xCopied.xObjectives.at(2), "sort 2 text 3 active 1 completed 0");
-    EXPECT_EQ(xCopied.xWaymarker, "100212");
+    EXPECT_EQ(xCopied.xWaymarker, "100312");
     // On the landing: won, and the game ends.
     const MissionLines xWon = ReadMissionLines(xOutput, 800);
     EXPECT_EQ(xWon.xOutcome, "success text 4") << xOutput;

@@ -90,7 +90,7 @@ TEST(ScoringRun, AKillReachesTheScoreLimitAndBothMachinesShowTheSameScoresAndAwa
     }
     for (unsigned u = 2; u < 1500; u += 30)
         xHost.insert({u, "report"});
-    xHost.insert({1500, "wait players 1"});
+    xHost.insert({1500, "wait other gone"});
     xHost.insert({1501, "quit"});
     // The client walks a second towards the host first: across the whole yard the rifle's spread spends most of
     // his magazines on the walls.

@@ -33,6 +33,16 @@ GLYNT_Gamescene_KnowledgeStore::GLYNT_Gamescene_KnowledgeStore(u32 uNumMembers)
 {
     TEVRA_ASSERT(uNumMembers <= MAX_MEMBERS, "Too many members for a knowledge store");
     m_uNumMembers = uNumMembers <= MAX_MEMBERS ? uNumMembers : MAX_MEMBERS;
+    m_uPoolGeneration = GLYNT_AI_SenseLink::GetGeneration();
+}
+
+void GLYNT_Gamescene_KnowledgeStore::ForgetLinksOfAGonePool()
+{
+    if (m_uPoolGeneration == GLYNT_AI_SenseLink::GetGeneration())
+        return;
+    for (MemberList& rxList : m_axMembers)
+        rxList = MemberList();
+    m_uPoolGeneration = GLYNT_AI_SenseLink::GetGeneration();
 }
 
 GLYNT_Gamescene_KnowledgeStore::~GLYNT_Gamescene_KnowledgeStore()
@@ -63,6 +73,7 @@ GLYNT_AI_SenseLink* GLYNT_Gamescene_KnowledgeStore::AddLink(u32 uMember)
 {
     if (!IsMember(uMember))
         return nullptr;
+    ForgetLinksOfAGonePool();
     // An exhausted pool only means this piece of knowledge goes unrecorded.
     GLYNT_AI_SenseLink* pxLink = GLYNT_AI_SenseLink::Allocate();
     if (!pxLink)
@@ -99,6 +110,7 @@ GLYNT_AI_SenseLink* GLYNT_Gamescene_KnowledgeStore::FreeLink(MemberList& rxList,
 
 void GLYNT_Gamescene_KnowledgeStore::RemoveLinksAbout(Tevra_Guid uEntity)
 {
+    ForgetLinksOfAGonePool();
     for (u32 u = 0; u < m_uNumMembers; ++u)
     {
         MemberList& rxList = m_axMembers[u];
@@ -120,6 +132,7 @@ void GLYNT_Gamescene_KnowledgeStore::ClearMember(u32 uMember)
 {
     if (!IsMember(uMember))
         return;
+    ForgetLinksOfAGonePool();
     MemberList& rxList = m_axMembers[uMember];
     while (rxList.m_pxHead)
         FreeLink(rxList, nullptr, rxList.m_pxHead);
@@ -127,6 +140,7 @@ void GLYNT_Gamescene_KnowledgeStore::ClearMember(u32 uMember)
 
 void GLYNT_Gamescene_KnowledgeStore::Decay()
 {
+    ForgetLinksOfAGonePool();
     for (u32 u = 0; u < m_uNumMembers; ++u)
     {
         MemberList& rxList = m_axMembers[u];

@@ -102,9 +102,12 @@ private:
     };
 
     bool IsMember(u32 uMember) const;
+    // Once the link pool this store took its links from has been shut down, the lists are forgotten unwalked.
+    void ForgetLinksOfAGonePool();
     // Unlinks and frees the link that follows pxPrevious (the head when pxPrevious is none); the next link.
     GLYNT_AI_SenseLink* FreeLink(MemberList& rxList, GLYNT_AI_SenseLink* pxPrevious, GLYNT_AI_SenseLink* pxLink);
 
     u32 m_uNumMembers = 0;
     MemberList m_axMembers[MAX_MEMBERS];
+    u32 m_uPoolGeneration = 0; // the link pool's generation the lists' links come from
 };

@@ -11,6 +11,7 @@ namespace
 // The pool itself sits in static storage, so that an idle pool (no link handed out) holds no memory at all.
 alignas(Tevra_Mempool) unsigned char s_aucPoolStorage[sizeof(Tevra_Mempool)];
 Tevra_Mempool* s_pxSenseLinkMempool = nullptr;
+u32 s_uGeneration = 0;
 } // namespace
 
 void GLYNT_AI_SenseLink::SetStrength(f32 fStrength)
@@ -42,6 +43,12 @@ void GLYNT_AI_SenseLink::Shutdown()
         return;
     s_pxSenseLinkMempool->~Tevra_Mempool();
     s_pxSenseLinkMempool = nullptr;
+    ++s_uGeneration;
+}
+
+u32 GLYNT_AI_SenseLink::GetGeneration()
+{
+    return s_uGeneration;
 }
 
 bool GLYNT_AI_SenseLink::IsInitialised()

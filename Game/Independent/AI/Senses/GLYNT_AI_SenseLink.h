@@ -52,6 +52,9 @@ public:
     static void Initialise();
     static void Shutdown();
     static bool IsInitialised();
+    // Counts the pools shut down: a list of links taken before the count last changed points into memory that is
+    // gone (a squad outliving the game's end), and is dropped, never walked.
+    static u32 GetGeneration();
     // A fresh link (flags 2, position 0, guid 999); null when there is no pool or it is exhausted.
     static GLYNT_AI_SenseLink* Allocate();
     static void Free(GLYNT_AI_SenseLink* pxLink);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace
@@ -338,5 +339,30 @@ TEST_F(KnowledgeStoreTest, WithoutLinksInThePoolKnowledgeGoesUnrecorded)
     EXPECT_EQ(xLoaded.GetNumLinks(0), 0u);
     bool bConfirmed = true;
     EXPECT_EQ(xLoaded.FindBestTarget(0, Tevra_Vector_3(), bConfirmed), nullptr);
+    GLYNT_AI_SenseLink::Initialise();
+}
+
+// A squad can outlive the game's end, when the link pool goes first (a campaign left for the front end): its store
+// then forgets its lists without walking them, and takes fresh links from the next game's pool.
+TEST_F(KnowledgeStoreTest, AStoreOutlivingItsLinkPoolForgetsItsLinksUnwalked)
+{
+    {
+        Store xStore(2);
+        Know(xStore, 0, ENEMY_A, 1, 1.0f);
+        Know(xStore, 1, ENEMY_B, 1, 2.0f);
+        GLYNT_AI_SenseLink::Shutdown();
+        GLYNT_AI_SenseLink::Initialise();
+        EXPECT_EQ(xStore.GetNumLinks(0), 1u) << "nothing is forgotten before the store is used again";
+        xStore.Decay();
+        EXPECT_EQ(xStore.GetNumLinks(0), 0u);
+        EXPECT_EQ(xStore.GetHead(1), nullptr);
+        Know(xStore, 0, ENEMY_C, 1, 3.0f);
+        EXPECT_EQ(GLYNT_AI_SenseLink::GetNumAllocated(), 1u);
+    }
+    // Destroyed after the pool is gone, the store touches none of its links.
+    auto pxStore = std::make_unique<Store>(1);
+    Know(*pxStore, 0, ENEMY_A, 1, 1.0f);
+    GLYNT_AI_SenseLink::Shutdown();
+    pxStore.reset();
     GLYNT_AI_SenseLink::Initialise();
 }
