@@ -722,7 +722,8 @@ bool ReadLight(LevelKeys& rxKeys, GLYNT_LevelObjectRecords::DestructibleLight& r
         rxLight.uFlags |= 1u;
     if (!xBox.empty())
         rxLight.uFlags |= 2u;
-    rxLight.uCoronaTexture = ShapeID(xCoronaTexture);
+    // The texture is looked up by the hash the texture store files it under: its name without the extension.
+    rxLight.uCoronaTexture = xCoronaTexture.empty() ? 0u : Tevra_HashNameNoExtension(xCoronaTexture.c_str());
     rxRecord.xStatic.xPhysical.xEngine.m_fHealth = fHealth;
     return true;
 }

@@ -3,10 +3,12 @@
 // tests/Game/PC/Pictures/ (at most 0.5 % of the pixels more than 8 levels off).
 //
 //   lamp_lit.png  from start position 3 at (15, 0, 0), looking west and a little up at the warm lamp hanging 2.8 m
-//                 up just south of the door: the lamp's small grey shade under the cross-hair, the partition's end
-//                 edge-on below it, the steps on the left and the landing lit by the lamp, the crates on the right.
-//   lamp_out.png  the same view three seconds after a burst at the shade: a broken socket where the lamp hung, and
-//                 the partition's end, the steps and the floor round the door darker without its light.
+//                 up just south of the door: the lamp's small grey shade under the cross-hair in its white corona
+//                 (the partition's end hides the corona's right half), the partition's end edge-on below it, the
+//                 steps on the left and the landing lit by the lamp, the crates on the right.
+//   lamp_out.png  the same view three seconds after a burst at the shade: a broken socket where the lamp hung, no
+//                 corona round it, and the partition's end, the steps and the floor round the door darker without
+//                 its light.
 
 #include "Support/ScriptRun.h"
 
@@ -40,4 +42,22 @@ TEST(LampPictures, TheYardUnderTheWarmLampAndAfterItIsShotOut)
     for (std::size_t u = 0; u + 3 < xLit.xRGBA.size(); u += 4)
         uDarker += xLit.xRGBA[u] > xOut.xRGBA[u] + 8 ? 1u : 0u;
     EXPECT_GT(static_cast<double>(uDarker), 4.0 * xTolerance.fShareBeyond * xLit.uWidth * xLit.uHeight) << uDarker;
+
+    // Its corona goes with it: on the sky left of the shade, 7 to 14 pixels from the middle of the picture, the
+    // lit lamp's glow is brighter in every channel than what is left there after the shot.
+    int iRing = 0, iGlowGone = 0;
+    for (int iY = -14; iY <= 14; ++iY)
+        for (int iX = -14; iX < 0; ++iX)
+        {
+            if (iX * iX + iY * iY < 49 || iX * iX + iY * iY > 196)
+                continue;
+            const std::size_t uAt =
+                4 * ((xLit.uHeight / 2 + iY) * static_cast<std::size_t>(xLit.uWidth) + xLit.uWidth / 2 + iX);
+            bool bBrighter = true;
+            for (std::size_t uChannel = 0; uChannel < 3; ++uChannel)
+                bBrighter = bBrighter && xLit.xRGBA[uAt + uChannel] > xOut.xRGBA[uAt + uChannel] + 16;
+            ++iRing;
+            iGlowGone += bBrighter ? 1 : 0;
+        }
+    EXPECT_GT(3 * iGlowGone, iRing) << iGlowGone << " of " << iRing;
 }

@@ -1,5 +1,6 @@
-// The game's lamps: the record's versions, the photon and corona a client keeps from the host's data, a lamp shot
-// out going dark everywhere, a late joiner's dark lamp, and records of the wrong size refused.
+// The game's lamps: the record's versions, the photon and corona a client keeps from the host's data, the pooled
+// corona that draws it, a lamp shot out going dark everywhere, a late joiner's dark lamp, and records of the wrong
+// size refused.
 
 #include "LevelObjectTestSupport.h"
 
@@ -9,8 +10,11 @@
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Light/GLYNT_ServerEntity_AdvancedLight.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Light/GLYNT_LightRecords.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Light/GLYNT_ServerEntity_DestructibleLight.h"
+#include "Independent/Core/Tevra_HashName.h"
 #include "Independent/Dynamics/Tevra_Dynamic_Object.h"
 #include "Independent/Light/Tevra_Photon.h"
+#include "Independent/Rendering/Tevra_TextureManagement.h"
+#include "Independent/SpecialFX/Tevra_Corona_System.h"
 
 #include "Support/AssertCapture.h"
 #include "Support/InputRefusalCapture.h"
@@ -86,6 +90,24 @@ protected:
         xDamage.m_uDamageType = GLYNT_DAMAGE_TYPE_BULLET;
         xDamage.m_uAttacker = 1000;
         return xDamage;
+    }
+};
+
+// The corona pool and the texture store a lamp's corona draws through, with the corona texture known to it.
+struct CoronaWorld
+{
+    static constexpr const char* TEXTURE = "\\specialfx\\corona.bmp";
+    s32 iTexture = -1;
+    CoronaWorld()
+    {
+        Tevra_Corona_System::Initialise();
+        Tevra_TextureManagement::Initialise();
+        iTexture = Tevra_TextureManagement::RequestTexture(TEXTURE, Tevra_TextureManagement::GetLoadGroup());
+    }
+    ~CoronaWorld()
+    {
+        Tevra_TextureManagement::Shutdown();
+        Tevra_Corona_System::Shutdown();
     }
 };
 } // namespace
@@ -227,6 +249,67 @@ TEST_F(LightTest, ALampShotOutGoesDarkAndALateJoinerNeverLightsIt)
     EXPECT_FALSE(pxLateClient->GetCorona().m_bActive);
 }
 
+TEST_F(LightTest, ThePooledCoronaShowsTheLampWhileItBurnsAndGoesTheFrameAfterItIsShotOut)
+{
+    CoronaWorld xWorld;
+    ASSERT_GE(xWorld.iTexture, 0);
+    LightRecord xRecord = Record();
+    xRecord.xEngine.uCoronaTexture = Tevra_HashNameNoExtension(CoronaWorld::TEXTURE);
+    xRecord.xEngine.fBrightness = 1.0f; // the colour reaches the corona as it is, in 0..1
+    ServerLight* pxServer = MakeLight(xRecord);
+    ClientLight* pxClient = Join(*pxServer);
+    ASSERT_NE(pxClient, nullptr);
+    // A lamp whose corona texture is not loaded keeps its corona hidden rather than drawing a bare square.
+    ServerLight* pxOther = MakeLight(Record(), LAMP + 1);
+    ClientLight* pxUntextured = Join(*pxOther);
+    ASSERT_NE(pxUntextured, nullptr);
+
+    pxClient->Update();
+    pxUntextured->Update();
+    EXPECT_EQ(Tevra_Corona_System::GetNumCoronas(), 2u);
+    const Tevra_Corona* pxCorona = Tevra_Corona_System::GetCorona(pxClient->GetCoronaHandle());
+    ASSERT_NE(pxCorona, nullptr);
+    EXPECT_EQ(pxCorona->m_xPosition, Tevra_Vector_3(2.0f, -3.0f, 4.0f));
+    EXPECT_FLOAT_EQ(pxCorona->m_fSize, 0.75f);
+    EXPECT_EQ(pxCorona->m_iTexture, xWorld.iTexture);
+    EXPECT_FLOAT_EQ(pxCorona->m_afColour[0], 1.0f);
+    EXPECT_FLOAT_EQ(pxCorona->m_afColour[1], 200.0f / 255.0f);
+    EXPECT_FLOAT_EQ(pxCorona->m_afColour[2], 100.0f / 255.0f);
+    // The record's corona option (flags bit 2) lifts the distance limit.
+    EXPECT_EQ(pxCorona->m_uFlags & (Tevra_Corona::FLAG_HIDDEN | Tevra_Corona::FLAG_NO_DISTANCE_LIMIT),
+              Tevra_Corona::FLAG_NO_DISTANCE_LIMIT);
+    const Tevra_Corona* pxHidden = Tevra_Corona_System::GetCorona(pxUntextured->GetCoronaHandle());
+    ASSERT_NE(pxHidden, nullptr);
+    EXPECT_NE(pxHidden->m_uFlags & Tevra_Corona::FLAG_HIDDEN, 0u);
+
+    // Shot out: the host's update brings the corona data once more, the next frame gives the corona back.
+    Tick(100);
+    pxServer->ApplyDamage(Damage(50.0f));
+    pxServer->SendClientUpdate();
+    pxClient->Update();
+    EXPECT_EQ(pxClient->GetCoronaHandle(), -1);
+    EXPECT_EQ(Tevra_Corona_System::GetNumCoronas(), 1u);
+    Tick(100);
+    pxServer->SendClientUpdate();
+    pxClient->Update();
+    EXPECT_EQ(pxClient->GetCoronaHandle(), -1);
+
+    // Light flags without the corona bit take it away as well; a new one comes back with the bit.
+    pxOther->GetLight().m_uLightFlags = 0;
+    pxOther->SendClientUpdate();
+    pxUntextured->Update();
+    EXPECT_EQ(Tevra_Corona_System::GetNumCoronas(), 0u);
+    pxOther->GetLight().m_uLightFlags = Tevra_LightParameters::LIGHT_FLAG_CORONA;
+    Tick(100);
+    pxOther->SendClientUpdate();
+    pxUntextured->Update();
+    EXPECT_EQ(Tevra_Corona_System::GetNumCoronas(), 1u);
+
+    // Deleting a lamp gives its corona back.
+    Tevra_Entity_System::DestroyAllEntities();
+    EXPECT_EQ(Tevra_Corona_System::GetNumCoronas(), 0u);
+}
+
 TEST_F(LightTest, RecordsOfTheWrongSizeAreRefusedAndChangeNothing)
 {
     ServerLight* pxServer = MakeLight(Record());
@@ -341,6 +424,29 @@ TEST_F(AdvancedLightTest, WithoutTimesItBurnsSteadilyWithOffAndOnTimesItAlternat
         EXPECT_TRUE(fDark >= 0.1f - FRAME && fDark <= 0.3f + 2 * FRAME) << fDark;
     for (const f32 fLit : xPhases.xLit)
         EXPECT_TRUE(fLit >= 1.0f - FRAME && fLit <= 2.0f + 2 * FRAME) << fLit;
+}
+
+TEST_F(AdvancedLightTest, ItsPooledCoronaIsHiddenInTheFlickersDarkPhases)
+{
+    CoronaWorld xWorld;
+    AdvancedRecord xRecord = Beacon({{MIN_OFF, 0.1f}, {MAX_OFF, 0.3f}, {MIN_ON, 1.0f}, {MAX_ON, 2.0f}});
+    xRecord.xLamp.xEngine.uFlags = Tevra_LightParameters::LIGHT_FLAG_CORONA;
+    xRecord.xLamp.xEngine.uCoronaTexture = Tevra_HashNameNoExtension(CoronaWorld::TEXTURE);
+    xRecord.xEngine.xLight = xRecord.xLamp.xEngine;
+    ClientAdvanced* pxBeacon = MakeBeacon(xRecord);
+    ASSERT_NE(pxBeacon, nullptr);
+    bool bSeenDark = false, bSeenLit = false;
+    for (u32 uFrame = 0; uFrame < 100; ++uFrame)
+    {
+        Tick(50);
+        pxBeacon->Update();
+        const Tevra_Corona* pxCorona = Tevra_Corona_System::GetCorona(pxBeacon->GetCoronaHandle());
+        ASSERT_NE(pxCorona, nullptr);
+        const bool bHidden = (pxCorona->m_uFlags & Tevra_Corona::FLAG_HIDDEN) != 0;
+        EXPECT_EQ(bHidden, !pxBeacon->IsLit()) << uFrame;
+        (bHidden ? bSeenDark : bSeenLit) = true;
+    }
+    EXPECT_TRUE(bSeenDark && bSeenLit);
 }
 
 TEST_F(AdvancedLightTest, TheColourCycleFadesOnceWithoutRepeatAndRoundAndRoundWithIt)

@@ -99,4 +99,5 @@ void GLYNT_ClientEntity_AdvancedLight::Update()
 {
     Tevra_ClientEntity_AdvancedLight::Update();
     Tevra_ClientEntity_DestructibleLight::Update();
+    UpdatePooledCorona();
 }

@@ -9,11 +9,18 @@
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "Independent/Network/Tevra_Network_SenderCheck.h"
+#include "Independent/Rendering/Tevra_TextureManagement.h"
+#include "Independent/SpecialFX/Tevra_Corona_System.h"
 
 GLYNT_ClientEntity_DestructibleLight::GLYNT_ClientEntity_DestructibleLight(u16 uClassification)
     : GLYNT_ClientEntity_StaticObject(uClassification)
 {
     SetClassification(uClassification);
+}
+
+GLYNT_ClientEntity_DestructibleLight::~GLYNT_ClientEntity_DestructibleLight()
+{
+    Tevra_Corona_System::DestroyCorona(m_iCoronaHandle);
 }
 
 Tevra_Entity_Client* GLYNT_ClientEntity_DestructibleLight::CreateFromMessage(Tevra_Message* pxMessage)
@@ -68,6 +75,43 @@ void GLYNT_ClientEntity_DestructibleLight::ApplyLightState(const GLYNT_Light_Upd
     if (GetHealth() > 0.0f && !IsReplaced())
         ApplyPhoton(xLight.m_xLight, xLight.m_xObject.m_xPosition);
     ApplyCorona(xLight.m_xLight, xLight.m_xObject.m_xPosition);
+}
+
+void GLYNT_ClientEntity_DestructibleLight::Update()
+{
+    Tevra_ClientEntity_DestructibleLight::Update();
+    UpdatePooledCorona();
+}
+
+void GLYNT_ClientEntity_DestructibleLight::UpdatePooledCorona()
+{
+    const Corona& rxData = GetCorona();
+    if (!rxData.m_bActive)
+    {
+        Tevra_Corona_System::DestroyCorona(m_iCoronaHandle);
+        return;
+    }
+    if (m_iCoronaHandle == -1)
+        m_iCoronaHandle = Tevra_Corona_System::CreateCorona();
+    Tevra_Corona* pxCorona = Tevra_Corona_System::GetCorona(m_iCoronaHandle);
+    if (!pxCorona)
+        return;
+    // Without its texture the sprite would be a plain square: it waits hidden until the texture is there.
+    const s32 iTexture = Tevra_TextureManagement::FindTexture(rxData.m_uTexture);
+    pxCorona->m_xPosition = rxData.m_xPosition;
+    pxCorona->m_fSize = rxData.m_fSize;
+    pxCorona->m_iTexture = iTexture;
+    pxCorona->m_afColour[0] = rxData.m_xColour.x;
+    pxCorona->m_afColour[1] = rxData.m_xColour.y;
+    pxCorona->m_afColour[2] = rxData.m_xColour.z;
+    const bool bHidden = rxData.m_bHidden || iTexture == Tevra_TextureManagement::TEVRA_TEXTURE_NONE;
+    u32 uFlags = pxCorona->m_uFlags & ~(Tevra_Corona::FLAG_HIDDEN | Tevra_Corona::FLAG_NO_DISTANCE_LIMIT);
+    uFlags |= Tevra_Corona::FLAG_REFRESHED;
+    if (bHidden)
+        uFlags |= Tevra_Corona::FLAG_HIDDEN;
+    if (rxData.m_bOption)
+        uFlags |= Tevra_Corona::FLAG_NO_DISTANCE_LIMIT;
+    pxCorona->m_uFlags = uFlags;
 }
 
 void GLYNT_ClientEntity_DestructibleLight::OnDestroyed()
