@@ -265,6 +265,8 @@ const GLYNT_Multiplayer_SpawnSystem::Hooks& GLYNT_Multiplayer_SpawnSystem::GetHo
 
 void GLYNT_Multiplayer_SpawnSystem::Reset()
 {
+    for (GivenStart& rxGiven : s_axGiven)
+        rxGiven = GivenStart();
     s_xState.uReported = 0;
     s_xState.bActive = false;
     s_xState.iNumberOfPositions = 0;
@@ -273,6 +275,9 @@ void GLYNT_Multiplayer_SpawnSystem::Reset()
 
 void GLYNT_Multiplayer_SpawnSystem::Start()
 {
+    // The places given in another game say nothing of this one (its clock starts again).
+    for (GivenStart& rxGiven : s_axGiven)
+        rxGiven = GivenStart();
     s_xState.uReported = 0;
     s_xState.iNumberOfPositions = 0;
     s_xState.bActive = true;

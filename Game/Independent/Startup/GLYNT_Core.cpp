@@ -13,6 +13,7 @@
 #include "Independent/Rendering/Tevra_MousePointer.h"
 #include "Game/Independent/Network/GLYNT_Server.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
+#include "Game/Independent/Rules/GLYNT_GlobalParameters.h"
 #include "Game/Independent/Startup/GLYNT_Core_State.h"
 #include "Game/Independent/Startup/GLYNT_GameHooks.h"
 #include "Game/Independent/Startup/GLYNT_MPZoneHooks.h"
@@ -633,6 +634,9 @@ bool GLYNT_Core::LoadEnvironment(const std::string& rxPath)
     GLYNT_Corpse_Management::RemoveAllCorpses();
     Tevra_Core::ResetLevel();
     GLYNT_Chunk_NavigationData::Reset();
+    // A level without its own global parameters (sea, switches, mission-volume distances) takes the defaults, not
+    // those of the level before it.
+    GLYNT_GlobalParameters::ResetToDefaults();
     Tevra_Timers::AddFrameTimeSample(fKeptTime, 1.0f, true);
     Tevra_Chunk_Loaders::SetLoadTotalSize(LOADING_BAR_TOTAL_BYTES);
     s_bLevelLoading = true;

@@ -36,6 +36,9 @@
 #include "Independent/Network/Tevra_Network.h"
 #include "Independent/World/Tevra_Module_System.h"
 #include "Support/DemoContent.h"
+#include "tools/ContentWriter/GLYNT_ContentChunks.h"
+#include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
+#include "Game/Independent/Rules/GLYNT_GlobalParameters.h"
 #include "Tevra_Branch/Independent/Ai/Tevra_AI_Navigation.h"
 #include "Support/LoopbackPeer.h"
 #include "tools/ContentWriter/Tevra_ContentDescription.h"
@@ -237,7 +240,24 @@ TEST_F(DemoLevel, ThePanelOpensTheDoorAndTheSwitchSendsTheLiftUp)
 
 TEST_F(DemoLevel, TheFrontEndIsALitRoom)
 {
+    // What the level before set of the global parameters (Depot puts its mission volume in use) is not kept by a
+    // level without them.
+    {
+        GLYNT_ContentChunks::GlobalParameters xDepot;
+        xDepot.uSwitches = 16;
+        Tevra_ChunkWriter xWriter(false);
+        ASSERT_TRUE(GLYNT_ContentChunks::WriteGlobalParameters(xWriter, xDepot));
+        xWriter.WriteEndMarker();
+        Tevra_Chunk_MemoryStream xStream(static_cast<u32>(xWriter.GetSize()), xWriter.GetData().data());
+        Tevra_Chunk_Header xHeader;
+        ASSERT_TRUE(xStream.GetNewChunkID(xHeader));
+        ASSERT_TRUE(xStream.GetNewChunkHeader(xHeader, GLYNT_GlobalParameters::HEADER_BYTES));
+        ASSERT_TRUE(GLYNT_GlobalParameters::ReadChunk(xStream, xHeader.m_iVersion));
+        xStream.EndChunkRead(false);
+        ASSERT_TRUE(GLYNT_GlobalParameters::IsControllerAndMissionVolumeSwitchSet());
+    }
     Play("FrontEnd");
+    EXPECT_FALSE(GLYNT_GlobalParameters::IsControllerAndMissionVolumeSwitchSet());
     EXPECT_EQ(Tevra_Module_System::GetNumberOfModules(), 1);
     u32 uType = 99;
     EXPECT_TRUE(GLYNT_Material_System::GetMaterialTypeBelow(Tevra_Vector_3(0.0f, -0.2f, 0.0f), uType));

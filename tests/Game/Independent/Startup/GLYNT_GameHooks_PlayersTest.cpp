@@ -270,14 +270,6 @@ TEST_F(GameHooks, AnActorsPickupsAreTheItemsItNames)
 // The devices a player placed go with him: at his death, and when his machine leaves; another player's stay.
 TEST_F(GameHooks, APlayersDevicesGoWhenHeDiesOrLeavesAndHeDropsHisPickups)
 {
-    // A deathmatch, whatever game an earlier test left chosen: in the campaign a death ends the mission.
-    const s32 eKeptGameType = GLYNT_Core_Data::Get().GetGameType();
-    GLYNT_Core_Data::Get().SetGameType(GLYNT_GAME_TYPE_DM);
-    struct RestoreGameType
-    {
-        s32 eGameType;
-        ~RestoreGameType() { GLYNT_Core_Data::Get().SetGameType(eGameType); }
-    } xRestore{eKeptGameType};
     HostGame();
     const Tevra_Guid uHost = Tevra_Network::GetClientID();
     ASSERT_TRUE(RunUntil([uHost] { return ServerState(uHost) == GLYNT_PLAYERSTATE_PLAYING; }));
