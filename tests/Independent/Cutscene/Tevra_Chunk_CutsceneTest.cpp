@@ -20,7 +20,7 @@ using Cutscene = Tevra_CutsceneRecord;
 
 namespace
 {
-Tevra_CutsceneTrackRecord Track(const char* pcName, u32 uPivots, bool bHolds)
+Tevra_CutsceneTrackRecord TrackRecord(const char* pcName, u32 uPivots, bool bHolds)
 {
     Tevra_CutsceneTrackRecord xTrack;
     xTrack.m_xName = pcName;
@@ -67,14 +67,14 @@ Cutscene Intro(bool bCharacter = true)
     xCamera.m_xTargetName = "Target";
     xCamera.m_fFieldOfView = 1.1f;
     xCamera.m_uNumberOfTracks = 2;
-    xCamera.m_xTracks = {Track("fly", 4, true), Track("still", 1, false)};
+    xCamera.m_xTracks = {TrackRecord("fly", 4, true), TrackRecord("still", 1, false)};
     Actor xTarget;
     xTarget.m_iType = Actor::MARKER;
     xTarget.m_xName = "Target";
     xTarget.m_uLinkedEntityGUID = 77;
     xTarget.m_uFlags = 2;
     xTarget.m_uNumberOfTracks = 1;
-    xTarget.m_xTracks = {Track("look", 2, false)};
+    xTarget.m_xTracks = {TrackRecord("look", 2, false)};
     Actor xProp;
     xProp.m_iType = Actor::PROP;
     xProp.m_xName = "Crate";
@@ -93,7 +93,7 @@ Cutscene Intro(bool bCharacter = true)
         xFigure.m_uRenderFlags = 0x1000000;
         xFigure.m_uTextureHash = 0x5151;
         xFigure.m_uNumberOfTracks = 1;
-        xFigure.m_xTracks = {Track("walk", 3, true)};
+        xFigure.m_xTracks = {TrackRecord("walk", 3, true)};
         for (s32 iType = 0; iType < Attachment::NUMBER_OF_TYPES; ++iType)
         {
             Attachment xAttachment;
@@ -337,7 +337,7 @@ TEST_F(CutsceneChunkTest, BadChunksAreReportedAndRefused)
         {"an unknown event type", [](Cutscene& rx) { rx.m_xEvents[18].m_iType = 19; }, "unknown event type", true, 4, 18},
         {"an attachment on a prop", [](Cutscene& rx) { std::swap(rx.m_xActors[2].m_xAttachments, rx.m_xActors[3].m_xAttachments); rx.m_xActors[2].m_uNumberOfAttachments = 6; },
          "needs a character", true, 4, 19},
-        {"a track of no pivots", [](Cutscene& rx) { rx.m_xActors[0].m_xTracks[1] = Track("empty", 0, false); },
+        {"a track of no pivots", [](Cutscene& rx) { rx.m_xActors[0].m_xTracks[1] = TrackRecord("empty", 0, false); },
          "needs a pivot", true, 4, 19},
     };
     for (const auto& rxCase : axCases)
