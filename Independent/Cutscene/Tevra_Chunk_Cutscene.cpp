@@ -10,6 +10,7 @@
 #include "Independent/Debugging/Tevra_InputRefusal.h"
 
 #include <cctype>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -318,8 +319,6 @@ bool Tevra_Chunk_Cutscene::ProcessCutscene(const Tevra_Chunk_Header& rxHeader, c
     xReader >> rxCutscene.m_fDuration;
     if (!Intact(xReader))
         return false;
-    if (rxCutscene.m_iType != 0)
-        return Refuse(TEVRA_CHUNK_CUTS, "Unknown cutscene type");
     if (rxCutscene.HasSoundTrack() && !IsSoundTrackNameInsideFolder(rxCutscene.m_xSoundTrackName))
         return Refuse(TEVRA_CHUNK_CUTS, "the soundtrack name leaves its folder");
     for (Tevra_CutsceneNameList& rxList : rxCutscene.m_axNameLists)
@@ -530,7 +529,7 @@ bool Tevra_Chunk_Cutscene::ProcessEvent(const Tevra_Chunk_Header& rxHeader, cons
     xEvent.m_iType = static_cast<s32>(rxHeader.GetWord(16));
     const u32 uTriggerTime = rxHeader.GetWord(20);
     static_assert(sizeof(uTriggerTime) == sizeof(xEvent.m_fTriggerTime));
-    __builtin_memcpy(&xEvent.m_fTriggerTime, &uTriggerTime, sizeof(uTriggerTime));
+    std::memcpy(&xEvent.m_fTriggerTime, &uTriggerTime, sizeof(uTriggerTime));
     if (xEvent.m_iType < 0 || xEvent.m_iType >= TCET_NumberOfTypes)
         return Refuse(TEVRA_CHUNK_CTEV, "an unknown event type");
 

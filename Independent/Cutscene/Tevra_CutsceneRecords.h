@@ -25,7 +25,7 @@ struct Tevra_CutsceneNameList
 
 struct Tevra_CutsceneTrackRecord
 {
-    s32 m_iVersion = 0;
+    s32 m_iVersion = 0; // below 6 the actor's default track flags are added to the track's own
     std::string m_xName;
     std::vector<Tevra_Vector_3> m_axPositions; // one per pivot, at least one
     std::vector<f32> m_afTimes;
@@ -179,7 +179,7 @@ struct Tevra_CutsceneRecord
     s32 m_iVersion = 0;
     std::string m_xName;
     u32 m_uNameHash = 0;
-    s32 m_iType = 0;
+    s32 m_iType = 0; // 0 the engine's own; other types are the game's to make
     std::string m_xFolderName;
     std::string m_xSoundTrackName; // a path below the soundtrack folder; empty: none
     f32 m_fDuration = 0.0f;
