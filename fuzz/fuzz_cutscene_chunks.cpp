@@ -1,7 +1,7 @@
 // Cutscene chunks: any bytes, loaded as a chunk file whose CUTS, CTAC, CTTR, CTAT, CTEV and SUBT chunks become
 // cutscene records and the movie subtitles. A malformed chunk must be refused without a crash, a read past its
 // body, a hang or a leak; whatever was kept must keep within the counts its headers declared, and every index
-// kept must name an entry of its list.
+// kept must name an entry of its list, and every track kept can be followed over time.
 //
 // Seeds (fuzz/corpus/cutscene_chunks): files the content writer made: a cutscene of every actor, attachment and
 // event kind at the newest versions, the same at old versions, and a subtitle table.
@@ -10,6 +10,7 @@
 
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
 #include "Independent/Cutscene/Tevra_Chunk_Cutscene.h"
+#include "Independent/Cutscene/Tevra_Cutscene_Track.h"
 #include "Independent/Cutscene/Tevra_CutsceneRecords.h"
 #include "Independent/Cutscene/Tevra_FMVSubtitles.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
@@ -37,9 +38,22 @@ void CheckCutscene(const Tevra_CutsceneRecord& rxCutscene)
         Check(rxActor.m_xAttachments.size() <= rxActor.m_uNumberOfAttachments);
         Check(rxSkins.IsValidIndex(rxActor.m_iSkinIndex) && rxAnimations.IsValidIndex(rxActor.m_iAnimationIndex));
         for (const Tevra_CutsceneTrackRecord& rxTrack : rxActor.m_xTracks)
+        {
             Check(!rxTrack.m_axPositions.empty() && rxTrack.m_afTimes.size() == rxTrack.m_axPositions.size() &&
                   rxTrack.m_axRotations.size() == rxTrack.m_axPositions.size() &&
                   (rxTrack.m_afHoldTimes.empty() || rxTrack.m_afHoldTimes.size() == rxTrack.m_axPositions.size()));
+            // Whatever the file's times, flags and points, following the track must not fail.
+            Tevra_Cutscene_Track xTrack;
+            Check(xTrack.SetFromRecord(rxTrack));
+            for (f32 fTime : {-1.0f, rxTrack.m_afTimes[0], 0.5f, xTrack.GetEndTime(), xTrack.GetEndTime() + 3.7f})
+            {
+                Tevra_Vector_3 xPosition;
+                Tevra_Matrix xOrientation;
+                xTrack.GetPosition(fTime, xPosition, &xTrack);
+                xTrack.GetOrientation(fTime, xOrientation);
+                xTrack.GetSpeed(fTime);
+            }
+        }
         for (const Tevra_CutsceneAttachmentRecord& rxAttachment : rxActor.m_xAttachments)
             Check(rxSkins.IsValidIndex(rxAttachment.m_iSkinIndex) &&
                   rxAnimations.IsValidIndex(rxAttachment.m_iAnimationIndex));
