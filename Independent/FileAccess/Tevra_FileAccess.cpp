@@ -5,6 +5,7 @@
 #include "Independent/Core/Tevra_HandleList.h"
 #include "Independent/Core/Tevra_LittleEndian.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Debugging/Tevra_PlatformDebug.h"
 #include "Independent/FileAccess/Tevra_PlatformFileAccess.h"
 
@@ -242,7 +243,8 @@ const char* Tevra_FileAccess::ReadString(s32 iFileHandle, u32* puLength, u32* pu
     }
     if (!bTerminated && !bFailed)
     {
-        TEVRA_FAIL("String was too long to read into buffer");
+        // A file's string is outside input: cut and reported, never asserted.
+        Tevra_InputRefusal::Report("String was too long to read into buffer");
         // The rest of the string is passed over up to its terminating word, so the next read is in step.
         u8 aucWord[4];
         for (;;)

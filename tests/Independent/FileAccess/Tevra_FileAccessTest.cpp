@@ -3,6 +3,7 @@
 #include "Independent/Compression/Tevra_HuffmanReader.h"
 #include "Independent/FileAccess/Tevra_PlatformFileAccess.h"
 #include "Support/AssertCapture.h"
+#include "Support/InputRefusalCapture.h"
 #include "Support/TempFolder.h"
 #include "tools/ContentWriter/Tevra_ChunkWriter.h"
 
@@ -108,11 +109,13 @@ TEST_F(Tevra_FileAccessTest, StringsTakeWholeWordsAndKeepTheFileInStep)
         EXPECT_EQ(ReadWord(iFileHandle), 0xC0FFEEu);
     }
     {
-        AssertCapture xCapture;
+        AssertCapture xNoAssertion;
+        InputRefusalCapture xCapture;
         u32 uLength = 0;
         u32 uWords = 0;
         const char* pcRead = Tevra_FileAccess::ReadString(iFileHandle, &uLength, &uWords);
         EXPECT_TRUE(xCapture.HasMessage("String was too long to read into buffer"));
+        EXPECT_TRUE(xNoAssertion.Entries().empty()) << "a file's string is refused, never asserted";
         ASSERT_NE(pcRead, nullptr);
         EXPECT_EQ(uLength, 512u);
         EXPECT_EQ(std::string(pcRead), std::string(512, 'L'));
