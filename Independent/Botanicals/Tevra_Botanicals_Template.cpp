@@ -73,7 +73,9 @@ s32 Tevra_Botanicals_TemplateManager::AddTemplate(u32 uKind)
     rxTemplate = Tevra_Botanicals_Template();
     rxTemplate.m_uKind = uKind;
     rxTemplate.m_xName = "unnamed";
-    rxTemplate.m_uKey = static_cast<u32>(s_iNextKey++);
+    // The next key may come from a file: it wraps rather than overflows.
+    rxTemplate.m_uKey = static_cast<u32>(s_iNextKey);
+    s_iNextKey = static_cast<s32>(static_cast<u32>(s_iNextKey) + 1u);
     rxTemplate.m_abOption[0] = true;
     // P0 0, P1 0, P2 0, P3 360, P4 1, P5 1.
     rxTemplate.m_afPlacement[3] = 360.0f;
