@@ -270,8 +270,9 @@ constexpr Step s_axResetLevel[] = {
     {"Tevra_Phonon::Reset", &Tevra_Phonon::Reset},
     {"Tevra_GI_Solution::Reset", &Tevra_GI_Solution::Reset},
     {"Tevra_Light::Reset", &Tevra_Light::Reset},
-    {"Tevra_Shapes::Reset", &Tevra_Shapes::Reset},
+    // Placed vegetation lets go of its shape instances before the shapes go.
     {"Tevra_Botanicals_TemplateManager::Reset", &Tevra_Botanicals_TemplateManager::Reset},
+    {"Tevra_Shapes::Reset", &Tevra_Shapes::Reset},
     {"Tevra_Animation_System::Reset", &Tevra_Animation_System::Reset},
     {"Tevra_LocalisedText::ResetPages", &ResetLevelTextPages},
     {"Tevra_Timers::Reset", &Tevra_Timers::Reset},
@@ -281,8 +282,8 @@ constexpr Step s_axResetLevel[] = {
 constexpr Step s_axShutdown[] = {
     {"Tevra_Platform_Render::BeginShutdown", &Tevra_Platform_Render::BeginShutdown},
     {"Tevra_HashedLocalisedText::Shutdown", &Tevra_HashedLocalisedText::Shutdown},
-    {"Tevra_Shapes::Shutdown", &Tevra_Shapes::Shutdown},
     {"Tevra_Botanicals_TemplateManager::Shutdown", &Tevra_Botanicals_TemplateManager::Shutdown},
+    {"Tevra_Shapes::Shutdown", &Tevra_Shapes::Shutdown},
     {"Tevra_Entity_System::Shutdown", &Tevra_Entity_System::Shutdown},
     {"Tevra_AI_Navigation_System::Shutdown", &ShutdownNavigation},
     {"Tevra_Dynamics_System::Shutdown", &ShutdownDynamics},
