@@ -1,7 +1,7 @@
 // The PC resource file: any bytes, loaded as a chunk file whose RSCF resources of type 0 fill the renderers'
 // stores on a device that keeps its buffers in memory (each exactly as large as asked for). Whatever loaded is
 // then walked as a renderer draws it: every strip's indices read from its index buffer and every vertex they name
-// read from its vertex buffer, every ground-cover tree from its root with its batches, polygons and styles. Malformed data must be refused without a crash, a read or write out of bounds, a
+// read from its vertex buffer, every ground-cover tree from its root with its batches, polygons, styles and blades. Malformed data must be refused without a crash, a read or write out of bounds, a
 // hang or a leak.
 
 #include "FuzzSupport.h"
@@ -13,6 +13,7 @@
 #include "Independent/Rendering/Tevra_Render.h"
 #include "PC/ChunkSystem/Tevra_Chunk_ResourceFile_PC.h"
 #include "PC/Rendering/Tevra_GL.h"
+#include "PC/Carpet/Tevra_GL_Carpet_Blades.h"
 #include "PC/Carpet/Tevra_GL_Carpet_Game_Render.h"
 #include "PC/Rendering/Tevra_EnvironmentGeometry.h"
 #include "PC/Rendering/Tevra_PlatformRenderCharacter.h"
@@ -166,6 +167,10 @@ void WalkCarpet(const CGRMesh& rxMesh, const CGRRTreeNode* pxNode, u32 uDepth)
                 for (u32 uVertex : rxPolygon.m_auVertices)
                     s_uSink = s_uSink + std::bit_cast<u32>(rxMesh.m_pxVertices[uVertex].m_fDensity);
             }
+            // Its blades, into a range that may be too small for them: never written past.
+            CGRBladeVertex axBlades[256];
+            const u32 uWritten = Tevra_Carpet_Blades::FillBatch(rxMesh, rxBatch, axBlades, 256);
+            FuzzSupport::Check(uWritten <= 256 && uWritten <= Tevra_Carpet_Blades::GetBatchVertexNeed(rxMesh, rxBatch));
         }
         WalkCarpet(rxMesh, pxNode->m_pxFirstChild, uDepth + 1);
     }

@@ -43,6 +43,15 @@ u32 Tevra_Random::NextSecondary()
     return StepStream(s_xSecondary);
 }
 
+u32 Tevra_RandomStream::Next()
+{
+    Stream xStream = {m_uX, m_uY};
+    const u32 uValue = StepStream(xStream);
+    m_uX = xStream.uX;
+    m_uY = xStream.uY;
+    return uValue;
+}
+
 void Tevra_Random::SeedSecondary(u32 uSeed)
 {
     s_xSecondary.uY = uSeed;

@@ -38,3 +38,17 @@ public:
     static f32 GetFloat();
     static f32 GetFloatInRange(f32 fA, f32 fB);
 };
+
+// A stream of the same generator with a state of its own, for code that must give the same sequence from a seed
+// wherever it runs without disturbing the engine's streams: seeded as the secondary stream is (y = seed,
+// x = NOT seed).
+class Tevra_RandomStream
+{
+public:
+    explicit Tevra_RandomStream(u32 uSeed) : m_uX(~uSeed), m_uY(uSeed) {}
+    u32 Next();
+
+private:
+    u32 m_uX;
+    u32 m_uY;
+};

@@ -2,6 +2,9 @@
 
 #include "Independent/Animation/Tevra_Animation_System.h"
 #include "Independent/Animation/Tevra_Hierarchy_System.h"
+#include "Independent/Botanicals/Tevra_Botanicals_ShapeManager.h"
+#include "Independent/Botanicals/Tevra_Botanicals_Template.h"
+#include "Independent/Botanicals/Tevra_Chunk_Botanicals.h"
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Console/Tevra_CommandConsole.h"
 #include "Independent/Core/Tevra_ClassifiedList_System.h"
@@ -80,6 +83,13 @@ u32 GetMainFragmentShapeOfType(u32 uFragmentType)
 {
     const Tevra_FragmentType* pxType = Tevra_Fragment_System::GetFragmentType(static_cast<s32>(uFragmentType));
     return pxType ? Tevra_Fragment_System::GetMainFragmentShape(pxType->m_uShapeID) : 0;
+}
+
+// The vegetation starts empty and reads its chunks from the first level on.
+void InitialiseBotanicals()
+{
+    Tevra_Botanicals_ShapeManager::Initialise();
+    Tevra_Chunk_Botanicals::RegisterChunkReaders();
 }
 
 void InitialiseFragments()
@@ -227,6 +237,7 @@ constexpr Step s_axInitialise[] = {
     {"Tevra_NetMsg_System::SetWorldQueries", &InstallUpdatePackageQueries},
     {"Tevra_Timers::Initialise", &Tevra_Timers::Initialise},
     {"Tevra_Shapes::Initialise", &Tevra_Shapes::Initialise},
+    {"Tevra_Botanicals_ShapeManager::Initialise", &InitialiseBotanicals},
     {"Tevra_Fog::Initialise", &Tevra_Fog::Initialise},
     {"Tevra_Chunk_ResourceFile_PC::Initialise", &Tevra_Chunk_ResourceFile_PC::Initialise},
     {"Tevra_TiledTextureManagement::Initialise", &Tevra_TiledTextureManagement::Initialise},
@@ -259,6 +270,8 @@ constexpr Step s_axResetLevel[] = {
     {"Tevra_Phonon::Reset", &Tevra_Phonon::Reset},
     {"Tevra_GI_Solution::Reset", &Tevra_GI_Solution::Reset},
     {"Tevra_Light::Reset", &Tevra_Light::Reset},
+    // Placed vegetation lets go of its shape instances before the shapes go.
+    {"Tevra_Botanicals_TemplateManager::Reset", &Tevra_Botanicals_TemplateManager::Reset},
     {"Tevra_Shapes::Reset", &Tevra_Shapes::Reset},
     {"Tevra_Animation_System::Reset", &Tevra_Animation_System::Reset},
     {"Tevra_LocalisedText::ResetPages", &ResetLevelTextPages},
@@ -269,6 +282,7 @@ constexpr Step s_axResetLevel[] = {
 constexpr Step s_axShutdown[] = {
     {"Tevra_Platform_Render::BeginShutdown", &Tevra_Platform_Render::BeginShutdown},
     {"Tevra_HashedLocalisedText::Shutdown", &Tevra_HashedLocalisedText::Shutdown},
+    {"Tevra_Botanicals_TemplateManager::Shutdown", &Tevra_Botanicals_TemplateManager::Shutdown},
     {"Tevra_Shapes::Shutdown", &Tevra_Shapes::Shutdown},
     {"Tevra_Entity_System::Shutdown", &Tevra_Entity_System::Shutdown},
     {"Tevra_AI_Navigation_System::Shutdown", &ShutdownNavigation},

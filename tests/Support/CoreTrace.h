@@ -33,6 +33,7 @@ inline const std::vector<std::string>& LevelReset()
         "Tevra_Phonon::Reset",
         "Tevra_GI_Solution::Reset",
         "Tevra_Light::Reset",
+        "Tevra_Botanicals_TemplateManager::Reset",
         "Tevra_Shapes::Reset",
         "Tevra_Animation_System::Reset",
         "Tevra_LocalisedText::ResetPages",
@@ -48,6 +49,7 @@ inline const std::vector<std::string>& Shutdown()
     static const std::vector<std::string> s_xSteps = {
         "Tevra_Platform_Render::BeginShutdown",
         "Tevra_HashedLocalisedText::Shutdown",
+        "Tevra_Botanicals_TemplateManager::Shutdown",
         "Tevra_Shapes::Shutdown",
         "Tevra_Entity_System::Shutdown",
         "Tevra_AI_Navigation_System::Shutdown",

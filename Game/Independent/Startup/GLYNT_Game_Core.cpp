@@ -38,6 +38,7 @@
 #include "Game/Independent/FiringEffects/GLYNT_Firing_Effects.h"
 #include "Game/Independent/FiringEffects/GLYNT_PFX_SmokeTrail.h"
 #include "Game/Independent/Platform/GLYNT_Platform.h"
+#include "Independent/Botanicals/Tevra_Botanicals_Instance.h"
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Console/Tevra_CommandConsole.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
@@ -373,6 +374,8 @@ struct Step
 void RenderLevel()
 {
     Tevra_Module_System::RenderEnvironment();
+    // The level's placed vegetation, in the modules this view sees.
+    Tevra_Botanicals_InstanceManager::RenderShapes();
 }
 
 // The game frame, in its order. A system joins the frame with one line at its place.

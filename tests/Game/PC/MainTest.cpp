@@ -85,6 +85,7 @@ TEST(Program, StartsRunsFramesQuitsAndShutsDownInOrderWithoutLeaks)
           "Tevra_NetMsg_System::SetWorldQueries",
           "Tevra_Timers::Initialise",
           "Tevra_Shapes::Initialise",
+          "Tevra_Botanicals_ShapeManager::Initialise",
           "Tevra_Fog::Initialise",
           "Tevra_Chunk_ResourceFile_PC::Initialise",
           "Tevra_TiledTextureManagement::Initialise",

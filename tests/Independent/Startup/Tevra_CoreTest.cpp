@@ -38,6 +38,8 @@
 #include "Independent/Rendering/Tevra_TiledTextureManagement.h"
 #include "Independent/Shapes/Tevra_Shapes.h"
 #include "Independent/Sound/Tevra_Phonon.h"
+#include "Independent/Botanicals/Tevra_Botanicals_Instance.h"
+#include "tools/ContentWriter/Tevra_BotanicalsContent.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
 #include "Independent/SpecialFX/Tevra_Fragment_System.h"
 #include "Tevra_Branch/Independent/Ai/Tevra_AI_Navigation.h"
@@ -121,6 +123,8 @@ bool LoadLevelRenderData(const TempFolder& rxFolder)
     xEnvironment.xMeshes.resize(1);
     Tevra_PCResourceChunks::WriteEnvironment(xFile, xEnvironment, true);
     Tevra_SoundContent::WritePhonons(xFile, {Tevra_SoundContent::PhononRecord()});
+    Tevra_BotanicalsContent::WriteTemplates(xFile, {Tevra_BotanicalsContent::Template()});
+    Tevra_BotanicalsContent::WriteInstances(xFile, {Tevra_BotanicalsContent::Instance()});
     Tevra_FragmentChunks::FragmentType xFragments;
     xFragments.uShapeID = 0x51;
     Tevra_FragmentChunks::WriteFragmentType(xFile, xFragments);
@@ -252,6 +256,10 @@ const std::map<std::string, std::function<std::string()>>& Probes()
         {"Tevra_Shapes::Initialise", [] { return HasReader(TEVRA_CHUNK_SHAP); }},
         {"Tevra_Shapes::Reset", [] { return std::to_string(Tevra_Shapes::GetNumberOfShapes()); }},
         {"Tevra_Shapes::Shutdown", [] { return HasReader(TEVRA_CHUNK_SHAP); }},
+        {"Tevra_Botanicals_ShapeManager::Initialise", [] { return HasReader(Tevra_MakeChunkID("BOTI")); }},
+        {"Tevra_Botanicals_TemplateManager::Reset",
+         [] { return std::to_string(Tevra_Botanicals_InstanceManager::GetInstanceCount()); }},
+        {"Tevra_Botanicals_TemplateManager::Shutdown", [] { return HasReader(Tevra_MakeChunkID("BOTI")); }},
         {"Tevra_Fog::Initialise", [] { return HasReader(TEVRA_CHUNK_FOG); }},
         {"Tevra_Fog::Shutdown", [] { return std::to_string(Tevra_Fog::HasFogGraph()); }},
         {"Tevra_Chunk_ResourceFile_PC::Initialise", &ReadsPlatformResources},
@@ -422,7 +430,8 @@ TEST_F(Phases, RunTheirSystemsInOrder)
         "Tevra_Physics_System::Initialise",
         "Tevra_Sound_System::Initialise", "Tevra_Chunk_Phonon::RegisterChunkReader", "Tevra_Entity_System::Init", "Tevra_StaticMessage_System::Initialise",
         "Tevra_NetMsg_System::SetWorldQueries",
-        "Tevra_Timers::Initialise", "Tevra_Shapes::Initialise", "Tevra_Fog::Initialise",
+        "Tevra_Timers::Initialise", "Tevra_Shapes::Initialise", "Tevra_Botanicals_ShapeManager::Initialise",
+        "Tevra_Fog::Initialise",
         "Tevra_Chunk_ResourceFile_PC::Initialise", "Tevra_TiledTextureManagement::Initialise",
         "Tevra_ScreenShot_System::Initialise", "Tevra_SpecialFX_System::Initialise", "Tevra_Fragment_System::Initialise",
         "Tevra_AI_Navigation_System::Init", "wide text length check",
