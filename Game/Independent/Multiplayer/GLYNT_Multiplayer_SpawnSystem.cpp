@@ -66,6 +66,12 @@ struct GivenStart
 };
 GivenStart s_axGiven[GLYNT_Multiplayer_SpawnSystem::MAX_FIRST_STARTS];
 
+void ForgetGivenStarts()
+{
+    for (GivenStart& rxGiven : s_axGiven)
+        rxGiven = GivenStart();
+}
+
 GLYNT_Core_Data_GameRules& Rules()
 {
     return GLYNT_Core_Data::Get().GetCurrentGameRules();
@@ -265,8 +271,7 @@ const GLYNT_Multiplayer_SpawnSystem::Hooks& GLYNT_Multiplayer_SpawnSystem::GetHo
 
 void GLYNT_Multiplayer_SpawnSystem::Reset()
 {
-    for (GivenStart& rxGiven : s_axGiven)
-        rxGiven = GivenStart();
+    ForgetGivenStarts();
     s_xState.uReported = 0;
     s_xState.bActive = false;
     s_xState.iNumberOfPositions = 0;
@@ -276,8 +281,7 @@ void GLYNT_Multiplayer_SpawnSystem::Reset()
 void GLYNT_Multiplayer_SpawnSystem::Start()
 {
     // The places given in another game say nothing of this one (its clock starts again).
-    for (GivenStart& rxGiven : s_axGiven)
-        rxGiven = GivenStart();
+    ForgetGivenStarts();
     s_xState.uReported = 0;
     s_xState.iNumberOfPositions = 0;
     s_xState.bActive = true;
@@ -302,8 +306,7 @@ void GLYNT_Multiplayer_SpawnSystem::SetFirstStarts(const s32* piStarts, u32 uCou
     s_uFirstStarts = 0;
     for (u32 u = 0; piStarts && u < uCount && u < MAX_FIRST_STARTS; ++u)
         s_aiFirstStarts[s_uFirstStarts++] = piStarts[u];
-    for (GivenStart& rxGiven : s_axGiven)
-        rxGiven = GivenStart();
+    ForgetGivenStarts();
 }
 
 bool GLYNT_Multiplayer_SpawnSystem::IsActive()

@@ -1,6 +1,7 @@
 #include "Game/Independent/Entity/Objective/GLYNT_ServerEntity_Objective.h"
 
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
+#include "Game/Independent/Entity/Objective/GLYNT_MissionEntityMessages.h"
 #include "Game/Independent/Entity/Objective/GLYNT_ObjectiveRecords.h"
 #include "Game/Independent/Entity/Objective/GLYNT_Objective_System.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
@@ -11,7 +12,6 @@
 #include "Independent/Entity/Tevra_EntityKindList.h"
 #include "Independent/Entity/Tevra_EntityRecord.h"
 #include "Independent/Network/Tevra_MessageIds.h"
-#include "Independent/Network/Tevra_Network_SenderCheck.h"
 
 namespace
 {
@@ -75,23 +75,7 @@ GLYNT_ServerEntity_Objective* GLYNT_ServerEntity_Objective::FindEntity(Tevra_Gui
 
 bool GLYNT_ServerEntity_Objective::HandleMessage(Tevra_Message* pxMessage)
 {
-    if (!TEVRA_VERIFY(pxMessage, "NULL message"))
-        return false;
-    if (pxMessage->GetMessageId() == TEVRA_MSG_REQUESTCREATE)
-    {
-        if (Tevra_Guid uPlayer = TEVRA_GUID_UNREGISTERED;
-            Tevra_Network_SenderCheck::GetAnswerRecipient(*pxMessage, uPlayer))
-            SendCreateMessage(uPlayer);
-        return true;
-    }
-    const bool bWasActive = IsActive();
-    const bool bHandled = Tevra_ServerEntity_Trigger::HandleMessage(pxMessage);
-    if (IsActive() != bWasActive)
-    {
-        SendClientUpdate();
-        RequestBurstUpdate();
-    }
-    return bHandled;
+    return GLYNT_HandleMissionEntityMessage(*this, pxMessage);
 }
 
 void GLYNT_ServerEntity_Objective::OnTrigger()

@@ -2,6 +2,7 @@
 
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Entity/Intangible/GLYNT_ServerEntity_AdvancedVolumeTrigger.h"
+#include "Game/Independent/Entity/Objective/GLYNT_MissionEntityMessages.h"
 #include "Game/Independent/Entity/Objective/GLYNT_ObjectiveRecords.h"
 #include "Game/Independent/Entity/Objective/GLYNT_Objective_System.h"
 #include "Game/Independent/Entity/PhysicalObject/GLYNT_ServerEntity_PhysicalObject.h"
@@ -13,7 +14,6 @@
 #include "Independent/Entity/Tevra_EntityKindList.h"
 #include "Independent/Entity/Tevra_EntityRecord.h"
 #include "Independent/Network/Tevra_MessageIds.h"
-#include "Independent/Network/Tevra_Network_SenderCheck.h"
 
 #include <cmath>
 
@@ -98,23 +98,7 @@ GLYNT_ServerEntity_WayMarker* GLYNT_ServerEntity_WayMarker::FindEntity(Tevra_Gui
 
 bool GLYNT_ServerEntity_WayMarker::HandleMessage(Tevra_Message* pxMessage)
 {
-    if (!TEVRA_VERIFY(pxMessage, "NULL message"))
-        return false;
-    if (pxMessage->GetMessageId() == TEVRA_MSG_REQUESTCREATE)
-    {
-        if (Tevra_Guid uPlayer = TEVRA_GUID_UNREGISTERED;
-            Tevra_Network_SenderCheck::GetAnswerRecipient(*pxMessage, uPlayer))
-            SendCreateMessage(uPlayer);
-        return true;
-    }
-    const bool bWasActive = IsActive();
-    const bool bHandled = Tevra_ServerEntity_Trigger::HandleMessage(pxMessage);
-    if (IsActive() != bWasActive)
-    {
-        SendClientUpdate();
-        RequestBurstUpdate();
-    }
-    return bHandled;
+    return GLYNT_HandleMissionEntityMessage(*this, pxMessage);
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_FlagBayModels.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_MPZoneClientCreate.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_ServerEntity_MPFlagBay.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Pickup/GLYNT_ClientEntity_Pickup.h"
 #include "Game/Independent/Interface/GLYNT_Font_System.h"
@@ -51,15 +52,8 @@ GLYNT_ClientEntity_MPFlagBay::~GLYNT_ClientEntity_MPFlagBay()
 
 Tevra_Entity_Client* GLYNT_ClientEntity_MPFlagBay::CreateFromMessage(Tevra_Message* pxMessage)
 {
-    if (!TEVRA_VERIFY(pxMessage, "pxMessage"))
-        return nullptr;
-    if (pxMessage->GetMessageId() != GLYNT_MSG_CLIENTCREATE || pxMessage->GetClassification() != GLYNTEntityClass_MPFlagBay)
-        return Tevra_Network_SenderCheck::Refuse(*pxMessage, "not a flag bay's create message"), nullptr;
-    GLYNT_ClientEntity_MPFlagBay* pxObject = TEVRA_NEW GLYNT_ClientEntity_MPFlagBay();
-    if (!TEVRA_VERIFY(pxObject, "Failed to create client-side flag bay"))
-        return nullptr;
-    pxObject->HandleMessage(pxMessage);
-    return pxObject;
+    return GLYNT_MPZone::CreateClientHalf<GLYNT_ClientEntity_MPFlagBay>(pxMessage, GLYNTEntityClass_MPFlagBay,
+                                                                        "not a flag bay's create message");
 }
 
 GLYNT_ClientEntity_MPFlagBay* GLYNT_ClientEntity_MPFlagBay::FindFlagBayOfTeam(s32 iTeam)

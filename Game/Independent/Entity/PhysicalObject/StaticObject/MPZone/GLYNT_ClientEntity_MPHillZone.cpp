@@ -3,6 +3,7 @@
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_FlagBayModels.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_MPZoneClientCreate.h"
 #include "Game/Independent/Interface/GLYNT_Font_System.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Game/Independent/Rules/GLYNT_Teams.h"
@@ -92,15 +93,8 @@ const Tevra_HashedList<GLYNT_ClientEntity_MPHillZone>& GLYNT_ClientEntity_MPHill
 
 Tevra_Entity_Client* GLYNT_ClientEntity_MPHillZone::CreateFromMessage(Tevra_Message* pxMessage)
 {
-    if (!TEVRA_VERIFY(pxMessage, "pxMessage"))
-        return nullptr;
-    if (pxMessage->GetMessageId() != GLYNT_MSG_CLIENTCREATE || pxMessage->GetClassification() != GLYNTEntityClass_MPHillZone)
-        return Tevra_Network_SenderCheck::Refuse(*pxMessage, "not a hill's create message"), nullptr;
-    GLYNT_ClientEntity_MPHillZone* pxObject = TEVRA_NEW GLYNT_ClientEntity_MPHillZone();
-    if (!TEVRA_VERIFY(pxObject, "Failed to create client-side hill"))
-        return nullptr;
-    pxObject->HandleMessage(pxMessage);
-    return pxObject;
+    return GLYNT_MPZone::CreateClientHalf<GLYNT_ClientEntity_MPHillZone>(pxMessage, GLYNTEntityClass_MPHillZone,
+                                                                         "not a hill's create message");
 }
 
 f32* GLYNT_ClientEntity_MPHillZone::GetMessageTimeStamp(u16 uMessageId)
