@@ -58,7 +58,7 @@ GLYNT_ClientEntity_Vehicle::GLYNT_ClientEntity_Vehicle()
 {
     for (Tevra_Guid& ruSeat : m_auAttachedActors)
         ruSeat = TEVRA_GUID_UNREGISTERED;
-    if (TEVRA_VERIFY(!s_xClientVehicles.GetList().FindObject(GetGuid()), "object already exists in list"))
+    if (!s_xClientVehicles.GetList().FindObject(GetGuid(), false))
     {
         s_xClientVehicles.Add(this);
         m_bListed = true;

@@ -73,7 +73,8 @@ GLYNT_ServerEntity_Vehicle::GLYNT_ServerEntity_Vehicle(Tevra_Guid uGuid, u16 uCl
     : Tevra_Entity_Server(uGuid, uClassification),
       GLYNT_ServerEntity_Actor(uGuid, uClassification, uSquadManager, uStartPoint)
 {
-    if (TEVRA_VERIFY(!s_xServerVehicles.GetList().FindObject(GetGuid()), "object already exists in list"))
+    // A GUID already listed (one being destroyed) keeps its entry; this vehicle then stays out of the list.
+    if (!s_xServerVehicles.GetList().FindObject(GetGuid(), false))
     {
         s_xServerVehicles.Add(this);
         m_bListed = true;

@@ -42,7 +42,7 @@ bool GunTurret_HasAnimation(u32 uHash)
 GLYNT_ClientEntity_GunTurret::GLYNT_ClientEntity_GunTurret()
 {
     SetClassification(GLYNTEntityClass_GunTurret);
-    if (TEVRA_VERIFY(!s_xClientTurrets.GetList().FindObject(GetGuid()), "object already exists in list"))
+    if (!s_xClientTurrets.GetList().FindObject(GetGuid(), false))
     {
         s_xClientTurrets.Add(this);
         m_bListed = true;
@@ -91,15 +91,16 @@ void GLYNT_ClientEntity_GunTurret::SetUpSkin(s32 iType)
     const u32 uSkin = GLYNT_SkinNames::GetGunTurretSkin(iType);
     if (uSkin == 0)
         return;
-    Tevra_Animation* pxAnimation = TEVRA_NEW Tevra_Animation(uSkin);
-    if (!pxAnimation || !pxAnimation->GetSkin())
+    if (!Tevra_Hierarchy_System::FindSkin(uSkin))
     {
         // The level's resources lack the gun's model: the turret works unseen.
         Tevra_InputRefusal::Report("Gun turret %u: no skin for turret type %d", static_cast<unsigned>(GetGuid()),
                                    static_cast<int>(iType));
-        TEVRA_DELETE(pxAnimation);
         return;
     }
+    Tevra_Animation* pxAnimation = TEVRA_NEW Tevra_Animation(uSkin);
+    if (!pxAnimation)
+        return;
     pxAnimation->SetOwnerGuid(GetGuid());
     GLYNT_Vehicle_Assembler::AssembleGunTurret(*pxAnimation, iType);
     SetAnimation(pxAnimation);

@@ -42,7 +42,11 @@ GLYNT_ServerEntity_GunTurret::GLYNT_ServerEntity_GunTurret(Tevra_Guid uGuid, Tev
       m_afLimits{Tevra_Maths::PI, Tevra_Maths::PI, Tevra_Maths::PI * 0.5f, Tevra_Maths::PI * 0.5f}
 {
     SetClassification(GLYNTEntityClass_GunTurret);
-    s_xServerTurrets.Add(this);
+    if (!s_xServerTurrets.GetList().FindObject(GetGuid(), false))
+    {
+        s_xServerTurrets.Add(this);
+        m_bListed = true;
+    }
     // A player gunner aims with the turret movement's own turning.
     m_pxAim = TEVRA_NEW GLYNT_AI_Movement_Turret(nullptr, this);
     SetExtentsKind(BOUNDING_BOX_TYPE);
@@ -51,7 +55,8 @@ GLYNT_ServerEntity_GunTurret::GLYNT_ServerEntity_GunTurret(Tevra_Guid uGuid, Tev
 
 GLYNT_ServerEntity_GunTurret::~GLYNT_ServerEntity_GunTurret()
 {
-    s_xServerTurrets.Remove(this);
+    if (m_bListed)
+        s_xServerTurrets.Remove(this);
     TEVRA_DELETE(m_pxAim);
 }
 

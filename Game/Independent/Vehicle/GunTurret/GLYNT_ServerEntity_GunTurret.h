@@ -106,4 +106,5 @@ private:
     f32 m_afLimits[4]; // anticlockwise, clockwise, up, down
     s32 m_iMountedWeapon = -1;
     GLYNT_AI_Movement_Turret* m_pxAim = nullptr;
+    bool m_bListed = false;
 };
