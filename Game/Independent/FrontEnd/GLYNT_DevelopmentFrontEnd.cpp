@@ -318,6 +318,15 @@ void DfePlay()
             static_cast<u32>(Tevra_NetAddress::GetByte(uAddress, 2)),
             static_cast<u32>(Tevra_NetAddress::GetByte(uAddress, 3)), static_cast<int>(pxSession->GetHostPort()));
         rxData.RequestJoin(acAddress);
+        // The terminal says which game is joined, as the menu showed it.
+        char16_t awcRow[DFE::SESSION_ROW_CHARS];
+        DFE::FormatSessionRow(pxSession, awcRow, DFE::SESSION_ROW_CHARS);
+        char acRow[DFE::SESSION_ROW_CHARS];
+        u32 u = 0;
+        for (; awcRow[u] != 0 && u + 1 < DFE::SESSION_ROW_CHARS; ++u)
+            acRow[u] = awcRow[u] < 128 ? static_cast<char>(awcRow[u]) : '?';
+        acRow[u] = '\0';
+        Tevra_PlatformLogfile::DebugPrintf("Joining %s at %s\n", acRow, acAddress);
         rxData.ClearStartRequested();
     }
     rxData.SetGameType(eGameType);
@@ -505,7 +514,8 @@ void DfeDraw()
             DFE::FormatSessionRow(DfeChosenSession(), awcSession, DFE::SESSION_ROW_CHARS);
             if (s_xDfeState.iSession < 0 && DfeSessionCount() > 0)
             {
-                std::snprintf(acLine, sizeof(acLine), "-%u found: choose one with the arrows-", DfeSessionCount());
+                std::snprintf(acLine, sizeof(acLine), "Games found: %u - choose one with Left and Right",
+                              DfeSessionCount());
                 DfeWiden(acLine, awcSession, DFE::SESSION_ROW_CHARS);
             }
             DfeDrawLine(awcSession, DFE_ROW_BANDS[DFE::ROW_SESSION].fTop, fScale * 0.8f,

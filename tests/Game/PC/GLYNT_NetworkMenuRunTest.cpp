@@ -1,8 +1,8 @@
 // The network-game menu in the running program, both machines scripted from their first front-end frame: a key
 // skips the splash, "Network game" on the demo menu leads to the development front end; one machine chooses
-// "host" and PLAY, the other chooses "join", waits until its search has found the host, picks it from the list and
-// plays. They meet in Depot ("wait players 2"). The pictures of the host and join screens are compared with their
-// references.
+// "host" and PLAY, the other chooses "join", waits until its search has found the host (the join screen's picture
+// is taken then, before the row with its varying round trip is chosen), picks it from the list and plays. They meet in
+// Depot ("wait players 2"). The pictures of the host and join screens are compared with their references.
 
 #include "Support/PictureCompare.h"
 #include "Support/ScriptRun.h"
@@ -50,8 +50,8 @@ TEST(NetworkMenuRun, AHostMadeFromTheMenuAndAClientThatPicksItFromTheListMeet)
                                     "100 wait players 2\n101 report\n102 wait players 1\n103 quit\n";
     // Client: mode 4 (four steps right) searches; once the host is found, down to the found-game row, right picks
     // it, down to PLAY.
-    const std::string xClientScript = ToTheModeRow(4) + "80 wait sessions 1\n" + Press(84, "down") +
-                                      Press(87, "right") + "92 shot join\n" + Press(95, "down") + Press(100, "return") +
+    const std::string xClientScript = ToTheModeRow(4) + "80 wait sessions 1\n82 shot join\n" + Press(84, "down") +
+                                      Press(87, "right") + Press(95, "down") + Press(100, "return") +
                                       "105 wait players 2\n106 report\n107 quit\n";
     const RunOptions xOptions{"640x480", 240};
     ScriptRun xHost("", xHostScript,
@@ -68,6 +68,11 @@ TEST(NetworkMenuRun, AHostMadeFromTheMenuAndAClientThatPicksItFromTheListMeet)
     const std::string xClientOutput = xClient.Program().Output();
     EXPECT_NE(xHostOutput.find("Loading Depot..."), std::string::npos) << xHostOutput;
     EXPECT_NE(xClientOutput.find("Loading Depot..."), std::string::npos) << xClientOutput;
+    // The client joined the game its list showed: the host's address and port, its players, type and level.
+    EXPECT_NE(xClientOutput.find(" 127.0.0.1 ("), std::string::npos) << xClientOutput;
+    EXPECT_NE(xClientOutput.find(" - 1/32 - TDM - \"Depot\" at 127.0.0.1:" + std::to_string(xPorts[0]) + "\n"),
+              std::string::npos)
+        << xClientOutput;
     // Each saw the other in play.
     const std::vector<Report> xHostReports = xHost.Reports();
     const std::vector<Report> xClientReports = xClient.Reports();
