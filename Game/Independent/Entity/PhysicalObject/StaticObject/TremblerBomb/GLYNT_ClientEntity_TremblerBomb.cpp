@@ -64,7 +64,7 @@ Tevra_Entity_Client* GLYNT_ClientEntity_TremblerBomb::CreateFromMessage(Tevra_Me
         return nullptr;
     }
     GLYNT_ClientEntity_TremblerBomb* pxBomb = TEVRA_NEW GLYNT_ClientEntity_TremblerBomb();
-    if (!TEVRA_VERIFY(pxBomb, "Failed to create client-side pickup object"))
+    if (!TEVRA_VERIFY(pxBomb, "Failed to create the client-side trembler bomb"))
         return nullptr;
     pxBomb->HandleMessage(pxMessage);
     return pxBomb;
