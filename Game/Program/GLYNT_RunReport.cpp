@@ -111,17 +111,18 @@ void PrintLevelObjects(u32 uFrame)
     }
 }
 
-// The placed particle effects: each client half here, whether it runs and how far its effect is into its life;
-// on a host each server half, whether it is switched on and how long ago it was started.
+// The placed particle effects: each client half here, whether it runs, how far its effect is into its life and the
+// age it was last started at (the host's word); on a host each server half, whether it is switched on and how long
+// ago it was started.
 void PrintPlacedEffects(u32 uFrame)
 {
     for (Tevra_HashedList<Tevra_ClientEntity_PFX_Effect>::Iterator xIterator(&Tevra_ClientEntity_PFX_Effect::GetList());
          !xIterator.Done(); xIterator.Next())
     {
         const Tevra_ClientEntity_PFX_Effect* pxEffect = xIterator.GetCurrent();
-        Tevra_PlatformLogfile::DebugPrintf("Run report %u pfx %u: running %d age %.2f\n", uFrame,
+        Tevra_PlatformLogfile::DebugPrintf("Run report %u pfx %u: running %d age %.2f start %.2f\n", uFrame,
                                            static_cast<u32>(pxEffect->GetGuid()), pxEffect->GetEffectID() != 0 ? 1 : 0,
-                                           pxEffect->GetEffectAge());
+                                           pxEffect->GetEffectAge(), pxEffect->GetStartAge());
     }
     Tevra_Entity_System::ForEachServerEntity(
         [](Tevra_Entity_Server* pxEntity, void* pUser) {

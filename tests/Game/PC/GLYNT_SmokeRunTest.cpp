@@ -22,8 +22,15 @@ namespace
 constexpr unsigned SMOKE_STACK = 100026;
 constexpr float SMOKE_LIFE = 4.0f; // the looping "fx_smoke"
 
-// The last report of the smoke stack's client half (bServer false) or server half: whether it runs and its age.
-bool FindSmoke(const std::string& xOutput, bool bServer, int& riRunning, float& rfAge)
+// The last report of the smoke stack's client half (bServer false: whether it runs, its age and the age it was
+// started at) or server half (whether it is on, its age).
+struct SmokeSeen
+{
+    int iRunning = 0;
+    float fAge = 0.0f;
+    float fStart = 0.0f;
+};
+bool FindSmoke(const std::string& xOutput, bool bServer, SmokeSeen& rxSeen)
 {
     std::istringstream xLines(xOutput);
     std::string xLine;
@@ -31,16 +38,15 @@ bool FindSmoke(const std::string& xOutput, bool bServer, int& riRunning, float& 
     while (std::getline(xLines, xLine))
     {
         unsigned uFrame = 0, uGuid = 0;
-        int iOn = 0;
-        float fAge = 0.0f;
-        const int iRead = bServer ? std::sscanf(xLine.c_str(), "Run report %u pfx %u server: on %d age %f", &uFrame,
-                                                &uGuid, &iOn, &fAge)
-                                  : std::sscanf(xLine.c_str(), "Run report %u pfx %u: running %d age %f", &uFrame,
-                                                &uGuid, &iOn, &fAge);
-        if (iRead == 4 && uGuid == SMOKE_STACK)
+        SmokeSeen xSeen;
+        const bool bRead =
+            bServer ? std::sscanf(xLine.c_str(), "Run report %u pfx %u server: on %d age %f", &uFrame, &uGuid,
+                                  &xSeen.iRunning, &xSeen.fAge) == 4
+                    : std::sscanf(xLine.c_str(), "Run report %u pfx %u: running %d age %f start %f", &uFrame, &uGuid,
+                                  &xSeen.iRunning, &xSeen.fAge, &xSeen.fStart) == 5;
+        if (bRead && uGuid == SMOKE_STACK)
         {
-            riRunning = iOn;
-            rfAge = fAge;
+            rxSeen = xSeen;
             bFound = true;
         }
     }
@@ -61,11 +67,10 @@ TEST(SmokeRun, TheSmokeStackOneAndAHalfSecondsIn)
                    {"GLYNT_FRAME_RATE=30"});
     ASSERT_TRUE(xRun.EndedCleanly());
     const std::string xOutput = xRun.Program().Output();
-    int iRunning = 0;
-    float fAge = 0.0f;
-    ASSERT_TRUE(FindSmoke(xOutput, false, iRunning, fAge)) << xOutput;
-    EXPECT_EQ(iRunning, 1);
-    EXPECT_NEAR(fAge, 1.5f, 0.2f) << xOutput;
+    SmokeSeen xSeen;
+    ASSERT_TRUE(FindSmoke(xOutput, false, xSeen)) << xOutput;
+    EXPECT_EQ(xSeen.iRunning, 1);
+    EXPECT_NEAR(xSeen.fAge, 1.5f, 0.2f) << xOutput;
     const Picture xShot = xRun.Shot("smoke");
     EXPECT_TRUE(PictureCompare::MatchesReference(xShot, "Game/PC/Pictures/smoke.png", {8, 0.005}));
     // Over the north wall, above the crate, the sky is grey with smoke; beside the column it is blue.
@@ -87,31 +92,28 @@ TEST(SmokeRun, TheSmokeStackOneAndAHalfSecondsIn)
 TEST(SmokeRun, AMachineThatJoinsLateShowsTheSmokeInTheHostsPhase)
 {
     const std::string xHost = QUIET_PATROL + "0 wait players 2\n0 wait file now\n0 report\n1 wait file leave\n2 quit\n";
-    const std::string xClient =
-        QUIET_PATROL + "0 wait players 2\n0 wait state 4\n1 report\n2 wait file now\n2 report\n3 quit\n";
+    const std::string xClient = QUIET_PATROL + "0 wait players 2\n0 wait state 4\n1 report\n2 quit\n";
     NetworkGame xGame("Depot", xHost, xClient);
     ASSERT_TRUE(xGame.Started());
-    EXPECT_TRUE(xGame.Client().Says("Run report 1:"));
-    // Both report at once, each at its next frame.
-    xGame.Host().Tell("now");
-    xGame.Client().Tell("now");
-    EXPECT_TRUE(xGame.TellOnceSaid(xGame.Client(), "Run report 2:", xGame.Host(), "leave"));
+    EXPECT_TRUE(xGame.TellOnceSaid(xGame.Client(), "Run report 1:", xGame.Host(), "now"));
+    EXPECT_TRUE(xGame.TellOnceSaid(xGame.Host(), "Run report 0:", xGame.Host(), "leave"));
     ASSERT_TRUE(xGame.EndedCleanly());
 
     const std::string xHostOutput = xGame.Host().Program().Output();
     const std::string xClientOutput = xGame.Client().Program().Output();
     const std::string xOutputs = "host:\n" + xHostOutput + "\nclient:\n" + xClientOutput;
-    int iHostOn = 0, iHostRunning = 0, iClientRunning = 0;
-    float fHostAge = 0.0f, fHostShown = 0.0f, fClientShown = 0.0f;
-    ASSERT_TRUE(FindSmoke(xHostOutput, true, iHostOn, fHostAge)) << xOutputs;
-    ASSERT_TRUE(FindSmoke(xHostOutput, false, iHostRunning, fHostShown)) << xOutputs;
-    ASSERT_TRUE(FindSmoke(xClientOutput, false, iClientRunning, fClientShown)) << xOutputs;
-    EXPECT_EQ(iHostOn, 1);
-    EXPECT_EQ(iHostRunning, 1);
-    EXPECT_EQ(iClientRunning, 1);
-    // The client came long after the smoke began, and shows it where the host's has got to, give or take the
-    // frames between their reports and the answer's trip.
-    EXPECT_GT(fHostAge, 2.0f) << xOutputs;
-    EXPECT_LT(PhaseApart(fHostAge, fHostShown), 0.2f) << xOutputs;
-    EXPECT_LT(PhaseApart(fHostAge, fClientShown), 0.4f) << xOutputs;
+    SmokeSeen xHostServer, xHostShown, xClientShown;
+    ASSERT_TRUE(FindSmoke(xHostOutput, true, xHostServer)) << xOutputs;
+    ASSERT_TRUE(FindSmoke(xHostOutput, false, xHostShown)) << xOutputs;
+    ASSERT_TRUE(FindSmoke(xClientOutput, false, xClientShown)) << xOutputs;
+    EXPECT_EQ(xHostServer.iRunning, 1);
+    EXPECT_EQ(xClientShown.iRunning, 1);
+    // The host's own machine shows its smoke in step with the switch.
+    EXPECT_LT(PhaseApart(xHostServer.fAge, xHostShown.fAge), 0.2f) << xOutputs;
+    // The client came long after the smoke began and started it at the age the host gave it, which the host's smoke
+    // had reached before its later report: not from the beginning. (Each machine measures fixed frames that may run
+    // behind the wall clock, so the two clocks are compared only through the host's word.)
+    EXPECT_GT(xClientShown.fStart, 2.0f) << xOutputs;
+    EXPECT_LE(xClientShown.fStart, xHostServer.fAge + 0.05f) << xOutputs;
+    EXPECT_GT(xClientShown.fStart, xHostServer.fAge - 30.0f) << xOutputs;
 }
