@@ -140,12 +140,20 @@ void Tevra_ClientEntity_PFX_Effect::Start()
         m_uFlags &= ~u32(FLAG_ACTIVE);
         return;
     }
+    // The level names a template its files may not hold: that effect is reported once and stays off.
+    const Tevra_PFX_EffectTemplate* pxTemplate = Tevra_PFX_System::GetEffectTemplate(m_xRecord.m_uTemplateHash);
+    if (!pxTemplate)
+    {
+        Tevra_InputRefusal::Report("particle effect entity %u: no effect template %08x",
+                                   static_cast<unsigned>(GetGuid()), static_cast<unsigned>(m_xRecord.m_uTemplateHash));
+        m_uFlags &= ~u32(FLAG_ACTIVE);
+        return;
+    }
     f32 fAge = m_fStartAge;
     f32 fLife = 0.0f;
     if (fAge > 0.0f)
     {
-        const Tevra_PFX_EffectTemplate* pxTemplate = Tevra_PFX_System::GetEffectTemplate(m_xRecord.m_uTemplateHash);
-        fLife = pxTemplate ? pxTemplate->m_fLifeTime : 0.0f;
+        fLife = pxTemplate->m_fLifeTime;
         if (!(fLife > 0.0f))
             fAge = 0.0f; // a template of no life has no phase to keep
         else if (pxTemplate->m_uFlags & Tevra_PFX_EffectTemplate::FLAG_LOOPING)

@@ -380,13 +380,24 @@ TEST_F(PFXEntityTest, RecordsThatCannotBeTakenAreRefusedWhole)
 
 TEST_F(PFXEntityTest, AnEffectWithoutATemplateIsReportedAndStaysOff)
 {
-    InputRefusalCapture xCapture;
-    BuildEffect(Record(nullptr));
-    Settle();
-    ASSERT_NE(ClientHalf(), nullptr);
-    EXPECT_TRUE(xCapture.HasMessage("No template"));
-    EXPECT_EQ(ClientHalf()->GetFlags() & Client::FLAG_ACTIVE, 0u);
-    const u32 uReports = xCapture.Count();
-    Settle();
-    EXPECT_EQ(xCapture.Count(), uReports);
+    // No template named, or one the level's files do not hold: reported once, never asserted, and it stays off.
+    const struct
+    {
+        const char* pcEffect;
+        const char* pcReport;
+    } axCases[] = {{nullptr, "No template"}, {"pfxent_missing", "no effect template"}};
+    Tevra_Guid uGuid = SMOKE;
+    for (const auto& rxCase : axCases)
+    {
+        InputRefusalCapture xCapture;
+        BuildEffect(Record(rxCase.pcEffect), ++uGuid);
+        Settle();
+        ASSERT_NE(ClientHalf(uGuid), nullptr);
+        EXPECT_TRUE(xCapture.HasMessage(rxCase.pcReport)) << rxCase.pcReport;
+        EXPECT_EQ(ClientHalf(uGuid)->GetFlags() & Client::FLAG_ACTIVE, 0u);
+        EXPECT_EQ(ClientHalf(uGuid)->GetEffectID(), 0u);
+        const u32 uReports = xCapture.Count();
+        Settle();
+        EXPECT_EQ(xCapture.Count(), uReports) << rxCase.pcReport;
+    }
 }
