@@ -3,6 +3,10 @@
 // then one game-core update per iteration - the connection, the rule states and the game frame with every system
 // the program has. Reported as "fps", with the number of server entities the frame holds ("server_entities").
 // Every repetition starts the game afresh and plays the same level.
+//
+// BM_GameLoopOnTheDemoLevel/lights:<0,1> plays the same frames without and with the level's lamps (the two lamps
+// and the lift's beacon, with their photons, coronas and updates): lights:0 takes the lamps out of the level as it
+// starts. The cost of the dynamic lights is the ratio of the two "fps".
 
 #include "GameBenchSupport.h"
 
@@ -10,6 +14,8 @@
 #include "Game/Independent/Startup/GLYNT_Core_State.h"
 #include "Game/Independent/Rules/GLYNT_Mission_Table.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Entity/Tevra_EntityClass.h"
+#include "Independent/Entity/Tevra_Entity_Server.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/FileAccess/Tevra_PlatformFileAccess.h"
 #include "Independent/Startup/Tevra_Core.h"
@@ -17,6 +23,7 @@
 #include <benchmark/benchmark.h>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -28,7 +35,25 @@ bool PlaysTheDemoLevel()
     return pxDepot && GLYNT_Core::GetCurrentMission() == pxDepot;
 }
 
-void BM_GameLoopOnTheDemoLevel(benchmark::State& rxState)
+// The level's lamps go, on every machine, as a destroyed entity goes.
+void TakeOutTheLamps()
+{
+    std::vector<Tevra_Entity_Server*> xLamps;
+    Tevra_Entity_System::ForEachServerEntity(
+        [](Tevra_Entity_Server* pxEntity, void* pUser) {
+            const u16 uClass = pxEntity->GetClassification();
+            if (!pxEntity->IsDestroyPending() &&
+                (uClass == TevraEntityClass_DestructibleLight || uClass == TevraEntityClass_AdvancedLight))
+                static_cast<std::vector<Tevra_Entity_Server*>*>(pUser)->push_back(pxEntity);
+        },
+        &xLamps);
+    for (Tevra_Entity_Server* pxLamp : xLamps)
+        pxLamp->DestroyAndNotifyClients();
+    for (u32 u = 0; u < 10; ++u)
+        GLYNT_Core::Update();
+}
+
+void PlayTheDemoLevel(benchmark::State& rxState, bool bLights)
 {
     Tevra_PlatformPath::SetDataRoot(GLYNT_DATA_DIR);
     BenchSupport::StartGame();
@@ -39,6 +64,8 @@ void BM_GameLoopOnTheDemoLevel(benchmark::State& rxState)
         rxState.SkipWithError("the demo level did not load: build the glynt_demo_content target");
     else if (!PlaysTheDemoLevel())
         rxState.SkipWithError("another level than the demo level was loaded");
+    else if (!bLights)
+        TakeOutTheLamps();
 
     u64 uFrames = 0;
     for (auto _ : rxState)
@@ -55,6 +82,23 @@ void BM_GameLoopOnTheDemoLevel(benchmark::State& rxState)
     Tevra_Assert::SetIgnoreAll(false);
     Tevra_PlatformPath::SetDataRoot(nullptr);
 }
+void BM_GameLoopOnTheDemoLevel(benchmark::State& rxState)
+{
+    PlayTheDemoLevel(rxState, true);
+}
+
+void BM_GameLoopWithAndWithoutLights(benchmark::State& rxState)
+{
+    PlayTheDemoLevel(rxState, rxState.range(0) != 0);
+}
+
 // Each repetition starts the game and plays a fixed number of frames.
 BENCHMARK(BM_GameLoopOnTheDemoLevel)->Unit(benchmark::kMicrosecond)->Iterations(20000);
+BENCHMARK(BM_GameLoopWithAndWithoutLights)
+    ->Name("BM_GameLoopOnTheDemoLevel")
+    ->ArgName("lights")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(20000);
 } // namespace

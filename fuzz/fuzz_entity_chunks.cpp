@@ -12,6 +12,8 @@
 // by their own makers, then initialised after the load as a level's are: squads activate, start points create
 // their soldiers, and these walk their links in the frames. Seeds gamescene*.tvx: the content writer's widgets in
 // the newest and the old versions, with messages that activate, continue and release them.
+// The placed particle effects (both halves, with the particle system running) and the texture-animation control
+// come through the engine's factory; seed effects.tvx holds every version of the effect's record.
 
 #include "FuzzSupport.h"
 #include "Game/Independent/AI/Behaviour/Movement/GLYNT_AI_Behaviour_Movement.h"
@@ -61,6 +63,9 @@
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_Network.h"
+#include "Independent/SpecialFX/PFX/Tevra_PFX_Services.h"
+#include "Independent/SpecialFX/PFX/Tevra_PFX_System.h"
+#include "Independent/SpecialFX/Tevra_PerlinNoise_System.h"
 #include "Independent/Startup/Tevra_EngineLinks.h"
 
 #include <vector>
@@ -312,6 +317,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     Tevra_Dynamic_Extents::SetProjectExtentsHandler(&GLYNT_BoundingBox_System::GetBoundingBoxForObject);
     Tevra_Entity_System::Init();
     Tevra_StaticMessage_System::Initialise();
+    Tevra_PerlinNoise_System::Initialise();
+    Tevra_PFX_System::SetServices(Tevra_PFX_Services());
+    Tevra_PFX_System::Initialise();
+    Tevra_EngineLinks::InstallEffectEntityLinks();
     Tevra_Project_Entity::Hooks xHooks;
     xHooks.pfnCreateServerExtensionFromData = ExtensionFromData;
     xHooks.pfnCreateClientExtensionFromData = ExtensionFromData;
@@ -356,14 +365,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t uSize)
             pxMessages->SendMessageBlock(static_cast<u16>(g_ausFirstBlockID[uSet] + u), 100000);
     }
     for (u32 u = 0; u < 4; ++u)
+    {
+        // The halves' words to each other (a placed effect's age) arrive between the frames.
+        Tevra_Network::Update();
         Tevra_Entity_System::Update();
+    }
     Tevra_Entity_System::SendAllClientUpdates(true);
     Tevra_GrowingSaveBlock xSave;
     Tevra_Entity_System::ForEachServerEntity(&SaveEntity, &xSave);
 
     Tevra_Entity_System::ResetToolsGuids();
     Tevra_Entity_System::Reset();
-    // As the game's level reset: the bodies and the static tree go with the level.
+    // As the game's level reset: the bodies and the static tree go with the level, the effects and their templates
+    // too.
+    Tevra_PFX_System::ResetLevel();
     Tevra_Dynamics_System::ResetLevel();
     GLYNT_Gamescene_AStar::Reset();
     Tevra_StaticMessage_System::Reset();

@@ -5,8 +5,8 @@
 // progress display's message. Even: byte 1 chooses the kind (static object, glass, switch, door, lift, pickup,
 // advanced volume trigger, equipment trigger, damage volume, multi damage volume, explosion entity, minefield,
 // mortar field, lamp, advanced lamp, condition, objective, waymarker, mission volume, progress volume, flag bay, hill,
-// surveillance camera, hover camera, gun turret, trembler bomb) and the rest is its record, built through the
-// kind's maker as the game's factory builds it. Odd: the rest is a list of messages (u16 entry of a table of
+// surveillance camera, hover camera, gun turret, trembler bomb, armoury) and the rest is its record, built through
+// the kind's maker as the game's factory builds it. Odd: the rest is a list of messages (u16 entry of a table of
 // message IDs with their
 // classifications in the low byte and one of four sender GUIDs in the high byte, u16 data size, then the data),
 // each delivered From its sender through the entity system
@@ -35,6 +35,7 @@
 #include "Game/Independent/Entity/PhysicalObject/Lift/GLYNT_ServerEntity_Lift.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/GLYNT_ClientEntity_StaticObject.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Glass/GLYNT_ServerEntity_Glass.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/Armoury/GLYNT_ServerEntity_Armoury.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Light/GLYNT_ServerEntity_AdvancedLight.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Light/GLYNT_ServerEntity_DestructibleLight.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_MPHillZone.h"
@@ -88,6 +89,7 @@ constexpr Maker MAKERS[] = {
     GLYNT_ServerEntity_SurveilanceCamera::CreateFromChunk, GLYNT_ServerEntity_HoverCam::CreateFromChunk,
     GLYNT_ServerEntity_GunTurret::CreateFromChunk,
     GLYNT_ServerEntity_TremblerBomb::CreateFromChunk,
+    GLYNT_ServerEntity_Armoury::CreateFromChunk,
 };
 
 struct Entry
@@ -128,6 +130,8 @@ constexpr Entry MESSAGES[] = {
     {GLYNT_MSG_VEHICLE_ATTACHACTOR, 0},
     {GLYNT_MSG_VEHICLE_DETACHACTOR, 0},
     {GLYNT_MSG_CLIENTCREATE, GLYNTEntityClass_TremblerBomb},
+    {GLYNT_MSG_CLIENTCREATE, GLYNTEntityClass_Armoury},
+    {GLYNT_MSG_ARMOURY_TAKEWEAPONS, 0},
 };
 constexpr Tevra_Guid SENDERS[] = {100001, 100002, 100003, 100004};
 

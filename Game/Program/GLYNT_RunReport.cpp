@@ -15,6 +15,7 @@
 #include "Game/Independent/Player/Movement/GLYNT_ServerEntity_HoverCam.h"
 #include "Game/Independent/Entity/Intangible/GLYNT_Hazard.h"
 #include "Game/Independent/FiringEffects/GLYNT_PFX_SmokeTrail.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/Armoury/GLYNT_ClientEntity_Armoury.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_ClientEntity_MPFlagBay.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_MPHillZone.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_ServerEntity_MPFlagBay.h"
@@ -32,7 +33,12 @@
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Core/Tevra_Maths.h"
 #include "Independent/Debugging/Tevra_PlatformDebug.h"
+#include "Independent/Entity/Light/Tevra_ClientEntity_DestructibleLight.h"
+#include "Independent/Entity/ParticleGenerator/Tevra_ClientEntity_PFX_Effect.h"
+#include "Independent/Entity/ParticleGenerator/Tevra_ServerEntity_PFX_Effect.h"
 #include "Independent/Entity/Tevra_ClientEntity_Ragdoll.h"
+#include "Independent/Entity/Tevra_Entity_System.h"
+#include "Independent/Light/Tevra_Photon.h"
 #include "Independent/Entity/Tevra_Entity_Renderable.h"
 #include "Independent/Physics/Tevra_Physics_Ragdoll.h"
 #include "Independent/Entity/Spawners/Tevra_StartPositions.h"
@@ -106,6 +112,66 @@ void PrintLevelObjects(u32 uFrame)
                                            static_cast<u32>(pxObject->GetGuid()),
                                            static_cast<u32>(pxObject->GetClassification()), xPosition.x, xPosition.y,
                                            xPosition.z, pxObject->GetHealth());
+    }
+}
+
+// The placed particle effects: each client half here, whether it runs, how far its effect is into its life and the
+// age it was last started at (the host's word); on a host each server half, whether it is switched on and how long
+// ago it was started.
+void PrintPlacedEffects(u32 uFrame)
+{
+    for (Tevra_HashedList<Tevra_ClientEntity_PFX_Effect>::Iterator xIterator(&Tevra_ClientEntity_PFX_Effect::GetList());
+         !xIterator.Done(); xIterator.Next())
+    {
+        const Tevra_ClientEntity_PFX_Effect* pxEffect = xIterator.GetCurrent();
+        Tevra_PlatformLogfile::DebugPrintf("Run report %u pfx %u: running %d age %.2f start %.2f\n", uFrame,
+                                           static_cast<u32>(pxEffect->GetGuid()), pxEffect->GetEffectID() != 0 ? 1 : 0,
+                                           pxEffect->GetEffectAge(), pxEffect->GetStartAge());
+    }
+    Tevra_Entity_System::ForEachServerEntity(
+        [](Tevra_Entity_Server* pxEntity, void* pUser) {
+            const auto* pxEffect = dynamic_cast<const Tevra_ServerEntity_PFX_Effect*>(pxEntity);
+            if (pxEffect && !pxEffect->IsDestroyPending())
+                Tevra_PlatformLogfile::DebugPrintf("Run report %u pfx %u server: on %d age %.2f\n",
+                                                   *static_cast<const u32*>(pUser), static_cast<u32>(pxEffect->GetGuid()),
+                                                   pxEffect->IsActive() ? 1 : 0, pxEffect->GetAge());
+        },
+        &uFrame);
+}
+
+// The lamps as this machine shows them: whether each lights the world, and its health.
+void PrintLamps(u32 uFrame)
+{
+    std::vector<Tevra_ClientEntity_DestructibleLight*> xLamps;
+    for (Tevra_HashedList<Tevra_ClientEntity_DestructibleLight>::Iterator xIterator(
+             &Tevra_ClientEntity_DestructibleLight::GetList());
+         !xIterator.Done(); xIterator.Next())
+        xLamps.push_back(xIterator.GetCurrent());
+    std::sort(xLamps.begin(), xLamps.end(), [](const auto* pxA, const auto* pxB) { return pxA->GetGuid() < pxB->GetGuid(); });
+    for (Tevra_ClientEntity_DestructibleLight* pxLamp : xLamps)
+    {
+        const Tevra_Photon* pxPhoton = pxLamp->GetPhoton();
+        const bool bLit = pxPhoton && (pxPhoton->m_uFlags & 1u) && pxPhoton->m_fRange > 0.0f;
+        Tevra_PlatformLogfile::DebugPrintf("Run report %u lamp %u: lit %d health %.2f\n", uFrame,
+                                           static_cast<u32>(pxLamp->GetGuid()), bLit ? 1 : 0, pxLamp->GetHealth());
+    }
+}
+
+// The armouries as this machine knows them: how many weapon types each no longer offers, and whether the local
+// player has it open (used it).
+void PrintArmouries(u32 uFrame)
+{
+    GLYNT_ControllerEntity* pxController = GLYNT_Game_Core::GetLocalPlayer(0);
+    for (Tevra_HashedList<GLYNT_ClientEntity_Armoury>::Iterator xIterator(&GLYNT_ClientEntity_Armoury::GetList());
+         !xIterator.Done(); xIterator.Next())
+    {
+        const GLYNT_ClientEntity_Armoury* pxArmoury = xIterator.GetCurrent();
+        u32 uWithheld = 0;
+        for (s32 i = 0; i < static_cast<s32>(GLYNT_ArmouryTable::NUM_WEAPONS); ++i)
+            uWithheld += pxArmoury->GetWeaponFlag(i);
+        const bool bOpen = pxController && pxController->GetSelectedEntityGuid() == pxArmoury->GetGuid();
+        Tevra_PlatformLogfile::DebugPrintf("Run report %u armoury %u: withheld %u open %d\n", uFrame,
+                                           static_cast<u32>(pxArmoury->GetGuid()), uWithheld, bOpen ? 1 : 0);
     }
 }
 
@@ -566,6 +632,9 @@ void GLYNT_RunReport::Print(u32 uFrame)
     PrintFlagBays(uFrame);
     PrintHills(uFrame);
     PrintHoverCameras(uFrame);
+    PrintPlacedEffects(uFrame);
+    PrintLamps(uFrame);
+    PrintArmouries(uFrame);
     PrintSounds(uFrame);
     Tevra_PlatformLogfile::DebugPrintf("Run report %u shots: flashes %u tracers %u\n", uFrame,
                                        GLYNT_Weapon_Fire_Effect::GetActorShotsShown(),

@@ -55,6 +55,23 @@ public:
     u32 m_uCount = 0;
 };
 
+// The makers of the engine's kinds above this floor (SetKindMakers).
+struct KindMakers
+{
+    u16 uClassification = 0;
+    Tevra_Chunk_Entity::ServerKindMaker pfnServer = nullptr;
+    Tevra_Chunk_Entity::ClientKindMaker pfnClient = nullptr;
+};
+KindMakers s_axKindMakers[Tevra_Chunk_Entity::MAX_KIND_MAKERS];
+
+const KindMakers* FindKindMakers(u16 uClassification)
+{
+    for (const KindMakers& rxMakers : s_axKindMakers)
+        if ((rxMakers.pfnServer || rxMakers.pfnClient) && rxMakers.uClassification == uClassification)
+            return &rxMakers;
+    return nullptr;
+}
+
 // A kind built from its record; a record the kind gave up (or read past) refuses the entity.
 template <class T> void BuildServerKind(Tevra_Guid uGuid, Tevra_Chunk_Stream& rxRecord)
 {
@@ -108,6 +125,12 @@ void CreateEngineServerEntity(u16 uClassification, Tevra_Guid uGuid, Tevra_Chunk
         BuildServerKind<Tevra_ServerEntity_EnvTextureAnimControl>(uGuid, rxRecord);
         break;
     default:
+        if (const KindMakers* pxMakers = FindKindMakers(uClassification))
+        {
+            if (pxMakers->pfnServer)
+                pxMakers->pfnServer(uGuid, rxRecord);
+            break;
+        }
         Tevra_InputRefusal::Report("Unknown entity type (classification %u, Guid %u)",
                                    static_cast<unsigned>(uClassification), static_cast<unsigned>(uGuid));
         break;
@@ -133,6 +156,8 @@ void CreateEngineClientEntity(u16 uClassification, Tevra_Chunk_Stream& rxRecord)
         break;
     }
     default:
+        if (const KindMakers* pxMakers = FindKindMakers(uClassification); pxMakers && pxMakers->pfnClient)
+            pxMakers->pfnClient(rxRecord);
         break;
     }
 }
@@ -153,6 +178,26 @@ void ReportDuplicate(Tevra_Guid uGuid)
 
 using Tevra_Maths::RoundUp4;
 } // namespace
+
+bool Tevra_Chunk_Entity::SetKindMakers(u16 uClassification, ServerKindMaker pfnServer, ClientKindMaker pfnClient)
+{
+    KindMakers* pxFree = nullptr;
+    for (KindMakers& rxMakers : s_axKindMakers)
+    {
+        const bool bUsed = rxMakers.pfnServer || rxMakers.pfnClient;
+        if (bUsed && rxMakers.uClassification == uClassification)
+        {
+            pxFree = &rxMakers;
+            break;
+        }
+        if (!bUsed && !pxFree)
+            pxFree = &rxMakers;
+    }
+    if (!TEVRA_VERIFY(pxFree, "no room for another kind's makers"))
+        return false;
+    *pxFree = KindMakers{uClassification, pfnServer, pfnClient};
+    return true;
+}
 
 void Tevra_Chunk_Entity::RegisterChunkReaders()
 {

@@ -14,6 +14,7 @@
 //
 // The entity system also installs the reader of the level's start positions (STPS, Tevra_StartPositions).
 
+#include "Independent/Core/Tevra_Guid.h"
 #include "Independent/Core/Tevra_Types.h"
 
 class Tevra_Chunk_Stream;
@@ -24,6 +25,16 @@ struct Tevra_Chunk_Header;
 class Tevra_Chunk_Entity
 {
 public:
+    // The engine's kinds that live above the entity floor (the placed particle effect) are built by makers the
+    // start-up installs (Tevra_EngineLinks): the server half for its GUID, the client half for the pending client
+    // GUID; each reports and destroys what its record refuses. Without makers such records are refused as
+    // unknown. A null maker of one half leaves that half unmade.
+    using ServerKindMaker = void (*)(Tevra_Guid uGuid, Tevra_Chunk_Stream& rxRecord);
+    using ClientKindMaker = void (*)(Tevra_Chunk_Stream& rxRecord);
+    static constexpr u32 MAX_KIND_MAKERS = 4;
+    // Both null takes the classification's makers back. False when the table is full.
+    static bool SetKindMakers(u16 uClassification, ServerKindMaker pfnServer, ClientKindMaker pfnClient);
+
     // The chunk dispatch's readers of ENTI and SMSG (the entity system installs them while it runs).
     static void RegisterChunkReaders();
     static void UnregisterChunkReaders();

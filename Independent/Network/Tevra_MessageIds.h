@@ -72,6 +72,7 @@ enum eTevra_MessageId : u16
     TEVRA_MSG_LOOKAT_COUNTCHANGE = 78,     // s32 old count, s32 new count, to the server half
     TEVRA_MSG_VOICEDATA = 79,
     TEVRA_MSG_TEXTUREANIMATION_STATE = 81,
+    TEVRA_MSG_PFX_STARTATAGE = 82,         // f32 age in seconds: a placed particle effect starts that far into its life
     TEVRA_MSG_SKIPCUTSCENES = 83,          // every playing cutscene skips to its end
 
     TEVRA_MSG_NUM_ENGINE_IDS = 84,

@@ -165,6 +165,18 @@ void ShutdownModules()
     Tevra_EngineLinks::RemoveLevelLinks();
 }
 
+void InitialiseSpecialFX()
+{
+    Tevra_SpecialFX_System::Initialise();
+    Tevra_EngineLinks::InstallEffectEntityLinks();
+}
+
+void ShutdownSpecialFX()
+{
+    Tevra_EngineLinks::RemoveEffectEntityLinks();
+    Tevra_SpecialFX_System::Shutdown();
+}
+
 void InitialiseDynamics()
 {
     Tevra_Dynamics_System::Init();
@@ -242,7 +254,7 @@ constexpr Step s_axInitialise[] = {
     {"Tevra_Chunk_ResourceFile_PC::Initialise", &Tevra_Chunk_ResourceFile_PC::Initialise},
     {"Tevra_TiledTextureManagement::Initialise", &Tevra_TiledTextureManagement::Initialise},
     {"Tevra_ScreenShot_System::Initialise", &Tevra_ScreenShot_System::Initialise},
-    {"Tevra_SpecialFX_System::Initialise", &Tevra_SpecialFX_System::Initialise},
+    {"Tevra_SpecialFX_System::Initialise", &InitialiseSpecialFX},
     {"Tevra_Fragment_System::Initialise", &InitialiseFragments},
     {"Tevra_AI_Navigation_System::Init", &InitialiseNavigation},
     {"wide text length check", &CheckWideLength},
@@ -293,7 +305,7 @@ constexpr Step s_axShutdown[] = {
     {"Tevra_Animation_System::Shutdown", &Tevra_Animation_System::Shutdown},
     {"Tevra_ClassifiedList_System::Shutdown", &Tevra_ClassifiedList_System::Shutdown},
     {"Tevra_StaticMessage_System::Shutdown", &Tevra_StaticMessage_System::Shutdown},
-    {"Tevra_SpecialFX_System::Shutdown", &Tevra_SpecialFX_System::Shutdown},
+    {"Tevra_SpecialFX_System::Shutdown", &ShutdownSpecialFX},
     {"Tevra_Fragment_System::Shutdown", &ShutdownFragments},
     {"Tevra_GI_Solution::Shutdown", &Tevra_GI_Solution::Shutdown},
     {"Tevra_Light::Shutdown", &Tevra_Light::Shutdown},

@@ -3,11 +3,17 @@
 #include "Independent/Animation/Tevra_Animation.h"
 #include "Independent/Animation/Tevra_Hierarchy_Collision.h"
 #include "Independent/Animation/Tevra_Hierarchy_Render.h"
+#include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_Guid.h"
 #include "Independent/Core/Tevra_LOS.h"
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"
 #include "Independent/Entity/Tevra_ClientEntity_Ragdoll.h"
 #include "Independent/Entity/Glass/Tevra_ClientEntity_Glass.h"
+#include "Independent/Entity/ParticleGenerator/Tevra_ClientEntity_PFX_Effect.h"
+#include "Independent/Entity/ParticleGenerator/Tevra_ServerEntity_PFX_Effect.h"
+#include "Independent/Entity/Tevra_Chunk_Entity.h"
+#include "Independent/Entity/Tevra_EntityClass.h"
+#include "Independent/Entity/Tevra_EntityRecord.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Entity/Tevra_PosAndOriInterpolator.h"
 #include "Independent/Entity/Triggers/Tevra_LookAtConditions.h"
@@ -27,7 +33,39 @@ bool IsLookAtLineBlocked(const Tevra_Vector_3& xStart, const Tevra_Vector_3& xDi
     xQuery.SetWithDistance(xStart, xDirection, TEVRA_GUID_UNREGISTERED, fDistance);
     return Tevra_LOS::TestEnvironmentAndEntities(xQuery).m_fDistance < fDistance;
 }
+
+// A placed particle effect's halves from its record; a record given up is reported and its half destroyed.
+void MakeServerParticleEffect(Tevra_Guid uGuid, Tevra_Chunk_Stream& rxRecord)
+{
+    Tevra_ServerEntity_PFX_Effect* pxEntity = TEVRA_NEW Tevra_ServerEntity_PFX_Effect(uGuid, rxRecord);
+    if (!pxEntity || !Tevra_EntityRecord::IsRefused(rxRecord))
+        return;
+    Tevra_EntityRecord::ReportBadRecord(TevraEntityClass_PFX_Effect, uGuid);
+    pxEntity->Destroy();
+}
+
+void MakeClientParticleEffect(Tevra_Chunk_Stream& rxRecord)
+{
+    Tevra_ClientEntity_PFX_Effect* pxEntity = TEVRA_NEW Tevra_ClientEntity_PFX_Effect(rxRecord);
+    if (!pxEntity || !Tevra_EntityRecord::IsRefused(rxRecord))
+        return;
+    Tevra_EntityRecord::ReportBadRecord(TevraEntityClass_PFX_Effect, pxEntity->GetGuid());
+    pxEntity->Destroy();
+}
 } // namespace
+
+// ---------------------------------------------------------------------------------------------------------------
+// The placed effects
+// ---------------------------------------------------------------------------------------------------------------
+void Tevra_EngineLinks::InstallEffectEntityLinks()
+{
+    Tevra_Chunk_Entity::SetKindMakers(TevraEntityClass_PFX_Effect, &MakeServerParticleEffect, &MakeClientParticleEffect);
+}
+
+void Tevra_EngineLinks::RemoveEffectEntityLinks()
+{
+    Tevra_Chunk_Entity::SetKindMakers(TevraEntityClass_PFX_Effect, nullptr, nullptr);
+}
 
 // ---------------------------------------------------------------------------------------------------------------
 // The level

@@ -21,4 +21,9 @@ void RemoveDynamicsLinks();
 // visibility; the sorted queue draws the glass panes that queue themselves; the entity system's render pass opens
 // and closes the sorted queue; a client entity's shape is a shape instance. With the renderer.
 void InstallRenderLinks();
+
+// The entity chunks build the placed particle effects, which live on the effects' floor. With the special
+// effects.
+void InstallEffectEntityLinks();
+void RemoveEffectEntityLinks();
 } // namespace Tevra_EngineLinks

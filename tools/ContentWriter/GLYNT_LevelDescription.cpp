@@ -9,6 +9,7 @@
 #include "tools/ContentWriter/GLYNT_LevelObjectRecords.h"
 #include "tools/ContentWriter/GLYNT_MissionRecords.h"
 #include "tools/ContentWriter/GLYNT_WeaponViewContent.h"
+#include "tools/ContentWriter/Tevra_AnimationChunks.h"
 #include "tools/ContentWriter/Tevra_CollisionChunks.h"
 #include "tools/ContentWriter/Tevra_DoorLiftSwitchRecords.h"
 #include "tools/ContentWriter/Tevra_FragmentChunks.h"
@@ -28,6 +29,7 @@
 #include "Independent/SpecialFX/Tevra_Skybox.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -788,7 +790,7 @@ bool GLYNT_LevelDescription::IsStatement(const std::string& xWord)
                                "navigation", "scenenode", "scenestart", "attractor", "scenelink", "squad",
                                "shottarget", "debugobject", "sniffer", "damagevolume", "multidamagevolume",
                                "explosion", "minefield", "mortarfield", "volumetrigger", "destructiblelight",
-                               "advancedlight", "texanimcontrol", "objective", "condition", "waymarker",
+                               "advancedlight", "texanimcontrol", "pfx", "armoury", "txan", "objective", "condition", "waymarker",
                                "missionvolume", "progressvolume", "flagbay", "hill", "hovercam",
                                "surveillancecamera", "skybox", "weather", "corona", "posteffect", "vehicles",
                                "trembler"})
@@ -921,6 +923,48 @@ bool GLYNT_LevelDescription::Statement(const Tevra_DescriptionLine& rxLine, Tevr
         if (!xGlare.empty())
             xWeather.xGlareColour = Tevra_Vector_3(xGlare[0], xGlare[1], xGlare[2]);
         Tevra_ScreenFXChunks::WriteWeather(rxWriter, xWeather);
+        return true;
+    }
+    if (rxWord == "txan")
+    {
+        // A texture animation: name=NAME sequence=DURATION,FLAGS:U,V;U,V;... (| between sequences). The frames'
+        // starts are spread evenly over the sequence, the first at 0 and (for two or more) the last at 1.
+        Tevra_AnimationChunks::TextureAnimation xAnimation;
+        std::string xSequences;
+        if (!xKeys.Text("name", xAnimation.xName, true) || !xKeys.Text("sequence", xSequences, true))
+            return false;
+        std::istringstream xList(xSequences);
+        std::string xSequenceText;
+        while (std::getline(xList, xSequenceText, '|'))
+        {
+            Tevra_AnimationChunks::TextureSequence xSequence;
+            const std::size_t uColon = xSequenceText.find(':');
+            std::vector<f32> xHead, xFrames;
+            std::string xFrameText = uColon == std::string::npos ? std::string() : xSequenceText.substr(uColon + 1);
+            for (char& rcChar : xFrameText)
+                if (rcChar == ';')
+                    rcChar = ',';
+            if (uColon == std::string::npos || !ParseFloats(xSequenceText.substr(0, uColon), ',', xHead) ||
+                xHead.size() != 2 || !(xHead[0] > 0.0f) || !ParseFloats(xFrameText, ',', xFrames) ||
+                xFrames.empty() || xFrames.size() % 2 != 0)
+            {
+                rxError = "txan: sequence=DURATION,FLAGS:U,V;U,V;... with a duration above 0";
+                return false;
+            }
+            xSequence.fDuration = xHead[0];
+            xSequence.uFlags = static_cast<u32>(xHead[1]);
+            const std::size_t uCount = xFrames.size() / 2;
+            for (std::size_t u = 0; u < uCount; ++u)
+            {
+                Tevra_AnimationChunks::TextureFrame xFrame;
+                xFrame.fU = xFrames[2 * u];
+                xFrame.fV = xFrames[2 * u + 1];
+                xFrame.fStart = uCount > 1 ? static_cast<f32>(u) / static_cast<f32>(uCount - 1) : 0.0f;
+                xSequence.xFrames.push_back(xFrame);
+            }
+            xAnimation.xSequences.push_back(xSequence);
+        }
+        Tevra_AnimationChunks::WriteTextureAnimation(rxWriter, xAnimation);
         return true;
     }
     if (rxWord == "corona")
@@ -1288,6 +1332,62 @@ bool GLYNT_LevelDescription::Statement(const Tevra_DescriptionLine& rxLine, Tevr
             return false;
         xRecord.uAnimHash = ShapeID(xAnim);
         WriteEntity(rxWriter, uGuid, TevraEntityClass_EnvTextureAnimControl, Tevra_LightWriter::Write(xRecord));
+        return true;
+    }
+    if (rxWord == "pfx")
+    {
+        // A placed particle effect: effect=NAME (its template) facing=X,Y,Z (where its sources launch; up
+        // without it) age=SECONDS (how far into its life it starts) active=0|1 noculling=0|1 sphere=RADIUS (the
+        // emission volume; a point without it) plane=X,Y,Z normal=X,Y,Z (a plane its particles bounce off).
+        Tevra_LightWriter::ParticleEffect xRecord;
+        std::string xEffect;
+        u32 uActive = 1, uNoCulling = 0;
+        f32 fSphere = 0.0f;
+        Tevra_Vector_3 xPlane, xNormal(0.0f, -1.0f, 0.0f), xFacing(0.0f, -1.0f, 0.0f);
+        if (!xKeys.Text("effect", xEffect, true) || !xKeys.Point("facing", xFacing) || !xKeys.Float("age", xRecord.fStartAge) ||
+            !xKeys.Integer("active", uActive) || !xKeys.Integer("noculling", uNoCulling) ||
+            !xKeys.Float("sphere", fSphere) || !xKeys.Point("plane", xPlane) || !xKeys.Point("normal", xNormal))
+            return false;
+        if (!(xFacing.MagnitudeSquared() > 0.0f))
+        {
+            rxError = "pfx: facing is a direction";
+            return false;
+        }
+        Tevra_Matrix xFacingMatrix;
+        xFacingMatrix.FromDirection(xFacing);
+        xRecord.xPosition = xAt;
+        xRecord.xRotation.FromMatrix(xFacingMatrix);
+        xRecord.xRotation.Normalise();
+        xRecord.uTemplateHash = ShapeID(xEffect);
+        xRecord.axVectors[0] = xPlane;
+        xRecord.axVectors[1] = xNormal;
+        xRecord.uFlags = (uActive ? 1u : 0u) | (uNoCulling ? 2u : 0u) | (xKeys.Has("plane") ? 4u : 0u);
+        if (fSphere > 0.0f)
+        {
+            xRecord.xVolume.m_uType = Tevra_PFX_Volume::TYPE_SPHERE;
+            xRecord.xVolume.m_afData[0] = fSphere;
+        }
+        WriteEntity(rxWriter, uGuid, TevraEntityClass_PFX_Effect, Tevra_LightWriter::Write(xRecord));
+        return true;
+    }
+    if (rxWord == "armoury")
+    {
+        // withheld=N,N,... the weapon types (0..48) the armoury never offers.
+        GLYNT_LevelObjectRecords::Armoury xRecord;
+        std::vector<u32> xWithheld;
+        if (!xKeys.Integers("withheld", xWithheld))
+            return false;
+        for (u32 uWeapon : xWithheld)
+        {
+            if (uWeapon > 48)
+            {
+                rxError = "armoury: withheld weapon types are 0..48";
+                return false;
+            }
+            xRecord.auWithheld[uWeapon / 32] |= 1u << (uWeapon % 32);
+        }
+        xRecord.xStatic.xPhysical = Placed(ShapeID(xShape), xAt, xYaw);
+        WriteEntity(rxWriter, uGuid, GLYNTEntityClass_Armoury, GLYNT_LevelObjectRecords::Write(xRecord));
         return true;
     }
     if (rxWord == "flagbay")
@@ -1742,9 +1842,12 @@ bool GLYNT_LevelDescription::Field(const Tevra_DescriptionLine& rxLine, std::str
         }
         std::string xTexture;
         Tevra_RenderContent::MaterialRecord xMaterial;
+        std::string xAnimation;
         if (!xKeys.Text("texture", xTexture, true) || !xKeys.Integer("type", xMaterial.uSurfaceType, true) ||
-            !xKeys.Integer("flags", xMaterial.uFlags))
+            !xKeys.Integer("flags", xMaterial.uFlags) || !xKeys.Text("texanim", xAnimation))
             return false;
+        // texanim=NAME: the texture animation (a txan statement) that moves the texture.
+        xMaterial.uTextureAnimation = ShapeID(xAnimation);
         if (xMaterial.uSurfaceType > 15)
         {
             rxError = "material: type is 0..15";
@@ -1773,6 +1876,28 @@ bool GLYNT_LevelDescription::Field(const Tevra_DescriptionLine& rxLine, std::str
     {
         rxError = "message: block 0..254, id 0..65535";
         return false;
+    }
+    // data=N,N,...: the message's data, one 32-bit word each (a number with a point is a float).
+    if (const auto xData = rxLine.xKeys.find("data"); xData != rxLine.xKeys.end())
+    {
+        std::istringstream xList(xData->second);
+        std::string xWord;
+        while (std::getline(xList, xWord, ','))
+        {
+            char* pcEnd = nullptr;
+            u32 uWord = 0;
+            if (xWord.find('.') != std::string::npos)
+                uWord = std::bit_cast<u32>(std::strtof(xWord.c_str(), &pcEnd));
+            else
+                uWord = static_cast<u32>(std::strtoul(xWord.c_str(), &pcEnd, 0));
+            if (xWord.empty() || *pcEnd != '\0')
+            {
+                rxError = "message: data=N,N,... (words; a number with a point is a float)";
+                return false;
+            }
+            for (u32 u = 0; u < 4; ++u)
+                xMessage.xData.push_back(static_cast<u8>(uWord >> (8 * u)));
+        }
     }
     xMessage.uMessageId = static_cast<u16>(uID);
     xMessage.uTo = uTo;

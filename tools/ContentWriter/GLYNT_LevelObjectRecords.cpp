@@ -163,3 +163,10 @@ Record GLYNT_LevelObjectRecords::Write(const Hill& xRecord)
     Append(xOut, Write(xRecord.xZone));
     return xOut;
 }
+
+Record GLYNT_LevelObjectRecords::Write(const Armoury& xRecord)
+{
+    Record xOut = Words({static_cast<u32>(xRecord.iVersion), xRecord.auWithheld[0], xRecord.auWithheld[1]});
+    Append(xOut, Write(xRecord.xStatic));
+    return xOut;
+}

@@ -160,4 +160,14 @@ struct Hill
     }
 };
 Record Write(const Hill& xRecord);
+
+// Class 0x801D, the armoury: version 0 (any other for tests of the refusal), the weapons it does not offer (bit n
+// of word n / 32 for weapon type n), then the static object's record.
+struct Armoury
+{
+    s32 iVersion = 0;
+    u32 auWithheld[2] = {0, 0};
+    StaticObject xStatic;
+};
+Record Write(const Armoury& xRecord);
 } // namespace GLYNT_LevelObjectRecords

@@ -6,7 +6,11 @@
 // colour as it is given (the reader scales a colour in 0..1).
 
 #include "Independent/Core/Tevra_BoundingBox.h"
+#include "Independent/Core/Tevra_Matrix.h"
+#include "Independent/Core/Tevra_Quat.h"
 #include "Independent/Core/Tevra_Types.h"
+#include "Independent/Core/Tevra_Vector_3.h"
+#include "Independent/SpecialFX/PFX/Tevra_PFX_Volume.h"
 
 #include <vector>
 
@@ -52,4 +56,21 @@ struct TextureAnimationControl
     f32 fSpeed = 1.0f;
 };
 Record Write(const TextureAnimationControl& xRecord);
+
+// Class 33, the placed particle effect (Independent/Entity/ParticleGenerator/Tevra_PFX_EntityRecord.h), in every
+// version: 7 and 6 pack the rotation with Tevra_Quat::Compress32, 5 writes the older packed word as given, 0 to 4
+// write the rotation's full matrix. Any other number writes version 7's layout, for tests of the refusal.
+struct ParticleEffect
+{
+    s32 iVersion = 7;
+    Tevra_Vector_3 xPosition;
+    Tevra_Quat xRotation;
+    u32 uOldPackedRotation = 0x400; // version 5: the identity
+    u32 uTemplateHash = 0;
+    Tevra_Vector_3 axVectors[2];
+    f32 fStartAge = 0.0f; // version 7
+    u32 uFlags = 1;       // bit 0 active, bit 1 option A, bit 2 option B; from version 1
+    Tevra_PFX_Volume xVolume; // from version 2
+};
+Record Write(const ParticleEffect& xRecord);
 } // namespace Tevra_LightWriter

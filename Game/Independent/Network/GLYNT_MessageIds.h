@@ -92,6 +92,7 @@ enum eGLYNT_MessageId : u16
     GLYNT_MSG_HUMAN_REACTION_LEVEL = 0x804F,   // u32 expression 1..6
     GLYNT_MSG_HUMAN_SHELLSHOCK = 0x8057,       // none
     GLYNT_MSG_HUMAN_SIGNAL_ENDED = 0x8058,     // u32 status, u32 speech partner
+    GLYNT_MSG_ARMOURY_TAKEWEAPONS = 0x8059,    // three s32 weapon types: the loadout a player took at an armoury
     GLYNT_MSG_PLAYER_RESPAWNREQ = 0x8075,      // the respawn request (position, orientation, posture, inventory)
     GLYNT_MSG_PLAYER_REVEALSET = 0x8087,       // f32 x, y, z: where a camper was seen
     GLYNT_MSG_HUMAN_FOOTSTEP = 0x808E,         // u8 game material type

@@ -15,6 +15,7 @@
 #include "Game/Independent/Entity/PhysicalObject/Lift/GLYNT_ClientEntity_Lift.h"
 #include "Game/Independent/Entity/PhysicalObject/Projectile/GLYNT_ClientEntity_Projectile.h"
 #include "Game/Independent/Entity/PhysicalObject/Projectile/GLYNT_ProjectileRecords.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/Armoury/GLYNT_ClientEntity_Armoury.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/GLYNT_ClientEntity_StaticObject.h"
 #include "Game/Independent/Entity/PhysicalObject/HoverCam/GLYNT_ClientEntity_HoverCam.h"
 #include "Game/Independent/Entity/PhysicalObject/HoverCam/GLYNT_HoverCamRecords.h"
@@ -107,7 +108,7 @@ const GLYNT_Entity_System::ClientSlot s_axClientSlots[] = {
      &CreateClient<&GLYNT_ClientEntity_Projectile::CreateFromMessage>},
     {GLYNTEntityClass_AmmoPack, "GLYNT_ClientEntity_AmmoPack",
      &CreateClient<&GLYNT_ClientEntity_Projectile::CreateFromMessage>},
-    {GLYNTEntityClass_Armoury, "GLYNT_ClientEntity_Armoury", nullptr},
+    {GLYNTEntityClass_Armoury, "GLYNT_ClientEntity_Armoury", &CreateClient<&GLYNT_ClientEntity_Armoury::CreateFromMessage>},
     {GLYNTEntityClass_Medipack, "GLYNT_ClientEntity_Medipack",
      &CreateClient<&GLYNT_ClientEntity_Projectile::CreateFromMessage>},
     {GLYNTEntityClass_SurveilanceCamera, "GLYNT_ClientEntity_SurveilanceCamera",
@@ -159,6 +160,7 @@ const GLYNT_Entity_System::LayoutSlot s_axLayoutSlots[] = {
     {GLYNTEntityClass_Medipack, "GLYNT_ClientUpdateMessage_Medipack",
      &GLYNT_ClientUpdateMessage_Projectile::RegisterUpdateMessage},
     {GLYNTEntityClass_HoverCam, "GLYNT_ClientUpdateMessage_HoverCam", &GLYNT_HoverCam_UpdateData::RegisterUpdateMessage},
+    {GLYNTEntityClass_Armoury, "GLYNT_ClientUpdateMessage_Armoury", &GLYNT_ClientUpdateMessage_LevelObjects::RegisterUpdateMessage},
     {GLYNTEntityClass_SurveilanceCamera, "GLYNT_ClientUpdateMessage_SurveilanceCamera",
      &GLYNT_ClientUpdateMessage_LevelObjects::RegisterUpdateMessage},
     {GLYNTEntityClass_TremblerBomb, "GLYNT_ClientUpdateMessage_TremblerBomb",

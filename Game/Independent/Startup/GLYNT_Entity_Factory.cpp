@@ -33,6 +33,7 @@
 #include "Game/Independent/Entity/PhysicalObject/Projectile/GLYNT_ServerEntity_SatchelCharge.h"
 #include "Game/Independent/Player/Movement/GLYNT_ServerEntity_HoverCam.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/SurveilanceCamera/GLYNT_ServerEntity_SurveilanceCamera.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/Armoury/GLYNT_ServerEntity_Armoury.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/GLYNT_ServerEntity_StaticObject.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Glass/GLYNT_ServerEntity_Glass.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Light/GLYNT_ServerEntity_AdvancedLight.h"
@@ -152,7 +153,7 @@ const GLYNT_Entity_Factory::Slot s_axSlots[] = {
      &BuildWithMaker<&GLYNT_Gamescene_Attractor::CreateFromChunk>},
     {GLYNTEntityClass_AmmoPack, "GLYNT_ServerEntity_AmmoPack",
      &BuildWithMaker<&GLYNT_CreateFromRecord<GLYNT_ServerEntity_AmmoPack>>},
-    {GLYNTEntityClass_Armoury, "GLYNT_ServerEntity_Armoury", nullptr},
+    {GLYNTEntityClass_Armoury, "GLYNT_ServerEntity_Armoury", &BuildWithMaker<&GLYNT_ServerEntity_Armoury::CreateFromChunk>},
     {GLYNTEntityClass_GamesceneWidget2, "GLYNT_Gamescene_ShotTarget",
      &BuildWithMaker<&GLYNT_Gamescene_ShotTarget::CreateFromChunk>},
     {GLYNTEntityClass_Mortarfield, "GLYNT_ServerEntity_Mortarfield", &BuildThenRead<GLYNT_ServerEntity_Mortarfield>},

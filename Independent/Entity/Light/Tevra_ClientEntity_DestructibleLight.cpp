@@ -38,6 +38,11 @@ Tevra_ClientEntity_DestructibleLight::~Tevra_ClientEntity_DestructibleLight()
         s_xClientLights.Remove(this);
 }
 
+const Tevra_HashedList<Tevra_ClientEntity_DestructibleLight>& Tevra_ClientEntity_DestructibleLight::GetList()
+{
+    return s_xClientLights.GetList();
+}
+
 Tevra_ClientEntity_DestructibleLight* Tevra_ClientEntity_DestructibleLight::FindEntity(Tevra_Guid uGuid)
 {
     return s_xClientLights.Find(uGuid);

@@ -9,6 +9,7 @@
 // report). Others go to the static object.
 
 #include "Independent/Core/Tevra_Vector_3.h"
+#include "Independent/Core/Tevra_HashedList.h"
 #include "Independent/Entity/PhysicalObject/Tevra_ClientEntity_StaticObject.h"
 
 struct Tevra_LightData;
@@ -36,6 +37,7 @@ public:
     ~Tevra_ClientEntity_DestructibleLight() override;
 
     static Tevra_ClientEntity_DestructibleLight* FindEntity(Tevra_Guid uGuid);
+    static const Tevra_HashedList<Tevra_ClientEntity_DestructibleLight>& GetList();
 
     bool HandleMessage(Tevra_Message* pxMessage) override;
     // Once the health is 0 or less: the photon and the corona go.

@@ -112,6 +112,12 @@ TEST(GLYNT_LevelDescription, BadLinesAreRefusedWithTheirLineAndReason)
         {"fragment shape=\"s\" pieces=\"p:65\"\n", "fragment: pieces=NAME:COUNT"},
         {"fragment shape=\"s\" pieces=\":3\"\n", "fragment: pieces=NAME:COUNT"},
         {"fragment shape=\"s\" pieces=\"p:2x\"\n", "fragment: pieces=NAME:COUNT"},
+        {"pfx guid=100000 at=0,0,0\n", "pfx: missing or bad effect"},
+        {"pfx guid=100000 effect=\"e\" facing=0,0,0\n", "pfx: facing is a direction"},
+        {"armoury guid=100000 withheld=3,49\n", "armoury: withheld weapon types are 0..48"},
+        {"txan name=\"t\" sequence=\"0,1:0,0\"\n", "txan: sequence=DURATION,FLAGS"},
+        {"txan name=\"t\" sequence=\"1,1:0\"\n", "txan: sequence=DURATION,FLAGS"},
+        {"messages\n    message block=0 id=26 to=100000 data=1,x\nend\n", "message: data=N,N"},
     };
     for (const Case& rxCase : axCases)
     {

@@ -33,6 +33,7 @@ bool GLYNT_ClientUpdateMessage_LevelObjects::RegisterUpdateMessage(u16 uMessageI
     {
     case TevraEntityClass_StaticObject:
     case GLYNTEntityClass_SurveilanceCamera:
+    case GLYNTEntityClass_Armoury:
         pxLayout = TEVRA_NEW Tevra_NetMsg();
         pxLayout->BeginRegistration(uMessageId, uClassification, HEAD_FIELDS, 64);
         RegisterHead(*pxLayout, 8);

@@ -24,6 +24,10 @@
 #include "Independent/Core/Tevra_HashName.h"
 #include "Independent/Core/Tevra_LOS.h"
 #include "Independent/Core/Tevra_LOS_Penetration.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/Armoury/GLYNT_ServerEntity_Armoury.h"
+#include "Independent/Animation/Tevra_TextureAnimation.h"
+#include "Independent/Entity/Effects/Tevra_ServerEntity_EnvTextureAnimControl.h"
+#include "Independent/Entity/ParticleGenerator/Tevra_ClientEntity_PFX_Effect.h"
 #include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_Door.h"
 #include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_Lift.h"
 #include "Independent/Entity/Spawners/Tevra_StartPositions.h"
@@ -236,6 +240,33 @@ TEST_F(DemoLevel, ThePanelOpensTheDoorAndTheSwitchSendsTheLiftUp)
     Tevra_Network::FreeMessage(pxUse);
     Frames(40, 50);
     EXPECT_NEAR(pxLift->GetPosition().y, -0.9f, 0.05f);
+}
+
+// The smoke stack runs from the start, the armoury stands by the south start offering everything, and the lift
+// post's block sets the stripes' texture animation crawling (sequence 1) through its control.
+TEST_F(DemoLevel, TheSmokeStackTheArmouryAndTheStripesSwitchedByTheLiftPost)
+{
+    Play("Depot");
+    Frames(10, 50);
+    const Tevra_ClientEntity_PFX_Effect* pxSmoke = Tevra_ClientEntity_PFX_Effect::FindEntity(100026);
+    ASSERT_NE(pxSmoke, nullptr);
+    EXPECT_NE(pxSmoke->GetEffectID(), 0u);
+    const GLYNT_ServerEntity_Armoury* pxArmoury = GLYNT_ServerEntity_Armoury::FindEntity(100027);
+    ASSERT_NE(pxArmoury, nullptr);
+    for (s32 iWeapon = 0; iWeapon < 49; ++iWeapon)
+        EXPECT_EQ(pxArmoury->GetWeaponFlag(iWeapon), 0) << iWeapon;
+
+    auto* pxStripes =
+        dynamic_cast<Tevra_ServerEntity_EnvTextureAnimControl*>(Tevra_Entity_System::FindServerEntity(100028));
+    ASSERT_NE(pxStripes, nullptr);
+    EXPECT_EQ(pxStripes->GetAnimHash(), Tevra_HashName("depot_stripes"));
+    ASSERT_NE(Tevra_TextureAnimation::Find(Tevra_HashName("depot_stripes")), nullptr);
+    EXPECT_EQ(pxStripes->GetSequence(), 0u);
+    ASSERT_NE(Tevra_StaticMessage_System::GetCurrentHandler(), nullptr);
+    Tevra_StaticMessage_System::GetCurrentHandler()->SendMessageBlock(1, 100012);
+    Frames(5, 50);
+    EXPECT_EQ(pxStripes->GetSequence(), 1u);
+    EXPECT_EQ(pxStripes->GetSpeed(), 1.0f);
 }
 
 TEST_F(DemoLevel, TheFrontEndIsALitRoom)
