@@ -1,10 +1,11 @@
 // Depot's hazards in runs of the real program (see content/Environments/Depot.pc.txt): the mines hidden along the
 // west wall kill a client's player over the loopback network, both machines follow his death and respawn, and the
-// host's reports name the minefield that fired; a player who died on the mines runs past the trembler bomb on the
-// ramp and sets it off; a client sees the trails and impacts of the mortar field the host's player starts.
+// host's reports name the minefield that fired; a player who died on the mines runs past the trembler bomb south of
+// the ramp and sets it off; a client sees the trails and impacts of the mortar field the host's player starts.
 //
-//   trembler.png       from the west start (-15, 0, 0), looking south-east at the bomb lying at the top of the
-//                      ramp: a small hazard-striped box on the ramp's grey top, the ramp's side below it.
+//   trembler.png       from the south start (0, 0, -15), a few steps west, looking west and down at the bomb lying
+//                      on the floor: a small hazard-striped box mid-picture, the mines' striped strip by the west wall
+//                      beyond it and the south wall to the left.
 
 #include "Support/ScriptRun.h"
 
@@ -117,16 +118,17 @@ TEST(HazardRun, AClientWalkingOntoTheMinesDiesOnBothMachinesAndRespawns)
     EXPECT_FLOAT_EQ(xClientReports.back().fHealth, 100.0f) << xOutputs;
 }
 
-// A player alone on a host starts at the west start (-15, 0, 0) facing east, turns 1.88 radians to the middle mine and
-// walks on until he dies there. Back at the west start, facing east again, he turns 0.34 radians to the south and
-// runs along the ramp's north side: past its foot, east of the bomb and within 5 m of it, the bomb sees him and goes
-// off (his body armour takes the blast).
+// A player alone on a host starts at the west start (-15, 0, 0) facing east. He turns about and walks west to the
+// strip, then turns south along it and walks on until the first mine kills him. Back at the west start, facing east
+// again, he turns 1.17 radians to the south and runs west of the ramp towards the bomb (-10, 0, -14): once he is
+// moving within 5 m of it, in its sight, it goes off.
 TEST(HazardRun, APlayerDiesOnTheMinesRespawnsAndSetsOffTheTremblerBombRunningPastIt)
 {
     ScriptRun xRun("Depot",
-                   QUIET_PATROL + "0 wait state 4\n1 move 962 0\n10 key W down\n11 wait state 5\n12 key W up\n"
-                                  "13 wait state 7\n13 report\n14 wait state 4\n15 report\n16 move 172 0\n"
-                                  "20 key W down\n75 key W up\n76 report\n77 quit\n",
+                   QUIET_PATROL + "0 wait state 4\n1 move 1608 0\n3 key W down\n20 move -804 0\n"
+                                  "21 wait state 5\n22 key W up\n"
+                                  "23 wait state 7\n23 report\n24 wait state 4\n25 report\n26 move 597 0\n"
+                                  "30 key W down\n100 key W up\n101 report\n102 quit\n",
                    LoneHost("3"), {"320x240"});
     ASSERT_TRUE(xRun.EndedCleanly());
     const std::string xOutput = xRun.Program().Output();
@@ -137,17 +139,17 @@ TEST(HazardRun, APlayerDiesOnTheMinesRespawnsAndSetsOffTheTremblerBombRunningPas
     EXPECT_LT(xReports[0].afPlayer[0], -16.5f) << xOutput;
     EXPECT_GT(xReports[0].afPlayer[2], -15.0f) << xOutput;
     EXPECT_LT(xReports[0].afPlayer[2], -7.0f) << xOutput;
-    EXPECT_NE(xOutput.find(HazardLine(13, MINEFIELD, "minefield fired")), std::string::npos) << xOutput;
+    EXPECT_NE(xOutput.find(HazardLine(23, MINEFIELD, "minefield fired")), std::string::npos) << xOutput;
     ASSERT_NE(xReports[1].FindObject(TREMBLER), nullptr) << xOutput;
-    EXPECT_LT(xReports[1].FindObject(TREMBLER)->afAt[0], -10.0f) << xOutput;
+    EXPECT_NEAR(xReports[1].FindObject(TREMBLER)->afAt[2], -14.0f, 0.5f) << xOutput;
     // Alive again at the west start.
     EXPECT_EQ(xReports[1].iDead, 0) << xOutput;
     EXPECT_FLOAT_EQ(xReports[1].fHealth, 100.0f) << xOutput;
     EXPECT_LT(xReports[1].afPlayer[0], -14.0f) << xOutput;
-    EXPECT_EQ(xOutput.find(HazardLine(15, TREMBLER, "trembler fired")), std::string::npos) << xOutput;
-    // Past the ramp: the bomb went off once, and it has gone.
-    EXPECT_GT(xReports[2].afPlayer[0], -8.0f) << xOutput;
-    EXPECT_NE(xOutput.find(HazardLine(76, TREMBLER, "trembler fired 1")), std::string::npos) << xOutput;
+    EXPECT_EQ(xOutput.find(HazardLine(25, TREMBLER, "trembler fired")), std::string::npos) << xOutput;
+    // South of the ramp: the bomb went off once, and it has gone.
+    EXPECT_LT(xReports[2].afPlayer[2], -8.0f) << xOutput;
+    EXPECT_NE(xOutput.find(HazardLine(101, TREMBLER, "trembler fired 1")), std::string::npos) << xOutput;
     EXPECT_EQ(xReports[2].FindObject(TREMBLER), nullptr) << xOutput;
 }
 
@@ -176,11 +178,13 @@ TEST(HazardRun, AClientSeesTheTrailsAndImpactsOfTheMortarFieldTheHostStarts)
     EXPECT_EQ(xClientReports.back().iDead, 0) << xOutputs;
 }
 
-// The bomb on the ramp, still and untouched.
-TEST(HazardPictures, TheTremblerBombOnTheRamp)
+// The bomb south of the ramp, still and untouched.
+TEST(HazardPictures, TheTremblerBombSouthOfTheRamp)
 {
-    ScriptRun xBomb("Depot", QUIET_PATROL + "0 wait state 4\n1 move 402 60\n30 report\n30 shot trembler\n31 quit\n",
-                    LoneHost("3"));
+    ScriptRun xBomb("Depot",
+                    QUIET_PATROL + "0 wait state 4\n1 move -753 0\n2 key W down\n8 key W up\n9 move 0 120\n"
+                                   "40 report\n40 shot trembler\n41 quit\n",
+                    LoneHost("1"));
     ASSERT_TRUE(xBomb.EndedCleanly());
     // 100 of the 640 x 480 pixels: the bomb alone draws far more.
     EXPECT_TRUE(PictureCompare::MatchesReference(xBomb.Shot("trembler"), "Game/PC/Pictures/trembler.png",
