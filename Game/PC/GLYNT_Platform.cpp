@@ -8,6 +8,7 @@
 #include "Independent/Core/Tevra_Random.h"
 #include "Independent/Core/Tevra_String.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/SpecialFX/PFX/Tevra_PFX_System.h"
 #include "PC/Window/Tevra_SDL_Window.h"
 #include "Independent/Debugging/Tevra_PlatformDebug.h"
 #include "Independent/FileAccess/Tevra_PlatformFileAccess.h"
@@ -162,6 +163,8 @@ void GLYNT_Platform::PreInitHook()
 void GLYNT_Platform::InitHook()
 {
     Tevra_Random::SeedSecondary(StartSeed());
+    // The placed particle effects draw from a stream of their own, from the same seed.
+    Tevra_PFX_System::SeedOwnRandom(StartSeed());
 }
 
 bool GLYNT_Platform::GetPauseWhenInactive()

@@ -52,6 +52,31 @@ u32 Tevra_RandomStream::Next()
     return uValue;
 }
 
+Tevra_RandomStreamScope::Tevra_RandomStreamScope(Tevra_RandomStream* pxStream)
+{
+    if (!pxStream || pxStream->m_bInUse)
+        return;
+    m_pxStream = pxStream;
+    m_pxStream->m_bInUse = true;
+    Swap();
+}
+
+Tevra_RandomStreamScope::~Tevra_RandomStreamScope()
+{
+    if (!m_pxStream)
+        return;
+    Swap();
+    m_pxStream->m_bInUse = false;
+}
+
+void Tevra_RandomStreamScope::Swap()
+{
+    const Stream xMain = s_xMain;
+    s_xMain = {m_pxStream->m_uX, m_pxStream->m_uY};
+    m_pxStream->m_uX = xMain.uX;
+    m_pxStream->m_uY = xMain.uY;
+}
+
 void Tevra_Random::SeedSecondary(u32 uSeed)
 {
     s_xSecondary.uY = uSeed;

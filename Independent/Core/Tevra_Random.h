@@ -47,8 +47,36 @@ class Tevra_RandomStream
 public:
     explicit Tevra_RandomStream(u32 uSeed) : m_uX(~uSeed), m_uY(uSeed) {}
     u32 Next();
+    // Back to the start state of a seed.
+    void Seed(u32 uSeed)
+    {
+        m_uX = ~uSeed;
+        m_uY = uSeed;
+    }
 
 private:
+    friend class Tevra_RandomStreamScope;
+
     u32 m_uX;
     u32 m_uY;
+    bool m_bInUse = false; // a scope has it standing in for the main stream
+};
+
+// While a scope lives, whatever draws from the main stream (Next, GetFloat and everything built on them) draws
+// from the given stream instead, and the main stream is left exactly where it was: code whose draws must not move
+// the numbers the rest of the program draws runs inside one. The given stream keeps what was drawn from it. Scopes
+// nest; a scope of a stream already standing in does nothing. Main thread only.
+class Tevra_RandomStreamScope
+{
+public:
+    // A null stream: the scope does nothing.
+    explicit Tevra_RandomStreamScope(Tevra_RandomStream* pxStream);
+    ~Tevra_RandomStreamScope();
+    Tevra_RandomStreamScope(const Tevra_RandomStreamScope&) = delete;
+    Tevra_RandomStreamScope& operator=(const Tevra_RandomStreamScope&) = delete;
+
+private:
+    void Swap();
+
+    Tevra_RandomStream* m_pxStream = nullptr; // null when this scope changed nothing
 };

@@ -19,7 +19,9 @@
 
 namespace
 {
-constexpr u32 PFX_ENTITY_CAMERAS = 0xF;
+// Seen by every camera. A placed effect only looks: it draws from the particle system's own random stream, so that
+// the game's seeded runs go the same with or without it.
+constexpr u32 PFX_ENTITY_CREATION_FLAGS = 0xF | Tevra_PFX_Effect::FLAG_OWN_RANDOM;
 Tevra_EntityKindList<Tevra_ClientEntity_PFX_Effect, Tevra_ClientEntity_PFX_Effect::LIST_LOG2_BUCKETS> s_xClientEffects;
 } // namespace
 
@@ -167,7 +169,7 @@ void Tevra_ClientEntity_PFX_Effect::Start()
     m_uEffectID = Tevra_PFX_Entity_Effect::CreateEffect(m_xRecord.m_xPosition, m_xRecord.m_xOrientation,
                                                         m_xRecord.m_uTemplateHash,
                                                         m_xRecord.m_bHasVolume ? &m_xRecord.m_xVolume : nullptr,
-                                                        PFX_ENTITY_CAMERAS);
+                                                        PFX_ENTITY_CREATION_FLAGS);
     if (m_uEffectID == TEVRA_PFX_INVALID_EFFECT_ID)
         return;
     m_uFlags |= FLAG_ACTIVE;

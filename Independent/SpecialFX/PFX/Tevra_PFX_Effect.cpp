@@ -193,6 +193,7 @@ void Tevra_PFX_Effect::DrawParticles(const Tevra_PFX_Particle* pxParticles, u32 
 {
     if (GetVisibilityMask(true) == 0)
         return;
+    const Tevra_RandomStreamScope xRandom(Tevra_PFX_System::GetRandomFor(m_uFlags));
     Tevra_Platform_PFX::DrawParticles(*this, pxParticles, uCount, &rxTemplate, rxColour);
 }
 

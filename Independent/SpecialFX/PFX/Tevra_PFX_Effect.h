@@ -45,6 +45,10 @@ public:
         FLAG_CAMERA_RELATIVE = 0x400,   // positions are offsets from the camera (render group 2)
         FLAG_DEPTH_ALWAYS = 0x800,
         FLAG_ENTITY_EFFECT = 0x1000,
+        // An effect that only looks and must leave every other draw of the main random stream where it would be
+        // without it (a placed effect): it draws from the particle system's own stream and is kept apart from
+        // the other effects (see Tevra_PFX_System).
+        FLAG_OWN_RANDOM = 0x2000,
     };
     enum eRenderGroup : u32
     {
@@ -76,6 +80,7 @@ public:
     void SetState(eState eNewState) { m_eState = eNewState; }
     u32 GetFlags() const { return m_uFlags; }
     bool IsEntityEffect() const { return m_uFlags & FLAG_ENTITY_EFFECT; }
+    bool HasOwnRandom() const { return m_uFlags & FLAG_OWN_RANDOM; }
     // False when the system's table had no room for the effect (its creator then deletes it).
     bool IsRegistered() const { return m_bRegistered; }
 

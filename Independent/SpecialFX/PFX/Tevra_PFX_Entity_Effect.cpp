@@ -60,8 +60,10 @@ Tevra_Vector_3 Turned(const Tevra_Matrix& xMatrix, const Tevra_Vector_3& xVector
 u32 Tevra_PFX_Entity_Effect::CreateEffect(const Tevra_Vector_3& xPosition, const Tevra_Matrix& xOrientation,
                                           u32 uTemplateHash, const Tevra_PFX_Volume* pxVolume, u32 uCreationFlags)
 {
-    if (!Tevra_PFX_System::CanCreateEffect())
+    if (!Tevra_PFX_System::CanCreateEffect(uCreationFlags))
         return TEVRA_PFX_INVALID_EFFECT_ID;
+    // An effect with a stream of its own draws from it from the start: its sources fill as it starts.
+    const Tevra_RandomStreamScope xRandom(Tevra_PFX_System::GetRandomFor(uCreationFlags));
     Tevra_PFX_Entity_Effect* pxEffect =
         TEVRA_NEW Tevra_PFX_Entity_Effect(xPosition, xOrientation, uTemplateHash, pxVolume, uCreationFlags);
     if (!pxEffect)
@@ -361,6 +363,7 @@ void Tevra_PFX_Entity_Effect::Update()
 {
     if (m_uNumSources == 0 || !(m_pxTemplate->m_fLifeTime > 0.0f))
         return;
+    const Tevra_RandomStreamScope xRandom(Tevra_PFX_System::GetRandomFor(m_uFlags));
     const f32 fFrameTime = Tevra_Timers::GetGameFrameTime();
     UpdateSweptWindow();
     const u32 uVisible = GetVisibilityMask(false);
@@ -483,6 +486,7 @@ void Tevra_PFX_Entity_Effect::SetPosition(const Tevra_Vector_3& xPosition, const
 {
     if (!m_pxTemplate)
         return;
+    const Tevra_RandomStreamScope xRandom(Tevra_PFX_System::GetRandomFor(m_uFlags));
     const Tevra_Vector_3 xDisplacement = xPosition - m_xPosition;
     if (xPosition != m_xPosition)
     {
@@ -531,6 +535,7 @@ void Tevra_PFX_Entity_Effect::SetStopped(bool bImmediately)
 {
     if (!m_pxTemplate)
         return;
+    const Tevra_RandomStreamScope xRandom(Tevra_PFX_System::GetRandomFor(m_uFlags));
     if (bImmediately)
         End();
     else
@@ -550,6 +555,7 @@ void Tevra_PFX_Entity_Effect::Restart()
 {
     if (!m_pxTemplate)
         return;
+    const Tevra_RandomStreamScope xRandom(Tevra_PFX_System::GetRandomFor(m_uFlags));
     m_fEffectTime = 0.0f;
     for (u32 u = 0; u < m_uNumSources; ++u)
         if (m_ppxSources[u])
@@ -562,6 +568,7 @@ void Tevra_PFX_Entity_Effect::SetTime(f32 fTime)
 {
     if (!m_pxTemplate)
         return;
+    const Tevra_RandomStreamScope xRandom(Tevra_PFX_System::GetRandomFor(m_uFlags));
     m_fEffectTime = fTime;
     for (u32 u = 0; u < m_uNumSources; ++u)
     {
@@ -600,6 +607,7 @@ void Tevra_PFX_Entity_Effect::EmitParticles(u32 uSourceNum, u32 uCount)
     if (!m_pxTemplate || !TEVRA_VERIFY(uSourceNum < m_pxTemplate->m_uNumSources, "Source number out of range") ||
         !TEVRA_VERIFY(uSourceNum < m_uNumSources && m_ppxSources[uSourceNum], "Missing source"))
         return;
+    const Tevra_RandomStreamScope xRandom(Tevra_PFX_System::GetRandomFor(m_uFlags));
     Tevra_PFX_Source* pxSource = m_ppxSources[uSourceNum];
     for (u32 u = 0; u < uCount; ++u)
         pxSource->EmitParticle(0.0f);

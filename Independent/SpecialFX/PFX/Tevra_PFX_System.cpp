@@ -13,10 +13,32 @@
 
 namespace
 {
-// The effect table: a plain static array, so it exists before any code runs and needs no storage of its own.
-Tevra_PFX_Effect* s_apxEffects[TEVRA_PFX_MAX_ACTIVE_EFFECTS] = {};
-u32 m_uNumEffects = 0;
-Tevra_RandTree s_xEffectIDs;
+// An effect table (a plain static array, so it exists before any code runs and needs no storage of its own) and
+// the tree that maps its IDs to its slots. Table 0 holds the effects that draw from the main random stream, table
+// 1 those with their own stream.
+struct EffectTable
+{
+    Tevra_PFX_Effect* apxEffects[TEVRA_PFX_MAX_ACTIVE_EFFECTS] = {};
+    u32 uNumEffects = 0;
+    Tevra_RandTree xIDs;
+};
+constexpr u32 MAIN_RANDOM_TABLE = 0;
+constexpr u32 OWN_RANDOM_TABLE = 1;
+constexpr u32 NUM_TABLES = 2;
+EffectTable s_axTables[NUM_TABLES];
+
+u32 s_uOwnRandomSeed = 0;
+Tevra_RandomStream s_xOwnRandom(0);
+
+u32 TableFor(u32 uEffectFlags)
+{
+    return (uEffectFlags & Tevra_PFX_Effect::FLAG_OWN_RANDOM) ? OWN_RANDOM_TABLE : MAIN_RANDOM_TABLE;
+}
+
+Tevra_RandomStream* RandomOfTable(u32 uTable)
+{
+    return uTable == OWN_RANDOM_TABLE ? &s_xOwnRandom : nullptr;
+}
 
 Tevra_PFX_Source* s_apxHeatHazeSources[TEVRA_MAX_NO_OF_PFX_HEATHAZE_SOURCES] = {};
 u32 m_uNumHeatHazeSources = 0;
@@ -39,6 +61,7 @@ void Tevra_PFX_System::Initialise()
         return;
     s_uNextEffectID = 1;
     s_bHeatHazePass = false;
+    s_xOwnRandom.Seed(s_uOwnRandomSeed);
     TEVRA_VERIFY(AllocateTemplateTables(), "Could not allocate the particle template tables");
     s_pxRenderQueue = TEVRA_NEW_ARRAY(Tevra_PFX_RenderQueueEntry, TEVRA_PFX_RENDER_QUEUE_SIZE);
     TEVRA_ASSERT(s_pxRenderQueue, "Could not allocate the particle render queue");
@@ -67,6 +90,7 @@ void Tevra_PFX_System::ResetLevel()
     Tevra_Platform_PFX::Reset();
     DestroyAllEffects();
     DestroyAllTemplates();
+    s_xOwnRandom.Seed(s_uOwnRandomSeed);
 }
 
 void Tevra_PFX_System::Reset()
@@ -86,14 +110,31 @@ bool Tevra_PFX_System::IsInitialised()
 // ---------------------------------------------------------------------------------------------------------------
 void Tevra_PFX_System::DestroyAllEffects()
 {
-    for (u32 u = m_uNumEffects; u > 0; --u)
-        TEVRA_DELETE(s_apxEffects[u - 1]);
-    m_uNumEffects = 0;
-    s_xEffectIDs.Clear();
+    for (EffectTable& rxTable : s_axTables)
+    {
+        for (u32 u = rxTable.uNumEffects; u > 0; --u)
+        {
+            TEVRA_DELETE(rxTable.apxEffects[u - 1]);
+            rxTable.apxEffects[u - 1] = nullptr;
+        }
+        rxTable.uNumEffects = 0;
+        rxTable.xIDs.Clear();
+    }
     m_uNumHeatHazeSources = 0;
     for (u32 u = 0; u < GetNumParticleTemplates(); ++u)
         GetParticleTemplateAt(u)->m_pxRenderQueueHead = nullptr;
     s_iNumRenderQueueEntries = 0;
+}
+
+void Tevra_PFX_System::SeedOwnRandom(u32 uSeed)
+{
+    s_uOwnRandomSeed = uSeed;
+    s_xOwnRandom.Seed(uSeed);
+}
+
+Tevra_RandomStream* Tevra_PFX_System::GetRandomFor(u32 uEffectFlags)
+{
+    return RandomOfTable(TableFor(uEffectFlags));
 }
 
 void Tevra_PFX_System::SetServices(const Tevra_PFX_Services& rxServices)
@@ -108,9 +149,9 @@ const Tevra_PFX_Services& Tevra_PFX_System::GetServices()
 
 // ---- Effects and IDs ------------------------------------------------------------------------------------------
 
-bool Tevra_PFX_System::CanCreateEffect()
+bool Tevra_PFX_System::CanCreateEffect(u32 uEffectFlags)
 {
-    return m_uNumEffects < TEVRA_PFX_MAX_ACTIVE_EFFECTS;
+    return s_axTables[TableFor(uEffectFlags)].uNumEffects < TEVRA_PFX_MAX_ACTIVE_EFFECTS;
 }
 
 u32 Tevra_PFX_System::TakeNextEffectID()
@@ -121,33 +162,42 @@ u32 Tevra_PFX_System::TakeNextEffectID()
 // ---------------------------------------------------------------------------------------------------------------
 // Tevra_PFX_System::RegisterEffect
 //   The tree gives a new key the node count as its value, which is the effect's slot: the table and the tree
-//   grow together.
+//   grow together. The effect's flags choose its table.
 // ---------------------------------------------------------------------------------------------------------------
 u32 Tevra_PFX_System::RegisterEffect(Tevra_PFX_Effect* pxEffect, u32 uEffectID)
 {
-    if (!TEVRA_VERIFY(m_uNumEffects < TEVRA_PFX_MAX_ACTIVE_EFFECTS,
+    const u32 uTable = TableFor(pxEffect->GetFlags());
+    EffectTable& rxTable = s_axTables[uTable];
+    if (!TEVRA_VERIFY(rxTable.uNumEffects < TEVRA_PFX_MAX_ACTIVE_EFFECTS,
                       "Should have checked CanCreateEffect() before creating effect"))
         return 0;
+    const Tevra_RandomStreamScope xRandom(RandomOfTable(uTable));
     s32 iIndex = -1;
-    const bool bAlreadyExisted = s_xEffectIDs.Insert(uEffectID, iIndex);
+    const bool bAlreadyExisted = rxTable.xIDs.Insert(uEffectID, iIndex);
     if (!TEVRA_VERIFY(!bAlreadyExisted, "Effect ID registered twice"))
         return 0;
-    if (!TEVRA_VERIFY(static_cast<u32>(iIndex) == m_uNumEffects, "Unexpected index for new effect given by hash tree"))
+    if (!TEVRA_VERIFY(static_cast<u32>(iIndex) == rxTable.uNumEffects,
+                      "Unexpected index for new effect given by hash tree"))
     {
         if (iIndex >= 0)
-            s_xEffectIDs.Remove(uEffectID);
+            rxTable.xIDs.Remove(uEffectID);
         return 0;
     }
-    s_apxEffects[m_uNumEffects++] = pxEffect;
-    return m_uNumEffects;
+    rxTable.apxEffects[rxTable.uNumEffects++] = pxEffect;
+    return rxTable.uNumEffects;
 }
 
 Tevra_PFX_Effect* Tevra_PFX_System::GetEffect(u32 uEffectID)
 {
     if (uEffectID == TEVRA_PFX_INVALID_EFFECT_ID)
         return nullptr;
-    const s32 iIndex = s_xEffectIDs.Find(uEffectID);
-    return iIndex >= 0 && static_cast<u32>(iIndex) < m_uNumEffects ? s_apxEffects[iIndex] : nullptr;
+    for (const EffectTable& rxTable : s_axTables)
+    {
+        const s32 iIndex = rxTable.xIDs.Find(uEffectID);
+        if (iIndex >= 0)
+            return static_cast<u32>(iIndex) < rxTable.uNumEffects ? rxTable.apxEffects[iIndex] : nullptr;
+    }
+    return nullptr;
 }
 
 Tevra_PFX_Entity_Effect* Tevra_PFX_System::GetEntityEffect(u32 uEffectID)
@@ -205,43 +255,62 @@ void Tevra_PFX_System::DestroyEffect(u32& ruEffectID)
 
 u32 Tevra_PFX_System::GetNumEffects()
 {
-    return m_uNumEffects;
+    return s_axTables[MAIN_RANDOM_TABLE].uNumEffects + s_axTables[OWN_RANDOM_TABLE].uNumEffects;
 }
 
 Tevra_PFX_Effect* Tevra_PFX_System::GetEffectAtIndex(u32 uIndex)
 {
-    return uIndex < m_uNumEffects ? s_apxEffects[uIndex] : nullptr;
+    for (const EffectTable& rxTable : s_axTables)
+    {
+        if (uIndex < rxTable.uNumEffects)
+            return rxTable.apxEffects[uIndex];
+        uIndex -= rxTable.uNumEffects;
+    }
+    return nullptr;
 }
 
 s32 Tevra_PFX_System::FindEffectIndex(u32 uEffectID)
 {
-    return uEffectID == TEVRA_PFX_INVALID_EFFECT_ID ? -1 : s_xEffectIDs.Find(uEffectID);
+    if (uEffectID == TEVRA_PFX_INVALID_EFFECT_ID)
+        return -1;
+    u32 uBefore = 0;
+    for (const EffectTable& rxTable : s_axTables)
+    {
+        const s32 iIndex = rxTable.xIDs.Find(uEffectID);
+        if (iIndex >= 0)
+            return iIndex + static_cast<s32>(uBefore);
+        uBefore += rxTable.uNumEffects;
+    }
+    return -1;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
 // Tevra_PFX_System::RemoveEffectAt
 //   The last effect moves into the slot; the tree moves its index with it.
 // ---------------------------------------------------------------------------------------------------------------
-void Tevra_PFX_System::RemoveEffectAt(u32 uEffect)
+void Tevra_PFX_System::RemoveEffectAt(u32 uTable, u32 uEffect)
 {
-    Tevra_PFX_Effect* pxEffect = s_apxEffects[uEffect];
-    const s32 iIndex = s_xEffectIDs.Remove(pxEffect->GetID());
+    EffectTable& rxTable = s_axTables[uTable];
+    const Tevra_RandomStreamScope xRandom(RandomOfTable(uTable));
+    Tevra_PFX_Effect* pxEffect = rxTable.apxEffects[uEffect];
+    const s32 iIndex = rxTable.xIDs.Remove(pxEffect->GetID());
     TEVRA_ASSERT(iIndex >= 0, "Effect not found in tree");
     TEVRA_ASSERT(iIndex < 0 || static_cast<u32>(iIndex) == uEffect, "Index from tree does not match our own");
     TEVRA_DELETE(pxEffect);
-    --m_uNumEffects;
-    s_apxEffects[uEffect] = s_apxEffects[m_uNumEffects];
-    s_apxEffects[m_uNumEffects] = nullptr;
+    --rxTable.uNumEffects;
+    rxTable.apxEffects[uEffect] = rxTable.apxEffects[rxTable.uNumEffects];
+    rxTable.apxEffects[rxTable.uNumEffects] = nullptr;
 }
 
 // Dead effects of every group leave the table, whatever passes the frame draws.
-void Tevra_PFX_System::RemoveDeadEffects()
+void Tevra_PFX_System::RemoveDeadEffects(u32 uTable)
 {
+    EffectTable& rxTable = s_axTables[uTable];
     u32 uEffect = 0;
-    while (uEffect < m_uNumEffects)
+    while (uEffect < rxTable.uNumEffects)
     {
-        if (s_apxEffects[uEffect]->GetState() == Tevra_PFX_Effect::STATE_DEAD)
-            RemoveEffectAt(uEffect);
+        if (rxTable.apxEffects[uEffect]->GetState() == Tevra_PFX_Effect::STATE_DEAD)
+            RemoveEffectAt(uTable, uEffect);
         else
             ++uEffect;
     }
@@ -252,13 +321,18 @@ void Tevra_PFX_System::RemoveDeadEffects()
 void Tevra_PFX_System::UpdateEffects()
 {
     TEVRA_ASSERT(m_uNumHeatHazeSources == 0, "Expecting buffered heat haze sources to be cleared by now");
-    RemoveDeadEffects();
-    for (u32 u = 0; u < m_uNumEffects; ++u)
+    for (u32 uTable = 0; uTable < NUM_TABLES; ++uTable)
     {
-        Tevra_PFX_Effect* pxEffect = s_apxEffects[u];
-        const Tevra_PFX_Effect::eState eState = pxEffect->GetState();
-        if (eState == Tevra_PFX_Effect::STATE_ACTIVE || eState == Tevra_PFX_Effect::STATE_STOPPING)
-            pxEffect->Update();
+        RemoveDeadEffects(uTable);
+        const Tevra_RandomStreamScope xRandom(RandomOfTable(uTable));
+        EffectTable& rxTable = s_axTables[uTable];
+        for (u32 u = 0; u < rxTable.uNumEffects; ++u)
+        {
+            Tevra_PFX_Effect* pxEffect = rxTable.apxEffects[u];
+            const Tevra_PFX_Effect::eState eState = pxEffect->GetState();
+            if (eState == Tevra_PFX_Effect::STATE_ACTIVE || eState == Tevra_PFX_Effect::STATE_STOPPING)
+                pxEffect->Update();
+        }
     }
 }
 
@@ -269,18 +343,22 @@ void Tevra_PFX_System::UpdateEffects()
 void Tevra_PFX_System::RenderEffects(u32 uRenderGroup)
 {
     Tevra_Platform_PFX::BeginRender();
-    u32 uEffect = 0;
-    while (uEffect < m_uNumEffects)
+    for (u32 uTable = 0; uTable < NUM_TABLES; ++uTable)
     {
-        Tevra_PFX_Effect* pxEffect = s_apxEffects[uEffect];
-        if (pxEffect->GetState() == Tevra_PFX_Effect::STATE_DEAD)
+        EffectTable& rxTable = s_axTables[uTable];
+        u32 uEffect = 0;
+        while (uEffect < rxTable.uNumEffects)
         {
-            RemoveEffectAt(uEffect);
-            continue;
+            Tevra_PFX_Effect* pxEffect = rxTable.apxEffects[uEffect];
+            if (pxEffect->GetState() == Tevra_PFX_Effect::STATE_DEAD)
+            {
+                RemoveEffectAt(uTable, uEffect);
+                continue;
+            }
+            if (pxEffect->GetRenderGroup() == uRenderGroup)
+                pxEffect->Render();
+            ++uEffect;
         }
-        if (pxEffect->GetRenderGroup() == uRenderGroup)
-            pxEffect->Render();
-        ++uEffect;
     }
     FlushRenderQueue();
     Tevra_Platform_PFX::EndRender();

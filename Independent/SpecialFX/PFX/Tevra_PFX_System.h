@@ -14,7 +14,15 @@
 //
 // Life cycle: Initialise and Shutdown with the special effects; ResetLevel (effects and templates go) at each level
 // change; Reset (effects go, templates stay) before a saved game or checkpoint is restored. Main thread only.
+//
+// Random numbers: effects draw from the engine's main stream, which the game's own code draws from too. An effect
+// made with Tevra_PFX_Effect::FLAG_OWN_RANDOM (a placed effect, which only looks) draws from a stream of the
+// system's own instead, seeded from the run's seed and started again at each level change, and lives in a table
+// (with its ID tree) apart from the other effects: the tree draws as it grows and shrinks, by its size, and the
+// table's order is the order of the updates. So such an effect, made or gone, moves no number anything else draws.
+// The other effects' table comes first in the positions GetEffectAtIndex and FindEffectIndex give.
 
+#include "Independent/Core/Tevra_Random.h"
 #include "Independent/Core/Tevra_Types.h"
 #include "Independent/Core/Tevra_Vector_3.h"
 #include "Independent/Core/Tevra_Vector_4.h"
@@ -60,6 +68,13 @@ public:
     static bool IsInitialised();
     static void DestroyAllEffects();
 
+    // The seed of the stream effects with their own random stream draw from; the stream starts from it now and
+    // again at each ResetLevel.
+    static void SeedOwnRandom(u32 uSeed);
+    // The stream an effect of these flags draws from in place of the main stream, or null when it draws from the
+    // main stream (for a Tevra_RandomStreamScope).
+    static Tevra_RandomStream* GetRandomFor(u32 uEffectFlags);
+
     // What effects ask of the level (modules, lights, collision); replaces what was installed before.
     static void SetServices(const Tevra_PFX_Services& rxServices);
     static const Tevra_PFX_Services& GetServices();
@@ -85,7 +100,8 @@ public:
     static void DestroyAllTemplates();
 
     // ---- Effects and IDs ----
-    static bool CanCreateEffect();
+    // Room for one more effect of these flags in its table.
+    static bool CanCreateEffect(u32 uEffectFlags = 0);
     // The next ID, taken by every effect constructed (whether or not it is then kept).
     static u32 TakeNextEffectID();
     // Stores a new effect at the end of the table under its ID; the new count, or 0 when it could not be stored.
@@ -119,6 +135,6 @@ public:
 private:
     static bool AllocateTemplateTables();
     static void FreeTemplateTables();
-    static void RemoveEffectAt(u32 uIndex);
-    static void RemoveDeadEffects();
+    static void RemoveEffectAt(u32 uTable, u32 uIndex);
+    static void RemoveDeadEffects(u32 uTable);
 };

@@ -6,7 +6,7 @@
 //                 up just south of the door: the lamp's small grey shade under the cross-hair in its white corona
 //                 (the partition's end hides the corona's right half), the partition's end edge-on below it, the
 //                 steps on the left and the landing lit by the lamp, the crates on the right.
-//   lamp_out.png  the same view three seconds after an aimed burst at the shade: a broken socket where the lamp hung, no
+//   lamp_out.png  the same view three seconds after a burst at the shade: a broken socket where the lamp hung, no
 //                 corona round it, and the partition's end, the steps and the floor round the door darker without
 //                 its light.
 
@@ -20,12 +20,10 @@ using namespace ScriptRunSupport;
 
 TEST(LampPictures, TheYardUnderTheWarmLampAndAfterItIsShotOut)
 {
-    // Turn from start position 3 to the lamp, aim down the sights (the shade is small at 15 m) and shoot once spawn
-    // protection is over (the patrol kept quiet).
+    // Turn from start position 3 to the lamp, shoot once spawn protection is over (the patrol kept quiet).
     ScriptRun xRun("Depot",
-                   QUIET_PATROL + "10 move -7 -37\n60 report\n60 shot lamp_lit\n80 button right down\n"
-                                  "95 button left down\n96 button left up\n100 button right up\n190 report\n"
-                                  "190 shot lamp_out\n191 quit\n",
+                   QUIET_PATROL + "10 move -7 -37\n60 report\n60 shot lamp_lit\n95 button left down\n"
+                                  "96 button left up\n190 report\n190 shot lamp_out\n191 quit\n",
                    {"GLYNT_FRAME_RATE=30"});
     ASSERT_TRUE(xRun.EndedCleanly());
     const std::string xOutput = xRun.Program().Output();

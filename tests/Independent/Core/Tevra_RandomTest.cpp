@@ -67,6 +67,39 @@ TEST_F(Tevra_RandomTest, StateRoundTripsThroughGetAndSet)
     EXPECT_EQ(Tevra_Random::NextSecondary(), uFirst);
 }
 
+// Inside a scope the main stream's draws come from the given stream; afterwards the main stream goes on as if
+// nothing had been drawn, and the given stream goes on from where the scope left it.
+TEST_F(Tevra_RandomTest, AScopeDrawsFromItsStreamAndLeavesTheMainStreamWhereItWas)
+{
+    Tevra_RandomStream xExpected(99);
+    const u32 auOwn[] = {xExpected.Next(), xExpected.Next(), xExpected.Next()};
+    Tevra_Random::Reset();
+    const u32 auMain[] = {Tevra_Random::Next(), Tevra_Random::Next()};
+    Tevra_Random::Reset();
+
+    Tevra_RandomStream xStream(99);
+    {
+        const Tevra_RandomStreamScope xScope(&xStream);
+        EXPECT_EQ(Tevra_Random::Next(), auOwn[0]);
+        {
+            // The same stream again, and no stream: both leave the draws where they are.
+            const Tevra_RandomStreamScope xAgain(&xStream);
+            const Tevra_RandomStreamScope xNone(nullptr);
+            EXPECT_EQ(Tevra_Random::Next(), auOwn[1]);
+        }
+        Tevra_RandomStream xOther(5);
+        {
+            // Another stream nested inside: its draws, then the outer scope's stream again.
+            const Tevra_RandomStreamScope xInner(&xOther);
+            EXPECT_EQ(Tevra_Random::Next(), Tevra_RandomStream(5).Next());
+        }
+        EXPECT_EQ(Tevra_Random::Next(), auOwn[2]);
+    }
+    EXPECT_EQ(Tevra_Random::Next(), auMain[0]);
+    EXPECT_EQ(Tevra_Random::Next(), auMain[1]);
+    EXPECT_EQ(xStream.Next(), xExpected.Next()) << "the stream keeps what was drawn from it";
+}
+
 TEST_F(Tevra_RandomTest, UnitFloatStaysInTheHalfOpenRange)
 {
     EXPECT_EQ(Tevra_Random::ToUnitFloat(0), 0.0f);

@@ -211,6 +211,65 @@ TEST_F(Tevra_PFX_SystemTest, AResetKeepsTheTemplatesAndALevelResetDropsThem)
     EXPECT_FALSE(Tevra_PFX_System::HasParticleTemplate(Tevra_HashName("fx_p")));
 }
 
+// An effect with a stream of its own (a placed one) moves no number anything else draws from the main stream: not
+// through the other effects' ID tree as effects come and go around it, not through their updates, not as the
+// pictures are drawn, and not when it goes itself. Its own particles repeat from the seed.
+TEST_F(Tevra_PFX_SystemTest, AnEffectWithItsOwnStreamMovesNoNumberTheOthersDraw)
+{
+    LoadShortSet("fx", 0.3f);
+    EffectSet xPlaced = MakeEffectSet("placed", 2.0f, true);
+    xPlaced.xParticle.uFlags = Tevra_PFX_ParticleTemplate::FLAG_RANDOM_ROTATION_EVERY_FRAME;
+    xPlaced.xSource.xSpread = Graph::Of({0.5f, 0.5f, 0.0f});
+    ASSERT_TRUE(LoadSet(xPlaced.xParticle, xPlaced.xSource, xPlaced.xEffect));
+    BatchLog xLog;
+    Tevra_Platform_PFX::SetBatchObserver(&OnBatch, &xLog);
+
+    struct Outcome
+    {
+        std::vector<u64> xMainStates; // the main stream after each frame
+        Tevra_Vector_3 xFirstParticle; // where the placed effect's first particle is at frame 20
+    };
+    const auto Run = [](u32 uPlacedFlags, u32 uSeed) {
+        Tevra_PFX_System::Reset();
+        Tevra_Random::Reset();
+        Tevra_PFX_System::SeedOwnRandom(uSeed);
+        Outcome xOutcome;
+        u32 uPlaced = uPlacedFlags ? Create("placed", {2.0f, 0.0f, 10.0f}, uPlacedFlags) : 0;
+        for (u32 uFrame = 0; uFrame < 40; ++uFrame)
+        {
+            if (uFrame % 3 == 0)
+                EXPECT_NE(Create("fx", {static_cast<f32>(uFrame) * 0.1f, 0.0f, 10.0f}), TEVRA_PFX_INVALID_EFFECT_ID);
+            if (uFrame == 30 && uPlaced)
+                Tevra_PFX_System::DestroyEffect(uPlaced);
+            Frame();
+            Tevra_PFX_System::RenderEffects(Tevra_PFX_Effect::RENDER_GROUP_WORLD);
+            if (uFrame == 20 && uPlaced)
+            {
+                const Tevra_PFX_Source* pxSource = Find(uPlaced) ? Find(uPlaced)->GetSource(0) : nullptr;
+                EXPECT_TRUE(pxSource && pxSource->GetNumParticles() > 0);
+                if (pxSource && pxSource->GetNumParticles() > 0)
+                    xOutcome.xFirstParticle = pxSource->GetParticles()[0].m_xPosition;
+            }
+            u32 uX = 0;
+            u32 uY = 0;
+            Tevra_Random::GetState(uX, uY);
+            xOutcome.xMainStates.push_back((static_cast<u64>(uX) << 32) | uY);
+        }
+        return xOutcome;
+    };
+    const u32 OWN = Tevra_PFX_Effect::FLAG_CAMERA_MASK | Tevra_PFX_Effect::FLAG_OWN_RANDOM;
+    const Outcome xWithout = Run(0, 77);
+    const Outcome xWith = Run(OWN, 77);
+    EXPECT_EQ(xWith.xMainStates, xWithout.xMainStates);
+    EXPECT_GT(xLog.uBatches, 0u);
+    // The same effect drawing from the main stream does move it: the comparison above sees every draw.
+    EXPECT_NE(Run(Tevra_PFX_Effect::FLAG_CAMERA_MASK, 77).xMainStates, xWithout.xMainStates);
+
+    EXPECT_EQ(Run(OWN, 77).xFirstParticle, xWith.xFirstParticle) << "the seed repeats";
+    EXPECT_NE(Run(OWN, 78).xFirstParticle, xWith.xFirstParticle);
+    Tevra_Platform_PFX::SetBatchObserver(nullptr, nullptr);
+}
+
 // The tree follows a table that appends and fills holes from its end, whatever order the keys come in.
 TEST(Tevra_RandTree, FollowsATableThatMovesItsLastEntryIntoHoles)
 {
