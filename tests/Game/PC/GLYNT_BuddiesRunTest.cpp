@@ -59,10 +59,11 @@ std::vector<SquadLine> BuddiesSquadLines(const std::string& xOutput)
             continue;
         std::istringstream xWords(xLine.substr(uAt + 11));
         SquadLine xSquad;
-        std::string xWord, xPlayer;
-        unsigned uMedipacks = 0, uClips = 0;
+        std::string xWord, xPlayer, xClips;
+        unsigned uMedipacks = 0;
+        // The clips are the last word before the members ("clips 3:").
         xWords >> xSquad.uFrame >> xWord >> xPlayer >> xWord >> xSquad.uBuddies >> xWord >> xSquad.iOrder >> xWord >>
-            xSquad.iFormation >> xWord >> xSquad.iRules >> xWord >> uMedipacks >> xWord >> uClips;
+            xSquad.iFormation >> xWord >> xSquad.iRules >> xWord >> uMedipacks >> xWord >> xClips;
         if (xWords.fail() || xPlayer.empty())
             continue;
         xSquad.uPlayer = static_cast<unsigned>(std::stoul(xPlayer));
