@@ -188,7 +188,8 @@ TEST(Buddies, TheRangersJoinThePlayerInTheirPlaceAndGoWhereHeSendsThem)
 }
 
 // With his squad, the player orders it to hold fire and walks to the partition's east end. When the patrol comes
-// south and fires on him, no buddy fires while the squad holds its fire; once he lets them loose, they fire.
+// south and fires on him, no buddy fires while the squad holds its fire; once he lets them loose, they fire. When he
+// falls, a buddy says so, with the line's subtitle.
 TEST(Buddies, BuddiesHoldTheirFireUntilWeaponsReady)
 {
     std::multimap<unsigned, std::string> xLines = BUDDIES_TO_THE_SQUAD;
@@ -225,4 +226,7 @@ TEST(Buddies, BuddiesHoldTheirFireUntilWeaponsReady)
         }
     }
     EXPECT_GT(uShotsReady, 0u) << rxOutput;
+
+    // The patrol kills him: a buddy's chatter line says so, its subtitle in his subtitle box (kind 2).
+    EXPECT_NE(rxOutput.find("Run box line 2 1000: Man down!"), std::string::npos) << rxOutput;
 }
