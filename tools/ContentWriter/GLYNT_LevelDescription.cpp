@@ -2,6 +2,7 @@
 
 #include "tools/ContentWriter/GLYNT_CameraRecords.h"
 #include "tools/ContentWriter/GLYNT_CharacterContent.h"
+#include "tools/ContentWriter/GLYNT_VehicleContent.h"
 #include "tools/ContentWriter/GLYNT_ContentChunks.h"
 #include "tools/ContentWriter/GLYNT_GamesceneRecords.h"
 #include "tools/ContentWriter/GLYNT_HazardRecords.h"
@@ -18,6 +19,8 @@
 #include "tools/ContentWriter/Tevra_ScreenFXChunks.h"
 
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/GLYNT_ServerEntity_StaticObject.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/TremblerBomb/GLYNT_TremblerBombRecords.h"
 #include "Independent/Core/Tevra_HashName.h"
 #include "Independent/Entity/Tevra_EntityClass.h"
 #include "Independent/Entity/Triggers/Tevra_ServerEntity_DamageVolume.h"
@@ -787,7 +790,8 @@ bool GLYNT_LevelDescription::IsStatement(const std::string& xWord)
                                "explosion", "minefield", "mortarfield", "volumetrigger", "destructiblelight",
                                "advancedlight", "texanimcontrol", "objective", "condition", "waymarker",
                                "missionvolume", "progressvolume", "flagbay", "hill", "hovercam",
-                               "surveillancecamera", "skybox", "weather", "corona", "posteffect"})
+                               "surveillancecamera", "skybox", "weather", "corona", "posteffect", "vehicles",
+                               "trembler"})
         if (xWord == pcWord)
             return true;
     return false;
@@ -848,6 +852,11 @@ bool GLYNT_LevelDescription::Statement(const Tevra_DescriptionLine& rxLine, Tevr
             return false;
         }
         GLYNT_CharacterContent::Write(rxWriter, xSkins);
+        return true;
+    }
+    if (rxWord == "vehicles")
+    {
+        GLYNT_VehicleContent::Write(rxWriter);
         return true;
     }
     if (rxWord == "weaponview")
@@ -1138,6 +1147,27 @@ bool GLYNT_LevelDescription::Statement(const Tevra_DescriptionLine& rxLine, Tevr
         xRecord.xPhysical = Placed(ShapeID(xShape), xAt, xYaw, fHealth);
         xRecord.xPhysical.xEngine.m_bDamageable = uBreakable != 0;
         WriteEntity(rxWriter, uGuid, TevraEntityClass_StaticObject, GLYNT_LevelObjectRecords::Write(xRecord));
+        return true;
+    }
+    if (rxWord == "trembler")
+    {
+        // health=H explosion=T version=0..2 (of the static object's record, which is the bomb's); the model is the
+        // bomb's own, whatever shape is named.
+        GLYNT_LevelObjectRecords::StaticObject xRecord;
+        f32 fHealth = 10.0f;
+        u32 uVersion = static_cast<u32>(xRecord.iVersion);
+        if (!xKeys.Float("health", fHealth) || !xKeys.Integer("explosion", xRecord.uExplosionType) ||
+            !xKeys.Integer("version", uVersion))
+            return false;
+        if (uVersion > static_cast<u32>(GLYNT_ServerEntity_StaticObject::CURRENT_VERSION) || !(fHealth > 0.0f))
+        {
+            rxError = "trembler: version is 0..2 and health above 0";
+            return false;
+        }
+        xRecord.iVersion = static_cast<s32>(uVersion);
+        xRecord.xPhysical = Placed(ShapeID(GLYNT_TREMBLER_BOMB_MODEL), xAt, xYaw, fHealth);
+        xRecord.xPhysical.xEngine.m_bDamageable = true;
+        WriteEntity(rxWriter, uGuid, GLYNTEntityClass_TremblerBomb, GLYNT_LevelObjectRecords::Write(xRecord));
         return true;
     }
     if (rxWord == "door")

@@ -39,6 +39,7 @@
 //                                           material, markers, animations and table (GLYNT_CharacterContent.h)
 //   weaponview                              the first-person arms and rifle: skins, boxes, markers, animations
 //                                           (GLYNT_WeaponViewContent.h)
+//   vehicles                                the vehicles' skins, markers and animations (GLYNT_VehicleContent.h)
 //   navigation [version=10|11]              the waypoint graph (NAV1, Tevra_NavigationChunks.h) and the game's
 //                                           navigation data (navd: each coverpoint's indirect cover); then lines:
 //       waypoint at=X,Y,Z radius=F [flags=N]          numbered by place from 0
@@ -89,6 +90,9 @@
 //   minefield guid=N mines=X,Y,Z;X,Y,Z;... [radius=F]
 //   mortarfield guid=N points=X,Y,Z;... [duration=F] [interval=F] [aggression=F] [on=1]
 //   volumetrigger guid=N box=... block=BLOCK [list=BITS]   the block when one of the list (1: a player) enters
+//   trembler guid=N at=X,Y,Z [yaw=F] [health=F] [explosion=N] [version=0..2]
+//                                           a trembler bomb (health 10 unless given); the record is the static
+//                                           object's of that version, the model the bomb's own
 
 #include "tools/ContentWriter/Tevra_ChunkWriter.h"
 #include "tools/ContentWriter/Tevra_EntityChunks.h"

@@ -2,6 +2,8 @@
 // game registers, when a client asks the host for a create message, and which early messages it drops. Everything
 // here reads messages from the host: refusals get the network's report of remote input.
 
+#include "Game/Independent/Vehicle/GunTurret/GLYNT_ClientEntity_GunTurret.h"
+#include "Game/Independent/Vehicle/GunTurret/GLYNT_GunTurretRecords.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
 #include "Game/Independent/Entity/Actor/Human/GLYNT_ClientHuman_Factory.h"
@@ -24,6 +26,7 @@
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_MPHillZone.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Pickup/GLYNT_ClientEntity_Pickup.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Switch/GLYNT_ClientEntity_Switch.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/TremblerBomb/GLYNT_ClientEntity_TremblerBomb.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Debugging/Tevra_Assert.h"
@@ -77,7 +80,8 @@ const GLYNT_Entity_System::ClientSlot s_axClientSlots[] = {
     {GLYNTEntityClass_Player, "GLYNT_ClientEntity_Player", &GLYNT_ClientHuman_Factory::HandleUntargetedMessage},
     {GLYNTEntityClass_WheeledVehicle, "GLYNT_ClientEntity_WheeledVehicle", nullptr},
     {GLYNTEntityClass_Helicopter, "GLYNT_ClientEntity_Helicopter", nullptr},
-    {GLYNTEntityClass_GunTurret, "GLYNT_ClientEntity_GunTurret", nullptr},
+    {GLYNTEntityClass_GunTurret, "GLYNT_ClientEntity_GunTurret",
+     &CreateClient<&GLYNT_ClientEntity_GunTurret::CreateFromMessage>},
     {GLYNTEntityClass_Grenade, "GLYNT_ClientEntity_Grenade",
      &CreateClient<&GLYNT_ClientEntity_Projectile::CreateFromMessage>},
     {GLYNTEntityClass_Tannoy, "GLYNT_ClientEntity_Tannoy", nullptr},
@@ -108,7 +112,8 @@ const GLYNT_Entity_System::ClientSlot s_axClientSlots[] = {
      &CreateClient<&GLYNT_ClientEntity_Projectile::CreateFromMessage>},
     {GLYNTEntityClass_SurveilanceCamera, "GLYNT_ClientEntity_SurveilanceCamera",
      &CreateClient<&GLYNT_ClientEntity_SurveilanceCamera::CreateFromMessage>},
-    {GLYNTEntityClass_TremblerBomb, "GLYNT_ClientEntity_TremblerBomb", nullptr},
+    {GLYNTEntityClass_TremblerBomb, "GLYNT_ClientEntity_TremblerBomb",
+     &CreateClient<&GLYNT_ClientEntity_TremblerBomb::CreateFromMessage>},
     {GLYNTEntityClass_HoverCam, "GLYNT_ClientEntity_HoverCam", &CreateClient<&GLYNT_ClientEntity_HoverCam::CreateFromMessage>},
 };
 
@@ -128,7 +133,7 @@ const GLYNT_Entity_System::LayoutSlot s_axLayoutSlots[] = {
     {GLYNTEntityClass_Player, "GLYNT_ClientUpdateMessage_Player", &GLYNT_ClientUpdateMessage_Human::RegisterUpdateMessage},
     {GLYNTEntityClass_WheeledVehicle, "GLYNT_ClientUpdateMessage_WheeledVehicle", nullptr},
     {GLYNTEntityClass_Helicopter, "GLYNT_ClientUpdateMessage_Helicopter", nullptr},
-    {GLYNTEntityClass_GunTurret, "GLYNT_ClientUpdateMessage_GunTurret", nullptr},
+    {GLYNTEntityClass_GunTurret, "GLYNT_ClientUpdateMessage_GunTurret", &GLYNT_GunTurret_UpdateData::RegisterUpdateMessage},
     {GLYNTEntityClass_Grenade, "GLYNT_ClientUpdateMessage_Grenade",
      &GLYNT_ClientUpdateMessage_Projectile::RegisterUpdateMessage},
     {GLYNTEntityClass_Tannoy, "GLYNT_ClientUpdateMessage_Tannoy", nullptr},
@@ -155,6 +160,8 @@ const GLYNT_Entity_System::LayoutSlot s_axLayoutSlots[] = {
      &GLYNT_ClientUpdateMessage_Projectile::RegisterUpdateMessage},
     {GLYNTEntityClass_HoverCam, "GLYNT_ClientUpdateMessage_HoverCam", &GLYNT_HoverCam_UpdateData::RegisterUpdateMessage},
     {GLYNTEntityClass_SurveilanceCamera, "GLYNT_ClientUpdateMessage_SurveilanceCamera",
+     &GLYNT_ClientUpdateMessage_LevelObjects::RegisterUpdateMessage},
+    {GLYNTEntityClass_TremblerBomb, "GLYNT_ClientUpdateMessage_TremblerBomb",
      &GLYNT_ClientUpdateMessage_LevelObjects::RegisterUpdateMessage},
 };
 
@@ -239,6 +246,7 @@ bool GLYNT_Entity_System::HasClientHalf(u16 uClassification)
     case GLYNTEntityClass_Armoury:
     case GLYNTEntityClass_Medipack:
     case GLYNTEntityClass_SurveilanceCamera:
+    case GLYNTEntityClass_TremblerBomb:
         return true;
     default:
         // 0x8006 .. 0x800B and 0x800D .. 0x8014.

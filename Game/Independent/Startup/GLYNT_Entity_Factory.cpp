@@ -6,6 +6,7 @@
 #include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_ShotTarget.h"
 #include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_SquadManager.h"
 #include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_StartPoint.h"
+#include "Game/Independent/Vehicle/GunTurret/GLYNT_ServerEntity_GunTurret.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_CreateFromRecord.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Entity/Intangible/GLYNT_ServerEntity_AdvancedVolumeTrigger.h"
@@ -40,6 +41,7 @@
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_ServerEntity_MPFlagBay.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Pickup/GLYNT_ServerEntity_Pickup.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Switch/GLYNT_ServerEntity_Switch.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/TremblerBomb/GLYNT_ServerEntity_TremblerBomb.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Debugging/Tevra_Assert.h"
@@ -117,7 +119,8 @@ const GLYNT_Entity_Factory::Slot s_axSlots[] = {
     // Vehicles, projectiles, level objects and mission entities.
     {GLYNTEntityClass_WheeledVehicle, "GLYNT_ServerEntity_WheeledVehicle", nullptr},
     {GLYNTEntityClass_Helicopter, "GLYNT_ServerEntity_Helicopter", nullptr},
-    {GLYNTEntityClass_GunTurret, "GLYNT_ServerEntity_GunTurret", nullptr},
+    {GLYNTEntityClass_GunTurret, "GLYNT_ServerEntity_GunTurret",
+     &BuildWithMaker<&GLYNT_ServerEntity_GunTurret::CreateFromChunk>},
     {GLYNTEntityClass_Grenade, "GLYNT_ServerEntity_Grenade",
      &BuildWithMaker<&GLYNT_CreateFromRecord<GLYNT_ServerEntity_Grenade>>},
     {GLYNTEntityClass_Tannoy, "GLYNT_ServerEntity_Tannoy", nullptr},
@@ -164,7 +167,8 @@ const GLYNT_Entity_Factory::Slot s_axSlots[] = {
      &BuildWithMaker<&GLYNT_ServerEntity_SurveilanceCamera::CreateFromChunk>},
     {GLYNTEntityClass_VolumeTriggerProgressBar, "GLYNT_ServerEntity_VolumeTriggerProgressBar",
      &BuildWithMaker<&GLYNT_ServerEntity_VolumeTriggerProgressBar::CreateFromChunk>},
-    {GLYNTEntityClass_TremblerBomb, "GLYNT_ServerEntity_TremblerBomb", nullptr},
+    {GLYNTEntityClass_TremblerBomb, "GLYNT_ServerEntity_TremblerBomb",
+     &BuildWithMaker<&GLYNT_ServerEntity_TremblerBomb::CreateFromChunk>},
     {GLYNTEntityClass_HoverCam, "GLYNT_ServerEntity_HoverCam", &BuildWithMaker<&GLYNT_ServerEntity_HoverCam::CreateFromChunk>},
 };
 } // namespace
