@@ -10,6 +10,7 @@
 #include "Game/Independent/Rules/GLYNT_GameType.h"
 #include "Game/Independent/Startup/GLYNT_Core.h"
 #include "Game/Independent/Startup/GLYNT_Game_State.h"
+#include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Network/Tevra_Network.h"
@@ -176,7 +177,8 @@ void GLYNT_Campaign_Continuity_Data::GatherData()
         piRecord[VALUE_ENEMY_HITS] = static_cast<s32>(pxPlayer->GetEnemyHitCount());
         uLosses += s_xData.auFriendlyLosses[uSlot];
         fHealthShares += HealthShare(*pxPlayer);
-        s_xData.iGameClock = ClampGameClock(GLYNT_Game_State::GetClockElapsed());
+        // The time since play began, on the clock the rule states start as the level's play begins.
+        s_xData.iGameClock = ClampGameClock(Tevra_Timers::GetGlobalTime() - GLYNT_Game_State::GetClockStart());
     }
     s_xData.fSquadScore = ComputeSquadScore(fHealthShares, uLiving, uLosses, uSquadStarts, uPlayers);
     s_xData.fSecondScore = 0.0f;

@@ -148,4 +148,6 @@ TEST_F(ContinuityTest, AWonLevelGivesTheFullData)
         EXPECT_TRUE(xAsserts.HasMessage("Invalid player number"));
     }
     Continuity::FinishedWithData();
+    // The test's own end is no won level.
+    GLYNT_Objective_System::Reset();
 }

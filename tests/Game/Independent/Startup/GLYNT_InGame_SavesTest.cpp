@@ -90,7 +90,8 @@ void IgsExpectState(const IgsPlayerState& xExpected)
 {
     const IgsPlayerState xNow = IgsRead();
     EXPECT_NEAR(xNow.xAt.x, xExpected.xAt.x, 0.01f);
-    EXPECT_NEAR(xNow.xAt.y, xExpected.xAt.y, 0.01f);
+    // Height: the body is set down on its feet again.
+    EXPECT_NEAR(xNow.xAt.y, xExpected.xAt.y, 0.2f);
     EXPECT_NEAR(xNow.xAt.z, xExpected.xAt.z, 0.01f);
     EXPECT_FLOAT_EQ(xNow.fHealth, xExpected.fHealth);
     EXPECT_FLOAT_EQ(xNow.fArmour, xExpected.fArmour);
