@@ -15,12 +15,13 @@ namespace
 {
 // The single player starts at (15, 0, 0) facing west; he walks south-west of the door, looks north at the panel (the
 // door opens), walks to the terminal (-16, 0, 3) and stays there until the data is copied. Facing north-west there,
-// a turn of 530 counts (512 a radian) faces him north, into the gas by the north wall.
+// a turn of 400 counts (512 a radian) faces him a little west of north, into the gas of the corner (x below -15.5,
+// z above 13).
 const std::string CHECKPOINT_SCRIPT = QUIET_PATROL +
                                       "6 move -142 0\n10 key W down\n126 key W up\n180 move 947 0\n"
                                       "250 move -531 0\n251 key W down\n350 key W up\n"
                                       "560 report\n"
-                                      "561 move 530 0\n562 key W down\n563 wait hurt\n564 key W up\n565 report\n"
+                                      "561 move 400 0\n562 key W down\n563 wait hurt\n564 key W up\n565 report\n"
                                       "566 key escape down\n567 key escape up\n"
                                       "590 key down down\n591 key down up\n595 key return down\n596 key return up\n"
                                       "660 report\n661 quit\n";
@@ -47,6 +48,7 @@ TEST(CheckpointRun, RestartInThePauseMenuPutsTheHurtPlayerBackWholeAtTheTerminal
     // At the terminal when the data was copied; hurt in the gas, well north of it.
     EXPECT_LT(DistanceXZ(rxSaved.afServer, std::vector<float>{-16.0f, 0.0f, 3.0f}.data()), 2.5f) << xOutput;
     EXPECT_GT(rxHurt.afServer[2], 12.0f) << xOutput;
+    EXPECT_LT(rxHurt.afServer[0], -15.5f) << xOutput;
     EXPECT_TRUE(rxHurt.fServerHealth < rxSaved.fServerHealth || rxHurt.fServerArmour < rxSaved.fServerArmour)
         << xOutput;
     // Back where the checkpoint was taken, as he was then, and playing.
