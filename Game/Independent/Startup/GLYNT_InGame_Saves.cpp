@@ -106,6 +106,8 @@ void GLYNT_InGame_Saves::ResetForLevel()
 // ---------------------------------------------------------------------------------------------------------------
 void GLYNT_InGame_Saves::Update()
 {
+    // The level's first checkpoint, as its players are placed, is saved quietly: the level has only begun.
+    const bool bQuiet = GLYNT_Server::IsCheckpointSaveQuiet();
     if (!GLYNT_Server::TakeCheckpointSaveRequest())
         return;
     if (!GLYNT_Core::GetIsCampaign() || IsExternalNetwork() || GLYNT_Objective_System::IsMissionOver())
@@ -116,7 +118,8 @@ void GLYNT_InGame_Saves::Update()
     if (!TEVRA_VERIFY(bSuccess, "Failed to perform checkpoint save"))
         return;
     Tevra_PlatformLogfile::DebugPrintf("Checkpoint saved (%u bytes).\n", static_cast<unsigned>(s_pxCurrent->GetUsed()));
-    ShowSavedMessage();
+    if (!bQuiet)
+        ShowSavedMessage();
 }
 
 bool GLYNT_InGame_Saves::SaveCheckpoint()
