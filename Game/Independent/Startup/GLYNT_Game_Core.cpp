@@ -498,6 +498,8 @@ void GLYNT_Game_Core::StartGame(bool bStartPlaying)
     // The level start.
     s_bLeaveGame = false;
     GLYNT_InGame_Saves::ResetForLevel();
+    // A level that starts has had whatever the last one's end left for it.
+    GLYNT_Campaign_Continuity_Data::FinishedWithData();
     GLYNT_Campaign_Continuity_Data::ResetCounters();
     GLYNT_Pause_States::Start();
     Tevra_Multiplayer_Comms_System::LoadWordList();
@@ -543,8 +545,9 @@ void GLYNT_Game_Core::StartGame(bool bStartPlaying)
 
 void GLYNT_Game_Core::EndGame()
 {
-    // How a campaign level went, read before the objectives forget it.
-    if (GLYNT_IsCampaignGameType(GLYNT_Core_Data::Get().GetGameType()))
+    // How a campaign level went, read before the objectives forget it; once a level (the game may be ended again
+    // before the next level starts).
+    if (GLYNT_IsCampaignGameType(GLYNT_Core_Data::Get().GetGameType()) && !GLYNT_Campaign_Continuity_Data::IsDataValid())
         GLYNT_Campaign_Continuity_Data::GatherData();
     GLYNT_InGame_Saves::ResetForLevel();
     GLYNT_Objective_System::Reset();
