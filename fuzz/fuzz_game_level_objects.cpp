@@ -5,9 +5,8 @@
 // progress display's message. Even: byte 1 chooses the kind (static object, glass, switch, door, lift, pickup,
 // advanced volume trigger, equipment trigger, damage volume, multi damage volume, explosion entity, minefield,
 // mortar field, lamp, advanced lamp, condition, objective, waymarker, mission volume, progress volume, flag bay, hill,
-// surveillance camera, hover camera, gun turret, trembler bomb) and the rest is its record, built through the
-// kind's maker as the game's factory builds it. Odd: the rest is a list of messages (u16 entry of a table of
-// message IDs with their
+// surveillance camera, hover camera, gun turret) and the rest is its record, built through the kind's maker as the game's factory
+// builds it. Odd: the rest is a list of messages (u16 entry of a table of message IDs with their
 // classifications in the low byte and one of four sender GUIDs in the high byte, u16 data size, then the data),
 // each delivered From its sender through the entity system
 // as the network front delivers it, with the client halves made from their create messages as the game makes them.
@@ -42,7 +41,6 @@
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Pickup/GLYNT_ServerEntity_Pickup.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Switch/GLYNT_ServerEntity_Switch.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/SurveilanceCamera/GLYNT_ServerEntity_SurveilanceCamera.h"
-#include "Game/Independent/Entity/PhysicalObject/StaticObject/TremblerBomb/GLYNT_ServerEntity_TremblerBomb.h"
 #include "Game/Independent/Player/Movement/GLYNT_ServerEntity_HoverCam.h"
 #include "Game/Independent/Vehicle/GunTurret/GLYNT_ServerEntity_GunTurret.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
@@ -87,7 +85,6 @@ constexpr Maker MAKERS[] = {
     GLYNT_ServerEntity_MPHillZone::CreateFromChunk,
     GLYNT_ServerEntity_SurveilanceCamera::CreateFromChunk, GLYNT_ServerEntity_HoverCam::CreateFromChunk,
     GLYNT_ServerEntity_GunTurret::CreateFromChunk,
-    GLYNT_ServerEntity_TremblerBomb::CreateFromChunk,
 };
 
 struct Entry
@@ -127,7 +124,6 @@ constexpr Entry MESSAGES[] = {
     {GLYNT_MSG_CLIENTCREATE, GLYNTEntityClass_GunTurret},
     {GLYNT_MSG_VEHICLE_ATTACHACTOR, 0},
     {GLYNT_MSG_VEHICLE_DETACHACTOR, 0},
-    {GLYNT_MSG_CLIENTCREATE, GLYNTEntityClass_TremblerBomb},
 };
 constexpr Tevra_Guid SENDERS[] = {100001, 100002, 100003, 100004};
 

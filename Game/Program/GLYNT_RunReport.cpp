@@ -14,7 +14,6 @@
 #include "Game/Independent/Entity/PhysicalObject/HoverCam/GLYNT_ClientEntity_HoverCam.h"
 #include "Game/Independent/Player/Movement/GLYNT_ServerEntity_HoverCam.h"
 #include "Game/Independent/Entity/Intangible/GLYNT_Hazard.h"
-#include "Game/Independent/FiringEffects/GLYNT_PFX_SmokeTrail.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_ClientEntity_MPFlagBay.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_MPHillZone.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_ServerEntity_MPFlagBay.h"
@@ -453,10 +452,6 @@ void PrintHazards(u32 uFrame)
     for (u32 u = 0; u < uCount; ++u)
         Tevra_PlatformLogfile::DebugPrintf("Run report %u hazard %u: %s fired %u\n", uFrame, pxFired[u].uHazard,
                                            pxFired[u].pcKind, pxFired[u].uCount);
-    if (GLYNT_PFX_SmokeTrail::GetTrailsStarted() != 0)
-        Tevra_PlatformLogfile::DebugPrintf("Run report %u shells: trails %u impacts %u\n", uFrame,
-                                           GLYNT_PFX_SmokeTrail::GetTrailsStarted(),
-                                           GLYNT_PFX_SmokeTrail::GetImpactsShown());
 }
 // The dead bodies: how many, how many still move, and where each one's root lies.
 void PrintRagdolls(u32 uFrame)

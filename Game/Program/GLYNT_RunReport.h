@@ -32,12 +32,8 @@
 // arrived, and the route it found:
 //   Run report <frame> npc <guid>: at <x> <y> <z> started <0|1> walking <0|1> reached <0|1> waypoints <n>: <id> ...
 // and for each of the level's hazards that has fired since the start (in the order they first fired), its kind
-// (minefield, mortarfield, explosion, damagevolume, multidamagevolume, trembler) and how often (kills, shells,
-// blasts, hurts):
+// (minefield, mortarfield, explosion, damagevolume, multidamagevolume) and how often (kills, shells, blasts, hurts):
 //   Run report <frame> hazard <guid>: <kind> fired <n>
-// and, once this machine has seen an incoming shell, how many shell trails it has shown and how many impacts at
-// their ends:
-//   Run report <frame> shells: trails <n> impacts <n>
 
 #include "Independent/Core/Tevra_Guid.h"
 #include "Independent/Core/Tevra_Types.h"

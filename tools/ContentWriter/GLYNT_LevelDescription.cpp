@@ -19,8 +19,6 @@
 #include "tools/ContentWriter/Tevra_ScreenFXChunks.h"
 
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
-#include "Game/Independent/Entity/PhysicalObject/StaticObject/GLYNT_ServerEntity_StaticObject.h"
-#include "Game/Independent/Entity/PhysicalObject/StaticObject/TremblerBomb/GLYNT_TremblerBombRecords.h"
 #include "Independent/Core/Tevra_HashName.h"
 #include "Independent/Entity/Tevra_EntityClass.h"
 #include "Independent/Entity/Triggers/Tevra_ServerEntity_DamageVolume.h"
@@ -790,8 +788,7 @@ bool GLYNT_LevelDescription::IsStatement(const std::string& xWord)
                                "explosion", "minefield", "mortarfield", "volumetrigger", "destructiblelight",
                                "advancedlight", "texanimcontrol", "objective", "condition", "waymarker",
                                "missionvolume", "progressvolume", "flagbay", "hill", "hovercam",
-                               "surveillancecamera", "skybox", "weather", "corona", "posteffect", "vehicles",
-                               "trembler"})
+                               "surveillancecamera", "skybox", "weather", "corona", "posteffect", "vehicles"})
         if (xWord == pcWord)
             return true;
     return false;
@@ -1147,27 +1144,6 @@ bool GLYNT_LevelDescription::Statement(const Tevra_DescriptionLine& rxLine, Tevr
         xRecord.xPhysical = Placed(ShapeID(xShape), xAt, xYaw, fHealth);
         xRecord.xPhysical.xEngine.m_bDamageable = uBreakable != 0;
         WriteEntity(rxWriter, uGuid, TevraEntityClass_StaticObject, GLYNT_LevelObjectRecords::Write(xRecord));
-        return true;
-    }
-    if (rxWord == "trembler")
-    {
-        // health=H explosion=T version=0..2 (of the static object's record, which is the bomb's); the model is the
-        // bomb's own, whatever shape is named.
-        GLYNT_LevelObjectRecords::StaticObject xRecord;
-        f32 fHealth = 10.0f;
-        u32 uVersion = static_cast<u32>(xRecord.iVersion);
-        if (!xKeys.Float("health", fHealth) || !xKeys.Integer("explosion", xRecord.uExplosionType) ||
-            !xKeys.Integer("version", uVersion))
-            return false;
-        if (uVersion > static_cast<u32>(GLYNT_ServerEntity_StaticObject::CURRENT_VERSION) || !(fHealth > 0.0f))
-        {
-            rxError = "trembler: version is 0..2 and health above 0";
-            return false;
-        }
-        xRecord.iVersion = static_cast<s32>(uVersion);
-        xRecord.xPhysical = Placed(ShapeID(GLYNT_TREMBLER_BOMB_MODEL), xAt, xYaw, fHealth);
-        xRecord.xPhysical.xEngine.m_bDamageable = true;
-        WriteEntity(rxWriter, uGuid, GLYNTEntityClass_TremblerBomb, GLYNT_LevelObjectRecords::Write(xRecord));
         return true;
     }
     if (rxWord == "door")

@@ -90,9 +90,6 @@
 //   minefield guid=N mines=X,Y,Z;X,Y,Z;... [radius=F]
 //   mortarfield guid=N points=X,Y,Z;... [duration=F] [interval=F] [aggression=F] [on=1]
 //   volumetrigger guid=N box=... block=BLOCK [list=BITS]   the block when one of the list (1: a player) enters
-//   trembler guid=N at=X,Y,Z [yaw=F] [health=F] [explosion=N] [version=0..2]
-//                                           a trembler bomb (health 10 unless given); the record is the static
-//                                           object's of that version, the model the bomb's own
 
 #include "tools/ContentWriter/Tevra_ChunkWriter.h"
 #include "tools/ContentWriter/Tevra_EntityChunks.h"

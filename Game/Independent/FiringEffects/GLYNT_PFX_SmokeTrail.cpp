@@ -28,8 +28,6 @@ struct Slot
 
 Slot s_axSlots[GLYNT_PFX_SmokeTrail::uGLYNT_NUM_SMOKE_TRAILS];
 GLYNT_PFX_SmokeTrail::Hooks s_xSmokeTrailHooks;
-u32 s_uTrailsStarted = 0;
-u32 s_uImpactsShown = 0;
 
 bool DefaultTrailSound3D(s32 iSoundID, const Tevra_Vector_3& xPosition, f32 fOuterRadius, f32 fInnerRadius,
                         f32 fVolume, f32 fPitch)
@@ -101,7 +99,6 @@ bool GLYNT_PFX_SmokeTrail::AddSmokeTrail(const GLYNT_SmokeTrailRecord& xRecord)
         rxSlot.fRemaining = FLIGHT_TIME;
         rxSlot.xImpact = xRecord.m_xImpactPosition;
         rxSlot.uKind = xRecord.m_uExplosionKind;
-        ++s_uTrailsStarted;
         (s_xSmokeTrailHooks.pfnPlaySound3D ? s_xSmokeTrailHooks.pfnPlaySound3D : DefaultTrailSound3D)(
             LAUNCH_SOUND, rxSlot.xImpact, -1.0f, -1.0f, 1.0f, 1.0f);
         return true;
@@ -124,7 +121,6 @@ void GLYNT_PFX_SmokeTrail::UpdateTrails()
         {
             if (rxSlot.uKind != 0)
             {
-                ++s_uImpactsShown;
                 const Tevra_Vector_3 xDown(0.0f, -1.0f, 0.0f);
                 if (s_xSmokeTrailHooks.pfnPlayExplosionEffects)
                     s_xSmokeTrailHooks.pfnPlayExplosionEffects(rxSlot.xImpact, xDown, rxSlot.uKind);
@@ -165,16 +161,6 @@ void GLYNT_PFX_SmokeTrail::Reset()
 {
     for (Slot& rxSlot : s_axSlots)
         rxSlot = Slot();
-}
-
-u32 GLYNT_PFX_SmokeTrail::GetTrailsStarted()
-{
-    return s_uTrailsStarted;
-}
-
-u32 GLYNT_PFX_SmokeTrail::GetImpactsShown()
-{
-    return s_uImpactsShown;
 }
 
 u32 GLYNT_PFX_SmokeTrail::GetNumTrails()

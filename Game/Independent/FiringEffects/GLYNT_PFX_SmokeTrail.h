@@ -68,10 +68,6 @@ public:
     static void Reset();
 
     static u32 GetNumTrails();
-    // The trails this machine has started, and the impacts it has shown at their ends, since the program started
-    // (for the run reports).
-    static u32 GetTrailsStarted();
-    static u32 GetImpactsShown();
     static f32 GetRemainingTime(u32 uSlot);
     // Where the shell is t seconds before it lands.
     static Tevra_Vector_3 GetFlightPosition(const Tevra_Vector_3& xImpact, f32 fTimeLeft);

@@ -26,7 +26,6 @@
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_MPHillZone.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Pickup/GLYNT_ClientEntity_Pickup.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Switch/GLYNT_ClientEntity_Switch.h"
-#include "Game/Independent/Entity/PhysicalObject/StaticObject/TremblerBomb/GLYNT_ClientEntity_TremblerBomb.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Debugging/Tevra_Assert.h"
@@ -112,8 +111,7 @@ const GLYNT_Entity_System::ClientSlot s_axClientSlots[] = {
      &CreateClient<&GLYNT_ClientEntity_Projectile::CreateFromMessage>},
     {GLYNTEntityClass_SurveilanceCamera, "GLYNT_ClientEntity_SurveilanceCamera",
      &CreateClient<&GLYNT_ClientEntity_SurveilanceCamera::CreateFromMessage>},
-    {GLYNTEntityClass_TremblerBomb, "GLYNT_ClientEntity_TremblerBomb",
-     &CreateClient<&GLYNT_ClientEntity_TremblerBomb::CreateFromMessage>},
+    {GLYNTEntityClass_TremblerBomb, "GLYNT_ClientEntity_TremblerBomb", nullptr},
     {GLYNTEntityClass_HoverCam, "GLYNT_ClientEntity_HoverCam", &CreateClient<&GLYNT_ClientEntity_HoverCam::CreateFromMessage>},
 };
 
@@ -160,8 +158,6 @@ const GLYNT_Entity_System::LayoutSlot s_axLayoutSlots[] = {
      &GLYNT_ClientUpdateMessage_Projectile::RegisterUpdateMessage},
     {GLYNTEntityClass_HoverCam, "GLYNT_ClientUpdateMessage_HoverCam", &GLYNT_HoverCam_UpdateData::RegisterUpdateMessage},
     {GLYNTEntityClass_SurveilanceCamera, "GLYNT_ClientUpdateMessage_SurveilanceCamera",
-     &GLYNT_ClientUpdateMessage_LevelObjects::RegisterUpdateMessage},
-    {GLYNTEntityClass_TremblerBomb, "GLYNT_ClientUpdateMessage_TremblerBomb",
      &GLYNT_ClientUpdateMessage_LevelObjects::RegisterUpdateMessage},
 };
 
@@ -246,7 +242,6 @@ bool GLYNT_Entity_System::HasClientHalf(u16 uClassification)
     case GLYNTEntityClass_Armoury:
     case GLYNTEntityClass_Medipack:
     case GLYNTEntityClass_SurveilanceCamera:
-    case GLYNTEntityClass_TremblerBomb:
         return true;
     default:
         // 0x8006 .. 0x800B and 0x800D .. 0x8014.

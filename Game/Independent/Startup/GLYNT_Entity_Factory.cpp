@@ -41,7 +41,6 @@
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_ServerEntity_MPFlagBay.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Pickup/GLYNT_ServerEntity_Pickup.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Switch/GLYNT_ServerEntity_Switch.h"
-#include "Game/Independent/Entity/PhysicalObject/StaticObject/TremblerBomb/GLYNT_ServerEntity_TremblerBomb.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Debugging/Tevra_Assert.h"
@@ -167,8 +166,7 @@ const GLYNT_Entity_Factory::Slot s_axSlots[] = {
      &BuildWithMaker<&GLYNT_ServerEntity_SurveilanceCamera::CreateFromChunk>},
     {GLYNTEntityClass_VolumeTriggerProgressBar, "GLYNT_ServerEntity_VolumeTriggerProgressBar",
      &BuildWithMaker<&GLYNT_ServerEntity_VolumeTriggerProgressBar::CreateFromChunk>},
-    {GLYNTEntityClass_TremblerBomb, "GLYNT_ServerEntity_TremblerBomb",
-     &BuildWithMaker<&GLYNT_ServerEntity_TremblerBomb::CreateFromChunk>},
+    {GLYNTEntityClass_TremblerBomb, "GLYNT_ServerEntity_TremblerBomb", nullptr},
     {GLYNTEntityClass_HoverCam, "GLYNT_ServerEntity_HoverCam", &BuildWithMaker<&GLYNT_ServerEntity_HoverCam::CreateFromChunk>},
 };
 } // namespace

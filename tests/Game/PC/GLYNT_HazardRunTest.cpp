@@ -1,17 +1,11 @@
 // Depot's hazards in runs of the real program (see content/Environments/Depot.pc.txt): the mines hidden along the
 // west wall kill a client's player over the loopback network, both machines follow his death and respawn, and the
-// host's reports name the minefield that fired; a player who died on the mines runs past the trembler bomb on the
-// ramp and sets it off; a client sees the trails and impacts of the mortar field the host's player starts.
-//
-//   trembler.png       from the west start (-15, 0, 0), looking south-east at the bomb lying at the top of the
-//                      ramp: a small hazard-striped box on the ramp's grey top, the ramp's side below it.
+// host's reports name the minefield that fired.
 
 #include "Support/ScriptRun.h"
 
 #include <gtest/gtest.h>
-#include <cstdio>
 #include <string>
-#include <utility>
 #include <vector>
 
 using namespace ScriptRunSupport;
@@ -19,38 +13,6 @@ using namespace ScriptRunSupport;
 namespace
 {
 constexpr unsigned MINEFIELD = 100151;
-constexpr unsigned MORTARFIELD = 100153;
-constexpr unsigned TREMBLER = 100159;
-
-// The "shells" line of a report frame: the trails this machine showed and the impacts at their ends (-1: none).
-std::pair<int, int> HazardShells(const std::string& xOutput, unsigned uFrame)
-{
-    const std::string xPrefix = "Run report " + std::to_string(uFrame) + " shells: trails ";
-    const std::size_t uAt = xOutput.find(xPrefix);
-    if (uAt == std::string::npos)
-        return {-1, -1};
-    int iTrails = -1, iImpacts = -1;
-    std::sscanf(xOutput.c_str() + uAt + xPrefix.size(), "%d impacts %d", &iTrails, &iImpacts);
-    return {iTrails, iImpacts};
-}
-
-std::string HazardLine(unsigned uFrame, unsigned uHazard, const std::string& xFired)
-{
-    return "Run report " + std::to_string(uFrame) + " hazard " + std::to_string(uHazard) + ": " + xFired;
-}
-
-// A host of its own on Depot, playing a deathmatch alone from the start position given.
-std::vector<std::string> LoneHost(const std::string& xStart)
-{
-    const std::vector<unsigned short> xPorts = FreeLoopbackPorts(1);
-    return {"GLYNT_HOST=1", "GLYNT_PORT=" + std::to_string(xPorts.empty() ? 0 : xPorts[0]),
-            "GLYNT_START_POSITIONS=" + xStart, "GLYNT_FRAME_RATE=30"};
-}
-
-// From the east start (15, 0, 0), facing west: a turn to the north-north-west takes the player into the pool, which
-// starts the mortar field; he turns about and walks back out of the shells' 9 m, then faces the north-east yard.
-const std::string HAZARD_POOL_WALK = "0 wait state 4\n1 move 703 0\n2 key W down\n55 key W up\n57 move 1608 0\n"
-                                     "58 key W down\n100 key W up\n101 move -1379 30\n";
 
 // Whether the player states came in this order, others between them allowed.
 bool StatesInOrder(const std::vector<int>& xSeen, const std::vector<int>& xOrder)
@@ -115,74 +77,4 @@ TEST(HazardRun, AClientWalkingOntoTheMinesDiesOnBothMachinesAndRespawns)
     // Playing again, alive.
     EXPECT_EQ(xClientReports.back().iDead, 0) << xOutputs;
     EXPECT_FLOAT_EQ(xClientReports.back().fHealth, 100.0f) << xOutputs;
-}
-
-// A player alone on a host starts at the west start (-15, 0, 0) facing east, turns 1.88 radians to the middle mine and
-// walks on until he dies there. Back at the west start, facing east again, he turns 0.34 radians to the south and
-// runs along the ramp's north side: past its foot, east of the bomb and within 5 m of it, the bomb sees him and goes
-// off (his body armour takes the blast).
-TEST(HazardRun, APlayerDiesOnTheMinesRespawnsAndSetsOffTheTremblerBombRunningPastIt)
-{
-    ScriptRun xRun("Depot",
-                   QUIET_PATROL + "0 wait state 4\n1 move 962 0\n10 key W down\n11 wait state 5\n12 key W up\n"
-                                  "13 wait state 7\n13 report\n14 wait state 4\n15 report\n16 move 172 0\n"
-                                  "20 key W down\n75 key W up\n76 report\n77 quit\n",
-                   LoneHost("3"), {"320x240"});
-    ASSERT_TRUE(xRun.EndedCleanly());
-    const std::string xOutput = xRun.Program().Output();
-    const std::vector<Report> xReports = xRun.Reports();
-    ASSERT_EQ(xReports.size(), 3u) << xOutput;
-    // Dead on the strip by the west wall, the minefield named; the bomb untouched.
-    EXPECT_EQ(xReports[0].iDead, 1) << xOutput;
-    EXPECT_LT(xReports[0].afPlayer[0], -16.5f) << xOutput;
-    EXPECT_GT(xReports[0].afPlayer[2], -15.0f) << xOutput;
-    EXPECT_LT(xReports[0].afPlayer[2], -7.0f) << xOutput;
-    EXPECT_NE(xOutput.find(HazardLine(13, MINEFIELD, "minefield fired")), std::string::npos) << xOutput;
-    ASSERT_NE(xReports[1].FindObject(TREMBLER), nullptr) << xOutput;
-    EXPECT_LT(xReports[1].FindObject(TREMBLER)->afAt[0], -10.0f) << xOutput;
-    // Alive again at the west start.
-    EXPECT_EQ(xReports[1].iDead, 0) << xOutput;
-    EXPECT_FLOAT_EQ(xReports[1].fHealth, 100.0f) << xOutput;
-    EXPECT_LT(xReports[1].afPlayer[0], -14.0f) << xOutput;
-    EXPECT_EQ(xOutput.find(HazardLine(15, TREMBLER, "trembler fired")), std::string::npos) << xOutput;
-    // Past the ramp: the bomb went off once, and it has gone.
-    EXPECT_GT(xReports[2].afPlayer[0], -8.0f) << xOutput;
-    EXPECT_NE(xOutput.find(HazardLine(76, TREMBLER, "trembler fired 1")), std::string::npos) << xOutput;
-    EXPECT_EQ(xReports[2].FindObject(TREMBLER), nullptr) << xOutput;
-}
-
-// The host's player walks into the pool and out again; the client, standing at the west start far from the
-// shells, sees their trails and impacts.
-TEST(HazardRun, AClientSeesTheTrailsAndImpactsOfTheMortarFieldTheHostStarts)
-{
-    const std::string xHost =
-        QUIET_PATROL + "0 wait players 2\n" + HAZARD_POOL_WALK + "300 report\n301 wait other gone\n302 quit\n";
-    const std::string xClient = QUIET_PATROL + "0 wait players 2\n0 wait state 4\n300 report\n301 quit\n";
-    NetworkOptions xOptions;
-    xOptions.xHost = {"GLYNT_START_POSITIONS=0,3"};
-    NetworkGame xGame("Depot", xHost, xClient, xOptions);
-    ASSERT_TRUE(xGame.Started());
-    ASSERT_TRUE(xGame.EndedCleanly());
-    const std::string xHostOutput = xGame.Host().Program().Output();
-    const std::string xClientOutput = xGame.Client().Program().Output();
-    const std::string xOutputs = "host:\n" + xHostOutput + "\nclient:\n" + xClientOutput;
-    EXPECT_NE(xHostOutput.find(HazardLine(300, MORTARFIELD, "mortarfield fired")), std::string::npos) << xOutputs;
-    const std::pair<int, int> xSeen = HazardShells(xClientOutput, 300);
-    EXPECT_GE(xSeen.first, 2) << xOutputs;
-    EXPECT_GE(xSeen.second, 2) << xOutputs;
-    // Nobody stood within 9 m of a point while its shell came down: both players are alive.
-    const std::vector<Report> xClientReports = xGame.Client().Reports();
-    ASSERT_FALSE(xClientReports.empty()) << xOutputs;
-    EXPECT_EQ(xClientReports.back().iDead, 0) << xOutputs;
-}
-
-// The bomb on the ramp, still and untouched.
-TEST(HazardPictures, TheTremblerBombOnTheRamp)
-{
-    ScriptRun xBomb("Depot", QUIET_PATROL + "0 wait state 4\n1 move 402 60\n30 report\n30 shot trembler\n31 quit\n",
-                    LoneHost("3"));
-    ASSERT_TRUE(xBomb.EndedCleanly());
-    // 100 of the 640 x 480 pixels: the bomb alone draws far more.
-    EXPECT_TRUE(PictureCompare::MatchesReference(xBomb.Shot("trembler"), "Game/PC/Pictures/trembler.png",
-                                                 {8, 100.0 / (640.0 * 480.0)}));
 }

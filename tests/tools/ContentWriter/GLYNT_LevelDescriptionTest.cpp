@@ -95,8 +95,6 @@ TEST(GLYNT_LevelDescription, BadLinesAreRefusedWithTheirLineAndReason)
         {"lift guid=100000 stops=0,0,0\n", "lift: stops="},
         {"item guid=100000 kind=12\n", "item: kind is 0..11"},
         {"pane guid=100000 width=0 height=1\n", "pane: width and height must be above 0"},
-        {"trembler guid=100000 version=3\n", "trembler: version is 0..2 and health above 0"},
-        {"trembler guid=100000 health=0\n", "trembler: version is 0..2 and health above 0"},
         {"prop name=\"p\" box=1,0,0,1,0,1\n", "prop: box="},
         {"prop name=\"p\" form=star box=0,1,0,1,0,1\n", "prop: form is box or cross"},
         {"start at=0,0,0\n", "start: missing or bad index"},

@@ -8,7 +8,6 @@
 #include "Game/Independent/Entity/Actor/Human/GLYNT_ServerEntity_Human.h"
 #include "Game/Independent/Entity/Actor/Human/NPC/GLYNT_ServerEntity_NPC.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_LOS_Penetration.h"
-#include "Game/Independent/Entity/PhysicalObject/StaticObject/TremblerBomb/GLYNT_ServerEntity_TremblerBomb.h"
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
 #include "Game/Independent/Rules/GLYNT_Teams.h"
 #include "Independent/Core/Tevra_LOS.h"
@@ -307,9 +306,10 @@ void GLYNT_AI_SensesWorld_Game::SetNearTremblerBomb(Tevra_Guid uNPC, bool bNear)
         pxFreeAI->ClearFlags(GLYNT_FreeAI_System::FLAG_NEAR_TREMBLER);
 }
 
-bool GLYNT_AI_SensesWorld_Game::IsArmedTremblerBombWithin(const Tevra_Vector_3& xPosition, f32 fDistanceSquared) const
+// There are no trembler bombs in the game yet.
+bool GLYNT_AI_SensesWorld_Game::IsArmedTremblerBombWithin(const Tevra_Vector_3&, f32) const
 {
-    return GLYNT_ServerEntity_TremblerBomb::IsArmedBombWithin(xPosition, fDistanceSquared);
+    return false;
 }
 
 f32 GLYNT_AI_SensesWorld_Game::RandomUnit()

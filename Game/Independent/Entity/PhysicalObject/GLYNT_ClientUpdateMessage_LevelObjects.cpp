@@ -3,7 +3,6 @@
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Entity/PhysicalObject/GLYNT_ClientUpdateMessage_PhysicalObject.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Light/GLYNT_LightRecords.h"
-#include "Game/Independent/Entity/PhysicalObject/StaticObject/TremblerBomb/GLYNT_TremblerBombRecords.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Entity/PhysicalObject/Tevra_PhysicalObjectUpdate.h"
 #include "Independent/Entity/Tevra_NetMsg.h"
@@ -74,12 +73,6 @@ bool GLYNT_ClientUpdateMessage_LevelObjects::RegisterUpdateMessage(u16 uMessageI
         pxLayout = TEVRA_NEW Tevra_NetMsg();
         pxLayout->BeginRegistration(uMessageId, uClassification, 1, 12);
         pxLayout->RegisterField(Tevra_FieldType_Vector_3, 0, 96, 1, Tevra_Threshold_AnyChange, 0.0f);
-        break;
-    case GLYNTEntityClass_TremblerBomb:
-        pxLayout = TEVRA_NEW Tevra_NetMsg();
-        pxLayout->BeginRegistration(uMessageId, uClassification, 1, GLYNT_TremblerBomb_UpdateData::SIZE);
-        pxLayout->RegisterField(Tevra_FieldType_Vector_3, 0, 96, 1, Tevra_Threshold_AnyChange,
-                                GLYNT_TremblerBomb_UpdateData::POSITION_THRESHOLD);
         break;
     default:
         return false;

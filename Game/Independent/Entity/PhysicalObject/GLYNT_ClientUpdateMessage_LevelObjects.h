@@ -7,7 +7,6 @@
 //   switches (23), 72                game word at 0, the ten fields at 8, the use timer at 64 (sent when it
 //                                    changes by 0.1 or more), the switch flags at 68
 //   pickups (0x8012), 12             the position, sent on any change
-//   trembler bombs (0x8026), 12      the position (threshold 0.01)
 //
 // The records themselves are drawn beside their kinds.
 
