@@ -546,8 +546,11 @@ void GLYNT_Game_Core::StartGame(bool bStartPlaying)
 void GLYNT_Game_Core::EndGame()
 {
     // How a campaign level went, read before the objectives forget it; once a level (the game may be ended again
-    // before the next level starts).
-    if (GLYNT_IsCampaignGameType(GLYNT_Core_Data::Get().GetGameType()) && !GLYNT_Campaign_Continuity_Data::IsDataValid())
+    // before the next level starts). Only a game on this machine alone has it: a client whose server ends the game
+    // (or a co-operative game over the network) has no whole picture to gather.
+    if (GLYNT_IsCampaignGameType(GLYNT_Core_Data::Get().GetGameType()) &&
+        !GLYNT_NetworkRole::IsExternalNetworkActive() &&
+        !GLYNT_Campaign_Continuity_Data::IsDataValid())
         GLYNT_Campaign_Continuity_Data::GatherData();
     GLYNT_InGame_Saves::ResetForLevel();
     GLYNT_Objective_System::Reset();
