@@ -1,6 +1,6 @@
 // Every record read from another machine or a save, fed arbitrary bytes: the first byte picks the record (the join
 // block, the player info, the transport's datagrams, the network front's, the remote console's, the chat's and the
-// game's messages, the player's save words), the rest is the record. Whatever the bytes, a record is either read whole or refused, without
+// game's messages, the player's save words and his squad's record), the rest is the record. Whatever the bytes, a record is either read whole or refused, without
 // a read past them; a record that was read writes again to bytes that read back to the same record.
 // The join block is never written longer than it was read: a name that arrived is not sent on.
 
@@ -12,6 +12,7 @@
 #include "Game/Independent/Entity/Actor/Human/GLYNT_PlayerInfo.h"
 #include "Game/Independent/Player/Join/GLYNT_PlayerJoin.h"
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
+#include "Game/Independent/AI/BuddyAI/Squad/GLYNT_Squad.h"
 #include "Independent/Console/Tevra_CommandConsole_RemoteMessages.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Debugging/Tevra_Assert.h"
@@ -69,6 +70,20 @@ bool ReadRecord(GLYNT_PlayerSaveWords& rxRecord, Tevra_RecordReader& rxReader)
 {
     rxRecord.Read(rxReader);
     return !rxReader.Failed();
+}
+
+// The squad's record reads and writes whole blocks of its own size.
+bool ReadRecord(GLYNT_Squad_Record& rxRecord, Tevra_RecordReader& rxReader)
+{
+    u8 aucBytes[GLYNT_Squad_Record::SIZE] = {};
+    rxReader.ReadBytes(aucBytes, sizeof(aucBytes));
+    return !rxReader.Failed() && rxRecord.Read(aucBytes, sizeof(aucBytes));
+}
+void WriteRecord(const GLYNT_Squad_Record& xRecord, Tevra_RecordWriter& rxWriter)
+{
+    u8 aucBytes[GLYNT_Squad_Record::SIZE];
+    xRecord.Write(aucBytes);
+    rxWriter.WriteBytes(aucBytes, sizeof(aucBytes));
 }
 
 // Reads the bytes as a record; when they read, writes it, and the written bytes must read back and write the
@@ -154,6 +169,7 @@ constexpr CheckFunction s_apfnChecks[] = {
     &Check<GLYNT_GameSpeedData>,
     &Check<GLYNT_Core_Data_NetworkChunk>,
     &Check<GLYNT_PlayerSaveWords>,
+    &Check<GLYNT_Squad_Record>,
 };
 constexpr u32 NUM_CHECKS = sizeof(s_apfnChecks) / sizeof(s_apfnChecks[0]);
 } // namespace

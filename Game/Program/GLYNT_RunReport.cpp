@@ -44,6 +44,8 @@
 #include "Independent/Entity/Spawners/Tevra_StartPositions.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
+#include "Game/Independent/AI/BuddyAI/GLYNT_BuddyAI_StateMachine.h"
+#include "Game/Independent/AI/BuddyAI/GLYNT_BuddyAI_System.h"
 #include "Game/Independent/AI/BuddyAI/Squad/GLYNT_Squad.h"
 #include "Game/Independent/AI/BuddyAI/Squad/GLYNT_Squad_Registry.h"
 #include "Game/Independent/AI/FreeAI/GLYNT_FreeAI_System.h"
@@ -419,10 +421,11 @@ void PrintSoldiers(u32 uFrame)
         const bool bSuspicious = pxMachine && pxMachine->GetState() == GLYNT_FREEAI_STATE_SUSPICIOUS;
         // How each half shows the body: the server's posture and action, and what this machine's client half plays
         // (its posture, its action, and the shots it was told of since it was made); -1 for a half this machine lacks.
+        // Then its team, as the host or else this machine's half knows it.
         Tevra_PlatformLogfile::DebugPrintf(
             "Run report %u soldier %u: server %d at %.3f %.3f %.3f health %.2f free %d client %d at %.3f %.3f %.3f "
             "ai %d strategy %d combat %d target %u held %d freeai %d alerted %d threat %u type %d suspicious %d "
-            "posture %d action %d cposture %d caction %d cshots %u\n",
+            "posture %d action %d cposture %d caction %d cshots %u team %d\n",
             uFrame, static_cast<u32>(uGuid), pxServer ? 1 : 0, xServer.x, xServer.y, xServer.z,
             pxServer ? pxServer->GetHealth() : 0.0f, pxAI && pxAI->IsFreeAI() ? 1 : 0, pxClient ? 1 : 0, xClient.x,
             xClient.y, xClient.z, pxSystem ? static_cast<s32>(pxSystem->GetCurrentState()) : -1,
@@ -437,7 +440,8 @@ void PrintSoldiers(u32 uFrame)
             bSuspicious ? static_cast<s32>(pxMachine->GetSuspiciousState()) : -1,
             pxServer ? static_cast<s32>(pxServer->GetPosture()) : -1,
             pxServer ? static_cast<s32>(pxServer->GetActionState()) : -1, pxClient ? pxClient->GetPosture() : -1,
-            pxClient ? static_cast<s32>(pxClient->GetActionState()) : -1, pxClient ? pxClient->GetShotsShown() : 0u);
+            pxClient ? static_cast<s32>(pxClient->GetActionState()) : -1, pxClient ? pxClient->GetShotsShown() : 0u,
+            pxServer ? pxServer->GetTeam() : (pxClient ? pxClient->GetTeam() : -1));
     }
 }
 // Each server player's squad: its buddies with where they stand and their slots, the order and the stock.
@@ -453,15 +457,21 @@ void PrintSquads(u32 uFrame)
             continue;
         const GLYNT_BuddyAI_Command& rxOrder = pxSquad->GetCurrentOrder();
         std::string xMembers;
-        char acMember[160];
+        char acMember[224];
         for (u32 u = 0; u < pxSquad->GetNumberInSquad(); ++u)
         {
             const Tevra_Guid uMember = pxSquad->GetSquadMemberGuid(static_cast<s32>(u));
             const GLYNT_ServerEntity_NPC* pxNPC = GLYNT_ServerEntity_NPC::FindEntity(uMember);
             const Tevra_Vector_3 xAt = pxNPC ? pxNPC->Tevra_ServerEntity_PhysicalObject::GetPosition() : Tevra_Vector_3();
             const Tevra_Vector_3& xSlot = pxSquad->GetTargetPosition(u);
-            std::snprintf(acMember, sizeof(acMember), " %u at %.2f %.2f %.2f slot %.2f %.2f %.2f",
-                          static_cast<u32>(uMember), xAt.x, xAt.y, xAt.z, xSlot.x, xSlot.y, xSlot.z);
+            // What the buddy does: its buddy state (-1 none), its hand-over (-1 none) and whether it walks a go-to.
+            const GLYNT_FreeAI_System* pxFreeAI = pxNPC ? GLYNT_FreeAI_System::Of(*pxNPC) : nullptr;
+            const GLYNT_BuddyAI_StateMachine* pxMachine = pxFreeAI ? pxFreeAI->GetBuddyStateMachine() : nullptr;
+            const GLYNT_BuddyAI_System* pxBuddy = pxFreeAI ? pxFreeAI->GetBuddyAI() : nullptr;
+            std::snprintf(acMember, sizeof(acMember), " %u at %.2f %.2f %.2f slot %.2f %.2f %.2f state %d give %d goto %d",
+                          static_cast<u32>(uMember), xAt.x, xAt.y, xAt.z, xSlot.x, xSlot.y, xSlot.z,
+                          pxMachine ? pxMachine->GetState() : -1, pxBuddy ? pxBuddy->GetGiveState() : -1,
+                          pxFreeAI && pxFreeAI->IsGoToUnderWay() ? 1 : 0);
             xMembers += acMember;
         }
         Tevra_PlatformLogfile::DebugPrintf(
@@ -704,15 +714,20 @@ bool GLYNT_RunReport::AimAtSoldier(s32& riDx, s32& riDy)
 {
     riDx = 0;
     riDy = 0;
-    // The nearest living soldier this machine shows, among those the level's start points made.
+    // The nearest living soldier this machine shows, among those the level's start points made; not one of the
+    // player's own side (his squad).
     const Tevra_Vector_3& xEye = Tevra_Camera::GetCamera(0).m_xPosition;
+    GLYNT_ControllerEntity* pxController = GLYNT_Game_Core::GetLocalPlayer(0);
+    GLYNT_ClientEntity_Player* pxOwn =
+        pxController ? GLYNT_ClientEntity_Player::FindEntity(pxController->GetPlayerGuid()) : nullptr;
+    const s32 iOwnTeam = pxOwn ? pxOwn->GetTeam() : -1;
     GLYNT_ClientEntity_NPC* pxNearest = nullptr;
     f32 fNearest = 0.0f;
     for (Tevra_Guid uGuid = TEVRA_GUID_FIRST_ENTITY_FILE + 1; uGuid <= TEVRA_GUID_LAST_ENTITY_FILE + 1; ++uGuid)
     {
         GLYNT_ClientEntity_NPC* pxSoldier =
             dynamic_cast<GLYNT_ClientEntity_NPC*>(Tevra_Entity_Renderable::FindEntity(uGuid, true));
-        if (!pxSoldier || !(pxSoldier->GetHealth() > 0.0f))
+        if (!pxSoldier || !(pxSoldier->GetHealth() > 0.0f) || (iOwnTeam >= 0 && pxSoldier->GetTeam() == iOwnTeam))
             continue;
         const f32 fDistance = (pxSoldier->GetPosition() - xEye).MagnitudeSquared();
         if (!pxNearest || fDistance < fNearest)

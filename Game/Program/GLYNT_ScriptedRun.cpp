@@ -58,11 +58,11 @@ struct ScriptEvent
     u32 uFrame = 0;
     eCommand eWhat = eCommand::Quit;
     s32 iCode = 0; // scancode, SDL button or wheel notches; dx for a move; the players or player state a wait asks for
-    s32 iDy = 0;   // dy for a move; for a state wait, 1 when it is the other player's state
+    s32 iDy = 0;   // dy for a move; 1 for the other player's state wait, or a squad order naming its place
     bool bDown = false;
     f32 fMetres = 0.0f; // how far the other must have moved
     std::string xName;  // the picture's or the awaited file's name
-    f32 afPoints[6] = {}; // an NPC's place and destination
+    f32 afPoints[6] = {}; // an NPC's place and destination; a squad order's place
     u32 uLine = 0;      // where it stands in the script, and what it says there, for reports
     std::string xText;
 };
@@ -309,11 +309,26 @@ bool ParseLine(const std::string& xLine, ScriptEvent& rxEvent, std::string& rxWh
 
     if (xCommand == "squad")
     {
-        // A squad command as the command wheel gives it: 1 hold fire .. 16 report in.
-        const std::string xNumber = Rest(xWords);
-        if (!ParseWhole(xNumber, 1, 16, lValue))
+        // A squad command as the command wheel gives it: 1 hold fire .. 16 report in; a go-to (6) may name its
+        // place instead of taking where the player aims.
+        std::istringstream xRest(Rest(xWords));
+        std::string xNumber;
+        std::string axWords[3];
+        std::string xExtra;
+        xRest >> xNumber >> axWords[0] >> axWords[1] >> axWords[2] >> xExtra;
+        bool bGood = ParseWhole(xNumber, 1, 16, lValue) && xExtra.empty();
+        rxEvent.iDy = axWords[0].empty() ? 0 : 1;
+        for (u32 u = 0; u < 3 && bGood && rxEvent.iDy; ++u)
         {
-            rxWhy = "a squad order is \"squad <command>\", a command 1 to 16";
+            char* pcEnd = nullptr;
+            const double dValue = std::strtod(axWords[u].c_str(), &pcEnd);
+            bGood = lValue == 6 && !axWords[u].empty() && *pcEnd == '\0' && std::isfinite(dValue) &&
+                    std::fabs(dValue) <= 10000.0;
+            rxEvent.afPoints[u] = static_cast<f32>(dValue);
+        }
+        if (!bGood)
+        {
+            rxWhy = "a squad order is \"squad <command>\", a command 1 to 16, or \"squad 6 <x> <y> <z>\"";
             return false;
         }
         rxEvent.eWhat = eCommand::Squad;
@@ -572,7 +587,13 @@ void FeedEvent(const ScriptEvent& rxEvent)
         break;
     case eCommand::Squad:
         if (GLYNT_ControllerEntity* pxPlayer = GLYNT_GameContext::GetLocalPlayer(0))
-            pxPlayer->SetSquadCommand(rxEvent.iCode, false);
+        {
+            if (rxEvent.iDy)
+                pxPlayer->SetSquadCommandAt(rxEvent.iCode, false,
+                                            Tevra_Vector_3(rxEvent.afPoints[0], rxEvent.afPoints[1], rxEvent.afPoints[2]));
+            else
+                pxPlayer->SetSquadCommand(rxEvent.iCode, false);
+        }
         else
             Tevra_PlatformLogfile::DebugPrintf("Input script line %u: no local player to order a squad.\n",
                                                rxEvent.uLine);

@@ -571,6 +571,7 @@ std::vector<GLYNT_HUDContent::File> GLYNT_HUDContent::MakeTextFiles()
         {6, u"Take him down"},
         {7, u"Use"},
         {8, u"Copying the data"},
+        {15, u"Checkpoint reached"},
         {501, u"New objective"},
         {528, u"%s joined the game"},
         {529, u"%s left the game"},

@@ -8,6 +8,7 @@
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Debugging/Tevra_PlatformDebug.h"
+#include "Independent/Sound/Tevra_MetaMusic_System.h"
 
 namespace
 {
@@ -88,11 +89,16 @@ bool GLYNT_LoadAndSave::LoadUnknownChunk(Tevra_Chunk_Header& rxHeader, Tevra_Chu
 {
     if (rxHeader.m_uType != MUSIC_STATE_CHUNK)
     {
-        TEVRA_FAIL("Unhandled chunk type");
+        Tevra_InputRefusal::Report("Unhandled chunk type %c%c%c%c", TEVRA_CHUNK_TYPE_CHARS(rxHeader.m_uType));
         return false;
     }
     if (!rxStream.GetNewChunkHeader(rxHeader, TEVRA_CHUNK_HEADER_BYTES))
         return false;
+    // The music reads its state from the whole chunk, header included, where the stream lies in memory; a state
+    // it refuses leaves the music as it is.
+    if (const u8* pucBody = rxStream.GetCurrentPointer())
+        Tevra_MetaMusic_System::LoadFromSaveBlock(pucBody - TEVRA_CHUNK_HEADER_BYTES,
+                                                  static_cast<u32>(rxHeader.m_iSize));
     return rxStream.EndChunkRead(false);
 }
 

@@ -26,9 +26,10 @@ public:
     static bool SaveIfChanged(GLYNT_Core_Data& rxCoreData);
 
     // The game's chunks in a checkpoint save block, handed over by the engine's reader with only their type read.
-    // The music-state chunk (type "MMUG") is taken: the rest of its 16-byte header is read, then its body is
-    // passed over whole, whatever part of it the music reads; the stream then stands at the next chunk. Any other
-    // type is reported ("Unhandled chunk type") and refused, as is a music chunk whose size does not fit.
+    // The music-state chunk (type "MMUG") is taken: the rest of its 16-byte header is read, the interactive music
+    // restores its state from it (a state it refuses is reported and left), and the stream then stands at the next
+    // chunk. Any other type is refused with a report ("Unhandled chunk type"), as is a music chunk whose size does
+    // not fit.
     static bool LoadUnknownChunk(Tevra_Chunk_Header& rxHeader, Tevra_Chunk_Stream& rxStream);
 
     // The last LoadSaveFile found a file it could not use (moved aside to ".bad"); the front end says so once.

@@ -31,6 +31,7 @@ struct ServerState
     PlayerSlot m_axSlots[GLYNT_Server::MAX_PLAYERS];
     GLYNT_Server::Hooks m_xHooks;
     bool m_bCheckpointSaveRequested = false;
+    bool m_bCheckpointSaveQuiet = true;
 };
 
 ServerState g_xServer;
@@ -175,6 +176,7 @@ bool GLYNT_Server::HandleMessage(Tevra_Message* pxMessage)
         if (!Tevra_Network_SenderCheck::IsTrustedSource(rxMessage))
             return Tevra_Network_SenderCheck::Refuse(rxMessage, "checkpoint save from another machine");
         g_xServer.m_bCheckpointSaveRequested = true;
+        g_xServer.m_bCheckpointSaveQuiet = false;
         return true;
 
     case GLYNT_MSG_VOTING_CASTVOTE:
@@ -374,8 +376,16 @@ bool GLYNT_Server::TakeCheckpointSaveRequest()
     return bRequested;
 }
 
-void GLYNT_Server::RequestCheckpointSave()
+bool GLYNT_Server::IsCheckpointSaveQuiet()
 {
+    return g_xServer.m_bCheckpointSaveQuiet;
+}
+
+void GLYNT_Server::RequestCheckpointSave(bool bQuiet)
+{
+    // A request on top of a pending one is quiet only when both are.
+    const bool bPendingQuiet = !g_xServer.m_bCheckpointSaveRequested || g_xServer.m_bCheckpointSaveQuiet;
+    g_xServer.m_bCheckpointSaveQuiet = bPendingQuiet && bQuiet;
     g_xServer.m_bCheckpointSaveRequested = true;
 }
 

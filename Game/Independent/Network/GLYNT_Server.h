@@ -83,7 +83,10 @@ public:
     // The host's request for a checkpoint save, taken (and cleared) by the in-game save system. The host raises
     // it itself when a campaign's players have all spawned (the save at the start of a level).
     static bool TakeCheckpointSaveRequest();
-    static void RequestCheckpointSave();
+    // A quiet request (the level's first placement) saves without telling the players; a request that is not
+    // quiet, in the same frame or later, makes the save shown.
+    static void RequestCheckpointSave(bool bQuiet = false);
+    static bool IsCheckpointSaveQuiet();
 
     // A-Z compared without regard to case; other characters as they are.
     static bool NamesEqualNoCase(const char16_t* pwcA, const char16_t* pwcB);

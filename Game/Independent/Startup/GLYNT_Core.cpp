@@ -1,4 +1,6 @@
 #include "Game/Independent/Startup/GLYNT_Core.h"
+#include "Game/Independent/Startup/GLYNT_InGame_Saves.h"
+#include "Independent/Startup/Tevra_LoadAndSave.h"
 #include "Game/Independent/Startup/GLYNT_GameHooks_Scoring.h"
 
 #include "Game/Independent/AI/Senses/GLYNT_AI_SensesSystem.h"
@@ -256,6 +258,9 @@ void InstallFrontEndHooks()
 {
     GLYNT_FE::Hooks xHooks;
     xHooks.pfnOpenWebPage = &OpenWebPage;
+    xHooks.pfnHasCheckpoint = &GLYNT_InGame_Saves::HasCheckpoint;
+    xHooks.pfnLoadCheckpoint = &GLYNT_InGame_Saves::LoadCheckpointForFrontEnd;
+    xHooks.pfnRestartMission = &GLYNT_Core::RestartMap;
     GLYNT_FE::SetHooks(xHooks);
     GLYNT_FE_ScreenList::Hooks xScreenHooks;
     xScreenHooks.pfnSaveSettingsIfChanged = &GLYNT_Core::SaveSettingsIfChanged;
@@ -394,6 +399,11 @@ void GLYNT_Core::Init()
     GLYNT_MPZoneHooks::Install();
     // Level objects collide with their shapes' boxes or the game's predefined ones.
     Tevra_Dynamic_Extents::SetProjectExtentsHandler(&GLYNT_BoundingBox_System::GetBoundingBoxForObject);
+    // Checkpoints: the chunks of a save block the engine leaves to the game, and the blocks themselves.
+    Tevra_LoadAndSave::ProjectHooks xSaveHooks;
+    xSaveHooks.pfnLoadUnknownChunk = &GLYNT_LoadAndSave::LoadUnknownChunk;
+    Tevra_LoadAndSave::SetProjectHooks(xSaveHooks);
+    GLYNT_InGame_Saves::Initialise();
     // Last: the player's settings from the save file.
     GLYNT_LoadAndSave::LoadSaveFile(GetCoreData());
 }
@@ -445,6 +455,8 @@ void GLYNT_Core::Shutdown()
     // The tile system loads the HUD's tiles only while the game stands.
     Tevra_TiledTextureManagement::SetProjectHook(nullptr);
     GLYNT_Entity_System::ResetFrameCounters();
+    GLYNT_InGame_Saves::Shutdown();
+    Tevra_LoadAndSave::SetProjectHooks({});
     ResetCoreState();
 }
 

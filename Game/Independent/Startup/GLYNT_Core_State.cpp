@@ -1,4 +1,5 @@
 #include "Game/Independent/Startup/GLYNT_Core_State.h"
+#include "Game/Independent/Startup/GLYNT_Campaign_Continuity_Data.h"
 
 #include "Game/Independent/Startup/GLYNT_Core.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
@@ -373,6 +374,8 @@ void GLYNT_Core_State::UpdateLoading()
     GLYNT_Core_State_Record& rxConnection = g_xConnection;
     if (!rxConnection.m_bEntryDone)
     {
+        // Whatever the last level's end left for the next stage has been had by now.
+        GLYNT_Campaign_Continuity_Data::FinishedWithData();
         Tevra_PlatformLogfile::DebugPrintf(
             "Loading %s...\n", GLYNT_Core::GetCurrentMission() ? MissionName(GLYNT_Core::GetCurrentMission())
                                                                 : GLYNT_Core::GetEnvironmentPath().c_str());

@@ -1,4 +1,5 @@
 #include "Game/Independent/Startup/GLYNT_GameHooks_Missions.h"
+#include "Game/Independent/Startup/GLYNT_Campaign_Continuity_Data.h"
 
 #include "Game/Independent/Context/GLYNT_GameContext.h"
 #include "Game/Independent/Entity/Actor/GLYNT_ActorHooks.h"
@@ -125,6 +126,7 @@ void GLYNT_GameHooks_Missions::Install()
     xHooks.pfnShowText = &ShowMissionText;
     xHooks.pfnShowMessage = &ShowMissionMessage;
     xHooks.pfnOutcomeDecided = &SendOutcome;
+    xHooks.pfnCreditPlayer = &GLYNT_Campaign_Continuity_Data::CreditPlayer;
     GLYNT_Objective_System::SetHooks(xHooks);
     GLYNT_ActorHooks xActor = GLYNT_Actor_Hooks::Get();
     xActor.pfnObjectiveKill = &CountKill;

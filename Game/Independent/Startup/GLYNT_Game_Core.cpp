@@ -1,5 +1,7 @@
 #include "Game/Independent/Sound/Dialogue/GLYNT_Sound_DialogueController.h"
 #include "Game/Independent/Startup/GLYNT_Game_Core.h"
+#include "Game/Independent/Startup/GLYNT_InGame_Saves.h"
+#include "Game/Independent/Startup/GLYNT_Campaign_Continuity_Data.h"
 #include "Game/Independent/Entity/Objective/GLYNT_Objective_System.h"
 #include "Game/Independent/Entity/Intangible/GLYNT_ServerEntity_MissionVolume.h"
 
@@ -381,6 +383,7 @@ void RenderLevel()
 // The game frame, in its order. A system joins the frame with one line at its place.
 constexpr Step s_axUpdate[] = {
     {"GLYNT_Input::EnableInputMask", &PermitInputAndReadKeys},
+    {"GLYNT_InGame_Saves::Update", &GLYNT_InGame_Saves::Update},
     {"GLYNT_NetworkSecurity::Update", &UpdateShotValidation},
     {"Tevra_CommandConsole::Update", &UpdateConsole},
     {"Tevra_Multiplayer_Comms_System::Update", &Tevra_Multiplayer_Comms_System::Update},
@@ -494,6 +497,10 @@ void GLYNT_Game_Core::StartGame(bool bStartPlaying)
 
     // The level start.
     s_bLeaveGame = false;
+    GLYNT_InGame_Saves::ResetForLevel();
+    // A level that starts has had whatever the last one's end left for it.
+    GLYNT_Campaign_Continuity_Data::FinishedWithData();
+    GLYNT_Campaign_Continuity_Data::ResetCounters();
     GLYNT_Pause_States::Start();
     Tevra_Multiplayer_Comms_System::LoadWordList();
     SetRulesTimeScale();
@@ -538,6 +545,14 @@ void GLYNT_Game_Core::StartGame(bool bStartPlaying)
 
 void GLYNT_Game_Core::EndGame()
 {
+    // How a campaign level went, read before the objectives forget it; once a level (the game may be ended again
+    // before the next level starts). Only a game on this machine alone has it: a client whose server ends the game
+    // (or a co-operative game over the network) has no whole picture to gather.
+    if (GLYNT_IsCampaignGameType(GLYNT_Core_Data::Get().GetGameType()) &&
+        !GLYNT_NetworkRole::IsExternalNetworkActive() &&
+        !GLYNT_Campaign_Continuity_Data::IsDataValid())
+        GLYNT_Campaign_Continuity_Data::GatherData();
+    GLYNT_InGame_Saves::ResetForLevel();
     GLYNT_Objective_System::Reset();
     GLYNT_MessageBox_System::Destroy();
     GLYNT_HUDItem_GameDesktop::Destroy();

@@ -62,9 +62,14 @@ struct Soldier
     int iClientPosture = -1;
     int iClientAction = -1;
     unsigned uClientShots = 0;
+    // Its team (2 the militia; the player's squad are rangers, of his own team).
+    int iTeam = -1;
 };
 
-// Every "soldier" report line of the output, by soldier GUID, in frame order.
+constexpr int MILITIA_TEAM = 2;
+
+// Every "soldier" report line of the patrol's team in the output, by soldier GUID, in frame order (the player's
+// squad, other NPCs of the level, are not the patrol).
 std::map<unsigned, std::vector<Soldier>> Soldiers(const std::string& xOutput)
 {
     std::map<unsigned, std::vector<Soldier>> xSoldiers;
@@ -90,7 +95,8 @@ std::map<unsigned, std::vector<Soldier>> Soldiers(const std::string& xOutput)
             xSoldier.uThreat >> xWord >> xSoldier.iThreatType;
         xWords >> xWord >> xSoldier.iSuspicious >> xWord >> xSoldier.iPosture >> xWord >> xSoldier.iAction >> xWord >>
             xSoldier.iClientPosture >> xWord >> xSoldier.iClientAction >> xWord >> xSoldier.uClientShots;
-        if (xWords.fail())
+        xWords >> xWord >> xSoldier.iTeam;
+        if (xWords.fail() || xSoldier.iTeam != MILITIA_TEAM)
             continue;
         xSoldier.bServer = iServer != 0;
         xSoldier.bClient = iClient != 0;

@@ -1,7 +1,9 @@
 // A hover camera over the network: a host and a client on 127.0.0.1, each measuring fixed frames. Once the
 // client's player plays, his machine launches his hover camera (V) from the client's start at (-15, 0, 0), facing
-// east, drives it for a second (W) and recalls it (V). The host reports every five frames meanwhile: where it holds
-// the camera, whose it is and where its own client half shows it; the client reports where its view stands.
+// east, drives it for a second (W) and recalls it (V). The host reports where it holds the camera, whose it is and
+// where its own client half shows it: once the client looks out of the new camera, and again once the client has
+// stopped driving it (the two machines' frames run at their own pace, so the host waits on the client's reports
+// rather than counting its own frames); the client reports where its view stands.
 
 #include "Support/ScriptRun.h"
 
@@ -45,20 +47,21 @@ std::vector<HoverSighting> HoverSightings(const std::string& xOutput)
 
 TEST(HoverCameraNetworkRun, AClientLaunchesItsHoverCameraOnTheHostAndLooksOutOfIt)
 {
-    std::string xHost = QUIET_PATROL + "0 wait players 2\n0 wait other state 4\n";
-    for (unsigned u = 1; u <= 200; u += 5)
-        xHost += std::to_string(u) + " report\n";
-    xHost += "201 wait players 1\n202 quit\n";
+    const std::string xHost = QUIET_PATROL + "0 wait players 2\n0 wait other state 4\n1 report\n"
+                                             "2 wait file launched\n3 report\n"
+                                             "4 wait file flown\n5 report\n15 report\n30 report\n"
+                                             "31 wait players 1\n32 quit\n";
     const std::string xClient = QUIET_PATROL +
                                 "0 wait players 2\n0 wait state 4\n0 wait file go\n0 report\n"
                                 "10 key V down\n12 key V up\n40 report\n"
                                 "41 key W down\n71 key W up\n80 report\n"
-                                "82 key V down\n84 key V up\n100 report\n"
-                                "101 wait file leave\n102 quit\n";
+                                "81 wait file seen\n82 key V down\n84 key V up\n100 report\n101 quit\n";
     NetworkGame xGame("Depot", xHost, xClient);
     ASSERT_TRUE(xGame.Started());
     EXPECT_TRUE(xGame.TellOnceSaid(xGame.Host(), "Run report 1:", xGame.Client(), "go"));
-    EXPECT_TRUE(xGame.TellOnceSaid(xGame.Host(), "Run report 196:", xGame.Client(), "leave"));
+    EXPECT_TRUE(xGame.TellOnceSaid(xGame.Client(), "Run report 40:", xGame.Host(), "launched"));
+    EXPECT_TRUE(xGame.TellOnceSaid(xGame.Client(), "Run report 80:", xGame.Host(), "flown"));
+    EXPECT_TRUE(xGame.TellOnceSaid(xGame.Host(), "Run report 30:", xGame.Client(), "seen"));
     ASSERT_TRUE(xGame.EndedCleanly());
 
     const std::string xOutputs =
@@ -72,12 +75,13 @@ TEST(HoverCameraNetworkRun, AClientLaunchesItsHoverCameraOnTheHostAndLooksOutOfI
     const Report& rxRecalled = xClientReports[3];
 
     // The host made the camera for the client's player, a metre ahead of him, and shows it on its own client side
-    // where it holds it. (How far it has flown by the host's last report depends on how far the host's frames run
-    // behind the client's, so the distance is not asked.)
+    // where it holds it once it has stopped. (How far it flew on the host depends on how the commands' packages
+    // met the host's frames, so the distance is not asked.)
     EXPECT_NE(xSeen.front().uOperator, 0u);
     for (const HoverSighting& rxSeen : xSeen)
         EXPECT_EQ(rxSeen.uOperator, xSeen.front().uOperator);
     EXPECT_NEAR(xSeen.front().afAt[0], -14.0f, 0.1f) << xOutputs;
+    EXPECT_GT(xSeen.back().afAt[0], xSeen.front().afAt[0] + 0.5f) << xOutputs; // it flew east
     EXPECT_LT(DistanceXZ(xSeen.back().afAt, xSeen.back().afShown), 0.3f) << xOutputs;
 
     // The client looked out of it, and once he recalled it the view came back to him.

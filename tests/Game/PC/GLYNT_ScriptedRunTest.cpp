@@ -55,6 +55,8 @@ TEST(ScriptedRun, ABadScriptIsRefusedWithItsLineAndTheProgramDoesNotStart)
         {"5 npc 1 0 2 at 3 0 4\n", "line 1: an NPC is \"npc <x> <y> <z> to <x> <y> <z>\""},
         {"5 npc 1 0 2 to 3 0\n", "line 1: an NPC is"},
         {"5 console   \n", "line 1: a console line is \"console <line>\""},
+        {"5 squad 9 1 0 2\n", "line 1: a squad order is"},
+        {"5 squad 6 1 0 nan\n", "line 1: a squad order is"},
     };
     for (const Case& rxCase : axCases)
     {

@@ -10,7 +10,10 @@
 #include "Game/Independent/Entity/Actor/GLYNT_ActorRecords.h"
 #include "Game/Independent/Entity/Actor/GLYNT_ServerEntity_Actor.h"
 #include "Game/Independent/Entity/Actor/Human/NPC/GLYNT_ServerEntity_NPC.h"
+#include "Game/Independent/Context/GLYNT_GameContext.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
+#include "Game/Independent/Rules/GLYNT_GameType.h"
+#include "Game/Independent/Rules/GLYNT_NetworkRole.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_Random.h"
@@ -261,6 +264,11 @@ void GLYNT_Gamescene_SquadManager::Update()
 void GLYNT_Gamescene_SquadManager::Activate()
 {
     if (m_uSquadFlags & FLAG_ACTIVATED)
+        return;
+    // The player's own squad fights beside a campaign's players: on this machine alone, or in a co-operative game
+    // with others. A single-player level that other machines joined leaves it out, as if it were never activated.
+    if ((m_uSquadFlags & FLAG_PLAYERS_SQUAD) && GLYNT_NetworkRole::IsExternalNetworkActive() &&
+        GLYNT_GameContext::GetGameTypeID() != GLYNT_GAME_TYPE_COOP)
         return;
     for (const s32 iActorType : s_aiActivationOrder)
     {

@@ -81,6 +81,7 @@ public:
     // ---- Activation and the dead ------------------------------------------------------------------------------
     // Once: the members' start points are activated by actor type (5, 3, 4, 1, 2, 0), in member order within a
     // type; start points that keep out of the squad's activation (their flag bit 2) are left to their messages.
+    // The player's squad is not activated in a game over the network other than a co-operative one.
     void Activate();
     // A member's actor died: its dead bit is set and the member-killed block sent; when every member is dead the
     // all-dead block follows.

@@ -175,6 +175,8 @@ public:
     void UpdateChatKeys();
 
     void SetSquadCommand(s32 iCommand, bool bWithSpeech);
+    // The same with the order's point given (a go-to order's place) in place of where the player aims.
+    void SetSquadCommandAt(s32 iCommand, bool bWithSpeech, const Tevra_Vector_3& xPosition);
     void ToggleNightVision() override;
     void StartCameraShake(const Tevra_Vector_3& xPoint, f32 fStrength);
     // The player takes (a vehicle's GUID) or leaves (999) a seat.

@@ -39,6 +39,13 @@ void GLYNT_ControllerEntity::SetSquadCommand(s32 iCommand, bool bWithSpeech)
     m_fSquadCommandDelay = bWithSpeech ? SQUAD_DELAYS[iCommand] : 0.0f;
 }
 
+void GLYNT_ControllerEntity::SetSquadCommandAt(s32 iCommand, bool bWithSpeech, const Tevra_Vector_3& xPosition)
+{
+    SetSquadCommand(iCommand, bWithSpeech);
+    if (m_iPendingSquadCommand == iCommand)
+        m_xCommandPosition = xPosition;
+}
+
 void GLYNT_ControllerEntity::UpdateSquadCommand()
 {
     if (m_fSquadCommandDelay > 0.0f)

@@ -153,14 +153,16 @@ public:
     void SendClientUpdate() override;
     void WriteCreateMessage(Tevra_Guid uReceiver) override;
 
-    // ---- Save data: the state record (124 bytes), the player's words, the command layer's, then the human's
-    // (whose actor record carries the server inventory) ----------------------------------------------------------
+    // ---- Save data: the state record (124 bytes), the squad's record (72), the player's words, the command layer's,
+    // then the human's (whose actor record carries the server inventory) -----------------------------------------
     u32 GetChunkBufferSize() const override;
     void WriteChunkBuffer(Tevra_Chunk_Stream& rxCursor) const override;
     // Refuses (the record given up, reported) data whose state record or words are out of range. A restored
     // player respawns where it was saved (campaign spawn state 4).
     void ReadChunkBuffer(Tevra_Chunk_Stream& rxCursor) override;
     bool HasOwnServerInventory() const override { return true; }
+    // The squad takes up its stored order, then the human's own step.
+    void OnLoadedFromSave() override;
     // The entity factory's maker for a player in a level or a saved game: it reads the record, then plays.
     static Tevra_Entity_Server* CreateFromLevel(Tevra_Guid uGuid, Tevra_Chunk_Stream& rxRecord);
     f32 GetRunningTime() const { return m_fRunningTime; }

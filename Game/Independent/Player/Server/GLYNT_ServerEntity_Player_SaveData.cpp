@@ -15,6 +15,21 @@
 // ---------------------------------------------------------------------------------------------------------------
 // Save data
 // ---------------------------------------------------------------------------------------------------------------
+namespace
+{
+// The squad's record as the squad writes it; without a squad, that of one that has had no order (its three order
+// words -1, the rest 0).
+void PlayerSaveWriteSquadRecord(Tevra_Guid uPlayer, u8* pucRecord)
+{
+    std::memset(pucRecord, 0, GLYNT_PLAYER_SQUAD_RECORD_SIZE);
+    if (GLYNT_ServerPlayer_Parts::Hooks().pfnWriteSquadRecord)
+    {
+        GLYNT_ServerPlayer_Parts::Hooks().pfnWriteSquadRecord(uPlayer, pucRecord);
+        return;
+    }
+    std::memset(pucRecord, 0xFF, 3 * sizeof(u32));
+}
+} // namespace
 
 void GLYNT_PlayerSaveWords::Write(Tevra_RecordWriter& rxWriter) const
 {
@@ -43,15 +58,18 @@ void GLYNT_PlayerSaveWords::Read(Tevra_RecordReader& rxReader)
 
 u32 GLYNT_ServerEntity_Player::GetChunkBufferSize() const
 {
-    return GLYNT_PlayerStateRecord::SIZE + GLYNT_PlayerSaveWords::SIZE +
+    return GLYNT_PlayerStateRecord::SIZE + GLYNT_PLAYER_SQUAD_RECORD_SIZE + GLYNT_PlayerSaveWords::SIZE +
            GLYNT_ServerEntity_NetworkFPSPlayer::GetChunkBufferSize() + GLYNT_ServerEntity_Human::GetChunkBufferSize();
 }
 
 void GLYNT_ServerEntity_Player::WriteChunkBuffer(Tevra_Chunk_Stream& rxCursor) const
 {
-    u8 auHead[GLYNT_PlayerStateRecord::SIZE + GLYNT_PlayerSaveWords::SIZE];
+    u8 auHead[GLYNT_PlayerStateRecord::SIZE + GLYNT_PLAYER_SQUAD_RECORD_SIZE + GLYNT_PlayerSaveWords::SIZE];
     Tevra_RecordWriter xWriter(auHead, sizeof(auHead));
     GLYNT_PlayerStateRecord::Write(xWriter, m_pxPlayerState->GetStateInfo());
+    u8 auSquad[GLYNT_PLAYER_SQUAD_RECORD_SIZE];
+    PlayerSaveWriteSquadRecord(GetGuid(), auSquad);
+    xWriter.WriteBytes(auSquad, sizeof(auSquad));
     GLYNT_PlayerSaveWords xWords;
     xWords.m_uAttachedVehicle = m_uAttachedVehicle;
     xWords.m_fAir = m_fAir;
@@ -68,7 +86,7 @@ void GLYNT_ServerEntity_Player::WriteChunkBuffer(Tevra_Chunk_Stream& rxCursor) c
 
 void GLYNT_ServerEntity_Player::ReadChunkBuffer(Tevra_Chunk_Stream& rxCursor)
 {
-    u8 auHead[GLYNT_PlayerStateRecord::SIZE + GLYNT_PlayerSaveWords::SIZE];
+    u8 auHead[GLYNT_PlayerStateRecord::SIZE + GLYNT_PLAYER_SQUAD_RECORD_SIZE + GLYNT_PlayerSaveWords::SIZE];
     if (rxCursor.Read(sizeof(auHead), auHead) != sizeof(auHead))
     {
         Tevra_EntityRecord::Refuse(rxCursor);
@@ -78,9 +96,19 @@ void GLYNT_ServerEntity_Player::ReadChunkBuffer(Tevra_Chunk_Stream& rxCursor)
     GLYNT_PlayerStateInfo xInfo;
     xInfo.Clear();
     GLYNT_PlayerStateRecord::Read(xReader, xInfo);
+    u8 auSquad[GLYNT_PLAYER_SQUAD_RECORD_SIZE];
+    xReader.ReadBytes(auSquad, sizeof(auSquad));
     GLYNT_PlayerSaveWords xWords;
     xWords.Read(xReader);
     if (!Tevra_InputRefusal::Verify(!xReader.Failed(), "Player save data out of range - refused"))
+    {
+        Tevra_EntityRecord::Refuse(rxCursor);
+        return;
+    }
+    // The squad checks its own record; one it refuses refuses the player's, as any other bad word does.
+    if (GLYNT_ServerPlayer_Parts::Hooks().pfnReadSquadRecord &&
+        !Tevra_InputRefusal::Verify(GLYNT_ServerPlayer_Parts::Hooks().pfnReadSquadRecord(GetGuid(), auSquad),
+                                    "Player's squad save data out of range - refused"))
     {
         Tevra_EntityRecord::Refuse(rxCursor);
         return;
@@ -106,6 +134,13 @@ void GLYNT_ServerEntity_Player::ReadChunkBuffer(Tevra_Chunk_Stream& rxCursor)
         if (std::isfinite(fMinimum) && GetHealth() < fMinimum)
             SetHealth(fMinimum);
     }
+}
+
+void GLYNT_ServerEntity_Player::OnLoadedFromSave()
+{
+    if (GLYNT_ServerPlayer_Parts::Hooks().pfnSquadRestored)
+        GLYNT_ServerPlayer_Parts::Hooks().pfnSquadRestored(GetGuid());
+    GLYNT_ServerEntity_Human::OnLoadedFromSave();
 }
 
 Tevra_Entity_Server* GLYNT_ServerEntity_Player::CreateFromLevel(Tevra_Guid uGuid, Tevra_Chunk_Stream& rxRecord)

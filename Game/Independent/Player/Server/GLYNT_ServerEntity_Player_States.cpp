@@ -140,7 +140,7 @@ Tevra_Message* GLYNT_ServerEntity_Player::Respawn(s32 iTarget, s32& riSpawnError
     // players take part: a co-operative game over the network is not saved this way, and goes on unsaved.
     if (bCampaign && iPreviousCampaignState == CAMPAIGN_JOINED && m_iCampaignSpawnState == CAMPAIGN_SPAWNED &&
         !Tevra_Network::IsExternalNetworkActive() && AreLocalPlayersSpawned())
-        GLYNT_Server::RequestCheckpointSave();
+        GLYNT_Server::RequestCheckpointSave(true);
     if (uMessageId == 0 || !Tevra_Network::IsNetworkInitialised())
         return nullptr;
 

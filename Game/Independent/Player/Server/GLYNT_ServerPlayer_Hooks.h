@@ -36,6 +36,9 @@ struct GLYNT_PlayerTasks
     f32 m_fDisarmProgress = 0.0f; // 0..1
 };
 
+// The size of the squad's record in the player's save data.
+constexpr u32 GLYNT_PLAYER_SQUAD_RECORD_SIZE = 72;
+
 struct GLYNT_ServerPlayerHooks
 {
     // The objectives learn that a campaign player stayed out of the mission area too long (bCoop: the
@@ -51,6 +54,13 @@ struct GLYNT_ServerPlayerHooks
     bool (*pfnSquadCommand)(Tevra_Guid uPlayer, const Tevra_Message& rxMessage) = nullptr;
     // The squad's frame. Empty: nothing.
     void (*pfnUpdateSquad)(Tevra_Guid uPlayer) = nullptr;
+    // The squad's record in the player's save data (GLYNT_PLAYER_SQUAD_RECORD_SIZE bytes). Writing fills it; empty:
+    // the record of a squad that has had no order. Reading gives it back to the squad, false (the squad untouched)
+    // when a value is out of range; empty: the record is skipped.
+    void (*pfnWriteSquadRecord)(Tevra_Guid uPlayer, u8* pucRecord) = nullptr;
+    bool (*pfnReadSquadRecord)(Tevra_Guid uPlayer, const u8* pucRecord) = nullptr;
+    // A player restored from saved data: his squad takes up its stored order again. Empty: nothing.
+    void (*pfnSquadRestored)(Tevra_Guid uPlayer) = nullptr;
     // The waypoint nearest the position, trying the neighbours of the current one (-1 none) first. Empty: -1.
     s32 (*pfnFindNearestWaypoint)(const Tevra_Vector_3& xPosition, s32 iCurrent) = nullptr;
     // A document picked up goes to the player's intelligence; false when it was not taken. Empty: not taken.

@@ -239,9 +239,9 @@ TEST_F(GLYNT_LoadAndSaveTest, TheCheckpointHookTakesTheMusicStateAndRefusesOther
 
     ASSERT_TRUE(xStream.GetNewChunkID(xHeader));
     {
-        AssertCapture xCapture;
+        InputRefusalCapture xCapture;
         EXPECT_FALSE(GLYNT_LoadAndSave::LoadUnknownChunk(xHeader, xStream));
-        EXPECT_TRUE(xCapture.HasMessage("Unhandled chunk type"));
+        EXPECT_TRUE(xCapture.HasMessage("Unhandled chunk type GAME"));
     }
     xStream.Abandon(); // as the engine's reader gives up on a refused chunk
 

@@ -9,6 +9,7 @@
 #include "Game/Independent/Entity/Actor/Human/GLYNT_HumanAnimLookup.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_LOS_Penetration.h"
+#include "Game/Independent/Multiplayer/GLYNT_Multiplayer_SpawnSystem.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
@@ -339,10 +340,21 @@ protected:
         return xDone();
     }
 
+    void TearDown() override
+    {
+        GLYNT_Multiplayer_SpawnSystem::SetFirstStarts(nullptr, 0);
+        DemoLevel::TearDown();
+    }
+
     void HostWithPeerInPlay()
     {
         WriteDemoLevel("Depot");
         GLYNT_Core::GetCoreData().SetNumLocalPlayers(GetParam());
+        // A listen host's own player starts at start position 1, north of the pane facing south, whatever the
+        // level's start drew: his camera is the one that decides whether the peer's body on the host's client is
+        // posed (a body no camera sees keeps the pose it had), so the lines meet the same body every run.
+        const s32 aiHostStart[] = {1};
+        GLYNT_Multiplayer_SpawnSystem::SetFirstStarts(aiHostStart, 1);
         HostGameOnLoopback();
         ASSERT_EQ(Tevra_Network::IsDedicatedServer(), GetParam() == 0);
         ASSERT_TRUE(ConnectPeer(m_xPeer));

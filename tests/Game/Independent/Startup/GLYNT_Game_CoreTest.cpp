@@ -61,7 +61,8 @@ TEST_F(GameFrame, RunsItsStepsInOrderOncePerFrame)
     Frame();
     GLYNT_Game_Core::SetTraceHook(nullptr);
     const std::vector<std::string> xExpected = {
-        "GLYNT_Input::EnableInputMask", "GLYNT_NetworkSecurity::Update", "Tevra_CommandConsole::Update", "Tevra_Multiplayer_Comms_System::Update",
+        "GLYNT_Input::EnableInputMask", "GLYNT_InGame_Saves::Update", "GLYNT_NetworkSecurity::Update",
+        "Tevra_CommandConsole::Update", "Tevra_Multiplayer_Comms_System::Update",
         "GLYNT_Pause_States::Update", "GLYNT_AIDebug_Manager::Update", "Tevra_Network::Update",
         "Tevra_Entity_System::Update",
         "GLYNT_ServerEntity_MissionVolume::UpdateVolumes", "GLYNT_Score_System::Update",
@@ -241,7 +242,8 @@ std::vector<u32> s_xMasks; // the game-input mask as each step after the console
 void RecordMask(const char* pcStep)
 {
     const std::string xStep(pcStep);
-    if (xStep != "GLYNT_Input::EnableInputMask" && xStep != "GLYNT_NetworkSecurity::Update" &&
+    if (xStep != "GLYNT_Input::EnableInputMask" && xStep != "GLYNT_InGame_Saves::Update" &&
+        xStep != "GLYNT_NetworkSecurity::Update" &&
         xStep != "Tevra_CommandConsole::Update")
         s_xMasks.push_back(GLYNT_Input::GetInputMask());
 }

@@ -20,7 +20,7 @@ namespace
 {
 using OwnPlayerView = GameCoreTest;
 // The forward key of the default keyboard bindings.
-constexpr u32 FORWARD_KEY = 'w';
+constexpr u32 OPV_FORWARD_KEY = 'w';
 } // namespace
 
 TEST_F(OwnPlayerView, TheHostsOwnPlayerWalksOnlyByHisPredictionInHisServerBodysBox)
@@ -46,7 +46,7 @@ TEST_F(OwnPlayerView, TheHostsOwnPlayerWalksOnlyByHisPredictionInHisServerBodysB
     // of it, taken as well, pulled it back and forth between the two); stopped, it stands where the host's body
     // does. The test level has no footstep dust.
     AssertCapture xNoDust;
-    Tevra_PC_Input::KeyDown(FORWARD_KEY);
+    Tevra_PC_Input::KeyDown(OPV_FORWARD_KEY);
     Frame(20);
     const Tevra_Vector_3 xStart = pxBody->GetPosition();
     f32 fLastAlong = 0.0f;
@@ -73,7 +73,7 @@ TEST_F(OwnPlayerView, TheHostsOwnPlayerWalksOnlyByHisPredictionInHisServerBodysB
     const GLYNT_ClientEntity_Player* pxActor = GLYNT_ClientEntity_Player::FindEntity(uPlayer);
     ASSERT_NE(pxActor, nullptr);
     EXPECT_EQ(pxActor->GetInterpolatedShape(), pxPrediction->GetCollisionObject());
-    Tevra_PC_Input::KeyUp(FORWARD_KEY);
+    Tevra_PC_Input::KeyUp(OPV_FORWARD_KEY);
     Frames(25, 20);
     const Tevra_Vector_3 xBodyAt = pxBody->GetPosition();
     const Tevra_Vector_3 xHostAt = pxServerBody->GetPosition();

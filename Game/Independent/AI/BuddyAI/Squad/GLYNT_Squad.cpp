@@ -440,16 +440,19 @@ s32 GLYNT_Squad::HandleVoiceCommand(u32 uCommand, const Tevra_Vector_3& xPoint)
     return iResult;
 }
 
-s32 GLYNT_Squad::IssueOrder(const GLYNT_BuddyAI_Command& rxOrder, bool bReplan)
+s32 GLYNT_Squad::IssueOrder(const GLYNT_BuddyAI_Command& rxGiven, bool bReplan)
 {
-    if (!TEVRA_VERIFY(rxOrder.m_eCommandType >= GLYNT_BUDDYAI_STATE_NONE &&
-                          rxOrder.m_eCommandType <= GLYNT_BUDDYAI_STATE_SUPPRESSINGFIRE,
+    // A copy: the order given may be one of the squad's own records (the previous order re-issued), which this
+    // overwrites on its way.
+    const GLYNT_BuddyAI_Command xOrder = rxGiven;
+    if (!TEVRA_VERIFY(xOrder.m_eCommandType >= GLYNT_BUDDYAI_STATE_NONE &&
+                          xOrder.m_eCommandType <= GLYNT_BUDDYAI_STATE_SUPPRESSINGFIRE,
                       "AI Error: Bad command type") ||
-        !TEVRA_VERIFY(rxOrder.m_eFormation >= GLYNT_BUDDYAI_FORMATION_UNKNOWN &&
-                          rxOrder.m_eFormation <= GLYNT_BUDDYAI_FORMATION_WEDGE,
+        !TEVRA_VERIFY(xOrder.m_eFormation >= GLYNT_BUDDYAI_FORMATION_UNKNOWN &&
+                          xOrder.m_eFormation <= GLYNT_BUDDYAI_FORMATION_WEDGE,
                       "AI Error: Bad formation type") ||
-        !TEVRA_VERIFY(rxOrder.m_eRulesOfEngagement >= GLYNT_BUDDYAI_RULESOFENGAGEMENT_UNKNOWN &&
-                          rxOrder.m_eRulesOfEngagement <= GLYNT_BUDDYAI_RULESOFENGAGEMENT_WEAPONSREADY,
+        !TEVRA_VERIFY(xOrder.m_eRulesOfEngagement >= GLYNT_BUDDYAI_RULESOFENGAGEMENT_UNKNOWN &&
+                          xOrder.m_eRulesOfEngagement <= GLYNT_BUDDYAI_RULESOFENGAGEMENT_WEAPONSREADY,
                       "AI Error: Bad rules of engagement type"))
         return RESULT_CANNOT_START;
     GLYNT_ServerEntity_Player* pxPlayer = GetLeader();
@@ -457,7 +460,7 @@ s32 GLYNT_Squad::IssueOrder(const GLYNT_BuddyAI_Command& rxOrder, bool bReplan)
         return RESULT_CANNOT_START;
 
     // Refusals, in order.
-    const s32 eType = rxOrder.m_eCommandType;
+    const s32 eType = xOrder.m_eCommandType;
     const bool bHeal = eType == GLYNT_BUDDYAI_STATE_HEAL_PLAYER || eType == GLYNT_BUDDYAI_STATE_HEAL_TEAM;
     const bool bGive = bHeal || eType == GLYNT_BUDDYAI_STATE_GIVE_AMMO;
     if (bHeal && m_uMediPacks == 0)
@@ -477,16 +480,16 @@ s32 GLYNT_Squad::IssueOrder(const GLYNT_BuddyAI_Command& rxOrder, bool bReplan)
     if (IsAnyMemberGiving())
         return RESULT_BUSY_GIVING;
 
-    if (!(rxOrder == m_xCurrentOrder))
+    if (!(xOrder == m_xCurrentOrder))
         m_xPreviousOrder = m_xCurrentOrder;
-    if (rxOrder.m_eFormation != GLYNT_BUDDYAI_FORMATION_UNKNOWN)
-        m_xCurrentOrder.m_eFormation = rxOrder.m_eFormation;
-    if (rxOrder.m_eRulesOfEngagement != GLYNT_BUDDYAI_RULESOFENGAGEMENT_UNKNOWN)
-        m_xCurrentOrder.m_eRulesOfEngagement = rxOrder.m_eRulesOfEngagement;
+    if (xOrder.m_eFormation != GLYNT_BUDDYAI_FORMATION_UNKNOWN)
+        m_xCurrentOrder.m_eFormation = xOrder.m_eFormation;
+    if (xOrder.m_eRulesOfEngagement != GLYNT_BUDDYAI_RULESOFENGAGEMENT_UNKNOWN)
+        m_xCurrentOrder.m_eRulesOfEngagement = xOrder.m_eRulesOfEngagement;
     if (eType != GLYNT_BUDDYAI_STATE_NONE)
         m_xCurrentOrder.m_eCommandType = eType;
     // An order that only sets the rules of engagement moves nobody.
-    if (rxOrder.m_eFormation == GLYNT_BUDDYAI_FORMATION_UNKNOWN && eType == GLYNT_BUDDYAI_STATE_NONE)
+    if (xOrder.m_eFormation == GLYNT_BUDDYAI_FORMATION_UNKNOWN && eType == GLYNT_BUDDYAI_STATE_NONE)
         return RESULT_OK;
 
     const s32 eCurrent = m_xCurrentOrder.m_eCommandType;

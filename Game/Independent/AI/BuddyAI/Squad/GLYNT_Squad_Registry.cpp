@@ -50,6 +50,9 @@ void GLYNT_Squad_Registry::InstallHooks()
     GLYNT_ServerPlayerHooks xHooks = GLYNT_ServerPlayer_Hooks::Get();
     xHooks.pfnSquadCommand = &HandleSquadCommand;
     xHooks.pfnUpdateSquad = &UpdateSquad;
+    xHooks.pfnWriteSquadRecord = &WriteSquadRecord;
+    xHooks.pfnReadSquadRecord = &ReadSquadRecord;
+    xHooks.pfnSquadRestored = &SquadRestored;
     GLYNT_ServerPlayer_Hooks::SetHooks(xHooks);
 }
 
@@ -58,6 +61,9 @@ void GLYNT_Squad_Registry::RemoveHooks()
     GLYNT_ServerPlayerHooks xHooks = GLYNT_ServerPlayer_Hooks::Get();
     xHooks.pfnSquadCommand = nullptr;
     xHooks.pfnUpdateSquad = nullptr;
+    xHooks.pfnWriteSquadRecord = nullptr;
+    xHooks.pfnReadSquadRecord = nullptr;
+    xHooks.pfnSquadRestored = nullptr;
     GLYNT_ServerPlayer_Hooks::SetHooks(xHooks);
     Reset();
 }
@@ -76,4 +82,33 @@ void GLYNT_Squad_Registry::UpdateSquad(Tevra_Guid uPlayer)
 {
     if (GLYNT_Squad* pxSquad = ForPlayer(uPlayer))
         pxSquad->Update();
+}
+
+void GLYNT_Squad_Registry::WriteSquadRecord(Tevra_Guid uPlayer, u8* pucRecord)
+{
+    static_assert(GLYNT_Squad_Record::SIZE == GLYNT_PLAYER_SQUAD_RECORD_SIZE);
+    GLYNT_Squad_Record xRecord;
+    if (const GLYNT_Squad* pxSquad = Find(uPlayer))
+        pxSquad->FillRecord(xRecord);
+    xRecord.Write(pucRecord);
+}
+
+bool GLYNT_Squad_Registry::ReadSquadRecord(Tevra_Guid uPlayer, const u8* pucRecord)
+{
+    GLYNT_Squad_Record xRecord;
+    if (!xRecord.Read(pucRecord, GLYNT_Squad_Record::SIZE))
+        return false;
+    // A player read from saved data is a new entity: a squad left by an earlier one of his guid (the player a
+    // restored checkpoint replaces) is not his, and goes.
+    std::erase_if(s_xSquads, [uPlayer](const std::unique_ptr<GLYNT_Squad>& rpxSquad)
+                  { return rpxSquad->GetLeaderGuid() == uPlayer; });
+    if (GLYNT_Squad* pxSquad = ForPlayer(uPlayer))
+        pxSquad->ApplyRecord(xRecord);
+    return true;
+}
+
+void GLYNT_Squad_Registry::SquadRestored(Tevra_Guid uPlayer)
+{
+    if (GLYNT_Squad* pxSquad = Find(uPlayer))
+        pxSquad->ReissuePreviousOrder();
 }

@@ -1,6 +1,6 @@
 #pragma once
 // GLYNT_Squad_Registry: the squad of each server player. The player entity sits on a floor below the AI, so it
-// reaches its squad through its hooks (the order message and the frame), which the registry installs at the game's
+// reaches its squad through its hooks (the order message, the frame and the save data), which the registry installs at the game's
 // start-up. A squad is made with the player's first frame and goes with the player.
 //
 // Main thread, server only.
@@ -29,4 +29,7 @@ public:
     // What the hooks do.
     static bool HandleSquadCommand(Tevra_Guid uPlayer, const Tevra_Message& rxMessage);
     static void UpdateSquad(Tevra_Guid uPlayer);
+    static void WriteSquadRecord(Tevra_Guid uPlayer, u8* pucRecord);
+    static bool ReadSquadRecord(Tevra_Guid uPlayer, const u8* pucRecord);
+    static void SquadRestored(Tevra_Guid uPlayer);
 };

@@ -10,6 +10,8 @@
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
 #include "Game/Independent/Rules/GLYNT_GameType.h"
 #include "Support/CoreDataGuard.h"
+#include "Support/InputRefusalCapture.h"
+#include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
 #include "Game/Independent/AI/FreeAI/Movement/FreeAITestSupport.h"
 
 #include <algorithm>
@@ -373,6 +375,59 @@ TEST(SquadRecordTest, TheCheckpointRecordIsSeventyTwoBytesAndRefusesNonsense)
     aucBad[52] = 200; // two hundred medipacks
     EXPECT_FALSE(xRead.Read(aucBad, sizeof(aucBad)));
     EXPECT_EQ(xRead.m_uMediPacks, 3u) << "a refused record leaves the last good one";
+}
+
+// The player's save data carries his squad's record: a player read back has a squad of his own (not the one his
+// guid led before) holding the saved order as its previous one and the saved stock, and takes the order up again
+// once restored. A squad record out of range refuses the player's record.
+TEST_F(SquadTest, ThePlayersSaveCarriesHisSquadsOrderAndStock)
+{
+    BuildField(4);
+    struct InstalledHooks
+    {
+        InstalledHooks() { GLYNT_Squad_Registry::InstallHooks(); }
+        ~InstalledHooks() { GLYNT_Squad_Registry::RemoveHooks(); }
+    } xHooks;
+    AddBuddies(2);
+    const GLYNT_BuddyAI_Command xOrder{GLYNT_BUDDYAI_FORMATION_WEDGE, GLYNT_BUDDYAI_RULESOFENGAGEMENT_HOLDFIRE,
+                                       GLYNT_BUDDYAI_STATE_FOLLOW};
+    ASSERT_LE(Squad().IssueOrder(xOrder, true), 1);
+    Squad().UseMediPack();
+    ASSERT_EQ(Squad().GetMediPacks(), 1u);
+    const GLYNT_Squad* pxOld = &Squad();
+
+    std::vector<u8> xSaved(m_pxPlayer->GetChunkBufferSize());
+    {
+        Tevra_Chunk_MemoryStream xStream(static_cast<u32>(xSaved.size()), xSaved.data());
+        m_pxPlayer->WriteChunkBuffer(xStream);
+        ASSERT_EQ(static_cast<u32>(xStream.Tell()), xSaved.size());
+    }
+    m_pxPlayer.reset();
+    const auto Restore = [](const std::vector<u8>& rxBytes) {
+        Tevra_Chunk_MemoryStream xRead(static_cast<u32>(rxBytes.size()), static_cast<const void*>(rxBytes.data()));
+        return dynamic_cast<GLYNT_ServerEntity_Player*>(GLYNT_ServerEntity_Player::CreateFromLevel(PLAYER_GUID, xRead));
+    };
+    m_pxPlayer.reset(Restore(xSaved));
+    ASSERT_TRUE(m_pxPlayer);
+    GLYNT_Squad* pxSquad = GLYNT_Squad_Registry::Find(PLAYER_GUID);
+    ASSERT_TRUE(pxSquad);
+    EXPECT_NE(pxSquad, pxOld);
+    EXPECT_EQ(pxSquad->GetNumberInSquad(), 0u);
+    EXPECT_EQ(pxSquad->GetPreviousOrder(), xOrder);
+    EXPECT_EQ(pxSquad->GetMediPacks(), 1u);
+    EXPECT_EQ(pxSquad->GetAmmoClips(), 2u);
+    m_pxPlayer->OnLoadedFromSave();
+    EXPECT_EQ(pxSquad->GetCurrentOrder(), xOrder);
+
+    // The record follows the 124-byte state record; its third word is the order's type.
+    std::vector<u8> xBad = xSaved;
+    xBad[GLYNT_PlayerStateRecord::SIZE + 8] = 42;
+    m_pxPlayer.reset();
+    {
+        InputRefusalCapture xRefused;
+        EXPECT_EQ(Restore(xBad), nullptr);
+        EXPECT_TRUE(xRefused.HasMessage("squad")) << xRefused.Last();
+    }
 }
 
 TEST(VoiceCommandTest, TheMessageIsSixteenBytesWithASoundPoint)

@@ -461,6 +461,48 @@ TEST_F(SquadManagerTest, ActivationTakesVehiclesBeforeNPCsAndOnlyOnce)
     EXPECT_EQ(s_xMade.size(), 3u);
 }
 
+// The player's squad fights beside a campaign's players: here alone, or in a co-operative game over the network;
+// a single-player level that other machines play leaves it unmade. Another squad is made in each.
+TEST_F(SquadManagerTest, ThePlayersSquadIsMadeAloneOrInACooperativeGameOnly)
+{
+    struct Case
+    {
+        const char* pcWhat;
+        bool bOverNetwork;
+        s32 eGameType;
+        u32 uSquadFlags;
+        bool bMade;
+    };
+    const Case axCases[] = {
+        {"the player's squad, alone", false, GLYNT_GAME_TYPE_SINGLEPLAYER, Squad::FLAG_PLAYERS_SQUAD, true},
+        {"the player's squad, co-operative over the network", true, GLYNT_GAME_TYPE_COOP, Squad::FLAG_PLAYERS_SQUAD,
+         true},
+        {"the player's squad, single player over the network", true, GLYNT_GAME_TYPE_SINGLEPLAYER,
+         Squad::FLAG_PLAYERS_SQUAD, false},
+        {"another squad, single player over the network", true, GLYNT_GAME_TYPE_SINGLEPLAYER, 0, true},
+    };
+    MakeStartPoints({2, 2, 2, 2});
+    u32 uIndex = 0;
+    for (const Case& rxCase : axCases)
+    {
+        SCOPED_TRACE(rxCase.pcWhat);
+        Tevra_Network::Stop();
+        ASSERT_TRUE(Tevra_Network::Start(rxCase.bOverNetwork, true, AcceptAll, AcceptAll, 1, 8, 4, nullptr));
+        GLYNT_Core::SetGameTypeID(rxCase.eGameType);
+        Records::SquadManager xRecord;
+        xRecord.xMembers = {StartPointGuid(uIndex)};
+        xRecord.uFlags = rxCase.uSquadFlags;
+        Squad* pxSquad = MakeSquad(xRecord, SQUAD + 2 * uIndex);
+        ASSERT_NE(pxSquad, nullptr);
+        pxSquad->PostLoadInitialise();
+        Deliver(*pxSquad, TEVRA_MSG_ACTIVATE, {});
+        EXPECT_EQ(Tevra_Entity_Server::FindEntity(StartPointGuid(uIndex) + 1) != nullptr, rxCase.bMade);
+        EXPECT_EQ((pxSquad->GetSquadFlags() & Squad::FLAG_ACTIVATED) != 0, rxCase.bMade);
+        ++uIndex;
+    }
+    GLYNT_Core::SetGameTypeID(GLYNT_GAME_TYPE_SINGLEPLAYER);
+}
+
 TEST_F(SquadManagerTest, AMemberThatIsNoStartPointIsReportedAndPassedOver)
 {
     MakeStartPoints({2});

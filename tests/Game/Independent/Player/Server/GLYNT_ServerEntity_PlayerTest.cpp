@@ -656,7 +656,7 @@ TEST_F(ServerPlayerTest, SavedPlayersComeBackWithWhatTheyCarried)
         if (uBadByte == 0)
             xBad.resize(100);
         else
-            xBad[124 + 4 + 3] = 0x7F; // the air word's top byte: far above 1
+            xBad[124 + 72 + 4 + 3] = 0x7F; // after the state and squad records, the air word's top byte: far above 1
         InputRefusalCapture xRefused;
         Tevra_Chunk_MemoryStream xBadStream(static_cast<u32>(xBad.size()), static_cast<const void*>(xBad.data()));
         EXPECT_EQ(GLYNT_ServerEntity_Player::CreateFromLevel(PLAYER_GUID, xBadStream), nullptr) << uBadByte;
