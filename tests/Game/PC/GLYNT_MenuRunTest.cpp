@@ -78,8 +78,9 @@ TEST(MenuRun, TheClientsInputRootFollowsHisStatesAndHisMenuKeysReachIt)
     const std::string xOutput = xGame.Client().Program().Output();
     const std::vector<MenuLine> xLines = MenuLines(xOutput);
 
-    // Playing, with the page itself in focus; Tab and then Enter carried out on it.
-    const std::pair<unsigned, int> axKeys[] = {{1, -1}, {24, 4}, {34, 0}};
+    // Playing, with the page itself in focus; Tab and then Enter carried out on it (the Enter before them is the
+    // one that took him in from his join page).
+    const std::pair<unsigned, int> axKeys[] = {{1, 0}, {24, 4}, {34, 0}};
     for (const auto& [uAt, iAction] : axKeys)
     {
         const MenuLine* pxLine = AtFrame(xLines, uAt);
@@ -93,7 +94,12 @@ TEST(MenuRun, TheClientsInputRootFollowsHisStatesAndHisMenuKeysReachIt)
     const MenuLine* pxDying = AtFrame(xLines, 35);
     ASSERT_NE(pxDying, nullptr) << xOutput;
     EXPECT_TRUE(pxDying->xRoot == "Dying" || pxDying->xRoot == "Dead") << xOutput;
-    const std::pair<unsigned, const char*> axStates[] = {{36, "Dead"}, {37, "Playing"}, {38, "Playing"}};
+    // Dead, his choices from joining go out again at once: the dead page or one of its requests is on top.
+    const MenuLine* pxDead = AtFrame(xLines, 36);
+    ASSERT_NE(pxDead, nullptr) << xOutput;
+    EXPECT_TRUE(pxDead->xRoot == "Spawnparams" || pxDead->xRoot == "SpawnParamsReq" || pxDead->xRoot == "RespawnReq")
+        << xOutput;
+    const std::pair<unsigned, const char*> axStates[] = {{37, "Playing"}, {38, "Playing"}};
     for (const auto& [uAt, pcRoot] : axStates)
     {
         const MenuLine* pxLine = AtFrame(xLines, uAt);

@@ -2,6 +2,7 @@
 
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_ModalPage.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_NamedPage.h"
+#include "Game/Independent/HUD/Menu/GLYNT_HUDItem_PlayerStatePages.h"
 #include "Game/Independent/Player/Control/GLYNT_ControllerEntity.h"
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Core/Memory/Tevra_New.h"
@@ -9,7 +10,7 @@
 
 namespace
 {
-// The page names by slot; the pages of the player states stand as named pages until they have their own.
+// The page names by slot; the reduced set has named pages where the full set has the player-state pages.
 constexpr const char16_t* PAGE_NAMES[GLYNT_HUDItem_PlayerPauseDesktop::NUM_PAGES] = {
     u"JoinGame", u"Spectate",   u"Respawning", u"Playing",     u"Dying",       u"CallMedic",
     u"Dead",     u"Awards",     u"3D",         u"Scoreboard",  u"Spawnparams", u"Controller Idle",
@@ -38,13 +39,33 @@ GLYNT_HUDItem_PlayerPauseDesktop::GLYNT_HUDItem_PlayerPauseDesktop(GLYNT_HUDItem
                 m_apxPages[iSlot] = TEVRA_NEW GLYNT_HUDItem_ModalPage(PAGE_NAMES[iSlot], this, iClass, 0);
             break;
         case PAGE_SPAWN_PARAMS:
-            m_apxPages[iSlot] = TEVRA_NEW GLYNT_HUDItem_ModalPage(PAGE_NAMES[iSlot], this, iClass, 0);
+            m_apxPages[iSlot] = TEVRA_NEW GLYNT_HUDItem_DeadPage(this, iClass, true);
+            break;
+        case PAGE_JOIN_GAME:
+        case PAGE_SPECTATE:
+        case PAGE_RESPAWNING:
+        case PAGE_CALL_MEDIC:
+        case PAGE_DEAD:
+            m_apxPages[iSlot] = bFullSet ? MakeStatePage(iSlot, iClass)
+                                         : TEVRA_NEW GLYNT_HUDItem_NamedPage(PAGE_NAMES[iSlot], this, iClass);
             break;
         default: m_apxPages[iSlot] = TEVRA_NEW GLYNT_HUDItem_NamedPage(PAGE_NAMES[iSlot], this, iClass); break;
         }
     }
     GLYNT_HUDItem_PlayerPauseDesktop::Open();
     SetPlayer(iPlayerID);
+}
+
+GLYNT_HUDItem_MenuPage* GLYNT_HUDItem_PlayerPauseDesktop::MakeStatePage(s32 iSlot, s32 iClass)
+{
+    switch (iSlot)
+    {
+    case PAGE_JOIN_GAME: return TEVRA_NEW GLYNT_HUDItem_JoinGamePage(this, iClass);
+    case PAGE_SPECTATE: return TEVRA_NEW GLYNT_HUDItem_SpectatorPage(this, iClass);
+    case PAGE_RESPAWNING: return TEVRA_NEW GLYNT_HUDItem_RespawningPage(this, iClass);
+    case PAGE_CALL_MEDIC: return TEVRA_NEW GLYNT_HUDItem_CallMedicPage(this, iClass);
+    default: return TEVRA_NEW GLYNT_HUDItem_JoinPage(this, iClass);
+    }
 }
 
 void GLYNT_HUDItem_PlayerPauseDesktop::Open()

@@ -38,6 +38,7 @@ public:
 
 private:
     void MakeCameraCurrent() const;
+    GLYNT_HUDItem_MenuPage* MakeStatePage(s32 iSlot, s32 iClass);
 
     GLYNT_HUDItem_MenuPage* m_apxPages[NUM_PAGES] = {};
 };

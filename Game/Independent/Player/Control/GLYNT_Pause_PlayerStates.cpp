@@ -161,6 +161,7 @@ void GLYNT_Pause_PlayerStates::Update()
     case STATE_JOINGAME:
     case STATE_SPECTATE:
     case STATE_DEAD:
+        UpdateRespawnAfterChoices();
         UpdateBotJoin();
         UpdateJoinWithoutDesktop();
         break;
@@ -168,6 +169,7 @@ void GLYNT_Pause_PlayerStates::Update()
         UpdateInPlay();
         break;
     case STATE_CALLMEDIC:
+        UpdateRespawnAfterChoices();
         if (m_fTimeInState > CALL_MEDIC_WAIT_SECONDS && !m_rxPlayerState.GetOwner().HasMedic())
             UpdateBotJoin();
         break;
@@ -221,11 +223,7 @@ void GLYNT_Pause_PlayerStates::UpdateBotJoin()
     if (!pbBots || !*pbBots)
         return;
     if (m_bSpawnParametersSent)
-    {
-        if (m_rxPlayerState.AreSpawnParametersAccepted() && m_fStateRequested == 0.0f)
-            m_fStateRequested = m_rxPlayerState.RequestState(GLYNT_PLAYERSTATE_RESPAWNING, 0) ? 1.0f : 0.0f;
         return;
-    }
     GLYNT_PlayerInfo xInfo;
     xInfo.Clear();
     xInfo.SetSkill(RandomBelow(4));
@@ -255,6 +253,19 @@ void GLYNT_Pause_PlayerStates::UpdateJoinWithoutDesktop()
         return;
     if (m_rxPlayerState.RequestState(GLYNT_PLAYERSTATE_RESPAWNING, 0))
         m_fStateRequested = m_fTimeInState > 0.0f ? m_fTimeInState : 0.001f;
+}
+
+bool GLYNT_Pause_PlayerStates::SendSpawnChoices(const GLYNT_PlayerInfo& rxInfo)
+{
+    m_fStateRequested = 0.0f;
+    m_bSpawnParametersSent = m_rxPlayerState.RequestSpawnParams(rxInfo);
+    return m_bSpawnParametersSent;
+}
+
+void GLYNT_Pause_PlayerStates::UpdateRespawnAfterChoices()
+{
+    if (m_bSpawnParametersSent && m_rxPlayerState.AreSpawnParametersAccepted() && m_fStateRequested == 0.0f)
+        m_fStateRequested = m_rxPlayerState.RequestState(GLYNT_PLAYERSTATE_RESPAWNING, 0) ? 1.0f : 0.0f;
 }
 
 void GLYNT_Pause_PlayerStates::OpenScoreboardPage()
