@@ -3,6 +3,7 @@
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_ModalPage.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_NamedPage.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_PlayerStatePages.h"
+#include "Game/Independent/HUD/Menu/GLYNT_HUDItem_ScoreBoard.h"
 #include "Game/Independent/Player/Control/GLYNT_ControllerEntity.h"
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Core/Memory/Tevra_New.h"
@@ -32,7 +33,7 @@ GLYNT_HUDItem_PlayerPauseDesktop::GLYNT_HUDItem_PlayerPauseDesktop(GLYNT_HUDItem
         {
         case PAGE_SCOREBOARD:
             if (bFullSet)
-                m_apxPages[iSlot] = TEVRA_NEW GLYNT_HUDItem_ModalPage(PAGE_NAMES[iSlot], this, iClass, 0);
+                m_apxPages[iSlot] = TEVRA_NEW GLYNT_HUDItem_ScoreboardPage(this, iClass);
             break;
         case PAGE_STATE_INTERRUPT:
             if (bFullSet && Tevra_Network::IsExternalNetworkActive())

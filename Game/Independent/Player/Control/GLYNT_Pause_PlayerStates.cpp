@@ -153,6 +153,7 @@ bool GLYNT_Pause_PlayerStates::UpdateMenuTimer()
 void GLYNT_Pause_PlayerStates::Update()
 {
     UpdateMenuTimer();
+    UpdateScoreboard();
     if (m_iState == STATE_NONE)
         SetState(GLYNT_Core_Data::Get().GetCurrentGameRules().m_bMultiplayerRules ? STATE_JOINGAME : STATE_PLAYING);
     m_fTimeInState += Tevra_Timers::GetFrameTime();
@@ -253,6 +254,15 @@ void GLYNT_Pause_PlayerStates::UpdateJoinWithoutDesktop()
         return;
     if (m_rxPlayerState.RequestState(GLYNT_PLAYERSTATE_RESPAWNING, 0))
         m_fStateRequested = m_fTimeInState > 0.0f ? m_fTimeInState : 0.001f;
+}
+
+void GLYNT_Pause_PlayerStates::UpdateScoreboard()
+{
+    const s32 iAsked = m_xMenuInputs.iScoreboard;
+    if (!s_pxDesktop || iAsked == 0 || (iAsked == 1) == m_bScoreboardShown)
+        return;
+    m_bScoreboardShown = iAsked == 1;
+    s_pxDesktop->ShowScoreboard(GetPlayerIndex(), m_bScoreboardShown);
 }
 
 bool GLYNT_Pause_PlayerStates::SendSpawnChoices(const GLYNT_PlayerInfo& rxInfo)

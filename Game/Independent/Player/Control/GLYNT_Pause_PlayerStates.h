@@ -108,6 +108,8 @@ private:
     void UpdateJoinWithoutDesktop();
     // Once the sent spawn choices are taken, asks for the respawn (once).
     void UpdateRespawnAfterChoices();
+    // The scoreboard follows its key while the game runs.
+    void UpdateScoreboard();
     void OpenPage(s32 iState, s32 iPlayer);
 
     GLYNT_PlayerState_Client& m_rxPlayerState;
@@ -118,5 +120,6 @@ private:
     s32 m_iState;
     f32 m_fStateRequested;
     bool m_bSpawnParametersSent;
+    bool m_bScoreboardShown = false;
     MenuInputs m_xMenuInputs;
 };
