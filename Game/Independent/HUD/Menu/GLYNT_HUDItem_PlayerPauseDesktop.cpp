@@ -7,6 +7,7 @@
 #include "Game/Independent/Player/Control/GLYNT_ControllerEntity.h"
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Core/Memory/Tevra_New.h"
+#include "Game/Independent/Rules/GLYNT_Core_Data_GameRules.h"
 #include "Independent/Network/Tevra_Network.h"
 
 namespace
@@ -27,12 +28,15 @@ GLYNT_HUDItem_PlayerPauseDesktop::GLYNT_HUDItem_PlayerPauseDesktop(GLYNT_HUDItem
                                                                    s32 iPlayerID, bool bFullSet)
     : GLYNT_HUDItem_Desktop(pxParent, iViewport, iClass, true)
 {
+    // A client learns its host's game type after its desktop is made: a network game's desktop has both sets and
+    // shows the full one once the rules are a multiplayer game's.
+    const bool bMayBecomeFull = bFullSet || Tevra_Network::IsNetworkInitialised();
     for (s32 iSlot = 0; iSlot < NUM_PAGES; ++iSlot)
     {
         switch (iSlot)
         {
         case PAGE_SCOREBOARD:
-            if (bFullSet)
+            if (bMayBecomeFull)
                 m_apxPages[iSlot] = TEVRA_NEW GLYNT_HUDItem_ScoreboardPage(this, iClass);
             break;
         case PAGE_STATE_INTERRUPT:
@@ -47,8 +51,10 @@ GLYNT_HUDItem_PlayerPauseDesktop::GLYNT_HUDItem_PlayerPauseDesktop(GLYNT_HUDItem
         case PAGE_RESPAWNING:
         case PAGE_CALL_MEDIC:
         case PAGE_DEAD:
-            m_apxPages[iSlot] = bFullSet ? MakeStatePage(iSlot, iClass)
-                                         : TEVRA_NEW GLYNT_HUDItem_NamedPage(PAGE_NAMES[iSlot], this, iClass);
+            if (bMayBecomeFull)
+                m_apxPages[iSlot] = MakeStatePage(iSlot, iClass);
+            if (!bFullSet)
+                m_apxReducedPages[iSlot] = TEVRA_NEW GLYNT_HUDItem_NamedPage(PAGE_NAMES[iSlot], this, iClass);
             break;
         default: m_apxPages[iSlot] = TEVRA_NEW GLYNT_HUDItem_NamedPage(PAGE_NAMES[iSlot], this, iClass); break;
         }
@@ -97,7 +103,14 @@ bool GLYNT_HUDItem_PlayerPauseDesktop::DrawSelf()
 
 GLYNT_HUDItem_MenuPage* GLYNT_HUDItem_PlayerPauseDesktop::GetPage(s32 iSlot) const
 {
-    return iSlot >= 0 && iSlot < NUM_PAGES ? m_apxPages[iSlot] : nullptr;
+    if (iSlot < 0 || iSlot >= NUM_PAGES)
+        return nullptr;
+    const bool bMultiplayer = GLYNT_GetCurrentGameRules().m_bMultiplayerRules != 0;
+    if (iSlot == PAGE_SCOREBOARD && !bMultiplayer && m_apxReducedPages[PAGE_JOIN_GAME])
+        return nullptr;
+    if (m_apxReducedPages[iSlot] && (!bMultiplayer || !m_apxPages[iSlot]))
+        return m_apxReducedPages[iSlot];
+    return m_apxPages[iSlot];
 }
 
 void GLYNT_HUDItem_PlayerPauseDesktop::MakeCameraCurrent() const

@@ -1,0 +1,47 @@
+// The scoreboard in the real program: on a loopback host and client in Depot, each comes into play from his join
+// page, and while either holds Tab his scoreboard lists both players from the score table.
+
+#include "Support/ScriptRun.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+using namespace ScriptRunSupport;
+
+namespace
+{
+// The scoreboard line of a report frame; empty when that frame showed none.
+std::string ScoreboardLine(const std::string& xOutput, unsigned uFrame)
+{
+    const std::string xPrefix = "Run report " + std::to_string(uFrame) + " scoreboard 0:";
+    const std::size_t uAt = xOutput.find(xPrefix);
+    if (uAt == std::string::npos)
+        return std::string();
+    return xOutput.substr(uAt, xOutput.find('\n', uAt) - uAt);
+}
+} // namespace
+
+TEST(ScoreboardRun, TabShowsBothPlayersRowsOnBothMachines)
+{
+    // Each waits until both play, holds Tab for a while and reports, then lets go and reports again.
+    const std::string xHost = "0 wait players 2\n0 wait state 4\n0 wait other state 4\n"
+                              "10 key Tab down\n40 report\n41 key Tab up\n50 report\n"
+                              "51 wait players 1\n52 quit\n";
+    const std::string xClient = "0 wait players 2\n0 wait state 4\n0 wait other state 4\n"
+                                "10 key Tab down\n40 report\n41 key Tab up\n50 report\n51 quit\n";
+    NetworkOptions xOptions;
+    xOptions.xHost = {"GLYNT_GAME_TYPE=FFA"};
+    NetworkGame xGame("Depot", xHost, xClient, xOptions);
+    ASSERT_TRUE(xGame.Started());
+    ASSERT_TRUE(xGame.EndedCleanly());
+    for (ScriptRun* pxRun : {&xGame.Host(), &xGame.Client()})
+    {
+        const std::string xOutput = pxRun->Program().Output();
+        const std::string xHeld = ScoreboardLine(xOutput, 40);
+        EXPECT_NE(xHeld.find("player 1000 place"), std::string::npos) << xOutput;
+        EXPECT_NE(xHeld.find("player 1001 place"), std::string::npos) << xOutput;
+        EXPECT_NE(xOutput.find("Run report 40 menu 0: root Scoreboard"), std::string::npos) << xOutput;
+        // Let go, the scoreboard closes.
+        EXPECT_EQ(ScoreboardLine(xOutput, 50), "") << xOutput;
+    }
+}
