@@ -10,8 +10,11 @@ using namespace ScriptRunSupport;
 
 namespace
 {
+// The picture's board, its texts and its bars are most of what differs from the bare view.
+const PictureTolerance SCOREBOARD_PICTURE_TOLERANCE = {8, 0.005};
+
 // The scoreboard line of a report frame; empty when that frame showed none.
-std::string ScoreboardLine(const std::string& xOutput, unsigned uFrame)
+std::string ScoreboardRunLine(const std::string& xOutput, unsigned uFrame)
 {
     const std::string xPrefix = "Run report " + std::to_string(uFrame) + " scoreboard 0:";
     const std::size_t uAt = xOutput.find(xPrefix);
@@ -37,11 +40,30 @@ TEST(ScoreboardRun, TabShowsBothPlayersRowsOnBothMachines)
     for (ScriptRun* pxRun : {&xGame.Host(), &xGame.Client()})
     {
         const std::string xOutput = pxRun->Program().Output();
-        const std::string xHeld = ScoreboardLine(xOutput, 40);
+        const std::string xHeld = ScoreboardRunLine(xOutput, 40);
         EXPECT_NE(xHeld.find("player 1000 place"), std::string::npos) << xOutput;
         EXPECT_NE(xHeld.find("player 1001 place"), std::string::npos) << xOutput;
         EXPECT_NE(xOutput.find("Run report 40 menu 0: root Scoreboard"), std::string::npos) << xOutput;
         // Let go, the scoreboard closes.
-        EXPECT_EQ(ScoreboardLine(xOutput, 50), "") << xOutput;
+        EXPECT_EQ(ScoreboardRunLine(xOutput, 50), "") << xOutput;
     }
+}
+
+// The client's scoreboard over his view in a free-for-all: one board of both players' rows with their ping bars,
+// and the footer's totals.
+TEST(ScoreboardRun, TheClientsScoreboardPicture)
+{
+    const std::string xHost = "0 wait players 2\n0 wait state 4\n0 wait other state 4\n1 wait players 1\n2 quit\n";
+    const std::string xClient = "0 wait players 2\n0 wait state 4\n0 wait other state 4\n"
+                                "10 key Tab down\n40 report\n40 shot scoreboard\n41 key Tab up\n42 quit\n";
+    NetworkOptions xOptions;
+    xOptions.xHost = {"GLYNT_GAME_TYPE=FFA"};
+    xOptions.xRun.xScreenSize = "640x480";
+    NetworkGame xGame("Depot", xHost, xClient, xOptions);
+    ASSERT_TRUE(xGame.Started());
+    ASSERT_TRUE(xGame.EndedCleanly());
+    const std::string xOutput = xGame.Client().Program().Output();
+    ASSERT_NE(ScoreboardRunLine(xOutput, 40).find("player 1001"), std::string::npos) << xOutput;
+    EXPECT_TRUE(PictureCompare::MatchesReference(xGame.Client().Shot("scoreboard"),
+                                                 "Game/PC/Pictures/scoreboard_ffa.png", SCOREBOARD_PICTURE_TOLERANCE));
 }
