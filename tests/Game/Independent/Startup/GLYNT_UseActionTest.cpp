@@ -9,8 +9,6 @@
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Pickup/GLYNT_ClientEntity_Pickup.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Pickup/GLYNT_ServerEntity_Pickup.h"
 #include "Game/Independent/HUD/GLYNT_HUD.h"
-#include "Game/Independent/HUD/Menu/GLYNT_HUDItem_GameDesktop.h"
-#include "Game/Independent/HUD/Menu/GLYNT_HUDPlayerInputs.h"
 #include "Game/Independent/Inventory/GLYNT_ServerInventory_System.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Game/Independent/Player/Control/GLYNT_ControllerEntity.h"
@@ -151,26 +149,6 @@ protected:
         ASSERT_TRUE(rxPeer.SendMessage(GLYNT_MSG_PLAYER_RESPAWNACK, uPlayer, uPlayer, {0, 0, 0, 0}, true));
         ASSERT_TRUE(StepUntil(rxPeer, [&] { return IsPlaying(uPlayer); }, 60));
     }
-    // The host's own player comes into play as a player does: accept on his join page, then on his kit page.
-    void JoinOwnPlayerByPages(TransportPeer& rxPeer)
-    {
-        for (const std::u16string xPage : {u"JoinGame", u"Spawnparams"})
-        {
-            ASSERT_TRUE(StepUntil(
-                rxPeer,
-                [&] {
-                    const GLYNT_HUDItem_MenuPage* pxRoot =
-                        GLYNT_HUDItem_GameDesktop::Exists() ? GLYNT_HUDItem_GameDesktop::Get()->GetPlayerInputRoot(0)
-                                                            : nullptr;
-                    return pxRoot && pxRoot->GetName() && xPage == pxRoot->GetName();
-                },
-                40));
-            Step(rxPeer, 1);
-            GLYNT_HUDPlayerInputs* pxInputs = GLYNT_HUDItem_GameDesktop::Get()->GetPlayerInputs(0);
-            ASSERT_NE(pxInputs, nullptr);
-            pxInputs->Apply(pxInputs->Dispatch(GLYNT_HUDPlayerInputs::ACTION_ACCEPT));
-        }
-    }
 };
 } // namespace
 
@@ -300,7 +278,6 @@ TEST_F(UseAction, TheCrosshairOnAnotherPlayerShowsHisName)
     ASSERT_TRUE(ConnectPeer(xPeer));
     const Tevra_Guid uOther = xPeer.GetPlayerGuid();
     ASSERT_NO_FATAL_FAILURE(JoinAndPlay(xPeer));
-    ASSERT_NO_FATAL_FAILURE(JoinOwnPlayerByPages(xPeer));
     ASSERT_TRUE(StepUntil(xPeer, [&] { return IsPlaying(uOwn); }, 80));
 
     // The other player stands 5 m in front of the host's own, as the host and its client half of him see him.
