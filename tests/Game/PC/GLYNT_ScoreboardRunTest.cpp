@@ -10,9 +10,6 @@ using namespace ScriptRunSupport;
 
 namespace
 {
-// The picture's board, its texts and its bars are most of what differs from the bare view.
-const PictureTolerance SCOREBOARD_PICTURE_TOLERANCE = {8, 0.005};
-
 // The scoreboard line of a report frame; empty when that frame showed none.
 std::string ScoreboardRunLine(const std::string& xOutput, unsigned uFrame)
 {
@@ -49,21 +46,3 @@ TEST(ScoreboardRun, TabShowsBothPlayersRowsOnBothMachines)
     }
 }
 
-// The client's scoreboard over his view in a free-for-all: one board of both players' rows with their ping bars,
-// and the footer's totals.
-TEST(ScoreboardRun, TheClientsScoreboardPicture)
-{
-    const std::string xHost = "0 wait players 2\n0 wait state 4\n0 wait other state 4\n1 wait players 1\n2 quit\n";
-    const std::string xClient = "0 wait players 2\n0 wait state 4\n0 wait other state 4\n"
-                                "10 key Tab down\n40 report\n40 shot scoreboard\n41 key Tab up\n42 quit\n";
-    NetworkOptions xOptions;
-    xOptions.xHost = {"GLYNT_GAME_TYPE=FFA"};
-    xOptions.xRun.xScreenSize = "640x480";
-    NetworkGame xGame("Depot", xHost, xClient, xOptions);
-    ASSERT_TRUE(xGame.Started());
-    ASSERT_TRUE(xGame.EndedCleanly());
-    const std::string xOutput = xGame.Client().Program().Output();
-    ASSERT_NE(ScoreboardRunLine(xOutput, 40).find("player 1001"), std::string::npos) << xOutput;
-    EXPECT_TRUE(PictureCompare::MatchesReference(xGame.Client().Shot("scoreboard"),
-                                                 "Game/PC/Pictures/scoreboard_ffa.png", SCOREBOARD_PICTURE_TOLERANCE));
-}

@@ -35,6 +35,8 @@ constexpr ScoreColumn SCORE_COLUMNS[GLYNT_HUDItem_ScoreboardRow::NUM_COLUMNS] = 
 constexpr s32 THIRD_COLUMN = 7;
 constexpr s32 TEXT_NAME_CAPTION = 1025;
 constexpr u32 NAME_CHARS = 32;
+// The colour code the names are written in.
+constexpr char16_t NAME_COLOUR = 0xEAA0;
 constexpr u32 FOOTER_NAME_CHARS = 64;
 constexpr f32 BOARD_ALPHA = 0.4f;
 
@@ -136,7 +138,7 @@ bool GLYNT_HUDItem_ScoreboardRow::SetFromScore(const GLYNT_PlayerScore* pxScore,
         return false;
     }
     char16_t awcName[NAME_CHARS] = {};
-    GLYNT_GameContext::FormatPlayerName(pxScore->m_uPlayerGuid, awcName, NAME_CHARS, 0, 0);
+    GLYNT_GameContext::FormatPlayerName(pxScore->m_uPlayerGuid, awcName, NAME_CHARS, 0, NAME_COLOUR);
     Values xValues;
     xValues.uPlayer = pxScore->m_uPlayerGuid;
     xValues.iPosition = iPosition;
