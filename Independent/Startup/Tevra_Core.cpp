@@ -266,8 +266,9 @@ constexpr Step s_axResetLevel[] = {
     // Effects let go of their sounds before the sound system drops them.
     {"Tevra_SpecialFX_System::Reset", &Tevra_SpecialFX_System::Reset},
     {"Tevra_Fragment_System::ResetLevel", &Tevra_Fragment_System::ResetLevel},
-    {"Tevra_Sound_System::Reset", &Tevra_Sound_System::Reset},
+    // The level's ambient emitters give up their sounds before the sound system drops them too.
     {"Tevra_Phonon::Reset", &Tevra_Phonon::Reset},
+    {"Tevra_Sound_System::Reset", &Tevra_Sound_System::Reset},
     {"Tevra_GI_Solution::Reset", &Tevra_GI_Solution::Reset},
     {"Tevra_Light::Reset", &Tevra_Light::Reset},
     // Placed vegetation lets go of its shape instances before the shapes go.
