@@ -416,9 +416,19 @@ struct NetworkOptions
     RunOptions xRun = {"320x240", 300};
 };
 
-// Script lines (frame 0) that bring a multiplayer game's player into play through his pages: Enter is held, so
-// that it accepts the join page and then the spawn choices once each has opened, until he is respawning.
-inline const std::string JOIN_BY_PAGE = "0 key Return down\n0 wait state 2\n0 key Return up\n";
+// Script lines (at the frame given) that bring a multiplayer game's player into play through his pages, the way
+// every network script comes into play: once he is in the game (Starting, on his join page), Enter is held, so that
+// it accepts the join page and then the spawn choices once each has opened, until he is respawning; the script
+// goes on once he plays. A script begun in the front end gives the frame after its PLAY (the first wait holds it
+// while the game loads, so that the key goes down in the game and not in the menus).
+inline std::string JoinByPage(unsigned uFrame)
+{
+    const std::string xAt = std::to_string(uFrame);
+    return xAt + " wait state 0\n" + xAt + " key Return down\n" + xAt + " wait state 2\n" + xAt + " key Return up\n" +
+           xAt + " wait state 4\n";
+}
+// The same from the game's first frame, for scripts begun in the game.
+inline const std::string JOIN_BY_PAGE = JoinByPage(0);
 
 // Whether the host's settings give a game with the join pages: every multiplayer game type (deathmatch unless
 // chosen), not the campaign ones.
