@@ -234,7 +234,7 @@ TEST(DedicatedHost, TakesEightClientsInRelaysTheirMovesDrawsNothingAndStopsInOrd
         for (const auto& rxWalker : xWalkers)
             rxWalker->Tell(xName);
     };
-    ASSERT_TRUE(BothAt("Input script waits at frame 0 (line 2")) << Walkers();
+    ASSERT_TRUE(BothAt(": 0 wait file go).")) << Walkers();
     std::vector<std::size_t> xUpdatesBefore;
     for (const auto& rxPeer : xPeers)
         xUpdatesBefore.push_back(rxPeer->MessagesWithId(TEVRA_MSG_CLIENTUPDATE_PACKAGE).size());

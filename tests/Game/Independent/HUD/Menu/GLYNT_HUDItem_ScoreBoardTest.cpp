@@ -119,3 +119,46 @@ TEST_F(ScoreBoard, TheKeyShowsTheScoreboardPageWhileItIsHeld)
     EXPECT_EQ(pxDesktop->GetPlayerInputRoot(0),
               pxDesktop->GetPlayerDesktop(0)->GetPage(GLYNT_HUDItem_PlayerPauseDesktop::PAGE_PLAYING));
 }
+
+TEST_F(ScoreBoard, EveryColumnFitsItsBoard)
+{
+    GLYNT_HUDItem_GameDesktop::Initialise(1);
+    GLYNT_HUDItem_GameDesktop* pxDesktop = GLYNT_HUDItem_GameDesktop::Get();
+    auto* pxPage = dynamic_cast<GLYNT_HUDItem_ScoreboardPage*>(
+        pxDesktop->GetPlayerDesktop(0)->GetPage(GLYNT_HUDItem_PlayerPauseDesktop::PAGE_SCOREBOARD));
+    ASSERT_NE(pxPage, nullptr);
+    pxDesktop->OpenPlayingPage(0);
+    pxDesktop->ShowScoreboard(0, true);
+    for (const u8 bTeamGame : {u8{0}, u8{1}})
+    {
+        GLYNT_Core_Data::Get().GetCurrentGameRules().m_bTeamGame = bTeamGame;
+        GLYNT_HUDItem_ScoreBoard* pxBoard = pxPage->GetBoard(bTeamGame ? 1 : 0);
+        // Settled; the footer has the columns every row has.
+        for (s32 iFrame = 0; iFrame < 20; ++iFrame)
+        {
+            MenuClock::Frame(0.05f);
+            GLYNT_HUDItem_GameDesktop::UpdateDesktop();
+        }
+        const GLYNT_HUDRect& rxBoard = pxBoard->GetAbsoluteRect();
+        const std::vector<GLYNT_HUDItem_ListRow*> xRows = {pxBoard->GetFooterRow()};
+        for (const GLYNT_HUDItem_ListRow* pxShown : xRows)
+        {
+            ASSERT_NE(pxShown, nullptr);
+            f32 fRight = rxBoard.fX;
+            for (s32 iColumn = 0; iColumn < GLYNT_HUDItem_ScoreboardRow::NUM_COLUMNS; ++iColumn)
+            {
+                const GLYNT_HUDItem_ListCell* pxCell = pxShown->GetCell(iColumn);
+                ASSERT_NE(pxCell, nullptr);
+                if (!pxCell->IsVisible())
+                    continue;
+                const GLYNT_HUDRect& rxCell = pxCell->GetAbsoluteRect();
+                EXPECT_GE(rxCell.fX, rxBoard.fX - 0.01f) << "team " << int(bTeamGame) << " column " << iColumn;
+                EXPECT_LE(rxCell.fX + rxCell.fWidth, rxBoard.fX + rxBoard.fWidth + 0.01f)
+                    << "team " << int(bTeamGame) << " column " << iColumn;
+                fRight = std::max(fRight, rxCell.fX + rxCell.fWidth);
+            }
+            // The columns fill the board's width.
+            EXPECT_NEAR(fRight, rxBoard.fX + rxBoard.fWidth, 1.0f) << "team " << int(bTeamGame);
+        }
+    }
+}
