@@ -24,6 +24,8 @@
 #include "Game/Independent/Entity/Objective/GLYNT_Objective_System.h"
 #include "Game/Independent/HUD/GLYNT_HUD.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_GameDesktop.h"
+#include "Game/Independent/HUD/Menu/GLYNT_HUDItem_PlayerPauseDesktop.h"
+#include "Game/Independent/HUD/Menu/GLYNT_HUDItem_ScoreBoard.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDPlayerInputs.h"
 #include "Game/Independent/Inventory/GLYNT_ServerInventory_System.h"
 #include "Game/Independent/Multiplayer/Awards/GLYNT_Awards_System.h"
@@ -480,6 +482,15 @@ void PrintSquads(u32 uFrame)
             rxOrder.m_eRulesOfEngagement, pxSquad->GetMediPacks(), pxSquad->GetAmmoClips(), xMembers.c_str());
     }
 }
+// A text narrowed for a report line (anything beyond ASCII as "?").
+std::string Narrow(const char16_t* pwcText)
+{
+    std::string xText;
+    for (const char16_t* pwc = pwcText; pwc && *pwc; ++pwc)
+        xText += *pwc >= 32 && *pwc < 127 ? static_cast<char>(*pwc) : '?';
+    return xText;
+}
+
 // A menu item by name: a page's own name (blanks as "_"), "item" for any other item, "none" for no item.
 std::string MenuItemName(GLYNT_HUDItem* pxItem)
 {
@@ -492,6 +503,35 @@ std::string MenuItemName(GLYNT_HUDItem* pxItem)
     for (const char16_t* pwc = pxPage->GetName(); *pwc; ++pwc)
         xName += *pwc == u' ' ? '_' : (*pwc < 0x80 ? static_cast<char>(*pwc) : '?');
     return xName;
+}
+
+// An open scoreboard's rows, board by board: each row's player, place and score as the board shows them.
+void PrintScoreboard(u32 uFrame, s32 iPlayer, const GLYNT_HUDItem_GameDesktop* pxDesktop)
+{
+    const GLYNT_HUDItem_PlayerPauseDesktop* pxPlayer = pxDesktop->GetPlayerDesktop(iPlayer);
+    const auto* pxPage = pxPlayer ? dynamic_cast<const GLYNT_HUDItem_ScoreboardPage*>(
+                                        pxPlayer->GetPage(GLYNT_HUDItem_PlayerPauseDesktop::PAGE_SCOREBOARD))
+                                  : nullptr;
+    if (!pxPage || !pxPage->IsOpen())
+        return;
+    std::string xRows;
+    for (s32 iBoard = 0; iBoard < 3; ++iBoard)
+    {
+        const GLYNT_HUDItem_ScoreBoard* pxBoard = pxPage->GetBoard(iBoard);
+        if (!pxBoard || !pxBoard->IsVisible())
+            continue;
+        for (s32 r = 0; r < pxBoard->GetRowCount(); ++r)
+        {
+            const auto* pxRow = static_cast<const GLYNT_HUDItem_ScoreboardRow*>(pxBoard->GetRow(r));
+            char acRow[64];
+            std::snprintf(acRow, sizeof(acRow), " board %d player %u place %s score %s", static_cast<int>(iBoard),
+                          static_cast<u32>(pxRow->GetPlayerGuid()), Narrow(pxRow->GetCellText(1)).c_str(),
+                          Narrow(pxRow->GetCellText(4)).c_str());
+            xRows += acRow;
+        }
+    }
+    Tevra_PlatformLogfile::DebugPrintf("Run report %u scoreboard %d:%s\n", uFrame, static_cast<int>(iPlayer),
+                                       xRows.empty() ? " no rows" : xRows.c_str());
 }
 
 // Each local player's menu input root, focused item and the last action its keys carried out.
@@ -509,6 +549,7 @@ void PrintMenus(u32 uFrame)
                                            MenuItemName(pxInputs->GetInputRoot()).c_str(),
                                            MenuItemName(pxInputs->GetFocusedItem()).c_str(),
                                            pxInputs->GetLastAction());
+        PrintScoreboard(uFrame, i, pxDesktop);
     }
 }
 

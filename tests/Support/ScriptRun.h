@@ -9,6 +9,7 @@
 #include "Support/TempFolder.h"
 
 #include <algorithm>
+#include <cctype>
 #include <arpa/inet.h>
 #include <chrono>
 #include <cmath>
@@ -415,6 +416,35 @@ struct NetworkOptions
     RunOptions xRun = {"320x240", 300};
 };
 
+// Script lines (at the frame given) that bring a multiplayer game's player into play through his pages, the way
+// every network script comes into play: once he is in the game (Starting, on his join page), Enter is held, so that
+// it accepts the join page and then the spawn choices once each has opened, until he is respawning; the script
+// goes on once he plays. A script begun in the front end gives the frame after its PLAY (the first wait holds it
+// while the game loads, so that the key goes down in the game and not in the menus).
+inline std::string JoinByPage(unsigned uFrame)
+{
+    const std::string xAt = std::to_string(uFrame);
+    return xAt + " wait state 0\n" + xAt + " key Return down\n" + xAt + " wait state 2\n" + xAt + " key Return up\n" +
+           xAt + " wait state 4\n";
+}
+// The same from the game's first frame, for scripts begun in the game.
+inline const std::string JOIN_BY_PAGE = JoinByPage(0);
+
+// Whether the host's settings give a game with the join pages: every multiplayer game type (deathmatch unless
+// chosen), not the campaign ones.
+inline bool HasJoinPage(const std::vector<std::string>& xHostSettings)
+{
+    for (const std::string& xSetting : xHostSettings)
+    {
+        if (xSetting.rfind("GLYNT_GAME_TYPE=", 0) != 0)
+            continue;
+        std::string xType = xSetting.substr(16);
+        std::transform(xType.begin(), xType.end(), xType.begin(), [](unsigned char c) { return std::toupper(c); });
+        return xType != "COOP" && xType != "COOPERATIVE" && xType != "SINGLE" && xType != "CAMPAIGN";
+    }
+    return true;
+}
+
 class NetworkGame
 {
 public:
@@ -431,7 +461,9 @@ public:
                                        "GLYNT_FRAME_RATE=30", "GLYNT_START_POSITIONS=1,3"};
         // A test's own settings come first: the program takes the first of a name, so they win over these.
         xHost.insert(xHost.begin(), rxOptions.xHost.begin(), rxOptions.xHost.end());
-        m_pxHost = std::make_unique<ScriptRun>(xLevel, xHostScript, xHost, rxOptions.xRun);
+        const bool bJoinPage = HasJoinPage(rxOptions.xHost);
+        m_pxHost = std::make_unique<ScriptRun>(xLevel, bJoinPage ? JOIN_BY_PAGE + xHostScript : xHostScript, xHost,
+                                               rxOptions.xRun);
         if (!m_pxHost->Program().WaitForText("Input script started.",
                                              std::chrono::seconds(rxOptions.xRun.uQuitAfterSeconds)))
         {
@@ -441,7 +473,8 @@ public:
         std::vector<std::string> xClient{"GLYNT_JOIN=127.0.0.1:" + std::to_string(xPorts[0]),
                                          "GLYNT_PORT=" + std::to_string(xPorts[1]), "GLYNT_FRAME_RATE=30"};
         xClient.insert(xClient.end(), rxOptions.xClient.begin(), rxOptions.xClient.end());
-        m_pxClient = std::make_unique<ScriptRun>(xLevel, xClientScript, xClient, rxOptions.xRun);
+        m_pxClient = std::make_unique<ScriptRun>(xLevel, bJoinPage ? JOIN_BY_PAGE + xClientScript : xClientScript,
+                                                 xClient, rxOptions.xRun);
     }
 
     ::testing::AssertionResult Started() const

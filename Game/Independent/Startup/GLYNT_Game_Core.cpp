@@ -20,6 +20,7 @@
 #include "Game/Independent/Controls/GLYNT_Rumble_System.h"
 #include "Game/Independent/FrontEnd/GLYNT_FE.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_GameDesktop.h"
+#include "Game/Independent/Interface/GLYNT_HUD_Settings.h"
 #include "Game/Independent/HUD/MessageBox/GLYNT_MessageBox_System.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data_GameRules.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
@@ -171,9 +172,11 @@ void UpdateDynamics()
     Tevra_Physics_System::Update(Tevra_Timers::GetGameFrameTime());
 }
 
-// The in-game menus over every view: the desktop's update (the players' menu keys with it), then its two passes.
+// The in-game menus over every view: the screen scale and highlight pulse they draw with, the desktop's update
+// (the players' menu keys with it), then its two passes.
 void UpdateMenus()
 {
+    GLYNT_HUD_Settings::Update(Tevra_Timers::GetFrameTime());
     if (GLYNT_HUDItem_GameDesktop::Exists())
         GLYNT_HUDItem_GameDesktop::UpdateDesktop();
 }

@@ -25,7 +25,8 @@ TEST(BotRun, TwoBotsJoinTakeTheHostsNetworkConditionsAndEndWithIt)
 {
     const std::vector<unsigned short> xPorts = FreeLoopbackPorts(1);
     ASSERT_EQ(xPorts.size(), 1u);
-    const std::string xScript = QUIET_PATROL +
+    // The host's own player comes into play from his join page like any other.
+    const std::string xScript = JOIN_BY_PAGE + QUIET_PATROL +
                                 "0 console NetSim_Latency 150\n"
                                 "0 console NetSim_LatencyStdDev 30\n"
                                 "0 console NetSim_PacketLoss 2.5\n"

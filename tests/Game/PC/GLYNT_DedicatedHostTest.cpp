@@ -192,7 +192,9 @@ TEST(DedicatedHost, TakesEightClientsInRelaysTheirMovesDrawsNothingAndStopsInOrd
     // and both have reported where they stand (a loaded machine may run one walker well ahead of the other), each
     // walks a second; once both stand, the test has them report again when the other walker has stood still for a
     // second on their screen (his last steps have reached them then).
-    const std::string xScript = "0 wait players 2\n"
+    // Each comes into play from his join page first.
+    const std::string xScript = JOIN_BY_PAGE +
+                                "0 wait players 2\n"
                                 "0 wait file go\n"
                                 "0 wait state 4\n"
                                 "1 report\n"
@@ -232,7 +234,7 @@ TEST(DedicatedHost, TakesEightClientsInRelaysTheirMovesDrawsNothingAndStopsInOrd
         for (const auto& rxWalker : xWalkers)
             rxWalker->Tell(xName);
     };
-    ASSERT_TRUE(BothAt("Input script waits at frame 0 (line 2")) << Walkers();
+    ASSERT_TRUE(BothAt(": 0 wait file go).")) << Walkers();
     std::vector<std::size_t> xUpdatesBefore;
     for (const auto& rxPeer : xPeers)
         xUpdatesBefore.push_back(rxPeer->MessagesWithId(TEVRA_MSG_CLIENTUPDATE_PACKAGE).size());

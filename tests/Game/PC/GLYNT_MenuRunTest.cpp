@@ -63,7 +63,7 @@ TEST(MenuRun, TheClientsInputRootFollowsHisStatesAndHisMenuKeysReachIt)
     xHost += std::to_string(uFrame) + " wait players 1\n" + std::to_string(uFrame + 1) + " quit\n";
     const std::string xClient = QUIET_PATROL +
                                 "0 wait players 2\n0 wait state 4\n1 report\n"
-                                "20 key Tab down\n22 key Tab up\n24 report\n"
+                                "20 key Tab down\n21 report\n22 key Tab up\n24 report\n"
                                 "30 key Return down\n32 key Return up\n34 report\n"
                                 "35 wait state 5\n35 report\n"
                                 "36 wait state 7\n36 report\n"
@@ -78,8 +78,13 @@ TEST(MenuRun, TheClientsInputRootFollowsHisStatesAndHisMenuKeysReachIt)
     const std::string xOutput = xGame.Client().Program().Output();
     const std::vector<MenuLine> xLines = MenuLines(xOutput);
 
-    // Playing, with the page itself in focus; Tab and then Enter carried out on it.
-    const std::pair<unsigned, int> axKeys[] = {{1, -1}, {24, 4}, {34, 0}};
+    // Held, Tab shows his scoreboard over the Playing page.
+    const MenuLine* pxHeld = AtFrame(xLines, 21);
+    ASSERT_NE(pxHeld, nullptr) << xOutput;
+    EXPECT_EQ(pxHeld->xRoot, "Scoreboard") << xOutput;
+    // Playing, with the page itself in focus; Tab went to the scoreboard, Enter is carried out on the page (the
+    // Enter before them is the one that took him in from his join page).
+    const std::pair<unsigned, int> axKeys[] = {{1, 0}, {24, 0}, {34, 0}};
     for (const auto& [uAt, iAction] : axKeys)
     {
         const MenuLine* pxLine = AtFrame(xLines, uAt);
@@ -93,7 +98,12 @@ TEST(MenuRun, TheClientsInputRootFollowsHisStatesAndHisMenuKeysReachIt)
     const MenuLine* pxDying = AtFrame(xLines, 35);
     ASSERT_NE(pxDying, nullptr) << xOutput;
     EXPECT_TRUE(pxDying->xRoot == "Dying" || pxDying->xRoot == "Dead") << xOutput;
-    const std::pair<unsigned, const char*> axStates[] = {{36, "Dead"}, {37, "Playing"}, {38, "Playing"}};
+    // Dead, his choices from joining go out again at once: the dead page or one of its requests is on top.
+    const MenuLine* pxDead = AtFrame(xLines, 36);
+    ASSERT_NE(pxDead, nullptr) << xOutput;
+    EXPECT_TRUE(pxDead->xRoot == "Spawnparams" || pxDead->xRoot == "SpawnParamsReq" || pxDead->xRoot == "RespawnReq")
+        << xOutput;
+    const std::pair<unsigned, const char*> axStates[] = {{37, "Playing"}, {38, "Playing"}};
     for (const auto& [uAt, pcRoot] : axStates)
     {
         const MenuLine* pxLine = AtFrame(xLines, uAt);

@@ -1,8 +1,9 @@
 // The network-game menu in the running program, both machines scripted from their first front-end frame: a key
 // skips the splash, "Network game" on the demo menu leads to the development front end; one machine chooses
 // "host" and PLAY, the other chooses "join", waits until its search has found the host (the join screen's picture
-// is taken then, before the row with its varying round trip is chosen), picks it from the list and plays. They meet in
-// Depot ("wait players 2"). The pictures of the host and join screens are compared with their references.
+// is taken then, before the row with its varying round trip is chosen), picks it from the list and plays. Each comes
+// into play from his join page; they meet in Depot ("wait players 2"). The pictures of the host and join screens
+// are compared with their references.
 
 #include "Support/PictureCompare.h"
 #include "Support/ScriptRun.h"
@@ -46,13 +47,13 @@ TEST(NetworkMenuRun, AHostMadeFromTheMenuAndAClientThatPicksItFromTheListMeet)
     ASSERT_EQ(xPorts.size(), 2u);
     // Host: mode 3 (three steps right), then down over the level and the player limit to PLAY.
     const std::string xHostScript = ToTheModeRow(3) + "80 shot host\n" + Press(84, "down") + Press(87, "down") +
-                                    Press(90, "down") + Press(95, "return") +
+                                    Press(90, "down") + Press(95, "return") + JoinByPage(97) +
                                     "100 wait players 2\n101 report\n102 wait players 1\n103 quit\n";
     // Client: mode 4 (four steps right) searches; once the host is found, down to the found-game row, right picks
     // it, down to PLAY.
     const std::string xClientScript = ToTheModeRow(4) + "80 wait sessions 1\n82 shot join\n" + Press(84, "down") +
                                       Press(87, "right") + Press(95, "down") + Press(100, "return") +
-                                      "105 wait players 2\n106 report\n107 quit\n";
+                                      JoinByPage(102) + "105 wait players 2\n106 report\n107 quit\n";
     const RunOptions xOptions{"640x480", 240};
     ScriptRun xHost("", xHostScript,
                     {"GLYNT_PORT=" + std::to_string(xPorts[0]), "GLYNT_FRAME_RATE=30", "GLYNT_START_POSITIONS=1,3"},

@@ -367,6 +367,11 @@ TEST_F(Phases, RunTheirSystemsInOrder)
         s32 iSound = Tevra_Sound_System::CreateSound(LEVEL_SOUND);
         ASSERT_GE(iSound, 0);
         Tevra_Sound_System::FinishedWithSound(iSound); // given up, yet active until the reset
+        // A level's ambient emitter still holding the sound it plays: it lets go before the sound system resets.
+        Tevra_Phonon* pxPhonon = Tevra_Phonon::Create(Tevra_Phonon::NEXT_FREE_ID);
+        ASSERT_NE(pxPhonon, nullptr);
+        pxPhonon->m_iHandle = Tevra_Sound_System::CreateSound(LEVEL_SOUND);
+        ASSERT_GE(pxPhonon->m_iHandle, 0);
         ASSERT_TRUE(Tevra_CommandConsole::AddCmdNone(u"LevelCmd", [](bool) { return true; }, 1, 0));
         Tevra_Entity_System::CheckGameCreatedGuid(250000);
         Tevra_Entity_System::RegisterToolsGuid(120000);

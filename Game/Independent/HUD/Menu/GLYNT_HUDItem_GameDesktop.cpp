@@ -403,8 +403,8 @@ bool GLYNT_HUDItem_GameDesktop::IsPausePageOpen(s32 iPlayer)
 
 bool GLYNT_HUDItem_GameDesktop::HandlesJoining() const
 {
-    // The stand-in join and dead pages offer no way into play: the player states keep asking by themselves.
-    return false;
+    // The full page set's join and dead pages take a player into play; the reduced set has none.
+    return IsMultiplayerGame() || !Tevra_Network::IsNetworkInitialised();
 }
 
 // ---- Shared pages ---------------------------------------------------------------------------------------------

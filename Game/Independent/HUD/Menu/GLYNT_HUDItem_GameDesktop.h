@@ -68,6 +68,7 @@ public:
     void SetSharedPageOpen(bool bOpen, s32 iPlayer) override;
     bool IsPausePageOpen(s32 iPlayer) override;
     bool HandlesJoining() const override;
+    void ShowScoreboard(s32 iPlayer, bool bShown) override { SetScoreboardPageOpen(iPlayer, bShown); }
 
     // ---- Shared pages (nothing when the shared desktop or the page is missing) ----
     void SetConnectionPageOpen(bool bOpen);

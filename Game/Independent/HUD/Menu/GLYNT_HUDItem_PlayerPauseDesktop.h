@@ -33,11 +33,15 @@ public:
     bool UpdateSelf() override;
     bool DrawSelf() override;
 
-    // Null where the set has no page for the slot (or the slot is out of range).
+    // Null where the set has no page for the slot (or the slot is out of range). A network game's desktop made
+    // before the rules were known answers the page of the set the rules now call for.
     GLYNT_HUDItem_MenuPage* GetPage(s32 iSlot) const;
 
 private:
     void MakeCameraCurrent() const;
+    GLYNT_HUDItem_MenuPage* MakeStatePage(s32 iSlot, s32 iClass);
 
     GLYNT_HUDItem_MenuPage* m_apxPages[NUM_PAGES] = {};
+    // The named pages a game without multiplayer rules shows in the player-state slots.
+    GLYNT_HUDItem_MenuPage* m_apxReducedPages[NUM_PAGES] = {};
 };

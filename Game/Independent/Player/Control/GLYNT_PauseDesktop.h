@@ -30,4 +30,6 @@ public:
     // Whether the desktop's pages take a waiting or dead player into play; while they do not, the player states
     // ask for it by themselves.
     virtual bool HandlesJoining() const { return true; }
+    // Shows or hides the player's scoreboard while its key is held.
+    virtual void ShowScoreboard(s32 /*iPlayer*/, bool /*bShown*/) {}
 };

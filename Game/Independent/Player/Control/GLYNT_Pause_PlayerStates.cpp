@@ -153,6 +153,7 @@ bool GLYNT_Pause_PlayerStates::UpdateMenuTimer()
 void GLYNT_Pause_PlayerStates::Update()
 {
     UpdateMenuTimer();
+    UpdateScoreboard();
     if (m_iState == STATE_NONE)
         SetState(GLYNT_Core_Data::Get().GetCurrentGameRules().m_bMultiplayerRules ? STATE_JOINGAME : STATE_PLAYING);
     m_fTimeInState += Tevra_Timers::GetFrameTime();
@@ -161,6 +162,7 @@ void GLYNT_Pause_PlayerStates::Update()
     case STATE_JOINGAME:
     case STATE_SPECTATE:
     case STATE_DEAD:
+        UpdateRespawnAfterChoices();
         UpdateBotJoin();
         UpdateJoinWithoutDesktop();
         break;
@@ -168,6 +170,7 @@ void GLYNT_Pause_PlayerStates::Update()
         UpdateInPlay();
         break;
     case STATE_CALLMEDIC:
+        UpdateRespawnAfterChoices();
         if (m_fTimeInState > CALL_MEDIC_WAIT_SECONDS && !m_rxPlayerState.GetOwner().HasMedic())
             UpdateBotJoin();
         break;
@@ -221,11 +224,7 @@ void GLYNT_Pause_PlayerStates::UpdateBotJoin()
     if (!pbBots || !*pbBots)
         return;
     if (m_bSpawnParametersSent)
-    {
-        if (m_rxPlayerState.AreSpawnParametersAccepted() && m_fStateRequested == 0.0f)
-            m_fStateRequested = m_rxPlayerState.RequestState(GLYNT_PLAYERSTATE_RESPAWNING, 0) ? 1.0f : 0.0f;
         return;
-    }
     GLYNT_PlayerInfo xInfo;
     xInfo.Clear();
     xInfo.SetSkill(RandomBelow(4));
@@ -255,6 +254,28 @@ void GLYNT_Pause_PlayerStates::UpdateJoinWithoutDesktop()
         return;
     if (m_rxPlayerState.RequestState(GLYNT_PLAYERSTATE_RESPAWNING, 0))
         m_fStateRequested = m_fTimeInState > 0.0f ? m_fTimeInState : 0.001f;
+}
+
+void GLYNT_Pause_PlayerStates::UpdateScoreboard()
+{
+    const s32 iAsked = m_xMenuInputs.iScoreboard;
+    if (!s_pxDesktop || iAsked == 0 || (iAsked == 1) == m_bScoreboardShown)
+        return;
+    m_bScoreboardShown = iAsked == 1;
+    s_pxDesktop->ShowScoreboard(GetPlayerIndex(), m_bScoreboardShown);
+}
+
+bool GLYNT_Pause_PlayerStates::SendSpawnChoices(const GLYNT_PlayerInfo& rxInfo)
+{
+    m_fStateRequested = 0.0f;
+    m_bSpawnParametersSent = m_rxPlayerState.RequestSpawnParams(rxInfo);
+    return m_bSpawnParametersSent;
+}
+
+void GLYNT_Pause_PlayerStates::UpdateRespawnAfterChoices()
+{
+    if (m_bSpawnParametersSent && m_rxPlayerState.AreSpawnParametersAccepted() && m_fStateRequested == 0.0f)
+        m_fStateRequested = m_rxPlayerState.RequestState(GLYNT_PLAYERSTATE_RESPAWNING, 0) ? 1.0f : 0.0f;
 }
 
 void GLYNT_Pause_PlayerStates::OpenScoreboardPage()

@@ -12,6 +12,7 @@
 #include "Independent/Core/Tevra_Types.h"
 
 class GLYNT_PauseDesktop;
+class GLYNT_PlayerInfo;
 class GLYNT_PlayerState_Client;
 
 class GLYNT_Pause_PlayerStates
@@ -97,11 +98,18 @@ public:
     MenuInputs& GetMenuInputs() { return m_xMenuInputs; }
     const MenuInputs& GetMenuInputs() const { return m_xMenuInputs; }
     bool WasBotSpawnRequested() const { return m_bSpawnParametersSent; }
+    // Sends the player's spawn choices and asks to come into play once the host has taken them (the dead page's
+    // way back for a player who has chosen). False when the request is not valid.
+    bool SendSpawnChoices(const GLYNT_PlayerInfo& rxInfo);
 
 private:
     void UpdateInPlay();
     void UpdateBotJoin();
     void UpdateJoinWithoutDesktop();
+    // Once the sent spawn choices are taken, asks for the respawn (once).
+    void UpdateRespawnAfterChoices();
+    // The scoreboard follows its key while the game runs.
+    void UpdateScoreboard();
     void OpenPage(s32 iState, s32 iPlayer);
 
     GLYNT_PlayerState_Client& m_rxPlayerState;
@@ -112,5 +120,6 @@ private:
     s32 m_iState;
     f32 m_fStateRequested;
     bool m_bSpawnParametersSent;
+    bool m_bScoreboardShown = false;
     MenuInputs m_xMenuInputs;
 };

@@ -124,9 +124,10 @@ bool GLYNT_PlayerState_Client::RequestSpawnParams(const GLYNT_PlayerInfo& rxInfo
     const u32 uSize = rxInfo.GetPackedSize();
     Tevra_RecordWriter xWriter(aucData, sizeof(aucData));
     rxInfo.Pack(xWriter);
-    Send(GLYNT_MSG_PLAYER_SPAWNPARAMSREQ, aucData, uSize <= sizeof(aucData) ? uSize : 0, true);
+    // The flags wait for this request's answer before it goes: on the host the answer may come back within Send.
     m_bSpawnParametersAnswered = false;
     m_bSpawnParametersValid = true;
+    Send(GLYNT_MSG_PLAYER_SPAWNPARAMSREQ, aucData, uSize <= sizeof(aucData) ? uSize : 0, true);
     return m_bSpawnParametersValid;
 }
 

@@ -372,6 +372,9 @@ protected:
                 return pxPlayer && pxPlayer->GetPlayerStateValue() == GLYNT_PLAYERSTATE_PLAYING;
             },
             80));
+        // Three seconds in play: his body has settled into the pose he stands in, however many frames the join
+        // took (a loaded machine takes more).
+        Step(30);
         PlacePlayer();
     }
 
@@ -439,16 +442,15 @@ TEST_P(DepotHost, ABurstMeetsTheSameEntitiesOnBothKindsOfHost)
         f32 fTolerance;
         u16 uMaterial;
     };
-    // The shapes and panes are met at the same surfaces on both hosts; a living human at his posture's box on the
-    // host and at his posed body on a listen host's client, a few centimetres apart. The body is posed as the
-    // frames of his join left it, and how many frames the join takes is the network's timing (a loaded machine
-    // takes more), so the human's surface is met within 15 cm (13 cm seen while eight test shards ran).
+    // The shapes and panes are met at the same surfaces on both hosts; a living human at his posture's box on a
+    // dedicated host and at his settled, posed body on a listen host's client, some 22 cm inside the box.
     constexpr f32 EXACT = 1e-4f;
+    const f32 fHumanNear = GetParam() == 0 ? 2.65f : 2.8678f;
     constexpr u16 NONE = Tevra_LOS_Result::NO_MATERIAL;
     const Line axBurst[] = {
         {"at the player behind the closed door", {0.0f, -1.2f, -5.0f}, xNorth, 9.0f, {DOOR}, 5.15f, EXACT, 1003},
         {"at the player behind the pane", {0.0f, -1.2f, 14.0f}, xSouth, 12.0f, {GLASS}, 3.95f, EXACT, NONE},
-        {"at the player in the open", {3.0f, -1.2f, 3.0f}, xWest, 5.0f, {m_uPlayer}, 2.675f, 0.15f, NONE},
+        {"at the player in the open", {3.0f, -1.2f, 3.0f}, xWest, 5.0f, {m_uPlayer}, fHumanNear, 0.005f, NONE},
         {"at the west crate", {-6.0f, -0.5f, 2.0f}, xNorth, 6.0f, {CRATE_WEST}, 3.4f, EXACT, 1002},
         {"at the east crate", {6.0f, -0.5f, 2.0f}, xNorth, 6.0f, {CRATE_EAST}, 3.3072f, EXACT, 1002},
         {"along the partition into the yard's wall", {0.0f, -1.2f, -1.0f}, xEast, 30.0f, {LEVEL}, 19.5f, EXACT, 1001},

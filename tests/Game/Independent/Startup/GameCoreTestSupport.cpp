@@ -2,6 +2,9 @@
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "GameCoreTestSupport.h"
 
+#include "Game/Independent/HUD/Menu/GLYNT_HUDItem_GameDesktop.h"
+#include "Game/Independent/HUD/Menu/GLYNT_HUDPlayerInputs.h"
+
 #include "Game/Independent/Startup/GLYNT_Core.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
 #include "Game/Independent/Startup/GLYNT_Core_State.h"
@@ -280,6 +283,27 @@ void GameCoreTest::Frame(u32 uMs)
 {
     m_pxClock->AdvanceMs(uMs);
     GLYNT_Core::Update();
+    if (m_bAcceptJoinPages)
+        AcceptJoinPage();
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// GameCoreTest::AcceptJoinPage
+//   The local player's Enter on his join page and on his kit page, once the page has his menu focus: the way a
+//   multiplayer game's player comes into play.
+// ---------------------------------------------------------------------------------------------------------------
+void GameCoreTest::AcceptJoinPage()
+{
+    if (!GLYNT_HUDItem_GameDesktop::Exists())
+        return;
+    GLYNT_HUDItem_GameDesktop* pxDesktop = GLYNT_HUDItem_GameDesktop::Get();
+    GLYNT_HUDPlayerInputs* pxInputs = pxDesktop->GetPlayerInputs(0);
+    const GLYNT_HUDItem_MenuPage* pxRoot = pxDesktop->GetPlayerInputRoot(0);
+    if (!pxInputs || !pxRoot || !pxRoot->GetName() || pxInputs->GetFocusedItem() != pxRoot)
+        return;
+    const std::u16string xName = pxRoot->GetName();
+    if (xName == u"JoinGame" || xName == u"Spawnparams")
+        pxInputs->Apply(pxInputs->Dispatch(GLYNT_HUDPlayerInputs::ACTION_ACCEPT));
 }
 
 void GameCoreTest::Frames(u32 uCount, u32 uMs)

@@ -72,6 +72,9 @@ protected:
 
     // Set before GameCoreTest::SetUp: the game starts with its whole sound bank (content/) in place of one sound.
     bool m_bGameSoundBank = false;
+    // The local player accepts his join and kit pages as they come (clear it to keep him out of play).
+    bool m_bAcceptJoinPages = true;
+    void AcceptJoinPage();
     // Set before GameCoreTest::SetUp: more of Depot's platform file (content description lines).
     std::string m_xDepotPlatformExtra;
     CoreDataGuard m_xCoreData;

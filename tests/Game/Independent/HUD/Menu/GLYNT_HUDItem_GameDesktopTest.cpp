@@ -5,6 +5,7 @@
 
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_GameDesktop.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_PlayerPauseDesktop.h"
+#include "Game/Independent/HUD/Menu/GLYNT_HUDItem_PlayerStatePages.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_SharedPauseDesktop.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDPlayerInputs.h"
 #include "Game/Independent/Interface/GLYNT_HUD_Sounds.h"
@@ -144,7 +145,11 @@ TEST_F(GameDesktop, EachStatePageOpensAboveThe3DPage)
     {
         (Desktop().*pfnOpen)(0);
         Frame();
-        EXPECT_EQ(Desktop().GetPlayerInputRoot(0), pxPlayer->GetPage(iSlot)) << iSlot;
+        // The dead state's join page opens its dead page above itself.
+        GLYNT_HUDItem_MenuPage* pxExpected = pxPlayer->GetPage(iSlot);
+        if (iSlot == Slot::PAGE_DEAD)
+            pxExpected = static_cast<GLYNT_HUDItem_JoinPage*>(pxExpected)->GetDeadPage();
+        EXPECT_EQ(Desktop().GetPlayerInputRoot(0), pxExpected) << iSlot;
         EXPECT_TRUE(px3D->IsOpen()) << iSlot;
         // The page the state left is closed.
         s32 iOpen = 0;
