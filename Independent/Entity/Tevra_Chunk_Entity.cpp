@@ -55,6 +55,9 @@ public:
     u32 m_uCount = 0;
 };
 
+Tevra_Chunk_Entity::KindFactory s_pfnUpperServerKinds = nullptr;
+Tevra_Chunk_Entity::KindFactory s_pfnUpperClientKinds = nullptr;
+
 // A kind built from its record; a record the kind gave up (or read past) refuses the entity.
 template <class T> void BuildServerKind(Tevra_Guid uGuid, Tevra_Chunk_Stream& rxRecord)
 {
@@ -108,6 +111,8 @@ void CreateEngineServerEntity(u16 uClassification, Tevra_Guid uGuid, Tevra_Chunk
         BuildServerKind<Tevra_ServerEntity_EnvTextureAnimControl>(uGuid, rxRecord);
         break;
     default:
+        if (s_pfnUpperServerKinds && s_pfnUpperServerKinds(uClassification, uGuid, rxRecord))
+            break;
         Tevra_InputRefusal::Report("Unknown entity type (classification %u, Guid %u)",
                                    static_cast<unsigned>(uClassification), static_cast<unsigned>(uGuid));
         break;
@@ -133,6 +138,8 @@ void CreateEngineClientEntity(u16 uClassification, Tevra_Chunk_Stream& rxRecord)
         break;
     }
     default:
+        if (s_pfnUpperClientKinds)
+            s_pfnUpperClientKinds(uClassification, Tevra_Entity_System::GetPendingClientGuid(), rxRecord);
         break;
     }
 }
@@ -153,6 +160,12 @@ void ReportDuplicate(Tevra_Guid uGuid)
 
 using Tevra_Maths::RoundUp4;
 } // namespace
+
+void Tevra_Chunk_Entity::SetUpperKindFactories(KindFactory pfnServer, KindFactory pfnClient)
+{
+    s_pfnUpperServerKinds = pfnServer;
+    s_pfnUpperClientKinds = pfnClient;
+}
 
 void Tevra_Chunk_Entity::RegisterChunkReaders()
 {

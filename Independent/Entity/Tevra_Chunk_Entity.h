@@ -42,6 +42,11 @@ public:
     static bool ReadStaticMessages(Tevra_Chunk_Header& rxHeader, s32 iFileHandle);
     static bool ReadStaticMessages(const Tevra_Chunk_Header& rxHeader, const u8* pucBody, u32 uBodyBytes);
 
+    // Engine kinds whose systems stand above the entity system (the cutscene controller) build their halves
+    // through these while those systems run; each answers true when the classification is its own.
+    using KindFactory = bool (*)(u16 uClassification, u32 uGuid, Tevra_Chunk_Stream& rxRecord);
+    static void SetUpperKindFactories(KindFactory pfnServer, KindFactory pfnClient);
+
     // SMGM: written only when delayed messages wait; read from a stream whose chunk header has been read.
     static bool WriteStaticMessageState(Tevra_Chunk_Stream& rxStream);
     static bool ReadStaticMessageState(const Tevra_Chunk_Header& rxHeader, Tevra_Chunk_Stream& rxStream);
