@@ -1,4 +1,5 @@
 #include "Game/Independent/Startup/GLYNT_Core.h"
+#include "Game/Independent/Startup/GLYNT_Cutscene.h"
 #include "Game/Independent/Startup/GLYNT_GameHooks_Scoring.h"
 
 #include "Game/Independent/AI/Senses/GLYNT_AI_SensesSystem.h"
@@ -334,6 +335,7 @@ void GLYNT_Core::Init()
     GLYNT_HUD::RegisterConsoleVariables();
     GLYNT_AI_SensesSystem::RegisterConsoleVariables();
     GLYNT_AI_System::RegisterConsoleVariables();
+    GLYNT_CutsceneHooks::RegisterConsoleCommands();
     GLYNT_AIDebug_Manager::RegisterConsoleCommands();
     GLYNT_NetworkCommands::Register();
     GLYNT_NetworkCommands::RegisterBotSpawner();
