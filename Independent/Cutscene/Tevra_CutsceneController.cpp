@@ -7,6 +7,7 @@
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Cutscene/Tevra_Cutscene.h"
 #include "Independent/Cutscene/Tevra_Cutscene_System.h"
+#include "Independent/Cutscene/Tevra_Project_Cutscene.h"
 #include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Entity/Tevra_Chunk_Entity.h"
 #include "Independent/Entity/Tevra_EntityClass.h"
@@ -285,7 +286,8 @@ void Tevra_ServerEntity_CutsceneController::Update()
     {
         m_uFlags &= ~FLAG_START_WITH_LEVEL;
         const Tevra_Cutscene* pxCutscene = Find();
-        if (pxCutscene && (pxCutscene->GetFlags() & Tevra_Cutscene::FLAG_AUTO_START))
+        if (pxCutscene && (pxCutscene->GetFlags() & Tevra_Cutscene::FLAG_AUTO_START) &&
+            Tevra_Project_Cutscene::MayStartWithLevel())
             Play(true, 0.0f);
     }
     if (m_uFlags & FLAG_RESUME)

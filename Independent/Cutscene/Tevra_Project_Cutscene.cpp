@@ -37,3 +37,8 @@ f32 Tevra_Project_Cutscene::GetDefaultFieldOfView()
     return s_xCutsceneHooks.pfnGetDefaultFieldOfView ? s_xCutsceneHooks.pfnGetDefaultFieldOfView()
                                                      : Tevra_Cutscene_Actor::DEFAULT_FIELD_OF_VIEW;
 }
+
+bool Tevra_Project_Cutscene::MayStartWithLevel()
+{
+    return !s_xCutsceneHooks.pfnMayStartWithLevel || s_xCutsceneHooks.pfnMayStartWithLevel();
+}

@@ -20,6 +20,9 @@ public:
         Tevra_Cutscene_Event* (*pfnCreateEvent)(s32 iKind, Tevra_Cutscene* pxCutscene) = nullptr;
         // The camera's field of view (horizontal, radians) when its record has none. Default: 75 degrees.
         f32 (*pfnGetDefaultFieldOfView)() = nullptr;
+        // Whether the cutscenes a level starts by itself play in this game (the game keeps them to its own
+        // modes). Default: true.
+        bool (*pfnMayStartWithLevel)() = nullptr;
     };
 
     // The hooks are copied.
@@ -30,4 +33,5 @@ public:
     static Tevra_Cutscene_Actor* CreateActor(s32 iType, Tevra_Cutscene* pxCutscene);
     static Tevra_Cutscene_Event* CreateEvent(s32 iKind, Tevra_Cutscene* pxCutscene);
     static f32 GetDefaultFieldOfView();
+    static bool MayStartWithLevel();
 };

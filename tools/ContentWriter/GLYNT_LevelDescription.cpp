@@ -787,7 +787,7 @@ bool GLYNT_LevelDescription::IsStatement(const std::string& xWord)
                                "explosion", "minefield", "mortarfield", "volumetrigger", "destructiblelight",
                                "advancedlight", "texanimcontrol", "objective", "condition", "waymarker",
                                "missionvolume", "progressvolume", "flagbay", "hill", "hovercam",
-                               "surveillancecamera", "skybox", "weather", "corona", "posteffect"})
+                               "surveillancecamera", "skybox", "weather", "corona", "posteffect", "cutscene"})
         if (xWord == pcWord)
             return true;
     return false;
@@ -795,7 +795,7 @@ bool GLYNT_LevelDescription::IsStatement(const std::string& xWord)
 
 bool GLYNT_LevelDescription::IsBlock(const std::string& xWord)
 {
-    return xWord == "materials" || xWord == "messages" || xWord == "navigation";
+    return xWord == "materials" || xWord == "messages" || xWord == "navigation" || Tevra_CutsceneDescription::IsBlock(xWord);
 }
 
 bool GLYNT_LevelDescription::Statement(const Tevra_DescriptionLine& rxLine, Tevra_ChunkWriter& rxWriter,
@@ -803,6 +803,11 @@ bool GLYNT_LevelDescription::Statement(const Tevra_DescriptionLine& rxLine, Tevr
 {
     const std::string& rxWord = rxLine.xWords[0];
     LevelKeys xKeys(rxLine, rxError);
+    if (Tevra_CutsceneDescription::IsBlock(rxWord))
+    {
+        m_eBlock = BLOCK_CUTSCENE;
+        return m_xCutscene.Begin(rxLine, rxError);
+    }
     if (rxWord == "materials")
     {
         m_eBlock = BLOCK_MATERIALS;
@@ -1701,6 +1706,8 @@ bool GLYNT_LevelDescription::Field(const Tevra_DescriptionLine& rxLine, std::str
 {
     if (m_eBlock == BLOCK_NAVIGATION)
         return NavigationField(rxLine, rxError);
+    if (m_eBlock == BLOCK_CUTSCENE)
+        return m_xCutscene.Field(rxLine, rxError);
     LevelKeys xKeys(rxLine, rxError);
     const std::string xWord = rxLine.xWords.empty() ? std::string() : rxLine.xWords[0];
     if (m_eBlock == BLOCK_MATERIALS)
@@ -1754,6 +1761,8 @@ bool GLYNT_LevelDescription::Field(const Tevra_DescriptionLine& rxLine, std::str
 
 bool GLYNT_LevelDescription::End(Tevra_ChunkWriter& rxWriter, std::string& rxError)
 {
+    if (m_eBlock == BLOCK_CUTSCENE)
+        return m_xCutscene.End(rxWriter, rxError);
     if (m_eBlock == BLOCK_NAVIGATION)
     {
         if (m_xNavigation.xWaypoints.empty())

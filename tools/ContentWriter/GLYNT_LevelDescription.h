@@ -89,8 +89,11 @@
 //   minefield guid=N mines=X,Y,Z;X,Y,Z;... [radius=F]
 //   mortarfield guid=N points=X,Y,Z;... [duration=F] [interval=F] [aggression=F] [on=1]
 //   volumetrigger guid=N box=... block=BLOCK [list=BITS]   the block when one of the list (1: a player) enters
+//
+// An in-engine cutscene and the controller that plays it: the cutscene block (Tevra_CutsceneDescription.h).
 
 #include "tools/ContentWriter/Tevra_ChunkWriter.h"
+#include "tools/ContentWriter/Tevra_CutsceneDescription.h"
 #include "tools/ContentWriter/Tevra_EntityChunks.h"
 #include "tools/ContentWriter/Tevra_NavigationChunks.h"
 #include "tools/ContentWriter/Tevra_PFXDescription.h"
@@ -120,9 +123,11 @@ private:
         BLOCK_MATERIALS,
         BLOCK_MESSAGES,
         BLOCK_NAVIGATION,
+        BLOCK_CUTSCENE,
     };
     bool NavigationField(const Tevra_DescriptionLine& rxLine, std::string& rxError);
     eBlock m_eBlock = BLOCK_MATERIALS;
+    Tevra_CutsceneDescription m_xCutscene;
     std::vector<std::string> m_xTextures;
     std::vector<Tevra_RenderContent::MaterialRecord> m_xMaterials;
     std::vector<std::vector<Tevra_EntityChunks::StaticMessage>> m_xBlocks;

@@ -3,6 +3,7 @@
 #include "Game/Independent/Entity/Objective/GLYNT_Objective_System.h"
 #include "Game/Independent/Interface/GLYNT_Font_System.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
+#include "Game/Independent/Rules/GLYNT_GameType.h"
 #include "Game/Independent/Sound/Dialogue/GLYNT_Sound_DialogueController.h"
 #include "Game/Independent/Startup/GLYNT_Game_Core.h"
 #include "Game/Independent/Startup/GLYNT_Pause_States.h"
@@ -53,6 +54,12 @@ bool SkipCutscenesCommand(bool bHelp)
     else
         GLYNT_CutsceneHooks::SkipCutscenes();
     return true;
+}
+
+// A level's own cutscenes (its intro) belong to the campaign.
+bool MayLevelCutscenesStart()
+{
+    return GLYNT_IsCampaignGameType(GLYNT_Core_Data::Get().GetGameType());
 }
 
 f32 GetGameCutsceneFieldOfView()
@@ -147,6 +154,7 @@ void GLYNT_CutsceneHooks::Install()
     Tevra_Project_Cutscene::Hooks xHooks;
     xHooks.pfnCreateCutscene = &CreateGameCutscene;
     xHooks.pfnGetDefaultFieldOfView = &GetGameCutsceneFieldOfView;
+    xHooks.pfnMayStartWithLevel = &MayLevelCutscenesStart;
     Tevra_Project_Cutscene::SetHooks(xHooks);
 }
 
