@@ -8,6 +8,8 @@
 
 #include "Game/Independent/Startup/GLYNT_Core.h"
 #include "Game/Independent/Startup/GLYNT_Core_State.h"
+#include "Game/Independent/Startup/GLYNT_Cutscene.h"
+#include "Independent/Cutscene/Tevra_Cutscene_System.h"
 #include "Game/Independent/Rules/GLYNT_Mission_Table.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
@@ -39,6 +41,10 @@ void BM_GameLoopOnTheDemoLevel(benchmark::State& rxState)
         rxState.SkipWithError("the demo level did not load: build the glynt_demo_content target");
     else if (!PlaysTheDemoLevel())
         rxState.SkipWithError("another level than the demo level was loaded");
+    // The level's intro is skipped as a player skips it, so that the frames measured are the game's.
+    for (u32 u = 0; u < 120 && !Tevra_Cutscene_System::IsCameraCutscenePlaying(); ++u)
+        GLYNT_Core::Update();
+    GLYNT_CutsceneHooks::SkipCutscenes();
 
     u64 uFrames = 0;
     for (auto _ : rxState)

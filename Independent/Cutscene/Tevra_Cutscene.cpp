@@ -209,8 +209,7 @@ void Tevra_Cutscene::StartSoundTrack()
 {
     Tevra_MetaMusic_System::PushMusicPause(false);
     m_bMusicPausePushed = true;
-    if (StopsBackgroundStreams())
-        Tevra_MetaMusic_System::StopTrack(false);
+    // Background streams (StopsBackgroundStreams) are the music's own here: the pause above holds them.
     if (Tevra_Sound_System::GetNumberOfStreamingSounds() >= Tevra_Sound_System::GetMaxStreamingSounds())
     {
         Tevra_MetaMusic_System::StopTrack(true);
