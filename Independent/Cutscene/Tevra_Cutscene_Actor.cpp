@@ -1,6 +1,7 @@
 #include "Independent/Cutscene/Tevra_Cutscene_Actor.h"
 
 #include "Independent/Animation/Tevra_Animation.h"
+#include "Independent/Animation/Tevra_Hierarchy_System.h"
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Independent/Core/Tevra_Quat.h"
@@ -161,7 +162,9 @@ void Tevra_Cutscene_CameraActor::Update(f32 fStep)
     if (m_xTracks.empty())
         return;
     FollowTracks(fStep);
-    if (m_pxTarget && m_pxTarget->GetNumberOfTracks() > 0)
+    // A target that has not moved yet this start (it updates after the camera) stands nowhere: the camera keeps to
+    // its own track until it has a place to look at.
+    if (m_pxTarget && m_pxTarget->GetNumberOfTracks() > 0 && m_pxTarget->GetPosition().x != NOWHERE)
     {
         const Tevra_Vector_3 xTarget = m_pxTarget->GetPosition();
         if (xTarget != m_xPosition)
@@ -226,6 +229,11 @@ void Tevra_Cutscene_CharacterActor::Start()
     m_bManualClock = false;
     const std::string& rxSkin = GetSkinName();
     if (rxSkin.empty())
+        return;
+    // The skin comes from the level's files: one they do not hold is refused, and the figure only follows its
+    // tracks.
+    if (!Tevra_InputRefusal::Verify(Tevra_Hierarchy_System::FindSkinByName(rxSkin.c_str()) != nullptr,
+                                    "Cutscene actor '%s': no skin '%s'", m_xName.c_str(), rxSkin.c_str()))
         return;
     if (!m_pxAnimation)
         m_pxAnimation = TEVRA_NEW Tevra_Animation(rxSkin.c_str());
