@@ -68,13 +68,20 @@ bool Tevra_Cutscene::ReadRecord(const Tevra_CutsceneRecord& rxRecord)
 {
     m_xFolderName = rxRecord.m_xFolderName;
     SetSoundTrack(rxRecord.m_xSoundTrackName);
-    m_fDuration = rxRecord.m_fDuration;
+    // Times from the file: a negative or non-finite one cannot be played to and is taken as 0.
+    auto FileTime = [&](f32 fTime, const char* pcWhat) {
+        if (std::isfinite(fTime) && fTime >= 0.0f)
+            return fTime;
+        Tevra_InputRefusal::Report("Cutscene '%s': %s refused", m_xName.c_str(), pcWhat);
+        return 0.0f;
+    };
+    m_fDuration = FileTime(rxRecord.m_fDuration, "duration");
     for (u32 u = 0; u < Tevra_CutsceneRecord::NUMBER_OF_NAME_LISTS; ++u)
         m_axNameLists[u] = rxRecord.m_axNameLists[u];
     m_uFlags = rxRecord.m_uFlags;
     m_uStaticMessageBlock = rxRecord.m_uStaticMessageBlock;
-    m_fVolume = rxRecord.m_fVolume;
-    m_fStartTime = rxRecord.m_fStartTime;
+    m_fVolume = std::isfinite(rxRecord.m_fVolume) ? rxRecord.m_fVolume : 1.0f;
+    m_fStartTime = FileTime(rxRecord.m_fStartTime, "start time");
     std::copy(std::begin(rxRecord.m_auHeaderWords), std::end(rxRecord.m_auHeaderWords), m_auHeaderWords);
 
     bool bAll = true;
@@ -219,7 +226,8 @@ void Tevra_Cutscene::StartSoundTrack()
     TEVRA_ASSERT(!Tevra_Cutscene_System::IsPlayingSoundTrack(), "Cutscene already playing that uses a soundtrack?");
     Tevra_Cutscene_System::SetPlayingSoundTrack(true);
     std::string xPath;
-    if (!BuildSoundTrackPath(m_xSoundTrackName, xPath))
+    if (!BuildSoundTrackPath(m_xSoundTrackName, xPath) || !Tevra_Sound_System::IsInitialised() ||
+        Tevra_Sound_System::GetNumberOfStreamingSounds() >= Tevra_Sound_System::GetMaxStreamingSounds())
         return;
     m_iSoundTrackStream = Tevra_Sound_System::CreateStreamingSound(xPath.c_str(), 0);
     if (m_iSoundTrackStream < 0)
@@ -341,9 +349,10 @@ void Tevra_Cutscene::Update(f32 fStep)
     {
         if (m_uFlags & FLAG_LOOP)
         {
-            f32 fWrapped = m_fTimer;
-            while (fWrapped >= m_fDuration)
-                fWrapped -= m_fDuration;
+            // Whole durations off at once: a step of many loops must not take many turns.
+            f32 fWrapped = std::fmod(m_fTimer, m_fDuration);
+            if (!(fWrapped >= 0.0f && fWrapped < m_fDuration))
+                fWrapped = 0.0f;
             const f32 fStartTime = m_fStartTime;
             m_fStartTime = 0.0f;
             Finish();

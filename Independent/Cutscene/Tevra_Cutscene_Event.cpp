@@ -38,7 +38,11 @@ Tevra_Cutscene_Event* Tevra_Cutscene_Event::Create(s32 iKind, Tevra_Cutscene* px
 void Tevra_Cutscene_Event::ReadRecord(const Tevra_CutsceneEventRecord& rxRecord)
 {
     m_xRecord = rxRecord;
-    m_fTriggerTime = rxRecord.m_fTriggerTime;
+    m_fTriggerTime = std::isfinite(rxRecord.m_fTriggerTime) ? rxRecord.m_fTriggerTime : 0.0f;
+    if (!std::isfinite(m_xRecord.m_fLoopLength))
+        m_xRecord.m_fLoopLength = 0.0f;
+    if (!std::isfinite(m_xRecord.m_fDuration))
+        m_xRecord.m_fDuration = 0.0f;
     m_uTriggerMask = rxRecord.m_uTriggerMask;
     m_uVariant = rxRecord.m_uVariant;
     m_uFlags = rxRecord.m_uFlags;
@@ -256,7 +260,10 @@ void Tevra_Cutscene_Event::FireLoopBack(Tevra_Cutscene* pxCutscene)
         fAt = m_fTriggerTime + fLoops * fLength;
         if (fTime >= fAt + fLength)
             fAt += fLength;
-        TEVRA_ASSERT(m_fTriggerTime + fAt - fLoopTo > fTime, "Error calculating new trigger time for loop back event");
+        // The times come from the file: a loop that cannot move its events on is reported and they stay fired.
+        if (!Tevra_InputRefusal::Verify(m_fTriggerTime + fAt - fLoopTo > fTime,
+                                        "Error calculating new trigger time for loop back event"))
+            return;
     }
     for (u32 u = 0; u < pxCutscene->GetNumberOfEvents(); ++u)
     {

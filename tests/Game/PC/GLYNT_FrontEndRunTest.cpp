@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace ScriptRunSupport;
+
 namespace
 {
 const PictureTolerance MENU_TOLERANCE = {8, 0.005};
