@@ -309,11 +309,17 @@ Tevra_ClientEntity_CutsceneController::Tevra_ClientEntity_CutsceneController()
 
 Tevra_ClientEntity_CutsceneController::~Tevra_ClientEntity_CutsceneController()
 {
-    if (m_pxCutscene && m_bPlaying && m_pxCutscene->IsPlaying())
+    // The cutscene is looked up again before it is touched: a level reset deletes the cutscenes before the
+    // entities, and then this half's pointer names nothing.
+    if (m_pxCutscene && m_bPlaying)
     {
-        if (Tevra_Cutscene_System::FindCutscene(m_uNameHash) == m_pxCutscene)
-            m_pxCutscene->Finish();
-        else
+        Tevra_Cutscene* pxFound = Tevra_Cutscene_System::FindCutscene(m_uNameHash);
+        if (pxFound == m_pxCutscene)
+        {
+            if (pxFound->IsPlaying())
+                pxFound->Finish();
+        }
+        else if (pxFound)
             Tevra_InputRefusal::Report("Found a different cutscene from expected one");
     }
     Tevra_Entity_System::RemoveClientUpdateable(this);

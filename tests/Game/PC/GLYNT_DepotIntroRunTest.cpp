@@ -91,3 +91,14 @@ TEST(DepotIntroRun, ASkipAtTheStartEndsTheIntroAtOnce)
     ASSERT_TRUE(xReports[0].bPlayer) << xOutput;
     EXPECT_LT(DistanceXZ(xReports[0].afCamera, xReports[0].afPlayer), 3.5f) << xOutput;
 }
+
+TEST(DepotIntroRun, QuittingWhileTheIntroPlaysEndsCleanly)
+{
+    RunOptions xOptions;
+    xOptions.xScreenSize = "320x240";
+    xOptions.bSkipIntro = false;
+    ScriptRun xRun("Depot", QUIET_PATROL + "20 report\n21 quit\n", {"GLYNT_FRAME_RATE=30"}, xOptions);
+    ASSERT_TRUE(xRun.EndedCleanly());
+    const std::string xOutput = xRun.Program().Output();
+    EXPECT_NE(xOutput.find("report 20 cutscene DepotIntro: playing 1 started 1"), std::string::npos) << xOutput;
+}
