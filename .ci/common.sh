@@ -11,7 +11,7 @@ GLYNT_PACKAGES=(
     libavcodec-dev libavformat-dev libswscale-dev libswresample-dev libunwind-dev
     libenet-dev zlib1g-dev libbullet-dev
     libboost-graph-dev libnanoflann-dev
-    libfreetype-dev fonts-dejavu-core
+    libfreetype-dev fonts-dejavu-core libpugixml-dev
 )
 
 glynt_install_packages() {

@@ -5,7 +5,7 @@
 // progress display's message. Even: byte 1 chooses the kind (static object, glass, switch, door, lift, pickup,
 // advanced volume trigger, equipment trigger, damage volume, multi damage volume, explosion entity, minefield,
 // mortar field, lamp, advanced lamp, condition, objective, waymarker, mission volume, progress volume, flag bay, hill,
-// surveillance camera, hover camera) and the rest is its record, built through the kind's maker as the game's factory
+// surveillance camera, hover camera, gun turret) and the rest is its record, built through the kind's maker as the game's factory
 // builds it. Odd: the rest is a list of messages (u16 entry of a table of message IDs with their
 // classifications in the low byte and one of four sender GUIDs in the high byte, u16 data size, then the data),
 // each delivered From its sender through the entity system
@@ -42,6 +42,7 @@
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Switch/GLYNT_ServerEntity_Switch.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/SurveilanceCamera/GLYNT_ServerEntity_SurveilanceCamera.h"
 #include "Game/Independent/Player/Movement/GLYNT_ServerEntity_HoverCam.h"
+#include "Game/Independent/Vehicle/GunTurret/GLYNT_ServerEntity_GunTurret.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
@@ -83,6 +84,7 @@ constexpr Maker MAKERS[] = {
     GLYNT_ServerEntity_MPFlagBay::CreateFromChunk,
     GLYNT_ServerEntity_MPHillZone::CreateFromChunk,
     GLYNT_ServerEntity_SurveilanceCamera::CreateFromChunk, GLYNT_ServerEntity_HoverCam::CreateFromChunk,
+    GLYNT_ServerEntity_GunTurret::CreateFromChunk,
 };
 
 struct Entry
@@ -119,6 +121,9 @@ constexpr Entry MESSAGES[] = {
     {GLYNT_MSG_CLIENTCREATE, GLYNTEntityClass_MPHillZone},
     {GLYNT_MSG_CLIENTCREATE, GLYNTEntityClass_SurveilanceCamera},
     {GLYNT_MSG_CLIENTCREATE, GLYNTEntityClass_HoverCam},
+    {GLYNT_MSG_CLIENTCREATE, GLYNTEntityClass_GunTurret},
+    {GLYNT_MSG_VEHICLE_ATTACHACTOR, 0},
+    {GLYNT_MSG_VEHICLE_DETACHACTOR, 0},
 };
 constexpr Tevra_Guid SENDERS[] = {100001, 100002, 100003, 100004};
 

@@ -10,6 +10,9 @@
 #include "Game/Independent/Player/Client/GLYNT_ClientEntity_Player.h"
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
 #include "Game/Independent/Entity/PhysicalObject/GLYNT_ServerEntity_PhysicalObject.h"
+#include "Game/Independent/Vehicle/GLYNT_ServerEntity_Vehicle.h"
+#include "Game/Independent/Vehicle/GunTurret/GLYNT_ClientEntity_GunTurret.h"
+#include "Game/Independent/Vehicle/GunTurret/GLYNT_ServerEntity_GunTurret.h"
 #include "Game/Independent/Entity/PhysicalObject/HoverCam/GLYNT_ClientEntity_HoverCam.h"
 #include "Game/Independent/Player/Movement/GLYNT_ServerEntity_HoverCam.h"
 #include "Game/Independent/Entity/Intangible/GLYNT_Hazard.h"
@@ -104,6 +107,38 @@ void PrintLevelObjects(u32 uFrame)
                                            static_cast<u32>(pxObject->GetGuid()),
                                            static_cast<u32>(pxObject->GetClassification()), xPosition.x, xPosition.y,
                                            xPosition.z, pxObject->GetHealth());
+    }
+}
+
+// The vehicles on the host: each with its place, the GUIDs in its seats (999 empty) and, for a gun turret, its gun's
+// heading and elevation; then each gun turret's client half on this machine, as it shows the gun.
+void PrintVehicles(u32 uFrame)
+{
+    std::vector<const GLYNT_ServerEntity_Vehicle*> xVehicles;
+    for (Tevra_HashedList<GLYNT_ServerEntity_Vehicle>::Iterator xIt(&GLYNT_ServerEntity_Vehicle::GetList(), true);
+         !xIt.Done(); xIt.Next())
+        xVehicles.push_back(xIt.GetCurrent());
+    std::sort(xVehicles.begin(), xVehicles.end(),
+              [](const auto* pxA, const auto* pxB) { return pxA->GetGuid() < pxB->GetGuid(); });
+    for (const GLYNT_ServerEntity_Vehicle* pxVehicle : xVehicles)
+    {
+        const Tevra_Vector_3 xPosition = pxVehicle->Tevra_ServerEntity_PhysicalObject::GetPosition();
+        std::string xSeats;
+        for (s32 i = 0; i < pxVehicle->GetMaxNumAttachedActors(); ++i)
+            xSeats += (i ? "," : "") + std::to_string(pxVehicle->GetAttachedActorGuid(i));
+        Tevra_PlatformLogfile::DebugPrintf("Run report %u vehicle %u: class %u at %.2f %.2f %.2f seats %s\n", uFrame,
+                                           static_cast<u32>(pxVehicle->GetGuid()),
+                                           static_cast<u32>(pxVehicle->GetClassification()), xPosition.x, xPosition.y,
+                                           xPosition.z, xSeats.c_str());
+        if (const auto* pxTurret = dynamic_cast<const GLYNT_ServerEntity_GunTurret*>(pxVehicle))
+            Tevra_PlatformLogfile::DebugPrintf("Run report %u turret %u: type %d heading %.3f elevation %.3f\n", uFrame,
+                                               static_cast<u32>(pxTurret->GetGuid()), pxTurret->GetTurretType(),
+                                               pxTurret->GetTurretHeading(), pxTurret->GetTurretElevation());
+        if (const GLYNT_ClientEntity_GunTurret* pxShown = GLYNT_ClientEntity_GunTurret::FindEntity(pxVehicle->GetGuid()))
+            Tevra_PlatformLogfile::DebugPrintf("Run report %u turret %u shown: heading %.3f pan %.3f tilt %.3f\n",
+                                               uFrame, static_cast<u32>(pxShown->GetGuid()),
+                                               pxShown->GetTurretHeading(), pxShown->GetPanPosition(),
+                                               pxShown->GetTiltPosition());
     }
 }
 
@@ -540,6 +575,7 @@ void GLYNT_RunReport::Print(u32 uFrame)
     PrintPlayers(uFrame);
     PrintServerPlayers(uFrame);
     PrintLevelObjects(uFrame);
+    PrintVehicles(uFrame);
     PrintFlagBays(uFrame);
     PrintHills(uFrame);
     PrintHoverCameras(uFrame);

@@ -12,6 +12,7 @@
 #include "Independent/Console/Tevra_CommandConsole.h"
 #include "Independent/Cutscene/Tevra_Cutscene_System.h"
 #include "Independent/Debugging/Tevra_PlatformDebug.h"
+#include "Independent/Network/Tevra_Network_Session_System.h"
 #include "Independent/Rendering/Tevra_RenderPlatform.h"
 #include "PC/Window/Tevra_SDL_Window.h"
 #include "PC/Rendering/Tevra_GL.h"
@@ -48,6 +49,7 @@ enum class eCommand
     WaitFile,
     WaitHurt,
     WaitFlashes,
+    WaitSessions,
     Npc,
     Console,
     Squad,
@@ -464,6 +466,12 @@ bool ParseLine(const std::string& xLine, ScriptEvent& rxEvent, std::string& rxWh
             rxEvent.iCode = static_cast<s32>(lValue);
             return true;
         }
+        if (xFirst == "sessions" && ParseWhole(xSecond, 1, 16, lValue))
+        {
+            rxEvent.eWhat = eCommand::WaitSessions;
+            rxEvent.iCode = static_cast<s32>(lValue);
+            return true;
+        }
         if (xFirst == "players" && ParseWhole(xSecond, 1, 32, lValue))
         {
             rxEvent.eWhat = eCommand::WaitPlayers;
@@ -477,7 +485,7 @@ bool ParseLine(const std::string& xLine, ScriptEvent& rxEvent, std::string& rxWh
             return true;
         }
         rxWhy = "a wait is \"wait players <n>\" with 1 to 32 players, \"wait [other] state <s>\" with a player state "
-                "0 to 8, \"wait other moved <metres>\", \"wait other still\", \"wait hurt\", \"wait flashes <n>\" or \"wait file <name>\"";
+                "0 to 8, \"wait other moved <metres>\", \"wait other still\", \"wait hurt\", \"wait flashes <n>\", \"wait sessions <n>\" or \"wait file <name>\"";
         return false;
     }
     if (xCommand == "aim")
@@ -616,6 +624,7 @@ void FeedEvent(const ScriptEvent& rxEvent)
     case eCommand::WaitFile:
     case eCommand::WaitHurt:
     case eCommand::WaitFlashes:
+    case eCommand::WaitSessions:
         break; // held in Feed until what it waits for is there
     }
 }
@@ -720,6 +729,20 @@ void GLYNT_ScriptedRun::Feed()
                 if (!bWasWaiting)
                     Tevra_PlatformLogfile::DebugPrintf("Input script waits at frame %u for %d players.\n", s_uFrame,
                                                        rxEvent.iCode);
+                return;
+            }
+            if (bWasWaiting)
+                Tevra_PlatformLogfile::DebugPrintf("Input script goes on at frame %u.\n", s_uFrame);
+        }
+        else if (rxEvent.eWhat == eCommand::WaitSessions)
+        {
+            const bool bWasWaiting = s_bWaiting;
+            s_bWaiting = Tevra_Network_Session_System::GetNumberOfSessions() < static_cast<u32>(rxEvent.iCode);
+            if (s_bWaiting)
+            {
+                if (!bWasWaiting)
+                    Tevra_PlatformLogfile::DebugPrintf("Input script waits at frame %u for %d network games found.\n",
+                                                       s_uFrame, rxEvent.iCode);
                 return;
             }
             if (bWasWaiting)
@@ -882,6 +905,10 @@ void GLYNT_ScriptedRun::ReportUnfinished(const char* pcWhy)
     {
     case eCommand::WaitPlayers:
         std::snprintf(acSeen, sizeof(acSeen), "this machine knew %u live players", GLYNT_RunReport::CountLivePlayers());
+        break;
+    case eCommand::WaitSessions:
+        std::snprintf(acSeen, sizeof(acSeen), "the network-game menu had found %u games",
+                      Tevra_Network_Session_System::GetNumberOfSessions());
         break;
     case eCommand::WaitState:
     {

@@ -30,6 +30,7 @@
 //   <frame> wait hurt                ... until this machine's own player's health is below full (100), or his
 //                                    armour below what it was when the wait began
 //   <frame> wait flashes <n>         ... until this machine has shown n muzzle flashes of shots, its own or others'
+//   <frame> wait sessions <n>        ... until the network-game menu's search has found at least n games
 //   <frame> wait file <name>         ... until a file of that name is in the shot folder: a test that runs the
 //                                    program says so when it has seen what it waited for
 //   <frame> aim other                the frame count holds here while the mouse turns the view, a step a frame,

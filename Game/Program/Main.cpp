@@ -2,8 +2,8 @@
 // phases, the main loop, and the shut-down in the reverse order.
 //
 // Environment variables serve tests, diagnostics and the demo, since the command line accepts nothing but its own
-// words, the main loop ends only when the game says so (or the window's close box is pressed), and the front end that sets up network games is not part
-// of this program yet:
+// words, the main loop ends only when the game says so (or the window's close box is pressed), and scripts start
+// network games without going through the menus:
 //   GLYNT_QUIT_AFTER_FRAMES=N   the game is told to quit after N frames, as its front end's Quit entry does;
 //   GLYNT_QUIT_AFTER_SECONDS=N  the same after N seconds;
 //   GLYNT_TRACE_LIFECYCLE=1     every start-up and shut-down step is written to the debugger output;
@@ -22,6 +22,8 @@
 //   GLYNT_BIND_ADDRESS=a.b.c.d, GLYNT_BROADCAST_ADDRESS=a.b.c.d, GLYNT_PORT=N
 //                               the network's bind and broadcast addresses and this machine's port (tests and the
 //                               demo keep everything on the loopback network);
+//   GLYNT_SEARCH_PORT=N         the one port the network-game menu's search asks on (the default port and its
+//                               fallbacks otherwise), where a host of GLYNT_PORT=N is found;
 //   GLYNT_INPUT_SCRIPT=path     timed keyboard and mouse events, pictures and reports (GLYNT_ScriptedRun);
 //   GLYNT_SHOT_FOLDER=path      where the script's pictures go (the working folder when unset);
 //   GLYNT_FRAME_RATE=N          every frame is measured as 1/N s, however long it took, so that a run repeats (in
@@ -160,6 +162,15 @@ void ApplyNetworkSettings(bool bDedicated)
     const u32 uPort = NumberSetting("GLYNT_PORT");
     if (uPort > 0 && uPort <= 0xFFFF)
         Tevra_NetTransport_System::SetLocalPort(static_cast<u16>(uPort));
+    // The one port a search for network games asks on, in place of the default port and its fallbacks.
+    const u32 uSearchPort = NumberSetting("GLYNT_SEARCH_PORT");
+    if (uSearchPort > 0 && uSearchPort <= 0xFFFF)
+    {
+        Tevra_NetTransport_PortSettings xPorts = Tevra_NetTransport_System::GetPortSettings();
+        xPorts.m_uDefaultPort = static_cast<u16>(uSearchPort);
+        xPorts.m_uNumEnumFallbackPorts = 0;
+        Tevra_NetTransport_System::SetPortSettings(xPorts);
+    }
 
     GLYNT_Core_Data& rxCoreData = GLYNT_Core_Data::Get();
     if (const u32 uMaxPlayers = NumberSetting("GLYNT_MAX_PLAYERS"))
@@ -248,10 +259,30 @@ bool IsAheadOfTheHost()
            std::chrono::steady_clock::now() - s_xHostTimeSeenAt < HOST_SILENCE_NOT_WAITED_FOR;
 }
 
+// A network game the menus start (hosted, joined, or only looked for) is paced as one the settings start: from
+// the frame its transport runs, at real time, and a joining client follows its host.
+void FollowNetworkRole()
+{
+    if (s_uFixedFrameTicks == 0)
+        return;
+    if (!s_bPacedToRealTime && Tevra_NetTransport_System::IsStarted())
+    {
+        s_bPacedToRealTime = true;
+        s_xNextPass = std::chrono::steady_clock::now();
+    }
+    if (!s_bFollowsTheHost && Tevra_Network::IsNetworkInitialised() && !Tevra_Network::IsServer() &&
+        GLYNT_Core_Data::Get().GetNetworkGame())
+    {
+        s_bFollowsTheHost = true;
+        Tevra_Timers::SetGlobalClockCounter(&RealClock);
+    }
+}
+
 // Before each pass at a fixed rate: the pace of a network game's machine (see above). A dedicated host without a
 // fixed rate is paced the same way by the real clock.
 void PaceFrame()
 {
+    FollowNetworkRole();
     if (s_bPacedToRealTime)
     {
         const auto xNow = std::chrono::steady_clock::now();

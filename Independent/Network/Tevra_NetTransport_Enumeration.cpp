@@ -118,6 +118,16 @@ bool Tevra_NetTransport_System::BroadcastEnumHosts()
         if (rxState.m_pxSocket->SendTo(rxState.m_uBroadcastAddress, uPort, acRequest, uLength))
             bAnySent = true;
         AddBytesSent(-1, uLength + TEVRA_NET_UDP_IP_OVERHEAD);
+        // A host bound to one loopback address does not hear the loopback network's broadcast: on that network
+        // the request goes to the bind address as well.
+        if (Tevra_NetAddress::IsLoopback(rxState.m_uBindAddress) &&
+            Tevra_NetAddress::IsLoopback(rxState.m_uBroadcastAddress) &&
+            rxState.m_uBindAddress != rxState.m_uBroadcastAddress)
+        {
+            if (rxState.m_pxSocket->SendTo(rxState.m_uBindAddress, uPort, acRequest, uLength))
+                bAnySent = true;
+            AddBytesSent(-1, uLength + TEVRA_NET_UDP_IP_OVERHEAD);
+        }
     }
     TEVRA_ASSERT(bAnySent || !rxState.m_pxSocket, "failed to send broadcast message");
     rxState.m_uLastBroadcast = Tevra_NetClock::GetMSecs();

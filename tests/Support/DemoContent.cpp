@@ -11,9 +11,24 @@ std::string ReadDemoDescription(const std::string& xRelativePath)
     if (!pcSource)
         return {};
     std::ifstream xInput(std::string(pcSource) + "/content/" + xRelativePath);
-    std::stringstream xText;
-    xText << xInput.rdbuf();
-    return xText.str();
+    if (!xInput)
+        return {};
+    // A line `include file="NAME"` stands for the text of NAME, beside the description, as the content writer
+    // reads it.
+    const std::size_t uSlash = xRelativePath.rfind('/');
+    const std::string xFolder = uSlash == std::string::npos ? std::string() : xRelativePath.substr(0, uSlash + 1);
+    static const std::string s_xInclude = "include file=\"";
+    std::string xText;
+    std::string xLine;
+    while (std::getline(xInput, xLine))
+    {
+        if (xLine.rfind(s_xInclude, 0) == 0 && xLine.size() > s_xInclude.size() && xLine.back() == '"')
+            xText += ReadDemoDescription(xFolder + xLine.substr(s_xInclude.size(),
+                                                                xLine.size() - s_xInclude.size() - 1));
+        else
+            xText += xLine + "\n";
+    }
+    return xText;
 }
 
 namespace

@@ -2,6 +2,7 @@
 
 #include "tools/ContentWriter/GLYNT_CameraRecords.h"
 #include "tools/ContentWriter/GLYNT_CharacterContent.h"
+#include "tools/ContentWriter/GLYNT_VehicleContent.h"
 #include "tools/ContentWriter/GLYNT_ContentChunks.h"
 #include "tools/ContentWriter/GLYNT_GamesceneRecords.h"
 #include "tools/ContentWriter/GLYNT_HazardRecords.h"
@@ -787,7 +788,7 @@ bool GLYNT_LevelDescription::IsStatement(const std::string& xWord)
                                "explosion", "minefield", "mortarfield", "volumetrigger", "destructiblelight",
                                "advancedlight", "texanimcontrol", "objective", "condition", "waymarker",
                                "missionvolume", "progressvolume", "flagbay", "hill", "hovercam",
-                               "surveillancecamera", "skybox", "weather", "corona", "posteffect", "cutscene"})
+                               "surveillancecamera", "skybox", "weather", "corona", "posteffect", "cutscene", "vehicles"})
         if (xWord == pcWord)
             return true;
     return false;
@@ -853,6 +854,11 @@ bool GLYNT_LevelDescription::Statement(const Tevra_DescriptionLine& rxLine, Tevr
             return false;
         }
         GLYNT_CharacterContent::Write(rxWriter, xSkins);
+        return true;
+    }
+    if (rxWord == "vehicles")
+    {
+        GLYNT_VehicleContent::Write(rxWriter);
         return true;
     }
     if (rxWord == "weaponview")

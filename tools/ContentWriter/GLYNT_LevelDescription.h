@@ -39,6 +39,7 @@
 //                                           material, markers, animations and table (GLYNT_CharacterContent.h)
 //   weaponview                              the first-person arms and rifle: skins, boxes, markers, animations
 //                                           (GLYNT_WeaponViewContent.h)
+//   vehicles                                the vehicles' skins, markers and animations (GLYNT_VehicleContent.h)
 //   navigation [version=10|11]              the waypoint graph (NAV1, Tevra_NavigationChunks.h) and the game's
 //                                           navigation data (navd: each coverpoint's indirect cover); then lines:
 //       waypoint at=X,Y,Z radius=F [flags=N]          numbered by place from 0

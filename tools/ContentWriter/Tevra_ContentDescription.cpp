@@ -194,6 +194,19 @@ public:
 
     bool Run(const std::string& xText)
     {
+        if (!RunLines(xText))
+            return false;
+        if (m_eBlock != BLOCK_NONE)
+            return Fail("missing end");
+        m_rxDescription.xWriter.WriteEndMarker();
+        if (m_uFileInfoSizeAt)
+            m_rxDescription.xWriter.PatchU32(m_uFileInfoSizeAt, static_cast<u32>(m_rxDescription.xWriter.GetSize()));
+        return true;
+    }
+
+private:
+    bool RunLines(const std::string& xText)
+    {
         std::istringstream xStream(xText);
         std::string xLineText;
         while (std::getline(xStream, xLineText))
@@ -208,15 +221,37 @@ public:
             if (!Statement(xLine))
                 return false;
         }
-        if (m_eBlock != BLOCK_NONE)
-            return Fail("missing end");
-        m_rxDescription.xWriter.WriteEndMarker();
-        if (m_uFileInfoSizeAt)
-            m_rxDescription.xWriter.PatchU32(m_uFileInfoSizeAt, static_cast<u32>(m_rxDescription.xWriter.GetSize()));
         return true;
     }
 
-private:
+    // The statements of another file, read in place: content that several levels share (their particle
+    // effects, say) is written once. The file is named relative to this description's folder.
+    bool Include(const Line& rxLine)
+    {
+        static constexpr u32 MAX_INCLUDE_DEPTH = 4;
+        const auto xFile = rxLine.xKeys.find("file");
+        if (xFile == rxLine.xKeys.end() || xFile->second.xText.empty())
+            return Fail("include file=\"path\"");
+        if (m_uIncludeDepth == MAX_INCLUDE_DEPTH)
+            return Fail("includes nested too deep");
+        std::string xPath = xFile->second.xText;
+        if (xPath[0] != '/' && !m_xBaseFolder.empty())
+            xPath = m_xBaseFolder + "/" + xPath;
+        std::ifstream xInput(xPath, std::ios::binary);
+        if (!xInput)
+            return Fail("cannot read '" + xPath + "'");
+        const std::string xText((std::istreambuf_iterator<char>(xInput)), std::istreambuf_iterator<char>());
+        const std::size_t uLine = m_uLine;
+        m_uLine = 0;
+        ++m_uIncludeDepth;
+        const bool bDone = RunLines(xText);
+        --m_uIncludeDepth;
+        m_uLine = uLine;
+        if (!bDone)
+            m_rxDescription.xError = xPath + ", " + m_rxDescription.xError;
+        return bDone;
+    }
+
     enum eBlock
     {
         BLOCK_NONE,
@@ -503,6 +538,8 @@ private:
             return Glass(rxLine);
         if (xWord == "uixl")
             return Layout(rxLine);
+        if (xWord == "include")
+            return Include(rxLine);
         return Fail("unknown statement '" + xWord + "'");
     }
 
@@ -1147,6 +1184,7 @@ private:
     Tevra_ContentDescription& m_rxDescription;
     std::string m_xBaseFolder;
     std::size_t m_uLine = 0;
+    u32 m_uIncludeDepth = 0;
     eBlock m_eBlock = BLOCK_NONE;
     s32 m_iVersion = 0;
     u32 m_uPage = 0;

@@ -2,6 +2,7 @@
 
 #include "Game/Independent/Animation/GLYNT_AnimationNames.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Debugging/Tevra_InputRefusal.h"
 
 namespace
 {
@@ -55,7 +56,8 @@ s32 GLYNT_HelmetAttachment_Table::GetHelmetType(u32 uVariant, s32 iHumanSkin)
         bHandled = bHandled && iHumanSkin != iSkin;
     if (!bHandled)
     {
-        TEVRA_ASSERT(false, "Unhandled skin.");
+        // The skin comes from a level record or another machine's create message: refused, bareheaded.
+        Tevra_InputRefusal::Report("Unhandled skin %d: no helmet.", static_cast<int>(iHumanSkin));
         return HELMET_NONE;
     }
     const s32 iHat = static_cast<s32>(uVariant % HAT_VARIANTS);

@@ -21,6 +21,8 @@ constexpr s32 SOUND_CAPTURED = 1113;
 struct Working
 {
     GLYNT_ControlBindings xBindings = {};
+    bool bInvertMouse = false;
+    f32 fLookSensitivity = 0.5f;
     bool bUnapplied = false;
 };
 Working s_xWorking;
@@ -108,6 +110,10 @@ public:
             SaveSettings();
             GLYNT_FE::PopScreen();
         }
+        else if (m_xMenu.IsItemPressed("Look"))
+        {
+            GLYNT_FE::PushScreen(GLYNT_FE_ControlScreens::SCREEN_LOOK);
+        }
         else if (m_xMenu.IsItemPressed("Move"))
         {
             GLYNT_FE::PushScreen(GLYNT_FE_ControlScreens::SCREEN_MOVE);
@@ -138,6 +144,65 @@ public:
 
 private:
     bool m_bAsked = false;
+};
+
+// 6: the look controls: invert mouse (a tick) and the look sensitivity (0.1 steps up to 1), into the working
+// state the controls screen applies.
+class Screen_Look : public GLYNT_FE_MenuScreen
+{
+public:
+    static constexpr f32 STEP = 0.1f;
+
+    Screen_Look() : GLYNT_FE_MenuScreen("LookControlsMenu", "menu") {}
+
+    void HandleInput(bool bFirstFrame) override
+    {
+        GLYNT_FE_MenuScreen::HandleInput(bFirstFrame);
+        if (bFirstFrame)
+            Refresh();
+        if (GLYNT_FE::IsActionPressed(GLYNT_FE::ACTION_BACK) || m_xMenu.IsItemPressed("back"))
+        {
+            GLYNT_FE::PopScreen();
+            return;
+        }
+        f32& rfSensitivity = s_xWorking.fLookSensitivity;
+        if (m_xMenu.IsPartClicked("InvertMouse.Tick") || m_xMenu.IsItemPressed("InvertMouse"))
+        {
+            s_xWorking.bInvertMouse = !s_xWorking.bInvertMouse;
+            Changed();
+        }
+        else if ((m_xMenu.IsPartClicked("MouseSensitivity.Right") ||
+                  m_xMenu.IsItemActivatedBy("MouseSensitivity", GLYNT_FE::ACTION_RIGHT)) &&
+                 rfSensitivity < 1.0f - 0.001f)
+        {
+            rfSensitivity = rfSensitivity + STEP > 1.0f ? 1.0f : rfSensitivity + STEP;
+            Changed();
+        }
+        else if ((m_xMenu.IsPartClicked("MouseSensitivity.Left") ||
+                  m_xMenu.IsItemActivatedBy("MouseSensitivity", GLYNT_FE::ACTION_LEFT)) &&
+                 rfSensitivity > STEP + 0.001f)
+        {
+            rfSensitivity -= STEP;
+            Changed();
+        }
+    }
+
+private:
+    void Changed()
+    {
+        s_xWorking.bUnapplied = true;
+        Refresh();
+    }
+    void Refresh()
+    {
+        m_xMenu.SetPartText("InvertMouse.Tick", s_xWorking.bInvertMouse ? "[X]" : "[ ]");
+        char acValue[16];
+        Tevra_String::Printf(acValue, "%d", sizeof(acValue), true,
+                             static_cast<s32>(s_xWorking.fLookSensitivity * 10.0f + 0.5f));
+        m_xMenu.SetPartText("MouseSensitivity.Value", acValue);
+        m_xMenu.SetPartEnabled("MouseSensitivity.Right", s_xWorking.fLookSensitivity < 1.0f - 0.001f);
+        m_xMenu.SetPartEnabled("MouseSensitivity.Left", s_xWorking.fLookSensitivity > 0.001f);
+    }
 };
 
 // 7, 8, 9: a list of actions, each showing its key; choosing one captures the next key pressed.
@@ -229,6 +294,8 @@ GLYNT_FE_Screen* GLYNT_FE_ControlScreens::Make(s32 iID)
     {
     case SCREEN_CONTROLS:
         return TEVRA_NEW Screen_Controls();
+    case SCREEN_LOOK:
+        return TEVRA_NEW Screen_Look();
     case SCREEN_MOVE:
         return TEVRA_NEW Screen_Bindings("MoveControlsMenu", MOVE_BINDINGS, std::size(MOVE_BINDINGS));
     case SCREEN_SHOOT:
@@ -242,13 +309,27 @@ GLYNT_FE_Screen* GLYNT_FE_ControlScreens::Make(s32 iID)
 
 void GLYNT_FE_ControlScreens::BeginEditing()
 {
-    s_xWorking.xBindings = GLYNT_Core_Data::Get().GetProfileControls();
+    GLYNT_Core_Data& rxData = GLYNT_Core_Data::Get();
+    s_xWorking.xBindings = rxData.GetProfileControls();
+    const GLYNT_PlayerSettings& rxSettings = rxData.GetPlayerSettings(0);
+    s_xWorking.bInvertMouse = rxSettings.m_bInvertY != 0;
+    s_xWorking.fLookSensitivity = rxSettings.m_fLookSensitivity;
     s_xWorking.bUnapplied = false;
 }
 
 const GLYNT_ControlBindings& GLYNT_FE_ControlScreens::GetWorking()
 {
     return s_xWorking.xBindings;
+}
+
+bool GLYNT_FE_ControlScreens::GetWorkingInvertMouse()
+{
+    return s_xWorking.bInvertMouse;
+}
+
+f32 GLYNT_FE_ControlScreens::GetWorkingLookSensitivity()
+{
+    return s_xWorking.fLookSensitivity;
 }
 
 bool GLYNT_FE_ControlScreens::HasUnappliedChanges()
@@ -258,7 +339,10 @@ bool GLYNT_FE_ControlScreens::HasUnappliedChanges()
 
 void GLYNT_FE_ControlScreens::Apply()
 {
-    GLYNT_Core_Data::Get().SetProfileControls(s_xWorking.xBindings);
+    GLYNT_Core_Data& rxData = GLYNT_Core_Data::Get();
+    rxData.SetProfileControls(s_xWorking.xBindings);
+    rxData.SetInvertMouse(0, s_xWorking.bInvertMouse);
+    rxData.SetLookSensitivity(0, s_xWorking.fLookSensitivity);
     s_xWorking.bUnapplied = false;
 }
 

@@ -305,6 +305,12 @@ void GLYNT_FE_Menu::SetPartEnabled(const char* pcName, bool bEnabled)
         m_axParts[iPart].bEnabled = bEnabled;
 }
 
+bool GLYNT_FE_Menu::IsPartEnabled(const char* pcName) const
+{
+    const s32 iPart = FindPart(pcName);
+    return iPart >= 0 && m_axParts[iPart].bEnabled;
+}
+
 Tevra_UI_Element* GLYNT_FE_Menu::GetPartElement(const char* pcName) const
 {
     return GetPartElement(FindPart(pcName));

@@ -78,6 +78,7 @@ public:
     bool IsAnyItemClicked() const;
     void SetItemEnabled(const char* pcName, bool bEnabled);
     void SetPartEnabled(const char* pcName, bool bEnabled);
+    bool IsPartEnabled(const char* pcName) const;
     bool IsItemEnabled(const char* pcName) const;
     void SetPartText(const char* pcName, const char* pcText);
     void SetPartText(const char* pcName, const char16_t* pwcText);

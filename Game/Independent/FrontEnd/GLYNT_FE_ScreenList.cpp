@@ -2,6 +2,7 @@
 
 #include "Game/Independent/FrontEnd/GLYNT_FE.h"
 #include "Game/Independent/FrontEnd/GLYNT_FE_ControlScreens.h"
+#include "Game/Independent/FrontEnd/GLYNT_FE_OptionScreens.h"
 #include "Game/Independent/FrontEnd/GLYNT_FE_Screen.h"
 #include "Game/Independent/LoadAndSave/GLYNT_LoadAndSave.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
@@ -330,9 +331,17 @@ public:
             GLYNT_FE_ControlScreens::BeginEditing();
             GLYNT_FE::PushScreen(GLYNT_FE_ControlScreens::SCREEN_CONTROLS);
         }
+        else if (m_xMenu.IsItemPressed("Graphics"))
+        {
+            GLYNT_FE::PushScreen(GLYNT_FE_OptionScreens::SCREEN_GRAPHICS);
+        }
         else if (m_xMenu.IsItemPressed("Audio"))
         {
             GLYNT_FE::PushScreen(GLYNT_FE_ScreenList::SCREEN_AUDIO_OPTIONS);
+        }
+        else if (m_xMenu.IsItemPressed("Game"))
+        {
+            GLYNT_FE::PushScreen(GLYNT_FE_OptionScreens::SCREEN_GAME);
         }
     }
 };
@@ -479,9 +488,12 @@ void GLYNT_FE_ScreenList::Create(bool bInGame)
         Make<Screen_DemoMenu>(SCREEN_DEMO_MENU);
     }
     Make<Screen_Options>(SCREEN_OPTIONS);
-    for (const s32 iID : {GLYNT_FE_ControlScreens::SCREEN_CONTROLS, GLYNT_FE_ControlScreens::SCREEN_MOVE,
-                          GLYNT_FE_ControlScreens::SCREEN_SHOOT, GLYNT_FE_ControlScreens::SCREEN_INTERACT})
+    for (const s32 iID : {GLYNT_FE_ControlScreens::SCREEN_CONTROLS, GLYNT_FE_ControlScreens::SCREEN_LOOK,
+                          GLYNT_FE_ControlScreens::SCREEN_MOVE, GLYNT_FE_ControlScreens::SCREEN_SHOOT,
+                          GLYNT_FE_ControlScreens::SCREEN_INTERACT})
         s_apxScreens[iID] = GLYNT_FE_ControlScreens::Make(iID);
+    for (const s32 iID : {GLYNT_FE_OptionScreens::SCREEN_GRAPHICS, GLYNT_FE_OptionScreens::SCREEN_GAME})
+        s_apxScreens[iID] = GLYNT_FE_OptionScreens::Make(iID);
     Make<Screen_AudioOptions>(SCREEN_AUDIO_OPTIONS);
     Make<Screen_PauseMenu>(SCREEN_PAUSE_MENU);
     Make<Screen_MessageBoxYesNo>(SCREEN_MESSAGE_BOX_YES_NO);

@@ -2,9 +2,9 @@
 // The front end's screens, made when the front end starts and kept in a table by screen ID (25 entries, none
 // where no screen exists). Each is bound to the UI layout of its page:
 //
-//   1 SplashMenu   2 DemoMenu   4 OptionsMenu   5 ControlsMenu   7 MoveControlsMenu   8 ShootControlsMenu
-//   9 InteractControlsMenu   11 AudioOptionsMenu   13 PauseMenu   22 MessageBoxYesNo   23 ColorSelector
-//   24 EndScreen
+//   1 SplashMenu   2 DemoMenu   4 OptionsMenu   5 ControlsMenu   6 LookControlsMenu   7 MoveControlsMenu
+//   8 ShootControlsMenu   9 InteractControlsMenu   10 GraphicsOptionsMenu   11 AudioOptionsMenu
+//   12 GameOptionsMenu   13 PauseMenu   22 MessageBoxYesNo   23 ColorSelector   24 EndScreen
 //
 // Screens 1 and 2 exist only outside a game.
 

@@ -75,6 +75,14 @@ enum eGLYNT_MessageId : u16
     // Vehicles and seats.
     GLYNT_MSG_VEHICLE_8041 = 0x8041,
     GLYNT_MSG_VEHICLE_8042 = 0x8042,
+    GLYNT_MSG_VEHICLE_ATTACHACTOR = 0x8041,   // u32 actor, u32 seat: the host's word to the client halves
+    GLYNT_MSG_VEHICLE_DETACHACTOR = 0x8042,   // u32 actor
+    GLYNT_MSG_ATTACH_TO_VEHICLE = 0x8003,     // u32 actor, u32 seat: a level's wiring or the AI seats an actor
+    GLYNT_MSG_DETACH_FROM_VEHICLE = 0x8004,   // u32 actor, u32 node to put an AI actor down at (999 none)
+    GLYNT_MSG_VEHICLE_ALLOWEXIT = 0x8005,     // none: players may leave
+    GLYNT_MSG_VEHICLE_DISALLOWEXIT = 0x8006,  // none
+    GLYNT_MSG_VEHICLE_ALLOWENTRY = 0x8017,    // none: players may get in by using the vehicle
+    GLYNT_MSG_VEHICLE_DISALLOWENTRY = 0x8018, // none
 
     // Humans (data in Game/Independent/Entity/Actor/Human/GLYNT_HumanMessages.h).
     GLYNT_MSG_PLAYER_ATTACH_VEHICLE = 0x8043,  // u32 vehicle GUID (999 none), to the player's client halves

@@ -25,6 +25,7 @@
 #include "Game/Independent/Entity/Actor/Human/NPC/GLYNT_Corpse_Management.h"
 #include "Game/Independent/HUD/GLYNT_HUD.h"
 #include "Game/Independent/Interface/GLYNT_Font_System.h"
+#include "Game/Independent/FrontEnd/GLYNT_DevelopmentFrontEnd.h"
 #include "Game/Independent/FrontEnd/GLYNT_FE.h"
 #include "Game/Independent/FrontEnd/GLYNT_FE_ScreenList.h"
 #include "Game/Independent/Interface/GLYNT_Menus.h"
@@ -109,6 +110,7 @@ const char* CurrentMapName()
 void ResetCoreState()
 {
     s_uCoreState = GLYNT_Core::GLYNT_CORE_STATE_STARTUP;
+    GLYNT_DevelopmentFrontEnd::ResetState();
     s_bQuitRequest = false;
     s_bQuit = false;
     s_bSettingsChangePending = false;
@@ -165,14 +167,24 @@ void LoadSoundBank()
     Tevra_Sound_System::SetResetPoint();
 }
 
+// The developer's menu: its choice starts a game (a local one, a network host, or a join of a game it found), or
+// enters the front end; its QUIT, or a quit request (the console's), ends the program.
 void UpdateDevelopmentFrontEnd()
 {
+    Tevra_Timers::UpdateFrameTime();
     Tevra_Sound_System::Update();
-    Tevra_MousePointer::Update();
-    // The developer's choice ends this state; a quit request ends it too.
-    if (!s_bQuitRequest)
+    const bool bDone = !s_bQuitRequest && GLYNT_DevelopmentFrontEnd::Update();
+    if (s_bQuitRequest || (bDone && GLYNT_DevelopmentFrontEnd::IsQuitChosen()))
+    {
+        GLYNT_DevelopmentFrontEnd::Shutdown();
+        s_bQuit = true;
         return;
-    s_bQuit = true;
+    }
+    if (!bDone)
+        return;
+    GLYNT_DevelopmentFrontEnd::Shutdown();
+    GLYNT_Core::SetCoreState(GLYNT_DevelopmentFrontEnd::UseRealFrontEnd() ? GLYNT_Core::GLYNT_CORE_STATE_FRONTEND
+                                                                          : GLYNT_Core::GLYNT_CORE_STATE_INGAME);
 }
 
 // The front end's layouts and screens go when the core leaves it; the game's own layouts stay.
@@ -201,6 +213,14 @@ void TakeFrontEndResult()
     case GLYNT_FE::RESULT_QUIT_PROGRAM:
         LeaveFrontEnd();
         s_bQuit = true;
+        break;
+    case GLYNT_FE::RESULT_NETWORK_GAME:
+        // The front end's own game ends whole (its level, its players, its network) before the developer's menu
+        // may look for network games.
+        GLYNT_Core_State::TerminateConnection(GLYNT_Core_State::GLYNT_CONNECTION_PROBLEM_NONE);
+        LeaveFrontEnd();
+        GLYNT_Core_State::ResetConnection(true);
+        GLYNT_Core::SetCoreState(GLYNT_Core::GLYNT_CORE_STATE_DEVELOPMENT_FRONTEND);
         break;
     default:
         LeaveFrontEnd();
@@ -406,6 +426,7 @@ bool GLYNT_Core::Update()
 
 void GLYNT_Core::Shutdown()
 {
+    GLYNT_DevelopmentFrontEnd::Shutdown();
     LeaveFrontEnd();
     Tevra_UI_System::Shutdown();
     Tevra_Multiplayer_Comms_System::Shutdown();
@@ -438,6 +459,7 @@ void GLYNT_Core::SetCoreState(u32 uState)
         break;
     case GLYNT_CORE_STATE_DEVELOPMENT_FRONTEND:
         SetEnvironmentPathOverride(false);
+        GLYNT_DevelopmentFrontEnd::Initialise();
         break;
     case GLYNT_CORE_STATE_FRONTEND:
         EnterFrontEnd();

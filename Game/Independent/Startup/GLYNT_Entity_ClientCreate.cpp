@@ -2,6 +2,8 @@
 // game registers, when a client asks the host for a create message, and which early messages it drops. Everything
 // here reads messages from the host: refusals get the network's report of remote input.
 
+#include "Game/Independent/Vehicle/GunTurret/GLYNT_ClientEntity_GunTurret.h"
+#include "Game/Independent/Vehicle/GunTurret/GLYNT_GunTurretRecords.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
 #include "Game/Independent/Entity/Actor/Human/GLYNT_ClientHuman_Factory.h"
@@ -77,7 +79,8 @@ const GLYNT_Entity_System::ClientSlot s_axClientSlots[] = {
     {GLYNTEntityClass_Player, "GLYNT_ClientEntity_Player", &GLYNT_ClientHuman_Factory::HandleUntargetedMessage},
     {GLYNTEntityClass_WheeledVehicle, "GLYNT_ClientEntity_WheeledVehicle", nullptr},
     {GLYNTEntityClass_Helicopter, "GLYNT_ClientEntity_Helicopter", nullptr},
-    {GLYNTEntityClass_GunTurret, "GLYNT_ClientEntity_GunTurret", nullptr},
+    {GLYNTEntityClass_GunTurret, "GLYNT_ClientEntity_GunTurret",
+     &CreateClient<&GLYNT_ClientEntity_GunTurret::CreateFromMessage>},
     {GLYNTEntityClass_Grenade, "GLYNT_ClientEntity_Grenade",
      &CreateClient<&GLYNT_ClientEntity_Projectile::CreateFromMessage>},
     {GLYNTEntityClass_Tannoy, "GLYNT_ClientEntity_Tannoy", nullptr},
@@ -128,7 +131,7 @@ const GLYNT_Entity_System::LayoutSlot s_axLayoutSlots[] = {
     {GLYNTEntityClass_Player, "GLYNT_ClientUpdateMessage_Player", &GLYNT_ClientUpdateMessage_Human::RegisterUpdateMessage},
     {GLYNTEntityClass_WheeledVehicle, "GLYNT_ClientUpdateMessage_WheeledVehicle", nullptr},
     {GLYNTEntityClass_Helicopter, "GLYNT_ClientUpdateMessage_Helicopter", nullptr},
-    {GLYNTEntityClass_GunTurret, "GLYNT_ClientUpdateMessage_GunTurret", nullptr},
+    {GLYNTEntityClass_GunTurret, "GLYNT_ClientUpdateMessage_GunTurret", &GLYNT_GunTurret_UpdateData::RegisterUpdateMessage},
     {GLYNTEntityClass_Grenade, "GLYNT_ClientUpdateMessage_Grenade",
      &GLYNT_ClientUpdateMessage_Projectile::RegisterUpdateMessage},
     {GLYNTEntityClass_Tannoy, "GLYNT_ClientUpdateMessage_Tannoy", nullptr},

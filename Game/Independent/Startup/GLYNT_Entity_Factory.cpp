@@ -6,6 +6,7 @@
 #include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_ShotTarget.h"
 #include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_SquadManager.h"
 #include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_StartPoint.h"
+#include "Game/Independent/Vehicle/GunTurret/GLYNT_ServerEntity_GunTurret.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_CreateFromRecord.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Entity/Intangible/GLYNT_ServerEntity_AdvancedVolumeTrigger.h"
@@ -117,7 +118,8 @@ const GLYNT_Entity_Factory::Slot s_axSlots[] = {
     // Vehicles, projectiles, level objects and mission entities.
     {GLYNTEntityClass_WheeledVehicle, "GLYNT_ServerEntity_WheeledVehicle", nullptr},
     {GLYNTEntityClass_Helicopter, "GLYNT_ServerEntity_Helicopter", nullptr},
-    {GLYNTEntityClass_GunTurret, "GLYNT_ServerEntity_GunTurret", nullptr},
+    {GLYNTEntityClass_GunTurret, "GLYNT_ServerEntity_GunTurret",
+     &BuildWithMaker<&GLYNT_ServerEntity_GunTurret::CreateFromChunk>},
     {GLYNTEntityClass_Grenade, "GLYNT_ServerEntity_Grenade",
      &BuildWithMaker<&GLYNT_CreateFromRecord<GLYNT_ServerEntity_Grenade>>},
     {GLYNTEntityClass_Tannoy, "GLYNT_ServerEntity_Tannoy", nullptr},

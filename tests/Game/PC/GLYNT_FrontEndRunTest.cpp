@@ -35,8 +35,10 @@ TEST(FrontEndRun, StartOnTheDemoMenuLoadsTheCampaignsFirstMission)
 
 TEST(FrontEndRun, QuitLeadsToTheEndScreenWhoseClickEndsTheProgramWithStatusZero)
 {
-    // Quit is the third item; the end screen waits for a click (the script has no quit line of its own).
+    // Quit is the fourth item; the end screen waits for a click (the script has no quit line of its own). The
+    // arrows also walk the front end's level behind the menus, so the picture's background follows the presses.
     ScriptRun xRun("", SKIP_SPLASH + "30 key down down\n31 key down up\n33 key down down\n34 key down up\n" +
+                           "36 key down down\n37 key down up\n" +
                            "40 key return down\n41 key return up\n70 shot end\n80 button left down\n81 button left up\n",
                    {"GLYNT_FRAME_RATE=30"}, RunOptions{"320x240", 300});
     ASSERT_TRUE(xRun.EndedCleanly());

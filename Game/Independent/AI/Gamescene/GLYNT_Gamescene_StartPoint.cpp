@@ -1,3 +1,4 @@
+#include "Game/Independent/Vehicle/GunTurret/GLYNT_ServerEntity_GunTurret.h"
 #include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_StartPoint.h"
 
 #include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_ShotTarget.h"
@@ -309,11 +310,21 @@ void GLYNT_Gamescene_StartPoint::Activate()
 
 // ---------------------------------------------------------------------------------------------------------------
 // GLYNT_Gamescene_StartPoint::CreateActor
-//   NPCs are made here; gun turrets and vehicles wait for their classes (reported once per kind).
+//   NPCs and gun turrets are made here; vehicles wait for their classes (reported once per kind).
 // ---------------------------------------------------------------------------------------------------------------
 void GLYNT_Gamescene_StartPoint::CreateActor(const GLYNT_Gamescene_SquadManager& rxSquadManager)
 {
     static bool s_abReported[ACTOR_BOAT + 1] = {};
+    if (m_eActorType == ACTOR_GUN_TURRET)
+    {
+        const u32 uLimits = static_cast<u32>(m_aucTurretLimits[0]) | (static_cast<u32>(m_aucTurretLimits[1]) << 8) |
+                            (static_cast<u32>(m_aucTurretLimits[2]) << 16) |
+                            (static_cast<u32>(m_aucTurretLimits[3]) << 24);
+        GLYNT_ServerEntity_GunTurret::CreateAtStartPoint(m_uSpawnedActorGuid, m_xPosition, m_xOrientation.y,
+                                                         static_cast<s32>(m_uSkinOrVehicleType),
+                                                         rxSquadManager.GetGuid(), GetGuid(), uLimits);
+        return;
+    }
     if (m_eActorType != ACTOR_NPC)
     {
         const bool bKnown = m_eActorType >= ACTOR_GUN_TURRET && m_eActorType <= ACTOR_BOAT;

@@ -19,6 +19,7 @@
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 #include "Support/AssertCapture.h"
+#include "Support/InputRefusalCapture.h"
 #include "Support/TempFolder.h"
 #include "tools/ContentWriter/Tevra_HierarchyChunks.h"
 
@@ -52,8 +53,10 @@ TEST(GLYNT_HelmetAttachment_Table, HelmetsFollowTheSkinOrTheVariant)
     for (s32 iSkin : {98, 99, 125, -1})
     {
         AssertCapture xAsserts;
+        InputRefusalCapture xRefusals;
         EXPECT_EQ(GLYNT_HelmetAttachment_Table::GetHelmetType(6, iSkin), 3) << iSkin;
-        EXPECT_TRUE(xAsserts.HasMessage("Unhandled skin.")) << iSkin;
+        EXPECT_TRUE(xRefusals.HasMessage("Unhandled skin")) << iSkin;
+        EXPECT_EQ(xAsserts.Count(), 0u) << iSkin;
     }
     EXPECT_STREQ(GLYNT_HelmetAttachment_Table::GetHelmetSkin(5), "hat02");
     EXPECT_STREQ(GLYNT_HelmetAttachment_Table::GetHelmetRestAnimation(1), "ranger_helmet_rest");

@@ -3,6 +3,7 @@
 
 #include "Game/Independent/FrontEnd/GLYNT_FE.h"
 #include "Game/Independent/FrontEnd/GLYNT_FE_ControlScreens.h"
+#include "Game/Independent/FrontEnd/GLYNT_FE_OptionScreens.h"
 #include "Game/Independent/FrontEnd/GLYNT_FE_Screen.h"
 #include "Game/Independent/FrontEnd/GLYNT_FE_ScreenList.h"
 #include "Game/Independent/HUD/Menu/MenuTestSupport.h"
@@ -380,4 +381,211 @@ TEST_F(FrontEnd, ACaptureSpansFramesEscapeKeepsTheKeyAndLeavingWithAYesWritesThe
     EXPECT_EQ(GLYNT_Core_Data::Get().GetProfileControls().m_aiBindings[29], 't') << "yes applies to the profile";
     Frames(12);
     EXPECT_TRUE(GLYNT_FE::ConsumeRequest()) << "the controls screen was the last: the front end has left";
+}
+
+namespace
+{
+// A page whose items hold the named parts (each a text element), for the option screens' arrows and ticks.
+void LoadOptionPage(const char* pcPage, std::initializer_list<const char*> xItems,
+                    std::initializer_list<const char*> xParts)
+{
+    Node xDocument;
+    Node& rxRoot = xDocument.Child("UIElement").Attribute("type", "root").Attribute("name", pcPage);
+    rxRoot.Child("rect").Attribute("x", 0.0f).Attribute("y", 0.0f).Attribute("w", 1024.0f).Attribute("h", 768.0f);
+    Node& rxMenu = Element(rxRoot, "group", "menu");
+    f32 fY = 0.0f;
+    for (const char* pcItem : xItems)
+    {
+        Node& rxItem = Element(rxMenu, "group", pcItem, fY);
+        for (const char* pcPart : xParts)
+            Element(rxItem, "text", pcPart);
+        fY += 50.0f;
+    }
+    const std::vector<u8> xBlob = Tevra_UI_TXMLWriter::Write(xDocument);
+    Tevra_UI_System::SetFrontEndMark(true);
+    ASSERT_TRUE(Tevra_UI_System::LoadFromChunk(xBlob.data(), static_cast<u32>(xBlob.size())));
+    Tevra_UI_System::SetFrontEndMark(false);
+}
+
+std::u16string PartText(GLYNT_FE_Menu& rxMenu, const char* pcPart)
+{
+    const Tevra_UI_Element* pxPart = rxMenu.GetPartElement(pcPart);
+    return pxPart ? std::u16string(static_cast<const Tevra_UI_TextElement*>(pxPart)->GetText()) : u"(none)";
+}
+
+bool IsPartOn(GLYNT_FE_Menu& rxMenu, const char* pcPart)
+{
+    return rxMenu.IsPartEnabled(pcPart);
+}
+
+constexpr u32 OPTION_KEY_LEFT = 293;
+constexpr u32 OPTION_KEY_RIGHT = 295;
+} // namespace
+
+// The chosen mode is the last of the present size; Right goes to the next size, Left to the last mode of the size
+// before, and neither goes past the ends (whose arrows go off).
+TEST_F(FrontEnd, TheResolutionStepsBySizeFromTheLastModeOfThePresentSize)
+{
+    LoadOptionPage("GraphicsOptionsMenu", {"Resolution", "ShaderQuality", "Shadows", "Brightness", "Defaults", "Apply", "back"},
+                   {"Text", "Left", "Value", "Right", "Tick"});
+    GLYNT_FE::Initialise(true);
+    GLYNT_FE_Screen* pxGraphics = GLYNT_FE_ScreenList::GetScreen(GLYNT_FE_OptionScreens::SCREEN_GRAPHICS);
+    ASSERT_NE(pxGraphics, nullptr);
+    const GLYNT_FE_OptionScreens::DisplayMode axModes[] = {{640, 480},  {800, 600},  {800, 600},
+                                                           {1024, 768}, {1024, 768}, {1280, 720}};
+    GLYNT_FE_OptionScreens::SetModes(pxGraphics, axModes, 6, 800, 600);
+    GLYNT_FE::Start(GLYNT_FE_OptionScreens::SCREEN_GRAPHICS, false);
+    Frames(14);
+    GLYNT_FE_Menu& rxMenu = MenuOf(GLYNT_FE_OptionScreens::SCREEN_GRAPHICS);
+    EXPECT_EQ(GLYNT_FE_OptionScreens::GetChosenMode(pxGraphics), 2);
+    EXPECT_EQ(PartText(rxMenu, "Resolution.Value"), u"800x600");
+    const struct
+    {
+        u32 uKey;
+        s32 iChosen;
+        bool bLeftOn;
+        bool bRightOn;
+    } axSteps[] = {{OPTION_KEY_RIGHT, 3, true, true}, {OPTION_KEY_RIGHT, 5, true, false},
+                   {OPTION_KEY_RIGHT, 5, true, false}, {OPTION_KEY_LEFT, 4, true, true},
+                   {OPTION_KEY_LEFT, 2, true, true},   {OPTION_KEY_LEFT, 0, false, true},
+                   {OPTION_KEY_LEFT, 0, false, true}};
+    for (const auto& rxStep : axSteps)
+    {
+        Frame(rxStep.uKey);
+        Frame();
+        EXPECT_EQ(GLYNT_FE_OptionScreens::GetChosenMode(pxGraphics), rxStep.iChosen);
+        EXPECT_EQ(IsPartOn(rxMenu, "Resolution.Left"), rxStep.bLeftOn) << rxStep.iChosen;
+        EXPECT_EQ(IsPartOn(rxMenu, "Resolution.Right"), rxStep.bRightOn) << rxStep.iChosen;
+    }
+    EXPECT_EQ(PartText(rxMenu, "Resolution.Value"), u"640x480");
+}
+
+// Brightness and shadows change only the screen's values until Apply, which writes them with the mode; leaving
+// with changes asks first, and a no keeps the core data as it was.
+TEST_F(FrontEnd, GraphicsChangesReachTheSettingsOnApplyAndANoDiscardsThem)
+{
+    LoadOptionPage("GraphicsOptionsMenu", {"Resolution", "ShaderQuality", "Shadows", "Brightness", "Defaults", "Apply", "back"},
+                   {"Text", "Left", "Value", "Right", "Tick"});
+    GLYNT_Core_Data& rxData = GLYNT_Core_Data::Get();
+    rxData.SetGraphicsDefaults();
+    const f32 fBrightness = rxData.GetDisplayOptions().m_fBrightness;
+    const u32 uShadows = rxData.GetDisplayOptions().m_uShadows;
+    GLYNT_FE::Initialise(true);
+    GLYNT_FE_Screen* pxGraphics = GLYNT_FE_ScreenList::GetScreen(GLYNT_FE_OptionScreens::SCREEN_GRAPHICS);
+    const GLYNT_FE_OptionScreens::DisplayMode axModes[] = {{640, 480}, {800, 600}};
+    GLYNT_FE_OptionScreens::SetModes(pxGraphics, axModes, 2, 640, 480);
+    GLYNT_FE::Start(GLYNT_FE_OptionScreens::SCREEN_GRAPHICS, false);
+    Frames(14);
+    GLYNT_FE_Menu& rxMenu = MenuOf(GLYNT_FE_OptionScreens::SCREEN_GRAPHICS);
+    EXPECT_FALSE(rxMenu.IsItemEnabled("Apply"));
+    Frame(OPTION_KEY_RIGHT); // 800 x 600
+    Frame();
+    Frame(KEY_DOWN); // Shadows (shader quality is not offered in a game)
+    Frame(KEY_ENTER);
+    Frame(KEY_DOWN); // Brightness
+    Frame(OPTION_KEY_RIGHT);
+    Frame();
+    EXPECT_TRUE(rxMenu.IsItemEnabled("Apply"));
+    EXPECT_EQ(PartText(rxMenu, "Shadows.Tick"), uShadows ? u"[ ]" : u"[X]");
+    EXPECT_EQ(rxData.GetDisplayOptions().m_fBrightness, fBrightness) << "not applied yet";
+
+    Frame(KEY_ESCAPE);
+    Frames(12);
+    ASSERT_EQ(GLYNT_FE::GetTopScreenID(), GLYNT_FE_ScreenList::SCREEN_MESSAGE_BOX_YES_NO);
+    Frame(KEY_ENTER); // "no"
+    Frames(24);
+    EXPECT_EQ(rxData.GetDisplayOptions().m_fBrightness, fBrightness);
+    EXPECT_EQ(rxData.GetDisplayOptions().m_uShadows, uShadows);
+
+    GLYNT_FE::Reset();
+    GLYNT_FE::Initialise(true);
+    pxGraphics = GLYNT_FE_ScreenList::GetScreen(GLYNT_FE_OptionScreens::SCREEN_GRAPHICS);
+    GLYNT_FE_OptionScreens::SetModes(pxGraphics, axModes, 2, 640, 480);
+    GLYNT_FE::Start(GLYNT_FE_OptionScreens::SCREEN_GRAPHICS, false);
+    Frames(14);
+    GLYNT_FE_Menu& rxAgain = MenuOf(GLYNT_FE_OptionScreens::SCREEN_GRAPHICS);
+    Frame(OPTION_KEY_RIGHT);
+    Frame();
+    Frame(KEY_DOWN);
+    Frame();
+    Frame(KEY_DOWN); // Brightness
+    Frame(OPTION_KEY_RIGHT);
+    Frame();
+    rxAgain.SetSelection(5); // Apply
+    Frame(KEY_ENTER);
+    EXPECT_FALSE(rxAgain.IsItemEnabled("Apply"));
+    EXPECT_NEAR(rxData.GetDisplayOptions().m_fBrightness, fBrightness + 0.1f, 0.001f);
+    EXPECT_EQ(rxData.GetDisplayOptions().m_uWidth, 800u);
+    EXPECT_EQ(rxData.GetDisplayOptions().m_uHeight, 600u);
+}
+
+// The HUD intensity steps in tenths of 255 and is applied truncated; a trip to the colour selector and back
+// keeps the values not applied yet.
+TEST_F(FrontEnd, TheGameScreenKeepsItsValuesOverTheColourSelectorAndAppliesTheIntensity)
+{
+    LoadOptionPage("GameOptionsMenu", {"HUDIntensity", "HUDColor", "Defaults", "Apply", "back"},
+                   {"Text", "Left", "Value", "Right", "ColorSelector"});
+    LoadPage("ColorSelector", "menu", {"Red"});
+    GLYNT_Core_Data& rxData = GLYNT_Core_Data::Get();
+    rxData.SetHUDIntensity(0, 255);
+    GLYNT_FE::Initialise(true);
+    GLYNT_FE::Start(GLYNT_FE_OptionScreens::SCREEN_GAME, false);
+    Frames(14);
+    GLYNT_FE_Menu& rxMenu = MenuOf(GLYNT_FE_OptionScreens::SCREEN_GAME);
+    EXPECT_EQ(PartText(rxMenu, "HUDIntensity.Value"), u"10");
+    EXPECT_FALSE(IsPartOn(rxMenu, "HUDIntensity.Right"));
+    Frame(OPTION_KEY_LEFT);
+    Frame();
+    EXPECT_EQ(PartText(rxMenu, "HUDIntensity.Value"), u"9");
+    Frame(KEY_DOWN); // HUDColor
+    Frame(KEY_ENTER);
+    Frames(12);
+    ASSERT_EQ(GLYNT_FE::GetTopScreenID(), GLYNT_FE_ScreenList::SCREEN_COLOR_SELECTOR);
+    Frame(KEY_ESCAPE);
+    Frames(12);
+    ASSERT_EQ(GLYNT_FE::GetTopScreenID(), GLYNT_FE_OptionScreens::SCREEN_GAME);
+    EXPECT_EQ(PartText(rxMenu, "HUDIntensity.Value"), u"9") << "kept over the selector";
+    EXPECT_TRUE(rxMenu.IsItemEnabled("Apply"));
+    rxMenu.SetSelection(3); // Apply
+    Frame(KEY_ENTER);
+    EXPECT_EQ(rxData.GetPlayerSettings(0).m_uHUDIntensity, 229u) << "9 x 25.5, truncated";
+}
+
+// The look screen's invert and sensitivity are working values the controls screen's Apply writes to the profile.
+TEST_F(FrontEnd, TheLookScreensValuesReachThePlayerOnApply)
+{
+    LoadPage("ControlsMenu", "menu", {"Look", "Move", "Shoot", "Interact", "Defaults", "Apply", "back"});
+    LoadOptionPage("LookControlsMenu", {"InvertMouse", "MouseSensitivity", "back"},
+                   {"Text", "Left", "Value", "Right", "Tick"});
+    GLYNT_Core_Data& rxData = GLYNT_Core_Data::Get();
+    rxData.SetInvertMouse(0, false);
+    rxData.SetLookSensitivity(0, 0.5f);
+    GLYNT_FE::Initialise(true);
+    GLYNT_FE_ControlScreens::BeginEditing();
+    GLYNT_FE::Start(GLYNT_FE_ControlScreens::SCREEN_CONTROLS, false);
+    Frames(14);
+    Frame(KEY_ENTER); // Look
+    Frames(12);
+    ASSERT_EQ(GLYNT_FE::GetTopScreenID(), GLYNT_FE_ControlScreens::SCREEN_LOOK);
+    GLYNT_FE_Menu& rxLook = MenuOf(GLYNT_FE_ControlScreens::SCREEN_LOOK);
+    EXPECT_EQ(PartText(rxLook, "MouseSensitivity.Value"), u"5");
+    Frame(KEY_ENTER); // invert
+    Frame(KEY_DOWN);
+    for (int i = 0; i < 7; ++i)
+    {
+        Frame(OPTION_KEY_RIGHT);
+        Frame();
+    }
+    EXPECT_EQ(PartText(rxLook, "MouseSensitivity.Value"), u"10") << "no further than 1";
+    EXPECT_FALSE(IsPartOn(rxLook, "MouseSensitivity.Right"));
+    EXPECT_EQ(PartText(rxLook, "InvertMouse.Tick"), u"[X]");
+    EXPECT_TRUE(GLYNT_FE_ControlScreens::HasUnappliedChanges());
+    EXPECT_FALSE(rxData.GetPlayerSettings(0).m_bInvertY) << "not applied yet";
+    Frame(KEY_ESCAPE);
+    Frames(12);
+    ASSERT_EQ(GLYNT_FE::GetTopScreenID(), GLYNT_FE_ControlScreens::SCREEN_CONTROLS);
+    MenuOf(GLYNT_FE_ControlScreens::SCREEN_CONTROLS).SetSelection(5); // Apply
+    Frame(KEY_ENTER);
+    EXPECT_TRUE(rxData.GetPlayerSettings(0).m_bInvertY);
+    EXPECT_NEAR(rxData.GetPlayerSettings(0).m_fLookSensitivity, 1.0f, 0.001f);
 }

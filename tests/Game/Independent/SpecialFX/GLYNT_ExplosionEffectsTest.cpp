@@ -77,10 +77,10 @@ TEST_F(GLYNT_ExplosionEffectsTest, TheTypesEffectFacesTheGivenWayAndSurfacesArou
 
 TEST_F(GLYNT_ExplosionEffectsTest, TheDemoLevelHasEveryEffectTheExplosionsName)
 {
-    // The level's particle blocks, loaded as the game loads them.
+    // The particle blocks the levels share, loaded as the game loads them.
     const char* pcSource = std::getenv("GLYNT_SOURCE_DIR");
     ASSERT_TRUE(pcSource);
-    std::ifstream xInput(std::string(pcSource) + "/content/Environments/Depot.pc.txt");
+    std::ifstream xInput(std::string(pcSource) + "/content/Environments/Effects.inc");
     std::string xLine;
     std::stringstream xBlocks;
     bool bInBlock = false;

@@ -2,6 +2,8 @@
 
 #include "GameCoreTestSupport.h"
 
+#include "Game/Independent/FrontEnd/GLYNT_DevelopmentFrontEnd.h"
+#include "Game/Independent/FrontEnd/GLYNT_FE.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
 #include "Game/Independent/Startup/GLYNT_Core_State.h"
 #include "Game/Independent/Rules/GLYNT_Mission_Table.h"
@@ -9,6 +11,8 @@
 #include "Game/Independent/LoadAndSave/GLYNT_LoadAndSave.h"
 #include "Game/Independent/Platform/GLYNT_Platform.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Input/Tevra_PC_Input.h"
+#include "Independent/Network/Tevra_Network.h"
 #include "Independent/Startup/Tevra_Core.h"
 #include "Support/AssertCapture.h"
 
@@ -187,4 +191,39 @@ TEST_F(GLYNT_CoreStates, TheOptionsSaveStepWritesOnlyWithACurrentProfile)
     EXPECT_TRUE(std::filesystem::exists(xSaveFile));
     EXPECT_FALSE(GLYNT_LoadAndSave::GetSettingsChanged());
     EXPECT_FALSE(rxCoreData.GetSettingsChanged());
+}
+
+// "Network game" leaves the front end whole (its game and its network end) for the development front end, whose
+// PLAY starts the chosen game and whose Escape ends the program.
+TEST_F(GLYNT_CoreStates, TheDemoMenusNetworkGameLeadsToTheDevelopmentFrontEndWhosePlayStartsTheGame)
+{
+    ASSERT_TRUE(RunUntil([] { return GLYNT_Core_State::GetState() == GLYNT_Core_State::GLYNT_GAMECONNECTION_JOINED; }));
+    ASSERT_EQ(GLYNT_Core::GetCoreState(), GLYNT_Core::GLYNT_CORE_STATE_FRONTEND);
+    GLYNT_FE::Exit(GLYNT_FE::RESULT_NETWORK_GAME, true);
+    ASSERT_TRUE(RunUntil(
+        [] { return GLYNT_Core::GetCoreState() == GLYNT_Core::GLYNT_CORE_STATE_DEVELOPMENT_FRONTEND; }, 40));
+    EXPECT_FALSE(Tevra_Network::IsNetworkInitialised());
+    EXPECT_FALSE(GLYNT_FE::IsActive());
+
+    const auto Press = [this](u32 uKey) {
+        Tevra_PC_Input::KeyDown(uKey);
+        Frame();
+        Tevra_PC_Input::KeyUp(uKey);
+        Frame();
+    };
+    // Mode 0 (a game of one player here): down to the mode row, the level row and PLAY.
+    for (u32 uKey : {296u, 296u, 296u})
+        Press(uKey);
+    ASSERT_EQ(GLYNT_DevelopmentFrontEnd::GetSelectedRow(), GLYNT_DevelopmentFrontEnd::ROW_PLAY);
+    Press(13u);
+    EXPECT_EQ(GLYNT_Core::GetCoreState(), GLYNT_Core::GLYNT_CORE_STATE_INGAME);
+    EXPECT_EQ(GLYNT_Core::GetCurrentMission(), GLYNT_Mission_Table::FindMissionByName("Depot"));
+    EXPECT_FALSE(GLYNT_Core::GetCoreData().GetNetworkGame());
+    EXPECT_TRUE(RunUntil([] { return GLYNT_Core_State::GetState() == GLYNT_Core_State::GLYNT_GAMECONNECTION_JOINED; }));
+
+    GLYNT_Core::SetCoreState(GLYNT_Core::GLYNT_CORE_STATE_DEVELOPMENT_FRONTEND);
+    Tevra_PC_Input::KeyDown(27u);
+    EXPECT_FALSE(GLYNT_Core::Update());
+    Tevra_PC_Input::KeyUp(27u);
+    EXPECT_TRUE(GLYNT_Core::GetQuit());
 }

@@ -440,13 +440,15 @@ TEST_F(SquadManagerTest, ActivationTakesVehiclesBeforeNPCsAndOnlyOnce)
     s_uStartPoints = static_cast<u32>(xTypes.size());
 
     pxSquad->Update(); // auto-activation on the first update
-    // The two NPCs, in member order, each after every vehicle's start point and before the type-0 one.
+    // The turret is made with the vehicles' start points (its gunner's AI is noted first); then the two NPCs, in
+    // member order, each after every vehicle's start point and before the type-0 one.
     const u32 uVehicles = (1u << 1) | (1u << 3) | (1u << 6) | (1u << 7);
-    ASSERT_EQ(s_xMade.size(), 2u);
-    EXPECT_EQ(s_xMade[0].uStartPoint, StartPointGuid(0));
-    EXPECT_EQ(s_xMade[0].uActivatedBefore, uVehicles);
-    EXPECT_EQ(s_xMade[1].uStartPoint, StartPointGuid(5));
-    EXPECT_EQ(s_xMade[1].uActivatedBefore, uVehicles | 1u);
+    ASSERT_EQ(s_xMade.size(), 3u);
+    EXPECT_EQ(s_xMade[0].uStartPoint, StartPointGuid(6));
+    EXPECT_EQ(s_xMade[1].uStartPoint, StartPointGuid(0));
+    EXPECT_EQ(s_xMade[1].uActivatedBefore, uVehicles);
+    EXPECT_EQ(s_xMade[2].uStartPoint, StartPointGuid(5));
+    EXPECT_EQ(s_xMade[2].uActivatedBefore, uVehicles | 1u);
     EXPECT_TRUE(GLYNT_Gamescene_StartPoint::FindEntity(StartPointGuid(4))->IsActivated());
     EXPECT_FALSE(GLYNT_Gamescene_StartPoint::FindEntity(StartPointGuid(2))->IsActivated());
     EXPECT_TRUE(pxSquad->GetSquadFlags() & Squad::FLAG_ACTIVATED);
@@ -456,7 +458,7 @@ TEST_F(SquadManagerTest, ActivationTakesVehiclesBeforeNPCsAndOnlyOnce)
     // Once: neither another update nor message 3 runs it again.
     pxSquad->Update();
     Deliver(*pxSquad, TEVRA_MSG_ACTIVATE, {});
-    EXPECT_EQ(s_xMade.size(), 2u);
+    EXPECT_EQ(s_xMade.size(), 3u);
 }
 
 TEST_F(SquadManagerTest, AMemberThatIsNoStartPointIsReportedAndPassedOver)

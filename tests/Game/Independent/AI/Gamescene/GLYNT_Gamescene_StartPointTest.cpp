@@ -309,13 +309,13 @@ TEST_F(GamesceneSpawnTest, StartPointWithoutASquadMakesNothing)
     EXPECT_EQ(CountNPCs(), 0u);
 }
 
-// Turrets and vehicles wait for their classes: nothing is made for them (the first of each kind is reported).
+// Vehicles wait for their classes: nothing is made for them (the first of each kind is reported).
 TEST_F(GamesceneSpawnTest, VehicleStartPointsMakeNothingYet)
 {
     InputRefusalCapture xReports;
     Tevra_Guid uGuid = START_POINT;
     std::vector<u32> xMembers;
-    for (const u32 uType : {1u, 3u, 4u, 5u, 3u})
+    for (const u32 uType : {3u, 4u, 5u, 3u})
     {
         Records::StartPoint xRecord = SoldierAt(Tevra_Vector_3(2.0f, 0.0f, 0.0f));
         xRecord.uActorType = uType;

@@ -1,0 +1,122 @@
+#pragma once
+// GLYNT_ServerEntity_Vehicle: the authoritative half every vehicle is built on (wheeled vehicles, boats, gun
+// turrets, helicopters). It owns the vehicle's seats, seats actors and lets them out, keeps each seated actor on
+// its seat marker ("bloke1".."bloke6" of the vehicle's skin) while the vehicle moves, and tells every client half
+// who sits where. A gun turret can itself sit in a seat of another vehicle; a request for such a seat goes on to
+// the turret's own seat.
+//
+// Messages, and who may send them from another machine (the host judges the machine a message came from):
+//   0x8003 attach (u32 actor, u32 seat)      the host's own; a client only for its own player, in a seat that exists
+//   0x8004 detach (u32 actor, u32 node)      the host's own; a client only for its own player
+//   0x8005/0x8006 exit allowed / not         the host's own
+//   0x8017/0x8018 entry allowed / not        the host's own
+//   0x8044 use (From the user)               a client only for its own player
+// Refusals of another machine's messages are reported at a limited rate. It sends 0x8041 (u32 actor, u32 seat)
+// and 0x8042 (u32 actor), guaranteed, to every client half; when no message can be had the seat stays as it was
+// and the operation answers false.
+//
+// Saved state (the tail of every vehicle class's record): seven little-endian words, the six seats' GUIDs (999
+// empty) and the vehicle flags (bit 0 exit allowed, bit 1 entry by use allowed; bits 2 and 3 are the frame's and
+// are not kept), then the actor's record. A seat naming the vehicle itself, or flags beyond the four bits, refuse
+// the record.
+
+#include "Game/Independent/Entity/Actor/GLYNT_ServerEntity_Actor.h"
+
+class GLYNT_ServerEntity_Vehicle : public GLYNT_ServerEntity_Actor
+{
+public:
+    static constexpr s32 MAX_SEATS = 6; // GLYNT_VEHICLE_MAX_NUM_ATTACHED_ACTORS
+    static constexpr u32 LIST_LOG2_BUCKETS = 4;
+    static constexpr u32 SAVE_WORDS = 7;
+    static constexpr u32 SAVE_BYTES = SAVE_WORDS * 4;
+    static constexpr s32 VEHICLE_RESISTANCE = 4;
+    static constexpr f32 USE_REACH = 7.0f;
+    static constexpr f32 POSITION_RISE = 1.0f;
+    static constexpr u32 ATTACH_DATA_BYTES = 8;
+    static constexpr u32 DETACH_DATA_BYTES = 4;
+    static constexpr u32 ATTACH_REQUEST_BYTES = 8;
+    static constexpr u32 DETACH_REQUEST_BYTES = 8;
+    static constexpr Tevra_Guid SINGLE_PLAYER_PARTNER = 1001;
+
+    enum : u32
+    {
+        FLAG_EXIT_ALLOWED = 1u << 0,
+        FLAG_ENTRY_ALLOWED = 1u << 1,
+        FLAG_OCCUPIED = 1u << 2,
+        FLAG_WAS_OCCUPIED = 1u << 3,
+        SAVED_FLAGS = FLAG_EXIT_ALLOWED | FLAG_ENTRY_ALLOWED,
+    };
+
+    GLYNT_ServerEntity_Vehicle(Tevra_Guid uGuid, u16 uClassification,
+                               Tevra_Guid uSquadManager = TEVRA_GUID_UNREGISTERED,
+                               Tevra_Guid uStartPoint = TEVRA_GUID_UNREGISTERED);
+    ~GLYNT_ServerEntity_Vehicle() override;
+
+    // ---- The vehicle's own interface ----------------------------------------------------------------------------
+    // The vehicle classes move themselves here.
+    virtual void UpdateMotion() {}
+    // A marker of the vehicle's skin in the vehicle's frame (rest pose); false without a skin or such a marker.
+    virtual bool GetMarkerTransform(u32 uMarkerHash, Tevra_Vector_3& rxPosition, Tevra_Matrix* pxOrientation) const;
+    virtual s32 GetMaxNumAttachedActors() const { return 0; }
+    // Where the actor of the seat is put down, in the world, and the heading he faces.
+    virtual bool GetDetachPoint(s32 iSeat, Tevra_Vector_3& rxPosition, f32& rfHeading) const;
+    virtual f32 GetNoiseLevel() const { return 0.0f; }
+    virtual bool CarriesSemiAttached() const { return false; }
+    virtual bool PushesActors() const { return true; }
+    virtual bool PlacesSeatedActorsGently() const { return false; }
+    virtual s32 GetBoundingBoxType() const { return -1; }
+
+    // ---- The actor's interface ----------------------------------------------------------------------------------
+    u32 CountAttachedActors(s32 iPlayersOnly, s32 iPlayersAndSquadMembersOnly) const override;
+    Tevra_Guid GetAttachedActorGuid(s32 iSeat) const override;
+    void DetachDeletedActor(Tevra_Guid uActor) override;
+    void DetachActorOnRequest(Tevra_Guid uActor) override { DetachOnRequest(uActor); }
+    bool OnLevelRestart() override;
+    void HandleUseRequest(Tevra_Message* pxMessage) override;
+    using GLYNT_ServerEntity_PhysicalObject::GetPosition;
+    // The entity position raised by a metre (y points down).
+    void GetPosition(Tevra_Vector_3& rxPosition) const override;
+
+    // ---- Entity --------------------------------------------------------------------------------------------------
+    bool HandleMessage(Tevra_Message* pxMessage) override;
+    void Update() override;
+    u32 GetChunkBufferSize() const override;
+    void WriteChunkBuffer(Tevra_Chunk_Stream& rxCursor) const override;
+    void ReadChunkBuffer(Tevra_Chunk_Stream& rxCursor) override;
+
+    // ---- Seats ---------------------------------------------------------------------------------------------------
+    bool AttachActor(Tevra_Guid uActor, s32 iSeat);
+    bool DetachActor(Tevra_Guid uActor, Tevra_Guid uNode);
+    // A human that leaves on its own account (when it dies, for instance): no placement, whatever its health.
+    bool DetachOnRequest(Tevra_Guid uActor);
+    // The seat's marker in the world; false for a seat the vehicle does not have or a missing marker.
+    bool GetSeatWorldPosition(s32 iSeat, Tevra_Vector_3& rxPosition) const;
+    // The seat that holds the actor; -1 none.
+    s32 FindSeat(Tevra_Guid uActor) const;
+    // The use of the vehicle by an actor (a seated one asks to leave).
+    void HandleUse(Tevra_Guid uUser);
+    // Keeps the seated actors on their markers (and a mounted vehicle on its carrier's seat).
+    void PlaceSeatedActors();
+
+    u32 GetVehicleFlags() const { return m_uVehicleFlags; }
+    bool IsOccupied() const { return (m_uVehicleFlags & FLAG_OCCUPIED) != 0; }
+
+    static GLYNT_ServerEntity_Vehicle* FindVehicle(Tevra_Guid uGuid);
+    static const Tevra_HashedList<GLYNT_ServerEntity_Vehicle>& GetList();
+    // The seat marker name hashes ("bloke1".."bloke6") and the detach markers ("detach1".."detach6").
+    static u32 GetSeatMarker(s32 iSeat);
+    static u32 GetDetachMarker(s32 iSeat);
+
+private:
+    bool SendSeatMessage(u16 uMessageId, Tevra_Guid uActor, s32 iSeat);
+    bool HandleSeatRequest(const Tevra_Message& rxMessage);
+    bool CheckSeatCount() const;
+    void PlacePlayerAtDetachPoint(GLYNT_ServerEntity_Actor& rxPlayer, s32 iSeat);
+    bool PlaceAtNode(GLYNT_ServerEntity_Actor& rxActor, Tevra_Guid uNode);
+    void CompleteDetach(GLYNT_ServerEntity_Actor* pxActor, Tevra_Guid uActor, s32 iSeat);
+
+    Tevra_Guid m_auAttachedActors[MAX_SEATS];
+    f32 m_fNoiseTimer = 0.0f;
+    u32 m_uVehicleFlags = FLAG_EXIT_ALLOWED | FLAG_ENTRY_ALLOWED;
+    bool m_bListed = false;
+};
