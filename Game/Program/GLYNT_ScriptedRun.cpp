@@ -581,6 +581,7 @@ void FeedEvent(const ScriptEvent& rxEvent)
                                            Tevra_Cutscene_System::IsCameraCutscenePlaying() ? "a cutscene plays"
                                                                                            : "no cutscene plays yet");
         GLYNT_CutsceneHooks::SkipCutscenes();
+        GLYNT_CutsceneHooks::SetSkipAsTheyStart(true);
         break;
     case eCommand::Close:
         // What the window's close box sends: the quit event goes through the window's own pump next frame.
@@ -676,6 +677,14 @@ bool GLYNT_ScriptedRun::Load(const char* pcScriptPath, const char* pcShotFolder)
     if (xIn.bad())
         return Refuse(pcScriptPath, uLine, "the file cannot be read to its end");
     s_xEvents = std::move(xEvents);
+    // A skip at frame 0 also skips what begins before the script starts: a level's intro starts as the level
+    // loads, before the game plays.
+    if (!s_xEvents.empty() && s_xEvents.front().eWhat == eCommand::Skip && s_xEvents.front().uFrame == 0)
+    {
+        s_bSkipArmed = true;
+        s_uSkipUntilFrame = SKIP_WINDOW_FRAMES;
+        GLYNT_CutsceneHooks::SetSkipAsTheyStart(true);
+    }
     s_xShotFolder = pcShotFolder && *pcShotFolder ? pcShotFolder : ".";
     s_bLoaded = true;
     Tevra_Platform_ScreenShot_System::SetFrameHook(&GLYNT_ScriptedRun::SaveFrame);
@@ -710,10 +719,11 @@ void GLYNT_ScriptedRun::Feed()
     {
         ++s_uHeldFrames;
     }
-    if (s_bSkipArmed && Tevra_Cutscene_System::IsCameraCutscenePlaying())
-        GLYNT_CutsceneHooks::SkipCutscenes();
     if (s_bSkipArmed && s_uFrame >= s_uSkipUntilFrame)
+    {
         s_bSkipArmed = false;
+        GLYNT_CutsceneHooks::SetSkipAsTheyStart(false);
+    }
     s_xOwnStates.Watch(false, s_uFrame);
     s_xOtherStates.Watch(true, s_uFrame);
     s_xOtherWhere.Watch();
@@ -998,6 +1008,7 @@ void GLYNT_ScriptedRun::Unload()
     s_bWaiting = false;
     s_uFrame = 0;
     s_bSkipArmed = false;
+    GLYNT_CutsceneHooks::SetSkipAsTheyStart(false);
     s_uHeldFrames = 0;
     s_uNext = 0;
     s_uNextShot = 0;

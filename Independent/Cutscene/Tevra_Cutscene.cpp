@@ -186,6 +186,8 @@ void Tevra_Cutscene::Start()
     m_uSubtitleHash = 0;
     m_fSubtitleEnd = 0.0f;
     m_pxCurrentCameraActor = nullptr;
+    if (HasCameraActors())
+        SaveView();
     for (Tevra_Cutscene_Actor* pxActor : m_xActors)
         pxActor->Start();
     for (Tevra_Cutscene_Actor* pxActor : m_xActors)
@@ -285,7 +287,10 @@ void Tevra_Cutscene::Finish()
     if (HasSoundTrack())
         StopSoundTrack();
     if (HasCameraActors())
+    {
+        RestoreView();
         Tevra_Cutscene_System::SetCameraCutscenePlaying(false);
+    }
     Tevra_Cutscene_System::RemovePlayingCutscene(this);
     if (m_pxProfile && m_pxProfile->m_bActive)
     {
@@ -297,6 +302,32 @@ void Tevra_Cutscene::Finish()
                                            rxProfile.m_uMostTriangles, rxProfile.m_uTotalTriangles / uFrames);
         m_pxProfile->m_bActive = false;
     }
+}
+
+void Tevra_Cutscene::SaveView()
+{
+    m_xSavedView.m_bSaved = Tevra_Camera::GetCurrentCameraIndex() != Tevra_Camera::NO_CURRENT_CAMERA;
+    if (!m_xSavedView.m_bSaved)
+        return;
+    const Tevra_Camera::Record& rxCamera = Tevra_Camera::GetCurrent();
+    m_xSavedView.m_uCamera = Tevra_Camera::GetCurrentCameraIndex();
+    m_xSavedView.m_xPosition = rxCamera.m_xPosition;
+    m_xSavedView.m_xOrientation = rxCamera.m_xOrientation;
+    m_xSavedView.m_fVerticalFOV = 2.0f * rxCamera.m_fHalfVerticalAngle;
+    const f32 fAspect = Tevra_Camera::GetAspectRatio();
+    // A camera never given a projection keeps none.
+    m_xSavedView.m_fZoom = fAspect > 0.0f && rxCamera.m_fAspect > 0.0f ? rxCamera.m_fAspect / fAspect : 0.0f;
+}
+
+void Tevra_Cutscene::RestoreView()
+{
+    if (!m_xSavedView.m_bSaved || Tevra_Camera::GetCurrentCameraIndex() != m_xSavedView.m_uCamera)
+        return;
+    m_xSavedView.m_bSaved = false;
+    Tevra_Camera::SetPosition(m_xSavedView.m_xPosition);
+    Tevra_Camera::SetOrientation(m_xSavedView.m_xOrientation);
+    if (m_xSavedView.m_fZoom > 0.0f && m_xSavedView.m_fVerticalFOV > 0.0f)
+        Tevra_Camera::SetProjectionVertical(m_xSavedView.m_fVerticalFOV, m_xSavedView.m_fZoom);
 }
 
 void Tevra_Cutscene::Skip()

@@ -9,6 +9,7 @@
 // end test (a cutscene that reached its duration ends on the next update), the clock, the loop or the clamp to the
 // duration, the events, then the actors. The game derives its own class (Tevra_Project_Cutscene makes it).
 
+#include "Independent/Core/Tevra_Matrix.h"
 #include "Independent/Core/Tevra_Types.h"
 #include "Independent/Cutscene/Tevra_CutsceneRecords.h"
 
@@ -140,6 +141,20 @@ private:
     bool m_bAdvancing = false;
     u32 m_uActivatorValue = 0xFFFFFFFFu;
     Tevra_Cutscene_Actor* m_pxCurrentCameraActor = nullptr;
+    // The view the camera actors take over, given back at the finish: its place, its axes and its projection
+    // (the game's camera sets its field of view only when it changes, so the cutscene's must not stay).
+    struct SavedView
+    {
+        bool m_bSaved = false;
+        u32 m_uCamera = 0;
+        Tevra_Vector_3 m_xPosition;
+        Tevra_Matrix m_xOrientation;
+        f32 m_fVerticalFOV = 0.0f;
+        f32 m_fZoom = 1.0f;
+    };
+    SavedView m_xSavedView;
+    void SaveView();
+    void RestoreView();
     u32 m_auHeaderWords[3] = {};
     struct Profile
     {

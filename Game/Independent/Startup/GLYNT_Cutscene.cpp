@@ -21,6 +21,7 @@
 #include <cctype>
 
 bool GLYNT_Cutscene::s_bPausedSound = false;
+bool GLYNT_CutsceneHooks::s_bSkipAsTheyStart = false;
 
 namespace
 {
@@ -80,6 +81,12 @@ void GLYNT_Cutscene::Start()
     if (GLYNT_Objective_System::HasFailed() && IsPlaying())
         return;
     Tevra_Cutscene::Start();
+    if (GLYNT_CutsceneHooks::IsSkippingAsTheyStart() && IsPlaying() && HasCameraActors())
+    {
+        Skip();
+        GLYNT_CutsceneHooks::TellOthersOfSkip();
+        return;
+    }
     if (TakesOverSound() && !IsSoundPausedByGame() && !s_bPausedSound)
     {
         Tevra_MetaMusic_System::PushMusicPause(true);
@@ -166,6 +173,16 @@ void GLYNT_CutsceneHooks::Remove()
 void GLYNT_CutsceneHooks::SkipCutscenes()
 {
     Tevra_Cutscene_System::SkipPlayingCutscenes();
+    TellOthersOfSkip();
+}
+
+void GLYNT_CutsceneHooks::SetSkipAsTheyStart(bool bOn)
+{
+    s_bSkipAsTheyStart = bOn;
+}
+
+void GLYNT_CutsceneHooks::TellOthersOfSkip()
+{
     const GLYNT_ControllerEntity* pxPlayer = GLYNT_Game_Core::GetLocalPlayer(0);
     if (!Tevra_Network::IsExternalNetworkActive() || !pxPlayer)
         return;

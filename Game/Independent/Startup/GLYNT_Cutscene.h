@@ -42,6 +42,17 @@ public:
     static void Remove();
     // What a player's skip does: the camera cutscenes end here, and the other machines are told (message 83).
     static void SkipCutscenes();
+    // A skip asked for before a camera cutscene begins (a scripted run's skip at its start): while on, a camera
+    // cutscene that starts is skipped as it starts, before it holds a frame or takes the sound, and the other
+    // machines are told as by SkipCutscenes.
+    static void SetSkipAsTheyStart(bool bOn);
+    static bool IsSkippingAsTheyStart() { return s_bSkipAsTheyStart; }
+    // In a network game with a local player, the host is told of this machine's skip (message 83), which it passes
+    // on to the other machines.
+    static void TellOthersOfSkip();
     // MissionCutscene: the skip, typed.
     static void RegisterConsoleCommands();
+
+private:
+    static bool s_bSkipAsTheyStart;
 };

@@ -92,6 +92,27 @@ TEST(DepotIntroRun, ASkipAtTheStartEndsTheIntroAtOnce)
     EXPECT_LT(DistanceXZ(xReports[0].afCamera, xReports[0].afPlayer), 3.5f) << xOutput;
 }
 
+TEST(DepotIntroRun, EscapeSkipsTheIntroInsteadOfPausing)
+{
+    // Escape, the pause key, during the intro ends it; no pause menu opens: forward then walks the player.
+    RunOptions xOptions;
+    xOptions.xScreenSize = "320x240";
+    xOptions.bSkipIntro = false;
+    ScriptRun xRun("Depot",
+                   QUIET_PATROL + "20 report\n21 key escape down\n22 key escape up\n25 report\n26 key w down\n"
+                                  "46 key w up\n47 report\n48 quit\n",
+                   {"GLYNT_FRAME_RATE=30"}, xOptions);
+    ASSERT_TRUE(xRun.EndedCleanly());
+    const std::string xOutput = xRun.Program().Output();
+    EXPECT_NE(xOutput.find("report 20 cutscene DepotIntro: playing 1 started 1"), std::string::npos) << xOutput;
+    EXPECT_NE(xOutput.find("report 25 cutscene DepotIntro: playing 0 started 1 time 12.00 camera 0"), std::string::npos)
+        << xOutput;
+    const std::vector<Report> xReports = xRun.Reports();
+    ASSERT_EQ(xReports.size(), 3u) << xOutput;
+    ASSERT_TRUE(xReports[1].bPlayer && xReports[2].bPlayer) << xOutput;
+    EXPECT_GT(DistanceXZ(xReports[1].afPlayer, xReports[2].afPlayer), 1.0f) << xOutput;
+}
+
 TEST(DepotIntroRun, QuittingWhileTheIntroPlaysEndsCleanly)
 {
     RunOptions xOptions;

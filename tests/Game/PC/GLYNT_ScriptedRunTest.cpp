@@ -56,9 +56,12 @@ TEST(ScriptedRun, ABadScriptIsRefusedWithItsLineAndTheProgramDoesNotStart)
         {"5 npc 1 0 2 to 3 0\n", "line 1: an NPC is"},
         {"5 console   \n", "line 1: a console line is \"console <line>\""},
     };
+    // The scripts as written, with no skip line before them: the reports count their lines.
+    RunOptions xAsWritten;
+    xAsWritten.bSkipIntro = false;
     for (const Case& rxCase : axCases)
     {
-        ScriptRun xRun("Depot", rxCase.pcScript);
+        ScriptRun xRun("Depot", rxCase.pcScript, {}, xAsWritten);
         ASSERT_TRUE(xRun.Program().Wait(1min)) << rxCase.pcScript;
         EXPECT_NE(xRun.Program().ExitCode(), 0) << rxCase.pcScript;
         const std::string xOutput = xRun.Program().Output();

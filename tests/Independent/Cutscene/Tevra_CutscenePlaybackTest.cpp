@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -335,4 +336,27 @@ TEST_F(CutscenePlaybackTest, TheFirstCameraToStartWritesTheCameraTableUntilACutM
     pxCutscene->Update(0.1f);
     EXPECT_EQ(pxCutscene->GetCurrentCameraActor(), pxSecond);
     EXPECT_EQ(Tevra_Camera::GetCurrent().m_xPosition, Tevra_Vector_3(7.0f, -1.0f, 0.0f));
+}
+
+TEST_F(CutscenePlaybackTest, ACameraCutsceneGivesTheViewAndItsFieldOfViewBackAtItsFinish)
+{
+    Tevra_Camera::SetCurrentCamera(0);
+    Tevra_Camera::SetPosition({2.0f, -1.7f, -5.0f});
+    Tevra_Camera::SetProjectionVertical(1.0f, 1.0f);
+    PlaybackTestCutscene* pxCutscene = MakeCutscene("View", 4.0f);
+    PlaybackTestActor(pxCutscene, Tevra_Cutscene_Actor::CAMERA, {1.0f, -2.0f, 3.0f}, {5.0f, -2.0f, 3.0f});
+    pxCutscene->Start();
+    pxCutscene->Update(0.5f);
+    EXPECT_EQ(Tevra_Camera::GetCurrent().m_xPosition, Tevra_Vector_3(3.0f, -2.0f, 3.0f));
+    EXPECT_GT(std::abs(Tevra_Camera::GetFOV() - 1.0f), 0.01f); // the actor's own field of view
+
+    // Skipped as it ends, or at once: either way the view before it comes back.
+    pxCutscene->Skip();
+    ASSERT_FALSE(pxCutscene->IsPlaying());
+    EXPECT_EQ(Tevra_Camera::GetCurrent().m_xPosition, Tevra_Vector_3(2.0f, -1.7f, -5.0f));
+    EXPECT_NEAR(Tevra_Camera::GetFOV(), 1.0f, 1e-5f);
+    pxCutscene->Start();
+    pxCutscene->Skip();
+    EXPECT_EQ(Tevra_Camera::GetCurrent().m_xPosition, Tevra_Vector_3(2.0f, -1.7f, -5.0f));
+    EXPECT_NEAR(Tevra_Camera::GetFOV(), 1.0f, 1e-5f);
 }
