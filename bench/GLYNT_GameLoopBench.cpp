@@ -12,6 +12,8 @@
 
 #include "Game/Independent/Startup/GLYNT_Core.h"
 #include "Game/Independent/Startup/GLYNT_Core_State.h"
+#include "Game/Independent/Startup/GLYNT_Cutscene.h"
+#include "Independent/Cutscene/Tevra_Cutscene_System.h"
 #include "Game/Independent/Rules/GLYNT_Mission_Table.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Entity/Tevra_EntityClass.h"
@@ -66,6 +68,10 @@ void PlayTheDemoLevel(benchmark::State& rxState, bool bLights)
         rxState.SkipWithError("another level than the demo level was loaded");
     else if (!bLights)
         TakeOutTheLamps();
+    // The level's intro is skipped as a player skips it, so that the frames measured are the game's.
+    for (u32 u = 0; u < 120 && !Tevra_Cutscene_System::IsCameraCutscenePlaying(); ++u)
+        GLYNT_Core::Update();
+    GLYNT_CutsceneHooks::SkipCutscenes();
 
     u64 uFrames = 0;
     for (auto _ : rxState)

@@ -5,11 +5,16 @@
 //
 // Seeds (fuzz/corpus/cutscene_chunks): files the content writer made: a cutscene of every actor, attachment and
 // event kind at the newest versions, the same at old versions, and a subtitle table.
+//
+// The cutscenes kept are then built and played: started, run on in steps small and large, sent back in time,
+// skipped and finished, whatever their actors, tracks and events say.
 
 #include "FuzzSupport.h"
 
 #include "Independent/ChunkSystem/Tevra_Chunk_Loaders.h"
 #include "Independent/Cutscene/Tevra_Chunk_Cutscene.h"
+#include "Independent/Cutscene/Tevra_Cutscene.h"
+#include "Independent/Cutscene/Tevra_Cutscene_System.h"
 #include "Independent/Cutscene/Tevra_Cutscene_Track.h"
 #include "Independent/Cutscene/Tevra_CutsceneRecords.h"
 #include "Independent/Cutscene/Tevra_FMVSubtitles.h"
@@ -66,6 +71,20 @@ void CheckCutscene(const Tevra_CutsceneRecord& rxCutscene)
               static_cast<u32>(rxEvent.m_iLoopEventIndex) < rxCutscene.m_uNumberOfEvents);
     }
 }
+// Plays a built cutscene through the operations its owner calls.
+bool PlayCutscene(u32 /*uKey*/, Tevra_Cutscene* pxCutscene, void* /*pUser*/)
+{
+    pxCutscene->Start();
+    for (f32 fStep : {0.0f, 0.1f, 0.5f, 3.0f, 40.0f})
+        if (pxCutscene->IsPlaying())
+            pxCutscene->Update(fStep);
+    if (pxCutscene->IsPlaying())
+        pxCutscene->AdvanceToTime(0.25f);
+    if (pxCutscene->IsPlaying())
+        pxCutscene->Skip();
+    pxCutscene->Finish();
+    return true;
+}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -85,6 +104,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t uSize)
     Tevra_Chunk_Loaders::LoadFile(FuzzSupport::ScratchPath().c_str());
     for (u32 u = 0; u < Tevra_Chunk_Cutscene::GetNumberOfCutscenes(); ++u)
         CheckCutscene(*Tevra_Chunk_Cutscene::GetCutscene(u));
+    Tevra_Cutscene_System::BuildLoadedCutscenes();
+    Tevra_Cutscene_System::CallCallbackForEach(&PlayCutscene, nullptr);
+    // The system's reset forgets the records as well.
+    Tevra_Cutscene_System::Reset();
     f32 fFade = 0.0f;
     for (u32 u = 0; u < Tevra_FMVSubtitles::GetNumberOfEntries(); ++u)
         Tevra_FMVSubtitles::FindEntry(Tevra_FMVSubtitles::GetEntry(u).m_fStart, fFade);

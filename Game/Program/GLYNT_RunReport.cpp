@@ -1,4 +1,6 @@
 #include "Game/Program/GLYNT_RunReport.h"
+#include "Independent/Cutscene/Tevra_Cutscene.h"
+#include "Independent/Cutscene/Tevra_Cutscene_System.h"
 
 #include "Game/Independent/Startup/GLYNT_Game_Core.h"
 #include "Game/Independent/Startup/GLYNT_Game_Firing_World.h"
@@ -565,6 +567,22 @@ void PrintHazards(u32 uFrame)
                                            GLYNT_PFX_SmokeTrail::GetTrailsStarted(),
                                            GLYNT_PFX_SmokeTrail::GetImpactsShown());
 }
+// The level's cutscenes: whether each plays, its clock, and whether one has the camera.
+bool PrintCutscene(u32 /*uKey*/, Tevra_Cutscene* pxCutscene, void* pUser)
+{
+    Tevra_PlatformLogfile::DebugPrintf("Run report %u cutscene %s: playing %d started %d time %.2f camera %d\n",
+                                       *static_cast<const u32*>(pUser), pxCutscene->GetName().c_str(),
+                                       pxCutscene->IsPlaying() ? 1 : 0, pxCutscene->HasStarted() ? 1 : 0,
+                                       static_cast<double>(pxCutscene->GetTimer()),
+                                       Tevra_Cutscene_System::IsCutsceneControllingCamera() ? 1 : 0);
+    return true;
+}
+
+void PrintCutscenes(u32 uFrame)
+{
+    Tevra_Cutscene_System::CallCallbackForEach(&PrintCutscene, &uFrame);
+}
+
 // The dead bodies: how many, how many still move, and where each one's root lies.
 void PrintRagdolls(u32 uFrame)
 {
@@ -697,6 +715,7 @@ void GLYNT_RunReport::Print(u32 uFrame)
     PrintMenus(uFrame);
     PrintHazards(uFrame);
     PrintRagdolls(uFrame);
+    PrintCutscenes(uFrame);
     PrintScores(uFrame);
     PrintMission(uFrame);
 }

@@ -5,10 +5,12 @@
 #include "Game/Independent/HUD/MessageBox/GLYNT_MessageBox_System.h"
 #include "Game/Independent/SpecialFX/GLYNT_Weapon_Fire_Effect.h"
 #include "Game/Independent/Startup/GLYNT_Core.h"
+#include "Game/Independent/Startup/GLYNT_Cutscene.h"
 #include "Game/Independent/Startup/GLYNT_Game_State.h"
 #include "Game/Program/GLYNT_RunNPC.h"
 #include "Game/Program/GLYNT_RunReport.h"
 #include "Independent/Console/Tevra_CommandConsole.h"
+#include "Independent/Cutscene/Tevra_Cutscene_System.h"
 #include "Independent/Debugging/Tevra_PlatformDebug.h"
 #include "Independent/Network/Tevra_Network_Session_System.h"
 #include "Independent/Rendering/Tevra_RenderPlatform.h"
@@ -51,6 +53,7 @@ enum class eCommand
     Npc,
     Console,
     Squad,
+    Skip,
 };
 
 struct ScriptEvent
@@ -76,6 +79,11 @@ constexpr u32 STILL_FRAMES = 30;
 bool s_bLoaded = false;
 bool s_bStarted = false;
 bool s_bWaiting = false; // a wait holds the frame count where it stands
+// A skip line skips the camera cutscene that plays, or one that begins before this frame (it may still be on its
+// way from the host when the line comes).
+constexpr u32 SKIP_WINDOW_FRAMES = 60;
+u32 s_uSkipUntilFrame = 0;
+bool s_bSkipArmed = false;
 u32 s_uFrame = 0;
 u32 s_uHeldFrames = 0; // passes the script's waits have held the frame count, since it started
 f32 s_fArmourAtWait = 0.0f; // the own player's armour when a "wait hurt" began
@@ -505,6 +513,16 @@ bool ParseLine(const std::string& xLine, ScriptEvent& rxEvent, std::string& rxWh
         rxEvent.eWhat = xFirst == "other" ? eCommand::AimOther : eCommand::AimSoldier;
         return true;
     }
+    if (xCommand == "skip")
+    {
+        if (!xFirst.empty())
+        {
+            rxWhy = "\"skip\" takes nothing more";
+            return false;
+        }
+        rxEvent.eWhat = eCommand::Skip;
+        return true;
+    }
     if (xCommand == "report" || xCommand == "quit" || xCommand == "close")
     {
         if (!xFirst.empty())
@@ -516,7 +534,7 @@ bool ParseLine(const std::string& xLine, ScriptEvent& rxEvent, std::string& rxWh
         return true;
     }
     rxWhy = "\"" + xCommand +
-            "\" is no command (key, button, move, wheel, shot, report, wait, aim, npc, squad, console, quit, close)";
+            "\" is no command (key, button, move, wheel, shot, report, wait, aim, npc, squad, console, skip, quit, close)";
     return false;
 }
 
@@ -570,6 +588,15 @@ void FeedEvent(const ScriptEvent& rxEvent)
         break;
     case eCommand::Quit:
         GLYNT_Core::SetQuit();
+        break;
+    case eCommand::Skip:
+        s_bSkipArmed = true;
+        s_uSkipUntilFrame = s_uFrame + SKIP_WINDOW_FRAMES;
+        Tevra_PlatformLogfile::DebugPrintf("Input script frame %u: skip (%s).\n", s_uFrame,
+                                           Tevra_Cutscene_System::IsCameraCutscenePlaying() ? "a cutscene plays"
+                                                                                           : "no cutscene plays yet");
+        GLYNT_CutsceneHooks::SkipCutscenes();
+        GLYNT_CutsceneHooks::SetSkipAsTheyStart(true);
         break;
     case eCommand::Close:
         // What the window's close box sends: the quit event goes through the window's own pump next frame.
@@ -671,6 +698,14 @@ bool GLYNT_ScriptedRun::Load(const char* pcScriptPath, const char* pcShotFolder)
     if (xIn.bad())
         return Refuse(pcScriptPath, uLine, "the file cannot be read to its end");
     s_xEvents = std::move(xEvents);
+    // A skip at frame 0 also skips what begins before the script starts: a level's intro starts as the level
+    // loads, before the game plays.
+    if (!s_xEvents.empty() && s_xEvents.front().eWhat == eCommand::Skip && s_xEvents.front().uFrame == 0)
+    {
+        s_bSkipArmed = true;
+        s_uSkipUntilFrame = SKIP_WINDOW_FRAMES;
+        GLYNT_CutsceneHooks::SetSkipAsTheyStart(true);
+    }
     s_xShotFolder = pcShotFolder && *pcShotFolder ? pcShotFolder : ".";
     s_bLoaded = true;
     Tevra_Platform_ScreenShot_System::SetFrameHook(&GLYNT_ScriptedRun::SaveFrame);
@@ -704,6 +739,11 @@ void GLYNT_ScriptedRun::Feed()
     else
     {
         ++s_uHeldFrames;
+    }
+    if (s_bSkipArmed && s_uFrame >= s_uSkipUntilFrame)
+    {
+        s_bSkipArmed = false;
+        GLYNT_CutsceneHooks::SetSkipAsTheyStart(false);
     }
     s_xOwnStates.Watch(false, s_uFrame);
     s_xOtherStates.Watch(true, s_uFrame);
@@ -988,6 +1028,8 @@ void GLYNT_ScriptedRun::Unload()
     s_bStarted = false;
     s_bWaiting = false;
     s_uFrame = 0;
+    s_bSkipArmed = false;
+    GLYNT_CutsceneHooks::SetSkipAsTheyStart(false);
     s_uHeldFrames = 0;
     s_uNext = 0;
     s_uNextShot = 0;

@@ -44,6 +44,10 @@
 //                                    sent walking to the second (GLYNT_RunNPC); the reports follow it
 //   <frame> console <line>           the line is run by the console as if a developer typed it ("console AI 1"); what
 //                                    became of it is said on the debugger output
+//   <frame> skip                     the camera cutscene that plays is skipped, as a player's skip does (the other
+//                                    machines are told); one that begins within the next 60 frames is skipped as
+//                                    it begins (a level's intro may still be on its way from the host); a skip
+//                                    at frame 0 also skips one that begins as the level loads
 //   <frame> quit                     the game is told to quit, as its front end's Quit entry does
 //   <frame> close                    the window's close box is pressed (a quit event goes through the window)
 // Each change of the two players' states is said on the debugger output as it is seen ("Input script frame <f>:

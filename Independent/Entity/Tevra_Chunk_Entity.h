@@ -25,10 +25,10 @@ struct Tevra_Chunk_Header;
 class Tevra_Chunk_Entity
 {
 public:
-    // The engine's kinds that live above the entity floor (the placed particle effect) are built by makers the
-    // start-up installs (Tevra_EngineLinks): the server half for its GUID, the client half for the pending client
-    // GUID; each reports and destroys what its record refuses. Without makers such records are refused as
-    // unknown. A null maker of one half leaves that half unmade.
+    // The engine's kinds that live above the entity floor (the placed particle effect, the cutscene controller) are
+    // built by makers the start-up installs (Tevra_EngineLinks, the cutscene system): the server half for its GUID,
+    // the client half for the pending client GUID; each reports and destroys what its record refuses. Without makers
+    // such records are refused as unknown. A null maker of one half leaves that half unmade.
     using ServerKindMaker = void (*)(Tevra_Guid uGuid, Tevra_Chunk_Stream& rxRecord);
     using ClientKindMaker = void (*)(Tevra_Chunk_Stream& rxRecord);
     static constexpr u32 MAX_KIND_MAKERS = 4;

@@ -152,6 +152,9 @@ public:
     static bool DeliverMessageToClientEntity(Tevra_Message* pxMessage);
     // A message for a client half that does not exist: the game's hook, then the engine's own cases.
     static bool RouteUntargetedMessage(Tevra_Message* pxMessage);
+    // Engine systems above the entity system that make client halves from their messages (the cutscene
+    // controller's 47 and 48) answer true when they took the message.
+    static void SetUpperUntargetedHandler(bool (*pfnHandler)(Tevra_Message* pxMessage));
     // On the server: the server half with GUID To; false when there is none.
     static bool DeliverMessageToServerEntity(Tevra_Message* pxMessage);
     static bool DeliverMessageToPlayer(Tevra_Message* pxMessage);

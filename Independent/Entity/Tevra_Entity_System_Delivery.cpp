@@ -61,6 +61,16 @@ bool Tevra_Entity_System::DeliverMessageToClientEntity(Tevra_Message* pxMessage)
     return bResult;
 }
 
+namespace
+{
+bool (*s_pfnUpperUntargetedHandler)(Tevra_Message* pxMessage) = nullptr;
+} // namespace
+
+void Tevra_Entity_System::SetUpperUntargetedHandler(bool (*pfnHandler)(Tevra_Message* pxMessage))
+{
+    s_pfnUpperUntargetedHandler = pfnHandler;
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // Tevra_Entity_System::RouteUntargetedMessage
 // ---------------------------------------------------------------------------------------------------------------
@@ -74,6 +84,8 @@ bool Tevra_Entity_System::RouteUntargetedMessage(Tevra_Message* pxMessage)
         TEVRA_ASSERT(uMessageId != TEVRA_MSG_DESTRUCT, "Tevra destruct message shouldn't be handled by project code");
         return true;
     }
+    if (s_pfnUpperUntargetedHandler && uMessageId != TEVRA_MSG_DESTRUCT && s_pfnUpperUntargetedHandler(pxMessage))
+        return true;
     switch (uMessageId)
     {
     case TEVRA_MSG_DESTRUCT:

@@ -24,8 +24,11 @@ enum eTevra_MessageId : u16
     TEVRA_MSG_SWITCH_OFF = 16,
     TEVRA_MSG_TEMPLATE_KEY_A = 17,         // u32: the key
     TEVRA_MSG_TEMPLATE_KEY_B = 18,         // u32: the key
+    TEVRA_MSG_CUTSCENE_PLAYATTIME = 19,    // f32: the time to play from
     TEVRA_MSG_LOGICINPUT_TRUE = 20,        // u32: the input's GUID
     TEVRA_MSG_LOGICINPUT_FALSE = 21,       // u32: the input's GUID
+    TEVRA_MSG_CUTSCENE_SETOPTION = 22,     // u32 n: option bit (n - 1) mod 32 set
+    TEVRA_MSG_CUTSCENE_CLEAROPTION = 23,   // u32 n: option bit (n - 1) mod 32 cleared
     TEVRA_MSG_ACTIVATEEVENT = 24,          // u32: the timeline event's ID
     TEVRA_MSG_DEACTIVATEEVENT = 25,        // u32: the timeline event's ID
     TEVRA_MSG_TEXTUREANIMATION = 26,       // u32 mask (bit 0 sequence, bit 1 speed), u32 sequence, f32 speed
@@ -41,7 +44,11 @@ enum eTevra_MessageId : u16
     TEVRA_MSG_CLIENTGUID = 43,             // u32: the first player GUID of the receiving machine (Tevra_NetworkMessages.h)
     TEVRA_MSG_PLAYERCONNECTED = 44,        // u32: the player GUID (Tevra_NetworkMessages.h)
     TEVRA_MSG_PLAYERDISCONNECTED = 45,     // u32: the player GUID; u32: TEVRA_NDR_* reason (Tevra_NetworkMessages.h)
-    TEVRA_MSG_CUTSCENE_SETOPTIONS = 50,
+    TEVRA_MSG_CUTSCENE_REQUESTSTATE = 46,
+    TEVRA_MSG_CUTSCENE_PLAY = 47,          // Tevra_CutscenePlayData (Tevra_CutsceneController.h)
+    TEVRA_MSG_CUTSCENE_PLAYFROMTIME = 48,  // Tevra_CutscenePlayData
+    TEVRA_MSG_CUTSCENE_NOTFOUND = 49,
+    TEVRA_MSG_CUTSCENE_SETOPTIONS = 50,    // u32: the option mask
     TEVRA_MSG_HIDDENSTATE = 51,            // u8: non-zero hidden
     TEVRA_MSG_GLASS_BREAKAT = 52,          // f32 u, f32 v
     TEVRA_MSG_GLASS_BREAKWITHIMPULSE = 53, // f32 u, f32 v, f32 strength, f32 x 3 direction

@@ -620,6 +620,11 @@ void Tevra_MetaMusic_System::PushMusicStop(bool bImmediately)
     ++s_xMeta.iPauseCount;
 }
 
+s32 Tevra_MetaMusic_System::GetMusicPauseCount()
+{
+    return s_xMeta.iPauseCount;
+}
+
 void Tevra_MetaMusic_System::PopMusicPause()
 {
     --s_xMeta.iPauseCount;

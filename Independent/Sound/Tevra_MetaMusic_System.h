@@ -92,6 +92,8 @@ public:
     static void PushMusicPause(bool bImmediately);
     static void PushMusicStop(bool bImmediately);
     static void PopMusicPause();
+    // Pushes not yet popped.
+    static s32 GetMusicPauseCount();
 
     // The host's messages 63 to 65; another machine's are refused.
     static bool HandleMessage(Tevra_Message* pxMessage);

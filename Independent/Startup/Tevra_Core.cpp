@@ -10,6 +10,7 @@
 #include "Independent/Core/Tevra_ClassifiedList_System.h"
 #include "Independent/Core/Tevra_Random.h"
 #include "Independent/Core/Tevra_Timers.h"
+#include "Independent/Cutscene/Tevra_Cutscene_System.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"
 #include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_PhysicalObject.h"
@@ -257,6 +258,7 @@ constexpr Step s_axInitialise[] = {
     {"Tevra_SpecialFX_System::Initialise", &InitialiseSpecialFX},
     {"Tevra_Fragment_System::Initialise", &InitialiseFragments},
     {"Tevra_AI_Navigation_System::Init", &InitialiseNavigation},
+    {"Tevra_Cutscene_System::Initialise", &Tevra_Cutscene_System::Initialise},
     {"wide text length check", &CheckWideLength},
 };
 
@@ -267,6 +269,8 @@ constexpr Step s_axResetLevel[] = {
     {"Tevra_Material_System::Reset", &Tevra_Material_System::Reset},
     {"Tevra_DebugText::Reset", &Tevra_DebugText::Reset},
     {"Tevra_CommandConsole::Reset", &Tevra_CommandConsole::Reset},
+    // Cutscenes finish (showing what their actors stood in for) before the entities go.
+    {"Tevra_Cutscene_System::Reset", &Tevra_Cutscene_System::Reset},
     {"Tevra_Entity_System::Reset", &Tevra_Entity_System::Reset},
     {"Tevra_Entity_System::ResetToolsGuids", &Tevra_Entity_System::ResetToolsGuids},
     {"Tevra_NetMsg_System::Reset", &Tevra_NetMsg_System::Reset},
@@ -297,6 +301,7 @@ constexpr Step s_axShutdown[] = {
     {"Tevra_HashedLocalisedText::Shutdown", &Tevra_HashedLocalisedText::Shutdown},
     {"Tevra_Botanicals_TemplateManager::Shutdown", &Tevra_Botanicals_TemplateManager::Shutdown},
     {"Tevra_Shapes::Shutdown", &Tevra_Shapes::Shutdown},
+    {"Tevra_Cutscene_System::Shutdown", &Tevra_Cutscene_System::Shutdown},
     {"Tevra_Entity_System::Shutdown", &Tevra_Entity_System::Shutdown},
     {"Tevra_AI_Navigation_System::Shutdown", &ShutdownNavigation},
     {"Tevra_Dynamics_System::Shutdown", &ShutdownDynamics},

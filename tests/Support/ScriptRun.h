@@ -154,6 +154,9 @@ struct RunOptions
 {
     std::string xScreenSize = "640x480";
     unsigned uQuitAfterSeconds = 300;
+    // A campaign game in Depot starts with its intro: runs about something else skip it at frame 0, as a player
+    // would. A run about the intro keeps it.
+    bool bSkipIntro = true;
 };
 
 // What the program said when its script did not run to its end: the line it waited at and what it saw.
@@ -173,7 +176,7 @@ public:
               const RunOptions& rxOptions = RunOptions())
         : m_uQuitAfterSeconds(rxOptions.uQuitAfterSeconds)
     {
-        m_xFolder.WriteFile("script.txt", xScript);
+        m_xFolder.WriteFile("script.txt", (rxOptions.bSkipIntro ? std::string("0 skip\n") : std::string()) + xScript);
         xMore.push_back("XDG_DOCUMENTS_DIR=" + m_xFolder.Path());
         xMore.push_back("GLYNT_BIND_ADDRESS=127.0.0.1");
         xMore.push_back("GLYNT_BROADCAST_ADDRESS=127.255.255.255");

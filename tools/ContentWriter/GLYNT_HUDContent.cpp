@@ -634,11 +634,14 @@ std::vector<GLYNT_HUDContent::File> GLYNT_HUDContent::MakeTextFiles()
         xFrontEndText.WriteEndMarker();
         xFiles.push_back({"Text/GLYNT_FE_English.tvx", xFrontEndText.GetData()});
     }
-    for (const char* pcPath : {"Text/CSText/CS_En.tvx"})
+    // The cutscene texts: the subtitles of Depot's intro, by the hashes of their names.
     {
-        Tevra_ChunkWriter xEmpty;
-        xEmpty.WriteEndMarker();
-        xFiles.push_back({pcPath, xEmpty.GetData()});
+        Tevra_ChunkWriter xCutsceneText;
+        Tevra_ContentChunks::WriteHashedText(xCutsceneText,
+                                             {{Tevra_HashName("DEPOT_INTRO_1"), u"The depot. Nobody has come this way in days."},
+                                              {Tevra_HashName("DEPOT_INTRO_2"), u"Our man is already inside. Find the terminal."}});
+        xCutsceneText.WriteEndMarker();
+        xFiles.push_back({"Text/CSText/CS_En.tvx", xCutsceneText.GetData()});
     }
     return xFiles;
 }

@@ -790,9 +790,10 @@ bool GLYNT_LevelDescription::IsStatement(const std::string& xWord)
                                "navigation", "scenenode", "scenestart", "attractor", "scenelink", "squad",
                                "shottarget", "debugobject", "sniffer", "damagevolume", "multidamagevolume",
                                "explosion", "minefield", "mortarfield", "volumetrigger", "destructiblelight",
-                               "advancedlight", "texanimcontrol", "pfx", "armoury", "txan", "objective", "condition", "waymarker",
+                               "advancedlight", "texanimcontrol", "pfx", "armoury", "txan", "objective", "condition",
+                               "waymarker",
                                "missionvolume", "progressvolume", "flagbay", "hill", "hovercam",
-                               "surveillancecamera", "skybox", "weather", "corona", "posteffect", "vehicles",
+                               "surveillancecamera", "skybox", "weather", "corona", "posteffect", "cutscene", "vehicles",
                                "trembler"})
         if (xWord == pcWord)
             return true;
@@ -801,7 +802,7 @@ bool GLYNT_LevelDescription::IsStatement(const std::string& xWord)
 
 bool GLYNT_LevelDescription::IsBlock(const std::string& xWord)
 {
-    return xWord == "materials" || xWord == "messages" || xWord == "navigation";
+    return xWord == "materials" || xWord == "messages" || xWord == "navigation" || Tevra_CutsceneDescription::IsBlock(xWord);
 }
 
 bool GLYNT_LevelDescription::Statement(const Tevra_DescriptionLine& rxLine, Tevra_ChunkWriter& rxWriter,
@@ -809,6 +810,11 @@ bool GLYNT_LevelDescription::Statement(const Tevra_DescriptionLine& rxLine, Tevr
 {
     const std::string& rxWord = rxLine.xWords[0];
     LevelKeys xKeys(rxLine, rxError);
+    if (Tevra_CutsceneDescription::IsBlock(rxWord))
+    {
+        m_eBlock = BLOCK_CUTSCENE;
+        return m_xCutscene.Begin(rxLine, rxError);
+    }
     if (rxWord == "materials")
     {
         m_eBlock = BLOCK_MATERIALS;
@@ -1831,6 +1837,8 @@ bool GLYNT_LevelDescription::Field(const Tevra_DescriptionLine& rxLine, std::str
 {
     if (m_eBlock == BLOCK_NAVIGATION)
         return NavigationField(rxLine, rxError);
+    if (m_eBlock == BLOCK_CUTSCENE)
+        return m_xCutscene.Field(rxLine, rxError);
     LevelKeys xKeys(rxLine, rxError);
     const std::string xWord = rxLine.xWords.empty() ? std::string() : rxLine.xWords[0];
     if (m_eBlock == BLOCK_MATERIALS)
@@ -1909,6 +1917,8 @@ bool GLYNT_LevelDescription::Field(const Tevra_DescriptionLine& rxLine, std::str
 
 bool GLYNT_LevelDescription::End(Tevra_ChunkWriter& rxWriter, std::string& rxError)
 {
+    if (m_eBlock == BLOCK_CUTSCENE)
+        return m_xCutscene.End(rxWriter, rxError);
     if (m_eBlock == BLOCK_NAVIGATION)
     {
         if (m_xNavigation.xWaypoints.empty())

@@ -93,8 +93,11 @@
 //   trembler guid=N at=X,Y,Z [yaw=F] [health=F] [explosion=N] [version=0..2]
 //                                           a trembler bomb (health 10 unless given); the record is the static
 //                                           object's of that version, the model the bomb's own
+//
+// An in-engine cutscene and the controller that plays it: the cutscene block (Tevra_CutsceneDescription.h).
 
 #include "tools/ContentWriter/Tevra_ChunkWriter.h"
+#include "tools/ContentWriter/Tevra_CutsceneDescription.h"
 #include "tools/ContentWriter/Tevra_EntityChunks.h"
 #include "tools/ContentWriter/Tevra_NavigationChunks.h"
 #include "tools/ContentWriter/Tevra_PFXDescription.h"
@@ -124,9 +127,11 @@ private:
         BLOCK_MATERIALS,
         BLOCK_MESSAGES,
         BLOCK_NAVIGATION,
+        BLOCK_CUTSCENE,
     };
     bool NavigationField(const Tevra_DescriptionLine& rxLine, std::string& rxError);
     eBlock m_eBlock = BLOCK_MATERIALS;
+    Tevra_CutsceneDescription m_xCutscene;
     std::vector<std::string> m_xTextures;
     std::vector<Tevra_RenderContent::MaterialRecord> m_xMaterials;
     std::vector<std::vector<Tevra_EntityChunks::StaticMessage>> m_xBlocks;

@@ -301,7 +301,12 @@ bool Tevra_StreamContent::WriteFiles(const std::string& xDataFolder)
     // The first music track: four bars at 120 beats a minute, 8 s that loop.
     std::vector<s16> xTrack;
     AppendBars(xTrack, 4, 120.0f, 4, 220.0f, 0.4f);
+    // The soundtrack of Depot's intro: 12 s of a slow rising line.
+    std::vector<s16> xIntro;
+    for (f32 fFrequency : {196.0f, 220.0f, 247.0f, 262.0f, 294.0f, 330.0f})
+        AppendTone(xIntro, 2.0f, fFrequency, 0.3f);
     // The demo level's score (the level's mmus statement names the same folder and tempo).
     return WriteFile(xDataFolder + "/sounds/music/BE_M01.bik", EncodeFlac(xTrack)) &&
+           WriteFile(xDataFolder + "/sounds/stream/cuts/depot_intro.bik", EncodeFlac(xIntro)) &&
            WriteScoreFiles(xDataFolder, MakeScoreTrack("Depot", "sounds\\music\\Score", 120.0f, 4));
 }

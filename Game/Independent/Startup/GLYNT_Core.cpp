@@ -1,6 +1,7 @@
 #include "Game/Independent/Startup/GLYNT_Core.h"
 #include "Game/Independent/Startup/GLYNT_InGame_Saves.h"
 #include "Independent/Startup/Tevra_LoadAndSave.h"
+#include "Game/Independent/Startup/GLYNT_Cutscene.h"
 #include "Game/Independent/Startup/GLYNT_GameHooks_Scoring.h"
 
 #include "Game/Independent/AI/Senses/GLYNT_AI_SensesSystem.h"
@@ -359,6 +360,7 @@ void GLYNT_Core::Init()
     GLYNT_HUD::RegisterConsoleVariables();
     GLYNT_AI_SensesSystem::RegisterConsoleVariables();
     GLYNT_AI_System::RegisterConsoleVariables();
+    GLYNT_CutsceneHooks::RegisterConsoleCommands();
     GLYNT_AIDebug_Manager::RegisterConsoleCommands();
     GLYNT_NetworkCommands::Register();
     GLYNT_NetworkCommands::RegisterBotSpawner();

@@ -1,4 +1,5 @@
 #include "Game/Independent/Startup/GLYNT_GameHooks.h"
+#include "Game/Independent/Startup/GLYNT_Cutscene.h"
 
 #include "Game/Independent/Animation/GLYNT_Project_AnimTable.h"
 #include "Game/Independent/Animation/GLYNT_Project_Hierarchy.h"
@@ -151,6 +152,7 @@ void GLYNT_GameHooks::Install()
     GLYNT_GameHooks_Missions::Install();
     GLYNT_GameHooks_Scoring::Install();
     GLYNT_GameHooks_Ragdolls::Install();
+    GLYNT_CutsceneHooks::Install();
 }
 
 void GLYNT_GameHooks::Remove()
@@ -168,6 +170,7 @@ void GLYNT_GameHooks::Remove()
     GLYNT_NetTransport_System::Remove();
     GLYNT_Projectile_GameHooks::Remove();
     GLYNT_GameLinks::Remove();
+    GLYNT_CutsceneHooks::Remove();
     GLYNT_GameHooks_Players::Remove();
     GLYNT_UseLinks::Remove();
     GLYNT_GameHooks_Sounds::Remove();

@@ -46,6 +46,7 @@
 #include "Independent/Console/Tevra_CommandConsole.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Core/Tevra_Timers.h"
+#include "Independent/Cutscene/Tevra_Cutscene_System.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
@@ -166,6 +167,9 @@ void StartFreeAILOSFrame()
 // frame time scaled by the game speed).
 void UpdateDynamics()
 {
+    // A camera cutscene holds the world still: the bodies wait for it with the players' controls.
+    if (Tevra_Cutscene_System::IsCameraCutscenePlaying())
+        return;
     if (Tevra_Dynamics_System::IsInitialised())
         Tevra_Dynamics_System::Update(Tevra_Timers::GetGameFrameTime());
     // The ragdolls' fixed steps follow the bodies they may lie on.
@@ -234,7 +238,8 @@ void UpdateLocalPlayerWeapons()
 
 void RenderLocalPlayerWeapons()
 {
-    if (GLYNT_Pause_States::GetPauseState() == GLYNT_Pause_States::GLYNT_PAUSE_STATE_NO_PAUSE)
+    if (GLYNT_Pause_States::GetPauseState() == GLYNT_Pause_States::GLYNT_PAUSE_STATE_NO_PAUSE &&
+        !Tevra_Cutscene_System::IsCutsceneControllingCamera())
         GLYNT_LocalPlayer_Weapon::RenderAll();
 }
 
@@ -325,17 +330,23 @@ void DestroyLocalPlayers()
 // The cameras first, every player's, then the controls: a player's view never lags another's move.
 void UpdateLocalPlayerCameras()
 {
+    if (Tevra_Cutscene_System::IsCameraCutscenePlaying())
+        return;
     ForEachLocalPlayer([](GLYNT_ControllerEntity& rxPlayer) { rxPlayer.UpdateCamera(); });
 }
 
 void UpdateLocalPlayerControls()
 {
+    if (Tevra_Cutscene_System::IsCameraCutscenePlaying())
+        return;
     ForEachLocalPlayer([](GLYNT_ControllerEntity& rxPlayer) { rxPlayer.Update(); });
 }
 
 // The players' own passes (the first-person weapon, then the HUD) are not drawn while the game is paused.
 bool ArePlayerPassesDrawn()
 {
+    if (Tevra_Cutscene_System::IsCutsceneControllingCamera())
+        return false;
     return GLYNT_Pause_States::GetPauseState() == GLYNT_Pause_States::GLYNT_PAUSE_STATE_NO_PAUSE;
 }
 
@@ -393,6 +404,7 @@ constexpr Step s_axUpdate[] = {
     {"GLYNT_Pause_States::Update", &GLYNT_Pause_States::Update},
     {"GLYNT_AIDebug_Manager::Update", &GLYNT_AIDebug_Manager::Update},
     {"Tevra_Network::Update", &ReceiveNetwork},
+    {"Tevra_Cutscene_System::Update", &Tevra_Cutscene_System::Update},
     {"Tevra_Entity_System::Update", &UpdateEntities},
     {"GLYNT_ServerEntity_MissionVolume::UpdateVolumes", &UpdateMissionVolumes},
     {"GLYNT_Score_System::Update", &UpdateScoring},
@@ -438,6 +450,8 @@ constexpr Step s_axRenderWorld[] = {
     {"GLYNT_LocalPlayer_Weapon::RenderAll", &RenderLocalPlayerWeapons},
     {"GLYNT_PFX_SmokeTrail::RenderScreenFlash", &RenderScreenFlash},
     {"GLYNT_ControllerEntity::PostRender", &PostRenderLocalPlayers},
+    // the letterbox and the subtitles of a cutscene that has the camera
+    {"Tevra_Cutscene_System::RenderFinalPass", &Tevra_Cutscene_System::RenderFinalPass},
     {"GLYNT_AIDebug_Manager::Render", &GLYNT_AIDebug_Manager::Render},
     // the level's timed debug lines, over the view
     {"Tevra_DebugText_Manager::Update", &Tevra_DebugText_Manager::Update},

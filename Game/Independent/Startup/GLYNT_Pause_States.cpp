@@ -7,9 +7,11 @@
 #include "Game/Independent/Startup/GLYNT_Core.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data_GameRules.h"
 #include "Game/Independent/Startup/GLYNT_Core_State.h"
+#include "Game/Independent/Startup/GLYNT_Cutscene.h"
 #include "Game/Independent/Rules/GLYNT_Input.h"
 #include "Game/Independent/Rules/GLYNT_NetworkRole.h"
 #include "Independent/Core/Tevra_Timers.h"
+#include "Independent/Cutscene/Tevra_Cutscene_System.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Independent/Input/Tevra_Input.h"
@@ -63,6 +65,18 @@ bool IsPauseRequested()
 {
     if (GLYNT_Core::GetCoreState() != GLYNT_Core::GLYNT_CORE_STATE_INGAME || !GLYNT_Core::GetIsCampaign() ||
         IsExternalNetworkActive() || GLYNT_FE::IsActive())
+        return false;
+    const s32 iKey = GLYNT_Core_Data::Get().GetPlayerSettings(0).m_xControls.m_aiBindings[GLYNT_PAUSE_BINDING];
+    return iKey > 0 && iKey < static_cast<s32>(Tevra_Input::NUM_KEYS) &&
+           Tevra_Input::IsKeyNewlyPressed(static_cast<u32>(iKey));
+}
+
+// The pause key (Escape unless changed) went down in a game while a camera cutscene plays: no pause is taken
+// during a cutscene, the key skips it instead (on every machine of a network game).
+bool IsCutsceneSkipRequested()
+{
+    if (GLYNT_Core::GetCoreState() != GLYNT_Core::GLYNT_CORE_STATE_INGAME || GLYNT_FE::IsActive() ||
+        !Tevra_Cutscene_System::IsCameraCutscenePlaying())
         return false;
     const s32 iKey = GLYNT_Core_Data::Get().GetPlayerSettings(0).m_xControls.m_aiBindings[GLYNT_PAUSE_BINDING];
     return iKey > 0 && iKey < static_cast<s32>(Tevra_Input::NUM_KEYS) &&
@@ -157,7 +171,9 @@ void GLYNT_Pause_States::Update()
     {
     case GLYNT_PAUSE_STATE_NO_PAUSE:
         Tevra_Timers::SetGameTimeScale(GetRulesTimeScale());
-        if (IsPauseRequested())
+        if (IsCutsceneSkipRequested())
+            GLYNT_CutsceneHooks::SkipCutscenes();
+        else if (IsPauseRequested())
             SetPauseState(GLYNT_PAUSE_STATE_PLAYER, 0);
         break;
     case GLYNT_PAUSE_STATE_PLAYER:

@@ -1,7 +1,8 @@
 #pragma once
 // The in-game pause. A local player's pause action opens the pause menu and freezes the game and its sounds; a
 // failed campaign mission freezes the game before the connection returns to the front end. Runs inside the game
-// frame, after the in-game menus and before the network receive. A dedicated server never pauses.
+// frame, after the in-game menus and before the network receive. A dedicated server never pauses. While a camera
+// cutscene plays the pause key skips the cutscene instead of pausing.
 //
 //   NO_PAUSE  the game runs
 //   PLAYER    a local player opened the pause menu (the game time stands still unless other machines play)

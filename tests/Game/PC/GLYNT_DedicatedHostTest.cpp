@@ -208,6 +208,8 @@ TEST(DedicatedHost, TakesEightClientsInRelaysTheirMovesDrawsNothingAndStopsInOrd
                                 "38 quit\n";
     RunOptions xOptions;
     xOptions.xScreenSize = "320x240";
+    // A dedicated host's game has no intro to skip: the script runs as written, its lines counted as they stand.
+    xOptions.bSkipIntro = false;
     std::vector<std::unique_ptr<ScriptRun>> xWalkers;
     for (unsigned u = 0; u < DEDICATED_WALKERS; ++u)
         xWalkers.push_back(std::make_unique<ScriptRun>(

@@ -58,9 +58,12 @@ TEST(ScriptedRun, ABadScriptIsRefusedWithItsLineAndTheProgramDoesNotStart)
         {"5 squad 9 1 0 2\n", "line 1: a squad order is"},
         {"5 squad 6 1 0 nan\n", "line 1: a squad order is"},
     };
+    // The scripts as written, with no skip line before them: the reports count their lines.
+    RunOptions xAsWritten;
+    xAsWritten.bSkipIntro = false;
     for (const Case& rxCase : axCases)
     {
-        ScriptRun xRun("Depot", rxCase.pcScript);
+        ScriptRun xRun("Depot", rxCase.pcScript, {}, xAsWritten);
         ASSERT_TRUE(xRun.Program().Wait(1min)) << rxCase.pcScript;
         EXPECT_NE(xRun.Program().ExitCode(), 0) << rxCase.pcScript;
         const std::string xOutput = xRun.Program().Output();

@@ -93,6 +93,7 @@ TEST(Program, StartsRunsFramesQuitsAndShutsDownInOrderWithoutLeaks)
           "Tevra_SpecialFX_System::Initialise",
           "Tevra_Fragment_System::Initialise",
           "Tevra_AI_Navigation_System::Init",
+          "Tevra_Cutscene_System::Initialise",
           "wide text length check",
           "GLYNT_Core::Init",
           "main loop",

@@ -10,6 +10,9 @@
 #include "Independent/Core/Tevra_ClassifiedList_System.h"
 #include "Independent/Core/Tevra_Random.h"
 #include "Independent/Core/Tevra_Timers.h"
+#include "Independent/Cutscene/Tevra_Cutscene.h"
+#include "Independent/Cutscene/Tevra_CutsceneChunkFormat.h"
+#include "Independent/Cutscene/Tevra_Cutscene_System.h"
 #include "Independent/Dynamics/Tevra_Dynamic_Object.h"
 #include "Independent/Dynamics/Tevra_Dynamics_System.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
@@ -271,6 +274,9 @@ const std::map<std::string, std::function<std::string()>>& Probes()
         {"Tevra_AI_Navigation_System::Reset",
          [] { return std::to_string(Tevra_AI_Navigation_System::GetCurrentHandler().GetNumberOfWaypoints()); }},
         {"Tevra_AI_Navigation_System::Shutdown", [] { return HasReader(TEVRA_CHUNK_NAV1); }},
+        {"Tevra_Cutscene_System::Initialise", [] { return HasReader(TEVRA_CHUNK_CUTS); }},
+        {"Tevra_Cutscene_System::Reset", [] { return std::to_string(Tevra_Cutscene_System::GetNumberOfCutscenes()); }},
+        {"Tevra_Cutscene_System::Shutdown", [] { return HasReader(TEVRA_CHUNK_CUTS); }},
     };
     return s_xProbes;
 }
@@ -400,6 +406,7 @@ TEST_F(Phases, RunTheirSystemsInOrder)
         ASSERT_GE(Tevra_TextureManagement::RequestTexture("\\level\\wall.tga", 3), 0);
         ASSERT_GE(Tevra_Material_System::CreateMaterial(), 0);
         Tevra_DebugText::Print(0, 0, 0xFFFFFFFF, 0, "level");
+        ASSERT_TRUE(Tevra_Cutscene_System::AddCutscene(TEVRA_NEW Tevra_Cutscene("LevelCutscene")));
         // Its lights, GI, shapes, fog and geometry.
         ASSERT_TRUE(LoadLevelRenderData(xFolder));
         // The level's sound source holds its sound, as one in earshot does: it lets go of it before the sound
@@ -445,7 +452,7 @@ TEST_F(Phases, RunTheirSystemsInOrder)
         "Tevra_Fog::Initialise",
         "Tevra_Chunk_ResourceFile_PC::Initialise", "Tevra_TiledTextureManagement::Initialise",
         "Tevra_ScreenShot_System::Initialise", "Tevra_SpecialFX_System::Initialise", "Tevra_Fragment_System::Initialise",
-        "Tevra_AI_Navigation_System::Init", "wide text length check",
+        "Tevra_AI_Navigation_System::Init", "Tevra_Cutscene_System::Initialise", "wide text length check",
          },
          // ResetLevel, twice
          CoreTrace::LevelReset(),

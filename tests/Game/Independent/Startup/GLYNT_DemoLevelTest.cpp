@@ -5,6 +5,7 @@
 
 #include "Game/Independent/Startup/GLYNT_Core.h"
 #include "Game/Independent/Startup/GLYNT_Core_State.h"
+#include "Game/Independent/Startup/GLYNT_Cutscene.h"
 #include "Game/Independent/DamageRules/GLYNT_DamageRecord.h"
 #include "Game/Independent/Entity/Actor/Human/GLYNT_HumanAnimLookup.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
@@ -64,6 +65,13 @@ protected:
         ASSERT_TRUE(RunUntil([] { return GLYNT_Core_State::GetState() == GLYNT_Core_State::GLYNT_GAMECONNECTION_JOINED; },
                              400, 50));
     }
+
+    // A player who skips Depot's intro as it starts: while its camera plays, the bodies (the lift among them) wait.
+    struct SkipIntro
+    {
+        SkipIntro() { GLYNT_CutsceneHooks::SetSkipAsTheyStart(true); }
+        ~SkipIntro() { GLYNT_CutsceneHooks::SetSkipAsTheyStart(false); }
+    };
 
     static u16 ClassOf(Tevra_Guid uGuid)
     {
@@ -216,6 +224,7 @@ TEST_F(DemoLevel, DepotHasTheDivesAndTheCoverTheFreeAIReads)
 
 TEST_F(DemoLevel, ThePanelOpensTheDoorAndTheSwitchSendsTheLiftUp)
 {
+    const SkipIntro xSkip;
     Play("Depot");
     auto* pxLift = dynamic_cast<Tevra_ServerEntity_Lift*>(Tevra_Entity_System::FindServerEntity(100011));
     auto* pxDoor = dynamic_cast<Tevra_ServerEntity_Door*>(Tevra_Entity_System::FindServerEntity(100010));

@@ -64,7 +64,7 @@ TEST_F(GameFrame, RunsItsStepsInOrderOncePerFrame)
         "GLYNT_Input::EnableInputMask", "GLYNT_InGame_Saves::Update", "GLYNT_NetworkSecurity::Update",
         "Tevra_CommandConsole::Update", "Tevra_Multiplayer_Comms_System::Update",
         "GLYNT_Pause_States::Update", "GLYNT_AIDebug_Manager::Update", "Tevra_Network::Update",
-        "Tevra_Entity_System::Update",
+        "Tevra_Cutscene_System::Update", "Tevra_Entity_System::Update",
         "GLYNT_ServerEntity_MissionVolume::UpdateVolumes", "GLYNT_Score_System::Update",
         "GLYNT_AI_VisionManager::Update", "GLYNT_Sound_DialogueController::Update",
         "GLYNT_FreeAI_LOSManager::FrameStart",
@@ -87,6 +87,7 @@ TEST_F(GameFrame, RunsItsStepsInOrderOncePerFrame)
         "Tevra_SpecialFX_System::RenderParticlesLate", "GLYNT_LocalPlayer_Weapon::RenderAll",
         "GLYNT_PFX_SmokeTrail::RenderScreenFlash",
         "GLYNT_ControllerEntity::PostRender", // the HUD
+        "Tevra_Cutscene_System::RenderFinalPass", // a cutscene's letterbox and subtitles
         "GLYNT_AIDebug_Manager::Render", "Tevra_DebugText_Manager::Update",
         // the in-game menus over the view
         "GLYNT_HUDItem_GameDesktop::Update", "GLYNT_HUDItem_GameDesktop::Draw",
