@@ -13,6 +13,7 @@
 #include "Independent/Cutscene/Tevra_Cutscene_System.h"
 #include "Independent/Cutscene/Tevra_Project_Cutscene.h"
 #include "Independent/Debugging/Tevra_InputRefusal.h"
+#include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Independent/Sound/Tevra_MetaMusic_System.h"
