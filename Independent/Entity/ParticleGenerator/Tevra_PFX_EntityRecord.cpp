@@ -62,7 +62,10 @@ void Tevra_PFX_EntityRecord::Write(Tevra_Chunk_Stream& rxStream) const
     // A matrix from an older record need not be a pure rotation: its nearest unit quaternion is kept.
     Tevra_Quat xRotation;
     xRotation.FromMatrix(m_xOrientation);
-    if (!(xRotation.Normalise() > 0.0f) || !std::isfinite(xRotation.Dot(xRotation)))
+    // A matrix too large or too small to normalise (its length overflows or underflows) gives the identity.
+    const bool bNormalised = xRotation.Normalise() > 0.0f;
+    const f32 fLengthSquared = xRotation.Dot(xRotation);
+    if (!bNormalised || !(fLengthSquared > 0.999f && fLengthSquared < 1.001f))
         xRotation.SetIdentity();
     rxStream << CURRENT_VERSION << m_xPosition << xRotation.Compress32() << m_uTemplateHash << m_axVectors[0]
              << m_axVectors[1] << m_fStartAge << m_uFlags;

@@ -1,6 +1,6 @@
 // A lamp shot out over the loopback network: the host's player, at the south start facing north, turns up to the
-// warm lamp hanging 2.8 m up just south of the door and fires once; the lamp goes dark on both machines, the
-// client's too.
+// warm lamp hanging 2.8 m up just south of the door, aims down the sights (the shade is small at 15 m, and a burst
+// from the hip spreads past it) and fires once; the lamp goes dark on both machines, the client's too.
 
 #include "Support/ScriptRun.h"
 
@@ -20,8 +20,9 @@ bool Said(const std::string& xOutput, const std::string& xLine)
 TEST(LampNetworkRun, AShotLampGoesDarkOnBothMachines)
 {
     const std::string xHost = QUIET_PATROL +
-                              "0 wait players 2\n0 wait state 4\n1 move 0 -37\n30 report\n31 wait file fire\n"
-                              "31 button left down\n32 button left up\n90 report\n91 wait file leave\n92 quit\n";
+                              "0 wait players 2\n0 wait state 4\n1 move 0 -37\n10 button right down\n30 report\n"
+                              "31 wait file fire\n31 button left down\n32 button left up\n40 button right up\n"
+                              "90 report\n91 wait file leave\n92 quit\n";
     const std::string xClient =
         QUIET_PATROL + "0 wait players 2\n0 wait state 4\n30 report\n31 wait file after\n60 report\n61 quit\n";
     NetworkGame xGame("Depot", xHost, xClient);
