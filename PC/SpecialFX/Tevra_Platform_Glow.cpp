@@ -146,8 +146,8 @@ void Tevra_Platform_Glow_System::Render()
     pxDevice->SetBlendFactors(eTevra_D3DBlend::InverseDestinationColour, eTevra_D3DBlend::One);
     Tevra_Platform_ScreenPass::DrawQuad();
 
+    // The blend the states hold, enable and factors both, is put back as it was before the composite.
     rxStates.SetBlendMode(rxStates.GetBlendMode());
-    rxStates.RequestAlphaBlendEnable(false);
     Tevra_Direct3D_Shaders::SetPixelShader(Tevra_Direct3D_Shaders::PIXEL_SHADER_NONE);
     for (u32 uStage = 0; uStage < 4; ++uStage)
         Tevra_Platform_ScreenPass::RestoreDefaultSampler(uStage);

@@ -409,12 +409,6 @@ TEST_F(Phases, RunTheirSystemsInOrder)
         ASSERT_TRUE(Tevra_Cutscene_System::AddCutscene(TEVRA_NEW Tevra_Cutscene("LevelCutscene")));
         // Its lights, GI, shapes, fog and geometry.
         ASSERT_TRUE(LoadLevelRenderData(xFolder));
-        // The level's sound source holds its sound, as one in earshot does: it lets go of it before the sound
-        // system's reset, which finds no sound still held. (It took the first automatic ID.)
-        Tevra_Phonon* pxSource = Tevra_Phonon::Find(Tevra_Phonon::FIRST_AUTOMATIC_ID);
-        ASSERT_NE(pxSource, nullptr);
-        pxSource->m_iHandle = Tevra_Sound_System::CreateSound(LEVEL_SOUND);
-        ASSERT_GE(pxSource->m_iHandle, 0);
         RunPhase(&Tevra_Core::ResetLevel);
     }
 

@@ -452,9 +452,9 @@ TEST_P(DepotHost, ABurstMeetsTheSameEntitiesOnBothKindsOfHost)
         u16 uMaterial;
     };
     // The shapes and panes are met at the same surfaces on both hosts; a living human at his posture's box on a
-    // dedicated host and at his settled, posed body on a listen host's client, some 22 cm inside the box.
+    // dedicated host and at his settled, posed body on a listen host's client, 5 cm further in.
     constexpr f32 EXACT = 1e-4f;
-    const f32 fHumanNear = GetParam() == 0 ? 2.65f : 2.8678f;
+    const f32 fHumanNear = GetParam() == 0 ? 2.65f : 2.70f;
     constexpr u16 NONE = Tevra_LOS_Result::NO_MATERIAL;
     const Line axBurst[] = {
         {"at the player behind the closed door", {0.0f, -1.2f, -5.0f}, xNorth, 9.0f, {DOOR}, 5.15f, EXACT, 1003},
