@@ -40,7 +40,8 @@ std::string HazardLine(unsigned uFrame, unsigned uHazard, const std::string& xFi
     return "Run report " + std::to_string(uFrame) + " hazard " + std::to_string(uHazard) + ": " + xFired;
 }
 
-// A host of its own on Depot, playing a deathmatch alone from the start position given.
+// A host of its own on Depot, playing a deathmatch alone from the start position given (his script comes into
+// play through his join page first).
 std::vector<std::string> LoneHost(const std::string& xStart)
 {
     const std::vector<unsigned short> xPorts = FreeLoopbackPorts(1);
@@ -125,7 +126,7 @@ TEST(HazardRun, AClientWalkingOntoTheMinesDiesOnBothMachinesAndRespawns)
 TEST(HazardRun, APlayerDiesOnTheMinesRespawnsAndSetsOffTheTremblerBombRunningPastIt)
 {
     ScriptRun xRun("Depot",
-                   QUIET_PATROL + "0 wait state 4\n1 move 1608 0\n3 key W down\n20 move -804 0\n"
+                   QUIET_PATROL + JOIN_BY_PAGE + "0 wait state 4\n1 move 1608 0\n3 key W down\n20 move -804 0\n"
                                   "21 wait state 5\n22 key W up\n"
                                   "23 wait state 7\n23 report\n24 wait state 4\n25 report\n26 move 597 0\n"
                                   "30 key W down\n100 key W up\n101 report\n102 quit\n",
@@ -182,7 +183,7 @@ TEST(HazardRun, AClientSeesTheTrailsAndImpactsOfTheMortarFieldTheHostStarts)
 TEST(HazardPictures, TheTremblerBombSouthOfTheRamp)
 {
     ScriptRun xBomb("Depot",
-                    QUIET_PATROL + "0 wait state 4\n1 move -753 0\n2 key W down\n8 key W up\n9 move 0 120\n"
+                    QUIET_PATROL + JOIN_BY_PAGE + "0 wait state 4\n1 move -753 0\n2 key W down\n8 key W up\n9 move 0 120\n"
                                    "40 report\n40 shot trembler\n41 quit\n",
                     LoneHost("1"));
     ASSERT_TRUE(xBomb.EndedCleanly());
