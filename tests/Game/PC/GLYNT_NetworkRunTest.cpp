@@ -90,32 +90,42 @@ std::string ReportsBetween(unsigned uFirst, unsigned uLast, unsigned uStep = 10)
 
 TEST(NetworkRun, HostAndClientEachSeeTheOtherPlayerMove)
 {
-    // Once the client's player plays (his spawn protection over), each walks a second (6.6 m) and stands; each
-    // waits until it has seen the other cover most of that and stand still, and reports. The client leaves once
-    // the host has reported, and the host once the client has gone.
+    // Once the client's player plays (his spawn protection over) and each machine has reported where the other
+    // stands, each walks a second (6.6 m), stands and says so. Each then waits until the test has heard the other
+    // say so and it has seen the other stand still, and reports: a machine stalled on a busy host can stand still
+    // in the other's eyes for a while, so neither judges the other's walk over by its own sight alone. The client
+    // leaves once the host has reported, and the host once the client has gone.
     const std::string xHost = "0 wait players 2\n"
                               "0 wait other state 4\n"
                               "0 report\n"
+                              "1 wait file go\n"
                               "1 key W down\n"
                               "31 key W up\n"
-                              "32 wait other moved 5\n"
-                              "32 wait other still\n"
-                              "32 report\n"
-                              "33 wait players 1\n"
-                              "34 quit\n";
+                              "40 report\n"
+                              "41 wait file walked\n"
+                              "41 wait other still\n"
+                              "41 report\n"
+                              "42 wait players 1\n"
+                              "43 quit\n";
     const std::string xClient = "0 wait players 2\n"
                                 "0 wait state 4\n"
                                 "0 report\n"
+                                "1 wait file go\n"
                                 "1 key W down\n"
                                 "31 key W up\n"
-                                "32 wait other moved 5\n"
-                                "32 wait other still\n"
-                                "32 report\n"
-                                "33 wait file leave\n"
-                                "34 quit\n";
+                                "40 report\n"
+                                "41 wait file walked\n"
+                                "41 wait other still\n"
+                                "41 report\n"
+                                "42 wait file leave\n"
+                                "43 quit\n";
     NetworkGame xGame("Depot", xHost, xClient);
     ASSERT_TRUE(xGame.Started());
-    EXPECT_TRUE(xGame.TellOnceSaid(xGame.Host(), "Run report 32:", xGame.Client(), "leave"));
+    EXPECT_TRUE(xGame.TellOnceSaid(xGame.Host(), "Run report 0:", xGame.Client(), "go"));
+    EXPECT_TRUE(xGame.TellOnceSaid(xGame.Client(), "Run report 0:", xGame.Host(), "go"));
+    EXPECT_TRUE(xGame.TellOnceSaid(xGame.Host(), "Run report 40:", xGame.Client(), "walked"));
+    EXPECT_TRUE(xGame.TellOnceSaid(xGame.Client(), "Run report 40:", xGame.Host(), "walked"));
+    EXPECT_TRUE(xGame.TellOnceSaid(xGame.Host(), "Run report 41:", xGame.Client(), "leave"));
     ASSERT_TRUE(xGame.EndedCleanly());
 
     const std::vector<Report> xHostReports = xGame.Host().Reports();
