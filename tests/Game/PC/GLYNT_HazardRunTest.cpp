@@ -6,6 +6,8 @@
 //   trembler.png       from the south start (0, 0, -15), a few steps west, looking west and down at the bomb lying
 //                      on the floor: a small hazard-striped box mid-picture, the mines' striped strip by the west wall
 //                      beyond it and the south wall to the left.
+//   mortar_impact.png  from beside the pool, looking over the north-east yard at frame 200 of a lone host's pool
+//                      walk (seed 1234): a shell's trail down from the sky and the flash of its impact.
 
 #include "Support/ScriptRun.h"
 
@@ -190,4 +192,18 @@ TEST(HazardPictures, TheTremblerBombSouthOfTheRamp)
     // 100 of the 640 x 480 pixels: the bomb alone draws far more.
     EXPECT_TRUE(PictureCompare::MatchesReference(xBomb.Shot("trembler"), "Game/PC/Pictures/trembler.png",
                                                  {8, 100.0 / (640.0 * 480.0)}));
+}
+
+// The mortar field the pool walk starts, at a fixed frame and seed: the second shell's trail and impact.
+TEST(HazardPictures, AMortarShellsTrailAndImpactOverTheNorthEastYard)
+{
+    ScriptRun xRun("Depot",
+                   QUIET_PATROL + JOIN_BY_PAGE + HAZARD_POOL_WALK + "200 report\n200 shot mortar_impact\n201 quit\n",
+                   LoneHost("0"));
+    ASSERT_TRUE(xRun.EndedCleanly());
+    const std::string xOutput = xRun.Program().Output();
+    EXPECT_NE(xOutput.find("Run report 200 shells: trails 2 impacts 2"), std::string::npos) << xOutput;
+    // 1 % of the 640 x 480 pixels: the flash alone covers several times that.
+    EXPECT_TRUE(PictureCompare::MatchesReference(xRun.Shot("mortar_impact"), "Game/PC/Pictures/mortar_impact.png",
+                                                 {8, 0.01}));
 }
