@@ -142,7 +142,7 @@ TEST(HazardRun, APlayerDiesOnTheMinesRespawnsAndSetsOffTheTremblerBombRunningPas
     EXPECT_LT(xReports[0].afPlayer[0], -16.5f) << xOutput;
     EXPECT_GT(xReports[0].afPlayer[2], -15.0f) << xOutput;
     EXPECT_LT(xReports[0].afPlayer[2], -7.0f) << xOutput;
-    EXPECT_NE(xOutput.find(HazardLine(23, MINEFIELD, "minefield fired")), std::string::npos) << xOutput;
+    EXPECT_NE(xOutput.find(HazardLine(23, MINEFIELD, "minefield fired 1")), std::string::npos) << xOutput;
     ASSERT_NE(xReports[1].FindObject(TREMBLER), nullptr) << xOutput;
     EXPECT_NEAR(xReports[1].FindObject(TREMBLER)->afAt[2], -14.0f, 0.5f) << xOutput;
     // Alive again at the west start.

@@ -79,6 +79,9 @@ void GLYNT_ServerEntity_Minefield::KillPlayer(u32 uMine, GLYNT_ServerEntity_Phys
     const Tevra_Vector_3 xPosition = pxPlayer->GetPosition();
     GLYNT_Hazard::NoteFired("minefield", GetGuid());
     pxPlayer->ApplyDamage(GLYNT_Hazard::MakeKillRecord(*pxPlayer, xPosition, MINE_SUB_TYPE));
+    // Body armour takes a whole hit however large and leaves health alone: the mine kills at once all the same.
+    if (GLYNT_Hazard::IsAlive(*pxPlayer))
+        pxPlayer->ApplyDamage(GLYNT_Hazard::MakeKillRecord(*pxPlayer, xPosition, MINE_SUB_TYPE));
     // The player's own rules may spare him (spawn protection): the mine still goes off where he stood.
     GLYNT_Hazard::SendExplosionMessage(xPosition, Tevra_Vector_3(0.0f, -1.0f, 0.0f), MINE_EXPLOSION);
 }

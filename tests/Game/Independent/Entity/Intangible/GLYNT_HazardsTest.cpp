@@ -57,9 +57,14 @@ public:
     void ApplyDamage(const GLYNT_DamageRecord& rxRecord) override
     {
         FakeServerActor::ApplyDamage(rxRecord);
-        SetHealth(std::max(0.0f, GetHealth() - rxRecord.m_fAmount));
+        // As a player's body armour does: while he has some, it takes the whole hit and his health none of it.
+        if (m_fArmour > 0.0f)
+            m_fArmour = std::max(0.0f, m_fArmour - rxRecord.m_fAmount * 0.01f);
+        else
+            SetHealth(std::max(0.0f, GetHealth() - rxRecord.m_fAmount));
     }
     bool IsDead() const { return GetHealth() <= 0.0f; }
+    f32 m_fArmour = 0.0f;
 };
 
 class HazardTest : public LevelObjectTest
@@ -181,6 +186,24 @@ TEST_F(HazardTest, AMineKillsAPlacedLivingPlayerStrictlyWithinItsRadius)
     }
     // No area damage: a mine only kills and shows its blast.
     EXPECT_TRUE(s_xBlasts.empty());
+    TEVRA_DELETE(pxField);
+}
+
+// Body armour takes a whole hit, so the kill goes on through health at once: one frame, one blast.
+TEST_F(HazardTest, AMineKillsAnArmouredPlayerAtOnceWithOneBlast)
+{
+    GLYNT_HazardRecords::Minefield xRecord;
+    xRecord.xMines = {{10.0f, 0.0f, 0.0f}};
+    auto* pxField = Read<GLYNT_ServerEntity_Minefield>(GLYNT_HazardRecords::Write(xRecord));
+    Victim* pxVictim = TEVRA_NEW Victim(1000, Tevra_Vector_3(10.0f, 0.0f, 0.0f));
+    pxVictim->m_fArmour = 1.0f;
+    Run(*pxField, 1);
+    EXPECT_TRUE(pxVictim->IsDead());
+    EXPECT_EQ(pxVictim->m_fArmour, 0.0f);
+    EXPECT_EQ(s_xEffects.size(), 1u);
+    Run(*pxField, 3);
+    EXPECT_EQ(s_xEffects.size(), 1u);
+    TEVRA_DELETE(pxVictim);
     TEVRA_DELETE(pxField);
 }
 
