@@ -48,6 +48,7 @@
 #include "Independent/Startup/Tevra_StartupPlatform.h"
 #include "Independent/Startup/Tevra_EngineLinks.h"
 #include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_Door.h"
+#include "Independent/Entity/Spawners/Tevra_Entity_Spawner.h"
 #include "Tevra_Branch/Independent/Ai/Tevra_AI_Navigation.h"
 #include "Tevra_Branch/Independent/ChunkSystem/Tevra_Chunk_Navigation.h"
 
@@ -208,10 +209,12 @@ void InitialiseNavigation()
     Tevra_AI_Navigation_System::Init();
     Tevra_Chunk_Navigation::RegisterChunkReader();
     Tevra_ServerEntity_Door::SetPathfinderNotice(&BlockDoorConnection);
+    Tevra_Entity_TargetSpawner::SetWaypointSearch(&Tevra_AI_Navigation_System::SearchWaypoints);
 }
 
 void ShutdownNavigation()
 {
+    Tevra_Entity_TargetSpawner::SetWaypointSearch(nullptr);
     Tevra_ServerEntity_Door::SetPathfinderNotice(nullptr);
     Tevra_Chunk_Navigation::UnregisterChunkReader();
     Tevra_AI_Navigation_System::Shutdown();

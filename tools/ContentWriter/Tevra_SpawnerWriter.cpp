@@ -22,6 +22,20 @@ Tevra_SpawnerWriter::Record Tevra_SpawnerWriter::Write(const Spawner& xRecord)
     return xWriter.GetData();
 }
 
+Tevra_SpawnerWriter::Record Tevra_SpawnerWriter::Write(const TargetSpawner& xRecord)
+{
+    Tevra_ChunkWriter xWriter(false);
+    xWriter.WriteS32(xRecord.iVersion);
+    xWriter.WriteU32(xRecord.uTarget);
+    xWriter.WriteF32(xRecord.fRadius);
+    if (xRecord.iVersion >= 1)
+        xWriter.WriteF32(xRecord.fCameraDistance);
+    Record xOut = xWriter.GetData();
+    const Record xBase = Write(xRecord.xBase);
+    xOut.insert(xOut.end(), xBase.begin(), xBase.end());
+    return xOut;
+}
+
 Tevra_SpawnerWriter::Record Tevra_SpawnerWriter::Write(const PointListSpawner& xRecord)
 {
     Tevra_ChunkWriter xWriter(false);

@@ -21,6 +21,16 @@ struct Spawner
 };
 Record Write(const Spawner& xRecord);
 
+struct TargetSpawner
+{
+    s32 iVersion = 1;
+    u32 uTarget = 999;
+    f32 fRadius = 30.0f;
+    f32 fCameraDistance = 5.0f; // version 1
+    Spawner xBase;
+};
+Record Write(const TargetSpawner& xRecord);
+
 struct PointListSpawner
 {
     s32 iVersion = 1;

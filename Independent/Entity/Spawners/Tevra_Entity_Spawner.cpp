@@ -1,5 +1,6 @@
 #include "Independent/Entity/Spawners/Tevra_Entity_Spawner.h"
 
+#include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Core/Tevra_HashedList.h"
 #include "Independent/Core/Tevra_Random.h"
@@ -104,6 +105,93 @@ bool Tevra_Entity_Spawner::ReadBase(Tevra_Chunk_Stream& rxCursor)
 void Tevra_Entity_Spawner::ReadChunkBuffer(Tevra_Chunk_Stream& rxCursor)
 {
     ReadBase(rxCursor);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tevra_Entity_TargetSpawner
+// ---------------------------------------------------------------------------------------------------------------
+namespace
+{
+Tevra_Entity_TargetSpawner::WaypointSearch s_pfnSpawnerWaypointSearch = nullptr;
+// The searching spawner's camera distance, for the waypoint test (the search takes a plain function).
+f32 s_fSpawnerCameraDistance = 5.0f;
+
+// Taken when, of the active cameras in order, the first not within the camera distance of it (across the ground)
+// has it behind; a camera that near refuses it at once.
+bool IsWaypointBehindACamera(const Tevra_Vector_3& xWaypoint)
+{
+    for (u32 u = 0; u < Tevra_Camera::GetNumberOfCameras(); ++u)
+    {
+        const Tevra_Camera::Record& rxCamera = Tevra_Camera::GetCamera(u);
+        if (!rxCamera.m_bActive)
+            continue;
+        const f32 fX = xWaypoint.x - rxCamera.m_xPosition.x;
+        const f32 fZ = xWaypoint.z - rxCamera.m_xPosition.z;
+        if (fX * fX + fZ * fZ <= s_fSpawnerCameraDistance * s_fSpawnerCameraDistance)
+            return false;
+        // The orientation's third column is the view axis.
+        const Tevra_Matrix& rxAxes = rxCamera.m_xOrientation;
+        if (fX * rxAxes.Get(0, 2) + fZ * rxAxes.Get(2, 2) < 0.0f)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+void Tevra_Entity_TargetSpawner::SetWaypointSearch(WaypointSearch pfnSearch)
+{
+    s_pfnSpawnerWaypointSearch = pfnSearch;
+}
+
+Tevra_Entity_TargetSpawner::Tevra_Entity_TargetSpawner(Tevra_Guid uGuid) : Tevra_Entity_Spawner(uGuid)
+{
+}
+
+void Tevra_Entity_TargetSpawner::WriteChunkBuffer(Tevra_Chunk_Stream& rxCursor) const
+{
+    rxCursor << TARGET_VERSION << m_uTarget << m_fRadius << m_fCameraDistance;
+    Tevra_Entity_Spawner::WriteChunkBuffer(rxCursor);
+}
+
+void Tevra_Entity_TargetSpawner::ReadChunkBuffer(Tevra_Chunk_Stream& rxCursor)
+{
+    s32 iVersion = 0;
+    if (!Tevra_EntityRecord::ReadVersion(rxCursor, 0, TARGET_VERSION, iVersion, "Unhandled target spawner version"))
+        return;
+    u32 uTarget = 0;
+    f32 fRadius = 0.0f, fCameraDistance = 5.0f;
+    rxCursor >> uTarget >> fRadius;
+    if (iVersion >= 1)
+        rxCursor >> fCameraDistance;
+    if (Tevra_EntityRecord::IsRefused(rxCursor))
+        return;
+    if (!std::isfinite(fRadius) || !std::isfinite(fCameraDistance))
+    {
+        Tevra_InputRefusal::Report("spawner %u: a value that is not a number", static_cast<unsigned>(GetGuid()));
+        Tevra_EntityRecord::Refuse(rxCursor);
+        return;
+    }
+    if (!ReadBase(rxCursor))
+        return;
+    SetTarget(uTarget, fRadius, fCameraDistance);
+}
+
+bool Tevra_Entity_TargetSpawner::GetSpawnPosition(Tevra_Vector_3& rxPosition)
+{
+    const Tevra_ServerEntity_PhysicalObject* pxTarget = Tevra_ServerEntity_PhysicalObject::GetList().FindObject(m_uTarget);
+    if (!pxTarget || !s_pfnSpawnerWaypointSearch)
+        return false;
+    const Tevra_Vector_3 xCentre = pxTarget->GetPosition();
+    const Tevra_Vector_3 xReach(m_fRadius, m_fRadius, m_fRadius);
+    Tevra_BoundingBox xBox;
+    xBox.AddPoint(xCentre - xReach);
+    xBox.AddPoint(xCentre + xReach);
+    s_fSpawnerCameraDistance = m_fCameraDistance;
+    Tevra_Vector_3 xWaypoint;
+    if (!s_pfnSpawnerWaypointSearch(xBox, IsWaypointBehindACamera, xWaypoint) || !IsClear(xWaypoint))
+        return false;
+    rxPosition = xWaypoint;
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------------------------

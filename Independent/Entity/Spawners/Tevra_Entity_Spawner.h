@@ -3,6 +3,8 @@
 // keeps the common spawn data, answers activation, saves itself and chooses a spawn position; what is spawned and
 // when is the concrete kind's (its Update). No kind of this program derives one, and no factory makes them.
 //   the base                     spawns at its own position
+//   Tevra_Entity_TargetSpawner     a navigation waypoint near its target that lies behind a camera, clear of live
+//                                  objects
 //   Tevra_Entity_PointListSpawner  a random point of its list (optionally one no camera sees), clear of live objects
 //
 // Messages: ACTIVATE sets the active flag, DEACTIVATE clears it; others go to the server entity.
@@ -11,11 +13,14 @@
 //   base         s32 1; u32 flags (bit 0 active); s32 parameters 1, 2, 3, 4; s32 0; f32 parameters 5, 6; f32 x 3
 //                position. Version 0 (read only): s32 0; flags; parameters 1, 2, 5, 6; position (parameter 3
 //                becomes 1, parameter 4 stays).
+//   target       s32 version; version 1: u32 target GUID, f32 radius, f32 camera distance; version 0: target GUID,
+//                radius (camera distance 5); the base record.
 //   point list   s32 version; version 1: u32 point count, u32 check (bit 0: only points no camera sees); version
 //                0: point count (check on); the points (f32 x 3 each); one s32 module hint per point; the base record.
 // Another version, a count the record cannot hold or a value that is not a number is refused whole; nothing is
 // read past it.
 
+#include "Independent/Core/Tevra_BoundingBox.h"
 #include "Independent/Core/Tevra_Vector_3.h"
 #include "Independent/Entity/Tevra_Entity_Server.h"
 
@@ -61,6 +66,46 @@ private:
     f32 m_fParameter5 = 1.0f;
     f32 m_fParameter6 = 0.0f;
     Tevra_Vector_3 m_xPosition;
+};
+
+class Tevra_Entity_TargetSpawner : public Tevra_Entity_Spawner
+{
+public:
+    static constexpr s32 TARGET_VERSION = 1;
+    static constexpr Tevra_Guid NO_TARGET = 999;
+
+    // True takes the waypoint at that place and ends the search.
+    using WaypointTest = bool (*)(const Tevra_Vector_3& xWaypoint);
+    // Walks the level's waypoints whose boxes overlap the box, in the graph's order, until the test takes one:
+    // true with its place, false when none was taken. The navigation graph lies above the entities, so the
+    // engine's start-up gives the search; without one no waypoint is ever found.
+    using WaypointSearch = bool (*)(const Tevra_BoundingBox& xBox, WaypointTest pfnTest, Tevra_Vector_3& rxFound);
+    static void SetWaypointSearch(WaypointSearch pfnSearch);
+
+    explicit Tevra_Entity_TargetSpawner(Tevra_Guid uGuid = TEVRA_GUID_UNREGISTERED);
+
+    u32 GetChunkBufferSize() const override { return 16 + CHUNK_BYTES; }
+    void WriteChunkBuffer(Tevra_Chunk_Stream& rxCursor) const override;
+    void ReadChunkBuffer(Tevra_Chunk_Stream& rxCursor) override;
+
+    // A waypoint within the radius of the target (box around it) that the first active camera not too near it
+    // has behind it; none without the target, without such a waypoint, or when a live object stands within 2 m.
+    bool GetSpawnPosition(Tevra_Vector_3& rxPosition) override;
+
+    Tevra_Guid GetTarget() const { return m_uTarget; }
+    f32 GetRadius() const { return m_fRadius; }
+    f32 GetCameraDistance() const { return m_fCameraDistance; }
+    void SetTarget(Tevra_Guid uTarget, f32 fRadius, f32 fCameraDistance)
+    {
+        m_uTarget = uTarget;
+        m_fRadius = fRadius;
+        m_fCameraDistance = fCameraDistance;
+    }
+
+private:
+    Tevra_Guid m_uTarget = NO_TARGET;
+    f32 m_fRadius = 30.0f;
+    f32 m_fCameraDistance = 5.0f;
 };
 
 class Tevra_Entity_PointListSpawner : public Tevra_Entity_Spawner

@@ -249,6 +249,37 @@ s32 Tevra_AI_Navigation_System::QueryWaypointTree(const Tevra_BoundingBox& xBox,
     return s_iWaypointQueryResult;
 }
 
+namespace
+{
+// The search's test, for the tree's callback, which knows only a waypoint's index.
+bool (*s_pfnWaypointSearchTest)(const Tevra_Vector_3&) = nullptr;
+} // namespace
+
+bool Tevra_AI_Navigation_System::SearchWaypoints(const Tevra_BoundingBox& xBox,
+                                                 bool (*pfnTest)(const Tevra_Vector_3& xWaypoint),
+                                                 Tevra_Vector_3& rxFound)
+{
+    if (!pfnTest)
+        return false;
+    Tevra_AI_Navigation_System& rxSystem = GetCurrentHandler();
+    s_pfnWaypointSearchTest = pfnTest;
+    s_iWaypointQueryResult = -1;
+    const s32 iFound = rxSystem.QueryWaypointTree(xBox, [](u32 uWaypoint) {
+        const Tevra_AI_Navigation_Waypoint* pxWaypoint =
+            s_pxWaypointCallbackHandler ? s_pxWaypointCallbackHandler->GetWaypoint(static_cast<u16>(uWaypoint)) : nullptr;
+        if (!pxWaypoint || !s_pfnWaypointSearchTest(pxWaypoint->m_xPosition))
+            return true;
+        s_iWaypointQueryResult = static_cast<s32>(uWaypoint);
+        return false;
+    });
+    s_pfnWaypointSearchTest = nullptr;
+    const Tevra_AI_Navigation_Waypoint* pxFound = iFound >= 0 ? rxSystem.GetWaypoint(static_cast<u16>(iFound)) : nullptr;
+    if (!pxFound)
+        return false;
+    rxFound = pxFound->m_xPosition;
+    return true;
+}
+
 u8 Tevra_AI_Navigation_System::GetWaypointWeight(u16 usWaypoint) const
 {
     if (!m_pucWaypointWeights || usWaypoint >= m_usNumWaypoints)

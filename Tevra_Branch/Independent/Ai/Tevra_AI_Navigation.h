@@ -161,6 +161,10 @@ public:
     // Runs a tree query with the callback, then answers s_iWaypointQueryResult (which the callback sets); with no
     // tree nothing runs.
     s32 QueryWaypointTree(const Tevra_BoundingBox& xBox, WaypointQueryFunction pfnCallback);
+    // The current graph's waypoints whose boxes overlap the box, in the tree's order, until the test takes one: true
+    // with its centre, false when none was taken (or there is no graph).
+    static bool SearchWaypoints(const Tevra_BoundingBox& xBox, bool (*pfnTest)(const Tevra_Vector_3& xWaypoint),
+                                Tevra_Vector_3& rxFound);
 
     u8 GetWaypointWeight(u16 usWaypoint) const;
     // Weight += amount, capped at 255.

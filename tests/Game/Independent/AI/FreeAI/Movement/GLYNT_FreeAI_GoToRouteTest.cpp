@@ -229,3 +229,19 @@ TEST_F(FreeAIRouteTest, AnAwayRouteEndsBeyondTheFleeDistance)
     EXPECT_EQ(RouteAfterStart(rxNPC.GoTo()), (std::vector<u16>{1, 2, 3}));
     EXPECT_EQ(rxNPC.GoTo().m_xDestination, Tevra_Vector_3(9.0f, 0.0f, 0.0f));
 }
+
+// The search the engine gives its target spawners: the level's waypoints in the box, until the test takes one.
+TEST_F(FreeAIMovementTest, TheWaypointSearchWalksTheBoxUntilItsTestTakesOne)
+{
+    BuildCorridor(6, 4.0f, 1.0f); // centres at x = 0, 4, ..., 20
+    const Tevra_BoundingBox xBox(5.0f, 21.0f, -2.0f, 2.0f, -2.0f, 2.0f);
+    Tevra_Vector_3 xFound;
+    ASSERT_TRUE(Tevra_AI_Navigation_System::SearchWaypoints(
+        xBox, [](const Tevra_Vector_3& xWaypoint) { return xWaypoint.x > 10.0f; }, xFound));
+    EXPECT_GT(xFound.x, 10.0f);
+    // Nothing outside the box is offered, and a test that takes nothing finds nothing.
+    EXPECT_FALSE(Tevra_AI_Navigation_System::SearchWaypoints(
+        xBox, [](const Tevra_Vector_3& xWaypoint) { return xWaypoint.x < 3.0f; }, xFound));
+    EXPECT_FALSE(Tevra_AI_Navigation_System::SearchWaypoints(
+        xBox, [](const Tevra_Vector_3&) { return false; }, xFound));
+}
