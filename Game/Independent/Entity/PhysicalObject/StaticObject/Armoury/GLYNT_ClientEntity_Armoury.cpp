@@ -1,5 +1,6 @@
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Armoury/GLYNT_ClientEntity_Armoury.h"
 
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/GLYNT_StaticObjectClientCreate.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
@@ -44,23 +45,7 @@ const Tevra_HashedList<GLYNT_ClientEntity_Armoury>& GLYNT_ClientEntity_Armoury::
 
 Tevra_Entity_Client* GLYNT_ClientEntity_Armoury::CreateFromMessage(Tevra_Message* pxMessage)
 {
-    if (!TEVRA_VERIFY(pxMessage, "Null message"))
-        return nullptr;
-    if (pxMessage->GetMessageId() != GLYNT_MSG_CLIENTCREATE || pxMessage->GetClassification() != GLYNTEntityClass_Armoury)
-    {
-        Tevra_Network_SenderCheck::Refuse(*pxMessage, "armoury create message of another kind");
-        return nullptr;
-    }
-    if (pxMessage->GetDataSize() != GLYNT_Armoury_CreateData::SIZE)
-    {
-        Tevra_Network_SenderCheck::Refuse(*pxMessage, "armoury create data of the wrong size");
-        return nullptr;
-    }
-    GLYNT_ClientEntity_Armoury* pxArmoury = TEVRA_NEW GLYNT_ClientEntity_Armoury();
-    if (!TEVRA_VERIFY(pxArmoury, "Failed to create client-side object"))
-        return nullptr;
-    pxArmoury->HandleMessage(pxMessage);
-    return pxArmoury;
+    return GLYNT_StaticObjectClientCreate::Create<GLYNT_ClientEntity_Armoury>(pxMessage, GLYNTEntityClass_Armoury, "armoury create message of another kind", "armoury create data of the wrong size", {GLYNT_Armoury_CreateData::SIZE});
 }
 
 bool GLYNT_ClientEntity_Armoury::HandleMessage(Tevra_Message* pxMessage)

@@ -1,13 +1,8 @@
 #pragma once
-// A zone's client half is made alike for every kind: only from the host's create message of its own classification
-// (anything else is refused with the sender check's report), then the message is handed to the new half.
+// A zone's client half is made as every static object's is (GLYNT_StaticObjectClientCreate): only from the host's
+// create message of its own classification; the zone kinds check their create data's size themselves.
 
-#include "Game/Independent/Network/GLYNT_MessageIds.h"
-#include "Independent/Core/Memory/Tevra_New.h"
-#include "Independent/Debugging/Tevra_Assert.h"
-#include "Independent/Entity/Tevra_Entity_Client.h"
-#include "Independent/Network/Tevra_Message.h"
-#include "Independent/Network/Tevra_Network_SenderCheck.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/GLYNT_StaticObjectClientCreate.h"
 
 namespace GLYNT_MPZone
 {
@@ -15,14 +10,6 @@ namespace GLYNT_MPZone
 template <class T>
 Tevra_Entity_Client* CreateClientHalf(Tevra_Message* pxMessage, u16 uClassification, const char* pcRefusal)
 {
-    if (!TEVRA_VERIFY(pxMessage, "pxMessage"))
-        return nullptr;
-    if (pxMessage->GetMessageId() != GLYNT_MSG_CLIENTCREATE || pxMessage->GetClassification() != uClassification)
-        return Tevra_Network_SenderCheck::Refuse(*pxMessage, pcRefusal), nullptr;
-    T* pxObject = TEVRA_NEW T();
-    if (!TEVRA_VERIFY(pxObject, "Failed to create a zone's client half"))
-        return nullptr;
-    pxObject->HandleMessage(pxMessage);
-    return pxObject;
+    return GLYNT_StaticObjectClientCreate::Create<T>(pxMessage, uClassification, pcRefusal);
 }
 } // namespace GLYNT_MPZone

@@ -1,5 +1,6 @@
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/SurveilanceCamera/GLYNT_ClientEntity_SurveilanceCamera.h"
 
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/GLYNT_StaticObjectClientCreate.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
 #include "Game/Independent/Entity/PhysicalObject/GLYNT_CameraViewRecord.h"
@@ -49,24 +50,7 @@ const Tevra_HashedList<GLYNT_ClientEntity_SurveilanceCamera>& GLYNT_ClientEntity
 
 Tevra_Entity_Client* GLYNT_ClientEntity_SurveilanceCamera::CreateFromMessage(Tevra_Message* pxMessage)
 {
-    if (!pxMessage)
-        return nullptr;
-    if (pxMessage->GetMessageId() != GLYNT_MSG_CLIENTCREATE ||
-        pxMessage->GetClassification() != GLYNTEntityClass_SurveilanceCamera)
-    {
-        Tevra_Network_SenderCheck::Refuse(*pxMessage, "surveillance camera create message of another kind");
-        return nullptr;
-    }
-    if (pxMessage->GetDataSize() != 0 && pxMessage->GetDataSize() != CREATE_DATA_BYTES)
-    {
-        Tevra_Network_SenderCheck::Refuse(*pxMessage, "surveillance camera create data of the wrong size");
-        return nullptr;
-    }
-    GLYNT_ClientEntity_SurveilanceCamera* pxCamera = TEVRA_NEW GLYNT_ClientEntity_SurveilanceCamera();
-    if (!TEVRA_VERIFY(pxCamera, "Failed to create client-side object"))
-        return nullptr;
-    pxCamera->HandleMessage(pxMessage);
-    return pxCamera;
+    return GLYNT_StaticObjectClientCreate::Create<GLYNT_ClientEntity_SurveilanceCamera>(pxMessage, GLYNTEntityClass_SurveilanceCamera, "surveillance camera create message of another kind", "surveillance camera create data of the wrong size", {0, CREATE_DATA_BYTES});
 }
 
 bool GLYNT_ClientEntity_SurveilanceCamera::HandleMessage(Tevra_Message* pxMessage)

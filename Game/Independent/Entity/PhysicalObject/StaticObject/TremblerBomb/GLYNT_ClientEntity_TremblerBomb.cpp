@@ -1,5 +1,6 @@
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/TremblerBomb/GLYNT_ClientEntity_TremblerBomb.h"
 
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/GLYNT_StaticObjectClientCreate.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/TremblerBomb/GLYNT_TremblerBombRecords.h"
@@ -50,24 +51,7 @@ const Tevra_HashedList<GLYNT_ClientEntity_TremblerBomb>& GLYNT_ClientEntity_Trem
 
 Tevra_Entity_Client* GLYNT_ClientEntity_TremblerBomb::CreateFromMessage(Tevra_Message* pxMessage)
 {
-    if (!pxMessage)
-        return nullptr;
-    if (pxMessage->GetMessageId() != GLYNT_MSG_CLIENTCREATE ||
-        pxMessage->GetClassification() != GLYNTEntityClass_TremblerBomb)
-    {
-        Tevra_Network_SenderCheck::Refuse(*pxMessage, "trembler bomb create message of another kind");
-        return nullptr;
-    }
-    if (pxMessage->GetDataSize() != GLYNT_TremblerBomb_CreateData::SIZE)
-    {
-        Tevra_Network_SenderCheck::Refuse(*pxMessage, "trembler bomb create data of the wrong size");
-        return nullptr;
-    }
-    GLYNT_ClientEntity_TremblerBomb* pxBomb = TEVRA_NEW GLYNT_ClientEntity_TremblerBomb();
-    if (!TEVRA_VERIFY(pxBomb, "Failed to create the client-side trembler bomb"))
-        return nullptr;
-    pxBomb->HandleMessage(pxMessage);
-    return pxBomb;
+    return GLYNT_StaticObjectClientCreate::Create<GLYNT_ClientEntity_TremblerBomb>(pxMessage, GLYNTEntityClass_TremblerBomb, "trembler bomb create message of another kind", "trembler bomb create data of the wrong size", {GLYNT_TremblerBomb_CreateData::SIZE});
 }
 
 bool GLYNT_ClientEntity_TremblerBomb::HandleMessage(Tevra_Message* pxMessage)
