@@ -238,6 +238,8 @@ TEST_F(GLYNT_NetworkCommandsTest, PortWorkingDirectoryAndBreak)
 
     EXPECT_EQ(RunLine("Break"), Lines{"breaking the program execution."});
     EXPECT_EQ(s_uBreaks, 1u);
+    // The platform's own break, with no debugger attached: the program runs on.
+    GLYNT_NetworkCommands_Platform::Break();
     EXPECT_EQ(RunLine("ServerIP"), Lines{"Network not initialsied."});
     EXPECT_EQ(RunLine("ServerMessage Welcome to Depot"), Lines{"Server Message : \"Welcome to Depot\""});
     EXPECT_EQ(RunLine("ServerMessage"), Lines{"Server Message : \"Welcome to Depot\""});
