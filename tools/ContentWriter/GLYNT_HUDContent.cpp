@@ -661,26 +661,9 @@ bool GLYNT_HUDContent::WriteFiles(const std::string& xFolder, const std::vector<
     return true;
 }
 
-std::vector<GLYNT_HUDContent::File> GLYNT_HUDContent::MakeInterfaceFiles(std::string* pxError)
+std::vector<GLYNT_HUDContent::File> GLYNT_HUDContent::MakePointerFiles()
 {
-    std::vector<File> xFiles = MakeFontFiles("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", pxError);
-    if (xFiles.empty())
-        return {};
-    for (std::vector<File> xMore : {MakeTextFiles(), MakeFiles(), GLYNT_EffectsContent::MakeFiles(),
-                                      GLYNT_WeaponViewContent::MakeOverlayFiles(), GLYNT_LevelContent::MakeFiles()})
-        xFiles.insert(xFiles.end(), std::make_move_iterator(xMore.begin()), std::make_move_iterator(xMore.end()));
-    // The engine's debug text draws with its own fixed-pitch grid.
-    const RC::Image xDebugFont =
-        Tevra_FontRenderer::RenderDebugFontGrid("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
-    if (xDebugFont.xTexels.empty())
-    {
-        if (pxError)
-            *pxError = "the debug text's font could not be drawn";
-        return {};
-    }
-    xFiles.push_back({PagePath("\\tools\\font.dds"), RC::MakeDDS(xDebugFont, 32)});
-    // The development pointer's three images, 32 x 32 with their hot spots where the pointer points: a cross
-    // centred on (15.5, 15.5), an arrow whose tip is at (4.5, 3.5) and an eyedropper whose tip is at (16.5, 15.5).
+    std::vector<File> xFiles;
     for (const u32 uKind : {0u, 1u, 2u})
     {
         RC::Image xPointer;
@@ -705,6 +688,29 @@ std::vector<GLYNT_HUDContent::File> GLYNT_HUDContent::MakeInterfaceFiles(std::st
         const char* const apcNames[] = {"\\tools\\cursor.dds", "\\tools\\arrow.dds", "\\tools\\eyedropper.dds"};
         xFiles.push_back({PagePath(apcNames[uKind]), RC::MakeDDS(xPointer, 32)});
     }
+    return xFiles;
+}
+
+std::vector<GLYNT_HUDContent::File> GLYNT_HUDContent::MakeInterfaceFiles(std::string* pxError)
+{
+    std::vector<File> xFiles = MakeFontFiles("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", pxError);
+    if (xFiles.empty())
+        return {};
+    for (std::vector<File> xMore : {MakeTextFiles(), MakeFiles(), GLYNT_EffectsContent::MakeFiles(),
+                                      GLYNT_WeaponViewContent::MakeOverlayFiles(), GLYNT_LevelContent::MakeFiles()})
+        xFiles.insert(xFiles.end(), std::make_move_iterator(xMore.begin()), std::make_move_iterator(xMore.end()));
+    // The engine's debug text draws with its own fixed-pitch grid.
+    const RC::Image xDebugFont =
+        Tevra_FontRenderer::RenderDebugFontGrid("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
+    if (xDebugFont.xTexels.empty())
+    {
+        if (pxError)
+            *pxError = "the debug text's font could not be drawn";
+        return {};
+    }
+    xFiles.push_back({PagePath("\\tools\\font.dds"), RC::MakeDDS(xDebugFont, 32)});
+    const std::vector<File> xPointers = MakePointerFiles();
+    xFiles.insert(xFiles.end(), xPointers.begin(), xPointers.end());
     // The chat filter's word list, read at every start: a chunk file that lists no words.
     Tevra_ChunkWriter xWords;
     xWords.WriteEndMarker();

@@ -34,6 +34,10 @@ std::vector<File> MakeFontFiles(const std::string& xFontPath, std::string* pxErr
 std::vector<File> MakeTextFiles();
 // Writes the files under the folder; false when one cannot be written.
 bool WriteFiles(const std::string& xFolder, const std::vector<File>& xFiles);
+// The development pointer's three images ("\tools\cursor.dds", "\tools\arrow.dds", "\tools\eyedropper.dds"),
+// 32 x 32 with their hot spots where the pointer points: a cross centred on (15.5, 15.5), an arrow whose tip is at
+// (4.5, 3.5) and an eyedropper whose tip is at (16.5, 15.5).
+std::vector<File> MakePointerFiles();
 // The HUD's, the fonts' (DejaVu Sans Bold) and the texts' files, the levels' pictures and the chat filter's word list
 // ("Text\bndwrds.tvx"): the demo's interface content; empty with the
 // reason in pxError when the fonts cannot be rendered.

@@ -75,19 +75,16 @@ void Tevra_ServerEntity_DebugObject::OnActivate()
 
 void Tevra_ServerEntity_DebugObject::WriteChunkBuffer(Tevra_Chunk_Stream& rxCursor) const
 {
-    rxCursor << static_cast<u32>(GetChunkBufferSize() - 4);
     Tevra_ServerEntity_Activatable::WriteChunkBuffer(rxCursor);
     rxCursor << VERSION << m_uTextLength;
     rxCursor.Write(m_uTextLength, m_acText);
-    const u32 uPadding = GetChunkBufferSize() - (CHUNK_BUFFER_BYTES + 12 + m_uTextLength);
+    const u32 uPadding = GetChunkBufferSize() - (CHUNK_BUFFER_BYTES + 8 + m_uTextLength);
     const u8 aucZeros[4] = {};
     rxCursor.Write(uPadding, aucZeros);
 }
 
 void Tevra_ServerEntity_DebugObject::ReadChunkBuffer(Tevra_Chunk_Stream& rxCursor)
 {
-    u32 uSize = 0;
-    rxCursor >> uSize;
     Tevra_ServerEntity_Activatable::ReadChunkBuffer(rxCursor);
     ReadText(rxCursor);
 }
@@ -114,15 +111,12 @@ Tevra_ServerEntity_MessageSniffer::Tevra_ServerEntity_MessageSniffer(Tevra_Guid 
 
 void Tevra_ServerEntity_MessageSniffer::WriteChunkBuffer(Tevra_Chunk_Stream& rxCursor) const
 {
-    rxCursor << static_cast<u32>(GetChunkBufferSize() - 4);
     Tevra_ServerEntity_Trigger::WriteChunkBuffer(rxCursor);
     rxCursor << VERSION << static_cast<u32>(m_uWatchedGuid);
 }
 
 void Tevra_ServerEntity_MessageSniffer::ReadChunkBuffer(Tevra_Chunk_Stream& rxCursor)
 {
-    u32 uSize = 0;
-    rxCursor >> uSize;
     // Restoring a trigger takes its header; its blocks stay as the level placed them.
     Tevra_ServerEntity_Trigger::ReadChunkBuffer(rxCursor);
     rxCursor.Skip(Tevra_ServerEntity_Trigger::CHUNK_BUFFER_BYTES - Tevra_ServerEntity_Activatable::CHUNK_BUFFER_BYTES);

@@ -6,14 +6,16 @@
 // inactive, so the next activation shows the text anew; trigger and un-trigger do nothing. Level record, after
 // the activatable header:
 //   0  u32 version, 0        4  u32 text length n        8  n bytes of text (the first 80 kept, the rest skipped)
-// Saved state, n + 20 bytes rounded up to a whole number of words (saved records are word-sized):
-//   0  u32 size - 4          4  the activatable header (8 bytes)
-//   12 u32 version 0         16 u32 n                    20 n bytes of text, then zeros to the word
+// Saved state: the level record's own form, n + 16 bytes rounded up to a whole number of words (saved records are
+// word-sized): the activatable header (8 bytes), u32 version 0, u32 n, n bytes of text, then zeros to the word.
+// A checkpoint rebuilds the level from its saved records through the same reader as the level's, so the two
+// forms must be one.
 //
 // Tevra_ServerEntity_MessageSniffer (classification 30): a trigger that never fires by itself and carries the GUID
 // of an entity to watch (999 when none). Level record, after the trigger's part:
 //   0  u32 version, 0        4  u32 watched GUID
-// Saved state, 36 bytes: u32 size - 4, the trigger's state (24 bytes), u32 version 0, u32 watched GUID.
+// Saved state, 32 bytes, read back as a level record: the trigger's state (24 bytes), u32 version 0, u32 watched
+// GUID.
 //
 // A record of another version is refused with a report, and the level goes on loading without the entity.
 
@@ -34,7 +36,7 @@ public:
     bool HandleMessage(Tevra_Message* pxMessage) override;
     void Update() override {}
 
-    u32 GetChunkBufferSize() const override { return (CHUNK_BUFFER_BYTES + 12 + m_uTextLength + 3) & ~3u; }
+    u32 GetChunkBufferSize() const override { return (CHUNK_BUFFER_BYTES + 8 + m_uTextLength + 3) & ~3u; }
     void WriteChunkBuffer(Tevra_Chunk_Stream& rxCursor) const override;
     void ReadChunkBuffer(Tevra_Chunk_Stream& rxCursor) override;
 
@@ -60,7 +62,7 @@ public:
     explicit Tevra_ServerEntity_MessageSniffer(Tevra_Guid uGuid);
     Tevra_ServerEntity_MessageSniffer(Tevra_Guid uGuid, Tevra_Chunk_Stream& rxRecord);
 
-    u32 GetChunkBufferSize() const override { return Tevra_ServerEntity_Trigger::CHUNK_BUFFER_BYTES + 12; }
+    u32 GetChunkBufferSize() const override { return Tevra_ServerEntity_Trigger::CHUNK_BUFFER_BYTES + 8; }
     void WriteChunkBuffer(Tevra_Chunk_Stream& rxCursor) const override;
     void ReadChunkBuffer(Tevra_Chunk_Stream& rxCursor) override;
 

@@ -34,9 +34,9 @@
 //                 overlapping them, left a flat mark.
 //   fragments.png the same player turned to the crate at (6, 0, 6) and 2.8 m closer, nearly a second after a
 //                 burst broke it: its broken base where it stood and its planks and splinters lying round it.
-//   liftcalled.png the player at start position 3 turned to the lift post 3.8 m south-east of him: the post and
-//                 the lift riding up beside it, and over the view the debug line "Lift called" that using the post
-//                 shows for 10 s; the sun glares in the sky over the wall at the top left.
+//   liftcalled.png the player at start position 3 turned to the lift post 3.8 m south-east of him and looking a
+//                 little down at it: the post and the lift riding up beside it in front of the wall, and over the
+//                 wall at the top left the debug line "Lift called" that using the post shows for 10 s.
 //   sky.png       the player at start position 3 turned north and looking up: the blue sky and its clouds over the
 //                 north wall, the patrol standing at the wall and the pool below it.
 //   sun.png       the player turned east, towards the sun over the east wall: the sun's glare, white at its middle,
@@ -196,14 +196,15 @@ TEST(ReferencePictures, TheGlassPaneTintsWhatLiesBehindIt)
 // leaves once the picture is taken.
 TEST(ReferencePictures, UsingTheLiftPostShowsItsDebugLineOverTheView)
 {
-    // Turn left from west to the post at (18.5, 0, -1.5) and look at its top: half a second later the post is used.
-    ScriptRun xRun("Depot", "2 move -1396 0\n45 report\n45 shot liftcalled\n46 quit\n", {"GLYNT_FRAME_RATE=30"});
+    // Turn left from west to the post at (18.5, 0, -1.5) and look a little down at it, so that the wall and not the
+    // sky's glare stands behind the line: half a second later the post is used.
+    ScriptRun xRun("Depot", "2 move -1396 150\n45 report\n45 shot liftcalled\n46 quit\n", {"GLYNT_FRAME_RATE=30"});
     ASSERT_TRUE(xRun.EndedCleanly());
     const std::vector<Report> xReports = xRun.Reports();
     ASSERT_EQ(xReports.size(), 1u) << xRun.Program().Output();
     EXPECT_NEAR(xReports[0].afAngles[1], 1.97f, 0.05f);
-    // The line's text stands in the top left corner, light on the black of no sky: more of its pixels than the
-    // comparison lets differ, so the comparison fails without the line.
+    // The line's white text stands in the top left corner over the wall, which has no pixel as light: more of its
+    // pixels than the comparison lets differ, so the comparison fails without the line. Far more would be the sky.
     const Picture xShot = xRun.Shot("liftcalled");
     ASSERT_EQ(xShot.uWidth, 640u);
     unsigned uTextPixels = 0;
@@ -212,10 +213,11 @@ TEST(ReferencePictures, UsingTheLiftPostShowsItsDebugLineOverTheView)
         for (unsigned uX = 40; uX < 180; ++uX)
         {
             const unsigned char* pucPixel = &xShot.xRGBA[(uY * xShot.uWidth + uX) * 4];
-            uTextPixels += pucPixel[0] > 100 && pucPixel[1] > 100 && pucPixel[2] > 100 ? 1u : 0u;
+            uTextPixels += pucPixel[0] > 200 && pucPixel[1] > 200 && pucPixel[2] > 200 ? 1u : 0u;
         }
     }
     EXPECT_GT(uTextPixels, 100u);
+    EXPECT_LT(uTextPixels, 400u);
     EXPECT_TRUE(PictureCompare::MatchesReference(xShot, "Game/PC/Pictures/liftcalled.png", FEATURE_TOLERANCE));
 }
 

@@ -4,6 +4,7 @@
 #include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_Stream.h"
 #include "Independent/Entity/Tevra_Chunk_Entity.h"
+#include "Independent/Entity/Tevra_EntityClass.h"
 #include "Independent/Entity/Tevra_EntityExtension.h"
 #include "Independent/Entity/Tevra_EntityRecord.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
@@ -223,6 +224,11 @@ TEST_F(Tevra_Chunk_EntityTest, BadRecordsAreReportedAndTheRestOfTheLevelLoads)
          Checked(7, 0, 0),
          {"Unknown checked record version (version 7)", "Bad record for entity type 32772 (Guid 100002) - refused"}},
         {"unknown type", 100002, 0x8077, Checked(1, 0, 0), {"Unknown entity type (classification 32887, Guid 100002)"}},
+        // The level designers' debug object and message sniffer are the game factory's to build, not the engine's.
+        {"debug object", 100002, TevraEntityClass_DebugObject, Checked(1, 0, 0),
+         {"Unknown entity type (classification 29, Guid 100002)"}},
+        {"message sniffer", 100002, TevraEntityClass_MessageSniffer, Checked(1, 0, 0),
+         {"Unknown entity type (classification 30, Guid 100002)"}},
         {"duplicate GUID",
          100001,
          CHECKED_CLASS,

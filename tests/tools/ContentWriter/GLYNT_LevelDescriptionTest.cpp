@@ -118,6 +118,8 @@ TEST(GLYNT_LevelDescription, BadLinesAreRefusedWithTheirLineAndReason)
         {"txan name=\"t\" sequence=\"0,1:0,0\"\n", "txan: sequence=DURATION,FLAGS"},
         {"txan name=\"t\" sequence=\"1,1:0\"\n", "txan: sequence=DURATION,FLAGS"},
         {"messages\n    message block=0 id=26 to=100000 data=1,x\nend\n", "message: data=N,N"},
+        {"debugobject guid=100000\n", "debugobject: missing or bad text"},
+        {"sniffer guid=100000 watch=x\n", "sniffer: missing or bad watch"},
     };
     for (const Case& rxCase : axCases)
     {

@@ -5,6 +5,8 @@
 #include "Game/Independent/Network/GLYNT_NetworkCommands_Platform.h"
 #include "Game/Independent/Network/GLYNT_Server.h"
 #include "Independent/Console/Tevra_CommandConsole.h"
+#include "Independent/Console/Tevra_CommandConsole_Remote.h"
+#include "Independent/Network/Tevra_MessageIds.h"
 #include "Independent/Network/Tevra_NetTransport_System.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Support/AssertCapture.h"
@@ -104,11 +106,13 @@ protected:
         s_xLaunches.clear();
         s_iSpawnResult = 0;
         s_uBreaks = 0;
+        s_xWorkingDirectory = "/data/glynt";
     }
     void TearDown() override
     {
         if (Tevra_Network::IsNetworkInitialised())
             Tevra_Network::Stop();
+        Tevra_Network::SetProjectHooks({});
         Commands::SetLauncher(Commands::GetPlatformLauncher());
         Commands::SetMapNameFunction(nullptr);
         Tevra_NetTransport_System::SetLocalPort(0);
@@ -234,7 +238,75 @@ TEST_F(GLYNT_NetworkCommandsTest, PortWorkingDirectoryAndBreak)
 
     EXPECT_EQ(RunLine("Break"), Lines{"breaking the program execution."});
     EXPECT_EQ(s_uBreaks, 1u);
+    // The platform's own break, with no debugger attached: the program runs on.
+    GLYNT_NetworkCommands_Platform::Break();
     EXPECT_EQ(RunLine("ServerIP"), Lines{"Network not initialsied."});
     EXPECT_EQ(RunLine("ServerMessage Welcome to Depot"), Lines{"Server Message : \"Welcome to Depot\""});
     EXPECT_EQ(RunLine("ServerMessage"), Lines{"Server Message : \"Welcome to Depot\""});
+}
+
+// A remote administrator's line (the remote console, with the right password) may not start programs, change the
+// bot settings or the working directory, or break into a debugger; the same lines typed here still do.
+TEST_F(GLYNT_NetworkCommandsTest, LinesFromARemoteAdministratorStartAndChangeNothing)
+{
+    StartHost();
+    ASSERT_EQ(Tevra_Network::TakeMachineHandle(1), 1);
+    Tevra_Network::OnMachineConnected(1, 1, 0, 0, nullptr, 0);
+    const Tevra_Guid uAdmin = 1001; // the player of machine 1
+    // The host knows the administrator by name.
+    Tevra_Network_ProjectHooks xHooks;
+    xHooks.pfnGetPlayerName = [](Tevra_Guid uPlayer) -> const char16_t* { return uPlayer == 1001 ? u"Admin" : nullptr; };
+    Tevra_Network::SetProjectHooks(xHooks);
+    RunLine("con_szRemoteCmdPassword swordfish");
+
+    // The administrator asks for a challenge, then sends the line under it; the host's reply is its first line.
+    auto RunRemotely = [&](const std::string& xLine) {
+        m_xTransport.Clear();
+        FakeReceive(1, TEVRA_MSG_REMOTECONSOLE_70, TEVRA_GUID_SERVER, uAdmin, {});
+        Tevra_Network::Update();
+        Console::Update();
+        Tevra_Network::FlushPending();
+        u32 uChallenge = 0;
+        for (const FakeSentMessage& rxSent : m_xTransport.MessagesTo(1))
+            if (rxSent.uMessageId == TEVRA_MSG_REMOTECONSOLE_71)
+                uChallenge = rxSent.ReadU32(0);
+        const std::u16string xCommand(xLine.begin(), xLine.end());
+        std::vector<u8> xData(Tevra_CommandConsole_Remote::DIGEST_BYTES);
+        Tevra_CommandConsole_Remote::ComputeDigest(static_cast<s32>(uChallenge), u"swordfish", xCommand.c_str(),
+                                                   xData.data());
+        for (char16_t wc : xCommand)
+        {
+            xData.push_back(static_cast<u8>(wc));
+            xData.push_back(static_cast<u8>(wc >> 8));
+        }
+        xData.insert(xData.end(), {0, 0});
+        m_xTransport.Clear();
+        FakeReceive(1, TEVRA_MSG_REMOTECONSOLE_72, TEVRA_GUID_SERVER, uAdmin, xData);
+        Tevra_Network::Update();
+        Console::Update();
+        Tevra_Network::FlushPending();
+        std::string xReply;
+        for (const FakeSentMessage& rxSent : m_xTransport.MessagesTo(1))
+            if (rxSent.uMessageId == TEVRA_MSG_REMOTECONSOLE_73)
+                for (std::size_t u = 0; u + 1 < rxSent.xData.size() && rxSent.xData[u]; u += 2)
+                    xReply += static_cast<char>(rxSent.xData[u]);
+        return xReply;
+    };
+
+    for (const char* pcLine : {"AddBot 2", "BotSpawner.Spawn 1", "BotSpawner.Executable sh", "BotSpawner.Path bots",
+                               "BotSpawner.ConfigFile x.script", "BotSpawner.Adapter 3", "FileDatabase /tmp", "Break"})
+        EXPECT_EQ(RunRemotely(pcLine), "This command runs from the server's own console only.") << pcLine;
+    EXPECT_TRUE(s_xLaunches.empty());
+    EXPECT_EQ(s_uBreaks, 0u);
+    EXPECT_EQ(s_xWorkingDirectory, "/data/glynt");
+    EXPECT_EQ(std::string(Commands::GetBotExecutable()), "glynt_bot");
+    EXPECT_EQ(std::string(Commands::GetBotPath()), ".");
+    EXPECT_EQ(std::string(Commands::GetBotConfigFile()), "");
+    // What only shows is answered from afar as here.
+    EXPECT_EQ(RunRemotely("ServerPort"), "Server Port : [3658]");
+
+    RunLine("BotSpawner.Executable sh");
+    RunLine("AddBot 1");
+    ASSERT_EQ(s_xLaunches.size(), 1u);
+    EXPECT_EQ(s_xLaunches[0].xArguments[0], "sh");
 }

@@ -16,9 +16,11 @@
 #include "Game/Independent/Startup/GLYNT_Core_State.h"
 #include "Game/Independent/Startup/GLYNT_Game_State.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
+#include "Independent/Entity/Triggers/Tevra_ServerEntity_DebugObject.h"
 #include "Independent/LoadAndSave/Tevra_SaveBlock.h"
 #include "Independent/Startup/Tevra_LoadAndSave.h"
 #include "Support/AssertCapture.h"
+#include "Support/InputRefusalCapture.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -220,4 +222,43 @@ TEST_F(InGameSaves, ALevelStartForgetsTheLastLevelsCheckpoint)
     const IgsPlayerState xNow = IgsRead();
     EXPECT_FALSE(GLYNT_InGame_Saves::LoadCheckpoint(true));
     IgsExpectState(xNow);
+}
+
+// Depot with a level designer's debug line and a message sniffer watching it.
+class InGameSavesDebugKinds : public GameCoreTest
+{
+protected:
+    void SetUp() override
+    {
+        m_xDepotPlatformExtra = "debugobject guid=100019 text=\"Lift called\"\n"
+                                "sniffer guid=100020 watch=100019\n";
+        GameCoreTest::SetUp();
+    }
+};
+
+// The restart rebuilds the level from the checkpoint's records: the debug object comes back with its text and the
+// sniffer with the GUID it watches, and neither record is refused.
+TEST_F(InGameSavesDebugKinds, TheRestartRebuildsTheDebugObjectAndTheSniffer)
+{
+    GLYNT_Core::SetEnvironmentPath("Depot");
+    ASSERT_TRUE(RunUntil(&IgsPlaced));
+    const u32 uEntities = Tevra_Entity_System::GetNumberOfServerEntities();
+    ASSERT_NE(dynamic_cast<Tevra_ServerEntity_DebugObject*>(Tevra_Entity_System::FindServerEntity(100019)), nullptr);
+
+    InputRefusalCapture xRefusals;
+    for (u32 uRestart = 0; uRestart < 2; ++uRestart)
+    {
+        ASSERT_TRUE(GLYNT_InGame_Saves::LoadCheckpoint(true));
+        const auto* pxObject =
+            dynamic_cast<Tevra_ServerEntity_DebugObject*>(Tevra_Entity_System::FindServerEntity(100019));
+        const auto* pxSniffer =
+            dynamic_cast<Tevra_ServerEntity_MessageSniffer*>(Tevra_Entity_System::FindServerEntity(100020));
+        ASSERT_NE(pxObject, nullptr) << xRefusals.Last();
+        ASSERT_NE(pxSniffer, nullptr) << xRefusals.Last();
+        EXPECT_STREQ(pxObject->GetText(), "Lift called");
+        EXPECT_EQ(pxSniffer->GetWatchedGuid(), 100019u);
+        EXPECT_EQ(Tevra_Entity_System::GetNumberOfServerEntities(), uEntities);
+        Frames(2);
+    }
+    EXPECT_EQ(xRefusals.Count(), 0u) << xRefusals.Last();
 }

@@ -31,14 +31,15 @@ protected:
         LogicTest::TearDown();
     }
 
-    // Saves the entity and restores the saved body into a fresh T.
+    // Saves the entity and builds a fresh T from the saved body as a checkpoint's restart does: through the level
+    // record's reader. The saved body must not be refused.
     template <class T> static T* RestoredCopy(T* pxEntity, Tevra_Guid uCopyGuid, std::vector<u8>& rxBody)
     {
         const std::vector<u8> xSaved = Save(pxEntity);
         rxBody.assign(xSaved.begin() + 24, xSaved.end());
-        T* pxCopy = TEVRA_NEW T(uCopyGuid);
         Tevra_Chunk_MemoryStream xStream(static_cast<u32>(rxBody.size()), static_cast<const void*>(rxBody.data()));
-        pxCopy->ReadChunkBuffer(xStream);
+        T* pxCopy = TEVRA_NEW T(uCopyGuid, xStream);
+        EXPECT_FALSE(Tevra_EntityRecord::IsRefused(xStream));
         return pxCopy;
     }
 };
@@ -81,14 +82,14 @@ TEST_F(DebugObjectTest, EachActivationShowsTheLineForTenSeconds)
     EXPECT_EQ(std::string(Tevra_DebugText_Manager::GetMessageText(2)), std::string(60, 'a') + std::string(19, 'b'));
     std::vector<u8> xBody;
     Tevra_ServerEntity_DebugObject* pxCopy = RestoredCopy(pxLong, 100102, xBody);
-    EXPECT_EQ(xBody.size(), 100u); // 20 + 80
+    EXPECT_EQ(xBody.size(), 96u); // 16 + 80
     EXPECT_EQ(std::string(pxCopy->GetText()), std::string(pxLong->GetText()));
     const std::vector<u8> xCopySaved = Save(pxCopy);
     EXPECT_EQ(std::vector<u8>(xCopySaved.begin() + 24, xCopySaved.end()), xBody);
 
     // "Lift called" (11 characters) saves as a whole number of words, and comes back whole.
     Tevra_ServerEntity_DebugObject* pxShort = RestoredCopy(pxObject, 100103, xBody);
-    EXPECT_EQ(xBody.size(), 32u); // 20 + 11, then one zero
+    EXPECT_EQ(xBody.size(), 28u); // 16 + 11, then one zero
     EXPECT_EQ(xBody.back(), 0u);
     EXPECT_EQ(std::string(pxShort->GetText()), "Lift called");
 }
@@ -147,8 +148,9 @@ TEST_F(DebugObjectTest, SnifferCarriesItsGuidAndNeverFires)
 
     std::vector<u8> xBody;
     Tevra_ServerEntity_MessageSniffer* pxCopy = RestoredCopy(pxSniffer, 100130, xBody);
-    EXPECT_EQ(xBody.size(), 36u);
+    EXPECT_EQ(xBody.size(), 32u);
     EXPECT_EQ(pxCopy->GetWatchedGuid(), 100777u);
+    EXPECT_EQ(pxCopy->GetBlock(4), 5u);
 
     AssertCapture xAsserts;
     InputRefusalCapture xRefusals;

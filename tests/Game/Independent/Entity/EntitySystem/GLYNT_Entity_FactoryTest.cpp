@@ -16,6 +16,7 @@
 #include "Independent/Entity/Tevra_StaticMessage_System.h"
 #include "Game/Independent/Entity/Intangible/GLYNT_ServerEntity_DamageVolume.h"
 #include "Independent/Entity/Triggers/Tevra_ServerEntity_DamageVolume.h"
+#include "Independent/Entity/Triggers/Tevra_ServerEntity_DebugObject.h"
 #include "tools/ContentWriter/GLYNT_HazardRecords.h"
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 #include "Independent/FileAccess/Tevra_PlatformFileAccess.h"
@@ -115,6 +116,16 @@ TEST_F(GameFactoryTest, LevelRecordsBecomeTheClassesOfTheirSlotsAndTheRestAreDec
         // is refused by its class.
         Tevra_EntityChunks::WriteEntity(rxWriter, 100004, 0x8015, {0, 0, 0, 0});
         Tevra_EntityChunks::WriteEntity(rxWriter, 100005, GLYNTEntityClass_NPC, {0, 0, 0, 0});
+        // The level designers' kinds, which the engine declines: a debug object of another version is refused.
+        Tevra_LogicRecords::DebugObject xDebug;
+        xDebug.xText = "Lift called";
+        Tevra_EntityChunks::WriteEntity(rxWriter, 100006, TevraEntityClass_DebugObject, Tevra_LogicRecords::Write(xDebug));
+        xDebug.uVersion = 1;
+        Tevra_EntityChunks::WriteEntity(rxWriter, 100007, TevraEntityClass_DebugObject, Tevra_LogicRecords::Write(xDebug));
+        Tevra_LogicRecords::MessageSniffer xSniffer;
+        xSniffer.uWatchedGuid = 100006;
+        Tevra_EntityChunks::WriteEntity(rxWriter, 100008, TevraEntityClass_MessageSniffer,
+                                        Tevra_LogicRecords::Write(xSniffer));
     }));
     Tevra_Entity_System::Update();
 
@@ -128,6 +139,15 @@ TEST_F(GameFactoryTest, LevelRecordsBecomeTheClassesOfTheirSlotsAndTheRestAreDec
     EXPECT_TRUE(xCapture.HasMessage("Unknown entity type (classification 32789"));
     EXPECT_EQ(Tevra_Entity_System::FindServerEntity(100005), nullptr);
     EXPECT_TRUE(xCapture.HasMessage("Bad record for entity type 32768 (Guid 100005) - refused"));
+    const auto* pxDebug = dynamic_cast<Tevra_ServerEntity_DebugObject*>(Tevra_Entity_System::FindServerEntity(100006));
+    ASSERT_NE(pxDebug, nullptr);
+    EXPECT_STREQ(pxDebug->GetText(), "Lift called");
+    EXPECT_EQ(Tevra_Entity_System::FindServerEntity(100007), nullptr);
+    EXPECT_TRUE(xCapture.HasMessage("Bad record for entity type 29 (Guid 100007) - refused"));
+    const auto* pxSniffer =
+        dynamic_cast<Tevra_ServerEntity_MessageSniffer*>(Tevra_Entity_System::FindServerEntity(100008));
+    ASSERT_NE(pxSniffer, nullptr);
+    EXPECT_EQ(pxSniffer->GetWatchedGuid(), 100006u);
 
     ASSERT_NE(GLYNT_Entity_Factory::FindSlot(GLYNTEntityClass_NPC), nullptr);
     EXPECT_STREQ(GLYNT_Entity_Factory::FindSlot(GLYNTEntityClass_NPC)->pcClass, "GLYNT_ServerEntity_NPC");
