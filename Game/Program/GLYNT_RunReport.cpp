@@ -536,7 +536,7 @@ void PrintScoreboard(u32 uFrame, s32 iPlayer, const GLYNT_HUDItem_GameDesktop* p
                                        xRows.empty() ? " no rows" : xRows.c_str());
 }
 
-// Each local player's menu input root, focused item and the last action its keys carried out.
+// Each local player's menu input root, focused item, the last action its keys carried out and how many they have.
 void PrintMenus(u32 uFrame)
 {
     if (!GLYNT_HUDItem_GameDesktop::Exists())
@@ -547,10 +547,10 @@ void PrintMenus(u32 uFrame)
         const GLYNT_HUDPlayerInputs* pxInputs = pxDesktop->GetPlayerInputs(i);
         if (!pxInputs)
             continue;
-        Tevra_PlatformLogfile::DebugPrintf("Run report %u menu %d: root %s focus %s action %d\n", uFrame, i,
-                                           MenuItemName(pxInputs->GetInputRoot()).c_str(),
+        Tevra_PlatformLogfile::DebugPrintf("Run report %u menu %d: root %s focus %s action %d actions %u\n", uFrame,
+                                           i, MenuItemName(pxInputs->GetInputRoot()).c_str(),
                                            MenuItemName(pxInputs->GetFocusedItem()).c_str(),
-                                           pxInputs->GetLastAction());
+                                           pxInputs->GetLastAction(), pxInputs->GetActionCount());
         PrintScoreboard(uFrame, i, pxDesktop);
     }
 }

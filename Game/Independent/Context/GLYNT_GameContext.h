@@ -9,6 +9,7 @@
 //   the game phase  the rule state of the running game, whether it has started or ended, its clock
 //   the connection  ending the connection with a reason, the join check of the server, the flow's messages
 //   names in text   a player's display name, and a game text that names one player
+//   the event feed  the shared feed of game events over the view: a line shown in it, and where it lies
 
 #include "Independent/Core/Tevra_Guid.h"
 #include "Independent/Core/Tevra_Types.h"
@@ -114,4 +115,12 @@ bool HandleGameStateMessage(Tevra_Message* pxMessage);
 void FormatPlayerName(Tevra_Guid uPlayer, char16_t* pwcOut, u32 uCapacity, s32 iRank, char16_t wcColour);
 // A game text whose first string placeholder takes the name, which is inserted as text, never read as a format.
 void FormatTextWithName(const char16_t* pwcText, const char16_t* pwcName, char16_t* pwcOut, u32 uCapacity);
+
+// ---- The event feed ----
+// The machine's shared feed of game events (the message boxes' kind 5). Both answer false when the game shows no
+// such feed.
+// A literal line in the feed; the text is copied at once.
+bool ShowEventFeedText(const char16_t* pwcText);
+// Places the feed at normalised screen corners (left, top, right, bottom).
+bool PlaceEventFeed(const f32 afCorners[4]);
 } // namespace GLYNT_GameContext

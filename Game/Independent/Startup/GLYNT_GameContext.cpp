@@ -2,6 +2,7 @@
 
 #include "Game/Independent/Context/GLYNT_GameContext.h"
 
+#include "Game/Independent/HUD/MessageBox/GLYNT_MessageBox_System.h"
 #include "Game/Independent/Startup/GLYNT_Core.h"
 #include "Game/Independent/Startup/GLYNT_Core_State.h"
 #include "Game/Independent/Startup/GLYNT_Game_Core.h"
@@ -112,4 +113,16 @@ void GLYNT_GameContext::FormatTextWithName(const char16_t* pwcText, const char16
                                            u32 uCapacity)
 {
     GLYNT_Game_State::FormatTextWithName(pwcText, pwcName, pwcOut, uCapacity);
+}
+
+bool GLYNT_GameContext::ShowEventFeedText(const char16_t* pwcText)
+{
+    return GLYNT_MessageBox_System::Exists() &&
+           GLYNT_MessageBox_System::ShowText(pwcText, GLYNT_MESSAGEBOX_EVENTFEED, TEVRA_GUID_CLIENT, 0.0f);
+}
+
+bool GLYNT_GameContext::PlaceEventFeed(const f32 afCorners[4])
+{
+    return GLYNT_MessageBox_System::Exists() &&
+           GLYNT_MessageBox_System::SetBoxRect(GLYNT_MESSAGEBOX_EVENTFEED, TEVRA_GUID_CLIENT, afCorners);
 }

@@ -1,5 +1,6 @@
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem.h"
 
+#include "Game/Independent/Camera/GLYNT_GameCamera.h"
 #include "Game/Independent/Context/GLYNT_GameContext.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDPlayerInputs.h"
 #include "Independent/Core/Tevra_Timers.h"
@@ -271,9 +272,10 @@ void GLYNT_HUDItem::SetVisible(bool bVisible, bool bInstant)
     }
 }
 
+// While the interface is hidden (a cutscene's, or the developer's setting) no item shows or updates its content.
 bool GLYNT_HUDItem::IsVisible() const
 {
-    return m_fAlpha > VISIBLE_ALPHA;
+    return m_fAlpha > VISIBLE_ALPHA && !GLYNT_GameCamera::IsHUDHideSet();
 }
 
 void GLYNT_HUDItem::SetFocused(bool bFocused)

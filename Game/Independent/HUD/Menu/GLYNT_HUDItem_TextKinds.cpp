@@ -155,11 +155,12 @@ void GLYNT_HUDItem_AnnouncementTicker::Post(s32 iTextID, u32 uParameter)
         return;
     if (iGroup == GROUP_MESSAGE)
     {
-        // A line of the message boxes; until they are on the desktop the line waits here like any other.
+        // A line of the shared event feed, never queued here.
         char16_t awcLine[FORMAT_CHARS];
         Format(iTextID, uParameter, awcLine, FORMAT_CHARS);
-        if (!awcLine[0])
-            return;
+        if (awcLine[0])
+            GLYNT_GameContext::ShowEventFeedText(awcLine);
+        return;
     }
     if (!GLYNT_NetworkRole::IsExternalNetworkActive())
         return;

@@ -21,7 +21,7 @@ public:
 
 // The line of announcements: at most 16 waiting in the order they came, the front one shown for 4 s, or 2 s
 // while others wait; announcements of one replacing group take each other's place in the queue. With none
-// waiting the persistent text shows.
+// waiting the persistent text shows. Announcements of a player's deed are lines of the shared event feed instead.
 class GLYNT_HUDItem_AnnouncementTicker : public GLYNT_HUDItem_BufferedTextBox
 {
 public:

@@ -4,6 +4,7 @@
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_GameDesktop.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_MenuPage.h"
 #include "Game/Independent/Rules/GLYNT_Input.h"
+#include "Game/Independent/Rules/GLYNT_NetworkRole.h"
 #include "Independent/Core/Tevra_HashedList.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
@@ -104,13 +105,37 @@ bool GLYNT_HUDPlayerInputs::StepAction(ActionRecord& rxRecord, bool bDown, f32 f
 }
 
 // ---------------------------------------------------------------------------------------------------------------
+// GLYNT_HUDPlayerInputs::GetEventFeedCorners
+//   Low, the feed runs from y 640 down to 758, just above the bottom of the screen; high, it lies below the top
+//   edge's readouts. Both 744 wide from x 24.
+// ---------------------------------------------------------------------------------------------------------------
+void GLYNT_HUDPlayerInputs::GetEventFeedCorners(s32 iPlacement, f32 afCorners[4])
+{
+    static constexpr f32 LEFT = 24.0f;
+    static constexpr f32 RIGHT = LEFT + 744.0f;
+    const bool bHigh = iPlacement > 0;
+    afCorners[0] = LEFT / 1024.0f;
+    afCorners[1] = (bHigh ? 84.0f : 640.0f) / 768.0f;
+    afCorners[2] = RIGHT / 1024.0f;
+    afCorners[3] = (bHigh ? 84.0f + 202.0f : 758.0f) / 768.0f;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
 // GLYNT_HUDPlayerInputs::Update
-//   Root, focus upkeep, then the first menu key that fires is carried out. A change of the top page (before or
-//   because of the action) drops the focus and holds the keys for LOCK_SECONDS outside campaign games.
+//   The event feed goes where the top page wants it (on an external network, where the feed shows other
+//   machines' events); then root, focus upkeep, then the first menu key that fires is carried out. A change of the
+//   top page (before or because of the action) drops the focus and holds the keys for LOCK_SECONDS outside
+//   campaign games.
 // ---------------------------------------------------------------------------------------------------------------
 void GLYNT_HUDPlayerInputs::Update()
 {
     const f32 fFrameTime = Tevra_Timers::GetFrameTime();
+    if (GLYNT_NetworkRole::IsExternalNetworkActive())
+    {
+        f32 afCorners[4];
+        GetEventFeedCorners(m_pxInputRoot ? m_pxInputRoot->GetMessageBoxPlacement() : 1, afCorners);
+        GLYNT_GameContext::PlaceEventFeed(afCorners);
+    }
     GLYNT_HUDItem_GameDesktop* pxDesktop =
         GLYNT_HUDItem_GameDesktop::Exists() ? GLYNT_HUDItem_GameDesktop::Get() : nullptr;
 
@@ -160,6 +185,7 @@ void GLYNT_HUDPlayerInputs::Update()
             if (StepAction(rxRecord, bDown, fFrameTime) && m_pxFocused)
             {
                 m_iLastAction = i;
+                ++m_uActionCount;
                 Apply(Dispatch(i));
                 break;
             }

@@ -64,11 +64,17 @@ public:
     const ActionRecord& GetAction(s32 iAction) const { return m_axActions[iAction]; }
     // The action the keys last carried out (-1 none yet), for run reports.
     s32 GetLastAction() const { return m_iLastAction; }
+    // How many actions the keys have carried out.
+    u32 GetActionCount() const { return m_uActionCount; }
 
     // The router of a player ID; null for none (and always for NO_ROUTER_PLAYER).
     static GLYNT_HUDPlayerInputs* Find(s32 iPlayerID);
     // Called when an item is deleted: a router focused on it lets it go.
     static void ForgetItem(const GLYNT_HUDItem* pxItem);
+
+    // Where the shared event feed lies under a top page of a placement (0 low on the screen, 1 high), as normalised
+    // corners (left, top, right, bottom). Placements outside 0..1 are taken as the nearer one.
+    static void GetEventFeedCorners(s32 iPlacement, f32 afCorners[4]);
 
     // Steps one action record by the key's state; true when it fires this frame.
     static bool StepAction(ActionRecord& rxRecord, bool bDown, f32 fFrameTime);
@@ -94,4 +100,5 @@ private:
     s32 m_iPlayerID;
     f32 m_fLockTimer = LOCK_SECONDS;
     s32 m_iLastAction = -1;
+    u32 m_uActionCount = 0;
 };

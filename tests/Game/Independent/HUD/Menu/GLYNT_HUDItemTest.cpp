@@ -3,6 +3,7 @@
 
 #include "MenuTestSupport.h"
 
+#include "Game/Independent/Camera/GLYNT_GameCamera.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem.h"
 #include "Independent/Core/Memory/Tevra_New.h"
 #include "Support/AssertCapture.h"
@@ -122,6 +123,32 @@ TEST_F(HUDItem, AFadeTakesAFifthOfASecondAndAHiddenItemStopsUpdating)
     // Shown again at once, it is current without an update.
     xItem.SetVisible(true, true);
     EXPECT_EQ(xItem.GetAlpha(), 1.0f);
+}
+
+TEST_F(HUDItem, WhileTheInterfaceIsHiddenNoItemDrawsOrUpdates)
+{
+    struct HideGuard
+    {
+        ~HideGuard() { GLYNT_GameCamera::SetHideHUD(false); }
+    } xGuard;
+    RecordingItem xRoot(nullptr, "root", &m_xLog);
+    AddChild(xRoot, "child", 0, &m_xLog);
+    xRoot.Update();
+    ASSERT_EQ(xRoot.m_iUpdates, 1);
+
+    GLYNT_GameCamera::SetHideHUD(true);
+    EXPECT_FALSE(xRoot.IsVisible());
+    MenuClock::Frame(0.05f);
+    xRoot.Update();
+    EXPECT_FALSE(xRoot.Draw());
+    EXPECT_EQ(xRoot.m_iUpdates, 1);
+    EXPECT_TRUE(m_xLog.empty());
+
+    GLYNT_GameCamera::SetHideHUD(false);
+    xRoot.Update();
+    EXPECT_TRUE(xRoot.Draw());
+    EXPECT_EQ(xRoot.m_iUpdates, 2);
+    EXPECT_EQ(m_xLog, (std::vector<std::string>{"root", "child"}));
 }
 
 TEST_F(HUDItem, AlphaIsTheVisibilityTimesTheParentsAlpha)

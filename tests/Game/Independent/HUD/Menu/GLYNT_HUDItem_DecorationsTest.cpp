@@ -230,3 +230,16 @@ TEST_F(MenuDecorations, ASplitRectangleSharesItsRectangleAlongTheFill)
         EXPECT_NEAR(afHeights[1], 100.0f * (1.0f - fFill), 1e-3f) << "part 1 at fill " << fFill;
     }
 }
+
+TEST_F(MenuDecorations, TheContentWriterDrawsEveryMenuTile)
+{
+    using F = GLYNT_HUDItem_Frame;
+    std::vector<u32> xKeys(std::begin(F::PIECE_TILES), std::end(F::PIECE_TILES));
+    // The board frames, the selector arrow, the zone marker with its hill badge and rim, and the carried flag.
+    xKeys.insert(xKeys.end(), {GLYNT_HUDItem_BoardFrameA::CORNER_TILE, GLYNT_HUDItem_BoardFrameA::TOP_TILE,
+                               GLYNT_HUDItem_BoardFrameA::SIDE_TILE, GLYNT_HUDItem_BoardFrameB::CORNER_TILE,
+                               GLYNT_HUDItem_BoardFrameB::TOP_TILE, GLYNT_HUDItem_Arrows::ARROW_TILE, 0x428C5188u,
+                               0xE848F5A7u, 0x06979F7Au, 0xA35C38C3u});
+    for (u32 uKey : xKeys)
+        EXPECT_GE(Tevra_TiledTextureManagement::FindTile(uKey), 0) << std::hex << uKey;
+}

@@ -4,6 +4,7 @@
 #include "MenuTestSupport.h"
 
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_Desktop.h"
+#include "Game/Independent/HUD/Menu/GLYNT_HUDItem_MenuFooter.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_ModalPage.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_NamedPage.h"
 #include "Independent/Core/Memory/Tevra_New.h"
@@ -125,18 +126,27 @@ TEST_F(MenuPage, ScriptsOpenAndCloseChildPagesByAPartOfTheirName)
 TEST_F(MenuPage, PartFlagsShowTheFrameTitleAndFooter)
 {
     GLYNT_HUDItem_MenuPage* pxPage = Page(u"Parts");
+    // A footer without the page's frame has a background of its own.
     const struct
     {
         u32 uFlags;
-        bool bFrame, bTitle, bFooter;
-    } axCases[] = {
-        {0, false, false, false}, {5, true, false, true}, {2, false, true, false}, {7, true, true, true}};
+        bool bFrame, bTitle, bFooter, bFooterBackground;
+    } axCases[] = {{0, false, false, false, false},
+                   {5, true, false, true, false},
+                   {4, false, false, true, true},
+                   {2, false, true, false, false},
+                   {7, true, true, true, false}};
     for (const auto& rxCase : axCases)
     {
         pxPage->SetPartFlags(rxCase.uFlags);
         EXPECT_EQ(pxPage->GetFrame()->GetVisibility() == 1.0f, rxCase.bFrame) << rxCase.uFlags;
         EXPECT_EQ(pxPage->GetTitle()->GetVisibility() == 1.0f, rxCase.bTitle) << rxCase.uFlags;
         EXPECT_EQ(pxPage->GetFooter()->GetVisibility() == 1.0f, rxCase.bFooter) << rxCase.uFlags;
+        if (rxCase.bFooter)
+            EXPECT_EQ((static_cast<GLYNT_HUDItem_MenuFooter*>(pxPage->GetFooter())->GetHints() &
+                       GLYNT_HUDItem_MenuFooter::HINT_BACKGROUND) != 0,
+                      rxCase.bFooterBackground)
+                << rxCase.uFlags;
     }
 }
 

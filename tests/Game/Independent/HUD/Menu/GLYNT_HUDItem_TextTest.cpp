@@ -3,10 +3,12 @@
 
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_TextKinds.h"
 
+#include "Game/Independent/Context/GLYNT_GameContext.h"
+#include "Game/Independent/HUD/MessageBox/GLYNT_MessageBox_System.h"
 #include "Game/Independent/Interface/GLYNT_Font_System.h"
 #include "Independent/Debugging/Tevra_InputRefusal.h"
-#include "Independent/Network/Tevra_Network.h"
 
+#include "MenuTestSupport.h"
 #include "MenuWidgetFixture.h"
 
 #include <string>
@@ -14,32 +16,6 @@
 namespace
 {
 using MenuText = MenuWidgetFixture;
-
-bool IgnoreMessage(Tevra_Message*)
-{
-    return true;
-}
-
-// An external network runs while it lives (a host without local players).
-class ExternalNetwork
-{
-public:
-    ExternalNetwork()
-    {
-        Tevra_Network::SetTransport(&m_xTransport);
-        m_bStarted = Tevra_Network::Start(true, true, IgnoreMessage, IgnoreMessage, 0, 8, 4, nullptr);
-    }
-    ~ExternalNetwork()
-    {
-        Tevra_Network::Stop();
-        Tevra_Network::SetTransport(nullptr);
-    }
-    bool IsStarted() const { return m_bStarted; }
-
-private:
-    FakeNetworkTransport m_xTransport;
-    bool m_bStarted = false;
-};
 } // namespace
 
 TEST_F(MenuText, TextShrinksToFitButNotBelowItsMinimum)
@@ -145,7 +121,7 @@ TEST_F(MenuText, TheClockWarnsForTheLastHalfMinuteOfATimeLimit)
 
 TEST_F(MenuText, ALoneAnnouncementShowsFourSecondsAndAQueuedOneTwo)
 {
-    ExternalNetwork xNetwork;
+    MenuExternalNetwork xNetwork;
     ASSERT_TRUE(xNetwork.IsStarted());
     WriteTexts({{1290, u"Alpha holds"}, {1295, u"Bravo holds"}, {1299, u"Overtime"}, {1300, u"Sudden death"}});
     auto* pxTicker = TEVRA_NEW GLYNT_HUDItem_AnnouncementTicker(m_pxRoot.get(), 0);
@@ -196,6 +172,24 @@ TEST_F(MenuText, AnnouncementsAreQueuedOnlyOnAnExternalNetwork)
     pxTicker->Post(1299, 0);
     pxTicker->SetPersistentText(1300);
     EXPECT_FALSE(pxTicker->IsActive());
+}
+
+TEST_F(MenuText, APlayersDeedGoesToTheEventFeedAndIsNeverQueued)
+{
+    MenuExternalNetwork xNetwork;
+    ASSERT_TRUE(xNetwork.IsStarted());
+    ASSERT_TRUE(GLYNT_MessageBox_System::Create(1u << GLYNT_MESSAGEBOX_EVENTFEED));
+    WriteTexts({{592, u"%s scored"}});
+    auto* pxTicker = TEVRA_NEW GLYNT_HUDItem_AnnouncementTicker(m_pxRoot.get(), 0);
+    // Nobody present answers to the GUID: no line, and nothing waits in the ticker.
+    pxTicker->Post(592, 1000 - TEVRA_GUID_UNREGISTERED);
+    EXPECT_EQ(pxTicker->GetQueuedCount(), 0u);
+    EXPECT_EQ(std::u16string(GLYNT_MessageBox_System::GetBoxText(5, TEVRA_GUID_CLIENT, 0)), u"");
+    // The feed takes the lines the ticker hands it.
+    EXPECT_TRUE(GLYNT_GameContext::ShowEventFeedText(u"Bravo scored"));
+    EXPECT_EQ(std::u16string(GLYNT_MessageBox_System::GetBoxText(5, TEVRA_GUID_CLIENT, 0)), u"Bravo scored");
+    GLYNT_MessageBox_System::Destroy();
+    EXPECT_FALSE(GLYNT_GameContext::ShowEventFeedText(u"Bravo scored again"));
 }
 
 TEST_F(MenuText, AnAnnouncementNamesItsPlayerByGuidLess999)

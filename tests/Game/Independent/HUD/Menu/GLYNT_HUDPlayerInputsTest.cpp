@@ -6,6 +6,8 @@
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_GameDesktop.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_PlayerPauseDesktop.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDPlayerInputs.h"
+#include "Game/Independent/HUD/MessageBox/GLYNT_MessageBox.h"
+#include "Game/Independent/HUD/MessageBox/GLYNT_MessageBox_System.h"
 #include "Game/Independent/Interface/GLYNT_HUD_Sounds.h"
 #include "Game/Independent/Rules/GLYNT_Input.h"
 #include "Independent/Core/Memory/Tevra_New.h"
@@ -268,4 +270,52 @@ TEST_F(MenuInput, ADeletedItemLeavesTheRouter)
     TEVRA_DELETE(pxButton);
     EXPECT_EQ(pxInputs->GetFocusedItem(), nullptr);
     Frame(Tevra_Input::KEY_ENTER, true);
+}
+
+TEST_F(MenuInput, TheEventFeedLiesLowOrHighAsTheTopPageAsks)
+{
+    // Low, the feed ends at y 758 of 768, on the screen; high, it lies below the top readouts.
+    const struct
+    {
+        s32 iPlacement;
+        f32 afPixels[4]; // left, top, right, bottom on the 1024 x 768 screen
+    } axCases[] = {
+        {0, {24.0f, 640.0f, 768.0f, 758.0f}},
+        {1, {24.0f, 84.0f, 768.0f, 286.0f}},
+        {-2, {24.0f, 640.0f, 768.0f, 758.0f}},
+        {7, {24.0f, 84.0f, 768.0f, 286.0f}},
+    };
+    for (const auto& rxCase : axCases)
+    {
+        f32 afCorners[4];
+        Inputs::GetEventFeedCorners(rxCase.iPlacement, afCorners);
+        for (s32 i = 0; i < 4; ++i)
+            EXPECT_NEAR(afCorners[i], rxCase.afPixels[i] / (i % 2 ? 768.0f : 1024.0f), 1e-6f)
+                << rxCase.iPlacement << " corner " << i;
+    }
+
+    // On an external network each frame puts the shared feed where the player's top page asks: the join page low,
+    // the Playing page high.
+    MenuExternalNetwork xNetwork;
+    ASSERT_TRUE(xNetwork.IsStarted());
+    ASSERT_TRUE(GLYNT_MessageBox_System::Create(1u << GLYNT_MESSAGEBOX_EVENTFEED));
+    const GLYNT_MessageBox* pxFeed = GLYNT_MessageBox_System::FindBox(GLYNT_MESSAGEBOX_EVENTFEED, TEVRA_GUID_CLIENT);
+    ASSERT_NE(pxFeed, nullptr);
+    GLYNT_HUDItem_GameDesktop::Initialise(1);
+    const auto ExpectFeedAt = [&](s32 iPlacement) {
+        f32 afCorners[4];
+        Inputs::GetEventFeedCorners(iPlacement, afCorners);
+        for (s32 i = 0; i < 4; ++i)
+            EXPECT_EQ(pxFeed->GetRect()[i], afCorners[i]) << iPlacement << " corner " << i;
+    };
+    GLYNT_HUDItem_GameDesktop::Get()->OpenJoinGamePage(0);
+    Frame('x', false);
+    Frame('x', false);
+    ExpectFeedAt(0);
+    GLYNT_HUDItem_GameDesktop::Get()->OpenPlayingPage(0);
+    Frame('x', false);
+    Frame('x', false);
+    ExpectFeedAt(1);
+    GLYNT_HUDItem_GameDesktop::Destroy();
+    GLYNT_MessageBox_System::Destroy();
 }

@@ -4,6 +4,8 @@
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem.h"
 #include "Independent/Core/Tevra_Platform.h"
 #include "Independent/Core/Tevra_Timers.h"
+#include "Independent/Network/Tevra_Network.h"
+#include "Support/FakeNetworkTransport.h"
 
 #include <string>
 #include <vector>
@@ -39,6 +41,30 @@ public:
 private:
     static u64 Counter() { return s_uCounter; }
     static inline u64 s_uCounter = 0;
+};
+
+// An external network runs while it lives (a host without local players).
+class MenuExternalNetwork
+{
+public:
+    MenuExternalNetwork()
+    {
+        Tevra_Network::SetTransport(&m_xTransport);
+        m_bStarted = Tevra_Network::Start(true, true, IgnoreMessage, IgnoreMessage, 0, 8, 4, nullptr);
+    }
+    ~MenuExternalNetwork()
+    {
+        Tevra_Network::Stop();
+        Tevra_Network::SetTransport(nullptr);
+    }
+    MenuExternalNetwork(const MenuExternalNetwork&) = delete;
+    MenuExternalNetwork& operator=(const MenuExternalNetwork&) = delete;
+    bool IsStarted() const { return m_bStarted; }
+
+private:
+    static bool IgnoreMessage(Tevra_Message*) { return true; }
+    FakeNetworkTransport m_xTransport;
+    bool m_bStarted = false;
 };
 
 // An item that can take the focus, logs its draws by name and counts the accepts it answers.
