@@ -2,7 +2,8 @@
 
 #include "Game/Independent/Inventory/GLYNT_ServerInventory_System.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
-#include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
+#include "Game/Independent/Entity/Actor/GLYNT_ServerEntity_Actor.h"
+#include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_Network_SenderCheck.h"
@@ -27,19 +28,18 @@ MedicTreatment* FindMedicTreatment(Tevra_Guid uMedic)
 
 bool IsTreatingInReach(Tevra_Guid uMedic, Tevra_Guid uPatient)
 {
-    const GLYNT_ServerEntity_Player* pxMedic = GLYNT_ServerEntity_Player::FindPlayer(uMedic);
-    const GLYNT_ServerEntity_Player* pxPatient = GLYNT_ServerEntity_Player::FindPlayer(uPatient);
-    if (!pxMedic || !pxPatient || uMedic == uPatient)
+    const GLYNT_ServerEntity_Actor* pxMedic = GLYNT_ServerEntity_Actor::FindActor(uMedic);
+    const GLYNT_ServerEntity_Actor* pxPatient = GLYNT_ServerEntity_Actor::FindActor(uPatient);
+    if (!pxMedic || !pxPatient || uMedic == uPatient || pxMedic->GetClassification() != GLYNTEntityClass_Player ||
+        pxPatient->GetClassification() != GLYNTEntityClass_Player)
         return false;
-    const GLYNT_ServerInventory_System* pxInventory = pxMedic->GetInventory();
+    const auto* pxInventory = dynamic_cast<const GLYNT_ServerInventory_System*>(pxMedic->GetServerInventory());
     if (!pxInventory || pxInventory->GetCurrentWeapon() != GLYNT_WEAPON_SYRINGE)
         return false;
-    Tevra_Vector_3 xMedic;
-    Tevra_Vector_3 xPatient;
-    pxMedic->GetPosition(xMedic);
-    pxPatient->GetPosition(xPatient);
     const f32 fReach = GLYNT_MedicNotice::TREAT_REACH + GLYNT_MedicNotice::BODY_ALLOWANCE;
-    return (xMedic - xPatient).MagnitudeSquared() <= fReach * fReach;
+    return (pxMedic->Tevra_ServerEntity_PhysicalObject::GetPosition() -
+            pxPatient->Tevra_ServerEntity_PhysicalObject::GetPosition())
+               .MagnitudeSquared() <= fReach * fReach;
 }
 } // namespace
 

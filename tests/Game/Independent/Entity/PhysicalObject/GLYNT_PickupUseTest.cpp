@@ -5,6 +5,7 @@
 #include "LevelObjectTestSupport.h"
 
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Pickup/GLYNT_ServerEntity_Pickup.h"
+#include "Independent/Network/Tevra_Network_State.h"
 
 #include "Support/AssertCapture.h"
 #include "Support/RemoteReportCapture.h"
