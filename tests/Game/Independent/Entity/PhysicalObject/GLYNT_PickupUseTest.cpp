@@ -100,6 +100,10 @@ TEST_F(PickupUseTest, ANotebookWithinReachStartsTheWorkOfTheUserOnly)
         EXPECT_EQ(xAsserts.Count(), 1u);
     }
     EXPECT_EQ(s_xUseStarts.size(), 1u);
+    // A machine that joins now is told after the creation that it offers no use.
+    EXPECT_EQ(CountSent(GLYNT_MSG_PICKUP_DISABLEUSE, USE_NOTEBOOK), 0u);
+    pxNotebook->WriteCreateMessage(USE_PLAYER);
+    EXPECT_EQ(SentIds(USE_NOTEBOOK).back(), GLYNT_MSG_PICKUP_DISABLEUSE);
 }
 
 TEST_F(PickupUseTest, AnotherMachinesRequestForAPlayerNotItsOwnOrForAPickupWithoutUseIsRefusedAndReported)

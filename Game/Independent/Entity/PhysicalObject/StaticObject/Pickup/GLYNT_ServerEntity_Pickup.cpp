@@ -365,6 +365,14 @@ void GLYNT_ServerEntity_Pickup::WriteCreateMessage(Tevra_Guid uReceiver)
     SendToClientEntities(pxMessage, bEveryone ? TEVRA_GUID_UNREGISTERED : uReceiver);
     if (m_iItemType == GLYNT_PICKUPITEM_WEAPON)
         SendWeaponNotice(uReceiver);
+    // The create data does not say that a notebook was copied or a bomb disarmed: a machine that joins later learns
+    // it after the creation, in order.
+    if (m_bUsed)
+        if (Tevra_Message* pxUsed = Tevra_Network::CreateMessage(GLYNT_MSG_PICKUP_DISABLEUSE, 0, GetClassification()))
+        {
+            pxUsed->SetGuaranteed(true);
+            SendToClientEntities(pxUsed, bEveryone ? TEVRA_GUID_UNREGISTERED : uReceiver);
+        }
 }
 
 void GLYNT_ServerEntity_Pickup::SendWeaponNotice(Tevra_Guid uReceiver)
