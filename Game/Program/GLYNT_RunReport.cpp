@@ -5,6 +5,10 @@
 #include "Game/Independent/Startup/GLYNT_Game_Core.h"
 #include "Game/Independent/Startup/GLYNT_Game_Firing_World.h"
 #include "Game/Independent/Startup/GLYNT_Game_State.h"
+#include "Game/Independent/Startup/GLYNT_GameHooks_Intel.h"
+#include "Game/Independent/Inventory/GLYNT_BombDisarm_Manager.h"
+#include "Game/Independent/Context/GLYNT_GameContext.h"
+#include "Game/Independent/Player/Control/GLYNT_ControllerInventory.h"
 #include "Game/Independent/Player/Control/GLYNT_ControllerEntity.h"
 #include "Game/Independent/Player/Control/GLYNT_PlayerState_Client.h"
 #include "Game/Independent/Player/Client/GLYNT_ClientEntity_Player.h"
@@ -674,6 +678,38 @@ void PrintMission(u32 uFrame)
     Tevra_PlatformLogfile::DebugPrintf("Run report %u outcome: %s text %d\n", uFrame, pcOutcome,
                                        static_cast<int>(GLYNT_Objective_System::GetOutcomeTextID()));
 }
+// The host's players' intelligence and the timed work they do (a leach, a scan, a disarm), and what each local
+// player's weapon of hold-to-use shows.
+void PrintIntel(u32 uFrame)
+{
+    for (u32 u = 0;; ++u)
+    {
+        const Tevra_Guid uGuid = GLYNT_ServerEntity_Player::GetLivePlayer(u);
+        if (uGuid == TEVRA_GUID_UNREGISTERED)
+            break;
+        const GLYNT_ServerEntity_Player* pxPlayer = GLYNT_ServerEntity_Player::FindPlayer(uGuid);
+        if (!pxPlayer)
+            continue;
+        const GLYNT_PlayerTasks xTasks = pxPlayer->GetTasks();
+        const GLYNT_BombDisarm_Manager* pxDisarm = GLYNT_GameHooks_Intel::GetBombDisarm(uGuid);
+        Tevra_PlatformLogfile::DebugPrintf(
+            "Run report %u intel %u: points %u leaching %d scanning %d progress %.2f disarming %d progress %.2f "
+            "disarmed %u\n",
+            uFrame, static_cast<unsigned>(uGuid), xTasks.m_uIntelPoints, xTasks.m_bLeaching ? 1 : 0,
+            xTasks.m_bScanning ? 1 : 0, xTasks.m_fIntelProgress, xTasks.m_bDisarming ? 1 : 0,
+            xTasks.m_fDisarmProgress, pxDisarm ? pxDisarm->GetDisarmedCount() : 0u);
+    }
+    for (u32 u = 0; u < GLYNT_GameContext::GetNumberLocalPlayers(); ++u)
+    {
+        GLYNT_ControllerEntity* pxController = GLYNT_GameContext::GetLocalPlayer(u);
+        const GLYNT_ControllerInventory* pxInventory = pxController ? pxController->GetInventory() : nullptr;
+        f32 fProgress = 0.0f;
+        if (pxInventory && pxInventory->GetProgressUse(fProgress))
+            Tevra_PlatformLogfile::DebugPrintf("Run report %u use %u: weapon %d progress %.2f\n", uFrame,
+                                               static_cast<unsigned>(pxController->GetGuid()),
+                                               pxInventory->GetCurrentWeaponType(), fProgress);
+    }
+}
 } // namespace
 
 void GLYNT_RunReport::Print(u32 uFrame)
@@ -718,6 +754,7 @@ void GLYNT_RunReport::Print(u32 uFrame)
     PrintCutscenes(uFrame);
     PrintScores(uFrame);
     PrintMission(uFrame);
+    PrintIntel(uFrame);
 }
 
 u32 GLYNT_RunReport::CountLivePlayers()

@@ -57,6 +57,10 @@ struct Tevra_Network_ProjectHooks
     void (*pfnOnPlayerDisconnected)(Tevra_Guid uPlayer) = nullptr;
     // One line of console output. Default: the debugger output.
     void (*pfnPrintLine)(const char16_t* pcLine) = nullptr;
+    // Host: a message from another machine whose From names an entity that machine does not own (a medic's notice
+    // to his patient's machine), which the game may vouch for: 1 vouched, 0 refused (the game reported why), -1 not
+    // a message the game speaks for (the sender check decides). Default: -1.
+    s32 (*pfnVouchForSender)(const Tevra_Message* pxMessage) = nullptr;
 };
 
 // The chat lines, which the multiplayer chat reads and binds when it starts. Default: no

@@ -138,5 +138,11 @@ bool Tevra_Network_SenderCheck::MayRoute(const Tevra_Message& xMessage)
         return false;
     }
     // From = To names the entity itself, which is no pass: the machine must own it like any other From.
+    if (MaySpeakFor(xMessage, xMessage.GetFrom()))
+        return true;
+    const Tevra_Network_ProjectHooks& xHooks = g_xNetworkSettings.m_xProjectHooks;
+    const s32 iVouched = xHooks.pfnVouchForSender ? xHooks.pfnVouchForSender(&xMessage) : -1;
+    if (iVouched >= 0)
+        return iVouched > 0;
     return Check(xMessage, xMessage.GetFrom());
 }

@@ -4,6 +4,7 @@
 #include "Game/Independent/Inventory/GLYNT_ControlledInventory_System.h"
 #include "Game/Independent/Inventory/GLYNT_Weapon_Availability.h"
 #include "Game/Independent/Inventory/GLYNT_Weapon_BulletFiringGun.h"
+#include "Game/Independent/Inventory/GLYNT_Weapon_With_Progress_Bar.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Independent/Core/Tevra_Matrix.h"
 #include "Independent/Core/Tevra_Random.h"
@@ -60,10 +61,9 @@ GLYNT_Weapon* GLYNT_Weapon::Create(GLYNT_Weapon_Type eType, GLYNT_ControlledInve
         if (iLoadedAmmo > 1)
             Tevra_NetTransport_System::LogRemote("weapon: Shouldn't have ammo for knife");
         return new GLYNT_Weapon_Knife(eType, pxInventory, 1);
-    // The claymore and the syringe are used by holding the trigger; until their progress-bar class exists they
-    // are held as plain items.
-    case GLYNT_WEAPON_CLAYMORE:
-    case GLYNT_WEAPON_SYRINGE: return new GLYNT_Weapon(eType, pxInventory, 1);
+    // Used by holding the trigger.
+    case GLYNT_WEAPON_CLAYMORE: return new GLYNT_Weapon_Claymore(eType, pxInventory, 1);
+    case GLYNT_WEAPON_SYRINGE: return new GLYNT_Weapon_Syringe(eType, pxInventory, 1);
     case GLYNT_WEAPON_TWIN_GUN: return new GLYNT_Weapon_TwinGun(eType, pxInventory, iLoadedAmmo);
     default:
         if (eType >= 1 && eType <= GLYNT_WEAPON_NPC_M249)

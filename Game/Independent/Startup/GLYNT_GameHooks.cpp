@@ -15,6 +15,7 @@
 #include "Game/Independent/Startup/GLYNT_GameHooks_Hazards.h"
 #include "Game/Independent/Startup/GLYNT_GameHooks_MessageBoxes.h"
 #include "Game/Independent/Startup/GLYNT_GameHooks_Missions.h"
+#include "Game/Independent/Startup/GLYNT_GameHooks_Intel.h"
 #include "Game/Independent/Startup/GLYNT_GameHooks_Scoring.h"
 #include "Game/Independent/Startup/GLYNT_GameHooks_Use.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_Factory.h"
@@ -150,6 +151,7 @@ void GLYNT_GameHooks::Install()
     GLYNT_GameHooks_Hazards::Install();
     GLYNT_GameHooks_MessageBoxes::Install();
     GLYNT_GameHooks_Missions::Install();
+    GLYNT_GameHooks_Intel::Install();
     GLYNT_GameHooks_Scoring::Install();
     GLYNT_GameHooks_Ragdolls::Install();
     GLYNT_CutsceneHooks::Install();
@@ -176,6 +178,7 @@ void GLYNT_GameHooks::Remove()
     GLYNT_GameHooks_Sounds::Remove();
     GLYNT_GameHooks_Hazards::Remove();
     GLYNT_GameHooks_Missions::Remove();
+    GLYNT_GameHooks_Intel::Remove();
     GLYNT_GameHooks_Ragdolls::Remove();
     GLYNT_GameHooks_MessageBoxes::Remove();
     GLYNT_GameHooks_Scoring::Remove();

@@ -1,4 +1,5 @@
 #include "Game/Independent/Sound/Dialogue/GLYNT_Sound_DialogueController.h"
+#include "Game/Independent/Startup/GLYNT_GameHooks_Intel.h"
 #include "Game/Independent/Startup/GLYNT_Game_Core.h"
 #include "Game/Independent/Startup/GLYNT_InGame_Saves.h"
 #include "Game/Independent/Startup/GLYNT_Campaign_Continuity_Data.h"
@@ -529,6 +530,7 @@ void GLYNT_Game_Core::StartGame(bool bStartPlaying)
     if (GLYNT_IsCampaignGameType(GLYNT_Core_Data::Get().GetGameType()))
         GLYNT_FreeAI_LOSManager::Reset();
     GLYNT_Squad_Registry::Reset();
+    GLYNT_GameHooks_Intel::Reset();
     // Spoken lines: fresh takes and timers for the level.
     GLYNT_Sound_DialogueController::ResetForLevel();
     GLYNT_Sound_DialogueController::Initialise();

@@ -23,3 +23,22 @@ void GLYNT_Inventory_Owner::SendToServer(Tevra_Guid uOwner, u16 uMessageId, cons
     pxMessage->SetGuaranteed(bGuaranteed);
     Tevra_Network::SendToServer(pxMessage, true, true);
 }
+
+void GLYNT_Inventory_Owner::SendToPlayer(Tevra_Guid uPlayer, u16 uMessageId, const u8* pData, u32 uSize)
+{
+    if (!Tevra_Network::IsNetworkInitialised())
+        return;
+    Tevra_Message* pxMessage = Tevra_Network::CreateMessage(uMessageId, uSize, 0);
+    if (!pxMessage)
+        return;
+    if (uSize > 0)
+    {
+        u8* pOut = static_cast<u8*>(pxMessage->GetData());
+        for (u32 u = 0; u < uSize && pOut; ++u)
+            pOut[u] = pData[u];
+    }
+    pxMessage->SetTo(TEVRA_GUID_PLAYER);
+    pxMessage->SetFrom(uPlayer);
+    pxMessage->SetGuaranteed(true);
+    Tevra_Network::SendToServer(pxMessage, true, true);
+}

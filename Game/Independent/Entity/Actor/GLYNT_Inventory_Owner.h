@@ -51,6 +51,25 @@ public:
     // Whether two teams are friendly, and an entity's team (-1 unknown).
     virtual s32 GetEntityTeam(Tevra_Guid uEntity) const { return -1; }
 
+    // What the holder's crosshair is on: the entity under it (999 none), a second entity used when the first is
+    // 999, and the distance to it. Default: nothing.
+    virtual void GetAimRecord(Tevra_Guid& ruEntity, Tevra_Guid& ruSecond, f32& rfDistance) const
+    {
+        ruEntity = TEVRA_GUID_UNREGISTERED;
+        ruSecond = TEVRA_GUID_UNREGISTERED;
+        rfDistance = 1e30f;
+    }
+    // A client human as a medic sees it: its player state, team and health; false when the GUID names no client
+    // human here. Default: none.
+    virtual bool GetHumanState(Tevra_Guid uEntity, s32& riPlayerState, s32& riTeam, f32& rfHealth,
+                               f32& rfMaxHealth) const
+    {
+        return false;
+    }
+
     // A message to the server with To = From = the owner; the default goes through the network front.
     virtual void SendToServer(Tevra_Guid uOwner, u16 uMessageId, const u8* pData, u32 uSize, bool bGuaranteed);
+    // A message to a player's machine (To = the player's machine, From = that player), guaranteed; the default
+    // goes through the network front.
+    virtual void SendToPlayer(Tevra_Guid uPlayer, u16 uMessageId, const u8* pData, u32 uSize);
 };

@@ -90,9 +90,13 @@ void GLYNT_ControllerEntity::UpdateUseAction()
         UseWeaponPickup();
         break;
     case GLYNT_UseTarget::USE_SERVER_PICKUP:
-    case GLYNT_UseTarget::USE_HUMAN:
     case GLYNT_UseTarget::USE_SERVER_PICKUP_B:
-        // These go through the player's server half, which acts on them on the host.
+        // A notebook to copy or a bomb to disarm: the host starts the player's work there, once it has checked
+        // that the player stands by it.
+        SendGameMessage(GLYNT_MSG_USE_REQUEST, uTarget, nullptr, 0);
+        break;
+    case GLYNT_UseTarget::USE_HUMAN:
+        // This goes through the player's server half, which acts on it on the host.
         break;
     default:
         SendGameMessage(GLYNT_MSG_USE_REQUEST, uTarget, nullptr, 0);

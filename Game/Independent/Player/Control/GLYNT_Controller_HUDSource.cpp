@@ -134,6 +134,9 @@ void GLYNT_Controller_HUDSource::GetInventory(GLYNT_HUD_Inventory& rxInventory) 
     rxInventory.iWeaponType = iType;
     rxInventory.uLoaded = static_cast<u32>(std::max(pxInventory->GetLoadedAmmo(), 0));
     rxInventory.bScopeView = pxInventory->IsCurrentWeaponZoomed();
+    // A weapon used by holding the trigger (a claymore being laid, a syringe) fills the readout's bar.
+    f32 fUse = 0.0f;
+    rxInventory.fActionProgress = pxInventory->GetProgressUse(fUse) ? fUse : 0.0f;
     const GLYNT_Weapon_Properties* pxProperties =
         iType >= 0 && iType < GLYNT_NUM_REAL_WEAPONS
             ? GLYNT_Weapon_Properties::GetProperties(static_cast<GLYNT_Weapon_Type>(iType))

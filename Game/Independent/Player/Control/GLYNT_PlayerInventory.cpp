@@ -2,6 +2,9 @@
 
 #include "Game/Independent/Player/Control/GLYNT_WeaponInput.h"
 #include "Game/Independent/Player/Control/GLYNT_ControllerEntity.h"
+#include "Game/Independent/Player/Control/GLYNT_Controller_LOSManager.h"
+#include "Game/Independent/Player/Client/GLYNT_ClientEntity_Player.h"
+#include "Game/Independent/Context/GLYNT_GameContext.h"
 #include "Game/Independent/Player/Control/GLYNT_LocalPlayer_Weapon.h"
 #include "Game/Independent/HUD/GLYNT_HUD.h"
 #include "Game/Independent/HUD/GLYNT_HUD_Weapon.h"
@@ -167,4 +170,30 @@ void GLYNT_PlayerInventory::GetStanceAndMovement(s32& riStance, f32& rfA, f32& r
     }
     bool bZoomed = false;
     pxPlayer->GetController().GetAimingState(rfA, bZoomed, rfB, rfC, riStance);
+}
+
+void GLYNT_PlayerInventory::GetAimRecord(Tevra_Guid& ruEntity, Tevra_Guid& ruSecond, f32& rfDistance) const
+{
+    GLYNT_Inventory_Owner::GetAimRecord(ruEntity, ruSecond, rfDistance);
+    GLYNT_ControllerEntity* pxController = GLYNT_GameContext::GetLocalPlayerForEntity(m_xInventory.GetOwner());
+    const GLYNT_Controller_LOSManager* pxAim = pxController ? pxController->GetLOSManager() : nullptr;
+    if (!pxAim)
+        return;
+    ruEntity = pxAim->GetFriendlyTarget();
+    ruSecond = pxAim->GetHostileTarget();
+    if (ruEntity != TEVRA_GUID_UNREGISTERED || ruSecond != TEVRA_GUID_UNREGISTERED)
+        rfDistance = pxAim->GetTargetDistance();
+}
+
+bool GLYNT_PlayerInventory::GetHumanState(Tevra_Guid uEntity, s32& riPlayerState, s32& riTeam, f32& rfHealth,
+                                          f32& rfMaxHealth) const
+{
+    GLYNT_ClientEntity_Player* pxPlayer = GLYNT_ClientEntity_Player::FindEntity(uEntity);
+    if (!pxPlayer)
+        return false;
+    riPlayerState = pxPlayer->GetProperties().m_iState;
+    riTeam = pxPlayer->GetTeam();
+    rfHealth = pxPlayer->GetHealth();
+    rfMaxHealth = pxPlayer->GetMaxHealth();
+    return true;
 }

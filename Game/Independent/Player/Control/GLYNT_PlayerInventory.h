@@ -61,6 +61,11 @@ public:
     void PlayOneShotSound(u32 uSoundId, f32 fVolume) override;
     void OnWeaponChanged(GLYNT_Weapon_Type eWeapon) override;
     void GetStanceAndMovement(s32& riStance, f32& rfA, f32& rfB, f32& rfC) const override;
+    // The friendly actor under the player's crosshair, else the hostile one, and the distance to it.
+    void GetAimRecord(Tevra_Guid& ruEntity, Tevra_Guid& ruSecond, f32& rfDistance) const override;
+    // A client player's state, team and health as this machine last heard them.
+    bool GetHumanState(Tevra_Guid uEntity, s32& riPlayerState, s32& riTeam, f32& rfHealth,
+                       f32& rfMaxHealth) const override;
 
     // The weapon's own record of the input: the same 84 bytes, field by field.
     static GLYNT_WeaponControlData ToControlData(const GLYNT_WeaponInput& rxInput);

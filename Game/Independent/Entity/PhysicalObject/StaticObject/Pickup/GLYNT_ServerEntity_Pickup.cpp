@@ -16,6 +16,7 @@
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
 #include "Independent/Network/Tevra_Network.h"
+#include "Independent/Network/Tevra_Network_SenderCheck.h"
 
 namespace
 {
@@ -32,7 +33,41 @@ GLYNT_ServerEntity_Pickup* MakeRunTimePickup(const Tevra_Vector_3& xPosition, co
     pxPickup->SetOrientation(xOrientation);
     return pxPickup;
 }
+
+GLYNT_ServerEntity_Pickup::UseHandler s_pfnPickupUseHandler = nullptr;
 } // namespace
+
+void GLYNT_ServerEntity_Pickup::SetUseHandler(UseHandler pfnHandler)
+{
+    s_pfnPickupUseHandler = pfnHandler;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// GLYNT_ServerEntity_Pickup::HandleMessage
+//   A use request comes from a player's controller, perhaps on another machine: it speaks only for that machine's
+//   own player, who must stand by the pickup as the host sees him.
+// ---------------------------------------------------------------------------------------------------------------
+bool GLYNT_ServerEntity_Pickup::HandleMessage(Tevra_Message* pxMessage)
+{
+    if (!pxMessage || pxMessage->GetMessageId() != GLYNT_MSG_USE_REQUEST)
+        return GLYNT_ServerEntity_StaticObject::HandleMessage(pxMessage);
+    const Tevra_Message& rxMessage = *pxMessage;
+    const Tevra_Guid uUser = rxMessage.GetFrom();
+    if (!Tevra_Network_SenderCheck::IsSenderPlayer(rxMessage, uUser))
+        return Tevra_Network_SenderCheck::Refuse(rxMessage, "a client uses a pickup only as its own player"), true;
+    if (m_iItemType != GLYNT_PICKUPITEM_NOTEBOOK && m_iItemType != GLYNT_PICKUPITEM_BOMB)
+        return Tevra_Network_SenderCheck::Refuse(rxMessage, "use request for a pickup that offers no use"), true;
+    if (m_bUsed || IsAsleep() || IsDestroyPending())
+        return Tevra_Network_SenderCheck::Refuse(rxMessage, "use request for a pickup already used"), true;
+    const GLYNT_ServerEntity_PhysicalObject* pxUser = GLYNT_ServerEntity_PhysicalObject::FindEntity(uUser);
+    if (!pxUser || pxUser->GetClassification() != GLYNTEntityClass_Player)
+        return Tevra_Network_SenderCheck::Refuse(rxMessage, "use request from no player"), true;
+    if ((pxUser->GetPosition() - GetPosition()).MagnitudeSquared() >= USE_REACH * USE_REACH)
+        return Tevra_Network_SenderCheck::Refuse(rxMessage, "use request beyond reach"), true;
+    if (s_pfnPickupUseHandler)
+        s_pfnPickupUseHandler(uUser, GetGuid(), m_iItemType);
+    return true;
+}
 
 GLYNT_ServerEntity_Pickup::GLYNT_ServerEntity_Pickup(Tevra_Guid uGuid)
     : Tevra_Entity_Server(uGuid, GLYNTEntityClass_Pickup), Tevra_ServerEntity_StaticObject(false, uGuid),
@@ -330,6 +365,14 @@ void GLYNT_ServerEntity_Pickup::WriteCreateMessage(Tevra_Guid uReceiver)
     SendToClientEntities(pxMessage, bEveryone ? TEVRA_GUID_UNREGISTERED : uReceiver);
     if (m_iItemType == GLYNT_PICKUPITEM_WEAPON)
         SendWeaponNotice(uReceiver);
+    // The create data does not say that a notebook was copied or a bomb disarmed: a machine that joins later learns
+    // it after the creation, in order.
+    if (m_bUsed)
+        if (Tevra_Message* pxUsed = Tevra_Network::CreateMessage(GLYNT_MSG_PICKUP_DISABLEUSE, 0, GetClassification()))
+        {
+            pxUsed->SetGuaranteed(true);
+            SendToClientEntities(pxUsed, bEveryone ? TEVRA_GUID_UNREGISTERED : uReceiver);
+        }
 }
 
 void GLYNT_ServerEntity_Pickup::SendWeaponNotice(Tevra_Guid uReceiver)

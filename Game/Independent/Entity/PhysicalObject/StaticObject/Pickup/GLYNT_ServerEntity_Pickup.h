@@ -54,8 +54,17 @@ public:
     static GLYNT_ServerEntity_Pickup* CreateWeaponPickup(u32 uWeaponType, const Tevra_Vector_3& xPosition,
                                                          f32 fLifetime, const Tevra_Vector_3& xVelocity);
 
+    // What a player's use of a notebook (item 9) or a bomb (item 11) starts: the player's leach or disarm. False
+    // when it did not start.
+    using UseHandler = bool (*)(Tevra_Guid uPlayer, Tevra_Guid uPickup, s32 iItemType);
+    static constexpr f32 USE_REACH = 3.0f;
+    static void SetUseHandler(UseHandler pfnHandler);
+
     void Update() override;
     void SendClientUpdate() override;
+    // A player's use request (GLYNT_MSG_USE_REQUEST From the player): only a machine's own player, within 3 m, at
+    // a notebook or bomb not yet used; anything else is refused with the sender check's report.
+    bool HandleMessage(Tevra_Message* pxMessage) override;
     bool TestLineOfSight(const Tevra_LOS_Query& /*xQuery*/, Tevra_LOS_Result& /*rxResult*/) const override
     {
         return false;
@@ -91,6 +100,9 @@ public:
     bool IsAsleep() const { return m_fLifetime < 0.0f && m_fLifetime != GLYNT_PICKUP_NEVER_EXPIRES; }
     bool IsCreatedAtRunTime() const { return GetGuid() >= TEVRA_GUID_FIRST_RUNTIME; }
     bool IsSendingUpdates() const { return m_bSendUpdates; }
+    // A notebook copied or a bomb disarmed offers no more use.
+    void SetUsed() { m_bUsed = true; }
+    bool IsUsed() const { return m_bUsed; }
 
     static GLYNT_ServerEntity_Pickup* FindEntity(Tevra_Guid uGuid, bool bSkipDestroyPending = true);
     static const Tevra_HashedList<GLYNT_ServerEntity_Pickup>& GetList();
@@ -114,4 +126,5 @@ private:
     f32 m_fSettleTimer = SETTLE_TIME;
     u32 m_uWeaponType = 0;
     bool m_bListed = false;
+    bool m_bUsed = false;
 };
