@@ -441,6 +441,17 @@ private:
         }
         if (xWord == "dialogue")
             return Dialogue(rxLine);
+        if (xWord == "announcedpage")
+        {
+            // The loudspeakers' subtitles: one quoted text a line, from line 0.
+            std::vector<std::string> xTexts;
+            for (size_t u = 1; u < rxLine.xTokens.size(); ++u)
+                xTexts.push_back(rxLine.xTokens[u].xText);
+            if (xTexts.empty())
+                return Fail("announcedpage \"line 0\" [\"line 1\" ...]");
+            GLYNT_DialogueContent::WriteAnnouncedPage(rxWriter, xTexts);
+            return true;
+        }
         if (xWord == "dialoguepage")
         {
             GLYNT_DialogueContent::WriteSubtitlePage(rxWriter);

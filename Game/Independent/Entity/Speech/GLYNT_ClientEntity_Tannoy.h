@@ -38,6 +38,8 @@ public:
     bool HasPlayed() const { return m_bPlayed; }
     bool HasPausedMusic() const { return m_bMusicPaused; }
     f32 GetCountdown() const { return m_fCountdown; }
+    f32 GetInnerRadius() const { return m_fInnerRadius; }
+    f32 GetOuterRadius() const { return m_fOuterRadius; }
     s32 GetDialogueHandle() const { return m_iDialogueHandle; }
     Tevra_Guid GetConversation() const { return m_uConversation; }
 
