@@ -35,6 +35,7 @@
 #include "tools/ContentWriter/GLYNT_SpeechRecords.h"
 #include "tools/ContentWriter/Tevra_EntityChunks.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -411,6 +412,29 @@ TEST_F(SpeechTest, AConversationStepsOnAsItsSpeakersReport)
     Tevra_Chunk_MemoryStream xNewerStream(static_cast<u32>(xNewer.size()), static_cast<const void*>(xNewer.data()));
     GLYNT_ServerEntity_Conversation xRefused(100091, xNewerStream);
     EXPECT_TRUE(Tevra_EntityRecord::IsRefused(xNewerStream));
+}
+
+// The host's create and update data are taken only whole: 48 and 8 bytes exactly, with numbers that are numbers.
+TEST_F(SpeechTest, CreateAndUpdateDataOfAnotherSizeAreRefused)
+{
+    std::vector<u8> xCreate(GLYNT_Tannoy_CreateData::SIZE + 1, 0);
+    for (const u32 uSize : {47u, 49u, 48u})
+    {
+        Tevra_RecordReader xReader(xCreate.data(), uSize);
+        GLYNT_Tannoy_CreateData xData;
+        EXPECT_EQ(xData.Read(xReader), uSize == 48u) << uSize;
+    }
+    const u8 aucNotANumber[4] = {0x00, 0x00, 0xC0, 0x7F};
+    std::copy(aucNotANumber, aucNotANumber + 4, xCreate.begin() + 40);
+    Tevra_RecordReader xNaN(xCreate.data(), 48);
+    GLYNT_Tannoy_CreateData xData;
+    EXPECT_FALSE(xData.Read(xNaN));
+    for (const u32 uSize : {7u, 9u})
+    {
+        Tevra_RecordReader xReader(xCreate.data(), uSize);
+        GLYNT_Tannoy_UpdateData xUpdate;
+        EXPECT_FALSE(xUpdate.Read(xReader)) << uSize;
+    }
 }
 
 // A conversation without steps finishes as it is triggered.
