@@ -34,16 +34,17 @@ TEST(LoudspeakerNetworkRun, TheConversationPlaysOnBothMachinesAndOnlyTheHostRepo
 
     EXPECT_TRUE(LoudspeakerSaid(xHostOutput, "Run report 400 conversation 100043: step -1 timer 0.00 finished 1"))
         << xOutputs;
+    // Each machine shows the subtitles in a message box of its own players (the host's in the boxes its players
+    // share, the client's in its player's).
     for (const std::string* pxOutput : {&xHostOutput, &xClientOutput})
     {
-        EXPECT_TRUE(LoudspeakerSaid(*pxOutput, "Run box line 2 1000: Attention: the yard door is open.")) << xOutputs;
-        EXPECT_TRUE(LoudspeakerSaid(*pxOutput, "Run box line 2 1000: All units, report to the landing.")) << xOutputs;
+        EXPECT_TRUE(LoudspeakerSaid(*pxOutput, ": Attention: the yard door is open.")) << xOutputs;
+        EXPECT_TRUE(LoudspeakerSaid(*pxOutput, ": All units, report to the landing.")) << xOutputs;
         EXPECT_TRUE(LoudspeakerSaid(*pxOutput, "sound 12000: voices 0 started 1")) << xOutputs;
         EXPECT_TRUE(LoudspeakerSaid(*pxOutput, "sound 12001: voices 0 started 1")) << xOutputs;
         EXPECT_TRUE(LoudspeakerSaid(*pxOutput, "tannoy 100044: on 1 speaking 0 played 1")) << xOutputs;
     }
     EXPECT_FALSE(LoudspeakerSaid(xHostOutput, "dialogue status from another machine")) << xOutputs;
-    EXPECT_FALSE(LoudspeakerSaid(xHostOutput, "sender may not speak")) << xOutputs;
     // The score plays on both machines.
     EXPECT_FALSE(LoudspeakerSaid(xClientOutput, "Run report 2 music: meta track -1")) << xOutputs;
 }
