@@ -34,7 +34,7 @@ GLYNT_ClientEntity_Tannoy::~GLYNT_ClientEntity_Tannoy()
 {
     if (m_iDialogueHandle >= 0)
     {
-        GLYNT_Sound_DialogueController::StopDialogue(m_iDialogueHandle);
+        StopLine();
         ResumeMusicIfPaused();
     }
     s_xClientTannoys.Remove(this);
@@ -133,7 +133,7 @@ void GLYNT_ClientEntity_Tannoy::SetActive(bool bOn, Tevra_Guid uConversation)
     }
     if (m_iDialogueHandle >= 0)
     {
-        GLYNT_Sound_DialogueController::StopDialogue(m_iDialogueHandle);
+        StopLine();
         SendStatus(GLYNT_DialogueStatusData::CODE_SWITCHED_OFF);
         ResumeMusicIfPaused();
     }
@@ -172,12 +172,16 @@ void GLYNT_ClientEntity_Tannoy::Update()
     {
         if (GLYNT_Objective_System::HasFailed())
         {
-            GLYNT_Sound_DialogueController::StopDialogue(m_iDialogueHandle);
+            StopLine();
             SendStatus(GLYNT_DialogueStatusData::CODE_MISSION_FAILED);
         }
         else
         {
-            GLYNT_Sound_DialogueController::ReleaseFinishedDialogue(m_iDialogueHandle);
+            // A line the dialogue controller let go of itself (all dialogue stopped) is over too.
+            if (GLYNT_Sound_DialogueController::GetMemory(m_iDialogueHandle))
+                GLYNT_Sound_DialogueController::ReleaseFinishedDialogue(m_iDialogueHandle);
+            else
+                m_iDialogueHandle = -1;
             if (m_iDialogueHandle < 0)
             {
                 SendStatus(GLYNT_DialogueStatusData::CODE_FINISHED);
@@ -192,7 +196,7 @@ void GLYNT_ClientEntity_Tannoy::Play()
 {
     if (m_iDialogueHandle >= 0)
     {
-        GLYNT_Sound_DialogueController::StopDialogue(m_iDialogueHandle);
+        StopLine();
         SendStatus(GLYNT_DialogueStatusData::CODE_RESTARTED);
     }
     if (m_fInnerRadius > m_fOuterRadius)
@@ -229,6 +233,13 @@ void GLYNT_ClientEntity_Tannoy::SendStatus(s32 iCode)
     pxMessage->SetGuaranteed(true);
     Tevra_Network::SendToServer(pxMessage, true, true);
     m_uConversation = TEVRA_GUID_UNREGISTERED;
+}
+
+void GLYNT_ClientEntity_Tannoy::StopLine()
+{
+    if (GLYNT_Sound_DialogueController::GetMemory(m_iDialogueHandle))
+        GLYNT_Sound_DialogueController::StopDialogue(m_iDialogueHandle);
+    m_iDialogueHandle = -1;
 }
 
 void GLYNT_ClientEntity_Tannoy::ResumeMusicIfPaused()

@@ -51,6 +51,8 @@ public:
 
 private:
     void Play();
+    // Stops the held line, unless the dialogue controller has already let it go (all dialogue stopped).
+    void StopLine();
     void SendStatus(s32 iCode);
     void ResumeMusicIfPaused();
     f32* GetMessageTimeStamp(u16 uMessageId);
