@@ -5,7 +5,8 @@
 // progress display's message. Even: byte 1 chooses the kind (static object, glass, switch, door, lift, pickup,
 // advanced volume trigger, equipment trigger, damage volume, multi damage volume, explosion entity, minefield,
 // mortar field, lamp, advanced lamp, condition, objective, waymarker, mission volume, progress volume, flag bay, hill,
-// surveillance camera, hover camera, gun turret, trembler bomb, armoury) and the rest is its record, built through
+// surveillance camera, hover camera, gun turret, trembler bomb, armoury, loudspeaker, conversation, sound controller,
+// music trigger, meta-music trigger, movie trigger) and the rest is its record, built through
 // the kind's maker as the game's factory builds it. Odd: the rest is a list of messages (u16 entry of a table of
 // message IDs with their
 // classifications in the low byte and one of four sender GUIDs in the high byte, u16 data size, then the data),
@@ -31,6 +32,8 @@
 #include "Game/Independent/Entity/Objective/GLYNT_ServerEntity_Condition.h"
 #include "Game/Independent/Entity/Objective/GLYNT_ServerEntity_Objective.h"
 #include "Game/Independent/Entity/Objective/GLYNT_ServerEntity_WayMarker.h"
+#include "Game/Independent/Entity/Speech/GLYNT_ServerEntity_Conversation.h"
+#include "Game/Independent/Entity/Speech/GLYNT_ServerEntity_Tannoy.h"
 #include "Game/Independent/Entity/PhysicalObject/Door/GLYNT_ServerEntity_Door.h"
 #include "Game/Independent/Entity/PhysicalObject/Lift/GLYNT_ServerEntity_Lift.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/GLYNT_ClientEntity_StaticObject.h"
@@ -48,6 +51,9 @@
 #include "Game/Independent/Vehicle/GunTurret/GLYNT_ServerEntity_GunTurret.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
+#include "Independent/Entity/Sound/Tevra_ServerEntity_FMVTrigger.h"
+#include "Independent/Entity/Sound/Tevra_ServerEntity_MusicTriggers.h"
+#include "Independent/Entity/Sound/Tevra_ServerEntity_SoundController.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_MessageIds.h"
@@ -90,6 +96,12 @@ constexpr Maker MAKERS[] = {
     GLYNT_ServerEntity_GunTurret::CreateFromChunk,
     GLYNT_ServerEntity_TremblerBomb::CreateFromChunk,
     GLYNT_ServerEntity_Armoury::CreateFromChunk,
+    GLYNT_ServerEntity_Tannoy::CreateFromChunk,
+    MakeFromRecord<GLYNT_ServerEntity_Conversation>,
+    MakeFromRecord<Tevra_ServerEntity_SoundController>,
+    MakeFromRecord<Tevra_ServerEntity_MusicTrigger>,
+    MakeFromRecord<Tevra_ServerEntity_MetaMusicTrigger>,
+    MakeFromRecord<Tevra_ServerEntity_FMVTrigger>,
 };
 
 struct Entry
@@ -132,6 +144,11 @@ constexpr Entry MESSAGES[] = {
     {GLYNT_MSG_CLIENTCREATE, GLYNTEntityClass_TremblerBomb},
     {GLYNT_MSG_CLIENTCREATE, GLYNTEntityClass_Armoury},
     {GLYNT_MSG_ARMOURY_TAKEWEAPONS, 0},
+    {GLYNT_MSG_CLIENTCREATE, GLYNTEntityClass_Tannoy},
+    {GLYNT_MSG_DIALOGUE_STATUS, 0},
+    {TEVRA_MSG_ACTIVATE, 0},
+    {TEVRA_MSG_DEACTIVATE, 0},
+    {TEVRA_MSG_TRIGGER, 0},
 };
 constexpr Tevra_Guid SENDERS[] = {100001, 100002, 100003, 100004};
 

@@ -27,6 +27,8 @@
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_ServerEntity_MPFlagBay.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Pickup/GLYNT_ServerEntity_Pickup.h"
 #include "Game/Independent/Entity/Objective/GLYNT_ClientEntity_Objective.h"
+#include "Game/Independent/Entity/Speech/GLYNT_ClientEntity_Tannoy.h"
+#include "Game/Independent/Entity/Speech/GLYNT_ServerEntity_Conversation.h"
 #include "Game/Independent/Entity/Objective/GLYNT_Objective_System.h"
 #include "Game/Independent/HUD/GLYNT_HUD.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_GameDesktop.h"
@@ -51,6 +53,10 @@
 #include "Independent/Physics/Tevra_Physics_Ragdoll.h"
 #include "Independent/Entity/Spawners/Tevra_StartPositions.h"
 #include "Independent/Network/Tevra_Network.h"
+#include "Independent/Entity/Sound/Tevra_ClientEntity_SoundController.h"
+#include "Independent/Sound/Tevra_MetaMusic_System.h"
+#include "Independent/Sound/Tevra_Music.h"
+#include "Independent/Sound/Tevra_Phonon.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
 #include "Game/Independent/AI/BuddyAI/GLYNT_BuddyAI_StateMachine.h"
 #include "Game/Independent/AI/BuddyAI/GLYNT_BuddyAI_System.h"
@@ -314,6 +320,42 @@ void PrintSounds(u32 uFrame)
             Tevra_PlatformLogfile::DebugPrintf("Run report %u sound %d: voices %u started %u\n", uFrame,
                                                Tevra_Sound_System::GetLoadedSoundID(i), uVoices, uStarted);
     }
+}
+
+// The music as this machine plays it, the phonons the level's sound controllers switch, the loudspeakers and (on
+// the host) the conversations.
+void PrintSpeech(u32 uFrame)
+{
+    const Tevra_Music::SlotInfo xSlot = Tevra_Music::GetSlotInfo(Tevra_Music::GetCurrentSlot());
+    Tevra_PlatformLogfile::DebugPrintf("Run report %u music: meta track %d state %d stream %08x music state %d\n",
+                                       uFrame, Tevra_MetaMusic_System::GetCurrentTrack(),
+                                       Tevra_MetaMusic_System::GetCurrentState(), Tevra_Music::GetCurrentTrackNameHash(),
+                                       xSlot.eState);
+    Tevra_ClientEntity_SoundController::VisitAll(
+        [](const Tevra_ClientEntity_SoundController& rxController, void* pUser) {
+            const Tevra_Phonon* pxPhonon = Tevra_Phonon::Find(rxController.GetPhononID());
+            Tevra_PlatformLogfile::DebugPrintf("Run report %u soundcontroller %u: phonon %u enabled %d sounding %d\n",
+                                               *static_cast<u32*>(pUser), static_cast<u32>(rxController.GetGuid()),
+                                               rxController.GetPhononID(), pxPhonon && pxPhonon->m_bEnabled ? 1 : 0,
+                                               pxPhonon && pxPhonon->m_iHandle >= 0 ? 1 : 0);
+        },
+        &uFrame);
+    GLYNT_ClientEntity_Tannoy::VisitAll(
+        [](const GLYNT_ClientEntity_Tannoy& rxTannoy, void* pUser) {
+            Tevra_PlatformLogfile::DebugPrintf(
+                "Run report %u tannoy %u: on %d speaking %d played %d music paused %d\n", *static_cast<u32*>(pUser),
+                static_cast<u32>(rxTannoy.GetGuid()), rxTannoy.IsOn() ? 1 : 0, rxTannoy.IsSpeaking() ? 1 : 0,
+                rxTannoy.HasPlayed() ? 1 : 0, rxTannoy.HasPausedMusic() ? 1 : 0);
+        },
+        &uFrame);
+    GLYNT_ServerEntity_Conversation::VisitAll(
+        [](const GLYNT_ServerEntity_Conversation& rxConversation, void* pUser) {
+            Tevra_PlatformLogfile::DebugPrintf("Run report %u conversation %u: step %d timer %.2f finished %d\n",
+                                               *static_cast<u32*>(pUser), static_cast<u32>(rxConversation.GetGuid()),
+                                               rxConversation.GetCurrentStep(), rxConversation.GetTimer(),
+                                               rxConversation.IsFinished() ? 1 : 0);
+        },
+        &uFrame);
 }
 
 // The yaw of an orientation's forward axis.
@@ -741,6 +783,7 @@ void GLYNT_RunReport::Print(u32 uFrame)
     PrintLamps(uFrame);
     PrintArmouries(uFrame);
     PrintSounds(uFrame);
+    PrintSpeech(uFrame);
     Tevra_PlatformLogfile::DebugPrintf("Run report %u shots: flashes %u tracers %u\n", uFrame,
                                        GLYNT_Weapon_Fire_Effect::GetActorShotsShown(),
                                        GLYNT_Game_Firing_World::GetTracersMade());

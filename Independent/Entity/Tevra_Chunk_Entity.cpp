@@ -10,6 +10,10 @@
 #include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Entity/Effects/Tevra_ServerEntity_EnvTextureAnimControl.h"
 #include "Independent/Entity/EntityTemplate/Tevra_ServerEntity_Template.h"
+#include "Independent/Entity/Sound/Tevra_ClientEntity_SoundController.h"
+#include "Independent/Entity/Sound/Tevra_ServerEntity_FMVTrigger.h"
+#include "Independent/Entity/Sound/Tevra_ServerEntity_MusicTriggers.h"
+#include "Independent/Entity/Sound/Tevra_ServerEntity_SoundController.h"
 #include "Independent/Entity/Spawners/Tevra_ServerEntity_StartPoint.h"
 #include "Independent/Entity/Spawners/Tevra_StartPositions.h"
 #include "Independent/Entity/Tevra_EntityChunkFormat.h"
@@ -124,6 +128,18 @@ void CreateEngineServerEntity(u16 uClassification, Tevra_Guid uGuid, Tevra_Chunk
     case TevraEntityClass_EnvTextureAnimControl:
         BuildServerKind<Tevra_ServerEntity_EnvTextureAnimControl>(uGuid, rxRecord);
         break;
+    case TevraEntityClass_SoundController:
+        BuildServerKind<Tevra_ServerEntity_SoundController>(uGuid, rxRecord);
+        break;
+    case TevraEntityClass_MusicTrigger:
+        BuildServerKind<Tevra_ServerEntity_MusicTrigger>(uGuid, rxRecord);
+        break;
+    case TevraEntityClass_FMVTrigger:
+        BuildServerKind<Tevra_ServerEntity_FMVTrigger>(uGuid, rxRecord);
+        break;
+    case TevraEntityClass_MetaMusicTrigger:
+        BuildServerKind<Tevra_ServerEntity_MetaMusicTrigger>(uGuid, rxRecord);
+        break;
     default:
         if (const KindMakers* pxMakers = FindKindMakers(uClassification))
         {
@@ -145,6 +161,16 @@ void CreateEngineClientEntity(u16 uClassification, Tevra_Chunk_Stream& rxRecord)
     case TevraEntityClass_LookAtTrigger:
         TEVRA_NEW Tevra_ClientEntity_LookAtTrigger();
         break;
+    case TevraEntityClass_SoundController:
+    {
+        Tevra_Entity_Client* pxEntity = TEVRA_NEW Tevra_ClientEntity_SoundController(rxRecord);
+        if (pxEntity && Tevra_EntityRecord::IsRefused(rxRecord))
+        {
+            Tevra_EntityRecord::ReportBadRecord(uClassification, pxEntity->GetGuid());
+            pxEntity->Destroy();
+        }
+        break;
+    }
     case TevraEntityClass_ClientVolumeTrigger:
     {
         Tevra_Entity_Client* pxEntity = TEVRA_NEW Tevra_ClientEntity_ClientVolumeTrigger(rxRecord);

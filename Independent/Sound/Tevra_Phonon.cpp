@@ -118,6 +118,12 @@ void Tevra_Phonon::Restart()
     m_fTimer = 0.0f;
 }
 
+void Tevra_Phonon::Trigger()
+{
+    m_bTriggered = true;
+    m_fTimer = 0.0f;
+}
+
 void Tevra_Phonon::SetPosition(const Tevra_Vector_3& xPosition)
 {
     m_xPosition = xPosition;
@@ -171,9 +177,13 @@ void Tevra_Phonon::Update()
         return;
     }
     const bool bInRange = Tevra_Sound_System::GetVolumeAtPosition(m_xPosition, m_fAudibleRadius, 1.0f) > 0.0f;
+    // A triggered play is heard once by whoever is in range, and is gone for whoever is not.
+    if (!bInRange)
+        m_bTriggered = false;
+    const bool bMayPlay = m_bEnabled || m_bTriggered;
     if (m_iHandle == TEVRA_INVALID_HANDLE)
     {
-        if (!m_bEnabled || !bInRange)
+        if (!bMayPlay || !bInRange)
             return;
         m_iHandle = Tevra_Sound_System::CreateSound(m_iSoundID);
         m_bNeedsSetup = m_iHandle != TEVRA_INVALID_HANDLE;
@@ -183,7 +193,7 @@ void Tevra_Phonon::Update()
             return;
         }
     }
-    else if (!m_bEnabled || !bInRange)
+    else if (!bInRange || (!bMayPlay && !(m_bTriggeredPlay && Tevra_Sound_System::IsSoundPlaying(m_iHandle))))
     {
         Tevra_Sound_System::DestroySound(m_iHandle);
         return;
@@ -193,7 +203,7 @@ void Tevra_Phonon::Update()
     m_bPlaying = Tevra_Sound_System::IsSoundPlaying(m_iHandle);
     if (m_bPlaying)
         return;
-    if (m_bRepeat && m_fMaxDelay == 0.0f)
+    if (m_bRepeat && m_fMaxDelay == 0.0f && m_bEnabled)
     {
         Tevra_Sound_System::PlaySound(m_iHandle, true);
         return;
@@ -205,4 +215,6 @@ void Tevra_Phonon::Update()
     DrawPitch();
     Tevra_Sound_System::PlaySound(m_iHandle, false);
     m_fTimer = m_bRepeat ? Draw(m_fMinDelay, m_fMaxDelay) : PLAYS_ONCE;
+    m_bTriggeredPlay = m_bTriggered && !m_bEnabled;
+    m_bTriggered = false;
 }

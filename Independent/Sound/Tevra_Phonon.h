@@ -43,6 +43,8 @@ public:
     bool m_bNeedsSetup = false;
     bool m_bPlaying = false;
     bool m_bEnabled = false;
+    bool m_bTriggered = false;    // one play is due now, enabled or not
+    bool m_bTriggeredPlay = false; // the sound playing is a triggered play of a disabled phonon
     f32 m_fVolume = 0.0f;
 
     // A new phonon, disabled and silent, under the ID (NEXT_FREE_ID: the first automatic ID no phonon has; an
@@ -68,6 +70,8 @@ public:
     void Disable() { m_bEnabled = false; }
     // Enabled, with its next play due at once.
     void Restart();
+    // One play due at once, whether enabled or not; the enabled flag is left as it is.
+    void Trigger();
     void SetPosition(const Tevra_Vector_3& xPosition);
 
     // The listener distance within which it holds a sound: its box's outer corner, or its outer radius.

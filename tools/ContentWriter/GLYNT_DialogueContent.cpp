@@ -88,3 +88,11 @@ void GLYNT_DialogueContent::WriteSubtitlePage(Tevra_ChunkWriter& rxWriter)
         }
     Tevra_ContentChunks::WriteTextPage(rxWriter, GLYNT_SUBTITLE_PAGE_SPEECH, 0, "Dialogue", xTexts);
 }
+
+void GLYNT_DialogueContent::WriteAnnouncedPage(Tevra_ChunkWriter& rxWriter, const std::vector<std::string>& xLoudspeakerTexts)
+{
+    std::vector<std::u16string> xTexts;
+    for (const std::string& rxText : xLoudspeakerTexts)
+        xTexts.push_back(Tevra_ContentChunks::Widen(rxText));
+    Tevra_ContentChunks::WriteTextPage(rxWriter, GLYNT_SUBTITLE_PAGE_ANNOUNCED, 0, "Announced", xTexts);
+}

@@ -6,6 +6,7 @@
 #include "Independent/Core/Tevra_Types.h"
 
 #include <string>
+#include <vector>
 
 class Tevra_ChunkWriter;
 
@@ -17,4 +18,6 @@ bool WriteTakes(Tevra_ChunkWriter& rxWriter, s32 eType, u32 uFirst, u32 uLast, f
 // The subtitle page of the troops', enemies', civilians' and player's lines: the wording of each line for all its
 // takes (the squad's chatter lines worded, the others named by number).
 void WriteSubtitlePage(Tevra_ChunkWriter& rxWriter);
+// The subtitle page of the announced lines: loudspeaker line n is text n (the scripted lines follow from text 48).
+void WriteAnnouncedPage(Tevra_ChunkWriter& rxWriter, const std::vector<std::string>& xLoudspeakerTexts);
 } // namespace GLYNT_DialogueContent

@@ -1,6 +1,7 @@
 #include "tools/ContentWriter/GLYNT_LevelDescription.h"
 
 #include "tools/ContentWriter/GLYNT_CameraRecords.h"
+#include "tools/ContentWriter/GLYNT_SpeechRecords.h"
 #include "tools/ContentWriter/GLYNT_CharacterContent.h"
 #include "tools/ContentWriter/GLYNT_VehicleContent.h"
 #include "tools/ContentWriter/GLYNT_ContentChunks.h"
@@ -781,6 +782,132 @@ bool ReadAdvancedLight(LevelKeys& rxKeys, Tevra_LightWriter::AdvancedLight& rxLi
     rxLight.uFlags = (uRepeat ? 3u : 0u) | (uTurn ? 4u : 0u) | (uSwitch ? 8u : 0u);
     return true;
 }
+
+// The statements of level logic's sounds and speech: sound controllers, music, meta-music and movie triggers,
+// loudspeakers and conversations. Each may name the record version it writes (version=N) and whether it starts
+// active (active=0|1).
+bool WriteSoundStatement(const std::string& rxWord, u32 uGuid, const Tevra_Vector_3& xAt, LevelKeys& rxKeys,
+                         Tevra_ChunkWriter& rxWriter, std::string& rxError)
+{
+    u32 uActive = 1;
+    s32 iVersion = -1;
+    if (!rxKeys.Integer("active", uActive) || !rxKeys.Signed("version", iVersion))
+        return false;
+    Tevra_LogicRecords::Header xHeader;
+    xHeader.bActive = uActive != 0;
+    if (rxWord == "soundcontroller")
+    {
+        // soundcontroller guid=G phonon=ID [active=0|1]
+        Tevra_LogicRecords::SoundController xRecord;
+        xRecord.xHeader = xHeader;
+        if (!rxKeys.Integer("phonon", xRecord.uPhononID, true))
+            return false;
+        if (iVersion >= 0)
+            xRecord.iVersion = iVersion;
+        WriteEntity(rxWriter, uGuid, TevraEntityClass_SoundController, Tevra_LogicRecords::Write(xRecord));
+        return true;
+    }
+    if (rxWord == "musictrigger")
+    {
+        // musictrigger guid=G track=N [fade=S] [loop=0|1] [volume=V]
+        Tevra_LogicRecords::MusicTrigger xRecord;
+        xRecord.xHeader = xHeader;
+        u32 uLoop = 1;
+        if (!rxKeys.Signed("track", xRecord.iTrack) || !rxKeys.Float("fade", xRecord.fFadeTime) ||
+            !rxKeys.Integer("loop", uLoop) || !rxKeys.Float("volume", xRecord.fVolume))
+            return false;
+        xRecord.iFlag = uLoop != 0 ? 1 : 0;
+        if (iVersion >= 0)
+            xRecord.iVersion = iVersion;
+        WriteEntity(rxWriter, uGuid, TevraEntityClass_MusicTrigger, Tevra_LogicRecords::Write(xRecord));
+        return true;
+    }
+    if (rxWord == "metamusictrigger")
+    {
+        // metamusictrigger guid=G [score="name" | track=HASH] [flags=BITS]: bit 4 starts (track 0 stops), bit 5
+        // resumes, bits 1-3 steer to ambient, tension or action, bit 0 is passed along.
+        Tevra_LogicRecords::MetaMusicTrigger xRecord;
+        xRecord.xHeader = xHeader;
+        std::string xScore;
+        if (!rxKeys.Integer("track", xRecord.uTrack) || !rxKeys.Text("score", xScore) ||
+            !rxKeys.Integer("flags", xRecord.uFlags))
+            return false;
+        if (!xScore.empty())
+            xRecord.uTrack = Tevra_HashName(xScore.c_str());
+        if (iVersion >= 0)
+            xRecord.iVersion = iVersion;
+        WriteEntity(rxWriter, uGuid, TevraEntityClass_MetaMusicTrigger, Tevra_LogicRecords::Write(xRecord));
+        return true;
+    }
+    if (rxWord == "movietrigger")
+    {
+        // movietrigger guid=G [name="movie"] [option=N] [block=B]: block B is sent when it is triggered.
+        Tevra_LogicRecords::FMVTrigger xRecord;
+        xRecord.xTrigger.xHeader = xHeader;
+        u32 uBlock = Tevra_LogicRecords::EMPTY;
+        s32 iOption = 0;
+        if (!rxKeys.Text("name", xRecord.xName) || !rxKeys.Signed("option", iOption) || !rxKeys.Integer("block", uBlock))
+            return false;
+        xRecord.iOption = iOption;
+        xRecord.xTrigger.auBlocks[2] = static_cast<u16>(uBlock);
+        if (iVersion >= 0)
+            xRecord.iVersion = iVersion;
+        WriteEntity(rxWriter, uGuid, TevraEntityClass_FMVTrigger, Tevra_LogicRecords::Write(xRecord));
+        return true;
+    }
+    if (rxWord == "tannoy")
+    {
+        // tannoy guid=G at=X,Y,Z line=N [inner=M] [outer=M] [delay=A-B] [volume=V] [pausemusic=1] [repeat=1]
+        // [flat=1] [on=1]
+        GLYNT_SpeechRecords::Tannoy xRecord;
+        u32 uLine = 0, uPause = 0, uRepeat = 0, uFlat = 0, uOn = 0;
+        std::string xDelay;
+        if (!rxKeys.Integer("line", uLine, true) || !rxKeys.Float("inner", xRecord.fInnerRadius) ||
+            !rxKeys.Float("outer", xRecord.fOuterRadius) || !rxKeys.Float("volume", xRecord.fVolume) ||
+            !rxKeys.Text("delay", xDelay) || !rxKeys.Integer("pausemusic", uPause) ||
+            !rxKeys.Integer("repeat", uRepeat) || !rxKeys.Integer("flat", uFlat) || !rxKeys.Integer("on", uOn))
+            return false;
+        if (uLine > 999 || (!xDelay.empty() && std::sscanf(xDelay.c_str(), "%f-%f", &xRecord.fMinDelay,
+                                                           &xRecord.fMaxDelay) != 2))
+        {
+            rxError = "tannoy: line=0..999 [delay=MIN-MAX]";
+            return false;
+        }
+        xRecord.afPosition[0] = xAt.x;
+        xRecord.afPosition[1] = xAt.y;
+        xRecord.afPosition[2] = xAt.z;
+        xRecord.iLineID = static_cast<s32>(uLine);
+        xRecord.uFlags = (uPause ? 1u : 0u) | (uRepeat ? 2u : 0u) | (uFlat ? 4u : 0u) | (uOn ? 8u : 0u);
+        if (iVersion >= 0)
+            xRecord.iVersion = iVersion;
+        WriteEntity(rxWriter, uGuid, GLYNTEntityClass_Tannoy, GLYNT_SpeechRecords::Write(xRecord));
+        return true;
+    }
+    // conversation guid=G steps=BLOCK:DELAY,BLOCK:DELAY,... [protect=1]
+    GLYNT_SpeechRecords::Conversation xRecord;
+    xRecord.xHeader = xHeader;
+    u32 uProtect = 0;
+    std::string xSteps;
+    if (!rxKeys.Text("steps", xSteps, true) || !rxKeys.Integer("protect", uProtect))
+        return false;
+    std::istringstream xList(xSteps);
+    std::string xPart;
+    while (std::getline(xList, xPart, ','))
+    {
+        unsigned uBlock = 0, uDelay = 0;
+        if (std::sscanf(xPart.c_str(), "%u:%u", &uBlock, &uDelay) != 2 || uBlock > 0xFFFF || uDelay > 0xFFFF)
+        {
+            rxError = "conversation: steps=BLOCK:SECONDS,...";
+            return false;
+        }
+        xRecord.xSteps.push_back(GLYNT_SpeechRecords::Step{static_cast<u16>(uBlock), static_cast<u16>(uDelay)});
+    }
+    xRecord.uFlags = uProtect ? 1u : 0u;
+    if (iVersion >= 0)
+        xRecord.iVersion = iVersion;
+    WriteEntity(rxWriter, uGuid, GLYNTEntityClass_Conversation, GLYNT_SpeechRecords::Write(xRecord));
+    return true;
+}
 } // namespace
 
 bool GLYNT_LevelDescription::IsStatement(const std::string& xWord)
@@ -794,7 +921,8 @@ bool GLYNT_LevelDescription::IsStatement(const std::string& xWord)
                                "waymarker",
                                "missionvolume", "progressvolume", "flagbay", "hill", "hovercam",
                                "surveillancecamera", "skybox", "weather", "corona", "posteffect", "cutscene", "vehicles",
-                               "trembler"})
+                               "trembler", "tannoy", "conversation", "soundcontroller", "musictrigger",
+                               "metamusictrigger", "movietrigger"})
         if (xWord == pcWord)
             return true;
     return false;
@@ -1525,6 +1653,9 @@ bool GLYNT_LevelDescription::Statement(const Tevra_DescriptionLine& rxLine, Tevr
         WriteEntity(rxWriter, uGuid, TevraEntityClass_SplitterBlock, Tevra_LogicRecords::Write(xRecord));
         return true;
     }
+    if (rxWord == "soundcontroller" || rxWord == "musictrigger" || rxWord == "metamusictrigger" ||
+        rxWord == "movietrigger" || rxWord == "tannoy" || rxWord == "conversation")
+        return WriteSoundStatement(rxWord, uGuid, xAt, xKeys, rxWriter, rxError);
     if (rxWord == "debugobject")
     {
         Tevra_LogicRecords::DebugObject xRecord;

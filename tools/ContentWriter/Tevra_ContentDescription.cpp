@@ -30,6 +30,8 @@
 
 namespace
 {
+// The phonon chunk's word for "the next free ID".
+constexpr u64 Tevra_Phonon_AutomaticID = 999;
 struct Token
 {
     std::string xText;
@@ -439,6 +441,17 @@ private:
         }
         if (xWord == "dialogue")
             return Dialogue(rxLine);
+        if (xWord == "announcedpage")
+        {
+            // The loudspeakers' subtitles: one quoted text a line, from line 0.
+            std::vector<std::string> xTexts;
+            for (size_t u = 1; u < rxLine.xTokens.size(); ++u)
+                xTexts.push_back(rxLine.xTokens[u].xText);
+            if (xTexts.empty())
+                return Fail("announcedpage \"line 0\" [\"line 1\" ...]");
+            GLYNT_DialogueContent::WriteAnnouncedPage(rxWriter, xTexts);
+            return true;
+        }
         if (xWord == "dialoguepage")
         {
             GLYNT_DialogueContent::WriteSubtitlePage(rxWriter);
@@ -710,10 +723,12 @@ private:
     bool Phonon(const Line& rxLine)
     {
         static const char* const s_pcUsage = "phon sound=N at=X,Y,Z [inner=M] [outer=M] [delay=A-B] [volume=A-B] "
-                                             "[pitch=A-B] [repeat=0|1]";
+                                             "[pitch=A-B] [repeat=0|1] [id=N] [enabled=0|1]";
         Tevra_SoundContent::PhononRecord xPhonon;
         u64 uSound = 0;
         u64 uRepeat = 1;
+        u64 uID = Tevra_Phonon_AutomaticID;
+        u64 uEnabled = 1;
         const auto Range = [&](const char* pcKey, f32& rfMin, f32& rfMax) {
             const auto xFound = rxLine.xKeys.find(pcKey);
             if (xFound == rxLine.xKeys.end())
@@ -726,11 +741,15 @@ private:
             !FloatKey(rxLine, "outer", xPhonon.fOuterRadius, 10.0f) || !Key(rxLine, "repeat", uRepeat, 1) ||
             !Range("delay", xPhonon.fMinDelay, xPhonon.fMaxDelay) ||
             !Range("volume", xPhonon.fMinVolume, xPhonon.fMaxVolume) ||
-            !Range("pitch", xPhonon.fMinPitch, xPhonon.fMaxPitch) || xPhonon.fOuterRadius <= xPhonon.fInnerRadius)
+            !Range("pitch", xPhonon.fMinPitch, xPhonon.fMaxPitch) || xPhonon.fOuterRadius <= xPhonon.fInnerRadius ||
+            !Key(rxLine, "id", uID, Tevra_Phonon_AutomaticID) || !Key(rxLine, "enabled", uEnabled, 1) ||
+            uID > 0xFFFFFFFFull)
             return Fail(s_pcUsage);
+        // A level's logic finds a phonon by its ID (a sound controller); without one it gets the next free ID.
+        xPhonon.uPhononID = static_cast<u32>(uID);
         xPhonon.uSoundID = static_cast<u32>(uSound);
         // On from the start, and repeating unless told otherwise.
-        xPhonon.uFlags = 0x10u | (uRepeat != 0 ? 1u : 0u);
+        xPhonon.uFlags = (uEnabled != 0 ? 0x10u : 0u) | (uRepeat != 0 ? 1u : 0u);
         Tevra_SoundContent::WritePhonons(m_rxDescription.xWriter, {xPhonon});
         return true;
     }

@@ -357,4 +357,47 @@ Record Write(const MessageSniffer& xRecord)
     xWriter.WriteU32(xRecord.uWatchedGuid);
     return xWriter.GetData();
 }
+
+Record Write(const SoundController& xRecord)
+{
+    Tevra_ChunkWriter xWriter = Body();
+    WriteHeader(xWriter, xRecord.xHeader);
+    xWriter.WriteS32(xRecord.iVersion);
+    xWriter.WriteU32(xRecord.uPhononID);
+    return xWriter.GetData();
+}
+
+Record Write(const MusicTrigger& xRecord)
+{
+    Tevra_ChunkWriter xWriter = Body();
+    WriteHeader(xWriter, xRecord.xHeader);
+    xWriter.WriteS32(xRecord.iVersion);
+    xWriter.WriteS32(xRecord.iTrack);
+    xWriter.WriteF32(xRecord.fFadeTime);
+    if (xRecord.iVersion >= 1)
+        xWriter.WriteS32(xRecord.iFlag);
+    if (xRecord.iVersion >= 2)
+        xWriter.WriteF32(xRecord.fVolume);
+    return xWriter.GetData();
+}
+
+Record Write(const FMVTrigger& xRecord)
+{
+    Tevra_ChunkWriter xWriter = Body();
+    WriteTrigger(xWriter, xRecord.xTrigger);
+    xWriter.WriteS32(xRecord.iVersion);
+    xWriter.WriteS32(xRecord.iOption);
+    xWriter.WriteString(xRecord.bHasName ? xRecord.xName.c_str() : nullptr);
+    return xWriter.GetData();
+}
+
+Record Write(const MetaMusicTrigger& xRecord)
+{
+    Tevra_ChunkWriter xWriter = Body();
+    WriteHeader(xWriter, xRecord.xHeader);
+    xWriter.WriteS32(xRecord.iVersion);
+    xWriter.WriteU32(xRecord.uTrack);
+    xWriter.WriteU32(xRecord.uFlags);
+    return xWriter.GetData();
+}
 } // namespace Tevra_LogicRecords

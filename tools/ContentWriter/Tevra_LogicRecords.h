@@ -287,4 +287,46 @@ struct MessageSniffer
     u32 uWatchedGuid = 999;
 };
 Record Write(const MessageSniffer& xRecord);
+
+// ---- Class 14: sound controller (both halves read it) -------------------------------------------------------
+struct SoundController
+{
+    Header xHeader;
+    s32 iVersion = 0;
+    u32 uPhononID = 0;
+};
+Record Write(const SoundController& xRecord);
+
+// ---- Class 24: music trigger ---------------------------------------------------------------------------------
+struct MusicTrigger
+{
+    Header xHeader;
+    s32 iVersion = 2;
+    s32 iTrack = 0;
+    f32 fFadeTime = 0.5f;
+    s32 iFlag = 1;        // from version 1
+    f32 fVolume = 1.0f;   // from version 2
+};
+Record Write(const MusicTrigger& xRecord);
+
+// ---- Class 28: movie trigger ---------------------------------------------------------------------------------
+struct FMVTrigger
+{
+    Trigger xTrigger;
+    s32 iVersion = 0;
+    s32 iOption = 0;
+    bool bHasName = true; // false writes the no-string word
+    std::string xName;
+};
+Record Write(const FMVTrigger& xRecord);
+
+// ---- Class 31: meta-music trigger ----------------------------------------------------------------------------
+struct MetaMusicTrigger
+{
+    Header xHeader;
+    s32 iVersion = 0;
+    u32 uTrack = 0; // the score's name hash; 0 stops it
+    u32 uFlags = 0;
+};
+Record Write(const MetaMusicTrigger& xRecord);
 } // namespace Tevra_LogicRecords

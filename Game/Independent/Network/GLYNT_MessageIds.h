@@ -92,6 +92,11 @@ enum eGLYNT_MessageId : u16
     GLYNT_MSG_HUMAN_REACTION_LEVEL = 0x804F,   // u32 expression 1..6
     GLYNT_MSG_HUMAN_SHELLSHOCK = 0x8057,       // none
     GLYNT_MSG_HUMAN_SIGNAL_ENDED = 0x8058,     // u32 status, u32 speech partner
+    // A speaker's report to the conversation that made it speak (a human's, above, or a loudspeaker's through its
+    // server half): s32 code, u32 conversation GUID. Only the host's own client halves send it.
+    GLYNT_MSG_DIALOGUE_STATUS = 0x8058,
+    // Makes an NPC speak a scripted line (u32 line, u32 word, f32 strength).
+    GLYNT_MSG_PLAY_SCRIPTED_DIALOGUE = 0x800A,
     GLYNT_MSG_ARMOURY_TAKEWEAPONS = 0x8059,    // three s32 weapon types: the loadout a player took at an armoury
     GLYNT_MSG_PLAYER_RESPAWNREQ = 0x8075,      // the respawn request (position, orientation, posture, inventory)
     GLYNT_MSG_PLAYER_REVEALSET = 0x8087,       // f32 x, y, z: where a camper was seen

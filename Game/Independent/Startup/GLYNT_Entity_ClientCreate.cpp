@@ -10,6 +10,7 @@
 #include "Game/Independent/Entity/Actor/Human/GLYNT_ClientUpdateMessage_Human.h"
 #include "Game/Independent/Entity/Objective/GLYNT_ClientEntity_Objective.h"
 #include "Game/Independent/Entity/Objective/GLYNT_ObjectiveRecords.h"
+#include "Game/Independent/Entity/Speech/GLYNT_ClientEntity_Tannoy.h"
 #include "Game/Independent/Entity/PhysicalObject/Door/GLYNT_ClientEntity_Door.h"
 #include "Game/Independent/Entity/PhysicalObject/GLYNT_ClientUpdateMessage_LevelObjects.h"
 #include "Game/Independent/Entity/PhysicalObject/Lift/GLYNT_ClientEntity_Lift.h"
@@ -85,7 +86,7 @@ const GLYNT_Entity_System::ClientSlot s_axClientSlots[] = {
      &CreateClient<&GLYNT_ClientEntity_GunTurret::CreateFromMessage>},
     {GLYNTEntityClass_Grenade, "GLYNT_ClientEntity_Grenade",
      &CreateClient<&GLYNT_ClientEntity_Projectile::CreateFromMessage>},
-    {GLYNTEntityClass_Tannoy, "GLYNT_ClientEntity_Tannoy", nullptr},
+    {GLYNTEntityClass_Tannoy, "GLYNT_ClientEntity_Tannoy", &CreateClient<&GLYNT_ClientEntity_Tannoy::CreateFromMessage>},
     {GLYNTEntityClass_Objective, "GLYNT_ClientEntity_Objective",
      &CreateClient<&GLYNT_ClientEntity_Objective::CreateFromMessage>},
     {GLYNTEntityClass_BazookaShell, "GLYNT_ClientEntity_BazookaShell",
@@ -137,7 +138,7 @@ const GLYNT_Entity_System::LayoutSlot s_axLayoutSlots[] = {
     {GLYNTEntityClass_GunTurret, "GLYNT_ClientUpdateMessage_GunTurret", &GLYNT_GunTurret_UpdateData::RegisterUpdateMessage},
     {GLYNTEntityClass_Grenade, "GLYNT_ClientUpdateMessage_Grenade",
      &GLYNT_ClientUpdateMessage_Projectile::RegisterUpdateMessage},
-    {GLYNTEntityClass_Tannoy, "GLYNT_ClientUpdateMessage_Tannoy", nullptr},
+    {GLYNTEntityClass_Tannoy, "GLYNT_ClientUpdateMessage_Tannoy", &GLYNT_ClientUpdateMessage_Tannoy::RegisterUpdateMessage},
     {GLYNTEntityClass_Objective, "GLYNT_ClientUpdateMessage_Objective",
      &GLYNT_ClientUpdateMessage_Objective::RegisterUpdateMessage},
     {GLYNTEntityClass_BazookaShell, "GLYNT_ClientUpdateMessage_BazookaShell",

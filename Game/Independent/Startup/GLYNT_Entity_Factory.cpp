@@ -18,6 +18,8 @@
 #include "Game/Independent/Entity/Intangible/GLYNT_ServerEntity_VolumeTriggerProgressBar.h"
 #include "Game/Independent/Entity/Intangible/GLYNT_ServerEntity_Mortarfield.h"
 #include "Game/Independent/Entity/Objective/GLYNT_ServerEntity_Condition.h"
+#include "Game/Independent/Entity/Speech/GLYNT_ServerEntity_Conversation.h"
+#include "Game/Independent/Entity/Speech/GLYNT_ServerEntity_Tannoy.h"
 #include "Game/Independent/Entity/Objective/GLYNT_ServerEntity_Objective.h"
 #include "Game/Independent/Entity/Objective/GLYNT_ServerEntity_WayMarker.h"
 #include "Game/Independent/Entity/Actor/Human/NPC/GLYNT_ServerEntity_NPC.h"
@@ -124,7 +126,7 @@ const GLYNT_Entity_Factory::Slot s_axSlots[] = {
      &BuildWithMaker<&GLYNT_ServerEntity_GunTurret::CreateFromChunk>},
     {GLYNTEntityClass_Grenade, "GLYNT_ServerEntity_Grenade",
      &BuildWithMaker<&GLYNT_CreateFromRecord<GLYNT_ServerEntity_Grenade>>},
-    {GLYNTEntityClass_Tannoy, "GLYNT_ServerEntity_Tannoy", nullptr},
+    {GLYNTEntityClass_Tannoy, "GLYNT_ServerEntity_Tannoy", &BuildWithMaker<&GLYNT_ServerEntity_Tannoy::CreateFromChunk>},
     {GLYNTEntityClass_Objective, "GLYNT_ServerEntity_Objective",
      &BuildWithMaker<&GLYNT_ServerEntity_Objective::CreateFromChunk>},
     {GLYNTEntityClass_Condition, "GLYNT_ServerEntity_Condition",
@@ -145,7 +147,7 @@ const GLYNT_Entity_Factory::Slot s_axSlots[] = {
      &BuildWithMaker<&GLYNT_ServerEntity_MPFlagBay::CreateFromChunk>},
     {GLYNTEntityClass_MPHillZone, "GLYNT_ServerEntity_MPHillZone",
      &BuildWithMaker<&GLYNT_ServerEntity_MPHillZone::CreateFromChunk>},
-    {GLYNTEntityClass_Conversation, "GLYNT_ServerEntity_Conversation", nullptr},
+    {GLYNTEntityClass_Conversation, "GLYNT_ServerEntity_Conversation", &BuildFromRecord<GLYNT_ServerEntity_Conversation>},
     {GLYNTEntityClass_M203Grenade, "GLYNT_ServerEntity_M203Grenade",
      &BuildWithMaker<&GLYNT_CreateFromRecord<GLYNT_ServerEntity_M203Grenade>>},
     {GLYNTEntityClass_Minefield, "GLYNT_ServerEntity_Minefield", &BuildThenRead<GLYNT_ServerEntity_Minefield>},

@@ -26,6 +26,7 @@
 #include "Game/Independent/Player/Control/GLYNT_PlayerInventory.h"
 #include "Game/Independent/Entity/Intangible/GLYNT_ServerEntity_AdvancedVolumeTrigger.h"
 #include "Game/Independent/Entity/Actor/GLYNT_ActorHooks.h"
+#include "Game/Independent/Entity/Speech/GLYNT_ServerEntity_Conversation.h"
 #include "Game/Independent/Entity/Actor/Human/GLYNT_ClientHuman_Hooks.h"
 #include "Game/Independent/Context/GLYNT_GameContext.h"
 #include "Game/Independent/HUD/MessageBox/GLYNT_MessageBox_System.h"
@@ -128,6 +129,8 @@ void GLYNT_GameLinks::Install()
     xActor.pfnGetStartPoint = &GLYNT_Gamescene_StartPoint::GetStartPointInfo;
     xActor.pfnGetSpecifiedShot = &GLYNT_Gamescene_StartPoint::GetSpecifiedShotOf;
     xActor.pfnStartPointActorDied = &GLYNT_Gamescene_StartPoint::OnStartPointActorDied;
+    // A running conversation keeps the speakers of its remaining lines alive.
+    xActor.pfnIsInConversation = &GLYNT_ServerEntity_Conversation::IsSpeakerInConversation;
     GLYNT_Actor_Hooks::SetHooks(xActor);
     // A scripted bazooka shot that is to miss flies at its start point's shot target.
     GLYNT_ServerEntity_Projectile::Hooks xProjectile = GLYNT_ServerEntity_Projectile::GetHooks();
@@ -228,6 +231,7 @@ void GLYNT_GameLinks::Remove()
     xActor.pfnGetStartPoint = nullptr;
     xActor.pfnGetSpecifiedShot = nullptr;
     xActor.pfnStartPointActorDied = nullptr;
+    xActor.pfnIsInConversation = nullptr;
     GLYNT_Actor_Hooks::SetHooks(xActor);
     GLYNT_ServerEntity_Projectile::Hooks xProjectile = GLYNT_ServerEntity_Projectile::GetHooks();
     xProjectile.pfnGetScriptedShotTarget = nullptr;

@@ -4,8 +4,9 @@
 // where the waymarker points and how the mission ended.
 //
 //   mission_waymarker.png  the player south of the door, just after it opened, looking north through it: the
-//                          "Objective complete" box and, on the radar, the waymarker's line towards the terminal in
-//                          the north-west corner.
+//                          "Objective complete" box, on the radar the waymarker's line towards the terminal in
+//                          the north-west corner, and at the top the subtitle of the loudspeaker that speaks as the
+//                          door opens.
 //   mission_progress.png   the player at the terminal, 4.3 s into the copy: the progress display centred in the
 //                          upper half of the view, its striped bar about 70 % across the metal background, with
 //                          "Copying the data" over it.
