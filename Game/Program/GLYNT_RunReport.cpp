@@ -316,6 +316,24 @@ void PrintSpawnZones(u32 uFrame)
             rxTent.second[3], rxTent.second[4], rxTent.second[5], rxTent.second[6], rxTent.second[7], rxTent.second[8]);
 }
 
+// The players' teams: on a host each server player's, and each player this machine shows with the team it shows.
+void PrintTeams(u32 uFrame)
+{
+    for (Tevra_HashedList<GLYNT_ServerEntity_PhysicalObject>::Iterator xIt(&GLYNT_ServerEntity_PhysicalObject::GetList(),
+                                                                          true);
+         !xIt.Done(); xIt.Next())
+    {
+        const auto* pxPlayer = dynamic_cast<const GLYNT_ServerEntity_Player*>(xIt.GetCurrent());
+        if (pxPlayer && pxPlayer->HasPlayerState())
+            Tevra_PlatformLogfile::DebugPrintf("Run report %u team of %u: host %d\n", uFrame,
+                                               static_cast<u32>(pxPlayer->GetGuid()), pxPlayer->GetPlayerTeam());
+    }
+    for (Tevra_HashedList<GLYNT_ClientEntity_Player>::Iterator xIt(&GLYNT_ClientEntity_Player::GetList(), true);
+         !xIt.Done(); xIt.Next())
+        Tevra_PlatformLogfile::DebugPrintf("Run report %u team of %u: shown %d\n", uFrame,
+                                           static_cast<u32>(xIt.GetCurrent()->GetGuid()), xIt.GetCurrent()->GetTeam());
+}
+
 // The hover cameras this machine hosts: where the host holds each, who flies it, and where this machine's client
 // half of it shows it.
 void PrintHoverCameras(u32 uFrame)
@@ -742,6 +760,7 @@ void GLYNT_RunReport::Print(u32 uFrame)
     PrintFlagBays(uFrame);
     PrintHills(uFrame);
     PrintSpawnZones(uFrame);
+    PrintTeams(uFrame);
     PrintHoverCameras(uFrame);
     PrintPlacedEffects(uFrame);
     PrintLamps(uFrame);

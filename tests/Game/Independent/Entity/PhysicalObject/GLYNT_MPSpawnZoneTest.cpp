@@ -343,3 +343,17 @@ TEST_F(MPSpawnZoneTest, TheClientHalfTakesItsCreateDataAndMarksTheTentByItsIndex
     }
     EXPECT_TRUE(xCapture.HasMessage("spawn zone create data not 100 bytes of sides"));
 }
+
+TEST_F(MPSpawnZoneTest, APlayerCountsWhereHeStandsNotAtHisEyes)
+{
+    ServerTent* pxTent = MakeTent(GLYNT_LevelObjectRecords::SpawnZone(), 100370);
+    ASSERT_NE(pxTent, nullptr);
+    // His position is held 1.7 m up (y down), beyond the tent's 1.5 m; his body stands on the floor at the tent.
+    TentWorld::Put(ALPHA_PLAYER, GLYNT_TEAM_MP_ALPHA, Tevra_Vector_3(0.5f, -1.7f, 0.0f));
+    pxTent->Capture(0.1f);
+    EXPECT_EQ(pxTent->GetCapturingTeam(), 0);
+    TentWorld::s_xPlayers[0].m_bHasBody = true;
+    TentWorld::s_xPlayers[0].m_xWorldBox = Tevra_BoundingBox(0.2f, 0.8f, -1.8f, 0.0f, -0.3f, 0.3f);
+    pxTent->Capture(0.1f);
+    EXPECT_EQ(pxTent->GetCapturingTeam(), GLYNT_TEAM_MP_ALPHA);
+}

@@ -50,6 +50,16 @@ s32 FlagTeam(s32 iItem)
 {
     return iItem == GLYNT_PICKUPITEM_FLAG_BLUE ? GLYNT_TEAM_MP_ALPHA : GLYNT_TEAM_MP_BETA;
 }
+
+// Where a player stands: the foot of his body (a tent sits on the floor, and a standing player's position is held
+// at his eyes, further above it than the tent reaches), else his position.
+Tevra_Vector_3 StandingPoint(const GLYNT_MPZone::Player& rxPlayer)
+{
+    if (!rxPlayer.m_bHasBody)
+        return rxPlayer.m_xPosition;
+    const Tevra_BoundingBox& rxBox = rxPlayer.m_xWorldBox;
+    return Tevra_Vector_3((rxBox.MinX + rxBox.MaxX) * 0.5f, rxBox.MaxY, (rxBox.MinZ + rxBox.MaxZ) * 0.5f);
+}
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -175,7 +185,7 @@ s32 GLYNT_ServerEntity_MPSpawnZone::GetPresentTeam(Tevra_Guid& ruPlayer)
     GLYNT_MPZone::ForEachPlayer([&](const GLYNT_MPZone::Player& rxPlayer) {
         if (rxPlayer.m_fHealth <= 0.0f ||
             (rxPlayer.m_iTeam != GLYNT_TEAM_MP_ALPHA && rxPlayer.m_iTeam != GLYNT_TEAM_MP_BETA) ||
-            !IsPointInZone(rxPlayer.m_xPosition))
+            !IsPointInZone(StandingPoint(rxPlayer)))
             return;
         (rxPlayer.m_iTeam == GLYNT_TEAM_MP_ALPHA ? bAlpha : bBeta) = true;
         uLast = rxPlayer.m_uGuid;
@@ -290,7 +300,7 @@ bool GLYNT_ServerEntity_MPSpawnZone::IsPlayerInSpawnZone(Tevra_Guid uPlayer)
             return;
         for (Tevra_HashedList<GLYNT_ServerEntity_MPSpawnZone>::Iterator xIt(&GetList(), true); !xIt.Done();
              xIt.Next())
-            bInside = bInside || xIt.GetCurrent()->IsPointInZone(rxPlayer.m_xPosition);
+            bInside = bInside || xIt.GetCurrent()->IsPointInZone(StandingPoint(rxPlayer));
     });
     return bInside;
 }
