@@ -6,7 +6,7 @@
 // advanced volume trigger, equipment trigger, damage volume, multi damage volume, explosion entity, minefield,
 // mortar field, lamp, advanced lamp, condition, objective, waymarker, mission volume, progress volume, flag bay, hill,
 // surveillance camera, hover camera, gun turret, trembler bomb, armoury, loudspeaker, conversation, sound controller,
-// music trigger, meta-music trigger, movie trigger) and the rest is its record, built through
+// music trigger, meta-music trigger, movie trigger, spawn zone) and the rest is its record, built through
 // the kind's maker as the game's factory builds it. Odd: the rest is a list of messages (u16 entry of a table of
 // message IDs with their
 // classifications in the low byte and one of four sender GUIDs in the high byte, u16 data size, then the data),
@@ -42,6 +42,7 @@
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Light/GLYNT_ServerEntity_AdvancedLight.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Light/GLYNT_ServerEntity_DestructibleLight.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_MPHillZone.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_MPSpawnZone.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_ServerEntity_MPFlagBay.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Pickup/GLYNT_ServerEntity_Pickup.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Switch/GLYNT_ServerEntity_Switch.h"
@@ -102,6 +103,7 @@ constexpr Maker MAKERS[] = {
     MakeFromRecord<Tevra_ServerEntity_MusicTrigger>,
     MakeFromRecord<Tevra_ServerEntity_MetaMusicTrigger>,
     MakeFromRecord<Tevra_ServerEntity_FMVTrigger>,
+    GLYNT_ServerEntity_MPSpawnZone::CreateFromChunk,
 };
 
 struct Entry
@@ -149,6 +151,8 @@ constexpr Entry MESSAGES[] = {
     {TEVRA_MSG_ACTIVATE, 0},
     {TEVRA_MSG_DEACTIVATE, 0},
     {TEVRA_MSG_TRIGGER, 0},
+    {GLYNT_MSG_CLIENTCREATE, GLYNTEntityClass_MPSpawnZone},
+    {TEVRA_MSG_CLIENTUPDATE, GLYNTEntityClass_MPSpawnZone},
 };
 constexpr Tevra_Guid SENDERS[] = {100001, 100002, 100003, 100004};
 

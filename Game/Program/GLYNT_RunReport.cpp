@@ -24,6 +24,7 @@
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Armoury/GLYNT_ClientEntity_Armoury.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_ClientEntity_MPFlagBay.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_MPHillZone.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_MPSpawnZone.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_ServerEntity_MPFlagBay.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Pickup/GLYNT_ServerEntity_Pickup.h"
 #include "Game/Independent/Entity/Objective/GLYNT_ClientEntity_Objective.h"
@@ -283,6 +284,64 @@ void PrintHills(u32 uFrame)
         Tevra_PlatformLogfile::DebugPrintf("Run report %u hill %u: index %d active %d alpha %d beta %d client %d counts %d\n",
                                            uFrame, static_cast<u32>(rxHill.first), rxHill.second[0], rxHill.second[1],
                                            rxHill.second[2], rxHill.second[3], rxHill.second[4], rxHill.second[5]);
+}
+
+// The tents: on a host each server half with its index, whether it takes part, its owner, capturer and capture
+// progress in hundredths; and whether this machine's client half is shown, with the owner, capturer and progress
+// it has (-1 where there is none).
+void PrintSpawnZones(u32 uFrame)
+{
+    std::vector<std::pair<Tevra_Guid, std::array<s32, 9>>> xTents;
+    for (Tevra_HashedList<GLYNT_ServerEntity_MPSpawnZone>::Iterator xIt(&GLYNT_ServerEntity_MPSpawnZone::GetList(),
+                                                                       true);
+         !xIt.Done(); xIt.Next())
+    {
+        const GLYNT_ServerEntity_MPSpawnZone* pxTent = xIt.GetCurrent();
+        xTents.push_back({pxTent->GetGuid(),
+                          {pxTent->GetZoneIndex(), pxTent->IsActive() ? 1 : 0, pxTent->GetOwnerTeam(),
+                           pxTent->GetCapturingTeam(), static_cast<s32>(pxTent->GetCaptureProgress() * 100.0f), -1, -1,
+                           -1, -1}});
+    }
+    for (Tevra_HashedList<GLYNT_ClientEntity_MPSpawnZone>::Iterator xIt(&GLYNT_ClientEntity_MPSpawnZone::GetList(),
+                                                                       true);
+         !xIt.Done(); xIt.Next())
+    {
+        GLYNT_ClientEntity_MPSpawnZone* pxTent = xIt.GetCurrent();
+        auto itTent = std::find_if(xTents.begin(), xTents.end(),
+                                   [&](const auto& rxTent) { return rxTent.first == pxTent->GetGuid(); });
+        if (itTent == xTents.end())
+            itTent = xTents.insert(xTents.end(),
+                                   {pxTent->GetGuid(), {pxTent->GetZoneIndex(), -1, -1, -1, -1, -1, -1, -1, -1}});
+        itTent->second[5] = pxTent->IsActive() ? 1 : 0;
+        itTent->second[6] = pxTent->GetOwnerTeam();
+        itTent->second[7] = pxTent->GetCapturingTeam();
+        itTent->second[8] = static_cast<s32>(pxTent->GetCaptureProgress() * 100.0f);
+    }
+    std::sort(xTents.begin(), xTents.end());
+    for (const auto& rxTent : xTents)
+        Tevra_PlatformLogfile::DebugPrintf(
+            "Run report %u tent %u: index %d active %d owner %d capturer %d progress %d client %d owner %d capturer "
+            "%d progress %d\n",
+            uFrame, static_cast<u32>(rxTent.first), rxTent.second[0], rxTent.second[1], rxTent.second[2],
+            rxTent.second[3], rxTent.second[4], rxTent.second[5], rxTent.second[6], rxTent.second[7], rxTent.second[8]);
+}
+
+// The players' teams: on a host each server player's, and each player this machine shows with the team it shows.
+void PrintTeams(u32 uFrame)
+{
+    for (Tevra_HashedList<GLYNT_ServerEntity_PhysicalObject>::Iterator xIt(&GLYNT_ServerEntity_PhysicalObject::GetList(),
+                                                                          true);
+         !xIt.Done(); xIt.Next())
+    {
+        const auto* pxPlayer = dynamic_cast<const GLYNT_ServerEntity_Player*>(xIt.GetCurrent());
+        if (pxPlayer && pxPlayer->HasPlayerState())
+            Tevra_PlatformLogfile::DebugPrintf("Run report %u team of %u: host %d\n", uFrame,
+                                               static_cast<u32>(pxPlayer->GetGuid()), pxPlayer->GetPlayerTeam());
+    }
+    for (Tevra_HashedList<GLYNT_ClientEntity_Player>::Iterator xIt(&GLYNT_ClientEntity_Player::GetList(), true);
+         !xIt.Done(); xIt.Next())
+        Tevra_PlatformLogfile::DebugPrintf("Run report %u team of %u: shown %d\n", uFrame,
+                                           static_cast<u32>(xIt.GetCurrent()->GetGuid()), xIt.GetCurrent()->GetTeam());
 }
 
 // The hover cameras this machine hosts: where the host holds each, who flies it, and where this machine's client
@@ -778,6 +837,8 @@ void GLYNT_RunReport::Print(u32 uFrame)
     PrintVehicles(uFrame);
     PrintFlagBays(uFrame);
     PrintHills(uFrame);
+    PrintSpawnZones(uFrame);
+    PrintTeams(uFrame);
     PrintHoverCameras(uFrame);
     PrintPlacedEffects(uFrame);
     PrintLamps(uFrame);

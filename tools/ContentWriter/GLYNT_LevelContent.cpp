@@ -70,7 +70,8 @@ const std::vector<std::string>& GLYNT_LevelContent::SurfaceTextureNames()
                                                       "\\depot\\hazard.tga",   "\\depot\\backdrop.tga",
                                                       "\\characters\\uniform.tga", "\\depot\\brass.tga",
                                                       "\\depot\\flash.tga",    "\\depot\\hole.tga",
-                                                      "\\depot\\scorch.tga"};
+                                                      "\\depot\\scorch.tga",   "\\depot\\canvas.tga",
+                                                      "\\depot\\canvas_blue.tga", "\\depot\\canvas_red.tga"};
     return s_xNames;
 }
 
@@ -108,6 +109,20 @@ RC::Image GLYNT_LevelContent::MakeSurface(const std::string& xName)
             const bool bYellow = ((x + y) / 16) % 2 == 0;
             return bYellow ? Colour(0.9f, 0.75f, 0.1f) : Colour(0.1f, 0.1f, 0.1f);
         });
+    if (xName == "\\depot\\canvas.tga" || xName == "\\depot\\canvas_blue.tga" || xName == "\\depot\\canvas_red.tga")
+    {
+        // Tent canvas, woven: khaki for a tent of no team, the teams' blue and red for theirs.
+        const bool bBlue = xName == "\\depot\\canvas_blue.tga";
+        const bool bRed = xName == "\\depot\\canvas_red.tga";
+        return Draw(S, S, [bBlue, bRed](u32 x, u32 y) {
+            const f32 fWeave = ((x / 2 + y / 2) % 2 == 0 ? 0.06f : -0.06f) + 0.04f * Grain(x, y, 13);
+            if (bBlue)
+                return Colour(0.15f + fWeave, 0.22f + fWeave, 0.7f + fWeave);
+            if (bRed)
+                return Colour(0.7f + fWeave, 0.15f + fWeave, 0.13f + fWeave);
+            return Colour(0.55f + fWeave, 0.5f + fWeave, 0.33f + fWeave);
+        });
+    }
     if (xName == "\\depot\\brass.tga")
         return Draw(S, S, [](u32 x, u32 y) {
             // Polished brass, a little brighter along the middle.

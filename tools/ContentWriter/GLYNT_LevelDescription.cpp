@@ -919,7 +919,7 @@ bool GLYNT_LevelDescription::IsStatement(const std::string& xWord)
                                "explosion", "minefield", "mortarfield", "volumetrigger", "destructiblelight",
                                "advancedlight", "texanimcontrol", "pfx", "armoury", "txan", "objective", "condition",
                                "waymarker",
-                               "missionvolume", "progressvolume", "flagbay", "hill", "hovercam",
+                               "missionvolume", "progressvolume", "flagbay", "hill", "spawnzone", "hovercam",
                                "surveillancecamera", "skybox", "weather", "corona", "posteffect", "cutscene", "vehicles",
                                "trembler", "tannoy", "conversation", "soundcontroller", "musictrigger",
                                "metamusictrigger", "movietrigger"})
@@ -1553,6 +1553,27 @@ bool GLYNT_LevelDescription::Statement(const Tevra_DescriptionLine& rxLine, Tevr
         xRecord.iIndex = static_cast<s32>(uIndex);
         xRecord.xZone.xStatic.xPhysical = Placed(ShapeID(xShape), xAt, xYaw);
         WriteEntity(rxWriter, uGuid, GLYNTEntityClass_MPHillZone, GLYNT_LevelObjectRecords::Write(xRecord));
+        return true;
+    }
+    if (rxWord == "spawnzone")
+    {
+        // A tent: no shape of its own (it wears its owner's tent), the index the spawn choices name it by.
+        GLYNT_LevelObjectRecords::SpawnZone xRecord;
+        u32 uIndex = 0;
+        u32 uOwner = 0;
+        if (!xKeys.Integer("index", uIndex, true) || !xKeys.Integer("owner", uOwner) ||
+            !xKeys.Integer("mask", xRecord.xZone.uGameTypeMask) || !xKeys.Float("time", xRecord.fCaptureTime) ||
+            !xKeys.Integer("version", xRecord.uVersion))
+            return false;
+        if ((uOwner != 0 && uOwner != 4 && uOwner != 5) || xRecord.uVersion > 1)
+        {
+            rxError = "spawnzone: owner is 0 (none), 4 (alpha) or 5 (beta), version 0 or 1";
+            return false;
+        }
+        xRecord.uOwner = uOwner;
+        xRecord.iIndex = static_cast<s32>(uIndex);
+        xRecord.xZone.xStatic.xPhysical = Placed(ShapeID(xShape), xAt, xYaw);
+        WriteEntity(rxWriter, uGuid, GLYNTEntityClass_MPSpawnZone, GLYNT_LevelObjectRecords::Write(xRecord));
         return true;
     }
     if (rxWord == "hovercam" || rxWord == "surveillancecamera")

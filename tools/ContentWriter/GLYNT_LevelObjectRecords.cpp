@@ -164,6 +164,21 @@ Record GLYNT_LevelObjectRecords::Write(const Hill& xRecord)
     return xOut;
 }
 
+Record GLYNT_LevelObjectRecords::Write(const SpawnZone& xRecord)
+{
+    Tevra_ChunkWriter xWriter(false);
+    xWriter.WriteU32(xRecord.uVersion);
+    xWriter.WriteU32(xRecord.uOwner);
+    xWriter.WriteU32(xRecord.uCapturer);
+    xWriter.WriteU32(0);
+    if (xRecord.uVersion >= 1)
+        xWriter.WriteF32(xRecord.fCaptureTime);
+    xWriter.WriteS32(xRecord.iIndex);
+    Record xOut = xWriter.GetData();
+    Append(xOut, Write(xRecord.xZone));
+    return xOut;
+}
+
 Record GLYNT_LevelObjectRecords::Write(const Armoury& xRecord)
 {
     Record xOut = Words({static_cast<u32>(xRecord.iVersion), xRecord.auWithheld[0], xRecord.auWithheld[1]});

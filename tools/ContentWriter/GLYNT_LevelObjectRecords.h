@@ -161,6 +161,25 @@ struct Hill
 };
 Record Write(const Hill& xRecord);
 
+// Class 0x8013, a spawn zone (tent): versions 0 (no capture time) and 1: owner, capturer, a reserved word, the
+// capture time, the zone index, then the zone part (zone type 1).
+struct SpawnZone
+{
+    u32 uVersion = 1;
+    u32 uOwner = 0;
+    u32 uCapturer = 0;
+    f32 fCaptureTime = 10.0f;
+    s32 iIndex = 0;
+    MPZone xZone;
+    SpawnZone()
+    {
+        xZone.uZoneType = 1;
+        xZone.uGameTypeMask = 2552;
+        xZone.fRadius = 1.5f;
+    }
+};
+Record Write(const SpawnZone& xRecord);
+
 // Class 0x801D, the armoury: version 0 (any other for tests of the refusal), the weapons it does not offer (bit n
 // of word n / 32 for weapon type n), then the static object's record.
 struct Armoury

@@ -399,6 +399,16 @@ s32 GLYNT_Multiplayer_SpawnSystem::ChooseSpawnPosition(const Player& xPlayer)
     for (u32 u = 0; u < uCount; ++u)
         s_xState.axPositions[u].Score(xPlayer.m_iTeam);
 
+    // A run that lists its starts means them: the first free listed one his team may use is his, whoever stands
+    // near it (otherwise an enemy in sight of it would send him elsewhere, and the run would not repeat).
+    const s32 iListed = FirstFreeStart(xPlayer.m_uGuid);
+    for (u32 u = 0; iListed >= 0 && u < uCount; ++u)
+    {
+        const GLYNT_SpawnPosition& rxEntry = s_xState.axPositions[u];
+        if (rxEntry.m_iStartPosition == iListed && !rxEntry.m_bBlocked)
+            return iListed;
+    }
+
     // First the safe positions, the one nearest the most friends; the first in walking order wins ties.
     const GLYNT_SpawnPosition* pxKept = nullptr;
     u32 uStart = WalkStart(uCount, xPlayer.m_uGuid);

@@ -145,7 +145,8 @@ public:
 
     // Where the choices begin, for runs that must repeat (the program's start-positions setting): with a list,
     // the walks over the start positions begin at the first listed start position a standing player fits on, and
-    // a random start position (kinds 1, 2 and 4) is that one, in place of a random draw from the engine's stream.
+    // a random start position (kinds 1, 2 and 4) is that one, in place of a random draw from the engine's stream;
+    // the scored choice takes it too when the player's team may start there, enemies near it or not.
     // A listed start another player was placed at within GIVEN_HOLD_SECONDS is not free: his body may not stand in
     // the world yet. With none listed, or none of them free, the draws decide as usual. Up to MAX_FIRST_STARTS; a
     // count of 0 clears the list. Kept across games and levels.

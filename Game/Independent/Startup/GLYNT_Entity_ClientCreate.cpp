@@ -26,6 +26,7 @@
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Light/GLYNT_ClientEntity_DestructibleLight.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_ClientEntity_MPFlagBay.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_MPHillZone.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_MPSpawnZone.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Pickup/GLYNT_ClientEntity_Pickup.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Switch/GLYNT_ClientEntity_Switch.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/TremblerBomb/GLYNT_ClientEntity_TremblerBomb.h"
@@ -99,7 +100,8 @@ const GLYNT_Entity_System::ClientSlot s_axClientSlots[] = {
     {GLYNTEntityClass_Claymore, "GLYNT_ClientEntity_Claymore",
      &CreateClient<&GLYNT_ClientEntity_Projectile::CreateFromMessage>},
     {GLYNTEntityClass_Pickup, "GLYNT_ClientEntity_Pickup", &CreateClient<&GLYNT_ClientEntity_Pickup::CreateFromMessage>},
-    {GLYNTEntityClass_MPSpawnZone, "GLYNT_ClientEntity_MPSpawnZone", nullptr},
+    {GLYNTEntityClass_MPSpawnZone, "GLYNT_ClientEntity_MPSpawnZone",
+     &CreateClient<&GLYNT_ClientEntity_MPSpawnZone::CreateFromMessage>},
     {GLYNTEntityClass_MPSabotageZone, "GLYNT_ClientEntity_MPBombSite", nullptr},
     {GLYNTEntityClass_MPFlagBay, "GLYNT_ClientEntity_MPFlagBay",
      &CreateClient<&GLYNT_ClientEntity_MPFlagBay::CreateFromMessage>},
@@ -151,7 +153,8 @@ const GLYNT_Entity_System::LayoutSlot s_axLayoutSlots[] = {
     {GLYNTEntityClass_Claymore, "GLYNT_ClientUpdateMessage_Claymore",
      &GLYNT_ClientUpdateMessage_Projectile::RegisterUpdateMessage},
     {GLYNTEntityClass_Pickup, "GLYNT_ClientUpdateMessage_Pickup", &GLYNT_ClientUpdateMessage_LevelObjects::RegisterUpdateMessage},
-    {GLYNTEntityClass_MPSpawnZone, "GLYNT_ClientUpdateMessage_MPSpawnZone", nullptr},
+    {GLYNTEntityClass_MPSpawnZone, "GLYNT_ClientUpdateMessage_MPSpawnZone",
+     &GLYNT_MPSpawnZone_UpdateData::RegisterUpdateMessage},
     {GLYNTEntityClass_MPHillZone, "GLYNT_ClientUpdateMessage_MPHillZone",
      &GLYNT_MPHillZone_UpdateData::RegisterUpdateMessage},
     {GLYNTEntityClass_M203Grenade, "GLYNT_ClientUpdateMessage_M203Grenade",

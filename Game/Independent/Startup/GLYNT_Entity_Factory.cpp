@@ -41,6 +41,7 @@
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Light/GLYNT_ServerEntity_AdvancedLight.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Light/GLYNT_ServerEntity_DestructibleLight.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_MPHillZone.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_MPSpawnZone.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_ServerEntity_MPFlagBay.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Pickup/GLYNT_ServerEntity_Pickup.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Switch/GLYNT_ServerEntity_Switch.h"
@@ -141,7 +142,8 @@ const GLYNT_Entity_Factory::Slot s_axSlots[] = {
     {GLYNTEntityClass_Claymore, "GLYNT_ServerEntity_Claymore",
      &BuildWithMaker<&GLYNT_CreateFromRecord<GLYNT_ServerEntity_Claymore>>},
     {GLYNTEntityClass_Pickup, "GLYNT_ServerEntity_Pickup", &BuildWithMaker<&GLYNT_ServerEntity_Pickup::CreateFromChunk>},
-    {GLYNTEntityClass_MPSpawnZone, "GLYNT_ServerEntity_MPSpawnZone", nullptr},
+    {GLYNTEntityClass_MPSpawnZone, "GLYNT_ServerEntity_MPSpawnZone",
+     &BuildWithMaker<&GLYNT_ServerEntity_MPSpawnZone::CreateFromChunk>},
     {GLYNTEntityClass_MPSabotageZone, "GLYNT_ServerEntity_MPBombSite", nullptr},
     {GLYNTEntityClass_MPFlagBay, "GLYNT_ServerEntity_MPFlagBay",
      &BuildWithMaker<&GLYNT_ServerEntity_MPFlagBay::CreateFromChunk>},

@@ -33,6 +33,8 @@ public:
     {
         return GLYNT_Game_State::ValidatePlayerInfo(uPlayer, rxInfo);
     }
+    // What a dead player's machine is told of the teams he may change to.
+    u8 GetTeamSpawnStatus(Tevra_Guid uPlayer) const override { return GLYNT_Game_State::CanChangeTeam(uPlayer); }
     // Outside campaign games a player's server state makes his score record and award statistics, and takes
     // them away when it goes.
     void AddPlayer(Tevra_Guid uPlayer, bool bScoring) override

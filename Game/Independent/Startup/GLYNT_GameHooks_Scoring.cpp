@@ -4,6 +4,7 @@
 #include "Game/Independent/Entity/Actor/GLYNT_ActorHooks.h"
 #include "Game/Independent/Entity/Actor/GLYNT_ServerEntity_Actor.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_MPSpawnZone.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_GameDesktop.h"
 #include "Game/Independent/HUD/MessageBox/GLYNT_MessageBox_System.h"
 #include "Game/Independent/Interface/GLYNT_HUD_Sounds.h"
@@ -168,6 +169,7 @@ void InstallScoringHooks(bool bInstall)
         xScore.pfnGetClientPlayerState = &GetClientPlayerState;
         xScore.pfnCheckMessageTimeStamp = &GLYNT_Entity_System::CheckMessageTimeStamp;
         xAward.pfnGetPlayerTeam = &GetScoringPlayerTeam;
+        xAward.pfnIsPlayerInSpawnZone = &GLYNT_ServerEntity_MPSpawnZone::IsPlayerInSpawnZone;
         xAwards.pfnGetServerPlayerTeam = &GLYNT_ServerEntity_Player::GetLivePlayerTeam;
         xAwards.pfnGetPlayerName = &GetScoringPlayerName;
         xAwards.pfnHasClientPlayer = &HasClientPlayer;

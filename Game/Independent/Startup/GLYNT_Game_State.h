@@ -83,11 +83,14 @@ public:
     // that is offered at all, that the rules do not restrict and that the player's skill may carry; a slot that
     // offers the skill nothing the packed player info can carry takes only its fallback (M16, Dashkov, satchel
     // charges). The skill must not be restricted, nor, in team games, full on the player's team. In team games
-    // the team is one of the two sides or the request for either; in other games it becomes the deathmatch team.
+    // the team is one of the two sides or the request for either (a player already on a side keeps it, another
+    // gets the balanced one); in other games it becomes the deathmatch team.
     // Campaign games restrict nothing. False refuses the record (rxInfo may then be partly corrected).
     static bool ValidatePlayerInfo(Tevra_Guid uPlayer, GLYNT_PlayerInfo& rxInfo);
     // Server: the join's check of the same choices, which makes them valid instead of refusing them: the team
-    // becomes the deathmatch team outside team games and the first side when it names no side in a team game; a
+    // becomes the deathmatch team outside team games; in team games a request for either side (7) gets the
+    // balanced side (PickAutoTeam) and a team that names no side the first side; the spawn zone one his team may
+    // spawn at (else none); a
     // skill the rules restrict (or full on the team) becomes the first one free; each weapon the player could not
     // pick becomes the first the skill may pick for the slot, or the slot's fallback. True when nothing changed.
     static bool ValidateSpawnParams(Tevra_Guid uPlayer, GLYNT_PlayerInfo& rxInfo);
@@ -102,6 +105,37 @@ public:
     static bool IsWeaponAllowed(s32 eWeapon, s32 iSlot, s32 iSkill);
     // The players on the team with the skill, the given player left out.
     static u32 CountPlayersOfSkill(s32 iSkill, s32 iTeam, Tevra_Guid uExcluded);
+
+    // ---- Cycling through the choices (GLYNT_Game_State_Cycling.cpp) ----
+    // Each builds the list of the choices the rules allow in their natural order and steps from the current one
+    // (-1 left, 0 none, +1 right), wrapping both ways; a current value not in the list counts as the first.
+    // pbHasChoice (may be null) says whether there is more than one. Campaign games restrict nothing.
+    //
+    // Weapons of the spawn slot (1 primary, 2 sidearm, 6 equipment; another slot means the weapon's own) that the
+    // skill may pick. With none: a report and the slot's fallback.
+    static s32 GetNextAvailableWeapon(s32 eCurrent, s32 iStep, s32 iSlot, s32 iSkill, bool* pbHasChoice);
+    // The skills (class slots) the rules leave free to the player: not restricted and, in team games, under their
+    // limit on his team. With none free: a report and skill 1.
+    static s32 GetNextAvailableSkill(Tevra_Guid uPlayer, s32 iStep, s32 iSkill, bool* pbHasChoice);
+    // The player's class, 0 or 1.
+    static s32 GetNextClass(s32 iStep, s32 iClass);
+    // Teams: unchanged in campaign games, the deathmatch team outside team games. In team games a player on 7
+    // who did not choose it himself, or bForceAuto, gets PickAutoTeam; otherwise 4, 5 and 7 in turn, or with
+    // bOwnMask only the teams whose bit (bit 0 team 4, bit 1 team 5, bit 2 spectators) is set in uTeamMask.
+    // False when there is nothing to choose from.
+    static bool GetNextAvailableTeam(Tevra_Guid uPlayer, s32 iStep, s32& riTeam, bool bForceAuto, bool bPlayerChosen,
+                                     bool bOwnMask, u32 uTeamMask, bool* pbHasChoice);
+    // Spawn zones of the player's team (multiplayer team games only, else -1): the first choice is -1 (none),
+    // then the numbers of the active zones his team may spawn at: on the host the zones it owns, on a client the
+    // zones that machine sees his team own.
+    static s32 GetNextSpawnZone(Tevra_Guid uPlayer, s32 iStep, s32 iZone, bool* pbHasChoice);
+    // Server: which teams the player may change to, as the bits above; the player's machine is sent it while he
+    // waits dead. 0 on a client, outside team games and for a player who is not in the game; 7 outside Playing
+    // and Cutscene; with nobody on one side, that side alone (4 when both are empty); with both sides manned, 0
+    // once he has used up the team changes the host allows him (SetMaxTeamSwaps, below 1: no limit), else 7.
+    static u8 CanChangeTeam(Tevra_Guid uPlayer);
+    static void SetMaxTeamSwaps(s32 iMaxSwaps);
+    static s32 GetMaxTeamSwaps();
 
     // ---- Messages ----
     // GLYNT_MSG_GAME_RESTART .. GLYNT_MSG_GAME_RESERVED_8071, after the freshness test of the set messages.

@@ -52,6 +52,22 @@ bool IsSide(s32 iTeam)
 {
     return iTeam == GLYNT_TEAM_MP_ALPHA || iTeam == GLYNT_TEAM_MP_BETA || iTeam == GLYNT_TEAM_MP_AUTOASSIGN;
 }
+
+// A request for either side from a player who plays on one keeps him there (it is no change of team); anyone
+// else gets the balanced side.
+s32 KeepSideOrPick(Tevra_Guid uPlayer)
+{
+    for (Tevra_HashedList<GLYNT_ServerEntity_PhysicalObject>::Iterator xIterator(
+             &GLYNT_ServerEntity_PhysicalObject::GetList(), true);
+         !xIterator.Done(); xIterator.Next())
+    {
+        const GLYNT_ServerPlayerLink* pxPlayer = dynamic_cast<const GLYNT_ServerPlayerLink*>(xIterator.GetCurrent());
+        if (pxPlayer && pxPlayer->GetPlayerGuid() == uPlayer &&
+            (pxPlayer->GetPlayerTeam() == GLYNT_TEAM_MP_ALPHA || pxPlayer->GetPlayerTeam() == GLYNT_TEAM_MP_BETA))
+            return pxPlayer->GetPlayerTeam();
+    }
+    return GLYNT_Game_State::PickAutoTeam(uPlayer);
+}
 } // namespace
 
 bool GLYNT_Game_State::IsWeaponAllowed(s32 eWeapon, s32 iSlot, s32 iSkill)
@@ -126,6 +142,8 @@ bool GLYNT_Game_State::ValidatePlayerInfo(Tevra_Guid uPlayer, GLYNT_PlayerInfo& 
         rxInfo.SetTeam(GLYNT_TEAM_DEATHMATCH);
     else if (!IsSide(rxInfo.GetTeam()))
         return false;
+    else if (rxInfo.GetTeam() == GLYNT_TEAM_MP_AUTOASSIGN)
+        rxInfo.SetTeam(KeepSideOrPick(uPlayer));
     const s32 iTeam = rxInfo.GetTeam();
 
     const s32 iSkill = rxInfo.GetSkill();
@@ -151,6 +169,9 @@ bool GLYNT_Game_State::ValidateSpawnParams(Tevra_Guid uPlayer, GLYNT_PlayerInfo&
         rxInfo.SetTeam(rxRules.m_bTeamGame ? GLYNT_TEAM_MP_ALPHA : GLYNT_TEAM_DEATHMATCH);
         bValid = false;
     }
+    // Asking for either side is a valid request: the host picks the side.
+    if (rxRules.m_bTeamGame && rxInfo.GetTeam() == GLYNT_TEAM_MP_AUTOASSIGN)
+        rxInfo.SetTeam(PickAutoTeam(uPlayer));
 
     if (!IsSkillFree(rxRules, rxInfo.GetSkill(), rxInfo.GetTeam(), uPlayer))
     {
@@ -171,5 +192,9 @@ bool GLYNT_Game_State::ValidateSpawnParams(Tevra_Guid uPlayer, GLYNT_PlayerInfo&
         const s32 eFirst = FirstPackableChoice(s_aiChoiceSlots[uChoice], iSkill);
         rxInfo.SetWeapon(uChoice, eFirst >= 0 ? eFirst : s_aiFallbacks[uChoice]);
     }
+    // A tent his team may not spawn at is no choice: he spawns where the level puts him.
+    const s32 iZone = rxInfo.GetSpawnZone();
+    if (iZone != GLYNT_PlayerInfo::SPAWN_ZONE_NONE && GetNextSpawnZone(uPlayer, 0, iZone, nullptr) != iZone)
+        rxInfo.SetSpawnZone(GLYNT_PlayerInfo::SPAWN_ZONE_NONE);
     return bValid;
 }

@@ -2,6 +2,7 @@
 
 #include "Game/Independent/Dynamics/GLYNT_BoundingBox_System.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_MPHillZone.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_MPSpawnZone.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_MPZone.h"
 #include "Game/Independent/Multiplayer/Events/GLYNT_Multiplayer_EventSystem.h"
 #include "Game/Independent/Multiplayer/GLYNT_Multiplayer_SpawnSystem.h"
@@ -61,9 +62,36 @@ GLYNT_ServerEntity_MPHillZone* FindHillInOrder(u32 uIndex)
     return nullptr;
 }
 
-// The spawn system's view of the zones it spawns players at: hills by their index and holding team.
+// Tent i of the spawn-zone list, in list order.
+GLYNT_ServerEntity_MPSpawnZone* FindTentInOrder(u32 uIndex)
+{
+    u32 uAt = 0;
+    for (Tevra_HashedList<GLYNT_ServerEntity_MPSpawnZone>::Iterator xIt(&GLYNT_ServerEntity_MPSpawnZone::GetList(),
+                                                                       true);
+         !xIt.Done(); xIt.Next(), ++uAt)
+    {
+        if (uAt == uIndex)
+            return xIt.GetCurrent();
+    }
+    return nullptr;
+}
+
+// The spawn system's view of the zones it spawns players at: hills by their index and holding team, tents by
+// their index and owner (a tent whose capture has gone too far for its owners to spawn at counts as contested).
 bool GetSpawnZone(u32 uKind, u32 uIndex, GLYNT_Multiplayer_SpawnSystem::Zone& rxZone)
 {
+    if (uKind == GLYNT_Multiplayer_SpawnSystem::ZONE_SPAWN)
+    {
+        const GLYNT_ServerEntity_MPSpawnZone* pxTent = FindTentInOrder(uIndex);
+        if (!pxTent)
+            return false;
+        rxZone.m_uIndex = uIndex;
+        rxZone.m_iNumber = pxTent->GetZoneIndex();
+        rxZone.m_bActive = pxTent->IsActive();
+        rxZone.m_iTeam = pxTent->GetOwnerTeam();
+        rxZone.m_bContested = !pxTent->CanTeamSpawn(pxTent->GetOwnerTeam());
+        return true;
+    }
     if (uKind != GLYNT_Multiplayer_SpawnSystem::ZONE_HILL)
         return false;
     const GLYNT_ServerEntity_MPHillZone* pxHill = FindHillInOrder(uIndex);
@@ -106,9 +134,19 @@ void DrainTeam(s32 iTeam, f32 fPoints)
 bool GetZoneSpawnPosition(u32 uKind, const GLYNT_Multiplayer_SpawnSystem::Zone& rxZone, Tevra_Vector_3& rxPosition,
                           Tevra_Matrix& rxOrientation)
 {
+    if (uKind == GLYNT_Multiplayer_SpawnSystem::ZONE_SPAWN)
+    {
+        const GLYNT_ServerEntity_MPSpawnZone* pxTent = FindTentInOrder(rxZone.m_uIndex);
+        return pxTent && pxTent->FindSpawnPosition(rxPosition, rxOrientation);
+    }
     const GLYNT_ServerEntity_MPHillZone* pxHill =
         uKind == GLYNT_Multiplayer_SpawnSystem::ZONE_HILL ? FindHillInOrder(rxZone.m_uIndex) : nullptr;
     return pxHill && pxHill->FindSpawnPosition(rxPosition, rxOrientation);
+}
+
+void TellSpawnZoneEvent(s32 iZoneIndex, s32 iTeam, Tevra_Guid uPlayer, bool bCaptured)
+{
+    GLYNT_Multiplayer_EventSystem::OnSpawnZoneEvent(iZoneIndex, iTeam, uPlayer, bCaptured);
 }
 } // namespace
 
@@ -123,6 +161,7 @@ void GLYNT_MPZoneHooks::Install()
     xHooks.pfnAddTagTime = &ScoreTagTime;
     xHooks.pfnAddHillScore = &ScoreHill;
     xHooks.pfnDrainTeamScore = &DrainTeam;
+    xHooks.pfnOnSpawnZoneEvent = &TellSpawnZoneEvent;
     GLYNT_MPZone::SetHooks(xHooks);
     // The spawn system places players at the zones.
     GLYNT_Multiplayer_SpawnSystem::Hooks xSpawnHooks = GLYNT_Multiplayer_SpawnSystem::GetHooks();

@@ -335,6 +335,17 @@ bool GLYNT_Multiplayer_EventSystem::SendBombEvent(bool bKnownSite, Tevra_Guid uP
     return true;
 }
 
+bool GLYNT_Multiplayer_EventSystem::OnSpawnZoneEvent(s32 iZoneIndex, s32 iTeam, Tevra_Guid uPlayer, bool bCaptured)
+{
+    if (!IsRunning() || !EventRules().m_bMultiplayerRules)
+        return false;
+    const u32 uParameter = ((static_cast<u32>(iZoneIndex) & 0xFFu) << 24) | ((static_cast<u32>(iTeam) & 0xFFu) << 16) |
+                           (static_cast<u32>(uPlayer) & 0xFFFFu);
+    if (s_xEventHooks.pfnBroadcastText)
+        s_xEventHooks.pfnBroadcastText(bCaptured ? TEXT_SPAWN_ZONE_CAPTURED : TEXT_SPAWN_ZONE_CAPTURE_STARTED, uParameter);
+    return true;
+}
+
 bool GLYNT_Multiplayer_EventSystem::RecordShotStats(Tevra_Guid uPlayer, u32 uWeapon, u32 uCount, bool bFlag)
 {
     if (!IsRunning() || s_bScoreLimitReached)

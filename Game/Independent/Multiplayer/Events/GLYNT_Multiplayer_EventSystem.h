@@ -83,6 +83,11 @@ public:
     static bool AddTagTime(Tevra_Guid uPlayer, f32 fSeconds);
     static bool DrainTeamScore(s32 iTeam, f32 fAmount);
     static bool AddHillScore(s32 iTeam, f32 fAmount, const Tevra_Guid* puPlayers, u32 uCount);
+    // A spawn zone's capture started (text 1495) or ended (1496): told to every player with the parameter
+    // (zone index & 0xFF) << 24 | team << 16 | player, outside campaign games while the game runs.
+    static constexpr u32 TEXT_SPAWN_ZONE_CAPTURE_STARTED = 1495;
+    static constexpr u32 TEXT_SPAWN_ZONE_CAPTURED = 1496;
+    static bool OnSpawnZoneEvent(s32 iZoneIndex, s32 iTeam, Tevra_Guid uPlayer, bool bCaptured);
     // A bomb site destroyed by the player; bKnownSite: the site is one of the host's bomb sites.
     static bool SendBombEvent(bool bKnownSite, Tevra_Guid uPlayer);
     static bool RecordShotStats(Tevra_Guid uPlayer, u32 uWeapon, u32 uCount, bool bFlag);

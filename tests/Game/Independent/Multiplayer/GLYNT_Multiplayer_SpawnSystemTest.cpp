@@ -402,6 +402,13 @@ TEST_F(SpawnSystemTest, FirstStartsDecideWhereTheChoicesBegin)
     s_xWorld.fClock = 21.0f + Spawn::GIVEN_HOLD_SECONDS;
     EXPECT_EQ(WhereFor(1001), 50.0f);
     s_xWorld.xPlayers.pop_back();
+    // An enemy standing at the listed start does not send the scored choice elsewhere.
+    s_xWorld.xPlayers.push_back(MakePlayer(1002, GLYNT_TEAM_DEATHMATCH, Tevra_Vector_3(50.0f, 0.0f, 2.0f), true));
+    s_xWorld.fClock = 60.0f;
+    const s32 aiOne[] = {1};
+    Spawn::SetFirstStarts(aiOne, 1);
+    EXPECT_EQ(WhereFor(1000), 50.0f);
+    s_xWorld.xPlayers.pop_back();
     // Drawn at random again, the choices spread over the free starts.
     for (const std::vector<s32>& rxStarts : {std::vector<s32>{}, std::vector<s32>{2}})
     {

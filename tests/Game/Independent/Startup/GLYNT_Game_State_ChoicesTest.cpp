@@ -16,6 +16,7 @@
 #include "Independent/Entity/Tevra_Entity_System.h"
 #include "Independent/Network/Tevra_Network.h"
 
+#include "Support/AssertCapture.h"
 #include "Support/CoreDataGuard.h"
 #include "Support/FakeNetworkTransport.h"
 #include "Support/FakeServerPlayer.h"
@@ -134,7 +135,11 @@ TEST_F(GameStateChoicesTest, AKitIsTakenOnlyWhenEveryChoiceIsTheSkillsForItsSlot
             continue;
         for (u32 u = 0; u < 3; ++u)
             EXPECT_EQ(xInfo.GetWeapon(u), rxCase.xKit.GetWeapon(u)) << rxCase.pcName;
-        EXPECT_EQ(xInfo.GetTeam(), rxCase.xKit.GetTeam()) << rxCase.pcName;
+        // The request for either side is answered with one.
+        if (rxCase.xKit.GetTeam() == GLYNT_TEAM_MP_AUTOASSIGN)
+            EXPECT_TRUE(xInfo.GetTeam() == GLYNT_TEAM_MP_ALPHA || xInfo.GetTeam() == GLYNT_TEAM_MP_BETA);
+        else
+            EXPECT_EQ(xInfo.GetTeam(), rxCase.xKit.GetTeam()) << rxCase.pcName;
     }
 }
 
@@ -267,4 +272,97 @@ TEST_F(GameStateChoicesTest, APlayerAskingForEitherSideGetsTheBalancedOne)
     GLYNT_Core_Data::Get().SetGameType(GLYNT_GAME_TYPE_FFA);
     ChoiceRules().SetDefaults(GLYNT_GAME_TYPE_FFA);
     EXPECT_EQ(GLYNT_Game_State::PickAutoTeam(1004), GLYNT_TEAM_DEATHMATCH);
+}
+
+// Stepping wraps both ways over the choices the rules allow; a value not among them counts as the first.
+TEST_F(GameStateChoicesTest, CyclingWrapsBothWaysOverTheAllowedChoices)
+{
+    bool bHasChoice = false;
+    const s32 eFirst = GLYNT_Game_State::GetNextAvailableWeapon(GLYNT_WEAPON_EMPTYHANDS, 0, GLYNT_WEAPON_SLOT_PRIMARY,
+                                                                CHOICE_ASSAULT, &bHasChoice);
+    EXPECT_TRUE(bHasChoice);
+    EXPECT_TRUE(GLYNT_Game_State::IsWeaponAllowed(eFirst, GLYNT_WEAPON_SLOT_PRIMARY, CHOICE_ASSAULT));
+    const s32 eLast =
+        GLYNT_Game_State::GetNextAvailableWeapon(eFirst, -1, GLYNT_WEAPON_SLOT_PRIMARY, CHOICE_ASSAULT, nullptr);
+    EXPECT_NE(eLast, eFirst);
+    EXPECT_EQ(GLYNT_Game_State::GetNextAvailableWeapon(eLast, 1, GLYNT_WEAPON_SLOT_PRIMARY, CHOICE_ASSAULT, nullptr),
+              eFirst);
+    // A restricted weapon is stepped over.
+    ChoiceRules().SetWeaponRestricted(GLYNT_Core_Data_GameRules::GetRestrictedIndex(GLYNT_WEAPON_M16), true);
+    for (s32 eWeapon = eFirst, i = 0; i < 20; ++i)
+    {
+        eWeapon = GLYNT_Game_State::GetNextAvailableWeapon(eWeapon, 1, GLYNT_WEAPON_SLOT_PRIMARY, CHOICE_ASSAULT,
+                                                           nullptr);
+        EXPECT_NE(eWeapon, GLYNT_WEAPON_M16);
+    }
+    ChoiceRules().SetWeaponRestricted(GLYNT_Core_Data_GameRules::GetRestrictedIndex(GLYNT_WEAPON_M16), false);
+
+    // Teams: 4, 5 and spectators in turn, or only those the player's mask allows.
+    s32 iTeam = GLYNT_TEAM_MP_ALPHA;
+    EXPECT_TRUE(GLYNT_Game_State::GetNextAvailableTeam(CHOOSER, -1, iTeam, false, true, false, 0, &bHasChoice));
+    EXPECT_EQ(iTeam, GLYNT_TEAM_MP_AUTOASSIGN);
+    EXPECT_TRUE(GLYNT_Game_State::GetNextAvailableTeam(CHOOSER, 1, iTeam, false, true, false, 0, nullptr));
+    EXPECT_EQ(iTeam, GLYNT_TEAM_MP_ALPHA);
+    iTeam = GLYNT_TEAM_MP_ALPHA;
+    EXPECT_TRUE(GLYNT_Game_State::GetNextAvailableTeam(CHOOSER, 1, iTeam, false, true, true, 0x6, &bHasChoice));
+    EXPECT_EQ(iTeam, GLYNT_TEAM_MP_AUTOASSIGN); // not in the list: counts as the first (beta), one on
+    EXPECT_FALSE(GLYNT_Game_State::GetNextAvailableTeam(CHOOSER, 1, iTeam, false, true, true, 0, nullptr));
+    // Spectating he did not choose himself gets the balanced side (an odd GUID on an even game: beta).
+    iTeam = GLYNT_TEAM_MP_AUTOASSIGN;
+    EXPECT_TRUE(GLYNT_Game_State::GetNextAvailableTeam(CHOOSER, 0, iTeam, false, false, false, 0, nullptr));
+    EXPECT_EQ(iTeam, GLYNT_TEAM_MP_BETA);
+
+    // Every class full on his team: a report and class 1.
+    ChoiceRules().SetSkillLimits(0xF, 1);
+    m_xPlayers.push_back(std::make_unique<FakeServerActor>(CHOOSER, GLYNT_TEAM_MP_ALPHA));
+    for (s32 iSkill = 0; iSkill < 4; ++iSkill)
+    {
+        m_xPlayers.push_back(std::make_unique<FakeServerActor>(1100 + iSkill, GLYNT_TEAM_MP_ALPHA));
+        m_xPlayers.back()->m_iSkill = iSkill;
+    }
+    AssertCapture xCapture;
+    EXPECT_EQ(GLYNT_Game_State::GetNextAvailableSkill(CHOOSER, 1, CHOICE_SNIPER, &bHasChoice), 1);
+    EXPECT_TRUE(xCapture.HasMessage("Can't find any valid class at all."));
+    // One class free again: the only choice.
+    m_xPlayers.pop_back();
+    EXPECT_EQ(GLYNT_Game_State::GetNextAvailableSkill(CHOOSER, 1, CHOICE_MEDIC, &bHasChoice), CHOICE_SNIPER);
+    EXPECT_FALSE(bHasChoice);
+}
+
+// The teams a player may change to, by the sides' numbers, while the game is in play; with no spawn zone of his
+// team the join's choice of one becomes none.
+TEST_F(GameStateChoicesTest, TheTeamsAPlayerMayChangeToFollowTheSides)
+{
+    GLYNT_Game_State::Reset(true);
+    GLYNT_Game_State::ChangeState(GLYNT_Game_State::GLYNT_GAME_RULE_STATE_PLAYING, false, true);
+    EXPECT_EQ(GLYNT_Game_State::CanChangeTeam(CHOOSER), 0) << "not in the game";
+    m_xPlayers.push_back(std::make_unique<FakeServerActor>(CHOOSER, GLYNT_TEAM_MP_ALPHA));
+    struct Case
+    {
+        u32 uAlpha;
+        u32 uBeta;
+        u8 uMask;
+    };
+    const Case axCases[] = {{0, 0, 4}, {0, 2, 1}, {2, 0, 2}, {1, 1, 7}};
+    for (const Case& rxCase : axCases)
+    {
+        m_xPlayers.resize(1);
+        Tevra_Guid uGuid = 1200;
+        for (u32 u = 0; u < rxCase.uAlpha; ++u)
+            m_xPlayers.push_back(std::make_unique<FakeServerActor>(uGuid++, GLYNT_TEAM_MP_ALPHA));
+        for (u32 u = 0; u < rxCase.uBeta; ++u)
+            m_xPlayers.push_back(std::make_unique<FakeServerActor>(uGuid++, GLYNT_TEAM_MP_BETA));
+        EXPECT_EQ(GLYNT_Game_State::CanChangeTeam(CHOOSER), rxCase.uMask) << rxCase.uAlpha << " " << rxCase.uBeta;
+    }
+    GLYNT_Game_State::ChangeState(GLYNT_Game_State::GLYNT_GAME_RULE_STATE_DEBRIEFING, false, true);
+    EXPECT_EQ(GLYNT_Game_State::CanChangeTeam(CHOOSER), 7);
+    GLYNT_Game_State::Reset(false);
+
+    GLYNT_PlayerInfo xInfo = ChoiceKit(CHOICE_ASSAULT, GLYNT_WEAPON_M16, GLYNT_WEAPON_COLT45, GLYNT_WEAPON_SATCHEL,
+                                       GLYNT_TEAM_MP_AUTOASSIGN);
+    xInfo.SetSpawnZone(2);
+    GLYNT_Game_State::ValidateSpawnParams(CHOOSER, xInfo);
+    EXPECT_EQ(xInfo.GetSpawnZone(), GLYNT_PlayerInfo::SPAWN_ZONE_NONE);
+    // Asking for either side at the join gets one.
+    EXPECT_TRUE(xInfo.GetTeam() == GLYNT_TEAM_MP_ALPHA || xInfo.GetTeam() == GLYNT_TEAM_MP_BETA);
 }

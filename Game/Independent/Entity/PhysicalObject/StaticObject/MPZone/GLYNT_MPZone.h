@@ -136,6 +136,9 @@ struct Hooks
     void (*pfnDrainTeamScore)(s32 iTeam, f32 fPoints) = nullptr;
     // Whether a standing player fits at the point without collision. Default: he fits.
     bool (*pfnCanStandAt)(const Tevra_Vector_3& xPoint) = nullptr;
+    // A team started (bCaptured false) or finished the capture of the spawn zone of the index, the player the one
+    // who started it: told to every player. Default: nothing told.
+    void (*pfnOnSpawnZoneEvent)(s32 iZoneIndex, s32 iTeam, Tevra_Guid uPlayer, bool bCaptured) = nullptr;
 };
 void SetHooks(const Hooks& xHooks);
 const Hooks& GetHooks();
