@@ -5,7 +5,7 @@
 // progress display's message. Even: byte 1 chooses the kind (static object, glass, switch, door, lift, pickup,
 // advanced volume trigger, equipment trigger, damage volume, multi damage volume, explosion entity, minefield,
 // mortar field, lamp, advanced lamp, condition, objective, waymarker, mission volume, progress volume, flag bay, hill,
-// surveillance camera, hover camera, gun turret, trembler bomb, armoury) and the rest is its record, built through
+// surveillance camera, hover camera, gun turret, trembler bomb, armoury, wheeled vehicle) and the rest is its record, built through
 // the kind's maker as the game's factory builds it. Odd: the rest is a list of messages (u16 entry of a table of
 // message IDs with their
 // classifications in the low byte and one of four sender GUIDs in the high byte, u16 data size, then the data),
@@ -46,6 +46,7 @@
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/TremblerBomb/GLYNT_ServerEntity_TremblerBomb.h"
 #include "Game/Independent/Player/Movement/GLYNT_ServerEntity_HoverCam.h"
 #include "Game/Independent/Vehicle/GunTurret/GLYNT_ServerEntity_GunTurret.h"
+#include "Game/Independent/Vehicle/WheeledVehicle/GLYNT_ServerEntity_WheeledVehicle.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
 #include "Independent/Entity/Tevra_Entity_System.h"
@@ -90,6 +91,7 @@ constexpr Maker MAKERS[] = {
     GLYNT_ServerEntity_GunTurret::CreateFromChunk,
     GLYNT_ServerEntity_TremblerBomb::CreateFromChunk,
     GLYNT_ServerEntity_Armoury::CreateFromChunk,
+    GLYNT_ServerEntity_WheeledVehicle::CreateFromChunk,
 };
 
 struct Entry
@@ -132,6 +134,7 @@ constexpr Entry MESSAGES[] = {
     {GLYNT_MSG_CLIENTCREATE, GLYNTEntityClass_TremblerBomb},
     {GLYNT_MSG_CLIENTCREATE, GLYNTEntityClass_Armoury},
     {GLYNT_MSG_ARMOURY_TAKEWEAPONS, 0},
+    {GLYNT_MSG_CLIENTCREATE, GLYNTEntityClass_WheeledVehicle},
 };
 constexpr Tevra_Guid SENDERS[] = {100001, 100002, 100003, 100004};
 

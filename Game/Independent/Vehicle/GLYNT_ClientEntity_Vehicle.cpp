@@ -89,7 +89,7 @@ GLYNT_ClientEntity_Vehicle::~GLYNT_ClientEntity_Vehicle()
 
 void GLYNT_ClientEntity_Vehicle::Destroy()
 {
-    if (m_pxEngineSound)
+    if (m_pxEngineSound && m_pxEngineSound->HasSound())
         m_pxEngineSound->DestroySound();
     for (u32& ruEffect : m_auExhaustEffects)
     {

@@ -640,8 +640,10 @@ void GLYNT_ClientEntity_WheeledVehicle::PlaySoundCue()
 
 void GLYNT_ClientEntity_WheeledVehicle::OnDestroyed()
 {
-    GetEngineSound().DestroySound();
-    m_pxIdleSound->DestroySound();
+    if (GetEngineSound().HasSound())
+        GetEngineSound().DestroySound();
+    if (m_pxIdleSound->HasSound())
+        m_pxIdleSound->DestroySound();
     Tevra_Sound_System::DestroySound(m_iDamagedEngineSound);
     StopTyreEffects();
     if (Tevra_Animation* pxAnimation = GetAnimation(); pxAnimation && m_iWheelHandle >= 0)
