@@ -6,7 +6,8 @@
 // advanced volume trigger, equipment trigger, damage volume, multi damage volume, explosion entity, minefield,
 // mortar field, lamp, advanced lamp, condition, objective, waymarker, mission volume, progress volume, flag bay, hill,
 // surveillance camera, hover camera, gun turret, trembler bomb, armoury, loudspeaker, conversation, sound controller,
-// music trigger, meta-music trigger, movie trigger, spawn zone) and the rest is its record, built through
+// music trigger, meta-music trigger, movie trigger, spawn zone, wheeled vehicle) and the rest is its record, built
+// through
 // the kind's maker as the game's factory builds it. Odd: the rest is a list of messages (u16 entry of a table of
 // message IDs with their
 // classifications in the low byte and one of four sender GUIDs in the high byte, u16 data size, then the data),
@@ -50,6 +51,7 @@
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/TremblerBomb/GLYNT_ServerEntity_TremblerBomb.h"
 #include "Game/Independent/Player/Movement/GLYNT_ServerEntity_HoverCam.h"
 #include "Game/Independent/Vehicle/GunTurret/GLYNT_ServerEntity_GunTurret.h"
+#include "Game/Independent/Vehicle/WheeledVehicle/GLYNT_ServerEntity_WheeledVehicle.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
 #include "Independent/ChunkSystem/Tevra_Chunk_MemoryStream.h"
 #include "Independent/Entity/Sound/Tevra_ServerEntity_FMVTrigger.h"
@@ -104,6 +106,7 @@ constexpr Maker MAKERS[] = {
     MakeFromRecord<Tevra_ServerEntity_MetaMusicTrigger>,
     MakeFromRecord<Tevra_ServerEntity_FMVTrigger>,
     GLYNT_ServerEntity_MPSpawnZone::CreateFromChunk,
+    GLYNT_ServerEntity_WheeledVehicle::CreateFromChunk,
 };
 
 struct Entry
@@ -153,6 +156,7 @@ constexpr Entry MESSAGES[] = {
     {TEVRA_MSG_TRIGGER, 0},
     {GLYNT_MSG_CLIENTCREATE, GLYNTEntityClass_MPSpawnZone},
     {TEVRA_MSG_CLIENTUPDATE, GLYNTEntityClass_MPSpawnZone},
+    {GLYNT_MSG_CLIENTCREATE, GLYNTEntityClass_WheeledVehicle},
 };
 constexpr Tevra_Guid SENDERS[] = {100001, 100002, 100003, 100004};
 

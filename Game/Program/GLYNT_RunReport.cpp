@@ -17,6 +17,8 @@
 #include "Game/Independent/Vehicle/GLYNT_ServerEntity_Vehicle.h"
 #include "Game/Independent/Vehicle/GunTurret/GLYNT_ClientEntity_GunTurret.h"
 #include "Game/Independent/Vehicle/GunTurret/GLYNT_ServerEntity_GunTurret.h"
+#include "Game/Independent/Vehicle/WheeledVehicle/GLYNT_ClientEntity_WheeledVehicle.h"
+#include "Game/Independent/Vehicle/WheeledVehicle/GLYNT_ServerEntity_WheeledVehicle.h"
 #include "Game/Independent/Entity/PhysicalObject/HoverCam/GLYNT_ClientEntity_HoverCam.h"
 #include "Game/Independent/Player/Movement/GLYNT_ServerEntity_HoverCam.h"
 #include "Game/Independent/Entity/Intangible/GLYNT_Hazard.h"
@@ -221,6 +223,31 @@ void PrintVehicles(u32 uFrame)
                                                uFrame, static_cast<u32>(pxShown->GetGuid()),
                                                pxShown->GetTurretHeading(), pxShown->GetPanPosition(),
                                                pxShown->GetTiltPosition());
+        if (const auto* pxWheeled = dynamic_cast<const GLYNT_ServerEntity_WheeledVehicle*>(pxVehicle))
+        {
+            // The body's up axis (y points down): (0, -1, 0) on flat ground.
+            const Tevra_Matrix& rxOrientation = pxWheeled->GetOrientation();
+            Tevra_PlatformLogfile::DebugPrintf(
+                "Run report %u wheeled %u: type %d state %u damage %u health %.1f up %.3f %.3f %.3f\n", uFrame,
+                static_cast<u32>(pxWheeled->GetGuid()), pxWheeled->GetType(), pxWheeled->GetState(),
+                pxWheeled->GetDamageState(), pxWheeled->GetHealth(), -rxOrientation.Get(0, 1),
+                -rxOrientation.Get(1, 1), -rxOrientation.Get(2, 1));
+        }
+    }
+    // The wheeled vehicles as this machine shows them.
+    std::vector<GLYNT_ClientEntity_WheeledVehicle*> xShown;
+    for (Tevra_HashedList<GLYNT_ClientEntity_WheeledVehicle>::Iterator xIt(&GLYNT_ClientEntity_WheeledVehicle::GetList(),
+                                                                            true);
+         !xIt.Done(); xIt.Next())
+        xShown.push_back(xIt.GetCurrent());
+    std::sort(xShown.begin(), xShown.end(), [](const auto* pxA, const auto* pxB) { return pxA->GetGuid() < pxB->GetGuid(); });
+    for (GLYNT_ClientEntity_WheeledVehicle* pxShown : xShown)
+    {
+        const Tevra_Vector_3 xAt = pxShown->GetPosition();
+        Tevra_PlatformLogfile::DebugPrintf(
+            "Run report %u wheeled %u shown: at %.1f %.1f %.1f state %u primary %d gear %u rolling %d steer %.2f\n",
+            uFrame, static_cast<u32>(pxShown->GetGuid()), xAt.x, xAt.y, xAt.z, pxShown->GetState(),
+            pxShown->GetPrimaryState(), pxShown->GetGear(), pxShown->IsRolling() ? 1 : 0, pxShown->GetSteerPosition());
     }
 }
 

@@ -3,6 +3,7 @@
 #include "Game/Independent/Animation/GLYNT_AnimationNames.h"
 #include "Independent/Core/Tevra_Maths.h"
 #include "tools/ContentWriter/GLYNT_CharacterContent.h"
+#include "tools/ContentWriter/Tevra_AnimationChunks.h"
 #include "tools/ContentWriter/Tevra_HierarchyChunks.h"
 #include "tools/ContentWriter/Tevra_PCResourceChunks.h"
 #include "tools/ContentWriter/Tevra_RenderContent.h"
@@ -69,6 +70,180 @@ HC::Animation VehicleContent_Posed(const std::string& xName, const HC::Skin& rxS
         xAnimation.xTracks.push_back(xTrack);
     }
     return xAnimation;
+}
+} // namespace
+
+namespace
+{
+using VehicleBox = GLYNT_CharacterContent::Box;
+
+constexpr f32 HUMVEE_WHEEL_X = 0.95f;
+constexpr f32 HUMVEE_WHEEL_Z = 1.6f;
+constexpr f32 HUMVEE_WHEEL_RADIUS = 0.45f;
+constexpr f32 HUMVEE_BED_HEIGHT = 1.0f;
+
+// The humvee's skin: the body (bone 0, its origin on the ground under the body's middle) and the four wheels
+// (bones 1..4: front left, front right, rear left, rear right) about their axles.
+HC::Skin VehicleContent_HumveeSkin()
+{
+    HC::Skin xSkin;
+    xSkin.xName = GLYNT_WHEELEDVEHICLE_SKIN_NAMES[GLYNT_VehicleContent::HUMVEE_TYPE];
+    xSkin.iCharacterSections = 1;
+    xSkin.xBones.resize(5);
+    const f32 afX[4] = {-HUMVEE_WHEEL_X, HUMVEE_WHEEL_X, -HUMVEE_WHEEL_X, HUMVEE_WHEEL_X};
+    const f32 afZ[4] = {HUMVEE_WHEEL_Z, HUMVEE_WHEEL_Z, -HUMVEE_WHEEL_Z, -HUMVEE_WHEEL_Z};
+    for (u32 u = 0; u < 4; ++u)
+    {
+        xSkin.xBones[u + 1].iParent = 0;
+        xSkin.xBones[u + 1].xPosition = Tevra_Vector_3(afX[u], -HUMVEE_WHEEL_RADIUS, afZ[u]);
+    }
+    return xSkin;
+}
+
+// A body on four wheels: the chassis, the bonnet, a cab of four posts under a roof with the driver inside, an open
+// bed behind it with low sides (the gun's mount in its middle) and a bumper.
+std::vector<VehicleBox> VehicleContent_HumveeBoxes()
+{
+    const f32 fBed = -HUMVEE_BED_HEIGHT;
+    std::vector<VehicleBox> xBoxes = {
+        {Tevra_Vector_3(-1.05f, fBed, -2.4f), Tevra_Vector_3(1.05f, -0.5f, 2.4f), 0},
+        {Tevra_Vector_3(-1.0f, -1.3f, 0.9f), Tevra_Vector_3(1.0f, fBed, 2.4f), 0},
+        {Tevra_Vector_3(-1.0f, -1.95f, -0.5f), Tevra_Vector_3(1.0f, -1.85f, 0.9f), 0},
+        {Tevra_Vector_3(-1.1f, -0.8f, 2.4f), Tevra_Vector_3(1.1f, -0.55f, 2.55f), 0},
+        {Tevra_Vector_3(-1.05f, -1.35f, -2.4f), Tevra_Vector_3(-0.95f, fBed, -0.5f), 0},
+        {Tevra_Vector_3(0.95f, -1.35f, -2.4f), Tevra_Vector_3(1.05f, fBed, -0.5f), 0},
+        {Tevra_Vector_3(-1.05f, -1.35f, -0.6f), Tevra_Vector_3(1.05f, fBed, -0.5f), 0},
+    };
+    for (const f32 fX : {-0.97f, 0.89f})
+        for (const f32 fZ : {-0.5f, 0.82f})
+            xBoxes.push_back({Tevra_Vector_3(fX, -1.85f, fZ), Tevra_Vector_3(fX + 0.08f, fBed, fZ + 0.08f), 0});
+    const HC::Skin xSkin = VehicleContent_HumveeSkin();
+    for (u32 u = 1; u <= 4; ++u)
+    {
+        const Tevra_Vector_3& rxAxle = xSkin.xBones[u].xPosition;
+        const Tevra_Vector_3 xHalf(0.17f, HUMVEE_WHEEL_RADIUS, HUMVEE_WHEEL_RADIUS);
+        xBoxes.push_back({rxAxle - xHalf, rxAxle + xHalf, u});
+        // A hub cap shows the wheel turning.
+        const f32 fOut = rxAxle.x < 0.0f ? -0.2f : 0.2f;
+        xBoxes.push_back({Tevra_Vector_3(rxAxle.x + fOut - 0.03f, rxAxle.y - 0.3f, rxAxle.z - 0.06f),
+                          Tevra_Vector_3(rxAxle.x + fOut + 0.03f, rxAxle.y + 0.3f, rxAxle.z + 0.06f), u});
+    }
+    return xBoxes;
+}
+
+// The seated driver, about his seat: legs forward, the torso and the head.
+const std::vector<VehicleBox> s_xDriverBoxes = {
+    {Tevra_Vector_3(-0.2f, -0.15f, -0.05f), Tevra_Vector_3(0.2f, 0.0f, 0.5f), 0},
+    {Tevra_Vector_3(-0.22f, -0.75f, -0.15f), Tevra_Vector_3(0.22f, -0.1f, 0.12f), 0},
+    {Tevra_Vector_3(-0.11f, -1.0f, -0.1f), Tevra_Vector_3(0.11f, -0.76f, 0.12f), 0},
+};
+
+void VehicleContent_WriteDriver(Tevra_ChunkWriter& rxWriter, const std::string& xName)
+{
+    HC::Skin xSkin;
+    xSkin.xName = xName;
+    xSkin.iCharacterSections = 1;
+    xSkin.xBones.resize(1);
+    HC::WriteSkin(rxWriter, xSkin);
+    HC::WriteSectionBoxes(rxWriter, xName, HC::MakeSectionBoxes(xSkin));
+    Tevra_PCResourceChunks::WritePCResource(
+        rxWriter, 1, xName.c_str(),
+        Tevra_PCResourceChunks::MakeCharacterData(GLYNT_CharacterContent::MakeBoxes(xName, s_xDriverBoxes, 0), 2), 2);
+}
+
+// The humvee's animations and the row of the "wheeled_vehicle" table that names them.
+void VehicleContent_WriteHumvee(Tevra_ChunkWriter& rxWriter)
+{
+    const HC::Skin xSkin = VehicleContent_HumveeSkin();
+    const std::string xName = xSkin.xName;
+    HC::WriteSkin(rxWriter, xSkin);
+    HC::WriteSectionBoxes(rxWriter, xName, HC::MakeSectionBoxes(xSkin));
+    const f32 fBed = -HUMVEE_BED_HEIGHT;
+    std::vector<HC::MarkerPoint> xMarkers = {
+        HC::Marker("bloke1", 0, Tevra_Vector_3(0.0f, fBed, -0.9f)),
+        HC::Marker("detach1", 0, Tevra_Vector_3(1.9f, 0.0f, -1.9f)),
+        HC::Marker("driver", 0, Tevra_Vector_3(-0.45f, -0.55f, 0.1f)),
+        HC::Marker("exhaust", 0, Tevra_Vector_3(0.75f, -0.55f, -2.45f)),
+    };
+    const f32 afX[4] = {-HUMVEE_WHEEL_X, HUMVEE_WHEEL_X, -HUMVEE_WHEEL_X, HUMVEE_WHEEL_X};
+    const f32 afZ[4] = {HUMVEE_WHEEL_Z, HUMVEE_WHEEL_Z, -HUMVEE_WHEEL_Z, -HUMVEE_WHEEL_Z};
+    for (u32 u = 0; u < 4; ++u)
+        xMarkers.push_back(HC::Marker("trail" + std::to_string(u + 1), 0, Tevra_Vector_3(afX[u], 0.0f, afZ[u])));
+    HC::WriteMarkerPoints(rxWriter, xName, xMarkers);
+    Tevra_PCResourceChunks::WritePCResource(
+        rxWriter, 1, xName.c_str(),
+        Tevra_PCResourceChunks::MakeCharacterData(GLYNT_CharacterContent::MakeBoxes(xName, VehicleContent_HumveeBoxes(), 0),
+                                                  2),
+        2);
+    for (const char* pcDriver : {"humvee_driver_ranger", "humvee_driver_delta"})
+        VehicleContent_WriteDriver(rxWriter, pcDriver);
+    HC::Skin xDriverSkin;
+    xDriverSkin.xBones.resize(1);
+    HC::WriteAnimation(rxWriter, VehicleContent_Posed("humvee_driver_rest", xDriverSkin, 1, true,
+                                                      [](s32, f32, Tevra_Quat&, Tevra_Vector_3&) { return false; }));
+
+    const Tevra_Vector_3 xUp(0.0f, 1.0f, 0.0f);
+    const Tevra_Vector_3 xAcross(1.0f, 0.0f, 0.0f);
+    const Tevra_Vector_3 xAlong(0.0f, 0.0f, 1.0f);
+    auto fnStill = [](s32, f32, Tevra_Quat&, Tevra_Vector_3&) { return false; };
+    HC::WriteAnimation(rxWriter, VehicleContent_Posed("humvee_idle", xSkin, 1, true, fnStill));
+    HC::WriteAnimation(rxWriter, VehicleContent_Posed("humvee_drive", xSkin, 2, true, fnStill));
+    // The wrecks settle over their second: down on one side, on its nose, on the other side, and three more
+    // thrown further.
+    struct Wreck
+    {
+        f32 fRoll;
+        f32 fPitch;
+        f32 fSink;
+    };
+    const Wreck axWrecks[6] = {{0.18f, 0.0f, 0.25f},  {0.0f, 0.12f, 0.3f},   {-0.18f, 0.0f, 0.25f},
+                               {0.35f, 0.05f, 0.35f}, {-0.05f, -0.2f, 0.3f}, {-0.35f, 0.1f, 0.35f}};
+    for (u32 u = 0; u < 6; ++u)
+    {
+        const Wreck xWreck = axWrecks[u];
+        HC::WriteAnimation(rxWriter,
+                           VehicleContent_Posed("humvee_wreck" + std::to_string(u + 1), xSkin, 3, true,
+                                                [&](s32 iBone, f32 fTime, Tevra_Quat& rxTurn, Tevra_Vector_3& rxAt) {
+                                                    if (iBone != 0)
+                                                        return false;
+                                                    Tevra_Quat xRoll = VehicleContent_Turn(xWreck.fRoll * fTime, xAlong);
+                                                    Tevra_Quat xPitch = VehicleContent_Turn(xWreck.fPitch * fTime, xAcross);
+                                                    rxTurn = xRoll.Multiply(xPitch);
+                                                    rxAt.y += xWreck.fSink * fTime;
+                                                    return true;
+                                                }));
+    }
+    // Steering turns the front wheels from half a radian left at 0 to half a radian right at 1; rolling turns every
+    // wheel once forwards over the animation.
+    HC::WriteAnimation(rxWriter, VehicleContent_Posed("humvee_steer", xSkin, 3, false,
+                                                      [&](s32 iBone, f32 fTime, Tevra_Quat& rxTurn, Tevra_Vector_3&) {
+                                                          if (iBone != 1 && iBone != 2)
+                                                              return false;
+                                                          rxTurn = VehicleContent_Turn((fTime - 0.5f), xUp);
+                                                          return true;
+                                                      }));
+    HC::WriteAnimation(rxWriter, VehicleContent_Posed("humvee_roll", xSkin, 17, false,
+                                                      [&](s32 iBone, f32 fTime, Tevra_Quat& rxTurn, Tevra_Vector_3&) {
+                                                          if (iBone < 1 || iBone > 4)
+                                                              return false;
+                                                          rxTurn = VehicleContent_Turn(Tevra_Maths::TWO_PI * fTime, xAcross);
+                                                          return true;
+                                                      }));
+
+    Tevra_AnimationChunks::AnimTablePage xPage;
+    xPage.xTable = "wheeled_vehicle";
+    xPage.uPrimaryStates = GLYNT_VehicleContent::WHEELED_PRIMARY_STATES;
+    xPage.uSecondaryStates = GLYNT_VehicleContent::WHEELED_COLUMNS;
+    xPage.xWeaponState = xName;
+    // Primary states: standing, driving, the six wrecks, a scripted pose (standing) and the movement's wreck.
+    const std::string axPrimaries[GLYNT_VehicleContent::WHEELED_PRIMARY_STATES] = {
+        "humvee_idle",   "humvee_drive",  "humvee_wreck1", "humvee_wreck2", "humvee_wreck3",
+        "humvee_wreck4", "humvee_wreck5", "humvee_wreck6", "humvee_idle",   "humvee_wreck1"};
+    for (const std::string& rxPrimary : axPrimaries)
+        for (const char* pcColumn : {rxPrimary.c_str(), "humvee_steer", "humvee_roll", "humvee_driver_ranger",
+                                     "humvee_driver_delta", "humvee_driver_rest"})
+            xPage.xEntries.push_back(pcColumn);
+    Tevra_AnimationChunks::WriteAnimTablePage(rxWriter, xPage);
 }
 } // namespace
 
@@ -145,4 +320,5 @@ void GLYNT_VehicleContent::Write(Tevra_ChunkWriter& rxWriter)
                                                     return true;
                                                 }));
     }
+    VehicleContent_WriteHumvee(rxWriter);
 }

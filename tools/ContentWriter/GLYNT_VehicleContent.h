@@ -9,6 +9,12 @@
 // (the gun kicked back 5 cm), the pan (only the yoke: a whole clockwise turn over the animation's length, so that
 // the pan position p shows the heading 2 pi p) and the tilt (only the gun: from 45 degrees up at 0 to 45 degrees
 // down at 1).
+//
+// The humvee (wheeled vehicle type 1, skin "wv_truck"): a body on four wheels (bones 1..4) with a cab, its driver
+// ("humvee_driver_ranger" or "_delta" on the marker "driver") and an open bed whose "bloke1" carries the .50 cal;
+// "detach1" beside the bed, "exhaust" at the back, "trail1".."trail4" under the wheels. Its animations: standing,
+// driving, six wreck poses, the front wheels' steering and the wheels' roll, named in its row ("wv_truck") of the
+// animation table "wheeled_vehicle".
 
 #include "tools/ContentWriter/Tevra_ChunkWriter.h"
 
@@ -18,6 +24,10 @@ namespace GLYNT_VehicleContent
 {
 constexpr const char* METAL_TEXTURE = "\\depot\\metal.tga";
 constexpr float PIVOT_HEIGHT = 1.0f;
+// The humvee (wheeled vehicle type 1), its drivers and its row of the "wheeled_vehicle" table.
+constexpr int HUMVEE_TYPE = 1;
+constexpr unsigned WHEELED_PRIMARY_STATES = 10;
+constexpr unsigned WHEELED_COLUMNS = 6;
 // The animations of turret type t: rest, pan, tilt, fire.
 const char* GetTurretAnimationName(int iType, int iState);
 void Write(Tevra_ChunkWriter& rxWriter);

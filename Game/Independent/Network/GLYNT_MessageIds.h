@@ -83,6 +83,11 @@ enum eGLYNT_MessageId : u16
     GLYNT_MSG_VEHICLE_DISALLOWEXIT = 0x8006,  // none
     GLYNT_MSG_VEHICLE_ALLOWENTRY = 0x8017,    // none: players may get in by using the vehicle
     GLYNT_MSG_VEHICLE_DISALLOWENTRY = 0x8018, // none
+    GLYNT_MSG_WHEELEDVEHICLE_SOUNDCUE = 0x8012,      // none: a wheeled vehicle plays its sound cue
+    GLYNT_MSG_WHEELEDVEHICLE_ALTWRECK_ON = 0x8025,   // none: it wrecks in poses 4..6
+    GLYNT_MSG_WHEELEDVEHICLE_ALTWRECK_OFF = 0x8026,  // none: poses 1..3
+    GLYNT_MSG_VEHICLE_ENGINEOFF = 0x8029,            // none
+    GLYNT_MSG_VEHICLE_ENGINEON = 0x802A,             // none
 
     // Humans (data in Game/Independent/Entity/Actor/Human/GLYNT_HumanMessages.h).
     GLYNT_MSG_PLAYER_ATTACH_VEHICLE = 0x8043,  // u32 vehicle GUID (999 none), to the player's client halves

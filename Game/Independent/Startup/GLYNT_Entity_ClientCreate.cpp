@@ -4,6 +4,8 @@
 
 #include "Game/Independent/Vehicle/GunTurret/GLYNT_ClientEntity_GunTurret.h"
 #include "Game/Independent/Vehicle/GunTurret/GLYNT_GunTurretRecords.h"
+#include "Game/Independent/Vehicle/WheeledVehicle/GLYNT_ClientEntity_WheeledVehicle.h"
+#include "Game/Independent/Vehicle/WheeledVehicle/GLYNT_WheeledVehicleRecords.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
 #include "Game/Independent/Entity/Actor/Human/GLYNT_ClientHuman_Factory.h"
@@ -81,7 +83,8 @@ const GLYNT_Entity_System::ClientSlot s_axClientSlots[] = {
     {TevraEntityClass_AdvancedLight, "GLYNT_ClientEntity_AdvancedLight", nullptr},
     {GLYNTEntityClass_NPC, "GLYNT_ClientEntity_NPC", &GLYNT_ClientHuman_Factory::HandleUntargetedMessage},
     {GLYNTEntityClass_Player, "GLYNT_ClientEntity_Player", &GLYNT_ClientHuman_Factory::HandleUntargetedMessage},
-    {GLYNTEntityClass_WheeledVehicle, "GLYNT_ClientEntity_WheeledVehicle", nullptr},
+    {GLYNTEntityClass_WheeledVehicle, "GLYNT_ClientEntity_WheeledVehicle",
+     &CreateClient<&GLYNT_ClientEntity_WheeledVehicle::CreateFromMessage>},
     {GLYNTEntityClass_Helicopter, "GLYNT_ClientEntity_Helicopter", nullptr},
     {GLYNTEntityClass_GunTurret, "GLYNT_ClientEntity_GunTurret",
      &CreateClient<&GLYNT_ClientEntity_GunTurret::CreateFromMessage>},
@@ -135,7 +138,8 @@ const GLYNT_Entity_System::LayoutSlot s_axLayoutSlots[] = {
      &GLYNT_ClientUpdateMessage_LevelObjects::RegisterUpdateMessage},
     {GLYNTEntityClass_NPC, "GLYNT_ClientUpdateMessage_NPC", &GLYNT_ClientUpdateMessage_Human::RegisterUpdateMessage},
     {GLYNTEntityClass_Player, "GLYNT_ClientUpdateMessage_Player", &GLYNT_ClientUpdateMessage_Human::RegisterUpdateMessage},
-    {GLYNTEntityClass_WheeledVehicle, "GLYNT_ClientUpdateMessage_WheeledVehicle", nullptr},
+    {GLYNTEntityClass_WheeledVehicle, "GLYNT_ClientUpdateMessage_WheeledVehicle",
+     &GLYNT_WheeledVehicle_UpdateData::RegisterUpdateMessage},
     {GLYNTEntityClass_Helicopter, "GLYNT_ClientUpdateMessage_Helicopter", nullptr},
     {GLYNTEntityClass_GunTurret, "GLYNT_ClientUpdateMessage_GunTurret", &GLYNT_GunTurret_UpdateData::RegisterUpdateMessage},
     {GLYNTEntityClass_Grenade, "GLYNT_ClientUpdateMessage_Grenade",

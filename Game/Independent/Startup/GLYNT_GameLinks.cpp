@@ -38,6 +38,9 @@
 #include "Game/Independent/Inventory/GLYNT_ServerInventory_System.h"
 #include "Game/Independent/Multiplayer/GLYNT_Multiplayer_SpawnSystem.h"
 #include "Game/Independent/SpecialFX/GLYNT_Material_System.h"
+#include "Game/Independent/Player/Control/GLYNT_ControllerEntity.h"
+#include "Game/Independent/Vehicle/GLYNT_ClientEntity_Vehicle.h"
+#include "Game/Independent/Vehicle/GunTurret/GLYNT_ClientEntity_GunTurret.h"
 #include "Independent/Dynamics/Tevra_Dynamic_Object.h"
 #include "Independent/Entity/Tevra_Dynamic_Extents.h"
 #include "Independent/SpecialFX/Tevra_Decal_System.h"
@@ -106,11 +109,32 @@ void ShowSubtitle(const char16_t* pwcText, s32 iKind, u32 uLocalPlayer, f32 fDur
     acText[u] = 0;
     Tevra_PlatformLogfile::DebugPrintf("Subtitle for player %u (%.2f s): %s\n", uLocalPlayer, fDuration, acText);
 }
+// The seat of a player in a client vehicle, for his camera.
+bool GameLinks_GetSeatTransform(Tevra_Guid uVehicle, Tevra_Guid uActor, Tevra_Vector_3& rxPosition,
+                                Tevra_Matrix& rxOrientation, bool bVehicleBase)
+{
+    GLYNT_ClientEntity_Vehicle* pxVehicle = GLYNT_ClientEntity_Vehicle::FindEntity(uVehicle);
+    if (!pxVehicle || (bVehicleBase && !GLYNT_ClientEntity_GunTurret::FindEntity(uVehicle)))
+        return false;
+    return pxVehicle->GetSeatTransform(uActor, rxPosition, rxOrientation, bVehicleBase);
+}
+
+s32 GameLinks_GetTurretKind(Tevra_Guid uTurret)
+{
+    const GLYNT_ClientEntity_GunTurret* pxTurret = GLYNT_ClientEntity_GunTurret::FindEntity(uTurret);
+    return pxTurret ? pxTurret->GetTurretType() : -1;
+}
 } // namespace
 
 void GLYNT_GameLinks::Install()
 {
     GLYNT_Firing_World::Set(&s_xFiringWorld);
+
+    // A seated player's camera sits in his vehicle's seat.
+    GLYNT_ControllerEntity::SeatHooks xSeats;
+    xSeats.pfnGetSeatTransform = &GameLinks_GetSeatTransform;
+    xSeats.pfnGetTurretKind = &GameLinks_GetTurretKind;
+    GLYNT_ControllerEntity::SetSeatHooks(xSeats);
 
     // Flat bullet holes and footprints are cut into the level by the decal system.
     GLYNT_Material_System::Hooks xMaterial = GLYNT_Material_System::GetHooks();
@@ -219,6 +243,7 @@ void GLYNT_GameLinks::Remove()
     GLYNT_Actor_Hooks::SetHooks(xSquads);
     GLYNT_AI_StrategyWorld::SetWorld(nullptr);
     GLYNT_Firing_World::Set(nullptr);
+    GLYNT_ControllerEntity::SetSeatHooks({});
     GLYNT_Material_System::Hooks xMaterial = GLYNT_Material_System::GetHooks();
     xMaterial.pfnCreateDecal = nullptr;
     GLYNT_Material_System::SetHooks(xMaterial);

@@ -4,15 +4,23 @@
 #include "Game/Independent/Entity/EntitySystem/GLYNT_EntityClass.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
+#include "Game/Independent/Sound/GLYNT_SoundController.h"
 #include "Independent/Animation/Tevra_Animation.h"
 #include "Independent/Core/Memory/Tevra_New.h"
+#include "Independent/Core/Tevra_HashName.h"
 #include "Independent/Core/Tevra_LOS.h"
+#include "Independent/Core/Tevra_Random.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
 #include "Independent/Debugging/Tevra_InputRefusal.h"
 #include "Independent/Entity/Tevra_EntityKindList.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_Network_SenderCheck.h"
+#include "Independent/SpecialFX/PFX/Tevra_PFX_Effect.h"
+#include "Independent/SpecialFX/PFX/Tevra_PFX_Entity_Effect.h"
+#include "Independent/SpecialFX/PFX/Tevra_PFX_System.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -56,6 +64,9 @@ bool GLYNT_VehicleCreatePart::Read(Tevra_RecordReader& rxReader, Tevra_Guid uVeh
 
 GLYNT_ClientEntity_Vehicle::GLYNT_ClientEntity_Vehicle()
 {
+    m_pxEngineSound = TEVRA_NEW GLYNT_SoundController(true);
+    // Vehicles of one type should not sound alike.
+    m_fEnginePitchBase = 0.95f + 0.1f * static_cast<f32>(Tevra_Random::NextSecondary() % 10000u) / 10000.0f;
     for (Tevra_Guid& ruSeat : m_auAttachedActors)
         ruSeat = TEVRA_GUID_UNREGISTERED;
     if (!s_xClientVehicles.GetList().FindObject(GetGuid(), false))
@@ -69,7 +80,94 @@ GLYNT_ClientEntity_Vehicle::~GLYNT_ClientEntity_Vehicle()
 {
     if (m_bListed)
         s_xClientVehicles.Remove(this);
+    for (u32& ruEffect : m_auExhaustEffects)
+        if (Tevra_PFX_Effect* pxEffect = ruEffect ? Tevra_PFX_System::GetEffect(ruEffect) : nullptr)
+            pxEffect->SetState(Tevra_PFX_Effect::STATE_DEAD);
+    TEVRA_DELETE(m_pxEngineSound);
     TEVRA_DELETE(m_pxAnimation);
+}
+
+void GLYNT_ClientEntity_Vehicle::Destroy()
+{
+    if (m_pxEngineSound && m_pxEngineSound->HasSound())
+        m_pxEngineSound->DestroySound();
+    for (u32& ruEffect : m_auExhaustEffects)
+    {
+        if (Tevra_PFX_Effect* pxEffect = ruEffect ? Tevra_PFX_System::GetEffect(ruEffect) : nullptr)
+            pxEffect->SetState(Tevra_PFX_Effect::STATE_STOPPING);
+        ruEffect = 0;
+    }
+    GLYNT_ClientEntity_Actor::Destroy();
+}
+
+void GLYNT_ClientEntity_Vehicle::Update()
+{
+    GLYNT_ClientEntity_Actor::Update();
+    if (m_pxEngineSound && m_pxEngineSound->HasSound())
+    {
+        m_pxEngineSound->SetPosition(GetPosition());
+        m_pxEngineSound->SetPaused(IsHidden());
+    }
+}
+
+void GLYNT_ClientEntity_Vehicle::PlayEngineSound(s32 eSoundID, f32 fInnerRadius, f32 fOuterRadius, f32 fVolume)
+{
+    m_pxEngineSound->m_fPitchVariation = ENGINE_PITCH_VARIATION;
+    m_pxEngineSound->PlaySound3D(eSoundID, GetPosition(), true, fInnerRadius, fOuterRadius, fVolume);
+}
+
+f32 GLYNT_ClientEntity_Vehicle::SetEnginePitch(f32 fLow, f32 fValue, f32 fFactor, bool bClamp)
+{
+    f32 fPitch = (fValue - fLow) * fFactor + m_fEnginePitchBase;
+    if (bClamp)
+        fPitch = std::clamp(fPitch, 0.75f * m_fEnginePitchBase, 1.25f * m_fEnginePitchBase);
+    m_pxEngineSound->SetPitch(fPitch);
+    return fPitch;
+}
+
+bool GLYNT_ClientEntity_Vehicle::GetMarkerWorld(u32 uMarkerHash, Tevra_Vector_3& rxPosition,
+                                                Tevra_Matrix& rxOrientation) const
+{
+    if (!m_pxAnimation || m_bFirstUpdate)
+        return false;
+    Tevra_Vector_3 xMarker;
+    Tevra_Matrix xMarkerOrientation;
+    if (!m_pxAnimation->GetMarkerPoint(uMarkerHash, xMarker, xMarkerOrientation, false))
+        return false;
+    rxPosition = m_xAnimatedPosition + m_xAnimatedOrientation.Transform(xMarker);
+    m_xAnimatedOrientation.Multiply(xMarkerOrientation, rxOrientation);
+    return true;
+}
+
+void GLYNT_ClientEntity_Vehicle::UpdateExhaust()
+{
+    static const u32 s_auMarkers[2] = {Tevra_HashName("exhaust"), Tevra_HashName("exhaust2")};
+    const bool bStopped = GetHealth() <= 0.0f || IsHidden();
+    for (s32 i = 0; i < 2; ++i)
+    {
+        u32& ruEffect = m_auExhaustEffects[i];
+        if (ruEffect && !Tevra_PFX_System::GetEffect(ruEffect))
+            ruEffect = 0;
+        Tevra_Vector_3 xPosition;
+        Tevra_Matrix xOrientation;
+        if (!GetMarkerWorld(s_auMarkers[i], xPosition, xOrientation))
+            continue;
+        if (bStopped)
+        {
+            if (Tevra_PFX_Effect* pxEffect = ruEffect ? Tevra_PFX_System::GetEffect(ruEffect) : nullptr)
+                pxEffect->SetState(Tevra_PFX_Effect::STATE_STOPPING);
+            ruEffect = 0;
+            continue;
+        }
+        if (ruEffect)
+        {
+            Tevra_PFX_System::SetEffectPosition(ruEffect, xPosition, &xOrientation);
+            continue;
+        }
+        // The effect is the level's content: a level without it shows no exhaust.
+        if (Tevra_PFX_System::GetEffectTemplate(EXHAUST_EFFECT))
+            ruEffect = Tevra_PFX_Entity_Effect::CreateEffect(xPosition, xOrientation, EXHAUST_EFFECT, nullptr, 15);
+    }
 }
 
 GLYNT_ClientEntity_Vehicle* GLYNT_ClientEntity_Vehicle::FindEntity(Tevra_Guid uGuid)
@@ -225,6 +323,8 @@ void GLYNT_ClientEntity_Vehicle::UpdateAnimation(const Tevra_Vector_3* pxPositio
     m_bFirstUpdate = false;
     const Tevra_Vector_3 xPosition = pxPosition ? *pxPosition : GetPosition();
     const Tevra_Matrix xOrientation = pxOrientation ? *pxOrientation : GetOrientation();
+    m_xAnimatedPosition = xPosition;
+    m_xAnimatedOrientation = xOrientation;
     m_pxAnimation->Update(xPosition, xOrientation, -1.0f, IsHidden() ? 0u : uAnimationFlags);
     for (s32 i = 0; i < MAX_SEATS; ++i)
     {

@@ -11,6 +11,7 @@
 #include "Game/Independent/Entity/Actor/GLYNT_ClientEntity_Actor.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
 
+class GLYNT_SoundController;
 class Tevra_Animation;
 
 struct GLYNT_VehicleCreatePart
@@ -35,6 +36,8 @@ public:
     static constexpr u32 FULL_UPDATE_FLAG = 0x1000000u;
     static constexpr u32 ATTACH_DATA_BYTES = 8;
     static constexpr u32 DETACH_DATA_BYTES = 4;
+    static constexpr u32 EXHAUST_EFFECT = 0x5A41BE90u;
+    static constexpr f32 ENGINE_PITCH_VARIATION = 0.05f;
 
     GLYNT_ClientEntity_Vehicle();
     ~GLYNT_ClientEntity_Vehicle() override;
@@ -71,6 +74,23 @@ public:
     // The vehicle part of a creation record: the mount, then every seat holding a GUID.
     void ApplyCreatePart(const GLYNT_VehicleCreatePart& xPart);
 
+    // ---- Engine sound and exhaust, for the kinds ----
+    // The engine loop at the vehicle (paused by the caller as it likes).
+    void PlayEngineSound(s32 eSoundID, f32 fInnerRadius, f32 fOuterRadius, f32 fVolume);
+    // Pitch (value - low) x factor + the vehicle's own base, held within a quarter of the base when asked; applied
+    // to the engine loop and answered.
+    f32 SetEnginePitch(f32 fLow, f32 fValue, f32 fFactor, bool bClamp);
+    GLYNT_SoundController& GetEngineSound() { return *m_pxEngineSound; }
+    f32 GetEnginePitchBase() const { return m_fEnginePitchBase; }
+    // The two exhaust effects on the skin's "exhaust" and "exhaust2" markers; stopped while dead or hidden.
+    void UpdateExhaust();
+    u32 GetExhaustEffect(s32 iIndex) const { return iIndex >= 0 && iIndex < 2 ? m_auExhaustEffects[iIndex] : 0; }
+    // A marker of the skin in the world, from the transform the animation was last placed at.
+    bool GetMarkerWorld(u32 uMarkerHash, Tevra_Vector_3& rxPosition, Tevra_Matrix& rxOrientation) const;
+    // The engine loop follows the vehicle and pauses while it is hidden.
+    void Update() override;
+    void Destroy() override;
+
     Tevra_Animation* GetAnimation() const { return m_pxAnimation; }
     bool IsFirstUpdate() const { return m_bFirstUpdate; }
 
@@ -87,6 +107,11 @@ private:
     Tevra_Guid m_auAttachedActors[MAX_SEATS];
     bool m_bFirstUpdate = true;
     Tevra_Animation* m_pxAnimation = nullptr;
+    GLYNT_SoundController* m_pxEngineSound = nullptr;
+    f32 m_fEnginePitchBase = 1.0f;
+    u32 m_auExhaustEffects[2] = {};
+    Tevra_Vector_3 m_xAnimatedPosition;
+    Tevra_Matrix m_xAnimatedOrientation;
     f32 m_fAttachStamp = 0.0f;
     f32 m_fDetachStamp = 0.0f;
     bool m_bListed = false;

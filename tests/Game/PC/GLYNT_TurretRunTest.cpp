@@ -2,9 +2,10 @@
 // walks up to the turret guarding the road, mans it by using it, turns it a quarter turn clockwise with his view,
 // leaves it by using it again, steps back and looks at it.
 //
-//   turret_panned.png  from about (-3.9, 0, -43.6), looking north-east at the turret at (0, 0, -38): its post, the
-//                      shield and yoke turned to face east, the grip pointing west; the road beyond, the square's
-//                      wall on the horizon; the rifle in the lower right.
+//   turret_panned.png  the player leaves the gun looking east, as he turned it, and steps back and left: the
+//                      turret on the left, its shield and yoke turned to face east; the humvee parked beyond it
+//                      and the pond on the far side of the road; the square's wall on the horizon; the rifle in the
+//                      lower right.
 
 #include "Support/ScriptRun.h"
 

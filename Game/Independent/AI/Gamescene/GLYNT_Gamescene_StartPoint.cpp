@@ -1,4 +1,6 @@
 #include "Game/Independent/Vehicle/GunTurret/GLYNT_ServerEntity_GunTurret.h"
+#include "Game/Independent/Vehicle/WheeledVehicle/GLYNT_ServerEntity_WheeledVehicle.h"
+#include "Game/Independent/Vehicle/WheeledVehicle/GLYNT_WheeledVehicleRecords.h"
 #include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_StartPoint.h"
 
 #include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_ShotTarget.h"
@@ -310,7 +312,8 @@ void GLYNT_Gamescene_StartPoint::Activate()
 
 // ---------------------------------------------------------------------------------------------------------------
 // GLYNT_Gamescene_StartPoint::CreateActor
-//   NPCs and gun turrets are made here; vehicles wait for their classes (reported once per kind).
+//   NPCs, gun turrets and wheeled vehicles are made here; the other vehicles wait for their classes (reported once
+//   per kind).
 // ---------------------------------------------------------------------------------------------------------------
 void GLYNT_Gamescene_StartPoint::CreateActor(const GLYNT_Gamescene_SquadManager& rxSquadManager)
 {
@@ -323,6 +326,14 @@ void GLYNT_Gamescene_StartPoint::CreateActor(const GLYNT_Gamescene_SquadManager&
         GLYNT_ServerEntity_GunTurret::CreateAtStartPoint(m_uSpawnedActorGuid, m_xPosition, m_xOrientation.y,
                                                          static_cast<s32>(m_uSkinOrVehicleType),
                                                          rxSquadManager.GetGuid(), GetGuid(), uLimits);
+        return;
+    }
+    if (m_eActorType == ACTOR_WHEELED_VEHICLE)
+    {
+        GLYNT_ServerEntity_WheeledVehicle::CreateAtStartPoint(m_uSpawnedActorGuid, rxSquadManager.GetGuid(), GetGuid(),
+                                                              m_xPosition, m_xOrientation.y,
+                                                              static_cast<s32>(m_uSkinOrVehicleType),
+                                                              (m_uStartPointFlags & FLAG_OPTION_12) != 0);
         return;
     }
     if (m_eActorType != ACTOR_NPC)
@@ -400,9 +411,11 @@ bool GLYNT_Gamescene_StartPoint::GetSpecifiedShot(u32 uShotIndex) const
 
 s32 GLYNT_Gamescene_StartPoint::GetActorTeam() const
 {
-    // Vehicles have no team tables yet: their start points count as no team, like gun turrets.
+    // The other vehicles have no team tables yet: their start points count as no team, like gun turrets.
     if (m_eActorType == ACTOR_NPC)
         return GLYNT_HumanRules::GetSkinTeam(m_uSkinOrVehicleType);
+    if (m_eActorType == ACTOR_WHEELED_VEHICLE)
+        return GLYNT_WheeledVehicleTypes::GetTeam(static_cast<s32>(m_uSkinOrVehicleType));
     return 0;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // GLYNT_Gamescene_StartPoint (classification 0x8004): the node where a scripted scene's actor is created when the
 // level activates it, under the GUID one above the start point's own, with its weapon and settings, as a member of
-// the squad manager that lists the start point. NPCs (actor type 2) and gun turrets (1) are created; vehicles (3, 4,
-// 5) are reported and skipped for now.
+// the squad manager that lists the start point. NPCs (actor type 2), gun turrets (1) and wheeled vehicles (4) are
+// created; helicopters and boats (3, 5) are reported and skipped for now.
 //
 // Start-point part (versions 0 to 9), after the node part: version, actor type, skin or vehicle type, flags, from
 // version 1 the killed-message block (low half; from version 5 the specified shots in the high half), the

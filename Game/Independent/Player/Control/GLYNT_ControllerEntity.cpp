@@ -426,16 +426,29 @@ bool GLYNT_ControllerEntity::GetCurrentWeaponZoom(f32& rfZoom) const
     return true;
 }
 
+namespace
+{
+GLYNT_ControllerEntity::SeatHooks s_xSeatHooks;
+} // namespace
+
+void GLYNT_ControllerEntity::SetSeatHooks(const SeatHooks& xHooks)
+{
+    s_xSeatHooks = xHooks;
+}
+
 bool GLYNT_ControllerEntity::GetSeatView(Tevra_Vector_3& rxPosition, Tevra_Matrix& rxOrientation,
                                          bool& rbLowSeat) const
 {
-    // The vehicle's seat: until the vehicles give their seats, the vehicle's own place.
+    // The player's seat in the vehicle; while the seat cannot be had yet, the vehicle's own place.
     Tevra_Entity_Renderable* pxVehicle = GLYNT_Controller_Parts::FindRenderable(m_uVehicle);
     if (m_iSeatKind == SEAT_NONE || !pxVehicle)
         return false;
+    rbLowSeat = false;
+    if (s_xSeatHooks.pfnGetSeatTransform &&
+        s_xSeatHooks.pfnGetSeatTransform(m_uVehicle, GetGuid(), rxPosition, rxOrientation, false))
+        return true;
     rxPosition = pxVehicle->GetPosition();
     rxOrientation = pxVehicle->GetOrientation();
-    rbLowSeat = false;
     return true;
 }
 
@@ -461,9 +474,26 @@ s32 GLYNT_ControllerEntity::GetCameraBlockToIgnore() const
     return -1;
 }
 
-bool GLYNT_ControllerEntity::GetTurretView(s32& /*riKind*/, Tevra_Vector_3& /*rxSeat*/,
-                                           Tevra_Matrix& /*rxSeatOrientation*/, Tevra_Vector_3& /*rxAim*/) const
+// ---------------------------------------------------------------------------------------------------------------
+// GLYNT_ControllerEntity::GetTurretView
+//   The gunner's place on the gun, turned by the gun's base: a light gun is aimed in its base's frame, so the view
+//   turns with the base. The heavy gun (kind 2) is aimed by the view as it stands in the world, so its view is not
+//   turned; its aim gives the spring the gun's swing.
+// ---------------------------------------------------------------------------------------------------------------
+bool GLYNT_ControllerEntity::GetTurretView(s32& riKind, Tevra_Vector_3& rxSeat, Tevra_Matrix& rxSeatOrientation,
+                                           Tevra_Vector_3& rxAim) const
 {
-    // The client gun turret gives its kind, seat and aim; until it exists a turret seat shows nothing new.
-    return false;
+    if (m_iSeatKind != SEAT_GUN_TURRET || !s_xSeatHooks.pfnGetSeatTransform || !s_xSeatHooks.pfnGetTurretKind)
+        return false;
+    const s32 iKind = s_xSeatHooks.pfnGetTurretKind(m_uVehicle);
+    Tevra_Matrix xSeatOrientation;
+    Tevra_Matrix xBaseOrientation;
+    Tevra_Vector_3 xBase;
+    if (iKind < 0 || !s_xSeatHooks.pfnGetSeatTransform(m_uVehicle, GetGuid(), rxSeat, xSeatOrientation, false) ||
+        !s_xSeatHooks.pfnGetSeatTransform(m_uVehicle, GetGuid(), xBase, xBaseOrientation, true))
+        return false;
+    riKind = iKind;
+    rxSeatOrientation = iKind == 2 ? Tevra_Matrix::Identity : xBaseOrientation;
+    rxAim = Tevra_Vector_3(GetViewPitch(), GetViewYaw(), 0.0f);
+    return true;
 }

@@ -63,6 +63,17 @@ public:
     };
     static void SetMessageSinks(const MessageSinks& xSinks);
 
+    // What the vehicles tell the camera of a seated player: the seat's place and orientation in the world (with
+    // bVehicleBase, a gun turret's own), and a gun turret's kind (0..2; -1 for none). Installed by the game's
+    // start-up; without them the view stays at the vehicle's own place.
+    struct SeatHooks
+    {
+        bool (*pfnGetSeatTransform)(Tevra_Guid uVehicle, Tevra_Guid uActor, Tevra_Vector_3& rxPosition,
+                                    Tevra_Matrix& rxOrientation, bool bVehicleBase) = nullptr;
+        s32 (*pfnGetTurretKind)(Tevra_Guid uTurret) = nullptr;
+    };
+    static void SetSeatHooks(const SeatHooks& xHooks);
+
     enum eSeatKind : s32
     {
         SEAT_NONE = 0,

@@ -309,16 +309,25 @@ TEST_F(GamesceneSpawnTest, StartPointWithoutASquadMakesNothing)
     EXPECT_EQ(CountNPCs(), 0u);
 }
 
-// Vehicles wait for their classes: nothing is made for them (the first of each kind is reported).
-TEST_F(GamesceneSpawnTest, VehicleStartPointsMakeNothingYet)
+// Helicopters and boats wait for their classes: nothing is made for them (the first of each kind is reported). A
+// wheeled vehicle's start point makes the truck of its type; a type the trucks lack makes none.
+TEST_F(GamesceneSpawnTest, HelicopterAndBoatStartPointsMakeNothingYetTrucksAreMade)
 {
     InputRefusalCapture xReports;
     Tevra_Guid uGuid = START_POINT;
     std::vector<u32> xMembers;
-    for (const u32 uType : {3u, 4u, 5u, 3u})
+    struct Case
+    {
+        u32 uActorType;
+        u32 uVehicleType;
+        bool bMade;
+    };
+    const Case axCases[] = {{3, 0, false}, {4, 1, true}, {5, 0, false}, {3, 0, false}, {4, 12, false}};
+    for (const Case& rxCase : axCases)
     {
         Records::StartPoint xRecord = SoldierAt(Tevra_Vector_3(2.0f, 0.0f, 0.0f));
-        xRecord.uActorType = uType;
+        xRecord.uActorType = rxCase.uActorType;
+        xRecord.uSkinOrVehicleType = rxCase.uVehicleType;
         ASSERT_NE(MakeStartPoint(uGuid, xRecord), nullptr);
         xMembers.push_back(uGuid);
         uGuid += 2;
@@ -326,10 +335,13 @@ TEST_F(GamesceneSpawnTest, VehicleStartPointsMakeNothingYet)
     GLYNT_Gamescene_SquadManager* pxSquad = MakeSquad(SQUAD, xMembers);
     ASSERT_NE(pxSquad, nullptr);
     pxSquad->Activate();
-    for (const u32 uMember : xMembers)
+    for (u32 u = 0; u < xMembers.size(); ++u)
     {
-        EXPECT_TRUE(GLYNT_Gamescene_StartPoint::FindEntity(uMember)->IsActivated());
-        EXPECT_EQ(Tevra_Entity_Server::FindEntity(uMember + 1), nullptr);
+        EXPECT_TRUE(GLYNT_Gamescene_StartPoint::FindEntity(xMembers[u])->IsActivated());
+        Tevra_Entity_Server* pxMade = Tevra_Entity_Server::FindEntity(xMembers[u] + 1);
+        EXPECT_EQ(pxMade != nullptr, axCases[u].bMade) << u;
+        if (pxMade)
+            EXPECT_EQ(pxMade->GetClassification(), GLYNTEntityClass_WheeledVehicle);
     }
 }
 

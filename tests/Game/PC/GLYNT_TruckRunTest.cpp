@@ -1,0 +1,68 @@
+// Motorpool's humvee in a real run (headless, 640 x 480, 30 frames a second, a fixed random seed): the player
+// walks from the start to the back of the humvee parked south of the road, mans its .50 cal by using it, and rides
+// the loop: east along the road, north, west, and up across the hill's south face, looking west along the way.
+//
+//   truck_on_hill.png  from the gunner's place on the humvee's bed, on the hill's south face at about (-48, 5 m up,
+//                      38), looking west: the gun's shield and barrel before him, the slope rising to the right
+//                      and falling to the left, the horizon tilted with the body; the square's wall beyond.
+
+#include "Support/ScriptRun.h"
+
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <string>
+
+using namespace ScriptRunSupport;
+
+namespace
+{
+// The up axis a report gives for the humvee at a frame; false when the frame has no such line.
+bool TruckRun_UpAxis(const std::string& xOutput, unsigned uFrame, float (&rafUp)[3])
+{
+    const std::string xKey = "Run report " + std::to_string(uFrame) + " wheeled 100201: ";
+    const std::size_t uAt = xOutput.find(xKey);
+    if (uAt == std::string::npos)
+        return false;
+    const std::size_t uUp = xOutput.find(" up ", uAt);
+    return uUp != std::string::npos &&
+           std::sscanf(xOutput.c_str() + uUp, " up %f %f %f", &rafUp[0], &rafUp[1], &rafUp[2]) == 3;
+}
+} // namespace
+
+TEST(TruckRun, APlayerMansTheHumveesGunAndRidesTheLoopOverTheHill)
+{
+    ScriptRun xRun("Motorpool",
+                   "5 key d down\n70 key d up\n75 key w down\n105 key w up\n108 report\n110 key e down\n111 key e up\n"
+                   "130 report\n400 report\n"
+                   "900 move -268 0\n901 move -268 0\n902 move -268 0\n903 move -268 0\n"
+                   "1000 report\n1000 shot truck_on_hill\n1001 quit\n",
+                   {"GLYNT_FRAME_RATE=30"});
+    ASSERT_TRUE(xRun.EndedCleanly());
+    const std::string xOutput = xRun.Program().Output();
+    // Parked, standing level, the gun on its bed; the player on the gun once he used it.
+    EXPECT_NE(xOutput.find("Run report 108 vehicle 100201: class 32774 at 8.00 0.00 -36.00 seats 100211"),
+              std::string::npos)
+        << xOutput;
+    EXPECT_NE(xOutput.find("Run report 108 wheeled 100201: type 1 state 0 damage 0 health 249.0 up -0.000 -1.000 -0.000"),
+              std::string::npos)
+        << xOutput;
+    EXPECT_NE(xOutput.find("Run report 130 vehicle 100211: class 32776 at 8.00 -1.00 -36.90 seats 1000"),
+              std::string::npos)
+        << xOutput;
+    // Driving the east straight, the client half rolling its wheels; then tilted on the hill's south face, whose
+    // slope rises 8 m over 15 m towards the north.
+    EXPECT_NE(xOutput.find("Run report 400 wheeled 100201 shown: at 30.1 -0.0 -1.2 state 0 primary 1 gear 1 rolling 1"),
+              std::string::npos)
+        << xOutput;
+    float afUp[3] = {};
+    ASSERT_TRUE(TruckRun_UpAxis(xOutput, 1000, afUp)) << xOutput;
+    EXPECT_NEAR(afUp[0], 0.0f, 0.05f);
+    EXPECT_NEAR(afUp[1], -0.882f, 0.02f);
+    EXPECT_NEAR(afUp[2], -0.471f, 0.02f);
+    EXPECT_NE(xOutput.find("Run report 1000 vehicle 100211: class 32776"), std::string::npos) << xOutput;
+    EXPECT_NE(xOutput.find("seats 1000\n", xOutput.find("Run report 1000 vehicle 100211")), std::string::npos)
+        << xOutput;
+    const PictureTolerance xTolerance = {8, 0.005};
+    EXPECT_TRUE(
+        PictureCompare::MatchesReference(xRun.Shot("truck_on_hill"), "Game/PC/Pictures/truck_on_hill.png", xTolerance));
+}
