@@ -2,6 +2,7 @@
 #include "Game/Independent/Startup/GLYNT_InGame_Saves.h"
 #include "Independent/Startup/Tevra_LoadAndSave.h"
 #include "Game/Independent/Startup/GLYNT_Cutscene.h"
+#include "Game/Independent/Startup/GLYNT_GameHooks_Voting.h"
 #include "Game/Independent/Startup/GLYNT_GameHooks_Scoring.h"
 
 #include "Game/Independent/AI/Senses/GLYNT_AI_SensesSystem.h"
@@ -365,6 +366,7 @@ void GLYNT_Core::Init()
     GLYNT_NetworkCommands::Register();
     GLYNT_NetworkCommands::RegisterBotSpawner();
     GLYNT_GameHooks_Scoring::RegisterCommands();
+    GLYNT_GameHooks_Voting::RegisterCommands();
     GLYNT_NetworkCommands::SetMapNameFunction(&CurrentMapName);
     Tevra_MousePointer::Init();
     LoadSoundBank();

@@ -17,6 +17,7 @@
 #include "Game/Independent/Startup/GLYNT_GameHooks_Missions.h"
 #include "Game/Independent/Startup/GLYNT_GameHooks_Scoring.h"
 #include "Game/Independent/Startup/GLYNT_GameHooks_Use.h"
+#include "Game/Independent/Startup/GLYNT_GameHooks_Voting.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_Factory.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_LOS_Penetration.h"
@@ -151,6 +152,7 @@ void GLYNT_GameHooks::Install()
     GLYNT_GameHooks_MessageBoxes::Install();
     GLYNT_GameHooks_Missions::Install();
     GLYNT_GameHooks_Scoring::Install();
+    GLYNT_GameHooks_Voting::Install();
     GLYNT_GameHooks_Ragdolls::Install();
     GLYNT_CutsceneHooks::Install();
 }
@@ -179,4 +181,5 @@ void GLYNT_GameHooks::Remove()
     GLYNT_GameHooks_Ragdolls::Remove();
     GLYNT_GameHooks_MessageBoxes::Remove();
     GLYNT_GameHooks_Scoring::Remove();
+    GLYNT_GameHooks_Voting::Remove();
 }
