@@ -7,6 +7,7 @@
 #include "Game/Independent/Multiplayer/Awards/GLYNT_Awards_System.h"
 #include "Game/Independent/Multiplayer/Events/GLYNT_Multiplayer_EventSystem.h"
 #include "Game/Independent/Multiplayer/Score/GLYNT_Score_System.h"
+#include "Game/Independent/Multiplayer/Voice/GLYNT_Multiplayer_Voice_System.h"
 #include "Game/Independent/Multiplayer/Voting/GLYNT_Multiplayer_Voting_System.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Network/Tevra_Network_SenderCheck.h"
@@ -137,9 +138,21 @@ bool GLYNT_Client::HandleMessage(Tevra_Message* pxMessage)
     if (uMessageId >= 0x8063 && uMessageId <= 0x8065)
         return Tevra_Network_SenderCheck::IsHostsOwn(*pxMessage) &&
                GLYNT_Multiplayer_EventSystem::HandleMessage(*pxMessage);
+    if (uMessageId == GLYNT_Multiplayer_Voice_System::MSG_VOICEDATA ||
+        (uMessageId >= GLYNT_Multiplayer_Voice_System::MSG_SYSTEMSTATE &&
+         uMessageId <= GLYNT_Multiplayer_Voice_System::MSG_PLAYERSTATE))
+        return Tevra_Network_SenderCheck::IsHostsOwn(*pxMessage) && HandleVoice(*pxMessage);
     if (uMessageId == GLYNT_Multiplayer_Voting_System::MSG_VOTING_STATE)
         return Tevra_Network_SenderCheck::IsHostsOwn(*pxMessage) && HandleVotingState(*pxMessage);
     return GLYNT_Server::ReportUnhandled(*pxMessage);
+}
+
+// The host's voice packets and voice state; while this machine runs no voice chat they are refused.
+bool GLYNT_Client::HandleVoice(const Tevra_Message& rxMessage)
+{
+    if (!GLYNT_Multiplayer_Voice_System::IsClientReady())
+        return Tevra_Network_SenderCheck::Refuse(rxMessage, "Shouldn't get chat messages");
+    return GLYNT_Multiplayer_Voice_System::HandleClientMessage(rxMessage);
 }
 
 // The host's state of the votes, whole or refused.

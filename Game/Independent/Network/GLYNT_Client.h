@@ -68,4 +68,5 @@ public:
 
 private:
     static bool HandleVotingState(const Tevra_Message& rxMessage);
+    static bool HandleVoice(const Tevra_Message& rxMessage);
 };

@@ -2,6 +2,7 @@
 #include "Game/Independent/Startup/GLYNT_InGame_Saves.h"
 #include "Independent/Startup/Tevra_LoadAndSave.h"
 #include "Game/Independent/Startup/GLYNT_Cutscene.h"
+#include "Game/Independent/Multiplayer/Voice/GLYNT_Multiplayer_Voice_System.h"
 #include "Game/Independent/Startup/GLYNT_GameHooks_Voting.h"
 #include "Game/Independent/Startup/GLYNT_GameHooks_Scoring.h"
 
@@ -657,6 +658,7 @@ bool GLYNT_Core::GetGlobalTimerResetRequest()
 
 bool GLYNT_Core::LoadEnvironment(const std::string& rxPath)
 {
+    GLYNT_Multiplayer_Voice_System::Reset();
     const char* pcPath = rxPath.c_str();
 
     // The server's clock restarts now and then, so that float time keeps its precision over a long session.

@@ -4,6 +4,7 @@
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data_GameRules.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data_NetworkChunk.h"
+#include "Game/Independent/Startup/GLYNT_Core.h"
 #include "Game/Independent/Startup/GLYNT_Core_State.h"
 #include "Game/Independent/Startup/GLYNT_Game_Core.h"
 #include "Game/Independent/Startup/GLYNT_Game_State_Record.h"
@@ -17,6 +18,7 @@
 #include "Game/Independent/Multiplayer/Awards/GLYNT_Awards_System.h"
 #include "Game/Independent/Multiplayer/Events/GLYNT_Multiplayer_EventSystem.h"
 #include "Game/Independent/Multiplayer/Score/GLYNT_Score_System.h"
+#include "Game/Independent/Multiplayer/Voice/GLYNT_Multiplayer_Voice_System.h"
 #include "Game/Independent/Multiplayer/Voting/GLYNT_Multiplayer_Voting_System.h"
 #include "Game/Independent/Network/GLYNT_Client.h"
 #include "Independent/Core/Tevra_String.h"
@@ -220,6 +222,8 @@ void GLYNT_Game_State::Update()
 {
     // The host's votes run out or pass before the rule state moves on.
     GLYNT_Multiplayer_Voting_System::Update(Tevra_Timers::GetFrameTime());
+    if (GLYNT_Core::GetShouldUseVoiceChat())
+        GLYNT_Multiplayer_Voice_System::Update();
     if (g_xGameState.m_eRequestedState != g_xGameState.m_eCurrentState)
         ChangeState(g_xGameState.m_eRequestedState, false, true);
 
