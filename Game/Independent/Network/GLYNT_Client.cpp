@@ -147,11 +147,12 @@ bool GLYNT_Client::HandleMessage(Tevra_Message* pxMessage)
     return GLYNT_Server::ReportUnhandled(*pxMessage);
 }
 
-// The host's voice packets and voice state; while this machine runs no voice chat they are refused.
+// The host's voice packets and voice state. A machine that runs no voice chat, or has not joined yet and so does
+// not know the game type, lets them pass unread.
 bool GLYNT_Client::HandleVoice(const Tevra_Message& rxMessage)
 {
     if (!GLYNT_Multiplayer_Voice_System::IsClientReady())
-        return Tevra_Network_SenderCheck::Refuse(rxMessage, "Shouldn't get chat messages");
+        return true;
     return GLYNT_Multiplayer_Voice_System::HandleClientMessage(rxMessage);
 }
 

@@ -521,6 +521,9 @@ void GLYNT_Core_State::UpdateJoined()
         // whom its player has muted.
         if (IsNetworkRunning() && GLYNT_Core::GetShouldUseVoiceChat())
         {
+            // A client learns the game type as it joins: its half starts now.
+            if (!GLYNT_Multiplayer_Voice_System::IsServerReady() && !GLYNT_Multiplayer_Voice_System::IsClientReady())
+                GLYNT_Multiplayer_Voice_System::Initialise(static_cast<s32>(Tevra_Network::GetMaxNumberOfPlayers()));
             const Tevra_Guid uClient = Tevra_Network::GetClientID();
             if (IsServer() && uClient != TEVRA_GUID_UNREGISTERED && GLYNT_Multiplayer_Voice_System::IsServerReady())
                 GLYNT_Multiplayer_Voice_System::AddPlayer(uClient);
