@@ -72,8 +72,9 @@ TEST(MenuRun, TheClientsInputRootFollowsHisStatesAndHisMenuKeysReachIt)
                                 "39 quit\n";
     NetworkGame xGame("Depot", xHost, xClient);
     ASSERT_TRUE(xGame.Started());
-    EXPECT_TRUE(xGame.TellOnceSaid(xGame.Client(), "menu 0: root Playing focus Playing action 0", xGame.Host(),
-                                   "keys"));
+    // The keys have arrived once his report after Enter says so (the report before Tab already shows action 0).
+    EXPECT_TRUE(xGame.TellOnceSaid(xGame.Client(), "Run report 34 menu 0: root Playing focus Playing action 0",
+                                   xGame.Host(), "keys"));
     ASSERT_TRUE(xGame.EndedCleanly());
     const std::string xOutput = xGame.Client().Program().Output();
     const std::vector<MenuLine> xLines = MenuLines(xOutput);
