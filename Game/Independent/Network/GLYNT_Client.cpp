@@ -7,6 +7,9 @@
 #include "Game/Independent/Multiplayer/Awards/GLYNT_Awards_System.h"
 #include "Game/Independent/Multiplayer/Events/GLYNT_Multiplayer_EventSystem.h"
 #include "Game/Independent/Multiplayer/Score/GLYNT_Score_System.h"
+#include "Game/Independent/Multiplayer/Voice/GLYNT_Multiplayer_Voice_System.h"
+#include "Game/Independent/Multiplayer/Voting/GLYNT_Multiplayer_Voting_System.h"
+#include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Network/Tevra_Network_SenderCheck.h"
 #include "Independent/Core/Tevra_String.h"
 #include "Independent/Debugging/Tevra_Assert.h"
@@ -135,7 +138,33 @@ bool GLYNT_Client::HandleMessage(Tevra_Message* pxMessage)
     if (uMessageId >= 0x8063 && uMessageId <= 0x8065)
         return Tevra_Network_SenderCheck::IsHostsOwn(*pxMessage) &&
                GLYNT_Multiplayer_EventSystem::HandleMessage(*pxMessage);
+    if (uMessageId == GLYNT_Multiplayer_Voice_System::MSG_VOICEDATA ||
+        (uMessageId >= GLYNT_Multiplayer_Voice_System::MSG_SYSTEMSTATE &&
+         uMessageId <= GLYNT_Multiplayer_Voice_System::MSG_PLAYERSTATE))
+        return Tevra_Network_SenderCheck::IsHostsOwn(*pxMessage) && HandleVoice(*pxMessage);
+    if (uMessageId == GLYNT_Multiplayer_Voting_System::MSG_VOTING_STATE)
+        return Tevra_Network_SenderCheck::IsHostsOwn(*pxMessage) && HandleVotingState(*pxMessage);
     return GLYNT_Server::ReportUnhandled(*pxMessage);
+}
+
+// The host's voice packets and voice state. A machine that runs no voice chat, or has not joined yet and so does
+// not know the game type, lets them pass unread.
+bool GLYNT_Client::HandleVoice(const Tevra_Message& rxMessage)
+{
+    if (!GLYNT_Multiplayer_Voice_System::IsClientReady())
+        return true;
+    return GLYNT_Multiplayer_Voice_System::HandleClientMessage(rxMessage);
+}
+
+// The host's state of the votes, whole or refused.
+bool GLYNT_Client::HandleVotingState(const Tevra_Message& rxMessage)
+{
+    Tevra_RecordReader xReader(static_cast<const u8*>(rxMessage.GetConstData()), rxMessage.GetDataSize());
+    GLYNT_VotingState xState;
+    if (rxMessage.GetDataSize() != GLYNT_VotingState::SIZE || !xState.Read(xReader))
+        return Tevra_Network_SenderCheck::Refuse(rxMessage, "Invalid message size.");
+    GLYNT_Multiplayer_Voting_System::ApplyState(xState);
+    return true;
 }
 
 void GLYNT_Client::SetEffectMessageHandler(EffectMessageHandler pfnHandler)

@@ -65,4 +65,8 @@ public:
     // fragments, game events, settings).
     static bool MayReceiveMessage(const Tevra_Message* pxMessage, Tevra_Guid uPlayer);
     static bool IsWithheldWhileJoining(u16 uMessageId);
+
+private:
+    static bool HandleVotingState(const Tevra_Message& rxMessage);
+    static bool HandleVoice(const Tevra_Message& rxMessage);
 };

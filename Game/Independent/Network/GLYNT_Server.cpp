@@ -98,6 +98,9 @@ bool ReadFirstWord(const Tevra_Message& xMessage, u32& ruWord)
     return true;
 }
 
+// The vote types a client may vote yes on (player, map, game).
+constexpr u32 VOTE_TYPES = 3;
+
 bool Unhandled(const Tevra_Message& xMessage)
 {
     return GLYNT_Server::ReportUnhandled(xMessage);
@@ -190,6 +193,8 @@ bool GLYNT_Server::HandleMessage(Tevra_Message* pxMessage)
         const Tevra_Guid uVoter = Tevra_Network_SenderCheck::GetSenderPlayer(rxMessage, rxMessage.GetFrom());
         if (uVoter == TEVRA_GUID_UNREGISTERED)
             return Tevra_Network_SenderCheck::Refuse(rxMessage, "vote from a machine without players");
+        if (uMessageId == GLYNT_MSG_VOTING_CASTVOTE && uWord >= VOTE_TYPES)
+            return Tevra_Network_SenderCheck::Refuse(rxMessage, "Invalid vote type.");
         if (uMessageId == GLYNT_MSG_VOTING_CASTVOTE)
             return rxHooks.pfnCastVote ? rxHooks.pfnCastVote(static_cast<s32>(uWord), uVoter) : Unhandled(rxMessage);
         if (uMessageId == GLYNT_MSG_VOTING_STARTPLAYERVOTE)

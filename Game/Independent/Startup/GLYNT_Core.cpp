@@ -2,6 +2,8 @@
 #include "Game/Independent/Startup/GLYNT_InGame_Saves.h"
 #include "Independent/Startup/Tevra_LoadAndSave.h"
 #include "Game/Independent/Startup/GLYNT_Cutscene.h"
+#include "Game/Independent/Multiplayer/Voice/GLYNT_Multiplayer_Voice_System.h"
+#include "Game/Independent/Startup/GLYNT_GameHooks_Voting.h"
 #include "Game/Independent/Startup/GLYNT_GameHooks_Scoring.h"
 
 #include "Game/Independent/AI/Senses/GLYNT_AI_SensesSystem.h"
@@ -365,6 +367,7 @@ void GLYNT_Core::Init()
     GLYNT_NetworkCommands::Register();
     GLYNT_NetworkCommands::RegisterBotSpawner();
     GLYNT_GameHooks_Scoring::RegisterCommands();
+    GLYNT_GameHooks_Voting::RegisterCommands();
     GLYNT_NetworkCommands::SetMapNameFunction(&CurrentMapName);
     Tevra_MousePointer::Init();
     LoadSoundBank();
@@ -655,6 +658,7 @@ bool GLYNT_Core::GetGlobalTimerResetRequest()
 
 bool GLYNT_Core::LoadEnvironment(const std::string& rxPath)
 {
+    GLYNT_Multiplayer_Voice_System::Reset();
     const char* pcPath = rxPath.c_str();
 
     // The server's clock restarts now and then, so that float time keeps its precision over a long session.

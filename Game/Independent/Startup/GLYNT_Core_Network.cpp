@@ -1,5 +1,6 @@
 // The game core's start and stop of the network, from the core data's start parameters.
 
+#include "Game/Independent/Multiplayer/Voice/GLYNT_Multiplayer_Voice_System.h"
 #include "Game/Independent/Startup/GLYNT_Core.h"
 
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
@@ -103,11 +104,14 @@ bool GLYNT_Core::StartNetwork()
             Tevra_NetTransport_System::SetLANReporting(true);
     }
     ApplyMultiplayerDefaults(rxCoreData);
+    if (bStarted && GetShouldUseVoiceChat())
+        GLYNT_Multiplayer_Voice_System::Initialise(static_cast<s32>(uPlayerLimit));
     return bStarted;
 }
 
 void GLYNT_Core::StopNetwork()
 {
+    GLYNT_Multiplayer_Voice_System::Shutdown();
     if (Tevra_Network::IsNetworkInitialised())
         Tevra_Network::Stop();
     SetInternetPlay(false);

@@ -1,6 +1,7 @@
 #include "Game/Independent/Startup/GLYNT_Core_State.h"
 #include "Game/Independent/Startup/GLYNT_Campaign_Continuity_Data.h"
 
+#include "Game/Independent/Multiplayer/Voice/GLYNT_Multiplayer_Voice_System.h"
 #include "Game/Independent/Startup/GLYNT_Core.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
 #include "Game/Independent/Startup/GLYNT_Core_State_Record.h"
@@ -516,6 +517,20 @@ void GLYNT_Core_State::UpdateJoined()
         Tevra_PlatformLogfile::DebugPrintf("Game joined.\n");
         ++rxConnection.m_iJoinedCount;
         rxConnection.m_bEntryDone = true;
+        // Voice chat knows this machine's player: the host registers its own, and every machine tells the host
+        // whom its player has muted.
+        if (IsNetworkRunning() && GLYNT_Core::GetShouldUseVoiceChat())
+        {
+            // A client learns the game type as it joins: its half starts now.
+            if (!GLYNT_Multiplayer_Voice_System::IsServerReady() && !GLYNT_Multiplayer_Voice_System::IsClientReady())
+                GLYNT_Multiplayer_Voice_System::Initialise(static_cast<s32>(Tevra_Network::GetMaxNumberOfPlayers()));
+            const Tevra_Guid uClient = Tevra_Network::GetClientID();
+            if (IsServer() && uClient != TEVRA_GUID_UNREGISTERED && GLYNT_Multiplayer_Voice_System::IsServerReady())
+                GLYNT_Multiplayer_Voice_System::AddPlayer(uClient);
+            GLYNT_Multiplayer_Voice_System::SetLocalPlayer(uClient);
+            if (uClient != TEVRA_GUID_UNREGISTERED)
+                GLYNT_Multiplayer_Voice_System::SendLocalMuteList();
+        }
         // A client takes the host's network conditions; the host announces them afresh.
         if (IsNetworkRunning() && Tevra_Network::IsExternalNetworkActive())
         {

@@ -48,12 +48,16 @@ void GLYNT_NewMissionData::Write(Tevra_RecordWriter& rxWriter) const
 {
     rxWriter.WriteU8(m_uUnused);
     rxWriter.WriteU8(m_uGameMode);
+    rxWriter.WriteU32(m_uMission);
 }
 
 bool GLYNT_NewMissionData::Read(Tevra_RecordReader& rxReader)
 {
     m_uUnused = rxReader.ReadU8();
     m_uGameMode = rxReader.ReadU8();
+    m_uMission = 0;
+    if (!rxReader.Failed() && !rxReader.IsAtEnd())
+        m_uMission = rxReader.ReadU32();
     return !rxReader.Failed() && rxReader.IsAtEnd();
 }
 
@@ -340,6 +344,7 @@ bool GLYNT_Core_State::SendNewMission()
         return false;
     GLYNT_NewMissionData xNewMission;
     xNewMission.m_uGameMode = static_cast<u8>(g_xConnection.m_iPendingGameMode);
+    xNewMission.m_uMission = g_xConnection.m_pxNextMission ? g_xConnection.m_pxNextMission->m_uMissionID : 0;
     Tevra_Message* pxMessage = CreateRecordMessage(GLYNT_MSG_NEW_MISSION, xNewMission, GLYNT_NewMissionData::SIZE);
     if (!pxMessage)
         return false;
@@ -457,6 +462,14 @@ bool GLYNT_Core_State::HandleNewMission(Tevra_Message* pxMessage)
             rxConnection.m_iPendingGameMode = eMode;
         else
             Tevra_Network_SenderCheck::Refuse(*pxMessage, "Invalid game type.");
+        // The host's next mission, when this machine's table holds it: without one the client has no map to go to.
+        if (xNewMission.m_uMission != 0)
+        {
+            if (const GLYNT_Mission* pxMission = GLYNT_Mission_Table::FindMission(xNewMission.m_uMission))
+                rxConnection.m_pxNextMission = pxMission;
+            else
+                Tevra_Network_SenderCheck::Refuse(*pxMessage, "Unknown mission.");
+        }
     }
     if (rxConnection.m_pxNextMission)
         Tevra_PlatformLogfile::DebugPrintf("Received new mission \"%s\" : \"%s\"\n",

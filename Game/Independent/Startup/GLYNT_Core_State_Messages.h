@@ -27,15 +27,19 @@ struct GLYNT_ClientTerminatedData
     bool operator==(const GLYNT_ClientTerminatedData&) const = default;
 };
 
-// NEW_MISSION, 2 bytes:
+// NEW_MISSION, 6 bytes (or the first 2 alone, from a host that names no mission):
 //   offset 0  u8 0
 //   offset 1  u8 the next game mode
+//   offset 2  u32 the next mission's identifier in the mission table (0: none), so that a client knows where the
+//             host goes
 struct GLYNT_NewMissionData
 {
-    static constexpr u32 SIZE = 2;
+    static constexpr u32 SIZE = 6;
+    static constexpr u32 SIZE_WITHOUT_MISSION = 2;
 
     u8 m_uUnused = 0;
     u8 m_uGameMode = 0;
+    u32 m_uMission = 0;
 
     void Write(Tevra_RecordWriter& rxWriter) const;
     bool Read(Tevra_RecordReader& rxReader);

@@ -18,6 +18,8 @@
 #include "Game/Independent/Startup/GLYNT_GameHooks_Intel.h"
 #include "Game/Independent/Startup/GLYNT_GameHooks_Scoring.h"
 #include "Game/Independent/Startup/GLYNT_GameHooks_Use.h"
+#include "Game/Independent/Startup/GLYNT_GameHooks_Voice.h"
+#include "Game/Independent/Startup/GLYNT_GameHooks_Voting.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_Factory.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_LOS_Penetration.h"
@@ -153,6 +155,8 @@ void GLYNT_GameHooks::Install()
     GLYNT_GameHooks_Missions::Install();
     GLYNT_GameHooks_Intel::Install();
     GLYNT_GameHooks_Scoring::Install();
+    GLYNT_GameHooks_Voting::Install();
+    GLYNT_GameHooks_Voice::Install();
     GLYNT_GameHooks_Ragdolls::Install();
     GLYNT_CutsceneHooks::Install();
 }
@@ -182,4 +186,6 @@ void GLYNT_GameHooks::Remove()
     GLYNT_GameHooks_Ragdolls::Remove();
     GLYNT_GameHooks_MessageBoxes::Remove();
     GLYNT_GameHooks_Scoring::Remove();
+    GLYNT_GameHooks_Voting::Remove();
+    GLYNT_GameHooks_Voice::Remove();
 }

@@ -11,6 +11,7 @@
 #include "Game/Independent/Inventory/GLYNT_ServerInventory_System.h"
 #include "Game/Independent/Multiplayer/Awards/GLYNT_Awards_System.h"
 #include "Game/Independent/Multiplayer/Score/GLYNT_Score_System.h"
+#include "Game/Independent/Multiplayer/Voting/GLYNT_Multiplayer_Voting_System.h"
 #include "Game/Independent/Player/Server/GLYNT_PlayerState_Server.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data_GameRules.h"
@@ -35,10 +36,11 @@ public:
     }
     // What a dead player's machine is told of the teams he may change to.
     u8 GetTeamSpawnStatus(Tevra_Guid uPlayer) const override { return GLYNT_Game_State::CanChangeTeam(uPlayer); }
-    // Outside campaign games a player's server state makes his score record and award statistics, and takes
-    // them away when it goes.
+    // Every player's server state makes his voter record; outside campaign games also his score record and award
+    // statistics. It takes them away when it goes.
     void AddPlayer(Tevra_Guid uPlayer, bool bScoring) override
     {
+        GLYNT_Multiplayer_Voting_System::AddVoter(uPlayer);
         if (!bScoring)
             return;
         if (GLYNT_Score_System::IsInitialised())
@@ -47,6 +49,7 @@ public:
     }
     void RemovePlayer(Tevra_Guid uPlayer, bool bScoring) override
     {
+        GLYNT_Multiplayer_Voting_System::RemoveVoter(uPlayer);
         if (!bScoring)
             return;
         GLYNT_Score_System::RemovePlayerScore(uPlayer);

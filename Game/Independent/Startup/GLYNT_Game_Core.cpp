@@ -38,6 +38,7 @@
 #include "Game/Independent/Multiplayer/Awards/GLYNT_Awards_System.h"
 #include "Game/Independent/Multiplayer/Events/GLYNT_Multiplayer_EventSystem.h"
 #include "Game/Independent/Multiplayer/Score/GLYNT_Score_System.h"
+#include "Game/Independent/Multiplayer/Voting/GLYNT_Multiplayer_Voting_System.h"
 #include "Game/Independent/Player/Server/GLYNT_ServerEntity_Player.h"
 #include "Game/Independent/FiringEffects/GLYNT_Firing_Effects.h"
 #include "Game/Independent/FiringEffects/GLYNT_PFX_SmokeTrail.h"
@@ -560,6 +561,7 @@ void GLYNT_Game_Core::StartGame(bool bStartPlaying)
     GLYNT_Multiplayer_EventSystem::Reset();
     if (!GLYNT_IsCampaignGameType(GLYNT_Core_Data::Get().GetGameType()))
         GLYNT_Score_System::Reset();
+    GLYNT_Multiplayer_Voting_System::Reset();
 }
 
 void GLYNT_Game_Core::EndGame()

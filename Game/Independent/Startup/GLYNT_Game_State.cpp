@@ -4,6 +4,7 @@
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data_GameRules.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data_NetworkChunk.h"
+#include "Game/Independent/Startup/GLYNT_Core.h"
 #include "Game/Independent/Startup/GLYNT_Core_State.h"
 #include "Game/Independent/Startup/GLYNT_Game_Core.h"
 #include "Game/Independent/Startup/GLYNT_Game_State_Record.h"
@@ -17,6 +18,8 @@
 #include "Game/Independent/Multiplayer/Awards/GLYNT_Awards_System.h"
 #include "Game/Independent/Multiplayer/Events/GLYNT_Multiplayer_EventSystem.h"
 #include "Game/Independent/Multiplayer/Score/GLYNT_Score_System.h"
+#include "Game/Independent/Multiplayer/Voice/GLYNT_Multiplayer_Voice_System.h"
+#include "Game/Independent/Multiplayer/Voting/GLYNT_Multiplayer_Voting_System.h"
 #include "Game/Independent/Network/GLYNT_Client.h"
 #include "Independent/Core/Tevra_String.h"
 #include "Independent/Core/Tevra_Timers.h"
@@ -136,6 +139,7 @@ void GLYNT_Game_State_Internal::EnterState(u32 uState)
     case GLYNT_Game_State::GLYNT_GAME_RULE_STATE_STARTING:
         Print("Starting the game");
         StartScoring();
+        GLYNT_Multiplayer_Voting_System::Reset();
         break;
     case GLYNT_Game_State::GLYNT_GAME_RULE_STATE_RESTARTING:
     {
@@ -216,6 +220,10 @@ void GLYNT_Game_State::ChangeState(u32 uState, bool bRequestOnly, bool bForce)
 
 void GLYNT_Game_State::Update()
 {
+    // The host's votes run out or pass before the rule state moves on.
+    GLYNT_Multiplayer_Voting_System::Update(Tevra_Timers::GetFrameTime());
+    if (GLYNT_Core::GetShouldUseVoiceChat())
+        GLYNT_Multiplayer_Voice_System::Update();
     if (g_xGameState.m_eRequestedState != g_xGameState.m_eCurrentState)
         ChangeState(g_xGameState.m_eRequestedState, false, true);
 

@@ -63,7 +63,7 @@ void ShowSavedMessage()
             GLYNT_MessageBox_System::ShowMessage(GLYNT_InGame_Saves::MESSAGE_CHECKPOINT_SAVED, 1, pxPlayer->GetGuid());
 }
 
-template <typename Fn> void ForEachLocalPlayer(Fn&& fnRun)
+template <typename Fn> void ForEachSavingLocalPlayer(Fn&& fnRun)
 {
     for (u32 u = 0; u < GLYNT_Game_Core::GetNumberLocalPlayers(); ++u)
     {
@@ -162,15 +162,15 @@ bool GLYNT_InGame_Saves::LoadCheckpoint(bool /*bRestorePlayers*/)
     GLYNT_AI_Convoy_Manager::Reset();
     GLYNT_Entity_System::ResetFrameCounters();
 
-    ForEachLocalPlayer([](GLYNT_ControllerEntity& rxPlayer) { rxPlayer.ReleaseForCheckpoint(); });
+    ForEachSavingLocalPlayer([](GLYNT_ControllerEntity& rxPlayer) { rxPlayer.ReleaseForCheckpoint(); });
     const bool bSuccess = Tevra_LoadAndSave::Load(*s_pxCurrent, true);
     TEVRA_ASSERT(bSuccess, "Failed to load from buffer");
-    ForEachLocalPlayer([](GLYNT_ControllerEntity& rxPlayer) { rxPlayer.RestoreAfterCheckpoint(); });
+    ForEachSavingLocalPlayer([](GLYNT_ControllerEntity& rxPlayer) { rxPlayer.RestoreAfterCheckpoint(); });
 
     GLYNT_Entity_System::AfterLoad();
     GLYNT_Objective_System::Restart();
     // The local client's halves of what the load rebuilt.
-    ForEachLocalPlayer([](GLYNT_ControllerEntity& rxPlayer) {
+    ForEachSavingLocalPlayer([](GLYNT_ControllerEntity& rxPlayer) {
         GLYNT_ServerEntity_PhysicalObject::SendAllCreateMessages(rxPlayer.GetGuid());
     });
     Tevra_PlatformLogfile::DebugPrintf("Checkpoint restored%s.\n", bSuccess ? "" : " in part");

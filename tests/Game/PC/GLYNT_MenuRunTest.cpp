@@ -44,8 +44,9 @@ const MenuLine* AtFrame(const std::vector<MenuLine>& xLines, unsigned uFrame)
 } // namespace
 
 // The client presses Tab, then Enter, on his Playing page (Enter once the keys' hold after the scoreboard closed is
-// over); once the test has seen both arrive, the host shoots him down. Before each burst the host waits until he plays, so after the kill it holds until his next life; the
-// client follows his death and respawn through his states and leaves once he plays again.
+// over); once the test has seen both arrive, the host shoots him down. Before each burst the host waits until he
+// plays, so after the kill it holds until his next life; the client follows his death and respawn through his states
+// and leaves once he plays again.
 TEST(MenuRun, TheClientsInputRootFollowsHisStatesAndHisMenuKeysReachIt)
 {
     std::string xHost = QUIET_PATROL + "0 wait players 2\n0 wait other state 4\n1 wait file keys\n";
@@ -74,6 +75,7 @@ TEST(MenuRun, TheClientsInputRootFollowsHisStatesAndHisMenuKeysReachIt)
                                 "43 quit\n";
     NetworkGame xGame("Depot", xHost, xClient);
     ASSERT_TRUE(xGame.Started());
+    // The keys have arrived once his report after Enter says so (the report before Tab already shows action 0).
     EXPECT_TRUE(xGame.TellOnceSaid(xGame.Client(), "Run report 38 menu 0: root Playing focus Playing action 0",
                                    xGame.Host(), "keys"));
     ASSERT_TRUE(xGame.EndedCleanly());

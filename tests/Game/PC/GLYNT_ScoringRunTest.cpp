@@ -68,10 +68,13 @@ std::string Script(const std::multimap<unsigned, std::string>& xLines)
 
 TEST(ScoringRun, AKillReachesTheScoreLimitAndBothMachinesShowTheSameScoresAndAwards)
 {
-    // The host fires at the client until he falls; the limit of 1 ends the play at that kill; Awards last 17 s and
-    // the scoreboard 12 s more. Both machines report every second.
-    std::multimap<unsigned, std::string> xHost = {
-        {0, "console ScoreLimit 1"}, {0, "wait players 2"}, {0, "wait other state 4"}};
+    // Every step waits on what the other machine did, never on how fast either runs: the host fires only once the
+    // client has walked towards him and stands still, and the client reports through its Awards and leaves only
+    // when the test has seen it reach the scoreboard. The kill's limit of 1 ends the play; Awards last 17 s and the
+    // scoreboard 12 s more.
+    std::multimap<unsigned, std::string> xHost = {{0, "console ScoreLimit 1"},   {0, "wait players 2"},
+                                                  {0, "wait other state 4"},    {0, "wait other moved 1"},
+                                                  {0, "wait other still"}};
     unsigned uFrame = 1;
     // Bursts enough to get through his spawn protection, his armour and the spread of the rifle (a burst after
     // his death does nothing: the play is over).
@@ -88,23 +91,27 @@ TEST(ScoringRun, AKillReachesTheScoreLimitAndBothMachinesShowTheSameScoresAndAwa
             uFrame += 70;
         }
     }
-    for (unsigned u = 2; u < 1500; u += 30)
+    for (unsigned u = 2; u < 1600; u += 30)
         xHost.insert({u, "report"});
-    xHost.insert({1500, "wait other gone"});
-    xHost.insert({1501, "quit"});
+    xHost.insert({1600, "wait other gone"});
+    xHost.insert({1601, "quit"});
     // The client walks a second towards the host first: across the whole yard the rifle's spread spends most of
-    // his magazines on the walls.
+    // his magazines on the walls. Once told the award screen is up, he reports through it (17 s: 510 frames).
     std::multimap<unsigned, std::string> xClient = {
-        {0, "wait players 2"}, {0, "wait state 4"}, {1, "key W down"}, {31, "key W up"}};
-    for (unsigned u = 2; u < 1300; u += 30)
+        {0, "wait players 2"}, {0, "wait state 4"}, {1, "key W down"}, {31, "key W up"}, {32, "wait file awards"}};
+    for (unsigned u = 40; u < 480; u += 30)
         xClient.insert({u, "report"});
-    xClient.insert({1301, "quit"});
+    xClient.insert({481, "wait file done"});
+    xClient.insert({482, "quit"});
     NetworkOptions xOptions;
     // The host stands east, so that the client's spawn, as far from him as it goes (west), is in his sight.
     xOptions.xHost = {"GLYNT_GAME_TYPE=FFA", "GLYNT_START_POSITIONS=0,3"};
-    xOptions.xRun.uQuitAfterSeconds = 180;
+    // Only a guard against a run that hangs: the runs count frames, and a busy machine takes longer over them.
+    xOptions.xRun.uQuitAfterSeconds = 900;
     NetworkGame xGame("Depot", Script(xHost), Script(xClient), xOptions);
     ASSERT_TRUE(xGame.Started());
+    EXPECT_TRUE(xGame.TellOnceSaid(xGame.Client(), "Entering the award screen", xGame.Client(), "awards"));
+    EXPECT_TRUE(xGame.TellOnceSaid(xGame.Client(), "Entering the scoreboard screen", xGame.Client(), "done"));
     ASSERT_TRUE(xGame.EndedCleanly());
     const std::string xHostOutput = xGame.Host().Program().Output();
     const std::string xClientOutput = xGame.Client().Program().Output();

@@ -1,10 +1,14 @@
 #include "Game/Independent/Multiplayer/Awards/GLYNT_Award.h"
 
+#include "Game/Independent/Interface/GLYNT_Text_Enums.h"
 #include "Game/Independent/Rules/GLYNT_Teams.h"
 #include "Game/Independent/Rules/GLYNT_Weapon_Properties.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Interface/Tevra_LocalisedText.h"
 
+#include <cmath>
+#include <cstdio>
 #include <initializer_list>
 
 namespace
@@ -412,4 +416,129 @@ s32 GLYNT_Award::GetDescriptionTextId(s32 eType)
         return 1120 + eType;
     TEVRA_ASSERT(eType == -1 || eType == NUM_TYPES, "Unhandled award type.");
     return TEXT_UNKNOWN;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// GLYNT_Award::FormatDetails
+//   The arguments of each type's detail line: its counters in field order (types 0-6, 9, 15, 16); revives,
+//   healing, silent kills (7); kills, shots a kill, weighted hits, head hits and the regions 5, 4, 6-7, 2-3, 0-1
+//   (8); incidents, suicides, team kills, friendly damage (10); the value as a whole number (11, 13, 17) or as it
+//   is (12, 14, 18, 19).
+// ---------------------------------------------------------------------------------------------------------------
+void GLYNT_Award::FormatDetails(char16_t* pwcText, u32 uSize) const
+{
+    if (!pwcText || uSize == 0)
+        return;
+    pwcText[0] = 0;
+    if (m_eAwardType < 0 || m_eAwardType >= NUM_TYPES || !Tevra_LocalisedText::IsOperational())
+        return;
+    f32 afArguments[MAX_COUNTERS] = {};
+    bool abFloats[MAX_COUNTERS] = {};
+    u32 uCount = 0;
+    auto Add = [&](f32 fValue, bool bFloat) {
+        afArguments[uCount] = fValue;
+        abFloats[uCount++] = bFloat;
+    };
+    const f32* pfC = m_afCounters;
+    switch (m_eAwardType)
+    {
+    case 7:
+        Add(pfC[1], false), Add(pfC[0], true), Add(pfC[2], false);
+        break;
+    case 8:
+        Add(pfC[2], false), Add(pfC[1] / (pfC[2] > 0.0f ? pfC[2] : 1.0f), true), Add(pfC[0], true);
+        Add(pfC[3], false);
+        for (u32 uIndex : {7u, 6u, 8u, 5u, 4u})
+            Add(pfC[uIndex], false);
+        break;
+    case 10:
+        Add(pfC[0], false), Add(pfC[1], false), Add(pfC[2], false), Add(pfC[3], true);
+        break;
+    case 11:
+    case 13:
+    case 17:
+        Add(std::round(m_fValue), false);
+        break;
+    case 12:
+    case 14:
+    case 18:
+    case 19:
+        Add(m_fValue, true);
+        break;
+    default:
+        for (u32 u = 0; u < s_axLayouts[m_eAwardType].uNumFields; ++u)
+            Add(pfC[s_axLayouts[m_eAwardType].axFields[u].uIndex], false);
+        break;
+    }
+    FormatDetails(GLYNT_Text_Enums::GetText(GetDetailTextId(m_eAwardType)), afArguments, abFloats, uCount, pwcText,
+                  uSize);
+}
+
+// The detail text comes from the game's text files: each placeholder takes the next number as plain digits, so a
+// text can never read an argument it was not given nor take a number for anything else.
+void GLYNT_Award::FormatDetails(const char16_t* pwcFormat, const f32* pfArguments, const bool* pbFloats,
+                                u32 uNumArguments, char16_t* pwcText, u32 uSize)
+{
+    if (!pwcText || uSize == 0)
+        return;
+    u32 uOut = 0;
+    auto Put = [&](char16_t wc) {
+        if (uOut + 1 < uSize)
+            pwcText[uOut++] = wc;
+    };
+    u32 uNext = 0;
+    for (const char16_t* pwc = pwcFormat; pwc && *pwc; ++pwc)
+    {
+        if (pwc[0] != u'%')
+        {
+            Put(*pwc);
+            continue;
+        }
+        if (pwc[1] == u'%')
+        {
+            Put(u'%');
+            ++pwc;
+            continue;
+        }
+        // Flags, width and precision, then the conversion.
+        const char16_t* pwcSpec = pwc + 1;
+        s32 iPrecision = -1;
+        while (*pwcSpec == u'-' || *pwcSpec == u'+' || *pwcSpec == u' ' || *pwcSpec == u'0' || *pwcSpec == u'#' ||
+               (*pwcSpec >= u'1' && *pwcSpec <= u'9'))
+            ++pwcSpec;
+        while (*pwcSpec >= u'0' && *pwcSpec <= u'9')
+            ++pwcSpec;
+        if (*pwcSpec == u'.')
+        {
+            iPrecision = 0;
+            for (++pwcSpec; *pwcSpec >= u'0' && *pwcSpec <= u'9'; ++pwcSpec)
+                iPrecision = iPrecision < 9 ? iPrecision * 10 + (*pwcSpec - u'0') : 9;
+        }
+        while (*pwcSpec == u'l' || *pwcSpec == u'h')
+            ++pwcSpec;
+        const char16_t wcKind = *pwcSpec;
+        const bool bFloatKind = wcKind == u'f' || wcKind == u'g' || wcKind == u'e';
+        if (!bFloatKind && wcKind != u'd' && wcKind != u'i' && wcKind != u'u' && wcKind != u's' && wcKind != u'S')
+        {
+            Put(*pwc);
+            continue;
+        }
+        if (uNext < uNumArguments)
+        {
+            const f32 fValue = pfArguments[uNext];
+            const bool bFloat = bFloatKind || (pbFloats && pbFloats[uNext] && wcKind != u'd' && wcKind != u'i' &&
+                                               wcKind != u'u');
+            char acNumber[48];
+            if (bFloat)
+                std::snprintf(acNumber, sizeof(acNumber), "%.*f", iPrecision < 0 ? 2 : iPrecision,
+                              static_cast<double>(fValue));
+            else
+                std::snprintf(acNumber, sizeof(acNumber), "%lld", static_cast<long long>(std::llround(fValue)));
+            for (const char* pc = acNumber; *pc; ++pc)
+                Put(static_cast<char16_t>(*pc));
+        }
+        ++uNext;
+        pwc = pwcSpec;
+    }
+    pwcText[uOut] = 0;
 }

@@ -73,6 +73,12 @@ public:
     static s32 GetNameTextId(s32 eType);
     static s32 GetDescriptionTextId(s32 eType);
     static s32 GetDetailTextId(s32 eType) { return eType >= 0 && eType < NUM_TYPES ? 1323 + eType : TEXT_UNKNOWN; }
+    // The statistic's detail line: its type's detail text with the type's counts in its number placeholders (in
+    // order; a placeholder beyond them shows nothing, a text placeholder takes a number too). An empty text when the
+    // game's texts are not loaded.
+    void FormatDetails(char16_t* pwcText, u32 uSize) const;
+    static void FormatDetails(const char16_t* pwcFormat, const f32* pfArguments, const bool* pbFloats,
+                              u32 uNumArguments, char16_t* pwcText, u32 uSize);
 
 private:
     void Count(u32 uIndex, f32 fAmount = 1.0f);

@@ -8,6 +8,7 @@
 #include "Game/Independent/Rules/GLYNT_Teams.h"
 #include "Game/Independent/Context/GLYNT_GameContext.h"
 #include "Game/Independent/Network/GLYNT_MessageIds.h"
+#include "Game/Independent/Multiplayer/Voting/GLYNT_Multiplayer_Voting_System.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
@@ -71,6 +72,10 @@ GLYNT_PlayerState_Client::GLYNT_PlayerState_Client(GLYNT_PlayerStateOwner& rxOwn
       m_afStamps{}, m_bSpawnParametersAnswered(false), m_bSpawnParametersValid(false), m_fIdleTime(0.0f)
 {
     m_pxMenu = std::make_unique<GLYNT_Pause_PlayerStates>(*this);
+    // A client's own player may vote; the host's players vote through their server states.
+    m_bVoter = Tevra_Network::IsNetworkInitialised() && !Tevra_Network::IsServer();
+    if (m_bVoter)
+        GLYNT_Multiplayer_Voting_System::AddVoter(m_rxOwner.GetPlayerGuid());
 }
 
 GLYNT_PlayerState_Client::~GLYNT_PlayerState_Client()
@@ -81,6 +86,9 @@ GLYNT_PlayerState_Client::~GLYNT_PlayerState_Client()
 void GLYNT_PlayerState_Client::Shutdown()
 {
     m_pxMenu.reset();
+    if (m_bVoter)
+        GLYNT_Multiplayer_Voting_System::RemoveVoter(m_rxOwner.GetPlayerGuid());
+    m_bVoter = false;
 }
 
 bool GLYNT_PlayerState_Client::CanAct() const

@@ -128,5 +128,6 @@ private:
     bool m_bSpawnParametersAnswered;
     bool m_bSpawnParametersValid;
     f32 m_fIdleTime;
+    bool m_bVoter = false; // holds a voter record for its player
     GLYNT_PlayerInfo m_xSpawnPlayerInfo;
 };

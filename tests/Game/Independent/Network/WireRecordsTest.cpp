@@ -202,7 +202,9 @@ std::vector<RecordCase> AllRecords()
     xTerminated.xShorterForms = {4}; // the form without a value
     xCases.push_back(xTerminated);
     xCases.push_back(Make("client terminated", GLYNT_ClientTerminatedData{110, false, 0}));
-    xCases.push_back(Make("new mission", GLYNT_NewMissionData{0, 4}));
+    RecordCase xNewMission = Make("new mission", GLYNT_NewMissionData{0, 4, 6});
+    xNewMission.xShorterForms = {GLYNT_NewMissionData::SIZE_WITHOUT_MISSION}; // a host that names no mission
+    xCases.push_back(xNewMission);
     xCases.push_back(Make("join retry", GLYNT_JoinRetryData{102}));
     xCases.push_back(Make("game clock", GLYNT_GameClockData{123.25f}));
     xCases.push_back(Make("game state", GLYNT_GameStateData{GLYNT_Game_State::GLYNT_GAME_RULE_STATE_PLAYING, 0, 0}));

@@ -221,3 +221,31 @@ TEST_F(ScoringTest, ADamagedHeadOrFragmentIsRefusedAndChangesNothing)
     ASSERT_NE(Awards::FindPlayerAwards(1001), nullptr);
     EXPECT_EQ(ValueOf(*Awards::FindPlayerAwards(1001), 1), 1.0f);
 }
+
+TEST(AwardDetails, EachPlaceholderTakesTheNextNumberAsDigitsAndNothingMore)
+{
+    const f32 afArguments[3] = {3.0f, 2.5f, 7.0f};
+    const bool abFloats[3] = {false, true, false};
+    struct DetailCase
+    {
+        const char16_t* pwcFormat;
+        const char16_t* pwcExpected;
+    };
+    const DetailCase axCases[] = {
+        {u"%d kills, %.1f a kill, %d heads", u"3 kills, 2.5 a kill, 7 heads"},
+        {u"%d%% of %f", u"3% of 2.50"},
+        // Text placeholders and placeholders beyond the numbers read nothing they were not given.
+        {u"%s %ls %d %s %n", u"3 2.50 7  %n"},
+        {u"no numbers", u"no numbers"},
+    };
+    for (const DetailCase& rxCase : axCases)
+    {
+        char16_t awcText[64];
+        GLYNT_Award::FormatDetails(rxCase.pwcFormat, afArguments, abFloats, 3, awcText, 64);
+        EXPECT_EQ(std::u16string(awcText), std::u16string(rxCase.pwcExpected));
+    }
+    // A line longer than its room is cut, and still ends.
+    char16_t awcShort[6];
+    GLYNT_Award::FormatDetails(u"%d kills", afArguments, abFloats, 3, awcShort, 6);
+    EXPECT_EQ(std::u16string(awcShort), u"3 kil");
+}
