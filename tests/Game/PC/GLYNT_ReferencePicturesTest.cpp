@@ -224,7 +224,8 @@ TEST(ReferencePictures, UsingTheLiftPostShowsItsDebugLineOverTheView)
 TEST(ReferencePictures, AnotherMachinesPlayerStandsAtHisStartHoldingHisRifle)
 {
     const std::string xHost = "0 wait players 2\n0 report\n60 aim other\n63 key W down\n113 key W up\n200 aim other\n"
-                              "205 move 0 -1000\n215 move 0 683\n225 button right down\n310 wait other state 4\n"
+                              "201 move 100 0\n205 move 0 -1000\n215 move 0 683\n225 button right down\n"
+                              "310 wait other state 4\n"
                               "310 report\n310 shot other\n311 button right up\n312 wait players 1\n313 quit\n";
     const std::string xClient = "0 wait players 2\n0 report\n1 wait file leave\n2 quit\n";
     NetworkOptions xOptions;
@@ -243,7 +244,8 @@ TEST(ReferencePictures, AnotherMachinesPlayerStandsAtHisStartHoldingHisRifle)
     EXPECT_NEAR(xReports[0].afPlayer[2], -15.0f, 0.01f);
     // At the picture the other player stands at his start position and plays (his protection has ended).
     const Report& rxShot = xReports[1];
-    // The view a little below level, whatever count the aim ended on.
+    // The view a little below level, whatever count the aim ended on (the view is turned a little off him first:
+    // he is an enemy, and his aim assist would hold the view back by as much as his updates' timing says).
     EXPECT_NEAR(rxShot.afAngles[0], -0.034f, 0.0015f) << xOutputs;
     ASSERT_EQ(rxShot.xOthers.size(), 1u) << xOutputs;
     const Report::Other& rxOther = rxShot.xOthers[0];
