@@ -32,10 +32,16 @@ void DrawScreenQuad(u32 uColour, s32 iTexture, s32 iBlend, f32 fU, f32 fV, f32 f
     xQuad.Render(true);
 }
 
-// The integer part of a 0..255 value, its low 8 bits.
+// The integer part of a 0..255 value, its low 8 bits. A value read from a file can be any float: the
+// remainder by 256 keeps those bits without converting a huge or non-finite value to an integer.
 u32 Byte(f32 fValue)
 {
-    return static_cast<u32>(static_cast<s64>(fValue)) & 0xFFu;
+    if (!std::isfinite(fValue))
+    {
+        return 0u;
+    }
+    const f32 fWrapped = std::fmod(std::trunc(fValue), 256.0f);
+    return static_cast<u32>(static_cast<s32>(fWrapped)) & 0xFFu;
 }
 
 f32 NoiseRandom01()

@@ -185,15 +185,6 @@ TEST(ReferencePictures, TheGlassPaneTintsWhatLiesBehindIt)
     EXPECT_TRUE(PictureCompare::MatchesReference(xPane, "Game/PC/Pictures/pane.png", REFERENCE_TOLERANCE));
 }
 
-// Another machine's player, seen by the host: a network game of two programs over 127.0.0.1, each measuring fixed
-// frames, the host's player at the south start and the client's at the west one (see NetworkGame). The client
-// never moves, so his player stands still at his start position, where the host's view of him settles exactly.
-// Once he has come down on the floor (two seconds) the host turns to him, walks towards him for 50 frames and turns
-// to him again. The aim ends within two counts of his chest, and which count the view takes a move on does not
-// repeat, so the host then looks up as far as a player can (1.3 rad) and down again by a fixed count, to a view a
-// little below level that always comes out the same. He raises his rifle to look along it (his own arms and rifle
-// are not drawn then) and takes the picture once the other's spawn protection is over (no blinking). The client
-// leaves once the picture is taken.
 TEST(ReferencePictures, UsingTheLiftPostShowsItsDebugLineOverTheView)
 {
     // Turn left from west to the post at (18.5, 0, -1.5) and look a little down at it, so that the wall and not the
@@ -221,10 +212,20 @@ TEST(ReferencePictures, UsingTheLiftPostShowsItsDebugLineOverTheView)
     EXPECT_TRUE(PictureCompare::MatchesReference(xShot, "Game/PC/Pictures/liftcalled.png", FEATURE_TOLERANCE));
 }
 
+// Another machine's player, seen by the host: a network game of two programs over 127.0.0.1, each measuring fixed
+// frames, the host's player at the south start and the client's at the west one (see NetworkGame). The client
+// never moves, so his player stands still at his start position, where the host's view of him settles exactly.
+// Once he has come down on the floor (two seconds) the host turns to him by a fixed count (45 degrees left, straight
+// at him) and walks towards him for 50 frames, so that his view stays on him. Every turn is a fixed count made while
+// the view is off him: on him, his aim assist slows the view by as much as the frame it is worked out on says. So
+// the host looks up twice, the second time from far above him, as far as a player can (1.3 rad), and down again by
+// a fixed count, to a view a little below level, on his chest. He raises his rifle to look along it (his own arms
+// and rifle are not drawn then) and takes the picture once the other's spawn protection is over (no blinking). The
+// client leaves once the picture is taken.
 TEST(ReferencePictures, AnotherMachinesPlayerStandsAtHisStartHoldingHisRifle)
 {
-    const std::string xHost = "0 wait players 2\n0 report\n60 aim other\n63 key W down\n113 key W up\n200 aim other\n"
-                              "201 move 100 0\n205 move 0 -1000\n215 move 0 683\n225 button right down\n"
+    const std::string xHost = "0 wait players 2\n0 report\n60 move -402 0\n63 key W down\n113 key W up\n"
+                              "205 move 0 -1000\n208 move 0 -1000\n215 move 0 683\n225 button right down\n"
                               "310 wait other state 4\n"
                               "310 report\n310 shot other\n311 button right up\n312 wait players 1\n313 quit\n";
     const std::string xClient = "0 wait players 2\n0 report\n1 wait file leave\n2 quit\n";
@@ -244,9 +245,9 @@ TEST(ReferencePictures, AnotherMachinesPlayerStandsAtHisStartHoldingHisRifle)
     EXPECT_NEAR(xReports[0].afPlayer[2], -15.0f, 0.01f);
     // At the picture the other player stands at his start position and plays (his protection has ended).
     const Report& rxShot = xReports[1];
-    // The view a little below level, whatever count the aim ended on (the view is turned a little off him first:
-    // he is an enemy, and his aim assist would hold the view back by as much as his updates' timing says).
+    // The view a little below level, straight at him.
     EXPECT_NEAR(rxShot.afAngles[0], -0.034f, 0.0015f) << xOutputs;
+    EXPECT_NEAR(rxShot.afAngles[1], -0.785f, 0.0015f) << xOutputs;
     ASSERT_EQ(rxShot.xOthers.size(), 1u) << xOutputs;
     const Report::Other& rxOther = rxShot.xOthers[0];
     EXPECT_EQ(rxOther.iServerState, 4) << xOutputs;
