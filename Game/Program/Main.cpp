@@ -28,6 +28,7 @@
 //   GLYNT_SHOT_FOLDER=path      where the script's pictures go (the working folder when unset);
 //   GLYNT_FRAME_RATE=N          every frame is measured as 1/N s, however long it took, so that a run repeats (in
 //                               a network game no faster than real time, and a client never ahead of the host);
+//                               the sound is mixed on that clock too (Tevra_MeasuredMix);
 //   GLYNT_RANDOM_SEED=N         the game's random stream starts from N instead of the clock;
 //   GLYNT_START_POSITIONS=i,j   where this machine's game places players: at the first of these start positions
 //                               that is free, in place of a random one (so that where players start repeats);
@@ -56,6 +57,7 @@
 #include "Independent/Startup/Tevra_Core.h"
 #include "PC/Core/Tevra_SDL.h"
 #include "PC/Sound/Tevra_OpenAL.h"
+#include "PC/Sound/Tevra_MeasuredMix.h"
 #include "PC/Window/Tevra_SDL_Window.h"
 #include "PC/Window/Tevra_PlatformDialogs.h"
 
@@ -330,6 +332,9 @@ void ApplyFrameRateSetting(bool bDedicated)
     s_xFramePeriod = std::chrono::nanoseconds(1000000000u / uRate);
     s_xNextPass = std::chrono::steady_clock::now();
     Tevra_PlatformClock::SetCounterOverride(&FixedClock);
+    // The sound is mixed on the same measured clock, so that what waits on a sound's end repeats too.
+    if (!bDedicated)
+        Tevra_MeasuredMix::Use(uRate);
     if (s_bFollowsTheHost)
         Tevra_Timers::SetGlobalClockCounter(&RealClock);
 }
@@ -566,6 +571,7 @@ int main(int iArgc, char** ppcArgv)
     do
     {
         PaceFrame();
+        Tevra_MeasuredMix::Advance();
         s_uFixedClockTicks += s_uFixedFrameTicks;
         ++uFrames;
         // A dedicated host has no window whose events could be pumped.
@@ -611,6 +617,7 @@ int main(int iArgc, char** ppcArgv)
     Step("Tevra_Core::Shutdown", &Tevra_Core::Shutdown);
     // What the game's pre-initialisation installed in the engine goes with it.
     GLYNT_GameHooks::Remove();
+    Tevra_MeasuredMix::Stop();
     Step("Tevra_Windows::DestroyMainWindow", &Tevra_Windows::DestroyMainWindow);
 #if defined(GLYNT_BOT_PROGRAM)
     std::printf("Bot %d: exits with status 0.\n", static_cast<int>(::getpid()));

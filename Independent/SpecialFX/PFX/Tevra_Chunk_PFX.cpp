@@ -140,6 +140,12 @@ void ReadGraph(BodyReader& rxReader, Tevra_Graph& rxGraph, u32 uKeyBytes)
     const u32 uComponents = rxGraph.GetComponents();
     if (!rxReader.CheckCount(uSamples, 4 * uComponents, "graph sample count"))
         return;
+    // A graph is read at any time of the effect's life: it needs a sample to read.
+    if (!Tevra_InputRefusal::Verify(rxReader.HasFailed() || uSamples > 0, "a graph without samples"))
+    {
+        rxReader.Refuse();
+        return;
+    }
     if (!rxGraph.SetNumSamples(uSamples))
     {
         TEVRA_FAIL("Could not allocate graph samples");

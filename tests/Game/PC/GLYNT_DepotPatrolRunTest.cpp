@@ -448,10 +448,10 @@ TEST(DepotPatrol, ACooperativeClientSeesThePatrolWhereTheHostHasItAndIsShotByIt)
 // (his armour takes it first; the script's frame count holds while it waits, so the reports of the 10 s come
 // before any wait) he steps west behind the partition, out of their sight, and they search for him: chasing or
 // flanking towards where he was, or suspicious, as the reports' sub-states show.
-// Held back for now: since the door's loudspeaker conversation plays in this run, on a busy machine the soldiers
-// can empty their magazines at close range without hitting the player, and the run waits for his hurt until its
-// time limit. The conversation's second line follows the end of the first as the sound device plays it (real time,
-// not the run's frames), so what the soldiers meet differs from run to run; it passes on a quiet machine.
+// Held back for now: the run repeats (its sound is mixed on its own clock), and in it the soldiers do not fight as
+// this expects. Two of them come through the door and fire from 2 to 4 m at the player, who stands still, for
+// a hundred seconds without hurting him, and their rounds hurt one of their own; when he steps west they are on
+// his side of the partition and still see him, so no one searches.
 TEST(DepotPatrol, DISABLED_ThePatrolFoughtInFreeAITakesCoverAndSearchesWhenThePlayerHides)
 {
     constexpr unsigned FIRE = 1400;  // the burst, once the door is open and the view is on a soldier

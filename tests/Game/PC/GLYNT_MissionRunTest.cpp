@@ -25,16 +25,6 @@ namespace
 // 100 of the 640 x 480 pixels: the radar's line and the progress display draw far more.
 const PictureTolerance MISSION_TOLERANCE = {8, 100.0 / (640.0 * 480.0)};
 
-// The top band of the screen, where the loudspeakers' subtitles show, painted black: the second line of the door's
-// conversation follows the end of the first as the sound device plays it, so whether its subtitle is up at a given
-// frame is not the frame's to say.
-Picture WithoutSubtitleBand(Picture xPicture)
-{
-    const unsigned uRows = std::min(xPicture.uHeight, 90u);
-    std::fill(xPicture.xRGBA.begin(), xPicture.xRGBA.begin() + std::size_t(uRows) * xPicture.uWidth * 4, 0);
-    return xPicture;
-}
-
 // The objective lines and the outcome of one report frame, from the program's output.
 struct MissionLines
 {
@@ -102,8 +92,8 @@ TEST(MissionRun, TheDoorTheTerminalAndTheLandingWinTheMission)
     EXPECT_NE(xOutput.find("Run box line 4 1000: Mission accomplished"), std::string::npos) << xOutput;
     EXPECT_TRUE(PictureCompare::MatchesReference(xRun.Shot("mission_waymarker"), "Game/PC/Pictures/mission_waymarker.png",
                                                  MISSION_TOLERANCE));
-    EXPECT_TRUE(PictureCompare::MatchesReference(WithoutSubtitleBand(xRun.Shot("mission_progress")),
-                                                 "Game/PC/Pictures/mission_progress.png", MISSION_TOLERANCE));
+    EXPECT_TRUE(PictureCompare::MatchesReference(xRun.Shot("mission_progress"), "Game/PC/Pictures/mission_progress.png",
+                                                 MISSION_TOLERANCE));
 }
 
 // The single player starts at (15, 0, 0) facing west: a turn of 0.32 radians to the left faces the middle mine on
