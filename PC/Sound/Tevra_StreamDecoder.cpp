@@ -1,5 +1,7 @@
 #include "PC/Sound/Tevra_StreamDecoder.h"
 
+#include "Independent/Debugging/Tevra_InputRefusal.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -158,6 +160,8 @@ bool Tevra_StreamDecoder::OpenInput()
         Close();
         return false;
     }
+    m_iOpenedFormat = m_pxCodec->sample_fmt;
+    m_iOpenedChannels = m_pxCodec->ch_layout.nb_channels;
     AVChannelLayout xOutLayout = AV_CHANNEL_LAYOUT_STEREO;
     const bool bDeviceFormat = m_pxCodec->sample_fmt == AV_SAMPLE_FMT_S16 && m_pxCodec->sample_rate == OUTPUT_RATE &&
                                av_channel_layout_compare(&m_pxCodec->ch_layout, &xOutLayout) == 0;
@@ -216,6 +220,8 @@ void Tevra_StreamDecoder::Close()
     m_iAudioStream = -1;
     m_iFrameRate = 0;
     m_iFrameRateDivisor = 0;
+    m_iOpenedFormat = -1;
+    m_iOpenedChannels = 0;
     m_dLength = 0.0;
     m_bAtEnd = false;
     m_bFailed = false;
@@ -237,6 +243,11 @@ void Tevra_StreamDecoder::Fail()
     m_bAtEnd = true;
 }
 
+bool Tevra_StreamDecoder::FrameHasOpenedShape() const
+{
+    return m_pxFrame->format == m_iOpenedFormat && m_pxFrame->ch_layout.nb_channels == m_iOpenedChannels;
+}
+
 // Converts the next decoded frame into the pending buffer; false at the end of the sound (or on damage).
 bool Tevra_StreamDecoder::DecodeMore()
 {
@@ -244,6 +255,15 @@ bool Tevra_StreamDecoder::DecodeMore()
     while (uFruitless < MAX_FRUITLESS_PACKETS)
     {
         const s32 iReceived = avcodec_receive_frame(m_pxCodec, m_pxFrame);
+        // The conversion was set up for the shape the stream opened with: a frame that changes it (another
+        // channel count or sample format part way through) would be read past its planes.
+        if (iReceived == 0 &&
+            !Tevra_InputRefusal::Verify(FrameHasOpenedShape(), "a stream's samples change their shape part way"))
+        {
+            av_frame_unref(m_pxFrame);
+            Fail();
+            return false;
+        }
         if (iReceived == 0 && !m_pxResampler)
         {
             // Already the device's format: the frame's samples as they are.

@@ -79,6 +79,10 @@ private:
     bool m_bAtEnd = false;
     bool m_bFailed = false;
     bool m_bInputDrained = false;
+    // The decoded samples' shape as the stream opened: a frame of another shape is damage.
+    s32 m_iOpenedFormat = -1;
+    s32 m_iOpenedChannels = 0;
+    bool FrameHasOpenedShape() const;
 
     // Converted frames not yet handed out.
     std::vector<s16> m_xPending;  // grows to the largest frame and stays: no clearing per frame
