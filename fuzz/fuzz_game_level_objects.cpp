@@ -42,6 +42,7 @@
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Armoury/GLYNT_ServerEntity_Armoury.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Light/GLYNT_ServerEntity_AdvancedLight.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Light/GLYNT_ServerEntity_DestructibleLight.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_MPBombSite.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_MPHillZone.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_MPSpawnZone.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_ServerEntity_MPFlagBay.h"
@@ -107,6 +108,7 @@ constexpr Maker MAKERS[] = {
     MakeFromRecord<Tevra_ServerEntity_FMVTrigger>,
     GLYNT_ServerEntity_MPSpawnZone::CreateFromChunk,
     GLYNT_ServerEntity_WheeledVehicle::CreateFromChunk,
+    GLYNT_ServerEntity_MPBombSite::CreateFromChunk,
 };
 
 struct Entry
@@ -157,6 +159,8 @@ constexpr Entry MESSAGES[] = {
     {GLYNT_MSG_CLIENTCREATE, GLYNTEntityClass_MPSpawnZone},
     {TEVRA_MSG_CLIENTUPDATE, GLYNTEntityClass_MPSpawnZone},
     {GLYNT_MSG_CLIENTCREATE, GLYNTEntityClass_WheeledVehicle},
+    {GLYNT_MSG_CLIENTCREATE, GLYNTEntityClass_MPSabotageZone},
+    {TEVRA_MSG_CLIENTUPDATE, GLYNTEntityClass_MPSabotageZone},
 };
 constexpr Tevra_Guid SENDERS[] = {100001, 100002, 100003, 100004};
 

@@ -25,6 +25,7 @@
 #include "Game/Independent/FiringEffects/GLYNT_PFX_SmokeTrail.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Armoury/GLYNT_ClientEntity_Armoury.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_ClientEntity_MPFlagBay.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_MPBombSite.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_MPHillZone.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_MPSpawnZone.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_ServerEntity_MPFlagBay.h"
@@ -351,6 +352,40 @@ void PrintSpawnZones(u32 uFrame)
             "%d progress %d\n",
             uFrame, static_cast<u32>(rxTent.first), rxTent.second[0], rxTent.second[1], rxTent.second[2],
             rxTent.second[3], rxTent.second[4], rxTent.second[5], rxTent.second[6], rxTent.second[7], rxTent.second[8]);
+}
+
+// The bomb sites: on a host each server half with its target, whether it takes part, its owner and whether the
+// target stands; and whether this machine's client half is shown, with the target it watches (-1 where there is
+// none).
+void PrintBombSites(u32 uFrame)
+{
+    std::vector<std::pair<Tevra_Guid, std::array<s32, 6>>> xSites;
+    for (Tevra_HashedList<GLYNT_ServerEntity_MPBombSite>::Iterator xIt(&GLYNT_ServerEntity_MPBombSite::GetList(), true);
+         !xIt.Done(); xIt.Next())
+    {
+        const GLYNT_ServerEntity_MPBombSite* pxSite = xIt.GetCurrent();
+        xSites.push_back({pxSite->GetGuid(),
+                          {static_cast<s32>(pxSite->GetLevelTargetGuid()), pxSite->IsActive() ? 1 : 0,
+                           pxSite->GetOwningTeam(), pxSite->HasTarget() && !pxSite->IsTargetDestroyed() ? 1 : 0, -1,
+                           -1}});
+    }
+    for (Tevra_HashedList<GLYNT_ClientEntity_MPBombSite>::Iterator xIt(&GLYNT_ClientEntity_MPBombSite::GetList(), true);
+         !xIt.Done(); xIt.Next())
+    {
+        const GLYNT_ClientEntity_MPBombSite* pxSite = xIt.GetCurrent();
+        auto itSite = std::find_if(xSites.begin(), xSites.end(),
+                                   [&](const auto& rxSite) { return rxSite.first == pxSite->GetGuid(); });
+        if (itSite == xSites.end())
+            itSite = xSites.insert(xSites.end(), {pxSite->GetGuid(), {-1, -1, -1, -1, -1, -1}});
+        itSite->second[4] = pxSite->IsActive() ? 1 : 0;
+        itSite->second[5] = static_cast<s32>(pxSite->GetTargetGuid());
+    }
+    std::sort(xSites.begin(), xSites.end());
+    for (const auto& rxSite : xSites)
+        Tevra_PlatformLogfile::DebugPrintf(
+            "Run report %u bomb site %u: target %d active %d owner %d intact %d client %d target %d\n", uFrame,
+            static_cast<u32>(rxSite.first), rxSite.second[0], rxSite.second[1], rxSite.second[2], rxSite.second[3],
+            rxSite.second[4], rxSite.second[5]);
 }
 
 // The players' teams: on a host each server player's, and each player this machine shows with the team it shows.
@@ -865,6 +900,7 @@ void GLYNT_RunReport::Print(u32 uFrame)
     PrintFlagBays(uFrame);
     PrintHills(uFrame);
     PrintSpawnZones(uFrame);
+    PrintBombSites(uFrame);
     PrintTeams(uFrame);
     PrintHoverCameras(uFrame);
     PrintPlacedEffects(uFrame);

@@ -919,7 +919,7 @@ bool GLYNT_LevelDescription::IsStatement(const std::string& xWord)
                                "explosion", "minefield", "mortarfield", "volumetrigger", "destructiblelight",
                                "advancedlight", "texanimcontrol", "pfx", "armoury", "txan", "objective", "condition",
                                "waymarker",
-                               "missionvolume", "progressvolume", "flagbay", "hill", "spawnzone", "hovercam",
+                               "missionvolume", "progressvolume", "flagbay", "hill", "spawnzone", "bombsite", "hovercam",
                                "surveillancecamera", "skybox", "weather", "corona", "posteffect", "cutscene", "vehicles",
                                "trembler", "tannoy", "conversation", "soundcontroller", "musictrigger",
                                "metamusictrigger", "movietrigger"})
@@ -1574,6 +1574,26 @@ bool GLYNT_LevelDescription::Statement(const Tevra_DescriptionLine& rxLine, Tevr
         xRecord.iIndex = static_cast<s32>(uIndex);
         xRecord.xZone.xStatic.xPhysical = Placed(ShapeID(xShape), xAt, xYaw);
         WriteEntity(rxWriter, uGuid, GLYNTEntityClass_MPSpawnZone, GLYNT_LevelObjectRecords::Write(xRecord));
+        return true;
+    }
+    if (rxWord == "bombsite")
+    {
+        // A bomb site over its target (a level object, or a start point whose actor is the target); owner 4 or 5
+        // sets the owner bit of search and destroy.
+        GLYNT_LevelObjectRecords::BombSite xRecord;
+        u32 uOwner = 0;
+        if (!xKeys.Integer("target", xRecord.uTarget, true) || !xKeys.Integer("owner", uOwner) ||
+            !xKeys.Integer("mask", xRecord.xZone.uGameTypeMask) || !xKeys.Float("radius", xRecord.xZone.fRadius))
+            return false;
+        if (uOwner != 0 && uOwner != 4 && uOwner != 5)
+        {
+            rxError = "bombsite: owner is 0 (none), 4 (alpha) or 5 (beta)";
+            return false;
+        }
+        if (uOwner != 0)
+            xRecord.xZone.uGameTypeMask |= uOwner == 4 ? 1u << 16 : 1u << 17;
+        xRecord.xZone.xStatic.xPhysical = Placed(ShapeID(xShape), xAt, xYaw);
+        WriteEntity(rxWriter, uGuid, GLYNTEntityClass_MPSabotageZone, GLYNT_LevelObjectRecords::Write(xRecord));
         return true;
     }
     if (rxWord == "hovercam" || rxWord == "surveillancecamera")

@@ -33,6 +33,9 @@
 //                                                            3328 for the bay of no team)
 //   hill guid=N at=X,Y,Z index=N [mask=N] [radius=F]         a hill (team king of the hill), the level's hill N;
 //                                                            mask 160 and radius 20 unless given
+//   bombsite guid=N at=X,Y,Z target=N [owner=T] [mask=N] [radius=F]
+//                                                            a bomb site over the level object (or start point)
+//                                                            N; mask 192 unless given, owner 4 or 5 adds its bit
 //   lookat guid=N at=X,Y,Z block=N [facing=X,Y,Z] [distance=F] [cone=DEG] [dwell=F]
 //   splitter guid=N blocks=B,B,... [delay=F]
 //   characters skins=NAME,NAME,...          the humans: a pack of figures on the 34-bone skeleton with their

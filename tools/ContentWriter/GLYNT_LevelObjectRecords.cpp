@@ -179,6 +179,13 @@ Record GLYNT_LevelObjectRecords::Write(const SpawnZone& xRecord)
     return xOut;
 }
 
+Record GLYNT_LevelObjectRecords::Write(const BombSite& xRecord)
+{
+    Record xOut = Words({xRecord.uVersion, xRecord.uTarget, xRecord.uReserved});
+    Append(xOut, Write(xRecord.xZone));
+    return xOut;
+}
+
 Record GLYNT_LevelObjectRecords::Write(const Armoury& xRecord)
 {
     Record xOut = Words({static_cast<u32>(xRecord.iVersion), xRecord.auWithheld[0], xRecord.auWithheld[1]});

@@ -180,6 +180,22 @@ struct SpawnZone
 };
 Record Write(const SpawnZone& xRecord);
 
+// Class 0x8014, a bomb site: version 0 (any other for tests of the refusal), the target's GUID, a reserved word,
+// then the zone part (zone type 0).
+struct BombSite
+{
+    u32 uVersion = 0;
+    u32 uTarget = 0;
+    u32 uReserved = 0;
+    MPZone xZone;
+    BombSite()
+    {
+        xZone.uZoneType = 0;
+        xZone.uGameTypeMask = 192;
+    }
+};
+Record Write(const BombSite& xRecord);
+
 // Class 0x801D, the armoury: version 0 (any other for tests of the refusal), the weapons it does not offer (bit n
 // of word n / 32 for weapon type n), then the static object's record.
 struct Armoury

@@ -27,6 +27,7 @@
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Light/GLYNT_ClientEntity_AdvancedLight.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Light/GLYNT_ClientEntity_DestructibleLight.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_ClientEntity_MPFlagBay.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_MPBombSite.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_MPHillZone.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_MPSpawnZone.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Pickup/GLYNT_ClientEntity_Pickup.h"
@@ -105,7 +106,8 @@ const GLYNT_Entity_System::ClientSlot s_axClientSlots[] = {
     {GLYNTEntityClass_Pickup, "GLYNT_ClientEntity_Pickup", &CreateClient<&GLYNT_ClientEntity_Pickup::CreateFromMessage>},
     {GLYNTEntityClass_MPSpawnZone, "GLYNT_ClientEntity_MPSpawnZone",
      &CreateClient<&GLYNT_ClientEntity_MPSpawnZone::CreateFromMessage>},
-    {GLYNTEntityClass_MPSabotageZone, "GLYNT_ClientEntity_MPBombSite", nullptr},
+    {GLYNTEntityClass_MPSabotageZone, "GLYNT_ClientEntity_MPBombSite",
+     &CreateClient<&GLYNT_ClientEntity_MPBombSite::CreateFromMessage>},
     {GLYNTEntityClass_MPFlagBay, "GLYNT_ClientEntity_MPFlagBay",
      &CreateClient<&GLYNT_ClientEntity_MPFlagBay::CreateFromMessage>},
     {GLYNTEntityClass_MPHillZone, "GLYNT_ClientEntity_MPHillZone",

@@ -41,6 +41,7 @@
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Glass/GLYNT_ServerEntity_Glass.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Light/GLYNT_ServerEntity_AdvancedLight.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/Light/GLYNT_ServerEntity_DestructibleLight.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_MPBombSite.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_MPHillZone.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_MPSpawnZone.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_ServerEntity_MPFlagBay.h"
@@ -146,7 +147,8 @@ const GLYNT_Entity_Factory::Slot s_axSlots[] = {
     {GLYNTEntityClass_Pickup, "GLYNT_ServerEntity_Pickup", &BuildWithMaker<&GLYNT_ServerEntity_Pickup::CreateFromChunk>},
     {GLYNTEntityClass_MPSpawnZone, "GLYNT_ServerEntity_MPSpawnZone",
      &BuildWithMaker<&GLYNT_ServerEntity_MPSpawnZone::CreateFromChunk>},
-    {GLYNTEntityClass_MPSabotageZone, "GLYNT_ServerEntity_MPBombSite", nullptr},
+    {GLYNTEntityClass_MPSabotageZone, "GLYNT_ServerEntity_MPBombSite",
+     &BuildWithMaker<&GLYNT_ServerEntity_MPBombSite::CreateFromChunk>},
     {GLYNTEntityClass_MPFlagBay, "GLYNT_ServerEntity_MPFlagBay",
      &BuildWithMaker<&GLYNT_ServerEntity_MPFlagBay::CreateFromChunk>},
     {GLYNTEntityClass_MPHillZone, "GLYNT_ServerEntity_MPHillZone",

@@ -4,6 +4,7 @@
 #include "Game/Independent/Entity/Actor/GLYNT_ActorHooks.h"
 #include "Game/Independent/Entity/Actor/GLYNT_ServerEntity_Actor.h"
 #include "Game/Independent/Entity/EntitySystem/GLYNT_Entity_System.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_MPBombSite.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_MPSpawnZone.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_GameDesktop.h"
 #include "Game/Independent/HUD/MessageBox/GLYNT_MessageBox_System.h"
@@ -176,6 +177,7 @@ void InstallScoringHooks(bool bInstall)
         xEvents.pfnGetActorTeam = &GetScoringActorTeam;
         xEvents.pfnIsServerPlayer = &GLYNT_ServerEntity_Player::IsLivePlayer;
         xEvents.pfnBroadcastText = &BroadcastText;
+        xEvents.pfnGetBombSitesLeft = &GLYNT_ServerEntity_MPBombSite::CountIntactTargets;
         xEvents.pfnSendText = &SendText;
         xEvents.pfnGetKillBoxFreeLines = &GetKillBoxFreeLines;
         xEvents.pfnShowKillLine = &ShowKillLine;

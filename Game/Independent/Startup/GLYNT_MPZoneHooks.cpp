@@ -1,6 +1,8 @@
 #include "Game/Independent/Startup/GLYNT_MPZoneHooks.h"
 
+#include "Game/Independent/AI/Gamescene/GLYNT_Gamescene_StartPoint.h"
 #include "Game/Independent/Dynamics/GLYNT_BoundingBox_System.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_MPBombSite.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_MPHillZone.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_MPSpawnZone.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_MPZone.h"
@@ -144,6 +146,20 @@ bool GetZoneSpawnPosition(u32 uKind, const GLYNT_Multiplayer_SpawnSystem::Zone& 
     return pxHill && pxHill->FindSpawnPosition(rxPosition, rxOrientation);
 }
 
+void ScoreBombSite(Tevra_Guid uSite, Tevra_Guid uPlayer)
+{
+    GLYNT_Multiplayer_EventSystem::SendBombEvent(GLYNT_ServerEntity_MPBombSite::FindEntity(uSite) != nullptr, uPlayer);
+}
+
+bool FindStartPoint(Tevra_Guid uGuid, Tevra_Guid& ruSpawned)
+{
+    const GLYNT_Gamescene_StartPoint* pxStart = GLYNT_Gamescene_StartPoint::FindEntity(uGuid);
+    if (!pxStart)
+        return false;
+    ruSpawned = pxStart->GetSpawnedActorGuid();
+    return true;
+}
+
 void TellSpawnZoneEvent(s32 iZoneIndex, s32 iTeam, Tevra_Guid uPlayer, bool bCaptured)
 {
     GLYNT_Multiplayer_EventSystem::OnSpawnZoneEvent(iZoneIndex, iTeam, uPlayer, bCaptured);
@@ -162,6 +178,8 @@ void GLYNT_MPZoneHooks::Install()
     xHooks.pfnAddHillScore = &ScoreHill;
     xHooks.pfnDrainTeamScore = &DrainTeam;
     xHooks.pfnOnSpawnZoneEvent = &TellSpawnZoneEvent;
+    xHooks.pfnOnBombSiteDestroyed = &ScoreBombSite;
+    xHooks.pfnFindStartPoint = &FindStartPoint;
     GLYNT_MPZone::SetHooks(xHooks);
     // The spawn system places players at the zones.
     GLYNT_Multiplayer_SpawnSystem::Hooks xSpawnHooks = GLYNT_Multiplayer_SpawnSystem::GetHooks();

@@ -5,7 +5,9 @@
 #include "Game/Independent/Player/Control/GLYNT_PlayerState_Client.h"
 #include "Game/Independent/Player/Client/GLYNT_ClientEntity_Player.h"
 #include "Game/Independent/Context/GLYNT_GameContext.h"
+#include "Game/Independent/Damage/GLYNT_ExplosionType.h"
 #include "Game/Independent/Entity/Intangible/GLYNT_ServerEntity_Explosion.h"
+#include "Game/Independent/Entity/PhysicalObject/StaticObject/MPZone/GLYNT_MPBombSite.h"
 #include "Independent/Network/Tevra_Network.h"
 
 u32 GLYNT_Explosion_GameWorld::GetNumLocalPlayers() const
@@ -58,4 +60,13 @@ GLYNT_Explosion_GameWorld& GLYNT_Explosion_GameWorld::GetInstance()
 void GLYNT_Explosion_GameWorld::SetOffChainedExplosions(const Tevra_Vector_3& xPosition)
 {
     GLYNT_ServerEntity_Explosion::SetOffChained(xPosition);
+}
+
+static_assert(GLYNT_MPBombSite::EXPLOSION_BAZOOKA_SHELL == GLYNT_EXPLOSION_BAZOOKA_SHELL &&
+                  GLYNT_MPBombSite::EXPLOSION_SATCHEL_CHARGE == GLYNT_EXPLOSION_SATCHEL_CHARGE,
+              "the bomb sites' explosion types");
+
+void GLYNT_Explosion_GameWorld::OnObjectDamaged(Tevra_Guid uObject, const GLYNT_DamageRecord& xRecord)
+{
+    GLYNT_ServerEntity_MPBombSite::OnExplosionDamage(uObject, xRecord);
 }

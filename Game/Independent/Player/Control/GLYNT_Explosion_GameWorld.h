@@ -1,8 +1,8 @@
 #pragma once
 // The explosions' world in the running game: the local players are the game core's controllers (camera, shakes,
 // screen flash), the client players are the network's players that have a client half here; the chained
-// explosion entities are the level's directional charges. Ragdolls, bomb sites and debris fragments keep the
-// defaults until those systems exist.
+// explosion entities are the level's directional charges; the bomb sites hear of every object the blast damages.
+// Ragdolls and debris fragments keep the defaults until those systems exist.
 
 #include "Game/Independent/Damage/GLYNT_Explosion_World.h"
 
@@ -16,6 +16,7 @@ public:
     void SetLocalPlayerFlash(u32 uPlayer, f32 fFlash) override;
     u32 GetClientPlayerPositions(Tevra_Vector_3* pxPositions, u32 uMax) const override;
     void SetOffChainedExplosions(const Tevra_Vector_3& xPosition) override;
+    void OnObjectDamaged(Tevra_Guid uObject, const GLYNT_DamageRecord& xRecord) override;
 
     static GLYNT_Explosion_GameWorld& GetInstance();
 };

@@ -139,6 +139,11 @@ struct Hooks
     // A team started (bCaptured false) or finished the capture of the spawn zone of the index, the player the one
     // who started it: told to every player. Default: nothing told.
     void (*pfnOnSpawnZoneEvent)(s32 iZoneIndex, s32 iTeam, Tevra_Guid uPlayer, bool bCaptured) = nullptr;
+    // The player destroyed the target of the bomb site: his and his team's score up by one, the award and the
+    // event. Default: nothing scored.
+    void (*pfnOnBombSiteDestroyed)(Tevra_Guid uSite, Tevra_Guid uPlayer) = nullptr;
+    // Whether the GUID is a gamescene start point's, and the GUID of the actor it spawns. Default: none is.
+    bool (*pfnFindStartPoint)(Tevra_Guid uGuid, Tevra_Guid& ruSpawned) = nullptr;
 };
 void SetHooks(const Hooks& xHooks);
 const Hooks& GetHooks();
