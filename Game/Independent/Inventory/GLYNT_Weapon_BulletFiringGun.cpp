@@ -338,16 +338,18 @@ Tevra_Vector_3 GLYNT_Weapon_BulletFiringGun::GetRoundDirection(const GLYNT_Weapo
         return Tevra_Maths::RandomDirectionInCone(xAim, fAngle, 0.0f);
     }
 
-    // A shot at a target: hit or miss by the odds, then a small cone.
+    // A shot at a target: the firer turns its aim onto the target, then hits or misses by the odds, then a small
+    // cone. (Its aim may lag its body by a frame or more, or not follow it at all, so a hit never keeps it.)
     Tevra_Vector_3 xToTarget = xPosition - xEye;
     const f32 fDistance = xToTarget.Magnitude();
+    const Tevra_Vector_3 xAimed = fDistance > 0.0f ? xToTarget * (1.0f / fDistance) : xAim;
     f32 fChance = 0.1f * fDiagonal + 1.0f - 5.0f * fS;
     fChance -= 0.0125f * fDistance;
     if (fDistance < 15.0f)
         fChance += 0.25f;
     fChance -= static_cast<f32>(xControl.m_iNPCSkill);
     fChance = fChance < 0.05f ? 0.05f : (fChance > 0.95f ? 0.95f : fChance);
-    Tevra_Vector_3 xDirection = xAim;
+    Tevra_Vector_3 xDirection = xAimed;
     if (!(Tevra_Random::GetFloat() < fChance))
     {
         // Beside the target: across the line of fire, to a random side, and up or down within its height.

@@ -194,7 +194,8 @@ TEST(Buddies, BuddiesHoldTheirFireUntilWeaponsReady)
 {
     std::multimap<unsigned, std::string> xLines = BUDDIES_TO_THE_SQUAD;
     xLines.insert({{230, "squad 1"}, {240, "move 1612 0"}, {250, "key W down"}, {388, "key W up"}, {815, "squad 2"}});
-    const std::string xScript = BuddiesScript(900, xLines);
+    // Let loose, the buddies fight back and take soldiers down: the patrol needs some 10 s more to kill him.
+    const std::string xScript = BuddiesScript(1200, xLines);
     ScriptRun xRun("Depot", xScript, {"GLYNT_FRAME_RATE=30"}, {"320x240"});
     ASSERT_TRUE(xRun.EndedCleanly());
     const std::string& rxOutput = xRun.Program().Output();

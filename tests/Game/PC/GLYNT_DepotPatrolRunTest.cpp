@@ -443,48 +443,37 @@ TEST(DepotPatrol, ACooperativeClientSeesThePatrolWhereTheHostHasItAndIsShotByIt)
 
 // The player fires at the patrol once it stands at its posts, is shot, and hides. He starts in the east and slips
 // behind the partition before the soldiers turn from the wall; when they stand at their posts he turns north, which
-// opens the door, and fires a burst at the nearest soldier through it. Within 2 s every soldier is in free AI and
-// alerted; within 10 s one stands within 1 m of a coverpoint. After those 10 s in their view, once they have hit him
-// (his armour takes it first; the script's frame count holds while it waits, so the reports of the 10 s come
-// before any wait) he steps west behind the partition, out of their sight, and they search for him: chasing or
-// flanking towards where he was, or suspicious, as the reports' sub-states show.
-// Held back for now: the run repeats (its sound is mixed on its own clock), and in it the soldiers do not fight as
-// this expects. Two of them come through the door and fire from 2 to 4 m at the player, who stands still, for
-// a hundred seconds without hurting him, and their rounds hurt one of their own; when he steps west they are on
-// his side of the partition and still see him, so no one searches.
-TEST(DepotPatrol, DISABLED_ThePatrolFoughtInFreeAITakesCoverAndSearchesWhenThePlayerHides)
+// opens the door, walks up to it with his view on the nearest soldier and fires a burst at him through it. The soldier
+// sees him in the door at once and fires back, so he stays no longer: straight after his burst he strafes west
+// behind the partition, out of their sight. Within 2 s every soldier is in free AI and alerted; within 10 s one
+// stands within 1 m of a coverpoint; he was hurt (his armour takes it first); and once he has hidden they search for
+// him: chasing, flanking or charging towards a threat they no longer see, or suspicious, as the reports' sub-states
+// show.
+TEST(DepotPatrol, ThePatrolFoughtInFreeAITakesCoverAndSearchesWhenThePlayerHides)
 {
-    constexpr unsigned FIRE = 1400;  // the burst, once the door is open and the view is on a soldier
-    constexpr unsigned HURT = 1700;  // after 10 s in view, the script waits here until the player is hurt
-    constexpr unsigned HIDDEN = 1726; // then he strafes west behind the partition
-    constexpr unsigned LAST = 2400;
+    constexpr unsigned AIM = 1315;    // the view on the nearest soldier as he walks up to the door
+    constexpr unsigned FIRE = 1340;   // the burst, as he reaches the open door
+    constexpr unsigned HIDE = 1347;   // then he strafes west behind the partition
+    constexpr unsigned HIDDEN = 1373; // and stands there
+    constexpr unsigned LAST = 1800;
     const std::string xScript =
         InFrameOrder("1 move -190 0\n5 key W down\n115 key W up\n"     // south-west, behind the partition
                      "1300 move 971 0\n1310 key W down\n1330 key W up\n" // north, to the door, which opens
                      + [] {
                            std::string xAim;
-                           for (unsigned uFrame = 1360; uFrame < FIRE; ++uFrame)
+                           for (unsigned uFrame = AIM; uFrame < FIRE; ++uFrame)
                                xAim += std::to_string(uFrame) + " aim soldier\n";
                            return xAim;
                        }() +
                      std::to_string(FIRE) + " button left down\n" + std::to_string(FIRE + 6) + " button left up\n" +
-                     std::to_string(HURT) + " wait hurt\n" + std::to_string(HURT + 1) + " key A down\n" +
-                     std::to_string(HIDDEN) + " key A up\n" + ReportsBetween(1200, HURT - 1, 5) +
-                     ReportsBetween(HURT + 5, LAST, 15) + std::to_string(LAST + 1) + " quit\n");
+                     std::to_string(HIDE) + " key A down\n" + std::to_string(HIDDEN) + " key A up\n" +
+                     ReportsBetween(1200, HIDDEN - 1, 5) + ReportsBetween(HIDDEN + 5, LAST, 15) +
+                     std::to_string(LAST + 1) + " quit\n");
     ScriptRun xRun("Depot", xScript, {"GLYNT_FRAME_RATE=30", "GLYNT_RANDOM_SEED=1234"}, SMALL);
     ASSERT_TRUE(xRun.EndedCleanly()) << UnfinishedScript(xRun.Program().Output());
     const std::string& rxOutput = xRun.Program().Output();
     const std::map<unsigned, std::vector<Soldier>> xSoldiers = Soldiers(rxOutput);
     ASSERT_EQ(xSoldiers.size(), 3u) << rxOutput;
-
-    // The script's frame count stands still while it waits for the player to be hurt: the game's frame of a report
-    // after the wait is the script's plus the frames held.
-    unsigned uHeld = 0;
-    const std::size_t uGoesOn = rxOutput.find("its player's health is");
-    ASSERT_NE(uGoesOn, std::string::npos) << rxOutput;
-    ASSERT_EQ(std::sscanf(rxOutput.c_str() + rxOutput.find("(waits have held", uGoesOn), "(waits have held %u", &uHeld),
-              1);
-    const auto GameFrame = [&](unsigned uFrame) { return uFrame > HURT ? uFrame + uHeld : uFrame; };
 
     // Every soldier alive when the player fires is alerted in free AI within 2 s.
     constexpr int FREEAI_SUSPICIOUS = 1;
@@ -511,12 +500,12 @@ TEST(DepotPatrol, DISABLED_ThePatrolFoughtInFreeAITakesCoverAndSearchesWhenThePl
     bool bInCover = false;
     for (const auto& [uGuid, rxReports] : xSoldiers)
         for (const Soldier& rxReport : rxReports)
-            if (rxReport.uFrame >= FIRE && GameFrame(rxReport.uFrame) <= FIRE + 300 && rxReport.fHealth > 0.0f &&
+            if (rxReport.uFrame >= FIRE && rxReport.uFrame <= FIRE + 300 && rxReport.fHealth > 0.0f &&
                 DistanceToCover(xCover, rxReport.afServer) < 1.0f)
                 bInCover = true;
     EXPECT_TRUE(bInCover) << rxOutput;
 
-    // The player is hurt (the script went on past its wait): his armour takes the first hits.
+    // The player is hurt: his armour takes the first hits.
     const std::vector<Report> xReports = xRun.Reports();
     float fLowestArmour = 1e30f;
     for (const Report& rxReport : xReports)
@@ -524,8 +513,10 @@ TEST(DepotPatrol, DISABLED_ThePatrolFoughtInFreeAITakesCoverAndSearchesWhenThePl
             fLowestArmour = std::min(fLowestArmour, rxReport.fArmour);
     EXPECT_TRUE(LowestHealth(xReports) < 100.0f || fLowestArmour < 1.0f) << rxOutput;
 
-    // Once he has hidden, the soldiers search: chasing or flanking a threat they no longer see, or suspicious.
+    // Once he has hidden, the soldiers search: chasing, flanking or charging towards a threat they no longer see,
+    // or suspicious.
     constexpr int ALERTED_CHASE = 3;
+    constexpr int ALERTED_CHARGE = 5;
     constexpr int ALERTED_FLANK = 6;
     constexpr int THREAT_SEEN = 8;
     bool bSearched = false;
@@ -534,7 +525,8 @@ TEST(DepotPatrol, DISABLED_ThePatrolFoughtInFreeAITakesCoverAndSearchesWhenThePl
             if (rxReport.uFrame >= HIDDEN && rxReport.fHealth > 0.0f &&
                 (rxReport.iFreeAIState == FREEAI_SUSPICIOUS ||
                  (rxReport.iFreeAIState == FREEAI_ALERTED && rxReport.iThreatType != THREAT_SEEN &&
-                  (rxReport.iAlerted == ALERTED_CHASE || rxReport.iAlerted == ALERTED_FLANK))))
+                  (rxReport.iAlerted == ALERTED_CHASE || rxReport.iAlerted == ALERTED_CHARGE ||
+                   rxReport.iAlerted == ALERTED_FLANK))))
                 bSearched = true;
     EXPECT_TRUE(bSearched) << rxOutput;
 }

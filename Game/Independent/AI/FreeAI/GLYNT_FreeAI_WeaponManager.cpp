@@ -16,6 +16,7 @@
 #include "Independent/Core/Tevra_Random.h"
 #include "Independent/Core/Tevra_Timers.h"
 #include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Dynamics/Tevra_Dynamic_Object.h"
 
 #include <cmath>
 
@@ -59,6 +60,19 @@ f32 GetCentreHeight(u32 uPosture)
     case GLYNT_ServerEntity_Human::POSTURE_PRONE: return 0.2f;
     default: TEVRA_FAIL("Unknown Posture"); return 1.0f;
     }
+}
+
+// Where a round at an actor is aimed: the middle of its body's box; an actor without a body, 1 m above its feet.
+Tevra_Vector_3 AimPointOf(const GLYNT_ServerEntity_Actor& rxTarget)
+{
+    const Tevra_Dynamic_Object* pxBlock = rxTarget.GetDynamicsBlock();
+    if (!pxBlock)
+        return Raised(FeetOf(rxTarget), 1.0f);
+    const Tevra_BoundingBox& rxBox = pxBlock->GetWorldBox();
+    if (!(rxBox.MinX <= rxBox.MaxX && rxBox.MinY <= rxBox.MaxY && rxBox.MinZ <= rxBox.MaxZ))
+        return Raised(FeetOf(rxTarget), 1.0f);
+    return Tevra_Vector_3((rxBox.MinX + rxBox.MaxX) * 0.5f, (rxBox.MinY + rxBox.MaxY) * 0.5f,
+                          (rxBox.MinZ + rxBox.MaxZ) * 0.5f);
 }
 
 // The angle between two directions seen from above, in [0, pi].
@@ -200,6 +214,12 @@ void GLYNT_FreeAI_WeaponManager::Fire() const
         const GLYNT_AI_System* pxAI = GLYNT_AI_System::Of(*m_pxOwner);
         if (GLYNT_AI_Movement* pxMovement = pxAI ? pxAI->GetMovement() : nullptr)
             pxMovement->LookAt(pxTarget->GetPosition());
+        // The rounds leave the eye along the record's aim, which the NPC's update took from the movement object;
+        // in free AI that object is not turned (the free AI turns the body itself), so its aim still points where
+        // the NPC looked when it was handed over. Aim the record at the middle of the target's body instead.
+        Tevra_Vector_3 xAim = AimPointOf(*pxTarget) - pxControls->m_xEyePosition;
+        if (xAim.Normalise() > 0.0f)
+            pxControls->m_xAimDirection = xAim;
     }
     const GLYNT_Weapon* pxWeapon = CurrentWeaponOf(m_pxOwner);
     const bool bHeld = pxWeapon && pxWeapon->GetFireMode() == AI_FIRE_MODE_HELD;

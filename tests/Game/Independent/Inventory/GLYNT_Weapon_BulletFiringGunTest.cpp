@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace
@@ -195,4 +196,54 @@ TEST_F(GunTest, TheTwinGunAlternatesMuzzlesAndLaunchesAShellEveryNineteenRounds)
         pxGun->Attack(m_xControl, true);
     EXPECT_EQ(pxGun->GetRoundsFired(), 19u);
     EXPECT_EQ(Buffer().m_xWord.GetAttacksMade(), 0u); // everything went out as it happened
+}
+
+namespace
+{
+// A soldier's view of its target: 10 m ahead and 3 m to the right of where its aim points, a man-sized box.
+class TargetingSoldier : public RecordingOwner
+{
+public:
+    bool IsServerNPC() const override { return true; }
+    s32 GetTeam() const override { return 2; }
+    bool GetTargetInfo(Tevra_Guid uEntity, Tevra_Vector_3& rxPosition, f32& rfDiagonal, f32& rfExtentX,
+                       f32& rfExtentZ, f32& rfHeight) const override
+    {
+        if (uEntity != 1001)
+            return false;
+        rxPosition = {3.0f, -0.9f, 10.0f};
+        rfExtentX = rfExtentZ = 0.6f;
+        rfHeight = 1.8f;
+        rfDiagonal = 2.0f;
+        return true;
+    }
+};
+} // namespace
+
+// A soldier's rounds at a target go at the target, whatever way its aim last pointed: by the odds at 10 m nearly
+// all strike the middle of its box, the rest pass just beside it; none follows the aim.
+TEST_F(GunTest, ASoldiersRoundsAtATargetGoAtItWhereverItsAimPoints)
+{
+    m_xWorld.m_xTargets = {{10.0f, 1001, GLYNTEntityClass_Player, 4}};
+    TargetingSoldier xSoldier;
+    GLYNT_ControlledInventory_System xInventory(100101, &xSoldier);
+    std::unique_ptr<GLYNT_Weapon> pxM16(GLYNT_Weapon::Create(GLYNT_WEAPON_M16, &xInventory, -1));
+    pxM16->SetFireMode(GLYNT_WEAPON_FIREMODE_SINGLE);
+    m_xControl.m_uTarget = 1001;
+    constexpr u32 ROUNDS = 40;
+    u32 uCentred = 0;
+    for (u32 u = 0; u < ROUNDS; ++u)
+    {
+        GLYNT_Inventory_Messages::ClearBuffer();
+        GLYNT_Weapon_BulletFiringGun::ResetFrameRoundCount();
+        xInventory.MultiplySpread(0.0f);
+        ASSERT_EQ(pxM16->Attack(m_xControl, true), 1u);
+        ASSERT_EQ(Buffer().m_xWord.GetAttacksMade(), 1u);
+        const Tevra_Vector_3& rxAt = Buffer().m_axHits[0].m_xPosition;
+        ASSERT_NEAR(rxAt.z, 10.0f, 1e-3f);
+        EXPECT_NEAR(rxAt.x, 3.0f, 0.7f) << "round " << u;
+        if (std::fabs(rxAt.x - 3.0f) < 0.05f && std::fabs(rxAt.y + 0.9f) < 0.05f)
+            ++uCentred;
+    }
+    EXPECT_GE(uCentred, ROUNDS * 8 / 10);
 }

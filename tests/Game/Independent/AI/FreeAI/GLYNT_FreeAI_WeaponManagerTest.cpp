@@ -199,3 +199,46 @@ TEST_F(GLYNT_FreeAI_WeaponManagerTest, AFriendBlocksTheLineOfFireOnlyCloseToItAn
     // A target that is gone has no line of fire.
     EXPECT_FALSE(Weapons(rxNPC).IsFriendInLineOfFire(999));
 }
+
+// The rounds leave along the record's aim, which the NPC's update fills from a movement object that the free AI
+// does not turn: a firing frame aims the record from its eye at the middle of the threat's body, wherever the
+// soldier last looked; without a threat the aim is left alone.
+TEST_F(GLYNT_FreeAI_WeaponManagerTest, AFiringFrameAimsTheRecordAtTheMiddleOfTheThreatsBody)
+{
+    TestNPC& rxNPC = AddArmedSoldier(Tevra_Vector_3());
+    TestNPC& rxEnemy = AddNPC(Tevra_Vector_3(2.0f, 0.0f, 20.0f), SKIN_USARMY);
+    GLYNT_FreeAI_Threat& rxThreat = rxNPC.FreeAI().GetThreat();
+    rxThreat.m_uGuid = rxEnemy.GetGuid();
+    rxThreat.m_uFlags = GLYNT_FreeAI_Threat::FLAG_VALID | GLYNT_FreeAI_Threat::FLAG_SEEN;
+    const Tevra_BoundingBox& rxBox = rxEnemy.GetDynamicsBlock()->GetWorldBox();
+    ASSERT_LT(rxBox.MinY, rxBox.MaxY);
+    const Tevra_Vector_3 xMiddle((rxBox.MinX + rxBox.MaxX) * 0.5f, (rxBox.MinY + rxBox.MaxY) * 0.5f,
+                                 (rxBox.MinZ + rxBox.MaxZ) * 0.5f);
+
+    const Tevra_Vector_3 xStale(0.0f, 0.0f, -1.0f); // where it faced when it was handed to free AI
+    const auto Fire = [&] {
+        GLYNT_WeaponControlData& rxControls = *rxNPC.GetControlRecord();
+        rxControls = GLYNT_WeaponControlData();
+        rxNPC.GetPosition(rxControls.m_xEyePosition);
+        rxControls.m_xAimDirection = xStale;
+        m_xClock.AdvanceMs(FRAME_MS);
+        Tevra_Timers::UpdateFrameTime();
+        Weapons(rxNPC).UpdateFiring();
+        return rxControls;
+    };
+    const GLYNT_WeaponControlData xFired = Fire();
+    ASSERT_NE(xFired.m_uFlags & FIRE_BITS, 0u);
+    Tevra_Vector_3 xExpected = xMiddle - xFired.m_xEyePosition;
+    xExpected.Normalise();
+    EXPECT_NEAR(xFired.m_xAimDirection.x, xExpected.x, 1e-4f);
+    EXPECT_NEAR(xFired.m_xAimDirection.y, xExpected.y, 1e-4f);
+    EXPECT_NEAR(xFired.m_xAimDirection.z, xExpected.z, 1e-4f);
+    // Down from the eye towards the middle of a man of its own size.
+    EXPECT_GT(xFired.m_xAimDirection.y, 0.0f);
+
+    rxThreat.m_uGuid = 999;
+    rxThreat.m_uFlags = 0;
+    Weapons(rxNPC).RestartFireTimers();
+    const GLYNT_WeaponControlData xNoThreat = Fire();
+    EXPECT_EQ(xNoThreat.m_xAimDirection.z, -1.0f);
+}
