@@ -61,7 +61,7 @@ void GLYNT_AI_SensesWorld_Game::Refresh()
              &GLYNT_ServerEntity_PhysicalObject::GetList(), true);
          !xIterator.Done(); xIterator.Next())
     {
-        const GLYNT_ServerEntity_Actor* pxActor = dynamic_cast<const GLYNT_ServerEntity_Actor*>(xIterator.GetCurrent());
+        const GLYNT_ServerEntity_Actor* pxActor = xIterator.GetCurrent()->AsActor();
         if (!pxActor || pxActor->IsDestroyPending())
             continue;
         if (dynamic_cast<const GLYNT_ServerEntity_Player*>(pxActor))

@@ -290,7 +290,8 @@ bool GLYNT_ServerEntity_Actor::HandleMessage(Tevra_Message* pxMessage)
 
 GLYNT_ServerEntity_Actor* GLYNT_ServerEntity_Actor::FindActor(Tevra_Guid uGuid)
 {
-    return dynamic_cast<GLYNT_ServerEntity_Actor*>(GLYNT_ServerEntity_PhysicalObject::FindEntity(uGuid));
+    GLYNT_ServerEntity_PhysicalObject* pxObject = GLYNT_ServerEntity_PhysicalObject::FindEntity(uGuid);
+    return pxObject ? pxObject->AsActor() : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------------------------

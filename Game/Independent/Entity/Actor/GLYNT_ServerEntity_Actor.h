@@ -128,6 +128,9 @@ public:
                                       Tevra_Guid uStartPoint = TEVRA_GUID_UNREGISTERED);
     ~GLYNT_ServerEntity_Actor() override;
 
+    GLYNT_ServerEntity_Actor* AsActor() override { return this; }
+    const GLYNT_ServerEntity_Actor* AsActor() const override { return this; }
+
     // ---- The actor's own interface ----------------------------------------------------------------------------
     virtual s32 GetTeam() const = 0;
     // Humans answer their posture (0 standing, 1 crouching, 2 prone); other actors stand.

@@ -160,7 +160,7 @@ bool GLYNT_ServerEntity_Mortarfield::IsFriendlyNear(const Tevra_Vector_3& xPoint
              &GLYNT_ServerEntity_PhysicalObject::GetList(), true);
          !xIterator.Done(); xIterator.Next())
     {
-        const GLYNT_ServerEntity_Actor* pxHuman = dynamic_cast<const GLYNT_ServerEntity_Actor*>(xIterator.GetCurrent());
+        const GLYNT_ServerEntity_Actor* pxHuman = xIterator.GetCurrent()->AsActor();
         if (!pxHuman || (!GLYNT_Hazard::IsPlayer(*pxHuman) && pxHuman->GetClassification() != GLYNTEntityClass_NPC))
             continue;
         if (pxHuman->GetTeam() != CIVILIAN_TEAM && IsMortarPointWithin(xPoint, pxHuman->GetPosition(), FRIENDLY_DISTANCE))

@@ -30,6 +30,8 @@
 #include "Independent/Core/Tevra_HashedList.h"
 #include "Independent/Entity/PhysicalObject/Tevra_ServerEntity_PhysicalObject.h"
 
+class GLYNT_ServerEntity_Actor;
+
 class GLYNT_ServerEntity_PhysicalObject : public virtual Tevra_ServerEntity_PhysicalObject,
                                           public virtual Tevra_Entity_Server
 {
@@ -64,6 +66,10 @@ public:
     using Tevra_ServerEntity_PhysicalObject::ApplyDamage;
     using Tevra_ServerEntity_PhysicalObject::GetPosition;
     virtual void GetPosition(Tevra_Vector_3& rxPosition) const { rxPosition = GetPosition(); }
+    // The actor this object is, found without searching the class tree as a cast would (the AI asks it of every
+    // object every frame); none for any other object.
+    virtual GLYNT_ServerEntity_Actor* AsActor() { return nullptr; }
+    virtual const GLYNT_ServerEntity_Actor* AsActor() const { return nullptr; }
     // A point explosions aim at; false: they measure to the object's box.
     virtual bool GetExplosionTargetPoint(Tevra_Vector_3& /*rxPoint*/) const { return false; }
     virtual bool CanPickUp(s32 /*iPickupKind*/) const { return false; }

@@ -175,7 +175,7 @@ u32 CountLivingPlayersAndSquad()
              &GLYNT_ServerEntity_PhysicalObject::GetList(), true);
          !xIterator.Done(); xIterator.Next())
     {
-        const GLYNT_ServerEntity_Actor* pxActor = dynamic_cast<const GLYNT_ServerEntity_Actor*>(xIterator.GetCurrent());
+        const GLYNT_ServerEntity_Actor* pxActor = xIterator.GetCurrent()->AsActor();
         if (pxActor && pxActor->IsPlayer() && pxActor->GetHealth() > 0.0f)
             ++uCount;
     }

@@ -73,7 +73,7 @@ bool IsSpotTaken(const GLYNT_ServerEntity_NPC& rxNPC, const Tevra_Vector_3& xSpo
              &GLYNT_ServerEntity_PhysicalObject::GetList(), true);
          !xIterator.Done(); xIterator.Next())
     {
-        const GLYNT_ServerEntity_Actor* pxActor = dynamic_cast<const GLYNT_ServerEntity_Actor*>(xIterator.GetCurrent());
+        const GLYNT_ServerEntity_Actor* pxActor = xIterator.GetCurrent()->AsActor();
         if (!pxActor || pxActor == &rxNPC || !(pxActor->GetHealth() > 0.0f) ||
             pxActor->GetVehicleAttachedTo() != TEVRA_GUID_UNREGISTERED)
             continue;

@@ -401,7 +401,7 @@ bool GLYNT_FreeAI_MovementSystem::IsDestinationBlocked(const Tevra_Vector_3& xDe
              &GLYNT_ServerEntity_PhysicalObject::GetList(), true);
          !xIterator.Done(); xIterator.Next())
     {
-        const GLYNT_ServerEntity_Actor* pxActor = dynamic_cast<const GLYNT_ServerEntity_Actor*>(xIterator.GetCurrent());
+        const GLYNT_ServerEntity_Actor* pxActor = xIterator.GetCurrent()->AsActor();
         if (!pxActor || pxActor == m_pxOwner || pxActor->GetGuid() == uIgnore)
             continue;
         const u16 uClass = pxActor->GetClassification();
