@@ -40,7 +40,8 @@ TEST(VotingRun, AMapVoteTheClientStartsAndTheHostCarriesMovesBothMachinesToYard)
                               JoinByPage(11) +
                               "11 wait players 2\n"
                               "12 report\n"
-                              "40 quit\n";
+                              "13 wait players 1\n" // the client leaves first: a host gone sooner would strand it
+                              "14 quit\n";
     const std::string xClient = "0 wait players 2\n"
                                 "30 console VoteMap Yard\n" +
                                 JoinByPage(31) +
