@@ -46,13 +46,6 @@ const Tevra_HashedList<GLYNT_ClientEntity_MPBombSite>& GLYNT_ClientEntity_MPBomb
     return s_xClientBombSites.GetList();
 }
 
-f32* GLYNT_ClientEntity_MPBombSite::GetMessageTimeStamp(u16 uMessageId)
-{
-    if (uMessageId == GLYNT_MSG_CLIENTCREATE)
-        return nullptr;
-    return GLYNT_ClientEntity_MPZone::GetMessageTimeStamp(uMessageId);
-}
-
 bool GLYNT_ClientEntity_MPBombSite::HandleMessage(Tevra_Message* pxMessage)
 {
     if (!pxMessage)

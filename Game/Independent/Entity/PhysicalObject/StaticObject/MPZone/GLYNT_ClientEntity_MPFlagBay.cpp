@@ -71,13 +71,6 @@ const Tevra_HashedList<GLYNT_ClientEntity_MPFlagBay>& GLYNT_ClientEntity_MPFlagB
     return s_xClientFlagBays.GetList();
 }
 
-f32* GLYNT_ClientEntity_MPFlagBay::GetMessageTimeStamp(u16 uMessageId)
-{
-    if (uMessageId == GLYNT_MSG_CLIENTCREATE)
-        return nullptr;
-    return GLYNT_ClientEntity_MPZone::GetMessageTimeStamp(uMessageId);
-}
-
 bool GLYNT_ClientEntity_MPFlagBay::HandleMessage(Tevra_Message* pxMessage)
 {
     if (!pxMessage)

@@ -33,7 +33,6 @@ public:
     static Tevra_Entity_Client* CreateFromMessage(Tevra_Message* pxMessage);
 
     bool HandleMessage(Tevra_Message* pxMessage) override;
-    f32* GetMessageTimeStamp(u16 uMessageId) override;
     // The light for the frame, then the bay drawn while it is shown.
     void Render() override;
     void UpdateLight();

@@ -202,8 +202,6 @@ Tevra_Entity_Client* GLYNT_ClientEntity_MPSpawnZone::CreateFromMessage(Tevra_Mes
 
 f32* GLYNT_ClientEntity_MPSpawnZone::GetMessageTimeStamp(u16 uMessageId)
 {
-    if (uMessageId == GLYNT_MSG_CLIENTCREATE)
-        return nullptr;
     if (uMessageId == TEVRA_MSG_CLIENTUPDATE)
         return &m_fUpdateTimeStamp;
     return GLYNT_ClientEntity_MPZone::GetMessageTimeStamp(uMessageId);

@@ -30,6 +30,13 @@ const Tevra_HashedList<GLYNT_ClientEntity_MPZone>& GLYNT_ClientEntity_MPZone::Ge
     return s_xClientZones.GetList();
 }
 
+f32* GLYNT_ClientEntity_MPZone::GetMessageTimeStamp(u16 uMessageId)
+{
+    if (uMessageId == GLYNT_MSG_CLIENTCREATE)
+        return nullptr;
+    return GLYNT_ClientEntity_StaticObject::GetMessageTimeStamp(uMessageId);
+}
+
 void GLYNT_ClientEntity_MPZone::Render()
 {
     if (IsActive())

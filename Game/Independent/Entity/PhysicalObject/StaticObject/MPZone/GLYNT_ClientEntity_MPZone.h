@@ -14,6 +14,8 @@ public:
     ~GLYNT_ClientEntity_MPZone() override;
 
     void Render() override;
+    // A zone's create message carries no time stamp: it is taken whenever it comes.
+    f32* GetMessageTimeStamp(u16 uMessageId) override;
     bool TestLineOfSight(const Tevra_LOS_Query& /*xQuery*/, Tevra_LOS_Result& /*rxResult*/) override { return false; }
 
     virtual bool IsActive() const { return m_bActive; }
