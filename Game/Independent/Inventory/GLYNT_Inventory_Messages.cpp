@@ -36,15 +36,6 @@ bool IsValidItem(u32 uKind, u32 uIndex)
     }
 }
 
-// The most rounds a weapon of a type can have loaded (items count themselves as one).
-u32 MaxLoaded(u32 uType)
-{
-    const GLYNT_Weapon_Properties* pxProperties = GLYNT_Weapon_Properties::GetProperties(static_cast<s32>(uType));
-    if (!pxProperties || !pxProperties->m_pxFireProperties)
-        return 1;
-    const u32 uMagazine = pxProperties->m_pxFireProperties->m_uMagazineSize;
-    return uMagazine > 1 ? uMagazine : 1;
-}
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -499,6 +490,15 @@ bool GLYNT_InventorySnapshot::Write(u8* pBuffer, u32 uSize) const
     return TEVRA_VERIFY(!xWriter.Failed() && xWriter.GetRemaining() == 0, "Error calculating the message size.");
 }
 
+u32 GLYNT_InventorySnapshot::GetMaxLoaded(u32 uType)
+{
+    const GLYNT_Weapon_Properties* pxProperties = GLYNT_Weapon_Properties::GetProperties(static_cast<s32>(uType));
+    if (!pxProperties || !pxProperties->m_pxFireProperties)
+        return 1;
+    const u32 uMagazine = pxProperties->m_pxFireProperties->m_uMagazineSize;
+    return uMagazine > 1 ? uMagazine : 1;
+}
+
 bool GLYNT_InventorySnapshot::Read(const u8* pData, u32 uSize)
 {
     Tevra_RecordReader xReader(pData, uSize);
@@ -546,8 +546,8 @@ bool GLYNT_InventorySnapshot::Read(const u8* pData, u32 uSize)
         if (rxWeapon.m_uType >= GLYNT_NUM_REAL_WEAPONS || (u > 0 && rxWeapon.m_uType <= m_axWeapons[u - 1].m_uType))
             return false;
         if (rxWeapon.m_uHeld > GLYNT_Weapon_Properties::GetMaxHeld(GLYNT_INVENTORY_WEAPON, rxWeapon.m_uType) ||
-            rxWeapon.m_uPrimaryLoaded > MaxLoaded(rxWeapon.m_uType) ||
-            rxWeapon.m_uSecondaryLoaded > MaxLoaded(rxWeapon.m_uType))
+            rxWeapon.m_uPrimaryLoaded > GetMaxLoaded(rxWeapon.m_uType) ||
+            rxWeapon.m_uSecondaryLoaded > GetMaxLoaded(rxWeapon.m_uType))
             return false;
     }
     for (u32 u = 0; u < m_uNumAmmos; ++u)

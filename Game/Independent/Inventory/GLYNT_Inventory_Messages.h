@@ -212,4 +212,6 @@ struct GLYNT_InventorySnapshot
     // Refuses (false) a snapshot whose size disagrees with its counts, whose types are out of range or not in
     // rising order, or whose counts exceed what an inventory may hold.
     bool Read(const u8* pData, u32 uSize);
+    // The most rounds a weapon of a type can have loaded (items count themselves as one).
+    static u32 GetMaxLoaded(u32 uType);
 };

@@ -19,6 +19,8 @@
 #include "Independent/Network/Tevra_Network_SenderCheck.h"
 #include "Independent/Debugging/Tevra_InputRefusal.h"
 
+#include <algorithm>
+
 namespace
 {
 GLYNT_ServerInventory_World s_xNeutralWorld;
@@ -157,8 +159,10 @@ void GLYNT_ServerInventory_System::FillSnapshot(GLYNT_InventorySnapshot& rxSnaps
         GLYNT_InventorySnapshot::Weapon& rxEntry = rxSnapshot.m_axWeapons[rxSnapshot.m_uNumWeapons++];
         rxEntry.m_uType = static_cast<u8>(i);
         rxEntry.m_uHeld = static_cast<u8>(rxWeapon.usNumHeld > 255 ? 255 : rxWeapon.usNumHeld);
-        rxEntry.m_uPrimaryLoaded = rxWeapon.usPrimaryLoadedAmmo;
-        rxEntry.m_uSecondaryLoaded = rxWeapon.usSecondaryLoadedAmmo;
+        // A soldier's gun is topped up past its magazine when it runs dry; the copy holds one magazine at most.
+        const u32 uMaxLoaded = GLYNT_InventorySnapshot::GetMaxLoaded(static_cast<u32>(i));
+        rxEntry.m_uPrimaryLoaded = static_cast<u16>(std::min<u32>(rxWeapon.usPrimaryLoadedAmmo, uMaxLoaded));
+        rxEntry.m_uSecondaryLoaded = static_cast<u16>(std::min<u32>(rxWeapon.usSecondaryLoadedAmmo, uMaxLoaded));
     }
     for (s32 i = 0; i < GLYNT_NUM_AMMOS; ++i)
     {

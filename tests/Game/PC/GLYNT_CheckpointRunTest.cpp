@@ -38,6 +38,8 @@ TEST(CheckpointRun, RestartInThePauseMenuPutsTheHurtPlayerBackWholeAtTheTerminal
     EXPECT_NE(xOutput.find("Checkpoint saved", uFirst + 1), std::string::npos) << xOutput;
     EXPECT_NE(xOutput.find("Run box line 1 1000: Checkpoint reached"), std::string::npos) << xOutput;
     EXPECT_NE(xOutput.find("Checkpoint restored."), std::string::npos) << xOutput;
+    // The soldiers' inventories come back with the rest (their guns topped up past a magazine included).
+    EXPECT_EQ(xOutput.find("Assertion failed"), std::string::npos) << xOutput;
 
     const std::vector<Report> xReports = xRun.Reports();
     ASSERT_EQ(xReports.size(), 3u) << xOutput;

@@ -825,3 +825,23 @@ TEST_F(ServerInventoryTest, TheSaveBlockKeepsTheCountsAndRefusesWhatNoInventoryH
     Tevra_RecordReader xShort(xBlock.data(), 200);
     EXPECT_FALSE(xLoaded.LoadChunk(xShort));
 }
+
+// A soldier's gun is topped up past its magazine when it runs dry (the soldier's unending rounds); the snapshot that
+// copies the host's inventory into the soldier's AI inventory, as a checkpoint restore does, must still be one the
+// snapshot reader takes.
+TEST_F(ServerInventoryTest, ASnapshotOfATopUpPastTheMagazineIsStillReadable)
+{
+    Arm(*m_pxInventory, GLYNT_WEAPON_M16, 7);
+    m_pxInventory->SetSlotRounds(0, 90);
+    m_pxInventory->SetSlotRounds(1, 90);
+    u8 auBuffer[256];
+    const u32 uSize = m_pxInventory->WriteSnapshot(auBuffer, sizeof(auBuffer));
+    ASSERT_GT(uSize, 0u);
+    GLYNT_InventorySnapshot xSnapshot;
+    ASSERT_TRUE(xSnapshot.Read(auBuffer, uSize));
+    ASSERT_EQ(xSnapshot.m_uNumWeapons, 1u);
+    const u32 uMagazine = GLYNT_InventorySnapshot::GetMaxLoaded(GLYNT_WEAPON_M16);
+    EXPECT_LT(uMagazine, 90u);
+    EXPECT_EQ(xSnapshot.m_axWeapons[0].m_uPrimaryLoaded, uMagazine);
+    EXPECT_EQ(xSnapshot.m_axWeapons[0].m_uSecondaryLoaded, uMagazine);
+}
