@@ -32,7 +32,7 @@
 //   GLYNT_RANDOM_SEED=N         the game's random stream starts from N instead of the clock;
 //   GLYNT_START_POSITIONS=i,j   where this machine's game places players: at the first of these start positions
 //                               that is free, in place of a random one (so that where players start repeats);
-//   GLYNT_SCREEN_SIZE=WxH       the picture's size in pixels (the default is 1024x768).
+//   GLYNT_SCREEN_SIZE=WxH       the picture's size in pixels (the default is the saved graphics settings', 1024x768).
 
 #include "Game/Independent/Startup/GLYNT_Core.h"
 #include "Game/Independent/Startup/GLYNT_Core_State.h"
@@ -54,6 +54,7 @@
 #include "Independent/Network/Tevra_NetTransport_System.h"
 #include "Independent/Network/Tevra_Network.h"
 #include "Independent/Rendering/Tevra_RenderPlatform.h"
+#include "Game/PC/GLYNT_DisplaySettings.h"
 #include "Independent/Startup/Tevra_Core.h"
 #include "PC/Core/Tevra_SDL.h"
 #include "PC/Sound/Tevra_OpenAL.h"
@@ -544,6 +545,14 @@ int main(int iArgc, char** ppcArgv)
             Tevra_PlatformLogfile::DebugOutput("The program cannot run without its window.\n");
             return EXIT_FAILURE;
         }
+        // The profile's graphics settings reach the renderer as the save file is read and as the player applies
+        // them; a picture size given in the environment (and a bot's) stays what it is.
+#if defined(GLYNT_BOT_PROGRAM)
+        GLYNT_DisplaySettings::Install(false);
+#else
+        const char* pcScreenSize = std::getenv("GLYNT_SCREEN_SIZE");
+        GLYNT_DisplaySettings::Install(!(pcScreenSize && *pcScreenSize));
+#endif
     }
 
     Step("Tevra_Core::PreInitialise", &Tevra_Core::PreInitialise);
@@ -617,6 +626,7 @@ int main(int iArgc, char** ppcArgv)
     Step("Tevra_Core::Shutdown", &Tevra_Core::Shutdown);
     // What the game's pre-initialisation installed in the engine goes with it.
     GLYNT_GameHooks::Remove();
+    GLYNT_DisplaySettings::Remove();
     Tevra_MeasuredMix::Stop();
     Step("Tevra_Windows::DestroyMainWindow", &Tevra_Windows::DestroyMainWindow);
 #if defined(GLYNT_BOT_PROGRAM)

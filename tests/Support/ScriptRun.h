@@ -159,6 +159,10 @@ struct RunOptions
     bool bSkipIntro = true;
 };
 
+// Files a run's folder holds before the program starts, by path inside it. The folder is the player's documents
+// folder, so a save file goes to "Tolvarent/GLYNT/GLYNT_SaveFile.dat".
+using RunFiles = std::vector<std::pair<std::string, std::vector<unsigned char>>>;
+
 // What the program said when its script did not run to its end: the line it waited at and what it saw.
 inline std::string UnfinishedScript(const std::string& xOutput)
 {
@@ -173,9 +177,14 @@ class ScriptRun
 {
 public:
     ScriptRun(const std::string& xLevel, const std::string& xScript, std::vector<std::string> xMore = {},
-              const RunOptions& rxOptions = RunOptions())
+              const RunOptions& rxOptions = RunOptions(), const RunFiles& rxFiles = RunFiles())
         : m_uQuitAfterSeconds(rxOptions.uQuitAfterSeconds)
     {
+        for (const auto& rxFile : rxFiles)
+        {
+            std::filesystem::create_directories(std::filesystem::path(m_xFolder / rxFile.first).parent_path());
+            m_xFolder.WriteFile(rxFile.first, rxFile.second);
+        }
         m_xFolder.WriteFile("script.txt", (rxOptions.bSkipIntro ? std::string("0 skip\n") : std::string()) + xScript);
         xMore.push_back("XDG_DOCUMENTS_DIR=" + m_xFolder.Path());
         xMore.push_back("GLYNT_BIND_ADDRESS=127.0.0.1");

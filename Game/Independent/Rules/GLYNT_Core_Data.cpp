@@ -29,6 +29,8 @@ constexpr u32 MAX_ANTI_ALIASING = 4;
 constexpr f32 MAX_LOOK_SENSITIVITY = 3.0f;
 constexpr f32 MAX_BULLET_SHOVE_POWER = 10.0f;
 
+GLYNT_Core_Data::RendererHooks s_xRendererHooks;
+
 GLYNT_Core_Data s_xCoreData;
 
 // Clamps into [fMinimum, fMaximum]; a NaN becomes the minimum.
@@ -289,6 +291,16 @@ void GLYNT_Core_Data::SetScreenOffsetY(s32 iScreenOffsetY)
     Store(m_xSaveDataCurrent.m_xDisplay.m_iScreenOffsetY, iScreenOffsetY);
 }
 
+void GLYNT_Core_Data::SetRendererHooks(const RendererHooks& rxHooks)
+{
+    s_xRendererHooks = rxHooks;
+}
+
+const GLYNT_Core_Data::RendererHooks& GLYNT_Core_Data::GetRendererHooks()
+{
+    return s_xRendererHooks;
+}
+
 void GLYNT_Core_Data::SetDisplayMode(u32 uWidth, u32 uHeight, u32 uRefreshRate, bool bSync, u32 uAntiAliasing)
 {
     GLYNT_DisplayOptions& rxDisplay = m_xSaveDataCurrent.m_xDisplay;
@@ -297,6 +309,9 @@ void GLYNT_Core_Data::SetDisplayMode(u32 uWidth, u32 uHeight, u32 uRefreshRate, 
         rxDisplay.m_bSync == bSyncByte && rxDisplay.m_uAntiAliasing == uAntiAliasing)
         return;
     m_bSettingsChanged = true;
+    // The renderer may not take the size asked for (it falls back to a mode it has): the size it draws at is kept.
+    if (s_xRendererHooks.pfnSetDisplayMode)
+        s_xRendererHooks.pfnSetDisplayMode(uWidth, uHeight);
     rxDisplay.m_uWidth = uWidth;
     rxDisplay.m_uHeight = uHeight;
     rxDisplay.m_uRefreshRate = uRefreshRate;
@@ -319,12 +334,17 @@ void GLYNT_Core_Data::SetTextureDetail(u32 uDetail)
 
 void GLYNT_Core_Data::SetShadows(bool bShadows)
 {
+    if (s_xRendererHooks.pfnSetShadows)
+        bShadows = s_xRendererHooks.pfnSetShadows(bShadows);
     Store<u32>(m_xSaveDataCurrent.m_xDisplay.m_uShadows, bShadows ? 1 : 0);
 }
 
 void GLYNT_Core_Data::SetBrightness(f32 fBrightness)
 {
-    Store(m_xSaveDataCurrent.m_xDisplay.m_fBrightness, ClampF32(fBrightness, 0.0f, 1.0f));
+    fBrightness = ClampF32(fBrightness, 0.0f, 1.0f);
+    if (s_xRendererHooks.pfnSetBrightness)
+        fBrightness = s_xRendererHooks.pfnSetBrightness(fBrightness);
+    Store(m_xSaveDataCurrent.m_xDisplay.m_fBrightness, fBrightness);
 }
 
 void GLYNT_Core_Data::SetMusicVolume(f32 fVolume)

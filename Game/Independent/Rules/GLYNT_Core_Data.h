@@ -81,6 +81,17 @@ public:
     f32 GetAspectRatio() const;
     void SetScreenOffsetX(s32 iOffset);
     void SetScreenOffsetY(s32 iOffset);
+    // What the renderer does with the display options; each answers what it kept. The program's start-up gives
+    // them (none in a run with a size of its own or without a window), and without them the options are only kept.
+    struct RendererHooks
+    {
+        // The picture's size: answers the size the renderer now draws at.
+        void (*pfnSetDisplayMode)(u32& ruWidth, u32& ruHeight) = nullptr;
+        bool (*pfnSetShadows)(bool bShadows) = nullptr;
+        f32 (*pfnSetBrightness)(f32 fBrightness) = nullptr;
+    };
+    static void SetRendererHooks(const RendererHooks& rxHooks);
+    static const RendererHooks& GetRendererHooks();
     void SetDisplayMode(u32 uWidth, u32 uHeight, u32 uRefreshRate, bool bSync, u32 uAntiAliasing);
     void SetShaderQuality(bool bHighQuality);
     void SetTextureDetail(u32 uDetail);

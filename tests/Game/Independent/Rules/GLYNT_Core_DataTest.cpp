@@ -115,6 +115,44 @@ TEST_F(GLYNT_Core_DataTest, RangesAreKeptOnOptions)
     EXPECT_EQ(Core().GetDisplayOptions().m_uRefreshRate, 0u);
 }
 
+// The renderer's answers are what the record keeps: a size it cannot show becomes the one it fell back to, a
+// refused shadow switch stays off, and the brightness is the gamma it took.
+TEST_F(GLYNT_Core_DataTest, TheRecordKeepsWhatTheRendererTook)
+{
+    struct RendererAnswers
+    {
+        static void FallBack(u32& ruWidth, u32& ruHeight)
+        {
+            if (ruWidth > 2048)
+            {
+                ruWidth = 640;
+                ruHeight = 480;
+            }
+        }
+        static bool RefuseShadows(bool) { return false; }
+        static f32 HalveBrightness(f32 fBrightness) { return fBrightness * 0.5f; }
+    };
+    GLYNT_Core_Data::RendererHooks xHooks;
+    xHooks.pfnSetDisplayMode = &RendererAnswers::FallBack;
+    xHooks.pfnSetShadows = &RendererAnswers::RefuseShadows;
+    xHooks.pfnSetBrightness = &RendererAnswers::HalveBrightness;
+    GLYNT_Core_Data::SetRendererHooks(xHooks);
+
+    Core().SetDisplayMode(4000, 3000, 0, false, 0);
+    EXPECT_EQ(Core().GetDisplayOptions().m_uWidth, 640u);
+    EXPECT_EQ(Core().GetDisplayOptions().m_uHeight, 480u);
+    Core().SetDisplayMode(800, 600, 0, false, 0);
+    EXPECT_EQ(Core().GetDisplayOptions().m_uWidth, 800u);
+    Core().SetShadows(true);
+    EXPECT_EQ(Core().GetDisplayOptions().m_uShadows, 0u);
+    Core().SetBrightness(0.8f);
+    EXPECT_FLOAT_EQ(Core().GetDisplayOptions().m_fBrightness, 0.4f);
+
+    GLYNT_Core_Data::SetRendererHooks(GLYNT_Core_Data::RendererHooks());
+    Core().SetShadows(true);
+    EXPECT_EQ(Core().GetDisplayOptions().m_uShadows, 1u);
+}
+
 TEST_F(GLYNT_Core_DataTest, PerPlayerSettingsStayOutOfTheSaveRecord)
 {
     Core().SetPerPlayerSettings(true);
