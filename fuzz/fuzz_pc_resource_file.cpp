@@ -70,6 +70,7 @@ public:
     void SetTextureCombiner(u32) override {}
     void SetTextureFactor(u32) override {}
     void SetSamplerState(u32, const Tevra_D3DSampler&) override {}
+    Tevra_D3DSampler GetSamplerState(u32) const override { return Tevra_D3DSampler{}; }
     Tevra_D3DHandle CreateTexture(u32, u32, eTevra_D3DFormat, bool) override { return m_uNext++; }
     bool UpdateTexture(Tevra_D3DHandle, const u8*, u32) override { return true; }
     bool UpdateTextureLevel(Tevra_D3DHandle, u32, const u8*, u32) override { return true; }

@@ -22,7 +22,9 @@ public:
     // Asks for each face's texture (face 2 takes slot 1's name under mirror A, face 4 slot 3's under B), then the
     // two layers; an index whose texture did not load becomes -1 (the face is drawn untextured).
     static void LoadTextures();
-    static void RenderBox();
+    // The six faces in every active view. On the far plane they are depth tested there (and shaded only where
+    // nothing nearer was drawn); otherwise they go under everything drawn after them.
+    static void RenderBox(bool bOnFarPlane);
     // Forgets the indices (level reset, shut-down).
     static void Release();
     static s32 GetTextureIndex(u32 uSlot);

@@ -213,14 +213,14 @@ const Tevra_Skybox::Object* Tevra_Skybox::GetFirstObject()
 // ---------------------------------------------------------------------------------------------------------------
 void Tevra_Skybox::Render()
 {
+    if (!s_pxObjects)
+        return;
     if (s_bDirty)
     {
         Tevra_Platform_Skybox::LoadTextures();
         s_bDirty = false;
     }
-    Tevra_Platform_Skybox::RenderBox();
-    if (!s_pxObjects)
-        return;
+    Tevra_Platform_Skybox::RenderBox(false);
     const bool bFog = Tevra_Fog::IsFogEnabled();
     const f32 fEnd = Tevra_Fog::GetFogEnd();
     const f32 fMaximum = Tevra_Fog::GetFogMaximum();
@@ -241,4 +241,16 @@ void Tevra_Skybox::Render()
         Tevra_Fog::SetFogEnabled(bFog);
         Tevra_Fog::SetUseFogGraph(bGraph);
     }
+}
+
+void Tevra_Skybox::RenderBehindLevel()
+{
+    if (s_pxObjects)
+        return;
+    if (s_bDirty)
+    {
+        Tevra_Platform_Skybox::LoadTextures();
+        s_bDirty = false;
+    }
+    Tevra_Platform_Skybox::RenderBox(true);
 }

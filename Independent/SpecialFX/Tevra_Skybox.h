@@ -70,8 +70,11 @@ public:
     static bool IsDirty();
     static const Object* GetFirstObject();
 
-    // First of the world, in every view pass.
+    // First of the world, in every view pass: a sky with objects, whose objects stand before its box and behind the
+    // level. A sky of the box alone waits for RenderBehindLevel.
     static void Render();
+    // After the level's solid geometry: the box alone on the far plane, so that only the sky that shows is drawn.
+    static void RenderBehindLevel();
 
     // The colour byte of a sky object's instance from a 0..255 object colour: half of it, rounded to even.
     static u8 ObjectColourByte(f32 fValue);

@@ -438,6 +438,11 @@ Tevra_D3DMatrix Tevra_Direct3D::BuildProjectionMatrix()
 // ---------------------------------------------------------------------------------------------------------------
 void Tevra_Direct3D::SetCameraViewport()
 {
+    SetCameraViewport(0.0f, 1.0f);
+}
+
+void Tevra_Direct3D::SetCameraViewport(f32 fMinZ, f32 fMaxZ)
+{
     if (!D3DDevice)
         return;
     if (Tevra_Camera::GetNumberOfCameras() > 1)
@@ -449,7 +454,7 @@ void Tevra_Direct3D::SetCameraViewport()
     const auto Round = [](f32 f) { return f > 0.0f ? static_cast<u32>(std::lround(f)) : 0u; };
     D3DDevice->SetViewport(Tevra_D3DViewport{Round(fScreenWidth * rxViewport.fLeft), Round(fScreenHeight * rxViewport.fTop),
                                              Round(fScreenWidth * rxViewport.fWidth),
-                                             Round(fScreenHeight * rxViewport.fHeight), 0.0f, 1.0f});
+                                             Round(fScreenHeight * rxViewport.fHeight), fMinZ, fMaxZ});
     D3DDevice->SetTransform(eTevra_D3DTransform::View, BuildViewMatrix());
     D3DDevice->SetTransform(eTevra_D3DTransform::Projection, BuildProjectionMatrix());
     D3DDevice->SetTransform(eTevra_D3DTransform::World, Tevra_D3DMatrix::Identity());

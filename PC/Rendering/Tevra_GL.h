@@ -72,6 +72,8 @@ public:
     static void SetFullScreenViewport();
     // The current camera's viewport, view and projection (see the source for the matrices).
     static void SetCameraViewport();
+    // The same with the depth range given (0..1 above): 1..1 puts everything drawn on the far plane.
+    static void SetCameraViewport(f32 fMinZ, f32 fMaxZ);
     // The D3D-convention matrices SetCameraViewport gives the device, for the current camera.
     static Tevra_D3DMatrix BuildViewMatrix();
     static Tevra_D3DMatrix BuildProjectionMatrix();

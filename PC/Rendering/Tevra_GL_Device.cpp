@@ -960,6 +960,11 @@ void Tevra_GL_Device::SetTextureFactor(u32 uColour)
     m_pxState->uTextureFactor = uColour;
 }
 
+Tevra_D3DSampler Tevra_GL_Device::GetSamplerState(u32 uStage) const
+{
+    return uStage < NUM_TEXTURE_STAGES ? m_pxState->xGL.axSampler[uStage] : Tevra_D3DSampler{};
+}
+
 void Tevra_GL_Device::SetSamplerState(u32 uStage, const Tevra_D3DSampler& xSampler)
 {
     if (uStage >= NUM_TEXTURE_STAGES)

@@ -66,6 +66,7 @@ public:
     void SetTextureCombiner(u32 uPreset) override;
     void SetTextureFactor(u32 uColour) override;
     void SetSamplerState(u32 uStage, const Tevra_D3DSampler& xSampler) override;
+    Tevra_D3DSampler GetSamplerState(u32 uStage) const override;
 
     Tevra_D3DHandle CreateTexture(u32 uWidth, u32 uHeight, eTevra_D3DFormat eFormat, bool bRenderTarget) override;
     bool UpdateTexture(Tevra_D3DHandle uTexture, const u8* pucTexels, u32 uPitch) override;

@@ -268,6 +268,8 @@ public:
     virtual void SetTextureCombiner(u32 uPreset) = 0;
     virtual void SetTextureFactor(u32 uColour) = 0;
     virtual void SetSamplerState(u32 uStage, const Tevra_D3DSampler& xSampler) = 0;
+    // The sampler last set on a stage (all zero before the first), for a pass that must leave it as it found it.
+    virtual Tevra_D3DSampler GetSamplerState(u32 uStage) const = 0;
 
     // Textures: one level of 32-bit ARGB texels (a render-target texture is drawn into and has no texels of its
     // own). Rows run from the top, uPitch bytes apart.

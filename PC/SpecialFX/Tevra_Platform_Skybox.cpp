@@ -116,7 +116,7 @@ void Tevra_Platform_Skybox::BuildFace(u32 uFace, f32 fRotation, bool bMirror, u3
     }
 }
 
-void Tevra_Platform_Skybox::RenderBox()
+void Tevra_Platform_Skybox::RenderBox(bool bOnFarPlane)
 {
     Tevra_Direct3D_Device* pxDevice = Tevra_Direct3D::D3DDevice;
     Tevra_Render_States& rxStates = Tevra_Render_States::Get();
@@ -128,6 +128,16 @@ void Tevra_Platform_Skybox::RenderBox()
 
     rxStates.RequestCullMode(0);
     rxStates.RequestZWriteEnable(false);
+    // On the far plane the box passes only where the depth buffer still holds its clear value; the depth test the
+    // level was drawn with is put back after.
+    const bool bZEnable = rxStates.GetZEnable();
+    const Tevra_D3DSampler xStage0 = pxDevice->GetSamplerState(0);
+    const s32 iZFunc = rxStates.GetZFunc();
+    if (bOnFarPlane)
+    {
+        rxStates.RequestZEnable(true);
+        rxStates.RequestZFunc(Tevra_Render_States::DEPTH_LESS_EQUAL);
+    }
     rxStates.RequestAlphaBlendEnable(false);
     rxStates.RequestBlendMode(Tevra_Render_States::BLEND_OPAQUE);
     rxStates.RequestTextureStageMode(0);
@@ -147,7 +157,10 @@ void Tevra_Platform_Skybox::RenderBox()
             Tevra_Camera::SetCurrentCamera(uCamera);
             if (!Tevra_Camera::IsCameraActive())
                 continue;
-            Tevra_Direct3D::SetCameraViewport();
+            if (bOnFarPlane)
+                Tevra_Direct3D::SetCameraViewport(1.0f, 1.0f);
+            else
+                Tevra_Direct3D::SetCameraViewport();
             Tevra_D3DMatrix xWorld = Tevra_D3DMatrix::Identity();
             const Tevra_Vector_3& rxPosition = Tevra_Camera::GetCurrent().m_xPosition;
             xWorld.m[3][0] = rxPosition.x;
@@ -161,6 +174,13 @@ void Tevra_Platform_Skybox::RenderBox()
         Tevra_Camera::SetCurrentCamera(uPreviousCamera);
 
     SetStage0Sampler(eTevra_D3DAddress::Wrap);
+    if (bOnFarPlane)
+    {
+        Tevra_Direct3D::SetCameraViewport();
+        rxStates.RequestZEnable(bZEnable);
+        rxStates.RequestZFunc(iZFunc);
+        pxDevice->SetSamplerState(0, xStage0);
+    }
     pxDevice->SetTransform(eTevra_D3DTransform::World, Tevra_D3DMatrix::Identity());
     rxStates.RequestZWriteEnable(true);
     rxStates.RequestBlendMode(Tevra_Render_States::BLEND_ALPHA);

@@ -69,6 +69,8 @@ void RecordingDevice::SetBlendFactors(eTevra_D3DBlend eSource, eTevra_D3DBlend e
 
 void RecordingDevice::SetSamplerState(u32 uStage, const Tevra_D3DSampler& xSampler)
 {
+    if (uStage < NUM_TEXTURE_STAGES)
+        m_axSamplers[uStage] = xSampler;
     Record("SetSamplerState", {uStage, static_cast<u32>(xSampler.eMinify), static_cast<u32>(xSampler.eMip),
                                static_cast<u32>(xSampler.eAddressU), xSampler.uMaxAnisotropy});
 }

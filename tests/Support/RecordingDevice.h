@@ -60,6 +60,10 @@ public:
     void SetTextureCombiner(u32 uPreset) override { Record("SetTextureCombiner", uPreset); }
     void SetTextureFactor(u32 uColour) override { Record("SetTextureFactor", uColour); }
     void SetSamplerState(u32 uStage, const Tevra_D3DSampler& xSampler) override;
+    Tevra_D3DSampler GetSamplerState(u32 uStage) const override
+    {
+        return uStage < NUM_TEXTURE_STAGES ? m_axSamplers[uStage] : Tevra_D3DSampler{};
+    }
     Tevra_D3DHandle CreateTexture(u32 uWidth, u32 uHeight, eTevra_D3DFormat eFormat, bool bRenderTarget) override;
     bool UpdateTexture(Tevra_D3DHandle uTexture, const u8*, u32) override { return Record("UpdateTexture", uTexture), true; }
     bool UpdateTextureLevel(Tevra_D3DHandle uTexture, u32 uLevel, const u8*, u32) override;
@@ -124,6 +128,7 @@ private:
     std::map<Tevra_D3DHandle, std::vector<u8>> m_xBuffers;
     // Per texture: its larger side and the levels it holds.
     std::map<Tevra_D3DHandle, std::pair<u32, u32>> m_xTextureLevels;
+    Tevra_D3DSampler m_axSamplers[NUM_TEXTURE_STAGES] = {};
     Tevra_D3DHandle m_uStream = 0;
     u32 m_uStride = 0;
 };

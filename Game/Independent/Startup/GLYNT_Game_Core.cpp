@@ -440,6 +440,7 @@ constexpr Step s_axRenderWorld[] = {
     {"Tevra_Skybox::Render", &Tevra_Skybox::Render},
     {"Tevra_SpecialFX_System::Render3DDecals", &Tevra_SpecialFX_System::Render3DDecals},
     {"Tevra_Module_System::RenderEnvironment", &RenderLevel},
+    {"Tevra_Skybox::RenderBehindLevel", &Tevra_Skybox::RenderBehindLevel},
     {"Tevra_SpecialFX_System::RenderDecals", &Tevra_SpecialFX_System::RenderDecals},
     {"Tevra_Entity_System::RenderEntities", &Tevra_Entity_System::RenderEntities},
     {"Tevra_SpecialFX_System::Render3DDecalBlends", &Tevra_SpecialFX_System::Render3DDecalBlends},

@@ -79,7 +79,7 @@ TEST_F(GameFrame, RunsItsStepsInOrderOncePerFrame)
         // the modules the view sees, then the world of the local player's view
         "GLYNT_ControllerEntity::UpdateCameraModule",
         "Tevra_Skybox::Render", "Tevra_SpecialFX_System::Render3DDecals", "Tevra_Module_System::RenderEnvironment",
-        "Tevra_SpecialFX_System::RenderDecals", "Tevra_Entity_System::RenderEntities",
+        "Tevra_Skybox::RenderBehindLevel", "Tevra_SpecialFX_System::RenderDecals", "Tevra_Entity_System::RenderEntities",
         "Tevra_SpecialFX_System::Render3DDecalBlends", "Tevra_Render::RenderShadowsOntoEnvironment",
         "Tevra_SpecialFX_System::RenderPostEffects",
         "Tevra_Direct3D::ClearBuffers", // the player's own passes on a fresh depth buffer
