@@ -41,6 +41,7 @@
 #include "Independent/Sound/Tevra_ModuleReverb_System.h"
 #include "Independent/Sound/Tevra_Phonon.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
+#include "Independent/Sound/Tevra_StreamingBackgroundSound_System.h"
 #include "Independent/SpecialFX/Tevra_Chunk_Fragment.h"
 #include "Independent/SpecialFX/Tevra_Fragment_System.h"
 #include "Independent/SpecialFX/Tevra_SpecialFX_System.h"
@@ -151,6 +152,10 @@ void InstallModuleReverbQueries()
     xQueries.pfnGetNumberOfModules = &Tevra_Module_System::GetNumberOfModules;
     xQueries.pfnFindModule = &FindModuleAtPosition;
     Tevra_ModuleReverb_System::SetModuleQueries(xQueries);
+    // The ambience closes while a cutscene plays its own soundtrack.
+    Tevra_StreamingBackgroundSound_System::Queries xAmbientQueries;
+    xAmbientQueries.pfnIsPlayingSoundTrack = &Tevra_Cutscene_System::IsPlayingSoundTrack;
+    Tevra_StreamingBackgroundSound_System::SetQueries(xAmbientQueries);
 }
 
 // The systems below take their links to the systems above them with them, as they come up and go down.

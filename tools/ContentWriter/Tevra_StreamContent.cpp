@@ -1,6 +1,8 @@
 #include "tools/ContentWriter/Tevra_StreamContent.h"
 
 #include "Independent/ChunkSystem/Tevra_ChunkFormat.h"
+#include "Independent/Core/Memory/Tevra_New.h"
+#include "Independent/Core/Tevra_AABB_Tree.h"
 #include "Independent/Core/Tevra_HashName.h"
 #include "Independent/Sound/Tevra_Chunk_MetaMusic.h"
 #include "tools/ContentWriter/Tevra_ChunkWriter.h"
@@ -11,6 +13,7 @@ extern "C" {
 #include <libavutil/channel_layout.h>
 }
 
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -90,6 +93,35 @@ s16 ToSample(f64 dValue)
 {
     const f64 dClamped = dValue > 1.0 ? 1.0 : (dValue < -1.0 ? -1.0 : dValue);
     return static_cast<s16>(std::lround(dClamped * 32767.0));
+}
+
+// An ambience that loops without a seam: tones of whole cycles over its length, swelling slowly (also whole
+// cycles), the left and right channels a little apart.
+std::vector<s16> MakeAmbienceLoop(f32 fSeconds, std::initializer_list<f32> xFrequencies, f32 fVolume)
+{
+    const u32 uFrames = static_cast<u32>(std::lround(static_cast<f64>(fSeconds) * Tevra_StreamContent::RATE));
+    const f64 dLength = static_cast<f64>(uFrames) / Tevra_StreamContent::RATE;
+    std::vector<s16> xStereo;
+    xStereo.reserve(static_cast<size_t>(uFrames) * 2);
+    for (u32 u = 0; u < uFrames; ++u)
+    {
+        const f64 dTime = static_cast<f64>(u) / Tevra_StreamContent::RATE;
+        f64 dLeft = 0.0;
+        f64 dRight = 0.0;
+        u32 uTone = 0;
+        for (f32 fFrequency : xFrequencies)
+        {
+            const f64 dCycles = std::round(fFrequency * dLength);
+            const f64 dSwell = 0.6 + 0.4 * std::sin(2.0 * PI * (uTone + 1) * dTime / dLength);
+            dLeft += dSwell * std::sin(2.0 * PI * dCycles * dTime / dLength);
+            dRight += dSwell * std::sin(2.0 * PI * dCycles * dTime / dLength + 0.5 * (uTone + 1));
+            ++uTone;
+        }
+        const f64 dScale = fVolume / (xFrequencies.size() ? static_cast<f64>(xFrequencies.size()) : 1.0);
+        xStereo.push_back(ToSample(dLeft * dScale));
+        xStereo.push_back(ToSample(dRight * dScale));
+    }
+    return xStereo;
 }
 } // namespace
 
@@ -288,6 +320,58 @@ void Tevra_StreamContent::WriteMetaMusic(Tevra_ChunkWriter& rxWriter, const std:
     rxWriter.EndChunk();
 }
 
+void Tevra_StreamContent::WriteBackgroundSounds(Tevra_ChunkWriter& rxWriter, const std::string& xDefaultName,
+                                                f32 fDefaultVolume, u32 uAmbientFlags,
+                                                const std::vector<Tevra_StreamingBackgroundSound>& xSounds, s32 iVersion)
+{
+    rxWriter.BeginChunk(Tevra_MakeChunkID("SBSN"), iVersion, 0,
+                        {static_cast<u32>(xSounds.size()), iVersion >= 3 ? uAmbientFlags : 0u,
+                         std::bit_cast<u32>(fDefaultVolume)});
+    rxWriter.WriteString(xDefaultName.c_str());
+    for (const Tevra_StreamingBackgroundSound& rxSound : xSounds)
+    {
+        if (iVersion == 0)
+            rxWriter.WriteU32(0);
+        rxWriter.WriteF32(rxSound.m_fVolume);
+        for (const Tevra_BoundingBox* pxBox : {&rxSound.m_xInnerBox, &rxSound.m_xOuterBox})
+            for (f32 fValue : {pxBox->MinX, pxBox->MaxX, pxBox->MinY, pxBox->MaxY, pxBox->MinZ, pxBox->MaxZ})
+                rxWriter.WriteF32(fValue);
+        if (iVersion >= 2)
+            for (f32 fValue : {rxSound.m_xRotation.x, rxSound.m_xRotation.y, rxSound.m_xRotation.z, rxSound.m_xRotation.w})
+                rxWriter.WriteF32(fValue);
+        rxWriter.WriteString(rxSound.m_xName.c_str());
+    }
+    if (!xSounds.empty())
+    {
+        Tevra_AABB_Tree* pxTree = Tevra_AABB_Tree::Build(
+            static_cast<u32>(xSounds.size()),
+            [](u32 uCount, Tevra_BoundingBox* pxBoxes, Tevra_Vector_3*, void* pUser) {
+                const Tevra_StreamingBackgroundSound* pxSounds = static_cast<const Tevra_StreamingBackgroundSound*>(pUser);
+                for (u32 u = 0; u < uCount; ++u)
+                {
+                    const Tevra_BoundingBox& rxOuter = pxSounds[u].m_xOuterBox;
+                    pxBoxes[u] = rxOuter;
+                    if (pxSounds[u].m_xRotation.w == 1.0f)
+                        continue;
+                    const Tevra_Vector_3 xCentre = rxOuter.GetCentre();
+                    const f32 fX = rxOuter.MaxX - rxOuter.MinX, fY = rxOuter.MaxY - rxOuter.MinY,
+                              fZ = rxOuter.MaxZ - rxOuter.MinZ;
+                    const f32 fRadius = 0.5f * std::sqrt(fX * fX + fY * fY + fZ * fZ);
+                    pxBoxes[u] = Tevra_BoundingBox(xCentre.x - fRadius, xCentre.x + fRadius, xCentre.y - fRadius,
+                                                   xCentre.y + fRadius, xCentre.z - fRadius, xCentre.z + fRadius);
+                }
+                return false;
+            },
+            const_cast<Tevra_StreamingBackgroundSound*>(xSounds.data()));
+        std::vector<u8> xRaw(static_cast<size_t>(Tevra_AABB_Tree::GetRawBytes(static_cast<u32>(xSounds.size()))));
+        if (pxTree)
+            pxTree->Save(xRaw.data(), static_cast<u32>(xRaw.size()));
+        rxWriter.WriteBytes(xRaw.data(), xRaw.size());
+        TEVRA_DELETE(pxTree);
+    }
+    rxWriter.EndChunk();
+}
+
 void Tevra_StreamContent::WriteRudeWords(Tevra_ChunkWriter& rxWriter, const std::vector<std::string>& xWords)
 {
     rxWriter.BeginChunk(Tevra_MakeChunkID("RUDE"), 1, 0, {static_cast<u32>(xWords.size())});
@@ -306,7 +390,12 @@ bool Tevra_StreamContent::WriteFiles(const std::string& xDataFolder)
     for (f32 fFrequency : {196.0f, 220.0f, 247.0f, 262.0f, 294.0f, 330.0f})
         AppendTone(xIntro, 2.0f, fFrequency, 0.3f);
     // The demo level's score (the level's mmus statement names the same folder and tempo).
-    return WriteFile(xDataFolder + "/sounds/music/BE_M01.bik", EncodeFlac(xTrack)) &&
+    // Depot's ambience: the open yard everywhere, and the store north of the door (the level's sbsn statement).
+    return WriteFile(xDataFolder + "/sounds/stream/ambience/yard.bik",
+                     EncodeFlac(MakeAmbienceLoop(6.0f, {82.0f, 123.0f, 311.0f}, 0.3f))) &&
+           WriteFile(xDataFolder + "/sounds/stream/ambience/store.bik",
+                     EncodeFlac(MakeAmbienceLoop(4.0f, {60.0f, 180.0f, 540.0f}, 0.3f))) &&
+           WriteFile(xDataFolder + "/sounds/music/BE_M01.bik", EncodeFlac(xTrack)) &&
            WriteFile(xDataFolder + "/sounds/stream/cuts/depot_intro.bik", EncodeFlac(xIntro)) &&
            WriteScoreFiles(xDataFolder, MakeScoreTrack("Depot", "sounds\\music\\Score", 120.0f, 4));
 }
