@@ -40,6 +40,7 @@
 #include "Independent/Sound/Tevra_Chunk_Phonon.h"
 #include "Independent/Sound/Tevra_ModuleReverb_System.h"
 #include "Independent/Sound/Tevra_Phonon.h"
+#include "Independent/Sound/Tevra_PlatformSound.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
 #include "Independent/Sound/Tevra_StreamingBackgroundSound_System.h"
 #include "Independent/SpecialFX/Tevra_Chunk_Fragment.h"
@@ -158,6 +159,16 @@ void InstallModuleReverbQueries()
     Tevra_StreamingBackgroundSound_System::SetQueries(xAmbientQueries);
 }
 
+// The PC resource reader, with the sound system's side of its replaceable-sound table.
+void InitialiseResourceFilePC()
+{
+    Tevra_Chunk_ResourceFile_PC::Initialise();
+    Tevra_Chunk_ResourceFile_PC::SoundHooks xHooks;
+    xHooks.pfnStart = &Platform_InitialiseReplaceableSounds;
+    xHooks.pfnAdd = &Platform_AddReplaceableSound;
+    Tevra_Chunk_ResourceFile_PC::SetSoundHooks(xHooks);
+}
+
 // The systems below take their links to the systems above them with them, as they come up and go down.
 void InitialiseModules()
 {
@@ -260,7 +271,7 @@ constexpr Step s_axInitialise[] = {
     {"Tevra_Shapes::Initialise", &Tevra_Shapes::Initialise},
     {"Tevra_Botanicals_ShapeManager::Initialise", &InitialiseBotanicals},
     {"Tevra_Fog::Initialise", &Tevra_Fog::Initialise},
-    {"Tevra_Chunk_ResourceFile_PC::Initialise", &Tevra_Chunk_ResourceFile_PC::Initialise},
+    {"Tevra_Chunk_ResourceFile_PC::Initialise", &InitialiseResourceFilePC},
     {"Tevra_TiledTextureManagement::Initialise", &Tevra_TiledTextureManagement::Initialise},
     {"Tevra_ScreenShot_System::Initialise", &Tevra_ScreenShot_System::Initialise},
     {"Tevra_SpecialFX_System::Initialise", &InitialiseSpecialFX},

@@ -446,6 +446,8 @@ private:
         }
         if (xWord == "dialogue")
             return Dialogue(rxLine);
+        if (xWord == "replaceablesounds")
+            return ReplaceableSounds(rxLine);
         if (xWord == "announcedpage")
         {
             // The loudspeakers' subtitles: one quoted text a line, from line 0.
@@ -836,18 +838,36 @@ private:
     bool Dialogue(const Line& rxLine)
     {
         u64 uType = 0;
+        u64 uReplaceable = 0;
         f32 fSeconds = 0.6f;
         const auto xLines = rxLine.xKeys.find("lines");
         unsigned uFirst = 0;
         unsigned uLast = 0;
         if (!Key(rxLine, "type", uType, 0) || !FloatKey(rxLine, "seconds", fSeconds, 0.6f) ||
             xLines == rxLine.xKeys.end() || std::sscanf(xLines->second.xText.c_str(), "%u-%u", &uFirst, &uLast) != 2 ||
-            uType > 4)
-            return Fail("dialogue type=0..4 lines=A-B [seconds=S]");
+            uType > 4 || !Key(rxLine, "replaceable", uReplaceable, 0))
+            return Fail("dialogue type=0..4 lines=A-B [seconds=S] [replaceable=0|1]");
         std::string xError;
         if (!GLYNT_DialogueContent::WriteTakes(m_rxDescription.xWriter, static_cast<s32>(uType), uFirst, uLast,
-                                               fSeconds, xError))
+                                               fSeconds, xError, uReplaceable != 0 ? &m_xReplaceable : nullptr))
             return Fail(xError);
+        return true;
+    }
+
+    // The replaceable sounds given since the last such statement (dialogue ... replaceable=1), as one table with
+    // their data beside it: they load when the game wants them.
+    bool ReplaceableSounds(const Line& rxLine)
+    {
+        const auto xName = rxLine.xKeys.find("name");
+        if (m_xReplaceable.empty() || m_rxDescription.bCompressed)
+            return Fail("replaceablesounds [name=\"...\"] after replaceable dialogue, in a file written plain");
+        std::vector<Tevra_PCResourceChunks::ReplaceableImage> xSounds;
+        for (auto& rxEntry : m_xReplaceable)
+            xSounds.push_back({rxEntry.first, std::move(rxEntry.second)});
+        m_xReplaceable.clear();
+        Tevra_PCResourceChunks::WriteReplaceableSounds(
+            m_rxDescription.xWriter, xName == rxLine.xKeys.end() ? "replaceable sounds" : xName->second.xText.c_str(),
+            xSounds);
         return true;
     }
 
@@ -1277,6 +1297,7 @@ private:
     Tevra_PFXDescription m_xPFX;
     std::vector<GLYNT_ContentChunks::AnimTemplate> m_xTemplates;
     std::vector<Tevra_StreamingBackgroundSound> m_xAmbientBoxes; // for the next sbsn statement
+    std::vector<std::pair<u32, std::vector<u8>>> m_xReplaceable; // for the next replaceablesounds statement
     const std::string m_xEmpty;
 };
 } // namespace

@@ -217,6 +217,7 @@ void GLYNT_GameLinks::Install()
     xSpeech.pfnStartSpeech = &GLYNT_Sound_DialogueController::StartSpeech;
     xSpeech.pfnIsSpeechPlaying = &GLYNT_Sound_DialogueController::IsSpeechPlaying;
     xSpeech.pfnStopSpeech = &GLYNT_Sound_DialogueController::StopSpeech;
+    xSpeech.pfnLoadDialogueForSkin = &GLYNT_Sound_DialogueController::LoadDialogueForSkin;
     GLYNT_ClientHuman_Hooks::Set(xSpeech);
     // Subtitles: each section goes to the player's subtitle box as it shows.
     GLYNT_Sound_DialogueText::Hooks xSubtitles;
@@ -236,6 +237,7 @@ void GLYNT_GameLinks::Remove()
     xSpeech.pfnStartSpeech = nullptr;
     xSpeech.pfnIsSpeechPlaying = nullptr;
     xSpeech.pfnStopSpeech = nullptr;
+    xSpeech.pfnLoadDialogueForSkin = nullptr;
     GLYNT_ClientHuman_Hooks::Set(xSpeech);
     GLYNT_AI_SquadManagerLink::SetFinder(nullptr);
     GLYNT_ActorHooks xSquads = GLYNT_Actor_Hooks::Get();
