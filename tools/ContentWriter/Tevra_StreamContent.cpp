@@ -11,6 +11,8 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
 }
 
 #include <bit>
@@ -175,6 +177,109 @@ std::vector<u8> Tevra_StreamContent::EncodeFlac(const std::vector<s16>& xStereo)
     bGood = bGood && av_write_trailer(pxFormat) >= 0;
     if (pxIO)
         avio_flush(pxIO);
+    av_frame_free(&pxFrame);
+    avcodec_free_context(&pxCodec);
+    if (pxIO)
+    {
+        av_freep(&pxIO->buffer);
+        avio_context_free(&pxIO);
+    }
+    pxFormat->pb = nullptr;
+    avformat_free_context(pxFormat);
+    return bGood ? xOutput.xBytes : std::vector<u8>{};
+}
+
+std::vector<u32> Tevra_StreamContent::DrawCountingFrame(u32 uFrame, u32 uWidth, u32 uHeight)
+{
+    // Digits of 3 x 5 cells, each cell a square an eighth of the height / 5 wide.
+    static const char* const s_apcDigits[10] = {"111101101101111", "010110010010111", "111001111100111",
+                                                "111001111001111", "101101111001001", "111100111001111",
+                                                "111100111101111", "111001001001001", "111101111101111",
+                                                "111101111001111"};
+    std::vector<u32> xPixels(static_cast<size_t>(uWidth) * uHeight, 0xFFFFFFFFu);
+    const std::string xText = std::to_string(uFrame);
+    const u32 uCell = uHeight / 8 > 0 ? uHeight / 8 : 1;
+    const u32 uTextWidth = static_cast<u32>(xText.size()) * 4 * uCell - uCell;
+    const u32 uLeft = uWidth > uTextWidth ? (uWidth - uTextWidth) / 2 : 0;
+    const u32 uTop = uHeight > 5 * uCell ? (uHeight - 5 * uCell) / 2 : 0;
+    for (size_t uDigit = 0; uDigit < xText.size(); ++uDigit)
+    {
+        const char* pcShape = s_apcDigits[xText[uDigit] - '0'];
+        for (u32 uRow = 0; uRow < 5; ++uRow)
+            for (u32 uColumn = 0; uColumn < 3; ++uColumn)
+            {
+                if (pcShape[uRow * 3 + uColumn] != '1')
+                    continue;
+                const u32 uX0 = uLeft + (static_cast<u32>(uDigit) * 4 + uColumn) * uCell;
+                const u32 uY0 = uTop + uRow * uCell;
+                for (u32 uY = uY0; uY < uY0 + uCell && uY < uHeight; ++uY)
+                    for (u32 uX = uX0; uX < uX0 + uCell && uX < uWidth; ++uX)
+                        xPixels[static_cast<size_t>(uY) * uWidth + uX] = 0xFF000000u;
+            }
+    }
+    return xPixels;
+}
+
+std::vector<u8> Tevra_StreamContent::EncodeCountingMovie(u32 uFrames, u32 uWidth, u32 uHeight, u32 uFramesPerSecond)
+{
+    MemoryOutput xOutput;
+    const AVCodec* pxEncoder = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
+    AVFormatContext* pxFormat = nullptr;
+    if (!pxEncoder || avformat_alloc_output_context2(&pxFormat, nullptr, "matroska", nullptr) < 0 || !pxFormat)
+        return {};
+    AVCodecContext* pxCodec = avcodec_alloc_context3(pxEncoder);
+    AVStream* pxStream = avformat_new_stream(pxFormat, nullptr);
+    u8* pucIOBuffer = static_cast<u8*>(av_malloc(4096));
+    AVIOContext* pxIO = pucIOBuffer ? avio_alloc_context(pucIOBuffer, 4096, 1, &xOutput, nullptr, &MemoryOutput::Write,
+                                                         &MemoryOutput::Seek)
+                                    : nullptr;
+    AVFrame* pxFrame = av_frame_alloc();
+    SwsContext* pxScale = sws_getContext(static_cast<int>(uWidth), static_cast<int>(uHeight), AV_PIX_FMT_BGRA,
+                                         static_cast<int>(uWidth), static_cast<int>(uHeight), AV_PIX_FMT_YUV420P,
+                                         SWS_POINT, nullptr, nullptr, nullptr);
+    bool bGood = pxCodec && pxStream && pxIO && pxFrame && pxScale;
+    if (bGood)
+    {
+        pxFormat->pb = pxIO;
+        pxCodec->width = static_cast<int>(uWidth);
+        pxCodec->height = static_cast<int>(uHeight);
+        pxCodec->pix_fmt = AV_PIX_FMT_YUV420P;
+        pxCodec->time_base = AVRational{1, static_cast<int>(uFramesPerSecond)};
+        pxCodec->framerate = AVRational{static_cast<int>(uFramesPerSecond), 1};
+        pxCodec->gop_size = 10;
+        pxCodec->max_b_frames = 0;
+        pxCodec->bit_rate = 0;
+        pxCodec->global_quality = FF_QP2LAMBDA * 2;
+        pxCodec->flags |= AV_CODEC_FLAG_QSCALE;
+        if (pxFormat->oformat->flags & AVFMT_GLOBALHEADER)
+            pxCodec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        bGood = avcodec_open2(pxCodec, pxEncoder, nullptr) >= 0 &&
+                avcodec_parameters_from_context(pxStream->codecpar, pxCodec) >= 0;
+        pxStream->time_base = pxCodec->time_base;
+        pxStream->avg_frame_rate = pxCodec->framerate;
+    }
+    bGood = bGood && avformat_write_header(pxFormat, nullptr) >= 0;
+    for (u32 uFrame = 0; bGood && uFrame < uFrames; ++uFrame)
+    {
+        av_frame_unref(pxFrame);
+        pxFrame->format = AV_PIX_FMT_YUV420P;
+        pxFrame->width = static_cast<int>(uWidth);
+        pxFrame->height = static_cast<int>(uHeight);
+        pxFrame->pts = uFrame;
+        bGood = av_frame_get_buffer(pxFrame, 0) >= 0;
+        if (!bGood)
+            break;
+        const std::vector<u32> xPixels = DrawCountingFrame(uFrame, uWidth, uHeight);
+        const u8* apucSource[1] = {reinterpret_cast<const u8*>(xPixels.data())};
+        const int aiStride[1] = {static_cast<int>(uWidth * 4)};
+        sws_scale(pxScale, apucSource, aiStride, 0, static_cast<int>(uHeight), pxFrame->data, pxFrame->linesize);
+        bGood = SendFrames(pxCodec, pxFormat, pxStream, pxFrame);
+    }
+    bGood = bGood && SendFrames(pxCodec, pxFormat, pxStream, nullptr);
+    bGood = bGood && av_write_trailer(pxFormat) >= 0;
+    if (pxIO)
+        avio_flush(pxIO);
+    sws_freeContext(pxScale);
     av_frame_free(&pxFrame);
     avcodec_free_context(&pxCodec);
     if (pxIO)
@@ -391,7 +496,10 @@ bool Tevra_StreamContent::WriteFiles(const std::string& xDataFolder)
         AppendTone(xIntro, 2.0f, fFrequency, 0.3f);
     // The demo level's score (the level's mmus statement names the same folder and tempo).
     // Depot's ambience: the open yard everywhere, and the store north of the door (the level's sbsn statement).
-    return WriteFile(xDataFolder + "/sounds/stream/ambience/yard.bik",
+    // The counting test movie (10 s at 30 frames a second), and the television screen's movie of the same kind.
+    return WriteFile(xDataFolder + "/FMV/count.bik", EncodeCountingMovie(300, 160, 120, 30)) &&
+           WriteFile(xDataFolder + "/FMV/textures/tv/screen.bik", EncodeCountingMovie(90, 64, 48, 30)) &&
+           WriteFile(xDataFolder + "/sounds/stream/ambience/yard.bik",
                      EncodeFlac(MakeAmbienceLoop(6.0f, {82.0f, 123.0f, 311.0f}, 0.3f))) &&
            WriteFile(xDataFolder + "/sounds/stream/ambience/store.bik",
                      EncodeFlac(MakeAmbienceLoop(4.0f, {60.0f, 180.0f, 540.0f}, 0.3f))) &&

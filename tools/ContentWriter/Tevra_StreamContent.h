@@ -47,6 +47,12 @@ public:
     // The file name (without folder and extension) of a state in the standard layout.
     static const char* GetScoreStateName(s32 eState);
 
+    // The counting test movie: frame n shows the number n in black digits on white, the image uWidth x uHeight,
+    // uFrames frames at uFramesPerSecond, mpeg4 in Matroska (the name keeps ".bik"); empty when the encoder fails.
+    static std::vector<u8> EncodeCountingMovie(u32 uFrames, u32 uWidth, u32 uHeight, u32 uFramesPerSecond);
+    // Frame n of the counting movie as the encoder is given it: 32-bit pixels, 0xFFRRGGBB, rows from the top.
+    static std::vector<u32> DrawCountingFrame(u32 uFrame, u32 uWidth, u32 uHeight);
+
     // The demo's stream files under the data folder.
     static bool WriteFiles(const std::string& xDataFolder);
 };
