@@ -62,6 +62,7 @@
 #include "Independent/Sound/Tevra_Music.h"
 #include "Independent/Sound/Tevra_Phonon.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
+#include "Independent/Sound/Tevra_StreamingBackgroundSound_System.h"
 #include "Game/Independent/AI/BuddyAI/GLYNT_BuddyAI_StateMachine.h"
 #include "Game/Independent/AI/BuddyAI/GLYNT_BuddyAI_System.h"
 #include "Game/Independent/AI/BuddyAI/Squad/GLYNT_Squad.h"
@@ -452,6 +453,14 @@ void PrintSpeech(u32 uFrame)
                                        uFrame, Tevra_MetaMusic_System::GetCurrentTrack(),
                                        Tevra_MetaMusic_System::GetCurrentState(), Tevra_Music::GetCurrentTrackNameHash(),
                                        xSlot.eState);
+    // The ambience's two slots: the sound each plays (-2 the level's default, -1 free), its stream and volume.
+    const Tevra_StreamingBackgroundSound_System::Slot& rxAmbient0 = Tevra_StreamingBackgroundSound_System::GetSlot(0);
+    const Tevra_StreamingBackgroundSound_System::Slot& rxAmbient1 = Tevra_StreamingBackgroundSound_System::GetSlot(1);
+    Tevra_PlatformLogfile::DebugPrintf("Run report %u ambience: slot 0 sound %d stream %d volume %.2f slot 1 sound %d "
+                                       "stream %d volume %.2f\n",
+                                       uFrame, rxAmbient0.m_iIndex, rxAmbient0.m_iHandle,
+                                       static_cast<f64>(rxAmbient0.m_fVolume), rxAmbient1.m_iIndex,
+                                       rxAmbient1.m_iHandle, static_cast<f64>(rxAmbient1.m_fVolume));
     Tevra_ClientEntity_SoundController::VisitAll(
         [](const Tevra_ClientEntity_SoundController& rxController, void* pUser) {
             const Tevra_Phonon* pxPhonon = Tevra_Phonon::Find(rxController.GetPhononID());

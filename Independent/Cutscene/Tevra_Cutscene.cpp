@@ -19,6 +19,7 @@
 #include "Independent/Rendering/Tevra_Font_System.h"
 #include "Independent/Sound/Tevra_MetaMusic_System.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
+#include "Independent/Sound/Tevra_StreamingBackgroundSound_System.h"
 
 #include <algorithm>
 #include <cmath>
@@ -218,7 +219,9 @@ void Tevra_Cutscene::StartSoundTrack()
 {
     Tevra_MetaMusic_System::PushMusicPause(false);
     m_bMusicPausePushed = true;
-    // Background streams (StopsBackgroundStreams) are the music's own here: the pause above holds them.
+    // The level's ambience gives its streams up when the cutscene asks for it.
+    if (StopsBackgroundStreams())
+        Tevra_StreamingBackgroundSound_System::CloseAll();
     if (Tevra_Sound_System::GetNumberOfStreamingSounds() >= Tevra_Sound_System::GetMaxStreamingSounds())
     {
         Tevra_MetaMusic_System::StopTrack(true);

@@ -6,6 +6,7 @@
 #include "Independent/ChunkSystem/Tevra_ChunkFormat.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
 #include "Independent/Debugging/Tevra_InputRefusal.h"
+#include "Independent/Sound/Tevra_Chunk_String.h"
 #include "Independent/Sound/Tevra_MetaMusic_System.h"
 
 #include <cmath>
@@ -17,27 +18,6 @@ constexpr u32 TEVRA_CHUNK_MMUS = Tevra_MakeChunkID("MMUS");
 // The smallest track: every field a word, no files.
 constexpr u32 MIN_TRACK_BYTES = 4 * (1 + 4 + 11 * 4 + 1);
 
-// A chunk string: words up to the one holding its NUL, at most the stream's longest string.
-std::string ReadString(Tevra_RecordReader& rxReader)
-{
-    std::string xText;
-    for (u32 uWord = 0; uWord * 4 < TEVRA_STREAM_MAX_STRING_BYTES; ++uWord)
-    {
-        const u32 uValue = rxReader.ReadU32();
-        if (rxReader.Failed())
-            return {};
-        for (u32 u = 0; u < 4; ++u)
-        {
-            const char cChar = static_cast<char>((uValue >> (8 * u)) & 0xFF);
-            if (cChar == '\0')
-                return xText;
-            xText += cChar;
-        }
-    }
-    rxReader.Fail();
-    return {};
-}
-
 bool IsFinite(f32 fValue)
 {
     return std::isfinite(fValue);
@@ -45,7 +25,7 @@ bool IsFinite(f32 fValue)
 
 bool ReadTrack(Tevra_RecordReader& rxReader, s32 iVersion, Tevra_MetaMusic_Track& rxTrack)
 {
-    rxTrack.m_xName = ReadString(rxReader);
+    rxTrack.m_xName = Tevra_Chunk_ReadPaddedString(rxReader);
     rxTrack.m_uNameHash = rxReader.ReadU32();
     rxTrack.m_fMaxLoopTime = rxReader.ReadF32();
     rxTrack.m_afBeatsPerMinute[0] = rxReader.ReadF32();
@@ -78,7 +58,7 @@ bool ReadTrack(Tevra_RecordReader& rxReader, s32 iVersion, Tevra_MetaMusic_Track
     rxTrack.m_xFiles.resize(static_cast<size_t>(iFiles));
     for (Tevra_MetaMusic_File& rxFile : rxTrack.m_xFiles)
     {
-        rxFile.m_xPath = ReadString(rxReader);
+        rxFile.m_xPath = Tevra_Chunk_ReadPaddedString(rxReader);
         rxFile.m_fVolume = iVersion >= 1 ? rxReader.ReadF32() : 1.0f;
     }
     if (rxReader.Failed())

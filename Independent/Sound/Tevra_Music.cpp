@@ -10,6 +10,7 @@
 #include "Independent/Sound/Tevra_MusicMessages.h"
 #include "Independent/Sound/Tevra_Project_Sound.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
+#include "Independent/Sound/Tevra_StreamingBackgroundSound_System.h"
 
 #include <cstdio>
 
@@ -198,6 +199,7 @@ void UpdateSlot(TrackSlot& rxSlot)
 // new one.
 void MakeRoom(f32 fFadeTime)
 {
+    Tevra_StreamingBackgroundSound_System::MakeRoomForMusic(fFadeTime > 0.0f);
     if (Tevra_Sound_System::GetMaxStreamingSounds() - Tevra_Sound_System::GetNumberOfStreamingSounds() > 0)
         Tevra_Music::StopMusic(fFadeTime);
     else

@@ -11,8 +11,8 @@
 // A call with a voice, index or slot out of range is reported and refused: nothing is forwarded. Without a
 // device the platform answers no voices at all, so nothing is ever heard and the game runs on in silence.
 //
-// Streams play in the platform's four stream slots (slot = streaming-sound handle). Replaceable sounds cannot be
-// loaded yet: every load of replaceable data answers false.
+// Streams play in the platform's four stream slots (slot = streaming-sound handle). Replaceable sounds keep their
+// data in the resource file that lists them until they are loaded; a sound loaded whole answers for itself.
 
 #include "Independent/Core/Tevra_Matrix.h"
 #include "Independent/Core/Tevra_Vector_3.h"
@@ -71,6 +71,9 @@ bool Platform_LoadSoundFromResource(s32 iFileHandle, u32 uDataSize, s32 iLoadedS
 bool Platform_UnloadSound(s32 iLoadedSoundIndex);
 bool Platform_LoadReplaceableSound(s32 iLoadedSoundIndex);
 bool Platform_SwapReplaceableSound(s32 iExistingSoundLoadedID, s32 iNewSoundLoadedID);
+// The resource reader's replaceable-sound table: its entry count and file, then each entry (false when refused).
+void Platform_InitialiseReplaceableSounds(u32 uCount, const char* pcFileName);
+bool Platform_AddReplaceableSound(u32 uSoundID, u32 uByteOffset, u32 uSize);
 
 // ---- Stream slots (0..3) -------------------------------------------------------------------------------------
 bool Platform_OpenStream(s32 iHandle, const char* pcStreamName, s32 iCategory);

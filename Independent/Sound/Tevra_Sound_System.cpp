@@ -12,6 +12,7 @@
 #include "Independent/Sound/Tevra_Phonon.h"
 #include "Independent/Sound/Tevra_Project_Sound.h"
 #include "Independent/Sound/Tevra_Sound_System_State.h"
+#include "Independent/Sound/Tevra_StreamingBackgroundSound_System.h"
 
 Tevra_Sound_System_State g_xSoundSystem;
 
@@ -229,6 +230,8 @@ void Tevra_Sound_System::Initialise()
     InstallResourceHooks();
     Tevra_Music::Initialise();
     Tevra_MetaMusic_System::Initialise();
+    Tevra_StreamingBackgroundSound_System::Initialise();
+    Tevra_StreamingBackgroundSound_System::RegisterChunkReader();
     Tevra_ModuleReverb_System::RegisterChunkReader();
     Tevra_Project_Sound::Initialise();
     if (!Tevra_CommandConsole::CmdExists(MUTE_COMMAND))
@@ -253,6 +256,7 @@ void Tevra_Sound_System::Update()
     Tevra_Phonon::UpdateAll();
     Tevra_MetaMusic_System::Update();
     Tevra_Music::Update();
+    Tevra_StreamingBackgroundSound_System::Update();
     UpdateReverbType();
     RunPlatformUpdate();
 }
@@ -265,6 +269,7 @@ void Tevra_Sound_System::Reset()
     // What owners still hold goes too; their copies of the handles name nothing from now on.
     ForEachActiveSlot([](s32 iSlot) { ReleaseSlot(iSlot); });
     UnloadResetPointSounds();
+    Tevra_StreamingBackgroundSound_System::Reset();
     Tevra_MetaMusic_System::Reset();
     Tevra_ModuleReverb_System::Free();
     Platform_Reset();
@@ -280,6 +285,8 @@ void Tevra_Sound_System::Shutdown()
     Tevra_ModuleReverb_System::Free();
     Tevra_ModuleReverb_System::UnregisterChunkReader();
     Tevra_Music::Shutdown();
+    Tevra_StreamingBackgroundSound_System::Unload();
+    Tevra_StreamingBackgroundSound_System::UnregisterChunkReader();
     DestroyFinishedSounds();
     ForEachActiveSlot([](s32 iSlot) { ReleaseSlot(iSlot); });
     RemoveResourceHooks();

@@ -40,7 +40,9 @@
 #include "Independent/Sound/Tevra_Chunk_Phonon.h"
 #include "Independent/Sound/Tevra_ModuleReverb_System.h"
 #include "Independent/Sound/Tevra_Phonon.h"
+#include "Independent/Sound/Tevra_PlatformSound.h"
 #include "Independent/Sound/Tevra_Sound_System.h"
+#include "Independent/Sound/Tevra_StreamingBackgroundSound_System.h"
 #include "Independent/SpecialFX/Tevra_Chunk_Fragment.h"
 #include "Independent/SpecialFX/Tevra_Fragment_System.h"
 #include "Independent/SpecialFX/Tevra_SpecialFX_System.h"
@@ -151,6 +153,20 @@ void InstallModuleReverbQueries()
     xQueries.pfnGetNumberOfModules = &Tevra_Module_System::GetNumberOfModules;
     xQueries.pfnFindModule = &FindModuleAtPosition;
     Tevra_ModuleReverb_System::SetModuleQueries(xQueries);
+    // The ambience closes while a cutscene plays its own soundtrack.
+    Tevra_StreamingBackgroundSound_System::Queries xAmbientQueries;
+    xAmbientQueries.pfnIsPlayingSoundTrack = &Tevra_Cutscene_System::IsPlayingSoundTrack;
+    Tevra_StreamingBackgroundSound_System::SetQueries(xAmbientQueries);
+}
+
+// The PC resource reader, with the sound system's side of its replaceable-sound table.
+void InitialiseResourceFilePC()
+{
+    Tevra_Chunk_ResourceFile_PC::Initialise();
+    Tevra_Chunk_ResourceFile_PC::SoundHooks xHooks;
+    xHooks.pfnStart = &Platform_InitialiseReplaceableSounds;
+    xHooks.pfnAdd = &Platform_AddReplaceableSound;
+    Tevra_Chunk_ResourceFile_PC::SetSoundHooks(xHooks);
 }
 
 // The systems below take their links to the systems above them with them, as they come up and go down.
@@ -255,7 +271,7 @@ constexpr Step s_axInitialise[] = {
     {"Tevra_Shapes::Initialise", &Tevra_Shapes::Initialise},
     {"Tevra_Botanicals_ShapeManager::Initialise", &InitialiseBotanicals},
     {"Tevra_Fog::Initialise", &Tevra_Fog::Initialise},
-    {"Tevra_Chunk_ResourceFile_PC::Initialise", &Tevra_Chunk_ResourceFile_PC::Initialise},
+    {"Tevra_Chunk_ResourceFile_PC::Initialise", &InitialiseResourceFilePC},
     {"Tevra_TiledTextureManagement::Initialise", &Tevra_TiledTextureManagement::Initialise},
     {"Tevra_ScreenShot_System::Initialise", &Tevra_ScreenShot_System::Initialise},
     {"Tevra_SpecialFX_System::Initialise", &InitialiseSpecialFX},

@@ -4,6 +4,7 @@
 #include "Independent/Debugging/Tevra_PlatformDebug.h"
 #include "Independent/Sound/Tevra_Project_Sound.h"
 #include "PC/Sound/Tevra_OpenAL.h"
+#include "PC/Sound/Tevra_PC_ReplaceableSounds.h"
 #include "PC/Sound/Tevra_PlatformStreamSound.h"
 
 #include <cmath>
@@ -61,6 +62,7 @@ s32 Tevra_PlatformSound::Initialise()
 
 void Tevra_PlatformSound::Shutdown()
 {
+    Tevra_PC_ReplaceableSounds::Shutdown();
     Tevra_PlatformStreamSound::Shutdown();
     Tevra_DirectSound::Shutdown();
     for (f32& rfVolume : s_afMasterVolume)
@@ -186,18 +188,15 @@ bool Platform_UnloadSound(s32 iLoadedSoundIndex)
     return CheckIndex(iLoadedSoundIndex) && Tevra_DirectSound::UnloadSound(iLoadedSoundIndex);
 }
 
-// There is no replaceable-sound file to bring data from yet: nothing can be loaded or swapped.
 bool Platform_LoadReplaceableSound(s32 iLoadedSoundIndex)
 {
-    CheckIndex(iLoadedSoundIndex);
-    return false;
+    return CheckIndex(iLoadedSoundIndex) && Tevra_PC_ReplaceableSounds::Load(iLoadedSoundIndex);
 }
 
 bool Platform_SwapReplaceableSound(s32 iExistingSoundLoadedID, s32 iNewSoundLoadedID)
 {
-    CheckIndex(iExistingSoundLoadedID);
-    CheckIndex(iNewSoundLoadedID);
-    return false;
+    return CheckIndex(iExistingSoundLoadedID) && CheckIndex(iNewSoundLoadedID) &&
+           Tevra_PC_ReplaceableSounds::Replace(iExistingSoundLoadedID, iNewSoundLoadedID);
 }
 
 // The stream slots: Tevra_PlatformStreamSound, by the streaming-sound handle.
@@ -272,7 +271,7 @@ void Platform_StopAllStreams()
 
 void Platform_Reset()
 {
-    // No replaceable sound is ever in memory yet.
+    Tevra_PC_ReplaceableSounds::UnloadAll();
 }
 
 void Platform_SetMasterVolume(s32 iCategory, f32 fVolume)

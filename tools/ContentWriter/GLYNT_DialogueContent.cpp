@@ -35,7 +35,7 @@ const char* SquadWording(s32 iLine)
 } // namespace
 
 bool GLYNT_DialogueContent::WriteTakes(Tevra_ChunkWriter& rxWriter, s32 eType, u32 uFirst, u32 uLast, f32 fSeconds,
-                                       std::string& rxError)
+                                       std::string& rxError, std::vector<std::pair<u32, std::vector<u8>>>* pxReplaceable)
 {
     if (eType < 0 || eType > 4 || uFirst > uLast || uLast >= GLYNT_Sound_DialogueMemory::GetNumLines(eType) ||
         !(fSeconds > 0.0f && fSeconds <= 10.0f))
@@ -61,6 +61,12 @@ bool GLYNT_DialogueContent::WriteTakes(Tevra_ChunkWriter& rxWriter, s32 eType, u
             xVoice.uSeed = uLine * 64 + uTake + 1;
             const s32 eSound = SOUND_BASES[eType] + iFirstTake + static_cast<s32>(uTake);
             const std::string xName = "sounds\\dialogue\\" + std::to_string(eSound);
+            if (pxReplaceable)
+            {
+                pxReplaceable->emplace_back(static_cast<u32>(eSound),
+                                            Tevra_SoundContent::MakeSynthesisedWave(xVoice, 22050, 1, 16));
+                continue;
+            }
             Tevra_ContentChunks::WriteResource(rxWriter, TEVRA_RESOURCE_SOUND, static_cast<u32>(eSound), xName.c_str(),
                                                Tevra_SoundContent::MakeSynthesisedWave(xVoice, 22050, 1, 16));
         }

@@ -6,6 +6,7 @@
 #include "Independent/Core/Tevra_Types.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class Tevra_ChunkWriter;
@@ -13,8 +14,10 @@ class Tevra_ChunkWriter;
 namespace GLYNT_DialogueContent
 {
 // Every take of lines uFirst..uLast of the type (0..4) as a sound resource: a voice-like tone, a little higher for
-// each line and take, fSeconds long. False, with the reason, for a type or line outside the tables.
-bool WriteTakes(Tevra_ChunkWriter& rxWriter, s32 eType, u32 uFirst, u32 uLast, f32 fSeconds, std::string& rxError);
+// each line and take, fSeconds long. False, with the reason, for a type or line outside the tables. Given a list,
+// the takes go there instead (sound ID and RIFF WAVE image), to be written as replaceable sounds.
+bool WriteTakes(Tevra_ChunkWriter& rxWriter, s32 eType, u32 uFirst, u32 uLast, f32 fSeconds, std::string& rxError,
+                std::vector<std::pair<u32, std::vector<u8>>>* pxReplaceable = nullptr);
 // The subtitle page of the troops', enemies', civilians' and player's lines: the wording of each line for all its
 // takes (the squad's chatter lines worded, the others named by number).
 void WriteSubtitlePage(Tevra_ChunkWriter& rxWriter);

@@ -12,6 +12,7 @@
 #include "tools/ContentWriter/Tevra_PFXDescription.h"
 #include "tools/ContentWriter/Tevra_RenderChunks.h"
 #include "tools/ContentWriter/Tevra_SoundContent.h"
+#include "Independent/Sound/Tevra_Chunk_StreamingBackgroundSound.h"
 #include "tools/ContentWriter/Tevra_StreamContent.h"
 
 #include "Independent/Core/Tevra_HashName.h"
@@ -428,6 +429,10 @@ private:
             return Phonon(rxLine);
         if (xWord == "shsn")
             return ShapeSounds(rxLine);
+        if (xWord == "ambientbox")
+            return AmbientBox(rxLine);
+        if (xWord == "sbsn")
+            return BackgroundSounds(rxLine);
         if (xWord == "rude")
         {
             // RUDE: the chat's masked words, as given (a word may come twice or in other capitals).
@@ -441,6 +446,8 @@ private:
         }
         if (xWord == "dialogue")
             return Dialogue(rxLine);
+        if (xWord == "replaceablesounds")
+            return ReplaceableSounds(rxLine);
         if (xWord == "announcedpage")
         {
             // The loudspeakers' subtitles: one quoted text a line, from line 0.
@@ -754,6 +761,55 @@ private:
         return true;
     }
 
+    // Six numbers "a,b,c,d,e,f" of a key (any sign).
+    static bool BoxKey(const Line& rxLine, const char* pcKey, Tevra_BoundingBox& rxBox)
+    {
+        const auto xFound = rxLine.xKeys.find(pcKey);
+        return xFound != rxLine.xKeys.end() &&
+               std::sscanf(xFound->second.xText.c_str(), "%f,%f,%f,%f,%f,%f", &rxBox.MinX, &rxBox.MaxX, &rxBox.MinY,
+                           &rxBox.MaxY, &rxBox.MinZ, &rxBox.MaxZ) == 6;
+    }
+
+    // One box sound of the next SBSN statement: boxes as minimum x, maximum x, minimum y, maximum y, minimum z,
+    // maximum z; the rotation a quaternion x, y, z, w.
+    bool AmbientBox(const Line& rxLine)
+    {
+        static const char* const s_pcUsage =
+            "ambientbox [name=\"...\"] inner=a,b,c,d,e,f outer=a,b,c,d,e,f [volume=V] [rotation=x,y,z,w]";
+        Tevra_StreamingBackgroundSound xSound;
+        const auto xName = rxLine.xKeys.find("name");
+        const auto xRotation = rxLine.xKeys.find("rotation");
+        if (!BoxKey(rxLine, "inner", xSound.m_xInnerBox) || !BoxKey(rxLine, "outer", xSound.m_xOuterBox) ||
+            !FloatKey(rxLine, "volume", xSound.m_fVolume, 1.0f) ||
+            (xRotation != rxLine.xKeys.end() &&
+             std::sscanf(xRotation->second.xText.c_str(), "%f,%f,%f,%f", &xSound.m_xRotation.x, &xSound.m_xRotation.y,
+                         &xSound.m_xRotation.z, &xSound.m_xRotation.w) != 4))
+            return Fail(s_pcUsage);
+        xSound.m_xName = xName == rxLine.xKeys.end() ? "" : xName->second.xText;
+        m_xAmbientBoxes.push_back(xSound);
+        return true;
+    }
+
+    // SBSN: the level's ambience, with the box sounds given since the last one.
+    bool BackgroundSounds(const Line& rxLine)
+    {
+        static const char* const s_pcUsage = "sbsn [default=\"...\"] [volume=V] [flags=N] [version=N]";
+        const auto xDefault = rxLine.xKeys.find("default");
+        f32 fVolume = 1.0f;
+        u64 uFlags = 0;
+        u64 uVersion = TEVRA_CHUNK_STREAMINGBACKGROUNDSOUND_VERSION;
+        if (!FloatKey(rxLine, "volume", fVolume, 1.0f) || !Key(rxLine, "flags", uFlags, 0) ||
+            !Key(rxLine, "version", uVersion, TEVRA_CHUNK_STREAMINGBACKGROUNDSOUND_VERSION) ||
+            uVersion > TEVRA_CHUNK_STREAMINGBACKGROUNDSOUND_VERSION || uFlags > 0xFFFFFFFFull)
+            return Fail(s_pcUsage);
+        Tevra_StreamContent::WriteBackgroundSounds(m_rxDescription.xWriter,
+                                                   xDefault == rxLine.xKeys.end() ? "" : xDefault->second.xText,
+                                                   fVolume, static_cast<u32>(uFlags), m_xAmbientBoxes,
+                                                   static_cast<s32>(uVersion));
+        m_xAmbientBoxes.clear();
+        return true;
+    }
+
     // SHSN: the level's shape sounds, "shape:sound" pairs, the shape by its name (hashed) or number.
     bool ShapeSounds(const Line& rxLine)
     {
@@ -782,18 +838,36 @@ private:
     bool Dialogue(const Line& rxLine)
     {
         u64 uType = 0;
+        u64 uReplaceable = 0;
         f32 fSeconds = 0.6f;
         const auto xLines = rxLine.xKeys.find("lines");
         unsigned uFirst = 0;
         unsigned uLast = 0;
         if (!Key(rxLine, "type", uType, 0) || !FloatKey(rxLine, "seconds", fSeconds, 0.6f) ||
             xLines == rxLine.xKeys.end() || std::sscanf(xLines->second.xText.c_str(), "%u-%u", &uFirst, &uLast) != 2 ||
-            uType > 4)
-            return Fail("dialogue type=0..4 lines=A-B [seconds=S]");
+            uType > 4 || !Key(rxLine, "replaceable", uReplaceable, 0))
+            return Fail("dialogue type=0..4 lines=A-B [seconds=S] [replaceable=0|1]");
         std::string xError;
         if (!GLYNT_DialogueContent::WriteTakes(m_rxDescription.xWriter, static_cast<s32>(uType), uFirst, uLast,
-                                               fSeconds, xError))
+                                               fSeconds, xError, uReplaceable != 0 ? &m_xReplaceable : nullptr))
             return Fail(xError);
+        return true;
+    }
+
+    // The replaceable sounds given since the last such statement (dialogue ... replaceable=1), as one table with
+    // their data beside it: they load when the game wants them.
+    bool ReplaceableSounds(const Line& rxLine)
+    {
+        const auto xName = rxLine.xKeys.find("name");
+        if (m_xReplaceable.empty() || m_rxDescription.bCompressed)
+            return Fail("replaceablesounds [name=\"...\"] after replaceable dialogue, in a file written plain");
+        std::vector<Tevra_PCResourceChunks::ReplaceableImage> xSounds;
+        for (auto& rxEntry : m_xReplaceable)
+            xSounds.push_back({rxEntry.first, std::move(rxEntry.second)});
+        m_xReplaceable.clear();
+        Tevra_PCResourceChunks::WriteReplaceableSounds(
+            m_rxDescription.xWriter, xName == rxLine.xKeys.end() ? "replaceable sounds" : xName->second.xText.c_str(),
+            xSounds);
         return true;
     }
 
@@ -1222,6 +1296,8 @@ private:
     bool m_bMissionNamed = false;
     Tevra_PFXDescription m_xPFX;
     std::vector<GLYNT_ContentChunks::AnimTemplate> m_xTemplates;
+    std::vector<Tevra_StreamingBackgroundSound> m_xAmbientBoxes; // for the next sbsn statement
+    std::vector<std::pair<u32, std::vector<u8>>> m_xReplaceable; // for the next replaceablesounds statement
     const std::string m_xEmpty;
 };
 } // namespace

@@ -1,6 +1,7 @@
 #include "tools/ContentWriter/Tevra_PCResourceChunks.h"
 
 #include "tools/ContentWriter/Tevra_ContentChunks.h"
+#include "Independent/ChunkSystem/Tevra_ChunkFormat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -174,6 +175,32 @@ std::vector<u8> MakeReplaceableSoundsData(const std::vector<ReplaceableSound>& x
         xData.WriteU32(rxEntry.uSize);
     }
     return xData.GetData();
+}
+
+void WriteReplaceableSounds(Tevra_ChunkWriter& rxWriter, const char* pcName, const std::vector<ReplaceableImage>& xSounds)
+{
+    constexpr u32 ENTRY_BYTES = 12;
+    u64 uDataBytes = 8 + static_cast<u64>(xSounds.size()) * ENTRY_BYTES;
+    for (const ReplaceableImage& rxSound : xSounds)
+        uDataBytes += rxSound.xImage.size();
+    rxWriter.BeginChunk(TEVRA_CHUNK_RSCF, 0, 0,
+                        {TEVRA_RESOURCE_PLATFORM, Tevra_Chunk_ResourceFile_PC::SUBTYPE_REPLACEABLE_SOUNDS,
+                         static_cast<u32>(uDataBytes)});
+    rxWriter.WriteString(pcName);
+    // The data starts here; the first image follows the table.
+    u64 uOffset = rxWriter.GetSize() + 8 + static_cast<u64>(xSounds.size()) * ENTRY_BYTES;
+    rxWriter.WriteU32(Tevra_Chunk_ResourceFile_PC::REPLACEABLE_SOUNDS_VERSION);
+    rxWriter.WriteU32(static_cast<u32>(xSounds.size()));
+    for (const ReplaceableImage& rxSound : xSounds)
+    {
+        rxWriter.WriteU32(rxSound.uSoundID);
+        rxWriter.WriteU32(static_cast<u32>(uOffset));
+        rxWriter.WriteU32(static_cast<u32>(rxSound.xImage.size()));
+        uOffset += rxSound.xImage.size();
+    }
+    for (const ReplaceableImage& rxSound : xSounds)
+        rxWriter.WriteBytes(rxSound.xImage.data(), rxSound.xImage.size());
+    rxWriter.EndChunk();
 }
 
 namespace

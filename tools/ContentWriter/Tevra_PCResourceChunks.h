@@ -83,6 +83,16 @@ std::vector<u8> MakeReplaceableSoundsData(const std::vector<ReplaceableSound>& x
                                           u32 uVersion = Tevra_Chunk_ResourceFile_PC::REPLACEABLE_SOUNDS_VERSION,
                                           s32 iCount = -1);
 
+// A subtype-3 resource that carries its sounds: the table, then each sound's RIFF WAVE image right after it in the
+// same resource, each entry's offset counted from the start of the file being written (so the file must be
+// written plain, not compressed).
+struct ReplaceableImage
+{
+    u32 uSoundID = 0;
+    std::vector<u8> xImage;
+};
+void WriteReplaceableSounds(Tevra_ChunkWriter& rxWriter, const char* pcName, const std::vector<ReplaceableImage>& xSounds);
+
 // Subtype 1: a skin's strips. The first strip carries the vertices (64 bytes each) and, from version 2, the bone
 // map; from version 1 a byte after each strip says whether another follows.
 struct CharacterStrip

@@ -1,6 +1,8 @@
 #include "tools/ContentWriter/Tevra_StreamContent.h"
 
 #include "Independent/ChunkSystem/Tevra_ChunkFormat.h"
+#include "Independent/Core/Memory/Tevra_New.h"
+#include "Independent/Core/Tevra_AABB_Tree.h"
 #include "Independent/Core/Tevra_HashName.h"
 #include "Independent/Sound/Tevra_Chunk_MetaMusic.h"
 #include "tools/ContentWriter/Tevra_ChunkWriter.h"
@@ -9,8 +11,11 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
 }
 
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -91,6 +96,35 @@ s16 ToSample(f64 dValue)
     const f64 dClamped = dValue > 1.0 ? 1.0 : (dValue < -1.0 ? -1.0 : dValue);
     return static_cast<s16>(std::lround(dClamped * 32767.0));
 }
+
+// An ambience that loops without a seam: tones of whole cycles over its length, swelling slowly (also whole
+// cycles), the left and right channels a little apart.
+std::vector<s16> MakeAmbienceLoop(f32 fSeconds, std::initializer_list<f32> xFrequencies, f32 fVolume)
+{
+    const u32 uFrames = static_cast<u32>(std::lround(static_cast<f64>(fSeconds) * Tevra_StreamContent::RATE));
+    const f64 dLength = static_cast<f64>(uFrames) / Tevra_StreamContent::RATE;
+    std::vector<s16> xStereo;
+    xStereo.reserve(static_cast<size_t>(uFrames) * 2);
+    for (u32 u = 0; u < uFrames; ++u)
+    {
+        const f64 dTime = static_cast<f64>(u) / Tevra_StreamContent::RATE;
+        f64 dLeft = 0.0;
+        f64 dRight = 0.0;
+        u32 uTone = 0;
+        for (f32 fFrequency : xFrequencies)
+        {
+            const f64 dCycles = std::round(fFrequency * dLength);
+            const f64 dSwell = 0.6 + 0.4 * std::sin(2.0 * PI * (uTone + 1) * dTime / dLength);
+            dLeft += dSwell * std::sin(2.0 * PI * dCycles * dTime / dLength);
+            dRight += dSwell * std::sin(2.0 * PI * dCycles * dTime / dLength + 0.5 * (uTone + 1));
+            ++uTone;
+        }
+        const f64 dScale = fVolume / (xFrequencies.size() ? static_cast<f64>(xFrequencies.size()) : 1.0);
+        xStereo.push_back(ToSample(dLeft * dScale));
+        xStereo.push_back(ToSample(dRight * dScale));
+    }
+    return xStereo;
+}
 } // namespace
 
 std::vector<u8> Tevra_StreamContent::EncodeFlac(const std::vector<s16>& xStereo)
@@ -143,6 +177,109 @@ std::vector<u8> Tevra_StreamContent::EncodeFlac(const std::vector<s16>& xStereo)
     bGood = bGood && av_write_trailer(pxFormat) >= 0;
     if (pxIO)
         avio_flush(pxIO);
+    av_frame_free(&pxFrame);
+    avcodec_free_context(&pxCodec);
+    if (pxIO)
+    {
+        av_freep(&pxIO->buffer);
+        avio_context_free(&pxIO);
+    }
+    pxFormat->pb = nullptr;
+    avformat_free_context(pxFormat);
+    return bGood ? xOutput.xBytes : std::vector<u8>{};
+}
+
+std::vector<u32> Tevra_StreamContent::DrawCountingFrame(u32 uFrame, u32 uWidth, u32 uHeight)
+{
+    // Digits of 3 x 5 cells, each cell a square an eighth of the height / 5 wide.
+    static const char* const s_apcDigits[10] = {"111101101101111", "010110010010111", "111001111100111",
+                                                "111001111001111", "101101111001001", "111100111001111",
+                                                "111100111101111", "111001001001001", "111101111101111",
+                                                "111101111001111"};
+    std::vector<u32> xPixels(static_cast<size_t>(uWidth) * uHeight, 0xFFFFFFFFu);
+    const std::string xText = std::to_string(uFrame);
+    const u32 uCell = uHeight / 8 > 0 ? uHeight / 8 : 1;
+    const u32 uTextWidth = static_cast<u32>(xText.size()) * 4 * uCell - uCell;
+    const u32 uLeft = uWidth > uTextWidth ? (uWidth - uTextWidth) / 2 : 0;
+    const u32 uTop = uHeight > 5 * uCell ? (uHeight - 5 * uCell) / 2 : 0;
+    for (size_t uDigit = 0; uDigit < xText.size(); ++uDigit)
+    {
+        const char* pcShape = s_apcDigits[xText[uDigit] - '0'];
+        for (u32 uRow = 0; uRow < 5; ++uRow)
+            for (u32 uColumn = 0; uColumn < 3; ++uColumn)
+            {
+                if (pcShape[uRow * 3 + uColumn] != '1')
+                    continue;
+                const u32 uX0 = uLeft + (static_cast<u32>(uDigit) * 4 + uColumn) * uCell;
+                const u32 uY0 = uTop + uRow * uCell;
+                for (u32 uY = uY0; uY < uY0 + uCell && uY < uHeight; ++uY)
+                    for (u32 uX = uX0; uX < uX0 + uCell && uX < uWidth; ++uX)
+                        xPixels[static_cast<size_t>(uY) * uWidth + uX] = 0xFF000000u;
+            }
+    }
+    return xPixels;
+}
+
+std::vector<u8> Tevra_StreamContent::EncodeCountingMovie(u32 uFrames, u32 uWidth, u32 uHeight, u32 uFramesPerSecond)
+{
+    MemoryOutput xOutput;
+    const AVCodec* pxEncoder = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
+    AVFormatContext* pxFormat = nullptr;
+    if (!pxEncoder || avformat_alloc_output_context2(&pxFormat, nullptr, "matroska", nullptr) < 0 || !pxFormat)
+        return {};
+    AVCodecContext* pxCodec = avcodec_alloc_context3(pxEncoder);
+    AVStream* pxStream = avformat_new_stream(pxFormat, nullptr);
+    u8* pucIOBuffer = static_cast<u8*>(av_malloc(4096));
+    AVIOContext* pxIO = pucIOBuffer ? avio_alloc_context(pucIOBuffer, 4096, 1, &xOutput, nullptr, &MemoryOutput::Write,
+                                                         &MemoryOutput::Seek)
+                                    : nullptr;
+    AVFrame* pxFrame = av_frame_alloc();
+    SwsContext* pxScale = sws_getContext(static_cast<int>(uWidth), static_cast<int>(uHeight), AV_PIX_FMT_BGRA,
+                                         static_cast<int>(uWidth), static_cast<int>(uHeight), AV_PIX_FMT_YUV420P,
+                                         SWS_POINT, nullptr, nullptr, nullptr);
+    bool bGood = pxCodec && pxStream && pxIO && pxFrame && pxScale;
+    if (bGood)
+    {
+        pxFormat->pb = pxIO;
+        pxCodec->width = static_cast<int>(uWidth);
+        pxCodec->height = static_cast<int>(uHeight);
+        pxCodec->pix_fmt = AV_PIX_FMT_YUV420P;
+        pxCodec->time_base = AVRational{1, static_cast<int>(uFramesPerSecond)};
+        pxCodec->framerate = AVRational{static_cast<int>(uFramesPerSecond), 1};
+        pxCodec->gop_size = 10;
+        pxCodec->max_b_frames = 0;
+        pxCodec->bit_rate = 0;
+        pxCodec->global_quality = FF_QP2LAMBDA * 2;
+        pxCodec->flags |= AV_CODEC_FLAG_QSCALE;
+        if (pxFormat->oformat->flags & AVFMT_GLOBALHEADER)
+            pxCodec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        bGood = avcodec_open2(pxCodec, pxEncoder, nullptr) >= 0 &&
+                avcodec_parameters_from_context(pxStream->codecpar, pxCodec) >= 0;
+        pxStream->time_base = pxCodec->time_base;
+        pxStream->avg_frame_rate = pxCodec->framerate;
+    }
+    bGood = bGood && avformat_write_header(pxFormat, nullptr) >= 0;
+    for (u32 uFrame = 0; bGood && uFrame < uFrames; ++uFrame)
+    {
+        av_frame_unref(pxFrame);
+        pxFrame->format = AV_PIX_FMT_YUV420P;
+        pxFrame->width = static_cast<int>(uWidth);
+        pxFrame->height = static_cast<int>(uHeight);
+        pxFrame->pts = uFrame;
+        bGood = av_frame_get_buffer(pxFrame, 0) >= 0;
+        if (!bGood)
+            break;
+        const std::vector<u32> xPixels = DrawCountingFrame(uFrame, uWidth, uHeight);
+        const u8* apucSource[1] = {reinterpret_cast<const u8*>(xPixels.data())};
+        const int aiStride[1] = {static_cast<int>(uWidth * 4)};
+        sws_scale(pxScale, apucSource, aiStride, 0, static_cast<int>(uHeight), pxFrame->data, pxFrame->linesize);
+        bGood = SendFrames(pxCodec, pxFormat, pxStream, pxFrame);
+    }
+    bGood = bGood && SendFrames(pxCodec, pxFormat, pxStream, nullptr);
+    bGood = bGood && av_write_trailer(pxFormat) >= 0;
+    if (pxIO)
+        avio_flush(pxIO);
+    sws_freeContext(pxScale);
     av_frame_free(&pxFrame);
     avcodec_free_context(&pxCodec);
     if (pxIO)
@@ -288,6 +425,58 @@ void Tevra_StreamContent::WriteMetaMusic(Tevra_ChunkWriter& rxWriter, const std:
     rxWriter.EndChunk();
 }
 
+void Tevra_StreamContent::WriteBackgroundSounds(Tevra_ChunkWriter& rxWriter, const std::string& xDefaultName,
+                                                f32 fDefaultVolume, u32 uAmbientFlags,
+                                                const std::vector<Tevra_StreamingBackgroundSound>& xSounds, s32 iVersion)
+{
+    rxWriter.BeginChunk(Tevra_MakeChunkID("SBSN"), iVersion, 0,
+                        {static_cast<u32>(xSounds.size()), iVersion >= 3 ? uAmbientFlags : 0u,
+                         std::bit_cast<u32>(fDefaultVolume)});
+    rxWriter.WriteString(xDefaultName.c_str());
+    for (const Tevra_StreamingBackgroundSound& rxSound : xSounds)
+    {
+        if (iVersion == 0)
+            rxWriter.WriteU32(0);
+        rxWriter.WriteF32(rxSound.m_fVolume);
+        for (const Tevra_BoundingBox* pxBox : {&rxSound.m_xInnerBox, &rxSound.m_xOuterBox})
+            for (f32 fValue : {pxBox->MinX, pxBox->MaxX, pxBox->MinY, pxBox->MaxY, pxBox->MinZ, pxBox->MaxZ})
+                rxWriter.WriteF32(fValue);
+        if (iVersion >= 2)
+            for (f32 fValue : {rxSound.m_xRotation.x, rxSound.m_xRotation.y, rxSound.m_xRotation.z, rxSound.m_xRotation.w})
+                rxWriter.WriteF32(fValue);
+        rxWriter.WriteString(rxSound.m_xName.c_str());
+    }
+    if (!xSounds.empty())
+    {
+        Tevra_AABB_Tree* pxTree = Tevra_AABB_Tree::Build(
+            static_cast<u32>(xSounds.size()),
+            [](u32 uCount, Tevra_BoundingBox* pxBoxes, Tevra_Vector_3*, void* pUser) {
+                const Tevra_StreamingBackgroundSound* pxSounds = static_cast<const Tevra_StreamingBackgroundSound*>(pUser);
+                for (u32 u = 0; u < uCount; ++u)
+                {
+                    const Tevra_BoundingBox& rxOuter = pxSounds[u].m_xOuterBox;
+                    pxBoxes[u] = rxOuter;
+                    if (pxSounds[u].m_xRotation.w == 1.0f)
+                        continue;
+                    const Tevra_Vector_3 xCentre = rxOuter.GetCentre();
+                    const f32 fX = rxOuter.MaxX - rxOuter.MinX, fY = rxOuter.MaxY - rxOuter.MinY,
+                              fZ = rxOuter.MaxZ - rxOuter.MinZ;
+                    const f32 fRadius = 0.5f * std::sqrt(fX * fX + fY * fY + fZ * fZ);
+                    pxBoxes[u] = Tevra_BoundingBox(xCentre.x - fRadius, xCentre.x + fRadius, xCentre.y - fRadius,
+                                                   xCentre.y + fRadius, xCentre.z - fRadius, xCentre.z + fRadius);
+                }
+                return false;
+            },
+            const_cast<Tevra_StreamingBackgroundSound*>(xSounds.data()));
+        std::vector<u8> xRaw(static_cast<size_t>(Tevra_AABB_Tree::GetRawBytes(static_cast<u32>(xSounds.size()))));
+        if (pxTree)
+            pxTree->Save(xRaw.data(), static_cast<u32>(xRaw.size()));
+        rxWriter.WriteBytes(xRaw.data(), xRaw.size());
+        TEVRA_DELETE(pxTree);
+    }
+    rxWriter.EndChunk();
+}
+
 void Tevra_StreamContent::WriteRudeWords(Tevra_ChunkWriter& rxWriter, const std::vector<std::string>& xWords)
 {
     rxWriter.BeginChunk(Tevra_MakeChunkID("RUDE"), 1, 0, {static_cast<u32>(xWords.size())});
@@ -306,7 +495,15 @@ bool Tevra_StreamContent::WriteFiles(const std::string& xDataFolder)
     for (f32 fFrequency : {196.0f, 220.0f, 247.0f, 262.0f, 294.0f, 330.0f})
         AppendTone(xIntro, 2.0f, fFrequency, 0.3f);
     // The demo level's score (the level's mmus statement names the same folder and tempo).
-    return WriteFile(xDataFolder + "/sounds/music/BE_M01.bik", EncodeFlac(xTrack)) &&
+    // Depot's ambience: the open yard everywhere, and the store north of the door (the level's sbsn statement).
+    // The counting test movie (10 s at 30 frames a second), and the television screen's movie of the same kind.
+    return WriteFile(xDataFolder + "/FMV/count.bik", EncodeCountingMovie(300, 160, 120, 30)) &&
+           WriteFile(xDataFolder + "/FMV/textures/tv/screen.bik", EncodeCountingMovie(90, 64, 48, 30)) &&
+           WriteFile(xDataFolder + "/sounds/stream/ambience/yard.bik",
+                     EncodeFlac(MakeAmbienceLoop(6.0f, {82.0f, 123.0f, 311.0f}, 0.3f))) &&
+           WriteFile(xDataFolder + "/sounds/stream/ambience/store.bik",
+                     EncodeFlac(MakeAmbienceLoop(4.0f, {60.0f, 180.0f, 540.0f}, 0.3f))) &&
+           WriteFile(xDataFolder + "/sounds/music/BE_M01.bik", EncodeFlac(xTrack)) &&
            WriteFile(xDataFolder + "/sounds/stream/cuts/depot_intro.bik", EncodeFlac(xIntro)) &&
            WriteScoreFiles(xDataFolder, MakeScoreTrack("Depot", "sounds\\music\\Score", 120.0f, 4));
 }

@@ -5,6 +5,7 @@
 
 #include "Independent/Core/Tevra_Types.h"
 #include "Independent/Sound/Tevra_MetaMusic_System.h"
+#include "Independent/Sound/Tevra_StreamingBackgroundSound_System.h"
 
 #include <string>
 #include <vector>
@@ -36,10 +37,21 @@ public:
     // MMUS: the tracks, at the chunk's newest version.
     static void WriteMetaMusic(class Tevra_ChunkWriter& rxWriter, const std::vector<Tevra_MetaMusic_Track>& xTracks,
                                s32 iFlags = 0);
+    // SBSN: a level's ambience, at the chunk's newest version, with the box tree over the sounds' outer boxes (a
+    // rotated box by the sphere round it). An older version leaves out what it did not have.
+    static void WriteBackgroundSounds(class Tevra_ChunkWriter& rxWriter, const std::string& xDefaultName,
+                                      f32 fDefaultVolume, u32 uAmbientFlags,
+                                      const std::vector<Tevra_StreamingBackgroundSound>& xSounds, s32 iVersion = 3);
     // RUDE: the chat's word list (version 1).
     static void WriteRudeWords(class Tevra_ChunkWriter& rxWriter, const std::vector<std::string>& xWords);
     // The file name (without folder and extension) of a state in the standard layout.
     static const char* GetScoreStateName(s32 eState);
+
+    // The counting test movie: frame n shows the number n in black digits on white, the image uWidth x uHeight,
+    // uFrames frames at uFramesPerSecond, mpeg4 in Matroska (the name keeps ".bik"); empty when the encoder fails.
+    static std::vector<u8> EncodeCountingMovie(u32 uFrames, u32 uWidth, u32 uHeight, u32 uFramesPerSecond);
+    // Frame n of the counting movie as the encoder is given it: 32-bit pixels, 0xFFRRGGBB, rows from the top.
+    static std::vector<u32> DrawCountingFrame(u32 uFrame, u32 uWidth, u32 uHeight);
 
     // The demo's stream files under the data folder.
     static bool WriteFiles(const std::string& xDataFolder);

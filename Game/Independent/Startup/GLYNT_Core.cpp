@@ -680,6 +680,8 @@ bool GLYNT_Core::LoadEnvironment(const std::string& rxPath)
     Tevra_Timers::AddFrameTimeSample(fKeptTime, 1.0f, true);
     Tevra_Chunk_Loaders::SetLoadTotalSize(LOADING_BAR_TOTAL_BYTES);
     s_bLevelLoading = true;
+    // The level's own sound sources (phonons, ambience) stay quiet while it loads.
+    Tevra_Sound_System::SetSoundSourcesSuspended(true);
 
     bool bLoaded = false;
     // Levels other than the front end's own load behind the loading screen.
@@ -701,6 +703,7 @@ bool GLYNT_Core::LoadEnvironment(const std::string& rxPath)
     // Loaded or not, the load is over: nothing it held stays held.
     GLYNT_Menus::EndLoadingScreen();
     s_bLevelLoading = false;
+    Tevra_Sound_System::SetSoundSourcesSuspended(false);
     if (!bLoaded)
     {
         // The path is cleared, so the retries that follow report nothing more.

@@ -93,6 +93,7 @@ void GLYNT_Cutscene::Start()
         Tevra_MetaMusic_System::PushMusicPause(true);
         GLYNT_Sound_DialogueController::StopAllDialogue();
         Tevra_Sound_System::PauseAllSounds();
+        Tevra_Sound_System::SetSoundSourcesSuspended(true);
         s_bPausedSound = true;
     }
 }
@@ -102,6 +103,7 @@ void GLYNT_Cutscene::Finish()
     if (IsPlaying() && TakesOverSound() && s_bPausedSound)
     {
         Tevra_Sound_System::UnpauseAllSounds();
+        Tevra_Sound_System::SetSoundSourcesSuspended(false);
         Tevra_MetaMusic_System::PopMusicPause();
         s_bPausedSound = false;
     }

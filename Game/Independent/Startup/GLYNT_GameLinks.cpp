@@ -42,8 +42,13 @@
 #include "Game/Independent/Vehicle/GLYNT_ClientEntity_Vehicle.h"
 #include "Game/Independent/Vehicle/GunTurret/GLYNT_ClientEntity_GunTurret.h"
 #include "Independent/Dynamics/Tevra_Dynamic_Object.h"
+#include "Independent/Entity/Sound/Tevra_ServerEntity_FMVTrigger.h"
+#include "Independent/Input/Tevra_Input.h"
+#include "Independent/Rendering/Tevra_MoviePlayer.h"
 #include "Independent/Entity/Tevra_Dynamic_Extents.h"
 #include "Independent/SpecialFX/Tevra_Decal_System.h"
+
+#include <string>
 
 namespace
 {
@@ -123,6 +128,15 @@ s32 GameLinks_GetTurretKind(Tevra_Guid uTurret)
 {
     const GLYNT_ClientEntity_GunTurret* pxTurret = GLYNT_ClientEntity_GunTurret::FindEntity(uTurret);
     return pxTurret ? pxTurret->GetTurretType() : -1;
+}
+// A movie trigger plays its movie ("FMV\\<name>.bik") over the whole screen; Escape skips it after a second.
+void PlayTriggerMovie(const char* pcMovieName, s32)
+{
+    if (!pcMovieName || pcMovieName[0] == '\0')
+        return;
+    const std::string xPath = std::string("FMV\\") + pcMovieName + ".bik";
+    Tevra_Platform_MoviePlayer::Play(xPath.c_str(), 1.0f, nullptr,
+                                     [] { return Tevra_Input::IsKeyNewlyPressed(Tevra_Input::KEY_ESCAPE); }, 0);
 }
 } // namespace
 
@@ -217,7 +231,9 @@ void GLYNT_GameLinks::Install()
     xSpeech.pfnStartSpeech = &GLYNT_Sound_DialogueController::StartSpeech;
     xSpeech.pfnIsSpeechPlaying = &GLYNT_Sound_DialogueController::IsSpeechPlaying;
     xSpeech.pfnStopSpeech = &GLYNT_Sound_DialogueController::StopSpeech;
+    xSpeech.pfnLoadDialogueForSkin = &GLYNT_Sound_DialogueController::LoadDialogueForSkin;
     GLYNT_ClientHuman_Hooks::Set(xSpeech);
+    Tevra_ServerEntity_FMVTrigger::SetMovieHook(&PlayTriggerMovie);
     // Subtitles: each section goes to the player's subtitle box as it shows.
     GLYNT_Sound_DialogueText::Hooks xSubtitles;
     xSubtitles.pfnGetNumberLocalPlayers = &GLYNT_GameContext::GetNumberLocalPlayers;
@@ -236,7 +252,9 @@ void GLYNT_GameLinks::Remove()
     xSpeech.pfnStartSpeech = nullptr;
     xSpeech.pfnIsSpeechPlaying = nullptr;
     xSpeech.pfnStopSpeech = nullptr;
+    xSpeech.pfnLoadDialogueForSkin = nullptr;
     GLYNT_ClientHuman_Hooks::Set(xSpeech);
+    Tevra_ServerEntity_FMVTrigger::SetMovieHook(nullptr);
     GLYNT_AI_SquadManagerLink::SetFinder(nullptr);
     GLYNT_ActorHooks xSquads = GLYNT_Actor_Hooks::Get();
     xSquads.pfnForgetActor = nullptr;

@@ -39,7 +39,7 @@ void Tevra_ServerEntity_FMVTrigger::SetMovieHook(MovieHook pfnHook)
 void Tevra_ServerEntity_FMVTrigger::OnTrigger()
 {
     if (s_pfnMovieHook)
-        s_pfnMovieHook();
+        s_pfnMovieHook(m_xMovieName.GetTextOrEmpty(), m_iOption);
     Fire();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Tevra_ServerEntity_FMVTrigger (classification 28): a trigger that names a movie. It never fires by itself; a
-// trigger message (while active) calls the platform's movie hook and sends its on-trigger block. The hook takes
-// nothing: the name and the option are only kept and saved. Activate, deactivate and destruct send blocks 0, 1
+// trigger message (while active) calls the movie hook with the movie's name and option, then sends its on-trigger
+// block. Activate, deactivate and destruct send blocks 0, 1
 // and 3 as for any trigger.
 //
 // Record, after the trigger record (Tevra_ServerEntity_Trigger.h):
@@ -19,7 +19,7 @@ constexpr s32 TEVRA_SERVERENTITY_FMVTRIGGER_VERSION = 0;
 class Tevra_ServerEntity_FMVTrigger : public Tevra_ServerEntity_Trigger
 {
 public:
-    using MovieHook = void (*)();
+    using MovieHook = void (*)(const char* pcMovieName, s32 iOption);
 
     // Made at run time: active, no name, option 0.
     Tevra_ServerEntity_FMVTrigger();
@@ -32,7 +32,7 @@ public:
     const Tevra_String& GetMovieName() const { return m_xMovieName; }
     s32 GetOption() const { return m_iOption; }
 
-    // The platform's movie hook; none installed does nothing (this platform plays no movie from a trigger).
+    // The movie hook, installed by the game at start-up; none installed plays nothing.
     static void SetMovieHook(MovieHook pfnHook);
 
 protected:

@@ -214,7 +214,7 @@ TEST_F(SoundTriggersTest, AMovieTriggerCallsTheHookAndSendsItsBlock)
 {
     static u32 s_uMovieCalls = 0;
     s_uMovieCalls = 0;
-    Tevra_ServerEntity_FMVTrigger::SetMovieHook([] { ++s_uMovieCalls; });
+    Tevra_ServerEntity_FMVTrigger::SetMovieHook([](const char*, s32) { ++s_uMovieCalls; });
     FMVTrigger xRecord;
     xRecord.xTrigger.auBlocks = {1, 2, 3, 4, EMPTY};
     xRecord.bHasName = false;

@@ -63,6 +63,8 @@ void GLYNT_ClientEntity_Human::SetSkin(s32 iSkin)
         TEVRA_FAIL("Skin should never change and should only be set up from the create message!");
     m_iSkin = iSkin;
     m_bSkinSet = true;
+    if (GLYNT_ClientHuman_Hooks::Get().pfnLoadDialogueForSkin)
+        GLYNT_ClientHuman_Hooks::Get().pfnLoadDialogueForSkin(iSkin);
     if (m_iHelmetType == 0)
         m_iHelmetType = GLYNT_HelmetAttachment_Table::GetHelmetType(GetGuid(), iSkin);
     const u32 uSkinHash = GLYNT_SkinNames::GetHumanSkin(iSkin);

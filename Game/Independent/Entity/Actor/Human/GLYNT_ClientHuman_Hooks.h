@@ -25,6 +25,8 @@ struct GLYNT_ClientHuman_Hooks
     // Whether the speech still plays (false ends it); stopping it; moving it with the human. Default: ended.
     bool (*pfnIsSpeechPlaying)(s32 iHandle) = nullptr;
     void (*pfnStopSpeech)(s32 iHandle) = nullptr;
+    // The human's skin is set: the dialogue of its skin is brought into memory. Default: nothing.
+    void (*pfnLoadDialogueForSkin)(s32 iSkin) = nullptr;
     // Whether ragdolls may start now (bChance: with the chance test). Default: false (no ragdoll body).
     bool (*pfnRagdollsAllowed)(bool bChance) = nullptr;
     // A ragdoll entity for the body: its key, or -1 when none could be made. Default: -1.
