@@ -32,6 +32,7 @@ constexpr s32 RIGHT_THIGH_BONE = 30;
 const Tevra_Vector_3 LEFT_THUMB(0.02f, -0.03f, 0.03f);
 const Tevra_Vector_3 RIGHT_THUMB(-0.02f, -0.03f, 0.03f);
 constexpr f32 HAND_THICKNESS = 0.03f;
+const Tevra_BoundingBox ROOT_SECTION_BOX(-0.1f, 0.1f, 0.85f, 1.05f, -0.1f, 0.1f);
 // The held rifle about its grip (x right, y down, z forward): the barrel's line above the hand, its end 0.4 m
 // ahead of it. The figure's weapon bone puts the grip 0.22 m ahead of the body's middle, so the muzzle is
 // about 0.6 m ahead of the eye's line and 0.13 m to the right of it, 0.4 m below the eye.
@@ -353,6 +354,9 @@ void GLYNT_CharacterContent::Write(Tevra_ChunkWriter& rxWriter, const std::vecto
         xSkin.iCharacterSections = 1;
         HC::WriteSkin(rxWriter, xSkin);
         std::vector<HC::SectionBox> xBoxes = HC::MakeSectionBoxes(xSkin);
+        // The root's box stands between the feet, below the pelvis: a line along the ground meets a figure there
+        // as it meets his feet (the lower back's box keeps the pelvis).
+        xBoxes[0].xBox = ROOT_SECTION_BOX;
         HC::WriteSectionBoxes(rxWriter, rxName, xBoxes);
         HC::WriteMarkerPoints(rxWriter, rxName, Markers());
         Tevra_PCResourceChunks::WritePCResource(rxWriter, 1, rxName.c_str(),
