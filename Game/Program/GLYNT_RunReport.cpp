@@ -775,9 +775,20 @@ void PrintRagdolls(u32 uFrame)
             continue;
         Tevra_Vector_3 xRoot;
         pxPhysics->GetRootNodePosition(xRoot);
-        Tevra_PlatformLogfile::DebugPrintf("Run report %u ragdoll %d: owner %u root %.3f %.3f %.3f asleep %d\n",
-                                           uFrame, iKey, pxBody->GetOwner(), xRoot.x, xRoot.y, xRoot.z,
-                                           pxPhysics->IsAsleep() ? 1 : 0);
+        // The height between its highest and lowest nodes: small for a body that lies.
+        f32 fTop = xRoot.y;
+        f32 fBottom = xRoot.y;
+        for (u32 u = 0; u < pxPhysics->GetNumberOfNodes(); ++u)
+        {
+            Tevra_Vector_3 xNode;
+            if (!pxPhysics->GetNodePosition(u, xNode))
+                continue;
+            fTop = xNode.y < fTop ? xNode.y : fTop;
+            fBottom = xNode.y > fBottom ? xNode.y : fBottom;
+        }
+        Tevra_PlatformLogfile::DebugPrintf(
+            "Run report %u ragdoll %d: owner %u root %.3f %.3f %.3f asleep %d spread %.3f\n", uFrame, iKey,
+            pxBody->GetOwner(), xRoot.x, xRoot.y, xRoot.z, pxPhysics->IsAsleep() ? 1 : 0, fBottom - fTop);
     }
 }
 

@@ -17,8 +17,22 @@ namespace
 {
 using Tevra_Maths::TWO_PI;
 constexpr u32 RUN_KEYS = 9;
-// Bones that carry no box of their own: the root (at the feet), the weapon bone and the twist bones.
-constexpr s32 WEAPON_BONE = 28;
+// The human skeleton's bones that the figure's boxes and animations name (Tevra_HierarchyChunks::MakeFigureSkin).
+// The weapon bone and the points of the face and back carry no box of their own.
+constexpr s32 WEAPON_BONE = 25;
+constexpr s32 FIRST_FACE_BONE = 8;
+constexpr s32 LAST_FACE_BONE = 14;
+constexpr s32 LEFT_WRIST_BONE = 18;
+constexpr s32 LEFT_FINGERS_BONE = 19;
+constexpr s32 RIGHT_WRIST_BONE = 23;
+constexpr s32 RIGHT_FINGERS_BONE = 24;
+constexpr s32 LEFT_THIGH_BONE = 26;
+constexpr s32 RIGHT_THIGH_BONE = 30;
+// The thumbs, drawn from the wrists and moved by them.
+const Tevra_Vector_3 LEFT_THUMB(0.02f, -0.03f, 0.03f);
+const Tevra_Vector_3 RIGHT_THUMB(-0.02f, -0.03f, 0.03f);
+constexpr f32 HAND_THICKNESS = 0.03f;
+const Tevra_BoundingBox ROOT_SECTION_BOX(-0.1f, 0.1f, 0.85f, 1.05f, -0.1f, 0.1f);
 // The held rifle about its grip (x right, y down, z forward): the barrel's line above the hand, its end 0.4 m
 // ahead of it. The figure's weapon bone puts the grip 0.22 m ahead of the body's middle, so the muzzle is
 // about 0.6 m ahead of the eye's line and 0.13 m to the right of it, 0.4 m below the eye.
@@ -46,10 +60,10 @@ f32 Thickness(s32 iBone)
         return 0.14f;
     if (iBone == 6 || iBone == 7)
         return 0.1f;
-    if (iBone >= 20)
+    if (iBone >= LEFT_THIGH_BONE)
         return 0.07f;
-    if (iBone == 12 || iBone == 13 || iBone == 18 || iBone == 19)
-        return 0.03f;
+    if (iBone == LEFT_FINGERS_BONE || iBone == RIGHT_FINGERS_BONE)
+        return HAND_THICKNESS;
     return 0.05f;
 }
 
@@ -108,7 +122,8 @@ Tevra_Quat AxisAngle(f32 fAngle, const Tevra_Vector_3& xAxis)
     return xRotation;
 }
 
-// Every bone holding its rest place, except those the function turns at each key's time (0..1).
+// Every bone holding its rest place, except those the function turns at each key's time (0..1). A turn of the root
+// is about the model's origin (a figure's feet), so the root's own place turns with it.
 template <class Turn> HC::Animation Posed(const std::string& xName, const HC::Skin& rxSkin, u32 uKeys, f32 fLength, Turn fnTurn)
 {
     HC::Animation xAnimation;
@@ -117,13 +132,13 @@ template <class Turn> HC::Animation Posed(const std::string& xName, const HC::Sk
     for (std::size_t b = 0; b < rxSkin.xBones.size(); ++b)
     {
         HC::Track xTrack;
-        xTrack.bSinglePosition = true;
+        xTrack.bSinglePosition = b != 0;
         for (u32 k = 0; k < uKeys; ++k)
         {
             HC::Key xKey;
             xKey.fTime = uKeys > 1 ? static_cast<f32>(k) / static_cast<f32>(uKeys - 1) : 0.0f;
             xKey.xRotation = fnTurn(static_cast<s32>(b), xKey.fTime);
-            xKey.xPosition = rxSkin.xBones[b].xPosition;
+            xKey.xPosition = b == 0 ? xKey.xRotation.Rotate(rxSkin.xBones[b].xPosition) : rxSkin.xBones[b].xPosition;
             xTrack.xKeys.push_back(xKey);
         }
         xAnimation.xTracks.push_back(xTrack);
@@ -141,8 +156,8 @@ std::vector<HC::MarkerPoint> Markers()
         Marker("muzzle", WEAPON_BONE, RIFLE_MUZZLE),
         Marker("gun", WEAPON_BONE, {0.0f, 0.0f, 0.0f}),
         Marker("ejection_point", WEAPON_BONE, RIFLE_EJECTION_PORT),
-        Marker("weapon_right_hand", 17, {0.0f, 0.0f, 0.0f}),
-        Marker("weapon_left_hand", 11, {0.0f, 0.0f, 0.0f}),
+        Marker("weapon_right_hand", RIGHT_WRIST_BONE, {0.0f, 0.0f, 0.0f}),
+        Marker("weapon_left_hand", LEFT_WRIST_BONE, {0.0f, 0.0f, 0.0f}),
         Marker("back_holster", 4, {0.0f, 0.0f, -0.15f}),
         Marker("flag_blue_multi", 4, {0.0f, -0.1f, -0.18f}),
         Marker("flag_red_multi", 4, {0.0f, -0.1f, -0.18f}),
@@ -253,17 +268,25 @@ Tevra_PCResourceChunks::Character GLYNT_CharacterContent::MakeFigure(const std::
     const HC::Skin xSkin = HC::MakeFigureSkin(xSkinName);
     const std::vector<Tevra_Vector_3> xRest = RestPositions(xSkin);
     std::vector<GLYNT_CharacterContent::Box> xBoxes;
-    for (std::size_t b = 2; b < xSkin.xBones.size(); ++b)
-    {
-        const s32 iParent = xSkin.xBones[b].iParent;
-        if (static_cast<s32>(b) == WEAPON_BONE || b >= 29 || iParent < 1)
-            continue;
+    const auto AddSegment = [&](s32 iParent, const Tevra_Vector_3& xEnd, const Tevra_Vector_3& rxOffset, f32 fThickness) {
         // A bone along an axis is one box; a slanting one (the arms holding the rifle) is drawn in pieces.
-        const Tevra_Vector_3& rxOffset = xSkin.xBones[b].xPosition;
         const u32 uAxes = (rxOffset.x != 0.0f ? 1u : 0u) + (rxOffset.y != 0.0f ? 1u : 0u) + (rxOffset.z != 0.0f ? 1u : 0u);
-        const std::vector<Box> xPieces = BoxesAlong(xRest[static_cast<u32>(iParent)], xRest[b], Thickness(static_cast<s32>(b)),
+        const std::vector<Box> xPieces = BoxesAlong(xRest[static_cast<u32>(iParent)], xEnd, fThickness,
                                                     static_cast<u32>(iParent), uAxes > 1 ? SLANTED_PIECES : 1);
         xBoxes.insert(xBoxes.end(), xPieces.begin(), xPieces.end());
+    };
+    for (std::size_t b = 1; b < xSkin.xBones.size(); ++b)
+    {
+        const s32 iBone = static_cast<s32>(b);
+        const Tevra_Vector_3& rxOffset = xSkin.xBones[b].xPosition;
+        if (iBone == WEAPON_BONE || (iBone >= FIRST_FACE_BONE && iBone <= LAST_FACE_BONE) ||
+            (rxOffset.x == 0.0f && rxOffset.y == 0.0f && rxOffset.z == 0.0f))
+            continue;
+        AddSegment(xSkin.xBones[b].iParent, xRest[b], rxOffset, Thickness(iBone));
+        if (iBone == LEFT_FINGERS_BONE)
+            AddSegment(LEFT_WRIST_BONE, xRest[LEFT_WRIST_BONE] + LEFT_THUMB, LEFT_THUMB, HAND_THICKNESS);
+        if (iBone == RIGHT_FINGERS_BONE)
+            AddSegment(RIGHT_WRIST_BONE, xRest[RIGHT_WRIST_BONE] + RIGHT_THUMB, RIGHT_THUMB, HAND_THICKNESS);
     }
     return MakeBoxes(xSkinName, xBoxes, 0);
 }
@@ -331,6 +354,9 @@ void GLYNT_CharacterContent::Write(Tevra_ChunkWriter& rxWriter, const std::vecto
         xSkin.iCharacterSections = 1;
         HC::WriteSkin(rxWriter, xSkin);
         std::vector<HC::SectionBox> xBoxes = HC::MakeSectionBoxes(xSkin);
+        // The root's box stands between the feet, below the pelvis: a line along the ground meets a figure there
+        // as it meets his feet (the lower back's box keeps the pelvis).
+        xBoxes[0].xBox = ROOT_SECTION_BOX;
         HC::WriteSectionBoxes(rxWriter, rxName, xBoxes);
         HC::WriteMarkerPoints(rxWriter, rxName, Markers());
         Tevra_PCResourceChunks::WritePCResource(rxWriter, 1, rxName.c_str(),
@@ -346,8 +372,8 @@ void GLYNT_CharacterContent::Write(Tevra_ChunkWriter& rxWriter, const std::vecto
         const Tevra_Vector_3 xAcross(1.0f, 0.0f, 0.0f);
         switch (iBone)
         {
-        case 20: return AxisAngle(0.6f * fSwing, xAcross);
-        case 24: return AxisAngle(-0.6f * fSwing, xAcross);
+        case LEFT_THIGH_BONE: return AxisAngle(0.6f * fSwing, xAcross);
+        case RIGHT_THIGH_BONE: return AxisAngle(-0.6f * fSwing, xAcross);
         default: return Tevra_Quat();
         }
     });

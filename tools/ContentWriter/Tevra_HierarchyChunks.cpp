@@ -387,46 +387,50 @@ Skin MakeFigureSkin(const std::string& xName)
     // Parent, offset from the parent (y down, z forward, x to the figure's right: a placed figure's first axis is
     // its right). It stands holding a long weapon at the ready: the right hand on the grip in front of the right
     // side of the chest, the weapon bone in its palm pointing forward, the left hand under the fore-end.
+    // The numbers are the human skeleton's, which the game's tables name: the root at the pelvis, the spine 2..5
+    // that the aim turns, the head 6 with its top 7, the left arm 16..18 and the right 21..23 from the shoulder to
+    // the wrist, the left leg 26..29 and the right 30..33 from the hip to the toes. Every parent comes before its
+    // children.
     struct Row
     {
         s32 iParent;
         f32 fX, fY, fZ;
     };
     static const Row s_axRows[] = {
-        {-1, 0.0f, 0.0f, 0.0f},      // 0 root, at the feet
-        {0, 0.0f, -0.95f, 0.0f},     // 1 pelvis
+        {-1, 0.0f, -0.95f, 0.0f},    // 0 pelvis, the root
+        {0, 0.0f, 0.0f, 0.0f},       // 1 lower back
         {1, 0.0f, -0.12f, 0.0f},     // 2 spine
         {2, 0.0f, -0.15f, 0.0f},     // 3 spine
         {3, 0.0f, -0.15f, 0.0f},     // 4 chest
         {4, 0.0f, -0.18f, 0.0f},     // 5 neck
         {5, 0.0f, -0.1f, 0.02f},     // 6 head
         {6, 0.0f, -0.15f, 0.0f},     // 7 head top
-        {4, -0.08f, -0.12f, 0.0f},   // 8 left collar
-        {8, -0.12f, 0.0f, 0.0f},     // 9 left upper arm, at the shoulder
-        {9, 0.02f, 0.25f, 0.1f},     // 10 left forearm, at the elbow
-        {10, 0.24f, -0.02f, 0.22f},  // 11 left hand, at the wrist
-        {11, 0.06f, 0.0f, 0.03f},    // 12 left fingers
-        {11, 0.02f, -0.03f, 0.03f},  // 13 left thumb
-        {4, 0.08f, -0.12f, 0.0f},    // 14 right collar
-        {14, 0.12f, 0.0f, 0.0f},     // 15 right upper arm, at the shoulder
-        {15, 0.0f, 0.26f, -0.04f},   // 16 right forearm, at the elbow
-        {16, -0.04f, -0.04f, 0.22f}, // 17 right hand, at the wrist
-        {17, -0.05f, 0.0f, 0.03f},   // 18 right fingers
-        {17, -0.02f, -0.03f, 0.03f}, // 19 right thumb
-        {1, -0.1f, 0.05f, 0.0f},     // 20 left thigh
-        {20, 0.0f, 0.42f, 0.0f},     // 21 left calf
-        {21, 0.0f, 0.42f, 0.0f},     // 22 left foot
-        {22, 0.0f, 0.05f, 0.12f},    // 23 left toes
-        {1, 0.1f, 0.05f, 0.0f},      // 24 right thigh
-        {24, 0.0f, 0.42f, 0.0f},     // 25 right calf
-        {25, 0.0f, 0.42f, 0.0f},     // 26 right foot
-        {26, 0.0f, 0.05f, 0.12f},    // 27 right toes
-        {17, -0.03f, 0.02f, 0.04f},  // 28 weapon, in the right palm
-        {10, 0.12f, -0.01f, 0.11f},  // 29 left forearm twist
-        {16, -0.02f, -0.02f, 0.11f}, // 30 right forearm twist
-        {21, 0.0f, 0.2f, 0.0f},      // 31 left calf twist
-        {25, 0.0f, 0.2f, 0.0f},      // 32 right calf twist
-        {6, 0.0f, 0.03f, 0.06f},     // 33 jaw
+        {6, 0.0f, 0.03f, 0.06f},     // 8 jaw
+        {6, -0.035f, -0.08f, 0.09f}, // 9 left eye
+        {6, 0.035f, -0.08f, 0.09f},  // 10 right eye
+        {7, 0.0f, 0.0f, 0.0f},       // 11 helmet
+        {6, 0.0f, -0.08f, 0.1f},     // 12 glasses
+        {4, 0.0f, 0.0f, -0.15f},     // 13 back
+        {4, 0.0f, 0.0f, -0.2f},      // 14 pack
+        {4, -0.08f, -0.12f, 0.0f},   // 15 left collar
+        {15, -0.12f, 0.0f, 0.0f},    // 16 left upper arm, at the shoulder
+        {16, 0.02f, 0.25f, 0.1f},    // 17 left forearm, at the elbow
+        {17, 0.24f, -0.02f, 0.22f},  // 18 left hand, at the wrist
+        {18, 0.06f, 0.0f, 0.03f},    // 19 left fingers
+        {4, 0.08f, -0.12f, 0.0f},    // 20 right collar
+        {20, 0.12f, 0.0f, 0.0f},     // 21 right upper arm, at the shoulder
+        {21, 0.0f, 0.26f, -0.04f},   // 22 right forearm, at the elbow
+        {22, -0.04f, -0.04f, 0.22f}, // 23 right hand, at the wrist
+        {23, -0.05f, 0.0f, 0.03f},   // 24 right fingers
+        {23, -0.03f, 0.02f, 0.04f},  // 25 weapon, in the right palm
+        {0, -0.1f, 0.05f, 0.0f},     // 26 left thigh, at the hip
+        {26, 0.0f, 0.42f, 0.0f},     // 27 left calf, at the knee
+        {27, 0.0f, 0.42f, 0.0f},     // 28 left foot, at the ankle
+        {28, 0.0f, 0.05f, 0.12f},    // 29 left toes
+        {0, 0.1f, 0.05f, 0.0f},      // 30 right thigh, at the hip
+        {30, 0.0f, 0.42f, 0.0f},     // 31 right calf, at the knee
+        {31, 0.0f, 0.42f, 0.0f},     // 32 right foot, at the ankle
+        {32, 0.0f, 0.05f, 0.12f},    // 33 right toes
     };
     Skin xSkin;
     xSkin.xName = xName;

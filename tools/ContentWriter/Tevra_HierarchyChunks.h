@@ -174,8 +174,9 @@ u32 PackOldForm(const Tevra_Quat& rxRotation);
 // ---- Code-made content ----
 // A chain of bones, each one unit below its parent along y (bone 0 at the origin), with a section box per bone.
 Skin MakeChainSkin(const std::string& xName, s32 iBones);
-// A 34-bone standing figure (pelvis, spine, neck and head, two arms with hands and fingers, two legs with feet,
-// twist bones and a weapon bone) about 1.8 units tall, y down, x to its right, holding a long weapon at the ready.
+// A 34-bone standing figure on the human skeleton (the pelvis its root, spine, neck and head with points of the face,
+// two arms with hands and fingers, two legs with feet and toes, and a weapon bone) about 1.8 units tall, y down, x to
+// its right, holding a long weapon at the ready.
 Skin MakeFigureSkin(const std::string& xName);
 // Boxes for every bone of a skin: a small cube about each bone's origin, all active.
 std::vector<SectionBox> MakeSectionBoxes(const Skin& rxSkin);

@@ -95,7 +95,8 @@ TEST_F(HumanRagdollTest, AFigureFallsLimpToTheFloorAndComesToRest)
     Tevra_Physics_Ragdoll* pxRagdoll = Tevra_Physics_Ragdoll::FindByHandle(iHandle);
     pxRagdoll->ApplyImpulse({1.0f, 0.0f, 0.0f});
     EXPECT_FALSE(GLYNT_Dynamics_System::CanAddRagdoll()) << "one moving ragdoll bars another";
-    for (u32 u = 0; u < 300 && !pxRagdoll->IsAsleep(); ++u)
+    // Within 4 s of falling it lies still: every node just above the floor, none standing up from it.
+    for (u32 u = 0; u < 4 * 30 && !pxRagdoll->IsAsleep(); ++u)
         Tevra_Physics_System::Update(1.0f / 30.0f);
     EXPECT_TRUE(pxRagdoll->IsAsleep());
     for (u32 u = 0; u < pxRagdoll->GetNumberOfNodes(); ++u)
@@ -104,8 +105,11 @@ TEST_F(HumanRagdollTest, AFigureFallsLimpToTheFloorAndComesToRest)
         pxRagdoll->GetNodePosition(u, xNode);
         EXPECT_TRUE(std::isfinite(xNode.x) && std::isfinite(xNode.y) && std::isfinite(xNode.z)) << u;
         EXPECT_LT(xNode.y, -0.14f) << "node " << u << " above the floor";
-        EXPECT_GT(xNode.y, -1.0f) << "node " << u << " lies low";
+        EXPECT_GT(xNode.y, -0.6f) << "node " << u << " lies low";
     }
+    Tevra_Vector_3 xRoot;
+    pxRagdoll->GetRootNodePosition(xRoot);
+    EXPECT_GT(xRoot.y, -0.4f) << "the pelvis is down on the floor";
 }
 
 TEST_F(HumanRagdollTest, ASkinWithFewerBonesGetsNoRagdollAndAReport)
