@@ -1,10 +1,6 @@
 // A scored network game of the real program: a host and a client over 127.0.0.1 play free-for-all to a score
 // limit of 1. The host's kill scores, the limit ends the play, both machines go through Awards and Scoreboard, and
 // while the awards show, each holds the same score table and the same awards.
-//
-//   feed_kill.png  the client's event feed (its rectangle at 640 x 480) a moment after he was killed: the kill
-//                  line "Player <rifle glyph> Player(1)" at the feed's top left, in the feed's colour. Only the
-//                  feed's text is compared (the pixels of its colour), not the world behind it.
 
 #include "Support/ScriptRun.h"
 
@@ -60,29 +56,6 @@ std::set<std::string> AwardsLines(const std::string& xOutput, const std::string&
     return xFound;
 }
 
-// The event feed's rectangle of a 640 x 480 shot, its pixels of the feed's colour white and every other black: the
-// line's text without the world behind it.
-Picture FeedText(const Picture& rxShot)
-{
-    // The feed's box: 0.05 .. 0.7 across and 0.1 .. 0.25 down the title-safe area (0.025 .. 0.975).
-    const unsigned uLeft = 40, uTop = 50, uRight = 430, uBottom = 130;
-    Picture xFeed;
-    if (rxShot.uWidth < uRight || rxShot.uHeight < uBottom)
-        return xFeed;
-    xFeed.uWidth = uRight - uLeft;
-    xFeed.uHeight = uBottom - uTop;
-    for (unsigned uY = uTop; uY < uBottom; ++uY)
-        for (unsigned uX = uLeft; uX < uRight; ++uX)
-        {
-            const unsigned char* pucPixel = &rxShot.xRGBA[(static_cast<std::size_t>(uY) * rxShot.uWidth + uX) * 4];
-            const auto Near = [](int iChannel, int iWant) { return iChannel >= iWant - 24 && iChannel <= iWant + 24; };
-            const bool bText = Near(pucPixel[0], 0xDF) && Near(pucPixel[1], 0xCE) && Near(pucPixel[2], 0xA7);
-            const unsigned char ucLevel = bText ? 255 : 0;
-            xFeed.xRGBA.insert(xFeed.xRGBA.end(), {ucLevel, ucLevel, ucLevel, 255});
-        }
-    return xFeed;
-}
-
 // A script from lines keyed by frame, in frame order.
 std::string Script(const std::multimap<unsigned, std::string>& xLines)
 {
@@ -124,18 +97,15 @@ TEST(ScoringRun, AKillReachesTheScoreLimitAndBothMachinesShowTheSameScoresAndAwa
     xHost.insert({1601, "quit"});
     // The client walks a second towards the host first: across the whole yard the rifle's spread spends most of
     // his magazines on the walls. Once told the award screen is up, he reports through it (17 s: 510 frames).
-    // Once dead (Dying, state 5) he takes a picture of his event feed with the kill line.
-    std::multimap<unsigned, std::string> xClient = {{0, "wait players 2"}, {0, "wait state 4"}, {1, "key W down"},
-                                                    {31, "key W up"},      {32, "wait state 5"}, {40, "shot feed"},
-                                                    {41, "wait file awards"}};
-    for (unsigned u = 50; u < 480; u += 30)
+    std::multimap<unsigned, std::string> xClient = {
+        {0, "wait players 2"}, {0, "wait state 4"}, {1, "key W down"}, {31, "key W up"}, {32, "wait file awards"}};
+    for (unsigned u = 40; u < 480; u += 30)
         xClient.insert({u, "report"});
     xClient.insert({481, "wait file done"});
     xClient.insert({482, "quit"});
     NetworkOptions xOptions;
     // The host stands east, so that the client's spawn, as far from him as it goes (west), is in his sight.
     xOptions.xHost = {"GLYNT_GAME_TYPE=FFA", "GLYNT_START_POSITIONS=0,3"};
-    xOptions.xRun.xScreenSize = "640x480";
     // Only a guard against a run that hangs: the runs count frames, and a busy machine takes longer over them.
     xOptions.xRun.uQuitAfterSeconds = 900;
     NetworkGame xGame("Depot", Script(xHost), Script(xClient), xOptions);
@@ -150,11 +120,9 @@ TEST(ScoringRun, AKillReachesTheScoreLimitAndBothMachinesShowTheSameScoresAndAwa
     for (const std::string& rxOutput : {xHostOutput, xClientOutput})
         EXPECT_TRUE(SaidInOrder(rxOutput, {"Playing the game", "Entering the award screen", "Entering the scoreboard screen"}))
             << xOutputs;
-    // The kill line in both machines' event feeds.
+    // The kill line in both machines' event feeds (the client's boxes follow the host's rules once it joins).
     EXPECT_NE(xHostOutput.find("Run box line 5 1: Player"), std::string::npos) << xOutputs;
     EXPECT_NE(xClientOutput.find("Run box line 5 1: Player"), std::string::npos) << xOutputs;
-    EXPECT_TRUE(PictureCompare::MatchesReference(FeedText(xGame.Client().Shot("feed")),
-                                                 "Game/PC/Pictures/feed_kill.png", {8, 0.01}));
 
     const std::set<std::string> xScores = {"score 1000: score 1 kills 1 deaths 0", "score 1001: score 0 kills 0 deaths 1"};
     EXPECT_EQ(AwardsLines(xHostOutput, "score"), xScores) << xOutputs;

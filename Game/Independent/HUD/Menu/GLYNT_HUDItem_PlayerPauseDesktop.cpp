@@ -1,6 +1,6 @@
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_PlayerPauseDesktop.h"
 
-#include "Game/Independent/HUD/Menu/GLYNT_HUDItem_ModalPage.h"
+#include "Game/Independent/HUD/Menu/GLYNT_HUDItem_InterruptPages.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_NamedPage.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_PlayerStatePages.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_ScoreBoard.h"
@@ -41,7 +41,7 @@ GLYNT_HUDItem_PlayerPauseDesktop::GLYNT_HUDItem_PlayerPauseDesktop(GLYNT_HUDItem
             break;
         case PAGE_STATE_INTERRUPT:
             if (bFullSet && Tevra_Network::IsExternalNetworkActive())
-                m_apxPages[iSlot] = TEVRA_NEW GLYNT_HUDItem_ModalPage(PAGE_NAMES[iSlot], this, iClass, 0);
+                m_apxPages[iSlot] = TEVRA_NEW GLYNT_HUDItem_ControllerIdlePage(this, iClass);
             break;
         case PAGE_SPAWN_PARAMS:
             m_apxPages[iSlot] = TEVRA_NEW GLYNT_HUDItem_DeadPage(this, iClass, true);
