@@ -53,3 +53,25 @@ TEST(MessageBoxRun, TheHostsFeedSaysWhoJoinedAndWhoLeft)
     EXPECT_EQ(CountEnding(xHostFeed, "Player(1) left the game"), 1u) << xHostOutput;
     EXPECT_EQ(CountEnding(xClientFeed, " left the game"), 0u) << xClientOutput;
 }
+
+// The client opens a chat line (Y), types into it and leaves it: 10 s later the chat page sends it by itself, and
+// the host's feed shows it with the client player's name.
+TEST(MessageBoxRun, AChatLineLeftAloneForTenSecondsIsSent)
+{
+    const std::string xHost = QUIET_PATROL + "0 wait players 2\n"
+                                             "0 wait other gone\n"
+                                             "1 quit\n";
+    const std::string xClient = QUIET_PATROL + "0 wait players 2\n"
+                                               "0 wait state 4\n"
+                                               "10 key Y down\n"
+                                               "11 key Y up\n"
+                                               "20 type on my way\n"
+                                               "460 quit\n";
+    NetworkOptions xOptions;
+    xOptions.xHost = {"GLYNT_GAME_TYPE=FFA"};
+    NetworkGame xGame("Depot", xHost, xClient, xOptions);
+    ASSERT_TRUE(xGame.Started());
+    ASSERT_TRUE(xGame.EndedCleanly());
+    const std::string xHostOutput = xGame.Host().Program().Output();
+    EXPECT_EQ(CountEnding(FeedLines(xHostOutput), "Player(1): on my way"), 1u) << xHostOutput;
+}
