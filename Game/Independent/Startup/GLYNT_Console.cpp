@@ -127,7 +127,8 @@ const Setting<s32> CAMPER_RADIUS = {
 const Setting<s32> GPS_CAMPER_TIME = {
     u"Interval of time when tag / ball carriers are automatically revealed",
     [] {
-        Console::Printf(u"GPSCamperTime: %.1f seconds.", static_cast<double>(GLYNT_Core_Data::Get().GetGPSCamperTime()));
+        const f32 fSeconds = GLYNT_Core_Data::Get().GetGPSCamperTime();
+        Console::Printf(u"GPSCamperTime: %.1f seconds.", static_cast<double>(fSeconds));
     },
     [](s32 iValue) { GLYNT_Core_Data::Get().SetGPSCamperTime(static_cast<f32>(iValue)); },
     Project::FLAGS_FRONTEND_OR_SERVER, true};
@@ -274,8 +275,8 @@ u32 GLYNT_Console::GetContext()
     if (s_uPinnedContext)
         return s_uPinnedContext;
     const u32 uState = GLYNT_Core::GetCoreState();
-    if (uState == GLYNT_Core::GLYNT_CORE_STATE_FRONTEND || uState == GLYNT_Core::GLYNT_CORE_STATE_DEVELOPMENT_FRONTEND ||
-        GLYNT_FE::IsActive())
+    if (uState == GLYNT_Core::GLYNT_CORE_STATE_FRONTEND ||
+        uState == GLYNT_Core::GLYNT_CORE_STATE_DEVELOPMENT_FRONTEND || GLYNT_FE::IsActive())
         return CONTEXT_FRONTEND;
     if (uState != GLYNT_Core::GLYNT_CORE_STATE_INGAME)
         return 0;

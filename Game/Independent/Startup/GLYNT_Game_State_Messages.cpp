@@ -163,7 +163,8 @@ bool ReadCoreDataChunk(const Tevra_Message& rxMessage)
         return Tevra_Network_SenderCheck::Refuse(rxMessage, "Invalid chunk buffer size.");
     rxCoreData.ApplyNetworkChunk(xChunk);
     // The host's rules say which message boxes its game shows.
-    GLYNT_MessageBox_System::FollowKindMask(static_cast<u32>(rxCoreData.GetCurrentGameRules().m_iMessageBoxCapacity));
+    GLYNT_MessageBox_System::FollowKindMask(
+        static_cast<u32>(rxCoreData.GetCurrentGameRules().m_iMessageBoxCapacity));
     return true;
 }
 

@@ -47,7 +47,8 @@ GLYNT_HUDItem_PlayerPauseDesktop::GLYNT_HUDItem_PlayerPauseDesktop(GLYNT_HUDItem
                 m_apxPages[iSlot] = TEVRA_NEW GLYNT_HUDItem_ControllerIdlePage(this, iClass);
             break;
         case PAGE_PLAYING:
-            m_apxPages[iSlot] = TEVRA_NEW GLYNT_HUDItem_NoPausePage(this, iClass, GLYNT_IsCampaignGameType(GLYNT_Core_Data::Get().GetGameType()));
+            m_apxPages[iSlot] = TEVRA_NEW GLYNT_HUDItem_NoPausePage(
+                this, iClass, GLYNT_IsCampaignGameType(GLYNT_Core_Data::Get().GetGameType()));
             break;
         case PAGE_SPAWN_PARAMS:
             m_apxPages[iSlot] = TEVRA_NEW GLYNT_HUDItem_DeadPage(this, iClass, true);
