@@ -54,6 +54,7 @@ enum class eCommand
     Console,
     Squad,
     Skip,
+    Type,
 };
 
 struct ScriptEvent
@@ -344,6 +345,20 @@ bool ParseLine(const std::string& xLine, ScriptEvent& rxEvent, std::string& rxWh
         return true;
     }
 
+    if (xCommand == "type")
+    {
+        // Text typed on the keyboard, as the window's text input brings it.
+        const std::string xText = Rest(xWords);
+        if (xText.empty() || xText.size() >= sizeof(SDL_TextInputEvent::text))
+        {
+            rxWhy = "typed text is \"type <text>\", 1 to 31 characters";
+            return false;
+        }
+        rxEvent.eWhat = eCommand::Type;
+        rxEvent.xName = xText;
+        return true;
+    }
+
     if (xCommand == "console")
     {
         // The rest of the line, as a developer types it into the console.
@@ -611,6 +626,11 @@ void FeedEvent(const ScriptEvent& rxEvent)
         break;
     case eCommand::Console:
         RunConsoleLine(rxEvent);
+        break;
+    case eCommand::Type:
+        xEvent.type = SDL_TEXTINPUT;
+        std::snprintf(xEvent.text.text, sizeof(xEvent.text.text), "%s", rxEvent.xName.c_str());
+        Tevra_Windows::HandleEvent(xEvent);
         break;
     case eCommand::Squad:
         if (GLYNT_ControllerEntity* pxPlayer = GLYNT_GameContext::GetLocalPlayer(0))

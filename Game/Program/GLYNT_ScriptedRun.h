@@ -44,6 +44,8 @@
 //                                    sent walking to the second (GLYNT_RunNPC); the reports follow it
 //   <frame> console <line>           the line is run by the console as if a developer typed it ("console AI 1"); what
 //                                    became of it is said on the debugger output
+//   <frame> type <text>              the text (up to 31 characters) is typed on the keyboard, as the window's text
+//                                    input brings it (into an open chat line, for one)
 //   <frame> skip                     the camera cutscene that plays is skipped, as a player's skip does (the other
 //                                    machines are told); one that begins within the next 60 frames is skipped as
 //                                    it begins (a level's intro may still be on its way from the host); a skip

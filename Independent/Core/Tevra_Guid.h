@@ -16,6 +16,9 @@ constexpr Tevra_Guid TEVRA_GUID_UNREGISTERED = 999;
 
 constexpr Tevra_Guid TEVRA_GUID_FIRST_PLAYER = 1000;
 constexpr Tevra_Guid TEVRA_GUID_LAST_PLAYER = 99999;
+// The last player GUID a host hands out: a GUID less 999 then fits in 16 bits, so that score and kill messages
+// can carry two of them in one word. 32 players whose GUIDs rest 30 s after they leave never need more.
+constexpr Tevra_Guid TEVRA_GUID_LAST_ISSUED_PLAYER = TEVRA_GUID_UNREGISTERED + 65534;
 constexpr Tevra_Guid TEVRA_GUID_FIRST_ENTITY_FILE = 100000;
 constexpr Tevra_Guid TEVRA_GUID_LAST_ENTITY_FILE = 149999;
 constexpr Tevra_Guid TEVRA_GUID_FIRST_CUTSCENE_FILE = 150000;

@@ -15,8 +15,9 @@
 // What other machines send cannot take the pool from this machine or from each other: received messages that
 // wait for dispatch never hold the last 200 messages of the pool, and each machine holds at most its share of
 // the rest (that share divided among the other machine slots, at least 32); what is over it is dropped with a
-// report. Player GUIDs stay within 1000..99999: every departed player's GUID rests 30 s and is then handed out
-// again, and a machine that would need a GUID when none is left is refused as a full server would.
+// report. Player GUIDs are handed out within 1000..66533, so that a GUID less 999 fits in 16 bits: every departed
+// player's GUID rests 30 s and is then handed out again, and a machine that would need a GUID when none is left
+// is refused as a full server would.
 //
 // Every message goes out through SendToServer, which routes by To (Tevra_Guid.h). On the host, a message that
 // arrived from another machine is routed only after the sender check (Tevra_Network_SenderCheck): a client

@@ -26,7 +26,13 @@ bool IsMachineInUse(s32 iMachine)
 // and over use the same GUIDs again instead of walking the counter out of the players' range. The ring starts
 // small and doubles when full, up to one entry per player GUID, so no GUID is ever dropped.
 // ---------------------------------------------------------------------------------------------------------------
-constexpr u32 RECYCLER_MAX_ENTRIES = TEVRA_GUID_LAST_PLAYER - TEVRA_GUID_FIRST_PLAYER + 1;
+constexpr u32 RECYCLER_MAX_ENTRIES = TEVRA_GUID_LAST_ISSUED_PLAYER - TEVRA_GUID_FIRST_PLAYER + 1;
+
+// Whether a GUID is one this machine may hand out to a player: the lower part of the players' range only.
+bool IsIssuableGuid(Tevra_Guid uGuid)
+{
+    return uGuid >= TEVRA_GUID_FIRST_PLAYER && uGuid <= TEVRA_GUID_LAST_ISSUED_PLAYER;
+}
 
 Tevra_Network_RecyclerEntry& RecyclerEntry(u32 uIndex)
 {
@@ -173,7 +179,7 @@ Tevra_Guid Tevra_Network::AllocatePlayerGuid(bool bRemote)
     {
         const Tevra_Guid uGuid = xState.m_uNextRemoteGuid;
         // Past the last player GUID the counter stops: only GUIDs that have rested are handed out.
-        if (!Tevra_IsPlayerGuid(uGuid))
+        if (!IsIssuableGuid(uGuid))
             return TEVRA_GUID_UNREGISTERED;
         xState.m_uNextRemoteGuid = uGuid + 1;
         if (xState.m_uNextLocalGuid <= uGuid)
@@ -181,7 +187,7 @@ Tevra_Guid Tevra_Network::AllocatePlayerGuid(bool bRemote)
         return uGuid;
     }
     // A client knows its first GUID only once the host has sent it.
-    if (!Tevra_IsPlayerGuid(xState.m_uNextLocalGuid))
+    if (!IsIssuableGuid(xState.m_uNextLocalGuid))
         return TEVRA_GUID_UNREGISTERED;
     const Tevra_Guid uGuid = xState.m_uNextLocalGuid++;
     if (xState.m_bServer && xState.m_uNextRemoteGuid <= uGuid)
@@ -194,8 +200,8 @@ bool Tevra_Network::CanAllocatePlayerGuids(u32 uCount)
     const Tevra_Network_State& xState = g_xNetwork;
     if (!xState.m_bInitialised || !xState.m_bServer)
         return false;
-    const u32 uFresh = Tevra_IsPlayerGuid(xState.m_uNextRemoteGuid)
-                           ? TEVRA_GUID_LAST_PLAYER - xState.m_uNextRemoteGuid + 1
+    const u32 uFresh = IsIssuableGuid(xState.m_uNextRemoteGuid)
+                           ? TEVRA_GUID_LAST_ISSUED_PLAYER - xState.m_uNextRemoteGuid + 1
                            : 0;
     if (uFresh >= uCount)
         return true;

@@ -1,4 +1,5 @@
 #include "Game/Independent/Startup/GLYNT_Core.h"
+#include "Game/Independent/Startup/GLYNT_Console.h"
 #include "Game/Independent/Startup/GLYNT_InGame_Saves.h"
 #include "Independent/Startup/Tevra_LoadAndSave.h"
 #include "Game/Independent/Startup/GLYNT_Cutscene.h"
@@ -368,6 +369,7 @@ void GLYNT_Core::Init()
     GLYNT_NetworkCommands::RegisterBotSpawner();
     GLYNT_GameHooks_Scoring::RegisterCommands();
     GLYNT_GameHooks_Voting::RegisterCommands();
+    GLYNT_Console::RegisterCommands();
     GLYNT_NetworkCommands::SetMapNameFunction(&CurrentMapName);
     Tevra_MousePointer::Init();
     LoadSoundBank();

@@ -28,6 +28,9 @@
 #include "Game/Independent/Entity/PhysicalObject/Projectile/GLYNT_ServerEntity_Projectile.h"
 #include "Game/Independent/Entity/PhysicalObject/StaticObject/GLYNT_ServerEntity_StaticObject.h"
 #include "Game/Independent/Interface/GLYNT_Project_Font.h"
+#include "Game/Independent/Interface/Tevra_Project_CommandConsole.h"
+#include "Game/Independent/Startup/GLYNT_Core.h"
+#include "Game/Independent/Startup/GLYNT_Core_State.h"
 #include "Game/Independent/Multiplayer/GLYNT_Project_Chat.h"
 #include "Game/Independent/Inventory/GLYNT_Inventory_Messages.h"
 #include "Game/Independent/Network/GLYNT_Client.h"
@@ -50,6 +53,14 @@
 
 namespace
 {
+// The console's "Quit": the game ends its connection to leave the program, and the flow sees the request.
+bool QuitFromConsole()
+{
+    GLYNT_Core_State::TerminateConnection(GLYNT_Core_State::GLYNT_CONNECTION_PROBLEM_QUIT_TO_OS);
+    GLYNT_Core::SetQuitRequest();
+    return true;
+}
+
 // The project's side of the engine's date and time texts: no day or month names, the 12-hour time and the
 // day/month/year date.
 const char16_t* NoName(u32)
@@ -124,6 +135,7 @@ void GLYNT_GameHooks::Install()
     GLYNT_Entity_System::FillHooks(xHooks.xEntity);
     xHooks.xAnimTable.pfnConvertState = &GLYNT_Project_AnimTable::ConvertState;
     GLYNT_Project_Font::FillHooks(xHooks.xFont);
+    Tevra_Project_CommandConsole::FillHooks(xHooks.xConsole, &QuitFromConsole);
     xHooks.pfn3dDecalTemplate = &GLYNT_3dDecal_Templates::Get3dDecalTemplate;
     GLYNT_Beam_Templates::FillHooks(xHooks.xBeams);
     GLYNT_Decal_System::FillHooks(xHooks.xDecals);

@@ -1,6 +1,7 @@
 #include "Game/Independent/Startup/GLYNT_Game_State.h"
 #include "Game/Independent/Entity/Objective/GLYNT_Objective_System.h"
 
+#include "Game/Independent/HUD/MessageBox/GLYNT_MessageBox_System.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data_GameRules.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data_NetworkChunk.h"
@@ -497,6 +498,8 @@ bool GLYNT_Game_State::ApplyJoinAccept(const Tevra_Message& rxMessage, u32& ruRe
         return Tevra_Network_SenderCheck::Refuse(rxMessage, "Invalid chunk buffer size.");
     }
     rxCoreData.ApplyNetworkChunk(xChunk);
+    // The host's rules say which message boxes its game shows.
+    GLYNT_MessageBox_System::FollowKindMask(static_cast<u32>(rxCoreData.GetCurrentGameRules().m_iMessageBoxCapacity));
     GLYNT_PlayerJoin::StoreJoinAck(xJoin);
     // The host's own players start the game; other machines follow the state the host sends.
     if (IsServer())

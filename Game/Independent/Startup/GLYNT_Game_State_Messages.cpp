@@ -1,6 +1,7 @@
 // The messages that keep clients in step with the server's game - rule state, game clock, settings, speed and
 // restart - and the game clock with its time limit and warnings. Their data: GLYNT_Game_State_Messages.h.
 
+#include "Game/Independent/HUD/MessageBox/GLYNT_MessageBox_System.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data_GameRules.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data_NetworkChunk.h"
@@ -161,6 +162,9 @@ bool ReadCoreDataChunk(const Tevra_Message& rxMessage)
     if (!xReader.IsAtEnd())
         return Tevra_Network_SenderCheck::Refuse(rxMessage, "Invalid chunk buffer size.");
     rxCoreData.ApplyNetworkChunk(xChunk);
+    // The host's rules say which message boxes its game shows.
+    GLYNT_MessageBox_System::FollowKindMask(
+        static_cast<u32>(rxCoreData.GetCurrentGameRules().m_iMessageBoxCapacity));
     return true;
 }
 

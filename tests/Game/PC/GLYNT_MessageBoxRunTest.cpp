@@ -53,3 +53,30 @@ TEST(MessageBoxRun, TheHostsFeedSaysWhoJoinedAndWhoLeft)
     EXPECT_EQ(CountEnding(xHostFeed, "Player(1) left the game"), 1u) << xHostOutput;
     EXPECT_EQ(CountEnding(xClientFeed, " left the game"), 0u) << xClientOutput;
 }
+
+// The host's player opens a chat line (Y), types into it and leaves it: 10 s later the chat page sends it by itself,
+// and both machines' feeds show it with his name.
+TEST(MessageBoxRun, AChatLineLeftAloneForTenSecondsIsSent)
+{
+    const std::string xHost = QUIET_PATROL + "0 wait players 2\n"
+                                             "0 wait other state 4\n"
+                                             "10 key Y down\n"
+                                             "11 key Y up\n"
+                                             "20 type on my way\n"
+                                             "400 wait other gone\n"
+                                             "401 quit\n";
+    // The client leaves once the host's feed has shown the line, and some time after for the line to reach it.
+    const std::string xClient = QUIET_PATROL + "0 wait players 2\n"
+                                               "0 wait file sent\n"
+                                               "60 quit\n";
+    NetworkOptions xOptions;
+    xOptions.xHost = {"GLYNT_GAME_TYPE=FFA"};
+    NetworkGame xGame("Depot", xHost, xClient, xOptions);
+    ASSERT_TRUE(xGame.Started());
+    EXPECT_TRUE(xGame.TellOnceSaid(xGame.Host(), "Run box line 5 1: Player: on my way", xGame.Client(), "sent"));
+    ASSERT_TRUE(xGame.EndedCleanly());
+    const std::string xOutputs =
+        "host:\n" + xGame.Host().Program().Output() + "\nclient:\n" + xGame.Client().Program().Output();
+    EXPECT_EQ(CountEnding(FeedLines(xGame.Host().Program().Output()), "Player: on my way"), 1u) << xOutputs;
+    EXPECT_EQ(CountEnding(FeedLines(xGame.Client().Program().Output()), "Player: on my way"), 1u) << xOutputs;
+}

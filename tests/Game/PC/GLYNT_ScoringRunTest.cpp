@@ -120,8 +120,9 @@ TEST(ScoringRun, AKillReachesTheScoreLimitAndBothMachinesShowTheSameScoresAndAwa
     for (const std::string& rxOutput : {xHostOutput, xClientOutput})
         EXPECT_TRUE(SaidInOrder(rxOutput, {"Playing the game", "Entering the award screen", "Entering the scoreboard screen"}))
             << xOutputs;
-    // The kill line in the host's event feed.
+    // The kill line in both machines' event feeds (the client's boxes follow the host's rules once it joins).
     EXPECT_NE(xHostOutput.find("Run box line 5 1: Player"), std::string::npos) << xOutputs;
+    EXPECT_NE(xClientOutput.find("Run box line 5 1: Player"), std::string::npos) << xOutputs;
 
     const std::set<std::string> xScores = {"score 1000: score 1 kills 1 deaths 0", "score 1001: score 0 kills 0 deaths 1"};
     EXPECT_EQ(AwardsLines(xHostOutput, "score"), xScores) << xOutputs;

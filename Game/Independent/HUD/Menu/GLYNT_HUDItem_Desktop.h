@@ -44,7 +44,6 @@ public:
 
 private:
     s32 m_iViewport;
-    f32 m_afSavedViewport[4] = {1.0f, 1.0f, 0.0f, 0.0f}; // width, height, left, top
     s32 m_iSavedCamera = -1;
     bool m_bUsesViewport;
 };

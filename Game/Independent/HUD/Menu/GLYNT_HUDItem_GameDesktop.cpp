@@ -1,4 +1,5 @@
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_GameDesktop.h"
+#include "Game/Independent/HUD/Menu/GLYNT_HUDItem_NoPausePage.h"
 
 #include "Game/Independent/Context/GLYNT_GameContext.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_PlayerPauseDesktop.h"
@@ -274,6 +275,18 @@ void GLYNT_HUDItem_GameDesktop::OpenDeadPage(s32 iPlayer)
 void GLYNT_HUDItem_GameDesktop::OpenAwardsPage(s32 iPlayer)
 {
     OpenStatePage(iPlayer, GLYNT_HUDItem_PlayerPauseDesktop::PAGE_AWARDS);
+}
+
+void GLYNT_HUDItem_GameDesktop::ShowCommandWheel(s32 iPlayer, bool bShow)
+{
+    if (!CheckPlayer(iPlayer))
+        return;
+    GLYNT_HUDItem_PlayerPauseDesktop* pxDesktop = m_apxPlayerDesktops[iPlayer];
+    const GLYNT_HUDItem_MenuPage* pxFront = pxDesktop->GetFrontPage();
+    auto* pxPlaying =
+        static_cast<GLYNT_HUDItem_NoPausePage*>(pxDesktop->GetPage(GLYNT_HUDItem_PlayerPauseDesktop::PAGE_PLAYING));
+    if (pxFront && !pxFront->IsModal() && pxPlaying && pxPlaying->IsOpen())
+        pxPlaying->ShowCommandWheel(bShow);
 }
 
 void GLYNT_HUDItem_GameDesktop::SetSpawnParamsPageOpen(s32 iPlayer, bool bOpen)

@@ -47,6 +47,8 @@ public:
     void SetSpawnParamsPageOpen(s32 iPlayer, bool bOpen);
     void SetScoreboardPageOpen(s32 iPlayer, bool bOpen);
     void SetStateInterruptPageOpen(s32 iPlayer, bool bOpen);
+    // The command wheel of the player's in-play page, while that page is open and nothing modal covers it.
+    void ShowCommandWheel(s32 iPlayer, bool bShow);
     bool IsInputRootModal(s32 iPlayer) const;
     GLYNT_HUDItem_MenuPage* GetPlayerInputRoot(s32 iPlayer) const;
     GLYNT_HUDItem* GetPlayerDefaultFocus(s32 iPlayer) const;

@@ -1,13 +1,16 @@
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_PlayerPauseDesktop.h"
 
-#include "Game/Independent/HUD/Menu/GLYNT_HUDItem_ModalPage.h"
+#include "Game/Independent/HUD/Menu/GLYNT_HUDItem_InterruptPages.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_NamedPage.h"
+#include "Game/Independent/HUD/Menu/GLYNT_HUDItem_NoPausePage.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_PlayerStatePages.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_ScoreBoard.h"
 #include "Game/Independent/Player/Control/GLYNT_ControllerEntity.h"
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Core/Memory/Tevra_New.h"
+#include "Game/Independent/Rules/GLYNT_Core_Data.h"
 #include "Game/Independent/Rules/GLYNT_Core_Data_GameRules.h"
+#include "Game/Independent/Rules/GLYNT_GameType.h"
 #include "Independent/Network/Tevra_Network.h"
 
 namespace
@@ -41,7 +44,11 @@ GLYNT_HUDItem_PlayerPauseDesktop::GLYNT_HUDItem_PlayerPauseDesktop(GLYNT_HUDItem
             break;
         case PAGE_STATE_INTERRUPT:
             if (bFullSet && Tevra_Network::IsExternalNetworkActive())
-                m_apxPages[iSlot] = TEVRA_NEW GLYNT_HUDItem_ModalPage(PAGE_NAMES[iSlot], this, iClass, 0);
+                m_apxPages[iSlot] = TEVRA_NEW GLYNT_HUDItem_ControllerIdlePage(this, iClass);
+            break;
+        case PAGE_PLAYING:
+            m_apxPages[iSlot] = TEVRA_NEW GLYNT_HUDItem_NoPausePage(
+                this, iClass, GLYNT_IsCampaignGameType(GLYNT_Core_Data::Get().GetGameType()));
             break;
         case PAGE_SPAWN_PARAMS:
             m_apxPages[iSlot] = TEVRA_NEW GLYNT_HUDItem_DeadPage(this, iClass, true);

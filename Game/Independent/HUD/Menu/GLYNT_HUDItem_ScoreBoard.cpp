@@ -3,6 +3,7 @@
 #include "Game/Independent/Context/GLYNT_GameContext.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_TextButton.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_TextCell.h"
+#include "Game/Independent/HUD/Menu/GLYNT_HUDItem_TileRect.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDLayout.h"
 #include "Game/Independent/Interface/GLYNT_Font_System.h"
 #include "Game/Independent/Interface/GLYNT_Text_Enums.h"

@@ -1,8 +1,10 @@
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_SharedPauseDesktop.h"
 
-#include "Game/Independent/HUD/Menu/GLYNT_HUDItem_ModalPage.h"
+#include "Game/Independent/HUD/Menu/GLYNT_HUDItem_ChatBoxPage.h"
+#include "Game/Independent/HUD/Menu/GLYNT_HUDItem_InterruptPages.h"
 #include "Game/Independent/HUD/Menu/GLYNT_HUDItem_NamedPage.h"
 #include "Independent/Core/Memory/Tevra_New.h"
+#include "Independent/Multiplayer/Tevra_Multiplayer_Comms_System.h"
 #include "Independent/Network/Tevra_Network.h"
 
 GLYNT_HUDItem_SharedPauseDesktop::GLYNT_HUDItem_SharedPauseDesktop(GLYNT_HUDItem* pxParent, s32 iPlayerCount,
@@ -15,9 +17,9 @@ GLYNT_HUDItem_SharedPauseDesktop::GLYNT_HUDItem_SharedPauseDesktop(GLYNT_HUDItem
     {
         m_pxGamePage = TEVRA_NEW GLYNT_HUDItem_NamedPage(u"Game", this, iClass);
         m_pxPausePage = TEVRA_NEW GLYNT_HUDItem_NamedPage(u"Pause", this, iClass);
-        m_pxConnectionPage = TEVRA_NEW GLYNT_HUDItem_ModalPage(u"Connection Problems", this, iClass, 0);
+        m_pxConnectionPage = TEVRA_NEW GLYNT_HUDItem_ConnectionProblemsPage(this, iClass);
         if (bWithChat)
-            m_pxChatPage = TEVRA_NEW GLYNT_HUDItem_ModalPage(u"ChatBox", this, iClass, 0);
+            m_pxChatPage = TEVRA_NEW GLYNT_HUDItem_ChatBoxPage(this, iClass);
     }
     SetPlayer(Tevra_Network::IsExternalNetworkActive() ? static_cast<s32>(Tevra_Network::GetClientGuid())
                                                        : SHARED_PLAYER);
@@ -28,6 +30,13 @@ void GLYNT_HUDItem_SharedPauseDesktop::Open()
     GLYNT_HUDItem_Desktop::Open();
     if (m_pxGamePage)
         SetChildPageOpen(m_pxGamePage, true);
+}
+
+bool GLYNT_HUDItem_SharedPauseDesktop::UpdateSelf()
+{
+    if (m_pxChatPage && !m_pxChatPage->IsOpen() && Tevra_Multiplayer_Comms_System::IsOpen())
+        SetChildPageOpen(m_pxChatPage, true);
+    return GLYNT_HUDItem_Desktop::UpdateSelf();
 }
 
 bool GLYNT_HUDItem_SharedPauseDesktop::IsActive() const

@@ -14,6 +14,8 @@ public:
     GLYNT_HUDItem_SharedPauseDesktop(GLYNT_HUDItem* pxParent, s32 iPlayerCount, bool bWithPages, bool bWithChat);
 
     void Open() override;
+    // The chat page opens while the chat line is open.
+    bool UpdateSelf() override;
 
     // Whether its front page, or the front page of its game page, is modal.
     bool IsActive() const;

@@ -97,6 +97,8 @@ public:
     void CreateBoxes(u32 uMask, bool bCompetitive)
     {
         TEVRA_ASSERT(m_iNumMessageBoxes == 0, "Message boxes not shutdown.");
+        m_uKindMask = uMask;
+        m_bCompetitive = bCompetitive;
         // Competitive games on this machine alone show no game-info boxes.
         const bool bExternal = Tevra_Network::IsNetworkInitialised() && Tevra_Network::IsExternalNetworkActive();
         if (bCompetitive && !bExternal)
@@ -157,6 +159,8 @@ public:
 
     GLYNT_MessageBox* m_apxBoxes[GLYNT_MessageBox_System::GLYNT_MAX_MESSAGEBOXES] = {};
     s32 m_iNumMessageBoxes = 0;
+    u32 m_uKindMask = 0;
+    bool m_bCompetitive = false;
 
 private:
     GLYNT_MessageBox* Search(s32 iKind, u32 uPlayer, bool bCompare) const
@@ -281,6 +285,17 @@ void GLYNT_MessageBox_System::Destroy()
 bool GLYNT_MessageBox_System::Exists()
 {
     return s_pxSystem != nullptr;
+}
+
+u32 GLYNT_MessageBox_System::GetKindMask()
+{
+    return s_pxSystem ? s_pxSystem->m_uKindMask : 0;
+}
+
+void GLYNT_MessageBox_System::FollowKindMask(u32 uKindMask)
+{
+    if (s_pxSystem && s_pxSystem->m_uKindMask != uKindMask)
+        Create(uKindMask, s_pxSystem->m_bCompetitive);
 }
 
 bool GLYNT_MessageBox_System::Update()

@@ -52,6 +52,10 @@ public:
     static GLYNT_MessageBox_System_Internal* Create(u32 uKindMask, bool bCompetitive = false);
     static void Destroy();
     static bool Exists();
+    // The mask the boxes were made for. A client learns the host's rules after its level has started: its boxes
+    // are made again when the rules it takes ask for other kinds (the lines shown so far go).
+    static u32 GetKindMask();
+    static void FollowKindMask(u32 uKindMask);
     static bool Update();
     static bool Update(const GLYNT_MessageBox_FrameTimes& rxTimes);
     static bool Draw();

@@ -10,7 +10,9 @@
 #include "Independent/Interface/Tevra_LocalisedText.h"
 #include "Independent/Network/Tevra_Message.h"
 #include "Independent/Network/Tevra_Network.h"
+#include "Independent/Network/Tevra_Network_SenderCheck.h"
 #include "Independent/Network/Tevra_Network_State.h"
+#include "Support/FakeNetworkTransport.h"
 #include "Support/RemoteReportCapture.h"
 #include "Support/TempFolder.h"
 #include "tools/ContentWriter/Tevra_ContentChunks.h"
@@ -354,4 +356,31 @@ TEST_F(MessageBoxes, AFeedDrawsItsLinesInsideItsRectangle)
         EXPECT_GE(rxQuad.fTop, xPixels.fTop - 1.0f);
         EXPECT_LE(rxQuad.fTop, xPixels.fBottom);
     }
+}
+
+// Only the host speaks for players: a client's message box for another machine's player (To 3, From that player)
+// is refused at the host's gate with the rate-limited report; for its own player it goes through.
+TEST_F(MessageBoxes, TheHostsGateRefusesAClientsBoxForAnotherPlayer)
+{
+    FakeNetworkTransport xTransport;
+    ASSERT_TRUE(Tevra_Network::Start(true, true, Ignore, Ignore, 1, 8, 4, nullptr));
+    const s32 iMachine = Tevra_Network::TakeMachineHandle(1);
+    ASSERT_EQ(iMachine, 1);
+    Tevra_Network::OnMachineConnected(1, 1, 0x7F000001, 4000, nullptr, 0);
+    const Tevra_Guid uClientsPlayer = 1001;
+    ASSERT_EQ(Tevra_Network::FindMachineOfPlayer(uClientsPlayer, false), 1);
+    std::vector<u8> xData = {7, 0, 0, 0, 0x10, 0x02, 0, 0}; // 528 "joined"
+    const auto Route = [&](Tevra_Guid uFrom) {
+        Tevra_Message xMessage;
+        xMessage.Describe(GLYNT_MSG_MESSAGEBOX, 0, TEVRA_GUID_PLAYER, uFrom, 0.0f, xData.data(),
+                          static_cast<u32>(xData.size()), true);
+        Tevra_MessageAccess::SetSourceMachine(&xMessage, 1);
+        return Tevra_Network_SenderCheck::MayRoute(xMessage);
+    };
+    RemoteReportCapture xReports;
+    EXPECT_FALSE(Route(TEVRA_GUID_FIRST_PLAYER));
+    EXPECT_EQ(xReports.Count(), 1u);
+    EXPECT_TRUE(xReports.LastStartsWith("sender may not speak for this GUID"));
+    EXPECT_TRUE(Route(uClientsPlayer));
+    Tevra_Network::Stop();
 }

@@ -1,0 +1,337 @@
+#include "Game/Independent/Startup/GLYNT_Console.h"
+
+#include "Game/Independent/FrontEnd/GLYNT_FE.h"
+#include "Game/Independent/Interface/Tevra_Project_CommandConsole.h"
+#include "Game/Independent/Rules/GLYNT_Core_Data.h"
+#include "Game/Independent/Rules/GLYNT_Core_Data_GameRules.h"
+#include "Game/Independent/Startup/GLYNT_Core.h"
+#include "Game/Independent/Startup/GLYNT_Game_Core.h"
+#include "Game/Independent/Startup/GLYNT_Game_State.h"
+#include "Independent/Console/Tevra_CommandConsole.h"
+#include "Independent/Core/Tevra_Guid.h"
+#include "Independent/Debugging/Tevra_Assert.h"
+#include "Independent/Network/Tevra_Network.h"
+
+namespace
+{
+using Console = Tevra_CommandConsole;
+using Project = Tevra_Project_CommandConsole;
+
+bool s_bDebugPlayerState = false;
+bool s_bDebugTimeouts = false;
+bool s_bDeveloper = false;
+u32 s_uPinnedContext = 0;
+
+const char16_t* OnOff(bool bOn)
+{
+    return bOn ? u"on" : u"off";
+}
+
+s32 ClampS32(s32 iValue, s32 iMin, s32 iMax)
+{
+    return iValue < iMin ? iMin : iValue > iMax ? iMax : iValue;
+}
+
+bool IsHost()
+{
+    return Tevra_Network::IsNetworkInitialised() && Tevra_Network::IsServer();
+}
+
+// A change to the rules or the server's settings reaches the clients at once.
+void NotifyClients()
+{
+    if (IsHost() && Tevra_Network::IsExternalNetworkActive())
+        GLYNT_Game_State::SendSettings(TEVRA_GUID_ALLCLIENTS, true);
+}
+
+GLYNT_Core_Data_GameRules& Rules()
+{
+    return GLYNT_Core_Data::Get().GetCurrentGameRules();
+}
+
+// ---- The handler pattern: help, state, or the change after the context check ----
+template <class T> struct Setting
+{
+    const char16_t* pwcHelp;
+    void (*pfnState)();
+    void (*pfnApply)(T);
+    u32 uAllowed;
+    bool bNotify;
+};
+
+template <class T> bool RunSetting(const Setting<T>& rxSetting, T xValue, bool bNoParam, bool bHelp)
+{
+    if (bHelp)
+    {
+        Console::Printf(u"%s", rxSetting.pwcHelp);
+        rxSetting.pfnState();
+        return true;
+    }
+    if (!bNoParam)
+    {
+        if (!GLYNT_Console::CheckContext(rxSetting.uAllowed, true))
+            return false;
+        rxSetting.pfnApply(xValue);
+        if (rxSetting.bNotify)
+            NotifyClients();
+    }
+    rxSetting.pfnState();
+    return true;
+}
+
+// ---- General set ----
+const Setting<bool> FRIENDLY_FIRE = {
+    u"Allow / disable friendly fire for current game type",
+    [] { Console::Printf(u"Friendly Fire : %s", OnOff(Rules().m_bFriendlyFire != 0)); },
+    [](bool bOn) { Rules().m_bFriendlyFire = bOn ? 1 : 0; }, Project::FLAGS_FRONTEND_OR_SERVER, true};
+
+const Setting<s32> FLAG_LIMIT = {
+    u"Set the amount of flags in each team flag bays.",
+    [] { Console::Printf(u"Flag Limit : %d.", Rules().m_iFlagLimit); },
+    [](s32 iValue) { Rules().m_iFlagLimit = ClampS32(iValue, 0, 10); }, Project::FLAGS_FRONTEND_OR_SERVER, false};
+
+const Setting<s32> FLAG_PICKUP_DELAY = {
+    u"After a player drops a flag, set how long a player has to wait before being able to pickup a flag again",
+    [] { Console::Printf(u"Flag Pickup Delay : %d seconds.", Rules().m_iFlagPickupDelay); },
+    [](s32 iValue) { Rules().m_iFlagPickupDelay = ClampS32(iValue, 0, 30); }, Project::FLAGS_FRONTEND_OR_SERVER,
+    false};
+
+const Setting<bool> SHOW_CAMPERS = {
+    u"Show camping players on the HUD of the enemy teams",
+    [] { Console::Printf(u"ShowCampers : %s.", OnOff(Rules().m_bShowCampers != 0)); },
+    [](bool bOn) { Rules().m_bShowCampers = bOn ? 1 : 0; }, Project::FLAGS_FRONTEND_OR_SERVER, true};
+
+const Setting<bool> SHOW_FLAG_CAMPERS = {
+    u"Show camping players with a flag on the HUD of the enemy teams",
+    [] { Console::Printf(u"ShowFlagCampers : %s.", OnOff(Rules().m_bShowFlagCampers != 0)); },
+    [](bool bOn) { Rules().m_bShowFlagCampers = bOn ? 1 : 0; }, Project::FLAGS_FRONTEND_OR_SERVER, true};
+
+const Setting<s32> CAMPER_TIMER = {
+    u"How long before you are being detected as a camper",
+    [] { Console::Printf(u"Camper TImer: %.1f seconds.", static_cast<double>(Rules().m_fCamperTimer)); },
+    [](s32 iValue) { Rules().m_fCamperTimer = static_cast<f32>(ClampS32(iValue, 1, 60)); },
+    Project::FLAGS_FRONTEND_OR_SERVER, true};
+
+const Setting<s32> HUD_CAMPER_TIMER = {
+    u"How long the position of a camper is revealed on the HUD",
+    [] { Console::Printf(u"Camper HUD Timer: %.1f seconds.", static_cast<double>(Rules().m_fCamperHUDTimer)); },
+    [](s32 iValue) { Rules().m_fCamperHUDTimer = static_cast<f32>(ClampS32(iValue, 1, 60)); },
+    Project::FLAGS_FRONTEND_OR_SERVER, true};
+
+const Setting<s32> CAMPER_RADIUS = {
+    u"How far a player has to move before being flagged as a camper",
+    [] { Console::Printf(u"Camper Radius: %.1f meters.", static_cast<double>(Rules().m_fCamperRadius)); },
+    [](s32 iValue) { Rules().m_fCamperRadius = static_cast<f32>(ClampS32(iValue, 1, 20)); },
+    Project::FLAGS_FRONTEND_OR_SERVER, true};
+
+const Setting<s32> GPS_CAMPER_TIME = {
+    u"Interval of time when tag / ball carriers are automatically revealed",
+    [] {
+        const f32 fSeconds = GLYNT_Core_Data::Get().GetGPSCamperTime();
+        Console::Printf(u"GPSCamperTime: %.1f seconds.", static_cast<double>(fSeconds));
+    },
+    [](s32 iValue) { GLYNT_Core_Data::Get().SetGPSCamperTime(static_cast<f32>(iValue)); },
+    Project::FLAGS_FRONTEND_OR_SERVER, true};
+
+const Setting<bool> SHOW_PLAYER_RANKS = {
+    u"Show player ranks (when dispalying player names, and lpayer 3D icons",
+    [] { Console::Printf(u"Show player ranks : %s.", OnOff(GLYNT_Core_Data::Get().GetShowPlayerRanks())); },
+    [](bool bOn) { GLYNT_Core_Data::Get().SetShowPlayerRanks(bOn); }, Project::FLAGS_FRONTEND_OR_SERVER, true};
+
+const Setting<s32> BULLET_SHOVE_POWER = {
+    u"Jolt player if hit by bullet. Default : 100%",
+    [] {
+        Console::Printf(u"Bullet shove power: %.1f %%",
+                        static_cast<double>(GLYNT_Core_Data::Get().GetBulletShovePower() * 100.0f));
+    },
+    [](s32 iValue) {
+        f32 fPower = static_cast<f32>(iValue) / 100.0f;
+        fPower = fPower < 0.0f ? 0.0f : fPower > 10.0f ? 10.0f : fPower;
+        GLYNT_Core_Data::Get().SetBulletShovePower(fPower < 0.0001f ? 0.0f : fPower);
+    },
+    Project::FLAGS_FRONTEND_OR_SERVER, true};
+
+const Setting<bool> CCTF_SCORING_RULE = {
+    u"Set CCTF scoring style rule (can only score when your flag returned to base).",
+    [] { Console::Printf(u"CCTF scoring rule : %s", OnOff(GLYNT_Core_Data::Get().GetCCTFScoringRule())); },
+    [](bool bOn) { GLYNT_Core_Data::Get().SetCCTFScoringRule(bOn); }, Project::FLAGS_FRONTEND_OR_SERVER, true};
+
+const Setting<s32> MIN_IDLE_TIME = {
+    u"Set time before idle controller warning pops up on screen (20 seconds or so)",
+    [] { Console::Printf(u"Controller Min Idle time: %d secs", GLYNT_Core_Data::Get().GetControllerMinIdleTime()); },
+    [](s32 iValue) { GLYNT_Core_Data::Get().SetControllerMinIdleTime(iValue); }, Project::FLAGS_FRONTEND_OR_SERVER,
+    true};
+
+const Setting<s32> MAX_IDLE_TIME = {
+    u"Set time before a player is kicked for being idle for too long (3 minutes)",
+    [] { Console::Printf(u"Controller Max Idle time: %d secs", GLYNT_Core_Data::Get().GetControllerMaxIdleTime()); },
+    [](s32 iValue) { GLYNT_Core_Data::Get().SetControllerMaxIdleTime(iValue); }, Project::FLAGS_FRONTEND_OR_SERVER,
+    true};
+
+const Setting<bool> DEBUG_PLAYER_STATE = {
+    u"Debug player states.", [] { Console::Printf(u"DebugPlayerState set to '%s'", OnOff(s_bDebugPlayerState)); },
+    [](bool bOn) { s_bDebugPlayerState = bOn; }, Project::FLAGS_FRONTEND_OR_SERVER, false};
+
+const Setting<bool> DEBUG_TIMEOUTS = {
+    u"Debug timeouts timers.", [] { Console::Printf(u"DebugTimeouts set to '%s'", OnOff(s_bDebugTimeouts)); },
+    [](bool bOn) { s_bDebugTimeouts = bOn; }, Project::FLAGS_FRONTEND_OR_SERVER, false};
+
+// The state line reads "off" while the flag is set, as it always has.
+const Setting<bool> DEVELOPER = {
+    u"Developer mode", [] { Console::Printf(u"Developer mode : %s", OnOff(!s_bDeveloper)); },
+    [](bool bOn) { s_bDeveloper = bOn; }, Project::FLAGS_ANYWHERE, false};
+
+// ---- Server set ----
+const Setting<bool> GOD_MODE = {
+    u"God mode", [] { Console::Printf(u"God mode : %s", OnOff(GLYNT_Core_Data::Get().GetGodMode())); },
+    [](bool bOn) { GLYNT_Core_Data::Get().SetGodMode(bOn); }, Project::FLAGS_SERVER, false};
+
+const Setting<bool> GOD_FRIENDS = {
+    u"God mode for friendlies",
+    [] { Console::Printf(u"God mode for friendlies : %s", OnOff(GLYNT_Core_Data::Get().GetGodFriends())); },
+    [](bool bOn) { GLYNT_Core_Data::Get().SetGodFriends(bOn); }, Project::FLAGS_SERVER, false};
+
+const Setting<s32> GAME_SPEED = {
+    u"Set the game speed : 0->pause, 100->normal speed, 200->twice the speed",
+    [] { Console::Printf(u"Game Speed : %d%%", Rules().m_iGameSpeed); },
+    [](s32 iValue) {
+        // The game core takes the time scale from the rules each frame.
+        Rules().m_iGameSpeed = ClampS32(iValue, 0, 250);
+        if (IsHost())
+            GLYNT_Game_State::SendSpeed(TEVRA_GUID_ALLCLIENTS, true);
+    },
+    Project::FLAGS_SERVER, false};
+
+// Each command's function: its setting by the table above.
+#define GLYNT_CONSOLE_SETTING(FUNCTION, TYPE, SETTING)                                                              \
+    bool FUNCTION(TYPE xValue, bool bNoParam, bool bHelp)                                                          \
+    {                                                                                                              \
+        return RunSetting(SETTING, xValue, bNoParam, bHelp);                                                       \
+    }
+GLYNT_CONSOLE_SETTING(FriendlyFire, bool, FRIENDLY_FIRE)
+GLYNT_CONSOLE_SETTING(SetFlagLimit, s32, FLAG_LIMIT)
+GLYNT_CONSOLE_SETTING(SetFlagPickupDelay, s32, FLAG_PICKUP_DELAY)
+GLYNT_CONSOLE_SETTING(ShowCampers, bool, SHOW_CAMPERS)
+GLYNT_CONSOLE_SETTING(ShowFlagCampers, bool, SHOW_FLAG_CAMPERS)
+GLYNT_CONSOLE_SETTING(CamperTimer, s32, CAMPER_TIMER)
+GLYNT_CONSOLE_SETTING(HUDCamperTimer, s32, HUD_CAMPER_TIMER)
+GLYNT_CONSOLE_SETTING(CamperRadius, s32, CAMPER_RADIUS)
+GLYNT_CONSOLE_SETTING(GPSCamperTime, s32, GPS_CAMPER_TIME)
+GLYNT_CONSOLE_SETTING(ShowPlayerRanks, bool, SHOW_PLAYER_RANKS)
+GLYNT_CONSOLE_SETTING(BulletShovePower, s32, BULLET_SHOVE_POWER)
+GLYNT_CONSOLE_SETTING(CCTFScoringRule, bool, CCTF_SCORING_RULE)
+GLYNT_CONSOLE_SETTING(ControllerMinIdleTime, s32, MIN_IDLE_TIME)
+GLYNT_CONSOLE_SETTING(ControllerMaxIdleTime, s32, MAX_IDLE_TIME)
+GLYNT_CONSOLE_SETTING(DebugPlayerState, bool, DEBUG_PLAYER_STATE)
+GLYNT_CONSOLE_SETTING(DebugTimeouts, bool, DEBUG_TIMEOUTS)
+GLYNT_CONSOLE_SETTING(Developer, bool, DEVELOPER)
+GLYNT_CONSOLE_SETTING(GodMode, bool, GOD_MODE)
+GLYNT_CONSOLE_SETTING(GodFriends, bool, GOD_FRIENDS)
+GLYNT_CONSOLE_SETTING(GameSpeed, s32, GAME_SPEED)
+#undef GLYNT_CONSOLE_SETTING
+
+template <class Fn> void AddOnce(const char16_t* pwcName, bool (*pfnAdd)(const char16_t*, Fn, u32, u32), Fn pfn,
+                                 u32 uAllowed)
+{
+    if (!Console::CmdExists(pwcName))
+        pfnAdd(pwcName, pfn, 0, uAllowed);
+}
+} // namespace
+
+void GLYNT_Console::RegisterCommands()
+{
+    using Int = Console::CmdFunctionInt;
+    using Bool = Console::CmdFunctionBool;
+    const u32 uGeneral = Project::FLAGS_FRONTEND_OR_SERVER;
+    AddOnce<Bool>(u"FriendlyFire", &Console::AddCmdBool, &FriendlyFire, uGeneral);
+    AddOnce<Int>(u"SetFlagLimit", &Console::AddCmdInt, &SetFlagLimit, uGeneral);
+    AddOnce<Int>(u"SetFlagPickupDelay", &Console::AddCmdInt, &SetFlagPickupDelay, uGeneral);
+    AddOnce<Bool>(u"ShowCampers", &Console::AddCmdBool, &ShowCampers, uGeneral);
+    AddOnce<Bool>(u"ShowFlagCampers", &Console::AddCmdBool, &ShowFlagCampers, uGeneral);
+    AddOnce<Int>(u"CamperTimer", &Console::AddCmdInt, &CamperTimer, uGeneral);
+    AddOnce<Int>(u"HUDCamperTimer", &Console::AddCmdInt, &HUDCamperTimer, uGeneral);
+    AddOnce<Int>(u"CamperRadius", &Console::AddCmdInt, &CamperRadius, uGeneral);
+    AddOnce<Int>(u"GPSCamperTime", &Console::AddCmdInt, &GPSCamperTime, uGeneral);
+    AddOnce<Bool>(u"ShowPlayerRanks", &Console::AddCmdBool, &ShowPlayerRanks, uGeneral);
+    AddOnce<Int>(u"BulletShovePower", &Console::AddCmdInt, &BulletShovePower, uGeneral);
+    AddOnce<Bool>(u"CCTFScoringRule", &Console::AddCmdBool, &CCTFScoringRule, uGeneral);
+    AddOnce<Int>(u"ControllerMinIdleTime", &Console::AddCmdInt, &ControllerMinIdleTime, uGeneral);
+    AddOnce<Int>(u"ControllerMaxIdleTime", &Console::AddCmdInt, &ControllerMaxIdleTime, uGeneral);
+    AddOnce<Bool>(u"DebugPlayerState", &Console::AddCmdBool, &DebugPlayerState, uGeneral);
+    AddOnce<Bool>(u"DebugTimeouts", &Console::AddCmdBool, &DebugTimeouts, uGeneral);
+    AddOnce<Bool>(u"Developer", &Console::AddCmdBool, &Developer, Project::FLAGS_ANYWHERE);
+    AddOnce<Bool>(u"GodMode", &Console::AddCmdBool, &GodMode, Project::FLAGS_SERVER);
+    AddOnce<Bool>(u"GodFriends", &Console::AddCmdBool, &GodFriends, Project::FLAGS_SERVER);
+    AddOnce<Int>(u"GameSpeed", &Console::AddCmdInt, &GameSpeed, Project::FLAGS_SERVER);
+}
+
+void GLYNT_Console::PinContext(u32 uContext)
+{
+    s_uPinnedContext = uContext;
+}
+
+u32 GLYNT_Console::GetContext()
+{
+    if (s_uPinnedContext)
+        return s_uPinnedContext;
+    const u32 uState = GLYNT_Core::GetCoreState();
+    if (uState == GLYNT_Core::GLYNT_CORE_STATE_FRONTEND ||
+        uState == GLYNT_Core::GLYNT_CORE_STATE_DEVELOPMENT_FRONTEND || GLYNT_FE::IsActive())
+        return CONTEXT_FRONTEND;
+    if (uState != GLYNT_Core::GLYNT_CORE_STATE_INGAME)
+        return 0;
+    u32 uContext = CONTEXT_INGAME;
+    if (Tevra_Network::IsNetworkInitialised())
+    {
+        if (Tevra_Network::IsServer())
+            uContext |= CONTEXT_SERVER;
+        if (Tevra_Network::IsClient() && GLYNT_Game_Core::GetNumberLocalPlayers() > 0)
+            uContext |= CONTEXT_CLIENT;
+    }
+    return uContext;
+}
+
+bool GLYNT_Console::CheckContext(u32 uAllowed, bool bCommand, u32 uContext)
+{
+    const char16_t* pwcReason = nullptr;
+    if (uAllowed == Project::FLAGS_ANYWHERE)
+        return true;
+    if (uContext & CONTEXT_FRONTEND)
+    {
+        // In a front end only what is meant for one runs.
+        if (!(uAllowed & CONTEXT_FRONTEND))
+            pwcReason = u"In game";
+    }
+    else if (uAllowed & CONTEXT_CLIENT)
+    {
+        if (!(uContext & CONTEXT_CLIENT))
+            pwcReason = u"is a client";
+    }
+    else if (uAllowed & CONTEXT_SERVER)
+    {
+        if (!(uContext & CONTEXT_SERVER))
+            pwcReason = u"is the server";
+    }
+    else if (uAllowed == CONTEXT_FRONTEND)
+        pwcReason = u"in front end";
+    if (!pwcReason)
+        return true;
+    Console::Printf(u"This %s can only be %s when %s.", bCommand ? u"command" : u"variable",
+                    bCommand ? u"executed" : u"set", pwcReason);
+    return false;
+}
+
+bool GLYNT_Console::GetDebugPlayerState()
+{
+    return s_bDebugPlayerState;
+}
+
+bool GLYNT_Console::GetDebugTimeouts()
+{
+    return s_bDebugTimeouts;
+}
+
+bool GLYNT_Console::GetDeveloper()
+{
+    return s_bDeveloper;
+}

@@ -1,0 +1,110 @@
+// The game's console commands: where each may run, and a few of their changes with their limits.
+
+#include "Game/Independent/Startup/GLYNT_Console.h"
+
+#include "Game/Independent/Rules/GLYNT_Core_Data.h"
+#include "Independent/Console/Tevra_CommandConsole.h"
+#include "Support/CoreDataGuard.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace
+{
+std::string GameConsoleNarrow(const char16_t* pwcText)
+{
+    std::string xText;
+    for (; pwcText && *pwcText; ++pwcText)
+        xText += static_cast<char>(*pwcText);
+    return xText;
+}
+
+std::string GameConsoleLastLine()
+{
+    const u32 uLines = Tevra_CommandConsole::GetNumOutputLines();
+    return uLines ? GameConsoleNarrow(Tevra_CommandConsole::GetOutputLine(uLines - 1)) : std::string();
+}
+
+class GameConsoleTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Tevra_CommandConsole::Initialise();
+        GLYNT_Console::RegisterCommands();
+    }
+    void TearDown() override
+    {
+        GLYNT_Console::PinContext(0);
+        Tevra_CommandConsole::Shutdown();
+    }
+    static void Run(const char16_t* pwcLine)
+    {
+        bool bResult = false;
+        Tevra_CommandConsole::ExecuteLine(pwcLine, bResult, nullptr);
+    }
+    CoreDataGuard m_xCoreData;
+};
+} // namespace
+
+TEST_F(GameConsoleTest, EachCommandRunsOnlyWhereItIsMeantFor)
+{
+    constexpr u32 FE = GLYNT_Console::CONTEXT_FRONTEND;
+    constexpr u32 HOST = GLYNT_Console::CONTEXT_INGAME | GLYNT_Console::CONTEXT_SERVER | GLYNT_Console::CONTEXT_CLIENT;
+    constexpr u32 CLIENT = GLYNT_Console::CONTEXT_INGAME | GLYNT_Console::CONTEXT_CLIENT;
+    constexpr u32 DEDICATED = GLYNT_Console::CONTEXT_INGAME | GLYNT_Console::CONTEXT_SERVER;
+    const struct
+    {
+        u32 uAllowed;
+        u32 uContext;
+        const char* pcRefusal; // empty: allowed
+    } axCases[] = {
+        {1, FE, ""},
+        {4, FE, "This command can only be executed when In game."},
+        {2, FE, "This command can only be executed when In game."},
+        {18, FE, ""},
+        {20, FE, ""},
+        {4, HOST, ""},
+        {4, DEDICATED, "This command can only be executed when is a client."},
+        {20, CLIENT, ""},
+        {2, CLIENT, "This command can only be executed when is the server."},
+        {18, CLIENT, "This command can only be executed when is the server."},
+        {18, DEDICATED, ""},
+        {16, HOST, "This command can only be executed when in front end."},
+    };
+    for (const auto& rxCase : axCases)
+    {
+        SCOPED_TRACE(testing::Message() << rxCase.uAllowed << " in " << rxCase.uContext);
+        Tevra_CommandConsole::ClearOutput();
+        const bool bAllowed = GLYNT_Console::CheckContext(rxCase.uAllowed, true, rxCase.uContext);
+        EXPECT_EQ(bAllowed, *rxCase.pcRefusal == 0);
+        EXPECT_EQ(GameConsoleLastLine(), rxCase.pcRefusal);
+    }
+    Tevra_CommandConsole::ClearOutput();
+    EXPECT_FALSE(GLYNT_Console::CheckContext(2, false, CLIENT));
+    EXPECT_EQ(GameConsoleLastLine(), "This variable can only be set when is the server.");
+}
+
+TEST_F(GameConsoleTest, SettingsAreClampedAndShowTheirState)
+{
+    GLYNT_Core_Data_GameRules& rxRules = GLYNT_Core_Data::Get().GetCurrentGameRules();
+    // On a client the server's settings stay as they are.
+    GLYNT_Console::PinContext(GLYNT_Console::CONTEXT_INGAME | GLYNT_Console::CONTEXT_CLIENT);
+    const s32 iLimit = rxRules.m_iFlagLimit;
+    Run(u"SetFlagLimit 15");
+    EXPECT_EQ(rxRules.m_iFlagLimit, iLimit);
+    EXPECT_EQ(GameConsoleLastLine(), "This command can only be executed when is the server.");
+    GLYNT_Console::PinContext(GLYNT_Console::CONTEXT_INGAME | GLYNT_Console::CONTEXT_SERVER);
+    Run(u"SetFlagLimit 15");
+    EXPECT_EQ(rxRules.m_iFlagLimit, 10);
+    EXPECT_EQ(GameConsoleLastLine(), "Flag Limit : 10.");
+    Run(u"CamperRadius 0");
+    EXPECT_FLOAT_EQ(rxRules.m_fCamperRadius, 1.0f);
+    Run(u"BulletShovePower 2000");
+    EXPECT_FLOAT_EQ(GLYNT_Core_Data::Get().GetBulletShovePower(), 10.0f);
+    Run(u"BulletShovePower 0");
+    EXPECT_FLOAT_EQ(GLYNT_Core_Data::Get().GetBulletShovePower(), 0.0f);
+    Run(u"FriendlyFire 1");
+    EXPECT_EQ(rxRules.m_bFriendlyFire, 1);
+    EXPECT_EQ(GameConsoleLastLine(), "Friendly Fire : on");
+}
