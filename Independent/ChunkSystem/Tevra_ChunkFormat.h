@@ -114,10 +114,12 @@ inline constexpr Tevra_ChunkTypeInfo TEVRA_CHUNK_TYPES[] = {
     {Tevra_MakeChunkID("CRNA"), 20},  {Tevra_MakeChunkID("SKYB"), 28},  {Tevra_MakeChunkID("FSX2"), 16},
     {Tevra_MakeChunkID("FRAG"), 16},  {Tevra_MakeChunkID("WTHR"), 16},  {Tevra_MakeChunkID("FXET"), 20},
     {Tevra_MakeChunkID("FXPT"), 20},  {Tevra_MakeChunkID("FXST"), 20},
+    // The instanced trees' sets and types.
+    {Tevra_MakeChunkID("TRIS"), 16},  {Tevra_MakeChunkID("TRTY"), 16},
 };
 
 constexpr u32 TEVRA_NUM_CHUNK_TYPES = sizeof(TEVRA_CHUNK_TYPES) / sizeof(TEVRA_CHUNK_TYPES[0]);
-static_assert(TEVRA_NUM_CHUNK_TYPES == 65, "the engine knows 65 chunk types");
+static_assert(TEVRA_NUM_CHUNK_TYPES == 67, "the engine knows 67 chunk types");
 
 // The header length of a known type, or 0 for a type the engine does not know.
 constexpr u32 Tevra_GetChunkHeaderBytes(u32 uType)

@@ -484,5 +484,6 @@ bool Tevra_PC_ResourceLoaders::ReadCarpet(Tevra_RecordReader& rxReader)
         ++uRead;
     Tevra_Direct3D_Carpet_Game_Render::s_pxMeshes = pxMeshes;
     Tevra_Direct3D_Carpet_Game_Render::s_uMeshesCount = uRead;
+    Tevra_Direct3D_Carpet_Game_Render::OnMeshesLoaded();
     return true;
 }

@@ -60,6 +60,9 @@ struct Buffer
     u8* pucStaging; // what a lock hands out; written to GL at the unlock
     bool bDynamic;
     bool bLocked;
+    u8 uIndexBytes;   // 2 or 4 for an index buffer
+    u32 uRangeOffset; // the range a range lock hands out
+    u32 uRangeBytes;
 };
 
 struct GLDeclaration
@@ -1476,6 +1479,14 @@ Tevra_D3DHandle Tevra_GL_Device::CreateIndexBuffer(u32 uBytes, bool bDynamic)
     return CreateBuffer(*m_pxState, GL_ELEMENT_ARRAY_BUFFER, uBytes, bDynamic);
 }
 
+Tevra_D3DHandle Tevra_GL_Device::CreateIndexBuffer32(u32 uBytes, bool bDynamic)
+{
+    const Tevra_D3DHandle uHandle = CreateBuffer(*m_pxState, GL_ELEMENT_ARRAY_BUFFER, uBytes, bDynamic);
+    if (uHandle)
+        m_pxState->axBuffers[uHandle].uIndexBytes = 4;
+    return uHandle;
+}
+
 namespace
 {
 Tevra_D3DHandle CreateBuffer(Tevra_GL_Device::State& rxState, GLenum eTarget, u32 uBytes, bool bDynamic)
@@ -1493,7 +1504,7 @@ Tevra_D3DHandle CreateBuffer(Tevra_GL_Device::State& rxState, GLenum eTarget, u3
     // Element arrays belong to the vertex array object: bind it to the copy target for the upload.
     glBindBuffer(GL_COPY_WRITE_BUFFER, uId);
     glBufferData(GL_COPY_WRITE_BUFFER, uBytes, nullptr, bDynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW);
-    rxState.axBuffers[uHandle] = Buffer{uId, eTarget, uBytes, pucStaging, bDynamic, false};
+    rxState.axBuffers[uHandle] = Buffer{uId, eTarget, uBytes, pucStaging, bDynamic, false, 2, 0, 0};
     return uHandle;
 }
 } // namespace
@@ -1534,6 +1545,47 @@ void Tevra_GL_Device::UnlockBuffer(Tevra_D3DHandle uBuffer)
     glBindBuffer(GL_COPY_WRITE_BUFFER, rxBuffer.uId);
     glBufferData(GL_COPY_WRITE_BUFFER, rxBuffer.uBytes, rxBuffer.pucStaging,
                  rxBuffer.bDynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW);
+}
+
+// A range lock hands out the range of the copy in memory; its unlock maps that range of the GL buffer without
+// synchronising (draws reading other ranges go on) and copies it in.
+u8* Tevra_GL_Device::LockBufferRange(Tevra_D3DHandle uBuffer, u32 uOffset, u32 uBytes)
+{
+    State& rxState = *m_pxState;
+    if (uBuffer == 0 || uBuffer >= MAX_BUFFERS || rxState.axBuffers[uBuffer].uId == 0)
+        return nullptr;
+    Buffer& rxBuffer = rxState.axBuffers[uBuffer];
+    if (!TEVRA_VERIFY(uOffset <= rxBuffer.uBytes && uBytes <= rxBuffer.uBytes - uOffset,
+                      "the locked range lies outside its buffer"))
+        return nullptr;
+    rxBuffer.bLocked = true;
+    rxBuffer.uRangeOffset = uOffset;
+    rxBuffer.uRangeBytes = uBytes;
+    return rxBuffer.pucStaging + uOffset;
+}
+
+void Tevra_GL_Device::UnlockBufferRange(Tevra_D3DHandle uBuffer)
+{
+    State& rxState = *m_pxState;
+    if (uBuffer == 0 || uBuffer >= MAX_BUFFERS || !rxState.axBuffers[uBuffer].bLocked)
+        return;
+    Buffer& rxBuffer = rxState.axBuffers[uBuffer];
+    rxBuffer.bLocked = false;
+    if (rxBuffer.uRangeBytes == 0)
+        return;
+    glBindBuffer(GL_COPY_WRITE_BUFFER, rxBuffer.uId);
+    void* pMapped = glMapBufferRange(GL_COPY_WRITE_BUFFER, rxBuffer.uRangeOffset, rxBuffer.uRangeBytes,
+                                     GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+    if (pMapped)
+    {
+        std::memcpy(pMapped, rxBuffer.pucStaging + rxBuffer.uRangeOffset, rxBuffer.uRangeBytes);
+        glUnmapBuffer(GL_COPY_WRITE_BUFFER);
+    }
+    else
+        glBufferSubData(GL_COPY_WRITE_BUFFER, rxBuffer.uRangeOffset, rxBuffer.uRangeBytes,
+                        rxBuffer.pucStaging + rxBuffer.uRangeOffset);
+    rxBuffer.uRangeOffset = 0;
+    rxBuffer.uRangeBytes = 0;
 }
 
 u32 Tevra_GL_Device::GetBufferBytes(Tevra_D3DHandle uBuffer) const
@@ -2072,8 +2124,9 @@ void Tevra_GL_Device::DrawIndexedPrimitive(eTevra_D3DPrimitive ePrimitive, s32 i
         rxState.axBuffers[uIndices].uId == 0)
         return;
     const u32 uIndexCount = VerticesOf(ePrimitive, uPrimitiveCount);
-    if (!TEVRA_VERIFY(uStartIndex <= rxState.axBuffers[uIndices].uBytes / 2 &&
-                          uIndexCount <= rxState.axBuffers[uIndices].uBytes / 2 - uStartIndex,
+    const u32 uIndexBytes = rxState.axBuffers[uIndices].uIndexBytes == 4 ? 4 : 2;
+    if (!TEVRA_VERIFY(uStartIndex <= rxState.axBuffers[uIndices].uBytes / uIndexBytes &&
+                          uIndexCount <= rxState.axBuffers[uIndices].uBytes / uIndexBytes - uStartIndex,
                       "the draw reads past the end of its index buffer"))
         return;
     if (!PrepareProgram(rxState, m_xCounters) ||
@@ -2081,8 +2134,10 @@ void Tevra_GL_Device::DrawIndexedPrimitive(eTevra_D3DPrimitive ePrimitive, s32 i
         return;
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, rxState.axBuffers[uIndices].uId);
     CountDraw(rxState);
-    glDrawElementsBaseVertex(PrimitiveToGL(ePrimitive), static_cast<GLsizei>(uIndexCount), GL_UNSIGNED_SHORT,
-                             reinterpret_cast<const void*>(static_cast<uintptr_t>(uStartIndex) * 2), iBaseVertex);
+    glDrawElementsBaseVertex(PrimitiveToGL(ePrimitive), static_cast<GLsizei>(uIndexCount),
+                             uIndexBytes == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                             reinterpret_cast<const void*>(static_cast<uintptr_t>(uStartIndex) * uIndexBytes),
+                             iBaseVertex);
 }
 
 void Tevra_GL_Device::DrawPrimitive(eTevra_D3DPrimitive ePrimitive, u32 uStartVertex, u32 uPrimitiveCount)

@@ -95,6 +95,9 @@ public:
     void ReleaseBuffer(Tevra_D3DHandle uBuffer) override;
     u8* LockBuffer(Tevra_D3DHandle uBuffer, bool bDiscard) override;
     void UnlockBuffer(Tevra_D3DHandle uBuffer) override;
+    Tevra_D3DHandle CreateIndexBuffer32(u32 uBytes, bool bDynamic) override;
+    u8* LockBufferRange(Tevra_D3DHandle uBuffer, u32 uOffset, u32 uBytes) override;
+    void UnlockBufferRange(Tevra_D3DHandle uBuffer) override;
     void SetStreamSource(Tevra_D3DHandle uBuffer, u32 uStride) override;
     void SetIndices(Tevra_D3DHandle uBuffer) override;
 

@@ -1,6 +1,7 @@
 #include "PC/Rendering/Tevra_GL_ShaderTable.h"
 
 #include "PC/Rendering/Tevra_GL_MeshShaderTexts.h"
+#include "PC/Rendering/Tevra_GL_VegetationShaderTexts.h"
 
 // Each text follows the common opening of its kind (Tevra_GL_Programs): vertex texts read the attributes and
 // write gl_Position (through TevraClipFromD3D) and the vD0, vD1, vT0..vT7 outputs; pixel texts sample s0..s3 with
@@ -651,10 +652,10 @@ const Tevra_Direct3D_Shaders::VertexShaderDef
         /* 35 */ {VS_WATER_V11, DECL_I, 1.0f, 0, nullptr},
         /* 36 */ {VS_SUN_DISC, DECL_J, V11, 0, nullptr},
         /* 37 */ {VS_SCREEN_QUAD_SCALED, DECL_H, V11, 0, nullptr},
-        /* 38 */ {nullptr, DECL_K, V11, 0, nullptr},
-        /* 39 */ {nullptr, DECL_L, V11, 1, "mainGeometry3D"},
-        /* 40 */ {nullptr, DECL_M, V11, 1, "mainLeaf"},
-        /* 41 */ {nullptr, DECL_N, V11, 1, "mainImposterT1"},
+        /* 38 */ {Tevra_Direct3D_VegetationShaderTexts::VS_GROUND_COVER, DECL_K, V11, 0, nullptr},
+        /* 39 */ {Tevra_Direct3D_VegetationShaderTexts::VS_TREE_GEOMETRY, DECL_L, V11, 1, "mainGeometry3D"},
+        /* 40 */ {Tevra_Direct3D_VegetationShaderTexts::VS_TREE_LEAF, DECL_M, V11, 1, "mainLeaf"},
+        /* 41 */ {Tevra_Direct3D_VegetationShaderTexts::VS_TREE_IMPOSTER, DECL_N, V11, 1, "mainImposterT1"},
         /* 42 */ {VS_SCREEN_QUAD, DECL_H, V11, 0, nullptr},
         /* 43 */ {VS_SCREEN_QUAD, DECL_H, V11, 0, nullptr},
         /* 44 */ {VS_SCREEN_QUAD, DECL_H, V11, 0, nullptr},
@@ -698,7 +699,8 @@ const char* const Tevra_Direct3D_ShaderTable::PIXEL_SHADERS[Tevra_Direct3D_Shade
     /* 16 */ PS_WATER_BASIC,
     /* 17 */ PS_LIT_TEXTURE,
     /* 18 */ PS_LIT_TWO_TEXTURES,
-    /* 19, 20 */ nullptr, nullptr,
+    /* 19 */ Tevra_Direct3D_VegetationShaderTexts::PS_GROUND_COVER,
+    /* 20 */ Tevra_Direct3D_VegetationShaderTexts::PS_TREE,
     /* 21 */ PS_QUADRATIC_CURVE,
     /* 22 */ PS_CUBIC_CURVE,
     /* 23 */ PS_SCALE_BIAS_DOUBLE,

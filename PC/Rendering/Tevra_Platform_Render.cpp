@@ -1,6 +1,6 @@
 #include "Independent/Rendering/Tevra_RenderPlatform.h"
 
-#include "PC/Carpet/Tevra_GL_Carpet_Game_Render.h"
+#include "Independent/Botanicals/Tevra_BotanicalsPlatform.h"
 #include "Independent/Shapes/Tevra_Shapes.h"
 #include "Independent/World/Tevra_Module_System.h"
 #include "PC/Rendering/Tevra_GL.h"
@@ -50,6 +50,9 @@ bool Tevra_Platform_Render::Initialise()
         Tevra_Direct3D_ShadowBuffer::CreateBuffers();
         Tevra_Direct3D::AddDeviceCallbacks(&Tevra_Direct3D_ShadowBuffer::ReleaseStrategies, &RemakeShadowStrategies);
     }
+    // The ground cover, then the trees: both keep their level data on a dedicated host too (it draws nothing).
+    Tevra_Platform_Carpet::Initialise();
+    Tevra_Platform_Botanicals_InstanceManager::Initialise();
     return true;
 }
 
@@ -63,7 +66,8 @@ void FreeLevelData()
     Tevra_PlatformRenderObject::Reset();
     Tevra_Platform_RenderObjectHierarchy::Reset();
     Tevra_EnvironmentRenderer::Reset();
-    Tevra_Direct3D_Carpet_Game_Render::DestroyMeshes();
+    Tevra_Platform_Carpet::Reset();
+    Tevra_Platform_Botanicals_InstanceManager::Reset();
 }
 } // namespace
 
@@ -79,6 +83,8 @@ void Tevra_Platform_Render::BeginShutdown()
 
 void Tevra_Platform_Render::Shutdown()
 {
+    Tevra_Platform_Botanicals_InstanceManager::Shutdown();
+    Tevra_Platform_Carpet::Shutdown();
     FreeLevelData();
     Tevra_EnvironmentRenderer::Shutdown();
     Tevra_Direct3D::RemoveDeviceCallbacks(&Tevra_Direct3D_ShadowBuffer::ReleaseStrategies, &RemakeShadowStrategies);

@@ -322,6 +322,23 @@ public:
     virtual void ReleaseBuffer(Tevra_D3DHandle uBuffer) = 0;
     virtual u8* LockBuffer(Tevra_D3DHandle uBuffer, bool bDiscard) = 0;
     virtual void UnlockBuffer(Tevra_D3DHandle uBuffer) = 0;
+    // A buffer of 32-bit indices, for meshes past 65,536 vertices: a draw reads indices as wide as its bound index
+    // buffer holds them. 0 where the device has none.
+    virtual Tevra_D3DHandle CreateIndexBuffer32(u32 uBytes, bool bDynamic)
+    {
+        (void)uBytes, (void)bDynamic;
+        return 0;
+    }
+    // Part of a buffer, written in place without waiting for draws still reading other parts of it: the caller
+    // never rewrites a range a draw of this frame reads. Null when the range is not inside the buffer. The unlock
+    // stores the range alone.
+    virtual u8* LockBufferRange(Tevra_D3DHandle uBuffer, u32 uOffset, u32 uBytes)
+    {
+        (void)uBytes;
+        u8* const pucBuffer = LockBuffer(uBuffer, false);
+        return pucBuffer ? pucBuffer + uOffset : nullptr;
+    }
+    virtual void UnlockBufferRange(Tevra_D3DHandle uBuffer) { UnlockBuffer(uBuffer); }
     virtual void SetStreamSource(Tevra_D3DHandle uBuffer, u32 uStride) = 0;
     virtual void SetIndices(Tevra_D3DHandle uBuffer) = 0;
 

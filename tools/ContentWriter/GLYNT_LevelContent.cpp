@@ -1,5 +1,7 @@
 #include "tools/ContentWriter/GLYNT_LevelContent.h"
 
+#include "tools/ContentWriter/Tevra_TreeContent.h"
+
 #include "Independent/SpecialFX/Tevra_Skybox.h"
 
 #include <algorithm>
@@ -295,6 +297,8 @@ std::vector<GLYNT_HUDContent::File> GLYNT_LevelContent::MakeFiles()
     for (const std::string& rxName : SurfaceTextureNames())
         xFiles.push_back({PathOf(rxName), RC::MakeTGA(MakeSurface(rxName), 32)});
     xFiles.push_back({PathOf("\\specialfx\\partclfx.tga"), RC::MakeTGA(MakeParticleAtlas(), 32)});
+    for (const std::string& rxName : Tevra_TreeContent::TextureNames())
+        xFiles.push_back({PathOf(rxName), RC::MakeTGA(Tevra_TreeContent::MakeTexture(rxName), 32)});
     for (u32 uFace = 0; uFace < SkyFaceNames().size(); ++uFace)
         xFiles.push_back({PathOf(SkyFaceNames()[uFace]), RC::MakeTGA(MakeSkyFace(uFace), 32)});
     // A sky above, ground below, for shiny surfaces.

@@ -32,6 +32,8 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include "tools/ContentWriter/Tevra_TreeContent.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -922,7 +924,7 @@ bool GLYNT_LevelDescription::IsStatement(const std::string& xWord)
                                "missionvolume", "progressvolume", "flagbay", "hill", "spawnzone", "bombsite", "hovercam",
                                "surveillancecamera", "skybox", "weather", "corona", "posteffect", "cutscene", "vehicles",
                                "trembler", "tannoy", "conversation", "soundcontroller", "musictrigger",
-                               "metamusictrigger", "movietrigger"})
+                               "metamusictrigger", "movietrigger", "trees", "groundcover"})
         if (xWord == pcWord)
             return true;
     return false;
@@ -1034,6 +1036,57 @@ bool GLYNT_LevelDescription::Statement(const Tevra_DescriptionLine& rxLine, Tevr
         xSky.xNames.resize(Tevra_Skybox::NUM_SLOTS);
         xSky.uFlags = 0;
         Tevra_ScreenFXChunks::WriteSky(rxWriter, xSky);
+        return true;
+    }
+    if (rxWord == "trees")
+    {
+        // A stand of the demo tree drawn by instancing: at=X,Y,Z;X,Y,Z;... scale=F, blending from the detailed
+        // levels to the imposter over blend=START,RANGE metres. The set goes first, then the type.
+        std::string xAt;
+        f32 fScale = 1.0f;
+        std::vector<f32> xPoints, xBlend;
+        const auto xBlendKey = rxLine.xKeys.find("blend");
+        if (!xKeys.Text("at", xAt, true) || !xKeys.Float("scale", fScale))
+            return false;
+        for (char& rcChar : xAt)
+            if (rcChar == ';')
+                rcChar = ',';
+        if (!ParseFloats(xAt, ',', xPoints) || xPoints.empty() || xPoints.size() % 3 != 0 ||
+            (xBlendKey != rxLine.xKeys.end() && (!ParseFloats(xBlendKey->second, ',', xBlend) || xBlend.size() != 2)))
+        {
+            rxError = "trees: at=X,Y,Z;X,Y,Z;... scale=F blend=START,RANGE";
+            return false;
+        }
+        Tevra_TreeContent::InstanceSet xSet;
+        for (std::size_t u = 0; u < xPoints.size(); u += 3)
+            xSet.xInstances.push_back(Tevra_TreeContent::MakeInstance(xPoints[u], xPoints[u + 1], xPoints[u + 2], fScale,
+                                                                      0.7f * static_cast<f32>(u)));
+        Tevra_TreeContent::WriteInstanceSets(rxWriter, {xSet});
+        Tevra_TreeContent::WriteTreeTypes(
+            rxWriter, {Tevra_TreeContent::MakeDemoTree(1, xBlend.empty() ? 5.0f : xBlend[0], xBlend.empty() ? 40.0f : xBlend[1])});
+        return true;
+    }
+    if (rxWord == "groundcover")
+    {
+        // Grass over a floor rectangle: area=X0,Z0,X1,Z1 y=F blades=N (a triangle) seed=N fade=F texture="NAME"
+        // (a texture the level's materials name).
+        std::string xTexture;
+        std::vector<f32> xArea;
+        f32 fY = 0.0f, fFade = 12.0f;
+        u32 uBlades = 100, uSeed = 1;
+        const auto xAreaKey = rxLine.xKeys.find("area");
+        if (!xKeys.Text("texture", xTexture, true) || !xKeys.Float("y", fY) || !xKeys.Float("fade", fFade) ||
+            !xKeys.Integer("blades", uBlades) || !xKeys.Integer("seed", uSeed))
+            return false;
+        if (xAreaKey == rxLine.xKeys.end() || !ParseFloats(xAreaKey->second, ',', xArea) || xArea.size() != 4)
+        {
+            rxError = "groundcover: area=X0,Z0,X1,Z1 y=F blades=N seed=N fade=F texture=NAME";
+            return false;
+        }
+        Tevra_PCResourceChunks::WritePCResource(
+            rxWriter, 6, "groundcover",
+            Tevra_PCResourceChunks::MakeCarpetData(
+                {Tevra_TreeContent::MakeGroundCover(xArea[0], xArea[1], xArea[2], xArea[3], fY, uBlades, uSeed, fFade, xTexture)}));
         return true;
     }
     if (rxWord == "weather")

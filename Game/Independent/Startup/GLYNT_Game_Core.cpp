@@ -43,7 +43,7 @@
 #include "Game/Independent/FiringEffects/GLYNT_Firing_Effects.h"
 #include "Game/Independent/FiringEffects/GLYNT_PFX_SmokeTrail.h"
 #include "Game/Independent/Platform/GLYNT_Platform.h"
-#include "Independent/Botanicals/Tevra_Botanicals_Instance.h"
+#include "Independent/Botanicals/Tevra_BotanicalsPlatform.h"
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Console/Tevra_CommandConsole.h"
 #include "Independent/Core/Tevra_RecordBytes.h"
@@ -392,8 +392,10 @@ struct Step
 void RenderLevel()
 {
     Tevra_Module_System::RenderEnvironment();
-    // The level's placed vegetation, in the modules this view sees.
-    Tevra_Botanicals_InstanceManager::RenderShapes();
+    // The level's placed vegetation (its instanced trees, or its plants as shapes in the modules this view sees),
+    // and its ground cover.
+    Tevra_Platform_Botanicals_InstanceManager::Render();
+    Tevra_Platform_Carpet::Render();
 }
 
 // The game frame, in its order. A system joins the frame with one line at its place.
