@@ -2,9 +2,9 @@
 // random seed: the player walks north along the east wall, turns west and walks along the north side towards the
 // strip, and on past it.
 //
-//   strip.png  from about (-2, 0, 17), looking west along the north wall: the three trees of the strip (trunks and
-//              leaf cards) over the grass between x -19 and -13, its near blades swaying, its far ones dissolved,
-//              the tent of spawn zone A among them, under the HUD.
+//   strip.png  from the north side of the yard, looking west along the north wall: two of the strip's trees
+//              (trunks and leaf cards; the third stands behind them) over the grass between x -19 and -13, its
+//              near blades whole, its far ones dissolving, the crate block on the left, under the HUD.
 
 #include "Support/ScriptRun.h"
 
