@@ -1,4 +1,5 @@
 #include "Game/Program/GLYNT_RunReport.h"
+#include "Independent/Botanicals/Tevra_BotanicalsPlatform.h"
 #include "Independent/Cutscene/Tevra_Cutscene.h"
 #include "Independent/Cutscene/Tevra_Cutscene_System.h"
 
@@ -931,6 +932,18 @@ void GLYNT_RunReport::Print(u32 uFrame)
     Tevra_PlatformLogfile::DebugPrintf("Run report %u shots: flashes %u tracers %u\n", uFrame,
                                        GLYNT_Weapon_Fire_Effect::GetActorShotsShown(),
                                        GLYNT_Game_Firing_World::GetTracersMade());
+    // What the vegetation has drawn since the start: copies of tree levels and their batches, imposter draws,
+    // grass blades generated and the ground cover's draws.
+    u64 uTrees = 0, uBatches = 0, uImposters = 0, uBlades = 0, uGrassDraws = 0;
+    Tevra_Platform_Botanicals_InstanceManager::GetDrawCounts(uTrees, uBatches, uImposters);
+    Tevra_Platform_Carpet::GetDrawCounts(uBlades, uGrassDraws);
+    Tevra_PlatformLogfile::DebugPrintf("Run report %u vegetation: trees %llu batches %llu imposters %llu blades %llu "
+                                       "grass draws %llu\n",
+                                       uFrame, static_cast<unsigned long long>(uTrees),
+                                       static_cast<unsigned long long>(uBatches),
+                                       static_cast<unsigned long long>(uImposters),
+                                       static_cast<unsigned long long>(uBlades),
+                                       static_cast<unsigned long long>(uGrassDraws));
     PrintRoute(uFrame);
     PrintWalkers(uFrame);
     PrintSoldiers(uFrame);

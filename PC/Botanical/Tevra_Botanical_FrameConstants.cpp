@@ -3,6 +3,7 @@
 #include "Independent/Camera/Tevra_Camera.h"
 #include "Independent/Rendering/Tevra_Fog.h"
 #include "PC/Rendering/Tevra_GL.h"
+#include "PC/Rendering/Tevra_Render_States.h"
 
 #include <cmath>
 
@@ -51,4 +52,35 @@ void Tevra_Botanical_FrameConstants::SetFogPlane(f32* pfConstants, u32 uRegister
                         (rxEye.z + fStart * afForward[2]) * afForward[2];
     SetVector(pfConstants, uRegister, afForward[0] / fRange, afForward[1] / fRange, afForward[2] / fRange,
               -fOffset / fRange);
+}
+
+void Tevra_Botanical_FrameConstants::RestoreStageSampler()
+{
+    if (!Tevra_Direct3D::D3DDevice)
+        return;
+    const u32 uAnisotropyOption = Tevra_Direct3D_UserOptions::GetAnisotropy();
+    const bool bAnisotropic = uAnisotropyOption >= 2;
+    const eTevra_D3DFilter eFilter = bAnisotropic ? eTevra_D3DFilter::Anisotropic : eTevra_D3DFilter::Linear;
+    const eTevra_D3DFilter eMip =
+        Tevra_Direct3D_UserOptions::GetTrilinear() ? eTevra_D3DFilter::Linear : eTevra_D3DFilter::Point;
+    Tevra_Direct3D::D3DDevice->SetSamplerState(0, Tevra_D3DSampler{eFilter, eFilter, eMip, eTevra_D3DAddress::Wrap,
+                                                                   eTevra_D3DAddress::Wrap,
+                                                                   bAnisotropic ? uAnisotropyOption : 1});
+}
+
+Tevra_Botanical_FrameConstants::SavedStates Tevra_Botanical_FrameConstants::SavedStates::Take()
+{
+    const Tevra_Render_States& rxStates = Tevra_Render_States::Get();
+    return SavedStates{rxStates.GetAlphaTestEnable(), rxStates.GetAlphaReference(), rxStates.GetTextureStageMode(),
+                       rxStates.GetBlendMode(),       rxStates.GetZWriteEnable(),   rxStates.GetCullMode()};
+}
+
+void Tevra_Botanical_FrameConstants::SavedStates::PutBack() const
+{
+    Tevra_Render_States& rxStates = Tevra_Render_States::Get();
+    rxStates.RequestAlphaTest(bAlphaTest, iAlphaReference);
+    rxStates.RequestTextureStageMode(iTextureStageMode);
+    rxStates.RequestBlendMode(iBlendMode);
+    rxStates.RequestZWriteEnable(bZWrite);
+    rxStates.RequestCullMode(iCullMode);
 }

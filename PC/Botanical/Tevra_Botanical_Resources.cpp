@@ -54,8 +54,9 @@ void ReleaseSet(Manager::BufferSet& rxSet)
             TEVRA_ASSERT(rxSet.m_pxIndexBuffer, "The IB needs unlocking but the IB is not allocated!");
             pxDevice->UnlockBuffer(rxSet.m_pxIndexBuffer);
         }
-        pxDevice->ReleaseBuffer(rxSet.m_pxVertexBuffer);
-        pxDevice->ReleaseBuffer(rxSet.m_pxIndexBuffer);
+        for (Tevra_D3DHandle uBuffer : {rxSet.m_pxVertexBuffer, rxSet.m_pxIndexBuffer})
+            if (uBuffer)
+                pxDevice->ReleaseBuffer(uBuffer);
     }
     const u32 uVertexBytes = rxSet.m_uVertexBytes;
     rxSet = Manager::BufferSet();
@@ -168,7 +169,7 @@ void Tevra_Direct3D_Botanicals_Game_Render_Manager::WriteImposterIndices(u32 uFi
 // ---------------------------------------------------------------------------------------------------------------
 // BuildBuffers: released, laid out, made, filled. Without a device the layout is still made (nothing is drawn).
 // ---------------------------------------------------------------------------------------------------------------
-void Tevra_Direct3D_Botanicals_Game_Render_Manager::BuildBuffers()
+void Tevra_Direct3D_Botanicals_Game_Render_Manager::BuildBuffers(bool bOnDevice)
 {
     ReleaseBuffers();
     m_xD3DBuffer3DGeomtery.m_uVertexBytes = Tevra_Botanical_Geometry::GEOMETRY_VERTEX_BYTES;
@@ -186,6 +187,8 @@ void Tevra_Direct3D_Botanicals_Game_Render_Manager::BuildBuffers()
             if (m_xInstanceSets[uSet] && m_xInstanceSets[uSet]->m_uTreeTypeId == rxTree.GetTreeId())
                 LayoutImposters(*m_xInstanceSets[uSet], m_xD3DBufferImposter);
     }
+    if (!bOnDevice)
+        return;
     for (BufferSet* pxSet : {&m_xD3DBuffer3DGeomtery, &m_xD3DBuffer3DLeaves, &m_xD3DBufferImposter})
         CreateAndLock(*pxSet);
     for (u32 uType = 0; uType < m_xTreeTypes.Size(); ++uType)
@@ -432,5 +435,6 @@ void Tevra_Direct3D_Botanicals_Game_Render_Manager::RestoreStates()
     rxStates.RequestBlendMode(0);
     rxStates.RequestZWriteEnable(true);
     pxDevice->SetFogEnable(false);
+    Tevra_Botanical_FrameConstants::RestoreStageSampler();
     m_bFrameStateSet = false;
 }

@@ -234,7 +234,7 @@ bool Tevra_Chunk_Trees::ParseInstanceSets(s32 iVersion, const u8* pucBody, u32 u
     }
     Manager& rxManager = Manager::GetInstance();
     rxManager.SetInstanceSets(xSets);
-    rxManager.BuildBuffers();
+    rxManager.MarkBuffersStale();
     return true;
 }
 
@@ -264,7 +264,7 @@ bool Tevra_Chunk_Trees::ParseTreeTypes(s32 iVersion, const u8* pucBody, u32 uBod
     Manager& rxManager = Manager::GetInstance();
     rxManager.SetTreeTypes(xTypes);
     rxManager.RegisterTreeTypes();
-    rxManager.BuildBuffers();
+    rxManager.MarkBuffersStale();
     return true;
 }
 

@@ -164,8 +164,19 @@ void Tevra_Direct3D_Botanicals_Game_Render_Manager::ReleaseAll()
 // ---------------------------------------------------------------------------------------------------------------
 // Render: every set of a registered type joins its type's list for this frame, then everything is drawn.
 // ---------------------------------------------------------------------------------------------------------------
+void Tevra_Direct3D_Botanicals_Game_Render_Manager::MarkBuffersStale()
+{
+    BuildBuffers(false);
+    m_bBuffersStale = true;
+}
+
 void Tevra_Direct3D_Botanicals_Game_Render_Manager::Render()
 {
+    if (m_bBuffersStale)
+    {
+        m_bBuffersStale = false;
+        BuildBuffers();
+    }
     Distribute();
     Draw();
 }

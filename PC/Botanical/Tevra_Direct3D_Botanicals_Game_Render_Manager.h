@@ -70,9 +70,12 @@ public:
     // Buffers released, types and sets destroyed, the type cache and counts cleared.
     void ReleaseAll();
 
-    // Device life: BuildBuffers on creation, reset and new data; ReleaseBuffers on loss and shut-down.
-    void BuildBuffers();
+    // Device life: BuildBuffers on creation, reset and new data; ReleaseBuffers on loss and shut-down. Without
+    // bOnDevice (or a device) only the layout is made.
+    void BuildBuffers(bool bOnDevice = true);
     void ReleaseBuffers();
+    // New data: the buffers are laid out now and made when the next frame draws (after the level's own).
+    void MarkBuffersStale();
 
     u32 GetTreeTypeCount() const { return m_xTreeTypes.Size(); }
     u32 GetInstanceSetCount() const { return m_xInstanceSets.Size(); }
@@ -128,6 +131,7 @@ private:
     BufferSet m_xD3DBuffer3DLeaves;
     BufferSet m_xD3DBufferImposter;
     bool m_bFrameStateSet = false;
+    bool m_bBuffersStale = false;
     Tevra_Vector_3 m_xCameraPosition;
     Tevra_Direct3D_DIPCache m_xRangeCache;
     Tevra_Direct3D_DIPCache::Node m_axRangeNodes[IMPOSTER_RANGE_SLOTS] = {};

@@ -1,6 +1,7 @@
 #include "Independent/Botanicals/Tevra_BotanicalsPlatform.h"
 
 #include "Independent/Botanicals/Tevra_Botanicals_Instance.h"
+#include "PC/Botanical/Tevra_Botanical_FrameConstants.h"
 #include "PC/Botanical/Tevra_Chunk_Trees.h"
 #include "PC/Botanical/Tevra_Direct3D_Botanicals_Game_Render_Manager.h"
 #include "PC/Rendering/Tevra_GL.h"
@@ -28,7 +29,6 @@ void Tevra_Platform_Botanicals_InstanceManager::Initialise()
         Tevra_Direct3D::AddDeviceCallbacks(&OnDeviceLost, &OnDeviceReset);
         s_bCallbacksAdded = true;
     }
-    Tevra_Direct3D_Botanicals_Game_Render_Manager::GetInstance().BuildBuffers();
 }
 
 void Tevra_Platform_Botanicals_InstanceManager::Shutdown()
@@ -52,7 +52,9 @@ void Tevra_Platform_Botanicals_InstanceManager::Render()
     Tevra_Direct3D_Botanicals_Game_Render_Manager& rxManager = Tevra_Direct3D_Botanicals_Game_Render_Manager::GetInstance();
     if (rxManager.HasInstanceSets())
     {
+        const Tevra_Botanical_FrameConstants::SavedStates xStates = Tevra_Botanical_FrameConstants::SavedStates::Take();
         rxManager.Render();
+        xStates.PutBack();
         return;
     }
     Tevra_Botanicals_InstanceManager::RenderShapes();

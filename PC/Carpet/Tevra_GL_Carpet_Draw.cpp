@@ -110,6 +110,7 @@ bool MakeIndexBuffer()
     return true;
 }
 
+// The blades are alpha-tested: without mip levels, whose averaged alpha would fill whole quads.
 Tevra_D3DSampler Sampler(eTevra_D3DAddress eAddress)
 {
     return Tevra_D3DSampler{eTevra_D3DFilter::Linear, eTevra_D3DFilter::Linear, eTevra_D3DFilter::None, eAddress,
@@ -359,8 +360,8 @@ void Tevra_Direct3D_Carpet_Game_Render::OnMeshesLoaded()
             rxBatch.m_uVertexBufferSize = 0;
             rxBatch.m_pxNextResident = nullptr;
         }
+    // The buffers are made when the meshes are first drawn.
     ReleaseBuffers();
-    CreateBuffers();
 }
 
 void Tevra_Direct3D_Carpet_Game_Render::CreateBuffers()
@@ -390,11 +391,11 @@ void Tevra_Direct3D_Carpet_Game_Render::ReleaseBuffers()
         rxMesh.m_xVBRangeManager.FreeAll();
         TEVRA_ASSERT(0 == rxMesh.m_xVBRangeManager.m_uRangeUsedCount, "Not all the vertex Batchs where deallocated");
         TEVRA_ASSERT(0 == rxMesh.m_xVBRangeManager.m_uBlockUsedCount, "Not all the Batchs where deallocated");
-        if (pxDevice)
+        if (pxDevice && rxMesh.m_uBatchVertexBuffer)
             pxDevice->ReleaseBuffer(rxMesh.m_uBatchVertexBuffer);
         rxMesh.m_uBatchVertexBuffer = 0;
     }
-    if (pxDevice)
+    if (pxDevice && s_uIndexBuffer)
         pxDevice->ReleaseBuffer(s_uIndexBuffer);
     s_uIndexBuffer = 0;
 }
@@ -441,7 +442,7 @@ void Tevra_Direct3D_Carpet_Game_Render::Render()
 
     pxDevice->SetFogEnable(false);
     rxStates.RequestAlphaTest(false, Tevra_Render_States::DEFAULT_ALPHA_REFERENCE);
-    pxDevice->SetSamplerState(0, Sampler(eTevra_D3DAddress::Wrap));
+    Tevra_Botanical_FrameConstants::RestoreStageSampler();
     Tevra_Direct3D_Shaders::SetPixelShader(Tevra_Direct3D_Shaders::PIXEL_SHADER_NONE);
     rxStates.RequestTextureStageMode(0);
 }

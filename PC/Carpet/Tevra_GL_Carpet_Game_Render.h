@@ -118,7 +118,7 @@ public:
     static u32 s_uMeshesCount;
 
     static void DestroyMeshes();
-    // After a load: buffers made (with a device) and every batch not resident.
+    // After a load: every batch not resident; the buffers are made when the meshes are first drawn.
     static void OnMeshesLoaded();
 
     // Every mesh in view of the current camera.

@@ -1,5 +1,6 @@
 #include "Independent/Botanicals/Tevra_BotanicalsPlatform.h"
 
+#include "PC/Botanical/Tevra_Botanical_FrameConstants.h"
 #include "PC/Carpet/Tevra_GL_Carpet_Game_Render.h"
 #include "PC/Rendering/Tevra_GL.h"
 
@@ -26,7 +27,6 @@ void Tevra_Platform_Carpet::Initialise()
         Tevra_Direct3D::AddDeviceCallbacks(&OnDeviceLost, &OnDeviceReset);
         s_bCallbacksAdded = true;
     }
-    Tevra_Direct3D_Carpet_Game_Render::CreateBuffers();
 }
 
 void Tevra_Platform_Carpet::Shutdown()
@@ -46,8 +46,11 @@ void Tevra_Platform_Carpet::Reset()
 
 void Tevra_Platform_Carpet::Render()
 {
-    if (Tevra_Direct3D_Carpet_Game_Render::s_uMeshesCount != 0)
-        Tevra_Direct3D_Carpet_Game_Render::Render();
+    if (Tevra_Direct3D_Carpet_Game_Render::s_uMeshesCount == 0)
+        return;
+    const Tevra_Botanical_FrameConstants::SavedStates xStates = Tevra_Botanical_FrameConstants::SavedStates::Take();
+    Tevra_Direct3D_Carpet_Game_Render::Render();
+    xStates.PutBack();
 }
 
 void Tevra_Platform_Carpet::GetDrawCounts(u64& ruBlades, u64& ruDraws)

@@ -100,6 +100,9 @@ struct Report
     // Other players' shots this machine has shown since the start: muzzle flashes at their weapons and tracers.
     unsigned uFlashesShown = 0;
     unsigned uTracersMade = 0;
+    // What the vegetation has drawn since the start: copies of tree levels, their batches, imposter draws, grass
+    // blades generated and the ground cover's draws.
+    unsigned long long auVegetation[5] = {};
     // The object of that GUID, or none when it has gone.
     const Object* FindObject(unsigned uID) const
     {
@@ -362,6 +365,17 @@ public:
             {
                 xReports.back().uFlashesShown = uFlashes;
                 xReports.back().uTracersMade = uTracers;
+                continue;
+            }
+            unsigned long long auVegetation[5] = {};
+            if (!xReports.empty() &&
+                std::sscanf(xLine.c_str(),
+                            "Run report %u vegetation: trees %llu batches %llu imposters %llu blades %llu grass draws %llu",
+                            &uFrame, &auVegetation[0], &auVegetation[1], &auVegetation[2], &auVegetation[3],
+                            &auVegetation[4]) == 6 &&
+                uFrame == xReports.back().uFrame)
+            {
+                std::copy(auVegetation, auVegetation + 5, xReports.back().auVegetation);
                 continue;
             }
             float afView[6] = {};

@@ -245,7 +245,7 @@ Tevra_TreeContent::TreeType Tevra_TreeContent::MakeDemoTree(u32 uId, f32 fBlendS
 const std::vector<std::string>& Tevra_TreeContent::TextureNames()
 {
     static const std::vector<std::string> s_xNames = {"\\trees\\bark.tga", "\\trees\\leaves.tga",
-                                                      "\\trees\\imposter.tga", "\\trees\\grass.tga"};
+                                                      "\\trees\\imposter.tga", "\\depot\\grass.tga"};
     return s_xNames;
 }
 

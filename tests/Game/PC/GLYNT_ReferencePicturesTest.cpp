@@ -1,6 +1,9 @@
 // What a player sees, as stored pictures: the real program, headless, at 640 x 480, 30 frames a second and a
 // fixed random seed, its frames compared with references under tests/Game/PC/Pictures/.
 //
+// Depot's north-west corner is planted: the views that look that way over the yard (spawn.png, aidebug.png,
+// fragments.png) show its trees far off, as imposters over the north wall.
+//
 // Pictures match when at most 0.5 % of their pixels differ from the stored picture by more than 8 levels in some
 // channel; a picture taken for a small feature (a bullet hole, a broken crate's pieces) allows 100 pixels, fewer
 // than the feature draws, so that the picture fails when the feature is missing. A mismatch writes the new

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -73,14 +74,16 @@ TEST(SmokeRun, TheSmokeStackOneAndAHalfSecondsIn)
     EXPECT_NEAR(xSeen.fAge, 1.5f, 0.2f) << xOutput;
     const Picture xShot = xRun.Shot("smoke");
     EXPECT_TRUE(PictureCompare::MatchesReference(xShot, "Game/PC/Pictures/smoke.png", {8, 0.005}));
-    // Over the north wall, above the crate, the sky is grey with smoke; beside the column it is blue.
+    // Over the north wall, above the crate, the sky is grey with smoke; beside the column it is blue (or the green
+    // and brown of the north-west corner's trees, which are not grey either).
     const auto GreyPixels = [&](unsigned uLeft, unsigned uRight) {
         unsigned uGrey = 0;
         for (unsigned uY = 190; uY < 238 && uY < xShot.uHeight; ++uY)
             for (unsigned uX = uLeft; uX < uRight && uX < xShot.uWidth; ++uX)
             {
                 const std::size_t uAt = 4 * (static_cast<std::size_t>(uY) * xShot.uWidth + uX);
-                uGrey += xShot.xRGBA[uAt + 2] < xShot.xRGBA[uAt] + 50 ? 1u : 0u;
+                const int iRed = xShot.xRGBA[uAt], iGreen = xShot.xRGBA[uAt + 1], iBlue = xShot.xRGBA[uAt + 2];
+                uGrey += iBlue < iRed + 50 && std::abs(iGreen - iRed) < 30 ? 1u : 0u;
             }
         return uGrey;
     };

@@ -95,11 +95,11 @@ TEST_F(VegetationPicturesTest, AFieldOfTreesShowsEachLevelOverDistance)
     Tevra_Direct3D_Botanicals_Game_Render_Manager& rxManager =
         Tevra_Direct3D_Botanicals_Game_Render_Manager::GetInstance();
     ASSERT_TRUE(rxManager.HasInstanceSets());
-    ASSERT_NE(rxManager.GetImposterBuffers().m_pxVertexBuffer, 0u);
     PictureDevice::PlaceCamera({0.0f, -7.0f, -6.0f}, {0.0f, 0.16f, 1.0f});
     BeginPicture();
     const u64 uBatchesBefore = rxManager.GetCounters().uBatches;
     rxManager.Render();
+    EXPECT_NE(rxManager.GetImposterBuffers().m_pxVertexBuffer, 0u) << "made by the first frame that draws";
     EXPECT_GT(rxManager.GetCounters().uBatches, uBatchesBefore);
     EXPECT_GT(rxManager.GetCounters().uImposterDraws, 0u);
     EXPECT_TRUE(PictureCompare::MatchesReference(PictureCompare::ReadBackBuffer(), "PC/Botanical/Pictures/trees.png"));
@@ -109,10 +109,10 @@ TEST_F(VegetationPicturesTest, AFieldOfTreesShowsEachLevelOverDistance)
 TEST_F(VegetationPicturesTest, GrassDissolvesTowardsItsFadeDistance)
 {
     // The grass texture is asked for the way a level's texture names ask for it, so the mesh finds it by hash.
-    Tevra_TextureManagement::RequestTexture("\\trees\\grass.tga", Tevra_TextureManagement::GetLoadGroup());
+    Tevra_TextureManagement::RequestTexture("\\depot\\grass.tga", Tevra_TextureManagement::GetLoadGroup());
     Tevra_TextureManagement::LoadPendingTextures();
     const std::vector<u8> xData = Tevra_PCResourceChunks::MakeCarpetData(
-        {TC::MakeGroundCover(-8.0f, 0.0f, 8.0f, 30.0f, 0.0f, 40, 11, 12.0f, "\\trees\\grass.tga")});
+        {TC::MakeGroundCover(-8.0f, 0.0f, 8.0f, 30.0f, 0.0f, 40, 11, 12.0f, "\\depot\\grass.tga")});
     Tevra_RecordReader xReader(xData.data(), static_cast<u32>(xData.size()));
     ASSERT_TRUE(Tevra_PC_ResourceLoaders::ReadCarpet(xReader));
     ASSERT_EQ(Tevra_Direct3D_Carpet_Game_Render::s_uMeshesCount, 1u);

@@ -138,9 +138,10 @@ TEST_F(ShaderRows, EveryWrittenRowCompilesAndLinksOnTheDevice)
     }
     // The screen-pass rows, the particles' heat-haze pair, the water's rows, the environment's rows (the lit and
     // textured pixel rows 17 and 18 among them) and the mesh renderers' rows 0-4, 7-10, 12-16 and 19 with their
-    // pixel rows 1-3 and 25; the sun disc's vertex row 36.
-    EXPECT_EQ(uVertexRows, 51u);
-    EXPECT_EQ(uPixelRows, 28u);
+    // pixel rows 1-3 and 25; the sun disc's vertex row 36; the ground cover's and the trees' rows 38-41 with their
+    // pixel rows 19 and 20.
+    EXPECT_EQ(uVertexRows, 55u);
+    EXPECT_EQ(uPixelRows, 30u);
 
     // Every texture-stage combination, with the quads' vertex format; then with the white default texture in both
     // stages, which the combinations read as a constant.
