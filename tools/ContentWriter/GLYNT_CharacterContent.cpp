@@ -18,10 +18,10 @@ namespace
 using Tevra_Maths::TWO_PI;
 constexpr u32 RUN_KEYS = 9;
 // The human skeleton's bones that the figure's boxes and animations name (Tevra_HierarchyChunks::MakeFigureSkin).
-// The weapon bone and the points of the face and back carry no box of their own.
+// The weapon bone and the points of the head (8..14) carry no box of their own.
 constexpr s32 WEAPON_BONE = 25;
-constexpr s32 FIRST_FACE_BONE = 8;
-constexpr s32 LAST_FACE_BONE = 14;
+constexpr s32 FIRST_HEAD_POINT_BONE = 8;
+constexpr s32 LAST_HEAD_POINT_BONE = 14;
 constexpr s32 LEFT_WRIST_BONE = 18;
 constexpr s32 LEFT_FINGERS_BONE = 19;
 constexpr s32 RIGHT_WRIST_BONE = 23;
@@ -279,7 +279,7 @@ Tevra_PCResourceChunks::Character GLYNT_CharacterContent::MakeFigure(const std::
     {
         const s32 iBone = static_cast<s32>(b);
         const Tevra_Vector_3& rxOffset = xSkin.xBones[b].xPosition;
-        if (iBone == WEAPON_BONE || (iBone >= FIRST_FACE_BONE && iBone <= LAST_FACE_BONE) ||
+        if (iBone == WEAPON_BONE || (iBone >= FIRST_HEAD_POINT_BONE && iBone <= LAST_HEAD_POINT_BONE) ||
             (rxOffset.x == 0.0f && rxOffset.y == 0.0f && rxOffset.z == 0.0f))
             continue;
         AddSegment(xSkin.xBones[b].iParent, xRest[b], rxOffset, Thickness(iBone));
@@ -357,6 +357,9 @@ void GLYNT_CharacterContent::Write(Tevra_ChunkWriter& rxWriter, const std::vecto
         // The root's box stands between the feet, below the pelvis: a line along the ground meets a figure there
         // as it meets his feet (the lower back's box keeps the pelvis).
         xBoxes[0].xBox = ROOT_SECTION_BOX;
+        // The points of the head beside the jaw are not hit: the head and the jaw stand for it.
+        for (s32 iBone = FIRST_HEAD_POINT_BONE + 1; iBone <= LAST_HEAD_POINT_BONE; ++iBone)
+            xBoxes[static_cast<u32>(iBone)].uFlags = 0;
         HC::WriteSectionBoxes(rxWriter, rxName, xBoxes);
         HC::WriteMarkerPoints(rxWriter, rxName, Markers());
         Tevra_PCResourceChunks::WritePCResource(rxWriter, 1, rxName.c_str(),

@@ -410,8 +410,8 @@ Skin MakeFigureSkin(const std::string& xName)
         {6, 0.035f, -0.08f, 0.09f},  // 10 right eye
         {7, 0.0f, 0.0f, 0.0f},       // 11 helmet
         {6, 0.0f, -0.08f, 0.1f},     // 12 glasses
-        {4, 0.0f, 0.0f, -0.15f},     // 13 back
-        {4, 0.0f, 0.0f, -0.2f},      // 14 pack
+        {6, -0.07f, -0.08f, 0.0f},   // 13 left ear
+        {6, 0.07f, -0.08f, 0.0f},    // 14 right ear
         {4, -0.08f, -0.12f, 0.0f},   // 15 left collar
         {15, -0.12f, 0.0f, 0.0f},    // 16 left upper arm, at the shoulder
         {16, 0.02f, 0.25f, 0.1f},    // 17 left forearm, at the elbow
