@@ -14,7 +14,11 @@ u32 s_uLastIsCommand = 0;
 
 Tevra_CommandConsole_IO* Tevra_Project_CommandConsole::Create()
 {
-    return TEVRA_NEW Tevra_Project_CommandConsole;
+    Tevra_Project_CommandConsole* pxDisplay = TEVRA_NEW Tevra_Project_CommandConsole;
+    // The game's content has no picture behind the console: its panel is the plain tint PrepareShow gives it.
+    if (pxDisplay)
+        pxDisplay->SetBackgroundTexture(-1);
+    return pxDisplay;
 }
 
 bool Tevra_Project_CommandConsole::IsTogglePressed()
