@@ -50,6 +50,9 @@ void Tevra_Platform_Botanicals_InstanceManager::Reset()
 void Tevra_Platform_Botanicals_InstanceManager::Render()
 {
     Tevra_Direct3D_Botanicals_Game_Render_Manager& rxManager = Tevra_Direct3D_Botanicals_Game_Render_Manager::GetInstance();
+    // A machine without a render device (a host in a test, a dedicated host) draws no trees.
+    if (rxManager.HasInstanceSets() && !Tevra_Direct3D::D3DDevice)
+        return;
     if (rxManager.HasInstanceSets())
     {
         const Tevra_Botanical_FrameConstants::SavedStates xStates = Tevra_Botanical_FrameConstants::SavedStates::Take();

@@ -46,7 +46,7 @@ void Tevra_Platform_Carpet::Reset()
 
 void Tevra_Platform_Carpet::Render()
 {
-    if (Tevra_Direct3D_Carpet_Game_Render::s_uMeshesCount == 0)
+    if (Tevra_Direct3D_Carpet_Game_Render::s_uMeshesCount == 0 || !Tevra_Direct3D::D3DDevice)
         return;
     const Tevra_Botanical_FrameConstants::SavedStates xStates = Tevra_Botanical_FrameConstants::SavedStates::Take();
     Tevra_Direct3D_Carpet_Game_Render::Render();
