@@ -21,7 +21,11 @@ TEST(LampNetworkRun, AShotLampGoesDarkOnBothMachines)
 {
     const std::string xHost = QUIET_PATROL +
                               "0 wait players 2\n0 wait state 4\n1 move 0 -37\n10 button right down\n30 report\n"
-                              "31 wait file fire\n31 button left down\n32 button left up\n40 button right up\n"
+                              "31 wait file fire\n31 button left down\n32 button left up\n"
+                              // Two more bursts: the rifle's spread, drawn from the run's random stream, may take
+                              // the first past the small lamp when the other machine's traffic comes at other frames.
+                              "41 button left down\n42 button left up\n51 button left down\n52 button left up\n"
+                              "60 button right up\n"
                               "90 report\n91 wait file leave\n92 quit\n";
     const std::string xClient =
         QUIET_PATROL + "0 wait players 2\n0 wait state 4\n30 report\n31 wait file after\n60 report\n61 quit\n";
