@@ -1,7 +1,8 @@
 // The movie layer on any bytes: the decoder takes files, so each input is written to a file of the target's own and
 // opened by its path (FFmpeg finds the container from the content, among the movie formats the game opens); every
-// frame is decoded to the end or to the damage, then the movie is rewound and its first frame decoded again. The
-// seeds are the start of the build's counting movie, whole and with flipped bytes.
+// frame is decoded to the end or to the damage, then the movie is rewound and its first frame decoded again; its
+// first sound track is decoded the same way. The seeds are the start of the build's counting movie (with and without
+// its sound track), whole and with flipped bytes.
 
 #include "FuzzSupport.h"
 
@@ -49,6 +50,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t uSize)
             }
             if (xDecoder.Rewind())
                 xDecoder.DecodeNext(xTexels.data());
+        }
+        Tevra_StreamDecoder xSound;
+        if (xSound.OpenMovieSound(s_xPath.c_str(), 0))
+        {
+            s16 asSamples[4096 * Tevra_StreamDecoder::OUTPUT_CHANNELS];
+            for (u32 u = 0; u < 16 && xSound.Read(asSamples, 4096) > 0; ++u)
+            {
+            }
+            if (xSound.Rewind())
+                xSound.Read(asSamples, 4096);
         }
     }
     std::remove(s_xPath.c_str());

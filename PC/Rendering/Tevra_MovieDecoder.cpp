@@ -1,5 +1,7 @@
 #include "PC/Rendering/Tevra_MovieDecoder.h"
 
+#include "PC/Core/Tevra_FFmpegInput.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -8,9 +10,6 @@ extern "C" {
 
 namespace
 {
-// Only the containers and codecs the game's movies come in are opened: other demuxers trust sizes in their headers.
-constexpr const char* MOVIE_FORMATS = "matroska,webm,nut,avi";
-constexpr const char* MOVIE_CODECS = "mpeg4,h264,vp8,vp9,binkvideo,rawvideo";
 // The largest picture taken: a damaged header must not make a huge texture.
 constexpr s32 MAX_SIDE = 4096;
 } // namespace
@@ -25,19 +24,10 @@ bool Tevra_MovieDecoder::Open(const char* pcPath)
     Close();
     if (!pcPath)
         return false;
-    AVFormatContext* pxFormat = avformat_alloc_context();
-    if (!pxFormat)
+    m_pxFormat =
+        Tevra_FFmpegInput::Open(pcPath, nullptr, Tevra_FFmpegInput::MOVIE_FORMATS, Tevra_FFmpegInput::MOVIE_CODECS);
+    if (!m_pxFormat)
         return false;
-    pxFormat->format_whitelist = av_strdup(MOVIE_FORMATS);
-    pxFormat->codec_whitelist = av_strdup(MOVIE_CODECS);
-    if (avformat_open_input(&pxFormat, pcPath, nullptr, nullptr) < 0)
-        return false;
-    m_pxFormat = pxFormat;
-    if (avformat_find_stream_info(m_pxFormat, nullptr) < 0)
-    {
-        Close();
-        return false;
-    }
     const AVCodec* pxDecoder = nullptr;
     m_iStream = av_find_best_stream(m_pxFormat, AVMEDIA_TYPE_VIDEO, -1, -1, &pxDecoder, 0);
     if (m_iStream < 0 || !pxDecoder)

@@ -10,6 +10,7 @@
 #include "PC/Rendering/Tevra_GL_Shaders.h"
 #include "PC/Rendering/Tevra_MovieDecoder.h"
 #include "PC/Rendering/Tevra_Render_States.h"
+#include "PC/Sound/Tevra_PlatformStreamSound.h"
 #include "PC/Window/Tevra_SDL_Window.h"
 
 #include <chrono>
@@ -26,6 +27,9 @@ struct MovieScreenVertex
 };
 constexpr u32 MOVIE_SCREEN_FVF = Tevra_D3DFVF::XYZRHW | Tevra_D3DFVF::DIFFUSE | Tevra_D3DFVF::Tex(1);
 constexpr s32 MOVIE_TEXTURE_STAGE_PRESET = 8;
+// The sound track plays at 0x6000 of full volume, under the music volume the player chose.
+constexpr f32 MOVIE_SOUND_VOLUME = static_cast<f32>(0x6000) / 0x8000;
+constexpr s32 MOVIE_SOUND_CATEGORY = 1;
 
 // One frame over the screen: the texels into the texture, then the picture on black.
 bool DrawMovieFrame(Tevra_D3DHandle uTexture, const std::vector<u32>& xTexels, u32 uWidth,
@@ -83,9 +87,8 @@ Tevra_Platform_MoviePlayer::Rect Tevra_Platform_MoviePlayer::GetPictureRect(u32 
 }
 
 s32 Tevra_Platform_MoviePlayer::Play(const char* pcPath, f32 fMinimumSecondsBeforeSkip, FrameCallback pfnFrame,
-                                     SkipCallback pfnSkip, s32)
+                                     SkipCallback pfnSkip, s32 iSoundTrack)
 {
-    // The movie's own sound is not played here: a movie's sound goes through the sound system's streams.
     char acResolved[Tevra_PlatformPath::MAX_PATH_CHARS];
     Tevra_MovieDecoder xDecoder;
     if (!pcPath || !Tevra_PlatformPath::Resolve(pcPath, acResolved, sizeof(acResolved)) || !xDecoder.Open(acResolved))
@@ -108,6 +111,13 @@ s32 Tevra_Platform_MoviePlayer::Play(const char* pcPath, f32 fMinimumSecondsBefo
                                          {xRect.fLeft, xRect.fTop, 0.0f, 1000.0f, 0xFFFFFFFFu, 0.0f, 0.0f},
                                          {fRight, xRect.fTop, 0.0f, 1000.0f, 0xFFFFFFFFu, 1.0f, 0.0f},
                                          {fRight, fBottom, 0.0f, 1000.0f, 0xFFFFFFFFu, 1.0f, 1.0f}};
+    // The sound track asked for, when the movie has it (a movie without one plays silent).
+    const bool bSound = Tevra_PlatformStreamSound::OpenMovieSound(acResolved, iSoundTrack, MOVIE_SOUND_CATEGORY);
+    if (bSound)
+    {
+        Tevra_PlatformStreamSound::SetVolume(Tevra_PlatformStreamSound::MOVIE_SLOT, MOVIE_SOUND_VOLUME);
+        Tevra_PlatformStreamSound::Play(Tevra_PlatformStreamSound::MOVIE_SLOT, false);
+    }
     std::vector<u32> xTexels(static_cast<size_t>(uWidth) * uHeight, 0xFF000000u);
     const f64 dFrameTime = static_cast<f64>(xDecoder.GetFrameRateDivisor()) / xDecoder.GetFrameRate();
     const u64 uStart = Tevra_PlatformClock::GetCounter();
@@ -122,6 +132,8 @@ s32 Tevra_Platform_MoviePlayer::Play(const char* pcPath, f32 fMinimumSecondsBefo
         {
             Tevra_Windows::PumpMessages();
             Tevra_Input::UpdateKeyStates();
+            if (bSound)
+                Tevra_PlatformStreamSound::UpdateMovieSound();
             const f64 dMovieTime = uFrame * dFrameTime;
             if (pfnSkip && pfnSkip() && dMovieTime >= fMinimumSecondsBeforeSkip)
             {
@@ -142,6 +154,8 @@ s32 Tevra_Platform_MoviePlayer::Play(const char* pcPath, f32 fMinimumSecondsBefo
             break;
         }
     }
+    if (bSound)
+        Tevra_PlatformStreamSound::Close(Tevra_PlatformStreamSound::MOVIE_SLOT);
     pxDevice->ReleaseTexture(uTexture);
     return iResult;
 }

@@ -19,6 +19,8 @@ using StreamSlots = Tevra_PlatformStreamSound;
 constexpr u32 STREAM_RATE = Tevra_StreamDecoder::OUTPUT_RATE;
 constexpr u32 STREAM_QUEUE_AHEAD_FRAMES = static_cast<u32>(StreamSlots::QUEUE_AHEAD * STREAM_RATE);
 constexpr u32 STREAM_NAME_CHARS = 256;
+// The sound system's slots and the movie player's own after them.
+constexpr s32 STREAM_SLOT_COUNT = StreamSlots::MOVIE_SLOT + 1;
 
 struct StreamSlot
 {
@@ -43,15 +45,15 @@ struct StreamSlot
     char acName[STREAM_NAME_CHARS] = {};
 };
 
-StreamSlot s_axStreamSlots[StreamSlots::NUM_SLOTS];
-Tevra_StreamDecoder s_axDecoders[StreamSlots::NUM_SLOTS];
+StreamSlot s_axStreamSlots[STREAM_SLOT_COUNT];
+Tevra_StreamDecoder s_axDecoders[STREAM_SLOT_COUNT];
 f32 s_afStreamMaster[TEVRA_SOUND_NUM_VOLUME_CATEGORIES] = {1.0f, 1.0f};
 bool s_bStreamSlotsInitialised = false;
 s16 s_asStreamScratch[StreamSlots::BUFFER_FRAMES * Tevra_StreamDecoder::OUTPUT_CHANNELS];
 
 bool CheckStreamSlot(s32 iSlot)
 {
-    return TEVRA_VERIFY(iSlot >= 0 && iSlot < StreamSlots::NUM_SLOTS, "invalid handle");
+    return TEVRA_VERIFY(iSlot >= 0 && iSlot < STREAM_SLOT_COUNT, "invalid handle");
 }
 
 // An open slot, else the assertion of an operation on a closed one.
@@ -211,7 +213,7 @@ void UpdateStreamWithoutDevice(s32 iSlot)
 
 void Tevra_PlatformStreamSound::Initialise()
 {
-    for (s32 i = 0; i < NUM_SLOTS; ++i)
+    for (s32 i = 0; i < STREAM_SLOT_COUNT; ++i)
     {
         StreamSlot& rxSlot = s_axStreamSlots[i];
         rxSlot = StreamSlot{};
@@ -243,7 +245,7 @@ void Tevra_PlatformStreamSound::Initialise()
 
 void Tevra_PlatformStreamSound::Shutdown()
 {
-    for (s32 i = 0; i < NUM_SLOTS; ++i)
+    for (s32 i = 0; i < STREAM_SLOT_COUNT; ++i)
     {
         StreamSlot& rxSlot = s_axStreamSlots[i];
         s_axDecoders[i].Close();
@@ -438,26 +440,50 @@ void Tevra_PlatformStreamSound::SetMasterVolume(s32 iCategory, f32 fVolume)
             ApplyStreamVolume(rxSlot);
 }
 
+namespace
+{
+void UpdateStreamSlot(s32 iSlot)
+{
+    StreamSlot& rxSlot = s_axStreamSlots[iSlot];
+    if (!rxSlot.bOpen)
+        return;
+    if (!rxSlot.uSource)
+    {
+        UpdateStreamWithoutDevice(iSlot);
+        return;
+    }
+    ReclaimStreamBuffers(rxSlot);
+    if (!rxSlot.bPlaying)
+        return;
+    FillStream(iSlot);
+    // A source that ran dry before its refill (a long frame) goes on from where it stopped.
+    ALint iState = AL_STOPPED;
+    alGetSourcei(rxSlot.uSource, AL_SOURCE_STATE, &iState);
+    if (iState != AL_PLAYING && rxSlot.uQueueCount > 0)
+        alSourcePlay(rxSlot.uSource);
+}
+} // namespace
+
 void Tevra_PlatformStreamSound::Update()
 {
     for (s32 i = 0; i < NUM_SLOTS; ++i)
-    {
-        StreamSlot& rxSlot = s_axStreamSlots[i];
-        if (!rxSlot.bOpen)
-            continue;
-        if (!rxSlot.uSource)
-        {
-            UpdateStreamWithoutDevice(i);
-            continue;
-        }
-        ReclaimStreamBuffers(rxSlot);
-        if (!rxSlot.bPlaying)
-            continue;
-        FillStream(i);
-        // A source that ran dry before its refill (a long frame) goes on from where it stopped.
-        ALint iState = AL_STOPPED;
-        alGetSourcei(rxSlot.uSource, AL_SOURCE_STATE, &iState);
-        if (iState != AL_PLAYING && rxSlot.uQueueCount > 0)
-            alSourcePlay(rxSlot.uSource);
-    }
+        UpdateStreamSlot(i);
+}
+
+bool Tevra_PlatformStreamSound::OpenMovieSound(const char* pcPath, s32 iTrack, s32 iCategory)
+{
+    if (!s_bStreamSlotsInitialised || !pcPath)
+        return false;
+    if (s_axStreamSlots[MOVIE_SLOT].bOpen)
+        Close(MOVIE_SLOT);
+    if (!s_axDecoders[MOVIE_SLOT].OpenMovieSound(pcPath, iTrack))
+        return false;
+    return OpenDecodedStream(MOVIE_SLOT, pcPath, iCategory);
+}
+
+void Tevra_PlatformStreamSound::UpdateMovieSound()
+{
+    // Without a device the movie's own clock is its time: there is nothing to follow.
+    if (s_axStreamSlots[MOVIE_SLOT].uSource)
+        UpdateStreamSlot(MOVIE_SLOT);
 }

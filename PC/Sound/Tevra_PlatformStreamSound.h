@@ -17,6 +17,9 @@
 // begins, with one report, and counts as finished, looping or not.
 //
 // Operations on a closed slot are refused with an assertion and do nothing; queries answer as for no stream.
+//
+// One more slot, MOVIE_SLOT, is the full-screen movie player's: it holds a movie's sound track while the movie
+// plays (the player's loop keeps it fed through UpdateMovieSound; the sound system's Update leaves it alone).
 
 #include "Independent/Core/Tevra_Types.h"
 #include "Independent/Sound/Tevra_SoundTypes.h"
@@ -25,6 +28,7 @@ class Tevra_PlatformStreamSound
 {
 public:
     static constexpr s32 NUM_SLOTS = TEVRA_PC_MAX_CONCURRENT_SOUNDSTREAMS;
+    static constexpr s32 MOVIE_SLOT = NUM_SLOTS;
     static constexpr u32 BUFFER_FRAMES = 4096;  // stereo frames per queued buffer (93 ms)
     static constexpr u32 NUM_BUFFERS = 8;       // per slot
     static constexpr f32 QUEUE_AHEAD = 0.25f;   // seconds kept queued
@@ -53,6 +57,12 @@ public:
     // A master volume changed.
     static void SetMasterVolume(s32 iCategory, f32 fVolume);
     static void Update();
+
+    // The sound track iTrack (0 the first) of a movie file (a resolved path) into MOVIE_SLOT, paused; false when
+    // the movie has no such track (or the slots are not initialised). A movie sound still open is closed first.
+    static bool OpenMovieSound(const char* pcPath, s32 iTrack, s32 iCategory);
+    // Keeps the movie's sound queued: once each time round the player's loop.
+    static void UpdateMovieSound();
 
     // The path a name opens: its extension replaced by ".bik".
     static void BuildPath(const char* pcName, char* pcOut, u32 uOutSize);

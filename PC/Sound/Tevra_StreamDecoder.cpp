@@ -1,6 +1,7 @@
 #include "PC/Sound/Tevra_StreamDecoder.h"
 
 #include "Independent/Debugging/Tevra_InputRefusal.h"
+#include "PC/Core/Tevra_FFmpegInput.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -18,9 +19,6 @@ extern "C" {
 
 namespace
 {
-constexpr const char* FORMAT_WHITELIST = "flac,wav,ogg,mp3";
-constexpr const char* CODEC_WHITELIST =
-    "flac,pcm_s16le,pcm_s24le,pcm_s32le,pcm_f32le,pcm_u8,vorbis,mp3,mp3float,adpcm_ms,adpcm_ima_wav";
 constexpr int MOST_CHANNELS = 8;
 constexpr int HIGHEST_SAMPLE_RATE = 192000;
 constexpr s32 IO_BUFFER_BYTES = 16384;
@@ -82,6 +80,21 @@ s64 Tevra_StreamDecoder::Seek(void* pOpaque, s64 lOffset, s32 iWhence)
 bool Tevra_StreamDecoder::OpenFile(const char* pcPath)
 {
     Close();
+    return OpenDescriptor(pcPath);
+}
+
+bool Tevra_StreamDecoder::OpenMovieSound(const char* pcPath, s32 iTrack)
+{
+    Close();
+    if (iTrack < 0)
+        return false;
+    m_bMovie = true;
+    m_iMovieTrack = iTrack;
+    return OpenDescriptor(pcPath);
+}
+
+bool Tevra_StreamDecoder::OpenDescriptor(const char* pcPath)
+{
     if (!pcPath)
         return false;
     m_iFile = open(pcPath, O_RDONLY | O_CLOEXEC);
@@ -113,38 +126,20 @@ bool Tevra_StreamDecoder::OpenInput()
         Close();
         return false;
     }
-    AVFormatContext* pxFormat = avformat_alloc_context();
-    if (!pxFormat)
-    {
-        Close();
-        return false;
-    }
-    pxFormat->pb = m_pxIO;
-    pxFormat->flags |= AVFMT_FLAG_CUSTOM_IO;
-    // Only the containers and codecs the game's sound files come in are opened: FFmpeg's other demuxers trust
-    // sizes in their headers (a damaged file in one of them asked for gigabytes), and none of them is ever needed.
-    pxFormat->format_whitelist = av_strdup(FORMAT_WHITELIST);
-    pxFormat->codec_whitelist = av_strdup(CODEC_WHITELIST);
-    if (!pxFormat->format_whitelist || !pxFormat->codec_whitelist)
-    {
-        avformat_free_context(pxFormat);
-        Close();
-        return false;
-    }
-    // avformat_open_input frees the context itself when it fails.
-    if (avformat_open_input(&pxFormat, nullptr, nullptr, nullptr) < 0)
-    {
-        Close();
-        return false;
-    }
-    m_pxFormat = pxFormat;
-    if (avformat_find_stream_info(m_pxFormat, nullptr) < 0)
+    m_pxFormat = Tevra_FFmpegInput::Open(nullptr, m_pxIO,
+                                         m_bMovie ? Tevra_FFmpegInput::MOVIE_FORMATS : Tevra_FFmpegInput::SOUND_FORMATS,
+                                         m_bMovie ? Tevra_FFmpegInput::MOVIE_CODECS : Tevra_FFmpegInput::SOUND_CODECS);
+    if (!m_pxFormat)
     {
         Close();
         return false;
     }
     const AVCodec* pxDecoder = nullptr;
-    m_iAudioStream = av_find_best_stream(m_pxFormat, AVMEDIA_TYPE_AUDIO, -1, -1, &pxDecoder, 0);
+    // A movie's sound track is the one asked for; a sound file's the best it has.
+    const s32 iWanted = m_bMovie ? Tevra_FFmpegInput::FindTrack(m_pxFormat, AVMEDIA_TYPE_AUDIO, m_iMovieTrack) : -1;
+    m_iAudioStream = m_bMovie && iWanted < 0
+                         ? -1
+                         : av_find_best_stream(m_pxFormat, AVMEDIA_TYPE_AUDIO, iWanted, -1, &pxDecoder, 0);
     if (m_iAudioStream < 0 || !pxDecoder)
     {
         Close();
@@ -218,6 +213,8 @@ void Tevra_StreamDecoder::Close()
     m_lSize = 0;
     m_lOffset = 0;
     m_iAudioStream = -1;
+    m_bMovie = false;
+    m_iMovieTrack = 0;
     m_iFrameRate = 0;
     m_iFrameRateDivisor = 0;
     m_iOpenedFormat = -1;

@@ -35,6 +35,9 @@ public:
 
     // A file of the machine's file system (a resolved path).
     bool OpenFile(const char* pcPath);
+    // The sound track iTrack (0 the first) of a movie file (a resolved path): refused when the movie has no such
+    // track.
+    bool OpenMovieSound(const char* pcPath, s32 iTrack);
     // Bytes the caller keeps alive until Close.
     bool OpenMemory(const u8* pucData, u32 uSize);
     void Close();
@@ -54,6 +57,7 @@ public:
     void GetFrameRate(s32& riRate, s32& riDivisor) const;
 
 private:
+    bool OpenDescriptor(const char* pcPath);
     bool OpenInput();
     bool DecodeMore();
     void Fail();
@@ -73,6 +77,9 @@ private:
     AVPacket* m_pxPacket = nullptr;
     SwrContext* m_pxResampler = nullptr;
     s32 m_iAudioStream = -1;
+    // A movie's sound track: the movie's containers and codecs, and the track asked for.
+    bool m_bMovie = false;
+    s32 m_iMovieTrack = 0;
     s32 m_iFrameRate = 0;
     s32 m_iFrameRateDivisor = 0;
     f64 m_dLength = 0.0;

@@ -91,6 +91,71 @@ bool SendFrames(AVCodecContext* pxCodec, AVFormatContext* pxFormat, AVStream* px
     return bGood;
 }
 
+// One sound track being encoded as FLAC into a container: its samples go out up to a given point at a time, so a
+// movie's tracks interleave with its pictures.
+struct FlacTrackEncoder
+{
+    AVCodecContext* pxCodec = nullptr;
+    AVStream* pxStream = nullptr;
+    const std::vector<s16>* pxStereo = nullptr;
+    u32 uSent = 0;  // stereo frames sent
+
+    FlacTrackEncoder() = default;
+    FlacTrackEncoder(const FlacTrackEncoder&) = delete;
+    FlacTrackEncoder& operator=(const FlacTrackEncoder&) = delete;
+
+    bool Open(AVFormatContext* pxFormat, const std::vector<s16>& xStereo)
+    {
+        pxStereo = &xStereo;
+        const AVCodec* pxEncoder = avcodec_find_encoder(AV_CODEC_ID_FLAC);
+        pxCodec = pxEncoder ? avcodec_alloc_context3(pxEncoder) : nullptr;
+        pxStream = avformat_new_stream(pxFormat, nullptr);
+        if (!pxCodec || !pxStream)
+            return false;
+        pxCodec->sample_rate = Tevra_StreamContent::RATE;
+        pxCodec->sample_fmt = AV_SAMPLE_FMT_S16;
+        const AVChannelLayout xStereoLayout = AV_CHANNEL_LAYOUT_STEREO;
+        av_channel_layout_copy(&pxCodec->ch_layout, &xStereoLayout);
+        pxCodec->time_base = AVRational{1, static_cast<int>(Tevra_StreamContent::RATE)};
+        if (pxFormat->oformat->flags & AVFMT_GLOBALHEADER)
+            pxCodec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        const bool bGood = avcodec_open2(pxCodec, pxEncoder, nullptr) >= 0 &&
+                           avcodec_parameters_from_context(pxStream->codecpar, pxCodec) >= 0;
+        pxStream->time_base = pxCodec->time_base;
+        return bGood;
+    }
+
+    // Sends the samples before uUpTo (stereo frames), in the encoder's frame size; the rest and a flush when bEnd.
+    bool SendUpTo(AVFormatContext* pxFormat, AVFrame* pxFrame, u32 uUpTo, bool bEnd)
+    {
+        const u32 uTotal = static_cast<u32>(pxStereo->size() / 2);
+        const u32 uEnd = bEnd || uUpTo > uTotal ? uTotal : uUpTo;
+        const u32 uFrameSize = pxCodec->frame_size > 0 ? static_cast<u32>(pxCodec->frame_size) : 4096;
+        bool bGood = true;
+        while (bGood && uSent < uEnd && (uEnd - uSent >= uFrameSize || uEnd == uTotal))
+        {
+            const u32 uCount = uEnd - uSent < uFrameSize ? uEnd - uSent : uFrameSize;
+            av_frame_unref(pxFrame);
+            pxFrame->nb_samples = static_cast<int>(uCount);
+            pxFrame->format = AV_SAMPLE_FMT_S16;
+            pxFrame->sample_rate = Tevra_StreamContent::RATE;
+            av_channel_layout_copy(&pxFrame->ch_layout, &pxCodec->ch_layout);
+            pxFrame->pts = uSent;
+            bGood = av_frame_get_buffer(pxFrame, 0) >= 0;
+            if (!bGood)
+                break;
+            std::memcpy(pxFrame->data[0], pxStereo->data() + static_cast<size_t>(uSent) * 2, uCount * 2 * sizeof(s16));
+            bGood = SendFrames(pxCodec, pxFormat, pxStream, pxFrame);
+            uSent += uCount;
+        }
+        if (bGood && bEnd)
+            bGood = SendFrames(pxCodec, pxFormat, pxStream, nullptr);
+        return bGood;
+    }
+
+    ~FlacTrackEncoder() { avcodec_free_context(&pxCodec); }
+};
+
 s16 ToSample(f64 dValue)
 {
     const f64 dClamped = dValue > 1.0 ? 1.0 : (dValue < -1.0 ? -1.0 : dValue);
@@ -130,55 +195,28 @@ std::vector<s16> MakeAmbienceLoop(f32 fSeconds, std::initializer_list<f32> xFreq
 std::vector<u8> Tevra_StreamContent::EncodeFlac(const std::vector<s16>& xStereo)
 {
     MemoryOutput xOutput;
-    const AVCodec* pxEncoder = avcodec_find_encoder(AV_CODEC_ID_FLAC);
     AVFormatContext* pxFormat = nullptr;
-    if (!pxEncoder || avformat_alloc_output_context2(&pxFormat, nullptr, "flac", nullptr) < 0 || !pxFormat)
+    if (avformat_alloc_output_context2(&pxFormat, nullptr, "flac", nullptr) < 0 || !pxFormat)
         return {};
-    AVCodecContext* pxCodec = avcodec_alloc_context3(pxEncoder);
-    AVStream* pxStream = avformat_new_stream(pxFormat, nullptr);
     u8* pucIOBuffer = static_cast<u8*>(av_malloc(4096));
     AVIOContext* pxIO = pucIOBuffer ? avio_alloc_context(pucIOBuffer, 4096, 1, &xOutput, nullptr, &MemoryOutput::Write,
                                                          &MemoryOutput::Seek)
                                     : nullptr;
     AVFrame* pxFrame = av_frame_alloc();
-    bool bGood = pxCodec && pxStream && pxIO && pxFrame;
-    if (bGood)
+    bool bGood = pxIO && pxFrame;
     {
-        pxFormat->pb = pxIO;
-        pxCodec->sample_rate = RATE;
-        pxCodec->sample_fmt = AV_SAMPLE_FMT_S16;
-        const AVChannelLayout xStereoLayout = AV_CHANNEL_LAYOUT_STEREO;
-        av_channel_layout_copy(&pxCodec->ch_layout, &xStereoLayout);
-        pxCodec->time_base = AVRational{1, static_cast<int>(RATE)};
-        bGood = avcodec_open2(pxCodec, pxEncoder, nullptr) >= 0 &&
-                avcodec_parameters_from_context(pxStream->codecpar, pxCodec) >= 0;
-        pxStream->time_base = pxCodec->time_base;
-    }
-    bGood = bGood && avformat_write_header(pxFormat, nullptr) >= 0;
-    const u32 uTotal = static_cast<u32>(xStereo.size() / 2);
-    const u32 uFrameSize = pxCodec && pxCodec->frame_size > 0 ? static_cast<u32>(pxCodec->frame_size) : 4096;
-    for (u32 uStart = 0; bGood && uStart < uTotal; uStart += uFrameSize)
-    {
-        const u32 uCount = uTotal - uStart < uFrameSize ? uTotal - uStart : uFrameSize;
-        av_frame_unref(pxFrame);
-        pxFrame->nb_samples = static_cast<int>(uCount);
-        pxFrame->format = AV_SAMPLE_FMT_S16;
-        pxFrame->sample_rate = RATE;
-        av_channel_layout_copy(&pxFrame->ch_layout, &pxCodec->ch_layout);
-        pxFrame->pts = uStart;
-        bGood = av_frame_get_buffer(pxFrame, 0) >= 0;
+        FlacTrackEncoder xTrack;
         if (bGood)
         {
-            std::memcpy(pxFrame->data[0], xStereo.data() + static_cast<size_t>(uStart) * 2, uCount * 2 * sizeof(s16));
-            bGood = SendFrames(pxCodec, pxFormat, pxStream, pxFrame);
+            pxFormat->pb = pxIO;
+            bGood = xTrack.Open(pxFormat, xStereo) && avformat_write_header(pxFormat, nullptr) >= 0;
         }
+        bGood = bGood && xTrack.SendUpTo(pxFormat, pxFrame, 0, true);
+        bGood = bGood && av_write_trailer(pxFormat) >= 0;
     }
-    bGood = bGood && SendFrames(pxCodec, pxFormat, pxStream, nullptr);
-    bGood = bGood && av_write_trailer(pxFormat) >= 0;
     if (pxIO)
         avio_flush(pxIO);
     av_frame_free(&pxFrame);
-    avcodec_free_context(&pxCodec);
     if (pxIO)
     {
         av_freep(&pxIO->buffer);
@@ -220,7 +258,8 @@ std::vector<u32> Tevra_StreamContent::DrawCountingFrame(u32 uFrame, u32 uWidth, 
     return xPixels;
 }
 
-std::vector<u8> Tevra_StreamContent::EncodeCountingMovie(u32 uFrames, u32 uWidth, u32 uHeight, u32 uFramesPerSecond)
+std::vector<u8> Tevra_StreamContent::EncodeCountingMovie(u32 uFrames, u32 uWidth, u32 uHeight, u32 uFramesPerSecond,
+                                                         const std::vector<std::vector<s16>>& xSoundTracks)
 {
     MemoryOutput xOutput;
     const AVCodec* pxEncoder = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
@@ -258,9 +297,17 @@ std::vector<u8> Tevra_StreamContent::EncodeCountingMovie(u32 uFrames, u32 uWidth
         pxStream->time_base = pxCodec->time_base;
         pxStream->avg_frame_rate = pxCodec->framerate;
     }
-    bGood = bGood && avformat_write_header(pxFormat, nullptr) >= 0;
+    std::vector<FlacTrackEncoder> xTracks(xSoundTracks.size());
+    for (size_t u = 0; bGood && u < xTracks.size(); ++u)
+        bGood = xTracks[u].Open(pxFormat, xSoundTracks[u]);
+    AVFrame* pxSoundFrame = av_frame_alloc();
+    bGood = bGood && pxSoundFrame && avformat_write_header(pxFormat, nullptr) >= 0;
     for (u32 uFrame = 0; bGood && uFrame < uFrames; ++uFrame)
     {
+        // The sound up to this picture's time goes first, so the muxer can interleave them closely.
+        const u32 uSoundUpTo = static_cast<u32>(static_cast<u64>(uFrame + 1) * RATE / uFramesPerSecond);
+        for (FlacTrackEncoder& rxTrack : xTracks)
+            bGood = bGood && rxTrack.SendUpTo(pxFormat, pxSoundFrame, uSoundUpTo, false);
         av_frame_unref(pxFrame);
         pxFrame->format = AV_PIX_FMT_YUV420P;
         pxFrame->width = static_cast<int>(uWidth);
@@ -276,9 +323,13 @@ std::vector<u8> Tevra_StreamContent::EncodeCountingMovie(u32 uFrames, u32 uWidth
         bGood = SendFrames(pxCodec, pxFormat, pxStream, pxFrame);
     }
     bGood = bGood && SendFrames(pxCodec, pxFormat, pxStream, nullptr);
+    for (FlacTrackEncoder& rxTrack : xTracks)
+        bGood = bGood && rxTrack.SendUpTo(pxFormat, pxSoundFrame, 0, true);
     bGood = bGood && av_write_trailer(pxFormat) >= 0;
     if (pxIO)
         avio_flush(pxIO);
+    av_frame_free(&pxSoundFrame);
+    xTracks.clear();
     sws_freeContext(pxScale);
     av_frame_free(&pxFrame);
     avcodec_free_context(&pxCodec);
@@ -496,8 +547,15 @@ bool Tevra_StreamContent::WriteFiles(const std::string& xDataFolder)
         AppendTone(xIntro, 2.0f, fFrequency, 0.3f);
     // The demo level's score (the level's mmus statement names the same folder and tempo).
     // Depot's ambience: the open yard everywhere, and the store north of the door (the level's sbsn statement).
-    // The counting test movie (10 s at 30 frames a second), and the television screen's movie of the same kind.
-    return WriteFile(xDataFolder + "/FMV/count.bik", EncodeCountingMovie(300, 160, 120, 30)) &&
+    // The counting test movie (10 s at 30 frames a second, a short beep as each second begins), and the television
+    // screen's movie of the same kind.
+    std::vector<s16> xBeeps;
+    for (u32 uSecond = 0; uSecond < 10; ++uSecond)
+    {
+        AppendTone(xBeeps, 0.1f, 880.0f, 0.3f);
+        AppendTone(xBeeps, 0.9f, 880.0f, 0.0f);
+    }
+    return WriteFile(xDataFolder + "/FMV/count.bik", EncodeCountingMovie(300, 160, 120, 30, {xBeeps})) &&
            WriteFile(xDataFolder + "/FMV/textures/tv/screen.bik", EncodeCountingMovie(90, 64, 48, 30)) &&
            WriteFile(xDataFolder + "/sounds/stream/ambience/yard.bik",
                      EncodeFlac(MakeAmbienceLoop(6.0f, {82.0f, 123.0f, 311.0f}, 0.3f))) &&

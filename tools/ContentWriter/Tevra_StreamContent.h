@@ -49,7 +49,9 @@ public:
 
     // The counting test movie: frame n shows the number n in black digits on white, the image uWidth x uHeight,
     // uFrames frames at uFramesPerSecond, mpeg4 in Matroska (the name keeps ".bik"); empty when the encoder fails.
-    static std::vector<u8> EncodeCountingMovie(u32 uFrames, u32 uWidth, u32 uHeight, u32 uFramesPerSecond);
+    // Each of xSoundTracks (interleaved 16-bit stereo at RATE) becomes a FLAC sound track, in order.
+    static std::vector<u8> EncodeCountingMovie(u32 uFrames, u32 uWidth, u32 uHeight, u32 uFramesPerSecond,
+                                               const std::vector<std::vector<s16>>& xSoundTracks = {});
     // Frame n of the counting movie as the encoder is given it: 32-bit pixels, 0xFFRRGGBB, rows from the top.
     static std::vector<u32> DrawCountingFrame(u32 uFrame, u32 uWidth, u32 uHeight);
 

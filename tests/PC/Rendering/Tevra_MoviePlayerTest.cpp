@@ -1,14 +1,19 @@
 #include "Independent/FileAccess/Tevra_FileAccess.h"
 #include "Independent/FileAccess/Tevra_PlatformFileAccess.h"
 #include "Independent/Rendering/Tevra_MoviePlayer.h"
+#include "PC/Sound/Tevra_OpenAL.h"
+#include "PC/Sound/Tevra_PlatformStreamSound.h"
 #include "RenderTestSupport.h"
 #include "Support/InputRefusalCapture.h"
 #include "Support/PictureCompare.h"
 #include "Support/TempFolder.h"
 #include "tools/ContentWriter/Tevra_StreamContent.h"
 
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -93,4 +98,92 @@ TEST_F(MoviePlayerPictures, FrameThirtyOfTheCountingMovieFillsTheScreenLetterbox
     EXPECT_EQ(Tevra_Platform_MoviePlayer::Play("FMV\\nowhere.bik", 0.0f, nullptr, nullptr, 0),
               Tevra_Platform_MoviePlayer::RESULT_FAILED);
     EXPECT_TRUE(xRefusals.HasMessage("failed to open bink file"));
+}
+
+namespace
+{
+std::vector<f32> s_xMovieSoundLevels;
+
+// The player with the sound device on the loopback output: each drawn frame mixes a frame's worth of sound and
+// keeps its level.
+class MoviePlayerSound : public MoviePlayerPictures
+{
+protected:
+    void SetUp() override
+    {
+        MoviePlayerPictures::SetUp();
+        Tevra_DirectSound::SetOutput(Tevra_DirectSound::OUTPUT_LOOPBACK);
+        ASSERT_TRUE(Tevra_DirectSound::Initialise());
+        Tevra_PlatformStreamSound::Initialise();
+        // A quiet track and a loud one under 15 frames of the counting movie.
+        std::vector<s16> xQuiet;
+        std::vector<s16> xLoud;
+        Tevra_StreamContent::AppendTone(xQuiet, 0.5f, 441.0f, 0.05f);
+        Tevra_StreamContent::AppendTone(xLoud, 0.5f, 441.0f, 0.5f);
+        m_xFolder.WriteFile("FMV/sound.bik",
+                            Tevra_StreamContent::EncodeCountingMovie(15, 32, 24, 30, {xQuiet, xLoud}));
+    }
+    void TearDown() override
+    {
+        Tevra_PlatformStreamSound::Shutdown();
+        Tevra_DirectSound::Shutdown();
+        Tevra_DirectSound::SetOutput(Tevra_DirectSound::OUTPUT_DEFAULT_DEVICE);
+        MoviePlayerPictures::TearDown();
+    }
+
+    // The loudest frame's level while the movie plays with the sound track given.
+    static f32 PlayAndListen(s32 iSoundTrack)
+    {
+        s_xMovieSoundLevels.clear();
+        EXPECT_EQ(Tevra_Platform_MoviePlayer::Play(
+                      "FMV\\sound.bik", 0.0f,
+                      [](f32) {
+                          std::vector<f32> xSamples(Tevra_DirectSound::OUTPUT_SAMPLE_RATE / 30 * 2);
+                          EXPECT_TRUE(Tevra_DirectSound::RenderLoopback(xSamples.data(),
+                                                                        static_cast<u32>(xSamples.size() / 2)));
+                          f64 dSum = 0.0;
+                          for (f32 fSample : xSamples)
+                              dSum += static_cast<f64>(fSample) * fSample;
+                          s_xMovieSoundLevels.push_back(static_cast<f32>(std::sqrt(dSum / xSamples.size())));
+                      },
+                      nullptr, iSoundTrack),
+                  Tevra_Platform_MoviePlayer::RESULT_PLAYED);
+        EXPECT_EQ(s_xMovieSoundLevels.size(), 15u);
+        // The player gives its sound slot back when the movie ends.
+        EXPECT_FALSE(Tevra_PlatformStreamSound::IsOpen(Tevra_PlatformStreamSound::MOVIE_SLOT));
+        f32 fLoudest = 0.0f;
+        for (f32 fLevel : s_xMovieSoundLevels)
+            fLoudest = std::max(fLoudest, fLevel);
+        return fLoudest;
+    }
+};
+} // namespace
+
+TEST_F(MoviePlayerSound, TheSoundTrackAskedForPlaysUnderThePicturesAtThreeQuartersVolume)
+{
+    const f32 fQuiet = PlayAndListen(0);
+    const f32 fLoud = PlayAndListen(1);
+    EXPECT_GT(fQuiet, 0.002f);
+    EXPECT_NEAR(fLoud / fQuiet, 10.0f, 2.0f);
+    // A track the movie does not have: the pictures play in silence.
+    EXPECT_LT(PlayAndListen(2), 1e-4f);
+
+    // Three quarters of what the same track gives at full volume through a slot of its own.
+    char acResolved[Tevra_PlatformPath::MAX_PATH_CHARS];
+    ASSERT_TRUE(Tevra_PlatformPath::Resolve("FMV\\sound.bik", acResolved, sizeof(acResolved)));
+    ASSERT_TRUE(Tevra_PlatformStreamSound::OpenMovieSound(acResolved, 1, 1));
+    Tevra_PlatformStreamSound::Play(Tevra_PlatformStreamSound::MOVIE_SLOT, false);
+    f32 fFull = 0.0f;
+    for (u32 u = 0; u < 15; ++u)
+    {
+        Tevra_PlatformStreamSound::UpdateMovieSound();
+        std::vector<f32> xSamples(Tevra_DirectSound::OUTPUT_SAMPLE_RATE / 30 * 2);
+        ASSERT_TRUE(Tevra_DirectSound::RenderLoopback(xSamples.data(), static_cast<u32>(xSamples.size() / 2)));
+        f64 dSum = 0.0;
+        for (f32 fSample : xSamples)
+            dSum += static_cast<f64>(fSample) * fSample;
+        fFull = std::max(fFull, static_cast<f32>(std::sqrt(dSum / xSamples.size())));
+    }
+    Tevra_PlatformStreamSound::Close(Tevra_PlatformStreamSound::MOVIE_SLOT);
+    EXPECT_NEAR(fLoud / fFull, 0.75f, 0.05f);
 }
